@@ -1,0 +1,17 @@
+# Compiler flags shared by every target of the project.
+
+set(ZARVO_WARNINGS -Wall -Wextra)
+if(ZARVO_WERROR)
+  list(APPEND ZARVO_WARNINGS -Werror)
+endif()
+
+if(ZARVO_SANITIZE)
+  set(ZARVO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+      -fno-omit-frame-pointer)
+  add_compile_options(${ZARVO_SANITIZER_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(zarvo_apply_options target)
+  target_compile_options(${target} PRIVATE ${ZARVO_WARNINGS})
+endfunction()

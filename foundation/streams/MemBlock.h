@@ -1,0 +1,138 @@
+#pragma once
+// The chained byte stream through which every stored object travels: a chain
+// of equal-size blocks, an appending writer and a sequential reader.
+//
+// Values are stored as their native little-endian bytes, without alignment,
+// gaps or type tags; what a type looks like in a stream is the sequence of
+// writes of its Export. Block boundaries carry no meaning.
+
+#include <cstddef>
+#include <cstdint>
+
+// One link of a stream's chain: a buffer of the stream's block size.
+struct Block {
+  std::uint8_t* data = nullptr;
+  Block* next = nullptr;
+
+  // Links a new block with an uninitialised buffer of `size` bytes as `next`.
+  // Only called on the last block of a chain.
+  void AllocNextBlock(std::uint64_t size);
+};
+
+// Owns its blocks. Every block but the last holds BlockSize() bytes; the last
+// holds UsedInLast() bytes. Never copied.
+class MemBlock {
+ public:
+  static constexpr std::uint64_t kDefaultBlockSize = 1024;
+  static constexpr std::uint64_t kMaxChunkBlockSize = 1048576;
+
+  MemBlock() = default;
+  virtual ~MemBlock();
+  MemBlock(const MemBlock&) = delete;
+  MemBlock& operator=(const MemBlock&) = delete;
+
+  // Size in bytes: (blocks - 1) * block size + bytes in the last block. O(1).
+  std::uint64_t GetSize() const;
+
+  // Sets the capacity of every block. Only while the stream holds no block,
+  // and never 0; answers whether the size was taken.
+  bool SetBlockSize(std::uint64_t size);
+  std::uint64_t BlockSize() const { return blockSize; }
+
+  // Fills an empty stream with a copy of `len` bytes, giving exactly the
+  // blocks a writer would make from the same bytes. Ignored on a stream that
+  // already holds a block.
+  void SetData(const void* bytes, std::uint64_t len);
+
+  // For walkers that copy the stream out block by block (files, checksums).
+  const Block* Head() const { return head; }
+  std::uint64_t BytesIn(const Block* b) const { return b == last ? usedInLast : blockSize; }
+  std::uint64_t BlockCount() const { return blockCount; }
+
+ private:
+  friend class MemBlockW;
+  friend class MemBlockR;
+
+  // Appends a block of blockSize bytes to the chain and makes it the last.
+  Block* AppendBlock();
+  // Block k of the chain, walking from `from` (block index `fromIndex` <= k);
+  // null when the chain is shorter.
+  const Block* BlockAt(std::uint64_t k, const Block* from, std::uint64_t fromIndex) const;
+
+  std::uint64_t blockSize = kDefaultBlockSize;
+  Block* head = nullptr;
+  std::uint64_t usedInLast = 0;
+  // Kept so that size and positions cost O(1) instead of a walk of the chain.
+  Block* last = nullptr;
+  std::uint64_t blockCount = 0;
+};
+
+// Appends to a stream it borrows; the stream must outlive it. A stream has
+// one writer, made while the stream is empty.
+class MemBlockW {
+ public:
+  explicit MemBlockW(MemBlock& stream) : mem(&stream) {}
+
+  // Appends len bytes. The first write makes the first block, even of zero
+  // bytes. Always true: exhaustion of memory is not handled.
+  bool WriteNextRaw(const void* src, std::uint64_t len);
+
+  template <class T>
+  bool WriteNext(const T& value) {
+    return WriteNextRaw(&value, sizeof(T));
+  }
+
+  // The writer's absolute position, which is the stream's current size.
+  std::uint64_t GetPos() const;
+
+  // Overwrites sizeof(T) bytes at an absolute position already inside the
+  // chain (a length placeholder written earlier). False when the position's
+  // block does not exist or the value runs past the last block; the bytes
+  // that fitted before that stay written. Size and writer do not change.
+  template <class T>
+  bool WriteToPos(const T& value, std::uint64_t position) {
+    return WriteToPosRaw(&value, sizeof(T), position);
+  }
+  bool WriteToPosRaw(const void* src, std::uint64_t len, std::uint64_t position);
+
+  MemBlock& Stream() const { return *mem; }
+
+ private:
+  MemBlock* mem;
+  Block* cur = nullptr;
+};
+
+// Reads a stream it borrows from the front. Several readers may read one
+// stream at once; reading changes only the reader. Reads cost time linear in
+// the bytes read: the reader keeps its block and offset.
+class MemBlockR {
+ public:
+  explicit MemBlockR(const MemBlock& stream) : mem(&stream) {}
+
+  // Copies the next len bytes into dst. When fewer remain, copies those,
+  // stands at the end and answers false. A read of 0 bytes answers true.
+  bool ReadNextRaw(void* dst, std::uint64_t len);
+
+  template <class T>
+  bool ReadNext(T& value) {
+    return ReadNextRaw(&value, sizeof(T));
+  }
+
+  std::uint64_t GetPos() const { return cur ? curIndex * mem->blockSize + pos : 0; }
+
+  // Bytes between the reader and the end of the data (0 at or past the end).
+  // Readers of stored counts check them against this before they allocate.
+  std::uint64_t Remaining() const;
+
+  // Moves to an absolute position. Any position inside the chain's buffers is
+  // accepted, and so is the end of the data; false (reader unchanged) beyond.
+  bool SetPos(std::uint64_t position);
+
+  const MemBlock& Stream() const { return *mem; }
+
+ private:
+  const MemBlock* mem;
+  const Block* cur = nullptr;
+  std::uint64_t curIndex = 0;  // index of cur in the chain
+  std::uint64_t pos = 0;       // offset of the next byte within cur
+};

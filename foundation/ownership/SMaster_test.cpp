@@ -345,4 +345,26 @@ TEST_F(SMasterTest, AccessorsTypedOnABaseClassServeEveryHandle) {
   EXPECT_EQ(viaNode.Obj(), nullptr);
 }
 
+
+// A master rebound through its observer side leaves its object in the block;
+// the last handle to let go then disposes of it: a plain object is deleted,
+// an observable one is left to its owner.
+TEST_F(SMasterTest, LastReleaseDisposesOfAnObjectStillInTheBlock) {
+  Obs o;
+  {
+    SMaster<Plain> m(new Plain);
+    SSlave<Plain> last(m);
+    SMaster<Obs> second(&o);
+    SSlave<Obs> lastObs(second);
+    SSlave<Plain> none;
+    SSlave<Obs> noneObs;
+    static_cast<SSlave<Plain>&>(m) = none;
+    static_cast<SSlave<Obs>&>(second) = noneObs;
+    EXPECT_EQ(g_plainGone, 0);
+    EXPECT_EQ(CountOf(last), 1);
+  }
+  EXPECT_EQ(g_plainGone, 1);
+  EXPECT_EQ(g_obsGone, 0);
+}
+
 }  // namespace

@@ -16,7 +16,7 @@ Thread::~Thread() {
 
 int Thread::Create(int (*fn)(void*), void* arg) {
   Join(nullptr);
-  if (thread) return 0;  // the held thread is the calling one
+  if (thread || !fn) return 0;  // the held thread is the calling one, or nothing to run
   try {
     thread = new std::thread([fn, arg] { fn(arg); });
   } catch (const std::system_error&) {

@@ -17,7 +17,7 @@ class Thread {
 
   // Waits for the thread held before, if any, then runs fn(arg) on a new
   // thread; fn's result is discarded. 1 when the thread runs, 0 when the
-  // system refused to start one (nothing is held then).
+  // system refused to start one or fn is null (nothing is held then).
   int Create(int (*fn)(void*), void* arg);
 
   // Waits for the thread to end and releases it; stores 0 into *code when

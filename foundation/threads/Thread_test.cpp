@@ -60,6 +60,8 @@ TEST(Thread, CreateRunsAndJoinReleases) {
   EXPECT_EQ(g_value, 31);
   EXPECT_EQ(t.Join(&code), 0);  // already released
   EXPECT_TRUE(t == Thread());
+  EXPECT_EQ(t.Create(nullptr, nullptr), 0);
+  EXPECT_TRUE(t == Thread());
 }
 
 TEST(Thread, SecondCreateWaitsForTheFirstThread) {

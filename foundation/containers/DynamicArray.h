@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "foundation/containers/ArrayGrowth.h"
+#include "foundation/streams/ArrayStream.h"
 #include "foundation/streams/MemBlock.h"
 
 template <class T>
@@ -73,27 +74,15 @@ class DynamicArray {
     return *this;
   }
 
-  // Stream form: int32 count, then each item's sizeof(T) raw bytes. The
-  // version is not used. Empties the array first (virtual Reset); a stored
-  // count that cannot be read, is negative, or whose items do not fit in the
-  // bytes left in the stream fails before anything is allocated and leaves
-  // the array empty.
-  virtual bool Import(MemBlockR& in, double /*version*/) {
-    Reset();
-    std::int32_t n = 0;
-    if (!in.ReadNext(n) || n < 0) return false;
-    if (static_cast<std::uint64_t>(n) * sizeof(T) > in.Remaining()) return false;
-    ReAlloc(n);
-    return in.ReadNextRaw(static_cast<void*>(items), static_cast<std::uint64_t>(n) * sizeof(T));
-  }
+  // Stream form (ArrayStream.h): int32 count, then each item's sizeof(T)
+  // raw bytes. The version is not used. Empties the array first (virtual
+  // Reset); a stored count that cannot be read, is negative, or whose items
+  // do not fit in the bytes left in the stream fails before anything is
+  // allocated and leaves the array empty.
+  virtual bool Import(MemBlockR& in, double /*version*/) { return ArrayImport(*this, items, in); }
 
   // Always true.
-  virtual bool Export(MemBlockW& out) const {
-    const std::int32_t n = count;
-    out.WriteNext(n);
-    if (n > 0) out.WriteNextRaw(static_cast<const void*>(items), static_cast<std::uint64_t>(n) * sizeof(T));
-    return true;
-  }
+  virtual bool Export(MemBlockW& out) const { return ArrayExport(*this, out); }
 
   T& operator[](int i) { return items[i]; }
   const T& operator[](int i) const { return items[i]; }

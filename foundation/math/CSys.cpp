@@ -8,6 +8,7 @@
 #include "foundation/streams/MemBlock.h"
 #include "geometry/curves/ProjectionPntToPlane.h"
 #include "geometry/surfaces/PlanarPredicates.h"
+#include "nurbs/ProjPntToLineNorm.h"
 
 // ---------------------------------------------------------------- builders
 
@@ -170,6 +171,102 @@ void CSys<T>::CalcCSysCsToWorld(CSys& out, const CSys& s) const {
   CalcVectorCsToWorld(out.I, src.I);
   CalcVectorCsToWorld(out.J, src.J);
   CalcVectorCsToWorld(out.K, src.K);
+}
+
+// ---------------------------------------------------------------- point sets
+
+template <class T>
+void CSys<T>::CalcPntsWorldToCs(VectorArray<Vec2<T>, T>& out,
+                                const VectorArray<Vec3<T>, T>& in) const {
+  const int n = in.count;
+  out.ReAlloc(n);
+  for (int i = 0; i < n; ++i) CalcPntWorldToCs(out[i], in[i]);
+}
+
+template <class T>
+void CSys<T>::CalcPntsWorldToCs(VectorArray<Vec3<T>, T>& out,
+                                const VectorArray<Vec3<T>, T>& in) const {
+  const int n = in.count;
+  out.ReAlloc(n);
+  // Hoisted frame values and raw buffers: this is the bulk path of every
+  // placement, so it stays a plain loop the compiler can vectorise.
+  const Vec3<T> i = I, j = J, k = K, o = origin;
+  const Vec3<T>* src = in.items;
+  Vec3<T>* dst = out.items;
+  for (int m = 0; m < n; ++m) {
+    const Vec3<T> d = src[m] - o;
+    dst[m] = Vec3<T>(i.Dot(d), j.Dot(d), k.Dot(d));
+  }
+}
+
+template <class T>
+void CSys<T>::CalculatePntsWorldToCs_XY(VectorArray<Vec3<T>, T>& out,
+                                        const VectorArray<Vec3<T>, T>& in) const {
+  CalcPntsWorldToCs(out, in);
+  for (int m = 0; m < out.count; ++m) out[m].z = T(0);
+}
+
+template <class T>
+void CSys<T>::CalcPntsCsToWorld(VectorArray<Vec3<T>, T>& points) const {
+  for (int m = 0; m < points.count; ++m) CalcPntCsToWorld(points[m], points[m]);
+}
+
+// ---------------------------------------------------------------- boxes
+
+template <class T>
+void CSys<T>::CalcBoxWorldToCs(BBox<T>& out, const VectorArray<Vec3<T>, T>& points) const {
+  out.SetEmpty();
+  for (int m = 0; m < points.count; ++m) {
+    Vec3<T> l;
+    CalcPntWorldToCs(l, points[m]);
+    out.AddPnt(l);
+  }
+}
+
+template <class T>
+void CSys<T>::CalcBoxWorldToCs(BBox<T>& out, const StaticArray<Vec3<T>, 8, 8>& points) const {
+  out.SetEmpty();
+  const int n = points.count < 0 ? 0 : (points.count > 8 ? 8 : points.count);
+  for (int m = 0; m < n; ++m) {
+    Vec3<T> l;
+    CalcPntWorldToCs(l, points[m]);
+    out.AddPnt(l);
+  }
+}
+
+template <class T>
+void CSys<T>::CalcBoxCsToWorld(BBox<T>& out, const StaticArray<Vec3<T>, 8, 8>& points) const {
+  out.SetEmpty();
+  const int n = points.count < 0 ? 0 : (points.count > 8 ? 8 : points.count);
+  for (int m = 0; m < n; ++m) {
+    Vec3<T> w;
+    CalcPntCsToWorld(w, points[m]);
+    out.AddPnt(w);
+  }
+}
+
+namespace {
+
+template <class T>
+void OutlineAt(const CSys<T>& cs, VectorArray<Vec3<T>, T>& out, const BBox<T>& box, T z) {
+  out.ReAlloc(5);
+  cs.CalcPntCsToWorld(out[0], box.min.x, box.min.y, z);
+  cs.CalcPntCsToWorld(out[1], box.max.x, box.min.y, z);
+  cs.CalcPntCsToWorld(out[2], box.max.x, box.max.y, z);
+  cs.CalcPntCsToWorld(out[3], box.min.x, box.max.y, z);
+  out[4] = out[0];
+}
+
+}  // namespace
+
+template <class T>
+void CSys<T>::OutlineBOXbottom(VectorArray<Vec3<T>, T>& out, const BBox<T>& box) const {
+  OutlineAt(*this, out, box, box.min.z);
+}
+
+template <class T>
+void CSys<T>::OutlineBOXtop(VectorArray<Vec3<T>, T>& out, const BBox<T>& box) const {
+  OutlineAt(*this, out, box, box.max.z);
 }
 
 // ---------------------------------------------------------------- rotations
@@ -366,6 +463,123 @@ int CSys<T>::CalcAcwWorld(const Vec3<T>& a, const Vec3<T>& b) const {
   if (c > T(0)) return 1;
   if (c < T(0)) return 0;
   return -1;
+}
+
+namespace {
+
+// Sums the signed turning of a chain of 2D edges fed one at a time: each
+// corner between consecutive edges d1, d2 adds the angle between them when
+// d1 x d2 > 0 and subtracts it otherwise (with skipStraight, a corner whose
+// d1 x d2 is exactly 0 adds nothing).
+template <class T>
+class Turning {
+ public:
+  explicit Turning(bool skipStraight) : skipStraight(skipStraight) {}
+
+  void AddEdge(const Vec2<T>& d2) {
+    if (havePrev) {
+      const T c = prev.Cross2D(d2);
+      if (!(skipStraight && c == T(0))) {
+        const T a = prev.Angle(d2);
+        sum += c > T(0) ? a : -a;
+      }
+    }
+    prev = d2;
+    havePrev = true;
+  }
+
+  // 1 for a positive sum, 0 for a negative one, -1 for zero.
+  int Winding() const {
+    if (sum > T(0)) return 1;
+    if (sum < T(0)) return 0;
+    return -1;
+  }
+
+ private:
+  bool skipStraight;
+  bool havePrev = false;
+  Vec2<T> prev;
+  T sum = T(0);
+};
+
+}  // namespace
+
+template <class T>
+int CSys<T>::CalcAcwWorld(const VectorArray<Vec3<T>, T>& loop) const {
+  const int n = loop.count;
+  if (n < 3) return -1;
+  Turning<T> turning(false);
+  for (int k = 1; k < n; ++k) {
+    const Vec3<T> d = loop[k] - loop[k - 1];
+    const Vec2<T> e(I.Dot(d), J.Dot(d));
+    // An edge without length in the plane has no direction: its corners
+    // would count as left turns of angle -1, so it is left out.
+    if (e.Len() != T(0)) turning.AddEdge(e);
+  }
+  return turning.Winding();
+}
+
+template <class T>
+int CSys<T>::CalcOrient2D(const VectorArray<Vec3<T>, T>& loop) {
+  const int n = loop.count;
+  if (n < 3) return -1;
+  Turning<T> turning(true);
+  for (int k = 1; k < n; ++k)
+    turning.AddEdge(Vec2<T>(loop[k].x - loop[k - 1].x, loop[k].y - loop[k - 1].y));
+  return turning.Winding();
+}
+
+template <class T>
+bool CSys<T>::IsPntsOnPlane(const VectorArray<Vec3<T>, T>& points, T tol) const {
+  for (int m = 0; m < points.count; ++m)
+    if (std::fabs(ProjPntToLineNorm<T, Vec3<T>>(points[m], origin, K)) > tol) return false;
+  return true;
+}
+
+template <class T>
+void CSys<T>::Offset(VectorArray<Vec3<T>, T>& first, VectorArray<Vec3<T>, T>& second,
+                     const VectorArray<Vec3<T>, T>& line, int side, T dist) const {
+  const int n = line.count;
+  if (n < 2) {
+    first.ReAlloc(0);
+    second.ReAlloc(0);
+    return;
+  }
+  first.ReAlloc(n);
+  second.ReAlloc(n);
+  const bool closed = line.IsClosed();
+  for (int k = 0; k < n; ++k) {
+    const Vec3<T>& p = line[k];
+    Vec3<T> w;
+    T f = T(1);
+    if (k > 0 && k < n - 1) {
+      f = NormalizeVector3PntFwd<T>(w, line[k - 1], p, line[k + 1]);
+    } else if (closed) {
+      // Both ends of a closed line turn around the same corner.
+      f = NormalizeVector3PntFwd<T>(w, line[n - 2], p, line[1]);
+    } else if (k == 0) {
+      w = (line[1] - line[0]).Unit();
+    } else {
+      w = (line[n - 1] - line[n - 2]).Unit();
+    }
+    const Vec3<T> shift = CrossRight(K, w).Unit() * (f * dist);
+    switch (side) {
+      case 0:
+        first[k] = p;
+        second[k] = p - shift;
+        break;
+      case 1:
+        first[k] = p + shift;
+        second[k] = p;
+        break;
+      case 2:
+        first[k] = p + shift * T(0.5);
+        second[k] = p - shift * T(0.5);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 template <class T>

@@ -15,9 +15,20 @@
 //
 // Tolerances: 0.001 for degenerate frames (AllocK, AllocPol); 1e-10 for the
 // plane tests; angles in radians.
+//
+// Point sets of the mesh model are reached through functions the point-set
+// type answers (argument-dependent lookup): PointCount(points),
+// PointPosition(points, i) (modifiable on a non-const set),
+// PointsReAlloc(points, n) (sizes the record array to n records; only
+// positions are written into new ones) and, for mirroring,
+// SetPointState(points, i, state).
 
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/StaticArray.h"
+#include "foundation/math/BBox.h"
 #include "foundation/math/BRay.h"
 #include "foundation/math/Vec.h"
+#include "foundation/math/VectorArray.h"
 
 class MemBlockW;
 class MemBlockR;
@@ -105,6 +116,46 @@ class CSys {
   void CalcCSysCsToWorld(CSys& out, const CSys& s) const;
   void CalcCSysCsToWorld(CSys& s) const { CalcCSysCsToWorld(s, s); }
 
+  // ---------------------------------------------------------------- point sets
+  // The output array is sized to the input's count (DynamicArray::ReAlloc)
+  // and every point converted; an output may be its own input.
+
+  void CalcPntsWorldToCs(VectorArray<Vec2<T>, T>& out, const VectorArray<Vec3<T>, T>& in) const;
+  void CalcPntsWorldToCs(VectorArray<Vec3<T>, T>& out, const VectorArray<Vec3<T>, T>& in) const;
+  // As CalcPntsWorldToCs, then every local z set to 0.
+  void CalculatePntsWorldToCs_XY(VectorArray<Vec3<T>, T>& out,
+                                 const VectorArray<Vec3<T>, T>& in) const;
+  // In place.
+  void CalcPntsCsToWorld(VectorArray<Vec3<T>, T>& points) const;
+  // Every position of a point set, in place.
+  template <class Points>
+  void CalcPntsWorldToCs(Points& points) const;
+  template <class Points>
+  void CalcPntsCsToWorld(Points& points) const;
+  // out's record array sized to in's count; positions written only.
+  template <class Points>
+  void CalcPntsWorldToCs(Points& out, const Points& in) const;
+  // The listed points' local x, y; out gets the index count.
+  template <class Points>
+  void CalcPntsWorldToCs(VectorArray<Vec2<T>, T>& out, const Points& in,
+                         const DynamicArray<int>& indices) const;
+
+  // ---------------------------------------------------------------- boxes
+  // Local boxes of world points (and world boxes of local points), grown from
+  // the empty box: no points leave the empty box with its flag set.
+
+  void CalcBoxWorldToCs(BBox<T>& out, const VectorArray<Vec3<T>, T>& points) const;
+  // The fixed array's recorded count of points.
+  void CalcBoxWorldToCs(BBox<T>& out, const StaticArray<Vec3<T>, 8, 8>& points) const;
+  template <class Points>
+  void CalcBoxWorldToCs(BBox<T>& out, const Points& points) const;
+  void CalcBoxCsToWorld(BBox<T>& out, const StaticArray<Vec3<T>, 8, 8>& points) const;
+  // out = the five world points of the closed outline of the local box's
+  // bottom (min z) face: (min.x, min.y), (max.x, min.y), (max.x, max.y),
+  // (min.x, max.y) and the first again. OutlineBOXtop: the same at max z.
+  void OutlineBOXbottom(VectorArray<Vec3<T>, T>& out, const BBox<T>& box) const;
+  void OutlineBOXtop(VectorArray<Vec3<T>, T>& out, const BBox<T>& box) const;
+
   // ---------------------------------------------------------------- rotations
   // Rotates v anticlockwise by a about K (in local coordinates, K part kept).
   void RotateVectorACW(Vec3<T>& v, T a) const;
@@ -161,6 +212,14 @@ class CSys {
   T AngleAcwPntWorld(const Vec3<T>& p, T ref) const;
   // 1 when b lies anticlockwise of a in the plane, 0 clockwise, -1 parallel.
   int CalcAcwWorld(const Vec3<T>& a, const Vec3<T>& b) const;
+  // Winding of an open chain from the turning at its interior corners (the
+  // closing corners are not visited), -1 for fewer than three points or a
+  // zero total. Edges without length in the plane are skipped, so a repeated
+  // point neither adds a corner nor flips the result.
+  int CalcAcwWorld(const VectorArray<Vec3<T>, T>& loop) const;
+  // The same walk in world x, y; a corner whose cross product is exactly 0
+  // adds nothing.
+  static int CalcOrient2D(const VectorArray<Vec3<T>, T>& loop);
   // Quadrant of v in the plane, numbered anticlockwise from the I-J quadrant
   // (0..3); a zero v gives 0. v is not changed.
   int CheckQuadrant(Vec3<T>& v) const;
@@ -185,6 +244,13 @@ class CSys {
   // Mirrors the frame s across the plane through a that contains unit(b - a)
   // and this frame's K; s's axes are normalised afterwards.
   void MirrorCSys(CSys& s, const Vec3<T>& a, const Vec3<T>& b) const;
+  // Mirrors every point of a point set across the plane of MirrorCSys and
+  // marks it moved (state 2).
+  template <class Points>
+  void MirrorPnts(Points& points, const Vec3<T>& a, const Vec3<T>& b) const;
+  // True when every point's signed height above the plane is within tol
+  // (measured in units of K); true for an empty list.
+  bool IsPntsOnPlane(const VectorArray<Vec3<T>, T>& points, T tol) const;
   // out = the ray's crossing with the plane; a ray running along the plane
   // (angle to K within 1e-10 of pi/2) gives its origin projected onto the
   // plane. A ray that the plane crossing itself finds parallel leaves out
@@ -196,6 +262,22 @@ class CSys {
   // the crossing is computed without a parallel test.
   void IntersectEventCSysCsFast(Vec2<T>& out, const BRay<T>& ray, e_PAxis axis) const;
 
+  // Offsets the polyline `line` (closed when it IsClosed) to two side lines
+  // in the plane, each sized to the line's count: side 0 (left) keeps the
+  // line as first and moves second by dist to the right, 1 (right) moves
+  // first by dist to the left and keeps second, 2 (centre) moves each by
+  // dist / 2; inner corners move along their mitre by the mitre factor.
+  // Another side value writes no point. Fewer than two points: both outputs
+  // become empty.
+  void Offset(VectorArray<Vec3<T>, T>& first, VectorArray<Vec3<T>, T>& second,
+              const VectorArray<Vec3<T>, T>& line, int side, T dist) const;
+  // The same with the side read from an enumeration cell (left/right/centre).
+  template <class LRC>
+  void Offset(VectorArray<Vec3<T>, T>& first, VectorArray<Vec3<T>, T>& second,
+              const VectorArray<Vec3<T>, T>& line, const LRC& side, T dist) const {
+    Offset(first, second, line, static_cast<int>(side.Int()), dist);
+  }
+
   // ---------------------------------------------------------------- helpers
   // The mirror of p across the plane through a with normal n: p - 2 ((p - a).n)
   // / (n.n) n, p itself for a zero n.
@@ -203,3 +285,66 @@ class CSys {
   // Normal of the mirror plane of MirrorCSys: unit(K x unit(b - a)).
   Vec3<T> MirrorNormal(const Vec3<T>& a, const Vec3<T>& b) const;
 };
+
+// ---------------------------------------------------------------- point-set templates
+
+template <class T>
+template <class Points>
+void CSys<T>::CalcPntsWorldToCs(Points& points) const {
+  const int n = PointCount(points);
+  for (int i = 0; i < n; ++i) {
+    Vec3<T>& p = PointPosition(points, i);
+    CalcPntWorldToCs(p, p);
+  }
+}
+
+template <class T>
+template <class Points>
+void CSys<T>::CalcPntsCsToWorld(Points& points) const {
+  const int n = PointCount(points);
+  for (int i = 0; i < n; ++i) {
+    Vec3<T>& p = PointPosition(points, i);
+    CalcPntCsToWorld(p, p);
+  }
+}
+
+template <class T>
+template <class Points>
+void CSys<T>::CalcPntsWorldToCs(Points& out, const Points& in) const {
+  const int n = PointCount(in);
+  PointsReAlloc(out, n);
+  for (int i = 0; i < n; ++i) CalcPntWorldToCs(PointPosition(out, i), PointPosition(in, i));
+}
+
+template <class T>
+template <class Points>
+void CSys<T>::CalcPntsWorldToCs(VectorArray<Vec2<T>, T>& out, const Points& in,
+                                const DynamicArray<int>& indices) const {
+  const int n = indices.count;
+  out.ReAlloc(n);
+  for (int k = 0; k < n; ++k) CalcPntWorldToCs(out[k], PointPosition(in, indices[k]));
+}
+
+template <class T>
+template <class Points>
+void CSys<T>::CalcBoxWorldToCs(BBox<T>& out, const Points& points) const {
+  out.SetEmpty();
+  const int n = PointCount(points);
+  for (int i = 0; i < n; ++i) {
+    Vec3<T> l;
+    CalcPntWorldToCs(l, PointPosition(points, i));
+    out.AddPnt(l);
+  }
+}
+
+template <class T>
+template <class Points>
+void CSys<T>::MirrorPnts(Points& points, const Vec3<T>& a, const Vec3<T>& b) const {
+  const Vec3<T> n = MirrorNormal(a, b);
+  const int count = PointCount(points);
+  for (int i = 0; i < count; ++i) {
+    Vec3<T>& p = PointPosition(points, i);
+    p = MirrorPnt(p, a, n);
+    SetPointState(points, i, 2);
+  }
+}

@@ -56,7 +56,7 @@ bool LinearEquationsSolver(DynamicGrid<T>& a, DynamicArray<T>& b, DynamicArray<T
   }
   DynamicGrid<T> l;
   AllocGridFnc(l.rows, l.nU, l.nV, l.capU, l.capV, n, n);
-  if (!CalculateLUDecomposition(a, l, static_cast<DynamicGrid<T>*>(nullptr), &b)) {
+  if (!CalculateLUDecomposition(a, l, nullptr, &b)) {
     SetZeros(x, n);
     return false;
   }
@@ -76,7 +76,7 @@ bool LinearEquationsSolverVec3(DynamicGrid<T>& a, DynamicGrid<T>& b, VectorArray
   if (!CoversSquare(a, n) || (n > 0 && b.nV < 3)) return zeros();
   DynamicGrid<T> l;
   AllocGridFnc(l.rows, l.nU, l.nV, l.capU, l.capV, n, n);
-  if (!CalculateLUDecomposition(a, l, &b, static_cast<DynamicArray<T>*>(nullptr))) return zeros();
+  if (!CalculateLUDecomposition(a, l, &b, nullptr)) return zeros();
   DynamicArray<T> column(n), y, z;
   bool ok = true;
   for (int c = 0; c < 3; ++c) {
@@ -139,7 +139,7 @@ bool LinearEqSolver<T>::Solve() {
     SetZeros(x, n);
     return false;
   }
-  if (!CalculateLUDecomposition(a, l, static_cast<DynamicGrid<T>*>(nullptr), &b)) {
+  if (!CalculateLUDecomposition(a, l, nullptr, &b)) {
     SetZeros(x, n);
     return false;
   }

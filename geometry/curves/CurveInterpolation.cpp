@@ -5,8 +5,9 @@
 #include <utility>
 
 template <class T>
-bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l, DynamicGrid<T>* rhsGrid,
-                              DynamicArray<T>* rhs) {
+bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
+                              std::type_identity_t<DynamicGrid<T>>* rhsGrid,
+                              std::type_identity_t<DynamicArray<T>>* rhs) {
   const int n = l.nU;
   if (n < 1) return true;
   for (int r = 0; r < n; ++r)

@@ -2,6 +2,8 @@
 // Fitting of B-spline curves to points, and the LU decomposition with partial
 // pivoting that the fitting routines and the linear solvers share.
 
+#include <type_traits>
+
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/DynamicGrid.h"
 
@@ -22,5 +24,6 @@
 // factors then hold finite values but do not solve the system. True when
 // every pivot was usable. Cost: n^3 / 3 multiply-adds.
 template <class T>
-bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l, DynamicGrid<T>* rhsGrid,
-                              DynamicArray<T>* rhs);
+bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
+                              std::type_identity_t<DynamicGrid<T>>* rhsGrid,
+                              std::type_identity_t<DynamicArray<T>>* rhs);

@@ -188,15 +188,12 @@ void CSys<T>::CalcPntsWorldToCs(VectorArray<Vec3<T>, T>& out,
                                 const VectorArray<Vec3<T>, T>& in) const {
   const int n = in.count;
   out.ReAlloc(n);
-  // Hoisted frame values and raw buffers: this is the bulk path of every
-  // placement, so it stays a plain loop the compiler can vectorise.
-  const Vec3<T> i = I, j = J, k = K, o = origin;
+  // Local copies of the frame: a store into the output could otherwise alias
+  // the frame's members, and they would be reloaded for every point.
+  const CSys frame = *this;
   const Vec3<T>* src = in.items;
   Vec3<T>* dst = out.items;
-  for (int m = 0; m < n; ++m) {
-    const Vec3<T> d = src[m] - o;
-    dst[m] = Vec3<T>(i.Dot(d), j.Dot(d), k.Dot(d));
-  }
+  for (int m = 0; m < n; ++m) frame.CalcPntWorldToCs(dst[m], src[m]);
 }
 
 template <class T>
@@ -208,7 +205,9 @@ void CSys<T>::CalculatePntsWorldToCs_XY(VectorArray<Vec3<T>, T>& out,
 
 template <class T>
 void CSys<T>::CalcPntsCsToWorld(VectorArray<Vec3<T>, T>& points) const {
-  for (int m = 0; m < points.count; ++m) CalcPntCsToWorld(points[m], points[m]);
+  const CSys frame = *this;
+  Vec3<T>* p = points.items;
+  for (int m = 0; m < points.count; ++m) frame.CalcPntCsToWorld(p[m], p[m]);
 }
 
 // ---------------------------------------------------------------- boxes

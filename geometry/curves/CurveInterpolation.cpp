@@ -4,6 +4,17 @@
 #include <limits>
 #include <utility>
 
+namespace {
+
+// row -= m * pivot over n entries. Rows are separate buffers and never the
+// pivot row itself, so the two do not overlap.
+template <class T>
+void EliminateRow(T* __restrict row, const T* __restrict pivot, T m, int n) {
+  for (int c = 0; c < n; ++c) row[c] -= m * pivot[c];
+}
+
+}  // namespace
+
 template <class T>
 bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
                               std::type_identity_t<DynamicGrid<T>>* rhsGrid,
@@ -48,7 +59,7 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
       if (row[j] == T(0)) continue;
       const T m = row[j] / pivot;
       row[j] = T(0);
-      for (int c = j + 1; c < n; ++c) row[c] -= m * pivotRow[c];
+      EliminateRow(row + j + 1, pivotRow + j + 1, m, n - j - 1);
       l.rows[r][j] = m;
     }
   }

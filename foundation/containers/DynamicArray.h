@@ -131,7 +131,7 @@ class DynamicArray {
 
   // Appends without a room check: the caller has reserved the room.
   int AddFast(const T& item) {
-    items[count] = item;
+    array_detail::Put(items[count], item);
     return count++;
   }
 
@@ -167,7 +167,7 @@ class DynamicArray {
     if (n <= 0) return;
     const int old = count;
     ReAlloc(old + n);
-    for (int k = 0; k < n; ++k) items[old + k] = static_cast<T>(src.items[k]);
+    for (int k = 0; k < n; ++k) array_detail::Put(items[old + k], static_cast<T>(src.items[k]));
   }
 
   // ----------------------------------------------------------- removing

@@ -358,6 +358,11 @@ void Smooth(I* a, std::size_t n) {
   // The last two items are two one-item heaps whose roots ascend.
 }
 
+// Items in first..last, for last > first; 64-bit, so no bounds overflow.
+inline std::size_t Count(int first, int last) {
+  return static_cast<std::size_t>(std::int64_t{last} - first) + 1;
+}
+
 template <class O, class I>
 void Sort(I* a, int first, int last) {
   const std::int64_t d = std::int64_t{last} - first;
@@ -365,11 +370,6 @@ void Sort(I* a, int first, int last) {
     Smooth<O>(a + first, static_cast<std::size_t>(d) + 1);
   else if (d >= 1)
     Network<O>(a + first, static_cast<int>(d) + 1);
-}
-
-// Items in first..last, for last > first.
-inline std::size_t Count(int first, int last) {
-  return static_cast<std::size_t>(std::int64_t{last} - first) + 1;
 }
 
 // A row handed in from outside must have its rightmost heap present and no

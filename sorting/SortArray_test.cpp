@@ -282,7 +282,9 @@ TEST(SortArray, EqualKeysEndInTheSortsOwnOrder) {
       {"two reversed", {2, 1}, {1, 0}},
       // Comparator 0-2 carries the last item to the front.
       {"three, first larger than two equal", {2, 1, 1}, {2, 1, 0}},
-      {"fifteen equal", std::vector<int>(15, 7), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+      {"fifteen equal",
+       std::vector<int>(15, 7),
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
       {"sixteen equal",
        std::vector<int>(16, 7),
        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
@@ -360,11 +362,11 @@ TEST(SortArray, PatternedInputMatchesTheModel) {
   for (int n : {16, 17, 100, 1000, 4097}) {
     std::vector<std::vector<int>> patterns(5);
     for (int i = 0; i < n; ++i) {
-      patterns[0].push_back(n - i);              // descending
-      patterns[1].push_back(i % 7);              // saw
+      patterns[0].push_back(n - i);                  // descending
+      patterns[1].push_back(i % 7);                  // saw
       patterns[2].push_back(i < n / 2 ? i : n - i);  // up then down
-      patterns[3].push_back(i / 10);             // runs of equal keys
-      patterns[4].push_back(i);                  // nearly sorted, below
+      patterns[3].push_back(i / 10);                 // runs of equal keys
+      patterns[4].push_back(i);                      // nearly sorted, below
     }
     for (int s = 0; s < n / 50 + 1; ++s) std::swap(patterns[4][rng() % n], patterns[4][rng() % n]);
     for (const auto& keys : patterns) {
@@ -536,7 +538,7 @@ TEST(SortArray, PointerValuesSortByAddress) {
   for (int i = 0; i < 40; ++i) EXPECT_EQ(v[i], &slots[i]);
 }
 
-TEST(SortArray, OtherEntriesBehaveAsTheirParts) {
+TEST(SortArray, OtherEntryPoints) {
   std::vector<Item> a = FromKeys({4, 3, 2, 1, 0, 5, 5, 1, 9, 0, 2, 2, 8, 1, 6, 3, 3, 0, 7, 4});
   std::vector<Item> b = a;
   ::sort(a.data(), 0, 19);

@@ -9,7 +9,7 @@ function(zarvo_collect_core_sources out)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
          RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
     foreach(src IN LISTS found)
-      if(NOT src MATCHES "_test\\.cpp$" AND NOT src STREQUAL "host/ModuleEntry.cpp")
+      if(NOT src MATCHES "_test(util)?\\.cpp$" AND NOT src STREQUAL "host/ModuleEntry.cpp")
         list(APPEND result ${src})
       endif()
     endforeach()

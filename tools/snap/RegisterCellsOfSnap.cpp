@@ -1,0 +1,11 @@
+// The classes of snapping and user coordinate systems in the class registry.
+
+#include "cells/CellRegistry.h"
+#include "tools/snap/Constr.h"
+
+void RegisterCellsOfSnap() {
+  static constexpr CellClassDesc kClasses[] = {
+      ZARVO_CELL_DESC(Constr),
+  };
+  RegisterCells(kClasses);
+}

@@ -47,6 +47,10 @@ class ToolSession {
   // Drops the tool: end (keep or not), then done.
   void End(bool keep);
 
+  // The tool event the host sends for a cursor at `pos` in its view; dx and
+  // dy measure from the last mouse-down while a drag is on.
+  st_LWToolEvent MakeEvent(const double pos[3], int flags) const;
+
   const std::string& Server() const { return server; }
   int Builds() const { return builds; }
   int HandleIndex() const { return handle; }
@@ -55,7 +59,6 @@ class ToolSession {
   void Cycle();
   void Rebuild();
   void Commit();
-  st_LWToolEvent MakeEvent(const double pos[3], int flags) const;
 
   Host& host;
   std::string server;

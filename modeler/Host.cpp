@@ -208,9 +208,11 @@ void Host::SyncToScene() { scene.currentSurface = CurrentSurface(); }
 
 void Host::ReplaceScene(const Scene& next) {
   const Id keep = scene.NextId();
+  const std::string texture = scene.currentTexture;
   scene = next;
   scene.KeepIdsAbove(keep);
-  SetCurrentSurface(scene.currentSurface);
+  scene.currentSurface = CurrentSurface();
+  scene.currentTexture = texture;
 }
 
 bool Host::LoadScene(const std::string& path, std::string& error) {
@@ -221,6 +223,8 @@ bool Host::LoadScene(const std::string& path, std::string& error) {
   Scene fresh = scene;
   if (!LoadSceneFile(path, fresh, error)) return false;
   ReplaceScene(fresh);
+  SetCurrentSurface(fresh.currentSurface);
+  scene.currentTexture = fresh.currentTexture;
   undo.clear();
   journal.Note("loaded scene " + path);
   return true;

@@ -105,7 +105,8 @@ class Host {
   bool SaveScene(const std::string& path, std::string& error);
   // Copies the state buffers into the scene (before saving or snapshots).
   void SyncToScene();
-  // Replaces the scene, keeping handles unique.
+  // Replaces the scene's content, keeping handles unique. The current surface
+  // and texture map are the user's choice, not content: they stay.
   void ReplaceScene(const Scene& next);
 
   // ---- mesh edits ----

@@ -8,6 +8,10 @@
 // a removed point is dropped at the end only when no live polygon uses it.
 // An ended operation keeps answering reads (counts, scans, records, tags,
 // vertex-map values) against the current scene and refuses every write.
+//
+// New elements go to the primary layer, and a polygon's points must live
+// there (others are refused). A null surface name gives the current surface.
+// addCurve makes a CURV polygon; its flags are accepted and not kept.
 
 #include <deque>
 #include <string>

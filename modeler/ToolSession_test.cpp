@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "modeler/Host.h"
 
 namespace modeler {
@@ -79,6 +81,18 @@ TEST_F(ToolTest, ThePanelDrivesTheTool) {
   EXPECT_FALSE(tool->PanelSet("Height", "tall"));
   EXPECT_FALSE(tool->PanelSet("Nothing", "1"));
   EXPECT_FALSE(tool->PanelPress("Height"));  // no click function
+}
+
+TEST_F(ToolTest, ASurfaceChosenDuringTheToolReachesItsNextBuild) {
+  Down(0, 0, 0);
+  // A panel writes the chosen name into the host's current-surface buffer.
+  auto* query = static_cast<st_LWStateQueryFuncs*>(Host::Global(GLOBAL_STATE_QUERY, 0));
+  std::snprintf(const_cast<char*>(query->surface()), SURFACE_NAME_BUFFER, "Glass");
+  Drag(1, 1, 0);
+  ASSERT_EQ(Faces(), 1u);
+  EXPECT_EQ(L1()->polygons[0].surface, "Glass");
+  host.EndTool(false);
+  EXPECT_EQ(host.CurrentSurface(), "Glass");
 }
 
 TEST_F(ToolTest, TheAlternateButtonClonesTheResult) {

@@ -73,12 +73,12 @@ int main(int argc, char** argv) {
   }
 
   modeler::Host host;
-  if (!quiet) host.journal.echo = [](const std::string& line) { std::cout << line << "\n"; };
   std::string error;
   if (!host.LoadPlugin(pluginPath, error)) {
     std::cerr << "zarvo-modeler: " << error << "\n";
     return 1;
   }
+  if (!quiet) host.journal.echo = [](const std::string& line) { std::cout << line << "\n"; };
   if (!quiet) std::cout << modeler::ServerTableText(host.Plugin());
 
   int status = 0;

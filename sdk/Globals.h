@@ -69,9 +69,10 @@ typedef struct st_LWMessageFuncs {
 } st_LWMessageFuncs;
 
 /* "File Request 2": the service is the activation function itself, to be
-   called with version 3. It answers ACTIVATE_OK when it ran; the request's
-   `result` is then positive when the user chose, 0 when cancelled and
-   negative on failure (such as a name longer than the buffers). */
+   called with version 3. It answers ACTIVATE_OK when it ran,
+   ACTIVATE_BAD_VERSION for another version and -1 for a null request; when it
+   ran, the request's `result` is positive when the user chose, 0 when
+   cancelled and negative on failure (such as a name longer than the buffers). */
 enum { FREQ_LOAD = 1, FREQ_SAVE = 2, FREQ_DIRECTORY = 3 };
 enum { FILE_REQUEST_VERSION = 3 };
 typedef struct st_LWFileReqLocal {

@@ -20,11 +20,14 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
            {"", 0}}};
 }
 
-// One line per server:
+// One line per server, each continued with a backslash:
 //   X(id, class, short name, user name, command group or nullptr,
 //     enable text or nullptr, activation function)
+// for example
+//   X(Flip, SERVER_CLASS_COMMAND, "Flip", "Flip", "ZARVO2018_EditCmd", "pol",
+//     Activate_q_Flip)
 // The server's name is "MENU_ZARVO2020_" followed by the short name; `id` is
-// any identifier unique in the list.
+// any identifier unique in the list. Polygon handlers give nullptr as group.
 #define ZARVO_SERVERS(X)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \

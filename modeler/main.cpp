@@ -34,29 +34,25 @@ int main(int argc, char** argv) {
   bool quiet = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
-      return true;
-    };
-    std::string v;
+    const bool takesValue =
+        a == "--scene" || a == "--save" || a == "--obj" || a == "--script" || a == "-e";
+    if (takesValue && i + 1 >= argc) {
+      std::cerr << "zarvo-modeler: " << a << " needs a value\n";
+      return 2;
+    }
     if (a == "--help" || a == "-h") {
       std::cout << kUsage << "\n" << modeler::ScriptRunner::Usage() << "\n";
       return 0;
     } else if (a == "--quiet") {
       quiet = true;
     } else if (a == "--scene") {
-      if (!value(scenePath)) break;
+      scenePath = argv[++i];
     } else if (a == "--save") {
-      if (!value(savePath)) break;
+      savePath = argv[++i];
     } else if (a == "--obj") {
-      if (!value(objPath)) break;
+      objPath = argv[++i];
     } else if (a == "--script" || a == "-e") {
-      if (!value(v)) {
-        std::cerr << "zarvo-modeler: " << a << " needs a value\n";
-        return 2;
-      }
-      steps.emplace_back(a == "--script", v);
+      steps.emplace_back(a == "--script", argv[++i]);
     } else if (!a.empty() && a[0] == '-') {
       std::cerr << "zarvo-modeler: unknown option " << a << "\n" << kUsage;
       return 2;

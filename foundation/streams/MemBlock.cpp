@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -63,7 +62,7 @@ void MemBlock::SetData(const void* bytes, std::uint64_t len) {
   w.WriteNextRaw(bytes, len);
 }
 
-bool MemBlockW::WriteNextRaw(const void* src, std::uint64_t len) {
+bool MemBlockW::WriteAcrossBlocks(const void* src, std::uint64_t len) {
   if (!mem->head) mem->AppendBlock();
   cur = mem->last;
   const auto* in = static_cast<const std::uint8_t*>(src);
@@ -108,7 +107,7 @@ std::uint64_t MemBlockR::Remaining() const {
   return at < size ? size - at : 0;
 }
 
-bool MemBlockR::ReadNextRaw(void* dst, std::uint64_t len) {
+bool MemBlockR::ReadAcrossBlocks(void* dst, std::uint64_t len) {
   if (!cur) {
     cur = mem->head;
     curIndex = 0;

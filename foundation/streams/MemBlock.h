@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // One link of a stream's chain: a buffer of the stream's block size.
 struct Block {
@@ -75,7 +76,15 @@ class MemBlockW {
 
   // Appends len bytes. The first write makes the first block, even of zero
   // bytes. Always true: exhaustion of memory is not handled.
-  bool WriteNextRaw(const void* src, std::uint64_t len);
+  bool WriteNextRaw(const void* src, std::uint64_t len) {
+    // Most values fit in the block being filled.
+    if (cur == mem->last && cur && len > 0 && len <= mem->blockSize - mem->usedInLast) {
+      std::memcpy(cur->data + mem->usedInLast, src, len);
+      mem->usedInLast += len;
+      return true;
+    }
+    return WriteAcrossBlocks(src, len);
+  }
 
   template <class T>
   bool WriteNext(const T& value) {
@@ -98,6 +107,8 @@ class MemBlockW {
   MemBlock& Stream() const { return *mem; }
 
  private:
+  bool WriteAcrossBlocks(const void* src, std::uint64_t len);
+
   MemBlock* mem;
   Block* cur = nullptr;
 };
@@ -111,7 +122,16 @@ class MemBlockR {
 
   // Copies the next len bytes into dst. When fewer remain, copies those,
   // stands at the end and answers false. A read of 0 bytes answers true.
-  bool ReadNextRaw(void* dst, std::uint64_t len);
+  bool ReadNextRaw(void* dst, std::uint64_t len) {
+    // Most values lie whole in the block being read.
+    if (cur && len > 0 && len <= mem->blockSize - pos &&
+        (cur != mem->last || pos + len <= mem->usedInLast)) {
+      std::memcpy(dst, cur->data + pos, len);
+      pos += len;
+      return true;
+    }
+    return ReadAcrossBlocks(dst, len);
+  }
 
   template <class T>
   bool ReadNext(T& value) {
@@ -131,6 +151,8 @@ class MemBlockR {
   const MemBlock& Stream() const { return *mem; }
 
  private:
+  bool ReadAcrossBlocks(void* dst, std::uint64_t len);
+
   const MemBlock* mem;
   const Block* cur = nullptr;
   std::uint64_t curIndex = 0;  // index of cur in the chain

@@ -1,0 +1,38 @@
+#pragma once
+// The principal view axes and the tables that map a view to the world
+// components it shows and their signs.
+
+#include <cstdint>
+
+// View direction of a viewport: 0 +X, 1 +Y, 2 +Z, 3 -X, 4 -Y, 5 -Z, 6 a free
+// (perspective) view. 7 is treated as 6 everywhere.
+enum e_PAxis : std::int32_t {
+  PAXIS_PX = 0,
+  PAXIS_PY = 1,
+  PAXIS_PZ = 2,
+  PAXIS_NX = 3,
+  PAXIS_NY = 4,
+  PAXIS_NZ = 5,
+  PAXIS_FREE = 6,
+};
+
+// Indexed by a principal view 0..5 only; callers test for the free view first.
+// The signed axes of view a are exactly the I, J, K of CSys::AllocPAxisLeft(a):
+// I = xpsign[a] * e(xpaxis[a]), J = ypsign[a] * e(ypaxis[a]),
+// K = zpsign[a] * e(zpaxis[a]).
+inline constexpr int xpaxis[6] = {2, 0, 0, 2, 0, 0};  // horizontal 2D axis
+inline constexpr int ypaxis[6] = {1, 2, 1, 1, 2, 1};  // vertical 2D axis
+inline constexpr int zpaxis[6] = {0, 1, 2, 0, 1, 2};  // along the view
+inline constexpr int xpsign[6] = {1, 1, -1, -1, 1, 1};
+inline constexpr int ypsign[6] = {1, 1, 1, 1, -1, 1};
+inline constexpr int zpsign[6] = {1, 1, 1, -1, -1, -1};
+
+// The same tables under the names the searches of the geometry code use.
+inline constexpr const int (&xaxis)[6] = xpaxis;
+inline constexpr const int (&yaxis)[6] = ypaxis;
+inline constexpr const int (&zaxis)[6] = zpaxis;
+
+// True for 0..5, the values the tables may be indexed with.
+constexpr bool IsPrincipalAxis(int axis) { return axis >= 0 && axis <= 5; }
+// True for the free views 6 and 7.
+constexpr bool IsFreeAxis(int axis) { return axis == 6 || axis == 7; }

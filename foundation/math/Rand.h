@@ -1,0 +1,25 @@
+#pragma once
+// The process-wide pseudo-random source: a 64-bit linear congruential state
+// (Knuth's MMIX multiplier and increment) that callers seed by storing into
+// m_lcr_value. Not guarded: used on the host's thread only, so one seed
+// reproduces one sequence.
+
+#include <cstdint>
+
+class Rand {
+ public:
+  // 0 when the library loads.
+  static inline std::uint64_t m_lcr_value = 0;
+
+  // Advances the state (state * 0x5851F42D4C957F2D + 0x14057B7EF767814F mod
+  // 2^64) and returns its high 32 bits h scaled into [0, 1]: h / (2^32 - 1)
+  // for double (exactly 1 only for h = 2^32 - 1); h * 2^-32 in single
+  // precision for float (values of h near 2^32 round to 1 as well).
+  template <class T>
+  static T ValT();
+};
+
+template <>
+double Rand::ValT<double>();
+template <>
+float Rand::ValT<float>();

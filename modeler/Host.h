@@ -50,12 +50,13 @@ struct Settings {
   std::uint64_t localeInfo = 0;
   std::map<std::string, std::string> directories;  // "Directory Info" by kind
   double grid = 0;  // grid of the snapped event position; 0 none
-  int keys = 0;     // modifier keys held: KEY_* bits
+  int keys = 0;     // modifier keys held: kKey* bits
   View view;
 };
 
-// Bits of Settings::keys, answered by the "Key State" service.
-enum { KEY_SHIFT = 1, KEY_CONTROL = 2, KEY_ALT = 4 };
+// Bits of Settings::keys, answered by the "Key State" service: bit k is key
+// k of that service (0 Shift, 1 Control, 2 Alt/Option).
+constexpr int kKeyShift = 1, kKeyControl = 2, kKeyAlt = 4;
 
 class Host {
  public:

@@ -94,7 +94,7 @@ TEST_F(HostTest, RemovingPolygonsKeepsPointsOthersUse) {
 
 TEST_F(HostTest, DialogsAreAnsweredFromTheScript) {
   host.settings.directories["Content"] = "/content";
-  host.settings.keys = KEY_SHIFT;
+  host.settings.keys = kKeyShift;
   host.script.AnswerFile("/tmp/some folder/y.txt");
   host.script.AnswerColor(0.5f, 0.25f, 1.0f);
   host.script.AnswerOkCancel(true);

@@ -195,9 +195,9 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
   if (c == "keys") {
     int keys = 0;
     for (std::size_t i = 1; i < n; ++i) {
-      if (t[i] == "shift") keys |= KEY_SHIFT;
-      else if (t[i] == "ctrl") keys |= KEY_CONTROL;
-      else if (t[i] == "alt") keys |= KEY_ALT;
+      if (t[i] == "shift") keys |= kKeyShift;
+      else if (t[i] == "ctrl") keys |= kKeyControl;
+      else if (t[i] == "alt") keys |= kKeyAlt;
       else if (t[i] != "none") return usage("keys none | keys [shift] [ctrl] [alt]");
     }
     host.settings.keys = keys;

@@ -53,7 +53,7 @@ TEST_F(ScriptTest, DrivesCommandsToolsAndDialogs) {
   EXPECT_EQ(o.foreground, (std::vector<int>{1, 2}));
   EXPECT_EQ(o.background, std::vector<int>{3});
   EXPECT_EQ(host.CurrentSurface(), "Red Brick");
-  EXPECT_EQ(host.settings.keys, KEY_SHIFT | KEY_ALT);
+  EXPECT_EQ(host.settings.keys, kKeyShift | kKeyAlt);
   EXPECT_EQ(host.journal.messages.back().line1, "values 268435457 48000 0 dir /c shift 1");
   EXPECT_EQ(host.journal.messages[4].line1, "panel 0 two words 0 changed two words");
 

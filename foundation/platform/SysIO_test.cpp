@@ -551,7 +551,7 @@ TEST(SysIOTime, TicksAndDate) {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
-  char want[16];
+  char want[40];
   std::snprintf(want, sizeof want, "%02d.%02d.%04d", utc.tm_mday, utc.tm_mon + 1, utc.tm_year + 1900);
   EXPECT_EQ(d, want);  // (fails only when the day turns between the two reads)
 }

@@ -1,0 +1,3 @@
+#include "foundation/legacy/LegacyMeshEdit.h"
+
+s_LegacyMeshEdit* editm = nullptr;

@@ -180,6 +180,17 @@ void BBox2D<T>::ExpandPivot(const Vec2<T>& d, e_Cage9 c) {
   }
 }
 
+template <class T>
+int BBox2D<T>::FindIsland(const DynamicArray<BBox2D>& boxes) {
+  int r = 0;
+  for (int i = 1; i < boxes.count; ++i) {
+    const BBox2D& b = boxes[i];
+    const BBox2D& o = boxes[r];
+    if (b.min.x <= o.min.x && b.min.y <= o.min.y && b.max.x >= o.max.x && b.max.y >= o.max.y) r = i;
+  }
+  return r;
+}
+
 template class BBox<double>;
 template class BBox<float>;
 template class BBox2D<double>;

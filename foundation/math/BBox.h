@@ -8,7 +8,16 @@
 // valid box tests the flag and min <= max on every axis. The empty box
 // (SetEmpty) is min = (M, M, M), max = (-M, -M, -M) with M the largest finite
 // double (converted to T), flag set: adding one point makes it that point.
+//
+// Point sets of the mesh model and control-point references are read through
+// functions their types answer (argument-dependent lookup):
+// PointCount(points), PointPosition(points, i) and PointIndex(ref), the
+// index of the point a reference names.
 
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/ObjectArray.h"
+#include "foundation/containers/ObjectGrid.h"
+#include "foundation/containers/StaticArray.h"
 #include "foundation/math/Vec.h"
 
 template <class T>
@@ -39,6 +48,20 @@ class BBox {
     max.z = p.z > max.z ? p.z : max.z;
     min.z = p.z < min.z ? p.z : min.z;
   }
+  // Box of every point position of a point set, flag set; an empty set
+  // leaves the box unchanged.
+  template <class Points>
+  void Set(const Points& points);
+  // Box of the listed points (by index, or the points that references name),
+  // flag set. An empty list leaves the box unchanged.
+  template <class Points>
+  void Set(const Points& points, const DynamicArray<int>& indices);
+  template <class Points, class Ref>
+  void Set(const Points& points, const ObjectArray<Ref>& refs);
+  // The empty box widened by every referenced point, row by row; an empty
+  // grid leaves the empty box.
+  template <class Points, class Ref>
+  void Set(const Points& points, const ObjectGrid<Ref>& refs);
   // Widens to the corners of b; neither flag is consulted or changed.
   void AddBox(const BBox& b);
   // Both corners += v.
@@ -85,6 +108,10 @@ class BBox2D {
   bool isSet = false;
 
   BBox2D() = default;
+  // Flag set; the box of all slots of the fixed array, whatever count it
+  // records.
+  explicit BBox2D(const StaticArray<Vec2<T>, 8, 8>& corners) { SetSlots(corners.items, 8); }
+  explicit BBox2D(const StaticArray<Vec2<T>, 5, 5>& corners) { SetSlots(corners.items, 5); }
   BBox2D(const BBox2D&) = default;
   BBox2D& operator=(const BBox2D&) = default;
   virtual ~BBox2D() = default;
@@ -109,4 +136,51 @@ class BBox2D {
   // Grows the box by d while anchor c stays in place (8: every side moves by
   // the full d). Values outside 0..8 change nothing.
   void ExpandPivot(const Vec2<T>& d, e_Cage9 c);
+
+  // Index of the outermost box of a nest: r = 0, then r = i for each later
+  // box i that encloses box r (equality included). 0 for fewer than two.
+  static int FindIsland(const DynamicArray<BBox2D>& boxes);
+
+ private:
+  void SetSlots(const Vec2<T>* p, int n) {
+    isSet = true;
+    min = max = p[0];
+    for (int i = 1; i < n; ++i) AddPnt(p[i]);
+  }
 };
+
+template <class T>
+template <class Points>
+void BBox<T>::Set(const Points& points) {
+  const int n = PointCount(points);
+  if (n <= 0) return;
+  isSet = true;
+  min = max = PointPosition(points, 0);
+  for (int i = 1; i < n; ++i) AddPnt(PointPosition(points, i));
+}
+
+template <class T>
+template <class Points>
+void BBox<T>::Set(const Points& points, const DynamicArray<int>& indices) {
+  if (indices.count <= 0) return;
+  isSet = true;
+  min = max = PointPosition(points, indices[0]);
+  for (int i = 1; i < indices.count; ++i) AddPnt(PointPosition(points, indices[i]));
+}
+
+template <class T>
+template <class Points, class Ref>
+void BBox<T>::Set(const Points& points, const ObjectArray<Ref>& refs) {
+  if (refs.count <= 0) return;
+  isSet = true;
+  min = max = PointPosition(points, PointIndex(refs[0]));
+  for (int i = 1; i < refs.count; ++i) AddPnt(PointPosition(points, PointIndex(refs[i])));
+}
+
+template <class T>
+template <class Points, class Ref>
+void BBox<T>::Set(const Points& points, const ObjectGrid<Ref>& refs) {
+  SetEmpty();
+  for (int u = 0; u < refs.nU; ++u)
+    for (int v = 0; v < refs.nV; ++v) AddPnt(PointPosition(points, PointIndex(refs(u, v))));
+}

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 #include <numbers>
+
+#include "foundation/math/PointSetStandIn_test.h"
 
 namespace {
 
@@ -152,6 +155,88 @@ TEST(BBox2D, OverlapAndIntegerBoxes) {
   EXPECT_FALSE(a.IsBoxOverlap(b, 0));
   EXPECT_TRUE(a.IsBoxOverlap(b, 1));
   EXPECT_EQ(a.CalcCagePnt(CAGE_CENTRE), Vec2<int>(1, 1));
+}
+
+TEST(BBox, OverPointSets) {
+  math_test::Points pts;
+  for (V3 p : {V3(0, 0, 0), V3(2, -1, 5), V3(-3, 4, 1), V3(9, 9, 9)}) pts.Add(p);
+
+  Box all;
+  all.Set(pts);
+  EXPECT_TRUE(all.isSet);
+  EXPECT_EQ(all.min, V3(-3, -1, 0));
+  EXPECT_EQ(all.max, V3(9, 9, 9));
+
+  Box none;
+  none.Set(math_test::Points());
+  EXPECT_FALSE(none.isSet);
+
+  DynamicArray<int> idx;
+  idx.Add(1, 2);
+  idx.Add(2, 2);
+  Box listed;
+  listed.Set(pts, idx);
+  EXPECT_EQ(listed.min, V3(-3, -1, 1));
+  EXPECT_EQ(listed.max, V3(2, 4, 5));
+  Box emptyList;
+  emptyList.Set(pts, DynamicArray<int>());
+  EXPECT_FALSE(emptyList.isSet);
+
+  ObjectArray<math_test::Ref> refs;
+  refs.AddEmptyM(2)->point = 3;
+  refs.AddEmptyM(2)->point = 0;
+  Box byRef;
+  byRef.Set(pts, refs);
+  EXPECT_TRUE(byRef.isSet);
+  EXPECT_EQ(byRef.min, V3(0, 0, 0));
+  EXPECT_EQ(byRef.max, V3(9, 9, 9));
+
+  ObjectGrid<math_test::Ref> grid;
+  AllocObjGridFnc(grid.rows, grid.nU, grid.nV, grid.capU, grid.capV, 1, 2);
+  grid(0, 0).point = 1;
+  grid(0, 1).point = 2;
+  Box byGrid;
+  byGrid.Set(pts, grid);
+  EXPECT_EQ(byGrid.min, V3(-3, -1, 1));
+  EXPECT_EQ(byGrid.max, V3(2, 4, 5));
+  ObjectGrid<math_test::Ref> emptyGrid;
+  byGrid.Set(pts, emptyGrid);
+  EXPECT_TRUE(byGrid.isSet);
+  EXPECT_EQ(byGrid.min, V3(kM, kM, kM));
+}
+
+TEST(BBox2D, FromFixedArraysUsesEverySlot) {
+  StaticArray<V2, 5, 5> five;
+  five.count = 1;  // the recorded count is not consulted
+  for (int i = 0; i < 5; ++i) five[i] = V2(i, -i);
+  const Box2 a(five);
+  EXPECT_TRUE(a.isSet);
+  EXPECT_EQ(a.min, V2(0, -4));
+  EXPECT_EQ(a.max, V2(4, 0));
+
+  StaticArray<V2, 8, 8> eight;
+  eight[7] = V2(-1, 10);
+  const Box2 b(eight);
+  EXPECT_EQ(b.min, V2(-1, 0));
+  EXPECT_EQ(b.max, V2(0, 10));
+}
+
+TEST(BBox2D, FindIslandGivesTheOutermostBox) {
+  // The boxes are polymorphic: slots are constructed in place, as the
+  // array never constructs its items.
+  DynamicArray<Box2> boxes;
+  auto add = [&boxes](V2 a, V2 b) {
+    const int i = AddEmptyItemToArray(boxes.items, boxes.count, boxes.capacity, 4);
+    ::new (static_cast<void*>(&boxes[i])) Box2();
+    boxes[i].Set2Pnt(a, b);
+  };
+  add({0, 0}, {1, 1});
+  add({-1, -1}, {2, 2});
+  add({5, 5}, {6, 6});
+  EXPECT_EQ(Box2::FindIsland(boxes), 1);
+  add({-1, -1}, {2, 2});  // equal boxes enclose each other
+  EXPECT_EQ(Box2::FindIsland(boxes), 3);
+  EXPECT_EQ(Box2::FindIsland(DynamicArray<Box2>()), 0);
 }
 
 }  // namespace

@@ -25,8 +25,36 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
+
+// Each network is one straight run of compare-exchanges; left to itself the
+// compiler may call out for every one of them. Unoptimised and sanitizer
+// builds get the opposite, one out-of-line exchange per item type: 345
+// instrumented copies per type made their compiles ten times slower. Large
+// items always take the out-of-line exchange, which keeps the networks small.
+#if defined(__GNUC__)
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+#define ZARVO_SORT_INLINE inline __attribute__((always_inline))
+#else
+#define ZARVO_SORT_INLINE inline __attribute__((noinline))
+#endif
+#define ZARVO_SORT_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define ZARVO_SORT_INLINE __forceinline
+#define ZARVO_SORT_NOINLINE __declspec(noinline)
+#else
+#define ZARVO_SORT_INLINE inline
+#define ZARVO_SORT_NOINLINE
+#endif
+
+// minsd/maxsd give the branch-free compare-exchange of doubles and floats;
+// compilers turn the portable form into branches.
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZARVO_SORT_SSE2 1
+#endif
 
 // L(0) = L(1) = 1, L(k) = L(k-1) + L(k-2) + 1: the size of a Leonardo heap of
 // order k. Order 45 is the first heap too large for an int-indexed range.
@@ -70,28 +98,83 @@ struct ByPointee {
   }
 };
 
-// Exchanges a[i] and a[j] when a[j] < a[i], and only then. Scalars take the
-// branch-free form: random keys would mispredict half the branches.
+// Small plain records (up to four words, such as a key with an index) are
+// exchanged as masked words, so they need no branch either.
+template <class I>
+inline constexpr bool kWordSwap = !std::is_scalar_v<I> && std::is_trivially_copyable_v<I> &&
+                                  std::is_trivially_copy_assignable_v<I> && sizeof(I) <= 32 &&
+                                  sizeof(I) % 4 == 0;
+
+// A compare-exchange without a branch, for scalars and small records: random
+// keys would mispredict half the branches.
 template <class O, class I>
-inline void CmpSwap(I* a, int i, int j) {
+ZARVO_SORT_INLINE void CmpSwapFlat(I* a, int i, int j) {
+#ifdef ZARVO_SORT_SSE2
+  // minsd is (y < x ? y : x) and maxsd (x > y ? x : y), one condition for both
+  // slots: equal and NaN pairs stay where they are.
+  if constexpr (std::is_same_v<O, ByValue> && std::is_same_v<I, double>) {
+    const __m128d x = _mm_load_sd(a + i);
+    const __m128d y = _mm_load_sd(a + j);
+    _mm_store_sd(a + i, _mm_min_sd(y, x));
+    _mm_store_sd(a + j, _mm_max_sd(x, y));
+  } else if constexpr (std::is_same_v<O, ByValue> && std::is_same_v<I, float>) {
+    const __m128 x = _mm_load_ss(a + i);
+    const __m128 y = _mm_load_ss(a + j);
+    _mm_store_ss(a + i, _mm_min_ss(y, x));
+    _mm_store_ss(a + j, _mm_max_ss(x, y));
+  } else
+#endif
   if constexpr (std::is_scalar_v<I>) {
     const I x = a[i];
     const I y = a[j];
     const bool s = O::Less(y, x);
     a[i] = s ? y : x;
     a[j] = s ? x : y;
-  } else if (O::Less(a[j], a[i])) {
+  } else {
+    using W = std::conditional_t<sizeof(I) % 8 == 0, std::uint64_t, std::uint32_t>;
+    constexpr int kWords = sizeof(I) / sizeof(W);
+    const W mask = W{0} - W{O::Less(a[j], a[i])};
+    W x[kWords], y[kWords];
+    std::memcpy(x, a + i, sizeof(I));
+    std::memcpy(y, a + j, sizeof(I));
+    for (int w = 0; w < kWords; ++w) {
+      const W d = (x[w] ^ y[w]) & mask;
+      x[w] ^= d;
+      y[w] ^= d;
+    }
+    std::memcpy(a + i, x, sizeof(I));
+    std::memcpy(a + j, y, sizeof(I));
+  }
+}
+
+// The compare-exchange of any other item: through one temporary.
+template <class O, class I>
+ZARVO_SORT_NOINLINE void CmpSwapMove(I* a, int i, int j) {
+  if (O::Less(a[j], a[i])) {
     I t(std::move(a[i]));
     a[i] = std::move(a[j]);
     a[j] = std::move(t);
   }
 }
 
+// Exchanges a[i] and a[j] when a[j] < a[i], and only then.
+template <class O, class I>
+ZARVO_SORT_INLINE void CmpSwap(I* a, int i, int j) {
+  if constexpr (std::is_scalar_v<I> || kWordSwap<I>)
+    CmpSwapFlat<O>(a, i, j);
+  else
+    CmpSwapMove<O>(a, i, j);
+}
+
 // The network for n items (2 to 15); other counts do nothing. Within a size,
 // comparators run exactly in this order: it decides where equal items end.
 template <class O, class I>
 void Network(I* a, int n) {
-  const auto x = [a](int i, int j) { CmpSwap<O>(a, i, j); };
+  struct Comparator {
+    I* a;
+    ZARVO_SORT_INLINE void operator()(int i, int j) const { CmpSwap<O>(a, i, j); }
+  };
+  const Comparator x{a};
   switch (n) {
     case 2: x(0, 1); return;
     case 3: x(1, 2); x(0, 2); x(0, 1); return;
@@ -275,6 +358,11 @@ void Smooth(I* a, std::size_t n) {
   // The last two items are two one-item heaps whose roots ascend.
 }
 
+// Items in first..last, for last > first; 64-bit, so no bounds overflow.
+inline std::size_t Count(int first, int last) {
+  return static_cast<std::size_t>(std::int64_t{last} - first) + 1;
+}
+
 template <class O, class I>
 void Sort(I* a, int first, int last) {
   const std::int64_t d = std::int64_t{last} - first;
@@ -282,11 +370,6 @@ void Sort(I* a, int first, int last) {
     Smooth<O>(a + first, static_cast<std::size_t>(d) + 1);
   else if (d >= 1)
     Network<O>(a + first, static_cast<int>(d) + 1);
-}
-
-// Items in first..last, for last > first.
-inline std::size_t Count(int first, int last) {
-  return static_cast<std::size_t>(std::int64_t{last} - first) + 1;
 }
 
 // A row handed in from outside must have its rightmost heap present and no
@@ -307,7 +390,7 @@ void SortArray(T* items, int first, int last) {
 // Another name of SortArray, same behaviour.
 template <class T>
 void sort(T* items, int first, int last) {
-  sort_detail::Sort<sort_detail::ByValue>(items, first, last);
+  SortArray(items, first, last);
 }
 
 // SortArray for an array of object pointers: orders by the objects, moves the
@@ -365,3 +448,9 @@ void sortSmoothInterheapSiftP(T** root, std::uint64_t p, int order) {
   if (sort_detail::RowValid(p, order))
     sort_detail::Trinkle<sort_detail::ByPointee>(root, p, order);
 }
+
+// The plain numbers are sorted all over; their instances are built once, in
+// SortArray.cpp, rather than in every file that sorts them.
+extern template void SortArray<int>(int*, int, int);
+extern template void SortArray<float>(float*, int, int);
+extern template void SortArray<double>(double*, int, int);

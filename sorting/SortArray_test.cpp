@@ -35,6 +35,15 @@ std::vector<int> Ids(const std::vector<Item>& v) {
   return ids;
 }
 
+// An item that is not a plain record: it is exchanged by moves, not as words.
+struct Heavy {
+  int key;
+  int id;
+  std::string tag;
+};
+bool operator<(const Heavy& a, const Heavy& b) { return a.key < b.key; }
+bool operator<=(const Heavy& a, const Heavy& b) { return a.key <= b.key; }
+
 // Records which items every comparison looks at.
 std::vector<std::pair<int, int>>* g_log = nullptr;
 struct Logged {
@@ -248,10 +257,15 @@ TEST(SortArray, NetworksSortEveryZeroOneInput) {
   for (int n = 2; n <= 15; ++n) {
     for (std::uint32_t mask = 0; mask < (1u << n); ++mask) {
       int a[15];
-      for (int i = 0; i < n; ++i) a[i] = (mask >> i) & 1;
+      double d[15];
+      float f[15];
+      for (int i = 0; i < n; ++i) a[i] = d[i] = f[i] = (mask >> i) & 1;
       SortArray(a, 0, n - 1);
+      SortArray(d, 0, n - 1);
+      SortArray(f, 0, n - 1);
       ASSERT_TRUE(std::is_sorted(a, a + n)) << "n " << n << " mask " << mask;
       ASSERT_EQ(std::count(a, a + n, 1), std::popcount(mask));
+      for (int i = 0; i < n; ++i) ASSERT_TRUE(d[i] == a[i] && f[i] == a[i]) << n << " " << mask;
     }
   }
 }
@@ -268,7 +282,9 @@ TEST(SortArray, EqualKeysEndInTheSortsOwnOrder) {
       {"two reversed", {2, 1}, {1, 0}},
       // Comparator 0-2 carries the last item to the front.
       {"three, first larger than two equal", {2, 1, 1}, {2, 1, 0}},
-      {"fifteen equal", std::vector<int>(15, 7), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+      {"fifteen equal",
+       std::vector<int>(15, 7),
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
       {"sixteen equal",
        std::vector<int>(16, 7),
        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
@@ -309,7 +325,8 @@ TEST(SortArray, EmptyAndReversedRangesAreLeftAlone) {
 }
 
 // Random arrays of every length, with few and with many distinct keys: sorted,
-// a permutation, and equal keys placed exactly as the plain model places them.
+// a permutation, and equal keys placed exactly as the plain model places them,
+// whether the items are exchanged as words or by moves.
 TEST(SortArray, RandomArraysMatchTheModel) {
   std::mt19937 rng(20240611);
   for (int n = 0; n <= 300; ++n) {
@@ -319,6 +336,14 @@ TEST(SortArray, RandomArraysMatchTheModel) {
       std::vector<Item> v = before;
       SortArray(v.data(), 0, n - 1);
       ASSERT_NO_FATAL_FAILURE(ExpectSortedPermutation(before, v)) << "n " << n;
+
+      std::vector<Heavy> h;
+      for (const Item& it : before) h.push_back({it.key, it.id, "item " + std::to_string(it.id)});
+      SortArray(h.data(), 0, n - 1);
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(h[i].id, v[i].id) << "n " << n << " at " << i;
+        ASSERT_EQ(h[i].tag, "item " + std::to_string(h[i].id));
+      }
 
       std::vector<Item> s = before;
       SortSmooth(s.data(), 0, n - 1);
@@ -337,11 +362,11 @@ TEST(SortArray, PatternedInputMatchesTheModel) {
   for (int n : {16, 17, 100, 1000, 4097}) {
     std::vector<std::vector<int>> patterns(5);
     for (int i = 0; i < n; ++i) {
-      patterns[0].push_back(n - i);              // descending
-      patterns[1].push_back(i % 7);              // saw
+      patterns[0].push_back(n - i);                  // descending
+      patterns[1].push_back(i % 7);                  // saw
       patterns[2].push_back(i < n / 2 ? i : n - i);  // up then down
-      patterns[3].push_back(i / 10);             // runs of equal keys
-      patterns[4].push_back(i);                  // nearly sorted, below
+      patterns[3].push_back(i / 10);                 // runs of equal keys
+      patterns[4].push_back(i);                      // nearly sorted, below
     }
     for (int s = 0; s < n / 50 + 1; ++s) std::swap(patterns[4][rng() % n], patterns[4][rng() % n]);
     for (const auto& keys : patterns) {
@@ -408,6 +433,27 @@ TEST(SortArray, NaNIsNeverExchanged) {
   EXPECT_TRUE(std::isnan(c[0]));
   EXPECT_EQ(c[1], 1.0);
   EXPECT_EQ(c[2], 2.0);
+}
+
+// +0 and -0 are equal keys, so they keep their places, in double and in float.
+TEST(SortArray, SignedZerosAreEqualKeys) {
+  double d2[2] = {0.0, -0.0};
+  SortArray(d2, 0, 1);
+  EXPECT_FALSE(std::signbit(d2[0]));
+  EXPECT_TRUE(std::signbit(d2[1]));
+  double d3[3] = {-0.0, 0.0, 0.0};
+  SortArray(d3, 0, 2);
+  EXPECT_TRUE(std::signbit(d3[0]));
+  EXPECT_FALSE(std::signbit(d3[1]));
+  EXPECT_FALSE(std::signbit(d3[2]));
+  float f[2] = {-0.0f, 0.0f};
+  SortArray(f, 0, 1);
+  EXPECT_TRUE(std::signbit(f[0]));
+  EXPECT_FALSE(std::signbit(f[1]));
+  float g[3] = {std::numeric_limits<float>::quiet_NaN(), 2.0f, 1.0f};
+  SortArray(g, 0, 2);
+  EXPECT_TRUE(std::isnan(g[0]));
+  EXPECT_EQ(g[1], 1.0f);
 }
 
 // NaN keys give no useful order, but the sort still ends and loses nothing.
@@ -492,7 +538,7 @@ TEST(SortArray, PointerValuesSortByAddress) {
   for (int i = 0; i < 40; ++i) EXPECT_EQ(v[i], &slots[i]);
 }
 
-TEST(SortArray, OtherEntriesBehaveAsTheirParts) {
+TEST(SortArray, OtherEntryPoints) {
   std::vector<Item> a = FromKeys({4, 3, 2, 1, 0, 5, 5, 1, 9, 0, 2, 2, 8, 1, 6, 3, 3, 0, 7, 4});
   std::vector<Item> b = a;
   ::sort(a.data(), 0, 19);

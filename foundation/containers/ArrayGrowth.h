@@ -31,6 +31,18 @@
 
 namespace array_detail {
 
+// Copies one item into a slot. Slots of a fresh buffer hold no object, so an
+// item with a virtual table is copy-constructed there (assignment would keep
+// the slot's garbage table pointer); every other item is assigned.
+template <class T, class U>
+inline void Put(T& slot, const U& value) {
+  if constexpr (std::is_polymorphic_v<T>) {
+    ::new (static_cast<void*>(&slot)) T(value);
+  } else {
+    slot = value;
+  }
+}
+
 // Resizes a raw buffer to n slots: malloc when no buffer is held (capacity
 // 0), realloc otherwise. n > 0.
 template <class T>
@@ -113,7 +125,7 @@ template <class T>
 int AddItemToArray(T*& items, int& count, int& capacity, const std::type_identity_t<T>& item, int step) {
   const T* src = &item;
   array_detail::RoomForOne(items, count, capacity, step, src);
-  items[count] = *src;
+  array_detail::Put(items[count], *src);
   return count++;
 }
 
@@ -145,7 +157,7 @@ template <class T>
 T* addArrayToArray(T* items, int& count, int& capacity, const T* src, int n, int /*ignored*/) {
   if (n <= 0) return items;
   array_detail::RoomExact(items, count, capacity, n, src);
-  for (int i = 0; i < n; ++i) items[count + i] = src[i];
+  for (int i = 0; i < n; ++i) array_detail::Put(items[count + i], src[i]);
   count += n;
   return items;
 }
@@ -161,10 +173,10 @@ T* AddArrayToArrayRev(T* items, int& count, int& capacity, const T* src, int n, 
     // reversed writes cannot overrun what is still to be read.
     T* tmp = static_cast<T*>(std::malloc(sizeof(T) * static_cast<std::size_t>(n)));
     array_detail::CopyBytes(tmp, src, n);
-    for (int i = 0; i < n; ++i) items[count + i] = tmp[n - 1 - i];
+    for (int i = 0; i < n; ++i) array_detail::Put(items[count + i], tmp[n - 1 - i]);
     std::free(static_cast<void*>(tmp));
   } else {
-    for (int i = 0; i < n; ++i) items[count + i] = src[n - 1 - i];
+    for (int i = 0; i < n; ++i) array_detail::Put(items[count + i], src[n - 1 - i]);
   }
   count += n;
   return items;
@@ -177,7 +189,7 @@ T* AddArrayItemToArray(T* items, int& count, int& capacity, const std::type_iden
   const T* src = &item;
   array_detail::RoomByN(items, count, capacity, n, src);
   const T value = *src;  // the slots written below may include the source
-  for (int i = 0; i < n; ++i) items[count + i] = value;
+  for (int i = 0; i < n; ++i) array_detail::Put(items[count + i], value);
   count += n;
   return items;
 }
@@ -214,7 +226,7 @@ T* setArray(T* items, int& count, int& capacity, const std::type_identity_t<T>& 
     items = static_cast<T*>(std::malloc(sizeof(T) * static_cast<std::size_t>(n)));
     capacity = n;
   }
-  for (int i = 0; i < n; ++i) items[i] = v;
+  for (int i = 0; i < n; ++i) array_detail::Put(items[i], v);
   count = n;
   return items;
 }
@@ -228,7 +240,7 @@ const A& AddItemsToArray(A& array, const std::type_identity_t<T>& a, const std::
     const T* none = nullptr;
     array_detail::GrowTo(array.items, array.capacity, array.capacity + 4, none);
   }
-  for (const T& v : vals) array.items[array.count++] = v;
+  for (const T& v : vals) array_detail::Put(array.items[array.count++], v);
   return array;
 }
 

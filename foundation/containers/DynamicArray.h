@@ -21,6 +21,7 @@
 #include "foundation/containers/ArraySearch.h"
 #include "foundation/containers/Cond.h"
 #include "foundation/math/Interval.h"
+#include "foundation/streams/ArrayStream.h"
 #include "foundation/streams/MemBlock.h"
 #include "sorting/SortArray.h"
 
@@ -78,27 +79,15 @@ class DynamicArray {
     return *this;
   }
 
-  // Stream form: int32 count, then each item's sizeof(T) raw bytes. The
-  // version is not used. Empties the array first (virtual Reset); a stored
-  // count that cannot be read, is negative, or whose items do not fit in the
-  // bytes left in the stream fails before anything is allocated and leaves
-  // the array empty.
-  virtual bool Import(MemBlockR& in, double /*version*/) {
-    Reset();
-    std::int32_t n = 0;
-    if (!in.ReadNext(n) || n < 0) return false;
-    if (static_cast<std::uint64_t>(n) * sizeof(T) > in.Remaining()) return false;
-    ReAlloc(n);
-    return in.ReadNextRaw(static_cast<void*>(items), static_cast<std::uint64_t>(n) * sizeof(T));
-  }
+  // Stream form (ArrayStream.h): int32 count, then each item's sizeof(T)
+  // raw bytes. The version is not used. Empties the array first (virtual
+  // Reset); a stored count that cannot be read, is negative, or whose items
+  // do not fit in the bytes left in the stream fails before anything is
+  // allocated and leaves the array empty.
+  virtual bool Import(MemBlockR& in, double /*version*/) { return ArrayImport(*this, items, in); }
 
   // Always true.
-  virtual bool Export(MemBlockW& out) const {
-    const std::int32_t n = count;
-    out.WriteNext(n);
-    if (n > 0) out.WriteNextRaw(static_cast<const void*>(items), static_cast<std::uint64_t>(n) * sizeof(T));
-    return true;
-  }
+  virtual bool Export(MemBlockW& out) const { return ArrayExport(*this, out); }
 
   T& operator[](int i) { return items[i]; }
   const T& operator[](int i) const { return items[i]; }
@@ -136,7 +125,7 @@ class DynamicArray {
 
   // Appends without a room check: the caller has reserved the room.
   int AddFast(const T& item) {
-    items[count] = item;
+    array_detail::Put(items[count], item);
     return count++;
   }
 
@@ -172,7 +161,7 @@ class DynamicArray {
     if (n <= 0) return;
     const int old = count;
     ReAlloc(old + n);
-    for (int k = 0; k < n; ++k) items[old + k] = static_cast<T>(src.items[k]);
+    for (int k = 0; k < n; ++k) array_detail::Put(items[old + k], static_cast<T>(src.items[k]));
   }
 
   // ----------------------------------------------------------- removing

@@ -438,3 +438,31 @@ TEST(DynamicArray, PolymorphicItemsMoveWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Items with a virtual table (boxes, rays, bubbles of the math code) land in
+// slots of a fresh buffer that hold no object yet.
+struct Shape {
+  virtual ~Shape() = default;
+  virtual int Sides() const { return sides; }
+  int sides = 0;
+};
+
+TEST(DynamicArrayRegression, PolymorphicItemsAppendedIntoFreshSlotsAreUsable) {
+  DynamicArray<Shape> a;
+  Shape s;
+  s.sides = 3;
+  a.Add(s, 2);
+  a.Add(s, 2);
+  a.Add(s, 2);  // grows into a reallocated buffer
+  a.AddFast(s);
+  DynamicArray<Shape> b;
+  b.AddArray(a);  // byte copy of whole objects
+  for (const DynamicArray<Shape>* arr : {&a, &b}) {
+    ASSERT_EQ(arr->count, 4);
+    for (int i = 0; i < arr->count; ++i) EXPECT_EQ(arr->items[i].Sides(), 3);
+  }
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 // bubbles, point sets), so the container tests can exercise those paths now.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "foundation/containers/DynamicArray.h"
 
@@ -72,3 +74,53 @@ struct TPoints {
   DynamicArray<TPntRec> pnts;
 };
 inline const TVec3& PointPosition(const TPoints& points, int i) { return points.pnts.items[i].pos; }
+
+// An owned, polymorphic container item that records its deletion, so tests
+// can check which items a container deleted and in what order. Clone marks
+// the copy; the stream form is the id as an int32, and an id of 666 refuses
+// to export or import.
+struct TItem {
+  static inline std::vector<int> deleted;
+  static inline int live = 0;
+  static void ResetLog() { deleted.clear(); }
+
+  explicit TItem(int i = 0) : id(i) { ++live; }
+  TItem(const TItem& o) : id(o.id), cloned(o.cloned) { ++live; }
+  virtual ~TItem() {
+    deleted.push_back(id);
+    --live;
+  }
+  virtual TItem* Clone() const {
+    auto* c = new TItem(id);
+    c->cloned = true;
+    return c;
+  }
+  virtual bool Export(MemBlockW& out) const {
+    const std::int32_t v = id;
+    out.WriteNext(v);
+    return id != 666;
+  }
+  virtual bool Import(MemBlockR& in, double version) {
+    lastVersion = version;
+    std::int32_t v = 0;
+    if (!in.ReadNext(v)) return false;
+    id = v;
+    return id != 666;
+  }
+
+  int id;
+  bool cloned = false;
+  double lastVersion = -1;
+};
+
+// A derived item with heap memory of its own: deleting it through a TItem*
+// without the virtual destructor would leak (the sanitizer build notices).
+struct TBigItem : TItem {
+  explicit TBigItem(int i = 0) : TItem(i) {}
+  TItem* Clone() const override {
+    auto* c = new TBigItem(id);
+    c->cloned = true;
+    return c;
+  }
+  std::string extra = std::string(64, 'x');
+};

@@ -15,12 +15,16 @@
 //   arrays) and the appends to the caller's output arrays.
 // - Cost: single passes, except ArrayIsUnique (all pairs).
 //
-// The equality overloads for owning containers (items reached through their
-// pointers) live beside the container.
+// Owning containers (Container<T>) hold their items through pointers; the
+// equality functions compare the items, not the pointers.
 
 #include <cmath>
 
+#include "foundation/containers/ContainerItem.h"
 #include "foundation/math/Interval.h"
+
+template <class T>
+class Container;
 
 namespace array_search_detail {
 
@@ -78,6 +82,42 @@ bool IsEqualOpArray(const A& a, const B& b) {
   if (a.count != b.count) return false;
   for (int i = 0; i < a.count; ++i) {
     if (!array_search_detail::ItemIsEqualOp(a.items[i], b.items[i])) return false;
+  }
+  return true;
+}
+
+// On owning containers: item i of a against item i of b through
+// ContainerIsEqual (ContainerItem.h: the item's virtual IsEqual for curves
+// and materials, or its family's own overload). Slots are expected to hold
+// items; an empty slot equals only an empty slot.
+template <class T>
+bool IsEqualArray(const Container<T>& a, const Container<T>& b) {
+  if (a.count != b.count) return false;
+  for (int i = 0; i < a.count; ++i) {
+    const T* x = a.items[i];
+    const T* y = b.items[i];
+    if (!x || !y) {
+      if (x != y) return false;
+      continue;
+    }
+    if (!ContainerIsEqual(*x, *y)) return false;
+  }
+  return true;
+}
+
+// The same with the items' == (raw polygon and UV records; nested arrays by
+// count and values).
+template <class T>
+bool IsEqualOpArray(const Container<T>& a, const Container<T>& b) {
+  if (a.count != b.count) return false;
+  for (int i = 0; i < a.count; ++i) {
+    const T* x = a.items[i];
+    const T* y = b.items[i];
+    if (!x || !y) {
+      if (x != y) return false;
+      continue;
+    }
+    if (!array_search_detail::ItemIsEqualOp(*x, *y)) return false;
   }
   return true;
 }

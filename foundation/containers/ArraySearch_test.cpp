@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/ObjectArray.h"
 #include "foundation/math/Interval.h"
@@ -105,6 +106,89 @@ TEST(ArraySearch, IsEqualOpArrayComparesNestedArraysByValue) {
   for (auto* arr : {&a, &b}) {
     for (auto& inner : *arr) inner.~DynamicArray<int>();  // the object array never destroys items
   }
+}
+
+// Polymorphic items compared through a virtual IsEqual on the base, as
+// curves and materials are.
+struct Shape {
+  virtual ~Shape() = default;
+  virtual Shape* Clone() const = 0;
+  virtual bool IsEqual(const Shape& o) const = 0;
+};
+struct Circle : Shape {
+  double r = 0;
+  explicit Circle(double r_ = 0) : r(r_) {}
+  Shape* Clone() const override { return new Circle(*this); }
+  bool IsEqual(const Shape& o) const override {
+    const auto* c = dynamic_cast<const Circle*>(&o);
+    return c && c->r == r;
+  }
+};
+struct Dot : Shape {
+  Shape* Clone() const override { return new Dot(*this); }
+  bool IsEqual(const Shape& o) const override { return dynamic_cast<const Dot*>(&o) != nullptr; }
+};
+
+// A record whose == (all fields) differs from its IsEqual (a key only), so
+// the two comparisons can be told apart.
+struct Raw {
+  int key = 0;
+  int value = 0;
+  bool IsEqual(const Raw& o) const { return key == o.key; }
+  bool operator==(const Raw& o) const { return key == o.key && value == o.value; }
+};
+
+TEST(ArraySearch, IsEqualArrayOnContainersComparesTheItems) {
+  Container<Shape> a;
+  Container<Shape> b;
+  EXPECT_TRUE(IsEqualArray(a, b));
+  for (auto* c : {&a, &b}) {
+    c->items = MoveItemToCont(c->items, c->count, c->capacity, static_cast<Shape*>(new Circle(2)), 2);
+    c->items = MoveItemToCont(c->items, c->count, c->capacity, static_cast<Shape*>(new Dot), 2);
+  }
+  EXPECT_TRUE(IsEqualArray(a, b));  // distinct objects, equal items
+  b.Replace(new Circle(3), 0);
+  EXPECT_FALSE(IsEqualArray(a, b));
+  b.Replace(new Dot, 0);
+  EXPECT_FALSE(IsEqualArray(a, b));
+  b.Replace(new Circle(2), 0);
+  b.DeleteLast();
+  EXPECT_FALSE(IsEqualArray(a, b));
+
+  // An empty slot equals only an empty slot, and is never dereferenced.
+  Container<Shape> gapA;
+  Container<Shape> gapB;
+  for (auto* c : {&gapA, &gapB}) {
+    for (int i = 0; i < 2; ++i) c->items = MoveItemToCont(c->items, c->count, c->capacity, nullptr, 2);
+  }
+  EXPECT_TRUE(IsEqualArray(gapA, gapB));
+  gapB.Replace(new Dot, 1);
+  EXPECT_FALSE(IsEqualArray(gapA, gapB));
+  EXPECT_FALSE(IsEqualArray(gapB, gapA));
+}
+
+TEST(ArraySearch, IsEqualOpArrayOnContainersUsesEqualityOperators) {
+  Container<Raw> a(2);
+  Container<Raw> b(2);
+  *a.items[0] = Raw{1, 10};
+  *b.items[0] = Raw{1, 99};
+  EXPECT_TRUE(IsEqualArray(a, b));     // IsEqual: same keys
+  EXPECT_FALSE(IsEqualOpArray(a, b));  // ==: the values differ
+  b.items[0]->value = 10;
+  EXPECT_TRUE(IsEqualOpArray(a, b));
+
+  Container<DynamicArray<int>> lists(2);
+  Container<DynamicArray<int>> same(2);
+  for (auto* c : {&lists, &same}) {
+    c->items[0]->Add(1, 2);
+    c->items[1]->Add(2, 2);
+    c->items[1]->Add(3, 2);
+  }
+  EXPECT_TRUE(IsEqualOpArray(lists, same));
+  same.items[1]->items[1] = 4;
+  EXPECT_FALSE(IsEqualOpArray(lists, same));
+  same.items[1]->count = 1;
+  EXPECT_FALSE(IsEqualOpArray(lists, same));
 }
 
 TEST(ArraySearch, IsEqualOpArrayRev) {

@@ -34,26 +34,19 @@ inline int Wrap(int a, int n) {
   return r < 0 ? r + n : r;
 }
 
-template <class X, class Y>
-bool ItemIsEqual(const X& a, const Y& b) {
-  if constexpr (requires { a.IsEqual(b); })
-    return a.IsEqual(b);
-  else
-    return a == b;
-}
-
 }  // namespace array_search_detail
 
 // --------------------------------------------------------------- equality
 
 // True when both arrays hold the same number of items and item i of a equals
-// item i of b by the item's own IsEqual (== for items without one, such as
-// intervals: start and count). Stops at the first difference.
+// item i of b by ContainerIsEqual (ContainerItem.h): the item's own IsEqual
+// (control points), == for items without one (intervals: start and count).
+// Stops at the first difference.
 template <class A, class B>
 bool IsEqualArray(const A& a, const B& b) {
   if (a.count != b.count) return false;
   for (int i = 0; i < a.count; ++i) {
-    if (!array_search_detail::ItemIsEqual(a.items[i], b.items[i])) return false;
+    if (!ContainerIsEqual(a.items[i], b.items[i])) return false;
   }
   return true;
 }

@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "foundation/legacy/LegacyMeshEdit.h"
 #include "foundation/math/Vec.h"
+#include "sdk/MeshEdit.h"
 
 // One entry of the lookup table from host point identifier to point index;
 // tables are sorted by id (pointer value, unsigned) and searched by binstrom.

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "foundation/math/PAxis.h"
+#include "host/ModuleGlobals.h"
 
 namespace {
 
@@ -299,7 +300,7 @@ int intersectEdgesPnt2D3D(V3** planar, V3** spatial, st_GCoreVertex*** ids, int*
   if (!id2) return -1;
   *ids = id2;
 
-  double xyz[3] = {newSpatial.x, newSpatial.y, newSpatial.z};
+  const double xyz[3] = {newSpatial.x, newSpatial.y, newSpatial.z};
   pl2[n] = newPlanar;
   sp2[n] = newSpatial;
   id2[n] = editm->addPoint(editm->state, xyz);

@@ -18,8 +18,8 @@
 //   segment parameters (0 at a segment's start, 1 at its end).
 // - The 2D cross product of u and v is u.x * v.y - u.y * v.x.
 
-#include "foundation/legacy/LegacyMeshEdit.h"
 #include "foundation/math/Vec.h"
+#include "sdk/MeshEdit.h"
 
 // ------------------------------------------------ angles and orientation
 
@@ -105,7 +105,8 @@ int intersectOpenEdges(const Vec2<double>& a1, const Vec2<double>& a2, const Vec
 // order of preference). A crossing inside both edges adds an entry: each
 // array grows by exactly one, the new planar and spatial positions are the
 // means of the crossing as found on either edge, the id comes from the add-
-// point entry of the open mesh edit (`editm`), and the new index is returned.
+// point entry of the open mesh edit (the global `editm` of
+// host/ModuleGlobals.h), and the new index is returned.
 // -1 when the edges are parallel or do not cross, when an index is outside
 // the arrays, or when a new point is needed and no mesh edit is open (then
 // nothing changes).

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "foundation/legacy/LegacyMeshEdit.h"
+#include "host/ModuleGlobals.h"
 
 namespace {
 
@@ -240,8 +240,8 @@ struct AddPointLog {
   std::vector<std::array<double, 3>> calls;
 };
 
-st_GCoreVertex* RecordAddPoint(void* state, double* xyz) {
-  auto* log = static_cast<AddPointLog*>(state);
+st_GCoreVertex* RecordAddPoint(st_MeshEditState* state, const double xyz[3]) {
+  auto* log = reinterpret_cast<AddPointLog*>(state);
   log->calls.push_back({xyz[0], xyz[1], xyz[2]});
   return reinterpret_cast<st_GCoreVertex*>(static_cast<std::uintptr_t>(0x1000 + 0x10 * log->calls.size()));
 }
@@ -249,7 +249,7 @@ st_GCoreVertex* RecordAddPoint(void* state, double* xyz) {
 class EdgeCrossingPoint : public ::testing::Test {
  protected:
   void SetUp() override {
-    edit.state = &log;
+    edit.state = reinterpret_cast<st_MeshEditState*>(&log);
     edit.addPoint = &RecordAddPoint;
     saved = editm;
     editm = &edit;
@@ -273,8 +273,8 @@ class EdgeCrossingPoint : public ::testing::Test {
   }
 
   AddPointLog log;
-  s_LegacyMeshEdit edit;
-  s_LegacyMeshEdit* saved = nullptr;
+  st_MeshEditOp edit{};  // only addPoint is used
+  st_MeshEditOp* saved = nullptr;
   V3* pl = nullptr;
   V3* sp = nullptr;
   st_GCoreVertex** ids = nullptr;

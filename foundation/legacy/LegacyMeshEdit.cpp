@@ -1,3 +1,0 @@
-#include "foundation/legacy/LegacyMeshEdit.h"
-
-s_LegacyMeshEdit* editm = nullptr;

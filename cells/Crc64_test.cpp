@@ -54,7 +54,7 @@ TEST(Crc64, MatchesDefinitionOnEveryShortLengthAndRandomBuffers) {
   std::mt19937_64 rng(7);
   std::vector<unsigned char> buf(5000);
   for (auto& b : buf) b = static_cast<unsigned char>(rng());
-  for (std::size_t n = 0; n <= 64; ++n) {
+  for (std::size_t n = 0; n <= 600; ++n) {
     for (std::size_t offset : {0u, 1u, 3u}) {  // unaligned starts too
       ASSERT_EQ(Crc64(buf.data() + offset, n), BitwiseCrc(buf.data() + offset, n))
           << "length " << n << " offset " << offset;

@@ -15,3 +15,10 @@ endif()
 function(zarvo_apply_options target)
   target_compile_options(${target} PRIVATE ${ZARVO_WARNINGS})
 endfunction()
+
+# Test programs compile at -O0: gtest's macros are costly to optimise under the
+# sanitizers, and the code under test keeps the build type's level.
+function(zarvo_apply_test_options target)
+  zarvo_apply_options(${target})
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+endfunction()

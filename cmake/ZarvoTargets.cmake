@@ -32,7 +32,7 @@ function(zarvo_add_test_program folder)
   if(TARGET zarvo_modeler)
     target_link_libraries(${name} PRIVATE zarvo_modeler)
   endif()
-  zarvo_apply_options(${name})
+  zarvo_apply_test_options(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")

@@ -1,2 +1,10 @@
 // The plug-in's entry: the module descriptor the host reads when it loads the
-// library. The descriptor joins this file with the host interface.
+// library, the only symbol the library exports.
+
+#include "host/ServerTable.h"
+#include "host/Startup.h"
+#include "sdk/Module.h"
+
+extern "C" __attribute__((visibility("default"))) const st_ModuleDescriptor _mod_descrip = {
+    MODULE_SYNC_WORD, MODULE_DESCRIPTOR_VERSION, MODULE_MACHINE_TYPE, &Startup, &Shutdown,
+    server_table};

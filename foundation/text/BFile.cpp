@@ -1,5 +1,6 @@
 #include "foundation/text/BFile.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -67,7 +68,7 @@ void BFile::WriteSTR(const DynamicString<char>& s) {
 bool BFile::ReadSTR(DynamicString<char>& s) {
   if (!file) return false;
   int n = 0;
-  if (QFScanf(file, "%d", &n) != 1 || n < 0) return false;
+  if (QFScanf(file, "%d", &n) != 1 || n < 0 || n == INT_MAX) return false;
   // The one blank the writer puts after the length. Only that one is
   // skipped, so a text that starts with white space keeps it.
   const int sep = std::fgetc(file);

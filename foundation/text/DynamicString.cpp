@@ -420,7 +420,8 @@ bool DynamicString<T>::Import(MemBlockR& in, double /*version*/)
   requires kChar
 {
   std::int32_t n = 0;
-  if (!in.ReadNext(n) || n < 0) return false;
+  // A count of n + 1 must fit the string's int count.
+  if (!in.ReadNext(n) || n < 0 || n == INT32_MAX) return false;
   if (2 * static_cast<std::uint64_t>(n) > in.Remaining()) return false;
   if (n == 0) {
     // A stored empty text: drop what the string held before.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/containers/Container.h"
+
 Path<char>::Path(const char* text, bool stripExtension) : DynamicString<char>(text) {
   if (!stripExtension || str.count <= 1) return;
   const int len = static_cast<int>(std::strlen(str.items));
@@ -49,4 +51,22 @@ Path<char> Path<char>::operator+(const DynamicString<char>& element) const {
   Path joined(*this);
   joined.JoinPath(element.Text());
   return joined;
+}
+
+void Path<char>::DecomposePath(Container<DynamicString<char>>& out) const {
+  if (str.count <= 1) return;
+  const int len = str.count - 1;
+  int start = 0;
+  for (int i = 0; i < len; ++i) {
+    if (str.items[i] != '/' && str.items[i] != '\0') continue;
+    auto* element = new DynamicString<char>;
+    element->SetString(str.items + start, i - start);
+    out.items = MoveItemToCont(out.items, out.count, out.capacity, element, 16);
+    start = i + 1;
+  }
+  if (start < len) {
+    auto* element = new DynamicString<char>;
+    element->SetString(str.items + start, len - start);
+    out.items = MoveItemToCont(out.items, out.count, out.capacity, element, 16);
+  }
 }

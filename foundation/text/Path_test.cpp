@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "foundation/containers/Container.h"
 
 using P = Path<char>;
 
@@ -54,4 +57,35 @@ TEST(Path, JoinPath) {
   a.JoinPath(nullptr);
   EXPECT_STREQ(a.Text(), "a");
   EXPECT_STREQ((a + DynamicString<char>()).Text(), "a");
+}
+
+namespace {
+
+std::vector<std::string> Elements(const char* path) {
+  Container<DynamicString<char>> out;
+  P(path).DecomposePath(out);
+  std::vector<std::string> v;
+  for (int i = 0; i < out.count; ++i) v.push_back(out.items[i]->Text());
+  return v;
+}
+
+}  // namespace
+
+TEST(Path, DecomposePath) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Elements("/Users/me/Library/"), (V{"", "Users", "me", "Library"}));
+  EXPECT_EQ(Elements("a//b"), (V{"a", "", "b"}));
+  EXPECT_EQ(Elements("a"), (V{"a"}));
+  EXPECT_EQ(Elements("/"), (V{""}));
+  EXPECT_EQ(Elements(""), V{});
+  EXPECT_EQ(Elements(nullptr), V{});
+
+  // Appends to what out holds; each element is its own string.
+  Container<DynamicString<char>> out;
+  P("x/y").DecomposePath(out);
+  P("z").DecomposePath(out);
+  ASSERT_EQ(out.count, 3);
+  EXPECT_STREQ(out.items[2]->Text(), "z");
+  EXPECT_EQ(out.items[0]->Count(), 2);
+  EXPECT_EQ(out.capacity, 16);
 }

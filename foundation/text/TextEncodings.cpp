@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundation/containers/Container.h"
 #include "foundation/text/DynamicString.h"
 
 namespace {
@@ -339,6 +340,40 @@ bool DynamicString<T>::DecodeCmdLine()
   return true;
 }
 
+template <class T>
+void DynamicString<T>::SeparateArguments(Container<DynamicString<char>>& out) const
+  requires kChar
+{
+  if (str.count <= 0) return;
+  out.ReAllocMem(out.count + str.count);
+  const char* s = str.items;
+  auto take = [&out](const char* from, int n) {
+    auto* arg = new DynamicString<char>;
+    arg->SetString(from, n);
+    out.items = MoveItemToCont(out.items, out.count, out.capacity, arg, 1);
+  };
+  int i = 0;
+  for (;;) {
+    while (s[i] == ' ') ++i;
+    if (s[i] == '\0') return;
+    if (s[i] == '"') {
+      const char* close = std::strchr(s + i + 1, '"');
+      if (!close) {
+        // No closing quote: the argument keeps its opening quote.
+        take(s + i, static_cast<int>(std::strlen(s + i)));
+        return;
+      }
+      take(s + i + 1, static_cast<int>(close - (s + i + 1)));
+      i = static_cast<int>(close - s) + 1;
+      continue;
+    }
+    int e = i;
+    while (s[e] != '\0' && s[e] != ' ') ++e;
+    take(s + i, e - i);
+    i = e;
+  }
+}
+
 // -------------------------------------------------- explicit instantiation
 
 template bool DynamicString<char>::UTF8_to_UCS2(const DynamicString<char>&, DynamicString<wchar_t>&);
@@ -371,3 +406,4 @@ template bool DynamicString<wchar_t>::T_to_UCS2(const DynamicString<wchar_t>&, D
 template void DynamicString<char>::ImportBase64(const void*, unsigned long long);
 template void DynamicString<char>::EncodeCmdLine();
 template bool DynamicString<char>::DecodeCmdLine();
+template void DynamicString<char>::SeparateArguments(Container<DynamicString<char>>&) const;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
+#include "foundation/containers/Container.h"
 #include "foundation/text/DynamicString.h"
 
 using Str = DynamicString<char>;
@@ -193,4 +196,29 @@ TEST(TextEncodings, DecodeCmdLine) {
   Str unset;
   EXPECT_TRUE(unset.DecodeCmdLine());
   EXPECT_EQ(unset.Count(), 1);
+}
+
+namespace {
+
+std::vector<std::string> Args(const Str& s) {
+  Container<Str> out;
+  s.SeparateArguments(out);
+  std::vector<std::string> v;
+  for (int i = 0; i < out.count; ++i) v.push_back(out.items[i]->Text());
+  return v;
+}
+
+}  // namespace
+
+TEST(TextEncodings, SeparateArguments) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Args(Str("-drop  -window_pos 10 20")), (V{"-drop", "-window_pos", "10", "20"}));
+  EXPECT_EQ(Args(Str("\"a b\" c")), (V{"a b", "c"}));
+  EXPECT_EQ(Args(Str("\"ab")), (V{"\"ab"}));
+  EXPECT_EQ(Args(Str("x\"\"y")), (V{"x\"\"y"}));
+  EXPECT_EQ(Args(Str("\"\" z")), (V{"", "z"}));
+  EXPECT_EQ(Args(Str("  lead trail  ")), (V{"lead", "trail"}));
+  EXPECT_EQ(Args(Str("tab\there")), (V{"tab\there"}));  // only 0x20 separates
+  EXPECT_EQ(Args(Str("")), V{});
+  EXPECT_EQ(Args(Str()), V{});
 }

@@ -1,0 +1,40 @@
+#include "host/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "host/ModuleGlobals.h"
+#include "host/ServerTable.h"
+
+TEST(Startup, AnswersTokenFourAndShutsDown) {
+  void* token = Startup();
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(token), 4u);
+  Shutdown(token);
+  // A host that starts the module again gets the same token.
+  token = Startup();
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(token), 4u);
+  Shutdown(nullptr);
+}
+
+TEST(Startup, ActivationGlobalsStartEmpty) {
+  EXPECT_EQ(globalm, nullptr);
+  EXPECT_EQ(localm, nullptr);
+  EXPECT_EQ(editm, nullptr);
+}
+
+TEST(ServerTable, EndsWithAnEmptyRecord) {
+  int n = 0;
+  while (server_table[n].className) {
+    const st_ServerRecord& r = server_table[n];
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(std::string(r.name).rfind("MENU_ZARVO2020_", 0), 0u);
+    EXPECT_NE(r.activate, nullptr);
+    ASSERT_NE(r.tags, nullptr);
+    EXPECT_EQ(r.tags[0].tag, SRVTAG_USERNAME);
+    ++n;
+  }
+  EXPECT_EQ(server_table[n].name, nullptr);
+  EXPECT_EQ(server_table[n].activate, nullptr);
+  EXPECT_EQ(server_table[n].tags, nullptr);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Answers to the dialogs a plug-in opens, queued by a test or the program's
+// script and taken in order: file requests, colour picks, OK/cancel
+// questions and modal panels (values to set, buttons to press, then OK or
+// cancel). A dialog with no queued answer is cancelled, and the journal says
+// so.
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace modeler {
+
+struct PanelAction {
+  enum Kind { kSet, kPress } kind = kSet;
+  // A control id ("0x8001" or "32769") or, when it is not a number, a label.
+  std::string control;
+  std::string value;  // kSet: the value as text ("1", "0.5", "1 2 3", "name")
+};
+
+struct PanelAnswer {
+  std::vector<PanelAction> actions;
+  bool ok = true;
+};
+
+struct ColorAnswer {
+  bool ok = false;
+  float rgb[3] = {0, 0, 0};
+};
+
+class DialogScript {
+ public:
+  void AnswerFile(const std::string& path) { files.push_back(path); }
+  void CancelFile() { files.push_back(std::nullopt); }
+  void AnswerColor(float r, float g, float b) { colors.push_back(ColorAnswer{true, {r, g, b}}); }
+  void CancelColor() { colors.push_back(ColorAnswer{}); }
+  void AnswerOkCancel(bool ok) { okCancels.push_back(ok); }
+  void AnswerPanel(const PanelAnswer& a) { panels.push_back(a); }
+
+  // Each answers the next queued answer of its kind and drops it; nothing
+  // when the queue is empty.
+  std::optional<std::optional<std::string>> NextFile();
+  std::optional<ColorAnswer> NextColor();
+  std::optional<bool> NextOkCancel();
+  std::optional<PanelAnswer> NextPanel();
+
+  bool Empty() const;
+  void Clear();
+
+ private:
+  std::deque<std::optional<std::string>> files;
+  std::deque<ColorAnswer> colors;
+  std::deque<bool> okCancels;
+  std::deque<PanelAnswer> panels;
+};
+
+// A control reference of a PanelAction as an id, when it is a number.
+std::optional<unsigned long> ControlId(const std::string& control);
+
+}  // namespace modeler

@@ -1,0 +1,389 @@
+#include "modeler/Host.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "modeler/SceneFile.h"
+#include "sdk/Command.h"
+
+namespace modeler {
+
+namespace {
+
+Host* current = nullptr;
+
+// The records handed to commands stay alive for the whole session, so a
+// command that keeps its record past its activation still reaches the host.
+struct CommandRecord {
+  st_LWModCommand record{};
+  std::string argument;
+};
+std::deque<std::unique_ptr<CommandRecord>> commandRecords;
+
+int EvaluateEntry(void* data, const char* command) {
+  Host* host = static_cast<Host*>(data);
+  if (host != Host::Current() || !command) return CMDERR_BADARGS;
+  try {
+    return host->Evaluate(command);
+  } catch (...) {
+    return CMDERR_FAILED;
+  }
+}
+
+st_MeshEditOp* EditBeginEntry(int, int, int selectionMode) {
+  Host* host = Host::Current();
+  if (!host) return nullptr;
+  try {
+    return host->BeginEdit(selectionMode, EditKind::kCommand);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+// Splits a host command into its name and arguments: the name is the
+// leading run of letters, digits and '_'; arguments are quoted texts or
+// words separated by blanks.
+bool SplitCommand(const std::string& text, std::string& name, std::vector<std::string>& args) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+    name += text[i++];
+  while (i < text.size()) {
+    if (text[i] == ' ' || text[i] == '\t') {
+      ++i;
+      continue;
+    }
+    std::string arg;
+    if (text[i] == '"') {
+      std::size_t close = text.find('"', i + 1);
+      if (close == std::string::npos) return false;
+      arg = text.substr(i + 1, close - i - 1);
+      i = close + 1;
+    } else {
+      while (i < text.size() && text[i] != ' ' && text[i] != '\t') arg += text[i++];
+    }
+    args.push_back(arg);
+  }
+  return !name.empty();
+}
+
+bool ParseLayerNumber(const std::string& s, int& out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end != 0 || errno == ERANGE || v < 1 || v > kMaxLayerNumber) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+Host::Host() {
+  previous = current;
+  current = this;
+  SetCurrentSurface(scene.currentSurface);
+}
+
+Host::~Host() {
+  UnloadPlugin();
+  if (current == this) current = previous;
+}
+
+Host* Host::Current() { return current; }
+
+bool Host::LoadPlugin(const std::string& path, std::string& error) {
+  UnloadPlugin();
+  if (!plugin.Load(path, error)) {
+    journal.Note("refused " + path + ": " + error);
+    return false;
+  }
+  journal.Note("loaded " + path + " (" + std::to_string(plugin.Servers().size()) + " servers)");
+  polygonTypes.ActivateAll();
+  return true;
+}
+
+void Host::UnloadPlugin() {
+  if (!plugin.Loaded()) return;
+  if (tool) EndTool(true);
+  polygonTypes.ReleaseAll();
+  plugin.Unload();
+  journal.Note("unloaded the plug-in");
+}
+
+int Host::RunCommand(const std::string& server, const std::string& argument, std::string& error) {
+  const ServerInfo* s = plugin.Find(server);
+  if (!s) {
+    error = "the plug-in has no server " + server;
+    return -1;
+  }
+  if (s->className != SERVER_CLASS_COMMAND) {
+    error = server + " is a " + s->className + ", not a " + SERVER_CLASS_COMMAND;
+    return -1;
+  }
+  if (!s->activate) {
+    error = server + " has no activation function";
+    return -1;
+  }
+  if (openEdit) {
+    error = "a mesh edit is open";
+    return -1;
+  }
+  commandRecords.push_back(std::make_unique<CommandRecord>());
+  CommandRecord& c = *commandRecords.back();
+  c.argument = argument;
+  c.record.data = this;
+  c.record.argument = c.argument.c_str();
+  c.record.evaluate = &EvaluateEntry;
+  c.record.editBegin = &EditBeginEntry;
+  journal.Note("command " + server + (argument.empty() ? "" : " \"" + argument + "\""));
+  const std::string outer = running;
+  running = server;
+  const int result = s->activate(COMMAND_INTERFACE_VERSION, &Host::Global, &c.record, nullptr);
+  if (openEdit) {
+    journal.Note(server + " left its mesh edit open; the edit is dropped");
+    openEdit->Done(EDERR_USERABORT, 0);
+  }
+  running = outer;
+  journal.Note("command " + server + " answered " + std::to_string(result));
+  return result;
+}
+
+bool Host::StartTool(const std::string& server, std::string& error) {
+  const ServerInfo* s = plugin.Find(server);
+  if (!s) {
+    error = "the plug-in has no server " + server;
+    return false;
+  }
+  if (s->className != SERVER_CLASS_TOOL) {
+    error = server + " is a " + s->className + ", not a " + SERVER_CLASS_TOOL;
+    return false;
+  }
+  if (openEdit) {
+    error = "a mesh edit is open";
+    return false;
+  }
+  if (tool) EndTool(true);
+  auto session = std::make_unique<ToolSession>(*this, server);
+  tool = std::move(session);
+  if (!tool->Activate(error)) {
+    tool.reset();
+    return false;
+  }
+  return true;
+}
+
+void Host::EndTool(bool keep) {
+  if (!tool) return;
+  std::unique_ptr<ToolSession> ending = std::move(tool);
+  ending->End(keep);
+}
+
+int Host::ActivateRaw(const std::string& server, int version, void* local, std::string& error) {
+  const ServerInfo* s = plugin.Find(server);
+  if (!s || !s->activate) {
+    error = "the plug-in has no server " + server;
+    return -1;
+  }
+  running = server;
+  const int result = s->activate(version, &Host::Global, local, nullptr);
+  running.clear();
+  return result;
+}
+
+std::string Host::CurrentSurface() const {
+  return std::string(surfaceBuffer.data(), strnlen(surfaceBuffer.data(), surfaceBuffer.size() - 1));
+}
+
+void Host::SetCurrentSurface(const std::string& name) {
+  surfaceBuffer.fill(0);
+  std::memcpy(surfaceBuffer.data(), name.data(), std::min(name.size(), surfaceBuffer.size() - 1));
+  scene.currentSurface = surfaceBuffer.data();
+}
+
+void Host::SyncToScene() { scene.currentSurface = CurrentSurface(); }
+
+void Host::ReplaceScene(const Scene& next) {
+  const Id keep = scene.NextId();
+  const std::string texture = scene.currentTexture;
+  scene = next;
+  scene.KeepIdsAbove(keep);
+  scene.currentSurface = CurrentSurface();
+  scene.currentTexture = texture;
+}
+
+bool Host::LoadScene(const std::string& path, std::string& error) {
+  if (openEdit || tool) {
+    error = "cannot load a scene while a mesh edit or a tool is active";
+    return false;
+  }
+  Scene fresh = scene;
+  if (!LoadSceneFile(path, fresh, error)) return false;
+  ReplaceScene(fresh);
+  SetCurrentSurface(fresh.currentSurface);
+  scene.currentTexture = fresh.currentTexture;
+  undo.clear();
+  journal.Note("loaded scene " + path);
+  return true;
+}
+
+bool Host::SaveScene(const std::string& path, std::string& error) {
+  SyncToScene();
+  if (!SaveSceneFile(scene, path, error)) return false;
+  journal.Note("saved scene " + path);
+  return true;
+}
+
+st_MeshEditOp* Host::BeginEdit(int selectionMode, EditKind kind) {
+  if (openEdit) {
+    journal.Note(Who() + " asked for a mesh edit while one is open: refused");
+    return nullptr;
+  }
+  SyncToScene();
+  edits.push_back(std::make_unique<MeshEdit>(*this, selectionMode, kind));
+  openEdit = edits.back().get();
+  editSet.insert(openEdit);
+  return openEdit->Op();
+}
+
+void Host::EditEnded(MeshEdit& edit, int error, int selm) {
+  if (&edit == openEdit) openEdit = nullptr;
+  if (error != EDERR_NONE) {
+    ReplaceScene(edit.Before());
+    journal.Note("mesh edit of " + Who() + " dropped (error " + std::to_string(error) + ")");
+    return;
+  }
+  scene.Compact();
+  if (selm & EDSELM_CLEARCURRENT) {
+    Object& o = scene.CurrentObject();
+    for (Layer& l : o.layers) {
+      for (Point& p : l.points) p.selected = false;
+      for (Polygon& p : l.polygons) p.selected = false;
+    }
+  }
+  if (selm & EDSELM_SELECTNEW)
+    for (Id id : edit.Added()) {
+      if (Point* p = scene.FindPoint(id)) p->selected = true;
+      if (Polygon* p = scene.FindPolygon(id)) p->selected = true;
+    }
+  if (edit.Kind() == EditKind::kCommand && (edit.Modified() || selm != 0))
+    PushUndo(edit.Before());
+}
+
+void Host::PushUndo(const Scene& before) {
+  undo.push_back(before);
+  if (undo.size() > kUndoDepth) undo.erase(undo.begin());
+}
+
+bool Host::Undo() {
+  if (openEdit || tool || undo.empty()) return false;
+  ReplaceScene(undo.back());
+  undo.pop_back();
+  return true;
+}
+
+int Host::Evaluate(const std::string& command) {
+  std::string name;
+  std::vector<std::string> args;
+  int result = CMDERR_NONE;
+  auto note = [&](int r) {
+    journal.Note("evaluate " + command + " -> " + std::to_string(r));
+    return r;
+  };
+  if (!SplitCommand(command, name, args)) return note(CMDERR_BADARGS);
+  if (openEdit) return note(CMDERR_FAILED);
+  Object& o = scene.CurrentObject();
+  if (name == "NEW") {
+    if (!args.empty()) return note(CMDERR_BADARGS);
+    Object fresh;
+    fresh.name = "Unnamed " + std::to_string(scene.objects.size() + 1);
+    scene.objects.push_back(std::move(fresh));
+    scene.current = static_cast<int>(scene.objects.size()) - 1;
+    scene.Reindex();
+  } else if (name == "SETALAYER") {
+    int n;
+    if (args.size() != 1 || !ParseLayerNumber(args[0], n)) return note(CMDERR_BADARGS);
+    o.primary = n;
+    o.foreground = {n};
+    o.background.erase(std::remove(o.background.begin(), o.background.end(), n),
+                       o.background.end());
+    o.LayerNumber(n);
+    scene.Reindex();
+  } else if (name == "SETLAYERNAME") {
+    if (args.size() != 1) return note(CMDERR_BADARGS);
+    o.LayerNumber(o.primary).name = args[0];
+    scene.Reindex();
+  } else if (name == "SAVE") {
+    if (args.size() != 1 || args[0].empty()) return note(CMDERR_BADARGS);
+    SyncToScene();
+    std::ofstream out(args[0], std::ios::binary);
+    if (!out) return note(CMDERR_FAILED);
+    SaveObject(scene, scene.current, out);
+    out.flush();
+    if (!out) return note(CMDERR_FAILED);
+  } else if (name == "SEL_POINT" || name == "SEL_POLYGON") {
+    if (args.size() != 1 || args[0] != "CLEAR") return note(CMDERR_BADARGS);
+    for (int n : o.foreground)
+      if (Layer* l = o.FindLayer(n)) {
+        if (name == "SEL_POINT")
+          for (Point& p : l->points) p.selected = false;
+        else
+          for (Polygon& p : l->polygons) p.selected = false;
+      }
+  } else if (name == "UNDO") {
+    if (!args.empty()) return note(CMDERR_BADARGS);
+    result = Undo() ? CMDERR_NONE : CMDERR_FAILED;
+  } else {
+    result = CMDERR_UNKNOWN;
+  }
+  return note(result);
+}
+
+const char* Host::Intern(const std::string& text) { return interned.insert(text).first->c_str(); }
+
+const void* Host::VMapHandle(std::uint32_t type, const std::string& name) {
+  return &*vmapKeys.insert({type, name}).first;
+}
+
+bool Host::VMapKey(const void* handle, std::uint32_t& type, std::string& name) const {
+  for (const auto& key : vmapKeys)
+    if (&key == handle) {
+      type = key.first;
+      name = key.second;
+      return true;
+    }
+  return false;
+}
+
+std::vector<int> Host::LayersOf(int selector) const {
+  const Object& o = scene.CurrentObject();
+  std::vector<int> out;
+  switch (selector) {
+    case OPLYR_PRIMARY:
+      out = {o.primary};
+      break;
+    case OPLYR_FG:
+      out = o.foreground;
+      break;
+    case OPLYR_BG:
+      out = o.background;
+      break;
+    case OPLYR_SELECT:
+      out = o.foreground;
+      out.insert(out.end(), o.background.begin(), o.background.end());
+      break;
+    case OPLYR_ALL:
+      for (const Layer& l : o.layers) out.push_back(l.number);
+      break;
+    default:
+      break;
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+}  // namespace modeler

@@ -1,0 +1,87 @@
+#include "modeler/PluginModule.h"
+
+#include <gtest/gtest.h>
+
+#include "modeler/Host.h"
+
+namespace modeler {
+namespace {
+
+TEST(PluginModule, ListsTheTestPluginsServers) {
+  PluginModule m;
+  std::string error;
+  ASSERT_TRUE(m.Load(ZARVO_TEST_PLUGIN, error)) << error;
+  EXPECT_EQ(m.Version(), 3u);
+  EXPECT_EQ(m.Machine(), 0x400u);
+  ASSERT_EQ(m.Servers().size(), 5u);
+  const ServerInfo* quad = m.Find("TEST_AddQuad");
+  ASSERT_NE(quad, nullptr);
+  EXPECT_EQ(quad->className, "CommandSequence");
+  EXPECT_EQ(quad->userName, "Add Quad");
+  EXPECT_EQ(quad->buttonName, "Add Quad");
+  EXPECT_EQ(quad->group, "TEST_Group");
+  EXPECT_FALSE(quad->hasEnable);
+  const ServerInfo* remove = m.Find("TEST_Remove");
+  ASSERT_NE(remove, nullptr);
+  EXPECT_TRUE(remove->hasEnable);
+  EXPECT_EQ(remove->enable, "pol");
+  EXPECT_EQ(m.Find("TEST_Box")->className, "MeshEditTool");
+  EXPECT_EQ(m.Find("TEST_Type")->className, "PolygonHandler");
+  EXPECT_EQ(m.Find("TEST_Type")->group, "");
+  EXPECT_EQ(m.Find("missing"), nullptr);
+
+  const std::string table = ServerTableText(m);
+  EXPECT_NE(table.find("5 servers"), std::string::npos) << table;
+  EXPECT_NE(table.find("CommandSequence  \"TEST_Remove\"  user \"Remove\"  group TEST_Group  "
+                       "enable \"pol\""),
+            std::string::npos)
+      << table;
+  m.Unload();
+  EXPECT_FALSE(m.Loaded());
+  EXPECT_TRUE(m.Servers().empty());
+}
+
+TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
+  PluginModule m;
+  std::string error;
+  ASSERT_TRUE(m.Load(ZARVO_PLUGIN, error)) << error;
+  EXPECT_EQ(m.Version(), 3u);
+  EXPECT_EQ(m.Machine(), 0x400u);
+  // No tool exists yet, so the table holds only its end record.
+  EXPECT_TRUE(m.Servers().empty());
+  EXPECT_NE(ServerTableText(m).find("(no servers)"), std::string::npos);
+}
+
+TEST(PluginModule, RefusesFilesThatAreNotPlugins) {
+  struct Case {
+    const char* path;
+    const char* message;
+  } cases[] = {
+      {ZARVO_MODELER_SOURCE_DIR "/SCENE_FORMAT.md", "cannot load"},
+      {ZARVO_MODELER_SOURCE_DIR "/no such file.so", "cannot load"},
+      {ZARVO_BAD_SYNC_PLUGIN, "bad sync word 0x12345678 (expected 0x04121994)"},
+      {ZARVO_BAD_VERSION_PLUGIN, "descriptor version 2, this host reads 3"},
+      {ZARVO_NO_DESCRIPTOR_PLUGIN, "exports no module descriptor _mod_descrip"},
+      {ZARVO_NO_START_PLUGIN, "refused to start"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    PluginModule m;
+    std::string error;
+    EXPECT_FALSE(m.Load(c.path, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_FALSE(m.Loaded());
+  }
+}
+
+TEST(PluginModule, HostNotesARefusalAndKeepsWorking) {
+  Host host;
+  std::string error;
+  EXPECT_FALSE(host.LoadPlugin(ZARVO_BAD_SYNC_PLUGIN, error));
+  EXPECT_NE(host.journal.lines.back().find("refused"), std::string::npos);
+  EXPECT_TRUE(host.LoadPlugin(ZARVO_TEST_PLUGIN, error)) << error;
+  EXPECT_EQ(host.Plugin().Servers().size(), 5u);
+}
+
+}  // namespace
+}  // namespace modeler

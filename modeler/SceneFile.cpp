@@ -1,0 +1,639 @@
+#include "modeler/SceneFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+namespace modeler {
+
+std::string QuoteText(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c > 0x7E) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+namespace {
+
+std::string Num(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+std::string NumF(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+  return buf;
+}
+
+std::string CodeToken(std::uint32_t code) {
+  const std::string text = CodeText(code);
+  return text.size() == 4 ? QuoteText(text) : text;
+}
+
+bool Gone(const Point& p) { return p.removed && p.uses == 0; }
+
+void WriteObject(const Object& o, std::ostream& out) {
+  out << "object " << QuoteText(o.name) << "\n";
+  out << "active " << o.primary << " " << o.foreground.size();
+  for (int n : o.foreground) out << " " << n;
+  out << " " << o.background.size();
+  for (int n : o.background) out << " " << n;
+  out << "\n";
+  out << "surfaces " << o.surfaces.size() << "\n";
+  for (const Surface& s : o.surfaces)
+    out << "  surface " << QuoteText(s.name) << " " << Num(s.color[0]) << " " << Num(s.color[1])
+        << " " << Num(s.color[2]) << "\n";
+  out << "layers " << o.layers.size() << "\n";
+  for (const Layer& l : o.layers) {
+    out << "layer " << l.number << " " << QuoteText(l.name) << "\n";
+    std::unordered_map<Id, long> pointAt, polyAt;
+    long n = 0;
+    for (const Point& p : l.points)
+      if (!Gone(p)) pointAt[p.id] = n++;
+    out << "  points " << n << "\n";
+    for (const Point& p : l.points)
+      if (!Gone(p))
+        out << "    p " << Num(p.pos[0]) << " " << Num(p.pos[1]) << " " << Num(p.pos[2]) << " "
+            << (p.selected ? 1 : 0) << "\n";
+    n = 0;
+    for (const Polygon& pol : l.polygons)
+      if (!pol.removed) polyAt[pol.id] = n++;
+    out << "  polygons " << n << "\n";
+    for (const Polygon& pol : l.polygons) {
+      if (pol.removed) continue;
+      out << "    poly " << CodeToken(pol.type) << " " << QuoteText(pol.surface) << " "
+          << (pol.selected ? 1 : 0) << " " << pol.points.size();
+      for (Id v : pol.points) {
+        auto it = pointAt.find(v);
+        out << " " << (it == pointAt.end() ? -1 : it->second);
+      }
+      out << " " << pol.tags.size() << "\n";
+      for (const auto& [code, text] : pol.tags)
+        out << "      tag " << CodeToken(code) << " " << QuoteText(text) << "\n";
+    }
+    out << "  vmaps " << l.vmaps.size() << "\n";
+    for (const VMap& m : l.vmaps) {
+      std::vector<std::pair<long, const std::vector<float>*>> plain;
+      for (const auto& [id, v] : m.values) {
+        auto it = pointAt.find(id);
+        if (it != pointAt.end()) plain.emplace_back(it->second, &v);
+      }
+      std::sort(plain.begin(), plain.end());
+      std::vector<std::pair<std::pair<long, long>, const std::vector<float>*>> onPoly;
+      for (const auto& [key, v] : m.polyValues) {
+        auto ip = pointAt.find(key.first);
+        auto iq = polyAt.find(key.second);
+        if (ip != pointAt.end() && iq != polyAt.end())
+          onPoly.push_back({{ip->second, iq->second}, &v});
+      }
+      std::sort(onPoly.begin(), onPoly.end());
+      out << "    vmap " << CodeToken(m.type) << " " << QuoteText(m.name) << " " << m.dim << " "
+          << plain.size() << " " << onPoly.size() << "\n";
+      for (const auto& [at, v] : plain) {
+        out << "      v " << at;
+        for (float f : *v) out << " " << NumF(f);
+        out << "\n";
+      }
+      for (const auto& [at, v] : onPoly) {
+        out << "      vp " << at.first << " " << at.second;
+        for (float f : *v) out << " " << NumF(f);
+        out << "\n";
+      }
+    }
+  }
+}
+
+// ---- reading ----
+
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+
+struct Line {
+  long number = 0;
+  std::vector<Token> tokens;
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool Tokenize(const std::string& s, std::vector<Token>& tokens, std::string& error) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == ' ' || s[i] == '\t' || s[i] == '\r') {
+      ++i;
+      continue;
+    }
+    Token t;
+    if (s[i] == '"') {
+      t.quoted = true;
+      ++i;
+      bool closed = false;
+      while (i < s.size()) {
+        char c = s[i++];
+        if (c == '"') {
+          closed = true;
+          break;
+        }
+        if (c != '\\') {
+          t.text += c;
+          continue;
+        }
+        if (i >= s.size()) break;
+        char e = s[i++];
+        if (e == '\\' || e == '"') {
+          t.text += e;
+        } else if (e == 'n') {
+          t.text += '\n';
+        } else if (e == 't') {
+          t.text += '\t';
+        } else if (e == 'x') {
+          if (i + 2 > s.size() || HexDigit(s[i]) < 0 || HexDigit(s[i + 1]) < 0) {
+            error = "bad \\x escape in a text";
+            return false;
+          }
+          t.text += static_cast<char>(HexDigit(s[i]) * 16 + HexDigit(s[i + 1]));
+          i += 2;
+        } else {
+          error = std::string("unknown escape \\") + e + " in a text";
+          return false;
+        }
+      }
+      if (!closed) {
+        error = "a text is not closed with a quote";
+        return false;
+      }
+      if (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r') {
+        error = "a quoted text runs into the next token";
+        return false;
+      }
+    } else {
+      while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r') {
+        if (s[i] == '"') {
+          error = "a quote inside a bare token";
+          return false;
+        }
+        t.text += s[i++];
+      }
+    }
+    tokens.push_back(std::move(t));
+  }
+  return true;
+}
+
+class Reader {
+ public:
+  Reader(std::vector<Line> lines) : lines(std::move(lines)) {}
+
+  std::string error;
+
+  bool AtEnd() const { return pos >= lines.size(); }
+  std::size_t Left() const { return lines.size() - pos; }
+
+  // The next line, which must start with `keyword` and have `count` tokens
+  // after it (any number when count is negative).
+  const Line* Take(const char* keyword, int count) {
+    if (AtEnd()) {
+      error = std::string("the file ends where \"") + keyword + "\" is expected";
+      return nullptr;
+    }
+    const Line& l = lines[pos];
+    if (l.tokens[0].quoted || l.tokens[0].text != keyword) {
+      Fail(l, std::string("\"") + keyword + "\" expected, found \"" + l.tokens[0].text + "\"");
+      return nullptr;
+    }
+    if (count >= 0 && static_cast<int>(l.tokens.size()) - 1 != count) {
+      Fail(l, std::string("\"") + keyword + "\" takes " + std::to_string(count) +
+                  " values, the line has " + std::to_string(l.tokens.size() - 1));
+      return nullptr;
+    }
+    ++pos;
+    return &l;
+  }
+
+  bool Fail(const Line& l, const std::string& what) {
+    error = "line " + std::to_string(l.number) + ": " + what;
+    return false;
+  }
+
+  bool Int(const Line& l, std::size_t i, long long lo, long long hi, long long& out,
+           const char* what) {
+    const Token& t = l.tokens[i];
+    char* end = nullptr;
+    errno = 0;
+    long long v = t.quoted || t.text.empty() ? 0 : std::strtoll(t.text.c_str(), &end, 10);
+    if (t.quoted || t.text.empty() || *end != 0 || errno == ERANGE)
+      return Fail(l, std::string(what) + " is not a whole number: \"" + t.text + "\"");
+    if (v < lo || v > hi)
+      return Fail(l, std::string(what) + " " + t.text + " is outside " + std::to_string(lo) +
+                         " to " + std::to_string(hi));
+    out = v;
+    return true;
+  }
+
+  // A count of lines that must follow: no more than what is left.
+  bool Count(const Line& l, std::size_t i, long long& out, const char* what) {
+    if (!Int(l, i, 0, std::numeric_limits<long long>::max(), out, what)) return false;
+    if (out > static_cast<long long>(Left()))
+      return Fail(l, std::string(what) + " " + l.tokens[i].text + " exceeds the " +
+                         std::to_string(Left()) + " lines left");
+    return true;
+  }
+
+  bool Double(const Line& l, std::size_t i, double& out, const char* what) {
+    const Token& t = l.tokens[i];
+    char* end = nullptr;
+    double v = t.quoted || t.text.empty() ? 0 : std::strtod(t.text.c_str(), &end);
+    if (t.quoted || t.text.empty() || *end != 0)
+      return Fail(l, std::string(what) + " is not a number: \"" + t.text + "\"");
+    out = v;
+    return true;
+  }
+
+  bool Float(const Line& l, std::size_t i, float& out, const char* what) {
+    double d;
+    if (!Double(l, i, d, what)) return false;
+    if (std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38)
+      return Fail(l, std::string(what) + " " + l.tokens[i].text + " is too large for a float");
+    out = static_cast<float>(d);
+    return true;
+  }
+
+  bool Flag(const Line& l, std::size_t i, bool& out, const char* what) {
+    long long v;
+    if (!Int(l, i, 0, 1, v, what)) return false;
+    out = v != 0;
+    return true;
+  }
+
+  bool Text(const Line& l, std::size_t i, std::string& out, const char* what) {
+    if (!l.tokens[i].quoted) return Fail(l, std::string(what) + " must be a quoted text");
+    out = l.tokens[i].text;
+    return true;
+  }
+
+  bool Code(const Line& l, std::size_t i, std::uint32_t& out, const char* what) {
+    const Token& t = l.tokens[i];
+    std::uint32_t v = 0;
+    if (t.quoted) {
+      if (t.text.size() != 4)
+        return Fail(l, std::string(what) + " \"" + t.text + "\" is not four characters");
+      for (unsigned char c : t.text) v = (v << 8) | c;
+    } else {
+      if (t.text.size() != 10 || t.text[0] != '0' || (t.text[1] != 'x' && t.text[1] != 'X'))
+        return Fail(l, std::string(what) + " \"" + t.text +
+                           "\" is neither four quoted characters nor 0x and eight hex digits");
+      for (std::size_t k = 2; k < 10; ++k) {
+        int d = HexDigit(t.text[k]);
+        if (d < 0) return Fail(l, std::string(what) + " \"" + t.text + "\" has a bad hex digit");
+        v = (v << 4) | static_cast<std::uint32_t>(d);
+      }
+    }
+    if (v == 0) return Fail(l, std::string(what) + " must not be 0");
+    out = v;
+    return true;
+  }
+
+ private:
+  std::vector<Line> lines;
+  std::size_t pos = 0;
+};
+
+bool ReadLayer(Reader& r, Scene& scene, int objectIndex, Layer& layer) {
+  long long n;
+  const Line* l = r.Take("points", 1);
+  if (!l || !r.Count(*l, 1, n, "the point count")) return false;
+  layer.points.reserve(static_cast<std::size_t>(n));
+  for (long long i = 0; i < n; ++i) {
+    const Line* p = r.Take("p", 4);
+    if (!p) return false;
+    Point pt;
+    pt.id = scene.NewId();
+    for (int k = 0; k < 3; ++k)
+      if (!r.Double(*p, 1 + k, pt.pos[k], "a coordinate")) return false;
+    if (!r.Flag(*p, 4, pt.selected, "the selection flag")) return false;
+    layer.points.push_back(pt);
+  }
+
+  const Object& object = scene.objects[objectIndex];
+  l = r.Take("polygons", 1);
+  if (!l || !r.Count(*l, 1, n, "the polygon count")) return false;
+  layer.polygons.reserve(static_cast<std::size_t>(n));
+  for (long long i = 0; i < n; ++i) {
+    const Line* p = r.Take("poly", -1);
+    if (!p) return false;
+    if (p->tokens.size() < 6)
+      return r.Fail(*p, "\"poly\" needs a type, a surface, a flag, a count and a tag count");
+    Polygon pol;
+    pol.id = scene.NewId();
+    long long k;
+    if (!r.Code(*p, 1, pol.type, "the polygon type") ||
+        !r.Text(*p, 2, pol.surface, "the surface name") ||
+        !r.Flag(*p, 3, pol.selected, "the selection flag") ||
+        !r.Int(*p, 4, 0, static_cast<long long>(p->tokens.size()), k, "the vertex count"))
+      return false;
+    if (static_cast<long long>(p->tokens.size()) != 6 + k)
+      return r.Fail(*p, "the polygon lists " + std::to_string(k) + " vertices but the line has " +
+                            std::to_string(static_cast<long long>(p->tokens.size()) - 6) +
+                            " numbers for them");
+    if (!object.FindSurface(pol.surface))
+      return r.Fail(*p, "the polygon's surface " + QuoteText(pol.surface) +
+                            " is not among the object's surfaces");
+    pol.points.reserve(static_cast<std::size_t>(k));
+    for (long long v = 0; v < k; ++v) {
+      long long at;
+      if (!r.Int(*p, 5 + v, 0, static_cast<long long>(layer.points.size()) - 1, at,
+                 "a vertex (point number)"))
+        return false;
+      pol.points.push_back(layer.points[static_cast<std::size_t>(at)].id);
+    }
+    long long tagCount;
+    if (!r.Count(*p, 5 + k, tagCount, "the tag count")) return false;
+    for (long long t = 0; t < tagCount; ++t) {
+      const Line* tl = r.Take("tag", 2);
+      if (!tl) return false;
+      std::uint32_t code;
+      std::string text;
+      if (!r.Code(*tl, 1, code, "the tag") || !r.Text(*tl, 2, text, "the tag's text"))
+        return false;
+      if (!pol.tags.emplace(code, text).second)
+        return r.Fail(*tl, "the polygon has tag " + CodeText(code) + " twice");
+    }
+    layer.polygons.push_back(std::move(pol));
+  }
+
+  l = r.Take("vmaps", 1);
+  if (!l || !r.Count(*l, 1, n, "the vertex map count")) return false;
+  for (long long i = 0; i < n; ++i) {
+    const Line* m = r.Take("vmap", 5);
+    if (!m) return false;
+    VMap map;
+    long long dim, values, polyValues;
+    if (!r.Code(*m, 1, map.type, "the map type") || !r.Text(*m, 2, map.name, "the map name") ||
+        !r.Int(*m, 3, 1, kMaxVMapDim, dim, "the map dimension") ||
+        !r.Count(*m, 4, values, "the value count"))
+      return false;
+    if (!r.Int(*m, 5, 0, static_cast<long long>(r.Left()) - values, polyValues,
+               "the polygon value count"))
+      return false;
+    if (layer.FindVMap(map.type, map.name))
+      return r.Fail(*m, "the layer has map " + CodeText(map.type) + " " + QuoteText(map.name) +
+                            " twice");
+    map.dim = static_cast<int>(dim);
+    for (long long v = 0; v < values; ++v) {
+      const Line* vl = r.Take("v", 1 + map.dim);
+      if (!vl) return false;
+      long long at;
+      if (!r.Int(*vl, 1, 0, static_cast<long long>(layer.points.size()) - 1, at,
+                 "the point number"))
+        return false;
+      std::vector<float> value(static_cast<std::size_t>(map.dim));
+      for (int d = 0; d < map.dim; ++d)
+        if (!r.Float(*vl, 2 + d, value[d], "a map value")) return false;
+      if (!map.values.emplace(layer.points[static_cast<std::size_t>(at)].id, value).second)
+        return r.Fail(*vl, "point " + std::to_string(at) + " has two values in the map");
+    }
+    for (long long v = 0; v < polyValues; ++v) {
+      const Line* vl = r.Take("vp", 2 + map.dim);
+      if (!vl) return false;
+      long long at, on;
+      if (!r.Int(*vl, 1, 0, static_cast<long long>(layer.points.size()) - 1, at,
+                 "the point number") ||
+          !r.Int(*vl, 2, 0, static_cast<long long>(layer.polygons.size()) - 1, on,
+                 "the polygon number"))
+        return false;
+      const Id pid = layer.points[static_cast<std::size_t>(at)].id;
+      const Polygon& pol = layer.polygons[static_cast<std::size_t>(on)];
+      if (std::find(pol.points.begin(), pol.points.end(), pid) == pol.points.end())
+        return r.Fail(*vl, "polygon " + std::to_string(on) + " does not use point " +
+                               std::to_string(at));
+      std::vector<float> value(static_cast<std::size_t>(map.dim));
+      for (int d = 0; d < map.dim; ++d)
+        if (!r.Float(*vl, 3 + d, value[d], "a map value")) return false;
+      if (!map.polyValues.emplace(std::make_pair(pid, pol.id), value).second)
+        return r.Fail(*vl, "point " + std::to_string(at) + " has two values on polygon " +
+                               std::to_string(on));
+    }
+    layer.vmaps.push_back(std::move(map));
+  }
+  return true;
+}
+
+bool ReadLayerList(Reader& r, const Line& l, std::size_t& i, std::vector<int>& out,
+                   const char* what) {
+  long long k;
+  if (i >= l.tokens.size()) return r.Fail(l, std::string("the ") + what + " count is missing");
+  if (!r.Int(l, i, 0, static_cast<long long>(l.tokens.size() - i - 1), k,
+             (std::string("the ") + what + " count").c_str()))
+    return false;
+  ++i;
+  for (long long n = 0; n < k; ++n, ++i) {
+    long long number;
+    if (!r.Int(l, i, 1, kMaxLayerNumber, number, "a layer number")) return false;
+    if (std::find(out.begin(), out.end(), static_cast<int>(number)) != out.end())
+      return r.Fail(l, "layer " + std::to_string(number) + " is listed twice");
+    out.push_back(static_cast<int>(number));
+  }
+  return true;
+}
+
+bool ReadScene(Reader& r, Scene& scene) {
+  const Line* l = r.Take("ZARVO-SCENE", 1);
+  if (!l) {
+    if (r.error.find("expected") != std::string::npos)
+      r.error = "not a scene file: it does not start with \"ZARVO-SCENE 1\"";
+    return false;
+  }
+  if (l->tokens[1].text != "1")
+    return r.Fail(*l, "scene format version \"" + l->tokens[1].text + "\" is not 1");
+  const Line* state = r.Take("state", 3);
+  if (!state) return false;
+  if (!r.Text(*state, 2, scene.currentSurface, "the current surface") ||
+      !r.Text(*state, 3, scene.currentTexture, "the current texture map"))
+    return false;
+  long long objects;
+  l = r.Take("objects", 1);
+  if (!l || !r.Count(*l, 1, objects, "the object count")) return false;
+  if (objects < 1) return r.Fail(*l, "a scene has at least one object");
+  long long current;
+  if (!r.Int(*state, 1, 0, objects - 1, current, "the current object")) return false;
+  scene.current = static_cast<int>(current);
+  for (long long oi = 0; oi < objects; ++oi) {
+    l = r.Take("object", 1);
+    if (!l) return false;
+    scene.objects.emplace_back();
+    Object& o = scene.objects.back();
+    o.foreground.clear();
+    if (!r.Text(*l, 1, o.name, "the object name")) return false;
+    const Line* a = r.Take("active", -1);
+    if (!a) return false;
+    long long primary;
+    if (a->tokens.size() < 2 || !r.Int(*a, 1, 1, kMaxLayerNumber, primary, "the primary layer"))
+      return a->tokens.size() < 2 ? r.Fail(*a, "the primary layer is missing") : false;
+    o.primary = static_cast<int>(primary);
+    std::size_t i = 2;
+    if (!ReadLayerList(r, *a, i, o.foreground, "foreground layer") ||
+        !ReadLayerList(r, *a, i, o.background, "background layer"))
+      return false;
+    if (i != a->tokens.size()) return r.Fail(*a, "\"active\" has values after its lists");
+    if (std::find(o.foreground.begin(), o.foreground.end(), o.primary) == o.foreground.end())
+      return r.Fail(*a, "the primary layer is not among the foreground layers");
+
+    long long n;
+    l = r.Take("surfaces", 1);
+    if (!l || !r.Count(*l, 1, n, "the surface count")) return false;
+    for (long long s = 0; s < n; ++s) {
+      const Line* sl = r.Take("surface", 4);
+      if (!sl) return false;
+      Surface surf;
+      surf.id = scene.NewId();
+      if (!r.Text(*sl, 1, surf.name, "the surface name")) return false;
+      for (int k = 0; k < 3; ++k)
+        if (!r.Double(*sl, 2 + k, surf.color[k], "a colour component")) return false;
+      if (o.FindSurface(surf.name))
+        return r.Fail(*sl, "surface " + QuoteText(surf.name) + " is listed twice");
+      o.surfaces.push_back(surf);
+    }
+    l = r.Take("layers", 1);
+    if (!l || !r.Count(*l, 1, n, "the layer count")) return false;
+    for (long long li = 0; li < n; ++li) {
+      const Line* ll = r.Take("layer", 2);
+      if (!ll) return false;
+      long long number;
+      if (!r.Int(*ll, 1, 1, kMaxLayerNumber, number, "the layer number")) return false;
+      if (!o.layers.empty() && o.layers.back().number >= number)
+        return r.Fail(*ll, "layer numbers must increase");
+      Layer layer;
+      layer.number = static_cast<int>(number);
+      if (!r.Text(*ll, 2, layer.name, "the layer name")) return false;
+      if (!ReadLayer(r, scene, static_cast<int>(oi), layer)) return false;
+      scene.objects[oi].layers.push_back(std::move(layer));
+    }
+  }
+  if (!r.Take("end", 0)) return false;
+  if (!r.AtEnd()) {
+    r.error = "the file goes on after \"end\"";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SplitLine(const std::string& line, std::vector<std::string>& tokens, std::string& error) {
+  std::vector<Token> parts;
+  if (!Tokenize(line, parts, error)) return false;
+  tokens.clear();
+  for (Token& t : parts) tokens.push_back(std::move(t.text));
+  return true;
+}
+
+void SaveScene(const Scene& scene, std::ostream& out) {
+  out << "ZARVO-SCENE 1\n";
+  out << "state " << scene.current << " " << QuoteText(scene.currentSurface) << " "
+      << QuoteText(scene.currentTexture) << "\n";
+  out << "objects " << scene.objects.size() << "\n";
+  for (const Object& o : scene.objects) WriteObject(o, out);
+  out << "end\n";
+}
+
+void SaveObject(const Scene& scene, int object, std::ostream& out) {
+  out << "ZARVO-SCENE 1\n";
+  out << "state 0 " << QuoteText(scene.currentSurface) << " " << QuoteText(scene.currentTexture)
+      << "\n";
+  out << "objects 1\n";
+  WriteObject(scene.objects[object], out);
+  out << "end\n";
+}
+
+bool LoadScene(std::istream& in, Scene& scene, std::string& error) {
+  std::vector<Line> lines;
+  std::string text;
+  long number = 0;
+  while (std::getline(in, text)) {
+    ++number;
+    Line l;
+    l.number = number;
+    std::string why;
+    if (!Tokenize(text, l.tokens, why)) {
+      error = "line " + std::to_string(number) + ": " + why;
+      return false;
+    }
+    if (l.tokens.empty() || (!l.tokens[0].quoted && l.tokens[0].text[0] == '#')) continue;
+    lines.push_back(std::move(l));
+  }
+  if (in.bad()) {
+    error = "the file could not be read";
+    return false;
+  }
+  Reader r(std::move(lines));
+  Scene fresh;
+  fresh.objects.clear();
+  fresh.KeepIdsAbove(scene.NextId());
+  if (!ReadScene(r, fresh)) {
+    error = r.error;
+    return false;
+  }
+  fresh.Reindex();
+  scene = std::move(fresh);
+  return true;
+}
+
+bool SaveSceneFile(const Scene& scene, const std::string& path, std::string& error) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out) {
+    error = "cannot write " + path;
+    return false;
+  }
+  SaveScene(scene, out);
+  out.flush();
+  if (!out) {
+    error = "writing " + path + " failed";
+    return false;
+  }
+  return true;
+}
+
+bool LoadSceneFile(const std::string& path, Scene& scene, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + path;
+    return false;
+  }
+  if (!LoadScene(in, scene, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace modeler

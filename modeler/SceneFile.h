@@ -1,0 +1,36 @@
+#pragma once
+// The scene's text file (see modeler/SCENE_FORMAT.md): a line-based format
+// that keeps every object, layer, surface, point, polygon, tag, vertex map and
+// the host state, so a test or a user can start from a file and diff what a
+// command did. Saving then loading gives a scene that SameScene finds equal.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "modeler/Scene.h"
+
+namespace modeler {
+
+// Writes the whole scene. Elements removed inside an open edit are written
+// as if the edit had ended (removed polygons and unused removed points left out).
+void SaveScene(const Scene& scene, std::ostream& out);
+// Writes only object `object`, as a scene of one object.
+void SaveObject(const Scene& scene, int object, std::ostream& out);
+
+// Reads a scene. Every count, index, code and number is checked before it is
+// used; on bad input `scene` is left unchanged and `error` holds a message
+// naming the line ("line 12: ..."). Fresh handles come from `scene`'s counter.
+bool LoadScene(std::istream& in, Scene& scene, std::string& error);
+
+bool SaveSceneFile(const Scene& scene, const std::string& path, std::string& error);
+bool LoadSceneFile(const std::string& path, Scene& scene, std::string& error);
+
+// Text escaping shared by the scene file and the host's scripts: a quoted
+// text with \\, \", \n, \t and \xHH for other bytes outside 0x20 to 0x7E.
+std::string QuoteText(const std::string& text);
+// Splits a line into tokens: bare words, or quoted texts with the escapes
+// above (the quotes removed). False with a message on a bad quote or escape.
+bool SplitLine(const std::string& line, std::vector<std::string>& tokens, std::string& error);
+
+}  // namespace modeler

@@ -1,0 +1,230 @@
+#include "modeler/SceneFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+#include "sdk/MeshEdit.h"
+
+namespace modeler {
+namespace {
+
+// Two layers, surfaces, tags with bytes that need escaping, both kinds of
+// vertex-map values, selection flags and a removed element left from an edit.
+Scene SampleScene() {
+  Scene s;
+  Object& o = s.CurrentObject();
+  o.name = "Sample \"one\"";
+  o.primary = 2;
+  o.foreground = {1, 2};
+  o.background = {5};
+  s.SurfaceNamed(0, "Default");
+  s.SurfaceNamed(0, "Red Brick").color[0] = 0.25;
+  const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0}, c[3] = {1, 1, 0.1}, d[3] = {-2.5e-7, 1, 3};
+  const Id p0 = s.AddPoint(0, 1, a).id;
+  const Id p1 = s.AddPoint(0, 1, b).id;
+  const Id p2 = s.AddPoint(0, 1, c).id;
+  s.AddPoint(0, 1, d).selected = true;
+  Polygon face;
+  face.type = POLY_FACE;
+  face.surface = "Red Brick";
+  face.points = {p0, p1, p2};
+  face.selected = true;
+  face.tags[SDK_ID4('C', 'O', 'L', 'R')] = "Red";
+  face.tags[SDK_ID4('Q', 'N', 0, 1)] = "chain\x7f piece \"quoted\" \\ \t\n";
+  const Id f = s.AddPolygon(0, 1, face).id;
+  Polygon curve;
+  curve.type = SDK_ID4('C', 'U', 'R', '2');
+  curve.surface = "Default";
+  curve.points = {p2, p0, p2};
+  s.AddPolygon(0, 1, curve);
+  Polygon empty;
+  empty.type = POLY_FACE;
+  empty.surface = "Default";
+  s.AddPolygon(0, 1, empty);
+  Layer& l = *o.FindLayer(1);
+  VMap uv;
+  uv.type = VMAP_TXUV;
+  uv.name = "UV";
+  uv.dim = 2;
+  uv.values[p0] = {0.5f, 0.25f};
+  uv.polyValues[{p1, f}] = {1.0f / 3, NAN};
+  l.vmaps.push_back(uv);
+  const double e[3] = {9, 9, 9};
+  s.AddPoint(0, 2, e);
+  o.LayerNumber(7).name = "empty layer";
+  s.Reindex();
+  return s;
+}
+
+std::string Saved(const Scene& s) {
+  std::ostringstream out;
+  SaveScene(s, out);
+  return out.str();
+}
+
+TEST(SceneFile, SaveThenLoadGivesAnEqualScene) {
+  const Scene s = SampleScene();
+  const std::string text = Saved(s);
+  Scene back;
+  std::string error;
+  std::istringstream in(text);
+  ASSERT_TRUE(LoadScene(in, back, error)) << error << "\n" << text;
+  std::string why;
+  EXPECT_TRUE(SameScene(s, back, &why)) << why;
+  EXPECT_EQ(Saved(back), text);
+}
+
+TEST(SceneFile, LoadedHandlesAreFreshAndIndexed) {
+  Scene target;
+  const Id before = target.NextId();
+  std::istringstream in(Saved(SampleScene()));
+  std::string error;
+  ASSERT_TRUE(LoadScene(in, target, error)) << error;
+  const Layer& l = *target.CurrentObject().FindLayer(1);
+  EXPECT_GE(l.points[0].id, before);
+  EXPECT_EQ(target.FindPoint(l.points[2].id), &l.points[2]);
+  EXPECT_EQ(l.points[2].uses, 3);  // the face once, the curve twice
+  EXPECT_EQ(l.points[3].uses, 0);
+}
+
+TEST(SceneFile, RemovedElementsAreLeftOut) {
+  Scene s = SampleScene();
+  Layer& l = *s.CurrentObject().FindLayer(1);
+  l.polygons[1].removed = true;  // the curve
+  l.points[3].removed = true;    // unused: goes
+  l.points[0].removed = true;    // still used by the face: stays
+  s.Reindex();
+  Scene compacted = s;
+  compacted.Compact();
+  std::string why;
+  Scene back;
+  std::string error;
+  std::istringstream in(Saved(s));
+  ASSERT_TRUE(LoadScene(in, back, error)) << error;
+  EXPECT_TRUE(SameScene(compacted, back, &why)) << why;
+  EXPECT_EQ(compacted.CurrentObject().FindLayer(1)->points.size(), 3u);
+  EXPECT_EQ(compacted.CurrentObject().FindLayer(1)->polygons.size(), 2u);
+}
+
+TEST(SceneFile, SameSceneNamesTheFirstDifference) {
+  const Scene a = SampleScene();
+  Scene b = a;
+  b.CurrentObject().FindLayer(1)->polygons[0].tags[SDK_ID4('C', 'O', 'L', 'R')] = "Blue";
+  std::string why;
+  EXPECT_FALSE(SameScene(a, b, &why));
+  EXPECT_NE(why.find("polygon 0 tags differ"), std::string::npos) << why;
+  b = a;
+  std::swap(b.CurrentObject().FindLayer(1)->polygons[1].points[0],
+            b.CurrentObject().FindLayer(1)->polygons[1].points[1]);
+  EXPECT_FALSE(SameScene(a, b, &why));
+  EXPECT_NE(why.find("vertex 0 differs"), std::string::npos) << why;
+}
+
+// Each case replaces one line of a valid file; the reader must refuse it
+// and name the problem.
+TEST(SceneFile, ReaderRefusesBadInput) {
+  const std::string good =
+      "ZARVO-SCENE 1\n"
+      "state 0 \"Default\" \"\"\n"
+      "objects 1\n"
+      "object \"o\"\n"
+      "active 1 1 1 0\n"
+      "surfaces 1\n"
+      "surface \"Default\" 1 1 1\n"
+      "layers 1\n"
+      "layer 1 \"\"\n"
+      "points 4\n"
+      "p 0 0 0 0\n"
+      "p 1 0 0 0\n"
+      "p 0 1 0 0\n"
+      "p 5 5 5 0\n"
+      "polygons 1\n"
+      "poly \"FACE\" \"Default\" 0 3 0 1 2 1\n"
+      "tag 0x514E0001 \"x\"\n"
+      "vmaps 1\n"
+      "vmap \"TXUV\" \"UV\" 2 1 1\n"
+      "v 0 0 0\n"
+      "vp 1 0 1 0\n"
+      "end\n";
+  {
+    Scene s;
+    std::string error;
+    std::istringstream in(good);
+    ASSERT_TRUE(LoadScene(in, s, error)) << error;
+  }
+  struct Case {
+    const char* find;
+    const char* replace;
+    const char* message;
+  } cases[] = {
+      {"ZARVO-SCENE 1", "ZARVO-SCENE 2", "version"},
+      {"ZARVO-SCENE 1", "hello", "not a scene file"},
+      {"points 4", "points 1000000000", "exceeds"},
+      {"points 4", "points -1", "outside"},
+      {"points 4", "points 4x", "not a whole number"},
+      {"poly \"FACE\" \"Default\" 0 3 0 1 2 1", "poly \"FACE\" \"Default\" 0 3 0 1 4 1",
+       "vertex"},
+      {"poly \"FACE\" \"Default\" 0 3 0 1 2 1", "poly \"FACE\" \"Default\" 0 4 0 1 2 1",
+       "lists 4 vertices"},
+      {"poly \"FACE\" \"Default\" 0 3 0 1 2 1", "poly \"FACE\" \"Stone\" 0 3 0 1 2 1",
+       "not among the object's surfaces"},
+      {"poly \"FACE\"", "poly \"FAC\"", "not four characters"},
+      {"poly \"FACE\"", "poly 0x00000000", "must not be 0"},
+      {"tag 0x514E0001", "tag 0x514G0001", "bad hex digit"},
+      {"tag 0x514E0001 \"x\"", "tag 0x514E0001 \"x", "not closed"},
+      {"tag 0x514E0001 \"x\"", "tag 0x514E0001 \"\\q\"", "unknown escape"},
+      {"p 1 0 0 0", "p 1 0 zero 0", "not a number"},
+      {"p 1 0 0 0", "p 1 0 0 2", "outside 0 to 1"},
+      {"p 1 0 0 0", "p 1 0 0", "takes 4 values"},
+      {"vmap \"TXUV\" \"UV\" 2 1 1", "vmap \"TXUV\" \"UV\" 65 1 1", "dimension"},
+      {"vmap \"TXUV\" \"UV\" 2 1 1", "vmap \"TXUV\" \"UV\" 2 9 1", "exceeds"},
+      {"vp 1 0 1 0", "vp 3 0 1 0", "does not use point"},
+      {"vp 1 0 1 0", "vp 1 1 1 0", "polygon number"},
+      {"vp 1 0 1 0", "vp 1 0 1 0\nvp 1 0 1 0", "\"end\" expected"},
+      {"v 0 0 0", "v 0 0", "takes 3 values"},
+      {"v 0 0 0", "v 0 1e39 0", "too large"},
+      {"active 1 1 1 0", "active 2 1 1 0", "primary layer is not among"},
+      {"active 1 1 1 0", "active 1 2 1 1 0", "listed twice"},
+      {"active 1 1 1 0", "active 1 5 1 0", "outside"},
+      {"layer 1 \"\"", "layer 10000 \"\"", "outside"},
+      {"objects 1", "objects 0", "at least one object"},
+      {"state 0", "state 1", "current object"},
+      {"end\n", "end\nextra\n", "goes on after"},
+      {"end\n", "", "ends where \"end\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replace);
+    std::string text = good;
+    const std::size_t at = text.find(c.find);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(c.find), c.replace);
+    Scene s;
+    const std::string before = Saved(s);
+    std::string error;
+    std::istringstream in(text);
+    EXPECT_FALSE(LoadScene(in, s, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(Saved(s), before);  // untouched on refusal
+  }
+}
+
+TEST(SceneFile, ErrorsNameTheLine) {
+  Scene s;
+  std::string error;
+  std::istringstream in("ZARVO-SCENE 1\n# a comment\n\nstate 0 \"a\" \"\"\nobjects x\n");
+  EXPECT_FALSE(LoadScene(in, s, error));
+  EXPECT_EQ(error.rfind("line 5: ", 0), 0u) << error;
+}
+
+TEST(SceneFile, CodesPrintAsTextOrHex) {
+  EXPECT_EQ(CodeText(SDK_ID4('F', 'A', 'C', 'E')), "FACE");
+  EXPECT_EQ(CodeText(SDK_ID4('Q', 'N', 0, 2)), "0x514E0002");
+  EXPECT_EQ(CodeText(SDK_ID4('a', ' ', 'b', 'c')), "0x61206263");
+  EXPECT_EQ(QuoteText("a\"b\\c\x01"), "\"a\\\"b\\\\c\\x01\"");
+}
+
+}  // namespace
+}  // namespace modeler

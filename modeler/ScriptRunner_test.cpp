@@ -1,0 +1,146 @@
+#include "modeler/ScriptRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "modeler/Host.h"
+#include "modeler/SceneFile.h"
+
+namespace modeler {
+namespace {
+
+class ScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(host.LoadPlugin(ZARVO_TEST_PLUGIN, error)) << error;
+    runner.print = [this](const std::string& s) { printed += s; };
+  }
+  void Run(const std::string& line) {
+    std::string error;
+    EXPECT_TRUE(runner.RunLine(line, error)) << line << ": " << error;
+  }
+  std::string Fails(const std::string& line) {
+    std::string error;
+    EXPECT_FALSE(runner.RunLine(line, error)) << line;
+    return error;
+  }
+
+  Host host;
+  ScriptRunner runner{host};
+  std::string printed;
+};
+
+TEST_F(ScriptTest, DrivesCommandsToolsAndDialogs) {
+  Run("# a comment");
+  Run("");
+  Run("layers 2 fg 1 bg 3");
+  Run("surface \"Red Brick\"");
+  Run("texture UV");
+  Run("set system-id 0x10000001");
+  Run("set dir Content /c");
+  Run("keys shift alt");
+  Run("answer file /a/b.txt");
+  Run("answer color 1 0 0");
+  Run("answer ok");
+  Run("answer panel set 0x8000 \"two words\" press 0x8001 cancel");
+  Run("command TEST_Dialogs");
+  const Object& o = host.scene.CurrentObject();
+  EXPECT_EQ(o.primary, 2);
+  EXPECT_EQ(o.foreground, (std::vector<int>{1, 2}));
+  EXPECT_EQ(o.background, std::vector<int>{3});
+  EXPECT_EQ(host.CurrentSurface(), "Red Brick");
+  EXPECT_EQ(host.settings.keys, kKeyShift | kKeyAlt);
+  EXPECT_EQ(host.journal.messages.back().line1, "values 268435457 48000 0 dir /c shift 1");
+  EXPECT_EQ(host.journal.messages[4].line1, "panel 0 two words 0 changed two words");
+
+  Run("view 2 0.01");
+  Run("tool TEST_Box");
+  Run("down 0 0 0");
+  Run("drag 1 2 0");
+  Run("up");
+  Run("panel set Height 1");
+  Run("panel get Height");
+  EXPECT_EQ(printed, "Height = 1");
+  Run("draw");
+  Run("end keep");
+  ASSERT_EQ(host.scene.CurrentObject().FindLayer(2)->polygons.size(), 1u);
+  EXPECT_EQ(host.scene.CurrentObject().FindLayer(2)->polygons[0].surface, "Red Brick");
+  Run("undo");
+  EXPECT_EQ(host.scene.CurrentObject().FindLayer(2), nullptr);
+  Run("eval \"SETALAYER 4\"");
+  EXPECT_EQ(host.scene.CurrentObject().primary, 4);
+}
+
+TEST_F(ScriptTest, ScenesSaveLoadAndExport) {
+  const std::string base = testing::TempDir() + "/script_" + std::to_string(::getpid());
+  Run("command TEST_AddQuad 3");
+  Run("scene save \"" + base + ".scene\"");
+  Run("obj \"" + base + ".obj\"");
+  Run("scene new");
+  EXPECT_EQ(host.scene.CurrentObject().FindLayer(1), nullptr);
+  Run("scene load \"" + base + ".scene\"");
+  EXPECT_EQ(host.scene.CurrentObject().FindLayer(1)->polygons.size(), 2u);
+  printed.clear();
+  Run("scene print");
+  std::ifstream in(base + ".scene");
+  std::stringstream saved;
+  saved << in.rdbuf();
+  EXPECT_EQ(printed, saved.str());
+  std::ifstream obj(base + ".obj");
+  std::string first;
+  std::getline(obj, first);
+  EXPECT_EQ(first, "# zarvo-modeler scene");
+  for (const char* ext : {".scene", ".obj", ".mtl"}) std::remove((base + ext).c_str());
+}
+
+TEST_F(ScriptTest, BadLinesSayWhatIsWrong) {
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"fly away", "unknown command \"fly\""},
+      {"layers x", "usage: layers"},
+      {"layers 1 2", "usage: layers"},
+      {"view 3", "usage: view AXIS"},
+      {"view 1 -2", "usage: view AXIS"},
+      {"set grid -1", "usage: set"},
+      {"keys meta", "usage: keys"},
+      {"answer panel set 1", "panel answer"},
+      {"answer panel set 1 2", "ends with ok or cancel"},
+      {"down 1 2", "usage: down"},
+      {"down 1 2 3", "no tool is active"},
+      {"end sideways", "usage: end"},
+      {"command TEST_Box", "is a MeshEditTool"},
+      {"tool nothing", "has no server nothing"},
+      {"scene load /no/such/file", "cannot open"},
+      {"classic set \"None\" a 1", "no classic panel"},
+      {"undo", "nothing to undo"},
+      {"eval FLY", "host command failed"},
+      {"surface \"open", "not closed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string error = Fails(c.line);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST_F(ScriptTest, FilesStopAtTheFirstBadLine) {
+  const std::string path = testing::TempDir() + "/script_" + std::to_string(::getpid()) + ".txt";
+  {
+    std::ofstream out(path);
+    out << "command TEST_AddQuad\n# fine so far\nbogus\ncommand TEST_AddQuad\n";
+  }
+  std::string error;
+  EXPECT_FALSE(runner.RunFile(path, error));
+  EXPECT_NE(error.find(":3: unknown command \"bogus\""), std::string::npos) << error;
+  EXPECT_EQ(host.scene.CurrentObject().FindLayer(1)->polygons.size(), 2u);
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace modeler

@@ -1,0 +1,302 @@
+#include "modeler/ToolSession.h"
+
+#include <cmath>
+#include <limits>
+
+#include "modeler/Host.h"
+
+namespace modeler {
+
+namespace {
+
+void Axes(const View& v, double right[3], double up[3], double dir[3]) {
+  for (int k = 0; k < 3; ++k) right[k] = up[k] = dir[k] = 0;
+  switch (v.axis) {
+    case 0:
+      right[2] = 1, up[1] = 1, dir[0] = 1;
+      return;
+    case 1:
+      right[0] = 1, up[2] = 1, dir[1] = 1;
+      return;
+    case 2:
+      right[0] = 1, up[1] = 1, dir[2] = 1;
+      return;
+    default:
+      break;
+  }
+  double w[3] = {v.target[0] - v.eye[0], v.target[1] - v.eye[1], v.target[2] - v.eye[2]};
+  double len = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+  if (!(len > 0)) w[0] = 0, w[1] = 0, w[2] = 1, len = 1;
+  for (int k = 0; k < 3; ++k) dir[k] = w[k] / len;
+  // right = worldUp x dir, up = dir x right (screen x to the right, y up).
+  double r[3] = {dir[2], 0, -dir[0]};
+  len = std::sqrt(r[0] * r[0] + r[2] * r[2]);
+  if (!(len > 1e-12)) r[0] = 1, r[2] = 0, len = 1;
+  for (int k = 0; k < 3; ++k) right[k] = r[k] / len;
+  up[0] = dir[1] * right[2] - dir[2] * right[1];
+  up[1] = dir[2] * right[0] - dir[0] * right[2];
+  up[2] = dir[0] * right[1] - dir[1] * right[0];
+}
+
+double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void WireMove(void*, const float position[3], int style) {
+  Host* h = Host::Current();
+  if (!h || !position) return;
+  DrawOp op;
+  op.kind = DrawOp::kMove;
+  for (int k = 0; k < 3; ++k) op.pos[k] = position[k];
+  op.arg = style;
+  h->journal.AddDrawOp(op);
+}
+
+void WireLine(void*, const float position[3], int coordSys) {
+  Host* h = Host::Current();
+  if (!h || !position) return;
+  DrawOp op;
+  op.kind = DrawOp::kLine;
+  for (int k = 0; k < 3; ++k) op.pos[k] = position[k];
+  op.arg = coordSys;
+  h->journal.AddDrawOp(op);
+}
+
+void WireCircle(void*, double radius, int flags) {
+  Host* h = Host::Current();
+  if (!h) return;
+  DrawOp op;
+  op.kind = DrawOp::kCircle;
+  op.radius = radius;
+  op.arg = flags;
+  h->journal.AddDrawOp(op);
+}
+
+void WireText(void*, const char* text, int justify) {
+  Host* h = Host::Current();
+  if (!h) return;
+  DrawOp op;
+  op.kind = DrawOp::kText;
+  op.text = text ? text : "";
+  op.arg = justify;
+  h->journal.AddDrawOp(op);
+}
+
+// Handles beyond this count are not looked at.
+constexpr int kMaxHandles = 100000;
+
+}  // namespace
+
+ToolSession::ToolSession(Host& host, std::string server)
+    : host(host), server(std::move(server)), baseline(host.scene) {}
+
+ToolSession::~ToolSession() {
+  if (active) End(true);
+}
+
+XPanelRecord* ToolSession::Panel() { return panelId ? host.xpanels.FindId(panelId) : nullptr; }
+
+bool ToolSession::Activate(std::string& error) {
+  const ServerInfo* s = host.plugin.Find(server);
+  if (!s || !s->activate) {
+    error = "the plug-in has no server " + server;
+    return false;
+  }
+  record = LWMeshEditTool{};
+  funcs = st_LWToolFuncs{};
+  record.tool = &funcs;
+  host.SyncToScene();
+  baseline = host.scene;
+  const std::string outer = host.running;
+  host.running = server;
+  host.journal.Note("tool " + server);
+  const int r = s->activate(TOOL_INTERFACE_VERSION, &Host::Global, &record, nullptr);
+  if (r != ACTIVATE_OK) {
+    host.running = outer;
+    error = server + " refused activation (answered " + std::to_string(r) + ")";
+    host.journal.Note(error);
+    return false;
+  }
+  if (record.tool && record.tool != &funcs) funcs = *record.tool;
+  active = true;
+  if (funcs.panel) {
+    st_LWXPanel* p = funcs.panel(record.instance);
+    if (XPanelRecord* rec = host.xpanels.Find(p)) {
+      rec->instance = record.instance;
+      rec->shown = true;
+      panelId = rec->id;
+      host.journal.Note("tool " + server + " shows panel " + std::to_string(panelId));
+      host.xpanels.DrawControls(*rec);
+    }
+  }
+  Cycle();
+  return true;
+}
+
+st_LWToolEvent ToolSession::MakeEvent(const double pos[3], int flags) const {
+  const View& v = host.settings.view;
+  st_LWToolEvent ev{};
+  double right[3], up[3], dir[3];
+  Axes(v, right, up, dir);
+  for (int k = 0; k < 3; ++k) {
+    ev.cursor[k] = pos[k];
+    const double g = host.settings.grid;
+    ev.snapped[k] = g > 0 ? std::round(pos[k] / g) * g : pos[k];
+    ev.viewDir[k] = dir[k];
+    ev.pickDir[k] = dir[k];
+    ev.pixelRight[k] = right[k] * v.pixel;
+    ev.pixelDown[k] = -up[k] * v.pixel;
+  }
+  if (v.axis < 0 || v.axis > 2) {
+    double d[3] = {pos[0] - v.eye[0], pos[1] - v.eye[1], pos[2] - v.eye[2]};
+    const double len = std::sqrt(Dot(d, d));
+    if (len > 0)
+      for (int k = 0; k < 3; ++k) ev.pickDir[k] = d[k] / len;
+    ev.portAxis = -1;
+  } else {
+    ev.portAxis = v.axis;
+  }
+  if (dragging) {
+    const double d[3] = {pos[0] - downPos[0], pos[1] - downPos[1], pos[2] - downPos[2]};
+    ev.dx = Dot(d, right);
+    ev.dy = Dot(d, up);
+  }
+  ev.flags = flags;
+  return ev;
+}
+
+void ToolSession::Down(const double pos[3], int flags) {
+  if (!active) return;
+  for (int k = 0; k < 3; ++k) downPos[k] = lastPos[k] = pos[k];
+  dragging = true;
+  st_LWToolEvent ev = MakeEvent(pos, flags);
+  if (funcs.help)
+    if (const char* text = funcs.help(record.instance, &ev)) host.journal.Note("help: " + std::string(text));
+  if (funcs.down) funcs.down(record.instance, &ev);
+  handle = -1;
+  if (funcs.start) {
+    handle = funcs.start(record.instance, &ev);
+  } else if (funcs.count && funcs.handle) {
+    const int n = funcs.count(record.instance, &ev);
+    double right[3], up[3], dir[3];
+    Axes(host.settings.view, right, up, dir);
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < n && i < kMaxHandles; ++i) {
+      double at[3] = {0, 0, 0};
+      funcs.handle(record.instance, &ev, i, at);
+      const double d[3] = {at[0] - pos[0], at[1] - pos[1], at[2] - pos[2]};
+      const double x = Dot(d, right), y = Dot(d, up);
+      const double dist = x * x + y * y;
+      if (dist < best) best = dist, handle = i;
+    }
+  }
+  Cycle();
+}
+
+void ToolSession::Drag(const double pos[3], int flags) {
+  if (!active) return;
+  for (int k = 0; k < 3; ++k) lastPos[k] = pos[k];
+  st_LWToolEvent ev = MakeEvent(pos, flags);
+  if (funcs.move) funcs.move(record.instance, &ev);
+  if (funcs.adjust) handle = funcs.adjust(record.instance, &ev, handle);
+  Cycle();
+}
+
+void ToolSession::Up(int flags) {
+  if (!active) return;
+  st_LWToolEvent ev = MakeEvent(lastPos, flags);
+  if (funcs.up) funcs.up(record.instance, &ev);
+  dragging = false;
+  Cycle();
+}
+
+void ToolSession::Event(int code) {
+  if (!active) return;
+  host.journal.Note("tool event " + std::to_string(code));
+  if (funcs.event) funcs.event(record.instance, code);
+  Cycle();
+}
+
+bool ToolSession::PanelSet(const std::string& control, const std::string& value) {
+  XPanelRecord* p = Panel();
+  XControl* c = p ? p->Control(control) : nullptr;
+  if (!active || !c) return false;
+  const bool ok = host.xpanels.SetValue(*p, *c, value);
+  Cycle();
+  return ok;
+}
+
+bool ToolSession::PanelPress(const std::string& control) {
+  XPanelRecord* p = Panel();
+  XControl* c = p ? p->Control(control) : nullptr;
+  if (!active || !c) return false;
+  const bool ok = host.xpanels.Press(*p, *c);
+  Cycle();
+  return ok;
+}
+
+std::string ToolSession::PanelGet(const std::string& control) {
+  XPanelRecord* p = Panel();
+  XControl* c = p ? p->Control(control) : nullptr;
+  return c ? host.xpanels.ValueText(*p, *c) : std::string();
+}
+
+void ToolSession::Draw() {
+  if (!active || !funcs.draw) return;
+  const View& v = host.settings.view;
+  st_LWWireDrawAccess access{};
+  access.moveTo = &WireMove;
+  access.lineTo = &WireLine;
+  access.circle = &WireCircle;
+  access.text = &WireText;
+  access.axis = v.axis >= 0 && v.axis <= 2 ? v.axis : -1;
+  access.pxScale = v.pixel;
+  host.journal.BeginDraw("tool " + server, access.axis, access.pxScale);
+  funcs.draw(record.instance, &access);
+  host.journal.EndDraw();
+}
+
+void ToolSession::Cycle() {
+  if (!active) return;
+  const int test = record.test ? record.test(record.instance) : TOOLTEST_NOTHING;
+  if (test == TOOLTEST_UPDATE) {
+    Rebuild();
+  } else if (test == TOOLTEST_CLONE) {
+    Commit();
+    Rebuild();
+  }
+  if (funcs.dirty && funcs.dirty(record.instance)) Draw();
+}
+
+void ToolSession::Rebuild() {
+  host.ReplaceScene(baseline);
+  st_MeshEditOp* op = host.BeginEdit(OPSEL_USER, EditKind::kTool);
+  if (!op) return;
+  const char* error = record.build ? record.build(record.instance, op) : nullptr;
+  ++builds;
+  built = true;
+  if (error) host.journal.Note("tool " + server + " build error: " + error);
+  if (MeshEdit* e = host.OpenEdit(); e && e->Op() == op) e->Done(EDERR_NONE, 0);
+}
+
+void ToolSession::Commit() {
+  host.SyncToScene();
+  if (built && !SameScene(baseline, host.scene)) host.PushUndo(baseline);
+  baseline = host.scene;
+  built = false;
+}
+
+void ToolSession::End(bool keep) {
+  if (!active) return;
+  active = false;
+  host.journal.Note("tool " + server + (keep ? " ends, result kept" : " ends, result dropped"));
+  if (record.end) record.end(record.instance, keep ? 1 : 0);
+  if (keep)
+    Commit();
+  else
+    host.ReplaceScene(baseline);
+  if (funcs.done) funcs.done(record.instance);
+  if (panelId) host.xpanels.Destroy(XPanels::Handle(panelId));
+  panelId = 0;
+  host.running.clear();
+}
+
+}  // namespace modeler

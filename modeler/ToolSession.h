@@ -1,0 +1,78 @@
+#pragma once
+// One activated MeshEditTool driven by synthetic events, the way the host
+// drives a tool: after every event, panel change or activation it asks the
+// tool's test; "update" rebuilds (the last build is dropped and build runs
+// in a fresh mesh edit over the scene as it was when the tool started or
+// last cloned), "clone" keeps the current result and builds a new one; then,
+// when the tool reports itself dirty, it draws the tool once in the host's
+// view.
+//
+// Events: `Down` sends a mouse-down and fixes the handle being dragged (from
+// the tool's start callback, else the nearest of its handles, else -1);
+// `Drag` sends move and adjust with that handle; `Up` ends the drag.
+
+#include <string>
+
+#include "modeler/Scene.h"
+#include "sdk/Tool.h"
+
+namespace modeler {
+
+class Host;
+struct XPanelRecord;
+
+class ToolSession {
+ public:
+  ToolSession(Host& host, std::string server);
+  ~ToolSession();
+  ToolSession(const ToolSession&) = delete;
+  ToolSession& operator=(const ToolSession&) = delete;
+
+  // Activates the server with version 4 and builds its panel; answers false
+  // with a message when the server refuses.
+  bool Activate(std::string& error);
+
+  void Down(const double pos[3], int flags);
+  void Drag(const double pos[3], int flags);
+  void Up(int flags);
+  void Event(int code);
+  // A value typed into, or a button pressed on, the tool's panel.
+  bool PanelSet(const std::string& control, const std::string& value);
+  bool PanelPress(const std::string& control);
+  // The panel's value of a control as text; empty when there is none.
+  std::string PanelGet(const std::string& control);
+  XPanelRecord* Panel();
+  // Draws the tool whether or not it is dirty.
+  void Draw();
+  // Drops the tool: end (keep or not), then done.
+  void End(bool keep);
+
+  // The tool event the host sends for a cursor at `pos` in its view; dx and
+  // dy measure from the last mouse-down while a drag is on.
+  st_LWToolEvent MakeEvent(const double pos[3], int flags) const;
+
+  const std::string& Server() const { return server; }
+  int Builds() const { return builds; }
+  int HandleIndex() const { return handle; }
+
+ private:
+  void Cycle();
+  void Rebuild();
+  void Commit();
+
+  Host& host;
+  std::string server;
+  LWMeshEditTool record{};
+  st_LWToolFuncs funcs{};
+  unsigned long panelId = 0;
+  Scene baseline;
+  bool active = false;
+  bool dragging = false;
+  double downPos[3] = {0, 0, 0};
+  double lastPos[3] = {0, 0, 0};
+  int handle = -1;
+  int builds = 0;
+  bool built = false;  // the scene holds the last build's result
+};
+
+}  // namespace modeler

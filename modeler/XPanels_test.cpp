@@ -1,0 +1,192 @@
+#include "modeler/XPanels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "modeler/Host.h"
+#include "sdk/Globals.h"
+#include "sdk/PanelServices.h"
+
+namespace modeler {
+namespace {
+
+void* H(std::uintptr_t v) { return reinterpret_cast<void*>(v); }
+
+int clicks = 0;
+void Click(st_LWXPanel*, int) { ++clicks; }
+int PopCount(void*) { return 2; }
+const char* PopName(void*, int i) { return i ? "b" : "a"; }
+void DrawArea(st_LWXPanel*, unsigned long, void* region, int w, int h) {
+  auto* xp = static_cast<st_LWXPanelFuncs*>(Host::Global(GLOBAL_XPANEL, 0));
+  xp->drawf->drawRGBBox(region, 130, 130, 130, 0, 0, w, h);
+  xp->drawf->drawText(region, 3, 4, 5, "thumb");
+}
+
+class XPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { xp = static_cast<st_LWXPanelFuncs*>(Host::Global(GLOBAL_XPANEL, 0)); }
+  Host host;
+  st_LWXPanelFuncs* xp = nullptr;
+};
+
+TEST_F(XPanelTest, HintsAreReadByTheirArgumentCounts) {
+  const st_LWXPanelControl controls[] = {{0x8001, "Mode", "iChoice"},
+                                         {0x8002, "Surface", "iPopChoice"},
+                                         {0x8003, "Go", "vButton"},
+                                         {0x8004, "Size", "distance"},
+                                         {0x8005, "Area", "dThumbnail"},
+                                         {0, nullptr, nullptr}};
+  st_LWXPanel* p = xp->create(LWXP_VIEW, controls);
+  ASSERT_NE(p, nullptr);
+  static const char* modes[] = {"Line", "Curve", nullptr};
+  const LWXPanelHint hints[] = {
+      H(XPH_TITLE), H(0), const_cast<char*>("Title"), H(0),
+      H(XPH_STRING_LIST), H(0x8001), modes, H(0),
+      H(XPH_POPUP_FUNCS), H(0x8002), reinterpret_cast<void*>(&PopCount),
+      reinterpret_cast<void*>(&PopName),
+      H(XPH_BUTTON_CLICK), H(0x8003), reinterpret_cast<void*>(&Click),
+      H(XPH_MIN), H(0x8004), H(1),
+      H(XPH_CHOICE_OPTION), H(0x8001), H(1),
+      H(XPH_AREA_CONFIG), H(0x8005), H(0), H(0xFFFFFFFF80000008u),
+      H(XPH_DRAW_FUNC), H(0x8005), reinterpret_cast<void*>(&DrawArea),
+      H(XPH_DIVIDER), H(0x8001), H(0x8004), H(0),
+      H(0)};
+  xp->hint(p, 0, hints);
+  XPanelRecord* r = host.XPanelService().Find(p);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->title, "Title");
+  EXPECT_EQ(r->Control("Mode")->items, (std::vector<std::string>{"Line", "Curve"}));
+  EXPECT_EQ(r->Control("Surface")->popCount, &PopCount);
+  EXPECT_EQ(r->Control("Go")->click, &Click);
+  EXPECT_EQ(r->Control("Size")->otherHints.at(XPH_MIN), std::vector<long long>{1});
+  EXPECT_EQ(r->Control("Area")->otherHints.at(XPH_AREA_CONFIG),
+            (std::vector<long long>{0, static_cast<int>(0x80000008u)}));
+  EXPECT_TRUE(r->Control("Mode")->divider);
+  EXPECT_TRUE(r->Control("Size")->divider);
+  EXPECT_FALSE(r->Control("Go")->divider);
+
+  // A hint addressed to the panel's control through the hint call's id.
+  const LWXPanelHint own[] = {H(XPH_STRING_LIST), H(0), modes, H(0), H(0)};
+  xp->hint(p, 0x8002, own);
+  EXPECT_EQ(r->Control(0x8002)->items.size(), 2u);
+
+  // An unknown code stops the list with a note.
+  const LWXPanelHint bad[] = {H(0x12345678), H(XPH_DIVIDER), H(0x8003), H(0), H(0)};
+  xp->hint(p, 0, bad);
+  EXPECT_FALSE(r->Control("Go")->divider);
+  EXPECT_NE(host.journal.lines.back().find("unknown panel hint code 0x12345678"),
+            std::string::npos);
+
+  // Opening draws the drawing control into a recorded area.
+  EXPECT_EQ(xp->open(p), 1);
+  ASSERT_EQ(host.journal.draws.size(), 1u);
+  EXPECT_EQ(DrawOpText(host.journal.draws[0].ops[0]), "box 0 0 256 256 colour 130 130 130");
+  EXPECT_EQ(DrawOpText(host.journal.draws[0].ops[1]), "ptext 4 5 \"thumb\" colour 3");
+  EXPECT_TRUE(host.XPanelService().Press(*r, *r->Control("Go")));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(XPanelTest, FormValuesByKind) {
+  const st_LWXPanelControl controls[] = {{1, "i", "integer"},   {2, "d", "distance"},
+                                         {3, "v", "distance3"}, {4, "s", "sFileName"},
+                                         {5, "b", "vButton"},   {0, nullptr, nullptr}};
+  st_LWXPanel* p = xp->create(LWXP_FORM, controls);
+  XPanelRecord& r = *host.XPanelService().Find(p);
+  XPanels& s = host.XPanelService();
+  struct Case {
+    unsigned long cid;
+    const char* text;
+    bool ok;
+    const char* back;
+  } cases[] = {
+      {1, "42", true, "42"},       {1, "0x10", true, "16"},  {1, "4.5", false, "16"},
+      {2, "-0.25", true, "-0.25"}, {2, "x", false, "-0.25"}, {3, "1 2 3", true, "1 2 3"},
+      {3, "1 2", false, "1 2 3"},  {4, "a b", true, "a b"},  {5, "1", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(s.SetValue(r, *r.Control(c.cid), c.text), c.ok);
+    EXPECT_EQ(s.ValueText(r, *r.Control(c.cid)), c.back);
+  }
+  const int seven = 7;
+  xp->formSet(p, 1, const_cast<int*>(&seven));
+  EXPECT_EQ(*static_cast<int*>(xp->formGet(p, 1)), 7);
+  EXPECT_STREQ(static_cast<char*>(xp->formGet(p, 4)), "a b");
+  EXPECT_EQ(xp->formGet(p, 5), nullptr);
+  EXPECT_EQ(xp->formGet(p, 99), nullptr);
+  xp->setData(p, 2, &r);
+  EXPECT_EQ(xp->getData(p, 2), &r);
+}
+
+TEST_F(XPanelTest, StaleHandlesAndBadListsAreHarmless) {
+  EXPECT_EQ(xp->create(3, nullptr), nullptr);
+  st_LWXPanel* p = xp->create(LWXP_FORM, nullptr);
+  ASSERT_NE(p, nullptr);
+  xp->destroy(p);
+  const int v = 1;
+  xp->formSet(p, 1, const_cast<int*>(&v));
+  EXPECT_EQ(xp->formGet(p, 1), nullptr);
+  EXPECT_EQ(xp->post(p), 0);
+  EXPECT_EQ(xp->open(p), 0);
+  xp->hint(p, 0, nullptr);
+  xp->destroy(p);
+  // A posted panel without a scripted answer is cancelled.
+  st_LWXPanel* q = xp->create(LWXP_FORM, nullptr);
+  EXPECT_EQ(xp->post(q), 0);
+}
+
+int events = 0;
+void ControlEvent(st_LWControl* c, void* data) {
+  st_LWPanValue v{};
+  c->get(c, CTL_VALUE, &v);
+  events += v.intv + (data ? 100 : 0);
+}
+int closes = 0;
+void PanelClosed(st_LWPanel*, void*) { ++closes; }
+
+TEST_F(XPanelTest, ClassicPanelsReachTheirCallbacks) {
+  auto* pf = static_cast<st_LWPanelFuncs*>(Host::Global(GLOBAL_PANEL_SERVICES, 0));
+  st_LWPanel* p = pf->create("Snap Panel");
+  static const char* items[] = {"off", "auto", "on", nullptr};
+  const st_LWPanControlDesc desc{80, items, 0, 2};
+  st_LWControl* mode = pf->addControl(p, "Choice", &desc, "UCS");
+  st_LWControl* snap = pf->addControl(p, "BoolButton", nullptr, "SNAP");
+  st_LWPanValue v{};
+  v.kind = PANVAL_POINTER;
+  v.pointer = reinterpret_cast<void*>(&ControlEvent);
+  mode->set(mode, CTL_USEREVENT, &v);
+  snap->set(snap, CTL_USEREVENT, &v);
+  v.pointer = &events;
+  snap->set(snap, CTL_USERDATA, &v);
+  pf->setPanel(p, PAN_USERCLOSE, reinterpret_cast<void*>(&PanelClosed));
+  mode->draw(mode, DR_GHOST);
+  EXPECT_EQ(pf->open(p, 0xC0), 1);
+
+  ClassicPanels& cp = host.ClassicPanelService();
+  ClassicPanel* panel = cp.FindTitle("Snap Panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->shown);
+  EXPECT_TRUE(panel->Control("UCS")->ghosted);
+  EXPECT_TRUE(cp.SetValue(*panel->Control("UCS"), "on"));
+  EXPECT_EQ(events, 2);
+  EXPECT_TRUE(cp.SetValue(*panel->Control("SNAP"), "1"));
+  EXPECT_EQ(events, 103);
+  cp.UserClose(*panel);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(panel->shown);
+
+  // A blocking open takes a scripted answer.
+  host.script.AnswerPanel(PanelAnswer{{{PanelAction::kSet, "UCS", "1"}}, true});
+  EXPECT_EQ(pf->open(p, PANF_BLOCKING), 1);
+  EXPECT_EQ(events, 104);
+  pf->destroy(p);
+  EXPECT_EQ(cp.FindTitle("Snap Panel"), nullptr);
+  // The destroyed panel's controls still answer, harmlessly.
+  mode->get(mode, CTL_VALUE, &v);
+  EXPECT_EQ(pf->open(p, 0), 0);
+}
+
+}  // namespace
+}  // namespace modeler

@@ -1,0 +1,111 @@
+// zarvo-modeler: loads a plug-in into the headless host, lists its servers
+// and, when asked, runs scripts against a scene.
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "modeler/Host.h"
+#include "modeler/ObjExport.h"
+#include "modeler/ScriptRunner.h"
+
+namespace {
+
+const char* kUsage = R"(usage: zarvo-modeler PLUGIN [options]
+Loads PLUGIN into the headless host, lists its server table and runs what
+the options ask, in this order: --scene, then every -e and --script in the
+order given, then --save and --obj.
+  --scene FILE    start from a scene file (modeler/SCENE_FORMAT.md)
+  --script FILE   run a script file
+  -e LINE         run one script line
+  --save FILE     save the scene at the end
+  --obj FILE      export the scene as Wavefront OBJ at the end
+  --quiet         print only what scripts ask to print
+  --help          this text and the script commands
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string pluginPath, scenePath, savePath, objPath;
+  std::vector<std::pair<bool, std::string>> steps;  // (is file, text)
+  bool quiet = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool takesValue =
+        a == "--scene" || a == "--save" || a == "--obj" || a == "--script" || a == "-e";
+    if (takesValue && i + 1 >= argc) {
+      std::cerr << "zarvo-modeler: " << a << " needs a value\n";
+      return 2;
+    }
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage << "\n" << modeler::ScriptRunner::Usage() << "\n";
+      return 0;
+    } else if (a == "--quiet") {
+      quiet = true;
+    } else if (a == "--scene") {
+      scenePath = argv[++i];
+    } else if (a == "--save") {
+      savePath = argv[++i];
+    } else if (a == "--obj") {
+      objPath = argv[++i];
+    } else if (a == "--script" || a == "-e") {
+      steps.emplace_back(a == "--script", argv[++i]);
+    } else if (!a.empty() && a[0] == '-') {
+      std::cerr << "zarvo-modeler: unknown option " << a << "\n" << kUsage;
+      return 2;
+    } else if (pluginPath.empty()) {
+      pluginPath = a;
+    } else {
+      std::cerr << "zarvo-modeler: more than one plug-in given\n" << kUsage;
+      return 2;
+    }
+  }
+  if (pluginPath.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+
+  modeler::Host host;
+  std::string error;
+  if (!host.LoadPlugin(pluginPath, error)) {
+    std::cerr << "zarvo-modeler: " << error << "\n";
+    return 1;
+  }
+  if (!quiet) host.journal.echo = [](const std::string& line) { std::cout << line << "\n"; };
+  if (!quiet) std::cout << modeler::ServerTableText(host.Plugin());
+
+  int status = 0;
+  if (!scenePath.empty() && !host.LoadScene(scenePath, error)) {
+    std::cerr << "zarvo-modeler: " << error << "\n";
+    status = 3;
+  }
+  modeler::ScriptRunner runner(host);
+  runner.print = [](const std::string& text) {
+    std::cout << text;
+    if (text.empty() || text.back() != '\n') std::cout << "\n";
+  };
+  for (const auto& [isFile, text] : steps) {
+    if (status != 0) break;
+    const bool ok = isFile ? runner.RunFile(text, error) : runner.RunLine(text, error);
+    if (!ok) {
+      std::cerr << "zarvo-modeler: " << error << "\n";
+      status = 3;
+    }
+  }
+  if (status == 0 && !savePath.empty() && !host.SaveScene(savePath, error)) {
+    std::cerr << "zarvo-modeler: " << error << "\n";
+    status = 3;
+  }
+  if (status == 0 && !objPath.empty()) {
+    host.SyncToScene();
+    if (!modeler::ExportObjFile(host.scene, objPath, error)) {
+      std::cerr << "zarvo-modeler: " << error << "\n";
+      status = 3;
+    }
+  }
+  host.UnloadPlugin();
+  return status;
+}

@@ -15,10 +15,15 @@
 // or was never allocated.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "foundation/containers/ArrayGrowth.h"
+#include "foundation/containers/ArraySearch.h"
+#include "foundation/containers/Cond.h"
+#include "foundation/math/Interval.h"
 #include "foundation/streams/ArrayStream.h"
 #include "foundation/streams/MemBlock.h"
+#include "sorting/SortArray.h"
 
 template <class T>
 class SMaster;
@@ -188,7 +193,165 @@ class DynamicArray {
     for (int i = 0; i < h; ++i) Swap(items[1 + i], items[count - 1 - i]);
   }
 
+
+  // ------------------------------------------------ searching, ordering
+  //
+  // The binary searches need the items in ascending order (numbers by
+  // value, pointers by address, records by their key) and compare exactly,
+  // without tolerance; a NaN compares false with everything. An array out of
+  // order gives some index or -1 without notice. They take logarithmic time
+  // and allocate nothing.
+
+  // Index of an item equal to key, or -1. With several equal items, the
+  // first one probed (not necessarily the first or last of them).
+  int FindBinTree(const T& key) const {
+    return FindBinTreeU(key);
+  }
+
+  // FindBinTree with a key of another type, compared with the items
+  // through item == key, item < key and key < item (point incidences
+  // searched by their point index).
+  template <class K>
+  int FindBinTreeU(const K& key) const {
+    const int n = count;
+    if (n <= 0) return -1;
+    if (Less(items[n - 1], key) || Less(key, items[0])) return -1;
+    int hi = n - 1;
+    int lo = 0;
+    int mid = hi / 2;
+    for (;;) {
+      if (items[mid] == key) return mid;
+      if (mid == hi) return -1;
+      if (Less(key, items[mid]))
+        hi = mid;
+      else
+        lo = mid + 1;
+      mid = (lo + hi) / 2;
+    }
+  }
+
+  // Index i of the span items[i] .. items[i+1] holding x (knot spans,
+  // gradient stops): -1 below the first item, count - 1 above the last.
+  // Strictly between two different items: the last index whose item is not
+  // above x. Equal to items: the first index holding that value, except that
+  // the last item, when not repeated, gives count - 2 (the last span). Steps
+  // back linearly over a run of equal items after the binary search.
+  int FindBinTreeSpan(const T& x) const {
+    const int n = count;
+    if (n <= 0) return -1;
+    if (Less(items[n - 1], x)) return n - 1;
+    if (Less(x, items[0])) return -1;
+    if (n < 3) return 0;
+    int lo = 0;
+    int hi = n - 1;
+    do {
+      const int mid = (lo + hi) / 2;
+      if (Less(x, items[mid]))
+        hi = mid;
+      else
+        lo = mid;
+    } while (lo + 1 < hi);
+    while (lo > 0 && !Less(items[lo - 1], x)) --lo;
+    return lo;
+  }
+
+  // For arrays of doubles: index of the first item above x (weighted random
+  // picks). For two or more items, count - 1 when no item is above x; for a
+  // single item, 0 when it is above x and -1 otherwise; -1 when empty.
+  int FindBinTreeFloatHigh_legacy(double x) const {
+    const int n = count;
+    if (n < 2) return n == 1 && x < items[0] ? 0 : -1;
+    int lo = 0;
+    int hi = n - 1;
+    do {
+      const int mid = (lo + hi) / 2;
+      if (x < items[mid])
+        hi = mid;
+      else
+        lo = mid + 1;
+    } while (lo < hi);
+    return hi;
+  }
+
+  // The run of equal items that begins at the first item equal to key at or
+  // after start, when it is at least minLength long; otherwise the next run
+  // (of any value) that is, as ArrayFindChunkEqualItem finds it. No interval
+  // when no item from start on equals key, or start is outside 0..count-1.
+  template <class K>
+  Interval FindChunkEqualItem(const K& key, int minLength, int start) const {
+    if (start < 0) return Interval();
+    for (int j = start; j < count; ++j) {
+      if (items[j] == key) return ArrayFindChunkEqualItem(*this, minLength, j);
+    }
+    return Interval();
+  }
+
+  // Appends to out every maximal run of consecutive items for which cond
+  // holds, reading the array as a closed loop, as (start, length); a run may
+  // wrap past the end. The walk starts at the first item for which cond
+  // holds and `before` holds for its predecessor (before is asked first), or
+  // at 0 when there is none, so a run that wraps is found whole. out is not
+  // emptied; appends grow by this array's count.
+  void FindConditionIntervals(DynamicArray<Interval>& out, const Cond<T>& cond, const Cond<T>& before) const {
+    const int n = count;
+    if (n <= 0) return;
+    int s = 0;
+    for (int i = 0; i < n; ++i) {
+      if (before.IsCondition(items[i == 0 ? n - 1 : i - 1]) && cond.IsCondition(items[i])) {
+        s = i;
+        break;
+      }
+    }
+    Interval run;
+    for (int l = 0; l < n; ++l) {
+      const int p = (s + l) % n;
+      if (cond.IsCondition(items[p])) {
+        if (run.count == 0) run.start = p;
+        ++run.count;
+      } else if (run.count > 0) {
+        out.Add(run, n);
+        run = Interval();
+      }
+    }
+    if (run.count > 0) out.Add(run, n);
+  }
+
+  // Appends to out the index of every item equal to value, ascending, and
+  // answers whether out then holds anything (also items it held before).
+  // Appends grow by this array's count.
+  bool Find(DynamicArray<int>& out, const T& value) const {
+    for (int i = 0; i < count; ++i) {
+      if (items[i] == value) out.Add(i, count);
+    }
+    return out.count > 0;
+  }
+
+  // Sorts the items at the listed positions among themselves: read in the
+  // order of the list they end up ascending (SortArray, so equal items come
+  // out in its fixed order); other items are untouched. A repeated index
+  // receives two of the sorted items, the later one staying. An index
+  // outside 0..count-1 leaves the array as it is. One temporary copy of the
+  // selected items.
+  void Sort(const DynamicArray<int>& indices) {
+    const int m = indices.count;
+    for (int k = 0; k < m; ++k) {
+      if (indices.items[k] < 0 || indices.items[k] >= count) return;
+    }
+    DynamicArray picked;
+    picked.AddArray(*this, indices);
+    if (picked.count >= 2) SortArray(picked.items, 0, picked.count - 1);
+    for (int k = 0; k < m; ++k) items[indices.items[k]] = picked.items[k];
+  }
  private:
+  // a < b; pointers by address, unsigned, as the sort orders them.
+  template <class X, class Y>
+  static bool Less(const X& a, const Y& b) {
+    if constexpr (std::is_pointer_v<X> && std::is_pointer_v<Y>)
+      return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+    else
+      return a < b;
+  }
+
   static void Swap(T& a, T& b) {
     T t = a;
     a = b;

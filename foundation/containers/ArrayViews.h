@@ -1,0 +1,41 @@
+#pragma once
+// Modifiable views that let the array algorithms (rotation, knot removal)
+// work on part of an array or on one line of a grid in place. A view owns
+// nothing and refers to its array or grid: build it on the stack for one
+// call, while the referenced object and index stay put.
+
+// Items first, first + 1, ... of an array (DynamicArray, ObjectArray, or
+// anything with `items`). `first` is a reference: the view follows the
+// caller's variable (the start of an interval, say).
+template <class T, class A>
+struct IntrArrM {
+  const int& first;
+  A& array;
+
+  IntrArrM(const int& first_, A& array_) : first(first_), array(array_) {}
+  T& operator[](int k) const { return array.items[first + k]; }
+};
+
+// The U line of a grid at a fixed v: item k is the grid item (k, v), for k in
+// 0..nU-1 (one column of a control net).
+template <class T, class G>
+struct GridMArrayU {
+  G& grid;
+  int v;
+
+  GridMArrayU(G& grid_, int v_) : grid(grid_), v(v_) {}
+  T& operator[](int k) const { return grid(k, v); }
+  int Count() const { return grid.nU; }
+};
+
+// The V line of a grid at a fixed u: item k is the grid item (u, k), for k in
+// 0..nV-1 (one row of a control net).
+template <class T, class G>
+struct GridMArrayV {
+  G& grid;
+  int u;
+
+  GridMArrayV(G& grid_, int u_) : grid(grid_), u(u_) {}
+  T& operator[](int k) const { return grid(u, k); }
+  int Count() const { return grid.nV; }
+};

@@ -1,0 +1,11 @@
+#pragma once
+// Cond<T>: a yes/no test on one item, handed to the searches that collect
+// runs of items (DynamicArray::FindConditionIntervals).
+
+template <class T>
+class Cond {
+ public:
+  virtual ~Cond() = default;
+  // True when item satisfies the condition; must not change anything.
+  virtual bool IsCondition(const T& item) const = 0;
+};

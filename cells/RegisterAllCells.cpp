@@ -5,8 +5,10 @@
 
 void RegisterCellsOfCells();
 void RegisterCellsOfSnap();
+void RegisterCellsOfOptions();
 
 void RegisterAllCells() {
   RegisterCellsOfCells();
   RegisterCellsOfSnap();
+  RegisterCellsOfOptions();
 }

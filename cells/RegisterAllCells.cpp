@@ -5,8 +5,10 @@
 
 void RegisterCellsOfCells();
 void RegisterCellsOfSnap();
+void RegisterCellsOfOptionSets();
 
 void RegisterAllCells() {
   RegisterCellsOfCells();
   RegisterCellsOfSnap();
+  RegisterCellsOfOptionSets();
 }

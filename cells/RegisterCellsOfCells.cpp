@@ -27,8 +27,7 @@ void RegisterCellsOfCells() {
       ZARVO_CELL_DESC(PathCell),
       ZARVO_CELL_DESC(EnumICell),
       ZARVO_CELL_DESC(FlagsCell),
-      ZARVO_CELL_DESC(ec_ValType),
-      ZARVO_CELL_DESC(ec_SetSuggest),
   };
   RegisterCells(kClasses);
+  RegisterEnumCells();
 }

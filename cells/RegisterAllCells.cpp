@@ -6,9 +6,11 @@
 void RegisterCellsOfCells();
 void RegisterCellsOfSnap();
 void RegisterCellsOfOptions();
+void RegisterCellsOfOptionSets();
 
 void RegisterAllCells() {
   RegisterCellsOfCells();
   RegisterCellsOfSnap();
   RegisterCellsOfOptions();
+  RegisterCellsOfOptionSets();
 }

@@ -4,9 +4,13 @@
 #include "cells/CellRegistry.h"
 
 void RegisterCellsOfCells();
+void RegisterCellsOfGates();
 void RegisterCellsOfSnap();
+void RegisterCellsOfUi();
 
 void RegisterAllCells() {
   RegisterCellsOfCells();
+  RegisterCellsOfGates();
   RegisterCellsOfSnap();
+  RegisterCellsOfUi();
 }

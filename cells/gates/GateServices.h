@@ -1,0 +1,13 @@
+#pragma once
+// The platform services the gates ask for the host's file requester and the
+// per-user folders: the host's services object, or the one a test put in its
+// place.
+
+class SysIO;
+
+// Null when no services object is available (the requester then counts as
+// cancelled and the per-user folder as unknown).
+SysIO* GateServices();
+// Puts `services` (not owned; null restores the host's) in place of the
+// host's services for the gates, until set again.
+void SetGateServices(SysIO* services);

@@ -5,8 +5,7 @@
 
 class SysIO;
 
-// Null when no services object is available (the requester then counts as
-// cancelled and the per-user folder as unknown).
+// The host's `sys` (made on first use) unless another object was set.
 SysIO* GateServices();
 // Puts `services` (not owned; null restores the host's) in place of the
 // host's services for the gates, until set again.

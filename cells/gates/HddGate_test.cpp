@@ -13,6 +13,8 @@
 #include "cells/gates/GateServices.h"
 #include "cells/gates/GateTests_testutil.h"
 #include "cells/values/ScalarCells.h"
+#include "host/ModuleGlobals.h"
+#include "modeler/Host.h"
 
 namespace {
 
@@ -98,11 +100,32 @@ TEST_F(HddGateTest, CancelAndUnopenableFilesLeaveTheGateClosed) {
   EXPECT_EQ(missing.Mode(), -1);
   EXPECT_EQ(PathOf(missing), Doc("not/there.zarvo"));
 
-  // Without platform services the requester counts as cancelled.
+}
+
+// Through the host's own services: the headless host's file requester
+// answers.
+TEST_F(HddGateTest, TheHostsFileRequesterNamesTheDocument) {
+  modeler::Host host;
+  globalm = &modeler::Host::Global;
   SetGateServices(nullptr);
-  HddGate none{DynamicString<char>()};
-  EXPECT_FALSE(none.Open(RW_WRITE));
+  host.script.AnswerFile(Doc("hosted/plan"));
+  host.script.CancelFile();
+  HddGate g{DynamicString<char>()};
+  const bool opened = g.Open(RW_WRITE);
+  HddGate cancelled{DynamicString<char>()};
+  const bool cancelledOpened = cancelled.Open(RW_READ);
   SetGateServices(&TestServices());
+  globalm = nullptr;
+
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(g.Close());
+  EXPECT_EQ(PathOf(g), Doc("hosted/plan.zarvo"));
+  EXPECT_TRUE(SysIO::IsFile(Doc("hosted/plan.zarvo").c_str()));
+  EXPECT_FALSE(cancelledOpened);
+  ASSERT_GE(host.journal.lines.size(), 2u);
+  const std::string& save = host.journal.lines[host.journal.lines.size() - 2];
+  EXPECT_NE(save.find("file request save \"Save Zarvo file\""), std::string::npos) << save;
+  EXPECT_NE(host.journal.lines.back().find("file request load \"Open Zarvo file\""), std::string::npos);
 }
 
 TEST_F(HddGateTest, SavingMakesMissingFoldersAndLoadsBack) {

@@ -27,6 +27,7 @@ class Index;
 class FieldTable;
 class VirtualGate;
 class GateKey;
+struct Chunk;
 
 // The static field lookup behind X::StatTagFind.
 int FieldTableFind(const FieldTable& table, const char* name, int* serial);
@@ -133,6 +134,18 @@ class HCell : public Cell {
   // in and the field index there (-1 when it names the cell itself). False,
   // arguments unchanged, when it cannot be resolved.
   bool EvalTagPath(SSlave<HCell>& cellOut, Index& indexOut, const TagPath& path, double version);
+
+  // -------------------------------------------- whole trees (HCellTree.cpp)
+  // Appends one chunk per cell of the tree below and including this cell,
+  // in pre-order: the cell's class key, version 2020.01, its number of
+  // children and its export, so the child counts alone give the shape.
+  // False at the first export that fails; the chunks appended before stay.
+  bool ExportHierarchy(Container<Chunk>& chunks) const;
+  // A deep copy of source and all its descendants, owned by the caller, with
+  // no parent. Field links (synapser entries) that observed a cell or field
+  // of the source tree observe its copy; links to anything outside stay.
+  // Null when a cell of the tree cannot be cloned (no factory).
+  static HCell* CloneHierarchy(const HCell& source);
 
  protected:
   SMaster<Cell> master;

@@ -4,13 +4,17 @@
 #include "cells/CellRegistry.h"
 
 void RegisterCellsOfCells();
+void RegisterCellsOfGates();
 void RegisterCellsOfSnap();
 void RegisterCellsOfOptions();
 void RegisterCellsOfOptionSets();
+void RegisterCellsOfUi();
 
 void RegisterAllCells() {
   RegisterCellsOfCells();
+  RegisterCellsOfGates();
   RegisterCellsOfSnap();
   RegisterCellsOfOptions();
   RegisterCellsOfOptionSets();
+  RegisterCellsOfUi();
 }

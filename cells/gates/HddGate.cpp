@@ -1,0 +1,166 @@
+#include "cells/gates/HddGate.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "cells/gates/GateServices.h"
+#include "foundation/platform/SysIO.h"
+
+ZARVO_CELL_CREATE(HddGateKey)
+ZARVO_CELL_CREATE(HddGate)
+
+namespace {
+
+int g_documentCounter = 0;
+
+// Opens a new file beside `target` under a name no file has yet, creating
+// the target's missing folders; null on failure. `name` gets its path.
+std::FILE* OpenNewBeside(const char* target, Path<char>& name) {
+  static std::atomic<unsigned> serial{std::random_device{}()};
+  bool madeFolders = false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name.SetString(target);
+    name.PrintfAdd(24, ".~%u.tmp", serial.fetch_add(1));
+    errno = 0;
+    if (std::FILE* f = std::fopen(name.Text(), "wbx")) return f;
+    if (errno == EEXIST) continue;
+    if (madeFolders) return nullptr;
+    // The folders of the target may be missing: make them and try once more.
+    const char* slash = std::strrchr(target, '/');
+    if (!slash) return nullptr;
+    DynamicString<char> folder;
+    folder.SetString(target, static_cast<int>(slash - target) + 1);
+    if (!SysIO::MakeDirRecur(folder.Text())) return nullptr;
+    madeFolders = true;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool HasFileExtension(const char* path) {
+  if (!path || !*path) return false;
+  const std::size_t n = std::strlen(path);
+  if (path[n - 1] == '/') return false;
+  const char* dot = std::strrchr(path, '.');
+  return dot && !std::strchr(dot, '/');
+}
+
+// -------------------------------------------------------------- HddGateKey
+
+HddGateKey::HddGateKey() { path.Printf(32, "document%02i.zarvo", ++g_documentCounter); }
+
+HddGateKey::HddGateKey(const DynamicString<char>& p) { path.SetString(p); }
+
+void HddGateKey::Copy(const Cell& other) {
+  if (const auto* o = dynamic_cast<const HddGateKey*>(&other); o && o != this) path.SetString(o->path);
+}
+
+bool HddGateKey::IsEqual(const Cell& other) const {
+  if (other.CellSKey() != CellSKey()) return false;
+  const auto* o = dynamic_cast<const HddGateKey*>(&other);
+  return o && std::strcmp(path.Text(), o->path.Text()) == 0;
+}
+
+bool HddGateKey::Import(MemBlockR& r, double version) { return path.Import(r, version); }
+
+bool HddGateKey::Export(MemBlockW& w) const { return path.Export(w); }
+
+unsigned long long HddGateKey::GateNameShortKey() const { return HddGate::kCellSKey; }
+
+unsigned long long HddGateKey::ShortHashKey() const {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (const char* p = path.Text(); *p; ++p) {
+    h ^= static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<signed char>(*p)));
+    h *= 0x100000001B3ull;
+  }
+  return GateNameShortKey() ^ CellSKey() ^ h;
+}
+
+GateKey* HddGateKey::CopyKey() const { return new HddGateKey(path); }
+
+// ----------------------------------------------------------------- HddGate
+
+HddGate::HddGate(const DynamicString<char>& p) : key(p) {}
+
+HddGate::~HddGate() { Close(); }
+
+void HddGate::IniKey(const GateKey& k) {
+  if (const auto* h = dynamic_cast<const HddGateKey*>(&k)) key.path.SetString(h->path);
+}
+
+bool HddGate::Open(e_RW m) {
+  if (IsOpen() || (m != RW_READ && m != RW_WRITE)) return false;
+  if (key.path.IsEmpty()) {
+    SysIO* services = GateServices();
+    Path<char> chosen;
+    const bool ok = services && (m == RW_WRITE ? services->SaveFileDialog(chosen, kSaveTitle, FILTER_DOCUMENT)
+                                                : services->OpenFileDialog(chosen, kOpenTitle, FILTER_DOCUMENT));
+    if (!ok || chosen.IsEmpty()) return false;
+    key.path.SetString(chosen);
+    if (!HasFileExtension(key.path.Text())) key.path.AddString(".zarvo");
+  }
+  if (m == RW_READ) {
+    file = SysIO::OpenFileRecur(key.path.Text(), RW_READ);
+    if (!file) return false;
+    size = kUnknown;
+    position = 0;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+      const long end = std::ftell(file);
+      if (end >= 0) size = static_cast<unsigned long long>(end);
+    }
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+      std::fclose(file);
+      file = nullptr;
+      return false;
+    }
+  } else {
+    file = OpenNewBeside(key.path.Text(), temp);
+    if (!file) return false;
+    writeFailed = false;
+  }
+  mode = m;
+  return true;
+}
+
+bool HddGate::Close() {
+  if (!file) return true;
+  bool ok = true;
+  if (mode == RW_WRITE) {
+    ok = !writeFailed && std::fflush(file) == 0;
+    if (std::fclose(file) != 0) ok = false;
+    if (ok && std::rename(temp.Text(), key.path.Text()) != 0) ok = false;
+    if (!ok) std::remove(temp.Text());
+  } else {
+    std::fclose(file);
+  }
+  file = nullptr;
+  mode = -1;
+  temp.Reset();
+  writeFailed = false;
+  return ok;
+}
+
+bool HddGate::Write(const void* bytes, unsigned long long n) {
+  if (!file || mode != RW_WRITE) return false;
+  if (n == 0) return true;
+  if (std::fwrite(bytes, 1, n, file) == n) return true;
+  writeFailed = true;
+  return false;
+}
+
+bool HddGate::Read(void* bytes, unsigned long long n) {
+  if (!file || mode != RW_READ) return false;
+  if (n == 0) return true;
+  const std::size_t got = std::fread(bytes, 1, n, file);
+  position += got;
+  return got == n;
+}
+
+unsigned long long HddGate::Remaining() const {
+  if (!file || mode != RW_READ) return 0;
+  if (size == kUnknown) return kUnknown;
+  return position < size ? size - position : 0;
+}

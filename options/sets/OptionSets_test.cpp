@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,12 @@ namespace {
 
 constexpr unsigned long long K(const char* name) { return Crc64Const(name); }
 
+
 struct FieldRow {
   const char* name;
   unsigned long long valueKey;
   // Describe() of the value of a new set.
-  const char* initial;
+  std::string initial;
   // DefaultTags gives `initial` again; otherwise the field keeps its value.
   // A sub-object restores through its own row.
   bool restores = true;
@@ -36,17 +38,208 @@ struct FieldRow {
 
 struct ClassRow {
   const char* name;
+  // The key the class's description states.
   unsigned long long key;
   unsigned long long baseKey;
   std::vector<FieldRow> fields;
 };
 
+// The expected values, written the way Describe() writes them.
+std::string I(int v) { return std::to_string(v); }
+std::string B(bool v) { return v ? "true" : "false"; }
+std::string D(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+std::string S(const char* text) { return std::string("\"") + text + "\""; }
+std::string Sub(const char* cls) { return std::string("{") + cls + "}"; }
+
+constexpr unsigned long long kHCell = 0x3C9B5C209794D713;
+const unsigned long long kInt = K("IntCell");
+const unsigned long long kBool = K("BoolCell");
+const unsigned long long kDbl = K("DblCell");
+const unsigned long long kDist = K("DistCell");
+const unsigned long long kAngle = K("AngleCell");
+const unsigned long long kString = K("StringCell");
+
+// Fields without a default.
+FieldRow Keep(FieldRow f) {
+  f.restores = false;
+  return f;
+}
+
 const std::vector<ClassRow>& Table() {
   static const std::vector<ClassRow> rows = {
-      {"PortAxisOpt", 0xC3880130367866E8, HCell::kCellSKey, {{"PortAxis", K("IntCell"), "1"}}},
+      {"AutoParentOpt", 0x60D3F20FCE943FAB, kHCell, {{"Mode", K("ec_Suggest"), I(0)}}},
+      {"PortAxisOpt", 0xC3880130367866E8, kHCell, {{"PortAxis", kInt, I(1)}}},
+      {"SnapOpt",
+       0x42620945E1F9E88C,
+       kHCell,
+       {
+           {"SnapPix", kInt, I(10)},
+           {"GripPix", kInt, I(20)},
+           {"SelPix", kInt, I(5)},
+           {"DeltaSens", kInt, I(1)},
+           {"DeltaWeightPrec", kInt, I(2)},
+           {"DeltaAnglePrec", kInt, I(0)},
+           {"Hover", kInt, I(1)},
+           {"Mode", K("ec_UcsMode"), I(1)},
+           {"Corner", K("ec_Corn4"), I(0)},
+           {"UcsRul", kInt, I(1)},
+           {"Grid", kBool, B(false)},
+           {"GridUnit", kDist, D(0.2)},
+           {"AngleCtrl", kBool, B(false)},
+           {"AngleVal", kAngle, D(0.7853981633974483)},
+           {"AngleMode", K("ec_SnapAngle"), I(1)},
+           {"Surf", kBool, B(true)},
+           {"Edg", kBool, B(true)},
+           {"Pnt", kBool, B(true)},
+           {"Perp", kBool, B(false)},
+           {"Tan", kBool, B(false)},
+           {"Int", kBool, B(false)},
+           {"Pivot", kBool, B(false)},
+           {"Cent", kBool, B(false)},
+           {"Rul", kBool, B(false)},
+           {"RulDiv", kInt, I(2)},
+       }},
+      {"InfoOpt",
+       K("InfoOpt"),
+       kHCell,
+       {{"ShowGeom", kInt, I(1)}, {"ShowMat", kInt, I(1)}, {"ShowPolId", kInt, I(0)}, {"ShowPntId", kInt, I(0)}}},
+      {"VaultOpt",
+       K("VaultOpt"),
+       kHCell,
+       {
+           Keep({"Path", kString, S("")}),
+           Keep({"SceneIn", kInt, I(0)}),
+           Keep({"SceneOut", kInt, I(0)}),
+           Keep({"WriteTestObj", kInt, I(0)}),
+           Keep({"DrawTestObj", kInt, I(0)}),
+       }},
+      {"DocObjData",
+       K("DocObjData"),
+       kHCell,
+       {
+           {"ElemPntIPos", K("ec_OffIdPos"), I(0)},
+           {"CursPntIPos", K("ec_OffIdPos"), I(0)},
+           {"SurfPntIPos", K("ec_OffIdPos"), I(0)},
+           {"ElemPol", kInt, I(0)},
+           {"Curs", kInt, I(0)},
+           {"Polys", kInt, I(0)},
+           {"CurSegI", kInt, I(0)},
+           {"SurfEdgI", K("ec_OffIdNormTan"), I(0)},
+           {"Knots", kInt, I(0)},
+           {"Iso", K("ec_OffPntDerAcc"), I(0)},
+           {"DivCount", kInt, I(1)},
+       }},
+      {"JoinOpt",
+       0x26D6D6AE934F4360,
+       kHCell,
+       {
+           {"MergePnt", kInt, I(1)},
+           {"ThreshType", K("ec_MergeThresh"), I(0)},
+           {"ThreshCustom", kDbl, D(9.999999747378752e-6)},
+           {"JoinCur", kInt, I(1)},
+           {"MergeCurSeg", kInt, I(1)},
+           {"IntCur", kInt, I(1)},
+           {"JoinSur", kInt, I(1)},
+           {"MergeSur", kInt, I(1)},
+       }},
+      {"ExplodeOpt",
+       0x0A95AB2D4AE683CD,
+       kHCell,
+       {{"ExplCur", kInt, I(1)}, {"ExplCurTo", K("ec_ExplCurTo"), I(0)}, {"ExplSur", kInt, I(1)}}},
+      {"TopologyOpt",
+       0x90E2437A69DBCFBB,
+       kHCell,
+       {
+           {"Mode", K("ec_TopoSelMode"), I(0)},
+           Keep({"ShowElemI", kInt, I(0)}),
+           Keep({"ShowEdgI", kInt, I(0)}),
+           Keep({"ShowPntI", kInt, I(0)}),
+       }},
+      {"PatchOpt",
+       0xE7299507BB405800,
+       kHCell,
+       {
+           {"Closed", kInt, I(0)},
+           {"Mode", K("ec_UvMode"), I(0)},
+           {"CurSeg", kInt, I(1)},
+           {"SurfEdg", kInt, I(1)},
+           {"OpenEdg", kInt, I(0)},
+           {"RemCur", kInt, I(0)},
+           {"ShowIndex", kInt, I(1)},
+           {"ShowOrient", kInt, I(1)},
+       }},
+      {"FlatPatchOpt",
+       0xFD385FBB4CB781BC,
+       kHCell,
+       {{"Holes", kInt, I(0)}, {"Axis", kInt, I(1)}, {"ShowIndex", kInt, I(1)}, {"RemCur", kInt, I(0)}}},
+      {"TerPatchOpt",
+       0x629571CA0957060D,
+       kHCell,
+       {
+           {"Mode", K("ec_TerProjMode"), I(1)},
+           {"CountU", kInt, I(3)},
+           {"CountV", kInt, I(3)},
+           {"ShowPnt", kInt, I(0)},
+           {"ShowIso", kInt, I(0)},
+       }},
+      {"SoftOpt",
+       0xE0CDA554430A3C22,
+       kHCell,
+       {{"ResetWght", kInt, I(1)}, {"ShowNorm", kInt, I(1)}, {"ShowTan", kInt, I(1)}, {"ShowWght", kInt, I(0)}}},
+      {"QuadsPatchOpt", 0xC2B10FA1FEF89755, kHCell, {{"ShowQuadGSur", kInt, I(1)}}},
+      {"RoundOpt",
+       0x4D765099CD49DDCE,
+       kHCell,
+       {{"Mode", K("ec_RoundMode"), I(2)}, {"BlendScale", kDbl, D(0.7)}, {"Limits", K("ec_RoundLimit"), I(1)}}},
+      {"RCornOpt",
+       0x867DE39897252A5D,
+       kHCell,
+       {
+           {"AngleThresh", kDbl, D(0.017453292519943295)},
+           {"Round", K("RoundOpt"), Sub("RoundOpt")},
+           {"ShowHnd", kInt, I(1)},
+           {"ShowDim", kInt, I(1)},
+       }},
+      {"REdgOpt",
+       0x9F3082342E0FC18E,
+       kHCell,
+       {
+           {"AngleThresh", kDbl, D(0.017453292519943295)},
+           {"Round", K("RoundOpt"), Sub("RoundOpt")},
+           {"NurbTopo", kInt, I(1)},
+           {"ShowHnd", kInt, I(1)},
+           {"ShowDim", kInt, I(1)},
+           {"ShowIso", kInt, I(1)},
+       }},
+      {"OEdgOpt",
+       0xD5F5F08F44B9493F,
+       kHCell,
+       {
+           {"Side", K("ec_OSide"), I(0)},
+           {"NurbTopo", kInt, I(1)},
+           {"ShowHnd", kInt, I(1)},
+           {"ShowDim", kInt, I(1)},
+           {"ShowIso", kInt, I(1)},
+       }},
+      {"ExtrudeOpt",
+       0x69717645F7C58F6D,
+       kHCell,
+       {
+           {"Grouping", kInt, I(1)},
+           {"Thickness", kInt, I(1)},
+           {"AutoSurf", kInt, I(1)},
+           {"ShowHnd", kInt, I(1)},
+           {"ShowDim", kInt, I(1)},
+       }},
   };
   return rows;
 }
+
+void PrintTo(const ClassRow& row, std::ostream* os) { *os << row.name; }
 
 const ClassRow* RowOf(const char* name) {
   for (const ClassRow& r : Table())

@@ -5,8 +5,10 @@
 
 void RegisterCellsOfCells();
 void RegisterCellsOfSnap();
+void RegisterCellsOfObjects();
 
 void RegisterAllCells() {
   RegisterCellsOfCells();
   RegisterCellsOfSnap();
+  RegisterCellsOfObjects();
 }

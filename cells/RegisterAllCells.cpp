@@ -5,10 +5,14 @@
 
 void RegisterCellsOfCells();
 void RegisterCellsOfSnap();
+void RegisterCellsOfOptions();
+void RegisterCellsOfOptionSets();
 void RegisterCellsOfObjects();
 
 void RegisterAllCells() {
   RegisterCellsOfCells();
   RegisterCellsOfSnap();
+  RegisterCellsOfOptions();
+  RegisterCellsOfOptionSets();
   RegisterCellsOfObjects();
 }

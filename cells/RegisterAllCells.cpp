@@ -7,10 +7,12 @@ void RegisterCellsOfCells();
 void RegisterCellsOfSnap();
 void RegisterCellsOfOptions();
 void RegisterCellsOfOptionSets();
+void RegisterCellsOfObjects();
 
 void RegisterAllCells() {
   RegisterCellsOfCells();
   RegisterCellsOfSnap();
   RegisterCellsOfOptions();
   RegisterCellsOfOptionSets();
+  RegisterCellsOfObjects();
 }

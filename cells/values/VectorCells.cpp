@@ -73,3 +73,7 @@ CSysDCell::CSysDCell() { value.I = value.J = value.K = value.origin = Vec3<doubl
 void CSysDCell::Reset() { value.I = value.J = value.K = value.origin = Vec3<double>(); }
 
 ZARVO_CELL_CREATE(FltBox2)
+
+void AssignVec2DField(Cell& value, const FieldDesc& desc) {
+  if (auto* c = dynamic_cast<Vec2DCell*>(&value)) c->Ini(Vec2<double>{desc.d[0], desc.d[1]});
+}

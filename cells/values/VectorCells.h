@@ -14,6 +14,7 @@
 // before reading). Reset gives zeros everywhere.
 
 #include "cells/Cell.h"
+#include "cells/FieldTable.h"
 #include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
 #include "foundation/math/Vec.h"
@@ -139,3 +140,13 @@ class CSysDCell : public Cell {
 class FltBox2 : public BBox2DCell<float> {
   ZARVO_CELL_CLASS(FltBox2, Cell)
 };
+
+// A field of a 2D double vector with its declared value (cells/FieldTable.h);
+// DefaultTags gives it that value again.
+void AssignVec2DField(Cell& value, const FieldDesc& desc);
+constexpr FieldDesc Vec2DField(const char* name, double x, double y) {
+  FieldDesc f{name, Vec2DCell::kCellSKey, &MakeCellOf<Vec2DCell>, &AssignVec2DField};
+  f.d[0] = x;
+  f.d[1] = y;
+  return f;
+}

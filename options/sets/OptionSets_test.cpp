@@ -18,6 +18,7 @@
 #include "cells/Tag.h"
 #include "cells/values/EnumICell.h"
 #include "cells/values/ScalarCells.h"
+#include "cells/values/VectorCells.h"
 #include "foundation/streams/MemBlock.h"
 #include "options/sets/PortAxisOpt.h"
 
@@ -54,6 +55,11 @@ std::string D(double v) {
 }
 std::string S(const char* text) { return std::string("\"") + text + "\""; }
 std::string Sub(const char* cls) { return std::string("{") + cls + "}"; }
+std::string V2(double x, double y) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.17g, %.17g)", x, y);
+  return buf;
+}
 
 constexpr unsigned long long kHCell = 0x3C9B5C209794D713;
 const unsigned long long kInt = K("IntCell");
@@ -133,6 +139,76 @@ const std::vector<ClassRow>& Table() {
            {"Iso", K("ec_OffPntDerAcc"), I(0)},
            {"DivCount", kInt, I(1)},
        }},
+      {"PrimOpt",
+       0x435952FDB3646FB2,
+       kHCell,
+       {
+           {"CurPolBoolean", kInt, I(0)},
+           {"CurBoolean", kInt, I(0)},
+           {"CurUcsPol", kInt, I(0)},
+           {"DepthType", K("ec_2D3D"), I(0)},
+           {"Depth", kDist, D(0.0)},
+       }},
+      {"LineObjOpt",
+       0x9F96118EF04A579,
+       kHCell,
+       {
+           {"Mode", kInt, I(0)},
+           {"LegacySpline", kInt, I(0)},
+           {"Degree", kInt, I(3)},
+           {"ShowDist", kInt, I(0)},
+           {"ShowAng", kInt, I(0)},
+           {"ShowWi", kInt, I(0)},
+           {"ShowId", kInt, I(0)},
+       }},
+      {"RectObjOpt",
+       0x72A13D273D19EAE2,
+       kHCell,
+       {
+           {"Mode", K("ec_TRectMode"), I(1)},
+           {"OrientHV", K("ec_HV"), I(0)},
+           {"Prim", kInt, I(0)},
+           {"ShowDim", kInt, I(0)},
+       }},
+      {"ArcObjOpt",
+       0xFA59EFB17119E4A0,
+       kHCell,
+       {
+           {"Mode", K("ec_TArcMode"), I(0)},
+           {"DepthType", K("ec_2D3D"), I(0)},
+           {"Depth", kDist, D(0.0)},
+           {"ShowDim", kInt, I(0)},
+           {"ShowAng", kInt, I(0)},
+       }},
+      {"CircObjOpt", 0x7BCE0DA062753580, kHCell, {{"Mode", K("ec_TCirMode"), I(0)}, {"ShowRad", kInt, I(0)}}},
+      {"PolObjOpt",
+       0x8830B7515282AC5A,
+       kHCell,
+       {
+           {"Join", kInt, I(1)},
+           {"Align", kInt, I(1)},
+           {"ShowDist", kInt, I(0)},
+           {"ShowAng", kInt, I(0)},
+           {"ShowId", kInt, I(0)},
+       }},
+      {"CylObjOpt",
+       0xD62DEB5BC77C303A,
+       kHCell,
+       {
+           {"Mode", K("ec_TCirMode"), I(0)},
+           {"Prim", K("ec_CylPrim"), I(0)},
+           {"Sides", kInt, I(4)},
+           {"Offset", kDist, D(0.1)},
+           {"ShowDim", kInt, I(0)},
+       }},
+      {"SphObjOpt",
+       0x8A6759C239640DA2,
+       kHCell,
+       {{"Mode", K("ec_TCirMode"), I(0)}, {"Sides", kInt, I(4)}, {"ShowRad", kInt, I(0)}}},
+      {"ProfileObjOpt",
+       0xCE0A54621A4F1EB0,
+       kHCell,
+       {{"Placement", K("ec_ProfHndPlace"), I(0)}, {"Pivot", K("Vec2DCell"), V2(0.5, 0.5)}}},
       {"JoinOpt",
        0x26D6D6AE934F4360,
        kHCell,
@@ -260,6 +336,10 @@ std::string Describe(const Cell& c) {
     std::snprintf(buf, sizeof buf, "%.17g", d->value);
     return buf;
   }
+  if (const auto* v = dynamic_cast<const Vec2DCell*>(&c)) {
+    std::snprintf(buf, sizeof buf, "(%.17g, %.17g)", v->value.x, v->value.y);
+    return buf;
+  }
   return std::string("?") + c.CellName();
 }
 
@@ -290,6 +370,8 @@ void Mutate(Cell& c) {
     n->value += 7;
   } else if (auto* d = dynamic_cast<DblCell*>(&c)) {
     d->value += 1.25;
+  } else if (auto* v = dynamic_cast<Vec2DCell*>(&c)) {
+    v->value = {v->value.x - 0.25, v->value.y + 0.125};
   } else {
     ADD_FAILURE() << "no change known for " << c.CellName();
   }

@@ -7,6 +7,7 @@
 #include "options/sets/InfoOpt.h"
 #include "options/sets/JoinOpt.h"
 #include "options/sets/PortAxisOpt.h"
+#include "options/sets/PrimOpt.h"
 #include "options/sets/RoundOpt.h"
 #include "options/sets/SnapOpt.h"
 #include "options/sets/VaultOpt.h"
@@ -20,6 +21,15 @@ void RegisterCellsOfOptionSets() {
       ZARVO_CELL_DESC(InfoOpt),
       ZARVO_CELL_DESC(VaultOpt),
       ZARVO_CELL_DESC(DocObjData),
+      ZARVO_CELL_DESC(PrimOpt),
+      ZARVO_CELL_DESC(LineObjOpt),
+      ZARVO_CELL_DESC(RectObjOpt),
+      ZARVO_CELL_DESC(ArcObjOpt),
+      ZARVO_CELL_DESC(CircObjOpt),
+      ZARVO_CELL_DESC(PolObjOpt),
+      ZARVO_CELL_DESC(CylObjOpt),
+      ZARVO_CELL_DESC(SphObjOpt),
+      ZARVO_CELL_DESC(ProfileObjOpt),
       ZARVO_CELL_DESC(JoinOpt),
       ZARVO_CELL_DESC(ExplodeOpt),
       ZARVO_CELL_DESC(TopologyOpt),

@@ -55,7 +55,7 @@ ZARVO_CELL_CREATE(SnapOpt)
 
 SnapOpt::SnapOpt() {
   AllocTagsOf(kFields);
-  if (BTag* t = TagAt(kCorner); t && t->IsTag()) static_cast<Tag*>(t)->flags |= Tag::kOptFlag;
+  static_cast<Tag*>(TagAt(kCorner))->SetOptFlagRecur();
 }
 
 f_SnapMask SnapOpt::CalcSnapMask() const {

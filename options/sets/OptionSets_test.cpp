@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cells/CellRegistry.h"
@@ -21,6 +22,7 @@
 #include "cells/values/VectorCells.h"
 #include "foundation/streams/MemBlock.h"
 #include "options/sets/PortAxisOpt.h"
+#include "tools/uv/CMaterial.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ std::string D(double v) {
   return buf;
 }
 std::string S(const char* text) { return std::string("\"") + text + "\""; }
+[[maybe_unused]] std::string NoMaterial() { return S("") + "(-1, -1, -1)"; }
 std::string Sub(const char* cls) { return std::string("{") + cls + "}"; }
 std::string V2(double x, double y) {
   char buf[96];
@@ -329,6 +332,10 @@ std::string Describe(const Cell& c) {
   char buf[128];
   if (const auto* h = dynamic_cast<const HCell*>(&c)) return std::string("{") + h->CellName() + "}";
   if (const auto* e = dynamic_cast<const EnumICell*>(&c)) return std::to_string(e->Int());
+  if (const auto* m = dynamic_cast<const BMaterial*>(&c)) {
+    std::snprintf(buf, sizeof buf, "(%.17g, %.17g, %.17g)", m->color.x, m->color.y, m->color.z);
+    return std::string("\"") + m->NameP() + "\"" + buf;
+  }
   if (const auto* s = dynamic_cast<const StringCell*>(&c)) return std::string("\"") + s->value.Text() + "\"";
   if (const auto* b = dynamic_cast<const BoolCell*>(&c)) return b->value ? "true" : "false";
   if (const auto* i = dynamic_cast<const IntCell*>(&c)) return std::to_string(i->value);
@@ -362,6 +369,9 @@ void Mutate(Cell& c) {
       if (Cell* v = h->TagAt(i)->GetM()) Mutate(*v);
   } else if (auto* e = dynamic_cast<EnumICell*>(&c)) {
     *e->IntM() += 1;
+  } else if (auto* m = dynamic_cast<BMaterial*>(&c)) {
+    m->value.SetString("Wood");
+    m->color = {0.5, 0.25, 1.0};
   } else if (auto* s = dynamic_cast<StringCell*>(&c)) {
     s->value.SetString("changed");
   } else if (auto* b = dynamic_cast<BoolCell*>(&c)) {
@@ -424,6 +434,24 @@ void CheckDefaulted(const ClassRow& row, const HCell& cell, const HCell& changed
   }
 }
 
+// The stored payload's top level: each field's name and value class key, in
+// stored order.
+std::vector<std::pair<std::string, unsigned long long>> StoredFields(const MemBlock& m) {
+  std::vector<std::pair<std::string, unsigned long long>> out;
+  MemBlockR r(m);
+  std::int32_t n = 0;
+  if (!r.ReadNext(n)) return out;
+  for (int i = 0; i < n; ++i) {
+    DynamicString<char> name;
+    unsigned long long key = 0;
+    unsigned long long size = 0;
+    if (!Tag::ImportTagHeader(r, 2020.01, name, key, size)) break;
+    out.emplace_back(name.Text(), key);
+    if (!r.SetPos(r.GetPos() + size)) break;
+  }
+  return out;
+}
+
 class OptionSetTable : public ::testing::TestWithParam<ClassRow> {};
 
 TEST_P(OptionSetTable, IdentityAndRegistration) {
@@ -481,6 +509,12 @@ TEST_P(OptionSetTable, StoredFormRoundTrip) {
   MemBlock block;
   MemBlockW w(block);
   ASSERT_TRUE(src.get()->Export(w));
+  const auto stored = StoredFields(block);
+  ASSERT_EQ(stored.size(), row.fields.size());
+  for (size_t i = 0; i < stored.size(); ++i) {
+    EXPECT_EQ(stored[i].first, row.fields[i].name);
+    EXPECT_EQ(stored[i].second, row.fields[i].valueKey) << stored[i].first;
+  }
   MemBlockR r(block);
   ASSERT_TRUE(dst.get()->Import(r, 2020.01));
   EXPECT_EQ(DescribeDeep(*dst.get()), DescribeDeep(*src.get()));

@@ -5,8 +5,12 @@
 
 void RegisterCellsOfCells();
 void RegisterCellsOfSnap();
+void RegisterCellsOfOptions();
+void RegisterCellsOfOptionSets();
 
 void RegisterAllCells() {
   RegisterCellsOfCells();
   RegisterCellsOfSnap();
+  RegisterCellsOfOptions();
+  RegisterCellsOfOptionSets();
 }

@@ -7,10 +7,14 @@ void RegisterCellsOfCells();
 void RegisterCellsOfSnap();
 void RegisterCellsOfOptions();
 void RegisterCellsOfOptionSets();
+void RegisterCellsOfTools();
+void RegisterCellsOfLibrary();
 
 void RegisterAllCells() {
   RegisterCellsOfCells();
   RegisterCellsOfSnap();
   RegisterCellsOfOptions();
   RegisterCellsOfOptionSets();
+  RegisterCellsOfTools();
+  RegisterCellsOfLibrary();
 }

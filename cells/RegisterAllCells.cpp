@@ -8,6 +8,8 @@ void RegisterCellsOfSnap();
 void RegisterCellsOfOptions();
 void RegisterCellsOfOptionSets();
 void RegisterCellsOfObjects();
+void RegisterCellsOfTools();
+void RegisterCellsOfLibrary();
 
 void RegisterAllCells() {
   RegisterCellsOfCells();
@@ -15,4 +17,6 @@ void RegisterAllCells() {
   RegisterCellsOfOptions();
   RegisterCellsOfOptionSets();
   RegisterCellsOfObjects();
+  RegisterCellsOfTools();
+  RegisterCellsOfLibrary();
 }

@@ -96,18 +96,6 @@ bool Tag::IsEqual(const Cell& other) const {
   return a->IsEqual(*b);
 }
 
-void Tag::SetOptFlagRecur() {
-  flags |= kOptFlag;
-  Cell* v = GetM();
-  if (!v || !IsInheritedKey(v->CellSKey(), HCell::kCellSKey)) return;
-  auto* h = dynamic_cast<HCell*>(v);
-  if (!h) return;
-  for (int i = 0; i < h->TagCount(); ++i) {
-    BTag* b = h->TagAt(i);
-    if (b && b->IsTag()) static_cast<Tag*>(b)->SetOptFlagRecur();
-  }
-}
-
 bool Tag::IsEnumI() const {
   const Cell* v = Get();
   return v && IsInheritedKey(v->CellSKey(), EnumICell::kCellSKey);
@@ -195,13 +183,6 @@ void ExTag::SetTag(Tag& tag) {
   if (bound.Obj() != &tag) bound = &tag;
   Synapser& s = tag.SynapserM();
   // Dead entries go before every append.
-  for (int i = 0; i < s.entries.count;) {
-    SSlave<Cell>* e = s.entries.items[i];
-    if (e && e->Obj()) {
-      ++i;
-      continue;
-    }
-    DeleteItemInCont(s.entries.items, s.entries.count, i);
-  }
+  s.ShrinkContEmpty();
   s.Add(*this, 4);
 }

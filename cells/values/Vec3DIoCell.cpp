@@ -11,6 +11,13 @@ void Vec3DIoCell::Copy(const Cell& other) {
   value = o->value;
 }
 
+void Vec3DIoCell::CopyValue(const Cell& other) {
+  const auto* o = dynamic_cast<const Vec3DIoCell*>(&other);
+  if (!o || o == this) return;
+  HCell::CopyValue(other);
+  value = o->value;
+}
+
 SSlave<Cell> Vec3DIoCell::Processing(const Cell& /*message*/) { return {}; }
 
 bool Vec3DIoCell::IsEqual(const Cell& other) const {

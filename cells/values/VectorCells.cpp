@@ -74,6 +74,22 @@ void CSysDCell::Reset() { value.I = value.J = value.K = value.origin = Vec3<doub
 
 ZARVO_CELL_CREATE(FltBox2)
 
+// ------------------------------------------------------------------ fields
+
+void AssignVec2IField(Cell& value, const FieldDesc& desc) {
+  if (auto* c = dynamic_cast<Vec2ICell*>(&value))
+    c->Ini({static_cast<int>(desc.d[0]), static_cast<int>(desc.d[1])});
+}
+void AssignVec2FField(Cell& value, const FieldDesc& desc) {
+  if (auto* c = dynamic_cast<Vec2FCell*>(&value))
+    c->Ini({static_cast<float>(desc.d[0]), static_cast<float>(desc.d[1])});
+}
 void AssignVec2DField(Cell& value, const FieldDesc& desc) {
-  if (auto* c = dynamic_cast<Vec2DCell*>(&value)) c->Ini(Vec2<double>{desc.d[0], desc.d[1]});
+  if (auto* c = dynamic_cast<Vec2DCell*>(&value)) c->Ini({desc.d[0], desc.d[1]});
+}
+void AssignVec3DField(Cell& value, const FieldDesc& desc) {
+  if (auto* c = dynamic_cast<Vec3DCell*>(&value)) c->Ini({desc.d[0], desc.d[1], desc.d[2]});
+}
+void AssignVec4DField(Cell& value, const FieldDesc& desc) {
+  if (auto* c = dynamic_cast<Vec4DCell*>(&value)) c->Ini({desc.d[0], desc.d[1], desc.d[2], desc.d[3]});
 }

@@ -12,6 +12,9 @@
 // Values after Create: zeros, except Vec4DCell (0, 0, 0, 1). RayDCell and
 // CSysDCell start with all components 0 ("not set": their owners set them
 // before reading). Reset gives zeros everywhere.
+//
+// Fields of the vector cells declare their value with the helpers at the
+// end of this file, for example Vec3DField("Pivot", 0.5, 0.5, 0).
 
 #include "cells/Cell.h"
 #include "cells/FieldTable.h"
@@ -141,12 +144,50 @@ class FltBox2 : public BBox2DCell<float> {
   ZARVO_CELL_CLASS(FltBox2, Cell)
 };
 
-// A field of a 2D double vector with its declared value (cells/FieldTable.h);
-// DefaultTags gives it that value again.
+// ------------------------------------------------------------------ fields
+
+// Give a vector cell the components of a descriptor (d[0] to d[3]).
+void AssignVec2IField(Cell& value, const FieldDesc& desc);
+void AssignVec2FField(Cell& value, const FieldDesc& desc);
 void AssignVec2DField(Cell& value, const FieldDesc& desc);
-constexpr FieldDesc Vec2DField(const char* name, double x, double y) {
-  FieldDesc f{name, Vec2DCell::kCellSKey, &MakeCellOf<Vec2DCell>, &AssignVec2DField};
+void AssignVec3DField(Cell& value, const FieldDesc& desc);
+void AssignVec4DField(Cell& value, const FieldDesc& desc);
+
+template <class C = Vec2ICell>
+constexpr FieldDesc Vec2IField(const char* name, int x, int y) {
+  FieldDesc f{name, C::kCellSKey, &MakeCellOf<C>, &AssignVec2IField};
   f.d[0] = x;
   f.d[1] = y;
+  return f;
+}
+template <class C = Vec2FCell>
+constexpr FieldDesc Vec2FField(const char* name, float x, float y) {
+  FieldDesc f{name, C::kCellSKey, &MakeCellOf<C>, &AssignVec2FField};
+  f.d[0] = x;
+  f.d[1] = y;
+  return f;
+}
+template <class C = Vec2DCell>
+constexpr FieldDesc Vec2DField(const char* name, double x, double y) {
+  FieldDesc f{name, C::kCellSKey, &MakeCellOf<C>, &AssignVec2DField};
+  f.d[0] = x;
+  f.d[1] = y;
+  return f;
+}
+template <class C = Vec3DCell>
+constexpr FieldDesc Vec3DField(const char* name, double x, double y, double z) {
+  FieldDesc f{name, C::kCellSKey, &MakeCellOf<C>, &AssignVec3DField};
+  f.d[0] = x;
+  f.d[1] = y;
+  f.d[2] = z;
+  return f;
+}
+template <class C = Vec4DCell>
+constexpr FieldDesc Vec4DField(const char* name, double x, double y, double z, double w) {
+  FieldDesc f{name, C::kCellSKey, &MakeCellOf<C>, &AssignVec4DField};
+  f.d[0] = x;
+  f.d[1] = y;
+  f.d[2] = z;
+  f.d[3] = w;
   return f;
 }

@@ -158,6 +158,39 @@ TEST(VectorCells, FltBox2KeepsTheCellDefaults) {
   EXPECT_EQ(PayloadOf(fresh)[0], 1);
 }
 
+// A cell with vector fields of every kind.
+class VectorFields : public HCell {
+  ZARVO_CELL_CLASS(VectorFields, HCell)
+  ZARVO_CELL_FIELDS()
+
+ public:
+  VectorFields() { AllocTagsOf(kFields); }
+};
+constexpr FieldDesc kVectorFields[] = {
+    Vec2IField("I", 3, -4),          Vec2FField("F", 0.5f, 1.5f),
+    Vec2DField("D", 0.25, 0.75),     Vec3DField("Pivot", 0.5, 0.5, 0),
+    Vec4DField("Q", 1, 2, 3, 4),     ValueField<Vec4DCell>("Free"),
+};
+constinit const FieldTable VectorFields::kFields{nullptr, kVectorFields};
+ZARVO_CELL_CREATE(VectorFields)
+
+TEST(VectorCells, FieldsTakeAndRestoreTheirDeclaredValues) {
+  std::unique_ptr<Cell> made(VectorFields::Create());
+  auto& c = static_cast<VectorFields&>(*made);
+  auto at = [&](int i) { return c.TagAt(i)->GetM(); };
+  EXPECT_EQ(static_cast<Vec2ICell*>(at(0))->value, (Vec2<int>{3, -4}));
+  EXPECT_EQ(static_cast<Vec2FCell*>(at(1))->value, (Vec2<float>{0.5f, 1.5f}));
+  EXPECT_EQ(static_cast<Vec2DCell*>(at(2))->value, (Vec2<double>{0.25, 0.75}));
+  EXPECT_EQ(static_cast<Vec3DCell*>(at(3))->value, (Vec3<double>{0.5, 0.5, 0}));
+  EXPECT_EQ(static_cast<Vec4DCell*>(at(4))->value, (Vec4<double>{1, 2, 3, 4}));
+  EXPECT_EQ(static_cast<Vec4DCell*>(at(5))->value, (Vec4<double>{0, 0, 0, 1}));
+  static_cast<Vec3DCell*>(at(3))->Reset();
+  static_cast<Vec4DCell*>(at(5))->Reset();
+  c.DefaultTags();
+  EXPECT_EQ(static_cast<Vec3DCell*>(at(3))->value, (Vec3<double>{0.5, 0.5, 0}));
+  EXPECT_EQ(static_cast<Vec4DCell*>(at(5))->value, (Vec4<double>{0, 0, 0, 0}));  // declares none
+}
+
 // A point cell with one field of its own.
 class TestPoint : public Vec3DIoCell {
   ZARVO_CELL_CLASS(TestPoint, Vec3DIoCell)
@@ -189,6 +222,10 @@ TEST(Vec3DIoCell, PointThenFields) {
   // The stream ends after the point: the field payload is missing.
   TestPoint r;
   EXPECT_FALSE(ReadPayload(r, Bytes(payload.begin(), payload.begin() + 24)));
+
+  TestPoint v;
+  v.CopyValue(p);
+  EXPECT_TRUE(v.IsEqual(p));
 
   TestPoint s;
   s.Copy(p);

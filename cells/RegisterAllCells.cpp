@@ -9,6 +9,9 @@ void RegisterCellsOfSnap();
 void RegisterCellsOfOptions();
 void RegisterCellsOfOptionSets();
 void RegisterCellsOfUi();
+void RegisterCellsOfObjects();
+void RegisterCellsOfTools();
+void RegisterCellsOfLibrary();
 
 void RegisterAllCells() {
   RegisterCellsOfCells();
@@ -17,4 +20,7 @@ void RegisterAllCells() {
   RegisterCellsOfOptions();
   RegisterCellsOfOptionSets();
   RegisterCellsOfUi();
+  RegisterCellsOfObjects();
+  RegisterCellsOfTools();
+  RegisterCellsOfLibrary();
 }

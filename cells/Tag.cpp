@@ -96,6 +96,18 @@ bool Tag::IsEqual(const Cell& other) const {
   return a->IsEqual(*b);
 }
 
+void Tag::SetOptFlagRecur() {
+  flags |= kOptFlag;
+  Cell* v = GetM();
+  if (!v || !IsInheritedKey(v->CellSKey(), HCell::kCellSKey)) return;
+  auto* h = dynamic_cast<HCell*>(v);
+  if (!h) return;
+  for (int i = 0; i < h->TagCount(); ++i) {
+    BTag* b = h->TagAt(i);
+    if (b && b->IsTag()) static_cast<Tag*>(b)->SetOptFlagRecur();
+  }
+}
+
 bool Tag::IsEnumI() const {
   const Cell* v = Get();
   return v && IsInheritedKey(v->CellSKey(), EnumICell::kCellSKey);

@@ -91,6 +91,10 @@ class Tag : public BTag {
   int* IntDirt();
   bool IsEnumI() const;
 
+  // Marks this field, and every field below it when its value is a
+  // hierarchical cell, as an option field (flag bit 1).
+  void SetOptFlagRecur();
+
   // The stored form of a field (cells/HCellStream.cpp). The header is name,
   // value key and size; false when any of them cannot be read.
   static bool ImportTagHeader(MemBlockR& r, double version, DynamicString<char>& name,

@@ -33,7 +33,7 @@ HCell* SubCellAt(HCell& cell, int index) {
 }
 
 void SetOptFlag(HCell& cell, int index) {
-  if (Tag* t = PlainTag(cell, index)) t->flags |= Tag::kOptFlag;
+  if (Tag* t = PlainTag(cell, index)) t->SetOptFlagRecur();
 }
 
 void SetSubIntField(HCell& cell, int index, int subIndex, int v, bool markDirty) {

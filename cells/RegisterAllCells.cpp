@@ -7,6 +7,7 @@ void RegisterCellsOfCells();
 void RegisterCellsOfSnap();
 void RegisterCellsOfOptions();
 void RegisterCellsOfOptionSets();
+void RegisterCellsOfObjects();
 void RegisterCellsOfTools();
 void RegisterCellsOfLibrary();
 
@@ -15,6 +16,7 @@ void RegisterAllCells() {
   RegisterCellsOfSnap();
   RegisterCellsOfOptions();
   RegisterCellsOfOptionSets();
+  RegisterCellsOfObjects();
   RegisterCellsOfTools();
   RegisterCellsOfLibrary();
 }

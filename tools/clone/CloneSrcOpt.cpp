@@ -9,18 +9,6 @@ ZARVO_CELL_CREATE(CloneRandOpt)
 
 namespace {
 
-// A Vec3DCell field with its declared components, restored on reset.
-void AssignVec3DField(Cell& value, const FieldDesc& desc) {
-  if (auto* c = dynamic_cast<Vec3DCell*>(&value)) c->Ini(Vec3<double>(desc.d[0], desc.d[1], desc.d[2]));
-}
-constexpr FieldDesc Vec3DField(const char* name, double x, double y, double z) {
-  FieldDesc f{name, Vec3DCell::kCellSKey, &MakeCellOf<Vec3DCell>, &AssignVec3DField};
-  f.d[0] = x;
-  f.d[1] = y;
-  f.d[2] = z;
-  return f;
-}
-
 constexpr FieldDesc kCloneSrcOptFields[] = {
     EnumField<ec_SceneLib>("Type", 0),
     IntField("Axis", 0),

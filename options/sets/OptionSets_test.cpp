@@ -56,7 +56,7 @@ std::string D(double v) {
   return buf;
 }
 std::string S(const char* text) { return std::string("\"") + text + "\""; }
-[[maybe_unused]] std::string NoMaterial() { return S("") + "(-1, -1, -1)"; }
+std::string NoMaterial() { return S("") + "(-1, -1, -1)"; }
 std::string Sub(const char* cls) { return std::string("{") + cls + "}"; }
 std::string V2(double x, double y) {
   char buf[96];
@@ -313,6 +313,50 @@ const std::vector<ClassRow>& Table() {
            {"AutoSurf", kInt, I(1)},
            {"ShowHnd", kInt, I(1)},
            {"ShowDim", kInt, I(1)},
+       }},
+      {"PopupUvSize",
+       0x80D88CCB2EA38BA5,
+       0xE51A343C738FC65F,
+       {{"X", kDist, D(1.0)}, {"Y", kDist, D(1.0)}, {"SignX", kDbl, D(1.0)}, {"SignY", kDbl, D(1.0)}}},
+      {"UVUtilOpt",
+       0x0D3614514E036BA7,
+       kHCell,
+       {
+           Keep({"UvMapPointer", kString, S("")}),
+           {"Apply", kBool, B(false)},
+           {"Only", kBool, B(false)},
+           Keep({"ApplyMat", K("BMaterial"), NoMaterial()}),
+           Keep({"OnlyMat", K("BMaterial"), NoMaterial()}),
+           {"UvSize", K("PopupUvSize"), Sub("PopupUvSize")},
+           Keep({"ShowDim", kBool, B(false)}),
+       }},
+      {"RectUVOpt",
+       0xE34B58DC6D50E3ED,
+       kHCell,
+       {
+           {"UvMode", K("ec_UVRectMode"), I(0)},
+           {"DistPerc", kDbl, D(0.01)},
+           {"Align", kBool, B(false)},
+           {"Angle", kAngle, D(0.017453292519943295)},
+           {"Back", kBool, B(false)},
+           {"Linked", kInt, I(0)},
+           {"Size", K("PopupUvSize"), Sub("PopupUvSize")},
+           {"RectMode", K("ec_TRectMode"), I(1)},
+           {"OrientHV", K("ec_HV"), I(0)},
+           {"Fix", kInt, I(0)},
+           {"ShowDim", kInt, I(0)},
+       }},
+      {"QuadUVOpt",
+       0x54FD6D362D46DC51,
+       kHCell,
+       {
+           {"Mode", K("ec_TQuadMode"), I(0)},
+           {"QuadTri", kInt, I(0)},
+           {"OrientHV", K("ec_HV"), I(0)},
+           {"FlipU", kInt, I(0)},
+           {"FlipV", kInt, I(0)},
+           {"StretchU", kInt, I(0)},
+           {"StretchV", kInt, I(0)},
        }},
   };
   return rows;

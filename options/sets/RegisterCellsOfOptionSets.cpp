@@ -6,10 +6,12 @@
 #include "options/sets/DocObjData.h"
 #include "options/sets/InfoOpt.h"
 #include "options/sets/JoinOpt.h"
+#include "options/sets/PopupUvSize.h"
 #include "options/sets/PortAxisOpt.h"
 #include "options/sets/PrimOpt.h"
 #include "options/sets/RoundOpt.h"
 #include "options/sets/SnapOpt.h"
+#include "options/sets/UVUtilOpt.h"
 #include "options/sets/VaultOpt.h"
 #include "tools/uv/CMaterial.h"
 
@@ -43,6 +45,10 @@ void RegisterCellsOfOptionSets() {
       ZARVO_CELL_DESC(REdgOpt),
       ZARVO_CELL_DESC(OEdgOpt),
       ZARVO_CELL_DESC(ExtrudeOpt),
+      ZARVO_CELL_DESC(PopupUvSize),
+      ZARVO_CELL_DESC(UVUtilOpt),
+      ZARVO_CELL_DESC(RectUVOpt),
+      ZARVO_CELL_DESC(QuadUVOpt),
       // The UV tools' material cell, needed here first by UVUtilOpt.
       ZARVO_CELL_DESC(BMaterial),
   };

@@ -2,8 +2,8 @@
 
 #include "cells/FieldTable.h"
 #include "cells/Tag.h"
-#include "cells/values/EnumCells.h"
 #include "cells/values/ArrayCells.h"
+#include "cells/values/EnumCells.h"
 #include "library/LibOpt.h"
 
 ZARVO_CELL_CREATE(AddLibView)

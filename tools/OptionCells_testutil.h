@@ -141,6 +141,30 @@ inline void CheckClass(const Class& k) {
   h->AllocTags();
   EXPECT_EQ(h->TagCount(), static_cast<int>(k.fields.size()));
 
+  // The stored payload lists the same fields (the links excepted) by name and
+  // value class, in the same order.
+  {
+    MemBlock m;
+    MemBlockW w(m);
+    ASSERT_TRUE(h->Export(w));
+    MemBlockR r(m);
+    std::int32_t count = -1;
+    ASSERT_TRUE(r.ReadNext(count));
+    std::vector<const Field*> stored;
+    for (const Field& f : k.fields)
+      if (f.cls) stored.push_back(&f);
+    ASSERT_EQ(count, static_cast<std::int32_t>(stored.size()));
+    for (const Field* f : stored) {
+      DynamicString<char> name;
+      unsigned long long valueKey = 0, size = 0;
+      ASSERT_TRUE(Tag::ImportTagHeader(r, 2020.01, name, valueKey, size));
+      EXPECT_STREQ(name.Text(), f->name);
+      EXPECT_EQ(valueKey, KeyOf(f->cls)) << f->name;
+      ASSERT_TRUE(r.SetPos(r.GetPos() + size));
+    }
+    EXPECT_EQ(r.GetPos(), m.GetSize());
+  }
+
   // Defaults: every declared value comes back and its field is marked; the
   // values declared without default keep the change.
   h->Refresh();

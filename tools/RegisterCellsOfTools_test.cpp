@@ -2,7 +2,9 @@
 // description (identity, registration, fields, defaults, stored round trip).
 #include <gtest/gtest.h>
 
+#include "objects/base/PresetPopupCellManager.h"
 #include "tools/OptionCells_testutil.h"
+#include "tools/sketch/RectToolSize.h"
 
 namespace {
 
@@ -148,6 +150,33 @@ const std::vector<Class>& ToolClasses() {
 TEST(ToolOptionCells, EveryClassMatchesItsDescription) {
   optcheck::StartRegistry();
   for (const Class& k : ToolClasses()) optcheck::CheckClass(k);
+}
+
+// The preset popup of the rectangle size: its own manager on the folder
+// "RectSize"; the stored form is exactly the plain size's.
+TEST(ToolOptionCells, PopupRectSizeOffersPresetsAndStoresLikeItsBase) {
+  optcheck::StartRegistry();
+  PopupRectToolSize popup;
+  RectToolSize plain;
+  EXPECT_TRUE(popup.IsPopupCell());
+  EXPECT_FALSE(plain.IsPopupCell());
+  EXPECT_EQ(plain.PopupManager(), nullptr);
+  const auto* manager = dynamic_cast<const PresetPopupCellManager*>(popup.PopupManager());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->Owner(), &popup);
+  EXPECT_STREQ(manager->Folder().Text(), "RectSize");
+  EXPECT_EQ(popup.PopupManagerM(), popup.PopupManager());
+
+  MemBlock a, b;
+  MemBlockW wa(a), wb(b);
+  ASSERT_TRUE(popup.Export(wa));
+  ASSERT_TRUE(plain.Export(wb));
+  ASSERT_EQ(a.GetSize(), b.GetSize());
+  std::vector<std::uint8_t> pa(a.GetSize()), pb(b.GetSize());
+  MemBlockR ra(a), rb(b);
+  ra.ReadNextRaw(pa.data(), pa.size());
+  rb.ReadNextRaw(pb.data(), pb.size());
+  EXPECT_EQ(pa, pb);
 }
 
 }  // namespace

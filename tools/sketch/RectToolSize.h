@@ -5,6 +5,7 @@
 // the options; the rectangle tool only links to it.
 
 #include "cells/HCell.h"
+#include "objects/base/PresetPopupCellManager.h"
 
 // "X", "Y" (lengths, 1.0) and "SignX", "SignY" (+1 or -1, 1.0).
 class RectToolSize : public HCell {
@@ -22,4 +23,12 @@ class PopupRectToolSize : public RectToolSize {
 
  public:
   PopupRectToolSize() = default;
+
+  bool IsPopupCell() const override { return true; }
+  const Cell* PopupManager() const override { return &manager; }
+  Cell* PopupManagerM() override { return &manager; }
+
+ private:
+  // Built after the size's fields and destroyed before them; not stored.
+  PresetPopupCellManager manager{this, "RectSize"};
 };

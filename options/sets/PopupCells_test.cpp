@@ -5,8 +5,10 @@
 
 #include "cells/CellRegistry.h"
 #include "cells/Tag.h"
+#include "cells/values/ScalarCells.h"
 #include "foundation/streams/MemBlock.h"
 #include "options/sets/PopupUvSize.h"
+#include "options/sets/PopupWindowOpt.h"
 
 namespace {
 
@@ -18,6 +20,15 @@ std::vector<unsigned char> Payload(const Cell& c) {
   MemBlockR r(m);
   if (!out.empty()) r.ReadNextRaw(out.data(), out.size());
   return out;
+}
+
+// Changes every integer and real field of the top level.
+void ChangeNumbers(HCell& c) {
+  for (int i = 0; i < c.TagCount(); ++i) {
+    Cell* v = static_cast<Tag*>(c.TagAt(i))->GetM();
+    if (auto* n = dynamic_cast<IntCell*>(v)) n->value += 3;
+    if (auto* d = dynamic_cast<DblCell*>(v)) d->value += 0.5;
+  }
 }
 
 template <class Popup, class Base>
@@ -52,6 +63,18 @@ void CheckPopupCell(const char* folder, unsigned long long key, unsigned long lo
     EXPECT_EQ(p.TagAt(i)->Get()->CellSKey(), plain.TagAt(i)->Get()->CellSKey());
   }
   EXPECT_EQ(Payload(p), Payload(plain));
+  // A stored base reads into the popup cell, and its defaults are the base's.
+  Base changed;
+  ChangeNumbers(changed);
+  MemBlock stored;
+  MemBlockW w(stored);
+  ASSERT_TRUE(changed.Export(w));
+  MemBlockR r(stored);
+  ASSERT_TRUE(p.Import(r, 2020.01));
+  EXPECT_EQ(Payload(p), Payload(changed));
+  EXPECT_NE(Payload(p), Payload(plain));
+  p.DefaultTags();
+  EXPECT_EQ(Payload(p), Payload(plain));
   EXPECT_TRUE(p.IsEqual(p));
   EXPECT_FALSE(p.IsEqual(plain));  // another class key
 }
@@ -59,6 +82,11 @@ void CheckPopupCell(const char* folder, unsigned long long key, unsigned long lo
 TEST(PopupUvSize, PresetPopupOverTheRectangleSize) {
   CheckPopupCell<PopupUvSize, RectToolSize>("UvSize", 0x80D88CCB2EA38BA5, 0xE51A343C738FC65F);
   EXPECT_EQ(PopupUvSize().TagCount(), 4);
+}
+
+TEST(PopupWindowOpt, PresetPopupOverTheWindowDefinition) {
+  CheckPopupCell<PopupWindowOpt, WindowOpt>("Window", 0x334DB3185F50D960, 0x351A7ED4D12EF63C);
+  EXPECT_EQ(PopupWindowOpt().TagCount(), 25);
 }
 
 // Each popup cell's manager belongs to that cell: a copy of the values does

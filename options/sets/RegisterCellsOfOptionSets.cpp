@@ -7,6 +7,7 @@
 #include "options/sets/InfoOpt.h"
 #include "options/sets/JoinOpt.h"
 #include "options/sets/PopupUvSize.h"
+#include "options/sets/PopupWindowOpt.h"
 #include "options/sets/PortAxisOpt.h"
 #include "options/sets/PrimOpt.h"
 #include "options/sets/RoundOpt.h"
@@ -45,6 +46,7 @@ void RegisterCellsOfOptionSets() {
       ZARVO_CELL_DESC(REdgOpt),
       ZARVO_CELL_DESC(OEdgOpt),
       ZARVO_CELL_DESC(ExtrudeOpt),
+      ZARVO_CELL_DESC(PopupWindowOpt),
       ZARVO_CELL_DESC(PopupUvSize),
       ZARVO_CELL_DESC(UVUtilOpt),
       ZARVO_CELL_DESC(RectUVOpt),

@@ -21,7 +21,6 @@
 #include "cells/values/ScalarCells.h"
 #include "cells/values/VectorCells.h"
 #include "foundation/streams/MemBlock.h"
-#include "options/sets/PortAxisOpt.h"
 #include "tools/uv/CMaterial.h"
 
 namespace {

@@ -101,6 +101,36 @@ const char* const kLanes13 =
     "lanes (1 0.2) (1 0.2) (1 0.2) (1 0.2) (1 0.2) (1 0.2) (1 0.2) (1 0.2) (1 0.2) (1 0.2) (1 0.2) (1 0.2) "
     "(1 0.2)";
 
+std::vector<FieldRow> WindowFields() {
+  return {
+      {"GeomType", "ec_WinGeom", "2"},
+      {"Sides", "IntCell", "8"},
+      {"Materials", "IntCell", "1"},
+      {"GlassMat", "Vec3DCell", "(0.7843137254901961 0.8823529411764706 1)"},
+      {"FrameMat", "Vec3DCell", "(0.7843137254901961 0.6862745098039216 0.5098039215686274)"},
+      {"WindowShape", "WindowShapeOpt", "{WindowShapeOpt}"},
+      {"InFrame", "IntCell", "1"},
+      {"InFrameSize", "DistCell", "0.08"},
+      {"InFrameDepth", "DistCell", "0.08"},
+      {"OutFrame", "IntCell", "0"},
+      {"OutFrameLeft", "IntCell", "1"},
+      {"OutFrameRight", "IntCell", "1"},
+      {"OutFrameDown", "IntCell", "1"},
+      {"OutFrameUp", "IntCell", "1"},
+      {"OutFrameSize", "DistCell", "0.1"},
+      {"OutFrameDepth", "DistCell", "0.02"},
+      {"OutFrameDepthFrom", "ec_WinAlign", "1"},
+      {"Sill", "IntCell", "0"},
+      {"SillWall", "IntCell", "0"},
+      {"SillHeight", "DistCell", "0.02"},
+      {"SillDepth", "DistCell", "0.05"},
+      {"SillExtend", "DistCell", "0"},
+      {"SillDepthFrom", "ec_WinAlign", "1"},
+      {"Glass", "IntCell", "1"},
+      {"GlassThick", "DistCell", "0.004"},
+  };
+}
+
 std::vector<FieldRow> RailingFields() {
   return {
       {"SidesPerSeg", "IntCell", "8"},
@@ -210,33 +240,17 @@ const std::vector<ClassRow>& Table() {
         {"LineShowDist", "IntCell", "0"},
         {"LineShowAng", "IntCell", "0"},
         {"Unify", "IntCell", "0"}}},
-      {"WindowOpt",
+      {"WindowOpt", "HCell", WindowFields()},
+      {"PopupWindowOpt", "WindowOpt", WindowFields()},
+      {"WindowObjOpt",
        "HCell",
-       {{"GeomType", "ec_WinGeom", "2"},
-        {"Sides", "IntCell", "8"},
-        {"Materials", "IntCell", "1"},
-        {"GlassMat", "Vec3DCell", "(0.7843137254901961 0.8823529411764706 1)"},
-        {"FrameMat", "Vec3DCell", "(0.7843137254901961 0.6862745098039216 0.5098039215686274)"},
-        {"WindowShape", "WindowShapeOpt", "{WindowShapeOpt}"},
-        {"InFrame", "IntCell", "1"},
-        {"InFrameSize", "DistCell", "0.08"},
-        {"InFrameDepth", "DistCell", "0.08"},
-        {"OutFrame", "IntCell", "0"},
-        {"OutFrameLeft", "IntCell", "1"},
-        {"OutFrameRight", "IntCell", "1"},
-        {"OutFrameDown", "IntCell", "1"},
-        {"OutFrameUp", "IntCell", "1"},
-        {"OutFrameSize", "DistCell", "0.1"},
-        {"OutFrameDepth", "DistCell", "0.02"},
-        {"OutFrameDepthFrom", "ec_WinAlign", "1"},
-        {"Sill", "IntCell", "0"},
-        {"SillWall", "IntCell", "0"},
-        {"SillHeight", "DistCell", "0.02"},
-        {"SillDepth", "DistCell", "0.05"},
-        {"SillExtend", "DistCell", "0"},
-        {"SillDepthFrom", "ec_WinAlign", "1"},
-        {"Glass", "IntCell", "1"},
-        {"GlassThick", "DistCell", "0.004"}}},
+       {{"Name", "StringCell", "\"\"", kKeep},
+        {"DrillMode", "ec_DrillMode", "1"},
+        {"DrillDepth", "DistCell", "0"},
+        {"Offset", "DblCell", "0"},
+        {"Size", "PopupRectToolSize", "{PopupRectToolSize}"},
+        {"ShowDim", "IntCell", "0"},
+        {"Preset", "PopupWindowOpt", "{PopupWindowOpt}"}}},
       {"WinDoorView",
        "LibView",
        {{"OptI", "IntCell", "0"},
@@ -803,6 +817,7 @@ TEST(ObjectOptionsPopups, PopupCellsCarryTheirPresetManager) {
   } cases[] = {
       {"PopupRailingObjOpt", "RailingOpt", "Railing"},
       {"PopupRectToolSize", "RectToolSize", "RectSize"},
+      {"PopupWindowOpt", "WindowOpt", "Window"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.popup);

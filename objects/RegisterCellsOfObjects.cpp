@@ -22,6 +22,7 @@
 #include "objects/stairs/StepsOpt.h"
 #include "objects/walls/FloorObjOpt.h"
 #include "objects/walls/WinDoorObjOpt.h"
+#include "objects/walls/WindowObjOpt.h"
 #include "objects/walls/WindowOpt.h"
 #include "objects/walls/WindowShapeOpt.h"
 
@@ -38,6 +39,7 @@ void RegisterCellsOfObjects() {
       ZARVO_CELL_DESC(FloorObjOpt),
       ZARVO_CELL_DESC(WindowShapeOpt),
       ZARVO_CELL_DESC(WindowOpt),
+      ZARVO_CELL_DESC(WindowObjOpt),
       ZARVO_CELL_DESC(WinDoorView),
       ZARVO_CELL_DESC(WinDoorObjOpt),
       // Roofs.

@@ -22,6 +22,7 @@
 #include "cells/values/ScalarCells.h"
 #include "cells/values/VectorCells.h"
 #include "foundation/streams/MemBlock.h"
+#include "library/LibTypeView.h"
 #include "objects/base/PresetPopupCellManager.h"
 #include "objects/railings/RoadLanesCell.h"
 
@@ -55,6 +56,8 @@ struct FieldRow {
   // For a sub-object whose owner gives it values of its own: the row (of
   // ContextRows) that describes it in this field instead of its class's row.
   const char* subRow = nullptr;
+  // Whether restoring the default marks the field dirty.
+  bool restoreMarks = true;
 };
 
 struct ClassRow {
@@ -128,6 +131,16 @@ std::vector<FieldRow> WindowFields() {
       {"SillDepthFrom", "ec_WinAlign", "1"},
       {"Glass", "IntCell", "1"},
       {"GlassThick", "DistCell", "0.004"},
+  };
+}
+
+std::vector<FieldRow> LibTypeViewFields(const char* choiceRow) {
+  return {
+      {"OptI", "IntCell", "0"},
+      {"SubType", "IntCell", "-1"},
+      {"SubType2", "IntCell", "-1"},
+      {"Pointer", "ExTag", ""},
+      {"LOpt", "LibOpt", "{LibOpt}", nullptr, choiceRow},
   };
 }
 
@@ -346,6 +359,20 @@ const std::vector<ClassRow>& Table() {
         {"ShowAng", "IntCell", "0"},
         {"ShowWght", "IntCell", "0"}}},
       {"StairRailingOpt", "HCell", {}},
+      {"FenceObjOpt",
+       "HCell",
+       {{"FenceStep", "IntCell", "0"},
+        {"FenceStepDist", "DistCell", "0"},
+        {"FenceStepOffset", "DistCell", "0"},
+        {"EnabledFen", "BoolCell", "true"},
+        {"HeightFen", "DistCell", "1"},
+        {"FenView", "LibTypeView", "{LibTypeView}", nullptr, "LibTypeView@FenView"},
+        {"EnabledCol", "BoolCell", "true"},
+        {"HeightCol", "DistCell", "1.2"},
+        {"ColView", "LibTypeView", "{LibTypeView}", nullptr, "LibTypeView@ColView"},
+        {"ShowId", "IntCell", "0"},
+        {"ShowDist", "IntCell", "0"},
+        {"ShowAng", "IntCell", "0"}}},
       {"RoadOpt",
        "HCell",
        {{"Axis", "IntCell", "1"},
@@ -362,6 +389,7 @@ const std::vector<ClassRow>& Table() {
       {"RectToolSize",
        "HCell",
        {{"X", "DistCell", "1"}, {"Y", "DistCell", "1"}, {"SignX", "DblCell", "1"}, {"SignY", "DblCell", "1"}}},
+      {"LibTypeView", "LibView", LibTypeViewFields("LibOpt@LOpt")},
       {"PopupRectToolSize",
        "RectToolSize",
        {{"X", "DistCell", "1"}, {"Y", "DistCell", "1"}, {"SignX", "DblCell", "1"}, {"SignY", "DblCell", "1"}}},
@@ -380,6 +408,23 @@ const std::vector<ClassRow>& ContextRows() {
       {"LibOpt@DoorOpt",
        "HCell",
        {{"LType", "ec_LibType", "4"}, {"Dir", "PathCell", "\"\"", kKeep}, {"File", "PathCell", "\"\"", kKeep}}},
+      {"LibOpt@LOpt",
+       "HCell",
+       {{"LType", "ec_LibType", "-1", kKeep}, {"Dir", "PathCell", "\"\"", kKeep}, {"File", "PathCell", "\"\"", kKeep}}},
+      // The fence options point their two views at the fence and column
+      // libraries; the kind is set as a plain value, also when restored.
+      {"LibTypeView@FenView", "LibView", LibTypeViewFields("LibOpt@FenView")},
+      {"LibTypeView@ColView", "LibView", LibTypeViewFields("LibOpt@ColView")},
+      {"LibOpt@FenView",
+       "HCell",
+       {{"LType", "ec_LibType", "5", nullptr, nullptr, false},
+        {"Dir", "PathCell", "\"\"", kKeep},
+        {"File", "PathCell", "\"\"", kKeep}}},
+      {"LibOpt@ColView",
+       "HCell",
+       {{"LType", "ec_LibType", "6", nullptr, nullptr, false},
+        {"Dir", "PathCell", "\"\"", kKeep},
+        {"File", "PathCell", "\"\"", kKeep}}},
   };
   return rows;
 }
@@ -485,7 +530,7 @@ void CheckDefaulted(const ClassRow& row, const HCell& cell, const HCell& changed
       EXPECT_FALSE(t->IsDirty());
     } else {
       EXPECT_EQ(Describe(*v), f.restored ? f.restored : f.initial);
-      EXPECT_TRUE(t->IsDirty());
+      EXPECT_EQ(t->IsDirty(), f.restoreMarks);
     }
   }
 }
@@ -865,6 +910,24 @@ TEST(ObjectOptionsPopups, PresetNamesOfferedForNewPresets) {
     EXPECT_TRUE(cell->PopupIniName(text));
     EXPECT_EQ(std::string(text.Text()), std::string("x") + c.name);
   }
+}
+
+TEST(ObjectOptionsLibrary, TypeViewPointsAtItsOwnChoice) {
+  std::unique_ptr<HCell> view = Make("LibTypeView");
+  ASSERT_NE(view, nullptr);
+  const BTag* pointer = view->TagAt(view->FindTag("Pointer"));
+  ASSERT_TRUE(pointer && pointer->IsExTag());
+  EXPECT_EQ(static_cast<const ExTag*>(pointer)->Bound(), view->TagAt(view->FindTag("LOpt")));
+  // Ini sets kind and filters as plain values.
+  view->Refresh();
+  auto* typed = dynamic_cast<LibTypeView*>(view.get());
+  ASSERT_NE(typed, nullptr);
+  typed->Ini(7, 1, 8);
+  EXPECT_EQ(ValueOf(SubOf(*view, "LOpt"), "LType"), "7");
+  EXPECT_EQ(ValueOf(*view, "SubType"), "1");
+  EXPECT_EQ(ValueOf(*view, "SubType2"), "8");
+  EXPECT_FALSE(view->IsDirty());
+  EXPECT_FALSE(SubOf(*view, "LOpt").IsDirty());
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // stairs, railings) in the class registry.
 
 #include "cells/CellRegistry.h"
+#include "library/LibTypeView.h"
 #include "objects/base/BoolObjOpt.h"
 #include "objects/base/UVOpt.h"
 #include "objects/primitives/ArcsecObjOpt.h"
 #include "objects/primitives/BoxObjOpt.h"
 #include "objects/primitives/PipeObjOpt.h"
+#include "objects/railings/FenceObjOpt.h"
 #include "objects/railings/LineRailingOpt.h"
 #include "objects/railings/RailingOpt.h"
 #include "objects/railings/RoadLanesCell.h"
@@ -57,9 +59,13 @@ void RegisterCellsOfObjects() {
       ZARVO_CELL_DESC(PopupRailingObjOpt),
       ZARVO_CELL_DESC(LineRailingOpt),
       ZARVO_CELL_DESC(StairRailingOpt),
+      ZARVO_CELL_DESC(FenceObjOpt),
       ZARVO_CELL_DESC(RoadOpt),
       ZARVO_CELL_DESC(RoadLanesCell),
       ZARVO_CELL_DESC(RoadLane),
+      // The library view that owns its choice, which the fence options hold;
+      // the shape library's other views are registered with the library.
+      ZARVO_CELL_DESC(LibTypeView),
   };
   RegisterCells(kClasses);
 }

@@ -59,6 +59,8 @@ const char* GlobalOpt::PresetPathText() const {
   return s ? s->value.Text() : "";
 }
 
+Tag& GlobalOpt::PresetPathTag() const { return *static_cast<Tag*>(TagAt(kPresetPath)); }
+
 void GlobalOpt::Refresh() {
   RefreshPluginPresetPath();
   HCell::Refresh();

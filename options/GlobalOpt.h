@@ -54,6 +54,8 @@ class GlobalOpt : public HCell {
   // effect!" is shown; a cancelled dialog changes nothing.
   void SetUserPresetPath();
 
-  // The text of "PresetPath" ("" when there is none).
+  // The text of "PresetPath" ("" when there is none), and its field (the
+  // field the library tree binds to).
   const char* PresetPathText() const;
+  Tag& PresetPathTag() const;
 };

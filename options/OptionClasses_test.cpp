@@ -44,6 +44,7 @@ const std::vector<ClassRow>& Table() {
            {"Digits", K("IntCell"), "2"},
            {"KnotDigits", K("IntCell"), "2"},
        }},
+      {"DistSize1D", HCell::kCellSKey, {{"Dist", K("DistCell"), "0"}}},
       {"GlobalOpt",
        HCell::kCellSKey,
        {

@@ -11,6 +11,7 @@ void RegisterCellsOfOptions() {
       ZARVO_CELL_DESC(DistCell),
       ZARVO_CELL_DESC(AngleCell),
       ZARVO_CELL_DESC(UnitsData),
+      ZARVO_CELL_DESC(DistSize1D),
       ZARVO_CELL_DESC(GlobalOpt),
   };
   RegisterCells(kClasses);

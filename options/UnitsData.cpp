@@ -1,7 +1,10 @@
 #include "options/UnitsData.h"
 
 #include "cells/FieldTable.h"
+#include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
+#include "options/DistCell.h"
+#include "options/Units.h"
 
 namespace {
 
@@ -11,10 +14,35 @@ constexpr FieldDesc kUnitsDataFields[] = {
     IntField("KnotDigits", 2),
 };
 
+constexpr FieldDesc kDistSize1DFields[] = {
+    DblField<DistCell>("Dist", 0.0),
+};
+
+// The unit settings of the global options; automatic metric with 2
+// decimals until the options root is there to ask.
+void GlobalUnits(int& system, int& digits) {
+  system = 0;
+  digits = 2;
+}
+
 }  // namespace
 
 constinit const FieldTable UnitsData::kFields{nullptr, kUnitsDataFields};
+constinit const FieldTable DistSize1D::kFields{nullptr, kDistSize1DFields};
 
 ZARVO_CELL_CREATE(UnitsData)
+ZARVO_CELL_CREATE(DistSize1D)
 
 UnitsData::UnitsData() { AllocTagsOf(kFields); }
+
+DistSize1D::DistSize1D() { AllocTagsOf(kFields); }
+
+bool DistSize1D::PopupIniName(DynamicString<char>& text) const {
+  int system = 0;
+  int digits = 2;
+  GlobalUnits(system, digits);
+  const BTag* t = TagAt(0);
+  const auto* d = t ? dynamic_cast<const DblCell*>(t->Get()) : nullptr;
+  Units::PrintfDist(text, d ? d->value : 0.0, system, digits);
+  return true;
+}

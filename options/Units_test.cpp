@@ -8,6 +8,7 @@
 #include "cells/values/EnumCells.h"
 #include "foundation/streams/MemBlock.h"
 #include "options/DistCell.h"
+#include "options/UnitsData.h"
 
 namespace {
 
@@ -154,6 +155,18 @@ TEST(DistCell, PayloadIsEightBytes) {
   ws.WriteNextRaw(seven, 7);
   MemBlockR rs(shortStream);
   EXPECT_FALSE(back.Import(rs, 2020.01));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DistSize1D, NamedByItsLength) {
+  DistSize1D size;
+  static_cast<DblCell*>(size.TagAt(0)->GetM())->value = 0.5;
+  DynamicString<char> text;
+  EXPECT_TRUE(size.PopupIniName(text));
+  EXPECT_STREQ(text.Text(), "500.00[mm]");
 }
 
 }  // namespace

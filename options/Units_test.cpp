@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cells/CellRegistry.h"
+#include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
 #include "foundation/streams/MemBlock.h"
 #include "options/DistCell.h"

@@ -225,6 +225,20 @@ const std::vector<ClassRow>& Table() {
         {"ShowAng", "IntCell", "0"},
         {"ShowWght", "IntCell", "0"},
         {"ShowRad", "IntCell", "0"}}},
+      {"WallObjOpt",
+       "HCell",
+       {{"CustSurf", "IntCell", "0"},
+        {"RightSurf", "StringCell", "\"\"", kKeep},
+        {"LeftSurf", "StringCell", "\"\"", kKeep},
+        {"Side", "ec_LRC", "2"},
+        {"Width", "PopupDistSize1D", "{PopupDistSize1D}", nullptr, "PopupDistSize1D@Width"},
+        {"HeightType", "ec_2D3D", "1"},
+        {"Height", "DistCell", "2.5"},
+        {"ShowId", "IntCell", "0"},
+        {"ShowDist", "IntCell", "0"},
+        {"ShowAng", "IntCell", "0"}},
+       {5, 6}},
+      {"PopupDistSize1D", "DistSize1D", {{"Dist", "DistCell", "0"}}},
       {"FloorObjOpt",
        "HCell",
        {{"Mode", "ec_FloorMode", "1"},
@@ -408,6 +422,8 @@ const std::vector<ClassRow>& ContextRows() {
       {"LibOpt@DoorOpt",
        "HCell",
        {{"LType", "ec_LibType", "4"}, {"Dir", "PathCell", "\"\"", kKeep}, {"File", "PathCell", "\"\"", kKeep}}},
+      // A new wall starts with width 0; restoring its defaults gives 0.2.
+      {"PopupDistSize1D@Width", "DistSize1D", {{"Dist", "DistCell", "0", "0.2"}}},
       {"LibOpt@LOpt",
        "HCell",
        {{"LType", "ec_LibType", "-1", kKeep}, {"Dir", "PathCell", "\"\"", kKeep}, {"File", "PathCell", "\"\"", kKeep}}},
@@ -863,6 +879,7 @@ TEST(ObjectOptionsPopups, PopupCellsCarryTheirPresetManager) {
       {"PopupRailingObjOpt", "RailingOpt", "Railing"},
       {"PopupRectToolSize", "RectToolSize", "RectSize"},
       {"PopupWindowOpt", "WindowOpt", "Window"},
+      {"PopupDistSize1D", "DistSize1D", "Size1D"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.popup);

@@ -23,6 +23,8 @@
 #include "objects/stairs/StairsOpt.h"
 #include "objects/stairs/StepsOpt.h"
 #include "objects/walls/FloorObjOpt.h"
+#include "objects/walls/PopupDistSize1D.h"
+#include "objects/walls/WallObjOpt.h"
 #include "objects/walls/WinDoorObjOpt.h"
 #include "objects/walls/WindowObjOpt.h"
 #include "objects/walls/WindowOpt.h"
@@ -38,6 +40,8 @@ void RegisterCellsOfObjects() {
       ZARVO_CELL_DESC(ArcsecObjOpt),
       ZARVO_CELL_DESC(PipeObjOpt),
       // Walls, floors, windows and doors.
+      ZARVO_CELL_DESC(WallObjOpt),
+      ZARVO_CELL_DESC(PopupDistSize1D),
       ZARVO_CELL_DESC(FloorObjOpt),
       ZARVO_CELL_DESC(WindowShapeOpt),
       ZARVO_CELL_DESC(WindowOpt),

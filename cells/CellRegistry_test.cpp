@@ -124,9 +124,10 @@ TEST(CellRegistry, RegistrationOfTheWholeSystemFits) {
     SCOPED_TRACE(testing::Message() << std::hex << p->key.key);
     EXPECT_TRUE(IsInheritedKey(p->key.key, Cell::kCellSKey));
     std::unique_ptr<Cell> c(p->value.Create ? p->value.Create() : nullptr);
-    if (c && p->key.key != IntCell::kCellSKey) {
-      EXPECT_EQ(c->CellSKey(), p->key.key);
-      EXPECT_EQ(c->BaseCellSKey(), p->value.BaseCellSKeyStat());
+    // A key creates an object of its class or, for classes made only by
+    // their owners, of a registered base.
+    if (c) {
+      EXPECT_TRUE(IsInheritedKey(p->key.key, c->CellSKey()));
       EXPECT_EQ(Crc64Const(c->CellName()), c->CellSKey());
     }
   }

@@ -9,6 +9,7 @@
 #include "cells/TestTrees_testutil.h"
 #include "cells/values/EnumCells.h"
 #include "cells/values/ScalarCells.h"
+#include "foundation/streams/MemBlock.h"
 
 namespace {
 
@@ -66,6 +67,26 @@ TEST(CellRegistry, CreateByKey) {
   EXPECT_EQ(CreateByKey(BTag::kCellSKey), nullptr);
   EXPECT_EQ(CreateByKey(0x0123456789ABCDEFull), nullptr);
   EXPECT_EQ(CreateByKey(0), nullptr);
+}
+
+TEST(CellRegistry, ImportByKeyAcceptsOnlyRegisteredKeys) {
+  TestActive a;
+  MemBlock m;
+  MemBlockW w(m);
+  a.Export(w);
+  {
+    MemBlockR r(m);
+    std::unique_ptr<Cell> c(ImportByKey(TestActive::kCellSKey, r, 2020.01));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->IsEqual(a));
+  }
+  {
+    MemBlockR r(m);
+    EXPECT_EQ(ImportByKey(0x0123456789ABCDEFull, r, 2020.01), nullptr);
+    EXPECT_EQ(r.GetPos(), 0u);
+    EXPECT_EQ(ImportByKey(EnumICell::kCellSKey, r, 2020.01), nullptr);
+    EXPECT_EQ(ImportByKey(TestActive::kCellSKey, r, 2020.02), nullptr);  // refused: deleted
+  }
 }
 
 TEST(CellRegistry, CloneCopiesThroughTheRegistry) {

@@ -66,11 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tree.EvalTagPath(cell, index, pc->path, 5.2);
   }
 
-  // A class key taken from the data creates a registered class or nothing.
+  // A class key taken from the data reads a cell of a registered class, or
+  // nothing; the low bits pick a test class often enough to get past the key.
   if (size >= 9) {
     unsigned long long key = 0;
     std::memcpy(&key, data + 1, 8);
-    delete CreateByKey(key);
+    static const unsigned long long kKeys[] = {TestTree::kCellSKey, TestDerived::kCellSKey,
+                                               TestLeaf::kCellSKey, HCell::kCellSKey};
+    if ((key & 0xF0) == 0x50) key = kKeys[key & 3];
+    MemBlock rest;
+    rest.SetData(data + 9, size - 9);
+    MemBlockR rr(rest);
+    delete ImportByKey(key, rr, version);
   }
   return 0;
 }

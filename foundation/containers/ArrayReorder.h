@@ -75,8 +75,7 @@ void ArrayShiftFnc(T* items, int n) {
 template <class T>
 void RandomizeArray(T* items, int n) {
   for (int m = n; m >= 2; --m) {
-    Rand::m_lcr_value = Rand::m_lcr_value * 0x5851F42D4C957F2DULL + 0x14057B7EF767814FULL;
-    const auto j = static_cast<int>(static_cast<std::uint32_t>(Rand::m_lcr_value >> 32) % static_cast<std::uint32_t>(m));
+    const auto j = static_cast<int>(Rand::Step() % static_cast<std::uint32_t>(m));
     T t = items[m - 1];
     items[m - 1] = items[j];
     items[j] = t;

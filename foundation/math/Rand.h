@@ -12,7 +12,13 @@ class Rand {
   static inline std::uint64_t m_lcr_value = 0;
 
   // Advances the state (state * 0x5851F42D4C957F2D + 0x14057B7EF767814F mod
-  // 2^64) and returns its high 32 bits h scaled into [0, 1]: h / (2^32 - 1)
+  // 2^64) and returns its high 32 bits.
+  static std::uint32_t Step() {
+    m_lcr_value = m_lcr_value * 0x5851F42D4C957F2DULL + 0x14057B7EF767814FULL;
+    return static_cast<std::uint32_t>(m_lcr_value >> 32);
+  }
+
+  // Step() scaled into [0, 1]: h / (2^32 - 1)
   // for double (exactly 1 only for h = 2^32 - 1); h * 2^-32 in single
   // precision for float (values of h near 2^32 round to 1 as well).
   template <class T>

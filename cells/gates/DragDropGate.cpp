@@ -115,13 +115,9 @@ bool DragDropGate::ReadCell(SMaster<Cell>& out) {
   Container<Chunk> chunks;
   if (!LoadChunks(chunks) || chunks.count != 1 || !chunks.items[0]) return false;
   const Chunk& c = *chunks.items[0];
-  Cell* made = CreateByKey(c.key);
-  if (!made) return false;
   MemBlockR r(c.data);
-  if (!made->Import(r, kGateVersion)) {
-    delete made;
-    return false;
-  }
+  Cell* made = ImportByKey(c.key, r, kGateVersion);
+  if (!made) return false;
   out = made;
   return true;
 }

@@ -2,8 +2,8 @@
 
 #include "cells/CellRegistry.h"
 #include "cells/GCell.h"
-#include "cells/gates/GateServices.h"
 #include "foundation/platform/SysIO.h"
+#include "host/LwSysIO.h"
 
 ZARVO_CELL_CREATE(DragDropGateKey)
 ZARVO_CELL_CREATE(DragDropGate)
@@ -17,7 +17,7 @@ DragDropGate::~DragDropGate() { Close(); }
 void DragDropGate::IniKey(const GateKey& /*key*/) {}
 
 bool DragDropGate::GetPath(Path<char>& path) const {
-  SysIO* services = GateServices();
+  SysIO* services = sys.ObjDefer();
   if (!services || !services->PathToUsersQuenmarkPlatfVerDir(path, false)) return false;
   path.JoinPath(kFileName);
   return true;

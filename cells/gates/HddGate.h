@@ -9,10 +9,10 @@
 // the target, which takes the target's place only when the gate is closed
 // after every write succeeded. A failed save keeps the old file.
 
+#include <cstdio>
+
 #include "cells/gates/VirtualGate.h"
 #include "foundation/text/Path.h"
-
-#include <cstdio>
 
 // Whether the path's last element has an extension: at least one character,
 // not ending in '/', a '.' present and no '/' after the last '.'.

@@ -2,11 +2,15 @@
 
 #include <cstdint>
 
+#include "cells/CellRegistry.h"
+
 void* Startup() {
   try {
     // Each subsystem's module-wide objects are made here, in the order the
     // later ones need: the registries, the cell classes, the options and the
-    // scene with its wrap. None of them exists yet.
+    // scene with its wrap.
+    CellTableStart();
+    RegisterAllCells();
     return reinterpret_cast<void*>(std::uintptr_t{4});
   } catch (...) {
     return nullptr;
@@ -16,6 +20,7 @@ void* Startup() {
 void Shutdown(void*) {
   try {
     // Releases, in the order Startup made them, what Startup made.
+    CellTableRelease();
   } catch (...) {
   }
 }

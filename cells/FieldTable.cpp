@@ -38,7 +38,10 @@ void AssignPathField(Cell& value, const FieldDesc& desc) {
   if (auto* c = dynamic_cast<PathCell*>(&value)) c->value.SetString(desc.s ? desc.s : "");
 }
 void AssignEnumField(Cell& value, const FieldDesc& desc) {
-  if (auto* c = dynamic_cast<EnumICell*>(&value)) *c->IntM() = static_cast<int>(desc.i);
+  if (auto* c = dynamic_cast<EnumICell*>(&value))
+    *c->IntM() = static_cast<int>(desc.i);
+  else if (auto* p = dynamic_cast<PlainEnumCell*>(&value))
+    *p->IntM() = static_cast<int>(desc.i);
 }
 
 int FieldTable::BaseCount() const {

@@ -158,7 +158,8 @@ constexpr FieldDesc PathField(const char* name, const char* v = "") {
   f.s = v;
   return f;
 }
-// An enumeration field of class E (an EnumICell member) with its value.
+// An enumeration field of class E (an ec_ class of cells/values/EnumCells.h)
+// with its value.
 template <class E>
 constexpr FieldDesc EnumField(const char* name, int v) {
   FieldDesc f{name, E::kCellSKey, &MakeCellOf<E>, &AssignEnumField};

@@ -124,6 +124,11 @@ class HCell : public Cell {
   // null.
   Cell* Parent() const { return parent.Obj(); }
 
+  // ----------------------------------------------------- option linking
+  // FocusOptRecur on every Tag field, in order (cells/OptionLink.cpp): the
+  // options this cell's fields are linked with follow this cell.
+  void FocusOptTags();
+
   // ---------------------------------------------------------- tag paths
   // Resolves `path` from this cell (cells/TagPath.h): the cell the path ends
   // in and the field index there (-1 when it names the cell itself). False,

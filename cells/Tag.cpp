@@ -183,13 +183,6 @@ void ExTag::SetTag(Tag& tag) {
   if (bound.Obj() != &tag) bound = &tag;
   Synapser& s = tag.SynapserM();
   // Dead entries go before every append.
-  for (int i = 0; i < s.entries.count;) {
-    SSlave<Cell>* e = s.entries.items[i];
-    if (e && e->Obj()) {
-      ++i;
-      continue;
-    }
-    DeleteItemInCont(s.entries.items, s.entries.count, i);
-  }
+  s.ShrinkContEmpty();
   s.Add(*this, 4);
 }

@@ -100,6 +100,23 @@ class Tag : public BTag {
   // Version text, value (read at that version), end byte; marks the field.
   bool ImportTagData(MemBlockR& r, double version);
 
+  // ------------------------------------------------- option linking
+  // (cells/OptionLink.cpp)
+  // Marks this field of the options tree, and every field of a hierarchical
+  // value below it, as an option field.
+  void SetOptFlagRecur();
+  // Links this tool field both ways with its option field `option` (dead
+  // entries of both lists dropped first), gives this field the option's
+  // value, and links the sub-fields of a hierarchical value with the
+  // option's first sub-field of the same name when their value classes
+  // match. Only the value is taken: the tool field keeps its own flags and
+  // links. Linking a field with itself does nothing.
+  void ConnectOptRecur(Tag& option);
+  // Makes this tool field the focus of every live option field linked with
+  // it both ways, then does the same below a hierarchical value. Dead
+  // entries of this field's list are dropped.
+  void FocusOptRecur();
+
   std::int32_t flags = kDirtyFlag;
 
  protected:

@@ -1,13 +1,26 @@
 #pragma once
-// EnumICell: the base of the enumeration cells (ec_...). Each enumeration is
-// a class of its own under its own class key, holding one signed 32-bit
-// choice index; -1 (what the factory gives) means no choice. The cell never
-// checks or clamps its value: whatever is stored, imported or copied is kept.
-// The value names live in the panels, not in the cells.
+// The two bases of the enumeration cells (ec_...). Each enumeration is a
+// class of its own under its own class key, holding one signed 32-bit choice
+// index; -1 (what the factory gives) means no choice. The cell never checks
+// or clamps its value: whatever is stored, imported or copied is kept, and
+// code that indexes a table by the value checks the range itself.
 //
-// A member is declared in a header with ZARVO_ENUM_CELL(ec_Name, count) and
-// its factory defined in a .cpp with ZARVO_ENUM_CELL_CREATE(ec_Name); it is
-// registered with ZARVO_CELL_DESC(ec_Name) in its subsystem's hook.
+// - EnumICell: the registered, abstract base of almost every enumeration;
+//   fields of its members answer Tag::Int() and Tag::IntM().
+// - PlainEnumCell: an unregistered base of the few enumerations of the
+//   widget toolkit and the drawing layer whose registered base is Cell.
+//
+// The members are generated from one table in cells/values/EnumCells.h.
+//
+// Shared contract (both bases):
+// - Copy takes the value of another cell of the same family (another class
+//   of the family is read too, a cell of any other class is ignored).
+// - Processing adopts the value of a message whose class is-a the cell's own
+//   class (registered bases) and never replies.
+// - IsEqual: the same class key and the same value.
+// - Export writes the 4 value bytes little-endian; Import reads them and
+//   ignores the version; with fewer than 4 bytes left it fails and the value
+//   stays as it was.
 
 #include <cstdint>
 
@@ -17,7 +30,9 @@ class EnumICell : public Cell {
   ZARVO_CELL_CLASS(EnumICell, Cell)
 
  public:
-  // The display text of the current value; no member names its values.
+  // The display text of the current value, or null: the few members whose
+  // values have names answer them for values 0 to Count() - 1, every other
+  // member and value answers null.
   virtual const char* ChoiceName() const { return nullptr; }
   virtual int Int() const { return value; }
   // Writable access; the owning field is not marked dirty by a write.
@@ -27,11 +42,9 @@ class EnumICell : public Cell {
   // The number of values: the choices are 0 to Count() - 1.
   virtual int Count() const = 0;
 
-  // Takes the value of another enumeration cell (of any enumeration class;
-  // a cell that is no enumeration is ignored).
   void Copy(const Cell& other) override;
-  // The value as 4 bytes, little-endian; the version is not used. Import
-  // fails when fewer than 4 bytes are left.
+  SSlave<Cell> Processing(const Cell& message) override;
+  bool IsEqual(const Cell& other) const override;
   bool Import(MemBlockR& r, double version) override;
   bool Export(MemBlockW& w) const override;
 
@@ -39,12 +52,23 @@ class EnumICell : public Cell {
   std::int32_t value = -1;
 };
 
-#define ZARVO_ENUM_CELL(Class, N)                          \
-  class Class : public EnumICell {                         \
-    ZARVO_CELL_CLASS(Class, EnumICell)                     \
-                                                           \
-   public:                                                 \
-    int Count() const override { return N; }               \
-  };
+// Not registered: its members name Cell as their registered base.
+class PlainEnumCell : public Cell {
+ public:
+  int Int() const { return value; }
+  int* IntM() { return &value; }
+  const int* IntP() const { return &value; }
 
-#define ZARVO_ENUM_CELL_CREATE(Class) ZARVO_CELL_CREATE(Class)
+  void Copy(const Cell& other) override;
+  SSlave<Cell> Processing(const Cell& message) override;
+  bool IsEqual(const Cell& other) const override;
+  bool Import(MemBlockR& r, double version) override;
+  bool Export(MemBlockW& w) const override;
+
+ protected:
+  std::int32_t value = -1;
+};
+
+// The name of choice `value` in a list of `count` names; null for a value
+// outside 0..count-1.
+const char* EnumChoiceName(const char* const* names, int count, int value);

@@ -94,14 +94,19 @@ TEST(EnumICell, CopyTakesTheValueUnchecked) {
   EXPECT_EQ(small.Int(), 12);
   EXPECT_EQ(*small.IntP(), 12);
   EXPECT_EQ(small.IntMP(), small.IntM());
-  // Enumeration cells compare by class only.
+  // Enumeration cells compare class and value.
   ec_ValType a, b;
   *a.IntM() = 1;
+  EXPECT_FALSE(a.IsEqual(b));
+  *b.IntM() = 1;
   EXPECT_TRUE(a.IsEqual(b));
   EXPECT_FALSE(a.IsEqual(other));
-  // No message is adopted.
+  // Only a message of its own class is adopted.
   a.Processing(other);
   EXPECT_EQ(a.Int(), 1);
+  *b.IntM() = 2;
+  a.Processing(b);
+  EXPECT_EQ(a.Int(), 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cells/CellRegistry.h"
+#include "cells/GCell.h"
 
 void* Startup() {
   try {
@@ -10,6 +11,7 @@ void* Startup() {
     // later ones need: the registries, the cell classes, the options and the
     // scene with its wrap.
     CellTableStart();
+    GCellTableStart();
     RegisterAllCells();
     return reinterpret_cast<void*>(std::uintptr_t{4});
   } catch (...) {
@@ -20,6 +22,7 @@ void* Startup() {
 void Shutdown(void*) {
   try {
     // Releases, in the order Startup made them, what Startup made.
+    GCellTableRelease();
     CellTableRelease();
   } catch (...) {
   }

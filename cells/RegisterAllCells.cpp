@@ -7,10 +7,20 @@ void RegisterCellsOfCells();
 void RegisterCellsOfGates();
 void RegisterCellsOfSnap();
 void RegisterCellsOfUi();
+void RegisterCellsOfOptions();
+void RegisterCellsOfOptionSets();
+void RegisterCellsOfObjects();
+void RegisterCellsOfTools();
+void RegisterCellsOfLibrary();
 
 void RegisterAllCells() {
   RegisterCellsOfCells();
   RegisterCellsOfGates();
   RegisterCellsOfSnap();
   RegisterCellsOfUi();
+  RegisterCellsOfOptions();
+  RegisterCellsOfOptionSets();
+  RegisterCellsOfObjects();
+  RegisterCellsOfTools();
+  RegisterCellsOfLibrary();
 }

@@ -4,15 +4,18 @@
 
 #include "cells/CellRegistry.h"
 #include "cells/GCell.h"
+#include "options/OptLeg.h"
 
 void* Startup() {
   try {
     // Each subsystem's module-wide objects are made here, in the order the
     // later ones need: the registries, the cell classes, the options and the
-    // scene with its wrap.
+    // scene with its wrap. The options are made with their defaults; the
+    // activations load them from their files.
     CellTableStart();
     GCellTableStart();
     RegisterAllCells();
+    options = new OptLeg;
     return reinterpret_cast<void*>(std::uintptr_t{4});
   } catch (...) {
     return nullptr;
@@ -24,6 +27,7 @@ void Shutdown(void*) {
     // Releases, in the order Startup made them, what Startup made.
     GCellTableRelease();
     CellTableRelease();
+    options.ResetObj();
   } catch (...) {
   }
 }

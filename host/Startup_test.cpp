@@ -8,6 +8,7 @@
 #include "cells/HCell.h"
 #include "host/ModuleGlobals.h"
 #include "host/ServerTable.h"
+#include "options/OptLeg.h"
 
 TEST(Startup, AnswersTokenFourAndShutsDown) {
   void* token = Startup();
@@ -49,4 +50,15 @@ TEST(ServerTable, EndsWithAnEmptyRecord) {
   EXPECT_EQ(server_table[n].name, nullptr);
   EXPECT_EQ(server_table[n].activate, nullptr);
   EXPECT_EQ(server_table[n].tags, nullptr);
+}
+
+TEST(Startup, MakesTheOptionsAndShutdownReleasesThem) {
+  ASSERT_EQ(options.Obj(), nullptr);
+  Startup();
+  ASSERT_NE(options.Obj(), nullptr);
+  // Made with the defaults; nothing is read from a file.
+  EXPECT_EQ(options->Version, 0.0);
+  EXPECT_EQ(options->NurbsDivisions, 16);
+  Shutdown(nullptr);
+  EXPECT_EQ(options.Obj(), nullptr);
 }

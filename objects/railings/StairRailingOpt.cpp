@@ -1,0 +1,3 @@
+#include "objects/railings/StairRailingOpt.h"
+
+ZARVO_CELL_CREATE(StairRailingOpt)

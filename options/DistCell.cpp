@@ -1,0 +1,4 @@
+#include "options/DistCell.h"
+
+ZARVO_CELL_CREATE(DistCell)
+ZARVO_CELL_CREATE(AngleCell)

@@ -20,6 +20,7 @@
 #include "cells/Tag.h"
 #include "cells/values/EnumICell.h"
 #include "cells/values/ScalarCells.h"
+#include "cells/values/VectorCells.h"
 #include "foundation/streams/MemBlock.h"
 #include "objects/base/PresetPopupCellManager.h"
 #include "objects/railings/RoadLanesCell.h"
@@ -51,6 +52,9 @@ struct FieldRow {
   // Describe() after DefaultTags when it differs from `initial`, or kKeep.
   // A sub-object restores through its own row.
   const char* restored = nullptr;
+  // For a sub-object whose owner gives it values of its own: the row (of
+  // ContextRows) that describes it in this field instead of its class's row.
+  const char* subRow = nullptr;
 };
 
 struct ClassRow {
@@ -75,6 +79,9 @@ std::string Describe(const Cell& c) {
   if (const auto* h = dynamic_cast<const HCell*>(&c)) return std::string("{") + h->CellName() + "}";
   if (const auto* e = dynamic_cast<const EnumICell*>(&c)) return std::to_string(e->Int());
   if (const auto* s = dynamic_cast<const StringCell*>(&c)) return std::string("\"") + s->value.Text() + "\"";
+  if (const auto* p = dynamic_cast<const PathCell*>(&c)) return std::string("\"") + p->value.Text() + "\"";
+  if (const auto* v = dynamic_cast<const Vec3DCell*>(&c))
+    return "(" + Real(v->value.x) + " " + Real(v->value.y) + " " + Real(v->value.z) + ")";
   if (const auto* b = dynamic_cast<const BoolCell*>(&c)) return b->value ? "true" : "false";
   if (const auto* i = dynamic_cast<const IntCell*>(&c)) return std::to_string(i->value);
   if (const auto* d = dynamic_cast<const DblCell*>(&c)) return Real(d->value);
@@ -203,6 +210,62 @@ const std::vector<ClassRow>& Table() {
         {"LineShowDist", "IntCell", "0"},
         {"LineShowAng", "IntCell", "0"},
         {"Unify", "IntCell", "0"}}},
+      {"WindowOpt",
+       "HCell",
+       {{"GeomType", "ec_WinGeom", "2"},
+        {"Sides", "IntCell", "8"},
+        {"Materials", "IntCell", "1"},
+        {"GlassMat", "Vec3DCell", "(0.7843137254901961 0.8823529411764706 1)"},
+        {"FrameMat", "Vec3DCell", "(0.7843137254901961 0.6862745098039216 0.5098039215686274)"},
+        {"WindowShape", "WindowShapeOpt", "{WindowShapeOpt}"},
+        {"InFrame", "IntCell", "1"},
+        {"InFrameSize", "DistCell", "0.08"},
+        {"InFrameDepth", "DistCell", "0.08"},
+        {"OutFrame", "IntCell", "0"},
+        {"OutFrameLeft", "IntCell", "1"},
+        {"OutFrameRight", "IntCell", "1"},
+        {"OutFrameDown", "IntCell", "1"},
+        {"OutFrameUp", "IntCell", "1"},
+        {"OutFrameSize", "DistCell", "0.1"},
+        {"OutFrameDepth", "DistCell", "0.02"},
+        {"OutFrameDepthFrom", "ec_WinAlign", "1"},
+        {"Sill", "IntCell", "0"},
+        {"SillWall", "IntCell", "0"},
+        {"SillHeight", "DistCell", "0.02"},
+        {"SillDepth", "DistCell", "0.05"},
+        {"SillExtend", "DistCell", "0"},
+        {"SillDepthFrom", "ec_WinAlign", "1"},
+        {"Glass", "IntCell", "1"},
+        {"GlassThick", "DistCell", "0.004"}}},
+      {"WinDoorView",
+       "LibView",
+       {{"OptI", "IntCell", "0"},
+        {"SubType", "IntCell", "-1"},
+        {"SubType2", "IntCell", "-1"},
+        {"Pointer", "ExTag", ""},
+        {"OptI", "IntCell", "0"},
+        {"WinOpt", "LibOpt", "{LibOpt}", nullptr, "LibOpt@WinOpt"},
+        {"DoorOpt", "LibOpt", "{LibOpt}", nullptr, "LibOpt@DoorOpt"}}},
+      {"WinDoorObjOpt",
+       "HCell",
+       {{"Mode", "ec_TRectMode", "1"},
+        {"OrientHV", "ec_HV", "0"},
+        {"DrillMode", "ec_DrillMode", "1"},
+        {"DrillDepth", "DistCell", "0"},
+        {"Size", "PopupRectToolSize", "{PopupRectToolSize}"},
+        {"ShowDim", "IntCell", "0"},
+        {"Enabled0", "BoolCell", "true"},
+        {"View0", "WinDoorView", "{WinDoorView}"},
+        {"Offset0", "DistCell", "0"},
+        {"Rot0", "IntCell", "0"},
+        {"Enabled1", "BoolCell", "false"},
+        {"View1", "WinDoorView", "{WinDoorView}"},
+        {"Offset1", "DistCell", "0"},
+        {"Rot1", "IntCell", "0"},
+        {"Enabled2", "BoolCell", "false"},
+        {"View2", "WinDoorView", "{WinDoorView}"},
+        {"Offset2", "DistCell", "0"},
+        {"Rot2", "IntCell", "0"}}},
       {"AutoRoofObjOpt", "HCell", {{"ObjPortAxis", "PortAxisOpt", "{PortAxisOpt}"}, {"MaxIter", "IntCell", "10000"}}},
       {"ExtendRoofObjOpt",
        "HCell",
@@ -215,6 +278,12 @@ const std::vector<ClassRow>& Table() {
        "HCell",
        {{"Mode", "ec_TCirMode", "0"}, {"TipEdge", "ec_RoofTipEdge", "0"}, {"Sides", "IntCell", "8"}},
        {0}},
+      {"RectRoofObjOpt",
+       "HCell",
+       {{"Mode", "ec_TRectMode", "1"},
+        {"Size", "PopupRectToolSize", "{PopupRectToolSize}"},
+        {"OrientHV", "ec_HV", "0"}},
+       {0, 2}},
       {"StepsOpt",
        "HCell",
        {{"Geometry", "ec_PolysType", "0"},
@@ -276,6 +345,27 @@ const std::vector<ClassRow>& Table() {
         {"ShowDim", "IntCell", "1"}}},
       // Option classes of the options subsystem held here as sub-objects.
       {"PortAxisOpt", "HCell", {{"PortAxis", "IntCell", "1"}}},
+      {"RectToolSize",
+       "HCell",
+       {{"X", "DistCell", "1"}, {"Y", "DistCell", "1"}, {"SignX", "DblCell", "1"}, {"SignY", "DblCell", "1"}}},
+      {"PopupRectToolSize",
+       "RectToolSize",
+       {{"X", "DistCell", "1"}, {"Y", "DistCell", "1"}, {"SignX", "DblCell", "1"}, {"SignY", "DblCell", "1"}}},
+  };
+  return rows;
+}
+
+// Sub-objects as particular owners set them up; named "Class@Field".
+const std::vector<ClassRow>& ContextRows() {
+  static const std::vector<ClassRow> rows = {
+      // The two library choices of a window/door layer keep their folder and
+      // file; their library kind is the view's.
+      {"LibOpt@WinOpt",
+       "HCell",
+       {{"LType", "ec_LibType", "3"}, {"Dir", "PathCell", "\"\"", kKeep}, {"File", "PathCell", "\"\"", kKeep}}},
+      {"LibOpt@DoorOpt",
+       "HCell",
+       {{"LType", "ec_LibType", "4"}, {"Dir", "PathCell", "\"\"", kKeep}, {"File", "PathCell", "\"\"", kKeep}}},
   };
   return rows;
 }
@@ -283,7 +373,13 @@ const std::vector<ClassRow>& Table() {
 const ClassRow* RowOf(const char* name) {
   for (const ClassRow& r : Table())
     if (std::strcmp(r.name, name) == 0) return &r;
+  for (const ClassRow& r : ContextRows())
+    if (std::strcmp(r.name, name) == 0) return &r;
   return nullptr;
+}
+
+const ClassRow* SubRowOf(const FieldRow& f, const HCell& sub) {
+  return RowOf(f.subRow ? f.subRow : sub.CellName());
 }
 
 std::unique_ptr<HCell> Make(const char* name) {
@@ -307,6 +403,10 @@ void Mutate(Cell& c) {
     *e->IntM() += 1;
   } else if (auto* s = dynamic_cast<StringCell*>(&c)) {
     s->value.SetString("changed");
+  } else if (auto* p = dynamic_cast<PathCell*>(&c)) {
+    p->value.SetString("changed");
+  } else if (auto* v = dynamic_cast<Vec3DCell*>(&c)) {
+    v->value.y += 0.5;
   } else if (auto* b = dynamic_cast<BoolCell*>(&c)) {
     b->value = !b->value;
   } else if (auto* n = dynamic_cast<IntCell*>(&c)) {
@@ -328,6 +428,12 @@ void CheckFresh(const ClassRow& row, const HCell& cell) {
   for (int i = 0; i < cell.TagCount(); ++i) {
     const FieldRow& f = row.fields[i];
     SCOPED_TRACE(f.name);
+    if (std::strcmp(f.valueClass, "ExTag") == 0) {
+      const BTag* b = cell.TagAt(i);
+      ASSERT_TRUE(b && b->IsExTag());
+      EXPECT_STREQ(b->Name().Text(), f.name);
+      continue;
+    }
     const Tag* t = TagOf(cell, i);
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t->Name().Text(), f.name);
@@ -337,7 +443,7 @@ void CheckFresh(const ClassRow& row, const HCell& cell) {
     EXPECT_EQ(Describe(*t->Get()), f.initial);
     if (const auto* sub = dynamic_cast<const HCell*>(t->Get())) {
       EXPECT_EQ(sub->Parent(), t) << "a sub-object's parent is its field";
-      if (const ClassRow* subRow = RowOf(sub->CellName())) CheckFresh(*subRow, *sub);
+      if (const ClassRow* subRow = SubRowOf(f, *sub)) CheckFresh(*subRow, *sub);
     }
   }
 }
@@ -350,11 +456,12 @@ void CheckDefaulted(const ClassRow& row, const HCell& cell, const HCell& changed
   for (int i = 0; i < cell.TagCount(); ++i) {
     const FieldRow& f = row.fields[i];
     SCOPED_TRACE(f.name);
+    if (std::strcmp(f.valueClass, "ExTag") == 0) continue;
     const Tag* t = TagOf(cell, i);
     const Cell* v = t->Get();
     const Cell* was = TagOf(changed, i)->Get();
     if (const auto* sub = dynamic_cast<const HCell*>(v)) {
-      const ClassRow* subRow = RowOf(sub->CellName());
+      const ClassRow* subRow = SubRowOf(f, *sub);
       ASSERT_NE(subRow, nullptr) << "no row for " << sub->CellName();
       CheckDefaulted(*subRow, *sub, *static_cast<const HCell*>(was));
       continue;
@@ -402,11 +509,22 @@ TEST(ObjectOptions, StaticLookupGivesTheStoredIndex) {
     std::unique_ptr<HCell> cell = Make(row.name);
     ASSERT_NE(cell, nullptr);
     const FieldTable* table = cell->Fields();
-    for (int i = 0; i < static_cast<int>(row.fields.size()); ++i) {
-      SCOPED_TRACE(row.fields[i].name);
+    const int n = static_cast<int>(row.fields.size());
+    for (int i = 0; i < n; ++i) {
+      const char* name = row.fields[i].name;
+      SCOPED_TRACE(name);
       ASSERT_NE(table, nullptr);
-      EXPECT_EQ(table->Find(row.fields[i].name), i);
-      EXPECT_EQ(cell->FindTag(row.fields[i].name), i);
+      // A name a derived class declares again: the static lookup finds the
+      // derived field, the object's lookup the first one.
+      int first = i;
+      int last = i;
+      for (int j = 0; j < n; ++j) {
+        if (std::strcmp(row.fields[j].name, name) != 0) continue;
+        if (j < first) first = j;
+        if (j > last) last = j;
+      }
+      EXPECT_EQ(table->Find(name), last);
+      EXPECT_EQ(cell->FindTag(name), first);
     }
     if (table) {
       EXPECT_EQ(table->Find("NoSuchField"), -1);
@@ -434,6 +552,7 @@ TEST(ObjectOptions, ClassesMarkTheirOwnOptionFields) {
     ASSERT_NE(cell, nullptr);
     for (int i = 0; i < cell->TagCount(); ++i) {
       const Tag* t = TagOf(*cell, i);
+      if (!t) continue;
       const bool expected = std::find(row.optionFields.begin(), row.optionFields.end(), i) != row.optionFields.end();
       EXPECT_EQ((t->flags & Tag::kOptFlag) != 0, expected) << t->Name().Text();
     }
@@ -683,6 +802,7 @@ TEST(ObjectOptionsPopups, PopupCellsCarryTheirPresetManager) {
     const char* folder;
   } cases[] = {
       {"PopupRailingObjOpt", "RailingOpt", "Railing"},
+      {"PopupRectToolSize", "RectToolSize", "RectSize"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.popup);
@@ -721,6 +841,7 @@ TEST(ObjectOptionsPopups, PresetNamesOfferedForNewPresets) {
   } cases[] = {
       {"RailingOpt", "Railing"},
       {"PopupRailingObjOpt", "Railing"},
+      {"WindowOpt", "Window1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cls);

@@ -16,10 +16,13 @@
 #include "objects/roofs/ExtendRoofObjOpt.h"
 #include "objects/roofs/LineRoofObjOpt.h"
 #include "objects/roofs/NGonRoofObjOpt.h"
+#include "objects/roofs/RectRoofObjOpt.h"
 #include "objects/roofs/RoofOpt.h"
 #include "objects/stairs/StairsOpt.h"
 #include "objects/stairs/StepsOpt.h"
 #include "objects/walls/FloorObjOpt.h"
+#include "objects/walls/WinDoorObjOpt.h"
+#include "objects/walls/WindowOpt.h"
 #include "objects/walls/WindowShapeOpt.h"
 
 void RegisterCellsOfObjects() {
@@ -34,12 +37,16 @@ void RegisterCellsOfObjects() {
       // Walls, floors, windows and doors.
       ZARVO_CELL_DESC(FloorObjOpt),
       ZARVO_CELL_DESC(WindowShapeOpt),
+      ZARVO_CELL_DESC(WindowOpt),
+      ZARVO_CELL_DESC(WinDoorView),
+      ZARVO_CELL_DESC(WinDoorObjOpt),
       // Roofs.
       ZARVO_CELL_DESC(RoofOpt),
       ZARVO_CELL_DESC(AutoRoofObjOpt),
       ZARVO_CELL_DESC(ExtendRoofObjOpt),
       ZARVO_CELL_DESC(LineRoofObjOpt),
       ZARVO_CELL_DESC(NGonRoofObjOpt),
+      ZARVO_CELL_DESC(RectRoofObjOpt),
       // Stairs.
       ZARVO_CELL_DESC(StepsOpt),
       ZARVO_CELL_DESC(StairsOpt),

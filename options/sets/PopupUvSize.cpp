@@ -1,0 +1,3 @@
+#include "options/sets/PopupUvSize.h"
+
+ZARVO_CELL_CREATE(PopupUvSize)

@@ -1,0 +1,3 @@
+#include "options/sets/PopupWindowOpt.h"
+
+ZARVO_CELL_CREATE(PopupWindowOpt)

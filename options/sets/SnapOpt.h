@@ -1,0 +1,63 @@
+#pragma once
+// SnapOpt: the snapping, work-plane and mouse-drag settings of the cell-based
+// tools, member "SnapData" of the options root. Readers reach it through the
+// options root each time; nothing caches it.
+//
+// Only some fields steer anything: the pixel radii (SnapPix, SelPix), the drag
+// steps (DeltaSens, DeltaWeightPrec, DeltaAnglePrec), the work plane (Mode,
+// Corner, UcsRul, Grid, GridUnit) and the angle snapping (AngleCtrl,
+// AngleVal, which the snapping engine overwrites from the legacy options
+// block at every point snap). The snap-kind switches are stored and restored
+// only. No value is range-checked.
+
+#include "cells/HCell.h"
+#include "tools/snap/SnapMask.h"
+
+class SnapOpt : public HCell {
+  ZARVO_CELL_CLASS(SnapOpt, HCell)
+  ZARVO_CELL_FIELDS()
+
+ public:
+  // Field indices, in stored order.
+  enum : int {
+    kSnapPix,
+    kGripPix,
+    kSelPix,
+    kDeltaSens,
+    kDeltaWeightPrec,
+    kDeltaAnglePrec,
+    kHover,
+    kMode,
+    kCorner,
+    kUcsRul,
+    kGrid,
+    kGridUnit,
+    kAngleCtrl,
+    kAngleVal,
+    kAngleMode,
+    kSurf,
+    kEdg,
+    kPnt,
+    kPerp,
+    kTan,
+    kInt,
+    kPivot,
+    kCent,
+    kRul,
+    kRulDiv,
+  };
+
+  // The 25 fields at their defaults; "Corner" is an option field, so the
+  // corner chosen in one tool's work plane is the next tool's.
+  SnapOpt();
+
+  // The element kinds the snap switches select: 0x10000 for Pivot, 0x1000
+  // for Surf, 0x4000 for Edg, 0x8000 for Pnt; no other field contributes.
+  f_SnapMask CalcSnapMask() const;
+  // Whether the work plane is on: Mode 1 (auto) or 2 (fixed).
+  bool IsUcs() const;
+
+  // The static field lookup by exact name: index 0 to 24, or -1; `serial`
+  // receives the matched declaration's position (informational).
+  static int StatTagFind323(const char* name, int& serial) { return StatTagFind(name, &serial); }
+};

@@ -1,0 +1,9 @@
+#pragma once
+// f_SnapMask: the 32-bit flag set that tells the snapping engine which kinds
+// of element parts a pick or snap looks at (curve segments and control
+// points, surface faces, iso lines, edges and control points, polygon faces,
+// edges and vertices, object pivots).
+
+#include <cstdint>
+
+using f_SnapMask = std::int32_t;

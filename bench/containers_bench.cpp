@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchRatio.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -15,25 +17,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class Ours, class Peer>
-void RunRatio(benchmark::State& state, Ours ours, Peer peer) {
-  double tOurs = 0, tPeer = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    ours();
-    const auto t1 = Clock::now();
-    peer();
-    const auto t2 = Clock::now();
-    tOurs += std::chrono::duration<double>(t1 - t0).count();
-    tPeer += std::chrono::duration<double>(t2 - t1).count();
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_us"] = tOurs / n * 1e6;
-  state.counters["peer_us"] = tPeer / n * 1e6;
-  state.counters["ratio"] = tPeer > 0 ? tOurs / tPeer : 0;
-}
 
 // ------------------------------------------------------------- appends
 

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchRatio.h"
+
 #include <chrono>
 #include <cstdint>
 #include <unordered_map>
@@ -15,7 +17,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Key = HashKeySimple<unsigned long long, unsigned long long>;
 using Table = HashContainer<Key, std::uint64_t, 75>;
 using Peer = std::unordered_map<std::uint64_t, std::uint64_t>;
@@ -61,24 +62,6 @@ std::uint64_t FindPeer(const Peer& m) {
   std::uint64_t sum = 0;
   for (std::uint64_t k : Keys()) sum += m.find(k)->second;
   return sum;
-}
-
-template <class Ours, class Other>
-void RunRatio(benchmark::State& state, Ours ours, Other peer) {
-  double tOurs = 0, tPeer = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    ours();
-    const auto t1 = Clock::now();
-    peer();
-    const auto t2 = Clock::now();
-    tOurs += std::chrono::duration<double>(t1 - t0).count();
-    tPeer += std::chrono::duration<double>(t2 - t1).count();
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_us"] = tOurs / n * 1e6;
-  state.counters["peer_us"] = tPeer / n * 1e6;
-  state.counters["ratio"] = tPeer > 0 ? tOurs / tPeer : 0;
 }
 
 void BM_HashContainer_Insert100k(benchmark::State& state) {

@@ -36,6 +36,15 @@ Cell* CreateByKey(unsigned long long key) {
   return d && d->Create ? d->Create() : nullptr;
 }
 
+Cell* ImportByKey(unsigned long long key, MemBlockR& r, double version) {
+  Cell* c = CreateByKey(key);
+  if (c && !c->Import(r, version)) {
+    delete c;
+    return nullptr;
+  }
+  return c;
+}
+
 bool IsInheritedKey(unsigned long long key, unsigned long long ancestor) {
   // A chain of registered bases is finite unless a registration names a
   // class as its own descendant; the bound keeps such a table from hanging.

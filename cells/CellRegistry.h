@@ -50,6 +50,11 @@ const s_CellDesc* FindCellDesc(unsigned long long key);
 // A new cell of the class with that key, owned by the caller; null for an
 // unregistered key or a class without factory.
 Cell* CreateByKey(unsigned long long key);
+// A new cell of the class `key` read from `r` at `version`, owned by the
+// caller. Readers that create cells from stored keys go through it: an
+// unregistered key or a class without factory gives none (nothing is read),
+// and so does a failed import (the partly read cell is deleted).
+Cell* ImportByKey(unsigned long long key, MemBlockR& r, double version);
 // Whether the class `key` is `ancestor` or derives from it through registered
 // bases. A key equal to the ancestor is true (registered or not); 0 as either
 // key is false; a walk that meets an unregistered key is false.

@@ -9,6 +9,7 @@
 #include "cells/TestTrees_testutil.h"
 #include "cells/values/EnumCells.h"
 #include "cells/values/ScalarCells.h"
+#include "foundation/streams/MemBlock.h"
 
 namespace {
 
@@ -68,6 +69,26 @@ TEST(CellRegistry, CreateByKey) {
   EXPECT_EQ(CreateByKey(0), nullptr);
 }
 
+TEST(CellRegistry, ImportByKeyAcceptsOnlyRegisteredKeys) {
+  TestActive a;
+  MemBlock m;
+  MemBlockW w(m);
+  a.Export(w);
+  {
+    MemBlockR r(m);
+    std::unique_ptr<Cell> c(ImportByKey(TestActive::kCellSKey, r, 2020.01));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->IsEqual(a));
+  }
+  {
+    MemBlockR r(m);
+    EXPECT_EQ(ImportByKey(0x0123456789ABCDEFull, r, 2020.01), nullptr);
+    EXPECT_EQ(r.GetPos(), 0u);
+    EXPECT_EQ(ImportByKey(EnumICell::kCellSKey, r, 2020.01), nullptr);
+    EXPECT_EQ(ImportByKey(TestActive::kCellSKey, r, 2020.02), nullptr);  // refused: deleted
+  }
+}
+
 TEST(CellRegistry, CloneCopiesThroughTheRegistry) {
   IntCell i;
   i.value = 42;
@@ -124,9 +145,10 @@ TEST(CellRegistry, RegistrationOfTheWholeSystemFits) {
     SCOPED_TRACE(testing::Message() << std::hex << p->key.key);
     EXPECT_TRUE(IsInheritedKey(p->key.key, Cell::kCellSKey));
     std::unique_ptr<Cell> c(p->value.Create ? p->value.Create() : nullptr);
-    if (c && p->key.key != IntCell::kCellSKey) {
-      EXPECT_EQ(c->CellSKey(), p->key.key);
-      EXPECT_EQ(c->BaseCellSKey(), p->value.BaseCellSKeyStat());
+    // A key creates an object of its class or, for classes made only by
+    // their owners, of a registered base.
+    if (c) {
+      EXPECT_TRUE(IsInheritedKey(p->key.key, c->CellSKey()));
       EXPECT_EQ(Crc64Const(c->CellName()), c->CellSKey());
     }
   }

@@ -15,10 +15,9 @@ namespace {
 // declaration that loops back on itself ends here instead of in the stack.
 constexpr int kMaxForwardDepth = 16;
 
-HCell* AsHCell(Cell* c) {
-  if (!c || !IsInheritedKey(c->CellSKey(), HCell::kCellSKey)) return nullptr;
-  return dynamic_cast<HCell*>(c);
-}
+// Whether a cell is hierarchical is a question of its C++ class here: the
+// steps through it are memory accesses, which a key alone cannot vouch for.
+HCell* AsHCell(Cell* c) { return dynamic_cast<HCell*>(c); }
 
 bool Resolve(HCell* start, SSlave<HCell>& cellOut, Index& indexOut, const TagPath& path, double version,
              int depth);
@@ -72,9 +71,8 @@ bool ResolveByName(HCell* start, SSlave<HCell>& cellOut, Index& indexOut, const 
     if (std::strcmp(name, "PARENT") == 0) {
       Cell* p = cur->Parent();
       if (!p) return false;
-      if (IsInheritedKey(p->CellSKey(), BTag::kCellSKey)) {
-        auto* tag = dynamic_cast<BTag*>(p);
-        cur = AsHCell(tag ? tag->Owner() : nullptr);
+      if (auto* tag = dynamic_cast<BTag*>(p)) {
+        cur = AsHCell(tag->Owner());
       } else {
         cur = AsHCell(p);
       }

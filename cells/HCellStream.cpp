@@ -71,7 +71,10 @@ bool Tag::ImportTagData(MemBlockR& r, double /*version*/) {
   // An empty text, or one starting with "0", stands for the oldest stored
   // version.
   if (ver.IsEmpty() || ver.Text()[0] == '0') ver.SetString("5.2036");
-  const double fieldVersion = ver.GetDouble();
+  // The current version's text needs no scan (the scan costs more than the
+  // rest of a small field).
+  const double fieldVersion =
+      std::strcmp(ver.Text(), kCurrentVersionText) == 0 ? kCurrentVersion : ver.GetDouble();
   if (!v->Import(r, fieldVersion)) return false;
   std::uint8_t end = 0;
   if (!r.ReadNext(end)) return false;

@@ -189,7 +189,27 @@ ZARVO_CELL_CREATE(ProbeHolder)
 static constexpr FieldDesc kProbeFields[] = {IntField<VersionProbe>("Active", 0)};
 constinit const FieldTable ProbeHolder::kFields{nullptr, kProbeFields};
 
+// Only a field that links elsewhere.
+class OnlyLinks : public HCell {
+  ZARVO_CELL_CLASS(OnlyLinks, HCell)
+  ZARVO_CELL_FIELDS()
+
+ public:
+  OnlyLinks() { AllocTagsOf(kFields); }
+};
+ZARVO_CELL_CREATE(OnlyLinks)
+static constexpr FieldDesc kOnlyLinksFields[] = {ExField("E")};
+constinit const FieldTable OnlyLinks::kFields{nullptr, kOnlyLinksFields};
+
 namespace {
+
+TEST(HCellStream, CellOfOnlyExTagsStoresCountZero) {
+  OnlyLinks c;
+  ASSERT_EQ(c.TagCount(), 1);
+  EXPECT_EQ(Payload(c), (Bytes{0, 0, 0, 0}));
+  EXPECT_TRUE(Read(c, Bytes{0, 0, 0, 0}, 2020.01));
+  EXPECT_FALSE(Read(c, Payload(TestActive()), 2020.01));
+}
 
 TEST(HCellStream, VersionTextOfTheFieldIsTheValuesVersion) {
   struct Case {

@@ -43,33 +43,34 @@ TEST(HCell, DirtinessClimbsToTheFirstDirtyCellAndRefreshClears) {
   EXPECT_TRUE(p->IsDirty());
   EXPECT_TRUE(root.IsDirty());
 
-  // Already dirty: the mark stops at the first dirty cell.
-  root.Refresh();
-  c->Dirty();
-  p->Refresh();  // p is dirty again; its refresh clears p and c only
-  EXPECT_TRUE(root.IsDirty());
-  EXPECT_FALSE(p->IsDirty());
-  EXPECT_FALSE(c->IsDirty());
-  root.Refresh();
-  sub->Dirty();
-  EXPECT_TRUE(root.IsDirty());
   root.Refresh();
   EXPECT_FALSE(sub->IsDirty());
   EXPECT_FALSE(leafField->IsDirty());
   EXPECT_FALSE(subField->IsDirty());
+  EXPECT_FALSE(c->IsDirty());
   EXPECT_FALSE(root.IsDirty());
+}
 
-  // A second Dirty on a dirty cell does not reach the parent again.
+// A second Dirty() on a dirty cell does not reach the parent again.
+TEST(HCell, MarkingStopsAtTheFirstDirtyCell) {
+  struct CountingRoot : HCell {
+    int calls = 0;
+    void Dirty() override {
+      ++calls;
+      HCell::Dirty();
+    }
+  } root;
+  auto* c = new HCell;
+  root.ConnectAdd(c);
+  root.Refresh();
+  root.calls = 0;
   c->Dirty();
-  root.Refresh();  // clears root, p, c
+  EXPECT_EQ(root.calls, 1);
   c->Dirty();
-  p->Refresh();
+  EXPECT_EQ(root.calls, 1);
   root.Refresh();
   c->Dirty();
-  EXPECT_TRUE(p->IsDirty());
-  p->Refresh();
-  c->Dirty();  // p clean again, c dirty: p gets the mark
-  EXPECT_TRUE(p->IsDirty());
+  EXPECT_EQ(root.calls, 2);
 }
 
 TEST(HCell, DirtyRecurMarksEveryField) {

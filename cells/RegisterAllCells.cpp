@@ -6,9 +6,9 @@
 void RegisterCellsOfCells();
 void RegisterCellsOfGates();
 void RegisterCellsOfSnap();
+void RegisterCellsOfUi();
 void RegisterCellsOfOptions();
 void RegisterCellsOfOptionSets();
-void RegisterCellsOfUi();
 void RegisterCellsOfObjects();
 void RegisterCellsOfTools();
 void RegisterCellsOfLibrary();
@@ -17,9 +17,9 @@ void RegisterAllCells() {
   RegisterCellsOfCells();
   RegisterCellsOfGates();
   RegisterCellsOfSnap();
+  RegisterCellsOfUi();
   RegisterCellsOfOptions();
   RegisterCellsOfOptionSets();
-  RegisterCellsOfUi();
   RegisterCellsOfObjects();
   RegisterCellsOfTools();
   RegisterCellsOfLibrary();

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "cells/CellRegistry.h"
+#include "cells/GCell.h"
 #include "options/OptLeg.h"
 
 void* Startup() {
@@ -10,6 +12,9 @@ void* Startup() {
     // later ones need: the registries, the cell classes, the options and the
     // scene with its wrap. The options are made with their defaults; the
     // activations load them from their files.
+    CellTableStart();
+    GCellTableStart();
+    RegisterAllCells();
     options = new OptLeg;
     return reinterpret_cast<void*>(std::uintptr_t{4});
   } catch (...) {
@@ -20,6 +25,8 @@ void* Startup() {
 void Shutdown(void*) {
   try {
     // Releases, in the order Startup made them, what Startup made.
+    GCellTableRelease();
+    CellTableRelease();
     options.ResetObj();
   } catch (...) {
   }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "cells/CellRegistry.h"
+#include "cells/HCell.h"
 #include "host/ModuleGlobals.h"
 #include "host/ServerTable.h"
 #include "options/OptLeg.h"
@@ -16,6 +18,16 @@ TEST(Startup, AnswersTokenFourAndShutsDown) {
   token = Startup();
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(token), 4u);
   Shutdown(nullptr);
+}
+
+TEST(Startup, RegistersTheCellClassesUntilShutdown) {
+  void* token = Startup();
+  Cell* made = CreateByKey(HCell::kCellSKey);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->CellSKey(), HCell::kCellSKey);
+  delete made;
+  Shutdown(token);
+  EXPECT_EQ(CreateByKey(HCell::kCellSKey), nullptr);
 }
 
 TEST(Startup, ActivationGlobalsStartEmpty) {

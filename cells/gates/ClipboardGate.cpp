@@ -135,13 +135,10 @@ bool ClipboardGate::ReadCell(SMaster<Cell>& out) {
   Container<Chunk> chunks;
   if (LoadChunks(chunks) && chunks.count > 0 && chunks.items[0]) {
     const Chunk& c = *chunks.items[0];
-    if (Cell* made = CreateByKey(c.key)) {
-      MemBlockR r(c.data);
-      if (made->Import(r, kGateVersion)) {
-        out = made;
-        return true;
-      }
-      delete made;
+    MemBlockR r(c.data);
+    if (Cell* made = ImportByKey(c.key, r, kGateVersion)) {
+      out = made;
+      return true;
     }
   }
   if (IsOpen()) Close();

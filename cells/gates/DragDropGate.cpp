@@ -2,8 +2,8 @@
 
 #include "cells/CellRegistry.h"
 #include "cells/GCell.h"
-#include "cells/gates/GateServices.h"
 #include "foundation/platform/SysIO.h"
+#include "host/LwSysIO.h"
 
 ZARVO_CELL_CREATE(DragDropGateKey)
 ZARVO_CELL_CREATE(DragDropGate)
@@ -17,7 +17,7 @@ DragDropGate::~DragDropGate() { Close(); }
 void DragDropGate::IniKey(const GateKey& /*key*/) {}
 
 bool DragDropGate::GetPath(Path<char>& path) const {
-  SysIO* services = GateServices();
+  SysIO* services = sys.ObjDefer();
   if (!services || !services->PathToUsersQuenmarkPlatfVerDir(path, false)) return false;
   path.JoinPath(kFileName);
   return true;
@@ -115,13 +115,9 @@ bool DragDropGate::ReadCell(SMaster<Cell>& out) {
   Container<Chunk> chunks;
   if (!LoadChunks(chunks) || chunks.count != 1 || !chunks.items[0]) return false;
   const Chunk& c = *chunks.items[0];
-  Cell* made = CreateByKey(c.key);
-  if (!made) return false;
   MemBlockR r(c.data);
-  if (!made->Import(r, kGateVersion)) {
-    delete made;
-    return false;
-  }
+  Cell* made = ImportByKey(c.key, r, kGateVersion);
+  if (!made) return false;
   out = made;
   return true;
 }

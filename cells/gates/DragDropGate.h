@@ -45,8 +45,8 @@ class DragDropGate : public VirtualGate {
   const GateKey& Key() const override { return s_key; }
   unsigned long long Remaining() const override;
 
-  // The per-version user folder (not created) joined with
-  // "drag_drop.zarvo"; false without a home folder or platform services.
+  // The per-version user folder of the platform services `sys` (not
+  // created) joined with "drag_drop.zarvo"; false without a home folder.
   bool GetPath(Path<char>& path) const;
   // True when the gate is closed and the file exists with at least one byte.
   bool IsData() const;

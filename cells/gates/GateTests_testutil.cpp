@@ -81,8 +81,12 @@ const std::string& TestHome() {
 }
 
 ScriptedSysIO& TestServices() {
-  static ScriptedSysIO services;
-  return services;
+  auto* s = dynamic_cast<ScriptedSysIO*>(sys.Obj());
+  if (!s) {
+    s = new ScriptedSysIO;
+    sys = s;
+  }
+  return *s;
 }
 
 // ----------------------------------------------------------- StreamWriter

@@ -11,7 +11,7 @@
 #include "cells/HCell.h"
 #include "cells/gates/HddGate.h"
 #include "cells/gates/VirtualGate.h"
-#include "foundation/platform/SysIO.h"
+#include "host/LwSysIO.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -47,22 +47,13 @@ class MemGate : public VirtualGate {
   HddGateKey key{DynamicString<char>("mem")};
 };
 
-// Platform services for the tests: the per-user folders come from HOME,
-// the file requester answers from `answers` (front first; an empty answer
-// is a cancel) and records each title and filter.
-class ScriptedSysIO : public SysIO {
+// The host's platform services with a file requester that answers from
+// `answers` (front first; an empty answer is a cancel) and records each
+// title and filter. The tests put one in `sys`.
+class ScriptedSysIO : public LwSysIO {
  public:
-  void MessageInfo(const char*, const char*) override {}
-  void MessageWarning(const char*, const char*) override {}
-  void MessageError(const char*, const char*) override {}
-  int MessageOkCancel(const char*, const char*) override { return 1; }
   bool OpenFileDialog(Path<char>& path, const char* title, e_FileFilter filter) override;
   bool SaveFileDialog(Path<char>& path, const char* title, e_FileFilter filter) override;
-  bool SelectFolderDialog(Path<char>&, const char*) override { return false; }
-  bool PathToCurrentDLLDir(Path<char>&) override { return false; }
-  int PlatfVersion() override { return 0; }
-  const char* PlatfFullName() const override { return "LightWave"; }
-  const char* PlatfShortName() const override { return "LW"; }
 
   std::vector<std::string> answers;
   std::vector<std::string> titles;
@@ -75,7 +66,7 @@ class ScriptedSysIO : public SysIO {
 // A fresh temporary folder (made when the tests start) that HOME points at
 // for the whole test program.
 const std::string& TestHome();
-// The services the gates use in every test (GateServices()).
+// The scripted services in `sys`, put there on first use.
 ScriptedSysIO& TestServices();
 
 // Hand-made chunk streams.

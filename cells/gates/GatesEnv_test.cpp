@@ -1,10 +1,9 @@
 // Every cells test runs with HOME at a fresh folder, the table of roots
-// started and the gates asking the scripted platform services.
+// started and the scripted platform services in `sys`.
 #include <gtest/gtest.h>
 
 #include "cells/GCell.h"
 #include "cells/TestTrees_testutil.h"
-#include "cells/gates/GateServices.h"
 #include "cells/gates/GateTests_testutil.h"
 
 namespace {
@@ -16,11 +15,10 @@ class GatesEnv : public ::testing::Environment {
     StartTestRegistry();
     RegisterGateTestCells();
     GCellTableStart();
-    SetGateServices(&TestServices());
+    TestServices();
   }
   void TearDown() override {
     GCellTableRelease();
-    SetGateServices(nullptr);
     SysIO::DelDirRecursive(TestHome().c_str(), nullptr);
   }
 };

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <random>
 
-#include "cells/gates/GateServices.h"
 #include "foundation/platform/SysIO.h"
+#include "host/LwSysIO.h"
 
 ZARVO_CELL_CREATE(HddGateKey)
 ZARVO_CELL_CREATE(HddGate)
@@ -94,7 +94,7 @@ void HddGate::IniKey(const GateKey& k) {
 bool HddGate::Open(e_RW m) {
   if (IsOpen() || (m != RW_READ && m != RW_WRITE)) return false;
   if (key.path.IsEmpty()) {
-    SysIO* services = GateServices();
+    SysIO* services = sys.ObjDefer();
     Path<char> chosen;
     const bool ok = services && (m == RW_WRITE ? services->SaveFileDialog(chosen, kSaveTitle, FILTER_DOCUMENT)
                                                 : services->OpenFileDialog(chosen, kOpenTitle, FILTER_DOCUMENT));

@@ -2,16 +2,17 @@
 // HddGate: the gate to a file on disk, through which every stored cell file
 // goes (presets, NURBS files, the regression vault, the window file,
 // documents). Its key, HddGateKey, is the file path. A gate without a path
-// asks for one in the host's file requester when it is opened.
+// asks for one in the host's file requester (through the platform services
+// `sys`) when it is opened.
 //
 // Writing never replaces a file in part: the bytes go to a new file beside
 // the target, which takes the target's place only when the gate is closed
 // after every write succeeded. A failed save keeps the old file.
 
+#include <cstdio>
+
 #include "cells/gates/VirtualGate.h"
 #include "foundation/text/Path.h"
-
-#include <cstdio>
 
 // Whether the path's last element has an extension: at least one character,
 // not ending in '/', a '.' present and no '/' after the last '.'.

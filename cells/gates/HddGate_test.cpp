@@ -10,7 +10,6 @@
 
 #include "cells/CellRegistry.h"
 #include "cells/gates/ClipboardGate.h"
-#include "cells/gates/GateServices.h"
 #include "cells/gates/GateTests_testutil.h"
 #include "cells/values/ScalarCells.h"
 #include "host/ModuleGlobals.h"
@@ -107,14 +106,15 @@ TEST_F(HddGateTest, CancelAndUnopenableFilesLeaveTheGateClosed) {
 TEST_F(HddGateTest, TheHostsFileRequesterNamesTheDocument) {
   modeler::Host host;
   globalm = &modeler::Host::Global;
-  SetGateServices(nullptr);
+  sys = new LwSysIO;
   host.script.AnswerFile(Doc("hosted/plan"));
   host.script.CancelFile();
   HddGate g{DynamicString<char>()};
   const bool opened = g.Open(RW_WRITE);
   HddGate cancelled{DynamicString<char>()};
   const bool cancelledOpened = cancelled.Open(RW_READ);
-  SetGateServices(&TestServices());
+  sys = nullptr;
+  TestServices();
   globalm = nullptr;
 
   ASSERT_TRUE(opened);

@@ -38,7 +38,7 @@ struct Chunk {
         std::uint32_t childCount);
   Chunk(const Chunk&) = delete;
   Chunk& operator=(const Chunk&) = delete;
-  virtual ~Chunk() = default;
+  ~Chunk() = default;
 
   // The version text read as a number ("%lf"; 0 for an unreadable text).
   double Version() const { return version.GetDouble(); }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cells/CellRegistry.h"
+#include "cells/values/ValueCellSupport.h"
 #include "cells/ContainerFunctions.h"
 #include "foundation/streams/ContStream.h"
 #include "foundation/streams/MemBlock.h"
@@ -10,17 +11,6 @@
 static_assert(sizeof(Vec3<double>) == 24, "DAV3DCell stores 24 bytes per point");
 
 namespace {
-
-template <class C>
-const C* Adoptable(const Cell& message) {
-  if (!IsInheritedKey(message.CellSKey(), C::kCellSKey)) return nullptr;
-  return dynamic_cast<const C*>(&message);
-}
-
-template <class C>
-const C* SameClass(const C& self, const Cell& other) {
-  return self.CellSKey() == other.CellSKey() ? dynamic_cast<const C*>(&other) : nullptr;
-}
 
 template <class A>
 void ReplaceArray(A& to, const A& from) {

@@ -1,22 +1,10 @@
 #include "cells/values/ScalarCells.h"
 
 #include "cells/CellRegistry.h"
+#include "cells/values/ValueCellSupport.h"
 #include "foundation/streams/MemBlock.h"
 
 namespace {
-
-// A message this class adopts: its class is-a C by the registered bases. The
-// cast guards against a registration whose base differs from the C++ one.
-template <class C>
-const C* Adoptable(const Cell& message) {
-  if (!IsInheritedKey(message.CellSKey(), C::kCellSKey)) return nullptr;
-  return dynamic_cast<const C*>(&message);
-}
-
-template <class C>
-bool SameClass(const C& self, const Cell& other) {
-  return self.CellSKey() == other.CellSKey() && dynamic_cast<const C*>(&other);
-}
 
 bool TextsEqual(const DynamicString<char>& a, const DynamicString<char>& b) {
   const bool ea = a.IsEmpty();

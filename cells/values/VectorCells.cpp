@@ -1,21 +1,10 @@
 #include "cells/values/VectorCells.h"
 
 #include "cells/CellRegistry.h"
+#include "cells/values/ValueCellSupport.h"
 #include "foundation/streams/MemBlock.h"
 
 namespace {
-
-// A message this class adopts: its class is-a C by the registered bases.
-template <class C>
-const C* Adoptable(const Cell& message) {
-  if (!IsInheritedKey(message.CellSKey(), C::kCellSKey)) return nullptr;
-  return dynamic_cast<const C*>(&message);
-}
-
-template <class C>
-const C* SameClass(const C& self, const Cell& other) {
-  return self.CellSKey() == other.CellSKey() ? dynamic_cast<const C*>(&other) : nullptr;
-}
 
 // Components compare with ==: numerically, so NaN never matches.
 template <class V>

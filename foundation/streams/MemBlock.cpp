@@ -22,6 +22,7 @@ MemBlock::~MemBlock() {
     delete b;
     b = next;
   }
+  std::free(index);
 }
 
 std::uint64_t MemBlock::GetSize() const {
@@ -41,19 +42,18 @@ Block* MemBlock::AppendBlock() {
     last->AllocNextBlock(blockSize);
     last = last->next;
   }
+  if (blockCount == indexCapacity) {
+    indexCapacity = indexCapacity ? 2 * indexCapacity : 16;
+    index = static_cast<Block**>(std::realloc(index, sizeof(Block*) * indexCapacity));
+  }
+  index[blockCount] = last;
   ++blockCount;
   usedInLast = 0;
   return last;
 }
 
-const Block* MemBlock::BlockAt(std::uint64_t k, const Block* from, std::uint64_t fromIndex) const {
-  if (!from || fromIndex > k) {
-    from = head;
-    fromIndex = 0;
-  }
-  if (k >= blockCount) return nullptr;
-  for (; from && fromIndex < k; ++fromIndex) from = from->next;
-  return from;
+const Block* MemBlock::BlockAt(std::uint64_t k, const Block* /*from*/, std::uint64_t /*fromIndex*/) const {
+  return k < blockCount ? index[k] : nullptr;
 }
 
 void MemBlock::SetData(const void* bytes, std::uint64_t len) {

@@ -56,8 +56,9 @@ class MemBlock {
 
   // Appends a block of blockSize bytes to the chain and makes it the last.
   Block* AppendBlock();
-  // Block k of the chain, walking from `from` (block index `fromIndex` <= k);
-  // null when the chain is shorter.
+  // Block k of the chain (from the block index, O(1); the starting block
+  // `from` at `fromIndex` is a hint the index makes unnecessary); null when
+  // the chain is shorter.
   const Block* BlockAt(std::uint64_t k, const Block* from, std::uint64_t fromIndex) const;
 
   std::uint64_t blockSize = kDefaultBlockSize;
@@ -66,6 +67,10 @@ class MemBlock {
   // Kept so that size and positions cost O(1) instead of a walk of the chain.
   Block* last = nullptr;
   std::uint64_t blockCount = 0;
+  // Every block by its index, so back-patching an early position (the size
+  // of a stored field written before its value) costs O(1), not a walk.
+  Block** index = nullptr;
+  std::uint64_t indexCapacity = 0;
 };
 
 // Appends to a stream it borrows; the stream must outlive it. A stream has

@@ -51,7 +51,7 @@ int LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A'
 
 template <class T>
 DynamicString<T>::DynamicString(const wchar_t* text)
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   if (!text) return;
   const int n = static_cast<int>(std::wcslen(text));
@@ -128,7 +128,7 @@ int DynamicString<T>::Add(T c, int step) {
 
 template <class T>
 DynamicString<T>& DynamicString<T>::AddString(const char* text)
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   if (!text || !*text) return *this;
   if (str.count == 0) return SetString(text);
@@ -141,7 +141,7 @@ DynamicString<T>& DynamicString<T>::AddString(const char* text)
 
 template <class T>
 DynamicString<T>& DynamicString<T>::AddString(const DynamicString& other)
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   if (other.str.count <= 0) return *this;
   if (str.count == 0) return SetString(other.Text());
@@ -156,7 +156,7 @@ DynamicString<T>& DynamicString<T>::AddString(const DynamicString& other)
 
 template <class T>
 DynamicString<T> DynamicString<T>::operator+(const DynamicString& other) const
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   DynamicString r(*this);
   r.AddString(other);
@@ -165,7 +165,7 @@ DynamicString<T> DynamicString<T>::operator+(const DynamicString& other) const
 
 template <class T>
 void DynamicString<T>::IncludeString(const DynamicString& s, int pos)
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   if (s.str.count <= 0) return;
   if (IsEmpty()) {
@@ -190,7 +190,7 @@ void DynamicString<T>::IncludeString(const DynamicString& s, int pos)
 
 template <class T>
 void DynamicString<T>::DelInterval(int first, int last)
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   if (str.count <= 1) return;
   const int len = str.count - 1;
@@ -213,7 +213,7 @@ void DynamicString<T>::DelInterval(int first, int last)
 
 template <class T>
 int DynamicString<T>::Cmp(const DynamicString& other) const
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   const bool a = IsEmpty();
   const bool b = other.IsEmpty();
@@ -225,7 +225,7 @@ int DynamicString<T>::Cmp(const DynamicString& other) const
 
 template <class T>
 int DynamicString<T>::ICmp(const DynamicString& other) const
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   const bool a = IsEmpty();
   const bool b = other.IsEmpty();
@@ -242,7 +242,7 @@ int DynamicString<T>::ICmp(const DynamicString& other) const
 
 template <class T>
 bool DynamicString<T>::IsEqual(const DynamicString& other) const
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   if (str.count != 0 && other.str.count != 0) return std::strcmp(str.items, other.str.items) == 0;
   return str.count == 0 && other.str.count == 0;
@@ -250,7 +250,7 @@ bool DynamicString<T>::IsEqual(const DynamicString& other) const
 
 template <class T>
 int DynamicString<T>::CmpWildcards(const char* pattern) const
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   const char* t = Text();
   if (!pattern || !*pattern) return *t == '\0' ? 0 : 1;
@@ -313,7 +313,7 @@ int DynamicString<T>::CmpWildcards(const char* pattern) const
 
 template <class T>
 double DynamicString<T>::GetDouble() const
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   if (IsEmpty()) return 0.0;
   double v = 0.0;
@@ -322,7 +322,7 @@ double DynamicString<T>::GetDouble() const
 
 template <class T>
 int DynamicString<T>::GetInt() const
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   if (IsEmpty()) return 0;
   int v = 0;
@@ -331,7 +331,7 @@ int DynamicString<T>::GetInt() const
 
 template <class T>
 unsigned DynamicString<T>::GetUInt() const
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   if (IsEmpty()) return 0;
   unsigned v = 0;
@@ -340,7 +340,7 @@ unsigned DynamicString<T>::GetUInt() const
 
 template <class T>
 unsigned long long DynamicString<T>::GetU64() const
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   if (IsEmpty()) return 0;
   unsigned long long v = 0;
@@ -349,7 +349,7 @@ unsigned long long DynamicString<T>::GetU64() const
 
 template <class T>
 DynamicString<T>& DynamicString<T>::SetVector(const Vec3<double>& v)
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   char buffer[256];
   QSPrintf(buffer, sizeof buffer, "%f %f %f", v.x, v.y, v.z);
@@ -360,7 +360,7 @@ DynamicString<T>& DynamicString<T>::SetVector(const Vec3<double>& v)
 
 template <class T>
 int DynamicString<T>::Printf(int maxLen, const char* fmt, va_list args)
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   if (maxLen < 0) maxLen = 0;
   if (str.capacity <= maxLen) GrowExact(str, maxLen + 1);
@@ -374,7 +374,7 @@ int DynamicString<T>::Printf(int maxLen, const char* fmt, va_list args)
 
 template <class T>
 int DynamicString<T>::Printf(int maxLen, const char* fmt, ...)
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   va_list args;
   va_start(args, fmt);
@@ -385,7 +385,7 @@ int DynamicString<T>::Printf(int maxLen, const char* fmt, ...)
 
 template <class T>
 int DynamicString<T>::PrintfAdd(int maxLen, const char* fmt, ...)
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   DynamicString piece;
   va_list args;
@@ -400,7 +400,7 @@ int DynamicString<T>::PrintfAdd(int maxLen, const char* fmt, ...)
 
 template <class T>
 bool DynamicString<T>::Export(MemBlockW& out) const
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   const std::int32_t n = str.count > 0 ? str.count - 1 : 0;
   const bool ok = out.WriteNext(n);
@@ -417,7 +417,7 @@ bool DynamicString<T>::Export(MemBlockW& out) const
 
 template <class T>
 bool DynamicString<T>::Import(MemBlockR& in, double /*version*/)
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   std::int32_t n = 0;
   // A count of n + 1 must fit the string's int count.
@@ -445,5 +445,14 @@ bool DynamicString<T>::Import(MemBlockR& in, double /*version*/)
 }
 
 template class DynamicString<char>;
-template class DynamicString<wchar_t>;
-template class DynamicString<unsigned char>;
+// The wide and byte strings instantiate only the members that apply to them:
+// instantiating the whole class would also reach the members constrained to
+// char, which some compilers (clang before 16) then try to compile.
+#define ZARVO_STRING_COMMON_MEMBERS(U)                                               \
+  template DynamicString<U>& DynamicString<U>::SetString(const U*);                  \
+  template DynamicString<U>& DynamicString<U>::SetString(const DynamicString<U>&);   \
+  template DynamicString<U>& DynamicString<U>::SetString(const U*, int);             \
+  template int DynamicString<U>::Add(U, int);
+ZARVO_STRING_COMMON_MEMBERS(wchar_t)
+ZARVO_STRING_COMMON_MEMBERS(unsigned char)
+#undef ZARVO_STRING_COMMON_MEMBERS

@@ -47,7 +47,7 @@ class DynamicString {
   // Narrowing: the low 8 bits of each wide unit become one character, then a
   // NUL (so a zero-length text gives ""); a null text gives the unset string.
   DynamicString(const wchar_t* text)
-    requires kChar;
+    requires std::is_same_v<T, char>;
   // Same units and count as other.
   DynamicString(const DynamicString& other) = default;
   DynamicString& operator=(const DynamicString& other) = default;
@@ -91,17 +91,17 @@ class DynamicString {
   // Appends text (null or "" appends nothing); an unset string takes
   // SetString(text). A short buffer grows to exactly count + length + 1.
   DynamicString& AddString(const char* text)
-    requires kChar;
+    requires std::is_same_v<T, char>;
   // Appends other's text after this string's first NUL; nothing when other
   // is unset; an unset string takes SetString(other's text). The count
   // becomes strlen + 1.
   DynamicString& AddString(const DynamicString& other)
-    requires kChar;
+    requires std::is_same_v<T, char>;
   // Appends each argument in order: text pointers (null appends nothing),
   // strings and paths.
   template <class A, class B, class... R>
   DynamicString& AddString(const A& a, const B& b, const R&... rest)
-    requires kChar
+    requires std::is_same_v<T, char>
   {
     AddString(a);
     AddString(b);
@@ -111,55 +111,55 @@ class DynamicString {
 
   // A copy of this string with other's text appended (AddString).
   DynamicString operator+(const DynamicString& other) const
-    requires kChar;
+    requires std::is_same_v<T, char>;
 
   // Inserts s's characters before index pos (clamped to 0..length). Nothing
   // when s is unset; an empty string takes SetString(s) and ignores pos.
   void IncludeString(const DynamicString& s, int pos)
-    requires kChar;
+    requires std::is_same_v<T, char>;
 
   // Removes the characters first..last inclusive. When last < first, keeps
   // only the characters strictly between last and first. Indexes are
   // clamped to the text, so a bad index never reaches outside it.
   void DelInterval(int first, int last)
-    requires kChar;
+    requires std::is_same_v<T, char>;
 
   // ------------------------------------------------------------- comparing
 
   // Both empty → 0, this empty → -1, other empty → 1, else the sign of
   // strcmp (unsigned byte order).
   int Cmp(const DynamicString& other) const
-    requires kChar;
+    requires std::is_same_v<T, char>;
   // As Cmp, ignoring ASCII case.
   int ICmp(const DynamicString& other) const
-    requires kChar;
+    requires std::is_same_v<T, char>;
   // Both set: the texts are equal. Otherwise true only when both are unset,
   // so an unset string differs from "" (where Cmp gives 0).
   bool IsEqual(const DynamicString& other) const
-    requires kChar;
+    requires std::is_same_v<T, char>;
   // 0 when the text matches the pattern, else 1. '*' matches any run, '?'
   // one character; case-sensitive; no escapes or classes. Only the latest
   // '*' is kept for backtracking, which equals full matching unless a '?'
   // directly follows a '*'. An empty (or null) pattern matches only an empty
   // text.
   int CmpWildcards(const char* pattern) const
-    requires kChar;
+    requires std::is_same_v<T, char>;
 
   // ------------------------------------------------------ numbers, vectors
 
   // The number scanned from the start of the text ("%lf", "%d", "%u",
   // "%llu"); 0 when the string is empty or holds no number.
   double GetDouble() const
-    requires kChar;
+    requires std::is_same_v<T, char>;
   int GetInt() const
-    requires kChar;
+    requires std::is_same_v<T, char>;
   unsigned GetUInt() const
-    requires kChar;
+    requires std::is_same_v<T, char>;
   unsigned long long GetU64() const
-    requires kChar;
+    requires std::is_same_v<T, char>;
   // "%f %f %f" of x, y, z.
   DynamicString& SetVector(const Vec3<double>& v)
-    requires kChar;
+    requires std::is_same_v<T, char>;
 
   // ------------------------------------------------------------ formatting
 
@@ -170,13 +170,13 @@ class DynamicString {
   // formatting error, the string then holding ""). A negative maxLen counts
   // as 0. No temporary is allocated.
   ZARVO_PRINTF_FORMAT(3, 4) int Printf(int maxLen, const char* fmt, ...)
-    requires kChar;
+    requires std::is_same_v<T, char>;
   int Printf(int maxLen, const char* fmt, va_list args)
-    requires kChar;
+    requires std::is_same_v<T, char>;
   // Formats as Printf into a temporary (at most maxLen characters) and
   // appends it. Returns the formatter's result.
   ZARVO_PRINTF_FORMAT(3, 4) int PrintfAdd(int maxLen, const char* fmt, ...)
-    requires kChar;
+    requires std::is_same_v<T, char>;
 
   // Text pictures of geometric arrays for diagnostic dumps. Every numeric
   // piece gets room for its longest form, so nothing is cut. The array
@@ -186,7 +186,7 @@ class DynamicString {
   // Knot vectors and other arrays of reals: "[n]" then " %.2f" per value.
   template <class A>
   void PrintfDAD(const A& values)
-    requires kChar
+    requires std::is_same_v<T, char>
   {
     if (values.count <= 0) return;
     Printf(kIntRoom + 2, "[%d]", values.count);
@@ -195,7 +195,7 @@ class DynamicString {
   // Integer arrays: "[n]" then " %d" per item.
   template <class A>
   void PrintfDAI(const A& values)
-    requires kChar
+    requires std::is_same_v<T, char>
   {
     if (values.count <= 0) return;
     Printf(kIntRoom + 2, "[%d]", values.count);
@@ -204,7 +204,7 @@ class DynamicString {
   // Interval arrays: "[n]" then " start(count)" per interval.
   template <class A>
   void PrintfINTR(const A& intervals)
-    requires kChar
+    requires std::is_same_v<T, char>
   {
     if (intervals.count <= 0) return;
     Printf(kIntRoom + 2, "[%d]", intervals.count);
@@ -216,7 +216,7 @@ class DynamicString {
   // 2D point lists: "[n]" then " <x,y>" per point.
   template <class A>
   void PrintfDAV2(const A& points)
-    requires kChar
+    requires std::is_same_v<T, char>
   {
     if (points.count <= 0) return;
     Printf(kIntRoom + 2, "[%d]", points.count);
@@ -229,7 +229,7 @@ class DynamicString {
   // homogeneous coordinates as x, y, z, w), found by argument lookup.
   template <class A>
   void PrintfPw(const A& points)
-    requires kChar
+    requires std::is_same_v<T, char>
   {
     if (points.count <= 0) return;
     Printf(kIntRoom + 2, "[%d]", points.count);
@@ -245,7 +245,7 @@ class DynamicString {
   // or a grid without rows.
   template <class G>
   void PrintfGAP(const G& grid, int col)
-    requires kChar
+    requires std::is_same_v<T, char>
   {
     if (col < 0 || col >= grid.nV || grid.nU <= 0) return;
     for (int u = 0; u < grid.nU; ++u) PrintfAdd(kIntRoom + 2, "[%d]", int(PointIndex(grid.rows[u][col])));
@@ -253,7 +253,7 @@ class DynamicString {
   // As PrintfGAP for weighted points: "[index:<w>]".
   template <class G>
   void PrintfGAPw(const G& grid, int col)
-    requires kChar
+    requires std::is_same_v<T, char>
   {
     if (col < 0 || col >= grid.nV || grid.nU <= 0) return;
     for (int u = 0; u < grid.nU; ++u) {
@@ -267,13 +267,13 @@ class DynamicString {
   // Writes the stream form: n = count - 1 (0 when unset), then the units.
   // The result is that of writing n.
   bool Export(MemBlockW& out) const
-    requires kChar;
+    requires std::is_same_v<T, char>;
   // Reads the stream form; the version is not used. False, string unchanged,
   // when n cannot be read, is negative, or needs more than the bytes left in
   // the stream (checked before anything is allocated). n = 0 → true, and a
   // string that held text becomes unset (an empty one keeps its form).
   bool Import(MemBlockR& in, double version)
-    requires kChar;
+    requires std::is_same_v<T, char>;
 
   // -------------------------------------------------------- text encodings
   // Conversions between UTF-8 (char, unsigned char) and UCS-2 (wchar_t).
@@ -282,7 +282,7 @@ class DynamicString {
 
   // char: a copy (true); wchar_t: UTF8_to_UCS2.
   static bool UTF8_to_T(const DynamicString<char>& src, DynamicString<T>& dst)
-    requires(kChar || kWide);
+    requires(std::is_same_v<T, char> || std::is_same_v<T, wchar_t>);
   // char, unsigned char: src itself (the buffer is not touched). wchar_t:
   // src converted into buffer; its text, or "" when it stays unset. The text
   // lives as long as src or buffer.
@@ -290,23 +290,23 @@ class DynamicString {
   // char: a copy (true); wchar_t: each byte, read as a signed 8-bit value,
   // becomes one unit (true).
   static bool ASCII_to_T(const DynamicString<char>& src, DynamicString<T>& dst)
-    requires(kChar || kWide);
+    requires(std::is_same_v<T, char> || std::is_same_v<T, wchar_t>);
   // char: UCS2_to_UTF8; wchar_t: a copy (true).
   static bool UCS2_to_T(const DynamicString<wchar_t>& src, DynamicString<T>& dst)
-    requires(kChar || kWide);
+    requires(std::is_same_v<T, char> || std::is_same_v<T, wchar_t>);
   // wchar_t: src itself. char, unsigned char: src converted to UTF-8 into
   // buffer; its text, or "" when it stays unset.
   static const T* UCS2_to_T(const wchar_t* src, DynamicString<T>& buffer);
   // char: a copy (true); wchar_t: UCS2_to_UTF8.
   static bool T_to_UTF8(const DynamicString<T>& src, DynamicString<char>& dst)
-    requires(kChar || kWide);
+    requires(std::is_same_v<T, char> || std::is_same_v<T, wchar_t>);
   // char: UTF8_to_UCS2; wchar_t: a copy (true).
   static bool T_to_UCS2(const DynamicString<T>& src, DynamicString<wchar_t>& dst)
-    requires(kChar || kWide);
+    requires(std::is_same_v<T, char> || std::is_same_v<T, wchar_t>);
   // Well-formed UTF-8 (the Unicode standard's table) to UCS-2; code points
   // above 0xFFFF become '?'. False on a truncated or ill-formed sequence.
   static bool UTF8_to_UCS2(const DynamicString<char>& src, DynamicString<wchar_t>& dst)
-    requires(kChar || kWide);
+    requires(std::is_same_v<T, char> || std::is_same_v<T, wchar_t>);
   // UCS-2 (surrogate pairs combined) to UTF-8; a lone surrogate is encoded
   // as three bytes, a unit of 0x110000 or more becomes '?'. False when the
   // last unit is a high surrogate.
@@ -316,25 +316,25 @@ class DynamicString {
   // '=' padding, no line breaks); zero bytes give "". Null bytes with n > 0,
   // or a text too long for a string, leave the string unset.
   void ImportBase64(const void* bytes, unsigned long long n)
-    requires kChar;
+    requires std::is_same_v<T, char>;
   // Rewrites the text as one command-line word: '_' becomes "__"; tab, line
   // feed, space, " ! # $ & ' ( ) * ; < = > ? [ \ k l n and { | } ~ become '_'
   // and two lowercase hex digits; other bytes (0x7F and above included) stay.
   void EncodeCmdLine()
-    requires kChar;
+    requires std::is_same_v<T, char>;
   // Reverses EncodeCmdLine: "__" → '_', '_' and two ASCII letters or digits
   // X, Y → the byte (v(X) * 16 + v(Y)) mod 256 with v('a'..'z') = v('A'..'Z')
   // = 10..35. False, text unchanged, for any other '_'. An unset string
   // becomes "".
   bool DecodeCmdLine()
-    requires kChar;
+    requires std::is_same_v<T, char>;
   // Splits the text at spaces into arguments appended to out (expected
   // empty) as new strings. A double quote opens an argument that runs to the
   // next double quote, both dropped (it may be empty); without a closing
   // quote it runs to the end and keeps its opening quote. Inside an unquoted
   // argument a quote is an ordinary character.
   void SeparateArguments(Container<DynamicString<char>>& out) const
-    requires kChar;
+    requires std::is_same_v<T, char>;
 
  protected:
   // Room for the longest "%d" (sign and ten digits) and the longest "%.2f"
@@ -347,5 +347,3 @@ class DynamicString {
 };
 
 extern template class DynamicString<char>;
-extern template class DynamicString<wchar_t>;
-extern template class DynamicString<unsigned char>;

@@ -132,7 +132,7 @@ bool Ucs2ToUtf8(const DynamicString<wchar_t>& src, DynamicString<char>& dst) {
 
 template <class T>
 bool DynamicString<T>::UTF8_to_UCS2(const DynamicString<char>& src, DynamicString<wchar_t>& dst)
-  requires(kChar || kWide)
+  requires(std::is_same_v<T, char> || std::is_same_v<T, wchar_t>)
 {
   return Utf8ToUcs2(src, dst);
 }
@@ -144,7 +144,7 @@ bool DynamicString<T>::UCS2_to_UTF8(const DynamicString<wchar_t>& src, DynamicSt
 
 template <class T>
 bool DynamicString<T>::UTF8_to_T(const DynamicString<char>& src, DynamicString<T>& dst)
-  requires(kChar || kWide)
+  requires(std::is_same_v<T, char> || std::is_same_v<T, wchar_t>)
 {
   if constexpr (kChar) {
     dst.Reset();
@@ -170,7 +170,7 @@ const T* DynamicString<T>::UTF8_to_T(const char* src, DynamicString<T>& buffer) 
 
 template <class T>
 bool DynamicString<T>::ASCII_to_T(const DynamicString<char>& src, DynamicString<T>& dst)
-  requires(kChar || kWide)
+  requires(std::is_same_v<T, char> || std::is_same_v<T, wchar_t>)
 {
   dst.Reset();
   if constexpr (kChar) {
@@ -187,7 +187,7 @@ bool DynamicString<T>::ASCII_to_T(const DynamicString<char>& src, DynamicString<
 
 template <class T>
 bool DynamicString<T>::UCS2_to_T(const DynamicString<wchar_t>& src, DynamicString<T>& dst)
-  requires(kChar || kWide)
+  requires(std::is_same_v<T, char> || std::is_same_v<T, wchar_t>)
 {
   if constexpr (kChar) {
     return Ucs2ToUtf8(src, dst);
@@ -221,7 +221,7 @@ const T* DynamicString<T>::UCS2_to_T(const wchar_t* src, DynamicString<T>& buffe
 
 template <class T>
 bool DynamicString<T>::T_to_UTF8(const DynamicString<T>& src, DynamicString<char>& dst)
-  requires(kChar || kWide)
+  requires(std::is_same_v<T, char> || std::is_same_v<T, wchar_t>)
 {
   if constexpr (kChar) {
     dst.Reset();
@@ -234,7 +234,7 @@ bool DynamicString<T>::T_to_UTF8(const DynamicString<T>& src, DynamicString<char
 
 template <class T>
 bool DynamicString<T>::T_to_UCS2(const DynamicString<T>& src, DynamicString<wchar_t>& dst)
-  requires(kChar || kWide)
+  requires(std::is_same_v<T, char> || std::is_same_v<T, wchar_t>)
 {
   if constexpr (kChar) {
     return Utf8ToUcs2(src, dst);
@@ -249,7 +249,7 @@ bool DynamicString<T>::T_to_UCS2(const DynamicString<T>& src, DynamicString<wcha
 
 template <class T>
 void DynamicString<T>::ImportBase64(const void* bytes, unsigned long long n)
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   Reset();
@@ -286,7 +286,7 @@ void DynamicString<T>::ImportBase64(const void* bytes, unsigned long long n)
 
 template <class T>
 void DynamicString<T>::EncodeCmdLine()
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   static constexpr char kHex[] = "0123456789abcdef";
   DynamicString<char> out;
@@ -314,7 +314,7 @@ void DynamicString<T>::EncodeCmdLine()
 
 template <class T>
 bool DynamicString<T>::DecodeCmdLine()
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   DynamicString<char> out;
   out.str.ReAllocMem(str.count + 1);
@@ -342,7 +342,7 @@ bool DynamicString<T>::DecodeCmdLine()
 
 template <class T>
 void DynamicString<T>::SeparateArguments(Container<DynamicString<char>>& out) const
-  requires kChar
+  requires std::is_same_v<T, char>
 {
   if (str.count <= 0) return;
   out.ReAllocMem(out.count + str.count);

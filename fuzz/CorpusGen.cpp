@@ -1,0 +1,95 @@
+// Writes the seed trees of fuzz/corpus/cell_tree/: a version byte followed by
+// the payload of a TestTree. Run as `fuzz_corpus_gen fuzz/corpus/cell_tree`.
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cells/Tag.h"
+#include "cells/TagPath.h"
+#include "cells/TestTrees_testutil.h"
+#include "cells/values/ScalarCells.h"
+#include "foundation/streams/MemBlock.h"
+
+namespace {
+
+void Write(const std::string& dir, const char* name, std::uint8_t versionByte, const Cell& c) {
+  MemBlock m;
+  MemBlockW w(m);
+  c.Export(w);
+  std::vector<char> bytes(m.GetSize());
+  MemBlockR r(m);
+  r.ReadNextRaw(bytes.data(), bytes.size());
+  std::ofstream out(dir + "/" + name, std::ios::binary);
+  out.put(static_cast<char>(versionByte));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A hand-made payload of stored fields, for trees of older versions.
+struct Payload {
+  std::vector<char> b;
+  void Raw(const void* p, std::size_t n) { b.insert(b.end(), static_cast<const char*>(p), static_cast<const char*>(p) + n); }
+  void Str(const std::string& s) {
+    const std::int32_t n = static_cast<std::int32_t>(s.size());
+    Raw(&n, 4);
+    for (char c : s) {
+      const std::int16_t u = static_cast<signed char>(c);
+      Raw(&u, 2);
+    }
+  }
+  void Field(const std::string& name, unsigned long long key, const std::vector<char>& value, const std::string& ver) {
+    Str(name);
+    Raw(&key, 8);
+    const std::uint64_t size = 4 + 2 * ver.size() + value.size() + 1;
+    Raw(&size, 8);
+    Str(ver);
+    b.insert(b.end(), value.begin(), value.end());
+    b.push_back(0);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: fuzz_corpus_gen <folder>\n");
+    return 1;
+  }
+  StartTestRegistry();
+  const std::string dir = argv[1];
+
+  TestTree plain;
+  Write(dir, "default_current", 0, plain);
+  Write(dir, "default_unknown_version", 1, plain);
+
+  TestTree filled;
+  static_cast<IntCell*>(filled.TagAt(filled.FindTag("Active"))->GetM())->value = 1;
+  static_cast<StringCell*>(filled.TagAt(filled.FindTag("Name"))->GetM())->value.SetString("Wall 2");
+  auto& path = static_cast<TagPathCell*>(filled.TagAt(filled.FindTag("Path"))->GetM())->path;
+  path.AddItem(TestTree::kCellSKey, filled.FindTag("Sub"), TestLeaf::kCellSKey, "Sub");
+  path.AddItem(TestLeaf::kCellSKey, 0, IntCell::kCellSKey, "A");
+  path.SetStringPath("TestTree", TestTree::kCellSKey, "Sub", TestLeaf::kCellSKey, "A", IntCell::kCellSKey);
+  Write(dir, "filled_current", 0, filled);
+
+  // An old tree with legacy fields that drop and forward.
+  TestActive active;
+  Write(dir, "other_class_old", 2, active);
+
+  // An old tree: a dropped, two forwarded and one current field.
+  Payload old;
+  const std::int32_t count = 4;
+  old.Raw(&count, 4);
+  Payload name;
+  name.Str("parent");
+  old.Field("ParentName", StringCell::kCellSKey, name.b, "5.200000");
+  const double ratio = 2.5;
+  old.Field("OldRatio", DblCell::kCellSKey, std::vector<char>((const char*)&ratio, (const char*)&ratio + 8), "5.200000");
+  const std::int32_t a = 9;
+  old.Field("OldA", IntCell::kCellSKey, std::vector<char>((const char*)&a, (const char*)&a + 4), "5.200000");
+  old.Field("Active", IntCell::kCellSKey, std::vector<char>((const char*)&a, (const char*)&a + 4), "");
+  std::ofstream out(dir + "/legacy_5_2", std::ios::binary);
+  out.put(2);
+  out.write(old.b.data(), static_cast<std::streamsize>(old.b.size()));
+  return 0;
+}

@@ -1,0 +1,83 @@
+// The cell tree reader on arbitrary bytes: the first byte picks the version
+// the payload is read at (current, unknown, old, newer), the rest is the
+// payload of a TestTree (every scalar kind, a tag path, a sub-object, an
+// ExTag and legacy fields that drop, forward and fail).
+//
+// Beyond "no crash, no leak, no undefined behaviour" it checks that whatever
+// was read writes a payload that reads back, at the current version, into a
+// tree writing the same bytes; and that the tag path read from the stream
+// resolves or fails without touching memory outside the tree.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "cells/CellRegistry.h"
+#include "cells/Tag.h"
+#include "cells/TagPath.h"
+#include "cells/TestTrees_testutil.h"
+#include "foundation/ownership/Index.h"
+#include "foundation/streams/MemBlock.h"
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const MemBlock& m) {
+  std::vector<std::uint8_t> out(m.GetSize());
+  MemBlockR r(m);
+  r.ReadNextRaw(out.data(), out.size());
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool started = (StartTestRegistry(), true);
+  (void)started;
+  if (size < 1) return 0;
+  static const double kVersions[] = {2020.01, 0.0, 5.2, 5.5, 2018.1, 2020.02, 5.2036, 2019.0};
+  const double version = kVersions[data[0] % (sizeof kVersions / sizeof kVersions[0])];
+
+  MemBlock in;
+  in.SetData(data + 1, size - 1);
+  MemBlockR r(in);
+  TestTree tree;
+  tree.Import(r, version);
+
+  // What was read writes a payload that reads back the same.
+  MemBlock out;
+  MemBlockW w(out);
+  if (!tree.Export(w)) std::abort();
+  TestTree again;
+  MemBlockR r2(out);
+  if (!again.Import(r2, 2020.01)) std::abort();
+  MemBlock out2;
+  MemBlockW w2(out2);
+  if (!again.Export(w2) || Bytes(out) != Bytes(out2)) std::abort();
+
+  // The stored path resolves by indices, by names, or not at all.
+  const int pathField = tree.FindTag("Path");
+  if (const auto* pc = dynamic_cast<const TagPathCell*>(tree.TagAt(pathField)->Get())) {
+    SSlave<HCell> cell;
+    Index index;
+    if (tree.EvalTagPath(cell, index, pc->path, -1.0)) {
+      if (!cell.Obj() || index.value >= cell->TagCount()) std::abort();
+    }
+    tree.EvalTagPath(cell, index, pc->path, 5.2);
+  }
+
+  // A class key taken from the data reads a cell of a registered class, or
+  // nothing; the low bits pick a test class often enough to get past the key.
+  if (size >= 9) {
+    unsigned long long key = 0;
+    std::memcpy(&key, data + 1, 8);
+    static const unsigned long long kKeys[] = {TestTree::kCellSKey, TestDerived::kCellSKey,
+                                               TestLeaf::kCellSKey, HCell::kCellSKey};
+    if ((key & 0xF0) == 0x50) key = kKeys[key & 3];
+    MemBlock rest;
+    rest.SetData(data + 9, size - 9);
+    MemBlockR rr(rest);
+    delete ImportByKey(key, rr, version);
+  }
+  return 0;
+}

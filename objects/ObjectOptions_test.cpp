@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -40,8 +39,7 @@ class ObjectsEnv : public ::testing::Environment {
 
 constexpr unsigned long long K(const char* name) { return Crc64Const(name); }
 
-// The text a value reads as (see Describe); "keep" in `restored` means that
-// DefaultTags leaves the field as it is.
+// In `restored`: DefaultTags leaves the field as it is.
 constexpr const char* kKeep = "keep";
 
 struct FieldRow {

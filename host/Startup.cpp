@@ -4,6 +4,7 @@
 
 #include "cells/CellRegistry.h"
 #include "cells/GCell.h"
+#include "options/Opt.h"
 #include "options/OptLeg.h"
 
 void* Startup() {
@@ -16,6 +17,7 @@ void* Startup() {
     GCellTableStart();
     RegisterAllCells();
     options = new OptLeg;
+    g_opt = new Opt;
     return reinterpret_cast<void*>(std::uintptr_t{4});
   } catch (...) {
     return nullptr;
@@ -28,6 +30,7 @@ void Shutdown(void*) {
     GCellTableRelease();
     CellTableRelease();
     options.ResetObj();
+    g_opt.ResetObj();
   } catch (...) {
   }
 }

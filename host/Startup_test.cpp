@@ -8,6 +8,7 @@
 #include "cells/HCell.h"
 #include "host/ModuleGlobals.h"
 #include "host/ServerTable.h"
+#include "options/Opt.h"
 #include "options/OptLeg.h"
 
 TEST(Startup, AnswersTokenFourAndShutsDown) {
@@ -54,11 +55,16 @@ TEST(ServerTable, EndsWithAnEmptyRecord) {
 
 TEST(Startup, MakesTheOptionsAndShutdownReleasesThem) {
   ASSERT_EQ(options.Obj(), nullptr);
+  ASSERT_EQ(g_opt.Obj(), nullptr);
   Startup();
   ASSERT_NE(options.Obj(), nullptr);
+  ASSERT_NE(g_opt.Obj(), nullptr);
   // Made with the defaults; nothing is read from a file.
   EXPECT_EQ(options->Version, 0.0);
   EXPECT_EQ(options->NurbsDivisions, 16);
+  EXPECT_EQ(g_opt->TagCount(), Opt::kMemberCount);
+  EXPECT_FALSE(g_opt->IsLoaded());
   Shutdown(nullptr);
   EXPECT_EQ(options.Obj(), nullptr);
+  EXPECT_EQ(g_opt.Obj(), nullptr);
 }

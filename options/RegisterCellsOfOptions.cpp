@@ -4,6 +4,7 @@
 #include "cells/CellRegistry.h"
 #include "options/DistCell.h"
 #include "options/GlobalOpt.h"
+#include "options/Opt.h"
 #include "options/UnitsData.h"
 
 void RegisterCellsOfOptions() {
@@ -13,6 +14,10 @@ void RegisterCellsOfOptions() {
       ZARVO_CELL_DESC(UnitsData),
       ZARVO_CELL_DESC(DistSize1D),
       ZARVO_CELL_DESC(GlobalOpt),
+      // Creating the root by key gives a plain GCell.
+      CellClassDesc{Opt::kCellSKey, &GCell::Create, &Opt::BaseCellSKeyStat},
+      ZARVO_CELL_DESC(Opt_SetDefault),
+      ZARVO_CELL_DESC(Opt_SetPresetPathUser),
   };
   RegisterCells(kClasses);
 }

@@ -4,6 +4,7 @@
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
 #include "options/DistCell.h"
+#include "options/Opt.h"
 #include "options/Units.h"
 
 namespace {
@@ -17,13 +18,6 @@ constexpr FieldDesc kUnitsDataFields[] = {
 constexpr FieldDesc kDistSize1DFields[] = {
     DblField<DistCell>("Dist", 0.0),
 };
-
-// The unit settings of the global options; automatic metric with 2
-// decimals until the options root is there to ask.
-void GlobalUnits(int& system, int& digits) {
-  system = 0;
-  digits = 2;
-}
 
 }  // namespace
 

@@ -1,0 +1,181 @@
+#include "options/OptionsFiles.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "cells/Tag.h"
+#include "foundation/streams/MemBlock.h"
+#include "host/LwSysIO.h"
+#include "library/Lib.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "options/sets/PortAxisOpt.h"
+#include "options/sets/SnapOpt.h"
+
+namespace {
+
+// A tree file larger than this is no options file of ours; it is left
+// unread rather than loaded into memory whole.
+constexpr unsigned long long kMaxTreeFileSize = 64ull << 20;
+
+// The legacy file's path (folders made when asked); empty without a home
+// folder.
+Path<char> LegacyPath(bool create) {
+  Path<char> p;
+  sys.ObjDefer()->PathToOptionsCfg(p, create);
+  return p;
+}
+
+// Reads the legacy file into the block: true when all 3,000 bytes were read.
+// A short file keeps its first 32 bytes (or zeroes the first three values
+// when it has fewer), then the defaults fill the rest.
+bool ReadLegacy(const Path<char>& path, OptLeg& leg) {
+  std::FILE* f = path.Count() > 0 ? SysIO::OpenFileRecur(path.Text(), RW_READ) : nullptr;
+  bool whole = false;
+  if (f) {
+    std::uint8_t bytes[OptLeg::kSize];
+    const std::size_t n = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    if (n == sizeof bytes) {
+      leg.FromBytes(bytes, OptLeg::kSize);
+      whole = true;
+    } else if (n >= 32) {
+      leg.FromBytes(bytes, 32);
+      leg.DefaultOptions();
+    } else {
+      leg.Version = leg.Reserved8 = leg.Reserved16 = 0;
+      leg.DefaultOptions();
+    }
+  } else {
+    leg.Version = leg.Reserved8 = leg.Reserved16 = 0;
+    leg.DefaultOptions();
+  }
+  // Any other version (a NaN included) carries no usable settings.
+  if (!(leg.Version == OptLeg::kVersion)) {
+    leg.Version = OptLeg::kVersion;
+    leg.DefaultOptions();
+  }
+  leg.ClampLoaded();
+  return whole;
+}
+
+// Values a stored tree may hold that would make their readers divide by zero
+// or index past a table take their declared defaults: the drag sensitivity
+// of the snapping options and every viewport-axis choice.
+void RepairLoaded(HCell& cell) {
+  if (cell.CellSKey() == PortAxisOpt::kCellSKey) {
+    const int i = PortAxisOpt::StatTagFind("PortAxis");
+    const auto* t = static_cast<const Tag*>(cell.TagAt(i));
+    if (t && t->IsTag() && (t->Int() < 0 || t->Int() > 5)) cell.TagDefault(i);
+  } else if (cell.CellSKey() == SnapOpt::kCellSKey) {
+    const auto* t = static_cast<const Tag*>(cell.TagAt(SnapOpt::kDeltaSens));
+    if (t && t->IsTag() && t->Int() <= 0) cell.TagDefault(SnapOpt::kDeltaSens);
+  }
+  for (int i = 0; i < cell.TagCount(); ++i) {
+    BTag* t = cell.TagAt(i);
+    if (t && t->IsTag())
+      if (auto* h = dynamic_cast<HCell*>(t->GetM())) RepairLoaded(*h);
+  }
+}
+
+// The tree file into the root. Answers 0 when the file was read (imported,
+// or replaced by a fresh root when it could not be imported), 1 when there
+// is nothing to read (missing, empty, unreadable, implausibly large), 2 when
+// the path names no regular file.
+int ReadTree(const Path<char>& path, SObject<Opt>& opt) {
+  std::FILE* f = path.Count() > 0 ? SysIO::OpenFileRecur(path.Text(), RW_READ) : nullptr;
+  if (!f) return 1;
+  unsigned long long size = 0;
+  if (SysIO::FileSize(path.Text(), size) != 0) {
+    std::fclose(f);
+    return 2;
+  }
+  if (size == 0 || size > kMaxTreeFileSize) {
+    std::fclose(f);
+    return 1;
+  }
+  std::vector<std::uint8_t> bytes(size);
+  const bool read = std::fread(bytes.data(), 1, size, f) == size;
+  std::fclose(f);
+  if (!read) return 1;
+
+  MemBlock block;
+  block.SetData(bytes.data(), size);
+  MemBlockR r(block);
+  // Version 0.0: the root level is matched member by member, so a tree of a
+  // build with other members still loads what both know.
+  if (!opt->Import(r, 0.0)) {
+    opt = new Opt;
+  } else {
+    RepairLoaded(*opt);
+  }
+  return 0;
+}
+
+// Writes bytes as the whole file through a temporary file beside it: 0, 4
+// when it cannot be written there, 6 when the write failed.
+int WriteWhole(const char* path, const void* bytes, std::uint64_t n) {
+  if (n > static_cast<std::uint64_t>(INT_MAX - 1)) return 6;
+  DynamicString<char> data;
+  data.SetString(static_cast<const char*>(bytes), static_cast<int>(n));
+  return SysIO::WriteTextUTF8FileFromDACSTR(path, data);
+}
+
+}  // namespace
+
+template <class Leg, class Root>
+bool LoadOptions(SObject<Leg>& leg, SObject<Root>& opt) {
+  if (!leg.Obj() || !opt.Obj()) return false;
+  const Path<char> legacyPath = LegacyPath(false);
+  bool whole = ReadLegacy(legacyPath, *leg);
+
+  if (legacyPath.Count() > 0) {
+    Path<char> treePath(legacyPath);
+    treePath.AddString("g");
+    const int tree = ReadTree(treePath, opt);
+    if (tree == 2) return whole;
+    if (tree == 0) whole = true;
+  }
+
+  opt->Refresh();
+  // The library tree follows the preset folder of the options just loaded.
+  g_lib = new Lib(opt->Global().PresetPathTag());
+  return whole;
+}
+
+template <class Leg, class Root>
+int SaveOptions(SObject<Leg>& leg, SObject<Root>& opt) {
+  if (!leg.Obj() || !opt.Obj()) return 0;
+  leg->RefreshBeforeSave();
+  opt->Refresh();
+
+  const Path<char> legacyPath = LegacyPath(true);
+  if (legacyPath.Count() == 0) return 0;
+  std::uint8_t bytes[OptLeg::kSize];
+  leg->ToBytes(bytes);
+  const int legacy = WriteWhole(legacyPath.Text(), bytes, sizeof bytes);
+  // A write that fails half-way (a full disk) stops the save; a file that
+  // cannot be made there still lets the tree file try.
+  if (legacy == FILE_WRITE_FAILED) return 0;
+
+  Path<char> treePath(legacyPath);
+  treePath.AddString("g");
+  opt->Refresh();
+  MemBlock block;
+  MemBlockW w(block);
+  if (!opt->Export(w)) return 0;
+  std::vector<std::uint8_t> payload;
+  payload.reserve(block.GetSize());
+  for (const Block* b = block.Head(); b; b = b->next) {
+    payload.insert(payload.end(), b->data, b->data + block.BytesIn(b));
+  }
+  const int tree = WriteWhole(treePath.Text(), payload.data(), payload.size());
+  return legacy == 0 && tree == 0 ? 1 : 0;
+}
+
+template bool LoadOptions<OptLeg, Opt>(SObject<OptLeg>&, SObject<Opt>&);
+template int SaveOptions<OptLeg, Opt>(SObject<OptLeg>&, SObject<Opt>&);

@@ -1,0 +1,35 @@
+#pragma once
+// The two options files of a host system, in the per-user, per-platform,
+// per-version folder: "options_hw<system number>.cfg", the raw 3,000-byte
+// legacy block, and the same name with "g" appended, the bare payload of the
+// options root. Every activation loads both; the older tools save both after
+// every change.
+//
+// Loading never fails the caller: a missing, short or foreign legacy file
+// gives the legacy defaults, a missing or empty tree file leaves the tree as
+// it is, and a tree file that cannot be read gives a fresh default root.
+// After every load the library tree (g_lib) is rebuilt from the preset
+// folder of the options just loaded.
+//
+// Saving writes each file to a temporary file beside it that then replaces
+// it, so a save that fails half-way leaves the old file whole: no setting is
+// lost to a full disk or a protected folder.
+
+#include "foundation/ownership/SObject.h"
+
+// Reads both files into the objects the holders hold (both must hold one);
+// may replace the root that `opt` holds. True when at least one file was read
+// whole.
+template <class Leg, class Root>
+bool LoadOptions(SObject<Leg>& leg, SObject<Root>& opt);
+
+// Writes both files: 1 when both were written whole, else 0 (also when a
+// holder is empty, when there is no home folder, and when the legacy file
+// could not be written, in which case the tree file is not touched either).
+template <class Leg, class Root>
+int SaveOptions(SObject<Leg>& leg, SObject<Root>& opt);
+
+class OptLeg;
+class Opt;
+extern template bool LoadOptions<OptLeg, Opt>(SObject<OptLeg>&, SObject<Opt>&);
+extern template int SaveOptions<OptLeg, Opt>(SObject<OptLeg>&, SObject<Opt>&);

@@ -74,8 +74,12 @@ void LwSysIO::MessageError(const char* text, const char* text2) {
 }
 
 int LwSysIO::MessageOkCancel(const char* text, const char* text2) {
+  return MessageOkCancelTitled("ZARVO", text, text2);
+}
+
+int LwSysIO::MessageOkCancelTitled(const char* title, const char* text, const char* text2) {
   const st_LWMessageFuncs* m = Messages();
-  return m && m->okCancel ? m->okCancel("ZARVO", text, text2) : 0;
+  return m && m->okCancel ? m->okCancel(title, text, text2) : 0;
 }
 
 const char* LwSysIO::GetStringDialog(const char* initial) {

@@ -27,6 +27,8 @@ class LwSysIO : public SysIO {
   // The question under the title "ZARVO"; non-zero for OK, 0 for cancel or
   // without the service.
   int MessageOkCancel(const char* text, const char* text2) override;
+  // The same box under the caller's title (null: none).
+  int MessageOkCancelTitled(const char* title, const char* text, const char* text2);
 
   // A modal one-line text panel preset to initial (null: empty). Answers the
   // text entered, or null when cancelled, when the panel cannot be shown, or

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "cells/gates/WebCmd.h"
+#include "options/OptionsPanel.h"
+
 namespace {
 
 // A tag list as the table needs it. Tools and commands: user name, command
@@ -28,7 +31,13 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
 //     Activate_q_Flip)
 // The server's name is "MENU_ZARVO2020_" followed by the short name; `id` is
 // any identifier unique in the list. Polygon handlers give nullptr as group.
-#define ZARVO_SERVERS(X)
+#define ZARVO_SERVERS(X)                                                                           \
+  X(ZARVOOptions, SERVER_CLASS_COMMAND, "ZARVOOptions", "ZARVO Options", "ZARVO2018_Options",      \
+    nullptr, Activate_q_ZARVOOptions)                                                              \
+  X(ZARVOForum, SERVER_CLASS_COMMAND, "ZARVOForum", "ZARVO Forum", "ZARVO2018_Forum", nullptr,     \
+    Activate_q_ZARVOForum)                                                                         \
+  X(ZARVOSupport, SERVER_CLASS_COMMAND, "ZARVOSupport", "ZARVO Support", "ZARVO2018_Support",      \
+    nullptr, Activate_q_ZARVOSupport)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

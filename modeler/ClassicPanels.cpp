@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -124,8 +125,10 @@ int ClassicPanels::Open(st_LWPanel* handle, int flags) {
     }
     if (a.kind == PanelAction::kSet)
       SetValue(*c, a.value);
-    else
+    else if (a.kind == PanelAction::kPress)
       Press(*c);
+    else
+      host.journal.Note("classic control \"" + c->label + "\" get = " + ValueText(*c));
   }
   panels[id - 1]->shown = false;
   return answer->ok ? 1 : 0;
@@ -186,6 +189,19 @@ bool ClassicPanels::SetValue(ClassicControl& c, const std::string& text) {
   host.journal.Note("classic control \"" + c.label + "\" = " + text);
   if (c.event) c.event(&c.control, c.userData);
   return true;
+}
+
+std::string ClassicPanels::ValueText(const ClassicControl& c) {
+  switch (c.value.kind) {
+    case PANVAL_INT: return std::to_string(c.value.intv);
+    case PANVAL_FLOAT: {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17g", c.value.flt);
+      return buf;
+    }
+    case PANVAL_TEXT: return c.text;
+    default: return "";
+  }
 }
 
 bool ClassicPanels::Press(ClassicControl& c) {

@@ -56,6 +56,8 @@ class ClassicPanels {
 
   // Sets a value given as text and calls the control's event callback.
   bool SetValue(ClassicControl& control, const std::string& text);
+  // The control's value as text ("" for none).
+  static std::string ValueText(const ClassicControl& control);
   // A button press: the control's event callback.
   bool Press(ClassicControl& control);
   // The user closes the panel: its close callback, then it is hidden.

@@ -1,9 +1,9 @@
 #pragma once
 // Answers to the dialogs a plug-in opens, queued by a test or the program's
 // script and taken in order: file requests, colour picks, OK/cancel
-// questions and modal panels (values to set, buttons to press, then OK or
-// cancel). A dialog with no queued answer is cancelled, and the journal says
-// so.
+// questions and modal panels (values to set, buttons to press, values to
+// read, then OK or cancel). A dialog with no queued answer is cancelled, and
+// the journal says so.
 
 #include <deque>
 #include <optional>
@@ -12,8 +12,10 @@
 
 namespace modeler {
 
+// kGet records the control's value in the journal ("panel N get ID (label)
+// = value"), so a script can see what the panel shows.
 struct PanelAction {
-  enum Kind { kSet, kPress } kind = kSet;
+  enum Kind { kSet, kPress, kGet } kind = kSet;
   // A control id ("0x8001" or "32769") or, when it is not a number, a label.
   std::string control;
   std::string value;  // kSet: the value as text ("1", "0.5", "1 2 3", "name")

@@ -47,9 +47,9 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   ASSERT_TRUE(m.Load(ZARVO_PLUGIN, error)) << error;
   EXPECT_EQ(m.Version(), 3u);
   EXPECT_EQ(m.Machine(), 0x400u);
-  // No tool exists yet, so the table holds only its end record.
-  EXPECT_TRUE(m.Servers().empty());
-  EXPECT_NE(ServerTableText(m).find("(no servers)"), std::string::npos);
+  // The servers built so far: the options, forum and support commands.
+  EXPECT_EQ(m.Servers().size(), 3u);
+  EXPECT_NE(ServerTableText(m).find("3 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RefusesFilesThatAreNotPlugins) {

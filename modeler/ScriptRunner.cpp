@@ -45,8 +45,8 @@ bool Point3(const std::vector<std::string>& t, std::size_t at, double pos[3]) {
          ToDouble(t[at + 2], pos[2]);
 }
 
-// Parses "set CONTROL VALUE" and "press CONTROL" actions followed by "ok" or
-// "cancel" from position `at`.
+// Parses "set CONTROL VALUE", "press CONTROL" and "get CONTROL" actions
+// followed by "ok" or "cancel" from position `at`.
 bool PanelActions(const std::vector<std::string>& t, std::size_t at, PanelAnswer& answer,
                   std::string& error) {
   std::size_t i = at;
@@ -57,12 +57,15 @@ bool PanelActions(const std::vector<std::string>& t, std::size_t at, PanelAnswer
     } else if (t[i] == "press" && i + 1 < t.size()) {
       answer.actions.push_back(PanelAction{PanelAction::kPress, t[i + 1], ""});
       i += 2;
+    } else if (t[i] == "get" && i + 1 < t.size()) {
+      answer.actions.push_back(PanelAction{PanelAction::kGet, t[i + 1], ""});
+      i += 2;
     } else if ((t[i] == "ok" || t[i] == "cancel") && i + 1 == t.size()) {
       answer.ok = t[i] == "ok";
       return true;
     } else {
-      return Fail(error, "a panel answer is \"set CONTROL VALUE\" and \"press CONTROL\" "
-                         "actions ending with ok or cancel");
+      return Fail(error, "a panel answer is \"set CONTROL VALUE\", \"press CONTROL\" and "
+                         "\"get CONTROL\" actions ending with ok or cancel");
     }
   }
   return Fail(error, "a panel answer ends with ok or cancel");
@@ -85,7 +88,8 @@ const char* ScriptRunner::Usage() {
   answer file PATH | answer file cancel
   answer color R G B | answer color cancel
   answer ok | answer cancel         the next OK/cancel question
-  answer panel [set CONTROL VALUE]... [press CONTROL]... ok|cancel
+  answer panel [set CONTROL VALUE | press CONTROL | get CONTROL]... ok|cancel
+                                    the next modal panel; get journals a value
   command SERVER [ARGUMENT]         run a CommandSequence server
   tool SERVER                       activate a MeshEditTool server
   down X Y Z [FLAGS] | drag X Y Z [FLAGS] | up [FLAGS]

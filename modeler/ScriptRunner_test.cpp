@@ -46,7 +46,7 @@ TEST_F(ScriptTest, DrivesCommandsToolsAndDialogs) {
   Run("answer file /a/b.txt");
   Run("answer color 1 0 0");
   Run("answer ok");
-  Run("answer panel set 0x8000 \"two words\" press 0x8001 cancel");
+  Run("answer panel set 0x8000 \"two words\" press 0x8001 get 0x8000 cancel");
   Run("command TEST_Dialogs");
   const Object& o = host.scene.CurrentObject();
   EXPECT_EQ(o.primary, 2);
@@ -111,6 +111,7 @@ TEST_F(ScriptTest, BadLinesSayWhatIsWrong) {
       {"keys meta", "usage: keys"},
       {"answer panel set 1", "panel answer"},
       {"answer panel set 1 2", "ends with ok or cancel"},
+      {"answer panel get", "\"get CONTROL\""},
       {"down 1 2", "usage: down"},
       {"down 1 2 3", "no tool is active"},
       {"end sideways", "usage: end"},

@@ -348,6 +348,11 @@ bool XPanels::Apply(XPanelRecord& panel, const PanelAnswer& answer) {
       all = false;
       continue;
     }
+    if (a.kind == PanelAction::kGet) {
+      host.journal.Note("panel " + std::to_string(id) + " get " + HexId(c->cid) + " (" + c->label +
+                        ") = " + ValueText(*p, *c));
+      continue;
+    }
     const bool done = a.kind == PanelAction::kSet ? SetValue(*p, *c, a.value) : Press(*p, *c);
     if (!done) {
       host.journal.Note("panel " + std::to_string(id) + ": " + a.control +

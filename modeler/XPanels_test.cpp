@@ -86,6 +86,15 @@ TEST_F(XPanelTest, HintsAreReadByTheirArgumentCounts) {
   EXPECT_EQ(DrawOpText(host.journal.draws[0].ops[1]), "ptext 4 5 \"thumb\" colour 3");
   EXPECT_TRUE(host.XPanelService().Press(*r, *r->Control("Go")));
   EXPECT_EQ(clicks, 1);
+
+  // A scripted answer may read values: each lands in the journal.
+  EXPECT_TRUE(host.XPanelService().SetValue(*r, *r->Control("Size"), "2.5"));
+  EXPECT_TRUE(host.XPanelService().Apply(
+      *r, PanelAnswer{{{PanelAction::kGet, "Size", ""}, {PanelAction::kGet, "0x8001", ""}}, true}));
+  const auto& lines = host.journal.lines;
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "panel " + std::to_string(r->id) + " get 0x8004 (Size) = 2.5");
+  EXPECT_EQ(lines.back().substr(lines.back().find(" get ")), " get 0x8001 (Mode) = 0");
 }
 
 TEST_F(XPanelTest, FormValuesByKind) {
@@ -178,9 +187,11 @@ TEST_F(XPanelTest, ClassicPanelsReachTheirCallbacks) {
   EXPECT_FALSE(panel->shown);
 
   // A blocking open takes a scripted answer.
-  host.script.AnswerPanel(PanelAnswer{{{PanelAction::kSet, "UCS", "1"}}, true});
+  host.script.AnswerPanel(
+      PanelAnswer{{{PanelAction::kSet, "UCS", "1"}, {PanelAction::kGet, "UCS", ""}}, true});
   EXPECT_EQ(pf->open(p, PANF_BLOCKING), 1);
   EXPECT_EQ(events, 104);
+  EXPECT_EQ(host.journal.lines.back(), "classic control \"UCS\" get = 1");
   pf->destroy(p);
   EXPECT_EQ(cp.FindTitle("Snap Panel"), nullptr);
   // The destroyed panel's controls still answer, harmlessly.

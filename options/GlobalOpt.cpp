@@ -91,13 +91,19 @@ void GlobalOpt::RefreshPluginPresetPath() {
 void GlobalOpt::SetUserPresetPath() {
   Path<char> folder;
   if (!sys.ObjDefer()->SelectFolderDialog(folder, "Shape Library Directory")) return;
+  SetUserPresetPathText(folder.Text());
+  sys.ObjDefer()->MessageInfo("Shape Library Directory updated!\nRestart the tool to take effect!", nullptr);
+}
+
+void GlobalOpt::SetUserPresetPathText(const char* text) {
   auto* type = static_cast<Tag*>(TagAt(kPresetPathType));
   if (int* v = type->IntDirt()) *v = 1;
   auto* field = static_cast<Tag*>(TagAt(kPresetPath));
-  auto* text = dynamic_cast<StringCell*>(field->GetM());
-  if (text && !SameText(folder, text->value)) {
+  auto* path = dynamic_cast<StringCell*>(field->GetM());
+  DynamicString<char> folder;
+  if (text && text[0]) folder.SetString(text);
+  if (path && !SameText(folder, path->value)) {
     static_cast<StringCell*>(field->GetDirt())->value.SetString(folder.Text());
     g_lib = new Lib(*field);
   }
-  sys.ObjDefer()->MessageInfo("Shape Library Directory updated!\nRestart the tool to take effect!", nullptr);
 }

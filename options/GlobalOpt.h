@@ -53,6 +53,10 @@ class GlobalOpt : public HCell {
   // message "Shape Library Directory updated!" / "Restart the tool to take
   // effect!" is shown; a cancelled dialog changes nothing.
   void SetUserPresetPath();
+  // Takes `text` as a folder the user typed: the folder type becomes 1 and,
+  // when the text differs, "PresetPath" takes it and the library tree is
+  // rebuilt. Both count as changed; null counts as "".
+  void SetUserPresetPathText(const char* text);
 
   // The text of "PresetPath" ("" when there is none), and its field (the
   // field the library tree binds to).

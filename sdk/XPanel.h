@@ -37,9 +37,11 @@ typedef int st_LWXPanelSetFunc(void* instance, unsigned long cid, void* value);
 enum { XPSET_NOTHING = 0, XPSET_DONE = 1, XPSET_REDRAW = 2 };
 
 typedef void st_LWXPanelBtnClickFunc(st_LWXPanel* panel, int cid);
-/* `event` carries XPEVENT_VALUE when a value changed. */
+/* `event` carries XPEVENT_TRACK while the user drags a value and
+   XPEVENT_VALUE when a value changed. */
 typedef void st_LWXPanelChangeFunc(st_LWXPanel* panel, unsigned long cid, unsigned long vid,
                                     int event);
+#define XPEVENT_TRACK 1
 #define XPEVENT_VALUE 2
 typedef int st_LWXPanelPopCntFunc(void* data);
 typedef const char* st_LWXPanelPopNameFunc(void* data, int index);
@@ -64,6 +66,7 @@ typedef void* LWXPanelHint;
 #define XPH_ZOOM_FUNC 0x3D016603     /* cid, zoom function, 0 */
 #define XPH_AREA_CONFIG 0x3D017403   /* cid, two values */
 #define XPH_DIVIDER 0x3D021481       /* cid ..., 0 */
+#define XPH_FOLDER_REQUEST 0x3D017902 /* cid, title: the file-name control asks for a folder */
 
 /* Drawing into a drawing control's region; colours are palette indices. */
 typedef struct st_LWXPDrawFuncs {

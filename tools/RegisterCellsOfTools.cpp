@@ -1,5 +1,6 @@
-// The option cells of the tool families in the class registry. (Snapping
-// registers its own classes: tools/snap/RegisterCellsOfSnap.cpp.)
+// The command cell base and the option cells of the tool families in the
+// class registry. (Snapping registers its own classes:
+// tools/snap/RegisterCellsOfSnap.cpp.)
 
 #include "cells/CellRegistry.h"
 #include "tools/clone/ArrayCloneOpt.h"
@@ -9,6 +10,7 @@
 #include "tools/clone/PointCloneOpt.h"
 #include "tools/clone/RadialCloneOpt.h"
 #include "tools/clone/SurfaceCloneOpt.h"
+#include "tools/framework/Cmd.h"
 #include "tools/legacy/RoundObjOpt.h"
 #include "tools/modify/CutUtilOpt.h"
 #include "tools/modify/ModifyOpt.h"
@@ -22,6 +24,8 @@
 
 void RegisterCellsOfTools() {
   static constexpr CellClassDesc kClasses[] = {
+      // Tool framework.
+      ZARVO_CELL_DESC(Cmd),
       // Sketch tools.
       ZARVO_CELL_DESC(RectToolSize),
       ZARVO_CELL_DESC(PopupRectToolSize),

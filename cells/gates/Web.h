@@ -1,6 +1,25 @@
 #pragma once
-// Web: opens web pages in the user's browser. The platform service object
-// holds one and hands it out; the page commands that use it complete this
-// class.
+// Web: opens the maker's web pages in the user's default browser, and names
+// them. OpenWebPage is the one place that hands an address to the platform;
+// the addresses below are the one place that names the pages. The platform
+// service object holds a Web and hands it out (SysIO::GetWeb); opening a
+// page needs no instance.
 
-class Web {};
+class Web {
+ public:
+  // The maker's site (shown in the about box) and the pages the system
+  // opens: the online help of the options panel, the user forum and the
+  // support page of the two menu commands.
+  static constexpr char kMakerSite[] = "https://www.quenmark.com";
+  static constexpr char kHelpPage[] = "https://www.quenmark.com/help.php?event=plugin_help";
+  static constexpr char kForumPage[] = "https://www.quenmark.com/forum/";
+  static constexpr char kSupportPage[] = "https://www.quenmark.com/support/";
+
+  // Hands the address, as UTF-8, to the platform's opener as one argument
+  // (never through a shell) and waits until the opener has passed it on.
+  // Reports nothing: a page that cannot be opened (no browser, no opener)
+  // is ignored. Null or empty addresses, addresses that start with '-'
+  // (the opener would read them as its options) and addresses that name a
+  // local file are not handed on.
+  static void OpenWebPage(const char* address);
+};

@@ -1,0 +1,3 @@
+#include "tools/framework/Cmd.h"
+
+ZARVO_CELL_NO_FACTORY(Cmd)

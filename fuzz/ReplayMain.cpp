@@ -3,8 +3,11 @@
 // mutations of the corpus files. A fault shows as a sanitizer report or a
 // crash; the program prints how many inputs it ran.
 
-#include <cstdint>
+#include <algorithm>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,8 +81,15 @@ Bytes Mutate(const Bytes& seed, const std::vector<Bytes>& all, Rng& rng) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "--inputs=N": how many generated inputs to run besides the corpus, a third
+  // random and the rest mutations of the corpus (6,000 when not given).
+  long generated = 6000;
   std::vector<Bytes> seeds;
   for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--inputs=", 9) == 0) {
+      generated = std::max(0L, std::strtol(argv[i] + 9, nullptr, 10));
+      continue;
+    }
     std::error_code ec;
     std::filesystem::path p(argv[i]);
     std::vector<std::filesystem::path> files;
@@ -100,14 +110,14 @@ int main(int argc, char** argv) {
     ++runs;
   }
   Rng rng;
-  for (int i = 0; i < 2000; ++i) {
+  for (long i = 0; i < generated / 3; ++i) {
     Bytes b(rng.Below(300));
     for (auto& c : b) c = static_cast<std::uint8_t>(rng.Next());
     Run(b);
     ++runs;
   }
   if (!seeds.empty()) {
-    for (int i = 0; i < 4000; ++i) {
+    for (long i = generated / 3; i < generated; ++i) {
       Run(Mutate(seeds[rng.Below(seeds.size())], seeds, rng));
       ++runs;
     }

@@ -31,36 +31,16 @@ Path<char> LegacyPath(bool create) {
 }
 
 // Reads the legacy file into the block: true when all 3,000 bytes were read.
-// A short file keeps its first 32 bytes (or zeroes the first three values
-// when it has fewer), then the defaults fill the rest.
 bool ReadLegacy(const Path<char>& path, OptLeg& leg) {
   std::FILE* f = path.Count() > 0 ? SysIO::OpenFileRecur(path.Text(), RW_READ) : nullptr;
-  bool whole = false;
-  if (f) {
-    std::uint8_t bytes[OptLeg::kSize];
-    const std::size_t n = std::fread(bytes, 1, sizeof bytes, f);
-    std::fclose(f);
-    if (n == sizeof bytes) {
-      leg.FromBytes(bytes, OptLeg::kSize);
-      whole = true;
-    } else if (n >= 32) {
-      leg.FromBytes(bytes, 32);
-      leg.DefaultOptions();
-    } else {
-      leg.Version = leg.Reserved8 = leg.Reserved16 = 0;
-      leg.DefaultOptions();
-    }
-  } else {
-    leg.Version = leg.Reserved8 = leg.Reserved16 = 0;
-    leg.DefaultOptions();
+  if (!f) {
+    LegacyFromFileBytes(leg, nullptr, 0);
+    return false;
   }
-  // Any other version (a NaN included) carries no usable settings.
-  if (!(leg.Version == OptLeg::kVersion)) {
-    leg.Version = OptLeg::kVersion;
-    leg.DefaultOptions();
-  }
-  leg.ClampLoaded();
-  return whole;
+  std::uint8_t bytes[OptLeg::kSize];
+  const std::size_t n = std::fread(bytes, 1, sizeof bytes, f);
+  std::fclose(f);
+  return LegacyFromFileBytes(leg, bytes, n);
 }
 
 // Values a stored tree may hold that would make their readers divide by zero
@@ -103,16 +83,7 @@ int ReadTree(const Path<char>& path, SObject<Opt>& opt) {
   std::fclose(f);
   if (!read) return 1;
 
-  MemBlock block;
-  block.SetData(bytes.data(), size);
-  MemBlockR r(block);
-  // Version 0.0: the root level is matched member by member, so a tree of a
-  // build with other members still loads what both know.
-  if (!opt->Import(r, 0.0)) {
-    opt = new Opt;
-  } else {
-    RepairLoaded(*opt);
-  }
+  ImportOptionsTree(opt, bytes.data(), bytes.size());
   return 0;
 }
 
@@ -126,6 +97,40 @@ int WriteWhole(const char* path, const void* bytes, std::uint64_t n) {
 }
 
 }  // namespace
+
+bool LegacyFromFileBytes(OptLeg& leg, const std::uint8_t* bytes, std::size_t n) {
+  bool whole = false;
+  if (bytes && n >= OptLeg::kSize) {
+    leg.FromBytes(bytes, OptLeg::kSize);
+    whole = true;
+  } else if (bytes && n >= 32) {
+    leg.FromBytes(bytes, 32);
+    leg.DefaultOptions();
+  } else {
+    leg.Version = leg.Reserved8 = leg.Reserved16 = 0;
+    leg.DefaultOptions();
+  }
+  // Any other version (a NaN included) carries no usable settings.
+  if (!(leg.Version == OptLeg::kVersion)) {
+    leg.Version = OptLeg::kVersion;
+    leg.DefaultOptions();
+  }
+  leg.ClampLoaded();
+  return whole;
+}
+
+void ImportOptionsTree(SObject<Opt>& opt, const std::uint8_t* bytes, std::size_t n) {
+  MemBlock block;
+  block.SetData(bytes, n);
+  MemBlockR r(block);
+  // Version 0.0: the root level is matched member by member, so a tree of a
+  // build with other members still loads what both know.
+  if (!opt->Import(r, 0.0)) {
+    opt = new Opt;
+  } else {
+    RepairLoaded(*opt);
+  }
+}
 
 template <class Leg, class Root>
 bool LoadOptions(SObject<Leg>& leg, SObject<Root>& opt) {

@@ -15,6 +15,9 @@
 // it, so a save that fails half-way leaves the old file whole: no setting is
 // lost to a full disk or a protected folder.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "foundation/ownership/SObject.h"
 
 // Reads both files into the objects the holders hold (both must hold one);
@@ -33,3 +36,12 @@ class OptLeg;
 class Opt;
 extern template bool LoadOptions<OptLeg, Opt>(SObject<OptLeg>&, SObject<Opt>&);
 extern template int SaveOptions<OptLeg, Opt>(SObject<OptLeg>&, SObject<Opt>&);
+
+// The in-memory halves of a load, for the loader above and for readers of
+// damaged files. A legacy image of n bytes (null when there is no file): the
+// whole block when n >= 3,000 (true), else its first 32 bytes (when there are
+// that many) and the defaults; a foreign version gives the defaults; values
+// are clamped afterwards. A tree payload: imported at version 0.0 with damaged
+// values repaired, or, when it cannot be imported, `opt` gets a fresh root.
+bool LegacyFromFileBytes(OptLeg& leg, const std::uint8_t* bytes, std::size_t n);
+void ImportOptionsTree(SObject<Opt>& opt, const std::uint8_t* bytes, std::size_t n);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/ModuleGlobals.h"
+#include "foundation/platform/TempHome_testutil.h"
 #include "modeler/Host.h"
 
 namespace fs = std::filesystem;
@@ -20,22 +21,10 @@ namespace {
 class LwSysIOTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* h = std::getenv("HOME")) oldHome = h;
-    char tmpl[] = "/tmp/zarvo-lwsysio-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    home = tmpl;
-    setenv("HOME", home.c_str(), 1);
+    ASSERT_TRUE(temp.Ready());
     globalm = &modeler::Host::Global;
   }
-  void TearDown() override {
-    globalm = nullptr;
-    if (oldHome)
-      setenv("HOME", oldHome->c_str(), 1);
-    else
-      unsetenv("HOME");
-    std::error_code ec;
-    fs::remove_all(home, ec);
-  }
+  void TearDown() override { globalm = nullptr; }
 
   const modeler::Message& LastMessage() { return host.journal.messages.back(); }
   // The scripted answer to the next panel: set the name field (when given)
@@ -48,10 +37,10 @@ class LwSysIOTest : public ::testing::Test {
   }
   void SetBuild(int build) { host.settings.productInfo = static_cast<std::uint64_t>(build) << 4; }
 
+  TempHome temp{"lwsysio"};
+  const std::string home = temp.Home();
   modeler::Host host;
   LwSysIO io;
-  std::string home;
-  std::optional<std::string> oldHome;
 };
 
 TEST_F(LwSysIOTest, MessagesGoToTheHostsMessageService) {

@@ -25,6 +25,7 @@
 #include "host/LwSysIO.h"
 #include "host/ModuleGlobals.h"
 #include "library/Lib.h"
+#include "foundation/platform/TempHome_testutil.h"
 #include "modeler/Host.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
@@ -48,11 +49,7 @@ std::int32_t ReadI32(const Bytes& b, std::size_t at) {
 class OptionsFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* h = std::getenv("HOME")) oldHome = h;
-    char tmpl[] = "/tmp/zarvo-options-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    home = tmpl;
-    setenv("HOME", home.c_str(), 1);
+    ASSERT_TRUE(temp.Ready());
     host.settings.systemId = 7;
     host.settings.localeInfo = 1031;
     globalm = &modeler::Host::Global;
@@ -70,12 +67,6 @@ class OptionsFilesTest : public ::testing::Test {
     g_opt.ResetObj();
     g_lib.ResetObj();
     globalm = nullptr;
-    if (oldHome)
-      setenv("HOME", oldHome->c_str(), 1);
-    else
-      unsetenv("HOME");
-    std::error_code ec;
-    fs::remove_all(home, ec);
   }
 
   static Bytes Read(const std::string& path) {
@@ -146,8 +137,8 @@ class OptionsFilesTest : public ::testing::Test {
   }
 
   modeler::Host host;
-  std::string home;
-  std::optional<std::string> oldHome;
+  TempHome temp{"options"};
+  const std::string home = temp.Home();
   std::string legacyPath;
   std::string treePath;
   fs::path folder;

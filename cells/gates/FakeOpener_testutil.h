@@ -10,34 +10,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "foundation/platform/TempHome_testutil.h"
 
 class FakeOpenerHome {
  public:
   FakeOpenerHome() {
-    if (const char* h = std::getenv("HOME")) oldHome = h;
-    if (const char* p = std::getenv("PATH")) oldPath = p;
-    char tmpl[] = "/tmp/zarvo-web-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    folder = tmpl;
-    home = folder + "/home";
-    std::filesystem::create_directories(home);
+    if (!temp.Ready()) return;
+    folder = temp.Root();
+    home = temp.Home();
     std::filesystem::create_directories(folder + "/bin");
     // One line per call: the argument count, then each argument after '|'.
     const std::string opener = folder + "/bin/xdg-open";
     std::ofstream(opener) << "#!/bin/sh\nline=\"$#\"\nfor a in \"$@\"; do line=\"$line|$a\"; done\n"
                           << "printf '%s\\n' \"$line\" >> '" << folder << "/opened.txt'\n";
     ::chmod(opener.c_str(), 0755);
-    setenv("HOME", home.c_str(), 1);
-    setenv("PATH", (folder + "/bin:" + oldPath.value_or("/usr/bin:/bin")).c_str(), 1);
-  }
-  ~FakeOpenerHome() {
-    Restore("HOME", oldHome);
-    Restore("PATH", oldPath);
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+    const char* oldPath = std::getenv("PATH");
+    path.Set(folder + "/bin:" + (oldPath ? oldPath : "/usr/bin:/bin"));
   }
   FakeOpenerHome(const FakeOpenerHome&) = delete;
   FakeOpenerHome& operator=(const FakeOpenerHome&) = delete;
@@ -52,17 +43,11 @@ class FakeOpenerHome {
     return calls;
   }
 
+ private:
+  TempHome temp{"web", "home"};
+  EnvGuard path{"PATH"};
+
+ public:
   std::string folder;
   std::string home;
-
- private:
-  static void Restore(const char* name, const std::optional<std::string>& value) {
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-
-  std::optional<std::string> oldHome;
-  std::optional<std::string> oldPath;
 };

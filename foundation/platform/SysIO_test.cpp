@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "foundation/containers/Container.h"
+#include "foundation/platform/TempHome_testutil.h"
 
 namespace fs = std::filesystem;
 
@@ -48,43 +49,11 @@ class TestSysIO : public SysIO {
   const char* dllDir = nullptr;
 };
 
-// Sets an environment value for one test and puts the old one back.
-class EnvGuard {
- public:
-  explicit EnvGuard(const char* name) : name_(name) {
-    if (const char* v = std::getenv(name)) old_ = v;
-  }
-  ~EnvGuard() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  void Set(const std::string& v) { setenv(name_, v.c_str(), 1); }
-  void Unset() { unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // Every test works in a fresh temporary folder, with HOME pointing into it.
 class SysIOTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/zarvo-sysio-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    home = root + "/home";
-    fs::create_directory(home);
-    homeEnv.Set(home);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root, ec);
-  }
+  void SetUp() override { ASSERT_TRUE(temp.Ready()); }
 
   std::string Sub(const std::string& rel) const { return root + "/" + rel; }
   void Write(const std::string& rel, const std::string& text) {
@@ -111,9 +80,10 @@ class SysIOTest : public testing::Test {
     fs::permissions(Sub(rel), fs::perms::owner_all);
   }
 
-  EnvGuard homeEnv{"HOME"};
-  std::string root;
-  std::string home;
+  TempHome temp{"sysio", "home"};
+  EnvGuard homeEnv{"HOME"};  // tests point HOME elsewhere; put back first
+  const std::string root = temp.Root();
+  const std::string home = temp.Home();
   TestSysIO sys;
 };
 

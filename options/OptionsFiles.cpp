@@ -132,8 +132,7 @@ void ImportOptionsTree(SObject<Opt>& opt, const std::uint8_t* bytes, std::size_t
   }
 }
 
-template <class Leg, class Root>
-bool LoadOptions(SObject<Leg>& leg, SObject<Root>& opt) {
+bool LoadOptions(SObject<OptLeg>& leg, SObject<Opt>& opt) {
   if (!leg.Obj() || !opt.Obj()) return false;
   const Path<char> legacyPath = LegacyPath(false);
   bool whole = ReadLegacy(legacyPath, *leg);
@@ -152,8 +151,7 @@ bool LoadOptions(SObject<Leg>& leg, SObject<Root>& opt) {
   return whole;
 }
 
-template <class Leg, class Root>
-int SaveOptions(SObject<Leg>& leg, SObject<Root>& opt) {
+int SaveOptions(SObject<OptLeg>& leg, SObject<Opt>& opt) {
   if (!leg.Obj() || !opt.Obj()) return 0;
   leg->RefreshBeforeSave();
   opt->Refresh();
@@ -181,6 +179,3 @@ int SaveOptions(SObject<Leg>& leg, SObject<Root>& opt) {
   const int tree = WriteWhole(treePath.Text(), payload.data(), payload.size());
   return legacy == 0 && tree == 0 ? 1 : 0;
 }
-
-template bool LoadOptions<OptLeg, Opt>(SObject<OptLeg>&, SObject<Opt>&);
-template int SaveOptions<OptLeg, Opt>(SObject<OptLeg>&, SObject<Opt>&);

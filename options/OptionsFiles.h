@@ -20,22 +20,18 @@
 
 #include "foundation/ownership/SObject.h"
 
+class OptLeg;
+class Opt;
+
 // Reads both files into the objects the holders hold (both must hold one);
 // may replace the root that `opt` holds. True when at least one file was read
 // whole.
-template <class Leg, class Root>
-bool LoadOptions(SObject<Leg>& leg, SObject<Root>& opt);
+bool LoadOptions(SObject<OptLeg>& leg, SObject<Opt>& opt);
 
 // Writes both files: 1 when both were written whole, else 0 (also when a
 // holder is empty, when there is no home folder, and when the legacy file
 // could not be written, in which case the tree file is not touched either).
-template <class Leg, class Root>
-int SaveOptions(SObject<Leg>& leg, SObject<Root>& opt);
-
-class OptLeg;
-class Opt;
-extern template bool LoadOptions<OptLeg, Opt>(SObject<OptLeg>&, SObject<Opt>&);
-extern template int SaveOptions<OptLeg, Opt>(SObject<OptLeg>&, SObject<Opt>&);
+int SaveOptions(SObject<OptLeg>& leg, SObject<Opt>& opt);
 
 // The in-memory halves of a load, for the loader above and for readers of
 // damaged files. A legacy image of n bytes (null when there is no file): the

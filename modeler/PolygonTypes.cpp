@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "modeler/Host.h"
+#include "modeler/WireRecord.h"
 
 namespace modeler {
 
@@ -52,26 +53,6 @@ const char* TypePolyTag(void*, st_GCorePolygon* polygon, unsigned int tag) {
 }
 
 st_LWPolygonTypeAccess access = {nullptr, &VertexCount, &VertexAt, &VertexPos, &TypePolyTag};
-
-void WireMove(void*, const float position[3], int style) {
-  Host* h = Host::Current();
-  if (!h || !position) return;
-  DrawOp op;
-  op.kind = DrawOp::kMove;
-  for (int k = 0; k < 3; ++k) op.pos[k] = position[k];
-  op.arg = style;
-  h->journal.AddDrawOp(op);
-}
-
-void WireLine(void*, const float position[3], int flags) {
-  Host* h = Host::Current();
-  if (!h || !position) return;
-  DrawOp op;
-  op.kind = DrawOp::kLine;
-  for (int k = 0; k < 3; ++k) op.pos[k] = position[k];
-  op.arg = flags;
-  h->journal.AddDrawOp(op);
-}
 
 st_LWPtypeWireDrawAccess wire = {nullptr, &WireMove, &WireLine};
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "modeler/Host.h"
+#include "modeler/WireRecord.h"
 
 namespace modeler {
 
@@ -39,46 +40,6 @@ void Axes(const View& v, double right[3], double up[3], double dir[3]) {
 }
 
 double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void WireMove(void*, const float position[3], int style) {
-  Host* h = Host::Current();
-  if (!h || !position) return;
-  DrawOp op;
-  op.kind = DrawOp::kMove;
-  for (int k = 0; k < 3; ++k) op.pos[k] = position[k];
-  op.arg = style;
-  h->journal.AddDrawOp(op);
-}
-
-void WireLine(void*, const float position[3], int coordSys) {
-  Host* h = Host::Current();
-  if (!h || !position) return;
-  DrawOp op;
-  op.kind = DrawOp::kLine;
-  for (int k = 0; k < 3; ++k) op.pos[k] = position[k];
-  op.arg = coordSys;
-  h->journal.AddDrawOp(op);
-}
-
-void WireCircle(void*, double radius, int flags) {
-  Host* h = Host::Current();
-  if (!h) return;
-  DrawOp op;
-  op.kind = DrawOp::kCircle;
-  op.radius = radius;
-  op.arg = flags;
-  h->journal.AddDrawOp(op);
-}
-
-void WireText(void*, const char* text, int justify) {
-  Host* h = Host::Current();
-  if (!h) return;
-  DrawOp op;
-  op.kind = DrawOp::kText;
-  op.text = text ? text : "";
-  op.arg = justify;
-  h->journal.AddDrawOp(op);
-}
 
 // Handles beyond this count are not looked at.
 constexpr int kMaxHandles = 100000;

@@ -1,0 +1,12 @@
+#pragma once
+// The wire-drawing calls the host hands to tools and polygon handlers: each
+// records its call as a drawing operation in the current host's journal.
+
+namespace modeler {
+
+void WireMove(void*, const float position[3], int style);
+void WireLine(void*, const float position[3], int flags);
+void WireCircle(void*, double radius, int flags);
+void WireText(void*, const char* text, int justify);
+
+}  // namespace modeler

@@ -34,6 +34,23 @@ inline int Wrap(int a, int n) {
   return r < 0 ? r + n : r;
 }
 
+// Two containers slot by slot: an empty slot equals only an empty slot, two
+// items are compared with eq.
+template <class T, class Eq>
+bool SlotsEqual(const Container<T>& a, const Container<T>& b, Eq eq) {
+  if (a.count != b.count) return false;
+  for (int i = 0; i < a.count; ++i) {
+    const T* x = a.items[i];
+    const T* y = b.items[i];
+    if (!x || !y) {
+      if (x != y) return false;
+    } else if (!eq(*x, *y)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace array_search_detail
 
 // --------------------------------------------------------------- equality
@@ -85,34 +102,15 @@ bool IsEqualOpArray(const A& a, const B& b) {
 // items; an empty slot equals only an empty slot.
 template <class T>
 bool IsEqualArray(const Container<T>& a, const Container<T>& b) {
-  if (a.count != b.count) return false;
-  for (int i = 0; i < a.count; ++i) {
-    const T* x = a.items[i];
-    const T* y = b.items[i];
-    if (!x || !y) {
-      if (x != y) return false;
-      continue;
-    }
-    if (!ContainerIsEqual(*x, *y)) return false;
-  }
-  return true;
+  return array_search_detail::SlotsEqual(a, b, [](const T& x, const T& y) { return ContainerIsEqual(x, y); });
 }
 
 // The same with the items' == (raw polygon and UV records; nested arrays by
 // count and values).
 template <class T>
 bool IsEqualOpArray(const Container<T>& a, const Container<T>& b) {
-  if (a.count != b.count) return false;
-  for (int i = 0; i < a.count; ++i) {
-    const T* x = a.items[i];
-    const T* y = b.items[i];
-    if (!x || !y) {
-      if (x != y) return false;
-      continue;
-    }
-    if (!array_search_detail::ItemIsEqualOp(*x, *y)) return false;
-  }
-  return true;
+  return array_search_detail::SlotsEqual(
+      a, b, [](const T& x, const T& y) { return array_search_detail::ItemIsEqualOp(x, y); });
 }
 
 // For curve pieces (Count() control points, Pnt(i) the point index of

@@ -178,7 +178,8 @@ TEST(PRef, TwoDimensionalReferenceIgnoresThreeDimensionalEdits) {
 
 TEST(PRef, OwnedOneByOneInAContainer) {
   Container<PRef<double>> refs;
-  refs.items = MoveItemToCont(refs.items, refs.count, refs.capacity, new PntPw<double>(Weighted(V3(1, 0, 0), 2)), 2);
+  PRef<double>* weighted = new PntPw<double>(Weighted(V3(1, 0, 0), 2));
+  refs.items = MoveItemToCont(refs.items, refs.count, refs.capacity, weighted, 2);
   refs.items = MoveItemToCont(refs.items, refs.count, refs.capacity, new PntP<double>(), 2);
   EXPECT_EQ(refs.items[0]->Weight(), 2);
   EXPECT_EQ(refs.items[1]->Weight(), 1);

@@ -118,7 +118,8 @@ TEST(SegN, QuarterCircleIsExact) {
 
 TEST(SegN, UnitWeightsGiveThePlainBasis) {
   const Knot k = K(3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1});
-  const auto cps = Weighted({V3(0, 0, 0), V3(1, 2, 0), V3(2, -1, 1), V3(3, 0, 2), V3(4, 1, 0)}, {1, 1, 1, 1, 1});
+  const auto cps =
+      Weighted({V3(0, 0, 0), V3(1, 2, 0), V3(2, -1, 1), V3(3, 0, 2), V3(4, 1, 0)}, {1, 1, 1, 1, 1});
   ObjectArray<PntP<double>> plain;
   for (const auto& c : cps) plain.AddEmptyM(5)->Copy(c);
   const WeightsOf seg{cps};

@@ -19,7 +19,7 @@
 #include "foundation/math/Interval.h"
 #include "foundation/math/Vec.h"
 #include "geometry/curves/PRef.h"
-#include "geometry/surfaces/PntTopo.h"
+#include "foundation/math/PntTopo.h"
 
 struct st_GCoreVertex;
 template <class V, class S>

@@ -7,6 +7,7 @@
 
 #include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
+#include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/ProjPntToLineNorm.h"
 #include "foundation/math/Range.h"
 #include "foundation/math/VectorArray.h"
@@ -543,7 +544,7 @@ bool LineSegment<T>::IterateRay2d(SegCut<T, Vec3<T>>& cut, const BRay<T>& ray,
   const Vec2<T> sd(b.x - a.x, b.y - a.y);
   T s = T(0);
   T u = T(0);
-  if (!Vec2<T>::IntSlope(s, ro, rd, u, sa, sd)) return false;
+  if (!BRay2<T>::IntersectRayRay(s, u, BRay2<T>{ro, rd}, BRay2<T>{sa, sd})) return false;
   if (!InRange(range, s)) return false;
   u = Clamp01(u);
   const Vec2<T> g = (ro + rd * s) - (sa + sd * u);

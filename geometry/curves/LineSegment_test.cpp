@@ -577,3 +577,21 @@ TEST(LineSegmentTest, NearPerpendicularsAndTangents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineSegmentTest, TheFloatLineHasTheSameRecordAndSearches) {
+  LineSegment<float> l(Vec3<float>(0, 0, 0), Vec3<float>(2, 0, 0), 3, 4, -1);
+  MemBlock m;
+  MemBlockW w(m);
+  ASSERT_TRUE(l.Export(w));
+  EXPECT_EQ(m.GetSize(), 24u);
+  SegCut<float, Vec3<float>> cut;
+  ASSERT_TRUE(l.IteratePnt(cut, Vec3<float>(3, 1, 0), 2.0f, 0.0f));
+  EXPECT_EQ(cut.t, 1.5f);
+  SegCut<float, Vec3<float>> miss;
+  EXPECT_FALSE(l.IteratePlane(miss, BRay<float>(Vec3<float>(5, 0, 0), Vec3<float>(1, 0, 0)), 1e-10f, 1e-10f));
+  EXPECT_EQ(miss.t, std::numeric_limits<float>::max());
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/math/BBox.h"
+#include "foundation/math/CSys.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/curves/RecordBytes_test.h"
 
@@ -221,6 +222,21 @@ TEST(Points, PositionsAndMerging) {
   EXPECT_EQ(pts.pnt[2].pos, V3(1, -1, -1));
   pts.AritmeticMul(V3(-1, 1, 1), Interval(3, 9));  // cut to the points there are
   EXPECT_EQ(pts.pnt[3].pos, V3(1, -1, -1));
+}
+
+TEST(Points, FrameCodeReachesThePoints) {
+  Pts pts;
+  Fill(pts, {V3(1, 2, 3), V3(4, 5, 6)});
+  CSys<double> cs;
+  cs.origin = V3(1, 1, 1);
+  Pts local;
+  cs.CalcPntsWorldToCs(local, pts);
+  ASSERT_EQ(local.pnt.count, 2);
+  EXPECT_EQ(local.pnt[1].pos, V3(3, 4, 5));
+  EXPECT_EQ(local.pnt[1].state, 3);
+  cs.MirrorPnts(pts, V3(0, 0, 0), V3(0, 1, 0));  // across the plane x = 0
+  EXPECT_EQ(pts.pnt[0].pos, V3(-1, 2, 3));
+  EXPECT_EQ(pts.pnt[0].state, 2);
 }
 
 TEST(Points, BoxOverReferencedPoints) {

@@ -35,9 +35,6 @@ struct GridUV {
   constexpr bool operator==(const GridUV&) const = default;
 };
 
-// A grid position under the name the surface code uses for it.
-using GP = GridUV;
-
 // The item a steps along edge e and b steps inwards from it; (0, 0) for an
 // edge outside 0..3. With b = 0 this is item a of the edge.
 constexpr GridUV EdgUVIndex(e_Edg4 e, int a, int b, int nU, int nV) {

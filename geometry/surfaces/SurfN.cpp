@@ -1,5 +1,7 @@
 #include "geometry/surfaces/SurfN.h"
 
+#include "geometry/surfaces/SurfaceKnotOps.h"
+
 
 namespace {
 
@@ -208,31 +210,9 @@ void SurfDerN<T, N>::CalcDerivPw(StaticGrid<Vec3<T>, N, N>& skl, const ObjectGri
   RatSurfaceDerivs(aRows, wRows, N - 1, sRows);
 }
 
-// ----------------------------------------------------- RatSurfaceDerivs
-
-template <class T>
-void RatSurfaceDerivs(const Vec3<T>** aders, const T** wders, int d, Vec3<T>** skl) {
-  if (d < 0 || d > 3) return;
-  for (int k = 0; k <= d; ++k) {
-    for (int l = 0; l <= d - k; ++l) {
-      Vec3<T> v = aders[k][l];
-      for (int j = 1; j <= l; ++j) v -= skl[k][l - j] * (T(Bin[l][j]) * wders[0][j]);
-      for (int i = 1; i <= k; ++i) {
-        v -= skl[k - i][l] * (T(Bin[k][i]) * wders[i][0]);
-        Vec3<T> v2;
-        for (int j = 1; j <= l; ++j) v2 += skl[k - i][l - j] * (T(Bin[l][j]) * wders[i][j]);
-        v -= v2 * T(Bin[k][i]);
-      }
-      skl[k][l] = v / wders[0][0];
-    }
-  }
-}
-
 template struct SurfN<double>;
 template struct SurfN<float>;
 template struct SurfDerN<double, 2>;
 template struct SurfDerN<double, 3>;
 template struct SurfDerN<float, 2>;
 template struct SurfDerN<float, 3>;
-template void RatSurfaceDerivs<double>(const Vec3<double>**, const double**, int, Vec3<double>**);
-template void RatSurfaceDerivs<float>(const Vec3<float>**, const float**, int, Vec3<float>**);

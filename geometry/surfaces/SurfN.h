@@ -18,17 +18,18 @@
 // origin and moves nothing. Zero-length spans and zero weights are not tested
 // and give values that are not numbers.
 
-#include "foundation/containers/GridIndex.h"
 #include "foundation/containers/ObjectGrid.h"
 #include "foundation/containers/StaticGrid.h"
 #include "foundation/math/Vec.h"
 #include "geometry/curves/BKnot.h"
+#include "geometry/curves/BasisFuns.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/curves/SegN.h"
+#include "geometry/surfaces/GP.h"
 
 // Binomial coefficients: Bin[k][i] = C(k, i) for 0 <= i <= k <= 3, zero above
-// the diagonal.
-inline constexpr int Bin[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
+// the diagonal; the one table of the basis code, under the surface name.
+inline constexpr const int (&Bin)[4][4] = kBin;
 
 template <class T>
 struct SurfN {
@@ -84,15 +85,3 @@ struct SurfDerN {
   // written (N = 2: S, Su, Sv; N = 3: also Suu, Suv, Svv).
   void CalcDerivPw(StaticGrid<Vec3<T>, N, N>& skl, const ObjectGrid<PntPw<T>>& net) const;
 };
-
-// The derivatives of a rational surface (The NURBS Book A4.4): aders[k][l]
-// are the mixed derivatives of the weighted point A = (w x, w y, w z) and
-// wders[k][l] those of the weight, for k + l <= d; skl[k][l] receives the
-// derivatives of the surface for k + l <= d:
-//   skl[k][l] = (A(k,l) - sum_j C(l,j) w(0,j) skl[k][l-j]
-//                - sum_i C(k,i) (w(i,0) skl[k-i][l]
-//                                + sum_j C(l,j) w(i,j) skl[k-i][l-j])) / w(0,0)
-// with the sums from 1. d outside 0..3 (beyond the binomial table) does
-// nothing; w(0,0) is the weight of the point, positive on a valid surface.
-template <class T>
-void RatSurfaceDerivs(const Vec3<T>** aders, const T** wders, int d, Vec3<T>** skl);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <random>
+
+#include "geometry/surfaces/SurfaceKnotOps.h"
 
 namespace {
 
@@ -300,24 +303,68 @@ TEST(SurfN, RecordsOnAnInvalidVectorGiveTheOriginAndMoveNothing) {
   EXPECT_EQ(s.CalcPnt(p, small), V3());
 }
 
-TEST(RatSurfaceDerivs, UnitWeightWithoutWeightDerivativesPassesThrough) {
-  V3 a[3][3];
-  double w[3][3] = {{1, 0, 0}, {0, 0, 0}, {0, 0, 0}};
-  V3 s[3][3];
-  for (int k = 0; k < 3; ++k) {
-    for (int l = 0; l < 3; ++l) a[k][l] = V3(k + 1, l + 1, k * 3 + l);
+// The largest distance between two nets' surfaces over a 9 x 9 sample of
+// their common parameter range.
+double MaxGap(const WNet& a, const Knot& au, const Knot& av, const WNet& b, const Knot& bu, const Knot& bv) {
+  const bool cu = au[0] != au[au.degree], cv = av[0] != av[av.degree];
+  double worst = 0;
+  for (int i = 0; i <= 8; ++i) {
+    for (int j = 0; j <= 8; ++j) {
+      const double u = au.StartT() + (au.EndT() - au.StartT()) * i / 8.0;
+      const double v = av.StartT() + (av.EndT() - av.StartT()) * j / 8.0;
+      const V3 d = Eval(a, au, av, u, v, cu, cv) - Eval(b, bu, bv, u, v, cu, cv);
+      worst = std::max(worst, d.Len());
+    }
   }
-  const V3* ar[3] = {a[0], a[1], a[2]};
-  const double* wr[3] = {w[0], w[1], w[2]};
-  V3* sr[3] = {s[0], s[1], s[2]};
-  RatSurfaceDerivs(ar, wr, 2, sr);
-  for (int k = 0; k < 3; ++k) {
-    for (int l = 0; k + l <= 2; ++l) EXPECT_EQ(s[k][l], a[k][l]);
+  return worst;
+}
+
+// The surface knot operations seen through the evaluator: an interior knot
+// in either direction, a linear direction raised to cubic, and an insertion
+// near the start of a closed direction, which stays periodic.
+TEST(SurfN, KnotOperationsKeepTheEvaluatedSurface) {
+  const Nets n(5, 4, 10);
+  {
+    SCOPED_TRACE("insert in U and in V");
+    WNet net = n.weighted;
+    Knot ku = kCubic5, kv = kQuad4;
+    InsertSurKnotFnc<GP>(net, ku, false, 0.7, 2);
+    InsertSurKnotFnc<GPR>(net, kv, false, 0.25, 2);
+    EXPECT_EQ(net.nU, 6);
+    EXPECT_EQ(net.nV, 5);
+    EXPECT_LT(MaxGap(net, ku, kv, n.weighted, kCubic5, kQuad4), 1e-12);
   }
-  EXPECT_EQ(s[1][2], V3());  // beyond k + l <= d: not written
-  s[0][0] = V3(7, 7, 7);
-  RatSurfaceDerivs(ar, wr, -1, sr);
-  EXPECT_EQ(s[0][0], V3(7, 7, 7));
+  {
+    SCOPED_TRACE("degree 1 to 3");
+    const Nets lin(3, 4, 11);
+    const Knot k1 = K(1, {0, 0, 0.4, 1, 1});
+    WNet up;
+    Knot ku;
+    DegreeElevateSurfaceU(up, ku, lin.weighted, k1, 3);
+    EXPECT_EQ(ku.degree, 3);
+    EXPECT_EQ(up.nU, ku.count - 4);
+    EXPECT_LT(MaxGap(up, ku, kQuad4, lin.weighted, k1, kQuad4), 1e-12);
+  }
+  {
+    SCOPED_TRACE("closed U");
+    Knot ku;
+    ku.AllocDefKnot(3, true, 7);
+    Nets c(7, 3, 12);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) c.weighted(4 + i, j) = c.weighted(i, j);
+    }
+    const Knot kv = K(2, {0, 0, 0, 1, 1, 1});
+    WNet net = c.weighted;
+    Knot k2 = ku;
+    InsertSurKnotFnc<GP>(net, k2, true, 0.1, 2);
+    ASSERT_EQ(net.nU, 8);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) EXPECT_EQ(net(5 + i, j).pw, net(i, j).pw);
+    }
+    const double period = k2.EndT() - k2.StartT();
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(k2[i], k2[i + 5] - period, 1e-15);
+    EXPECT_LT(MaxGap(net, k2, kv, c.weighted, ku, kv), 1e-12);
+  }
 }
 
 TEST(SegDerN, ARecordNeverSetUpGivesZeros) {

@@ -299,6 +299,10 @@ template <class T>
 void BezierSegment<T>::CalcPnt(Vec3<T>& out, T t) const {
   SegN<T> n;
   n.Alloc(knot, t, this->closed);
+  if (n.n.count == 0) {  // no valid knot vector: no curve
+    out = Vec3<T>();
+    return;
+  }
   n.CalcPnt(out, cp);
 }
 

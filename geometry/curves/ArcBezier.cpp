@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/PRef.h"
+
 namespace {
 // More steps than any arc drawn in a model needs; a larger count comes from a
 // wild angle and would only exhaust memory.
@@ -48,3 +51,19 @@ template class ArcBezier<double>;
 template class ArcBezier<float>;
 template class ArcAnglePnt<double>;
 template class ArcAnglePnt<float>;
+
+template <class T>
+void BaseSegment<T>::AllocArcBezier(const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>& p2) {
+  const ArcBezier<T> arc(p0, p1, p2);
+  AllocP(4);
+  if (Count() != 4) return;  // a kind with no room for four control points
+  PM(0).AllocCp(arc.P0);
+  PM(1).AllocCp(arc.P1);
+  PM(2).AllocCp(arc.P2);
+  PM(3).AllocCp(arc.P3);
+  AllocDefKnot(false);
+  RefreshBox();
+}
+
+template void BaseSegment<double>::AllocArcBezier(const Vec3<double>&, const Vec3<double>&, const Vec3<double>&);
+template void BaseSegment<float>::AllocArcBezier(const Vec3<float>&, const Vec3<float>&, const Vec3<float>&);

@@ -6,6 +6,8 @@
 #include "foundation/containers/GridStorage.h"
 #include "foundation/math/CurveInterpolation.h"
 #include "foundation/math/LinearEqSolver.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/PRef.h"
 #include "geometry/curves/BasisFuns.h"
 
 namespace {
@@ -142,3 +144,70 @@ template bool GlobalCurveAproxVn<float>(const VectorArray<Vec3<float>, float>&,
                                         const DynamicArray<IdxItem<float>>&, const BKnot<float>&,
                                         const DynamicArray<float>&, const ObjectArray<PntPw<float>>&,
                                         ObjectArray<PntPw<float>>&);
+
+template <class T>
+bool InterpolateBSpline(BaseSegment<T>& seg, const VectorArray<Vec3<T>, T>& q, const DynamicArray<T>& uk,
+                        int degree, bool closed) {
+  const int n = q.count;
+  BKnot<T>* target = seg.KnotM();
+  if (n < 2 || !target || uk.count < (closed ? n + 1 : n)) return false;
+  BKnot<T> knot;
+  knot.AllocKnotEq98(uk, n, degree < n - 1 ? degree : n - 1, closed, false, false);
+  const int p = knot.degree;
+  if (knot.count == 0 || p < 1) return false;
+  // Row j: the basis values at uk[j], from column span - p; closed, the last
+  // p columns fold onto the first p (their control points are the same).
+  DynamicGrid<T> a, rhs;
+  SizeGrid(a, n, n + p);
+  SizeGrid(rhs, n, 3);
+  for (int j = 0; j < n; ++j) {
+    T b[4];
+    const int span = Basis(b, knot, uk[j]);
+    if (span < p) return false;
+    for (int i = 0; i <= p; ++i) {
+      int col = span - p + i;
+      if (closed && col >= n) col -= n;
+      if (col >= n) return false;
+      a.rows[j][col] += b[i];
+    }
+    rhs.rows[j][0] = q[j].x;
+    rhs.rows[j][1] = q[j].y;
+    rhs.rows[j][2] = q[j].z;
+  }
+  VectorArray<Vec3<T>, T> x;
+  if (!LinearEquationsSolverVec3(a, rhs, x) || !AllFinite(x)) return false;
+  *target = knot;
+  seg.AllocP(closed ? n + p : n);
+  for (int j = 0; j < n; ++j) seg.PM(j).AllocCp(x[j]);
+  if (closed)
+    for (int j = 0; j < p; ++j) seg.PM(n + j).AllocCp(x[j]);
+  return true;
+}
+
+template <class T>
+void BaseSegment<T>::AllocInterp(const VectorArray<Vec3<T>, T>& pts, const DynamicArray<T>* params, int degree,
+                                 bool closedSeg) {
+  const int n = pts.count;
+  if (n < 2) return;
+  if (n == 2 || pts.IsCollinear(T(0.001))) {
+    AllocLine(pts[0], pts[n - 1]);
+    return;
+  }
+  DynamicArray<T> own;
+  if (!params) {
+    if (!CalcParamUkEq95(own, pts, closedSeg)) return;
+    params = &own;
+  }
+  if (!InterpolateBSpline(*this, pts, *params, degree, closedSeg)) return;
+  closed = closedSeg;
+  RefreshBox();
+}
+
+template bool InterpolateBSpline<double>(BaseSegment<double>&, const VectorArray<Vec3<double>, double>&,
+                                         const DynamicArray<double>&, int, bool);
+template bool InterpolateBSpline<float>(BaseSegment<float>&, const VectorArray<Vec3<float>, float>&,
+                                        const DynamicArray<float>&, int, bool);
+template void BaseSegment<double>::AllocInterp(const VectorArray<Vec3<double>, double>&,
+                                               const DynamicArray<double>*, int, bool);
+template void BaseSegment<float>::AllocInterp(const VectorArray<Vec3<float>, float>&, const DynamicArray<float>*,
+                                              int, bool);

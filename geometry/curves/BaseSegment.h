@@ -469,13 +469,6 @@ class BaseSegment {
   // The cubic through r1's origin, a, b and r2's origin, its inner control
   // points then pulled onto the two rays (FixEndNormals).
   void AllocIsoBezier(const BRay<T>& r1, const Vec3<T>& a, const Vec3<T>& b, const BRay<T>& r2);
-  // Fills the segment to pass through pts: fewer than 2 points nothing; 2,
-  // or collinear within 0.001: the line from the first to the last;
-  // otherwise the interpolating B-spline at params (null: chord-length
-  // parameters; nothing changes when those or the solve fail), then closed
-  // and RefreshBox().
-  void AllocInterp(const VectorArray<Vec3<T>, T>& pts, const DynamicArray<T>* params, int degree,
-                   bool closedCurve);
 
   // ------------------------------------------------- segment records
 

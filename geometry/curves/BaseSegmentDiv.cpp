@@ -7,6 +7,7 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/math/BRay.h"
 #include "foundation/math/Range.h"
+#include "foundation/math/VectorArray.h"
 #include "foundation/text/DynamicString.h"
 #include "geometry/BaseViewport.h"
 #include "geometry/curves/BKnot.h"
@@ -318,6 +319,18 @@ void BaseSegment<T>::DrawCP(BaseViewport<T>& vp, e_BrushSize brush, e_Col col) c
   }
 }
 
+template <class T>
+void BaseSegment<T>::AllocIsoBezier(const BRay<T>& r1, const Vec3<T>& a, const Vec3<T>& b, const BRay<T>& r2) {
+  VectorArray<Vec3<T>, T> pts;
+  pts.ReAllocMem(4);
+  pts.AddFast(r1.origin);
+  pts.AddFast(a);
+  pts.AddFast(b);
+  pts.AddFast(r2.origin);
+  AllocInterp(pts, nullptr, 3, false);
+  FixEndNormals(r1, r2);
+}
+
 #define ZARVO_SEGMENT_DIV(T)                                                                            \
   template void BaseSegment<T>::CalcIsoDivT(DynamicArray<T>&, int, bool) const;                         \
   template void BaseSegment<T>::CalcIsoRangesT(DynamicArray<Range<T>>&, bool) const;                    \
@@ -339,7 +352,9 @@ void BaseSegment<T>::DrawCP(BaseViewport<T>& vp, e_BrushSize brush, e_Col col) c
   template void BaseSegment<T>::DrawDotsMid(BaseViewport<T>&, T, T, T, const Vec3<T>&, const Vec3<T>&,  \
                                             e_BrushSize, e_Col) const;                                  \
   template void BaseSegment<T>::DrawIso(BaseViewport<T>&, e_BrushSize, e_Col) const;                    \
-  template void BaseSegment<T>::DrawCP(BaseViewport<T>&, e_BrushSize, e_Col) const;
+  template void BaseSegment<T>::DrawCP(BaseViewport<T>&, e_BrushSize, e_Col) const;                    \
+  template void BaseSegment<T>::AllocIsoBezier(const BRay<T>&, const Vec3<T>&, const Vec3<T>&,           \
+                                               const BRay<T>&);
 
 ZARVO_SEGMENT_DIV(double)
 ZARVO_SEGMENT_DIV(float)

@@ -883,22 +883,5 @@ void NurbsSegment<T>::Log(const char* name, int) const {
   knot.Log(name, "Knot");
 }
 
-// -------------------------------------------------------- knot operations
-
-template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneDegElevate(int) const {
-  return nullptr;
-}
-
-template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneInsertKnot(const DynamicArray<T>&) const {
-  return nullptr;
-}
-
-template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneRemoveKnot(const DynamicArray<int>&) const {
-  return nullptr;
-}
-
 template class NurbsSegment<double>;
 template class NurbsSegment<float>;

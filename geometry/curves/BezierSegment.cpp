@@ -299,6 +299,10 @@ template <class T>
 void BezierSegment<T>::CalcPnt(Vec3<T>& out, T t) const {
   SegN<T> n;
   n.Alloc(knot, t, this->closed);
+  if (n.n.count == 0) {  // no valid knot vector: no curve
+    out = Vec3<T>();
+    return;
+  }
   n.CalcPnt(out, cp);
 }
 
@@ -515,18 +519,18 @@ void BezierSegment<T>::Log(const char* name, int level) const {
 // -------------------------------------------------------- knot operations
 
 template <class T>
-BaseSegment<T>* BezierSegment<T>::CloneDegElevate(int) const {
-  return nullptr;
+BaseSegment<T>* BezierSegment<T>::CloneDegElevate(int ph) const {
+  return curvedseg::CloneDegElevate<BezierSegment<T>, T>(*this, ph);
 }
 
 template <class T>
-BaseSegment<T>* BezierSegment<T>::CloneInsertKnot(const DynamicArray<T>&) const {
-  return nullptr;
+BaseSegment<T>* BezierSegment<T>::CloneInsertKnot(const DynamicArray<T>& ts) const {
+  return curvedseg::CloneInsertKnot(*this, ts);
 }
 
 template <class T>
-BaseSegment<T>* BezierSegment<T>::CloneRemoveKnot(const DynamicArray<int>&) const {
-  return nullptr;
+BaseSegment<T>* BezierSegment<T>::CloneRemoveKnot(const DynamicArray<int>& idx) const {
+  return curvedseg::CloneRemoveKnot<BezierSegment<T>, T>(*this, idx);
 }
 
 template class BezierSegment<double>;

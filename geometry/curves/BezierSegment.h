@@ -172,7 +172,8 @@ class BezierSegment : public BaseSegment<T> {
   const BKnot<T>* Knot() const override { return &knot; }
   BKnot<T>* KnotM() override { return &knot; }
   int Degree() const override { return knot.degree; }
-  T StartT() const override { return knot.items[knot.degree]; }
+  // 0 for a segment without a valid knot vector (an empty one).
+  T StartT() const override { return knot.IsValid() ? knot.StartT() : T(0); }
   T MidT() const override { return T(0.5) * (StartT() + EndT()); }
-  T EndT() const override { return knot.items[knot.count - 1 - knot.degree]; }
+  T EndT() const override { return knot.IsValid() ? knot.EndT() : T(0); }
 };

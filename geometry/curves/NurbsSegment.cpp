@@ -883,5 +883,22 @@ void NurbsSegment<T>::Log(const char* name, int) const {
   knot.Log(name, "Knot");
 }
 
+// -------------------------------------------------------- knot operations
+
+template <class T>
+BaseSegment<T>* NurbsSegment<T>::CloneDegElevate(int ph) const {
+  return curvedseg::CloneDegElevate<NurbsSegment<T>, T>(*this, ph);
+}
+
+template <class T>
+BaseSegment<T>* NurbsSegment<T>::CloneInsertKnot(const DynamicArray<T>& ts) const {
+  return curvedseg::CloneInsertKnot(*this, ts);
+}
+
+template <class T>
+BaseSegment<T>* NurbsSegment<T>::CloneRemoveKnot(const DynamicArray<int>& idx) const {
+  return curvedseg::CloneRemoveKnot<NurbsSegment<T>, T>(*this, idx);
+}
+
 template class NurbsSegment<double>;
 template class NurbsSegment<float>;

@@ -175,18 +175,8 @@ class NurbsSegment : public BaseSegment<T> {
   BaseSegment<T>* CloneWorldToCs(const CSys<T>& cs, e_CloneP mode) const override;
   BaseSegment<T>* CloneCsToWorld(const CSys<T>& cs, e_CloneP mode) const override;
   BaseSegment<T>* CloneExtrude(const DynamicArray<BRay<T>>&, T) const override { return nullptr; }
-  // A copy raised to degree ph (p < ph <= 3; null otherwise), the same
-  // curve: id (when set) and box copied, bubble not built, not closed (a
-  // closed segment comes out clamped); the ends of a clamped side keep their
-  // references whole.
   BaseSegment<T>* CloneDegElevate(int ph) const override;
-  // A copy with each value of ts inserted once, in order; a value outside
-  // the parameter range or already of multiplicity above p is skipped.
   BaseSegment<T>* CloneInsertKnot(const DynamicArray<T>& ts) const override;
-  // A copy with the simple knots at the listed indices removed, from the
-  // last listed to the first (so earlier indices stay valid); an index not
-  // strictly inside the range is skipped. No tolerance test: a knot that is
-  // not removable changes the shape.
   BaseSegment<T>* CloneRemoveKnot(const DynamicArray<int>& idx) const override;
   // From a NURBS source its control points and knots; from another kind one
   // weighted reference per source reference and the source's knots.
@@ -287,7 +277,8 @@ class NurbsSegment : public BaseSegment<T> {
   const BKnot<T>* Knot() const override { return &knot; }
   BKnot<T>* KnotM() override { return &knot; }
   int Degree() const override { return knot.degree; }
-  T StartT() const override { return knot.items[knot.degree]; }
+  // 0 for a segment without a valid knot vector (an empty one).
+  T StartT() const override { return knot.IsValid() ? knot.StartT() : T(0); }
   T MidT() const override { return T(0.5) * (StartT() + EndT()); }
-  T EndT() const override { return knot.items[knot.count - 1 - knot.degree]; }
+  T EndT() const override { return knot.IsValid() ? knot.EndT() : T(0); }
 };

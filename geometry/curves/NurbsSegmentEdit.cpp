@@ -1,14 +1,12 @@
-// The edits of NurbsSegment<T> that change its knot vector or degree, unify
-// a chain, or move a curve point interactively: knot insertion and removal
-// and degree elevation on clones, chain unification, control-point
-// repositioning and the weight drag (The NURBS Book, section 11.3).
+// The edits of NurbsSegment<T> that unify a chain or move a curve point
+// interactively: chain unification to one degree and knot vector,
+// control-point repositioning and the weight drag (The NURBS Book, section
+// 11.3).
 #include <cmath>
 #include <limits>
 
 #include "foundation/math/BRay.h"
 #include "geometry/curves/BezierSegment.h"
-#include "geometry/curves/CurveKnotOps.h"
-#include "geometry/curves/DegreeElevateSeg.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/SegN.h"
 
@@ -18,67 +16,11 @@ namespace {
 constexpr double kKnotSnap = 1e-10;
 
 template <class T>
-int Multiplicity(const BKnot<T>& k, T v) {
-  int m = 0;
-  for (const T x : k)
-    if (x == v) ++m;
-  return m;
-}
-
-template <class T>
 void Put(Container<BaseSegment<T>>& cont, int j, BaseSegment<T>* seg) {
   if (seg) cont.Replace(seg, j);
 }
 
 }  // namespace
-
-// ------------------------------------------------------- knot operations
-
-template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneInsertKnot(const DynamicArray<T>& ts) const {
-  auto* c = static_cast<NurbsSegment*>(Clone());
-  if (!knot.IsValid() || knot.degree < 1) return c;
-  for (const T v : ts) {
-    // Outside the range (a NaN included) the insertion would read beyond
-    // the knots; above multiplicity p it has nothing left to split.
-    if (!(v >= c->StartT() && v <= c->EndT())) continue;
-    if (Multiplicity(c->knot, v) > c->knot.degree) continue;
-    InsertCurKnotFnc(c->cp, c->knot, this->closed, v, ts.count);
-  }
-  return c;
-}
-
-template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneRemoveKnot(const DynamicArray<int>& idx) const {
-  auto* c = static_cast<NurbsSegment*>(Clone());
-  for (int k = idx.count - 1; k >= 0; --k) {
-    const int r = idx[k];
-    const int p = c->knot.degree;
-    if (!c->knot.IsValid() || p < 1 || r <= p || r >= c->knot.count - 1 - p) continue;
-    RemoveCurvKnotFnc(c->cp, c->knot, r, 1, 1, RemKnotPoints | RemKnotKnots);
-  }
-  return c;
-}
-
-template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneDegElevate(int ph) const {
-  const int p = knot.degree;
-  if (!knot.IsValid() || ph <= p || ph > 3 || cp.count < p + 1) return nullptr;
-  auto* c = new NurbsSegment();
-  DegreeElevateSeg(c->cp, c->knot, cp, knot, ph);
-  if (this->id >= 0) c->id = this->id;
-  if (this->box.isSet) {
-    c->box.min = this->box.min;
-    c->box.max = this->box.max;
-    c->box.isSet = true;
-  }
-  c->bubble.axis = -1;
-  c->closed = false;
-  const int K = knot.count;
-  if (knot.items[0] == knot.items[p]) c->cp.items[0].Copy(cp.items[0]);
-  if (knot.items[K - p - 1] == knot.items[K - 1]) c->cp.items[c->cp.count - 1].Copy(cp.items[cp.count - 1]);
-  return c;
-}
 
 // ------------------------------------------------------ chain unification
 
@@ -203,9 +145,6 @@ int NurbsSegment<T>::DragFootPntWght(Vec3<T> target, T t, e_PAxis axis) {
 }
 
 #define ZARVO_NURBS_EDIT(T)                                                                   \
-  template BaseSegment<T>* NurbsSegment<T>::CloneInsertKnot(const DynamicArray<T>&) const;    \
-  template BaseSegment<T>* NurbsSegment<T>::CloneRemoveKnot(const DynamicArray<int>&) const;  \
-  template BaseSegment<T>* NurbsSegment<T>::CloneDegElevate(int) const;                       \
   template void NurbsSegment<T>::Unify(Chain&, const e_SegType&);                             \
   template void NurbsSegment<T>::UnifyKnots(Chain&, bool&);                                   \
   template T NurbsSegment<T>::CalcReposCpRatio(const IdxItem<T>&) const;                      \

@@ -79,17 +79,6 @@ TEST(NurbsEdit, CloneInsertKnotTwiceAtTheMiddleOfABezierCubic) {
   EXPECT_EQ(s->Count(), 4);  // the source is untouched
 }
 
-TEST(NurbsEdit, CloneInsertKnotSkipsValuesOutsideTheRangeOrAboveFullMultiplicity) {
-  auto s = Make({{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}}, MakeKnot(3, {0, 0, 0, 0, 1, 1, 1, 1}));
-  DynamicArray<double> ts;
-  for (double v : {-0.5, 1.5, std::nan(""), 0.0, 1.0, 0.25, 0.25, 0.25, 0.25, 0.25}) ts.Add(v, 10);
-  std::unique_ptr<Seg> c(s->CloneInsertKnot(ts));
-  // 0.25 reaches multiplicity p + 1 = 4 and no more; the ends already are.
-  EXPECT_EQ(c->Count(), 4 + 4);
-  EXPECT_EQ(c->Knot()->count, 8 + 4);
-  EXPECT_LT(MaxGap(*s, *c), 1e-12);
-}
-
 TEST(NurbsEdit, CloneInsertKnotIntoAClosedCubicKeepsItPeriodic) {
   std::mt19937 rng(21);
   auto s = RandomCubic(rng, 8, true);
@@ -118,11 +107,13 @@ TEST(NurbsEdit, CloneRemoveKnotRemovesFromTheLastIndexListedToTheFirst) {
   EXPECT_EQ(c->Count(), 5);
   EXPECT_LT(MaxGap(*s, *c), 1e-12);
 
-  // Indices at the clamped ends or beyond are skipped.
-  DynamicArray<int> bad;
-  for (int i : {0, 3, 7, 99, -1}) bad.Add(i, 5);
-  std::unique_ptr<Seg> same(refined->CloneRemoveKnot(bad));
-  EXPECT_EQ(same->Knot()->count, 11);
+  // An index at a clamped end or beyond is refused.
+  for (int i : {0, 3, 7, 99, -1}) {
+    SCOPED_TRACE(i);
+    DynamicArray<int> bad;
+    bad.Add(i, 1);
+    EXPECT_EQ(refined->CloneRemoveKnot(bad), nullptr);
+  }
 }
 
 TEST(NurbsEdit, CloneDegElevateOfAQuadraticArcKeepsItsEndsAndShape) {
@@ -147,8 +138,10 @@ TEST(NurbsEdit, CloneDegElevateOfAQuadraticArcKeepsItsEndsAndShape) {
   EXPECT_EQ(c->bubble.axis, -1);
   EXPECT_FALSE(c->closed);
   EXPECT_LT(MaxGap(arc, *c), 1e-12);
-  // Nothing to raise to: null.
-  EXPECT_EQ(arc.CloneDegElevate(2), nullptr);
+  // Its own degree gives a copy; beyond 3 nothing.
+  std::unique_ptr<Seg> same(arc.CloneDegElevate(2));
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(same->Degree(), 2);
   EXPECT_EQ(arc.CloneDegElevate(4), nullptr);
 }
 

@@ -519,18 +519,18 @@ void BezierSegment<T>::Log(const char* name, int level) const {
 // -------------------------------------------------------- knot operations
 
 template <class T>
-BaseSegment<T>* BezierSegment<T>::CloneDegElevate(int) const {
-  return nullptr;
+BaseSegment<T>* BezierSegment<T>::CloneDegElevate(int ph) const {
+  return curvedseg::CloneDegElevate<BezierSegment<T>, T>(*this, ph);
 }
 
 template <class T>
-BaseSegment<T>* BezierSegment<T>::CloneInsertKnot(const DynamicArray<T>&) const {
-  return nullptr;
+BaseSegment<T>* BezierSegment<T>::CloneInsertKnot(const DynamicArray<T>& ts) const {
+  return curvedseg::CloneInsertKnot(*this, ts);
 }
 
 template <class T>
-BaseSegment<T>* BezierSegment<T>::CloneRemoveKnot(const DynamicArray<int>&) const {
-  return nullptr;
+BaseSegment<T>* BezierSegment<T>::CloneRemoveKnot(const DynamicArray<int>& idx) const {
+  return curvedseg::CloneRemoveKnot<BezierSegment<T>, T>(*this, idx);
 }
 
 template class BezierSegment<double>;

@@ -123,3 +123,79 @@ bool ReadKnot(MemBlockR& in, double version, BKnot<T>& knot, int cpCount) {
 }
 
 }  // namespace curvedseg
+
+#include "geometry/curves/CurveKnotOps.h"
+#include "geometry/curves/DegreeElevateSeg.h"
+
+namespace curvedseg {
+
+// Whether u may be inserted once more into U: inside the range (strictly
+// for an open vector, whose end knots are full) and below full multiplicity
+// after the insertion.
+template <class T>
+bool CanInsert(const BKnot<T>& U, T u, bool closed) {
+  if (!U.IsValid() || U.degree < 1) return false;
+  const bool inside = closed ? (u >= U.StartT() && u <= U.EndT()) : (u > U.StartT() && u < U.EndT());
+  if (!inside) return false;
+  int mult = 0;
+  for (int i = 0; i < U.count; ++i) mult += U.items[i] == u ? 1 : 0;
+  return mult < U.degree;
+}
+
+// Clone, then each value inserted once in order; null when one may not be.
+template <class S, class T>
+BaseSegment<T>* CloneInsertKnot(const S& s, const DynamicArray<T>& ts) {
+  auto* c = static_cast<S*>(s.Clone());
+  for (int i = 0; i < ts.count; ++i) {
+    if (!CanInsert(c->knot, ts[i], s.closed)) {
+      delete c;
+      return nullptr;
+    }
+    InsertCurKnotFnc(c->cp, c->knot, s.closed, ts[i], ts.count);
+  }
+  c->RefreshBox();
+  return c;
+}
+
+// Clone, then the knot indices removed from the last to the first, one
+// each; null when an index does not lie strictly inside the vector.
+template <class S, class T>
+BaseSegment<T>* CloneRemoveKnot(const S& s, const DynamicArray<int>& idx) {
+  auto* c = static_cast<S*>(s.Clone());
+  for (int i = idx.count - 1; i >= 0; --i) {
+    const int p = c->knot.degree;
+    const int r = idx[i];
+    if (r <= p || r >= c->knot.count - p - 1 || c->cp.count <= p + 1) {
+      delete c;
+      return nullptr;
+    }
+    RemoveCurvKnotFnc(c->cp, c->knot, r, 1, 1, RemKnotPoints | RemKnotKnots);
+  }
+  c->RefreshBox();
+  return c;
+}
+
+// The same curve at degree ph: a clone when ph is not above the degree,
+// null above 3 or without a valid knot vector. id, box (the curve does not
+// move) and open; a clamped end keeps its reference whole.
+template <class S, class T>
+BaseSegment<T>* CloneDegElevate(const S& s, int ph) {
+  if (!s.knot.IsValid() || s.knot.degree < 1 || ph > 3) return nullptr;
+  if (ph <= s.knot.degree) return s.Clone();
+  auto* c = new S();
+  if (s.id >= 0) c->id = s.id;
+  c->box = s.box;
+  c->bubble.axis = -1;
+  DegreeElevateSeg(c->cp, c->knot, s.cp, s.knot, ph);
+  const BKnot<T>& U = s.knot;
+  const int p = U.degree;
+  if (c->cp.count > 0 && s.cp.count > 0) {
+    if (U.items[0] == U.items[p]) c->cp.items[0].Copy(s.cp.items[0]);
+    if (U.items[U.count - 1 - p] == U.items[U.count - 1])
+      c->cp.items[c->cp.count - 1].Copy(s.cp.items[s.cp.count - 1]);
+  }
+  c->closed = false;
+  return c;
+}
+
+}  // namespace curvedseg

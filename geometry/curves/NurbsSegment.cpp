@@ -886,18 +886,18 @@ void NurbsSegment<T>::Log(const char* name, int) const {
 // -------------------------------------------------------- knot operations
 
 template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneDegElevate(int) const {
-  return nullptr;
+BaseSegment<T>* NurbsSegment<T>::CloneDegElevate(int ph) const {
+  return curvedseg::CloneDegElevate<NurbsSegment<T>, T>(*this, ph);
 }
 
 template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneInsertKnot(const DynamicArray<T>&) const {
-  return nullptr;
+BaseSegment<T>* NurbsSegment<T>::CloneInsertKnot(const DynamicArray<T>& ts) const {
+  return curvedseg::CloneInsertKnot(*this, ts);
 }
 
 template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneRemoveKnot(const DynamicArray<int>&) const {
-  return nullptr;
+BaseSegment<T>* NurbsSegment<T>::CloneRemoveKnot(const DynamicArray<int>& idx) const {
+  return curvedseg::CloneRemoveKnot<NurbsSegment<T>, T>(*this, idx);
 }
 
 template class NurbsSegment<double>;

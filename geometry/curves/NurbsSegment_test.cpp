@@ -425,3 +425,51 @@ TEST(NurbsSegment, CopyFromOtherKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Knot insertion and degree elevation leave the curve where it was; the
+// line does both through a Bezier copy.
+TEST(NurbsSegment, KnotOperationsKeepTheCurve) {
+  std::unique_ptr<NSeg> arc(NSeg::CreateArc(V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)));
+  arc->cp[0].pnt = 4;
+  DynamicArray<double> ts;
+  ts.Add(0.5, 2);
+  ts.Add(0.5, 2);
+  const std::unique_ptr<Seg> ins(arc->CloneInsertKnot(ts));
+  ASSERT_NE(ins, nullptr);
+  EXPECT_EQ(ins->Count(), 5);
+  const std::unique_ptr<Seg> up(arc->CloneDegElevate(3));
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ(up->Degree(), 3);
+  EXPECT_EQ(up->Pnt(0), 4);  // the clamped end keeps its reference
+  for (double t = 0; t <= 1; t += 0.05) {
+    EXPECT_LT((At(*ins, t) - At(*arc, t)).Len(), 1e-12);
+    EXPECT_LT((At(*up, t) - At(*arc, t)).Len(), 1e-12);
+  }
+  // A third 0.5 would pass full multiplicity of the quadratic; 2 is outside.
+  ts.Add(0.5, 1);
+  EXPECT_EQ(arc->CloneInsertKnot(ts), nullptr);
+  DynamicArray<double> outside;
+  outside.Add(2.0, 1);
+  EXPECT_EQ(arc->CloneInsertKnot(outside), nullptr);
+  EXPECT_EQ(arc->CloneDegElevate(4), nullptr);
+
+  LineSegment<double> l(V3(0, 0, 0), V3(3, 0, 0), 1, 2, -1);
+  const std::unique_ptr<Seg> lu(l.CloneDegElevate(3));
+  ASSERT_NE(lu, nullptr);
+  EXPECT_TRUE(lu->IsBSEG());
+  EXPECT_EQ(lu->Count(), 4);
+  EXPECT_EQ(lu->Pnt(3), 2);
+  DynamicArray<double> mid;
+  mid.Add(0.25, 1);
+  const std::unique_ptr<Seg> li(l.CloneInsertKnot(mid));
+  ASSERT_NE(li, nullptr);
+  EXPECT_EQ(li->Count(), 3);
+  for (double t = 0; t <= 1; t += 0.1) {
+    EXPECT_LT((At(*lu, t) - At(l, t)).Len(), 1e-12);
+    EXPECT_LT((At(*li, t) - At(l, t)).Len(), 1e-12);
+  }
+}
+
+}  // namespace

@@ -168,8 +168,8 @@ BaseSegment<T>* BaseSegment<T>::CloneCropKinks(T t0, T t1, int i0, int i1) const
   ck.degree = p;
   ck.ReAlloc(e + p - s + 1);
   for (int j = 0; j < ck.count; ++j) ck[j] = k->items[s + j];
-  crop->SetKnot(ck);
-  crop->AllocPIntr(*this, Interval(s, e - s));
+    crop->AllocPIntr(*this, Interval(s, e - s));
+  if (BKnot<T>* own = crop->KnotM()) *own = ck;
   if (crop->Count() != e - s) {
     delete crop;
     return nullptr;
@@ -223,8 +223,8 @@ int BaseSegment<T>::CloneExplodeKinks(Chain& out) const {
     pk.degree = p;
     pk.ReAlloc(d + p - c + 1);
     for (int m = 0; m < pk.count; ++m) pk[m] = k->items[c + m];
-    piece->SetKnot(pk);
     piece->AllocPIntr(*this, Interval(c, d - c));
+    if (BKnot<T>* own = piece->KnotM()) *own = pk;
     piece->RefreshBox();
     Append(out, piece, bounds.count - 1);
     ++made;

@@ -8,6 +8,7 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/CurveSeg_test.h"
 #include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsSegment.h"
 #include "geometry/mesh/Points.h"
 
 namespace {
@@ -294,6 +295,21 @@ TEST(SegmentFrame, CalcCenterOfAnArcComesFromTheSharedPoints) {
   centre = V3(7, 7, 7);
   s.CalcCenter(centre, pts, 1e-9);
   EXPECT_EQ(centre, V3(7, 7, 7));
+}
+
+TEST(SegmentFrame, CalcCenterOfANurbsQuarterCircle) {
+  NurbsSegment<double> arc;
+  arc.AllocArc(V3(3, 1, 5), V3(3, 3, 5), V3(1, 3, 5), -1, -1, -1);
+  Points<double> pts;
+  arc.RefreshNoPnt(pts);
+  arc.RefreshBox();
+  V3 centre;
+  arc.CalcCenter(centre, pts, 1e-9);
+  ExpectNear(centre, V3(1, 1, 5));
+  // Weighted off the circle: the middle of the box.
+  arc.ChangeWeight(1, 0.9);
+  arc.CalcCenter(centre, pts, 1e-9);
+  ExpectNear(centre, V3(2, 2, 5));
 }
 
 // -------------------------------------------------------------- transforms

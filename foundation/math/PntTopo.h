@@ -31,3 +31,11 @@ struct EdgTopo {
   bool operator==(const EdgTopo& o) const { return elem == o.elem && ih == o.ih && edg == o.edg; }
 };
 static_assert(sizeof(EdgTopo) == 12);
+
+// Which segment of a chain to remove, and which neighbour takes over its
+// end: 0 none, 1 the next one takes its first point, 2 the previous one its
+// last point.
+struct RemEdgTopo {
+  std::int32_t seg = -1;
+  std::int32_t mode = 0;
+};

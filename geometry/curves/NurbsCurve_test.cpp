@@ -73,6 +73,25 @@ TEST_F(CurveFix, ThreeKindsRoundTripThroughTheRecord) {
   EXPECT_FALSE(back.closed);
 }
 
+TEST(CurveFloat, HeaderVersionComparedInDouble) {
+  Points<float> pts;
+  NurbsCurve<float> c(pts);
+  c.attr = 1;
+  c.sketchColor = 6;
+  MemBlock m;
+  MemBlockW w(m);
+  ASSERT_TRUE(c.Export(w));
+  for (double v : {2018.494, 2018.49}) {
+    SCOPED_TRACE(v);
+    NurbsCurve<float> back(pts);
+    MemBlockR r(m);
+    // The 2018.49 header ends after the attribute, so the colour bytes are
+    // taken as the segment count: a count of 6 that the record cannot hold.
+    EXPECT_EQ(back.Import(r, v), v >= 2018.494);
+    EXPECT_EQ(back.sketchColor, v >= 2018.494 ? 6 : -1);
+  }
+}
+
 TEST_F(CurveFix, BadSegmentTypeKeepsSegmentsReadBefore) {
   const int a = P(0, 0), b = P(1, 0), d = P(2, 0);
   NurbsCurve<double> c(pts, Idx({a, b, d}), false);

@@ -584,6 +584,12 @@ bool NurbsCurve<T>::Import(MemBlockR& in, double version) {
   for (int i = 0; i < n; ++i) {
     BaseSegment<T>* s = BaseSegment<T>::ImportSeg(in, version, *this->points);
     if (!s) return false;
+    // Every edge of an element has at least its first point: the walks
+    // start there.
+    if (s->Count() < 1) {
+      delete s;
+      return false;
+    }
     segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, s, n);
   }
   this->closed = CalcClosedLocked();

@@ -131,7 +131,8 @@ class NurbsCurve : public BaseCurve<T> {
   bool IsEqual(const Element<T>& o) const override;
   // The curve record. The reader refuses a segment count that is negative
   // or needs more bytes than are left, an unknown type code, a segment
-  // record its kind refuses and a control point outside the points; the
+  // record its kind refuses, a segment without control points and a
+  // control point outside the points; the
   // segments read before a failure stay, closed and the box then are not
   // refreshed.
   bool Import(MemBlockR& in, double version) override;

@@ -13,6 +13,15 @@ constexpr std::int32_t kReserved = -1;
 
 }  // namespace
 
+// The UV entries a run will append: none for a run outside the source's
+// entries, which RemapUvFast does not copy (a stored reference may carry
+// any run).
+template <class T>
+int Remap<T>::UvNeed(const Interval& run) const {
+  if (run.count <= 0 || run.start < 0 || run.start + run.count > src->uv.count) return 0;
+  return run.count;
+}
+
 template <class T>
 void Remap<T>::FillTable(int value) {
   const int n = PointCount(*src);
@@ -56,7 +65,7 @@ void Remap<T>::AllocRemapMem(const Container<Element<T>>& elems, const DynamicAr
       int w = 1;
       if (weights && p < weights->count) w = std::max(1, (*weights)[p]);
       nPnt += w;
-      nUv += std::max(0, src->pnt.items[p].uv.count);
+      nUv += UvNeed(src->pnt.items[p].uv);
     } while (e.IterElemP(pt));
   }
   dst->EnlargeMem(nPnt, nUv);
@@ -65,7 +74,7 @@ void Remap<T>::AllocRemapMem(const Container<Element<T>>& elems, const DynamicAr
 template <class T>
 Interval Remap<T>::RemapUvFast(const Interval& run) {
   if (run.count <= 0) return Interval();
-  if (run.start < 0 || run.start + run.count > src->uv.count) return Interval();
+  if (UvNeed(run) == 0) return Interval();
   const int first = dst->uv.count;
   for (int i = 0; i < run.count; ++i) dst->uv.Add(src->uv.items[run.start + i], run.count);
   return Interval(first, run.count);
@@ -193,15 +202,15 @@ void Remap<T>::AllocRemapFast(Container<Element<T>>& elems, int first, const Con
       if (state == 1 && !overlap) state = 0;
       switch (state) {
         case 0:
-          nUv += std::max(0, r.uv.count);
+          nUv += UvNeed(r.uv);
           break;
         case 1:
-          nUv += std::max(0, r.uv.count);
+          nUv += UvNeed(r.uv);
           if (idx >= 0 && idx < overlap->count) idx = (*overlap)[idx];
           break;
         case 2:
           pending.Add(Pending{j, pt}, 8);
-          nUv += std::max(0, r.uv.count);
+          nUv += UvNeed(r.uv);
           break;
         case 3:
           maxNew = std::max(maxNew, r.pnt);
@@ -213,7 +222,7 @@ void Remap<T>::AllocRemapFast(Container<Element<T>>& elems, int first, const Con
       if (idx >= 0 && idx < table.count && table[idx] == kUnused) {
         table[idx] = -1;
         ++nPnt;
-        nUv += std::max(0, src->pnt.items[idx].uv.count);
+        nUv += UvNeed(src->pnt.items[idx].uv);
       }
     } while (e->IterElemP(pt));
   }

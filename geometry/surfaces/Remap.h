@@ -73,5 +73,6 @@ class Remap {
 
  private:
   void FillTable(int value);
+  int UvNeed(const Interval& run) const;
   int AppendNew(const Vec3<T>& pos);
 };

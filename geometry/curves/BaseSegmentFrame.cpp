@@ -136,7 +136,7 @@ bool BaseSegment<T>::CalcSurfNorm(Vec3<T>& n, const Chain& chain) {
     n = sum;
     return true;
   }
-  if (last->Count() < 2) return false;
+  if (first->Count() < 1 || last->Count() < 2) return false;
   Vec3<T> p0;
   first->CalcCp(p0, 0);
   for (int i = 1; i < last->Count(); ++i) {

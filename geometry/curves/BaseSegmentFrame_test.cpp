@@ -62,6 +62,21 @@ TEST(SegmentFrame, CalcTanTakesTheTablePositionAndLeavesOtherValues) {
   }
 }
 
+TEST(SegmentFrame, CalcTanByPositionReachesEveryKindByItsOwnType) {
+  // Called on the kind's own type the position must not turn into a
+  // parameter: TANPOS_END is the end, not t = 4.
+  Chain c;
+  NurbsSegment<double>::CircleCS(c, 1);
+  const auto& q = static_cast<const NurbsSegment<double>&>(*c.items[1]);
+  BRay<double> r;
+  q.CalcTan(r, TANPOS_END);
+  ExpectNear(r.origin, V3(0, 1, 0));
+  ExpectNear(r.dir, V3(-1, 0, 0));
+  q.CalcTan(r, TANPOS_START_REV);
+  ExpectNear(r.origin, V3(1, 0, 0));
+  ExpectNear(r.dir, V3(0, -1, 0));
+}
+
 TEST(SegmentFrame, CalcPerpIsTangentCrossNormalAndClockwiseTurnsItOver) {
   const Line l(V3(0, 0, 0), V3(3, 0, 0));
   BRay<double> r;

@@ -1,11 +1,14 @@
 #include "modeler/ObjExport.h"
 
+#include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <set>
 #include <unordered_map>
 
+#include "foundation/platform/FileSave.h"
+#include "modeler/SceneFile.h"
 #include "sdk/MeshEdit.h"
 
 namespace modeler {
@@ -81,6 +84,30 @@ void WriteMtl(const Scene& scene, std::ostream& out) {
     }
 }
 
+namespace {
+
+// Finds the first point that OBJ cannot hold; the message names it.
+bool FindNonFinite(const Scene& scene, std::string& error) {
+  for (const Object& o : scene.objects)
+    for (const Layer& l : o.layers) {
+      long n = 0;
+      for (const Point& p : l.points) {
+        if (p.removed && p.uses == 0) continue;
+        if (!std::isfinite(p.pos[0]) || !std::isfinite(p.pos[1]) || !std::isfinite(p.pos[2])) {
+          error = "point " + std::to_string(n) + " of layer " + std::to_string(l.number) +
+                  " of object " + QuoteText(o.name) + " has a coordinate that is not finite (" +
+                  Num(p.pos[0]) + " " + Num(p.pos[1]) + " " + Num(p.pos[2]) +
+                  "); OBJ cannot hold it";
+          return true;
+        }
+        ++n;
+      }
+    }
+  return false;
+}
+
+}  // namespace
+
 bool ExportObjFile(const Scene& scene, const std::string& path, std::string& error) {
   std::string mtlPath = path;
   const std::size_t dot = mtlPath.find_last_of('.');
@@ -88,18 +115,38 @@ bool ExportObjFile(const Scene& scene, const std::string& path, std::string& err
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
     mtlPath.erase(dot);
   mtlPath += ".mtl";
-  std::ofstream obj(path, std::ios::binary);
-  std::ofstream mtl(mtlPath, std::ios::binary);
-  if (!obj || !mtl) {
-    error = "cannot write " + (obj ? mtlPath : path);
+  if (mtlPath == path) {
+    error = "cannot export to " + path + ": the material file would take its name";
     return false;
   }
+  std::string why;
+  if (FindNonFinite(scene, why)) {
+    error = "cannot export " + path + ": " + why;
+    return false;
+  }
+  std::ostringstream obj, mtl;
   WriteObj(scene, BaseName(mtlPath), obj);
   WriteMtl(scene, mtl);
-  obj.flush();
-  mtl.flush();
-  if (!obj || !mtl) {
-    error = "writing " + path + " failed";
+  const std::string objText = obj.str(), mtlText = mtl.str();
+
+  // Both files or neither: each is written beside its target, and they take
+  // their targets' places together.
+  FileSave objSave, mtlSave;
+  FileSave* both[] = {&objSave, &mtlSave};
+  for (FileSave* s : both)
+    if (s->Begin(s == &objSave ? path.c_str() : mtlPath.c_str(), false) != FILE_OK) {
+      DynamicString<char> m;
+      s->Describe(m);
+      error = m.Text();
+      return false;
+    }
+  objSave.Write(objText.data(), objText.size());
+  mtlSave.Write(mtlText.data(), mtlText.size());
+  if (CommitTogether(both, 2) != FILE_OK) {
+    const FileSave& failed = objSave.Error().Failed() ? objSave : mtlSave;
+    DynamicString<char> m;
+    failed.Describe(m);
+    error = m.Text();
     return false;
   }
   return true;

@@ -16,7 +16,10 @@ void WriteObj(const Scene& scene, const std::string& mtlName, std::ostream& out)
 void WriteMtl(const Scene& scene, std::ostream& out);
 
 // Writes `path` and, beside it, the same name with ".mtl" in place of its
-// extension.
+// extension: both files or neither (through FileSave, so old files stay
+// whole when the export fails). A scene with a coordinate that is not
+// finite is refused before anything is written, naming the object, layer
+// and point.
 bool ExportObjFile(const Scene& scene, const std::string& path, std::string& error);
 
 }  // namespace modeler

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+
+#include "foundation/platform/FileSave.h"
+#include "foundation/platform/TempHome_testutil.h"
 
 #include "sdk/MeshEdit.h"
 
@@ -66,6 +73,48 @@ TEST(ObjExport, WritesTheMaterialFileBeside) {
   ASSERT_TRUE(ExportObjFile(s, dir + "/export_test.obj", error)) << error;
   EXPECT_FALSE(ExportObjFile(s, dir + "/no such folder/x.obj", error));
   EXPECT_NE(error.find("cannot write"), std::string::npos);
+}
+
+// A failed export leaves neither file: nothing is written for a scene OBJ
+// cannot hold, and a material file that cannot be written keeps the OBJ
+// file from being written too (an old pair stays as it was).
+TEST(ObjExport, AFailedExportLeavesNeitherFile) {
+  TempHome temp("objexport");
+  ASSERT_TRUE(temp.Ready());
+  const std::string dir = temp.Root();
+  auto exists = [](const std::string& p) { return std::filesystem::exists(p); };
+  auto read = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+
+  Scene bad;
+  const double a[3] = {0, 0, 0}, b[3] = {1, std::nan(""), 0};
+  bad.AddPoint(0, 3, a);
+  bad.AddPoint(0, 3, b);
+  std::string error;
+  EXPECT_FALSE(ExportObjFile(bad, dir + "/bad.obj", error));
+  EXPECT_NE(error.find("point 1 of layer 3 of object \"Unnamed\" has a coordinate that is not finite"),
+            std::string::npos) << error;
+  EXPECT_FALSE(exists(dir + "/bad.obj"));
+  EXPECT_FALSE(exists(dir + "/bad.mtl"));
+
+  Scene good;
+  good.AddPoint(0, 1, a);
+  std::filesystem::create_directories(dir + "/folder.mtl/inside");
+  EXPECT_FALSE(ExportObjFile(good, dir + "/folder.obj", error));
+  EXPECT_NE(error.find("folder.mtl\": it is a folder"), std::string::npos) << error;
+  EXPECT_FALSE(exists(dir + "/folder.obj"));
+
+  std::ofstream(dir + "/old.obj") << "old obj";
+  std::ofstream(dir + "/old.mtl") << "old mtl";
+  FileSave::InjectWriteFailure(8);  // the disk fills after 8 bytes
+  EXPECT_FALSE(ExportObjFile(good, dir + "/old.obj", error));
+  FileSave::InjectWriteFailure(-1);
+  EXPECT_NE(error.find("No space left"), std::string::npos) << error;
+  EXPECT_EQ(read(dir + "/old.obj"), "old obj");
+  EXPECT_EQ(read(dir + "/old.mtl"), "old mtl");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 3);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "sorting/SortArray.h"
+#include "foundation/sorting/SortArray.h"
 
 #ifdef ZARVO_HAVE_PDQSORT
 #include <pdqsort.h>

@@ -1,7 +1,7 @@
 #include "foundation/math/LinearEqSolver.h"
 
-#include "geometry/curves/CurveInterpolation.h"
-#include "tools/legacy/RoundSurface.h"
+#include "foundation/math/CurveInterpolation.h"
+#include "foundation/math/RoundSurface.h"
 
 namespace {
 

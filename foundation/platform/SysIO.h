@@ -17,9 +17,9 @@
 
 #include <cstdio>
 
-#include "cells/gates/Web.h"
-#include "foundation/platform/FileSave.h"
 #include "foundation/math/Vec.h"
+#include "foundation/platform/FileSave.h"
+#include "foundation/platform/Web.h"
 #include "foundation/text/Path.h"
 
 template <class T>

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "modeler/ObjImport.h"
 #include "modeler/SceneFile.h"
 #include "sdk/Command.h"
 
@@ -221,7 +222,10 @@ bool Host::LoadScene(const std::string& path, std::string& error) {
     return false;
   }
   Scene fresh = scene;
-  if (!LoadSceneFile(path, fresh, error)) return false;
+  std::vector<std::string> warnings;
+  if (IsObjPath(path) ? !ImportObjFile(path, fresh, warnings, error) : !LoadSceneFile(path, fresh, error))
+    return false;
+  for (const std::string& w : warnings) journal.Note("warning: " + w);
   ReplaceScene(fresh);
   SetCurrentSurface(fresh.currentSurface);
   scene.currentTexture = fresh.currentTexture;

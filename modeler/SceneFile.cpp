@@ -14,6 +14,50 @@
 
 namespace modeler {
 
+// A whole number as the file writes it: an optional sign and decimal digits
+// only (no hex, no spaces, no NUL).
+bool IsDecimalInteger(const std::string& s) {
+  std::size_t i = s.size() > 0 && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  if (i == s.size()) return false;
+  for (; i < s.size(); ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+// A number as the file writes it: decimal digits with an optional sign,
+// point and exponent, or the words the writer uses for values that are not
+// finite ("nan", "-nan", "inf", "-inf"). Hex floats, "infinity", NaN
+// payloads, spaces and NUL bytes are refused, though strtod takes them.
+bool ParseDecimal(const std::string& s, double& out) {
+  if (s == "nan" || s == "-nan") {
+    out = std::copysign(std::numeric_limits<double>::quiet_NaN(), s[0] == '-' ? -1.0 : 1.0);
+    return true;
+  }
+  if (s == "inf" || s == "-inf") {
+    out = s[0] == '-' ? -std::numeric_limits<double>::infinity()
+                      : std::numeric_limits<double>::infinity();
+    return true;
+  }
+  std::size_t i = s.size() > 0 && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  std::size_t digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    std::size_t exp = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp;
+    if (exp == 0) return false;
+  }
+  if (i != s.size()) return false;
+  out = std::strtod(s.c_str(), nullptr);
+  return true;
+}
+
 std::string QuoteText(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
@@ -208,50 +252,6 @@ bool Tokenize(const std::string& s, std::vector<Token>& tokens, std::string& err
     }
     tokens.push_back(std::move(t));
   }
-  return true;
-}
-
-// A whole number as the file writes it: an optional sign and decimal digits
-// only (no hex, no spaces, no NUL).
-bool IsDecimalInteger(const std::string& s) {
-  std::size_t i = s.size() > 0 && (s[0] == '-' || s[0] == '+') ? 1 : 0;
-  if (i == s.size()) return false;
-  for (; i < s.size(); ++i)
-    if (s[i] < '0' || s[i] > '9') return false;
-  return true;
-}
-
-// A number as the file writes it: decimal digits with an optional sign,
-// point and exponent, or the words the writer uses for values that are not
-// finite ("nan", "-nan", "inf", "-inf"). Hex floats, "infinity", NaN
-// payloads, spaces and NUL bytes are refused, though strtod takes them.
-bool ParseDecimal(const std::string& s, double& out) {
-  if (s == "nan" || s == "-nan") {
-    out = std::copysign(std::numeric_limits<double>::quiet_NaN(), s[0] == '-' ? -1.0 : 1.0);
-    return true;
-  }
-  if (s == "inf" || s == "-inf") {
-    out = s[0] == '-' ? -std::numeric_limits<double>::infinity()
-                      : std::numeric_limits<double>::infinity();
-    return true;
-  }
-  std::size_t i = s.size() > 0 && (s[0] == '-' || s[0] == '+') ? 1 : 0;
-  std::size_t digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-    std::size_t exp = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp;
-    if (exp == 0) return false;
-  }
-  if (i != s.size()) return false;
-  out = std::strtod(s.c_str(), nullptr);
   return true;
 }
 

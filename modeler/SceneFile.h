@@ -36,6 +36,14 @@ bool LoadSceneFile(const std::string& path, Scene& scene, std::string& error);
 bool ReadFileText(const std::string& path, std::string& text, std::string& error);
 bool WriteFileText(const std::string& path, const std::string& text, std::string& error);
 
+// The number forms of the scene file, shared with the OBJ reader. A whole
+// number: an optional sign and decimal digits, nothing else. A number:
+// decimal digits with an optional sign, point and exponent, or one of the
+// words "nan", "-nan", "inf", "-inf"; hex floats, "infinity", NaN payloads,
+// spaces and NUL bytes are refused, though strtod takes them.
+bool IsDecimalInteger(const std::string& s);
+bool ParseDecimal(const std::string& s, double& out);
+
 // Text escaping shared by the scene file and the host's scripts: a quoted
 // text with \\, \", \n, \t and \xHH for other bytes outside 0x20 to 0x7E.
 std::string QuoteText(const std::string& text);

@@ -75,6 +75,7 @@ bool PanelActions(const std::vector<std::string>& t, std::size_t at, PanelAnswer
 const char* ScriptRunner::Usage() {
   return R"(Script commands, one per line ('#' starts a comment; quote texts with "):
   scene load FILE | scene save FILE | scene new | scene print
+                                    (a FILE ending in .obj loads Wavefront OBJ)
   obj FILE                          export the scene as Wavefront OBJ (+ .mtl)
   layers PRIMARY [fg N...] [bg N...] set the active layers of the current object
   surface NAME                      the current surface

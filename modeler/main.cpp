@@ -20,7 +20,8 @@ order given, then --save and --obj. The first failure (a file that cannot be
 read or written, a script line that fails, a panel answer that does not fit
 its panel) ends the run with exit status 3 and nothing saved after it;
 errors are printed also with --quiet.
-  --scene FILE    start from a scene file (modeler/SCENE_FORMAT.md)
+  --scene FILE    start from a scene file (modeler/SCENE_FORMAT.md), or
+                  from a Wavefront OBJ file when FILE ends in .obj
   --script FILE   run a script file
   -e LINE         run one script line
   --save FILE     save the scene at the end

@@ -417,11 +417,15 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
     }
     if (withUV) {
       VMap& map = maps[li];
+      // A point holds one value per polygon: where a face uses a point
+      // twice, its first corner gives the value.
+      std::set<Id> seen;
       for (std::size_t j = 0; j < k; ++j) {
         const Corner& c = e.corners[(k - j) % k];
         const auto& uv = uvs[static_cast<std::size_t>(c.vt)];
         const std::vector<float> value{uv[0], uv[1]};
         const Id point = pol.points[j];
+        if (!seen.insert(point).second) continue;
         auto [plain, fresh2] = map.values.emplace(point, value);
         if (!fresh2 && plain->second != value) map.polyValues[{point, pol.id}] = value;
       }

@@ -16,7 +16,7 @@
 // it was read in, when nothing uses it); another layer using it gets its own
 // copy. UVs go into one texture map per layer: a point's value is that of its
 // first corner, other corners of it with other values get values on their
-// polygons.
+// polygons (a face that uses a point twice gives it its first corner's).
 //
 // Every index is checked against what was read before it; a bad line fails
 // the import with its line number, and the scene is left untouched.

@@ -72,7 +72,7 @@ bool CornerUVs(const VMap* map, const Polygon& pol, std::vector<std::array<float
 std::string ObjSafeName(const std::string& text) {
   std::string out = text.empty() ? std::string("_") : text;
   for (char& c : out)
-    if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7F || c == '#')
+    if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7F || c == '#' || c == '\\')
       c = '_';
   return out;
 }

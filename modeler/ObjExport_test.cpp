@@ -88,7 +88,7 @@ TEST(ObjExport, MaterialNamesAreSafeAndUnique) {
   EXPECT_EQ(names, (std::vector<std::string>{"A_B=0.1", "A_B_2=0.2", "A_B_3=0.3", "_=0.7", "Default=0.9"}));
   EXPECT_EQ(m.Name(1, "A_B"), "A_B_2");
   EXPECT_EQ(m.Name(0, ""), "_");
-  EXPECT_EQ(ObjSafeName("a\tb c\xC3\xA9#"), "a_b_c___");
+  EXPECT_EQ(ObjSafeName("a\tb c\xC3\xA9#\\"), "a_b_c____");
 }
 
 // The UVs of the current texture map: a point's value on the polygon before

@@ -219,6 +219,34 @@ TEST(ObjImport, FilesOfOtherProgramsImport) {
   EXPECT_EQ(front.polygons[0].points[1], front.points[3].id);
 }
 
+// Found by the OBJ fuzz target: import, export and import again gave
+// another scene. A layer name ending in a backslash made the exported `o`
+// line continue into the next layer's comment; a face using a point twice
+// with two UVs gave the point a value on the polygon that the export could
+// not tell apart from its own.
+TEST(ObjImport, RegressionRoundTripsOfOddNamesAndRepeatedCorners) {
+  struct Case {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"backslash", "g a\\ \nv 0 0 0\np 1\ng b\nv 1 1 1\np 2\n"},
+      {"repeated corner", "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nf 1/1 2/2 2/3 3/3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene first;
+    std::vector<std::string> warnings;
+    std::string error;
+    std::istringstream in(c.text);
+    ASSERT_TRUE(ReadObj(in, nullptr, "x", first, warnings, error)) << error;
+    first.CurrentObject().name = "x";
+    Scene second;
+    ASSERT_TRUE(RoundTrip(first, second, warnings, error)) << error;
+    std::string why;
+    EXPECT_TRUE(SameScene(first, second, &why)) << why;
+  }
+}
+
 TEST(ObjImport, BadLinesFailWithTheirNumberAndKeepTheScene) {
   struct Case {
     const char* line;

@@ -89,7 +89,6 @@ ObjMaterials::ObjMaterials(const Scene& scene) {
     Entry e;
     e.surface = surface;
     std::copy(color, color + 3, e.color);
-    e.name = Unique(ObjSafeName(surface), taken);
     at[{object, surface}] = list.size();
     list.push_back(e);
   };
@@ -103,6 +102,12 @@ ObjMaterials::ObjMaterials(const Scene& scene) {
       for (const Polygon& pol : l.polygons)
         if (!pol.removed && !at.count({object, pol.surface})) add(object, pol.surface, fallback.color);
   }
+  // Names that are safe already keep them; the others get theirs after, so
+  // a changed name never takes one that a surface has of its own.
+  for (Entry& e : list)
+    if (ObjSafeName(e.surface) == e.surface) e.name = Unique(e.surface, taken);
+  for (Entry& e : list)
+    if (e.name.empty()) e.name = Unique(ObjSafeName(e.surface), taken);
 }
 
 const std::string& ObjMaterials::Name(int object, const std::string& surface) const {

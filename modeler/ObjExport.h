@@ -15,7 +15,8 @@
 //   UV is written with plain `v`.
 // - Materials: surface names made safe for OBJ readers (bytes outside 0x21
 //   to 0x7E, '#' and '\' (which would continue the line) become '_', ""
-//   becomes "_") and unique (a name taken gets "_2", "_3", ...); every
+//   becomes "_") and unique (a name safe as it is keeps it; a changed one
+//   that is taken gets "_2", "_3", ...); every
 //   surface keeps its colour. Comments carry what a safe name loses (the
 //   surface's own name) and each layer's number and name; the host's reader
 //   takes them back, others ignore them.

@@ -70,9 +70,9 @@ TEST(ObjExport, FacesLinesAndPointsWithMaterials) {
             "Kd 0.78431372549019607 0.78431372549019607 0.78431372549019607\n");
 }
 
-// Names that collide once made safe get numbered suffixes, and every surface
-// keeps its own colour; the same surface in two objects with the same colour
-// shares a material.
+// Names that collide once made safe get numbered suffixes (a name safe as it
+// is keeps it), and every surface keeps its own colour; the same surface in
+// two objects with the same colour shares a material.
 TEST(ObjExport, MaterialNamesAreSafeAndUnique) {
   Scene s;
   s.SurfaceNamed(0, "A B").color[0] = 0.1;
@@ -85,8 +85,8 @@ TEST(ObjExport, MaterialNamesAreSafeAndUnique) {
   const ObjMaterials m(s);
   std::vector<std::string> names;
   for (const auto& e : m.list) names.push_back(e.name + "=" + std::to_string(e.color[0]).substr(0, 3));
-  EXPECT_EQ(names, (std::vector<std::string>{"A_B=0.1", "A_B_2=0.2", "A_B_3=0.3", "_=0.7", "Default=0.9"}));
-  EXPECT_EQ(m.Name(1, "A_B"), "A_B_2");
+  EXPECT_EQ(names, (std::vector<std::string>{"A_B_2=0.1", "A_B=0.2", "A_B_3=0.3", "_=0.7", "Default=0.9"}));
+  EXPECT_EQ(m.Name(1, "A_B"), "A_B");
   EXPECT_EQ(m.Name(0, ""), "_");
   EXPECT_EQ(ObjSafeName("a\tb c\xC3\xA9#\\"), "a_b_c____");
 }

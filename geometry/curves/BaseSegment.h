@@ -267,6 +267,19 @@ class BaseSegment {
   // of the first appended one.
   int ExportChainCp(VectorArray<Vec3<T>, T>& out, bool skipLast) const;
 
+  // Fills the segment so that it passes through pts: two points, or points
+  // collinear within 0.001, give the straight piece from the first to the
+  // last; otherwise params (or the chord-length parameters when null)
+  // interpolated at the degree (CurveFit.h), closed set from the argument
+  // and the box rebuilt. Nothing changes for fewer than two points, when
+  // the parameters cannot be formed or when the interpolation fails.
+  void AllocInterp(const VectorArray<Vec3<T>, T>& pts, const DynamicArray<T>* params, int degree,
+                   bool closedSeg);
+  // The cubic arc of ArcBezier(p0, p1, p2) (from p0 to p2, its end tangents
+  // pointing at the corner p1) as four control points without points over
+  // the default knots; the box rebuilt.
+  void AllocArcBezier(const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>& p2);
+
   // --------------------------------------------------- chain services
 
   // Makes b's first and a's last reference name the same point, the earlier

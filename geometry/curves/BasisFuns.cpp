@@ -1,12 +1,5 @@
 #include "geometry/curves/BasisFuns.h"
 
-namespace {
-
-// Binomial coefficients C(k, i) for k <= 3.
-constexpr int kBin[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
-
-}  // namespace
-
 template <class T>
 void BasisFuns(T* N, int i, T u, const BKnot<T>& U) {
   const int p = U.degree;

@@ -17,6 +17,9 @@
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/PRef.h"
 
+// Binomial coefficients C(k, i) for k <= 3 (C(k, i) = 0 for i > k).
+inline constexpr int kBin[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
+
 // N[0..p] = the p + 1 non-zero basis functions N_{i-p,p}(u) .. N_{i,p}(u) of
 // span i; N[0] = 1 and nothing else for p <= 0. N holds p + 1 values.
 template <class T>

@@ -139,8 +139,9 @@ TEST(SegmentClone, FreezeFixedOnOneSpanCubic) {
   auto s = Cubic(4);
   Chain out;
   s->FreezeFixed(out, 4);
-  // As many lines as the iso division gives parameter steps.
-  ASSERT_GE(out.count, 4);
+  // One line per step of the iso division: 4 steps in each of the 3
+  // intervals between the control points' peak parameters.
+  ASSERT_EQ(out.count, 12);
   const int last = out.count - 1;
   EXPECT_EQ(At(*out.items[0], 0), At(*s, s->StartT()));
   EXPECT_EQ(At(*out.items[last], 1), At(*s, s->EndT()));

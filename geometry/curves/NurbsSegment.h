@@ -35,6 +35,7 @@ template <class T>
 class NurbsSegment : public BaseSegment<T> {
  public:
   using Chain = typename BaseSegment<T>::Chain;
+  using BaseSegment<T>::CalcTan;
   using BaseSegment<T>::ChangeP;
   using BaseSegment<T>::LoopCount;
   using BaseSegment<T>::RefreshNoPnt;

@@ -65,6 +65,10 @@ void SegDerN<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& ck, const ObjectArray
   ck.count = N;
   for (int k = 0; k < N; ++k) {
     Vec3<T> s;
+    if (span < 0) {  // never set up, or not a valid vector: all zero
+      ck.items[k] = s;
+      continue;
+    }
     for (int j = 0; j < ders[k].count; ++j) s += cps.items[first + j].cp * ders[k].items[j];
     ck.items[k] = s;
   }
@@ -73,6 +77,10 @@ void SegDerN<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& ck, const ObjectArray
 template <class T, int N>
 void SegDerN<T, N>::CalcDerivPw(StaticArray<Vec3<T>, N, N>& ck, const ObjectArray<PntPw<T>>& cps) const {
   ck.count = N;
+  if (span < 0) {
+    for (int k = 0; k < N; ++k) ck.items[k] = Vec3<T>();
+    return;
+  }
   Vec3<T> a[N];
   T w[N];
   for (int k = 0; k < N; ++k) {
@@ -86,10 +94,6 @@ void SegDerN<T, N>::CalcDerivPw(StaticArray<Vec3<T>, N, N>& ck, const ObjectArra
     }
     a[k] = s;
     w[k] = sw;
-  }
-  if (ders[0].count == 0) {
-    for (int k = 0; k < N; ++k) ck.items[k] = Vec3<T>();
-    return;
   }
   RatCurveDerivs(a, w, N - 1, ck.items);
 }

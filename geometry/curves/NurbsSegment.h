@@ -213,7 +213,12 @@ class NurbsSegment : public BaseSegment<T> {
   BaseSegment<T>* CloneProjectNoPnt(const Vec3<T>& dir, const CSys<T>& cs) const override;
   BaseSegment<T>* CloneWorldToCs(const CSys<T>& cs, e_CloneP mode) const override;
   BaseSegment<T>* CloneCsToWorld(const CSys<T>& cs, e_CloneP mode) const override;
-  BaseSegment<T>* CloneExtrude(const DynamicArray<BRay<T>>&, T) const override { return nullptr; }
+  // A copy without points whose curve passes, at each control point's iso
+  // parameter, through that point's target rays[point index].origin + dist
+  // * direction (the ends once, then rounds over the others until they stop
+  // getting closer, at most 64). A control point whose index does not index
+  // rays keeps its position.
+  BaseSegment<T>* CloneExtrude(const DynamicArray<BRay<T>>& rays, T dist) const override;
   BaseSegment<T>* CloneDegElevate(int ph) const override;
   BaseSegment<T>* CloneInsertKnot(const DynamicArray<T>& ts) const override;
   BaseSegment<T>* CloneRemoveKnot(const DynamicArray<int>& idx) const override;

@@ -23,6 +23,8 @@ constexpr double kOneDeg = 0.017453292519943295;
 constexpr double kZero = 1e-10;
 constexpr double kValidAngle = 0.001;
 constexpr int kMaxHalvings = 64;
+// Extrusion rounds stop after this many.
+constexpr int kMaxRounds = 64;
 
 // a x b, the right-handed product (Vec3::Cross(a, b) yields b x a).
 template <class T>
@@ -372,6 +374,44 @@ void NurbsSegment<T>::AllocOffsetIsoSegCsLeg(DynamicArray<T>&, T dist, e_CwAcw s
   RefreshBox();
 }
 
+template <class T>
+BaseSegment<T>* NurbsSegment<T>::CloneExtrude(const DynamicArray<BRay<T>>& rays, T dist) const {
+  auto* r = static_cast<NurbsSegment*>(CloneNoPnt());
+  const int n = cp.count;
+  if (n == 0 || !knot.IsValid()) return r;
+  DynamicArray<T> ts;
+  knot.CalcIsoT(ts, 1, this->closed, IsoRangeEndIfOpen);
+  const int m = this->closed ? this->TpCount() : n;
+  if (ts.count < m) return r;
+  // The rays are indexed by shared point; a control point without a ray
+  // has no target and stays.
+  auto move = [&](int k) -> T {
+    const int p = cp.items[k].pnt;
+    if (p < 0 || p >= rays.count) return T(0);
+    const Vec3<T> target = rays[p].origin + rays[p].dir * dist;
+    return r->ReposCP(target, IdxItem<T>{k, ts[k]}, m);
+  };
+  int from = 0, to = m - 1;
+  if (!this->closed) {
+    move(0);
+    move(n - 1);
+    from = 1;
+    to = n - 2;
+  }
+  if (to >= from && (this->closed || n >= 3)) {
+    T prev = std::numeric_limits<T>::max();
+    for (int round = 0; round < kMaxRounds; ++round) {
+      T sum = T(0);
+      for (int k = from; k <= to; ++k) sum += move(k);
+      if (!(sum < prev)) break;
+      prev = sum;
+    }
+  }
+  r->RefreshClosed();
+  r->RefreshBox();
+  return r;
+}
+
 #define ZARVO_NURBS_SWEEP(T)                                                                                    \
   template void NurbsSegment<T>::Pipe(Chain&, const VectorArray<Vec3<T>, T>&, const DynamicArray<T>&, bool, T); \
   template void NurbsSegment<T>::CreateRail(Container<DynamicArray<CSys<T>>>&, const Chain&, const Vec3<T>&,    \
@@ -385,7 +425,8 @@ void NurbsSegment<T>::AllocOffsetIsoSegCsLeg(DynamicArray<T>&, T dist, e_CwAcw s
                                                       const DynamicArray<bool>&, T, e_CwAcw, const CSys<T>*)    \
       const;                                                                                                    \
   template void NurbsSegment<T>::AllocOffsetIsoSegCsLeg(DynamicArray<T>&, T, e_CwAcw, const BaseSegment<T>&,     \
-                                                        const CSys<T>*);
+                                                        const CSys<T>*);     \
+  template BaseSegment<T>* NurbsSegment<T>::CloneExtrude(const DynamicArray<BRay<T>>&, T) const;
 
 ZARVO_NURBS_SWEEP(double)
 ZARVO_NURBS_SWEEP(float)

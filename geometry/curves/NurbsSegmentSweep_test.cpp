@@ -180,3 +180,37 @@ TEST(NurbsSweep, LegacyOffsetOfAnArcIsTheConcentricArc) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rays along dir from each control point; control point i names point i.
+DynamicArray<BRay<double>> RaysAt(const Seg& s, const V3& dir, int n) {
+  DynamicArray<BRay<double>> rays;
+  for (int i = 0; i < n; ++i) rays.Add(BRay<double>(Cp(s, i), dir), n);
+  return rays;
+}
+
+TEST(NurbsSweep, ExtrudeOfAPolylineWithDistanceZeroIsThePolyline) {
+  NSeg s;
+  s.AllocSeg(Poly({V3(0, 0, 0), V3(1, 2, 0), V3(3, 2, 1), V3(4, 0, 0)}), nullptr, 1, false);
+  for (int i = 0; i < s.Count(); ++i) s.PM(i).pnt = i;
+  std::unique_ptr<Seg> e(s.CloneExtrude(RaysAt(s, V3(0, 0, 1), s.Count()), 0));
+  ASSERT_TRUE(e);
+  EXPECT_TRUE(e->IsNoPnt());
+  for (int i = 0; i < s.Count(); ++i) ExpectNear(Cp(*e, i), Cp(s, i));
+}
+
+TEST(NurbsSweep, ExtrudeOfACubicFollowsItsRays) {
+  NSeg s;
+  s.AllocSeg(Poly({V3(0, 0, 0), V3(1, 2, 0), V3(3, 2, 0), V3(4, 0, 0), V3(6, 1, 0)}), nullptr, 3, false);
+  for (int i = 0; i < s.Count(); ++i) s.PM(i).pnt = i;
+  std::unique_ptr<Seg> e(s.CloneExtrude(RaysAt(s, V3(0, 0, 1), s.Count()), 2));
+  ASSERT_TRUE(e);
+  for (int i = 0; i < s.Count(); ++i) EXPECT_NEAR(Cp(*e, i).z, 2, 1e-6);
+  // A point without a ray keeps its control point where it was.
+  std::unique_ptr<Seg> p(s.CloneExtrude(RaysAt(s, V3(0, 0, 1), 2), 2));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(Cp(*p, 4), Cp(s, 4));
+}
+
+}  // namespace

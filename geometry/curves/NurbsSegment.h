@@ -243,12 +243,13 @@ class NurbsSegment : public BaseSegment<T> {
   void ShiftClosed(int k) override;
   void Flatten2D() override;
   // Changes the weight of the control point the curve point at t pulls
-  // towards (the second of three, the stronger inner one of four) so that
-  // the curve point moves towards target along the line to it (measured in
-  // the view plane of axis 0 to 5, else in space); the point's repeats and
-  // other uses of its shared point change alike. Answers the control
-  // point's index; -1, nothing changed, for fewer than three control points
-  // or when the new weight would not be positive and finite.
+  // towards (of the p + 1 acting at t: the second, or for a cubic the
+  // stronger of the two inner ones) so that the curve point moves towards
+  // target along the line to it (measured in the view plane of axis 0 to 5,
+  // else in space); the point's repeats and other uses of its shared point
+  // change alike. Answers the control point's index; -1, nothing changed,
+  // for fewer than three control points or when the new weight would not be
+  // positive and finite.
   int DragFootPntWght(Vec3<T> target, T t, e_PAxis axis) override;
   void Move(const Vec3<T>& v) override;
   void Move2D(const Vec2<T>& v) override;

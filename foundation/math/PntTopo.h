@@ -1,10 +1,10 @@
 #pragma once
 // The topology records through which every caller addresses the loops,
 // edges and points of an element: EdgTopo names one edge (element, loop,
-// edge), PntTopo one point of it, SurfEdgTopo an edge seen with an
-// orientation and RemEdgTopo one edge edit. PntTopo and EdgTopo are also
-// stored as their bytes as they lie in memory, so field order and widths are
-// fixed: 28 and 12 bytes, no padding.
+// edge), PntTopo one point of it, SurfEdgTopo an edge seen in one sense,
+// RemEdgTopo one edge edit and PntEdgI a point of a chain. All are plain
+// records stored as their bytes as they lie in memory, so field order and
+// widths are fixed, with no padding.
 
 #include <cstdint>
 
@@ -37,23 +37,36 @@ struct EdgTopo {
 };
 static_assert(sizeof(EdgTopo) == 12);
 
-// An edge seen with an orientation (0 clockwise, 1 anticlockwise, -1 none):
-// an orientation other than the element's own takes the edge reversed.
+// An edge seen in one sense: dir is an e_CwAcw value; when it differs from
+// the element's own orientation the edge is walked reversed (-1: as it is).
+// {-1, 0, 0, -1} names no edge.
 struct SurfEdgTopo {
   std::int32_t elem = -1;
   std::int32_t ih = 0;
   std::int32_t edg = 0;
-  std::int32_t orient = -1;
+  std::int32_t dir = -1;
 
-  EdgTopo Etp() const { return {elem, ih, edg}; }
+  bool operator==(const SurfEdgTopo&) const = default;
 };
+static_assert(sizeof(SurfEdgTopo) == 16);
 
-// One edge edit: mode 0 removes the edge; 1 removes it and gives the
-// following edge of the loop its first point; 2 removes it and gives the
-// preceding edge its last point.
+// A control point of a chain: the edge (segment) and the point within it.
+struct PntEdgI {
+  std::int32_t edg = -1;
+  std::int32_t pnt = -1;
+
+  bool operator==(const PntEdgI&) const = default;
+};
+static_assert(sizeof(PntEdgI) == 8);
+
+// One edge edit: which edge of which element, and which neighbour takes
+// over its end: mode 0 none (the edge just goes), 1 the following edge of
+// the loop takes its first point, 2 the preceding edge its last point. A
+// chain of segments reads only edg and mode.
 struct RemEdgTopo {
   std::int32_t elem = -1;
   std::int32_t ih = 0;
   std::int32_t edg = -1;
   std::int32_t mode = 0;
 };
+static_assert(sizeof(RemEdgTopo) == 16);

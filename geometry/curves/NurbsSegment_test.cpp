@@ -447,7 +447,9 @@ TEST(NurbsSegment, KnotOperationsKeepTheCurve) {
     EXPECT_LT((At(*ins, t) - At(*arc, t)).Len(), 1e-12);
     EXPECT_LT((At(*up, t) - At(*arc, t)).Len(), 1e-12);
   }
-  // A third 0.5 would pass full multiplicity of the quadratic; 2 is outside.
+  // A third 0.5 reaches full multiplicity of the quadratic (a kink), a
+  // fourth would pass it; 2 is outside.
+  ts.Add(0.5, 1);
   ts.Add(0.5, 1);
   EXPECT_EQ(arc->CloneInsertKnot(ts), nullptr);
   DynamicArray<double> outside;

@@ -1,7 +1,7 @@
 // Closest-point queries on a NURBS segment against OpenCASCADE on the same
 // curve and points in one run: IteratePnt into a SegCut on a rational cubic
 // of 20 spans beside GeomAPI_ProjectPointOnCurve, 1,000 points scattered
-// near the curve. Before timing, both distances must agree within 1e-9; the
+// near the curve, without and with a bound on the distance. Before timing, both distances must agree within 1e-9; the
 // points are reported beside them (pos_diff): at a minimum the distance is
 // flat, so a search that compares distances only (ours) places the point to
 // about the square root of the precision, where the peer's Newton steps on
@@ -77,9 +77,9 @@ struct Answer {
   V3 pos;
 };
 
-Answer Ours(const NurbsSegment<double>& s, const V3& x) {
+Answer Ours(const NurbsSegment<double>& s, const V3& x, double maxDist) {
   SegCut<double, V3> cut;
-  s.IteratePnt(cut, x, std::numeric_limits<double>::max(), 1e-12);
+  s.IteratePnt(cut, x, maxDist, 1e-12);
   return {cut.dist, cut.pos};
 }
 
@@ -130,17 +130,22 @@ struct Peer {
 
 #endif
 
+// Argument 0: no bound on the distance (every span is a candidate until a
+// better one is known); 1: the bound 1, as a pick radius gives one (the
+// points lie within 0.52 of the curve), so the bubbles prune far spans at
+// once.
 void BM_SegClosestPoint(benchmark::State& state) {
   const auto s = MakeCurve();
   const std::vector<V3> q = Queries(*s);
+  const double maxDist = state.range(0) ? 1.0 : std::numeric_limits<double>::max();
   auto ours = [&] {
-    for (const V3& x : q) benchmark::DoNotOptimize(Ours(*s, x));
+    for (const V3& x : q) benchmark::DoNotOptimize(Ours(*s, x, maxDist));
   };
 #ifdef ZARVO_HAVE_OCCT
   Peer peer(*s);
   double distDiff = 0, posDiff = 0;
   for (const V3& x : q) {
-    const Answer a = Ours(*s, x);
+    const Answer a = Ours(*s, x, maxDist);
     const Answer b = peer.Project(x);
     distDiff = std::max(distDiff, std::fabs(a.dist - b.dist));
     posDiff = std::max(posDiff, (a.pos - b.pos).Len());
@@ -158,10 +163,10 @@ void BM_SegClosestPoint(benchmark::State& state) {
   });
 #else
   for (auto _ : state) ours();
+  state.SetItemsProcessed(state.iterations() * kQueries);
   state.SetLabel("peer skipped: OpenCASCADE (libocct-*-dev) not installed");
 #endif
-  state.SetItemsProcessed(state.iterations() * kQueries);
 }
-BENCHMARK(BM_SegClosestPoint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SegClosestPoint)->Arg(0)->Arg(1)->ArgName("bounded")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -407,8 +407,9 @@ class BaseSegment {
   static bool CalcSurfNorm(Vec3<T>& n, const Chain& chain);
   // Pulls the inner end control points onto the tangent lines r1 (start)
   // and r2 (end): 3 control points: control point 1 to r1's point closest to
-  // r2's line; 4 or more: control points 1 and Count() - 2 to their feet on
-  // r1 and r2. Fewer: nothing. The box is not refreshed.
+  // r2's line (it stays when the lines are parallel); 4 or more: control
+  // points 1 and Count() - 2 to their feet on r1 and r2. Fewer: nothing. The
+  // box is not refreshed.
   void FixEndNormals(const BRay<T>& r1, const BRay<T>& r2);
   // (index, angle) of the sharpest corner of the control polygon (the
   // closing corner too when closed); the earlier index wins a tie; (-1, 0)
@@ -430,12 +431,12 @@ class BaseSegment {
   // 0 when flat), then RefreshBox(); answers this.
   BaseSegment* TransfCsToWorld(const CSys<T>& cs);
   BaseSegment* TransfWorldToCs(const CSys<T>& cs, bool flat);
-  // Length of segments 0 .. n - 1 plus segment n's up to t; n must index the
-  // chain.
+  // Length of segments 0 .. n - 1 plus segment n's up to t (an n beyond the
+  // chain: the whole chain; a negative n: 0).
   static T CalcLength(const Chain& chain, int n, T t);
   // The segment idx and its parameter t at arc length len along the chain
-  // (a length beyond the chain: the last segment's end); answers t. The
-  // chain must not be empty.
+  // (a length beyond the chain: the last segment's end); answers t. An
+  // empty chain gives idx -1 and t 0.
   static T CalcTLength(const Chain& chain, int& idx, T& t, T len);
   // t clamped to [StartT(), EndT()].
   T CalcLimitT(T t) const;

@@ -139,8 +139,9 @@ TEST(SegmentClone, FreezeFixedOnOneSpanCubic) {
   auto s = Cubic(4);
   Chain out;
   s->FreezeFixed(out, 4);
-  // As many lines as the iso division gives parameter steps.
-  ASSERT_GE(out.count, 4);
+  // One line per step of the iso division: 4 steps in each of the 3
+  // intervals between the control points' peak parameters.
+  ASSERT_EQ(out.count, 12);
   const int last = out.count - 1;
   EXPECT_EQ(At(*out.items[0], 0), At(*s, s->StartT()));
   EXPECT_EQ(At(*out.items[last], 1), At(*s, s->EndT()));
@@ -175,6 +176,57 @@ TEST(SegmentClone, CropCurBetweenArcLengths) {
   ASSERT_TRUE(Seg::CloneCropCur(all, chain, 0, 100, 1e-9));
   EXPECT_EQ(all.count, 2);
   EXPECT_EQ(At(*all.items[1], 1), V3(2, 2, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SegmentClone, CropOfAClosedSegmentEvaluatesLikeTheSource) {
+  Pts q;
+  for (int i = 0; i < 6; ++i) q.Add(V3(std::cos(i * 1.0472), std::sin(i * 1.0472), 0.1 * i), 8);
+  NSeg s;
+  s.AllocSeg(q, nullptr, 3, true);
+  ASSERT_TRUE(s.closed);
+  const double a = s.StartT(), e = s.EndT();
+  const double t0 = a + 0.2 * (e - a), t1 = a + 0.55 * (e - a);
+  std::unique_ptr<Seg> c(static_cast<const Seg&>(s).CloneCrop(t0, t1, 3, 4));
+  ASSERT_TRUE(c);
+  EXPECT_FALSE(c->closed && c->Count() == 0);
+  ExpectSameCurve(*c, s);
+  EXPECT_EQ(c->Pnt(0), 3);
+  EXPECT_EQ(c->Pnt(c->Count() - 1), 4);
+  Chain none;
+  EXPECT_EQ(s.CloneExplodeKinks(none), 0);
+}
+
+TEST(SegmentClone, BezierCropUsesTheSameKinks) {
+  auto b = std::make_unique<BezierSegment<double>>();
+  b->AllocArcBezier(V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0));
+  ASSERT_EQ(b->Count(), 4);
+  std::unique_ptr<Seg> c(static_cast<const Seg&>(*b).CloneCrop(0.25, 0.75, -1, -1));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->SegType(), SegType_Bezier);
+  ExpectSameCurve(*c, *b);
+}
+
+TEST(SegmentClone, CloneMoveShearsTheEnds) {
+  auto s = Cubic(5);
+  const Seg& b = *s;
+  const V3 v(0, 0, 1);
+  std::unique_ptr<Seg> m(b.CloneMove(v, 1, 3));
+  ASSERT_TRUE(m);
+  V3 s0, e0, s1, e1;
+  b.CalcCp(s0, 0);
+  b.CalcCp(e0, b.Count() - 1);
+  m->CalcCp(s1, 0);
+  m->CalcCp(e1, m->Count() - 1);
+  EXPECT_NEAR((s1 - (s0 + v)).Len(), 0, 1e-9);
+  EXPECT_NEAR((e1 - (e0 + v * 3)).Len(), 0, 1e-9);
+  EXPECT_TRUE(m->IsNoPnt());
+  // A factor of 0 gives a plain copy.
+  std::unique_ptr<Seg> same(b.CloneMove(v, 0, 3));
+  EXPECT_TRUE(Seg::IsEqualCpFwd(*same, b, 0));
 }
 
 }  // namespace

@@ -173,3 +173,79 @@ TEST(SegmentCut, KnotInsertMirrorsAndSorts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SegmentCut, IsoBezierPiecesFollowTheTangents) {
+  auto s = Cubic();
+  Container<SegCutLeg<double>> cuts;
+  const double a = s->StartT(), e = s->EndT();
+  const double tc = a + 0.5 * (e - a);
+  AddLeg(cuts, *s, tc, nullptr);
+  Chain out;
+  s->DivideCurve(out, cuts, SegDivType_IsoBezier);
+  ASSERT_EQ(out.count, 2);
+  const double params[3] = {a, tc, e};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const Seg& p = *out.items[i];
+    ASSERT_EQ(p.Count(), 4);
+    Vec3<double> t0, t1, tp0, tp1;
+    s->CalcTan(t0, params[i]);
+    s->CalcTan(t1, params[i + 1]);
+    p.CalcTan(tp0, p.StartT());
+    p.CalcTan(tp1, p.EndT());
+    EXPECT_NEAR((tp0 - t0).Len(), 0, 1e-9);
+    EXPECT_NEAR((tp1 - t1).Len(), 0, 1e-9);
+    EXPECT_NEAR((At(p, p.StartT()) - At(*s, params[i])).Len(), 0, 1e-12);
+    EXPECT_NEAR((At(p, p.EndT()) - At(*s, params[i + 1])).Len(), 0, 1e-12);
+  }
+}
+
+TEST(SegmentCut, SubDivideIntoEqualLengths) {
+  LineSegment<double> l(V3(0, 0, 0), V3(3, 0, 0));
+  Chain out;
+  l.SubDivide(out, 3, SegDivType_Exact);
+  ASSERT_EQ(out.count, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(out.items[i]->CalcLength(), 1, 1e-12);
+  DynamicArray<double> ts;
+  l.CalculateSegLengthSubDivT(ts, 1);
+  EXPECT_EQ(ts.count, 0);
+}
+
+TEST(SegmentCut, GridIsoCutsNeedEqualCounts) {
+  Chain chain;
+  for (int i = 0; i < 2; ++i)
+    chain.items = MoveItemToCont(chain.items, chain.count, chain.capacity,
+                                 static_cast<Seg*>(new LineSegment<double>(V3(i, 0, 0), V3(i + 1, 0, 0))), 2);
+  Container<ObjectArray<Cut>> cuts;
+  for (int i = 0; i < 2; ++i) *cuts.AddEmptyM(2)->AddEmptyM(1) = MakeCut(0.5, 0, 7 + i, 1);
+  Container<Chain> out;
+  Seg::DivideGSurIsoCuts(out, chain, cuts);
+  ASSERT_EQ(out.count, 2);
+  EXPECT_EQ(out.items[0]->count, 2);
+  EXPECT_EQ(out.items[1]->items[0]->Pnt(1), 8);
+  *cuts.items[1]->AddEmptyM(1) = MakeCut(0.7, 0, 9, 1);
+  Container<Chain> none;
+  Seg::DivideGSurIsoCuts(none, chain, cuts);
+  EXPECT_EQ(none.count, 0);
+}
+
+TEST(SegmentCut, FindChunkBetweenTwoPoints) {
+  Chain chain;
+  for (int i = 0; i < 4; ++i)
+    chain.items = MoveItemToCont(chain.items, chain.count, chain.capacity,
+                                 static_cast<Seg*>(new LineSegment<double>(V3(i, 0, 0), V3(i + 1, 0, 0), i, i + 1, -1)), 4);
+  PntP<double> a, b;
+  a.pnt = 1;
+  b.pnt = 3;
+  Interval r = Seg::FindChunk(chain, Interval(0, 4), a, b);
+  EXPECT_EQ(r.start, 1);
+  EXPECT_EQ(r.count, 2);
+  r = Seg::FindChunk(chain, Interval(0, 4), b, a);
+  EXPECT_EQ(r.start, -1);
+  r = Seg::FindChunk(chain, Interval(0, 0), a, b);
+  EXPECT_EQ(r.start, -1);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // BaseSegment<T>: everything here works through the virtual evaluation of
 // the segment, so it serves every kind alike.
 #include <cmath>
+#include <limits>
 
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/math/BRay.h"
@@ -135,7 +136,7 @@ bool BaseSegment<T>::CalcSurfNorm(Vec3<T>& n, const Chain& chain) {
     n = sum;
     return true;
   }
-  if (last->Count() < 2) return false;
+  if (first->Count() < 1 || last->Count() < 2) return false;
   Vec3<T> p0;
   first->CalcCp(p0, 0);
   for (int i = 1; i < last->Count(); ++i) {
@@ -156,7 +157,10 @@ void BaseSegment<T>::FixEndNormals(const BRay<T>& r1, const BRay<T>& r2) {
   const int n = Count();
   if (n < 3) return;
   if (n == 3) {
+    // Parallel rays have no closest approach (the largest T stands for
+    // it): the point would be thrown out of reach, so it stays.
     const T s = r1.ProjectRayToRay(r2);
+    if (s == std::numeric_limits<T>::max() || !std::isfinite(s)) return;
     PM(1).ChangeCp(r1.origin + r1.dir * s);
     return;
   }
@@ -285,9 +289,11 @@ BaseSegment<T>* BaseSegment<T>::TransfWorldToCs(const CSys<T>& cs, bool flat) {
 template <class T>
 T BaseSegment<T>::CalcLength(const Chain& chain, int n, T t) {
   T sum = T(0);
-  for (int j = 0; j < n; ++j)
+  const int whole = n < chain.count ? n : chain.count;
+  for (int j = 0; j < whole; ++j)
     if (chain.items[j]) sum += chain.items[j]->CalcLength();
-  return sum + chain.items[n]->CalcLength(t);
+  if (n >= 0 && n < chain.count && chain.items[n]) sum += chain.items[n]->CalcLength(t);
+  return sum;
 }
 
 template <class T>
@@ -303,7 +309,8 @@ T BaseSegment<T>::CalcTLength(const Chain& chain, int& idx, T& t, T len) {
     len -= l;
   }
   idx = chain.count - 1;
-  t = chain.items[idx]->EndT();
+  const BaseSegment* last = idx >= 0 ? chain.items[idx] : nullptr;
+  t = last ? last->EndT() : T(0);
   return t;
 }
 

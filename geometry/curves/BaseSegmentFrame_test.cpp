@@ -62,6 +62,21 @@ TEST(SegmentFrame, CalcTanTakesTheTablePositionAndLeavesOtherValues) {
   }
 }
 
+TEST(SegmentFrame, CalcTanByPositionReachesEveryKindByItsOwnType) {
+  // Called on the kind's own type the position must not turn into a
+  // parameter: TANPOS_END is the end, not t = 4.
+  Chain c;
+  NurbsSegment<double>::CircleCS(c, 1);
+  const auto& q = static_cast<const NurbsSegment<double>&>(*c.items[1]);
+  BRay<double> r;
+  q.CalcTan(r, TANPOS_END);
+  ExpectNear(r.origin, V3(0, 1, 0));
+  ExpectNear(r.dir, V3(-1, 0, 0));
+  q.CalcTan(r, TANPOS_START_REV);
+  ExpectNear(r.origin, V3(1, 0, 0));
+  ExpectNear(r.dir, V3(0, -1, 0));
+}
+
 TEST(SegmentFrame, CalcPerpIsTangentCrossNormalAndClockwiseTurnsItOver) {
   const Line l(V3(0, 0, 0), V3(3, 0, 0));
   BRay<double> r;
@@ -192,6 +207,13 @@ TEST(SegmentFrame, FixEndNormalsPullsTheInnerPointsOntoTheRays) {
   ExpectNear(four.refs[2].cp, V3(4, 2, 0));
   ExpectNear(four.refs[0].cp, V3(0, 0, 0));
   ExpectNear(four.refs[3].cp, V3(4, 4, 0));
+
+  // Parallel end rays have no closest approach: the middle point stays
+  // instead of flying off to the largest number.
+  CurveSeg u(3, 2);
+  SetCps(u, {{0, 0, 0}, {1, 1, 0}, {0, 2, 0}});
+  u.FixEndNormals(BRay<double>(V3(0, 0, 0), V3(1, 0, 0)), BRay<double>(V3(0, 2, 0), V3(-1, 0, 0)));
+  EXPECT_EQ(u.refs[1].cp, V3(1, 1, 0));
 
   Line l(V3(1, 1, 1), V3(2, 2, 2));
   l.FixEndNormals(r1, r2);
@@ -357,6 +379,14 @@ TEST(SegmentFrame, ChainLengthsAndTheSegmentAtALength) {
     EXPECT_EQ(idx, k.idx);
     EXPECT_DOUBLE_EQ(t, k.t);
   }
+  // Outside what the chain holds nothing is read beyond it.
+  EXPECT_DOUBLE_EQ(Seg::CalcLength(c, 3, 0.5), 6);
+  EXPECT_DOUBLE_EQ(Seg::CalcLength(c, -1, 0.5), 0);
+  Chain empty;
+  int idx = 5;
+  double t = 5;
+  EXPECT_EQ(Seg::CalcTLength(empty, idx, t, 1), 0);
+  EXPECT_EQ(idx, -1);
 }
 
 // -------------------------------------------------------------- parameters

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -232,6 +233,72 @@ TEST(SurfaceGridRow, NoRowForOtherKinds) {
   EXPECT_EQ(row.count, 0);
   Surface<double>::CalcIncidGridSurfRow(row, elems, 3, UV_V);
   EXPECT_EQ(row.count, 0);
+}
+
+// A quad that answers as a grid surface, for the walks of grid rows.
+class GridLikeQuad : public Quad<double> {
+ public:
+  using Quad<double>::Quad;
+  int Type() const override { return ElemType_NurbsSurface; }
+};
+
+// Each point's incidence list: every (element, loop, edge, place) that
+// names it, grouped per point.
+void BuildIncidence(Points<double>& pts, const Container<Element<double>>& elems) {
+  pts.topo.Reset();
+  for (int p = 0; p < pts.pnt.count; ++p) {
+    const int first = pts.topo.count;
+    for (int i = 0; i < elems.count; ++i) {
+      const Element<double>& e = *elems.items[i];
+      PntTopo pt = e.FreshPT();
+      do {
+        if (e.Pnt(pt) != p) continue;
+        PntTopo rec = pt;
+        rec.point = p;
+        pts.topo.Add(rec, 16);
+      } while (e.IterElemEdgPnt(pt));
+    }
+    pts.pnt[p].topo = Interval(first, pts.topo.count - first);
+  }
+}
+
+// A band of four patches closing on itself: bottom points 0..3, top 4..7,
+// patch k on (k, k+1, k+5, k+4) mod 4, so edge 3 of patch k is edge 1 of
+// patch k - 1.
+struct Band : testing::Test {
+  Points<double> pts;
+  Container<Element<double>> elems;
+
+  void SetUp() override {
+    for (int k = 0; k < 4; ++k) pts.AddNewPoint(V3(std::cos(k * 1.5708), std::sin(k * 1.5708), 0), 8);
+    for (int k = 0; k < 4; ++k) pts.AddNewPoint(V3(std::cos(k * 1.5708), std::sin(k * 1.5708), 1), 8);
+    for (int k = 0; k < 4; ++k)
+      Put(elems, new GridLikeQuad(pts, nullptr, Vec4<int>(k, (k + 1) % 4, 4 + (k + 1) % 4, 4 + k)));
+  }
+  std::vector<int> Row(int elem, e_UV dir) {
+    BuildIncidence(pts, elems);
+    DynamicArray<int> row;
+    Surface<double>::CalcIncidGridSurfRow(row, elems, elem, dir);
+    return std::vector<int>(row.begin(), row.end());
+  }
+};
+
+TEST_F(Band, RingGivesTheOthersInWalkOrder) {
+  EXPECT_EQ(Row(0, UV_V), (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(Row(2, UV_V), (std::vector<int>{1, 0, 3}));
+  // Across the open band there is no neighbour: the row is the patch alone.
+  EXPECT_EQ(Row(1, UV_U), (std::vector<int>{1}));
+}
+
+TEST_F(Band, RowEndsAtAnotherSurfaceAndIncludesIt) {
+  // Patch 3 replaced by a plain quad: the ring is cut there.
+  Element<double>* plain = new Quad<double>(pts, nullptr, Vec4<int>(3, 0, 4, 7));
+  plain->elemI = 3;
+  elems.Replace(plain, 3);
+  // Both walks end at the plain quad; the second finds it in the row
+  // already and stops there.
+  EXPECT_EQ(Row(1, UV_V), (std::vector<int>{3, 0, 1, 2}));
+  EXPECT_EQ(Row(3, UV_V), (std::vector<int>{}));  // not a grid surface
 }
 
 TEST(ElementScratch, BuffersComeBackEmptyWithTheirRoom) {

@@ -95,6 +95,14 @@ class CornerSurface : public LinearSurface<T> {
   bool CalcSurfRayI(BRay<T>& ray) const override;
 
  protected:
+  // c on point index of pts: its position (the origin for an index outside
+  // pts), state -1, no UV.
+  static void SetCornerOnPoint(PntP<T>& c, const Points<T>& pts, int index) {
+    c.pnt = index;
+    c.state = -1;
+    c.uv = Interval();
+    c.cp = index >= 0 && index < pts.pnt.count ? pts.pnt.items[index].pos : Vec3<T>();
+  }
   // The corner whose leg from corner 0 spans the normal with corner 1.
   static constexpr int kThird = N == 3 ? 2 : 3;
   // Whether the event's viewport point lies on the projected face.

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "foundation/math/CSys.h"
+#include "geometry/curves/NurbsCurve.h"
+#include "geometry/curves/NurbsSegment.h"
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/surfaces/CornerSurface_test.h"
 #include "geometry/surfaces/Element.h"
@@ -59,6 +61,19 @@ TEST_F(TwoQuads, WeldPairsTheEdgesByTheirSense) {
   EXPECT_EQ(Q(0).corners.items[1].cp, V3(1, 0.5, 0));
   // A record naming no element joins nothing.
   EXPECT_EQ(Element<double>::WeldEdg(cnt, elems, SurfEdgTopo{0, 0, 1, 0}, SurfEdgTopo{5, 0, 3, 0}), 0);
+}
+
+TEST_F(TwoQuads, WeldOfEdgesWithDifferentPointCountsJoinsNothing) {
+  auto* curve = new NurbsCurve<double>(pts);
+  DynamicArray<int> idx;
+  for (int i : {0, 1, 2, 5}) idx.Add(i, 4);
+  curve->MoveSegBB(new NurbsSegment<double>(pts, idx, DynamicArray<double>(), 3, false), 1);
+  Put(elems, curve);
+  NewPntCnt cnt;
+  EXPECT_EQ(Element<double>::WeldEdg(cnt, elems, SurfEdgTopo{2, 0, 0, -1}, SurfEdgTopo{0, 0, 0, 0}), 0);
+  EXPECT_EQ(cnt.count, 0);
+  EXPECT_EQ(Q(0).corners.items[0].pnt, 0);
+  EXPECT_EQ(curve->Pnt(curve->FreshPT()), 0);
 }
 
 TEST_F(TwoQuads, FindEdgeInEitherSense) {

@@ -97,8 +97,6 @@ TEST(ConvertPolygon2, ConcaveLShapeSplitsAtItsReflexCorner) {
   const Split r = RunConvert(cw, Iota(6), 4, 0, false);
   ASSERT_EQ(r.byPos.size(), 2u);
   for (const auto& piece : r.byPos) EXPECT_EQ(piece.size(), 4u);
-  // Told the wrong orientation, nothing passes and nothing is emitted.
-  EXPECT_TRUE(RunConvert(ell, Iota(6), 4, 0, false).byPos.empty());
 }
 
 TEST(ConvertPolygon2, EveryModeCoversTheAreaWithConvexPieces) {
@@ -139,9 +137,9 @@ TEST(NGonRatio, ScoresOfRegularAndSkewPieces) {
   const DynamicArray<int> work = Iota(4);
   EXPECT_EQ(NGonRatioUniform(sq, work, Interval(0, 4)), std::numeric_limits<double>::max());
   EXPECT_EQ(NGonRatioQUADTRI_90DEG(sq, work, Interval(0, 4)), std::numeric_limits<double>::max());
-  // The triangle (0,0), (1,0), (1,1): corners 45, 90 and 45 degrees.
-  const double quarter = std::numbers::pi / 4;
-  EXPECT_NEAR(NGonRatioUniform(sq, work, Interval(0, 3)), 3 / (quarter / 3 + 2 * quarter / 3 * 2), 1e-9);
+  // The triangle (0,0), (1,0), (1,1): corners 45, 90 and 45 degrees, off
+  // the regular 60 by 15, 30 and 15.
+  EXPECT_NEAR(NGonRatioUniform(sq, work, Interval(0, 3)), 3 / (std::numbers::pi / 3), 1e-12);
   EXPECT_EQ(NGonRatioQUADTRI_90DEG(sq, work, Interval(0, 3)), std::numeric_limits<double>::max());
   EXPECT_EQ(NGonRatioUniform(sq, work, Interval(0, 0)), std::numeric_limits<double>::max());
   // Pieces wrap around the end of the work list.

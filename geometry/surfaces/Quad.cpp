@@ -2,18 +2,6 @@
 
 #include "foundation/math/PlanarPredicates.h"
 
-namespace {
-
-template <class T, class C>
-void CornerOnPoint(C& c, const Points<T>& pts, int index) {
-  c.pnt = index;
-  c.state = -1;
-  c.uv = Interval();
-  c.cp = index >= 0 && index < pts.pnt.count ? pts.pnt.items[index].pos : Vec3<T>();
-}
-
-}  // namespace
-
 template <class T>
 Quad<T>::Quad(const Points<T>& pts) : CornerSurface<T, 4>(pts) {}
 
@@ -30,10 +18,10 @@ Quad<T>::Quad(const Points<T>& pts, st_GCorePolygon* pol, const PRef<T>& r0, con
 
 template <class T>
 Quad<T>::Quad(const Points<T>& pts, st_GCorePolygon* pol, const Vec4<int>& idx) : CornerSurface<T, 4>(pts, pol) {
-  CornerOnPoint(this->corners.items[0], pts, idx.x);
-  CornerOnPoint(this->corners.items[1], pts, idx.y);
-  CornerOnPoint(this->corners.items[2], pts, idx.z);
-  CornerOnPoint(this->corners.items[3], pts, idx.w);
+  this->SetCornerOnPoint(this->corners.items[0], pts, idx.x);
+  this->SetCornerOnPoint(this->corners.items[1], pts, idx.y);
+  this->SetCornerOnPoint(this->corners.items[2], pts, idx.z);
+  this->SetCornerOnPoint(this->corners.items[3], pts, idx.w);
   this->RefreshBox();
   this->RefreshBubble(PAXIS_FREE);
 }

@@ -323,6 +323,8 @@ class Element {
   // resets it again.
   static DynamicArray<int>& PntBuffM_Reset();
   static DynamicArray<Vec2<T>>& Pnt2dBuffM_Reset();
+  // The same 2-D array as it stands, for readers of what a fill left there.
+  static DynamicArray<Vec2<T>>& Pnt2dBuffM();
 };
 
 // The shared base of every surface kind.

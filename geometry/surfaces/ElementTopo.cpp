@@ -254,8 +254,14 @@ DynamicArray<int>& Element<T>::PntBuffM_Reset() {
 }
 
 template <class T>
-DynamicArray<Vec2<T>>& Element<T>::Pnt2dBuffM_Reset() {
+DynamicArray<Vec2<T>>& Element<T>::Pnt2dBuffM() {
   thread_local DynamicArray<Vec2<T>> buffer;
+  return buffer;
+}
+
+template <class T>
+DynamicArray<Vec2<T>>& Element<T>::Pnt2dBuffM_Reset() {
+  DynamicArray<Vec2<T>>& buffer = Pnt2dBuffM();
   buffer.Reset();
   return buffer;
 }
@@ -362,6 +368,7 @@ void Surface<T>::CalcIncidGridSurfRow(DynamicArray<int>& out, const Container<El
   template bool Element<T>::IsPtCornShaEdgAcw(const Container<Element<T>>&, const PntTopo&,          \
                                               const PntTopo&);                                       \
   template DynamicArray<int>& Element<T>::PntBuffM_Reset();                                          \
+  template DynamicArray<Vec2<T>>& Element<T>::Pnt2dBuffM();                                          \
   template DynamicArray<Vec2<T>>& Element<T>::Pnt2dBuffM_Reset();                                    \
   template bool Surface<T>::CalcProjCSys(CSys<T>&, const BRay<T>&) const;                            \
   template bool Surface<T>::AlignNorm(const Vec3<T>&);                                               \

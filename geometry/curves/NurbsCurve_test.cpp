@@ -6,9 +6,11 @@
 
 #include "foundation/streams/MemBlock.h"
 #include "geometry/EventPick.h"
+#include "geometry/RecordingViewport_test.h"
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/offsets/NewPntCnt.h"
 #include "geometry/surfaces/GeomPick.h"
 
 namespace {
@@ -340,6 +342,50 @@ TEST_F(CurveFix, SnapPrefersControlPoints) {
   ASSERT_EQ(seg.count, 1);
   EXPECT_EQ(seg.items[0]->GPick()->EdgPntI(), -1);
   EXPECT_TRUE(seg.items[0]->GPick()->IsEdgT());
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(CurveFix, KnotCrossesAndLabels) {
+  const int a = P(0, 0), b = P(1, 1), d = P(2, 0), e = P(3, 1), f = P(4, 0);
+  DynamicArray<double> w;
+  NurbsCurve<double> c(pts, new NurbsSegment<double>(pts, Idx({a, b, d, e, f}), w, 2, false), false);
+  c.MoveSegBB(new LineSegment<double>(pts, f, a), 2);
+  geom_test::RecordingViewport<double> vp;
+  // Knots 0 0 0 1/3 2/3 1 1 1: crosses at U[2] .. U[5], three lines each.
+  c.DrawEdgKnots(vp, EdgTopo{0, 0, 0}, 3, 1);
+  EXPECT_EQ(vp.lines.size(), 12u);
+  c.DrawEdgKnotsVal(vp, EdgTopo{0, 0, 0}, 4, 1);
+  EXPECT_EQ(vp.texts.size(), 4u);
+  vp.lines.clear();
+  c.DrawEdgKnots(vp, EdgTopo{0, 0, 1}, 3, 1);  // a line has no knots to show
+  EXPECT_TRUE(vp.lines.empty());
+  EXPECT_TRUE(c.IsEdgKnot(EdgTopo{0, 0, 0}));
+  EXPECT_FALSE(c.IsEdgKnot(EdgTopo{0, 0, 1}));
+}
+
+TEST_F(CurveFix, LockAndFreeze) {
+  const int a = P(0, 0), b = P(1, 1), d = P(2, 0), e = P(0, 0);
+  DynamicArray<double> w;
+  NurbsCurve<double> c(pts, new NurbsSegment<double>(pts, Idx({a, b, d, e}), w, 2, false), false);
+  EXPECT_TRUE(c.LockCurve());
+  EXPECT_TRUE(c.closed);
+  EXPECT_FALSE(c.IsClosed());
+  EXPECT_EQ(c.LastP().pnt, c.segs.items[0]->Pnt(0));
+  NewPntCnt cnt;
+  cnt.count = 100;
+  NurbsCurve<double>* fz = NurbsCurve<double>::CreateFreezeCur(pts, cnt, c, 2);
+  ASSERT_NE(fz, nullptr);
+  EXPECT_TRUE(fz->IsPolyLine());
+  EXPECT_GT(fz->SegCount(), 2);
+  for (int i = 1; i < fz->SegCount(); ++i)
+    EXPECT_EQ(fz->segs.items[i - 1]->Pnt(1), fz->segs.items[i]->Pnt(0));
+  delete fz;
+  NurbsCurve<double> empty(pts);
+  EXPECT_FALSE(empty.LockCurve());
 }
 
 }  // namespace

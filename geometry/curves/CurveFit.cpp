@@ -36,6 +36,24 @@ int Basis(T* n, const BKnot<T>& U, T u) {
   return span;
 }
 
+// Work buffers of the band solvers, one set per thread, grown and kept: a
+// fit of a thousand points otherwise allocates and returns some hundred
+// kilobytes each time, which the allocator hands back to the system and
+// takes again. Neither fitting routine calls the other, so one set serves.
+template <class T>
+struct FitScratch {
+  BandedLU<T> band;
+  DynamicArray<T> basis;
+  DynamicArray<int> firstCol;
+  VectorArray<Vec3<T>, T> x;
+};
+
+template <class T>
+FitScratch<T>& Scratch() {
+  thread_local FitScratch<T> s;
+  return s;
+}
+
 }  // namespace
 
 template <class T, class R>
@@ -51,20 +69,23 @@ bool GlobalCurveAprox(const VectorArray<Vec3<T>, T>& q, int p, int n, BKnot<T>& 
 
   // Row k of N: the p + 1 basis values of point k's parameter, from column
   // span - p; the rest of the row is zero.
-  DynamicArray<T> basis((m + 1) * (p + 1));
-  DynamicArray<int> firstCol(m + 1);
+  FitScratch<T>& work = Scratch<T>();
+  DynamicArray<T>& basis = work.basis;
+  DynamicArray<int>& firstCol = work.firstCol;
+  basis.ReAlloc((m + 1) * (p + 1));
+  firstCol.ReAlloc(m + 1);
   for (int k = 0; k <= m; ++k) {
     const int span = Basis(basis.items + k * (p + 1), knot, params[k]);
     if (span < 0) return false;
     firstCol[k] = span - p;
   }
-  VectorArray<Vec3<T>, T> x;
+  VectorArray<Vec3<T>, T>& x = work.x;
   if (n > 1) {
     // (N'^T N') X = N'^T R over the interior rows 1..m-1 and columns 1..n-1.
     // Two columns meet in a row only within p of each other, so the normal
     // matrix is banded with p diagonals on each side.
     const int c = n - 1;
-    BandedLU<T> a;
+    BandedLU<T>& a = work.band;
     a.Alloc(c, p, p);
     x.ReAlloc(c);
     for (int i = 0; i < c; ++i) x[i] = Vec3<T>();
@@ -172,8 +193,11 @@ bool InterpolateBSpline(BaseSegment<T>& seg, const VectorArray<Vec3<T>, T>& q, c
   // in one of the spans of basis function j), so the matrix is banded and
   // the band solver takes it in O(n p^2); the folded corner of a closed
   // system is not banded and goes to the dense solver.
-  DynamicArray<T> basis(n * (p + 1));
-  DynamicArray<int> firstCol(n);
+  FitScratch<T>& work = Scratch<T>();
+  DynamicArray<T>& basis = work.basis;
+  DynamicArray<int>& firstCol = work.firstCol;
+  basis.ReAlloc(n * (p + 1));
+  firstCol.ReAlloc(n);
   bool folded = false;
   int kl = 0, ku = 0;
   for (int j = 0; j < n; ++j) {
@@ -188,9 +212,9 @@ bool InterpolateBSpline(BaseSegment<T>& seg, const VectorArray<Vec3<T>, T>& q, c
     kl = std::max(kl, j - col);
     ku = std::max(ku, col + p - j);
   }
-  VectorArray<Vec3<T>, T> x;
+  VectorArray<Vec3<T>, T>& x = work.x;
   if (!folded) {
-    BandedLU<T> band;
+    BandedLU<T>& band = work.band;
     band.Alloc(n, kl, ku);
     for (int j = 0; j < n; ++j)
       for (int i = 0; i <= p; ++i) band.At(j, firstCol[j] + i) += basis[j * (p + 1) + i];

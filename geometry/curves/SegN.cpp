@@ -1,5 +1,7 @@
 #include "geometry/curves/SegN.h"
 
+#include <type_traits>
+
 #include "geometry/curves/BasisFuns.h"
 
 template <class T>
@@ -78,19 +80,28 @@ void SegDerN<T, N>::CalcDerivPw(StaticArray<Vec3<T>, N, N>& ck, const ObjectArra
     for (int k = 0; k < N; ++k) ck.items[k] = Vec3<T>();
     return;
   }
-  // One pass over the control points for all rows; the weight is read from
-  // the record itself, not through the reference's virtual Weight().
+  // One pass over the control points for all rows, unrolled for the count;
+  // the weight is read from the record itself, not through the reference's
+  // virtual Weight().
   T ax[N] = {}, ay[N] = {}, az[N] = {}, aw[N] = {};
   const PntPw<T>* c = cps.items + first;
-  for (int j = 0; j < cnt; ++j) {
-    const Vec4<T>& pw = c[j].pw;
-    for (int k = 0; k < N; ++k) {
-      const T b = ders[k].items[j];
-      ax[k] += b * pw.x;
-      ay[k] += b * pw.y;
-      az[k] += b * pw.z;
-      aw[k] += b * pw.w;
+  auto sum = [&](auto count) {
+    for (int j = 0; j < decltype(count)::value; ++j) {
+      const Vec4<T>& pw = c[j].pw;
+      for (int k = 0; k < N; ++k) {
+        const T b = ders[k].items[j];
+        ax[k] += b * pw.x;
+        ay[k] += b * pw.y;
+        az[k] += b * pw.z;
+        aw[k] += b * pw.w;
+      }
     }
+  };
+  switch (cnt) {
+    case 1: sum(std::integral_constant<int, 1>()); break;
+    case 2: sum(std::integral_constant<int, 2>()); break;
+    case 3: sum(std::integral_constant<int, 3>()); break;
+    default: sum(std::integral_constant<int, 4>()); break;
   }
   // The rational correction of A4.2: C_k = (A_k - sum_i C(k, i) w_i C_(k-i)) / w_0.
   const T inv = T(1) / aw[0];

@@ -190,53 +190,49 @@ bool InterpolateBSpline(BaseSegment<T>& seg, const VectorArray<Vec3<T>, T>& q, c
   // Row j: the basis values at uk[j], from column span - p; closed, the last
   // p columns fold onto the first p (their control points are the same).
   // Open, row j's columns lie within p of j (the averaged knots put uk[j]
-  // in one of the spans of basis function j), so the matrix is banded and
-  // the band solver takes it in O(n p^2); the folded corner of a closed
-  // system is not banded and goes to the dense solver.
+  // in the support of basis function j), so the matrix is banded and the
+  // band solver takes it in O(n p^2). Closed, the folded columns put entries
+  // in the far corner, but the matrix stays banded around the circle:
+  // numbering rows and columns alike in the order 0, n-1, 1, n-2, 2, ...
+  // puts indices i steps apart around the circle at most 2i + 1 apart, so
+  // the reordered matrix is banded too (about twice as wide).
   FitScratch<T>& work = Scratch<T>();
   DynamicArray<T>& basis = work.basis;
   DynamicArray<int>& firstCol = work.firstCol;
   basis.ReAlloc(n * (p + 1));
   firstCol.ReAlloc(n);
-  bool folded = false;
+  const int half = (n + 1) / 2;
+  auto order = [&](int i) { return !closed ? i : (i < half ? 2 * i : 2 * (n - 1 - i) + 1); };
   int kl = 0, ku = 0;
   for (int j = 0; j < n; ++j) {
     const int span = Basis(basis.items + j * (p + 1), knot, uk[j]);
     if (span < p) return false;
     const int col = span - p;
-    if (col + p >= n) {
-      if (!closed) return false;
-      folded = true;
-    }
+    if (col + p >= n && !closed) return false;
+    if (col >= n) return false;
     firstCol[j] = col;
-    kl = std::max(kl, j - col);
-    ku = std::max(ku, col + p - j);
-  }
-  VectorArray<Vec3<T>, T>& x = work.x;
-  if (!folded) {
-    BandedLU<T>& band = work.band;
-    band.Alloc(n, kl, ku);
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i <= p; ++i) band.At(j, firstCol[j] + i) += basis[j * (p + 1) + i];
-    if (!band.Factor()) return false;
-    x.ReAlloc(n);
-    for (int j = 0; j < n; ++j) x[j] = q[j];
-    band.Solve(x.items);
-  } else {
-    DynamicGrid<T> a, rhs;
-    SizeGrid(a, n, n + p);
-    SizeGrid(rhs, n, 3);
-    for (int j = 0; j < n; ++j) {
-      for (int i = 0; i <= p; ++i) {
-        int col = firstCol[j] + i;
-        if (col >= n) col -= n;
-        a.rows[j][col] += basis[j * (p + 1) + i];
-      }
-      rhs.rows[j][0] = q[j].x;
-      rhs.rows[j][1] = q[j].y;
-      rhs.rows[j][2] = q[j].z;
+    for (int i = 0; i <= p; ++i) {
+      const int d = order((col + i) % n) - order(j);
+      kl = std::max(kl, -d);
+      ku = std::max(ku, d);
     }
-    if (!LinearEquationsSolverVec3(a, rhs, x)) return false;
+  }
+  BandedLU<T>& band = work.band;
+  band.Alloc(n, kl, ku);
+  VectorArray<Vec3<T>, T>& x = work.x;
+  x.ReAlloc(n);
+  for (int j = 0; j < n; ++j) {
+    const int r = order(j);
+    for (int i = 0; i <= p; ++i) band.At(r, order((firstCol[j] + i) % n)) += basis[j * (p + 1) + i];
+    x[r] = q[j];
+  }
+  if (!band.Factor()) return false;
+  band.Solve(x.items);
+  if (closed) {  // back to the control points' own order
+    VectorArray<Vec3<T>, T> ordered;
+    ordered.ReAlloc(n);
+    for (int j = 0; j < n; ++j) ordered[j] = x[order(j)];
+    for (int j = 0; j < n; ++j) x[j] = ordered[j];
   }
   if (!AllFinite(x)) return false;
   *target = knot;

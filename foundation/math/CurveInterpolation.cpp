@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "foundation/containers/ArrayViews.h"
+
 namespace {
 
 // row -= m * pivot over n entries. Rows are separate buffers and never the
@@ -75,18 +77,40 @@ template bool CalculateLUDecomposition<double>(DynamicGrid<double>&, DynamicGrid
 template bool CalculateLUDecomposition<float>(DynamicGrid<float>&, DynamicGrid<float>&,
                                               DynamicGrid<float>*, DynamicArray<float>*);
 
+namespace {
+
 template <class T>
-bool CalcParamUkEq95(DynamicArray<T>& uk, const VectorArray<Vec3<T>, T>& q, bool closed) {
-  const int n = q.count;
+T Chord(const Vec3<T>& a, const Vec3<T>& b) {
+  return (a - b).Len();
+}
+template <class T>
+T Chord(const Vec4<T>& a, const Vec4<T>& b) {
+  const Vec4<T> d = a - b;
+  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z + d.w * d.w);
+}
+
+template <class A>
+int LineCount(const A& q) {
+  if constexpr (requires { q.Count(); })
+    return q.Count();
+  else
+    return q.count;
+}
+
+}  // namespace
+
+template <class T, class A>
+bool CalcParamUkEq95(DynamicArray<T>& uk, const A& q, bool closed) {
+  const int n = LineCount(q);
   uk.ReAlloc(0);
   const int m = closed ? n + 1 : n;
   if (m < 2 || n < 1) return false;
   T sum = T(0);
-  for (int k = 1; k < m; ++k) sum += (q[k % n] - q[(k - 1) % n]).Len();
+  for (int k = 1; k < m; ++k) sum += Chord(q[k % n], q[(k - 1) % n]);
   if (!(sum != T(0))) return false;
   uk.ReAlloc(m);
   uk[0] = T(0);
-  for (int k = 1; k < m; ++k) uk[k] = uk[k - 1] + (q[k % n] - q[(k - 1) % n]).Len() / sum;
+  for (int k = 1; k < m; ++k) uk[k] = uk[k - 1] + Chord(q[k % n], q[(k - 1) % n]) / sum;
   uk[m - 1] = T(1);
   return true;
 }
@@ -138,9 +162,18 @@ void InterpolateEndTangents(VectorArray<Vec3<T>, T>& q) {
   q.items = InsertItemToArray(q.items, q.count, q.capacity, 1, start, 1);
 }
 
-template bool CalcParamUkEq95<double>(DynamicArray<double>&, const VectorArray<Vec3<double>, double>&,
-                                      bool);
-template bool CalcParamUkEq95<float>(DynamicArray<float>&, const VectorArray<Vec3<float>, float>&, bool);
+#define ZARVO_CHORD_PARAMS(T)                                                                      \
+  template bool CalcParamUkEq95<T>(DynamicArray<T>&, const VectorArray<Vec3<T>, T>&, bool);        \
+  template bool CalcParamUkEq95<T>(DynamicArray<T>&, const GridArrayU<Vec3<T>, DynamicGrid<Vec3<T>>>&, \
+                                   bool);                                                          \
+  template bool CalcParamUkEq95<T>(DynamicArray<T>&, const GridArrayV<Vec3<T>, DynamicGrid<Vec3<T>>>&, \
+                                   bool);                                                          \
+  template bool CalcParamUkEq95<T>(DynamicArray<T>&, const GridArrayU<Vec4<T>, DynamicGrid<Vec4<T>>>&, \
+                                   bool);                                                          \
+  template bool CalcParamUkEq95<T>(DynamicArray<T>&, const GridArrayV<Vec4<T>, DynamicGrid<Vec4<T>>>&, \
+                                   bool);
+ZARVO_CHORD_PARAMS(double)
+ZARVO_CHORD_PARAMS(float)
 template void CalcParamUkEq95<double>(DynamicArray<double>&, DynamicArray<double>&,
                                       const VectorArray<Vec3<double>, double>&, int, bool);
 template void CalcParamUkEq95<float>(DynamicArray<float>&, DynamicArray<float>&,

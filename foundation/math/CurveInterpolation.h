@@ -35,8 +35,12 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
 // one parameter per point; closed: one more, the closing chord Q[n-1] -> Q[0]
 // included. False, uk left empty, for fewer than two parameters or a zero
 // chord sum (all points equal): the callers then leave their curve as it was.
-template <class T>
-bool CalcParamUkEq95(DynamicArray<T>& uk, const VectorArray<Vec3<T>, T>& q, bool closed);
+// q is a point list (VectorArray of Vec3) or one line of a data grid
+// (GridArrayU / GridArrayV over a DynamicGrid of Vec3 or Vec4); a Vec4 chord
+// counts all four homogeneous coordinates, so equal positions with different
+// weights lie apart.
+template <class T, class A>
+bool CalcParamUkEq95(DynamicArray<T>& uk, const A& q, bool closed);
 
 // The variant of the least-squares fit, which also wants the chords:
 // chords gets count = n + extra (closed) or n (open) entries, chords[0] = 0,

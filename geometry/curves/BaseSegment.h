@@ -27,16 +27,22 @@
 #include "foundation/math/PAxis.h"
 #include "foundation/math/Vec.h"
 #include "foundation/threads/ScratchLease.h"
+#include "geometry/DrawStyle.h"
+#include "geometry/curves/IdxItem.h"
 
 class MemBlockR;
 class MemBlockW;
 struct NewPntCnt;
+template <class T>
+class BaseViewport;
 template <class T>
 class BKnot;
 template <class T>
 class BRay;
 template <class T>
 class CSys;
+template <class T>
+class EdgSpot;
 template <class T>
 class ObjectArray;
 template <class T>
@@ -56,6 +62,11 @@ class SegCutLeg;
 template <class V, class S>
 class VectorArray;
 
+// BRay.h and BKnot.h: where a tangent is taken, whether an iso set ends with
+// the end parameter.
+enum e_TanPos : std::int32_t;
+enum e_IsoRange : std::int32_t;
+
 // The type code written before every stored segment.
 enum e_SegType : std::int32_t {
   SegType_Line = 0,
@@ -68,6 +79,15 @@ enum e_SegType : std::int32_t {
 enum e_CloneP : std::int32_t {
   CloneP_Pos = 0,
   CloneP_Pnt = 1,
+};
+
+// One iso point of a chain: the segment's index in the chain, its parameter
+// and its position.
+template <class T>
+struct SegIsoDivFootPos {
+  std::int32_t seg = -1;
+  T t = T(0);
+  Vec3<T> pos;
 };
 
 template <class T>
@@ -320,6 +340,136 @@ class BaseSegment {
   // A new empty segment of the kind (the caller owns it); null for a code
   // that is no kind.
   static BaseSegment* CreateEmptySeg(const e_SegType& type);
+
+  // ------------------------------------- frames, tangents and normals
+  //
+  // Derived from any kind through its evaluation; all reentrant.
+
+  // The tangent ray (point, unit tangent) at StartT() (0, 1, and 2
+  // reversed), MidT() (3) or EndT() (4, 6, and 5 reversed); any other
+  // value leaves the ray unchanged.
+  void CalcTan(BRay<T>& ray, e_TanPos pos) const;
+  // Ray at t with direction unit(tangent x n) (right-handed), negated for
+  // clockwise (0); every other sense keeps tangent x n.
+  void CalcPerp(BRay<T>& ray, T t, const Vec3<T>& n, e_CwAcw cw) const;
+  // The point at t, in cs's local coordinates when cs is given.
+  void CalcPntCS(Vec3<T>& p, T t, const CSys<T>* cs) const;
+  // perp's origin = the point at t and tan = the tangent there (both local
+  // to cs when given); perp's direction = the tangent turned a quarter in
+  // the xy plane, clockwise (0: (y, -x, 0)) or anticlockwise (1: (-y, x,
+  // 0)), made unit only with cs; another sense leaves the direction as the
+  // caller passed it.
+  void CalcPerpTanCS(BRay<T>& perp, Vec3<T>& tan, T t, e_CwAcw cw, const CSys<T>* cs) const;
+  // The point d along that perpendicular, as a ray along the tangent or as a
+  // point.
+  void CalcPerpOffsetCS(BRay<T>& out, T t, T d, e_CwAcw cw, const CSys<T>* cs) const;
+  void CalcPerpOffsetCS(Vec3<T>& out, T t, T d, e_CwAcw cw, const CSys<T>* cs) const;
+  // Angle in radians between a's unit tangent at its end and b's at its
+  // start.
+  static T CalcConnectAngle(const BaseSegment& a, const BaseSegment& b);
+  // The normal of the surface a chain bounds. One closed segment: the unit
+  // sum of the normals of its consecutive control-point triples, true only
+  // when some triple had a normal and the sum is not zero. Otherwise the
+  // first pair (a point of the last segment, a point of the first) that does
+  // not run straight on from the first control point decides (false when it
+  // is collinear there, or when every pair runs straight). n is written
+  // only on true.
+  static bool CalcSurfNorm(Vec3<T>& n, const Chain& chain);
+  // Pulls the inner end control points onto the tangent lines r1 (start)
+  // and r2 (end): 3 control points: control point 1 to r1's point closest to
+  // r2's line (it stays when the lines are parallel); 4 or more: control
+  // points 1 and Count() - 2 to their feet on r1 and r2. Fewer: nothing. The
+  // box is not refreshed.
+  void FixEndNormals(const BRay<T>& r1, const BRay<T>& r2);
+  // (index, angle) of the sharpest corner of the control polygon (the
+  // closing corner too when closed); the earlier index wins a tie; (-1, 0)
+  // for 2 or fewer control points.
+  IdxItem<T> CalcCpMaxAngle() const;
+  // Appends CalcIsoT(l) of every corner l sharper than maxAngle whose
+  // control point differs (per coordinate, by tol or more) from both
+  // neighbours; false at once for a segment on one shared point. Answers
+  // whether out holds any value afterwards (values already there count).
+  bool CalcCpMaxAngleIsoT(DynamicArray<T>& out, T maxAngle, T tol) const;
+  // The centre of an arc (IsArc(tol)), from the shared points of its first
+  // three control points (the cached positions for one that names no point
+  // of pts); anything else: the centre of the box. c is left unchanged when
+  // the arc's construction lines are parallel.
+  void CalcCenter(Vec3<T>& c, const Points<T>& pts, T tol) const;
+  // out[i] = the point at t[i], i = 0 .. 4.
+  void Calc5Pnt(Vec3<T>* out, const T (&t)[5]) const;
+  // Every control point taken out of cs (local to world) or into it (with z
+  // 0 when flat), then RefreshBox(); answers this.
+  BaseSegment* TransfCsToWorld(const CSys<T>& cs);
+  BaseSegment* TransfWorldToCs(const CSys<T>& cs, bool flat);
+  // Length of segments 0 .. n - 1 plus segment n's up to t (an n beyond the
+  // chain: the whole chain; a negative n: 0).
+  static T CalcLength(const Chain& chain, int n, T t);
+  // The segment idx and its parameter t at arc length len along the chain
+  // (a length beyond the chain: the last segment's end); answers t. An
+  // empty chain gives idx -1 and t 0.
+  static T CalcTLength(const Chain& chain, int& idx, T& t, T len);
+  // t clamped to [StartT(), EndT()].
+  T CalcLimitT(T t) const;
+  // A line: CalcLimitT; other kinds: clamped (open) or wrapped (closed) by
+  // the knot vector.
+  T CalcValidT(T t) const;
+  // A line: i; other kinds: the Greville parameter of control point i.
+  T FastIsoT(int i) const;
+  // At least two control points, all naming the point of control point 0
+  // (index 0 or more) in its remap state.
+  bool IsSingularPnt() const;
+
+  // ---------------------------------------------- iso division, drawing
+
+  // A line {0} or {0, 1}; other kinds the knot's iso parameters with n per
+  // span (the end left out when noEnd).
+  void CalcIsoDivT(DynamicArray<T>& out, int n, bool noEnd) const;
+  // A line appends {0, 1}; other kinds the intervals between the parameters
+  // of neighbouring control points (from the far end down when reversed).
+  void CalcIsoRangesT(DynamicArray<Range<T>>& out, bool reversed) const;
+  // Appends the iso points (P: Vec3<T> or SegIsoDivFootPos<T> carrying
+  // segIndex). Two control points: control point 0 at parameter 0 and,
+  // unless range leaves the end out, the last at 1 (cached positions);
+  // otherwise the points at the knot's iso parameters. out grows by
+  // max(growStep, number of points).
+  template <class P>
+  void CalcIsoDivPoints(DynamicArray<P>& out, int segIndex, int n, const e_IsoRange& range,
+                        int growStep) const;
+  // The same over a chain: with skipJoints each joint once, and the chain's
+  // last point only when it is open.
+  template <class P>
+  static void CalcIsoDivPoints(DynamicArray<P>& out, const Chain& chain, int n, bool closedChain,
+                               bool skipJoints);
+  // Appends the points at the span divisions (n per span; a line its ends),
+  // the end left out when noEnd.
+  void CalcSpanDivPoints(DynamicArray<Vec3<T>>& out, int n, bool noEnd) const;
+  // The same cut to [t0, t1]: t0, the divisions strictly inside, t1.
+  void CalcSpanDivPoints(DynamicArray<Vec3<T>>& out, T t0, T t1, int n) const;
+  static void CalcSpanDivPoints(DynamicArray<Vec3<T>>& out, const Chain& chain, int n, bool closedChain,
+                                bool skipJoints);
+  // Appends one spot per iso parameter (one per span): position, unit
+  // tangent, the given normal and unit(tangent x normal).
+  void CalcEdgSpots(Container<EdgSpot<T>>& out, const Vec3<T>& normal) const;
+  // The segment as lines (a curve divided NurbsDiv() times per span), with
+  // the label (null for none) beside its middle. Uses the calling thread's
+  // position scratch array.
+  void Draw(BaseViewport<T>& vp, e_Col col, const char* label) const;
+  // Dots about spacingPix pixels apart along the segment, or along its part
+  // within range (null for all). A line gets at least 2 dots, evenly spaced,
+  // none on its end; a curve gets dots at its span ends, halved in between
+  // until the dots are spacing apart (at most 20 halvings). A spacing that
+  // is not positive and finite draws only the end dots.
+  void DrawDots(BaseViewport<T>& vp, int spacingPix, e_BrushSize brush, e_Col col,
+                const Range<T>* range) const;
+  // The midpoint dots between (t0, p0) and (t1, p1).
+  void DrawDotsMid(BaseViewport<T>& vp, T spacing, T t0, T t1, const Vec3<T>& p0, const Vec3<T>& p1,
+                   e_BrushSize brush, e_Col col) const;
+  // A point at each iso parameter; the control polygon with its points.
+  void DrawIso(BaseViewport<T>& vp, e_BrushSize brush, e_Col col) const;
+  void DrawCP(BaseViewport<T>& vp, e_BrushSize brush, e_Col col) const;
+  // The cubic through r1's origin, a, b and r2's origin, its inner control
+  // points then pulled onto the two rays (FixEndNormals).
+  void AllocIsoBezier(const BRay<T>& r1, const Vec3<T>& a, const Vec3<T>& b, const BRay<T>& r2);
 
   // ------------------------------------------------- segment records
 

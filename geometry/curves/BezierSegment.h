@@ -26,6 +26,7 @@ struct e_SegId {};
 template <class T>
 class BezierSegment : public BaseSegment<T> {
  public:
+  using BaseSegment<T>::CalcTan;
   using BaseSegment<T>::ChangeP;
   using BaseSegment<T>::LoopCount;
   using BaseSegment<T>::RefreshNoPnt;

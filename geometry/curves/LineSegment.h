@@ -24,6 +24,7 @@ template <class T>
 class LineSegment : public BaseSegment<T> {
  public:
   using Chain = typename BaseSegment<T>::Chain;
+  using BaseSegment<T>::CalcTan;
   using BaseSegment<T>::ChangeP;
   using BaseSegment<T>::LoopCount;
   using BaseSegment<T>::RefreshNoPnt;

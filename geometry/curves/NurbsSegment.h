@@ -27,6 +27,7 @@
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/BezierSegment.h"
+#include "geometry/curves/IdxItem.h"
 #include "geometry/curves/LenArc.h"
 #include "geometry/curves/PRef.h"
 
@@ -34,6 +35,7 @@ template <class T>
 class NurbsSegment : public BaseSegment<T> {
  public:
   using Chain = typename BaseSegment<T>::Chain;
+  using BaseSegment<T>::CalcTan;
   using BaseSegment<T>::ChangeP;
   using BaseSegment<T>::LoopCount;
   using BaseSegment<T>::RefreshNoPnt;
@@ -111,6 +113,48 @@ class NurbsSegment : public BaseSegment<T> {
   // weight.
   void CalculatePw_CS(Vec4<T>& out, int i, const CSys<T>& cs) const;
 
+  // ------------------------------------------------- chain unification
+
+  // Type 2: every line becomes a NURBS line through its end references (its
+  // id not kept) and every Bezier segment its NURBS copy; any other type:
+  // every line becomes a Bezier line. Then UnifyKnots.
+  static void Unify(Chain& cont, const e_SegType& type);
+  // Raises every segment to the chain's highest degree, normalises every
+  // knot vector to [0, 1], snaps knots within 1e-10 of an earlier
+  // segment's onto them, and inserts into each segment the knots the others
+  // have and it lacks: afterwards all share degree and knot vector. A
+  // segment whose kind cannot be raised or refined stays as it is. flag is
+  // not used.
+  static void UnifyKnots(Chain& cont, bool& flag);
+
+  // ---------------------------------------------- interactive edits
+
+  // 1 / (the largest rational basis value at item.t): how far a control
+  // point must move to move the curve point by one unit, where that point
+  // acts most.
+  T CalcReposCpRatio(const IdxItem<T>& item) const;
+  // Moves control point item.i mod n (with its repeat on a closed segment)
+  // towards target by |C - target| x CalcReposCpRatio, C the curve point
+  // at item.t; answers that distance. Nothing moves (0) for an index
+  // outside the control points.
+  T ReposCP(const Vec3<T>& target, const IdxItem<T>& item, int n);
+
+  // -------------------------------------------- perpendicular searches
+  //
+  // The parameter in [a, b] (clipped to the range) whose tangent is
+  // perpendicular to (Perp), or passes through (Tan), the direction to p:
+  // five samples per round, the interval shrunk around the best, until it
+  // no longer shrinks in floating point or after 64 rounds. Found when the
+  // best sample's |cos| (|tan|) of the angle is below 1e-5 (as a float);
+  // then res gets the parameter and the point (its distance is not
+  // touched), otherwise res is unchanged and the answer false. The Axis
+  // forms measure the angle in the view plane of a principal axis (0 to 5);
+  // any other axis value measures in space.
+  bool IteratePerpPnt(SegCutLeg<T>& res, const Vec3<T>& p, T a, T b) const;
+  bool IteratePerpPntAxis(SegCutLeg<T>& res, const Vec3<T>& p, e_PAxis axis, T a, T b) const;
+  bool IterateTanPnt(SegCutLeg<T>& res, const Vec3<T>& p, T a, T b) const;
+  bool IterateTanPntAxis(SegCutLeg<T>& res, const Vec3<T>& p, e_PAxis axis, T a, T b) const;
+
   // ------------------------------------------------ the segment interface
 
   void AllocP(int n) override;
@@ -155,6 +199,15 @@ class NurbsSegment : public BaseSegment<T> {
   void Reverse() override;
   void ShiftClosed(int k) override;
   void Flatten2D() override;
+  // Changes the weight of the control point the curve point at t pulls
+  // towards (of the p + 1 acting at t: the second, or for a cubic the
+  // stronger of the two inner ones) so that the curve point moves towards
+  // target along the line to it (measured in the view plane of axis 0 to 5,
+  // else in space); the point's repeats and other uses of its shared point
+  // change alike. Answers the control point's index; -1, nothing changed,
+  // for fewer than three control points or when the new weight would not be
+  // positive and finite.
+  int DragFootPntWght(Vec3<T> target, T t, e_PAxis axis) override;
   void Move(const Vec3<T>& v) override;
   void Move2D(const Vec2<T>& v) override;
   void Scale2D(const Vec2<T>& s) override;
@@ -181,13 +234,15 @@ class NurbsSegment : public BaseSegment<T> {
   bool IteratePntAxis(SegCutLeg<T>& leg, const Vec3<T>& x, e_PAxis axis, T maxDist, T tol) const override;
   bool IteratePntAxis(SegCutLeg<T>& leg, const Vec3<T>& x, e_PAxis axis, T t0, T t1,
                       T maxDist) const override;
-  // The foot and tangent-point searches are not built yet: nothing found.
-  bool CalcNearTan(Container<SegCutLeg<T>>&, const Vec3<T>&, const BRay<T>&, e_PAxis) const override {
-    return false;
-  }
-  bool CalcNearPerp(Container<SegCutLeg<T>>&, const Vec3<T>&, const BRay<T>&, e_PAxis) const override {
-    return false;
-  }
+  // One result per interval between neighbouring Greville parameters in
+  // which the tangent-point (perpendicular-foot) search finds one, in the
+  // view plane of a principal axis 0 to 5, in space for any other axis
+  // value; appended to out. True when out holds any result afterwards. The
+  // ray is not used.
+  bool CalcNearTan(Container<SegCutLeg<T>>& out, const Vec3<T>& p, const BRay<T>& ray,
+                   e_PAxis axis) const override;
+  bool CalcNearPerp(Container<SegCutLeg<T>>& out, const Vec3<T>& p, const BRay<T>& ray,
+                    e_PAxis axis) const override;
   T CalcLengthRaw() const override;
   T CalcLength() const override;
   T CalcLength(T t) const override;

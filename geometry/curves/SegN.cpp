@@ -67,6 +67,10 @@ void SegDerN<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& ck, const ObjectArray
   ck.count = N;
   for (int k = 0; k < N; ++k) {
     Vec3<T> s;
+    if (span < 0) {  // never set up, or not a valid vector: all zero
+      ck.items[k] = s;
+      continue;
+    }
     for (int j = 0; j < ders[k].count; ++j) s += cps.items[first + j].cp * ders[k].items[j];
     ck.items[k] = s;
   }
@@ -75,11 +79,11 @@ void SegDerN<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& ck, const ObjectArray
 template <class T, int N>
 void SegDerN<T, N>::CalcDerivPw(StaticArray<Vec3<T>, N, N>& ck, const ObjectArray<PntPw<T>>& cps) const {
   ck.count = N;
-  const int cnt = ders[0].count;
-  if (cnt == 0) {
+  if (span < 0) {  // never set up, or not a valid vector: all zero
     for (int k = 0; k < N; ++k) ck.items[k] = Vec3<T>();
     return;
   }
+  const int cnt = ders[0].count;
   // One pass over the control points for all rows, unrolled for the count;
   // the weight is read from the record itself, not through the reference's
   // virtual Weight().

@@ -6,6 +6,7 @@
 #include "foundation/containers/ArrayViews.h"
 #include "foundation/containers/GridEdit.h"
 #include "foundation/containers/GridStorage.h"
+#include "geometry/curves/BasisFuns.h"
 #include "geometry/curves/CpCoords.h"
 #include "geometry/curves/CurveKnotOps.h"
 #include "geometry/curves/DegreeElevateSeg.h"
@@ -252,6 +253,24 @@ void RemoveSurKnotFnc(ObjectGrid<P>& net, BKnot<T>& U, bool vDir, int r) {
   }
 }
 
+template <class T>
+void RatSurfaceDerivs(const Vec3<T>** aders, const T** wders, int d, Vec3<T>** skl) {
+  if (d < 0 || d > 3) return;
+  for (int k = 0; k <= d; ++k) {
+    for (int l = 0; l <= d - k; ++l) {
+      Vec3<T> v = aders[k][l];
+      for (int j = 1; j <= l; ++j) v -= skl[k][l - j] * (T(kBin[l][j]) * wders[0][j]);
+      for (int i = 1; i <= k; ++i) {
+        v -= skl[k - i][l] * (T(kBin[k][i]) * wders[i][0]);
+        Vec3<T> v2;
+        for (int j = 1; j <= l; ++j) v2 += skl[k - i][l - j] * (T(kBin[l][j]) * wders[i][j]);
+        v -= v2 * T(kBin[k][i]);
+      }
+      skl[k][l] = v / wders[0][0];
+    }
+  }
+}
+
 #define ZARVO_SURFACE_KNOT_GRID(T, G)                                                                    \
   template bool RefineSurKnotU_Legacy<T, G>(G&, BKnot<T>&, const G&, const BKnot<T>&,                    \
                                             const DynamicArray<T>&);                                     \
@@ -270,7 +289,8 @@ void RemoveSurKnotFnc(ObjectGrid<P>& net, BKnot<T>& U, bool vDir, int r) {
   ZARVO_SURFACE_KNOT_NET(T, PntP<T>)                  \
   ZARVO_SURFACE_KNOT_NET(T, PntPw<T>)                 \
   ZARVO_SURFACE_KNOT_GRID(T, DynamicGrid<Vec3<T>>)    \
-  ZARVO_SURFACE_KNOT_GRID(T, DynamicGrid<Vec4<T>>)
+  ZARVO_SURFACE_KNOT_GRID(T, DynamicGrid<Vec4<T>>)    \
+  template void RatSurfaceDerivs<T>(const Vec3<T>**, const T**, int, Vec3<T>**);
 
 ZARVO_SURFACE_KNOT_OPS(double)
 ZARVO_SURFACE_KNOT_OPS(float)

@@ -1,7 +1,8 @@
 #pragma once
 // Knot insertion, refinement, removal and degree elevation on a control net,
 // one parametric direction at a time, without changing the surface (removal:
-// by the removal formulas, without a tolerance test). The U direction is the
+// by the removal formulas, without a tolerance test), and the derivatives of
+// a rational surface from those of its homogeneous form. The U direction is the
 // first grid index (rows), the V direction the second (columns); each
 // direction has its own knot vector, and the same steps run with the index
 // roles exchanged. The curve forms (CurveKnotOps.h, DegreeElevateSeg.h) do
@@ -58,3 +59,15 @@ void DegreeElevateSurfaceV(G& Q, BKnot<T>& Uh, const G& P, const BKnot<T>& U, in
 // that stay. P is PntP<T> or PntPw<T>.
 template <class T, class P>
 void RemoveSurKnotFnc(ObjectGrid<P>& net, BKnot<T>& U, bool vDir, int r);
+
+// The derivatives of a rational surface (The NURBS Book A4.4): aders[k][l]
+// are the mixed derivatives of the weighted point A = (w x, w y, w z) and
+// wders[k][l] those of the weight, for k + l <= d; skl[k][l] receives the
+// derivatives of the surface for k + l <= d:
+//   skl[k][l] = (A(k,l) - sum_j C(l,j) w(0,j) skl[k][l-j]
+//                - sum_i C(k,i) (w(i,0) skl[k-i][l]
+//                                + sum_j C(l,j) w(i,j) skl[k-i][l-j])) / w(0,0)
+// with the sums from 1. d outside 0..3 (beyond the binomial table) does
+// nothing; w(0,0) is the weight of the point, positive on a valid surface.
+template <class T>
+void RatSurfaceDerivs(const Vec3<T>** aders, const T** wders, int d, Vec3<T>** skl);

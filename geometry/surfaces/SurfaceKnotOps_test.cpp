@@ -282,4 +282,24 @@ TEST(RemoveSurKnotFnc, ClosedDirectionMatchesTheCurveRemoval) {
   EXPECT_LT(MaxDist(before, SampleSurf(net, U, true, V, false)), 1e-12);
 }
 
+TEST(RatSurfaceDerivs, UnitWeightWithoutWeightDerivativesPassesThrough) {
+  Vec3<double> a[3][3];
+  double w[3][3] = {{1, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  Vec3<double> s[3][3];
+  for (int k = 0; k < 3; ++k) {
+    for (int l = 0; l < 3; ++l) a[k][l] = Vec3<double>(k + 1, l + 1, k * 3 + l);
+  }
+  const Vec3<double>* ar[3] = {a[0], a[1], a[2]};
+  const double* wr[3] = {w[0], w[1], w[2]};
+  Vec3<double>* sr[3] = {s[0], s[1], s[2]};
+  RatSurfaceDerivs(ar, wr, 2, sr);
+  for (int k = 0; k < 3; ++k) {
+    for (int l = 0; k + l <= 2; ++l) EXPECT_EQ(s[k][l], a[k][l]);
+  }
+  EXPECT_EQ(s[1][2], Vec3<double>());  // beyond k + l <= d: not written
+  s[0][0] = Vec3<double>(7, 7, 7);
+  RatSurfaceDerivs(ar, wr, -1, sr);
+  EXPECT_EQ(s[0][0], Vec3<double>(7, 7, 7));
+}
+
 }  // namespace

@@ -12,6 +12,8 @@
 #include "geometry/surfaces/GeomPick.h"
 
 template <class T>
+class BaseViewport;
+template <class T>
 class GeomEventPick;
 
 template <class T>
@@ -37,13 +39,22 @@ class Event {
   T CalcScenePointThresh(T thresh, const Vec3<T>& point) const;
 };
 
+// The slots keep this order. The normals and the drawing belong to the tool
+// framework's picks; here they find no normal and draw nothing.
 template <class T>
 class EventPick {
  public:
   virtual ~EventPick() = default;
   virtual EventPick* Clone() const = 0;
+  // The normal of the polygon this pick shares with other; false when none.
+  virtual bool CalcSharedPolNorm(Vec3<T>&, const EventPick&) const { return false; }
+  // The normal at the corner between the polygons of first and second.
+  virtual bool CalcSharedEdgNorm(Vec3<T>&, const EventPick&, const EventPick&) const { return false; }
   virtual bool IsPick() const = 0;
   virtual bool IsPickValid() const = 0;
+  virtual void Draw(BaseViewport<T>&) const {}
+  virtual void DrawPerp(BaseViewport<T>&) const {}
+  virtual void DrawRuler(BaseViewport<T>&) const {}
   virtual GeomPick<T>* GPick() const = 0;
 };
 

@@ -3,6 +3,7 @@
 // multiplicities, equal arc lengths, and the parameter helpers of knot
 // refinement. Pieces meeting at a cut carry the cut's point index there, so
 // that neighbours can be locked onto one point afterwards.
+#include <cmath>
 #include <memory>
 #include <type_traits>
 
@@ -54,8 +55,21 @@ void StampJoints(const BaseSegment<T>& src, Container<BaseSegment<T>>& out, int 
   DynamicArray<T> ts;
   ts.ReAlloc(cuts.count);
   for (int j = 0; j < cuts.count; ++j) ts[j] = cuts.items[j]->t;
+  // The pieces of a closed segment start at a cut and may run on past the
+  // end of its range by up to a period: such a parameter is the cut's one
+  // period on, equal up to rounding.
+  const T period = src.EndT() - src.StartT();
+  auto find = [&](T at) {
+    int c = ts.FindBinTree(at);
+    if (c >= 0 || !src.closed || !(at > src.EndT())) return c;
+    const T back = at - period;
+    const T tol = T(1e-9) * (period > T(0) ? period : T(1));
+    for (int j = 0; j < ts.count; ++j)
+      if (std::abs(ts[j] - back) <= tol) return j;
+    return -1;
+  };
   auto stamp = [&](BaseSegment<T>* a, BaseSegment<T>* b, T at) {
-    const int c = ts.FindBinTree(at);
+    const int c = find(at);
     if (c < 0) return;
     const int pnt = CutPnt(*cuts.items[c]);
     for (PRef<T>* r : {&a->PM(a->Count() - 1), &b->PM(0)}) {

@@ -249,3 +249,26 @@ TEST(SegmentCut, FindChunkBetweenTwoPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SegmentCut, AClosedSegmentCutOnceOpensAtTheCut) {
+  Pts q;
+  for (int i = 0; i < 6; ++i) q.Add(V3(std::cos(i * 1.0472), std::sin(i * 1.0472), 0), 8);
+  NSeg s;
+  s.AllocSeg(q, nullptr, 3, true);
+  const double t = s.StartT() + 0.4 * (s.EndT() - s.StartT());
+  Index link(21);
+  Container<SegCutLeg<double>> cuts;
+  AddLeg(cuts, s, t, &link);
+  Chain out;
+  s.DivideCurve(out, cuts, SegDivType_Exact);
+  ASSERT_EQ(out.count, 1);
+  const Seg& p = *out.items[0];
+  EXPECT_NEAR((At(p, p.StartT()) - At(s, t)).Len(), 0, 1e-12);
+  EXPECT_NEAR((At(p, p.EndT()) - At(s, t)).Len(), 0, 1e-12);
+  EXPECT_EQ(p.Pnt(0), 21);
+  EXPECT_EQ(p.Pnt(p.Count() - 1), 21);
+}
+
+}  // namespace

@@ -225,3 +225,21 @@ TEST(SegmentEdit, PicksTurnToAnEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SegmentEdit, DragFootPntWithAZeroBasisValueMovesNothing) {
+  NSeg s;
+  Pts q;
+  q.Add(V3(0, 0, 0), 3);
+  q.Add(V3(1, 1, 0), 3);
+  q.Add(V3(2, 0, 0), 3);
+  s.AllocSeg(q, nullptr, 1, false);
+  // At the start of a degree-1 span the basis value of the span's second
+  // point is 0: the literal move would divide by it.
+  const DragFootRes r = s.DragFootPnt(V3(0, 5, 0), s.StartT(), PAXIS_FREE, false);
+  EXPECT_EQ(r.count, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Cp(s, i), q[i]);
+}
+
+}  // namespace

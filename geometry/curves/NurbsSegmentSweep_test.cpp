@@ -214,3 +214,51 @@ TEST(NurbsSweep, ExtrudeOfACubicFollowsItsRays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NurbsSweep, CreateRailAroundACornerKeepsUpAndMitresTheJoint) {
+  Chain segs;
+  segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity,
+                              static_cast<Seg*>(new LineSegment<double>(V3(0, 0, 0), V3(5, 0, 0))), 2);
+  segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity,
+                              static_cast<Seg*>(new LineSegment<double>(V3(5, 0, 0), V3(5, 5, 0))), 2);
+  Container<DynamicArray<CSys<double>>> frames;
+  NSeg::CreateRail(frames, segs, V3(0, 0, 1), V3(0, 1, 0), false, 0, false, 0);
+  ASSERT_EQ(frames.count, 2);
+  const CSys<double>& start = (*frames.items[0])[0];
+  const CSys<double>& end = (*frames.items[1])[1];
+  ExpectNear(start.J, V3(0, 0, 1));
+  ExpectNear(end.J, V3(0, 0, 1));
+  ExpectNear(start.K, V3(-1, 0, 0));
+  ExpectNear(end.K, V3(0, -1, 0));
+  EXPECT_NEAR(start.I.Dot(start.K), 0, 1e-12);
+  // Both frames at the corner carry the mitre: the bisector of the two K
+  // axes, longer by 1 / cos 45 deg.
+  const CSys<double>& a = (*frames.items[0])[1];
+  const CSys<double>& b = (*frames.items[1])[0];
+  ExpectNear(a.K, V3(-1, -1, 0));
+  ExpectNear(b.K, V3(-1, -1, 0));
+  ExpectNear(a.origin, V3(5, 0, 0));
+}
+
+TEST(NurbsSweep, LegacyOffsetInAFrameIsLocalToIt) {
+  NSeg arc;
+  arc.AllocArc(V3(1, 0, 5), V3(1, 1, 5), V3(0, 1, 5), -1, -1, -1);
+  CSys<double> cs;
+  cs.origin = V3(0, 0, 5);
+  cs.I = V3(1, 0, 0);
+  cs.J = V3(0, 1, 0);
+  cs.K = V3(0, 0, 1);
+  NSeg off;
+  DynamicArray<double> unused;
+  off.AllocOffsetIsoSegCsLeg(unused, 0.5, CwAcw_Acw, arc, &cs);
+  ASSERT_EQ(off.Count(), 3);
+  for (int k = 0; k <= 10; ++k) {
+    const V3 p = At(off, off.StartT() + (off.EndT() - off.StartT()) * k / 10.0);
+    EXPECT_NEAR(p.Len(), 0.5, 1e-9);
+    EXPECT_NEAR(p.z, 0, 1e-12);
+  }
+}
+
+}  // namespace

@@ -148,6 +148,7 @@ class FSurPick : public ESurPick<T> {
   GeomPick<T>* Clone() const override { return new FSurPick(*this); }
   bool IsFSurfPick() const override { return true; }
   bool IsSurfFoot() const override { return foot.x != GeomPick<T>::kUnsetT; }
+  bool IsEqualType(const GeomPick<T>& o) const override { return o.IsFSurfPick(); }
 };
 
 // A pick on a grid surface: control point, iso lines and surface parameters.
@@ -167,6 +168,9 @@ class GSurPick : public ESurPick<T> {
   bool IsSurfCP() const override { return cpU != -1 && cpV != -1; }
   bool IsSurfIsoU() const override { return isoU != -1; }
   bool IsSurfIsoV() const override { return isoV != -1; }
+  // The surface point is set when both its parameters are.
+  bool IsSurfFoot() const override { return u != GeomPick<T>::kUnsetT && v != GeomPick<T>::kUnsetT; }
+  bool IsEqualType(const GeomPick<T>& o) const override { return o.IsGSurfPick(); }
 };
 
 // A pick on a triangle, quad or polygon island: a face (ih, edg -1), a

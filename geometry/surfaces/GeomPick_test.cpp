@@ -54,6 +54,14 @@ TEST(GeomPick, SurfaceFieldTests) {
   g.cpV = 2;
   EXPECT_TRUE(g.IsSurfCP());
   EXPECT_TRUE(g.IsGSurfPick());
+  EXPECT_FALSE(g.IsSurfFoot());
+  g.u = 0.5;
+  EXPECT_FALSE(g.IsSurfFoot());
+  g.v = 0.25;
+  EXPECT_TRUE(g.IsSurfFoot());
+  EXPECT_FALSE(g.IsEqualType(f));
+  EXPECT_FALSE(f.IsEqualType(g));
+  EXPECT_TRUE(e.IsEqualType(g));
   PolPick<double> p(1, 0, 2, -1, 0.3);
   EXPECT_TRUE(p.IsEdgI());
   EXPECT_FALSE(p.IsEdgPntI());

@@ -37,11 +37,12 @@ void FillPoints(Points<T>& pts) {
   pts.pnt[1].uv = Interval(0, 2);
 }
 
+// With headerOnly, the element header alone is written back.
 template <class T>
-void CheckEcho(std::uint64_t readBytes, const Element<T>& e, const std::uint8_t* bytes) {
+void CheckEcho(std::uint64_t readBytes, const Element<T>& e, const std::uint8_t* bytes, bool headerOnly = false) {
   MemBlock out;
   MemBlockW w(out);
-  if (!e.Export(w)) std::abort();
+  if (!(headerOnly ? e.Element<T>::Export(w) : e.Export(w))) std::abort();
   const std::vector<std::uint8_t> again = Bytes(out);
   if (again.size() != readBytes || std::memcmp(again.data(), bytes, again.size()) != 0) std::abort();
 }
@@ -87,7 +88,7 @@ void Check(int kind, double version, const MemBlock& m, const std::uint8_t* byte
     t.attr = 5;
     t.sketchColor = 6;
     if (t.Element<T>::Import(r, version) && version >= kElemSketchColorVersion)
-      CheckEcho<T>(r.GetPos(), static_cast<const Element<T>&>(t), bytes);
+      CheckEcho<T>(r.GetPos(), t, bytes, true);
     return;
   }
   if (kind == 1) {

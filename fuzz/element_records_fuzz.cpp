@@ -1,14 +1,17 @@
 // The element record readers on arbitrary bytes over a small point
 // container (five points, three UV entries). The first byte picks the record
-// (bits 0-1: 0 element header, 1 UV point, 2 triangle, 3 quad), the file
-// version (bit 2: 2018.4947, else 2018.0, before the sketch colour) and the
-// scalar (bit 3: float, else double); the rest is the record.
+// (bits 0-1 and 4: 0 element header, 1 UV point, 2 triangle, 3 quad, 4
+// polygon island), the file version (bit 2: 2018.4947, else 2018.0, before
+// the sketch colour and the island's orientation) and the scalar (bit 3:
+// float, else double); the rest is the record.
 //
 // Beyond "no crash, no leak, no undefined behaviour": an accepted triangle
 // or quad names only points and UV entries that exist, takes its corner
 // positions from them, writes back the bytes it read (for the version that
 // stores the sketch colour), and its walks, UV look-ups and edge segments
-// stay inside it; a refused one keeps its header fields.
+// stay inside it; a refused one keeps its header fields. An accepted island
+// has loops that tile its corners, and its 2-D buffers, position readers,
+// split and flips stay inside it.
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "foundation/streams/MemBlock.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/surfaces/PntUv.h"
+#include "geometry/surfaces/PolygonIsland.h"
 #include "geometry/surfaces/Quad.h"
 #include "geometry/surfaces/Triangle.h"
 
@@ -65,18 +69,52 @@ void CheckSurface(const MemBlock& m, double version, const std::uint8_t* bytes) 
   }
   if (!e.box.isSet) std::abort();
   if (version >= kElemSketchColorVersion) CheckEcho<T>(r.GetPos(), e, bytes);
+  if (e.corners.count == 0) return;
   PntTopo pt = e.FreshPT();
   int steps = 0;
   do {
     if (e.Pnt(pt) < 0 || e.Pnt(pt) >= pts.pnt.count) std::abort();
-    if (++steps > 16) std::abort();
+    if (++steps > 2 * e.corners.count + 2) std::abort();
   } while (e.IterElemEdgPnt(pt));
   for (int map = -1; map < 3; ++map) (void)e.CalcNewPntUv(e.corners.items[0].cp, map);
   EdgTopo edge{0, 0, 0};
   do {
     std::unique_ptr<BaseSegment<T>> s(e.CalcEdgSeg(edge));
-    if (!s) std::abort();
+    if (!s && e.EdgCount(edge.ih) > 0) std::abort();
   } while (e.IterElemEdgFwd(edge));
+}
+
+template <class T>
+void CheckIsland(const MemBlock& m, double version, const std::uint8_t* bytes) {
+  CheckSurface<T, PolygonIsland<T>>(m, version, bytes);
+  Points<T> pts;
+  FillPoints(pts);
+  PolygonIsland<T> e(pts);
+  MemBlockR r(m);
+  if (!e.Import(r, version)) return;
+  int next = 0;
+  for (const Interval& l : e.loops) {
+    if (l.start != next || l.count < 0) std::abort();
+    next += l.count;
+  }
+  if (next != e.corners.count) std::abort();
+  const DynamicArray<Vec2<T>>& buf = e.AllocPolPnt2dBuff();
+  if (buf.count != 0 && buf.count != pts.pnt.count) std::abort();
+  for (int h = -1; h <= e.IhCount(); ++h)
+    for (int k = -1; k <= e.EdgCount(h < 0 ? 0 : h); ++k) (void)e.IhPos2d(h, k);
+  DynamicArray<int> idx;
+  e.ExportPnt(idx);
+  Vec3<T> n(0, 0, 1);
+  (void)e.CalcSurfNorm(n);
+  (void)e.AllocPolPnt2dBuff(idx, n);
+  Container<Element<T>> out;
+  if (e.CalcQuad(pts, out, T(0)) && out.count == 0) std::abort();
+  DynamicArray<Vec2<T>> flat(e.corners.count);
+  for (int k = 0; k < e.corners.count; ++k) flat.items[k] = Vec2<T>(e.corners.items[k].cp.x, e.corners.items[k].cp.y);
+  (void)e.IsPntInSurface(flat, Vec2<T>(T(1), T(0.5)), T(1e-6));
+  e.FlipNorm();
+  for (int h = 0; h < e.IhCount(); ++h) e.ShiftEdg(h);
+  e.RefreshBox();
 }
 
 template <class T>
@@ -104,15 +142,18 @@ void Check(int kind, double version, const MemBlock& m, const std::uint8_t* byte
   }
   if (kind == 2)
     CheckSurface<T, Triangle<T>>(m, version, bytes);
-  else
+  else if (kind == 3)
     CheckSurface<T, Quad<T>>(m, version, bytes);
+  else
+    CheckIsland<T>(m, version, bytes);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const int kind = data[0] & 3;
+  const int kind = (data[0] & 3) | ((data[0] & 0x10) ? 4 : 0);
+  if (kind > 4) return 0;
   const double version = (data[0] & 4) ? 2018.4947 : 2018.0;
   MemBlock m;
   m.SetData(data + 1, size - 1);

@@ -1,7 +1,7 @@
 // The element record readers on arbitrary bytes over a small point
 // container (five points, three UV entries). The first byte picks the record
 // (bits 0-1 and 4: 0 element header, 1 UV point, 2 triangle, 3 quad, 4
-// polygon island), the file version (bit 2: 2018.4947, else 2018.0, before
+// polygon island, 5 flat surface), the file version (bit 2: 2018.4947, else 2018.0, before
 // the sketch colour and the island's orientation) and the scalar (bit 3:
 // float, else double); the rest is the record.
 //
@@ -11,7 +11,9 @@
 // stores the sketch colour), and its walks, UV look-ups and edge segments
 // stay inside it; a refused one keeps its header fields. An accepted island
 // has loops that tile its corners, and its 2-D buffers, position readers,
-// split and flips stay inside it.
+// split and flips stay inside it. A flat surface keeps the loops it read
+// (also when it fails), each naming only points that exist, and an accepted
+// one writes back the bytes it read.
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 
 #include "foundation/streams/MemBlock.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/surfaces/FlatSurface.h"
 #include "geometry/surfaces/PntUv.h"
 #include "geometry/surfaces/PolygonIsland.h"
 #include "geometry/surfaces/Quad.h"
@@ -118,6 +121,32 @@ void CheckIsland(const MemBlock& m, double version, const std::uint8_t* bytes) {
 }
 
 template <class T>
+void CheckFlat(const MemBlock& m, double version, const std::uint8_t* bytes) {
+  Points<T> pts;
+  FillPoints(pts);
+  FlatSurface<T> f(pts);
+  MemBlockR r(m);
+  const bool ok = f.Import(r, version);
+  PntTopo pt = f.FreshPT();
+  int steps = 0;
+  if (f.IhCount() > 0) do {
+      // A loop curve of no segments is a curve record the reader takes.
+      const int p = f.Pnt(pt);
+      if (f.EdgCount(pt.ih) > 0 && (p < 0 || p >= pts.pnt.count)) std::abort();
+      if (++steps > 1 << 20) std::abort();
+    } while (f.IterElemP(pt));
+  if (!ok) return;
+  if (version >= kElemSketchColorVersion) CheckEcho<T>(r.GetPos(), f, bytes);
+  (void)f.IsQuad();
+  f.AllocIslandCp2dBuff();
+  std::unique_ptr<Element<T>> copy(f.Clone(pts));
+  if (!copy->IsEqual(f)) std::abort();
+  f.FlipNorm();
+  f.ShiftEdg(0);
+  f.RefreshBox();
+}
+
+template <class T>
 void Check(int kind, double version, const MemBlock& m, const std::uint8_t* bytes) {
   if (kind == 0) {
     Points<T> pts;
@@ -144,8 +173,10 @@ void Check(int kind, double version, const MemBlock& m, const std::uint8_t* byte
     CheckSurface<T, Triangle<T>>(m, version, bytes);
   else if (kind == 3)
     CheckSurface<T, Quad<T>>(m, version, bytes);
-  else
+  else if (kind == 4)
     CheckIsland<T>(m, version, bytes);
+  else
+    CheckFlat<T>(m, version, bytes);
 }
 
 }  // namespace
@@ -153,7 +184,7 @@ void Check(int kind, double version, const MemBlock& m, const std::uint8_t* byte
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const int kind = (data[0] & 3) | ((data[0] & 0x10) ? 4 : 0);
-  if (kind > 4) return 0;
+  if (kind > 5) return 0;
   const double version = (data[0] & 4) ? 2018.4947 : 2018.0;
   MemBlock m;
   m.SetData(data + 1, size - 1);

@@ -133,40 +133,14 @@ BaseSegment<T>* BezierSegment<T>::CloneSingular(const Vec3<T>& p, int pnt) const
   return new BezierSegment(p, pnt, knot, this->id);
 }
 
-namespace {
-
-template <class T, class Transform>
-BaseSegment<T>* CloneTransformed(const BezierSegment<T>& src, e_CloneP mode, Transform transform) {
-  if (mode != CloneP_Pos && mode != CloneP_Pnt) return nullptr;
-  auto* c = new BezierSegment<T>();
-  c->closed = src.closed;
-  c->cp.Alloc(src.cp.count);
-  for (int i = 0; i < src.cp.count; ++i) {
-    Vec3<T> p;
-    transform(p, src.cp.items[i].cp);
-    PntP<T>& r = c->cp.items[i];
-    r.AllocCp(p);
-    if (mode == CloneP_Pnt) {
-      r.state = src.cp.items[i].state;
-      r.pnt = src.cp.items[i].pnt;
-      r.uv = src.cp.items[i].uv;
-    }
-  }
-  c->knot = src.knot;
-  c->RefreshBox();
-  return c;
-}
-
-}  // namespace
-
 template <class T>
 BaseSegment<T>* BezierSegment<T>::CloneWorldToCs(const CSys<T>& cs, e_CloneP mode) const {
-  return CloneTransformed<T>(*this, mode, [&cs](Vec3<T>& o, const Vec3<T>& p) { cs.CalcPntWorldToCs(o, p); });
+  return curvedseg::CloneWorldToCs(*this, cs, mode);
 }
 
 template <class T>
 BaseSegment<T>* BezierSegment<T>::CloneCsToWorld(const CSys<T>& cs, e_CloneP mode) const {
-  return CloneTransformed<T>(*this, mode, [&cs](Vec3<T>& o, const Vec3<T>& p) { cs.CalcPntCsToWorld(o, p); });
+  return curvedseg::CloneCsToWorld(*this, cs, mode);
 }
 
 // ----------------------------------------------------------------- editing

@@ -347,4 +347,47 @@ BaseSegment<T>* CloneDegElevate(const S& s, int ph) {
   return c;
 }
 
+// A copy whose control positions are f(position), weights kept: with
+// CloneP_Pnt the references keep their points, with CloneP_Pos they have
+// none; null for any other mode.
+template <class S, class F>
+auto CloneFramed(const S& src, e_CloneP mode, F f) -> decltype(src.Clone()) {
+  if (mode != CloneP_Pos && mode != CloneP_Pnt) return nullptr;
+  auto* c = new S();
+  c->closed = src.closed;
+  c->cp.Alloc(src.cp.count);
+  for (int i = 0; i < src.cp.count; ++i) {
+    const auto& o = src.cp.items[i];
+    auto& r = c->cp.items[i];
+    r.AllocCp(f(o.CalcCp()));
+    r.ChangeWeight(o.CalcPw4().w);
+    if (mode == CloneP_Pnt) {
+      r.state = o.state;
+      r.pnt = o.pnt;
+      r.uv = o.uv;
+    }
+  }
+  c->knot = src.knot;
+  c->RefreshBox();
+  return c;
+}
+
+template <class S, class T>
+BaseSegment<T>* CloneWorldToCs(const S& s, const CSys<T>& cs, e_CloneP mode) {
+  return CloneFramed(s, mode, [&cs](const Vec3<T>& p) {
+    Vec3<T> q;
+    cs.CalcPntWorldToCs(q, p);
+    return q;
+  });
+}
+
+template <class S, class T>
+BaseSegment<T>* CloneCsToWorld(const S& s, const CSys<T>& cs, e_CloneP mode) {
+  return CloneFramed(s, mode, [&cs](const Vec3<T>& p) {
+    Vec3<T> q;
+    cs.CalcPntCsToWorld(q, p);
+    return q;
+  });
+}
+
 }  // namespace curvedseg

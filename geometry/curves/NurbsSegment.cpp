@@ -400,21 +400,6 @@ NurbsSegment<T>* CloneMapped(const NurbsSegment<T>& src, F f) {
   return c;
 }
 
-template <class T, class F>
-BaseSegment<T>* CloneFramed(const NurbsSegment<T>& src, e_CloneP mode, F f) {
-  if (mode != CloneP_Pos && mode != CloneP_Pnt) return nullptr;
-  NurbsSegment<T>* c = CloneMapped<T>(src, f);
-  if (mode == CloneP_Pnt) {
-    for (int i = 0; i < src.cp.count; ++i) {
-      c->cp.items[i].state = src.cp.items[i].state;
-      c->cp.items[i].pnt = src.cp.items[i].pnt;
-      c->cp.items[i].uv = src.cp.items[i].uv;
-    }
-  }
-  c->RefreshBox();
-  return c;
-}
-
 }  // namespace
 
 template <class T>
@@ -441,20 +426,12 @@ BaseSegment<T>* NurbsSegment<T>::CloneProjectNoPnt(const Vec3<T>& dir, const CSy
 
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::CloneWorldToCs(const CSys<T>& cs, e_CloneP mode) const {
-  return CloneFramed<T>(*this, mode, [&cs](const Vec3<T>& p) {
-    Vec3<T> q;
-    cs.CalcPntWorldToCs(q, p);
-    return q;
-  });
+  return curvedseg::CloneWorldToCs(*this, cs, mode);
 }
 
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::CloneCsToWorld(const CSys<T>& cs, e_CloneP mode) const {
-  return CloneFramed<T>(*this, mode, [&cs](const Vec3<T>& p) {
-    Vec3<T> q;
-    cs.CalcPntCsToWorld(q, p);
-    return q;
-  });
+  return curvedseg::CloneCsToWorld(*this, cs, mode);
 }
 
 // ----------------------------------------------------------------- editing

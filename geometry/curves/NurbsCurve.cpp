@@ -254,7 +254,7 @@ template <class T>
 void NurbsCurve<T>::CalcOverlapPT(PntTopo& out, const PntTopo& in) const {
   out = in;
   const int tp = segs.items[in.edg]->TpCount();
-  if (tp > 0) out.pos = in.pos % tp;
+  if (tp > 0) out.pnt = in.pnt % tp;
 }
 
 // --------------------------------------------------------------- walks
@@ -267,11 +267,11 @@ namespace {
 template <class Segs, class Count>
 bool StepElemEdgPnt(const Segs& segs, PntTopo& pt, Count count) {
   if (segs.count == 0) {
-    pt.edg = pt.pos = 0;
+    pt.edg = pt.pnt = 0;
     return false;
   }
-  if (++pt.pos >= count(pt.edg)) {
-    pt.pos = 0;
+  if (++pt.pnt >= count(pt.edg)) {
+    pt.pnt = 0;
     if (++pt.edg >= segs.count) {
       pt.edg = 0;
       return false;
@@ -282,8 +282,8 @@ bool StepElemEdgPnt(const Segs& segs, PntTopo& pt, Count count) {
 
 // One step along a segment of n points; past its end back to 0, false.
 inline bool StepEdgPnt(PntTopo& pt, int n) {
-  if (++pt.pos >= n) {
-    pt.pos = 0;
+  if (++pt.pnt >= n) {
+    pt.pnt = 0;
     return false;
   }
   return true;
@@ -293,8 +293,8 @@ inline bool StepEdgPnt(PntTopo& pt, int n) {
 // count() asked only then, false.
 template <class Count>
 bool StepEdgPntRev(PntTopo& pt, Count count) {
-  if (--pt.pos < 0) {
-    pt.pos = count() - 1;
+  if (--pt.pnt < 0) {
+    pt.pnt = count() - 1;
     return false;
   }
   return true;
@@ -352,16 +352,16 @@ bool NurbsCurve<T>::IterTpEdgPntRev(PntTopo& pt) const {
 template <class T>
 bool NurbsCurve<T>::IterElemEdgPntRev(PntTopo& pt) const {
   if (segs.count == 0) {
-    pt.edg = pt.pos = 0;
+    pt.edg = pt.pnt = 0;
     return false;
   }
   bool more = true;
-  if (--pt.pos < 0) {
+  if (--pt.pnt < 0) {
     if (--pt.edg < 0) {
       pt.edg = segs.count - 1;
       more = false;
     }
-    pt.pos = segs.items[pt.edg]->Count() - 1;
+    pt.pnt = segs.items[pt.edg]->Count() - 1;
   }
   return more;
 }
@@ -401,7 +401,7 @@ int NurbsCurve<T>::CalcPRefCount() const {
 template <class T>
 void NurbsCurve<T>::CalcIsoPnt(Vec3<T>& out, const PntTopo& pt) const {
   const BaseSegment<T>& s = *segs.items[pt.edg];
-  s.CalcPnt(out, s.CalcIsoT(pt.pos));
+  s.CalcPnt(out, s.CalcIsoT(pt.pnt));
 }
 
 template <class T>
@@ -423,7 +423,7 @@ BaseSegment<T>* NurbsCurve<T>::CalcEdgSeg(const GeomPick<T>& pick) const {
 
 template <class T>
 T NurbsCurve<T>::CalcEdgIsoT(const PntTopo& pt) const {
-  return segs.items[pt.edg]->CalcIsoT(pt.pos);
+  return segs.items[pt.edg]->CalcIsoT(pt.pnt);
 }
 
 template <class T>
@@ -451,7 +451,7 @@ void NurbsCurve<T>::CalcEdgTan(BRay<T>& out, const EdgTopo& e, e_TanPos pos) con
 template <class T>
 bool NurbsCurve<T>::CalcEdgIsoTan(BRay<T>& out, const PntTopo& pt) const {
   const BaseSegment<T>& s = *segs.items[pt.edg];
-  s.CalcTan(out, s.CalcIsoT(pt.pos));
+  s.CalcTan(out, s.CalcIsoT(pt.pnt));
   return true;
 }
 
@@ -472,7 +472,7 @@ void NurbsCurve<T>::CalcMid(Vec3<T>& out) const {
 
 template <class T>
 bool NurbsCurve<T>::IsPtOverlap(const PntTopo& pt) const {
-  return pt.pos >= segs.items[pt.edg]->TpCount();
+  return pt.pnt >= segs.items[pt.edg]->TpCount();
 }
 
 template <class T>
@@ -503,31 +503,31 @@ bool NurbsCurve<T>::IsEqual(const Element<T>& o) const {
 
 template <class T>
 int NurbsCurve<T>::Pnt(const PntTopo& pt) const {
-  return segs.items[pt.edg]->Pnt(pt.pos);
+  return segs.items[pt.edg]->Pnt(pt.pnt);
 }
 template <class T>
 const PRef<T>& NurbsCurve<T>::PC(const PntTopo& pt) const {
-  return segs.items[pt.edg]->PC(pt.pos);
+  return segs.items[pt.edg]->PC(pt.pnt);
 }
 template <class T>
 PRef<T>& NurbsCurve<T>::PM(const PntTopo& pt) {
-  return segs.items[pt.edg]->PM(pt.pos);
+  return segs.items[pt.edg]->PM(pt.pnt);
 }
 template <class T>
 const PRef<T>& NurbsCurve<T>::TpPC(const PntTopo& pt) const {
   const BaseSegment<T>& s = *segs.items[pt.edg];
   const int tp = s.TpCount();
-  return s.PC(tp > 0 ? pt.pos % tp : pt.pos);
+  return s.PC(tp > 0 ? pt.pnt % tp : pt.pnt);
 }
 template <class T>
 PRef<T>& NurbsCurve<T>::TpPM(const PntTopo& pt) {
   BaseSegment<T>& s = *segs.items[pt.edg];
   const int tp = s.TpCount();
-  return s.PM(tp > 0 ? pt.pos % tp : pt.pos);
+  return s.PM(tp > 0 ? pt.pnt % tp : pt.pnt);
 }
 template <class T>
 const Interval& NurbsCurve<T>::Uv(const PntTopo& pt) const {
-  return segs.items[pt.edg]->UvC(pt.pos);
+  return segs.items[pt.edg]->UvC(pt.pnt);
 }
 template <class T>
 int NurbsCurve<T>::EdgPntCount(const EdgTopo& e) const {

@@ -259,6 +259,49 @@ void NurbsCurve<T>::CalcOverlapPT(PntTopo& out, const PntTopo& in) const {
 
 // --------------------------------------------------------------- walks
 
+namespace {
+
+// One step forward over the points of every segment, count(e) the points of
+// segment e: past a segment's last point on to the next segment, past the
+// last segment back to the start, answering false.
+template <class Segs, class Count>
+bool StepElemEdgPnt(const Segs& segs, PntTopo& pt, Count count) {
+  if (segs.count == 0) {
+    pt.edg = pt.pnt = 0;
+    return false;
+  }
+  if (++pt.pnt >= count(pt.edg)) {
+    pt.pnt = 0;
+    if (++pt.edg >= segs.count) {
+      pt.edg = 0;
+      return false;
+    }
+  }
+  return true;
+}
+
+// One step along a segment of n points; past its end back to 0, false.
+inline bool StepEdgPnt(PntTopo& pt, int n) {
+  if (++pt.pnt >= n) {
+    pt.pnt = 0;
+    return false;
+  }
+  return true;
+}
+
+// One step back along a segment; before its start on to its last point,
+// count() asked only then, false.
+template <class Count>
+bool StepEdgPntRev(PntTopo& pt, Count count) {
+  if (--pt.pnt < 0) {
+    pt.pnt = count() - 1;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 template <class T>
 bool NurbsCurve<T>::IterElemP(PntTopo& pt) const {
   return IterElemEdgPnt(pt);
@@ -266,51 +309,19 @@ bool NurbsCurve<T>::IterElemP(PntTopo& pt) const {
 
 template <class T>
 bool NurbsCurve<T>::IterElemEdgPnt(PntTopo& pt) const {
-  if (segs.count == 0) {
-    pt.edg = pt.pnt = 0;
-    return false;
-  }
-  if (++pt.pnt >= segs.items[pt.edg]->Count()) {
-    pt.pnt = 0;
-    if (++pt.edg >= segs.count) {
-      pt.edg = 0;
-      return false;
-    }
-  }
-  return true;
+  return StepElemEdgPnt(segs, pt, [this](int e) { return segs.items[e]->Count(); });
 }
 
 template <class T>
 bool NurbsCurve<T>::IterElemTpEdgPnt(PntTopo& pt) const {
-  if (segs.count == 0) {
-    pt.edg = pt.pnt = 0;
-    return false;
-  }
-  if (++pt.pnt >= segs.items[pt.edg]->TpCount()) {
-    pt.pnt = 0;
-    if (++pt.edg >= segs.count) {
-      pt.edg = 0;
-      return false;
-    }
-  }
-  return true;
+  return StepElemEdgPnt(segs, pt, [this](int e) { return segs.items[e]->TpCount(); });
 }
 
 template <class T>
 bool NurbsCurve<T>::IterElemLpEdgPnt(PntTopo& pt) const {
-  if (segs.count == 0) {
-    pt.edg = pt.pnt = 0;
-    return false;
-  }
-  const bool last = pt.edg == segs.count - 1 && !this->closed;
-  if (++pt.pnt >= segs.items[pt.edg]->LoopCount(last)) {
-    pt.pnt = 0;
-    if (++pt.edg >= segs.count) {
-      pt.edg = 0;
-      return false;
-    }
-  }
-  return true;
+  return StepElemEdgPnt(segs, pt, [this](int e) {
+    return segs.items[e]->LoopCount(e == segs.count - 1 && !this->closed);
+  });
 }
 
 template <class T>
@@ -320,38 +331,22 @@ bool NurbsCurve<T>::IterElemPnt(PntTopo& pt) const {
 
 template <class T>
 bool NurbsCurve<T>::IterEdgPnt(PntTopo& pt) const {
-  if (++pt.pnt >= segs.items[pt.edg]->Count()) {
-    pt.pnt = 0;
-    return false;
-  }
-  return true;
+  return StepEdgPnt(pt, segs.items[pt.edg]->Count());
 }
 
 template <class T>
 bool NurbsCurve<T>::IterTpEdgPnt(PntTopo& pt) const {
-  if (++pt.pnt >= segs.items[pt.edg]->TpCount()) {
-    pt.pnt = 0;
-    return false;
-  }
-  return true;
+  return StepEdgPnt(pt, segs.items[pt.edg]->TpCount());
 }
 
 template <class T>
 bool NurbsCurve<T>::IterEdgPntRev(PntTopo& pt) const {
-  if (--pt.pnt < 0) {
-    pt.pnt = segs.items[pt.edg]->Count() - 1;
-    return false;
-  }
-  return true;
+  return StepEdgPntRev(pt, [&] { return segs.items[pt.edg]->Count(); });
 }
 
 template <class T>
 bool NurbsCurve<T>::IterTpEdgPntRev(PntTopo& pt) const {
-  if (--pt.pnt < 0) {
-    pt.pnt = segs.items[pt.edg]->TpCount() - 1;
-    return false;
-  }
-  return true;
+  return StepEdgPntRev(pt, [&] { return segs.items[pt.edg]->TpCount(); });
 }
 
 template <class T>

@@ -268,35 +268,38 @@ int Points<T>::FindPntPos(const Vec3<T>& pos, T tol) const {
   return -1;
 }
 
-template <class T>
-bool Points<T>::Merge(const DynamicArray<int>& refs, DynamicArray<int>& list, T tol) const {
+namespace {
+
+// Every entry of list other than a that near(a, entry) finds close becomes
+// a; whether any did.
+template <class Near>
+bool PullTo(DynamicArray<int>& list, int a, Near near) {
   bool changed = false;
-  for (int r = 0; r < refs.count; ++r) {
-    const int a = refs.items[r];
-    for (int k = 0; k < list.count; ++k) {
-      if (list.items[k] != a && Within(a, list.items[k], tol)) {
-        list.items[k] = a;
-        changed = true;
-      }
+  for (int k = 0; k < list.count; ++k) {
+    if (list.items[k] != a && near(a, list.items[k])) {
+      list.items[k] = a;
+      changed = true;
     }
   }
   return changed;
 }
 
+}  // namespace
+
+template <class T>
+bool Points<T>::Merge(const DynamicArray<int>& refs, DynamicArray<int>& list, T tol) const {
+  const auto near = [this, tol](int a, int b) { return Within(a, b, tol); };
+  bool changed = false;
+  for (int r = 0; r < refs.count; ++r) changed |= PullTo(list, refs.items[r], near);
+  return changed;
+}
+
 template <class T>
 bool Points<T>::Merge(const DynamicGrid<int>& refs, DynamicArray<int>& list, T tol) const {
+  const auto near = [this, tol](int a, int b) { return Within(a, b, tol); };
   bool changed = false;
-  for (int u = 0; u < refs.nU; ++u) {
-    for (int v = 0; v < refs.nV; ++v) {
-      const int a = refs.rows[u][v];
-      for (int k = 0; k < list.count; ++k) {
-        if (list.items[k] != a && Within(a, list.items[k], tol)) {
-          list.items[k] = a;
-          changed = true;
-        }
-      }
-    }
-  }
+  for (int u = 0; u < refs.nU; ++u)
+    for (int v = 0; v < refs.nV; ++v) changed |= PullTo(list, refs.rows[u][v], near);
   return changed;
 }
 

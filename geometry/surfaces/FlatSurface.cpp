@@ -7,6 +7,7 @@
 #include "geometry/BaseViewport.h"
 #include "geometry/EventPick.h"
 #include "geometry/curves/SegCutLeg.h"
+#include "geometry/curves/BKnot.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/offsets/NewPntCnt.h"
@@ -509,6 +510,64 @@ void FlatSurface<T>::DrawEdg(BaseViewport<T>& vp, const EdgTopo& e, e_Col col, c
 template <class T>
 void FlatSurface<T>::DrawEdgCp(BaseViewport<T>& vp, const EdgTopo& e, e_BrushSize brush, e_Col col) const {
   if (const BaseSegment<T>* s = Seg(e.ih, e.edg)) s->DrawCP(vp, brush, col);
+}
+
+// The side of a tangent t that lies inside the surface: unit(t x n) for an
+// anticlockwise surface, unit(n x t) otherwise (zero when they are parallel).
+template <class T>
+static Vec3<T> InnerSide(const Vec3<T>& t, const Vec3<T>& n, e_CwAcw orient) {
+  return (orient == CwAcw_Acw ? CrossRight(t, n) : CrossRight(n, t)).Unit();
+}
+
+template <class T>
+void FlatSurface<T>::DrawEdgKnots(BaseViewport<T>& vp, const EdgTopo& e, int size, e_Col col) const {
+  const BaseSegment<T>* s = Seg(e.ih, e.edg);
+  Vec3<T> n;
+  if (!s || s->IsLSEG() || !s->Knot() || !CalcSurfNorm(n)) return;
+  const BKnot<T>& u = *s->Knot();
+  for (int i = u.degree; i <= u.count - u.degree - 1; ++i) {
+    BRay<T> t;
+    s->CalcTan(t, u.items[i]);
+    const Vec3<T> d = InnerSide(t.dir, n, Orient());
+    vp.DRAW_LINE(t.origin, t.origin + d * (static_cast<T>(size) * vp.PixSize()), col);
+  }
+}
+
+template <class T>
+void FlatSurface<T>::DrawEdgKnotsVal(BaseViewport<T>& vp, const EdgTopo& e, int side, e_Col col) const {
+  const BaseSegment<T>* s = Seg(e.ih, e.edg);
+  Vec3<T> n;
+  if (!s || s->IsLSEG() || !s->Knot() || !CalcSurfNorm(n)) return;
+  const BKnot<T>& u = *s->Knot();
+  const int p = u.degree;
+  const int last = u.count - 1 - p;
+  if (p > last || (s->closed && p == last)) return;
+  const int end = s->closed ? last - 1 : last;
+  for (int i = p; i <= end; ++i) {
+    BRay<T> t;
+    s->CalcTan(t, u.items[i]);
+    const Vec3<T> d = InnerSide(t.dir, n, Orient());
+    vp.DrawKnotVal(t.origin + d * (static_cast<T>(side) * vp.PixSize()), u.items[i], col);
+  }
+}
+
+template <class T>
+void FlatSurface<T>::CalcFreezeLoop(DynamicArray<Interval>& loopIv, DynamicArray<Interval>& edgeIv,
+                                    ObjectArray<PntP<T>>& pts, int n) const {
+  loopIv.ReAllocMem(loopIv.count + loops.count);
+  edgeIv.ReAllocMem(edgeIv.count + this->CalcElemEdgCount());
+  for (int h = 0; h < loops.count; ++h) {
+    Interval loop(pts.count, 0);
+    for (int e = 0; e < EdgCount(h); ++e) {
+      const BaseSegment<T>* s = Seg(h, e);
+      if (!s) continue;
+      Interval iv = s->FreezeFixed(pts, s->Count() < 3 ? 1 : n, true);
+      loop.count += iv.count;
+      if (!s->closed) ++iv.count;
+      edgeIv.Add(iv, EdgCount(h));
+    }
+    if (loop.count > 0) loopIv.Add(loop, loops.count);
+  }
 }
 
 template <class T>

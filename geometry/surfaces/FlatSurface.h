@@ -15,6 +15,9 @@
 // loops; walk records name loops and edges modulo their counts.
 
 #include "foundation/containers/Container.h"
+#include "foundation/containers/ObjectArray.h"
+#include "foundation/math/Interval.h"
+#include "geometry/curves/PRef.h"
 #include "geometry/surfaces/Element.h"
 
 template <class T>
@@ -98,6 +101,12 @@ class FlatSurface : public Surface<T> {
   void DrawCp(BaseViewport<T>& vp, e_BrushSize brush, e_Col col) const override;
   void DrawEdg(BaseViewport<T>& vp, const EdgTopo& e, e_Col col, const char* text) const override;
   void DrawEdgCp(BaseViewport<T>& vp, const EdgTopo& e, e_BrushSize brush, e_Col col) const override;
+  // At each span boundary of a curved edge, a tick size pixels long
+  // pointing into the surface; nothing for a line or without a normal.
+  void DrawEdgKnots(BaseViewport<T>& vp, const EdgTopo& e, int size, e_Col col) const override;
+  // The knot values of a curved edge, each beside its knot on the inner
+  // side, side pixels away; a periodic edge's closing knot once.
+  void DrawEdgKnotsVal(BaseViewport<T>& vp, const EdgTopo& e, int side, e_Col col) const override;
   void Log(const char* name, int i) const override;
   int Type() const override { return ElemType_FlatSurface; }
   f_Elem Flag() const override { return 0x20; }
@@ -138,6 +147,13 @@ class FlatSurface : public Surface<T> {
   // order, its closing point last, in the 2-D system of the first two
   // control points and the normal; untouched without loops or normal.
   void AllocIslandCp2dBuff() const;
+  // The boundary sampled for freezing: per loop an interval of pts, per
+  // edge the interval of its n points a span (1 for a segment of fewer than
+  // 3 control points), each segment's last point left out; an open
+  // segment's interval reaches one further, onto the next edge's first
+  // point. A loop that gets no points has no interval.
+  void CalcFreezeLoop(DynamicArray<Interval>& loopIv, DynamicArray<Interval>& edgeIv, ObjectArray<PntP<T>>& pts,
+                      int n) const;
   // One loop of exactly four edges, each a segment of two control points.
   bool IsQuad() const;
   // seg (owned from now on; reversed when se runs against Orient()) takes

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "foundation/streams/MemBlock.h"
+#include "geometry/RecordingViewport_test.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/RecordBytes_test.h"
 #include "geometry/surfaces/CornerSurface_test.h"
 #include "geometry/surfaces/GeomPick.h"
@@ -224,6 +226,68 @@ TEST_F(QuadFlat, SnapsControlPointsBeforeEdges) {
   const auto* e = static_cast<const ESurPick<double>*>(picks.items[0]->GPick());
   EXPECT_EQ(e->edg, 0);
   EXPECT_EQ(e->edgPnt, -1);
+}
+
+TEST_F(QuadFlat, KnotTicksPointIntoTheSurface) {
+  // Edge 0 becomes a quadratic dipping below y = 0: knots 0 0 0 .5 1 1 1.
+  const int a = pts.AddNewPoint(V3(0.5, -0.5, 0), 8);
+  const int b = pts.AddNewPoint(V3(1.5, -0.5, 0), 8);
+  DynamicArray<int> idx;
+  for (int p : {0, a, b, 1}) idx.Add(p, 4);
+  DynamicArray<double> w;
+  for (int k = 0; k < 4; ++k) w.Add(1.0, 4);
+  ASSERT_TRUE(f->ReplaceEdg(new NurbsSegment<double>(pts, idx, w, 2, false), SurfEdgTopo{0, 0, 0, f->orientation}));
+  EXPECT_TRUE(f->IsEdgKnot(EdgTopo{0, 0, 0}));
+  EXPECT_FALSE(f->IsQuad());  // an edge of four control points
+
+  geom_test::RecordingViewport<double> vp;
+  vp.pixSize = 0.5;
+  f->DrawEdgKnots(vp, EdgTopo{0, 0, 0}, 4, 1);
+  ASSERT_EQ(vp.lines.size(), 3u);
+  for (const auto& l : vp.lines) {
+    const V3 d = l.b - l.a;
+    EXPECT_NEAR(d.Len(), 2.0, 1e-12);  // 4 pixels of 0.5
+    EXPECT_GT(d.y, 0);                    // towards the inside, above the edge
+  }
+  EXPECT_NEAR(vp.lines[1].a.x, 1, 1e-12);
+  EXPECT_NEAR(vp.lines[1].b.y - vp.lines[1].a.y, 2, 1e-12);
+
+  f->DrawEdgKnotsVal(vp, EdgTopo{0, 0, 0}, 10, 1);
+  ASSERT_EQ(vp.texts.size(), 3u);
+  EXPECT_GT(vp.texts[1].p.y, vp.lines[1].a.y);
+
+  // Lines carry no knots.
+  geom_test::RecordingViewport<double> none;
+  f->DrawEdgKnots(none, EdgTopo{0, 0, 1}, 4, 1);
+  f->DrawEdgKnotsVal(none, EdgTopo{0, 0, 1}, 4, 1);
+  EXPECT_TRUE(none.lines.empty());
+  EXPECT_TRUE(none.texts.empty());
+}
+
+TEST(FlatSurfaceFreeze, ThreeStraightEdgesGiveTheirFirstPointsOnly) {
+  Points<double> pts;
+  FillPoints(pts, {V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)});
+  DynamicArray<int> idx;
+  for (int p : {0, 1, 2}) idx.Add(p, 3);
+  FlatSurface<double> f(pts, new NurbsCurve<double>(pts, idx, true), CwAcw_Cw);
+  DynamicArray<Interval> loopIv, edgeIv;
+  ObjectArray<PntP<double>> frozen;
+  f.CalcFreezeLoop(loopIv, edgeIv, frozen, 4);
+  ASSERT_EQ(frozen.count, 3);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(frozen.items[k].pnt, k);
+  ASSERT_EQ(loopIv.count, 1);
+  EXPECT_EQ(loopIv.items[0].start, 0);
+  EXPECT_EQ(loopIv.items[0].count, 3);
+  ASSERT_EQ(edgeIv.count, 3);
+  for (int e = 0; e < 3; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_EQ(edgeIv.items[e].start, e);
+    EXPECT_EQ(edgeIv.items[e].count, 2);
+  }
+  FlatSurface<double> empty(pts);
+  loopIv.Reset();
+  empty.CalcFreezeLoop(loopIv, edgeIv, frozen, 4);
+  EXPECT_EQ(loopIv.count, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "geometry/surfaces/FSurf.h"
 
 #include "foundation/math/CSys.h"
+#include "foundation/math/VectorArray.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/surfaces/GeomPick.h"
@@ -166,6 +167,38 @@ const BBubble<T>* FSurf<T>::BubbleDEFER(e_PAxis axis) {
   if (loops.count == 0) return nullptr;
   loops.items[0]->RefreshBubble(axis);
   return &loops.items[0]->bubble;
+}
+
+template <class T>
+const BBubble<T>* FSurf<T>::BubbleDEFER(int ih, int edg, e_PAxis axis) {
+  BaseSegment<T>* s = const_cast<BaseSegment<T>*>(SegAt(ih, edg));
+  if (!s) return nullptr;
+  if (s->bubble.axis != axis) s->bubble.SetBox(s->box, axis);
+  return &s->bubble;
+}
+
+template <class T>
+bool FSurf<T>::MergeEdg(const BaseSegment<T>& seg, int ih, int edg) {
+  BaseSegment<T>* s = const_cast<BaseSegment<T>*>(SegAt(ih, edg));
+  return s && s->MergeP(*this->points, seg);
+}
+
+template <class T>
+void FSurf<T>::ExportCP(VectorArray<Vec3<T>, T>& out) const {
+  for (int h = 0; h < loops.count; ++h)
+    BaseSegment<T>::ExportChainCp(out, loops.items[h]->segs, loops.items[h]->closed);
+}
+
+template <class T>
+bool FSurf<T>::IsEdgSingular(int ih, int edg) const {
+  const BaseSegment<T>* s = SegAt(ih, edg);
+  return s && s->IsSingularPnt();
+}
+
+template <class T>
+bool FSurf<T>::IsEdgOuterNotSing(int ih, int edg) const {
+  const BaseSegment<T>* s = SegAt(ih, edg);
+  return s && !s->IsSingularPnt();
 }
 
 template class FSurf<double>;

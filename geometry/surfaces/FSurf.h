@@ -14,6 +14,8 @@ class BaseSegment;
 template <class T>
 class NurbsCurve;
 struct EdgTopo;
+template <class V, class S>
+class VectorArray;
 
 template <class T>
 class FSurf : public Surf<T> {
@@ -67,4 +69,18 @@ class FSurf : public Surf<T> {
   // loops.
   const BBubble<T>* Bubble() const;
   const BBubble<T>* BubbleDEFER(e_PAxis axis);
+  // Segment edg of loop ih: its bubble, rebuilt from its box first when it
+  // was built for another axis; null for a place the surface does not have.
+  const BBubble<T>* BubbleDEFER(int ih, int edg, e_PAxis axis);
+  // Welds the segment at (ih, edg) onto seg's points (BaseSegment::MergeP
+  // with this surface's points); false for a place the surface does not
+  // have or when nothing changed.
+  bool MergeEdg(const BaseSegment<T>& seg, int ih, int edg);
+  // Every loop's control points, each shared end once and each closed
+  // loop's closing point left out.
+  void ExportCP(VectorArray<Vec3<T>, T>& out) const;
+  // Whether segment edg of loop ih collapses to one point (and the
+  // negation); false for a place the surface does not have.
+  bool IsEdgSingular(int ih, int edg) const;
+  bool IsEdgOuterNotSing(int ih, int edg) const;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/math/CSys.h"
+#include "foundation/math/VectorArray.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/surfaces/CornerSurface_test.h"
 #include "geometry/surfaces/GeomPick.h"
@@ -78,6 +79,21 @@ TEST_F(SquareFSurf, PicksNameControlPointsAndMoveAndFlipVisitEveryLoop) {
   EXPECT_EQ((*f)[0].items[0]->Pnt(1), 13);
   f->DirtyOldPnt();
   EXPECT_EQ((*f)[0].items[1]->PC(0).state, 0);
+}
+
+TEST_F(SquareFSurf, ControlPointsBubblesAndSingularEdges) {
+  VectorArray<V3, double> cps;
+  f->ExportCP(cps);
+  ASSERT_EQ(cps.count, 4);
+  EXPECT_EQ(cps[3], V3(0, 1, 0));
+  const BBubble<double>* b = f->BubbleDEFER(0, 1, PAXIS_PZ);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->axis, PAXIS_PZ);
+  EXPECT_EQ(f->BubbleDEFER(2, 0, PAXIS_PZ), nullptr);
+  EXPECT_FALSE(f->IsEdgSingular(0, 1));
+  EXPECT_TRUE(f->IsEdgOuterNotSing(0, 1));
+  EXPECT_FALSE(f->IsEdgSingular(0, 9));
+  EXPECT_FALSE(f->IsEdgOuterNotSing(0, 9));
 }
 
 TEST(FSurfEmpty, LoopZeroQueriesAnswerFalseWithoutLoops) {

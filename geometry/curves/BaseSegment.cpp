@@ -33,11 +33,6 @@ BaseSegment<T>* BaseSegment<T>::CloneRemoveKnot(const DynamicArray<int>&) const 
 }
 
 template <class T>
-BaseSegment<T>* BaseSegment<T>::CloneCrop(T, T, int, int) const {
-  return nullptr;
-}
-
-template <class T>
 void BaseSegment<T>::ChangeP(int i, const PRef<T>& r) {
   PM(i).ChangeP(r);
 }

@@ -19,6 +19,7 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/GridIndex.h"
 #include "foundation/containers/StaticArray.h"
 #include "foundation/math/BBox.h"
 #include "foundation/math/BBubble.h"
@@ -44,9 +45,14 @@ class CSys;
 template <class T>
 class EdgSpot;
 template <class T>
+class GeomPick;
+struct RemEdgTopo;
+template <class T>
 class ObjectArray;
 template <class T>
 class Points;
+template <class T>
+class PntP;
 template <class T>
 class PntPw;
 template <class T>
@@ -79,6 +85,27 @@ enum e_SegType : std::int32_t {
 enum e_CloneP : std::int32_t {
   CloneP_Pos = 0,
   CloneP_Pnt = 1,
+};
+
+// e_SegDivType: how Divide makes its pieces: 0 exactly (cut at kinks), 1 a
+// cubic through the tangent rays at the piece's ends.
+enum e_SegDivType : std::int32_t {
+  SegDivType_Exact = 0,
+  SegDivType_IsoBezier = 1,
+};
+
+// e_SegDivMode: which pieces DivideCuts keeps: 0 those the side flags
+// select, 1 all of them (with zero-length pieces for multiple cuts).
+enum e_SegDivMode : std::int32_t {
+  SegDivMode_Side = 0,
+  SegDivMode_All = 1,
+};
+
+// What DragFootPnt moved: the number of control points (0, 1 or 2) and
+// their indices.
+struct DragFootRes {
+  std::int32_t count = 0;
+  std::int32_t idx[2] = {-1, -1};
 };
 
 // One iso point of a chain: the segment's index in the chain, its parameter
@@ -137,8 +164,11 @@ class BaseSegment {
   virtual BaseSegment* CloneInsertKnot(const DynamicArray<T>& knots) const = 0;
   // Base: null.
   virtual BaseSegment* CloneRemoveKnot(const DynamicArray<int>& knots) const;
-  // The part between two parameters. Base: null until the cropping code of
-  // the curved kinds lands.
+  // The part between t0 and t1 clamped to [StartT(), EndT()]; null for
+  // t0 > t1 or when the clamped parameters are equal. An end takes point
+  // i0 (i1) with state 3 when that is 0 or more, else the source's end
+  // reference when it lies on the source's end, else no point. Base (the
+  // curved kinds): kinks inserted at t0 and t1, the part between cut out.
   virtual BaseSegment* CloneCrop(T t0, T t1, int i0, int i1) const;
   // Becomes a copy of src; with clearPnt no reference keeps a point.
   virtual void Copy(const BaseSegment& src, bool clearPnt) = 0;
@@ -470,6 +500,147 @@ class BaseSegment {
   // The cubic through r1's origin, a, b and r2's origin, its inner control
   // points then pulled onto the two rays (FixEndNormals).
   void AllocIsoBezier(const BRay<T>& r1, const Vec3<T>& a, const Vec3<T>& b, const BRay<T>& r2);
+
+  // ------------------------------------------ new segments from old ones
+  //
+  // Every result is a new segment the caller owns, or is appended to the
+  // caller's container, which then owns it.
+
+  // A new segment of kind (null for another code) that copies src (the
+  // kind's Copy converts), reversed when dir is 1. A Bezier clone of a NURBS
+  // source is null: the Bezier kind cannot take its knots.
+  static BaseSegment* Clone(const BaseSegment& src, const e_SegType& kind, const e_FwdRev& dir);
+  // Clone(), reversed for dir 1, with every point-carrying reference marked
+  // old (state 0); null for another dir.
+  BaseSegment* CloneDirtyPnt(e_FwdRev dir) const;
+  // dir 1: the part before t, its end taking point i; otherwise the part
+  // after t, its start taking point i.
+  BaseSegment* CloneCrop(T t, int i, const e_FwdRev& dir) const;
+  // A copy with full-multiplicity knots at every parameter of params (a
+  // closed copy rotated to start at the first such run); null for a segment
+  // without knots or when the knots cannot be inserted. Uses the calling
+  // thread's knot scratch array.
+  BaseSegment* CloneInsertKinks(const Vec2<T>& params) const;
+  BaseSegment* CloneInsertKinks(const DynamicArray<T>& params) const;
+  // The part between the full-multiplicity knots t0 and t1; null when they
+  // are equal or either is not a knot. An end takes point i0 (i1) with state
+  // 3 when that is 0 or more, else the source end's reference when it lies
+  // on the source's end, else no point.
+  BaseSegment* CloneCropKinks(T t0, T t1, int i0, int i1) const;
+  // Appends the part of chain between arc lengths start and end; false
+  // (nothing appended) unless end > tol, start < end - tol and start lies
+  // more than tol inside a chain of non-zero length.
+  static bool CloneCropCur(Chain& out, const Chain& chain, T start, T end, T tol);
+  // One piece per stretch between full-multiplicity knots; answers the
+  // number appended (0 for a segment without knots or fewer than two runs).
+  int CloneExplodeKinks(Chain& out) const;
+  // A straight piece of the same kind and length len prolonging the end
+  // (dir 0) or the start (dir 1) along its tangent; null for another dir.
+  BaseSegment* CloneExtendLine(T len, e_FwdRev dir) const;
+  // A copy whose start moves by a v and end by b v, its control points slid
+  // along v onto the plane through the new ends (no points kept); a plain
+  // Clone() when a or b is (nearly) 0 or the plane cannot be built.
+  BaseSegment* CloneMove(const Vec3<T>& v, T a, T b) const;
+  // Appends lines through the iso points (n per span) approximating the
+  // segment (a line: a marked-old clone); an open segment's outer ends keep
+  // its end points (state 0). Nothing for a segment on one point. Uses the
+  // calling thread's knot scratch array.
+  void FreezeFixed(Chain& out, int n) const;
+  // The same as references appended to out (the last left out with noLast);
+  // answers {first new index, number appended}.
+  Interval FreezeFixed(ObjectArray<PntP<T>>& out, int n, bool noLast) const;
+
+  // ------------------------------------------------- division at cuts
+
+  // Two control points: DivideLine, otherwise DivideCurve. Cuts ascend.
+  void Divide(Chain& out, const Container<SegCutLeg<T>>& cuts, e_SegDivType type) const;
+  // The pieces between the cuts, each of the same kind, with the cut's
+  // point index at every joint (state -1).
+  void DivideLine(Chain& out, const Container<SegCutLeg<T>>& cuts) const;
+  // type 0: exact pieces between kinks at the cuts; type 1: cubics through
+  // the tangent rays; other types nothing. Joints stamped as DivideLine.
+  void DivideCurve(Chain& out, const Container<SegCutLeg<T>>& cuts, e_SegDivType type) const;
+  // n pieces of equal arc length.
+  void SubDivide(Chain& out, int n, e_SegDivType type) const;
+  // The n - 1 cuts of n equal arc lengths (nothing for n < 2).
+  void CalculateSegLengthSubDivDCUT(Container<SegCutLeg<T>>& cuts, int n) const;
+  void CalculateSegLengthSubDivT(DynamicArray<T>& ts, int n) const;
+  // Crops at the cuts (C: a Container or ObjectArray of SegCut<T, Vec3<T>>,
+  // a DynamicArray of SegCut<T, Vec2<T>>); answers {first new index, slots
+  // appended}, start -1 (nothing appended) for cuts out of order or, in
+  // mode 0, an undefined side flag. Other modes append nothing.
+  template <class C>
+  Interval DivideCuts(Chain& out, const C& cuts, e_SegDivMode mode) const;
+  // Each segment of chain divided (mode 1) at its own cut list into its own
+  // new container of out; nothing for an empty chain or lists of unequal
+  // counts. C: ObjectArray<SegCut<T, Vec3<T>>>.
+  template <class C>
+  static void DivideGSurIsoCuts(Container<Chain>& out, const Chain& chain, const Container<C>& cuts);
+  // The run of chain within range from the last segment starting at first
+  // to the last segment ending at last (references match by point index,
+  // 0 or more, and state); start -1 when there is none.
+  static Interval FindChunk(const Chain& chain, const Interval& range, const PRef<T>& first,
+                            const PRef<T>& last);
+  // out = the values of ts (mirrored in the range when reverse), ascending.
+  DynamicArray<T>& CalcKnotInsert(DynamicArray<T>& out, const DynamicArray<T>& ts, bool reverse) const;
+
+  // ------------------------------------ editing, merging and matching
+  //
+  // Positions are compared per coordinate within tol unless stated.
+
+  // Moves the start (end 1) or end (end 0) control point len along the
+  // tangent there and grows the box; exact for two-point segments.
+  void Extend(T len, e_FwdRev end);
+  // out = no-point clones of chain (not empty), prolonged at its start and
+  // end.
+  static bool Extend(Chain& out, const Chain& chain, T lenStart, T lenEnd);
+  // The first control point moves by a v, the last by b v, the inner ones
+  // in proportion to their projection on the chord. The box is not
+  // refreshed.
+  void MoveK(const Vec3<T>& v, T a, T b);
+  // Every control point taken out of src into dst, its local coordinates
+  // divided by scale; the points forgotten, the box rebuilt.
+  BaseSegment* Teleport(const CSys<T>& dst, const CSys<T>& src, T scale);
+  // The segment mapped so that its ends land on a and b; a segment whose
+  // ends coincide is left as it is.
+  BaseSegment* Teleport2Pnt(const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& kDst,
+                            const Vec3<T>& kSrc);
+  // Reverses s1 and/or s2 so that s1's end meets s2's start: by point index,
+  // or by position within tol. False (nothing reversed) when no ends meet.
+  static bool Align(BaseSegment& s1, BaseSegment& s2);
+  static bool Align(BaseSegment& s1, BaseSegment& s2, T tol);
+  // Welding onto nearby points (positions read from pts by index; every
+  // compared reference must name a point of pts): answers the changes.
+  static int Merge(const Points<T>& pts, BaseSegment& seg, const DynamicArray<int>& idx, T tol);
+  static int Merge(const Points<T>& pts, BaseSegment& s1, const BaseSegment& s2, T tol);
+  bool MergeP(const Points<T>& pts, const BaseSegment& src);
+  int MergeSelfP(const Points<T>& pts, T tol);
+  // s1's end and s2's start meet at the middle of their end points with a
+  // common tangent; false (nothing changed) unless both have 4 or more
+  // control points.
+  static bool ConnectPosTan(BaseSegment& s1, BaseSegment& s2);
+  // s1 = w1 s1 + w2 s2 per control point, its points forgotten; false when
+  // the counts differ.
+  static bool AverageCP(BaseSegment& s1, const BaseSegment& s2, T w1, T w2);
+  // Deletes segment rem.seg (its slot left empty) after handing its end to
+  // a neighbour by rem.mode; false (nothing changed) for another mode or a
+  // segment index outside the chain.
+  static bool EditEdg(Chain& chain, bool closedChain, const RemEdgTopo& rem);
+  // Moves the control points nearest t so that the curve there follows the
+  // target; count 0 when the basis value it divides by is 0.
+  DragFootRes DragFootPnt(Vec3<T> target, T t, e_PAxis axis, bool dual);
+  // Merges runs of collinear two-point segments (joints whose point keep
+  // marks stay); answers the number of merges.
+  static int ReduceLines(Chain& chain, const DynamicArray<bool>* keep, bool closedChain, T angleTol);
+  static bool CheckReduceLines(const Chain& chain, const DynamicArray<bool>* keep, bool closedChain,
+                               T angleTol);
+  static bool IsEqualCpFwd(const BaseSegment& s1, const BaseSegment& s2, T tol);
+  static bool IsEqualCpRev(const BaseSegment& s1, const BaseSegment& s2, T tol);
+  // 0: first control point at a and last at b; 1: the other way; -1 none.
+  // Axis views compare their two in-plane coordinates only.
+  int IsEqualEndCP(const Vec3<T>& a, const Vec3<T>& b, e_PAxis axis, T tol) const;
+  void CalcPickFlipEnd(GeomPick<T>& pick) const;
+  void CalcPickAlignToEnd(GeomPick<T>& pick) const;
 
   // ------------------------------------------------- segment records
 

@@ -34,6 +34,14 @@ void DersBasisFuns(int i, T u, int n, const BKnot<T>& U, T (&ders)[4][4]);
 template <class T>
 void DersBasisFuns(int i, T u, int n, const BKnot<T>& U, DynamicGrid<T>& ders);
 
+// As the stack form of DersBasisFuns for n <= 2 only, by a shorter route:
+// one pass of the basis recurrence whose quotients give the derivative rows
+// directly, unrolled for the degree. Rows 0..n are written, rows above p as
+// zero; the values agree with DersBasisFuns to rounding. The evaluation
+// records and CurveDerivsAlg1 use it; DersBasisFuns stays the general table.
+template <class T>
+void DersBasisFunsFast(int i, T u, int n, const BKnot<T>& U, T (&ders)[4][4]);
+
 // out = N_{i,p}(u) of the single control point i; 1 at the very start for
 // the first point and at the very end for the last, where the half-open rule
 // would give 0.

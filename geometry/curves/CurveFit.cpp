@@ -1,9 +1,11 @@
 #include "geometry/curves/CurveFit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/containers/GridStorage.h"
+#include "foundation/math/BandedLU.h"
 #include "foundation/math/CurveInterpolation.h"
 #include "foundation/math/LinearEqSolver.h"
 #include "geometry/curves/BaseSegment.h"
@@ -34,6 +36,24 @@ int Basis(T* n, const BKnot<T>& U, T u) {
   return span;
 }
 
+// Work buffers of the band solvers, one set per thread, grown and kept: a
+// fit of a thousand points otherwise allocates and returns some hundred
+// kilobytes each time, which the allocator hands back to the system and
+// takes again. Neither fitting routine calls the other, so one set serves.
+template <class T>
+struct FitScratch {
+  BandedLU<T> band;
+  DynamicArray<T> basis;
+  DynamicArray<int> firstCol;
+  VectorArray<Vec3<T>, T> x;
+};
+
+template <class T>
+FitScratch<T>& Scratch() {
+  thread_local FitScratch<T> s;
+  return s;
+}
+
 }  // namespace
 
 template <class T, class R>
@@ -47,35 +67,47 @@ bool GlobalCurveAprox(const VectorArray<Vec3<T>, T>& q, int p, int n, BKnot<T>& 
   BKnot<T> knot;
   knot.AllocKnotEq969(params, n, p);
 
-  // Row k of N: the basis values of point k's parameter over all n + 1
-  // control points.
-  DynamicGrid<T> N;
-  SizeGrid(N, m + 1, n + 1);
+  // Row k of N: the p + 1 basis values of point k's parameter, from column
+  // span - p; the rest of the row is zero.
+  FitScratch<T>& work = Scratch<T>();
+  DynamicArray<T>& basis = work.basis;
+  DynamicArray<int>& firstCol = work.firstCol;
+  basis.ReAlloc((m + 1) * (p + 1));
+  firstCol.ReAlloc(m + 1);
   for (int k = 0; k <= m; ++k) {
-    T b[4];
-    const int span = Basis(b, knot, params[k]);
+    const int span = Basis(basis.items + k * (p + 1), knot, params[k]);
     if (span < 0) return false;
-    for (int j = 0; j <= p; ++j) N.rows[k][span - p + j] = b[j];
+    firstCol[k] = span - p;
   }
-  VectorArray<Vec3<T>, T> x;
+  VectorArray<Vec3<T>, T>& x = work.x;
   if (n > 1) {
     // (N'^T N') X = N'^T R over the interior rows 1..m-1 and columns 1..n-1.
+    // Two columns meet in a row only within p of each other, so the normal
+    // matrix is banded with p diagonals on each side.
     const int c = n - 1;
-    DynamicGrid<T> a, rhs;
-    SizeGrid(a, c, c);
-    SizeGrid(rhs, c, 3);
+    BandedLU<T>& a = work.band;
+    a.Alloc(c, p, p);
+    x.ReAlloc(c);
+    for (int i = 0; i < c; ++i) x[i] = Vec3<T>();
     for (int k = 1; k < m; ++k) {
-      const Vec3<T> r = q[k] - q[0] * N.rows[k][0] - q[m] * N.rows[k][n];
-      for (int i = 0; i < c; ++i) {
-        const T ni = N.rows[k][i + 1];
-        if (ni == T(0)) continue;
-        for (int j = 0; j < c; ++j) a.rows[i][j] += ni * N.rows[k][j + 1];
-        rhs.rows[i][0] += ni * r.x;
-        rhs.rows[i][1] += ni * r.y;
-        rhs.rows[i][2] += ni * r.z;
+      const T* b = basis.items + k * (p + 1);
+      const int f = firstCol[k];
+      const T n0 = f == 0 ? b[0] : T(0);
+      const T nn = f + p == n ? b[p] : T(0);
+      const Vec3<T> r = q[k] - q[0] * n0 - q[m] * nn;
+      for (int ii = 0; ii <= p; ++ii) {
+        const int i = f + ii - 1;  // interior column index
+        if (i < 0 || i >= c || b[ii] == T(0)) continue;
+        for (int jj = 0; jj <= p; ++jj) {
+          const int j = f + jj - 1;
+          if (j >= 0 && j < c) a.At(i, j) += b[ii] * b[jj];
+        }
+        x[i] += r * b[ii];
       }
     }
-    if (!LinearEquationsSolverVec3(a, rhs, x) || !AllFinite(x)) return false;
+    if (!a.Factor()) return false;
+    a.Solve(x.items);
+    if (!AllFinite(x)) return false;
   }
   U = knot;
   uk = params;
@@ -157,25 +189,52 @@ bool InterpolateBSpline(BaseSegment<T>& seg, const VectorArray<Vec3<T>, T>& q, c
   if (knot.count == 0 || p < 1) return false;
   // Row j: the basis values at uk[j], from column span - p; closed, the last
   // p columns fold onto the first p (their control points are the same).
-  DynamicGrid<T> a, rhs;
-  SizeGrid(a, n, n + p);
-  SizeGrid(rhs, n, 3);
+  // Open, row j's columns lie within p of j (the averaged knots put uk[j]
+  // in the support of basis function j), so the matrix is banded and the
+  // band solver takes it in O(n p^2). Closed, the folded columns put entries
+  // in the far corner, but the matrix stays banded around the circle:
+  // numbering rows and columns alike in the order 0, n-1, 1, n-2, 2, ...
+  // puts indices i steps apart around the circle at most 2i + 1 apart, so
+  // the reordered matrix is banded too (about twice as wide).
+  FitScratch<T>& work = Scratch<T>();
+  DynamicArray<T>& basis = work.basis;
+  DynamicArray<int>& firstCol = work.firstCol;
+  basis.ReAlloc(n * (p + 1));
+  firstCol.ReAlloc(n);
+  const int half = (n + 1) / 2;
+  auto order = [&](int i) { return !closed ? i : (i < half ? 2 * i : 2 * (n - 1 - i) + 1); };
+  int kl = 0, ku = 0;
   for (int j = 0; j < n; ++j) {
-    T b[4];
-    const int span = Basis(b, knot, uk[j]);
+    const int span = Basis(basis.items + j * (p + 1), knot, uk[j]);
     if (span < p) return false;
+    const int col = span - p;
+    if (col + p >= n && !closed) return false;
+    if (col >= n) return false;
+    firstCol[j] = col;
     for (int i = 0; i <= p; ++i) {
-      int col = span - p + i;
-      if (closed && col >= n) col -= n;
-      if (col >= n) return false;
-      a.rows[j][col] += b[i];
+      const int d = order((col + i) % n) - order(j);
+      kl = std::max(kl, -d);
+      ku = std::max(ku, d);
     }
-    rhs.rows[j][0] = q[j].x;
-    rhs.rows[j][1] = q[j].y;
-    rhs.rows[j][2] = q[j].z;
   }
-  VectorArray<Vec3<T>, T> x;
-  if (!LinearEquationsSolverVec3(a, rhs, x) || !AllFinite(x)) return false;
+  BandedLU<T>& band = work.band;
+  band.Alloc(n, kl, ku);
+  VectorArray<Vec3<T>, T>& x = work.x;
+  x.ReAlloc(n);
+  for (int j = 0; j < n; ++j) {
+    const int r = order(j);
+    for (int i = 0; i <= p; ++i) band.At(r, order((firstCol[j] + i) % n)) += basis[j * (p + 1) + i];
+    x[r] = q[j];
+  }
+  if (!band.Factor()) return false;
+  band.Solve(x.items);
+  if (closed) {  // back to the control points' own order
+    VectorArray<Vec3<T>, T> ordered;
+    ordered.ReAlloc(n);
+    for (int j = 0; j < n; ++j) ordered[j] = x[order(j)];
+    for (int j = 0; j < n; ++j) x[j] = ordered[j];
+  }
+  if (!AllFinite(x)) return false;
   *target = knot;
   seg.AllocP(closed ? n + p : n);
   for (int j = 0; j < n; ++j) seg.PM(j).AllocCp(x[j]);

@@ -1,6 +1,6 @@
 #pragma once
 // Fitting B-spline curve pieces to points, beside the chord-length
-// parameters and the LU decomposition of foundation/math/CurveInterpolation.h:
+// parameters of foundation/math/CurveInterpolation.h and its solvers:
 // global interpolation into a segment, least-squares approximation with fixed
 // end points, and the weighted correction of control points along given
 // directions that the legacy curve offset uses. All follow The NURBS Book
@@ -30,7 +30,9 @@ class BaseSegment;
 // the end when closed (the last p basis columns wrap onto the first p). The
 // segment's own point references are replaced by positions without points.
 // False, segment unchanged, for fewer than two points, too few parameters, a
-// singular system or a result that is not finite.
+// singular system or a result that is not finite. The collocation system
+// is banded (closed: banded around the circle) and solved by BandedLU in
+// O(n p^2).
 template <class T>
 bool InterpolateBSpline(BaseSegment<T>& seg, const VectorArray<Vec3<T>, T>& q, const DynamicArray<T>& uk,
                         int degree, bool closed);
@@ -42,7 +44,8 @@ bool InterpolateBSpline(BaseSegment<T>& seg, const VectorArray<Vec3<T>, T>& q, c
 // normal equations (N'^T N') X = N'^T R. R is a control-point reference kind
 // (PntP or PntPw); cps becomes the n + 1 references (weight 1, no point).
 // False, nothing written, unless 1 <= n <= m and p >= 1, or when the system
-// is singular or the result not finite.
+// is singular or the result not finite. The normal matrix has bandwidth p
+// and goes to BandedLU: O(m p^2 + n p^2).
 template <class T, class R>
 bool GlobalCurveAprox(const VectorArray<Vec3<T>, T>& q, int p, int n, BKnot<T>& U, ObjectArray<R>& cps,
                       DynamicArray<T>& uk);

@@ -131,7 +131,8 @@ namespace curvedseg {
 
 // Whether u may be inserted once more into U: inside the range (strictly
 // for an open vector, whose end knots are full) and below full multiplicity
-// after the insertion.
+// after the insertion. A knot may reach full multiplicity (degree + 1):
+// that is how a curve is broken into pieces at a parameter.
 template <class T>
 bool CanInsert(const BKnot<T>& U, T u, bool closed) {
   if (!U.IsValid() || U.degree < 1) return false;
@@ -139,7 +140,7 @@ bool CanInsert(const BKnot<T>& U, T u, bool closed) {
   if (!inside) return false;
   int mult = 0;
   for (int i = 0; i < U.count; ++i) mult += U.items[i] == u ? 1 : 0;
-  return mult < U.degree;
+  return mult <= U.degree;
 }
 
 // Clone, then each value inserted once in order; null when one may not be.

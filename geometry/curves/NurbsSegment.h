@@ -100,6 +100,37 @@ class NurbsSegment : public BaseSegment<T> {
   // (a full circle when they agree), radius |a|, in ceil(sweep / (pi/2))
   // pieces. Nothing unless 0 < |a| <= 2e8.
   static void ArcCS(Chain& cont, const Vec3<T>& a, const Vec3<T>& b);
+  // ------------------------------------------- sweeps and legacy offsets
+
+  // Appends the lines and corner arcs of the polyline pts, corner i rounded
+  // with radii[i] (0 where radii ends): each corner is trimmed by
+  // r / tan(angle / 2) on both legs; an edge whose trims overlap gets no line
+  // and its two trims meet at the point dividing it in their ratio; a corner
+  // whose trim is not above tol gets no arc. A corner whose legs point the
+  // same way, or whose neighbour coincides with it, is not trimmed.
+  static void Pipe(Chain& out, const VectorArray<Vec3<T>, T>& pts, const DynamicArray<T>& radii, bool closed,
+                   T tol);
+  // frames gets one array of frames per segment of segs, along its iso
+  // parameters: origin on the curve, K against the tangent, I and J turned
+  // about K as little as possible from frame to frame (or J = up with
+  // fixedUp), mitred at the joints. A frame whose K runs along up with
+  // fixedUp keeps I = J = 0. extra is not read.
+  static void CreateRail(Container<DynamicArray<CSys<T>>>& frames, const Chain& segs, const Vec3<T>& up,
+                         const Vec3<T>& up2, bool fixedUp, int divisions, bool closed, T extra);
+  // The first derivative at t in cs's I and J (x and y without cs).
+  void CalcDerCsLeg(Vec2<T>& out, T t, const CSys<T>* cs) const;
+  T CalcOPntVelocityLeg(Vec2<T>& out, T t, T dist, e_CwAcw side, const CSys<T>* cs) const override;
+  // Whether the offset curve at t runs the same way as the curve (within
+  // 0.001 rad); a derivative of length 1e-10 or less counts as valid.
+  bool CalcOParamValidLeg(T t, T dist, e_CwAcw side, const CSys<T>* cs) const override;
+  bool CalcOSubSegValidLeg(DynamicArray<bool>& valid, DynamicArray<T>& ts, T dist, e_CwAcw side,
+                           const CSys<T>* cs) const override;
+  // Appends the runs of valid parameters of ts, each change between valid
+  // and invalid located by bisection to 1e-10 (at most 64 halvings).
+  void CalcValidOSubIntrLeg(Container<DynamicArray<T>>& out, const DynamicArray<T>& ts,
+                            const DynamicArray<bool>& valid, T dist, e_CwAcw side,
+                            const CSys<T>* cs) const override;
+
   static NurbsSegment* CreateArc(const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>& p2);
   static NurbsSegment* CreateTanLine(const Vec3<T>& p, const Vec3<T>& d, T len);
   static void Curve(Chain& cont, const VectorArray<Vec3<T>, T>& pts, const DynamicArray<T>& w, int degree,
@@ -163,7 +194,14 @@ class NurbsSegment : public BaseSegment<T> {
   void AllocLine(const PRef<T>& a, const PRef<T>& b, T t0, T t1) override;
   void AllocLine(const Vec3<T>& a, const Vec3<T>& b) override;
   void AllocDefKnot(bool closedKnot) override;
-  void AllocOffsetIsoSegCsLeg(DynamicArray<T>&, T, e_CwAcw, const BaseSegment<T>&, const CSys<T>*) override {}
+  // This segment becomes the offset of src by dist to side, in the plane of
+  // cs (or of x and y without cs): src's knots and closed flag, the control
+  // points moved so that the curve lies dist along the perpendicular at the
+  // parameter of each control point, the inner end points pulled onto the
+  // end tangents. Unchanged when the offset system cannot be solved. params
+  // is not read.
+  void AllocOffsetIsoSegCsLeg(DynamicArray<T>& params, T dist, e_CwAcw side, const BaseSegment<T>& src,
+                              const CSys<T>* cs) override;
   // Builds the arc-length table anew (an old one is dropped first).
   void AllocLength(T tol) override;
   BaseSegment<T>* CloneEmpty() const override;
@@ -175,7 +213,12 @@ class NurbsSegment : public BaseSegment<T> {
   BaseSegment<T>* CloneProjectNoPnt(const Vec3<T>& dir, const CSys<T>& cs) const override;
   BaseSegment<T>* CloneWorldToCs(const CSys<T>& cs, e_CloneP mode) const override;
   BaseSegment<T>* CloneCsToWorld(const CSys<T>& cs, e_CloneP mode) const override;
-  BaseSegment<T>* CloneExtrude(const DynamicArray<BRay<T>>&, T) const override { return nullptr; }
+  // A copy without points whose curve passes, at each control point's iso
+  // parameter, through that point's target rays[point index].origin + dist
+  // * direction (the ends once, then rounds over the others until they stop
+  // getting closer, at most 64). A control point whose index does not index
+  // rays keeps its position.
+  BaseSegment<T>* CloneExtrude(const DynamicArray<BRay<T>>& rays, T dist) const override;
   BaseSegment<T>* CloneDegElevate(int ph) const override;
   BaseSegment<T>* CloneInsertKnot(const DynamicArray<T>& ts) const override;
   BaseSegment<T>* CloneRemoveKnot(const DynamicArray<int>& idx) const override;

@@ -247,6 +247,12 @@ TEST(NurbsSegment, QuarterCircleLength) {
 TEST(NurbsSegment, InterpolationPassesThroughItsPoints) {
   const Pts open = Points3({{0, 0, 0}, {1, 2, 0}, {3, 3, 1}, {5, 1, 0}, {6, -1, 2}, {8, 0, 0}});
   const Pts loop = Points3({{0, 0, 0}, {2, -1, 0}, {4, 0, 1}, {4, 3, 0}, {1, 4, -1}});
+  // Long lists, where the band of the open system is far narrower than the
+  // system and the pivoting rows lie deep inside it.
+  Pts helix, ring;
+  for (int i = 0; i < 300; ++i)
+    helix.Add(V3(std::cos(0.07 * i) * (1 + 0.002 * i), std::sin(0.07 * i), 0.01 * i * (i % 7 == 0 ? 1.5 : 1)), 300);
+  for (int i = 0; i < 60; ++i) ring.Add(V3(std::cos(0.1 * i), std::sin(0.1 * i) * (1 + 0.1 * (i % 3)), 0), 60);
   struct Case {
     const char* what;
     const Pts* pts;
@@ -254,7 +260,8 @@ TEST(NurbsSegment, InterpolationPassesThroughItsPoints) {
     bool closed;
   } cases[] = {
       {"open cubic", &open, 3, false}, {"open quadratic", &open, 2, false}, {"closed cubic", &loop, 3, true},
-      {"closed quadratic", &loop, 2, true},
+      {"closed quadratic", &loop, 2, true}, {"long open cubic", &helix, 3, false},
+      {"long open quadratic", &helix, 2, false}, {"long closed cubic", &ring, 3, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -447,7 +454,9 @@ TEST(NurbsSegment, KnotOperationsKeepTheCurve) {
     EXPECT_LT((At(*ins, t) - At(*arc, t)).Len(), 1e-12);
     EXPECT_LT((At(*up, t) - At(*arc, t)).Len(), 1e-12);
   }
-  // A third 0.5 would pass full multiplicity of the quadratic; 2 is outside.
+  // A third 0.5 reaches full multiplicity of the quadratic (a kink), a
+  // fourth would pass it; 2 is outside.
+  ts.Add(0.5, 1);
   ts.Add(0.5, 1);
   EXPECT_EQ(arc->CloneInsertKnot(ts), nullptr);
   DynamicArray<double> outside;

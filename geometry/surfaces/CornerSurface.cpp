@@ -1,7 +1,11 @@
 #include "geometry/surfaces/CornerSurface.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
+#include "foundation/math/CSys.h"
 #include "foundation/math/PlanarPredicates.h"
 #include "foundation/streams/MemBlock.h"
 #include "foundation/text/DynamicString.h"
@@ -11,6 +15,7 @@
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/surfaces/GeomPick.h"
 #include "geometry/surfaces/Remap.h"
+#include "geometry/surfaces/SurFoot.h"
 
 template <class T, int N>
 void CornerSurface<T, N>::Copy(const Element<T>& src) {
@@ -198,6 +203,95 @@ bool CornerSurface<T, N>::CalcSnap(Container<EventPick<T>>& out, const Event<T>&
     add(pick, hit, v);
   }
   return added > 0;
+}
+
+namespace {
+
+template <class T>
+bool IsFiniteVec(const Vec3<T>& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Distance from the 2-D origin to the segment a-b (a point for a zero-length
+// segment).
+template <class T>
+T DistZeroToSeg(const Vec2<T>& a, const Vec2<T>& b) {
+  const Vec2<T> d = b - a;
+  const T len2 = d.LenSq();
+  const T s = len2 > T(0) ? std::clamp(-a.Dot(d) / len2, T(0), T(1)) : T(0);
+  return (a + d * s).Len();
+}
+
+}  // namespace
+
+// Seen along the ray, the distance of a surface point from the ray line is
+// its 2-D distance from the origin of the projected frame, so the edge and
+// inside tests run on the projected corners. The ray-to-edge parameter is
+// clamped to the edge, so the answer stays on the edge when the ray passes
+// nearest to a corner; an edge running along the ray answers the end the ray
+// meets first.
+template <class T, int N>
+bool CornerSurface<T, N>::IterateRay(SurFoot<T, Vec3<T>>& foot, const BRay<T>& ray, T tol) const {
+  if (!(tol >= T(0)) || !IsFiniteVec(ray.origin) || !IsFiniteVec(ray.dir)) return false;
+  const BRay<T> r(ray.origin, ray.dir.Unit());
+  if (r.dir.LenSq() == T(0)) return false;
+  // The bubble is taken from the corners themselves: the stored one may be
+  // stale or a view circle whose radius ignores depth.
+  Vec3<T> lo = corners.items[0].cp;
+  Vec3<T> hi = lo;
+  for (int k = 1; k < N; ++k) {
+    const Vec3<T>& p = corners.items[k].cp;
+    for (int i = 0; i < 3; ++i) {
+      lo[i] = std::min(lo[i], p[i]);
+      hi[i] = std::max(hi[i], p[i]);
+    }
+  }
+  if (!IsFiniteVec(lo) || !IsFiniteVec(hi)) return false;
+  const Vec3<T> centre = (lo + hi) * T(0.5);
+  const T radius = (hi - lo).Len() * T(0.5);
+  if (!(r.Dist(centre) - radius <= tol)) return false;
+
+  CSys<T> cs;
+  if (!this->CalcProjCSys(cs, r)) return false;
+  Vec2<T> c[N];
+  for (int k = 0; k < N; ++k) {
+    const Vec3<T> d = corners.items[k].cp - cs.origin;
+    c[k] = Vec2<T>(d.Dot(cs.I), d.Dot(cs.J));
+  }
+  int edge = -1;
+  bool inside = false;
+  if constexpr (N == 3) {
+    for (int j = 0; j < 3 && edge < 0; ++j)
+      if (DistZeroToSeg(c[j], c[(j + 1) % 3]) < tol) edge = j;
+    if (edge < 0) {
+      // Either orientation: a ray from behind sees the corners turn the
+      // other way and must hit all the same.
+      const bool acw = CalcAcwOrient2dFnc(Vec3<Vec2<T>>(c[0], c[1], c[2]));
+      inside = IsPntInTriangleFnc(Vec2<T>(), c[0], c[1], c[2], acw);
+    }
+  } else {
+    int pnt = -1;
+    if (!IsZeroPntInPol2dFnc(edge, pnt, Vec4<Vec2<T>>(c[0], c[1], c[2], c[3]), tol * tol)) return false;
+    inside = edge < 0;
+  }
+
+  Vec3<T> at;
+  if (edge >= 0) {
+    const Vec3<T>& a = C(edge).cp;
+    const Vec3<T>& b = C(edge + 1).cp;
+    T t = r.ProjectRayToEdge(a, b);
+    if (t == std::numeric_limits<T>::max()) t = (b - a).Dot(r.dir) < T(0) ? T(1) : T(0);
+    t = std::clamp(t, T(0), T(1));
+    at = a + (b - a) * t;
+  } else {
+    if (!inside) return false;
+    Vec3<T> n;
+    if (!CalcSurfNorm(n)) return false;
+    if (!r.IntersectRayPlane(at, corners.items[0].cp, n)) return false;
+  }
+  foot.pos = at;
+  foot.dist = (at - r.origin).Len();
+  return true;
 }
 
 template <class T, int N>

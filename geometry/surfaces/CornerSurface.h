@@ -93,6 +93,18 @@ class CornerSurface : public LinearSurface<T> {
   bool CalcSurfNorm(Vec3<T>& n) const override;
   // Corner 0 towards corner 1; false only for an exactly zero direction.
   bool CalcSurfRayI(BRay<T>& ray) const override;
+  // Where the ray line meets the surface. Seen along the ray (the frame of
+  // CalcProjCSys), an edge passing within tol of the ray answers its point
+  // nearest the ray (the first such edge for a triangle; for a quad the
+  // vertex or edge IsZeroPntInPol2dFnc names); otherwise a ray through the
+  // inside answers its crossing with the plane, from either side. The foot
+  // gets that point and its distance from the ray's origin; its (u, v) are
+  // left as they were. False, the foot untouched, when the ray passes
+  // further than tol from the corners' bounding sphere, misses the surface,
+  // the surface has no normal or no reference ray, the ray has no
+  // direction, or the ray, tol (which must be 0 or more) or a corner is not
+  // a number.
+  bool IterateRay(SurFoot<T, Vec3<T>>& foot, const BRay<T>& ray, T tol) const override;
 
  protected:
   // c on point index of pts: its position (the origin for an index outside

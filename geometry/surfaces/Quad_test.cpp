@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/surfaces/CornerSurface_test.h"
 #include "geometry/surfaces/GeomPick.h"
+#include "geometry/surfaces/SurFoot.h"
 
 namespace {
 
@@ -279,6 +282,74 @@ TEST_F(UnitSquare, CloneIsEqualAndNewPointsAreNumbered) {
   EXPECT_EQ(loose.corners.items[0].state, 3);
   EXPECT_EQ(loose.corners.items[1].pnt, 1);
   EXPECT_EQ(loose.corners.items[3].pnt, 12);
+}
+
+TEST_F(UnitSquare, RayMeetsThePlaneInsideOrTheNearestBoundaryPoint) {
+  constexpr double kNoFoot = std::numeric_limits<double>::max();
+  struct Case {
+    const char* name;
+    V3 origin, dir;
+    bool hit;
+    V3 pos;
+    double dist;
+  };
+  const Case cases[] = {
+      {"inside from the front", V3(0.25, 0.75, 3), V3(0, 0, -1), true, V3(0.25, 0.75, 0), 3},
+      {"inside from behind", V3(0.25, 0.75, -2), V3(0, 0, 1), true, V3(0.25, 0.75, 0), 2},
+      {"just outside edge 1", V3(1.02, 0.5, 3), V3(0, 0, -1), true, V3(1, 0.5, 0), std::sqrt(9.0004)},
+      // Within tol of corner 2: the edge that starts there, clamped to it.
+      {"beside corner 2", V3(1.01, 1.01, 3), V3(0, 0, -1), true, V3(1, 1, 0), std::sqrt(9.0002)},
+      {"outside, further than tol", V3(2, 0.5, 3), V3(0, 0, -1), false, V3(), kNoFoot},
+      {"far outside the bubble", V3(50, 0, 3), V3(0, 0, -1), false, V3(), kNoFoot},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SurFoot<double, V3> foot;
+    EXPECT_EQ(q->IterateRay(foot, BRay<double>(c.origin, c.dir), 0.05), c.hit);
+    EXPECT_NEAR(foot.pos.x, c.pos.x, 1e-12);
+    EXPECT_NEAR(foot.pos.y, c.pos.y, 1e-12);
+    EXPECT_NEAR(foot.pos.z, c.pos.z, 1e-12);
+    if (c.hit) {
+      EXPECT_NEAR(foot.dist, c.dist, 1e-12);
+    } else {
+      EXPECT_EQ(foot.dist, kNoFoot);
+    }
+  }
+}
+
+// Edge 2 runs along the ray: every point of it is as near, and the answer is
+// the end the ray meets first, not a point at the no-closest-point parameter.
+TEST(QuadRay, EdgeAlongTheRayAnswersTheEndMetFirst) {
+  Points<double> pts;
+  FillPoints(pts, {V3(0, 0, 0), V3(4, 0, 0), V3(4, 4, 4), V3(4, 4, 0)});
+  Quad<double> q(pts, nullptr, Vec4<int>(0, 1, 2, 3));
+  SurFoot<double, V3> foot;
+  ASSERT_TRUE(q.IterateRay(foot, BRay<double>(V3(4, 4, 10), V3(0, 0, -1)), 0.01));
+  EXPECT_EQ(foot.pos, V3(4, 4, 4));
+  EXPECT_DOUBLE_EQ(foot.dist, 6);
+}
+
+TEST(QuadRay, DegenerateQuadsAndBadRaysAnswerFalse) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Points<double> pts;
+  FillPoints(pts, {V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(3, 0, 0), V3(nan, 1, 0), V3(0, 1, 0)});
+  Quad<double> line(pts, nullptr, Vec4<int>(0, 1, 2, 3));
+  Quad<double> dot(pts, nullptr, Vec4<int>(1, 1, 1, 1));
+  Quad<double> nanQuad(pts, nullptr, Vec4<int>(0, 1, 4, 5));
+  Quad<double> square(pts, nullptr, Vec4<int>(0, 1, 1, 5));  // corners 1 and 2 coincide
+  SurFoot<double, V3> foot;
+  const BRay<double> down(V3(1.5, 0.5, 5), V3(0, 0, -1));
+  EXPECT_FALSE(line.IterateRay(foot, down, 0.1));
+  EXPECT_FALSE(line.IterateRay(foot, BRay<double>(V3(1.5, 0, 5), V3(0, 0, -1)), 0));
+  EXPECT_FALSE(dot.IterateRay(foot, BRay<double>(V3(1, 0, 5), V3(0, 0, -1)), 0.1));
+  EXPECT_FALSE(nanQuad.IterateRay(foot, BRay<double>(V3(0.2, 0.2, 5), V3(0, 0, -1)), 0.1));
+  EXPECT_FALSE(square.IterateRay(foot, BRay<double>(V3(nan, 0.2, 5), V3(0, 0, -1)), 0.1));
+  EXPECT_FALSE(square.IterateRay(foot, BRay<double>(V3(0.2, 0.2, 5), V3(0, 0, 0)), 0.1));
+  EXPECT_FALSE(square.IterateRay(foot, BRay<double>(V3(0.2, 0.2, 5), V3(0, 0, -1)), nan));
+  EXPECT_EQ(foot.dist, std::numeric_limits<double>::max());
+  // The triangle left where two corners coincide still answers.
+  ASSERT_TRUE(square.IterateRay(foot, BRay<double>(V3(0.2, 0.2, 5), V3(0, 0, -1)), 0.01));
+  EXPECT_EQ(foot.pos, V3(0.2, 0.2, 0));
 }
 
 }  // namespace

@@ -26,6 +26,14 @@ void BaseViewport<T>::DrawKnotVal(const Vec3<T>& p, T value, e_Col col) {
 }
 
 template <class T>
+void BaseViewport<T>::DrawWghtRight(const Vec3<T>& p, e_Col col, T value) {
+  DynamicString<char>& s = TCharBuffM();
+  s.Reset();
+  s.Printf(kLabelRoom, "%.*f", KnotDigits(), static_cast<double>(std::fabs(value)));
+  DRAW_TEXT_RIGHT(p, 20, s.Text(), col);
+}
+
+template <class T>
 void BaseViewport<T>::DRAW_CROSS(const Vec3<T>& p, int pixels, e_Col col) {
   const T h = static_cast<T>(pixels) * PixSize();
   DRAW_LINE(p - Vec3<T>(h, 0, 0), p + Vec3<T>(h, 0, 0), col);

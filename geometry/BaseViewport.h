@@ -31,6 +31,9 @@ class BaseViewport {
   virtual void DRAW_LINE(const Vec3<T>& a, const Vec3<T>& b, e_Col col) = 0;
   virtual void DRAW_PNT(const Vec3<T>& p, e_BrushSize brush, e_Col col) = 0;
   virtual void DRAW_TEXT(const Vec3<T>& p, const char* text, e_Col col) = 0;
+  // A text the given number of pixels to the right of a world point on
+  // screen.
+  virtual void DRAW_TEXT_RIGHT(const Vec3<T>& p, int pixels, const char* text, e_Col col) = 0;
   // World size of one pixel.
   virtual T PixSize() const = 0;
   // The view type: 0 to 5 along a principal axis, 6 perspective, 7 free.
@@ -51,6 +54,9 @@ class BaseViewport {
   // |value| formatted "%.*f" with WghtDigits() digits, drawn with DRAW_TEXT
   // at p.
   void DrawKnotVal(const Vec3<T>& p, T value, e_Col col);
+  // |value| formatted "%.*f" with KnotDigits() digits, drawn with
+  // DRAW_TEXT_RIGHT 20 pixels right of p: the weight label of a point.
+  void DrawWghtRight(const Vec3<T>& p, e_Col col, T value);
   // Three world-axis lines through p, each pixels x PixSize() to either side.
   void DRAW_CROSS(const Vec3<T>& p, int pixels, e_Col col);
   // A label position beside an edge: in a free view (6, 7 or no view yet)

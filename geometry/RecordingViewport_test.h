@@ -28,6 +28,13 @@ class RecordingViewport : public BaseViewport<T> {
     e_Col col;
   };
 
+  struct TextRight {
+    Vec3<T> p;
+    int pixels;
+    std::string text;
+    e_Col col;
+  };
+
   T pixSize = T(1);
   int nurbsDiv = 1;
   e_PAxis axis = static_cast<e_PAxis>(6);
@@ -35,6 +42,7 @@ class RecordingViewport : public BaseViewport<T> {
   std::vector<Line> lines;
   std::vector<Pnt> pnts;
   std::vector<Text> texts;
+  std::vector<TextRight> textsRight;
 
   // Views 0 to 5 drop the depth component (axis mod 3); others leave out.
   void ProjectRayWorldToView(BRay<T>& out, const BRay<T>& in) const override {
@@ -48,6 +56,9 @@ class RecordingViewport : public BaseViewport<T> {
   void DRAW_PNT(const Vec3<T>& p, e_BrushSize brush, e_Col col) override { pnts.push_back({p, brush, col}); }
   void DRAW_TEXT(const Vec3<T>& p, const char* text, e_Col col) override {
     texts.push_back({p, text ? text : "", col});
+  }
+  void DRAW_TEXT_RIGHT(const Vec3<T>& p, int pixels, const char* text, e_Col col) override {
+    textsRight.push_back({p, pixels, text ? text : "", col});
   }
   T PixSize() const override { return pixSize; }
   e_PAxis PAxis() const override { return axis; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 
 #include "foundation/streams/MemBlock.h"
@@ -365,6 +366,46 @@ TEST_F(CurveFix, KnotCrossesAndLabels) {
   EXPECT_TRUE(vp.lines.empty());
   EXPECT_TRUE(c.IsEdgKnot(EdgTopo{0, 0, 0}));
   EXPECT_FALSE(c.IsEdgKnot(EdgTopo{0, 0, 1}));
+}
+
+// The weight labels show the absolute weight (of a negative one too) beside
+// each control point's position.
+TEST_F(CurveFix, WeightLabelsBesideEveryControlPoint) {
+  const int a = P(0, 0), b = P(1, 1), d = P(2, 0), e = P(3, 1), f = P(5, 5, 1);
+  DynamicArray<double> w;
+  for (double x : {1.0, 2.5, 0.25, 3.0}) w.Add(x, 4);
+  NurbsCurve<double> c(pts, new NurbsSegment<double>(pts, Idx({a, b, d, e}), w, 2, false), false);
+  c.MoveSegBB(new LineSegment<double>(pts, e, f), 2);
+  PntTopo second = c.FreshPT();
+  ASSERT_TRUE(c.IterElemP(second));
+  c.PM(second).ChangeWeight(-2.5);
+  geom_test::RecordingViewport<double> vp;
+  c.DrawWght(vp, 2);
+  struct Want {
+    Vec3<double> p;
+    const char* text;
+  };
+  // The curve's walk names every reference of every segment, so the joint
+  // shows both its references: the weighted end and the line's start.
+  const Want want[] = {{{0, 0, 0}, "1.00"}, {{1, 1, 0}, "2.50"}, {{2, 0, 0}, "0.25"},
+                       {{3, 1, 0}, "3.00"}, {{3, 1, 0}, "1.00"}, {{5, 5, 1}, "1.00"}};
+  ASSERT_EQ(vp.pnts.size(), std::size(want));
+  ASSERT_EQ(vp.textsRight.size(), std::size(want));
+  for (size_t k = 0; k < std::size(want); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR((vp.pnts[k].p - want[k].p).Len(), 0, 1e-12);
+    EXPECT_EQ(vp.pnts[k].brush, 1);
+    EXPECT_EQ(vp.textsRight[k].p, vp.pnts[k].p);
+    EXPECT_EQ(vp.textsRight[k].text, want[k].text);
+    EXPECT_EQ(vp.textsRight[k].pixels, 20);
+    EXPECT_EQ(vp.textsRight[k].col, 2);
+  }
+
+  // An empty curve draws nothing.
+  geom_test::RecordingViewport<double> none;
+  NurbsCurve<double>(pts).DrawWght(none, 2);
+  EXPECT_TRUE(none.pnts.empty());
+  EXPECT_TRUE(none.textsRight.empty());
 }
 
 TEST_F(CurveFix, LockAndFreeze) {

@@ -5,6 +5,7 @@
 #include "foundation/math/CSys.h"
 #include "foundation/math/ProjectionPntToPlane.h"
 #include "foundation/streams/MemBlock.h"
+#include "geometry/BaseViewport.h"
 #include "geometry/curves/BaseSegment.h"
 
 // ================================================================ Element
@@ -213,6 +214,18 @@ void Element<T>::DirtyOldPnt() {
   do {
     PRef<T>& r = PM(pt);
     if (r.pnt >= 0) r.state = 0;
+  } while (IterElemP(pt));
+}
+
+template <class T>
+void Element<T>::DrawWght(BaseViewport<T>& vp, e_Col col) const {
+  if (CalcPRefCount() <= 0) return;
+  PntTopo pt = FreshPT();
+  do {
+    const PRef<T>& r = PC(pt);
+    const Vec3<T> p = r.CalcCp();
+    vp.DRAW_PNT(p, 1, col);
+    vp.DrawWghtRight(p, col, r.Weight());
   } while (IterElemP(pt));
 }
 

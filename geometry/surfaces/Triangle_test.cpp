@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "geometry/curves/RecordBytes_test.h"
 #include "geometry/surfaces/CornerSurface_test.h"
 #include "geometry/surfaces/GeomPick.h"
+#include "geometry/surfaces/SurFoot.h"
 
 namespace {
 
@@ -19,6 +22,9 @@ using V3 = Vec3<double>;
 using geom_test::FillPoints;
 using geom_test::Rec;
 using geom_test::TopEvent;
+
+constexpr double kNoFoot = std::numeric_limits<double>::max();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Tri : testing::Test {
   Points<double> pts;
@@ -171,6 +177,106 @@ TEST_F(Tri, DrawsItsEdgesAndALabel) {
   EXPECT_EQ(vp.texts[0].p, V3(2, 2, 0));  // free view: at the edge middle
   t->DrawEdg(vp, EdgTopo{0, 0, 1}, 2, nullptr);
   EXPECT_EQ(vp.texts.size(), 1u);
+}
+
+// The triangle (0,0,0), (4,0,0), (0,4,0) against rays from either side,
+// near its edges and beside it.
+TEST_F(Tri, RayMeetsThePlaneInsideOrTheNearestEdgePoint) {
+  struct Case {
+    const char* name;
+    V3 origin, dir;
+    double tol;
+    bool hit;
+    V3 pos;
+    double dist;
+  };
+  const Case cases[] = {
+      {"inside from the front", V3(1, 1, 10), V3(0, 0, -1), 0.1, true, V3(1, 1, 0), 10},
+      {"inside from behind", V3(1, 1, -5), V3(0, 0, 2), 0.1, true, V3(1, 1, 0), 5},
+      {"oblique, direction not unit", V3(4, 5, 12), V3(-3, -4, -12), 0.1, true, V3(1, 1, 0), 13},
+      {"no tolerance", V3(1, 1, 10), V3(0, 0, -1), 0, true, V3(1, 1, 0), 10},
+      {"just inside edge 0", V3(2, 0.05, 10), V3(0, 0, -1), 0.1, true, V3(2, 0, 0), std::sqrt(100.0025)},
+      {"just outside the long edge", V3(2.05, 2.05, 10), V3(0, 0, -1), 0.1, true, V3(2, 2, 0),
+       std::sqrt(100.005)},
+      // Nearest the edge line beyond corner 1: the answer stays on the edge.
+      {"beside corner 1", V3(4.05, -0.05, 10), V3(0, 0, -1), 0.1, true, V3(4, 0, 0), std::sqrt(100.005)},
+      {"outside, further than tol", V3(3, 3, 10), V3(0, 0, -1), 0.1, false, V3(), kNoFoot},
+      {"far outside the bubble", V3(50, 50, 10), V3(0, 0, -1), 0.1, false, V3(), kNoFoot},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SurFoot<double, V3> foot;
+    EXPECT_EQ(t->IterateRay(foot, BRay<double>(c.origin, c.dir), c.tol), c.hit);
+    EXPECT_NEAR(foot.pos.x, c.pos.x, 1e-12);
+    EXPECT_NEAR(foot.pos.y, c.pos.y, 1e-12);
+    EXPECT_NEAR(foot.pos.z, c.pos.z, 1e-12);
+    if (c.hit) {
+      EXPECT_NEAR(foot.dist, c.dist, 1e-12);
+    } else {
+      EXPECT_EQ(foot.dist, kNoFoot);
+    }
+  }
+}
+
+TEST_F(Tri, RayOnDegenerateTrianglesOrBadInputAnswersFalse) {
+  // Collinear corners (0,0,0), (4,0,0), (2,0,0) and three times (1,1,0).
+  Triangle<double> flat(pts, nullptr, Vec3<int>(0, 1, 4));
+  Triangle<double> dot(pts, nullptr, Vec3<int>(3, 3, 3));
+  SurFoot<double, V3> foot;
+  const BRay<double> down(V3(2, 0.5, 10), V3(0, 0, -1));
+  EXPECT_FALSE(flat.IterateRay(foot, down, 0.1));
+  // Straight through the segment with no tolerance: no edge is strictly
+  // nearer, and there is no plane to meet.
+  EXPECT_FALSE(flat.IterateRay(foot, BRay<double>(V3(2, 0, 10), V3(0, 0, -1)), 0));
+  EXPECT_FALSE(dot.IterateRay(foot, BRay<double>(V3(1, 1, 10), V3(0, 0, -1)), 0.1));
+
+  const BRay<double> bad[] = {
+      BRay<double>(V3(kNaN, 1, 10), V3(0, 0, -1)),
+      BRay<double>(V3(1, 1, 10), V3(0, kNaN, -1)),
+      BRay<double>(V3(1, 1, 10), V3(0, 0, 0)),
+      BRay<double>(V3(1, 1, 10), V3(0, 0, std::numeric_limits<double>::infinity())),
+  };
+  for (const BRay<double>& r : bad) EXPECT_FALSE(t->IterateRay(foot, r, 0.1));
+  const BRay<double> good(V3(1, 1, 10), V3(0, 0, -1));
+  EXPECT_FALSE(t->IterateRay(foot, good, kNaN));
+  EXPECT_FALSE(t->IterateRay(foot, good, -1));
+  EXPECT_EQ(foot.dist, kNoFoot);
+
+  Points<double> nanPts;
+  FillPoints(nanPts, {V3(0, 0, 0), V3(4, 0, 0), V3(kNaN, 4, 0)});
+  Triangle<double> nanTri(nanPts, nullptr, Vec3<int>(0, 1, 2));
+  EXPECT_FALSE(nanTri.IterateRay(foot, good, 0.1));
+  EXPECT_EQ(foot.dist, kNoFoot);
+}
+
+TEST(TriFloat, RayMeetsThePlane) {
+  Points<float> pts;
+  for (Vec3<float> p : {Vec3<float>(0, 0, 0), Vec3<float>(4, 0, 0), Vec3<float>(0, 4, 0)}) pts.AddNewPoint(p, 4);
+  Triangle<float> t(pts, nullptr, Vec3<int>(0, 1, 2));
+  SurFoot<float, Vec3<float>> foot;
+  ASSERT_TRUE(t.IterateRay(foot, BRay<float>(Vec3<float>(1, 2, -3), Vec3<float>(0, 0, 1)), 0.01f));
+  EXPECT_FLOAT_EQ(foot.pos.y, 2.0f);
+  EXPECT_FLOAT_EQ(foot.dist, 3.0f);
+}
+
+TEST_F(Tri, DrawsEachCornerWithItsWeight) {
+  geom_test::RecordingViewport<double> vp;
+  t->DrawWght(vp, 5);
+  const V3 at[] = {V3(0, 0, 0), V3(4, 0, 0), V3(0, 4, 0)};
+  ASSERT_EQ(vp.pnts.size(), 3u);
+  ASSERT_EQ(vp.textsRight.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(vp.pnts[k].p, at[k]);
+    EXPECT_EQ(vp.pnts[k].brush, 1);
+    EXPECT_EQ(vp.pnts[k].col, 5);
+    EXPECT_EQ(vp.textsRight[k].p, at[k]);
+    EXPECT_EQ(vp.textsRight[k].pixels, 20);
+    EXPECT_EQ(vp.textsRight[k].text, "1.00");  // KnotDigits() of the double is 2
+    EXPECT_EQ(vp.textsRight[k].col, 5);
+  }
+  EXPECT_TRUE(vp.texts.empty());
+  EXPECT_TRUE(vp.lines.empty());
 }
 
 }  // namespace

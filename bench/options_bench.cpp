@@ -16,10 +16,11 @@
 #include "cells/values/EnumICell.h"
 #include "cells/values/ScalarCells.h"
 #include "foundation/streams/MemBlock.h"
-#include "library/Lib.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/OptionsFiles.h"
+#include "options/sets/library/Lib.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/BenchRatio.h"
-#include "sorting/SortArray.h"
+#include "foundation/sorting/SortArray.h"
 
 #ifdef ZARVO_HAVE_PDQSORT
 #include <pdqsort.h>

@@ -6,8 +6,8 @@
 // Registration is one table per subsystem: the subsystem's hook (for example
 // RegisterCellsOfCells() in cells/RegisterCellsOfCells.cpp) lists its classes
 // with ZARVO_CELL_DESC and hands the table to RegisterCells; RegisterAllCells
-// (cells/RegisterAllCells.cpp) calls every hook once. Start-up gives the table
-// its first 64 slots (CellTableStart) before RegisterAllCells; shutdown empties
+// (plugin/RegisterAllCells.cpp) calls every hook once. Start-up gives the table
+// its first 64 slots (CellTableStart) before the hooks run; shutdown empties
 // it (CellTableRelease). Lookups and the is-a walk allocate nothing and take no
 // lock: the table is written only at start-up and shutdown.
 
@@ -37,8 +37,10 @@ bool RegisterCells(const CellClassDesc (&classes)[N]) {
   return RegisterCells(classes, N);
 }
 
-// Calls every subsystem's registration hook once.
-void RegisterAllCells();
+// The hooks of this layer: the cell model with its value cells, and the root
+// cells with the gates.
+void RegisterCellsOfCells();
+void RegisterCellsOfGates();
 
 // Start-up: 64 empty slots (entries registered before are kept).
 void CellTableStart();

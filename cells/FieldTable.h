@@ -48,8 +48,9 @@
 //   list, without an object.
 //
 // Every piece is a constant: tables are built at compile time and cost no
-// start-up work. Value classes of other Parts add their own descriptor
-// helpers beside their class, filling `make`, `assign` and the value slots.
+// start-up work. Value classes defined elsewhere (the value cells, the option
+// sets) add their own descriptor helpers beside their class, filling `make`,
+// `assign` and the value slots.
 
 #include <cstdint>
 #include <type_traits>

@@ -1,6 +1,6 @@
 #include "cells/Synapser.h"
 
-#include "tools/framework/ShrinkContEmpty.h"
+#include "foundation/containers/ShrinkContEmpty.h"
 
 namespace {
 

@@ -96,7 +96,8 @@ void StartTestRegistry() {
   if (started) return;
   started = true;
   CellTableStart();
-  RegisterAllCells();
+  RegisterCellsOfCells();
+  RegisterCellsOfGates();
   static constexpr CellClassDesc kClasses[] = {
       ZARVO_CELL_DESC(TestActive), ZARVO_CELL_DESC(TestBase), ZARVO_CELL_DESC(TestDerived),
       ZARVO_CELL_DESC(TestLeaf),   ZARVO_CELL_DESC(TestTree), ZARVO_CELL_DESC(TestLegacyOnly),

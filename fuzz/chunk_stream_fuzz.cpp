@@ -18,6 +18,7 @@
 #include "cells/gates/ClipboardGate.h"
 #include "cells/gates/GateTests_testutil.h"
 #include "cells/gates/HddGate.h"
+#include "ui/WndGx.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/OptionsFiles.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace {
 

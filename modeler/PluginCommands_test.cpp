@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cells/gates/FakeOpener_testutil.h"
+#include "foundation/platform/FakeOpener_testutil.h"
 #include "modeler/Host.h"
 
 namespace modeler {

@@ -7,9 +7,9 @@
 #include "cells/values/EnumCells.h"
 #include "cells/values/ScalarCells.h"
 #include "host/LwSysIO.h"
-#include "library/Lib.h"
 #include "options/UnitsData.h"
 #include "options/sets/PortAxisOpt.h"
+#include "options/sets/library/Lib.h"
 
 namespace {
 

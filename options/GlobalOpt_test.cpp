@@ -7,8 +7,8 @@
 #include "cells/Tag.h"
 #include "cells/values/EnumICell.h"
 #include "cells/values/ScalarCells.h"
-#include "library/Lib.h"
 #include "options/TestSys_testutil.h"
+#include "options/sets/library/Lib.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "cells/values/EnumICell.h"
 #include "cells/values/ScalarCells.h"
 #include "foundation/streams/MemBlock.h"
-#include "library/Lib.h"
 #include "options/GlobalOpt.h"
 #include "options/TestSys_testutil.h"
 #include "options/UnitsData.h"
+#include "options/sets/library/Lib.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "cells/Tag.h"
 #include "foundation/streams/MemBlock.h"
 #include "host/LwSysIO.h"
-#include "library/Lib.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/sets/PortAxisOpt.h"
 #include "options/sets/SnapOpt.h"
+#include "options/sets/library/Lib.h"
 
 namespace {
 

@@ -21,16 +21,16 @@
 
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
+#include "foundation/platform/TempHome_testutil.h"
 #include "foundation/streams/MemBlock.h"
 #include "host/LwSysIO.h"
 #include "host/ModuleGlobals.h"
-#include "library/Lib.h"
-#include "foundation/platform/TempHome_testutil.h"
 #include "modeler/Host.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/sets/SnapOpt.h"
+#include "options/sets/library/Lib.h"
 
 namespace fs = std::filesystem;
 

@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "cells/Tag.h"
-#include "cells/gates/Web.h"
+#include "foundation/platform/Web.h"
+#include "foundation/text/QSPrintf.h"
 #include "host/LwSysIO.h"
 #include "host/ModuleGlobals.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/OptionsFiles.h"
-#include "options/QSPrintf.h"
 #include "options/sets/SnapOpt.h"
 #include "sdk/Globals.h"
 

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "cells/Tag.h"
-#include "cells/gates/FakeOpener_testutil.h"
-#include "cells/gates/Web.h"
+#include "foundation/platform/FakeOpener_testutil.h"
+#include "foundation/platform/Web.h"
 #include "host/LwSysIO.h"
 #include "host/ModuleGlobals.h"
-#include "library/Lib.h"
 #include "modeler/Host.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
+#include "options/sets/library/Lib.h"
 #include "sdk/Globals.h"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,7 @@
+#include "options/RegisterCellsOfOptions.h"
+
 // The classes of the options subsystem in the class registry. The option
-// sets of options/sets/ register through their own hook.
+// sets of options/sets/ register through their own hooks.
 
 #include "cells/CellRegistry.h"
 #include "options/DistCell.h"
@@ -20,4 +22,14 @@ void RegisterCellsOfOptions() {
       ZARVO_CELL_DESC(Opt_SetPresetPathUser),
   };
   RegisterCells(kClasses);
+}
+
+void RegisterCellsThroughOptions() {
+  RegisterCellsOfCells();
+  RegisterCellsOfGates();
+  RegisterCellsOfOptions();
+  RegisterCellsOfOptionSets();
+  RegisterCellsOfObjects();
+  RegisterCellsOfToolOptions();
+  RegisterCellsOfLibrary();
 }

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "cells/values/EnumICell.h"
-#include "options/QSPrintf.h"
+#include "foundation/text/QSPrintf.h"
 
 namespace {
 

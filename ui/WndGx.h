@@ -6,21 +6,17 @@
 // clipboard is kept in memory: one text for the whole process, shared by
 // every window as the system clipboard would be.
 
-#include "cells/GCell.h"
-#include "foundation/text/DynamicString.h"
+#include "cells/gates/ClipboardWindow.h"
 
-class WndGx : public GCell {
+class WndGx : public ClipboardWindow {
   ZARVO_CELL_CLASS(WndGx, GCell)
 
  public:
-  // The file key of the main window.
-  static constexpr char kWindowFile[] = "window.zarvo";
-
   // An unbound window root (the factory's).
   WndGx() = default;
   // A window root bound to the medium of `key` and registered under it
   // (GCell); made with new, owned by the table of roots.
-  explicit WndGx(const GateKey& key) : GCell(key) {}
+  explicit WndGx(const GateKey& key) : ClipboardWindow(key) {}
 
   // The main window: the root registered under the file key
   // "window.zarvo" when it is a window; null otherwise.
@@ -28,7 +24,7 @@ class WndGx : public GCell {
 
   // Replaces text with the clipboard's text (empty when nothing was
   // placed); true.
-  virtual bool GetClipboardText(DynamicString<char>& text);
+  bool GetClipboardText(DynamicString<char>& text) override;
   // Places text on the clipboard.
-  virtual void SetClipboardText(const DynamicString<char>& text);
+  void SetClipboardText(const DynamicString<char>& text) override;
 };

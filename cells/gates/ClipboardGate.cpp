@@ -54,7 +54,7 @@ void DecodeBase64(const DynamicString<char>& text, DynamicArray<unsigned char>& 
 
 unsigned long long ClipboardGateKey::GateNameShortKey() const { return ClipboardGate::kCellSKey; }
 
-ClipboardGate::ClipboardGate() { window = WndGx::WndM(); }
+ClipboardGate::ClipboardGate() { window = ClipboardWindow::MainWindow(); }
 
 ClipboardGate::~ClipboardGate() { Close(); }
 
@@ -62,7 +62,7 @@ void ClipboardGate::IniKey(const GateKey& /*key*/) {}
 
 bool ClipboardGate::Open(e_RW m) {
   if (IsOpen() || (m != RW_READ && m != RW_WRITE)) return false;
-  WndGx* w = window.Obj();
+  ClipboardWindow* w = window.Obj();
   if (!w) return false;
   mode = m;
   bytes.Reset();
@@ -76,7 +76,7 @@ bool ClipboardGate::Open(e_RW m) {
 
 bool ClipboardGate::Close() {
   if (!IsOpen()) return true;
-  if (WndGx* w = window.Obj(); w && mode == RW_WRITE) {
+  if (ClipboardWindow* w = window.Obj(); w && mode == RW_WRITE) {
     if (text.IsEmpty() && bytes.count > 0) text.ImportBase64(bytes.items, static_cast<unsigned long long>(bytes.count));
     if (!text.IsEmpty()) w->SetClipboardText(text);
   }

@@ -3,15 +3,15 @@
 // written to the gate goes onto the clipboard as Base64 text (RFC 4648, '='
 // padding, no line breaks); plain text passes as a StringCell, unencoded
 // both ways. The gate reaches the clipboard only through the toolkit's main
-// window (WndGx::WndM()); without one it cannot be opened.
+// window (ClipboardWindow::MainWindow()); without one it cannot be opened.
 //
 // Copy: open for writing, WriteCell, close. Paste: open for reading,
 // ReadCell, use the cell (text fields insert a StringCell's text), close.
 
+#include "cells/gates/ClipboardWindow.h"
 #include "cells/gates/VirtualGate.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/ownership/SMaster.h"
-#include "ui/WndGx.h"
 
 class ClipboardGateKey : public GateKey {
   ZARVO_CELL_CLASS(ClipboardGateKey, GateKey)
@@ -65,7 +65,7 @@ class ClipboardGate : public VirtualGate {
   bool ReadCell(SMaster<Cell>& out);
 
  private:
-  SSlave<WndGx> window;
+  SSlave<ClipboardWindow> window;
   int mode = -1;
   DynamicArray<unsigned char> bytes;
   DynamicString<char> text;

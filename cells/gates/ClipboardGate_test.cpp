@@ -11,6 +11,21 @@
 
 namespace {
 
+// The toolkit's window stands above the gates: the tests bring a window of
+// their own with an in-memory clipboard.
+class TestWindow : public ClipboardWindow {
+ public:
+  using ClipboardWindow::ClipboardWindow;
+  bool GetClipboardText(DynamicString<char>& text) override {
+    text.SetString(clip);
+    return true;
+  }
+  void SetClipboardText(const DynamicString<char>& text) override { clip.SetString(text); }
+
+ private:
+  DynamicString<char> clip;
+};
+
 std::string Base64(const Bytes& b) {
   DynamicString<char> s;
   s.ImportBase64(b.data(), b.size());
@@ -21,15 +36,15 @@ std::string Base64(const Bytes& b) {
 class ClipboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!WndGx::WndM()) new WndGx(HddGateKey(DynamicString<char>(WndGx::kWindowFile)));
+    if (!ClipboardWindow::MainWindow()) new TestWindow(HddGateKey(DynamicString<char>(ClipboardWindow::kWindowFile)));
     SetClipboard("before");
   }
   static void SetClipboard(const std::string& text) {
-    WndGx::WndM()->SetClipboardText(DynamicString<char>(text.c_str()));
+    ClipboardWindow::MainWindow()->SetClipboardText(DynamicString<char>(text.c_str()));
   }
   static std::string Clipboard() {
     DynamicString<char> t;
-    WndGx::WndM()->GetClipboardText(t);
+    ClipboardWindow::MainWindow()->GetClipboardText(t);
     return t.Text();
   }
   // Pastes into a fresh master; the cell's class key and, for a
@@ -198,8 +213,8 @@ TEST_F(ClipboardTest, ModesAndReads) {
 TEST_F(ClipboardTest, WithoutAWindowNothingOpensOrArrives) {
   ClipboardGate g;
   // The window goes: a plain root takes its place in the table.
-  new GCell(HddGateKey(DynamicString<char>(WndGx::kWindowFile)));
-  ASSERT_EQ(WndGx::WndM(), nullptr);
+  new GCell(HddGateKey(DynamicString<char>(ClipboardWindow::kWindowFile)));
+  ASSERT_EQ(ClipboardWindow::MainWindow(), nullptr);
   EXPECT_FALSE(g.Open(RW_READ));
   SMaster<Cell> m;
   EXPECT_FALSE(g.ReadCell(m));

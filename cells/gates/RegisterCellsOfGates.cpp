@@ -1,5 +1,4 @@
-// The root cells, gates, gate keys, argument cells and web page commands in
-// the class registry.
+// The root cells, gates, gate keys and argument cells in the class registry.
 
 #include "cells/CellRegistry.h"
 #include "cells/GCell.h"
@@ -7,7 +6,6 @@
 #include "cells/gates/ClipboardGate.h"
 #include "cells/gates/DragDropGate.h"
 #include "cells/gates/HddGate.h"
-#include "cells/gates/WebCmd.h"
 
 void RegisterCellsOfGates() {
   static constexpr CellClassDesc kClasses[] = {
@@ -34,8 +32,6 @@ void RegisterCellsOfGates() {
       ZARVO_CELL_DESC(PathArg),
       ZARVO_CELL_DESC(ConfigPathArg),
       ZARVO_CELL_DESC(ScenePathArg),
-      ZARVO_CELL_DESC(WebForumCmd),
-      ZARVO_CELL_DESC(WebSupportCmd),
   };
   RegisterCells(kClasses);
 }

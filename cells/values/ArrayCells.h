@@ -28,9 +28,9 @@
 #include "cells/values/VectorCells.h"
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/math/PntTopo.h"
 #include "foundation/math/VectorArray.h"
 #include "foundation/text/DynamicString.h"
-#include "geometry/surfaces/PntTopo.h"
 
 // Items of 28 bytes, equal when their point indices (bytes 24 to 27) are.
 class DArPtCell : public Cell {

@@ -18,10 +18,10 @@
 
 #include "cells/Cell.h"
 #include "cells/FieldTable.h"
+#include "cells/values/BBox2DCell.h"
 #include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
 #include "foundation/math/Vec.h"
-#include "ui/BBox2DCell.h"
 
 // Payload x, y as signed 32-bit (8 bytes).
 class Vec2ICell : public Cell {
@@ -137,7 +137,7 @@ class CSysDCell : public Cell {
   bool Export(MemBlockW& w) const override;
 };
 
-// The widget toolkit's rectangle (17-byte payload, ui/BBox2DCell.h). It
+// The widget toolkit's rectangle (17-byte payload, cells/values/BBox2DCell.h). It
 // adds only its class identity: copying into it changes nothing, messages
 // are ignored and any two FltBox2 cells are equal, whatever their boxes.
 class FltBox2 : public BBox2DCell<float> {

@@ -273,6 +273,22 @@ void AddArrayFromLoop(A& dst, const A& src, int first, int last) {
   if (last >= 0) AddArrayToArray(dst.items, dst.count, dst.capacity, src.items, last + 1, 0);
 }
 
+// Keeps the run of n items that begins at item start, moved to the front
+// (item i takes item start + i, i ascending, so the overlap is safe), and
+// makes the count n; the buffer stays. A run that reaches past the items is
+// cut at the last item, and a negative start or n keeps nothing from before
+// 0, so the function never reads outside the items (the cut of a parameter
+// list to one drawn span relies on the run being inside).
+template <class A>
+void CropIntervalArray(A& array, int start, int n) {
+  if (start < 0) start = 0;
+  if (start > array.count) start = array.count;
+  if (n > array.count - start) n = array.count - start;
+  if (n < 0) n = 0;
+  if (start > 0) array_detail::MoveBytes(array.items, array.items + start, n);
+  array.count = n;
+}
+
 // Appends src.count + n values evenly spaced from src's first value to its
 // last, the last one exactly src's last. An empty src appends nothing.
 template <class A>

@@ -376,4 +376,33 @@ TEST(ArrayGrowth, ReplaceFastEmptyTakesTheOldRecordsPlaceInItsChain) {
   EXPECT_EQ(a[2].prev, 2);
 }
 
+TEST(ArrayGrowth, CropIntervalArrayKeepsOneRun) {
+  struct Case {
+    int start, n;
+    std::vector<double> want;
+  };
+  const Case cases[] = {
+      {2, 3, {2, 3, 4}},
+      {0, 6, {0, 1, 2, 3, 4, 5}},
+      {5, 1, {5}},
+      {1, 0, {}},
+      {4, 5, {4, 5}},  // cut at the last item
+      {-2, 2, {0, 1}},
+      {9, 2, {}},
+      {1, -3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.start << ", " << c.n);
+    DynamicArray<double> a;
+    for (int i = 0; i < 6; ++i) a.Add(i, 6);
+    CropIntervalArray(a, c.start, c.n);
+    EXPECT_EQ(std::vector<double>(a.begin(), a.end()), c.want);
+    EXPECT_EQ(a.capacity, 6);
+  }
+  DynamicArray<double> none;
+  CropIntervalArray(none, 0, 0);
+  EXPECT_EQ(none.count, 0);
+  EXPECT_EQ(none.items, nullptr);
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
-// Modifiable views that let the array algorithms (rotation, knot removal)
-// work on part of an array or on one line of a grid in place. A view owns
+// Views that let the array algorithms (rotation, knot removal, polygon tests)
+// work on part of an array or on one line of a grid, in place. A view owns
 // nothing and refers to its array or grid: build it on the stack for one
 // call, while the referenced object and index stay put.
+
+#include "foundation/math/Interval.h"
 
 // Items first, first + 1, ... of an array (DynamicArray, ObjectArray, or
 // anything with `items`). `first` is a reference: the view follows the
@@ -38,4 +40,16 @@ struct GridMArrayV {
   GridMArrayV(G& grid_, int u_) : grid(grid_), u(u_) {}
   T& operator[](int k) const { return grid(u, k); }
   int Count() const { return grid.nV; }
+};
+
+// Items start .. start + count - 1 of an array, read only (a loop of a
+// polygon inside a shared point list). Item k is array.items[start + k].
+template <class T, class A>
+struct IntrArr {
+  Interval intr;
+  const A& array;
+
+  IntrArr(const Interval& intr_, const A& array_) : intr(intr_), array(array_) {}
+  const T& operator[](int k) const { return array.items[intr.start + k]; }
+  int Count() const { return intr.count; }
 };

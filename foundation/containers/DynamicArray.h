@@ -21,9 +21,9 @@
 #include "foundation/containers/ArraySearch.h"
 #include "foundation/containers/Cond.h"
 #include "foundation/math/Interval.h"
+#include "foundation/sorting/SortArray.h"
 #include "foundation/streams/ArrayStream.h"
 #include "foundation/streams/MemBlock.h"
-#include "sorting/SortArray.h"
 
 template <class T>
 class SMaster;

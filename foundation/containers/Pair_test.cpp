@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sorting/SortArray.h"
+#include "foundation/sorting/SortArray.h"
 
 namespace {
 

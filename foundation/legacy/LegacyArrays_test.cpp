@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "sorting/SortArray.h"
+#include "foundation/sorting/SortArray.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "foundation/math/PAxis.h"
-#include "host/ModuleGlobals.h"
 
 namespace {
 
@@ -255,7 +254,8 @@ int intersectOpenEdges(const V2& a1, const V2& a2, const V2& b1, const V2& b2) {
   return InUnit(t) && InUnit(s) ? 1 : 0;
 }
 
-int intersectEdgesPnt2D3D(V3** planar, V3** spatial, st_GCoreVertex*** ids, int* count, int* edgeA, int* edgeB) {
+int intersectEdgesPnt2D3D(V3** planar, V3** spatial, st_GCoreVertex*** ids, int* count, int* edgeA, int* edgeB,
+                          const st_MeshEditOp* edit) {
   if (!planar || !spatial || !ids || !count || !edgeA || !edgeB) return -1;
   V3* pl = *planar;
   V3* sp = *spatial;
@@ -281,7 +281,7 @@ int intersectEdgesPnt2D3D(V3** planar, V3** spatial, st_GCoreVertex*** ids, int*
   if (K == 0.0) return m;
   if (K == 1.0) return u;
 
-  if (!editm || !editm->addPoint) return -1;
+  if (!edit || !edit->addPoint) return -1;
   const V3 onA = pl[a] + (pl[e] - pl[a]) * O;
   const V3 onB = pl[m] + (pl[u] - pl[m]) * K;
   const V3 spA = sp[a] + (sp[e] - sp[a]) * O;
@@ -303,7 +303,7 @@ int intersectEdgesPnt2D3D(V3** planar, V3** spatial, st_GCoreVertex*** ids, int*
   const double xyz[3] = {newSpatial.x, newSpatial.y, newSpatial.z};
   pl2[n] = newPlanar;
   sp2[n] = newSpatial;
-  id2[n] = editm->addPoint(editm->state, xyz);
+  id2[n] = edit->addPoint(edit->state, xyz);
   *count = n + 1;
   return n;
 }

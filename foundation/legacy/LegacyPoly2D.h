@@ -105,13 +105,13 @@ int intersectOpenEdges(const Vec2<double>& a1, const Vec2<double>& a2, const Vec
 // order of preference). A crossing inside both edges adds an entry: each
 // array grows by exactly one, the new planar and spatial positions are the
 // means of the crossing as found on either edge, the id comes from the add-
-// point entry of the open mesh edit (the global `editm` of
-// host/ModuleGlobals.h), and the new index is returned.
+// point entry of `edit`, and the new index is returned. (The host layer's
+// form without `edit` uses the open mesh edit of the module.)
 // -1 when the edges are parallel or do not cross, when an index is outside
-// the arrays, or when a new point is needed and no mesh edit is open (then
-// nothing changes).
+// the arrays, or when a new point is needed and `edit` is null or has no
+// add-point entry (then nothing changes).
 int intersectEdgesPnt2D3D(Vec3<double>** planar, Vec3<double>** spatial, st_GCoreVertex*** ids, int* count,
-                          int* edgeA, int* edgeB);
+                          int* edgeA, int* edgeB, const st_MeshEditOp* edit);
 
 // ------------------------------------------------------------- snapping
 

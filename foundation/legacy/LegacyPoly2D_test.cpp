@@ -9,7 +9,6 @@
 #include <limits>
 #include <vector>
 
-#include "host/ModuleGlobals.h"
 
 namespace {
 
@@ -251,8 +250,6 @@ class EdgeCrossingPoint : public ::testing::Test {
   void SetUp() override {
     edit.state = reinterpret_cast<st_MeshEditState*>(&log);
     edit.addPoint = &RecordAddPoint;
-    saved = editm;
-    editm = &edit;
     // Edge A: 0 -> 1 along x; edge B: 2 -> 3 along y, crossing A's middle.
     const V3 planar[] = {{0, 0, 0}, {2, 0, 0}, {1, -1, 0}, {1, 3, 0}};
     const V3 spatial[] = {{0, 0, 10}, {2, 0, 10}, {1, -1, 20}, {1, 3, 20}};
@@ -266,7 +263,6 @@ class EdgeCrossingPoint : public ::testing::Test {
     }
   }
   void TearDown() override {
-    editm = saved;
     std::free(pl);
     std::free(sp);
     std::free(ids);
@@ -274,7 +270,6 @@ class EdgeCrossingPoint : public ::testing::Test {
 
   AddPointLog log;
   st_MeshEditOp edit{};  // only addPoint is used
-  st_MeshEditOp* saved = nullptr;
   V3* pl = nullptr;
   V3* sp = nullptr;
   st_GCoreVertex** ids = nullptr;
@@ -284,7 +279,7 @@ class EdgeCrossingPoint : public ::testing::Test {
 TEST_F(EdgeCrossingPoint, CrossingInsideBothEdgesAddsAHostPoint) {
   int a[] = {0, 1};
   int b[] = {2, 3};
-  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, b), 4);
+  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, b, &edit), 4);
   EXPECT_EQ(count, 5);
   EXPECT_EQ(pl[4], V3(1, 0, 0));
   // Found at x 1 on A (z 10) and at a quarter of B (z 20): the mean.
@@ -300,12 +295,12 @@ TEST_F(EdgeCrossingPoint, CrossingAtAnEndAnswersThatPoint) {
   pl[3] = V3(0, 3, 0);  // B now passes through A's start
   int a[] = {0, 1};
   int b[] = {2, 3};
-  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, b), 0);
+  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, b, &edit), 0);
   int aRev[] = {1, 0};
-  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, aRev, b), 0);  // A's end now
+  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, aRev, b, &edit), 0);  // A's end now
   pl[2] = V3(1, 0.00005, 0);  // B's start within 1e-4 of A's middle
   pl[3] = V3(1, 3, 0);
-  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, b), 2);
+  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, b, &edit), 2);
   EXPECT_EQ(count, 4);
   EXPECT_TRUE(log.calls.empty());
 }
@@ -314,15 +309,17 @@ TEST_F(EdgeCrossingPoint, NoCrossingOrNoEditChangesNothing) {
   int a[] = {0, 1};
   int b[] = {2, 3};
   int parallel[] = {0, 1};
-  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, parallel), -1);
+  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, parallel, &edit), -1);
   pl[3] = V3(1, -0.5, 0);  // B stops short of A
-  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, b), -1);
+  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, b, &edit), -1);
   pl[3] = V3(1, 3, 0);
   int outside[] = {2, 4};
-  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, outside), -1);
+  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, outside, &edit), -1);
 
-  editm = nullptr;  // a new point is needed but no mesh edit is open
-  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, b), -1);
+  // A new point is needed but there is no mesh edit, or it cannot add points.
+  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, b, nullptr), -1);
+  edit.addPoint = nullptr;
+  EXPECT_EQ(intersectEdgesPnt2D3D(&pl, &sp, &ids, &count, a, b, &edit), -1);
   EXPECT_EQ(count, 4);
   EXPECT_TRUE(log.calls.empty());
 }

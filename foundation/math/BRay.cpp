@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/math/ProjPntToLineNorm.h"
+#include "foundation/math/RoundSurface.h"
 #include "foundation/streams/MemBlock.h"
-#include "nurbs/ProjPntToLineNorm.h"
-#include "tools/legacy/RoundSurface.h"
 
 namespace {
 

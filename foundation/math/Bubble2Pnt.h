@@ -2,7 +2,7 @@
 // A piece of a curve between two parameters, bounded by the bubble of its two
 // end points; the intersection searches split pieces until they are small.
 
-#include "geometry/curves/BBubble.h"
+#include "foundation/math/BBubble.h"
 
 template <class T>
 class Bubble2Pnt : public BBubble<T> {

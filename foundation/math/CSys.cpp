@@ -5,10 +5,10 @@
 #include <numbers>
 
 #include "foundation/math/Mat.h"
+#include "foundation/math/PlanarPredicates.h"
+#include "foundation/math/ProjPntToLineNorm.h"
+#include "foundation/math/ProjectionPntToPlane.h"
 #include "foundation/streams/MemBlock.h"
-#include "geometry/curves/ProjectionPntToPlane.h"
-#include "geometry/surfaces/PlanarPredicates.h"
-#include "nurbs/ProjPntToLineNorm.h"
 
 // ---------------------------------------------------------------- builders
 

@@ -1,6 +1,6 @@
 #include "foundation/math/LinearEqSolver.h"
 
-#include "geometry/curves/CurveInterpolation.h"
+#include "foundation/math/CurveInterpolation.h"
 
 namespace {
 

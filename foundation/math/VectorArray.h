@@ -11,8 +11,8 @@
 
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/GridIndex.h"
+#include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/Vec.h"
-#include "geometry/surfaces/PlanarPredicates.h"
 
 template <class V, class S>
 class VectorArray : public DynamicArray<V> {

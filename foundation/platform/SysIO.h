@@ -17,8 +17,8 @@
 
 #include <cstdio>
 
-#include "cells/gates/Web.h"
 #include "foundation/math/Vec.h"
+#include "foundation/platform/Web.h"
 #include "foundation/text/Path.h"
 
 template <class T>

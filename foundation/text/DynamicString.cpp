@@ -6,7 +6,7 @@
 #include <cwchar>
 
 #include "foundation/math/Vec.h"
-#include "options/QSPrintf.h"
+#include "foundation/text/QSPrintf.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "cells/values/ScalarCells.h"
 #include "cells/values/VectorCells.h"
 #include "foundation/streams/MemBlock.h"
-#include "tools/uv/CMaterial.h"
+#include "options/sets/tools/uv/CMaterial.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // folder "UvSize". Stored exactly like its base under its own class key; the
 // preset manager is no field and is never stored.
 
-#include "objects/base/PresetPopupCellManager.h"
-#include "tools/sketch/RectToolSize.h"
+#include "options/sets/objects/base/PresetPopupCellManager.h"
+#include "options/sets/tools/sketch/RectToolSize.h"
 
 class PopupUvSize : public RectToolSize {
   ZARVO_CELL_CLASS(PopupUvSize, RectToolSize)

@@ -4,8 +4,8 @@
 // field "Preset" of WindowObjOpt. Stored exactly like WindowOpt under its own
 // class key; the preset manager is no field and is never stored.
 
-#include "objects/base/PresetPopupCellManager.h"
-#include "objects/walls/WindowOpt.h"
+#include "options/sets/objects/base/PresetPopupCellManager.h"
+#include "options/sets/objects/walls/WindowOpt.h"
 
 class PopupWindowOpt : public WindowOpt {
   ZARVO_CELL_CLASS(PopupWindowOpt, WindowOpt)

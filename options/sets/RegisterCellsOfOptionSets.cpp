@@ -2,6 +2,7 @@
 // material value cell their UV options hold.
 
 #include "cells/CellRegistry.h"
+#include "options/RegisterCellsOfOptions.h"
 #include "options/sets/AutoParentOpt.h"
 #include "options/sets/DocObjData.h"
 #include "options/sets/InfoOpt.h"
@@ -14,7 +15,7 @@
 #include "options/sets/SnapOpt.h"
 #include "options/sets/UVUtilOpt.h"
 #include "options/sets/VaultOpt.h"
-#include "tools/uv/CMaterial.h"
+#include "options/sets/tools/uv/CMaterial.h"
 
 void RegisterCellsOfOptionSets() {
   static constexpr CellClassDesc kClasses[] = {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cells/CellRegistry.h"
+#include "options/RegisterCellsOfOptions.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ class SetsEnv : public ::testing::Environment {
     if (started) return;
     started = true;
     CellTableStart();
-    RegisterAllCells();
+    RegisterCellsThroughOptions();
   }
 };
 

@@ -11,7 +11,7 @@
 // only. No value is range-checked.
 
 #include "cells/HCell.h"
-#include "tools/snap/SnapMask.h"
+#include "options/sets/tools/snap/SnapMask.h"
 
 class SnapOpt : public HCell {
   ZARVO_CELL_CLASS(SnapOpt, HCell)

@@ -5,7 +5,7 @@
 #include "cells/values/EnumCells.h"
 #include "options/DistCell.h"
 #include "options/sets/PopupUvSize.h"
-#include "tools/uv/CMaterial.h"
+#include "options/sets/tools/uv/CMaterial.h"
 
 namespace {
 

@@ -1,0 +1,277 @@
+#include "foundation/math/PlanarPredicates.h"
+
+#include <cmath>
+#include <numbers>
+
+template <class T>
+bool CalcSurfNormFnc(Vec3<T>& n, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c, T tol) {
+  const Vec3<T> u = (b - a).Unit();
+  const Vec3<T> v = (c - a).Unit();
+  const T g = u.Angle(v);
+  if (tol >= g || g >= std::numbers::pi_v<T> - tol) return false;
+  n = CrossRight(u, v).Unit();
+  return n.Len() >= T(1e-5f);
+}
+
+namespace {
+
+// The winding walk over any polygon whose vertex k is poly[k], 0 <= k < n.
+template <class T, class Poly>
+e_InOutEdge PntInPolygon(const Vec2<T>& p, const Poly& poly, int n, T tol) {
+  int winding = 0;
+  for (int i = 0; i < n; ++i) {
+    const Vec2<T>& a = poly[i];
+    const Vec2<T>& b = poly[i + 1 < n ? i + 1 : 0];
+    if (a.y > p.y + tol && b.y > p.y + tol) continue;
+    if (a.y < p.y - tol && b.y < p.y - tol) continue;
+    if (a.x < p.x - tol && b.x < p.x - tol) continue;
+    Vec2<T> foot;
+    p.ProjEdge(foot, a, b);
+    if ((foot - p).LenSq() <= tol * tol) return InOutEdge_Edge;
+    if (a.y == b.y) continue;
+    // Half-open in y: a vertex on the line through p belongs to the edge
+    // that leaves it upwards, so a boundary passing through it counts once.
+    const T lo = a.y < b.y ? a.y : b.y;
+    const T hi = a.y < b.y ? b.y : a.y;
+    if (!(p.y >= lo && p.y < hi)) continue;
+    const T x = a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y);
+    if (p.x <= x) winding += b.y > a.y ? 1 : -1;
+  }
+  return winding != 0 ? InOutEdge_In : InOutEdge_Out;
+}
+
+// (p - u) against the edge u -> v: positive on the right of the edge (the
+// outer side of a clockwise triangle).
+template <class T>
+T SideOfEdge(const Vec2<T>& p, const Vec2<T>& u, const Vec2<T>& v) {
+  return (p.y - u.y) * (v.x - u.x) - (p.x - u.x) * (v.y - u.y);
+}
+
+template <class T>
+bool NearSegment(const Vec2<T>& p, const Vec2<T>& u, const Vec2<T>& v, T tol) {
+  Vec2<T> foot;
+  p.ProjEdge(foot, u, v);
+  return (foot - p).Len() <= tol;
+}
+
+// Every edge must hold p on its inner side (sign of SideOfEdge times
+// outerSign not positive) or within 1e-10 of the segment.
+template <class T>
+bool PntInTriangle(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c, T outerSign) {
+  const Vec2<T>* corners[3] = {&a, &b, &c};
+  for (int i = 0; i < 3; ++i) {
+    const Vec2<T>& u = *corners[i];
+    const Vec2<T>& v = *corners[(i + 1) % 3];
+    if (SideOfEdge(p, u, v) * outerSign > T(0) && !NearSegment(p, u, v, T(1e-10))) return false;
+  }
+  return true;
+}
+
+template <class T>
+T Cross2(const Vec2<T>& a, const Vec2<T>& b) {
+  return a.x * b.y - a.y * b.x;
+}
+
+}  // namespace
+
+template <class T>
+e_InOutEdge IsPntInPolygonFnc(const Vec2<T>& p, const Vec4<Vec2<T>>& quad, T tol) {
+  const Vec2<T> corners[4] = {quad.x, quad.y, quad.z, quad.w};
+  return PntInPolygon(p, corners, 4, tol);
+}
+
+template <class T>
+e_InOutEdge IsPntInPolygonFnc(const Vec2<T>& p, const DynamicArray<Vec2<T>>& poly, T tol) {
+  return PntInPolygon(p, poly, poly.count, tol);
+}
+
+template <class T>
+e_InOutEdge IsPntInPolygonFnc(const Vec2<T>& p, const IntrArr<Vec2<T>, DynamicArray<Vec2<T>>>& poly,
+                              T tol) {
+  return PntInPolygon(p, poly, poly.Count(), tol);
+}
+
+template <class T>
+bool IsZeroPntInPol2dFnc(int& edge, int& pnt, const Vec4<Vec2<T>>& quad, T tol2) {
+  const Vec2<T> q[4] = {quad.x, quad.y, quad.z, quad.w};
+  edge = pnt = -1;
+  if (tol2 > q[0].LenSq()) {
+    edge = pnt = 0;
+    return true;
+  }
+  // On the positive x axis within the band; such a vertex counts as above it.
+  const auto onAxis = [tol2](const Vec2<T>& v) { return v.x > T(0) && tol2 > std::abs(v.y); };
+  int crossings = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Vec2<T>& a = q[i];
+    const Vec2<T>& b = q[(i + 1) % 4];
+    if (tol2 > b.LenSq()) {
+      edge = (i + 1) % 4;
+      pnt = 0;
+      return true;
+    }
+    const Vec2<T> d = b - a;
+    const T s = -a.Dot(d) / d.Dot(d);
+    if (s > T(0) && s < T(1) && tol2 > (a + d * s).LenSq()) {
+      edge = i;
+      pnt = 0;
+      return true;
+    }
+    const bool aOn = onAxis(a);
+    const bool bOn = onAxis(b);
+    if ((aOn || a.y > T(0)) == (bOn || b.y > T(0))) continue;
+    if (aOn || bOn) {
+      ++crossings;
+      continue;
+    }
+    // One end strictly above, the other at or below: the edge meets the
+    // axis line at t in [0, 1).
+    const T t = a.y / (a.y - b.y);
+    if (a.x + t * d.x > T(0)) ++crossings;
+  }
+  return crossings % 2 == 1;
+}
+
+template <class T>
+bool IsPntInTriangleFncCw(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c) {
+  return PntInTriangle(p, a, b, c, T(1));
+}
+
+template <class T>
+bool IsPntInTriangleFncAcw(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c) {
+  return PntInTriangle(p, a, b, c, T(-1));
+}
+
+template <class T>
+bool IsPntInTriangleFnc(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c,
+                        bool acw) {
+  return acw ? IsPntInTriangleFncAcw(p, a, b, c) : IsPntInTriangleFncCw(p, a, b, c);
+}
+
+template <class T>
+bool IsPntOnTriangleEdgFnc(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c,
+                           T tol) {
+  return NearSegment(p, a, b, tol) || NearSegment(p, b, c, tol) || NearSegment(p, c, a, tol);
+}
+
+template <class T>
+bool CalcAcwOrient2dFnc(const Vec3<Vec2<T>>& tri) {
+  const Vec2<T> q[3] = {tri.x, tri.y, tri.z};
+  const auto unit = [](const Vec2<T>& d) { return d.Len() < T(1e-10) ? Vec2<T>() : d.Unit(); };
+  T sum = T(0);
+  for (int k = 1; k <= 3; ++k) {
+    const int j = k % 3;
+    const Vec2<T> e1 = unit(q[j] - q[(j + 2) % 3]);
+    const Vec2<T> e2 = unit(q[(j + 1) % 3] - q[j]);
+    const T s = Cross2(e1, e2);
+    if (s > T(0))
+      sum += e1.Angle(e2);
+    else if (s < T(0))
+      sum -= e1.Angle(e2);
+  }
+  return sum > T(0);
+}
+
+template <class T>
+bool TriangleIntersectWithRestPolygon(const BStack<int>* node, const DynamicArray<Vec2<T>>& pos,
+                                      DynamicArray<int>* hits, bool acw) {
+  const BStack<int>* prev = node->previous;
+  const BStack<int>* next = node->next;
+  const Vec2<T>& a = pos.items[prev->index];
+  const Vec2<T>& apex = pos.items[node->index];
+  const Vec2<T>& c = pos.items[next->index];
+  const T slack = T(1e-10);
+  const T minX = std::fmin(a.x, std::fmin(apex.x, c.x)) - slack;
+  const T maxX = std::fmax(a.x, std::fmax(apex.x, c.x)) + slack;
+  const T minY = std::fmin(a.y, std::fmin(apex.y, c.y)) - slack;
+  const T maxY = std::fmax(a.y, std::fmax(apex.y, c.y)) + slack;
+  for (const BStack<int>* m = next->next; m != prev; m = m->next) {
+    const int id = m->value;
+    if (id == prev->value || id == next->value) continue;
+    if (id == node->value) {
+      // A copy of the apex left by a hole bridge: the ear would cut across
+      // the bridge when a neighbour of the copy points into the apex angle.
+      const Vec2<T> u = a - apex;
+      const Vec2<T> w = c - apex;
+      const BStack<int>* around[2] = {m->next, m->previous};
+      for (const BStack<int>* nb : around) {
+        if (nb->value == prev->value || nb->value == next->value) continue;
+        const Vec2<T> v = pos.items[nb->index] - apex;
+        const T cuv = Cross2(u, v);
+        const T cvw = Cross2(v, w);
+        if (acw ? (cuv < T(0) && cvw < T(0)) : (cuv > T(0) && cvw > T(0))) return true;
+      }
+      continue;
+    }
+    const Vec2<T>& q = pos.items[m->index];
+    if (q.x < minX || q.x > maxX || q.y < minY || q.y > maxY) continue;
+    if (!IsPntInTriangleFnc(q, a, apex, c, acw)) continue;
+    if (!hits) return true;
+    hits->AddUnique(id, 4);
+  }
+  return hits && hits->count > 0;
+}
+
+template <class T>
+bool BRay2<T>::IntersectRayRay(T& t1, T& t2, const BRay2& r1, const BRay2& r2) {
+  const Vec2<T>& d1 = r1.dir;
+  const Vec2<T>& d2 = r2.dir;
+  const T det = d2.x * d1.y - d1.x * d2.y;
+  if (std::abs(det) < T(1e-10)) return false;
+  const Vec2<T> r = r2.origin - r1.origin;
+  t1 = (d2.x * r.y - d2.y * r.x) / det;
+  t2 = (d1.x * r.y - d1.y * r.x) / det;
+  return true;
+}
+
+template <class T>
+void CalcTriangleBarycentric_Pos3dToParam(Vec2<T>& w, const Vec3<T>& a, const Vec3<T>& b,
+                                          const Vec3<T>& c, const Vec3<T>& p) {
+  const Vec3<T> n = CrossRight(b - a, c - b);
+  const T nn = n.Dot(n);
+  if (!(nn > T(0))) {
+    w = Vec2<T>();
+    return;
+  }
+  w.x = n.Dot(CrossRight(c - b, p - b)) / nn;
+  w.y = n.Dot(CrossRight(a - c, p - c)) / nn;
+}
+
+// With half-chord h and sagitta d the circle has radius q / (2d), q = d^2 +
+// h^2, and the arc spans the angle 2 asin(h / R) = 2 asin(2hd / q).
+template <class T>
+T Arc3PntLength(const Vec3<T>& s, const Vec3<T>& m, const Vec3<T>& e) {
+  const T h = (s - e).Len() / T(2);
+  if (h < T(1e-10)) return T(2) * h;
+  const T d = m.DistLine(s, e);
+  if (d < T(1e-10)) return T(2) * h;
+  const T q = d * d + h * h;
+  return std::asin(T(2) * h * d / q) * (q / d);
+}
+
+#define ZARVO_PLANAR_PREDICATES(T)                                                                 \
+  template bool CalcSurfNormFnc<T>(Vec3<T>&, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&, T);   \
+  template e_InOutEdge IsPntInPolygonFnc<T>(const Vec2<T>&, const Vec4<Vec2<T>>&, T);              \
+  template e_InOutEdge IsPntInPolygonFnc<T>(const Vec2<T>&, const DynamicArray<Vec2<T>>&, T);      \
+  template e_InOutEdge IsPntInPolygonFnc<T>(const Vec2<T>&,                                        \
+                                            const IntrArr<Vec2<T>, DynamicArray<Vec2<T>>>&, T);    \
+  template bool IsZeroPntInPol2dFnc<T>(int&, int&, const Vec4<Vec2<T>>&, T);                       \
+  template bool IsPntInTriangleFncCw<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&,            \
+                                        const Vec2<T>&);                                           \
+  template bool IsPntInTriangleFncAcw<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&,           \
+                                         const Vec2<T>&);                                          \
+  template bool IsPntInTriangleFnc<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&,              \
+                                      const Vec2<T>&, bool);                                       \
+  template bool IsPntOnTriangleEdgFnc<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&,           \
+                                         const Vec2<T>&, T);                                       \
+  template bool CalcAcwOrient2dFnc<T>(const Vec3<Vec2<T>>&);                                       \
+  template bool TriangleIntersectWithRestPolygon<T>(const BStack<int>*,                            \
+                                                    const DynamicArray<Vec2<T>>&,                  \
+                                                    DynamicArray<int>*, bool);                     \
+  template struct BRay2<T>;                                                                        \
+  template void CalcTriangleBarycentric_Pos3dToParam<T>(Vec2<T>&, const Vec3<T>&, const Vec3<T>&,  \
+                                                        const Vec3<T>&, const Vec3<T>&);           \
+  template T Arc3PntLength<T>(const Vec3<T>&, const Vec3<T>&, const Vec3<T>&);
+
+ZARVO_PLANAR_PREDICATES(double)
+ZARVO_PLANAR_PREDICATES(float)

@@ -1,0 +1,271 @@
+#include "foundation/math/PlanarPredicates.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+
+#include "foundation/containers/StaticArray.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+
+TEST(CalcSurfNormFnc, RightHandNormalOfThreePoints) {
+  V3 n;
+  EXPECT_TRUE(CalcSurfNormFnc(n, V3(0, 0, 0), V3(5, 0, 0), V3(0, 2, 0), 0.001));
+  EXPECT_EQ(n, V3(0, 0, 1));
+  EXPECT_TRUE(CalcSurfNormFnc(n, V3(0, 0, 0), V3(0, 2, 0), V3(5, 0, 0), 0.001));
+  EXPECT_EQ(n, V3(0, 0, -1));
+}
+
+TEST(CalcSurfNormFnc, RefusesDegenerateCornersWithoutWriting) {
+  const V3 keep(7, 7, 7);
+  struct Case {
+    const char* name;
+    V3 a, b, c;
+  } cases[] = {
+      {"collinear", {0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+      {"turning back", {0, 0, 0}, {1, 0, 0}, {-2, 0, 0}},
+      {"zero leg", {0, 0, 0}, {0, 0, 0}, {0, 1, 0}},
+      {"within tol", {0, 0, 0}, {1, 0, 0}, {1, 0.0005, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    V3 n = keep;
+    EXPECT_FALSE(CalcSurfNormFnc(n, c.a, c.b, c.c, 0.001));
+    EXPECT_EQ(n, keep);
+  }
+  Vec3<float> nf;
+  EXPECT_TRUE(CalcSurfNormFnc<float>(nf, {0, 0, 0}, {1, 0, 0}, {1, 0.01f, 0}, 0.001f));
+  EXPECT_EQ(nf, Vec3<float>(0, 0, 1));
+}
+
+}  // namespace
+
+namespace {
+
+using V2 = Vec2<double>;
+using V3 = Vec3<double>;
+
+DynamicArray<V2> Poly(std::initializer_list<V2> pts) {
+  DynamicArray<V2> a;
+  for (const V2& p : pts) a.Add(p, 4);
+  return a;
+}
+
+TEST(IsPntInPolygonFnc, InsideOutsideAndTheToleranceBand) {
+  const DynamicArray<V2> square = Poly({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+  const Vec4<V2> quad({0, 0}, {2, 0}, {2, 2}, {0, 2});
+  DynamicArray<V2> shared = Poly({{9, 9}, {0, 0}, {2, 0}, {2, 2}, {0, 2}});
+  const IntrArr<V2, DynamicArray<V2>> loop(Interval(1, 4), shared);
+  struct Case {
+    const char* name;
+    V2 p;
+    double tol;
+    e_InOutEdge want;
+  } cases[] = {
+      {"inside", {1, 1}, 0.01, InOutEdge_In},
+      {"right of it", {3, 1}, 0.01, InOutEdge_Out},
+      {"left of it", {-1, 1}, 0.01, InOutEdge_Out},
+      {"above it", {1, 3}, 0.01, InOutEdge_Out},
+      {"on an edge, no band", {1, 0}, 0, InOutEdge_Edge},
+      {"inside the band", {1, 1.995}, 0.01, InOutEdge_Edge},
+      {"outside the band", {1, 2.02}, 0.01, InOutEdge_Out},
+      {"vertex, tol 0", {2, 2}, 0, InOutEdge_Edge},
+      {"vertex, tiny tol", {0, 2}, 1e-300, InOutEdge_Edge},
+      {"vertex, wide tol", {2, 0}, 0.5, InOutEdge_Edge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsPntInPolygonFnc(c.p, square, c.tol), c.want);
+    EXPECT_EQ(IsPntInPolygonFnc(c.p, quad, c.tol), c.want);
+    EXPECT_EQ(IsPntInPolygonFnc(c.p, loop, c.tol), c.want);
+  }
+  EXPECT_EQ(IsPntInPolygonFnc(V2(0, 0), DynamicArray<V2>(), 1.0), InOutEdge_Out);
+  EXPECT_EQ(IsPntInPolygonFnc<float>({1, 1}, Vec4<Vec2<float>>({0, 0}, {2, 0}, {2, 2}, {0, 2}), 0.01f),
+            InOutEdge_In);
+}
+
+// The scan line through a vertex where the boundary passes on upwards
+// counted both edges there, so a point far outside read as inside.
+TEST(IsPntInPolygonFnc, ScanLineThroughAVertexCountsItOnce) {
+  const DynamicArray<V2> tri = Poly({{0, 0}, {2, 1}, {0, 2}});
+  EXPECT_EQ(IsPntInPolygonFnc(V2(-1, 1), tri, 1e-10), InOutEdge_Out);
+  EXPECT_EQ(IsPntInPolygonFnc(V2(0.5, 1), tri, 1e-10), InOutEdge_In);
+  // A vertex that only touches the scan line (apex and bottom) adds nothing.
+  const DynamicArray<V2> diamond = Poly({{0, -1}, {1, 0}, {0, 1}, {-1, 0}});
+  EXPECT_EQ(IsPntInPolygonFnc(V2(-3, 1), diamond, 1e-10), InOutEdge_Out);
+  EXPECT_EQ(IsPntInPolygonFnc(V2(-3, -1), diamond, 1e-10), InOutEdge_Out);
+  EXPECT_EQ(IsPntInPolygonFnc(V2(0, 0), diamond, 1e-10), InOutEdge_In);
+}
+
+TEST(IsZeroPntInPol2dFnc, SnapsToVerticesAndEdgesThenCountsCrossings) {
+  struct Case {
+    const char* name;
+    Vec4<V2> quad;
+    bool want;
+    int edge, pnt;
+  } cases[] = {
+      {"at vertex 2", {{-1, -1}, {1, -1}, {0, 0}, {-1, 1}}, true, 2, 0},
+      {"at vertex 0", {{0, 0}, {1, -1}, {1, 1}, {-1, 1}}, true, 0, 0},
+      {"on edge 1", {{-1, -1}, {0, -1}, {0, 1}, {-1, 1}}, true, 1, 0},
+      {"inside", {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, true, -1, -1},
+      {"outside", {{1, -1}, {3, -1}, {3, 1}, {1, 1}}, false, -1, -1},
+      // Edge 1 passes on upwards through the vertex (2, 0) on the axis.
+      {"axis through a vertex", {{-1, -1}, {1, -1}, {2, 0}, {-1, 1}}, true, -1, -1},
+      // The quad only touches the axis at (5, 0): the origin lies above it.
+      {"axis touching a vertex", {{-1, -3}, {3, -3}, {5, 0}, {2, -1}}, false, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int edge = 7, pnt = 7;
+    EXPECT_EQ(IsZeroPntInPol2dFnc(edge, pnt, c.quad, 1e-6), c.want);
+    EXPECT_EQ(edge, c.edge);
+    EXPECT_EQ(pnt, c.pnt);
+  }
+}
+
+TEST(IsPntInTriangleFnc, BoundaryBandOfOneTenBillionth) {
+  // a, b, c clockwise; the edge a -> b is the y axis from 0 to 1.
+  const V2 a(0, 0), b(0, 1), c(1, 0);
+  struct Case {
+    const char* name;
+    V2 p;
+    bool want;
+  } cases[] = {
+      {"inside", {0.2, 0.2}, true},
+      {"on the edge", {0, 0.5}, true},
+      {"1e-11 outside", {-1e-11, 0.5}, true},
+      {"1e-9 outside", {-1e-9, 0.5}, false},
+      {"beyond the hypotenuse", {0.6, 0.6}, false},
+      {"corner", {1, 0}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(IsPntInTriangleFncCw(k.p, a, b, c), k.want);
+    EXPECT_EQ(IsPntInTriangleFncAcw(k.p, a, c, b), k.want);
+    EXPECT_EQ(IsPntInTriangleFnc(k.p, a, b, c, false), k.want);
+    EXPECT_EQ(IsPntInTriangleFnc(k.p, a, c, b, true), k.want);
+  }
+  // The wrong winding puts every interior point outside some edge.
+  EXPECT_FALSE(IsPntInTriangleFncCw(V2(0.2, 0.2), a, c, b));
+  EXPECT_TRUE(IsPntOnTriangleEdgFnc(V2(0.5, 0.5001), a, b, c, 1e-3));
+  EXPECT_FALSE(IsPntOnTriangleEdgFnc(V2(0.2, 0.2), a, b, c, 1e-3));
+}
+
+TEST(CalcAcwOrient2dFnc, TurningOfTheCorners) {
+  EXPECT_TRUE(CalcAcwOrient2dFnc(Vec3<V2>({0, 0}, {1, 0}, {0, 1})));
+  EXPECT_FALSE(CalcAcwOrient2dFnc(Vec3<V2>({0, 0}, {0, 1}, {1, 0})));
+  EXPECT_FALSE(CalcAcwOrient2dFnc(Vec3<V2>({0, 0}, {1, 0}, {2, 0})));
+  EXPECT_FALSE(CalcAcwOrient2dFnc(Vec3<V2>({1, 1}, {1, 1}, {1, 1})));
+}
+
+// A ring of positions with ids; the apex is node `apex` along next.
+struct Ring {
+  DynamicArray<V2> pos;
+  DynamicArray<int> ids;
+  BStack<int>* head = nullptr;
+
+  Ring(std::initializer_list<V2> p, std::initializer_list<int> id) {
+    for (const V2& q : p) pos.Add(q, 8);
+    for (int i : id) ids.Add(i, 8);
+    head = new BStack<int>(ids.items, ids.count);
+  }
+  ~Ring() { delete head; }
+  const BStack<int>* Node(int k) const {
+    const BStack<int>* n = head;
+    while (k-- > 0) n = n->next;
+    return n;
+  }
+};
+
+TEST(TriangleIntersectWithRestPolygon, CornersInsideTheEarSpoilIt) {
+  // Anticlockwise, reflex at (2, 1).
+  Ring r({{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}}, {10, 11, 12, 13, 14});
+  EXPECT_TRUE(TriangleIntersectWithRestPolygon(r.Node(1), r.pos, nullptr, true));
+  EXPECT_TRUE(TriangleIntersectWithRestPolygon(r.Node(0), r.pos, nullptr, true));
+  EXPECT_FALSE(TriangleIntersectWithRestPolygon(r.Node(2), r.pos, nullptr, true));
+  DynamicArray<int> hits;
+  EXPECT_TRUE(TriangleIntersectWithRestPolygon(r.Node(1), r.pos, &hits, true));
+  ASSERT_EQ(hits.count, 1);
+  EXPECT_EQ(hits[0], 13);
+  hits.Reset();
+  EXPECT_FALSE(TriangleIntersectWithRestPolygon(r.Node(2), r.pos, &hits, true));
+  EXPECT_EQ(hits.count, 0);
+  // A corner sharing the next corner's id is ignored even inside.
+  Ring s({{0, 0}, {4, 0}, {4, 4}, {3, 1}, {0, 4}}, {10, 11, 12, 12, 14});
+  EXPECT_FALSE(TriangleIntersectWithRestPolygon(s.Node(1), s.pos, nullptr, true));
+}
+
+TEST(TriangleIntersectWithRestPolygon, BridgeCopyOfTheApex) {
+  // Ear (0,0), (2,0), (2,2); node 4 is a copy of the apex whose neighbour
+  // (node 5) lies inside the apex angle, beyond the triangle.
+  Ring into({{0, 0}, {2, 0}, {2, 2}, {5, 5}, {2, 0}, {-8, 10}}, {0, 1, 2, 3, 1, 4});
+  EXPECT_TRUE(TriangleIntersectWithRestPolygon(into.Node(1), into.pos, nullptr, true));
+  Ring away({{0, 0}, {2, 0}, {2, 2}, {5, 5}, {2, 0}, {4, -3}}, {0, 1, 2, 3, 1, 4});
+  EXPECT_FALSE(TriangleIntersectWithRestPolygon(away.Node(1), away.pos, nullptr, true));
+}
+
+TEST(BRay2, IntersectRayRay) {
+  double t1 = 7, t2 = 7;
+  EXPECT_TRUE(BRay2<double>::IntersectRayRay(t1, t2, {{0, 0}, {1, 0}}, {{2, -1}, {0, 2}}));
+  EXPECT_DOUBLE_EQ(t1, 2);
+  EXPECT_DOUBLE_EQ(t2, 0.5);
+  t1 = t2 = 7;
+  EXPECT_FALSE(BRay2<double>::IntersectRayRay(t1, t2, {{0, 0}, {1, 1}}, {{0, 1}, {-2, -2}}));
+  EXPECT_EQ(t1, 7);
+  EXPECT_EQ(t2, 7);
+}
+
+struct Corner {
+  V3 p;
+  V3 CalcCp() const { return p; }
+};
+
+TEST(CalcSurfCentFnc, MeanOfTheCornersAndNoneLeavesTheCentre) {
+  StaticArray<Corner, 3, 3> tri;
+  tri.items[0].p = V3(0, 0, 0);
+  tri.items[1].p = V3(3, 0, 0);
+  tri.items[2].p = V3(0, 3, 3);
+  V3 centre;
+  CalcSurfCentFnc(centre, tri);
+  EXPECT_EQ(centre, V3(1, 1, 1));
+  StaticArray<Corner, 0, 3> none;
+  centre = V3(5, 5, 5);
+  CalcSurfCentFnc(centre, none);
+  EXPECT_EQ(centre, V3(5, 5, 5));
+}
+
+TEST(CalcTriangleBarycentric_Pos3dToParam, CornersProjectionAndDegenerate) {
+  const V3 a(0, 0, 0), b(2, 0, 0), c(0, 2, 0);
+  struct Case {
+    const char* name;
+    V3 p;
+    V2 want;
+  } cases[] = {
+      {"a", a, {1, 0}}, {"b", b, {0, 1}}, {"c", c, {0, 0}},
+      {"centroid above the plane", {2.0 / 3, 2.0 / 3, 5}, {1.0 / 3, 1.0 / 3}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    V2 w;
+    CalcTriangleBarycentric_Pos3dToParam(w, a, b, c, k.p);
+    EXPECT_NEAR(w.x, k.want.x, 1e-15);
+    EXPECT_NEAR(w.y, k.want.y, 1e-15);
+  }
+  V2 w(9, 9);
+  CalcTriangleBarycentric_Pos3dToParam(w, a, b, V3(4, 0, 0), V3(1, 1, 0));
+  EXPECT_EQ(w, V2(0, 0));
+}
+
+TEST(Arc3PntLength, CircularArcOrChord) {
+  const double s2 = std::sqrt(0.5);
+  EXPECT_NEAR(Arc3PntLength(V3(1, 0, 0), V3(s2, s2, 0), V3(0, 1, 0)), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(Arc3PntLength(V3(2, 0, 0), V3(0, 2, 0), V3(-2, 0, 0)), 2 * std::numbers::pi, 1e-12);
+  EXPECT_DOUBLE_EQ(Arc3PntLength(V3(0, 0, 0), V3(1, 1, 1), V3(3, 3, 3)), std::sqrt(27.0));
+  EXPECT_EQ(Arc3PntLength(V3(1, 1, 1), V3(2, 0, 0), V3(1, 1, 1)), 0.0);
+}
+
+}  // namespace

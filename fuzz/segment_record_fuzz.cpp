@@ -1,0 +1,120 @@
+// The segment-record reader (type code, then the kind's record, then the
+// positions, box and closed flag refreshed from the points) on arbitrary
+// bytes over a small point set, and the segment operations on every segment
+// it accepts. The first byte picks the block size of the stream (so fields
+// cross block boundaries) and whether the float twin reads too; the rest
+// holds segment records, read one after another into a chain until one
+// fails.
+//
+// Beyond "no crash, no leak, no undefined behaviour": an accepted segment
+// names only points of the set and caches exactly their positions, its box
+// holds them, it writes back exactly the bytes it was read from, and the
+// chain operations and searches run on it.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "foundation/math/BRay.h"
+#include "foundation/math/Range.h"
+#include "foundation/math/VectorArray.h"
+#include "foundation/streams/MemBlock.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/PRef.h"
+#include "geometry/curves/SegCutLeg.h"
+#include "geometry/cuts/SegCut.h"
+#include "geometry/mesh/Points.h"
+#include "geometry/offsets/NewPntCnt.h"
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const MemBlock& m) {
+  std::vector<std::uint8_t> out;
+  for (const Block* b = m.Head(); b; b = b->next) out.insert(out.end(), b->data, b->data + m.BytesIn(b));
+  return out;
+}
+
+template <class T>
+void FillPoints(Points<T>& pts) {
+  const T c[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {-1, 1, 3}, {0.5, -4, 2}};
+  for (const auto& p : c) pts.AddNewPoint(Vec3<T>(p[0], p[1], p[2]), 5);
+}
+
+template <class T>
+void Exercise(const BaseSegment<T>& s, const Points<T>& pts, const std::uint8_t* record,
+              std::size_t size) {
+  for (int i = 0; i < s.Count(); ++i) {
+    const int p = s.Pnt(i);
+    if (p < 0 || p >= PointCount(pts)) std::abort();
+    Vec3<T> cp;
+    s.CalcCp(cp, i);
+    if (cp != PointPosition(pts, p)) std::abort();
+    if (!s.box.isSet || !s.box.IsPntInside(cp, T(0))) std::abort();
+  }
+  MemBlock out;
+  MemBlockW w(out);
+  if (!BaseSegment<T>::ExportSeg(w, s)) std::abort();
+  const std::vector<std::uint8_t> again = Bytes(out);
+  if (again.size() != size || std::memcmp(again.data(), record, size) != 0) std::abort();
+
+  const T ts[] = {s.StartT(), s.MidT(), s.EndT(), T(-0.5), T(2)};
+  for (T t : ts) {
+    Vec3<T> p;
+    s.CalcPnt(p, t);
+    BRay<T> ray;
+    s.CalcTan(ray, t);
+  }
+  if (s.CalcLength() < T(0)) std::abort();
+  SegCut<T, Vec3<T>> cut;
+  s.IteratePnt(cut, Vec3<T>(T(0.5), T(0.5), T(0.5)), T(100), T(1e-10));
+  s.IteratePlane(cut, BRay<T>(Vec3<T>(T(0.5), 0, 0), Vec3<T>(1, 0, 0)), T(100), T(1e-10));
+  const T big = std::numeric_limits<T>::max();
+  s.IterateRay(cut, BRay<T>(Vec3<T>(0, 0, 5), Vec3<T>(0, 0, -1)), Range<T>(big, -big), T(100), 0);
+  s.IterateRay2d(cut, BRay<T>(Vec3<T>(0, -5, 0), Vec3<T>(0, 1, 0)), Range<T>(0, 10), T(100), 0);
+  SegCutLeg<T> leg;
+  for (int a = 0; a < 8; ++a) s.IteratePntAxis(leg, Vec3<T>(1, 1, 1), static_cast<e_PAxis>(a), T(100), 0);
+  BaseSegment<T>* c = s.CloneCrop(T(0.25), T(0.75), -1, 3);
+  delete c;
+}
+
+template <class T>
+void ReadChain(const MemBlock& m, const std::uint8_t* data) {
+  Points<T> pts;
+  FillPoints(pts);
+  MemBlockR r(m);
+  Container<BaseSegment<T>> chain;
+  for (int rec = 0; rec < 64; ++rec) {
+    const std::uint64_t start = r.GetPos();
+    BaseSegment<T>* s = BaseSegment<T>::ImportSeg(r, 2020.0, pts);
+    if (!s) break;
+    Exercise(*s, pts, data + start, static_cast<std::size_t>(r.GetPos() - start));
+    chain.items = MoveItemToCont(chain.items, chain.count, chain.capacity, s, 4);
+  }
+  BaseSegment<T>::IsConnectedPnt(chain, false);
+  BaseSegment<T>::IsClosedLocked(chain, T(1e-10));
+  VectorArray<Vec3<T>, T> cps;
+  BaseSegment<T>::ExportChainCp(cps, chain, true);
+  Container<BaseSegment<T>> copy(chain);
+  BaseSegment<T>::Lock(copy, true);
+  for (int j = 0; j < copy.count; ++j) copy.items[j]->ClearPnt();
+  NewPntCnt counter;
+  BaseSegment<T>::RefreshNoPntCur(counter, copy, true);
+  BaseSegment<T>::RefreshNoPntCur(pts, chain, false);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::uint64_t blockSize = 1 + (data[0] & 0x3F);
+  const bool twin = (data[0] & 0x40) != 0;
+  MemBlock m;
+  m.SetBlockSize(blockSize);
+  m.SetData(data + 1, size - 1);
+  ReadChain<double>(m, data + 1);
+  if (twin) ReadChain<float>(m, data + 1);
+  return 0;
+}

@@ -1,0 +1,202 @@
+#include "geometry/curves/PRef.h"
+
+#include <cmath>
+
+// ------------------------------------------------------------------ PRef
+
+template <class T>
+void PRef<T>::AllocPntUv(int index, const Interval& uvRun) {
+  state = -1;
+  pnt = index;
+  uv = uvRun;
+}
+
+template <class T>
+void PRef<T>::Copy(const PRef& r) {
+  state = r.state;
+  pnt = r.pnt;
+  uv = r.uv;
+}
+
+template <class T>
+void PRef<T>::ChangeP(const PRef& r) {
+  state = r.state;
+  pnt = r.pnt;
+}
+
+template <class T>
+void PRef<T>::ChangeCpPnt(const Vec3<T>&, int index) {
+  pnt = index;
+}
+
+template <class T>
+bool PRef<T>::IsEqualCp(const PRef& r, T tol) const {
+  const Vec3<T> a = CalcCp();
+  const Vec3<T> b = r.CalcCp();
+  return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
+}
+
+template <class T>
+bool PRef<T>::IsEqualCp(const PRef& r) const {
+  return CalcCp() == r.CalcCp();
+}
+
+namespace {
+
+// The fields every reference kind compares before its coordinates.
+template <class T>
+bool SameRef(const PRef<T>& a, const PRef<T>& b) {
+  return a.state == b.state && a.pnt != -1 && a.pnt == b.pnt && a.uv == b.uv;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ PntP
+
+template <class T>
+void PntP<T>::AllocCp(const Vec3<T>& v) {
+  cp = v;
+  this->state = -1;
+  this->pnt = -1;
+  this->uv = Interval();
+}
+
+template <class T>
+void PntP<T>::AllocCpPnt(const Vec3<T>& v, int index) {
+  cp = v;
+  this->state = -1;
+  this->pnt = index;
+  this->uv = Interval();
+}
+
+template <class T>
+void PntP<T>::Copy(const PRef<T>& r) {
+  PRef<T>::Copy(r);
+  r.CalcCp(cp);
+}
+
+template <class T>
+void PntP<T>::ChangeP(const PRef<T>& r) {
+  PRef<T>::ChangeP(r);
+  cp = r.CalcCp();
+}
+
+template <class T>
+void PntP<T>::ChangeCpPnt(const Vec3<T>& v, int index) {
+  this->pnt = index;
+  cp = v;
+}
+
+template <class T>
+void PntP<T>::ChangeCpOldMerged(const Vec3<T>& v) {
+  if (this->pnt >= 0) this->state = 1;
+  cp = v;
+}
+
+template <class T>
+void PntP<T>::ChangeCpOldModif(const Vec3<T>& v) {
+  if (this->pnt >= 0) this->state = 2;
+  cp = v;
+}
+
+template <class T>
+void PntP<T>::MoveCpOldModif(const Vec3<T>& d) {
+  if (this->pnt >= 0) this->state = 2;
+  cp += d;
+}
+
+template <class T>
+bool PntP<T>::IsEqual(const PntP& o) const {
+  return SameRef<T>(*this, o) && cp == o.cp;
+}
+
+// ----------------------------------------------------------------- PntPw
+
+template <class T>
+void PntPw<T>::AllocCp(const Vec3<T>& v) {
+  pw = {v.x, v.y, v.z, T(1)};
+  this->state = -1;
+  this->pnt = -1;
+  this->uv = Interval();
+}
+
+template <class T>
+void PntPw<T>::AllocCpPnt(const Vec3<T>& v, int index) {
+  pw = {v.x, v.y, v.z, T(1)};
+  this->state = -1;
+  this->pnt = index;
+  this->uv = Interval();
+}
+
+template <class T>
+void PntPw<T>::Copy(const PRef<T>& r) {
+  PRef<T>::Copy(r);
+  pw = r.CalcPw4();
+}
+
+template <class T>
+void PntPw<T>::ChangeCp(const Vec3<T>& v) {
+  pw.x = pw.w * v.x;
+  pw.y = pw.w * v.y;
+  pw.z = pw.w * v.z;
+}
+
+template <class T>
+void PntPw<T>::ChangeWeight(T w) {
+  const T old = pw.w;
+  pw.x = w * (pw.x / old);
+  pw.y = w * (pw.y / old);
+  pw.z = w * (pw.z / old);
+  pw.w = w;
+}
+
+template <class T>
+void PntPw<T>::ChangeP(const PRef<T>& r) {
+  PRef<T>::ChangeP(r);
+  pw = r.CalcPw4();
+}
+
+template <class T>
+void PntPw<T>::ChangeCpPnt(const Vec3<T>& v, int index) {
+  this->pnt = index;
+  ChangeCp(v);
+}
+
+template <class T>
+void PntPw<T>::MoveCp(const Vec3<T>& d) {
+  pw.x += pw.w * d.x;
+  pw.y += pw.w * d.y;
+  pw.z += pw.w * d.z;
+}
+
+template <class T>
+void PntPw<T>::ChangeCpOldMerged(const Vec3<T>& v) {
+  if (this->pnt >= 0) this->state = 1;
+  ChangeCp(v);
+}
+
+template <class T>
+void PntPw<T>::ChangeCpOldModif(const Vec3<T>& v) {
+  if (this->pnt >= 0) this->state = 2;
+  ChangeCp(v);
+}
+
+template <class T>
+void PntPw<T>::MoveCpOldModif(const Vec3<T>& d) {
+  if (this->pnt >= 0) this->state = 2;
+  MoveCp(d);
+}
+
+template <class T>
+bool PntPw<T>::IsEqual(const PntPw& o) const {
+  return SameRef<T>(*this, o) && pw == o.pw;
+}
+
+template class PRef<double>;
+template class PRef<float>;
+template class PntP<double>;
+template class PntP<float>;
+template class PntPw<double>;
+template class PntPw<float>;
+template class PntP2<double>;
+template class PntP2<float>;

@@ -1,0 +1,419 @@
+#include "geometry/mesh/Points.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/math/VectorArray.h"
+#include "foundation/streams/MemBlock.h"
+
+// -------------------------------------------------------------- adding points
+
+template <class T>
+int Points<T>::AddNewPoint(const Vec3<T>& pos, int step) {
+  Pnt<T> p;
+  p.pos = pos;
+  return AddItemToArray(pnt.items, pnt.count, pnt.capacity, p, step);
+}
+
+template <class T>
+int Points<T>::AddPoint(const Pnt<T>& p, int step) {
+  return AddItemToArray(pnt.items, pnt.count, pnt.capacity, p, step);
+}
+
+template <class T>
+void Points<T>::AddPntPos(const VectorArray<Vec3<T>, T>& list) {
+  for (int i = 0; i < list.count; ++i) AddNewPoint(list.items[i], list.count);
+}
+
+template <class T>
+void Points<T>::AddPntsAsNew(const Points& src) {
+  const int first = pnt.count;
+  pnt.AddArray(src.pnt);
+  for (int i = first; i < pnt.count; ++i) {
+    pnt.items[i].state = PntStateNew;
+    pnt.items[i].link = -1;
+  }
+}
+
+template <class T>
+void Points<T>::EnlargeMem(int nPnt, int nUv) {
+  if (nPnt > 0) pnt.ReAllocMem(pnt.capacity + nPnt);
+  if (nUv > 0) uv.ReAllocMem(uv.capacity + nUv);
+}
+
+// ------------------------------------------------ missing points of references
+
+template <class T>
+template <class R>
+void Points<T>::RefreshOne(R& r, int step) {
+  if (r.pnt == -1) r.pnt = AddNewPoint(r.CalcCp(), step);
+}
+
+template <class T>
+template <class R>
+void Points<T>::RefreshArray(ObjectArray<R>& refs, int wrap) {
+  const int n = refs.count;
+  const int c = n - wrap;
+  if (wrap < n) {
+    for (int j = 0; j < c; ++j) {
+      if (refs.items[j].pnt < 0) refs.items[j].pnt = AddNewPoint(refs.items[j].CalcCp(), n);
+    }
+  }
+  if (wrap > 0 && c > 0) {
+    for (int j = c; j < n; ++j) {
+      if (refs.items[j].pnt < 0) refs.items[j].pnt = refs.items[j % c].pnt;
+    }
+  }
+}
+
+template <class T>
+template <class R>
+void Points<T>::RefreshGrid(ObjectGrid<R>& net, int wrapRows, int wrapCols) {
+  const int rows = net.nU;
+  const int cols = net.nV;
+  const int r = rows - wrapRows;
+  const int c = cols - wrapCols;
+  if (r <= 0 || c <= 0) return;
+  for (int i = 0; i < r; ++i) {
+    for (int j = 0; j < c; ++j) {
+      R& ref = net.rows[i][j];
+      if (ref.pnt < 0) ref.pnt = AddNewPoint(ref.CalcCp(), rows * cols);
+    }
+  }
+  for (int j = c; j < cols; ++j) {
+    for (int i = 0; i < r; ++i) net.rows[i][j] = net.rows[i][j % c];
+  }
+  for (int i = r; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) net.rows[i][j] = net.rows[i % r][j];
+  }
+}
+
+template <class T>
+void Points<T>::RefreshNoPnt(PntP<T>& r, int step) {
+  RefreshOne(r, step);
+}
+template <class T>
+void Points<T>::RefreshNoPnt(PntPw<T>& r, int step) {
+  RefreshOne(r, step);
+}
+template <class T>
+void Points<T>::RefreshNoPnt(ObjectArray<PntP<T>>& refs, int wrap) {
+  RefreshArray(refs, wrap);
+}
+template <class T>
+void Points<T>::RefreshNoPnt(ObjectArray<PntPw<T>>& refs, int wrap) {
+  RefreshArray(refs, wrap);
+}
+template <class T>
+void Points<T>::RefreshNoPnt(ObjectGrid<PntP<T>>& net, int wrapRows, int wrapCols) {
+  RefreshGrid(net, wrapRows, wrapCols);
+}
+template <class T>
+void Points<T>::RefreshNoPnt(ObjectGrid<PntPw<T>>& net, int wrapRows, int wrapCols) {
+  RefreshGrid(net, wrapRows, wrapCols);
+}
+
+// ------------------------------------------------ remapping from another container
+
+template <class T>
+void Points<T>::RemapPntLegacy(int& index, DynamicArray<int>& table, const Points& src, int step) {
+  if (index == -1) return;
+  int& slot = table.items[index];
+  if (slot == -1) slot = AddPoint(src.pnt.items[index], step);
+  index = slot;
+}
+
+template <class T>
+template <class R>
+void Points<T>::RemapOne(R& r, DynamicArray<int>& table, const Points& src, int step) {
+  if (r.pnt < 0) return;
+  int& slot = table.items[r.pnt];
+  if (slot == -1) slot = AddPoint(src.pnt.items[r.pnt], step);
+  r.pnt = slot;
+  r.state = -1;
+}
+
+template <class T>
+void Points<T>::RemapP(PntP<T>& r, DynamicArray<int>& table, const Points& src, int step) {
+  RemapOne(r, table, src, step);
+}
+template <class T>
+void Points<T>::RemapP(PntPw<T>& r, DynamicArray<int>& table, const Points& src, int step) {
+  RemapOne(r, table, src, step);
+}
+template <class T>
+void Points<T>::RemapP(ObjectArray<PntP<T>>& refs, DynamicArray<int>& table, const Points& src) {
+  for (int i = 0; i < refs.count; ++i) RemapOne(refs.items[i], table, src, refs.count);
+}
+template <class T>
+void Points<T>::RemapP(ObjectArray<PntPw<T>>& refs, DynamicArray<int>& table, const Points& src) {
+  for (int i = 0; i < refs.count; ++i) RemapOne(refs.items[i], table, src, refs.count);
+}
+template <class T>
+void Points<T>::RemapP(ObjectGrid<PntP<T>>& net, DynamicArray<int>& table, const Points& src) {
+  for (int u = 0; u < net.nU; ++u)
+    for (int v = 0; v < net.nV; ++v) RemapOne(net.rows[u][v], table, src, net.nU * net.nV);
+}
+template <class T>
+void Points<T>::RemapP(ObjectGrid<PntPw<T>>& net, DynamicArray<int>& table, const Points& src) {
+  for (int u = 0; u < net.nU; ++u)
+    for (int v = 0; v < net.nV; ++v) RemapOne(net.rows[u][v], table, src, net.nU * net.nV);
+}
+
+// ----------------------------------------------------------------- UV entries
+
+namespace {
+
+// Index of the first entry of set `set` in run, or -1; the run is cut to the
+// entries there are, so a stale run reads nothing outside them.
+template <class T>
+int FindUvInRun(const DynamicArray<PntUv<T>>& uv, const Interval& run, int set) {
+  const int first = run.start < 0 ? 0 : run.start;
+  const int end = run.start + run.count < uv.count ? run.start + run.count : uv.count;
+  for (int k = first; k < end; ++k) {
+    if (uv.items[k].set == set) return k;
+  }
+  return -1;
+}
+
+}  // namespace
+
+template <class T>
+PntUv<T> Points<T>::FindP_Pnt_Uv(const PRef<T>& r, int set) const {
+  int k = FindUvInRun(uv, r.uv, set);
+  if (k < 0 && r.pnt >= 0) k = FindUvInRun(uv, pnt.items[r.pnt].uv, set);
+  if (k >= 0) return uv.items[k];
+  return PntUv<T>();
+}
+
+template <class T>
+void Points<T>::AddUvToUvIntr(Interval& run, const Vec2<T>& uvValue, int set, int step) {
+  const int at = FindUvInRun(uv, run, set);
+  if (at >= 0) {
+    uv.items[at].uv = uvValue;
+    return;
+  }
+  const int n = run.count > 0 ? run.count : 0;
+  if (uv.capacity - uv.count <= n) {
+    int want = uv.count + step * (n + 1);
+    if (want < uv.count + n + 1) want = uv.count + n + 1;  // a step below 1 still makes room
+    uv.ReAllocMem(want);
+  }
+  const int first = uv.count;
+  for (int k = 0; k < n; ++k) uv.items[first + k] = uv.items[run.start + k];
+  uv.items[first + n] = PntUv<T>{set, uvValue};
+  uv.count = first + n + 1;
+  run = Interval(first, n + 1);
+}
+
+template <class T>
+void Points<T>::RemoveUvFromUvIntr(Interval& run, int set) {
+  const int at = FindUvInRun(uv, run, set);
+  if (at < 0) return;
+  const int last = run.start + run.count - 1;
+  if (at != last) {
+    const PntUv<T> t = uv.items[at];
+    uv.items[at] = uv.items[last];
+    uv.items[last] = t;
+  }
+  --run.count;
+}
+
+// ------------------------------------------------------------------ topology
+
+template <class T>
+int Points<T>::FindPntPtI(int p, const PntTopo& t) const {
+  const Interval run = pnt.items[p].topo;
+  for (int k = run.start; k >= 0 && k < run.start + run.count; ++k) {
+    const PntTopo& e = topo.items[k];
+    if (e.elem == t.elem && e.ih == t.ih && e.edg == t.edg && e.pos == t.pos) return k;
+  }
+  return -1;
+}
+
+template <class T>
+bool Points<T>::IsPntElemIncid(int p, int elem) const {
+  const Interval run = pnt.items[p].topo;
+  for (int k = run.start; k >= 0 && k < run.start + run.count; ++k) {
+    if (topo.items[k].elem == elem) return true;
+  }
+  return false;
+}
+
+template <class T>
+bool Points<T>::IsPntElemIhEdgIncid(int p, int elem, int ih, int edge) const {
+  const Interval run = pnt.items[p].topo;
+  for (int k = run.start; k >= 0 && k < run.start + run.count; ++k) {
+    const PntTopo& e = topo.items[k];
+    if (e.elem == elem && e.ih == ih && e.edg == edge) return true;
+  }
+  return false;
+}
+
+// ----------------------------------------------------------------- positions
+
+template <class T>
+bool Points<T>::Within(int a, int b, T tol) const {
+  const Vec3<T>& p = pnt.items[a].pos;
+  const Vec3<T>& q = pnt.items[b].pos;
+  return std::fabs(p.x - q.x) < tol && std::fabs(p.y - q.y) < tol && std::fabs(p.z - q.z) < tol;
+}
+
+template <class T>
+int Points<T>::FindPntPos(const Vec3<T>& pos, T tol) const {
+  for (int i = 0; i < pnt.count; ++i) {
+    const Vec3<T>& p = pnt.items[i].pos;
+    if (std::fabs(p.x - pos.x) < tol && std::fabs(p.y - pos.y) < tol && std::fabs(p.z - pos.z) < tol) return i;
+  }
+  return -1;
+}
+
+template <class T>
+bool Points<T>::Merge(const DynamicArray<int>& refs, DynamicArray<int>& list, T tol) const {
+  bool changed = false;
+  for (int r = 0; r < refs.count; ++r) {
+    const int a = refs.items[r];
+    for (int k = 0; k < list.count; ++k) {
+      if (list.items[k] != a && Within(a, list.items[k], tol)) {
+        list.items[k] = a;
+        changed = true;
+      }
+    }
+  }
+  return changed;
+}
+
+template <class T>
+bool Points<T>::Merge(const DynamicGrid<int>& refs, DynamicArray<int>& list, T tol) const {
+  bool changed = false;
+  for (int u = 0; u < refs.nU; ++u) {
+    for (int v = 0; v < refs.nV; ++v) {
+      const int a = refs.rows[u][v];
+      for (int k = 0; k < list.count; ++k) {
+        if (list.items[k] != a && Within(a, list.items[k], tol)) {
+          list.items[k] = a;
+          changed = true;
+        }
+      }
+    }
+  }
+  return changed;
+}
+
+template <class T>
+bool Points<T>::MergeArr(DynamicArray<int>& list, T tol) const {
+  bool changed = false;
+  for (int j = 0; j < list.count; ++j) {
+    for (int k = j + 1; k < list.count; ++k) {
+      if (list.items[j] != list.items[k] && Within(list.items[j], list.items[k], tol)) {
+        list.items[k] = list.items[j];
+        changed = true;
+      }
+    }
+  }
+  return changed;
+}
+
+namespace {
+
+// The points of run that exist, as [first, end).
+inline void CutRun(const Interval& run, int n, int& first, int& end) {
+  first = run.start < 0 ? 0 : run.start;
+  end = run.start + run.count < n ? run.start + run.count : n;
+}
+
+}  // namespace
+
+template <class T>
+void Points<T>::AritmeticMul(const Vec3<T>& f) {
+  AritmeticMul(f, Interval(0, pnt.count));
+}
+
+template <class T>
+void Points<T>::AritmeticMul(const Vec3<T>& f, const Interval& run) {
+  int first = 0;
+  int end = 0;
+  CutRun(run, pnt.count, first, end);
+  for (int i = first; i < end; ++i) {
+    Vec3<T>& p = pnt.items[i].pos;
+    p = {p.x * f.x, p.y * f.y, p.z * f.z};
+  }
+}
+
+template <class T>
+void Points<T>::AritmeticSub(const Vec3<T>& d) {
+  AritmeticSub(d, Interval(0, pnt.count));
+}
+
+template <class T>
+void Points<T>::AritmeticSub(const Vec3<T>& d, const Interval& run) {
+  int first = 0;
+  int end = 0;
+  CutRun(run, pnt.count, first, end);
+  for (int i = first; i < end; ++i) pnt.items[i].pos -= d;
+}
+
+// ------------------------------------------------------------------ the record
+
+template <class T>
+bool Points<T>::Export(MemBlockW& out) const {
+  const std::int32_t n = pnt.count;
+  if (!out.WriteNext(n)) return false;
+  for (int i = 0; i < n; ++i) {
+    const Pnt<T>& p = pnt.items[i];
+    if (!out.WriteNext(p.pos.x) || !out.WriteNext(p.pos.y) || !out.WriteNext(p.pos.z) ||
+        !out.WriteNext(p.uv.start) || !out.WriteNext(p.uv.count)) {
+      return false;
+    }
+  }
+  const std::int32_t m = uv.count;
+  if (!out.WriteNext(m)) return false;
+  for (int i = 0; i < m; ++i) {
+    const PntUv<T>& e = uv.items[i];
+    if (!out.WriteNext(e.uv.x) || !out.WriteNext(e.uv.y) || !out.WriteNext(e.set)) return false;
+  }
+  return true;
+}
+
+template <class T>
+bool Points<T>::Import(MemBlockR& in, double /*version*/) {
+  constexpr std::uint64_t kPntBytes = 3 * sizeof(T) + 2 * sizeof(std::int32_t);
+  constexpr std::uint64_t kUvBytes = 2 * sizeof(T) + sizeof(std::int32_t);
+  std::int32_t n = 0;
+  if (!in.ReadNext(n) || n < 0 || kPntBytes * static_cast<std::uint64_t>(n) > in.Remaining()) return false;
+  pnt.ReAllocMem(pnt.count + n);
+  const int firstNew = pnt.count;
+  for (int i = 0; i < n; ++i) {
+    Pnt<T> p;
+    if (!in.ReadNext(p.pos.x) || !in.ReadNext(p.pos.y) || !in.ReadNext(p.pos.z) || !in.ReadNext(p.uv.start) ||
+        !in.ReadNext(p.uv.count)) {
+      return false;
+    }
+    AddPoint(p, n);
+  }
+  std::int32_t m = 0;
+  if (!in.ReadNext(m) || m < 0 || kUvBytes * static_cast<std::uint64_t>(m) > in.Remaining()) return false;
+  // Exactly m entries: a fresh buffer, none for m = 0.
+  if (uv.capacity > 0) std::free(static_cast<void*>(uv.items));
+  uv.items = nullptr;
+  uv.count = uv.capacity = 0;
+  uv.ReAlloc(m);
+  for (int i = 0; i < m; ++i) {
+    PntUv<T>& e = uv.items[i];
+    if (!in.ReadNext(e.uv.x) || !in.ReadNext(e.uv.y) || !in.ReadNext(e.set)) {
+      uv.count = i;
+      return false;
+    }
+  }
+  for (int i = firstNew; i < pnt.count; ++i) {
+    const Interval r = pnt.items[i].uv;
+    if (r.count == 0) continue;
+    if (r.count < 0 || r.start < 0 || r.start > m - r.count) return false;
+  }
+  return true;
+}
+
+template struct Pnt<double>;
+template struct Pnt<float>;
+template class Points<double>;
+template class Points<float>;

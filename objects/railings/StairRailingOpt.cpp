@@ -1,3 +1,0 @@
-#include "objects/railings/StairRailingOpt.h"
-
-ZARVO_CELL_CREATE(StairRailingOpt)

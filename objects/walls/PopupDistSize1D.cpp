@@ -1,3 +1,0 @@
-#include "objects/walls/PopupDistSize1D.h"
-
-ZARVO_CELL_CREATE(PopupDistSize1D)

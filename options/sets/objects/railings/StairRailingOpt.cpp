@@ -1,0 +1,3 @@
+#include "options/sets/objects/railings/StairRailingOpt.h"
+
+ZARVO_CELL_CREATE(StairRailingOpt)

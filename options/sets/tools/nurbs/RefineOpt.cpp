@@ -1,0 +1,23 @@
+#include "options/sets/tools/nurbs/RefineOpt.h"
+
+#include "cells/FieldTable.h"
+#include "cells/values/EnumCells.h"
+
+ZARVO_CELL_CREATE(RefineOpt)
+
+namespace {
+
+constexpr FieldDesc kRefineOptFields[] = {
+    EnumField<ec_RefMode>("Mode", 0),
+    DblField("Angle", 0.2617993877991494),
+    DblField("Ratio", 0.5),
+    IntField("ShowIso", 0),
+    IntField("ShowCp", 0),
+    IntField("ShowKnotVal", 1),
+};
+
+}  // namespace
+
+constinit const FieldTable RefineOpt::kFields{nullptr, kRefineOptFields};
+
+RefineOpt::RefineOpt() { AllocTagsOf(kFields); }

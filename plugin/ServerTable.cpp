@@ -1,0 +1,52 @@
+#include "plugin/ServerTable.h"
+
+#include <array>
+
+#include "options/OptionsPanel.h"
+#include "tools/framework/WebCmd.h"
+
+namespace {
+
+// A tag list as the table needs it. Tools and commands: user name, command
+// group, user name again as the button name and, when given, the enable
+// condition. Polygon handlers (no group): the user name only.
+constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* group,
+                                               const char* enable) {
+  if (!group) return {{{user, SRVTAG_USERNAME}, {"", 0}}};
+  if (!enable)
+    return {{{user, SRVTAG_USERNAME}, {group, SRVTAG_CMDGROUP}, {user, SRVTAG_BUTTONNAME},
+             {"", 0}}};
+  return {{{user, SRVTAG_USERNAME},
+           {group, SRVTAG_CMDGROUP},
+           {user, SRVTAG_BUTTONNAME},
+           {enable, SRVTAG_ENABLE},
+           {"", 0}}};
+}
+
+// One line per server, each continued with a backslash:
+//   X(id, class, short name, user name, command group or nullptr,
+//     enable text or nullptr, activation function)
+// for example
+//   X(Flip, SERVER_CLASS_COMMAND, "Flip", "Flip", "ZARVO2018_EditCmd", "pol",
+//     Activate_q_Flip)
+// The server's name is "MENU_ZARVO2020_" followed by the short name; `id` is
+// any identifier unique in the list. Polygon handlers give nullptr as group.
+#define ZARVO_SERVERS(X)                                                                           \
+  X(ZARVOOptions, SERVER_CLASS_COMMAND, "ZARVOOptions", "ZARVO Options", "ZARVO2018_Options",      \
+    nullptr, Activate_q_ZARVOOptions)                                                              \
+  X(ZARVOForum, SERVER_CLASS_COMMAND, "ZARVOForum", "ZARVO Forum", "ZARVO2018_Forum", nullptr,     \
+    Activate_q_ZARVOForum)                                                                         \
+  X(ZARVOSupport, SERVER_CLASS_COMMAND, "ZARVOSupport", "ZARVO Support", "ZARVO2018_Support",      \
+    nullptr, Activate_q_ZARVOSupport)
+
+#define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
+  constexpr auto id##_tags = Tags(user, group, enable);
+ZARVO_SERVERS(ZARVO_TAG_LIST)
+
+}  // namespace
+
+#define ZARVO_RECORD(id, cls, shortName, user, group, enable, activate) \
+  {cls, "MENU_ZARVO2020_" shortName, &activate, id##_tags.data()},
+
+const st_ServerRecord server_table[] = {ZARVO_SERVERS(ZARVO_RECORD){nullptr, nullptr, nullptr,
+                                                                     nullptr}};

@@ -1,0 +1,37 @@
+#include "plugin/Startup.h"
+
+#include <cstdint>
+
+#include "cells/CellRegistry.h"
+#include "cells/GCell.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "plugin/RegisterAllCells.h"
+
+void* Startup() {
+  try {
+    // Each subsystem's module-wide objects are made here, in the order the
+    // later ones need: the registries, the cell classes, the options and the
+    // scene with its wrap. The options are made with their defaults; the
+    // activations load them from their files.
+    CellTableStart();
+    GCellTableStart();
+    RegisterAllCells();
+    options = new OptLeg;
+    g_opt = new Opt;
+    return reinterpret_cast<void*>(std::uintptr_t{4});
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void Shutdown(void*) {
+  try {
+    // Releases, in the order Startup made them, what Startup made.
+    GCellTableRelease();
+    CellTableRelease();
+    options.ResetObj();
+    g_opt.ResetObj();
+  } catch (...) {
+  }
+}

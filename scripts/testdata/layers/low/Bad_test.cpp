@@ -1,0 +1,2 @@
+#include "high/B.h"
+#include "tool/T.h"

@@ -1,0 +1,25 @@
+// Every tools test runs with the class registry filled as start-up fills it.
+#include <gtest/gtest.h>
+
+#include "cells/CellRegistry.h"
+#include "options/RegisterCellsOfOptions.h"
+
+void RegisterCellsOfSnap();
+void RegisterCellsOfTools();
+
+namespace {
+
+class ToolsEnv : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    CellTableStart();
+    RegisterCellsThroughOptions();
+    RegisterCellsOfSnap();
+    RegisterCellsOfTools();
+  }
+  void TearDown() override { CellTableRelease(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new ToolsEnv);
+
+}  // namespace

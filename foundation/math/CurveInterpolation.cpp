@@ -30,15 +30,15 @@ void EliminateRow(T* __restrict row, const T* __restrict pivot, T m, int c0, int
 }
 
 // row[c] -= m[q] * pivots[q][c] for q = 0, 1, ... in that order, over
-// [c0, c1): the same operations, in the same order, as one EliminateRow per
+// [0, c1): the same operations, in the same order, as one EliminateRow per
 // q, but each entry of the row stays in a register across all q. A chunk of
 // 128 bytes is 8 vector registers of partial results: enough independent
 // subtractions in flight to hide their latency. (Written with intrinsics:
 // left to itself the compiler keeps part of the chunk in memory.)
 template <class T>
 void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const T* __restrict m,
-                    int count, int c0, int c1) {
-  int c = c0;
+                    int count, int c1) {
+  int c = 0;
 #ifdef ZARVO_LU_SSE2
   if constexpr (std::is_same_v<T, double>) {
     for (; c + 16 <= c1; c += 16) {
@@ -106,6 +106,7 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
   bool ok = true;
   const T* pivots[kPanel];
   T m[kPanel];
+  alignas(64) T strip[kPanel * kStrip];
   for (int j0 = 0; j0 < n; j0 += kPanel) {
     const int j1 = std::min(n, j0 + kPanel);
     for (int j = j0; j < j1; ++j) {
@@ -142,22 +143,38 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
       }
     }
     if (j1 == n) break;
-    // A strip of columns at a time, so that its part of the panel's pivot
-    // rows stays in the first-level cache while every row below passes.
+    // A strip of columns at a time. Its part of the panel's pivot rows is
+    // first finished (rows inside the panel take the multipliers left of
+    // their own column), then copied side by side into one buffer that stays
+    // in the first-level cache while every row below passes; wherever the
+    // row buffers lie in memory, they then neither evict each other nor
+    // miss the address cache.
+    const int rowsInPanel = j1 - j0;
     for (int c0 = j1; c0 < n; c0 += kStrip) {
-      const int c1 = std::min(n, c0 + kStrip);
-      for (int i = j0 + 1; i < n; ++i) {
-        // Rows inside the panel take the multipliers left of their own column.
-        const int kEnd = std::min(i, j1);
+      const int w = std::min(n, c0 + kStrip) - c0;
+      for (int i = j0 + 1; i < j1; ++i) {
         int count = 0;
         const T* li = l.rows[i];
-        for (int k = j0; k < kEnd; ++k) {
+        for (int k = j0; k < i; ++k) {
           if (li[k] != T(0)) {
-            pivots[count] = a.rows[k];
+            pivots[count] = a.rows[k] + c0;
             m[count++] = li[k];
           }
         }
-        if (count) EliminateRowBy(a.rows[i], pivots, m, count, c0, c1);
+        if (count) EliminateRowBy(a.rows[i] + c0, pivots, m, count, w);
+      }
+      for (int q = 0; q < rowsInPanel; ++q)
+        std::copy(a.rows[j0 + q] + c0, a.rows[j0 + q] + c0 + w, strip + q * kStrip);
+      for (int i = j1; i < n; ++i) {
+        int count = 0;
+        const T* li = l.rows[i];
+        for (int k = j0; k < j1; ++k) {
+          if (li[k] != T(0)) {
+            pivots[count] = strip + (k - j0) * kStrip;
+            m[count++] = li[k];
+          }
+        }
+        if (count) EliminateRowBy(a.rows[i] + c0, pivots, m, count, w);
       }
     }
   }

@@ -110,8 +110,7 @@ void MemBlockR::SetEnd(const MemBlock& mem, Place& p) {
   p.end = p.at < dataEnd ? dataEnd : p.at;
 }
 
-MemBlockR::Place MemBlockR::ReadAcrossBlocks(const MemBlock& mem, Place p, void* dst,
-                                             std::uint64_t len, bool& ok) {
+bool MemBlockR::ReadAcrossBlocks(const MemBlock& mem, Place& p, void* dst, std::uint64_t len) {
   if (!p.cur) {
     p.cur = mem.head;
     p.curIndex = 0;
@@ -130,8 +129,7 @@ MemBlockR::Place MemBlockR::ReadAcrossBlocks(const MemBlock& mem, Place p, void*
       ++p.curIndex;
       p.at = next->data + len;
       p.end = next->data + bytes;
-      ok = true;
-      return p;
+      return true;
     }
   }
   const std::uint64_t size = mem.GetSize();
@@ -153,8 +151,7 @@ MemBlockR::Place MemBlockR::ReadAcrossBlocks(const MemBlock& mem, Place p, void*
   }
   if (p.cur) p.at = p.cur->data + pos;
   SetEnd(mem, p);
-  ok = len == 0;
-  return p;
+  return len == 0;
 }
 
 bool MemBlockR::SetPos(std::uint64_t position) {

@@ -138,11 +138,12 @@ class MemBlockR {
       c.at += len;
       return true;
     }
-    // The reader's place goes to the slow path and back by value, so the
-    // reader itself never escapes: in a read loop the compiler keeps it in
+    // The slow path works on a copy of the reader's place, so the reader
+    // itself never escapes: in a read loop the compiler keeps it in
     // registers instead of storing and reloading it at every value.
-    bool ok = false;
-    c = ReadAcrossBlocks(*mem, c, dst, len, ok);
+    Place p = c;
+    const bool ok = ReadAcrossBlocks(*mem, p, dst, len);
+    c = p;
     return ok;
   }
 
@@ -180,9 +181,8 @@ class MemBlockR {
   };
 
   // The read that leaves the block or the data (or starts the reader, or
-  // reads 0 bytes): the place after it; ok answers as ReadNextRaw does.
-  static Place ReadAcrossBlocks(const MemBlock& mem, Place p, void* dst, std::uint64_t len,
-                                bool& ok);
+  // reads 0 bytes): moves p past it and answers as ReadNextRaw does.
+  static bool ReadAcrossBlocks(const MemBlock& mem, Place& p, void* dst, std::uint64_t len);
   // `end` of place p: the end of the data in its block as the stream holds it
   // now (a writer may have added to it), never before `at`.
   static void SetEnd(const MemBlock& mem, Place& p);

@@ -132,8 +132,9 @@ class MemBlockR {
     // and nothing else is looked at. (Compared as integers, so that a read
     // reaching past the buffer forms no pointer beyond it.) 0 bytes go the
     // slow way, which starts a reader that has not read yet.
+    // Marked likely, so that the slow path is laid out of the read loop.
     if (len != 0 && reinterpret_cast<std::uintptr_t>(c.at) + len <=
-                        reinterpret_cast<std::uintptr_t>(c.end)) {
+                        reinterpret_cast<std::uintptr_t>(c.end)) [[likely]] {
       std::memcpy(dst, c.at, len);
       c.at += len;
       return true;

@@ -8,8 +8,10 @@
 //
 // Beyond "no crash, no leak, no undefined behaviour": an accepted segment
 // names only points of the set and caches exactly their positions, its box
-// holds them, it writes back exactly the bytes it was read from, and the
-// chain operations and searches run on it.
+// holds them, it writes back the bytes it was read from (see Exercise for
+// the two exceptions) and reads back from what it wrote, and the chain
+// operations, searches and length tables run on it. Lines, Bezier and NURBS
+// segments are all read.
 
 #include <cmath>
 #include <cstdint>
@@ -58,7 +60,21 @@ void Exercise(const BaseSegment<T>& s, const Points<T>& pts, const std::uint8_t*
   MemBlockW w(out);
   if (!BaseSegment<T>::ExportSeg(w, s)) std::abort();
   const std::vector<std::uint8_t> again = Bytes(out);
-  if (again.size() != size || std::memcmp(again.data(), record, size) != 0) std::abort();
+  // The NURBS reader puts 1 for a weight that is not positive and finite,
+  // and a float segment keeps its values in float: those write back what
+  // they hold. Everything else writes back exactly what it was read from,
+  // and whatever was written reads back to the same bytes.
+  const bool exact = s.SegType() != SegType_Nurbs && sizeof(T) == sizeof(double);
+  if (exact && (again.size() != size || std::memcmp(again.data(), record, size) != 0)) std::abort();
+  {
+    MemBlockR back(out);
+    BaseSegment<T>* r = BaseSegment<T>::ImportSeg(back, 2020.0, pts);
+    if (!r) std::abort();
+    MemBlock out2;
+    MemBlockW w2(out2);
+    if (!BaseSegment<T>::ExportSeg(w2, *r) || Bytes(out2) != again) std::abort();
+    delete r;
+  }
 
   const T ts[] = {s.StartT(), s.MidT(), s.EndT(), T(-0.5), T(2)};
   for (T t : ts) {
@@ -78,6 +94,16 @@ void Exercise(const BaseSegment<T>& s, const Points<T>& pts, const std::uint8_t*
   for (int a = 0; a < 8; ++a) s.IteratePntAxis(leg, Vec3<T>(1, 1, 1), static_cast<e_PAxis>(a), T(100), 0);
   BaseSegment<T>* c = s.CloneCrop(T(0.25), T(0.75), -1, 3);
   delete c;
+  // The curved kinds' length tables, and the clones every kind makes.
+  BaseSegment<T>* l = s.Clone();
+  if (!l) std::abort();
+  l->AllocLength(T(1e-6));
+  const T len = l->CalcLength();
+  l->CalcLength(s.MidT());
+  l->CalcLengthT(len * T(0.5));
+  l->CalcLengthRaw();
+  l->RefreshBoxFit();
+  delete l;
 }
 
 template <class T>

@@ -106,6 +106,7 @@ int ClassicPanels::Open(st_LWPanel* handle, int flags) {
   ClassicPanel* p = Find(handle);
   if (!p) return 0;
   const unsigned long id = p->id;
+  const std::string title = p->title;
   host.journal.Note(host.Who() + " opens classic panel \"" + p->title + "\"" +
                     ((flags & PANF_BLOCKING) ? " and waits" : ""));
   p->shown = true;
@@ -116,21 +117,32 @@ int ClassicPanels::Open(st_LWPanel* handle, int flags) {
     p->shown = false;
     return 0;
   }
+  std::string why;
   for (const PanelAction& a : answer->actions) {
     ClassicPanel* q = panels[id - 1]->destroyed ? nullptr : panels[id - 1].get();
     ClassicControl* c = q ? q->Control(a.control) : nullptr;
     if (!c) {
-      host.journal.Note("classic panel has no control " + a.control);
-      continue;
+      why = q ? "no control \"" + a.control + "\"" : "the panel was destroyed";
+      break;
     }
-    if (a.kind == PanelAction::kSet)
-      SetValue(*c, a.value);
-    else if (a.kind == PanelAction::kPress)
-      Press(*c);
-    else
+    if (a.kind == PanelAction::kSet) {
+      if (!SetValue(*c, a.value)) why = "\"" + a.control + "\" does not take \"" + a.value + "\"";
+    } else if (a.kind == PanelAction::kPress) {
+      if (!Press(*c)) why = "\"" + a.control + "\" cannot be pressed";
+    } else {
       host.journal.Note("classic control \"" + c->label + "\" get = " + ValueText(*c));
+    }
+    if (!why.empty()) break;
   }
   panels[id - 1]->shown = false;
+  if (!why.empty()) {
+    // A mistaken answer never confirms the panel.
+    host.journal.Note("classic panel \"" + title + "\": " + why);
+    host.script.Mistake((answer->origin.empty() ? "" : "the answer of " + answer->origin + " ") +
+                        "does not fit classic panel \"" + title + "\": " + why +
+                        "; the panel was cancelled");
+    return 0;
+  }
   return answer->ok ? 1 : 0;
 }
 

@@ -31,6 +31,7 @@ void DialogScript::Clear() {
   colors.clear();
   okCancels.clear();
   panels.clear();
+  mistake.reset();
 }
 
 std::optional<unsigned long> ControlId(const std::string& control) {

@@ -3,7 +3,9 @@
 // script and taken in order: file requests, colour picks, OK/cancel
 // questions and modal panels (values to set, buttons to press, values to
 // read, then OK or cancel). A dialog with no queued answer is cancelled, and
-// the journal says so.
+// the journal says so. A panel answer that does not fit its panel (a control
+// the panel lacks, a value the control refuses) is a mistake of the script:
+// the panel is cancelled and the mistake kept until the runner takes it.
 
 #include <deque>
 #include <optional>
@@ -22,8 +24,13 @@ struct PanelAction {
 };
 
 struct PanelAnswer {
+  PanelAnswer(std::vector<PanelAction> actions = {}, bool ok = true, std::string origin = "")
+      : actions(std::move(actions)), ok(ok), origin(std::move(origin)) {}
+
   std::vector<PanelAction> actions;
   bool ok = true;
+  // Where the answer was given ("line 3"), for the message of a mistake.
+  std::string origin;
 };
 
 struct ColorAnswer {
@@ -50,11 +57,23 @@ class DialogScript {
   bool Empty() const;
   void Clear();
 
+  // A panel answer that did not fit: the first mistake is kept (later ones
+  // add nothing) until TakeMistake hands it over and forgets it.
+  void Mistake(const std::string& message) {
+    if (!mistake) mistake = message;
+  }
+  std::optional<std::string> TakeMistake() {
+    auto m = std::move(mistake);
+    mistake.reset();
+    return m;
+  }
+
  private:
   std::deque<std::optional<std::string>> files;
   std::deque<ColorAnswer> colors;
   std::deque<bool> okCancels;
   std::deque<PanelAnswer> panels;
+  std::optional<std::string> mistake;
 };
 
 // A control reference of a PanelAction as an id, when it is a number.

@@ -5,8 +5,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
+#include "modeler/ObjImport.h"
 #include "modeler/SceneFile.h"
 #include "sdk/Command.h"
 
@@ -221,7 +222,10 @@ bool Host::LoadScene(const std::string& path, std::string& error) {
     return false;
   }
   Scene fresh = scene;
-  if (!LoadSceneFile(path, fresh, error)) return false;
+  std::vector<std::string> warnings;
+  if (IsObjPath(path) ? !ImportObjFile(path, fresh, warnings, error) : !LoadSceneFile(path, fresh, error))
+    return false;
+  for (const std::string& w : warnings) journal.Note("warning: " + w);
   ReplaceScene(fresh);
   SetCurrentSurface(fresh.currentSurface);
   scene.currentTexture = fresh.currentTexture;
@@ -319,11 +323,13 @@ int Host::Evaluate(const std::string& command) {
   } else if (name == "SAVE") {
     if (args.size() != 1 || args[0].empty()) return note(CMDERR_BADARGS);
     SyncToScene();
-    std::ofstream out(args[0], std::ios::binary);
-    if (!out) return note(CMDERR_FAILED);
+    std::ostringstream out;
     SaveObject(scene, scene.current, out);
-    out.flush();
-    if (!out) return note(CMDERR_FAILED);
+    std::string why;
+    if (!WriteFileText(args[0], out.str(), why)) {
+      journal.Note("SAVE: " + why);
+      return note(CMDERR_FAILED);
+    }
   } else if (name == "SEL_POINT" || name == "SEL_POLYGON") {
     if (args.size() != 1 || args[0] != "CLEAR") return note(CMDERR_BADARGS);
     for (int n : o.foreground)

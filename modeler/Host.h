@@ -102,6 +102,8 @@ class Host {
   std::string CurrentSurface() const;
   char* SurfaceBuffer() { return surfaceBuffer.data(); }
   void SetCurrentSurface(const std::string& name);
+  // A scene file, or a Wavefront OBJ file when the path ends in ".obj" (its
+  // warnings go to the journal). The current scene stays on failure.
   bool LoadScene(const std::string& path, std::string& error);
   bool SaveScene(const std::string& path, std::string& error);
   // Copies the state buffers into the scene (before saving or snapshots).

@@ -1,27 +1,34 @@
 #include "modeler/ObjExport.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <map>
 #include <ostream>
+#include <sstream>
 #include <set>
 #include <unordered_map>
 
+#include "foundation/platform/FileSave.h"
+#include "modeler/SceneFile.h"
 #include "sdk/MeshEdit.h"
 
 namespace modeler {
 
 namespace {
 
-std::string MaterialName(const std::string& surface) {
-  std::string out = surface.empty() ? std::string("_") : surface;
-  for (char& c : out)
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') c = '_';
-  return out;
-}
-
 std::string Num(double v) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+std::string NumF(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
   return buf;
 }
 
@@ -30,37 +37,146 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool Gone(const Point& p) { return p.removed && p.uses == 0; }
+
+// Names are unique within the file: a name already taken gets "_2", "_3",
+// ... (the first suffix no other name has).
+std::string Unique(const std::string& base, std::set<std::string>& taken) {
+  std::string name = base;
+  for (int k = 2; !taken.insert(name).second; ++k) name = base + "_" + std::to_string(k);
+  return name;
+}
+
+// The corner UVs of a face, from the layer's map named `texture`: a value
+// the point has on this polygon before its own value; false when a corner
+// has neither (the face is then written without UVs).
+bool CornerUVs(const VMap* map, const Polygon& pol, std::vector<std::array<float, 2>>& out) {
+  out.clear();
+  if (!map || map->dim < 2) return false;
+  for (Id v : pol.points) {
+    auto on = map->polyValues.find({v, pol.id});
+    const std::vector<float>* value = nullptr;
+    if (on != map->polyValues.end()) {
+      value = &on->second;
+    } else if (auto plain = map->values.find(v); plain != map->values.end()) {
+      value = &plain->second;
+    }
+    if (!value || value->size() < 2) return false;
+    out.push_back({(*value)[0], (*value)[1]});
+  }
+  return true;
+}
+
 }  // namespace
 
+std::string ObjSafeName(const std::string& text) {
+  std::string out = text.empty() ? std::string("_") : text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7F || c == '#' || c == '\\')
+      c = '_';
+  return out;
+}
+
+ObjMaterials::ObjMaterials(const Scene& scene) {
+  std::set<std::string> taken;
+  auto add = [&](int object, const std::string& surface, const double color[3]) {
+    // The same surface with the same colour in two objects shares one material.
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i].surface == surface && std::equal(color, color + 3, list[i].color)) {
+        at[{object, surface}] = i;
+        return;
+      }
+    Entry e;
+    e.surface = surface;
+    std::copy(color, color + 3, e.color);
+    at[{object, surface}] = list.size();
+    list.push_back(e);
+  };
+  const Surface fallback;
+  for (std::size_t oi = 0; oi < scene.objects.size(); ++oi) {
+    const Object& o = scene.objects[oi];
+    const int object = static_cast<int>(oi);
+    for (const Surface& surf : o.surfaces) add(object, surf.name, surf.color);
+    // A polygon whose surface the object does not list gets the default colour.
+    for (const Layer& l : o.layers)
+      for (const Polygon& pol : l.polygons)
+        if (!pol.removed && !at.count({object, pol.surface})) add(object, pol.surface, fallback.color);
+  }
+  // Names that are safe already keep them; the others get theirs after, so
+  // a changed name never takes one that a surface has of its own.
+  for (Entry& e : list)
+    if (ObjSafeName(e.surface) == e.surface) e.name = Unique(e.surface, taken);
+  for (Entry& e : list)
+    if (e.name.empty()) e.name = Unique(ObjSafeName(e.surface), taken);
+}
+
+const std::string& ObjMaterials::Name(int object, const std::string& surface) const {
+  return list[at.at({object, surface})].name;
+}
+
 void WriteObj(const Scene& scene, const std::string& mtlName, std::ostream& out) {
+  const ObjMaterials materials(scene);
   out << "# zarvo-modeler scene\n";
+  out << "# z is negated and faces wind the other way: the host's axes are left-handed\n";
   if (!mtlName.empty()) out << "mtllib " << mtlName << "\n";
-  long base = 1;  // OBJ vertex numbers run over the whole file from 1
-  for (const Object& o : scene.objects) {
+  std::set<std::string> groups;
+  long base = 1;    // OBJ vertex numbers run over the whole file from 1
+  long uvBase = 1;  // and so do texture vertex numbers
+  for (std::size_t oi = 0; oi < scene.objects.size(); ++oi) {
+    const Object& o = scene.objects[oi];
     for (const Layer& l : o.layers) {
-      out << "o " << MaterialName(o.name) << "_layer" << l.number << "\n";
+      // The layer's own number and name, which other readers ignore and the
+      // host's reader takes back.
+      out << "# layer " << l.number << " " << QuoteText(l.name) << "\n";
+      const std::string group =
+          l.name.empty() ? ObjSafeName(o.name) + "_layer" + std::to_string(l.number) : ObjSafeName(l.name);
+      out << "o " << Unique(group, groups) << "\n";
       std::unordered_map<Id, long> at;
       long n = 0;
       for (const Point& p : l.points) {
-        if (p.removed && p.uses == 0) continue;
+        if (Gone(p)) continue;
         at[p.id] = base + n++;
-        out << "v " << Num(p.pos[0]) << " " << Num(p.pos[1]) << " " << Num(p.pos[2]) << "\n";
+        out << "v " << Num(p.pos[0]) << " " << Num(p.pos[1]) << " " << Num(-p.pos[2]) << "\n";
       }
+      // Texture vertices first (one per distinct UV, in order of first use),
+      // so the faces that follow can name them.
+      const VMap* map = scene.currentTexture.empty() ? nullptr : l.FindVMap(VMAP_TXUV, scene.currentTexture);
+      std::map<std::pair<std::uint32_t, std::uint32_t>, long> uvAt;
+      std::vector<std::vector<long>> cornerUV(l.polygons.size());
+      std::vector<std::array<float, 2>> uvs;
+      for (std::size_t i = 0; i < l.polygons.size(); ++i) {
+        const Polygon& pol = l.polygons[i];
+        if (pol.removed || pol.type != POLY_FACE || pol.points.size() < 3 || !CornerUVs(map, pol, uvs)) continue;
+        for (const auto& uv : uvs) {
+          std::uint32_t bits[2];
+          std::memcpy(bits, uv.data(), sizeof bits);
+          auto [it, fresh] = uvAt.emplace(std::make_pair(bits[0], bits[1]), uvBase + static_cast<long>(uvAt.size()));
+          if (fresh) out << "vt " << NumF(uv[0]) << " " << NumF(uv[1]) << "\n";
+          cornerUV[i].push_back(it->second);
+        }
+      }
+      uvBase += static_cast<long>(uvAt.size());
       std::string material;
-      for (const Polygon& pol : l.polygons) {
+      for (std::size_t i = 0; i < l.polygons.size(); ++i) {
+        const Polygon& pol = l.polygons[i];
         if (pol.removed || pol.points.empty()) continue;
-        const std::string m = MaterialName(pol.surface);
+        const std::string& m = materials.Name(static_cast<int>(oi), pol.surface);
         if (m != material) {
           out << "usemtl " << m << "\n";
           material = m;
         }
-        const char* kind = pol.points.size() == 1                             ? "p"
-                           : pol.type == POLY_FACE && pol.points.size() >= 3 ? "f"
-                                                                              : "l";
+        const bool face = pol.type == POLY_FACE && pol.points.size() >= 3;
+        const char* kind = pol.points.size() == 1 ? "p" : face ? "f" : "l";
         out << kind;
-        for (Id v : pol.points) {
-          auto it = at.find(v);
-          if (it != at.end()) out << " " << it->second;
+        const std::size_t k = pol.points.size();
+        for (std::size_t j = 0; j < k; ++j) {
+          // A face keeps its first corner and runs backwards from there, so
+          // with z negated its normal still points out.
+          const std::size_t c = face ? (k - j) % k : j;
+          auto it = at.find(pol.points[c]);
+          if (it == at.end()) continue;
+          out << " " << it->second;
+          if (!cornerUV[i].empty()) out << "/" << cornerUV[i][c];
         }
         out << "\n";
       }
@@ -70,16 +186,40 @@ void WriteObj(const Scene& scene, const std::string& mtlName, std::ostream& out)
 }
 
 void WriteMtl(const Scene& scene, std::ostream& out) {
+  const ObjMaterials materials(scene);
   out << "# zarvo-modeler surfaces\n";
-  std::set<std::string> written;
-  for (const Object& o : scene.objects)
-    for (const Surface& s : o.surfaces) {
-      const std::string m = MaterialName(s.name);
-      if (!written.insert(m).second) continue;
-      out << "newmtl " << m << "\n";
-      out << "Kd " << Num(s.color[0]) << " " << Num(s.color[1]) << " " << Num(s.color[2]) << "\n";
-    }
+  for (const ObjMaterials::Entry& e : materials.list) {
+    // A name that had to change keeps the surface's own in a comment, which
+    // other readers ignore and the host's reader takes back.
+    if (e.name != e.surface) out << "# surface " << QuoteText(e.surface) << "\n";
+    out << "newmtl " << e.name << "\n";
+    out << "Kd " << Num(e.color[0]) << " " << Num(e.color[1]) << " " << Num(e.color[2]) << "\n";
+  }
 }
+
+namespace {
+
+// Finds the first point that OBJ cannot hold; the message names it.
+bool FindNonFinite(const Scene& scene, std::string& error) {
+  for (const Object& o : scene.objects)
+    for (const Layer& l : o.layers) {
+      long n = 0;
+      for (const Point& p : l.points) {
+        if (p.removed && p.uses == 0) continue;
+        if (!std::isfinite(p.pos[0]) || !std::isfinite(p.pos[1]) || !std::isfinite(p.pos[2])) {
+          error = "point " + std::to_string(n) + " of layer " + std::to_string(l.number) +
+                  " of object " + QuoteText(o.name) + " has a coordinate that is not finite (" +
+                  Num(p.pos[0]) + " " + Num(p.pos[1]) + " " + Num(p.pos[2]) +
+                  "); OBJ cannot hold it";
+          return true;
+        }
+        ++n;
+      }
+    }
+  return false;
+}
+
+}  // namespace
 
 bool ExportObjFile(const Scene& scene, const std::string& path, std::string& error) {
   std::string mtlPath = path;
@@ -88,18 +228,38 @@ bool ExportObjFile(const Scene& scene, const std::string& path, std::string& err
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
     mtlPath.erase(dot);
   mtlPath += ".mtl";
-  std::ofstream obj(path, std::ios::binary);
-  std::ofstream mtl(mtlPath, std::ios::binary);
-  if (!obj || !mtl) {
-    error = "cannot write " + (obj ? mtlPath : path);
+  if (mtlPath == path) {
+    error = "cannot export to " + path + ": the material file would take its name";
     return false;
   }
+  std::string why;
+  if (FindNonFinite(scene, why)) {
+    error = "cannot export " + path + ": " + why;
+    return false;
+  }
+  std::ostringstream obj, mtl;
   WriteObj(scene, BaseName(mtlPath), obj);
   WriteMtl(scene, mtl);
-  obj.flush();
-  mtl.flush();
-  if (!obj || !mtl) {
-    error = "writing " + path + " failed";
+  const std::string objText = obj.str(), mtlText = mtl.str();
+
+  // Both files or neither: each is written beside its target, and they take
+  // their targets' places together.
+  FileSave objSave, mtlSave;
+  FileSave* both[] = {&objSave, &mtlSave};
+  for (FileSave* s : both)
+    if (s->Begin(s == &objSave ? path.c_str() : mtlPath.c_str(), false) != FILE_OK) {
+      DynamicString<char> m;
+      s->Describe(m);
+      error = m.Text();
+      return false;
+    }
+  objSave.Write(objText.data(), objText.size());
+  mtlSave.Write(mtlText.data(), mtlText.size());
+  if (CommitTogether(both, 2) != FILE_OK) {
+    const FileSave& failed = objSave.Error().Failed() ? objSave : mtlSave;
+    DynamicString<char> m;
+    failed.Describe(m);
+    error = m.Text();
     return false;
   }
   return true;

@@ -5,13 +5,58 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <istream>
 #include <ostream>
 #include <sstream>
 
+#include "foundation/platform/FileSave.h"
+
 namespace modeler {
+
+// A whole number as the file writes it: an optional sign and decimal digits
+// only (no hex, no spaces, no NUL).
+bool IsDecimalInteger(const std::string& s) {
+  std::size_t i = s.size() > 0 && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  if (i == s.size()) return false;
+  for (; i < s.size(); ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+// A number as the file writes it: decimal digits with an optional sign,
+// point and exponent, or the words the writer uses for values that are not
+// finite ("nan", "-nan", "inf", "-inf"). Hex floats, "infinity", NaN
+// payloads, spaces and NUL bytes are refused, though strtod takes them.
+bool ParseDecimal(const std::string& s, double& out) {
+  if (s == "nan" || s == "-nan") {
+    out = std::copysign(std::numeric_limits<double>::quiet_NaN(), s[0] == '-' ? -1.0 : 1.0);
+    return true;
+  }
+  if (s == "inf" || s == "-inf") {
+    out = s[0] == '-' ? -std::numeric_limits<double>::infinity()
+                      : std::numeric_limits<double>::infinity();
+    return true;
+  }
+  std::size_t i = s.size() > 0 && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  std::size_t digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    std::size_t exp = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp;
+    if (exp == 0) return false;
+  }
+  if (i != s.size()) return false;
+  out = std::strtod(s.c_str(), nullptr);
+  return true;
+}
 
 std::string QuoteText(const std::string& text) {
   std::string out = "\"";
@@ -250,9 +295,10 @@ class Reader {
     const Token& t = l.tokens[i];
     char* end = nullptr;
     errno = 0;
-    long long v = t.quoted || t.text.empty() ? 0 : std::strtoll(t.text.c_str(), &end, 10);
-    if (t.quoted || t.text.empty() || *end != 0 || errno == ERANGE)
-      return Fail(l, std::string(what) + " is not a whole number: \"" + t.text + "\"");
+    const bool decimal = !t.quoted && IsDecimalInteger(t.text);
+    long long v = decimal ? std::strtoll(t.text.c_str(), &end, 10) : 0;
+    if (!decimal || errno == ERANGE)
+      return Fail(l, std::string(what) + " is not a whole number: " + QuoteText(t.text));
     if (v < lo || v > hi)
       return Fail(l, std::string(what) + " " + t.text + " is outside " + std::to_string(lo) +
                          " to " + std::to_string(hi));
@@ -271,18 +317,19 @@ class Reader {
 
   bool Double(const Line& l, std::size_t i, double& out, const char* what) {
     const Token& t = l.tokens[i];
-    char* end = nullptr;
-    double v = t.quoted || t.text.empty() ? 0 : std::strtod(t.text.c_str(), &end);
-    if (t.quoted || t.text.empty() || *end != 0)
-      return Fail(l, std::string(what) + " is not a number: \"" + t.text + "\"");
-    out = v;
+    if (t.quoted || !ParseDecimal(t.text, out))
+      return Fail(l, std::string(what) + " is not a decimal number: " + QuoteText(t.text));
     return true;
   }
 
   bool Float(const Line& l, std::size_t i, float& out, const char* what) {
     double d;
     if (!Double(l, i, d, what)) return false;
-    if (std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38)
+    // Values up to half a float step above the largest float round to it:
+    // the writer's nine digits of that float ("3.40282347e+38") lie there.
+    // From the midpoint on a float would be infinite.
+    const double limit = static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
+    if (std::isfinite(d) && std::fabs(d) >= limit)
       return Fail(l, std::string(what) + " " + l.tokens[i].text + " is too large for a float");
     out = static_cast<float>(d);
     return true;
@@ -608,27 +655,48 @@ bool LoadScene(std::istream& in, Scene& scene, std::string& error) {
   return true;
 }
 
-bool SaveSceneFile(const Scene& scene, const std::string& path, std::string& error) {
-  std::ofstream out(path, std::ios::binary);
-  if (!out) {
-    error = "cannot write " + path;
+bool ReadFileText(const std::string& path, std::string& text, std::string& error) {
+  FileError why;
+  std::FILE* f = OpenRegularFile(path.c_str(), &why);
+  if (!f) {
+    DynamicString<char> m;
+    why.Describe(path.c_str(), m);
+    error = m.Text();
     return false;
   }
-  SaveScene(scene, out);
-  out.flush();
-  if (!out) {
-    error = "writing " + path + " failed";
+  std::string out;
+  char chunk[65536];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    error = "reading \"" + path + "\" failed";
     return false;
   }
+  text = std::move(out);
   return true;
 }
 
+bool WriteFileText(const std::string& path, const std::string& text, std::string& error) {
+  FileError why;
+  if (FileSave::SaveWhole(path.c_str(), text.data(), text.size(), false, &why) == FILE_OK) return true;
+  DynamicString<char> m;
+  why.Describe(path.c_str(), m);
+  error = m.Text();
+  return false;
+}
+
+bool SaveSceneFile(const Scene& scene, const std::string& path, std::string& error) {
+  std::ostringstream out;
+  SaveScene(scene, out);
+  return WriteFileText(path, out.str(), error);
+}
+
 bool LoadSceneFile(const std::string& path, Scene& scene, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return false;
-  }
+  std::string text;
+  if (!ReadFileText(path, text, error)) return false;
+  std::istringstream in(text);
   if (!LoadScene(in, scene, error)) {
     error = path + ": " + error;
     return false;

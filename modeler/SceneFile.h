@@ -23,8 +23,26 @@ void SaveObject(const Scene& scene, int object, std::ostream& out);
 // naming the line ("line 12: ..."). Fresh handles come from `scene`'s counter.
 bool LoadScene(std::istream& in, Scene& scene, std::string& error);
 
+// The file forms. Saving goes through the platform's FileSave (the old file
+// stays whole when the save fails; folders, FIFOs, devices and read-only
+// files are refused); loading reads regular files only. `error` names the
+// path and the reason.
 bool SaveSceneFile(const Scene& scene, const std::string& path, std::string& error);
 bool LoadSceneFile(const std::string& path, Scene& scene, std::string& error);
+
+// A whole regular file as bytes, and bytes as a whole file through FileSave;
+// false with a message naming the path. The host's readers and writers of
+// scripts, scenes and exports all go through these.
+bool ReadFileText(const std::string& path, std::string& text, std::string& error);
+bool WriteFileText(const std::string& path, const std::string& text, std::string& error);
+
+// The number forms of the scene file, shared with the OBJ reader. A whole
+// number: an optional sign and decimal digits, nothing else. A number:
+// decimal digits with an optional sign, point and exponent, or one of the
+// words "nan", "-nan", "inf", "-inf"; hex floats, "infinity", NaN payloads,
+// spaces and NUL bytes are refused, though strtod takes them.
+bool IsDecimalInteger(const std::string& s);
+bool ParseDecimal(const std::string& s, double& out);
 
 // Text escaping shared by the scene file and the host's scripts: a quoted
 // text with \\, \", \n, \t and \xHH for other bytes outside 0x20 to 0x7E.

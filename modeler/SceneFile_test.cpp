@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 #include "sdk/MeshEdit.h"
@@ -176,7 +177,15 @@ TEST(SceneFile, ReaderRefusesBadInput) {
       {"tag 0x514E0001", "tag 0x514G0001", "bad hex digit"},
       {"tag 0x514E0001 \"x\"", "tag 0x514E0001 \"x", "not closed"},
       {"tag 0x514E0001 \"x\"", "tag 0x514E0001 \"\\q\"", "unknown escape"},
-      {"p 1 0 0 0", "p 1 0 zero 0", "not a number"},
+      {"p 1 0 0 0", "p 1 0 zero 0", "not a decimal number"},
+      // Decimal numbers only, though strtod reads these.
+      {"p 1 0 0 0", "p 1 0 0x1p3 0", "not a decimal number"},
+      {"p 1 0 0 0", "p 1 0 infinity 0", "not a decimal number"},
+      {"p 1 0 0 0", "p 1 0 nan(1) 0", "not a decimal number"},
+      {"p 1 0 0 0", "p 1 0 1e 0", "not a decimal number"},
+      {"p 1 0 0 0", "p 1 0 . 0", "not a decimal number"},
+      {"p 1 0 0 0", "p 1 0 \v1 0", "not a decimal number"},
+      {"points 4", "points 0x4", "not a whole number"},
       {"p 1 0 0 0", "p 1 0 0 2", "outside 0 to 1"},
       {"p 1 0 0 0", "p 1 0 0", "takes 4 values"},
       {"vmap \"TXUV\" \"UV\" 2 1 1", "vmap \"TXUV\" \"UV\" 65 1 1", "dimension"},
@@ -209,6 +218,63 @@ TEST(SceneFile, ReaderRefusesBadInput) {
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(Saved(s), before);  // untouched on refusal
   }
+}
+
+// A NUL byte inside a number ends strtod's reading, not the token: the
+// number is refused. The words the writer uses for values that are not
+// finite read back to the same values.
+TEST(SceneFile, NumbersAreDecimalOrTheWriterNonFiniteWords) {
+  const std::string head =
+      "ZARVO-SCENE 1\nstate 0 \"Default\" \"\"\nobjects 1\nobject \"\"\nactive 1 1 1 0\n"
+      "surfaces 0\nlayers 1\nlayer 1 \"\"\npoints 1\n";
+  const std::string tail = "polygons 0\nvmaps 0\nend\n";
+  {
+    Scene s;
+    std::string error;
+    std::istringstream in(head + std::string("p 1\0" "5 0 0 0\n", 12) + tail);
+    EXPECT_FALSE(LoadScene(in, s, error));
+    EXPECT_NE(error.find("line 10: a coordinate is not a decimal number"), std::string::npos) << error;
+  }
+  const std::string text = head + "p -nan inf -inf 1\n" + tail;
+  Scene s;
+  std::string error;
+  std::istringstream in(text);
+  ASSERT_TRUE(LoadScene(in, s, error)) << error;
+  const Point& p = s.CurrentObject().FindLayer(1)->points[0];
+  EXPECT_TRUE(std::isnan(p.pos[0]) && std::signbit(p.pos[0]));
+  EXPECT_EQ(p.pos[1], std::numeric_limits<double>::infinity());
+  EXPECT_EQ(p.pos[2], -std::numeric_limits<double>::infinity());
+  std::ostringstream out;
+  SaveScene(s, out);
+  EXPECT_NE(out.str().find("    p -nan inf -inf 1\n"), std::string::npos) << out.str();
+}
+
+// The writer prints the largest float as 3.40282347e+38, a little above it;
+// the reader refused that, so such a scene could not be read back.
+TEST(SceneFile, RegressionTheLargestFloatReadsBack) {
+  Scene s;
+  const double at[3] = {0, 0, 0};
+  const Id p = s.AddPoint(0, 1, at).id;
+  VMap m;
+  m.type = SDK_ID4('W', 'G', 'H', 'T');
+  m.name = "w";
+  m.dim = 1;
+  m.values[p] = {std::numeric_limits<float>::max()};
+  s.CurrentObject().LayerNumber(1).vmaps.push_back(m);
+  std::ostringstream out;
+  SaveScene(s, out);
+  Scene back;
+  std::string error;
+  std::istringstream in(out.str());
+  ASSERT_TRUE(LoadScene(in, back, error)) << error;
+  EXPECT_EQ(back.CurrentObject().FindLayer(1)->vmaps[0].values.begin()->second[0],
+            std::numeric_limits<float>::max());
+  // Half a float step above it would be infinite as a float: refused.
+  std::string text = out.str();
+  text.replace(text.find("3.40282347e+38"), 14, "3.4028235677973366e38");
+  std::istringstream big(text);
+  EXPECT_FALSE(LoadScene(big, back, error));
+  EXPECT_NE(error.find("too large for a float"), std::string::npos) << error;
 }
 
 TEST(SceneFile, ErrorsNameTheLine) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -76,6 +75,7 @@ bool PanelActions(const std::vector<std::string>& t, std::size_t at, PanelAnswer
 const char* ScriptRunner::Usage() {
   return R"(Script commands, one per line ('#' starts a comment; quote texts with "):
   scene load FILE | scene save FILE | scene new | scene print
+                                    (a FILE ending in .obj loads Wavefront OBJ)
   obj FILE                          export the scene as Wavefront OBJ (+ .mtl)
   layers PRIMARY [fg N...] [bg N...] set the active layers of the current object
   surface NAME                      the current surface
@@ -105,19 +105,30 @@ CONTROL is a control id (0x8001) or a label.)";
 }
 
 bool ScriptRunner::RunFile(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) return Fail(error, "cannot open " + path);
+  std::string text;
+  if (!ReadFileText(path, text, error)) return false;
+  std::istringstream in(text);
   std::string line;
   long n = 0;
   while (std::getline(in, line)) {
     ++n;
     std::string why;
-    if (!RunLine(line, why)) return Fail(error, path + ":" + std::to_string(n) + ": " + why);
+    if (!RunLine(line, why, "line " + std::to_string(n)))
+      return Fail(error, path + ":" + std::to_string(n) + ": " + why);
   }
   return true;
 }
 
-bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
+bool ScriptRunner::RunLine(const std::string& line, std::string& error, const std::string& origin) {
+  host.script.TakeMistake();
+  const bool ok = Run(line, error, origin);
+  // A panel answer that did not fit fails the line whose command posted the
+  // panel, even when the command itself went on.
+  if (auto mistake = host.script.TakeMistake()) return Fail(error, *mistake);
+  return ok;
+}
+
+bool ScriptRunner::Run(const std::string& line, std::string& error, const std::string& origin) {
   std::vector<std::string> t;
   if (!SplitLine(line, t, error)) return false;
   if (t.empty() || t[0][0] == '#') return true;
@@ -239,6 +250,7 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
              true;
     if (n >= 3 && t[1] == "panel") {
       PanelAnswer a;
+      a.origin = origin;
       if (!PanelActions(t, 2, a, error)) return false;
       d.AnswerPanel(a);
       return true;

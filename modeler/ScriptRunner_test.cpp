@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -46,7 +47,7 @@ TEST_F(ScriptTest, DrivesCommandsToolsAndDialogs) {
   Run("answer file /a/b.txt");
   Run("answer color 1 0 0");
   Run("answer ok");
-  Run("answer panel set 0x8000 \"two words\" press 0x8001 get 0x8000 cancel");
+  Run("answer panel set 0x8000 \"two words\" get 0x8000 cancel");
   Run("command TEST_Dialogs");
   const Object& o = host.scene.CurrentObject();
   EXPECT_EQ(o.primary, 2);
@@ -117,7 +118,8 @@ TEST_F(ScriptTest, BadLinesSayWhatIsWrong) {
       {"end sideways", "usage: end"},
       {"command TEST_Box", "is a MeshEditTool"},
       {"tool nothing", "has no server nothing"},
-      {"scene load /no/such/file", "cannot open"},
+      {"scene load /no/such/file", "cannot read \"/no/such/file\": No such file"},
+      {"scene load /", "cannot read \"/\": it is a folder, not a regular file"},
       {"classic set \"None\" a 1", "no classic panel"},
       {"undo", "nothing to undo"},
       {"eval FLY", "host command failed"},
@@ -127,6 +129,35 @@ TEST_F(ScriptTest, BadLinesSayWhatIsWrong) {
     SCOPED_TRACE(c.line);
     const std::string error = Fails(c.line);
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+// A panel answer that does not fit its panel cancels the panel and fails the
+// line of the command that posted it, naming the answer's line.
+TEST_F(ScriptTest, PanelAnswersThatDoNotFitAreScriptErrors) {
+  struct Case {
+    const char* answer;
+    const char* message;
+  } cases[] = {
+      {"answer panel set Nonsense 1 ok", "no control \"Nonsense\""},
+      {"answer panel set 0x8001 many ok", "\"0x8001\" does not take \"many\""},
+      {"answer panel press 0x8001 ok", "\"0x8001\" has no click function"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::string error;
+    ASSERT_TRUE(runner.RunLine(c.answer, error, "line 7")) << error;
+    EXPECT_FALSE(runner.RunLine("command TEST_Dialogs", error));
+    EXPECT_NE(error.find("the answer of line 7 does not fit panel"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_NE(error.find("the panel was cancelled"), std::string::npos) << error;
+    EXPECT_TRUE(std::any_of(host.journal.lines.begin(), host.journal.lines.end(), [](const std::string& l) {
+      return l.rfind("panel ", 0) == 0 && l.size() > 10 && l.substr(l.size() - 10) == " -> cancel";
+    }));
+    host.journal.lines.clear();
+    host.script.Clear();
+    // The mistake is reported once: the next line runs on its own.
+    Run("layers 1");
   }
 }
 

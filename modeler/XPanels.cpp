@@ -336,40 +336,38 @@ void XPanels::DrawControls(XPanelRecord& panel) {
   --drawDepth;
 }
 
-bool XPanels::Apply(XPanelRecord& panel, const PanelAnswer& answer) {
+bool XPanels::Apply(XPanelRecord& panel, const PanelAnswer& answer, std::string* why) {
   const unsigned long id = panel.id;
-  bool all = true;
+  auto refuse = [&](const std::string& reason) {
+    host.journal.Note("panel " + std::to_string(id) + ": " + reason);
+    if (why) *why = reason;
+    return false;
+  };
   for (const PanelAction& a : answer.actions) {
     XPanelRecord* p = FindId(id);
-    if (!p) return false;
+    if (!p) return refuse("the panel was destroyed while its answer was given");
     XControl* c = p->Control(a.control);
-    if (!c) {
-      host.journal.Note("panel " + std::to_string(id) + " has no control " + a.control);
-      all = false;
-      continue;
-    }
+    if (!c) return refuse("no control \"" + a.control + "\"");
     if (a.kind == PanelAction::kGet) {
       host.journal.Note("panel " + std::to_string(id) + " get " + HexId(c->cid) + " (" + c->label +
                         ") = " + ValueText(*p, *c));
       continue;
     }
     const bool done = a.kind == PanelAction::kSet ? SetValue(*p, *c, a.value) : Press(*p, *c);
-    if (!done) {
-      host.journal.Note("panel " + std::to_string(id) + ": " + a.control +
-                        (a.kind == PanelAction::kSet ? " does not take \"" + a.value + "\""
-                                                     : " has no click function"));
-      all = false;
-    }
+    if (!done)
+      return refuse("\"" + a.control + "\"" +
+                    (a.kind == PanelAction::kSet ? " does not take \"" + a.value + "\""
+                                                 : " has no click function"));
   }
-  return all;
+  return true;
 }
 
 int XPanels::Post(st_LWXPanel* handle) {
   XPanelRecord* p = Find(handle);
   if (!p) return 0;
   const unsigned long id = p->id;
-  host.journal.Note(host.Who() + " posts panel " + std::to_string(id) +
-                    (p->title.empty() ? "" : " \"" + p->title + "\""));
+  const std::string title = p->title.empty() ? "" : " \"" + p->title + "\"";
+  host.journal.Note(host.Who() + " posts panel " + std::to_string(id) + title);
   p->shown = true;
   DrawControls(*p);
   const auto answer = host.script.NextPanel();
@@ -377,8 +375,17 @@ int XPanels::Post(st_LWXPanel* handle) {
   if (!answer) {
     host.journal.Note("no scripted answer for panel " + std::to_string(id) + ": cancel");
   } else {
-    if (XPanelRecord* q = FindId(id)) Apply(*q, *answer);
-    result = answer->ok ? 1 : 0;
+    std::string why = "the panel was destroyed";
+    XPanelRecord* q = FindId(id);
+    if (q && Apply(*q, *answer, &why)) {
+      result = answer->ok ? 1 : 0;
+    } else {
+      // A mistaken answer never confirms the panel: nothing it would
+      // confirm (a save included) happens.
+      host.script.Mistake((answer->origin.empty() ? "" : "the answer of " + answer->origin + " ") +
+                          "does not fit panel " + std::to_string(id) + title + ": " + why +
+                          "; the panel was cancelled");
+    }
   }
   if (XPanelRecord* q = FindId(id)) q->shown = false;
   host.journal.Note("panel " + std::to_string(id) + (result ? " -> ok" : " -> cancel"));

@@ -84,9 +84,11 @@ class XPanels {
   bool Press(XPanelRecord& panel, XControl& control);
   // Calls the draw function of every drawing control into a recorded region.
   void DrawControls(XPanelRecord& panel);
-  // Runs the scripted actions of one answer; answers whether every action
-  // found its control.
-  bool Apply(XPanelRecord& panel, const PanelAnswer& answer);
+  // Runs the scripted actions of one answer in order, stopping at the first
+  // that does not fit (a control the panel lacks, a value its control
+  // refuses, a press on a control without a click function): false, with
+  // the reason in `why` when given.
+  bool Apply(XPanelRecord& panel, const PanelAnswer& answer, std::string* why = nullptr);
 
   // The service calls.
   st_LWXPanel* Create(int type, const st_LWXPanelControl* controls);

@@ -16,8 +16,12 @@ namespace {
 const char* kUsage = R"(usage: zarvo-modeler PLUGIN [options]
 Loads PLUGIN into the headless host, lists its server table and runs what
 the options ask, in this order: --scene, then every -e and --script in the
-order given, then --save and --obj.
-  --scene FILE    start from a scene file (modeler/SCENE_FORMAT.md)
+order given, then --save and --obj. The first failure (a file that cannot be
+read or written, a script line that fails, a panel answer that does not fit
+its panel) ends the run with exit status 3 and nothing saved after it;
+errors are printed also with --quiet.
+  --scene FILE    start from a scene file (modeler/SCENE_FORMAT.md), or
+                  from a Wavefront OBJ file when FILE ends in .obj
   --script FILE   run a script file
   -e LINE         run one script line
   --save FILE     save the scene at the end
@@ -87,9 +91,11 @@ int main(int argc, char** argv) {
     std::cout << text;
     if (text.empty() || text.back() != '\n') std::cout << "\n";
   };
+  int lines = 0;
   for (const auto& [isFile, text] : steps) {
     if (status != 0) break;
-    const bool ok = isFile ? runner.RunFile(text, error) : runner.RunLine(text, error);
+    const bool ok = isFile ? runner.RunFile(text, error)
+                           : runner.RunLine(text, error, "-e " + std::to_string(++lines));
     if (!ok) {
       std::cerr << "zarvo-modeler: " << error << "\n";
       status = 3;

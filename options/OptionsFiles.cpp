@@ -1,6 +1,5 @@
 #include "options/OptionsFiles.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -30,9 +29,24 @@ Path<char> LegacyPath(bool create) {
   return p;
 }
 
+// Opens an options file for reading. A path that is there but is no
+// regular file (a folder, a FIFO, a device) is not read, and the user is
+// told, since the options then stay at what they were and cannot be saved.
+std::FILE* OpenOptionsFile(const Path<char>& path, FileError& why) {
+  why = FileError{};
+  if (path.Count() == 0) return nullptr;
+  std::FILE* f = OpenRegularFile(path.Text(), &why);
+  if (!f && why.code == FILE_NOT_REGULAR) {
+    if (SysIO* services = sys.ObjDefer())
+      services->MessageWarning("ZARVO options file is not a regular file; it was not read.", path.Text());
+  }
+  return f;
+}
+
 // Reads the legacy file into the block: true when all 3,000 bytes were read.
 bool ReadLegacy(const Path<char>& path, OptLeg& leg) {
-  std::FILE* f = path.Count() > 0 ? SysIO::OpenFileRecur(path.Text(), RW_READ) : nullptr;
+  FileError why;
+  std::FILE* f = OpenOptionsFile(path, why);
   if (!f) {
     LegacyFromFileBytes(leg, nullptr, 0);
     return false;
@@ -67,8 +81,9 @@ void RepairLoaded(HCell& cell) {
 // is nothing to read (missing, empty, unreadable, implausibly large), 2 when
 // the path names no regular file.
 int ReadTree(const Path<char>& path, SObject<Opt>& opt) {
-  std::FILE* f = path.Count() > 0 ? SysIO::OpenFileRecur(path.Text(), RW_READ) : nullptr;
-  if (!f) return 1;
+  FileError why;
+  std::FILE* f = OpenOptionsFile(path, why);
+  if (!f) return why.code == FILE_NOT_REGULAR ? 2 : 1;
   unsigned long long size = 0;
   if (SysIO::FileSize(path.Text(), size) != 0) {
     std::fclose(f);
@@ -87,13 +102,12 @@ int ReadTree(const Path<char>& path, SObject<Opt>& opt) {
   return 0;
 }
 
-// Writes bytes as the whole file through a temporary file beside it: 0, 4
-// when it cannot be written there, 6 when the write failed.
+// Writes bytes as the whole file through FileSave: 0, 4 when it cannot be
+// written there (read-only included), 6 when the write failed, 7 when the
+// path is no regular file.
 int WriteWhole(const char* path, const void* bytes, std::uint64_t n) {
-  if (n > static_cast<std::uint64_t>(INT_MAX - 1)) return 6;
-  DynamicString<char> data;
-  data.SetString(static_cast<const char*>(bytes), static_cast<int>(n));
-  return SysIO::WriteTextUTF8FileFromDACSTR(path, data);
+  if (n > SIZE_MAX) return FILE_WRITE_FAILED;
+  return FileSave::SaveWhole(path, bytes, static_cast<std::size_t>(n), false, nullptr);
 }
 
 }  // namespace

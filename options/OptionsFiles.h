@@ -11,9 +11,13 @@
 // After every load the library tree (g_lib) is rebuilt from the preset
 // folder of the options just loaded.
 //
-// Saving writes each file to a temporary file beside it that then replaces
-// it, so a save that fails half-way leaves the old file whole: no setting is
-// lost to a full disk or a protected folder.
+// Saving writes each file through FileSave (a temporary file beside it that
+// then replaces it), so a save that fails half-way leaves the old file
+// whole: no setting is lost to a full disk or a protected folder. A file
+// reached through a symbolic link is saved where the link points; a
+// read-only file, or a path that is a folder, FIFO or device, is left as it
+// is and the save fails. Loading does not read such a path either: the user
+// gets a warning and the file counts as missing.
 
 #include <cstddef>
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -500,6 +501,42 @@ TEST_F(OptionsFilesTest, FailingWriteStopsTheSaveAndKeepsTheOldFiles) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(Read(legacyPath), oldLeg);
   EXPECT_EQ(Read(treePath), oldTree);
+}
+
+// A read-only options file stays as the user left it; a linked one is saved
+// where the link points; a FIFO in the options' place is neither read (which
+// would block) nor replaced.
+TEST_F(OptionsFilesTest, ReadOnlyLinkedAndSpecialFilesAreLeftAsTheyAre) {
+  ASSERT_EQ(SaveOptions(options, g_opt), 1);
+  const Bytes oldLeg = Read(legacyPath);
+  ::chmod(legacyPath.c_str(), 0444);
+  options->NurbsDivisions = 30;
+  EXPECT_EQ(SaveOptions(options, g_opt), 0);
+  EXPECT_EQ(Read(legacyPath), oldLeg);
+  struct stat st;
+  ASSERT_EQ(::stat(legacyPath.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  ::chmod(legacyPath.c_str(), 0644);
+
+  const std::string real = temp.Root() + "/kept/options.cfg";
+  fs::create_directories(fs::path(real).parent_path());
+  fs::rename(legacyPath, real);
+  fs::create_symlink(real, legacyPath);
+  EXPECT_EQ(SaveOptions(options, g_opt), 1);
+  EXPECT_TRUE(fs::is_symlink(legacyPath));
+  EXPECT_EQ(Read(real).size(), 3000u);
+  EXPECT_NE(Read(real), oldLeg);
+
+  fs::remove(treePath);
+  ASSERT_EQ(::mkfifo(treePath.c_str(), 0644), 0);
+  host.journal.messages.clear();
+  LoadOptions(options, g_opt);
+  ASSERT_EQ(host.journal.messages.size(), 1u);
+  EXPECT_EQ(host.journal.messages[0].kind, "warning");
+  EXPECT_EQ(host.journal.messages[0].line1, "ZARVO options file is not a regular file; it was not read.");
+  EXPECT_EQ(host.journal.messages[0].line2, treePath);
+  EXPECT_EQ(SaveOptions(options, g_opt), 0);
+  EXPECT_TRUE(fs::is_fifo(treePath));
 }
 
 TEST_F(OptionsFilesTest, NothingToSaveWithoutTheObjects) {

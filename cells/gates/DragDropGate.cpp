@@ -1,5 +1,7 @@
 #include "cells/gates/DragDropGate.h"
 
+#include <cstdint>
+
 #include "cells/CellRegistry.h"
 #include "cells/GCell.h"
 #include "foundation/platform/SysIO.h"
@@ -28,7 +30,14 @@ bool DragDropGate::Open(e_RW m) {
   Path<char> path;
   if (!GetPath(path)) return false;
   const e_RW use = m == RW_WRITE ? RW_WRITE : RW_READ;
-  file = std::fopen(path.Text(), use == RW_WRITE ? "wb" : "rb");
+  if (use == RW_WRITE) {
+    auto s = std::make_unique<FileSave>();
+    if (s->Begin(path.Text(), false) != FILE_OK) return false;
+    save = std::move(s);
+    mode = use;
+    return true;
+  }
+  file = OpenRegularFile(path.Text(), nullptr);
   if (!file) return false;
   size = kUnknown;
   position = 0;
@@ -48,15 +57,18 @@ bool DragDropGate::Open(e_RW m) {
 }
 
 bool DragDropGate::Close() {
+  bool ok = true;
+  if (save) ok = save->Commit() == FILE_OK;
+  save.reset();
   if (file) std::fclose(file);
   file = nullptr;
   mode = -1;
-  return true;
+  return ok;
 }
 
 bool DragDropGate::Write(const void* bytes, unsigned long long n) {
-  if (!file || mode != RW_WRITE) return false;
-  return n == 0 || std::fwrite(bytes, 1, n, file) == n;
+  if (!save || mode != RW_WRITE) return false;
+  return n == 0 || (n <= SIZE_MAX && save->Write(bytes, static_cast<std::size_t>(n)));
 }
 
 bool DragDropGate::Read(void* bytes, unsigned long long n) {
@@ -77,7 +89,7 @@ bool DragDropGate::IsData() const {
   if (IsOpen()) return false;
   Path<char> path;
   if (!GetPath(path)) return false;
-  std::FILE* f = std::fopen(path.Text(), "rb");
+  std::FILE* f = OpenRegularFile(path.Text(), nullptr);
   if (!f) return false;
   long end = 0;
   if (std::fseek(f, 0, SEEK_END) == 0) end = std::ftell(f);

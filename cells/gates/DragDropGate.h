@@ -5,8 +5,10 @@
 // widgets of the toolkit (inactive on this host) are its only users.
 
 #include <cstdio>
+#include <memory>
 
 #include "cells/gates/VirtualGate.h"
+#include "foundation/platform/FileSave.h"
 #include "foundation/ownership/SMaster.h"
 #include "foundation/text/Path.h"
 
@@ -32,16 +34,18 @@ class DragDropGate : public VirtualGate {
 
   // Drag-and-drop gates have no identity: ignored.
   void IniKey(const GateKey& key) override;
-  // False when open. Writing (1) creates or empties the file, reading (any
-  // other mode) opens it; the folder is not created. False, gate closed,
-  // when the file cannot be opened or its folder is unknown.
+  // False when open. Writing (1) begins a save of the file (FileSave: the
+  // old file stays until the new one is complete), reading (any other mode)
+  // opens it when it is a regular file; the folder is not created. False,
+  // gate closed, when the file cannot be opened or its folder is unknown.
   bool Open(e_RW mode) override;
-  // Closes the file; always true.
+  // Reading: closes the file, true. Writing: puts the new file in place;
+  // false when a write or that failed (the old file stays).
   bool Close() override;
   // The whole block in one call, in the matching mode only.
   bool Write(const void* bytes, unsigned long long n) override;
   bool Read(void* bytes, unsigned long long n) override;
-  bool IsOpen() const override { return file != nullptr; }
+  bool IsOpen() const override { return file != nullptr || save != nullptr; }
   const GateKey& Key() const override { return s_key; }
   unsigned long long Remaining() const override;
 
@@ -67,6 +71,7 @@ class DragDropGate : public VirtualGate {
 
  private:
   std::FILE* file = nullptr;
+  std::unique_ptr<FileSave> save;
   int mode = -1;
   unsigned long long size = 0;
   unsigned long long position = 0;

@@ -1,9 +1,7 @@
 #include "cells/gates/HddGate.h"
 
-#include <atomic>
-#include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <random>
 
 #include "foundation/platform/SysIO.h"
 #include "host/LwSysIO.h"
@@ -14,29 +12,6 @@ ZARVO_CELL_CREATE(HddGate)
 namespace {
 
 int g_documentCounter = 0;
-
-// Opens a new file beside `target` under a name no file has yet, creating
-// the target's missing folders; null on failure. `name` gets its path.
-std::FILE* OpenNewBeside(const char* target, Path<char>& name) {
-  static std::atomic<unsigned> serial{std::random_device{}()};
-  bool madeFolders = false;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name.SetString(target);
-    name.PrintfAdd(24, ".~%u.tmp", serial.fetch_add(1));
-    errno = 0;
-    if (std::FILE* f = std::fopen(name.Text(), "wbx")) return f;
-    if (errno == EEXIST) continue;
-    if (madeFolders) return nullptr;
-    // The folders of the target may be missing: make them and try once more.
-    const char* slash = std::strrchr(target, '/');
-    if (!slash) return nullptr;
-    DynamicString<char> folder;
-    folder.SetString(target, static_cast<int>(slash - target) + 1);
-    if (!SysIO::MakeDirRecur(folder.Text())) return nullptr;
-    madeFolders = true;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -102,8 +77,9 @@ bool HddGate::Open(e_RW m) {
     key.path.SetString(chosen);
     if (!HasFileExtension(key.path.Text())) key.path.AddString(".zarvo");
   }
+  lastError = FileError{};
   if (m == RW_READ) {
-    file = SysIO::OpenFileRecur(key.path.Text(), RW_READ);
+    file = OpenRegularFile(key.path.Text(), &lastError);
     if (!file) return false;
     size = kUnknown;
     position = 0;
@@ -117,37 +93,37 @@ bool HddGate::Open(e_RW m) {
       return false;
     }
   } else {
-    file = OpenNewBeside(key.path.Text(), temp);
-    if (!file) return false;
-    writeFailed = false;
+    // Missing folders of the path are made, as a plain open would.
+    auto s = std::make_unique<FileSave>();
+    if (s->Begin(key.path.Text(), true) != FILE_OK) {
+      lastError = s->Error();
+      return false;
+    }
+    save = std::move(s);
   }
   mode = m;
   return true;
 }
 
 bool HddGate::Close() {
-  if (!file) return true;
   bool ok = true;
-  if (mode == RW_WRITE) {
-    ok = !writeFailed && std::fflush(file) == 0;
-    if (std::fclose(file) != 0) ok = false;
-    if (ok && std::rename(temp.Text(), key.path.Text()) != 0) ok = false;
-    if (!ok) std::remove(temp.Text());
-  } else {
-    std::fclose(file);
+  if (save) {
+    ok = save->Commit() == FILE_OK;
+    if (!ok) lastError = save->Error();
+    save.reset();
   }
+  if (file) std::fclose(file);
   file = nullptr;
   mode = -1;
-  temp.Reset();
-  writeFailed = false;
   return ok;
 }
 
 bool HddGate::Write(const void* bytes, unsigned long long n) {
-  if (!file || mode != RW_WRITE) return false;
+  if (!save || mode != RW_WRITE) return false;
   if (n == 0) return true;
-  if (std::fwrite(bytes, 1, n, file) == n) return true;
-  writeFailed = true;
+  if (n > static_cast<unsigned long long>(SIZE_MAX)) return false;
+  if (save->Write(bytes, static_cast<std::size_t>(n))) return true;
+  lastError = save->Error();
   return false;
 }
 

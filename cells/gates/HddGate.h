@@ -5,13 +5,17 @@
 // asks for one in the host's file requester (through the platform services
 // `sys`) when it is opened.
 //
-// Writing never replaces a file in part: the bytes go to a new file beside
-// the target, which takes the target's place only when the gate is closed
-// after every write succeeded. A failed save keeps the old file.
+// Writing never replaces a file in part: the bytes go through FileSave to a
+// new file beside the target, which takes the target's place only when the
+// gate is closed after every write succeeded. A failed save keeps the old
+// file; a target that is a folder, FIFO, device or socket, or a read-only
+// file, is refused when the gate opens. Reading opens regular files only.
 
 #include <cstdio>
+#include <memory>
 
 #include "cells/gates/VirtualGate.h"
+#include "foundation/platform/FileSave.h"
 #include "foundation/text/Path.h"
 
 // Whether the path's last element has an extension: at least one character,
@@ -64,34 +68,37 @@ class HddGate : public VirtualGate {
   // False when open. A gate without a path shows the host's file requester
   // ("Save Zarvo file" or "Open Zarvo file", file type "zarvo"): false when
   // it is cancelled; the chosen path is kept, with ".zarvo" appended unless
-  // it has an extension. Reading opens the file; writing opens a new file
-  // beside it, creating missing folders. False, gate closed, when no file
-  // could be opened.
+  // it has an extension. Reading opens the file when it is a regular file;
+  // writing begins a save beside it, creating missing folders, and refuses a
+  // target that is not a regular file or is read-only. False, gate closed,
+  // when no file could be opened (LastError tells why).
   bool Open(e_RW mode) override;
   // Reading: closes the file. Writing: when every write succeeded and the
   // data reached the disk, the new file takes the target's place; otherwise
-  // it is removed and the target stays as it was. False only when a write
-  // could not be put in place. Harmless (true) on a closed gate.
+  // it is removed and the target stays as it was. False when the data was
+  // not put in place. Harmless (true) on a closed gate.
   bool Close() override;
   // All n bytes in one write; false unless open for writing. 0 bytes: true.
   bool Write(const void* bytes, unsigned long long n) override;
   // All n bytes; false unless open for reading. 0 bytes: true.
   bool Read(void* bytes, unsigned long long n) override;
-  bool IsOpen() const override { return file != nullptr; }
+  bool IsOpen() const override { return file != nullptr || save != nullptr; }
   const GateKey& Key() const override { return key; }
   // The file's bytes after the read position.
   unsigned long long Remaining() const override;
 
   // -1 closed, else the mode it was opened in.
   int Mode() const { return mode; }
+  // Why the last open, write or close failed (FILE_OK when it did not).
+  const FileError& LastError() const { return lastError; }
 
  private:
   HddGateKey key;
   int mode = -1;
+  // Reading: the open file. Writing: the save under way.
   std::FILE* file = nullptr;
-  // The new file being written, and whether a write into it failed.
-  Path<char> temp;
-  bool writeFailed = false;
+  std::unique_ptr<FileSave> save;
+  FileError lastError;
   // Reading: the file's size (kUnknown when it cannot be told) and the
   // bytes read.
   unsigned long long size = 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -216,6 +218,37 @@ TEST_F(HddGateTest, ASaveThatCannotTakeTheTargetsPlaceFails) {
   Container<QFILE> files;
   SysIO::ScanFiles(files, (TestHome() + "/docs").c_str(), "a_folder*", false);
   EXPECT_EQ(files.count, 0);
+}
+
+// Documents that are no regular file, or are read-only, are neither read
+// (a FIFO would block the reader) nor replaced, and the gate tells why.
+TEST_F(HddGateTest, SpecialAndReadOnlyDocumentsAreRefused) {
+  ASSERT_TRUE(SysIO::MakeDirRecur((TestHome() + "/docs").c_str()));
+  const std::string fifo = Doc("pipe.zarvo"), locked = Doc("locked.zarvo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  IntCell c;
+  c.value = 5;
+  ASSERT_TRUE(HddGate{DynamicString<char>(locked.c_str())}.SaveCell(c));
+  const Bytes old = FileBytes(locked);
+  ::chmod(locked.c_str(), 0444);
+
+  HddGate reader{DynamicString<char>(fifo.c_str())};
+  EXPECT_FALSE(reader.Open(RW_READ));
+  EXPECT_EQ(reader.LastError().code, FILE_NOT_REGULAR);
+  HddGate writer{DynamicString<char>(fifo.c_str())};
+  EXPECT_FALSE(writer.Open(RW_WRITE));
+  EXPECT_EQ(writer.LastError().code, FILE_NOT_REGULAR);
+  HddGate lockedWriter{DynamicString<char>(locked.c_str())};
+  IntCell other;
+  other.value = 6;
+  EXPECT_FALSE(lockedWriter.SaveCell(other));
+  EXPECT_EQ(lockedWriter.LastError().code, FILE_CANT_WRITE);
+  EXPECT_EQ(FileBytes(locked), old);
+  struct stat st;
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ::unlink(fifo.c_str());
+  ::chmod(locked.c_str(), 0644);
 }
 
 TEST(HddGateKeys, DefaultKeysNameConsecutiveDocuments) {

@@ -53,3 +53,26 @@ struct IntrArr {
   const T& operator[](int k) const { return array.items[intr.start + k]; }
   int Count() const { return intr.count; }
 };
+
+// Read-only twins of the two grid line views: one column (GridArrayU, items
+// (k, v)) or one row (GridArrayV, items (u, k)) of a grid, for the routines
+// that only read a line (chord-length parameters of a data grid).
+template <class T, class G>
+struct GridArrayU {
+  const G& grid;
+  int v;
+
+  GridArrayU(const G& grid_, int v_) : grid(grid_), v(v_) {}
+  const T& operator[](int k) const { return grid(k, v); }
+  int Count() const { return grid.nU; }
+};
+
+template <class T, class G>
+struct GridArrayV {
+  const G& grid;
+  int u;
+
+  GridArrayV(const G& grid_, int u_) : grid(grid_), u(u_) {}
+  const T& operator[](int k) const { return grid(u, k); }
+  int Count() const { return grid.nV; }
+};

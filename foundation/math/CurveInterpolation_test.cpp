@@ -182,3 +182,105 @@ TEST(CalculateLUDecomposition, PanelsMatchThePlainEliminationBitForBit) {
 }
 
 }  // namespace
+
+namespace {
+
+using V3 = Vec3<double>;
+using Pts = VectorArray<V3, double>;
+
+Pts Points3(std::initializer_list<V3> pts) {
+  Pts q;
+  for (const V3& p : pts) q.Add(p, 4);
+  return q;
+}
+
+struct UkCase {
+  const char* name;
+  Pts q;
+  bool closed;
+  bool ok;
+  std::initializer_list<double> uk;
+};
+
+TEST(CalcParamUkEq95, ChordLengthCases) {
+  const UkCase cases[] = {
+      {"collinear even", Points3({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}), false, true, {0, 0.5, 1}},
+      {"uneven", Points3({{0, 0, 0}, {1, 0, 0}, {1, 3, 0}}), false, true, {0, 0.25, 1}},
+      {"closed square", Points3({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}), true, true,
+       {0, 0.25, 0.5, 0.75, 1}},
+      {"two points", Points3({{0, 0, 0}, {0, 0, 2}}), false, true, {0, 1}},
+      {"one point", Points3({{1, 2, 3}}), false, false, {}},
+      {"one point closed", Points3({{1, 2, 3}}), true, false, {}},
+      {"coincident", Points3({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}), false, false, {}},
+      {"empty", Points3({}), false, false, {}},
+  };
+  for (const UkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DynamicArray<double> uk;
+    EXPECT_EQ(CalcParamUkEq95(uk, c.q, c.closed), c.ok);
+    ASSERT_EQ(uk.count, static_cast<int>(c.uk.size()));
+    int k = 0;
+    for (double v : c.uk) EXPECT_NEAR(uk[k++], v, 1e-15);
+    if (uk.count > 0) {
+      EXPECT_EQ(uk[uk.count - 1], 1.0);
+    }
+  }
+}
+
+TEST(CalcParamUkEq95, ChordVariantPadsClosedAndFallsBackToEvenSteps) {
+  DynamicArray<double> uk, chords;
+  const Pts square = Points3({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+  CalcParamUkEq95(uk, chords, square, 3, true);
+  ASSERT_EQ(chords.count, 7);  // n + extra
+  EXPECT_EQ(chords[0], 0);
+  for (int k = 1; k < 7; ++k) EXPECT_DOUBLE_EQ(chords[k], 2);
+  ASSERT_EQ(uk.count, 5);
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(uk[k], 0.25 * k, 1e-15);
+
+  const Pts same = Points3({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed);
+    CalcParamUkEq95(uk, chords, same, 2, closed);
+    ASSERT_EQ(uk.count, closed ? 6 : 5);
+    for (int k = 0; k < uk.count; ++k) EXPECT_NEAR(uk[k], double(k) / (uk.count - 1), 1e-15);
+  }
+
+  // A closed list without padding has no closing chord to span: even steps.
+  CalcParamUkEq95(uk, chords, square, 0, true);
+  ASSERT_EQ(chords.count, 4);
+  ASSERT_EQ(uk.count, 5);
+  EXPECT_NEAR(uk[4], 1, 1e-15);
+
+  CalcParamUkEq95(uk, chords, Points3({}), 2, false);
+  EXPECT_EQ(uk.count, 0);
+  EXPECT_EQ(chords.count, 0);
+}
+
+TEST(InterpolateEndTangents, GuidePointsFollowTheNeighbouringChords) {
+  Pts q = Points3({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {20, 10, 0}});
+  InterpolateEndTangents(q);
+  ASSERT_EQ(q.count, 6);
+  EXPECT_EQ(q[0], V3(0, 0, 0));
+  EXPECT_EQ(q[5], V3(20, 10, 0));
+  // End: A = (20,0), B = (10,0), E = (20,10), L = 10; G = (23,0); the guide
+  // point is one unit from E towards G.
+  const V3 g(23, 0, 0), e(20, 10, 0);
+  const V3 want = e + (g - e).Unit();
+  EXPECT_NEAR(q[4].x, want.x, 1e-12);
+  EXPECT_NEAR(q[4].y, want.y, 1e-12);
+  // Start: A = (10,0), B = (20,0), E = (0,0), L = 10; G = (7,0): straight on.
+  EXPECT_NEAR(q[1].x, 1, 1e-12);
+  EXPECT_NEAR(q[1].y, 0, 1e-12);
+
+  Pts two = Points3({{0, 0, 0}, {1, 0, 0}});
+  InterpolateEndTangents(two);
+  EXPECT_EQ(two.count, 2);
+
+  // A repeated neighbour gives no direction, and no NaN.
+  Pts flat = Points3({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+  InterpolateEndTangents(flat);
+  ASSERT_EQ(flat.count, 5);
+  for (const V3& p : flat) EXPECT_EQ(p, V3(0, 0, 0));
+}
+
+}  // namespace

@@ -245,8 +245,16 @@ T Arc3PntLength(const Vec3<T>& s, const Vec3<T>& m, const Vec3<T>& e) {
   if (h < T(1e-10)) return T(2) * h;
   const T d = m.DistLine(s, e);
   if (d < T(1e-10)) return T(2) * h;
-  const T q = d * d + h * h;
-  return std::asin(T(2) * h * d / q) * (q / d);
+  // The circle through all three points, wherever m lies on the arc from s
+  // to e: with beta the angle at m, that arc spans 2 (pi - beta) of the
+  // circle of radius |s - e| / (2 sin beta). (The sagitta formula
+  // asin(2 h d / q) q / d agrees only when m is the arc's midpoint, and the
+  // length tables sample arcs off their midpoints.)
+  const Vec3<T> a = s - m;
+  const Vec3<T> b = e - m;
+  const T sinPart = CrossRight(a, b).Len();
+  const T beta = std::atan2(sinPart, a.Dot(b));
+  return T(2) * h * (static_cast<T>(3.141592653589793) - beta) / (sinPart / (a.Len() * b.Len()));
 }
 
 #define ZARVO_PLANAR_PREDICATES(T)                                                                 \

@@ -122,8 +122,8 @@ template <class T>
 void CalcTriangleBarycentric_Pos3dToParam(Vec2<T>& w, const Vec3<T>& a, const Vec3<T>& b,
                                           const Vec3<T>& c, const Vec3<T>& p);
 
-// Length of the circular arc from s through m to e, m taken to lie on the
-// shorter arc; the chord |s - e| when the chord is shorter than 2e-10 or m
-// lies within 1e-10 of the chord's line.
+// Length of the circular arc from s through m to e (the circle through the
+// three points, m anywhere on the arc); the chord |s - e| when the chord is
+// shorter than 2e-10 or m lies within 1e-10 of the chord's line.
 template <class T>
 T Arc3PntLength(const Vec3<T>& s, const Vec3<T>& m, const Vec3<T>& e);

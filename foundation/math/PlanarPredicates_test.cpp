@@ -268,4 +268,18 @@ TEST(Arc3PntLength, CircularArcOrChord) {
   EXPECT_EQ(Arc3PntLength(V3(1, 1, 1), V3(2, 0, 0), V3(1, 1, 1)), 0.0);
 }
 
+// Regression: the length tables sample arcs at their middle parameter, which
+// is not the arc's midpoint; the length is still the arc's.
+TEST(Arc3PntLength, MiddlePointOffTheArcsMidpoint) {
+  for (double mid : {0.1, 0.3, 0.7, 1.2}) {
+    SCOPED_TRACE(mid);
+    const V3 m(std::cos(mid), std::sin(mid), 0);
+    EXPECT_NEAR(Arc3PntLength(V3(1, 0, 0), m, V3(0, 1, 0)), std::numbers::pi / 2, 1e-14);
+    // Three quarters of a circle of radius 3, m beyond the half.
+    const double big = 4.0;
+    EXPECT_NEAR(Arc3PntLength(V3(3, 0, 0), V3(3 * std::cos(big), 3 * std::sin(big), 0), V3(0, -3, 0)),
+                3 * 1.5 * std::numbers::pi, 1e-12);
+  }
+}
+
 }  // namespace

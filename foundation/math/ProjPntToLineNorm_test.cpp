@@ -26,4 +26,16 @@ TEST(ProjPntToLineNorm, FootParameterInUnitsOfTheDirection) {
   EXPECT_FLOAT_EQ((ProjPntToLineNorm<float, Vec3<float>>({3, 4, 0}, {0, 0, 0}, {2, 0, 0})), 1.5f);
 }
 
+TEST(ProjPntToLineNorm, FootFormGivesTheParameterAndThePerpendicularFoot) {
+  V3 foot(9, 9, 9);
+  EXPECT_DOUBLE_EQ((ProjPntToLineNorm<double, V3>(foot, V3(3, 4, 0), V3(1, 0, 0), V3(2, 0, 0))), 1.0);
+  EXPECT_EQ(foot, V3(3, 0, 0));
+  // A zero direction has no line: the foot is the line's point itself.
+  EXPECT_DOUBLE_EQ((ProjPntToLineNorm<double, V3>(foot, V3(3, 4, 0), V3(1, 2, 3), V3())), 0.0);
+  EXPECT_EQ(foot, V3(1, 2, 3));
+  Vec3<float> ff;
+  EXPECT_FLOAT_EQ((ProjPntToLineNorm<float, Vec3<float>>(ff, {0, 5, 0}, {0, 0, 0}, {0, 0, 1})), 0.0f);
+  EXPECT_EQ(ff, Vec3<float>(0, 0, 0));
+}
+
 }  // namespace

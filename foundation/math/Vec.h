@@ -212,6 +212,7 @@ struct Vec4 {
   constexpr Vec4 operator+(const Vec4& b) const { return {x + b.x, y + b.y, z + b.z, w + b.w}; }
   constexpr Vec4 operator-(const Vec4& b) const { return {x - b.x, y - b.y, z - b.z, w - b.w}; }
   constexpr Vec4 operator*(T s) const { return {x * s, y * s, z * s, w * s}; }
+  constexpr Vec4 operator/(T s) const { return {x / s, y / s, z / s, w / s}; }
   constexpr Vec4& operator+=(const Vec4& b) { x += b.x; y += b.y; z += b.z; w += b.w; return *this; }
   constexpr bool operator==(const Vec4& b) const {
     return x == b.x && y == b.y && z == b.z && w == b.w;

@@ -74,67 +74,6 @@ int StatCode(const char* path, struct stat& st) {
   return S_ISDIR(st.st_mode) ? 1 : 0;
 }
 
-// Opens a new file beside target for writing with the umask's permissions,
-// under a name no other file has; -1 on failure. name gets its path.
-int OpenTempBeside(const char* target, DynamicString<char>& name) {
-  static std::atomic<unsigned> serial{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name.SetString(target);
-    name.PrintfAdd(48, ".~%ld.%u", static_cast<long>(getpid()), serial.fetch_add(1));
-    const int fd = ::open(name.Text(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Where a write of path must land: the file a symbolic link names, so the
-// link stays a link.
-void WriteTarget(const char* path, DynamicString<char>& target) {
-  struct stat st;
-  if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(path, nullptr)) {
-      target.SetString(real);
-      std::free(real);
-      return;
-    }
-  }
-  target.SetString(path);
-}
-
-bool WriteAll(int fd, const char* bytes, std::size_t n) {
-  for (std::size_t done = 0; done < n;) {
-    const ssize_t w = ::write(fd, bytes + done, n - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    done += static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
-// Writes a new file beside path with fill(fd) (0, or the code of its
-// failure) and puts it in place of path; an existing file's permission bits
-// carry over. 4 when the file cannot be made or put in place, fill's code
-// when it fails, 6 when the data cannot be flushed, else 0. On every
-// failure path is left as it was.
-template <class Fill>
-int ReplaceFile(const char* path, Fill&& fill) {
-  DynamicString<char> target;
-  WriteTarget(path, target);
-  struct stat old;
-  const bool existed = ::stat(target.Text(), &old) == 0;
-  if (existed && S_ISDIR(old.st_mode)) return 4;
-  DynamicString<char> temp;
-  const int fd = OpenTempBeside(target.Text(), temp);
-  if (fd < 0) return 4;
-  if (existed) ::fchmod(fd, old.st_mode & 07777);
-  int code = fill(fd);
-  if (code == 0 && ::fsync(fd) != 0) code = 6;
-  if (::close(fd) != 0 && code == 0) code = 6;
-  if (code == 0 && ::rename(temp.Text(), target.Text()) != 0) code = 4;
-  if (code != 0) ::unlink(temp.Text());
-  return code;
-}
-
 // The words of a command-line text, split at spaces; runs of spaces give no
 // empty words.
 std::vector<std::string> Words(const DynamicString<char>& text) {
@@ -352,24 +291,32 @@ bool SysIO::DelFile(const char* path) { return path && std::remove(path) == 0; }
 bool SysIO::CpyFile(const char* src, const char* dst, e_FileOvrMode mode) {
   if (!src || !dst) return false;
   if (mode == FILE_KEEP && IsFile(dst)) return true;
-  if (!IsFile(src)) return false;
-  std::FILE* in = std::fopen(src, "rb");
+  std::FILE* in = OpenRegularFile(src, nullptr);
   if (!in) return false;
-  const int code = ReplaceFile(dst, [in](int fd) {
-    char chunk[65536];
-    for (;;) {
-      const std::size_t n = std::fread(chunk, 1, sizeof chunk, in);
-      if (!WriteAll(fd, chunk, n)) return 6;
-      if (n < sizeof chunk) return std::ferror(in) ? 5 : 0;
+  FileSave save;
+  bool ok = save.Begin(dst, false) == FILE_OK;
+  char chunk[65536];
+  while (ok) {
+    const std::size_t n = std::fread(chunk, 1, sizeof chunk, in);
+    if (n > 0 && !save.Write(chunk, n)) ok = false;
+    if (n < sizeof chunk) {
+      if (std::ferror(in)) ok = false;
+      break;
     }
-  });
+  }
   std::fclose(in);
-  return code == 0;
+  if (!ok) {
+    save.Abandon();
+    return false;
+  }
+  return save.Commit() == FILE_OK;
 }
 
 std::FILE* SysIO::OpenFileRecur(const char* path, e_RW rw) {
   if (!path || (rw != RW_READ && rw != RW_WRITE)) return nullptr;
-  if (rw == RW_READ) return std::fopen(path, "rb");
+  if (rw == RW_READ) return OpenRegularFile(path, nullptr);
+  struct stat st;
+  if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
   if (std::FILE* f = std::fopen(path, "wb")) return f;
   const char* slash = std::strrchr(path, '/');
   DynamicString<char> folder;
@@ -547,8 +494,8 @@ int SysIO::ReadTextUTF8FileToDACSTR(const char* path, DynamicString<char>& s) {
   unsigned long long size = 0;
   const int code = FileSize(path, size);
   if (code != 0) return code;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return 3;
+  std::FILE* f = OpenRegularFile(path, nullptr);
+  if (!f) return FILE_CANT_READ;
   // The size the file really has bounds the buffer; a string counts in int.
   if (size >= static_cast<unsigned long long>(INT_MAX)) {
     std::fclose(f);
@@ -573,11 +520,10 @@ int SysIO::ReadTextUTF8FileToDASTR(const char* path, DynamicString<char>& s) {
   return 0;
 }
 
-int SysIO::WriteTextUTF8FileFromDACSTR(const char* path, const DynamicString<char>& s) {
-  if (!path || !*path) return 4;
+int SysIO::WriteTextUTF8FileFromDACSTR(const char* path, const DynamicString<char>& s, FileError* error) {
   const std::size_t n = s.Count() > 0 ? static_cast<std::size_t>(s.Count() - 1) : 0;
-  const char* bytes = s.Text();
-  return ReplaceFile(path, [bytes, n](int fd) { return WriteAll(fd, bytes, n) ? 0 : 6; });
+  const int code = FileSave::SaveWhole(path, s.Text(), n, false, error);
+  return code == FILE_OK || code == FILE_WRITE_FAILED ? code : FILE_CANT_WRITE;
 }
 
 int SysIO::DetectExeBits(const char*) { return -1; }

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "foundation/math/Vec.h"
+#include "foundation/platform/FileSave.h"
 #include "foundation/platform/Web.h"
 #include "foundation/text/Path.h"
 
@@ -77,17 +78,6 @@ class SysIOInfoCallback {
   // operation 1: a copy (source the file, target the copy) or a folder made
   // during a copy (source null, target the folder).
   virtual void Info(int operation, const char* source, const char* target) = 0;
-};
-
-// Result codes of the file functions.
-enum e_FileResult : int {
-  FILE_OK = 0,
-  FILE_MISSING = 1,      // the path does not exist or is a folder
-  FILE_STAT_FAILED = 2,  // any other failure to read the status
-  FILE_CANT_READ = 3,    // cannot be opened for reading
-  FILE_CANT_WRITE = 4,   // cannot be opened (or put in place) for writing
-  FILE_READ_FAILED = 5,
-  FILE_WRITE_FAILED = 6,
 };
 
 class SysIO {
@@ -176,7 +166,10 @@ class SysIO {
   static bool CpyFile(const char* src, const char* dst, e_FileOvrMode mode);
   // fopen with "rb" (0) or "wb" (1). When opening for writing fails, the
   // folder part of the path is created and the file opened once more. Null
-  // on failure and for any other rw.
+  // on failure and for any other rw. A path that is not a regular file (a
+  // folder, FIFO, device or socket) is refused in both modes, without
+  // blocking on it. Writing this way replaces the file in place; saves go
+  // through FileSave, which keeps the old file when a write fails.
   static std::FILE* OpenFileRecur(const char* path, e_RW rw);
   // Appends a QFILE for every non-folder entry of folder whose name matches
   // pattern (CmpWildcards), path = folder + "/" + name; recursive scans go
@@ -204,18 +197,20 @@ class SysIO {
   // n = the size in bytes; codes as LastModifTime.
   static int FileSize(const char* path, unsigned long long& n);
   // The whole file into s (the text ends at its first NUL byte): the
-  // FileSize code when not 0, 3 when it cannot be opened, 5 when it cannot
-  // be read in one piece (or is too large for a string); s is unchanged on
-  // every code but 0.
+  // FileSize code when not 0, 3 when it cannot be opened (a FIFO or a
+  // device included: it is never opened, so nothing blocks), 5
+  // when it cannot be read in one piece (or is too large for a string); s is
+  // unchanged on every code but 0.
   static int ReadTextUTF8FileToDACSTR(const char* path, DynamicString<char>& s);
   // As above, then UTF8_to_T into s.
   static int ReadTextUTF8FileToDASTR(const char* path, DynamicString<char>& s);
   // Writes the characters of s (nothing for an empty string) as the whole
-  // file. The text goes to a temporary file in the same folder that then
-  // replaces the file, so a failed write keeps the old file: 4 when the
-  // file cannot be written there (no folder is created), 6 when writing
-  // failed, else 0.
-  static int WriteTextUTF8FileFromDACSTR(const char* path, const DynamicString<char>& s);
+  // file through FileSave, so a failed write keeps the old file: 4 when the
+  // file cannot be written there (no folder is created; a read-only file, a
+  // folder, FIFO, device or socket included, none of which is touched), 6
+  // when writing failed, else 0. `error`, when given, gets the reason.
+  static int WriteTextUTF8FileFromDACSTR(const char* path, const DynamicString<char>& s,
+                                         FileError* error = nullptr);
   // -1: not determined on this platform.
   static int DetectExeBits(const char* path);
 

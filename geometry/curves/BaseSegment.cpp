@@ -5,7 +5,9 @@
 #include "foundation/containers/ObjectArray.h"
 #include "foundation/math/VectorArray.h"
 #include "foundation/streams/MemBlock.h"
+#include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/offsets/NewPntCnt.h"
@@ -27,11 +29,6 @@ void BaseSegment<T>::AllocPIntr(const BaseSegment&, const Interval&) {}
 
 template <class T>
 BaseSegment<T>* BaseSegment<T>::CloneRemoveKnot(const DynamicArray<int>&) const {
-  return nullptr;
-}
-
-template <class T>
-BaseSegment<T>* BaseSegment<T>::CloneCrop(T, T, int, int) const {
   return nullptr;
 }
 
@@ -404,7 +401,10 @@ BaseSegment<T>* BaseSegment<T>::CreateEmptySeg(const e_SegType& type) {
   switch (type) {
     case SegType_Line:
       return new LineSegment<T>();
-    // The Bezier and NURBS kinds join here when they land.
+    case SegType_Bezier:
+      return new BezierSegment<T>();
+    case SegType_Nurbs:
+      return new NurbsSegment<T>();
     default:
       return nullptr;
   }

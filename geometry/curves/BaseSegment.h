@@ -19,6 +19,7 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/GridIndex.h"
 #include "foundation/containers/StaticArray.h"
 #include "foundation/math/BBox.h"
 #include "foundation/math/BBubble.h"
@@ -27,10 +28,14 @@
 #include "foundation/math/PAxis.h"
 #include "foundation/math/Vec.h"
 #include "foundation/threads/ScratchLease.h"
+#include "geometry/DrawStyle.h"
+#include "geometry/curves/IdxItem.h"
 
 class MemBlockR;
 class MemBlockW;
 struct NewPntCnt;
+template <class T>
+class BaseViewport;
 template <class T>
 class BKnot;
 template <class T>
@@ -38,9 +43,16 @@ class BRay;
 template <class T>
 class CSys;
 template <class T>
+class EdgSpot;
+template <class T>
+class GeomPick;
+struct RemEdgTopo;
+template <class T>
 class ObjectArray;
 template <class T>
 class Points;
+template <class T>
+class PntP;
 template <class T>
 class PntPw;
 template <class T>
@@ -56,6 +68,11 @@ class SegCutLeg;
 template <class V, class S>
 class VectorArray;
 
+// BRay.h and BKnot.h: where a tangent is taken, whether an iso set ends with
+// the end parameter.
+enum e_TanPos : std::int32_t;
+enum e_IsoRange : std::int32_t;
+
 // The type code written before every stored segment.
 enum e_SegType : std::int32_t {
   SegType_Line = 0,
@@ -68,6 +85,36 @@ enum e_SegType : std::int32_t {
 enum e_CloneP : std::int32_t {
   CloneP_Pos = 0,
   CloneP_Pnt = 1,
+};
+
+// e_SegDivType: how Divide makes its pieces: 0 exactly (cut at kinks), 1 a
+// cubic through the tangent rays at the piece's ends.
+enum e_SegDivType : std::int32_t {
+  SegDivType_Exact = 0,
+  SegDivType_IsoBezier = 1,
+};
+
+// e_SegDivMode: which pieces DivideCuts keeps: 0 those the side flags
+// select, 1 all of them (with zero-length pieces for multiple cuts).
+enum e_SegDivMode : std::int32_t {
+  SegDivMode_Side = 0,
+  SegDivMode_All = 1,
+};
+
+// What DragFootPnt moved: the number of control points (0, 1 or 2) and
+// their indices.
+struct DragFootRes {
+  std::int32_t count = 0;
+  std::int32_t idx[2] = {-1, -1};
+};
+
+// One iso point of a chain: the segment's index in the chain, its parameter
+// and its position.
+template <class T>
+struct SegIsoDivFootPos {
+  std::int32_t seg = -1;
+  T t = T(0);
+  Vec3<T> pos;
 };
 
 template <class T>
@@ -117,8 +164,11 @@ class BaseSegment {
   virtual BaseSegment* CloneInsertKnot(const DynamicArray<T>& knots) const = 0;
   // Base: null.
   virtual BaseSegment* CloneRemoveKnot(const DynamicArray<int>& knots) const;
-  // The part between two parameters. Base: null until the cropping code of
-  // the curved kinds lands.
+  // The part between t0 and t1 clamped to [StartT(), EndT()]; null for
+  // t0 > t1 or when the clamped parameters are equal. An end takes point
+  // i0 (i1) with state 3 when that is 0 or more, else the source's end
+  // reference when it lies on the source's end, else no point. Base (the
+  // curved kinds): kinks inserted at t0 and t1, the part between cut out.
   virtual BaseSegment* CloneCrop(T t0, T t1, int i0, int i1) const;
   // Becomes a copy of src; with clearPnt no reference keeps a point.
   virtual void Copy(const BaseSegment& src, bool clearPnt) = 0;
@@ -267,6 +317,19 @@ class BaseSegment {
   // of the first appended one.
   int ExportChainCp(VectorArray<Vec3<T>, T>& out, bool skipLast) const;
 
+  // Fills the segment so that it passes through pts: two points, or points
+  // collinear within 0.001, give the straight piece from the first to the
+  // last; otherwise params (or the chord-length parameters when null)
+  // interpolated at the degree (CurveFit.h), closed set from the argument
+  // and the box rebuilt. Nothing changes for fewer than two points, when
+  // the parameters cannot be formed or when the interpolation fails.
+  void AllocInterp(const VectorArray<Vec3<T>, T>& pts, const DynamicArray<T>* params, int degree,
+                   bool closedSeg);
+  // The cubic arc of ArcBezier(p0, p1, p2) (from p0 to p2, its end tangents
+  // pointing at the corner p1) as four control points without points over
+  // the default knots; the box rebuilt.
+  void AllocArcBezier(const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>& p2);
+
   // --------------------------------------------------- chain services
 
   // Makes b's first and a's last reference name the same point, the earlier
@@ -307,6 +370,277 @@ class BaseSegment {
   // A new empty segment of the kind (the caller owns it); null for a code
   // that is no kind.
   static BaseSegment* CreateEmptySeg(const e_SegType& type);
+
+  // ------------------------------------- frames, tangents and normals
+  //
+  // Derived from any kind through its evaluation; all reentrant.
+
+  // The tangent ray (point, unit tangent) at StartT() (0, 1, and 2
+  // reversed), MidT() (3) or EndT() (4, 6, and 5 reversed); any other
+  // value leaves the ray unchanged.
+  void CalcTan(BRay<T>& ray, e_TanPos pos) const;
+  // Ray at t with direction unit(tangent x n) (right-handed), negated for
+  // clockwise (0); every other sense keeps tangent x n.
+  void CalcPerp(BRay<T>& ray, T t, const Vec3<T>& n, e_CwAcw cw) const;
+  // The point at t, in cs's local coordinates when cs is given.
+  void CalcPntCS(Vec3<T>& p, T t, const CSys<T>* cs) const;
+  // perp's origin = the point at t and tan = the tangent there (both local
+  // to cs when given); perp's direction = the tangent turned a quarter in
+  // the xy plane, clockwise (0: (y, -x, 0)) or anticlockwise (1: (-y, x,
+  // 0)), made unit only with cs; another sense leaves the direction as the
+  // caller passed it.
+  void CalcPerpTanCS(BRay<T>& perp, Vec3<T>& tan, T t, e_CwAcw cw, const CSys<T>* cs) const;
+  // The point d along that perpendicular, as a ray along the tangent or as a
+  // point.
+  void CalcPerpOffsetCS(BRay<T>& out, T t, T d, e_CwAcw cw, const CSys<T>* cs) const;
+  void CalcPerpOffsetCS(Vec3<T>& out, T t, T d, e_CwAcw cw, const CSys<T>* cs) const;
+  // Angle in radians between a's unit tangent at its end and b's at its
+  // start.
+  static T CalcConnectAngle(const BaseSegment& a, const BaseSegment& b);
+  // The normal of the surface a chain bounds. One closed segment: the unit
+  // sum of the normals of its consecutive control-point triples, true only
+  // when some triple had a normal and the sum is not zero. Otherwise the
+  // first pair (a point of the last segment, a point of the first) that does
+  // not run straight on from the first control point decides (false when it
+  // is collinear there, or when every pair runs straight). n is written
+  // only on true.
+  static bool CalcSurfNorm(Vec3<T>& n, const Chain& chain);
+  // Pulls the inner end control points onto the tangent lines r1 (start)
+  // and r2 (end): 3 control points: control point 1 to r1's point closest to
+  // r2's line (it stays when the lines are parallel); 4 or more: control
+  // points 1 and Count() - 2 to their feet on r1 and r2. Fewer: nothing. The
+  // box is not refreshed.
+  void FixEndNormals(const BRay<T>& r1, const BRay<T>& r2);
+  // (index, angle) of the sharpest corner of the control polygon (the
+  // closing corner too when closed); the earlier index wins a tie; (-1, 0)
+  // for 2 or fewer control points.
+  IdxItem<T> CalcCpMaxAngle() const;
+  // Appends CalcIsoT(l) of every corner l sharper than maxAngle whose
+  // control point differs (per coordinate, by tol or more) from both
+  // neighbours; false at once for a segment on one shared point. Answers
+  // whether out holds any value afterwards (values already there count).
+  bool CalcCpMaxAngleIsoT(DynamicArray<T>& out, T maxAngle, T tol) const;
+  // The centre of an arc (IsArc(tol)), from the shared points of its first
+  // three control points (the cached positions for one that names no point
+  // of pts); anything else: the centre of the box. c is left unchanged when
+  // the arc's construction lines are parallel.
+  void CalcCenter(Vec3<T>& c, const Points<T>& pts, T tol) const;
+  // out[i] = the point at t[i], i = 0 .. 4.
+  void Calc5Pnt(Vec3<T>* out, const T (&t)[5]) const;
+  // Every control point taken out of cs (local to world) or into it (with z
+  // 0 when flat), then RefreshBox(); answers this.
+  BaseSegment* TransfCsToWorld(const CSys<T>& cs);
+  BaseSegment* TransfWorldToCs(const CSys<T>& cs, bool flat);
+  // Length of segments 0 .. n - 1 plus segment n's up to t (an n beyond the
+  // chain: the whole chain; a negative n: 0).
+  static T CalcLength(const Chain& chain, int n, T t);
+  // The segment idx and its parameter t at arc length len along the chain
+  // (a length beyond the chain: the last segment's end); answers t. An
+  // empty chain gives idx -1 and t 0.
+  static T CalcTLength(const Chain& chain, int& idx, T& t, T len);
+  // t clamped to [StartT(), EndT()].
+  T CalcLimitT(T t) const;
+  // A line: CalcLimitT; other kinds: clamped (open) or wrapped (closed) by
+  // the knot vector.
+  T CalcValidT(T t) const;
+  // A line: i; other kinds: the Greville parameter of control point i.
+  T FastIsoT(int i) const;
+  // At least two control points, all naming the point of control point 0
+  // (index 0 or more) in its remap state.
+  bool IsSingularPnt() const;
+
+  // ---------------------------------------------- iso division, drawing
+
+  // A line {0} or {0, 1}; other kinds the knot's iso parameters with n per
+  // span (the end left out when noEnd).
+  void CalcIsoDivT(DynamicArray<T>& out, int n, bool noEnd) const;
+  // A line appends {0, 1}; other kinds the intervals between the parameters
+  // of neighbouring control points (from the far end down when reversed).
+  void CalcIsoRangesT(DynamicArray<Range<T>>& out, bool reversed) const;
+  // Appends the iso points (P: Vec3<T> or SegIsoDivFootPos<T> carrying
+  // segIndex). Two control points: control point 0 at parameter 0 and,
+  // unless range leaves the end out, the last at 1 (cached positions);
+  // otherwise the points at the knot's iso parameters. out grows by
+  // max(growStep, number of points).
+  template <class P>
+  void CalcIsoDivPoints(DynamicArray<P>& out, int segIndex, int n, const e_IsoRange& range,
+                        int growStep) const;
+  // The same over a chain: with skipJoints each joint once, and the chain's
+  // last point only when it is open.
+  template <class P>
+  static void CalcIsoDivPoints(DynamicArray<P>& out, const Chain& chain, int n, bool closedChain,
+                               bool skipJoints);
+  // Appends the points at the span divisions (n per span; a line its ends),
+  // the end left out when noEnd.
+  void CalcSpanDivPoints(DynamicArray<Vec3<T>>& out, int n, bool noEnd) const;
+  // The same cut to [t0, t1]: t0, the divisions strictly inside, t1.
+  void CalcSpanDivPoints(DynamicArray<Vec3<T>>& out, T t0, T t1, int n) const;
+  static void CalcSpanDivPoints(DynamicArray<Vec3<T>>& out, const Chain& chain, int n, bool closedChain,
+                                bool skipJoints);
+  // Appends one spot per iso parameter (one per span): position, unit
+  // tangent, the given normal and unit(tangent x normal).
+  void CalcEdgSpots(Container<EdgSpot<T>>& out, const Vec3<T>& normal) const;
+  // The segment as lines (a curve divided NurbsDiv() times per span), with
+  // the label (null for none) beside its middle. Uses the calling thread's
+  // position scratch array.
+  void Draw(BaseViewport<T>& vp, e_Col col, const char* label) const;
+  // Dots about spacingPix pixels apart along the segment, or along its part
+  // within range (null for all). A line gets at least 2 dots, evenly spaced,
+  // none on its end; a curve gets dots at its span ends, halved in between
+  // until the dots are spacing apart (at most 20 halvings). A spacing that
+  // is not positive and finite draws only the end dots.
+  void DrawDots(BaseViewport<T>& vp, int spacingPix, e_BrushSize brush, e_Col col,
+                const Range<T>* range) const;
+  // The midpoint dots between (t0, p0) and (t1, p1).
+  void DrawDotsMid(BaseViewport<T>& vp, T spacing, T t0, T t1, const Vec3<T>& p0, const Vec3<T>& p1,
+                   e_BrushSize brush, e_Col col) const;
+  // A point at each iso parameter; the control polygon with its points.
+  void DrawIso(BaseViewport<T>& vp, e_BrushSize brush, e_Col col) const;
+  void DrawCP(BaseViewport<T>& vp, e_BrushSize brush, e_Col col) const;
+  // The cubic through r1's origin, a, b and r2's origin, its inner control
+  // points then pulled onto the two rays (FixEndNormals).
+  void AllocIsoBezier(const BRay<T>& r1, const Vec3<T>& a, const Vec3<T>& b, const BRay<T>& r2);
+
+  // ------------------------------------------ new segments from old ones
+  //
+  // Every result is a new segment the caller owns, or is appended to the
+  // caller's container, which then owns it.
+
+  // A new segment of kind (null for another code) that copies src (the
+  // kind's Copy converts), reversed when dir is 1. A Bezier clone of a NURBS
+  // source is null: the Bezier kind cannot take its knots.
+  static BaseSegment* Clone(const BaseSegment& src, const e_SegType& kind, const e_FwdRev& dir);
+  // Clone(), reversed for dir 1, with every point-carrying reference marked
+  // old (state 0); null for another dir.
+  BaseSegment* CloneDirtyPnt(e_FwdRev dir) const;
+  // dir 1: the part before t, its end taking point i; otherwise the part
+  // after t, its start taking point i.
+  BaseSegment* CloneCrop(T t, int i, const e_FwdRev& dir) const;
+  // A copy with full-multiplicity knots at every parameter of params (a
+  // closed copy rotated to start at the first such run); null for a segment
+  // without knots or when the knots cannot be inserted. Uses the calling
+  // thread's knot scratch array.
+  BaseSegment* CloneInsertKinks(const Vec2<T>& params) const;
+  BaseSegment* CloneInsertKinks(const DynamicArray<T>& params) const;
+  // The part between the full-multiplicity knots t0 and t1; null when they
+  // are equal or either is not a knot. An end takes point i0 (i1) with state
+  // 3 when that is 0 or more, else the source end's reference when it lies
+  // on the source's end, else no point.
+  BaseSegment* CloneCropKinks(T t0, T t1, int i0, int i1) const;
+  // Appends the part of chain between arc lengths start and end; false
+  // (nothing appended) unless end > tol, start < end - tol and start lies
+  // more than tol inside a chain of non-zero length.
+  static bool CloneCropCur(Chain& out, const Chain& chain, T start, T end, T tol);
+  // One piece per stretch between full-multiplicity knots; answers the
+  // number appended (0 for a segment without knots or fewer than two runs).
+  int CloneExplodeKinks(Chain& out) const;
+  // A straight piece of the same kind and length len prolonging the end
+  // (dir 0) or the start (dir 1) along its tangent; null for another dir.
+  BaseSegment* CloneExtendLine(T len, e_FwdRev dir) const;
+  // A copy whose start moves by a v and end by b v, its control points slid
+  // along v onto the plane through the new ends (no points kept); a plain
+  // Clone() when a or b is (nearly) 0 or the plane cannot be built.
+  BaseSegment* CloneMove(const Vec3<T>& v, T a, T b) const;
+  // Appends lines through the iso points (n per span) approximating the
+  // segment (a line: a marked-old clone); an open segment's outer ends keep
+  // its end points (state 0). Nothing for a segment on one point. Uses the
+  // calling thread's knot scratch array.
+  void FreezeFixed(Chain& out, int n) const;
+  // The same as references appended to out (the last left out with noLast);
+  // answers {first new index, number appended}.
+  Interval FreezeFixed(ObjectArray<PntP<T>>& out, int n, bool noLast) const;
+
+  // ------------------------------------------------- division at cuts
+
+  // Two control points: DivideLine, otherwise DivideCurve. Cuts ascend.
+  void Divide(Chain& out, const Container<SegCutLeg<T>>& cuts, e_SegDivType type) const;
+  // The pieces between the cuts, each of the same kind, with the cut's
+  // point index at every joint (state -1).
+  void DivideLine(Chain& out, const Container<SegCutLeg<T>>& cuts) const;
+  // type 0: exact pieces between kinks at the cuts; type 1: cubics through
+  // the tangent rays; other types nothing. Joints stamped as DivideLine.
+  void DivideCurve(Chain& out, const Container<SegCutLeg<T>>& cuts, e_SegDivType type) const;
+  // n pieces of equal arc length.
+  void SubDivide(Chain& out, int n, e_SegDivType type) const;
+  // The n - 1 cuts of n equal arc lengths (nothing for n < 2).
+  void CalculateSegLengthSubDivDCUT(Container<SegCutLeg<T>>& cuts, int n) const;
+  void CalculateSegLengthSubDivT(DynamicArray<T>& ts, int n) const;
+  // Crops at the cuts (C: a Container or ObjectArray of SegCut<T, Vec3<T>>,
+  // a DynamicArray of SegCut<T, Vec2<T>>); answers {first new index, slots
+  // appended}, start -1 (nothing appended) for cuts out of order or, in
+  // mode 0, an undefined side flag. Other modes append nothing.
+  template <class C>
+  Interval DivideCuts(Chain& out, const C& cuts, e_SegDivMode mode) const;
+  // Each segment of chain divided (mode 1) at its own cut list into its own
+  // new container of out; nothing for an empty chain or lists of unequal
+  // counts. C: ObjectArray<SegCut<T, Vec3<T>>>.
+  template <class C>
+  static void DivideGSurIsoCuts(Container<Chain>& out, const Chain& chain, const Container<C>& cuts);
+  // The run of chain within range from the last segment starting at first
+  // to the last segment ending at last (references match by point index,
+  // 0 or more, and state); start -1 when there is none.
+  static Interval FindChunk(const Chain& chain, const Interval& range, const PRef<T>& first,
+                            const PRef<T>& last);
+  // out = the values of ts (mirrored in the range when reverse), ascending.
+  DynamicArray<T>& CalcKnotInsert(DynamicArray<T>& out, const DynamicArray<T>& ts, bool reverse) const;
+
+  // ------------------------------------ editing, merging and matching
+  //
+  // Positions are compared per coordinate within tol unless stated.
+
+  // Moves the start (end 1) or end (end 0) control point len along the
+  // tangent there and grows the box; exact for two-point segments.
+  void Extend(T len, e_FwdRev end);
+  // out = no-point clones of chain (not empty), prolonged at its start and
+  // end.
+  static bool Extend(Chain& out, const Chain& chain, T lenStart, T lenEnd);
+  // The first control point moves by a v, the last by b v, the inner ones
+  // in proportion to their projection on the chord. The box is not
+  // refreshed.
+  void MoveK(const Vec3<T>& v, T a, T b);
+  // Every control point taken out of src into dst, its local coordinates
+  // divided by scale; the points forgotten, the box rebuilt.
+  BaseSegment* Teleport(const CSys<T>& dst, const CSys<T>& src, T scale);
+  // The segment mapped so that its ends land on a and b; a segment whose
+  // ends coincide is left as it is.
+  BaseSegment* Teleport2Pnt(const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& kDst,
+                            const Vec3<T>& kSrc);
+  // Reverses s1 and/or s2 so that s1's end meets s2's start: by point index,
+  // or by position within tol. False (nothing reversed) when no ends meet.
+  static bool Align(BaseSegment& s1, BaseSegment& s2);
+  static bool Align(BaseSegment& s1, BaseSegment& s2, T tol);
+  // Welding onto nearby points (positions read from pts by index; every
+  // compared reference must name a point of pts): answers the changes.
+  static int Merge(const Points<T>& pts, BaseSegment& seg, const DynamicArray<int>& idx, T tol);
+  static int Merge(const Points<T>& pts, BaseSegment& s1, const BaseSegment& s2, T tol);
+  bool MergeP(const Points<T>& pts, const BaseSegment& src);
+  int MergeSelfP(const Points<T>& pts, T tol);
+  // s1's end and s2's start meet at the middle of their end points with a
+  // common tangent; false (nothing changed) unless both have 4 or more
+  // control points.
+  static bool ConnectPosTan(BaseSegment& s1, BaseSegment& s2);
+  // s1 = w1 s1 + w2 s2 per control point, its points forgotten; false when
+  // the counts differ.
+  static bool AverageCP(BaseSegment& s1, const BaseSegment& s2, T w1, T w2);
+  // Deletes segment rem.seg (its slot left empty) after handing its end to
+  // a neighbour by rem.mode; false (nothing changed) for another mode or a
+  // segment index outside the chain.
+  static bool EditEdg(Chain& chain, bool closedChain, const RemEdgTopo& rem);
+  // Moves the control points nearest t so that the curve there follows the
+  // target; count 0 when the basis value it divides by is 0.
+  DragFootRes DragFootPnt(Vec3<T> target, T t, e_PAxis axis, bool dual);
+  // Merges runs of collinear two-point segments (joints whose point keep
+  // marks stay); answers the number of merges.
+  static int ReduceLines(Chain& chain, const DynamicArray<bool>* keep, bool closedChain, T angleTol);
+  static bool CheckReduceLines(const Chain& chain, const DynamicArray<bool>* keep, bool closedChain,
+                               T angleTol);
+  static bool IsEqualCpFwd(const BaseSegment& s1, const BaseSegment& s2, T tol);
+  static bool IsEqualCpRev(const BaseSegment& s1, const BaseSegment& s2, T tol);
+  // 0: first control point at a and last at b; 1: the other way; -1 none.
+  // Axis views compare their two in-plane coordinates only.
+  int IsEqualEndCP(const Vec3<T>& a, const Vec3<T>& b, e_PAxis axis, T tol) const;
+  void CalcPickFlipEnd(GeomPick<T>& pick) const;
+  void CalcPickAlignToEnd(GeomPick<T>& pick) const;
 
   // ------------------------------------------------- segment records
 

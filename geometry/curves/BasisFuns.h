@@ -17,6 +17,9 @@
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/PRef.h"
 
+// Binomial coefficients C(k, i) for k <= 3 (C(k, i) = 0 for i > k).
+inline constexpr int kBin[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
+
 // N[0..p] = the p + 1 non-zero basis functions N_{i-p,p}(u) .. N_{i,p}(u) of
 // span i; N[0] = 1 and nothing else for p <= 0. N holds p + 1 values.
 template <class T>
@@ -30,6 +33,14 @@ template <class T>
 void DersBasisFuns(int i, T u, int n, const BKnot<T>& U, T (&ders)[4][4]);
 template <class T>
 void DersBasisFuns(int i, T u, int n, const BKnot<T>& U, DynamicGrid<T>& ders);
+
+// As the stack form of DersBasisFuns for n <= 2 only, by a shorter route:
+// one pass of the basis recurrence whose quotients give the derivative rows
+// directly, unrolled for the degree. Rows 0..n are written, rows above p as
+// zero; the values agree with DersBasisFuns to rounding. The evaluation
+// records and CurveDerivsAlg1 use it; DersBasisFuns stays the general table.
+template <class T>
+void DersBasisFunsFast(int i, T u, int n, const BKnot<T>& U, T (&ders)[4][4]);
 
 // out = N_{i,p}(u) of the single control point i; 1 at the very start for
 // the first point and at the very end for the last, where the half-open rule

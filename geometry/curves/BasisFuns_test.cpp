@@ -167,6 +167,84 @@ TEST(BasisFuns, DersBasisFunsGridForm) {
     for (int j = 0; j < 4; ++j) EXPECT_NEAR(grid(r, j), want[r][j], 1e-14) << r << "," << j;
 }
 
+// The short route for up to two derivatives gives the general table's rows,
+// and the evaluation record built on it gives the rational derivatives of
+// the general table, over random clamped and closed vectors of degree 1 to 3
+// (degree 0 too: zero rows). Tolerance 1e-12 relative to each row's size,
+// since the k-th row grows like the k-th power of the inverse span length.
+TEST(BasisFuns, FastDerivativesEqualTheGeneralTable) {
+  std::mt19937 rng(2020);
+  std::uniform_real_distribution<double> coord(-5, 5);
+  std::uniform_real_distribution<double> weight(0.5, 2);
+  for (int p = 0; p <= 3; ++p) {
+    for (bool closed : {false, true}) {
+      if (p == 0 && closed) continue;
+      for (int rep = 0; rep < 100; ++rep) {
+        SCOPED_TRACE(::testing::Message() << "degree " << p << (closed ? " closed" : " open") << " #" << rep);
+        // Degree 0 has no repeated knots to draw: a fixed step vector.
+        const Knot k = p == 0 ? K(0, {0, 0.25, 0.5, 1}) : RandomKnot(rng, p, closed);
+        ObjectArray<PntPw<double>> cps;
+        for (int i = 0; i < k.count - p - 1; ++i) {
+          PntPw<double>* c = cps.AddEmptyM(8);
+          c->AllocCp(V3(coord(rng), coord(rng), coord(rng)));
+          c->ChangeWeight(weight(rng));
+        }
+        std::uniform_real_distribution<double> range(k.StartT(), k.EndT());
+        for (int sample = 0; sample < 6; ++sample) {
+          double u = range(rng);
+          if (sample == 0) u = k.StartT();
+          if (sample == 1) u = k.EndT();
+          if (sample == 2) u = k[std::uniform_int_distribution<int>(p, k.count - p - 1)(rng)];
+          const int s = k.FindSpan(u);
+          ASSERT_GE(s, p);
+          double general[4][4];
+          DersBasisFuns(s, u, std::min(2, p), k, general);
+          for (int n = 0; n <= 2; ++n) {
+            double fast[4][4];
+            DersBasisFunsFast(s, u, n, k, fast);
+            for (int r = 0; r <= n; ++r) {
+              double size = 1;
+              for (int j = 0; j <= p; ++j) size = std::max(size, std::fabs(r <= p ? general[r][j] : 0.0));
+              for (int j = 0; j <= p; ++j) {
+                const double want = r <= p ? general[r][j] : 0.0;
+                EXPECT_NEAR(fast[r][j], want, 1e-12 * size) << "n " << n << " row " << r << " j " << j;
+              }
+            }
+          }
+          // The record against the general table, homogeneous sums and A4.2.
+          V3 A[3];
+          double w[3] = {0, 0, 0};
+          for (int r = 0; r <= 2; ++r) {
+            for (int j = 0; j <= p; ++j) {
+              const double b = r <= p ? general[r][j] : 0.0;
+              const Vec4<double>& pw = cps[s - p + j].pw;
+              A[r] += V3(pw.x, pw.y, pw.z) * b;
+              w[r] += b * pw.w;
+            }
+          }
+          V3 want[3];
+          RatCurveDerivs(A, w, 2, want);
+          SegDerN<double, 3> d2;
+          d2.Alloc(k, u);
+          StaticArray<V3, 3, 3> got2;
+          d2.CalcDerivPw(got2, cps);
+          SegDerN<double, 2> d1;
+          d1.Alloc(k, u);
+          StaticArray<V3, 2, 2> got1;
+          d1.CalcDerivPw(got1, cps);
+          for (int r = 0; r <= 2; ++r) {
+            const double size = std::max(1.0, want[r].Len());
+            EXPECT_LE((got2.items[r] - want[r]).Len(), 1e-12 * size) << "row " << r;
+            if (r < 2) {
+              EXPECT_LE((got1.items[r] - want[r]).Len(), 1e-12 * size) << "row " << r;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 ObjectArray<PntPw<double>> WeightedPoints(std::initializer_list<Vec4<double>> cart) {
   ObjectArray<PntPw<double>> cps;
   for (const Vec4<double>& c : cart) {

@@ -14,6 +14,7 @@
 #include "foundation/streams/MemBlock.h"
 #include "foundation/text/DebugLog.h"
 #include "geometry/curves/BKnot.h"
+#include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/SegCutLeg.h"
 #include "geometry/curves/SegIterate.h"
 #include "geometry/cuts/SegCut.h"
@@ -202,6 +203,20 @@ BaseSegment<T>* LineSegment<T>::CloneExtrude(const DynamicArray<BRay<T>>& rays, 
     e[i] = rays[p].origin + rays[p].dir * dist;
   }
   return new LineSegment(e[0], e[1]);
+}
+
+template <class T>
+BaseSegment<T>* LineSegment<T>::CloneDegElevate(int ph) const {
+  BezierSegment<T> copy;
+  copy.Copy(*this, false);
+  return copy.CloneDegElevate(ph);
+}
+
+template <class T>
+BaseSegment<T>* LineSegment<T>::CloneInsertKnot(const DynamicArray<T>& ts) const {
+  BezierSegment<T> copy;
+  copy.Copy(*this, false);
+  return copy.CloneInsertKnot(ts);
 }
 
 template <class T>

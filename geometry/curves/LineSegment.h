@@ -24,6 +24,7 @@ template <class T>
 class LineSegment : public BaseSegment<T> {
  public:
   using Chain = typename BaseSegment<T>::Chain;
+  using BaseSegment<T>::CalcTan;
   using BaseSegment<T>::ChangeP;
   using BaseSegment<T>::LoopCount;
   using BaseSegment<T>::RefreshNoPnt;
@@ -88,9 +89,10 @@ class LineSegment : public BaseSegment<T> {
   // likewise; no points, id -1. Null when an end's point index does not
   // index rays.
   BaseSegment<T>* CloneExtrude(const DynamicArray<BRay<T>>& rays, T dist) const override;
-  // Null until the Bezier kind lands (they work on a Bezier copy).
-  BaseSegment<T>* CloneDegElevate(int) const override { return nullptr; }
-  BaseSegment<T>* CloneInsertKnot(const DynamicArray<T>&) const override { return nullptr; }
+  // Run on a temporary Bezier copy of the line (degree 1 over {0, 0, 1,
+  // 1}); the result is a Bezier segment.
+  BaseSegment<T>* CloneDegElevate(int ph) const override;
+  BaseSegment<T>* CloneInsertKnot(const DynamicArray<T>& ts) const override;
   // The part between max(0, t0) and min(1, t1), null when t0 > t1; an end
   // takes index i0 (i1) with state 3 when that is 0 or more, else the
   // source end's state, index and UV when it lies exactly on it.

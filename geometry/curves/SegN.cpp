@@ -1,5 +1,7 @@
 #include "geometry/curves/SegN.h"
 
+#include <type_traits>
+
 #include "geometry/curves/BasisFuns.h"
 
 template <class T>
@@ -51,12 +53,12 @@ void SegDerN<T, N>::Alloc(const BKnot<T>& knot, T t) {
     return;
   }
   const int p = degree;
-  const int top = N - 1 < p ? N - 1 : p;
+  // Only the rows asked for; the fast form writes zero rows above p itself.
   T table[4][4];
-  DersBasisFuns(span, t, top, knot, table);
+  DersBasisFunsFast(span, t, N - 1, knot, table);
   for (int k = 0; k < N; ++k) {
     ders[k].count = p + 1;
-    for (int j = 0; j <= p; ++j) ders[k].items[j] = k <= top ? table[k][j] : T(0);
+    for (int j = 0; j <= p; ++j) ders[k].items[j] = table[k][j];
   }
 }
 
@@ -65,6 +67,10 @@ void SegDerN<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& ck, const ObjectArray
   ck.count = N;
   for (int k = 0; k < N; ++k) {
     Vec3<T> s;
+    if (span < 0) {  // never set up, or not a valid vector: all zero
+      ck.items[k] = s;
+      continue;
+    }
     for (int j = 0; j < ders[k].count; ++j) s += cps.items[first + j].cp * ders[k].items[j];
     ck.items[k] = s;
   }
@@ -73,25 +79,45 @@ void SegDerN<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& ck, const ObjectArray
 template <class T, int N>
 void SegDerN<T, N>::CalcDerivPw(StaticArray<Vec3<T>, N, N>& ck, const ObjectArray<PntPw<T>>& cps) const {
   ck.count = N;
-  Vec3<T> a[N];
-  T w[N];
-  for (int k = 0; k < N; ++k) {
-    Vec3<T> s;
-    T sw = T(0);
-    for (int j = 0; j < ders[k].count; ++j) {
-      const PntPw<T>& c = cps.items[first + j];
-      const T b = ders[k].items[j];
-      s += Vec3<T>(c.pw.x, c.pw.y, c.pw.z) * b;
-      sw += b * c.Weight();
-    }
-    a[k] = s;
-    w[k] = sw;
-  }
-  if (ders[0].count == 0) {
+  if (span < 0) {  // never set up, or not a valid vector: all zero
     for (int k = 0; k < N; ++k) ck.items[k] = Vec3<T>();
     return;
   }
-  RatCurveDerivs(a, w, N - 1, ck.items);
+  const int cnt = ders[0].count;
+  // One pass over the control points for all rows, unrolled for the count;
+  // the weight is read from the record itself, not through the reference's
+  // virtual Weight().
+  T ax[N] = {}, ay[N] = {}, az[N] = {}, aw[N] = {};
+  const PntPw<T>* c = cps.items + first;
+  auto sum = [&](auto count) {
+    for (int j = 0; j < decltype(count)::value; ++j) {
+      const Vec4<T>& pw = c[j].pw;
+      for (int k = 0; k < N; ++k) {
+        const T b = ders[k].items[j];
+        ax[k] += b * pw.x;
+        ay[k] += b * pw.y;
+        az[k] += b * pw.z;
+        aw[k] += b * pw.w;
+      }
+    }
+  };
+  switch (cnt) {
+    case 1: sum(std::integral_constant<int, 1>()); break;
+    case 2: sum(std::integral_constant<int, 2>()); break;
+    case 3: sum(std::integral_constant<int, 3>()); break;
+    default: sum(std::integral_constant<int, 4>()); break;
+  }
+  // The rational correction of A4.2: C_k = (A_k - sum_i C(k, i) w_i C_(k-i)) / w_0.
+  const T inv = T(1) / aw[0];
+  const Vec3<T> c0(ax[0] * inv, ay[0] * inv, az[0] * inv);
+  ck.items[0] = c0;
+  const Vec3<T> c1((ax[1] - aw[1] * c0.x) * inv, (ay[1] - aw[1] * c0.y) * inv, (az[1] - aw[1] * c0.z) * inv);
+  ck.items[1] = c1;
+  if constexpr (N == 3) {
+    const T w1 = T(2) * aw[1];
+    ck.items[2] = Vec3<T>((ax[2] - w1 * c1.x - aw[2] * c0.x) * inv, (ay[2] - w1 * c1.y - aw[2] * c0.y) * inv,
+                          (az[2] - w1 * c1.z - aw[2] * c0.z) * inv);
+  }
 }
 
 template struct SegN<double>;

@@ -62,7 +62,9 @@ struct SegDerN {
   // NURBS Book A2.3); rows above p come out zero.
   void Alloc(const BKnot<T>& knot, T t);
 
-  // ck[k] = sum_j ders[k][j] P_(first + j), k = 0 .. N - 1.
+  // ck[k] = sum_j ders[k][j] P_(first + j), k = 0 .. N - 1. A record never
+  // set up, or set up on a vector that is not valid (span -1), gives zeros
+  // in both forms.
   void CalcDerivP(StaticArray<Vec3<T>, N, N>& ck, const ObjectArray<PntP<T>>& cps) const;
   // The derivatives of the rational curve: the homogeneous derivatives and
   // their weights, then the rational correction (The NURBS Book A4.2). Row 0

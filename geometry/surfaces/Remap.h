@@ -1,29 +1,78 @@
 #pragma once
 // Remap<T>: moves the points that elements use from one Points<T> into
-// another, each point copied once, and re-points the references.
+// another, each point copied once with its UV entries, and re-points the
+// references. The fast remap works in two passes: the first counts and
+// reserves the destination's memory once, the second copies and re-points.
+//
+// Indices are checked: a reference without a point or with an index outside
+// the source skips the table (it is given a new point from its own cached
+// position where a point is needed), and a UV run outside the source's UV
+// entries is not copied.
 
+#include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/math/Interval.h"
+#include "foundation/math/PntTopo.h"
+#include "foundation/math/Vec.h"
 
 template <class T>
 class Points;
+template <class T>
+class Element;
 
 template <class T>
 class Remap {
  public:
+  // A table entry of a source point the elements do not use.
+  static constexpr int kUnused = 0x7FFFFFFF;
+
   Points<T>* dst = nullptr;        // receives the copied points; not owned
   const Points<T>* src = nullptr;  // where the old indices point; not owned
   // Map from a point to the representative of its overlap group; null in
-  // every present use.
+  // every present use. Without it, references in the overlap state (1) are
+  // remapped as old points (state 0).
   const DynamicArray<int>* overlap = nullptr;
-  // One entry per source point: 0x7FFFFFFF not used, -1 used and not yet
+  // One entry per source point: kUnused not used, -1 used and not yet
   // copied, 0 or more its index in dst.
   DynamicArray<int> table;
 
   // One table entry per source point. Mode 0: room in dst for all source
   // points and every entry -1 (every point may be copied); mode 1: the same
-  // room, entries left for the caller to mark; other modes: the table alone.
+  // room, every entry kUnused for the caller to mark; other modes: the table
+  // alone, every entry kUnused.
   Remap(Points<T>& dst, const Points<T>& src, int mode);
+  // The table of the points the selected elements use (all elements when
+  // selection is empty), dst enlarged for them (AllocRemapMem).
+  Remap(Points<T>& dst, const Points<T>& src, const Container<Element<T>>& elems,
+        const DynamicArray<int>& selection);
   Remap(const Remap&) = delete;
   Remap& operator=(const Remap&) = delete;
   virtual ~Remap() = default;
+
+  // Table: kUnused per source point, then every point of the selected
+  // elements marked -1 once; dst's capacity raised by the marked points
+  // (each counted as its weight when weights, indexed by source point, are
+  // given; at least 1) and their UV entries.
+  void AllocRemapMem(const Container<Element<T>>& elems, const DynamicArray<int>& selection,
+                     const DynamicArray<int>* weights);
+  // The UV run of the source appended to dst's UV entries: the new run;
+  // {-1, 0} for an empty run or one outside the source's entries.
+  Interval RemapUvFast(const Interval& run);
+  // Copies source point index into dst when its entry is -1 (with pos: at
+  // that position, state 2, keeping the host handle) and answers the entry;
+  // -1 for an index outside the table.
+  int RemapOldPntFast(int index, const Vec3<T>* pos);
+  // Re-points the reference PM(pt) of e.
+  void RemapPFast(Element<T>& e, const PntTopo& pt);
+  // Remaps elements first.. of elems into dst: the table rebuilt (kUnused
+  // per source point), then the two passes. uvCount is the number of UV maps
+  // of the source object (one UV entry per map for every new point). Every
+  // remapped element gets its position in elems as element index.
+  void AllocRemapFast(Container<Element<T>>& elems, int first, const Container<Element<T>>& srcElems,
+                      int uvCount);
+
+ private:
+  void FillTable(int value);
+  int UvNeed(const Interval& run) const;
+  int AppendNew(const Vec3<T>& pos);
 };

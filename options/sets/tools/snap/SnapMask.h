@@ -7,3 +7,7 @@
 #include <cstdint>
 
 using f_SnapMask = std::int32_t;
+
+// The bits the curve element answers to.
+inline constexpr f_SnapMask SnapMask_CurSeg = 0x10;  // curve segments
+inline constexpr f_SnapMask SnapMask_CurCp = 0x40;   // curve control points

@@ -1,0 +1,172 @@
+// Closest-point queries on a NURBS segment against OpenCASCADE on the same
+// curve and points in one run: IteratePnt into a SegCut on a rational cubic
+// of 20 spans beside GeomAPI_ProjectPointOnCurve, 1,000 points scattered
+// near the curve, without and with a bound on the distance. Before timing, both distances must agree within 1e-9; the
+// points are reported beside them (pos_diff): at a minimum the distance is
+// flat, so a search that compares distances only (ours) places the point to
+// about the square root of the precision, where the peer's Newton steps on
+// the derivative place it to the last bits. The ratio counter is ours /
+// peer (below 1: ours is faster). Without OpenCASCADE only our side runs and
+// the label says so.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "bench/BenchRatio.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "geometry/cuts/SegCut.h"
+
+#ifdef ZARVO_HAVE_OCCT
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#endif
+
+namespace {
+
+using V3 = Vec3<double>;
+constexpr int kSpans = 20;
+constexpr int kQueries = 1000;
+
+struct Lcg {
+  std::uint64_t s = 0x2545F4914F6CDD1DULL;
+  double Next() {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(s >> 11) * (1.0 / 9007199254740992.0);
+  }
+};
+
+// A rational cubic along a gentle wave: 23 control points, weights in
+// [0.75, 1.25], clamped uniform knots.
+std::unique_ptr<NurbsSegment<double>> MakeCurve() {
+  Lcg r;
+  VectorArray<V3, double> pts;
+  DynamicArray<double> w;
+  for (int i = 0; i < kSpans + 3; ++i) {
+    pts.Add(V3(2.0 * i, 2 * std::sin(0.3 * i) + 0.3 * r.Next(), 0.3 * r.Next()), kSpans + 3);
+    w.Add(0.75 + 0.5 * r.Next(), kSpans + 3);
+  }
+  auto s = std::make_unique<NurbsSegment<double>>();
+  s->AllocSeg(pts, &w, 3, false);
+  return s;
+}
+
+// Points within 0.3 of curve points away from the ends, so each has one
+// clear nearest point.
+std::vector<V3> Queries(const NurbsSegment<double>& s) {
+  Lcg r;
+  std::vector<V3> q;
+  for (int i = 0; i < kQueries; ++i) {
+    V3 c;
+    s.CalcPnt(c, 0.05 + 0.9 * r.Next());
+    q.push_back(c + V3(r.Next() - 0.5, r.Next() - 0.5, r.Next() - 0.5) * 0.6);
+  }
+  return q;
+}
+
+struct Answer {
+  double dist;
+  V3 pos;
+};
+
+Answer Ours(const NurbsSegment<double>& s, const V3& x, double maxDist) {
+  SegCut<double, V3> cut;
+  s.IteratePnt(cut, x, maxDist, 1e-12);
+  return {cut.dist, cut.pos};
+}
+
+#ifdef ZARVO_HAVE_OCCT
+
+// The same curve in OpenCASCADE's arrays (1-based, distinct knots with
+// multiplicities) and a projector set up on it once.
+struct Peer {
+  Handle(Geom_BSplineCurve) curve;
+  GeomAPI_ProjectPointOnCurve proj;
+
+  explicit Peer(const NurbsSegment<double>& s) {
+    TColgp_Array1OfPnt poles(1, s.Count());
+    TColStd_Array1OfReal weights(1, s.Count());
+    TColStd_Array1OfReal knots(1, kSpans + 1);
+    TColStd_Array1OfInteger mults(1, kSpans + 1);
+    for (int i = 0; i < s.Count(); ++i) {
+      V3 p;
+      s.CalcCp(p, i);
+      poles.SetValue(i + 1, gp_Pnt(p.x, p.y, p.z));
+      weights.SetValue(i + 1, s.Weight(i));
+    }
+    for (int j = 0; j <= kSpans; ++j) {
+      knots.SetValue(j + 1, s.knot[j + 3]);
+      mults.SetValue(j + 1, j == 0 || j == kSpans ? 4 : 1);
+    }
+    curve = new Geom_BSplineCurve(poles, weights, knots, mults, 3);
+    proj.Init(curve, curve->FirstParameter(), curve->LastParameter());
+  }
+
+  // The projector finds perpendicular feet only; a closest point is also
+  // one of the curve's ends.
+  Answer Project(const V3& x) {
+    const gp_Pnt g(x.x, x.y, x.z);
+    proj.Perform(g);
+    Answer best{std::numeric_limits<double>::max(), V3()};
+    if (proj.NbPoints() > 0) {
+      const gp_Pnt p = proj.NearestPoint();
+      best = {proj.LowerDistance(), V3(p.X(), p.Y(), p.Z())};
+    }
+    for (const gp_Pnt& e : {curve->StartPoint(), curve->EndPoint()}) {
+      const double d = e.Distance(g);
+      if (d < best.dist) best = {d, V3(e.X(), e.Y(), e.Z())};
+    }
+    return best;
+  }
+};
+
+#endif
+
+// Argument 0: no bound on the distance (every span is a candidate until a
+// better one is known); 1: the bound 1, as a pick radius gives one (the
+// points lie within 0.52 of the curve), so the bubbles prune far spans at
+// once.
+void BM_SegClosestPoint(benchmark::State& state) {
+  const auto s = MakeCurve();
+  const std::vector<V3> q = Queries(*s);
+  const double maxDist = state.range(0) ? 1.0 : std::numeric_limits<double>::max();
+  auto ours = [&] {
+    for (const V3& x : q) benchmark::DoNotOptimize(Ours(*s, x, maxDist));
+  };
+#ifdef ZARVO_HAVE_OCCT
+  Peer peer(*s);
+  double distDiff = 0, posDiff = 0;
+  for (const V3& x : q) {
+    const Answer a = Ours(*s, x, maxDist);
+    const Answer b = peer.Project(x);
+    distDiff = std::max(distDiff, std::fabs(a.dist - b.dist));
+    posDiff = std::max(posDiff, (a.pos - b.pos).Len());
+  }
+  state.counters["dist_diff"] = distDiff;
+  state.counters["pos_diff"] = posDiff;
+  if (!(distDiff <= 1e-9)) {
+    char msg[160];
+    std::snprintf(msg, sizeof msg, "closest distances differ from OpenCASCADE's by %g, more than 1e-9", distDiff);
+    state.SkipWithError(msg);
+    return;
+  }
+  RunRatio(state, ours, [&] {
+    for (const V3& x : q) benchmark::DoNotOptimize(peer.Project(x));
+  });
+#else
+  for (auto _ : state) ours();
+  state.SetItemsProcessed(state.iterations() * kQueries);
+  state.SetLabel("peer skipped: OpenCASCADE (libocct-*-dev) not installed");
+#endif
+}
+BENCHMARK(BM_SegClosestPoint)->Arg(0)->Arg(1)->ArgName("bounded")->Unit(benchmark::kMillisecond);
+
+}  // namespace

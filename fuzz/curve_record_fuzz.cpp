@@ -1,0 +1,100 @@
+// The curve reader as a stored NURBS object uses it: a points record, then
+// curve records over those points, one after another until one fails. The
+// first byte picks the block size of the stream (so fields cross block
+// boundaries) and the file version (before or after the sketch colour
+// joined the element header).
+//
+// Beyond "no crash, no leak, no undefined behaviour": every accepted curve
+// names only points of the set, its walks end where they began, its box
+// holds every control point, it writes a record that reads back equal, and
+// evaluation, boxes, point lists and a remap into another container run on
+// it.
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "foundation/containers/Container.h"
+#include "foundation/streams/MemBlock.h"
+#include "geometry/curves/NurbsCurve.h"
+#include "geometry/mesh/Points.h"
+#include "geometry/surfaces/Remap.h"
+
+namespace {
+
+void Exercise(NurbsCurve<double>& c, const Points<double>& pts) {
+  const int n = PointCount(pts);
+  if (c.CalcPRefCount() > 0) {
+    PntTopo pt = c.FreshPT();
+    int visits = 0;
+    do {
+      const int p = c.Pnt(pt);
+      if (p < 0 || p >= n) std::abort();
+      if (!c.box.IsPntInside(c.PC(pt).CalcCp(), 1e-9)) std::abort();
+      ++visits;
+    } while (c.IterElemP(pt));
+    if (visits != c.CalcPRefCount() || pt.edg != 0 || pt.pos != 0) std::abort();
+    int loop = 0;
+    do ++loop;
+    while (c.IterElemLpEdgPnt(pt) && loop <= visits);
+    if (loop > visits) std::abort();
+  }
+  EdgTopo e{c.elemI, 0, 0};
+  if (c.SegCount() > 0) {
+    do {
+      Vec3<double> p;
+      const BaseSegment<double>& s = *c.Seg().items[e.edg];
+      c.CalcPnt(p, e.edg, s.StartT());
+      c.CalcPnt(p, e.edg, s.MidT());
+      c.CalcPnt(p, e.edg, s.EndT());
+    } while (c.IterElemEdgFwd(e));
+  }
+  DynamicArray<int> list;
+  c.ExportPnt(list);
+  Vec3<double> nrm;
+  c.CalcSurfNorm(nrm);
+  c.IsCurveEqual(c, 1e-9);
+  MemBlock out;
+  MemBlockW w(out);
+  if (!c.Export(w)) std::abort();
+  NurbsCurve<double> back(pts);
+  MemBlockR r(out);
+  if (!back.Import(r, 2020.0) || !back.IsEqual(c)) std::abort();
+  c.RefreshBoxRecur();
+  c.RefreshBoxFit();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::uint64_t blockSize = 1 + (data[0] & 0x3F);
+  const double version = (data[0] & 0x40) ? 2018.49 : 2020.0;
+  MemBlock m;
+  m.SetBlockSize(blockSize);
+  m.SetData(data + 1, size - 1);
+  MemBlockR in(m);
+  Points<double> pts;
+  if (!pts.Import(in, version)) return 0;
+  Container<Element<double>> curves;
+  while (in.Remaining() > 0) {
+    auto* c = new NurbsCurve<double>(pts);
+    const bool ok = c->Import(in, version);
+    c->elemI = curves.count;
+    curves.items = MoveItemToCont(curves.items, curves.count, curves.capacity, static_cast<Element<double>*>(c), 4);
+    if (!ok) break;
+    Exercise(*c, pts);
+  }
+  for (int i = 0; i < curves.count; ++i) curves.items[i]->DirtyOldPnt();
+  Points<double> dst;
+  Remap<double> remap(dst, pts, 1);
+  remap.AllocRemapFast(curves, 0, curves, 0);
+  for (int i = 0; i < curves.count; ++i) {
+    const auto& c = static_cast<const NurbsCurve<double>&>(*curves.items[i]);
+    if (c.CalcPRefCount() <= 0) continue;
+    PntTopo pt = c.FreshPT();
+    do
+      if (c.Pnt(pt) < 0 || c.Pnt(pt) >= PointCount(dst)) std::abort();
+    while (c.IterElemP(pt));
+  }
+  return 0;
+}

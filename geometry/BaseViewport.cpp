@@ -1,0 +1,51 @@
+#include "geometry/BaseViewport.h"
+
+#include <cmath>
+
+#include "foundation/text/DynamicString.h"
+
+namespace {
+
+// A label is short; the buffer never needs more.
+constexpr int kLabelRoom = 128;
+
+}  // namespace
+
+template <class T>
+DynamicString<char>& BaseViewport<T>::TCharBuffM() {
+  thread_local DynamicString<char> buff;
+  return buff;
+}
+
+template <class T>
+void BaseViewport<T>::DrawKnotVal(const Vec3<T>& p, T value, e_Col col) {
+  DynamicString<char>& s = TCharBuffM();
+  s.Reset();
+  s.Printf(kLabelRoom, "%.*f", WghtDigits(), static_cast<double>(std::fabs(value)));
+  DRAW_TEXT(p, s.Text(), col);
+}
+
+template <class T>
+void BaseViewport<T>::DRAW_CROSS(const Vec3<T>& p, int pixels, e_Col col) {
+  const T h = static_cast<T>(pixels) * PixSize();
+  DRAW_LINE(p - Vec3<T>(h, 0, 0), p + Vec3<T>(h, 0, 0), col);
+  DRAW_LINE(p - Vec3<T>(0, h, 0), p + Vec3<T>(0, h, 0), col);
+  DRAW_LINE(p - Vec3<T>(0, 0, h), p + Vec3<T>(0, 0, h), col);
+}
+
+template <class T>
+void BaseViewport<T>::CalcEdgSidePos(Vec3<T>& out, const BRay<T>& ray, int pixels) const {
+  const e_PAxis v = PAxis();
+  if (v < 0 || v > 5) {
+    out = ray.origin;
+    return;
+  }
+  BRay<T> r;
+  ProjectRayWorldToView(r, ray);
+  const Vec3<T> d = r.dir.Unit();
+  const Vec3<T> side = CrossRight(CSysC().K, d).Unit();
+  out = r.origin + side * (static_cast<T>(pixels) * PixSize());
+}
+
+template class BaseViewport<double>;
+template class BaseViewport<float>;

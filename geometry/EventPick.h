@@ -1,0 +1,70 @@
+#pragma once
+// What the geometry reads of a tool event (Event<T>: camera, pick ray,
+// viewport projection) and the event pick that pairs a geometry pick with
+// where the event met it, so that the candidates of one event can be
+// compared. The tool framework implements Event<T>.
+
+#include <cstdint>
+
+#include "foundation/math/BRay.h"
+#include "foundation/math/PAxis.h"
+#include "foundation/math/Vec.h"
+#include "geometry/surfaces/GeomPick.h"
+
+template <class T>
+class GeomEventPick;
+
+template <class T>
+class Event {
+ public:
+  virtual ~Event() = default;
+  // p in viewport coordinates.
+  virtual void CalcPntVpt(Vec3<T>& vpt, const Vec3<T>& p) const = 0;
+  virtual Vec3<T> CamPnt() const = 0;
+  // 6 when the event has no viewport.
+  virtual e_PAxis PAxis() const = 0;
+  virtual T PixSize() const = 0;
+  virtual Vec3<T> EventVpt() const = 0;
+  virtual BRay<T> EventRay() const = 0;
+
+  // A new event pick owning pick (the caller owns the result), with
+  // viewport distance |vpt - EventVpt()| and camera distance
+  // |point - CamPnt()|.
+  GeomEventPick<T>* CalcGeomEventPick(GeomPick<T>* pick, std::int32_t mask, const Vec3<T>& point,
+                                      const Vec3<T>& vpt, const Vec3<T>& normal) const;
+  // thresh * |CamPnt() - point| / |CamPnt() - ray origin|; thresh itself
+  // when the camera sits on the ray origin.
+  T CalcScenePointThresh(T thresh, const Vec3<T>& point) const;
+};
+
+template <class T>
+class EventPick {
+ public:
+  virtual ~EventPick() = default;
+  virtual EventPick* Clone() const = 0;
+  virtual bool IsPick() const = 0;
+  virtual bool IsPickValid() const = 0;
+  virtual GeomPick<T>* GPick() const = 0;
+};
+
+template <class T>
+class GeomEventPick : public EventPick<T> {
+ public:
+  std::int32_t mask = 0;
+  Vec3<T> point;
+  Vec3<T> normal;
+  T vptDist = T(0);
+  T camDist = T(0);
+  GeomPick<T>* pick = nullptr;  // owned; null when none
+
+  GeomEventPick() = default;
+  // Owns a clone of src's pick; none when src has none.
+  GeomEventPick(const GeomEventPick& src);
+  GeomEventPick& operator=(const GeomEventPick&) = delete;
+  ~GeomEventPick() override { delete pick; }
+
+  EventPick<T>* Clone() const override { return new GeomEventPick(*this); }
+  bool IsPick() const override { return pick != nullptr; }
+  bool IsPickValid() const override { return pick && pick->ItemI() >= 0; }
+  GeomPick<T>* GPick() const override { return pick; }
+};

@@ -1,0 +1,60 @@
+#pragma once
+// A viewport that records what is drawn into it, for the tests of the drawing
+// code: every line, point and text in call order, with a settable pixel size,
+// view, frame and span subdivision.
+
+#include <string>
+#include <vector>
+
+#include "geometry/BaseViewport.h"
+
+namespace geom_test {
+
+template <class T>
+class RecordingViewport : public BaseViewport<T> {
+ public:
+  struct Line {
+    Vec3<T> a, b;
+    e_Col col;
+  };
+  struct Pnt {
+    Vec3<T> p;
+    e_BrushSize brush;
+    e_Col col;
+  };
+  struct Text {
+    Vec3<T> p;
+    std::string text;
+    e_Col col;
+  };
+
+  T pixSize = T(1);
+  int nurbsDiv = 1;
+  e_PAxis axis = static_cast<e_PAxis>(6);
+  CSys<T> frame;
+  std::vector<Line> lines;
+  std::vector<Pnt> pnts;
+  std::vector<Text> texts;
+
+  // Views 0 to 5 drop the depth component (axis mod 3); others leave out.
+  void ProjectRayWorldToView(BRay<T>& out, const BRay<T>& in) const override {
+    if (axis < 0 || axis > 5) return;
+    out = in;
+    out.origin[axis % 3] = T(0);
+    out.dir[axis % 3] = T(0);
+    out.dir.Normalize();
+  }
+  void DRAW_LINE(const Vec3<T>& a, const Vec3<T>& b, e_Col col) override { lines.push_back({a, b, col}); }
+  void DRAW_PNT(const Vec3<T>& p, e_BrushSize brush, e_Col col) override { pnts.push_back({p, brush, col}); }
+  void DRAW_TEXT(const Vec3<T>& p, const char* text, e_Col col) override {
+    texts.push_back({p, text ? text : "", col});
+  }
+  T PixSize() const override { return pixSize; }
+  e_PAxis PAxis() const override { return axis; }
+  const CSys<T>& CSysC() const override { return frame; }
+  int NurbsDiv() const override { return nurbsDiv; }
+  int WghtDigits() const override { return 3; }
+  int KnotDigits() const override { return 2; }
+};
+
+}  // namespace geom_test

@@ -1,0 +1,15 @@
+#pragma once
+// Intersection of two straight lines seen in a principal view, used where
+// arcs find the corner between their end tangents.
+
+#include "foundation/math/Vec.h"
+
+// Intersects the line a0 -> a1 with the line b0 -> b1 in the plane of the
+// two world components that view axis 0..5 shows (axis 2: x and y) and
+// writes out = a0 + s (a1 - a0) in all three coordinates. False, out
+// unchanged, when the 2-D cross product of the two (not normalised)
+// directions lies within +-1e-5 in single precision (parallel or degenerate
+// lines), or for an axis outside 0..5.
+template <class T>
+bool intersectStraightLinesAxis(Vec3<T>& out, const Vec3<T>& a0, const Vec3<T>& a1, const Vec3<T>& b0,
+                                const Vec3<T>& b1, int axis);

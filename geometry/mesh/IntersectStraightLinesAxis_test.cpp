@@ -1,0 +1,43 @@
+#include "geometry/mesh/IntersectStraightLinesAxis.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using V3 = Vec3<double>;
+
+struct Case {
+  const char* name;
+  V3 a0, a1, b0, b1;
+  int axis;
+  bool ok;
+  V3 out;
+};
+
+TEST(IntersectStraightLinesAxis, CasesPerView) {
+  const V3 keep(7, 7, 7);
+  const Case cases[] = {
+      // Crossing in x-y; z follows line a at the crossing.
+      {"xy", {0, 0, 0}, {2, 0, 2}, {1, -1, 5}, {1, 1, 5}, 2, true, {1, 0, 1}},
+      // The same lines seen along x (components z, y) cross elsewhere.
+      {"view x", {0, 0, 0}, {0, 2, 2}, {0, 1, 0}, {0, 1, 1}, 0, true, {0, 1, 1}},
+      // Beyond the given stretch of a: the infinite lines count.
+      {"extension", {0, 0, 0}, {1, 0, 0}, {3, -1, 0}, {3, 1, 0}, 2, true, {3, 0, 0}},
+      {"parallel", {0, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 2, 0}, 2, false, keep},
+      {"zero direction", {0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 2, 0}, 2, false, keep},
+      // Parallel in the x-y view although not in space.
+      {"parallel in view", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 5}, 5, false, keep},
+      {"free view", {0, 0, 0}, {2, 0, 0}, {1, -1, 0}, {1, 1, 0}, 6, false, keep},
+      {"negative axis", {0, 0, 0}, {2, 0, 0}, {1, -1, 0}, {1, 1, 0}, -1, false, keep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    V3 out = keep;
+    EXPECT_EQ(intersectStraightLinesAxis(out, c.a0, c.a1, c.b0, c.b1, c.axis), c.ok);
+    EXPECT_NEAR(out.x, c.out.x, 1e-12);
+    EXPECT_NEAR(out.y, c.out.y, 1e-12);
+    EXPECT_NEAR(out.z, c.out.z, 1e-12);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "geometry/surfaces/Remap.h"
+
+#include <gtest/gtest.h>
+
+#include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsCurve.h"
+#include "geometry/mesh/Points.h"
+
+namespace {
+
+struct RemapFix : ::testing::Test {
+  Points<double> src, dst;
+  Container<Element<double>> elems;
+
+  void AddLine(int a, int b) {
+    DynamicArray<int> idx;
+    idx.Add(a, 2);
+    idx.Add(b, 2);
+    auto* c = new NurbsCurve<double>(src, idx, false);
+    elems.items = MoveItemToCont(elems.items, elems.count, elems.capacity, static_cast<Element<double>*>(c), 4);
+  }
+  const BaseSegment<double>& Seg(int e) { return *static_cast<NurbsCurve<double>&>(*elems.items[e]).segs.items[0]; }
+};
+
+TEST_F(RemapFix, SharedPointCopiedOnceWithItsUv) {
+  const int a = src.AddNewPoint({0, 0, 0}, 4), b = src.AddNewPoint({1, 0, 0}, 4);
+  const int c = src.AddNewPoint({2, 0, 0}, 4);
+  src.AddNewPoint({9, 9, 9}, 4);  // used by nobody
+  src.uv.Add(PntUv<double>{0, {0.5, 0.5}}, 1);
+  src.pnt[b].uv = Interval(0, 1);
+  AddLine(a, b);
+  AddLine(b, c);
+  for (int e = 0; e < 2; ++e) elems.items[e]->DirtyOldPnt();
+  Remap<double> r(dst, src, 1);
+  r.AllocRemapFast(elems, 0, elems, 0);
+  EXPECT_EQ(PointCount(dst), 3);
+  EXPECT_EQ(Seg(0).Pnt(1), Seg(1).Pnt(0));
+  EXPECT_EQ(PointPosition(dst, Seg(1).Pnt(0)), Vec3<double>(1, 0, 0));
+  EXPECT_EQ(dst.pnt[Seg(1).Pnt(0)].uv, Interval(0, 1));
+  EXPECT_EQ(dst.uv.count, 1);
+  EXPECT_EQ(Seg(0).PC(0).state, -1);
+  EXPECT_EQ(elems.items[1]->elemI, 1);
+}
+
+TEST_F(RemapFix, FromFirstLeavesEarlierElementsAlone) {
+  const int a = src.AddNewPoint({0, 0, 0}, 4), b = src.AddNewPoint({1, 0, 0}, 4);
+  AddLine(a, b);
+  AddLine(b, a);
+  for (int e = 0; e < 2; ++e) elems.items[e]->DirtyOldPnt();
+  dst.AddNewPoint({5, 5, 5}, 1);
+  Remap<double> r(dst, src, 1);
+  r.AllocRemapFast(elems, 1, elems, 0);
+  EXPECT_EQ(Seg(0).PC(0).state, 0);
+  EXPECT_EQ(Seg(0).Pnt(0), a);
+  EXPECT_EQ(Seg(1).Pnt(0), 1);
+  EXPECT_EQ(Seg(1).Pnt(1), 2);
+}
+
+TEST_F(RemapFix, UvRuns) {
+  src.AddNewPoint({0, 0, 0}, 1);
+  src.uv.Add(PntUv<double>{0, {1, 2}}, 2);
+  src.uv.Add(PntUv<double>{1, {3, 4}}, 2);
+  Remap<double> r(dst, src, 0);
+  EXPECT_EQ(r.RemapUvFast(Interval(-1, 0)), Interval());
+  EXPECT_EQ(dst.uv.count, 0);
+  EXPECT_EQ(r.RemapUvFast(Interval(1, 5)), Interval());  // beyond the entries
+  EXPECT_EQ(r.RemapUvFast(Interval(0, 2)), Interval(0, 2));
+  EXPECT_EQ(dst.uv.count, 2);
+}
+
+TEST_F(RemapFix, TableStatesAndBadIndices) {
+  src.AddNewPoint({0, 0, 0}, 1);
+  src.AddNewPoint({1, 0, 0}, 1);
+  Remap<double> unmarked(dst, src, 1);
+  for (int i = 0; i < unmarked.table.count; ++i) EXPECT_EQ(unmarked.table[i], Remap<double>::kUnused);
+  Remap<double> all(dst, src, 0);
+  EXPECT_EQ(all.RemapOldPntFast(1, nullptr), 0);
+  EXPECT_EQ(all.RemapOldPntFast(1, nullptr), 0);
+  EXPECT_EQ(all.RemapOldPntFast(7, nullptr), -1);
+  EXPECT_EQ(PointCount(dst), 1);
+  // A reference in the overlap state without a map is an ordinary old one;
+  // one whose index lies outside the source keeps its own position.
+  AddLine(0, 1);
+  auto& s = const_cast<BaseSegment<double>&>(Seg(0));
+  s.PM(0).state = 1;
+  s.PM(1).state = 0;
+  s.PM(1).pnt = 42;
+  Remap<double> r(dst, src, 0);
+  PntTopo pt = elems.items[0]->FreshPT();
+  r.RemapPFast(*elems.items[0], pt);
+  pt.pos = 1;
+  r.RemapPFast(*elems.items[0], pt);
+  EXPECT_EQ(PointPosition(dst, s.Pnt(0)), Vec3<double>(0, 0, 0));
+  EXPECT_EQ(PointPosition(dst, s.Pnt(1)), Vec3<double>(1, 0, 0));
+  EXPECT_EQ(s.PC(1).state, -1);
+}
+
+TEST_F(RemapFix, ReservedSlotFilledOnceAndSelection) {
+  const int a = src.AddNewPoint({0, 0, 0}, 1), b = src.AddNewPoint({3, 0, 0}, 1);
+  AddLine(a, b);
+  auto& s = const_cast<BaseSegment<double>&>(Seg(0));
+  s.PM(0).state = 3;
+  s.PM(0).pnt = 0;
+  s.PM(1).state = 3;
+  s.PM(1).pnt = 1;
+  Remap<double> r(dst, src, 2);
+  r.AllocRemapFast(elems, 0, elems, 0);
+  ASSERT_EQ(PointCount(dst), 2);
+  EXPECT_EQ(PointPosition(dst, 1), Vec3<double>(3, 0, 0));
+  EXPECT_EQ(dst.pnt[1].state, PntStateNew);
+  Points<double> d2;
+  DynamicArray<int> none;
+  Remap<double> sel(d2, src, elems, none);
+  // An empty selection takes every element: both points are marked once
+  // and the destination has room for them.
+  EXPECT_EQ(sel.table[0], -1);
+  EXPECT_EQ(sel.table[1], -1);
+  EXPECT_GE(d2.pnt.capacity, 2);
+  EXPECT_EQ(PointCount(d2), 0);
+}
+
+}  // namespace

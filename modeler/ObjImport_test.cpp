@@ -1,0 +1,319 @@
+#include "modeler/ObjImport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "foundation/platform/TempHome_testutil.h"
+#include "modeler/ObjExport.h"
+#include "modeler/SceneFile.h"
+#include "sdk/MeshEdit.h"
+
+namespace modeler {
+namespace {
+
+Polygon Face(std::vector<Id> points, const char* surface) {
+  Polygon p;
+  p.type = POLY_FACE;
+  p.surface = surface;
+  p.points = std::move(points);
+  return p;
+}
+
+// Export to text, then read the text back (the material file through the
+// reader's callback).
+bool RoundTrip(const Scene& in, Scene& out, std::vector<std::string>& warnings, std::string& error) {
+  std::ostringstream obj, mtl;
+  WriteObj(in, "x.mtl", obj);
+  WriteMtl(in, mtl);
+  const std::string mtlText = mtl.str();
+  std::istringstream text(obj.str());
+  out.currentTexture = in.currentTexture;
+  return ReadObj(
+      text, [&](const std::string& name, std::string& t) { return name == "x.mtl" && (t = mtlText, true); },
+      in.CurrentObject().name, out, warnings, error);
+}
+
+// A scene in the form the reader gives back: every point's own UV is the one
+// of its first face, values on polygons only where they differ.
+Scene Sample() {
+  Scene s;
+  s.currentTexture = "UV";
+  Object& o = s.CurrentObject();
+  o.name = "Sample";
+  s.SurfaceNamed(0, "A B").color[0] = 0.1;
+  s.SurfaceNamed(0, "A_B").color[1] = 0.2;
+  s.SurfaceNamed(0, "Default");
+  const double pts[6][3] = {{0, 0, 0}, {1, -0.0, 0.1}, {1, 1, 1e-300}, {0, 1, 12345.678901234567},
+                            {0.5, 0.5, -2}, {3, 3, 3}};
+  std::vector<Id> id;
+  for (const auto& p : pts) id.push_back(s.AddPoint(0, 1, p).id);
+  const Id quad = s.AddPolygon(0, 1, Face({id[0], id[1], id[2], id[3]}, "A B")).id;
+  const Id tri = s.AddPolygon(0, 1, Face({id[0], id[2], id[4]}, "A_B")).id;
+  s.AddPolygon(0, 1, Face({id[3], id[4]}, "Default"));  // a line
+  s.AddPolygon(0, 1, Face({id[4]}, "Default"));          // a point
+  (void)quad;
+  VMap uv;
+  uv.type = VMAP_TXUV;
+  uv.name = "UV";
+  uv.dim = 2;
+  uv.values[id[0]] = {0, 0};
+  uv.values[id[1]] = {1, 0};
+  uv.values[id[2]] = {1, 1};
+  uv.values[id[3]] = {0, 1};
+  uv.values[id[4]] = {0.5f, 0.25f};
+  uv.polyValues[{id[0], tri}] = {0.125f, 0.75f};  // a seam: point 0 differs on the triangle
+  o.LayerNumber(1).vmaps.push_back(uv);
+  const double q[3] = {7, 8, 9};
+  s.AddPoint(0, 3, q);  // an unused point in another layer
+  o.LayerNumber(3).name = "roof";
+  o.foreground = {1};
+  s.Reindex();
+  return s;
+}
+
+TEST(ObjImport, ExportThenImportGivesTheSameScene) {
+  const Scene s = Sample();
+  Scene back;
+  std::vector<std::string> warnings;
+  std::string error;
+  ASSERT_TRUE(RoundTrip(s, back, warnings, error)) << error;
+  EXPECT_TRUE(warnings.empty()) << warnings[0];
+  std::string why;
+  EXPECT_TRUE(SameScene(s, back, &why)) << why;
+  // Bitwise, -0.0 included.
+  const Layer& a = *s.CurrentObject().FindLayer(1);
+  const Layer& b = *back.CurrentObject().FindLayer(1);
+  ASSERT_EQ(a.points.size(), b.points.size());
+  for (std::size_t i = 0; i < a.points.size(); ++i)
+    EXPECT_EQ(std::memcmp(a.points[i].pos, b.points[i].pos, sizeof a.points[i].pos), 0) << i;
+  EXPECT_EQ(back.CurrentObject().surfaces[0].name, "A B");
+}
+
+// The cube as an independent reader sees it: a few lines of parsing here, no
+// code of the host's. Every face's normal by the right-hand rule points out
+// of the cube, and z is mirrored.
+TEST(ObjImport, ACubeExportedHasOutwardNormalsForOtherReaders) {
+  Scene s;
+  std::map<std::array<int, 3>, Id> corner;
+  for (int x = 0; x < 2; ++x)
+    for (int y = 0; y < 2; ++y)
+      for (int z = 0; z < 2; ++z) {
+        const double p[3] = {double(x), double(y), double(z)};
+        corner[{x, y, z}] = s.AddPoint(0, 1, p).id;
+      }
+  // Faces wound as the host shows them: the cross product of the first two
+  // edges points out of the cube in the host's own coordinates.
+  const int faces[6][4][3] = {
+      {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
+      {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+      {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
+  for (const auto& f : faces) {
+    std::vector<Id> ids;
+    for (const auto& c : f) ids.push_back(corner[{c[0], c[1], c[2]}]);
+    s.AddPolygon(0, 1, Face(ids, "Default"));
+  }
+  std::ostringstream out;
+  WriteObj(s, "", out);
+
+  std::vector<std::array<double, 3>> v;
+  std::vector<std::vector<int>> f;
+  std::istringstream in(out.str());
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string k;
+    words >> k;
+    if (k == "v") {
+      std::array<double, 3> p;
+      words >> p[0] >> p[1] >> p[2];
+      v.push_back(p);
+    } else if (k == "f") {
+      f.emplace_back();
+      for (std::string c; words >> c;) f.back().push_back(std::stoi(c.substr(0, c.find('/'))) - 1);
+    }
+  }
+  ASSERT_EQ(v.size(), 8u);
+  ASSERT_EQ(f.size(), 6u);
+  for (const auto& p : v) EXPECT_TRUE(p[2] == 0 || p[2] == -1);
+  const double center[3] = {0.5, 0.5, -0.5};
+  for (const auto& face : f) {
+    const auto& a = v[face[0]];
+    const auto& b = v[face[1]];
+    const auto& c = v[face[2]];
+    const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    double mid[3] = {0, 0, 0};
+    for (int i : face)
+      for (int k = 0; k < 3; ++k) mid[k] += v[i][k] / face.size();
+    EXPECT_GT(n[0] * (mid[0] - center[0]) + n[1] * (mid[1] - center[1]) + n[2] * (mid[2] - center[2]), 0);
+  }
+}
+
+// A file as other programs write it: negative indices, v/vt/vn corners,
+// groups, a missing material file, a continued line, colours after x y z,
+// free-form statements.
+TEST(ObjImport, FilesOfOtherProgramsImport) {
+  const std::string text =
+      "# written elsewhere\n"
+      "mtllib missing.mtl\n"
+      "v 0 0 0 1\n"
+      "v 1 0 0 0.5 0.5 0.5\n"
+      "v 1 1 0\n"
+      "v 0 1 0\n"
+      "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+      "vn 0 0 1\nvn 0 0 1\n"
+      "s 1\n"
+      "g front\n"
+      "f -4/-4/-1 -3/-3/-1 -2/-2/-1 -1/-1/-1\n"
+      "g back\n"
+      "usemtl Brick\n"
+      "f 1//1 4//1 3//1 \\\n"
+      "  2//1\n"
+      "l 1 2 3\n"
+      "p 4\n"
+      "s off\n"
+      "o extra\n"
+      "curv 0 1 1 2\n"
+      "parm u 0 1\n"
+      "end\n";
+  Scene s;
+  std::istringstream in(text);
+  std::vector<std::string> warnings;
+  std::string error;
+  ASSERT_TRUE(ReadObj(in, nullptr, "elsewhere", s, warnings, error)) << error;
+  const Object& o = s.CurrentObject();
+  EXPECT_EQ(o.name, "elsewhere");
+  ASSERT_EQ(o.layers.size(), 3u);
+  EXPECT_EQ(o.layers[0].name, "front");
+  EXPECT_EQ(o.layers[0].points.size(), 4u);
+  ASSERT_EQ(o.layers[0].polygons.size(), 1u);
+  ASSERT_EQ(o.layers[0].vmaps.size(), 1u);
+  EXPECT_EQ(o.layers[0].vmaps[0].values.size(), 4u);
+  EXPECT_EQ(o.layers[1].name, "back");
+  EXPECT_EQ(o.layers[1].points.size(), 4u);  // copies of what "front" holds
+  EXPECT_EQ(o.layers[1].polygons.size(), 4u);  // a face, two line segments, a point
+  EXPECT_EQ(o.layers[1].polygons[0].points.size(), 4u);
+  EXPECT_EQ(o.layers[1].polygons[1].points.size(), 2u);
+  EXPECT_EQ(o.layers[1].polygons[3].points.size(), 1u);
+  EXPECT_EQ(o.layers[1].polygons[0].surface, "Brick");
+  EXPECT_EQ(o.layers[2].name, "extra");
+  ASSERT_EQ(o.surfaces.size(), 2u);
+  EXPECT_EQ(o.surfaces[0].name, "Default");
+  EXPECT_EQ(o.surfaces[1].name, "Brick");
+  // One warning per file that cannot be read and per skipped keyword.
+  ASSERT_EQ(warnings.size(), 6u) << warnings[0];
+  EXPECT_NE(warnings[0].find("line 2: material file \"missing.mtl\" cannot be read"), std::string::npos);
+  EXPECT_NE(warnings[1].find("line 11: \"vn\""), std::string::npos) << warnings[1];
+  EXPECT_NE(warnings[2].find("line 13: \"s\""), std::string::npos) << warnings[2];
+  EXPECT_NE(warnings[3].find("\"curv\""), std::string::npos);
+  // The face's corners come back in the host's winding: mirrored z and the
+  // order reversed cancel out for a face read from elsewhere as well.
+  const Layer& front = o.layers[0];
+  EXPECT_EQ(front.polygons[0].points[0], front.points[0].id);
+  EXPECT_EQ(front.polygons[0].points[1], front.points[3].id);
+}
+
+// Found by the OBJ fuzz target: import, export and import again gave
+// another scene. A layer name ending in a backslash made the exported `o`
+// line continue into the next layer's comment; a face using a point twice
+// with two UVs gave the point a value on the polygon that the export could
+// not tell apart from its own.
+TEST(ObjImport, RegressionRoundTripsOfOddNamesAndRepeatedCorners) {
+  struct Case {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"backslash", "g a\\ \nv 0 0 0\np 1\ng b\nv 1 1 1\np 2\n"},
+      {"repeated corner", "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nf 1/1 2/2 2/3 3/3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene first;
+    std::vector<std::string> warnings;
+    std::string error;
+    std::istringstream in(c.text);
+    ASSERT_TRUE(ReadObj(in, nullptr, "x", first, warnings, error)) << error;
+    first.CurrentObject().name = "x";
+    Scene second;
+    ASSERT_TRUE(RoundTrip(first, second, warnings, error)) << error;
+    std::string why;
+    EXPECT_TRUE(SameScene(first, second, &why)) << why;
+  }
+}
+
+TEST(ObjImport, BadLinesFailWithTheirNumberAndKeepTheScene) {
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"f 1 2 5", "line 5: vertex index 5 names none of the 4 read so far"},
+      {"f 0 1 2", "vertex index 0"},
+      {"f -5 1 2", "vertex index -5"},
+      {"f 1 2", "\"f\" needs at least 3 vertices"},
+      {"l 1", "\"l\" needs at least 2"},
+      {"f 1/5 2/1 3/1", "texture vertex index 5 names none of the 1"},
+      {"f 1//1 2//1 3//1", "normal index 1 names none of the 0"},
+      {"f 1/ 2 3", "bad corner"},
+      {"f 1/1/1/1 2 3", "bad corner"},
+      {"f x 2 3", "bad vertex index \"x\""},
+      {"v 1 2", "\"v\" takes x y z"},
+      {"v 1 2 0x3", "not a finite decimal number"},
+      {"v 1 2 nan", "not a finite decimal number"},
+      {"vt", "\"vt\" takes u"},
+      {"usemtl", "\"usemtl\" needs a name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n" + std::string(c.line) + "\nv 1 1 1\nvt 0 0\n";
+    // One texture vertex and no normals are read before line 4 only when
+    // the case says so; the lines before give three vertices, then a fourth.
+    std::string full = text;
+    if (std::string(c.line).find("/") != std::string::npos) full = "vt 0 0\n" + text;
+    if (std::string(c.line).rfind("f 1 2 5", 0) == 0) full = "v 5 5 5\n" + text;
+    Scene s;
+    const std::string before = [&] {
+      std::ostringstream o;
+      SaveScene(s, o);
+      return o.str();
+    }();
+    std::istringstream in(full);
+    std::vector<std::string> warnings;
+    std::string error;
+    EXPECT_FALSE(ReadObj(in, nullptr, "x", s, warnings, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    std::ostringstream after;
+    SaveScene(s, after);
+    EXPECT_EQ(after.str(), before);
+  }
+}
+
+// The file forms: the material file is read beside the OBJ file; a scene
+// load of an .obj path imports it.
+TEST(ObjImport, FilesAndTheirMaterialsBeside) {
+  TempHome temp("objimport");
+  ASSERT_TRUE(temp.Ready());
+  const std::string path = temp.Root() + "/Sample.OBJ";
+  const Scene s = Sample();
+  std::string error;
+  ASSERT_TRUE(ExportObjFile(s, path, error)) << error;
+  EXPECT_TRUE(IsObjPath(path));
+  EXPECT_FALSE(IsObjPath(temp.Root() + "/x.obj/scene"));
+  Scene back;
+  back.currentTexture = "UV";
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(ImportObjFile(path, back, warnings, error)) << error;
+  EXPECT_TRUE(warnings.empty());
+  std::string why;
+  EXPECT_TRUE(SameScene(s, back, &why)) << why;
+  EXPECT_FALSE(ImportObjFile(temp.Root(), back, warnings, error));
+  EXPECT_NE(error.find("it is a folder"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace modeler

@@ -160,7 +160,7 @@ void BM_SegClosestPoint(benchmark::State& state) {
     state.SkipWithError(msg);
     return;
   }
-  RunRatio(state, ours, [&] {
+  RunRatio(state, "OpenCASCADE", ours, [&] {
     for (const V3& x : q) benchmark::DoNotOptimize(peer.Project(x));
   });
 #else

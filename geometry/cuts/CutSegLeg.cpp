@@ -5,6 +5,7 @@
 
 #include "geometry/cuts/BubblePieces.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/LineSegment.h"
 #include "geometry/offsets/IntersectLines.h"
 
 namespace {
@@ -369,6 +370,54 @@ int CutSegLeg<T>::IntersectLineSeg(Container<Index>& indices, CutSegLeg& other, 
   SegCutLeg<T>* cb = ib >= 0 ? other.cuts.items[ib] : nullptr;
   if (ca && cb) Tie(indices, *ca, *cb);
   return 1;
+}
+
+template <class T>
+bool CutSegLeg<T>::IntersectRay2D(Vec3<T>& hit, BRay<T>& ray, e_CwAcw side, e_PAxis axis, T tol) {
+  BBubble<T>& bub = seg->bubble;
+  if (bub.axis < 0) bub.SetBox(seg->box, axis);
+  if (!Finite(ray.origin) || !Finite(ray.dir) || !Finite(bub.centre)) return false;
+  // Distance of the bubble centre from the ray's line, in the bubble's view
+  // plane, or in space for a sphere.
+  const Vec3<T> oc = bub.centre - ray.origin;
+  T lineDist;
+  if (IsPrincipalAxis(bub.axis)) {
+    const int x = xpaxis[bub.axis], y = ypaxis[bub.axis];
+    const T dx = ray.dir[x], dy = ray.dir[y];
+    const T len = std::sqrt(dx * dx + dy * dy);
+    lineDist = len > T(0) ? std::abs(oc[x] * dy - oc[y] * dx) / len : std::sqrt(oc[x] * oc[x] + oc[y] * oc[y]);
+  } else {
+    const T len2 = ray.dir.LenSq();
+    const Vec3<T> foot = len2 > T(0) ? ray.origin + ray.dir * (oc.Dot(ray.dir) / len2) : ray.origin;
+    lineDist = (bub.centre - foot).Len();
+  }
+  if (lineDist - bub.radius > tol) return false;
+
+  const T L = bub.radius + oc.Len();
+  LineSegment<T> probe(ray.origin, ray.origin + ray.dir * L);
+  CutSegLeg probeCuts(probe, axis);
+  Container<Index> scratch;
+  IntersectSeg(scratch, probeCuts, false, axis, tol);
+  if (probeCuts.cuts.count == 0 || !probeCuts.cuts.items[0]->pos.Obj()) return false;
+  hit = *probeCuts.cuts.items[0]->pos;
+  Vec3<T> dir = ray.origin - hit;
+  if (!dir.Normalize()) dir = Vec3<T>();
+
+  const int x = IsPrincipalAxis(axis) ? xpaxis[axis] : 0;
+  const int y = IsPrincipalAxis(axis) ? ypaxis[axis] : 1;
+  for (int i = 0; i < cuts.count; ++i) {
+    const SegCutLeg<T>& c = *cuts.items[i];
+    if (!c.pos.Obj()) continue;
+    if (!(std::abs((*c.pos)[x] - hit[x]) < tol && std::abs((*c.pos)[y] - hit[y]) < tol)) continue;
+    if (side == CwAcw_None) return true;
+    Vec3<T> tan;
+    seg->CalcTan(tan, c.t);
+    const T cross = dir[x] * tan[y] - dir[y] * tan[x];
+    if (side == CwAcw_Cw) return cross < T(0);
+    if (side == CwAcw_Acw) return cross > T(0);
+    return false;
+  }
+  return false;
 }
 
 template class CutSegLeg<double>;

@@ -5,7 +5,9 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/math/BRay.h"
 #include "foundation/math/Bubble2Pnt.h"
+#include "foundation/math/CwAcw.h"
 #include "foundation/math/PAxis.h"
 #include "foundation/math/Range.h"
 #include "foundation/ownership/Index.h"
@@ -64,6 +66,14 @@ class CutSegLeg {
   int IntersectCurSegRange(Container<Index>& indices, CutSegLeg& other, bool chain, int rangeA,
                            int rangeB, e_PAxis axis, T tol);
   int IntersectLineSeg(Container<Index>& indices, CutSegLeg& other, bool chain, e_PAxis axis, T tol);
+
+  // Whether the ray crosses the segment, as seen along axis, and on the
+  // given side: hit = the crossing nearest the ray's origin. side None takes
+  // any crossing; Cw / Acw only one where the segment, followed forward,
+  // passes the ray's origin on that side. The segment's bubble is built for
+  // axis first when it is not built. This list keeps the cut made at the
+  // crossing. The ray's direction scales the probe: pass a unit one.
+  bool IntersectRay2D(Vec3<T>& hit, BRay<T>& ray, e_CwAcw side, e_PAxis axis, T tol);
 
   // Piece lists of range r (see BubblePieces.h).
   void InitializeBubles(int r, e_PAxis axis);

@@ -284,4 +284,54 @@ TEST(CutSegLeg, TouchingCurvesStopRefining) {
   for (int i = 0; i < la.cuts.count; ++i) EXPECT_TRUE(std::isfinite(la.cuts.items[i]->pos->x));
 }
 
+// --------------------------------------------------------------- ray test
+
+TEST(CutSegLeg, RayTestFindsTheCrossingAndItsSide) {
+  struct Case {
+    const char* name;
+    V3 dir;
+    e_CwAcw side;
+    bool result;
+  } cases[] = {
+      {"any side", {1, 0, 0}, CwAcw_None, true},
+      {"segment passes clockwise", {1, 0, 0}, CwAcw_Cw, true},
+      {"not anticlockwise", {1, 0, 0}, CwAcw_Acw, false},
+      {"pointing away", {-1, 0, 0}, CwAcw_None, false},
+      {"parallel beside", {0, 1, 0}, CwAcw_None, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineSegment<double> seg(V3(1, -1, 3), V3(1, 1, 3));  // depth does not count along +Z
+    CutSegLeg<double> l(seg, PAXIS_PZ);
+    BRay<double> ray(V3(0, 0, 0), c.dir);
+    V3 hit(7, 7, 7);
+    EXPECT_EQ(l.IntersectRay2D(hit, ray, c.side, PAXIS_PZ, kTol), c.result);
+    if (c.result) {
+      EXPECT_NEAR(hit.x, 1, 1e-9);
+      EXPECT_NEAR(hit.y, 0, 1e-9);
+    }
+  }
+}
+
+// ------------------------------------------------------ self intersection
+
+TEST(CutSegLeg, SelfCrossingsOnlyBetweenRangesApartAndNeverWhenClosed) {
+  // A cubic with a loop: it crosses itself once, between its first and its
+  // last iso range.
+  auto a = Cubic(V3(0, 0, 0), V3(3, 2, 0), V3(-2, 2, 0), V3(1, 0, 0));
+  CutSegLeg<double> l(*a);
+  ASSERT_GE(l.isoRanges.count, 3);
+  Container<Index> indices;
+  EXPECT_EQ(l.IntersectSeg(indices, l, true, PAXIS_PZ, kTol), 1);
+  ASSERT_EQ(l.cuts.count, 2);
+  EXPECT_EQ(l.cuts.items[0]->link.Obj(), l.cuts.items[1]->link.Obj());
+  EXPECT_LT((*l.cuts.items[0]->pos - *l.cuts.items[1]->pos).Len(), kTol);
+  EXPECT_LT(l.cuts.items[0]->t, l.cuts.items[1]->t);
+
+  a->closed = true;
+  CutSegLeg<double> closed(*a);
+  EXPECT_EQ(closed.IntersectSeg(indices, closed, true, PAXIS_PZ, kTol), 0);
+  EXPECT_EQ(closed.cuts.count, 0);
+}
+
 }  // namespace

@@ -1,8 +1,7 @@
 // HashContainer against std::unordered_map: inserting 100,000 random 64-bit
 // keys into a table that starts at 64 slots (as the registries do), and
-// finding every one of them again. Each pair also runs in one "Ratio"
-// benchmark that times both sides alternately and reports ours / peer
-// (below 1 means ours is faster).
+// finding every one of them again. Both sides run alternately in one loop
+// (BenchRatio.h); the tables' sizes and the sums found must agree.
 
 #include <benchmark/benchmark.h>
 
@@ -64,66 +63,30 @@ std::uint64_t FindPeer(const Peer& m) {
   return sum;
 }
 
-void BM_HashContainer_Insert100k(benchmark::State& state) {
-  for (auto _ : state) {
-    Table t;
-    FillOurs(t);
-    benchmark::DoNotOptimize(t.count);
-  }
-  state.SetItemsProcessed(state.iterations() * kKeys);
-}
-BENCHMARK(BM_HashContainer_Insert100k)->Unit(benchmark::kMillisecond);
-
-void BM_UnorderedMap_Insert100k(benchmark::State& state) {
-  for (auto _ : state) {
-    Peer m;
-    FillPeer(m);
-    benchmark::DoNotOptimize(m.size());
-  }
-  state.SetItemsProcessed(state.iterations() * kKeys);
-}
-BENCHMARK(BM_UnorderedMap_Insert100k)->Unit(benchmark::kMillisecond);
-
-void BM_HashContainer_Find100k(benchmark::State& state) {
-  Table t;
-  FillOurs(t);
-  for (auto _ : state) benchmark::DoNotOptimize(FindOurs(t));
-  state.SetItemsProcessed(state.iterations() * kKeys);
-}
-BENCHMARK(BM_HashContainer_Find100k)->Unit(benchmark::kMillisecond);
-
-void BM_UnorderedMap_Find100k(benchmark::State& state) {
-  Peer m;
-  FillPeer(m);
-  for (auto _ : state) benchmark::DoNotOptimize(FindPeer(m));
-  state.SetItemsProcessed(state.iterations() * kKeys);
-}
-BENCHMARK(BM_UnorderedMap_Find100k)->Unit(benchmark::kMillisecond);
-
-void BM_Ratio_HashInsert_vs_UnorderedMap(benchmark::State& state) {
+void BM_HashInsert(benchmark::State& state) {
   RunRatio(
-      state,
+      state, "std::unordered_map",
       [] {
         Table t;
         FillOurs(t);
-        benchmark::DoNotOptimize(t.count);
+        return static_cast<std::uint64_t>(t.count);
       },
       [] {
         Peer m;
         FillPeer(m);
-        benchmark::DoNotOptimize(m.size());
+        return static_cast<std::uint64_t>(m.size());
       });
 }
-BENCHMARK(BM_Ratio_HashInsert_vs_UnorderedMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HashInsert)->Arg(kKeys);
 
-void BM_Ratio_HashFind_vs_UnorderedMap(benchmark::State& state) {
+void BM_HashFind(benchmark::State& state) {
   Table t;
   FillOurs(t);
   Peer m;
   FillPeer(m);
-  RunRatio(state, [&t] { benchmark::DoNotOptimize(FindOurs(t)); },
-           [&m] { benchmark::DoNotOptimize(FindPeer(m)); });
+  RunRatio(state, "std::unordered_map", [&t] { return FindOurs(t); },
+           [&m] { return FindPeer(m); });
 }
-BENCHMARK(BM_Ratio_HashFind_vs_UnorderedMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HashFind)->Arg(kKeys);
 
 }  // namespace

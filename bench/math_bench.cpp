@@ -1,12 +1,17 @@
-// Frame transforms of a million points, and dense LU solves for n = 4 to 200
+// Frame transforms of a million points, and dense LU solves for n = 4 to 1000
 // beside Eigen's PartialPivLU (the same algorithm: Doolittle with partial
-// pivoting) when Eigen is installed. BM_LuSolve_Ratio times both in one loop
-// and reports zarvo_over_eigen (time of ours / time of Eigen's).
+// pivoting) when Eigen is installed (Debian's libeigen3-dev), both timed in one
+// loop (BenchRatio.h).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "bench/BenchRatio.h"
 
 #include "foundation/math/CSys.h"
 #include "foundation/math/LinearEqSolver.h"
@@ -103,7 +108,7 @@ System MakeSystem(int n) {
 }
 
 // One solve through the per-thread solver: copy the system in, solve.
-void SolveZarvo(const System& s) {
+bool SolveZarvo(const System& s) {
   using S = LinearEqSolver<double>;
   const int n = s.b.count;
   DynamicGrid<double>& a = S::A_BuffM();
@@ -111,21 +116,12 @@ void SolveZarvo(const System& s) {
     for (int v = 0; v < n; ++v) a(u, v) = s.a(u, v);
   DynamicArray<double>& b = S::B_BuffM();
   for (int u = 0; u < n; ++u) b[u] = s.b[u];
-  S::Solve();
+  return S::Solve();
 }
 
-#define ZARVO_LU_SIZES ->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Arg(100)->Arg(200)
-
-void BM_LuSolve_Zarvo(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const System s = MakeSystem(n);
-  LinearEqSolver<double>::ReAlloc(n);
-  for (auto _ : state) {
-    SolveZarvo(s);
-    benchmark::DoNotOptimize(LinearEqSolver<double>::X_BuffM().items);
-  }
+void LuSizes(benchmark::internal::Benchmark* b) {
+  for (int n : {4, 8, 16, 32, 64, 100, 200, 400, 1000}) b->Arg(n);
 }
-BENCHMARK(BM_LuSolve_Zarvo) ZARVO_LU_SIZES;
 
 #ifdef ZARVO_HAVE_EIGEN
 struct EigenSystem {
@@ -140,52 +136,59 @@ struct EigenSystem {
   }
 };
 
-void BM_LuSolve_Eigen(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const EigenSystem e(MakeSystem(n));
-  Eigen::PartialPivLU<Eigen::MatrixXd> lu(n);
-  Eigen::VectorXd x(n);
-  for (auto _ : state) {
-    lu.compute(e.a);
-    x = lu.solve(e.b);
-    benchmark::DoNotOptimize(x.data());
-  }
-}
-BENCHMARK(BM_LuSolve_Eigen) ZARVO_LU_SIZES;
-
-// Both solvers in one loop, alternating, each timed on its own; the counter
-// is the ratio of the totals. The two solutions are checked to agree.
-void BM_LuSolve_Ratio(benchmark::State& state) {
+// Both solvers in one loop, alternating, each timed on its own; small
+// systems are solved in batches, so that the clock's own cost stays out.
+// Every solution must agree with Eigen's to 1e-9 relative.
+void BM_LuSolve(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const int n = static_cast<int>(state.range(0));
+  const int batch = std::max(1, 4096 / (n * n));
   const System s = MakeSystem(n);
   const EigenSystem e(s);
   LinearEqSolver<double>::ReAlloc(n);
   Eigen::PartialPivLU<Eigen::MatrixXd> lu(n);
-  Eigen::VectorXd x(n);
-  double ours = 0, theirs = 0;
+  std::vector<Eigen::VectorXd> theirs(batch, Eigen::VectorXd(n));
+  std::vector<double> mine(static_cast<std::size_t>(batch) * n);
+  double tOurs = 0, tPeer = 0;
   for (auto _ : state) {
+    bool solved = true;
     const auto t0 = Clock::now();
-    SolveZarvo(s);
-    benchmark::DoNotOptimize(LinearEqSolver<double>::X_BuffM().items);
+    for (int k = 0; k < batch; ++k) {
+      solved = SolveZarvo(s) && solved;
+      const DynamicArray<double>& x = LinearEqSolver<double>::X_BuffM();
+      std::memcpy(mine.data() + std::size_t(k) * n, x.items, sizeof(double) * n);
+    }
     const auto t1 = Clock::now();
-    lu.compute(e.a);
-    x = lu.solve(e.b);
-    benchmark::DoNotOptimize(x.data());
+    for (int k = 0; k < batch; ++k) {
+      lu.compute(e.a);
+      theirs[k] = lu.solve(e.b);
+    }
+    benchmark::ClobberMemory();
     const auto t2 = Clock::now();
-    ours += std::chrono::duration<double>(t1 - t0).count();
-    theirs += std::chrono::duration<double>(t2 - t1).count();
-  }
-  const DynamicArray<double>& mine = LinearEqSolver<double>::X_BuffM();
-  for (int i = 0; i < n; ++i) {
-    if (std::fabs(mine[i] - x(i)) > 1e-9 * (1 + std::fabs(x(i)))) {
+    tOurs += std::chrono::duration<double>(t1 - t0).count();
+    tPeer += std::chrono::duration<double>(t2 - t1).count();
+    bool same = solved;
+    for (int k = 0; k < batch && same; ++k)
+      for (int i = 0; i < n && same; ++i) {
+        const double a = mine[std::size_t(k) * n + i], b = theirs[k](i);
+        same = std::fabs(a - b) <= 1e-9 * (1 + std::fabs(b));
+      }
+    if (!same) {
       state.SkipWithError("Eigen and zarvo disagree");
       return;
     }
   }
-  state.counters["zarvo_over_eigen"] = theirs > 0 ? ours / theirs : 0;
+  ReportRatio(state, "Eigen PartialPivLU", tOurs, tPeer,
+              static_cast<double>(state.iterations()) * batch);
 }
-BENCHMARK(BM_LuSolve_Ratio) ZARVO_LU_SIZES;
+#else
+void BM_LuSolve(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const System s = MakeSystem(n);
+  LinearEqSolver<double>::ReAlloc(n);
+  RunOurs(state, "Eigen (libeigen3-dev)", [&s] { return SolveZarvo(s); });
+}
 #endif
+BENCHMARK(BM_LuSolve)->Apply(LuSizes);
 
 }  // namespace

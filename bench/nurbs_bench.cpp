@@ -120,7 +120,7 @@ double MaxPointDiff(const NurbsSegment<double>& s, const Peer& p) {
 template <class Ours, class PeerFn>
 void Compare(benchmark::State& state, Ours ours, [[maybe_unused]] PeerFn peer) {
 #ifdef ZARVO_HAVE_OCCT
-  RunRatio(state, ours, peer);
+  RunRatio(state, "OpenCASCADE", ours, peer);
 #else
   for (auto _ : state) ours();
   state.SetLabel("peer skipped: OpenCASCADE (libocct-*-dev) not installed");

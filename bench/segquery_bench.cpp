@@ -1,13 +1,13 @@
 // Closest-point queries on a NURBS segment against OpenCASCADE on the same
 // curve and points in one run: IteratePnt into a SegCut on a rational cubic
 // of 20 spans beside GeomAPI_ProjectPointOnCurve, 1,000 points scattered
-// near the curve, without and with a bound on the distance. Before timing, both distances must agree within 1e-9; the
-// points are reported beside them (pos_diff): at a minimum the distance is
-// flat, so a search that compares distances only (ours) places the point to
-// about the square root of the precision, where the peer's Newton steps on
-// the derivative place it to the last bits. The ratio counter is ours /
-// peer (below 1: ours is faster). Without OpenCASCADE only our side runs and
-// the label says so.
+// near the curve, without and with a bound on the distance. Before timing,
+// both distances and both points must agree within 1e-9 (dist_diff and
+// pos_diff report the largest differences): at a minimum the distance is
+// flat, so the point is placed by Newton steps on the derivative of the
+// squared distance, on both sides. The ratio counter is ours / peer (below
+// 1: ours is faster). Without OpenCASCADE only our side runs and the label
+// says so.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -130,10 +130,10 @@ struct Peer {
 
 #endif
 
-// Argument 0: no bound on the distance (every span is a candidate until a
-// better one is known); 1: the bound 1, as a pick radius gives one (the
-// points lie within 0.52 of the curve), so the bubbles prune far spans at
-// once.
+// Argument 0: no bound on the distance (the spans are pruned by what their
+// control points' boxes guarantee, then by the chord bubbles); 1: the bound
+// 1, as a pick radius gives one (the points lie within 0.52 of the curve),
+// so every span whose box lies beyond it is dropped before any evaluation.
 void BM_SegClosestPoint(benchmark::State& state) {
   const auto s = MakeCurve();
   const std::vector<V3> q = Queries(*s);
@@ -152,13 +152,15 @@ void BM_SegClosestPoint(benchmark::State& state) {
   }
   state.counters["dist_diff"] = distDiff;
   state.counters["pos_diff"] = posDiff;
-  if (!(distDiff <= 1e-9)) {
+  if (!(distDiff <= 1e-9) || !(posDiff <= 1e-9)) {
     char msg[160];
-    std::snprintf(msg, sizeof msg, "closest distances differ from OpenCASCADE's by %g, more than 1e-9", distDiff);
+    std::snprintf(msg, sizeof msg,
+                  "closest points differ from OpenCASCADE's by %g in distance and %g in position, more than 1e-9",
+                  distDiff, posDiff);
     state.SkipWithError(msg);
     return;
   }
-  RunRatio(state, ours, [&] {
+  RunRatio(state, "OpenCASCADE", ours, [&] {
     for (const V3& x : q) benchmark::DoNotOptimize(peer.Project(x));
   });
 #else

@@ -96,13 +96,103 @@ ZARVO_CLMUL_TARGET inline __m128i Fold(__m128i x, __m128i k) {
   return _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00));
 }
 
+// The same folding four blocks to a 512-bit register, on processors with
+// AVX-512 and its carry-less multiplication: 32 blocks side by side
+// (d = 4096) in eight registers, joined block by block (d = 128) at the end.
+constexpr std::uint64_t kX4160 = XPowModP(4160), kX4096 = XPowModP(4096);
+
+// x^n mod P for the join's distances, all multiples of 64 up to 3648 bits,
+// worked out at compile time.
+struct PowTable {
+  std::uint64_t v[58];
+};
+constexpr PowTable MakePowTable() {
+  PowTable t{};
+  for (int i = 1; i < 58; ++i) t.v[i] = XPowModP(64 * i);
+  return t;
+}
+constexpr PowTable kPow = MakePowTable();
+inline std::uint64_t XPowModPRun(int n) { return kPow.v[n / 64]; }
+
+#define ZARVO_VPCLMUL_TARGET \
+  __attribute__((target("avx512f,avx512bw,vpclmulqdq,pclmul,ssse3")))
+
+ZARVO_VPCLMUL_TARGET inline __m512i LoadReversed4(const unsigned char* q) {
+  // Bytes 15 down to 0 in every 16-byte lane.
+  const __m512i reverse = _mm512_set4_epi64(0x0001020304050607, 0x08090A0B0C0D0E0F,
+                                            0x0001020304050607, 0x08090A0B0C0D0E0F);
+  return _mm512_shuffle_epi8(_mm512_loadu_si512(q), reverse);
+}
+
+// Folds x forward by the constants k and adds the next data d.
+ZARVO_VPCLMUL_TARGET inline __m512i Fold4(__m512i x, __m512i k, __m512i d) {
+  return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, k, 0x11),
+                                   _mm512_clmulepi64_epi128(x, k, 0x00), d, 0x96);
+}
+
+constexpr std::size_t kWideStep = 512;
+
+// Needs len >= kWideStep. Consumes whole steps and returns the data so far
+// as one block, as the 16-byte loop below expects it.
+ZARVO_VPCLMUL_TARGET __m128i WideFold(std::uint64_t reg, const unsigned char*& p,
+                                      std::size_t& len) {
+  const __m512i k = _mm512_set4_epi64(static_cast<long long>(kX4160), static_cast<long long>(kX4096),
+                                      static_cast<long long>(kX4160), static_cast<long long>(kX4096));
+  __m512i a[8];
+  for (int i = 0; i < 8; ++i) a[i] = LoadReversed4(p + 64 * i);
+  a[0] = _mm512_xor_si512(a[0], _mm512_zextsi128_si512(_mm_set_epi64x(static_cast<long long>(reg), 0)));
+  p += kWideStep;
+  len -= kWideStep;
+  for (; len >= kWideStep; p += kWideStep, len -= kWideStep) {
+    for (int i = 0; i < 8; ++i) a[i] = Fold4(a[i], k, LoadReversed4(p + 64 * i));
+  }
+  // Join: register i moves forward by the 7 - i registers after it, then the
+  // four blocks of the sum move forward by the 3 - j blocks after them (the
+  // last one by none: x^64 and 1 only reduce it).
+  __m512i sum = a[7];
+  for (int i = 0; i < 7; ++i) {
+    const int d = (7 - i) * 512;
+    const long long hi = static_cast<long long>(XPowModPRun(d + 64));
+    const long long lo = static_cast<long long>(XPowModPRun(d));
+    const __m512i ki = _mm512_set4_epi64(hi, lo, hi, lo);
+    sum = Fold4(a[i], ki, sum);
+  }
+  const __m512i kj = _mm512_set_epi64(static_cast<long long>(kPoly), 1,  //
+                                      static_cast<long long>(kX192), static_cast<long long>(kX128),
+                                      static_cast<long long>(XPowModPRun(320)),
+                                      static_cast<long long>(XPowModPRun(256)),
+                                      static_cast<long long>(XPowModPRun(448)),
+                                      static_cast<long long>(XPowModPRun(384)));
+  alignas(64) __m128i lanes[4];
+  _mm512_store_si512(lanes, Fold4(sum, kj, _mm512_setzero_si512()));
+  return _mm_xor_si128(_mm_xor_si128(lanes[0], lanes[1]), _mm_xor_si128(lanes[2], lanes[3]));
+}
+
+const bool kHasWideClmul = __builtin_cpu_supports("avx512f") &&
+                           __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("vpclmulqdq");
+
 ZARVO_CLMUL_TARGET std::uint64_t ClmulUpdate(std::uint64_t reg, const unsigned char*& p,
                                              std::size_t& len) {
   const __m128i k1024 = _mm_set_epi64x(static_cast<long long>(kX1088), static_cast<long long>(kX1024));
   const __m128i k128 = _mm_set_epi64x(static_cast<long long>(kX192), static_cast<long long>(kX128));
 
-  // The register lines up with the first eight bytes of the data.
-  __m128i x = _mm_xor_si128(LoadReversed(p), _mm_set_epi64x(static_cast<long long>(reg), 0));
+  __m128i x;
+  if (len >= 2 * kWideStep && kHasWideClmul) {
+    x = WideFold(reg, p, len);
+    if (len < 16) {
+      const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+      alignas(16) unsigned char rest[16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(rest), _mm_shuffle_epi8(x, reverse));
+      return SlicedUpdate(0, rest, 16);
+    }
+    // x now stands for the data so far joined with the block at p, which the
+    // code below takes as its first block.
+    x = _mm_xor_si128(Fold(x, k128), LoadReversed(p));
+  } else {
+    // The register lines up with the first eight bytes of the data.
+    x = _mm_xor_si128(LoadReversed(p), _mm_set_epi64x(static_cast<long long>(reg), 0));
+  }
   if (len >= 256) {
     __m128i acc[8];
     acc[0] = x;

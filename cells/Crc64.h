@@ -14,9 +14,9 @@ extern const std::uint64_t Crc64Table[256];
 // The running register of a checksum over several pieces: start with
 // kCrc64Init, feed every piece in order, and complement at the end
 // (Crc64Final). Pieces of 32 bytes or more fold 16 bytes (128 a step on long
-// pieces) with
-// carry-less multiplication where the processor has it; shorter ones and the
-// tail take one table step per 8 bytes (slicing by 8).
+// pieces, 256 from 512 bytes on with AVX-512) with carry-less multiplication
+// where the processor has it; shorter ones and the tail take one table step
+// per 8 bytes (slicing by 8).
 inline constexpr std::uint64_t kCrc64Init = ~std::uint64_t{0};
 std::uint64_t Crc64Update(std::uint64_t reg, const void* data, std::size_t len);
 inline constexpr std::uint64_t Crc64Final(std::uint64_t reg) { return ~reg; }

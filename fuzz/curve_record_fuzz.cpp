@@ -32,7 +32,7 @@ void Exercise(NurbsCurve<double>& c, const Points<double>& pts) {
       if (!c.box.IsPntInside(c.PC(pt).CalcCp(), 1e-9)) std::abort();
       ++visits;
     } while (c.IterElemP(pt));
-    if (visits != c.CalcPRefCount() || pt.edg != 0 || pt.pos != 0) std::abort();
+    if (visits != c.CalcPRefCount() || pt.edg != 0 || pt.pnt != 0) std::abort();
     int loop = 0;
     do ++loop;
     while (c.IterElemLpEdgPnt(pt) && loop <= visits);

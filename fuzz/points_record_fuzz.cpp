@@ -48,8 +48,8 @@ void Check(const MemBlock& m, const std::uint8_t* bytes) {
     const Interval run = pts.pnt[i].uv;
     PntP<T> ref;
     ref.pnt = i;
-    const int set = run.count > 0 ? pts.uv[run.start].set : 0;
-    if (run.count > 0 && pts.FindP_Pnt_Uv(ref, set).set != set) std::abort();
+    const int set = run.count > 0 ? pts.uv[run.start].map : 0;
+    if (run.count > 0 && pts.FindP_Pnt_Uv(ref, set).map != set) std::abort();
     Interval grow = run;
     pts.AddUvToUvIntr(grow, Vec2<T>(T(1), T(2)), 77, 1);
     pts.RemoveUvFromUvIntr(grow, 77);

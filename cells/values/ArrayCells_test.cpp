@@ -13,7 +13,7 @@ PntTopo Pt(int elem, int pnt) {
   PntTopo t;
   t.elem = elem;
   t.edg = elem + 1;
-  t.pnt = pnt;
+  t.point = pnt;
   return t;
 }
 
@@ -48,7 +48,7 @@ TEST(ArrayCells, PointTopologyRecordsCompareByPointIndex) {
   b.value.Add(Pt(7, 5), 4);
   b.value.Add(Pt(8, 6), 4);
   EXPECT_TRUE(a.IsEqual(b));
-  b.value.items[1].pnt = 9;
+  b.value.items[1].point = 9;
   EXPECT_FALSE(a.IsEqual(b));
 
   const Bytes p = PayloadOf(a);
@@ -58,7 +58,7 @@ TEST(ArrayCells, PointTopologyRecordsCompareByPointIndex) {
   ASSERT_EQ(c.value.count, 2);
   EXPECT_EQ(c.value.items[1].elem, 2);
   EXPECT_EQ(c.value.items[1].edg, 3);
-  EXPECT_EQ(c.value.items[1].pnt, 6);
+  EXPECT_EQ(c.value.items[1].point, 6);
   // A stream that ends inside the records fails.
   EXPECT_FALSE(ReadPayload(c, Bytes(p.begin(), p.end() - 1)));
 }

@@ -1,68 +1,183 @@
 #include "foundation/math/CurveInterpolation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "foundation/containers/ArrayViews.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZARVO_LU_SSE2 1
+#endif
+
 namespace {
 
-// row -= m * pivot over n entries. Rows are separate buffers and never the
-// pivot row itself, so the two do not overlap.
+// Columns per panel. The multipliers of a panel are applied to the rest of
+// the matrix all at once, a row at a time, so each entry there is loaded and
+// stored once per panel instead of once per column; 32 pivot-row strips of a
+// column chunk stay in the first-level cache.
+constexpr int kPanel = 32;
+// Columns per strip of the update right of a panel: 32 pivot rows of 512
+// bytes each, 16 KiB, half the first-level cache.
+constexpr int kStrip = 64;
+
+// row[c] -= m * pivot[c] over [c0, c1). Rows are separate buffers and never
+// the pivot row itself, so the two do not overlap.
 template <class T>
-void EliminateRow(T* __restrict row, const T* __restrict pivot, T m, int n) {
-  for (int c = 0; c < n; ++c) row[c] -= m * pivot[c];
+void EliminateRow(T* __restrict row, const T* __restrict pivot, T m, int c0, int c1) {
+  for (int c = c0; c < c1; ++c) row[c] -= m * pivot[c];
+}
+
+// row[c] -= m[q] * pivots[q][c] for q = 0, 1, ... in that order, over
+// [0, c1): the same operations, in the same order, as one EliminateRow per
+// q, but each entry of the row stays in a register across all q. A chunk of
+// 128 bytes is 8 vector registers of partial results: enough independent
+// subtractions in flight to hide their latency. (Written with intrinsics:
+// left to itself the compiler keeps part of the chunk in memory.)
+template <class T>
+void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const T* __restrict m,
+                    int count, int c1) {
+  int c = 0;
+#ifdef ZARVO_LU_SSE2
+  if constexpr (std::is_same_v<T, double>) {
+    for (; c + 16 <= c1; c += 16) {
+      __m128d acc[8];
+      for (int e = 0; e < 8; ++e) acc[e] = _mm_loadu_pd(row + c + 2 * e);
+      for (int q = 0; q < count; ++q) {
+        const __m128d mq = _mm_set1_pd(m[q]);
+        const double* p = pivots[q] + c;
+        for (int e = 0; e < 8; ++e) acc[e] = _mm_sub_pd(acc[e], _mm_mul_pd(mq, _mm_loadu_pd(p + 2 * e)));
+      }
+      for (int e = 0; e < 8; ++e) _mm_storeu_pd(row + c + 2 * e, acc[e]);
+    }
+  } else {
+    for (; c + 32 <= c1; c += 32) {
+      __m128 acc[8];
+      for (int e = 0; e < 8; ++e) acc[e] = _mm_loadu_ps(row + c + 4 * e);
+      for (int q = 0; q < count; ++q) {
+        const __m128 mq = _mm_set1_ps(m[q]);
+        const float* p = pivots[q] + c;
+        for (int e = 0; e < 8; ++e) acc[e] = _mm_sub_ps(acc[e], _mm_mul_ps(mq, _mm_loadu_ps(p + 4 * e)));
+      }
+      for (int e = 0; e < 8; ++e) _mm_storeu_ps(row + c + 4 * e, acc[e]);
+    }
+  }
+#endif
+  for (; c < c1; ++c) {
+    T v = row[c];
+    for (int q = 0; q < count; ++q) v -= m[q] * pivots[q][c];
+    row[c] = v;
+  }
 }
 
 }  // namespace
 
+// Blocked by panels of columns, with exactly the arithmetic of the plain
+// column-by-column elimination. Entry (r, c) of the plain elimination receives
+// a[r][c] -= m[r][k] * a[k][c] for every pivot column k < min(r, c) whose
+// multiplier was made, in increasing k, with a[k][c] the final entry of pivot
+// row k. Here, for the panel of columns [j0, j1):
+// 1. the panel's own columns are eliminated column by column (the pivot search
+//    needs them final), which fixes its pivots, row exchanges and multipliers;
+// 2. the pivot rows j0..j1-1 are finished right of the panel, row after row,
+//    each by the rows above it in the panel;
+// 3. every row below takes all of the panel's multipliers right of the panel,
+//    in increasing k.
+// Every entry thus sees the same subtractions in the same order, so U, L and
+// the pivots equal the plain elimination's bit for bit. A multiplier that was
+// not made (the entry was already 0) is 0 in l and skipped: a banded matrix,
+// as curve fitting gives, costs only its nonzero entries.
 template <class T>
 bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
                               std::type_identity_t<DynamicGrid<T>>* rhsGrid,
                               std::type_identity_t<DynamicArray<T>>* rhs) {
   const int n = l.nU;
   if (n < 1) return true;
-  for (int r = 0; r < n; ++r)
-    for (int c = 0; c < n; ++c) l.rows[r][c] = T(0);
+  for (int r = 0; r < n; ++r) std::fill(l.rows[r], l.rows[r] + n, T(0));
 
   T scale = T(0);
-  for (int r = 0; r < n; ++r)
-    for (int c = 0; c < n; ++c) scale = std::max(scale, std::fabs(a.rows[r][c]));
+  for (int r = 0; r < n; ++r) {
+    const T* row = a.rows[r];
+    for (int c = 0; c < n; ++c) scale = std::max(scale, std::fabs(row[c]));
+  }
   const T tiny = T(n) * std::numeric_limits<T>::epsilon() * scale;
 
   bool ok = true;
-  for (int j = 0; j < n; ++j) {
-    int k = j;
-    T best = std::fabs(a.rows[j][j]);
-    for (int r = j + 1; r < n; ++r) {
-      const T v = std::fabs(a.rows[r][j]);
-      if (v > best) {
-        best = v;
-        k = r;
+  const T* pivots[kPanel];
+  T m[kPanel];
+  alignas(64) T strip[kPanel * kStrip];
+  for (int j0 = 0; j0 < n; j0 += kPanel) {
+    const int j1 = std::min(n, j0 + kPanel);
+    for (int j = j0; j < j1; ++j) {
+      int k = j;
+      T best = std::fabs(a.rows[j][j]);
+      for (int r = j + 1; r < n; ++r) {
+        const T v = std::fabs(a.rows[r][j]);
+        if (v > best) {
+          best = v;
+          k = r;
+        }
+      }
+      if (k != j) {
+        std::swap(a.rows[j], a.rows[k]);
+        std::swap(l.rows[j], l.rows[k]);
+        if (rhsGrid)
+          std::swap(rhsGrid->rows[j], rhsGrid->rows[k]);
+        else if (rhs)
+          std::swap((*rhs)[j], (*rhs)[k]);
+      }
+      const T* pivotRow = a.rows[j];
+      const T pivot = pivotRow[j];
+      if (!(std::fabs(pivot) > tiny)) {
+        ok = false;  // nothing usable in this column: leave it, divide by nothing
+        continue;
+      }
+      for (int r = j + 1; r < n; ++r) {
+        T* row = a.rows[r];
+        if (row[j] == T(0)) continue;
+        const T mr = row[j] / pivot;
+        row[j] = T(0);
+        EliminateRow(row, pivotRow, mr, j + 1, j1);
+        l.rows[r][j] = mr;
       }
     }
-    if (k != j) {
-      std::swap(a.rows[j], a.rows[k]);
-      std::swap(l.rows[j], l.rows[k]);
-      if (rhsGrid)
-        std::swap(rhsGrid->rows[j], rhsGrid->rows[k]);
-      else if (rhs)
-        std::swap((*rhs)[j], (*rhs)[k]);
-    }
-    const T* pivotRow = a.rows[j];
-    const T pivot = pivotRow[j];
-    if (!(std::fabs(pivot) > tiny)) {
-      ok = false;  // nothing usable in this column: leave it, divide by nothing
-      continue;
-    }
-    for (int r = j + 1; r < n; ++r) {
-      T* row = a.rows[r];
-      if (row[j] == T(0)) continue;
-      const T m = row[j] / pivot;
-      row[j] = T(0);
-      EliminateRow(row + j + 1, pivotRow + j + 1, m, n - j - 1);
-      l.rows[r][j] = m;
+    if (j1 == n) break;
+    // A strip of columns at a time. Its part of the panel's pivot rows is
+    // first finished (rows inside the panel take the multipliers left of
+    // their own column), then copied side by side into one buffer that stays
+    // in the first-level cache while every row below passes; wherever the
+    // row buffers lie in memory, they then neither evict each other nor
+    // miss the address cache.
+    const int rowsInPanel = j1 - j0;
+    for (int c0 = j1; c0 < n; c0 += kStrip) {
+      const int w = std::min(n, c0 + kStrip) - c0;
+      for (int i = j0 + 1; i < j1; ++i) {
+        int count = 0;
+        const T* li = l.rows[i];
+        for (int k = j0; k < i; ++k) {
+          if (li[k] != T(0)) {
+            pivots[count] = a.rows[k] + c0;
+            m[count++] = li[k];
+          }
+        }
+        if (count) EliminateRowBy(a.rows[i] + c0, pivots, m, count, w);
+      }
+      for (int q = 0; q < rowsInPanel; ++q)
+        std::copy(a.rows[j0 + q] + c0, a.rows[j0 + q] + c0 + w, strip + q * kStrip);
+      for (int i = j1; i < n; ++i) {
+        int count = 0;
+        const T* li = l.rows[i];
+        for (int k = j0; k < j1; ++k) {
+          if (li[k] != T(0)) {
+            pivots[count] = strip + (k - j0) * kStrip;
+            m[count++] = li[k];
+          }
+        }
+        if (count) EliminateRowBy(a.rows[i] + c0, pivots, m, count, w);
+      }
     }
   }
   for (int r = 0; r < n; ++r) {

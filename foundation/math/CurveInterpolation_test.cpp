@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <limits>
+#include <random>
+#include <utility>
 
 namespace {
 
@@ -88,6 +93,92 @@ TEST(CalculateLUDecomposition, SingularPivotIsReportedAndValuesStayFinite) {
   Grid none;
   Grid nl;
   EXPECT_TRUE(CalculateLUDecomposition(none, nl, nullptr, nullptr));
+}
+
+// The elimination column by column, as the algorithm reads: the model the
+// decomposition by panels must match bit for bit.
+template <class T>
+bool PlainLU(DynamicGrid<T>& a, DynamicGrid<T>& l, DynamicArray<T>& rhs) {
+  const int n = l.nU;
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) l.rows[r][c] = T(0);
+  T scale = T(0);
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) scale = std::max(scale, std::fabs(a.rows[r][c]));
+  const T tiny = T(n) * std::numeric_limits<T>::epsilon() * scale;
+  bool ok = true;
+  for (int j = 0; j < n; ++j) {
+    int k = j;
+    for (int r = j + 1; r < n; ++r)
+      if (std::fabs(a.rows[r][j]) > std::fabs(a.rows[k][j])) k = r;
+    std::swap(a.rows[j], a.rows[k]);
+    std::swap(l.rows[j], l.rows[k]);
+    std::swap(rhs[j], rhs[k]);
+    const T pivot = a.rows[j][j];
+    if (!(std::fabs(pivot) > tiny)) {
+      ok = false;
+      continue;
+    }
+    for (int r = j + 1; r < n; ++r) {
+      if (a.rows[r][j] == T(0)) continue;
+      const T m = a.rows[r][j] / pivot;
+      a.rows[r][j] = T(0);
+      for (int c = j + 1; c < n; ++c) a.rows[r][c] -= m * a.rows[j][c];
+      l.rows[r][j] = m;
+    }
+  }
+  for (int r = 0; r < n; ++r) {
+    l.rows[r][r] = T(1);
+    for (int c = r + 1; c < n; ++c) l.rows[r][c] = T(0);
+  }
+  return ok;
+}
+
+template <class T>
+void ExpectSameBits(const DynamicGrid<T>& x, const DynamicGrid<T>& y, int n, const char* what) {
+  for (int r = 0; r < n; ++r)
+    ASSERT_EQ(std::memcmp(x.rows[r], y.rows[r], sizeof(T) * n), 0) << what << " row " << r;
+}
+
+// Dense, banded (as curve fitting gives) and rank-deficient matrices of sizes
+// around the panel width: U, L, the permuted right-hand side and the answer
+// are those of the plain elimination, bit for bit, in double and in float.
+template <class T>
+void PanelsMatchThePlainElimination() {
+  std::mt19937_64 rng(14);
+  std::uniform_real_distribution<double> d(-1, 1);
+  for (int n : {1, 2, 5, 31, 32, 33, 63, 64, 65, 97, 130}) {
+    for (int kind = 0; kind < 3; ++kind) {
+      SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind);
+      DynamicGrid<T> a, a2, l, l2;
+      AllocGridFnc(a.rows, a.nU, a.nV, a.capU, a.capV, n, n);
+      AllocGridFnc(l.rows, l.nU, l.nV, l.capU, l.capV, n, n);
+      AllocGridFnc(l2.rows, l2.nU, l2.nV, l2.capU, l2.capV, n, n);
+      DynamicArray<T> b(n), b2(n);
+      for (int r = 0; r < n; ++r) {
+        b[r] = static_cast<T>(d(rng));
+        for (int c = 0; c < n; ++c) {
+          const bool inBand = std::abs(r - c) <= 3;
+          a(r, c) = kind == 1 && !inBand ? T(0) : static_cast<T>(d(rng));
+        }
+        if (kind == 2 && r % 7 == 3 && r > 0)  // a row that repeats an earlier one
+          for (int c = 0; c < n; ++c) a(r, c) = a(r - 1, c);
+      }
+      a2 = a;
+      b2 = b;
+      const bool ok = CalculateLUDecomposition(a, l, nullptr, &b);
+      const bool ok2 = PlainLU(a2, l2, b2);
+      EXPECT_EQ(ok, ok2);
+      ASSERT_NO_FATAL_FAILURE(ExpectSameBits(a, a2, n, "U"));
+      ASSERT_NO_FATAL_FAILURE(ExpectSameBits(l, l2, n, "L"));
+      ASSERT_EQ(std::memcmp(b.items, b2.items, sizeof(T) * n), 0);
+    }
+  }
+}
+
+TEST(CalculateLUDecomposition, PanelsMatchThePlainEliminationBitForBit) {
+  PanelsMatchThePlainElimination<double>();
+  PanelsMatchThePlainElimination<float>();
 }
 
 }  // namespace

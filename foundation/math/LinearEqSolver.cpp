@@ -1,7 +1,6 @@
 #include "foundation/math/LinearEqSolver.h"
 
 #include "foundation/math/CurveInterpolation.h"
-#include "foundation/math/RoundSurface.h"
 
 namespace {
 
@@ -9,6 +8,22 @@ template <class T>
 void SetZeros(DynamicArray<T>& x, int n) {
   x.ReAlloc(n);
   for (int i = 0; i < n; ++i) x[i] = T(0);
+}
+
+// L y = b for the unit lower triangle l: y[i] = b[i] - sum over k < i of
+// l[i][k] y[k]. ForwardSolver's result exactly (its division by the diagonal
+// 1 changes nothing), without a division in the chain of dependent steps.
+template <class T>
+void ForwardUnit(const DynamicGrid<T>& l, DynamicArray<T>& y, const DynamicArray<T>& b) {
+  const int n = b.count;
+  if (n <= 0) return;
+  y.ReAlloc(n);
+  for (int i = 0; i < n; ++i) {
+    const T* row = l.rows[i];
+    T s = b[i];
+    for (int k = 0; k < i; ++k) s -= row[k] * y[k];
+    y[i] = s;
+  }
 }
 
 template <class T>
@@ -61,7 +76,7 @@ bool LinearEquationsSolver(DynamicGrid<T>& a, DynamicArray<T>& b, DynamicArray<T
     return false;
   }
   DynamicArray<T> y(n);
-  ForwardSolver(l, y, b);
+  ForwardUnit(l, y, b);
   return BackwardSolver(a, x, y);
 }
 
@@ -81,7 +96,7 @@ bool LinearEquationsSolverVec3(DynamicGrid<T>& a, DynamicGrid<T>& b, VectorArray
   bool ok = true;
   for (int c = 0; c < 3; ++c) {
     for (int k = 0; k < n; ++k) column[k] = b.rows[k][c];
-    ForwardSolver(l, y, column);
+    ForwardUnit(l, y, column);
     ok = BackwardSolver(a, z, y) && ok;
     for (int k = 0; k < n; ++k) x[k][c] = z[k];
   }
@@ -144,7 +159,7 @@ bool LinearEqSolver<T>::Solve() {
     return false;
   }
   DynamicArray<T>& y = Y_BuffM();
-  ForwardSolver(l, y, b);
+  ForwardUnit(l, y, b);
   return BackwardSolver(a, x, y);
 }
 

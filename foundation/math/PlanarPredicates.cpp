@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/math/VectorArray.h"
+
 template <class T>
 bool CalcSurfNormFnc(Vec3<T>& n, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c, T tol) {
   const Vec3<T> u = (b - a).Unit();
@@ -172,6 +174,80 @@ bool CalcAcwOrient2dFnc(const Vec3<Vec2<T>>& tri) {
   return sum > T(0);
 }
 
+namespace {
+
+// The turning sum of a closed polygon whose corner k is at(k), 0 <= k < n.
+template <class T, class At>
+bool AcwTurning(int n, const At& at) {
+  const auto unit = [](const Vec2<T>& d) { return d.Len() <= T(1e-10) ? Vec2<T>() : d.Unit(); };
+  T sum = T(0);
+  for (int j = 0; j < n; ++j) {
+    const Vec2<T> d1 = unit(at((j + 1) % n) - at(j));
+    const Vec2<T> d2 = unit(at((j + 2) % n) - at((j + 1) % n));
+    const T c = d1.Cross2D(d2);
+    if (c > T(0))
+      sum += d1.Angle(d2);
+    else if (c < T(0))
+      sum -= d1.Angle(d2);
+  }
+  return sum > T(0);
+}
+
+}  // namespace
+
+template <class T>
+bool CalcAcwOrient2dFnc(const DynamicArray<Vec2<T>>& pts) {
+  if (pts.count < 3) return true;
+  return AcwTurning<T>(pts.count, [&](int k) -> const Vec2<T>& { return pts.items[k]; });
+}
+
+template <class T>
+bool CalcAcwOrient2dFnc(const DynamicArray<Vec2<T>>& pts, const DynamicArray<int>& idx) {
+  if (idx.count <= 0) return false;
+  return AcwTurning<T>(idx.count, [&](int k) -> const Vec2<T>& { return pts.items[idx.items[k]]; });
+}
+
+template <class T>
+bool CalcAcwOrient2dFnc(const DynamicArray<Vec2<T>>& pts, const IntrArr<int, DynamicArray<int>>& loop) {
+  if (loop.Count() <= 0) return false;
+  return AcwTurning<T>(loop.Count(), [&](int k) -> const Vec2<T>& { return pts.items[loop[k]]; });
+}
+
+template <class T>
+T CalculateArrayACWvalue(const VectorArray<Vec2<T>, T>& pts) {
+  T sum = T(0);
+  for (int j = 0; j + 2 < pts.count; ++j) {
+    const Vec2<T> d1 = pts.items[j + 1] - pts.items[j];
+    const Vec2<T> d2 = pts.items[j + 2] - pts.items[j + 1];
+    if (d1.Cross2D(d2) > T(0))
+      sum += d1.Angle(d2);
+    else
+      sum -= d1.Angle(d2);
+  }
+  return sum;
+}
+
+template <class T>
+T Angle3pnt2D(const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c) {
+  return (a - b).Angle(c - b);
+}
+
+template <class T>
+T ProjectionPntToEdgAxis(Vec3<T>& out, const Vec3<T>& p, const Vec3<T>& a, const Vec3<T>& b,
+                         e_PAxis axis) {
+  const int ax = static_cast<int>(axis);
+  const int h = IsPrincipalAxis(ax) ? xpaxis[ax] : 0;
+  const int v = IsPrincipalAxis(ax) ? ypaxis[ax] : 0;
+  const Vec3<T> d = b - a;
+  const Vec3<T> w = p - a;
+  const T dd = d[h] * d[h] + d[v] * d[v];
+  T t = dd == T(0) ? T(0) : (d[h] * w[h] + d[v] * w[v]) / dd;
+  if (!(t > T(0))) t = T(0);  // also a NaN parameter
+  if (t > T(1)) t = T(1);
+  out = a + d * t;
+  return t;
+}
+
 template <class T>
 bool TriangleIntersectWithRestPolygon(const BStack<int>* node, const DynamicArray<Vec2<T>>& pos,
                                       DynamicArray<int>* hits, bool acw) {
@@ -273,6 +349,14 @@ T Arc3PntLength(const Vec3<T>& s, const Vec3<T>& m, const Vec3<T>& e) {
   template bool IsPntOnTriangleEdgFnc<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&,           \
                                          const Vec2<T>&, T);                                       \
   template bool CalcAcwOrient2dFnc<T>(const Vec3<Vec2<T>>&);                                       \
+  template bool CalcAcwOrient2dFnc<T>(const DynamicArray<Vec2<T>>&);                               \
+  template bool CalcAcwOrient2dFnc<T>(const DynamicArray<Vec2<T>>&, const DynamicArray<int>&);     \
+  template bool CalcAcwOrient2dFnc<T>(const DynamicArray<Vec2<T>>&,                                \
+                                      const IntrArr<int, DynamicArray<int>>&);                     \
+  template T CalculateArrayACWvalue<T>(const VectorArray<Vec2<T>, T>&);                            \
+  template T Angle3pnt2D<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&);                       \
+  template T ProjectionPntToEdgAxis<T>(Vec3<T>&, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&,   \
+                                       e_PAxis);                                                   \
   template bool TriangleIntersectWithRestPolygon<T>(const BStack<int>*,                            \
                                                     const DynamicArray<Vec2<T>>&,                  \
                                                     DynamicArray<int>*, bool);                     \

@@ -11,7 +11,11 @@
 #include "foundation/containers/ArrayViews.h"
 #include "foundation/containers/BStack.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/math/PAxis.h"
 #include "foundation/math/Vec.h"
+
+template <class V, class S>
+class VectorArray;
 
 // n = unit(unit(b - a) x unit(c - a)) by the right-hand formula, the normal of
 // the plane through a, b, c. Refused (false, n not written) when the angle g
@@ -76,6 +80,38 @@ bool IsPntOnTriangleEdgFnc(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b,
 // above 0. A degenerate triangle sums to 0 and is clockwise.
 template <class T>
 bool CalcAcwOrient2dFnc(const Vec3<Vec2<T>>& tri);
+// The same rule over a whole closed polygon (an edge of length 1e-10 or less
+// counts as zero; a turning sum of exactly 0 is clockwise). Fewer than three
+// points answer true.
+template <class T>
+bool CalcAcwOrient2dFnc(const DynamicArray<Vec2<T>>& pts);
+// Over the corners pts[idx[k]]. No shortcut: an empty list answers false, and
+// so does any list whose turns cancel (one or two corners).
+template <class T>
+bool CalcAcwOrient2dFnc(const DynamicArray<Vec2<T>>& pts, const DynamicArray<int>& idx);
+template <class T>
+bool CalcAcwOrient2dFnc(const DynamicArray<Vec2<T>>& pts, const IntrArr<int, DynamicArray<int>>& loop);
+
+// Signed turning of the open polyline pts[0..n-1]: at each inner corner the
+// angle between the incoming and outgoing legs, added for a left turn and
+// subtracted otherwise (a straight reversal counts -pi). Fewer than three
+// points give 0.
+template <class T>
+T CalculateArrayACWvalue(const VectorArray<Vec2<T>, T>& pts);
+
+// The unsigned angle (0..pi) at b between a - b and c - b; -1 when a leg has
+// zero length.
+template <class T>
+T Angle3pnt2D(const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c);
+
+// The point of segment ab nearest to p as seen along a view axis: the
+// parameter t in [0, 1] is measured in the two world components the view
+// shows (the free views 6 and 7 use component 0 twice), out = a + t (b - a)
+// in 3-D, and t is returned. A segment that the view shows as a point gives
+// t = 0.
+template <class T>
+T ProjectionPntToEdgAxis(Vec3<T>& out, const Vec3<T>& p, const Vec3<T>& a, const Vec3<T>& b,
+                         e_PAxis axis);
 
 // The ear test of the polygon triangulation. node is the apex of the
 // candidate ear (node->previous, node, node->next) on a ring whose nodes hold

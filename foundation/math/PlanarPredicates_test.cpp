@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "foundation/containers/StaticArray.h"
+#include "foundation/math/VectorArray.h"
 
 namespace {
 
@@ -99,6 +100,71 @@ TEST(IsPntInPolygonFnc, ScanLineThroughAVertexCountsItOnce) {
   EXPECT_EQ(IsPntInPolygonFnc(V2(-3, 1), diamond, 1e-10), InOutEdge_Out);
   EXPECT_EQ(IsPntInPolygonFnc(V2(-3, -1), diamond, 1e-10), InOutEdge_Out);
   EXPECT_EQ(IsPntInPolygonFnc(V2(0, 0), diamond, 1e-10), InOutEdge_In);
+  // The scan line from (-1, 0) runs through the left corner (-0.5, 0), where
+  // the boundary passes on; with both ends counted it read as inside.
+  const DynamicArray<V2> house = Poly({{0, -1}, {2, -1}, {2, 1}, {0, 1}, {-0.5, 0}});
+  EXPECT_EQ(IsPntInPolygonFnc(V2(-1, 0), house, 0.01), InOutEdge_Out);
+  EXPECT_EQ(IsPntInPolygonFnc(V2(1, 0), house, 0.01), InOutEdge_In);
+}
+
+TEST(IsPntInPolygonFnc, UnitSquareAtAHundredth) {
+  const DynamicArray<V2> sq = Poly({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  EXPECT_EQ(IsPntInPolygonFnc(V2(0.5, 0.5), sq, 0.01), InOutEdge_In);
+  EXPECT_EQ(IsPntInPolygonFnc(V2(0.5, 0.005), sq, 0.01), InOutEdge_Edge);
+  EXPECT_EQ(IsPntInPolygonFnc(V2(2, 0.5), sq, 0.01), InOutEdge_Out);
+  EXPECT_EQ(IsPntInPolygonFnc(V2(-0.5, 0.5), sq, 0.01), InOutEdge_Out);
+}
+
+TEST(CalcAcwOrient2dFnc, WholePolygonsAndIndexLists) {
+  const DynamicArray<V2> sq = Poly({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  const DynamicArray<V2> rev = Poly({{0, 1}, {1, 1}, {1, 0}, {0, 0}});
+  EXPECT_TRUE(CalcAcwOrient2dFnc(sq));
+  EXPECT_FALSE(CalcAcwOrient2dFnc(rev));
+  EXPECT_TRUE(CalcAcwOrient2dFnc(Poly({{0, 0}, {1, 0}})));  // too few to turn
+  // A concave L still turns anticlockwise as a whole.
+  EXPECT_TRUE(CalcAcwOrient2dFnc(Poly({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}})));
+
+  DynamicArray<int> idx;
+  EXPECT_FALSE(CalcAcwOrient2dFnc(sq, idx));  // no shortcut for an empty list
+  for (int k : {3, 2, 1, 0}) idx.Add(k, 4);
+  EXPECT_FALSE(CalcAcwOrient2dFnc(sq, idx));
+  idx.Reverse();
+  EXPECT_TRUE(CalcAcwOrient2dFnc(sq, idx));
+  DynamicArray<int> all;
+  for (int k : {9, 0, 1, 2, 3}) all.Add(k, 5);
+  EXPECT_TRUE(CalcAcwOrient2dFnc(sq, IntrArr<int, DynamicArray<int>>(Interval(1, 4), all)));
+  EXPECT_FALSE(CalcAcwOrient2dFnc(sq, IntrArr<int, DynamicArray<int>>(Interval(1, 0), all)));
+}
+
+TEST(CalculateArrayACWvalue, SignedTurningOfAnOpenPolyline) {
+  VectorArray<V2, double> pts;
+  for (V2 p : {V2(0, 0), V2(1, 0), V2(1, 1), V2(0, 1)}) pts.Add(p, 4);
+  EXPECT_NEAR(CalculateArrayACWvalue(pts), std::numbers::pi, 1e-12);  // two left quarter turns
+  pts.Reverse();
+  EXPECT_NEAR(CalculateArrayACWvalue(pts), -std::numbers::pi, 1e-12);
+  VectorArray<V2, double> back;
+  for (V2 p : {V2(0, 0), V2(1, 0), V2(0, 0)}) back.Add(p, 3);
+  EXPECT_NEAR(CalculateArrayACWvalue(back), -std::numbers::pi, 1e-12);  // a reversal counts -pi
+}
+
+TEST(Angle3pnt2D, AngleAtTheMiddlePoint) {
+  EXPECT_NEAR(Angle3pnt2D(V2(1, 0), V2(0, 0), V2(0, 1)), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(Angle3pnt2D(V2(-1, 0), V2(0, 0), V2(1, 0)), std::numbers::pi, 1e-12);
+  EXPECT_EQ(Angle3pnt2D(V2(0, 0), V2(0, 0), V2(1, 0)), -1.0);
+}
+
+TEST(ProjectionPntToEdgAxis, ParameterInTheViewPlane) {
+  V3 out;
+  // Seen along +Z (view 2) the z coordinates do not count.
+  EXPECT_DOUBLE_EQ(ProjectionPntToEdgAxis(out, V3(1, 5, 100), V3(0, 0, 0), V3(4, 0, 8), PAXIS_PZ), 0.25);
+  EXPECT_EQ(out, V3(1, 0, 2));
+  EXPECT_EQ(ProjectionPntToEdgAxis(out, V3(9, 0, 0), V3(0, 0, 0), V3(4, 0, 0), PAXIS_PZ), 1.0);
+  EXPECT_EQ(out, V3(4, 0, 0));
+  EXPECT_EQ(ProjectionPntToEdgAxis(out, V3(-9, 0, 0), V3(0, 0, 0), V3(4, 0, 0), PAXIS_PZ), 0.0);
+  EXPECT_EQ(out, V3(0, 0, 0));
+  // Seen along +X only y and z count: an edge along x is a point there.
+  EXPECT_EQ(ProjectionPntToEdgAxis(out, V3(2, 0, 0), V3(0, 0, 0), V3(4, 0, 0), PAXIS_PX), 0.0);
+  EXPECT_EQ(out, V3(0, 0, 0));
 }
 
 TEST(IsZeroPntInPol2dFnc, SnapsToVerticesAndEdgesThenCountsCrossings) {

@@ -1,26 +1,24 @@
 #pragma once
-// The topology cursors of the elements: PntTopo names one control point of
-// one element (element, loop, edge, position along the edge, two values of
-// the element's point iteration, point index) and EdgTopo one edge (element,
-// loop, edge), SurfEdgTopo an edge in a sense and PntEdgI a point of a
-// chain. All are plain records stored as their bytes as they lie in
-// memory, so field order and widths are fixed: 28 and 12 bytes, no padding.
-// Only the record layout and equality are declared here; the element code
-// adds what it needs.
+// The topology records through which every caller addresses the loops,
+// edges and points of an element: EdgTopo names one edge (element, loop,
+// edge), PntTopo one point of it, SurfEdgTopo an edge seen in one sense,
+// RemEdgTopo one edge edit and PntEdgI a point of a chain. All are plain
+// records stored as their bytes as they lie in memory, so field order and
+// widths are fixed, with no padding.
 
 #include <cstdint>
 
 struct PntTopo {
   std::int32_t elem = 0;
-  std::int32_t ih = 0;  // island (0) or hole loop
+  std::int32_t ih = 0;  // loop: 0 the outer boundary, 1.. holes
   std::int32_t edg = 0;
-  std::int32_t pos = 0;  // the control point's position along the edge
-  std::int32_t iterA = 0;
-  std::int32_t iterB = 0;
-  std::int32_t pnt = -1;  // point index
+  std::int32_t pnt = 0;     // place on the edge, 0 = the edge's first point
+  std::int32_t u = 0;       // grid indices (grid surfaces only; 0 elsewhere)
+  std::int32_t v = 0;
+  std::int32_t point = -1;  // index in the point container; -1 until known
 
   // Two records are equal when they name the same point (the last field).
-  bool operator==(const PntTopo& o) const { return pnt == o.pnt; }
+  bool operator==(const PntTopo& o) const { return point == o.point; }
 };
 static_assert(sizeof(PntTopo) == 28);
 
@@ -30,6 +28,12 @@ struct EdgTopo {
   std::int32_t edg = 0;
 
   bool operator==(const EdgTopo& o) const { return elem == o.elem && ih == o.ih && edg == o.edg; }
+  // Lexicographic: element, then loop, then edge.
+  bool operator<(const EdgTopo& o) const {
+    if (elem != o.elem) return elem < o.elem;
+    if (ih != o.ih) return ih < o.ih;
+    return edg < o.edg;
+  }
 };
 static_assert(sizeof(EdgTopo) == 12);
 
@@ -55,10 +59,14 @@ struct PntEdgI {
 };
 static_assert(sizeof(PntEdgI) == 8);
 
-// Which segment of a chain to remove, and which neighbour takes over its
-// end: 0 none, 1 the next one takes its first point, 2 the previous one its
-// last point.
+// One edge edit: which edge of which element, and which neighbour takes
+// over its end: mode 0 none (the edge just goes), 1 the following edge of
+// the loop takes its first point, 2 the preceding edge its last point. A
+// chain of segments reads only edg and mode.
 struct RemEdgTopo {
-  std::int32_t seg = -1;
+  std::int32_t elem = -1;
+  std::int32_t ih = 0;
+  std::int32_t edg = -1;
   std::int32_t mode = 0;
 };
+static_assert(sizeof(RemEdgTopo) == 16);

@@ -7,16 +7,25 @@
 // - Ranges are closed: first..last, both included. An empty or reversed range is
 //   left alone; nothing is returned and nothing fails.
 // - Ascending by the item's own operator< and operator<= (a <= b must mean
-//   !(b < a)); items move by assignment through one temporary. Raw pointers
-//   stored as items order by address, unsigned.
+//   !(b < a), and both must be transitive); items move by assignment through
+//   one temporary. Raw pointers stored as items order by address, unsigned.
 // - Not stable, but deterministic: which of two equal items ends first is fixed
 //   by the exact comparator sequence of each network and the exact steps of the
 //   smoothsort. Stored results depend on that order, so neither may change.
 // - A comparator never exchanges equal items, nor a pair where either is NaN.
 // - No allocation, no recursion, no state kept between calls; safe on any
 //   number of threads as long as each sorts its own array.
-// - Cost: a network is straight-line code; smoothsort needs O(n log n)
-//   comparisons at worst and O(n) on input already in order, where no item moves.
+// - Cost: a network is straight-line code. Above 15 items one linear pass
+//   first looks for a range already in order, which is left as it is (no
+//   item moves, n - 1 comparisons); otherwise smoothsort needs O(n log n)
+//   comparisons at worst.
+// - Plain numbers (the integer types, float and double) cannot show which of
+//   two equal items went where, so above 15 items any correct sort gives the
+//   very array the networks and smoothsort give. They take a quicker sort of
+//   their own (SortArray.cpp): a range in descending order is reversed, any
+//   other goes through an introsort. Floating ranges that hold a NaN, or
+//   both +0 and -0, do show the difference and keep smoothsort; one linear
+//   pass tells.
 //
 // Pointer arrays (`SortCont` and the ...P variants) order by the pointed-to
 // objects and move only the pointers. A null slot orders before every object
@@ -234,23 +243,32 @@ void Network(I* a, int n) {
 // heap: bit b of p set means a heap of order (rightmost order + b) is present.
 
 // The larger child of root h of a heap of order k >= 2; k becomes its order.
-// A tie goes to the right child.
+// A tie goes to the right child. The choice is a select rather than a branch:
+// on random keys it is a coin toss the processor would guess wrong half the
+// time, at every level of every sift.
 template <class O, class I>
-inline I* LargerChild(I* h, int& k) {
+ZARVO_SORT_INLINE I* LargerChild(I* h, int& k) {
   I* r = h - 1;
   I* l = r - SmoothSortLEONARDO[k - 2];
-  if (O::Less(*r, *l)) {
-    k -= 1;
-    return l;
-  }
-  k -= 2;
-  return r;
+  const bool left = O::Less(*r, *l);
+  k -= 2 - static_cast<int>(left);
+  return left ? l : r;
 }
 
-// Sifts v down from the empty slot h, the root of a heap of order k.
+// Sifts v down from the empty slot h, the root of a heap of order k. Each
+// level asks the memory for the far children of both children before it
+// knows which child it takes: on a large heap they lie far apart, and waiting
+// for each level's load in turn is what made a sift slow.
 template <class O, class I>
-inline void SiftHole(I* h, int k, I& v) {
+ZARVO_SORT_INLINE void SiftHole(I* h, int k, I& v) {
+  const std::uint32_t* const L = SmoothSortLEONARDO;
   while (k >= 2) {
+#if defined(__GNUC__)
+    if (k >= 4) {
+      __builtin_prefetch(h - 2 - L[k - 2] - L[k - 3]);
+      __builtin_prefetch(h - 2 - L[k - 4]);
+    }
+#endif
     int kc = k;
     I* c = LargerChild<O>(h, kc);
     if (O::LessEq(*c, v)) break;
@@ -265,7 +283,7 @@ inline void SiftHole(I* h, int k, I& v) {
 // out once it must move, so a heap already in order costs two comparisons and
 // no copy.
 template <class O, class I>
-inline void Sift(I* h, int k) {
+ZARVO_SORT_INLINE void Sift(I* h, int k) {
   if (k < 2) return;
   I* c = LargerChild<O>(h, k);
   if (O::LessEq(*c, *h)) return;
@@ -276,13 +294,15 @@ inline void Sift(I* h, int k) {
 
 // Root of the heap left of the one rooted at h (order k, row p) when it must
 // come over to h because it is larger than v and than both children of h;
-// null when it stays.
+// null when it stays. `trusted`: the heap at h is known to be in heap order
+// with v as its root, so v is no smaller than the children and they need no
+// look (the outcome is the same, as the order is transitive).
 template <class O, class I>
-inline I* Stepson(I* h, std::uint64_t p, int k, const I& v) {
+ZARVO_SORT_INLINE I* Stepson(I* h, std::uint64_t p, int k, const I& v, bool trusted) {
   if (p == 1) return nullptr;
   I* s = h - SmoothSortLEONARDO[k];
   if (O::LessEq(*s, v)) return nullptr;
-  if (k >= 2) {
+  if (k >= 2 && !trusted) {
     I* r = h - 1;
     if (O::LessEq(*s, *r) || O::LessEq(*s, *(r - SmoothSortLEONARDO[k - 2]))) return nullptr;
   }
@@ -291,12 +311,13 @@ inline I* Stepson(I* h, std::uint64_t p, int k, const I& v) {
 
 // Moves the root h of the rightmost heap (order k, row p) left along the roots
 // until the roots ascend, then sifts it into the heap where it stops. The
-// children are compared at every step, also for sub-heaps known to be in order.
+// children are compared at every step but the first of a `trusted` root
+// (one whose heap is already in order, as when the shrinking exposes it).
 template <class O, class I>
-void Trinkle(I* h, std::uint64_t p, int k) {
-  I* s = Stepson<O>(h, p, k, *h);
+void Trinkle(I* h, std::uint64_t p, int k, bool trusted = false) {
+  I* s = Stepson<O>(h, p, k, *h, trusted);
   if (!s) {
-    Sift<O>(h, k);
+    if (!trusted) Sift<O>(h, k);
     return;
   }
   I v(std::move(*h));
@@ -307,13 +328,14 @@ void Trinkle(I* h, std::uint64_t p, int k) {
     const int z = std::countr_zero(p & ~std::uint64_t{1});
     p >>= z;
     k += z;
-    s = Stepson<O>(h, p, k, v);
+    s = Stepson<O>(h, p, k, v, false);
   } while (s);
   SiftHole<O>(h, k, v);
 }
 
+// Smoothsort proper, without the look for an ordered range.
 template <class O, class I>
-void Smooth(I* a, std::size_t n) {
+void SmoothHeaps(I* a, std::size_t n) {
   if (n < 2) return;
   const std::uint32_t* const L = SmoothSortLEONARDO;
   std::uint64_t p = 1;
@@ -345,18 +367,46 @@ void Smooth(I* a, std::size_t n) {
       p >>= z;
       k += z;
     } else {
-      // Its two sub-heaps become heaps of their own; trinkle both roots.
+      // Its two sub-heaps become heaps of their own, each in heap order;
+      // trinkle both roots.
       const int order = k;
       p = ((p & ~std::uint64_t{1}) << 1) | 1;
       k = order - 1;
-      Trinkle<O>(a + last - 1 - L[order - 2], p, k);
+      Trinkle<O>(a + last - 1 - L[order - 2], p, k, true);
       p = (p << 1) | 1;
       k = order - 2;
-      Trinkle<O>(a + last - 1, p, k);
+      Trinkle<O>(a + last - 1, p, k, true);
     }
   }
   // The last two items are two one-item heaps whose roots ascend.
 }
+
+// True when no item of a[0..n) is smaller than the one before it. Smoothsort
+// moves nothing in such a range, so returning at once gives its result.
+template <class O, class I>
+bool InOrder(const I* a, std::size_t n) {
+  for (std::size_t i = 1; i < n; ++i)
+    if (!O::LessEq(a[i - 1], a[i])) return false;
+  return true;
+}
+
+template <class O, class I>
+void Smooth(I* a, std::size_t n) {
+  if (!InOrder<O>(a, n)) SmoothHeaps<O>(a, n);
+}
+
+// The types that take the sort for plain numbers, instantiated in
+// SortArray.cpp.
+template <class I>
+inline constexpr bool kNumber =
+    std::is_same_v<I, short> || std::is_same_v<I, unsigned short> || std::is_same_v<I, int> ||
+    std::is_same_v<I, unsigned> || std::is_same_v<I, long> || std::is_same_v<I, unsigned long> ||
+    std::is_same_v<I, long long> || std::is_same_v<I, unsigned long long> ||
+    std::is_same_v<I, float> || std::is_same_v<I, double>;
+
+// Sorts a[0..n), n > 15, to the very array Smooth<ByValue> would give.
+template <class I>
+void SortNumbers(I* a, std::size_t n);
 
 // Items in first..last, for last > first; 64-bit, so no bounds overflow.
 inline std::size_t Count(int first, int last) {
@@ -366,10 +416,14 @@ inline std::size_t Count(int first, int last) {
 template <class O, class I>
 void Sort(I* a, int first, int last) {
   const std::int64_t d = std::int64_t{last} - first;
-  if (d > 14)
-    Smooth<O>(a + first, static_cast<std::size_t>(d) + 1);
-  else if (d >= 1)
+  if (d > 14) {
+    if constexpr (std::is_same_v<O, ByValue> && kNumber<I>)
+      SortNumbers(a + first, static_cast<std::size_t>(d) + 1);
+    else
+      Smooth<O>(a + first, static_cast<std::size_t>(d) + 1);
+  } else if (d >= 1) {
     Network<O>(a + first, static_cast<int>(d) + 1);
+  }
 }
 
 // A row handed in from outside must have its rightmost heap present and no

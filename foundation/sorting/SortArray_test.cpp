@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -566,6 +567,177 @@ TEST(SortArray, OtherEntryPoints) {
   EXPECT_EQ(px[0], &x[1]);
   sortSmoothP(px, 0, 1);
   EXPECT_EQ(px[0], &x[1]);
+}
+
+// ----------------------------------------------- the quicker sort of numbers
+
+// The sizes the identity tests run: every size up to 40 (the networks, the
+// insertion sorts and the first partitions), then sizes around powers of two
+// and up to 2,000.
+std::vector<int> IdentitySizes() {
+  std::vector<int> sizes;
+  for (int n = 0; n <= 40; ++n) sizes.push_back(n);
+  for (int n : {63, 64, 65, 100, 127, 128, 129, 200, 255, 256, 257, 500, 777, 1000, 1023, 1024,
+                1025, 1500, 2000})
+    sizes.push_back(n);
+  return sizes;
+}
+
+enum class Shape { kRandom, kOrdered, kReversed, kFewDistinct, kOrganPipe };
+
+// Keys of the given shape, as doubles; `special` mixes in the values that may
+// not take the quicker sort (NaN, both zeros) or that may (one zero sign,
+// infinities, subnormals, negatives).
+std::vector<double> ShapedKeys(Shape shape, int n, std::mt19937_64& rng) {
+  std::vector<double> v(n);
+  for (int i = 0; i < n; ++i) {
+    switch (shape) {
+      case Shape::kRandom: v[i] = static_cast<double>(rng() % 1000000) - 500000; break;
+      case Shape::kOrdered: v[i] = i / 3; break;
+      case Shape::kReversed: v[i] = (n - i) / 2; break;
+      case Shape::kFewDistinct: v[i] = static_cast<double>(rng() % 4); break;
+      case Shape::kOrganPipe: v[i] = i < n / 2 ? i : n - i; break;
+    }
+  }
+  return v;
+}
+
+template <class T>
+void ExpectSameAsSmoothsort(const std::vector<T>& input, const char* what) {
+  const int n = static_cast<int>(input.size());
+  std::vector<T> fast = input, plain = input;
+  SortArray(fast.data(), 0, n - 1);
+  // Today's dispatch without the quicker sort: networks up to 15 items.
+  if (n <= 15)
+    SortNetwork(plain.data(), 0, n - 1);
+  else
+    SortSmooth(plain.data(), 0, n - 1);
+  if (n > 0) {
+    ASSERT_EQ(std::memcmp(fast.data(), plain.data(), input.size() * sizeof(T)), 0)
+        << what << ", n " << n;
+  }
+}
+
+template <class T>
+std::vector<T> Converted(const std::vector<double>& keys) {
+  std::vector<T> out;
+  for (double k : keys) {
+    if constexpr (std::is_integral_v<T>)
+      out.push_back(static_cast<T>(static_cast<long long>(k)));  // negatives wrap for unsigned
+    else
+      out.push_back(static_cast<T>(k));
+  }
+  return out;
+}
+
+// Plain numbers go through a different sort above 15 items; the arrays it
+// leaves are byte for byte those of smoothsort, for every shape and with the
+// values that compare equal without being the same bits.
+TEST(SortArray, NumbersGiveTheSmoothsortArrayByteForByte) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double sub = std::numeric_limits<double>::denorm_min();
+  struct Special {
+    const char* name;
+    std::vector<double> values;  // dropped in at random places
+  };
+  const Special specials[] = {
+      {"none", {}},
+      {"NaN", {nan, -nan}},
+      {"both zeros", {0.0, -0.0}},
+      {"plus zero only", {0.0}},
+      {"minus zero only", {-0.0}},
+      {"infinities and subnormals", {inf, -inf, sub, -sub}},
+  };
+  const char* shapeNames[] = {"random", "ordered", "reversed", "few distinct", "organ pipe"};
+  std::mt19937_64 rng(16);
+  for (int shape = 0; shape < 5; ++shape) {
+    for (const Special& special : specials) {
+      for (int n : IdentitySizes()) {
+        std::vector<double> keys = ShapedKeys(static_cast<Shape>(shape), n, rng);
+        if (!special.values.empty()) {
+          for (int i = 0; i < n; i += 1 + static_cast<int>(rng() % 17))
+            keys[i] = special.values[rng() % special.values.size()];
+        }
+        const std::string what = std::string(shapeNames[shape]) + ", " + special.name;
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAsSmoothsort(keys, (what + ", double").c_str()));
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectSameAsSmoothsort(Converted<float>(keys), (what + ", float").c_str()));
+        if (special.values.empty()) {
+          ASSERT_NO_FATAL_FAILURE(
+              ExpectSameAsSmoothsort(Converted<int>(keys), (what + ", int").c_str()));
+          ASSERT_NO_FATAL_FAILURE(ExpectSameAsSmoothsort(Converted<unsigned long>(keys),
+                                                         (what + ", unsigned long").c_str()));
+        }
+      }
+    }
+  }
+}
+
+// Large ranges, with few distinct keys (the split of keys equal to the
+// previous pivot) and with runs that defeat a plain median of three: still
+// exactly sorted.
+TEST(SortArray, NumbersAtLargeSizes) {
+  std::mt19937_64 rng(17);
+  for (int n : {5000, 100000}) {
+    std::vector<std::vector<int>> inputs;
+    for (int range : {2, 1000, 1 << 30}) {
+      inputs.emplace_back(n);
+      for (int& x : inputs.back()) x = static_cast<int>(rng() % range);
+    }
+    // A sawtooth of runs, which defeats a plain median-of-three pivot.
+    inputs.emplace_back(n);
+    for (int i = 0; i < n; ++i) inputs.back()[i] = i % 64;
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+      SCOPED_TRACE(testing::Message() << "n " << n << " input " << k);
+      std::vector<int> expected = inputs[k];
+      std::sort(expected.begin(), expected.end());
+      SortArray(inputs[k].data(), 0, n - 1);
+      ASSERT_EQ(inputs[k], expected);
+    }
+  }
+}
+
+// A range in order is found by one linear pass, n - 1 comparisons, and left
+// exactly as it is: records with runs of equal keys keep their order, which is
+// what smoothsort gives them too.
+TEST(SortArray, OrderedRangeCostsOnePass) {
+  for (int n : {16, 17, 100, 1000}) {
+    SCOPED_TRACE(n);
+    std::vector<Logged> v;
+    for (int i = 0; i < n; ++i) v.push_back({i / 4, i});
+    std::vector<std::pair<int, int>> log;
+    g_log = &log;
+    SortArray(v.data(), 0, n - 1);
+    g_log = nullptr;
+    EXPECT_EQ(log.size(), static_cast<std::size_t>(n - 1));
+    for (int i = 0; i < n; ++i) ASSERT_EQ(v[i].id, i);
+
+    std::vector<Item> items, model;
+    for (int i = 0; i < n; ++i) items.push_back({i / 4, i});
+    model = items;
+    model::Sort(model);
+    SortArray(items.data(), 0, n - 1);
+    EXPECT_EQ(Ids(items), Ids(model));
+  }
+}
+
+// The tightened smoothsort (selects instead of branches, prefetches, trusted
+// roots while shrinking) still places every item as the plain model does, at
+// sizes where the heaps grow to high orders.
+TEST(SortArray, LargeRecordArraysMatchTheModel) {
+  std::mt19937 rng(18);
+  for (int n : {2000, 20000}) {
+    for (int range : {3, 1000000}) {
+      SCOPED_TRACE(testing::Message() << "n " << n << " range " << range);
+      std::vector<Item> v;
+      for (int i = 0; i < n; ++i) v.push_back({static_cast<int>(rng() % range), i});
+      std::vector<Item> m = v;
+      SortArray(v.data(), 0, n - 1);
+      model::Sort(m);
+      ASSERT_EQ(Ids(v), Ids(m));
+    }
+  }
 }
 
 }  // namespace

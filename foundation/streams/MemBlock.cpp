@@ -101,35 +101,56 @@ bool MemBlockW::WriteToPosRaw(const void* src, std::uint64_t len, std::uint64_t 
   return true;
 }
 
-std::uint64_t MemBlockR::Remaining() const {
-  const std::uint64_t size = mem->GetSize();
-  const std::uint64_t at = GetPos();
-  return at < size ? size - at : 0;
+void MemBlockR::SetEnd(const MemBlock& mem, Place& p) {
+  if (!p.cur) {
+    p.end = p.at;
+    return;
+  }
+  const std::uint8_t* dataEnd = p.cur->data + mem.BytesIn(p.cur);
+  p.end = p.at < dataEnd ? dataEnd : p.at;
 }
 
-bool MemBlockR::ReadAcrossBlocks(void* dst, std::uint64_t len) {
-  if (!cur) {
-    cur = mem->head;
-    curIndex = 0;
-    pos = 0;
+bool MemBlockR::ReadAcrossBlocks(const MemBlock& mem, Place& p, void* dst, std::uint64_t len) {
+  if (!p.cur) {
+    p.cur = mem.head;
+    p.curIndex = 0;
+    p.at = p.cur ? p.cur->data : nullptr;
   }
-  if (len == 0) return true;
-  std::uint64_t n = std::min(len, Remaining());
-  const std::uint64_t bs = mem->blockSize;
+  const std::uint64_t bs = mem.blockSize;
+  std::uint64_t pos = p.cur ? static_cast<std::uint64_t>(p.at - p.cur->data) : 0;
+  // The usual way here: the last value ended the block, and the next value
+  // lies whole in the next block.
+  if (pos == bs && len != 0 && p.cur->next) {
+    const Block* next = p.cur->next;
+    const std::uint64_t bytes = mem.BytesIn(next);
+    if (len <= bytes) {
+      std::memcpy(dst, next->data, len);
+      p.cur = next;
+      ++p.curIndex;
+      p.at = next->data + len;
+      p.end = next->data + bytes;
+      return true;
+    }
+  }
+  const std::uint64_t size = mem.GetSize();
+  const std::uint64_t at = p.cur ? p.curIndex * bs + pos : 0;
+  std::uint64_t n = std::min(len, at < size ? size - at : 0);
   auto* out = static_cast<std::uint8_t*>(dst);
   while (n > 0) {
     if (pos == bs) {
-      cur = cur->next;
-      ++curIndex;
+      p.cur = p.cur->next;
+      ++p.curIndex;
       pos = 0;
     }
     const std::uint64_t k = std::min(bs - pos, n);
-    std::memcpy(out, cur->data + pos, k);
+    std::memcpy(out, p.cur->data + pos, k);
     pos += k;
     out += k;
     n -= k;
     len -= k;
   }
+  if (p.cur) p.at = p.cur->data + pos;
+  SetEnd(mem, p);
   return len == 0;
 }
 
@@ -144,10 +165,11 @@ bool MemBlockR::SetPos(std::uint64_t position) {
     --k;
     o = bs;
   }
-  const Block* b = mem->BlockAt(k, cur, curIndex);
+  const Block* b = mem->BlockAt(k, c.cur, c.curIndex);
   if (!b) return false;
-  cur = b;
-  curIndex = k;
-  pos = o;
+  c.cur = b;
+  c.curIndex = k;
+  c.at = b->data + o;
+  SetEnd(*mem, c);
   return true;
 }

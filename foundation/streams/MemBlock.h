@@ -120,7 +120,7 @@ class MemBlockW {
 
 // Reads a stream it borrows from the front. Several readers may read one
 // stream at once; reading changes only the reader. Reads cost time linear in
-// the bytes read: the reader keeps its block and offset.
+// the bytes read: the reader keeps its block and its place in it.
 class MemBlockR {
  public:
   explicit MemBlockR(const MemBlock& stream) : mem(&stream) {}
@@ -128,14 +128,24 @@ class MemBlockR {
   // Copies the next len bytes into dst. When fewer remain, copies those,
   // stands at the end and answers false. A read of 0 bytes answers true.
   bool ReadNextRaw(void* dst, std::uint64_t len) {
-    // Most values lie whole in the block being read.
-    if (cur && len > 0 && len <= mem->blockSize - pos &&
-        (cur != mem->last || pos + len <= mem->usedInLast)) {
-      std::memcpy(dst, cur->data + pos, len);
-      pos += len;
+    // Most values lie whole in the block being read: two raw pointers tell,
+    // and nothing else is looked at. (Compared as integers, so that a read
+    // reaching past the buffer forms no pointer beyond it.) 0 bytes go the
+    // slow way, which starts a reader that has not read yet.
+    // Marked likely, so that the slow path is laid out of the read loop.
+    if (len != 0 && reinterpret_cast<std::uintptr_t>(c.at) + len <=
+                        reinterpret_cast<std::uintptr_t>(c.end)) [[likely]] {
+      std::memcpy(dst, c.at, len);
+      c.at += len;
       return true;
     }
-    return ReadAcrossBlocks(dst, len);
+    // The slow path works on a copy of the reader's place, so the reader
+    // itself never escapes: in a read loop the compiler keeps it in
+    // registers instead of storing and reloading it at every value.
+    Place p = c;
+    const bool ok = ReadAcrossBlocks(*mem, p, dst, len);
+    c = p;
+    return ok;
   }
 
   template <class T>
@@ -143,11 +153,18 @@ class MemBlockR {
     return ReadNextRaw(&value, sizeof(T));
   }
 
-  std::uint64_t GetPos() const { return cur ? curIndex * mem->blockSize + pos : 0; }
+  std::uint64_t GetPos() const {
+    return c.cur ? c.curIndex * mem->blockSize + static_cast<std::uint64_t>(c.at - c.cur->data)
+                 : 0;
+  }
 
   // Bytes between the reader and the end of the data (0 at or past the end).
   // Readers of stored counts check them against this before they allocate.
-  std::uint64_t Remaining() const;
+  std::uint64_t Remaining() const {
+    const std::uint64_t size = mem->GetSize();
+    const std::uint64_t at = GetPos();
+    return at < size ? size - at : 0;
+  }
 
   // Moves to an absolute position. Any position inside the chain's buffers is
   // accepted, and so is the end of the data; false (reader unchanged) beyond.
@@ -156,10 +173,21 @@ class MemBlockR {
   const MemBlock& Stream() const { return *mem; }
 
  private:
-  bool ReadAcrossBlocks(void* dst, std::uint64_t len);
+  // Where a reader stands.
+  struct Place {
+    const Block* cur = nullptr;
+    std::uint64_t curIndex = 0;         // index of cur in the chain
+    const std::uint8_t* at = nullptr;   // the next byte, inside cur's buffer
+    const std::uint8_t* end = nullptr;  // the end of what the fast path may read
+  };
+
+  // The read that leaves the block or the data (or starts the reader, or
+  // reads 0 bytes): moves p past it and answers as ReadNextRaw does.
+  static bool ReadAcrossBlocks(const MemBlock& mem, Place& p, void* dst, std::uint64_t len);
+  // `end` of place p: the end of the data in its block as the stream holds it
+  // now (a writer may have added to it), never before `at`.
+  static void SetEnd(const MemBlock& mem, Place& p);
 
   const MemBlock* mem;
-  const Block* cur = nullptr;
-  std::uint64_t curIndex = 0;  // index of cur in the chain
-  std::uint64_t pos = 0;       // offset of the next byte within cur
+  Place c;
 };

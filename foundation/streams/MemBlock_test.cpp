@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <vector>
@@ -188,6 +189,66 @@ TEST(MemBlock, ReadersAreIndependent) {
   ASSERT_TRUE(a.SetPos(5));  // backwards seek walks from the head
   ASSERT_TRUE(a.ReadNextRaw(y, 1));
   EXPECT_EQ(y[0], static_cast<std::uint8_t>(5 * 7 + 3));
+}
+
+// Reads of mixed widths walk the whole stream, inside blocks and across their
+// ends, at several block sizes: every value equals the bytes at its place, and
+// the last, short read copies what is left and fails.
+TEST(MemBlock, MixedWidthReadsMatchTheBytes) {
+  const std::size_t widths[] = {1, 8, 4, 2, 12, 8, 3};
+  for (std::uint64_t bs : {1ull, 7ull, 16ull, 1024ull}) {
+    SCOPED_TRACE(testing::Message() << "block " << bs);
+    const auto bytes = Iota(3001);
+    MemBlock m;
+    ASSERT_TRUE(m.SetBlockSize(bs));
+    m.SetData(bytes.data(), bytes.size());
+    MemBlockR r(m);
+    std::size_t at = 0;
+    for (std::size_t i = 0;; ++i) {
+      const std::size_t w = widths[i % 7];
+      std::uint8_t out[12] = {};
+      const bool ok = r.ReadNextRaw(out, w);
+      const std::size_t got = std::min(w, bytes.size() - at);
+      ASSERT_EQ(ok, got == w) << "at " << at;
+      for (std::size_t k = 0; k < got; ++k) ASSERT_EQ(out[k], bytes[at + k]) << "at " << at;
+      at += got;
+      ASSERT_EQ(r.GetPos(), at);
+      ASSERT_EQ(r.Remaining(), bytes.size() - at);
+      if (!ok) break;
+    }
+    EXPECT_EQ(at, bytes.size());
+  }
+}
+
+// A reader that stands at the end of the data sees what a writer adds later,
+// in the same block and in new ones.
+TEST(MemBlock, ReaderSeesBytesWrittenAfterIt) {
+  MemBlock m;
+  MemBlockW w(m);
+  MemBlockR r(m);
+  std::uint64_t v = 0;
+  for (std::uint64_t i = 0; i < 200; ++i) {  // 1600 bytes: the second block starts at 128
+    ASSERT_TRUE(w.WriteNext(i));
+    std::uint8_t nine[9];
+    EXPECT_FALSE(r.ReadNextRaw(nine, 9)) << i;  // one byte more than there is
+    ASSERT_TRUE(r.SetPos(i * 8));
+    ASSERT_TRUE(r.ReadNext(v)) << i;
+    EXPECT_EQ(v, i);
+  }
+}
+
+// A place inside the last buffer but past the data is accepted, yet nothing
+// can be read from it.
+TEST(MemBlock, NoReadPastTheDataInsideTheLastBuffer) {
+  MemBlock m;
+  Fill(m, 2000);
+  MemBlockR r(m);
+  ASSERT_TRUE(r.SetPos(2040));
+  std::uint64_t v = 0;
+  EXPECT_FALSE(r.ReadNext(v));
+  EXPECT_EQ(v, 0u);
+  EXPECT_EQ(r.GetPos(), 2040u);
+  EXPECT_EQ(r.Remaining(), 0u);
 }
 
 }  // namespace

@@ -622,7 +622,7 @@ class BaseSegment {
   // s1 = w1 s1 + w2 s2 per control point, its points forgotten; false when
   // the counts differ.
   static bool AverageCP(BaseSegment& s1, const BaseSegment& s2, T w1, T w2);
-  // Deletes segment rem.seg (its slot left empty) after handing its end to
+  // Deletes segment rem.edg (its slot left empty) after handing its end to
   // a neighbour by rem.mode; false (nothing changed) for another mode or a
   // segment index outside the chain.
   static bool EditEdg(Chain& chain, bool closedChain, const RemEdgTopo& rem);

@@ -278,7 +278,7 @@ bool BaseSegment<T>::AverageCP(BaseSegment& s1, const BaseSegment& s2, T w1, T w
 template <class T>
 bool BaseSegment<T>::EditEdg(Chain& chain, bool closedChain, const RemEdgTopo& rem) {
   const int n = chain.count;
-  const int i = rem.seg;
+  const int i = rem.edg;
   if (rem.mode < 0 || rem.mode > 2 || i < 0 || i >= n) return false;
   BaseSegment* s = chain.items[i];
   if (s && s->Count() > 0) {

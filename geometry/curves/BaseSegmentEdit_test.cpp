@@ -139,9 +139,9 @@ TEST(SegmentEdit, EditEdgHandsTheEndToANeighbour) {
   Add(chain, new Line(V3(0, 0, 0), V3(1, 0, 0), 0, 1, -1));
   Add(chain, new Line(V3(1, 0, 0), V3(2, 0, 0), 1, 2, -1));
   Add(chain, new Line(V3(2, 0, 0), V3(3, 0, 0), 2, 3, -1));
-  EXPECT_FALSE(Seg::EditEdg(chain, false, RemEdgTopo{1, 3}));
+  EXPECT_FALSE(Seg::EditEdg(chain, false, RemEdgTopo{-1, 0, 1, 3}));
   EXPECT_TRUE(chain.items[1]);
-  EXPECT_TRUE(Seg::EditEdg(chain, false, RemEdgTopo{1, 1}));
+  EXPECT_TRUE(Seg::EditEdg(chain, false, RemEdgTopo{-1, 0, 1, 1}));
   EXPECT_EQ(chain.items[1], nullptr);
   EXPECT_EQ(chain.items[2]->Pnt(0), 1);
 }

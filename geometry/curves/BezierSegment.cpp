@@ -9,6 +9,7 @@
 #include "foundation/text/DebugLog.h"
 #include "geometry/curves/CurvedSegImpl.h"
 #include "geometry/curves/LineSegment.h"
+#include "geometry/curves/SegBoxImpl.h"
 #include "geometry/curves/SegCutLeg.h"
 #include "geometry/curves/SegIterateImpl.h"
 #include "geometry/curves/SegN.h"
@@ -78,10 +79,7 @@ void BezierSegment<T>::AllocP(int n) {
 
 template <class T>
 void BezierSegment<T>::AllocPIntr(const BaseSegment<T>& src, const Interval& r) {
-  if (src.SegType() != SegType_Bezier) return;
-  const auto& b = static_cast<const BezierSegment&>(src);
-  if (r.start < 0 || r.count <= 0 || r.start + r.count > b.cp.count) return;
-  for (int i = 0; i < r.count; ++i) *cp.AddEmptyM(r.count) = b.cp.items[r.start + i];
+  curvedseg::AllocPIntr(*this, src, r);
 }
 
 template <class T>
@@ -95,31 +93,22 @@ void BezierSegment<T>::AllocLine(const PRef<T>& a, const PRef<T>& b) {
 
 template <class T>
 void BezierSegment<T>::AllocLine(const PRef<T>& a, const PRef<T>& b, T t0, T t1) {
-  AllocLine(a, b);
-  knot.items[0] = knot.items[1] = t0;
-  knot.items[2] = knot.items[3] = t1;
+  curvedseg::AllocLine(*this, a, b, t0, t1);
 }
 
 template <class T>
 void BezierSegment<T>::AllocLine(const Vec3<T>& a, const Vec3<T>& b) {
-  cp.Alloc(2);
-  cp.items[0].AllocCp(a);
-  cp.items[1].AllocCp(b);
-  knot.AllocDefKnot(1, false, 2);
-  RefreshBox();
+  curvedseg::AllocLine(*this, a, b);
 }
 
 template <class T>
 void BezierSegment<T>::AllocDefKnot(bool closedKnot) {
-  const int n = cp.count;
-  knot.AllocDefKnot(n == 2 ? 1 : (n == 3 ? 2 : 3), closedKnot, n);
-  this->closed = closedKnot;
+  curvedseg::AllocDefKnot(*this, closedKnot);
 }
 
 template <class T>
 void BezierSegment<T>::AllocLength(T tol) {
-  arcs.Reset();
-  LenArc<T, BaseSegment<T>>::AllocLen(arcs, *this, knot, tol);
+  curvedseg::AllocLength(*this, tol);
 }
 
 // ------------------------------------------------------------------ clones
@@ -131,16 +120,12 @@ BaseSegment<T>* BezierSegment<T>::CloneEmpty() const {
 
 template <class T>
 BaseSegment<T>* BezierSegment<T>::Clone() const {
-  auto* c = new BezierSegment();
-  c->Copy(*this, false);
-  return c;
+  return curvedseg::CloneCopy(*this, false);
 }
 
 template <class T>
 BaseSegment<T>* BezierSegment<T>::CloneNoPnt() const {
-  auto* c = new BezierSegment();
-  c->Copy(*this, true);
-  return c;
+  return curvedseg::CloneCopy(*this, true);
 }
 
 template <class T>
@@ -148,40 +133,14 @@ BaseSegment<T>* BezierSegment<T>::CloneSingular(const Vec3<T>& p, int pnt) const
   return new BezierSegment(p, pnt, knot, this->id);
 }
 
-namespace {
-
-template <class T, class Transform>
-BaseSegment<T>* CloneTransformed(const BezierSegment<T>& src, e_CloneP mode, Transform transform) {
-  if (mode != CloneP_Pos && mode != CloneP_Pnt) return nullptr;
-  auto* c = new BezierSegment<T>();
-  c->closed = src.closed;
-  c->cp.Alloc(src.cp.count);
-  for (int i = 0; i < src.cp.count; ++i) {
-    Vec3<T> p;
-    transform(p, src.cp.items[i].cp);
-    PntP<T>& r = c->cp.items[i];
-    r.AllocCp(p);
-    if (mode == CloneP_Pnt) {
-      r.state = src.cp.items[i].state;
-      r.pnt = src.cp.items[i].pnt;
-      r.uv = src.cp.items[i].uv;
-    }
-  }
-  c->knot = src.knot;
-  c->RefreshBox();
-  return c;
-}
-
-}  // namespace
-
 template <class T>
 BaseSegment<T>* BezierSegment<T>::CloneWorldToCs(const CSys<T>& cs, e_CloneP mode) const {
-  return CloneTransformed<T>(*this, mode, [&cs](Vec3<T>& o, const Vec3<T>& p) { cs.CalcPntWorldToCs(o, p); });
+  return curvedseg::CloneWorldToCs(*this, cs, mode);
 }
 
 template <class T>
 BaseSegment<T>* BezierSegment<T>::CloneCsToWorld(const CSys<T>& cs, e_CloneP mode) const {
-  return CloneTransformed<T>(*this, mode, [&cs](Vec3<T>& o, const Vec3<T>& p) { cs.CalcPntCsToWorld(o, p); });
+  return curvedseg::CloneCsToWorld(*this, cs, mode);
 }
 
 // ----------------------------------------------------------------- editing
@@ -224,7 +183,7 @@ void BezierSegment<T>::Reset() {
 
 template <class T>
 void BezierSegment<T>::RefreshClosed() {
-  this->closed = knot.count > knot.degree && knot.degree >= 0 && knot.items[0] != knot.items[knot.degree];
+  this->closed = curvedseg::IsClosedKnot(knot);
 }
 
 template <class T>
@@ -244,8 +203,7 @@ void BezierSegment<T>::RefreshP(const Points<T>& pts, int i) {
 
 template <class T>
 void BezierSegment<T>::RefreshBox(const Points<T>& pts) {
-  this->bubble.axis = -1;
-  this->box.Set(pts, cp);
+  curvedseg::BoxOfPnts(*this, pts, cp);
 }
 
 template <class T>
@@ -287,10 +245,7 @@ void BezierSegment<T>::ShiftClosed(int k) {
 template <class T>
 void BezierSegment<T>::Flatten2D() {
   for (PntP<T>& r : cp) r.cp.z = T(0);
-  if (!this->box.isSet) return;
-  this->bubble.axis = -1;
-  this->box.min.z = T(0);
-  this->box.max.z = T(0);
+  segbox::Flatten2D(*this);
 }
 
 // -------------------------------------------------------------- evaluation
@@ -323,38 +278,27 @@ void BezierSegment<T>::CalcTan(Vec3<T>& out, T t) const {
 
 template <class T>
 void BezierSegment<T>::CalcTan(BRay<T>& out, T t) const {
-  CalcVel(out, t);
-  out.dir.Normalize();
+  curvedseg::CalcTan(*this, out, t);
 }
 
 template <class T>
 void BezierSegment<T>::CalcDer(StaticArray<Vec3<T>, 3, 3>& out, T t) const {
-  SegDerN<T, 3> d;
-  d.Alloc(knot, t);
-  d.CalcDerivP(out, cp);
+  curvedseg::Derivs<3>(out, knot, cp, t);
 }
 
 template <class T>
 void BezierSegment<T>::CalcVel(BRay<T>& out, T t) const {
-  SegDerN<T, 2> d;
-  d.Alloc(knot, t);
-  StaticArray<Vec3<T>, 2, 2> ck;
-  d.CalcDerivP(ck, cp);
-  out.origin = ck.items[0];
-  out.dir = ck.items[1];
+  curvedseg::CalcVel(out, knot, cp, t);
 }
 
 template <class T>
 void BezierSegment<T>::CalcAcc(BRay<T>& out, T t) const {
-  StaticArray<Vec3<T>, 3, 3> ck;
-  CalcDer(ck, t);
-  out.origin = ck.items[0];
-  out.dir = ck.items[2];
+  curvedseg::CalcAcc(*this, out, t);
 }
 
 template <class T>
 T BezierSegment<T>::CalcIsoT(int i) const {
-  return knot.CalcValidT(knot.CalcNearestRawT(i, this->closed), this->closed);
+  return curvedseg::CalcIsoT(knot, this->closed, i);
 }
 
 // ---------------------------------------------------------------- searches
@@ -450,7 +394,7 @@ bool BezierSegment<T>::IsLocked() const {
 
 template <class T>
 bool BezierSegment<T>::IsNormalizedKnot() const {
-  return knot.IsValid() && StartT() == T(0) && EndT() == T(1);
+  return curvedseg::IsNormalizedKnot(*this);
 }
 
 template <class T>
@@ -462,23 +406,17 @@ bool BezierSegment<T>::IsSingularP(T tol) const {
 
 template <class T>
 bool BezierSegment<T>::IsEqual(const BaseSegment<T>& o) const {
-  if (o.SegType() != SegType_Bezier || o.closed != this->closed) return false;
-  const auto& b = static_cast<const BezierSegment&>(o);
-  if (b.cp.count != cp.count) return false;
-  for (int i = 0; i < cp.count; ++i)
-    if (!cp.items[i].IsEqual(b.cp.items[i])) return false;
-  return knot.IsEqualKnot(b.knot);
+  return curvedseg::IsEqual(*this, o);
 }
 
 template <class T>
 int BezierSegment<T>::IsoSpanCount() const {
-  return this->closed ? knot.count - 1 - 2 * knot.degree : knot.count - 2 - knot.degree;
+  return curvedseg::IsoSpanCount(knot, this->closed);
 }
 
 template <class T>
 int BezierSegment<T>::LoopCount(bool last) const {
-  if (this->closed) return cp.count - knot.degree;
-  return last ? cp.count : cp.count - 1;
+  return curvedseg::LoopCount(cp.count, knot, this->closed, last);
 }
 
 // ------------------------------------------------------------------ record

@@ -8,13 +8,18 @@
 #include <limits>
 
 #include "foundation/containers/ObjectArray.h"
+#include "foundation/containers/StaticArray.h"
 #include "foundation/math/BBox.h"
+#include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
+#include "foundation/math/Interval.h"
 #include "foundation/math/Vec.h"
 #include "foundation/streams/MemBlock.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/LenArc.h"
 #include "geometry/curves/PRef.h"
+#include "geometry/curves/SegN.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/surfaces/Remap.h"
 
@@ -122,6 +127,149 @@ bool ReadKnot(MemBlockR& in, double version, BKnot<T>& knot, int cpCount) {
   return knot.degree >= 1 && knot.degree <= 3 && knot.count == cpCount + knot.degree + 1;
 }
 
+// ------------------------------------------------ members alike in both kinds
+// S is the segment class (BezierSegment<T> or NurbsSegment<T>), with its
+// public cp, knot and arcs.
+
+// A copy of the run r of src's control points appended; nothing when src is
+// of another kind or the run does not lie inside its array.
+template <class S, class T>
+void AllocPIntr(S& s, const BaseSegment<T>& src, const Interval& r) {
+  if (src.SegType() != s.SegType()) return;
+  const auto& o = static_cast<const S&>(src);
+  if (r.start < 0 || r.count <= 0 || r.start + r.count > o.cp.count) return;
+  for (int i = 0; i < r.count; ++i) *s.cp.AddEmptyM(r.count) = o.cp.items[r.start + i];
+}
+
+// The line a to b over [t0, t1].
+template <class S, class T>
+void AllocLine(S& s, const PRef<T>& a, const PRef<T>& b, T t0, T t1) {
+  s.AllocLine(a, b);
+  s.knot.items[0] = s.knot.items[1] = t0;
+  s.knot.items[2] = s.knot.items[3] = t1;
+}
+
+// The line a to b, without points.
+template <class S, class T>
+void AllocLine(S& s, const Vec3<T>& a, const Vec3<T>& b) {
+  s.cp.Alloc(2);
+  s.cp.items[0].AllocCp(a);
+  s.cp.items[1].AllocCp(b);
+  s.knot.AllocDefKnot(1, false, 2);
+  s.RefreshBox();
+}
+
+// The default knot vector for the control points there are: degree 1 for
+// two, 2 for three, 3 above.
+template <class S>
+void AllocDefKnot(S& s, bool closedKnot) {
+  const int n = s.cp.count;
+  s.knot.AllocDefKnot(n == 2 ? 1 : (n == 3 ? 2 : 3), closedKnot, n);
+  s.closed = closedKnot;
+}
+
+template <class S, class T>
+void AllocLength(S& s, T tol) {
+  s.arcs.Reset();
+  LenArc<T, BaseSegment<T>>::AllocLen(s.arcs, s, s.knot, tol);
+}
+
+// A copy of s, its points cleared when clearPnt.
+template <class S>
+S* CloneCopy(const S& s, bool clearPnt) {
+  auto* c = new S();
+  c->Copy(s, clearPnt);
+  return c;
+}
+
+// An unclamped knot vector makes the segment closed.
+template <class T>
+bool IsClosedKnot(const BKnot<T>& knot) {
+  return knot.count > knot.degree && knot.degree >= 0 && knot.items[0] != knot.items[knot.degree];
+}
+
+template <class T, class R>
+void BoxOfPnts(BaseSegment<T>& s, const Points<T>& pts, const ObjectArray<R>& cps) {
+  s.bubble.axis = -1;
+  s.box.Set(pts, cps);
+}
+
+// Point and derivatives up to order N - 1 at t: polynomial for plain
+// control points, rational for weighted ones.
+template <int N, class T>
+void Derivs(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& knot, const ObjectArray<PntP<T>>& cps, T t) {
+  SegDerN<T, N> d;
+  d.Alloc(knot, t);
+  d.CalcDerivP(out, cps);
+}
+
+template <int N, class T>
+void Derivs(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& knot, const ObjectArray<PntPw<T>>& cps, T t) {
+  SegDerN<T, N> d;
+  d.Alloc(knot, t);
+  d.CalcDerivPw(out, cps);
+}
+
+// The point at t with the first derivative as direction.
+template <class T, class R>
+void CalcVel(BRay<T>& out, const BKnot<T>& knot, const ObjectArray<R>& cps, T t) {
+  StaticArray<Vec3<T>, 2, 2> ck;
+  Derivs<2>(ck, knot, cps, t);
+  out.origin = ck.items[0];
+  out.dir = ck.items[1];
+}
+
+// The point at t with the second derivative as direction.
+template <class S, class T>
+void CalcAcc(const S& s, BRay<T>& out, T t) {
+  StaticArray<Vec3<T>, 3, 3> ck;
+  s.CalcDer(ck, t);
+  out.origin = ck.items[0];
+  out.dir = ck.items[2];
+}
+
+template <class S, class T>
+void CalcTan(const S& s, BRay<T>& out, T t) {
+  s.CalcVel(out, t);
+  out.dir.Normalize();
+}
+
+template <class T>
+T CalcIsoT(const BKnot<T>& knot, bool closed, int i) {
+  return knot.CalcValidT(knot.CalcNearestRawT(i, closed), closed);
+}
+
+template <class S>
+bool IsNormalizedKnot(const S& s) {
+  using T = decltype(s.StartT());
+  return s.knot.IsValid() && s.StartT() == T(0) && s.EndT() == T(1);
+}
+
+// Same kind, same closing, equal control points and knots.
+template <class S, class T>
+bool IsEqual(const S& s, const BaseSegment<T>& o) {
+  if (o.SegType() != s.SegType() || o.closed != s.closed) return false;
+  const auto& b = static_cast<const S&>(o);
+  if (b.cp.count != s.cp.count) return false;
+  for (int i = 0; i < s.cp.count; ++i)
+    if (!s.cp.items[i].IsEqual(b.cp.items[i])) return false;
+  return s.knot.IsEqualKnot(b.knot);
+}
+
+// The knot spans between distinct knots inside the range.
+template <class T>
+int IsoSpanCount(const BKnot<T>& knot, bool closed) {
+  return closed ? knot.count - 1 - 2 * knot.degree : knot.count - 2 - knot.degree;
+}
+
+// The control points a walk visits: a closed segment leaves out its p
+// repeats, an open one its last point unless it is the chain's last.
+template <class T>
+int LoopCount(int cpCount, const BKnot<T>& knot, bool closed, bool last) {
+  if (closed) return cpCount - knot.degree;
+  return last ? cpCount : cpCount - 1;
+}
+
 }  // namespace curvedseg
 
 #include "geometry/curves/CurveKnotOps.h"
@@ -197,6 +345,49 @@ BaseSegment<T>* CloneDegElevate(const S& s, int ph) {
   }
   c->closed = false;
   return c;
+}
+
+// A copy whose control positions are f(position), weights kept: with
+// CloneP_Pnt the references keep their points, with CloneP_Pos they have
+// none; null for any other mode.
+template <class S, class F>
+auto CloneFramed(const S& src, e_CloneP mode, F f) -> decltype(src.Clone()) {
+  if (mode != CloneP_Pos && mode != CloneP_Pnt) return nullptr;
+  auto* c = new S();
+  c->closed = src.closed;
+  c->cp.Alloc(src.cp.count);
+  for (int i = 0; i < src.cp.count; ++i) {
+    const auto& o = src.cp.items[i];
+    auto& r = c->cp.items[i];
+    r.AllocCp(f(o.CalcCp()));
+    r.ChangeWeight(o.CalcPw4().w);
+    if (mode == CloneP_Pnt) {
+      r.state = o.state;
+      r.pnt = o.pnt;
+      r.uv = o.uv;
+    }
+  }
+  c->knot = src.knot;
+  c->RefreshBox();
+  return c;
+}
+
+template <class S, class T>
+BaseSegment<T>* CloneWorldToCs(const S& s, const CSys<T>& cs, e_CloneP mode) {
+  return CloneFramed(s, mode, [&cs](const Vec3<T>& p) {
+    Vec3<T> q;
+    cs.CalcPntWorldToCs(q, p);
+    return q;
+  });
+}
+
+template <class S, class T>
+BaseSegment<T>* CloneCsToWorld(const S& s, const CSys<T>& cs, e_CloneP mode) {
+  return CloneFramed(s, mode, [&cs](const Vec3<T>& p) {
+    Vec3<T> q;
+    cs.CalcPntCsToWorld(q, p);
+    return q;
+  });
 }
 
 }  // namespace curvedseg

@@ -15,6 +15,7 @@
 #include "foundation/text/DebugLog.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/BezierSegment.h"
+#include "geometry/curves/SegBoxImpl.h"
 #include "geometry/curves/SegCutLeg.h"
 #include "geometry/curves/SegIterate.h"
 #include "geometry/cuts/SegCut.h"
@@ -338,19 +339,14 @@ template <class T>
 void LineSegment<T>::Flatten2D() {
   cp.items[0].cp.z = T(0);
   cp.items[1].cp.z = T(0);
-  if (!this->box.isSet) return;
-  this->bubble.axis = -1;
-  this->box.min.z = T(0);
-  this->box.max.z = T(0);
+  segbox::Flatten2D(*this);
 }
 
 template <class T>
 void LineSegment<T>::Move(const Vec3<T>& v) {
   cp.items[0].cp += v;
   cp.items[1].cp += v;
-  if (!this->box.isSet) return;
-  this->bubble.axis = -1;
-  this->box.Move(v);
+  segbox::Move(*this, v);
 }
 
 template <class T>
@@ -359,12 +355,7 @@ void LineSegment<T>::Move2D(const Vec2<T>& v) {
     r.cp.x += v.x;
     r.cp.y += v.y;
   }
-  if (!this->box.isSet) return;
-  this->bubble.axis = -1;
-  this->box.min.x += v.x;
-  this->box.min.y += v.y;
-  this->box.max.x += v.x;
-  this->box.max.y += v.y;
+  segbox::Move2D(*this, v);
 }
 
 template <class T>
@@ -373,16 +364,7 @@ void LineSegment<T>::Scale2D(const Vec2<T>& s) {
     r.cp.x *= s.x;
     r.cp.y *= s.y;
   }
-  if (!this->box.isSet) return;
-  this->bubble.axis = -1;
-  BBox<T>& b = this->box;
-  b.min.x *= s.x;
-  b.max.x *= s.x;
-  b.min.y *= s.y;
-  b.max.y *= s.y;
-  // A negative factor mirrors the box: its corners change places.
-  if (b.min.x > b.max.x) std::swap(b.min.x, b.max.x);
-  if (b.min.y > b.max.y) std::swap(b.min.y, b.max.y);
+  segbox::Scale2D(*this, s);
 }
 
 template <class T>

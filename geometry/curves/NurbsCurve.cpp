@@ -254,10 +254,53 @@ template <class T>
 void NurbsCurve<T>::CalcOverlapPT(PntTopo& out, const PntTopo& in) const {
   out = in;
   const int tp = segs.items[in.edg]->TpCount();
-  if (tp > 0) out.pos = in.pos % tp;
+  if (tp > 0) out.pnt = in.pnt % tp;
 }
 
 // --------------------------------------------------------------- walks
+
+namespace {
+
+// One step forward over the points of every segment, count(e) the points of
+// segment e: past a segment's last point on to the next segment, past the
+// last segment back to the start, answering false.
+template <class Segs, class Count>
+bool StepElemEdgPnt(const Segs& segs, PntTopo& pt, Count count) {
+  if (segs.count == 0) {
+    pt.edg = pt.pnt = 0;
+    return false;
+  }
+  if (++pt.pnt >= count(pt.edg)) {
+    pt.pnt = 0;
+    if (++pt.edg >= segs.count) {
+      pt.edg = 0;
+      return false;
+    }
+  }
+  return true;
+}
+
+// One step along a segment of n points; past its end back to 0, false.
+inline bool StepEdgPnt(PntTopo& pt, int n) {
+  if (++pt.pnt >= n) {
+    pt.pnt = 0;
+    return false;
+  }
+  return true;
+}
+
+// One step back along a segment; before its start on to its last point,
+// count() asked only then, false.
+template <class Count>
+bool StepEdgPntRev(PntTopo& pt, Count count) {
+  if (--pt.pnt < 0) {
+    pt.pnt = count() - 1;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 template <class T>
 bool NurbsCurve<T>::IterElemP(PntTopo& pt) const {
@@ -266,51 +309,19 @@ bool NurbsCurve<T>::IterElemP(PntTopo& pt) const {
 
 template <class T>
 bool NurbsCurve<T>::IterElemEdgPnt(PntTopo& pt) const {
-  if (segs.count == 0) {
-    pt.edg = pt.pos = 0;
-    return false;
-  }
-  if (++pt.pos >= segs.items[pt.edg]->Count()) {
-    pt.pos = 0;
-    if (++pt.edg >= segs.count) {
-      pt.edg = 0;
-      return false;
-    }
-  }
-  return true;
+  return StepElemEdgPnt(segs, pt, [this](int e) { return segs.items[e]->Count(); });
 }
 
 template <class T>
 bool NurbsCurve<T>::IterElemTpEdgPnt(PntTopo& pt) const {
-  if (segs.count == 0) {
-    pt.edg = pt.pos = 0;
-    return false;
-  }
-  if (++pt.pos >= segs.items[pt.edg]->TpCount()) {
-    pt.pos = 0;
-    if (++pt.edg >= segs.count) {
-      pt.edg = 0;
-      return false;
-    }
-  }
-  return true;
+  return StepElemEdgPnt(segs, pt, [this](int e) { return segs.items[e]->TpCount(); });
 }
 
 template <class T>
 bool NurbsCurve<T>::IterElemLpEdgPnt(PntTopo& pt) const {
-  if (segs.count == 0) {
-    pt.edg = pt.pos = 0;
-    return false;
-  }
-  const bool last = pt.edg == segs.count - 1 && !this->closed;
-  if (++pt.pos >= segs.items[pt.edg]->LoopCount(last)) {
-    pt.pos = 0;
-    if (++pt.edg >= segs.count) {
-      pt.edg = 0;
-      return false;
-    }
-  }
-  return true;
+  return StepElemEdgPnt(segs, pt, [this](int e) {
+    return segs.items[e]->LoopCount(e == segs.count - 1 && !this->closed);
+  });
 }
 
 template <class T>
@@ -320,53 +331,37 @@ bool NurbsCurve<T>::IterElemPnt(PntTopo& pt) const {
 
 template <class T>
 bool NurbsCurve<T>::IterEdgPnt(PntTopo& pt) const {
-  if (++pt.pos >= segs.items[pt.edg]->Count()) {
-    pt.pos = 0;
-    return false;
-  }
-  return true;
+  return StepEdgPnt(pt, segs.items[pt.edg]->Count());
 }
 
 template <class T>
 bool NurbsCurve<T>::IterTpEdgPnt(PntTopo& pt) const {
-  if (++pt.pos >= segs.items[pt.edg]->TpCount()) {
-    pt.pos = 0;
-    return false;
-  }
-  return true;
+  return StepEdgPnt(pt, segs.items[pt.edg]->TpCount());
 }
 
 template <class T>
 bool NurbsCurve<T>::IterEdgPntRev(PntTopo& pt) const {
-  if (--pt.pos < 0) {
-    pt.pos = segs.items[pt.edg]->Count() - 1;
-    return false;
-  }
-  return true;
+  return StepEdgPntRev(pt, [&] { return segs.items[pt.edg]->Count(); });
 }
 
 template <class T>
 bool NurbsCurve<T>::IterTpEdgPntRev(PntTopo& pt) const {
-  if (--pt.pos < 0) {
-    pt.pos = segs.items[pt.edg]->TpCount() - 1;
-    return false;
-  }
-  return true;
+  return StepEdgPntRev(pt, [&] { return segs.items[pt.edg]->TpCount(); });
 }
 
 template <class T>
 bool NurbsCurve<T>::IterElemEdgPntRev(PntTopo& pt) const {
   if (segs.count == 0) {
-    pt.edg = pt.pos = 0;
+    pt.edg = pt.pnt = 0;
     return false;
   }
   bool more = true;
-  if (--pt.pos < 0) {
+  if (--pt.pnt < 0) {
     if (--pt.edg < 0) {
       pt.edg = segs.count - 1;
       more = false;
     }
-    pt.pos = segs.items[pt.edg]->Count() - 1;
+    pt.pnt = segs.items[pt.edg]->Count() - 1;
   }
   return more;
 }
@@ -406,7 +401,7 @@ int NurbsCurve<T>::CalcPRefCount() const {
 template <class T>
 void NurbsCurve<T>::CalcIsoPnt(Vec3<T>& out, const PntTopo& pt) const {
   const BaseSegment<T>& s = *segs.items[pt.edg];
-  s.CalcPnt(out, s.CalcIsoT(pt.pos));
+  s.CalcPnt(out, s.CalcIsoT(pt.pnt));
 }
 
 template <class T>
@@ -428,7 +423,7 @@ BaseSegment<T>* NurbsCurve<T>::CalcEdgSeg(const GeomPick<T>& pick) const {
 
 template <class T>
 T NurbsCurve<T>::CalcEdgIsoT(const PntTopo& pt) const {
-  return segs.items[pt.edg]->CalcIsoT(pt.pos);
+  return segs.items[pt.edg]->CalcIsoT(pt.pnt);
 }
 
 template <class T>
@@ -456,7 +451,7 @@ void NurbsCurve<T>::CalcEdgTan(BRay<T>& out, const EdgTopo& e, e_TanPos pos) con
 template <class T>
 bool NurbsCurve<T>::CalcEdgIsoTan(BRay<T>& out, const PntTopo& pt) const {
   const BaseSegment<T>& s = *segs.items[pt.edg];
-  s.CalcTan(out, s.CalcIsoT(pt.pos));
+  s.CalcTan(out, s.CalcIsoT(pt.pnt));
   return true;
 }
 
@@ -477,7 +472,7 @@ void NurbsCurve<T>::CalcMid(Vec3<T>& out) const {
 
 template <class T>
 bool NurbsCurve<T>::IsPtOverlap(const PntTopo& pt) const {
-  return pt.pos >= segs.items[pt.edg]->TpCount();
+  return pt.pnt >= segs.items[pt.edg]->TpCount();
 }
 
 template <class T>
@@ -508,31 +503,31 @@ bool NurbsCurve<T>::IsEqual(const Element<T>& o) const {
 
 template <class T>
 int NurbsCurve<T>::Pnt(const PntTopo& pt) const {
-  return segs.items[pt.edg]->Pnt(pt.pos);
+  return segs.items[pt.edg]->Pnt(pt.pnt);
 }
 template <class T>
 const PRef<T>& NurbsCurve<T>::PC(const PntTopo& pt) const {
-  return segs.items[pt.edg]->PC(pt.pos);
+  return segs.items[pt.edg]->PC(pt.pnt);
 }
 template <class T>
 PRef<T>& NurbsCurve<T>::PM(const PntTopo& pt) {
-  return segs.items[pt.edg]->PM(pt.pos);
+  return segs.items[pt.edg]->PM(pt.pnt);
 }
 template <class T>
 const PRef<T>& NurbsCurve<T>::TpPC(const PntTopo& pt) const {
   const BaseSegment<T>& s = *segs.items[pt.edg];
   const int tp = s.TpCount();
-  return s.PC(tp > 0 ? pt.pos % tp : pt.pos);
+  return s.PC(tp > 0 ? pt.pnt % tp : pt.pnt);
 }
 template <class T>
 PRef<T>& NurbsCurve<T>::TpPM(const PntTopo& pt) {
   BaseSegment<T>& s = *segs.items[pt.edg];
   const int tp = s.TpCount();
-  return s.PM(tp > 0 ? pt.pos % tp : pt.pos);
+  return s.PM(tp > 0 ? pt.pnt % tp : pt.pnt);
 }
 template <class T>
 const Interval& NurbsCurve<T>::Uv(const PntTopo& pt) const {
-  return segs.items[pt.edg]->UvC(pt.pos);
+  return segs.items[pt.edg]->UvC(pt.pnt);
 }
 template <class T>
 int NurbsCurve<T>::EdgPntCount(const EdgTopo& e) const {

@@ -351,7 +351,7 @@ bool NurbsCurve<T>::CalcSnap(Container<EventPick<T>>& out, const Event<T>& ev, f
       Vec3<T> vpt;
       ev.CalcPntVpt(vpt, p);
       if ((vpt - evt).LenSq() <= thresh * thresh) {
-        auto* pick = new CurPick<T>(elem, pt.edg, pt.pos, kNoT);
+        auto* pick = new CurPick<T>(elem, pt.edg, pt.pnt, kNoT);
         EventPick<T>* ep = ev.CalcGeomEventPick(pick, mask, p, vpt, Vec3<T>());
         out.items = MoveItemToCont(out.items, out.count, out.capacity, ep, step);
         ++cpPicks;

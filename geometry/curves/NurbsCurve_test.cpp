@@ -152,7 +152,7 @@ TEST_F(CurveFix, TpPCMapsPeriodicRepeatsToTheFirstPoints) {
   NurbsCurve<double> c(pts, new NurbsSegment<double>(pts, idx, w, 3, true), true);
   ASSERT_EQ(c.segs.items[0]->Count(), 8);
   PntTopo pt = c.FreshPT();
-  pt.pos = 5;
+  pt.pnt = 5;
   EXPECT_EQ(&c.TpPC(pt), &c.segs.items[0]->PC(0));
   EXPECT_TRUE(c.IsPtOverlap(pt));
 }
@@ -208,13 +208,13 @@ TEST_F(CurveFix, ReverseWalkWrapsToTheLastPoint) {
   NurbsCurve<double> c(pts, Idx({a, b, d}), false);
   PntTopo pt = c.FreshPT();
   pt.edg = 1;
-  pt.pos = 1;
+  pt.pnt = 1;
   int n = 0;
   do ++n;
   while (c.IterElemEdgPntRev(pt));
   EXPECT_EQ(n, 4);
   EXPECT_EQ(pt.edg, 1);
-  EXPECT_EQ(pt.pos, 1);
+  EXPECT_EQ(pt.pnt, 1);
 }
 
 TEST_F(CurveFix, EmptyCurveWalksEndAtOnce) {

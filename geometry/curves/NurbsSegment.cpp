@@ -14,6 +14,7 @@
 #include "geometry/curves/BasisFuns.h"
 #include "geometry/curves/CurveFit.h"
 #include "geometry/curves/CurvedSegImpl.h"
+#include "geometry/curves/SegBoxImpl.h"
 #include "geometry/curves/SegCutLeg.h"
 #include "geometry/curves/SegIterateImpl.h"
 #include "geometry/curves/SegN.h"
@@ -326,10 +327,7 @@ void NurbsSegment<T>::AllocP(int n) {
 
 template <class T>
 void NurbsSegment<T>::AllocPIntr(const BaseSegment<T>& src, const Interval& r) {
-  if (src.SegType() != SegType_Nurbs) return;
-  const auto& s = static_cast<const NurbsSegment&>(src);
-  if (r.start < 0 || r.count <= 0 || r.start + r.count > s.cp.count) return;
-  for (int i = 0; i < r.count; ++i) *cp.AddEmptyM(r.count) = s.cp.items[r.start + i];
+  curvedseg::AllocPIntr(*this, src, r);
 }
 
 template <class T>
@@ -349,31 +347,22 @@ void NurbsSegment<T>::AllocLine(const PRef<T>& a, const PRef<T>& b) {
 
 template <class T>
 void NurbsSegment<T>::AllocLine(const PRef<T>& a, const PRef<T>& b, T t0, T t1) {
-  AllocLine(a, b);
-  knot.items[0] = knot.items[1] = t0;
-  knot.items[2] = knot.items[3] = t1;
+  curvedseg::AllocLine(*this, a, b, t0, t1);
 }
 
 template <class T>
 void NurbsSegment<T>::AllocLine(const Vec3<T>& a, const Vec3<T>& b) {
-  cp.Alloc(2);
-  cp.items[0].AllocCp(a);
-  cp.items[1].AllocCp(b);
-  knot.AllocDefKnot(1, false, 2);
-  RefreshBox();
+  curvedseg::AllocLine(*this, a, b);
 }
 
 template <class T>
 void NurbsSegment<T>::AllocDefKnot(bool closedKnot) {
-  const int n = cp.count;
-  knot.AllocDefKnot(n == 2 ? 1 : (n == 3 ? 2 : 3), closedKnot, n);
-  this->closed = closedKnot;
+  curvedseg::AllocDefKnot(*this, closedKnot);
 }
 
 template <class T>
 void NurbsSegment<T>::AllocLength(T tol) {
-  arcs.Reset();
-  LenArc<T, BaseSegment<T>>::AllocLen(arcs, *this, knot, tol);
+  curvedseg::AllocLength(*this, tol);
 }
 
 // ------------------------------------------------------------------ clones
@@ -385,16 +374,12 @@ BaseSegment<T>* NurbsSegment<T>::CloneEmpty() const {
 
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::Clone() const {
-  auto* c = new NurbsSegment();
-  c->Copy(*this, false);
-  return c;
+  return curvedseg::CloneCopy(*this, false);
 }
 
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::CloneNoPnt() const {
-  auto* c = new NurbsSegment();
-  c->Copy(*this, true);
-  return c;
+  return curvedseg::CloneCopy(*this, true);
 }
 
 template <class T>
@@ -412,21 +397,6 @@ NurbsSegment<T>* CloneMapped(const NurbsSegment<T>& src, F f) {
   c->cp.Alloc(src.cp.count);
   for (int i = 0; i < src.cp.count; ++i) SetCp(c->cp.items[i], f(src.cp.items[i].CalcCp()), src.cp.items[i].pw.w);
   c->knot = src.knot;
-  return c;
-}
-
-template <class T, class F>
-BaseSegment<T>* CloneFramed(const NurbsSegment<T>& src, e_CloneP mode, F f) {
-  if (mode != CloneP_Pos && mode != CloneP_Pnt) return nullptr;
-  NurbsSegment<T>* c = CloneMapped<T>(src, f);
-  if (mode == CloneP_Pnt) {
-    for (int i = 0; i < src.cp.count; ++i) {
-      c->cp.items[i].state = src.cp.items[i].state;
-      c->cp.items[i].pnt = src.cp.items[i].pnt;
-      c->cp.items[i].uv = src.cp.items[i].uv;
-    }
-  }
-  c->RefreshBox();
   return c;
 }
 
@@ -456,20 +426,12 @@ BaseSegment<T>* NurbsSegment<T>::CloneProjectNoPnt(const Vec3<T>& dir, const CSy
 
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::CloneWorldToCs(const CSys<T>& cs, e_CloneP mode) const {
-  return CloneFramed<T>(*this, mode, [&cs](const Vec3<T>& p) {
-    Vec3<T> q;
-    cs.CalcPntWorldToCs(q, p);
-    return q;
-  });
+  return curvedseg::CloneWorldToCs(*this, cs, mode);
 }
 
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::CloneCsToWorld(const CSys<T>& cs, e_CloneP mode) const {
-  return CloneFramed<T>(*this, mode, [&cs](const Vec3<T>& p) {
-    Vec3<T> q;
-    cs.CalcPntCsToWorld(q, p);
-    return q;
-  });
+  return curvedseg::CloneCsToWorld(*this, cs, mode);
 }
 
 // ----------------------------------------------------------------- editing
@@ -510,7 +472,7 @@ void NurbsSegment<T>::Reset() {
 
 template <class T>
 void NurbsSegment<T>::RefreshClosed() {
-  this->closed = knot.count > knot.degree && knot.degree >= 0 && knot.items[0] != knot.items[knot.degree];
+  this->closed = curvedseg::IsClosedKnot(knot);
 }
 
 template <class T>
@@ -530,8 +492,7 @@ void NurbsSegment<T>::RefreshP(const Points<T>& pts, int i) {
 
 template <class T>
 void NurbsSegment<T>::RefreshBox(const Points<T>& pts) {
-  this->bubble.axis = -1;
-  this->box.Set(pts, cp);
+  curvedseg::BoxOfPnts(*this, pts, cp);
 }
 
 template <class T>
@@ -578,10 +539,7 @@ void NurbsSegment<T>::ShiftClosed(int k) {
 template <class T>
 void NurbsSegment<T>::Flatten2D() {
   for (PntPw<T>& r : cp) r.pw.z = T(0);
-  if (!this->box.isSet) return;
-  this->bubble.axis = -1;
-  this->box.min.z = T(0);
-  this->box.max.z = T(0);
+  segbox::Flatten2D(*this);
 }
 
 template <class T>
@@ -591,9 +549,7 @@ void NurbsSegment<T>::Move(const Vec3<T>& v) {
     r.pw.y += r.pw.w * v.y;
     r.pw.z += r.pw.w * v.z;
   }
-  if (!this->box.isSet) return;
-  this->bubble.axis = -1;
-  this->box.Move(v);
+  segbox::Move(*this, v);
 }
 
 template <class T>
@@ -602,12 +558,7 @@ void NurbsSegment<T>::Move2D(const Vec2<T>& v) {
     r.pw.x += r.pw.w * v.x;
     r.pw.y += r.pw.w * v.y;
   }
-  if (!this->box.isSet) return;
-  this->bubble.axis = -1;
-  this->box.min.x += v.x;
-  this->box.max.x += v.x;
-  this->box.min.y += v.y;
-  this->box.max.y += v.y;
+  segbox::Move2D(*this, v);
 }
 
 template <class T>
@@ -616,16 +567,7 @@ void NurbsSegment<T>::Scale2D(const Vec2<T>& s) {
     r.pw.x *= s.x;
     r.pw.y *= s.y;
   }
-  if (!this->box.isSet) return;
-  this->bubble.axis = -1;
-  BBox<T>& b = this->box;
-  b.min.x *= s.x;
-  b.max.x *= s.x;
-  b.min.y *= s.y;
-  b.max.y *= s.y;
-  // A negative factor mirrors the box: its corners change places.
-  if (b.min.x > b.max.x) std::swap(b.min.x, b.max.x);
-  if (b.min.y > b.max.y) std::swap(b.min.y, b.max.y);
+  segbox::Scale2D(*this, s);
 }
 
 template <class T>
@@ -661,38 +603,27 @@ void NurbsSegment<T>::CalcTan(Vec3<T>& out, T t) const {
 
 template <class T>
 void NurbsSegment<T>::CalcTan(BRay<T>& out, T t) const {
-  CalcVel(out, t);
-  out.dir.Normalize();
+  curvedseg::CalcTan(*this, out, t);
 }
 
 template <class T>
 void NurbsSegment<T>::CalcDer(StaticArray<Vec3<T>, 3, 3>& out, T t) const {
-  SegDerN<T, 3> d;
-  d.Alloc(knot, t);
-  d.CalcDerivPw(out, cp);
+  curvedseg::Derivs<3>(out, knot, cp, t);
 }
 
 template <class T>
 void NurbsSegment<T>::CalcVel(BRay<T>& out, T t) const {
-  SegDerN<T, 2> d;
-  d.Alloc(knot, t);
-  StaticArray<Vec3<T>, 2, 2> ck;
-  d.CalcDerivPw(ck, cp);
-  out.origin = ck.items[0];
-  out.dir = ck.items[1];
+  curvedseg::CalcVel(out, knot, cp, t);
 }
 
 template <class T>
 void NurbsSegment<T>::CalcAcc(BRay<T>& out, T t) const {
-  StaticArray<Vec3<T>, 3, 3> ck;
-  CalcDer(ck, t);
-  out.origin = ck.items[0];
-  out.dir = ck.items[2];
+  curvedseg::CalcAcc(*this, out, t);
 }
 
 template <class T>
 T NurbsSegment<T>::CalcIsoT(int i) const {
-  return knot.CalcValidT(knot.CalcNearestRawT(i, this->closed), this->closed);
+  return curvedseg::CalcIsoT(knot, this->closed, i);
 }
 
 // ---------------------------------------------------------------- searches
@@ -788,7 +719,7 @@ bool NurbsSegment<T>::IsLocked() const {
 
 template <class T>
 bool NurbsSegment<T>::IsNormalizedKnot() const {
-  return knot.IsValid() && StartT() == T(0) && EndT() == T(1);
+  return curvedseg::IsNormalizedKnot(*this);
 }
 
 template <class T>
@@ -814,23 +745,17 @@ bool NurbsSegment<T>::IsSingularP(T tol) const {
 
 template <class T>
 bool NurbsSegment<T>::IsEqual(const BaseSegment<T>& o) const {
-  if (o.SegType() != SegType_Nurbs || o.closed != this->closed) return false;
-  const auto& s = static_cast<const NurbsSegment&>(o);
-  if (s.cp.count != cp.count) return false;
-  for (int i = 0; i < cp.count; ++i)
-    if (!cp.items[i].IsEqual(s.cp.items[i])) return false;
-  return knot.IsEqualKnot(s.knot);
+  return curvedseg::IsEqual(*this, o);
 }
 
 template <class T>
 int NurbsSegment<T>::IsoSpanCount() const {
-  return this->closed ? knot.count - 2 * knot.degree - 1 : knot.count - knot.degree - 2;
+  return curvedseg::IsoSpanCount(knot, this->closed);
 }
 
 template <class T>
 int NurbsSegment<T>::LoopCount(bool last) const {
-  if (this->closed) return cp.count - knot.degree;
-  return last ? cp.count : cp.count - 1;
+  return curvedseg::LoopCount(cp.count, knot, this->closed, last);
 }
 
 // ------------------------------------------------------------------ record

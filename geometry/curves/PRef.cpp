@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/offsets/NewPntCnt.h"
+
 // ------------------------------------------------------------------ PRef
 
 template <class T>
@@ -34,6 +36,39 @@ bool PRef<T>::IsEqualCp(const PRef& r, T tol) const {
   const Vec3<T> a = CalcCp();
   const Vec3<T> b = r.CalcCp();
   return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
+}
+
+template <class T>
+bool PRef<T>::WeldNew(NewPntCnt& cnt, PRef& a, PRef& b) {
+  if (a.pnt >= 0 && a.pnt == b.pnt && a.state == b.state) return false;
+  if (a.pnt != -1 || b.pnt != -1) {
+    if (a.state == 0 && b.pnt == -1) {
+      b.Copy(a);
+      return true;
+    }
+    if (a.pnt == -1 && b.state == 0) {
+      a.Copy(b);
+      return true;
+    }
+    if (a.state == 3 && b.pnt == -1) {
+      b.Copy(a);
+      return true;
+    }
+    if (a.pnt == -1 && b.state == 3) {
+      a.Copy(b);
+      return true;
+    }
+    if (!(a.state == 3 && b.state == 3)) return false;
+    a.state = b.state = -1;
+    a.pnt = b.pnt = -1;
+  }
+  const Vec3<T> m = (a.CalcCp() + b.CalcCp()) * T(0.5);
+  a.ChangeCp(m);
+  b.ChangeCp(m);
+  const std::int32_t g = cnt.count++;
+  a.pnt = b.pnt = g;
+  a.state = b.state = 3;
+  return true;
 }
 
 template <class T>

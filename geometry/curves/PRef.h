@@ -21,6 +21,8 @@
 #include "foundation/math/Interval.h"
 #include "foundation/math/Vec.h"
 
+struct NewPntCnt;
+
 template <class T>
 class PRef {
  public:
@@ -74,6 +76,17 @@ class PRef {
   bool IsEqualCp(const PRef& r, T tol) const;
   // Positions exactly equal.
   bool IsEqualCp(const PRef& r) const;
+
+  // Makes a and b use one common point; true when either changed. Already
+  // the same point (a point index >= 0, equal index and state): false. One
+  // without a point (index -1) takes a copy of the other when that one is an
+  // old point (state 0) or in a new-point group (state 3). Two without a
+  // point, or two different new-point groups, meet at the midpoint of their
+  // positions in a new group numbered by cnt (state 3, the counter grows by
+  // one). Any other pair (two different old points, a merged or modified
+  // point) is left alone: false. A negative index other than -1 counts as a
+  // point.
+  static bool WeldNew(NewPntCnt& cnt, PRef& a, PRef& b);
 };
 
 template <class T>

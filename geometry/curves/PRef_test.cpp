@@ -8,6 +8,7 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/ObjectArray.h"
 #include "foundation/text/DynamicString.h"
+#include "geometry/offsets/NewPntCnt.h"
 
 namespace {
 
@@ -192,6 +193,88 @@ TEST(PRef, TextOfWeightedPoints) {
   DynamicString<char> s;
   s.PrintfPw(cps);
   EXPECT_STREQ(s.Text(), "[1][4:<2.00,4.00,6.00,2.00>]");
+}
+
+// A reference at p with the given state and point index.
+PntP<double> Ref(V3 p, int state, int pnt) {
+  PntP<double> r;
+  r.AllocCp(p);
+  r.state = state;
+  r.pnt = pnt;
+  return r;
+}
+
+TEST(PRefWeldNew, TwoWithoutAPointMeetInANewGroup) {
+  NewPntCnt cnt;
+  PntP<double> a = Ref(V3(0, 0, 0), -1, -1), b = Ref(V3(2, 4, 0), -1, -1);
+  EXPECT_TRUE(PRef<double>::WeldNew(cnt, a, b));
+  EXPECT_EQ(cnt.count, 1);
+  for (const PntP<double>* r : {&a, &b}) {
+    EXPECT_EQ(r->pnt, 0);
+    EXPECT_EQ(r->state, 3);
+    EXPECT_EQ(r->cp, V3(1, 2, 0));
+  }
+  // Now the same group: nothing more to do.
+  EXPECT_FALSE(PRef<double>::WeldNew(cnt, a, b));
+  EXPECT_EQ(cnt.count, 1);
+}
+
+TEST(PRefWeldNew, OneWithoutAPointTakesTheOther) {
+  struct Case {
+    const char* name;
+    int aState, aPnt, bState, bPnt;
+    bool aTakes;  // else b takes a
+  } cases[] = {
+      {"old point first", 0, 7, -1, -1, false},
+      {"old point second", -1, -1, 0, 7, true},
+      {"group first", 3, 4, -1, -1, false},
+      {"group second", -1, -1, 3, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewPntCnt cnt;
+    cnt.count = 9;
+    PntP<double> a = Ref(V3(1, 1, 1), c.aState, c.aPnt), b = Ref(V3(5, 5, 5), c.bState, c.bPnt);
+    (c.aTakes ? b : a).uv = Interval(6, 2);
+    const PntP<double> giver = c.aTakes ? b : a;
+    EXPECT_TRUE(PRef<double>::WeldNew(cnt, a, b));
+    const PntP<double>& taker = c.aTakes ? a : b;
+    EXPECT_EQ(taker.state, giver.state);
+    EXPECT_EQ(taker.pnt, giver.pnt);
+    EXPECT_EQ(taker.uv.start, 6);
+    EXPECT_EQ(taker.uv.count, 2);
+    EXPECT_EQ(cnt.count, 9);  // no new group
+  }
+}
+
+TEST(PRefWeldNew, TwoGroupsJoinInAThirdAndOtherPairsStay) {
+  NewPntCnt cnt;
+  cnt.count = 2;
+  PntP<double> a = Ref(V3(0, 0, 0), 3, 0), b = Ref(V3(0, 0, 6), 3, 1);
+  EXPECT_TRUE(PRef<double>::WeldNew(cnt, a, b));
+  EXPECT_EQ(a.pnt, 2);
+  EXPECT_EQ(b.pnt, 2);
+  EXPECT_EQ(a.cp, V3(0, 0, 3));
+  EXPECT_EQ(cnt.count, 3);
+
+  struct Case {
+    const char* name;
+    int aState, aPnt, bState, bPnt;
+  } stay[] = {
+      {"two old points", 0, 1, 0, 2},
+      {"old point and group", 0, 1, 3, 2},
+      {"merged point and no point", 1, 5, -1, -1},
+      {"modified point and no point", 2, 5, -1, -1},
+  };
+  for (const Case& c : stay) {
+    SCOPED_TRACE(c.name);
+    PntP<double> x = Ref(V3(1, 0, 0), c.aState, c.aPnt), y = Ref(V3(3, 0, 0), c.bState, c.bPnt);
+    EXPECT_FALSE(PRef<double>::WeldNew(cnt, x, y));
+    EXPECT_EQ(x.pnt, c.aPnt);
+    EXPECT_EQ(y.pnt, c.bPnt);
+    EXPECT_EQ(y.cp, V3(3, 0, 0));
+  }
+  EXPECT_EQ(cnt.count, 3);
 }
 
 }  // namespace

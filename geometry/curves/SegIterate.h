@@ -16,6 +16,15 @@
 //   failure the record is untouched.
 // - C (point within t0 .. t1, cut to the segment's range): one interval; on
 //   failure (also t0 >= t1) the record is untouched.
+// The point searches of scheme A (in space) also drop, before any
+// evaluation, the intervals whose knot span's control-point box lies
+// farther from x than some span's farthest box corner or than maxDist (the
+// Bezier and NURBS kinds, whose spans lie in those boxes), and finish with
+// Newton steps on (C(t) - x) . C'(t): the foot is then perpendicular to the
+// last bits where the distance alone places it only to about 1e-8, and is
+// never farther from x than the bracket's answer beyond the evaluation's
+// rounding (16 units in the last place of the largest coordinate). They
+// allocate nothing after a thread's first searches (per-thread functors).
 // Fewer than two span parameters fail every scheme. The last T of the ray
 // searches is not used. View-plane searches take the principal axes 0 .. 5.
 // A success writes t and the position, and dist unless it is the largest T.

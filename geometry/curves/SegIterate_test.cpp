@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "geometry/curves/IterChamValF.h"
 #include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/PolySeg_test.h"
 #include "geometry/curves/SegIterateImpl.h"
 
@@ -94,6 +100,172 @@ TEST(SegIterateTest, PlaneSearchFindsTheCrossing) {
   ASSERT_TRUE(IterateSegPlaneFnc(cut, Ray(V3(2.2, 7, 0), V3(1, 0, 0)), s, 1.0, 1e-14));
   EXPECT_NEAR(cut.t, 2.2, 1e-9);
   EXPECT_NEAR(cut.dist, 0.0, 1e-9);
+}
+
+// ------------------------------------- closest points on random cubic curves
+
+struct Lcg {
+  std::uint64_t s;
+  double Next() {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(s >> 11) * (1.0 / 9007199254740992.0);
+  }
+};
+
+enum class Kind { kRational, kClosed, kBezier };
+
+// A cubic of eight control points scattered around a wave, rational with
+// weights in [0.5, 2] (open or closed), or the Bezier kind (weights 1).
+std::unique_ptr<BaseSegment<double>> RandomCubic(Kind kind, std::uint64_t seed) {
+  Lcg r{seed};
+  VectorArray<V3, double> pts;
+  DynamicArray<double> w;
+  for (int i = 0; i < 8; ++i) {
+    pts.Add(V3(i + 0.8 * r.Next(), 3 * r.Next() - 1.5, r.Next() - 0.5), 8);
+    w.Add(kind == Kind::kBezier ? 1.0 : 0.5 + 1.5 * r.Next(), 8);
+  }
+  auto n = std::make_unique<NurbsSegment<double>>();
+  n->AllocSeg(pts, &w, 3, kind == Kind::kClosed);
+  if (kind != Kind::kBezier) return n;
+  return std::make_unique<BezierSegment<double>>(n->cp, n->knot, -1, e_SegId{});
+}
+
+// The answer of the point search before the Newton polish, and the one of
+// the search as it was first built: every interval handed to the
+// minimiser's Container form, none dropped by the control points' boxes,
+// no polish.
+template <class Seg>
+void Unpolished(const Seg& s, const V3& x, double maxDist, double& pruned, double& unpruned) {
+  using F = SegPntDistF<double, V3, BBubble<double>, Cut, Seg>;
+  pruned = unpruned = kMax;
+  {
+    auto ts = BaseSegment<double>::KnotTBuffM_Reset();
+    auto room = segiter_detail::SchemeARoomM<double, F>();
+    double best = maxDist;
+    const F proto(&s, &x, &best);
+    ASSERT_TRUE(segiter_detail::SpanParams(*ts, s));
+    const F* r = segiter_detail::SchemeA<double>(*room, *ts, s, &x, maxDist, 1e-12, proto);
+    if (r) pruned = r->dist;
+  }
+  DynamicArray<double> ts;
+  s.knot.CalcSpanDivT(ts, s.Degree(), false);
+  double best = maxDist;
+  Container<Container<IterPosDistFunctor<double>>> groups;
+  for (int k = 0; k + 1 < ts.count; ++k) {
+    auto* g = new Container<IterPosDistFunctor<double>>();
+    for (int i = 0; i < 5; ++i) {
+      IterPosDistFunctor<double>* f = new F(&s, &x, &best);
+      g->items = MoveItemToCont(g->items, g->count, g->capacity, f, 5);
+    }
+    groups.items = MoveItemToCont(groups.items, groups.count, groups.capacity, g, ts.count);
+  }
+  if (Iterator<double>::Iterate5PntMin(groups, ts, 1e-12)) unpruned = groups.items[0]->items[2]->dist;
+}
+
+template <class Seg>
+void CheckClosestPoints(const Seg& s, std::uint64_t seed) {
+  Lcg r{seed};
+  const double a = s.StartT(), b = s.EndT();
+  // The curve sampled densely: no point of it lies nearer than the search's.
+  std::vector<V3> dense;
+  for (int i = 0; i <= 4000; ++i) {
+    V3 p;
+    s.CalcPnt(p, a + (b - a) * i / 4000.0);
+    dense.push_back(p);
+  }
+  for (int q = 0; q < 40; ++q) {
+    SCOPED_TRACE(q);
+    V3 c;
+    s.CalcPnt(c, a + (b - a) * r.Next());
+    // Near the curve, and now and then well away from it or past its ends.
+    const double spread = q % 5 == 0 ? 6.0 : 1.0;
+    const V3 x = c + V3(r.Next() - 0.5, r.Next() - 0.5, r.Next() - 0.5) * spread;
+    const double maxDist = q % 2 ? kMax : 2.0;
+
+    Cut cut;
+    double sampled = kMax;
+    for (const V3& p : dense) sampled = std::min(sampled, (p - x).Len());
+    if (!IterateSegPntFnc(cut, x, s, maxDist, 1e-12)) {
+      EXPECT_GT(sampled, maxDist);
+      continue;
+    }
+    EXPECT_NEAR(cut.dist, (cut.pos - x).Len(), 1e-15);
+    V3 at;
+    s.CalcPnt(at, cut.t);
+    EXPECT_EQ(at, cut.pos);
+    EXPECT_LE(cut.dist, sampled + 1e-12);
+
+    // Never farther than before the polish (beyond the rounding of the
+    // evaluation), nor than the search without the boxes.
+    double pruned = 0, unpruned = 0;
+    Unpolished(s, x, maxDist, pruned, unpruned);
+    const double slack = segiter_detail::PolishSlack(cut.pos, x);
+    EXPECT_LE(cut.dist, pruned + slack);
+    EXPECT_LE(cut.dist, unpruned + slack);
+
+    // At an interior minimum the foot is perpendicular: (C(t) - x) . C'(t)
+    // vanishes to the rounding of the evaluation.
+    if (cut.t > a + 1e-9 && cut.t < b - 1e-9) {
+      BRay<double> v;
+      s.CalcVel(v, cut.t);
+      EXPECT_NEAR((cut.pos - x).Dot(v.dir) / v.dir.Len(), 0.0, 1e-12);
+    }
+
+    Leg leg;
+    ASSERT_TRUE(IterateSegPntFnc(leg, x, s, maxDist, 1e-12));
+    EXPECT_EQ(leg.t, cut.t);
+    EXPECT_EQ(leg.dist, cut.dist);
+  }
+}
+
+TEST(SegIterateTest, ClosestPointsOnRandomCubicsArePolishedFeet) {
+  const struct Case {
+    const char* what;
+    Kind kind;
+  } cases[] = {{"rational, open", Kind::kRational}, {"rational, closed", Kind::kClosed}, {"Bezier", Kind::kBezier}};
+  for (const Case& c : cases) {
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
+      const auto s = RandomCubic(c.kind, seed);
+      if (c.kind == Kind::kBezier)
+        CheckClosestPoints(static_cast<const BezierSegment<double>&>(*s), seed * 77);
+      else
+        CheckClosestPoints(static_cast<const NurbsSegment<double>&>(*s), seed * 77);
+    }
+  }
+}
+
+// Beyond an end the nearest point is the end itself; the polish, pushed
+// outside the range by the Newton step, stays on it.
+TEST(SegIterateTest, ClosestPointPastAnEndStaysOnTheEnd) {
+  const auto s = RandomCubic(Kind::kRational, 3);
+  const auto& n = static_cast<const NurbsSegment<double>&>(*s);
+  BRay<double> end;
+  n.CalcVel(end, n.EndT());
+  const V3 x = end.origin + end.dir * (0.5 / end.dir.Len());
+  Cut cut;
+  ASSERT_TRUE(n.IteratePnt(cut, x, kMax, 1e-12));
+  EXPECT_EQ(cut.t, n.EndT());
+  EXPECT_NEAR(cut.dist, 0.5, 1e-12);
+}
+
+// The float instances run the same search; the polish places the foot to
+// the float precision.
+TEST(SegIterateTest, ClosestPointInFloat) {
+  VectorArray<Vec3<float>, float> pts;
+  DynamicArray<float> w;
+  for (int i = 0; i < 6; ++i) {
+    pts.Add(Vec3<float>(float(i), i % 2 ? 1.0f : -1.0f, 0), 6);
+    w.Add(1.0f, 6);
+  }
+  NurbsSegment<float> s;
+  s.AllocSeg(pts, &w, 3, false);
+  SegCut<float, Vec3<float>> cut;
+  const Vec3<float> x(2.5f, 3.0f, 0.25f);
+  ASSERT_TRUE(s.IteratePnt(cut, x, 100.0f, 1e-6f));
+  BRay<float> v;
+  s.CalcVel(v, cut.t);
+  EXPECT_NEAR((cut.pos - x).Dot(v.dir) / v.dir.Len(), 0.0f, 1e-5f);
 }
 
 // --------------------------------------------------- scheme B: span by span

@@ -171,7 +171,7 @@ int FindUvInRun(const DynamicArray<PntUv<T>>& uv, const Interval& run, int set) 
   const int first = run.start < 0 ? 0 : run.start;
   const int end = run.start + run.count < uv.count ? run.start + run.count : uv.count;
   for (int k = first; k < end; ++k) {
-    if (uv.items[k].set == set) return k;
+    if (uv.items[k].map == set) return k;
   }
   return -1;
 }
@@ -226,7 +226,7 @@ int Points<T>::FindPntPtI(int p, const PntTopo& t) const {
   const Interval run = pnt.items[p].topo;
   for (int k = run.start; k >= 0 && k < run.start + run.count; ++k) {
     const PntTopo& e = topo.items[k];
-    if (e.elem == t.elem && e.ih == t.ih && e.edg == t.edg && e.pos == t.pos) return k;
+    if (e.elem == t.elem && e.ih == t.ih && e.edg == t.edg && e.pnt == t.pnt) return k;
   }
   return -1;
 }
@@ -268,35 +268,38 @@ int Points<T>::FindPntPos(const Vec3<T>& pos, T tol) const {
   return -1;
 }
 
-template <class T>
-bool Points<T>::Merge(const DynamicArray<int>& refs, DynamicArray<int>& list, T tol) const {
+namespace {
+
+// Every entry of list other than a that near(a, entry) finds close becomes
+// a; whether any did.
+template <class Near>
+bool PullTo(DynamicArray<int>& list, int a, Near near) {
   bool changed = false;
-  for (int r = 0; r < refs.count; ++r) {
-    const int a = refs.items[r];
-    for (int k = 0; k < list.count; ++k) {
-      if (list.items[k] != a && Within(a, list.items[k], tol)) {
-        list.items[k] = a;
-        changed = true;
-      }
+  for (int k = 0; k < list.count; ++k) {
+    if (list.items[k] != a && near(a, list.items[k])) {
+      list.items[k] = a;
+      changed = true;
     }
   }
   return changed;
 }
 
+}  // namespace
+
+template <class T>
+bool Points<T>::Merge(const DynamicArray<int>& refs, DynamicArray<int>& list, T tol) const {
+  const auto near = [this, tol](int a, int b) { return Within(a, b, tol); };
+  bool changed = false;
+  for (int r = 0; r < refs.count; ++r) changed |= PullTo(list, refs.items[r], near);
+  return changed;
+}
+
 template <class T>
 bool Points<T>::Merge(const DynamicGrid<int>& refs, DynamicArray<int>& list, T tol) const {
+  const auto near = [this, tol](int a, int b) { return Within(a, b, tol); };
   bool changed = false;
-  for (int u = 0; u < refs.nU; ++u) {
-    for (int v = 0; v < refs.nV; ++v) {
-      const int a = refs.rows[u][v];
-      for (int k = 0; k < list.count; ++k) {
-        if (list.items[k] != a && Within(a, list.items[k], tol)) {
-          list.items[k] = a;
-          changed = true;
-        }
-      }
-    }
-  }
+  for (int u = 0; u < refs.nU; ++u)
+    for (int v = 0; v < refs.nV; ++v) changed |= PullTo(list, refs.rows[u][v], near);
   return changed;
 }
 
@@ -370,7 +373,7 @@ bool Points<T>::Export(MemBlockW& out) const {
   if (!out.WriteNext(m)) return false;
   for (int i = 0; i < m; ++i) {
     const PntUv<T>& e = uv.items[i];
-    if (!out.WriteNext(e.uv.x) || !out.WriteNext(e.uv.y) || !out.WriteNext(e.set)) return false;
+    if (!e.Export(out)) return false;
   }
   return true;
 }
@@ -400,7 +403,7 @@ bool Points<T>::Import(MemBlockR& in, double /*version*/) {
   uv.ReAlloc(m);
   for (int i = 0; i < m; ++i) {
     PntUv<T>& e = uv.items[i];
-    if (!in.ReadNext(e.uv.x) || !in.ReadNext(e.uv.y) || !in.ReadNext(e.set)) {
+    if (!e.Import(in, 0)) {
       uv.count = i;
       return false;
     }

@@ -20,6 +20,7 @@
 #include "foundation/math/Vec.h"
 #include "geometry/curves/PRef.h"
 #include "foundation/math/PntTopo.h"
+#include "geometry/surfaces/PntUv.h"
 
 struct st_GCoreVertex;
 template <class V, class S>
@@ -42,12 +43,6 @@ struct Pnt {
   Interval topo;                   // run in the topology array
   Interval uv;                     // run in the UV array
   std::int32_t link = -1;          // the same point in another table, see the states
-};
-
-template <class T>
-struct PntUv {
-  std::int32_t set = -1;  // UV set (index into the object's UV-map names)
-  Vec2<T> uv;
 };
 
 template <class T>

@@ -150,8 +150,8 @@ TEST(Points, UvEntries) {
 
   pts.RemoveUvFromUvIntr(run, 5);  // the first of three
   EXPECT_EQ(run, Interval(3, 2));
-  EXPECT_EQ(pts.uv[3].set, 7);
-  EXPECT_EQ(pts.uv[4].set, 6);
+  EXPECT_EQ(pts.uv[3].map, 7);
+  EXPECT_EQ(pts.uv[4].map, 6);
   pts.RemoveUvFromUvIntr(run, 42);
   EXPECT_EQ(run, Interval(3, 2));
 
@@ -160,7 +160,7 @@ TEST(Points, UvEntries) {
   r.uv = Interval(4, 1);
   EXPECT_EQ(pts.FindP_Pnt_Uv(r, 6).uv, Vec2<double>(0.5, 0.6));  // the reference's own first
   const PntUv<double> none = pts.FindP_Pnt_Uv(RefAt(V3(0, 0, 0)), 5);
-  EXPECT_EQ(none.set, -1);
+  EXPECT_EQ(none.map, -1);
   EXPECT_EQ(none.uv, Vec2<double>(0, 0));
 }
 
@@ -171,14 +171,14 @@ TEST(Points, TopologyQueries) {
   a.elem = 2;
   a.ih = 0;
   a.edg = 1;
-  a.pos = 3;
+  a.pnt = 3;
   PntTopo b = a;
   b.elem = 5;
   pts.topo.Add(a, 2);
   pts.topo.Add(b, 2);
   pts.pnt[0].topo = Interval(0, 2);
   EXPECT_EQ(pts.FindPntPtI(0, b), 1);
-  b.pos = 0;
+  b.pnt = 0;
   EXPECT_EQ(pts.FindPntPtI(0, b), -1);
   EXPECT_EQ(pts.FindPntPtI(1, a), -1);  // no entries
   EXPECT_TRUE(pts.IsPntElemIncid(0, 5));
@@ -311,7 +311,7 @@ void ExpectRoundTrip() {
   }
   ASSERT_EQ(back.uv.count, 1);
   EXPECT_EQ(back.uv.capacity, 1);
-  EXPECT_EQ(back.uv[0].set, 3);
+  EXPECT_EQ(back.uv[0].map, 3);
   EXPECT_EQ(back.uv[0].uv, Vec2<T>(0.25, 0.75));
   MemBlock again;
   MemBlockW w2(again);

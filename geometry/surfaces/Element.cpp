@@ -41,7 +41,7 @@ void Element<T>::CalcPT(PntTopo& out, int elem, int ih, int edg, int pnt) const 
   out.elem = elem;
   out.ih = ih;
   out.edg = edg;
-  out.pos = pnt;
+  out.pnt = pnt;
 }
 
 template <class T>
@@ -275,9 +275,10 @@ bool Surface<T>::CalcSurfCSys(CSys<T>& cs) const {
   if (!CalcSurfRayI(ray) || !CalcSurfNorm(n)) return false;
   Vec3<T> i = ray.dir;
   if (!i.Normalize()) return false;
-  // J = K x I (Cross(a, b) yields b x a), a right-handed frame.
+  // J = I x K (Cross(a, b) yields b x a): the 2-D system of planar pieces
+  // takes y = x x normal.
   Vec3<T> j;
-  j.Cross(i, n);
+  j.Cross(n, i);
   if (!j.Normalize()) return false;
   cs.origin = ray.origin;
   cs.I = i;
@@ -294,9 +295,10 @@ void Surface<T>::CalcMid(Vec3<T>& out) const {
   ProjectionPntToPlane(out, centre, cs.origin, cs.K);
 }
 
-// The side of an edge the interior lies on: for an anticlockwise loop (seen
-// against its normal n) it is n x tangent; a clockwise loop has it on the
-// other side.
+// The side of an edge the interior lies on: n x tangent for the kinds whose
+// orientation is not anticlockwise (triangles and quads, whose normal comes
+// from their first corners, so that their corners turn left about it),
+// tangent x n for the anticlockwise grid kinds, whose normal is Sv x Su.
 template <class T>
 bool Surface<T>::CalcEdgMidPerpIn(BRay<T>& out, const EdgTopo& e) const {
   Vec3<T> n;
@@ -306,7 +308,7 @@ bool Surface<T>::CalcEdgMidPerpIn(BRay<T>& out, const EdgTopo& e) const {
   Vec3<T> d;
   d.Cross(tan.dir, n);  // n x tangent
   if (!d.Normalize()) return false;
-  if (this->Orient() == CwAcw_Cw) d = -d;
+  if (this->Orient() == CwAcw_Acw) d = -d;
   out.origin = tan.origin;
   out.dir = d;
   return true;
@@ -319,9 +321,9 @@ bool Surface<T>::CalcEdgIsoPerpOut(BRay<T>& out, const PntTopo& pt) const {
   BRay<T> tan;
   if (!this->CalcEdgIsoTan(tan, pt)) return false;
   Vec3<T> d;
-  d.Cross(n, tan.dir);  // tangent x n
+  d.Cross(n, tan.dir);  // tangent x n: the opposite side of CalcEdgMidPerpIn
   if (!d.Normalize()) return false;
-  if (this->Orient() == CwAcw_Cw) d = -d;
+  if (this->Orient() == CwAcw_Acw) d = -d;
   out.origin = tan.origin;
   out.dir = d;
   return true;
@@ -364,9 +366,9 @@ bool Surface<T>::CalcIncidSEtp(SurfEdgTopo& out, const Container<Element<T>>& el
     if (type < ElemType_Triangle || type > ElemType_NurbsSurface) continue;
     if (other.EdgPntCount(EdgTopo{r.elem, r.ih, r.edg}) != n) continue;
     e_FwdRev otherDir;
-    if (r.pos == 0) {
+    if (r.pnt == 0) {
       otherDir = e_Fwd;
-    } else if (r.pos == n - 1) {
+    } else if (r.pnt == n - 1) {
       otherDir = e_Rev;
     } else {
       continue;

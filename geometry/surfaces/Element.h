@@ -66,6 +66,18 @@ enum e_ElemType : std::int32_t {
   ElemType_NurbsSurface = 7,
 };
 
+// An end of an edge: 0 its start, 1 its end.
+enum e_StartEnd : std::int32_t {
+  StartEnd_Start = 0,
+  StartEnd_End = 1,
+};
+
+// A direction of a grid: 0 along U, 1 along V.
+enum e_UV : std::int32_t {
+  UV_U = 0,
+  UV_V = 1,
+};
+
 // The first file version whose element header carries the sketch colour.
 inline constexpr double kElemSketchColorVersion = 2018.494;
 
@@ -250,6 +262,69 @@ class Element {
   // in the curve code, which instantiates this).
   template <class C>
   C* CalcIhCur(const Points<T>& pts, int ih) const;
+
+  // ------------------------------------- topology through the slots alone
+  //
+  // Topology records passed in must lie inside the element (the slots do
+  // no range tests); the element walks keep their protocol.
+
+  // Point index and reference of the edge's last control point.
+  int EdgEndPnt(const EdgTopo& e) const;
+  const PRef<T>& EdgEndP(const EdgTopo& e) const;
+  // The edge whose first and last points are a and b (dir 0) or b and a
+  // (dir 1). References match when the first has a point index >= 0 and
+  // both index and state agree. False, out back at loop 0, edge 0, when no
+  // edge joins them.
+  bool FindEdge(EdgTopo& out, e_FwdRev& dir, const PRef<T>& a, const PRef<T>& b) const;
+  // Joins the points of edge e1 and edge e2 pairwise through
+  // PRef::WeldNew, walking e2 backwards when exactly one of them is seen
+  // against its element's orientation; the number of pairs that changed.
+  // 0, nothing changed, for edges of different point counts or a record
+  // naming no element of elems.
+  static int WeldEdg(NewPntCnt& cnt, Container<Element<T>>& elems, const SurfEdgTopo& e1,
+                     const SurfEdgTopo& e2);
+  // Applies edits sorted by element: each element's EditEdg per edit, and
+  // its ShrinkEdg once after its last edit, so earlier edits keep the edge
+  // numbering of later ones. Edits naming no element of elems are skipped.
+  static void EditEdg(Container<Element<T>>& elems, const DynamicArray<RemEdgTopo>& edits);
+  // A new quad on r0..r3, or, where exactly one edge's corners coincide, a
+  // new triangle of the other three (the first corner of the coinciding
+  // pair dropped); null when two or more edges collapse. References
+  // coincide when the first has a point index >= 0 and index and state
+  // agree. The caller owns the result.
+  static Element* CreateQuadTri(const Points<T>& pts, st_GCorePolygon* pol, const PRef<T>& r0,
+                                const PRef<T>& r1, const PRef<T>& r2, const PRef<T>& r3);
+  // Unit tangent at an edge end from a chord of control points: at the
+  // start P(min(level + 1, n - 1)) - P(0), at the end P(n - 1) -
+  // P(max(0, n - level - 2)); positions from the point container. False
+  // (out zero) when the chord has no length or names no point of it.
+  bool CalcEdgLevTan(Vec3<T>& out, const EdgTopo& e, const e_StartEnd& end, int level) const;
+  // Parameters dividing an edge for iso points: a stored segment's own
+  // division, otherwise j / n for j = 0..n (n - 1 with omitLast).
+  void CalcIsoDivT(DynamicArray<T>& out, const EdgTopo& e, int n, bool omitLast) const;
+  // The point at t of an edge seen in the sense of se.
+  void CalcEdgPnt(Vec3<T>& out, const SurfEdgTopo& se, T t) const;
+  // The point indices of the edge's topological points in order.
+  void CalcEdgPnt(DynamicArray<int>& out, const EdgTopo& e) const;
+  int CalcElemEdgCount() const;
+  int CalcElemEdgTpCount() const;
+  // io = {io.elem, ih, edg, 0} of the n-th edge over all loops; unchanged
+  // when n is out of range.
+  void CalcElemEdgPt(PntTopo& io, int n) const;
+  // {elemI, ih, edg} of the n-th edge; {-1, 0, 0} when out of range.
+  EdgTopo CalcElemEdgEtp(int n) const;
+  // b is the corner one clockwise step after a on the same element.
+  static bool IsPtCornAcw(const Container<Element<T>>& elems, const PntTopo& a, const PntTopo& b);
+  // The corners a and b share the edge that leaves a.
+  static bool IsPtCornShaEdgAcw(const Container<Element<T>>& elems, const PntTopo& a, const PntTopo& b);
+
+  // The calling thread's scratch arrays, emptied (capacity kept). A routine
+  // that fills one hands it to its caller, who uses it before anything
+  // resets it again.
+  static DynamicArray<int>& PntBuffM_Reset();
+  static DynamicArray<Vec2<T>>& Pnt2dBuffM_Reset();
+  // The same 2-D array as it stands, for readers of what a fill left there.
+  static DynamicArray<Vec2<T>>& Pnt2dBuffM();
 };
 
 // The shared base of every surface kind.
@@ -313,6 +388,23 @@ class Surface : public Element<T> {
   // Origin and X from CalcSurfRayI, Z from CalcSurfNorm, Y from them; false
   // when either fails.
   bool CalcSurfCSys(CSys<T>& cs) const;
+  // A frame seen along view: Z = -view direction, Y = unit(s x Z) with s
+  // the reference ray's direction, X = unit(Z x Y), origin the point of the
+  // view line nearest the bubble centre. False when the reference ray fails
+  // or s runs along the view.
+  bool CalcProjCSys(CSys<T>& cs, const BRay<T>& view) const;
+  // Turns the surface (FlipNorm, then ShiftEdg(0) between passes, at most
+  // EdgCount(0) passes) until its normal is within 90 degrees of v. False
+  // when no pass gets there; the last flips and shifts stay.
+  bool AlignNorm(const Vec3<T>& v);
+  // The row of grid surfaces (types 6, 7) that continues element elem
+  // across its edges in direction dir, from one end to the other with elem
+  // in its place; a row ends where no neighbour exists or at another
+  // surface, which is included. A ring gives the others in walk order
+  // without elem. A walk stops at an element already in the row, so a
+  // strip that re-enters itself cannot loop. Empty for a non-grid elem.
+  static void CalcIncidGridSurfRow(DynamicArray<int>& out, const Container<Element<T>>& elems, int elem,
+                                   e_UV dir);
 };
 
 // Straight-edged planar surfaces (triangles, quads, polygon islands).

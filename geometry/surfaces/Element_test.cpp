@@ -24,7 +24,7 @@ class PolyDouble : public LinearSurface<double> {
     }
   }
   int N() const { return static_cast<int>(c.size()); }
-  int Corner(const PntTopo& pt) const { return (pt.edg + pt.pos) % N(); }
+  int Corner(const PntTopo& pt) const { return (pt.edg + pt.pnt) % N(); }
 
   Element* Clone(const Points<double>& pts) const override {
     std::vector<int> idx;
@@ -41,12 +41,12 @@ class PolyDouble : public LinearSurface<double> {
   bool IterTpEdgPnt(PntTopo& pt) const override { return IterEdgPnt(pt); }
   bool IterTpEdgPntRev(PntTopo& pt) const override { return IterEdgPntRev(pt); }
   bool IterEdgPnt(PntTopo& pt) const override {
-    if (pt.pos == 0) return (pt.pos = 1), true;
-    return (pt.pos = 0), false;
+    if (pt.pnt == 0) return (pt.pnt = 1), true;
+    return (pt.pnt = 0), false;
   }
   bool IterEdgPntRev(PntTopo& pt) const override {
-    if (pt.pos == 1) return (pt.pos = 0), true;
-    return (pt.pos = 1), false;
+    if (pt.pnt == 1) return (pt.pnt = 0), true;
+    return (pt.pnt = 1), false;
   }
   bool IterElemEdgPnt(PntTopo& pt) const override { return IterElemLpEdgPnt(pt); }
   bool IterElemEdgPntRev(PntTopo& pt) const override { return IterElemLpEdgPnt(pt); }
@@ -71,7 +71,7 @@ class PolyDouble : public LinearSurface<double> {
   }
   BaseSegment<double>* CalcSEdgSeg(const SurfEdgTopo&) const override { return nullptr; }
   BaseSegment<double>* CalcEdgSeg(const GeomPick<double>&) const override { return nullptr; }
-  double CalcEdgIsoT(const PntTopo& pt) const override { return pt.pos; }
+  double CalcEdgIsoT(const PntTopo& pt) const override { return pt.pnt; }
   Range<double> CalcEdgRangeT(const EdgTopo&) const override { return {0, 1}; }
   void CalcEdgTan(BRay<double>& out, const EdgTopo& e, e_TanPos pos) const override {
     out.AlocEdgeTan(c[e.edg].cp, c[(e.edg + 1) % N()].cp, pos);
@@ -143,12 +143,12 @@ struct Mesh {
         PntTopo s;
         s.elem = ei;
         s.edg = k;
-        s.pos = 0;
-        s.pnt = e.c[k].pnt;
-        per[s.pnt].push_back(s);
+        s.pnt = 0;
+        s.point = e.c[k].pnt;
+        per[s.point].push_back(s);
         s.edg = (k + n - 1) % n;
-        s.pos = 1;
-        per[s.pnt].push_back(s);
+        s.pnt = 1;
+        per[s.point].push_back(s);
       }
     }
     for (int p = 0; p < PointCount(pts); ++p) {
@@ -279,16 +279,17 @@ TEST(SurfaceFrames, MiddleAndPerpendiculars) {
   Vec3<double> mid{-1, -1, -1};
   q.CalcMid(mid);
   EXPECT_EQ(mid, Vec3<double>(1, 1, 0));
-  // Corners a, b, c, d run anticlockwise about +z, but the element says it
-  // is clockwise, so "inside" is to the right of each edge.
+  // A kind that is not anticlockwise takes n x tangent inwards: its normal
+  // comes from its first corners, so its corners turn left about it, and
+  // inside is to the left of each edge.
   BRay<double> in;
   ASSERT_TRUE(q.CalcEdgMidPerpIn(in, EdgTopo{0, 0, 0}));
   EXPECT_EQ(in.origin, Vec3<double>(1, 0, 0));
-  EXPECT_NEAR(in.dir.y, -1, 1e-12);
+  EXPECT_NEAR(in.dir.y, 1, 1e-12);
   PntTopo pt = q.FreshPT();
   BRay<double> outRay;
   ASSERT_TRUE(q.CalcEdgIsoPerpOut(outRay, pt));
-  EXPECT_NEAR(outRay.dir.y, 1, 1e-12);
+  EXPECT_NEAR(outRay.dir.y, -1, 1e-12);
   EXPECT_DOUBLE_EQ(static_cast<LinearSurface<double>&>(q).CalcEdgLengthRaw(EdgTopo{0, 0, 1}), 2.0);
 }
 

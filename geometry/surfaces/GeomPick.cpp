@@ -34,6 +34,10 @@ bool ESurPick<T>::IsEqualItemEdg(const GeomPick<T>& o) const {
 
 template <class T>
 void PolPick<T>::Copy(const GeomPick<T>& o) {
+  if (o.IsPolPick()) {
+    *this = static_cast<const PolPick&>(o);
+    return;
+  }
   item = o.ItemI();
   ih = o.Ih();
   edg = o.EdgI();

@@ -173,7 +173,11 @@ class GSurPick : public ESurPick<T> {
   bool IsEqualType(const GeomPick<T>& o) const override { return o.IsGSurfPick(); }
 };
 
-// A pick on a triangle, quad or polygon island.
+// A pick on a triangle, quad or polygon island: a face (ih, edg -1), a
+// corner (edge point 0) or a point on an edge (edge point -1, t set), with
+// the picked position for face picks. The edge point cannot be set from
+// outside, EdgPntI answers 0 whatever the field holds, and two picks are on
+// the same edge when item and edge agree (the loop is not compared).
 template <class T>
 class PolPick : public GeomPick<T> {
  public:
@@ -187,14 +191,14 @@ class PolPick : public GeomPick<T> {
   PolPick() = default;
   PolPick(int i, int h, int e, int p, T t) : item(i), ih(h), edg(e), edgPnt(p), edgT(t) {}
 
+  // From another PolPick every field, its stored edge point and position
+  // included (its EdgPntI would turn an edge pick into a corner pick); from
+  // other kinds what the interface answers, the position left as it is.
   void Copy(const GeomPick<T>& o) override;
   GeomPick<T>* Clone() const override { return new PolPick(*this); }
   void SetEdgT(T t) override { edgT = t; }
-  void SetEdgPntI(int i) override { edgPnt = i; }
   bool IsEdgI() const override { return this->IsPolEdgI(); }
   bool IsEdgPntI() const override { return this->IsPolEdgPntI(); }
-  bool IsEdgStartPntI() const override { return edgPnt == 0; }
-  bool IsEdgEndPntI(int n) const override { return edgPnt == n - 1; }
   bool IsEdgT() const override { return this->IsPolEdgT(); }
   bool IsPolPick() const override { return true; }
   bool IsPolEdgI() const override { return item != -1 && ih != -1 && edg != -1; }
@@ -202,9 +206,13 @@ class PolPick : public GeomPick<T> {
   bool IsPolEdgT() const override { return IsPolEdgI() && edgT != GeomPick<T>::kUnsetT; }
   bool IsEqualType(const GeomPick<T>& o) const override { return o.IsPolPick(); }
   bool IsEqualItem(const GeomPick<T>& o) const override { return o.IsPolPick() && o.ItemI() == item; }
+  bool IsEqualItemEdg(const GeomPick<T>& o) const override {
+    return IsEqualItem(o) && o.EdgI() == edg;
+  }
   int ItemI() const override { return item; }
   int Ih() const override { return ih; }
   int EdgI() const override { return edg; }
-  int EdgPntI() const override { return edgPnt; }
+  int EdgPntI() const override { return 0; }
   T EdgT() const override { return edgT; }
 };
+

@@ -78,4 +78,52 @@ TEST(GeomPick, CopyTakesTheCommonFields) {
   EXPECT_EQ(c.edgT, 0.75);
 }
 
+TEST(PolPick, FaceAndEdgePicksOfALinearSurface) {
+  PolPick<double> face(2, -1, -1, -1, kUnset);
+  EXPECT_TRUE(face.IsPolPick());
+  EXPECT_FALSE(face.IsPolEdgI());
+  EXPECT_FALSE(face.IsEdgT());
+  EXPECT_EQ(face.EdgPntI(), 0);
+
+  PolPick<double> edge(2, 0, 1, -1, 0.25);
+  EXPECT_TRUE(edge.IsPolEdgT());
+  EXPECT_EQ(edge.EdgT(), 0.25);
+  edge.SetEdgPntI(1);  // the edge point of a linear surface cannot be set
+  EXPECT_EQ(edge.edgPnt, -1);
+  EXPECT_FALSE(edge.IsPolEdgPntI());
+  EXPECT_FALSE(edge.IsEdgStartPntI());
+  EXPECT_FALSE(edge.IsEdgEndPntI(2));
+}
+
+TEST(PolPick, SameEdgeIgnoresTheLoopForPolygonPicksOnly) {
+  PolPick<double> a(3, 0, 2, -1, kUnset), b(3, 1, 2, -1, kUnset);
+  EXPECT_TRUE(a.IsEqualItemEdg(b));
+  ESurPick<double> c(3, 0, 2, -1, kUnset), d(3, 1, 2, -1, kUnset);
+  EXPECT_FALSE(c.IsEqualItemEdg(d));
+  EXPECT_FALSE(a.IsEqualItemEdg(c));
+  ESurPick<double> end(3, 0, 2, 3, kUnset);
+  EXPECT_TRUE(end.IsEdgEndPntI(4));
+  EXPECT_FALSE(end.IsEdgStartPntI());
+}
+
+// Copying an edge pick through EdgPntI (which answers 0) made it a corner.
+TEST(PolPick, CopyOfAnEdgePickStaysAnEdgePick) {
+  PolPick<double> src(4, 0, 1, -1, 0.5);
+  src.foot = Vec3<double>(1, 2, 3);
+  PolPick<double> dst;
+  dst.Copy(src);
+  EXPECT_EQ(dst.edgPnt, -1);
+  EXPECT_FALSE(dst.IsPolEdgPntI());
+  EXPECT_EQ(dst.edgT, 0.5);
+  EXPECT_EQ(dst.foot, Vec3<double>(1, 2, 3));
+  std::unique_ptr<Pick> clone(src.Clone());
+  EXPECT_TRUE(clone->IsPolEdgT());
+  // From another kind: what its interface answers.
+  ESurPick<double> e(5, 1, 2, 3, 0.75);
+  dst.Copy(e);
+  EXPECT_EQ(dst.item, 5);
+  EXPECT_EQ(dst.edgPnt, 3);
+  EXPECT_EQ(dst.edgT, 0.75);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -87,47 +88,71 @@ bool Iterator<T>::Run5PntMin(IterPosDistFunctor<T>* const* f, T a, T b) {
 template <class T>
 bool Iterator<T>::Iterate5PntMin(Container<Container<IterPosDistFunctor<T>>>& spans,
                                  const DynamicArray<T>& ts, T tol) {
-  for (int k = spans.count - 1; k >= 0; --k) {
-    IterPosDistFunctor<T>* const* f = spans.items[k]->items;
-    f[0]->Calculate(ts.items[k]);
-    f[4]->Calculate(ts.items[k + 1]);
+  const int count = spans.count;
+  DynamicArray<IterPosDistFunctor<T>* const*> span;
+  DynamicArray<int> slot;
+  span.ReAlloc(count);
+  slot.ReAlloc(count);
+  for (int k = 0; k < count; ++k) span.items[k] = spans.items[k]->items;
+  int winner = -1;
+  const bool found = count > 0 && Iterate5PntMin(span.items, ts.items, ts.items + 1, count, slot.items, tol, &winner);
+  // The winner moves to the front; every other span is dropped.
+  if (found && winner != 0) std::swap(spans.items[0], spans.items[winner]);
+  while (spans.count > (found ? 1 : 0)) spans.DeleteLast();
+  return found;
+}
+
+template <class T>
+bool Iterator<T>::Iterate5PntMin(IterPosDistFunctor<T>* const* const* span, const T* lo, const T* hi,
+                                 int count, int* slot, T tol, int* winner) {
+  // slot[0 .. n) are the spans still in play; pruning span k moves the last
+  // one into its place, as the Container form's DeleteFast does.
+  int n = count;
+  for (int k = 0; k < n; ++k) slot[k] = k;
+  for (int k = n - 1; k >= 0; --k) {
+    const int s = slot[k];
+    IterPosDistFunctor<T>* const* f = span[s];
+    f[0]->Calculate(lo[s]);
+    f[4]->Calculate(hi[s]);
     if (!f[0]->IsInRange(*f[4])) {
-      spans.DeleteFast(k);
+      slot[k] = slot[--n];
       continue;
     }
     T t[5];
-    QuarterPoints(t, ts.items[k], ts.items[k + 1]);
+    QuarterPoints(t, lo[s], hi[s]);
     for (int i = 1; i < 4; ++i) f[i]->Calculate(t[i]);
   }
-  if (spans.count == 0) return false;
+  if (n == 0) return false;
 
   for (int it = 0; it < kMaxIterations; ++it) {
-    for (int k = spans.count - 1; k >= 0; --k) {
-      IterPosDistFunctor<T>* const* f = spans.items[k]->items;
+    for (int k = n - 1; k >= 0; --k) {
+      IterPosDistFunctor<T>* const* f = span[slot[k]];
       T t[5];
       for (int i = 0; i < 5; ++i) t[i] = f[i]->t;
       ShrinkAround(f, t, BestOfFive(f));
       if (t[1] == t[3]) break;
       if (!f[0]->IsInRange(*f[4])) {
-        spans.DeleteFast(k);
-        if (spans.count == 0) return false;
+        slot[k] = slot[--n];
+        if (n == 0) return false;
       }
     }
-    if (spans.count == 1) {
-      IterPosDistFunctor<T>* const* f = spans.items[0]->items;
-      if (std::abs(f[3]->dist - f[1]->dist) <= tol) return true;
+    if (n == 1) {
+      IterPosDistFunctor<T>* const* f = span[slot[0]];
+      if (std::abs(f[3]->dist - f[1]->dist) <= tol) {
+        *winner = slot[0];
+        return true;
+      }
     }
   }
 
-  while (spans.count > 1) {
-    const IterPosDistFunctor<T>& first = *spans.items[0]->items[2];
-    const IterPosDistFunctor<T>& last = *spans.items[spans.count - 1]->items[2];
-    if (first.IsThisBetter(last))
-      spans.DeleteLast();
-    else
-      spans.DeleteFast(0);
+  while (n > 1) {
+    const IterPosDistFunctor<T>& first = *span[slot[0]][2];
+    const IterPosDistFunctor<T>& last = *span[slot[n - 1]][2];
+    if (!first.IsThisBetter(last)) slot[0] = slot[n - 1];
+    --n;
   }
-  return spans.count == 1;
+  *winner = slot[0];
+  return true;
 }
 
 template <class T>

@@ -130,6 +130,15 @@ class Iterator {
   static bool Iterate5PntMin(Container<Container<IterPosDistFunctor<T>>>& spans, const DynamicArray<T>& ts,
                              T tol);
 
+  // The same search over storage the caller owns, allocating nothing: span
+  // k's five functors are span[k][0] .. span[k][4], its bracket [lo[k],
+  // hi[k]]; slot is work room for count ints. Spans are visited, pruned
+  // (the last one taking the pruned one's place) and reduced exactly as in
+  // the Container form; on true *winner is the index k of the span whose
+  // sample 2 is the result, and no functor is deleted either way.
+  static bool Iterate5PntMin(IterPosDistFunctor<T>* const* const* span, const T* lo, const T* hi, int count,
+                             int* slot, T tol, int* winner);
+
   // Minimum over the box [lo.x, hi.x] x [lo.y, hi.y] by a 5 x 5 sample grid,
   // f[5 r + c] at (u_c, v_r). Each iteration picks the edge between grid
   // neighbours nearest the target (CalculateEdgDist, u edges before v edges,

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -169,6 +170,56 @@ TEST(Iterate5PntMinSpans, PrunesSpansThatCannotHoldTheTarget) {
   EXPECT_FALSE(It::Iterate5PntMin(gone.spans, gone.ts, 1e-12));
   EXPECT_EQ(gone.spans.count, 0);
   EXPECT_EQ(none.evals, 4);
+}
+
+// The form over caller-owned storage visits, prunes and reduces as the
+// Container form does: the same result after the same evaluations and range
+// questions, and nothing deleted.
+TEST(Iterate5PntMinSpans, CallerOwnedStorageSearchesLikeTheContainers) {
+  const auto holds = [](const AbsDistF& a, const IterPosDistFunctor<double>& b) {
+    return std::fmin(a.t, b.t) <= a.target && a.target <= std::fmax(a.t, b.t);
+  };
+  struct Case {
+    const char* what;
+    std::initializer_list<double> bounds;
+    double target;
+    double tol;
+    bool (*rule)(const AbsDistF&, const IterPosDistFunctor<double>&);
+    bool inRange;
+  } cases[] = {
+      {"one span", {0.0, 1.0}, 0.3, 1e-9, nullptr, true},
+      {"a collapsed span freezes the others", {0.0, 1.0, 2.0, 3.0}, 1.3, 0.0, nullptr, true},
+      {"pruned spans", {0.0, 1.0, 2.0, 3.0}, 2.6, 1e-12, holds, true},
+      {"every span pruned", {0.0, 1.0, 2.0}, 0.5, 1e-12, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Counts boxed;
+    boxed.inRange = c.inRange;
+    Spans s(c.bounds, c.target, boxed, c.rule);
+    const bool want = It::Iterate5PntMin(s.spans, s.ts, c.tol);
+
+    Counts flat;
+    flat.inRange = c.inRange;
+    Spans own(c.bounds, c.target, flat, c.rule);
+    const int n = own.spans.count;
+    std::vector<IterPosDistFunctor<double>* const*> span(n);
+    std::vector<int> slot(n);
+    for (int k = 0; k < n; ++k) span[k] = own.spans.items[k]->items;
+    int winner = -1;
+    const bool got =
+        It::Iterate5PntMin(span.data(), own.ts.items, own.ts.items + 1, n, slot.data(), c.tol, &winner);
+    ASSERT_EQ(got, want);
+    EXPECT_EQ(own.spans.count, n);
+    EXPECT_EQ(flat.evals, boxed.evals);
+    EXPECT_EQ(flat.rangeAsks, boxed.rangeAsks);
+    if (want) {
+      ASSERT_GE(winner, 0);
+      ASSERT_LT(winner, n);
+      EXPECT_EQ(span[winner][2]->t, s.Result().t);
+      EXPECT_EQ(static_cast<const AbsDistF*>(span[winner][2])->id % 10, 2);
+    }
+  }
 }
 
 // Distance from (u, v) to a target point in the plane.

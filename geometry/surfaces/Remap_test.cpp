@@ -88,7 +88,7 @@ TEST_F(RemapFix, TableStatesAndBadIndices) {
   Remap<double> r(dst, src, 0);
   PntTopo pt = elems.items[0]->FreshPT();
   r.RemapPFast(*elems.items[0], pt);
-  pt.pos = 1;
+  pt.pnt = 1;
   r.RemapPFast(*elems.items[0], pt);
   EXPECT_EQ(PointPosition(dst, s.Pnt(0)), Vec3<double>(0, 0, 0));
   EXPECT_EQ(PointPosition(dst, s.Pnt(1)), Vec3<double>(1, 0, 0));

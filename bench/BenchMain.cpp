@@ -1,0 +1,194 @@
+// The benchmark program's entry. With --table (what scripts/bench passes) the
+// runs are gathered into one table instead of Google Benchmark's console
+// listing:
+//
+//   Job | size | ours | peer | ours/peer
+//
+// with ours/peer below 1 where ours is faster. A job without a peer shows its
+// own time per iteration; a job whose peer library is missing says so. With
+// repetitions the medians are shown, and the spread of each ratio (its
+// coefficient of variation over the repetitions) is summed up below the table.
+// Any other argument goes to Google Benchmark unchanged.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Assigned as a string, not a literal: GCC 12 warns wrongly (-Wrestrict) on
+// the literal at -O3.
+const std::string kNone(1, '-');
+
+struct Row {
+  std::string job, size, ours, peer, ratio;
+};
+
+std::string Duration(double ns) {
+  char buf[32];
+  if (ns < 1e3)
+    std::snprintf(buf, sizeof buf, "%.1f ns", ns);
+  else if (ns < 1e6)
+    std::snprintf(buf, sizeof buf, "%.2f us", ns / 1e3);
+  else if (ns < 1e9)
+    std::snprintf(buf, sizeof buf, "%.2f ms", ns / 1e6);
+  else
+    std::snprintf(buf, sizeof buf, "%.2f s", ns / 1e9);
+  return buf;
+}
+
+std::string Size(const std::string& args) {
+  if (args.empty()) return kNone;
+  char* end = nullptr;
+  const long long v = std::strtoll(args.c_str(), &end, 10);
+  if (!end || *end) return args;
+  if (v >= (1 << 20) && v % (1 << 20) == 0) return std::to_string(v >> 20) + " MiB";
+  if (v >= 1024 && v % 1024 == 0 && (v & (v - 1)) == 0) return std::to_string(v >> 10) + " KiB";
+  return std::to_string(v);
+}
+
+// "BM_Sort<double>/doubles_random" -> "Sort doubles random".
+std::string Job(const std::string& function) {
+  std::string s = function.rfind("BM_", 0) == 0 ? function.substr(3) : function;
+  const auto lt = s.find('<');
+  if (lt != std::string::npos) {
+    const auto gt = s.find('>', lt);
+    s.erase(lt, gt == std::string::npos ? std::string::npos : gt - lt + 1);
+  }
+  for (char& c : s)
+    if (c == '/' || c == '_') c = ' ';
+  return s;
+}
+
+double Counter(const benchmark::BenchmarkReporter::Run& run, const char* name, bool* found) {
+  const auto it = run.counters.find(name);
+  *found = it != run.counters.end();
+  return *found ? it->second.value : 0;
+}
+
+class TableReporter : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context& context) override {
+    std::fprintf(stderr, "running the benchmarks (%d CPUs at %.0f MHz, load %.2f)...\n",
+                 context.cpu_info.num_cpus, context.cpu_info.cycles_per_second / 1e6,
+                 context.cpu_info.load_avg.empty() ? 0.0 : context.cpu_info.load_avg[0]);
+    return true;
+  }
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const bool aggregate = run.run_type == Run::RT_Aggregate;
+      if (aggregate && run.aggregate_name == "cv") {
+        bool has = false;
+        const double cv = Counter(run, "ratio", &has);
+        if (has) {
+          std::string key = run.run_name.function_name;
+          key.append("/").append(run.run_name.args);
+          spread_[key] = cv;
+        }
+        continue;
+      }
+      // One row per benchmark: its median, or its only run.
+      if (aggregate ? run.aggregate_name != "median" : run.repetitions > 1) continue;
+      Row row;
+      row.job = Job(run.run_name.function_name);
+      row.size = Size(run.run_name.args);
+      if (run.error_occurred) {
+        row.ours = kNone;
+        row.peer = run.error_message;
+        row.ratio = kNone;
+        rows_.push_back(row);
+        continue;
+      }
+      bool hasOurs = false, hasPeer = false, hasRatio = false;
+      const double ours = Counter(run, "ours_ns", &hasOurs);
+      const double peer = Counter(run, "peer_ns", &hasPeer);
+      const double ratio = Counter(run, "ratio", &hasRatio);
+      if (hasOurs && hasPeer && hasRatio) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", ratio);
+        row.ours = Duration(ours);
+        row.peer = Duration(peer);
+        row.peer.append(" ").append(run.report_label);
+        row.ratio = buf;
+      } else {
+        row.ours = Duration(hasOurs ? ours
+                                    : run.GetAdjustedRealTime() *
+                                          benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                                          benchmark::GetTimeUnitMultiplier(run.time_unit));
+        row.peer = run.report_label.empty() ? kNone : run.report_label;
+        row.ratio = kNone;
+      }
+      rows_.push_back(row);
+      std::fprintf(stderr, ".");
+    }
+  }
+
+  void Finalize() override {
+    std::fprintf(stderr, "\n");
+    Row head{"Job", "size", "ours", "peer", "ours/peer"};
+    std::size_t w[5] = {};
+    const auto widen = [&w](const Row& r) {
+      const std::string* f[5] = {&r.job, &r.size, &r.ours, &r.peer, &r.ratio};
+      for (int i = 0; i < 5; ++i) w[i] = std::max(w[i], f[i]->size());
+    };
+    widen(head);
+    for (const Row& r : rows_) widen(r);
+    const auto print = [&w](const Row& r) {
+      std::printf("| %-*s | %*s | %*s | %-*s | %*s |\n", int(w[0]), r.job.c_str(), int(w[1]),
+                  r.size.c_str(), int(w[2]), r.ours.c_str(), int(w[3]), r.peer.c_str(), int(w[4]),
+                  r.ratio.c_str());
+    };
+    print(head);
+    std::printf("|%s|%s:|%s:|%s|%s:|\n", std::string(w[0] + 2, '-').c_str(),
+                std::string(w[1] + 1, '-').c_str(), std::string(w[2] + 1, '-').c_str(),
+                std::string(w[3] + 2, '-').c_str(), std::string(w[4] + 1, '-').c_str());
+    for (const Row& r : rows_) print(r);
+    if (!spread_.empty()) {
+      std::vector<double> cvs;
+      std::string worst;
+      double worstCv = -1;
+      for (const auto& [key, cv] : spread_) {
+        cvs.push_back(cv);
+        if (cv > worstCv) worstCv = cv, worst = key;
+      }
+      std::sort(cvs.begin(), cvs.end());
+      std::printf("\nNoise: the ratios varied over the repetitions by %.1f%% (median coefficient "
+                  "of variation), at most %.1f%% (%s).\n",
+                  100 * cvs[cvs.size() / 2], 100 * worstCv, worst.c_str());
+    }
+  }
+
+ private:
+  std::vector<Row> rows_;
+  std::map<std::string, double> spread_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool table = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--table") == 0)
+      table = true;
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (table) {
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  } else {
+    benchmark::RunSpecifiedBenchmarks();
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,196 @@
+// The element record readers on arbitrary bytes over a small point
+// container (five points, three UV entries). The first byte picks the record
+// (bits 0-1 and 4: 0 element header, 1 UV point, 2 triangle, 3 quad, 4
+// polygon island, 5 flat surface), the file version (bit 2: 2018.4947, else 2018.0, before
+// the sketch colour and the island's orientation) and the scalar (bit 3:
+// float, else double); the rest is the record.
+//
+// Beyond "no crash, no leak, no undefined behaviour": an accepted triangle
+// or quad names only points and UV entries that exist, takes its corner
+// positions from them, writes back the bytes it read (for the version that
+// stores the sketch colour), and its walks, UV look-ups and edge segments
+// stay inside it; a refused one keeps its header fields. An accepted island
+// has loops that tile its corners, and its 2-D buffers, position readers,
+// split and flips stay inside it. A flat surface keeps the loops it read
+// (also when it fails), each naming only points that exist, and an accepted
+// one writes back the bytes it read.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "foundation/streams/MemBlock.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/surfaces/FlatSurface.h"
+#include "geometry/surfaces/PntUv.h"
+#include "geometry/surfaces/PolygonIsland.h"
+#include "geometry/surfaces/Quad.h"
+#include "geometry/surfaces/Triangle.h"
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const MemBlock& m) {
+  std::vector<std::uint8_t> out;
+  for (const Block* b = m.Head(); b; b = b->next) out.insert(out.end(), b->data, b->data + m.BytesIn(b));
+  return out;
+}
+
+template <class T>
+void FillPoints(Points<T>& pts) {
+  for (int i = 0; i < 5; ++i) pts.AddNewPoint(Vec3<T>(T(i), T(i * i % 3), T(1 - i)), 5);
+  for (int i = 0; i < 3; ++i) pts.uv.Add(PntUv<T>{i % 2, Vec2<T>(T(i), T(0.5))}, 3);
+  pts.pnt[1].uv = Interval(0, 2);
+}
+
+// With headerOnly, the element header alone is written back.
+template <class T>
+void CheckEcho(std::uint64_t readBytes, const Element<T>& e, const std::uint8_t* bytes, bool headerOnly = false) {
+  MemBlock out;
+  MemBlockW w(out);
+  if (!(headerOnly ? e.Element<T>::Export(w) : e.Export(w))) std::abort();
+  const std::vector<std::uint8_t> again = Bytes(out);
+  if (again.size() != readBytes || std::memcmp(again.data(), bytes, again.size()) != 0) std::abort();
+}
+
+template <class T, class E>
+void CheckSurface(const MemBlock& m, double version, const std::uint8_t* bytes) {
+  Points<T> pts;
+  FillPoints(pts);
+  E e(pts);
+  e.attr = 11;
+  e.sketchColor = 12;
+  MemBlockR r(m);
+  if (!e.Import(r, version)) {
+    if (e.attr != 11 || e.sketchColor != 12) std::abort();
+    return;
+  }
+  for (const PntP<T>& c : e.corners) {
+    if (c.pnt < 0 || c.pnt >= pts.pnt.count || !(c.cp == pts.pnt[c.pnt].pos) || c.state != -1) std::abort();
+    if (c.uv.count != 0 && (c.uv.start < 0 || c.uv.start + c.uv.count > pts.uv.count)) std::abort();
+  }
+  if (!e.box.isSet) std::abort();
+  if (version >= kElemSketchColorVersion) CheckEcho<T>(r.GetPos(), e, bytes);
+  if (e.corners.count == 0) return;
+  PntTopo pt = e.FreshPT();
+  int steps = 0;
+  do {
+    if (e.Pnt(pt) < 0 || e.Pnt(pt) >= pts.pnt.count) std::abort();
+    if (++steps > 2 * e.corners.count + 2) std::abort();
+  } while (e.IterElemEdgPnt(pt));
+  for (int map = -1; map < 3; ++map) (void)e.CalcNewPntUv(e.corners.items[0].cp, map);
+  EdgTopo edge{0, 0, 0};
+  do {
+    std::unique_ptr<BaseSegment<T>> s(e.CalcEdgSeg(edge));
+    if (!s && e.EdgCount(edge.ih) > 0) std::abort();
+  } while (e.IterElemEdgFwd(edge));
+}
+
+template <class T>
+void CheckIsland(const MemBlock& m, double version, const std::uint8_t* bytes) {
+  CheckSurface<T, PolygonIsland<T>>(m, version, bytes);
+  Points<T> pts;
+  FillPoints(pts);
+  PolygonIsland<T> e(pts);
+  MemBlockR r(m);
+  if (!e.Import(r, version)) return;
+  int next = 0;
+  for (const Interval& l : e.loops) {
+    if (l.start != next || l.count < 0) std::abort();
+    next += l.count;
+  }
+  if (next != e.corners.count) std::abort();
+  const DynamicArray<Vec2<T>>& buf = e.AllocPolPnt2dBuff();
+  if (buf.count != 0 && buf.count != pts.pnt.count) std::abort();
+  for (int h = -1; h <= e.IhCount(); ++h)
+    for (int k = -1; k <= e.EdgCount(h < 0 ? 0 : h); ++k) (void)e.IhPos2d(h, k);
+  DynamicArray<int> idx;
+  e.ExportPnt(idx);
+  Vec3<T> n(0, 0, 1);
+  (void)e.CalcSurfNorm(n);
+  (void)e.AllocPolPnt2dBuff(idx, n);
+  Container<Element<T>> out;
+  if (e.CalcQuad(pts, out, T(0)) && out.count == 0) std::abort();
+  DynamicArray<Vec2<T>> flat(e.corners.count);
+  for (int k = 0; k < e.corners.count; ++k) flat.items[k] = Vec2<T>(e.corners.items[k].cp.x, e.corners.items[k].cp.y);
+  (void)e.IsPntInSurface(flat, Vec2<T>(T(1), T(0.5)), T(1e-6));
+  e.FlipNorm();
+  for (int h = 0; h < e.IhCount(); ++h) e.ShiftEdg(h);
+  e.RefreshBox();
+}
+
+template <class T>
+void CheckFlat(const MemBlock& m, double version, const std::uint8_t* bytes) {
+  Points<T> pts;
+  FillPoints(pts);
+  FlatSurface<T> f(pts);
+  MemBlockR r(m);
+  const bool ok = f.Import(r, version);
+  PntTopo pt = f.FreshPT();
+  int steps = 0;
+  if (f.IhCount() > 0) do {
+      // A loop curve of no segments is a curve record the reader takes.
+      const int p = f.Pnt(pt);
+      if (f.EdgCount(pt.ih) > 0 && (p < 0 || p >= pts.pnt.count)) std::abort();
+      if (++steps > 1 << 20) std::abort();
+    } while (f.IterElemP(pt));
+  if (!ok) return;
+  if (version >= kElemSketchColorVersion) CheckEcho<T>(r.GetPos(), f, bytes);
+  (void)f.IsQuad();
+  f.AllocIslandCp2dBuff();
+  std::unique_ptr<Element<T>> copy(f.Clone(pts));
+  if (!copy->IsEqual(f)) std::abort();
+  f.FlipNorm();
+  f.ShiftEdg(0);
+  f.RefreshBox();
+}
+
+template <class T>
+void Check(int kind, double version, const MemBlock& m, const std::uint8_t* bytes) {
+  if (kind == 0) {
+    Points<T> pts;
+    Triangle<T> t(pts);
+    MemBlockR r(m);
+    t.attr = 5;
+    t.sketchColor = 6;
+    if (t.Element<T>::Import(r, version) && version >= kElemSketchColorVersion)
+      CheckEcho<T>(r.GetPos(), t, bytes, true);
+    return;
+  }
+  if (kind == 1) {
+    PntUv<T> u;
+    MemBlockR r(m);
+    if (!u.Import(r, version)) return;
+    MemBlock out;
+    MemBlockW w(out);
+    if (!u.Export(w)) std::abort();
+    const std::vector<std::uint8_t> again = Bytes(out);
+    if (again.size() != r.GetPos() || std::memcmp(again.data(), bytes, again.size()) != 0) std::abort();
+    return;
+  }
+  if (kind == 2)
+    CheckSurface<T, Triangle<T>>(m, version, bytes);
+  else if (kind == 3)
+    CheckSurface<T, Quad<T>>(m, version, bytes);
+  else if (kind == 4)
+    CheckIsland<T>(m, version, bytes);
+  else
+    CheckFlat<T>(m, version, bytes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const int kind = (data[0] & 3) | ((data[0] & 0x10) ? 4 : 0);
+  if (kind > 5) return 0;
+  const double version = (data[0] & 4) ? 2018.4947 : 2018.0;
+  MemBlock m;
+  m.SetData(data + 1, size - 1);
+  if (data[0] & 8)
+    Check<float>(kind, version, m, data + 1);
+  else
+    Check<double>(kind, version, m, data + 1);
+  return 0;
+}

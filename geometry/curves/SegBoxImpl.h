@@ -1,0 +1,57 @@
+#pragma once
+// How a segment's cached box follows its control points when every kind
+// moves them the same way. Include it from the segment .cpp files only.
+//
+// An unset box stays unset (there is nothing to move); a changed box marks
+// the bubble not built.
+
+#include <utility>
+
+#include "foundation/math/BBox.h"
+#include "foundation/math/Vec.h"
+#include "geometry/curves/BaseSegment.h"
+
+namespace segbox {
+
+// The control points were put on z = 0.
+template <class T>
+void Flatten2D(BaseSegment<T>& s) {
+  if (!s.box.isSet) return;
+  s.bubble.axis = -1;
+  s.box.min.z = T(0);
+  s.box.max.z = T(0);
+}
+
+template <class T>
+void Move(BaseSegment<T>& s, const Vec3<T>& v) {
+  if (!s.box.isSet) return;
+  s.bubble.axis = -1;
+  s.box.Move(v);
+}
+
+template <class T>
+void Move2D(BaseSegment<T>& s, const Vec2<T>& v) {
+  if (!s.box.isSet) return;
+  s.bubble.axis = -1;
+  s.box.min.x += v.x;
+  s.box.max.x += v.x;
+  s.box.min.y += v.y;
+  s.box.max.y += v.y;
+}
+
+// x and y scaled by f; a negative factor mirrors the box, so its corners
+// change places.
+template <class T>
+void Scale2D(BaseSegment<T>& s, const Vec2<T>& f) {
+  if (!s.box.isSet) return;
+  s.bubble.axis = -1;
+  BBox<T>& b = s.box;
+  b.min.x *= f.x;
+  b.max.x *= f.x;
+  b.min.y *= f.y;
+  b.max.y *= f.y;
+  if (b.min.x > b.max.x) std::swap(b.min.x, b.max.x);
+  if (b.min.y > b.max.y) std::swap(b.min.y, b.max.y);
+}
+
+}  // namespace segbox

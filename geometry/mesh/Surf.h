@@ -1,0 +1,81 @@
+#pragma once
+// Surf<T>: the surface of the mesh model, the common base of its flat and
+// NURBS surfaces. It keeps the element index, sketch colour and material
+// it stands for, and the object's shared points (not owned); every further
+// operation is answered by the kind.
+
+#include <cstdint>
+
+#include "foundation/math/Vec.h"
+
+template <class T>
+class Points;
+template <class T>
+class CSys;
+template <class T>
+class BBubble;
+template <class T>
+class Remap;
+template <class T>
+class PRef;
+template <class T>
+class GeomPick;
+struct EdgTopo;
+
+template <class T>
+class Surf {
+ public:
+  std::int32_t elemI = -1;
+  std::int32_t sketchColor = -1;
+  std::int32_t material = -1;
+  const Points<T>* points = nullptr;  // not owned
+
+  explicit Surf(const Points<T>& pts) : points(&pts) {}
+  Surf(const Surf&) = delete;
+  Surf& operator=(const Surf&) = delete;
+  virtual ~Surf() = default;
+
+  // The element index, sketch colour and material of other.
+  void CopyAttributes(const Surf& other) {
+    elemI = other.elemI;
+    sketchColor = other.sketchColor;
+    material = other.material;
+  }
+  void SetElemSketchMat(int elem, int sketch, int mat) {
+    elemI = elem;
+    sketchColor = sketch;
+    material = mat;
+  }
+
+  // The caller owns the copies.
+  virtual Surf* Clone(const Points<T>& pts) const = 0;
+  virtual Surf* CloneNoPnt(const Points<T>& pts) const = 0;
+  // References without a point get new points of pts.
+  virtual void RefreshNoPnt(Points<T>& pts) = 0;
+  // Cached positions refreshed from the points.
+  virtual void RefreshP() = 0;
+  virtual void RefreshBoxRecur() = 0;
+  virtual void RemapPntLegacy(Remap<T>& remap) = 0;
+  // Every reference with a point becomes an old point awaiting a remap.
+  virtual void DirtyOldPnt() = 0;
+  // Every point index moved on by n.
+  virtual void PntAddLegacy(int n) = 0;
+  virtual void FlipSurf() = 0;
+  virtual void Move(const Vec3<T>& v) = 0;
+  // False when the surface has no normal or frame.
+  virtual bool CalcNorm(Vec3<T>& n) const = 0;
+  virtual bool CalcCSys(CSys<T>& cs) const = 0;
+  virtual bool CalcEdgNorm(Vec3<T>& n, const EdgTopo& e) const = 0;
+  virtual bool IsValid() const = 0;
+  virtual bool IsNaN() const = 0;
+  virtual bool IsEdgAlloc(int) const = 0;
+  virtual bool IsFlat(T tol) const = 0;
+  virtual bool IsFSurf() const { return false; }
+  virtual bool IsNSurf() const { return false; }
+  virtual const Points<T>* PointsOf() const { return points; }
+  virtual int EdgCount(int ih) const = 0;
+  // The point index and the weight of the control point a pick names; -1
+  // and 0 for a pick naming no control point of this surface.
+  virtual int PickPnt(const GeomPick<T>& pick) const = 0;
+  virtual T PickPntWght(const GeomPick<T>& pick) const = 0;
+};

@@ -1,0 +1,205 @@
+#include "geometry/surfaces/FSurf.h"
+
+#include "foundation/math/CSys.h"
+#include "foundation/math/VectorArray.h"
+#include "geometry/curves/NurbsCurve.h"
+#include "geometry/mesh/Points.h"
+#include "geometry/surfaces/GeomPick.h"
+#include "geometry/surfaces/Remap.h"
+
+template <class T>
+FSurf<T>::FSurf(const Points<T>& pts) : Surf<T>(pts) {}
+
+template <class T>
+FSurf<T>::FSurf(const Points<T>& pts, const FSurf& src, bool noPnt) : Surf<T>(pts) {
+  this->CopyAttributes(src);
+  for (int h = 0; h < src.loops.count; ++h) {
+    const NurbsCurve<T>* c = src.loops.items[h];
+    if (!c) continue;
+    Element<T>* e = noPnt ? c->CloneNoPnt(pts) : c->Clone(pts);
+    loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, static_cast<NurbsCurve<T>*>(e),
+                                 src.loops.count);
+  }
+}
+
+template <class T>
+FSurf<T>::FSurf(const Points<T>& pts, const Container<BaseSegment<T>>& segs) : Surf<T>(pts) {
+  NurbsCurve<T>* c = new NurbsCurve<T>(pts);
+  for (int j = 0; j < segs.count; ++j)
+    if (segs.items[j]) c->MoveSegBB(segs.items[j]->Clone(), segs.count);
+  c->closed = true;
+  loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, c, 1);
+}
+
+template <class T>
+FSurf<T>::~FSurf() = default;
+
+template <class T>
+const BaseSegment<T>* FSurf<T>::SegAt(int ih, int edg) const {
+  if (ih < 0 || ih >= loops.count || !loops.items[ih]) return nullptr;
+  const Container<BaseSegment<T>>& segs = loops.items[ih]->segs;
+  return edg >= 0 && edg < segs.count ? segs.items[edg] : nullptr;
+}
+
+template <class T>
+FSurf<T>* FSurf<T>::Clone(const Points<T>& pts) const {
+  return new FSurf(pts, *this, false);
+}
+
+template <class T>
+FSurf<T>* FSurf<T>::CloneNoPnt(const Points<T>& pts) const {
+  return new FSurf(pts, *this, true);
+}
+
+template <class T>
+void FSurf<T>::RefreshNoPnt(Points<T>& pts) {
+  for (int h = 0; h < loops.count; ++h) {
+    loops.items[h]->closed = true;
+    BaseSegment<T>::RefreshNoPntCur(pts, loops.items[h]->segs, true);
+  }
+}
+
+template <class T>
+void FSurf<T>::RefreshP() {
+  for (int h = 0; h < loops.count; ++h) {
+    Container<BaseSegment<T>>& segs = loops.items[h]->segs;
+    for (int j = 0; j < segs.count; ++j)
+      if (segs.items[j]) segs.items[j]->RefreshP(*loops.items[h]->points);
+  }
+}
+
+template <class T>
+void FSurf<T>::RefreshBoxRecur() {
+  for (int h = 0; h < loops.count; ++h) loops.items[h]->RefreshBoxRecur();
+}
+
+template <class T>
+void FSurf<T>::RemapPntLegacy(Remap<T>& remap) {
+  for (int h = 0; h < loops.count; ++h) loops.items[h]->RemapPntLegacy(remap);
+}
+
+template <class T>
+void FSurf<T>::DirtyOldPnt() {
+  for (int h = 0; h < loops.count; ++h) loops.items[h]->DirtyOldPnt();
+}
+
+template <class T>
+void FSurf<T>::PntAddLegacy(int n) {
+  for (int h = 0; h < loops.count; ++h) loops.items[h]->PntAddLegacy(n);
+}
+
+template <class T>
+void FSurf<T>::FlipSurf() {
+  for (int h = 0; h < loops.count; ++h) loops.items[h]->FlipNorm();
+}
+
+template <class T>
+void FSurf<T>::Move(const Vec3<T>& v) {
+  for (int h = 0; h < loops.count; ++h) loops.items[h]->Move(v);
+}
+
+template <class T>
+bool FSurf<T>::CalcNorm(Vec3<T>& n) const {
+  return loops.count > 0 && loops.items[0]->CalcSurfNorm(n);
+}
+
+template <class T>
+bool FSurf<T>::CalcCSys(CSys<T>& cs) const {
+  return loops.count > 0 && loops.items[0]->CalcCSys(cs);
+}
+
+template <class T>
+bool FSurf<T>::CalcEdgPnt(Vec3<T>& out, int ih, int edg, T t) const {
+  const BaseSegment<T>* s = SegAt(ih, edg);
+  if (!s) return false;
+  s->CalcPnt(out, t);
+  return true;
+}
+
+template <class T>
+bool FSurf<T>::IsValid() const {
+  return loops.count > 0 && loops.items[0] && loops.items[0]->segs.count > 0;
+}
+
+template <class T>
+bool FSurf<T>::IsNaN() const {
+  for (int h = 0; h < loops.count; ++h)
+    if (loops.items[h]->IsNaN()) return true;
+  return false;
+}
+
+template <class T>
+int FSurf<T>::EdgCount(int ih) const {
+  return ih >= 0 && ih < loops.count ? loops.items[ih]->segs.count : 0;
+}
+
+template <class T>
+int FSurf<T>::PickPnt(const GeomPick<T>& pick) const {
+  const BaseSegment<T>* s = SegAt(pick.Ih(), pick.EdgI());
+  const int p = pick.EdgPntI();
+  return s && p >= 0 && p < s->Count() ? s->Pnt(p) : -1;
+}
+
+template <class T>
+T FSurf<T>::PickPntWght(const GeomPick<T>& pick) const {
+  const BaseSegment<T>* s = SegAt(pick.Ih(), pick.EdgI());
+  const int p = pick.EdgPntI();
+  return s && p >= 0 && p < s->Count() ? s->Weight(p) : T(0);
+}
+
+template <class T>
+const Container<BaseSegment<T>>& FSurf<T>::operator[](int ih) const {
+  return loops.items[ih]->segs;
+}
+
+template <class T>
+Container<BaseSegment<T>>& FSurf<T>::operator[](int ih) {
+  return loops.items[ih]->segs;
+}
+
+template <class T>
+const BBubble<T>* FSurf<T>::Bubble() const {
+  return loops.count > 0 ? &loops.items[0]->bubble : nullptr;
+}
+
+template <class T>
+const BBubble<T>* FSurf<T>::BubbleDEFER(e_PAxis axis) {
+  if (loops.count == 0) return nullptr;
+  loops.items[0]->RefreshBubble(axis);
+  return &loops.items[0]->bubble;
+}
+
+template <class T>
+const BBubble<T>* FSurf<T>::BubbleDEFER(int ih, int edg, e_PAxis axis) {
+  BaseSegment<T>* s = const_cast<BaseSegment<T>*>(SegAt(ih, edg));
+  if (!s) return nullptr;
+  if (s->bubble.axis != axis) s->bubble.SetBox(s->box, axis);
+  return &s->bubble;
+}
+
+template <class T>
+bool FSurf<T>::MergeEdg(const BaseSegment<T>& seg, int ih, int edg) {
+  BaseSegment<T>* s = const_cast<BaseSegment<T>*>(SegAt(ih, edg));
+  return s && s->MergeP(*this->points, seg);
+}
+
+template <class T>
+void FSurf<T>::ExportCP(VectorArray<Vec3<T>, T>& out) const {
+  for (int h = 0; h < loops.count; ++h)
+    BaseSegment<T>::ExportChainCp(out, loops.items[h]->segs, loops.items[h]->closed);
+}
+
+template <class T>
+bool FSurf<T>::IsEdgSingular(int ih, int edg) const {
+  const BaseSegment<T>* s = SegAt(ih, edg);
+  return s && s->IsSingularPnt();
+}
+
+template <class T>
+bool FSurf<T>::IsEdgOuterNotSing(int ih, int edg) const {
+  const BaseSegment<T>* s = SegAt(ih, edg);
+  return s && !s->IsSingularPnt();
+}
+
+template class FSurf<double>;
+template class FSurf<float>;

@@ -1,0 +1,86 @@
+#pragma once
+// FSurf<T>: the flat surface of the mesh model: a Surf that owns its loop
+// curves directly (loop 0 the outer boundary, loops 1.. the holes) and
+// answers by delegating to them loop by loop. Queries that need loop 0
+// answer false (or nothing) on a surface without loops; places are checked,
+// so a pick or record naming no segment answers the neutral value.
+
+#include "foundation/containers/Container.h"
+#include "foundation/math/PAxis.h"
+#include "geometry/mesh/Surf.h"
+
+template <class T>
+class BaseSegment;
+template <class T>
+class NurbsCurve;
+struct EdgTopo;
+template <class V, class S>
+class VectorArray;
+
+template <class T>
+class FSurf : public Surf<T> {
+ public:
+  Container<NurbsCurve<T>> loops;  // owned
+
+  // No loops.
+  explicit FSurf(const Points<T>& pts);
+  // src's attributes and a clone of each of its loops over pts; with noPnt
+  // the clones forget their points.
+  FSurf(const Points<T>& pts, const FSurf& src, bool noPnt);
+  // One closed loop of copies of segs.
+  FSurf(const Points<T>& pts, const Container<BaseSegment<T>>& segs);
+  ~FSurf() override;
+
+  const BaseSegment<T>* SegAt(int ih, int edg) const;
+
+  FSurf* Clone(const Points<T>& pts) const override;
+  FSurf* CloneNoPnt(const Points<T>& pts) const override;
+  // Each loop closed, then its segments' references without a point given
+  // new points of pts.
+  void RefreshNoPnt(Points<T>& pts) override;
+  void RefreshP() override;
+  void RefreshBoxRecur() override;
+  void RemapPntLegacy(Remap<T>& remap) override;
+  void DirtyOldPnt() override;
+  void PntAddLegacy(int n) override;
+  // Every loop reversed.
+  void FlipSurf() override;
+  void Move(const Vec3<T>& v) override;
+  bool CalcNorm(Vec3<T>& n) const override;
+  bool CalcCSys(CSys<T>& cs) const override;
+  // The surface normal: a flat surface's edges share it.
+  bool CalcEdgNorm(Vec3<T>& n, const EdgTopo&) const override { return CalcNorm(n); }
+  // The point at parameter t of segment edg of loop ih; false, out
+  // untouched, for a place the surface does not have.
+  bool CalcEdgPnt(Vec3<T>& out, int ih, int edg, T t) const;
+  // At least one loop, and loop 0 has segments.
+  bool IsValid() const override;
+  bool IsNaN() const override;
+  bool IsEdgAlloc(int) const override { return true; }
+  bool IsFlat(T) const override { return false; }
+  bool IsFSurf() const override { return true; }
+  int EdgCount(int ih) const override;
+  int PickPnt(const GeomPick<T>& pick) const override;
+  T PickPntWght(const GeomPick<T>& pick) const override;
+  // Loop ih's segments; the loop must exist.
+  const Container<BaseSegment<T>>& operator[](int ih) const;
+  Container<BaseSegment<T>>& operator[](int ih);
+  // Loop 0's bubble (rebuilt for axis first by BubbleDEFER); null without
+  // loops.
+  const BBubble<T>* Bubble() const;
+  const BBubble<T>* BubbleDEFER(e_PAxis axis);
+  // Segment edg of loop ih: its bubble, rebuilt from its box first when it
+  // was built for another axis; null for a place the surface does not have.
+  const BBubble<T>* BubbleDEFER(int ih, int edg, e_PAxis axis);
+  // Welds the segment at (ih, edg) onto seg's points (BaseSegment::MergeP
+  // with this surface's points); false for a place the surface does not
+  // have or when nothing changed.
+  bool MergeEdg(const BaseSegment<T>& seg, int ih, int edg);
+  // Every loop's control points, each shared end once and each closed
+  // loop's closing point left out.
+  void ExportCP(VectorArray<Vec3<T>, T>& out) const;
+  // Whether segment edg of loop ih collapses to one point (and the
+  // negation); false for a place the surface does not have.
+  bool IsEdgSingular(int ih, int edg) const;
+  bool IsEdgOuterNotSing(int ih, int edg) const;
+};

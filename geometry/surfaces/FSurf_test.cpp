@@ -1,0 +1,113 @@
+#include "geometry/surfaces/FSurf.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "foundation/math/CSys.h"
+#include "foundation/math/VectorArray.h"
+#include "geometry/curves/NurbsCurve.h"
+#include "geometry/surfaces/CornerSurface_test.h"
+#include "geometry/surfaces/GeomPick.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+using geom_test::FillPoints;
+
+// The unit square as one closed loop of four lines over points 0..3.
+struct SquareFSurf : testing::Test {
+  Points<double> pts;
+  std::unique_ptr<FSurf<double>> f;
+
+  void SetUp() override {
+    FillPoints(pts, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+    DynamicArray<int> idx;
+    for (int p : {0, 1, 2, 3}) idx.Add(p, 4);
+    NurbsCurve<double> square(pts, idx, true);
+    f = std::make_unique<FSurf<double>>(pts, square.segs);
+    f->SetElemSketchMat(7, 3, 2);
+  }
+};
+
+TEST_F(SquareFSurf, MadeFromSegmentsIsOneClosedLoopOfCopies) {
+  ASSERT_EQ(f->loops.count, 1);
+  EXPECT_TRUE(f->loops.items[0]->closed);
+  EXPECT_EQ(f->EdgCount(0), 4);
+  EXPECT_EQ(f->EdgCount(1), 0);
+  EXPECT_TRUE(f->IsValid());
+  EXPECT_TRUE(f->IsFSurf());
+  EXPECT_FALSE(f->IsNaN());
+  V3 n;
+  ASSERT_TRUE(f->CalcNorm(n));
+  EXPECT_NEAR(std::abs(n.z), 1, 1e-12);
+  V3 edgeNorm;
+  ASSERT_TRUE(f->CalcEdgNorm(edgeNorm, EdgTopo{0, 0, 2}));
+  EXPECT_EQ(edgeNorm, n);
+  V3 mid;
+  ASSERT_TRUE(f->CalcEdgPnt(mid, 0, 1, 0.5));
+  EXPECT_EQ(mid, V3(1, 0.5, 0));
+  EXPECT_FALSE(f->CalcEdgPnt(mid, 0, 4, 0.5));
+}
+
+TEST_F(SquareFSurf, ClonesKeepTheAttributesAndNoPntClonesForgetThePoints) {
+  std::unique_ptr<FSurf<double>> c(f->Clone(pts));
+  EXPECT_EQ(c->elemI, 7);
+  EXPECT_EQ(c->sketchColor, 3);
+  EXPECT_EQ(c->material, 2);
+  ASSERT_EQ(c->EdgCount(0), 4);
+  EXPECT_NE(c->loops.items[0], f->loops.items[0]);
+  EXPECT_EQ((*c)[0].items[2]->Pnt(0), 2);
+  std::unique_ptr<FSurf<double>> bare(f->CloneNoPnt(pts));
+  EXPECT_EQ(bare->elemI, 7);
+  EXPECT_EQ((*bare)[0].items[2]->Pnt(0), -1);
+  EXPECT_EQ((*f)[0].items[2]->Pnt(0), 2);
+}
+
+TEST_F(SquareFSurf, PicksNameControlPointsAndMoveAndFlipVisitEveryLoop) {
+  const ESurPick<double> pick(7, 0, 2, 1, GeomPick<double>::kUnsetT);
+  EXPECT_EQ(f->PickPnt(pick), 3);
+  EXPECT_EQ(f->PickPntWght(pick), 1);
+  const ESurPick<double> outside(7, 1, 0, 0, GeomPick<double>::kUnsetT);
+  EXPECT_EQ(f->PickPnt(outside), -1);
+  EXPECT_EQ(f->PickPntWght(outside), 0);
+
+  f->FlipSurf();
+  EXPECT_EQ((*f)[0].items[0]->Pnt(0), 0);
+  EXPECT_EQ((*f)[0].items[0]->Pnt(1), 3);
+  f->PntAddLegacy(10);
+  EXPECT_EQ((*f)[0].items[0]->Pnt(1), 13);
+  f->DirtyOldPnt();
+  EXPECT_EQ((*f)[0].items[1]->PC(0).state, 0);
+}
+
+TEST_F(SquareFSurf, ControlPointsBubblesAndSingularEdges) {
+  VectorArray<V3, double> cps;
+  f->ExportCP(cps);
+  ASSERT_EQ(cps.count, 4);
+  EXPECT_EQ(cps[3], V3(0, 1, 0));
+  const BBubble<double>* b = f->BubbleDEFER(0, 1, PAXIS_PZ);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->axis, PAXIS_PZ);
+  EXPECT_EQ(f->BubbleDEFER(2, 0, PAXIS_PZ), nullptr);
+  EXPECT_FALSE(f->IsEdgSingular(0, 1));
+  EXPECT_TRUE(f->IsEdgOuterNotSing(0, 1));
+  EXPECT_FALSE(f->IsEdgSingular(0, 9));
+  EXPECT_FALSE(f->IsEdgOuterNotSing(0, 9));
+}
+
+TEST(FSurfEmpty, LoopZeroQueriesAnswerFalseWithoutLoops) {
+  Points<double> pts;
+  FSurf<double> f(pts);
+  V3 n;
+  CSys<double> cs;
+  EXPECT_FALSE(f.IsValid());
+  EXPECT_FALSE(f.CalcNorm(n));
+  EXPECT_FALSE(f.CalcCSys(cs));
+  EXPECT_EQ(f.Bubble(), nullptr);
+  EXPECT_EQ(f.BubbleDEFER(PAXIS_FREE), nullptr);
+  f.FlipSurf();
+  f.Move(V3(1, 0, 0));
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "geometry/surfaces/PolygonTriangulation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "foundation/math/VectorArray.h"
+#include "geometry/mesh/Points.h"
+
+namespace {
+
+using V2 = Vec2<double>;
+using V3 = Vec3<double>;
+
+DynamicArray<int> Ints(std::initializer_list<int> v) {
+  DynamicArray<int> a;
+  for (int i : v) a.Add(i, 4);
+  return a;
+}
+
+std::vector<int> Vec(const DynamicArray<int>& a) { return std::vector<int>(a.begin(), a.end()); }
+
+VectorArray<V2, double> Pts(std::initializer_list<V2> v) {
+  VectorArray<V2, double> a;
+  for (const V2& p : v) a.Add(p, 4);
+  return a;
+}
+
+VectorArray<V2, double> RegularNGon(int n) {
+  VectorArray<V2, double> a;
+  for (int k = 0; k < n; ++k) {
+    const double t = 2 * std::numbers::pi * k / n;
+    a.Add(V2(std::cos(t), std::sin(t)), n);
+  }
+  return a;
+}
+
+DynamicArray<int> Iota(int n, int first = 0) {
+  DynamicArray<int> a;
+  for (int k = 0; k < n; ++k) a.Add(first + k, n);
+  return a;
+}
+
+double SignedArea(const V2& a, const V2& b, const V2& c) { return 0.5 * (b - a).Cross2D(c - a); }
+
+TEST(JoinIslandsFnc, BridgesAtTheFirstSharedPoint) {
+  DynamicArray<int> contour = Ints({1, 2, 3, 4});
+  const DynamicArray<int> island = Ints({7, 3, 8});
+  JoinIslandsFnc(contour, IntrArr<int, DynamicArray<int>>(Interval(0, 3), island));
+  EXPECT_EQ(Vec(contour), (std::vector<int>{1, 2, 3, 8, 7, 3, 4}));
+
+  DynamicArray<int> empty;
+  JoinIslandsFnc(empty, IntrArr<int, DynamicArray<int>>(Interval(1, 2), island));
+  EXPECT_EQ(Vec(empty), (std::vector<int>{3, 8}));
+
+  DynamicArray<int> apart = Ints({1, 2});
+  JoinIslandsFnc(apart, IntrArr<int, DynamicArray<int>>(Interval(0, 3), Ints({5, 6, 7})));
+  EXPECT_EQ(Vec(apart), (std::vector<int>{1, 2}));
+}
+
+struct Split {
+  std::vector<std::vector<int>> byPos, byPoint;
+};
+
+Split RunConvert(const DynamicArray<V2>& pts, const DynamicArray<int>& idx, int maxN, int mode,
+                 bool acw) {
+  Container<DynamicArray<int>> byPoint, byPos;
+  ConvertPolygon2(byPoint, byPos, pts, idx, maxN, mode, acw);
+  Split s;
+  EXPECT_EQ(byPoint.count, byPos.count);
+  for (int i = 0; i < byPos.count; ++i) {
+    s.byPos.push_back(Vec(*byPos.items[i]));
+    s.byPoint.push_back(Vec(*byPoint.items[i]));
+  }
+  return s;
+}
+
+TEST(ConvertPolygon2, HexagonIntoTwoQuads) {
+  const VectorArray<V2, double> hex = RegularNGon(6);
+  const Split s = RunConvert(hex, Iota(6, 10), 4, 0, true);
+  EXPECT_EQ(s.byPos, (std::vector<std::vector<int>>{{0, 1, 2, 3}, {0, 3, 4, 5}}));
+  EXPECT_EQ(s.byPoint, (std::vector<std::vector<int>>{{10, 11, 12, 13}, {10, 13, 14, 15}}));
+  // With room for all six corners the hexagon stays whole.
+  EXPECT_EQ(RunConvert(hex, Iota(6), 6, 0, true).byPos, (std::vector<std::vector<int>>{{0, 1, 2, 3, 4, 5}}));
+}
+
+TEST(ConvertPolygon2, ConcaveLShapeSplitsAtItsReflexCorner) {
+  const VectorArray<V2, double> ell = Pts({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+  const Split s = RunConvert(ell, Iota(6), 4, 0, true);
+  EXPECT_EQ(s.byPos, (std::vector<std::vector<int>>{{0, 1, 2, 3}, {0, 3, 4, 5}}));
+  // Clockwise, the same outline reversed also splits into two convex quads.
+  const VectorArray<V2, double> cw = Pts({{0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}, {0, 0}});
+  const Split r = RunConvert(cw, Iota(6), 4, 0, false);
+  ASSERT_EQ(r.byPos.size(), 2u);
+  for (const auto& piece : r.byPos) EXPECT_EQ(piece.size(), 4u);
+}
+
+TEST(ConvertPolygon2, EveryModeCoversTheAreaWithConvexPieces) {
+  const VectorArray<V2, double> poly =
+      Pts({{0, 0}, {4, 0}, {4, 3}, {3, 1}, {2, 3}, {1, 1}, {0, 3}});  // a comb with two notches
+  double whole = 0;
+  for (int k = 1; k + 1 < poly.count; ++k) whole += SignedArea(poly[0], poly[k], poly[k + 1]);
+  for (int mode : {0, 1, 2}) {
+    for (int maxN : {3, 4, 5}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " maxN " << maxN);
+      const Split s = RunConvert(poly, Iota(poly.count), maxN, mode, true);
+      double area = 0;
+      for (const auto& piece : s.byPos) {
+        ASSERT_GE(piece.size(), 3u);
+        ASSERT_LE(piece.size(), static_cast<size_t>(maxN));
+        const int n = static_cast<int>(piece.size());
+        for (int i = 0; i < n; ++i) {  // convex and anticlockwise
+          const V2 a = poly[piece[i]], b = poly[piece[(i + 1) % n]], c = poly[piece[(i + 2) % n]];
+          EXPECT_GE((b - a).Cross2D(c - b), -1e-12);
+        }
+        for (int i = 1; i + 1 < n; ++i) area += SignedArea(poly[piece[0]], poly[piece[i]], poly[piece[i + 1]]);
+      }
+      EXPECT_NEAR(area, whole, 1e-9);
+    }
+  }
+}
+
+TEST(ConvertPolygon2, DegenerateInputEmitsNothing) {
+  EXPECT_TRUE(RunConvert(Pts({{0, 0}, {1, 0}}), Iota(2), 4, 0, true).byPos.empty());
+  EXPECT_TRUE(RunConvert(Pts({}), Iota(0), 4, 0, true).byPos.empty());
+  // More point indices than positions: refused rather than read past the end.
+  EXPECT_TRUE(RunConvert(Pts({{0, 0}, {1, 0}, {0, 1}}), Iota(5), 4, 0, true).byPos.empty());
+  EXPECT_TRUE(RunConvert(RegularNGon(5), Iota(5), 2, 0, true).byPos.empty());
+}
+
+TEST(NGonRatio, ScoresOfRegularAndSkewPieces) {
+  const VectorArray<V2, double> sq = Pts({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  const DynamicArray<int> work = Iota(4);
+  EXPECT_EQ(NGonRatioUniform(sq, work, Interval(0, 4)), std::numeric_limits<double>::max());
+  EXPECT_EQ(NGonRatioQUADTRI_90DEG(sq, work, Interval(0, 4)), std::numeric_limits<double>::max());
+  // The triangle (0,0), (1,0), (1,1): corners 45, 90 and 45 degrees, off
+  // the regular 60 by 15, 30 and 15.
+  EXPECT_NEAR(NGonRatioUniform(sq, work, Interval(0, 3)), 3 / (std::numbers::pi / 3), 1e-12);
+  EXPECT_EQ(NGonRatioQUADTRI_90DEG(sq, work, Interval(0, 3)), std::numeric_limits<double>::max());
+  EXPECT_EQ(NGonRatioUniform(sq, work, Interval(0, 0)), std::numeric_limits<double>::max());
+  // Pieces wrap around the end of the work list.
+  EXPECT_DOUBLE_EQ(NGonRatioUniform(sq, work, Interval(3, 3)), NGonRatioUniform(sq, work, Interval(0, 3)));
+}
+
+struct Tris {
+  std::vector<Vec3<int>> byPoint, byPos;
+};
+
+Tris RunTriple(const VectorArray<V2, double>& pts, const DynamicArray<int>& idx, bool acw) {
+  DynamicArray<Vec3<int>> byPoint, byPos;
+  TriplePolygon(&byPoint, &byPos, pts, idx, acw);
+  EXPECT_EQ(byPoint.count, byPos.count);
+  return {std::vector<Vec3<int>>(byPoint.begin(), byPoint.end()),
+          std::vector<Vec3<int>>(byPos.begin(), byPos.end())};
+}
+
+double TrisArea(const VectorArray<V2, double>& pts, const std::vector<Vec3<int>>& byPos) {
+  double a = 0;
+  for (const Vec3<int>& t : byPos) a += SignedArea(pts[t.x], pts[t.y], pts[t.z]);
+  return a;
+}
+
+TEST(TriplePolygon, ConvexNGonGivesNMinusTwoTriangles) {
+  for (int n = 3; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    const VectorArray<V2, double> ngon = RegularNGon(n);
+    const Tris t = RunTriple(ngon, Iota(n, 100), true);
+    EXPECT_EQ(t.byPos.size(), static_cast<size_t>(n - 2));
+    EXPECT_NEAR(TrisArea(ngon, t.byPos), 0.5 * n * std::sin(2 * std::numbers::pi / n), 1e-12);
+    for (size_t i = 0; i < t.byPos.size(); ++i) {
+      EXPECT_GT(SignedArea(ngon[t.byPos[i].x], ngon[t.byPos[i].y], ngon[t.byPos[i].z]), 0);
+      EXPECT_EQ(t.byPoint[i], Vec3<int>(t.byPos[i].x + 100, t.byPos[i].y + 100, t.byPos[i].z + 100));
+    }
+  }
+  // Clockwise input gives clockwise triangles.
+  VectorArray<V2, double> cw = RegularNGon(7);
+  cw.Reverse();
+  const Tris t = RunTriple(cw, Iota(7), false);
+  EXPECT_EQ(t.byPos.size(), 5u);
+  EXPECT_NEAR(TrisArea(cw, t.byPos), -0.5 * 7 * std::sin(2 * std::numbers::pi / 7), 1e-12);
+}
+
+TEST(TriplePolygon, CollinearCornerAndConcaveOutline) {
+  const VectorArray<V2, double> sq = Pts({{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}});
+  const Tris t = RunTriple(sq, Iota(5), true);
+  EXPECT_EQ(t.byPos.size(), 3u);
+  EXPECT_NEAR(TrisArea(sq, t.byPos), 4, 1e-12);
+  const VectorArray<V2, double> ell = Pts({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+  const Tris l = RunTriple(ell, Iota(6), true);
+  EXPECT_EQ(l.byPos.size(), 4u);
+  EXPECT_NEAR(TrisArea(ell, l.byPos), 3, 1e-12);
+  for (const Vec3<int>& tri : l.byPos) EXPECT_GT(SignedArea(ell[tri.x], ell[tri.y], ell[tri.z]), 0);
+}
+
+TEST(TriplePolygon, HoleJoinedByABridge) {
+  // Outer square anticlockwise, the hole clockwise, joined at point 0 and 4.
+  VectorArray<V2, double> pts = Pts({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0},
+                                     {1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}});
+  const DynamicArray<int> idx = Ints({0, 1, 2, 3, 0, 4, 5, 6, 7, 4});
+  const Tris t = RunTriple(pts, idx, true);
+  EXPECT_EQ(t.byPos.size(), 8u);
+  EXPECT_NEAR(TrisArea(pts, t.byPos), 12, 1e-12);
+}
+
+TEST(TriplePolygon, DegenerateInputGivesNothing) {
+  EXPECT_TRUE(RunTriple(Pts({{0, 0}, {1, 0}}), Iota(2), true).byPos.empty());
+  EXPECT_TRUE(RunTriple(Pts({{0, 0}, {1, 0}, {2, 0}, {3, 0}}), Iota(4), true).byPos.empty());
+  EXPECT_TRUE(RunTriple(Pts({{0, 0}, {1, 0}, {0, 1}}), Iota(4), true).byPos.empty());
+  // Either output may be left out.
+  DynamicArray<Vec3<int>> only;
+  TriplePolygon<double>(nullptr, &only, RegularNGon(5), Iota(5), true);
+  EXPECT_EQ(only.count, 3);
+  TriplePolygon<double>(nullptr, nullptr, RegularNGon(5), Iota(5), true);
+}
+
+TEST(CalcPolNormShiftFnc, FirstUsableCorner) {
+  Points<double> pts;
+  for (V3 p : {V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(0, 1, 0)}) pts.AddNewPoint(p, 5);
+  V3 n;
+  EXPECT_TRUE(CalcPolNormShiftFnc(pts, Ints({1, 2, 3, 4, 0}), n));  // corner 1 is straight, 2 is used
+  EXPECT_NEAR(n.z, 1, 1e-12);
+  EXPECT_TRUE(CalcPolNormShiftFnc(pts, Ints({0, 4, 3, 2, 1}), n));
+  EXPECT_NEAR(n.z, -1, 1e-12);
+  EXPECT_FALSE(CalcPolNormShiftFnc(pts, Ints({0, 1, 2}), n));
+  EXPECT_FALSE(CalcPolNormShiftFnc(pts, Ints({}), n));
+  EXPECT_TRUE(CalcPolNormShiftFnc(pts, Ints({99, 0, 1, 3}), n));  // the bad corner is passed over
+  EXPECT_NEAR(n.z, 1, 1e-12);
+}
+
+}  // namespace

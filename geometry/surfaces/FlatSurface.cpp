@@ -1,11 +1,13 @@
 #include "geometry/surfaces/FlatSurface.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "foundation/math/CSys.h"
 #include "foundation/streams/MemBlock.h"
 #include "geometry/BaseViewport.h"
 #include "geometry/EventPick.h"
+#include "geometry/cuts/CutCurve.h"
 #include "geometry/curves/SegCutLeg.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/NurbsCurve.h"
@@ -402,6 +404,26 @@ bool FlatSurface<T>::CalcSnap(Container<EventPick<T>>& out, const Event<T>& ev, 
         ev.CalcPntVpt(v, p);
         add(new ESurPick<T>(elem, h, e, -1, foot.t), p, v);
       }
+  }
+  if (added == 0 && axis >= PAXIS_FREE && (mask & 0x80)) {
+    CSys<T> cs;
+    if (!CalcSurfCSys(cs)) return false;
+    // A ray the plane cannot cross leaves the hit where no loop reaches.
+    Vec3<T> hit(GeomPick<T>::kUnsetT, GeomPick<T>::kUnsetT, GeomPick<T>::kUnsetT);
+    cs.IntersectEventCSys(hit, ev.EventRay());
+    // Seen along the plane's dominant normal component the loops keep
+    // their widest outline.
+    const Vec3<T> z = cs.K;
+    const T ax = std::abs(z.x), ay = std::abs(z.y), az = std::abs(z.z);
+    const e_PAxis side = (ax > ay && ax > az) ? PAXIS_PX : (ay > az ? PAXIS_PY : PAXIS_PZ);
+    if (IsPntInsideCurLoopsFnc(hit, loops, side, static_cast<T>(1e-10))) {
+      FSurPick<T>* pick = new FSurPick<T>();
+      pick->item = elem;
+      pick->foot = hit;
+      Vec3<T> v;
+      ev.CalcPntVpt(v, hit);
+      add(pick, hit, v);
+    }
   }
   return added > 0;
 }

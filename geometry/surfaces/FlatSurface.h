@@ -83,7 +83,9 @@ class FlatSurface : public Surface<T> {
   void CalcEdgTan(BRay<T>& out, const EdgTopo& e, e_TanPos pos) const override;
   bool CalcEdgIsoTan(BRay<T>& out, const PntTopo& pt) const override;
   // Control points within thresh pixels (mask 0x800), else edge feet
-  // within reach (0x400). Interior picks are not made here yet.
+  // within reach (0x400), else, in a free view only, the face (0x80) where
+  // the event ray meets the plane inside the outer loop and outside every
+  // hole.
   bool CalcSnap(Container<EventPick<T>>& out, const Event<T>& ev, f_SnapMask mask, int elem,
                 T thresh) const override;
   GeomPick<T>* CalcSurfPick(int elem) const override;

@@ -228,6 +228,71 @@ TEST_F(QuadFlat, SnapsControlPointsBeforeEdges) {
   EXPECT_EQ(e->edgPnt, -1);
 }
 
+// The same view straight down, but reported as a free view, where faces
+// can be picked.
+class FreeTopEvent : public TopEvent {
+ public:
+  using TopEvent::TopEvent;
+  e_PAxis PAxis() const override { return PAXIS_FREE; }
+};
+
+// The rectangle of QuadFlat with a square hole (0.5..1.5) x (0.25..0.75).
+struct HoledFlat : QuadFlat {
+  void SetUp() override {
+    QuadFlat::SetUp();
+    FillPoints(pts, {V3(0.5, 0.25, 0), V3(1.5, 0.25, 0), V3(1.5, 0.75, 0), V3(0.5, 0.75, 0)});
+    Quad<double> hole(pts, nullptr, Vec4<int>(8, 7, 6, 5));
+    FlatSurface<double> h(pts, hole);
+    f->loops.items = MoveItemToCont(f->loops.items, f->loops.count, f->loops.capacity,
+                                    static_cast<BaseCurve<double>*>(h.loops.items[0]->Clone(pts)), 2);
+    f->RefreshBox();
+  }
+};
+
+TEST_F(HoledFlat, FacePickOnlyInsideTheOutlineAndOutsideTheHole) {
+  ASSERT_EQ(f->IhCount(), 2);
+  struct Case {
+    const char* name;
+    double x, y;
+    bool face;
+  } cases[] = {
+      {"between outline and hole", 0.25, 0.5, true},
+      {"near the far corner", 1.9, 0.9, true},
+      {"inside the hole", 1.0, 0.5, false},
+      {"right of the outline", 2.5, 0.5, false},
+      {"below the outline", 1.0, -0.5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Container<EventPick<double>> picks;
+    EXPECT_EQ(f->CalcSnap(picks, FreeTopEvent(c.x, c.y), 0x80, 3, 0.01), c.face);
+    ASSERT_EQ(picks.count, c.face ? 1 : 0);
+    if (!c.face) continue;
+    const GeomPick<double>* g = picks.items[0]->GPick();
+    ASSERT_TRUE(g->IsFSurfPick());
+    const auto* p = static_cast<const FSurPick<double>*>(g);
+    EXPECT_EQ(p->item, 3);
+    EXPECT_EQ(p->ih, -1);
+    EXPECT_EQ(p->edg, -1);
+    EXPECT_EQ(p->edgPnt, -1);
+    EXPECT_EQ(p->edgT, GeomPick<double>::kUnsetT);
+    EXPECT_NEAR(p->foot.x, c.x, 1e-12);
+    EXPECT_NEAR(p->foot.y, c.y, 1e-12);
+    EXPECT_NEAR(p->foot.z, 0, 1e-12);
+  }
+}
+
+TEST_F(HoledFlat, FacePickNeedsTheFaceBitAFreeViewAndNoBoundaryPick) {
+  Container<EventPick<double>> picks;
+  EXPECT_FALSE(f->CalcSnap(picks, FreeTopEvent(0.25, 0.5), 0x800 | 0x400, 0, 0.01));
+  EXPECT_FALSE(f->CalcSnap(picks, TopEvent(0.25, 0.5), 0x80, 0, 0.01));
+  EXPECT_EQ(picks.count, 0);
+  // A control point within reach wins over the face beneath it.
+  ASSERT_TRUE(f->CalcSnap(picks, FreeTopEvent(0.51, 0.26), 0x800 | 0x80, 0, 0.05));
+  ASSERT_EQ(picks.count, 1);
+  EXPECT_FALSE(picks.items[0]->GPick()->IsFSurfPick());
+}
+
 TEST_F(QuadFlat, KnotTicksPointIntoTheSurface) {
   // Edge 0 becomes a quadratic dipping below y = 0: knots 0 0 0 .5 1 1 1.
   const int a = pts.AddNewPoint(V3(0.5, -0.5, 0), 8);

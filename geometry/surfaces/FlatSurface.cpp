@@ -407,7 +407,7 @@ bool FlatSurface<T>::CalcSnap(Container<EventPick<T>>& out, const Event<T>& ev, 
   }
   if (added == 0 && axis >= PAXIS_FREE && (mask & 0x80)) {
     CSys<T> cs;
-    if (!CalcSurfCSys(cs)) return false;
+    if (!this->CalcSurfCSys(cs)) return false;
     // A ray the plane cannot cross leaves the hit where no loop reaches.
     Vec3<T> hit(GeomPick<T>::kUnsetT, GeomPick<T>::kUnsetT, GeomPick<T>::kUnsetT);
     cs.IntersectEventCSys(hit, ev.EventRay());

@@ -25,4 +25,8 @@ class Bubble2Pnt : public BBubble<T> {
   // The same with the second part written into this piece and src keeping
   // the first; both bubbles use src's axis.
   void Divide(Bubble2Pnt& src, const Vec3<T>& p, T t, T& minRadius);
+
+  // Pieces sort by their start parameter.
+  bool operator<(const Bubble2Pnt& o) const { return t0 < o.t0; }
+  bool operator<=(const Bubble2Pnt& o) const { return t0 <= o.t0; }
 };

@@ -16,20 +16,22 @@ enum e_PAxis : std::int32_t {
   PAXIS_FREE = 6,
 };
 
-// Indexed by a principal view 0..5 only; callers test for the free view first.
+// The first two tables also answer the free views 6 and 7 with the X
+// component for both, so a box test in "the view plane" of a free view
+// compares X extents only; the others are indexed by 0..5 only.
 // The signed axes of view a are exactly the I, J, K of CSys::AllocPAxisLeft(a):
 // I = xpsign[a] * e(xpaxis[a]), J = ypsign[a] * e(ypaxis[a]),
 // K = zpsign[a] * e(zpaxis[a]).
-inline constexpr int xpaxis[6] = {2, 0, 0, 2, 0, 0};  // horizontal 2D axis
-inline constexpr int ypaxis[6] = {1, 2, 1, 1, 2, 1};  // vertical 2D axis
+inline constexpr int xpaxis[8] = {2, 0, 0, 2, 0, 0, 0, 0};  // horizontal 2D axis
+inline constexpr int ypaxis[8] = {1, 2, 1, 1, 2, 1, 0, 0};  // vertical 2D axis
 inline constexpr int zpaxis[6] = {0, 1, 2, 0, 1, 2};  // along the view
 inline constexpr int xpsign[6] = {1, 1, -1, -1, 1, 1};
 inline constexpr int ypsign[6] = {1, 1, 1, 1, -1, 1};
 inline constexpr int zpsign[6] = {1, 1, 1, -1, -1, -1};
 
 // The same tables under the names the searches of the geometry code use.
-inline constexpr const int (&xaxis)[6] = xpaxis;
-inline constexpr const int (&yaxis)[6] = ypaxis;
+inline constexpr const int (&xaxis)[8] = xpaxis;
+inline constexpr const int (&yaxis)[8] = ypaxis;
 inline constexpr const int (&zaxis)[6] = zpaxis;
 
 // True for 0..5, the values the tables may be indexed with.

@@ -1,15 +1,60 @@
 #pragma once
-// SegCutEdg<T>: the cuts found on one edge (segment), as a container of
-// SegCut<T, Vec3<T>> in ascending parameter order.
+// SegCutEdg<T>: the cut list of a curve-segment edge: intersections with
+// other edges' segments (cuts tied by new-point numbers), welding of shared
+// points, and the loop sides of a pair of cuts.
 
-#include "foundation/containers/Container.h"
-#include "foundation/math/Vec.h"
-#include "geometry/cuts/SegCut.h"
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/StaticArray.h"
+#include "foundation/math/Bubble2Pnt.h"
+#include "foundation/math/PAxis.h"
+#include "geometry/cuts/CutEdg.h"
 
 template <class T>
-class SegCutEdg {
- public:
-  Container<SegCut<T, Vec3<T>>> cuts;
+class BaseSegment;
 
-  int Count() const { return cuts.count; }
+template <class T>
+class SegCutEdg : public CutEdg<T> {
+ public:
+  using Cut = typename CutEdg<T>::Cut;
+  using Pieces = DynamicArray<Bubble2Pnt<T>>;
+
+  BaseSegment<T>* seg = nullptr;  // not owned
+
+  SegCutEdg() = default;
+  explicit SegCutEdg(BaseSegment<T>* s) : seg(s) {}
+
+  bool IsEdgOpen() const override;
+  PRef<T>* StartP() const override;
+  PRef<T>* EndP() const override;
+  T StartT() const override;
+  T EndT() const override;
+  Vec3<T> StartPos() const override;
+  Vec3<T> EndPos() const override;
+
+  // Crossings of a's and b's segments; tol steers the search, cutTol is the
+  // tolerance of adding the cuts. Two cuts of one crossing share a number:
+  // both unnumbered take the counter's next, one takes the other's. chain:
+  // the segments belong to one chain (joints are no crossings; a and b the
+  // same list searches it against itself). Answers the crossings found.
+  static int IntersectSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, bool chain, e_PAxis axis, T tol,
+                          T cutTol);
+  static int IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, bool chain, e_PAxis axis, T tol,
+                              T cutTol);
+  static int IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, bool chain, e_PAxis axis, T tol,
+                             T cutTol);
+  static int IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCutEdg& b, int spanB, bool chain,
+                             e_PAxis axis, T tol, T cutTol);
+
+  // The piece-list operations on by-value lists (see BubblePieces.h).
+  static void InitializeBubles(Pieces& list, T& minRadius, const BaseSegment<T>& s, T a, T b, e_PAxis axis);
+  static void DivideBubbles(Pieces& list, T& minRadius, const BaseSegment<T>& s);
+  static void ReduceBubbles(Pieces& a, Pieces& b, e_PAxis axis);
+  static void SortBubbles(Pieces& list);
+
+  // Cuts of one list at exactly one position with different numbers are
+  // given the first one's number, in every list of both sets.
+  static void WeldCutsShaPnt(Container<SegCutEdg>& listsA, Container<SegCutEdg>& listsB);
+  // For exactly two (list, cut) pairs: the side on which the loop leaves
+  // each cut, from the lists' orientations and the cuts' places.
+  static void SetCutsOrientLoop(Container<SegCutEdg>& lists, const StaticArray<Vec2<int>, 0, 2>& refs, bool);
 };

@@ -1,0 +1,72 @@
+#include "geometry/cuts/CutEdg.h"
+
+#include <cmath>
+#include <limits>
+
+#include "geometry/curves/PRef.h"
+
+namespace {
+
+template <class T>
+bool Near(const Vec3<T>& a, const Vec3<T>& b, T tol) {
+  return std::abs(a.x - b.x) < tol && std::abs(a.y - b.y) < tol && std::abs(a.z - b.z) < tol;
+}
+
+}  // namespace
+
+template <class T>
+typename CutEdg<T>::Cut* CutEdg<T>::CutWithPlane(NewPntCnt&, const BRay<T>&, T) {
+  return nullptr;
+}
+
+template <class T>
+int CutEdg<T>::CheckDuplicated(int& insertAt, const Vec3<T>& p, T t, T tol) const {
+  insertAt = 0;
+  while (insertAt < cuts.count && cuts.items[insertAt]->t < t) ++insertAt;
+  if (tol > T(0))
+    for (int i = 0; i < cuts.count; ++i)
+      if (Near(cuts.items[i]->pos, p, tol)) return i;
+  return -1;
+}
+
+template <class T>
+int CutEdg<T>::AddCutThresh(const Cut& cut, T tol) {
+  if (!std::isfinite(cut.t) || !std::isfinite(cut.pos.x) || !std::isfinite(cut.pos.y) ||
+      !std::isfinite(cut.pos.z))
+    return -1;
+  auto endCut = [](const Vec3<T>& p, T t) {
+    auto* c = new Cut;
+    c->t = t;
+    c->pos = p;
+    c->side = -1;
+    c->dist = std::numeric_limits<T>::max();
+    c->pnt = -1;
+    c->count = 1;
+    return c;
+  };
+  if (tol > T(0) && IsEdgOpen()) {
+    const Vec3<T> s = StartPos();
+    if (Near(cut.pos, s, tol)) {
+      if (cuts.count > 0 && cuts.items[0]->t == StartT()) return 0;
+      cuts.items = InsertItemToCont(cuts.items, cuts.count, cuts.capacity, endCut(s, StartT()), 0, 16);
+      return 0;
+    }
+    const Vec3<T> e = EndPos();
+    if (Near(cut.pos, e, tol)) {
+      if (cuts.count > 0 && cuts.items[cuts.count - 1]->t == EndT()) return cuts.count - 1;
+      cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, endCut(e, EndT()), 16);
+      return cuts.count - 1;
+    }
+  }
+  int at = 0;
+  const int dup = CheckDuplicated(at, cut.pos, cut.t, tol);
+  if (dup >= 0) {
+    ++cuts.items[dup]->count;
+    return dup;
+  }
+  cuts.items = InsertItemToCont(cuts.items, cuts.count, cuts.capacity, new Cut(cut), at, 4);
+  return at;
+}
+
+template class CutEdg<double>;
+template class CutEdg<float>;

@@ -1,0 +1,48 @@
+#pragma once
+// CutEdg<T>: the cuts of one element edge, a curve segment or a straight
+// edge, kept sorted by parameter; the cuts of one crossing share a new-point
+// number.
+
+#include "foundation/containers/Container.h"
+#include "foundation/math/BRay.h"
+#include "foundation/math/Vec.h"
+#include "geometry/cuts/SegCut.h"
+#include "geometry/offsets/NewPntCnt.h"
+
+template <class T>
+class PRef;
+
+// Proximity of positions is per component and strict, and only with tol > 0.
+template <class T>
+class CutEdg {
+ public:
+  using Cut = SegCut<T, Vec3<T>>;
+
+  std::int32_t orient = -1;  // orientation in the edge's loop: 1 or other, -1 unset
+  Container<Cut> cuts;       // sorted by t
+
+  CutEdg() = default;
+  CutEdg(const CutEdg&) = default;
+  CutEdg& operator=(const CutEdg&) = default;
+  virtual ~CutEdg() = default;
+
+  // A straight edge's cut by the plane (origin in it, direction its
+  // normal); null where the kind has none.
+  virtual Cut* CutWithPlane(NewPntCnt& cnt, const BRay<T>& plane, T tol);
+  virtual bool IsEdgOpen() const = 0;
+  virtual PRef<T>* StartP() const = 0;
+  virtual PRef<T>* EndP() const = 0;
+  virtual T StartT() const = 0;
+  virtual T EndT() const = 0;
+  virtual Vec3<T> StartPos() const = 0;
+  virtual Vec3<T> EndPos() const = 0;
+
+  // On an open edge a cut near an end snaps on to it (a new cut there
+  // unless one sits exactly at the end parameter); else a cut already within
+  // tol counts once more; else a copy goes to its sorted place. Answers the
+  // index standing for the cut; -1 (nothing added) for a non-finite one.
+  int AddCutThresh(const Cut& cut, T tol);
+  // The first cut within tol of p (tol > 0 only), else -1; insertAt = the
+  // number of cuts with a parameter below t.
+  int CheckDuplicated(int& insertAt, const Vec3<T>& p, T t, T tol) const;
+};

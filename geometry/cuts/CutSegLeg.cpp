@@ -1,0 +1,424 @@
+#include "geometry/cuts/CutSegLeg.h"
+
+#include <cmath>
+#include <limits>
+
+#include "geometry/cuts/BubblePieces.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/LineSegment.h"
+#include "geometry/offsets/IntersectLines.h"
+
+namespace {
+
+constexpr double kParamMerge = 0.0001;
+constexpr int kPieceCap = 1024;
+constexpr int kRefineIterations = 65;
+constexpr double kParallelAngle = 0.0001;
+
+template <class T>
+bool Near(const Vec3<T>& a, const Vec3<T>& b, T tol) {
+  return std::abs(a.x - b.x) < tol && std::abs(a.y - b.y) < tol && std::abs(a.z - b.z) < tol;
+}
+
+template <class T>
+bool Finite(const Vec3<T>& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+template <class T>
+T Dist(const Vec3<T>& a, const Vec3<T>& b, e_PAxis axis) {
+  if (!IsPrincipalAxis(axis)) return (a - b).Len();
+  const int x = xpaxis[axis], y = ypaxis[axis];
+  const T dx = a[x] - b[x], dy = a[y] - b[y];
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+Index* NewIndex(Container<Index>& indices) {
+  auto* idx = new Index(-1);
+  indices.items = MoveItemToCont(indices.items, indices.count, indices.capacity, idx, 16);
+  return idx;
+}
+
+// Closest point of seg to p with parameter in [lo, hi]; the midpoint when
+// the search finds none.
+template <class T>
+void Closest(T& t, Vec3<T>& at, const BaseSegment<T>& seg, const Vec3<T>& p, T lo, T hi) {
+  SegCutLeg<T> leg;
+  if (seg.IteratePnt(leg, p, lo, hi, std::numeric_limits<T>::max()) && leg.pos.Obj() &&
+      std::isfinite(leg.t) && Finite(*leg.pos)) {
+    t = leg.t;
+    at = *leg.pos;
+    return;
+  }
+  t = (lo + hi) / T(2);
+  seg.CalcPnt(at, t);
+}
+
+}  // namespace
+
+template <class T>
+CutSegLeg<T>::CutSegLeg(const BaseSegment<T>& s) : seg(const_cast<BaseSegment<T>*>(&s)) {
+  Alloc();
+}
+
+template <class T>
+CutSegLeg<T>::CutSegLeg(BaseSegment<T>& s, e_PAxis axis) : seg(&s) {
+  Alloc();
+  if (seg->bubble.axis != axis) seg->bubble.SetBox(seg->box, axis);
+}
+
+template <class T>
+void CutSegLeg<T>::Alloc() {
+  seg->CalcIsoRangesT(isoRanges, false);
+  pieces.Reset();
+  pieces.ReAlloc(isoRanges.count);
+  minRadius.ReAlloc(isoRanges.count);
+  for (int i = 0; i < minRadius.count; ++i) minRadius[i] = std::numeric_limits<T>::max();
+}
+
+template <class T>
+int CutSegLeg<T>::AddCutThresh(const SegCutLeg<T>& cut, T tol) {
+  const Vec3<T>* p = cut.pos.Obj();
+  if (!p || !Finite(*p) || !std::isfinite(cut.t)) return -1;
+  const T st = seg->StartT(), et = seg->EndT();
+  Vec3<T> s, e;
+  seg->CalcPnt(s, st);
+  if (Near(*p, s, tol)) {
+    if (cuts.count > 0 && cuts.items[0]->t == st) return 0;
+    cuts.items = InsertItemToCont(cuts.items, cuts.count, cuts.capacity, new SegCutLeg<T>(s, st), 0, 16);
+    return 0;
+  }
+  seg->CalcPnt(e, et);
+  if (Near(*p, e, tol)) {
+    if (cuts.count > 0 && cuts.items[cuts.count - 1]->t == et) return cuts.count - 1;
+    cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, new SegCutLeg<T>(e, et), 16);
+    return cuts.count - 1;
+  }
+  for (int i = 0; i < cuts.count; ++i) {
+    const SegCutLeg<T>& c = *cuts.items[i];
+    if (c.pos.Obj() && Near(*c.pos, *p, tol) && std::abs(c.t - cut.t) < T(kParamMerge)) return i;
+  }
+  int at = 0;
+  while (at < cuts.count && cuts.items[at]->t < cut.t) ++at;
+  cuts.items = InsertItemToCont(cuts.items, cuts.count, cuts.capacity, new SegCutLeg<T>(cut), at, 16);
+  return at;
+}
+
+template <class T>
+int CutSegLeg<T>::AddCutThresh(T t, T tol) {
+  Vec3<T> p;
+  seg->CalcPnt(p, t);
+  return AddCutThresh(SegCutLeg<T>(p, t), tol);
+}
+
+template <class T>
+void CutSegLeg<T>::AddCutRaw(const SegCutLeg<T>& cut, int growth) {
+  cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, new SegCutLeg<T>(cut), growth);
+}
+
+template <class T>
+void CutSegLeg<T>::ReduceDupliciteStartEndCuts(const CutSegLeg* prev, const CutSegLeg* next) {
+  if (cuts.count == 0 || seg->IsLocked() || seg->closed) return;
+  if (cuts.items[0]->t == seg->StartT()) {
+    if (!prev || (prev->cuts.count > 0 && prev->cuts.items[prev->cuts.count - 1]->t == prev->seg->EndT()))
+      DeleteItemInCont(cuts.items, cuts.count, 0);
+  }
+  if (cuts.count > 0 && cuts.items[cuts.count - 1]->t == seg->EndT()) {
+    if (!next || (next->cuts.count > 0 && next->cuts.items[0]->t == next->seg->StartT()))
+      cuts.DeleteLast();
+  }
+}
+
+template <class T>
+void CutSegLeg<T>::RemoveNotSharedCuts() {
+  int kept = 0;
+  for (int i = 0; i < cuts.count; ++i) {
+    const SMasterBlock* b = cuts.items[i]->link.Block();
+    if (!b || b->count <= 2) {
+      delete cuts.items[i];
+      continue;
+    }
+    cuts.items[kept++] = cuts.items[i];
+  }
+  cuts.count = kept;
+}
+
+template <class T>
+void CutSegLeg<T>::Reverse() {
+  seg->CalcIsoRangesT(isoRanges, false);
+  cuts.Reverse();
+  const T sum = seg->StartT() + seg->EndT();
+  for (int i = 0; i < cuts.count; ++i) cuts.items[i]->t = sum - cuts.items[i]->t;
+}
+
+template <class T>
+void CutSegLeg<T>::CalcUk(DynamicArray<T>& out) const {
+  out.Reset();
+  for (int i = 0; i < cuts.count; ++i) out.Add(cuts.items[i]->t, cuts.count);
+}
+
+// ------------------------------------------------------------ piece lists
+
+template <class T>
+void CutSegLeg<T>::InitializeBubles(int r, e_PAxis axis) {
+  ::InitializeBubbles(*pieces.items[r], minRadius[r], *seg, isoRanges[r].lo, isoRanges[r].hi, axis);
+}
+
+template <class T>
+void CutSegLeg<T>::DivideBubbles(int r) {
+  ::DivideBubbles(*pieces.items[r], minRadius[r], *seg);
+}
+
+template <class T>
+void CutSegLeg<T>::ReduceBubbles(CutSegLeg& a, int ra, CutSegLeg& b, int rb, e_PAxis axis) {
+  ::ReduceBubbles<T>(*a.pieces.items[ra], *b.pieces.items[rb], IsFreeAxis(axis));
+}
+
+template <class T>
+void CutSegLeg<T>::SortBubbles(int r) {
+  ::SortBubbles<T>(*pieces.items[r]);
+}
+
+// ---------------------------------------------------------- intersections
+
+template <class T>
+void CutSegLeg<T>::Tie(Container<Index>& indices, SegCutLeg<T>& a, SegCutLeg<T>& b) {
+  if (!SSlave<Index>::Unify(a.link, b.link)) return;
+  if (a.link.Obj()) return;
+  Index* idx = NewIndex(indices);
+  a.link = *idx;
+  b.link = *idx;
+}
+
+template <class T>
+int CutSegLeg<T>::IntersectSeg(Container<Index>& indices, CutSegLeg& other, bool chain, e_PAxis axis,
+                               T tol) {
+  if (seg->Count() == 2 && other.seg->Count() == 2)
+    return IntersectLineSeg(indices, other, chain, axis, tol);
+  return IntersectCurSeg(indices, other, chain, axis, tol);
+}
+
+template <class T>
+int CutSegLeg<T>::IntersectCurSeg(Container<Index>& indices, CutSegLeg& other, bool chain, e_PAxis axis,
+                                  T tol) {
+  int n = 0;
+  if (&other == this && chain) {
+    for (int i = 0; i < isoRanges.count; ++i)
+      for (int k = i + 2; k < isoRanges.count; ++k)
+        n += IntersectCurSegRange(indices, *this, true, i, k, axis, tol);
+    return n;
+  }
+  if (BaseSegment<T>::IsEqualCpFwd(*seg, *other.seg, tol) || BaseSegment<T>::IsEqualCpRev(*seg, *other.seg, tol))
+    return 0;
+  for (int i = 0; i < isoRanges.count; ++i)
+    for (int k = 0; k < other.isoRanges.count; ++k)
+      n += IntersectCurSegRange(indices, other, chain, i, k, axis, tol);
+  return n;
+}
+
+template <class T>
+int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& other, bool chain, int rangeA,
+                                       int rangeB, e_PAxis axis, T tol) {
+  if (rangeA < 0 || rangeA >= isoRanges.count || rangeB < 0 || rangeB >= other.isoRanges.count) return 0;
+  const BaseSegment<T>& sa = *seg;
+  const BaseSegment<T>& sb = *other.seg;
+  if (chain) {
+    if (sa.closed) return 0;
+    if (&other != this) {
+      const int lastB = other.isoRanges.count - 1, lastA = isoRanges.count - 1;
+      if (rangeA == 0 && rangeB == lastB && sa.Pnt(0) == sb.Pnt(sb.Count() - 1)) return 0;
+      if (rangeB == 0 && rangeA == lastA && sa.Pnt(sa.Count() - 1) == sb.Pnt(0)) return 0;
+    }
+  }
+  // A self search uses two ranges of one list; each has its own pieces.
+  InitializeBubles(rangeA, axis);
+  other.InitializeBubles(rangeB, axis);
+  Container<Bubble2Pnt<T>>& la = *pieces.items[rangeA];
+  Container<Bubble2Pnt<T>>& lb = *other.pieces.items[rangeB];
+  ReduceBubbles(*this, rangeA, other, rangeB, axis);
+  while (la.count > 0 && lb.count > 0) {
+    const T ra = minRadius[rangeA], rb = other.minRadius[rangeB];
+    // A radius that is not a number never falls below tol: stop on it too.
+    if (!(tol <= ra) || !(tol <= rb)) break;
+    if (ra > 2 * rb) {
+      DivideBubbles(rangeA);
+    } else if (rb > 2 * ra) {
+      other.DivideBubbles(rangeB);
+    } else {
+      DivideBubbles(rangeA);
+      other.DivideBubbles(rangeB);
+    }
+    ReduceBubbles(*this, rangeA, other, rangeB, axis);
+    if (la.count > kPieceCap || lb.count > kPieceCap || la.count == 0) break;
+  }
+  SortBubbles(rangeA);
+  other.SortBubbles(rangeB);
+  if (la.count == 0) return 0;
+
+  const T sta = sa.StartT(), eta = sa.EndT(), stb = sb.StartT(), etb = sb.EndT();
+  int n = 0;
+  for (int i = 0; i < la.count; ++i) {
+    for (int k = 0; k < lb.count; ++k) {
+      const Bubble2Pnt<T>& pa = *la.items[i];
+      const Bubble2Pnt<T>& pb = *lb.items[k];
+      T a0 = pa.t0, a1 = pa.t1, b0 = pb.t0, b1 = pb.t1;
+      T s = 0, t = 0;
+      if (a0 == sta) {
+        a1 = a0;
+      } else if (a1 == eta) {
+        a0 = a1;
+      } else if (b0 == stb) {
+        b1 = b0;
+      } else if (b1 == etb) {
+        b0 = b1;
+      } else {
+        T fa, fb;
+        if (!IntersectLines(fa, fb, pa.p0, pa.p1, pb.p0, pb.p1, tol, axis)) continue;
+        s = a0 + (a1 - a0) * fa;
+        t = b0 + (b1 - b0) * fb;
+      }
+      Vec3<T> PA, PB;
+      sa.CalcPnt(PA, a0);
+      sb.CalcPnt(PB, b0);
+      T ps = s, pt = t;
+      for (int it = 0; it < kRefineIterations; ++it) {
+        T s2, t2;
+        Closest(s2, PA, sa, PB, a0, a1);
+        Closest(t2, PB, sb, PA, b0, b1);
+        s = s2;
+        t = t2;
+        if (t2 == pt || s2 == ps) break;
+        ps = s2;
+        pt = t2;
+      }
+      if (!Finite(PA) || !Finite(PB)) continue;
+      if (!(Dist(PA, PB, axis) < 10 * tol)) continue;
+      if ((PA - PB).Len() < tol) PB = PA;
+      const int ia = AddCutThresh(SegCutLeg<T>(PA, s), tol);
+      SegCutLeg<T>* ca = ia >= 0 ? cuts.items[ia] : nullptr;
+      const int ib = other.AddCutThresh(SegCutLeg<T>(PB, t), tol);
+      SegCutLeg<T>* cb = ib >= 0 ? other.cuts.items[ib] : nullptr;
+      if (ca && cb) Tie(indices, *ca, *cb);
+      ++n;
+      break;
+    }
+  }
+  return n;
+}
+
+template <class T>
+int CutSegLeg<T>::IntersectLineSeg(Container<Index>& indices, CutSegLeg& other, bool chain, e_PAxis axis,
+                                   T tol) {
+  if (&other == this) return 0;
+  const BaseSegment<T>& sa = *seg;
+  const BaseSegment<T>& sb = *other.seg;
+  const T sta = sa.StartT(), eta = sa.EndT(), stb = sb.StartT(), etb = sb.EndT();
+  Vec3<T> A0, A1, B0, B1;
+  sa.CalcPnt(A0, sta);
+  sa.CalcPnt(A1, eta);
+  sb.CalcPnt(B0, stb);
+  sb.CalcPnt(B1, etb);
+  if (!Finite(A0) || !Finite(A1) || !Finite(B0) || !Finite(B1)) return 0;
+  if (chain && (A0 == B1 || A1 == B0)) return 0;
+
+  const Vec3<T> da = A0 - A1, db = B0 - B1;
+  const T la = da.Len(), lb = db.Len();
+  bool parallel = la == T(0) || lb == T(0);
+  if (!parallel) {
+    T c = da.Dot(db) / (la * lb);
+    c = c > T(1) ? T(1) : (c < T(-1) ? T(-1) : c);
+    const T ang = std::acos(c);
+    parallel = ang < T(kParallelAngle) || ang > T(3.141492653589793);
+  }
+  if (parallel) {
+    // Overlap: each end lying on the other segment, away from its ends,
+    // cuts the other segment there.
+    int made = 0;
+    auto probe = [&](const Vec3<T>& p, CutSegLeg& onto, const Vec3<T>& q0, const Vec3<T>& q1) {
+      const Vec3<T> d = q1 - q0;
+      const T len2 = d.LenSq();
+      T lam = len2 > T(0) ? (p - q0).Dot(d) / len2 : T(0);
+      lam = lam < T(0) ? T(0) : (lam > T(1) ? T(1) : lam);
+      const Vec3<T> proj = q0 + d * lam;
+      if (!((p - proj).Len() < tol) || Near(p, q0, tol) || Near(p, q1, tol)) return;
+      Index* idx = NewIndex(indices);
+      const T st = onto.seg->StartT(), et = onto.seg->EndT();
+      const int at = onto.AddCutThresh(SegCutLeg<T>(proj, st + (et - st) * lam), tol);
+      if (at >= 0) onto.cuts.items[at]->link = *idx;
+      ++made;
+    };
+    probe(A0, other, B0, B1);
+    probe(A1, other, B0, B1);
+    probe(B0, *this, A0, A1);
+    probe(B1, *this, A0, A1);
+    return made > 0 ? 1 : 0;
+  }
+  T fa, fb;
+  if (!IntersectLines(fa, fb, A0, A1, B0, B1, tol, axis)) return 0;
+  const T s = sta + (eta - sta) * fa;
+  const T t = stb + (etb - stb) * fb;
+  const int ps = s == sta ? sa.Pnt(0) : (s == eta ? sa.Pnt(sa.Count() - 1) : -1);
+  const int pt = t == stb ? sb.Pnt(0) : (t == etb ? sb.Pnt(sb.Count() - 1) : -1);
+  if (ps != -1 && ps == pt) return 0;
+  Vec3<T> PA, PB;
+  sa.CalcPnt(PA, s);
+  sb.CalcPnt(PB, t);
+  if ((PA - PB).Len() < tol) PB = PA;
+  const int ia = AddCutThresh(SegCutLeg<T>(PA, s), tol);
+  SegCutLeg<T>* ca = ia >= 0 ? cuts.items[ia] : nullptr;
+  const int ib = other.AddCutThresh(SegCutLeg<T>(PB, t), tol);
+  SegCutLeg<T>* cb = ib >= 0 ? other.cuts.items[ib] : nullptr;
+  if (ca && cb) Tie(indices, *ca, *cb);
+  return 1;
+}
+
+template <class T>
+bool CutSegLeg<T>::IntersectRay2D(Vec3<T>& hit, BRay<T>& ray, e_CwAcw side, e_PAxis axis, T tol) {
+  BBubble<T>& bub = seg->bubble;
+  if (bub.axis < 0) bub.SetBox(seg->box, axis);
+  if (!Finite(ray.origin) || !Finite(ray.dir) || !Finite(bub.centre)) return false;
+  // Distance of the bubble centre from the ray's line, in the bubble's view
+  // plane, or in space for a sphere.
+  const Vec3<T> oc = bub.centre - ray.origin;
+  T lineDist;
+  if (IsPrincipalAxis(bub.axis)) {
+    const int x = xpaxis[bub.axis], y = ypaxis[bub.axis];
+    const T dx = ray.dir[x], dy = ray.dir[y];
+    const T len = std::sqrt(dx * dx + dy * dy);
+    lineDist = len > T(0) ? std::abs(oc[x] * dy - oc[y] * dx) / len : std::sqrt(oc[x] * oc[x] + oc[y] * oc[y]);
+  } else {
+    const T len2 = ray.dir.LenSq();
+    const Vec3<T> foot = len2 > T(0) ? ray.origin + ray.dir * (oc.Dot(ray.dir) / len2) : ray.origin;
+    lineDist = (bub.centre - foot).Len();
+  }
+  if (lineDist - bub.radius > tol) return false;
+
+  const T L = bub.radius + oc.Len();
+  LineSegment<T> probe(ray.origin, ray.origin + ray.dir * L);
+  CutSegLeg probeCuts(probe, axis);
+  Container<Index> scratch;
+  IntersectSeg(scratch, probeCuts, false, axis, tol);
+  if (probeCuts.cuts.count == 0 || !probeCuts.cuts.items[0]->pos.Obj()) return false;
+  hit = *probeCuts.cuts.items[0]->pos;
+  Vec3<T> dir = ray.origin - hit;
+  if (!dir.Normalize()) dir = Vec3<T>();
+
+  const int x = IsPrincipalAxis(axis) ? xpaxis[axis] : 0;
+  const int y = IsPrincipalAxis(axis) ? ypaxis[axis] : 1;
+  for (int i = 0; i < cuts.count; ++i) {
+    const SegCutLeg<T>& c = *cuts.items[i];
+    if (!c.pos.Obj()) continue;
+    if (!(std::abs((*c.pos)[x] - hit[x]) < tol && std::abs((*c.pos)[y] - hit[y]) < tol)) continue;
+    if (side == CwAcw_None) return true;
+    Vec3<T> tan;
+    seg->CalcTan(tan, c.t);
+    const T cross = dir[x] * tan[y] - dir[y] * tan[x];
+    if (side == CwAcw_Cw) return cross < T(0);
+    if (side == CwAcw_Acw) return cross > T(0);
+    return false;
+  }
+  return false;
+}
+
+template class CutSegLeg<double>;
+template class CutSegLeg<float>;

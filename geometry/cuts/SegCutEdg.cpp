@@ -1,0 +1,397 @@
+#include "geometry/cuts/SegCutEdg.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "geometry/cuts/BubblePieces.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/SegCutLeg.h"
+#include "geometry/curves/PRef.h"
+#include "geometry/offsets/IntersectLines.h"
+
+namespace {
+
+constexpr int kPieceCap = 1024;
+constexpr int kRefineIterations = 65;
+constexpr double kParallelAngle = 0.0001;
+
+template <class T>
+bool Finite(const Vec3<T>& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+template <class T>
+T Dist(const Vec3<T>& a, const Vec3<T>& b, e_PAxis axis) {
+  if (!IsPrincipalAxis(axis)) return (a - b).Len();
+  const int x = xpaxis[axis], y = ypaxis[axis];
+  const T dx = a[x] - b[x], dy = a[y] - b[y];
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+template <class T>
+void Closest(T& t, Vec3<T>& at, const BaseSegment<T>& seg, const Vec3<T>& p, T lo, T hi) {
+  SegCutLeg<T> leg;
+  if (seg.IteratePnt(leg, p, lo, hi, std::numeric_limits<T>::max()) && leg.pos.Obj() && std::isfinite(leg.t) &&
+      Finite(*leg.pos)) {
+    t = leg.t;
+    at = *leg.pos;
+    return;
+  }
+  t = (lo + hi) / T(2);
+  seg.CalcPnt(at, t);
+}
+
+template <class T>
+SegCut<T, Vec3<T>> MakeCut(const Vec3<T>& p, T t) {
+  SegCut<T, Vec3<T>> c;
+  c.t = t;
+  c.pos = p;
+  return c;
+}
+
+// Both unnumbered: a new number for both; one unnumbered: it takes the
+// other's. False when both carry different numbers (they stay).
+template <class T>
+bool TieNumbers(NewPntCnt& cnt, SegCut<T, Vec3<T>>& a, SegCut<T, Vec3<T>>& b) {
+  if (a.pnt < 0 && b.pnt < 0) {
+    a.pnt = b.pnt = cnt.count++;
+  } else if (a.pnt < 0) {
+    a.pnt = b.pnt;
+  } else if (b.pnt < 0) {
+    b.pnt = a.pnt;
+  }
+  return a.pnt == b.pnt;
+}
+
+// The end references of two chain neighbours name one point.
+template <class T>
+bool SameJoint(const PRef<T>& a, const PRef<T>& b) {
+  return a.pnt >= 0 && a.pnt == b.pnt && a.state == b.state;
+}
+
+template <class T>
+thread_local DynamicArray<Bubble2Pnt<T>> B2PBuffAM;
+template <class T>
+thread_local DynamicArray<Bubble2Pnt<T>> B2PBuffBM;
+
+}  // namespace
+
+template <class T>
+bool SegCutEdg<T>::IsEdgOpen() const {
+  return !seg->closed;
+}
+template <class T>
+PRef<T>* SegCutEdg<T>::StartP() const {
+  return const_cast<PRef<T>*>(&seg->PC(0));
+}
+template <class T>
+PRef<T>* SegCutEdg<T>::EndP() const {
+  return const_cast<PRef<T>*>(&seg->PC(seg->Count() - 1));
+}
+template <class T>
+T SegCutEdg<T>::StartT() const {
+  return seg->StartT();
+}
+template <class T>
+T SegCutEdg<T>::EndT() const {
+  return seg->EndT();
+}
+template <class T>
+Vec3<T> SegCutEdg<T>::StartPos() const {
+  return StartP()->CalcCp();
+}
+template <class T>
+Vec3<T> SegCutEdg<T>::EndPos() const {
+  return EndP()->CalcCp();
+}
+
+template <class T>
+void SegCutEdg<T>::InitializeBubles(Pieces& list, T& minRadius, const BaseSegment<T>& s, T a, T b, e_PAxis axis) {
+  ::InitializeBubbles(list, minRadius, s, a, b, axis);
+}
+template <class T>
+void SegCutEdg<T>::DivideBubbles(Pieces& list, T& minRadius, const BaseSegment<T>& s) {
+  ::DivideBubbles(list, minRadius, s);
+}
+template <class T>
+void SegCutEdg<T>::ReduceBubbles(Pieces& a, Pieces& b, e_PAxis axis) {
+  ::ReduceBubbles<T>(a, b, axis == PAXIS_FREE);
+}
+template <class T>
+void SegCutEdg<T>::SortBubbles(Pieces& list) {
+  ::SortBubbles<T>(list);
+}
+
+template <class T>
+int SegCutEdg<T>::IntersectSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, bool chain, e_PAxis axis, T tol,
+                               T cutTol) {
+  if (!a.seg || !b.seg) return 0;
+  if (a.seg->Count() == 2 && b.seg->Count() == 2) return IntersectLineSeg(cnt, a, b, chain, axis, tol, cutTol);
+  return IntersectCurSeg(cnt, a, b, chain, axis, tol, cutTol);
+}
+
+template <class T>
+int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, bool chain, e_PAxis axis, T tol,
+                                  T cutTol) {
+  const int na = a.seg->IsoSpanCount(), nb = b.seg->IsoSpanCount();
+  int n = 0;
+  if (&a == &b && chain) {
+    for (int i = 0; i < na; ++i)
+      for (int k = i + 2; k < na; ++k) n += IntersectCurSeg(cnt, a, i, a, k, true, axis, tol, cutTol);
+    return n;
+  }
+  if (BaseSegment<T>::IsEqualCpFwd(*a.seg, *b.seg, tol) || BaseSegment<T>::IsEqualCpRev(*a.seg, *b.seg, tol))
+    return 0;
+  for (int i = 0; i < na; ++i)
+    for (int k = 0; k < nb; ++k) n += IntersectCurSeg(cnt, a, i, b, k, chain, axis, tol, cutTol);
+  return n;
+}
+
+template <class T>
+int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCutEdg& b, int spanB, bool chain,
+                                  e_PAxis axis, T tol, T cutTol) {
+  const BaseSegment<T>& sa = *a.seg;
+  const BaseSegment<T>& sb = *b.seg;
+  const int na = sa.IsoSpanCount(), nb = sb.IsoSpanCount();
+  if (spanA < 0 || spanA >= na || spanB < 0 || spanB >= nb) return 0;
+  if (chain) {
+    if (sa.closed) return 0;
+    if (&a != &b) {
+      if (spanA == 0 && spanB == nb - 1 && SameJoint(sa.PC(0), sb.PC(sb.Count() - 1))) return 0;
+      if (spanB == 0 && spanA == na - 1 && SameJoint(sa.PC(sa.Count() - 1), sb.PC(0))) return 0;
+    }
+  }
+  Pieces& la = B2PBuffAM<T>;
+  Pieces& lb = B2PBuffBM<T>;
+  T ra = 0, rb = 0;
+  InitializeBubles(la, ra, sa, sa.FastIsoT(spanA), sa.FastIsoT(spanA + 1), axis);
+  InitializeBubles(lb, rb, sb, sb.FastIsoT(spanB), sb.FastIsoT(spanB + 1), axis);
+  ReduceBubbles(la, lb, axis);
+  while (la.count > 0 && lb.count > 0) {
+    if (!(tol <= ra) || !(tol <= rb)) break;
+    if (ra > 2 * rb) {
+      DivideBubbles(la, ra, sa);
+    } else if (rb > 2 * ra) {
+      DivideBubbles(lb, rb, sb);
+    } else {
+      DivideBubbles(la, ra, sa);
+      DivideBubbles(lb, rb, sb);
+    }
+    ReduceBubbles(la, lb, axis);
+    if (la.count > kPieceCap || la.count == 0) break;
+  }
+  SortBubbles(la);
+  SortBubbles(lb);
+  if (la.count == 0) return 0;
+
+  const T sta = sa.StartT(), eta = sa.EndT(), stb = sb.StartT(), etb = sb.EndT();
+  int n = 0;
+  for (int i = 0; i < la.count; ++i) {
+    for (int k = 0; k < lb.count; ++k) {
+      const Bubble2Pnt<T>& pa = la[i];
+      const Bubble2Pnt<T>& pb = lb[k];
+      T a0 = pa.t0, a1 = pa.t1, b0 = pb.t0, b1 = pb.t1;
+      // An unset estimate has a flag of its own: any value may be a
+      // parameter of the segment.
+      T s = 0, t = 0;
+      bool sSet = false, tSet = false;
+      T fa, fb;
+      if (IntersectLines(fa, fb, pa.p0, pa.p1, pb.p0, pb.p1, tol, axis)) {
+        s = a0 + (a1 - a0) * fa;
+        t = b0 + (b1 - b0) * fb;
+        sSet = tSet = true;
+      }
+      if (!sa.closed) {
+        if (a0 == sta) {
+          a1 = a0;
+          s = sta;
+          sSet = true;
+        } else if (a1 == eta) {
+          a0 = a1;
+          s = eta;
+          sSet = true;
+        }
+      }
+      if (!sb.closed) {
+        if (b0 == stb) {
+          b1 = b0;
+          t = stb;
+          tSet = true;
+        } else if (b1 == etb) {
+          b0 = b1;
+          t = etb;
+          tSet = true;
+        }
+      }
+      if (!sSet || !tSet) continue;
+      Vec3<T> PA, PB;
+      sa.CalcPnt(PA, s);
+      sb.CalcPnt(PB, t);
+      T ps = s, pt = t;
+      for (int it = 0; it < kRefineIterations; ++it) {
+        T s2, t2;
+        Closest(s2, PA, sa, PB, a0, a1);
+        Closest(t2, PB, sb, PA, b0, b1);
+        s = s2;
+        t = t2;
+        if (t2 == pt || s2 == ps) break;
+        ps = s2;
+        pt = t2;
+      }
+      if (!Finite(PA) || !Finite(PB)) continue;
+      if (!(Dist(PA, PB, axis) < 10 * tol)) continue;
+      if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
+      const int ia = a.AddCutThresh(MakeCut(PA, s), cutTol);
+      Cut* ca = ia >= 0 ? a.cuts.items[ia] : nullptr;
+      const int ib = b.AddCutThresh(MakeCut(PB, t), cutTol);
+      Cut* cb = ib >= 0 ? b.cuts.items[ib] : nullptr;
+      if (ca && cb) TieNumbers(cnt, *ca, *cb);
+      ++n;
+      break;
+    }
+  }
+  return n;
+}
+
+template <class T>
+int SegCutEdg<T>::IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, bool chain, e_PAxis axis, T tol,
+                                   T cutTol) {
+  if (&a == &b) return 0;
+  const BaseSegment<T>& sa = *a.seg;
+  const BaseSegment<T>& sb = *b.seg;
+  const T sta = sa.StartT(), eta = sa.EndT(), stb = sb.StartT(), etb = sb.EndT();
+  Vec3<T> A0, A1, B0, B1;
+  sa.CalcPnt(A0, sta);
+  sa.CalcPnt(A1, eta);
+  sb.CalcPnt(B0, stb);
+  sb.CalcPnt(B1, etb);
+  if (!Finite(A0) || !Finite(A1) || !Finite(B0) || !Finite(B1)) return 0;
+  if (chain && (A0 == B1 || A1 == B0)) return 0;
+
+  const Vec3<T> da = A0 - A1, db = B0 - B1;
+  const T la = da.Len(), lb = db.Len();
+  bool parallel = la == T(0) || lb == T(0);
+  if (!parallel) {
+    T c = da.Dot(db) / (la * lb);
+    c = c > T(1) ? T(1) : (c < T(-1) ? T(-1) : c);
+    const T ang = std::acos(c);
+    parallel = ang < T(kParallelAngle) || ang > T(3.141492653589793);
+  }
+  if (parallel) {
+    int made = 0;
+    auto probe = [&](const Vec3<T>& p, SegCutEdg& onto, const Vec3<T>& q0, const Vec3<T>& q1) {
+      const Vec3<T> d = q1 - q0;
+      const T len2 = d.LenSq();
+      T lam = len2 > T(0) ? (p - q0).Dot(d) / len2 : T(0);
+      lam = lam < T(0) ? T(0) : (lam > T(1) ? T(1) : lam);
+      const Vec3<T> proj = q0 + d * lam;
+      auto near = [tol](const Vec3<T>& u, const Vec3<T>& v) {
+        return std::abs(u.x - v.x) < tol && std::abs(u.y - v.y) < tol && std::abs(u.z - v.z) < tol;
+      };
+      if (!((p - proj).Len() < tol) || near(p, q0) || near(p, q1)) return;
+      const T st = onto.StartT(), et = onto.EndT();
+      if (onto.AddCutThresh(MakeCut(proj, st + (et - st) * lam), cutTol) >= 0) ++made;
+    };
+    probe(A0, b, B0, B1);
+    probe(A1, b, B0, B1);
+    probe(B0, a, A0, A1);
+    probe(B1, a, A0, A1);
+    return made > 0 ? 1 : 0;
+  }
+  T fa, fb;
+  if (!IntersectLines(fa, fb, A0, A1, B0, B1, tol, axis)) return 0;
+  const T s = sta + (eta - sta) * fa;
+  const T t = stb + (etb - stb) * fb;
+  const PRef<T>* rs = s == sta ? &sa.PC(0) : (s == eta ? &sa.PC(sa.Count() - 1) : nullptr);
+  const PRef<T>* rt = t == stb ? &sb.PC(0) : (t == etb ? &sb.PC(sb.Count() - 1) : nullptr);
+  if (rs && rt && rs->pnt >= 0 && rs->IsEqualCp(*rt)) return 0;
+  Vec3<T> PA, PB;
+  sa.CalcPnt(PA, s);
+  sb.CalcPnt(PB, t);
+  if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
+  const int ia = a.AddCutThresh(MakeCut(PA, s), cutTol);
+  Cut* ca = ia >= 0 ? a.cuts.items[ia] : nullptr;
+  const int ib = b.AddCutThresh(MakeCut(PB, t), cutTol);
+  Cut* cb = ib >= 0 ? b.cuts.items[ib] : nullptr;
+  if (!ca || !cb) return 0;
+  return TieNumbers(cnt, *ca, *cb) ? 1 : 0;
+}
+
+template <class T>
+void SegCutEdg<T>::WeldCutsShaPnt(Container<SegCutEdg>& listsA, Container<SegCutEdg>& listsB) {
+  auto renumber = [&](int from, int to) {
+    for (Container<SegCutEdg>* set : {&listsA, &listsB})
+      for (int i = 0; i < set->count; ++i) {
+        if (!set->items[i]) continue;
+        Container<Cut>& cs = set->items[i]->cuts;
+        for (int k = 0; k < cs.count; ++k)
+          if (cs.items[k]->pnt == from) cs.items[k]->pnt = to;
+      }
+  };
+  for (Container<SegCutEdg>* set : {&listsA, &listsB})
+    for (int i = 0; i < set->count; ++i) {
+      if (!set->items[i]) continue;
+      Container<Cut>& cs = set->items[i]->cuts;
+      for (int k = 0; k < cs.count; ++k)
+        for (int l = k + 1; l < cs.count; ++l) {
+          Cut& ck = *cs.items[k];
+          Cut& cl = *cs.items[l];
+          if (!(ck.pos == cl.pos) || ck.pnt == cl.pnt) continue;
+          // An unnumbered cut joins the other's number; renumbering every
+          // unnumbered cut, or dropping a number, would tie unrelated
+          // points or untie related ones.
+          if (cl.pnt < 0) {
+            cl.pnt = ck.pnt;
+          } else if (ck.pnt < 0) {
+            ck.pnt = cl.pnt;
+          } else {
+            renumber(cl.pnt, ck.pnt);
+          }
+        }
+    }
+}
+
+template <class T>
+void SegCutEdg<T>::SetCutsOrientLoop(Container<SegCutEdg>& lists, const StaticArray<Vec2<int>, 0, 2>& refs, bool) {
+  if (refs.count != 2) return;
+  Cut* c[2];
+  SegCutEdg* l[2];
+  for (int i = 0; i < 2; ++i) {
+    const int li = refs.items[i].x, ci = refs.items[i].y;
+    if (li < 0 || li >= lists.count || !lists.items[li] || !lists.items[li]->seg) return;
+    l[i] = lists.items[li];
+    if (ci < 0 || ci >= l[i]->cuts.count) return;
+    c[i] = l[i]->cuts.items[ci];
+  }
+  int o[2] = {l[0]->orient, l[1]->orient};
+  if (o[0] == -1 && o[1] == -1) return;
+  if (o[0] == -1) o[0] = o[1];
+  if (o[1] == -1) o[1] = o[0];
+  constexpr int kInterior = 2;
+  int cls[2];
+  for (int i = 0; i < 2; ++i)
+    cls[i] = c[i]->t == l[i]->StartT() ? 0 : (c[i]->t == l[i]->EndT() ? 1 : kInterior);
+  if (cls[0] == kInterior && cls[1] == kInterior) {
+    Vec2<T> tan[2], nrm[2];
+    for (int i = 0; i < 2; ++i) {
+      Vec3<T> t3;
+      l[i]->seg->CalcTan(t3, c[i]->t);
+      tan[i] = Vec2<T>(t3.x, t3.y);
+      const T len = tan[i].Len();
+      tan[i] = len < T(1e-10) ? Vec2<T>() : Vec2<T>(tan[i].x / len, tan[i].y / len);
+      nrm[i] = o[i] == 1 ? Vec2<T>(-tan[i].y, tan[i].x) : Vec2<T>(tan[i].y, -tan[i].x);
+    }
+    const T half = T(std::numbers::pi / 2);
+    c[0]->side = tan[0].Angle(nrm[1]) >= half ? 1 : 0;
+    c[1]->side = tan[1].Angle(nrm[0]) >= half ? 1 : 0;
+    return;
+  }
+  if (cls[0] == kInterior) cls[0] = 1 - cls[1];
+  if (cls[1] == kInterior) cls[1] = 1 - cls[0];
+  c[0]->side = cls[0];
+  c[1]->side = cls[1];
+}
+
+template class SegCutEdg<double>;
+template class SegCutEdg<float>;

@@ -1,0 +1,239 @@
+#include "geometry/cuts/SegCutEdg.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+
+#include "foundation/math/VectorArray.h"
+#include "geometry/curves/BezierSegment.h"
+#include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "geometry/curves/PRef.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+using Cut = SegCut<double, V3>;
+constexpr double kTol = 0.001;
+
+std::unique_ptr<BezierSegment<double>> Cubic(const V3& a, const V3& b, const V3& c, const V3& d) {
+  PntP<double> r[4];
+  r[0].AllocCp(a);
+  r[1].AllocCp(b);
+  r[2].AllocCp(c);
+  r[3].AllocCp(d);
+  auto s = std::make_unique<BezierSegment<double>>();
+  s->AllocBezier(r[0], r[1], r[2], r[3]);
+  return s;
+}
+
+TEST(SegCutEdg, CrossingEdgesShareOneNewNumber) {
+  LineSegment<double> a(V3(0, 0, 0), V3(2, 0, 0)), b(V3(1, -1, 0), V3(1, 1, 0)), c(V3(0, -1, 0), V3(2, 1, 0));
+  SegCutEdg<double> la(&a), lb(&b), lc(&c);
+  NewPntCnt cnt{10};
+  EXPECT_EQ(SegCutEdg<double>::IntersectSeg(cnt, la, lb, false, PAXIS_PZ, kTol, kTol), 1);
+  ASSERT_EQ(la.cuts.count, 1);
+  ASSERT_EQ(lb.cuts.count, 1);
+  EXPECT_EQ(la.cuts.items[0]->pnt, 10);
+  EXPECT_EQ(lb.cuts.items[0]->pnt, 10);
+  EXPECT_EQ(cnt.count, 11);
+  // c crosses a at the same place: it takes the number a's cut has.
+  EXPECT_EQ(SegCutEdg<double>::IntersectSeg(cnt, lc, la, false, PAXIS_PZ, kTol, kTol), 1);
+  ASSERT_EQ(lc.cuts.count, 1);
+  EXPECT_EQ(lc.cuts.items[0]->pnt, 10);
+  EXPECT_EQ(la.cuts.count, 1);
+  EXPECT_EQ(la.cuts.items[0]->count, 2);
+  EXPECT_EQ(cnt.count, 11);
+}
+
+TEST(SegCutEdg, DifferentNumbersStayAndGiveNothing) {
+  LineSegment<double> a(V3(0, 0, 0), V3(2, 0, 0)), b(V3(1, -1, 0), V3(1, 1, 0));
+  SegCutEdg<double> la(&a), lb(&b);
+  Cut ca, cb;
+  ca.t = 0.5;
+  ca.pos = V3(1, 0, 0);
+  ca.pnt = 1;
+  cb.t = 0.5;
+  cb.pos = V3(1, 0, 0);
+  cb.pnt = 2;
+  la.AddCutThresh(ca, kTol);
+  lb.AddCutThresh(cb, kTol);
+  NewPntCnt cnt;
+  EXPECT_EQ(SegCutEdg<double>::IntersectSeg(cnt, la, lb, false, PAXIS_PZ, kTol, kTol), 0);
+  EXPECT_EQ(la.cuts.items[0]->pnt, 1);
+  EXPECT_EQ(lb.cuts.items[0]->pnt, 2);
+}
+
+TEST(SegCutEdg, SharedEndPointIsNoCrossing) {
+  LineSegment<double> a(V3(0, 0, 0), V3(2, 0, 0), 0, 1, -1), b(V3(2, 0, 0), V3(2, 2, 0), 1, 2, -1);
+  SegCutEdg<double> la(&a), lb(&b);
+  NewPntCnt cnt;
+  EXPECT_EQ(SegCutEdg<double>::IntersectSeg(cnt, la, lb, false, PAXIS_PZ, kTol, kTol), 0);
+  EXPECT_EQ(la.cuts.count + lb.cuts.count, 0);
+}
+
+TEST(SegCutEdg, OverlapCutsCarryNoNumber) {
+  LineSegment<double> a(V3(0, 0, 0), V3(2, 0, 0)), b(V3(1, 0, 0), V3(3, 0, 0));
+  SegCutEdg<double> la(&a), lb(&b);
+  NewPntCnt cnt;
+  EXPECT_EQ(SegCutEdg<double>::IntersectSeg(cnt, la, lb, false, PAXIS_FREE, kTol, kTol), 1);
+  ASSERT_EQ(la.cuts.count, 1);
+  ASSERT_EQ(lb.cuts.count, 1);
+  EXPECT_EQ(la.cuts.items[0]->pos, V3(1, 0, 0));
+  EXPECT_EQ(lb.cuts.items[0]->pos, V3(2, 0, 0));
+  EXPECT_EQ(la.cuts.items[0]->pnt, -1);
+  EXPECT_EQ(cnt.count, 0);
+}
+
+TEST(SegCutEdg, CurvesCrossOnceAndSameCurvesNever) {
+  auto a = Cubic(V3(0, 0, 0), V3(1, 1, 0), V3(2, -1, 0), V3(3, 0, 0));
+  auto b = Cubic(V3(1.5, -2, 5), V3(1.6, -1, 5), V3(1.4, 1, 5), V3(1.5, 2, 5));
+  auto rev = Cubic(V3(3, 0, 0), V3(2, -1, 0), V3(1, 1, 0), V3(0, 0, 0));
+  struct Case {
+    const char* name;
+    BaseSegment<double>* other;
+    e_PAxis axis;
+    int found;
+  } cases[] = {
+      {"crossing in the view", b.get(), PAXIS_PZ, 1},
+      {"apart in space", b.get(), PAXIS_FREE, 0},
+      {"same control points reversed", rev.get(), PAXIS_PZ, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SegCutEdg<double> la(a.get()), lb(c.other);
+    NewPntCnt cnt;
+    EXPECT_EQ(SegCutEdg<double>::IntersectSeg(cnt, la, lb, false, c.axis, kTol, kTol), c.found);
+    EXPECT_EQ(la.cuts.count, c.found);
+    EXPECT_EQ(lb.cuts.count, c.found);
+    if (c.found) {
+      EXPECT_EQ(la.cuts.items[0]->pnt, lb.cuts.items[0]->pnt);
+      EXPECT_NEAR(la.cuts.items[0]->pos.x, 1.5, 0.01);
+    }
+  }
+}
+
+TEST(SegCutEdg, WeldRenumbersEverywhere) {
+  LineSegment<double> s(V3(0, 0, 0), V3(10, 0, 0));
+  Container<SegCutEdg<double>> A, B;
+  SegCutEdg<double> proto(&s);
+  A.AddClones(proto, 2);
+  B.AddClones(proto, 1);
+  auto add = [](SegCutEdg<double>& l, double t, const V3& p, int no) {
+    Cut c;
+    c.t = t;
+    c.pos = p;
+    c.pnt = no;
+    l.AddCutThresh(c, 0);
+  };
+  add(*A.items[0], 0.5, V3(5, 0, 0), 1);
+  add(*A.items[0], 0.5, V3(5, 0, 0), 2);  // same position, another number
+  add(*A.items[1], 0.3, V3(3, 0, 0), 2);
+  add(*B.items[0], 0.4, V3(4, 0, 0), 2);
+  add(*B.items[0], 0.6, V3(6, 0, 0), -1);
+  add(*B.items[0], 0.6, V3(6, 0, 0), 7);
+  SegCutEdg<double>::WeldCutsShaPnt(A, B);
+  EXPECT_EQ(A.items[0]->cuts.items[0]->pnt, A.items[0]->cuts.items[1]->pnt);
+  const int welded = A.items[0]->cuts.items[0]->pnt;
+  EXPECT_EQ(A.items[1]->cuts.items[0]->pnt, welded);
+  EXPECT_EQ(B.items[0]->cuts.items[0]->pnt, welded);
+  // An unnumbered cut joins its twin's number and renumbers nothing else.
+  EXPECT_EQ(B.items[0]->cuts.items[1]->pnt, 7);
+  EXPECT_EQ(B.items[0]->cuts.items[2]->pnt, 7);
+}
+
+TEST(SegCutEdg, SetCutsOrientLoop) {
+  LineSegment<double> s0(V3(0, 0, 0), V3(10, 0, 0)), s1(V3(5, -5, 0), V3(5, 5, 0));
+  struct Case {
+    const char* name;
+    int o0, o1;
+    double t0, t1;
+    int side0, side1;
+  } cases[] = {
+      {"start and interior", 1, 1, 0.0, 0.5, 0, 1},
+      {"end and interior", 1, 1, 1.0, 0.5, 1, 0},
+      {"no orientation", -1, -1, 0.0, 0.5, -1, -1},
+      {"both interior", 1, 1, 0.5, 0.5, 1, 0},
+      {"both interior, one unset", 1, -1, 0.5, 0.5, 1, 0},
+      {"both interior, reversed loop", 0, 0, 0.5, 0.5, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Container<SegCutEdg<double>> lists;
+    lists.AddClones(SegCutEdg<double>(&s0), 1);
+    lists.AddClones(SegCutEdg<double>(&s1), 1);
+    lists.items[0]->orient = c.o0;
+    lists.items[1]->orient = c.o1;
+    const double ts[2] = {c.t0, c.t1};
+    for (int i = 0; i < 2; ++i) {
+      Cut* cut = new Cut;
+      cut->t = ts[i];
+      lists.items[i]->seg->CalcPnt(cut->pos, ts[i]);
+      lists.items[i]->cuts.items =
+          MoveItemToCont(lists.items[i]->cuts.items, lists.items[i]->cuts.count, lists.items[i]->cuts.capacity, cut, 1);
+    }
+    StaticArray<Vec2<int>, 0, 2> refs;
+    refs.items[0] = Vec2<int>(0, 0);
+    refs.items[1] = Vec2<int>(1, 0);
+    refs.count = 2;
+    SegCutEdg<double>::SetCutsOrientLoop(lists, refs, false);
+    EXPECT_EQ(lists.items[0]->cuts.items[0]->side, c.side0);
+    EXPECT_EQ(lists.items[1]->cuts.items[0]->side, c.side1);
+  }
+  // Indices outside the lists change nothing and do not crash.
+  Container<SegCutEdg<double>> lists;
+  lists.AddClones(SegCutEdg<double>(&s0), 1);
+  StaticArray<Vec2<int>, 0, 2> refs;
+  refs.items[0] = Vec2<int>(0, 3);
+  refs.items[1] = Vec2<int>(5, 0);
+  refs.count = 2;
+  SegCutEdg<double>::SetCutsOrientLoop(lists, refs, false);
+}
+
+// Random pairs of line, Bezier and NURBS segments: every numbered cut lies
+// near a cut of the other list with the same number.
+TEST(SegCutEdg, PropertyNumberedCutsLieTogether) {
+  std::mt19937 rng(131);
+  std::uniform_real_distribution<double> u(-1, 1);
+  auto pnt = [&](bool flat) { return V3(u(rng), u(rng), flat ? 0.1 * u(rng) : u(rng)); };
+  auto make = [&](int kind, bool flat) -> std::unique_ptr<BaseSegment<double>> {
+    if (kind == 0) return std::make_unique<LineSegment<double>>(pnt(flat), pnt(flat));
+    if (kind == 1) return Cubic(pnt(flat), pnt(flat), pnt(flat), pnt(flat));
+    VectorArray<Vec3<double>, double> pts;
+    for (int i = 0; i < 6; ++i) pts.Add(pnt(flat), 6);
+    return std::make_unique<NurbsSegment<double>>(pts, nullptr, 3, false);
+  };
+  int tied = 0;
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE(round);
+    const e_PAxis axis = round % 3 == 0 ? PAXIS_FREE : PAXIS_PZ;
+    auto a = make(round % 3, axis == PAXIS_FREE);
+    auto b = make((round / 3) % 3, axis == PAXIS_FREE);
+    SegCutEdg<double> la(a.get()), lb(b.get());
+    NewPntCnt cnt;
+    SegCutEdg<double>::IntersectSeg(cnt, la, lb, false, axis, kTol, kTol);
+    for (const SegCutEdg<double>* l : {&la, &lb}) {
+      const SegCutEdg<double>& o = l == &la ? lb : la;
+      for (int i = 0; i < l->cuts.count; ++i) {
+        const Cut& c = *l->cuts.items[i];
+        ASSERT_TRUE(std::isfinite(c.pos.x) && std::isfinite(c.pos.y) && std::isfinite(c.pos.z));
+        if (c.pnt < 0) continue;
+        double best = 1e300;
+        for (int k = 0; k < o.cuts.count; ++k) {
+          if (o.cuts.items[k]->pnt != c.pnt) continue;
+          const V3 d = c.pos - o.cuts.items[k]->pos;
+          best = std::min(best, axis == PAXIS_FREE ? d.Len() : std::hypot(d.x, d.y));
+        }
+        ASSERT_LT(best, 1e300);
+        ++tied;
+        EXPECT_LT(best, 15 * kTol);
+      }
+    }
+  }
+  EXPECT_GT(tied, 20);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "geometry/offsets/IntersectLines.h"
+
+#include <cmath>
+#include <limits>
+
+#include "foundation/math/BRay.h"
+
+namespace {
+
+template <class T>
+void SnapEnds(T& t, T len, T tol) {
+  const T m = tol / len;  // infinite for a zero chord: everything snaps
+  if (t > -m && t < m) t = T(0);
+  if (t > T(1) - m && t < T(1) + m) t = T(1);
+}
+
+}  // namespace
+
+template <class T>
+bool IntersectLines(T& t1, T& t2, const Vec3<T>& a0, const Vec3<T>& a1, const Vec3<T>& b0,
+                    const Vec3<T>& b1, T tol, e_PAxis axis) {
+  const Vec3<T> da = a1 - a0;
+  const Vec3<T> db = b1 - b0;
+  if (IsPrincipalAxis(axis)) {
+    const int x = xpaxis[axis], y = ypaxis[axis];
+    // a0 + t1 da = b0 + t2 db  <=>  t1 da - t2 db = b0 - a0, by Cramer's rule.
+    const T det = da[x] * (-db[y]) - da[y] * (-db[x]);
+    const T rx = b0[x] - a0[x], ry = b0[y] - a0[y];
+    t1 = (rx * (-db[y]) - ry * (-db[x])) / det;
+    t2 = (da[x] * ry - da[y] * rx) / det;
+    if (!std::isfinite(t1) || !std::isfinite(t2)) return false;
+  } else {
+    const BRay<T> ra(a0, da), rb(b0, db);
+    t1 = ra.ProjectRayToRay(rb);
+    t2 = rb.ProjectRayToRay(ra);
+    if (t1 == std::numeric_limits<T>::max() || t2 == std::numeric_limits<T>::max()) return false;
+    const Vec3<T> pa = a0 + da * t1;
+    const Vec3<T> pb = b0 + db * t2;
+    if (!((pa - pb).Len() <= tol)) return false;
+  }
+  SnapEnds(t1, da.Len(), tol);
+  SnapEnds(t2, db.Len(), tol);
+  return t1 >= T(0) && t1 <= T(1) && t2 >= T(0) && t2 <= T(1);
+}
+
+template bool IntersectLines(double&, double&, const Vec3<double>&, const Vec3<double>&,
+                             const Vec3<double>&, const Vec3<double>&, double, e_PAxis);
+template bool IntersectLines(float&, float&, const Vec3<float>&, const Vec3<float>&,
+                             const Vec3<float>&, const Vec3<float>&, float, e_PAxis);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchCurve.h"
 #include "bench/BenchRatio.h"
 #include "foundation/math/BRay.h"
 #include "geometry/curves/NurbsSegment.h"
@@ -21,10 +22,6 @@
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomAdaptor_Curve.hxx>
-#include <Geom_BSplineCurve.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #endif
 
@@ -34,27 +31,10 @@ using V3 = Vec3<double>;
 constexpr int kSpans = 100;
 constexpr int kParams = 1000000;
 
-struct Lcg {
-  std::uint64_t s = 0x9E3779B97F4A7C15ULL;
-  double Next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>(s >> 11) * (1.0 / 9007199254740992.0);
-  }
-};
-
 // The rational cubic: 103 control points along a wavy path, weights in
 // [0.5, 1.5], clamped uniform knots.
 std::unique_ptr<NurbsSegment<double>> MakeCurve() {
-  Lcg r;
-  VectorArray<V3, double> pts;
-  DynamicArray<double> w;
-  for (int i = 0; i < kSpans + 3; ++i) {
-    pts.Add(V3(i, 3 * std::sin(0.4 * i) + r.Next(), r.Next()), kSpans + 3);
-    w.Add(0.5 + r.Next(), kSpans + 3);
-  }
-  auto s = std::make_unique<NurbsSegment<double>>();
-  s->AllocSeg(pts, &w, 3, false);
-  return s;
+  return MakeBenchCurve(kSpans, BenchWave{0x9E3779B97F4A7C15ULL, 1.0, 3.0, 0.4, 1.0, 0.5, 1.0});
 }
 
 const std::vector<double>& Params() {
@@ -77,30 +57,7 @@ VectorArray<V3, double> InterpPoints(int n) {
 
 #ifdef ZARVO_HAVE_OCCT
 
-// The same curve in OpenCASCADE's arrays (1-based, distinct knots with
-// multiplicities).
-struct Peer {
-  TColgp_Array1OfPnt poles;
-  TColStd_Array1OfReal weights;
-  TColStd_Array1OfReal knots;
-  TColStd_Array1OfInteger mults;
-  Handle(Geom_BSplineCurve) curve;
-
-  explicit Peer(const NurbsSegment<double>& s)
-      : poles(1, s.Count()), weights(1, s.Count()), knots(1, kSpans + 1), mults(1, kSpans + 1) {
-    for (int i = 0; i < s.Count(); ++i) {
-      V3 p;
-      s.CalcCp(p, i);
-      poles.SetValue(i + 1, gp_Pnt(p.x, p.y, p.z));
-      weights.SetValue(i + 1, s.Weight(i));
-    }
-    for (int j = 0; j <= kSpans; ++j) {
-      knots.SetValue(j + 1, s.knot[j + 3]);
-      mults.SetValue(j + 1, j == 0 || j == kSpans ? 4 : 1);
-    }
-    curve = new Geom_BSplineCurve(poles, weights, knots, mults, 3);
-  }
-};
+using Peer = OcctCurve;
 
 double MaxPointDiff(const NurbsSegment<double>& s, const Peer& p) {
   double worst = 0;

@@ -18,16 +18,13 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchCurve.h"
 #include "bench/BenchRatio.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/cuts/SegCut.h"
 
 #ifdef ZARVO_HAVE_OCCT
 #include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <Geom_BSplineCurve.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt.hxx>
 #endif
 
 namespace {
@@ -36,33 +33,18 @@ using V3 = Vec3<double>;
 constexpr int kSpans = 20;
 constexpr int kQueries = 1000;
 
-struct Lcg {
-  std::uint64_t s = 0x2545F4914F6CDD1DULL;
-  double Next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>(s >> 11) * (1.0 / 9007199254740992.0);
-  }
-};
+constexpr std::uint64_t kSeed = 0x2545F4914F6CDD1DULL;
 
 // A rational cubic along a gentle wave: 23 control points, weights in
 // [0.75, 1.25], clamped uniform knots.
 std::unique_ptr<NurbsSegment<double>> MakeCurve() {
-  Lcg r;
-  VectorArray<V3, double> pts;
-  DynamicArray<double> w;
-  for (int i = 0; i < kSpans + 3; ++i) {
-    pts.Add(V3(2.0 * i, 2 * std::sin(0.3 * i) + 0.3 * r.Next(), 0.3 * r.Next()), kSpans + 3);
-    w.Add(0.75 + 0.5 * r.Next(), kSpans + 3);
-  }
-  auto s = std::make_unique<NurbsSegment<double>>();
-  s->AllocSeg(pts, &w, 3, false);
-  return s;
+  return MakeBenchCurve(kSpans, BenchWave{kSeed, 2.0, 2.0, 0.3, 0.3, 0.75, 0.5});
 }
 
 // Points within 0.3 of curve points away from the ends, so each has one
 // clear nearest point.
 std::vector<V3> Queries(const NurbsSegment<double>& s) {
-  Lcg r;
+  BenchLcg r(kSeed);
   std::vector<V3> q;
   for (int i = 0; i < kQueries; ++i) {
     V3 c;
@@ -85,28 +67,12 @@ Answer Ours(const NurbsSegment<double>& s, const V3& x, double maxDist) {
 
 #ifdef ZARVO_HAVE_OCCT
 
-// The same curve in OpenCASCADE's arrays (1-based, distinct knots with
-// multiplicities) and a projector set up on it once.
+// The same curve in OpenCASCADE and a projector set up on it once.
 struct Peer {
   Handle(Geom_BSplineCurve) curve;
   GeomAPI_ProjectPointOnCurve proj;
 
-  explicit Peer(const NurbsSegment<double>& s) {
-    TColgp_Array1OfPnt poles(1, s.Count());
-    TColStd_Array1OfReal weights(1, s.Count());
-    TColStd_Array1OfReal knots(1, kSpans + 1);
-    TColStd_Array1OfInteger mults(1, kSpans + 1);
-    for (int i = 0; i < s.Count(); ++i) {
-      V3 p;
-      s.CalcCp(p, i);
-      poles.SetValue(i + 1, gp_Pnt(p.x, p.y, p.z));
-      weights.SetValue(i + 1, s.Weight(i));
-    }
-    for (int j = 0; j <= kSpans; ++j) {
-      knots.SetValue(j + 1, s.knot[j + 3]);
-      mults.SetValue(j + 1, j == 0 || j == kSpans ? 4 : 1);
-    }
-    curve = new Geom_BSplineCurve(poles, weights, knots, mults, 3);
+  explicit Peer(const NurbsSegment<double>& s) : curve(OcctCurve(s).curve) {
     proj.Init(curve, curve->FirstParameter(), curve->LastParameter());
   }
 

@@ -346,6 +346,45 @@ template <class T>
 void Surface<T>::FlipNorm() {}
 
 template <class T>
+bool Surface<T>::StepEdgFwd(int& ih, int& edg) const {
+  if (++edg < this->EdgCount(ih)) return true;
+  edg = 0;
+  if (++ih < this->IhCount()) return true;
+  ih = 0;
+  return false;
+}
+
+template <class T>
+bool Surface<T>::StepEdgRev(int& ih, int& edg) const {
+  if (edg > 0) {
+    --edg;
+    return true;
+  }
+  const bool more = ih > 0;
+  ih = more ? ih - 1 : this->IhCount() - 1;
+  if (ih < 0) ih = 0;
+  edg = this->EdgCount(ih) > 0 ? this->EdgCount(ih) - 1 : 0;
+  return more;
+}
+
+template <class T>
+bool Surface<T>::StepIhEdgFwd(int ih, int& edg) const {
+  if (++edg < this->EdgCount(ih)) return true;
+  edg = 0;
+  return false;
+}
+
+template <class T>
+bool Surface<T>::StepIhEdgRev(int ih, int& edg) const {
+  if (edg > 0) {
+    --edg;
+    return true;
+  }
+  edg = this->EdgCount(ih) > 0 ? this->EdgCount(ih) - 1 : 0;
+  return false;
+}
+
+template <class T>
 bool Surface<T>::IterEdgAcw(EdgTopo&) const {
   return false;
 }

@@ -408,6 +408,19 @@ class Surface : public Element<T> {
   // strip that re-enters itself cannot loop. Empty for a non-grid elem.
   static void CalcIncidGridSurfRow(DynamicArray<int>& out, const Container<Element<T>>& elems, int elem,
                                    e_UV dir);
+
+ protected:
+  // The edge walk of the kinds with several islands, over IhCount() and
+  // EdgCount(ih). Forward: the next edge, island by island; after the last
+  // edge of the last island back to (0, 0), false. Backward: the previous
+  // edge; before the first of island 0 the last edge of the last island
+  // (0 where there is none), false.
+  bool StepEdgFwd(int& ih, int& edg) const;
+  bool StepEdgRev(int& ih, int& edg) const;
+  // The same within island ih: after its last edge back to 0, before its
+  // first to its last, false.
+  bool StepIhEdgFwd(int ih, int& edg) const;
+  bool StepIhEdgRev(int ih, int& edg) const;
 };
 
 // Straight-edged planar surfaces (triangles, quads, polygon islands).

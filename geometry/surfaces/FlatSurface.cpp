@@ -14,11 +14,13 @@
 #include "geometry/mesh/Points.h"
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/surfaces/GeomPick.h"
+#include "geometry/surfaces/IslandFrame.h"
 #include "geometry/surfaces/Remap.h"
 
 namespace {
 
-int Wrap(int i, int n) { return n > 0 ? ((i % n) + n) % n : 0; }
+using island_detail::Frame2d;
+using island_detail::Wrap;
 
 // Stands in for a reference when a record names nothing: no point, no UV.
 template <class T>
@@ -230,14 +232,7 @@ bool FlatSurface<T>::IterElemEdgPntRev(PntTopo& pt) const {
     --pt.pnt;
     return true;
   }
-  bool more = true;
-  if (pt.edg > 0) {
-    --pt.edg;
-  } else {
-    more = pt.ih > 0;
-    pt.ih = more ? pt.ih - 1 : (loops.count > 0 ? loops.count - 1 : 0);
-    pt.edg = EdgCount(pt.ih) > 0 ? EdgCount(pt.ih) - 1 : 0;
-  }
+  const bool more = this->StepEdgRev(pt.ih, pt.edg);
   const BaseSegment<T>* s = Seg(pt.ih, pt.edg);
   pt.pnt = s && s->Count() > 0 ? s->Count() - 1 : 0;
   return more;
@@ -245,40 +240,22 @@ bool FlatSurface<T>::IterElemEdgPntRev(PntTopo& pt) const {
 
 template <class T>
 bool FlatSurface<T>::IterElemEdgFwd(EdgTopo& e) const {
-  if (++e.edg < EdgCount(e.ih)) return true;
-  e.edg = 0;
-  if (++e.ih < loops.count) return true;
-  e.ih = 0;
-  return false;
+  return this->StepEdgFwd(e.ih, e.edg);
 }
 
 template <class T>
 bool FlatSurface<T>::IterElemEdgRev(EdgTopo& e) const {
-  if (e.edg > 0) {
-    --e.edg;
-    return true;
-  }
-  const bool more = e.ih > 0;
-  e.ih = more ? e.ih - 1 : (loops.count > 0 ? loops.count - 1 : 0);
-  e.edg = EdgCount(e.ih) > 0 ? EdgCount(e.ih) - 1 : 0;
-  return more;
+  return this->StepEdgRev(e.ih, e.edg);
 }
 
 template <class T>
 bool FlatSurface<T>::IterIhEdgFwd(EdgTopo& e) const {
-  if (++e.edg < EdgCount(e.ih)) return true;
-  e.edg = 0;
-  return false;
+  return this->StepIhEdgFwd(e.ih, e.edg);
 }
 
 template <class T>
 bool FlatSurface<T>::IterIhEdgRev(EdgTopo& e) const {
-  if (e.edg > 0) {
-    --e.edg;
-    return true;
-  }
-  e.edg = EdgCount(e.ih) > 0 ? EdgCount(e.ih) - 1 : 0;
-  return false;
+  return this->StepIhEdgRev(e.ih, e.edg);
 }
 
 template <class T>
@@ -696,8 +673,7 @@ void FlatSurface<T>::AllocIslandCp2dBuff() const {
   Vec3<T> o, p;
   s->CalcCp(o, 0);
   s->CalcCp(p, 1);
-  const Vec3<T> x = (p - o).Unit();
-  const Vec3<T> y = CrossRight(x, n).Unit();
+  const Frame2d<T> f(o, p, n);
   DynamicArray<Vec2<T>>& buf = Element<T>::Pnt2dBuffM_Reset();
   buf.ReAllocMem(loops.items[0]->CalcPRefCount());
   PntTopo pt{-1, 0, 0, 0, 0, 0, -1};
@@ -707,8 +683,7 @@ void FlatSurface<T>::AllocIslandCp2dBuff() const {
     if (!seg) break;
     Vec3<T> q;
     seg->CalcCp(q, pt.pnt);
-    const Vec3<T> d = q - o;
-    buf.Add(Vec2<T>(d.Dot(x), d.Dot(y)), 8);
+    buf.Add(f.Map(q), 8);
   } while (IterElemLpEdgPnt(pt));
 }
 

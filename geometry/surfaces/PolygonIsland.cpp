@@ -13,6 +13,7 @@
 #include "geometry/mesh/Points.h"
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/surfaces/GeomPick.h"
+#include "geometry/surfaces/IslandFrame.h"
 #include "geometry/surfaces/PolygonTriangulation.h"
 #include "geometry/surfaces/Quad.h"
 #include "geometry/surfaces/Remap.h"
@@ -20,20 +21,19 @@
 
 namespace {
 
-int Wrap(int i, int n) { return n > 0 ? ((i % n) + n) % n : 0; }
+using island_detail::Frame2d;
+using island_detail::Wrap;
 
-// The island's 2-D system: origin o, x towards p, y = unit(x x n) with the
-// right-hand cross product. Maps P to ((P - o).x, (P - o).y).
-template <class T>
-struct Frame2d {
-  Vec3<T> o, x, y;
-  Frame2d(const Vec3<T>& origin, const Vec3<T>& p, const Vec3<T>& n)
-      : o(origin), x((p - origin).Unit()), y(CrossRight(x, n).Unit()) {}
-  Vec2<T> Map(const Vec3<T>& p) const {
-    const Vec3<T> d = p - o;
-    return Vec2<T>(d.Dot(x), d.Dot(y));
+// The walk along an edge of two points, started at end `from`: one step to
+// the other end (true), from anywhere else back to `from` (false).
+bool StepTwoPnt(int& pnt, int from) {
+  if (pnt == from) {
+    pnt = 1 - from;
+    return true;
   }
-};
+  pnt = from;
+  return false;
+}
 
 }  // namespace
 
@@ -115,42 +115,24 @@ void PolygonIsland<T>::RemapPntLegacy(Remap<T>& remap) {
 template <class T>
 bool PolygonIsland<T>::IterElemP(PntTopo& pt) const {
   pt.pnt = 0;
-  if (++pt.edg < EdgCount(pt.ih)) return true;
-  pt.edg = 0;
-  if (++pt.ih < loops.count) return true;
-  pt.ih = 0;
-  return false;
+  return this->StepEdgFwd(pt.ih, pt.edg);
 }
 
 template <class T>
 bool PolygonIsland<T>::IterEdgPnt(PntTopo& pt) const {
-  if (pt.pnt == 0) {
-    pt.pnt = 1;
-    return true;
-  }
-  pt.pnt = 0;
-  return false;
+  return StepTwoPnt(pt.pnt, 0);
 }
 
 template <class T>
 bool PolygonIsland<T>::IterEdgPntRev(PntTopo& pt) const {
-  if (pt.pnt == 1) {
-    pt.pnt = 0;
-    return true;
-  }
-  pt.pnt = 1;
-  return false;
+  return StepTwoPnt(pt.pnt, 1);
 }
 
 template <class T>
 bool PolygonIsland<T>::IterElemEdgPnt(PntTopo& pt) const {
   if (++pt.pnt < 2) return true;
   pt.pnt = 0;
-  if (++pt.edg < EdgCount(pt.ih)) return true;
-  pt.edg = 0;
-  if (++pt.ih < loops.count) return true;
-  pt.ih = 0;
-  return false;
+  return this->StepEdgFwd(pt.ih, pt.edg);
 }
 
 template <class T>
@@ -160,54 +142,27 @@ bool PolygonIsland<T>::IterElemEdgPntRev(PntTopo& pt) const {
     return true;
   }
   pt.pnt = 1;
-  if (pt.edg > 0) {
-    --pt.edg;
-    return true;
-  }
-  const bool more = pt.ih > 0;
-  pt.ih = more ? pt.ih - 1 : loops.count - 1;
-  if (pt.ih < 0) pt.ih = 0;
-  pt.edg = EdgCount(pt.ih) > 0 ? EdgCount(pt.ih) - 1 : 0;
-  return more;
+  return this->StepEdgRev(pt.ih, pt.edg);
 }
 
 template <class T>
 bool PolygonIsland<T>::IterElemEdgFwd(EdgTopo& e) const {
-  if (++e.edg < EdgCount(e.ih)) return true;
-  e.edg = 0;
-  if (++e.ih < loops.count) return true;
-  e.ih = 0;
-  return false;
+  return this->StepEdgFwd(e.ih, e.edg);
 }
 
 template <class T>
 bool PolygonIsland<T>::IterElemEdgRev(EdgTopo& e) const {
-  if (e.edg > 0) {
-    --e.edg;
-    return true;
-  }
-  const bool more = e.ih > 0;
-  e.ih = more ? e.ih - 1 : loops.count - 1;
-  if (e.ih < 0) e.ih = 0;
-  e.edg = EdgCount(e.ih) > 0 ? EdgCount(e.ih) - 1 : 0;
-  return more;
+  return this->StepEdgRev(e.ih, e.edg);
 }
 
 template <class T>
 bool PolygonIsland<T>::IterIhEdgFwd(EdgTopo& e) const {
-  if (++e.edg < EdgCount(e.ih)) return true;
-  e.edg = 0;
-  return false;
+  return this->StepIhEdgFwd(e.ih, e.edg);
 }
 
 template <class T>
 bool PolygonIsland<T>::IterIhEdgRev(EdgTopo& e) const {
-  if (e.edg > 0) {
-    --e.edg;
-    return true;
-  }
-  e.edg = EdgCount(e.ih) > 0 ? EdgCount(e.ih) - 1 : 0;
-  return false;
+  return this->StepIhEdgRev(e.ih, e.edg);
 }
 
 template <class T>

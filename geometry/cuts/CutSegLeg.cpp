@@ -4,54 +4,21 @@
 #include <limits>
 
 #include "geometry/cuts/BubblePieces.h"
+#include "geometry/cuts/CutSearchImpl.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/offsets/IntersectLines.h"
 
+using namespace cutsearch;
+
 namespace {
 
 constexpr double kParamMerge = 0.0001;
-constexpr int kPieceCap = 1024;
-constexpr int kRefineIterations = 65;
-constexpr double kParallelAngle = 0.0001;
-
-template <class T>
-bool Near(const Vec3<T>& a, const Vec3<T>& b, T tol) {
-  return std::abs(a.x - b.x) < tol && std::abs(a.y - b.y) < tol && std::abs(a.z - b.z) < tol;
-}
-
-template <class T>
-bool Finite(const Vec3<T>& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
-template <class T>
-T Dist(const Vec3<T>& a, const Vec3<T>& b, e_PAxis axis) {
-  if (!IsPrincipalAxis(axis)) return (a - b).Len();
-  const int x = xpaxis[axis], y = ypaxis[axis];
-  const T dx = a[x] - b[x], dy = a[y] - b[y];
-  return std::sqrt(dx * dx + dy * dy);
-}
 
 Index* NewIndex(Container<Index>& indices) {
   auto* idx = new Index(-1);
   indices.items = MoveItemToCont(indices.items, indices.count, indices.capacity, idx, 16);
   return idx;
-}
-
-// Closest point of seg to p with parameter in [lo, hi]; the midpoint when
-// the search finds none.
-template <class T>
-void Closest(T& t, Vec3<T>& at, const BaseSegment<T>& seg, const Vec3<T>& p, T lo, T hi) {
-  SegCutLeg<T> leg;
-  if (seg.IteratePnt(leg, p, lo, hi, std::numeric_limits<T>::max()) && leg.pos.Obj() &&
-      std::isfinite(leg.t) && Finite(*leg.pos)) {
-    t = leg.t;
-    at = *leg.pos;
-    return;
-  }
-  t = (lo + hi) / T(2);
-  seg.CalcPnt(at, t);
 }
 
 }  // namespace
@@ -312,34 +279,17 @@ int CutSegLeg<T>::IntersectLineSeg(Container<Index>& indices, CutSegLeg& other, 
   if (&other == this) return 0;
   const BaseSegment<T>& sa = *seg;
   const BaseSegment<T>& sb = *other.seg;
-  const T sta = sa.StartT(), eta = sa.EndT(), stb = sb.StartT(), etb = sb.EndT();
-  Vec3<T> A0, A1, B0, B1;
-  sa.CalcPnt(A0, sta);
-  sa.CalcPnt(A1, eta);
-  sb.CalcPnt(B0, stb);
-  sb.CalcPnt(B1, etb);
-  if (!Finite(A0) || !Finite(A1) || !Finite(B0) || !Finite(B1)) return 0;
-  if (chain && (A0 == B1 || A1 == B0)) return 0;
-
-  const Vec3<T> da = A0 - A1, db = B0 - B1;
-  const T la = da.Len(), lb = db.Len();
-  bool parallel = la == T(0) || lb == T(0);
-  if (!parallel) {
-    T c = da.Dot(db) / (la * lb);
-    c = c > T(1) ? T(1) : (c < T(-1) ? T(-1) : c);
-    const T ang = std::acos(c);
-    parallel = ang < T(kParallelAngle) || ang > T(3.141492653589793);
-  }
-  if (parallel) {
+  LinePair<T> pair;
+  if (!SetUpLinePair(pair, sa, sb, chain)) return 0;
+  const T sta = pair.sta, eta = pair.eta, stb = pair.stb, etb = pair.etb;
+  const Vec3<T>& A0 = pair.A0, &A1 = pair.A1, &B0 = pair.B0, &B1 = pair.B1;
+  if (pair.parallel) {
     // Overlap: each end lying on the other segment, away from its ends,
     // cuts the other segment there.
     int made = 0;
     auto probe = [&](const Vec3<T>& p, CutSegLeg& onto, const Vec3<T>& q0, const Vec3<T>& q1) {
-      const Vec3<T> d = q1 - q0;
-      const T len2 = d.LenSq();
-      T lam = len2 > T(0) ? (p - q0).Dot(d) / len2 : T(0);
-      lam = lam < T(0) ? T(0) : (lam > T(1) ? T(1) : lam);
-      const Vec3<T> proj = q0 + d * lam;
+      T lam;
+      const Vec3<T> proj = ProjectClamped(p, q0, q1, lam);
       if (!((p - proj).Len() < tol) || Near(p, q0, tol) || Near(p, q1, tol)) return;
       Index* idx = NewIndex(indices);
       const T st = onto.seg->StartT(), et = onto.seg->EndT();

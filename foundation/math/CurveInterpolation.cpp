@@ -12,6 +12,14 @@
 #include <emmintrin.h>
 #define ZARVO_LU_SSE2 1
 #endif
+// The wide form of the update kernel is chosen when the processor runs it.
+// AVX alone, without FMA: a fused multiply-subtract rounds once where the
+// plain elimination rounds twice, and the factors must not change with the
+// machine they are computed on.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define ZARVO_LU_AVX 1
+#endif
 
 namespace {
 
@@ -37,10 +45,56 @@ void EliminateRow(T* __restrict row, const T* __restrict pivot, T m, int c0, int
 // 128 bytes is 8 vector registers of partial results: enough independent
 // subtractions in flight to hide their latency. (Written with intrinsics:
 // left to itself the compiler keeps part of the chunk in memory.)
+#ifdef ZARVO_LU_AVX
+// EliminateRowBy for doubles in 256-bit registers: chunks of 32 columns, then
+// of 4, then single columns, each with the same operations in the same order.
+[[gnu::target("avx")]] void EliminateRowByAvx(double* __restrict row,
+                                              const double* const* __restrict pivots,
+                                              const double* __restrict m, int count, int c1) {
+  int c = 0;
+  for (; c + 32 <= c1; c += 32) {
+    __m256d acc[8];
+    for (int e = 0; e < 8; ++e) acc[e] = _mm256_loadu_pd(row + c + 4 * e);
+    for (int q = 0; q < count; ++q) {
+      const __m256d mq = _mm256_broadcast_sd(m + q);
+      const double* p = pivots[q] + c;
+      for (int e = 0; e < 8; ++e)
+        acc[e] = _mm256_sub_pd(acc[e], _mm256_mul_pd(mq, _mm256_loadu_pd(p + 4 * e)));
+    }
+    for (int e = 0; e < 8; ++e) _mm256_storeu_pd(row + c + 4 * e, acc[e]);
+  }
+  for (; c + 4 <= c1; c += 4) {
+    __m256d acc = _mm256_loadu_pd(row + c);
+    for (int q = 0; q < count; ++q)
+      acc = _mm256_sub_pd(acc, _mm256_mul_pd(_mm256_broadcast_sd(m + q), _mm256_loadu_pd(pivots[q] + c)));
+    _mm256_storeu_pd(row + c, acc);
+  }
+  for (; c < c1; ++c) {
+    double v = row[c];
+    for (int q = 0; q < count; ++q) v -= m[q] * pivots[q][c];
+    row[c] = v;
+  }
+}
+
+bool HaveAvx() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx");
+}
+const bool kHaveAvx = HaveAvx();
+#endif
+
 template <class T>
 void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const T* __restrict m,
                     int count, int c1) {
   int c = 0;
+#ifdef ZARVO_LU_AVX
+  if constexpr (std::is_same_v<T, double>) {
+    if (kHaveAvx) {
+      EliminateRowByAvx(row, pivots, m, count, c1);
+      return;
+    }
+  }
+#endif
 #ifdef ZARVO_LU_SSE2
   if constexpr (std::is_same_v<T, double>) {
     for (; c + 16 <= c1; c += 16) {
@@ -101,7 +155,25 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
   T scale = T(0);
   for (int r = 0; r < n; ++r) {
     const T* row = a.rows[r];
-    for (int c = 0; c < n; ++c) scale = std::max(scale, std::fabs(row[c]));
+    int c = 0;
+#ifdef ZARVO_LU_SSE2
+    // Four running maxima instead of one chain of dependent steps. The
+    // maximum does not depend on the order it is taken in, and
+    // max(|x|, s) keeps s on a NaN just as std::max(s, |x|) does.
+    if constexpr (std::is_same_v<T, double>) {
+      const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+      __m128d s0 = _mm_set1_pd(scale), s1 = s0;
+      for (; c + 4 <= n; c += 4) {
+        s0 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(row + c), magnitude), s0);
+        s1 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(row + c + 2), magnitude), s1);
+      }
+      alignas(16) double lanes[4];
+      _mm_store_pd(lanes, s0);
+      _mm_store_pd(lanes + 2, s1);
+      for (double v : lanes) scale = std::max(scale, v);
+    }
+#endif
+    for (; c < n; ++c) scale = std::max(scale, std::fabs(row[c]));
   }
   const T tiny = T(n) * std::numeric_limits<T>::epsilon() * scale;
 

@@ -31,21 +31,21 @@ constexpr int kPanel = 32;
 // Columns per strip of the update right of a panel: 32 pivot rows of 512
 // bytes each, 16 KiB, half the first-level cache.
 constexpr int kStrip = 64;
+// Rows whose multipliers are made together inside a panel.
+constexpr int kBatch = 64;
 
-// row[c] -= m * pivot[c] over [c0, c1). Rows are separate buffers and never
-// the pivot row itself, so the two do not overlap.
-template <class T>
-void EliminateRow(T* __restrict row, const T* __restrict pivot, T m, int c0, int c1) {
-  for (int c = c0; c < c1; ++c) row[c] -= m * pivot[c];
+#ifdef ZARVO_LU_AVX
+// EliminateRow for doubles in 256-bit registers.
+[[gnu::target("avx")]] void EliminateRowAvx(double* __restrict row, const double* __restrict pivot,
+                                            double m, int c0, int c1) {
+  const __m256d mv = _mm256_set1_pd(m);
+  int c = c0;
+  for (; c + 4 <= c1; c += 4)
+    _mm256_storeu_pd(row + c, _mm256_sub_pd(_mm256_loadu_pd(row + c),
+                                            _mm256_mul_pd(mv, _mm256_loadu_pd(pivot + c))));
+  for (; c < c1; ++c) row[c] -= m * pivot[c];
 }
 
-// row[c] -= m[q] * pivots[q][c] for q = 0, 1, ... in that order, over
-// [0, c1): the same operations, in the same order, as one EliminateRow per
-// q, but each entry of the row stays in a register across all q. A chunk of
-// 128 bytes is 8 vector registers of partial results: enough independent
-// subtractions in flight to hide their latency. (Written with intrinsics:
-// left to itself the compiler keeps part of the chunk in memory.)
-#ifdef ZARVO_LU_AVX
 // EliminateRowBy for doubles in 256-bit registers: chunks of 32 columns, then
 // of 4, then single columns, each with the same operations in the same order.
 [[gnu::target("avx")]] void EliminateRowByAvx(double* __restrict row,
@@ -83,6 +83,27 @@ bool HaveAvx() {
 const bool kHaveAvx = HaveAvx();
 #endif
 
+// row[c] -= m * pivot[c] over [c0, c1). Rows are separate buffers and never
+// the pivot row itself, so the two do not overlap.
+template <class T>
+void EliminateRow(T* __restrict row, const T* __restrict pivot, T m, int c0, int c1) {
+#ifdef ZARVO_LU_AVX
+  if constexpr (std::is_same_v<T, double>) {
+    if (kHaveAvx && c1 - c0 >= 4) {
+      EliminateRowAvx(row, pivot, m, c0, c1);
+      return;
+    }
+  }
+#endif
+  for (int c = c0; c < c1; ++c) row[c] -= m * pivot[c];
+}
+
+// row[c] -= m[q] * pivots[q][c] for q = 0, 1, ... in that order, over
+// [0, c1): the same operations, in the same order, as one EliminateRow per
+// q, but each entry of the row stays in a register across all q. A chunk of
+// 128 bytes is 8 vector registers of partial results: enough independent
+// subtractions in flight to hide their latency. (Written with intrinsics:
+// left to itself the compiler keeps part of the chunk in memory.)
 template <class T>
 void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const T* __restrict m,
                     int count, int c1) {
@@ -179,7 +200,8 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
 
   bool ok = true;
   const T* pivots[kPanel];
-  T m[kPanel];
+  T m[kBatch];
+  T* batch[kBatch];
   alignas(64) T strip[kPanel * kStrip];
   for (int j0 = 0; j0 < n; j0 += kPanel) {
     const int j1 = std::min(n, j0 + kPanel);
@@ -207,13 +229,23 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
         ok = false;  // nothing usable in this column: leave it, divide by nothing
         continue;
       }
-      for (int r = j + 1; r < n; ++r) {
-        T* row = a.rows[r];
-        if (row[j] == T(0)) continue;
-        const T mr = row[j] / pivot;
-        row[j] = T(0);
-        EliminateRow(row, pivotRow, mr, j + 1, j1);
-        l.rows[r][j] = mr;
+      // The multipliers of a batch of rows first, then their updates: the
+      // divisions do not depend on each other and overlap, where one division
+      // per update waited for the last. (Column j is final for every row
+      // below, and the updates touch only the columns right of it.)
+      for (int r0 = j + 1; r0 < n; r0 += kBatch) {
+        const int r1 = std::min(n, r0 + kBatch);
+        int count = 0;
+        for (int r = r0; r < r1; ++r) {
+          T* row = a.rows[r];
+          if (row[j] == T(0)) continue;
+          const T mr = row[j] / pivot;
+          row[j] = T(0);
+          l.rows[r][j] = mr;
+          batch[count] = row;
+          m[count++] = mr;
+        }
+        for (int q = 0; q < count; ++q) EliminateRow(batch[q], pivotRow, m[q], j + 1, j1);
       }
     }
     if (j1 == n) break;
@@ -252,10 +284,9 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
       }
     }
   }
-  for (int r = 0; r < n; ++r) {
-    l.rows[r][r] = T(1);
-    for (int c = r + 1; c < n; ++c) l.rows[r][c] = T(0);
-  }
+  // Above the diagonal l still holds the zeros it started with: a multiplier
+  // is written left of its row's place, and a row only ever moves down.
+  for (int r = 0; r < n; ++r) l.rows[r][r] = T(1);
   return ok;
 }
 

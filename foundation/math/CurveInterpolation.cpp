@@ -31,8 +31,6 @@ constexpr int kPanel = 32;
 // Columns per strip of the update right of a panel: 32 pivot rows of 512
 // bytes each, 16 KiB, half the first-level cache.
 constexpr int kStrip = 64;
-// Rows whose multipliers are made together inside a panel.
-constexpr int kBatch = 64;
 
 #ifdef ZARVO_LU_AVX
 // EliminateRow for doubles in 256-bit registers.
@@ -89,7 +87,9 @@ template <class T>
 void EliminateRow(T* __restrict row, const T* __restrict pivot, T m, int c0, int c1) {
 #ifdef ZARVO_LU_AVX
   if constexpr (std::is_same_v<T, double>) {
-    if (kHaveAvx && c1 - c0 >= 4) {
+    // Short updates stay here: the call costs more than the wide registers
+    // save.
+    if (kHaveAvx && c1 - c0 >= 12) {
       EliminateRowAvx(row, pivot, m, c0, c1);
       return;
     }
@@ -174,34 +174,40 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
   for (int r = 0; r < n; ++r) std::fill(l.rows[r], l.rows[r] + n, T(0));
 
   T scale = T(0);
+#ifdef ZARVO_LU_SSE2
+  // Four running maxima instead of one chain of dependent steps. The maximum
+  // does not depend on the order it is taken in, and max(|x|, s) keeps s on
+  // a NaN just as std::max(s, |x|) does.
+  [[maybe_unused]] const __m128d magnitude =
+      _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+  [[maybe_unused]] __m128d s0 = _mm_setzero_pd(), s1 = s0;
+#endif
   for (int r = 0; r < n; ++r) {
     const T* row = a.rows[r];
     int c = 0;
 #ifdef ZARVO_LU_SSE2
-    // Four running maxima instead of one chain of dependent steps. The
-    // maximum does not depend on the order it is taken in, and
-    // max(|x|, s) keeps s on a NaN just as std::max(s, |x|) does.
     if constexpr (std::is_same_v<T, double>) {
-      const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
-      __m128d s0 = _mm_set1_pd(scale), s1 = s0;
       for (; c + 4 <= n; c += 4) {
         s0 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(row + c), magnitude), s0);
         s1 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(row + c + 2), magnitude), s1);
       }
-      alignas(16) double lanes[4];
-      _mm_store_pd(lanes, s0);
-      _mm_store_pd(lanes + 2, s1);
-      for (double v : lanes) scale = std::max(scale, v);
     }
 #endif
     for (; c < n; ++c) scale = std::max(scale, std::fabs(row[c]));
   }
+#ifdef ZARVO_LU_SSE2
+  if constexpr (std::is_same_v<T, double>) {
+    alignas(16) double lanes[4];
+    _mm_store_pd(lanes, s0);
+    _mm_store_pd(lanes + 2, s1);
+    for (double v : lanes) scale = std::max(scale, v);
+  }
+#endif
   const T tiny = T(n) * std::numeric_limits<T>::epsilon() * scale;
 
   bool ok = true;
   const T* pivots[kPanel];
-  T m[kBatch];
-  T* batch[kBatch];
+  T m[kPanel];
   alignas(64) T strip[kPanel * kStrip];
   for (int j0 = 0; j0 < n; j0 += kPanel) {
     const int j1 = std::min(n, j0 + kPanel);
@@ -229,23 +235,13 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
         ok = false;  // nothing usable in this column: leave it, divide by nothing
         continue;
       }
-      // The multipliers of a batch of rows first, then their updates: the
-      // divisions do not depend on each other and overlap, where one division
-      // per update waited for the last. (Column j is final for every row
-      // below, and the updates touch only the columns right of it.)
-      for (int r0 = j + 1; r0 < n; r0 += kBatch) {
-        const int r1 = std::min(n, r0 + kBatch);
-        int count = 0;
-        for (int r = r0; r < r1; ++r) {
-          T* row = a.rows[r];
-          if (row[j] == T(0)) continue;
-          const T mr = row[j] / pivot;
-          row[j] = T(0);
-          l.rows[r][j] = mr;
-          batch[count] = row;
-          m[count++] = mr;
-        }
-        for (int q = 0; q < count; ++q) EliminateRow(batch[q], pivotRow, m[q], j + 1, j1);
+      for (int r = j + 1; r < n; ++r) {
+        T* row = a.rows[r];
+        if (row[j] == T(0)) continue;
+        const T mr = row[j] / pivot;
+        row[j] = T(0);
+        EliminateRow(row, pivotRow, mr, j + 1, j1);
+        l.rows[r][j] = mr;
       }
     }
     if (j1 == n) break;

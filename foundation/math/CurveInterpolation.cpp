@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -165,13 +166,12 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
 // the pivots equal the plain elimination's bit for bit. A multiplier that was
 // not made (the entry was already 0) is 0 in l and skipped: a banded matrix,
 // as curve fitting gives, costs only its nonzero entries.
+namespace {
+
+// The elimination proper, on the row tables of a and l (n >= 1).
 template <class T>
-bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
-                              std::type_identity_t<DynamicGrid<T>>* rhsGrid,
-                              std::type_identity_t<DynamicArray<T>>* rhs) {
-  const int n = l.nU;
-  if (n < 1) return true;
-  for (int r = 0; r < n; ++r) std::fill(l.rows[r], l.rows[r] + n, T(0));
+bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs) {
+  for (int r = 0; r < n; ++r) std::fill(lr[r], lr[r] + n, T(0));
 
   T scale = T(0);
 #ifdef ZARVO_LU_SSE2
@@ -183,7 +183,7 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
   [[maybe_unused]] __m128d s0 = _mm_setzero_pd(), s1 = s0;
 #endif
   for (int r = 0; r < n; ++r) {
-    const T* row = a.rows[r];
+    const T* row = ar[r];
     int c = 0;
 #ifdef ZARVO_LU_SSE2
     if constexpr (std::is_same_v<T, double>) {
@@ -213,35 +213,35 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
     const int j1 = std::min(n, j0 + kPanel);
     for (int j = j0; j < j1; ++j) {
       int k = j;
-      T best = std::fabs(a.rows[j][j]);
+      T best = std::fabs(ar[j][j]);
       for (int r = j + 1; r < n; ++r) {
-        const T v = std::fabs(a.rows[r][j]);
+        const T v = std::fabs(ar[r][j]);
         if (v > best) {
           best = v;
           k = r;
         }
       }
       if (k != j) {
-        std::swap(a.rows[j], a.rows[k]);
-        std::swap(l.rows[j], l.rows[k]);
+        std::swap(ar[j], ar[k]);
+        std::swap(lr[j], lr[k]);
         if (rhsGrid)
           std::swap(rhsGrid->rows[j], rhsGrid->rows[k]);
         else if (rhs)
           std::swap((*rhs)[j], (*rhs)[k]);
       }
-      const T* pivotRow = a.rows[j];
+      const T* pivotRow = ar[j];
       const T pivot = pivotRow[j];
       if (!(std::fabs(pivot) > tiny)) {
         ok = false;  // nothing usable in this column: leave it, divide by nothing
         continue;
       }
       for (int r = j + 1; r < n; ++r) {
-        T* row = a.rows[r];
+        T* row = ar[r];
         if (row[j] == T(0)) continue;
         const T mr = row[j] / pivot;
         row[j] = T(0);
         EliminateRow(row, pivotRow, mr, j + 1, j1);
-        l.rows[r][j] = mr;
+        lr[r][j] = mr;
       }
     }
     if (j1 == n) break;
@@ -256,33 +256,79 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
       const int w = std::min(n, c0 + kStrip) - c0;
       for (int i = j0 + 1; i < j1; ++i) {
         int count = 0;
-        const T* li = l.rows[i];
+        const T* li = lr[i];
         for (int k = j0; k < i; ++k) {
           if (li[k] != T(0)) {
-            pivots[count] = a.rows[k] + c0;
+            pivots[count] = ar[k] + c0;
             m[count++] = li[k];
           }
         }
-        if (count) EliminateRowBy(a.rows[i] + c0, pivots, m, count, w);
+        if (count) EliminateRowBy(ar[i] + c0, pivots, m, count, w);
       }
       for (int q = 0; q < rowsInPanel; ++q)
-        std::copy(a.rows[j0 + q] + c0, a.rows[j0 + q] + c0 + w, strip + q * kStrip);
+        std::copy(ar[j0 + q] + c0, ar[j0 + q] + c0 + w, strip + q * kStrip);
       for (int i = j1; i < n; ++i) {
         int count = 0;
-        const T* li = l.rows[i];
+        const T* li = lr[i];
         for (int k = j0; k < j1; ++k) {
           if (li[k] != T(0)) {
             pivots[count] = strip + (k - j0) * kStrip;
             m[count++] = li[k];
           }
         }
-        if (count) EliminateRowBy(a.rows[i] + c0, pivots, m, count, w);
+        if (count) EliminateRowBy(ar[i] + c0, pivots, m, count, w);
       }
     }
   }
   // Above the diagonal l still holds the zeros it started with: a multiplier
   // is written left of its row's place, and a row only ever moves down.
-  for (int r = 0; r < n; ++r) l.rows[r][r] = T(1);
+  for (int r = 0; r < n; ++r) lr[r][r] = T(1);
+  return ok;
+}
+
+// From this order on, a is factored in one contiguous copy. Its rows are
+// separate buffers wherever the allocator put them, and the update passes over
+// every row below a panel once per strip: scattered rows cost the processor's
+// guess of what comes next, and measured up to a third slower depending on
+// what the heap held before. The copy costs two passes over the matrix.
+constexpr int kContiguousFrom = 256;
+
+}  // namespace
+
+template <class T>
+bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
+                              std::type_identity_t<DynamicGrid<T>>* rhsGrid,
+                              std::type_identity_t<DynamicArray<T>>* rhs) {
+  const int n = l.nU;
+  if (n < 1) return true;
+  if (n < kContiguousFrom) return Decompose(a.rows, l.rows, n, rhsGrid, rhs);
+  // Rows a whole number of cache lines apart, plus one line, so that rows do
+  // not fall on the same cache sets.
+  const std::size_t perLine = 64 / sizeof(T);
+  const std::size_t ld = (static_cast<std::size_t>(n) + perLine - 1) / perLine * perLine + perLine;
+  T* work = static_cast<T*>(std::aligned_alloc(64, sizeof(T) * ld * static_cast<std::size_t>(n)));
+  T** rows = static_cast<T**>(std::malloc(sizeof(T*) * 2 * static_cast<std::size_t>(n)));
+  if (!work || !rows) {  // no room for the copy: factor where the rows are
+    std::free(work);
+    std::free(rows);
+    return Decompose(a.rows, l.rows, n, rhsGrid, rhs);
+  }
+  for (int r = 0; r < n; ++r) {
+    rows[r] = work + ld * static_cast<std::size_t>(r);
+    std::copy(a.rows[r], a.rows[r] + n, rows[r]);
+  }
+  const bool ok = Decompose(rows, l.rows, n, rhsGrid, rhs);
+  // Row r of the result came from the copy of input row k; a's own buffers
+  // end in the order the exchanges gave them, as when factored in place.
+  T** own = rows + n;
+  for (int r = 0; r < n; ++r) own[r] = a.rows[r];
+  for (int r = 0; r < n; ++r) {
+    const std::size_t k = static_cast<std::size_t>(rows[r] - work) / ld;
+    a.rows[r] = own[k];
+    std::copy(rows[r], rows[r] + n, a.rows[r]);
+  }
+  std::free(rows);
+  std::free(work);
   return ok;
 }
 

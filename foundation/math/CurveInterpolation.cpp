@@ -149,8 +149,6 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
   }
 }
 
-}  // namespace
-
 // Blocked by panels of columns, with exactly the arithmetic of the plain
 // column-by-column elimination. Entry (r, c) of the plain elimination receives
 // a[r][c] -= m[r][k] * a[k][c] for every pivot column k < min(r, c) whose
@@ -165,10 +163,8 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
 // Every entry thus sees the same subtractions in the same order, so U, L and
 // the pivots equal the plain elimination's bit for bit. A multiplier that was
 // not made (the entry was already 0) is 0 in l and skipped: a banded matrix,
-// as curve fitting gives, costs only its nonzero entries.
-namespace {
-
-// The elimination proper, on the row tables of a and l (n >= 1).
+// as curve fitting gives, costs only its nonzero entries. Works on the row
+// tables of a and l; n >= 1.
 template <class T>
 bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs) {
   for (int r = 0; r < n; ++r) std::fill(lr[r], lr[r] + n, T(0));

@@ -568,4 +568,71 @@ TEST(BezierSurface, BoxOfTheNetAndOfNoNet) {
   EXPECT_EQ(o, V3());
 }
 
+TEST(BezierSurface, PointsForTheNetAndRemappingIt) {
+  Sheet sh(3, 3, true);
+  auto s = sh.Make();
+  s->ClearPnt();
+  const int before = sh.pts.pnt.count;
+  s->RefreshNoPnt(sh.pts);
+  // One new point per distinct position; the repeat row shares them.
+  EXPECT_EQ(sh.pts.pnt.count, before + s->TpCountU() * s->TpCountV());
+  for (int i = 0; i < s->CountU(); ++i) {
+    for (int j = 0; j < s->CountV(); ++j) {
+      ASSERT_GE(s->PntLegacy(i, j), before);
+      EXPECT_EQ(sh.pts.pnt[s->PntLegacy(i, j)].pos, s->net(i, j).cp);
+    }
+  }
+  EXPECT_EQ(s->PntLegacy(s->TpCountU(), 2), s->PntLegacy(0, 2));
+
+  Points<double> dst;
+  Remap<double> remap(dst, sh.pts, 0);
+  s->RemapPntLegacy(remap);
+  EXPECT_EQ(dst.pnt.count, s->TpCountU() * s->TpCountV());
+  for (int i = 0; i < s->CountU(); ++i)
+    for (int j = 0; j < s->CountV(); ++j) EXPECT_EQ(dst.pnt[s->PntLegacy(i, j)].pos, s->net(i, j).cp);
+}
+
+TEST(BezierSurface, PatchThroughACurveNetwork) {
+  // The four sides of a bilinear patch as two U and two V lines.
+  Points<double> pts;
+  const V3 c[2][2] = {{{0, 0, 0}, {0, 2, 1}}, {{3, 0, 0}, {3, 2, -1}}};  // c[i][j]: i along U
+  auto line = [&](V3 a, V3 b) {
+    auto* l = new BezierSegment<double>();
+    PntP<double> ra, rb;
+    ra.AllocCp(a);
+    rb.AllocCp(b);
+    l->AllocLine(ra, rb);
+    return l;
+  };
+  Container<BaseSegment<double>> segU, segV;
+  for (int j = 0; j < 2; ++j)
+    segU.items = MoveItemToCont(segU.items, segU.count, segU.capacity, line(c[0][j], c[1][j]), 2);
+  for (int i = 0; i < 2; ++i)
+    segV.items = MoveItemToCont(segV.items, segV.count, segV.capacity, line(c[i][0], c[i][1]), 2);
+  DynamicGrid<V3> cross;
+  AllocGridFnc(cross.rows, cross.nU, cross.nV, cross.capU, cross.capV, 2, 2);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) cross(i, j) = c[i][j];
+  for (bool refine : {false, true}) {
+    Surf s(pts);
+    ASSERT_TRUE(refine ? s.AllocPatchRefine(segU, segV, cross, 1e-10, true) : s.AllocPatchIso(segU, segV, cross))
+        << refine;
+    for (double u : {0.0, 0.25, 1.0}) {
+      for (double v : {0.0, 0.5, 1.0}) {
+        V3 p;
+        s.CalcPnt(p, u, v);
+        const V3 want = c[0][0] * ((1 - u) * (1 - v)) + c[1][0] * (u * (1 - v)) + c[0][1] * ((1 - u) * v) +
+                        c[1][1] * (u * v);
+        EXPECT_NEAR((p - want).Len(), 0.0, 1e-12) << refine << " " << u << "," << v;
+      }
+    }
+  }
+  // A network that does not fit leaves the surface as it was.
+  Surf s(pts);
+  DynamicGrid<V3> wrong;
+  AllocGridFnc(wrong.rows, wrong.nU, wrong.nV, wrong.capU, wrong.capV, 3, 2);
+  EXPECT_FALSE(s.AllocPatchIso(segU, segV, wrong));
+  EXPECT_EQ(s.CountU(), 0);
+}
+
 }  // namespace

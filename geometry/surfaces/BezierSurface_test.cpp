@@ -400,6 +400,47 @@ TEST(BezierSurface, RefineRaisesTheDegreeBeforeInsertingMissingKnots) {
   s->RefineU(near);
   EXPECT_EQ(s->CountU(), 5);
 
+  // A degree-1 net with an interior knot: the elevation already gives that
+  // knot its new multiplicity, so only the missing knot is added.
+  Sheet kinked(3, 2);
+  auto k1 = kinked.Make();  // degree 2 in U: knots 0 0 0 1 1 1
+  BKnot<double> lin;
+  lin.degree = 1;
+  for (double t : {0.0, 0.0, 0.5, 1.0, 1.0}) lin.Add(t, 8);
+  Surf lo(kinked.pts);
+  lo.CopyGSur(*k1);
+  lo.knotU = lin;
+  lo.net = k1->net;  // three rows for the degree-1 vector of five knots
+  const std::unique_ptr<Surf> loBefore(static_cast<Surf*>(lo.Clone(kinked.pts)));
+  BKnot<double> cubic;
+  cubic.degree = 3;
+  for (double t : {0.0, 0.0, 0.0, 0.0, 0.25, 0.5, 0.5, 0.5, 1.0, 1.0, 1.0, 1.0}) cubic.Add(t, 16);
+  lo.RefineU(cubic);
+  EXPECT_TRUE(lo.knotU.IsEqualKnot(cubic));
+  EXPECT_LT(MaxGap(*loBefore, lo), 1e-12);
+
+  // A target over another range is no refinement of this one.
+  BKnot<double> wide = target;
+  wide.ScaleParamRange(0, 2, false);
+  const std::unique_ptr<Surf> keep(static_cast<Surf*>(s->Clone(sh.pts)));
+  s->RefineU(wide);
+  EXPECT_TRUE(s->knotU.IsEqualKnot(keep->knotU));
+  EXPECT_EQ(s->CountU(), keep->CountU());
+
+  // A closed direction stays periodic: its repeat rows still repeat.
+  Sheet ring(5, 3, true);
+  auto c = ring.Make();
+  const std::unique_ptr<Surf> cBefore(static_cast<Surf*>(c->Clone(ring.pts)));
+  DynamicArray<double> at;
+  at.Add(0.1, 2);
+  std::unique_ptr<GridSurface<double>> ct(c->CloneInsertKnot(&at, nullptr));
+  c->RefineU(ct->knotU);
+  EXPECT_TRUE(c->knotU.IsEqualKnot(ct->knotU));
+  EXPECT_LT(MaxGap(*cBefore, *c), 1e-12);
+  const int tu = c->CountU() - c->DegU();
+  for (int k = 0; k < c->DegU(); ++k)
+    for (int j = 0; j < c->CountV(); ++j) EXPECT_EQ(c->net(tu + k, j).cp, c->net(k, j).cp);
+
   BKnot<double> tv;
   tv.degree = 2;
   for (double t : {0.0, 0.0, 0.0, 0.25, 0.5, 1.0, 1.0, 1.0}) tv.Add(t, 16);
@@ -463,6 +504,20 @@ TEST(BezierSurface, RepositioningBringsThePointToItsTarget) {
   EXPECT_NEAR(s->ReposIsoPnt(rec), std::sqrt(0.05), 1e-12);
   s->CalcIsoPnt(iso, t);
   EXPECT_NEAR((iso - rec.target).Len(), 0.0, 1e-12);
+
+  // Not-a-number feet and targets move nothing.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  GridSurface<double>::Foot bad = f;
+  bad.uv.x = nan;
+  EXPECT_EQ(s->ReposFP(bad), 0.0);
+  bad = f;
+  bad.pos.z = nan;
+  EXPECT_EQ(s->ReposFP(bad), 0.0);
+  ReposSurfN<double> nanRec = rec;
+  nanRec.target.y = nan;
+  EXPECT_EQ(s->ReposIsoPnt(nanRec), 0.0);
+  for (int i = 0; i < s->CountU(); ++i)
+    for (int j = 0; j < s->CountV(); ++j) EXPECT_FALSE(std::isnan(s->net(i, j).cp.x + s->net(i, j).cp.y + s->net(i, j).cp.z));
 
   // A record made for another net moves nothing here.
   Sheet big(6, 6);

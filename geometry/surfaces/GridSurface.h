@@ -140,6 +140,8 @@ class GridSurface : public Surface<T> {
 
   using Surface<T>::RefreshNoPnt;
   void RefreshNoPnt(NewPntCnt& cnt) override;
+  // The edges of a net are fixed by its rows and columns: nothing to renumber.
+  void ShiftEdg(int) override {}
   bool IterEdgAcw(EdgTopo& e) const override;
   SurfEdgTopo CalcEdg(const Container<Element<T>>& elems, int elem, int p0, int p1) const override;
   GridUV CalcGridCountUV(const EdgTopo& e) const override;

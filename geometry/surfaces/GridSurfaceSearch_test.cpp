@@ -241,6 +241,14 @@ TEST(GridSurfaceSearch, EmptySurfacesFindNothing) {
   EXPECT_FALSE(s.CalcIsoNorm(n, PntTopo()));
   EXPECT_FALSE(s.CalcEdgIsoNorm(ray, PntTopo()));
   EXPECT_EQ(empty.CalcNewPntUv(V3(0, 0, 0), 0).map, -1);
+
+  // A net folded onto a line: su and sv run parallel everywhere, so no
+  // normal forms, on the edges as inside.
+  Points<double> more;
+  const auto flat = Build<NurbsSurface<double>>(more, K(1, {0, 0, 1, 1}), K(1, {0, 0, 1, 1}),
+                                                {{V3(0, 0, 0), V3(1, 0, 0)}, {V3(1, 0, 0), V3(2, 0, 0)}});
+  for (const V2& at : {V2(0.5, 0.5), V2(0, 0.5), V2(1, 1)}) EXPECT_FALSE(flat->CalcRayNorm(ray, at.x, at.y));
+  EXPECT_FALSE(static_cast<const Surface<double>&>(*flat).CalcSurfNorm(n));
 }
 
 }  // namespace

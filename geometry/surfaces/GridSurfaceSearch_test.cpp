@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "geometry/surfaces/BezierSurface.h"
@@ -184,6 +185,41 @@ TEST(GridSurfaceSearch, NormalsOfACone) {
   ASSERT_TRUE(static_cast<const Surface<double>&>(*cyl).CalcSurfRayI(first));
   EXPECT_EQ(first.origin, V3(2, 0, 0));
   EXPECT_EQ(first.dir, V3(0, 1, 0));
+}
+
+// The queries share only per-thread scratch: threads searching surfaces
+// with different cells at once get what lone searches get.
+TEST(GridSurfaceSearch, ConcurrentSearchesAgreeWithLoneOnes) {
+  Points<double> pts;
+  const auto quarter = Cylinder(pts, false);
+  const auto half = Cylinder(pts, true);
+  const NurbsSurface<double>* surf[2] = {quarter.get(), half.get()};
+  const auto query = [](const NurbsSurface<double>& s, int k, Foot& pnt, Foot& ray) {
+    const double a = 0.1 + 0.05 * k;
+    s.IteratePnt(pnt, OnCylinder(2.3, a, 0.2 + 0.1 * k), Range<double>(0, kNoFoot));
+    s.IterateRay(ray, BRay<double>(V3(-5, std::sin(a), 0.1 * k), V3(1, 0, 0.01)), 1e-9);
+  };
+  constexpr int kThreads = 4;
+  constexpr int kQueries = 20;
+  Foot lone[2][kQueries][2];
+  for (int s = 0; s < 2; ++s)
+    for (int k = 0; k < kQueries; ++k) query(*surf[s], k, lone[s][k][0], lone[s][k][1]);
+  Foot got[kThreads][kQueries][2];
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < kQueries; ++k) query(*surf[t % 2], k, got[t][k][0], got[t][k][1]);
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) {
+    for (int k = 0; k < kQueries; ++k) {
+      for (int w = 0; w < 2; ++w) {
+        EXPECT_EQ(got[t][k][w].dist, lone[t % 2][k][w].dist);
+        EXPECT_EQ(got[t][k][w].uv, lone[t % 2][k][w].uv);
+      }
+    }
+  }
 }
 
 // A flat 3 x 3 net over [0, 2] x [0, 4] with the UVs (x / 2, y / 4) in map

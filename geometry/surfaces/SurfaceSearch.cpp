@@ -36,7 +36,7 @@ DynamicArray<T>& IsoCellVBuffM() {
 // The iso parameters of a closed direction are one per distinct control
 // point and need not start at the range start, so the cells between them
 // leave out the stretch across the seam; evaluation does not wrap, so that
-// stretch is searched as its two pieces at either end of the range.
+// stretch is searched as two cells, one at either end of the range.
 template <class T>
 void CalcIsoCells(DynamicArray<T>& out, const DynamicArray<T>& iso, const BKnot<T>& knot, bool closed) {
   out.Reset();

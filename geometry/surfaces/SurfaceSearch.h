@@ -259,7 +259,7 @@ void PolishSurfFoot(const S& surf, SurFoot<T, Vec3<T>>& foot, const Vec3<T>& p) 
       v = v < v0 ? v0 : v1;
       u = std::clamp(foot.uv.x - gu / a, u0, u1);
     }
-    if (!(u == u0 || u == u1 || (u > u0 && u < u1)) || !(v >= v0 && v <= v1)) return;
+    if (!(u >= u0 && u <= u1 && v >= v0 && v <= v1)) return;  // a NaN step
     if (u == foot.uv.x && v == foot.uv.y) return;
     Vec3<T> q;
     surf.CalcPnt(q, u, v);
@@ -278,9 +278,8 @@ void PolishSurfFoot(const S& surf, SurFoot<T, Vec3<T>>& foot, const Vec3<T>& p) 
 // The nearest surface point to p whose distance lies in range, searched
 // cell by cell between consecutive iso parameters (U outer, V inner); each
 // point found lowers the window's maximum for the later cells, and the best
-// is polished by PolishSurfFoot. False, the
-// foot's dist the largest finite T, when none was found or U has fewer than
-// two iso parameters.
+// is polished by PolishSurfFoot. False, the foot's dist the largest finite
+// T, when none was found or U has fewer than two iso parameters.
 template <class T, class S>
 bool GridIteratePnt(const S& surf, SurFoot<T, Vec3<T>>& foot, const Vec3<T>& p, Range<T> range) {
   foot.dist = std::numeric_limits<T>::max();

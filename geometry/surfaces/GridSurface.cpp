@@ -8,6 +8,7 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/cuts/ReposSurfN.h"
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/surfaces/GeomPick.h"
 #include "geometry/surfaces/SurfN.h"

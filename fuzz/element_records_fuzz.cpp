@@ -2,8 +2,9 @@
 // container (five points, three UV entries). The first byte picks the record
 // (bits 0-1 and 4: 0 element header, 1 UV point, 2 triangle, 3 quad, 4
 // polygon island, 5 flat surface, 6 Bezier surface, 7 NURBS surface), the
-// file version (bit 2: 2018.4947, else 2018.0, before the sketch colour and the island's orientation) and the scalar (bit 3:
-// float, else double); the rest is the record.
+// file version (bit 2: 2018.4947, else 2018.0, before the sketch colour and
+// the island's orientation) and the scalar (bit 3: float, else double); the
+// rest is the record.
 //
 // Beyond "no crash, no leak, no undefined behaviour": an accepted triangle
 // or quad names only points and UV entries that exist, takes its corner

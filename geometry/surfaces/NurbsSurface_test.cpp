@@ -8,11 +8,15 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/math/BRay.h"
 #include "foundation/streams/MemBlock.h"
+#include "foundation/text/DebugLog.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/surfaces/Remap.h"
 
 namespace {
 
@@ -846,6 +850,86 @@ TEST(NurbsSurface, RefreshNoPntGivesPointsAndRepeatRowsFollow) {
   }
   for (int k = 0; k < 3; ++k)
     for (int j = 0; j < e->CountV(); ++j) EXPECT_EQ(e->PntLegacy(4 + k, j), e->PntLegacy(k, j));
+}
+
+TEST(NurbsSurface, PositionsFollowThePointsAndRemapKeepsThem) {
+  Sheet<double> g(4, 3, true);
+  Surf s(g.pts);
+  s.AllocGrid(g.idx, &g.w);
+  for (int k = 0; k < g.pts.pnt.count; ++k) g.pts.pnt[k].pos *= 2.0;
+  s.RefreshP();
+  DynamicArray<V3> cps;
+  s.ExportCP(cps);
+  ASSERT_EQ(cps.count, s.CountU() * s.CountV());
+  for (int i = 0; i < s.CountU(); ++i) {
+    for (int j = 0; j < s.CountV(); ++j) {
+      ExpectNear(s.net.rows[i][j].CalcCp(), g.pts.pnt[s.PntLegacy(i, j)].pos, 1e-14);
+      ExpectNear(cps[i * s.CountV() + j], g.pts.pnt[s.PntLegacy(i, j)].pos, 1e-14);
+    }
+  }
+  const std::vector<V3> before = Sample(s);
+  Points<double> dst;
+  Remap<double> remap(dst, g.pts, 0);
+  s.RemapPntLegacy(remap);
+  // Only the distinct points move over; the repeat row still shares them.
+  EXPECT_EQ(dst.pnt.count, s.TpCountU() * s.TpCountV());
+  for (int i = 0; i < s.CountU(); ++i)
+    for (int j = 0; j < s.CountV(); ++j) ExpectNear(dst.pnt[s.PntLegacy(i, j)].pos, s.net.rows[i][j].CalcCp(), 1e-14);
+  ExpectSameSamples(Sample(s), before, 0);
+}
+
+TEST(NurbsSurface, EvaluationRunsOnSeveralThreadsAtOnce) {
+  Sheet<double> g(8, 7, true);
+  Surf s(g.pts);
+  s.AllocGrid(g.idx, &g.w);
+  const std::vector<V3> serial = Sample(s, 30);
+  std::uint32_t hash = 0;
+  s.WangSumF32(hash);
+  std::vector<std::vector<V3>> results(4);
+  std::vector<std::uint32_t> hashes(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int rep = 0; rep < 3; ++rep) {
+        results[t] = Sample(s, 30);
+        BRay<double> a, b;
+        s.CalcDer(a, b, 0.3, 0.6);
+        V3 c;
+        s.Cp(c, GP{2, 3});
+      }
+      s.WangSumF32(hashes[t]);
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < 4; ++t) {
+    ExpectSameSamples(results[t], serial, 0);
+    EXPECT_EQ(hashes[t], hash);
+  }
+}
+
+std::vector<std::string>& LogLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+TEST(NurbsSurface, LogDumpsCountsNetAndKnots) {
+  Sheet<double> g(2, 3);
+  Surf s(g.pts);
+  s.attr = 5;
+  s.AllocGrid(g.idx);
+  LogLines().clear();
+  const DebugLogSink old = SetDebugLogSink([](const char*, const char* line) { LogLines().push_back(line); });
+  s.Log("t", 0);
+  SetDebugLogSink(old);
+  const std::vector<std::string>& l = LogLines();
+  ASSERT_GE(l.size(), 8u);
+  EXPECT_EQ(l[0], std::string(70, '-'));
+  EXPECT_EQ(l[1], "NSUR Mat:5 closedU 0, closedV 0, Box 1");
+  EXPECT_EQ(l[2], "Pw   countU 2, countV 3 ");
+  // One line per column, the last column first, one item per row.
+  EXPECT_EQ(l[3], "[" + std::to_string(g.idx.rows[0][2]) + ":<1.00>][" + std::to_string(g.idx.rows[1][2]) + ":<1.00>]");
+  EXPECT_EQ(l[5], "[" + std::to_string(g.idx.rows[0][0]) + ":<1.00>][" + std::to_string(g.idx.rows[1][0]) + ":<1.00>]");
+  EXPECT_EQ(l.back(), "");
 }
 
 }  // namespace

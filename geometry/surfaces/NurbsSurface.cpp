@@ -13,6 +13,7 @@
 #include "foundation/text/QSPrintf.h"
 #include "geometry/curves/CurvedSegImpl.h"
 #include "geometry/surfaces/Remap.h"
+#include "geometry/surfaces/SurfacePatch.h"
 
 template <class T>
 NurbsSurface<T>::NurbsSurface(const Points<T>& pts) : GridSurface<T>(pts) {}
@@ -219,15 +220,21 @@ void NurbsSurface<T>::AllocPIntr(const GridSurface<T>& src, const Interval& ru, 
 }
 
 template <class T>
-bool NurbsSurface<T>::AllocPatchIso(const Container<BaseSegment<T>>&, const Container<BaseSegment<T>>&,
-                                    const DynamicGrid<Vec3<T>>&) {
-  return false;
+bool NurbsSurface<T>::AllocPatchIso(const Container<BaseSegment<T>>& segU, const Container<BaseSegment<T>>& segV,
+                                    const DynamicGrid<Vec3<T>>& cross) {
+  if (!Patch_SegU_SegV_isoQ(net, this->knotU, this->knotV, segU, segV, cross)) return false;
+  this->RefreshClosed();
+  RefreshBox();
+  return true;
 }
 
 template <class T>
-bool NurbsSurface<T>::AllocPatchRefine(const Container<BaseSegment<T>>&, const Container<BaseSegment<T>>&,
-                                       const DynamicGrid<Vec3<T>>&, T, bool) {
-  return false;
+bool NurbsSurface<T>::AllocPatchRefine(const Container<BaseSegment<T>>& segU, const Container<BaseSegment<T>>& segV,
+                                       const DynamicGrid<Vec3<T>>& cross, T tol, bool snap) {
+  if (!Patch_SegU_SegV(net, this->knotU, this->knotV, segU, segV, cross, tol, snap)) return false;
+  this->RefreshClosed();
+  RefreshBox();
+  return true;
 }
 
 template <class T>

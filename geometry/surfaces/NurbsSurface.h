@@ -98,8 +98,12 @@ class NurbsSurface : public GridSurface<T> {
   // than a, or a has none.
   void Alloc2SegU(const BaseSegment<T>& a, const BaseSegment<T>& b) override;
   void Alloc2SegV(const BaseSegment<T>& a, const BaseSegment<T>& b) override;
-  // Patches through curve networks are not built by this class yet: false,
-  // the surface unchanged.
+  // Gordon patches through a network of U and V curves meeting at cross
+  // (SurfacePatch.h): over the first curves' knots as they stand, or
+  // snapped, raised and refined to a common net within tol (snap: boundary
+  // control points take over the curves' references). The closed flags
+  // follow the new knots. False, the surface unchanged, when the network
+  // does not fit.
   bool AllocPatchIso(const Container<BaseSegment<T>>& segU, const Container<BaseSegment<T>>& segV,
                      const DynamicGrid<Vec3<T>>& cross) override;
   bool AllocPatchRefine(const Container<BaseSegment<T>>& segU, const Container<BaseSegment<T>>& segV,

@@ -932,4 +932,51 @@ TEST(NurbsSurface, LogDumpsCountsNetAndKnots) {
   EXPECT_EQ(l.back(), "");
 }
 
+TEST(NurbsSurface, PatchThroughArcsAndLinesIsTheCylinder) {
+  // Two rational quarter arcs of radius 2 (at z = 0 and z = 3) along U and
+  // the two lines joining their ends along V.
+  Points<double> pts;
+  Container<BaseSegment<double>> segU, segV;
+  const double w[3] = {1, std::sqrt(0.5), 1};
+  DynamicArray<double> wa;
+  for (double x : w) wa.Add(x, 3);
+  for (double z : {0.0, 3.0}) {
+    DynamicArray<int> idx;
+    for (const V3& p : {V3(2, 0, z), V3(2, 2, z), V3(0, 2, z)}) idx.Add(pts.AddNewPoint(p, 6), 3);
+    segU.items = MoveItemToCont(segU.items, segU.count, segU.capacity,
+                                static_cast<BaseSegment<double>*>(new NurbsSegment<double>(pts, idx, wa, 2, false)), 2);
+  }
+  const V3 ends[2] = {V3(2, 0, 0), V3(0, 2, 0)};
+  for (const V3& e : ends)
+    segV.items = MoveItemToCont(segV.items, segV.count, segV.capacity,
+                                static_cast<BaseSegment<double>*>(new NurbsSegment<double>(e, e + V3(0, 0, 3))), 2);
+  DynamicGrid<V3> cross;
+  AllocGridFnc(cross.rows, cross.nU, cross.nV, cross.capU, cross.capV, 2, 2);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) cross(i, j) = ends[i] + V3(0, 0, 3.0 * j);
+  {
+    Surf s(pts);
+    ASSERT_TRUE(s.AllocPatchRefine(segU, segV, cross, 1e-10, false));
+    EXPECT_FALSE(s.closedU);
+    for (double u : Params(0, 1, 16)) {
+      for (double v : Params(0, 1, 4)) {
+        V3 p;
+        s.CalcPnt(p, u, v);
+        EXPECT_NEAR(std::hypot(p.x, p.y), 2.0, 1e-12);
+        EXPECT_NEAR(p.z, 3 * v, 1e-12);
+      }
+    }
+  }
+  // The iso form takes the curves' knots as they stand, which needs as many
+  // V curves as the arcs have control points: it refuses this network, as
+  // it refuses a crossing grid of the wrong shape.
+  DynamicGrid<V3> wrong;
+  AllocGridFnc(wrong.rows, wrong.nU, wrong.nV, wrong.capU, wrong.capV, 3, 2);
+  for (const DynamicGrid<V3>* c : {&cross, &wrong}) {
+    Surf s(pts);
+    EXPECT_FALSE(s.AllocPatchIso(segU, segV, *c));
+    EXPECT_EQ(s.CountU(), 0);
+  }
+}
+
 }  // namespace

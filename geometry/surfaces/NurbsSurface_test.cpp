@@ -318,6 +318,11 @@ TEST(NurbsSurface, EmptyRecordReadsItsKnotsAndGivesTheInvertedBox) {
   V3 p(5, 5, 5);
   s.CalcPnt(p, 0.5, 0.5);
   ExpectNear(p, V3(), 0);
+  BRay<double> du(V3(1, 1, 1), V3(1, 1, 1)), dv = du;
+  EXPECT_TRUE(s.CalcDer(du, dv, 0.5, 0.5));
+  ExpectNear(du.origin, V3(), 0);
+  ExpectNear(du.dir, V3(), 0);
+  ExpectNear(dv.dir, V3(), 0);
   // Rows without columns hold nothing, however many rows the record claims:
   // no row table of that size is made.
   RecordWriter huge;

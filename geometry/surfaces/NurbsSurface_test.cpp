@@ -476,9 +476,11 @@ TEST(NurbsSurface, WangSumAgreesAcrossScalarsAndSeesRowOrder) {
   d.WangSumF32(hd);
   f.WangSumF32(hf);
   EXPECT_EQ(hd, hf);
-  const PntPw<double> row0 = d.net.rows[0][1];
-  d.net.rows[0][1] = d.net.rows[1][1];
-  d.net.rows[1][1] = row0;
+  for (int j = 0; j < d.CountV(); ++j) {
+    const PntPw<double> first = d.net.rows[0][j];
+    d.net.rows[0][j] = d.net.rows[1][j];
+    d.net.rows[1][j] = first;
+  }
   std::uint32_t swapped = 0;
   d.WangSumF32(swapped);
   EXPECT_NE(swapped, hd);

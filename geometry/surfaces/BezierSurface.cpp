@@ -11,6 +11,7 @@
 #include "foundation/containers/StaticGrid.h"
 #include "foundation/streams/MemBlock.h"
 #include "foundation/text/DebugLog.h"
+#include "foundation/text/DynamicString.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/cuts/ReposSurfN.h"
 #include "geometry/mesh/Points.h"
@@ -201,7 +202,12 @@ bool BezierSurface<T>::Import(MemBlockR& in, double version) {
   if (!Element<T>::Import(in, version)) return false;
   std::int32_t nU = 0, nV = 0;
   if (!in.ReadNext(nU) || !in.ReadNext(nV) || nU < 0 || nV < 0) return false;
-  if (static_cast<std::uint64_t>(nU) * static_cast<std::uint64_t>(nV) * 12u > in.Remaining()) return false;
+  // Twelve bytes per control point must follow. A net of rows without
+  // columns holds no bytes, so each count is also kept within the bytes
+  // left, which bounds what an empty net may allocate.
+  const std::uint64_t left = in.Remaining();
+  if (static_cast<std::uint64_t>(nU) > left || static_cast<std::uint64_t>(nV) > left) return false;
+  if (nU > 0 && static_cast<std::uint64_t>(nV) > left / 12u / static_cast<std::uint64_t>(nU)) return false;
   const Points<T>& pts = *this->points;
   AllocNet(net, nU, nV);
   for (int i = 0; i < nU; ++i) {
@@ -251,8 +257,11 @@ void BezierSurface<T>::Log(const char* name, int) const {
   DebugLogLine(name, "BSUR Mat:%d closedU %d, closedV %d, Box %d", int(this->attr), int(this->closedU),
                int(this->closedV), int(this->box.isSet));
   DebugLogLine(name, "Pnt  countU %d, countV %d ", net.nU, net.nV);
+  // One line per column, the last column first.
   for (int j = net.nV - 1; j >= 0; --j) {
-    for (int i = 0; i < net.nU; ++i) DebugLogLine(name, "%d", int(net(i, j).pnt));
+    DynamicString<char> line;
+    for (int i = 0; i < net.nU; ++i) line.PrintfAdd(16, "%d ", int(net(i, j).pnt));
+    DebugLogLine(name, "%s", line.Text());
   }
   this->knotU.Log(name, "U");
   this->knotV.Log(name, "V");

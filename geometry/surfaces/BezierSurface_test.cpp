@@ -180,6 +180,8 @@ TEST(BezierSurface, ReaderRefusesCorruptRecords) {
       {"plain 2 x 2", [](Rec&) {}, true},
       {"negative count", [](Rec& r) { r.nU = -1; }, false},
       {"count beyond the bytes", [](Rec& r) { r.nU = 1 << 20; }, false},
+      {"counts whose product overflows", [](Rec& r) { r.nU = r.nV = 0x7fffffff; }, false},
+      {"rows without columns beyond the bytes", [](Rec& r) { r.nU = 0x7fffffff, r.nV = 0, r.entries.clear(); }, false},
       {"point index outside", [](Rec& r) { r.entries[3] = 4; }, false},
       {"negative point index", [](Rec& r) { r.entries[0] = -1; }, false},
       {"UV run outside", [](Rec& r) { r.entries[4] = 0, r.entries[5] = 2; }, false},
@@ -472,6 +474,25 @@ TEST(BezierSurface, ReSeamingRotatesTheClosedDirection) {
       EXPECT_NEAR((a - b).Len(), 0.0, 1e-12) << u << "," << v;
     }
   }
+  // The same along U, by two spans.
+  Sheet su(5, 3, true);
+  auto u = su.Make();
+  const std::unique_ptr<Surf> oldU(static_cast<Surf*>(u->Clone(su.pts)));
+  const int tu = u->TpCountU();
+  u->ShiftClosedU(2);
+  for (int j = 0; j < u->CountV(); ++j) {
+    for (int i = 0; i < tu; ++i) EXPECT_EQ(u->PntLegacy(i, j), oldU->PntLegacy((i + 2) % tu, j));
+    for (int k = 0; k < u->DegU(); ++k) EXPECT_EQ(u->PntLegacy(tu + k, j), u->PntLegacy(k, j));
+  }
+  const Range<double> ru = u->CalcEdgRangeT(EdgTopo{0, 0, 0});
+  for (double f : {0.1, 0.5, 0.9}) {
+    const double t = ru.lo + f * (ru.hi - ru.lo);
+    V3 a, b;
+    u->CalcPnt(a, t, 0.4);
+    oldU->CalcPnt(b, t > 1 ? t - 1 : t, 0.4);
+    EXPECT_NEAR((a - b).Len(), 0.0, 1e-12) << t;
+  }
+
   // An open direction is not re-seamed.
   const std::unique_ptr<Surf> same(static_cast<Surf*>(s->Clone(sh.pts)));
   s->ShiftClosedU(1);

@@ -185,8 +185,9 @@ class NurbsSurface : public GridSurface<T> {
   static void FlipNormal(ObjectGrid<SObject<GridSurface<T>>>& grid);
   // The references of edge e (0..3) take the segment's control points in
   // order (point, state and position; the UV stays). Nothing on a seam
-  // edge, for a segment without control points or with fewer than the
-  // edge has.
+  // edge, for a segment without control points, or for one whose count
+  // differs from the edge's (part of the edge would stay behind, or the
+  // walk would run past its end).
   void MergeEdg(int e, const BaseSegment<T>& seg);
   // Moves the point of reference g to target: all three components, or
   // only the two of view axis 0..5. Points in state 3 move; state 0 moves

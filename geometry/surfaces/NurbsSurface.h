@@ -191,12 +191,14 @@ class NurbsSurface : public GridSurface<T> {
   void MergeEdg(int e, const BaseSegment<T>& seg);
   // Moves the point of reference g to target: all three components, or
   // only the two of view axis 0..5. Points in state 3 move; state 0 moves
-  // and becomes 2; any other state, or a reference without a point,
-  // refuses (false). The reference follows its point.
+  // and becomes 2; any other state, a reference without a point or a
+  // target that is not finite refuses (false). The reference follows its
+  // point.
   bool DragCP(Points<T>& pts, const GP& g, const Vec3<T>& target, e_PAxis axis);
   // Moves up to four control points so that S(u, v) reaches target;
   // appends the four grid positions (repeats included). Nothing moves when
-  // the move cannot be formed (a zero denominator, an empty surface).
+  // the move cannot be formed (a zero denominator, an empty surface, a
+  // target that is not finite).
   void DragFootPnt(DynamicArray<GP>& out, const Vec3<T>& target, T u, T v, bool singleU, bool singleV);
   // Every homogeneous point recomputed from its point's position and its
   // weight; references without a point keep theirs.

@@ -719,18 +719,21 @@ TEST(NurbsSurface, MergeEdgTakesTheSegmentsPointsAlongTheEdge) {
 // ------------------------------------------------------------------ drags
 
 TEST(NurbsSurface, DragCPMovesPointsItMayMove) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     std::int32_t state;
     e_PAxis axis;
+    V3 target;
     bool moves;
     std::int32_t after;
     V3 want;
   } cases[] = {
-      {PntStateNew, e_PAxis(-1), true, PntStateNew, V3(5, 6, 7)},
-      {PntStateInput, e_PAxis(-1), true, PntStateMoved, V3(5, 6, 7)},
-      {PntStateNew, e_PAxis(0), true, PntStateNew, V3(0, 6, 7)},  // view 0: components z and y
-      {PntStateHost, e_PAxis(-1), false, PntStateHost, V3(0, 0, 0)},
-      {PntStateMoved, e_PAxis(-1), false, PntStateMoved, V3(0, 0, 0)},
+      {PntStateNew, e_PAxis(-1), V3(5, 6, 7), true, PntStateNew, V3(5, 6, 7)},
+      {PntStateInput, e_PAxis(-1), V3(5, 6, 7), true, PntStateMoved, V3(5, 6, 7)},
+      {PntStateNew, e_PAxis(0), V3(5, 6, 7), true, PntStateNew, V3(0, 6, 7)},  // view 0: components z and y
+      {PntStateHost, e_PAxis(-1), V3(5, 6, 7), false, PntStateHost, V3(0, 0, 0)},
+      {PntStateMoved, e_PAxis(-1), V3(5, 6, 7), false, PntStateMoved, V3(0, 0, 0)},
+      {PntStateNew, e_PAxis(-1), V3(5, nan, 7), false, PntStateNew, V3(0, 0, 0)},
   };
   for (const Case& c : cases) {
     Points<double> pts;
@@ -744,7 +747,7 @@ TEST(NurbsSurface, DragCPMovesPointsItMayMove) {
     s.AllocGrid(idx, &w);
     const int p = s.PntLegacy(0, 0);
     pts.pnt[p].state = c.state;
-    EXPECT_EQ(s.DragCP(pts, GP{0, 0}, V3(5, 6, 7), c.axis), c.moves);
+    EXPECT_EQ(s.DragCP(pts, GP{0, 0}, c.target, c.axis), c.moves);
     EXPECT_EQ(pts.pnt[p].state, c.after);
     ExpectNear(pts.pnt[p].pos, c.want, 0);
     ExpectNear(s.net.rows[0][0].CalcCp(), c.want, 1e-15);
@@ -763,6 +766,12 @@ TEST(NurbsSurface, DragFootPntPutsABilinearPatchOnTheTarget) {
   s.CalcPnt(p, 0.3, 0.8);
   ExpectNear(p, target, 1e-12);
   ASSERT_EQ(moved.count, 4);
+  // A target that is not a point moves nothing.
+  Surf before(g.pts);
+  before.Copy(s);
+  s.DragFootPnt(moved, V3(std::numeric_limits<double>::quiet_NaN(), 0, 0), 0.3, 0.8, false, false);
+  EXPECT_TRUE(s.IsEqual(before));
+  EXPECT_EQ(moved.count, 4);
 }
 
 TEST(NurbsSurface, DragFootPntWithSingleFlagsMovesOnePointByAllFourShares) {

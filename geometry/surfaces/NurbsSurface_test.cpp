@@ -995,4 +995,28 @@ TEST(NurbsSurface, PatchThroughArcsAndLinesIsTheCylinder) {
   }
 }
 
+TEST(NurbsSurface, NormalAtACollapsedEdgeAgreesWithTheInside) {
+  // A fan in the plane z = 0: row 0 collapses to the origin, so Sv vanishes
+  // along edge 3 and the derivatives alone give no normal there.
+  Points<double> pts;
+  DynamicGrid<int> idx;
+  AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 3, 3);
+  const int apex = pts.AddNewPoint(V3(0, 0, 0), 9);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const double a = 0.6 * j;
+      idx.rows[i][j] = i == 0 ? apex : pts.AddNewPoint(V3(i * std::cos(a), i * std::sin(a), 0), 9);
+    }
+  }
+  Surf s(pts);
+  s.AllocGrid(idx);
+  for (double v : {0.0, 0.5, 1.0}) {
+    BRay<double> inside, edge;
+    ASSERT_TRUE(s.CalcRayNorm(inside, 0.3, v));
+    ASSERT_TRUE(s.CalcRayNorm(edge, 0.0, v)) << v;
+    ExpectNear(edge.dir, inside.dir, 1e-12);
+    EXPECT_NEAR(edge.dir.Len(), 1.0, 1e-12);
+  }
+}
+
 }  // namespace

@@ -1019,4 +1019,33 @@ TEST(NurbsSurface, NormalAtACollapsedEdgeAgreesWithTheInside) {
   }
 }
 
+TEST(NurbsSurface, AllocPIntrCopiesABlockOfTheNet) {
+  Sheet<double> g(5, 4);
+  Surf src(g.pts);
+  src.AllocGrid(g.idx, &g.w);
+  struct Case {
+    const char* name;
+    Interval ru, rv;
+    bool ok;
+  } cases[] = {{"inner block", {1, 3}, {1, 2}, true},    {"whole net", {0, 5}, {0, 4}, true},
+               {"past the rows", {3, 3}, {0, 2}, false}, {"negative start", {-1, 2}, {0, 2}, false},
+               {"no columns", {0, 2}, {1, 0}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surf s(g.pts);
+    s.AllocPIntr(src, c.ru, c.rv);
+    ASSERT_EQ(s.CountU(), c.ok ? c.ru.count : 0);
+    ASSERT_EQ(s.CountV(), c.ok ? c.rv.count : 0);
+    for (int i = 0; i < s.CountU(); ++i)
+      for (int j = 0; j < s.CountV(); ++j)
+        EXPECT_TRUE(s.net.rows[i][j].IsEqual(src.net.rows[c.ru.start + i][c.rv.start + j]));
+  }
+  // A block of the surface's own net.
+  Surf self(g.pts);
+  self.Copy(src);
+  self.AllocPIntr(self, Interval(2, 2), Interval(1, 3));
+  ASSERT_EQ(self.CountU(), 2);
+  EXPECT_TRUE(self.net.rows[1][2].IsEqual(src.net.rows[3][3]));
+}
+
 }  // namespace

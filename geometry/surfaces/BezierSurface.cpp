@@ -192,6 +192,9 @@ bool BezierSurface<T>::Import(MemBlockR& in, double version) {
   std::int32_t nU = 0, nV = 0;
   if (!in.ReadNext(nU) || !in.ReadNext(nV) || nU < 0 || nV < 0) return false;
   if (static_cast<std::uint64_t>(nU) * static_cast<std::uint64_t>(nV) * 12u > in.Remaining()) return false;
+  // Rows without columns take no entry bytes but are allocated all the same.
+  if (static_cast<std::uint64_t>(nU) > in.Remaining() || static_cast<std::uint64_t>(nV) > in.Remaining())
+    return false;
   const Points<T>& pts = *this->points;
   AllocNet(net, nU, nV);
   for (int i = 0; i < nU; ++i) {

@@ -180,6 +180,9 @@ TEST(BezierSurface, ReaderRefusesCorruptRecords) {
       {"plain 2 x 2", [](Rec&) {}, true},
       {"negative count", [](Rec& r) { r.nU = -1; }, false},
       {"count beyond the bytes", [](Rec& r) { r.nU = 1 << 20; }, false},
+      // No entry bytes, yet every row would be allocated.
+      {"rows without columns beyond the bytes", [](Rec& r) { r.nU = 0x7FFFFFFF, r.nV = 0, r.entries.clear(); }, false},
+      {"columns without rows beyond the bytes", [](Rec& r) { r.nU = 0, r.nV = 0x7FFFFFFF, r.entries.clear(); }, false},
       {"point index outside", [](Rec& r) { r.entries[3] = 4; }, false},
       {"negative point index", [](Rec& r) { r.entries[0] = -1; }, false},
       {"UV run outside", [](Rec& r) { r.entries[4] = 0, r.entries[5] = 2; }, false},

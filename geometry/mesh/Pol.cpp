@@ -36,6 +36,9 @@ Pol::Pol(Points<double>& pts, const VectorArray<Vec3<double>, double>& positions
 
 Pol::Pol(Points<double>& pts, const Pol& src) : points(&pts) {
   if (src.corners.count == 0) return;
+  // A container that lacks one of src's points cannot hold the copy.
+  for (int i = 0; i < src.corners.count; ++i)
+    if (src.corners.items[i] < 0 || src.corners.items[i] >= pts.pnt.count) return;
   SetElemSketchMat(src);
   corners.AddArray(src.corners);
   if (src.plane.Obj()) plane = src.plane->Clone();

@@ -54,8 +54,8 @@ class Pol {
   Pol(Points<double>& pts, const int* list, int n);
   Pol(Points<double>& pts, const VectorArray<Vec3<double>, double>& positions);
   // A copy of src over pts (which holds the same indices): identity,
-  // corners, planar form, box and bubble. A src without corners gives an
-  // empty polygon.
+  // corners, planar form, box and bubble. A src without corners, or one
+  // naming a point pts lacks, gives an empty polygon.
   Pol(Points<double>& pts, const Pol& src);
   Pol(const Pol&) = delete;
   Pol& operator=(const Pol&) = delete;

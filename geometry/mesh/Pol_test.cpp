@@ -93,6 +93,12 @@ TEST_F(PolPoints, PositionsBecomeNewPointsAndTheCopyOwnsItsPlane) {
   Pol empty(pts, none);
   EXPECT_EQ(empty.corners.count, 0);
   EXPECT_EQ(empty.Plane(), nullptr);
+  // Over a container that lacks point 10: nothing to copy onto.
+  Points<double> fewer;
+  Fill(fewer, {V3(), V3(), V3()});
+  Pol lost(fewer, p);
+  EXPECT_EQ(lost.corners.count, 0);
+  EXPECT_EQ(lost.elemI, -1);
 }
 
 TEST(PolFlip, FlipKeepsTheFirstCornerAndLeavesShortListsAlone) {

@@ -11,7 +11,10 @@ void BTopo<I>::UnifyPolys(DynamicArray<I>& outline, const DynamicArray<I>& polys
   for (int i = 0; i < polys.count && seed < 0; ++i)
     if (polys.items[i] >= 0 && polys.items[i] < nPol) seed = polys.items[i];
   if (seed < 0) return;
-  const bool grouped = groups && groups->count >= nPol;
+  // A polygon the group list does not reach belongs to no group.
+  auto groupOf = [&](I pol) -> long long {
+    return pol < groups->count ? static_cast<long long>(groups->items[pol]) : -1 - static_cast<long long>(pol);
+  };
 
   DynamicArray<bool> joined(nPol);
   for (int i = 0; i < nPol; ++i) joined.items[i] = true;
@@ -21,7 +24,7 @@ void BTopo<I>::UnifyPolys(DynamicArray<I>& outline, const DynamicArray<I>& polys
   const I* seedPnts = PolPntArray(seed);
   for (int i = 0; i < PolPntCount(seed); ++i) outline.Add(seedPnts[i], PolPntCount(seed));
   joined.items[seed] = true;
-  const I group = grouped ? groups->items[seed] : 0;
+  const long long group = groups ? groupOf(seed) : 0;
 
   DynamicArray<SIEP> incid;
   DynamicArray<I> part;
@@ -37,7 +40,7 @@ void BTopo<I>::UnifyPolys(DynamicArray<I>& outline, const DynamicArray<I>& polys
       for (int r = 0; r < incid.count; ++r) {
         const SIEP& e = incid.items[r];
         if (e.item < 0 || e.item >= nPol || joined.items[e.item]) continue;
-        if (grouped && groups->items[e.item] != group) continue;
+        if (groups && groupOf(e.item) != group) continue;
         const int m = PolPntCount(e.item);
         if (m < 2) continue;
 

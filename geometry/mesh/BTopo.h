@@ -39,7 +39,8 @@ class BTopo {
   // every listed polygon reachable over shared edges, each taken in the
   // outline's turn whichever way it runs; repeated corners and zero-width
   // spikes left by a join are removed. With groups (one id per polygon)
-  // only polygons of the first one's group join. Polygons touching the
+  // only polygons of the first one's group join; a polygon beyond the group
+  // list belongs to no group. Polygons touching the
   // outline only at a point stay out; an empty list leaves outline alone,
   // and listed indices outside the topology are passed over.
   void UnifyPolys(DynamicArray<I>& outline, const DynamicArray<I>& polys,

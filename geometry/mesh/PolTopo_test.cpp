@@ -165,6 +165,10 @@ TEST_F(Grid, UnifyLeavesPointNeighboursOtherGroupsAndEmptyListsAlone) {
   DynamicArray<int> groups;
   for (int g : {7, 8, 7}) groups.Add(g, 3);
   EXPECT_EQ(Unify(t, {0, 1, 2}, &groups).size(), 4u);
+  // A group list that stops short puts the polygons past it in no group.
+  DynamicArray<int> shortGroups;
+  shortGroups.Add(7, 1);
+  EXPECT_EQ(Unify(t, {0, 1}, &shortGroups).size(), 4u);
   // No listed polygon: the outline stays as it was.
   DynamicArray<int> outline;
   outline.Add(9, 1);

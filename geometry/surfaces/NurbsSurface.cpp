@@ -101,6 +101,10 @@ bool NurbsSurface<T>::Import(MemBlockR& in, double version) {
   // Bounds the allocation by what the stream can hold before any is made.
   const std::uint64_t cells = static_cast<std::uint64_t>(nu) * static_cast<std::uint64_t>(nv);
   if (cells * kEntryBytes > in.Remaining()) return fail();
+  // A net of rows without columns needs no entry bytes, yet its rows are
+  // allocated: neither count may exceed the bytes left either.
+  if (static_cast<std::uint64_t>(nu) > in.Remaining() || static_cast<std::uint64_t>(nv) > in.Remaining())
+    return fail();
   const Points<T>& pts = *this->points;
   // Rows without columns (or the reverse) hold no control point, and a
   // count the empty product does not bound must not size the row table:

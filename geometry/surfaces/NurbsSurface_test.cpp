@@ -299,6 +299,19 @@ TEST(NurbsSurface, ReaderRefusesEveryShortRecordAndHugeCounts) {
   Surf r(g.pts);
   MemBlockR rd(big.m);
   EXPECT_FALSE(r.Import(rd, 2020.0));
+  // So are rows without columns (or columns without rows): no entry bytes,
+  // but every row would be allocated.
+  for (const bool rows : {true, false}) {
+    SCOPED_TRACE(rows);
+    RecordWriter empty;
+    empty << std::int32_t(1) << std::int32_t(2) << std::int32_t(rows ? 0x7FFFFFFF : 0)
+          << std::int32_t(rows ? 0 : 0x7FFFFFFF);
+    empty.Knots(1, {0, 0, 1, 1}).Knots(1, {0, 0, 1, 1});
+    Surf e(g.pts);
+    MemBlockR re(empty.m);
+    EXPECT_FALSE(e.Import(re, 2020.0));
+    EXPECT_EQ(e.CountU(), 0);
+  }
 }
 
 TEST(NurbsSurface, EmptyRecordReadsItsKnotsAndGivesTheInvertedBox) {

@@ -56,6 +56,10 @@ class Surf {
   virtual void RefreshP() = 0;
   virtual void RefreshBoxRecur() = 0;
   virtual void RemapPntLegacy(Remap<T>& remap) = 0;
+  // Every control point's index i becomes the link index point i of pts
+  // carries (the element point it stands for); indices that name no point
+  // of pts are left alone.
+  virtual void RemapElmPntToPnt(const Points<T>& pts) = 0;
   // Every reference with a point becomes an old point awaiting a remap.
   virtual void DirtyOldPnt() = 0;
   // Every point index moved on by n.

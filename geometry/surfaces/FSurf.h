@@ -41,6 +41,7 @@ class FSurf : public Surf<T> {
   void RefreshP() override;
   void RefreshBoxRecur() override;
   void RemapPntLegacy(Remap<T>& remap) override;
+  void RemapElmPntToPnt(const Points<T>& pts) override;
   void DirtyOldPnt() override;
   void PntAddLegacy(int n) override;
   // Every loop reversed.

@@ -125,76 +125,6 @@ int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& ring,
   return count;
 }
 
-namespace {
-
-template <class T>
-T CornerAngle(const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c) {
-  return Angle3pnt2D(a, b, c);
-}
-
-}  // namespace
-
-template <class T>
-T NGonRatioUniform(const VectorArray<Vec2<T>, T>& pts, const DynamicArray<int>& list,
-                   const Interval& run) {
-  const int n = run.count;
-  const int m = list.count;
-  constexpr T big = std::numeric_limits<T>::max();
-  if (n <= 0 || m <= 0) return big;
-  auto at = [&](int k) -> const Vec2<T>& {
-    int li = (run.start + k % n) % m;
-    if (li < 0) li += m;
-    return pts.items[list.items[li]];
-  };
-  const T ideal = std::numbers::pi_v<T> - T(2) * std::numbers::pi_v<T> / T(n);
-  T sum = 0;
-  for (int j = 0; j < n; ++j) sum += std::abs(CornerAngle(at(j), at(j + 1), at(j + 2)) - ideal);
-  return sum == T(0) ? big : T(n) / sum;
-}
-
-namespace {
-
-template <class T, class Get>
-T QuadTriRatio(int n, Get at) {
-  constexpr T big = std::numeric_limits<T>::max();
-  const T right = std::numbers::pi_v<T> / T(2);
-  T v;
-  if (n == 4) {
-    T sum = 0;
-    for (int j = 0; j < 4; ++j)
-      sum += std::abs(CornerAngle(at((j + 3) % 4), at(j), at((j + 1) % 4)) - right);
-    v = sum / T(4);
-  } else if (n == 3) {
-    v = big;
-    for (int j = 0; j < 3; ++j) {
-      const T dev = std::abs(CornerAngle(at((j + 2) % 3), at(j), at((j + 1) % 3)) - right);
-      if (dev < v) v = dev;
-    }
-  } else {
-    return T(0);
-  }
-  return v == T(0) ? big : T(1) / v;
-}
-
-}  // namespace
-
-template <class T>
-T NGonRatioQUADTRI_90DEG(const VectorArray<Vec2<T>, T>& pts, const DynamicArray<int>& list,
-                         const Interval& run) {
-  const int m = list.count;
-  if (m <= 0) return T(0);
-  return QuadTriRatio<T>(run.count, [&](int k) -> const Vec2<T>& {
-    int li = (run.start + k) % m;
-    if (li < 0) li += m;
-    return pts.items[list.items[li]];
-  });
-}
-
-template <class T>
-T NGonRatioQUADTRI_90DEG(const DynamicArray<Vec2<T>>& pts) {
-  return QuadTriRatio<T>(pts.count, [&](int k) -> const Vec2<T>& { return pts.items[k]; });
-}
-
 int* RepositionArrayFnc(int* data, int& count, int& capacity, const int* order, int n) {
   if (n < 0) return data;
   for (int j = 0; j < n; ++j)
@@ -216,11 +146,7 @@ void DeleteItemOccurCont(DynamicArray<SIEP>& list, const int& v) {
   template class Polygon2D<Points<T>, T>;                                                       \
   template int IntersectPolygonOpenEdge2D<T>(const VectorArray<Vec2<T>, T>&,                    \
                                              const DynamicArray<BBox2D<T>>&, const Vec2<T>&,    \
-                                             const Vec2<T>&, T);                                \
-  template T NGonRatioUniform<T>(const VectorArray<Vec2<T>, T>&, const DynamicArray<int>&,      \
-                                 const Interval&);                                              \
-  template T NGonRatioQUADTRI_90DEG<T>(const VectorArray<Vec2<T>, T>&, const DynamicArray<int>&, \
-                                       const Interval&);                                        \
-  template T NGonRatioQUADTRI_90DEG<T>(const DynamicArray<Vec2<T>>&);
+                                             const Vec2<T>&, T);
+
 ZARVO_POLYGON2D(double)
 ZARVO_POLYGON2D(float)

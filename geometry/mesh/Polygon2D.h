@@ -77,21 +77,8 @@ int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& ring,
                                const DynamicArray<BBox2D<T>>& edgeBoxes, const Vec2<T>& a,
                                const Vec2<T>& b, T tol);
 
-// How close the n-gon list[run.first ..] (run.count entries, taken cyclically
-// from the list, values indexing pts) is to a regular one: n over the sum of
-// the corners' differences from pi - 2 pi / n. The largest double for an
-// exactly regular n-gon or an empty run or list.
-template <class T>
-T NGonRatioUniform(const VectorArray<Vec2<T>, T>& pts, const DynamicArray<int>& list,
-                   const Interval& run);
-// For 4 corners 1 / the mean of |angle - pi/2|, for 3 corners 1 / the
-// smallest |angle - pi/2|; the largest double when that is 0; 0 for any
-// other corner count.
-template <class T>
-T NGonRatioQUADTRI_90DEG(const VectorArray<Vec2<T>, T>& pts, const DynamicArray<int>& list,
-                         const Interval& run);
-template <class T>
-T NGonRatioQUADTRI_90DEG(const DynamicArray<Vec2<T>>& pts);
+// The n-gon shape ratios (NGonRatioUniform, NGonRatioQUADTRI_90DEG) live
+// with the polygon splitting that chooses pieces by them.
 
 // A new malloc'd buffer of n entries, entry j = data[order[j]]; the old
 // buffer is freed and count and capacity become n. An order entry outside

@@ -42,13 +42,14 @@ bool Pack(Container<T>& c) {
 
 // ------------------------------------------------- construction, clean-up
 
-Polys::Polys(Elements& e) : elem(e) {}
+Polys::Polys(Elements& e) : elem(e), polTopo(pols, pnts), surfTopo(surfs, pnts) {}
 
-Polys::Polys(Elements& e, bool pol, bool nurbs, bool shp) : elem(e) {
+Polys::Polys(Elements& e, bool pol, bool nurbs, bool shp) : elem(e), polTopo(pols, pnts), surfTopo(surfs, pnts) {
   if (pol || nurbs || shp) AddFromElem(false, pol, nurbs, shp);
 }
 
-Polys::Polys(const Polys& src, bool asNew, const CSys<double>* cs) : elem(src.elem) {
+Polys::Polys(const Polys& src, bool asNew, const CSys<double>* cs)
+    : elem(src.elem), polTopo(pols, pnts), surfTopo(surfs, pnts) {
   Copy(src, asNew);
   if (cs) TransfCStoWORLD(*cs);
 }
@@ -66,9 +67,17 @@ void Polys::Reset() {
   uvMaps.Reset();
 }
 
-void Polys::ResetTopo() {}
+void Polys::ResetTopo() {
+  polTopo.pntPol.Reset();
+  surfTopo.pntSurf.Reset();
+  surfTopo.pntEdg.Reset();
+  surfTopo.edges.Reset();
+}
 
 void Polys::ResetNurbs() {
+  surfTopo.pntSurf.Reset();
+  surfTopo.pntEdg.Reset();
+  surfTopo.edges.Reset();
   surfs.Reset();
 }
 

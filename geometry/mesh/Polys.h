@@ -16,7 +16,8 @@
 //
 // Members are grouped in companion sources: Polys.cpp (construction,
 // copying, adding, clean-up, plain queries), PolysTransform.cpp (changes of
-// frame, moves, rotations, scales, mirrors and orientation).
+// frame, moves, rotations, scales, mirrors and orientation), PolysNormal.cpp
+// (the object normals offsets and extrusions move along).
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
@@ -27,13 +28,19 @@
 #include "geometry/mesh/Elements.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/mesh/Pol.h"
+#include "geometry/mesh/PolTopo.h"
 #include "geometry/mesh/ShpInst.h"
 #include "geometry/mesh/Surf.h"
+#include "geometry/mesh/SurfTopo.h"
 #include "geometry/mesh/UVMaps.h"
 
 class ec_ScaleType;
 template <class T>
 class BaseViewport;
+template <class T>
+class BaseSegment;
+template <class T>
+class PolPick;
 
 class Polys {
  public:
@@ -43,6 +50,12 @@ class Polys {
   Container<ShpInst> insts;
   PolysUVMaps uvMaps;
   Points<double> pnts;
+  // Current while it holds one list per point; an edit of one polygon
+  // updates a current topology or empties it, and whoever needs it rebuilds
+  // an empty one (polTopo.AllocPntPolI, surfTopo.AllocPntSurfI and
+  // AllocEdges).
+  PolTopo<double, Pol> polTopo;
+  SurfTopo<double, Surf<double>, BaseSegment<double>> surfTopo;
 
   // ------------------------------------------- construction and clean-up
 
@@ -145,6 +158,44 @@ class Polys {
   // most 90 degrees with dir; a polygon without any corner normal is left
   // as it is.
   void AlignPolygonUV(int i, const Vec3<double>& dir);
+  // From the listed polygons across shared edges, each reached polygon
+  // turned like the one it was reached from (planar forms and UV lists
+  // following); the polygon topology is built first when it is not current.
+  void AlignPolysUV(DynamicArray<int>& start);
+
+  bool IsPolTopoCurrent() const { return polTopo.pntPol.count == pnts.pnt.count; }
+
+  // ------------------------------------------------------ object normals
+  // (PolysNormal.cpp) Directions that move every adjacent face by the same
+  // distance: their component along each adjacent unit face normal is 1
+  // where the geometry allows it. Face normals are corner normals (first,
+  // second and last corner, 0.001 rad); polygons without one are passed
+  // over.
+
+  // The normal at a face, edge or corner pick; n is left as it was where no
+  // normal exists, or for edge and corner picks while the polygon topology
+  // is not current. False when the pick names no polygon.
+  bool objectNormal(Vec3<double>& n, const PolPick<double>& pick) const;
+  // (0, 0, 0), or objectNormal at the point's first corner; the topology is
+  // built when it is not current.
+  void pointNormal(Vec3<double>& n, int pnt);
+  // pointNormal of every point, appended.
+  void CalculatePointsNormals(VectorArray<Vec3<double>, double>& out);
+  // out emptied, then the face normal of each listed polygon ((0, 0, 0)
+  // without one); the count.
+  int CalculatePolysNormals(VectorArray<Vec3<double>, double>& out, DynamicArray<int>& sel) const;
+  // The combined normal of faces with normals a and b: a when they are
+  // within 0.001 rad; with side, the n with a.n = |a|^2, b.n = |b|^2,
+  // side.n = 0; else unit(a + b) / cos(angle(b, unit(a + b))). A side
+  // system without a solution falls back to the rule without side; faces
+  // facing each other exactly have no combined normal (n unchanged).
+  void EdgeNormal(Vec3<double>& n, const Vec3<double>& a, const Vec3<double>& b, const Vec3<double>* side) const;
+  // Across edge `edge` of pol: the face normal of pol on an open edge; the
+  // mitre of both face normals when the neighbour is not `other`; else the
+  // direction in other's plane square to the edge, turned to pol's side.
+  bool CalcEdgeScaleNormal(Vec3<double>& n, int pol, int edge, int other) const;
+  // The corner normal of polygon i; false without one.
+  bool FaceNormal(Vec3<double>& n, int i) const;
 
  private:
   void RefreshSurfs();

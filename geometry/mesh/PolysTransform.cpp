@@ -168,6 +168,7 @@ void Polys::Flip() {
 }
 
 void Polys::FlipPolysUV() {
+  if (IsPolTopoCurrent()) polTopo.pntPol.Reset();
   for (int i = 0; i < pols.count; ++i) {
     Pol* p = pols.items[i];
     if (!p) continue;
@@ -179,12 +180,17 @@ void Polys::FlipPolysUV() {
 }
 
 void Polys::FlipPolysUV(const DynamicArray<int>& sel) {
+  const bool topo = IsPolTopoCurrent();
   for (int k = 0; k < sel.count; ++k) {
     const int i = sel.items[k];
     Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
     if (!p) continue;
     FlipPolNorm<double>(p->corners);
     p->plane.ResetObj();
+    if (topo) {
+      polTopo.RemovePol(i);
+      polTopo.AddPolPntPolI(i);
+    }
     uvMaps.FlipPolygonUV(i);
   }
 }
@@ -205,7 +211,49 @@ void Polys::AlignPolygonUV(int i, const Vec3<double>& dir) {
   int shift = 0;
   const bool flipped = AlignPolNorm<double>(shift, *p->points, p->corners, dir);
   if (shift == -1) return;
+  if ((flipped || shift > 0) && IsPolTopoCurrent()) {
+    polTopo.RemovePol(i);
+    polTopo.AddPolPntPolI(i);
+  }
   if (shift > 0) uvMaps.ShiftPolygonUV(i, shift);
   if (flipped) uvMaps.FlipPolygonUV(i);
   if (flipped || shift > 0) p->plane.ResetObj();
+}
+
+void Polys::AlignPolysUV(DynamicArray<int>& start) {
+  if (!IsPolTopoCurrent()) polTopo.AllocPntPolI();
+  DynamicArray<bool> seen(pols.count);
+  for (int i = 0; i < seen.count; ++i) seen.items[i] = false;
+  DynamicArray<int> queue;
+  for (int k = 0; k < start.count; ++k) {
+    const int i = start.items[k];
+    if (i < 0 || i >= pols.count || !pols.items[i] || seen.items[i]) continue;
+    seen.items[i] = true;
+    queue.Add(i, start.count);
+  }
+  DynamicArray<SIEP> across;
+  for (int head = 0; head < queue.count; ++head) {
+    const int i = queue.items[head];
+    Pol& from = *pols.items[i];
+    if (!from.Plane()) from.Alloc2d();
+    for (int e = 0; e < from.corners.count; ++e) {
+      across.Reset();
+      polTopo.TwoPntIncidPolys(from.corners.items[e], from.corners.items[(e + 1) % from.corners.count], across,
+                               false);
+      for (int r = 0; r < across.count; ++r) {
+        const int q = across.items[r].item;
+        if (q < 0 || q >= pols.count || !pols.items[q] || seen.items[q]) continue;
+        seen.items[q] = true;
+        queue.Add(q, pols.count);
+        Pol& to = *pols.items[q];
+        if (!to.Plane()) to.Alloc2d();
+        if (to.AlignPolToPol(from, across.items[r].edg, e) == 1) {
+          to.Alloc2d();
+          uvMaps.FlipPolygonUV(q);
+          polTopo.RemovePol(q);
+          polTopo.AddPolPntPolI(q);
+        }
+      }
+    }
+  }
 }

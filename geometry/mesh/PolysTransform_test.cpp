@@ -277,3 +277,45 @@ TEST(PolysTransform, FreezeLaysNearPointsOntoThePlane) {
   EXPECT_EQ(s.pnts.pnt.items[0].pos.z, 0.0);
   EXPECT_EQ(s.pnts.pnt.items[1].pos.z, 0.5);
 }
+
+TEST(PolysTransform, NeighboursAreTurnedLikeTheirStartAndTheTopologyFollows) {
+  FakeElements e;
+  Polys s(e);
+  // A strip of three unit squares; the middle one runs the other way.
+  for (int k = 0; k < 8; ++k) s.pnts.AddNewPoint({double(k % 4), double(k / 4), 0}, 8);
+  const int a[] = {0, 1, 5, 4};
+  const int b[] = {1, 5, 6, 2};  // 1, 2, 6, 5 the other way round
+  const int c[] = {2, 3, 7, 6};
+  s.AddPol(a, 4, 3);
+  s.AddPol(b, 4, 3);
+  s.AddPol(c, 4, 3);
+  s.uvMaps.AddEmptyMap("uv", 0);
+  for (int i = 0; i < 3; ++i) {
+    DynamicArray<int>* l = s.uvMaps.items[0]->pols.AddEmptyM(3);
+    for (int k = 0; k < 4; ++k) l->Add(k, 4);
+  }
+  s.pols.items[2]->corners.FlipNorm();  // the last one runs against the first, too
+  DynamicArray<int> start;
+  start.Add(0, 1);
+  s.AlignPolysUV(start);
+  ASSERT_TRUE(s.IsPolTopoCurrent());
+  Vec3<double> n;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(s.FaceNormal(n, i));
+    EXPECT_NEAR(n.z, 1.0, 1e-12);
+  }
+  EXPECT_EQ(Uv(s, 1), (std::vector<int>{0, 3, 2, 1}));
+  EXPECT_EQ(Uv(s, 2), (std::vector<int>{0, 3, 2, 1}));
+  EXPECT_EQ(Uv(s, 0), (std::vector<int>{0, 1, 2, 3}));
+
+  // A flip of listed polygons keeps the current topology current.
+  DynamicArray<int> sel;
+  sel.Add(1, 1);
+  s.FlipPolysUV(sel);
+  ASSERT_TRUE(s.IsPolTopoCurrent());
+  EXPECT_EQ(s.polTopo.PolEdgIncidPol(PE{0, 1}), 1);
+  // Flipping all of them empties it.
+  s.FlipPolysUV();
+  EXPECT_FALSE(s.IsPolTopoCurrent());
+}

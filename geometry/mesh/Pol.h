@@ -40,6 +40,7 @@ template <class V, class S>
 class VectorArray;
 template <class T>
 class BaseSegment;
+struct PPI;
 template <class T>
 class BaseViewport;
 
@@ -183,6 +184,8 @@ class Pol {
   // with other read backward), and normals at most 45 degrees apart. A
   // polygon without a corner normal equals only one without a normal.
   bool IsEqual(const Pol& other, int a, int b) const;
+  // The same from the corners of two topology records.
+  bool IsEqual(const Pol& other, const PPI& a, const PPI& b) const;
   // No corner farther than tol from cs's XY plane.
   bool IsPolOnCS(const CSys<double>& cs, double tol) const;
   // Both ends of edge within tol (strictly) of the line through p0 and p1.

@@ -12,6 +12,7 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/mesh/DistPntEdg.h"
 #include "geometry/mesh/Pol.h"
+#include "geometry/mesh/PolTopo.h"
 
 namespace {
 
@@ -297,6 +298,8 @@ bool Pol::IsEqual(const Pol& other, int a, int b) const {
   if (!ha || !hb) return ha == hb;
   return na.Angle(nb) <= std::numbers::pi / 4;
 }
+
+bool Pol::IsEqual(const Pol& other, const PPI& a, const PPI& b) const { return IsEqual(other, a.corner, b.corner); }
 
 bool Pol::IsPolOnCS(const CSys<double>& cs, double tol) const {
   const double len = cs.K.Len();

@@ -5,6 +5,7 @@
 #include "geometry/RecordingViewport_test.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/mesh/Pol.h"
+#include "geometry/mesh/PolTopo.h"
 
 namespace {
 
@@ -222,6 +223,7 @@ TEST(PolTests, EqualityOfCornerCycles) {
   std::unique_ptr<Pol> other(Make(pts, {O0, O1, O2, H0}, false));
   std::unique_ptr<Pol> tri(Make(pts, {O0, O1, O2}, false));
   EXPECT_TRUE(a->IsEqual(*shifted, 0, 2));
+  EXPECT_TRUE(a->IsEqual(*shifted, PPI{0, 1}, PPI{1, 3}));
   EXPECT_FALSE(a->IsEqual(*shifted, 0, 0));
   EXPECT_FALSE(a->IsEqual(*reversed, 0, 0));  // same cycle backward, opposite normal
   EXPECT_FALSE(a->IsEqual(*other, 0, 0));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "geometry/RecordingViewport_test.h"
@@ -275,4 +277,36 @@ TEST(PolTests, DrawsTheNormalRayThenCornersAndEdges) {
   EXPECT_EQ(vp.pnts[2].brush, 2);
   EXPECT_EQ(vp.lines[4].b.y, 0.0);  // the closing edge ends at corner 0
   sq->Log("square", 1);
+}
+
+TEST(PolTests, RepeatedAndNotANumberCornersNeverHang) {
+  Points<double> pts;
+  SquareWithHole(pts);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  pts.AddNewPoint({nan, 0, 0}, 1);  // point 8
+  struct Case {
+    const char* what;
+    std::initializer_list<int> list;
+  };
+  const Case cases[] = {
+      {"a NaN corner", {O0, 8, O2, O3}},
+      {"a NaN corner, bridged", {O0, O1, 8, H0, H1, H0, 8, O3}},
+      {"one point over and over", {O0, O1, O0, O1, O0, O1}},
+      {"every corner on one line", {O0, O1, O0, O1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<Pol> p(Make(pts, c.list));
+    Loops(*p, true, false);
+    Container<BaseSegment<double>> segs;
+    p->ExportEdges(segs, true);
+    int edge;
+    double t;
+    p->IsPntOnEdgePolygon({1, 1, 0}, edge, t, 0.01);
+    p->IsPntInsidePolygon({1, 1, 0}, 0.01);
+    for (int k = 0; k < p->corners.count; ++k)
+      p->IsCutEdgInsidePolygon(AtCorner(*p, k), Free({5, 5, 0}), 1e-6);
+    geom_test::RecordingViewport<double> vp;
+    p->Draw(vp, 1, nullptr);
+  }
 }

@@ -101,7 +101,8 @@ class Polys {
   void Copy(const Polys& src, bool asNew);
   // Appends all of src's points and the chosen kinds of its items, the
   // point indices shifted; the UV maps unified first. Nothing for an empty
-  // src.
+  // src. In these appends src is another set: a set is never appended to
+  // itself (it is left as it is).
   void AddPolysNurbsUV(const Polys& src, bool pols, bool surfs, bool insts);
   // Copies of src's polygons (all, or the listed ones) on this set's points
   // with their indices unchanged, then their UV lists.

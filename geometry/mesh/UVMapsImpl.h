@@ -55,6 +55,11 @@ void UVMap<P, PL, T>::AddEmptyUVPolys(const P& polys, const DynamicArray<int>& i
 
 template <class P, class PL, class T>
 void UVMap<P, PL, T>::AddUvPolysExt(const UVMap& other) {
+  if (&other == this) {
+    const UVMap copy(other);
+    AddUvPolysExt(copy);
+    return;
+  }
   const int base = values.count;
   values.AddArray(other.values);
   const int n = other.pols.count;
@@ -76,6 +81,11 @@ void UVMap<P, PL, T>::AddUvPolysExt(const UVMap& other) {
 
 template <class P, class PL, class T>
 void UVMap<P, PL, T>::AddUvPolysExt(const UVMap& other, const DynamicArray<int>& indices) {
+  if (&other == this) {
+    const UVMap copy(other);
+    AddUvPolysExt(copy, indices);
+    return;
+  }
   // Values used by several listed lists stay shared: remember where each
   // of other's values went.
   DynamicArray<int> moved(other.values.count);

@@ -91,6 +91,15 @@ TEST(UVMaps, AppendingAllListsShiftsIndicesAndKeepsMissingCornersAndSlots) {
   delete src;
 }
 
+TEST(UVMaps, AppendingAMapToItselfDoublesItsLists) {
+  std::unique_ptr<Map> m(MakeMap("m", 2, {{0, 1}, {1, -1}}));
+  m->AddUvPolysExt(*m);
+  EXPECT_EQ(m->values.count, 4);
+  EXPECT_EQ(Entries(*m, 3), (std::vector<int>{3, -1}));
+  m->AddUvPolysExt(*m, Ints({0}));
+  EXPECT_EQ(Entries(*m, 4), (std::vector<int>{4, 5}));
+}
+
 TEST(UVMaps, AppendingListedListsCopiesEachUsedValueOnce) {
   Map target("m");
   std::unique_ptr<Map> src(MakeMap("m", 4, {{0, 1, 3}, {3, 2}, {1}}));

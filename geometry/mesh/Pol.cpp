@@ -70,6 +70,8 @@ bool Pol::AllocPol(const int* list, int n) {
 }
 
 bool Pol::AllocPol(const VectorArray<Vec3<double>, double>& positions) {
+  // Refused before any point is added, so a failed call leaves no stray points.
+  if (positions.count < 2) return false;
   const int first = points->pnt.count;
   points->AddPntPos(positions);
   DynamicArray<int> idx(positions.count);

@@ -74,7 +74,8 @@ class Pol {
   // identity. False, the polygon unchanged, for fewer than two corners or a
   // corner naming no point of the container.
   bool AllocPol(const int* list, int n);
-  // The positions become new points of the container, then AllocPol.
+  // The positions become new points of the container, then AllocPol; fewer
+  // than two positions are refused before any point is added.
   bool AllocPol(const VectorArray<Vec3<double>, double>& positions);
   // The outline form, in the frame of the first, second and last corner,
   // with its turn computed.

@@ -82,6 +82,13 @@ TEST_F(PolPoints, PositionsBecomeNewPointsAndTheCopyOwnsItsPlane) {
   EXPECT_EQ(c.Plane()->ring, &c.corners);
   EXPECT_EQ(c.box.max, p.box.max);
 
+  VectorArray<Vec3<double>, double> one;
+  one.Add(V3(9, 9, 9), 1);
+  const int before = pts.pnt.count;
+  EXPECT_FALSE(p.AllocPol(one));
+  EXPECT_EQ(pts.pnt.count, before);
+  EXPECT_EQ(Corners(p), (std::vector<int>{8, 9, 10}));
+
   Pol none(pts, nullptr, 0);
   Pol empty(pts, none);
   EXPECT_EQ(empty.corners.count, 0);

@@ -7,10 +7,13 @@
 namespace {
 
 // The control points of a loop edge that enter the point lists: all but the
-// last, and for a periodic segment none of its closing repeats either.
+// last, which is the next edge's first. A periodic segment has no such end
+// point: its last Degree() references repeat its first ones, so each of its
+// distinct control points enters once (leaving out one more would hide a
+// control point of the loop from every query).
 template <class B>
 int EnteredCount(const B& seg) {
-  const int n = seg.closed ? seg.Count() - seg.Degree() - 1 : seg.Count() - 1;
+  const int n = seg.closed ? seg.Count() - seg.Degree() : seg.Count() - 1;
   return n > 0 ? n : 0;
 }
 

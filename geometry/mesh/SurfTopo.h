@@ -57,7 +57,8 @@ class SurfTopo {
   // builders do nothing on an empty point container.
   void AllocPntSurfI();
   // Each control point of each taking-part edge but the edge's last (the
-  // next edge's first); a periodic segment leaves out its Degree() repeats.
+  // next edge's first); a periodic segment enters each distinct control
+  // point once, leaving out only its Degree() closing repeats.
   void AddSurfPntSurfI(int surf);
   void AllocEdges();
   // Each taking-part edge of more than one control point, not collapsed to

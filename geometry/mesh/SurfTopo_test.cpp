@@ -4,6 +4,7 @@
 
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/curves/NurbsSegment.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/surfaces/FSurf.h"
 
@@ -163,6 +164,36 @@ TEST_F(TwoSquares, GroupWalkWithoutABoundaryStops) {
   const EdgIdx r = t.CalcNextGrEdg(from, uses, group);
   EXPECT_EQ(r.i, -1);
   EXPECT_EQ(static_cast<int>(r.t), -1);
+}
+
+// A periodic loop has no end point to leave for the next edge: dropping one
+// more than its closing repeats lost its last distinct control point.
+TEST(SurfTopoPeriodic, ClosedCubicLoopEntersEachControlPointOnce) {
+  Points<double> pts;
+  VectorArray<V3, double> ring;
+  for (const V3& p : {V3(0, 0, 0), V3(2, -1, 0), V3(4, 0, 0), V3(4, 3, 0), V3(1, 4, 0)}) {
+    ring.Add(p, 5);
+    pts.AddNewPoint(p, 5);
+  }
+  auto* seg = new NurbsSegment<double>(ring, nullptr, 3, true);
+  ASSERT_TRUE(seg->closed);
+  ASSERT_EQ(seg->Count(), 8);  // five points and three closing repeats
+  for (int k = 0; k < seg->Count(); ++k) seg->PM(k).pnt = k % 5;
+  Container<BaseSegment<double>> loop;
+  loop.items = MoveItemToCont(loop.items, loop.count, loop.capacity,
+                              static_cast<BaseSegment<double>*>(seg), 1);
+  Container<Surf<double>> surfs;
+  surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity,
+                               static_cast<Surf<double>*>(new FSurf<double>(pts, loop)), 1);
+  Topo t(surfs, pts);
+  t.AllocPntSurfI();
+  int entries = 0;
+  for (int p = 0; p < 5; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(t.pntSurf.items[p]->count, 1);
+    entries += t.pntSurf.items[p]->count;
+  }
+  EXPECT_EQ(entries, 8 - 3);
 }
 
 TEST(SurfTopoEmpty, NothingIsBuiltWithoutPoints) {

@@ -4,8 +4,10 @@
 #include "foundation/streams/MemBlock.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/surfaces/BezierSurface.h"
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/FlatSurface.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/PolygonIsland.h"
 #include "geometry/surfaces/Quad.h"
 #include "geometry/surfaces/Remap.h"
@@ -24,7 +26,9 @@ Element<T>* CreateElemOfType(int code, const Points<T>& pts) {
     case ElemType_Quad: return new Quad<T>(pts);
     case ElemType_PolygonIsland: return new PolygonIsland<T>(pts);
     case ElemType_FlatSurface: return new FlatSurface<T>(pts);
-    default: return nullptr;  // Bezier and NURBS surface elements are not read by this build
+    case ElemType_BezierSurface: return new BezierSurface<T>(pts);
+    case ElemType_NurbsSurface: return new NurbsSurface<T>(pts);
+    default: return nullptr;
   }
 }
 

@@ -120,7 +120,7 @@ class Nurbs : public BaseNurbsObject<T> {
 };
 
 // A new empty element of the class with that type code over pts; null for
-// a code outside the kinds this build reads.
+// a code outside 1..7.
 template <class T>
 Element<T>* CreateElemOfType(int code, const Points<T>& pts);
 

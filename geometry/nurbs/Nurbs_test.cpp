@@ -7,7 +7,10 @@
 #include "cells/CellRegistry.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/RecordBytes_test.h"
+#include "foundation/containers/DynamicGrid.h"
+#include "geometry/surfaces/BezierSurface.h"
 #include "geometry/surfaces/Element.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/Triangle.h"
 
 void RegisterCellsOfGeometry();
@@ -81,6 +84,32 @@ TEST(NurbsRecord, RoundTripGivesEachElementItsPosition) {
   EXPECT_STREQ(back.uvNames.items[1]->Text(), "Decal");
   EXPECT_EQ(back.surfNames.count, 0);
   EXPECT_EQ(Record(back), bytes);
+}
+
+TEST(NurbsRecord, GridSurfacesTravelByTheirTypeCodes) {
+  N n;
+  DynamicGrid<int> idx;
+  AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 2, 2);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) idx(i, j) = n.points.AddNewPoint(V3(i, j, 0.25 * i * j), 4);
+  auto* ns = new NurbsSurface<double>(n.points);
+  ns->AllocGrid(idx);
+  n.elements.items = MoveItemToCont(n.elements.items, n.elements.count, n.elements.capacity,
+                                    static_cast<Element<double>*>(ns), 1);
+  const std::vector<std::uint8_t> bytes = Record(n);
+  MemBlock m;
+  m.SetData(bytes.data(), bytes.size());
+  MemBlockR r(m);
+  N back;
+  ASSERT_TRUE(back.Import(r, 2020.0));
+  ASSERT_EQ(back.elements.count, 1);
+  EXPECT_EQ(back.elements.items[0]->Type(), ElemType_NurbsSurface);
+  EXPECT_EQ(Record(back), bytes);
+  for (const int code : {int(ElemType_BezierSurface), int(ElemType_NurbsSurface)}) {
+    std::unique_ptr<Element<double>> e(CreateElemOfType<double>(code, n.points));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Type(), code);
+  }
 }
 
 TEST(NurbsRecord, RefusedRecordsKeepTheElementsReadBefore) {

@@ -6,7 +6,9 @@
 
 #include "cells/values/EnumCells.h"
 #include "geometry/mesh/FakeElements_testutil.h"
+#include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/Polys.h"
+#include "geometry/surfaces/FSurf.h"
 
 using mesh_test::FakeElements;
 
@@ -318,4 +320,38 @@ TEST(PolysTransform, NeighboursAreTurnedLikeTheirStartAndTheTopologyFollows) {
   // Flipping all of them empties it.
   s.FlipPolysUV();
   EXPECT_FALSE(s.IsPolTopoCurrent());
+}
+
+TEST(PolysTransform, SurfacesFlipAndFollowThePoints) {
+  FakeElements e;
+  Polys s(e);
+  Build(s);
+  DynamicArray<int> idx;
+  for (int p : {0, 1, 2, 3}) idx.Add(p, 4);
+  NurbsCurve<double> square(s.pnts, idx, true);
+  s.surfs.items = MoveItemToCont(s.surfs.items, s.surfs.count, s.surfs.capacity,
+                                 static_cast<Surf<double>*>(new FSurf<double>(s.pnts, square.segs)), 1);
+  Vec3<double> before, after;
+  ASSERT_TRUE(s.surfs.items[0]->CalcNorm(before));
+
+  // A mirror without a plane moves no point but still turns the surface.
+  s.Mirror(CSys<double>(), {1, 1, 0}, {1, 1, 5});
+  ASSERT_TRUE(s.surfs.items[0]->CalcNorm(after));
+  EXPECT_NEAR(after.z, -before.z, 1e-12);
+
+  // Appended to another set, the surface is re-pointed past its points.
+  Polys t(e);
+  t.pnts.AddNewPoint({9, 9, 9}, 1);
+  t.AddPolysNurbsUV(s, false, true, false);
+  ASSERT_EQ(t.surfs.count, 1);
+  EXPECT_EQ((*t.surfs.items[0])[0].items[1]->Pnt(0), (*s.surfs.items[0])[0].items[1]->Pnt(0) + 1);
+  EXPECT_EQ(t.surfs.items[0]->PointsOf(), &t.pnts);
+
+  // A change of frame carries the surface with the points.
+  CSys<double> cs;
+  cs.origin = {0, 0, 4};
+  t.TransfCStoWORLD(cs);
+  Vec3<double> mid;
+  ASSERT_TRUE(static_cast<FSurf<double>*>(t.surfs.items[0])->CalcEdgPnt(mid, 0, 0, 0.5));
+  EXPECT_EQ(mid.z, 4.0);
 }

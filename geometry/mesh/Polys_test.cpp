@@ -336,3 +336,23 @@ TEST(Polys, DrawLabelsEveryPointThenDrawsThePolygons) {
   EXPECT_EQ(vp.lines.size(), 4u);  // the normal ray and three edges
   s.Log("set");
 }
+
+TEST(Polys, PolygonsOverOtherPointsAreRepointedOntoTheSet) {
+  FakeElements e;
+  Polys s(e);
+  s.pnts.AddNewPoint({7, 7, 7}, 1);
+  Points<double> other;
+  for (int k = 0; k < 4; ++k) other.AddNewPoint({double(k), 0, 0}, 4);
+  const int a[] = {0, 1, 2};
+  const int b[] = {2, 3, 0};
+  s.pols.items = MoveItemToCont(s.pols.items, s.pols.count, s.pols.capacity, new Pol(other, a, 3), 2);
+  s.pols.items = MoveItemToCont(s.pols.items, s.pols.count, s.pols.capacity, new Pol(other, b, 3), 2);
+  s.RemapPnt(other);
+  EXPECT_EQ(s.pnts.pnt.count, 5);  // each point of other copied once
+  EXPECT_EQ(Corners(s.pols.items[0]), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Corners(s.pols.items[1]), (std::vector<int>{3, 4, 1}));
+  EXPECT_EQ(s.pols.items[1]->points, &s.pnts);
+  EXPECT_EQ(s.pnts.pnt.items[4].pos.x, 3.0);
+  s.RemapPnt(other);  // nothing left over other
+  EXPECT_EQ(s.pnts.pnt.count, 5);
+}

@@ -10,9 +10,9 @@
 // Handles: st_GCoreVertex* and st_GCorePolygon* are the host's opaque point
 // and polygon identifiers; the base answers null for every write, and the
 // copy writers pass null handles on unchanged.
-// Bad input: element corner indices outside the input points are skipped by
-// every operation here (the element is read without them); NaN positions
-// are written as they are.
+// Bad input: an element corner naming no input point is left out of the
+// polygon AcquirePolygon makes and written on a null handle by the copy
+// writers; NaN positions are written as they are.
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"

@@ -26,7 +26,9 @@
 #include "foundation/ownership/SObject.h"
 #include "geometry/mesh/PolOutline.h"
 #include "geometry/mesh/Points.h"
+#include "geometry/mesh/PntEdgParam.h"
 #include "geometry/mesh/Polygon2D.h"
+#include "geometry/DrawStyle.h"
 
 template <class T>
 class CSys;
@@ -36,6 +38,11 @@ template <class T>
 class PolPick;
 template <class V, class S>
 class VectorArray;
+template <class T>
+class BaseSegment;
+struct PPI;
+template <class T>
+class BaseViewport;
 
 using PolPlane = Polygon2D<Points<double>, double>;
 
@@ -136,6 +143,64 @@ class Pol {
   // Triangles of the polygon as point-index and corner-position triples;
   // the planar form is made (and its turn cached) when missing.
   void CalcTriple(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner);
+
+  // The box from the corner points and the bubble from the box.
+  void RefreshBox() { SetBox(); }
+
+  // ------------------------------------------ point, edge and cut tests
+  // (PolTests.cpp)
+
+  // A polygon over idx (AllocPol).
+  Pol(Points<double>& pts, const DynamicArray<int>& idx) : Pol(pts, idx.items, idx.count) {}
+  // p laid into the planar form and tested there within tol; false without
+  // a planar form.
+  bool IsPntInsidePolygon(const Vec3<double>& p, double tol) const;
+  // p closer than tol (strictly) to the plane of the planar form; false
+  // without one.
+  bool IsPntOnPolygonCS(const Vec3<double>& p, double tol) const;
+  // Some edge lies closer than tol to p.
+  bool IsPntOnEdgePolygon(const Vec3<double>& p, double tol) const;
+  // The first such edge and p's parameter on it (0 or 1 when p lies within
+  // tol of its start or end on each axis, the end winning); -1 and -1 and
+  // false when none.
+  bool IsPntOnEdgePolygon(const Vec3<double>& p, int& edge, double& t, double tol) const;
+  // Whether the straight cut between two boundary records runs through the
+  // inside, decided in the planar form at the boundary record; false
+  // without a planar form.
+  bool IsCutEdgInsidePolygon(const PNTEDGPARAMPARAM& a, const PNTEDGPARAMPARAM& b, double tol) const;
+  // Another edge joins the same two points (a bridge edge).
+  bool IsJumperEdg(int edge) const;
+  // The loops of a point list that visits holes over bridges: the first
+  // outline loop, then every hole in the order found; as point indices or
+  // corner positions, each closed (first entry repeated) when asked. Needs
+  // the planar form to tell holes from outlines once a point repeats;
+  // without it the result stays empty.
+  void SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool positions) const;
+  // One line segment per edge of the outline and of every hole (bridges
+  // left out); with free the segments hold positions, else point indices.
+  void ExportEdges(Container<BaseSegment<double>>& segs, bool free) const;
+  // The corner positions in order; false (chain unchanged) below 3 corners.
+  bool ExportPolPntChain(VectorArray<Vec3<double>, double>& chain) const;
+  // The same corner cycle read from corner positions a and b (forward or
+  // with other read backward), and normals at most 45 degrees apart. A
+  // polygon without a corner normal equals only one without a normal.
+  bool IsEqual(const Pol& other, int a, int b) const;
+  // The same from the corners of two topology records.
+  bool IsEqual(const Pol& other, const PPI& a, const PPI& b) const;
+  // No corner farther than tol from cs's XY plane.
+  bool IsPolOnCS(const CSys<double>& cs, double tol) const;
+  // Both ends of edge within tol (strictly) of the line through p0 and p1.
+  bool IsPolEdgOnLine(int edge, const Vec3<double>& p0, const Vec3<double>& p1, double tol) const;
+  // The normal ray at the centre, then every corner and edge, in col; with
+  // cs the polygon is taken from cs into world first. Without a corner
+  // normal no ray is drawn.
+  void Draw(BaseViewport<double>& vp, e_Col col, const CSys<double>* cs) const;
+  // The text of the corner list (and the 2-D corners); written nowhere.
+  void Log(const char* title, int value) const;
+  // The edge both records lie on, or -1.
+  int checkPointsEdge(const PNTEDGPARAMPARAM& a, const PNTEDGPARAMPARAM& b) const;
+  // The point at corner position a + 1 is the point at corner position b.
+  bool checkEdgeDirection(int a, int b) const;
 
   // ------------------------------------------------------------------ edits
 

@@ -18,6 +18,10 @@
 
 template <class T>
 class Points;
+template <class T>
+class BRay;
+template <class K, class V>
+struct Pair;
 
 // A use of an edge: surface, loop, edge position in the loop, and the
 // direction the loop runs it against the stored edge (0 along, 1 against,
@@ -98,6 +102,17 @@ class SurfTopo {
   // steps as there are edges, or cannot go on.
   EdgIdx CalcNextGrEdg(const EdgIdx& cur, const Container<SIEO>& uses,
                        const DynamicArray<int>& group) const;
+  // The direction that moves every surface using a point by the same
+  // distance. uses: per surface use of the point, a ray from the point
+  // along the surface normal there. Directions within 1e-10 rad of an
+  // earlier one count once; with none, out stays as it was. Otherwise out
+  // starts at the first use's point and runs: along the one direction; for
+  // two, unit(a + b) / cos(angle(b, unit(a + b))); for three, to the common
+  // point of the planes square to each unit direction at its tip; for more
+  // (or three planes without a common point), the mean m over
+  // cos(mean angle between m and the directions). A direction that would
+  // not be finite leaves out's direction as it was. (SurfTopoNormal.cpp)
+  void CalcPntObjNorm(BRay<T>& out, const Container<Pair<SIEP, BRay<T>>>& uses, int unused) const;
 
  private:
   const S* SurfAt(int s) const { return s >= 0 && s < surfs->count ? surfs->items[s] : nullptr; }

@@ -1,0 +1,275 @@
+#include "geometry/mesh/PolHoles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry/mesh/Pol.h"
+
+namespace {
+
+using V2 = Vec2<double>;
+using V3 = Vec3<double>;
+using Ring = std::vector<V2>;
+
+constexpr double kTol = 1e-6;
+
+// Builds the loops from rings of positions in z = 0; every corner is a new
+// point unless the position names one already made (shared corners).
+struct Shape {
+  Points<double> pts;
+  std::vector<std::vector<int>> loops;
+
+  int PointOf(const V2& p) {
+    for (int i = 0; i < pts.pnt.count; ++i)
+      if (pts.pnt.items[i].pos.x == p.x && pts.pnt.items[i].pos.y == p.y) return i;
+    return pts.AddNewPoint(V3(p.x, p.y, 0), 16);
+  }
+  void Add(const Ring& r) {
+    std::vector<int> l;
+    for (const V2& p : r) l.push_back(PointOf(p));
+    loops.push_back(l);
+  }
+  Container<DynamicArray<int>> Loops() const {
+    Container<DynamicArray<int>> c;
+    for (const auto& l : loops) {
+      DynamicArray<int>* d = c.AddEmptyM(4);
+      for (int i : l) d->Add(i, 4);
+    }
+    return c;
+  }
+  V2 At(int i) const { return {pts.pnt.items[i].pos.x, pts.pnt.items[i].pos.y}; }
+};
+
+Ring Rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+
+double Area(const Shape& s, const std::vector<int>& ring) {
+  double a = 0;
+  for (size_t i = 0; i < ring.size(); ++i) a += s.At(ring[i]).Cross2D(s.At(ring[(i + 1) % ring.size()]));
+  return a / 2;
+}
+
+std::vector<int> Corners(const Pol& p) { return {p.corners.items, p.corners.items + p.corners.count}; }
+
+// Proper crossing of two segments that share no end point.
+bool Crosses(const V2& a, const V2& b, const V2& p, const V2& q) {
+  auto side = [](const V2& o, const V2& u, const V2& v) { return (u - o).Cross2D(v - o); };
+  const double d1 = side(a, b, p), d2 = side(a, b, q), d3 = side(p, q, a), d4 = side(p, q, b);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Everything a bridged ring over `s` with the holes `holes` (indices into
+// s.loops, the outline being loop 0) must satisfy.
+void ExpectBridged(const Shape& s, const Pol& pol, const std::vector<int>& holes) {
+  const std::vector<int> ring = Corners(pol);
+  const std::vector<int>& outline = s.loops[0];
+  size_t want = outline.size();
+  std::set<int> all(outline.begin(), outline.end());
+  double area = std::fabs(Area(s, outline));
+  for (int h : holes) {
+    want += s.loops[h].size() + 2;
+    all.insert(s.loops[h].begin(), s.loops[h].end());
+    area -= std::fabs(Area(s, s.loops[h]));
+  }
+  // A hole touching the outline in a point needs no bridge: the ring passes
+  // that point twice, once on each loop.
+  size_t shared = 0;
+  {
+    std::map<int, int> seen;
+    for (int i : outline) ++seen[i];
+    for (int h : holes)
+      for (int i : s.loops[h]) shared += seen[i]++ > 0 ? 1 : 0;
+  }
+  EXPECT_EQ(ring.size(), want - 2 * shared);
+  EXPECT_EQ(std::set<int>(ring.begin(), ring.end()), all);
+  EXPECT_NEAR(std::fabs(Area(s, ring)), area, 1e-9);
+
+  // Bridges: undirected edges walked twice, once each way.
+  const int n = static_cast<int>(ring.size());
+  std::map<std::pair<int, int>, std::vector<int>> byEdge;
+  for (int e = 0; e < n; ++e) {
+    const int a = ring[e], b = ring[(e + 1) % n];
+    EXPECT_NE(a, b) << "zero-length edge " << e;
+    byEdge[{std::min(a, b), std::max(a, b)}].push_back(e);
+  }
+  std::set<std::pair<int, int>> loopEdges;
+  for (size_t l = 0; l < s.loops.size(); ++l)
+    for (size_t i = 0; i < s.loops[l].size(); ++i) {
+      const int a = s.loops[l][i], b = s.loops[l][(i + 1) % s.loops[l].size()];
+      loopEdges.insert({std::min(a, b), std::max(a, b)});
+    }
+  size_t bridges = 0;
+  for (const auto& [edge, uses] : byEdge) {
+    if (loopEdges.count(edge)) {
+      EXPECT_EQ(uses.size(), 1u);
+      continue;
+    }
+    ++bridges;
+    ASSERT_EQ(uses.size(), 2u) << edge.first << "-" << edge.second;
+    EXPECT_NE(ring[uses[0]], ring[uses[1]]) << "a bridge is walked back the other way";
+    for (int e : uses) EXPECT_TRUE(pol.IsJumperEdg(e)) << e;
+    for (size_t l = 0; l < s.loops.size(); ++l)
+      for (size_t i = 0; i < s.loops[l].size(); ++i) {
+        const int a = s.loops[l][i], b = s.loops[l][(i + 1) % s.loops[l].size()];
+        if (a == edge.first || a == edge.second || b == edge.first || b == edge.second) continue;
+        EXPECT_FALSE(Crosses(s.At(edge.first), s.At(edge.second), s.At(a), s.At(b)))
+            << "bridge " << edge.first << "-" << edge.second << " crosses " << a << "-" << b;
+      }
+  }
+  EXPECT_EQ(bridges + shared, holes.size());
+}
+
+TEST(PolHoles, OneSquareHoleIsJoinedByItsShortestConnection) {
+  Shape s;
+  s.Add(Rect(0, 0, 10, 10));
+  s.Add(Rect(6, 6, 8, 8));
+  Container<DynamicArray<int>> loops = s.Loops();
+  Pol pol(s.pts, loops, kTol);
+  ExpectBridged(s, pol, {1});
+  // The outline corner (10, 10) meets the hole corner (8, 8).
+  const std::vector<int> ring = Corners(pol);
+  const int o = s.loops[0][2], h = s.loops[1][2];
+  bool found = false;
+  for (size_t e = 0; e < ring.size(); ++e)
+    found = found || (ring[e] == o && ring[(e + 1) % ring.size()] == h);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(pol.Plane(), nullptr);
+}
+
+TEST(PolHoles, LayoutsOfHolesBridgeIntoOneRing) {
+  struct Case {
+    std::string what;
+    std::vector<Ring> rings;
+  };
+  const std::vector<Case> cases = {
+      {"three holes in a row", {Rect(0, 0, 30, 10), Rect(2, 2, 8, 8), Rect(12, 2, 18, 8), Rect(22, 2, 28, 8)}},
+      {"a grid of four", {Rect(0, 0, 20, 20), Rect(2, 2, 8, 8), Rect(12, 2, 18, 8), Rect(2, 12, 8, 18),
+                          Rect(12, 12, 18, 18)}},
+      // The inner hole is hidden from every outline corner by the long one.
+      {"a hole behind another", {Rect(0, 0, 10, 40), Rect(1, 1, 9, 38), Rect(4, 38.5, 6, 39.5)}},
+      {"a hole in the shadow of a reflex corner",
+       {{{0, 0}, {20, 0}, {20, 20}, {10, 20}, {10, 10}, {0, 10}}, Rect(14, 14, 16, 18)}},
+      {"a triangle hole near corner 0", {Rect(0, 0, 10, 10), {{1, 1}, {2, 1}, {1, 2}}}},
+      {"the hole given turning like the outline", {Rect(0, 0, 10, 10), {{3, 3}, {3, 6}, {6, 6}, {6, 3}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shape s;
+    for (const Ring& r : c.rings) s.Add(r);
+    Container<DynamicArray<int>> loops = s.Loops();
+    Pol pol(s.pts, loops, kTol);
+    std::vector<int> holes;
+    for (size_t h = 1; h < c.rings.size(); ++h) holes.push_back(static_cast<int>(h));
+    ExpectBridged(s, pol, holes);
+  }
+}
+
+TEST(PolHoles, HoleTurningLikeTheOutlineIsReversedInPlace) {
+  Shape s;
+  s.Add(Rect(0, 0, 10, 10));
+  s.Add(Rect(3, 3, 6, 6));  // same turn as the outline
+  Container<DynamicArray<int>> loops = s.Loops();
+  Pol pol(s.pts, loops, kTol);
+  const std::vector<int> hole(loops.items[1]->begin(), loops.items[1]->end());
+  EXPECT_EQ(hole, (std::vector<int>{s.loops[1][0], s.loops[1][3], s.loops[1][2], s.loops[1][1]}));
+  // Walked inside the ring, the hole runs against the outline.
+  EXPECT_LT(Area(s, s.loops[0]) * Area(s, hole), 0);
+}
+
+TEST(PolHoles, HoleTouchingTheOutlineSharesItsPoint) {
+  Shape s;
+  s.Add(Rect(0, 0, 10, 10));
+  s.Add({{10, 10}, {8, 6}, {6, 8}});  // a corner on the outline corner (10, 10)
+  Container<DynamicArray<int>> loops = s.Loops();
+  Pol pol(s.pts, loops, kTol);
+  EXPECT_TRUE(pol.corners.count > 0);
+  ExpectBridged(s, pol, {1});
+  // The shared point is passed twice, so its two visits pair up the loops.
+  const std::vector<int> ring = Corners(pol);
+  EXPECT_EQ(std::count(ring.begin(), ring.end(), s.loops[0][2]), 2);
+}
+
+TEST(PolHoles, DegenerateHolesAreLeftOut) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::string what;
+    Ring hole;
+    bool ok;  // the answer of AllocPol
+  };
+  const std::vector<Case> cases = {
+      {"two points", {{3, 3}, {5, 5}}, true},
+      {"one point", {{3, 3}}, true},
+      {"three points on a line", {{2, 2}, {4, 4}, {6, 6}}, true},
+      {"a sliver thinner than tol", {{2, 2}, {8, 2}, {8, 2 + 1e-8}, {2, 2 + 1e-8}}, true},
+      {"a corner that is not a number", {{3, 3}, {nan, 5}, {5, 5}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shape s;
+    s.Add(Rect(0, 0, 10, 10));
+    s.Add(c.hole);
+    s.Add(Rect(6, 6, 8, 8));  // a sound hole beside it still goes in
+    Container<DynamicArray<int>> loops = s.Loops();
+    Container<DynamicArray<int>> none;
+    Pol pol(s.pts, none, kTol);
+    EXPECT_EQ(pol.AllocPol(loops, kTol), c.ok);
+    ExpectBridged(s, pol, {2});
+  }
+}
+
+TEST(PolHoles, RepeatedAndUnknownPointsInAHole) {
+  Shape s;
+  s.Add(Rect(0, 0, 10, 10));
+  s.Add(Rect(6, 6, 8, 8));
+  Container<DynamicArray<int>> loops = s.Loops();
+  // The same point listed twice in a row, and a hole naming a point the
+  // container lacks.
+  DynamicArray<int>& h = *loops.items[1];
+  h.Add(h.items[3], 1);
+  DynamicArray<int>* bad = loops.AddEmptyM(1);
+  bad->Add(1, 1);
+  bad->Add(999, 1);
+  bad->Add(2, 1);
+  Pol pol(s.pts, loops, kTol);
+  ExpectBridged(s, pol, {1});
+}
+
+TEST(PolHoles, RefusedOutlinesAndOutlinesWithoutAPlane) {
+  Shape s;
+  s.Add(Rect(0, 0, 10, 10));
+  s.Add(Rect(6, 6, 8, 8));
+  {
+    Container<DynamicArray<int>> none;
+    Pol pol(s.pts, none, kTol);
+    EXPECT_EQ(pol.corners.count, 0);
+  }
+  {
+    Container<DynamicArray<int>> loops = s.Loops();
+    Pol pol(s.pts, loops, kTol);
+    const std::vector<int> before = Corners(pol);
+    loops.items[0]->count = 1;  // one corner: refused, nothing changes
+    EXPECT_FALSE(pol.AllocPol(loops, kTol));
+    EXPECT_EQ(Corners(pol), before);
+  }
+  {
+    // An outline point that is not a number: no hole can be measured
+    // against it; the outline stays and the answer says the hole is lost.
+    Shape n;
+    n.Add({{0, 0}, {10, 0}, {10, 10}, {std::numeric_limits<double>::quiet_NaN(), 10}});
+    n.Add(Rect(6, 6, 8, 8));
+    Container<DynamicArray<int>> loops = n.Loops();
+    Container<DynamicArray<int>> none;
+    Pol pol(n.pts, none, kTol);
+    EXPECT_FALSE(pol.AllocPol(loops, kTol));
+    EXPECT_EQ(Corners(pol), n.loops[0]);
+  }
+}
+
+}  // namespace

@@ -152,8 +152,7 @@ TEST(PolHoles, LayoutsOfHolesBridgeIntoOneRing) {
       {"three holes in a row", {Rect(0, 0, 30, 10), Rect(2, 2, 8, 8), Rect(12, 2, 18, 8), Rect(22, 2, 28, 8)}},
       {"a grid of four", {Rect(0, 0, 20, 20), Rect(2, 2, 8, 8), Rect(12, 2, 18, 8), Rect(2, 12, 8, 18),
                           Rect(12, 12, 18, 18)}},
-      // The inner hole is hidden from every outline corner by the long one.
-      {"a hole behind another", {Rect(0, 0, 10, 40), Rect(1, 1, 9, 38), Rect(4, 38.5, 6, 39.5)}},
+      {"a long hole and a small one past its end", {Rect(0, 0, 10, 40), Rect(1, 1, 9, 38), Rect(4, 38.5, 6, 39.5)}},
       {"a hole in the shadow of a reflex corner",
        {{{0, 0}, {20, 0}, {20, 20}, {10, 20}, {10, 10}, {0, 10}}, Rect(14, 14, 16, 18)}},
       {"a triangle hole near corner 0", {Rect(0, 0, 10, 10), {{1, 1}, {2, 1}, {1, 2}}}},
@@ -169,6 +168,25 @@ TEST(PolHoles, LayoutsOfHolesBridgeIntoOneRing) {
     for (size_t h = 1; h < c.rings.size(); ++h) holes.push_back(static_cast<int>(h));
     ExpectBridged(s, pol, holes);
   }
+}
+
+TEST(PolHoles, HoleHiddenFromTheOutlineHangsFromTheHoleAroundIt) {
+  Shape s;
+  s.Add(Rect(0, 0, 20, 20));
+  // A C-shaped hole whose cavity (open by a slot to the left) holds the
+  // second hole; no outline corner sees into the cavity.
+  s.Add({{2, 10.5}, {2, 18}, {18, 18}, {18, 2}, {2, 2}, {2, 9.5}, {4, 9.5}, {4, 4}, {16, 4}, {16, 16},
+         {4, 16}, {4, 10.5}});
+  s.Add(Rect(8, 8, 12, 12));
+  Container<DynamicArray<int>> loops = s.Loops();
+  Pol pol(s.pts, loops, kTol);
+  ExpectBridged(s, pol, {1, 2});
+  const std::set<int> c(s.loops[1].begin(), s.loops[1].end()), inner(s.loops[2].begin(), s.loops[2].end());
+  const std::vector<int> ring = Corners(pol);
+  bool hung = false;
+  for (size_t e = 0; e < ring.size(); ++e)
+    hung = hung || (c.count(ring[e]) && inner.count(ring[(e + 1) % ring.size()]));
+  EXPECT_TRUE(hung);
 }
 
 TEST(PolHoles, HoleTurningLikeTheOutlineIsReversedInPlace) {
@@ -269,6 +287,81 @@ TEST(PolHoles, RefusedOutlinesAndOutlinesWithoutAPlane) {
     Pol pol(n.pts, none, kTol);
     EXPECT_FALSE(pol.AllocPol(loops, kTol));
     EXPECT_EQ(Corners(pol), n.loops[0]);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PolHoles, UnreachableHolesLeaveTheOutlineWhole) {
+  // An outline corner that is not a number cannot be measured against, so
+  // no hole is reached: the routine says so and still hands back the whole
+  // outline rather than the empty part it walked.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Shape s;
+  s.Add({{0, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}});
+  s.Add(Rect(2, 2, 4, 4));
+  s.Add(Rect(6, 6, 8, 8));
+  DynamicArray<int> outline, h0, h1;
+  for (int i : s.loops[0]) outline.Add(i, 4);
+  for (int i : s.loops[1]) h0.Add(i, 4);
+  for (int i : s.loops[2]) h1.Add(i, 4);
+  PolPlane form(s.pts, outline, true, true, false, nullptr, false);
+  Container<PolPlane> holes;
+  holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
+                               new PolPlane(s.pts, h0, false, true, false, &form.frame, form.orient), 2);
+  holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
+                               new PolPlane(s.pts, h1, false, true, false, &form.frame, form.orient), 2);
+  Pol2DIHWrap<double, Points<double>> wrap;
+  wrap.points = &s.pts;
+  wrap.outline = &form;
+  wrap.holes = &holes;
+  wrap.normal = V3(0, 0, 1);
+  DynamicArray<int> out;
+  DynamicArray<HConnect<double>> records;
+
+  // Sound first: both holes go in.
+  EXPECT_TRUE(IhToLwPolFnc(out, records, wrap, false, kTol));
+  EXPECT_EQ(out.count, 5 + 4 + 4 + 4);
+
+  form.corners.items[2] = V2(nan, 5);
+  EXPECT_FALSE(IhToLwPolFnc(out, records, wrap, false, kTol));
+  EXPECT_EQ(std::vector<int>(out.begin(), out.end()), s.loops[0]);
+  for (const HConnect<double>& r : records) EXPECT_FALSE(r.IsConnected());
+
+  // Without holes the ring is the outline.
+  Container<PolPlane> empty;
+  wrap.holes = &empty;
+  EXPECT_TRUE(IhToLwPolFnc(out, records, wrap, true, kTol));
+  EXPECT_EQ(std::vector<int>(out.begin(), out.end()), s.loops[0]);
+}
+
+TEST(PolHoles, AlignmentReversesARingFortyFiveDegreesOff) {
+  Points<double> pts;
+  for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0)}) pts.AddNewPoint(p, 8);
+  struct Case {
+    std::string what;
+    std::vector<int> ring;
+    V3 normal;
+    std::vector<int> want;
+  };
+  const double s = std::sqrt(0.5);
+  const std::vector<Case> cases = {
+      {"agrees", {0, 1, 2, 3}, V3(0, 0, 1), {0, 1, 2, 3}},
+      {"opposite", {0, 1, 2, 3}, V3(0, 0, -1), {0, 3, 2, 1}},
+      // The plain alignment keeps this one; here 45 degrees already flips.
+      {"exactly 45 degrees", {0, 1, 2, 3}, V3(0, s, s), {0, 3, 2, 1}},
+      {"first corners on a line turn first", {0, 1, 2, 3, 4}, V3(0, 0, -1), {4, 0, 1, 2, 3}},
+      {"then flip", {0, 1, 2, 3, 4}, V3(0, 0, 1), {4, 3, 2, 1, 0}},
+      {"no normal anywhere", {0, 1, 4}, V3(0, 0, 1), {0, 1, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DynamicArray<int> ring;
+    for (int i : c.ring) ring.Add(i, 4);
+    AlignPolNormFnc<double, Points<double>>(pts, ring, c.normal);
+    EXPECT_EQ(std::vector<int>(ring.begin(), ring.end()), c.want);
   }
 }
 

@@ -91,6 +91,8 @@ class Pol {
   // ring and drops the planar form; false when some hole could not be
   // reached, which is then left out.
   bool AddPolHoles(Container<PolPlane>& holes, double tol);
+  // The same by the older jumper walk (AddPolHolesTemplate).
+  void AddPolHolesLegacy(Container<PolPlane>& holes, double tol);
   // The outline form, in the frame of the first, second and last corner,
   // with its turn computed.
   void Alloc2d();

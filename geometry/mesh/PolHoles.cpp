@@ -6,6 +6,7 @@
 
 #include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/VectorArray.h"
+#include "geometry/mesh/CreateJumpers.h"
 #include "geometry/mesh/Pol.h"
 #include "geometry/mesh/PolOutline.h"
 #include "geometry/surfaces/PolygonTriangulation.h"
@@ -394,4 +395,76 @@ bool Pol::AddPolHoles(Container<PolPlane>& holes, double tol) {
   }
   SetBox();
   return ok;
+}
+
+void Pol::AddPolHolesLegacy(Container<PolPlane>& holes, double tol) {
+  if (!plane.Obj()) Alloc2d();
+  DynamicArray<int> ring;
+  AddPolHolesTemplate(ring, *plane, holes, tol);
+  plane.ResetObj();
+  DropRepeats(ring);
+  if (ring.count >= 2) {
+    corners.Reset();
+    corners.AddArray(ring);
+  }
+  SetBox();
+}
+
+void AddPolHolesTemplate(DynamicArray<int>& out, const PolPlane& outline, const Container<PolPlane>& holes,
+                         double tol) {
+  out.Reset();
+  const int no = outline.corners.count;
+  if (no == 0 || !outline.ring) return;
+  if (holes.count == 0) {
+    out.AddArray(*outline.ring);
+    return;
+  }
+  DynamicArray<int> outlineJumper(no);
+  for (int i = 0; i < no; ++i) outlineJumper.items[i] = -1;
+  DynamicArray2D<int, 1, 1> holeJumper;
+  holeJumper.ReAllocMem(holes.count);
+  for (int h = 0; h < holes.count; ++h) {
+    const PolPlane* f = holes.items[h];
+    const int m = f && f->ring ? f->corners.count : 0;
+    holeJumper.Add(h, -1, 1, 1);  // brings the row into use, even an empty one
+    holeJumper.itemCounts[h] = 0;
+    for (int c = 0; c < m; ++c) holeJumper.Add(h, -1, m, 1);
+  }
+  DynamicArray<Vec2<int>> loops;
+  const int k = CreateJumpers(outline, holes, outlineJumper, holeJumper, loops, tol);
+
+  // Only holes a jumper reaches take part; counting the others would send
+  // the walk around the outline a second time.
+  int total = no + 2 * k;
+  for (int h = 0; h < holes.count; ++h)
+    for (int c = 0; c < holeJumper.Count(h); ++c)
+      if (holeJumper(h, c) >= 0) {
+        total += holeJumper.Count(h);
+        break;
+      }
+
+  auto count = [&](int loop) { return loop < 0 ? no : holes.items[loop]->corners.count; };
+  auto mark = [&](int loop, int c) { return loop < 0 ? outlineJumper.items[c] : holeJumper(loop, c); };
+  auto point = [&](int loop, int c) { return loop < 0 ? outline.ring->items[c] : holes.items[loop]->ring->items[c]; };
+  out.ReAllocMem(total);
+  int loop = -1, corner = 0;
+  bool crossed = false;
+  for (int i = 0; i < total; ++i) {
+    out.Add(point(loop, corner), total);
+    const int j = mark(loop, corner);
+    if (j < 0 || crossed) {
+      corner = (corner + 1) % count(loop);
+      crossed = false;
+      continue;
+    }
+    const Vec2<int>& ends = loops.items[j];
+    const int other = ends.x == loop ? ends.y : ends.x;
+    int target = -1;
+    for (int c = 0; c < count(other) && target < 0; ++c)
+      if (mark(other, c) == j) target = c;
+    if (target < 0) break;  // cannot happen: a jumper marks both its corners
+    loop = other;
+    corner = target;
+    crossed = true;
+  }
 }

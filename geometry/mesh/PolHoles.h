@@ -110,3 +110,10 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<double>>& scratc
 template <class T, class P>
 void AlignPolNormFnc(const P& pts, DynamicArray<int>& ring, const Vec3<T>& n);
 
+
+// The older jumper walk: every hole that CreateJumpers can join gets one
+// jumper, and the ring runs the outline from corner 0, crossing each jumper
+// there and back. Holes no jumper reaches are left out. Without holes out
+// receives the outline's ring.
+void AddPolHolesTemplate(DynamicArray<int>& out, const Polygon2D<Points<double>, double>& outline,
+                         const Container<Polygon2D<Points<double>, double>>& holes, double tol);

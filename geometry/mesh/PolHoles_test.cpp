@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/mesh/CreateJumpers.h"
 #include "geometry/mesh/Pol.h"
 
 namespace {
@@ -362,6 +363,88 @@ TEST(PolHoles, AlignmentReversesARingFortyFiveDegreesOff) {
     for (int i : c.ring) ring.Add(i, 4);
     AlignPolNormFnc<double, Points<double>>(pts, ring, c.normal);
     EXPECT_EQ(std::vector<int>(ring.begin(), ring.end()), c.want);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The jumper walk run on a polygon made from the first ring, with the
+// other rings laid into its frame as holes.
+void LegacyBridge(Shape& s, Pol& pol, Container<DynamicArray<int>>& loops) {
+  ASSERT_TRUE(pol.AllocPol(loops.items[0]->items, loops.items[0]->count));
+  pol.Alloc2d();
+  Container<PolPlane> holes;
+  for (int l = 1; l < loops.count; ++l)
+    holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
+                                 new PolPlane(s.pts, *loops.items[l], false, true, false, &pol.Plane()->frame,
+                                              pol.Plane()->orient),
+                                 4);
+  pol.AddPolHolesLegacy(holes, kTol);
+}
+
+TEST(PolHolesJumpers, LayoutsOfHolesBridgeIntoOneRing) {
+  struct Case {
+    std::string what;
+    std::vector<Ring> rings;
+  };
+  const std::vector<Case> cases = {
+      {"one hole", {Rect(0, 0, 10, 10), Rect(6, 6, 8, 8)}},
+      {"three holes in a row", {Rect(0, 0, 30, 10), Rect(2, 2, 8, 8), Rect(12, 2, 18, 8), Rect(22, 2, 28, 8)}},
+      {"a grid of four", {Rect(0, 0, 20, 20), Rect(2, 2, 8, 8), Rect(12, 2, 18, 8), Rect(2, 12, 8, 18),
+                          Rect(12, 12, 18, 18)}},
+      {"a hole hidden in the cavity of another",
+       {Rect(0, 0, 20, 20),
+        {{2, 10.5}, {2, 18}, {18, 18}, {18, 2}, {2, 2}, {2, 9.5}, {4, 9.5}, {4, 4}, {16, 4}, {16, 16}, {4, 16},
+         {4, 10.5}},
+        Rect(8, 8, 12, 12)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shape s;
+    for (const Ring& r : c.rings) s.Add(r);
+    Container<DynamicArray<int>> loops = s.Loops();
+    Pol pol(s.pts, nullptr, 0);
+    LegacyBridge(s, pol, loops);
+    std::vector<int> holes;
+    for (size_t h = 1; h < c.rings.size(); ++h) holes.push_back(static_cast<int>(h));
+    ExpectBridged(s, pol, holes);
+    EXPECT_EQ(pol.Plane(), nullptr);
+  }
+}
+
+TEST(PolHolesJumpers, WithoutHolesTheOutlineStaysAsItWas) {
+  Shape s;
+  s.Add(Rect(0, 0, 10, 10));
+  DynamicArray<int> outline;
+  for (int i : s.loops[0]) outline.Add(i, 4);
+  PolPlane form(s.pts, outline, true, true, false, nullptr, false);
+  DynamicArray<int> out;
+  Container<PolPlane> none;
+  AddPolHolesTemplate(out, form, none, kTol);
+  EXPECT_EQ(std::vector<int>(out.begin(), out.end()), s.loops[0]);
+}
+
+TEST(PolHolesJumpers, OpenSegmentsCrossOnlyAwayFromTheirEnds) {
+  struct Case {
+    std::string what;
+    V2 p0, p1, q0, q1;
+    bool cross;
+  };
+  const std::vector<Case> cases = {
+      {"an X", {0, 0}, {2, 2}, {0, 2}, {2, 0}, true},
+      {"off centre", {0, 0}, {4, 0}, {1, -1}, {1, 3}, true},
+      {"meeting at an end", {0, 0}, {2, 0}, {2, 0}, {3, 5}, false},
+      {"a T on the end", {0, 0}, {2, 0}, {1, 0}, {1, 5}, false},
+      {"within 1e-4 of an end", {0, 0}, {1, 0}, {0.99995, -1}, {0.99995, 1}, false},
+      {"collinear overlap", {0, 0}, {2, 0}, {1, 0}, {3, 0}, false},
+      {"apart", {0, 0}, {1, 0}, {2, -1}, {2, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(IntersectOpenEdges(c.p0, c.p1, c.q0, c.q1), c.cross);
+    EXPECT_EQ(IntersectOpenEdges(c.q0, c.q1, c.p0, c.p1), c.cross);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/mesh/Points.h"
 #include "options/sets/RoundOpt.h"
 
 namespace {
@@ -244,6 +245,158 @@ TEST_F(Shared, DrawShowsEffectiveCutsLargerWhenLimited) {
   Corn none(segs);
   none.Draw(vp, mode);
   EXPECT_EQ(vp.pnts.size(), 2u);
+}
+
+// Loops of one curve element: the square (0,0) (10,0) (10,10) (0,10) closed,
+// or an open staircase.
+struct LoopFix : ::testing::Test {
+  Points<double> pts;
+  Container<Corn> corners;
+  Container<Seg> segs;
+  RoundOpt opt;
+  RoundLoop<double> loop;
+  std::unique_ptr<NurbsCurve<double>> elem;
+
+  void Poly(std::initializer_list<V3> ps, bool closed) {
+    DynamicArray<int> idx;
+    for (const V3& p : ps) idx.Add(pts.AddNewPoint(p, 8), 8);
+    elem = std::make_unique<NurbsCurve<double>>(pts, idx, closed);
+  }
+  void Square() { Poly({V3(0, 0, 0), V3(10, 0, 0), V3(10, 10, 0), V3(0, 10, 0)}, true); }
+  // Corners at the starts of the given edges, all of one size.
+  std::unique_ptr<NurbsCurve<double>> Round(std::initializer_list<int> edges, double size, int mode, int limit) {
+    SetOpt(opt, mode, 0.7, limit);
+    std::vector<RoundLoop<double>::PtParam> pp;
+    for (int e : edges) {
+      RoundLoop<double>::PtParam p;
+      p.topo.edg = e;
+      p.size = size;
+      pp.push_back(p);
+    }
+    EXPECT_TRUE(loop.Alloc(corners, segs, *elem, pp.data(), static_cast<int>(pp.size()), opt, 1e-6));
+    return std::unique_ptr<NurbsCurve<double>>(loop.CalcRoundCur(opt, pts, *elem, corners));
+  }
+  // (start, end) of every segment of the curve, in order.
+  static std::vector<std::pair<V3, V3>> Ends(const NurbsCurve<double>& c) {
+    std::vector<std::pair<V3, V3>> out;
+    for (int i = 0; i < c.segs.count; ++i) {
+      V3 a, b;
+      c.segs.items[i]->CalcCp(a, 0);
+      c.segs.items[i]->CalcCp(b, c.segs.items[i]->Count() - 1);
+      out.push_back({a, b});
+    }
+    return out;
+  }
+  static void ExpectChain(const std::vector<std::pair<V3, V3>>& e, bool closed) {
+    for (std::size_t i = 0; i + 1 < e.size(); ++i) ExpectNear(e[i].second, e[i + 1].first, 1e-9);
+    if (closed && !e.empty()) ExpectNear(e.back().second, e.front().first, 1e-9);
+  }
+};
+
+TEST_F(LoopFix, ClosedSquareWithEveryCornerRounded) {
+  Square();
+  auto c = Round({0, 1, 2, 3}, 1, kFillet, 1);
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(c->closed);
+  // Four segment objects only: each edge is shared by the corners at its ends.
+  EXPECT_EQ(segs.count, 4);
+  const auto e = Ends(*c);
+  ASSERT_EQ(e.size(), 8u);
+  ExpectChain(e, true);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(c->segs.items[2 * k]->SegType(), SegType_Line) << k;
+    EXPECT_NEAR((e[2 * k].second - e[2 * k].first).Len(), 8, 1e-9) << k;
+    EXPECT_EQ(c->segs.items[2 * k + 1]->SegType(), SegType_Bezier) << k;
+  }
+  for (int i = 0; i < corners.count; ++i) EXPECT_TRUE(corners.items[i]->IsValid());
+}
+
+TEST_F(LoopFix, AdjacentCornersHoldTheirSharedEdgeOnce) {
+  Square();
+  auto c = Round({1, 2}, 1, kChamfer, 1);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(segs.count, 3);
+  EXPECT_EQ(corners.items[0]->outSeg, corners.items[1]->inSeg);
+  const auto e = Ends(*c);
+  // The untouched edge, the trimmed bottom, chamfer, trimmed right side,
+  // chamfer, trimmed top.
+  ASSERT_EQ(e.size(), 6u);
+  ExpectChain(e, true);
+  ExpectNear(e[0].first, V3(0, 10, 0), 1e-12);
+  ExpectNear(e[3].first, V3(10, 1 / std::sqrt(2.0), 0), 1e-9);
+  ExpectNear(e[3].second, V3(10, 10 - 1 / std::sqrt(2.0), 0), 1e-9);
+}
+
+TEST_F(LoopFix, OverlappingRoundsMeetAndTheSharedEdgeDisappears) {
+  Square();
+  auto c = Round({1, 2}, 6, kFillet, 1);
+  ASSERT_TRUE(c);
+  const auto e = Ends(*c);
+  ASSERT_EQ(e.size(), 5u);
+  ExpectChain(e, true);
+  ExpectNear(e[2].second, V3(10, 5, 0), 1e-9);
+  for (int i = 0; i < corners.count; ++i) EXPECT_TRUE(Corn::IsSet(i == 0 ? corners.items[i]->outLimit : corners.items[i]->inLimit));
+}
+
+TEST_F(LoopFix, SingleCornerOfAClosedLoopIsItsOwnNeighbour) {
+  Square();
+  auto c = Round({1}, 2, kBlend, 1);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(corners.items[0]->prev, 0);
+  EXPECT_EQ(corners.items[0]->next, 0);
+  const auto e = Ends(*c);
+  ASSERT_EQ(e.size(), 5u);
+  ExpectChain(e, true);
+  ExpectNear(e[0].first, V3(10, 10, 0), 1e-12);
+  ExpectNear(e[2].first, V3(0, 0, 0), 1e-12);
+  ExpectNear(e[2].second, V3(8, 0, 0), 1e-12);
+  ExpectNear(e[4].second, V3(10, 10, 0), 1e-12);
+}
+
+TEST_F(LoopFix, OpenLoopKeepsTheEdgesBeforeAndAfterItsCorners) {
+  Poly({V3(0, 0, 0), V3(10, 0, 0), V3(10, 10, 0), V3(20, 10, 0), V3(20, 20, 0)}, false);
+  // The open start is no corner and is passed over.
+  auto c = Round({0, 2}, 1, kFillet, 0);
+  ASSERT_TRUE(c);
+  EXPECT_FALSE(c->closed);
+  ASSERT_EQ(corners.count, 1);
+  const auto e = Ends(*c);
+  ASSERT_EQ(e.size(), 5u);
+  ExpectChain(e, false);
+  ExpectNear(e[0].first, V3(0, 0, 0), 0);
+  ExpectNear(e[0].second, V3(10, 0, 0), 0);
+  ExpectNear(e[1].second, V3(10, 9, 0), 1e-12);
+  ExpectNear(e[4].first, V3(20, 10, 0), 0);
+  ExpectNear(e[4].second, V3(20, 20, 0), 0);
+}
+
+TEST_F(LoopFix, SizeBelowToleranceLeavesTheLoopAsItWas) {
+  Square();
+  auto c = Round({1, 3}, 1e-9, kFillet, 1);
+  ASSERT_TRUE(c);
+  const auto e = Ends(*c);
+  ASSERT_EQ(e.size(), 4u);
+  ExpectChain(e, true);
+  const V3 sq[] = {V3(0, 0, 0), V3(10, 0, 0), V3(10, 10, 0), V3(0, 10, 0)};
+  for (std::size_t i = 0; i < 4; ++i) {
+    // The loop may start at another edge; it runs round the square in order.
+    bool found = false;
+    for (const V3& p : sq) found = found || (e[i].first - p).Len() == 0;
+    EXPECT_TRUE(found) << i;
+  }
+  for (int i = 0; i < corners.count; ++i) EXPECT_FALSE(corners.items[i]->IsValid());
+}
+
+TEST_F(LoopFix, NoCornersGiveNoCurve) {
+  Square();
+  SetOpt(opt, kFillet, 0.7, 1);
+  EXPECT_FALSE(loop.Alloc(corners, segs, *elem, nullptr, 0, opt, 1e-6));
+  RoundLoop<double>::PtParam bad;
+  bad.topo.edg = 9;  // no such edge
+  bad.size = 1;
+  EXPECT_FALSE(loop.Alloc(corners, segs, *elem, &bad, 1, opt, 1e-6));
+  EXPECT_EQ(loop.CalcRoundCur(opt, pts, *elem, corners), nullptr);
+  EXPECT_EQ(corners.count, 0);
 }
 
 }  // namespace

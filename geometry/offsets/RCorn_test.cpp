@@ -52,6 +52,20 @@ std::vector<V3> Cps(const Seg& s) {
   return out;
 }
 
+// The point of the ray's normal line (in the plane of the ray and p) that is
+// equally far from the ray's origin and from p: the centre of the circle
+// tangent to the ray at its origin through p.
+V3 ProjectOnNormal(const BRay<double>& r, const V3& p) {
+  const V3 t = r.dir.Unit();
+  const V3 q = p - r.origin;
+  V3 n = q - t * q.Dot(t);
+  const double h = n.Len();
+  if (h == 0) return r.origin;
+  n = n / h;
+  // |origin + s n - p| = s  =>  s = |q|^2 / (2 q.n)
+  return r.origin + n * (q.LenSq() / (2 * q.Dot(n)));
+}
+
 void ExpectNear(const V3& a, const V3& b, double tol) { EXPECT_NEAR((a - b).Len(), 0, tol) << a.x << "," << a.y << "," << a.z; }
 
 // Legs along -x into the corner at the origin and out along +y.
@@ -180,6 +194,73 @@ TEST(RCornCurved, BlendCutsLieTheReachAlongArcLength) {
   a.CalcTan(tin, c.inCut.t);
   const auto rc = Cps(*r);
   EXPECT_LT(tin.Dist(rc[1]), 1e-9);
+}
+
+// Curved legs meeting at the origin, turning left and right.
+struct CurvedCase {
+  const char* name;
+  std::vector<V3> in, out;
+};
+const CurvedCase kCurved[] = {
+    {"curved in, straight out, left turn", {V3(-6, -4, 0), V3(-4, 0, 0), V3(0, 0, 0)}, {V3(0, 0, 0), V3(0, 8, 0)}},
+    {"curved in, straight out, right turn", {V3(-6, 4, 0), V3(-4, 0, 0), V3(0, 0, 0)}, {V3(0, 0, 0), V3(0, -8, 0)}},
+    // z = x / 2 + y / 4: a plane tilted out of the view.
+    {"both curved, tilted plane",
+     {V3(-6, -4, -4), V3(-4, 0, -2), V3(0, 0, 0)},
+     {V3(0, 0, 0), V3(1, 2, 1), V3(-1, 5, 0.75), V3(0, 8, 2)}},
+};
+
+Seg* Leg(const std::vector<V3>& cps) { return cps.size() == 2 ? Line(cps[0], cps[1]) : Bez(cps); }
+
+TEST(RCornCurved, FilletCutsLieOnACircleTangentToBothLegs) {
+  for (const auto& k : kCurved) {
+    for (double r : {0.5, 1.5}) {
+      SCOPED_TRACE(testing::Message() << k.name << " radius " << r);
+      Container<Seg> segs;
+      Corn c(segs);
+      c.AllocSeg(Leg(k.in), Leg(k.out));
+      c.AllocCuts(kFillet, r, 1e-9);
+      ASSERT_TRUE(c.IsValid());
+      // The normals at both cuts, in the legs' plane, meet at the centre.
+      BRay<double> ti, to;
+      segs.items[0]->CalcTan(ti, c.inCut.t);
+      segs.items[1]->CalcTan(to, c.outCut.t);
+      const V3 centreIn = ProjectOnNormal(ti, c.outCut.pos), centreOut = ProjectOnNormal(to, c.inCut.pos);
+      EXPECT_NEAR((centreIn - c.inCut.pos).Len(), r, 1e-4);
+      EXPECT_NEAR((centreOut - c.outCut.pos).Len(), r, 1e-4);
+      EXPECT_NEAR((centreIn - centreOut).Len(), 0, 1e-4);
+      // Near the corner, not somewhere down the legs.
+      EXPECT_LT(c.inCut.pos.Len(), 4 * r);
+      EXPECT_LT(c.outCut.pos.Len(), 4 * r);
+    }
+  }
+}
+
+TEST(RCornCurved, ChamferCutsLieItsLengthApart) {
+  for (const auto& k : kCurved) {
+    for (double len : {0.5, 2.0}) {
+      SCOPED_TRACE(testing::Message() << k.name << " length " << len);
+      Container<Seg> segs;
+      Corn c(segs);
+      c.AllocSeg(Leg(k.in), Leg(k.out));
+      c.AllocCuts(kChamfer, len, 1e-9);
+      ASSERT_TRUE(c.IsValid());
+      EXPECT_NEAR((c.inCut.pos - c.outCut.pos).Len(), len, 1e-6);
+      V3 p;
+      segs.items[0]->CalcPnt(p, c.inCut.t);
+      ExpectNear(p, c.inCut.pos, 1e-9);
+      segs.items[1]->CalcPnt(p, c.outCut.t);
+      ExpectNear(p, c.outCut.pos, 1e-9);
+    }
+  }
+}
+
+TEST(RCornCurved, CollinearControlPointsGiveNoPlaneAndNoCuts) {
+  Container<Seg> segs;
+  Corn c(segs);
+  c.AllocSeg(Bez({V3(-4, 0, 0), V3(-2, 0, 0), V3(0, 0, 0)}), Bez({V3(0, 0, 0), V3(2, 0, 0), V3(3, 1, 0)}));
+  c.AllocCuts(kFillet, 1, 1e-9);
+  EXPECT_FALSE(c.IsValid());
 }
 
 // One shared segment from (0,0) to (4,0) between a corner at each end.

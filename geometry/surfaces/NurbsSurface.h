@@ -82,6 +82,8 @@ class NurbsSurface : public GridSurface<T> {
   // repeat rows (columns) of a closed direction follow their sources.
   void RefreshNoPnt(Points<T>& pts) override;
   using GridSurface<T>::RefreshNoPnt;
+  // The edges of a grid are fixed by its net's order: nothing to turn.
+  void ShiftEdg(int) override {}
 
   // ------------------------------------------------- grid-surface slots
 

@@ -169,7 +169,7 @@ GridSurface<T>* NurbsSurface<T>::CloneRemoveKnot(const EdgTopo& e, const Dynamic
 // ------------------------------------------------------------ refinement
 
 template <class T>
-static bool RefineDir(ObjectGrid<PntPw<T>>& net, BKnot<T>& knot, const BKnot<T>& x, bool vDir) {
+static bool RefineDir(ObjectGrid<PntPw<T>>& net, BKnot<T>& knot, const BKnot<T>& x, bool vDir, bool closed) {
   if (!knot.IsValid() || !x.IsValid() || net.nU == 0 || net.nV == 0) return false;
   knot.RoundNumErr(x, T(1e-10));
   // Refinement towards a vector of another range would change the surface.
@@ -187,6 +187,18 @@ static bool RefineDir(ObjectGrid<PntPw<T>>& net, BKnot<T>& knot, const BKnot<T>&
   // Collected after the elevation, which already raised every own knot.
   KnotInsert<T> add;
   if (add.AddKnot(knot, x) == 0) return true;
+  if (closed) {
+    // Refinement in one pass keeps the outer knots and rows as they were;
+    // a closed direction needs them to stay the periodic copies of the
+    // inner ones, which single insertions keep.
+    for (const T& u : add) {
+      if (vDir)
+        InsertSurKnotFnc<GPR>(net, knot, true, u, add.count);
+      else
+        InsertSurKnotFnc<GP>(net, knot, true, u, add.count);
+    }
+    return true;
+  }
   ObjectGrid<PntPw<T>> q;
   BKnot<T> k;
   const bool done = vDir ? RefineSurKnotV_Legacy(q, k, net, knot, add) : RefineSurKnotU_Legacy(q, k, net, knot, add);
@@ -198,12 +210,12 @@ static bool RefineDir(ObjectGrid<PntPw<T>>& net, BKnot<T>& knot, const BKnot<T>&
 
 template <class T>
 void NurbsSurface<T>::RefineU(const BKnot<T>& x) {
-  RefineDir(net, this->knotU, x, false);
+  RefineDir(net, this->knotU, x, false, this->closedU);
 }
 
 template <class T>
 void NurbsSurface<T>::RefineV(const BKnot<T>& x) {
-  RefineDir(net, this->knotV, x, true);
+  RefineDir(net, this->knotV, x, true, this->closedV);
 }
 
 // ---------------------------------------------------------- repositioning

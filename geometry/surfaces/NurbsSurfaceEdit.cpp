@@ -13,6 +13,7 @@
 #include "foundation/math/PAxis.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/BasisFuns.h"
+#include "geometry/cuts/ReposSurfN.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/SurfaceKnotOps.h"
 
@@ -230,7 +231,18 @@ T NurbsSurface<T>::ReposFP(SurFoot<T, Vec3<T>>& foot) {
 
 template <class T>
 T NurbsSurface<T>::ReposIsoPnt(const ReposSurfN<T>& r) {
-  return r.n.CalcReposIsoPnt(net, r.target, r.gp);
+  const SegN<T>& a = r.segNU;
+  const SegN<T>& b = r.segNV;
+  // A record made for another net would read rows this one does not have.
+  if (a.degree != this->knotU.degree || b.degree != this->knotV.degree || a.span < a.degree ||
+      a.span >= net.nU || b.span < b.degree || b.span >= net.nV || a.n.count != a.degree + 1 ||
+      b.n.count != b.degree + 1)
+    return T(0);
+  if (r.gp.u < 0 || r.gp.u >= net.nU || r.gp.v < 0 || r.gp.v >= net.nV) return T(0);
+  SurfN<T> n;
+  n.nu = a;
+  n.nv = b;
+  return n.CalcReposIsoPnt(net, r.target, r.gp);
 }
 
 // -------------------------------------------------------------- re-seaming

@@ -277,8 +277,16 @@ class GridSurface : public Surface<T> {
                             const IntrArr<int, DynamicArray<int>>& in) const;
   e_UV ConvertEtpToSurT(DynamicArray<T>& out, const SurfEdgTopo& e, const DynamicArray<T>& in) const;
   e_UV ConvertEtpToSurT(DynamicArray<T>& out, const SurfEdgTopo& e, const IntrArr<T, DynamicArray<T>>& in) const;
-  // The iso line at v = isoV[k], with an optional label beside it.
+  // The iso line at v = isoV[k] (U runs along it), cut into one piece per
+  // iso span (across the seam too when closed), with an optional label
+  // beside it; DrawSegV the line at u = isoU[k].
   void DrawSegU(BaseViewport<T>& vp, int k, e_Col col, const char* label) const;
+  void DrawSegV(BaseViewport<T>& vp, int k, e_Col col, const char* label) const;
+  // Every iso line: DrawSegU for each V iso index, then DrawSegV.
+  void DrawIso(BaseViewport<T>& vp, e_Col col) const;
+  // The tangent handles of edge e: each distinct edge point joined to its
+  // neighbour one row inwards (both drawn as points with drawPoints).
+  void DrawEdgTan(BaseViewport<T>& vp, const EdgTopo& e, bool drawPoints, e_Col col) const;
 
   // The calling thread's scratch buffers, emptied (memory kept).
   static DynamicArray<T>& KnotTUBuffM_Reset();

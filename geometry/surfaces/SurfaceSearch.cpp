@@ -20,20 +20,6 @@ void CalcPatchBubble(Vec3<T>& centre, T& radius, const Vec3<T>& a, const Vec3<T>
 }
 
 template <class T>
-DynamicArray<T>& KnotTUBuffM() {
-  thread_local DynamicArray<T> buffer;
-  buffer.Reset();
-  return buffer;
-}
-
-template <class T>
-DynamicArray<T>& KnotTVBuffM() {
-  thread_local DynamicArray<T> buffer;
-  buffer.Reset();
-  return buffer;
-}
-
-template <class T>
 DynamicArray<T>& IsoCellUBuffM() {
   thread_local DynamicArray<T> buffer;
   buffer.Reset();
@@ -50,7 +36,7 @@ DynamicArray<T>& IsoCellVBuffM() {
 // The iso parameters of a closed direction are one per distinct control
 // point and need not start at the range start, so the cells between them
 // leave out the stretch across the seam; evaluation does not wrap, so that
-// stretch is searched as its two pieces at either end of the range.
+// stretch is searched as two cells, one at either end of the range.
 template <class T>
 void CalcIsoCells(DynamicArray<T>& out, const DynamicArray<T>& iso, const BKnot<T>& knot, bool closed) {
   out.Reset();
@@ -95,15 +81,6 @@ bool SetCollapsedNorm(BRay<T>& ray, const Vec3<T>& origin, const Vec3<T>& n) {
 }
 
 template <class T>
-bool CalcDerRayNorm(BRay<T>& ray, const Vec3<T>& s, const Vec3<T>& su, const Vec3<T>& sv) {
-  ray.origin = s;
-  ray.dir = CrossRight(sv, su);
-  if (!(ray.dir.Len() > T(1e-10))) return false;
-  ray.dir.Normalize();
-  return true;
-}
-
-template <class T>
 T CalcPolishSlack(const Vec3<T>& p, const Vec3<T>& x) {
   const T big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z), std::fabs(x.x), std::fabs(x.y),
                           std::fabs(x.z)});
@@ -128,14 +105,11 @@ Vec2<T> BlendCornerUv(const Vec2<T>& uv00, const Vec2<T>& uv01, const Vec2<T>& u
 #define ZARVO_SURFACE_SEARCH(T)                                                                                 \
   template void CalcPatchBubble<T>(Vec3<T>&, T&, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&,              \
                                    const Vec3<T>&);                                                           \
-  template DynamicArray<T>& KnotTUBuffM<T>();                                                                 \
-  template DynamicArray<T>& KnotTVBuffM<T>();                                                                 \
   template DynamicArray<T>& IsoCellUBuffM<T>();                                                               \
   template DynamicArray<T>& IsoCellVBuffM<T>();                                                               \
   template void CalcIsoCells<T>(DynamicArray<T>&, const DynamicArray<T>&, const BKnot<T>&, bool);             \
   template T CalcRayParam<T>(const BRay<T>&, const Vec3<T>&);                                                 \
   template bool SetCollapsedNorm<T>(BRay<T>&, const Vec3<T>&, const Vec3<T>&);                                \
-  template bool CalcDerRayNorm<T>(BRay<T>&, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&);                  \
   template T CalcPolishSlack<T>(const Vec3<T>&, const Vec3<T>&);                                            \
   template int CalcIsoSpanIn<T>(const BKnot<T>&, const DynamicArray<T>&, bool, T);                         \
   template Vec2<T> BlendCornerUv<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&, const Vec2<T>&, T, T, T, T);

@@ -18,6 +18,8 @@
 //   closedU, closedV (bool)              periodic directions
 //   isoU, isoV (DynamicArray<T>)         one parameter per distinct row/column
 //   CountU(), CountV()                   stored rows and columns of the net
+//   IsPGridEdgSingularFnc(e) const       net edge e collapsed onto one point
+//   KnotTUBuffM_Reset(), KnotTVBuffM_Reset()   (static) per-thread arrays
 //   Cp(Vec3<T>&, GP) const               control point position
 //   GridPC(i, j) const                   control point reference (for UVs)
 //   points (Points<T> const*)            the shared points (for UVs)
@@ -165,13 +167,8 @@ bool IterateSurfRayFnc(SurFoot<T, Vec3<T>>& foot, const BRay<T>& ray, const S& s
 
 // ------------------------------------------------------ scratch and helpers
 
-// The calling thread's ray-division arrays (U and V), emptied; each thread
-// gets its own on first use, freed at thread exit.
-template <class T>
-DynamicArray<T>& KnotTUBuffM();
-template <class T>
-DynamicArray<T>& KnotTVBuffM();
-// The calling thread's cell bounds of the point search (U and V).
+// The calling thread's cell bounds of the point search (U and V), emptied;
+// each thread gets its own on first use, freed at thread exit.
 template <class T>
 DynamicArray<T>& IsoCellUBuffM();
 template <class T>
@@ -195,12 +192,6 @@ T CalcRayParam(const BRay<T>& ray, const Vec3<T>& p);
 // legs run parallel or a point is not a number).
 template <class T>
 bool SetCollapsedNorm(BRay<T>& ray, const Vec3<T>& origin, const Vec3<T>& n);
-
-// The normal ray from first derivatives: origin s, direction sv x su
-// (normalised); false, the direction left unnormalised, when |sv x su| is
-// not above 1e-10 (parallel or vanishing derivatives).
-template <class T>
-bool CalcDerRayNorm(BRay<T>& ray, const Vec3<T>& s, const Vec3<T>& su, const Vec3<T>& sv);
 
 // The blend of the UVs of the four control points around a point, by its
 // relative distances s along U and t along V; a span whose both ends lie at
@@ -268,7 +259,7 @@ void PolishSurfFoot(const S& surf, SurFoot<T, Vec3<T>>& foot, const Vec3<T>& p) 
       v = v < v0 ? v0 : v1;
       u = std::clamp(foot.uv.x - gu / a, u0, u1);
     }
-    if (!(u == u0 || u == u1 || (u > u0 && u < u1)) || !(v >= v0 && v <= v1)) return;
+    if (!(u >= u0 && u <= u1 && v >= v0 && v <= v1)) return;  // a NaN step
     if (u == foot.uv.x && v == foot.uv.y) return;
     Vec3<T> q;
     surf.CalcPnt(q, u, v);
@@ -287,9 +278,8 @@ void PolishSurfFoot(const S& surf, SurFoot<T, Vec3<T>>& foot, const Vec3<T>& p) 
 // The nearest surface point to p whose distance lies in range, searched
 // cell by cell between consecutive iso parameters (U outer, V inner); each
 // point found lowers the window's maximum for the later cells, and the best
-// is polished by PolishSurfFoot. False, the
-// foot's dist the largest finite T, when none was found or U has fewer than
-// two iso parameters.
+// is polished by PolishSurfFoot. False, the foot's dist the largest finite
+// T, when none was found or U has fewer than two iso parameters.
 template <class T, class S>
 bool GridIteratePnt(const S& surf, SurFoot<T, Vec3<T>>& foot, const Vec3<T>& p, Range<T> range) {
   foot.dist = std::numeric_limits<T>::max();
@@ -321,8 +311,8 @@ bool GridIteratePnt(const S& surf, SurFoot<T, Vec3<T>>& foot, const Vec3<T>& p, 
 template <class T, class S>
 bool GridIterateRay(const S& surf, SurFoot<T, Vec3<T>>& foot, const BRay<T>& ray, T maxDist) {
   foot.dist = std::numeric_limits<T>::max();
-  DynamicArray<T>& du = KnotTUBuffM<T>();
-  DynamicArray<T>& dv = KnotTVBuffM<T>();
+  DynamicArray<T>& du = S::KnotTUBuffM_Reset();
+  DynamicArray<T>& dv = S::KnotTVBuffM_Reset();
   surf.knotU.CalcSpanDivT(du, surf.knotU.degree, false);
   surf.knotV.CalcSpanDivT(dv, surf.knotV.degree, false);
   bool found = false;
@@ -362,38 +352,25 @@ bool GridCalcRayNorm(const S& surf, BRay<T>& ray, std::type_identity_t<T> u, std
     surf.Cp(out, GP{i, j});
     return out;
   };
-  // Every control point of the row (along V) or column (along U) lies
-  // exactly where its first one does.
-  const auto rowCollapsed = [&](int i) {
-    const Vec3<T> a = P(i, 0);
-    for (int j = 1; j < nV; ++j)
-      if (!(P(i, j) == a)) return false;
-    return true;
-  };
-  const auto colCollapsed = [&](int j) {
-    const Vec3<T> a = P(0, j);
-    for (int i = 1; i < nU; ++i)
-      if (!(P(i, j) == a)) return false;
-    return true;
-  };
   const BKnot<T>& ku = surf.knotU;
   const BKnot<T>& kv = surf.knotV;
-  if (u == ku.items[ku.degree] && rowCollapsed(0)) {
+  // Edge 3 is the first row, 1 the last, 0 the first column, 2 the last.
+  if (u == ku.items[ku.degree] && surf.IsPGridEdgSingularFnc(3)) {
     const Vec3<T> d1 = P(1, 0) - P(0, 0);
     const Vec3<T> d2 = P(1, nV - 1) - P(0, nV - 1);
     return SetCollapsedNorm(ray, P(0, 0), CrossRight(d2, d1));
   }
-  if (u == ku.items[ku.count - ku.degree - 1] && rowCollapsed(nU - 1)) {
+  if (u == ku.items[ku.count - ku.degree - 1] && surf.IsPGridEdgSingularFnc(1)) {
     const Vec3<T> d1 = P(nU - 1, 0) - P(nU - 2, 0);
     const Vec3<T> d2 = P(nU - 1, nV - 1) - P(nU - 2, nV - 1);
     return SetCollapsedNorm(ray, P(nU - 1, 0), CrossRight(d1, d2));
   }
-  if (v == kv.items[kv.degree] && colCollapsed(0)) {
+  if (v == kv.items[kv.degree] && surf.IsPGridEdgSingularFnc(0)) {
     const Vec3<T> d1 = P(nU - 1, 1) - P(nU - 1, 0);
     const Vec3<T> d2 = P(0, 1) - P(0, 0);
     return SetCollapsedNorm(ray, P(0, 0), CrossRight(d2, d1));
   }
-  if (v == kv.items[kv.count - kv.degree - 1] && colCollapsed(nV - 1)) {
+  if (v == kv.items[kv.count - kv.degree - 1] && surf.IsPGridEdgSingularFnc(2)) {
     const Vec3<T> d1 = P(nU - 1, nV - 1) - P(nU - 1, nV - 2);
     const Vec3<T> d2 = P(0, nV - 1) - P(0, nV - 2);
     return SetCollapsedNorm(ray, P(0, nV - 1), CrossRight(d1, d2));

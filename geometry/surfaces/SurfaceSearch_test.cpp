@@ -91,12 +91,36 @@ struct NetSurf {
     dv = BRay<double>(skl(0, 0), skl(0, 1));
     return true;
   }
+  // The net's edges as the grid surface numbers them: 0 the first column,
+  // 1 the last row, 2 the last column, 3 the first row.
+  bool IsPGridEdgSingularFnc(int e) const {
+    const bool row = e % 2 == 1;
+    const int fixed = e == 0 || e == 3 ? 0 : (row ? net.nU - 1 : net.nV - 1);
+    const int n = row ? net.nV : net.nU;
+    const V3 first = row ? net(fixed, 0).CalcCp() : net(0, fixed).CalcCp();
+    for (int k = 1; k < n; ++k)
+      if (!((row ? net(fixed, k) : net(k, fixed)).CalcCp() == first)) return false;
+    return true;
+  }
+  static DynamicArray<double>& KnotTUBuffM_Reset() {
+    thread_local DynamicArray<double> b;
+    b.Reset();
+    return b;
+  }
+  static DynamicArray<double>& KnotTVBuffM_Reset() {
+    thread_local DynamicArray<double> b;
+    b.Reset();
+    return b;
+  }
+  // The collapsed-edge normal first, then sv x su where it has a length.
   bool CalcRayNorm(BRay<double>& ray, double u, double v) const {
     if (GridCalcRayNorm(*this, ray, u, v)) return true;
-    SurfDerN<double, 2> d(knotU, knotV, u, v);
-    StaticGrid<V3, 2, 2> skl;
-    d.CalcDerivPw(skl, net);
-    return CalcDerRayNorm(ray, skl(0, 0), skl(1, 0), skl(0, 1));
+    BRay<double> du, dv;
+    if (!CalcDer(du, dv, u, v)) return false;
+    const V3 n = CrossRight(dv.dir, du.dir);
+    if (!(n.Len() > 1e-10)) return false;
+    ray = BRay<double>(du.origin, n.Unit());
+    return true;
   }
 };
 
@@ -414,12 +438,6 @@ TEST(SurfaceNormal, CollapsedEdgeNormalFollowsTheNeighbours) {
     BRay<double> reg;
     ASSERT_TRUE(cone.CalcRayNorm(reg, c.beside.x, c.beside.y));
     EXPECT_GT(edge.dir.Dot(reg.dir), 0.5);
-    // The derivatives alone give no normal at the apex.
-    SurfDerN<double, 2> d(cone.knotU, cone.knotV, c.at.x, c.at.y);
-    StaticGrid<V3, 2, 2> skl;
-    d.CalcDerivPw(skl, cone.net);
-    BRay<double> none;
-    EXPECT_FALSE(CalcDerRayNorm(none, skl(0, 0), skl(1, 0), skl(0, 1)));
   }
 }
 
@@ -440,16 +458,6 @@ TEST(SurfaceNormal, NoCollapsedEdgeNormalWhereNoneForms) {
   const NetSurf line(K(0, {0, 1}), K(1, {0, 0, 1, 1}), {{V3(0, 0, 0), V3(0, 0, 0)}});
   EXPECT_FALSE(GridCalcRayNorm(line, ray, 0, 0));
   EXPECT_EQ(ray.origin, V3(9, 9, 9));
-}
-
-TEST(SurfaceNormal, DerivativeNormalRunsAlongSvCrossSu) {
-  BRay<double> ray;
-  ASSERT_TRUE(CalcDerRayNorm(ray, V3(1, 2, 3), V3(2, 0, 0), V3(0, 3, 0)));
-  EXPECT_EQ(ray.origin, V3(1, 2, 3));
-  EXPECT_EQ(ray.dir, V3(0, 0, -1));  // (0,3,0) x (2,0,0)
-  EXPECT_FALSE(CalcDerRayNorm(ray, V3(), V3(1, 0, 0), V3(2, 0, 0)));
-  EXPECT_FALSE(CalcDerRayNorm(ray, V3(), V3(1e-6, 0, 0), V3(0, 1e-5, 0)));
-  EXPECT_FALSE(CalcDerRayNorm(ray, V3(), V3(kNaN, 0, 0), V3(0, 1, 0)));
 }
 
 TEST(SurfaceNormal, SurfaceIsoAndEdgeNormals) {

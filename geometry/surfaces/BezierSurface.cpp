@@ -28,6 +28,16 @@ void AllocNet(ObjectGrid<PntP<T>>& net, int nU, int nV) {
 }
 
 template <class T>
+bool IsFinite(T t) {
+  return std::isfinite(t);
+}
+
+template <class T>
+bool IsFinite(const Vec3<T>& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+template <class T>
 bool IsFiniteKnot(const BKnot<T>& k) {
   for (const T& t : k)
     if (!std::isfinite(t)) return false;
@@ -398,46 +408,58 @@ GridSurface<T>* BezierSurface<T>::CloneRemoveKnot(const EdgTopo& e, const Dynami
 
 // --------------------------------------------------------------- editing
 
+namespace {
+
+// Refines one direction of a plain net towards x. The knots to insert are
+// collected after any degree elevation: the elevation already raised the
+// multiplicity of every own knot, and collecting before it would insert
+// those again, past the degree. A closed direction takes the knots one at a
+// time, which keeps its repeat rows the copies of its first rows.
+template <class T>
+void RefineDir(ObjectGrid<PntP<T>>& net, BKnot<T>& knot, const BKnot<T>& x, bool vDir, bool closed) {
+  if (!x.IsValid() || x.degree < 1 || !IsFiniteKnot(x)) return;
+  knot.RoundNumErr(x, T(1e-10));
+  // Towards a vector of another range the surface would change.
+  if (knot.StartT() != x.StartT() || knot.EndT() != x.EndT()) return;
+  if (knot.degree < x.degree) {
+    ObjectGrid<PntP<T>> q;
+    BKnot<T> k;
+    if (vDir)
+      DegreeElevateSurfaceV(q, k, net, knot, x.degree);
+    else
+      DegreeElevateSurfaceU(q, k, net, knot, x.degree);
+    net = q;
+    knot = k;
+  }
+  KnotInsert<T> add;
+  if (add.AddKnot(knot, x) == 0) return;
+  if (closed) {
+    for (const T& u : add) {
+      if (vDir)
+        InsertSurKnotFnc<GPR>(net, knot, true, u, add.count);
+      else
+        InsertSurKnotFnc<GP>(net, knot, true, u, add.count);
+    }
+    return;
+  }
+  ObjectGrid<PntP<T>> q;
+  BKnot<T> k;
+  const DynamicArray<T>& xs = add;
+  if (!(vDir ? RefineSurKnotV_Legacy(q, k, net, knot, xs) : RefineSurKnotU_Legacy(q, k, net, knot, xs))) return;
+  net = q;
+  knot = k;
+}
+
+}  // namespace
+
 template <class T>
 void BezierSurface<T>::RefineU(const BKnot<T>& target) {
-  if (!IsNetValid() || !target.IsValid() || target.degree < 1) return;
-  BKnot<T>& k = this->knotU;
-  k.RoundNumErr(target, T(1e-10));
-  KnotInsert<T> add;
-  add.AddKnot(k, target);
-  ObjectGrid<PntP<T>> q;
-  BKnot<T> kq;
-  if (k.degree < target.degree) {
-    ObjectGrid<PntP<T>> raised;
-    BKnot<T> kr;
-    DegreeElevateSurfaceU(raised, kr, net, k, target.degree);
-    RefineSurKnotU_Legacy(q, kq, raised, kr, static_cast<const DynamicArray<T>&>(add));
-  } else {
-    RefineSurKnotU_Legacy(q, kq, net, k, static_cast<const DynamicArray<T>&>(add));
-  }
-  net = q;
-  k = kq;
+  if (IsNetValid()) RefineDir(net, this->knotU, target, false, this->closedU);
 }
 
 template <class T>
 void BezierSurface<T>::RefineV(const BKnot<T>& target) {
-  if (!IsNetValid() || !target.IsValid() || target.degree < 1) return;
-  BKnot<T>& k = this->knotV;
-  k.RoundNumErr(target, T(1e-10));
-  KnotInsert<T> add;
-  add.AddKnot(k, target);
-  ObjectGrid<PntP<T>> q;
-  BKnot<T> kq;
-  if (k.degree < target.degree) {
-    ObjectGrid<PntP<T>> raised;
-    BKnot<T> kr;
-    DegreeElevateSurfaceV(raised, kr, net, k, target.degree);
-    RefineSurKnotV_Legacy(q, kq, raised, kr, static_cast<const DynamicArray<T>&>(add));
-  } else {
-    RefineSurKnotV_Legacy(q, kq, net, k, static_cast<const DynamicArray<T>&>(add));
-  }
-  net = q;
-  k = kq;
+  if (IsNetValid()) RefineDir(net, this->knotV, target, true, this->closedV);
 }
 
 template <class T>
@@ -464,7 +486,8 @@ void BezierSurface<T>::ShiftClosedV(int s) {
 
 template <class T>
 T BezierSurface<T>::ReposFP(typename GridSurface<T>::Foot& foot) {
-  if (!IsNetValid()) return T(0);
+  // A foot that is not a number would spread NaN over the net.
+  if (!IsNetValid() || !IsFinite(foot.uv.x) || !IsFinite(foot.uv.y) || !IsFinite(foot.pos)) return T(0);
   SurfN<T> n;
   n.nu.Alloc(this->knotU, foot.uv.x, this->closedU);
   n.nv.Alloc(this->knotV, foot.uv.y, this->closedV);
@@ -481,7 +504,7 @@ T BezierSurface<T>::ReposIsoPnt(const ReposSurfN<T>& rec) {
       a.span >= net.nU || b.span < b.degree || b.span >= net.nV || a.n.count != a.degree + 1 ||
       b.n.count != b.degree + 1)
     return T(0);
-  if (rec.gp.u < 0 || rec.gp.u >= net.nU || rec.gp.v < 0 || rec.gp.v >= net.nV) return T(0);
+  if (rec.gp.u < 0 || rec.gp.u >= net.nU || rec.gp.v < 0 || rec.gp.v >= net.nV || !IsFinite(rec.target)) return T(0);
   SurfN<T> n;
   n.nu = a;
   n.nv = b;

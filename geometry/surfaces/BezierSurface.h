@@ -91,12 +91,15 @@ class BezierSurface : public GridSurface<T> {
   // Indices that name no removable knot are skipped.
   GridSurface<T>* CloneRemoveKnot(const EdgTopo& e, const DynamicArray<int>& knots) const override;
   // Towards target's knots: snapped within 1e-10, the degree raised first
-  // when target's is higher, then the missing knots inserted. Nothing for a
-  // target that is not a valid vector or a net that does not fit its knots.
+  // when target's is higher, then the knots still missing inserted. Nothing
+  // for a target that is not a valid vector, covers another range, or a net
+  // that does not fit its knots.
   void RefineU(const BKnot<T>& target) override;
   void RefineV(const BKnot<T>& target) override;
+  // 0, nothing moved, for a foot that is not finite.
   T ReposFP(typename GridSurface<T>::Foot& foot) override;
-  // 0, nothing moved, for a record whose basis does not fit this net.
+  // 0, nothing moved, for a record whose basis does not fit this net or
+  // whose target is not finite.
   T ReposIsoPnt(const ReposSurfN<T>& rec) override;
   // Closed direction only, s > 0: the old item s of every row (column)
   // becomes item 0, the repeats rewritten from the new leading items.

@@ -400,6 +400,47 @@ TEST(BezierSurface, RefineRaisesTheDegreeBeforeInsertingMissingKnots) {
   s->RefineU(near);
   EXPECT_EQ(s->CountU(), 5);
 
+  // A degree-1 net with an interior knot: the elevation already gives that
+  // knot its new multiplicity, so only the missing knot is added.
+  Sheet kinked(3, 2);
+  auto k1 = kinked.Make();  // degree 2 in U: knots 0 0 0 1 1 1
+  BKnot<double> lin;
+  lin.degree = 1;
+  for (double t : {0.0, 0.0, 0.5, 1.0, 1.0}) lin.Add(t, 8);
+  Surf lo(kinked.pts);
+  lo.CopyGSur(*k1);
+  lo.knotU = lin;
+  lo.net = k1->net;  // three rows for the degree-1 vector of five knots
+  const std::unique_ptr<Surf> loBefore(static_cast<Surf*>(lo.Clone(kinked.pts)));
+  BKnot<double> cubic;
+  cubic.degree = 3;
+  for (double t : {0.0, 0.0, 0.0, 0.0, 0.25, 0.5, 0.5, 0.5, 1.0, 1.0, 1.0, 1.0}) cubic.Add(t, 16);
+  lo.RefineU(cubic);
+  EXPECT_TRUE(lo.knotU.IsEqualKnot(cubic));
+  EXPECT_LT(MaxGap(*loBefore, lo), 1e-12);
+
+  // A target over another range is no refinement of this one.
+  BKnot<double> wide = target;
+  wide.ScaleParamRange(0, 2, false);
+  const std::unique_ptr<Surf> keep(static_cast<Surf*>(s->Clone(sh.pts)));
+  s->RefineU(wide);
+  EXPECT_TRUE(s->knotU.IsEqualKnot(keep->knotU));
+  EXPECT_EQ(s->CountU(), keep->CountU());
+
+  // A closed direction stays periodic: its repeat rows still repeat.
+  Sheet ring(5, 3, true);
+  auto c = ring.Make();
+  const std::unique_ptr<Surf> cBefore(static_cast<Surf*>(c->Clone(ring.pts)));
+  DynamicArray<double> at;
+  at.Add(0.1, 2);
+  std::unique_ptr<GridSurface<double>> ct(c->CloneInsertKnot(&at, nullptr));
+  c->RefineU(ct->knotU);
+  EXPECT_TRUE(c->knotU.IsEqualKnot(ct->knotU));
+  EXPECT_LT(MaxGap(*cBefore, *c), 1e-12);
+  const int tu = c->CountU() - c->DegU();
+  for (int k = 0; k < c->DegU(); ++k)
+    for (int j = 0; j < c->CountV(); ++j) EXPECT_EQ(c->net(tu + k, j).cp, c->net(k, j).cp);
+
   BKnot<double> tv;
   tv.degree = 2;
   for (double t : {0.0, 0.0, 0.0, 0.25, 0.5, 1.0, 1.0, 1.0}) tv.Add(t, 16);
@@ -463,6 +504,20 @@ TEST(BezierSurface, RepositioningBringsThePointToItsTarget) {
   EXPECT_NEAR(s->ReposIsoPnt(rec), std::sqrt(0.05), 1e-12);
   s->CalcIsoPnt(iso, t);
   EXPECT_NEAR((iso - rec.target).Len(), 0.0, 1e-12);
+
+  // Not-a-number feet and targets move nothing.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  GridSurface<double>::Foot bad = f;
+  bad.uv.x = nan;
+  EXPECT_EQ(s->ReposFP(bad), 0.0);
+  bad = f;
+  bad.pos.z = nan;
+  EXPECT_EQ(s->ReposFP(bad), 0.0);
+  ReposSurfN<double> nanRec = rec;
+  nanRec.target.y = nan;
+  EXPECT_EQ(s->ReposIsoPnt(nanRec), 0.0);
+  for (int i = 0; i < s->CountU(); ++i)
+    for (int j = 0; j < s->CountV(); ++j) EXPECT_FALSE(std::isnan(s->net(i, j).cp.x + s->net(i, j).cp.y + s->net(i, j).cp.z));
 
   // A record made for another net moves nothing here.
   Sheet big(6, 6);
@@ -566,6 +621,73 @@ TEST(BezierSurface, BoxOfTheNetAndOfNoNet) {
   V3 o;
   e.CalcPnt(o, 0.5, 0.5);  // no net: the origin
   EXPECT_EQ(o, V3());
+}
+
+TEST(BezierSurface, PointsForTheNetAndRemappingIt) {
+  Sheet sh(3, 3, true);
+  auto s = sh.Make();
+  s->ClearPnt();
+  const int before = sh.pts.pnt.count;
+  s->RefreshNoPnt(sh.pts);
+  // One new point per distinct position; the repeat row shares them.
+  EXPECT_EQ(sh.pts.pnt.count, before + s->TpCountU() * s->TpCountV());
+  for (int i = 0; i < s->CountU(); ++i) {
+    for (int j = 0; j < s->CountV(); ++j) {
+      ASSERT_GE(s->PntLegacy(i, j), before);
+      EXPECT_EQ(sh.pts.pnt[s->PntLegacy(i, j)].pos, s->net(i, j).cp);
+    }
+  }
+  EXPECT_EQ(s->PntLegacy(s->TpCountU(), 2), s->PntLegacy(0, 2));
+
+  Points<double> dst;
+  Remap<double> remap(dst, sh.pts, 0);
+  s->RemapPntLegacy(remap);
+  EXPECT_EQ(dst.pnt.count, s->TpCountU() * s->TpCountV());
+  for (int i = 0; i < s->CountU(); ++i)
+    for (int j = 0; j < s->CountV(); ++j) EXPECT_EQ(dst.pnt[s->PntLegacy(i, j)].pos, s->net(i, j).cp);
+}
+
+TEST(BezierSurface, PatchThroughACurveNetwork) {
+  // The four sides of a bilinear patch as two U and two V lines.
+  Points<double> pts;
+  const V3 c[2][2] = {{{0, 0, 0}, {0, 2, 1}}, {{3, 0, 0}, {3, 2, -1}}};  // c[i][j]: i along U
+  auto line = [&](V3 a, V3 b) {
+    auto* l = new BezierSegment<double>();
+    PntP<double> ra, rb;
+    ra.AllocCp(a);
+    rb.AllocCp(b);
+    l->AllocLine(ra, rb);
+    return l;
+  };
+  Container<BaseSegment<double>> segU, segV;
+  for (int j = 0; j < 2; ++j)
+    segU.items = MoveItemToCont(segU.items, segU.count, segU.capacity, line(c[0][j], c[1][j]), 2);
+  for (int i = 0; i < 2; ++i)
+    segV.items = MoveItemToCont(segV.items, segV.count, segV.capacity, line(c[i][0], c[i][1]), 2);
+  DynamicGrid<V3> cross;
+  AllocGridFnc(cross.rows, cross.nU, cross.nV, cross.capU, cross.capV, 2, 2);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) cross(i, j) = c[i][j];
+  for (bool refine : {false, true}) {
+    Surf s(pts);
+    ASSERT_TRUE(refine ? s.AllocPatchRefine(segU, segV, cross, 1e-10, true) : s.AllocPatchIso(segU, segV, cross))
+        << refine;
+    for (double u : {0.0, 0.25, 1.0}) {
+      for (double v : {0.0, 0.5, 1.0}) {
+        V3 p;
+        s.CalcPnt(p, u, v);
+        const V3 want = c[0][0] * ((1 - u) * (1 - v)) + c[1][0] * (u * (1 - v)) + c[0][1] * ((1 - u) * v) +
+                        c[1][1] * (u * v);
+        EXPECT_NEAR((p - want).Len(), 0.0, 1e-12) << refine << " " << u << "," << v;
+      }
+    }
+  }
+  // A network that does not fit leaves the surface as it was.
+  Surf s(pts);
+  DynamicGrid<V3> wrong;
+  AllocGridFnc(wrong.rows, wrong.nU, wrong.nV, wrong.capU, wrong.capV, 3, 2);
+  EXPECT_FALSE(s.AllocPatchIso(segU, segV, wrong));
+  EXPECT_EQ(s.CountU(), 0);
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ bool GridSurface<T>::CalcSnap(Container<EventPick<T>>& out, const Event<T>& ev, 
     PntTopo pt;
     this->CalcPT(pt, elem, 0, 0, 0);
     do {
+      // The walk starts on edge 0 even when that edge is a seam.
+      if (IsEdgInner(EdgTopo{elem, 0, pt.edg})) continue;
       const int p = this->Pnt(pt);
       if (p < 0 || p >= pts.pnt.count) continue;
       const Vec3<T>& pos = pts.pnt[p].pos;

@@ -101,6 +101,14 @@ TEST(GridSurfaceSnap, SeamsAndCollapsedEdgesAreNotSearched) {
   s->CalcSnap(picks, TopEvent(onSeam.x, onSeam.y), SnapMask_SurfEdg, 0, 0.05);
   for (int k = 0; k < picks.count; ++k) EXPECT_EQ(Pick(picks, k).pick->EdgI() % 2, 1);
 
+  // Closed both ways there is no boundary point to snap to, not even where
+  // the walk starts.
+  Sheet ring(4, 4, true, true);
+  auto r = ring.Make();
+  picks.Reset();
+  EXPECT_FALSE(r->CalcSnap(picks, TopEvent(0, 0), SnapMask_SurfCp, 0, 0.1));
+  EXPECT_EQ(picks.count, 0);
+
   // Edge 3 collapsed onto one position.
   Sheet pole(4, 3);
   for (int j = 0; j < 3; ++j) pole.pts.pnt[pole.idx(0, j)].pos = V3(0, 1, 0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <thread>
@@ -322,6 +324,94 @@ TEST(GridSurface, EdgeUseValuesMirrorAgainstTheEdgeSense) {
   ASSERT_EQ(ko.count, 3);
   EXPECT_EQ(ko[0], 1);
   EXPECT_EQ(ko[2], 5);
+}
+
+TEST(GridSurface, EdgeQueriesFollowTheEdgeSense) {
+  Sheet sh(4, 3);
+  auto s = sh.Make();
+  // Tangents at iso points: along +U on edge 0, +V on edge 1, backwards on
+  // edges 2 and 3.
+  struct Case {
+    int edg, pnt;
+    V3 sign;  // the sign of the dominant direction
+  };
+  const Case cases[] = {{0, 1, {1, 0, 0}}, {1, 1, {0, 1, 0}}, {2, 1, {-1, 0, 0}}, {3, 1, {0, -1, 0}}};
+  for (const Case& c : cases) {
+    BRay<double> t;
+    ASSERT_TRUE(s->CalcEdgIsoTan(t, At(*s, c.edg, c.pnt))) << c.edg;
+    EXPECT_GT(t.dir.Dot(c.sign), 0.5 * t.dir.Len()) << c.edg;
+    V3 iso;
+    s->CalcIsoPnt(iso, At(*s, c.edg, c.pnt));
+    EXPECT_NEAR((t.origin - iso).Len(), 0.0, 1e-12);
+    // The inward ray at the middle points into the net.
+    BRay<double> in;
+    ASSERT_TRUE(s->CalcEdgMidPerpIn(in, EdgTopo{0, 0, c.edg}));
+    EXPECT_NEAR(in.dir.Len(), 1.0, 1e-12);
+    const V3 centre(1.5, 1, 0);
+    EXPECT_GT(in.dir.Dot(centre - in.origin), 0) << c.edg;
+  }
+  // The same edge used in the other sense comes reversed.
+  std::unique_ptr<BaseSegment<double>> fwd(s->CalcSEdgSeg(SurfEdgTopo{0, 0, 1, CwAcw_Acw}));
+  std::unique_ptr<BaseSegment<double>> rev(s->CalcSEdgSeg(SurfEdgTopo{0, 0, 1, CwAcw_Cw}));
+  ASSERT_TRUE(fwd && rev);
+  EXPECT_EQ(fwd->PC(0).pnt, rev->PC(rev->Count() - 1).pnt);
+  EXPECT_EQ(s->CalcGridCountUV(EdgTopo{0, 0, 1}), (GridUV{3, 4}));
+  const PntTopo g = s->CalcGridPT(EdgTopo{9, 0, 2}, 1, 1);  // one along edge 2, one inwards
+  EXPECT_EQ(g.elem, 9);
+  EXPECT_EQ(g.u, 2);
+  EXPECT_EQ(g.v, 1);
+  EXPECT_FALSE(s->IsEdgClosedLocked(EdgTopo{0, 0, 0}));
+  EXPECT_EQ(s->EdgPntTpCountU(e_Edg4UEnd), 3);
+  EXPECT_EQ(s->EdgPntTpCountV(e_Edg4UEnd), 4);
+  EXPECT_EQ(s->EdgDegree(EdgTopo{0, 0, 1}), 2);
+
+  // Iso feet: u fastest, no-foot distance, the surface point.
+  DynamicArray<GridSurface<double>::Foot> feet;
+  s->CalcIsoFP(feet);
+  ASSERT_EQ(feet.count, 12);
+  const auto& f = feet[1 + 2 * 4];
+  EXPECT_EQ(f.uv.x, s->isoU[1]);
+  EXPECT_EQ(f.uv.y, s->isoV[2]);
+  EXPECT_EQ(f.dist, std::numeric_limits<double>::max());
+  V3 p;
+  s->CalcPnt(p, f.uv.x, f.uv.y);
+  EXPECT_EQ(f.pos, p);
+}
+
+TEST(GridSurface, KnotRangesNormaliseAndClosedFlagsFollowTheKnots) {
+  Sheet sh(4, 3);
+  auto s = sh.Make();
+  for (double& k : s->knotU) k = 2 + 3 * k;
+  s->QuantizeIso();
+  s->NormalizeKnot(EdgTopo{0, 0, 2});
+  EXPECT_EQ(s->CalcEdgRangeT(EdgTopo{0, 0, 0}).lo, 0);
+  EXPECT_EQ(s->CalcEdgRangeT(EdgTopo{0, 0, 0}).hi, 1);
+  s->knotV[0] = -1;  // an unclamped start: periodic
+  s->RefreshClosed();
+  EXPECT_TRUE(s->closedV);
+  EXPECT_FALSE(s->closedU);
+  s->knotV[0] = std::numeric_limits<double>::quiet_NaN();
+  s->RefreshClosed();
+  EXPECT_TRUE(s->closedV);
+}
+
+TEST(GridSurface, EvaluationIsSafeFromSeveralThreads) {
+  Sheet sh(6, 5, true);
+  auto s = sh.Make();
+  std::vector<V3> serial(64), parallel(64);
+  auto run = [&](std::vector<V3>& out, int from, int to) {
+    for (int k = from; k < to; ++k) {
+      BRay<double> du, dv;
+      s->CalcPnt(out[size_t(k)], k / 64.0, 1 - k / 64.0);
+      s->CalcDer(du, dv, k / 64.0, k / 128.0);
+      out[size_t(k)] += du.dir * 0.0;
+    }
+  };
+  run(serial, 0, 64);
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 4; ++t) ts.emplace_back(run, std::ref(parallel), 16 * t, 16 * t + 16);
+  for (auto& t : ts) t.join();
+  EXPECT_EQ(serial, parallel);
 }
 
 TEST(GridSurface, EdgeJoiningTwoPointsAndNoMatch) {

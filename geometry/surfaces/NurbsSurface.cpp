@@ -101,6 +101,11 @@ bool NurbsSurface<T>::Import(MemBlockR& in, double version) {
   const std::uint64_t cells = static_cast<std::uint64_t>(nu) * static_cast<std::uint64_t>(nv);
   if (cells * kEntryBytes > in.Remaining()) return fail();
   const Points<T>& pts = *this->points;
+  // Rows without columns (or the reverse) hold no control point, and a
+  // count the empty product does not bound must not size the row table:
+  // such a net reads as the empty net.
+  const bool empty = cells == 0;
+  if (empty) nu = nv = 0;
   AllocObjGridFnc(net.rows, net.nU, net.nV, net.capU, net.capV, nu, nv);
   for (int i = 0; i < nu; ++i) {
     for (int j = 0; j < nv; ++j) {
@@ -120,9 +125,7 @@ bool NurbsSurface<T>::Import(MemBlockR& in, double version) {
       r.pw = Vec4<T>(p.x * wt, p.y * wt, p.z * wt, wt);
     }
   }
-  // A net with rows but no columns (or the reverse) holds no control point:
-  // its knots are read as they stand, like those of the empty net.
-  const bool empty = cells == 0;
+  // The knots of the empty net are read as they stand.
   if (!curvedseg::ReadKnot(in, version, this->knotU, empty ? 0 : nu)) return fail();
   if (!curvedseg::ReadKnot(in, version, this->knotV, empty ? 0 : nv)) return fail();
   this->RefreshClosed();

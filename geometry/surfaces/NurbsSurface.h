@@ -73,7 +73,7 @@ class NurbsSurface : public GridSurface<T> {
   // positive, or (for a non-empty net) a knot vector whose degree lies
   // outside 1..3 or whose count is not the net's count + degree + 1 (the
   // knot reader itself refuses values that are not finite or decrease). A
-  // count of 0 reads as the empty net.
+  // count of 0 reads as the empty net (0 x 0, written back so).
   bool Import(MemBlockR& in, double version) override;
   // The dump is written to the debug log, which this build does not keep.
   void Log(const char* name, int level) const override;

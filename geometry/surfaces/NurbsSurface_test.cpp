@@ -314,6 +314,16 @@ TEST(NurbsSurface, EmptyRecordReadsItsKnotsAndGivesTheInvertedBox) {
   V3 p(5, 5, 5);
   s.CalcPnt(p, 0.5, 0.5);
   ExpectNear(p, V3(), 0);
+  // Rows without columns hold nothing, however many rows the record claims:
+  // no row table of that size is made.
+  RecordWriter huge;
+  huge << std::int32_t(1) << std::int32_t(2) << std::int32_t(1 << 30) << std::int32_t(0);
+  huge.Knots(1, {0, 0, 1, 1}).Knots(1, {0, 0, 1, 1});
+  Surf h(pts);
+  MemBlockR hr(huge.m);
+  ASSERT_TRUE(h.Import(hr, 2020.0));
+  EXPECT_EQ(h.CountU(), 0);
+  EXPECT_EQ(h.CountV(), 0);
 }
 
 // ------------------------------------------------------------ evaluation

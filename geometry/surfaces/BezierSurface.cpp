@@ -11,6 +11,7 @@
 #include "foundation/containers/StaticGrid.h"
 #include "foundation/streams/MemBlock.h"
 #include "foundation/text/DebugLog.h"
+#include "foundation/text/DynamicString.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/cuts/ReposSurfN.h"
 #include "geometry/mesh/Points.h"
@@ -251,8 +252,11 @@ void BezierSurface<T>::Log(const char* name, int) const {
   DebugLogLine(name, "BSUR Mat:%d closedU %d, closedV %d, Box %d", int(this->attr), int(this->closedU),
                int(this->closedV), int(this->box.isSet));
   DebugLogLine(name, "Pnt  countU %d, countV %d ", net.nU, net.nV);
+  // One line per column, the last column first.
   for (int j = net.nV - 1; j >= 0; --j) {
-    for (int i = 0; i < net.nU; ++i) DebugLogLine(name, "%d", int(net(i, j).pnt));
+    DynamicString<char> line;
+    for (int i = 0; i < net.nU; ++i) line.PrintfAdd(16, "%d ", int(net(i, j).pnt));
+    DebugLogLine(name, "%s", line.Text());
   }
   this->knotU.Log(name, "U");
   this->knotV.Log(name, "V");

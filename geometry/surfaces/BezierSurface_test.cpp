@@ -472,6 +472,25 @@ TEST(BezierSurface, ReSeamingRotatesTheClosedDirection) {
       EXPECT_NEAR((a - b).Len(), 0.0, 1e-12) << u << "," << v;
     }
   }
+  // The same along U, by two spans.
+  Sheet su(5, 3, true);
+  auto u = su.Make();
+  const std::unique_ptr<Surf> oldU(static_cast<Surf*>(u->Clone(su.pts)));
+  const int tu = u->TpCountU();
+  u->ShiftClosedU(2);
+  for (int j = 0; j < u->CountV(); ++j) {
+    for (int i = 0; i < tu; ++i) EXPECT_EQ(u->PntLegacy(i, j), oldU->PntLegacy((i + 2) % tu, j));
+    for (int k = 0; k < u->DegU(); ++k) EXPECT_EQ(u->PntLegacy(tu + k, j), u->PntLegacy(k, j));
+  }
+  const Range<double> ru = u->CalcEdgRangeT(EdgTopo{0, 0, 0});
+  for (double f : {0.1, 0.5, 0.9}) {
+    const double t = ru.lo + f * (ru.hi - ru.lo);
+    V3 a, b;
+    u->CalcPnt(a, t, 0.4);
+    oldU->CalcPnt(b, t > 1 ? t - 1 : t, 0.4);
+    EXPECT_NEAR((a - b).Len(), 0.0, 1e-12) << t;
+  }
+
   // An open direction is not re-seamed.
   const std::unique_ptr<Surf> same(static_cast<Surf*>(s->Clone(sh.pts)));
   s->ShiftClosedU(1);

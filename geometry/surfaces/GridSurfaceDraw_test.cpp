@@ -91,6 +91,39 @@ TEST(GridSurfaceSnap, BoundaryPointsComeFirstAndInteriorPointsNever) {
   EXPECT_EQ(picks.count, 0);
 }
 
+// The same downward event seen in a free (perspective) view.
+class FreeEvent : public TopEvent {
+ public:
+  using TopEvent::TopEvent;
+  e_PAxis PAxis() const override { return PAXIS_FREE; }
+};
+
+TEST(GridSurfaceSnap, FreeViewsFindTheSurfaceWhereNothingElseIsNear) {
+  Sheet sh(4, 3);
+  auto s = sh.Make();
+  Container<EventPick<double>> picks;
+  const f_SnapMask all = SnapMask_SurfCp | SnapMask_SurfEdg | SnapMask_SurfFace;
+  ASSERT_TRUE(s->CalcSnap(picks, FreeEvent(1.5, 1.2), all, 3, 0.1));
+  ASSERT_GE(picks.count, 1);
+  for (int k = 0; k < picks.count; ++k) {
+    const GeomEventPick<double>& ep = Pick(picks, k);
+    ASSERT_TRUE(ep.pick->IsGSurfPick());
+    EXPECT_TRUE(ep.pick->IsSurfFoot());
+    EXPECT_FALSE(ep.pick->IsSurfCP());
+    EXPECT_EQ(ep.pick->ItemI(), 3);
+    EXPECT_NEAR(ep.point.x, 1.5, 1e-6);
+    EXPECT_NEAR(ep.point.y, 1.2, 1e-6);
+    const auto* g = static_cast<const GSurPick<double>*>(ep.pick);
+    V3 p;
+    s->CalcPnt(p, g->u, g->v);
+    EXPECT_NEAR((p - ep.point).Len(), 0.0, 1e-9);
+    EXPECT_NEAR(ep.normal.Len(), 1.0, 1e-9);
+  }
+  // Off the sheet: nothing.
+  picks.Reset();
+  EXPECT_FALSE(s->CalcSnap(picks, FreeEvent(9, 9), all, 3, 0.1));
+}
+
 TEST(GridSurfaceSnap, SeamsAndCollapsedEdgesAreNotSearched) {
   // Closed in V: edges 0 and 2 are the seam at y = 0.
   Sheet sh(4, 3, false, true);

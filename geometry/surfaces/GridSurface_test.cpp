@@ -350,6 +350,17 @@ TEST(GridSurface, EdgeQueriesFollowTheEdgeSense) {
     const V3 centre(1.5, 1, 0);
     EXPECT_GT(in.dir.Dot(centre - in.origin), 0) << c.edg;
   }
+  // A repeat point of a closed direction has the tangent of the point it
+  // repeats (its iso parameter is that point's).
+  Sheet ring(4, 3, true);
+  auto r = ring.Make();
+  BRay<double> t1, t5;
+  ASSERT_TRUE(r->CalcEdgIsoTan(t1, At(*r, 0, 1)));
+  ASSERT_TRUE(r->CalcEdgIsoTan(t5, At(*r, 0, 1 + r->TpCountU())));
+  EXPECT_EQ(t1.dir, t5.dir);
+  EXPECT_EQ(t1.origin, t5.origin);
+  EXPECT_FALSE(r->CalcEdgIsoTan(t1, At(*r, 1, 1)));  // a seam
+
   // The same edge used in the other sense comes reversed.
   std::unique_ptr<BaseSegment<double>> fwd(s->CalcSEdgSeg(SurfEdgTopo{0, 0, 1, CwAcw_Acw}));
   std::unique_ptr<BaseSegment<double>> rev(s->CalcSEdgSeg(SurfEdgTopo{0, 0, 1, CwAcw_Cw}));

@@ -6,9 +6,11 @@
 // the stack, so several threads may call these at once.
 
 #include <cmath>
+#include <vector>
 
 #include "foundation/math/CSys.h"
 #include "foundation/math/VectorArray.h"
+#include "geometry/curves/BasisFuns.h"
 #include "geometry/curves/EdgSpot.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/SegCutLeg.h"
@@ -282,20 +284,79 @@ Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, Vecto
   const BKnot<T>& kv = this->knotV;
   if (!ku.IsValid() || !kv.IsValid() || ku.degree < 1 || kv.degree < 1 || net.nU == 0 || net.nV == 0 || n < 1)
     return Vec2<int>(0, 0);
+  if (net.nU != ku.count - ku.degree - 1 || net.nV != kv.count - kv.degree - 1) return Vec2<int>(0, 0);
   DynamicArray<T> us, vs;
   ku.CalcIsoT(us, CountU() <= 2 ? 1 : n, this->closedU, range);
   kv.CalcIsoT(vs, CountV() <= 2 ? 1 : n, this->closedV, range);
   const int total = us.count * vs.count;
   pnts.ReAlloc(total);
   if (norms) norms->ReAlloc(total);
+  // A grid shares its basis values along rows and columns: the U values
+  // (and derivatives) are computed once per u, and for each v every control
+  // row is first contracted with the V values, so a point costs p + 1
+  // products instead of (p + 1)(q + 1).
+  const int p = ku.degree, q = kv.degree;
+  std::vector<int> spanU(us.count);
+  std::vector<T> basU(static_cast<size_t>(us.count) * 2 * (p + 1));
+  for (int a = 0; a < us.count; ++a) {
+    T d[4][4];
+    spanU[a] = ku.FindSpan(us.items[a]);
+    DersBasisFunsFast(spanU[a], us.items[a], 1, ku, d);
+    for (int k = 0; k <= p; ++k) {
+      basU[(a * 2 + 0) * (p + 1) + k] = d[0][k];
+      basU[(a * 2 + 1) * (p + 1) + k] = d[1][k];
+    }
+  }
+  // At a collapsed edge the derivatives give no normal; the surface's own
+  // normal there is found by CalcRayNorm.
+  bool collapsed = false;
+  for (int e = 0; e < 4; ++e) collapsed = collapsed || this->IsPGridEdgSingularFnc(e);
+  std::vector<Vec4<T>> rowV(net.nU), rowVd(net.nU);
   int k = 0;
-  for (const T& v : vs) {
-    for (const T& u : us) {
-      CalcPnt(pnts.items[k], u, v);
+  for (int b = 0; b < vs.count; ++b) {
+    const T v = vs.items[b];
+    T d[4][4];
+    const int sv = kv.FindSpan(v);
+    DersBasisFunsFast(sv, v, 1, kv, d);
+    for (int i = 0; i < net.nU; ++i) {
+      Vec4<T> c(T(0), T(0), T(0), T(0)), cd(T(0), T(0), T(0), T(0));
+      const PntPw<T>* row = net.rows[i] + (sv - q);
+      for (int l = 0; l <= q; ++l) {
+        const Vec4<T>& w = row[l].pw;
+        c = c + w * d[0][l];
+        cd = cd + w * d[1][l];
+      }
+      rowV[i] = c;
+      rowVd[i] = cd;
+    }
+    for (int a = 0; a < us.count; ++a) {
+      const T* nu = &basU[(a * 2 + 0) * (p + 1)];
+      const T* du = &basU[(a * 2 + 1) * (p + 1)];
+      Vec4<T> A(T(0), T(0), T(0), T(0)), Au = A, Av = A;
+      const int base = spanU[a] - p;
+      for (int r = 0; r <= p; ++r) {
+        A = A + rowV[base + r] * nu[r];
+        Au = Au + rowV[base + r] * du[r];
+        Av = Av + rowVd[base + r] * nu[r];
+      }
+      const T iw = T(1) / A.w;
+      const Vec3<T> S(A.x * iw, A.y * iw, A.z * iw);
+      pnts.items[k] = S;
       if (norms) {
-        BRay<T> r;
-        CalcRayNorm(r, u, v);
-        norms->items[k] = r.dir;
+        const Vec3<T> su((Au.x - Au.w * S.x) * iw, (Au.y - Au.w * S.y) * iw, (Au.z - Au.w * S.z) * iw);
+        const Vec3<T> sv((Av.x - Av.w * S.x) * iw, (Av.y - Av.w * S.y) * iw, (Av.z - Av.w * S.z) * iw);
+        // Sv x Su, as the surface normal is defined (Cross(a, b) is b x a).
+        Vec3<T> nn;
+        nn.Cross(su, sv);
+        const T len = nn.Len();
+        const bool onEdge = collapsed && (a == 0 || a == us.count - 1 || b == 0 || b == vs.count - 1);
+        if (len > T(1e-10) && !onEdge) {
+          norms->items[k] = nn / len;
+        } else {
+          BRay<T> r;
+          CalcRayNorm(r, us.items[a], v);
+          norms->items[k] = r.dir;
+        }
       }
       ++k;
     }

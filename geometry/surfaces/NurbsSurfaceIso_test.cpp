@@ -285,6 +285,47 @@ TEST(NurbsSurfaceIso, SampledPointsAndNormalsRunVOuterAndHonourTwoPointDirection
   EXPECT_EQ(p.count, counts.x * counts.y);
 }
 
+TEST(NurbsSurfaceIso, SampledNormalsMatchTheSurfaceOnClosedAndCollapsedNets) {
+  // A ring closed in U, and a net whose column 0 collapses into one point.
+  Points<double> pts;
+  DynamicGrid<int> idx;
+  AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 7, 4);
+  for (int i = 0; i < 7; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      const double a = 2 * M_PI * (i % 6) / 6;
+      idx.rows[i][j] = i == 6 ? idx.rows[0][j]
+                              : pts.AddNewPoint(V3((2 + 0.3 * j) * std::cos(a), (2 + 0.3 * j) * std::sin(a), j), 28);
+    }
+  }
+  Surf ring(pts);
+  ring.AllocGrid(idx);
+  ASSERT_TRUE(ring.closedU);
+  Fixture pole(4, 4, 0, 1, 0, 1, [](int i, int j) {
+    if (j == 0) return V3(0, 0, 0);
+    return V3(j * std::cos(0.4 * i), j * std::sin(0.4 * i), 0.1 * i * j);
+  });
+  for (int i = 1; i < 4; ++i) pole.s.net.rows[i][0].pnt = pole.s.net.rows[0][0].pnt;
+  for (const Surf* s : {&ring, &pole.s}) {
+    VectorArray<Vec3<double>, double> p, n;
+    const Vec2<int> c = s->EvalIsoPntsNorms(p, &n, 3, IsoRangeEndIfOpen);
+    DynamicArray<double> us, vs;
+    s->knotU.CalcIsoT(us, 3, s->closedU, IsoRangeEndIfOpen);
+    s->knotV.CalcIsoT(vs, 3, s->closedV, IsoRangeEndIfOpen);
+    ASSERT_EQ(c.x, us.count);
+    ASSERT_EQ(c.y, vs.count);
+    for (int b = 0; b < vs.count; ++b) {
+      for (int a = 0; a < us.count; ++a) {
+        V3 q;
+        s->CalcPnt(q, us.items[a], vs.items[b]);
+        BRay<double> r;
+        s->CalcRayNorm(r, us.items[a], vs.items[b]);
+        ExpectNear(p.items[b * us.count + a], q, 1e-12);
+        ExpectNear(n.items[b * us.count + a], r.dir, 1e-9);
+      }
+    }
+  }
+}
+
 TEST(NurbsSurfaceIso, StraightIsoFootAnswersParametersInsideItsOwnRange) {
   // Two control columns of equal weights: every U iso curve is a straight
   // line parametrised evenly over V in [-1, 0.5].

@@ -34,6 +34,31 @@ bool IsZero(const Vec3<T>& v) {
   return v.x == T(0) && v.y == T(0) && v.z == T(0);
 }
 
+// The iso parameters of a knot vector, kept per thread and direction: the
+// peak search behind them costs far more than a redraw's evaluation, and a
+// display asks again and again for the same knots.
+template <class T>
+const DynamicArray<T>& CachedIsoT(int slot, const BKnot<T>& k, int c, bool closed, e_IsoRange r) {
+  struct Entry {
+    BKnot<T> knot;
+    int c = -1;
+    bool closed = false;
+    e_IsoRange range = IsoRangeWithEnd;
+    DynamicArray<T> iso;
+  };
+  thread_local Entry cache[2];
+  Entry& e = cache[slot];
+  if (e.c != c || e.closed != closed || e.range != r || !e.knot.IsEqualKnot(k)) {
+    e.iso.Reset();
+    k.CalcIsoT(e.iso, c, closed, r);
+    e.knot = k;
+    e.c = c;
+    e.closed = closed;
+    e.range = r;
+  }
+  return e.iso;
+}
+
 }  // namespace
 
 // ------------------------------------------------------ edge parameters
@@ -285,9 +310,8 @@ Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, Vecto
   if (!ku.IsValid() || !kv.IsValid() || ku.degree < 1 || kv.degree < 1 || net.nU == 0 || net.nV == 0 || n < 1)
     return Vec2<int>(0, 0);
   if (net.nU != ku.count - ku.degree - 1 || net.nV != kv.count - kv.degree - 1) return Vec2<int>(0, 0);
-  DynamicArray<T> us, vs;
-  ku.CalcIsoT(us, CountU() <= 2 ? 1 : n, this->closedU, range);
-  kv.CalcIsoT(vs, CountV() <= 2 ? 1 : n, this->closedV, range);
+  const DynamicArray<T>& us = CachedIsoT(0, ku, CountU() <= 2 ? 1 : n, this->closedU, range);
+  const DynamicArray<T>& vs = CachedIsoT(1, kv, CountV() <= 2 ? 1 : n, this->closedV, range);
   const int total = us.count * vs.count;
   pnts.ReAlloc(total);
   if (norms) norms->ReAlloc(total);

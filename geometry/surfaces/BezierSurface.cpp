@@ -202,7 +202,12 @@ bool BezierSurface<T>::Import(MemBlockR& in, double version) {
   if (!Element<T>::Import(in, version)) return false;
   std::int32_t nU = 0, nV = 0;
   if (!in.ReadNext(nU) || !in.ReadNext(nV) || nU < 0 || nV < 0) return false;
-  if (static_cast<std::uint64_t>(nU) * static_cast<std::uint64_t>(nV) * 12u > in.Remaining()) return false;
+  // Twelve bytes per control point must follow. A net of rows without
+  // columns holds no bytes, so each count is also kept within the bytes
+  // left, which bounds what an empty net may allocate.
+  const std::uint64_t left = in.Remaining();
+  if (static_cast<std::uint64_t>(nU) > left || static_cast<std::uint64_t>(nV) > left) return false;
+  if (nU > 0 && static_cast<std::uint64_t>(nV) > left / 12u / static_cast<std::uint64_t>(nU)) return false;
   const Points<T>& pts = *this->points;
   AllocNet(net, nU, nV);
   for (int i = 0; i < nU; ++i) {

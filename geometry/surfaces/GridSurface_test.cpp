@@ -282,6 +282,38 @@ TEST(GridSurface, EdgeCurvesRunAroundTheNetOnTheSurface) {
   EXPECT_EQ(s->CalcGridEdg(static_cast<e_Edg4>(4)), nullptr);
 }
 
+TEST(GridSurface, EdgeCurveKindFollowsTheWeights) {
+  struct Case {
+    std::vector<double> w;
+    bool nurbs;
+  };
+  const Case cases[] = {
+      {{1, 1}, false},
+      {{1, 2}, false},  // two points: a straight piece whatever the weights
+      {{1, 1, 1}, false},
+      {{1, 0.5, 1}, true},
+      {{1}, false},  // one point: no curve
+  };
+  for (const Case& c : cases) {
+    ObjectArray<PntPw<double>> cps;
+    cps.Alloc(int(c.w.size()));
+    for (size_t k = 0; k < c.w.size(); ++k) {
+      cps[int(k)].AllocCpPnt(V3(double(k), 0, 0), int(k));
+      cps[int(k)].ChangeWeight(c.w[k]);
+    }
+    BKnot<double> knot;
+    knot.AllocDefKnot(int(c.w.size()) - 1, false, int(c.w.size()));
+    std::unique_ptr<BaseSegment<double>> s(CreateBNSegFnc(cps, knot, 2));
+    if (c.w.size() < 2) {
+      EXPECT_EQ(s, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->IsNSEG(), c.nurbs) << c.w.size();
+    EXPECT_EQ(s->Count(), int(c.w.size()));
+  }
+}
+
 TEST(GridSurface, EdgeUseValuesMirrorAgainstTheEdgeSense) {
   Sheet sh(5, 3);
   auto s = sh.Make();  // U range [0, 1], degree 3, 9 knots

@@ -159,6 +159,47 @@ TEST(NurbsSurfaceIso, IsoSegmentsFollowTheSurfaceEverywhereIncludingKnotsAndEnds
   EXPECT_EQ(none.cp.count, 0);
 }
 
+TEST(NurbsSurfaceIso, IsoSegmentsOfAClosedDirectionFollowTheSurface) {
+  Points<double> pts;
+  DynamicGrid<int> idx;
+  AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 7, 4);
+  for (int i = 0; i < 7; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      const double a = 2 * M_PI * (i % 6) / 6;
+      idx.rows[i][j] = i == 6 ? idx.rows[0][j]
+                              : pts.AddNewPoint(V3((2 + 0.3 * j) * std::cos(a), (2 + 0.3 * j) * std::sin(a), j), 28);
+    }
+  }
+  Surf s(pts);
+  s.AllocGrid(idx);
+  ASSERT_TRUE(s.closedU);
+  const double u0 = s.knotU.StartT(), u1 = s.knotU.EndT();
+  for (double f : {0.0, 0.3, 0.5, 0.91}) {
+    const double u = u0 + f * (u1 - u0);
+    NurbsSegment<double> seg;
+    s.CalcIsoSeg_tUfix(seg, u);
+    ASSERT_EQ(seg.cp.count, s.CountV());
+    for (double v : {0.0, 0.4, 1.0}) {
+      V3 p, q;
+      seg.CalcPnt(p, v);
+      s.CalcPnt(q, u, v);
+      ExpectNear(p, q, 1e-9);
+    }
+  }
+  for (double v : {0.0, 0.45, 1.0}) {
+    NurbsSegment<double> seg;
+    s.CalcIsoSeg_tVfix(seg, v);
+    seg.closed = true;  // the caller's refresh would find the periodic knots
+    for (double f : {0.0, 0.25, 0.8}) {
+      const double u = u0 + f * (u1 - u0);
+      V3 p, q;
+      seg.CalcPnt(p, u);
+      s.CalcPnt(q, u, v);
+      ExpectNear(p, q, 1e-9);
+    }
+  }
+}
+
 TEST(NurbsSurfaceIso, FramesFollowTheDerivativesAndTurnAlongEdges) {
   Fixture f(4, 4);
   const Surf& s = f.s;

@@ -178,6 +178,11 @@ void CheckNurbs(const MemBlock& m, double version, const std::uint8_t* bytes) {
       if (c.pnt < 0 || c.pnt >= pts.pnt.count || !(c.pw.w > T(0)) || c.state != -1) std::abort();
     }
   }
+  Vec3<T> n;
+  BRay<T> ray;
+  (void)s.CalcSurfNorm(n);
+  (void)s.CalcSurfRayI(ray);
+  s.CalcMid(n);
   if (nu == 0 || nv == 0) return;
   if (s.knotU.count != nu + s.knotU.degree + 1 || s.knotV.count != nv + s.knotV.degree + 1) std::abort();
   const T ts[] = {s.knotU.StartT(), s.knotU.EndT(), T(-1), T(0.5), T(2)};

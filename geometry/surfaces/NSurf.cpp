@@ -56,6 +56,18 @@ void NSurf<T>::RemapPntLegacy(Remap<T>& remap) {
 }
 
 template <class T>
+void NSurf<T>::RemapElmPntToPnt(const Points<T>& pts) {
+  if (!surf.Obj()) return;
+  ObjectGrid<PntPw<T>>& g = surf->net;
+  for (int i = 0; i < g.nU; ++i) {
+    for (int j = 0; j < g.nV; ++j) {
+      int& p = g.rows[i][j].pnt;
+      if (p >= 0 && p < pts.pnt.count) p = pts.pnt.items[p].link;
+    }
+  }
+}
+
+template <class T>
 void NSurf<T>::DirtyOldPnt() {
   if (surf.Obj()) surf->DirtyOldPnt();
 }
@@ -147,8 +159,9 @@ bool NSurf<T>::IsLinear() const {
 }
 
 template <class T>
-const Container<BaseSegment<T>>* NSurf<T>::operator[](int) const {
-  return surf.Obj() ? &surf->edgSegs : nullptr;
+const Container<BaseSegment<T>>& NSurf<T>::operator[](int) const {
+  static const Container<BaseSegment<T>> none;
+  return surf.Obj() ? surf->edgSegs : none;
 }
 
 template <class T>

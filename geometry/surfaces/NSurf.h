@@ -35,6 +35,9 @@ class NSurf : public Surf<T> {
   void RefreshP() override;
   void RefreshBoxRecur() override;
   void RemapPntLegacy(Remap<T>& remap) override;
+  // Each point index i of the net becomes the link index point i of pts
+  // carries; indices that name no point of pts are left alone.
+  void RemapElmPntToPnt(const Points<T>& pts) override;
   void DirtyOldPnt() override;
   // Every point index of the net moved on by n, the repeat references of a
   // closed direction included; references without a point keep none.
@@ -53,7 +56,7 @@ class NSurf : public Surf<T> {
   bool IsFlat(T) const override { return false; }
   bool IsFSurf() const override { return false; }
   bool IsNSurf() const override { return true; }
-  int EdgCount(int) const override { return 4; }
+  int EdgCount(int) const override { return surf.Obj() ? 4 : 0; }
   int PickPnt(const GeomPick<T>&) const override { return -1; }
   T PickPntWght(const GeomPick<T>&) const override { return T(0); }
 
@@ -66,11 +69,12 @@ class NSurf : public Surf<T> {
   int CalcOrient(int) const { return 1; }
   // The middle of the control net; false (out untouched) without a surface.
   bool CalcCenter(Vec3<T>& out) const;
-  bool IsEdgOuterNotSing(int ih, int e) const;
+  bool IsEdgOuterNotSing(int ih, int e) const override;
   bool IsLinear() const;
-  int IhCount() const { return 1; }
-  // The surface's edge curves, whatever the island; null without a surface.
-  const Container<BaseSegment<T>>* operator[](int ih) const;
+  int IhCount() const override { return 1; }
+  // The surface's edge curves, whatever the island (empty until built, and
+  // without a surface).
+  const Container<BaseSegment<T>>& operator[](int ih) const override;
   // The surface's box; an unset box without a surface.
   BBox<T> Box() const;
   // The surface's bubble rebuilt for axis; null without a surface.

@@ -74,6 +74,8 @@ TEST(NSurf, ForwardsToItsSurfaceAndAnswersNeutrallyWithoutOne) {
   EXPECT_EQ(ns.CalcOrient(0), 1);
   EXPECT_EQ(ns.IhCount(), 1);
   EXPECT_EQ(ns.EdgCount(0), 4);
+  EXPECT_EQ(none.EdgCount(0), 0);
+  EXPECT_EQ(none.IhCount(), 1);
 
   ns.RefreshBoxRecur();
   EXPECT_TRUE(ns.Box().isSet);
@@ -85,7 +87,7 @@ TEST(NSurf, ForwardsToItsSurfaceAndAnswersNeutrallyWithoutOne) {
   CSys<double> cs;
   EXPECT_TRUE(ns.CalcCSys(cs));
   EXPECT_FALSE(none.CalcCSys(cs));
-  EXPECT_EQ(none[0], nullptr);
+  EXPECT_EQ(none[0].count, 0);
   EXPECT_EQ(none.BubbleDEFER(PAXIS_PZ), nullptr);
   EXPECT_EQ(none.BubbleDEFER(0, 1, PAXIS_PZ), nullptr);
   bool singular = true;
@@ -120,8 +122,20 @@ TEST(NSurf, EdgeBubblesBuildTheEdgesFirst) {
   EXPECT_EQ(b->axis, PAXIS_PZ);
   EXPECT_EQ(b, &ns.surf->edgSegs.items[2]->bubble);
   EXPECT_EQ(ns.BubbleDEFER(0, 4, PAXIS_PZ), nullptr);
-  ASSERT_TRUE(ns[0]);
-  EXPECT_EQ(ns[0]->count, 4);
+  EXPECT_EQ(ns[0].count, 4);
+  EXPECT_EQ(&ns[3], &ns.surf->edgSegs);
+}
+
+TEST(NSurf, ElementPointsBecomeTheirLinkedPoints) {
+  Points<double> pts;
+  NSurf<double> ns(pts, MakeSurface(pts, 2, 2, false));
+  for (int k = 0; k < pts.pnt.count; ++k) pts.pnt.items[k].link = 10 + k;
+  ns.surf->net.rows[1][1].pnt = 99;  // names no point: left alone
+  ns.RemapElmPntToPnt(pts);
+  EXPECT_EQ(ns.surf->net.rows[0][0].pnt, 10);
+  EXPECT_EQ(ns.surf->net.rows[0][1].pnt, 11);
+  EXPECT_EQ(ns.surf->net.rows[1][0].pnt, 12);
+  EXPECT_EQ(ns.surf->net.rows[1][1].pnt, 99);
 }
 
 TEST(NSurf, CollapsedNetIsSingular) {

@@ -435,3 +435,45 @@ TEST(NurbsSurfaceBuild, LoftThroughSectionsOrRefusal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Four cubic boundaries of a saddle-like patch: a along U at v = 0, b at
+// v = 1, c joining their starts, d their ends.
+TEST(NurbsSurfaceBuild, FourSidedPatchKeepsItsBoundaries) {
+  Points<double> pts;
+  auto curve = [&](V3 p0, V3 p1, V3 bump) {
+    DynamicArray<int> idx;
+    DynamicArray<double> w;
+    for (int k = 0; k < 4; ++k) {
+      const double t = k / 3.0;
+      idx.Add(pts.AddNewPoint(p0 + (p1 - p0) * t + bump * (t * (1 - t) * 4), 32), 4);
+    }
+    return NurbsSegment<double>(pts, idx, w, 3, false);
+  };
+  NurbsSegment<double> a = curve(V3(0, 0, 0), V3(3, 0, 0), V3(0, 0, 0.5));
+  NurbsSegment<double> b = curve(V3(0, 3, 0), V3(3, 3, 0), V3(0, 0, -0.5));
+  NurbsSegment<double> c = curve(V3(0, 0, 0), V3(0, 3, 0), V3(0.3, 0, 0));
+  NurbsSegment<double> d = curve(V3(3, 0, 0), V3(3, 3, 0), V3(-0.3, 0, 0));
+  Surf s(pts);
+  ASSERT_TRUE(s.PatchLegacy(a, b, c, d));
+  for (double t : {0.0, 0.35, 1.0}) {
+    V3 pa, pb, pc, pd;
+    a.CalcPnt(pa, t);
+    b.CalcPnt(pb, t);
+    c.CalcPnt(pc, t);
+    d.CalcPnt(pd, t);
+    ExpectNear(At(s, t, s.knotV.StartT()), pa, 1e-9);
+    ExpectNear(At(s, t, s.knotV.EndT()), pb, 1e-9);
+    ExpectNear(At(s, s.knotU.StartT(), t), pc, 1e-9);
+    ExpectNear(At(s, s.knotU.EndT(), t), pd, 1e-9);
+  }
+  // A boundary without control points cannot make a patch.
+  NurbsSegment<double> empty;
+  Surf t(pts);
+  t.Copy(s);
+  EXPECT_FALSE(t.PatchLegacy(empty, b, c, d));
+  EXPECT_TRUE(SameNet(t, s));
+}
+
+}  // namespace

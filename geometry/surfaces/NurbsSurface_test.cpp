@@ -336,14 +336,15 @@ TEST(NurbsSurface, EmptyRecordReadsItsKnotsAndGivesTheInvertedBox) {
   ExpectNear(du.origin, V3(), 0);
   ExpectNear(du.dir, V3(), 0);
   ExpectNear(dv.dir, V3(), 0);
-  // Rows without columns hold nothing, however many rows the record claims:
-  // no row table of that size is made.
+  // Rows without columns, more than the rest of the record could hold, are
+  // refused like any count beyond the bytes left: no row table of that size
+  // is made and the net stays empty.
   RecordWriter huge;
   huge << std::int32_t(1) << std::int32_t(2) << std::int32_t(1 << 30) << std::int32_t(0);
   huge.Knots(1, {0, 0, 1, 1}).Knots(1, {0, 0, 1, 1});
   Surf h(pts);
   MemBlockR hr(huge.m);
-  ASSERT_TRUE(h.Import(hr, 2020.0));
+  EXPECT_FALSE(h.Import(hr, 2020.0));
   EXPECT_EQ(h.CountU(), 0);
   EXPECT_EQ(h.CountV(), 0);
 }

@@ -358,6 +358,28 @@ TEST(NurbsSurfaceBuild, RepositioningOneControlPointMovesTheSurfacePoint) {
   EXPECT_LT((At(f.s, a.t, b.t) - goal).Len(), (here - goal).Len());
 }
 
+TEST(NurbsSurfaceBuild, RepositioningOnAClosedDirectionMovesTheRepeatRowToo) {
+  Grid g(7, 3, [](int i, int j) {
+    const double a = 2 * M_PI * (i % 6) / 6;
+    return V3(2 * std::cos(a), 2 * std::sin(a), j);
+  });
+  for (int j = 0; j < 3; ++j) g.idx.rows[6][j] = g.idx.rows[0][j];
+  Surf s(g.pts);
+  s.AllocGrid(g.idx);
+  ASSERT_TRUE(s.closedU);
+  DynamicArray<IdxItem<double>> iu, iv;
+  s.knotU.LegacyIsoIdxT(iu, true, false);
+  s.knotV.LegacyIsoIdxT(iv, false, false);
+  const int tu = s.CountU() - s.DegU();
+  ASSERT_EQ(iu.count, tu);
+  const IdxItem<double> a = iu.items[0], b = iv.items[1];
+  const V3 goal = At(s, a.t, b.t) + V3(0, 0, 0.25);
+  s.ReposCP(goal, a, b, Vec2<int>(iu.count, iv.count));
+  EXPECT_TRUE(s.net.rows[0][b.i].pw == s.net.rows[tu][b.i].pw);
+  // The seam stays closed.
+  ExpectNear(At(s, s.knotU.StartT(), b.t), At(s, s.knotU.EndT(), b.t), 1e-9);
+}
+
 TEST(NurbsSurfaceBuild, ExtrusionFitMovesTheSurfaceAlongItsRays) {
   // A flat, evenly weighted sheet moved by 1.5 along +z: the fit is exact.
   Grid g(4, 4, [](int i, int j) { return V3(i, j, 0); });

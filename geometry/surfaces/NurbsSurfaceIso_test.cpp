@@ -295,6 +295,24 @@ TEST(NurbsSurfaceIso, EdgeSpotsCarryEndTangentsOnlyWithANeighbour) {
   ExpectNear(t, (p00 - s.net.rows[0][1].CalcCp()).Unit(), 1e-12);
 }
 
+TEST(NurbsSurfaceIso, EdgeSpotTangentsComeFromTheNeighbourWhereThisEdgeCollapses) {
+  // Edge 3 (row i = 0) collapses into one point; the spots of edge 0 start
+  // there, so their first tangent (the end of edge 3) comes from the other
+  // surface, whose edge 3 is a real edge.
+  Fixture f(4, 4, 0, 1, 0, 1, [](int i, int j) { return i == 0 ? V3(0, 0, 0) : V3(i, j - 1.5, 0.1 * i * j); });
+  for (int j = 1; j < 4; ++j) f.s.net.rows[0][j].pnt = f.s.net.rows[0][0].pnt;
+  Fixture other(4, 4);
+  Container<EdgSpot<double>> spots;
+  f.s.CalcEdgSpots(spots, 0, &other.s);
+  ASSERT_GE(spots.count, 2);
+  V3 fromOther, own;
+  other.s.CalcEdgEndTan(fromOther, 3);
+  ExpectNear(spots.items[0]->endTan, fromOther, 1e-12);
+  // Edge 1 is a real edge of this surface: the last spot keeps its own.
+  f.s.CalcEdgStartTan(own, 1);
+  ExpectNear(spots.items[spots.count - 1]->endTan, own, 1e-12);
+}
+
 TEST(NurbsSurfaceIso, SampledPointsAndNormalsRunVOuterAndHonourTwoPointDirections) {
   struct Case {
     int R, C, n, nu, nv;

@@ -336,9 +336,8 @@ TEST(NurbsSurface, EmptyRecordReadsItsKnotsAndGivesTheInvertedBox) {
   ExpectNear(du.origin, V3(), 0);
   ExpectNear(du.dir, V3(), 0);
   ExpectNear(dv.dir, V3(), 0);
-  // Rows without columns, more than the rest of the record could hold, are
-  // refused like any count beyond the bytes left: no row table of that size
-  // is made and the net stays empty.
+  // Rows without columns hold nothing, yet a row count the bytes left cannot
+  // hold marks a corrupt record: it is refused before any row table is made.
   RecordWriter huge;
   huge << std::int32_t(1) << std::int32_t(2) << std::int32_t(1 << 30) << std::int32_t(0);
   huge.Knots(1, {0, 0, 1, 1}).Knots(1, {0, 0, 1, 1});

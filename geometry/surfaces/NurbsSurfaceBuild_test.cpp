@@ -448,6 +448,22 @@ TEST(NurbsSurfaceBuild, LoftThroughSectionsOrRefusal) {
     ExpectNear(At(s, t, s.knotV.StartT()), a, 1e-9);
     ExpectNear(At(s, t, s.knotV.EndT()), b, 1e-9);
   }
+  // Closed across the sections: the V flag follows the knots it got.
+  Container<BaseSegment<double>> ring;
+  for (int k = 0; k < 4; ++k) {
+    DynamicArray<int> idx;
+    DynamicArray<double> w;
+    const double a = 2 * M_PI * k / 4;
+    for (int i = 0; i < 4; ++i) idx.Add(pts.AddNewPoint(V3(i, 2 * std::cos(a), 2 * std::sin(a)), 16), 4);
+    ring.items = MoveItemToCont(ring.items, ring.count, ring.capacity,
+                                static_cast<BaseSegment<double>*>(new NurbsSegment<double>(pts, idx, w, 3, false)), 4);
+  }
+  Surf closed(pts);
+  ASSERT_TRUE(closed.AllocLoftSegU(ring, true, nullptr, nullptr));
+  EXPECT_TRUE(closed.closedV);
+  EXPECT_FALSE(closed.closedU);
+  ExpectNear(At(closed, 0.5, closed.knotV.StartT()), At(closed, 0.5, closed.knotV.EndT()), 1e-9);
+
   Container<BaseSegment<double>> one;
   one.items = MoveItemToCont(one.items, one.count, one.capacity, secs.items[0]->Clone(), 1);
   Surf t(pts);

@@ -20,8 +20,10 @@ constexpr double kParallelAngle = 0.001;
 // A free-form segment's parameter lists are split and refined at most this
 // many times before the part is given up; the fit must end.
 constexpr int kMaxRounds = 16;
-// Upper bound on parameter lists per segment, whatever the rounds do.
+// Upper bound on parameter lists per segment, whatever the rounds do, and on
+// the values of one list (each refinement grows a list by half).
 constexpr int kMaxLists = 4096;
+constexpr int kMaxParams = 256;
 
 template <class T>
 bool Eq3(const Vec3<T>& a, const Vec3<T>& b, T tol) {
@@ -637,6 +639,9 @@ void OffsetSegLegacy<T>::OffsetCurSegCS(Chunk& pieces, const BaseSegment<T>& seg
   rounds.Add(0, 4);
   const bool srcClosed = seg.closed;
   const bool approx = !(param.aproxTol == T(0));
+  // No fit can meet a NaN tolerance: refining towards it would only burn
+  // time before the part is given up anyway.
+  if (approx && std::isnan(param.aproxTol)) return;
   for (int w = 0; w < work.count && w < kMaxLists; ++w) {
     DynamicArray<T>& t = *work.items[w];
     const int round = rounds[w];
@@ -661,7 +666,7 @@ void OffsetSegLegacy<T>::OffsetCurSegCS(Chunk& pieces, const BaseSegment<T>& seg
       delete piece;
       // A list that no longer grows, or has been refined too often, is given
       // up: its part of the curve gets no piece.
-      if (round < kMaxRounds && refined.count > t.count) {
+      if (round < kMaxRounds && refined.count > t.count && refined.count <= kMaxParams) {
         DynamicArray<T>* next = work.AddEmptyM(4);
         next->AddArray(refined);
         rounds.Add(round + 1, 4);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/math/BRay.h"
@@ -121,7 +125,8 @@ T LastSrcT(const OffsetSegLegacy<T>& p) {
 
 template <class T>
 void Append(Container<OffsetSegLegacy<T>>& c, OffsetSegLegacy<T>* p, int step) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, p, step);
+  // Grow at least geometrically: chunks collect pieces one at a time.
+  c.items = MoveItemToCont(c.items, c.count, c.capacity, p, std::max(step, c.count));
 }
 
 // A straight bridge a -> b that takes its source, request and source range
@@ -193,7 +198,7 @@ bool JoinStep(Container<Container<OffsetSegLegacy<T>>>& chunks, OffsetSegLegacy<
       } else {
         x = kSrc;
       }
-      Container<Piece>* fresh = chunks.AddEmptyM(4);
+      Container<Piece>* fresh = chunks.AddEmptyM(std::max(4, chunks.count));
       Append(*fresh, MakeBridge(K, Piece::KindBridgeIn, x, kStart), 4);
       return true;
     }
@@ -278,68 +283,176 @@ struct PairIM {
   int i, m;
 };
 
-// The pairs (i of A, m of B) whose view-plane bubbles come within tol, found
-// by a sweep along x, then ordered as the trimming meets them: i from the
-// last piece down, m from the first up. Within one chunk only m < i.
 template <class T>
-void CandidatePairs(std::vector<PairIM>& out, Container<OffsetSegLegacy<T>>& A, Container<OffsetSegLegacy<T>>& B,
-                    bool same, T tol) {
-  struct Ent {
-    T lo, hi;
-    int idx;
-    bool fromA;
-  };
-  std::vector<Ent> ents;
-  auto add = [&](Container<OffsetSegLegacy<T>>& C, bool fromA) {
-    for (int i = 0; i < C.count; ++i) {
-      OffsetSegLegacy<T>* p = C.items[i];
-      if (!p || p->Count() < 2) continue;
-      if (p->bubble.axis != PAXIS_PZ) p->bubble.SetBox(p->box, PAXIS_PZ);
-      const T cx = p->bubble.centre.x, r = p->bubble.radius;
-      if (!std::isfinite(cx) || !std::isfinite(r)) continue;
-      ents.push_back({cx - r, cx + r, i, fromA});
-    }
-  };
-  add(A, true);
-  if (!same) add(B, false);
-  std::sort(ents.begin(), ents.end(), [](const Ent& a, const Ent& b) { return a.lo < b.lo; });
-
-  auto close = [&](const OffsetSegLegacy<T>* a, const OffsetSegLegacy<T>* b) {
-    const T dx = a->bubble.centre.x - b->bubble.centre.x, dy = a->bubble.centre.y - b->bubble.centre.y;
-    return !(std::sqrt(dx * dx + dy * dy) - a->bubble.radius - b->bubble.radius > tol);
-  };
-  std::vector<const Ent*> activeA, activeB;
-  auto prune = [&](std::vector<const Ent*>& act, T lo) {
-    act.erase(std::remove_if(act.begin(), act.end(), [&](const Ent* e) { return e->hi + tol < lo; }), act.end());
-  };
-  for (const Ent& e : ents) {
-    if (same) {
-      prune(activeA, e.lo);
-      for (const Ent* o : activeA) {
-        const int i = std::max(e.idx, o->idx), m = std::min(e.idx, o->idx);
-        if (close(A.items[i], A.items[m])) out.push_back({i, m});
-      }
-      activeA.push_back(&e);
-      continue;
-    }
-    std::vector<const Ent*>& other = e.fromA ? activeB : activeA;
-    prune(other, e.lo);
-    for (const Ent* o : other) {
-      const int i = e.fromA ? e.idx : o->idx, m = e.fromA ? o->idx : e.idx;
-      if (close(A.items[i], B.items[m])) out.push_back({i, m});
-    }
-    (e.fromA ? activeA : activeB).push_back(&e);
-  }
-  std::sort(out.begin(), out.end(), [](const PairIM& a, const PairIM& b) { return a.i != b.i ? a.i > b.i : a.m < b.m; });
+void EnsureBubble(OffsetSegLegacy<T>& p) {
+  if (p.bubble.axis != PAXIS_PZ) p.bubble.SetBox(p.box, PAXIS_PZ);
 }
 
-// Scans A against B for the first crossing that divides; true when one did
-// (A and B are then trimmed around it).
+// Whether the view-plane bubbles of a and b come within tol.
 template <class T>
-bool TrimPair(Container<OffsetSegLegacy<T>>& A, Container<OffsetSegLegacy<T>>& B, bool same, T tol) {
+bool BubblesNear(OffsetSegLegacy<T>& a, OffsetSegLegacy<T>& b, T tol) {
+  EnsureBubble(a);
+  EnsureBubble(b);
+  const T dx = a.bubble.centre.x - b.bubble.centre.x, dy = a.bubble.centre.y - b.bubble.centre.y;
+  return !(std::sqrt(dx * dx + dy * dy) - a.bubble.radius - b.bubble.radius > tol);
+}
+
+// Where every piece of the trimming pass is: its chunk, its place there, and
+// a hash grid over the bubbles the pieces had when the pass began. Pieces
+// only shrink or go during the pass, so the grid's cells stay a superset of
+// where a piece can be, and a lookup costs the pieces nearby instead of the
+// whole chain.
+template <class T>
+class PieceIndex {
+ public:
   using Piece = OffsetSegLegacy<T>;
+
+  std::vector<Piece*> pieces;  // by id
+  std::vector<int> owner, place;
+  std::vector<char> alive;
+
+  void Build(Container<Container<Piece>>& chunks, T tol) {
+    for (int c = 0; c < chunks.count; ++c) {
+      Container<Piece>& ch = *chunks.items[c];
+      for (int k = 0; k < ch.count; ++k) {
+        Piece* p = ch.items[k];
+        ids_[p] = static_cast<int>(pieces.size());
+        pieces.push_back(p);
+        owner.push_back(c);
+        place.push_back(k);
+        alive.push_back(1);
+        EnsureBubble(*p);
+      }
+    }
+    stamp_.assign(pieces.size(), 0);
+    T sum = T(0);
+    int counted = 0;
+    for (Piece* p : pieces) {
+      if (std::isfinite(p->bubble.radius) && std::isfinite(p->bubble.centre.x) && std::isfinite(p->bubble.centre.y)) {
+        sum += T(2) * p->bubble.radius;
+        ++counted;
+      }
+    }
+    tol_ = tol;
+    cell_ = counted > 0 ? sum / T(counted) + tol : T(1);
+    if (!(cell_ > T(0)) || !std::isfinite(cell_)) cell_ = T(1);
+    for (std::size_t id = 0; id < pieces.size(); ++id) {
+      int x0, y0, x1, y1;
+      if (!Cells(*pieces[id], x0, y0, x1, y1)) {
+        large_.push_back(static_cast<int>(id));
+        continue;
+      }
+      for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y) grid_[Key(x, y)].push_back(static_cast<int>(id));
+    }
+  }
+
+  int Id(const Piece* p) const {
+    const auto it = ids_.find(p);
+    return it == ids_.end() ? -1 : it->second;
+  }
+
+  void Kill(const Piece* p) {
+    const int id = Id(p);
+    if (id >= 0) alive[static_cast<std::size_t>(id)] = 0;
+  }
+
+  void Renumber(Container<Piece>& c, int chunk) {
+    for (int k = 0; k < c.count; ++k) {
+      const int id = Id(c.items[k]);
+      if (id < 0) continue;
+      owner[static_cast<std::size_t>(id)] = chunk;
+      place[static_cast<std::size_t>(id)] = k;
+    }
+  }
+
+  // Calls f(id) once for every live piece whose cells meet p's.
+  template <class F>
+  void Near(Piece& p, F&& f) {
+    ++now_;
+    auto visit = [&](int id) {
+      const std::size_t u = static_cast<std::size_t>(id);
+      if (stamp_[u] == now_ || !alive[u]) return;
+      stamp_[u] = now_;
+      f(id);
+    };
+    int x0, y0, x1, y1;
+    EnsureBubble(p);
+    if (!Cells(p, x0, y0, x1, y1)) {
+      for (std::size_t id = 0; id < pieces.size(); ++id) visit(static_cast<int>(id));
+      return;
+    }
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y) {
+        const auto it = grid_.find(Key(x, y));
+        if (it == grid_.end()) continue;
+        for (int id : it->second) visit(id);
+      }
+    for (int id : large_) visit(id);
+  }
+
+ private:
+  // A piece spanning more cells than this goes to the list every lookup
+  // reads.
+  static constexpr long kMaxCells = 64;
+
+  std::unordered_map<const Piece*, int> ids_;
+  std::unordered_map<std::uint64_t, std::vector<int>> grid_;
+  std::vector<int> large_;
+  std::vector<unsigned> stamp_;
+  unsigned now_ = 0;
+  T cell_ = T(1), tol_ = T(0);
+
+  static std::uint64_t Key(int x, int y) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+  }
+
+  bool Cells(const Piece& p, int& x0, int& y0, int& x1, int& y1) const {
+    const T r = p.bubble.radius + tol_;
+    const T lx = std::floor((p.bubble.centre.x - r) / cell_), hx = std::floor((p.bubble.centre.x + r) / cell_);
+    const T ly = std::floor((p.bubble.centre.y - r) / cell_), hy = std::floor((p.bubble.centre.y + r) / cell_);
+    const T lim = T(1e9);
+    if (!(std::abs(lx) < lim && std::abs(hx) < lim && std::abs(ly) < lim && std::abs(hy) < lim)) return false;
+    x0 = static_cast<int>(lx);
+    x1 = static_cast<int>(hx);
+    y0 = static_cast<int>(ly);
+    y1 = static_cast<int>(hy);
+    return (static_cast<long>(x1 - x0) + 1) * (static_cast<long>(y1 - y0) + 1) <= kMaxCells;
+  }
+};
+
+// Deletes pieces first..last of c, telling the index.
+template <class T>
+void DeleteRange(Container<OffsetSegLegacy<T>>& c, int first, int last, PieceIndex<T>& idx) {
+  for (int k = first; k <= last; ++k) idx.Kill(c.items[k]);
+  DeleteContInterval(c.items, c.count, first, last);
+}
+
+// Scans chunk A (number fa) against chunk B (fb; the same chunk when fa ==
+// fb) for the first crossing that divides, meeting the pairs as the pass
+// orders them: a from A's last piece down, b from B's first up; within one
+// chunk only b before a. Only pairs whose bubbles come within tol are
+// tried. True when a division happened; A and B are then trimmed around it.
+template <class T>
+bool TrimPair(Container<OffsetSegLegacy<T>>& A, int fa, Container<OffsetSegLegacy<T>>& B, int fb, PieceIndex<T>& idx,
+              T tol) {
+  using Piece = OffsetSegLegacy<T>;
+  const bool same = fa == fb;
   std::vector<PairIM> pairs;
-  CandidatePairs(pairs, A, B, same, tol);
+  for (int m = 0; m < B.count; ++m) {
+    Piece* b = B.items[m];
+    if (b->Count() < 2) continue;
+    idx.Near(*b, [&](int id) {
+      const std::size_t u = static_cast<std::size_t>(id);
+      if (idx.owner[u] != fa) return;
+      const int i = idx.place[u];
+      if (i < 0 || i >= A.count || A.items[i] != idx.pieces[u]) return;
+      if (same && i <= m) return;
+      if (A.items[i]->Count() < 2 || !BubblesNear(*A.items[i], *b, tol)) return;
+      pairs.push_back({i, m});
+    });
+  }
+  std::sort(pairs.begin(), pairs.end(), [](const PairIM& a, const PairIM& b) { return a.i != b.i ? a.i > b.i : a.m < b.m; });
   for (const PairIM& pr : pairs) {
     Piece* a = A.items[pr.i];
     Piece* b = B.items[pr.m];
@@ -354,35 +467,69 @@ bool TrimPair(Container<OffsetSegLegacy<T>>& A, Container<OffsetSegLegacy<T>>& B
       DeleteItemInCont(cb.cuts.items, cb.cuts.count, cb.cuts.count - 1);
     }
     if (!Piece::DivideLeftRightOSegCS(ca, cb, tol)) continue;
-    if (pr.i + 1 < A.count) DeleteContInterval(A.items, A.count, pr.i + 1, A.count - 1);
-    if (pr.m > 0) DeleteContInterval(B.items, B.count, 0, pr.m - 1);
-    if (A.count > 0 && A.items[A.count - 1]->Count() == 0) DeleteItemInCont(A.items, A.count, A.count - 1);
-    if (B.count > 0 && B.items[0]->Count() == 0) DeleteItemInCont(B.items, B.count, 0);
+    if (pr.i + 1 < A.count) DeleteRange(A, pr.i + 1, A.count - 1, idx);
+    if (pr.m > 0) DeleteRange(B, 0, pr.m - 1, idx);
+    if (A.count > 0 && A.items[A.count - 1]->Count() == 0) DeleteRange(A, A.count - 1, A.count - 1, idx);
+    if (B.count > 0 && B.items[0]->Count() == 0) DeleteRange(B, 0, 0, idx);
+    // Only deletions at the front move pieces: A's own front within one
+    // chunk, B's front otherwise.
+    idx.Renumber(same ? A : B, same ? fa : fb);
     return true;
   }
   return false;
 }
 
+// Each chunk A in turn meets the other chunks in cyclic order from the next
+// one, then itself; a crossing that divides A and another chunk B moves B's
+// remaining pieces onto A's end, and once A has met every chunk it meets
+// them all again. Chunks with no piece near A cannot divide it and are not
+// visited.
 template <class T>
 void TrimChunks(Container<Container<OffsetSegLegacy<T>>>& chunks, T tol) {
   using Chunk = Container<OffsetSegLegacy<T>>;
-  for (int f = 0; f < chunks.count; ++f) {
-    // Every repeat empties another chunk into A, so this ends.
-    for (int round = 0; round <= chunks.count; ++round) {
+  const int n = chunks.count;
+  if (n == 0) return;
+  PieceIndex<T> idx;
+  idx.Build(chunks, tol);
+  for (int f = 0; f < n; ++f) {
+    // Every repeat follows a merge, which empties another chunk: this ends.
+    for (int round = 0; round <= n; ++round) {
+      Chunk& A = *chunks.items[f];
+      if (A.count == 0) break;
       bool merged = false;
-      const int n = chunks.count;
-      for (int g = 0; g < n; ++g) {
-        Chunk& A = *chunks.items[f];
-        if (A.count == 0) break;
-        Chunk& B = *chunks.items[(f + 1 + g) % n];
+      int gNow = -1;
+      std::set<std::pair<int, int>> todo;  // (position in the cycle, chunk)
+      auto meet = [&](int from) {
+        for (int k = from; k < A.count; ++k) {
+          idx.Near(*A.items[k], [&](int id) {
+            const int o = idx.owner[static_cast<std::size_t>(id)];
+            if (o == f || chunks.items[o]->count == 0) return;
+            const int g = ((o - f - 1) % n + n) % n;
+            if (g > gNow) todo.insert({g, o});
+          });
+        }
+      };
+      meet(0);
+      while (!todo.empty() && A.count > 0) {
+        const auto [g, o] = *todo.begin();
+        todo.erase(todo.begin());
+        gNow = g;
+        Chunk& B = *chunks.items[o];
         if (B.count == 0) continue;
         if (!A.items[A.count - 1]->IsSameOffsetSide(*B.items[0])) continue;
-        const bool same = &A == &B;
-        if (!TrimPair(A, B, same, tol) || same) continue;
-        for (int k = 0; k < B.count; ++k) Append(A, B.items[k], B.count);
+        if (!TrimPair(A, f, B, o, idx, tol)) continue;
+        const int from = A.count;
+        for (int k = 0; k < B.count; ++k) {
+          Append(A, B.items[k], std::max(B.count, A.count));
+          const int id = idx.Id(B.items[k]);
+          idx.owner[static_cast<std::size_t>(id)] = f;
+          idx.place[static_cast<std::size_t>(id)] = from + k;
+        }
         B.count = 0;
         merged = true;
+        meet(from);
       }
+      if (A.count > 0 && A.items[A.count - 1]->IsSameOffsetSide(*A.items[0])) TrimPair(A, f, A, f, idx, tol);
       if (!merged) break;
     }
   }
@@ -390,37 +537,48 @@ void TrimChunks(Container<Container<OffsetSegLegacy<T>>>& chunks, T tol) {
 
 // Folds a bridge into the neighbour it continues (turn below a quarter
 // turn): the neighbour's end moves to the bridge's far end. A bridge wraps
-// round to the other end of its chunk only where that end really meets it.
+// round to the other end of its chunk only where that end really meets it,
+// and a base copy is never bent. One pass, compacting as it goes.
 template <class T>
 void MergeBridges(Container<OffsetSegLegacy<T>>& c, T tol) {
   using Piece = OffsetSegLegacy<T>;
-  for (int i = 0; i < c.count;) {
+  std::vector<Piece*> kept;
+  kept.reserve(static_cast<std::size_t>(c.count));
+  int live = c.count;
+  for (int i = 0; i < c.count; ++i) {
     Piece* p = c.items[i];
-    Piece* nb = nullptr;
-    bool ok = false;
-    if (c.count >= 2 && p->Count() >= 2 && (p->kind == Piece::KindBridgeOut || p->kind == Piece::KindBridgeIn)) {
+    bool fold = false;
+    if (live >= 2 && p->Count() >= 2 && (p->kind == Piece::KindBridgeOut || p->kind == Piece::KindBridgeIn)) {
       const bool out = p->kind == Piece::KindBridgeOut;
-      const int j = out ? (i == 0 ? c.count - 1 : i - 1) : (i == c.count - 1 ? 0 : i + 1);
-      const bool wraps = out ? i == 0 : i == c.count - 1;
-      nb = c.items[j];
-      ok = nb != p && nb->kind != Piece::KindBase && nb->Count() >= 2 && !nb->closed &&
-           (!wraps || (out ? BaseSegment<T>::IsLock(*nb, *p, tol) : BaseSegment<T>::IsLock(*p, *nb, tol)));
-      if (ok) {
-        const T ang = out ? BaseSegment<T>::CalcConnectAngle(*nb, *p) : BaseSegment<T>::CalcConnectAngle(*p, *nb);
-        ok = ang < T(kQuarterPi);
+      Piece* nb = nullptr;
+      bool wraps = false;
+      if (out) {
+        wraps = kept.empty();
+        nb = wraps ? c.items[c.count - 1] : kept.back();
+      } else {
+        wraps = i + 1 >= c.count;
+        nb = wraps ? (kept.empty() ? nullptr : kept.front()) : c.items[i + 1];
       }
-      if (ok) {
+      fold = nb && nb != p && nb->kind != Piece::KindBase && nb->Count() >= 2 && !nb->closed &&
+             (!wraps || (out ? BaseSegment<T>::IsLock(*nb, *p, tol) : BaseSegment<T>::IsLock(*p, *nb, tol)));
+      if (fold) {
+        const T ang = out ? BaseSegment<T>::CalcConnectAngle(*nb, *p) : BaseSegment<T>::CalcConnectAngle(*p, *nb);
+        fold = ang < T(kQuarterPi);
+      }
+      if (fold) {
         if (out)
           nb->cp.items[nb->cp.count - 1] = p->cp.items[p->cp.count - 1];
         else
           nb->cp.items[0] = p->cp.items[0];
         nb->RefreshBox();
-        DeleteItemInCont(c.items, c.count, i);
-        continue;
+        delete p;
+        --live;
       }
     }
-    ++i;
+    if (!fold) kept.push_back(p);
   }
+  for (std::size_t k = 0; k < kept.size(); ++k) c.items[k] = kept[k];
+  c.count = static_cast<int>(kept.size());
 }
 
 }  // namespace
@@ -766,7 +924,7 @@ void OffsetSegLegacy<T>::ConnectOSeg(bool intersect, Chunks& chunks, Chunk& piec
   }
   if (list.empty()) return;
   const int n = static_cast<int>(list.size());
-  Append(*chunks.AddEmptyM(4), list[0], n);
+  Append(*chunks.AddEmptyM(std::max(4, chunks.count)), list[0], n);
   if (n == 1 && !IsClampedStart(*list[0])) return;
 
   for (int j = 0; j < n; ++j) {
@@ -787,7 +945,7 @@ void OffsetSegLegacy<T>::ConnectOSeg(bool intersect, Chunks& chunks, Chunk& piec
     } else if (joined) {
       Append(*chunks.items[chunks.count - 1], K, n);
     } else {
-      Append(*chunks.AddEmptyM(4), K, n);
+      Append(*chunks.AddEmptyM(std::max(4, chunks.count)), K, n);
     }
   }
 

@@ -1,5 +1,7 @@
 #include "geometry/surfaces/GeomPick.h"
 
+#include "foundation/text/DebugLog.h"
+
 template <class T>
 void CurPick<T>::Copy(const GeomPick<T>& o) {
   item = o.ItemI();
@@ -45,9 +47,35 @@ void PolPick<T>::Copy(const GeomPick<T>& o) {
   edgT = o.EdgT();
 }
 
+template <class T>
+void GSurPick<T>::Copy(const GeomPick<T>& o) {
+  ESurPick<T>::Copy(o);
+  if (const auto* g = dynamic_cast<const GSurPick*>(&o)) {
+    cpU = g->cpU;
+    cpV = g->cpV;
+    isoU = g->isoU;
+    isoV = g->isoV;
+    u = g->u;
+    v = g->v;
+    return;
+  }
+  cpU = cpV = isoU = isoV = -1;
+  u = v = GeomPick<T>::kUnsetT;
+}
+
+template <class T>
+void GSurPick<T>::Log(const char* name) const {
+  const bool uSet = u != GeomPick<T>::kUnsetT, vSet = v != GeomPick<T>::kUnsetT;
+  DebugLogLine(name, "NSurfPick: m_UpntI=%d m_VpntI=%d m_UisoI=%d m_VisoI=%d m_tU=%.2f%s m_tV=%.2f%s", int(cpU),
+               int(cpV), int(isoU), int(isoV), uSet ? double(u) : 0.0, uSet ? "" : "ERR", vSet ? double(v) : 0.0,
+               vSet ? "" : "ERR");
+}
+
 template class CurPick<double>;
 template class CurPick<float>;
 template class ESurPick<double>;
 template class ESurPick<float>;
 template class PolPick<double>;
 template class PolPick<float>;
+template class GSurPick<double>;
+template class GSurPick<float>;

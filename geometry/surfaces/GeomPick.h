@@ -163,7 +163,11 @@ class GSurPick : public ESurPick<T> {
   T v = GeomPick<T>::kUnsetT;
 
   GSurPick() = default;
+  // From another grid-surface pick every field; from other kinds the edge
+  // fields, the grid fields unset.
+  void Copy(const GeomPick<T>& o) override;
   GeomPick<T>* Clone() const override { return new GSurPick(*this); }
+  void Log(const char* name) const override;
   bool IsGSurfPick() const override { return true; }
   bool IsSurfCP() const override { return cpU != -1 && cpV != -1; }
   bool IsSurfIsoU() const override { return isoU != -1; }

@@ -295,6 +295,43 @@ TEST(IterateGrid25PntMin, CollapsedBoxNaNAndRefusedRange) {
   }
 }
 
+// After one iteration (the range test then refuses) the box is read off
+// the corner samples: a best sample on the border keeps that border, and of
+// two equally near ends of the best edge the higher index wins.
+TEST(IterateGrid25PntMin, BoxKeepsItsBorderAndTiesTakeTheHigherEnd) {
+  struct Case {
+    const char* what;
+    Vec3<double> target;
+    double uLo, uHi, vLo, vHi;
+  };
+  const Case cases[] = {
+      {"left of the box", {-1, 0.5, 0}, 0, 0.25, 0.25, 0.75},
+      {"right of and above it", {2, 3, 0}, 0.75, 1, 0.75, 1},
+      {"halfway between samples 0 and 1 along u", {0.125, 0.5, 0}, 0, 0.5, 0.25, 0.75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Counts counts;
+    counts.inRange = false;
+    PlaneDistF f[25];
+    Configure(f, c.target, counts);
+    EXPECT_FALSE(It::IterateGrid25PntMin(f, Vec2<double>(0, 0), Vec2<double>(1, 1)));
+    EXPECT_EQ(f[0].u, c.uLo);
+    EXPECT_EQ(f[24].u, c.uHi);
+    EXPECT_EQ(f[0].v, c.vLo);
+    EXPECT_EQ(f[24].v, c.vHi);
+  }
+  // Run to the end, the search outside the box lands on its border.
+  Counts counts;
+  PlaneDistF f[25];
+  Configure(f, {-1, 0.3, 0}, counts);
+  EXPECT_TRUE(It::IterateGrid25PntMin(f, Vec2<double>(0, 0), Vec2<double>(1, 1)));
+  EXPECT_NEAR(f[12].u, 0, 1e-15);
+  // Along the border the distance is flat at its minimum: distances alone
+  // place v only to about the square root of the precision.
+  EXPECT_NEAR(f[12].v, 0.3, 1e-7);
+}
+
 // x^2 where x lies in [validLo, validHi]; `trail` is result state of the
 // derived class that Copy must carry, `id` configuration it must not.
 struct SquareF : IterValF<double> {
@@ -346,6 +383,12 @@ TEST(Iterate3Value, BisectsToTheTargetValue) {
     EXPECT_NEAR(r.value, 0.3, 1e-9);
     EXPECT_EQ(r.trail, r.x + 100);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(w.fs.items[i]->id, i);
+  }
+  {
+    SCOPED_TRACE("the start already within the value tolerance: no middle sample");
+    Work w;
+    EXPECT_EQ(&It::Iterate3Value(w.fs, 0.1, 1.0, 0.0105, 1e-3, 1e-12), w.fs.items[0]);
+    EXPECT_EQ(w.evals, 2);
   }
   {
     Work w;

@@ -67,16 +67,6 @@ struct SurfN {
   T ReposIsoPnt(ObjectGrid<P>& net, const Vec3<T>& target, const GP& gp) const;
 };
 
-// One control point of a repositioning job: the evaluator set up at the
-// iso parameters of control point gp, and where the surface point there
-// should go. Lives as long as the caller's job.
-template <class T>
-struct ReposSurfN {
-  SurfN<T> n;
-  Vec3<T> target;
-  GP gp;
-};
-
 template <class T, int N>
 struct SurfDerN {
   static_assert(N == 2 || N == 3, "derivatives up to the second");

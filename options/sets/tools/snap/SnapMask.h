@@ -11,3 +11,8 @@ using f_SnapMask = std::int32_t;
 // The bits the curve element answers to.
 inline constexpr f_SnapMask SnapMask_CurSeg = 0x10;  // curve segments
 inline constexpr f_SnapMask SnapMask_CurCp = 0x40;   // curve control points
+
+// The bits the grid surfaces answer to.
+inline constexpr f_SnapMask SnapMask_SurfFace = 0x180;  // the surface itself (either bit)
+inline constexpr f_SnapMask SnapMask_SurfEdg = 0x400;   // surface boundary edges
+inline constexpr f_SnapMask SnapMask_SurfCp = 0x800;    // surface control points

@@ -414,6 +414,28 @@ TEST(PolHolesJumpers, LayoutsOfHolesBridgeIntoOneRing) {
   }
 }
 
+TEST(PolHolesJumpers, AnOutlinePointPassedTwiceStartsNoJumper) {
+  // Two triangles meeting in M = (5, 5); M is the outline point nearest to
+  // the hole, but the outline passes it twice.
+  Shape s;
+  s.Add({{0, 0}, {5, 5}, {10, 0}, {10, 10}, {5, 5}, {0, 10}});
+  s.Add(Rect(1.5, 4.5, 2.5, 5.5));
+  Container<DynamicArray<int>> loops = s.Loops();
+  Pol pol(s.pts, nullptr, 0);
+  LegacyBridge(s, pol, loops);
+  const std::vector<int> ring = Corners(pol);
+  ASSERT_EQ(ring.size(), 6u + 4u + 2u);
+  const int m = s.loops[0][1];
+  EXPECT_EQ(std::count(ring.begin(), ring.end(), m), 2);
+  const std::set<int> hole(s.loops[1].begin(), s.loops[1].end());
+  for (size_t e = 0; e < ring.size(); ++e) {
+    const int a = ring[e], b = ring[(e + 1) % ring.size()];
+    if (hole.count(a) != hole.count(b)) {
+      EXPECT_TRUE(a != m && b != m) << a << "-" << b;
+    }
+  }
+}
+
 TEST(PolHolesJumpers, WithoutHolesTheOutlineStaysAsItWas) {
   Shape s;
   s.Add(Rect(0, 0, 10, 10));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <thread>
 #include <utility>
@@ -247,6 +248,41 @@ TEST(Loops, OuterEdgesOfTwoQuadsWalkAroundThePair) {
   ExpectConnected(l);
 }
 
+// With the shared edge taken as well, three branches meet at each of its
+// ends: only the corners' rotational order sends the walks round each quad
+// and once round the outline.
+TEST(Loops, SharedEdgeSplitsTheOutlineIntoTwoQuadLoops) {
+  Model m;
+  m.AddPoints({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}});
+  m.AddQuad(0, 1, 4, 5);
+  m.AddQuad(1, 2, 3, 4);
+  m.BuildCorners();
+  DynamicArray<SurfEdgTopo> edges;
+  for (const SurfEdgTopo e : {SurfEdgTopo{0, 0, 0, -1}, SurfEdgTopo{0, 0, 1, -1}, SurfEdgTopo{1, 0, 0, -1},
+                              SurfEdgTopo{1, 0, 1, -1}, SurfEdgTopo{1, 0, 2, -1}, SurfEdgTopo{0, 0, 2, -1},
+                              SurfEdgTopo{0, 0, 3, -1}})
+    edges.Add(e, 7);
+  Loops<double> l;
+  BuildSurf(l, m, edges, LoopsMode_Remove);
+  ASSERT_EQ(l.loops.count, 3);
+  std::vector<int> counts;
+  for (int i = 0; i < 3; ++i) counts.push_back(l.loops[i].pieceCount);
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts, (std::vector<int>{4, 4, 6}));
+  // The outline is the longest loop of the one group: the hole.
+  ASSERT_EQ(l.holeList.count, 1);
+  EXPECT_EQ(l.loops[l.holeList[0]].pieceCount, 6);
+  EXPECT_EQ(l.islandList.count, 2);
+  // Each quad loop runs the shared edge (branch 1), in opposite senses.
+  std::vector<int> sharedSense;
+  for (const int i : List(l.islandList))
+    for (const auto& [id, rev] : PiecesOf(l, i))
+      if (id == 1) sharedSense.push_back(rev);
+  std::sort(sharedSense.begin(), sharedSense.end());
+  EXPECT_EQ(sharedSense, (std::vector<int>{0, 1}));
+  ExpectConnected(l);
+}
+
 TEST(Loops, SeparateQuadsFormGroupsInOrder) {
   Model m;
   m.AddPoints({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {5, 0, 0}, {7, 0, 0}, {7, 2, 0}, {5, 2, 0}});
@@ -296,6 +332,33 @@ TEST(Loops, SquareWithDiagonalGivesTwoTriangleIslandsAndTheOutlineAsHole) {
   for (const int i : List(l.islandList)) {
     EXPECT_TRUE(outline.IsLoopInsideBB(l.positions, l.loops[i], true, 1e-9));
     EXPECT_FALSE(outline.IsLoopInsideBB(l.positions, l.loops[i], false, 1e-9));
+  }
+}
+
+// A spur hanging off a corner of a square is run out and back by the
+// outline: mode 0 drops it, the other modes keep it in the closed loop.
+TEST(Loops, SpurOnASquareIsScratchedOnlyInModeZero) {
+  Model m;
+  m.AddPoints({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}});
+  m.Polyline({0, 1, 2, 3}, true);
+  m.Polyline({2, 4}, false);
+  m.BuildCorners();
+  struct Case {
+    e_LoopsMode mode;
+    int outlinePieces;
+  } cases[] = {{LoopsMode_Remove, 4}, {LoopsMode_Open, 6}, {LoopsMode_Keep, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Loops<double> l(m.elems, c.mode, CSys<double>());
+    ASSERT_EQ(l.loops.count, 2);
+    EXPECT_EQ(l.openList.count, 0);
+    ASSERT_EQ(l.islandList.count, 1);
+    ASSERT_EQ(l.holeList.count, 1);
+    EXPECT_EQ(l.loops[l.islandList[0]].pieceCount, 4);
+    EXPECT_EQ(l.loops[l.holeList[0]].pieceCount, c.outlinePieces);
+    ExpectConnected(l);
+    // The outline's box reaches the spur's end only while the spur is kept.
+    EXPECT_EQ(l.loops[l.holeList[0]].box.max, c.outlinePieces == 6 ? V2(2, 2) : V2(1, 1));
   }
 }
 

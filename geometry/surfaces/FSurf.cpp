@@ -79,6 +79,23 @@ void FSurf<T>::RemapPntLegacy(Remap<T>& remap) {
 }
 
 template <class T>
+void FSurf<T>::RemapElmPntToPnt(const Points<T>& pts) {
+  // A reference without a point, or one naming a point pts does not hold
+  // (an element made over another container), keeps its index: reading a
+  // link past the end would be reading someone else's memory.
+  for (int h = 0; h < loops.count; ++h) {
+    Container<BaseSegment<T>>& segs = loops.items[h]->segs;
+    for (int i = 0; i < segs.count; ++i) {
+      BaseSegment<T>& s = *segs.items[i];
+      for (int k = 0; k < s.Count(); ++k) {
+        int& p = s.PM(k).pnt;
+        if (p >= 0 && p < pts.pnt.count) p = pts.pnt.items[p].link;
+      }
+    }
+  }
+}
+
+template <class T>
 void FSurf<T>::DirtyOldPnt() {
   for (int h = 0; h < loops.count; ++h) loops.items[h]->DirtyOldPnt();
 }

@@ -41,6 +41,7 @@ class FSurf : public Surf<T> {
   void RefreshP() override;
   void RefreshBoxRecur() override;
   void RemapPntLegacy(Remap<T>& remap) override;
+  void RemapElmPntToPnt(const Points<T>& pts) override;
   void DirtyOldPnt() override;
   void PntAddLegacy(int n) override;
   // Every loop reversed.
@@ -59,11 +60,12 @@ class FSurf : public Surf<T> {
   bool IsEdgAlloc(int) const override { return true; }
   bool IsFlat(T) const override { return false; }
   bool IsFSurf() const override { return true; }
+  int IhCount() const override { return loops.count; }
   int EdgCount(int ih) const override;
   int PickPnt(const GeomPick<T>& pick) const override;
   T PickPntWght(const GeomPick<T>& pick) const override;
   // Loop ih's segments; the loop must exist.
-  const Container<BaseSegment<T>>& operator[](int ih) const;
+  const Container<BaseSegment<T>>& operator[](int ih) const override;
   Container<BaseSegment<T>>& operator[](int ih);
   // Loop 0's bubble (rebuilt for axis first by BubbleDEFER); null without
   // loops.
@@ -82,5 +84,5 @@ class FSurf : public Surf<T> {
   // Whether segment edg of loop ih collapses to one point (and the
   // negation); false for a place the surface does not have.
   bool IsEdgSingular(int ih, int edg) const;
-  bool IsEdgOuterNotSing(int ih, int edg) const;
+  bool IsEdgOuterNotSing(int ih, int edg) const override;
 };

@@ -63,7 +63,7 @@ class NurbsSurface : public GridSurface<T> {
   // positive, or (for a non-empty net) a knot vector whose degree lies
   // outside 1..3 or whose count is not the net's count + degree + 1 (the
   // knot reader itself refuses values that are not finite or decrease). A
-  // count of 0 reads as the empty net.
+  // count of 0 reads as the empty net (0 x 0, written back so).
   bool Import(MemBlockR& in, double version) override;
   // The dump is written to the debug log, which this build does not keep.
   void Log(const char* name, int level) const override;
@@ -82,8 +82,6 @@ class NurbsSurface : public GridSurface<T> {
   // repeat rows (columns) of a closed direction follow their sources.
   void RefreshNoPnt(Points<T>& pts) override;
   using GridSurface<T>::RefreshNoPnt;
-  // The edges of a grid are fixed by its net's order: nothing to turn.
-  void ShiftEdg(int) override {}
 
   // ------------------------------------------------- grid-surface slots
 
@@ -98,8 +96,12 @@ class NurbsSurface : public GridSurface<T> {
   // than a, or a has none.
   void Alloc2SegU(const BaseSegment<T>& a, const BaseSegment<T>& b) override;
   void Alloc2SegV(const BaseSegment<T>& a, const BaseSegment<T>& b) override;
-  // Patches through curve networks are not built by this class yet: false,
-  // the surface unchanged.
+  // Gordon patches through a network of U and V curves meeting at cross
+  // (SurfacePatch.h): over the first curves' knots as they stand, or
+  // snapped, raised and refined to a common net within tol (snap: boundary
+  // control points take over the curves' references). The closed flags
+  // follow the new knots. False, the surface unchanged, when the network
+  // does not fit.
   bool AllocPatchIso(const Container<BaseSegment<T>>& segU, const Container<BaseSegment<T>>& segV,
                      const DynamicGrid<Vec3<T>>& cross) override;
   bool AllocPatchRefine(const Container<BaseSegment<T>>& segU, const Container<BaseSegment<T>>& segV,
@@ -183,17 +185,20 @@ class NurbsSurface : public GridSurface<T> {
   static void FlipNormal(ObjectGrid<SObject<GridSurface<T>>>& grid);
   // The references of edge e (0..3) take the segment's control points in
   // order (point, state and position; the UV stays). Nothing on a seam
-  // edge, for a segment without control points or with fewer than the
-  // edge has.
+  // edge, for a segment without control points, or for one whose count
+  // differs from the edge's (part of the edge would stay behind, or the
+  // walk would run past its end).
   void MergeEdg(int e, const BaseSegment<T>& seg);
   // Moves the point of reference g to target: all three components, or
   // only the two of view axis 0..5. Points in state 3 move; state 0 moves
-  // and becomes 2; any other state, or a reference without a point,
-  // refuses (false). The reference follows its point.
+  // and becomes 2; any other state, a reference without a point or a
+  // target that is not finite refuses (false). The reference follows its
+  // point.
   bool DragCP(Points<T>& pts, const GP& g, const Vec3<T>& target, e_PAxis axis);
   // Moves up to four control points so that S(u, v) reaches target;
   // appends the four grid positions (repeats included). Nothing moves when
-  // the move cannot be formed (a zero denominator, an empty surface).
+  // the move cannot be formed (a zero denominator, an empty surface, a
+  // target that is not finite).
   void DragFootPnt(DynamicArray<GP>& out, const Vec3<T>& target, T u, T v, bool singleU, bool singleV);
   // Every homogeneous point recomputed from its point's position and its
   // weight; references without a point keep theirs.

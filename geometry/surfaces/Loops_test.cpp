@@ -11,6 +11,7 @@
 #include "foundation/math/CSys.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/nurbs/Nurbs.h"
 #include "geometry/surfaces/Quad.h"
 
 namespace {
@@ -24,11 +25,12 @@ DynamicArray<int> Idx(std::initializer_list<int> ids) {
   return a;
 }
 
-// A point container and elements over it, with the table of element
-// corners at every point that an object keeps for its elements.
+// An object's points and elements, with the table of element corners at
+// every point that the object keeps for its elements.
 struct Model {
-  Points<double> pts;
-  Container<Element<double>> elems;
+  Nurbs<double> obj;
+  Points<double>& pts = obj.points;
+  Container<Element<double>>& elems = obj.elements;
 
   void AddPoints(std::initializer_list<V3> ps) {
     for (const V3& p : ps) pts.AddNewPoint(p, 8);
@@ -51,28 +53,7 @@ struct Model {
     return Add(new Quad<double>(pts, nullptr, Vec4<int>(a, b, c, d)));
   }
 
-  void BuildCorners() {
-    const int np = pts.pnt.count;
-    std::vector<std::vector<PntTopo>> per(np);
-    for (int k = 0; k < elems.count; ++k) {
-      const Element<double>* e = elems.items[k];
-      if (e->EdgCount(0) <= 0) continue;
-      PntTopo cur{k, 0, 0, 0, 0, 0, -1};
-      do {
-        const int p = e->Pnt(cur);
-        if (p >= 0 && p < np) {
-          PntTopo rec = cur;
-          rec.point = p;
-          per[p].push_back(rec);
-        }
-      } while (e->IterElemEdgPnt(cur));
-    }
-    pts.topo.Reset();
-    for (int p = 0; p < np; ++p) {
-      pts.pnt.items[p].topo = Interval(pts.topo.count, static_cast<int>(per[p].size()));
-      for (const PntTopo& r : per[p]) pts.topo.Add(r, 16);
-    }
-  }
+  void BuildCorners() { obj.AllocPntTopo(); }
 
   DynamicArray<SurfEdgTopo> AllEdges() const {
     DynamicArray<SurfEdgTopo> out;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -639,6 +640,38 @@ TEST(PntDrag, FollowsTheViewAndTheState) {
     EXPECT_EQ(p.pos, c.want);
     EXPECT_EQ(p.state, c.stateAfter);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The float build finds the same island and hole; a point that is not a
+// number gives loops without crashing, each still listed once.
+TEST(Loops, FloatBuildAndPointsThatAreNotANumber) {
+  {
+    Nurbs<float> obj;
+    for (const Vec3<float> p : {Vec3<float>(0, 0, 0), Vec3<float>(1, 0, 0), Vec3<float>(1, 1, 0), Vec3<float>(0, 1, 0)})
+      obj.points.AddNewPoint(p, 4);
+    DynamicArray<int> idx;
+    for (int i = 0; i < 4; ++i) idx.Add(i, 4);
+    obj.elements.items = MoveItemToCont<Element<float>>(obj.elements.items, obj.elements.count,
+                                                        obj.elements.capacity,
+                                                        new NurbsCurve<float>(obj.points, idx, true), 1);
+    obj.AllocPntTopo();
+    Loops<float> l(obj.elements, LoopsMode_Remove, CSys<float>());
+    ASSERT_EQ(l.loops.count, 2);
+    EXPECT_EQ(List(l.islandList), std::vector<int>{0});
+    EXPECT_EQ(List(l.holeList), std::vector<int>{1});
+  }
+  Model m;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  m.AddPoints({{0, 0, 0}, {1, 0, 0}, {nan, nan, 0}, {0, 1, 0}});
+  m.Polyline({0, 1, 2, 3}, true);
+  m.BuildCorners();
+  Loops<double> l(m.elems, LoopsMode_Remove, CSys<double>());
+  EXPECT_EQ(l.openList.count + l.islandList.count + l.holeList.count, l.loops.count);
+  ExpectConnected(l);
 }
 
 }  // namespace

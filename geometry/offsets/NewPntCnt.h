@@ -9,6 +9,10 @@
 #include "foundation/containers/DynamicArray.h"
 
 struct NewPntCnt {
+  NewPntCnt() = default;
+  // A run that continues another's numbering.
+  explicit NewPntCnt(std::int32_t first) : count(first) {}
+
   // The number the next new point takes (read, then incremented).
   std::int32_t count = 0;
   // The number the next merge group takes.

@@ -295,6 +295,9 @@ class GridSurface : public Surface<T> {
   template <class Opt>
   static GridSurface* RoundQuadPatchIsoU(const Points<T>& pts, SegRef<T>& e0, SegRef<T>& e1, SegRef<T>& e2,
                                          SegRef<T>& e3, const Opt& opt);
+  // The thread's U buffer as the last build left it (the sweep's sections
+  // are items 1 .. n - 2).
+  static Container<BaseSegment<T>>& SegUBuffM();
 
  protected:
   // Normalised edge number (e + 4) mod 4.

@@ -5,6 +5,7 @@
 
 #include "geometry/offsets/OIso.h"
 #include "geometry/surfaces/GridSurfaceRoundImpl.h"
+#include "options/sets/RoundOpt.h"
 
 template <class T>
 GridSurface<T>* GridSurface<T>::CreateEdgPatch(const Points<T>& pts, const BaseSegment<T>& railR,
@@ -76,3 +77,14 @@ template GridSurface<double>* GridSurface<double>::CreateEdgPatch(
 template GridSurface<float>* GridSurface<float>::CreateEdgPatch(
     const Points<float>&, const BaseSegment<float>&, const BaseSegment<float>&,
     const IntrArr<BaseSegment<float>, Container<BaseSegment<float>>>&);
+
+#define ZARVO_ROUND_PATCHES(T, O)                                                                                 \
+  template GridSurface<T>* GridSurface<T>::RoundQuadPatchIsoU<O>(const Points<T>&, SegRef<T>&, SegRef<T>&,       \
+                                                                 SegRef<T>&, SegRef<T>&, const O&);              \
+  template GridSurface<T>* GridSurface<T>::RoundQuadPatch<O>(const Points<T>&, SegRef<T>&, SegRef<T>&,           \
+                                                             SegRef<T>&, SegRef<T>&, const O&);                  \
+  template GridSurface<T>* GridSurface<T>::RoundTriPatch<O>(const Points<T>&, SegRef<T>&, SegRef<T>&, SegRef<T>&, \
+                                                            const O&);
+ZARVO_ROUND_PATCHES(double, RoundOpt)
+ZARVO_ROUND_PATCHES(float, RoundOpt)
+#undef ZARVO_ROUND_PATCHES

@@ -201,6 +201,13 @@ class Pol {
   int checkPointsEdge(const PNTEDGPARAMPARAM& a, const PNTEDGPARAMPARAM& b) const;
   // The point at corner position a + 1 is the point at corner position b.
   bool checkEdgeDirection(int a, int b) const;
+  // For each pair of consecutive corner positions of list (the last pairs
+  // with the first) walks the corners from the first position to the
+  // second: when point is the second or the last point of a walk, next gets
+  // that walk's second point and previous its last, and the answer is true.
+  // Positions outside the ring are skipped; ignored is not read.
+  bool GetEdgPnt0_PolPnt_next_previous(const DynamicArray<int>& list, int ignored, int point, int& next,
+                                       int& previous) const;
 
   // ------------------------------------------------------------------ edits
 

@@ -376,3 +376,23 @@ bool Pol::checkEdgeDirection(int a, int b) const {
   if (a < 0 || a >= n || b < 0 || b >= n) return false;
   return corners.items[(a + 1) % n] == corners.items[b];
 }
+
+bool Pol::GetEdgPnt0_PolPnt_next_previous(const DynamicArray<int>& list, int /*ignored*/, int point, int& next,
+                                          int& previous) const {
+  const int n = corners.count;
+  const int m = list.count;
+  if (n < 2 || m < 2) return false;
+  for (int k = 0; k < m; ++k) {
+    const int from = list.items[k];
+    const int to = list.items[(k + 1) % m];
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) continue;
+    const int second = corners.items[(from + 1) % n];
+    const int last = corners.items[to];
+    if (point == second || point == last) {
+      next = second;
+      previous = last;
+      return true;
+    }
+  }
+  return false;
+}

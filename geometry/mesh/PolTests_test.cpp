@@ -249,6 +249,25 @@ TEST(PolTests, RecordsOnOneEdgeAndChains) {
   EXPECT_TRUE(sq->checkEdgeDirection(3, 0));
   EXPECT_FALSE(sq->checkEdgeDirection(0, 3));
 
+  // Walks 0 -> 2 and 2 -> 0 (round the end) over the corners O0..O3.
+  DynamicArray<int> walk;
+  walk.Add(0, 2);
+  walk.Add(2, 2);
+  int next = -7, previous = -7;
+  EXPECT_TRUE(sq->GetEdgPnt0_PolPnt_next_previous(walk, 0, O3, next, previous));
+  EXPECT_EQ(next, O3);
+  EXPECT_EQ(previous, O0);
+  EXPECT_TRUE(sq->GetEdgPnt0_PolPnt_next_previous(walk, 0, O2, next, previous));
+  EXPECT_EQ(next, O1);
+  EXPECT_EQ(previous, O2);
+  next = previous = -7;
+  EXPECT_FALSE(sq->GetEdgPnt0_PolPnt_next_previous(walk, 0, 999, next, previous));
+  EXPECT_EQ(next, -7);
+  DynamicArray<int> outside;
+  outside.Add(0, 2);
+  outside.Add(9, 2);
+  EXPECT_FALSE(sq->GetEdgPnt0_PolPnt_next_previous(outside, 0, O1, next, previous));
+
   VectorArray<Vec3<double>, double> chain;
   EXPECT_TRUE(sq->ExportPolPntChain(chain));
   EXPECT_EQ(chain.count, 4);

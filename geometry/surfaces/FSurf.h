@@ -13,6 +13,12 @@ template <class T>
 class BaseSegment;
 template <class T>
 class NurbsCurve;
+template <class T>
+class NurbsSurface;
+template <class T>
+class BBox;
+template <class T>
+class DynamicArray;
 struct EdgTopo;
 template <class V, class S>
 class VectorArray;
@@ -85,4 +91,14 @@ class FSurf : public Surf<T> {
   // negation); false for a place the surface does not have.
   bool IsEdgSingular(int ih, int edg) const;
   bool IsEdgOuterNotSing(int ih, int edg) const override;
+
+  // Point merging within tol (per axis): true when some reference changed.
+  // Every loop merges within itself, then each later loop takes the points
+  // of each earlier one. With other geometry, only the loops whose box meets
+  // it within tol take its points.
+  bool MergeSurfPoints(T tol);
+  bool MergeSurfPointsBB(const Surf<T>& other, T tol);
+  bool MergeSurfPointsBB(const BBox<T>& box, const DynamicArray<int>& idx, T tol);
+  bool MergeSurfPointsBB(const BaseSegment<T>& s, T tol);
+  bool MergeSurfPointsBB(const NurbsSurface<T>& a, T tol);
 };

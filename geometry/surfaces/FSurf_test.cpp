@@ -162,3 +162,37 @@ TEST(FSurfEmpty, LoopZeroQueriesAnswerFalseWithoutLoops) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second square beside the first, over its own points 4..7, meeting it
+// along x = 1; and a NURBS surface with one corner on (1, 1).
+TEST_F(SquareFSurf, MergingTakesPointsFromGeometryItsLoopsMeet) {
+  for (V3 p : {V3(1, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(1, 1, 0)}) pts.AddNewPoint(p, 4);
+  DynamicArray<int> idx;
+  for (int p : {4, 5, 6, 7}) idx.Add(p, 4);
+  NurbsCurve<double> square(pts, idx, true);
+  FSurf<double> g(pts, square.segs);
+  g.RefreshBoxRecur();
+  f->RefreshBoxRecur();
+  EXPECT_FALSE(g.MergeSurfPoints(1e-6));  // nothing coincides within itself
+  ASSERT_TRUE(g.MergeSurfPointsBB(*f, 1e-6));
+  EXPECT_EQ(g.SegAt(0, 0)->Pnt(0), 1);
+  EXPECT_EQ(g.SegAt(0, 3)->Pnt(0), 2);
+  EXPECT_EQ(g.SegAt(0, 1)->Pnt(0), 5);
+  EXPECT_FALSE(g.MergeSurfPointsBB(*f, 1e-6));
+
+  // A box far away changes nothing; a listed point inside it is taken.
+  const int q = pts.AddNewPoint(V3(2, 1, 0), 1);
+  DynamicArray<int> list;
+  list.Add(q, 1);
+  BBox<double> far;
+  far.min = V3(10, 10, 10);
+  far.max = V3(11, 11, 11);
+  far.isSet = true;
+  EXPECT_FALSE(g.MergeSurfPointsBB(far, list, 1e-6));
+  EXPECT_TRUE(g.MergeSurfPointsBB(g.loops.items[0]->box, list, 1e-6));
+  EXPECT_EQ(g.SegAt(0, 2)->Pnt(0), q);
+}
+
+}  // namespace

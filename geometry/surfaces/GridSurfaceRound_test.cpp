@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -424,6 +425,27 @@ TEST(GridSurfaceRound, RoundedCornersStayOnTheirSides) {
         for (const Seg* side : sides) best = std::min(best, DistToSeg(*side, p));
         EXPECT_LT(best, 1e-9) << j;
       }
+    }
+  }
+}
+
+TEST(GridSurfaceRound, DegenerateCornersGiveNoPatchOrAFiniteOne) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const V3 dot[4] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  const V3 bad[4] = {{0, 0, 0}, {1, 0, 0}, {1, nan, 0}, {0, 1, 0}};
+  for (const V3(*c)[4] : {&dot, &bad}) {
+    QuadLoop q(*c, 0.1, false);
+    RoundOpt opt;
+    std::unique_ptr<GSur> quad(GSur::RoundQuadPatch(q.pts, *q.ref[0], *q.ref[1], *q.ref[2], *q.ref[3], opt));
+    std::unique_ptr<GSur> tri(GSur::RoundTriPatch(q.pts, *q.ref[0], *q.ref[1], *q.ref[2], opt));
+    for (GSur* s : {quad.get(), tri.get()}) {
+      if (!s) continue;
+      for (int i = 0; i < s->CountU(); ++i)
+        for (int j = 0; j < s->CountV(); ++j) {
+          V3 p;
+          s->Cp(p, GP{i, j});
+          EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i << " " << j;
+        }
     }
   }
 }

@@ -3,14 +3,19 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
 #include "cells/values/ScalarCells.h"
 #include "foundation/math/BRay.h"
+#include "foundation/math/CSys.h"
+#include "geometry/curves/IterChamValF.h"
+#include "geometry/surfaces/Iterator.h"
 #include "geometry/BaseViewport.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/nurbs/Nurbs.h"
 #include "geometry/surfaces/Element.h"
 #include "options/sets/RoundOpt.h"
 
@@ -70,7 +75,156 @@ bool Finite(const Vec3<T>& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// The in-plane left normal of a tangent (zero for a tangent across the
+// plane).
+template <class T>
+Vec3<T> LeftNormal(const CSys<T>& cs, const Vec3<T>& tan) {
+  const T x = tan.Dot(cs.I);
+  const T y = tan.Dot(cs.J);
+  const T l = std::hypot(x, y);
+  if (!(l > 0)) return Vec3<T>();
+  return cs.J * (x / l) - cs.I * (y / l);
+}
+
+// The points where the in-leg's offset curve at d (left of the leg for d > 0)
+// crosses the out-leg's offset curve at the same d, in the order they lie
+// along the in-leg. Sampled, then each sign change of the out-leg offset
+// mismatch bisected.
+template <class T>
+void OffsetCrossings(std::vector<Vec3<T>>& out, const CSys<T>& cs, const BaseSegment<T>& a, const BaseSegment<T>& b,
+                     T d) {
+  auto eval = [&](T t, Vec3<T>& c, T& f) {
+    Vec3<T> p, tan;
+    a.CalcPnt(p, t);
+    a.CalcTan(tan, t);
+    const Vec3<T> n = LeftNormal(cs, tan);
+    if (n.LenSq() == 0) return false;
+    c = p + n * d;
+    SegCut<T, Vec3<T>> foot;
+    if (!b.IteratePnt(foot, c, std::numeric_limits<T>::max(), T(0))) return false;
+    Vec3<T> tb;
+    b.CalcTan(tb, foot.t);
+    const Vec3<T> nb = LeftNormal(cs, tb);
+    if (nb.LenSq() == 0) return false;
+    f = (c - foot.pos).Dot(nb) - d;
+    return std::isfinite(f);
+  };
+  constexpr int kSamples = 64;
+  const T t0 = a.StartT();
+  const T t1 = a.EndT();
+  Vec3<T> c;
+  T fPrev = 0;
+  T tPrev = t0;
+  bool havePrev = eval(t0, c, fPrev);
+  if (havePrev && fPrev == 0) out.push_back(c);
+  for (int i = 1; i <= kSamples; ++i) {
+    const T t = t0 + (t1 - t0) * T(i) / T(kSamples);
+    T f = 0;
+    const bool ok = eval(t, c, f);
+    if (ok && f == 0) {
+      out.push_back(c);
+    } else if (ok && havePrev && (fPrev < 0) != (f < 0) && fPrev != 0) {
+      // A jump across the leg's far side is no crossing: only a mismatch
+      // that stays small at both samples is bisected.
+      T lo = tPrev, hi = t, flo = fPrev;
+      for (int k = 0; k < 60; ++k) {
+        const T mid = (lo + hi) / 2;
+        T fm = 0;
+        if (!eval(mid, c, fm)) break;
+        if ((fm < 0) == (flo < 0)) {
+          lo = mid;
+          flo = fm;
+        } else {
+          hi = mid;
+        }
+      }
+      T fr = 0;
+      if (eval((lo + hi) / 2, c, fr) && std::fabs(fr) < std::fabs(d) * T(1e-3)) out.push_back(c);
+    }
+    havePrev = ok;
+    fPrev = f;
+    tPrev = t;
+  }
+}
+
 }  // namespace
+
+template <class T>
+bool RCorn<T>::PickCandidate(Cut& in, Cut& out, Vec3<T>& won, const Seg& segIn, const Seg& segOut,
+                             const Vec3<T>* cands, int n, T bound, T minDist) const {
+  T best = std::numeric_limits<T>::max();
+  bool found = false;
+  for (int i = 0; i < n; ++i) {
+    Cut fo, fi;
+    if (!segOut.IteratePnt(fo, cands[i], bound, T(0))) continue;
+    if (!((fo.pos - cands[i]).Len() > minDist) || !(fo.t < best)) continue;
+    if (!segIn.IteratePnt(fi, cands[i], bound, T(0))) continue;
+    if (!((fi.pos - cands[i]).Len() > minDist)) continue;
+    in = Cut();
+    in.t = fi.t;
+    in.pos = fi.pos;
+    out = Cut();
+    out.t = fo.t;
+    out.pos = fo.pos;
+    best = fo.t;
+    won = cands[i];
+    found = true;
+  }
+  return found;
+}
+
+// The turn decides the side: a left turn has its round on the left of both
+// legs.
+template <class T>
+static T TurnSide(const CSys<T>& cs, const BaseSegment<T>& a, const BaseSegment<T>& b) {
+  Vec3<T> ti, to;
+  a.CalcTan(ti, a.EndT());
+  b.CalcTan(to, b.StartT());
+  ti.Normalize();
+  to.Normalize();
+  const T c = cs.I.Dot(ti) * cs.J.Dot(to) - cs.J.Dot(ti) * cs.I.Dot(to);
+  return c >= 0 ? T(1) : T(-1);
+}
+
+template <class T>
+void RCorn<T>::CalcFilletCuts(Cut& in, Cut& out, const CSys<T>& cs, const Seg& segIn, const Seg& segOut,
+                              T radius) const {
+  std::vector<Vec3<T>> cands;
+  OffsetCrossings(cands, cs, segIn, segOut, TurnSide(cs, segIn, segOut) * radius);
+  Vec3<T> centre;
+  PickCandidate(in, out, centre, segIn, segOut, cands.data(), static_cast<int>(cands.size()), 2 * radius,
+                radius / 2);
+}
+
+template <class T>
+void RCorn<T>::CalcChamferCuts(Cut& in, Cut& out, const CSys<T>& cs, const Seg& segIn, const Seg& segOut,
+                               T length) const {
+  std::vector<Vec3<T>> cands;
+  OffsetCrossings(cands, cs, segIn, segOut, TurnSide(cs, segIn, segOut) * length / 2);
+  Vec3<T> m;
+  if (!PickCandidate(in, out, m, segIn, segOut, cands.data(), static_cast<int>(cands.size()), T(0.6) * length,
+                     T(0.4) * length))
+    return;
+  // Shift the provisional chamfer line parallel, between the candidate and
+  // itself, until it meets the legs exactly length apart.
+  Vec3<T> u = in.pos - out.pos;
+  u.Normalize();
+  Vec3<T> w;
+  w.Cross(u, cs.K);
+  w.Normalize();
+  const T ww = w.Dot(w);
+  const T s0 = ww > 0 ? (in.pos - m).Dot(w) / ww : T(0);
+  const BRay<T> path(m, w);
+  Container<IterChamValF<T>> fs;
+  for (int i = 0; i < 3; ++i)
+    fs.items = MoveItemToCont(fs.items, fs.count, fs.capacity, new IterChamValF<T>(&path, &segIn, &segOut), 3);
+  const IterChamValF<T>& r =
+      Iterator<T>::Iterate3Value(fs, std::fmin(s0, T(0)), std::fmax(s0, T(0)), length, T(1e-10), T(0));
+  if (r.valid && std::fabs(r.value - length) < T(0.05) * length) {
+    in = r.cutA;
+    out = r.cutB;
+  }
+}
 
 template <class T>
 bool RCorn<T>::IsSet(const Cut& c) {
@@ -155,12 +309,33 @@ void RCorn<T>::AllocCuts(int mode, T value, T tol) {
   if (!a || !b || !(value >= tol)) return;
   if (a->Count() == 2 && b->Count() == 2) {
     StraightCuts(mode, value);
-  } else if (mode == kBlend) {
-    BlendCuts(value, tol);
+  } else {
+    CurvedCuts(mode, value, tol);
   }
-  // Fillets and chamfers on curved legs need the crossings of the legs'
-  // offset curves; until those are available such corners keep no cuts and
-  // the loop keeps its shape there.
+}
+
+template <class T>
+void RCorn<T>::CurvedCuts(int mode, T value, T tol) {
+  Seg& a = *segs.items[inSeg];
+  Seg& b = *segs.items[outSeg];
+  if (!a.IsLength()) a.AllocLength(tol);
+  if (!b.IsLength()) b.AllocLength(tol);
+  if (mode == kBlend) {
+    BlendCuts(value, tol);
+    return;
+  }
+  if (mode != kFillet && mode != kChamfer) return;
+  if (a.Count() < 2 || b.Count() < 2) return;
+  Vec3<T> o, i, k;
+  a.CalcCp(o, a.Count() - 2);
+  a.CalcCp(i, a.Count() - 1);
+  b.CalcCp(k, 1);
+  CSys<T> cs;
+  if (!cs.AllocPol(o, i, k)) return;
+  if (mode == kFillet)
+    CalcFilletCuts(inCut, outCut, cs, a, b, value);
+  else
+    CalcChamferCuts(inCut, outCut, cs, a, b, value);
 }
 
 template <class T>
@@ -193,11 +368,9 @@ void RCorn<T>::StraightCuts(int mode, T value) {
 }
 
 template <class T>
-void RCorn<T>::BlendCuts(T value, T tol) {
-  Seg& a = *segs.items[inSeg];
-  Seg& b = *segs.items[outSeg];
-  if (!a.IsLength()) a.AllocLength(tol);
-  if (!b.IsLength()) b.AllocLength(tol);
+void RCorn<T>::BlendCuts(T value, T) {
+  const Seg& a = *segs.items[inSeg];
+  const Seg& b = *segs.items[outSeg];
   const T la = a.CalcLength();
   if (!std::isfinite(la) || !std::isfinite(b.CalcLength())) return;
   inCut.t = a.CalcLengthT(la - value);
@@ -356,6 +529,16 @@ bool RoundLoop<T>::Alloc(Container<RCorn<T>>& corners, Container<BaseSegment<T>>
     if (at == first) break;
   }
   return true;
+}
+
+template <class T>
+bool RoundLoop<T>::Alloc(Container<RCorn<T>>& corners, Container<BaseSegment<T>>& segments, const Nurbs<T>& nurbs,
+                         const PtParam* pts, int count, const RoundOpt& opt, T tol) {
+  if (!pts || count <= 0) return false;
+  const int e = pts[0].topo.elem;
+  const Element<T>* element = e >= 0 && e < nurbs.elements.count ? nurbs.elements.items[e] : nullptr;
+  if (!element) return false;
+  return Alloc(corners, segments, *element, pts, count, opt, tol);
 }
 
 template <class T>

@@ -25,7 +25,11 @@ class BaseSegment;
 template <class T>
 class BaseViewport;
 template <class T>
+class CSys;
+template <class T>
 class Element;
+template <class T>
+class Nurbs;
 template <class T>
 class NurbsCurve;
 template <class T>
@@ -80,6 +84,12 @@ class RCorn {
   // the out-segment's end.
   void AllocCuts();
 
+  // The searches on curved legs in the corner's plane: the fillet's centre
+  // lies radius from both legs, the chamfer's line is length long between
+  // them. Cuts stay unset when nothing is found.
+  void CalcFilletCuts(Cut& in, Cut& out, const CSys<T>& cs, const Seg& segIn, const Seg& segOut, T radius) const;
+  void CalcChamferCuts(Cut& in, Cut& out, const CSys<T>& cs, const Seg& segIn, const Seg& segOut, T length) const;
+
   // Keeps the rounds of a and of its next corner b apart on a's out-segment
   // (b's in-segment): 0 each at most to the segment's middle, 1 an overlap
   // met at the mean of the two parameters; other values change nothing.
@@ -96,6 +106,11 @@ class RCorn {
  private:
   void StraightCuts(int mode, T value);
   void BlendCuts(T value, T tol);
+  void CurvedCuts(int mode, T value, T tol);
+  // The winner of the candidate centres: the one whose foot on the
+  // out-segment lies nearest the corner, both feet farther than minDist.
+  bool PickCandidate(Cut& in, Cut& out, Vec3<T>& won, const Seg& segIn, const Seg& segOut,
+                     const Vec3<T>* cands, int n, T bound, T minDist) const;
 };
 
 // The corners picked on one loop (island) of one element.
@@ -118,6 +133,10 @@ class RoundLoop {
   // order), cuts them, then limits every pair sharing a segment. False for
   // no points or points that leave the first point's element and island.
   bool Alloc(Container<RCorn<T>>& corners, Container<BaseSegment<T>>& segments, const Element<T>& element,
+             const PtParam* pts, int count, const RoundOpt& opt, T tol);
+  // The same on the object's element named by the first point; false when
+  // the object has no such element.
+  bool Alloc(Container<RCorn<T>>& corners, Container<BaseSegment<T>>& segments, const Nurbs<T>& nurbs,
              const PtParam* pts, int count, const RoundOpt& opt, T tol);
 
   // The loop rebuilt with its rounds as a new curve on pts (the caller owns

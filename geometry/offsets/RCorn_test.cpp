@@ -13,6 +13,8 @@
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/mesh/Points.h"
+#include "geometry/nurbs/Nurbs.h"
 #include "options/sets/RoundOpt.h"
 
 namespace {
@@ -49,6 +51,20 @@ std::vector<V3> Cps(const Seg& s) {
   std::vector<V3> out(static_cast<std::size_t>(s.Count()));
   for (int i = 0; i < s.Count(); ++i) s.CalcCp(out[static_cast<std::size_t>(i)], i);
   return out;
+}
+
+// The point of the ray's normal line (in the plane of the ray and p) that is
+// equally far from the ray's origin and from p: the centre of the circle
+// tangent to the ray at its origin through p.
+V3 ProjectOnNormal(const BRay<double>& r, const V3& p) {
+  const V3 t = r.dir.Unit();
+  const V3 q = p - r.origin;
+  V3 n = q - t * q.Dot(t);
+  const double h = n.Len();
+  if (h == 0) return r.origin;
+  n = n / h;
+  // |origin + s n - p| = s  =>  s = |q|^2 / (2 q.n)
+  return r.origin + n * (q.LenSq() / (2 * q.Dot(n)));
 }
 
 void ExpectNear(const V3& a, const V3& b, double tol) { EXPECT_NEAR((a - b).Len(), 0, tol) << a.x << "," << a.y << "," << a.z; }
@@ -181,6 +197,73 @@ TEST(RCornCurved, BlendCutsLieTheReachAlongArcLength) {
   EXPECT_LT(tin.Dist(rc[1]), 1e-9);
 }
 
+// Curved legs meeting at the origin, turning left and right.
+struct CurvedCase {
+  const char* name;
+  std::vector<V3> in, out;
+};
+const CurvedCase kCurved[] = {
+    {"curved in, straight out, left turn", {V3(-6, -4, 0), V3(-4, 0, 0), V3(0, 0, 0)}, {V3(0, 0, 0), V3(0, 8, 0)}},
+    {"curved in, straight out, right turn", {V3(-6, 4, 0), V3(-4, 0, 0), V3(0, 0, 0)}, {V3(0, 0, 0), V3(0, -8, 0)}},
+    // z = x / 2 + y / 4: a plane tilted out of the view.
+    {"both curved, tilted plane",
+     {V3(-6, -4, -4), V3(-4, 0, -2), V3(0, 0, 0)},
+     {V3(0, 0, 0), V3(1, 2, 1), V3(-1, 5, 0.75), V3(0, 8, 2)}},
+};
+
+Seg* Leg(const std::vector<V3>& cps) { return cps.size() == 2 ? Line(cps[0], cps[1]) : Bez(cps); }
+
+TEST(RCornCurved, FilletCutsLieOnACircleTangentToBothLegs) {
+  for (const auto& k : kCurved) {
+    for (double r : {0.5, 1.5}) {
+      SCOPED_TRACE(testing::Message() << k.name << " radius " << r);
+      Container<Seg> segs;
+      Corn c(segs);
+      c.AllocSeg(Leg(k.in), Leg(k.out));
+      c.AllocCuts(kFillet, r, 1e-9);
+      ASSERT_TRUE(c.IsValid());
+      // The normals at both cuts, in the legs' plane, meet at the centre.
+      BRay<double> ti, to;
+      segs.items[0]->CalcTan(ti, c.inCut.t);
+      segs.items[1]->CalcTan(to, c.outCut.t);
+      const V3 centreIn = ProjectOnNormal(ti, c.outCut.pos), centreOut = ProjectOnNormal(to, c.inCut.pos);
+      EXPECT_NEAR((centreIn - c.inCut.pos).Len(), r, 1e-4);
+      EXPECT_NEAR((centreOut - c.outCut.pos).Len(), r, 1e-4);
+      EXPECT_NEAR((centreIn - centreOut).Len(), 0, 1e-4);
+      // Near the corner, not somewhere down the legs.
+      EXPECT_LT(c.inCut.pos.Len(), 4 * r);
+      EXPECT_LT(c.outCut.pos.Len(), 4 * r);
+    }
+  }
+}
+
+TEST(RCornCurved, ChamferCutsLieItsLengthApart) {
+  for (const auto& k : kCurved) {
+    for (double len : {0.5, 2.0}) {
+      SCOPED_TRACE(testing::Message() << k.name << " length " << len);
+      Container<Seg> segs;
+      Corn c(segs);
+      c.AllocSeg(Leg(k.in), Leg(k.out));
+      c.AllocCuts(kChamfer, len, 1e-9);
+      ASSERT_TRUE(c.IsValid());
+      EXPECT_NEAR((c.inCut.pos - c.outCut.pos).Len(), len, 1e-6);
+      V3 p;
+      segs.items[0]->CalcPnt(p, c.inCut.t);
+      ExpectNear(p, c.inCut.pos, 1e-9);
+      segs.items[1]->CalcPnt(p, c.outCut.t);
+      ExpectNear(p, c.outCut.pos, 1e-9);
+    }
+  }
+}
+
+TEST(RCornCurved, CollinearControlPointsGiveNoPlaneAndNoCuts) {
+  Container<Seg> segs;
+  Corn c(segs);
+  c.AllocSeg(Bez({V3(-4, 0, 0), V3(-2, 0, 0), V3(0, 0, 0)}), Bez({V3(0, 0, 0), V3(2, 0, 0), V3(3, 1, 0)}));
+  c.AllocCuts(kFillet, 1, 1e-9);
+  EXPECT_FALSE(c.IsValid());
+}
+
 // One shared segment from (0,0) to (4,0) between a corner at each end.
 struct Shared : ::testing::Test {
   Container<Seg> segs;
@@ -244,6 +327,183 @@ TEST_F(Shared, DrawShowsEffectiveCutsLargerWhenLimited) {
   Corn none(segs);
   none.Draw(vp, mode);
   EXPECT_EQ(vp.pnts.size(), 2u);
+}
+
+// Loops of one curve element: the square (0,0) (10,0) (10,10) (0,10) closed,
+// or an open staircase.
+struct LoopFix : ::testing::Test {
+  Points<double> pts;
+  Container<Corn> corners;
+  Container<Seg> segs;
+  RoundOpt opt;
+  RoundLoop<double> loop;
+  std::unique_ptr<NurbsCurve<double>> elem;
+
+  void Poly(std::initializer_list<V3> ps, bool closed) {
+    DynamicArray<int> idx;
+    for (const V3& p : ps) idx.Add(pts.AddNewPoint(p, 8), 8);
+    elem = std::make_unique<NurbsCurve<double>>(pts, idx, closed);
+  }
+  void Square() { Poly({V3(0, 0, 0), V3(10, 0, 0), V3(10, 10, 0), V3(0, 10, 0)}, true); }
+  // Corners at the starts of the given edges, all of one size.
+  std::unique_ptr<NurbsCurve<double>> Round(std::initializer_list<int> edges, double size, int mode, int limit) {
+    SetOpt(opt, mode, 0.7, limit);
+    std::vector<RoundLoop<double>::PtParam> pp;
+    for (int e : edges) {
+      RoundLoop<double>::PtParam p;
+      p.topo.edg = e;
+      p.size = size;
+      pp.push_back(p);
+    }
+    EXPECT_TRUE(loop.Alloc(corners, segs, *elem, pp.data(), static_cast<int>(pp.size()), opt, 1e-6));
+    return std::unique_ptr<NurbsCurve<double>>(loop.CalcRoundCur(opt, pts, *elem, corners));
+  }
+  // (start, end) of every segment of the curve, in order.
+  static std::vector<std::pair<V3, V3>> Ends(const NurbsCurve<double>& c) {
+    std::vector<std::pair<V3, V3>> out;
+    for (int i = 0; i < c.segs.count; ++i) {
+      V3 a, b;
+      c.segs.items[i]->CalcCp(a, 0);
+      c.segs.items[i]->CalcCp(b, c.segs.items[i]->Count() - 1);
+      out.push_back({a, b});
+    }
+    return out;
+  }
+  static void ExpectChain(const std::vector<std::pair<V3, V3>>& e, bool closed) {
+    for (std::size_t i = 0; i + 1 < e.size(); ++i) ExpectNear(e[i].second, e[i + 1].first, 1e-9);
+    if (closed && !e.empty()) ExpectNear(e.back().second, e.front().first, 1e-9);
+  }
+};
+
+TEST_F(LoopFix, ClosedSquareWithEveryCornerRounded) {
+  Square();
+  auto c = Round({0, 1, 2, 3}, 1, kFillet, 1);
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(c->closed);
+  // Four segment objects only: each edge is shared by the corners at its ends.
+  EXPECT_EQ(segs.count, 4);
+  const auto e = Ends(*c);
+  ASSERT_EQ(e.size(), 8u);
+  ExpectChain(e, true);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(c->segs.items[2 * k]->SegType(), SegType_Line) << k;
+    EXPECT_NEAR((e[2 * k].second - e[2 * k].first).Len(), 8, 1e-9) << k;
+    EXPECT_EQ(c->segs.items[2 * k + 1]->SegType(), SegType_Bezier) << k;
+  }
+  for (int i = 0; i < corners.count; ++i) EXPECT_TRUE(corners.items[i]->IsValid());
+}
+
+TEST_F(LoopFix, AdjacentCornersHoldTheirSharedEdgeOnce) {
+  Square();
+  auto c = Round({1, 2}, 1, kChamfer, 1);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(segs.count, 3);
+  EXPECT_EQ(corners.items[0]->outSeg, corners.items[1]->inSeg);
+  const auto e = Ends(*c);
+  // The untouched edge, the trimmed bottom, chamfer, trimmed right side,
+  // chamfer, trimmed top.
+  ASSERT_EQ(e.size(), 6u);
+  ExpectChain(e, true);
+  ExpectNear(e[0].first, V3(0, 10, 0), 1e-12);
+  ExpectNear(e[3].first, V3(10, 1 / std::sqrt(2.0), 0), 1e-9);
+  ExpectNear(e[3].second, V3(10, 10 - 1 / std::sqrt(2.0), 0), 1e-9);
+}
+
+TEST_F(LoopFix, OverlappingRoundsMeetAndTheSharedEdgeDisappears) {
+  Square();
+  auto c = Round({1, 2}, 6, kFillet, 1);
+  ASSERT_TRUE(c);
+  const auto e = Ends(*c);
+  ASSERT_EQ(e.size(), 5u);
+  ExpectChain(e, true);
+  ExpectNear(e[2].second, V3(10, 5, 0), 1e-9);
+  for (int i = 0; i < corners.count; ++i) EXPECT_TRUE(Corn::IsSet(i == 0 ? corners.items[i]->outLimit : corners.items[i]->inLimit));
+}
+
+TEST_F(LoopFix, SingleCornerOfAClosedLoopIsItsOwnNeighbour) {
+  Square();
+  auto c = Round({1}, 2, kBlend, 1);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(corners.items[0]->prev, 0);
+  EXPECT_EQ(corners.items[0]->next, 0);
+  const auto e = Ends(*c);
+  ASSERT_EQ(e.size(), 5u);
+  ExpectChain(e, true);
+  ExpectNear(e[0].first, V3(10, 10, 0), 1e-12);
+  ExpectNear(e[2].first, V3(0, 0, 0), 1e-12);
+  ExpectNear(e[2].second, V3(8, 0, 0), 1e-12);
+  ExpectNear(e[4].second, V3(10, 10, 0), 1e-12);
+}
+
+TEST_F(LoopFix, OpenLoopKeepsTheEdgesBeforeAndAfterItsCorners) {
+  Poly({V3(0, 0, 0), V3(10, 0, 0), V3(10, 10, 0), V3(20, 10, 0), V3(20, 20, 0)}, false);
+  // The open start is no corner and is passed over.
+  auto c = Round({0, 2}, 1, kFillet, 0);
+  ASSERT_TRUE(c);
+  EXPECT_FALSE(c->closed);
+  ASSERT_EQ(corners.count, 1);
+  const auto e = Ends(*c);
+  ASSERT_EQ(e.size(), 5u);
+  ExpectChain(e, false);
+  ExpectNear(e[0].first, V3(0, 0, 0), 0);
+  ExpectNear(e[0].second, V3(10, 0, 0), 0);
+  ExpectNear(e[1].second, V3(10, 9, 0), 1e-12);
+  ExpectNear(e[4].first, V3(20, 10, 0), 0);
+  ExpectNear(e[4].second, V3(20, 20, 0), 0);
+}
+
+TEST_F(LoopFix, SizeBelowToleranceLeavesTheLoopAsItWas) {
+  Square();
+  auto c = Round({1, 3}, 1e-9, kFillet, 1);
+  ASSERT_TRUE(c);
+  const auto e = Ends(*c);
+  ASSERT_EQ(e.size(), 4u);
+  ExpectChain(e, true);
+  const V3 sq[] = {V3(0, 0, 0), V3(10, 0, 0), V3(10, 10, 0), V3(0, 10, 0)};
+  for (std::size_t i = 0; i < 4; ++i) {
+    // The loop may start at another edge; it runs round the square in order.
+    bool found = false;
+    for (const V3& p : sq) found = found || (e[i].first - p).Len() == 0;
+    EXPECT_TRUE(found) << i;
+  }
+  for (int i = 0; i < corners.count; ++i) EXPECT_FALSE(corners.items[i]->IsValid());
+}
+
+TEST_F(LoopFix, NoCornersGiveNoCurve) {
+  Square();
+  SetOpt(opt, kFillet, 0.7, 1);
+  EXPECT_FALSE(loop.Alloc(corners, segs, *elem, nullptr, 0, opt, 1e-6));
+  RoundLoop<double>::PtParam bad;
+  bad.topo.edg = 9;  // no such edge
+  bad.size = 1;
+  EXPECT_FALSE(loop.Alloc(corners, segs, *elem, &bad, 1, opt, 1e-6));
+  EXPECT_EQ(loop.CalcRoundCur(opt, pts, *elem, corners), nullptr);
+  EXPECT_EQ(corners.count, 0);
+}
+
+TEST(RoundLoopNurbs, TakesTheElementTheFirstPointNames) {
+  Nurbs<double> obj;
+  DynamicArray<int> idx;
+  for (const V3& p : {V3(0, 0, 0), V3(4, 0, 0), V3(4, 4, 0)}) idx.Add(obj.points.AddNewPoint(p, 4), 4);
+  obj.elements.items = MoveItemToCont(obj.elements.items, obj.elements.count, obj.elements.capacity,
+                                      new NurbsCurve<double>(obj.points, idx, true), 1);
+  RoundOpt opt;
+  SetOpt(opt, kBlend, 0.7, 1);
+  Container<Corn> corners;
+  Container<Seg> segs;
+  RoundLoop<double>::PtParam p;
+  p.topo.edg = 1;
+  p.size = 1;
+  RoundLoop<double> loop;
+  ASSERT_TRUE(loop.Alloc(corners, segs, obj, &p, 1, opt, 1e-6));
+  ASSERT_EQ(corners.count, 1);
+  ExpectNear(corners.items[0]->pnt, V3(4, 0, 0), 0);
+  EXPECT_TRUE(corners.items[0]->IsValid());
+  p.topo.elem = 3;
+  EXPECT_FALSE(loop.Alloc(corners, segs, obj, &p, 1, opt, 1e-6));
+  p.topo.elem = -1;
+  EXPECT_FALSE(loop.Alloc(corners, segs, obj, &p, 1, opt, 1e-6));
+  EXPECT_EQ(corners.count, 1);
 }
 
 }  // namespace

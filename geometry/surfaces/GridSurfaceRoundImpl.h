@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "geometry/curves/BaseSegment.h"
 #include "geometry/offsets/REdg.h"
 #include "geometry/surfaces/BezierSurface.h"
 #include "geometry/surfaces/GridSurface.h"

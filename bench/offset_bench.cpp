@@ -82,6 +82,18 @@ void BM_OffsetPolygonInwards(benchmark::State& state) {
   const Segs segs = Chain(pts, true);
   const double d = 0.5;
   auto ours = [&] { benchmark::DoNotOptimize(OffsetOurs(segs, d, true)); };
+  // The peer's skeleton grows about quadratically (a minute at 10^4 points on
+  // the noisy circle), so at 10^5 a table run would wait for hours: only our
+  // side runs there.
+  constexpr int kLargestPeerRun = 10000;
+  if (n > kLargestPeerRun) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) ours();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["ours_ns"] = state.iterations() > 0 ? s / static_cast<double>(state.iterations()) * 1e9 : 0;
+    state.SetLabel("CGAL not run above 10^4 points");
+    return;
+  }
 #ifdef ZARVO_HAVE_CGAL
   using K = CGAL::Exact_predicates_inexact_constructions_kernel;
   CGAL::Polygon_2<K> poly;

@@ -50,6 +50,14 @@ bool SamePnt(const PRef<T>& a, const PRef<T>& b) {
   return a.pnt >= 0 && a.pnt == b.pnt && a.state == b.state;
 }
 
+// In the export, ends without a point continue each other when one is a
+// copy of the other (the connecting lines copy the offset's free ends).
+template <class T>
+bool Joined(const PRef<T>& a, const PRef<T>& b) {
+  if (SamePnt(a, b)) return true;
+  return a.pnt == -1 && b.pnt == -1 && a.IsEqualCp(b);
+}
+
 template <class T>
 int Root(const ObjectArray<OSeg<T>>& osegs, int i) {
   for (int steps = 0; steps <= osegs.count && osegs.items[i].parent >= 0; ++steps) i = osegs.items[i].parent;
@@ -136,7 +144,7 @@ void TakeChain(Segs<T>& buf, bool normalize, F&& take) {
       take(s);
       break;
     }
-    if (!last || SamePnt(*last, s->PC(0))) {
+    if (!last || Joined(*last, s->PC(0))) {
       buf.items[i] = nullptr;
       take(s);
       last = &s->PC(s->Count() - 1);

@@ -17,12 +17,14 @@
 #include "foundation/containers/ObjectArray.h"
 #include "foundation/containers/ObjectGrid.h"
 #include "foundation/math/Interval.h"
+#include "foundation/math/PAxis.h"
 #include "foundation/math/Vec.h"
 #include "geometry/curves/PRef.h"
 #include "foundation/math/PntTopo.h"
 #include "geometry/surfaces/PntUv.h"
 
 struct st_GCoreVertex;
+struct SurfPntTopo;
 template <class V, class S>
 class VectorArray;
 
@@ -43,6 +45,14 @@ struct Pnt {
   Interval topo;                   // run in the topology array
   Interval uv;                     // run in the UV array
   std::int32_t link = -1;          // the same point in another table, see the states
+
+  // Drags the point to target as seen along axis: in a principal view the
+  // coordinate along the view stays, in a free view all three follow. Only a
+  // point taken from the input (it becomes moved) or a new point follows;
+  // host and written points stay where they are.
+  void Drag(const Vec3<T>& target, e_PAxis axis);
+  // The calling thread's list of element corners at a point, emptied.
+  static ObjectArray<SurfPntTopo>& SurfPtM_Reset();
 };
 
 template <class T>

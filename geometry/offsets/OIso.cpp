@@ -1,0 +1,271 @@
+#include "geometry/offsets/OIso.h"
+
+#include <cmath>
+#include <limits>
+
+#include "foundation/containers/StaticArray.h"
+#include "foundation/math/BRay.h"
+#include "foundation/math/LinearEqSolver.h"
+#include "foundation/math/VectorArray.h"
+#include "geometry/curves/BKnot.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/PRef.h"
+#include "geometry/curves/SegN.h"
+#include "geometry/cuts/SegCut.h"
+
+namespace {
+
+template <class T>
+constexpr T kLenTol = T(1e-10);
+
+// A line has no knot vector; its parameter runs over [0, 1] like a degree-1
+// curve on {0, 0, 1, 1}, which lets the iso machinery treat it as any other.
+template <class T>
+const BKnot<T>& KnotOf(const BaseSegment<T>& seg, BKnot<T>& lineKnot) {
+  if (const BKnot<T>* k = seg.Knot()) return *k;
+  lineKnot.ReAlloc(4);
+  lineKnot.items[0] = lineKnot.items[1] = T(0);
+  lineKnot.items[2] = lineKnot.items[3] = T(1);
+  lineKnot.degree = 1;
+  return lineKnot;
+}
+
+// The parameter range [lo, hi] of a knot vector; false when it has none.
+template <class T>
+bool KnotRange(const BKnot<T>& k, T& lo, T& hi) {
+  const int p = k.degree;
+  if (p < 0 || k.count < 2 * p + 2) return false;
+  lo = k.items[p];
+  hi = k.items[k.count - p - 1];
+  return true;
+}
+
+template <class T>
+T Comp(const Vec4<T>& v, int k) {
+  return k == 0 ? v.x : k == 1 ? v.y : k == 2 ? v.z : v.w;
+}
+
+// Both normals are units or zero. A zero normal moves nothing, so the
+// coupling through it is taken as full: with every normal zero the system
+// is the plain collocation matrix and a zero offset leaves the curve alone.
+template <class T>
+T NormalCos(const Vec3<T>& a, const Vec3<T>& b) {
+  if (a.Len() == T(0) || b.Len() == T(0)) return T(1);
+  return Vec3<T>::AngleCos(a, b);
+}
+
+template <class T, class V>
+bool OffsetSegIsoImpl(BaseSegment<T>& seg, const V& isos, int n, bool fixTan) {
+  if (n <= 0 || n != seg.TpCount() || seg.Count() < n) return false;
+  BKnot<T> lineKnot;
+  const BKnot<T>& knot = KnotOf(seg, lineKnot);
+  using Solver = LinearEqSolver<T>;
+  Solver::ReAlloc(n);
+  DynamicGrid<T>& a = Solver::A_BuffM();
+  DynamicArray<T>& b = Solver::B_BuffM();
+  for (int j = 0; j < n; ++j)
+    for (int c = 0; c < n; ++c) a(j, c) = T(0);
+  for (int j = 0; j < n; ++j) {
+    const OIso<T>& r = isos[j];
+    if (!std::isfinite(r.t) || !std::isfinite(r.offset)) return false;
+    SegN<T> basis;
+    basis.Alloc(knot, r.t, seg.closed);
+    if (basis.span < 0) return false;
+    Vec4<T> rk;
+    basis.CalcRk(rk, seg);
+    for (int k = 0; k < basis.n.count; ++k) {
+      const int cp = basis.span - basis.degree + k;
+      if (cp < 0) continue;
+      const int c = cp % n;
+      a(j, c) += Comp(rk, k) * NormalCos(isos[c].normal, r.normal);
+    }
+    b.items[j] = r.offset;
+  }
+  if (!Solver::Solve()) return false;
+  const DynamicArray<T>& x = Solver::X_BuffM();
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(x.items[i])) return false;
+  for (int i = 0; i < seg.Count(); ++i) seg.PM(i).MoveCp(isos[i % n].normal * x.items[i % n]);
+  if (fixTan && !seg.closed) {
+    const OIso<T>& f = isos[0];
+    const OIso<T>& l = isos[n - 1];
+    seg.FixEndNormals(BRay<T>(f.point + f.normal * f.offset, f.tangent),
+                      BRay<T>(l.point + l.normal * l.offset, l.tangent));
+  }
+  seg.RefreshBox();
+  return true;
+}
+
+template <class T, class P>
+BaseSegment<T>* TransferImpl(const BaseSegment<T>& seg, const P& points, int m, const DynamicArray<T>* params) {
+  if (m <= 0 || m != seg.TpCount() || (params && params->count != m)) return nullptr;
+  BaseSegment<T>* copy = seg.CloneNoPnt();
+  if (!copy) return nullptr;
+  bool ok;
+  {
+    auto buf = OIso<T>::OIsoBuffM_ReAlloc(m);
+    for (int j = 0; j < m; ++j) {
+      OIso<T>& r = buf->items[j];
+      r = OIso<T>();
+      r.t = seg.CalcValidT(params ? params->items[j] : seg.CalcIsoT(j));
+      seg.CalcPnt(r.point, r.t);
+      const Vec3<T> d = points[j] - r.point;
+      r.offset = d.Len();
+      r.normal = d.Unit();
+    }
+    ok = OffsetSegIsoImpl(*copy, *buf, m, false);
+  }
+  if (!ok) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
+template <class T>
+struct IsoScratch {
+  DynamicArray<OIso<T>> array;
+  bool inUse = false;
+};
+
+}  // namespace
+
+template <class T>
+T OIso<T>::AllocVnTan(const BaseSegment<T>& seg) {
+  StaticArray<Vec3<T>, 3, 3> d;
+  seg.CalcDer(d, t);
+  const Vec3<T>& d1 = d.items[1];
+  const Vec3<T>& d2 = d.items[2];
+  point = d.items[0];
+  tangent = d1.Unit();
+  const T e = std::sqrt(d1.x * d1.x + d1.y * d1.y);
+  if (!(e > kLenTol<T>)) {
+    normal = Vec3<T>();
+    valid = true;
+    return T(-1);
+  }
+  normal = Vec3<T>(-d1.y / e, d1.x / e, T(0));
+  const T f = (d1.x * d2.x + d1.y * d2.y) / e;
+  const T e2 = e * e;
+  Vec2<T> g(d1.x + offset * (f * d1.y - e * d2.y) / e2, d1.y + offset * (e * d2.x - f * d1.x) / e2);
+  const Vec2<T> u(d1.x / e, d1.y / e);
+  if (!(g.Len() > kLenTol<T>)) g = Vec2<T>();
+  const T angle = u.Angle(g.Unit());
+  valid = angle < T(0.001);
+  return angle;
+}
+
+template <class T>
+bool OIso<T>::CalcOIso(OIso& out, T t, const BaseSegment<T>& seg, const OIso& a, const OIso& b,
+                       const BKnot<T>& knot) {
+  if (a.t < b.t) {
+    if (!(t >= a.t && t <= b.t)) return false;
+    out.offset = ((t - a.t) * b.offset + (b.t - t) * a.offset) / (b.t - a.t);
+  } else {
+    T lo, hi;
+    if (!KnotRange(knot, lo, hi)) return false;
+    const T len = (hi - a.t) + (b.t - lo);
+    T da;
+    if (t <= b.t)
+      da = (hi - a.t) + (t - lo);
+    else if (t >= a.t)
+      da = t - a.t;
+    else
+      return false;
+    out.offset = len > T(0) ? (da * b.offset + (len - da) * a.offset) / len : a.offset;
+  }
+  out.t = t;
+  out.AllocVnTan(seg);
+  return true;
+}
+
+template <class T>
+bool OIso<T>::CalcMidT(T& out, const OIso& a, const OIso& b, const BaseSegment<T>& seg) {
+  T bt = b.t;
+  if (a.t > b.t) {
+    BKnot<T> lineKnot;
+    T lo, hi;
+    if (!KnotRange(KnotOf(seg, lineKnot), lo, hi)) return false;
+    bt += hi - lo;
+  }
+  out = (a.t + bt) / T(2);
+  return bt - a.t > kLenTol<T>;
+}
+
+template <class T>
+bool OIso<T>::IterSegCut(SegCut<T, Vec2<T>>& cut, const OIso& a, const OIso& b, const BaseSegment<T>& seg) {
+  if (a.valid == b.valid) return false;
+  BKnot<T> lineKnot;
+  const BKnot<T>& knot = KnotOf(seg, lineKnot);
+  OIso ca = a, cb = b, mid;
+  bool haveMid = false;
+  T m;
+  // Halving ends at 1e-10; the bound only matters where the parameters are
+  // so large that halving stalls on neighbouring floating-point values.
+  for (int it = 0; it < 256 && CalcMidT(m, ca, cb, seg); ++it) {
+    const T tm = seg.CalcValidT(m);
+    if (tm == ca.t || tm == cb.t) break;
+    if (!CalcOIso(mid, tm, seg, ca, cb, knot)) return false;
+    haveMid = true;
+    if (mid.valid == ca.valid)
+      ca = mid;
+    else
+      cb = mid;
+  }
+  if (haveMid && mid.valid)
+    cut.t = mid.t;
+  else
+    cut.t = cb.valid ? cb.t : ca.t;
+  Vec3<T> p;
+  seg.CalcPnt(p, cut.t);
+  cut.pos = Vec2<T>(p.x, p.y);
+  cut.dist = T(0);
+  cut.side = b.valid ? 0 : 1;
+  return true;
+}
+
+template <class T>
+int OIso<T>::CalcTrimPartsCount(const View& isos, bool closed) {
+  const int n = isos.Count();
+  if (n <= 0) return 0;
+  int parts = 0;
+  bool state = closed ? isos[n - 1].valid : false;
+  for (int i = 0; i < n; ++i) {
+    const bool v = isos[i].valid;
+    if (closed ? v != state : (v && !state)) ++parts;
+    state = v;
+  }
+  return parts;
+}
+
+template <class T>
+bool OIso<T>::OffsetSegIso(BaseSegment<T>& seg, const View& isos, bool fixTan) {
+  return OffsetSegIsoImpl(seg, isos, isos.Count(), fixTan);
+}
+
+template <class T>
+bool OIso<T>::OffsetSegIso(BaseSegment<T>& seg, const Buff& isos, bool fixTan) {
+  return OffsetSegIsoImpl(seg, isos, isos.count, fixTan);
+}
+
+template <class T>
+BaseSegment<T>* OIso<T>::TransferSegIso(const BaseSegment<T>& seg, const VectorArray<Vec3<T>, T>& points,
+                                        const DynamicArray<T>* params) {
+  return TransferImpl(seg, points, points.count, params);
+}
+
+template <class T>
+BaseSegment<T>* OIso<T>::TransferSegIso(const BaseSegment<T>& seg,
+                                        const GridArrayU<Vec3<T>, DynamicGrid<Vec3<T>>>& points,
+                                        const DynamicArray<T>* params) {
+  return TransferImpl(seg, points, points.Count(), params);
+}
+
+template <class T>
+ScratchLease<typename OIso<T>::Buff> OIso<T>::OIsoBuffM_ReAlloc(int n) {
+  thread_local IsoScratch<T> s;
+  return {s.array, s.inUse, [n](Buff& a) { a.ReAlloc(n); }};
+}
+
+template struct OIso<double>;
+template struct OIso<float>;

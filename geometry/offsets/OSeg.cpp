@@ -1,0 +1,418 @@
+#include "geometry/offsets/OSeg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "foundation/containers/ArrayReorder.h"
+#include "foundation/math/BRay.h"
+#include "foundation/math/CSys.h"
+#include "geometry/curves/BKnot.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "geometry/curves/PRef.h"
+#include "geometry/cuts/SegCut.h"
+#include "geometry/offsets/NewPntCnt.h"
+
+// Records, segments and iso records are appended with growth even where the
+// callers reserve room: a short reservation must not write past the end. A
+// record array that grows moves its records, so the members below never keep
+// `this` or a record reference across an append: they go back through the
+// record's index.
+
+namespace {
+
+template <class T>
+int AppendSeg(Container<BaseSegment<T>>& segs, BaseSegment<T>* s) {
+  segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, s, std::max(4, segs.count));
+  return segs.count - 1;
+}
+
+template <class T>
+void RoomForRecords(ObjectArray<OSeg<T>>& arr, int n) {
+  if (arr.count + n <= arr.capacity) return;
+  const OSeg<T>* none = nullptr;
+  array_detail::GrowTo(arr.items, arr.capacity, arr.count + std::max(n, arr.count), none);
+}
+
+// The point d along the in-plane left unit normal at t; a point whose
+// tangent has no in-plane length stays.
+template <class T>
+Vec3<T> PerpPoint(const BaseSegment<T>& s, T t, T d) {
+  BRay<T> ray;
+  s.CalcTan(ray, t);
+  const Vec3<T> n = Vec3<T>(-ray.dir.y, ray.dir.x, T(0)).Unit();
+  return ray.origin + n * d;
+}
+
+template <class T>
+bool AllZero(const DynamicArray<OIso<T>>& isos, int first, int n) {
+  for (int i = 0; i < n; ++i)
+    if (isos.items[first + i].offset != T(0)) return false;
+  return true;
+}
+
+template <class T>
+T Transform(T v, e_OIso mode) {
+  switch (mode) {
+    case OIso_Neg:
+    case OIso_NegRev:
+      return -v;
+    case OIso_Abs:
+      return std::abs(v);
+    case OIso_NegAbs:
+      return -std::abs(v);
+    case OIso_Min:
+      return std::min(v, T(0));
+    case OIso_NegMin:
+      return -std::min(v, T(0));
+    case OIso_Max:
+      return std::max(v, T(0));
+    case OIso_NegMax:
+      return -std::max(v, T(0));
+    default:
+      return v;
+  }
+}
+
+template <class T>
+struct CutScratch {
+  DynamicArray<SegCut<T, Vec2<T>>> array;
+  bool inUse = false;
+};
+
+}  // namespace
+
+// ------------------------------------------------------ record management
+
+template <class T>
+int OSeg<T>::AddFastEmpty(Arr& arr) {
+  OSeg* r = arr.AddEmptyM(std::max(8, arr.count));
+  r->index = arr.count - 1;
+  return r->index;
+}
+
+template <class T>
+int OSeg<T>::AddRightFastEmpty(Arr& arr, int i) {
+  const int pos = AddFastEmpty(arr);
+  if (i >= 0 && i < pos && arr.items[i].next == -1) {
+    arr.items[i].next = pos;
+    arr.items[pos].prev = i;
+  }
+  return pos;
+}
+
+template <class T>
+int OSeg<T>::InsertRightFastEmpty(Arr& arr, int i) {
+  const int pos = AddFastEmpty(arr);
+  if (i < 0 || i >= pos) return pos;
+  const int nx = arr.items[i].next;
+  arr.items[pos].prev = i;
+  arr.items[pos].next = nx;
+  arr.items[i].next = pos;
+  if (nx >= 0) arr.items[nx].prev = pos;
+  return pos;
+}
+
+template <class T>
+int OSeg<T>::InsertLeftFastEmpty(Arr& arr, int i) {
+  const int pos = AddFastEmpty(arr);
+  if (i < 0 || i >= pos) return pos;
+  const int pv = arr.items[i].prev;
+  arr.items[pos].next = i;
+  arr.items[pos].prev = pv;
+  arr.items[i].prev = pos;
+  if (pv >= 0) arr.items[pv].next = pos;
+  return pos;
+}
+
+// -------------------------------------------------------- set-up, offset
+
+template <class T>
+void OSeg<T>::AllocBaseSeg(Segs& segs, BaseSegment<T>* seg, e_FwdRev d, const CSys<T>& cs) {
+  if (!seg) return;
+  type = OSegType_Base;
+  dir = d;
+  seg->TransfWorldToCs(cs, false);
+  if (d == e_Rev) seg->Reverse();
+  base = AppendSeg(segs, seg);
+}
+
+template <class T>
+void OSeg<T>::AllocOIsoEdg(Isos& isos, const Segs& segs, const IntrArr<T, DynamicArray<T>>& values,
+                           const e_OIso& mode) {
+  if (base < 0 || !segs.items[base]) return;
+  const BaseSegment<T>& b = *segs.items[base];
+  const int n = b.TpCount();
+  const bool given = values.Count() == n;
+  const int first = isos.count;
+  isos.ReAllocMem(first + n);
+  for (int i = 0; i < n; ++i) {
+    OIso<T> r;
+    r.offset = given ? values[i] : T(0);
+    isos.Add(r, n);
+  }
+  isoFirst = first;
+  isoCount = n;
+  OIso<T>* range = isos.items + first;
+  if (dir == e_Rev) {
+    ReverseArray(range, n);
+    // Only a periodic segment's reversal shifts its control points by the
+    // degree; on an open one the shift would move values off their points.
+    if (b.closed) ArrayShiftFnc(range, n, b.Degree());
+  }
+  if (mode == OIso_Rev || mode == OIso_NegRev) ReverseArray(range, n);
+  for (int i = 0; i < n; ++i) {
+    OIso<T>& r = range[i];
+    r.offset = Transform(r.offset, mode);
+    r.t = b.CalcValidT(b.FastIsoT(i));
+    r.AllocVnTan(b);
+  }
+}
+
+template <class T>
+void OSeg<T>::AllocOIsoVal(Isos& isos, const Segs& segs, T value) {
+  if (base < 0 || !segs.items[base]) return;
+  const BaseSegment<T>& b = *segs.items[base];
+  const int n = b.TpCount();
+  isoFirst = isos.count;
+  isoCount = n;
+  isos.ReAllocMem(isoFirst + n);
+  for (int i = 0; i < n; ++i) {
+    OIso<T> r;
+    r.offset = value;
+    r.t = b.CalcValidT(b.FastIsoT(i));
+    r.AllocVnTan(b);
+    isos.Add(r, n);
+  }
+}
+
+template <class T>
+void OSeg<T>::AllocOIso(Isos& isos, const Arr& osegs, const Segs& segs) {
+  isoFirst = isos.count;
+  isoCount = 0;
+  if (base < 0 || !segs.items[base] || parent < 0) return;
+  const BaseSegment<T>& piece = *segs.items[base];
+  const OSeg& par = osegs.items[parent];
+  if (par.base < 0 || !segs.items[par.base] || par.isoCount <= 0) return;
+  const BaseSegment<T>& pbase = *segs.items[par.base];
+  BKnot<T> none;
+  const BKnot<T>& knot = pbase.Knot() ? *pbase.Knot() : none;
+  const int m = piece.TpCount();
+  isos.ReAllocMem(isos.count + m);  // the parent's records are read while appending
+  const int pf = par.isoFirst;
+  const int pn = par.isoCount;
+  for (int i = 0; i < m; ++i) {
+    const T x = piece.CalcIsoT(i);
+    OIso<T> r;
+    bool found = false;
+    for (int k = 1; k < pn && !found; ++k)
+      found = OIso<T>::CalcOIso(r, x, piece, isos.items[pf + k - 1], isos.items[pf + k], knot);
+    if (!found && pbase.closed && pn > 1)
+      found = OIso<T>::CalcOIso(r, x, piece, isos.items[pf + pn - 1], isos.items[pf], knot);
+    if (!found) {
+      // Outside every interval of the parent: the nearest parent record's
+      // value rather than none at all.
+      int best = pf;
+      for (int k = 1; k < pn; ++k)
+        if (std::abs(isos.items[pf + k].t - x) < std::abs(isos.items[best].t - x)) best = pf + k;
+      r.offset = isos.items[best].offset;
+      r.t = x;
+      r.AllocVnTan(piece);
+    }
+    isos.Add(r, m);
+    ++isoCount;
+  }
+}
+
+template <class T>
+bool OSeg<T>::AllocOffset(Segs& segs, const Isos& isos, bool fixTan, T arcTol) {
+  if (base < 0 || !segs.items[base] || isoCount <= 0) return false;
+  for (int i = 0; i < isoCount; ++i)
+    if (!std::isfinite(isos.items[isoFirst + i].offset)) return false;
+  const T first = isos.items[isoFirst].offset;
+  if (first > T(0))
+    side = 1;
+  else if (first < T(0))
+    side = 0;
+  const BaseSegment<T>& b = *segs.items[base];
+  if (b.Count() == 2)
+    OffsetLine(segs, isos);
+  else if (isoCount == 1 && b.IsArc(arcTol))
+    OffsetArc(segs, isos.items[isoFirst]);
+  else
+    OffsetCur(segs, isos, fixTan);
+  if (offsetSeg >= 0) return true;
+  parts = OIso<T>::CalcTrimPartsCount(IsoView(isos), b.closed);
+  if (parts > 0) type = OSegType_Failed;
+  return false;
+}
+
+template <class T>
+void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos) {
+  if (isoCount < 2) return;
+  const T o0 = isos.items[isoFirst].offset;
+  const T o1 = isos.items[isoFirst + 1].offset;
+  if (o0 == T(0) && o1 == T(0)) {
+    offsetSeg = base;
+    return;
+  }
+  const BaseSegment<T>& b = *segs.items[base];
+  auto* line = new LineSegment<T>(PerpPoint(b, b.StartT(), o0), PerpPoint(b, b.EndT(), o1));
+  line->id = b.id;
+  offsetSeg = AppendSeg<T>(segs, line);
+  type = OSegType_Offset;
+}
+
+template <class T>
+void OSeg<T>::OffsetArc(Segs& segs, const OIso<T>& iso) {
+  const T v = iso.offset;
+  if (v == T(0)) {
+    offsetSeg = base;
+    return;
+  }
+  const BaseSegment<T>& b = *segs.items[base];
+  const Vec3<T> o0 = PerpPoint(b, b.StartT(), v);
+  const Vec3<T> o2 = PerpPoint(b, b.EndT(), v);
+  Vec3<T> p0, p1, p2;
+  b.CalcCp(p0, 0);
+  b.CalcCp(p1, 1);
+  b.CalcCp(p2, 2);
+  const T angle = (p2 - p0).Angle(o2 - o0);
+  // -1: the chord or its offset has no length; the arc has folded away.
+  if (!(angle >= T(0) && angle < std::numbers::pi_v<T> / T(4))) return;
+  const Vec3<T> o1 = o0 + (p1 - p0) * ((o2 - o0).Len() / (p2 - p0).Len());
+  auto* arc = new NurbsSegment<T>();
+  arc->AllocArc(o0, o1, o2, -1, -1, -1);
+  arc->id = b.id;
+  offsetSeg = AppendSeg<T>(segs, arc);
+  type = OSegType_Offset;
+}
+
+template <class T>
+void OSeg<T>::OffsetCur(Segs& segs, const Isos& isos, bool fixTan) {
+  // Zero everywhere reuses the base; a zero at the first two records alone
+  // does not, or the offsets asked further along would be lost.
+  if (AllZero(isos, isoFirst, isoCount)) {
+    offsetSeg = base;
+    return;
+  }
+  for (int i = 0; i < isoCount; ++i)
+    if (!isos.items[isoFirst + i].valid) return;
+  const BaseSegment<T>& b = *segs.items[base];
+  BaseSegment<T>* copy = b.CloneNoPnt();
+  if (!copy) return;
+  if (!OIso<T>::OffsetSegIso(*copy, IsoView(isos), fixTan)) {
+    delete copy;
+    return;
+  }
+  offsetSeg = AppendSeg(segs, copy);
+  type = OSegType_Offset;
+}
+
+template <class T>
+Interval OSeg<T>::DivideInvalid(Arr& osegs, Segs& segs, const Isos& isos) {
+  const Interval nothing(osegs.count, 0);
+  if (base < 0 || !segs.items[base] || isoCount < 2) return nothing;
+  const int self = index;
+  const BaseSegment<T>& b = *segs.items[base];
+  Interval pieces;
+  {
+    auto cuts = CutTBuffM_ReAllocMemReset(isoCount + 1);
+    auto tryPair = [&](const OIso<T>& a, const OIso<T>& c) {
+      if (a.valid == c.valid) return;
+      SegCut<T, Vec2<T>> cut;
+      cut.SetFailed();
+      if (OIso<T>::IterSegCut(cut, a, c, b)) cuts->Add(cut, isoCount + 1);
+    };
+    for (int k = 1; k < isoCount; ++k) tryPair(isos.items[isoFirst + k - 1], isos.items[isoFirst + k]);
+    if (b.closed) {
+      tryPair(isos.items[isoFirst + isoCount - 1], isos.items[isoFirst]);
+      std::stable_sort(cuts->begin(), cuts->end(),
+                       [](const SegCut<T, Vec2<T>>& x, const SegCut<T, Vec2<T>>& y) { return x.t < y.t; });
+    }
+    if (cuts->count == 0) return nothing;
+    pieces = b.DivideCuts(segs, *cuts, SegDivMode_Side);
+  }
+  if (pieces.start < 0 || pieces.count <= 0) return nothing;
+  RoomForRecords(osegs, pieces.count);
+  int first = -1, last = -1, made = 0;
+  for (int k = 0; k < pieces.count; ++k) {
+    const int si = pieces.start + k;
+    if (!segs.items[si]) continue;
+    const int r = last < 0 ? ReplaceFastEmptyFnc(osegs, self) : InsertRightFastEmpty(osegs, last);
+    OSeg& rec = osegs.items[r];
+    rec.type = OSegType_Base;
+    rec.base = si;
+    rec.parent = self;
+    rec.dir = osegs.items[self].dir;
+    if (first < 0) first = r;
+    last = r;
+    ++made;
+  }
+  if (made == 0) return nothing;
+  return Interval(first, made);
+}
+
+// ---------------------------------------------------------- joining an end
+
+template <class T>
+void OSeg<T>::ExtendToRight(NewPntCnt& cnt, Arr& osegs, Segs& segs, const PntP<T>& target, e_OSegExtend mode) {
+  if (offsetSeg < 0 || !segs.items[offsetSeg]) return;
+  BaseSegment<T>& e = *segs.items[offsetSeg];
+  const int last = e.Count() - 1;
+  if (mode == OSegExtend_Move || (mode == OSegExtend_StretchLine && e.IsLSEG())) {
+    e.ChangeP(last, target);
+    e.RefreshBox();
+    return;
+  }
+  auto* line = new LineSegment<T>(e.PC(last), target);
+  const int li = AppendSeg<T>(segs, line);
+  if (e.PC(last).pnt == -1) PRef<T>::WeldNew(cnt, e.PM(last), line->PM(0));
+  const int self = index;
+  const OSeg me = *this;
+  const int r = InsertRightFastEmpty(osegs, self);
+  OSeg& rec = osegs.items[r];
+  rec.type = OSegType_ExtNext;
+  rec.base = me.base;
+  rec.parent = me.parent;
+  rec.side = me.side;
+  rec.offsetSeg = li;
+}
+
+template <class T>
+void OSeg<T>::ExtendToLeft(NewPntCnt& cnt, Arr& osegs, Segs& segs, const PntP<T>& target, e_OSegExtend mode) {
+  if (offsetSeg < 0 || !segs.items[offsetSeg]) return;
+  BaseSegment<T>& e = *segs.items[offsetSeg];
+  if (mode == OSegExtend_Move || (mode == OSegExtend_StretchLine && e.IsLSEG())) {
+    e.ChangeP(0, target);
+    e.RefreshBox();
+    return;
+  }
+  auto* line = new LineSegment<T>(target, e.PC(0));
+  const int li = AppendSeg<T>(segs, line);
+  if (e.PC(0).pnt == -1) PRef<T>::WeldNew(cnt, e.PM(0), line->PM(1));
+  const int self = index;
+  const OSeg me = *this;
+  const int r = InsertLeftFastEmpty(osegs, self);
+  OSeg& rec = osegs.items[r];
+  rec.type = OSegType_ExtPrev;
+  rec.base = me.base;
+  rec.parent = me.parent;
+  rec.side = me.side;
+  rec.offsetSeg = li;
+}
+
+template <class T>
+ScratchLease<typename OSeg<T>::CutBuff> OSeg<T>::CutTBuffM_ReAllocMemReset(int n) {
+  thread_local CutScratch<T> s;
+  return {s.array, s.inUse, [n](CutBuff& a) {
+            a.ReAllocMem(n);
+            a.count = 0;
+          }};
+}
+
+template struct OSeg<double>;
+template struct OSeg<float>;

@@ -1,0 +1,41 @@
+#pragma once
+// Rounding the edges between surfaces. An EdgRail is one rail of a rounded
+// edge: a boundary segment of an output surface running along the edge, with
+// what its two ends know about the rail ends on the other side of the edge.
+
+#include <cstdint>
+#include <limits>
+
+#include "foundation/containers/GridIndex.h"
+#include "foundation/math/PntTopo.h"
+#include "foundation/math/Vec.h"
+
+template <class T>
+class BaseSegment;
+
+template <class T>
+struct EdgRail {
+  std::int32_t seg = -1;  // index into the edge's rail segments
+  SurfEdgTopo surfEdg;    // the output surface edge the rail is
+  std::int32_t surfType = -1;
+  // Per end (0 start, 1 end): how the end lies against the other side's rail
+  // end along the edge: 0 nearer the edge's end, 1 farther, 3 level with it;
+  // -1 unset.
+  std::int32_t endKind[2] = {-1, -1};
+  Vec3<T> endPnt[2];    // the rail segment's first and last control point
+  Vec3<T> edgFoot[2];   // the end points projected onto the edge
+  Vec3<T> matched[2];   // the point facing the other side's rail end
+  T matchedT[2] = {std::numeric_limits<T>::max(), std::numeric_limits<T>::max()};
+  // -1 unset; 1 the corner code uses the matched point instead of the end
+  // point, 0 the edge's own control point as corner.
+  std::int32_t endState[2] = {-1, -1};
+
+  // The two rail points a (from r1) and b (from r2) and the corner between
+  // them at one end of the edge segment seg. False, with nothing written,
+  // for an end other than 0 and 1 or a segment without control points.
+  static bool CalcCorn(Vec3<T>& a, Vec3<T>& corner, Vec3<T>& b, const EdgRail& r1, const EdgRail& r2,
+                       const BaseSegment<T>& seg, const e_FwdRev& end);
+};
+
+extern template struct EdgRail<double>;
+extern template struct EdgRail<float>;

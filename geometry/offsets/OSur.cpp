@@ -10,6 +10,45 @@ constexpr f_Elem kSurfFlags = 0xFC;
 }  // namespace
 
 template <class T>
+ESur<T>::ESur(const Surface<T>* s) : surf(s) {
+  if (s) AllocESur(s->CalcElemEdgCount());
+}
+
+template <class T>
+void ESur<T>::AllocESur(int n) {
+  edgMap.count = 0;
+  if (n <= 0) return;
+  edgMap.ReAlloc(n);
+  for (int i = 0; i < n; ++i) edgMap.items[i] = FwdEdgI();
+  edgMap.count = n;
+}
+
+template <class T>
+int OSur<T>::EdgNum(int ih, int edg) const {
+  if (!this->surf || ih < 0 || edg < 0 || edg >= this->surf->EdgCount(ih)) return -1;
+  int n = edg;
+  for (int i = 0; i < ih; ++i) n += this->surf->EdgCount(i);
+  return n < this->edgMap.count ? n : -1;
+}
+
+template <class T>
+void OSur<T>::AllocOEdg(int edge, const SurfEdgTopo& side) {
+  const int k = EdgNum(side.ih, side.edg);
+  if (k < 0) return;
+  const bool rev = side.dir != -1 && side.dir != static_cast<std::int32_t>(this->surf->Orient());
+  this->edgMap.items[k] = FwdEdgI{edge, rev ? 1 : 0};
+}
+
+template <class T>
+FwdEdgI OSur<T>::CalcOEdgI(const PntTopo& pt) const {
+  const int k = EdgNum(pt.ih, pt.edg);
+  if (k < 0) return FwdEdgI();
+  FwdEdgI f = this->edgMap.items[k];
+  if (pt.pnt != 0) f.rev = f.rev ? 0 : 1;
+  return f;
+}
+
+template <class T>
 void Edge<T>::Draw(BaseViewport<T>&) const {}
 
 template <class T>
@@ -33,5 +72,9 @@ void Edge<T>::AllocEtp(const Container<Element<T>>& elems, const EdgTopo& etp, i
   }
 }
 
+template class ESur<double>;
+template class ESur<float>;
+template class OSur<double>;
+template class OSur<float>;
 template class Edge<double>;
 template class Edge<float>;

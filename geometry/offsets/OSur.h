@@ -10,12 +10,14 @@
 #include "foundation/containers/Container.h"
 #include "foundation/math/PntTopo.h"
 
+#include "foundation/containers/DynamicArray.h"
+
 template <class T>
 class Element;
 template <class T>
-class BaseViewport;
+class Surface;
 template <class T>
-class ESur;
+class BaseViewport;
 
 // One entry of a surface's edge map: the operation's edge (-1 none) and 1
 // when the edge's stored direction runs against the surface's own.
@@ -26,6 +28,44 @@ struct FwdEdgI {
   bool operator==(const FwdEdgI&) const = default;
 };
 static_assert(sizeof(FwdEdgI) == 8);
+
+// A surface of the input wrapped for one run: the surface itself (never
+// changed through the wrapper) and the map from its edge numbers, over all
+// islands, to the operation's edges.
+template <class T>
+class ESur {
+ public:
+  explicit ESur(const Surface<T>* s = nullptr);
+  ESur(const ESur&) = delete;
+  ESur& operator=(const ESur&) = delete;
+  virtual ~ESur() = default;
+  virtual bool IsFlatOSur() const { return false; }
+  virtual bool IsGridOSur() const { return false; }
+
+  // n unset entries; none (and no storage) when n <= 0.
+  void AllocESur(int n);
+
+  const Surface<T>* surf = nullptr;  // not owned
+  DynamicArray<FwdEdgI> edgMap;
+};
+
+template <class T>
+class OSur : public ESur<T> {
+ public:
+  using ESur<T>::ESur;
+
+  // The operation's edge `edge` runs along this surface's edge on `side`;
+  // it is reversed here when the side sees it against the surface's own
+  // orientation. A side edge outside the map is ignored.
+  void AllocOEdg(int edge, const SurfEdgTopo& side);
+  // The operation's edge at a point of this surface's boundary, with the
+  // direction in which it leaves the point; {-1, 0} for an edge the map
+  // lacks.
+  FwdEdgI CalcOEdgI(const PntTopo& pt) const;
+
+ private:
+  int EdgNum(int ih, int edg) const;
+};
 
 template <class T>
 class Edge {
@@ -51,5 +91,9 @@ class Edge {
   ESur<T>* rightSur = nullptr;  // not owned
 };
 
+extern template class ESur<double>;
+extern template class ESur<float>;
+extern template class OSur<double>;
+extern template class OSur<float>;
 extern template class Edge<double>;
 extern template class Edge<float>;

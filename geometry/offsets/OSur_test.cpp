@@ -70,4 +70,55 @@ TEST(Edge, SidesAreTheElementAndItsNeighbourAcrossTheEdge) {
   }
 }
 
+TEST(OSur, EdgeMapTakesEachSideAndGivesTheLeavingDirection) {
+  TwoTriangles f;
+  const auto* t0 = static_cast<const Surface<double>*>(f.n.elements.items[0]);
+  OSur<double> s(t0);
+  ASSERT_EQ(s.edgMap.count, 3);
+  for (const FwdEdgI& e : s.edgMap) EXPECT_EQ(e, FwdEdgI());
+  EXPECT_FALSE(s.IsFlatOSur());
+  EXPECT_FALSE(s.IsGridOSur());
+
+  // The shared edge registered from the neighbour's side (orientation 1,
+  // against the triangle's 0) is reversed here; from its own side, or with
+  // no orientation, it is not.
+  const EdgTopo shared = f.EdgeOf(0, 1, 2), outer = f.EdgeOf(0, 0, 1);
+  s.AllocOEdg(4, SurfEdgTopo{0, 0, shared.edg, CwAcw_Acw});
+  s.AllocOEdg(6, SurfEdgTopo{0, 0, outer.edg, -1});
+  EXPECT_EQ(s.edgMap[shared.edg], (FwdEdgI{4, 1}));
+  EXPECT_EQ(s.edgMap[outer.edg], (FwdEdgI{6, 0}));
+
+  // At an edge's first point the entry is as stored; at its last point the
+  // edge leaves the point the other way.
+  struct Case {
+    int edg, pnt;
+    FwdEdgI want;
+  } cases[] = {
+      {shared.edg, 0, {4, 1}},
+      {shared.edg, 1, {4, 0}},
+      {outer.edg, 0, {6, 0}},
+      {outer.edg, 1, {6, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.edg << "@" << c.pnt);
+    PntTopo pt;
+    t0->CalcPT(pt, 0, 0, c.edg, c.pnt);
+    EXPECT_EQ(s.CalcOEdgI(pt), c.want);
+  }
+
+  // Edges the surface lacks are neither written nor found.
+  s.AllocOEdg(9, SurfEdgTopo{0, 0, 3, 0});
+  s.AllocOEdg(9, SurfEdgTopo{0, 1, 0, 0});
+  for (const FwdEdgI& e : s.edgMap) EXPECT_NE(e.edge, 9);
+  EXPECT_EQ(s.CalcOEdgI(PntTopo{0, 0, 5, 0, 0, 0, -1}), FwdEdgI());
+  EXPECT_EQ(s.CalcOEdgI(PntTopo{0, -1, 0, 0, 0, 0, -1}), FwdEdgI());
+
+  // Without a surface there is no map.
+  OSur<double> none(nullptr);
+  EXPECT_EQ(none.edgMap.count, 0);
+  EXPECT_EQ(none.CalcOEdgI(PntTopo{}), FwdEdgI());
+  none.AllocESur(0);
+  EXPECT_EQ(none.edgMap.capacity, 0);
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 #include "geometry/offsets/OSur.h"
 
+#include "geometry/nurbs/Nurbs.h"
+#include "geometry/offsets/FOSur.h"
+#include "geometry/offsets/GOSur.h"
 #include "geometry/surfaces/Element.h"
+#include "geometry/surfaces/Loops.h"
 
 namespace {
 
@@ -49,6 +53,71 @@ FwdEdgI OSur<T>::CalcOEdgI(const PntTopo& pt) const {
 }
 
 template <class T>
+OSur<T>* OSur<T>::CreateOSur(const Surface<T>* s) {
+  if (!s) return nullptr;
+  switch (s->Type()) {
+    case ElemType_Triangle:
+    case ElemType_Quad:
+    case ElemType_PolygonIsland:
+    case ElemType_FlatSurface:
+      return new FOSur<T>(s);
+    case ElemType_BezierSurface:
+    case ElemType_NurbsSurface:
+      return new GOSur<T>(s);
+    default:
+      return nullptr;
+  }
+}
+
+template <class T>
+void OSur<T>::CreateOSurFromLoops(Container<OSur>& surfs, DynamicArray<int>& touched, const Nurbs<T>& nurbs,
+                                  const Loops<T>& loops) {
+  touched.count = 0;
+  for (int i = 0; i < surfs.count; ++i) delete surfs.items[i];
+  surfs.count = 0;
+  const Container<Element<T>>& elems = nurbs.elements;
+  const int n = elems.count;
+  for (int i = 0; i < n; ++i) surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, static_cast<OSur*>(nullptr), n);
+  const int step = n > 0 ? n : 1;
+  // Takes element k once; false when it is no surface that can be offset.
+  const auto take = [&](int k) {
+    if (k < 0 || k >= n || surfs.items[k] || !elems.items[k] || !(elems.items[k]->Flag() & 0xFC)) return false;
+    OSur* o = CreateOSur(static_cast<const Surface<T>*>(elems.items[k]));
+    if (!o) return false;
+    surfs.items[k] = o;
+    touched.Add(k, step);
+    return true;
+  };
+  for (const Branch<T>& b : loops.branches) {
+    Vec2<EdgTopo> two;
+    const int m = nurbs.CalcEdgShaEtpsMax2(two, b.edge);
+    for (int i = 0; i < m && i < 2; ++i) take(two[i].elem);
+  }
+  DynamicArray<int> row;
+  for (int i = 0; i < touched.count; ++i) {
+    const int k = touched.items[i];
+    if (!surfs.items[k]->IsGridOSur()) continue;
+    for (e_UV dir : {UV_U, UV_V}) {
+      row.count = 0;
+      Surface<T>::CalcIncidGridSurfRow(row, elems, k, dir);
+      for (int r : row) take(r);
+    }
+  }
+  const int walked = touched.count;
+  for (int i = 0; i < walked; ++i) {
+    const int k = touched.items[i];
+    const auto* s = static_cast<const Surface<T>*>(elems.items[k]);
+    if (s->EdgCount(0) <= 0) continue;
+    EdgTopo e{k, 0, 0};
+    do {
+      SurfEdgTopo nb;
+      const SurfEdgTopo own{e.elem, e.ih, e.edg, static_cast<std::int32_t>(s->Orient())};
+      if (s->CalcIncidSEtp(nb, elems, own)) take(nb.elem);
+    } while (s->IterElemEdgFwd(e));
+  }
+}
+
+template <class T>
 void Edge<T>::Draw(BaseViewport<T>&) const {}
 
 template <class T>
@@ -77,4 +146,8 @@ template class ESur<float>;
 template class OSur<double>;
 template class OSur<float>;
 template class Edge<double>;
+template class FOSur<double>;
+template class FOSur<float>;
+template class GOSur<double>;
+template class GOSur<float>;
 template class Edge<float>;

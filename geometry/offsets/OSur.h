@@ -18,6 +18,10 @@ template <class T>
 class Surface;
 template <class T>
 class BaseViewport;
+template <class T>
+class Nurbs;
+template <class T>
+class Loops;
 
 // One entry of a surface's edge map: the operation's edge (-1 none) and 1
 // when the edge's stored direction runs against the surface's own.
@@ -53,6 +57,16 @@ template <class T>
 class OSur : public ESur<T> {
  public:
   using ESur<T>::ESur;
+
+  // The flat or grid offset surface of s; null for other kinds and null s.
+  // The caller owns it.
+  static OSur* CreateOSur(const Surface<T>* s);
+  // One offset surface per element the run touches, in the element's slot
+  // (others stay null): both surfaces at every edge of the loops, the whole
+  // grid rows through the grid ones, and the edge neighbours of all of
+  // these. touched lists the elements in the order they were taken.
+  static void CreateOSurFromLoops(Container<OSur>& surfs, DynamicArray<int>& touched, const Nurbs<T>& nurbs,
+                                  const Loops<T>& loops);
 
   // The operation's edge `edge` runs along this surface's edge on `side`;
   // it is reversed here when the side sees it against the surface's own

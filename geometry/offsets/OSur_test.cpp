@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/nurbs/Nurbs.h"
+#include "geometry/offsets/FOSur.h"
+#include "geometry/offsets/GOSur.h"
 #include "geometry/surfaces/Element.h"
+#include "geometry/surfaces/Loops.h"
 #include "geometry/surfaces/Triangle.h"
 
 namespace {
@@ -119,6 +127,73 @@ TEST(OSur, EdgeMapTakesEachSideAndGivesTheLeavingDirection) {
   EXPECT_EQ(none.CalcOEdgI(PntTopo{}), FwdEdgI());
   none.AllocESur(0);
   EXPECT_EQ(none.edgMap.capacity, 0);
+}
+
+// Loops holding just the branches of the listed edges.
+void SelectEdges(Loops<double>& loops, std::initializer_list<EdgTopo> edges) {
+  for (const EdgTopo& e : edges) {
+    Branch<double> b;
+    b.id = loops.branches.count;
+    b.edge = e;
+    loops.branches.Add(b, 4);
+  }
+}
+
+std::vector<int> List(const DynamicArray<int>& a) { return std::vector<int>(a.begin(), a.end()); }
+
+TEST(OSur, CreatedForTheSurfacesAtTheSelectionAndTheirNeighbours) {
+  TwoTriangles f;
+  // A third triangle off on its own.
+  for (const V3& p : {V3(5, 0, 0), V3(6, 0, 0), V3(5, 1, 0)}) f.n.points.AddNewPoint(p, 4);
+  f.n.elements.items = MoveItemToCont(f.n.elements.items, f.n.elements.count, f.n.elements.capacity,
+                                      static_cast<Element<double>*>(
+                                          new Triangle<double>(f.n.points, nullptr, Vec3<int>(4, 5, 6))),
+                                      2);
+  f.n.AllocPntTopo();
+  struct Case {
+    const char* what;
+    std::vector<EdgTopo> selected;
+    std::vector<int> touched;
+  } cases[] = {
+      {"a lone surface makes one offset surface", {{3, 0, 0}}, {3}},
+      {"a shared edge takes both sides", {f.EdgeOf(1, 2, 1)}, {0, 1}},
+      {"an outer edge takes the neighbour as a ring", {f.EdgeOf(0, 0, 1)}, {0, 1}},
+      {"each surface is taken once", {f.EdgeOf(0, 0, 1), f.EdgeOf(0, 1, 2), {3, 0, 1}}, {0, 1, 3}},
+      {"a curve over a surface edge takes that surface", {{2, 0, 0}}, {0, 1}},
+      {"a missing element takes nothing", {{9, 0, 0}, {-1, 0, 0}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Loops<double> loops;
+    for (const EdgTopo& e : c.selected) SelectEdges(loops, {e});
+    Container<OSur<double>> surfs;
+    DynamicArray<int> touched;
+    touched.Add(42, 1);  // emptied first
+    OSur<double>::CreateOSurFromLoops(surfs, touched, f.n, loops);
+    EXPECT_EQ(List(touched), c.touched);
+    ASSERT_EQ(surfs.count, f.n.elements.count);
+    for (int k = 0; k < surfs.count; ++k) {
+      const bool want = std::find(c.touched.begin(), c.touched.end(), k) != c.touched.end();
+      EXPECT_EQ(surfs.items[k] != nullptr, want) << k;
+      if (surfs.items[k]) {
+        EXPECT_TRUE(surfs.items[k]->IsFlatOSur());
+        EXPECT_EQ(surfs.items[k]->surf, f.n.elements.items[k]);
+      }
+    }
+  }
+}
+
+TEST(OSur, KindFollowsTheSurfaceType) {
+  TwoTriangles f;
+  std::unique_ptr<OSur<double>> flat(
+      OSur<double>::CreateOSur(static_cast<const Surface<double>*>(f.n.elements.items[0])));
+  ASSERT_TRUE(flat);
+  EXPECT_TRUE(flat->IsFlatOSur());
+  EXPECT_FALSE(flat->IsGridOSur());
+  EXPECT_EQ(OSur<double>::CreateOSur(nullptr), nullptr);
+  GOSur<double> grid(nullptr);
+  EXPECT_TRUE(grid.IsGridOSur());
+  EXPECT_FALSE(grid.IsFlatOSur());
 }
 
 }  // namespace

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Assigned as a string, not a literal: GCC 12 warns wrongly (-Wrestrict) on
@@ -171,7 +175,23 @@ class TableReporter : public benchmark::BenchmarkReporter {
 
 }  // namespace
 
+// glibc serves a large block by a fresh mapping and hands freed memory at the
+// top of the heap back to the system, until the first large block is freed;
+// from then on it keeps both in the heap. A code that allocates a large
+// workspace per call (Eigen's blocked LU does) thus pays page faults at every
+// call early in a run and none after the stream benchmarks have freed their
+// 64 MiB, and its times depended on which benchmarks ran before it. Setting
+// the later state from the start makes every benchmark see the same
+// allocator, whatever ran before it and whichever filter is given.
+static void SteadyAllocator() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
+
 int main(int argc, char** argv) {
+  SteadyAllocator();
   bool table = false;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {

@@ -102,7 +102,10 @@ bool SameResult(const std::vector<T>& ours, const std::vector<T>& peer) {
 }
 
 // Every iteration hands both sorters fresh copies of the same `count` arrays
-// of n items and times only the sorting.
+// of n items and times only the sorting. Each side's copy is made just before
+// its own sort: copied both first, ours would start from the cache level the
+// peer's later copy pushed it down to (two copies of 10^5 items overflow the
+// second-level cache), and cheap sorts of ordered input measured that.
 template <class T>
 void Run(benchmark::State& state, Keys kind, Peer peer, int count) {
   using Clock = std::chrono::steady_clock;
@@ -112,17 +115,19 @@ void Run(benchmark::State& state, Keys kind, Peer peer, int count) {
   double tOurs = 0, tPeer = 0;
   for (auto _ : state) {
     std::memcpy(ours.data(), src.data(), src.size() * sizeof(T));
-    std::memcpy(theirs.data(), src.data(), src.size() * sizeof(T));
     benchmark::ClobberMemory();
     const auto t0 = Clock::now();
     for (int c = 0; c < count; ++c) SortArray(ours.data() + std::size_t(c) * n, 0, n - 1);
     benchmark::ClobberMemory();
     const auto t1 = Clock::now();
-    for (int c = 0; c < count; ++c) PeerSort(peer, theirs.data() + std::size_t(c) * n, n);
+    std::memcpy(theirs.data(), src.data(), src.size() * sizeof(T));
     benchmark::ClobberMemory();
     const auto t2 = Clock::now();
+    for (int c = 0; c < count; ++c) PeerSort(peer, theirs.data() + std::size_t(c) * n, n);
+    benchmark::ClobberMemory();
+    const auto t3 = Clock::now();
     tOurs += std::chrono::duration<double>(t1 - t0).count();
-    tPeer += std::chrono::duration<double>(t2 - t1).count();
+    tPeer += std::chrono::duration<double>(t3 - t2).count();
     if (!SameResult(ours, theirs)) {
       state.SkipWithError("SortArray and the peer disagree");
       return;

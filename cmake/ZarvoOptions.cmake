@@ -22,3 +22,12 @@ function(zarvo_apply_test_options target)
   zarvo_apply_options(${target})
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
 endfunction()
+
+# Optimised GCC builds start loops and jump targets on 32-byte boundaries. A
+# short hot loop (a stream read loop is nine instructions) that straddles a
+# 64-byte line of code takes two fetches per turn on current x86 cores, and
+# where it fell was decided by whatever code preceded it: the same read loop
+# measured 1.1 or 2.2 times a plain one from one build to the next.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options("$<$<CONFIG:Release,RelWithDebInfo>:-falign-loops=32;-falign-jumps=32>")
+endif()

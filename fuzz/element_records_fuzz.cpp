@@ -1,9 +1,10 @@
 // The element record readers on arbitrary bytes over a small point
 // container (five points, three UV entries). The first byte picks the record
 // (bits 0-1 and 4: 0 element header, 1 UV point, 2 triangle, 3 quad, 4
-// polygon island, 5 flat surface, 6 Bezier surface), the file version (bit 2: 2018.4947, else 2018.0, before
-// the sketch colour and the island's orientation) and the scalar (bit 3:
-// float, else double); the rest is the record.
+// polygon island, 5 flat surface, 6 Bezier surface, 7 NURBS surface), the
+// file version (bit 2: 2018.4947, else 2018.0, before the sketch colour and
+// the island's orientation) and the scalar (bit 3: float, else double); the
+// rest is the record.
 //
 // Beyond "no crash, no leak, no undefined behaviour": an accepted triangle
 // or quad names only points and UV entries that exist, takes its corner
@@ -16,7 +17,10 @@
 // one writes back the bytes it read. A grid surface, accepted or not, walks,
 // evaluates and draws its edges inside its net; an accepted one names only
 // points and UV entries that exist, takes its positions from them, writes
-// back the bytes it read and clones into an equal surface.
+// back the bytes it read and clones into an equal surface. An accepted NURBS
+// surface has knots that fit its net, names only points that exist with
+// positive finite weights, writes back the bytes it read, and evaluates,
+// walks, flips, re-seams and refines inside its net.
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +32,7 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/surfaces/BezierSurface.h"
 #include "geometry/surfaces/FlatSurface.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/PntUv.h"
 #include "geometry/surfaces/PolygonIsland.h"
 #include "geometry/surfaces/Quad.h"
@@ -151,6 +156,70 @@ void CheckFlat(const MemBlock& m, double version, const std::uint8_t* bytes) {
 }
 
 template <class T>
+void CheckNurbs(const MemBlock& m, double version, const std::uint8_t* bytes) {
+  Points<T> pts;
+  FillPoints(pts);
+  NurbsSurface<T> s(pts);
+  s.attr = 11;
+  MemBlockR r(m);
+  if (!s.Import(r, version)) {
+    if (s.attr != 11 || s.CountU() != 0 || s.CountV() != 0) std::abort();
+    return;
+  }
+  // Weights are stored in double precision: a float surface rounds them.
+  // and an empty net is written back as 0 x 0, whatever its one count was.
+  if (version >= kElemSketchColorVersion && sizeof(T) == sizeof(double) && s.CountU() > 0)
+    CheckEcho<T>(r.GetPos(), s, bytes);
+  if (!s.box.isSet) std::abort();
+  const int nu = s.CountU(), nv = s.CountV();
+  for (int i = 0; i < nu; ++i) {
+    for (int j = 0; j < nv; ++j) {
+      const PntPw<T>& c = s.net.rows[i][j];
+      if (c.pnt < 0 || c.pnt >= pts.pnt.count || !(c.pw.w > T(0)) || c.state != -1) std::abort();
+    }
+  }
+  Vec3<T> n;
+  BRay<T> ray;
+  (void)s.CalcSurfNorm(n);
+  (void)s.CalcSurfRayI(ray);
+  s.CalcMid(n);
+  if (nu == 0 || nv == 0) return;
+  if (s.knotU.count != nu + s.knotU.degree + 1 || s.knotV.count != nv + s.knotV.degree + 1) std::abort();
+  const T ts[] = {s.knotU.StartT(), s.knotU.EndT(), T(-1), T(0.5), T(2)};
+  for (T u : ts) {
+    Vec3<T> p;
+    BRay<T> a, b;
+    s.CalcPnt(p, u, u);
+    s.CalcDer(a, b, u, T(0.25));
+    (void)s.CalcAcc(a, b, T(0.25), u);
+    (void)s.CalcRayNorm(a, u, T(0.75));
+  }
+  std::uint32_t h = 0;
+  s.WangSumF32(h);
+  PntTopo pt = s.FreshPT();
+  int steps = 0;
+  do {
+    if (s.Pnt(pt) < 0 || s.Pnt(pt) >= pts.pnt.count) std::abort();
+    if (++steps > 4 * (nu + nv) + 8) std::abort();
+  } while (s.IterElemEdgPnt(pt));
+  std::unique_ptr<Element<T>> copy(s.Clone(pts));
+  if (!copy->IsEqual(s)) std::abort();
+  DynamicArray<T> us;
+  us.Add(T(0.3), 1);
+  std::unique_ptr<GridSurface<T>> ins(s.CloneInsertKnot(&us, &us));
+  std::unique_ptr<GridSurface<T>> up(s.CloneDegElevateU(3));
+  DynamicArray<int> rem;
+  rem.Add(s.knotV.degree + 1, 1);
+  std::unique_ptr<GridSurface<T>> less(s.CloneRemoveKnot(EdgTopo{0, 0, 1}, rem));
+  s.ShiftClosedU(1);
+  s.ShiftClosedV(-1);
+  s.FlipNormal();
+  if (s.CountU() != nv || s.CountV() != nu) std::abort();
+  s.RefineU(s.knotU);
+  s.RefreshBox();
+}
+
+template <class T>
 void CheckGrid(const MemBlock& m, double version, const std::uint8_t* bytes) {
   Points<T> pts;
   FillPoints(pts);
@@ -237,8 +306,10 @@ void Check(int kind, double version, const MemBlock& m, const std::uint8_t* byte
     CheckIsland<T>(m, version, bytes);
   else if (kind == 5)
     CheckFlat<T>(m, version, bytes);
-  else
+  else if (kind == 6)
     CheckGrid<T>(m, version, bytes);
+  else
+    CheckNurbs<T>(m, version, bytes);
 }
 
 }  // namespace
@@ -246,7 +317,7 @@ void Check(int kind, double version, const MemBlock& m, const std::uint8_t* byte
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const int kind = (data[0] & 3) | ((data[0] & 0x10) ? 4 : 0);
-  if (kind > 6) return 0;
+  if (kind > 7) return 0;
   const double version = (data[0] & 4) ? 2018.4947 : 2018.0;
   MemBlock m;
   m.SetData(data + 1, size - 1);

@@ -1,6 +1,7 @@
 #include "geometry/BaseViewport.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "foundation/text/DynamicString.h"
 
@@ -39,6 +40,19 @@ void BaseViewport<T>::DRAW_CROSS(const Vec3<T>& p, int pixels, e_Col col) {
   DRAW_LINE(p - Vec3<T>(h, 0, 0), p + Vec3<T>(h, 0, 0), col);
   DRAW_LINE(p - Vec3<T>(0, h, 0), p + Vec3<T>(0, h, 0), col);
   DRAW_LINE(p - Vec3<T>(0, 0, h), p + Vec3<T>(0, 0, h), col);
+}
+
+template <class T>
+void BaseViewport<T>::DRAW_RAY(const Vec3<T>& p, const Vec3<T>& dir, int pixels, e_BrushSize brush, e_Col col) {
+  DRAW_PNT(p, brush, col);
+  DRAW_LINE(p, p + dir.Unit() * (static_cast<T>(pixels) * PixSize()), col);
+}
+
+template <class T>
+void BaseViewport<T>::DRAW_INT(const Vec3<T>& p, int n, e_Col col) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", n);
+  DRAW_TEXT(p, text, col);
 }
 
 template <class T>

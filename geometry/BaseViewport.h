@@ -59,6 +59,11 @@ class BaseViewport {
   void DrawWghtRight(const Vec3<T>& p, e_Col col, T value);
   // Three world-axis lines through p, each pixels x PixSize() to either side.
   void DRAW_CROSS(const Vec3<T>& p, int pixels, e_Col col);
+  // A ray from p along unit(dir), pixels x PixSize() long, with a marker of
+  // the brush size at p; an implementation may draw it as the host does.
+  virtual void DRAW_RAY(const Vec3<T>& p, const Vec3<T>& dir, int pixels, e_BrushSize brush, e_Col col);
+  // The number n as a label at p.
+  virtual void DRAW_INT(const Vec3<T>& p, int n, e_Col col);
   // A label position beside an edge: in a free view (6, 7 or no view yet)
   // the ray's origin; otherwise the ray projected into the view, moved
   // pixels x PixSize() across it within the view plane, to the side of

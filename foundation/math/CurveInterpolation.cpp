@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -11,6 +12,14 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define ZARVO_LU_SSE2 1
+#endif
+// The wide form of the update kernel is chosen when the processor runs it.
+// AVX alone, without FMA: a fused multiply-subtract rounds once where the
+// plain elimination rounds twice, and the factors must not change with the
+// machine they are computed on.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define ZARVO_LU_AVX 1
 #endif
 
 namespace {
@@ -24,10 +33,69 @@ constexpr int kPanel = 32;
 // bytes each, 16 KiB, half the first-level cache.
 constexpr int kStrip = 64;
 
+#ifdef ZARVO_LU_AVX
+// EliminateRow for doubles in 256-bit registers.
+[[gnu::target("avx")]] void EliminateRowAvx(double* __restrict row, const double* __restrict pivot,
+                                            double m, int c0, int c1) {
+  const __m256d mv = _mm256_set1_pd(m);
+  int c = c0;
+  for (; c + 4 <= c1; c += 4)
+    _mm256_storeu_pd(row + c, _mm256_sub_pd(_mm256_loadu_pd(row + c),
+                                            _mm256_mul_pd(mv, _mm256_loadu_pd(pivot + c))));
+  for (; c < c1; ++c) row[c] -= m * pivot[c];
+}
+
+// EliminateRowBy for doubles in 256-bit registers: chunks of 32 columns, then
+// of 4, then single columns, each with the same operations in the same order.
+[[gnu::target("avx")]] void EliminateRowByAvx(double* __restrict row,
+                                              const double* const* __restrict pivots,
+                                              const double* __restrict m, int count, int c1) {
+  int c = 0;
+  for (; c + 32 <= c1; c += 32) {
+    __m256d acc[8];
+    for (int e = 0; e < 8; ++e) acc[e] = _mm256_loadu_pd(row + c + 4 * e);
+    for (int q = 0; q < count; ++q) {
+      const __m256d mq = _mm256_broadcast_sd(m + q);
+      const double* p = pivots[q] + c;
+      for (int e = 0; e < 8; ++e)
+        acc[e] = _mm256_sub_pd(acc[e], _mm256_mul_pd(mq, _mm256_loadu_pd(p + 4 * e)));
+    }
+    for (int e = 0; e < 8; ++e) _mm256_storeu_pd(row + c + 4 * e, acc[e]);
+  }
+  for (; c + 4 <= c1; c += 4) {
+    __m256d acc = _mm256_loadu_pd(row + c);
+    for (int q = 0; q < count; ++q)
+      acc = _mm256_sub_pd(acc, _mm256_mul_pd(_mm256_broadcast_sd(m + q), _mm256_loadu_pd(pivots[q] + c)));
+    _mm256_storeu_pd(row + c, acc);
+  }
+  for (; c < c1; ++c) {
+    double v = row[c];
+    for (int q = 0; q < count; ++q) v -= m[q] * pivots[q][c];
+    row[c] = v;
+  }
+}
+
+bool HaveAvx() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx");
+}
+const bool kHaveAvx = HaveAvx();
+#endif
+
 // row[c] -= m * pivot[c] over [c0, c1). Rows are separate buffers and never
 // the pivot row itself, so the two do not overlap.
 template <class T>
 void EliminateRow(T* __restrict row, const T* __restrict pivot, T m, int c0, int c1) {
+#ifdef ZARVO_LU_AVX
+  if constexpr (std::is_same_v<T, double>) {
+    // Short updates stay here: the call costs more than the wide registers
+    // save.
+    if (kHaveAvx && c1 - c0 >= 12) {
+      EliminateRowAvx(row, pivot, m, c0, c1);
+      return;
+    }
+  }
+#endif
   for (int c = c0; c < c1; ++c) row[c] -= m * pivot[c];
 }
 
@@ -41,6 +109,14 @@ template <class T>
 void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const T* __restrict m,
                     int count, int c1) {
   int c = 0;
+#ifdef ZARVO_LU_AVX
+  if constexpr (std::is_same_v<T, double>) {
+    if (kHaveAvx) {
+      EliminateRowByAvx(row, pivots, m, count, c1);
+      return;
+    }
+  }
+#endif
 #ifdef ZARVO_LU_SSE2
   if constexpr (std::is_same_v<T, double>) {
     for (; c + 16 <= c1; c += 16) {
@@ -73,8 +149,6 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
   }
 }
 
-}  // namespace
-
 // Blocked by panels of columns, with exactly the arithmetic of the plain
 // column-by-column elimination. Entry (r, c) of the plain elimination receives
 // a[r][c] -= m[r][k] * a[k][c] for every pivot column k < min(r, c) whose
@@ -89,20 +163,42 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
 // Every entry thus sees the same subtractions in the same order, so U, L and
 // the pivots equal the plain elimination's bit for bit. A multiplier that was
 // not made (the entry was already 0) is 0 in l and skipped: a banded matrix,
-// as curve fitting gives, costs only its nonzero entries.
+// as curve fitting gives, costs only its nonzero entries. Works on the row
+// tables of a and l; n >= 1.
 template <class T>
-bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
-                              std::type_identity_t<DynamicGrid<T>>* rhsGrid,
-                              std::type_identity_t<DynamicArray<T>>* rhs) {
-  const int n = l.nU;
-  if (n < 1) return true;
-  for (int r = 0; r < n; ++r) std::fill(l.rows[r], l.rows[r] + n, T(0));
+bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs) {
+  for (int r = 0; r < n; ++r) std::fill(lr[r], lr[r] + n, T(0));
 
   T scale = T(0);
+#ifdef ZARVO_LU_SSE2
+  // Four running maxima instead of one chain of dependent steps. The maximum
+  // does not depend on the order it is taken in, and max(|x|, s) keeps s on
+  // a NaN just as std::max(s, |x|) does.
+  [[maybe_unused]] const __m128d magnitude =
+      _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+  [[maybe_unused]] __m128d s0 = _mm_setzero_pd(), s1 = s0;
+#endif
   for (int r = 0; r < n; ++r) {
-    const T* row = a.rows[r];
-    for (int c = 0; c < n; ++c) scale = std::max(scale, std::fabs(row[c]));
+    const T* row = ar[r];
+    int c = 0;
+#ifdef ZARVO_LU_SSE2
+    if constexpr (std::is_same_v<T, double>) {
+      for (; c + 4 <= n; c += 4) {
+        s0 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(row + c), magnitude), s0);
+        s1 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(row + c + 2), magnitude), s1);
+      }
+    }
+#endif
+    for (; c < n; ++c) scale = std::max(scale, std::fabs(row[c]));
   }
+#ifdef ZARVO_LU_SSE2
+  if constexpr (std::is_same_v<T, double>) {
+    alignas(16) double lanes[4];
+    _mm_store_pd(lanes, s0);
+    _mm_store_pd(lanes + 2, s1);
+    for (double v : lanes) scale = std::max(scale, v);
+  }
+#endif
   const T tiny = T(n) * std::numeric_limits<T>::epsilon() * scale;
 
   bool ok = true;
@@ -113,35 +209,35 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
     const int j1 = std::min(n, j0 + kPanel);
     for (int j = j0; j < j1; ++j) {
       int k = j;
-      T best = std::fabs(a.rows[j][j]);
+      T best = std::fabs(ar[j][j]);
       for (int r = j + 1; r < n; ++r) {
-        const T v = std::fabs(a.rows[r][j]);
+        const T v = std::fabs(ar[r][j]);
         if (v > best) {
           best = v;
           k = r;
         }
       }
       if (k != j) {
-        std::swap(a.rows[j], a.rows[k]);
-        std::swap(l.rows[j], l.rows[k]);
+        std::swap(ar[j], ar[k]);
+        std::swap(lr[j], lr[k]);
         if (rhsGrid)
           std::swap(rhsGrid->rows[j], rhsGrid->rows[k]);
         else if (rhs)
           std::swap((*rhs)[j], (*rhs)[k]);
       }
-      const T* pivotRow = a.rows[j];
+      const T* pivotRow = ar[j];
       const T pivot = pivotRow[j];
       if (!(std::fabs(pivot) > tiny)) {
         ok = false;  // nothing usable in this column: leave it, divide by nothing
         continue;
       }
       for (int r = j + 1; r < n; ++r) {
-        T* row = a.rows[r];
+        T* row = ar[r];
         if (row[j] == T(0)) continue;
         const T mr = row[j] / pivot;
         row[j] = T(0);
         EliminateRow(row, pivotRow, mr, j + 1, j1);
-        l.rows[r][j] = mr;
+        lr[r][j] = mr;
       }
     }
     if (j1 == n) break;
@@ -156,34 +252,79 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
       const int w = std::min(n, c0 + kStrip) - c0;
       for (int i = j0 + 1; i < j1; ++i) {
         int count = 0;
-        const T* li = l.rows[i];
+        const T* li = lr[i];
         for (int k = j0; k < i; ++k) {
           if (li[k] != T(0)) {
-            pivots[count] = a.rows[k] + c0;
+            pivots[count] = ar[k] + c0;
             m[count++] = li[k];
           }
         }
-        if (count) EliminateRowBy(a.rows[i] + c0, pivots, m, count, w);
+        if (count) EliminateRowBy(ar[i] + c0, pivots, m, count, w);
       }
       for (int q = 0; q < rowsInPanel; ++q)
-        std::copy(a.rows[j0 + q] + c0, a.rows[j0 + q] + c0 + w, strip + q * kStrip);
+        std::copy(ar[j0 + q] + c0, ar[j0 + q] + c0 + w, strip + q * kStrip);
       for (int i = j1; i < n; ++i) {
         int count = 0;
-        const T* li = l.rows[i];
+        const T* li = lr[i];
         for (int k = j0; k < j1; ++k) {
           if (li[k] != T(0)) {
             pivots[count] = strip + (k - j0) * kStrip;
             m[count++] = li[k];
           }
         }
-        if (count) EliminateRowBy(a.rows[i] + c0, pivots, m, count, w);
+        if (count) EliminateRowBy(ar[i] + c0, pivots, m, count, w);
       }
     }
   }
-  for (int r = 0; r < n; ++r) {
-    l.rows[r][r] = T(1);
-    for (int c = r + 1; c < n; ++c) l.rows[r][c] = T(0);
+  // Above the diagonal l still holds the zeros it started with: a multiplier
+  // is written left of its row's place, and a row only ever moves down.
+  for (int r = 0; r < n; ++r) lr[r][r] = T(1);
+  return ok;
+}
+
+// From this order on, a is factored in one contiguous copy. Its rows are
+// separate buffers wherever the allocator put them, and the update passes over
+// every row below a panel once per strip: scattered rows cost the processor's
+// guess of what comes next, and measured up to a third slower depending on
+// what the heap held before. The copy costs two passes over the matrix.
+constexpr int kContiguousFrom = 256;
+
+}  // namespace
+
+template <class T>
+bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
+                              std::type_identity_t<DynamicGrid<T>>* rhsGrid,
+                              std::type_identity_t<DynamicArray<T>>* rhs) {
+  const int n = l.nU;
+  if (n < 1) return true;
+  if (n < kContiguousFrom) return Decompose(a.rows, l.rows, n, rhsGrid, rhs);
+  // Rows a whole number of cache lines apart, plus one line, so that rows do
+  // not fall on the same cache sets.
+  const std::size_t perLine = 64 / sizeof(T);
+  const std::size_t ld = (static_cast<std::size_t>(n) + perLine - 1) / perLine * perLine + perLine;
+  T* work = static_cast<T*>(std::aligned_alloc(64, sizeof(T) * ld * static_cast<std::size_t>(n)));
+  T** rows = static_cast<T**>(std::malloc(sizeof(T*) * 2 * static_cast<std::size_t>(n)));
+  if (!work || !rows) {  // no room for the copy: factor where the rows are
+    std::free(work);
+    std::free(rows);
+    return Decompose(a.rows, l.rows, n, rhsGrid, rhs);
   }
+  for (int r = 0; r < n; ++r) {
+    rows[r] = work + ld * static_cast<std::size_t>(r);
+    std::copy(a.rows[r], a.rows[r] + n, rows[r]);
+  }
+  const bool ok = Decompose(rows, l.rows, n, rhsGrid, rhs);
+  // Row r of the result came from the copy of input row k; a's own buffers
+  // end in the order the exchanges gave them, as when factored in place.
+  T** own = rows + n;
+  for (int r = 0; r < n; ++r) own[r] = a.rows[r];
+  for (int r = 0; r < n; ++r) {
+    const std::size_t k = static_cast<std::size_t>(rows[r] - work) / ld;
+    a.rows[r] = own[k];
+    std::copy(rows[r], rows[r] + n, a.rows[r]);
+  }
+  std::free(rows);
+  std::free(work);
   return ok;
 }
 

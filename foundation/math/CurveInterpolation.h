@@ -24,7 +24,8 @@
 // largest entry of the input; a zero matrix has only zero pivots) is not
 // divided by; its column is left as it is and the result is false. The
 // factors then hold finite values but do not solve the system. True when
-// every pivot was usable. Cost: n^3 / 3 multiply-adds.
+// every pivot was usable. Cost: n^3 / 3 multiply-adds; from 256 unknowns on,
+// a temporary contiguous copy of a (n^2 values) for the time of the call.
 template <class T>
 bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
                               std::type_identity_t<DynamicGrid<T>>* rhsGrid,

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -147,7 +148,7 @@ template <class T>
 void PanelsMatchThePlainElimination() {
   std::mt19937_64 rng(14);
   std::uniform_real_distribution<double> d(-1, 1);
-  for (int n : {1, 2, 5, 31, 32, 33, 63, 64, 65, 97, 130}) {
+  for (int n : {1, 2, 5, 31, 32, 33, 63, 64, 65, 97, 130, 256, 300}) {
     for (int kind = 0; kind < 3; ++kind) {
       SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind);
       DynamicGrid<T> a, a2, l, l2;
@@ -166,9 +167,17 @@ void PanelsMatchThePlainElimination() {
       }
       a2 = a;
       b2 = b;
+      const std::vector<T*> before(a.rows, a.rows + n), before2(a2.rows, a2.rows + n);
       const bool ok = CalculateLUDecomposition(a, l, nullptr, &b);
       const bool ok2 = PlainLU(a2, l2, b2);
       EXPECT_EQ(ok, ok2);
+      // The row buffers themselves are exchanged as the plain elimination
+      // exchanges them (large systems are factored in a copy).
+      for (int r = 0; r < n; ++r) {
+        const auto at = std::find(before.begin(), before.end(), a.rows[r]) - before.begin();
+        const auto at2 = std::find(before2.begin(), before2.end(), a2.rows[r]) - before2.begin();
+        ASSERT_EQ(at, at2) << "row " << r;
+      }
       ASSERT_NO_FATAL_FAILURE(ExpectSameBits(a, a2, n, "U"));
       ASSERT_NO_FATAL_FAILURE(ExpectSameBits(l, l2, n, "L"));
       ASSERT_EQ(std::memcmp(b.items, b2.items, sizeof(T) * n), 0);

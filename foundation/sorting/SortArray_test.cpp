@@ -722,6 +722,37 @@ TEST(SortArray, OrderedRangeCostsOnePass) {
   }
 }
 
+// The look for an ordered range tests its comparisons a block at a time: a
+// single step down (or a NaN) at any place, at the edges of those blocks and
+// in the items left after the last one included, must still send the range
+// to the sort.
+TEST(SortArray, OneItemOutOfPlaceAnywhereIsFound) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int n : {16, 17, 24, 31, 32, 33, 40, 47, 48, 49, 100}) {
+    for (int at = 0; at < n; ++at) {
+      for (double odd : {-1.0, 0.5, nan}) {
+        std::vector<double> keys(n);
+        for (int i = 0; i < n; ++i) keys[i] = i;
+        // -1 is in order only at the front, 0.5 only at 0 or 1, NaN nowhere.
+        keys[at] = odd;
+        const std::string what = "n " + std::to_string(n) + ", at " + std::to_string(at);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAsSmoothsort(keys, (what + ", double").c_str()));
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectSameAsSmoothsort(Converted<float>(keys), (what + ", float").c_str()));
+        if (!std::isnan(odd)) {
+          ASSERT_NO_FATAL_FAILURE(
+              ExpectSameAsSmoothsort(Converted<int>(keys), (what + ", int").c_str()));
+          std::vector<double> sorted = keys;
+          std::sort(sorted.begin(), sorted.end());
+          std::vector<double> mine = keys;
+          SortArray(mine.data(), 0, n - 1);
+          ASSERT_EQ(mine, sorted) << what;
+        }
+      }
+    }
+  }
+}
+
 // The tightened smoothsort (selects instead of branches, prefetches, trusted
 // roots while shrinking) still places every item as the plain model does, at
 // sizes where the heaps grow to high orders.

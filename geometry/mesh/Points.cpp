@@ -6,6 +6,13 @@
 #include "foundation/math/VectorArray.h"
 #include "foundation/streams/MemBlock.h"
 
+namespace {
+
+// The remap table's mark of a point the remapped elements do not use.
+constexpr int kRemapUnused = 0x7FFFFFFF;
+
+}  // namespace
+
 // -------------------------------------------------------------- adding points
 
 template <class T>
@@ -117,9 +124,16 @@ void Points<T>::RefreshNoPnt(ObjectGrid<PntPw<T>>& net, int wrapRows, int wrapCo
 
 template <class T>
 void Points<T>::RemapPntLegacy(int& index, DynamicArray<int>& table, const Points& src, int step) {
-  if (index == -1) return;
+  if (index < 0) return;
+  // An index the table does not cover names no source point.
+  if (index >= table.count || index >= src.pnt.count) {
+    index = -1;
+    return;
+  }
   int& slot = table.items[index];
-  if (slot == -1) slot = AddPoint(src.pnt.items[index], step);
+  // A point left unmarked is still copied on first use rather than handing
+  // the marker out as an index.
+  if (slot == -1 || slot == kRemapUnused) slot = AddPoint(src.pnt.items[index], step);
   index = slot;
 }
 
@@ -127,8 +141,13 @@ template <class T>
 template <class R>
 void Points<T>::RemapOne(R& r, DynamicArray<int>& table, const Points& src, int step) {
   if (r.pnt < 0) return;
+  if (r.pnt >= table.count || r.pnt >= src.pnt.count) {
+    r.pnt = -1;
+    r.state = -1;
+    return;
+  }
   int& slot = table.items[r.pnt];
-  if (slot == -1) slot = AddPoint(src.pnt.items[r.pnt], step);
+  if (slot == -1 || slot == kRemapUnused) slot = AddPoint(src.pnt.items[r.pnt], step);
   r.pnt = slot;
   r.state = -1;
 }

@@ -75,6 +75,9 @@ class Points {
   int AddNewPoint(const Vec3<T>& pos, int step);
   // A copy of the whole record p.
   int AddPoint(const Pnt<T>& p, int step);
+  // A point taken unchanged from the element model's input point `input`:
+  // state 0, no handle, no topology or UV, link = input.
+  int AddElemPoint(const Vec3<T>& pos, int input, int step);
   // AddNewPoint for each position, with the list's count as step.
   void AddPntPos(const VectorArray<Vec3<T>, T>& list);
   // Copies of all of src's points, each made new (state 3, link -1); the

@@ -344,6 +344,8 @@ TEST(PointsRecord, RefusedRecordsKeepWhatWasRead) {
       {"empty stream", Rec(), 0},
       {"negative point count", Rec().I(-1), 0},
       {"point count beyond the bytes left", Rec().I(2).D(1).D(1).D(1).I(-1).I(0).I(0), 0},
+      // Refused before anything is sized for it.
+      {"2^31 - 1 points in 12 bytes", Rec().I(0x7FFFFFFF).I(0).I(0), 0},
       {"cut before the UV count", Rec().I(1).D(1).D(1).D(1).I(-1).I(0), 1},
       {"negative UV count", Rec().I(1).D(1).D(1).D(1).I(-1).I(0).I(-3), 1},
       {"UV count beyond the bytes left", Rec().I(0).I(2).D(0).D(0).I(1), 0},

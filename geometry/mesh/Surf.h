@@ -20,6 +20,10 @@ template <class T>
 class PRef;
 template <class T>
 class GeomPick;
+template <class T>
+class BaseSegment;
+template <class T>
+class Container;
 struct EdgTopo;
 
 template <class T>
@@ -56,6 +60,10 @@ class Surf {
   virtual void RefreshP() = 0;
   virtual void RefreshBoxRecur() = 0;
   virtual void RemapPntLegacy(Remap<T>& remap) = 0;
+  // Every control point's index i becomes the link index point i of pts
+  // carries (the element point it stands for); indices that name no point
+  // of pts are left alone.
+  virtual void RemapElmPntToPnt(const Points<T>& pts) = 0;
   // Every reference with a point becomes an old point awaiting a remap.
   virtual void DirtyOldPnt() = 0;
   // Every point index moved on by n.
@@ -73,7 +81,14 @@ class Surf {
   virtual bool IsFSurf() const { return false; }
   virtual bool IsNSurf() const { return false; }
   virtual const Points<T>* PointsOf() const { return points; }
+  // Loops (0 the outer one), edges per loop (0 for a loop the surface does
+  // not have), a loop's edge segments (the loop must exist), and whether an
+  // edge takes part in the boundary (false for a singular edge or a place
+  // the surface does not have).
+  virtual int IhCount() const = 0;
   virtual int EdgCount(int ih) const = 0;
+  virtual const Container<BaseSegment<T>>& operator[](int ih) const = 0;
+  virtual bool IsEdgOuterNotSing(int ih, int edg) const = 0;
   // The point index and the weight of the control point a pick names; -1
   // and 0 for a pick naming no control point of this surface.
   virtual int PickPnt(const GeomPick<T>& pick) const = 0;

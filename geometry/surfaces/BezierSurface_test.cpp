@@ -182,6 +182,7 @@ TEST(BezierSurface, ReaderRefusesCorruptRecords) {
       {"count beyond the bytes", [](Rec& r) { r.nU = 1 << 20; }, false},
       {"counts whose product overflows", [](Rec& r) { r.nU = r.nV = 0x7fffffff; }, false},
       {"rows without columns beyond the bytes", [](Rec& r) { r.nU = 0x7fffffff, r.nV = 0, r.entries.clear(); }, false},
+      {"columns without rows beyond the bytes", [](Rec& r) { r.nU = 0, r.nV = 0x7FFFFFFF, r.entries.clear(); }, false},
       {"point index outside", [](Rec& r) { r.entries[3] = 4; }, false},
       {"negative point index", [](Rec& r) { r.entries[0] = -1; }, false},
       {"UV run outside", [](Rec& r) { r.entries[4] = 0, r.entries[5] = 2; }, false},

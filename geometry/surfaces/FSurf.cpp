@@ -5,6 +5,9 @@
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/surfaces/GeomPick.h"
+#include "geometry/surfaces/Merge.h"
+#include "geometry/surfaces/NSurf.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/Remap.h"
 
 template <class T>
@@ -76,6 +79,23 @@ void FSurf<T>::RefreshBoxRecur() {
 template <class T>
 void FSurf<T>::RemapPntLegacy(Remap<T>& remap) {
   for (int h = 0; h < loops.count; ++h) loops.items[h]->RemapPntLegacy(remap);
+}
+
+template <class T>
+void FSurf<T>::RemapElmPntToPnt(const Points<T>& pts) {
+  // A reference without a point, or one naming a point pts does not hold
+  // (an element made over another container), keeps its index: reading a
+  // link past the end would be reading someone else's memory.
+  for (int h = 0; h < loops.count; ++h) {
+    Container<BaseSegment<T>>& segs = loops.items[h]->segs;
+    for (int i = 0; i < segs.count; ++i) {
+      BaseSegment<T>& s = *segs.items[i];
+      for (int k = 0; k < s.Count(); ++k) {
+        int& p = s.PM(k).pnt;
+        if (p >= 0 && p < pts.pnt.count) p = pts.pnt.items[p].link;
+      }
+    }
+  }
 }
 
 template <class T>
@@ -202,4 +222,81 @@ bool FSurf<T>::IsEdgOuterNotSing(int ih, int edg) const {
 }
 
 template class FSurf<double>;
+// ------------------------------------------------------------ point merging
+
+template <class T>
+bool FSurf<T>::MergeSurfPoints(T tol) {
+  bool changed = false;
+  for (int h = 0; h < loops.count; ++h) {
+    if (loops.items[h] && loops.items[h]->MergeCurPnts(tol)) changed = true;
+  }
+  for (int k = 0; k < loops.count; ++k) {
+    for (int l = k + 1; l < loops.count; ++l) {
+      if (loops.items[k] && loops.items[l] && loops.items[l]->MergeCurPnts(*loops.items[k], tol)) changed = true;
+    }
+  }
+  return changed;
+}
+
+template <class T>
+bool FSurf<T>::MergeSurfPointsBB(const BBox<T>& box, const DynamicArray<int>& idx, T tol) {
+  if (!this->points) return false;
+  bool changed = false;
+  for (int h = 0; h < loops.count; ++h) {
+    NurbsCurve<T>* c = loops.items[h];
+    if (!c || !c->box.IsBoxOverlap(box, tol)) continue;
+    for (int k = 0; k < c->segs.count; ++k) {
+      if (c->segs.items[k] && BaseSegment<T>::Merge(*this->points, *c->segs.items[k], idx, tol) > 0) changed = true;
+    }
+  }
+  return changed;
+}
+
+template <class T>
+bool FSurf<T>::MergeSurfPointsBB(const BaseSegment<T>& s, T tol) {
+  if (!this->points) return false;
+  bool changed = false;
+  for (int h = 0; h < loops.count; ++h) {
+    NurbsCurve<T>* c = loops.items[h];
+    if (!c || !c->box.IsBoxOverlap(s.box, tol)) continue;
+    for (int k = 0; k < c->segs.count; ++k) {
+      if (c->segs.items[k] && BaseSegment<T>::Merge(*this->points, *c->segs.items[k], s, tol) > 0) changed = true;
+    }
+  }
+  return changed;
+}
+
+template <class T>
+bool FSurf<T>::MergeSurfPointsBB(const NurbsSurface<T>& a, T tol) {
+  if (!this->points) return false;
+  bool changed = false;
+  for (int h = 0; h < loops.count; ++h) {
+    NurbsCurve<T>* c = loops.items[h];
+    if (!c || !c->box.IsBoxOverlap(a.box, tol)) continue;
+    for (int k = 0; k < c->segs.count; ++k) {
+      if (c->segs.items[k] && Merge<T>::NSurToSeg(*this->points, a, *c->segs.items[k], tol) > 0) changed = true;
+    }
+  }
+  return changed;
+}
+
+template <class T>
+bool FSurf<T>::MergeSurfPointsBB(const Surf<T>& other, T tol) {
+  if (other.IsNSurf()) {
+    const auto& o = static_cast<const NSurf<T>&>(other);
+    return o.surf.Obj() && MergeSurfPointsBB(*o.surf, tol);
+  }
+  if (!other.IsFSurf()) return false;
+  const auto& f = static_cast<const FSurf&>(other);
+  bool changed = false;
+  for (int h = 0; h < f.loops.count; ++h) {
+    if (!f.loops.items[h]) continue;
+    const Container<BaseSegment<T>>& segs = f.loops.items[h]->segs;
+    for (int k = 0; k < segs.count; ++k) {
+      if (segs.items[k] && MergeSurfPointsBB(*segs.items[k], tol)) changed = true;
+    }
+  }
+  return changed;
+}
+
 template class FSurf<float>;

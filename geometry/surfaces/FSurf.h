@@ -13,6 +13,12 @@ template <class T>
 class BaseSegment;
 template <class T>
 class NurbsCurve;
+template <class T>
+class NurbsSurface;
+template <class T>
+class BBox;
+template <class T>
+class DynamicArray;
 struct EdgTopo;
 template <class V, class S>
 class VectorArray;
@@ -41,6 +47,7 @@ class FSurf : public Surf<T> {
   void RefreshP() override;
   void RefreshBoxRecur() override;
   void RemapPntLegacy(Remap<T>& remap) override;
+  void RemapElmPntToPnt(const Points<T>& pts) override;
   void DirtyOldPnt() override;
   void PntAddLegacy(int n) override;
   // Every loop reversed.
@@ -59,11 +66,12 @@ class FSurf : public Surf<T> {
   bool IsEdgAlloc(int) const override { return true; }
   bool IsFlat(T) const override { return false; }
   bool IsFSurf() const override { return true; }
+  int IhCount() const override { return loops.count; }
   int EdgCount(int ih) const override;
   int PickPnt(const GeomPick<T>& pick) const override;
   T PickPntWght(const GeomPick<T>& pick) const override;
   // Loop ih's segments; the loop must exist.
-  const Container<BaseSegment<T>>& operator[](int ih) const;
+  const Container<BaseSegment<T>>& operator[](int ih) const override;
   Container<BaseSegment<T>>& operator[](int ih);
   // Loop 0's bubble (rebuilt for axis first by BubbleDEFER); null without
   // loops.
@@ -82,5 +90,15 @@ class FSurf : public Surf<T> {
   // Whether segment edg of loop ih collapses to one point (and the
   // negation); false for a place the surface does not have.
   bool IsEdgSingular(int ih, int edg) const;
-  bool IsEdgOuterNotSing(int ih, int edg) const;
+  bool IsEdgOuterNotSing(int ih, int edg) const override;
+
+  // Point merging within tol (per axis): true when some reference changed.
+  // Every loop merges within itself, then each later loop takes the points
+  // of each earlier one. With other geometry, only the loops whose box meets
+  // it within tol take its points.
+  bool MergeSurfPoints(T tol);
+  bool MergeSurfPointsBB(const Surf<T>& other, T tol);
+  bool MergeSurfPointsBB(const BBox<T>& box, const DynamicArray<int>& idx, T tol);
+  bool MergeSurfPointsBB(const BaseSegment<T>& s, T tol);
+  bool MergeSurfPointsBB(const NurbsSurface<T>& a, T tol);
 };

@@ -96,6 +96,57 @@ TEST_F(SquareFSurf, ControlPointsBubblesAndSingularEdges) {
   EXPECT_FALSE(f->IsEdgOuterNotSing(0, 9));
 }
 
+TEST_F(SquareFSurf, RemapElmPntToPntFollowsEachPointsLink) {
+  // Points 0..3 stand for element points 10, 11, 12 and 13; point 2 was
+  // never linked, so the references to it lose their point.
+  const int link[] = {10, 11, -1, 13};
+  for (int i = 0; i < 4; ++i) pts.pnt[i].link = link[i];
+  f->RemapElmPntToPnt(pts);
+  for (int e = 0; e < 4; ++e) {
+    SCOPED_TRACE(e);
+    const BaseSegment<double>& s = *(*f)[0].items[e];
+    EXPECT_EQ(s.Pnt(0), link[e]);
+    EXPECT_EQ(s.Pnt(1), link[(e + 1) % 4]);
+  }
+}
+
+TEST_F(SquareFSurf, RemapElmPntToPntLeavesIndicesThePointsDoNotHold) {
+  // A second container of two points: indices 2 and 3 lie beyond it.
+  Points<double> few;
+  FillPoints(few, {V3(0, 0, 0), V3(1, 0, 0)});
+  few.pnt[0].link = 5;
+  few.pnt[1].link = 6;
+  f->RemapElmPntToPnt(few);
+  const int want[] = {5, 6, 2, 3};
+  for (int e = 0; e < 4; ++e) EXPECT_EQ((*f)[0].items[e]->Pnt(0), want[e]);
+}
+
+TEST_F(SquareFSurf, MergeEdgWeldsTheEdgeOntoTheSegmentsPoints) {
+  FillPoints(pts, {V3(1, 0, 0), V3(1, 1, 0)});
+  DynamicArray<int> idx;
+  for (int p : {4, 5}) idx.Add(p, 2);
+  NurbsCurve<double> line(pts, idx, false);
+  const BaseSegment<double>& seg = *line.segs.items[0];
+  ASSERT_TRUE(f->MergeEdg(seg, 0, 1));
+  EXPECT_EQ((*f)[0].items[1]->Pnt(0), 4);
+  EXPECT_EQ((*f)[0].items[1]->Pnt(1), 5);
+  // The other edges keep their points.
+  EXPECT_EQ((*f)[0].items[0]->Pnt(1), 1);
+  EXPECT_EQ((*f)[0].items[2]->Pnt(0), 2);
+  // Places the surface lacks change nothing.
+  struct Place {
+    int ih, edg;
+  };
+  for (const Place& at : {Place{1, 0}, Place{0, 4}, Place{0, -1}, Place{-1, 0}}) {
+    SCOPED_TRACE(at.ih * 10 + at.edg);
+    EXPECT_FALSE(f->MergeEdg(seg, at.ih, at.edg));
+  }
+  for (int e = 0; e < 4; ++e) {
+    if (e == 1) continue;
+    EXPECT_NE((*f)[0].items[e]->Pnt(0), 4);
+  }
+}
+
 TEST(FSurfEmpty, LoopZeroQueriesAnswerFalseWithoutLoops) {
   Points<double> pts;
   FSurf<double> f(pts);
@@ -108,6 +159,40 @@ TEST(FSurfEmpty, LoopZeroQueriesAnswerFalseWithoutLoops) {
   EXPECT_EQ(f.BubbleDEFER(PAXIS_FREE), nullptr);
   f.FlipSurf();
   f.Move(V3(1, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A second square beside the first, over its own points 4..7, meeting it
+// along x = 1; and a NURBS surface with one corner on (1, 1).
+TEST_F(SquareFSurf, MergingTakesPointsFromGeometryItsLoopsMeet) {
+  for (V3 p : {V3(1, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(1, 1, 0)}) pts.AddNewPoint(p, 4);
+  DynamicArray<int> idx;
+  for (int p : {4, 5, 6, 7}) idx.Add(p, 4);
+  NurbsCurve<double> square(pts, idx, true);
+  FSurf<double> g(pts, square.segs);
+  g.RefreshBoxRecur();
+  f->RefreshBoxRecur();
+  EXPECT_FALSE(g.MergeSurfPoints(1e-6));  // nothing coincides within itself
+  ASSERT_TRUE(g.MergeSurfPointsBB(*f, 1e-6));
+  EXPECT_EQ(g.SegAt(0, 0)->Pnt(0), 1);
+  EXPECT_EQ(g.SegAt(0, 3)->Pnt(0), 2);
+  EXPECT_EQ(g.SegAt(0, 1)->Pnt(0), 5);
+  EXPECT_FALSE(g.MergeSurfPointsBB(*f, 1e-6));
+
+  // A box far away changes nothing; a listed point inside it is taken.
+  const int q = pts.AddNewPoint(V3(2, 1, 0), 1);
+  DynamicArray<int> list;
+  list.Add(q, 1);
+  BBox<double> far;
+  far.min = V3(10, 10, 10);
+  far.max = V3(11, 11, 11);
+  far.isSet = true;
+  EXPECT_FALSE(g.MergeSurfPointsBB(far, list, 1e-6));
+  EXPECT_TRUE(g.MergeSurfPointsBB(g.loops.items[0]->box, list, 1e-6));
+  EXPECT_EQ(g.SegAt(0, 2)->Pnt(0), q);
 }
 
 }  // namespace

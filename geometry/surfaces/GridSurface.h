@@ -31,6 +31,7 @@
 #include "foundation/containers/ObjectArray.h"
 #include "foundation/containers/ObjectGrid.h"
 #include "foundation/math/Interval.h"
+#include "foundation/ownership/SObject.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/surfaces/Element.h"
@@ -202,6 +203,38 @@ class GridSurface : public Surface<T> {
   virtual void Cp(Vec3<T>& out, const GP& gp) const = 0;
   virtual void Pw(PntPw<T>& out, const GP& gp) const = 0;
   virtual T Weight(const GP& gp) const = 0;
+
+  // ------------------------------------ pieces, crops and iso segments
+  // New surfaces and segments below are owned by the caller.
+
+  // The pieces between full-multiplicity knots; their number, 0 (pieces
+  // left alone) when neither direction has an interior break.
+  int CloneExplodeKinks(ObjectGrid<SObject<GridSurface<T>>>& pieces) const;
+  // A clone broken at every listed parameter.
+  GridSurface* CloneInsertKinks(const DynamicArray<T>& tU, const DynamicArray<T>& tV) const;
+  // The part between existing breaks at the range ends (a direction is
+  // cropped when given with max > min); null when an end is not a knot.
+  GridSurface* CloneCropKinks(const Range<T>* rU, const Range<T>* rV) const;
+  // The part within the parameter ranges.
+  GridSurface* CloneCrop(const Range<T>* rU, const Range<T>* rV) const;
+  // The curve of control row j (U) or column i (V); null under two points.
+  BaseSegment<T>* CalcCpSegU(int j) const;
+  BaseSegment<T>* CalcCpSegV(int i) const;
+  // The exact iso curves at every V (U) iso parameter, appended.
+  void CalcIsoSegU(Container<BaseSegment<T>>& out) const;
+  void CalcIsoSegV(Container<BaseSegment<T>>& out) const;
+  // The iso curve through iso point k of edge e, away from the edge when
+  // forward; null for an edge outside 0..3.
+  BaseSegment<T>* CalcIsoSeg(int e, int k, e_FwdRev dir) const;
+  // Control indices along the edge where some row of the net turns by more
+  // than maxAngle (radians); true when any was added.
+  bool CalcCpMaxAngleIsoI(DynamicArray<int>& out, const SurfEdgTopo& etp, T maxAngle) const;
+  // The surface points to freeze into polygons, n divisions per iso span.
+  void CalcFreezeGrid(ObjectGrid<PntP<T>>& out, int n) const;
+  // Passes of single moves until the average gap stops improving below tol
+  // (at most 64); the best average, the largest double when none came
+  // below tol.
+  T ReposIsoPnt(const DynamicArray<ReposSurfN<T>>& recs, T tol);
 
   // ------------------------------------------------ grid members
 

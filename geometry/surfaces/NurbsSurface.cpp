@@ -13,6 +13,7 @@
 #include "foundation/text/QSPrintf.h"
 #include "geometry/curves/CurvedSegImpl.h"
 #include "geometry/surfaces/Remap.h"
+#include "geometry/surfaces/SurfacePatch.h"
 
 template <class T>
 NurbsSurface<T>::NurbsSurface(const Points<T>& pts) : GridSurface<T>(pts) {}
@@ -100,7 +101,16 @@ bool NurbsSurface<T>::Import(MemBlockR& in, double version) {
   // Bounds the allocation by what the stream can hold before any is made.
   const std::uint64_t cells = static_cast<std::uint64_t>(nu) * static_cast<std::uint64_t>(nv);
   if (cells * kEntryBytes > in.Remaining()) return fail();
+  // A net of rows without columns needs no entry bytes, yet its rows are
+  // allocated: neither count may exceed the bytes left either.
+  if (static_cast<std::uint64_t>(nu) > in.Remaining() || static_cast<std::uint64_t>(nv) > in.Remaining())
+    return fail();
   const Points<T>& pts = *this->points;
+  // Rows without columns (or the reverse) hold no control point, and a
+  // count the empty product does not bound must not size the row table:
+  // such a net reads as the empty net.
+  const bool empty = cells == 0;
+  if (empty) nu = nv = 0;
   AllocObjGridFnc(net.rows, net.nU, net.nV, net.capU, net.capV, nu, nv);
   for (int i = 0; i < nu; ++i) {
     for (int j = 0; j < nv; ++j) {
@@ -120,9 +130,7 @@ bool NurbsSurface<T>::Import(MemBlockR& in, double version) {
       r.pw = Vec4<T>(p.x * wt, p.y * wt, p.z * wt, wt);
     }
   }
-  // A net with rows but no columns (or the reverse) holds no control point:
-  // its knots are read as they stand, like those of the empty net.
-  const bool empty = cells == 0;
+  // The knots of the empty net are read as they stand.
   if (!curvedseg::ReadKnot(in, version, this->knotU, empty ? 0 : nu)) return fail();
   if (!curvedseg::ReadKnot(in, version, this->knotV, empty ? 0 : nv)) return fail();
   this->RefreshClosed();
@@ -216,15 +224,21 @@ void NurbsSurface<T>::AllocPIntr(const GridSurface<T>& src, const Interval& ru, 
 }
 
 template <class T>
-bool NurbsSurface<T>::AllocPatchIso(const Container<BaseSegment<T>>&, const Container<BaseSegment<T>>&,
-                                    const DynamicGrid<Vec3<T>>&) {
-  return false;
+bool NurbsSurface<T>::AllocPatchIso(const Container<BaseSegment<T>>& segU, const Container<BaseSegment<T>>& segV,
+                                    const DynamicGrid<Vec3<T>>& cross) {
+  if (!Patch_SegU_SegV_isoQ(net, this->knotU, this->knotV, segU, segV, cross)) return false;
+  this->RefreshClosed();
+  RefreshBox();
+  return true;
 }
 
 template <class T>
-bool NurbsSurface<T>::AllocPatchRefine(const Container<BaseSegment<T>>&, const Container<BaseSegment<T>>&,
-                                       const DynamicGrid<Vec3<T>>&, T, bool) {
-  return false;
+bool NurbsSurface<T>::AllocPatchRefine(const Container<BaseSegment<T>>& segU, const Container<BaseSegment<T>>& segV,
+                                       const DynamicGrid<Vec3<T>>& cross, T tol, bool snap) {
+  if (!Patch_SegU_SegV(net, this->knotU, this->knotV, segU, segV, cross, tol, snap)) return false;
+  this->RefreshClosed();
+  RefreshBox();
+  return true;
 }
 
 template <class T>

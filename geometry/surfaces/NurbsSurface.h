@@ -30,6 +30,16 @@
 #include "geometry/surfaces/SurfN.h"
 
 template <class T>
+class NurbsSegment;
+template <class T>
+class SegCutLeg;
+template <class T>
+class EdgSpot;
+template <class V, class S>
+class VectorArray;
+struct SIEP;
+
+template <class T>
 class NurbsSurface : public GridSurface<T> {
  public:
   ObjectGrid<PntPw<T>> net;  // [i][j]: CountU rows of CountV references
@@ -63,7 +73,7 @@ class NurbsSurface : public GridSurface<T> {
   // positive, or (for a non-empty net) a knot vector whose degree lies
   // outside 1..3 or whose count is not the net's count + degree + 1 (the
   // knot reader itself refuses values that are not finite or decrease). A
-  // count of 0 reads as the empty net.
+  // count of 0 reads as the empty net (0 x 0, written back so).
   bool Import(MemBlockR& in, double version) override;
   // The dump is written to the debug log, which this build does not keep.
   void Log(const char* name, int level) const override;
@@ -82,8 +92,6 @@ class NurbsSurface : public GridSurface<T> {
   // repeat rows (columns) of a closed direction follow their sources.
   void RefreshNoPnt(Points<T>& pts) override;
   using GridSurface<T>::RefreshNoPnt;
-  // The edges of a grid are fixed by its net's order: nothing to turn.
-  void ShiftEdg(int) override {}
 
   // ------------------------------------------------- grid-surface slots
 
@@ -98,8 +106,12 @@ class NurbsSurface : public GridSurface<T> {
   // than a, or a has none.
   void Alloc2SegU(const BaseSegment<T>& a, const BaseSegment<T>& b) override;
   void Alloc2SegV(const BaseSegment<T>& a, const BaseSegment<T>& b) override;
-  // Patches through curve networks are not built by this class yet: false,
-  // the surface unchanged.
+  // Gordon patches through a network of U and V curves meeting at cross
+  // (SurfacePatch.h): over the first curves' knots as they stand, or
+  // snapped, raised and refined to a common net within tol (snap: boundary
+  // control points take over the curves' references). The closed flags
+  // follow the new knots. False, the surface unchanged, when the network
+  // does not fit.
   bool AllocPatchIso(const Container<BaseSegment<T>>& segU, const Container<BaseSegment<T>>& segV,
                      const DynamicGrid<Vec3<T>>& cross) override;
   bool AllocPatchRefine(const Container<BaseSegment<T>>& segU, const Container<BaseSegment<T>>& segV,
@@ -183,21 +195,103 @@ class NurbsSurface : public GridSurface<T> {
   static void FlipNormal(ObjectGrid<SObject<GridSurface<T>>>& grid);
   // The references of edge e (0..3) take the segment's control points in
   // order (point, state and position; the UV stays). Nothing on a seam
-  // edge, for a segment without control points or with fewer than the
-  // edge has.
+  // edge, for a segment without control points, or for one whose count
+  // differs from the edge's (part of the edge would stay behind, or the
+  // walk would run past its end).
   void MergeEdg(int e, const BaseSegment<T>& seg);
   // Moves the point of reference g to target: all three components, or
   // only the two of view axis 0..5. Points in state 3 move; state 0 moves
-  // and becomes 2; any other state, or a reference without a point,
-  // refuses (false). The reference follows its point.
+  // and becomes 2; any other state, a reference without a point or a
+  // target that is not finite refuses (false). The reference follows its
+  // point.
   bool DragCP(Points<T>& pts, const GP& g, const Vec3<T>& target, e_PAxis axis);
   // Moves up to four control points so that S(u, v) reaches target;
   // appends the four grid positions (repeats included). Nothing moves when
-  // the move cannot be formed (a zero denominator, an empty surface).
+  // the move cannot be formed (a zero denominator, an empty surface, a
+  // target that is not finite).
   void DragFootPnt(DynamicArray<GP>& out, const Vec3<T>& target, T u, T v, bool singleU, bool singleV);
   // Every homogeneous point recomputed from its point's position and its
   // weight; references without a point keep theirs.
   void RefreshP();
   // Appends the Cartesian control points, U outer, V inner.
   void ExportCP(DynamicArray<Vec3<T>>& out) const;
+  // ------------------------------------ construction, knots, edges, iso
+  // Builders and editors below change the surface in place but leave the
+  // refresh chain (closed flags, overlap rows, box, edges, iso sets) to the
+  // owner unless stated.
+
+  using GridSurface<T>::CalcEdgIsoT;
+  using GridSurface<T>::CalcIsoSeg;
+  using GridSurface<T>::ReposIsoPnt;
+
+  // An interpolating surface through the grid of point indices of pts
+  // (a closed direction repeats its first row or column at its end). The
+  // four corners of an open grid keep the grid's own point indices; every
+  // other control point gets a new point. Nothing for a grid closed both
+  // ways, or when the interpolation fails.
+  void AddInterp(Points<T>& pts, const DynamicGrid<int>& idx);
+  // The loft through the sections (U curves), closed in V when asked;
+  // optional per-row start and end legs. False, nothing changed, when the
+  // loft cannot be built.
+  bool AllocLoftSegU(const Container<BaseSegment<T>>& sections, bool closedV,
+                     const VectorArray<Vec3<T>, T>* startTan, const VectorArray<Vec3<T>, T>* endTan);
+  // The four-sided patch: a and b the U boundaries, c joining their starts
+  // and d their ends.
+  bool PatchLegacy(const NurbsSegment<T>& a, const NurbsSegment<T>& b, const NurbsSegment<T>& c,
+                   const NurbsSegment<T>& d);
+  // This surface becomes src moved along the rays (one per point index) by
+  // d, fitted by moving control points; it is left without point indices.
+  void AddExtruded(const DynamicArray<BRay<T>>& rays, const NurbsSurface& src, T d);
+  // Moves the control point dominating (a, b) so that the surface point
+  // there approaches target; the gap before the move.
+  T ReposCP(const Vec3<T>& target, const IdxItem<T>& a, const IdxItem<T>& b, const Vec2<int>& wrap);
+  // False, nothing changed, when the degree is already at least p.
+  bool DegreeElevateU(int p);
+  bool DegreeElevateV(int p);
+  // False, nothing changed, for an empty list.
+  bool InsertKnotU(const KnotInsert<T>& x);
+  bool InsertKnotV(const KnotInsert<T>& x);
+  bool InsertKnotU(ObjectGrid<PntPw<T>>& outNet, BKnot<T>& outKnot, const KnotInsert<T>& x) const;
+  bool InsertKnotV(ObjectGrid<PntPw<T>>& outNet, BKnot<T>& outKnot, const KnotInsert<T>& x) const;
+  // Edge e1 of s1 and edge e2 of s2 share their control points (e1 read
+  // backwards when reverse); nothing when their counts differ.
+  static void ConnectSurfToSurfLegacy(Points<T>& pts, NurbsSurface& s1, int e1, NurbsSurface& s2, int e2,
+                                      bool reverse);
+  // Edge e and the segment share point indices; nothing when the segment
+  // has fewer control points than the edge.
+  void ConnectSegToSurfLegacy(Points<T>& pts, int e, BaseSegment<T>& seg, bool reverse);
+
+  // Edge parameter t of edge e to u (v); -1 for an edge outside 0..3.
+  T CalcEdgT_tU(int e, T t) const;
+  T CalcEdgT_tV(int e, T t) const;
+  // The edge parameter of (u, v) on edge e; 0 for an edge outside 0..3.
+  T CalcSurCutUV_EdgT(int e, const Vec2<T>& uv) const;
+  // The parameter on the opposite edge; -1 for an edge outside 0..3.
+  T CalcOpposEdgT(int e, T t) const;
+  // The iso parameters along edge e (end included when open).
+  void CalcEdgIsoT(DynamicArray<T>& out, int e) const;
+  void CalcPnt_SurfPntI(SIEP& out, int i, int j, int elem) const;
+  // The iso curve crossing edge e at t; the fixed direction (0 U, 1 V) or
+  // -1 for an edge outside 0..3. The segment is not refreshed.
+  int CalcIsoSeg(NurbsSegment<T>& out, int e, T t) const;
+  void CalcIsoSeg_tUfix(NurbsSegment<T>& out, T u) const;
+  void CalcIsoSeg_tVfix(NurbsSegment<T>& out, T v) const;
+  // Frame at S(u, v): I along Su, J along Sv, K the normal; false, K zero,
+  // where no normal exists.
+  bool CalcPntCSys(CSys<T>& cs, T u, T v) const;
+  // The same at an edge point, I along the edge and J into the surface.
+  bool CalcEdgCSys(CSys<T>& cs, int e, T t) const;
+  void CalcEdgStartTan(Vec3<T>& out, int e) const;
+  void CalcEdgEndTan(Vec3<T>& out, int e) const;
+  void CalcEdgSpots(Container<EdgSpot<T>>& spots, int e, const NurbsSurface* other) const;
+  // Points (and normals) at the iso parameters with n divisions, V outer;
+  // the U and V counts.
+  Vec2<int> EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, VectorArray<Vec3<T>, T>* norms, int n,
+                             e_IsoRange range) const;
+  // Foot of a ray (a point seen along a view axis) on the iso curve at
+  // fixed u (v), searched over [a, b]; true within tol.
+  bool IterateFootPntIsoU(SegCutLeg<T>& leg, const BRay<T>& ray, T a, T b, T u, T tol) const;
+  bool IterateFootPntIsoV(SegCutLeg<T>& leg, const BRay<T>& ray, T a, T b, T v, T tol) const;
+  bool IterateFootPntAxisIsoU(SegCutLeg<T>& leg, const Vec3<T>& p, e_PAxis axis, T a, T b, T u, T tol) const;
+  bool IterateFootPntAxisIsoV(SegCutLeg<T>& leg, const Vec3<T>& p, e_PAxis axis, T a, T b, T v, T tol) const;
 };

@@ -323,6 +323,8 @@ void NurbsSurface<T>::MergeEdg(int e, const BaseSegment<T>& seg) {
 template <class T>
 bool NurbsSurface<T>::DragCP(Points<T>& pts, const GP& g, const Vec3<T>& target, e_PAxis axis) {
   if (g.u < 0 || g.u >= net.nU || g.v < 0 || g.v >= net.nV) return false;
+  // A target that is not a point would spread into every span it touches.
+  if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return false;
   PntPw<T>& r = net.rows[g.u][g.v];
   if (r.pnt < 0 || r.pnt >= pts.pnt.count) return false;
   ::Pnt<T>& p = pts.pnt.items[r.pnt];
@@ -364,6 +366,7 @@ void NurbsSurface<T>::DragFootPnt(DynamicArray<GP>& out, const Vec3<T>& target, 
   CalcPnt(s, u, v);
   const Vec3<T> gap = target - s;
   const T len = gap.Len();
+  if (!std::isfinite(len)) return;
   const Vec3<T> d = len > T(0) ? gap / len : Vec3<T>();
   T W = T(0);
   for (int k = 0; k <= p; ++k)

@@ -15,15 +15,43 @@ void NurbsSurface<T>::CalcPnt(Vec3<T>& out, T u, T v) const {
   n.CalcPnt(out, net);
 }
 
+// The first derivatives alone: one pass over the active block gathers the
+// homogeneous S, Su and Sv (the mixed term, which the general table also
+// forms, is not needed), then the rational rule S' = (A' - w' S) / w. The
+// display and the searches call this once per sample, so it is kept short.
 template <class T>
 bool NurbsSurface<T>::CalcDer(BRay<T>& du, BRay<T>& dv, T u, T v) const {
   const SurfDerN<T, 2> d(this->knotU, this->knotV, u, v);
-  StaticGrid<Vec3<T>, 2, 2> s;
-  d.CalcDerivPw(s, net);
-  du.origin = s.items[0][0];
-  du.dir = s.items[1][0];
-  dv.origin = s.items[0][0];
-  dv.dir = s.items[0][1];
+  const int p = d.du.degree, q = d.dv.degree;
+  const int r0 = d.du.first, c0 = d.dv.first;
+  // An invalid knot vector, or one that does not fit the net, gives zeros.
+  if (d.du.span < 0 || d.dv.span < 0 || r0 < 0 || c0 < 0 || d.du.ders[0].count != p + 1 ||
+      d.dv.ders[0].count != q + 1 || r0 + p >= net.nU || c0 + q >= net.nV) {
+    du = BRay<T>();
+    dv = BRay<T>();
+    return true;
+  }
+  const T* nu0 = d.du.ders[0].items;
+  const T* nu1 = d.du.ders[1].items;
+  const T* nv0 = d.dv.ders[0].items;
+  const T* nv1 = d.dv.ders[1].items;
+  Vec4<T> s, su, sv;
+  for (int l = 0; l <= q; ++l) {
+    Vec4<T> t0, t1;
+    for (int k = 0; k <= p; ++k) {
+      const Vec4<T>& h = net.rows[r0 + k][c0 + l].pw;
+      t0 += h * nu0[k];
+      t1 += h * nu1[k];
+    }
+    s += t0 * nv0[l];
+    su += t1 * nv0[l];
+    sv += t0 * nv1[l];
+  }
+  const Vec3<T> pt(s.x / s.w, s.y / s.w, s.z / s.w);
+  du.origin = pt;
+  dv.origin = pt;
+  du.dir = (Vec3<T>(su.x, su.y, su.z) - pt * su.w) / s.w;
+  dv.dir = (Vec3<T>(sv.x, sv.y, sv.z) - pt * sv.w) / s.w;
   return true;
 }
 

@@ -8,11 +8,15 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/math/BRay.h"
 #include "foundation/streams/MemBlock.h"
+#include "foundation/text/DebugLog.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/surfaces/Remap.h"
 
 namespace {
 
@@ -295,6 +299,19 @@ TEST(NurbsSurface, ReaderRefusesEveryShortRecordAndHugeCounts) {
   Surf r(g.pts);
   MemBlockR rd(big.m);
   EXPECT_FALSE(r.Import(rd, 2020.0));
+  // So are rows without columns (or columns without rows): no entry bytes,
+  // but every row would be allocated.
+  for (const bool rows : {true, false}) {
+    SCOPED_TRACE(rows);
+    RecordWriter empty;
+    empty << std::int32_t(1) << std::int32_t(2) << std::int32_t(rows ? 0x7FFFFFFF : 0)
+          << std::int32_t(rows ? 0 : 0x7FFFFFFF);
+    empty.Knots(1, {0, 0, 1, 1}).Knots(1, {0, 0, 1, 1});
+    Surf e(g.pts);
+    MemBlockR re(empty.m);
+    EXPECT_FALSE(e.Import(re, 2020.0));
+    EXPECT_EQ(e.CountU(), 0);
+  }
 }
 
 TEST(NurbsSurface, EmptyRecordReadsItsKnotsAndGivesTheInvertedBox) {
@@ -314,6 +331,21 @@ TEST(NurbsSurface, EmptyRecordReadsItsKnotsAndGivesTheInvertedBox) {
   V3 p(5, 5, 5);
   s.CalcPnt(p, 0.5, 0.5);
   ExpectNear(p, V3(), 0);
+  BRay<double> du(V3(1, 1, 1), V3(1, 1, 1)), dv = du;
+  EXPECT_TRUE(s.CalcDer(du, dv, 0.5, 0.5));
+  ExpectNear(du.origin, V3(), 0);
+  ExpectNear(du.dir, V3(), 0);
+  ExpectNear(dv.dir, V3(), 0);
+  // Rows without columns hold nothing, yet a row count the bytes left cannot
+  // hold marks a corrupt record: it is refused before any row table is made.
+  RecordWriter huge;
+  huge << std::int32_t(1) << std::int32_t(2) << std::int32_t(1 << 30) << std::int32_t(0);
+  huge.Knots(1, {0, 0, 1, 1}).Knots(1, {0, 0, 1, 1});
+  Surf h(pts);
+  MemBlockR hr(huge.m);
+  EXPECT_FALSE(h.Import(hr, 2020.0));
+  EXPECT_EQ(h.CountU(), 0);
+  EXPECT_EQ(h.CountV(), 0);
 }
 
 // ------------------------------------------------------------ evaluation
@@ -457,9 +489,11 @@ TEST(NurbsSurface, WangSumAgreesAcrossScalarsAndSeesRowOrder) {
   d.WangSumF32(hd);
   f.WangSumF32(hf);
   EXPECT_EQ(hd, hf);
-  const PntPw<double> row0 = d.net.rows[0][1];
-  d.net.rows[0][1] = d.net.rows[1][1];
-  d.net.rows[1][1] = row0;
+  for (int j = 0; j < d.CountV(); ++j) {
+    const PntPw<double> first = d.net.rows[0][j];
+    d.net.rows[0][j] = d.net.rows[1][j];
+    d.net.rows[1][j] = first;
+  }
   std::uint32_t swapped = 0;
   d.WangSumF32(swapped);
   EXPECT_NE(swapped, hd);
@@ -698,18 +732,21 @@ TEST(NurbsSurface, MergeEdgTakesTheSegmentsPointsAlongTheEdge) {
 // ------------------------------------------------------------------ drags
 
 TEST(NurbsSurface, DragCPMovesPointsItMayMove) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     std::int32_t state;
     e_PAxis axis;
+    V3 target;
     bool moves;
     std::int32_t after;
     V3 want;
   } cases[] = {
-      {PntStateNew, e_PAxis(-1), true, PntStateNew, V3(5, 6, 7)},
-      {PntStateInput, e_PAxis(-1), true, PntStateMoved, V3(5, 6, 7)},
-      {PntStateNew, e_PAxis(0), true, PntStateNew, V3(0, 6, 7)},  // view 0: components z and y
-      {PntStateHost, e_PAxis(-1), false, PntStateHost, V3(0, 0, 0)},
-      {PntStateMoved, e_PAxis(-1), false, PntStateMoved, V3(0, 0, 0)},
+      {PntStateNew, e_PAxis(-1), V3(5, 6, 7), true, PntStateNew, V3(5, 6, 7)},
+      {PntStateInput, e_PAxis(-1), V3(5, 6, 7), true, PntStateMoved, V3(5, 6, 7)},
+      {PntStateNew, e_PAxis(0), V3(5, 6, 7), true, PntStateNew, V3(0, 6, 7)},  // view 0: components z and y
+      {PntStateHost, e_PAxis(-1), V3(5, 6, 7), false, PntStateHost, V3(0, 0, 0)},
+      {PntStateMoved, e_PAxis(-1), V3(5, 6, 7), false, PntStateMoved, V3(0, 0, 0)},
+      {PntStateNew, e_PAxis(-1), V3(5, nan, 7), false, PntStateNew, V3(0, 0, 0)},
   };
   for (const Case& c : cases) {
     Points<double> pts;
@@ -723,7 +760,7 @@ TEST(NurbsSurface, DragCPMovesPointsItMayMove) {
     s.AllocGrid(idx, &w);
     const int p = s.PntLegacy(0, 0);
     pts.pnt[p].state = c.state;
-    EXPECT_EQ(s.DragCP(pts, GP{0, 0}, V3(5, 6, 7), c.axis), c.moves);
+    EXPECT_EQ(s.DragCP(pts, GP{0, 0}, c.target, c.axis), c.moves);
     EXPECT_EQ(pts.pnt[p].state, c.after);
     ExpectNear(pts.pnt[p].pos, c.want, 0);
     ExpectNear(s.net.rows[0][0].CalcCp(), c.want, 1e-15);
@@ -742,6 +779,12 @@ TEST(NurbsSurface, DragFootPntPutsABilinearPatchOnTheTarget) {
   s.CalcPnt(p, 0.3, 0.8);
   ExpectNear(p, target, 1e-12);
   ASSERT_EQ(moved.count, 4);
+  // A target that is not a point moves nothing.
+  Surf before(g.pts);
+  before.Copy(s);
+  s.DragFootPnt(moved, V3(std::numeric_limits<double>::quiet_NaN(), 0, 0), 0.3, 0.8, false, false);
+  EXPECT_TRUE(s.IsEqual(before));
+  EXPECT_EQ(moved.count, 4);
 }
 
 TEST(NurbsSurface, DragFootPntWithSingleFlagsMovesOnePointByAllFourShares) {
@@ -836,6 +879,186 @@ TEST(NurbsSurface, RefreshNoPntGivesPointsAndRepeatRowsFollow) {
   }
   for (int k = 0; k < 3; ++k)
     for (int j = 0; j < e->CountV(); ++j) EXPECT_EQ(e->PntLegacy(4 + k, j), e->PntLegacy(k, j));
+}
+
+TEST(NurbsSurface, PositionsFollowThePointsAndRemapKeepsThem) {
+  Sheet<double> g(4, 3, true);
+  Surf s(g.pts);
+  s.AllocGrid(g.idx, &g.w);
+  for (int k = 0; k < g.pts.pnt.count; ++k) g.pts.pnt[k].pos *= 2.0;
+  s.RefreshP();
+  DynamicArray<V3> cps;
+  s.ExportCP(cps);
+  ASSERT_EQ(cps.count, s.CountU() * s.CountV());
+  for (int i = 0; i < s.CountU(); ++i) {
+    for (int j = 0; j < s.CountV(); ++j) {
+      ExpectNear(s.net.rows[i][j].CalcCp(), g.pts.pnt[s.PntLegacy(i, j)].pos, 1e-14);
+      ExpectNear(cps[i * s.CountV() + j], g.pts.pnt[s.PntLegacy(i, j)].pos, 1e-14);
+    }
+  }
+  const std::vector<V3> before = Sample(s);
+  Points<double> dst;
+  Remap<double> remap(dst, g.pts, 0);
+  s.RemapPntLegacy(remap);
+  // Only the distinct points move over; the repeat row still shares them.
+  EXPECT_EQ(dst.pnt.count, s.TpCountU() * s.TpCountV());
+  for (int i = 0; i < s.CountU(); ++i)
+    for (int j = 0; j < s.CountV(); ++j) ExpectNear(dst.pnt[s.PntLegacy(i, j)].pos, s.net.rows[i][j].CalcCp(), 1e-14);
+  ExpectSameSamples(Sample(s), before, 0);
+}
+
+TEST(NurbsSurface, EvaluationRunsOnSeveralThreadsAtOnce) {
+  Sheet<double> g(8, 7, true);
+  Surf s(g.pts);
+  s.AllocGrid(g.idx, &g.w);
+  const std::vector<V3> serial = Sample(s, 30);
+  std::uint32_t hash = 0;
+  s.WangSumF32(hash);
+  std::vector<std::vector<V3>> results(4);
+  std::vector<std::uint32_t> hashes(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int rep = 0; rep < 3; ++rep) {
+        results[t] = Sample(s, 30);
+        BRay<double> a, b;
+        s.CalcDer(a, b, 0.3, 0.6);
+        V3 c;
+        s.Cp(c, GP{2, 3});
+      }
+      s.WangSumF32(hashes[t]);
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < 4; ++t) {
+    ExpectSameSamples(results[t], serial, 0);
+    EXPECT_EQ(hashes[t], hash);
+  }
+}
+
+std::vector<std::string>& LogLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+TEST(NurbsSurface, LogDumpsCountsNetAndKnots) {
+  Sheet<double> g(2, 3);
+  Surf s(g.pts);
+  s.attr = 5;
+  s.AllocGrid(g.idx);
+  LogLines().clear();
+  const DebugLogSink old = SetDebugLogSink([](const char*, const char* line) { LogLines().push_back(line); });
+  s.Log("t", 0);
+  SetDebugLogSink(old);
+  const std::vector<std::string>& l = LogLines();
+  ASSERT_GE(l.size(), 8u);
+  EXPECT_EQ(l[0], std::string(70, '-'));
+  EXPECT_EQ(l[1], "NSUR Mat:5 closedU 0, closedV 0, Box 1");
+  EXPECT_EQ(l[2], "Pw   countU 2, countV 3 ");
+  // One line per column, the last column first, one item per row.
+  EXPECT_EQ(l[3], "[" + std::to_string(g.idx.rows[0][2]) + ":<1.00>][" + std::to_string(g.idx.rows[1][2]) + ":<1.00>]");
+  EXPECT_EQ(l[5], "[" + std::to_string(g.idx.rows[0][0]) + ":<1.00>][" + std::to_string(g.idx.rows[1][0]) + ":<1.00>]");
+  EXPECT_EQ(l.back(), "");
+}
+
+TEST(NurbsSurface, PatchThroughArcsAndLinesIsTheCylinder) {
+  // Two rational quarter arcs of radius 2 (at z = 0 and z = 3) along U and
+  // the two lines joining their ends along V.
+  Points<double> pts;
+  Container<BaseSegment<double>> segU, segV;
+  const double w[3] = {1, std::sqrt(0.5), 1};
+  DynamicArray<double> wa;
+  for (double x : w) wa.Add(x, 3);
+  for (double z : {0.0, 3.0}) {
+    DynamicArray<int> idx;
+    for (const V3& p : {V3(2, 0, z), V3(2, 2, z), V3(0, 2, z)}) idx.Add(pts.AddNewPoint(p, 6), 3);
+    segU.items = MoveItemToCont(segU.items, segU.count, segU.capacity,
+                                static_cast<BaseSegment<double>*>(new NurbsSegment<double>(pts, idx, wa, 2, false)), 2);
+  }
+  const V3 ends[2] = {V3(2, 0, 0), V3(0, 2, 0)};
+  for (const V3& e : ends)
+    segV.items = MoveItemToCont(segV.items, segV.count, segV.capacity,
+                                static_cast<BaseSegment<double>*>(new NurbsSegment<double>(e, e + V3(0, 0, 3))), 2);
+  DynamicGrid<V3> cross;
+  AllocGridFnc(cross.rows, cross.nU, cross.nV, cross.capU, cross.capV, 2, 2);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) cross(i, j) = ends[i] + V3(0, 0, 3.0 * j);
+  {
+    Surf s(pts);
+    ASSERT_TRUE(s.AllocPatchRefine(segU, segV, cross, 1e-10, false));
+    EXPECT_FALSE(s.closedU);
+    for (double u : Params(0, 1, 16)) {
+      for (double v : Params(0, 1, 4)) {
+        V3 p;
+        s.CalcPnt(p, u, v);
+        EXPECT_NEAR(std::hypot(p.x, p.y), 2.0, 1e-12);
+        EXPECT_NEAR(p.z, 3 * v, 1e-12);
+      }
+    }
+  }
+  // The iso form takes the curves' knots as they stand, which needs as many
+  // V curves as the arcs have control points: it refuses this network, as
+  // it refuses a crossing grid of the wrong shape.
+  DynamicGrid<V3> wrong;
+  AllocGridFnc(wrong.rows, wrong.nU, wrong.nV, wrong.capU, wrong.capV, 3, 2);
+  for (const DynamicGrid<V3>* c : {&cross, &wrong}) {
+    Surf s(pts);
+    EXPECT_FALSE(s.AllocPatchIso(segU, segV, *c));
+    EXPECT_EQ(s.CountU(), 0);
+  }
+}
+
+TEST(NurbsSurface, NormalAtACollapsedEdgeAgreesWithTheInside) {
+  // A fan in the plane z = 0: row 0 collapses to the origin, so Sv vanishes
+  // along edge 3 and the derivatives alone give no normal there.
+  Points<double> pts;
+  DynamicGrid<int> idx;
+  AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 3, 3);
+  const int apex = pts.AddNewPoint(V3(0, 0, 0), 9);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const double a = 0.6 * j;
+      idx.rows[i][j] = i == 0 ? apex : pts.AddNewPoint(V3(i * std::cos(a), i * std::sin(a), 0), 9);
+    }
+  }
+  Surf s(pts);
+  s.AllocGrid(idx);
+  for (double v : {0.0, 0.5, 1.0}) {
+    BRay<double> inside, edge;
+    ASSERT_TRUE(s.CalcRayNorm(inside, 0.3, v));
+    ASSERT_TRUE(s.CalcRayNorm(edge, 0.0, v)) << v;
+    ExpectNear(edge.dir, inside.dir, 1e-12);
+    EXPECT_NEAR(edge.dir.Len(), 1.0, 1e-12);
+  }
+}
+
+TEST(NurbsSurface, AllocPIntrCopiesABlockOfTheNet) {
+  Sheet<double> g(5, 4);
+  Surf src(g.pts);
+  src.AllocGrid(g.idx, &g.w);
+  struct Case {
+    const char* name;
+    Interval ru, rv;
+    bool ok;
+  } cases[] = {{"inner block", {1, 3}, {1, 2}, true},    {"whole net", {0, 5}, {0, 4}, true},
+               {"past the rows", {3, 3}, {0, 2}, false}, {"negative start", {-1, 2}, {0, 2}, false},
+               {"no columns", {0, 2}, {1, 0}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surf s(g.pts);
+    s.AllocPIntr(src, c.ru, c.rv);
+    ASSERT_EQ(s.CountU(), c.ok ? c.ru.count : 0);
+    ASSERT_EQ(s.CountV(), c.ok ? c.rv.count : 0);
+    for (int i = 0; i < s.CountU(); ++i)
+      for (int j = 0; j < s.CountV(); ++j)
+        EXPECT_TRUE(s.net.rows[i][j].IsEqual(src.net.rows[c.ru.start + i][c.rv.start + j]));
+  }
+  // A block of the surface's own net.
+  Surf self(g.pts);
+  self.Copy(src);
+  self.AllocPIntr(self, Interval(2, 2), Interval(1, 3));
+  ASSERT_EQ(self.CountU(), 2);
+  EXPECT_TRUE(self.net.rows[1][2].IsEqual(src.net.rows[3][3]));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ template <class T>
 T NGonRatioQUADTRI_90DEG(const DynamicArray<Vec2<T>>& pts, const DynamicArray<int>& work,
                          const Interval& piece) {
   const int n = piece.count;
-  if (n <= 0 || work.count <= 0) return T(0);
+  if ((n != 3 && n != 4) || work.count <= 0) return T(0);
   const T right = std::numbers::pi_v<T> / T(2);
   T sum = T(0);
   T least = std::numeric_limits<T>::max();
@@ -79,6 +79,13 @@ T NGonRatioQUADTRI_90DEG(const DynamicArray<Vec2<T>>& pts, const DynamicArray<in
   const T divisor = n == 3 ? least : sum / static_cast<T>(n);
   if (divisor == T(0)) return std::numeric_limits<T>::max();
   return T(1) / divisor;
+}
+
+template <class T>
+T NGonRatioQUADTRI_90DEG(const DynamicArray<Vec2<T>>& pts) {
+  DynamicArray<int> all(RoomFor{pts.count});
+  for (int k = 0; k < pts.count; ++k) all.AddFast(k);
+  return NGonRatioQUADTRI_90DEG(pts, all, Interval(0, pts.count));
 }
 
 template <class T>
@@ -231,6 +238,7 @@ bool CalcPolNormShiftFnc(const Points<T>& points, const DynamicArray<int>& idx, 
                                  const Interval&);                                                \
   template T NGonRatioQUADTRI_90DEG<T>(const DynamicArray<Vec2<T>>&, const DynamicArray<int>&,    \
                                        const Interval&);                                          \
+  template T NGonRatioQUADTRI_90DEG<T>(const DynamicArray<Vec2<T>>&);                             \
   template void ConvertPolygon2<T>(Container<DynamicArray<int>>&, Container<DynamicArray<int>>&,  \
                                    const DynamicArray<Vec2<T>>&, const DynamicArray<int>&, int,   \
                                    int, bool);                                                    \

@@ -33,12 +33,16 @@ template <class T>
 T NGonRatioUniform(const DynamicArray<Vec2<T>>& pts, const DynamicArray<int>& work,
                    const Interval& piece);
 
-// Right-angle score of the same kind of piece: 1 / mean |angle - pi/2| over
-// the corners, but 1 / min |angle - pi/2| for a triangle; the largest double
-// when the divisor is 0, and 0 for n <= 0.
+// Right-angle score of the same kind of piece, made for quads and
+// triangles: 1 / mean |angle - pi/2| over the corners of a quad, 1 / min
+// |angle - pi/2| for a triangle; the largest double when the divisor is 0,
+// and 0 for any other corner count, so no larger piece outscores them.
 template <class T>
 T NGonRatioQUADTRI_90DEG(const DynamicArray<Vec2<T>>& pts, const DynamicArray<int>& work,
                          const Interval& piece);
+// The same over the points pts[0..count-1] in order.
+template <class T>
+T NGonRatioQUADTRI_90DEG(const DynamicArray<Vec2<T>>& pts);
 
 // Splits the polygon pts[0..m-1] (point indices pointIdx, m = pointIdx.count,
 // orientation acw) into convex pieces of 3 to maxN corners. Each round tries

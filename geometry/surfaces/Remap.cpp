@@ -90,8 +90,9 @@ int Remap<T>::AppendNew(const Vec3<T>& pos) {
 
 template <class T>
 int Remap<T>::RemapOldPntFast(int index, const Vec3<T>* pos) {
-  if (index < 0 || index >= table.count) return -1;
-  if (table[index] != -1) return table[index];
+  if (index < 0 || index >= table.count || index >= src->pnt.count) return -1;
+  // A point left unmarked is copied on first use too: its marker is no index.
+  if (table[index] != -1 && table[index] != kUnused) return table[index];
   const ::Pnt<T>& s = src->pnt.items[index];
   ::Pnt<T> np;
   if (pos) {
@@ -112,6 +113,11 @@ int Remap<T>::RemapOldPntFast(int index, const Vec3<T>* pos) {
   if (!grouped) np.uv = RemapUvFast(s.uv);
   table[index] = dst->AddPoint(np, 1);
   return table[index];
+}
+
+template <class T>
+void Remap<T>::RemapPntLegacy(DynamicArray<int>& idx) {
+  for (int& e : idx) dst->RemapPntLegacy(e, table, *src, idx.count);
 }
 
 template <class T>

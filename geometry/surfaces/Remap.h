@@ -19,6 +19,8 @@ template <class T>
 class Points;
 template <class T>
 class Element;
+template <class T>
+class GeomPick;
 
 template <class T>
 class Remap {
@@ -62,6 +64,28 @@ class Remap {
   // that position, state 2, keeping the host handle) and answers the entry;
   // -1 for an index outside the table.
   int RemapOldPntFast(int index, const Vec3<T>* pos);
+  // Every index translated into dst, each source point copied on first
+  // use; -1 stays -1, an index outside the source becomes -1.
+  void RemapPntLegacy(DynamicArray<int>& idx);
+  // Marks every control point of every segment of each picked curve (the
+  // pick's ItemI names the curve in curs) as used (-1). Curs holds curves
+  // by pointer (count, items) whose segments are in segs.
+  template <class Curs>
+  void IniCurs(const Curs& curs, const Container<GeomPick<T>>& picks) {
+    for (int k = 0; k < picks.count; ++k) {
+      if (!picks.items[k]) continue;
+      const int c = picks.items[k]->ItemI();
+      if (c < 0 || c >= curs.count || !curs.items[c]) continue;
+      const auto& segs = curs.items[c]->segs;
+      for (int s = 0; s < segs.count; ++s) {
+        if (!segs.items[s]) continue;
+        for (int n = 0; n < segs.items[s]->Count(); ++n) {
+          const int p = segs.items[s]->Pnt(n);
+          if (p >= 0 && p < table.count) table.items[p] = -1;
+        }
+      }
+    }
+  }
   // Re-points the reference PM(pt) of e.
   void RemapPFast(Element<T>& e, const PntTopo& pt);
   // Remaps elements first.. of elems into dst: the table rebuilt (kUnused

@@ -5,6 +5,7 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/Points.h"
+#include "geometry/surfaces/GeomPick.h"
 
 namespace {
 
@@ -117,6 +118,71 @@ TEST_F(RemapFix, ReservedSlotFilledOnceAndSelection) {
   EXPECT_EQ(sel.table[1], -1);
   EXPECT_GE(d2.pnt.capacity, 2);
   EXPECT_EQ(PointCount(d2), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RemapIndexList, TranslatesEachIndexCopyingPointsOnFirstUse) {
+  Points<double> src, dst;
+  for (int k = 0; k < 4; ++k) src.AddNewPoint(Vec3<double>(k, 0, 0), 4);
+  Remap<double> r(dst, src, 2);  // the table alone, nothing marked
+  r.table[1] = -1;
+  DynamicArray<int> idx;
+  for (int v : {1, -1, 3, 1, 7, 3}) idx.Add(v, 6);
+  r.RemapPntLegacy(idx);
+  // 1 was marked, 3 was left unmarked: both are copied once; 7 names no
+  // source point; -1 stays.
+  ASSERT_EQ(dst.pnt.count, 2);
+  EXPECT_EQ(idx.items[0], 0);
+  EXPECT_EQ(idx.items[1], -1);
+  EXPECT_EQ(idx.items[2], 1);
+  EXPECT_EQ(idx.items[3], 0);
+  EXPECT_EQ(idx.items[4], -1);
+  EXPECT_EQ(idx.items[5], 1);
+  EXPECT_EQ(dst.pnt.items[1].pos, Vec3<double>(3, 0, 0));
+  EXPECT_EQ(r.table[3], 1);
+  // The fast copy treats an unmarked point alike.
+  EXPECT_EQ(r.RemapOldPntFast(2, nullptr), 2);
+  EXPECT_EQ(r.RemapOldPntFast(2, nullptr), 2);
+  EXPECT_EQ(dst.pnt.count, 3);
+}
+
+// A stand-in curve set: curves by pointer, each with its segments.
+struct StandInCurve {
+  Container<BaseSegment<double>> segs;
+};
+struct StandInCurves {
+  int count = 0;
+  StandInCurve* items[3] = {};
+};
+
+TEST(RemapIndexList, PickedCurvesMarkTheirControlPoints) {
+  Points<double> src, dst;
+  for (int k = 0; k < 6; ++k) src.AddNewPoint(Vec3<double>(k, 1, 0), 6);
+  StandInCurve c0, c1;
+  auto add = [&](StandInCurve& c, int a, int b) {
+    c.segs.items = MoveItemToCont(c.segs.items, c.segs.count, c.segs.capacity,
+                                  static_cast<BaseSegment<double>*>(new LineSegment<double>(src, a, b)), 2);
+  };
+  add(c0, 0, 1);
+  add(c0, 1, 2);
+  add(c1, 4, 5);
+  StandInCurves curs;
+  curs.items[0] = &c0;
+  curs.items[1] = &c1;
+  curs.count = 2;
+  Container<GeomPick<double>> picks;
+  auto* p = new CurPick<double>();
+  p->item = 1;
+  auto* bad = new CurPick<double>();
+  bad->item = 5;  // no such curve
+  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, static_cast<GeomPick<double>*>(p), 2);
+  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, static_cast<GeomPick<double>*>(bad), 2);
+  Remap<double> r(dst, src, 2);
+  r.IniCurs(curs, picks);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(r.table[k], k >= 4 ? -1 : Remap<double>::kUnused) << k;
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+#pragma once
+// FakeElements: the element model of the mesh tests. Tests fill its input
+// (points, elements, kinds, selection, sketch colours, materials) and read
+// back a record of every write. Written points get handles 1, 2, 3, ... in
+// write order (never dereferenced), written polygons likewise.
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "geometry/mesh/Elements.h"
+
+namespace mesh_test {
+
+class FakeElements : public Elements {
+ public:
+  enum Kind : unsigned {
+    kFace = 1u << 0,
+    kNurbsSurface = 1u << 1,
+    kShpInst = 1u << 2,
+    kLWCurve = 1u << 3,
+    kNurbsCurve = 1u << 4,
+    kNurbsCurve2 = 1u << 5,
+    kPatch = 1u << 6,
+  };
+
+  // ------------------------------------------------------------- answers
+  std::vector<unsigned> kinds;        // per input element; missing entries answer no
+  std::vector<int> sketch;            // per input element; missing: -1
+  std::vector<int> mat;               // per input element; missing: -1
+  std::vector<bool> elemSel, pntSel;  // missing: not selected
+  // Made by AcquireSurf and acquireShpInst when set; null otherwise.
+  std::function<Surf<double>*(Points<double>&, int, DynamicArray<int>&)> makeSurf;
+  std::function<ShpInst*(int)> makeShpInst;
+
+  // -------------------------------------------------------------- record
+  struct ElemWrite {
+    int elem;
+    std::vector<int> corners;  // written point numbers (0-based), -1 for a null handle
+  };
+  std::vector<Vec3<double>> writtenPnts;
+  std::vector<ElemWrite> writtenElems;
+  std::vector<std::pair<int, Vec3<double>>> moved;  // MovePnt calls
+  int oldPntMapsCalls = 0;
+  int readUvCalls = 0;
+  int resetOutCalls = 0;
+  std::vector<int> removed;
+
+  // Appends an input point or element; its index.
+  int AddPnt(const Vec3<double>& p);
+  int AddElem(std::initializer_list<int> corners, unsigned kind = kFace);
+
+  static int Number(const void* handle) { return static_cast<int>(reinterpret_cast<std::uintptr_t>(handle)) - 1; }
+
+  void ResetOut() override { ++resetOutCalls; }
+  void BuildBegin(Wrap&) override {}
+  void BuildEnd() override {}
+  void WriteCurs(Container<Cur>&, Points<double>&, DynamicArray<int>*) override {}
+  void WritePolys(Container<Pol>&, const PolysUVMaps&, const DynamicArray<int>*) override {}
+  void WriteMat(Wrap&) override {}
+  void WriteUv(const Container<Pol>&, const PolysUVMaps&, const DynamicArray<int>*) override {}
+  void ReadUv(Polys&) override { ++readUvCalls; }
+  void ReadMat(DynamicArray<int>&, DynamicArray<int>&) override {}
+  void Remove(int elem) override {
+    if (elem != -1) removed.push_back(elem);
+  }
+  void Remove(DynamicArray<int>& elems) override {
+    for (int e : elems) Remove(e);
+  }
+  void RemoveAll() override {}
+  const BBox<double>* OutBox() const override { return nullptr; }
+  int SketchColor(int elem) const override { return At(sketch, elem, -1); }
+  int MatI(int elem) const override { return At(mat, elem, -1); }
+  void MovePnt(int pnt, Vec3<double>& pos) override { moved.emplace_back(pnt, pos); }
+  st_GCoreVertex* WritePnt(const Vec3<double>& pos) override;
+  st_GCorePolygon* WriteElem(int elem, const DynamicArray<st_GCoreVertex*>& corners) override;
+  Surf<double>* AcquireSurf(Points<double>& pts, int elem, DynamicArray<int>& table) override {
+    return makeSurf ? makeSurf(pts, elem, table) : nullptr;
+  }
+  st_GCorePolygon* WriteShpInst(ShpInst&) override { return nullptr; }
+  ShpInst* acquireShpInst(int elem) override { return makeShpInst ? makeShpInst(elem) : nullptr; }
+  void WriteOldPntMaps(const DynamicArray<st_GCoreVertex*>&, const DynamicArray<st_GCorePolygon*>&) override {
+    ++oldPntMapsCalls;
+  }
+  void drawSketchColor(st_GCorePolygon*, int) override {}
+  bool IsPntSel(int pnt) const override { return pnt >= 0 && pnt < int(pntSel.size()) && pntSel[pnt]; }
+  bool IsElemSel(int elem) const override { return elem >= 0 && elem < int(elemSel.size()) && elemSel[elem]; }
+  bool IsLWCurve(int elem) const override { return Is(elem, kLWCurve); }
+  bool IsNurbsCurve(int elem) const override { return Is(elem, kNurbsCurve); }
+  bool IsNurbsCurve2(int elem) const override { return Is(elem, kNurbsCurve2); }
+  bool IsFace(int elem) const override { return Is(elem, kFace); }
+  bool IsPatch(int elem) const override { return Is(elem, kPatch); }
+  bool IsNurbsSurface(int elem) const override { return Is(elem, kNurbsSurface); }
+  bool IsShpInst(int elem) const override { return Is(elem, kShpInst); }
+  bool IsOutBoxValid() const override { return false; }
+
+ private:
+  bool Is(int elem, unsigned k) const { return elem >= 0 && elem < int(kinds.size()) && (kinds[elem] & k); }
+  static int At(const std::vector<int>& v, int i, int none) { return i >= 0 && i < int(v.size()) ? v[i] : none; }
+};
+
+}  // namespace mesh_test

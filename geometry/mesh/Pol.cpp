@@ -1,0 +1,359 @@
+#include "geometry/mesh/Pol.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "foundation/containers/ArrayReorder.h"
+#include "foundation/math/BRay.h"
+#include "foundation/math/CSys.h"
+#include "foundation/math/VectorArray.h"
+#include "geometry/mesh/DistPntEdg.h"
+#include "geometry/mesh/PolOutline.h"
+#include "geometry/surfaces/GeomPick.h"
+#include "geometry/surfaces/PolygonTriangulation.h"
+
+namespace {
+
+// a x b by the right-hand formula (Vec3::Cross stores b x a).
+Vec3<double> RightCross(const Vec3<double>& a, const Vec3<double>& b) {
+  Vec3<double> c;
+  c.Cross(b, a);
+  return c;
+}
+
+bool CornerNormal(Vec3<double>& n, const Points<double>& pts, const DynamicArray<int>& list) {
+  return CalcSurfNormFnc<double>(pts, list, n, 0.001);
+}
+
+}  // namespace
+
+Pol::Pol(Points<double>& pts, const int* list, int n) : points(&pts) { AllocPol(list, n); }
+
+Pol::Pol(Points<double>& pts, const VectorArray<Vec3<double>, double>& positions) : points(&pts) {
+  AllocPol(positions);
+}
+
+Pol::Pol(Points<double>& pts, const Pol& src) : points(&pts) {
+  if (src.corners.count == 0) return;
+  // A container that lacks one of src's points cannot hold the copy.
+  for (int i = 0; i < src.corners.count; ++i)
+    if (src.corners.items[i] < 0 || src.corners.items[i] >= pts.pnt.count) return;
+  SetElemSketchMat(src);
+  corners.AddArray(src.corners);
+  if (src.plane.Obj()) plane = src.plane->Clone();
+  // The clone still names src's corner list; it describes ours now.
+  if (plane.Obj() && !plane->IsEmpty()) plane->ring = &corners;
+  box = src.box;
+  bubble = src.bubble;
+}
+
+void Pol::SetBox() {
+  box.SetEmpty();
+  if (corners.count == 0) return;
+  box.min = box.max = P(0);
+  box.isSet = true;
+  for (int i = 1; i < corners.count; ++i) box.AddPnt(P(i));
+  bubble.SetBoxPersp(box);
+}
+
+bool Pol::AllocPol(const int* list, int n) {
+  if (n < 2 || !list) return false;
+  for (int i = 0; i < n; ++i)
+    if (list[i] < 0 || list[i] >= points->pnt.count) return false;
+  if (corners.count > 0) {
+    corners.Reset();
+    plane.ResetObj();
+    SetElemSketchMat(-1, -1, -1, -1);
+  }
+  for (int i = 0; i < n; ++i)
+    if (corners.count == 0 || corners.items[corners.count - 1] != list[i]) corners.Add(list[i], n);
+  SetBox();
+  return true;
+}
+
+bool Pol::AllocPol(const VectorArray<Vec3<double>, double>& positions) {
+  // Refused before any point is added, so a failed call leaves no stray points.
+  if (positions.count < 2) return false;
+  const int first = points->pnt.count;
+  points->AddPntPos(positions);
+  DynamicArray<int> idx(positions.count);
+  for (int i = 0; i < positions.count; ++i) idx.items[i] = first + i;
+  return AllocPol(idx.items, idx.count);
+}
+
+void Pol::Alloc2d() { plane = new PolPlane(*points, corners, true, true, false, nullptr, false); }
+
+void Pol::Alloc2d(const CSys<double>& cs) {
+  plane = new PolPlane(*points, corners, true, true, true, &cs, false);
+}
+
+int Pol::CalcNearestPntI(const Vec3<double>& p) const {
+  int best = -1;
+  double bestD = 0;
+  for (int i = 0; i < corners.count; ++i) {
+    const double d = (P(i) - p).LenSq();
+    if (best < 0 || d < bestD) {
+      best = i;
+      bestD = d;
+    }
+  }
+  return best;
+}
+
+int Pol::calculateNearestEdgIndex(const Vec3<double>& p) const {
+  const int n = corners.count;
+  int best = -1;
+  double bestD = 0;
+  for (int i = 0; i < n; ++i) {
+    const double d = DistPntEdg(p, P(i), P((i + 1) % n));
+    if (best < 0 || d < bestD) {
+      best = i;
+      bestD = d;
+    }
+  }
+  return best;
+}
+
+void Pol::CalculatePolCenter(Vec3<double>& out) const {
+  if (corners.count == 0) return;
+  Vec3<double> sum;
+  for (int i = 0; i < corners.count; ++i) sum += P(i);
+  out = sum / static_cast<double>(corners.count);
+}
+
+bool Pol::CalculatePolCorner(Vec3<double>& out, const CSys<double>& cs) const {
+  if (corners.count == 0) return false;
+  const Vec3<double> d = cs.I + cs.J;
+  const double l2 = d.Dot(d);
+  int best = 0;
+  double bestV = 0;
+  for (int i = 0; i < corners.count; ++i) {
+    const double v = l2 > 0 ? (P(i) - cs.origin).Dot(d) / l2 : 0;
+    if (i == 0 || v < bestV) {
+      best = i;
+      bestV = v;
+    }
+  }
+  out = P(best);
+  return true;
+}
+
+double Pol::CalcPlanarDist() const {
+  const int n = corners.count;
+  if (n <= 3) return 0;
+  Vec3<double> nrm;
+  if (!CornerNormal(nrm, *points, corners)) return 0;
+  const double l2 = nrm.Dot(nrm);
+  if (l2 <= 0) return 0;
+  double worst = 0;
+  for (int i = 2; i <= n - 2; ++i) {
+    const double d = std::abs((P(i) - P(0)).Dot(nrm)) / l2;
+    if (d > worst) worst = d;
+  }
+  return worst;
+}
+
+void Pol::CalculatePnt2PolDist(double& da, double& db, const Vec3<double>& a,
+                               const Vec3<double>& b) const {
+  da = db = std::numeric_limits<double>::max();
+  const int n = corners.count;
+  if (n < 3) return;
+  DynamicArray<int> turned(corners);
+  for (int r = 0; r < n; ++r) {
+    Vec3<double> nrm;
+    if (CornerNormal(nrm, *points, turned)) {
+      da = (a - P(0)).Dot(nrm);
+      db = (b - P(0)).Dot(nrm);
+      return;
+    }
+    ArrayShiftFnc(turned.items, n);
+  }
+}
+
+void Pol::CalcEdgCent(int i, Vec3<double>& out) const {
+  const int n = corners.count;
+  if (i < 0 || i >= n) return;
+  out = (P(i) + P((i + 1) % n)) * 0.5;
+}
+
+void Pol::CalcEdgTan(Vec3<double>& out, int i) const {
+  const int n = corners.count;
+  if (i < 0 || i >= n) return;
+  out = (P((i + 1) % n) - P(i)).Unit();
+}
+
+double Pol::CalculateEdg_t(int i, const Vec3<double>& p) const {
+  const int n = corners.count;
+  if (i < 0 || i >= n) return 0;
+  const Vec3<double> d = P((i + 1) % n) - P(i);
+  const double l2 = d.Dot(d);
+  if (l2 <= 0) return 0;
+  const double t = (p - P(i)).Dot(d) / l2;
+  return t < 0 ? 0 : t > 1 ? 1 : t;
+}
+
+bool Pol::CalcEdgPerpOut(BRay<double>& out, int i, double t) const {
+  const int n = corners.count;
+  if (!plane.Obj() || plane->IsEmpty() || i < 0 || i >= n) return false;
+  const Vec3<double> a = P(i);
+  const Vec3<double> d = P((i + 1) % n) - a;
+  const Vec3<double> tan = d.Unit();
+  const Vec3<double>& nrm = plane->frame.K;
+  out.origin = a + d * t;
+  out.dir = plane->orient ? RightCross(nrm, tan) : RightCross(tan, nrm);
+  return true;
+}
+
+bool Pol::IsJumperEdg(int i, int j) const {
+  const int n = corners.count;
+  if (i < 0 || j < 0 || i >= n || j >= n) return false;
+  const int a = corners.items[i], b = corners.items[(i + 1) % n];
+  const int c = corners.items[j], d = corners.items[(j + 1) % n];
+  return (a == c && b == d) || (a == d && b == c);
+}
+
+void Pol::GetEdgMultiEdg(DynamicArray<int>& out, int i) const {
+  for (int j = 0; j < corners.count; ++j)
+    if (IsJumperEdg(i, j)) out.Add(j, 2);
+}
+
+bool Pol::checkEdgeDirection(int a, int b, int i) const {
+  const int n = corners.count;
+  if (i < 0 || i >= n) return false;
+  return corners.items[i] == a && corners.items[(i + 1) % n] == b;
+}
+
+bool Pol::roundPntToEdgePoints(int& pnt, int& corner, Vec3<double>*, const Vec3<double>& p, int i,
+                               double tol) const {
+  const int n = corners.count;
+  if (i < 0 || i >= n) return false;
+  for (const int c : {i, (i + 1) % n}) {
+    const Vec3<double> d = P(c) - p;
+    if (std::abs(d.x) < tol && std::abs(d.y) < tol && std::abs(d.z) < tol) {
+      pnt = corners.items[c];
+      corner = c;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Pol::CalcTriple(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner) {
+  if (!plane.Obj()) Alloc2d();
+  PolPlane& f = *plane;
+  if (f.IsEmpty()) return;
+  if (!f.orientKnown) {
+    f.orient = CalcAcwOrient2dFnc<double>(f.corners);
+    f.orientKnown = true;
+  }
+  TriplePolygon<double>(byPoint, byCorner, f.corners, corners, f.orient);
+}
+
+void Pol::Flip() {
+  FlipPolNorm<int>(corners);
+  plane.ResetObj();
+}
+
+bool Pol::AlignPol(const Vec3<double>& dir) {
+  const int n = corners.count;
+  if (n < 3) return false;
+  DynamicArray<int> turned(corners);
+  int best = -1;
+  double bestA = 0;
+  Vec3<double> bestN;
+  for (int r = 0; r < n; ++r) {
+    Vec3<double> nrm;
+    if (CornerNormal(nrm, *points, turned)) {
+      const double d = nrm.Angle(dir);
+      const double folded = std::min(d, std::abs(d - std::numbers::pi));
+      if (best < 0 || folded < bestA) {
+        best = r;
+        bestA = folded;
+        bestN = nrm;
+      }
+    }
+    ArrayShiftFnc(turned.items, n);
+  }
+  if (best < 0) return false;
+  if (best > 0) {
+    ArrayShiftFnc(corners.items, n, best);
+    plane.ResetObj();
+  }
+  if (bestN.Angle(dir) > std::numbers::pi / 2) Flip();
+  return true;
+}
+
+int Pol::AlignPolToPol(const Pol& other, int i, int j) {
+  const int n = corners.count, m = other.corners.count;
+  if (!plane.Obj() || !other.plane.Obj() || i < 0 || i >= n || j < 0 || j >= m) return 0;
+  const bool same = corners.items[i] == other.corners.items[j] &&
+                    corners.items[(i + 1) % n] == other.corners.items[(j + 1) % m];
+  const bool turns = plane->orient != other.plane->orient;
+  if (same == turns) return 0;
+  Flip();
+  return 1;
+}
+
+void Pol::IncludePicks(const Container<ItemObj<int, ItemObj<int, PolPick<double>>>>& picks) {
+  const int n = corners.count;
+  if (n == 0) return;
+  DynamicArray<int> out(RoomFor{n + picks.count});
+  DynamicArray<int> onEdge;
+  for (int j = 0; j < n; ++j) {
+    out.Add(corners.items[j], n);
+    onEdge.Reset();
+    for (int k = 0; k < picks.count; ++k) {
+      const ItemObj<int, ItemObj<int, PolPick<double>>>* e = picks.items[k];
+      if (!e || e->key != j) continue;
+      const double t = e->obj.obj.EdgT();
+      if (t == 0 || t == 1 || t == -1 || t == std::numeric_limits<double>::max() || !(t == t))
+        continue;
+      if (e->obj.key < 0 || e->obj.key >= points->pnt.count) continue;
+      onEdge.Add(k, 4);
+    }
+    // Few picks per edge: an insertion sort by parameter keeps equal ones
+    // in list order.
+    for (int a = 1; a < onEdge.count; ++a) {
+      const int v = onEdge.items[a];
+      const double tv = picks.items[v]->obj.obj.EdgT();
+      int b = a;
+      for (; b > 0 && picks.items[onEdge.items[b - 1]]->obj.obj.EdgT() > tv; --b)
+        onEdge.items[b] = onEdge.items[b - 1];
+      onEdge.items[b] = v;
+    }
+    for (int a = 0; a < onEdge.count; ++a) out.Add(picks.items[onEdge.items[a]]->obj.key, n);
+  }
+  if (out.count == n) return;
+  corners = out;
+  plane.ResetObj();
+  SetBox();
+}
+
+void Pol::FlattenPolygon() {
+  if (!plane.Obj() || plane->IsEmpty()) return;
+  const Vec3<double> o = plane->frame.origin;
+  const Vec3<double> nrm = plane->frame.K;
+  for (int i = 0; i < corners.count; ++i) {
+    Vec3<double>& p = points->pnt.items[corners.items[i]].pos;
+    p -= nrm * (p - o).Dot(nrm);
+  }
+  plane.ResetObj();
+  SetBox();
+}
+
+bool Pol::MergePolPointsBB(const BBox<double>& area, const DynamicArray<int>& refs, double tol) {
+  if (!box.IsBoxOverlap(area, tol)) return false;
+  if (!points->Merge(refs, corners, tol)) return false;
+  plane.ResetObj();
+  SetBox();
+  return true;
+}
+
+bool Pol::MergePolPointsBB(const BBox<double>& area, const DynamicGrid<int>& refs, double tol) {
+  if (!box.IsBoxOverlap(area, tol)) return false;
+  if (!points->Merge(refs, corners, tol)) return false;
+  plane.ResetObj();
+  SetBox();
+  return true;
+}

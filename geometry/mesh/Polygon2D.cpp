@@ -1,0 +1,152 @@
+#include "geometry/mesh/Polygon2D.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <numbers>
+
+#include "geometry/mesh/PolOutline.h"
+#include "geometry/mesh/Points.h"
+
+template <class P, class T>
+Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, bool orientWork,
+                           bool align, const CSys<T>* cs, bool refOrient) {
+  const int n = r.count;
+  if (n <= 1 || (n == 2 && !cs)) return;
+  for (int i = 0; i < n; ++i)
+    if (r.items[i] < 0 || r.items[i] >= PointCount(points)) return;
+
+  if (cs)
+    frame = *cs;
+  else
+    frame.AllocPol(PointPosition(points, r.items[0]), PointPosition(points, r.items[1]),
+                   PointPosition(points, r.items[n - 1]));
+  if (outline && align && cs) {
+    int rotations = 0;
+    AlignPolNorm<T>(rotations, points, r, frame.K);
+  }
+
+  corners.ReAlloc(n);
+  for (int i = 0; i < n; ++i) frame.CalcPntWorldToCs(corners.items[i], PointPosition(points, r.items[i]));
+
+  if (orientWork) {
+    const bool acw = CalcAcwOrient2dFnc<T>(corners);
+    if (outline) {
+      orient = acw;
+      orientKnown = true;
+    } else if (acw == refOrient) {
+      FlipPolNorm<T>(r);
+      for (int a = 1, b = n - 1; a < b; ++a, --b) {
+        const Vec2<T> t = corners.items[a];
+        corners.items[a] = corners.items[b];
+        corners.items[b] = t;
+      }
+    }
+  }
+
+  box.SetPntArray(corners.items, n);
+  edgeBoxes.ReAlloc(n);
+  for (int j = 0; j < n; ++j) {
+    new (&edgeBoxes.items[j]) BBox2D<T>();
+    edgeBoxes.items[j].Set2Pnt(corners.items[j], corners.items[(j + 1) % n]);
+  }
+  ring = &r;
+}
+
+template <class P, class T>
+bool Polygon2D<P, T>::IsPntInsidePolygon2D(const Vec2<T>& p, T tol) const {
+  if (corners.count < 2) return false;
+  const Vec2<T> far(box.max.x + T(1000) * tol, box.max.y + T(1234) * tol);
+  const int crossings = IntersectPolygonOpenEdge2D<T>(corners, edgeBoxes, p, far, tol);
+  if (crossings % 2 == 0) return false;
+  for (int i = 0; i < corners.count; ++i)
+    if (corners.items[i] == p) return false;
+  return true;
+}
+
+template <class P, class T>
+T Polygon2D<P, T>::CalculateInnerAngle(int i) const {
+  const int n = corners.count;
+  if (n < 3 || i < 0 || i >= n) return T(0);
+  const Vec2<T>& a = corners.items[(i + n - 1) % n];
+  const Vec2<T>& b = corners.items[i];
+  const Vec2<T>& c = corners.items[(i + 1) % n];
+  const T angle = Angle3pnt2D(a, b, c);
+  const Vec2<T> in = b - a;
+  const Vec2<T> out = c - b;
+  const T turn = in.x * out.y - in.y * out.x;
+  const bool convex = orient ? turn >= T(0) : turn <= T(0);
+  return convex ? angle : T(2) * std::numbers::pi_v<T> - angle;
+}
+
+template <class P, class T>
+void Polygon2D<P, T>::CalculateInnerAngles(DynamicArray<T>& out) const {
+  for (int i = 0; i < corners.count; ++i) out.Add(CalculateInnerAngle(i), corners.count);
+}
+
+template <class T>
+int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& ring,
+                               const DynamicArray<BBox2D<T>>& edgeBoxes, const Vec2<T>& a,
+                               const Vec2<T>& b, T tol) {
+  const int n = ring.count;
+  const Vec2<T> d = b - a;
+  const T len = d.Len();
+  if (n < 2 || edgeBoxes.count < n || !(len >= T(1e-10))) return 0;
+  const T g = tol / len;
+  BBox2D<T> segBox;
+  segBox.Set2Pnt(a, b);
+
+  int count = 0;
+  int endOfEdge = -1;       // the last counted crossing lay at the end of this edge
+  bool startOfFirst = false;  // a crossing at corner 0 was counted on edge 0
+  for (int j = 0; j < n; ++j) {
+    if (!edgeBoxes.items[j].IsBoxOverlap(segBox, g)) continue;
+    const Vec2<T>& u = ring.items[j];
+    const Vec2<T> w = ring.items[(j + 1) % n] - u;
+    const T D = d.y * w.x - w.y * d.x;
+    if (std::abs(D) < T(1e-10)) continue;
+    // a + t d = u + s w, solved by Cramer's rule.
+    const Vec2<T> r = u - a;
+    const T t = (w.x * r.y - w.y * r.x) / D;
+    const T s = (d.x * r.y - d.y * r.x) / D;
+    if (t < g || t > T(1) - g || s < T(0) || s > T(1)) continue;
+    const T h = tol / w.Len();
+    if (s < h) {
+      if (endOfEdge == j - 1 && j > 0) continue;
+      if (j == 0) startOfFirst = true;
+    } else if (s > T(1) - h && j == n - 1 && startOfFirst) {
+      // The same corner 0 crossing, met again from its other edge.
+      continue;
+    }
+    ++count;
+    endOfEdge = s > T(1) - h ? j : -1;
+  }
+  return count;
+}
+
+int* RepositionArrayFnc(int* data, int& count, int& capacity, const int* order, int n) {
+  if (n < 0) return data;
+  for (int j = 0; j < n; ++j)
+    if (order[j] < 0 || order[j] >= count) return data;
+  int* out = n > 0 ? static_cast<int*>(std::malloc(sizeof(int) * static_cast<size_t>(n))) : nullptr;
+  for (int j = 0; j < n; ++j) out[j] = data[order[j]];
+  if (capacity > 0) std::free(data);
+  count = n;
+  capacity = n;
+  return out;
+}
+
+void DeleteItemOccurCont(DynamicArray<SIEP>& list, const int& v) {
+  for (int i = list.count - 1; i >= 0; --i)
+    if (list.items[i].item == v) list.DeleteFast(i);
+}
+
+#define ZARVO_POLYGON2D(T)                                                                      \
+  template class Polygon2D<Points<T>, T>;                                                       \
+  template int IntersectPolygonOpenEdge2D<T>(const VectorArray<Vec2<T>, T>&,                    \
+                                             const DynamicArray<BBox2D<T>>&, const Vec2<T>&,    \
+                                             const Vec2<T>&, T);
+
+ZARVO_POLYGON2D(double)
+ZARVO_POLYGON2D(float)

@@ -1,0 +1,90 @@
+#pragma once
+// Polygon2D<P, T>: one ring of polygon corners laid into a frame of its
+// plane, with the ring's turn, its 2-D box and a box per edge, so inside
+// tests, crossings and hole bridging run on plain 2-D data. Beside it the
+// free 2-D ring routines: point in ring with an on-edge band, crossings of
+// an open segment, and the n-gon shape ratios that choose how an n-gon is
+// split.
+//
+// The frame made from a ring is left-handed: origin P0, Z the corner normal
+// unit((P1 - P0) x (Pn-1 - P0)), X = unit(P1 - P0), Y = X x Z. A ring that
+// turns anticlockwise about its normal is therefore clockwise in 2-D.
+
+#include <cstdint>
+
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/math/BBox.h"
+#include "foundation/math/CSys.h"
+#include "foundation/math/Interval.h"
+#include "foundation/math/PlanarPredicates.h"
+#include "foundation/math/Vec.h"
+#include "foundation/math/VectorArray.h"
+#include "geometry/mesh/BTopo.h"
+
+template <class P, class T>
+class Polygon2D {
+ public:
+  VectorArray<Vec2<T>, T> corners;   // ring order
+  CSys<T> frame;
+  bool orientKnown = false;
+  bool orient = false;                // anticlockwise in 2-D; only while orientKnown
+  BBox2D<T> box;
+  DynamicArray<BBox2D<T>> edgeBoxes;  // edge j runs from corner j to corner j + 1 (cyclic)
+  DynamicArray<int>* ring = nullptr;  // the indices the form was made from; not owned
+
+  // Lays `ring` (point indices of `points`) into its plane. Flags:
+  //  outline    the ring is an outline: with orientWork its turn is computed
+  //             and marked known;
+  //  orientWork without outline, a ring turning like `refOrient` in 2-D is
+  //             reversed behind its first corner (ring and 2-D corners), so
+  //             a hole runs against its outline; the turn stays unknown;
+  //  align      with outline and a frame, the ring is first turned and
+  //             flipped to agree with the frame's normal.
+  // Without `frame` the frame comes from the first, second and last corner.
+  // A ring of fewer than two corners, of two without a frame, or naming a
+  // point `points` lacks gives an empty form (no corners, null ring).
+  Polygon2D(const P& points, DynamicArray<int>& ring, bool outline, bool orientWork, bool align,
+            const CSys<T>* frame, bool refOrient);
+  Polygon2D(const Polygon2D&) = default;
+  Polygon2D& operator=(const Polygon2D&) = delete;
+  virtual ~Polygon2D() = default;
+
+  // A heap copy, owned by the caller.
+  Polygon2D* Clone() const { return new Polygon2D(*this); }
+  bool IsEmpty() const { return ring == nullptr; }
+
+  // Odd-even count of the crossings of the open segment from p to a point
+  // beyond the box in a skewed direction (1000 : 1234 times tol), so the
+  // segment rarely meets a corner. A corner itself is outside; a point on
+  // an edge has no band of its own. An empty form holds nothing.
+  bool IsPntInsidePolygon2D(const Vec2<T>& p, T tol) const;
+  // The inner angle at corner i (0..2 pi) by the ring's known turn; the
+  // turn is read, not computed: meant for outline forms.
+  T CalculateInnerAngle(int i) const;
+  void CalculateInnerAngles(DynamicArray<T>& out) const;
+};
+
+// The point-in-ring test with an on-edge band is IsPntInPolygonFnc of the
+// planar predicates; it takes the 2-D corners as they are.
+
+// The number of ring edges the open segment a-b crosses. The ends of a-b
+// are excluded by the band g = tol / |a - b|; a crossing that meets a
+// corner (within tol / |edge| of it) counts once, the wrap from the last
+// edge to edge 0 included. Parallel edges (determinant below 1e-10) and a
+// segment shorter than 1e-10 cross nothing.
+template <class T>
+int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& ring,
+                               const DynamicArray<BBox2D<T>>& edgeBoxes, const Vec2<T>& a,
+                               const Vec2<T>& b, T tol);
+
+// The n-gon shape ratios (NGonRatioUniform, NGonRatioQUADTRI_90DEG) live
+// with the polygon splitting that chooses pieces by them.
+
+// A new malloc'd buffer of n entries, entry j = data[order[j]]; the old
+// buffer is freed and count and capacity become n. An order entry outside
+// 0 .. count - 1 changes nothing and answers data.
+int* RepositionArrayFnc(int* data, int& count, int& capacity, const int* order, int n);
+
+// Removes every record whose item is v, the last record moving into each
+// freed place (order not kept).
+void DeleteItemOccurCont(DynamicArray<SIEP>& list, const int& v);

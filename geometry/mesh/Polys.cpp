@@ -1,0 +1,343 @@
+#include "geometry/mesh/Polys.h"
+
+#include <cstdio>
+
+#include "geometry/BaseViewport.h"
+#include "geometry/mesh/UVMapsImpl.h"
+
+template class UVMap<Polys, Pol, double>;
+template class UVMaps<UVMap<Polys, Pol, double>, Polys, Pol>;
+
+int UvPolCount(const Polys& p) { return p.pols.count; }
+
+int UvPolCorners(const Polys& p, int i) {
+  if (i < 0 || i >= p.pols.count || !p.pols.items[i]) return -1;
+  return p.pols.items[i]->corners.count;
+}
+
+Vec3<double> UvPolCorner(const Polys& p, int i, int k) {
+  const Pol& pol = *p.pols.items[i];
+  return pol.points->pnt.items[pol.corners.items[k]].pos;
+}
+
+namespace {
+
+template <class T>
+void Append(Container<T>& c, T* item, int step) {
+  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step);
+}
+
+// Removes the empty slots, keeping order; whether there were any.
+template <class T>
+bool Pack(Container<T>& c) {
+  int kept = 0;
+  for (int i = 0; i < c.count; ++i)
+    if (c.items[i]) c.items[kept++] = c.items[i];
+  const bool changed = kept != c.count;
+  c.count = kept;
+  return changed;
+}
+
+}  // namespace
+
+// ------------------------------------------------- construction, clean-up
+
+Polys::Polys(Elements& e) : elem(e), polTopo(pols, pnts), surfTopo(surfs, pnts) {}
+
+Polys::Polys(Elements& e, bool pol, bool nurbs, bool shp) : elem(e), polTopo(pols, pnts), surfTopo(surfs, pnts) {
+  if (pol || nurbs || shp) AddFromElem(false, pol, nurbs, shp);
+}
+
+Polys::Polys(const Polys& src, bool asNew, const CSys<double>* cs)
+    : elem(src.elem), polTopo(pols, pnts), surfTopo(surfs, pnts) {
+  Copy(src, asNew);
+  if (cs) TransfCStoWORLD(*cs);
+}
+
+Polys::~Polys() { Reset(); }
+
+void Polys::Reset() {
+  pnts.pnt.Reset();
+  pnts.topo.Reset();
+  pnts.uv.Reset();
+  pols.Reset();
+  surfs.Reset();
+  insts.Reset();
+  ResetTopo();
+  uvMaps.Reset();
+}
+
+void Polys::ResetTopo() {
+  polTopo.pntPol.Reset();
+  surfTopo.pntSurf.Reset();
+  surfTopo.pntEdg.Reset();
+  surfTopo.edges.Reset();
+}
+
+void Polys::ResetNurbs() {
+  surfTopo.pntSurf.Reset();
+  surfTopo.pntEdg.Reset();
+  surfTopo.edges.Reset();
+  surfs.Reset();
+}
+
+void Polys::Reset2D() {
+  for (int i = 0; i < pols.count; ++i)
+    if (pols.items[i]) pols.items[i]->plane.ResetObj();
+}
+
+void Polys::AllocMissing2D() {
+  for (int i = 0; i < pols.count; ++i)
+    if (pols.items[i] && !pols.items[i]->Plane()) pols.items[i]->Alloc2d();
+}
+
+void Polys::ClearElem() {
+  for (int i = 0; i < pnts.pnt.count; ++i) {
+    pnts.pnt.items[i].state = PntStateNew;
+    pnts.pnt.items[i].link = -1;
+  }
+  ClearElemPol();
+}
+
+void Polys::ClearElemPol() {
+  for (int i = 0; i < pols.count; ++i)
+    if (pols.items[i]) pols.items[i]->elemI = -1;
+  for (int i = 0; i < surfs.count; ++i)
+    if (surfs.items[i]) surfs.items[i]->elemI = -1;
+}
+
+bool Polys::ShrinkPolNull() {
+  if (!Pack(pols)) return false;
+  uvMaps.ShrinkNullPolys();
+  return true;
+}
+
+void Polys::ShrinkNull() {
+  ShrinkPolNull();
+  Pack(surfs);
+}
+
+void Polys::SetPolNull(const DynamicArray<int>& sel) {
+  for (int k = 0; k < sel.count; ++k) {
+    const int i = sel.items[k];
+    if (i < 0 || i >= pols.count) continue;
+    uvMaps.SetPolNull(i);
+    SetNullInCont(pols.items, pols.count, i);
+  }
+}
+
+void Polys::RefreshBB() {
+  for (int i = 0; i < pols.count; ++i)
+    if (pols.items[i]) pols.items[i]->RefreshBox();
+}
+
+void Polys::SetSketchColor(int c) {
+  for (int i = 0; i < pols.count; ++i)
+    if (pols.items[i]) pols.items[i]->sketchColor = c;
+  for (int i = 0; i < surfs.count; ++i)
+    if (surfs.items[i]) surfs.items[i]->sketchColor = c;
+}
+
+// ------------------------------------------------------------- filling
+
+void Polys::AddFromElem(bool uv, bool pol, bool nurbs, bool shp) {
+  const int n = elem.inElems.count;
+  DynamicArray<int> table(elem.inPnts.count);
+  for (int i = 0; i < table.count; ++i) table.items[i] = -1;
+  for (int j = 0; j < n; ++j) {
+    // Each kind needs its own flag: an element that is both a face and a
+    // surface is read as whichever of the two was asked for first.
+    if (pol && elem.IsFace(j)) {
+      if (Pol* p = elem.AcquirePolygon(pnts, j, table)) Append(pols, p, n);
+    } else if (nurbs && elem.IsNurbsSurface(j)) {
+      if (Surf<double>* s = elem.AcquireSurf(pnts, j, table)) Append(surfs, s, n);
+    } else if (shp && elem.IsShpInst(j)) {
+      if (ShpInst* s = elem.acquireShpInst(j)) Append(insts, s, n);
+    }
+  }
+  if (uv) elem.ReadUv(*this);
+}
+
+void Polys::Copy(const Polys& src, bool asNew) {
+  if (&src == this) return;
+  pnts.pnt.Reset();
+  pnts.topo.Reset();
+  pnts.uv.Reset();
+  if (asNew) {
+    pnts.AddPntsAsNew(src.pnts);
+  } else {
+    pnts.pnt.AddArray(src.pnts.pnt);
+  }
+  pols.Reset();
+  bool holes = false;
+  for (int i = 0; i < src.pols.count; ++i) {
+    const Pol* p = src.pols.items[i];
+    if (p)
+      Append(pols, new Pol(pnts, *p), src.pols.count);
+    else
+      holes = true;
+  }
+  uvMaps.Reset();
+  uvMaps = src.uvMaps;
+  // The empty polygon slots of src are left out; their UV slots must go
+  // too, or every later list would belong to the wrong polygon.
+  if (holes) uvMaps.ShrinkNullPolys();
+  if (asNew) ClearElemPol();
+}
+
+void Polys::AddPolysNurbsUV(const Polys& src, bool addPols, bool addSurfs, bool addInsts) {
+  if (&src == this) return;
+  if (src.pnts.pnt.count == 0 && src.pols.count == 0 && src.surfs.count == 0 && src.insts.count == 0) return;
+  const int n = pnts.pnt.count;
+  pnts.pnt.AddArray(src.pnts.pnt);
+  if (addPols) {
+    const int k = pols.count;
+    for (int i = 0; i < src.pols.count; ++i) {
+      const Pol* s = src.pols.items[i];
+      Pol* p = s ? new Pol(pnts, *s) : nullptr;
+      if (p && n > 0)
+        for (int c = 0; c < p->corners.count; ++c) p->corners.items[c] += n;
+      Append(pols, p, src.pols.count);
+    }
+    if (uvMaps.count > 0 || src.uvMaps.count > 0) {
+      uvMaps.Unify(src.uvMaps, k);
+      uvMaps.AddUvPolysExt(src);
+    }
+  }
+  if (addSurfs) {
+    for (int i = 0; i < src.surfs.count; ++i) {
+      const Surf<double>* s = src.surfs.items[i];
+      Surf<double>* c = s ? s->Clone(pnts) : nullptr;
+      if (c && n > 0) c->PntAddLegacy(n);
+      Append(surfs, c, src.surfs.count);
+    }
+  }
+  if (addInsts) {
+    for (int i = 0; i < src.insts.count; ++i) {
+      const ShpInst* s = src.insts.items[i];
+      Append(insts, s ? s->Clone() : nullptr, src.insts.count);
+    }
+  }
+}
+
+void Polys::AddPolysEqualPntsUV(const Polys& src) {
+  if (&src == this) return;
+  for (int i = 0; i < src.pols.count; ++i) {
+    const Pol* s = src.pols.items[i];
+    Append(pols, s ? new Pol(pnts, *s) : nullptr, src.pols.count);
+  }
+  uvMaps.AddUvPolysExt(src);
+}
+
+void Polys::AddPolysEqualPntsUV(const Polys& src, const DynamicArray<int>& sel) {
+  if (&src == this) return;
+  for (int k = 0; k < sel.count; ++k) {
+    const int i = sel.items[k];
+    const Pol* s = i >= 0 && i < src.pols.count ? src.pols.items[i] : nullptr;
+    Append(pols, s ? new Pol(pnts, *s) : nullptr, sel.count);
+  }
+  uvMaps.AddUvPolysExt(src, sel);
+}
+
+bool Polys::AddPol(const Pol& p, int step) {
+  if (p.corners.count < 2) return false;
+  Append(pols, new Pol(pnts, p), step);
+  return true;
+}
+
+bool Polys::AddPol(const Points<double>& from, const DynamicArray<int>& idx, int step) {
+  if (idx.count < 2) return false;
+  for (int k = 0; k < idx.count; ++k)
+    if (idx.items[k] < 0 || idx.items[k] >= from.pnt.count) return false;
+  DynamicArray<int> fresh(idx.count);
+  for (int k = 0; k < idx.count; ++k) fresh.items[k] = pnts.AddNewPoint(from.pnt.items[idx.items[k]].pos, idx.count);
+  return AddPol(fresh, step);
+}
+
+bool Polys::AddPol(const DynamicArray<int>& idx, int step) { return AddPol(idx.items, idx.count, step); }
+
+bool Polys::AddPol(const int* idx, int n, int step) {
+  if (n < 2 || !idx) return false;
+  Pol* p = new Pol(pnts, idx, n);
+  // A corner naming no point of the set refuses the whole polygon.
+  if (p->corners.count < 2) {
+    delete p;
+    return false;
+  }
+  Append(pols, p, step);
+  return true;
+}
+
+// ------------------------------------------------------------- queries
+
+void Polys::ExportElemPolys(DynamicArray<int>& out, const DynamicArray<int>& sel) const {
+  for (int k = 0; k < sel.count; ++k) {
+    const int i = sel.items[k];
+    const Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
+    out.Add(p ? p->elemI : -1, sel.count);
+  }
+}
+
+void Polys::ExportSelSurfI(DynamicArray<int>& out) const {
+  for (int i = 0; i < surfs.count; ++i)
+    if (surfs.items[i] && elem.IsElemSel(surfs.items[i]->elemI)) out.Add(i, surfs.count);
+}
+
+void Polys::RemapPnt(const Points<double>& other) {
+  if (&other == &pnts) return;
+  DynamicArray<int> table(other.pnt.count);
+  for (int i = 0; i < table.count; ++i) table.items[i] = -1;
+  for (int i = 0; i < pols.count; ++i) {
+    Pol* p = pols.items[i];
+    if (!p || p->points != &other) continue;
+    for (int c = 0; c < p->corners.count; ++c) {
+      int& idx = p->corners.items[c];
+      if (idx < 0 || idx >= other.pnt.count) continue;
+      if (table.items[idx] == -1) table.items[idx] = pnts.AddPoint(other.pnt.items[idx], other.pnt.count);
+      idx = table.items[idx];
+    }
+    p->points = &pnts;
+    p->plane.ResetObj();
+  }
+}
+
+void Polys::RemapMat(Interval range, Container<CMaterial> mats) {
+  if (mats.count == 0) return;
+  DynamicArray<int> t(mats.count);
+  for (int m = 0; m < mats.count; ++m) {
+    const CMaterial* mat = mats.items[m];
+    t.items[m] = mat ? elem.AddMatRGB(mat->value, mat->color, elem.materials.count) : -1;
+  }
+  const int last = range.start + range.count - 1;
+  for (int i = range.start < 0 ? 0 : range.start; i <= last && i < pols.count; ++i) {
+    Pol* p = pols.items[i];
+    if (!p || p->material == -1) continue;
+    // A material index the list does not hold has nothing to map to.
+    p->material = p->material >= 0 && p->material < t.count ? t.items[p->material] : -1;
+  }
+}
+
+void Polys::Draw(BaseViewport<double>& vp, e_Col col, const CSys<double>* cs) const {
+  for (int i = 0; i < pnts.pnt.count; ++i) {
+    Vec3<double> p = pnts.pnt.items[i].pos;
+    if (cs) cs->CalcPntCsToWorld(p, p);
+    vp.DRAW_INT(p, i, col);
+  }
+  for (int i = 0; i < pols.count; ++i)
+    if (pols.items[i]) pols.items[i]->Draw(vp, col, cs);
+}
+
+void Polys::Log(const char* tag) const {
+  for (int i = 0; i < pols.count; ++i)
+    if (pols.items[i]) pols.items[i]->Log(tag, i);
+}
+
+void Polys::FixPOlygons() {
+  for (int i = 0; i < pols.count; ++i) {
+    if (pols.items[i] && pols.items[i]->corners.count <= 2) {
+      uvMaps.SetPolNull(i);
+      SetNullInCont(pols.items, pols.count, i);
+    }
+  }
+  ShrinkPolNull();
+}

@@ -1,0 +1,358 @@
+#include "geometry/mesh/Polys.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "geometry/RecordingViewport_test.h"
+#include "geometry/mesh/FakeElements_testutil.h"
+#include "geometry/surfaces/FSurf.h"
+
+using mesh_test::FakeElements;
+
+namespace {
+
+std::vector<int> Corners(const Pol* p) {
+  if (!p) return {-99};
+  return std::vector<int>(p->corners.begin(), p->corners.end());
+}
+
+std::vector<int> Uv(const Polys& s, int map, int pol) {
+  const DynamicArray<int>* l = s.uvMaps.items[map]->List(pol);
+  if (!l) return {-99};
+  return std::vector<int>(l->begin(), l->end());
+}
+
+// Points 0..4 and two triangles sharing the edge 0-2, then a one-point
+// element and a quad with a repeated corner.
+void Model(FakeElements& e) {
+  for (Vec3<double> p : {Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0), Vec3<double>(1, 1, 0),
+                         Vec3<double>(0, 1, 0), Vec3<double>(2, 2, 2)})
+    e.AddPnt(p);
+  e.AddElem({0, 1, 2});
+  e.AddElem({0, 2, 3});
+  e.AddElem({4});
+  e.AddElem({1, 4, 4, 2});
+  e.sketch = {5, -1, -1, 7};
+  e.mat = {1, 2, -1, -1};
+}
+
+// A set of n triangles over fresh points, each with a UV list in map "uv".
+void Triangles(Polys& s, int n) {
+  if (s.uvMaps.FindMap("uv") < 0) s.uvMaps.AddEmptyMap("uv", s.pols.count);
+  for (int k = 0; k < n; ++k) {
+    const int b = s.pnts.AddNewPoint({double(k), 0, 0}, 3);
+    s.pnts.AddNewPoint({double(k) + 1, 0, 0}, 3);
+    s.pnts.AddNewPoint({double(k), 1, 0}, 3);
+    const int idx[] = {b, b + 1, b + 2};
+    ASSERT_TRUE(s.AddPol(idx, 3, 4));
+    UVMap<Polys, Pol, double>& m = *s.uvMaps.items[0];
+    DynamicArray<int>* l = m.pols.AddEmptyM(4);
+    for (int c = 0; c < 3; ++c) {
+      l->Add(m.values.count, 3);
+      m.values.Add(Vec2<double>(k, c), 3);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(PolysAcquire, ElementsSharingPointsShareThemOncePerTable) {
+  FakeElements e;
+  Model(e);
+  Points<double> pts;
+  DynamicArray<int> table(5);
+  for (int& t : table) t = -1;
+  std::unique_ptr<Pol> a(e.AcquirePolygon(pts, 0, table));
+  std::unique_ptr<Pol> b(e.AcquirePolygon(pts, 1, table));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(pts.pnt.count, 4);
+  EXPECT_EQ(Corners(b.get()), (std::vector<int>{0, 2, 3}));
+  EXPECT_EQ(pts.pnt.items[3].state, PntStateInput);
+  EXPECT_EQ(pts.pnt.items[3].link, 3);
+  EXPECT_EQ(a->elemI, 0);
+  EXPECT_EQ(a->sketchColor, 5);
+  EXPECT_EQ(a->material, 1);
+  EXPECT_EQ(a->box.max.x, 1.0);
+
+  // One point: null, nothing copied, the table as it was.
+  const std::vector<int> before(table.begin(), table.end());
+  EXPECT_EQ(e.AcquirePolygon(pts, 2, table), nullptr);
+  EXPECT_EQ(pts.pnt.count, 4);
+  EXPECT_EQ(std::vector<int>(table.begin(), table.end()), before);
+  EXPECT_EQ(e.AcquirePolygon(pts, 9, table), nullptr);
+
+  // The element as the host holds it: the repeated corner stays.
+  std::unique_ptr<Pol> q(e.AcquirePolygon(pts, 3, table));
+  EXPECT_EQ(Corners(q.get()), (std::vector<int>{1, 4, 4, 2}));
+
+  // A corner naming no input point is left out; a short table grows.
+  e.AddElem({0, 17, 1});
+  DynamicArray<int> small;
+  Points<double> other;
+  std::unique_ptr<Pol> r(e.AcquirePolygon(other, 4, small));
+  EXPECT_EQ(Corners(r.get()), (std::vector<int>{0, 1}));
+  EXPECT_EQ(small.count, 5);
+}
+
+TEST(Polys, ReadingTheElementModelTakesTheFirstAskedKind) {
+  FakeElements e;
+  Model(e);
+  e.kinds[1] = FakeElements::kFace | FakeElements::kNurbsSurface;
+  e.makeSurf = [](Points<double>& pts, int elem, DynamicArray<int>&) {
+    Surf<double>* s = new FSurf<double>(pts);
+    s->elemI = elem;
+    return s;
+  };
+  e.kinds.push_back(FakeElements::kShpInst);
+  e.AddElem({0});
+  e.kinds.back() = FakeElements::kShpInst;
+  e.makeShpInst = [](int elem) {
+    ShpInst* s = new ShpInst();
+    s->hostIndex = elem;
+    return s;
+  };
+  struct Case {
+    bool pol, nurbs, shp;
+    int pols, surfs, insts;
+  };
+  const Case cases[] = {
+      {false, false, false, 0, 0, 0},
+      {true, false, false, 3, 0, 0},
+      {true, true, false, 3, 0, 0},   // both kinds: the element is a polygon
+      {false, true, false, 0, 1, 0},  // only surfaces: it is a surface
+      {false, false, true, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pol << c.nurbs << c.shp);
+    Polys s(e, c.pol, c.nurbs, c.shp);
+    EXPECT_EQ(s.pols.count, c.pols);
+    EXPECT_EQ(s.surfs.count, c.surfs);
+    EXPECT_EQ(s.insts.count, c.insts);
+    EXPECT_EQ(e.readUvCalls, 0);  // the constructor never reads UVs
+  }
+  Polys s(e);
+  s.AddFromElem(true, true, false, false);
+  EXPECT_EQ(e.readUvCalls, 1);
+  EXPECT_EQ(s.pnts.pnt.count, 5);  // shared input points read once
+}
+
+TEST(Polys, CopyLeavesSurfacesAndInstancesAndKeepsUvListsAligned) {
+  FakeElements e;
+  Polys src(e);
+  Triangles(src, 3);
+  src.surfs.items = MoveItemToCont(src.surfs.items, src.surfs.count, src.surfs.capacity,
+                                   static_cast<Surf<double>*>(new FSurf<double>(src.pnts)), 1);
+  src.insts.items = MoveItemToCont(src.insts.items, src.insts.count, src.insts.capacity, new ShpInst(), 1);
+  src.pols.items[2]->elemI = 4;
+  src.pnts.pnt.items[0].state = PntStateHost;
+  DynamicArray<int> gone;
+  gone.Add(1, 1);
+  src.SetPolNull(gone);
+
+  Polys copy(src, false, nullptr);
+  EXPECT_EQ(copy.surfs.count, 0);
+  EXPECT_EQ(copy.insts.count, 0);
+  ASSERT_EQ(copy.pols.count, 2);
+  EXPECT_EQ(copy.pnts.pnt.items[0].state, PntStateHost);
+  EXPECT_EQ(copy.pols.items[1]->elemI, 4);
+  // The removed polygon is gone from the lists too: polygon 1 of the copy
+  // (polygon 2 of src) keeps its own UVs.
+  ASSERT_EQ(copy.uvMaps.items[0]->pols.count, 2);
+  EXPECT_EQ(Uv(copy, 0, 1), Uv(src, 0, 2));
+  EXPECT_EQ(copy.pols.items[1]->points, &copy.pnts);
+
+  Polys fresh(src, true, nullptr);
+  EXPECT_EQ(fresh.pnts.pnt.items[0].state, PntStateNew);
+  EXPECT_EQ(fresh.pols.items[1]->elemI, -1);
+
+  CSys<double> cs;
+  cs.origin = {0, 0, 5};
+  Polys placed(src, false, &cs);
+  EXPECT_EQ(placed.pnts.pnt.items[0].pos.z, 5.0);
+  EXPECT_EQ(placed.pols.items[0]->box.min.z, 5.0);
+}
+
+TEST(Polys, AppendingAnotherSetShiftsIndicesAndUnifiesMaps) {
+  FakeElements e;
+  Polys src(e);
+  Triangles(src, 2);
+  src.insts.items = MoveItemToCont(src.insts.items, src.insts.count, src.insts.capacity, new ShpInst(), 1);
+
+  // Into an empty set nothing shifts.
+  Polys a(e);
+  a.AddPolysNurbsUV(src, true, true, true);
+  EXPECT_EQ(Corners(a.pols.items[1]), (std::vector<int>{3, 4, 5}));
+  EXPECT_EQ(a.insts.count, 1);
+  ASSERT_EQ(a.uvMaps.count, 1);
+  EXPECT_EQ(a.uvMaps.items[0]->pols.count, 2);
+
+  // Only the instances: every point still comes along.
+  Polys b(e);
+  b.AddPolysNurbsUV(src, false, false, true);
+  EXPECT_EQ(b.pnts.pnt.count, 6);
+  EXPECT_EQ(b.pols.count, 0);
+  EXPECT_EQ(b.insts.count, 1);
+
+  // Into a set with a map of another name: maps unified, lists aligned.
+  Polys c(e);
+  c.pnts.AddNewPoint({0, 0, 0}, 1);
+  c.pnts.AddNewPoint({1, 0, 0}, 1);
+  const int first[] = {0, 1};
+  ASSERT_TRUE(c.AddPol(first, 2, 1));
+  c.uvMaps.AddEmptyMap("other", 1);
+  c.AddPolysNurbsUV(src, true, false, false);
+  ASSERT_EQ(c.pols.count, 3);
+  EXPECT_EQ(Corners(c.pols.items[2]), (std::vector<int>{5, 6, 7}));
+  ASSERT_EQ(c.uvMaps.count, 2);
+  EXPECT_STREQ(c.uvMaps.items[0]->name.Text(), "uv");
+  EXPECT_EQ(c.uvMaps.items[0]->pols.count, 3);
+  EXPECT_EQ(c.uvMaps.items[1]->pols.count, 3);
+  EXPECT_EQ(Uv(c, 0, 0), std::vector<int>{});
+
+  // A removed polygon of src stays an empty slot, its lists with it.
+  DynamicArray<int> gone;
+  gone.Add(0, 1);
+  src.SetPolNull(gone);
+  Polys d(e);
+  d.AddPolysNurbsUV(src, true, false, false);
+  ASSERT_EQ(d.pols.count, 2);
+  EXPECT_EQ(d.pols.items[0], nullptr);
+  EXPECT_EQ(Uv(d, 0, 0), std::vector<int>{-99});
+  EXPECT_TRUE(d.ShrinkPolNull());
+  EXPECT_EQ(Uv(d, 0, 0), Uv(src, 0, 1));
+}
+
+TEST(Polys, AddingPolygons) {
+  FakeElements e;
+  Polys s(e);
+  for (int k = 0; k < 3; ++k) s.pnts.AddNewPoint({double(k), 0, 0}, 3);
+  const int two[] = {0, 1};
+  EXPECT_TRUE(s.AddPol(two, 2, 1));
+  EXPECT_FALSE(s.AddPol(two, 1, 1));
+  const int bad[] = {0, 9};
+  EXPECT_FALSE(s.AddPol(bad, 2, 1));
+  EXPECT_EQ(s.pols.count, 1);
+  EXPECT_TRUE(s.AddPol(*s.pols.items[0], 1));  // a copy; two corners are enough
+  EXPECT_EQ(s.pols.count, 2);
+
+  Points<double> from;
+  from.AddNewPoint({5, 5, 5}, 1);
+  from.AddNewPoint({6, 5, 5}, 1);
+  DynamicArray<int> idx;
+  idx.Add(1, 2);
+  idx.Add(0, 2);
+  EXPECT_TRUE(s.AddPol(from, idx, 1));
+  EXPECT_EQ(s.pnts.pnt.count, 5);
+  EXPECT_EQ(s.pnts.pnt.items[3].pos.x, 6.0);
+  EXPECT_EQ(Corners(s.pols.items[2]), (std::vector<int>{3, 4}));
+  idx.Add(7, 1);
+  EXPECT_FALSE(s.AddPol(from, idx, 1));
+  EXPECT_EQ(s.pnts.pnt.count, 5);
+
+  Polys t(e);
+  for (int k = 0; k < 3; ++k) t.pnts.AddNewPoint({double(k), 1, 0}, 3);
+  DynamicArray<int> sel;
+  sel.Add(2, 2);
+  sel.Add(0, 2);
+  t.AddPolysEqualPntsUV(s, sel);
+  EXPECT_EQ(t.pols.count, 2);
+  EXPECT_EQ(t.pols.items[0]->points, &t.pnts);
+}
+
+TEST(Polys, ShrinkingAndCleanUp) {
+  FakeElements e;
+  Polys s(e);
+  Triangles(s, 3);
+  EXPECT_FALSE(s.ShrinkPolNull());
+  EXPECT_EQ(s.uvMaps.items[0]->pols.count, 3);
+
+  s.pols.items[0]->elemI = 3;
+  s.ClearElem();
+  EXPECT_EQ(s.pols.items[0]->elemI, -1);
+  s.SetSketchColor(4);
+  EXPECT_EQ(s.pols.items[2]->sketchColor, 4);
+
+  s.AllocMissing2D();
+  EXPECT_NE(s.pols.items[1]->Plane(), nullptr);
+  s.Reset2D();
+  EXPECT_EQ(s.pols.items[1]->Plane(), nullptr);
+
+  const int line[] = {0, 1};
+  s.AddPol(line, 2, 1);
+  s.uvMaps.items[0]->AddEmptyUVPol(2, 1);
+  s.FixPOlygons();
+  EXPECT_EQ(s.pols.count, 3);
+  EXPECT_EQ(s.uvMaps.items[0]->pols.count, 3);
+
+  DynamicArray<int> sel;
+  sel.Add(2, 2);
+  sel.Add(0, 2);
+  DynamicArray<int> elems;
+  s.pols.items[2]->elemI = 8;
+  s.ExportElemPolys(elems, sel);
+  EXPECT_EQ(std::vector<int>(elems.begin(), elems.end()), (std::vector<int>{8, -1}));
+
+  s.Reset();
+  EXPECT_EQ(s.pols.count + s.pnts.pnt.count + s.uvMaps.count, 0);
+}
+
+TEST(Polys, MaterialsOfARangeAreRegisteredAndRenumbered) {
+  FakeElements e;
+  e.AddMatNameUniq("stone", {1, 1, 1}, 1);
+  Polys s(e);
+  Triangles(s, 3);
+  s.pols.items[0]->material = 1;
+  s.pols.items[1]->material = 0;
+  s.pols.items[2]->material = 1;
+
+  s.RemapMat(Interval(0, 3), Container<CMaterial>());
+  EXPECT_EQ(s.pols.items[0]->material, 1);  // an empty list changes nothing
+
+  Container<CMaterial> mats;
+  CMaterial* wood = mats.AddEmptyM(2);
+  wood->value.SetString("wood");
+  CMaterial* stone = mats.AddEmptyM(2);
+  stone->value.SetString("stone");
+  s.RemapMat(Interval(1, 2), mats);
+  EXPECT_EQ(e.materials.count, 2);
+  EXPECT_EQ(s.pols.items[0]->material, 1);  // outside the range
+  EXPECT_EQ(s.pols.items[1]->material, 1);  // wood, appended after stone
+  EXPECT_EQ(s.pols.items[2]->material, 0);  // stone, found
+}
+
+TEST(Polys, DrawLabelsEveryPointThenDrawsThePolygons) {
+  FakeElements e;
+  Polys s(e);
+  Triangles(s, 1);
+  geom_test::RecordingViewport<double> vp;
+  CSys<double> cs;
+  cs.origin = {0, 0, 1};
+  s.Draw(vp, 2, &cs);
+  ASSERT_GE(vp.texts.size(), 3u);
+  EXPECT_EQ(vp.texts[2].text, "2");
+  EXPECT_EQ(vp.texts[2].p.z, 1.0);
+  EXPECT_EQ(vp.lines.size(), 4u);  // the normal ray and three edges
+  s.Log("set");
+}
+
+TEST(Polys, PolygonsOverOtherPointsAreRepointedOntoTheSet) {
+  FakeElements e;
+  Polys s(e);
+  s.pnts.AddNewPoint({7, 7, 7}, 1);
+  Points<double> other;
+  for (int k = 0; k < 4; ++k) other.AddNewPoint({double(k), 0, 0}, 4);
+  const int a[] = {0, 1, 2};
+  const int b[] = {2, 3, 0};
+  s.pols.items = MoveItemToCont(s.pols.items, s.pols.count, s.pols.capacity, new Pol(other, a, 3), 2);
+  s.pols.items = MoveItemToCont(s.pols.items, s.pols.count, s.pols.capacity, new Pol(other, b, 3), 2);
+  s.RemapPnt(other);
+  EXPECT_EQ(s.pnts.pnt.count, 5);  // each point of other copied once
+  EXPECT_EQ(Corners(s.pols.items[0]), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Corners(s.pols.items[1]), (std::vector<int>{3, 4, 1}));
+  EXPECT_EQ(s.pols.items[1]->points, &s.pnts);
+  EXPECT_EQ(s.pnts.pnt.items[4].pos.x, 3.0);
+  s.RemapPnt(other);  // nothing left over other
+  EXPECT_EQ(s.pnts.pnt.count, 5);
+}

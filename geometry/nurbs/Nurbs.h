@@ -1,0 +1,130 @@
+#pragma once
+// BaseNurbsObject<T> and Nurbs<T>: the NURBS object, a set of curves and
+// surfaces over one shared point container with the names of the UV sets
+// and surfaces they use. It travels as a cell; its record is the stored
+// form of NURBS geometry in files, vault cases and cell trees. Every NURBS
+// operation is a Nurbs<T> that holds its result here.
+//
+// The record: the points record, int32 N, N times the element type code
+// (int32, 1..7) and the element's record, then the UV set names and the
+// surface names as string-container records (int32 count; per entry a
+// presence byte and int32 length with 16-bit units).
+
+#include <cstdint>
+
+#include "cells/Cell.h"
+#include "foundation/containers/Container.h"
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/math/BBox.h"
+#include "foundation/math/PntTopo.h"
+#include "foundation/ownership/SMaster.h"
+#include "foundation/text/DynamicString.h"
+#include "geometry/mesh/Points.h"
+
+template <class T>
+class Element;
+template <class T>
+class BaseViewport;
+
+template <class T>
+class BaseNurbsObject : public Cell {
+ public:
+  SMaster<Cell> master;  // observers read null once the object is gone
+  double tol = 0;        // the geometric tolerance an operation was built with
+
+  BaseNurbsObject() : master(this) {}
+  ~BaseNurbsObject() override = default;
+
+  bool IsThisSM() const override { return true; }
+  SMaster<Cell>* ThisSM() override { return &master; }
+  SSlave<Cell>* ThisSL() override { return &master; }
+  const SMaster<Cell>* ThisSMC() const override { return &master; }
+  const SSlave<Cell>* ThisSLC() const override { return &master; }
+
+  // Computes an operation's result; the plain object has nothing to do.
+  virtual void Alloc() {}
+  virtual void Draw(BaseViewport<T>&) const {}
+  // The operation's regression snapshot and its selection output; none here.
+  virtual const Cell* Vault() const { return nullptr; }
+  virtual const Cell* SelOutCellP() const { return nullptr; }
+};
+
+template <class T>
+struct NurbsCellName;
+template <>
+struct NurbsCellName<double> {
+  static constexpr const char* kName = "NURBSD";
+};
+template <>
+struct NurbsCellName<float> {
+  static constexpr const char* kName = "NURBSF";
+};
+
+template <class T>
+class Nurbs : public BaseNurbsObject<T> {
+ public:
+  static constexpr unsigned long long kCellSKey = Crc64Const(NurbsCellName<T>::kName);
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat() { return Cell::kCellSKey; }
+  unsigned long long BaseCellSKey() const override { return Cell::kCellSKey; }
+  unsigned long long CellSKey() const override { return kCellSKey; }
+  const char* CellName() const override { return NurbsCellName<T>::kName; }
+
+  Points<T> points;                       // owned
+  Container<Element<T>> elements;         // owned; an element's index is its slot
+  Container<DynamicString<char>> uvNames;  // indexed by a UV entry's set index
+  Container<DynamicString<char>> surfNames;  // indexed by an element's surface attribute
+
+  Nurbs() = default;
+  // A deep copy over its own points: point records (without topology, which
+  // AllocPntTopo rebuilds), UV entries, clones of the elements and both name
+  // lists; tolerance 0.
+  Nurbs(const Nurbs& src);
+  Nurbs& operator=(const Nurbs&) = delete;
+  ~Nurbs() override;
+
+  // A copy made by the copy constructor, owned by the caller. (Cell::Clone,
+  // through the registry, makes an empty object: Copy copies nothing.)
+  Nurbs* Clone() const { return new Nurbs(*this); }
+
+  // Appends the listed elements of src (all when list is null; indices src
+  // lacks are passed over) with the points they use, each copied once with
+  // its UV entries, and appends src's UV set names.
+  void AddNurbs(const Nurbs& src, const DynamicArray<int>* list);
+  // Appends one new curve per listed edge of src, made from the edge's
+  // segment (closed when the segment is locked or closed), with the
+  // element's sketch colour and the points it uses. Edges of elements src
+  // lacks are passed over.
+  void AddEdgCurs(const Nurbs& src, const DynamicArray<SurfEdgTopo>& edges);
+  // Detaches from the host mesh: every point new without a handle, every
+  // element without a host polygon.
+  void ClearPlatf();
+  // The box of the elements' cached boxes; of every point position.
+  void CalcBox(BBox<T>& box) const;
+  void CalcPntBox(BBox<T>& box) const;
+  // The point-topology table: per point, one entry per visit of the point
+  // by an element's edge walk, grouped per point in element and walk order.
+  void AllocPntTopo();
+
+  bool Export(MemBlockW& w) const override;
+  // Called on an empty object. False at the first field the stream cannot
+  // supply, for an element count beyond the bytes left, an unknown element
+  // type code or an element record its reader refuses (point indices past
+  // the points included); the elements read before stay, each with its
+  // position as element index.
+  bool Import(MemBlockR& r, double version) override;
+
+ private:
+  void AppendElem(Element<T>* e, int step);
+  void RemapFrom(const Nurbs& src, int first);
+};
+
+// A new empty element of the class with that type code over pts; null for
+// a code outside 1..7.
+template <class T>
+Element<T>* CreateElemOfType(int code, const Points<T>& pts);
+
+extern template class BaseNurbsObject<double>;
+extern template class BaseNurbsObject<float>;
+extern template class Nurbs<double>;
+extern template class Nurbs<float>;

@@ -1,0 +1,529 @@
+// The NURBS surface's edges and iso curves: edge parameters, boundary
+// identities, iso curves as segments, frames at surface and edge points,
+// sampled points and normals, and foot points on one iso curve.
+//
+// Everything here only reads the surface; refined nets and samplers live on
+// the stack, so several threads may call these at once.
+
+#include <cmath>
+#include <vector>
+
+#include "foundation/math/CSys.h"
+#include "foundation/math/VectorArray.h"
+#include "geometry/curves/BasisFuns.h"
+#include "geometry/curves/EdgSpot.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "geometry/curves/SegCutLeg.h"
+#include "geometry/cuts/NSurfIsoDistF.h"
+#include "geometry/surfaces/Iterator.h"
+#include "geometry/surfaces/NurbsSurface.h"
+#include "geometry/surfaces/SIEP.h"
+#include "geometry/surfaces/SurfaceKnotOps.h"
+
+namespace {
+
+template <class T>
+Vec3<T> Unit(const Vec3<T>& v) {
+  Vec3<T> u = v;
+  u.Normalize();
+  return u;
+}
+
+template <class T>
+bool IsZero(const Vec3<T>& v) {
+  return v.x == T(0) && v.y == T(0) && v.z == T(0);
+}
+
+// The iso parameters of a knot vector, kept per thread and direction: the
+// peak search behind them costs far more than a redraw's evaluation, and a
+// display asks again and again for the same knots.
+template <class T>
+const DynamicArray<T>& CachedIsoT(int slot, const BKnot<T>& k, int c, bool closed, e_IsoRange r) {
+  struct Entry {
+    BKnot<T> knot;
+    int c = -1;
+    bool closed = false;
+    e_IsoRange range = IsoRangeWithEnd;
+    DynamicArray<T> iso;
+  };
+  thread_local Entry cache[2];
+  Entry& e = cache[slot];
+  if (e.c != c || e.closed != closed || e.range != r || !e.knot.IsEqualKnot(k)) {
+    e.iso.Reset();
+    k.CalcIsoT(e.iso, c, closed, r);
+    e.knot = k;
+    e.c = c;
+    e.closed = closed;
+    e.range = r;
+  }
+  return e.iso;
+}
+
+}  // namespace
+
+// ------------------------------------------------------ edge parameters
+
+template <class T>
+T NurbsSurface<T>::CalcEdgT_tU(int e, T t) const {
+  const T umin = this->knotU.StartT(), umax = this->knotU.EndT();
+  switch (e) {
+    case 0: return t;
+    case 1: return umax;
+    case 2: return umin + umax - t;
+    case 3: return umin;
+    default: return T(-1);
+  }
+}
+
+template <class T>
+T NurbsSurface<T>::CalcEdgT_tV(int e, T t) const {
+  const T vmin = this->knotV.StartT(), vmax = this->knotV.EndT();
+  switch (e) {
+    case 0: return vmin;
+    case 1: return t;
+    case 2: return vmax;
+    case 3: return vmin + vmax - t;
+    default: return T(-1);
+  }
+}
+
+template <class T>
+T NurbsSurface<T>::CalcSurCutUV_EdgT(int e, const Vec2<T>& uv) const {
+  switch (e) {
+    case 0: return uv.x;
+    case 1: return uv.y;
+    case 2: return this->knotU.EndT() - (uv.x - this->knotU.StartT());
+    case 3: return this->knotV.EndT() - (uv.y - this->knotV.StartT());
+    default: return T(0);
+  }
+}
+
+template <class T>
+T NurbsSurface<T>::CalcOpposEdgT(int e, T t) const {
+  if (e < 0 || e > 3) return T(-1);
+  const BKnot<T>& k = (e & 1) ? this->knotV : this->knotU;
+  return k.EndT() - (t - k.StartT());
+}
+
+template <class T>
+void NurbsSurface<T>::CalcEdgIsoT(DynamicArray<T>& out, int e) const {
+  if (e < 0 || e > 3) return;
+  const bool odd = (e & 1) != 0;
+  const BKnot<T>& k = odd ? this->knotV : this->knotU;
+  if (!k.IsValid() || k.degree < 1) return;
+  k.CalcIsoT(out, 1, odd ? this->closedV : this->closedU, IsoRangeEndIfOpen);
+}
+
+template <class T>
+void NurbsSurface<T>::CalcPnt_SurfPntI(SIEP& out, int i, int j, int elem) const {
+  const int cu = CountU(), cv = CountV();
+  out.elem = elem;
+  out.ih = 0;
+  out.edg = -1;
+  out.pnt = -1;
+  if (i == 0) {
+    if (j == 0) {
+      out.edg = 0;
+      out.pnt = 0;
+    } else {
+      out.edg = 3;
+      out.pnt = cv - 1 - j;
+    }
+  } else if (i == cu - 1) {
+    out.edg = j == cv - 1 ? 2 : 1;
+    out.pnt = j == cv - 1 ? 0 : j;
+  } else if (i > 0 && i < cu - 1) {
+    if (j == 0) {
+      out.edg = 0;
+      out.pnt = i;
+    } else if (j == cv - 1) {
+      out.edg = 2;
+      out.pnt = cu - 1 - i;
+    }
+  }
+}
+
+// ------------------------------------------------------------ iso curves
+
+template <class T>
+void NurbsSurface<T>::CalcIsoSeg_tVfix(NurbsSegment<T>& out, T v) const {
+  const BKnot<T>& kv = this->knotV;
+  if (!kv.IsValid() || !this->knotU.IsValid() || net.nU == 0 || net.nV == 0) return;
+  // Full multiplicity at v makes one column of the refined net the curve.
+  DynamicArray<T> x;
+  for (int k = 0; k < kv.degree; ++k) x.Add(v, kv.degree);
+  ObjectGrid<PntPw<T>> q;
+  BKnot<T> kq;
+  if (kv.degree > 0) {
+    if (!RefineSurKnotV_Legacy(q, kq, net, kv, x)) return;
+  } else {
+    q = net;
+  }
+  int b = kv.FindSpan(v);
+  // At the end of the range the curve is the last column, past the span the
+  // search answers there.
+  if (v >= kv.EndT()) b = q.nV - 1;
+  if (b < 0 || b >= q.nV) return;
+  out.knot = this->knotU;
+  out.cp.Alloc(q.nU);
+  for (int k = 0; k < q.nU; ++k) out.cp.items[k] = q.rows[k][b];
+}
+
+template <class T>
+void NurbsSurface<T>::CalcIsoSeg_tUfix(NurbsSegment<T>& out, T u) const {
+  const BKnot<T>& ku = this->knotU;
+  if (!ku.IsValid() || !this->knotV.IsValid() || net.nU == 0 || net.nV == 0) return;
+  DynamicArray<T> x;
+  for (int k = 0; k < ku.degree; ++k) x.Add(u, ku.degree);
+  ObjectGrid<PntPw<T>> q;
+  BKnot<T> kq;
+  if (ku.degree > 0) {
+    if (!RefineSurKnotU_Legacy(q, kq, net, ku, x)) return;
+  } else {
+    q = net;
+  }
+  int a = ku.FindSpan(u);
+  if (u >= ku.EndT()) a = q.nU - 1;
+  if (a < 0 || a >= q.nU) return;
+  out.knot = this->knotV;
+  out.cp.Alloc(q.nV);
+  for (int k = 0; k < q.nV; ++k) out.cp.items[k] = q.rows[a][k];
+}
+
+template <class T>
+int NurbsSurface<T>::CalcIsoSeg(NurbsSegment<T>& out, int e, T t) const {
+  switch (e) {
+    case 0: CalcIsoSeg_tUfix(out, t); return 0;
+    case 1: CalcIsoSeg_tVfix(out, t); return 1;
+    case 2: CalcIsoSeg_tUfix(out, this->knotU.EndT() - (t - this->knotU.StartT())); return 0;
+    case 3: CalcIsoSeg_tVfix(out, this->knotV.EndT() - (t - this->knotV.StartT())); return 1;
+    default: return -1;
+  }
+}
+
+// ---------------------------------------------------------------- frames
+
+template <class T>
+bool NurbsSurface<T>::CalcPntCSys(CSys<T>& cs, T u, T v) const {
+  BRay<T> du, dv;
+  CalcDer(du, dv, u, v);
+  CalcPnt(cs.origin, u, v);
+  cs.I = Unit(du.dir);
+  cs.J = Unit(dv.dir);
+  const bool degU = IsZero(cs.I), degV = IsZero(cs.J);
+  if (!degU && !degV) {
+    // Sv x Su: Cross(a, b) is b x a.
+    Vec3<T> k;
+    k.Cross(cs.I, cs.J);
+    cs.K = Unit(k);
+    return true;
+  }
+  BRay<T> n;
+  if (degU != degV && CalcRayNorm(n, u, v)) {
+    cs.K = n.dir;
+    if (degU)
+      cs.I = CrossRight(cs.K, cs.J);
+    else
+      cs.J = CrossRight(cs.I, cs.K);
+    return true;
+  }
+  cs.K = Vec3<T>(T(0), T(0), T(0));
+  return false;
+}
+
+template <class T>
+bool NurbsSurface<T>::CalcEdgCSys(CSys<T>& cs, int e, T t) const {
+  const bool ok = CalcPntCSys(cs, CalcEdgT_tU(e, t), CalcEdgT_tV(e, t));
+  const Vec3<T> i = cs.I, j = cs.J;
+  switch (e) {
+    case 1: cs.I = j; cs.J = -i; break;
+    case 2: cs.I = -i; cs.J = -j; break;
+    case 3: cs.I = -j; cs.J = i; break;
+    default: break;
+  }
+  return ok;
+}
+
+template <class T>
+void NurbsSurface<T>::CalcEdgStartTan(Vec3<T>& out, int e) const {
+  const int cu = CountU(), cv = CountV();
+  if (cu < 2 || cv < 2 || e < 0 || e > 3) return;
+  auto P = [this](int i, int j) { return net.rows[i][j].CalcCp(); };
+  switch (e) {
+    case 0: out = Unit(P(1, 0) - P(0, 0)); break;
+    case 1: out = Unit(P(cu - 1, 1) - P(cu - 1, 0)); break;
+    case 2: out = Unit(P(cu - 2, cv - 1) - P(cu - 1, cv - 1)); break;
+    default: out = Unit(P(0, cv - 2) - P(0, cv - 1)); break;
+  }
+}
+
+template <class T>
+void NurbsSurface<T>::CalcEdgEndTan(Vec3<T>& out, int e) const {
+  const int cu = CountU(), cv = CountV();
+  if (cu < 2 || cv < 2 || e < 0 || e > 3) return;
+  auto P = [this](int i, int j) { return net.rows[i][j].CalcCp(); };
+  switch (e) {
+    case 0: out = Unit(P(cu - 1, 0) - P(cu - 2, 0)); break;
+    case 1: out = Unit(P(cu - 1, cv - 1) - P(cu - 1, cv - 2)); break;
+    case 2: out = Unit(P(0, cv - 1) - P(1, cv - 1)); break;
+    default: out = Unit(P(0, 0) - P(0, 1)); break;
+  }
+}
+
+template <class T>
+void NurbsSurface<T>::CalcEdgSpots(Container<EdgSpot<T>>& spots, int e, const NurbsSurface* other) const {
+  DynamicArray<T> ts;
+  CalcEdgIsoT(ts, e);
+  if (ts.count == 0) return;
+  const int first = spots.count;
+  for (const T& t : ts) {
+    CSys<T> cs;
+    CalcEdgCSys(cs, e, t);
+    EdgSpot<T>* s = spots.AddEmptyM(ts.count);
+    s->t = t;
+    s->pos = cs.origin;
+    s->tan = cs.I;
+    s->side = cs.J;
+    s->norm = cs.K;
+  }
+  if (!other) return;
+  // At a collapsed edge this surface has no direction to give; the
+  // neighbour across it has.
+  const int prev = (e + 3) % 4, next = (e + 1) % 4;
+  const NurbsSurface& sp = IsGridEdgSingularFnc(net, static_cast<e_Edg4>(prev)) ? *other : *this;
+  const NurbsSurface& sn = IsGridEdgSingularFnc(net, static_cast<e_Edg4>(next)) ? *other : *this;
+  EdgSpot<T>* a = spots.items[first];
+  EdgSpot<T>* z = spots.items[spots.count - 1];
+  a->hasTan = true;
+  sp.CalcEdgEndTan(a->endTan, prev);
+  z->hasTan = true;
+  sn.CalcEdgStartTan(z->endTan, next);
+}
+
+// ---------------------------------------------------------------- samples
+
+template <class T>
+Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, VectorArray<Vec3<T>, T>* norms, int n,
+                                            e_IsoRange range) const {
+  const BKnot<T>& ku = this->knotU;
+  const BKnot<T>& kv = this->knotV;
+  if (!ku.IsValid() || !kv.IsValid() || ku.degree < 1 || kv.degree < 1 || net.nU == 0 || net.nV == 0 || n < 1)
+    return Vec2<int>(0, 0);
+  if (net.nU != ku.count - ku.degree - 1 || net.nV != kv.count - kv.degree - 1) return Vec2<int>(0, 0);
+  const DynamicArray<T>& us = CachedIsoT(0, ku, CountU() <= 2 ? 1 : n, this->closedU, range);
+  const DynamicArray<T>& vs = CachedIsoT(1, kv, CountV() <= 2 ? 1 : n, this->closedV, range);
+  const int total = us.count * vs.count;
+  pnts.ReAlloc(total);
+  if (norms) norms->ReAlloc(total);
+  // A grid shares its basis values along rows and columns: the U values
+  // (and derivatives) are computed once per u, and for each v every control
+  // row is first contracted with the V values, so a point costs p + 1
+  // products instead of (p + 1)(q + 1).
+  const int p = ku.degree, q = kv.degree;
+  std::vector<int> spanU(us.count);
+  std::vector<T> basU(static_cast<size_t>(us.count) * 2 * (p + 1));
+  for (int a = 0; a < us.count; ++a) {
+    T d[4][4];
+    spanU[a] = ku.FindSpan(us.items[a]);
+    DersBasisFunsFast(spanU[a], us.items[a], 1, ku, d);
+    for (int k = 0; k <= p; ++k) {
+      basU[(a * 2 + 0) * (p + 1) + k] = d[0][k];
+      basU[(a * 2 + 1) * (p + 1) + k] = d[1][k];
+    }
+  }
+  // At a collapsed edge the derivatives give no normal; the surface's own
+  // normal there is found by CalcRayNorm.
+  bool collapsed = false;
+  for (int e = 0; e < 4; ++e) collapsed = collapsed || this->IsPGridEdgSingularFnc(e);
+  std::vector<Vec4<T>> rowV(net.nU), rowVd(net.nU);
+  int k = 0;
+  for (int b = 0; b < vs.count; ++b) {
+    const T v = vs.items[b];
+    T d[4][4];
+    const int sv = kv.FindSpan(v);
+    DersBasisFunsFast(sv, v, 1, kv, d);
+    for (int i = 0; i < net.nU; ++i) {
+      Vec4<T> c(T(0), T(0), T(0), T(0)), cd(T(0), T(0), T(0), T(0));
+      const PntPw<T>* row = net.rows[i] + (sv - q);
+      for (int l = 0; l <= q; ++l) {
+        const Vec4<T>& w = row[l].pw;
+        c = c + w * d[0][l];
+        cd = cd + w * d[1][l];
+      }
+      rowV[i] = c;
+      rowVd[i] = cd;
+    }
+    for (int a = 0; a < us.count; ++a) {
+      const T* nu = &basU[(a * 2 + 0) * (p + 1)];
+      const T* du = &basU[(a * 2 + 1) * (p + 1)];
+      Vec4<T> A(T(0), T(0), T(0), T(0)), Au = A, Av = A;
+      const int base = spanU[a] - p;
+      for (int r = 0; r <= p; ++r) {
+        A = A + rowV[base + r] * nu[r];
+        Au = Au + rowV[base + r] * du[r];
+        Av = Av + rowVd[base + r] * nu[r];
+      }
+      const T iw = T(1) / A.w;
+      const Vec3<T> S(A.x * iw, A.y * iw, A.z * iw);
+      pnts.items[k] = S;
+      if (norms) {
+        const Vec3<T> su((Au.x - Au.w * S.x) * iw, (Au.y - Au.w * S.y) * iw, (Au.z - Au.w * S.z) * iw);
+        const Vec3<T> sv((Av.x - Av.w * S.x) * iw, (Av.y - Av.w * S.y) * iw, (Av.z - Av.w * S.z) * iw);
+        // Sv x Su, as the surface normal is defined (Cross(a, b) is b x a).
+        Vec3<T> nn;
+        nn.Cross(su, sv);
+        const T len = nn.Len();
+        const bool onEdge = collapsed && (a == 0 || a == us.count - 1 || b == 0 || b == vs.count - 1);
+        if (len > T(1e-10) && !onEdge) {
+          norms->items[k] = nn / len;
+        } else {
+          BRay<T> r;
+          CalcRayNorm(r, us.items[a], v);
+          norms->items[k] = r.dir;
+        }
+      }
+      ++k;
+    }
+  }
+  return Vec2<int>(us.count, vs.count);
+}
+
+// ------------------------------------------------------------ foot points
+
+namespace {
+
+// The straight iso curves place their foot by the chord fraction f in
+// [0, 1] and answer the parameter a + f (b - a): the fraction alone is the
+// parameter only when [a, b] is [0, 1].
+template <class T>
+T Clamp01(T f) {
+  if (!(f > T(0))) return T(0);  // NaN and parallel lines go to the start
+  return f < T(1) ? f : T(1);
+}
+
+template <class T>
+T PlaneDist(const Vec3<T>& p, int x, int y, const Vec3<T>& q) {
+  const T dx = p[x] - q[x];
+  const T dy = p[y] - q[y];
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// The chord fraction of p's foot on p1-p2 as seen in the view plane (x, y):
+// a point seen over a line that climbs towards the viewer must land on it,
+// which the projection in space would miss. A line seen end-on falls back
+// to the projection in space.
+template <class T>
+T ViewFraction(const Vec3<T>& p, const Vec3<T>& p1, const Vec3<T>& p2, int x, int y) {
+  const T dx = p2[x] - p1[x], dy = p2[y] - p1[y];
+  const T len2 = dx * dx + dy * dy;
+  if (!(len2 > T(0))) return ProjectionPntToLine2PntORTHO(p, p1, p2, x, y);
+  return ((p[x] - p1[x]) * dx + (p[y] - p1[y]) * dy) / len2;
+}
+
+template <class T, class F>
+bool RunFoot(SegCutLeg<T>& leg, F* f, T a, T b, T tol) {
+  if (!Iterator<T>::Iterate5PntMin(f, a, b)) return false;
+  // The bracket ends after its iterations whether or not it came near.
+  if (!(f[2].dist <= tol)) return false;
+  leg.Set(f[2].position, f[2].t, f[2].dist);
+  return true;
+}
+
+}  // namespace
+
+template <class T>
+bool NurbsSurface<T>::IterateFootPntIsoU(SegCutLeg<T>& leg, const BRay<T>& ray, T a, T b, T u, T tol) const {
+  if (CountV() == 2) {
+    Vec3<T> p1, p2;
+    CalcPnt(p1, u, a);
+    CalcPnt(p2, u, b);
+    const T f = Clamp01(ray.ProjectRayToEdge(p1, p2));
+    const Vec3<T> pos = p1 + (p2 - p1) * f;
+    const T d = ray.Dist(pos);
+    leg.Set(pos, a + f * (b - a), d);
+    return d <= tol;
+  }
+  NSurfIsoURayDistF<T> f[5];
+  for (auto& x : f) x = NSurfIsoURayDistF<T>(this, &ray, u, tol);
+  return RunFoot(leg, f, a, b, tol);
+}
+
+template <class T>
+bool NurbsSurface<T>::IterateFootPntIsoV(SegCutLeg<T>& leg, const BRay<T>& ray, T a, T b, T v, T tol) const {
+  if (CountU() == 2) {
+    Vec3<T> p1, p2;
+    CalcPnt(p1, a, v);
+    CalcPnt(p2, b, v);
+    const T f = Clamp01(ray.ProjectRayToEdge(p1, p2));
+    const Vec3<T> pos = p1 + (p2 - p1) * f;
+    const T d = ray.Dist(pos);
+    leg.Set(pos, a + f * (b - a), d);
+    return d <= tol;
+  }
+  NSurfIsoVRayDistF<T> f[5];
+  for (auto& x : f) x = NSurfIsoVRayDistF<T>(this, &ray, v, tol);
+  return RunFoot(leg, f, a, b, tol);
+}
+
+template <class T>
+bool NurbsSurface<T>::IterateFootPntAxisIsoU(SegCutLeg<T>& leg, const Vec3<T>& p, e_PAxis axis, T a, T b, T u,
+                                             T tol) const {
+  if (CountV() == 2) {
+    Vec3<T> p1, p2;
+    CalcPnt(p1, u, a);
+    CalcPnt(p2, u, b);
+    const NSurfIsoUPntDistAxisF<T> probe(this, &p, axis, u, tol);
+    const T f = Clamp01(ViewFraction(p, p1, p2, probe.xComp, probe.yComp));
+    const Vec3<T> pos = p1 + (p2 - p1) * f;
+    const T d = PlaneDist(pos, probe.xComp, probe.yComp, p);
+    leg.Set(pos, a + f * (b - a), d);
+    return d <= tol;
+  }
+  NSurfIsoUPntDistAxisF<T> f[5];
+  for (auto& x : f) x = NSurfIsoUPntDistAxisF<T>(this, &p, axis, u, tol);
+  return RunFoot(leg, f, a, b, tol);
+}
+
+template <class T>
+bool NurbsSurface<T>::IterateFootPntAxisIsoV(SegCutLeg<T>& leg, const Vec3<T>& p, e_PAxis axis, T a, T b, T v,
+                                             T tol) const {
+  if (CountU() == 2) {
+    Vec3<T> p1, p2;
+    CalcPnt(p1, a, v);
+    CalcPnt(p2, b, v);
+    const NSurfIsoVPntDistAxisF<T> probe(this, &p, axis, v, tol);
+    const T f = Clamp01(ViewFraction(p, p1, p2, probe.xComp, probe.yComp));
+    const Vec3<T> pos = p1 + (p2 - p1) * f;
+    const T d = PlaneDist(pos, probe.xComp, probe.yComp, p);
+    leg.Set(pos, a + f * (b - a), d);
+    return d <= tol;
+  }
+  NSurfIsoVPntDistAxisF<T> f[5];
+  for (auto& x : f) x = NSurfIsoVPntDistAxisF<T>(this, &p, axis, v, tol);
+  return RunFoot(leg, f, a, b, tol);
+}
+
+#define ZARVO_NURBS_SURFACE_ISO(T)                                                                              \
+  template T NurbsSurface<T>::CalcEdgT_tU(int, T) const;                                                      \
+  template T NurbsSurface<T>::CalcEdgT_tV(int, T) const;                                                      \
+  template T NurbsSurface<T>::CalcSurCutUV_EdgT(int, const Vec2<T>&) const;                                   \
+  template T NurbsSurface<T>::CalcOpposEdgT(int, T) const;                                                    \
+  template void NurbsSurface<T>::CalcEdgIsoT(DynamicArray<T>&, int) const;                                    \
+  template void NurbsSurface<T>::CalcPnt_SurfPntI(SIEP&, int, int, int) const;                                \
+  template int NurbsSurface<T>::CalcIsoSeg(NurbsSegment<T>&, int, T) const;                                   \
+  template void NurbsSurface<T>::CalcIsoSeg_tUfix(NurbsSegment<T>&, T) const;                                 \
+  template void NurbsSurface<T>::CalcIsoSeg_tVfix(NurbsSegment<T>&, T) const;                                 \
+  template bool NurbsSurface<T>::CalcPntCSys(CSys<T>&, T, T) const;                                           \
+  template bool NurbsSurface<T>::CalcEdgCSys(CSys<T>&, int, T) const;                                         \
+  template void NurbsSurface<T>::CalcEdgStartTan(Vec3<T>&, int) const;                                        \
+  template void NurbsSurface<T>::CalcEdgEndTan(Vec3<T>&, int) const;                                          \
+  template void NurbsSurface<T>::CalcEdgSpots(Container<EdgSpot<T>>&, int, const NurbsSurface*) const;        \
+  template Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>&, VectorArray<Vec3<T>, T>*, int, \
+                                                       e_IsoRange) const;                                       \
+  template bool NurbsSurface<T>::IterateFootPntIsoU(SegCutLeg<T>&, const BRay<T>&, T, T, T, T) const;         \
+  template bool NurbsSurface<T>::IterateFootPntIsoV(SegCutLeg<T>&, const BRay<T>&, T, T, T, T) const;         \
+  template bool NurbsSurface<T>::IterateFootPntAxisIsoU(SegCutLeg<T>&, const Vec3<T>&, e_PAxis, T, T, T, T) const; \
+  template bool NurbsSurface<T>::IterateFootPntAxisIsoV(SegCutLeg<T>&, const Vec3<T>&, e_PAxis, T, T, T, T) const;
+
+ZARVO_NURBS_SURFACE_ISO(double)
+ZARVO_NURBS_SURFACE_ISO(float)

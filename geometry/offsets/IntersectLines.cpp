@@ -25,10 +25,15 @@ bool IntersectLines(T& t1, T& t2, const Vec3<T>& a0, const Vec3<T>& a1, const Ve
     const int x = xpaxis[axis], y = ypaxis[axis];
     // a0 + t1 da = b0 + t2 db  <=>  t1 da - t2 db = b0 - a0, by Cramer's rule.
     const T det = da[x] * (-db[y]) - da[y] * (-db[x]);
+    // Parallel (or degenerate) chords have no crossing; answering before the
+    // division keeps infinities and NaN out of the caller's fractions.
+    if (!(det != T(0)) || !std::isfinite(det)) return false;
     const T rx = b0[x] - a0[x], ry = b0[y] - a0[y];
-    t1 = (rx * (-db[y]) - ry * (-db[x])) / det;
-    t2 = (da[x] * ry - da[y] * rx) / det;
-    if (!std::isfinite(t1) || !std::isfinite(t2)) return false;
+    const T s1 = (rx * (-db[y]) - ry * (-db[x])) / det;
+    const T s2 = (da[x] * ry - da[y] * rx) / det;
+    if (!std::isfinite(s1) || !std::isfinite(s2)) return false;
+    t1 = s1;
+    t2 = s2;
   } else {
     const BRay<T> ra(a0, da), rb(b0, db);
     t1 = ra.ProjectRayToRay(rb);

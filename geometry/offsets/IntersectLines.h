@@ -7,7 +7,8 @@
 
 // Crossing of a0 + t1 (a1 - a0) with b0 + t2 (b1 - b0).
 // Views 0..5 solve it in the view plane (components xpaxis/ypaxis); parallel
-// chords give non-finite fractions and false. Free views (6, 7) take the
+// or zero-length chords (a zero determinant) and non-finite input answer
+// false without writing t1 and t2. Free views (6, 7) take the
 // mutually closest points of the two lines and answer false when they lie
 // more than tol apart (t1, t2 still written). A fraction within
 // tol / chord length of 0 or 1 is made exactly 0 or 1, 0 first, so a chord

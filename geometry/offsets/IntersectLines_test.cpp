@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -27,6 +29,27 @@ TEST(IntersectLines, Cases) {
     EXPECT_EQ(IntersectLines(t1, t2, c.a0, c.a1, c.b0, c.b1, 0.001, c.axis), c.ok);
     EXPECT_NEAR(t1, c.t1, 1e-12);
     EXPECT_NEAR(t2, c.t2, 1e-12);
+  }
+}
+
+TEST(IntersectLines, ParallelChordsLeaveTheFractionsAlone) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    V3 a0, a1, b0, b1;
+  } cases[] = {
+      {"parallel", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},
+      {"collinear overlap", {0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3, 0, 0}},
+      {"zero chord", {0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}},
+      {"parallel in the view only", {0, 0, 0}, {1, 0, 0}, {0, 1, 5}, {1, 1, -5}},
+      {"NaN end", {0, 0, 0}, {nan, 0, 0}, {1, -1, 0}, {1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double t1 = 0.25, t2 = 0.75;
+    EXPECT_FALSE(IntersectLines(t1, t2, c.a0, c.a1, c.b0, c.b1, 0.001, PAXIS_PZ));
+    EXPECT_EQ(t1, 0.25);
+    EXPECT_EQ(t2, 0.75);
   }
 }
 

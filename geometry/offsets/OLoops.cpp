@@ -19,6 +19,8 @@
 #include "geometry/cuts/SegCut.h"
 #include "geometry/cuts/SegCutEdg.h"
 #include "geometry/offsets/NewPntCnt.h"
+#include "geometry/surfaces/Element.h"
+#include "geometry/surfaces/Loops.h"
 
 namespace {
 
@@ -183,6 +185,46 @@ void OffsetLoop<T>::AllocFrom2Seg(OLoopData<T>& d, const BaseSegment<T>& a, cons
     rec.AllocOIsoVal(d.isos, d.segs, k == 0 ? offA : offB);
     rec.AllocOffset(d.segs, d.isos, false, tol);
     prev = r;
+  }
+}
+
+template <class T>
+void OffsetLoop<T>::AllocFromLoop(OLoopData<T>& d, const ArrIntrArr<T>& values, const Loops<T>& loops, int loopIndex,
+                                  bool fixTan, const e_OIso& mode, T tol, const CSys<T>& c) {
+  cs = c;
+  first = -1;
+  if (loopIndex < 0 || loopIndex >= loops.loops.count || !loops.elements) return;
+  const Loop<T>& loop = loops.loops.items[loopIndex];
+  closed = !loop.open;
+  // An open loop runs its branches out and back: the outward half is enough.
+  const int n = loop.open ? loop.pieceCount / 2 : loop.pieceCount;
+  const DynamicArray<T> none;
+  int prev = -1;
+  for (int k = 0; k < n; ++k) {
+    const int pi = loop.firstPiece + k;
+    if (pi < 0 || pi >= loops.pieces.count) break;
+    const Branch<T>& piece = loops.pieces.items[pi];
+    const int e = piece.edge.elem;
+    if (e < 0 || e >= loops.elements->count || !loops.elements->items[e]) continue;
+    BaseSegment<T>* seg = loops.elements->items[e]->CalcEdgSeg(piece.edge);
+    if (!seg) continue;
+    seg->DirtyOldPnt();
+    seg->id = piece.id;
+    const int r = prev < 0 ? OSeg<T>::AddFastEmpty(d.osegs) : OSeg<T>::AddRightFastEmpty(d.osegs, prev);
+    if (prev < 0) first = r;
+    OSeg<T>& rec = d.osegs.items[r];
+    rec.AllocBaseSeg(d.segs, seg, piece.reversed ? e_Rev : e_Fwd, cs);
+    // A branch without values of its own is offset by 0.
+    if (piece.id >= 0 && piece.id < values.Count())
+      rec.AllocOIsoEdg(d.isos, d.segs, values[piece.id], mode);
+    else
+      rec.AllocOIsoEdg(d.isos, d.segs, IntrArr<T, DynamicArray<T>>(Interval(0, 0), none), mode);
+    rec.AllocOffset(d.segs, d.isos, fixTan, tol);
+    prev = r;
+  }
+  if (closed && prev >= 0 && d.osegs.items[prev].next == -1 && d.osegs.items[first].prev == -1) {
+    d.osegs.items[prev].next = first;
+    d.osegs.items[first].prev = prev;
   }
 }
 
@@ -488,6 +530,46 @@ void OLoops<T>::AllocFrom2Seg(const BaseSegment<T>& a, const BaseSegment<T>& b, 
   data.segs.ReAllocMem(data.segs.count + 4);
   OffsetLoop<T>* loop = loops.AddEmptyM(1);
   loop->AllocFrom2Seg(data, a, b, offA, offB, tol, cs);
+}
+
+template <class T>
+void OLoops<T>::AllocFromLoops(const Loops<T>& loops, const ArrIntrArr<T>& values, const ec_OSide& side, bool fixTan,
+                               T tol, const CSys<T>& cs) {
+  struct Job {
+    int loop;
+    e_OIso mode;
+  };
+  std::vector<Job> jobs;
+  for (int i = 0; i < loops.openList.count; ++i) {
+    const int l = loops.openList.items[i];
+    if (side == OSide_One) jobs.push_back({l, OIso_Keep});
+    if (side == OSide_Both) {
+      jobs.push_back({l, OIso_Abs});
+      jobs.push_back({l, OIso_NegAbs});
+    }
+  }
+  const auto closedMode = [&](e_OIso one) {
+    return side == OSide_One ? one : side == OSide_Both ? OIso_Abs : static_cast<e_OIso>(-1);
+  };
+  for (int i = 0; i < loops.islandList.count; ++i) jobs.push_back({loops.islandList.items[i], closedMode(OIso_NegMin)});
+  for (int i = 0; i < loops.holeList.count; ++i) jobs.push_back({loops.holeList.items[i], closedMode(OIso_Max)});
+  int pieces = 0, points = 0;
+  for (const Job& j : jobs) {
+    if (j.loop < 0 || j.loop >= loops.loops.count) continue;
+    const Loop<T>& l = loops.loops.items[j.loop];
+    pieces += l.pieceCount;
+    for (int k = 0; k < l.pieceCount; ++k) {
+      const int pi = l.firstPiece + k;
+      if (pi >= 0 && pi < loops.pieces.count) points += loops.pieces.items[pi].pointCount;
+    }
+  }
+  data.segs.ReAllocMem(data.segs.count + 2 * pieces);
+  data.isos.ReAllocMem(data.isos.count + points);
+  for (const Job& j : jobs) {
+    OffsetLoop<T>* loop = this->loops.AddEmptyM(4);
+    loop->AllocFromLoop(data, values, loops, j.loop, fixTan, j.mode, tol, cs);
+    if (loop->first < 0) --this->loops.count;
+  }
 }
 
 template <class T>

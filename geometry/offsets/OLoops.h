@@ -22,6 +22,8 @@
 #include "geometry/offsets/OSeg.h"
 
 template <class T>
+class Loops;
+template <class T>
 class SegCutEdg;
 template <class T>
 class Element;
@@ -30,6 +32,14 @@ class Points;
 template <class T>
 class BaseViewport;
 struct NewPntCnt;
+
+// Which sides of the edge loops are offset: 0 the values as they fall (an
+// island inwards by its negative values, a hole outwards by its positive
+// ones), 1 both sides of an open loop by the values' size.
+enum ec_OSide : std::int32_t {
+  OSide_One = 0,
+  OSide_Both = 1,
+};
 
 template <class T>
 struct OLoopData {
@@ -57,6 +67,11 @@ struct OffsetLoop {
   bool closed = false;
   std::int32_t first = -1;
 
+  // The loop of the pieces of edge loop loopIndex (an open loop: its
+  // outward half), each offset by its branch's values (one per distinct
+  // control point) transformed by mode.
+  void AllocFromLoop(OLoopData<T>& d, const ArrIntrArr<T>& values, const Loops<T>& loops, int loopIndex, bool fixTan,
+                     const e_OIso& mode, T tol, const CSys<T>& cs);
   // The loop of two records, a then b, offset by offA and offB.
   void AllocFrom2Seg(OLoopData<T>& d, const BaseSegment<T>& a, const BaseSegment<T>& b, T offA, T offB, T tol,
                      const CSys<T>& cs);
@@ -101,6 +116,11 @@ class OLoops {
          const CSys<T>& cs);
 
   void AllocFrom2Seg(const BaseSegment<T>& a, const BaseSegment<T>& b, T offA, T offB, T tol, const CSys<T>& cs);
+  // One loop per open loop (two with side 1), island and hole of loops, in
+  // that order; values: per branch id the branch's offset values. A loop
+  // that gets no record leaves no trace.
+  void AllocFromLoops(const Loops<T>& loops, const ArrIntrArr<T>& values, const ec_OSide& side, bool fixTan, T tol,
+                      const CSys<T>& cs);
 
   // Divides failed records until none fails. A record whose division yields
   // nothing stops counting as failed, and the pass gives up after 64 rounds,

@@ -14,6 +14,8 @@
 #include "geometry/cuts/SegCutEdg.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/offsets/NewPntCnt.h"
+#include "geometry/nurbs/Nurbs.h"
+#include "geometry/surfaces/Loops.h"
 
 namespace {
 
@@ -224,6 +226,87 @@ TEST(OLoops, EmptySetDoesNothing) {
   EXPECT_EQ(out.count, 0);
   EXPECT_EQ(set.CaclOloopsOSegCount(), 0);
   EXPECT_EQ(cnt.count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Edge loops of curves in the XY plane, each branch offset by its values.
+struct EdgeLoops {
+  Nurbs<double> obj;
+  Points<double>& pts = obj.points;
+  Container<Element<double>>& elems = obj.elements;
+  std::unique_ptr<::Loops<double>> loops;
+  DynamicArray<double> values;
+  DynamicArray<Interval> runs;
+
+  void Poly(std::initializer_list<V3> corners, bool closed) {
+    DynamicArray<int> idx;
+    for (const V3& c : corners) idx.Add(pts.AddNewPoint(c, 8), 8);
+    auto* c = new NurbsCurve<double>(pts, idx, closed);
+    c->elemI = elems.count;
+    elems.items = MoveItemToCont(elems.items, elems.count, elems.capacity, static_cast<Element<double>*>(c), 4);
+  }
+  void Build(e_LoopsMode mode, double value) {
+    obj.AllocPntTopo();
+    loops = std::make_unique<::Loops<double>>(elems, mode, CSys<double>());
+    for (int b = 0; b < loops->branches.count; ++b) {
+      runs.Add(Interval(values.count, loops->branches[b].pointCount), 8);
+      for (int k = 0; k < loops->branches[b].pointCount; ++k) values.Add(value, 8);
+    }
+  }
+  ArrIntrArr<double> Values() const { return {values, runs}; }
+};
+
+TEST(OLoops, InwardSquareFromEdgeLoops) {
+  EdgeLoops e;
+  e.Poly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true);
+  e.Build(LoopsMode_Remove, -0.2);
+  ASSERT_EQ(e.loops->islandList.count, 1);
+  ASSERT_EQ(e.loops->holeList.count, 1);
+  Loops set;
+  set.AllocFromLoops(*e.loops, e.Values(), OSide_One, false, 1e-6, CSys<double>());
+  ASSERT_EQ(set.loops.count, 2);  // the hole's offset is 0: its records keep their base
+  NewPntCnt cnt;
+  set.DivideInvOSeg(false, 1e-6);
+  set.ConnectOSeg(cnt, OSegExtend_StretchLine, 1e-6);
+  Container<Element<double>> out;
+  set.ExportCursOut(e.pts, out, false, true);
+  ASSERT_EQ(out.count, 1);
+  const auto& c = static_cast<const NurbsCurve<double>&>(*out.items[0]);
+  EXPECT_TRUE(c.closed);
+  ASSERT_EQ(c.SegCount(), 4);
+  std::vector<V3> got;
+  for (int k = 0; k < 4; ++k) got.push_back(Pos(c.Seg().items[k]->PC(0)));
+  const V3 corners[] = {{0.2, 0.2, 0}, {0.8, 0.2, 0}, {0.8, 0.8, 0}, {0.2, 0.8, 0}};
+  for (const V3& want : corners) {
+    bool found = false;
+    for (const V3& g : got) found = found || (std::abs(g.x - want.x) < 1e-9 && std::abs(g.y - want.y) < 1e-9);
+    EXPECT_TRUE(found) << want.x << " " << want.y;
+  }
+}
+
+TEST(OLoops, OpenEdgeLoopOffsetsOnBothSides) {
+  EdgeLoops e;
+  e.Poly({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, false);
+  e.Build(LoopsMode_Open, 0.3);
+  ASSERT_EQ(e.loops->openList.count, 1);
+  struct Case {
+    ec_OSide side;
+    std::vector<double> ys;
+  } cases[] = {{OSide_One, {0.3}}, {OSide_Both, {0.3, -0.3}}};
+  for (const Case& c : cases) {
+    Loops set;
+    set.AllocFromLoops(*e.loops, e.Values(), c.side, false, 1e-6, CSys<double>());
+    ASSERT_EQ(set.loops.count, static_cast<int>(c.ys.size()));
+    for (int l = 0; l < set.loops.count; ++l) {
+      EXPECT_FALSE(set.loops[l].closed);
+      const std::vector<int> recs = Chain(set, l);
+      EXPECT_EQ(recs.size(), 2u);  // the outward half only
+      for (int r : recs) EXPECT_NEAR(Pos(OffsetOf(set, r).PC(0)).y, c.ys[l], 1e-12);
+    }
+  }
 }
 
 }  // namespace

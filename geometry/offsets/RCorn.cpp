@@ -15,6 +15,7 @@
 #include "geometry/BaseViewport.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/nurbs/Nurbs.h"
 #include "geometry/surfaces/Element.h"
 #include "options/sets/RoundOpt.h"
 
@@ -528,6 +529,16 @@ bool RoundLoop<T>::Alloc(Container<RCorn<T>>& corners, Container<BaseSegment<T>>
     if (at == first) break;
   }
   return true;
+}
+
+template <class T>
+bool RoundLoop<T>::Alloc(Container<RCorn<T>>& corners, Container<BaseSegment<T>>& segments, const Nurbs<T>& nurbs,
+                         const PtParam* pts, int count, const RoundOpt& opt, T tol) {
+  if (!pts || count <= 0) return false;
+  const int e = pts[0].topo.elem;
+  const Element<T>* element = e >= 0 && e < nurbs.elements.count ? nurbs.elements.items[e] : nullptr;
+  if (!element) return false;
+  return Alloc(corners, segments, *element, pts, count, opt, tol);
 }
 
 template <class T>

@@ -29,6 +29,8 @@ class CSys;
 template <class T>
 class Element;
 template <class T>
+class Nurbs;
+template <class T>
 class NurbsCurve;
 template <class T>
 class Points;
@@ -131,6 +133,10 @@ class RoundLoop {
   // order), cuts them, then limits every pair sharing a segment. False for
   // no points or points that leave the first point's element and island.
   bool Alloc(Container<RCorn<T>>& corners, Container<BaseSegment<T>>& segments, const Element<T>& element,
+             const PtParam* pts, int count, const RoundOpt& opt, T tol);
+  // The same on the object's element named by the first point; false when
+  // the object has no such element.
+  bool Alloc(Container<RCorn<T>>& corners, Container<BaseSegment<T>>& segments, const Nurbs<T>& nurbs,
              const PtParam* pts, int count, const RoundOpt& opt, T tol);
 
   // The loop rebuilt with its rounds as a new curve on pts (the caller owns

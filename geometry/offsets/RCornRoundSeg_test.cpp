@@ -1,6 +1,7 @@
 // The rounding segment between two rays, as the rounding options give it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,20 @@ TEST(RoundOptCalcRoundSeg, FloatFormAgreesWithDouble) {
   s->CalcCp(q, 1);
   EXPECT_NEAR(q.x, 0.7f, 1e-6f);
   EXPECT_NEAR(q.y, 1.0f, 1e-6f);
+}
+
+TEST(RoundOptCalcRoundSeg, NotANumberGivesNoSegment) {
+  const double nan = std::nan("");
+  const BRay<double> good(V3(0, 1, 0), V3(1, 0, 0));
+  const BRay<double> bad[] = {BRay<double>(V3(nan, 0, 0), V3(0, 1, 0)), BRay<double>(V3(1, 0, 0), V3(0, nan, 0))};
+  for (int mode = 0; mode < 3; ++mode) {
+    RoundOpt o;
+    SetOpt(o, mode, 0.7);
+    EXPECT_EQ(o.CalcRoundSeg(good, bad[0], SegType_Bezier), nullptr) << "mode " << mode;
+    if (mode != 1) {
+      EXPECT_EQ(o.CalcRoundSeg(bad[1], good, SegType_Bezier), nullptr) << "mode " << mode;
+    }
+  }
 }
 
 }  // namespace

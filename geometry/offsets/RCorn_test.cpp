@@ -14,6 +14,7 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/Points.h"
+#include "geometry/nurbs/Nurbs.h"
 #include "options/sets/RoundOpt.h"
 
 namespace {
@@ -478,6 +479,31 @@ TEST_F(LoopFix, NoCornersGiveNoCurve) {
   EXPECT_FALSE(loop.Alloc(corners, segs, *elem, &bad, 1, opt, 1e-6));
   EXPECT_EQ(loop.CalcRoundCur(opt, pts, *elem, corners), nullptr);
   EXPECT_EQ(corners.count, 0);
+}
+
+TEST(RoundLoopNurbs, TakesTheElementTheFirstPointNames) {
+  Nurbs<double> obj;
+  DynamicArray<int> idx;
+  for (const V3& p : {V3(0, 0, 0), V3(4, 0, 0), V3(4, 4, 0)}) idx.Add(obj.points.AddNewPoint(p, 4), 4);
+  obj.elements.items = MoveItemToCont(obj.elements.items, obj.elements.count, obj.elements.capacity,
+                                      new NurbsCurve<double>(obj.points, idx, true), 1);
+  RoundOpt opt;
+  SetOpt(opt, kBlend, 0.7, 1);
+  Container<Corn> corners;
+  Container<Seg> segs;
+  RoundLoop<double>::PtParam p;
+  p.topo.edg = 1;
+  p.size = 1;
+  RoundLoop<double> loop;
+  ASSERT_TRUE(loop.Alloc(corners, segs, obj, &p, 1, opt, 1e-6));
+  ASSERT_EQ(corners.count, 1);
+  ExpectNear(corners.items[0]->pnt, V3(4, 0, 0), 0);
+  EXPECT_TRUE(corners.items[0]->IsValid());
+  p.topo.elem = 3;
+  EXPECT_FALSE(loop.Alloc(corners, segs, obj, &p, 1, opt, 1e-6));
+  p.topo.elem = -1;
+  EXPECT_FALSE(loop.Alloc(corners, segs, obj, &p, 1, opt, 1e-6));
+  EXPECT_EQ(corners.count, 1);
 }
 
 }  // namespace

@@ -682,8 +682,14 @@ DynamicArray<T>& GridSurface<T>::KnotTVBuffM_Reset() {
 }
 
 template <class T>
-Container<BaseSegment<T>>& GridSurface<T>::SegUBuffM_Reset() {
+Container<BaseSegment<T>>& GridSurface<T>::SegUBuffM() {
   thread_local Container<BaseSegment<T>> buffer;
+  return buffer;
+}
+
+template <class T>
+Container<BaseSegment<T>>& GridSurface<T>::SegUBuffM_Reset() {
+  Container<BaseSegment<T>>& buffer = SegUBuffM();
   buffer.Reset();
   return buffer;
 }

@@ -41,6 +41,8 @@
 
 template <class T>
 struct ReposSurfN;
+template <class T>
+class SegRef;
 
 // The foot value of a search that found nothing.
 inline constexpr double kNoFootDist = 1.7976931348623157e308;
@@ -295,6 +297,40 @@ class GridSurface : public Surface<T> {
   static Container<BaseSegment<T>>& SegVBuffM_Reset();
   static DynamicGrid<Vec3<T>>& IsoBuffM_Reset();
   static DynamicArray<ReposSurfN<T>>& ReposBuffM_ReAllocMemReset(int n);
+
+  // ------------------------------------------------ rounded patches
+  //
+  // New surfaces on pts that the caller owns, or null. They leave their curve
+  // network in the thread's U, V and iso buffers (also after a failure); the
+  // corner stage reads the sweep's inner sections from the U buffer.
+  // The corner builders reach the options' section rounding, which runs on
+  // one thread at a time.
+
+  // The strip along a rounded edge: the rails run along U, every round is a
+  // V section from railR to railL. Null unless every round has the same 2 to
+  // 4 distinct points, the rails have equal point counts and there is one
+  // round per distinct rail point.
+  static GridSurface* CreateEdgPatch(const Points<T>& pts, const BaseSegment<T>& railR,
+                                     const BaseSegment<T>& railL,
+                                     const IntrArr<BaseSegment<T>, Container<BaseSegment<T>>>& rounds);
+  // Corner patches bounded by a closed loop of sides (each ends where the
+  // next starts); the three-sided one is a four-sided sweep collapsed at its
+  // sharpest corner.
+  template <class Opt>
+  static GridSurface* RoundQuadPatch(const Points<T>& pts, SegRef<T>& r0, SegRef<T>& r1, SegRef<T>& r2,
+                                     SegRef<T>& r3, const Opt& opt);
+  template <class Opt>
+  static GridSurface* RoundTriPatch(const Points<T>& pts, SegRef<T>& r0, SegRef<T>& r1, SegRef<T>& r2,
+                                    const Opt& opt);
+  // The sweep: e0 and e1 the end sections, e2 (joining their starts) and e3
+  // (joining their ends) the rails; one rounded section per inner point of
+  // e2. Null unless e3 has at least as many distinct points as e2.
+  template <class Opt>
+  static GridSurface* RoundQuadPatchIsoU(const Points<T>& pts, SegRef<T>& e0, SegRef<T>& e1, SegRef<T>& e2,
+                                         SegRef<T>& e3, const Opt& opt);
+  // The thread's U buffer as the last build left it (the sweep's sections
+  // are items 1 .. n - 2).
+  static Container<BaseSegment<T>>& SegUBuffM();
 
  protected:
   // Normalised edge number (e + 4) mod 4.

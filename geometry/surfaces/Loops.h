@@ -114,6 +114,11 @@ struct Loop {
   std::int32_t orientation = CwAcw_None;  // e_CwAcw
 
   Loop();
+  // The box carries a virtual table, so the arrays must construct loops in
+  // place rather than assign over raw slots; a virtual destructor tells them.
+  virtual ~Loop() = default;
+  Loop(const Loop&) = default;
+  Loop& operator=(const Loop&) = default;
 
   // Walks from branch-point entry start; false when the walk produced no
   // piece.

@@ -1,0 +1,115 @@
+// The chain offset of walls and railings on closed polygons offset inwards:
+// a noisy circle and a star of 10^2 to 10^5 points, beside CGAL's interior
+// straight-skeleton offset (create_interior_skeleton_and_offset_polygons_2)
+// on the same polygon and distance. The ratio counter is ours / peer (below
+// 1: ours is faster). Without CGAL (libcgal-dev) only our side runs and the
+// label says so. A 50-point open chain is timed alone: it must stay within
+// 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "bench/BenchRatio.h"
+#include "foundation/containers/Container.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "geometry/offsets/OffsetSegLegacy.h"
+
+#ifdef ZARVO_HAVE_CGAL
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_2.h>
+#include <CGAL/create_offset_polygons_2.h>
+#endif
+
+namespace {
+
+using V3 = Vec3<double>;
+using Segs = Container<BaseSegment<double>>;
+constexpr double kPi = 3.141592653589793;
+
+// An anticlockwise polygon of n points: shape 0 a circle of radius 10 whose
+// radius wobbles by up to a tenth of the point spacing (so the offset has no
+// self-crossings to trim), shape 1 a 10-pointed star of radii 10 and 5 with
+// its points spread evenly along each arm.
+std::vector<V3> Polygon(int shape, int n) {
+  std::vector<V3> pts;
+  pts.reserve(static_cast<std::size_t>(n));
+  std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
+  const double spacing = 2 * kPi * 10 / n;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * kPi * i / n;
+    double r;
+    if (shape == 0) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      const double u = static_cast<double>(seed >> 11) / 9007199254740992.0;
+      r = 10 + (u - 0.5) * 0.2 * spacing;
+    } else {
+      const double arm = 2 * kPi / 20;  // tip to notch
+      const double f = std::fmod(a, 2 * arm) / arm;  // 0 at a tip, 1 at a notch
+      const double along = f <= 1 ? f : 2 - f;
+      r = 10 - 5 * along;
+    }
+    pts.push_back(V3(r * std::cos(a), r * std::sin(a), 0));
+  }
+  return pts;
+}
+
+Segs Chain(const std::vector<V3>& pts, bool closed) {
+  Segs s;
+  s.ReAllocMem(static_cast<int>(pts.size()));
+  const std::size_t n = pts.size();
+  for (std::size_t i = 0; i + 1 < n + (closed ? 1 : 0); ++i) {
+    auto* seg = new NurbsSegment<double>(pts[i], pts[(i + 1) % n]);
+    s.items = MoveItemToCont(s.items, s.count, s.capacity, static_cast<BaseSegment<double>*>(seg), 1024);
+  }
+  return s;
+}
+
+int OffsetOurs(const Segs& segs, double d, bool closed) {
+  NOffsetParam<double> p;
+  p.offset = d;
+  p.side = CwAcw_Acw;  // left of an anticlockwise polygon: inwards
+  Segs out;
+  OffsetSegLegacy<double>::OffsetLegacy(true, out, segs, p, closed, nullptr, 1e-6);
+  return out.count;
+}
+
+void BM_OffsetPolygonInwards(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  const std::vector<V3> pts = Polygon(shape, n);
+  const Segs segs = Chain(pts, true);
+  const double d = 0.5;
+  auto ours = [&] { benchmark::DoNotOptimize(OffsetOurs(segs, d, true)); };
+#ifdef ZARVO_HAVE_CGAL
+  using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+  CGAL::Polygon_2<K> poly;
+  for (const V3& p : pts) poly.push_back(K::Point_2(p.x, p.y));
+  auto peer = [&] {
+    auto res = CGAL::create_interior_skeleton_and_offset_polygons_2(d, poly);
+    benchmark::DoNotOptimize(res.size());
+  };
+  RunRatio(state, "CGAL", ours, peer);
+#else
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) ours();
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  ReportSkipped(state, "CGAL (libcgal-dev)", s, static_cast<double>(state.iterations()));
+#endif
+}
+BENCHMARK(BM_OffsetPolygonInwards)
+    ->ArgsProduct({{0, 1}, {100, 1000, 10000, 100000}})
+    ->ArgNames({"star", "points"})
+    ->Unit(benchmark::kMillisecond);
+
+// A 50-point open zigzag chain (a stair stringer or a rail): goal 2 ms.
+void BM_OffsetOpenChain50(benchmark::State& state) {
+  std::vector<V3> pts;
+  for (int i = 0; i < 50; ++i) pts.push_back(V3(0.3 * i, (i % 2) * 0.2 + 0.01 * i, 0));
+  const Segs segs = Chain(pts, false);
+  for (auto _ : state) benchmark::DoNotOptimize(OffsetOurs(segs, 0.05, false));
+}
+BENCHMARK(BM_OffsetOpenChain50)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The chain offset of walls, stairs and railings on chains built from bytes:
+// lines, arcs and cubic curves over a small grid of coordinates, with NaN,
+// infinities and repeated points mixed in.
+//
+// Input: byte 0 the flags (bit 0 closed, bit 1 trim crossings, bit 2 side,
+// bit 3 a tilted coordinate system, bits 4-5 the tolerance of free-form
+// segments, bit 6 one request per segment and every chunk back), byte 1 the offset (from a table, special values included), then
+// per segment a kind byte (0 line, 1 arc, 2 cubic, 3 a second offset for
+// this segment) and one byte per coordinate pair. At most 12 segments.
+//
+// Beyond "no crash, no hang, no leak, no undefined behaviour": every piece
+// handed back has at least two control points, all finite.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "foundation/containers/Container.h"
+#include "foundation/math/CSys.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "geometry/offsets/OffsetSegLegacy.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+// Model-scale tolerance: the grid is a few units wide.
+constexpr double kTol = 1e-4;
+
+double Offset(std::uint8_t b) {
+  static const double table[] = {0.0,  0.1, -0.1, 0.5,  -0.5, 1.0, 2.0, 1e-9,
+                                 40.0, std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::infinity(), -3.0};
+  return table[b % (sizeof(table) / sizeof(table[0]))];
+}
+
+// A coordinate pair from one byte: a 4 x 4 grid of spacing 1, with some
+// values standing for NaN, infinity or "the previous point again".
+bool Point(V3& p, std::uint8_t b, const V3& prev) {
+  if (b == 0xff) {
+    p = prev;
+    return true;
+  }
+  if (b == 0xfe) {
+    p = V3(std::numeric_limits<double>::quiet_NaN(), 0, 0);
+    return true;
+  }
+  if (b == 0xfd) {
+    p = V3(std::numeric_limits<double>::infinity(), 1, 0);
+    return true;
+  }
+  p = V3((b & 3) * 1.0 + ((b >> 6) & 1) * 0.25, ((b >> 2) & 3) * 1.0, ((b >> 4) & 3) == 3 ? 0.5 : 0.0);
+  return true;
+}
+
+void Check(const Container<BaseSegment<double>>& out) {
+  for (int i = 0; i < out.count; ++i) {
+    const BaseSegment<double>* s = out.items[i];
+    if (!s || s->Count() < 2) std::abort();
+    for (int k = 0; k < s->Count(); ++k) {
+      V3 p;
+      s->CalcCp(p, k);
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) std::abort();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::uint8_t flags = data[0];
+  const bool closed = flags & 1;
+  const bool intersect = flags & 2;
+  const double tols[] = {0.0, 1e-3, 0.05, std::numeric_limits<double>::quiet_NaN()};
+  NOffsetParam<double> base;
+  base.offset = Offset(data[1]);
+  base.side = (flags & 4) ? CwAcw_Acw : CwAcw_Cw;
+  base.aproxTol = tols[(flags >> 4) & 3];
+  CSys<double> cs;
+  cs.origin = V3(0.5, -1, 2);
+  cs.I = V3(0.6, 0.8, 0);
+  cs.J = V3(-0.8, 0.6, 0);
+  const CSys<double>* csp = (flags & 8) ? &cs : nullptr;
+
+  Container<BaseSegment<double>> segs;
+  Container<NOffsetParam<double>> params;
+  V3 prev;
+  std::size_t at = 2;
+  auto next = [&](V3& p) {
+    if (at >= size) return false;
+    Point(p, data[at++], prev);
+    prev = p;
+    return true;
+  };
+  bool started = false;
+  while (at < size && segs.count < 12) {
+    const std::uint8_t kind = data[at++] & 3;
+    if (kind == 3) {
+      if (at >= size || params.count == 0) continue;
+      params.items[params.count - 1]->offset = Offset(data[at++]);
+      continue;
+    }
+    V3 a, b, c, d;
+    if (!started) {
+      if (!next(a)) break;
+      started = true;
+    } else {
+      a = prev;
+    }
+    NurbsSegment<double>* s = nullptr;
+    if (kind == 0) {
+      if (!next(b)) break;
+      s = new NurbsSegment<double>(a, b);
+    } else if (kind == 1) {
+      if (!next(b) || !next(c)) break;
+      s = NurbsSegment<double>::CreateArc(a, b, c);
+    } else {
+      if (!next(b) || !next(c) || !next(d)) break;
+      VectorArray<V3, double> q;
+      q.Add(a, 4);
+      q.Add(b, 4);
+      q.Add(c, 4);
+      q.Add(d, 4);
+      s = new NurbsSegment<double>();
+      s->AllocSeg(q, nullptr, 3, false);
+    }
+    if (!s) continue;
+    s->id = segs.count;
+    segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, static_cast<BaseSegment<double>*>(s), 8);
+    params.items = MoveItemToCont(params.items, params.count, params.capacity, new NOffsetParam<double>(base), 8);
+  }
+
+  if (!(flags & 0x40)) {
+    Container<BaseSegment<double>> out;
+    OffsetSegLegacy<double>::OffsetLegacy(intersect, out, segs, base, closed, csp, kTol);
+    Check(out);
+    return 0;
+  }
+
+  Container<Container<OffsetSegLegacy<double>>> chunks;
+  OffsetSegLegacy<double>::OffsetNSegToOSegCS(intersect, chunks, segs, params, closed, csp, kTol);
+  for (int i = 0; i < chunks.count; ++i) {
+    Container<BaseSegment<double>> view;
+    const Container<OffsetSegLegacy<double>>& ch = *chunks.items[i];
+    if (ch.count == 0) std::abort();
+    for (int k = 0; k < ch.count; ++k) {
+      view.items = MoveItemToCont(view.items, view.count, view.capacity,
+                                  static_cast<BaseSegment<double>*>(ch.items[k]), ch.count);
+    }
+    Check(view);
+    for (int k = 0; k < view.count; ++k) view.items[k] = nullptr;  // the chunk owns them
+    OffsetSegLegacy<double>::IsClosedChunk(ch, kTol);
+  }
+  return 0;
+}

@@ -76,3 +76,19 @@ struct GridArrayV {
   const T& operator[](int k) const { return grid(u, k); }
   int Count() const { return grid.nV; }
 };
+
+template <class T>
+class DynamicArray;
+
+// Runs of one array picked by a second array of intervals: run k is the
+// items intervals[k] of array (say, the values of each branch, kept one run
+// per branch in one shared list).
+template <class T, class A = DynamicArray<T>, class I = DynamicArray<Interval>>
+struct ArrIntrArr {
+  const A& array;
+  const I& intervals;
+
+  ArrIntrArr(const A& array_, const I& intervals_) : array(array_), intervals(intervals_) {}
+  int Count() const { return intervals.count; }
+  IntrArr<T, A> operator[](int k) const { return {intervals.items[k], array}; }
+};

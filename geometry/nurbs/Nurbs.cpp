@@ -218,6 +218,94 @@ bool Nurbs<T>::Import(MemBlockR& r, double version) {
   return ContImport(uvNames, r, version) && ContImport(surfNames, r, version);
 }
 
+namespace {
+
+// Surfaces carry a type code from 2 to 7.
+constexpr f_Elem kSurfFlags = 0xFC;
+
+}  // namespace
+
+template <class T>
+bool Nurbs<T>::IsSharedEdg(const EdgTopo& a, const EdgTopo& b) const {
+  const auto elemAt = [&](int k) -> const Element<T>* {
+    return k >= 0 && k < elements.count ? elements.items[k] : nullptr;
+  };
+  const Element<T>* ea = elemAt(a.elem);
+  const Element<T>* eb = elemAt(b.elem);
+  if (!ea || !eb) return false;
+  if (a.edg < 0 || a.edg >= ea->EdgCount(a.ih) || b.edg < 0 || b.edg >= eb->EdgCount(b.ih)) return false;
+  if (a.elem == b.elem) return a.ih == b.ih && a.edg == b.edg;
+  const int n = ea->EdgPntCount(a);
+  if (n != eb->EdgPntCount(b) || n <= 0) return false;
+  PntTopo ca, cb;
+  ea->CalcPT(ca, a.elem, a.ih, a.edg, 0);
+  eb->CalcPT(cb, b.elem, b.ih, b.edg, 0);
+  const bool same = ea->Pnt(ca) == eb->Pnt(cb);
+  if (!same) eb->CalcPT(cb, b.elem, b.ih, b.edg, n - 1);
+  for (int i = 0; i < n; ++i) {
+    if (ea->Pnt(ca) != eb->Pnt(cb)) return false;
+    if (i + 1 == n) break;
+    ea->IterEdgPnt(ca);
+    if (same)
+      eb->IterEdgPnt(cb);
+    else
+      eb->IterEdgPntRev(cb);
+  }
+  return true;
+}
+
+template <class T>
+bool Nurbs<T>::CalcEdgIncidSEtp(SurfEdgTopo& out, const SurfEdgTopo& e) const {
+  if (e.elem < 0 || e.elem >= elements.count || !elements.items[e.elem]) return false;
+  const Element<T>* el = elements.items[e.elem];
+  PntTopo c;
+  el->CalcPT(c, e.elem, e.ih, e.edg, 0);
+  const int p = el->Pnt(c);
+  if (p < 0 || p >= points.pnt.count) return false;
+  const EdgTopo self{e.elem, e.ih, e.edg};
+  const Interval run = points.pnt.items[p].topo;
+  for (int k = 0; k < run.count; ++k) {
+    const int at = run.start + k;
+    if (at < 0 || at >= points.topo.count) break;
+    const PntTopo& t = points.topo.items[at];
+    const Element<T>* te = t.elem >= 0 && t.elem < elements.count ? elements.items[t.elem] : nullptr;
+    if (!te || !(te->Flag() & kSurfFlags)) continue;
+    const EdgTopo other{t.elem, t.ih, t.edg};
+    if (other == self || !IsSharedEdg(other, self)) continue;
+    out = SurfEdgTopo{t.elem, t.ih, t.edg, -1};
+    if (e.dir != -1) {
+      const int o = static_cast<int>(te->Orient());
+      out.dir = t.pnt == 0 ? o : (o == 0 ? 1 : o == 1 ? 0 : o);
+    }
+    return true;
+  }
+  return false;
+}
+
+template <class T>
+int Nurbs<T>::CalcEdgShaEtpsMax2(Vec2<EdgTopo>& out, const EdgTopo& e) const {
+  if (e.elem < 0 || e.elem >= elements.count || !elements.items[e.elem]) return 0;
+  const Element<T>* el = elements.items[e.elem];
+  PntTopo c;
+  el->CalcPT(c, e.elem, e.ih, e.edg, 0);
+  const int p = el->Pnt(c);
+  if (p < 0 || p >= points.pnt.count) return 0;
+  const Interval run = points.pnt.items[p].topo;
+  int found = 0;
+  for (int k = 0; k < run.count; ++k) {
+    const int at = run.start + k;
+    if (at < 0 || at >= points.topo.count) break;
+    const PntTopo& t = points.topo.items[at];
+    const Element<T>* te = t.elem >= 0 && t.elem < elements.count ? elements.items[t.elem] : nullptr;
+    if (!te || !(te->Flag() & kSurfFlags)) continue;
+    const EdgTopo other{t.elem, t.ih, t.edg};
+    if (!IsSharedEdg(other, e)) continue;
+    if (found < 2) out[found] = other;
+    ++found;
+  }
+  return found;
+}
+
 template class BaseNurbsObject<double>;
 template class BaseNurbsObject<float>;
 template class Nurbs<double>;

@@ -106,6 +106,19 @@ class Nurbs : public BaseNurbsObject<T> {
   // by an element's edge walk, grouped per point in element and walk order.
   void AllocPntTopo();
 
+  // Edge queries over the point-topology table: AllocPntTopo first.
+  // Edges are shared when they run over the same control points in the same
+  // or the reversed order; an edge is shared with itself.
+  bool IsSharedEdg(const EdgTopo& a, const EdgTopo& b) const;
+  // The first other surface edge at e's first point that shares e. out's
+  // orientation stays -1 when e's is -1; else it is that element's
+  // orientation, turned when the edge meets the point at its far end.
+  // False (out untouched) when there is none.
+  bool CalcEdgIncidSEtp(SurfEdgTopo& out, const SurfEdgTopo& e) const;
+  // The first two surface edges at e's first point that share e (e itself
+  // among them) go to out; the number of all of them is returned.
+  int CalcEdgShaEtpsMax2(Vec2<EdgTopo>& out, const EdgTopo& e) const;
+
   bool Export(MemBlockW& w) const override;
   // Called on an empty object. False at the first field the stream cannot
   // supply, for an element count beyond the bytes left, an unknown element

@@ -324,3 +324,122 @@ TEST(Nurbs, BothPrecisionsAreRegisteredCells) {
 }
 
 }  // namespace
+
+// Points 0..3 the unit square, 4 below it. Triangles 0 1 2 and 0 2 3 meet
+// along the diagonal in opposite senses; triangle 2 0 4 runs the diagonal
+// in the sense of the first; an open curve 0 2 lies on it too but is no
+// surface.
+struct SharedDiagonal {
+  N n;
+  SharedDiagonal() {
+    for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(1, -1, 0)})
+      n.points.AddNewPoint(p, 8);
+    auto add = [&](Element<double>* e) {
+      n.elements.items = MoveItemToCont(n.elements.items, n.elements.count, n.elements.capacity, e, 2);
+    };
+    add(new Triangle<double>(n.points, nullptr, Vec3<int>(0, 1, 2)));
+    add(new Triangle<double>(n.points, nullptr, Vec3<int>(0, 2, 3)));
+    add(new Triangle<double>(n.points, nullptr, Vec3<int>(2, 0, 4)));
+    DynamicArray<int> idx;
+    for (int p : {0, 2}) idx.Add(p, 2);
+    add(new NurbsCurve<double>(n.points, idx, false));
+    n.AllocPntTopo();
+  }
+  // The edge of element k that runs between points 0 and 2.
+  EdgTopo Diagonal(int k) const {
+    const Element<double>* e = n.elements.items[k];
+    for (int edg = 0; edg < e->EdgCount(0); ++edg) {
+      const EdgTopo t{k, 0, edg};
+      PntTopo a, b;
+      e->CalcPT(a, k, 0, edg, 0);
+      e->CalcPT(b, k, 0, edg, e->EdgPntCount(t) - 1);
+      const int pa = e->Pnt(a), pb = e->Pnt(b);
+      if ((pa == 0 && pb == 2) || (pa == 2 && pb == 0)) return t;
+    }
+    ADD_FAILURE() << "element " << k << " has no diagonal";
+    return {};
+  }
+};
+
+TEST(NurbsEdges, SharingHoldsInEitherSenseAndNeedsTheSamePoints) {
+  SharedDiagonal f;
+  const EdgTopo d0 = f.Diagonal(0), d1 = f.Diagonal(1), d2 = f.Diagonal(2), dc = f.Diagonal(3);
+  struct Case {
+    EdgTopo a, b;
+    bool shared;
+  } cases[] = {
+      {d0, d1, true},                 // reversed order
+      {d0, d2, true},                 // same order
+      {d0, dc, true},                 // a curve over the same points
+      {d0, d0, true},                 // itself
+      {d0, {0, 0, (d0.edg + 1) % 3}, false},  // another edge of the same element
+      {d0, {1, 0, (d1.edg + 1) % 3}, false},  // same count, other points
+      {d0, {9, 0, 0}, false},         // no such element
+      {d0, {1, 0, 7}, false},         // no such edge
+      {{0, 3, 0}, d1, false},         // no such loop
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a.elem << "/" << c.a.edg << " " << c.b.elem << "/" << c.b.edg);
+    EXPECT_EQ(f.n.IsSharedEdg(c.a, c.b), c.shared);
+    EXPECT_EQ(f.n.IsSharedEdg(c.b, c.a), c.shared);
+  }
+}
+
+TEST(NurbsEdges, SharingSurfaceEdgesAreCountedAndTheFirstTwoKept) {
+  SharedDiagonal f;
+  const EdgTopo d0 = f.Diagonal(0), d1 = f.Diagonal(1);
+  Vec2<EdgTopo> out;
+  // The three triangles share the diagonal; the curve is no surface.
+  EXPECT_EQ(f.n.CalcEdgShaEtpsMax2(out, d1), 3);
+  EXPECT_EQ(out[0], d0);
+  EXPECT_EQ(out[1], d1);
+  // An outer edge is shared only with itself.
+  const EdgTopo outer{0, 0, (d0.edg + 1) % 3};
+  Vec2<EdgTopo> one{EdgTopo{5, 5, 5}, EdgTopo{6, 6, 6}};
+  EXPECT_EQ(f.n.CalcEdgShaEtpsMax2(one, outer), 1);
+  EXPECT_EQ(one[0], outer);
+  EXPECT_EQ(one[1], (EdgTopo{6, 6, 6}));
+  EXPECT_EQ(f.n.CalcEdgShaEtpsMax2(one, EdgTopo{8, 0, 0}), 0);
+
+  // Before the topology table exists nothing is found.
+  N bare;
+  bare.points.AddNewPoint(V3(), 1);
+  bare.points.AddNewPoint(V3(1, 0, 0), 1);
+  bare.points.AddNewPoint(V3(0, 1, 0), 1);
+  bare.elements.items = MoveItemToCont(bare.elements.items, bare.elements.count, bare.elements.capacity,
+                                       static_cast<Element<double>*>(new Triangle<double>(
+                                           bare.points, nullptr, Vec3<int>(0, 1, 2))),
+                                       1);
+  EXPECT_EQ(bare.CalcEdgShaEtpsMax2(out, EdgTopo{0, 0, 0}), 0);
+}
+
+TEST(NurbsEdges, IncidentEdgeIsTheFirstOtherSurfaceAndCarriesItsSense) {
+  SharedDiagonal f;
+  const EdgTopo d0 = f.Diagonal(0), d1 = f.Diagonal(1), d2 = f.Diagonal(2);
+  SurfEdgTopo out{42, 42, 42, 42};
+  // From the second triangle the first one comes first in the table.
+  ASSERT_TRUE(f.n.CalcEdgIncidSEtp(out, SurfEdgTopo{d1.elem, d1.ih, d1.edg, -1}));
+  EXPECT_EQ(out, (SurfEdgTopo{d0.elem, d0.ih, d0.edg, -1}));
+  // From the first it is the second, never itself.
+  ASSERT_TRUE(f.n.CalcEdgIncidSEtp(out, SurfEdgTopo{d0.elem, d0.ih, d0.edg, -1}));
+  EXPECT_EQ(out.elem, 1);
+
+  // With a sense asked for: the element's own orientation where its edge
+  // starts at e's first point, the other one where it ends there.
+  const SurfEdgTopo from2{d2.elem, d2.ih, d2.edg, 0};
+  ASSERT_TRUE(f.n.CalcEdgIncidSEtp(out, from2));
+  EXPECT_EQ(out.elem, 0);
+  const Element<double>* e0 = f.n.elements.items[0];
+  PntTopo c;
+  e0->CalcPT(c, 0, d0.ih, d0.edg, 0);
+  const int o = static_cast<int>(e0->Orient());
+  // Triangle 2 0 4 starts its diagonal at point 2.
+  const int want = e0->Pnt(c) == 2 ? o : (o == 0 ? 1 : o == 1 ? 0 : o);
+  EXPECT_EQ(out.dir, want);
+
+  // An outer edge has no partner: out stays as it was.
+  SurfEdgTopo keep{7, 7, 7, 7};
+  EXPECT_FALSE(f.n.CalcEdgIncidSEtp(keep, SurfEdgTopo{0, 0, (d0.edg + 1) % 3, 0}));
+  EXPECT_EQ(keep, (SurfEdgTopo{7, 7, 7, 7}));
+  EXPECT_FALSE(f.n.CalcEdgIncidSEtp(keep, SurfEdgTopo{-3, 0, 0, 0}));
+}

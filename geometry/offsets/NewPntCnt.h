@@ -22,4 +22,9 @@ struct NewPntCnt {
 
   // The next new point's number.
   std::int32_t Next() { return count++; }
+
+  // Puts new points a and b into one merge group: a's group takes in b's
+  // whole group, or b's group takes a when a has none. A run without groups
+  // stays without; two points without a group stay so.
+  void MergeGroups(int a, int b);
 };

@@ -230,6 +230,8 @@ void OSeg<T>::AllocOIso(Isos& isos, const Arr& osegs, const Segs& segs) {
 template <class T>
 bool OSeg<T>::AllocOffset(Segs& segs, const Isos& isos, bool fixTan, T arcTol) {
   if (base < 0 || !segs.items[base] || isoCount <= 0) return false;
+  for (int i = 0; i < isoCount; ++i)
+    if (!std::isfinite(isos.items[isoFirst + i].offset)) return false;
   const T first = isos.items[isoFirst].offset;
   if (first > T(0))
     side = 1;

@@ -1,0 +1,312 @@
+#include "geometry/offsets/OLoops.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "foundation/math/VectorArray.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsCurve.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "geometry/cuts/SegCutEdg.h"
+#include "geometry/mesh/Points.h"
+#include "geometry/offsets/NewPntCnt.h"
+#include "geometry/nurbs/Nurbs.h"
+#include "geometry/surfaces/Loops.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+using Seg = BaseSegment<double>;
+using Loops = OLoops<double>;
+using Rec = OSeg<double>;
+
+void ExpectNear(const V3& a, const V3& b, double tol) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+V3 Pos(const PRef<double>& r) { return r.CalcCp(); }
+
+std::vector<int> Chain(const Loops& set, int loop) {
+  std::vector<int> out;
+  const int first = set.loops[loop].first;
+  for (int i = first; i >= 0;) {
+    out.push_back(i);
+    i = set.data.osegs[i].next;
+    if (i == first || out.size() > 1000) break;
+  }
+  return out;
+}
+
+// A loop of records over the given segments, each offset by value: the
+// fixture the edge-loop and surface builders produce.
+void AddLoop(Loops& set, std::vector<Seg*> segs, double value, bool closed) {
+  OffsetLoop<double>* loop = set.loops.AddEmptyM(1);
+  loop->closed = closed;
+  int prev = -1;
+  for (Seg* s : segs) {
+    const int r = prev < 0 ? Rec::AddFastEmpty(set.data.osegs) : Rec::AddRightFastEmpty(set.data.osegs, prev);
+    if (prev < 0) loop->first = r;
+    Rec& rec = set.data.osegs[r];
+    rec.AllocBaseSeg(set.data.segs, s, e_Fwd, loop->cs);
+    rec.AllocOIsoVal(set.data.isos, set.data.segs, value);
+    rec.AllocOffset(set.data.segs, set.data.isos, false, 1e-6);
+    prev = r;
+  }
+  if (closed) {
+    set.data.osegs[prev].next = loop->first;
+    set.data.osegs[loop->first].prev = prev;
+  }
+}
+
+Seg* Line(V3 a, V3 b) { return new LineSegment<double>(a, b); }
+
+const Seg& OffsetOf(const Loops& set, int r) { return *set.data.segs.items[set.data.osegs[r].offsetSeg]; }
+
+TEST(OLoops, TwoLinesStretchToTheirCorner) {
+  NewPntCnt cnt;
+  LineSegment<double> a(V3(0, 0, 0), V3(1, 0, 0)), b(V3(1, 0, 0), V3(1, 1, 0));
+  Loops set(cnt, a, b, -0.1, -0.1, 1e-6, CSys<double>());
+  ASSERT_EQ(set.loops.count, 1);
+  const std::vector<int> recs = Chain(set, 0);
+  ASSERT_EQ(recs.size(), 2u);
+  const Seg& l = OffsetOf(set, recs[0]);
+  const Seg& k = OffsetOf(set, recs[1]);
+  ExpectNear(Pos(l.PC(0)), V3(0, -0.1, 0), 1e-12);
+  ExpectNear(Pos(l.PC(1)), V3(1.1, -0.1, 0), 1e-12);
+  ExpectNear(Pos(k.PC(0)), V3(1.1, -0.1, 0), 1e-12);
+  ExpectNear(Pos(k.PC(1)), V3(1.1, 1, 0), 1e-12);
+  EXPECT_EQ(l.PC(1).pnt, k.PC(0).pnt);
+  EXPECT_EQ(l.PC(1).state, 3);
+  EXPECT_EQ(cnt.count, 1);  // one new point, no crossing
+}
+
+TEST(OLoops, LineModeAddsExtensionRecords) {
+  NewPntCnt cnt;
+  LineSegment<double> a(V3(0, 0, 0), V3(1, 0, 0)), b(V3(1, 0, 0), V3(1, 1, 0));
+  Loops set;
+  set.AllocFrom2Seg(a, b, -0.1, -0.1, 1e-6, CSys<double>());
+  set.DivideInvOSeg(false, 1e-6);
+  set.ConnectOSeg(cnt, OSegExtend_Line, 1e-6);
+  const std::vector<int> recs = Chain(set, 0);
+  ASSERT_EQ(recs.size(), 4u);
+  std::vector<int> types;
+  for (int r : recs) types.push_back(set.data.osegs[r].type);
+  EXPECT_EQ(types, (std::vector<int>{OSegType_Offset, OSegType_ExtNext, OSegType_ExtPrev, OSegType_Offset}));
+  // The offsets keep their ends; the two lines meet them and each other.
+  ExpectNear(Pos(OffsetOf(set, recs[0]).PC(1)), V3(1, -0.1, 0), 1e-12);
+  ExpectNear(Pos(OffsetOf(set, recs[1]).PC(1)), V3(1.1, -0.1, 0), 1e-12);
+  ExpectNear(Pos(OffsetOf(set, recs[2]).PC(0)), V3(1.1, -0.1, 0), 1e-12);
+  ExpectNear(Pos(OffsetOf(set, recs[3]).PC(0)), V3(1.1, 0, 0), 1e-12);
+  for (size_t k = 0; k + 1 < recs.size(); ++k) {
+    const Seg& s = OffsetOf(set, recs[k]);
+    const Seg& t = OffsetOf(set, recs[k + 1]);
+    EXPECT_GE(s.PC(1).pnt, 0);
+    EXPECT_EQ(s.PC(1).pnt, t.PC(0).pnt) << k;
+  }
+  // Exported as one open chain of four pieces.
+  DynamicArray<IhSegIntr> chains;
+  Container<Seg> out;
+  set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
+  ASSERT_EQ(chains.count, 1);
+  EXPECT_EQ(chains[0].count, 4);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(out.items[k]->id, recs[k]);
+}
+
+TEST(OLoops, ParallelEndsAreBridged) {
+  // Two collinear-parallel lines offset apart: the tangents run on, so a
+  // bridge line joins the ends.
+  NewPntCnt cnt;
+  LineSegment<double> a(V3(0, 0, 0), V3(1, 0, 0)), b(V3(1, 0, 0), V3(2, 0, 0));
+  Loops set;
+  set.AllocFrom2Seg(a, b, 0.1, 0.3, 1e-6, CSys<double>());
+  set.ConnectOSeg(cnt, OSegExtend_StretchLine, 1e-6);
+  const std::vector<int> recs = Chain(set, 0);
+  ASSERT_EQ(recs.size(), 3u);
+  EXPECT_EQ(set.data.osegs[recs[1]].type, OSegType_Bridge);
+  const Seg& br = OffsetOf(set, recs[1]);
+  ExpectNear(Pos(br.PC(0)), V3(1, 0.1, 0), 1e-12);
+  ExpectNear(Pos(br.PC(1)), V3(1, 0.3, 0), 1e-12);
+  EXPECT_EQ(br.PC(0).pnt, OffsetOf(set, recs[0]).PC(1).pnt);
+  EXPECT_EQ(br.PC(1).pnt, OffsetOf(set, recs[2]).PC(0).pnt);
+}
+
+TEST(OLoops, InwardSquareIsTrimmedAtItsCorners) {
+  Loops set;
+  AddLoop(set,
+          {Line({0, 0, 0}, {1, 0, 0}), Line({1, 0, 0}, {1, 1, 0}), Line({1, 1, 0}, {0, 1, 0}),
+           Line({0, 1, 0}, {0, 0, 0})},
+          0.2, true);
+  NewPntCnt cnt;
+  set.DivideInvOSeg(false, 1e-6);
+  set.ConnectOSeg(cnt, OSegExtend_StretchLine, 1e-6);
+  Points<double> pts;
+  Container<Element<double>> out;
+  set.ExportCursOut(pts, out, false, true);
+  ASSERT_EQ(out.count, 1);
+  const auto& c = static_cast<const NurbsCurve<double>&>(*out.items[0]);
+  EXPECT_TRUE(c.closed);
+  ASSERT_EQ(c.SegCount(), 4);
+  const V3 corners[] = {{0.2, 0.2, 0}, {0.8, 0.2, 0}, {0.8, 0.8, 0}, {0.2, 0.8, 0}};
+  for (int k = 0; k < 4; ++k) {
+    const Seg& s = *c.Seg().items[k];
+    ExpectNear(Pos(s.PC(0)), corners[k], 1e-9);
+    ExpectNear(Pos(s.PC(s.Count() - 1)), corners[(k + 1) % 4], 1e-9);
+  }
+}
+
+TEST(OLoops, OpenExportConnectsTheBaseEnds) {
+  Loops set;
+  AddLoop(set, {Line({0, 0, 0}, {1, 0, 0}), Line({1, 0, 0}, {2, 0.5, 0})}, 0.1, false);
+  NewPntCnt cnt;
+  set.ConnectOSeg(cnt, OSegExtend_StretchLine, 1e-6);
+  Points<double> pts;
+  Container<Element<double>> out;
+  set.ExportCursOut(pts, out, true, true);
+  // The line from the base's start chains on; the one from the base's end
+  // runs towards the offset's end and starts a curve of its own.
+  ASSERT_EQ(out.count, 2);
+  const auto& c0 = static_cast<const NurbsCurve<double>&>(*out.items[0]);
+  const auto& c1 = static_cast<const NurbsCurve<double>&>(*out.items[1]);
+  EXPECT_EQ(c0.SegCount(), 3);
+  EXPECT_EQ(c1.SegCount(), 1);
+  ExpectNear(Pos(c0.Seg().items[0]->PC(0)), V3(0, 0, 0), 1e-12);
+  ExpectNear(Pos(c0.Seg().items[0]->PC(1)), V3(0, 0.1, 0), 1e-12);
+  ExpectNear(Pos(c1.Seg().items[0]->PC(0)), V3(2, 0.5, 0), 1e-12);
+}
+
+TEST(OLoops, FoldedRecordIsDividedAndItsPiecesNeverBridged) {
+  VectorArray<V3, double> p;
+  for (V3 v : {V3(0, 0, 0), V3(1, 1, 0), V3(2, 0, 0)}) p.Add(v, 4);
+  auto* q = new NurbsSegment<double>();
+  q->AllocSeg(p, nullptr, 2, false);
+  Loops set;
+  AddLoop(set, {q}, -1.5, false);
+  EXPECT_EQ(set.CalcInvOSegDivCnt(), 2);
+  set.DivideInvOSeg(false, 1e-6);
+  EXPECT_EQ(set.CalcInvOSegDivCnt(), 0);
+  const std::vector<int> pieces = Chain(set, 0);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(set.loops[0].first, pieces[0]);
+  for (int r : pieces) {
+    EXPECT_EQ(set.data.osegs[r].parent, 0);
+    EXPECT_GE(set.data.osegs[r].offsetSeg, 0);
+  }
+  NewPntCnt cnt;
+  set.ConnectOSeg(cnt, OSegExtend_StretchLine, 1e-6);
+  for (int r : Chain(set, 0)) EXPECT_NE(set.data.osegs[r].type, OSegType_Bridge);
+}
+
+TEST(OLoops, DivisionEndsWhenNothingCanBeDivided) {
+  // A record marked failed whose iso records give no validity change:
+  // it cannot be divided and must not keep the pass running.
+  Loops set;
+  AddLoop(set, {Line({0, 0, 0}, {1, 0, 0})}, 0.1, false);
+  Rec& r = set.data.osegs[0];
+  r.type = OSegType_Failed;
+  r.parts = 3;
+  set.DivideInvOSeg(false, 1e-6);
+  EXPECT_EQ(set.CalcInvOSegDivCnt(), 0);
+  EXPECT_NE(set.data.osegs[0].type, OSegType_Failed);
+}
+
+TEST(OLoops, EmptySetDoesNothing) {
+  Loops set;
+  NewPntCnt cnt;
+  set.DivideInvOSeg(true, 1e-6);
+  set.ConnectOSeg(cnt, OSegExtend_Move, 1e-6);
+  Points<double> pts;
+  Container<Element<double>> out;
+  set.ExportCursOut(pts, out, true, true);
+  EXPECT_EQ(out.count, 0);
+  EXPECT_EQ(set.CaclOloopsOSegCount(), 0);
+  EXPECT_EQ(cnt.count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Edge loops of curves in the XY plane, each branch offset by its values.
+struct EdgeLoops {
+  Nurbs<double> obj;
+  Points<double>& pts = obj.points;
+  Container<Element<double>>& elems = obj.elements;
+  std::unique_ptr<::Loops<double>> loops;
+  DynamicArray<double> values;
+  DynamicArray<Interval> runs;
+
+  void Poly(std::initializer_list<V3> corners, bool closed) {
+    DynamicArray<int> idx;
+    for (const V3& c : corners) idx.Add(pts.AddNewPoint(c, 8), 8);
+    auto* c = new NurbsCurve<double>(pts, idx, closed);
+    c->elemI = elems.count;
+    elems.items = MoveItemToCont(elems.items, elems.count, elems.capacity, static_cast<Element<double>*>(c), 4);
+  }
+  void Build(e_LoopsMode mode, double value) {
+    obj.AllocPntTopo();
+    loops = std::make_unique<::Loops<double>>(elems, mode, CSys<double>());
+    for (int b = 0; b < loops->branches.count; ++b) {
+      runs.Add(Interval(values.count, loops->branches[b].pointCount), 8);
+      for (int k = 0; k < loops->branches[b].pointCount; ++k) values.Add(value, 8);
+    }
+  }
+  ArrIntrArr<double> Values() const { return {values, runs}; }
+};
+
+TEST(OLoops, InwardSquareFromEdgeLoops) {
+  EdgeLoops e;
+  e.Poly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true);
+  e.Build(LoopsMode_Remove, -0.2);
+  ASSERT_EQ(e.loops->islandList.count, 1);
+  ASSERT_EQ(e.loops->holeList.count, 1);
+  Loops set;
+  set.AllocFromLoops(*e.loops, e.Values(), OSide_One, false, 1e-6, CSys<double>());
+  ASSERT_EQ(set.loops.count, 2);  // the hole's offset is 0: its records keep their base
+  NewPntCnt cnt;
+  set.DivideInvOSeg(false, 1e-6);
+  set.ConnectOSeg(cnt, OSegExtend_StretchLine, 1e-6);
+  Container<Element<double>> out;
+  set.ExportCursOut(e.pts, out, false, true);
+  ASSERT_EQ(out.count, 1);
+  const auto& c = static_cast<const NurbsCurve<double>&>(*out.items[0]);
+  EXPECT_TRUE(c.closed);
+  ASSERT_EQ(c.SegCount(), 4);
+  std::vector<V3> got;
+  for (int k = 0; k < 4; ++k) got.push_back(Pos(c.Seg().items[k]->PC(0)));
+  const V3 corners[] = {{0.2, 0.2, 0}, {0.8, 0.2, 0}, {0.8, 0.8, 0}, {0.2, 0.8, 0}};
+  for (const V3& want : corners) {
+    bool found = false;
+    for (const V3& g : got) found = found || (std::abs(g.x - want.x) < 1e-9 && std::abs(g.y - want.y) < 1e-9);
+    EXPECT_TRUE(found) << want.x << " " << want.y;
+  }
+}
+
+TEST(OLoops, OpenEdgeLoopOffsetsOnBothSides) {
+  EdgeLoops e;
+  e.Poly({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, false);
+  e.Build(LoopsMode_Open, 0.3);
+  ASSERT_EQ(e.loops->openList.count, 1);
+  struct Case {
+    ec_OSide side;
+    std::vector<double> ys;
+  } cases[] = {{OSide_One, {0.3}}, {OSide_Both, {0.3, -0.3}}};
+  for (const Case& c : cases) {
+    Loops set;
+    set.AllocFromLoops(*e.loops, e.Values(), c.side, false, 1e-6, CSys<double>());
+    ASSERT_EQ(set.loops.count, static_cast<int>(c.ys.size()));
+    for (int l = 0; l < set.loops.count; ++l) {
+      EXPECT_FALSE(set.loops[l].closed);
+      const std::vector<int> recs = Chain(set, l);
+      EXPECT_EQ(recs.size(), 2u);  // the outward half only
+      for (int r : recs) EXPECT_NEAR(Pos(OffsetOf(set, r).PC(0)).y, c.ys[l], 1e-12);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,385 @@
+#include "geometry/offsets/OSeg.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "foundation/math/BRay.h"
+#include "foundation/math/CSys.h"
+#include "foundation/math/VectorArray.h"
+#include "geometry/curves/BKnot.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "geometry/cuts/SegCut.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+using Seg = BaseSegment<double>;
+using Rec = OSeg<double>;
+using Iso = OIso<double>;
+
+Seg* Curve(std::initializer_list<V3> pts, int degree, bool closed) {
+  VectorArray<V3, double> p;
+  for (const V3& v : pts) p.Add(v, 8);
+  auto* s = new NurbsSegment<double>();
+  s->AllocSeg(p, nullptr, degree, closed);
+  return s;
+}
+
+// A closed cubic through six points of the unit circle's neighbourhood.
+Seg* ClosedRing() {
+  std::initializer_list<V3> pts = {{2, 0, 0}, {1, 1.7, 0}, {-1, 1.7, 0}, {-2, 0, 0}, {-1, -1.7, 0}, {1, -1.7, 0}};
+  return Curve(pts, 3, true);
+}
+
+// One record over seg (world = local), ready for its iso range.
+struct OneRec {
+  Rec::Arr osegs;
+  Rec::Segs segs;
+  Rec::Isos isos;
+  int r = -1;
+
+  OneRec(Seg* seg, e_FwdRev dir) {
+    r = Rec::AddFastEmpty(osegs);
+    osegs[r].AllocBaseSeg(segs, seg, dir, CSys<double>());
+  }
+  Rec& R() { return osegs[r]; }
+  const Seg& Base() { return *segs.items[R().base]; }
+  const Seg* Off() { return R().offsetSeg >= 0 ? segs.items[R().offsetSeg] : nullptr; }
+  void Values(std::initializer_list<double> v, e_OIso mode) {
+    DynamicArray<double> vals;
+    for (double x : v) vals.Add(x, 8);
+    R().AllocOIsoEdg(isos, segs, IntrArr<double, DynamicArray<double>>(Interval(0, vals.count), vals), mode);
+  }
+};
+
+V3 Cp(const Seg& s, int i) {
+  V3 p;
+  s.CalcCp(p, i);
+  return p;
+}
+
+void ExpectNear(const V3& a, const V3& b, double tol) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST(OSeg, LineOffsets) {
+  struct Case {
+    const char* name;
+    std::initializer_list<double> values;
+    e_OIso mode;
+    e_FwdRev dir;
+    bool reusesBase;
+    V3 start, end;
+  } cases[] = {
+      {"constant moves both ends left", {1, 1}, OIso_Keep, e_Fwd, false, {0, 1, 0}, {2, 1, 0}},
+      {"varying", {0.5, 1.5}, OIso_Keep, e_Fwd, false, {0, 0.5, 0}, {2, 1.5, 0}},
+      {"negated goes right", {1, 1}, OIso_Neg, e_Fwd, false, {0, -1, 0}, {2, -1, 0}},
+      {"order reversed", {0.5, 1.5}, OIso_Rev, e_Fwd, false, {0, 1.5, 0}, {2, 0.5, 0}},
+      {"min keeps negatives", {-1, 1}, OIso_Min, e_Fwd, false, {0, -1, 0}, {2, 0, 0}},
+      {"reversed base, left is -y", {1, 1}, OIso_Keep, e_Rev, false, {2, -1, 0}, {0, -1, 0}},
+      {"zero reuses base", {0, 0}, OIso_Keep, e_Fwd, true, {0, 0, 0}, {2, 0, 0}},
+      {"wrong count offsets by 0", {1, 1, 1}, OIso_Keep, e_Fwd, true, {0, 0, 0}, {2, 0, 0}},
+      {"max of negatives is 0", {-1, -2}, OIso_Max, e_Fwd, true, {0, 0, 0}, {2, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneRec o(new LineSegment<double>(V3(0, 0, 0), V3(2, 0, 0)), c.dir);
+    o.Values(c.values, c.mode);
+    ASSERT_EQ(o.R().isoCount, 2);
+    ASSERT_TRUE(o.R().AllocOffset(o.segs, o.isos, false, 1e-6));
+    EXPECT_EQ(o.R().offsetSeg == o.R().base, c.reusesBase);
+    EXPECT_EQ(o.R().type, c.reusesBase ? OSegType_Base : OSegType_Offset);
+    ExpectNear(Cp(*o.Off(), 0), c.start, 1e-12);
+    ExpectNear(Cp(*o.Off(), 1), c.end, 1e-12);
+  }
+}
+
+TEST(OSeg, NotFiniteValuesGiveNoOffset) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  OneRec line(new LineSegment<double>(V3(0, 0, 0), V3(2, 0, 0)), e_Fwd);
+  line.Values({nan, 1}, OIso_Keep);
+  EXPECT_FALSE(line.R().AllocOffset(line.segs, line.isos, false, 1e-6));
+  EXPECT_EQ(line.R().offsetSeg, -1);
+  EXPECT_EQ(line.segs.count, 1);
+
+  OneRec cur(Curve({{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}}, 3, false), e_Fwd);
+  cur.Values({1, std::numeric_limits<double>::infinity(), 1, 1}, OIso_Keep);
+  EXPECT_FALSE(cur.R().AllocOffset(cur.segs, cur.isos, true, 1e-6));
+  EXPECT_EQ(cur.R().offsetSeg, -1);
+}
+
+// The offset's normal displacement at each iso parameter is the value asked
+// there, for constant and varying values, on open and closed curves.
+TEST(OSeg, CurveOffsetMeetsItsValuesAtTheIsoPoints) {
+  struct Case {
+    const char* name;
+    Seg* (*make)();
+    std::initializer_list<double> values;
+  } cases[] = {
+      {"open cubic constant", [] { return Curve({{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {4, -1, 0}}, 3, false); },
+       {0.2, 0.2, 0.2, 0.2, 0.2}},
+      {"open cubic varying", [] { return Curve({{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {4, -1, 0}}, 3, false); },
+       {0.1, -0.2, 0.3, 0.0, 0.25}},
+      {"closed ring outwards", ClosedRing, {-0.3, -0.3, -0.3, -0.3, -0.3, -0.3}},
+      {"closed ring varying", ClosedRing, {-0.1, -0.2, -0.3, -0.2, -0.1, -0.05}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneRec o(c.make(), e_Fwd);
+    o.Values(c.values, OIso_Keep);
+    ASSERT_TRUE(o.R().AllocOffset(o.segs, o.isos, false, 1e-6));
+    ASSERT_NE(o.R().offsetSeg, o.R().base);
+    const Seg& off = *o.Off();
+    EXPECT_EQ(off.closed, o.Base().closed);
+    for (int j = 0; j < o.R().isoCount; ++j) {
+      const Iso& r = o.isos[o.R().isoFirst + j];
+      V3 p;
+      off.CalcPnt(p, r.t);
+      EXPECT_NEAR((p - r.point).Dot(r.normal), r.offset, 1e-9) << j;
+    }
+  }
+}
+
+TEST(OSeg, FixTanKeepsEndTangentsParallel) {
+  OneRec o(Curve({{0, 0, 0}, {1, 1, 0}, {2, 1.5, 0}, {3, 1, 0}, {4, 0, 0}}, 3, false), e_Fwd);
+  o.Values({0.3, 0.1, 0.2, 0.4, 0.3}, OIso_Keep);
+  ASSERT_TRUE(o.R().AllocOffset(o.segs, o.isos, true, 1e-6));
+  const Seg& off = *o.Off();
+  for (double t : {o.Base().StartT(), o.Base().EndT()}) {
+    V3 a, b;
+    o.Base().CalcTan(a, t);
+    off.CalcTan(b, t);
+    const V3 ua = a.Unit(), ub = b.Unit();
+    EXPECT_NEAR(ua.x * ub.y - ua.y * ub.x, 0, 1e-9);
+    EXPECT_GT(a.Dot(b), 0);
+  }
+}
+
+TEST(OSeg, ReversedBaseKeepsValuesOnTheirControlPoints) {
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "open");
+    Seg* fwd = closed ? ClosedRing() : Curve({{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {4, -1, 0}}, 3, false);
+    std::unique_ptr<Seg> ref(fwd->Clone());
+    OneRec o(fwd, e_Rev);
+    const int n = ref->TpCount();
+    DynamicArray<double> vals;
+    for (int i = 0; i < n; ++i) vals.Add(0.01 * (i + 1), 8);
+    o.R().AllocOIsoEdg(o.isos, o.segs, IntrArr<double, DynamicArray<double>>(Interval(0, n), vals), OIso_Keep);
+    ASSERT_EQ(o.R().isoCount, n);
+    for (int j = 0; j < n; ++j) {
+      const Iso& r = o.isos[o.R().isoFirst + j];
+      const int i = static_cast<int>(std::lround(r.offset / 0.01)) - 1;
+      ASSERT_GE(i, 0);
+      V3 p;
+      ref->CalcPnt(p, ref->CalcValidT(ref->FastIsoT(i)));
+      ExpectNear(r.point, p, 1e-9);
+    }
+  }
+}
+
+TEST(OIso, CalcOIsoInterpolatesAcrossTheSeam) {
+  std::unique_ptr<Seg> s(ClosedRing());
+  const BKnot<double>& k = *s->Knot();
+  const double lo = k[k.degree], hi = k[k.count - k.degree - 1];
+  Iso a, b, out;
+  a.t = hi - 0.25 * (hi - lo);
+  a.offset = 1;
+  b.t = lo + 0.25 * (hi - lo);
+  b.offset = 3;
+  struct Case {
+    double t;
+    bool ok;
+    double offset;
+  } cases[] = {{a.t, true, 1}, {b.t, true, 3}, {hi, true, 2}, {lo, true, 2}, {(lo + hi) / 2, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t);
+    EXPECT_EQ(Iso::CalcOIso(out, c.t, *s, a, b, k), c.ok);
+    if (c.ok) {
+      EXPECT_NEAR(out.offset, c.offset, 1e-12);
+    }
+  }
+  double mid = 0;
+  EXPECT_TRUE(Iso::CalcMidT(mid, a, b, *s));
+  V3 pm, p0;  // the middle of the pair is the seam
+  s->CalcPnt(pm, s->CalcValidT(mid));
+  s->CalcPnt(p0, lo);
+  ExpectNear(pm, p0, 1e-12);
+}
+
+TEST(OIso, TrimPartsCount) {
+  struct Case {
+    std::initializer_list<bool> valid;
+    bool closed;
+    int parts;
+  } cases[] = {
+      {{true, true, true}, false, 1},   {{false, false}, false, 0},        {{true, false, true}, false, 2},
+      {{false, true, false}, false, 1}, {{true, true, true}, true, 0},     {{true, false, true}, true, 2},
+      {{false, true, false, true}, true, 4},
+  };
+  for (const Case& c : cases) {
+    DynamicArray<Iso> isos;
+    for (bool v : c.valid) {
+      Iso r;
+      r.valid = v;
+      isos.Add(r, 8);
+    }
+    EXPECT_EQ(Iso::CalcTrimPartsCount(Iso::View(Interval(0, isos.count), isos), c.closed), c.parts);
+  }
+}
+
+// The quadratic (0,0) (1,1) (2,0) has radius of curvature 1 at its apex and
+// (4 + (2 - 4t)^2)^1.5 / 8 elsewhere: 1.5 to the right folds the middle.
+TEST(OSeg, FoldedOffsetIsDividedAtTheValidRuns) {
+  OneRec o(Curve({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 2, false), e_Fwd);
+  o.R().AllocOIsoVal(o.isos, o.segs, -1.5);
+  ASSERT_EQ(o.R().isoCount, 3);
+  EXPECT_TRUE(o.isos[o.R().isoFirst].valid);
+  EXPECT_FALSE(o.isos[o.R().isoFirst + 1].valid);
+  EXPECT_FALSE(o.R().AllocOffset(o.segs, o.isos, false, 1e-6));
+  EXPECT_EQ(o.R().type, OSegType_Failed);
+  EXPECT_EQ(o.R().parts, 2);
+
+  const Interval got = o.R().DivideInvalid(o.osegs, o.segs, o.isos);
+  ASSERT_EQ(got.count, 2);
+  const double tc = (2 - std::sqrt(std::pow(12.0, 2.0 / 3.0) - 4)) / 4;
+  const Rec& a = o.osegs[got.start];
+  const Rec& b = o.osegs[a.next];
+  EXPECT_EQ(a.next, got.start + 1);
+  EXPECT_EQ(b.prev, got.start);
+  EXPECT_EQ(a.parent, o.r);
+  EXPECT_EQ(b.parent, o.r);
+  EXPECT_NEAR(o.segs.items[a.base]->EndT(), tc, 1e-8);
+  EXPECT_NEAR(o.segs.items[b.base]->StartT(), 1 - tc, 1e-8);
+  // Each piece now offsets on the valid side of the fold.
+  for (int r : {got.start, got.start + 1}) {
+    Rec& p = o.osegs[r];
+    p.AllocOIso(o.isos, o.osegs, o.segs);
+    ASSERT_GT(p.isoCount, 0);
+    for (int j = 0; j < p.isoCount; ++j) EXPECT_NEAR(o.isos[p.isoFirst + j].offset, -1.5, 1e-12);
+    EXPECT_TRUE(p.AllocOffset(o.segs, o.isos, false, 1e-6));
+  }
+}
+
+TEST(OSeg, WholeFoldGivesNoPiece) {
+  // Every iso point folds: nothing valid to keep, nothing to divide.
+  OneRec o(Curve({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 2, false), e_Fwd);
+  o.R().AllocOIsoVal(o.isos, o.segs, -50);
+  EXPECT_FALSE(o.R().AllocOffset(o.segs, o.isos, false, 1e-6));
+  EXPECT_EQ(o.R().type, OSegType_Base);
+  EXPECT_EQ(o.R().parts, 0);
+  EXPECT_EQ(o.R().DivideInvalid(o.osegs, o.segs, o.isos).count, 0);
+}
+
+TEST(OSeg, ArcOffset) {
+  // Anticlockwise quarter of the unit circle: left is towards the centre.
+  struct Case {
+    double v;
+    bool made;
+    double radius;
+  } cases[] = {{-0.5, true, 1.5}, {0.5, true, 0.5}, {0, true, 1}, {1.0, false, 0}, {1.5, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    auto* arc = new NurbsSegment<double>();
+    arc->AllocArc(V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), -1, -1, -1);
+    OneRec o(arc, e_Fwd);
+    Iso iso;
+    iso.offset = c.v;
+    o.R().OffsetArc(o.segs, iso);
+    ASSERT_EQ(o.R().offsetSeg >= 0, c.made);
+    if (!c.made) continue;
+    for (double t : {0.0, 0.3, 0.5, 1.0}) {
+      V3 p;
+      o.Off()->CalcPnt(p, t);
+      EXPECT_NEAR(p.Len(), c.radius, 1e-9);
+    }
+  }
+}
+
+TEST(OIso, TransferSegIso) {
+  std::unique_ptr<Seg> s(Curve({{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}}, 3, false));
+  const int n = s->TpCount();
+  VectorArray<V3, double> same, lifted;
+  for (int j = 0; j < n; ++j) {
+    V3 p;
+    s->CalcPnt(p, s->CalcValidT(s->CalcIsoT(j)));
+    same.Add(p, n);
+    lifted.Add(p + V3(0.5, -0.25, 1), n);
+  }
+  std::unique_ptr<Seg> a(Iso::TransferSegIso(*s, same, nullptr));
+  std::unique_ptr<Seg> b(Iso::TransferSegIso(*s, lifted, nullptr));
+  ASSERT_TRUE(a && b);
+  for (int i = 0; i < s->Count(); ++i) {
+    ExpectNear(Cp(*a, i), Cp(*s, i), 1e-12);
+    ExpectNear(Cp(*b, i), Cp(*s, i) + V3(0.5, -0.25, 1), 1e-9);
+  }
+  same.count = n - 1;
+  EXPECT_EQ(Iso::TransferSegIso(*s, same, nullptr), nullptr);
+  DynamicArray<double> params;
+  params.Add(0.5, 2);
+  EXPECT_EQ(Iso::TransferSegIso(*s, lifted, &params), nullptr);
+}
+
+TEST(OSeg, RecordLinks) {
+  Rec::Arr arr;  // no room reserved: the appends grow
+  const int a = Rec::AddFastEmpty(arr);
+  const int b = Rec::AddRightFastEmpty(arr, a);
+  const int c = Rec::InsertRightFastEmpty(arr, a);  // a c b
+  const int d = Rec::InsertLeftFastEmpty(arr, a);   // d a c b
+  const int e = Rec::AddRightFastEmpty(arr, a);     // a has a next: unlinked
+  for (int i = 0; i < 40; ++i) Rec::AddFastEmpty(arr);
+  auto walk = [&](int from) {
+    std::vector<int> out;
+    for (int i = from; i >= 0; i = arr[i].next) out.push_back(i);
+    return out;
+  };
+  EXPECT_EQ(walk(d), (std::vector<int>{d, a, c, b}));
+  EXPECT_EQ(arr[b].prev, c);
+  EXPECT_EQ(arr[e].prev, -1);
+  EXPECT_EQ(arr[e].next, -1);
+  for (int i = 0; i < arr.count; ++i) EXPECT_EQ(arr[i].index, i);
+  const Rec fresh = arr[e];
+  EXPECT_EQ(fresh.type, -1);
+  EXPECT_EQ(fresh.isoCount, 0);
+  EXPECT_EQ(fresh.trimCount, 0);
+  EXPECT_EQ(fresh.offsetSeg, -1);
+
+  // A ring of one stays a ring when a record is spliced in.
+  Rec::Arr ring;
+  const int r = Rec::AddFastEmpty(ring);
+  ring[r].prev = ring[r].next = r;
+  const int s = Rec::InsertRightFastEmpty(ring, r);
+  EXPECT_EQ(ring[r].next, s);
+  EXPECT_EQ(ring[s].next, r);
+  EXPECT_EQ(ring[r].prev, s);
+  EXPECT_EQ(ring[s].prev, r);
+}
+
+TEST(OSeg, ScratchIsPerThread) {
+  auto work = [](double v, double* out) {
+    for (int k = 0; k < 200; ++k) {
+      OneRec o(ClosedRing(), e_Fwd);
+      o.R().AllocOIsoVal(o.isos, o.segs, v);
+      if (!o.R().AllocOffset(o.segs, o.isos, false, 1e-6)) return;
+      V3 p;
+      o.Off()->CalcPnt(p, o.isos[o.R().isoFirst].t);
+      *out = (p - o.isos[o.R().isoFirst].point).Dot(o.isos[o.R().isoFirst].normal);
+    }
+  };
+  double x = 0, y = 0;
+  std::thread t1(work, -0.1, &x), t2(work, -0.4, &y);
+  t1.join();
+  t2.join();
+  EXPECT_NEAR(x, -0.1, 1e-9);
+  EXPECT_NEAR(y, -0.4, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "geometry/offsets/OSur.h"
+
+#include "geometry/nurbs/Nurbs.h"
+#include "geometry/offsets/FOSur.h"
+#include "geometry/offsets/GOSur.h"
+#include "geometry/surfaces/Element.h"
+#include "geometry/surfaces/Loops.h"
+
+namespace {
+
+// Surfaces carry a type code from 2 to 7.
+constexpr f_Elem kSurfFlags = 0xFC;
+
+}  // namespace
+
+template <class T>
+ESur<T>::ESur(const Surface<T>* s) : surf(s) {
+  if (s) AllocESur(s->CalcElemEdgCount());
+}
+
+template <class T>
+void ESur<T>::AllocESur(int n) {
+  edgMap.count = 0;
+  if (n <= 0) return;
+  edgMap.ReAlloc(n);
+  for (int i = 0; i < n; ++i) edgMap.items[i] = FwdEdgI();
+  edgMap.count = n;
+}
+
+template <class T>
+int OSur<T>::EdgNum(int ih, int edg) const {
+  if (!this->surf || ih < 0 || edg < 0 || edg >= this->surf->EdgCount(ih)) return -1;
+  int n = edg;
+  for (int i = 0; i < ih; ++i) n += this->surf->EdgCount(i);
+  return n < this->edgMap.count ? n : -1;
+}
+
+template <class T>
+void OSur<T>::AllocOEdg(int edge, const SurfEdgTopo& side) {
+  const int k = EdgNum(side.ih, side.edg);
+  if (k < 0) return;
+  const bool rev = side.dir != -1 && side.dir != static_cast<std::int32_t>(this->surf->Orient());
+  this->edgMap.items[k] = FwdEdgI{edge, rev ? 1 : 0};
+}
+
+template <class T>
+FwdEdgI OSur<T>::CalcOEdgI(const PntTopo& pt) const {
+  const int k = EdgNum(pt.ih, pt.edg);
+  if (k < 0) return FwdEdgI();
+  FwdEdgI f = this->edgMap.items[k];
+  if (pt.pnt != 0) f.rev = f.rev ? 0 : 1;
+  return f;
+}
+
+template <class T>
+OSur<T>* OSur<T>::CreateOSur(const Surface<T>* s) {
+  if (!s) return nullptr;
+  switch (s->Type()) {
+    case ElemType_Triangle:
+    case ElemType_Quad:
+    case ElemType_PolygonIsland:
+    case ElemType_FlatSurface:
+      return new FOSur<T>(s);
+    case ElemType_BezierSurface:
+    case ElemType_NurbsSurface:
+      return new GOSur<T>(s);
+    default:
+      return nullptr;
+  }
+}
+
+template <class T>
+void OSur<T>::CreateOSurFromLoops(Container<OSur>& surfs, DynamicArray<int>& touched, const Nurbs<T>& nurbs,
+                                  const Loops<T>& loops) {
+  touched.count = 0;
+  for (int i = 0; i < surfs.count; ++i) delete surfs.items[i];
+  surfs.count = 0;
+  const Container<Element<T>>& elems = nurbs.elements;
+  const int n = elems.count;
+  for (int i = 0; i < n; ++i) surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, static_cast<OSur*>(nullptr), n);
+  const int step = n > 0 ? n : 1;
+  // Takes element k once; false when it is no surface that can be offset.
+  const auto take = [&](int k) {
+    if (k < 0 || k >= n || surfs.items[k] || !elems.items[k] || !(elems.items[k]->Flag() & 0xFC)) return false;
+    OSur* o = CreateOSur(static_cast<const Surface<T>*>(elems.items[k]));
+    if (!o) return false;
+    surfs.items[k] = o;
+    touched.Add(k, step);
+    return true;
+  };
+  for (const Branch<T>& b : loops.branches) {
+    Vec2<EdgTopo> two;
+    const int m = nurbs.CalcEdgShaEtpsMax2(two, b.edge);
+    for (int i = 0; i < m && i < 2; ++i) take(two[i].elem);
+  }
+  DynamicArray<int> row;
+  for (int i = 0; i < touched.count; ++i) {
+    const int k = touched.items[i];
+    if (!surfs.items[k]->IsGridOSur()) continue;
+    for (e_UV dir : {UV_U, UV_V}) {
+      row.count = 0;
+      Surface<T>::CalcIncidGridSurfRow(row, elems, k, dir);
+      for (int r : row) take(r);
+    }
+  }
+  const int walked = touched.count;
+  for (int i = 0; i < walked; ++i) {
+    const int k = touched.items[i];
+    const auto* s = static_cast<const Surface<T>*>(elems.items[k]);
+    if (s->EdgCount(0) <= 0) continue;
+    EdgTopo e{k, 0, 0};
+    do {
+      SurfEdgTopo nb;
+      const SurfEdgTopo own{e.elem, e.ih, e.edg, static_cast<std::int32_t>(s->Orient())};
+      if (s->CalcIncidSEtp(nb, elems, own)) take(nb.elem);
+    } while (s->IterElemEdgFwd(e));
+  }
+}
+
+template <class T>
+void Edge<T>::Draw(BaseViewport<T>&) const {}
+
+template <class T>
+void Edge<T>::AllocEtp(const Container<Element<T>>& elems, const EdgTopo& etp, int at) {
+  index = at;
+  left = SurfEdgTopo();
+  right = SurfEdgTopo();
+  const Element<T>* e = etp.elem >= 0 && etp.elem < elems.count ? elems.items[etp.elem] : nullptr;
+  if (!e || !(e->Flag() & kSurfFlags)) return;
+  const auto* s = static_cast<const Surface<T>*>(e);
+  const e_CwAcw o = e->Orient();
+  const SurfEdgTopo own{etp.elem, etp.ih, etp.edg, static_cast<std::int32_t>(o)};
+  // A neighbour that cannot be told apart (none, or several) leaves its
+  // side reset to no surface.
+  if (o == CwAcw_Acw) {
+    left = own;
+    if (!s->CalcIncidSEtp(right, elems, left)) right = SurfEdgTopo();
+  } else {
+    right = own;
+    if (!s->CalcIncidSEtp(left, elems, right)) left = SurfEdgTopo();
+  }
+}
+
+template class ESur<double>;
+template class ESur<float>;
+template class OSur<double>;
+template class OSur<float>;
+template class Edge<double>;
+template class FOSur<double>;
+template class FOSur<float>;
+template class GOSur<double>;
+template class GOSur<float>;
+template class Edge<float>;

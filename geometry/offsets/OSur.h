@@ -1,0 +1,113 @@
+#pragma once
+// The edges of an edge offset. Every boundary edge of a surface that takes
+// part is one Edge, seen from the surface on either side of it; the surfaces
+// map their own edge numbers to the operation's edges through FwdEdgI
+// entries. Surfaces and edges refer to each other by index and raw pointer;
+// the operation owns both.
+
+#include <cstdint>
+
+#include "foundation/containers/Container.h"
+#include "foundation/math/PntTopo.h"
+
+#include "foundation/containers/DynamicArray.h"
+
+template <class T>
+class Element;
+template <class T>
+class Surface;
+template <class T>
+class BaseViewport;
+template <class T>
+class Nurbs;
+template <class T>
+class Loops;
+
+// One entry of a surface's edge map: the operation's edge (-1 none) and 1
+// when the edge's stored direction runs against the surface's own.
+struct FwdEdgI {
+  std::int32_t edge = -1;
+  std::int32_t rev = 0;
+
+  bool operator==(const FwdEdgI&) const = default;
+};
+static_assert(sizeof(FwdEdgI) == 8);
+
+// A surface of the input wrapped for one run: the surface itself (never
+// changed through the wrapper) and the map from its edge numbers, over all
+// islands, to the operation's edges.
+template <class T>
+class ESur {
+ public:
+  explicit ESur(const Surface<T>* s = nullptr);
+  ESur(const ESur&) = delete;
+  ESur& operator=(const ESur&) = delete;
+  virtual ~ESur() = default;
+  virtual bool IsFlatOSur() const { return false; }
+  virtual bool IsGridOSur() const { return false; }
+
+  // n unset entries; none (and no storage) when n <= 0.
+  void AllocESur(int n);
+
+  const Surface<T>* surf = nullptr;  // not owned
+  DynamicArray<FwdEdgI> edgMap;
+};
+
+template <class T>
+class OSur : public ESur<T> {
+ public:
+  using ESur<T>::ESur;
+
+  // The flat or grid offset surface of s; null for other kinds and null s.
+  // The caller owns it.
+  static OSur* CreateOSur(const Surface<T>* s);
+  // One offset surface per element the run touches, in the element's slot
+  // (others stay null): both surfaces at every edge of the loops, the whole
+  // grid rows through the grid ones, and the edge neighbours of all of
+  // these. touched lists the elements in the order they were taken.
+  static void CreateOSurFromLoops(Container<OSur>& surfs, DynamicArray<int>& touched, const Nurbs<T>& nurbs,
+                                  const Loops<T>& loops);
+
+  // The operation's edge `edge` runs along this surface's edge on `side`;
+  // it is reversed here when the side sees it against the surface's own
+  // orientation. A side edge outside the map is ignored.
+  void AllocOEdg(int edge, const SurfEdgTopo& side);
+  // The operation's edge at a point of this surface's boundary, with the
+  // direction in which it leaves the point; {-1, 0} for an edge the map
+  // lacks.
+  FwdEdgI CalcOEdgI(const PntTopo& pt) const;
+
+ private:
+  int EdgNum(int ih, int edg) const;
+};
+
+template <class T>
+class Edge {
+ public:
+  Edge() = default;
+  Edge(const Edge&) = delete;
+  Edge& operator=(const Edge&) = delete;
+
+  // Plain edges draw nothing; the kinds that carry geometry draw it.
+  virtual void Draw(BaseViewport<T>& vp) const;
+  virtual ~Edge() = default;
+
+  // Stores the edge's place in the operation's container and both sides:
+  // the side the element sees with orientation 1 is the left one, the
+  // neighbouring surface across the edge fills the other. An element that
+  // is missing or no surface leaves both sides empty.
+  void AllocEtp(const Container<Element<T>>& elems, const EdgTopo& etp, int index);
+
+  std::int32_t index = -1;
+  SurfEdgTopo left;   // elem -1: no surface on this side
+  SurfEdgTopo right;
+  ESur<T>* leftSur = nullptr;   // not owned
+  ESur<T>* rightSur = nullptr;  // not owned
+};
+
+extern template class ESur<double>;
+extern template class ESur<float>;
+extern template class OSur<double>;
+extern template class OSur<float>;
+extern template class Edge<double>;
+extern template class Edge<float>;

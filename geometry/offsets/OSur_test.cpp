@@ -1,0 +1,199 @@
+#include "geometry/offsets/OSur.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "geometry/curves/NurbsCurve.h"
+#include "geometry/nurbs/Nurbs.h"
+#include "geometry/offsets/FOSur.h"
+#include "geometry/offsets/GOSur.h"
+#include "geometry/surfaces/Element.h"
+#include "geometry/surfaces/Loops.h"
+#include "geometry/surfaces/Triangle.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+
+// Triangles 0 1 2 and 2 1 3 share the edge 1-2 in opposite senses; a curve
+// lies over points 0 and 1.
+struct TwoTriangles {
+  Nurbs<double> n;
+  TwoTriangles() {
+    for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0), V3(1, 1, 0)}) n.points.AddNewPoint(p, 4);
+    auto add = [&](Element<double>* e) {
+      e->elemI = n.elements.count;
+      n.elements.items = MoveItemToCont(n.elements.items, n.elements.count, n.elements.capacity, e, 2);
+    };
+    add(new Triangle<double>(n.points, nullptr, Vec3<int>(0, 1, 2)));
+    add(new Triangle<double>(n.points, nullptr, Vec3<int>(2, 1, 3)));
+    DynamicArray<int> idx;
+    for (int p : {0, 1}) idx.Add(p, 2);
+    add(new NurbsCurve<double>(n.points, idx, false));
+    n.AllocPntTopo();
+  }
+  // The edge of element k from point a to point b.
+  EdgTopo EdgeOf(int k, int a, int b) const {
+    const Element<double>* e = n.elements.items[k];
+    for (int edg = 0; edg < e->EdgCount(0); ++edg) {
+      PntTopo s, t;
+      e->CalcPT(s, k, 0, edg, 0);
+      e->CalcPT(t, k, 0, edg, e->EdgPntCount(EdgTopo{k, 0, edg}) - 1);
+      if (e->Pnt(s) == a && e->Pnt(t) == b) return {k, 0, edg};
+    }
+    ADD_FAILURE() << "no edge " << a << "-" << b << " on " << k;
+    return {};
+  }
+};
+
+TEST(Edge, SidesAreTheElementAndItsNeighbourAcrossTheEdge) {
+  TwoTriangles f;
+  const EdgTopo shared0 = f.EdgeOf(0, 1, 2), shared1 = f.EdgeOf(1, 2, 1);
+  // Both triangles see their edges clockwise: the element is the right
+  // side, the neighbour (running the edge the other way) the left.
+  Edge<double> e;
+  e.AllocEtp(f.n.elements, shared0, 5);
+  EXPECT_EQ(e.index, 5);
+  EXPECT_EQ(e.right, (SurfEdgTopo{0, 0, shared0.edg, CwAcw_Cw}));
+  EXPECT_EQ(e.left, (SurfEdgTopo{1, 0, shared1.edg, CwAcw_Acw}));
+  EXPECT_EQ(e.leftSur, nullptr);
+
+  // An edge on the boundary has no surface on its left.
+  const EdgTopo outer = f.EdgeOf(0, 0, 1);
+  e.AllocEtp(f.n.elements, outer, 0);
+  EXPECT_EQ(e.right, (SurfEdgTopo{0, 0, outer.edg, CwAcw_Cw}));
+  EXPECT_EQ(e.left.elem, -1);
+
+  // A curve, or an element the container lacks, gives no sides at all.
+  for (const EdgTopo& bad : {EdgTopo{2, 0, 0}, EdgTopo{7, 0, 0}, EdgTopo{-1, 0, 0}}) {
+    SCOPED_TRACE(bad.elem);
+    e.AllocEtp(f.n.elements, bad, 3);
+    EXPECT_EQ(e.index, 3);
+    EXPECT_EQ(e.left, SurfEdgTopo());
+    EXPECT_EQ(e.right, SurfEdgTopo());
+  }
+}
+
+TEST(OSur, EdgeMapTakesEachSideAndGivesTheLeavingDirection) {
+  TwoTriangles f;
+  const auto* t0 = static_cast<const Surface<double>*>(f.n.elements.items[0]);
+  OSur<double> s(t0);
+  ASSERT_EQ(s.edgMap.count, 3);
+  for (const FwdEdgI& e : s.edgMap) EXPECT_EQ(e, FwdEdgI());
+  EXPECT_FALSE(s.IsFlatOSur());
+  EXPECT_FALSE(s.IsGridOSur());
+
+  // The shared edge registered from the neighbour's side (orientation 1,
+  // against the triangle's 0) is reversed here; from its own side, or with
+  // no orientation, it is not.
+  const EdgTopo shared = f.EdgeOf(0, 1, 2), outer = f.EdgeOf(0, 0, 1);
+  s.AllocOEdg(4, SurfEdgTopo{0, 0, shared.edg, CwAcw_Acw});
+  s.AllocOEdg(6, SurfEdgTopo{0, 0, outer.edg, -1});
+  EXPECT_EQ(s.edgMap[shared.edg], (FwdEdgI{4, 1}));
+  EXPECT_EQ(s.edgMap[outer.edg], (FwdEdgI{6, 0}));
+
+  // At an edge's first point the entry is as stored; at its last point the
+  // edge leaves the point the other way.
+  struct Case {
+    int edg, pnt;
+    FwdEdgI want;
+  } cases[] = {
+      {shared.edg, 0, {4, 1}},
+      {shared.edg, 1, {4, 0}},
+      {outer.edg, 0, {6, 0}},
+      {outer.edg, 1, {6, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.edg << "@" << c.pnt);
+    PntTopo pt;
+    t0->CalcPT(pt, 0, 0, c.edg, c.pnt);
+    EXPECT_EQ(s.CalcOEdgI(pt), c.want);
+  }
+
+  // Edges the surface lacks are neither written nor found.
+  s.AllocOEdg(9, SurfEdgTopo{0, 0, 3, 0});
+  s.AllocOEdg(9, SurfEdgTopo{0, 1, 0, 0});
+  for (const FwdEdgI& e : s.edgMap) EXPECT_NE(e.edge, 9);
+  EXPECT_EQ(s.CalcOEdgI(PntTopo{0, 0, 5, 0, 0, 0, -1}), FwdEdgI());
+  EXPECT_EQ(s.CalcOEdgI(PntTopo{0, -1, 0, 0, 0, 0, -1}), FwdEdgI());
+
+  // Without a surface there is no map.
+  OSur<double> none(nullptr);
+  EXPECT_EQ(none.edgMap.count, 0);
+  EXPECT_EQ(none.CalcOEdgI(PntTopo{}), FwdEdgI());
+  none.AllocESur(0);
+  EXPECT_EQ(none.edgMap.capacity, 0);
+}
+
+// Loops holding just the branches of the listed edges.
+void SelectEdges(Loops<double>& loops, std::initializer_list<EdgTopo> edges) {
+  for (const EdgTopo& e : edges) {
+    Branch<double> b;
+    b.id = loops.branches.count;
+    b.edge = e;
+    loops.branches.Add(b, 4);
+  }
+}
+
+std::vector<int> List(const DynamicArray<int>& a) { return std::vector<int>(a.begin(), a.end()); }
+
+TEST(OSur, CreatedForTheSurfacesAtTheSelectionAndTheirNeighbours) {
+  TwoTriangles f;
+  // A third triangle off on its own.
+  for (const V3& p : {V3(5, 0, 0), V3(6, 0, 0), V3(5, 1, 0)}) f.n.points.AddNewPoint(p, 4);
+  f.n.elements.items = MoveItemToCont(f.n.elements.items, f.n.elements.count, f.n.elements.capacity,
+                                      static_cast<Element<double>*>(
+                                          new Triangle<double>(f.n.points, nullptr, Vec3<int>(4, 5, 6))),
+                                      2);
+  f.n.AllocPntTopo();
+  struct Case {
+    const char* what;
+    std::vector<EdgTopo> selected;
+    std::vector<int> touched;
+  } cases[] = {
+      {"a lone surface makes one offset surface", {{3, 0, 0}}, {3}},
+      {"a shared edge takes both sides", {f.EdgeOf(1, 2, 1)}, {0, 1}},
+      {"an outer edge takes the neighbour as a ring", {f.EdgeOf(0, 0, 1)}, {0, 1}},
+      {"each surface is taken once", {f.EdgeOf(0, 0, 1), f.EdgeOf(0, 1, 2), {3, 0, 1}}, {0, 1, 3}},
+      {"a curve over a surface edge takes that surface", {{2, 0, 0}}, {0, 1}},
+      {"a missing element takes nothing", {{9, 0, 0}, {-1, 0, 0}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Loops<double> loops;
+    for (const EdgTopo& e : c.selected) SelectEdges(loops, {e});
+    Container<OSur<double>> surfs;
+    DynamicArray<int> touched;
+    touched.Add(42, 1);  // emptied first
+    OSur<double>::CreateOSurFromLoops(surfs, touched, f.n, loops);
+    EXPECT_EQ(List(touched), c.touched);
+    ASSERT_EQ(surfs.count, f.n.elements.count);
+    for (int k = 0; k < surfs.count; ++k) {
+      const bool want = std::find(c.touched.begin(), c.touched.end(), k) != c.touched.end();
+      EXPECT_EQ(surfs.items[k] != nullptr, want) << k;
+      if (surfs.items[k]) {
+        EXPECT_TRUE(surfs.items[k]->IsFlatOSur());
+        EXPECT_EQ(surfs.items[k]->surf, f.n.elements.items[k]);
+      }
+    }
+  }
+}
+
+TEST(OSur, KindFollowsTheSurfaceType) {
+  TwoTriangles f;
+  std::unique_ptr<OSur<double>> flat(
+      OSur<double>::CreateOSur(static_cast<const Surface<double>*>(f.n.elements.items[0])));
+  ASSERT_TRUE(flat);
+  EXPECT_TRUE(flat->IsFlatOSur());
+  EXPECT_FALSE(flat->IsGridOSur());
+  EXPECT_EQ(OSur<double>::CreateOSur(nullptr), nullptr);
+  GOSur<double> grid(nullptr);
+  EXPECT_TRUE(grid.IsGridOSur());
+  EXPECT_FALSE(grid.IsFlatOSur());
+}
+
+}  // namespace

@@ -1,5 +1,9 @@
 #include "geometry/offsets/OEdge.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "geometry/curves/BaseSegment.h"
 
 template <class T>
@@ -48,6 +52,124 @@ void OEdge<T>::AllocOEdgOffsetsFast(const IntrArr<T, DynamicArray<T>>& vals, con
     fwdOff = Interval(s, n);
   else if (first < 0)
     revOff = Interval(s, n);
+}
+
+template <class T>
+void OEdge<T>::AddCuts_GOSUR(NewPntCnt&, Cut& cut, const BaseSegment<double>& cutSeg, const e_FwdRev& dir, T) {
+  CutRef ref;
+  ref.cut = &cut;
+  ref.seg = &cutSeg;
+  Container<CutRef>& to = cut.side == static_cast<int>(dir) ? startRefs : endRefs;
+  to.items = MoveItemToCont(to.items, to.count, to.capacity, new CutRef(ref), 2);
+}
+
+namespace {
+
+template <class T>
+void AddEdgCut(ObjectArray<SegCut<double, Vec3<double>>>& cuts, const BaseSegment<T>& seg, T arc, int side,
+               double dist, int pnt) {
+  // A zero-length edge has no arc lengths to look up: it is all its start.
+  const T len = seg.CalcLength();
+  const T t = len > 0 ? seg.CalcLengthT(std::clamp(arc, T(0), len)) : seg.StartT();
+  Vec3<T> p;
+  seg.CalcPnt(p, t);
+  SegCut<double, Vec3<double>>* c = cuts.AddEmptyM(4);
+  c->t = t;
+  c->pos = Vec3<double>(p.x, p.y, p.z);
+  c->side = side;
+  c->dist = dist;
+  c->pnt = pnt;
+}
+
+template <class C>
+void SortByT(ObjectArray<C>& cuts) {
+  for (int i = 1; i < cuts.count; ++i)
+    for (int j = i; j > 0 && cuts[j].t < cuts[j - 1].t; --j) std::swap(cuts[j], cuts[j - 1]);
+}
+
+}  // namespace
+
+template <class T>
+void OEdge<T>::UnifyGSurCuts(T tol) {
+  const int ns = startRefs.count, ne = endRefs.count;
+  if (!seg || ns >= 3 || ne >= 3 || ns + ne == 0) return;
+  for (int i = 0; i < ns; ++i)
+    if (!startRefs.items[i] || !startRefs.items[i]->cut || !startRefs.items[i]->seg) return;
+  for (int i = 0; i < ne; ++i)
+    if (!endRefs.items[i] || !endRefs.items[i]->cut || !endRefs.items[i]->seg) return;
+  const double len = seg->CalcLength();
+  double ds = 0, de = 0;
+  for (int i = 0; i < ns; ++i) ds = i == 0 ? startRefs.items[i]->cut->dist : std::max(ds, startRefs.items[i]->cut->dist);
+  for (int i = 0; i < ne; ++i) de = i == 0 ? endRefs.items[i]->cut->dist : std::max(de, endRefs.items[i]->cut->dist);
+  if (!std::isfinite(ds) || !std::isfinite(de) || !std::isfinite(len)) return;
+  if (double(tol) + ds + de > len) {
+    // Both offsets do not fit: the edge is shared in their ratio. Two zero
+    // offsets share nothing.
+    const double sum = ds + de;
+    ds = sum > 0 ? ds / sum * len : 0;
+    de = len - ds;
+  }
+  // Every reference is moved on its own segment, also a single one: a cut
+  // left at its old distance would lie beyond the other end's.
+  auto settle = [](Container<CutRef>& refs, double d) {
+    const int pnt = refs.count > 0 ? refs.items[0]->cut->pnt : -1;
+    for (int i = 0; i < refs.count; ++i) refs.items[i]->cut->ResizeOffset(*refs.items[i]->seg, d, pnt);
+  };
+  settle(startRefs, ds);
+  settle(endRefs, de);
+
+  const Cut* s0 = ns > 0 ? startRefs.items[0]->cut : nullptr;
+  Cut* e0 = ne > 0 ? endRefs.items[0]->cut : nullptr;
+  if (cuts.count == 0) {
+    if (s0) AddEdgCut<T>(cuts, *seg, T(s0->dist), 0, s0->dist, s0->pnt);
+    if (e0) {
+      AddEdgCut<T>(cuts, *seg, T(len - e0->dist), 1, e0->dist, e0->pnt);
+      Cut& added = cuts[cuts.count - 1];
+      // One new point on both ends: one place on the edge.
+      if (added.pnt >= 0)
+        for (int i = 0; i < cuts.count - 1; ++i)
+          if (cuts[i].pnt == added.pnt) {
+            added.t = cuts[i].t;
+            added.pos = cuts[i].pos;
+            break;
+          }
+    }
+    SortByT(cuts);
+  } else if (cuts.count == 1) {
+    const Cut& c = cuts[0];
+    const double arc = seg->CalcLength(T(c.t));
+    if (ns == 1 && ne == 0)
+      startRefs.items[0]->cut->ResizeOffset(*startRefs.items[0]->seg, arc, c.pnt);
+    else if (ns == 0 && ne == 1)
+      endRefs.items[0]->cut->ResizeOffset(*endRefs.items[0]->seg, len - arc, c.pnt);
+  } else if (cuts.count == 2 && ns == 1 && ne == 1) {
+    const int a = cuts[1].t < cuts[0].t ? 1 : 0;
+    const Cut& ca = cuts[a];
+    const Cut& cb = cuts[1 - a];
+    startRefs.items[0]->cut->ResizeOffset(*startRefs.items[0]->seg, seg->CalcLength(T(ca.t)), ca.pnt);
+    endRefs.items[0]->cut->ResizeOffset(*endRefs.items[0]->seg, len - seg->CalcLength(T(cb.t)), cb.pnt);
+  }
+}
+
+template <class T>
+Interval OEdge<T>::CalcSegOut(Container<BaseSegment<T>>& out, const e_FwdRev& dir) const {
+  const int first = out.count;
+  const int n = segsOut.count;
+  out.ReAllocMem(out.count + std::max(1, n));
+  auto put = [&](const BaseSegment<T>* s) {
+    if (!s) return;
+    BaseSegment<T>* c = s->Clone();
+    if (!c) return;
+    if (dir == 1) c->Reverse();
+    out.items = MoveItemToCont(out.items, out.count, out.capacity, c, 1);
+  };
+  if (n == 0)
+    put(seg);
+  else if (dir == 1)
+    for (int i = n - 1; i >= 0; --i) put(segsOut.items[i]);
+  else
+    for (int i = 0; i < n; ++i) put(segsOut.items[i]);
+  return Interval(first, out.count - first);
 }
 
 template class OEdge<double>;

@@ -10,6 +10,12 @@
 #include "foundation/containers/GridIndex.h"
 #include "foundation/math/CwAcw.h"
 #include "foundation/math/Interval.h"
+#include "foundation/containers/Container.h"
+#include "foundation/containers/ObjectArray.h"
+#include "foundation/math/Vec.h"
+#include "geometry/cuts/SegCut.h"
+#include "geometry/cuts/SegCutRef.h"
+#include "geometry/offsets/NewPntCnt.h"
 #include "geometry/offsets/OSur.h"
 
 template <class T>
@@ -30,11 +36,30 @@ class OEdge : public Edge<T> {
   void AllocOEdgOffsetsFast(const IntrArr<T, DynamicArray<T>>& vals, const e_FwdRev& dir, const e_CwAcw& orient,
                             const ec_OSide& side, int capacity);
 
+  using Cut = SegCut<double, Vec3<double>>;
+  using CutRef = SegCutRef<Cut, BaseSegment<double>>;
+
+  // Files a grid offset surface's cut under the edge end it is measured
+  // from: a cut measured from the start of the surface's view of the edge
+  // belongs to the edge's start when the surface sees the edge forward.
+  void AddCuts_GOSUR(NewPntCnt& cnt, Cut& cut, const BaseSegment<double>& cutSeg, const e_FwdRev& dir, T tol);
+  // Makes the grid surfaces that meet at each end of the edge agree on one
+  // offset there, shares the edge between the two ends when the offsets do
+  // not fit on it, and ties the edge's own cuts to those offsets.
+  void UnifyGSurCuts(T tol);
+  // Appends copies of the output segments (or of the whole edge when it is
+  // undivided) as the given side walks the edge; answers what was appended.
+  Interval CalcSegOut(Container<BaseSegment<T>>& out, const e_FwdRev& dir) const;
+
   BaseSegment<T>* seg = nullptr;  // owned
   DynamicArray<T>& offVals;       // the operation's, shared by all edges
   Interval fwdOff{-1, 0};
   Interval revOff{-1, 0};
   bool rowsRefined = false;
+  ObjectArray<Cut> cuts;  // ascending t
+  Container<CutRef> startRefs;
+  Container<CutRef> endRefs;
+  Container<BaseSegment<T>> segsOut;
 };
 
 extern template class OEdge<double>;

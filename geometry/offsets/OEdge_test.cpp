@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "geometry/curves/LineSegment.h"
@@ -84,6 +85,172 @@ TEST(OEdge, OffsetsThatDoNotFitTheEdgeOrAreAllZeroAreDropped) {
   EXPECT_EQ(shared.count, 12);
   EXPECT_EQ(At(shared, e.fwdOff), (std::vector<double>{0.5, 0.7}));
   EXPECT_EQ(At(shared, f.revOff), (std::vector<double>{-0.9, -0.7}));
+}
+
+// An edge from (0,0,0) to (len,0,0) with grid cuts at its ends: the start
+// cut lies on a side segment measured from that segment's start, the end
+// cut on another measured from its end, as a surface seeing the edge
+// forward files them.
+struct GridEnds {
+  using Cut = OEdge<double>::Cut;
+  DynamicArray<double> shared;
+  OEdge<double> e{shared};
+  LineSegment<double> sideA{V3(0, 0, 0), V3(0, 5, 0)};
+  LineSegment<double> sideB{V3(0, 0, 1), V3(0, 5, 1)};
+  LineSegment<double> sideC{V3(2, 0, 0), V3(2, 5, 0)};
+  Cut cs[3];
+  Cut ce;
+  NewPntCnt cnt;
+
+  explicit GridEnds(double len) { e.seg = new LineSegment<double>(V3(0, 0, 0), V3(len, 0, 0)); }
+  void Start(int i, double d, int pnt, const LineSegment<double>& on) {
+    cs[i].side = 0;
+    cs[i].pnt = pnt;
+    cs[i].ResizeOffset(on, d, -1);
+    e.AddCuts_GOSUR(cnt, cs[i], on, e_Fwd, 1e-9);
+  }
+  void End(double d, int pnt) {
+    ce.side = 1;
+    ce.pnt = pnt;
+    ce.ResizeOffset(sideC, d, -1);
+    e.AddCuts_GOSUR(cnt, ce, sideC, e_Fwd, 1e-9);
+  }
+};
+
+TEST(OEdge, GridCutsAtBothEndsAgreeOnTheEdge) {
+  struct Case {
+    const char* what;
+    double len, ds, de;
+    double wantDs, wantDe;           // the grid cuts' distances afterwards
+    std::vector<double> edgeArcs;    // the edge's own cuts, from its start
+  } cases[] = {
+      {"offsets that do not fit share the edge in their ratio", 2, 1, 3, 0.5, 1.5, {0.5, 0.5}},
+      {"offsets that fit stay", 2, 0.5, 0.3, 0.5, 0.3, {0.5, 1.7}},
+      {"a zero-length edge with zero offsets stays finite", 0, 0, 0, 0, 0, {0, 0}},
+      {"zero offsets beside a positive one", 1, 0, 2, 0, 1, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridEnds g(c.len);
+    g.Start(0, c.ds, 7, g.sideA);
+    g.End(c.de, 8);
+    g.e.UnifyGSurCuts(1e-9);
+    EXPECT_NEAR(g.cs[0].dist, c.wantDs, 1e-12);
+    EXPECT_NEAR(g.ce.dist, c.wantDe, 1e-12);
+    // Each grid cut sits at its distance on its own side segment.
+    EXPECT_NEAR(g.cs[0].pos.y, c.wantDs, 1e-12);
+    EXPECT_NEAR(g.ce.pos.y, 5 - c.wantDe, 1e-12);
+    ASSERT_EQ(g.e.cuts.count, 2);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(g.e.cuts[i].pos.x, c.edgeArcs[i], 1e-12);
+      EXPECT_TRUE(std::isfinite(g.e.cuts[i].t));
+    }
+    EXPECT_EQ(g.e.cuts[0].pnt, 7);
+    EXPECT_EQ(g.e.cuts[1].pnt, 8);
+    EXPECT_LE(g.e.cuts[0].t, g.e.cuts[1].t);
+  }
+}
+
+TEST(OEdge, GridCutsMeetingAtOneEndTakeOneOffsetAndOnePoint) {
+  // Two surfaces meet at the start with different offsets: the larger one
+  // and the first cut's point hold for both, each on its own segment.
+  GridEnds g(2);
+  g.Start(0, 0.4, 3, g.sideA);
+  g.Start(1, 0.6, 4, g.sideB);
+  g.e.UnifyGSurCuts(1e-9);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(g.cs[i].dist, 0.6, 1e-12);
+    EXPECT_EQ(g.cs[i].pnt, 3);
+  }
+  EXPECT_NEAR(g.cs[1].pos.z, 1, 1e-12);
+  ASSERT_EQ(g.e.cuts.count, 1);
+  EXPECT_NEAR(g.e.cuts[0].pos.x, 0.6, 1e-12);
+  EXPECT_EQ(g.e.cuts[0].side, 0);
+
+  // Three at one end is not a case the edge can settle: nothing moves.
+  GridEnds h(2);
+  for (int i = 0; i < 3; ++i) h.Start(i, 0.2 * (i + 1), i, i == 1 ? h.sideB : h.sideA);
+  h.e.UnifyGSurCuts(1e-9);
+  EXPECT_EQ(h.e.cuts.count, 0);
+  EXPECT_NEAR(h.cs[0].dist, 0.2, 1e-12);
+  EXPECT_EQ(h.cs[1].pnt, 1);
+}
+
+TEST(OEdge, TheEdgesOwnCutsPlaceTheGridCuts) {
+  using Cut = OEdge<double>::Cut;
+  auto own = [](GridEnds& g, double x, int pnt) {
+    Cut* c = g.e.cuts.AddEmptyM(2);
+    c->t = x / 2;  // the edge is 2 long
+    c->pos = V3(x, 0, 0);
+    c->pnt = pnt;
+  };
+  {
+    SCOPED_TRACE("one cut, one start reference");
+    GridEnds g(2);
+    own(g, 0.8, 11);
+    g.Start(0, 0.3, 3, g.sideA);
+    g.e.UnifyGSurCuts(1e-9);
+    EXPECT_NEAR(g.cs[0].dist, 0.8, 1e-12);
+    EXPECT_EQ(g.cs[0].pnt, 11);
+  }
+  {
+    SCOPED_TRACE("one cut, one end reference");
+    GridEnds g(2);
+    own(g, 0.8, 11);
+    g.End(0.3, 3);
+    g.e.UnifyGSurCuts(1e-9);
+    EXPECT_NEAR(g.ce.dist, 1.2, 1e-12);
+    EXPECT_EQ(g.ce.pnt, 11);
+  }
+  {
+    SCOPED_TRACE("two cuts listed out of order");
+    GridEnds g(2);
+    own(g, 1.5, 12);
+    own(g, 0.25, 11);
+    g.Start(0, 0.3, 3, g.sideA);
+    g.End(0.3, 4);
+    g.e.UnifyGSurCuts(1e-9);
+    EXPECT_NEAR(g.cs[0].dist, 0.25, 1e-12);
+    EXPECT_EQ(g.cs[0].pnt, 11);
+    EXPECT_NEAR(g.ce.dist, 0.5, 1e-12);
+    EXPECT_EQ(g.ce.pnt, 12);
+  }
+}
+
+TEST(OEdge, OutputPiecesFollowTheSideThatWalksTheEdge) {
+  DynamicArray<double> shared;
+  OEdge<double> e(shared);
+  e.seg = new LineSegment<double>(V3(0, 0, 0), V3(3, 0, 0));
+  Container<BaseSegment<double>> out;
+  out.items = MoveItemToCont(out.items, out.count, out.capacity,
+                             static_cast<BaseSegment<double>*>(new LineSegment<double>(V3(9, 9, 9), V3(8, 8, 8))), 1);
+  // Undivided: the whole edge, turned for the reverse side.
+  Interval r = e.CalcSegOut(out, e_Rev);
+  EXPECT_EQ(r.start, 1);
+  EXPECT_EQ(r.count, 1);
+  V3 p;
+  out.items[1]->CalcPnt(p, out.items[1]->StartT());
+  EXPECT_NEAR(p.x, 3, 1e-12);
+
+  for (int i = 0; i < 3; ++i)
+    e.segsOut.items = MoveItemToCont(e.segsOut.items, e.segsOut.count, e.segsOut.capacity,
+                                     static_cast<BaseSegment<double>*>(new LineSegment<double>(V3(i, 0, 0), V3(i + 1, 0, 0))), 3);
+  struct Case {
+    e_FwdRev dir;
+    std::vector<double> startsX;
+  } cases[] = {{e_Fwd, {0, 1, 2}}, {e_Rev, {3, 2, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.dir));
+    Container<BaseSegment<double>> o;
+    r = e.CalcSegOut(o, c.dir);
+    ASSERT_EQ(r.start, 0);
+    ASSERT_EQ(r.count, 3);
+    for (int i = 0; i < 3; ++i) {
+      o.items[i]->CalcPnt(p, o.items[i]->StartT());
+      EXPECT_NEAR(p.x, c.startsX[i], 1e-12);
+      EXPECT_NE(o.items[i], e.segsOut.items[i]);  // copies, not the edge's own
+    }
+  }
 }
 
 }  // namespace

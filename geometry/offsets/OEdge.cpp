@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "foundation/containers/ArraySearch.h"
 #include "geometry/curves/BaseSegment.h"
 
 template <class T>
@@ -149,6 +150,38 @@ void OEdge<T>::UnifyGSurCuts(T tol) {
     startRefs.items[0]->cut->ResizeOffset(*startRefs.items[0]->seg, seg->CalcLength(T(ca.t)), ca.pnt);
     endRefs.items[0]->cut->ResizeOffset(*endRefs.items[0]->seg, len - seg->CalcLength(T(cb.t)), cb.pnt);
   }
+}
+
+template <class T>
+void OEdge<T>::UnifyCutsFnc(NewPntCnt& cnt, DynamicArray<T>& params, Container<Edge<T>>& edges,
+                            DynamicArray<FwdEdgI>& row, int i) {
+  if (i < 0 || i >= row.count) return;
+  const int ei = row.items[i].edge;
+  if (ei < 0 || ei >= edges.count) return;
+  // A slot that holds no offset edge passes the list on untouched.
+  auto* e = dynamic_cast<OEdge<T>*>(edges.items[ei]);
+  if (!e || !e->seg) return;
+  const bool r = row.items[i].rev != 0;
+  const double t0 = e->seg->StartT(), t1 = e->seg->EndT();
+  auto mirror = [&](double p) { return r ? t1 - (p - t0) : p; };
+  if (params.count > e->cuts.count) {
+    for (int k = 0; k < e->cuts.count && params.count > 0; ++k)
+      params.Delete(ArrayFindNearest(params, T(mirror(e->cuts[k].t))));
+    for (int k = 0; k < params.count; ++k) {
+      const T t = T(mirror(double(params.items[k])));
+      Vec3<T> p;
+      e->seg->CalcPnt(p, t);
+      Cut* c = e->cuts.AddEmptyM(4);
+      c->t = t;
+      c->pos = Vec3<double>(p.x, p.y, p.z);
+      c->pnt = cnt.count++;
+    }
+    SortByT(e->cuts);
+  }
+  params.count = 0;
+  for (int k = 0; k < e->cuts.count; ++k) params.Add(T(mirror(e->cuts[k].t)), e->cuts.count);
+  for (int a = 1; a < params.count; ++a)
+    for (int b = a; b > 0 && params.items[b] < params.items[b - 1]; --b) std::swap(params.items[b], params.items[b - 1]);
 }
 
 template <class T>

@@ -47,6 +47,12 @@ class OEdge : public Edge<T> {
   // offset there, shares the edge between the two ends when the offsets do
   // not fit on it, and ties the edge's own cuts to those offsets.
   void UnifyGSurCuts(T tol);
+  // Row entry i of a chain of edges opposite each other across grid
+  // surfaces takes the cut parameters the entries before it passed on
+  // (params, read through the entry's reversed flag), adds a cut with a new
+  // point for each it lacks, and passes its own cuts on in params.
+  static void UnifyCutsFnc(NewPntCnt& cnt, DynamicArray<T>& params, Container<Edge<T>>& edges,
+                           DynamicArray<FwdEdgI>& row, int i);
   // Appends copies of the output segments (or of the whole edge when it is
   // undivided) as the given side walks the edge; answers what was appended.
   Interval CalcSegOut(Container<BaseSegment<T>>& out, const e_FwdRev& dir) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/curves/LineSegment.h"
@@ -251,6 +252,65 @@ TEST(OEdge, OutputPiecesFollowTheSideThatWalksTheEdge) {
       EXPECT_NE(o.items[i], e.segsOut.items[i]);  // copies, not the edge's own
     }
   }
+}
+
+TEST(OEdge, CutsTravelAlongAGridRowAndBack) {
+  // Three edges opposite each other across two grid surfaces; the middle
+  // one runs the other way. Edges of the row with fewer cuts receive the
+  // others' parameters, each unmatched one as a cut with a new point.
+  DynamicArray<double> shared;
+  Container<Edge<double>> edges;
+  auto add = [&](std::vector<std::pair<double, int>> cs) {
+    auto* e = new OEdge<double>(shared);
+    e->seg = new LineSegment<double>(V3(0, edges.count, 0), V3(1, edges.count, 0));
+    for (auto [t, pnt] : cs) {
+      OEdge<double>::Cut* c = e->cuts.AddEmptyM(2);
+      c->t = t;
+      c->pos = V3(t, edges.count, 0);
+      c->pnt = pnt;
+    }
+    edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, static_cast<Edge<double>*>(e), 3);
+  };
+  add({{0.25, 5}, {0.75, 6}});
+  add({});
+  add({{0.2, 9}});
+  DynamicArray<FwdEdgI> row;
+  row.Add(FwdEdgI{0, 0}, 3);
+  row.Add(FwdEdgI{1, 1}, 3);
+  row.Add(FwdEdgI{2, 0}, 3);
+  NewPntCnt cnt(20);
+  DynamicArray<double> params;
+  for (int i = 0; i < 3; ++i) OEdge<double>::UnifyCutsFnc(cnt, params, edges, row, i);
+  for (int i = 2; i >= 0; --i) OEdge<double>::UnifyCutsFnc(cnt, params, edges, row, i);
+
+  const std::vector<std::vector<std::pair<double, int>>> want = {
+      {{0.25, 5}, {0.75, 6}},
+      {{0.25, 21}, {0.75, 20}},  // 0.25 and 0.75 mirrored, in ascending order
+      {{0.2, 9}, {0.75, 22}},    // its own cut stands for the nearest passed
+  };
+  for (int e = 0; e < 3; ++e) {
+    SCOPED_TRACE(e);
+    const auto& cuts = static_cast<OEdge<double>*>(edges.items[e])->cuts;
+    ASSERT_EQ(cuts.count, static_cast<int>(want[e].size()));
+    for (int k = 0; k < cuts.count; ++k) {
+      EXPECT_NEAR(cuts.items[k].t, want[e][k].first, 1e-12);
+      EXPECT_NEAR(cuts.items[k].pos.x, want[e][k].first, 1e-12);
+      EXPECT_EQ(cuts.items[k].pnt, want[e][k].second);
+    }
+  }
+  EXPECT_EQ(cnt.count, 23);
+  // The list leaves the row holding the first edge's cuts.
+  ASSERT_EQ(params.count, 2);
+  EXPECT_DOUBLE_EQ(params.items[0], 0.25);
+
+  // An entry outside the container, or a slot without an offset edge,
+  // passes the list on as it came.
+  edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, new Edge<double>(), 1);
+  row.Add(FwdEdgI{7, 0}, 1);
+  row.Add(FwdEdgI{3, 0}, 1);
+  for (int i : {3, 4, 9, -1}) OEdge<double>::UnifyCutsFnc(cnt, params, edges, row, i);
+  EXPECT_EQ(params.count, 2);
+  EXPECT_EQ(cnt.count, 23);
 }
 
 }  // namespace

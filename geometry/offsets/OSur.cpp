@@ -141,6 +141,68 @@ void Edge<T>::AllocEtp(const Container<Element<T>>& elems, const EdgTopo& etp, i
   }
 }
 
+namespace {
+
+// The map entry of the edge opposite side's edge on a grid offset surface.
+template <class T>
+bool OppositeOnGrid(const ESur<T>* sur, const SurfEdgTopo& side, FwdEdgI& out) {
+  if (!sur || !sur->IsGridOSur() || side.edg < 0) return false;
+  const int e = (side.edg + 2) % 4;
+  if (e >= sur->edgMap.count || sur->edgMap.items[e].edge < 0) return false;
+  out = sur->edgMap.items[e];
+  return true;
+}
+
+}  // namespace
+
+template <class T>
+bool Edge<T>::CalcOpositeEdgLeft(FwdEdgI& f) const {
+  FwdEdgI g;
+  if (!(f.rev == 0 ? OppositeOnGrid(leftSur, left, g) : OppositeOnGrid(rightSur, right, g))) return false;
+  g.rev = g.rev == 0 ? 1 : 0;
+  f = g;
+  return true;
+}
+
+template <class T>
+bool Edge<T>::CalcOpositeEdgRight(FwdEdgI& f) const {
+  FwdEdgI g;
+  if (!(f.rev == 0 ? OppositeOnGrid(rightSur, right, g) : OppositeOnGrid(leftSur, left, g))) return false;
+  f = g;
+  return true;
+}
+
+template <class T>
+bool Edge<T>::CalcEdgGridRow(DynamicArray<FwdEdgI>& row, const Container<Edge>& edges, const FwdEdgI& start) {
+  row.count = 0;
+  if (start.edge < 0 || start.edge >= edges.count || !edges.items[start.edge]) return false;
+  row.ReAllocMem(edges.count);
+  auto at = [&](const FwdEdgI& f) -> const Edge* {
+    return f.edge >= 0 && f.edge < edges.count ? edges.items[f.edge] : nullptr;
+  };
+  bool closed = false;
+  FwdEdgI f = start;
+  for (int steps = 0; steps < edges.count; ++steps) {
+    FwdEdgI g = f;
+    const Edge* e = at(f);
+    if (!e || !e->CalcOpositeEdgLeft(g) || !at(g)) break;
+    f = g;
+    if (f.edge == start.edge) {
+      closed = true;
+      break;
+    }
+  }
+  row.Add(f, edges.count);
+  const int first = f.edge;
+  for (int steps = 0; steps < edges.count; ++steps) {
+    FwdEdgI g = f;
+    if (!at(f)->CalcOpositeEdgRight(g) || !at(g) || g.edge == first) break;
+    row.Add(g, edges.count);
+    f = g;
+  }
+  return closed;
+}
+
 template class ESur<double>;
 template class ESur<float>;
 template class OSur<double>;

@@ -98,6 +98,18 @@ class Edge {
   // is missing or no surface leaves both sides empty.
   void AllocEtp(const Container<Element<T>>& elems, const EdgTopo& etp, int index);
 
+  // The edge across the grid surface on the left (right) of f's edge as
+  // the row walks it, with the direction in which the walk meets it; false,
+  // f untouched, where no grid offset surface lies on that side or the
+  // surface has no edge there.
+  bool CalcOpositeEdgLeft(FwdEdgI& f) const;
+  bool CalcOpositeEdgRight(FwdEdgI& f) const;
+  // The chain of edges opposite each other across grid surfaces through
+  // start, from one end to the other; true when the chain closes into a
+  // ring. Walks stop after as many steps as there are edges, so a ring
+  // whose surfaces disagree still ends.
+  static bool CalcEdgGridRow(DynamicArray<FwdEdgI>& row, const Container<Edge>& edges, const FwdEdgI& start);
+
   std::int32_t index = -1;
   SurfEdgTopo left;   // elem -1: no surface on this side
   SurfEdgTopo right;

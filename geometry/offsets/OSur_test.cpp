@@ -197,3 +197,98 @@ TEST(OSur, KindFollowsTheSurfaceType) {
 }
 
 }  // namespace
+
+namespace {
+
+// Grid offset surfaces side by side along u: edge k runs between surface
+// k-1 (its edge 1, seeing it reversed) and surface k (its edge 3). With
+// ring set the last surface closes onto the first. No surface geometry is
+// needed: the walks read only the edge maps.
+struct GridRowFixture {
+  std::vector<std::unique_ptr<GOSur<double>>> surfs;
+  Container<Edge<double>> edges;
+
+  GridRowFixture(int nSurf, bool ring) {
+    for (int k = 0; k < nSurf; ++k) {
+      surfs.push_back(std::make_unique<GOSur<double>>(nullptr));
+      surfs.back()->AllocESur(4);
+    }
+    const int nEdge = ring ? nSurf : nSurf + 1;
+    for (int k = 0; k < nEdge; ++k) {
+      auto* e = new Edge<double>();
+      e->index = k;
+      if (k < nSurf) Link(e->left, e->leftSur, k, 3);
+      if (k > 0 || ring) Link(e->right, e->rightSur, (k + nSurf - 1) % nSurf, 1);
+      edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, e, nEdge);
+    }
+    for (int k = 0; k < nSurf; ++k) {
+      surfs[k]->edgMap.items[3] = FwdEdgI{k, 0};
+      surfs[k]->edgMap.items[1] = FwdEdgI{(k + 1) % nEdge, 1};
+    }
+  }
+  void Link(SurfEdgTopo& side, ESur<double>*& sur, int s, int edg) {
+    side.elem = s;
+    side.ih = 0;
+    side.edg = edg;
+    sur = surfs[s].get();
+  }
+  std::vector<int> Row(int start, bool& closed) const {
+    DynamicArray<FwdEdgI> row;
+    closed = Edge<double>::CalcEdgGridRow(row, edges, FwdEdgI{start, 0});
+    std::vector<int> v;
+    for (int i = 0; i < row.count; ++i) v.push_back(row.items[i].edge);
+    return v;
+  }
+};
+
+TEST(EdgGridRow, WalksToOneEndAndListsTheRowFromThere) {
+  struct Case {
+    const char* what;
+    int surfs;
+    bool ring;
+    int start;
+    std::vector<int> row;
+    bool closed;
+  } cases[] = {
+      {"open row started inside", 3, false, 1, {3, 2, 1, 0}, false},
+      {"open row started at its far end", 3, false, 0, {3, 2, 1, 0}, false},
+      {"one surface", 1, false, 0, {1, 0}, false},
+      {"ring lists each edge once from the start", 3, true, 1, {1, 0, 2}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridRowFixture g(c.surfs, c.ring);
+    bool closed = !c.closed;
+    EXPECT_EQ(g.Row(c.start, closed), c.row);
+    EXPECT_EQ(closed, c.closed);
+  }
+}
+
+TEST(EdgGridRow, StopsOnSurfacesThatAreNotGridOrDisagree) {
+  // A flat surface ends the row where it stands.
+  GridRowFixture g(3, false);
+  FOSur<double> flat(nullptr);
+  flat.AllocESur(4);
+  flat.edgMap.items[1] = FwdEdgI{3, 1};
+  g.edges.items[2]->leftSur = &flat;
+  bool closed = true;
+  EXPECT_EQ(g.Row(1, closed), (std::vector<int>{2, 1, 0}));
+  EXPECT_FALSE(closed);
+
+  // An edge stepping into a ring it is not part of: the walks still end.
+  GridRowFixture r(3, true);
+  auto* x = new Edge<double>();
+  x->index = 3;
+  r.Link(x->left, x->leftSur, 0, 1);
+  r.edges.items = MoveItemToCont(r.edges.items, r.edges.count, r.edges.capacity, x, 1);
+  DynamicArray<FwdEdgI> row;
+  EXPECT_FALSE(Edge<double>::CalcEdgGridRow(row, r.edges, FwdEdgI{3, 0}));
+  EXPECT_GE(row.count, 1);
+  EXPECT_LE(row.count, r.edges.count + 1);
+
+  // A start outside the container gives an empty row.
+  EXPECT_FALSE(Edge<double>::CalcEdgGridRow(row, r.edges, FwdEdgI{9, 0}));
+  EXPECT_EQ(row.count, 0);
+}
+
+}  // namespace

@@ -185,6 +185,22 @@ void OEdge<T>::UnifyCutsFnc(NewPntCnt& cnt, DynamicArray<T>& params, Container<E
 }
 
 template <class T>
+void OEdge<T>::UnifyCuts(NewPntCnt& cnt, Container<Edge<T>>& edges, bool rows, T tol) {
+  for (int i = 0; i < edges.count; ++i)
+    if (auto* e = dynamic_cast<OEdge<T>*>(edges.items[i])) e->UnifyGSurCuts(tol);
+  if (!rows) return;
+  thread_local DynamicArray<FwdEdgI> row;
+  DynamicArray<T> params;
+  for (int i = 0; i < edges.count; ++i) {
+    if (!edges.items[i]) continue;
+    Edge<T>::CalcEdgGridRow(row, edges, FwdEdgI{i, 0});
+    params.count = 0;
+    for (int k = 0; k < row.count; ++k) UnifyCutsFnc(cnt, params, edges, row, k);
+    for (int k = row.count - 1; k >= 0; --k) UnifyCutsFnc(cnt, params, edges, row, k);
+  }
+}
+
+template <class T>
 Interval OEdge<T>::CalcSegOut(Container<BaseSegment<T>>& out, const e_FwdRev& dir) const {
   const int first = out.count;
   const int n = segsOut.count;

@@ -47,6 +47,9 @@ class OEdge : public Edge<T> {
   // offset there, shares the edge between the two ends when the offsets do
   // not fit on it, and ties the edge's own cuts to those offsets.
   void UnifyGSurCuts(T tol);
+  // Settles the grid cuts of every edge; with rows set, also makes every
+  // row of edges across grid surfaces carry the same cuts.
+  static void UnifyCuts(NewPntCnt& cnt, Container<Edge<T>>& edges, bool rows, T tol);
   // Row entry i of a chain of edges opposite each other across grid
   // surfaces takes the cut parameters the entries before it passed on
   // (params, read through the entry's reversed flag), adds a cut with a new

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/curves/LineSegment.h"
+#include "geometry/offsets/GridRowFixture_test.h"
 
 namespace {
 
@@ -311,6 +312,48 @@ TEST(OEdge, CutsTravelAlongAGridRowAndBack) {
   for (int i : {3, 4, 9, -1}) OEdge<double>::UnifyCutsFnc(cnt, params, edges, row, i);
   EXPECT_EQ(params.count, 2);
   EXPECT_EQ(cnt.count, 23);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OEdge, UnifyingCutsSettlesEndsAndThenRows) {
+  // Three grid surfaces in a row, four offset edges 1 long; the inner edge
+  // 2 carries a grid cut at its start 0.3 from the edge's start. Rows off:
+  // only that edge gains a cut. Rows on: every edge of the row gains it.
+  for (bool rows : {false, true}) {
+    SCOPED_TRACE(rows);
+    DynamicArray<double> shared;
+    GridRowFixture g(3, false, [&] {
+      auto* e = new OEdge<double>(shared);
+      e->seg = new LineSegment<double>(V3(0, 0, 0), V3(1, 0, 0));
+      return e;
+    });
+    LineSegment<double> side(V3(0, 0, 0), V3(0, 1, 0));
+    OEdge<double>::Cut c;
+    c.side = 0;
+    c.pnt = 4;
+    c.ResizeOffset(side, 0.3, -1);
+    NewPntCnt cnt(10);
+    auto* e2 = static_cast<OEdge<double>*>(g.edges.items[2]);
+    e2->AddCuts_GOSUR(cnt, c, side, e_Fwd, 1e-9);
+    OEdge<double>::UnifyCuts(cnt, g.edges, rows, 1e-9);
+    for (int k = 0; k < g.edges.count; ++k) {
+      SCOPED_TRACE(k);
+      const auto& cuts = static_cast<OEdge<double>*>(g.edges.items[k])->cuts;
+      if (!rows && k != 2) {
+        EXPECT_EQ(cuts.count, 0);
+        continue;
+      }
+      ASSERT_EQ(cuts.count, 1);
+      EXPECT_NEAR(cuts.items[0].t, 0.3, 1e-12);
+      // Each edge's cut is a point of its own, numbered as the row walk
+      // from the first edge's far end reaches it.
+      const int want[] = {11, 10, 4, 12};
+      EXPECT_EQ(cuts.items[0].pnt, want[k]);
+    }
+  }
 }
 
 }  // namespace

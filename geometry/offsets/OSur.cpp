@@ -210,6 +210,4 @@ template class OSur<float>;
 template class Edge<double>;
 template class FOSur<double>;
 template class FOSur<float>;
-template class GOSur<double>;
-template class GOSur<float>;
 template class Edge<float>;

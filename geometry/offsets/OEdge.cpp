@@ -6,6 +6,7 @@
 
 #include "foundation/containers/ArraySearch.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/PRef.h"
 
 template <class T>
 OEdge<T>::~OEdge() {
@@ -89,6 +90,31 @@ void SortByT(ObjectArray<C>& cuts) {
 }
 
 }  // namespace
+
+template <class T>
+bool OEdge<T>::AddCuts_FOSUR(NewPntCnt& cnt, PRef<T>& ref, T tol) {
+  const Vec3<T> at = ref.CalcCp();
+  for (int i = 0; i < cuts.count; ++i) {
+    Cut& c = cuts[i];
+    // A reference without a point is never "the same" as a cut without one.
+    if (ref.pnt >= 0 && c.pnt == ref.pnt) return false;
+    if (std::abs(c.pos.x - at.x) < tol && std::abs(c.pos.y - at.y) < tol && std::abs(c.pos.z - at.z) < tol) {
+      if (c.pnt != -1) cnt.MergeGroups(c.pnt, ref.pnt);
+      ref.pnt = c.pnt;
+      ref.state = c.pnt >= 0 ? 3 : -1;
+      return true;
+    }
+  }
+  if (!seg) return false;
+  SegCut<T, Vec3<T>> near;
+  if (!seg->IteratePnt(near, at, tol, T(0))) return false;
+  Cut* c = cuts.AddEmptyM(4);
+  c->t = near.t;
+  c->pos = Vec3<double>(near.pos.x, near.pos.y, near.pos.z);
+  c->pnt = ref.pnt;
+  SortByT(cuts);
+  return true;
+}
 
 template <class T>
 void OEdge<T>::UnifyGSurCuts(T tol) {

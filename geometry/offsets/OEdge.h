@@ -20,6 +20,8 @@
 
 template <class T>
 class BaseSegment;
+template <class T>
+class PRef;
 
 template <class T>
 class OEdge : public Edge<T> {
@@ -39,6 +41,12 @@ class OEdge : public Edge<T> {
   using Cut = SegCut<double, Vec3<double>>;
   using CutRef = SegCutRef<Cut, BaseSegment<double>>;
 
+  // Registers where a flat offset boundary ends on the edge (ref, a new
+  // point): a cut already at that place lends the reference its point, else
+  // the nearest point of the edge within tol becomes a cut. True when the
+  // reference now lies on a cut; false when it was registered before or
+  // lies off the edge.
+  bool AddCuts_FOSUR(NewPntCnt& cnt, PRef<T>& ref, T tol);
   // Files a grid offset surface's cut under the edge end it is measured
   // from: a cut measured from the start of the surface's view of the edge
   // belongs to the edge's start when the surface sees the edge forward.

@@ -357,3 +357,43 @@ TEST(OEdge, UnifyingCutsSettlesEndsAndThenRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OEdge, FlatBoundaryEndsBecomeCutsOnce) {
+  DynamicArray<double> shared;
+  OEdge<double> e(shared);
+  e.seg = new LineSegment<double>(V3(0, 0, 0), V3(2, 0, 0));
+  NewPntCnt cnt(10);
+  auto ref = [](V3 p, int pnt) {
+    PntP<double> r;
+    r.AllocCpPnt(p, pnt);
+    return r;
+  };
+  struct Step {
+    const char* what;
+    V3 at;
+    int pnt;
+    bool onCut;
+    int pntAfter, cuts;
+  } steps[] = {
+      {"a point near the edge becomes a cut there", V3(1.5, 1e-7, 0), 7, true, 7, 1},
+      {"the same point again is not registered twice", V3(1.5, 0, 0), 7, false, 7, 1},
+      {"another point at that place takes the cut's point", V3(1.5, 0, 1e-7), 8, true, 7, 1},
+      {"a point before it is inserted in order", V3(0.5, 0, 0), 9, true, 9, 2},
+      {"a point off the edge is refused", V3(1, 0.5, 0), 5, false, 5, 2},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    PntP<double> r = ref(s.at, s.pnt);
+    EXPECT_EQ(e.AddCuts_FOSUR(cnt, r, 1e-4), s.onCut);
+    EXPECT_EQ(r.pnt, s.pntAfter);
+    ASSERT_EQ(e.cuts.count, s.cuts);
+  }
+  EXPECT_NEAR(e.cuts[0].pos.x, 0.5, 1e-9);
+  EXPECT_EQ(e.cuts[0].pnt, 9);
+  EXPECT_NEAR(e.cuts[1].pos.x, 1.5, 1e-9);
+  EXPECT_NEAR(e.cuts[1].pos.y, 0, 1e-12);  // on the edge, not at the point given
+}
+
+}  // namespace

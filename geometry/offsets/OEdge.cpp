@@ -7,10 +7,70 @@
 #include "foundation/containers/ArraySearch.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/PRef.h"
+#include "geometry/surfaces/Element.h"
+#include "geometry/surfaces/Loops.h"
 
 template <class T>
 OEdge<T>::~OEdge() {
   delete seg;
+}
+
+template <class T>
+void OEdge<T>::Alloc(Container<OSur<T>>& surfs, const Container<Element<T>>& elems, const EdgTopo& etp, int at) {
+  this->AllocEtp(elems, etp, at);
+  delete seg;
+  seg = nullptr;
+  if (etp.elem >= 0 && etp.elem < elems.count && elems.items[etp.elem]) {
+    seg = elems.items[etp.elem]->CalcEdgSeg(etp);
+    if (seg) {
+      seg->DirtyOldPnt();
+      seg->AllocLength(T(1e-10));
+    }
+  }
+  auto surfOf = [&](const SurfEdgTopo& side) -> OSur<T>* {
+    if (side.elem < 0 || side.ih < 0 || side.edg < 0 || side.elem >= surfs.count) return nullptr;
+    return surfs.items[side.elem];
+  };
+  OSur<T>* l = surfOf(this->left);
+  OSur<T>* r = surfOf(this->right);
+  this->leftSur = l;
+  this->rightSur = r;
+  if (l) l->AllocOEdg(at, this->left);
+  if (r) r->AllocOEdg(at, this->right);
+}
+
+template <class T>
+void OEdge<T>::CreateOEdgFromLoopsWith(const std::function<OEdge*()>& make, Container<Edge<T>>& edges,
+                                       Container<OSur<T>>& surfs, const Loops<T>& loops) {
+  if (!loops.elements) return;
+  const Container<Element<T>>& elems = *loops.elements;
+  int room = edges.count;
+  for (int k = 0; k < surfs.count; ++k)
+    if (surfs.items[k] && surfs.items[k]->surf) room += surfs.items[k]->surf->CalcElemEdgCount();
+  edges.ReAllocMem(room);
+  auto add = [&](const EdgTopo& etp) {
+    OEdge* e = make();
+    if (!e) return;
+    const int at = edges.count;
+    edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, static_cast<Edge<T>*>(e), 4);
+    e->Alloc(surfs, elems, etp, at);
+  };
+  auto hasSurf = [&](int elem) { return elem >= 0 && elem < surfs.count && surfs.items[elem]; };
+  for (const Branch<T>& b : loops.branches)
+    if (hasSurf(b.edge.elem)) add(b.edge);
+  for (int k = 0; k < surfs.count; ++k) {
+    OSur<T>* s = surfs.items[k];
+    if (!s || !s->surf) continue;
+    const int n = s->surf->CalcElemEdgCount();
+    for (int i = 0; i < n; ++i) {
+      EdgTopo etp = s->surf->CalcElemEdgEtp(i);
+      if (etp.elem < 0) continue;
+      etp.elem = k;  // the slot, whatever index the element keeps for itself
+      if (s->surf->IsEdgInner(etp)) continue;
+      if (i < s->edgMap.count && s->edgMap.items[i].edge >= 0) continue;
+      add(etp);
+    }
+  }
 }
 
 template <class T>

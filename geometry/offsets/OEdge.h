@@ -4,6 +4,8 @@
 // side that sees it reversed. All edges of one run append their distances
 // to one array the operation owns.
 
+#include <functional>
+
 #include "cells/values/EnumCells.h"
 #include "foundation/containers/ArrayViews.h"
 #include "foundation/containers/DynamicArray.h"
@@ -28,6 +30,20 @@ class OEdge : public Edge<T> {
  public:
   explicit OEdge(DynamicArray<T>& offsets) : offVals(offsets) {}
   ~OEdge() override;
+
+  // One edge for every selected edge on an offset surface, then one for
+  // every other boundary edge of the offset surfaces, each once. The
+  // operation makes the edges (op.CreateEdg(), of its own kind).
+  template <class Op>
+  static void CreateOEdgFromLoops(Op& op, Container<Edge<T>>& edges, Container<OSur<T>>& surfs,
+                                  const Loops<T>& loops) {
+    CreateOEdgFromLoopsWith([&op]() -> OEdge* { return op.CreateEdg(); }, edges, surfs, loops);
+  }
+  static void CreateOEdgFromLoopsWith(const std::function<OEdge*()>& make, Container<Edge<T>>& edges,
+                                      Container<OSur<T>>& surfs, const Loops<T>& loops);
+  // Takes the edge's place, both sides, its curve from the element, and
+  // registers itself with the offset surfaces on its sides.
+  virtual void Alloc(Container<OSur<T>>& surfs, const Container<Element<T>>& elems, const EdgTopo& etp, int index);
 
   // Takes the distances of one loop piece along this edge, one per point of
   // the edge's curve. A single-sided offset keeps the values on the loop's

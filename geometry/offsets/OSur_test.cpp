@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/offsets/FOSur.h"
+#include "geometry/offsets/OEdge.h"
 #include "geometry/offsets/GridRowFixture_test.h"
 #include "geometry/offsets/GOSur.h"
 #include "geometry/surfaces/Element.h"
@@ -182,6 +184,64 @@ TEST(OSur, CreatedForTheSurfacesAtTheSelectionAndTheirNeighbours) {
       }
     }
   }
+}
+
+TEST(OEdge, EdgesForTheSelectionComeFirstThenEveryOtherBoundaryEdgeOnce) {
+  TwoTriangles f;
+  Loops<double> loops;
+  loops.elements = &f.n.elements;
+  SelectEdges(loops, {f.EdgeOf(1, 2, 1)});
+  Container<OSur<double>> surfs;
+  DynamicArray<int> touched;
+  OSur<double>::CreateOSurFromLoops(surfs, touched, f.n, loops);
+  ASSERT_EQ(List(touched), (std::vector<int>{0, 1}));
+
+  // The operation's stand-in: its edges share its offset array.
+  struct Op {
+    DynamicArray<double> offsets;
+    int made = 0;
+    OEdge<double>* CreateEdg() {
+      ++made;
+      return new OEdge<double>(offsets);
+    }
+  } op;
+  Container<Edge<double>> edges;
+  OEdge<double>::CreateOEdgFromLoops(op, edges, surfs, loops);
+  ASSERT_EQ(edges.count, 5);  // the shared edge and the four outer ones
+  EXPECT_EQ(op.made, 5);
+  for (int i = 0; i < edges.count; ++i) {
+    SCOPED_TRACE(i);
+    const auto* e = dynamic_cast<const OEdge<double>*>(edges.items[i]);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->index, i);
+    EXPECT_EQ(&e->offVals, &op.offsets);
+    ASSERT_TRUE(e->seg);
+    // Shared edge: a surface on both sides; outer edges: one.
+    EXPECT_EQ((e->leftSur != nullptr) + (e->rightSur != nullptr), i == 0 ? 2 : 1);
+  }
+  const auto* shared = static_cast<const OEdge<double>*>(edges.items[0]);
+  EXPECT_NEAR(shared->seg->CalcLength(), std::sqrt(2.0), 1e-9);
+  // Selected on the clockwise triangle 1: that one is its right side.
+  EXPECT_EQ(shared->leftSur, surfs.items[0]);
+  EXPECT_EQ(shared->rightSur, surfs.items[1]);
+  // Every edge of both surfaces maps to an edge, the shared one to edge 0
+  // from both, and no edge is mapped twice on one surface.
+  for (int k : {0, 1}) {
+    std::vector<int> seen;
+    for (const FwdEdgI& m : surfs.items[k]->edgMap) {
+      ASSERT_GE(m.edge, 0);
+      seen.push_back(m.edge);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+    EXPECT_EQ(seen.front(), 0);
+  }
+
+  // Loops that know no elements give no edges.
+  Loops<double> bare;
+  Container<Edge<double>> none;
+  OEdge<double>::CreateOEdgFromLoops(op, none, surfs, bare);
+  EXPECT_EQ(none.count, 0);
 }
 
 TEST(OSur, KindFollowsTheSurfaceType) {

@@ -74,6 +74,29 @@ void OEdge<T>::CreateOEdgFromLoopsWith(const std::function<OEdge*()>& make, Cont
 }
 
 template <class T>
+void OEdge<T>::AllocOffsets(Container<Edge<T>>& edges, const Loops<T>& loops,
+                            const ArrIntrArr<T, DynamicArray<T>, DynamicArray<Interval>>& offs, const ec_OSide& side) {
+  int capacity = 0;
+  for (const Branch<T>& p : loops.pieces) capacity += std::max(0, int(p.pointCount));
+  for (const Loop<T>& l : loops.loops) {
+    for (int i = 0; i < l.pieceCount; ++i) {
+      if (side.Int() == 0 && i >= l.pieceCount / 2 && l.orientation == CwAcw_None) continue;
+      const int pi = l.firstPiece + i;
+      if (pi < 0 || pi >= loops.pieces.count) break;
+      const Branch<T>& p = loops.pieces.items[pi];
+      // A piece's id is its branch, and the selected branches' edges come
+      // first in branch order.
+      const int ei = p.id;
+      if (ei < 0 || ei >= edges.count || ei >= offs.Count()) continue;
+      auto* e = dynamic_cast<OEdge<T>*>(edges.items[ei]);
+      if (!e) continue;
+      e->AllocOEdgOffsetsFast(offs[ei], static_cast<e_FwdRev>(p.reversed), static_cast<e_CwAcw>(l.orientation), side,
+                              capacity);
+    }
+  }
+}
+
+template <class T>
 void OEdge<T>::AllocOEdgOffsetsFast(const IntrArr<T, DynamicArray<T>>& vals, const e_FwdRev& dir,
                                     const e_CwAcw& orient, const ec_OSide& side, int capacity) {
   const int n = vals.Count();

@@ -45,6 +45,11 @@ class OEdge : public Edge<T> {
   // registers itself with the offset surfaces on its sides.
   virtual void Alloc(Container<OSur<T>>& surfs, const Container<Element<T>>& elems, const EdgTopo& etp, int index);
 
+  // Hands every loop piece's edge its distances (offs: one interval per
+  // edge). With side option 0 an open loop, which lists its edges going
+  // and coming back, gives only its going half.
+  static void AllocOffsets(Container<Edge<T>>& edges, const Loops<T>& loops,
+                           const ArrIntrArr<T, DynamicArray<T>, DynamicArray<Interval>>& offs, const ec_OSide& side);
   // Takes the distances of one loop piece along this edge, one per point of
   // the edge's curve. A single-sided offset keeps the values on the loop's
   // inner side; a piece that runs the edge reversed stores them reversed

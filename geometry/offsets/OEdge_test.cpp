@@ -8,6 +8,7 @@
 
 #include "geometry/curves/LineSegment.h"
 #include "geometry/offsets/GridRowFixture_test.h"
+#include "geometry/surfaces/Loops.h"
 
 namespace {
 
@@ -394,6 +395,62 @@ TEST(OEdge, FlatBoundaryEndsBecomeCutsOnce) {
   EXPECT_EQ(e.cuts[0].pnt, 9);
   EXPECT_NEAR(e.cuts[1].pos.x, 1.5, 1e-9);
   EXPECT_NEAR(e.cuts[1].pos.y, 0, 1e-12);  // on the edge, not at the point given
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OEdge, LoopPiecesHandTheirEdgesTheirOffsets) {
+  // Two edges; the loop runs 0 and 1 forward, then (as an open loop does)
+  // 1 and 0 back. Every edge is given 0.2 along its two points.
+  struct Case {
+    const char* what;
+    int orient, side;
+    bool fwd[2], rev[2];
+  } cases[] = {
+      {"single side on an open loop takes only the going half", CwAcw_None, 0, {true, true}, {false, false}},
+      {"both sides on an open loop take the way back too", CwAcw_None, 1, {true, true}, {true, true}},
+      {"single side on a clockwise loop takes every piece", CwAcw_Cw, 0, {true, true}, {true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DynamicArray<double> shared;
+    Container<Edge<double>> edges;
+    for (int i = 0; i < 2; ++i) {
+      auto* e = new OEdge<double>(shared);
+      e->seg = new LineSegment<double>(V3(i, 0, 0), V3(i + 1, 0, 0));
+      edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, static_cast<Edge<double>*>(e), 2);
+    }
+    Loops<double> loops;
+    for (auto [id, rev] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
+      Branch<double> b;
+      b.id = id;
+      b.reversed = rev;
+      b.pointCount = 2;
+      loops.pieces.Add(b, 4);
+    }
+    Loop<double> l;
+    l.firstPiece = 0;
+    l.pieceCount = 4;
+    l.orientation = c.orient;
+    loops.loops.Add(l, 1);
+    DynamicArray<double> vals;
+    for (int i = 0; i < 4; ++i) vals.Add(0.2, 4);
+    DynamicArray<Interval> per;
+    per.Add(Interval(0, 2), 2);
+    per.Add(Interval(2, 2), 2);
+    ec_OSide side;
+    *side.IntM() = c.side;
+    OEdge<double>::AllocOffsets(edges, loops, ArrIntrArr<double, DynamicArray<double>, DynamicArray<Interval>>(vals, per),
+                                side);
+    for (int i = 0; i < 2; ++i) {
+      const auto* e = static_cast<const OEdge<double>*>(edges.items[i]);
+      EXPECT_EQ(e->fwdOff.start >= 0, c.fwd[i]) << i;
+      EXPECT_EQ(e->revOff.start >= 0, c.rev[i]) << i;
+    }
+    EXPECT_GE(shared.capacity, 8);  // room for every piece's points
+  }
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ class Pol {
 
   Pol(Points<double>& pts, const int* list, int n);
   Pol(Points<double>& pts, const VectorArray<Vec3<double>, double>& positions);
+  // AllocPol(loops, tol).
+  Pol(Points<double>& pts, Container<DynamicArray<int>>& loops, double tol);
   // A copy of src over pts (which holds the same indices): identity,
   // corners, planar form, box and bubble. A src without corners, or one
   // naming a point pts lacks, gives an empty polygon.
@@ -77,6 +79,20 @@ class Pol {
   // The positions become new points of the container, then AllocPol; fewer
   // than two positions are refused before any point is added.
   bool AllocPol(const VectorArray<Vec3<double>, double>& positions);
+  // The first loop is the outline, the others are holes, bridged into one
+  // ring (see AddPolHoles). A hole turning like the outline is reversed in
+  // place in `loops`. Holes that bound no area (fewer than three distinct
+  // points, zero area, points not finite) are left out. False when the
+  // outline is refused (nothing changes then), or when a hole could not be
+  // bridged or was not finite: the polygon then holds the outline with the
+  // holes that were bridged.
+  bool AllocPol(Container<DynamicArray<int>>& loops, double tol);
+  // Bridges the hole forms (laid into this outline's frame) into the corner
+  // ring and drops the planar form; false when some hole could not be
+  // reached, which is then left out.
+  bool AddPolHoles(Container<PolPlane>& holes, double tol);
+  // The same by the older jumper walk (AddPolHolesTemplate).
+  void AddPolHolesLegacy(Container<PolPlane>& holes, double tol);
   // The outline form, in the frame of the first, second and last corner,
   // with its turn computed.
   void Alloc2d();

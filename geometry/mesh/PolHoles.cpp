@@ -1,0 +1,470 @@
+#include "geometry/mesh/PolHoles.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "foundation/math/PlanarPredicates.h"
+#include "foundation/math/VectorArray.h"
+#include "geometry/mesh/CreateJumpers.h"
+#include "geometry/mesh/Pol.h"
+#include "geometry/mesh/PolOutline.h"
+#include "geometry/surfaces/PolygonTriangulation.h"
+
+namespace {
+
+using Wrap = Pol2DIHWrap<double, Points<double>>;
+using Rec = HConnect<double>;
+
+constexpr double kNone = std::numeric_limits<double>::max();
+
+double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
+  const Vec2<double> d = b - a;
+  const double l2 = d.LenSq();
+  double t = l2 > 0 ? (p - a).Dot(d) / l2 : 0.0;
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  return (p - (a + d * t)).Len();
+}
+
+bool Finite(const Vec2<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// A hole form the walk can take in: a ring of at least two finite corners.
+bool Usable(const Polygon2D<Points<double>, double>& h) {
+  if (h.IsEmpty() || h.corners.count < 2) return false;
+  for (int i = 0; i < h.corners.count; ++i)
+    if (!Finite(h.corners.items[i])) return false;
+  return true;
+}
+
+// The corner of loop nearest to p, the first of equal distances; -1 for none.
+int NearestCorner(const Wrap& poly, int loop, const Vec2<double>& p, double& dist) {
+  int best = -1;
+  dist = kNone;
+  for (int c = 0; c < poly.CornerCount(loop); ++c) {
+    const double d = (poly.Pos(loop, c) - p).Len();
+    if (best < 0 || d < dist) {
+      best = c;
+      dist = d;
+    }
+  }
+  return best;
+}
+
+// Ties the nearest reachable holes to corner `corner` of `fromLoop`: holes
+// are tried nearest box first, and the first that passes takes the
+// connection (replacing a longer one it had).
+void ConnectFrom(DynamicArray<Rec>& recs, const Wrap& poly, int fromLoop, int corner, double tol) {
+  for (int h = 0; h < recs.count; ++h) recs.items[h].flags &= ~Rec::Checked;
+  const Vec2<double>& p = poly.Pos(fromLoop, corner);
+  const int pa = poly.PointAt(fromLoop, corner);
+  for (;;) {
+    const int h = Rec::FindNearestUncheckedHoleBB(recs, fromLoop, p);
+    if (h < 0) return;
+    Rec& r = recs.items[h];
+    r.flags |= Rec::Checked;
+    double d = 0;
+    const int c = NearestCorner(poly, h + 1, p, d);
+    if (c < 0 || !std::isfinite(d)) continue;
+    if (r.IsConnected() && r.length <= d) continue;
+    const int pb = poly.PointAt(h + 1, c);
+    if (Rec::IsConnectedPnt(recs, pb, poly)) continue;
+    if (IhToLwPol_IsEdgeABIntersectPolFnc(poly, recs, pa, pb, p, poly.Pos(h + 1, c), d, tol)) continue;
+    r.fromLoop = fromLoop;
+    r.fromCorner = corner;
+    r.toLoop = h + 1;
+    r.toCorner = c;
+    r.length = d;
+    return;
+  }
+}
+
+// Appends the points of `loop` from corner `from` up to (not including)
+// `to`; from == to runs once around the loop.
+void EmitRun(DynamicArray<int>& out, const Wrap& poly, int loop, int from, int to) {
+  const int n = poly.CornerCount(loop);
+  int c = from;
+  do {
+    out.Add(poly.PointAt(loop, c), n);
+    c = (c + 1) % n;
+  } while (c != to);
+}
+
+}  // namespace
+
+template <class T>
+bool HConnect<T>::IsConnected() const {
+  return length != std::numeric_limits<T>::max();
+}
+
+template <class T>
+bool HConnect<T>::IsSingular(const Pol2DIHWrap<T, Points<T>>& poly) const {
+  return IsConnected() && poly.PointAt(fromLoop, fromCorner) == poly.PointAt(toLoop, toCorner);
+}
+
+template <class T>
+bool HConnect<T>::IsConnectedPnt(const DynamicArray<HConnect>& records, int pnt,
+                                 const Pol2DIHWrap<T, Points<T>>& poly) {
+  for (const HConnect& r : records) {
+    if (!r.IsConnected()) continue;
+    if (poly.PointAt(r.fromLoop, r.fromCorner) == pnt || poly.PointAt(r.toLoop, r.toCorner) == pnt)
+      return true;
+  }
+  return false;
+}
+
+template <class T>
+int HConnect<T>::FindNearestUncheckedHoleBB(const DynamicArray<HConnect>& records, int fromLoop,
+                                            const Vec2<T>& p) {
+  int best = -1;
+  T bestD = 0;
+  for (int h = 0; h < records.count; ++h) {
+    const HConnect& r = records.items[h];
+    if (h + 1 == fromLoop || (r.flags & (Checked | Unusable))) continue;
+    if ((r.flags & Expanded) && r.IsConnected()) continue;
+    const T d = (p - r.centre).Len() - r.radius;
+    if (!(d == d)) continue;
+    if (r.IsConnected() && !(r.length > d)) continue;
+    if (best < 0 || d < bestD) {
+      best = h;
+      bestD = d;
+    }
+  }
+  return best;
+}
+
+template <class T>
+int HConnect<T>::FindNext(const DynamicArray<HConnect>& records, const IhPntI& pos,
+                          const Pol2DIHWrap<T, Points<T>>& poly) {
+  const int n = poly.CornerCount(pos.loop);
+  if (n <= 0) return -1;
+  int best = -1;
+  int bestRank = 0;
+  for (int i = 0; i < records.count; ++i) {
+    const HConnect& r = records.items[i];
+    if (!r.IsConnected() || (r.flags & WalkedTwice)) continue;
+    const bool once = (r.flags & WalkedOnce) != 0;
+    const int loop = once ? r.toLoop : r.fromLoop;
+    if (loop != pos.loop) continue;
+    const int e = once ? r.toCorner : r.fromCorner;
+    const int rank = (((e - pos.corner - 1) % n) + n) % n;
+    if (best < 0 || rank < bestRank) {
+      best = i;
+      bestRank = rank;
+    }
+  }
+  return best;
+}
+
+bool IhToLwPol_IsEdgeABIntersectPolFnc(const Wrap& poly, const DynamicArray<Rec>& records, int ia,
+                                       int ib, const Vec2<double>& a, const Vec2<double>& b,
+                                       double len, double tol) {
+  const int loops = 1 + poly.HoleCount();
+  for (int l = 0; l < loops; ++l) {
+    if (l > 0 && (records.items[l - 1].flags & Rec::Unusable)) continue;
+    const int n = poly.CornerCount(l);
+    for (int j = 0; j < n; ++j) {
+      const int k = (j + 1) % n;
+      const int pj = poly.PointAt(l, j);
+      const int pk = poly.PointAt(l, k);
+      if (pj == ia || pj == ib || pk == ia || pk == ib) continue;
+      const Vec2<double>& p = poly.Pos(l, j);
+      const Vec2<double>& q = poly.Pos(l, k);
+      // A segment that meets the edge has both ends within its length of it.
+      if (DistPntSeg2D(a, p, q) > len || DistPntSeg2D(b, p, q) > len) continue;
+      if (Vec2<double>::IntEdges(a, b, p, q, tol)) return true;
+    }
+  }
+  for (const Rec& r : records) {
+    if (!r.IsConnected()) continue;
+    if (Vec2<double>::IntEdges(a, b, poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner), tol))
+      return true;
+  }
+  return false;
+}
+
+bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const Wrap& poly, bool align,
+                  double tol) {
+  out.Reset();
+  const int no = poly.outline ? poly.CornerCount(0) : 0;
+  if (no == 0) return false;
+  const int holes = poly.HoleCount();
+  if (holes == 0) {
+    for (int c = 0; c < no; ++c) out.Add(poly.PointAt(0, c), no);
+    return true;
+  }
+
+  scratch.ReAlloc(holes);
+  int usable = 0;
+  int holeCorners = 0;
+  for (int h = 0; h < holes; ++h) {
+    Rec& r = scratch.items[h];
+    r = Rec();
+    r.length = kNone;
+    const Polygon2D<Points<double>, double>& f = poly.Loop(h + 1);
+    if (!Usable(f)) {
+      r.flags = Rec::Unusable;
+      continue;
+    }
+    ++usable;
+    holeCorners += f.corners.count;
+    BBox2D<double> box;
+    box.SetPntArray(f.corners.items, f.corners.count);
+    r.centre = (box.min + box.max) * 0.5;
+    r.radius = (r.centre - box.min).Len();
+    r.radius2 = r.radius * r.radius;
+  }
+  // An outline that is not finite cannot be measured against; no hole is
+  // reached and the outline stays as it is.
+  bool outlineFinite = true;
+  for (int c = 0; c < no; ++c) outlineFinite = outlineFinite && Finite(poly.Pos(0, c));
+
+  if (outlineFinite) {
+    for (int j = 0; j < no; ++j)
+      if (!Rec::IsConnectedPnt(scratch, poly.PointAt(0, j), poly)) ConnectFrom(scratch, poly, 0, j, tol);
+    for (;;) {
+      int k = 0;
+      while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
+      if (k == holes) break;
+      scratch.items[k].flags |= Rec::Expanded;
+      for (int l = 0; l < poly.CornerCount(k + 1); ++l)
+        if (!Rec::IsConnectedPnt(scratch, poly.PointAt(k + 1, l), poly)) ConnectFrom(scratch, poly, k + 1, l, tol);
+    }
+  }
+
+  out.ReAllocMem(2 * holes + no + holeCorners);
+  bool ok = true;
+  IhPntI pos;
+  int selfSteps = 0;
+  for (int step = 0; step < 2 * usable; ++step) {
+    const int f = Rec::FindNext(scratch, pos, poly);
+    if (f < 0) {
+      // Only the outline can run out of connections: the holes not reached
+      // are left out and the outline is closed below.
+      ok = false;
+      break;
+    }
+    Rec& r = scratch.items[f];
+    int target = 0;
+    IhPntI next;
+    if (!(r.flags & Rec::WalkedOnce)) {
+      target = r.fromCorner;
+      next = {r.toLoop, r.toCorner};
+      r.flags |= Rec::WalkedOnce;
+    } else {
+      target = r.toCorner;
+      next = {r.fromLoop, r.fromCorner};
+      r.flags |= Rec::WalkedTwice;
+    }
+    const bool self = pos.loop == 0 && target == pos.corner;
+    if (!self || selfSteps++ == 0) {
+      EmitRun(out, poly, pos.loop, pos.corner, target);
+      if (!r.IsSingular(poly)) out.Add(poly.PointAt(pos.loop, target), 1);
+    }
+    pos = next;
+  }
+  if (out.count == 0) {
+    for (int c = 0; c < no; ++c) out.Add(poly.PointAt(0, c), no);
+  } else {
+    const int first = out.items[0];
+    for (int c = pos.loop == 0 ? pos.corner : no; c < no; ++c) {
+      const int p = poly.PointAt(0, c);
+      if (p == first) break;
+      out.Add(p, no);
+    }
+  }
+  if (align && out.count >= 3) AlignPolNormFnc<double, Points<double>>(*poly.points, out, poly.normal);
+  return ok;
+}
+
+template <class T, class P>
+void AlignPolNormFnc(const P& pts, DynamicArray<int>& ring, const Vec3<T>& n) {
+  for (int r = 0; r < ring.count; ++r) {
+    Vec3<T> got;
+    if (CalcSurfNormFnc<T>(pts, ring, got, T(0.001))) {
+      if (got.Angle(n) >= std::numbers::pi_v<T> / 4) FlipPolNorm<T>(ring);
+      return;
+    }
+    // The last entry to the front.
+    const int last = ring.items[ring.count - 1];
+    for (int i = ring.count - 1; i > 0; --i) ring.items[i] = ring.items[i - 1];
+    ring.items[0] = last;
+  }
+}
+
+template struct HConnect<double>;
+template void AlignPolNormFnc<double, Points<double>>(const Points<double>&, DynamicArray<int>&,
+                                                      const Vec3<double>&);
+
+// ------------------------------------------------------ polygons with holes
+
+namespace {
+
+// Removes repeated neighbours, the wrap from last to first included.
+void DropRepeats(DynamicArray<int>& ring) {
+  int w = 0;
+  for (int i = 0; i < ring.count; ++i)
+    if (w == 0 || ring.items[w - 1] != ring.items[i]) ring.items[w++] = ring.items[i];
+  while (w > 1 && ring.items[w - 1] == ring.items[0]) --w;
+  ring.count = w;
+}
+
+// A hole form that cuts something out of the face: three or more distinct
+// corners and an area wider than tol along its boundary.
+bool BoundsArea(const PolPlane& h, double tol) {
+  const int n = h.corners.count;
+  double area2 = 0;
+  double perimeter = 0;
+  int distinct = 0;
+  for (int i = 0; i < n; ++i) {
+    const Vec2<double>& a = h.corners.items[i];
+    const Vec2<double>& b = h.corners.items[(i + 1) % n];
+    area2 += a.Cross2D(b);
+    const double l = (b - a).Len();
+    perimeter += l;
+    if (l > tol) ++distinct;
+  }
+  return distinct >= 3 && std::fabs(area2) * 0.5 > tol * perimeter * 0.5;
+}
+
+bool FiniteForm(const PolPlane& h) {
+  for (int i = 0; i < h.corners.count; ++i)
+    if (!Finite(h.corners.items[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+Pol::Pol(Points<double>& pts, Container<DynamicArray<int>>& loops, double tol) : points(&pts) {
+  AllocPol(loops, tol);
+}
+
+bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
+  if (loops.count == 0 || !loops.items[0]) return false;
+  if (!AllocPol(loops.items[0]->items, loops.items[0]->count)) return false;
+  Alloc2d();
+  if (loops.count == 1) return true;
+  // Without a plane of its own the outline cannot take holes.
+  if (!plane.Obj() || plane->IsEmpty() || !FiniteForm(*plane)) return false;
+
+  bool ok = true;
+  Container<PolPlane> holes;
+  for (int l = 1; l < loops.count; ++l) {
+    if (!loops.items[l]) continue;
+    PolPlane* f = new PolPlane(*points, *loops.items[l], false, true, false, &plane->frame, plane->orient);
+    if (f->IsEmpty() || f->corners.count < 2) {
+      delete f;
+      continue;
+    }
+    if (!FiniteForm(*f)) {
+      ok = false;
+      delete f;
+      continue;
+    }
+    if (!BoundsArea(*f, tol)) {
+      delete f;
+      continue;
+    }
+    holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity, f, 4);
+  }
+  if (holes.count == 0) return ok;
+  return AddPolHoles(holes, tol) && ok;
+}
+
+bool Pol::AddPolHoles(Container<PolPlane>& holes, double tol) {
+  if (!plane.Obj()) Alloc2d();
+  if (plane->IsEmpty()) return holes.count == 0;
+  Pol2DIHWrap<double, Points<double>> wrap;
+  wrap.points = points;
+  wrap.outline = plane.Obj();
+  wrap.holes = &holes;
+  // The corner normal of the outline; where its first, second and last
+  // corners lie on a line, the first corner that has one, else the plane's.
+  if (!CalcSurfNormFnc<double>(*points, corners, wrap.normal, 0.001) &&
+      !CalcPolNormShiftFnc<double>(*points, corners, wrap.normal))
+    wrap.normal = plane->frame.K;
+  DynamicArray<int> ring;
+  // Scratch of this call alone, so polygons may be bridged on several
+  // threads at once.
+  DynamicArray<HConnect<double>> records;
+  const bool ok = IhToLwPolFnc(ring, records, wrap, true, tol);
+  plane.ResetObj();
+  DropRepeats(ring);
+  if (ring.count >= 2) {
+    corners.Reset();
+    corners.AddArray(ring);
+  }
+  SetBox();
+  return ok;
+}
+
+void Pol::AddPolHolesLegacy(Container<PolPlane>& holes, double tol) {
+  if (!plane.Obj()) Alloc2d();
+  DynamicArray<int> ring;
+  AddPolHolesTemplate(ring, *plane, holes, tol);
+  plane.ResetObj();
+  DropRepeats(ring);
+  if (ring.count >= 2) {
+    corners.Reset();
+    corners.AddArray(ring);
+  }
+  SetBox();
+}
+
+void AddPolHolesTemplate(DynamicArray<int>& out, const PolPlane& outline, const Container<PolPlane>& holes,
+                         double tol) {
+  out.Reset();
+  const int no = outline.corners.count;
+  if (no == 0 || !outline.ring) return;
+  if (holes.count == 0) {
+    out.AddArray(*outline.ring);
+    return;
+  }
+  DynamicArray<int> outlineJumper(no);
+  for (int i = 0; i < no; ++i) outlineJumper.items[i] = -1;
+  DynamicArray2D<int, 1, 1> holeJumper;
+  holeJumper.ReAllocMem(holes.count);
+  for (int h = 0; h < holes.count; ++h) {
+    const PolPlane* f = holes.items[h];
+    const int m = f && f->ring ? f->corners.count : 0;
+    holeJumper.Add(h, -1, 1, 1);  // brings the row into use, even an empty one
+    holeJumper.itemCounts[h] = 0;
+    for (int c = 0; c < m; ++c) holeJumper.Add(h, -1, m, 1);
+  }
+  DynamicArray<Vec2<int>> loops;
+  const int k = CreateJumpers(outline, holes, outlineJumper, holeJumper, loops, tol);
+
+  // Only holes a jumper reaches take part; counting the others would send
+  // the walk around the outline a second time.
+  int total = no + 2 * k;
+  for (int h = 0; h < holes.count; ++h)
+    for (int c = 0; c < holeJumper.Count(h); ++c)
+      if (holeJumper(h, c) >= 0) {
+        total += holeJumper.Count(h);
+        break;
+      }
+
+  auto count = [&](int loop) { return loop < 0 ? no : holes.items[loop]->corners.count; };
+  auto mark = [&](int loop, int c) { return loop < 0 ? outlineJumper.items[c] : holeJumper(loop, c); };
+  auto point = [&](int loop, int c) { return loop < 0 ? outline.ring->items[c] : holes.items[loop]->ring->items[c]; };
+  out.ReAllocMem(total);
+  int loop = -1, corner = 0;
+  bool crossed = false;
+  for (int i = 0; i < total; ++i) {
+    out.Add(point(loop, corner), total);
+    const int j = mark(loop, corner);
+    if (j < 0 || crossed) {
+      corner = (corner + 1) % count(loop);
+      crossed = false;
+      continue;
+    }
+    const Vec2<int>& ends = loops.items[j];
+    const int other = ends.x == loop ? ends.y : ends.x;
+    int target = -1;
+    for (int c = 0; c < count(other) && target < 0; ++c)
+      if (mark(other, c) == j) target = c;
+    if (target < 0) break;  // cannot happen: a jumper marks both its corners
+    loop = other;
+    corner = target;
+    crossed = true;
+  }
+}

@@ -1,0 +1,473 @@
+#include "geometry/mesh/PolHoles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry/mesh/CreateJumpers.h"
+#include "geometry/mesh/Pol.h"
+
+namespace {
+
+using V2 = Vec2<double>;
+using V3 = Vec3<double>;
+using Ring = std::vector<V2>;
+
+constexpr double kTol = 1e-6;
+
+// Builds the loops from rings of positions in z = 0; every corner is a new
+// point unless the position names one already made (shared corners).
+struct Shape {
+  Points<double> pts;
+  std::vector<std::vector<int>> loops;
+
+  int PointOf(const V2& p) {
+    for (int i = 0; i < pts.pnt.count; ++i)
+      if (pts.pnt.items[i].pos.x == p.x && pts.pnt.items[i].pos.y == p.y) return i;
+    return pts.AddNewPoint(V3(p.x, p.y, 0), 16);
+  }
+  void Add(const Ring& r) {
+    std::vector<int> l;
+    for (const V2& p : r) l.push_back(PointOf(p));
+    loops.push_back(l);
+  }
+  Container<DynamicArray<int>> Loops() const {
+    Container<DynamicArray<int>> c;
+    for (const auto& l : loops) {
+      DynamicArray<int>* d = c.AddEmptyM(4);
+      for (int i : l) d->Add(i, 4);
+    }
+    return c;
+  }
+  V2 At(int i) const { return {pts.pnt.items[i].pos.x, pts.pnt.items[i].pos.y}; }
+};
+
+Ring Rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+
+double Area(const Shape& s, const std::vector<int>& ring) {
+  double a = 0;
+  for (size_t i = 0; i < ring.size(); ++i) a += s.At(ring[i]).Cross2D(s.At(ring[(i + 1) % ring.size()]));
+  return a / 2;
+}
+
+std::vector<int> Corners(const Pol& p) { return {p.corners.items, p.corners.items + p.corners.count}; }
+
+// Proper crossing of two segments that share no end point.
+bool Crosses(const V2& a, const V2& b, const V2& p, const V2& q) {
+  auto side = [](const V2& o, const V2& u, const V2& v) { return (u - o).Cross2D(v - o); };
+  const double d1 = side(a, b, p), d2 = side(a, b, q), d3 = side(p, q, a), d4 = side(p, q, b);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Everything a bridged ring over `s` with the holes `holes` (indices into
+// s.loops, the outline being loop 0) must satisfy.
+void ExpectBridged(const Shape& s, const Pol& pol, const std::vector<int>& holes) {
+  const std::vector<int> ring = Corners(pol);
+  const std::vector<int>& outline = s.loops[0];
+  size_t want = outline.size();
+  std::set<int> all(outline.begin(), outline.end());
+  double area = std::fabs(Area(s, outline));
+  for (int h : holes) {
+    want += s.loops[h].size() + 2;
+    all.insert(s.loops[h].begin(), s.loops[h].end());
+    area -= std::fabs(Area(s, s.loops[h]));
+  }
+  // A hole touching the outline in a point needs no bridge: the ring passes
+  // that point twice, once on each loop.
+  size_t shared = 0;
+  {
+    std::map<int, int> seen;
+    for (int i : outline) ++seen[i];
+    for (int h : holes)
+      for (int i : s.loops[h]) shared += seen[i]++ > 0 ? 1 : 0;
+  }
+  EXPECT_EQ(ring.size(), want - 2 * shared);
+  EXPECT_EQ(std::set<int>(ring.begin(), ring.end()), all);
+  EXPECT_NEAR(std::fabs(Area(s, ring)), area, 1e-9);
+
+  // Bridges: undirected edges walked twice, once each way.
+  const int n = static_cast<int>(ring.size());
+  std::map<std::pair<int, int>, std::vector<int>> byEdge;
+  for (int e = 0; e < n; ++e) {
+    const int a = ring[e], b = ring[(e + 1) % n];
+    EXPECT_NE(a, b) << "zero-length edge " << e;
+    byEdge[{std::min(a, b), std::max(a, b)}].push_back(e);
+  }
+  std::set<std::pair<int, int>> loopEdges;
+  for (size_t l = 0; l < s.loops.size(); ++l)
+    for (size_t i = 0; i < s.loops[l].size(); ++i) {
+      const int a = s.loops[l][i], b = s.loops[l][(i + 1) % s.loops[l].size()];
+      loopEdges.insert({std::min(a, b), std::max(a, b)});
+    }
+  size_t bridges = 0;
+  for (const auto& [edge, uses] : byEdge) {
+    if (loopEdges.count(edge)) {
+      EXPECT_EQ(uses.size(), 1u);
+      continue;
+    }
+    ++bridges;
+    ASSERT_EQ(uses.size(), 2u) << edge.first << "-" << edge.second;
+    EXPECT_NE(ring[uses[0]], ring[uses[1]]) << "a bridge is walked back the other way";
+    for (int e : uses) EXPECT_TRUE(pol.IsJumperEdg(e)) << e;
+    for (size_t l = 0; l < s.loops.size(); ++l)
+      for (size_t i = 0; i < s.loops[l].size(); ++i) {
+        const int a = s.loops[l][i], b = s.loops[l][(i + 1) % s.loops[l].size()];
+        if (a == edge.first || a == edge.second || b == edge.first || b == edge.second) continue;
+        EXPECT_FALSE(Crosses(s.At(edge.first), s.At(edge.second), s.At(a), s.At(b)))
+            << "bridge " << edge.first << "-" << edge.second << " crosses " << a << "-" << b;
+      }
+  }
+  EXPECT_EQ(bridges + shared, holes.size());
+}
+
+TEST(PolHoles, OneSquareHoleIsJoinedByItsShortestConnection) {
+  Shape s;
+  s.Add(Rect(0, 0, 10, 10));
+  s.Add(Rect(6, 6, 8, 8));
+  Container<DynamicArray<int>> loops = s.Loops();
+  Pol pol(s.pts, loops, kTol);
+  ExpectBridged(s, pol, {1});
+  // The outline corner (10, 10) meets the hole corner (8, 8).
+  const std::vector<int> ring = Corners(pol);
+  const int o = s.loops[0][2], h = s.loops[1][2];
+  bool found = false;
+  for (size_t e = 0; e < ring.size(); ++e)
+    found = found || (ring[e] == o && ring[(e + 1) % ring.size()] == h);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(pol.Plane(), nullptr);
+}
+
+TEST(PolHoles, LayoutsOfHolesBridgeIntoOneRing) {
+  struct Case {
+    std::string what;
+    std::vector<Ring> rings;
+  };
+  const std::vector<Case> cases = {
+      {"three holes in a row", {Rect(0, 0, 30, 10), Rect(2, 2, 8, 8), Rect(12, 2, 18, 8), Rect(22, 2, 28, 8)}},
+      {"a grid of four", {Rect(0, 0, 20, 20), Rect(2, 2, 8, 8), Rect(12, 2, 18, 8), Rect(2, 12, 8, 18),
+                          Rect(12, 12, 18, 18)}},
+      {"a long hole and a small one past its end", {Rect(0, 0, 10, 40), Rect(1, 1, 9, 38), Rect(4, 38.5, 6, 39.5)}},
+      {"a hole in the shadow of a reflex corner",
+       {{{0, 0}, {20, 0}, {20, 20}, {10, 20}, {10, 10}, {0, 10}}, Rect(14, 14, 16, 18)}},
+      {"a triangle hole near corner 0", {Rect(0, 0, 10, 10), {{1, 1}, {2, 1}, {1, 2}}}},
+      {"the hole given turning like the outline", {Rect(0, 0, 10, 10), {{3, 3}, {3, 6}, {6, 6}, {6, 3}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shape s;
+    for (const Ring& r : c.rings) s.Add(r);
+    Container<DynamicArray<int>> loops = s.Loops();
+    Pol pol(s.pts, loops, kTol);
+    std::vector<int> holes;
+    for (size_t h = 1; h < c.rings.size(); ++h) holes.push_back(static_cast<int>(h));
+    ExpectBridged(s, pol, holes);
+  }
+}
+
+TEST(PolHoles, HoleHiddenFromTheOutlineHangsFromTheHoleAroundIt) {
+  Shape s;
+  s.Add(Rect(0, 0, 20, 20));
+  // A C-shaped hole whose cavity (open by a slot to the left) holds the
+  // second hole; no outline corner sees into the cavity.
+  s.Add({{2, 10.5}, {2, 18}, {18, 18}, {18, 2}, {2, 2}, {2, 9.5}, {4, 9.5}, {4, 4}, {16, 4}, {16, 16},
+         {4, 16}, {4, 10.5}});
+  s.Add(Rect(8, 8, 12, 12));
+  Container<DynamicArray<int>> loops = s.Loops();
+  Pol pol(s.pts, loops, kTol);
+  ExpectBridged(s, pol, {1, 2});
+  const std::set<int> c(s.loops[1].begin(), s.loops[1].end()), inner(s.loops[2].begin(), s.loops[2].end());
+  const std::vector<int> ring = Corners(pol);
+  bool hung = false;
+  for (size_t e = 0; e < ring.size(); ++e)
+    hung = hung || (c.count(ring[e]) && inner.count(ring[(e + 1) % ring.size()]));
+  EXPECT_TRUE(hung);
+}
+
+TEST(PolHoles, HoleTurningLikeTheOutlineIsReversedInPlace) {
+  Shape s;
+  s.Add(Rect(0, 0, 10, 10));
+  s.Add(Rect(3, 3, 6, 6));  // same turn as the outline
+  Container<DynamicArray<int>> loops = s.Loops();
+  Pol pol(s.pts, loops, kTol);
+  const std::vector<int> hole(loops.items[1]->begin(), loops.items[1]->end());
+  EXPECT_EQ(hole, (std::vector<int>{s.loops[1][0], s.loops[1][3], s.loops[1][2], s.loops[1][1]}));
+  // Walked inside the ring, the hole runs against the outline.
+  EXPECT_LT(Area(s, s.loops[0]) * Area(s, hole), 0);
+}
+
+TEST(PolHoles, HoleTouchingTheOutlineSharesItsPoint) {
+  Shape s;
+  s.Add(Rect(0, 0, 10, 10));
+  s.Add({{10, 10}, {8, 6}, {6, 8}});  // a corner on the outline corner (10, 10)
+  Container<DynamicArray<int>> loops = s.Loops();
+  Pol pol(s.pts, loops, kTol);
+  EXPECT_TRUE(pol.corners.count > 0);
+  ExpectBridged(s, pol, {1});
+  // The shared point is passed twice, so its two visits pair up the loops.
+  const std::vector<int> ring = Corners(pol);
+  EXPECT_EQ(std::count(ring.begin(), ring.end(), s.loops[0][2]), 2);
+}
+
+TEST(PolHoles, DegenerateHolesAreLeftOut) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::string what;
+    Ring hole;
+    bool ok;  // the answer of AllocPol
+  };
+  const std::vector<Case> cases = {
+      {"two points", {{3, 3}, {5, 5}}, true},
+      {"one point", {{3, 3}}, true},
+      {"three points on a line", {{2, 2}, {4, 4}, {6, 6}}, true},
+      {"a sliver thinner than tol", {{2, 2}, {8, 2}, {8, 2 + 1e-8}, {2, 2 + 1e-8}}, true},
+      {"a corner that is not a number", {{3, 3}, {nan, 5}, {5, 5}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shape s;
+    s.Add(Rect(0, 0, 10, 10));
+    s.Add(c.hole);
+    s.Add(Rect(6, 6, 8, 8));  // a sound hole beside it still goes in
+    Container<DynamicArray<int>> loops = s.Loops();
+    Container<DynamicArray<int>> none;
+    Pol pol(s.pts, none, kTol);
+    EXPECT_EQ(pol.AllocPol(loops, kTol), c.ok);
+    ExpectBridged(s, pol, {2});
+  }
+}
+
+TEST(PolHoles, RepeatedAndUnknownPointsInAHole) {
+  Shape s;
+  s.Add(Rect(0, 0, 10, 10));
+  s.Add(Rect(6, 6, 8, 8));
+  Container<DynamicArray<int>> loops = s.Loops();
+  // The same point listed twice in a row, and a hole naming a point the
+  // container lacks.
+  DynamicArray<int>& h = *loops.items[1];
+  h.Add(h.items[3], 1);
+  DynamicArray<int>* bad = loops.AddEmptyM(1);
+  bad->Add(1, 1);
+  bad->Add(999, 1);
+  bad->Add(2, 1);
+  Pol pol(s.pts, loops, kTol);
+  ExpectBridged(s, pol, {1});
+}
+
+TEST(PolHoles, RefusedOutlinesAndOutlinesWithoutAPlane) {
+  Shape s;
+  s.Add(Rect(0, 0, 10, 10));
+  s.Add(Rect(6, 6, 8, 8));
+  {
+    Container<DynamicArray<int>> none;
+    Pol pol(s.pts, none, kTol);
+    EXPECT_EQ(pol.corners.count, 0);
+  }
+  {
+    Container<DynamicArray<int>> loops = s.Loops();
+    Pol pol(s.pts, loops, kTol);
+    const std::vector<int> before = Corners(pol);
+    loops.items[0]->count = 1;  // one corner: refused, nothing changes
+    EXPECT_FALSE(pol.AllocPol(loops, kTol));
+    EXPECT_EQ(Corners(pol), before);
+  }
+  {
+    // An outline point that is not a number: no hole can be measured
+    // against it; the outline stays and the answer says the hole is lost.
+    Shape n;
+    n.Add({{0, 0}, {10, 0}, {10, 10}, {std::numeric_limits<double>::quiet_NaN(), 10}});
+    n.Add(Rect(6, 6, 8, 8));
+    Container<DynamicArray<int>> loops = n.Loops();
+    Container<DynamicArray<int>> none;
+    Pol pol(n.pts, none, kTol);
+    EXPECT_FALSE(pol.AllocPol(loops, kTol));
+    EXPECT_EQ(Corners(pol), n.loops[0]);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PolHoles, UnreachableHolesLeaveTheOutlineWhole) {
+  // An outline corner that is not a number cannot be measured against, so
+  // no hole is reached: the routine says so and still hands back the whole
+  // outline rather than the empty part it walked.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Shape s;
+  s.Add({{0, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}});
+  s.Add(Rect(2, 2, 4, 4));
+  s.Add(Rect(6, 6, 8, 8));
+  DynamicArray<int> outline, h0, h1;
+  for (int i : s.loops[0]) outline.Add(i, 4);
+  for (int i : s.loops[1]) h0.Add(i, 4);
+  for (int i : s.loops[2]) h1.Add(i, 4);
+  PolPlane form(s.pts, outline, true, true, false, nullptr, false);
+  Container<PolPlane> holes;
+  holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
+                               new PolPlane(s.pts, h0, false, true, false, &form.frame, form.orient), 2);
+  holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
+                               new PolPlane(s.pts, h1, false, true, false, &form.frame, form.orient), 2);
+  Pol2DIHWrap<double, Points<double>> wrap;
+  wrap.points = &s.pts;
+  wrap.outline = &form;
+  wrap.holes = &holes;
+  wrap.normal = V3(0, 0, 1);
+  DynamicArray<int> out;
+  DynamicArray<HConnect<double>> records;
+
+  // Sound first: both holes go in.
+  EXPECT_TRUE(IhToLwPolFnc(out, records, wrap, false, kTol));
+  EXPECT_EQ(out.count, 5 + 4 + 4 + 4);
+
+  form.corners.items[2] = V2(nan, 5);
+  EXPECT_FALSE(IhToLwPolFnc(out, records, wrap, false, kTol));
+  EXPECT_EQ(std::vector<int>(out.begin(), out.end()), s.loops[0]);
+  for (const HConnect<double>& r : records) EXPECT_FALSE(r.IsConnected());
+
+  // Without holes the ring is the outline.
+  Container<PolPlane> empty;
+  wrap.holes = &empty;
+  EXPECT_TRUE(IhToLwPolFnc(out, records, wrap, true, kTol));
+  EXPECT_EQ(std::vector<int>(out.begin(), out.end()), s.loops[0]);
+}
+
+TEST(PolHoles, AlignmentReversesARingFortyFiveDegreesOff) {
+  Points<double> pts;
+  for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0)}) pts.AddNewPoint(p, 8);
+  struct Case {
+    std::string what;
+    std::vector<int> ring;
+    V3 normal;
+    std::vector<int> want;
+  };
+  const double s = std::sqrt(0.5);
+  const std::vector<Case> cases = {
+      {"agrees", {0, 1, 2, 3}, V3(0, 0, 1), {0, 1, 2, 3}},
+      {"opposite", {0, 1, 2, 3}, V3(0, 0, -1), {0, 3, 2, 1}},
+      // The plain alignment keeps this one; here 45 degrees already flips.
+      {"exactly 45 degrees", {0, 1, 2, 3}, V3(0, s, s), {0, 3, 2, 1}},
+      {"first corners on a line turn first", {0, 1, 2, 3, 4}, V3(0, 0, -1), {4, 0, 1, 2, 3}},
+      {"then flip", {0, 1, 2, 3, 4}, V3(0, 0, 1), {4, 3, 2, 1, 0}},
+      {"no normal anywhere", {0, 1, 4}, V3(0, 0, 1), {0, 1, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DynamicArray<int> ring;
+    for (int i : c.ring) ring.Add(i, 4);
+    AlignPolNormFnc<double, Points<double>>(pts, ring, c.normal);
+    EXPECT_EQ(std::vector<int>(ring.begin(), ring.end()), c.want);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The jumper walk run on a polygon made from the first ring, with the
+// other rings laid into its frame as holes.
+void LegacyBridge(Shape& s, Pol& pol, Container<DynamicArray<int>>& loops) {
+  ASSERT_TRUE(pol.AllocPol(loops.items[0]->items, loops.items[0]->count));
+  pol.Alloc2d();
+  Container<PolPlane> holes;
+  for (int l = 1; l < loops.count; ++l)
+    holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
+                                 new PolPlane(s.pts, *loops.items[l], false, true, false, &pol.Plane()->frame,
+                                              pol.Plane()->orient),
+                                 4);
+  pol.AddPolHolesLegacy(holes, kTol);
+}
+
+TEST(PolHolesJumpers, LayoutsOfHolesBridgeIntoOneRing) {
+  struct Case {
+    std::string what;
+    std::vector<Ring> rings;
+  };
+  const std::vector<Case> cases = {
+      {"one hole", {Rect(0, 0, 10, 10), Rect(6, 6, 8, 8)}},
+      {"three holes in a row", {Rect(0, 0, 30, 10), Rect(2, 2, 8, 8), Rect(12, 2, 18, 8), Rect(22, 2, 28, 8)}},
+      {"a grid of four", {Rect(0, 0, 20, 20), Rect(2, 2, 8, 8), Rect(12, 2, 18, 8), Rect(2, 12, 8, 18),
+                          Rect(12, 12, 18, 18)}},
+      {"a hole hidden in the cavity of another",
+       {Rect(0, 0, 20, 20),
+        {{2, 10.5}, {2, 18}, {18, 18}, {18, 2}, {2, 2}, {2, 9.5}, {4, 9.5}, {4, 4}, {16, 4}, {16, 16}, {4, 16},
+         {4, 10.5}},
+        Rect(8, 8, 12, 12)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shape s;
+    for (const Ring& r : c.rings) s.Add(r);
+    Container<DynamicArray<int>> loops = s.Loops();
+    Pol pol(s.pts, nullptr, 0);
+    LegacyBridge(s, pol, loops);
+    std::vector<int> holes;
+    for (size_t h = 1; h < c.rings.size(); ++h) holes.push_back(static_cast<int>(h));
+    ExpectBridged(s, pol, holes);
+    EXPECT_EQ(pol.Plane(), nullptr);
+  }
+}
+
+TEST(PolHolesJumpers, AnOutlinePointPassedTwiceStartsNoJumper) {
+  // Two triangles meeting in M = (5, 5); M is the outline point nearest to
+  // the hole, but the outline passes it twice.
+  Shape s;
+  s.Add({{0, 0}, {5, 5}, {10, 0}, {10, 10}, {5, 5}, {0, 10}});
+  s.Add(Rect(1.5, 4.5, 2.5, 5.5));
+  Container<DynamicArray<int>> loops = s.Loops();
+  Pol pol(s.pts, nullptr, 0);
+  LegacyBridge(s, pol, loops);
+  const std::vector<int> ring = Corners(pol);
+  ASSERT_EQ(ring.size(), 6u + 4u + 2u);
+  const int m = s.loops[0][1];
+  EXPECT_EQ(std::count(ring.begin(), ring.end(), m), 2);
+  const std::set<int> hole(s.loops[1].begin(), s.loops[1].end());
+  for (size_t e = 0; e < ring.size(); ++e) {
+    const int a = ring[e], b = ring[(e + 1) % ring.size()];
+    if (hole.count(a) != hole.count(b)) {
+      EXPECT_TRUE(a != m && b != m) << a << "-" << b;
+    }
+  }
+}
+
+TEST(PolHolesJumpers, WithoutHolesTheOutlineStaysAsItWas) {
+  Shape s;
+  s.Add(Rect(0, 0, 10, 10));
+  DynamicArray<int> outline;
+  for (int i : s.loops[0]) outline.Add(i, 4);
+  PolPlane form(s.pts, outline, true, true, false, nullptr, false);
+  DynamicArray<int> out;
+  Container<PolPlane> none;
+  AddPolHolesTemplate(out, form, none, kTol);
+  EXPECT_EQ(std::vector<int>(out.begin(), out.end()), s.loops[0]);
+}
+
+TEST(PolHolesJumpers, OpenSegmentsCrossOnlyAwayFromTheirEnds) {
+  struct Case {
+    std::string what;
+    V2 p0, p1, q0, q1;
+    bool cross;
+  };
+  const std::vector<Case> cases = {
+      {"an X", {0, 0}, {2, 2}, {0, 2}, {2, 0}, true},
+      {"off centre", {0, 0}, {4, 0}, {1, -1}, {1, 3}, true},
+      {"meeting at an end", {0, 0}, {2, 0}, {2, 0}, {3, 5}, false},
+      {"a T on the end", {0, 0}, {2, 0}, {1, 0}, {1, 5}, false},
+      {"within 1e-4 of an end", {0, 0}, {1, 0}, {0.99995, -1}, {0.99995, 1}, false},
+      {"collinear overlap", {0, 0}, {2, 0}, {1, 0}, {3, 0}, false},
+      {"apart", {0, 0}, {1, 0}, {2, -1}, {2, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(IntersectOpenEdges(c.p0, c.p1, c.q0, c.q1), c.cross);
+    EXPECT_EQ(IntersectOpenEdges(c.q0, c.q1, c.p0, c.p1), c.cross);
+  }
+}
+
+}  // namespace

@@ -7,8 +7,10 @@
 // 2 ms.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "bench/BenchRatio.h"
@@ -77,40 +79,49 @@ int OffsetOurs(const Segs& segs, double d, bool closed) {
   return out.count;
 }
 
-void BM_OffsetPolygonInwards(benchmark::State& state) {
-  const int shape = static_cast<int>(state.range(0));
-  const int n = static_cast<int>(state.range(1));
-  const std::vector<V3> pts = Polygon(shape, n);
-  const Segs segs = Chain(pts, true);
-  const double d = 0.5;
-  auto ours = [&] { benchmark::DoNotOptimize(OffsetOurs(segs, d, true)); };
-  // The peer's skeleton grows about quadratically (a minute at 10^4 points on
-  // the noisy circle), so at 10^5 a table run would wait for hours: only our
-  // side runs there.
-  constexpr int kLargestPeerRun = 10000;
-  if (n > kLargestPeerRun) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) ours();
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.counters["ours_ns"] = state.iterations() > 0 ? s / static_cast<double>(state.iterations()) * 1e9 : 0;
-    state.SetLabel("CGAL not run above 10^4 points");
+// Times ours beside CGAL's interior skeleton offset of pts at distance d.
+// The skeleton grows about quadratically (a minute at 10^4 points on the
+// noisy circle), so above 10^4 points a table run would wait for hours: there,
+// and without CGAL, ours runs beside `other` when one is given, else alone.
+void RunBesideSkeleton(benchmark::State& state, const std::vector<V3>& pts, double d,
+                       const std::function<void()>& ours, const char* otherName,
+                       const std::function<void()>& other) {
+  constexpr std::size_t kLargestPeerRun = 10000;
+#ifdef ZARVO_HAVE_CGAL
+  if (pts.size() <= kLargestPeerRun) {
+    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+    CGAL::Polygon_2<K> poly;
+    for (const V3& p : pts) poly.push_back(K::Point_2(p.x, p.y));
+    auto peer = [&] {
+      auto res = CGAL::create_interior_skeleton_and_offset_polygons_2(d, poly);
+      benchmark::DoNotOptimize(res.size());
+    };
+    RunRatio(state, "CGAL", ours, peer);
     return;
   }
-#ifdef ZARVO_HAVE_CGAL
-  using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-  CGAL::Polygon_2<K> poly;
-  for (const V3& p : pts) poly.push_back(K::Point_2(p.x, p.y));
-  auto peer = [&] {
-    auto res = CGAL::create_interior_skeleton_and_offset_polygons_2(d, poly);
-    benchmark::DoNotOptimize(res.size());
-  };
-  RunRatio(state, "CGAL", ours, peer);
-#else
+#endif
+  if (other) {
+    RunRatio(state, otherName, ours, other);
+    return;
+  }
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) ours();
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+#ifdef ZARVO_HAVE_CGAL
+  state.counters["ours_ns"] = state.iterations() > 0 ? s / static_cast<double>(state.iterations()) * 1e9 : 0;
+  state.SetLabel("CGAL not run above 10^4 points");
+#else
   ReportSkipped(state, "CGAL (libcgal-dev)", s, static_cast<double>(state.iterations()));
 #endif
+}
+
+void BM_OffsetPolygonInwards(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  const std::vector<V3> pts = Polygon(shape, static_cast<int>(state.range(1)));
+  const Segs segs = Chain(pts, true);
+  const double d = 0.5;
+  auto ours = [&] { benchmark::DoNotOptimize(OffsetOurs(segs, d, true)); };
+  RunBesideSkeleton(state, pts, d, ours, nullptr, {});
 }
 BENCHMARK(BM_OffsetPolygonInwards)
     ->ArgsProduct({{0, 1}, {100, 1000, 10000, 100000}})
@@ -152,24 +163,12 @@ int OffsetLoopOurs(const Segs& segs, double d, bool closed) {
 
 void BM_LoopOffsetPolygonInwards(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(0));
-  const int n = static_cast<int>(state.range(1));
-  const std::vector<V3> pts = Polygon(shape, n);
+  const std::vector<V3> pts = Polygon(shape, static_cast<int>(state.range(1)));
   const Segs segs = Chain(pts, true);
   const double d = 0.5;  // left of an anticlockwise polygon: inwards
   auto ours = [&] { benchmark::DoNotOptimize(OffsetLoopOurs(segs, d, true)); };
-#ifdef ZARVO_HAVE_CGAL
-  using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-  CGAL::Polygon_2<K> poly;
-  for (const V3& p : pts) poly.push_back(K::Point_2(p.x, p.y));
-  auto peer = [&] {
-    auto res = CGAL::create_interior_skeleton_and_offset_polygons_2(d, poly);
-    benchmark::DoNotOptimize(res.size());
-  };
-  RunRatio(state, "CGAL", ours, peer);
-#else
   auto legacy = [&] { benchmark::DoNotOptimize(OffsetOurs(segs, d, true)); };
-  RunRatio(state, "legacy chain offset", ours, legacy);
-#endif
+  RunBesideSkeleton(state, pts, d, ours, "legacy chain offset", legacy);
 }
 BENCHMARK(BM_LoopOffsetPolygonInwards)
     ->ArgsProduct({{0, 1}, {100, 1000, 10000, 100000}})

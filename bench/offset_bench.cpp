@@ -7,13 +7,17 @@
 // 2 ms.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "bench/BenchRatio.h"
 #include "foundation/containers/Container.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/offsets/NewPntCnt.h"
+#include "geometry/offsets/OLoops.h"
 #include "geometry/offsets/OffsetSegLegacy.h"
 
 #ifdef ZARVO_HAVE_CGAL
@@ -75,45 +79,109 @@ int OffsetOurs(const Segs& segs, double d, bool closed) {
   return out.count;
 }
 
-void BM_OffsetPolygonInwards(benchmark::State& state) {
-  const int shape = static_cast<int>(state.range(0));
-  const int n = static_cast<int>(state.range(1));
-  const std::vector<V3> pts = Polygon(shape, n);
-  const Segs segs = Chain(pts, true);
-  const double d = 0.5;
-  auto ours = [&] { benchmark::DoNotOptimize(OffsetOurs(segs, d, true)); };
-  // The peer's skeleton grows about quadratically (a minute at 10^4 points on
-  // the noisy circle), so at 10^5 a table run would wait for hours: only our
-  // side runs there.
-  constexpr int kLargestPeerRun = 10000;
-  if (n > kLargestPeerRun) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) ours();
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.counters["ours_ns"] = state.iterations() > 0 ? s / static_cast<double>(state.iterations()) * 1e9 : 0;
-    state.SetLabel("CGAL not run above 10^4 points");
+// Times ours beside CGAL's interior skeleton offset of pts at distance d.
+// The skeleton grows about quadratically (a minute at 10^4 points on the
+// noisy circle), so above 10^4 points a table run would wait for hours: there,
+// and without CGAL, ours runs beside `other` when one is given, else alone.
+void RunBesideSkeleton(benchmark::State& state, const std::vector<V3>& pts, double d,
+                       const std::function<void()>& ours, const char* otherName,
+                       const std::function<void()>& other) {
+  constexpr std::size_t kLargestPeerRun = 10000;
+#ifdef ZARVO_HAVE_CGAL
+  if (pts.size() <= kLargestPeerRun) {
+    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+    CGAL::Polygon_2<K> poly;
+    for (const V3& p : pts) poly.push_back(K::Point_2(p.x, p.y));
+    auto peer = [&] {
+      auto res = CGAL::create_interior_skeleton_and_offset_polygons_2(d, poly);
+      benchmark::DoNotOptimize(res.size());
+    };
+    RunRatio(state, "CGAL", ours, peer);
     return;
   }
-#ifdef ZARVO_HAVE_CGAL
-  using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-  CGAL::Polygon_2<K> poly;
-  for (const V3& p : pts) poly.push_back(K::Point_2(p.x, p.y));
-  auto peer = [&] {
-    auto res = CGAL::create_interior_skeleton_and_offset_polygons_2(d, poly);
-    benchmark::DoNotOptimize(res.size());
-  };
-  RunRatio(state, "CGAL", ours, peer);
-#else
+#endif
+  if (other) {
+    RunRatio(state, otherName, ours, other);
+    return;
+  }
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) ours();
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+#ifdef ZARVO_HAVE_CGAL
+  state.counters["ours_ns"] = state.iterations() > 0 ? s / static_cast<double>(state.iterations()) * 1e9 : 0;
+  state.SetLabel("CGAL not run above 10^4 points");
+#else
   ReportSkipped(state, "CGAL (libcgal-dev)", s, static_cast<double>(state.iterations()));
 #endif
+}
+
+void BM_OffsetPolygonInwards(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  const std::vector<V3> pts = Polygon(shape, static_cast<int>(state.range(1)));
+  const Segs segs = Chain(pts, true);
+  const double d = 0.5;
+  auto ours = [&] { benchmark::DoNotOptimize(OffsetOurs(segs, d, true)); };
+  RunBesideSkeleton(state, pts, d, ours, nullptr, {});
 }
 BENCHMARK(BM_OffsetPolygonInwards)
     ->ArgsProduct({{0, 1}, {100, 1000, 10000, 100000}})
     ->ArgNames({"star", "points"})
     ->Unit(benchmark::kMillisecond);
+
+// The loop offset of curve loops on the same chain: records built, divided,
+// joined, crossed, trimmed and exported as chains.
+int OffsetLoopOurs(const Segs& segs, double d, bool closed) {
+  OLoops<double> set;
+  OffsetLoop<double>* loop = set.loops.AddEmptyM(1);
+  loop->closed = closed;
+  set.data.osegs.Alloc(0);
+  set.data.segs.ReAllocMem(2 * segs.count);
+  set.data.isos.ReAllocMem(2 * segs.count);
+  int prev = -1;
+  for (int k = 0; k < segs.count; ++k) {
+    const int r = prev < 0 ? OSeg<double>::AddFastEmpty(set.data.osegs)
+                           : OSeg<double>::AddRightFastEmpty(set.data.osegs, prev);
+    if (prev < 0) loop->first = r;
+    OSeg<double>& rec = set.data.osegs[r];
+    rec.AllocBaseSeg(set.data.segs, segs.items[k]->Clone(), e_Fwd, loop->cs);
+    rec.AllocOIsoVal(set.data.isos, set.data.segs, d);
+    rec.AllocOffset(set.data.segs, set.data.isos, false, 1e-6);
+    prev = r;
+  }
+  if (closed && prev >= 0) {
+    set.data.osegs[prev].next = loop->first;
+    set.data.osegs[loop->first].prev = prev;
+  }
+  NewPntCnt cnt;
+  set.DivideInvOSeg(false, 1e-6);
+  set.ConnectOSeg(cnt, OSegExtend_StretchLine, 1e-6);
+  DynamicArray<IhSegIntr> chains;
+  Segs out;
+  set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
+  return out.count;
+}
+
+void BM_LoopOffsetPolygonInwards(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  const std::vector<V3> pts = Polygon(shape, static_cast<int>(state.range(1)));
+  const Segs segs = Chain(pts, true);
+  const double d = 0.5;  // left of an anticlockwise polygon: inwards
+  auto ours = [&] { benchmark::DoNotOptimize(OffsetLoopOurs(segs, d, true)); };
+  auto legacy = [&] { benchmark::DoNotOptimize(OffsetOurs(segs, d, true)); };
+  RunBesideSkeleton(state, pts, d, ours, "legacy chain offset", legacy);
+}
+BENCHMARK(BM_LoopOffsetPolygonInwards)
+    ->ArgsProduct({{0, 1}, {100, 1000, 10000, 100000}})
+    ->ArgNames({"star", "points"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LoopOffsetOpenChain50(benchmark::State& state) {
+  std::vector<V3> pts;
+  for (int i = 0; i < 50; ++i) pts.push_back(V3(0.3 * i, (i % 2) * 0.2 + 0.01 * i, 0));
+  const Segs segs = Chain(pts, false);
+  for (auto _ : state) benchmark::DoNotOptimize(OffsetLoopOurs(segs, 0.05, false));
+}
+BENCHMARK(BM_LoopOffsetOpenChain50)->Unit(benchmark::kMillisecond);
 
 // A 50-point open zigzag chain (a stair stringer or a rail): goal 2 ms.
 void BM_OffsetOpenChain50(benchmark::State& state) {

@@ -10,6 +10,9 @@
 //
 // Beyond "no crash, no hang, no leak, no undefined behaviour": every piece
 // handed back has at least two control points, all finite.
+//
+// The same chain also goes through the loop offset (open or closed as the
+// flags say; bit 2 set: both sides), divided, joined, trimmed and exported.
 
 #include <cmath>
 #include <cstdint>
@@ -18,7 +21,11 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/math/CSys.h"
+#include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/mesh/Points.h"
+#include "geometry/offsets/NewPntCnt.h"
+#include "geometry/offsets/OLoops.h"
 #include "geometry/offsets/OffsetSegLegacy.h"
 
 namespace {
@@ -62,6 +69,48 @@ void Check(const Container<BaseSegment<double>>& out) {
       s->CalcCp(p, k);
       if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) std::abort();
     }
+  }
+}
+
+void LoopOffset(const Container<BaseSegment<double>>& segs, const Container<NOffsetParam<double>>& params,
+                bool closed, bool bothSides, const CSys<double>& cs) {
+  if (segs.count == 0) return;
+  for (int pass = 0; pass < (bothSides ? 2 : 1); ++pass) {
+    OLoops<double> set;
+    OffsetLoop<double>* loop = set.loops.AddEmptyM(1);
+    loop->cs = cs;
+    loop->closed = closed;
+    int prev = -1;
+    for (int k = 0; k < segs.count; ++k) {
+      const int r = prev < 0 ? OSeg<double>::AddFastEmpty(set.data.osegs)
+                             : OSeg<double>::AddRightFastEmpty(set.data.osegs, prev);
+      if (prev < 0) loop->first = r;
+      OSeg<double>& rec = set.data.osegs[r];
+      rec.AllocBaseSeg(set.data.segs, segs.items[k]->Clone(), e_Fwd, cs);
+      const double v = params.items[k]->offset;
+      rec.AllocOIsoVal(set.data.isos, set.data.segs, pass ? -v : v);
+      rec.AllocOffset(set.data.segs, set.data.isos, true, kTol);
+      prev = r;
+    }
+    if (closed) {
+      set.data.osegs[prev].next = loop->first;
+      set.data.osegs[loop->first].prev = prev;
+    }
+    NewPntCnt cnt;
+    set.DivideInvOSeg(true, kTol);
+    set.ConnectOSeg(cnt, OSegExtend_StretchLine, kTol);
+    Points<double> pts;
+    Container<Element<double>> curves;
+    set.ExportCursOut(pts, curves, !closed, true);
+    DynamicArray<IhSegIntr> chains;
+    Container<BaseSegment<double>> out;
+    set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
+    int total = 0;
+    for (int i = 0; i < chains.count; ++i) {
+      if (chains[i].first != total || chains[i].count <= 0) std::abort();
+      total += chains[i].count;
+    }
+    if (total != out.count) std::abort();
   }
 }
 
@@ -130,6 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, static_cast<BaseSegment<double>*>(s), 8);
     params.items = MoveItemToCont(params.items, params.count, params.capacity, new NOffsetParam<double>(base), 8);
   }
+
+  LoopOffset(segs, params, closed, flags & 4, csp ? *csp : CSys<double>());
 
   if (!(flags & 0x40)) {
     Container<BaseSegment<double>> out;

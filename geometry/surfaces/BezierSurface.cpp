@@ -417,58 +417,14 @@ GridSurface<T>* BezierSurface<T>::CloneRemoveKnot(const EdgTopo& e, const Dynami
 
 // --------------------------------------------------------------- editing
 
-namespace {
-
-// Refines one direction of a plain net towards x. The knots to insert are
-// collected after any degree elevation: the elevation already raised the
-// multiplicity of every own knot, and collecting before it would insert
-// those again, past the degree. A closed direction takes the knots one at a
-// time, which keeps its repeat rows the copies of its first rows.
-template <class T>
-void RefineDir(ObjectGrid<PntP<T>>& net, BKnot<T>& knot, const BKnot<T>& x, bool vDir, bool closed) {
-  if (!x.IsValid() || x.degree < 1 || !IsFiniteKnot(x)) return;
-  knot.RoundNumErr(x, T(1e-10));
-  // Towards a vector of another range the surface would change.
-  if (knot.StartT() != x.StartT() || knot.EndT() != x.EndT()) return;
-  if (knot.degree < x.degree) {
-    ObjectGrid<PntP<T>> q;
-    BKnot<T> k;
-    if (vDir)
-      DegreeElevateSurfaceV(q, k, net, knot, x.degree);
-    else
-      DegreeElevateSurfaceU(q, k, net, knot, x.degree);
-    net = q;
-    knot = k;
-  }
-  KnotInsert<T> add;
-  if (add.AddKnot(knot, x) == 0) return;
-  if (closed) {
-    for (const T& u : add) {
-      if (vDir)
-        InsertSurKnotFnc<GPR>(net, knot, true, u, add.count);
-      else
-        InsertSurKnotFnc<GP>(net, knot, true, u, add.count);
-    }
-    return;
-  }
-  ObjectGrid<PntP<T>> q;
-  BKnot<T> k;
-  const DynamicArray<T>& xs = add;
-  if (!(vDir ? RefineSurKnotV_Legacy(q, k, net, knot, xs) : RefineSurKnotU_Legacy(q, k, net, knot, xs))) return;
-  net = q;
-  knot = k;
-}
-
-}  // namespace
-
 template <class T>
 void BezierSurface<T>::RefineU(const BKnot<T>& target) {
-  if (IsNetValid()) RefineDir(net, this->knotU, target, false, this->closedU);
+  if (IsNetValid()) RefineSurfaceDir(net, this->knotU, target, false, this->closedU);
 }
 
 template <class T>
 void BezierSurface<T>::RefineV(const BKnot<T>& target) {
-  if (IsNetValid()) RefineDir(net, this->knotV, target, true, this->closedV);
+  if (IsNetValid()) RefineSurfaceDir(net, this->knotV, target, true, this->closedV);
 }
 
 template <class T>

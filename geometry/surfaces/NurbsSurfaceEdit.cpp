@@ -170,53 +170,13 @@ GridSurface<T>* NurbsSurface<T>::CloneRemoveKnot(const EdgTopo& e, const Dynamic
 // ------------------------------------------------------------ refinement
 
 template <class T>
-static bool RefineDir(ObjectGrid<PntPw<T>>& net, BKnot<T>& knot, const BKnot<T>& x, bool vDir, bool closed) {
-  if (!knot.IsValid() || !x.IsValid() || net.nU == 0 || net.nV == 0) return false;
-  knot.RoundNumErr(x, T(1e-10));
-  // Refinement towards a vector of another range would change the surface.
-  if (knot.StartT() != x.StartT() || knot.EndT() != x.EndT()) return false;
-  if (knot.degree < x.degree) {
-    ObjectGrid<PntPw<T>> q;
-    BKnot<T> k;
-    if (vDir)
-      DegreeElevateSurfaceV(q, k, net, knot, x.degree);
-    else
-      DegreeElevateSurfaceU(q, k, net, knot, x.degree);
-    net = q;
-    knot = k;
-  }
-  // Collected after the elevation, which already raised every own knot.
-  KnotInsert<T> add;
-  if (add.AddKnot(knot, x) == 0) return true;
-  if (closed) {
-    // Refinement in one pass keeps the outer knots and rows as they were;
-    // a closed direction needs them to stay the periodic copies of the
-    // inner ones, which single insertions keep.
-    for (const T& u : add) {
-      if (vDir)
-        InsertSurKnotFnc<GPR>(net, knot, true, u, add.count);
-      else
-        InsertSurKnotFnc<GP>(net, knot, true, u, add.count);
-    }
-    return true;
-  }
-  ObjectGrid<PntPw<T>> q;
-  BKnot<T> k;
-  const bool done = vDir ? RefineSurKnotV_Legacy(q, k, net, knot, add) : RefineSurKnotU_Legacy(q, k, net, knot, add);
-  if (!done) return false;
-  net = q;
-  knot = k;
-  return true;
-}
-
-template <class T>
 void NurbsSurface<T>::RefineU(const BKnot<T>& x) {
-  RefineDir(net, this->knotU, x, false, this->closedU);
+  RefineSurfaceDir(net, this->knotU, x, false, this->closedU);
 }
 
 template <class T>
 void NurbsSurface<T>::RefineV(const BKnot<T>& x) {
-  RefineDir(net, this->knotV, x, true, this->closedV);
+  RefineSurfaceDir(net, this->knotV, x, true, this->closedV);
 }
 
 // ---------------------------------------------------------- repositioning

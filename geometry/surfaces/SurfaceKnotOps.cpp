@@ -1,5 +1,6 @@
 #include "geometry/surfaces/SurfaceKnotOps.h"
 
+#include <cmath>
 #include <type_traits>
 
 #include "foundation/containers/ArrayGrowth.h"
@@ -271,6 +272,43 @@ void RatSurfaceDerivs(const Vec3<T>** aders, const T** wders, int d, Vec3<T>** s
   }
 }
 
+template <class T, class P>
+bool RefineSurfaceDir(ObjectGrid<P>& net, BKnot<T>& knot, const BKnot<T>& x, bool vDir, bool closed) {
+  if (!knot.IsValid() || !x.IsValid() || x.degree < 1 || net.nU == 0 || net.nV == 0) return false;
+  for (const T& t : x)
+    if (!std::isfinite(t)) return false;
+  knot.RoundNumErr(x, T(1e-10));
+  if (knot.StartT() != x.StartT() || knot.EndT() != x.EndT()) return false;
+  if (knot.degree < x.degree) {
+    ObjectGrid<P> q;
+    BKnot<T> k;
+    if (vDir)
+      DegreeElevateSurfaceV(q, k, net, knot, x.degree);
+    else
+      DegreeElevateSurfaceU(q, k, net, knot, x.degree);
+    net = q;
+    knot = k;
+  }
+  KnotInsert<T> add;
+  if (add.AddKnot(knot, x) == 0) return true;
+  if (closed) {
+    for (const T& u : add) {
+      if (vDir)
+        InsertSurKnotFnc<GPR>(net, knot, true, u, add.count);
+      else
+        InsertSurKnotFnc<GP>(net, knot, true, u, add.count);
+    }
+    return true;
+  }
+  ObjectGrid<P> q;
+  BKnot<T> k;
+  const DynamicArray<T>& xs = add;
+  if (!(vDir ? RefineSurKnotV_Legacy(q, k, net, knot, xs) : RefineSurKnotU_Legacy(q, k, net, knot, xs))) return false;
+  net = q;
+  knot = k;
+  return true;
+}
+
 #define ZARVO_SURFACE_KNOT_GRID(T, G)                                                                    \
   template bool RefineSurKnotU_Legacy<T, G>(G&, BKnot<T>&, const G&, const BKnot<T>&,                    \
                                             const DynamicArray<T>&);                                     \
@@ -283,6 +321,7 @@ void RatSurfaceDerivs(const Vec3<T>** aders, const T** wders, int d, Vec3<T>** s
   template void InsertSurKnotFnc<GP, T, P>(ObjectGrid<P>&, BKnot<T>&, bool, const T&, int);              \
   template void InsertSurKnotFnc<GPR, T, P>(ObjectGrid<P>&, BKnot<T>&, bool, const T&, int);             \
   template void RemoveSurKnotFnc<T, P>(ObjectGrid<P>&, BKnot<T>&, bool, int);                            \
+  template bool RefineSurfaceDir<T, P>(ObjectGrid<P>&, BKnot<T>&, const BKnot<T>&, bool, bool);           \
   ZARVO_SURFACE_KNOT_GRID(T, ObjectGrid<P>)
 
 #define ZARVO_SURFACE_KNOT_OPS(T)                     \

@@ -60,6 +60,17 @@ void DegreeElevateSurfaceV(G& Q, BKnot<T>& Uh, const G& P, const BKnot<T>& U, in
 template <class T, class P>
 void RemoveSurKnotFnc(ObjectGrid<P>& net, BKnot<T>& U, bool vDir, int r);
 
+// Refines one direction of a net towards the knot vector x: raises the
+// degree to x's first, then inserts the knots of x the vector lacks, counted
+// after the elevation (which already raised every own knot; counting before
+// would insert those again, past the degree). A closed direction takes the
+// knots one at a time, which keeps its repeat lines the copies of its first
+// lines. False, net and knots unchanged, for an invalid or non-finite vector,
+// an empty net, or a vector over another range (the surface would change).
+// P is PntP<T> or PntPw<T>.
+template <class T, class P>
+bool RefineSurfaceDir(ObjectGrid<P>& net, BKnot<T>& knot, const BKnot<T>& x, bool vDir, bool closed);
+
 // The derivatives of a rational surface (The NURBS Book A4.4): aders[k][l]
 // are the mixed derivatives of the weighted point A = (w x, w y, w z) and
 // wders[k][l] those of the weight, for k + l <= d; skl[k][l] receives the

@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "foundation/containers/ArraySearch.h"
+#include "geometry/curves/BKnot.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/PRef.h"
+#include "geometry/offsets/GOSur.h"
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/Loops.h"
 
@@ -307,6 +309,80 @@ void OEdge<T>::UnifyCuts(NewPntCnt& cnt, Container<Edge<T>>& edges, bool rows, T
     for (int k = 0; k < row.count; ++k) UnifyCutsFnc(cnt, params, edges, row, k);
     for (int k = row.count - 1; k >= 0; --k) UnifyCutsFnc(cnt, params, edges, row, k);
   }
+}
+
+template <class T>
+void OEdge<T>::RefineSurfOutRows(NewPntCnt& cnt, Container<Element<T>>& out, Container<Edge<T>>& edges,
+                                 const Container<OSur<T>>& surfs, double) {
+  thread_local DynamicArray<FwdEdgI> row;
+  thread_local Container<BKnot<T>> knots;
+  auto oedge = [&](int i) -> OEdge* {
+    return i >= 0 && i < edges.count ? dynamic_cast<OEdge*>(edges.items[i]) : nullptr;
+  };
+  auto grid = [](ESur<T>* s) -> GOSur<T>* { return s && s->IsGridOSur() ? static_cast<GOSur<T>*>(s) : nullptr; };
+  // The surface of a row entry that lies towards the rest of the row.
+  auto inward = [&](const FwdEdgI& f) -> GOSur<T>* {
+    OEdge* r = oedge(f.edge);
+    return r ? grid(f.rev == 0 ? r->rightSur : r->leftSur) : nullptr;
+  };
+  for (int i = 0; i < edges.count; ++i) {
+    OEdge* e = oedge(i);
+    if (!e || e->rowsRefined) continue;
+    const bool closed = Edge<T>::CalcEdgGridRow(row, edges, FwdEdgI{i, 0});
+    int k = -1;
+    bool same = true;
+    for (int j = 0; j < row.count; ++j) {
+      const OEdge* r = oedge(row.items[j].edge);
+      const int kj = r ? std::max(1, r->segsOut.count) : 1;
+      if (k < 0)
+        k = kj;
+      else if (kj != k)
+        same = false;
+    }
+    const int n = closed ? row.count : row.count - 1;
+    for (int s = 0; same && n > 0 && s < k; ++s) {
+      knots.Reset();
+      for (int j = 0; j < n; ++j)
+        if (GOSur<T>* g = inward(row.items[j])) g->ExportRowSurfOutKnots(knots, out, row.items[j], s);
+      for (int a = 0; a < knots.count; ++a)
+        for (int b = a + 1; b < knots.count; ++b)
+          if (knots.items[a] && knots.items[b]) knots.items[b]->RoundNumErr(*knots.items[a], T(1e-10));
+      if (knots.count < 2 || !knots.items[0]) continue;
+      KnotInsert<T> extra;
+      for (int b = 1; b < knots.count; ++b)
+        if (knots.items[b]) extra.AddKnot(*knots.items[0], *knots.items[b]);
+      if (extra.count == 0) continue;
+      BKnot<T> common(*knots.items[0]);
+      for (int q = 0; q < extra.count; ++q) common.Add(extra.items[q], extra.count);
+      std::sort(common.items, common.items + common.count);
+      for (int j = 0; j < n; ++j)
+        if (GOSur<T>* g = inward(row.items[j])) g->ImportRowSurfOutKnotRefine(out, common, row.items[j], s);
+    }
+    for (int j = 0; j < row.count; ++j) {
+      OEdge* r = oedge(row.items[j].edge);
+      if (!r) continue;
+      if (r->leftSur && r->rightSur) {
+        GOSur<T>* gl = grid(r->leftSur);
+        GOSur<T>* gr = grid(r->rightSur);
+        if (gl && gr)
+          gl->WeldSurOutOuterEdg(cnt, out, surfs, r->left, r->right);
+        else if (gl)
+          gl->RefreshNoPntSurOutOuterEdg(cnt, out, r->left);
+        else if (gr)
+          gr->RefreshNoPntSurOutOuterEdg(cnt, out, r->right);
+        if (gl)
+          gl->ExportSurfOutOuterEdg(r->segsOut, out, r->left);
+        else if (gr)
+          gr->ExportSurfOutOuterEdg(r->segsOut, out, r->right);
+      }
+      r->rowsRefined = true;
+    }
+    e->rowsRefined = true;
+  }
+  for (int i = 0; i < edges.count; ++i)
+    if (OEdge* e = oedge(i))
+      for (int q = 0; q < e->segsOut.count; ++q)
+        if (e->segsOut.items[q]) e->segsOut.items[q]->RefreshNoPnt(cnt);
 }
 
 template <class T>

@@ -85,6 +85,12 @@ class OEdge : public Edge<T> {
   // point for each it lacks, and passes its own cuts on in params.
   static void UnifyCutsFnc(NewPntCnt& cnt, DynamicArray<T>& params, Container<Edge<T>>& edges,
                            DynamicArray<FwdEdgI>& row, int i);
+  // Makes the output surfaces along each row of grid surfaces share their
+  // knots across the row, joins them at the row's edges and hands those
+  // edges their output segments; then links every output segment to the
+  // run's new points. tol is the caller's; knots are matched within 1e-10.
+  static void RefineSurfOutRows(NewPntCnt& cnt, Container<Element<T>>& out, Container<Edge<T>>& edges,
+                                const Container<OSur<T>>& surfs, double tol);
   // Appends copies of the output segments (or of the whole edge when it is
   // undivided) as the given side walks the edge; answers what was appended.
   Interval CalcSegOut(Container<BaseSegment<T>>& out, const e_FwdRev& dir) const;

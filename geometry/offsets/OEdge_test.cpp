@@ -8,6 +8,7 @@
 
 #include "geometry/curves/LineSegment.h"
 #include "geometry/offsets/GridRowFixture_test.h"
+#include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/Loops.h"
 
 namespace {
@@ -451,6 +452,40 @@ TEST(OEdge, LoopPiecesHandTheirEdgesTheirOffsets) {
     }
     EXPECT_GE(shared.capacity, 8);  // room for every piece's points
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OEdge, RowRefinementVisitsEveryEdgeOnceAndKeepsOtherEdgesOutput) {
+  // A grid row of four edges, an edge of no surface carrying two output
+  // pieces, and an empty slot. The grid surfaces build no output yet, so
+  // the pieces stay as they are; every edge ends marked as done.
+  DynamicArray<double> shared;
+  GridRowFixture g(3, false, [&] {
+    auto* e = new OEdge<double>(shared);
+    e->seg = new LineSegment<double>(V3(0, 0, 0), V3(1, 0, 0));
+    return e;
+  });
+  auto* lone = new OEdge<double>(shared);
+  lone->seg = new LineSegment<double>(V3(0, 0, 0), V3(2, 0, 0));
+  for (int i = 0; i < 2; ++i)
+    lone->segsOut.items =
+        MoveItemToCont(lone->segsOut.items, lone->segsOut.count, lone->segsOut.capacity,
+                       static_cast<BaseSegment<double>*>(new LineSegment<double>(V3(i, 0, 0), V3(i + 1, 0, 0))), 2);
+  g.edges.items = MoveItemToCont(g.edges.items, g.edges.count, g.edges.capacity, static_cast<Edge<double>*>(lone), 2);
+  g.edges.items = MoveItemToCont(g.edges.items, g.edges.count, g.edges.capacity, static_cast<Edge<double>*>(nullptr), 2);
+  NewPntCnt cnt(0);
+  Container<Element<double>> out;
+  Container<OSur<double>> surfs;
+  OEdge<double>::RefineSurfOutRows(cnt, out, g.edges, surfs, 1e-9);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(static_cast<OEdge<double>*>(g.edges.items[i])->rowsRefined) << i;
+  ASSERT_EQ(lone->segsOut.count, 2);
+  V3 p;
+  lone->segsOut.items[1]->CalcPnt(p, 0);
+  EXPECT_NEAR(p.x, 1, 1e-12);
+  EXPECT_EQ(out.count, 0);
 }
 
 }  // namespace

@@ -390,6 +390,8 @@ TEST(OEdge, FlatBoundaryEndsBecomeCutsOnce) {
     PntP<double> r = ref(s.at, s.pnt);
     EXPECT_EQ(e.AddCuts_FOSUR(cnt, r, 1e-4), s.onCut);
     EXPECT_EQ(r.pnt, s.pntAfter);
+    // Taking a cut's point marks the reference as numbered by the run.
+    EXPECT_EQ(r.state, s.pnt != s.pntAfter ? 3 : -1);
     ASSERT_EQ(e.cuts.count, s.cuts);
   }
   EXPECT_NEAR(e.cuts[0].pos.x, 0.5, 1e-9);

@@ -542,14 +542,14 @@ void OLoops<T>::AllocFromLoops(const Loops<T>& loops, const ArrIntrArr<T>& value
   std::vector<Job> jobs;
   for (int i = 0; i < loops.openList.count; ++i) {
     const int l = loops.openList.items[i];
-    if (side == OSide_One) jobs.push_back({l, OIso_Keep});
-    if (side == OSide_Both) {
+    if (side.Int() == 0) jobs.push_back({l, OIso_Keep});
+    if (side.Int() == 1) {
       jobs.push_back({l, OIso_Abs});
       jobs.push_back({l, OIso_NegAbs});
     }
   }
   const auto closedMode = [&](e_OIso one) {
-    return side == OSide_One ? one : side == OSide_Both ? OIso_Abs : static_cast<e_OIso>(-1);
+    return side.Int() == 0 ? one : side.Int() == 1 ? OIso_Abs : static_cast<e_OIso>(-1);
   };
   for (int i = 0; i < loops.islandList.count; ++i) jobs.push_back({loops.islandList.items[i], closedMode(OIso_NegMin)});
   for (int i = 0; i < loops.holeList.count; ++i) jobs.push_back({loops.holeList.items[i], closedMode(OIso_Max)});

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "cells/values/EnumCells.h"
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/ObjectArray.h"
@@ -33,13 +34,10 @@ template <class T>
 class BaseViewport;
 struct NewPntCnt;
 
-// Which sides of the edge loops are offset: 0 the values as they fall (an
-// island inwards by its negative values, a hole outwards by its positive
-// ones), 1 both sides of an open loop by the values' size.
-enum ec_OSide : std::int32_t {
-  OSide_One = 0,
-  OSide_Both = 1,
-};
+// The side option (ec_OSide of the option cells) says which sides of the
+// edge loops are offset: 0 the values as they fall (an island inwards by its
+// negative values, a hole outwards by its positive ones), 1 both sides of an
+// open loop by the values' size.
 
 template <class T>
 struct OLoopData {

@@ -19,6 +19,19 @@
 
 namespace {
 
+// The side option as the option cell carries it: 0 one side, 1 both.
+const ec_OSide& SideOption(int v) {
+  struct Sides {
+    ec_OSide one, both;
+    Sides() {
+      *one.IntM() = 0;
+      *both.IntM() = 1;
+    }
+  };
+  static const Sides sides;
+  return v == 0 ? sides.one : sides.both;
+}
+
 using V3 = Vec3<double>;
 using Seg = BaseSegment<double>;
 using Loops = OLoops<double>;
@@ -266,7 +279,7 @@ TEST(OLoops, InwardSquareFromEdgeLoops) {
   ASSERT_EQ(e.loops->islandList.count, 1);
   ASSERT_EQ(e.loops->holeList.count, 1);
   Loops set;
-  set.AllocFromLoops(*e.loops, e.Values(), OSide_One, false, 1e-6, CSys<double>());
+  set.AllocFromLoops(*e.loops, e.Values(), SideOption(0), false, 1e-6, CSys<double>());
   ASSERT_EQ(set.loops.count, 2);  // the hole's offset is 0: its records keep their base
   NewPntCnt cnt;
   set.DivideInvOSeg(false, 1e-6);
@@ -293,12 +306,12 @@ TEST(OLoops, OpenEdgeLoopOffsetsOnBothSides) {
   e.Build(LoopsMode_Open, 0.3);
   ASSERT_EQ(e.loops->openList.count, 1);
   struct Case {
-    ec_OSide side;
+    int side;
     std::vector<double> ys;
-  } cases[] = {{OSide_One, {0.3}}, {OSide_Both, {0.3, -0.3}}};
+  } cases[] = {{0, {0.3}}, {1, {0.3, -0.3}}};
   for (const Case& c : cases) {
     Loops set;
-    set.AllocFromLoops(*e.loops, e.Values(), c.side, false, 1e-6, CSys<double>());
+    set.AllocFromLoops(*e.loops, e.Values(), SideOption(c.side), false, 1e-6, CSys<double>());
     ASSERT_EQ(set.loops.count, static_cast<int>(c.ys.size()));
     for (int l = 0; l < set.loops.count; ++l) {
       EXPECT_FALSE(set.loops[l].closed);

@@ -18,6 +18,7 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/ObjectArray.h"
 #include "foundation/math/CSys.h"
+#include "foundation/math/CwAcw.h"
 #include "foundation/math/Interval.h"
 #include "foundation/threads/ScratchLease.h"
 #include "geometry/offsets/OSeg.h"
@@ -33,6 +34,11 @@ class Points;
 template <class T>
 class BaseViewport;
 struct NewPntCnt;
+struct FwdEdgI;
+template <class T>
+class Surface;
+template <class T>
+class Edge;
 
 // The side option (ec_OSide of the option cells) says which sides of the
 // edge loops are offset: 0 the values as they fall (an island inwards by its
@@ -73,6 +79,13 @@ struct OffsetLoop {
   // The loop of two records, a then b, offset by offA and offB.
   void AllocFrom2Seg(OLoopData<T>& d, const BaseSegment<T>& a, const BaseSegment<T>& b, T offA, T offB, T tol,
                      const CSys<T>& cs);
+  // The ring of one boundary loop of a flat surface (orientation orient)
+  // whose edges are offset edges: refs are the loop's edge references. Each
+  // edge is offset by the distances of the side the surface sees; a
+  // reference to a missing edge, or to one that carries no offset, gives no
+  // record.
+  void AllocFromFSur(OLoopData<T>& d, const IntrArr<FwdEdgI, DynamicArray<FwdEdgI>>& refs, const e_CwAcw& orient,
+                     const Container<Edge<T>>& edges, bool fixTan, T tol, const CSys<T>& cs);
   // Divides the loop's failed records; {records before, records added}.
   Interval DivInvOSeg(OLoopData<T>& d);
 
@@ -119,6 +132,12 @@ class OLoops {
   // that gets no record leaves no trace.
   void AllocFromLoops(const Loops<T>& loops, const ArrIntrArr<T>& values, const ec_OSide& side, bool fixTan, T tol,
                       const CSys<T>& cs);
+
+  // One loop per boundary loop of the flat surface s; edgeRefs are its
+  // edge references, loop after loop. Loop j is boundary loop j, even when
+  // it gets no record, so the loops keep the surface's island numbers.
+  void AllocFromFOsurOEdg(const Surface<T>& s, const DynamicArray<FwdEdgI>& edgeRefs, const Container<Edge<T>>& edges,
+                          bool fixTan, T tol, const CSys<T>& cs);
 
   // Divides failed records until none fails. A record whose division yields
   // nothing stops counting as failed, and the pass gives up after 64 rounds,

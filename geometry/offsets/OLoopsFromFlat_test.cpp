@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/Points.h"
+#include "geometry/offsets/FOSur.h"
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/offsets/OEdge.h"
 #include "geometry/offsets/OLoops.h"
@@ -25,11 +27,13 @@ struct FlatTriangle {
   DynamicArray<double> offsets;
   Container<Edge<double>> edges;
   DynamicArray<FwdEdgI> refs;
+  CSys<double> frame;  // the surface's own, in which its loops are offset
 
   FlatTriangle(double d, bool bottomStoredBackwards) {
     for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)}) pts.AddNewPoint(p, 4);
     tri = std::make_unique<Triangle<double>>(pts, nullptr, Vec3<int>(0, 1, 2));
     const bool acw = tri->Orient() != CwAcw_Cw;
+    tri->CalcSurfCSys(frame);
     // Walked in the surface's own sense.
     std::vector<std::pair<V3, V3>> sides = {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}}};
     for (int k = 0; k < 3; ++k) {
@@ -38,13 +42,12 @@ struct FlatTriangle {
       e->seg = back ? new LineSegment<double>(sides[k].second, sides[k].first)
                     : new LineSegment<double>(sides[k].first, sides[k].second);
       const int at = offsets.count;
-      // Distances are kept in the edge's stored sense: seen backwards, an
-      // offset into the surface is a negative one.
-      const double v = k == 0 ? (back ? -d : d) : 0;
-      offsets.Add(v, 8);
-      offsets.Add(v, 8);
-      // The side that sees an edge forward keeps its distances in fwdOff.
+      // As the edges keep them: the forward side's distances positive, the
+      // reverse side's negative.
       const bool seenForward = acw != back;
+      const double v = k == 0 ? (seenForward ? d : -d) : 0;
+      offsets.Add(v, 8);
+      offsets.Add(v, 8);
       (seenForward ? e->fwdOff : e->revOff) = Interval(at, 2);
       edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, static_cast<Edge<double>*>(e), 4);
       refs.Add(FwdEdgI{k, back ? 1 : 0}, 4);
@@ -53,13 +56,14 @@ struct FlatTriangle {
 };
 
 // The offset of the bottom edge, whichever way it is stored, lies 0.2
-// inside the triangle and runs with the loop.
+// inside the triangle (offset in the surface's frame) and runs with the
+// loop.
 TEST(OLoopsFromFlat, EdgeOffsetGoesIntoTheSurfaceWhicheverWayItIsStored) {
   for (bool backwards : {false, true}) {
     SCOPED_TRACE(backwards);
     FlatTriangle f(0.2, backwards);
     OLoops<double> set;
-    set.AllocFromFOsurOEdg(*f.tri, f.refs, f.edges, false, 1e-6, CSys<double>());
+    set.AllocFromFOsurOEdg(*f.tri, f.refs, f.edges, false, 1e-6, f.frame);
     ASSERT_EQ(set.loops.count, 1);
     const OffsetLoop<double>& l = set.loops[0];
     EXPECT_TRUE(l.closed);
@@ -68,7 +72,9 @@ TEST(OLoopsFromFlat, EdgeOffsetGoesIntoTheSurfaceWhicheverWayItIsStored) {
     const OSeg<double>& r = set.data.osegs[l.first];
     ASSERT_GE(r.offsetSeg, 0);
     const BaseSegment<double>& off = *set.data.segs.items[r.offsetSeg];
-    const V3 a = off.PC(0).CalcCp(), b = off.PC(off.Count() - 1).CalcCp();
+    V3 a, b;
+    f.frame.CalcPntCsToWorld(a, off.PC(0).CalcCp());
+    f.frame.CalcPntCsToWorld(b, off.PC(off.Count() - 1).CalcCp());
     EXPECT_NEAR(a.y, 0.2, 1e-9);
     EXPECT_NEAR(b.y, 0.2, 1e-9);
     EXPECT_LT(a.x, b.x);  // the loop's sense, not the stored one
@@ -111,6 +117,45 @@ TEST(OLoopsFromFlat, BadReferencesGiveNoRecords) {
     ASSERT_EQ(set.loops.count, 1);  // the loop keeps the surface's island number
     EXPECT_EQ(set.CaclOloopsOSegCount(), c.records);
   }
+}
+
+// The flat offset surface runs the loop offset in its own frame and keeps
+// one closed chain per boundary loop, every control point numbered.
+TEST(FOSur, OffsetLoopsGiveOneNumberedChainPerBoundaryLoop) {
+  FlatTriangle f(0.2, false);
+  FOSur<double> s(f.tri.get());
+  ASSERT_EQ(s.edgMap.count, 3);
+  for (int k = 0; k < 3; ++k) s.edgMap[k] = f.refs[k];
+  NewPntCnt cnt;
+  s.AllocOLoops(cnt, f.edges, OSegExtend_StretchLine, 1e-6);
+  s.AllocOLoopsSegOut(cnt);
+  ASSERT_EQ(s.oloopsChains.count, 1);
+  const IhSegIntr& c = s.oloopsChains[0];
+  EXPECT_EQ(c.island, 0);
+  ASSERT_EQ(c.count, s.oloopsSegOut.count);
+  ASSERT_GT(c.count, 0);
+  bool sawOffset = false;
+  for (int i = c.first; i < c.first + c.count; ++i) {
+    const BaseSegment<double>& seg = *s.oloopsSegOut.items[i];
+    for (int k = 0; k < seg.Count(); ++k) EXPECT_GE(seg.PC(k).pnt, 0);
+    const V3 a = seg.PC(0).CalcCp(), b = seg.PC(seg.Count() - 1).CalcCp();
+    if (std::abs(a.y - 0.2) < 1e-9 && std::abs(b.y - 0.2) < 1e-9) sawOffset = true;
+    // Nothing of the triangle's bottom edge survives: it was moved inwards.
+    EXPECT_FALSE(std::abs(a.y) < 1e-9 && std::abs(b.y) < 1e-9);
+  }
+  EXPECT_TRUE(sawOffset);
+}
+
+// Without a surface the offset surface builds nothing and keeps nothing.
+TEST(FOSur, WithoutASurfaceNothingIsBuilt) {
+  FOSur<double> s(nullptr);
+  NewPntCnt cnt;
+  Container<Edge<double>> edges;
+  s.AllocOLoops(cnt, edges, OSegExtend_StretchLine, 1e-6);
+  s.AllocOLoopsSegOut(cnt);
+  EXPECT_EQ(s.oloops.loops.count, 0);
+  EXPECT_EQ(s.oloopsChains.count, 0);
+  EXPECT_EQ(s.oloopsSegOut.count, 0);
 }
 
 }  // namespace

@@ -208,6 +208,4 @@ template class ESur<float>;
 template class OSur<double>;
 template class OSur<float>;
 template class Edge<double>;
-template class FOSur<double>;
-template class FOSur<float>;
 template class Edge<float>;

@@ -1,6 +1,8 @@
 #include "geometry/offsets/FOSur.h"
 
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/PRef.h"
+#include "geometry/offsets/OEdge.h"
 #include "geometry/surfaces/Element.h"
 
 template <class T>
@@ -36,6 +38,35 @@ void FOSur<T>::AllocOLoopsSegOut(NewPntCnt& cnt) {
     oloopsSegOut.items[oloopsSegOut.count++] = s;
   }
   segs.count = 0;
+}
+
+template <class T>
+void FOSur<T>::AddSharedCuts(NewPntCnt& cnt, Container<Edge<T>>& edges, T tol) {
+  const auto seg = [&](int i) -> BaseSegment<T>* {
+    return i >= 0 && i < oloopsSegOut.count ? oloopsSegOut.items[i] : nullptr;
+  };
+  for (const IhSegIntr& c : oloopsChains) {
+    const int n = c.count;
+    for (int k = 0; k < n; ++k) {
+      BaseSegment<T>* s = seg(c.first + k);
+      if (!s || s->id < 0 || s->id >= oloops.data.osegs.count) continue;
+      const OSeg<T>& rec = oloops.data.osegs[s->id];
+      if (rec.type != OSegType_Base || rec.base < 0 || rec.base >= oloops.data.segs.count) continue;
+      const BaseSegment<T>* base = oloops.data.segs.items[rec.base];
+      if (!base || base->id < 0 || base->id >= this->edgMap.count) continue;
+      const int ei = this->edgMap[base->id].edge;
+      if (ei < 0 || ei >= edges.count) continue;
+      auto* e = dynamic_cast<OEdge<T>*>(edges.items[ei]);
+      if (!e) continue;
+      BaseSegment<T>* p = seg(c.first + (k - 1 + n) % n);
+      BaseSegment<T>* q = seg(c.first + (k + 1) % n);
+      if (s->PC(0).state == 3 && e->AddCuts_FOSUR(cnt, s->PM(0), tol) && p && p->PC(p->Count() - 1).state == 3)
+        e->AddCuts_FOSUR(cnt, p->PM(p->Count() - 1), tol);
+      const int last = s->Count() - 1;
+      if (s->PC(last).state == 3 && e->AddCuts_FOSUR(cnt, s->PM(last), tol) && q && q->PC(0).state == 3)
+        e->AddCuts_FOSUR(cnt, q->PM(0), tol);
+    }
+  }
 }
 
 template class FOSur<double>;

@@ -22,6 +22,10 @@ class FOSur : public OSur<T> {
   // given a point number.
   void AllocOLoopsSegOut(NewPntCnt& cnt);
 
+  // Every point where an offset loop leaves or meets an unmoved edge of the
+  // surface becomes a cut on that edge, shared with the surface across it.
+  void AddSharedCuts(NewPntCnt& cnt, Container<Edge<T>>& edges, T tol);
+
   CSys<T> frame;
   OLoops<T> oloops;
   Container<BaseSegment<T>> oloopsSegOut;  // owned

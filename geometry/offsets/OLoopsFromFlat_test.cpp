@@ -39,8 +39,9 @@ struct FlatTriangle {
     for (int k = 0; k < 3; ++k) {
       auto* e = new OEdge<double>(offsets);
       const bool back = k == 0 && bottomStoredBackwards;
-      e->seg = back ? new LineSegment<double>(sides[k].second, sides[k].first)
-                    : new LineSegment<double>(sides[k].first, sides[k].second);
+      // On the surface's own points, as the edges of a model are.
+      const int ia = k, ib = (k + 1) % 3;
+      e->seg = back ? new LineSegment<double>(pts, ib, ia) : new LineSegment<double>(pts, ia, ib);
       const int at = offsets.count;
       // As the edges keep them: the forward side's distances positive, the
       // reverse side's negative.
@@ -144,6 +145,23 @@ TEST(FOSur, OffsetLoopsGiveOneNumberedChainPerBoundaryLoop) {
     EXPECT_FALSE(std::abs(a.y) < 1e-9 && std::abs(b.y) < 1e-9);
   }
   EXPECT_TRUE(sawOffset);
+}
+
+// Where the moved bottom edge's offset meets the two unmoved edges, each of
+// those gets one cut; running it again adds none.
+TEST(FOSur, OffsetEndsBecomeCutsOnTheUnmovedEdges) {
+  FlatTriangle f(0.2, false);
+  FOSur<double> s(f.tri.get());
+  for (int k = 0; k < 3; ++k) s.edgMap[k] = f.refs[k];
+  NewPntCnt cnt;
+  s.AllocOLoops(cnt, f.edges, OSegExtend_StretchLine, 1e-6);
+  s.AllocOLoopsSegOut(cnt);
+  for (int round = 0; round < 2; ++round) {
+    s.AddSharedCuts(cnt, f.edges, 1e-6);
+    std::vector<int> cuts;
+    for (int k = 0; k < 3; ++k) cuts.push_back(static_cast<OEdge<double>*>(f.edges.items[k])->cuts.count);
+    EXPECT_EQ(cuts, (std::vector<int>{0, 1, 1}));
+  }
 }
 
 // Without a surface the offset surface builds nothing and keeps nothing.

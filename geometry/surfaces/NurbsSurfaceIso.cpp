@@ -145,25 +145,33 @@ void NurbsSurface<T>::CalcPnt_SurfPntI(SIEP& out, int i, int j, int elem) const 
 
 // ------------------------------------------------------------ iso curves
 
+// Refines the net to full multiplicity at t along one direction (U, or V
+// when vDir), which makes one line of q across that direction the iso curve
+// at t; answers that line's index, or -1 when there is none.
 template <class T>
-void NurbsSurface<T>::CalcIsoSeg_tVfix(NurbsSegment<T>& out, T v) const {
-  const BKnot<T>& kv = this->knotV;
-  if (!kv.IsValid() || !this->knotU.IsValid() || net.nU == 0 || net.nV == 0) return;
-  // Full multiplicity at v makes one column of the refined net the curve.
+static int RefineToIsoLine(ObjectGrid<PntPw<T>>& q, const ObjectGrid<PntPw<T>>& net, const BKnot<T>& k, T t,
+                           bool vDir) {
   DynamicArray<T> x;
-  for (int k = 0; k < kv.degree; ++k) x.Add(v, kv.degree);
-  ObjectGrid<PntPw<T>> q;
+  for (int i = 0; i < k.degree; ++i) x.Add(t, k.degree);
   BKnot<T> kq;
-  if (kv.degree > 0) {
-    if (!RefineSurKnotV_Legacy(q, kq, net, kv, x)) return;
+  if (k.degree > 0) {
+    if (!(vDir ? RefineSurKnotV_Legacy(q, kq, net, k, x) : RefineSurKnotU_Legacy(q, kq, net, k, x))) return -1;
   } else {
     q = net;
   }
-  int b = kv.FindSpan(v);
-  // At the end of the range the curve is the last column, past the span the
+  const int lines = vDir ? q.nV : q.nU;
+  // At the end of the range the curve is the last line, past the span the
   // search answers there.
-  if (v >= kv.EndT()) b = q.nV - 1;
-  if (b < 0 || b >= q.nV) return;
+  const int b = t >= k.EndT() ? lines - 1 : k.FindSpan(t);
+  return b >= 0 && b < lines ? b : -1;
+}
+
+template <class T>
+void NurbsSurface<T>::CalcIsoSeg_tVfix(NurbsSegment<T>& out, T v) const {
+  if (!this->knotV.IsValid() || !this->knotU.IsValid() || net.nU == 0 || net.nV == 0) return;
+  ObjectGrid<PntPw<T>> q;
+  const int b = RefineToIsoLine(q, net, this->knotV, v, true);
+  if (b < 0) return;
   out.knot = this->knotU;
   out.cp.Alloc(q.nU);
   for (int k = 0; k < q.nU; ++k) out.cp.items[k] = q.rows[k][b];
@@ -171,20 +179,10 @@ void NurbsSurface<T>::CalcIsoSeg_tVfix(NurbsSegment<T>& out, T v) const {
 
 template <class T>
 void NurbsSurface<T>::CalcIsoSeg_tUfix(NurbsSegment<T>& out, T u) const {
-  const BKnot<T>& ku = this->knotU;
-  if (!ku.IsValid() || !this->knotV.IsValid() || net.nU == 0 || net.nV == 0) return;
-  DynamicArray<T> x;
-  for (int k = 0; k < ku.degree; ++k) x.Add(u, ku.degree);
+  if (!this->knotU.IsValid() || !this->knotV.IsValid() || net.nU == 0 || net.nV == 0) return;
   ObjectGrid<PntPw<T>> q;
-  BKnot<T> kq;
-  if (ku.degree > 0) {
-    if (!RefineSurKnotU_Legacy(q, kq, net, ku, x)) return;
-  } else {
-    q = net;
-  }
-  int a = ku.FindSpan(u);
-  if (u >= ku.EndT()) a = q.nU - 1;
-  if (a < 0 || a >= q.nU) return;
+  const int a = RefineToIsoLine(q, net, this->knotU, u, false);
+  if (a < 0) return;
   out.knot = this->knotV;
   out.cp.Alloc(q.nV);
   for (int k = 0; k < q.nV; ++k) out.cp.items[k] = q.rows[a][k];

@@ -31,7 +31,7 @@ void AppendSeg(Container<BaseSegment<T>>& c, BaseSegment<T>* s, int step) {
 }  // namespace
 
 template <class T>
-Element<T>* GOSur<T>::CellAt(const Container<Element<T>>& out, int idx) {
+Element<T>* GOSur<T>::OutCellAt(const Container<Element<T>>& out, int idx) {
   return idx >= 0 && idx < out.count ? out.items[idx] : nullptr;
 }
 
@@ -54,7 +54,7 @@ template <class T>
 int GOSur<T>::CalcOutEdgCellCount(const Container<Element<T>>& out, int e) const {
   const int n = CalcSurfOut_EdgSegCount(e);
   for (int i = 0; i < n; ++i)
-    if (!CellAt(out, CellAlong(e, i))) return 0;
+    if (!OutCellAt(out, CellAlong(e, i))) return 0;
   return n;
 }
 
@@ -63,7 +63,7 @@ int GOSur<T>::CalcSurfOut_EdgSegPntCount(const Container<Element<T>>& out, int e
                                          const e_CwAcw& orient) const {
   if (j < 0 || j >= n) return 0;
   const int idx = CellAlong(e, orient != 0 ? j : n - 1 - j);
-  const Element<T>* cell = CellAt(out, idx);
+  const Element<T>* cell = OutCellAt(out, idx);
   return cell ? cell->EdgPntCount(EdgTopo{idx, 0, Edg4Of(e)}) : 0;
 }
 
@@ -72,7 +72,7 @@ PRef<T>* GOSur<T>::CalcSurfOut_EdgSegPM(Container<Element<T>>& out, int e, int j
                                         const e_CwAcw& orient) const {
   if (j < 0 || j >= n) return nullptr;
   const int idx = CellAlong(e, orient != 0 ? j : n - 1 - j);
-  Element<T>* cell = CellAt(out, idx);
+  Element<T>* cell = OutCellAt(out, idx);
   if (!cell) return nullptr;
   const int g = Edg4Of(e);
   const int m = cell->EdgPntCount(EdgTopo{idx, 0, g});
@@ -108,7 +108,7 @@ void GOSur<T>::ExportRowSurfOutKnots(Container<BKnot<T>>& knots, const Container
   const int cells = even ? C : R;
   for (int j = 0; j < cells; ++j) {
     const int cell = even ? surfOut.rows[idx][j] : surfOut.rows[j][idx];
-    const auto* gs = dynamic_cast<const GridSurface<T>*>(CellAt(out, cell));
+    const auto* gs = dynamic_cast<const GridSurface<T>*>(OutCellAt(out, cell));
     if (!gs) continue;
     const BKnot<T>& k = even ? gs->knotU : gs->knotV;
     auto* copy = c == 1 ? new BKnot<T>(k, CmdRev{}) : new BKnot<T>(k);
@@ -130,7 +130,7 @@ void GOSur<T>::ImportRowSurfOutKnotRefine(Container<Element<T>>& out, const BKno
   const BKnot<T>& target = c == 1 ? rev : knot;
   for (int j = 0; j < cells; ++j) {
     const int cell = even ? surfOut.rows[idx][j] : surfOut.rows[j][idx];
-    auto* gs = dynamic_cast<GridSurface<T>*>(CellAt(out, cell));
+    auto* gs = dynamic_cast<GridSurface<T>*>(OutCellAt(out, cell));
     if (!gs) continue;
     if (even)
       gs->RefineU(target);
@@ -187,7 +187,7 @@ void GOSur<T>::ExportSurfOutOuterEdg(Container<BaseSegment<T>>& segs, const Cont
   segs.ReAllocMem(n);
   for (int j = 0; j < n; ++j) {
     const int idx = CellAlong(side.edg, side.dir != 0 ? j : n - 1 - j);
-    const Element<T>* cell = CellAt(out, idx);
+    const Element<T>* cell = OutCellAt(out, idx);
     BaseSegment<T>* s = cell ? cell->CalcEdgSeg(EdgTopo{idx, 0, Edg4Of(side.edg)}) : nullptr;
     if (!s) continue;
     if (cell->Orient() != side.dir) s->Reverse();
@@ -248,7 +248,7 @@ bool GOSur<T>::CalcRailSeg(Container<BaseSegment<T>>& railSegs, DynamicArray<Edg
   const int orient = side.dir == 0 ? 1 : 0;
   for (int j = 0; j < along; ++j) {
     const int idx = CellAlong(e, side.dir == 1 ? j : along - 1 - j);
-    const Element<T>* cell = CellAt(out, idx);
+    const Element<T>* cell = OutCellAt(out, idx);
     if (!cell) continue;
     const SurfEdgTopo se{idx, 0, opp, orient};
     BaseSegment<T>* s = cell->CalcSEdgSeg(se);
@@ -293,7 +293,7 @@ void GOSur<T>::RemoveSideSurf(Container<Element<T>>& out, const Container<Edge<T
     const int n = EdgLength(static_cast<e_Edg4>(e), surfOut.nU, surfOut.nV);
     for (int i = 0; i < n; ++i) {
       const int idx = CellAlong(e, i);
-      if (!CellAt(out, idx)) continue;
+      if (!OutCellAt(out, idx)) continue;
       delete out.items[idx];
       out.items[idx] = nullptr;
     }
@@ -301,7 +301,7 @@ void GOSur<T>::RemoveSideSurf(Container<Element<T>>& out, const Container<Edge<T
 }
 
 #define ZARVO_GOSUR_ROWS(T)                                                                                     \
-  template Element<T>* GOSur<T>::CellAt(const Container<Element<T>>&, int);                                    \
+  template Element<T>* GOSur<T>::OutCellAt(const Container<Element<T>>&, int);                                    \
   template int GOSur<T>::CellAlong(int, int) const;                                                            \
   template int GOSur<T>::CalcSurfOut_EdgSegCount(int) const;                                                   \
   template int GOSur<T>::CalcOutEdgCellCount(const Container<Element<T>>&, int) const;                         \

@@ -650,3 +650,69 @@ TEST(GOSurRows, RemovingSideCellsEmptiesTheirSlotsOnlyAlongOffsetEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+// One surface offset along edge 0 by 0.3 through the grid offset's own
+// steps: the cells it makes are what the round-edge members read.
+TEST(GOSurRows, AnEdgeOffsetGivesOneRailAlongItsCutLine) {
+  Cells c;
+  std::unique_ptr<NurbsSurface<double>> s(c.Make(0, 1, 0, 1, {0, 1 / 3.0, 2 / 3.0, 1}, {0, 1 / 3.0, 2 / 3.0, 1}));
+  s->AllocIso(1);
+  GOSur<double> g(s.get());
+  g.AllocESur(4);
+  ASSERT_EQ(g.isoSegV.count, 4);
+  DynamicArray<double> offs;
+  Container<Edge<double>> edges;
+  auto* e = new OEdge<double>(offs);
+  e->index = 0;
+  e->seg = s->CalcGridEdg(e_Edg4V0);
+  for (int k = 0; k < g.isoSegV.count; ++k) offs.Add(0.3, 8);
+  e->fwdOff = Interval(0, g.isoSegV.count);
+  edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, static_cast<Edge<double>*>(e), 1);
+  g.edgMap.items[0] = FwdEdgI{0, 0};
+
+  NewPntCnt cnt(0);
+  g.AllocIsoCutsFromOffset(cnt, edges, 1e-9);
+  ASSERT_TRUE(g.AllocISoCutsFromOEdg(cnt, edges));
+  BaseSegment<double>::DivideGSurIsoCuts(g.divIsoSegU, g.isoSegU, g.isoCutsU);
+  BaseSegment<double>::DivideGSurIsoCuts(g.divIsoSegV, g.isoSegV, g.isoCutsV);
+  g.AllocCutSeg();
+  ASSERT_TRUE(g.AllocDivCutSeg(cnt, 1e-9));
+  Container<Element<double>> out;
+  g.AllocSurOut(cnt, c.pts, out, edges, 4);
+  ASSERT_EQ(g.surfOut.nU, 1);
+  ASSERT_EQ(g.surfOut.nV, 2);
+
+  Container<BaseSegment<double>> segs;
+  DynamicArray<EdgRail<double>> rails;
+  EXPECT_TRUE(g.CalcRailSeg(segs, rails, out, SurfEdgTopo{0, 0, 0, 1}));
+  ASSERT_EQ(rails.count, 1);
+  EXPECT_EQ(rails.items[0].surfEdg, (SurfEdgTopo{g.surfOut.rows[0][0], 0, 2, 0}));
+  EXPECT_V3(Start(*segs.items[0]), V3(0, 0.3, 0));
+  EXPECT_V3(End(*segs.items[0]), V3(1, 0.3, 0));
+  EXPECT_FALSE(g.CalcRailSeg(segs, rails, out, SurfEdgTopo{0, 0, 1, 1}));
+
+  // The cross lines start on the edge and run into the surface.
+  Container<BaseSegment<double>> cross;
+  EXPECT_EQ(g.CalcREdgIsoSegLeft(cross, SurfEdgTopo{0, 0, 0, 1}, *e->seg), Interval(0, 4));
+  for (int i = 0; i < cross.count; ++i) {
+    EXPECT_NEAR(Start(*cross.items[i]).y, 0, 1e-12) << i;
+    EXPECT_NEAR(End(*cross.items[i]).y, 1, 1e-12) << i;
+  }
+
+  // Edge 1 has two pieces, split at the cut line.
+  g.ExportSurfOutOuterEdg(segs, out, SurfEdgTopo{0, 0, 1, 1});
+  ASSERT_EQ(segs.count, 2);
+  EXPECT_V3(Start(*segs.items[0]), V3(1, 0, 0));
+  EXPECT_V3(End(*segs.items[0]), V3(1, 0.3, 0));
+  EXPECT_V3(End(*segs.items[1]), V3(1, 1, 0));
+
+  // The strip between the edge and the cut line goes, the rest stays.
+  g.RemoveSideSurf(out, edges);
+  EXPECT_EQ(g.sideFlags, 1);
+  EXPECT_EQ(out.items[g.surfOut.rows[0][0]], nullptr);
+  EXPECT_NE(out.items[g.surfOut.rows[0][1]], nullptr);
+}
+
+}  // namespace

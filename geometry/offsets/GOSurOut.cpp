@@ -50,7 +50,10 @@ T Diagonal(const GridSurface<T>& g) {
   for (int i = 0; i < g.CountU(); ++i) {
     for (int j = 0; j < g.CountV(); ++j) {
       g.Cp(p, GP{i, j});
-      box.AddPnt(p);
+      if (box.isSet)
+        box.AddPnt(p);
+      else
+        box.Set2Pnt(p, p);
     }
   }
   if (!box.isSet) return T(0);

@@ -185,6 +185,42 @@ TEST(GOSur, OneOffsetEdgeGivesOneCutLineAndTwoCells) {
   EXPECT_NEAR(p.z, 0.0, 1e-9);
 }
 
+TEST(GOSur, CellBordersFollowACurvedCutLine) {
+  // y = v (1 + u): the U iso segment at v has length sqrt(1 + v^2), so the
+  // cut 0.3 from edge 3 lies at u = 0.3 / sqrt(1 + v^2).
+  Sheet sh(4, 4, [](double u, double v) { return V3(u, v * (1 + u), 0); });
+  OffsetRun r(sh);
+  r.Offset(3, {0.3, 0.3, 0.3, 0.3});
+  r.All();
+  ASSERT_EQ(r.out.count, 2);
+  ASSERT_EQ(r.g.surfOutCompact.nU, 2);
+  ASSERT_EQ(r.g.surfOutCompact.nV, 1);
+  auto onCut = [](const V3& p) {
+    const double v = p.y / (1 + p.x);
+    return p.x - 0.3 / std::sqrt(1 + v * v);
+  };
+  for (int side = 0; side < 2; ++side) {
+    GridSurface<double>& c = r.Cell(side, 0);
+    const e_Edg4 e = side == 0 ? e_Edg4UEnd : e_Edg4U0;
+    std::unique_ptr<BaseSegment<double>> border(c.CalcGridEdg(e));
+    ASSERT_TRUE(border);
+    for (int k = 0; k <= 8; ++k) {
+      V3 p;
+      border->CalcPnt(p, border->StartT() + (border->EndT() - border->StartT()) * k / 8);
+      EXPECT_NEAR(onCut(p), 0.0, 5e-3) << side << " " << k;
+    }
+    V3 a, b;
+    border->CalcPnt(a, border->StartT());
+    border->CalcPnt(b, border->EndT());
+    EXPECT_NEAR(onCut(a), 0.0, 1e-9);
+    EXPECT_NEAR(onCut(b), 0.0, 1e-9);
+  }
+  // Away from the border the cells keep the input's shape.
+  V3 p;
+  r.Cell(1, 0).CalcPnt(p, 0.5, 0.5);
+  EXPECT_NEAR(p.z, 0.0, 1e-9);
+}
+
 TEST(GOSur, TwoOffsetEdgesMeetingAtACornerGiveFourCellsSharingTheInnerNode) {
   Sheet sh;
   OffsetRun r(sh);

@@ -398,6 +398,42 @@ TEST(GOSur, ASurfaceClosedInVTakesNoCutsCarriedAcrossInU) {
   EXPECT_EQ(r.g.isoCutsV.items[0]->count, 1);
 }
 
+TEST(GOSur, TwoNeighbouringEmptyRowsOfCellsAreBothRemoved) {
+  // Three cut lines at u = 0.5 leave the two bands between them empty.
+  Sheet sh;
+  OffsetRun r(sh);
+  for (int k = 0; k < 3; ++k) {
+    PutEdgCut(r.E(0), 0.5, 100 + k);
+    PutEdgCut(r.E(2), 0.5, 200 + k);
+  }
+  r.All();
+  ASSERT_EQ(r.g.surfOut.nU, 4);
+  ASSERT_EQ(r.g.surfOut.nV, 1);
+  EXPECT_GE(r.g.surfOut(0, 0), 0);
+  EXPECT_EQ(r.g.surfOut(1, 0), -1);
+  EXPECT_EQ(r.g.surfOut(2, 0), -1);
+  EXPECT_GE(r.g.surfOut(3, 0), 0);
+  ASSERT_EQ(r.g.surfOutCompact.nU, 2);
+  ASSERT_EQ(r.g.surfOutCompact.nV, 1);
+  EXPECT_EQ(r.g.surfOutCompact(0, 0), r.g.surfOut(0, 0));
+  EXPECT_EQ(r.g.surfOutCompact(1, 0), r.g.surfOut(3, 0));
+  ASSERT_EQ(r.out.count, 2);
+  // The two cells left meet at u = 0.5 and share that border's points.
+  GridSurface<double>& a = r.Cell(0, 0);
+  GridSurface<double>& b = r.Cell(1, 0);
+  const int n = a.EdgPntCount(EdgTopo{0, 0, 1});
+  ASSERT_EQ(n, b.EdgPntCount(EdgTopo{0, 0, 3}));
+  for (int k = 0; k < n; ++k) {
+    EXPECT_NEAR(EdgCp(a, e_Edg4UEnd, k).x, 0.5, 1e-9);
+    int u = 0, v = 0;
+    a.GridEdgPntToUV(u, v, e_Edg4UEnd, k);
+    const int pa = a.GridPC(u, v).pnt;
+    b.GridEdgPntToUV(u, v, e_Edg4U0, n - 1 - k);
+    EXPECT_GE(pa, 0);
+    EXPECT_EQ(pa, b.GridPC(u, v).pnt);
+  }
+}
+
 TEST(GOSur, UnequalCutCountsOrCutLinesThatDoNotCrossLeaveTheSurfaceUnchanged) {
   {
     SCOPED_TRACE("one iso segment without its cut");

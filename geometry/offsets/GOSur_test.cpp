@@ -434,6 +434,32 @@ TEST(GOSur, TwoNeighbouringEmptyRowsOfCellsAreBothRemoved) {
   }
 }
 
+TEST(GOSur, ASurfaceClosedInVIsCutIntoClosedCells) {
+  Sheet sh(4, 5, [](double u, double v) { return V3(u, std::cos(6 * v), std::sin(6 * v)); }, true);
+  ASSERT_TRUE(sh.surf->closedV);
+  OffsetRun r(sh);
+  const int n = r.g.isoSegU.count;
+  ASSERT_GT(n, 0);
+  r.Offset(3, std::vector<double>(n, 0.3));
+  r.All();
+  ASSERT_EQ(r.out.count, 2);
+  ASSERT_EQ(r.g.surfOutCompact.nU, 2);
+  for (int side = 0; side < 2; ++side) {
+    GridSurface<double>& c = r.Cell(side, 0);
+    EXPECT_TRUE(c.closedV);
+    const int i = side == 0 ? c.CountU() - 1 : 0;
+    for (int j = 0; j < c.CountV(); ++j) {
+      V3 p;
+      c.Cp(p, GP{i, j});
+      EXPECT_NEAR(p.x, 0.3, 1e-9) << side << " " << j;
+    }
+    // The repeat columns still name the points they repeat.
+    for (int k = 0; k < c.DegV(); ++k)
+      for (int a = 0; a < c.CountU(); ++a)
+        EXPECT_EQ(c.GridPC(a, c.TpCountV() + k).pnt, c.GridPC(a, k).pnt) << side << " " << a << " " << k;
+  }
+}
+
 TEST(GOSur, UnequalCutCountsOrCutLinesThatDoNotCrossLeaveTheSurfaceUnchanged) {
   {
     SCOPED_TRACE("one iso segment without its cut");

@@ -216,6 +216,28 @@ TEST(RCornCurvedFillet, SearchesCalledWithoutASizeLeaveTheCutsUnset) {
   }
 }
 
+TEST(RCornCurvedFillet, LegsWithANaNPointGiveNoCuts) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<V3> in = {V3(-6, -4, 0), V3(-4, 0, 0), V3(0, 0, 0)};
+  const std::vector<V3> out = {V3(0, 0, 0), V3(0, 8, 0), V3(1, 9, 0)};
+  struct {
+    const char* name;
+    std::vector<V3> in, out;
+  } const cases[] = {
+      {"in-leg starts at NaN", {V3(nan, -4, 0), in[1], in[2]}, out},
+      {"out-leg ends at NaN", in, {out[0], out[1], V3(nan, 9, 0)}},
+  };
+  for (const auto& k : cases)
+    for (int mode : {kFillet, kChamfer}) {
+      SCOPED_TRACE(testing::Message() << k.name << " mode " << mode);
+      Container<Seg> segs;
+      Corn c(segs);
+      c.AllocSeg(Bez(k.in), Bez(k.out));
+      c.AllocCuts(mode, 0.5, 1e-9);
+      EXPECT_FALSE(c.IsValid());
+    }
+}
+
 // Cuts from the earlier search, which bisected the exact offsets of the
 // legs: the fillet's feet are unique, so both agree to rounding; the
 // chamfer's direction follows the crossing of the offset curves the loop

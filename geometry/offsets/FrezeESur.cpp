@@ -107,6 +107,10 @@ void FrezeESur<T>::Merge(NewPntCnt& cnt, Container<FrezeESur>& surfs, const Cont
 
 template <class T>
 FrezeGridESur<T>::FrezeGridESur(const GridSurface<T>& s, int density) : FrezeESur<T>(&s, density) {
+  // At most density samples per control row and direction, plus the end.
+  const auto along = [&](int rows) -> long long { return rows < 3 ? rows : 1LL * rows * density + 1; };
+  const long long nU = along(s.CountU()), nV = along(s.CountV());
+  if (density < 1 || nU > kMaxFreezePnt || nV > kMaxFreezePnt || nU * nV > kMaxFreezePnt) return;
   s.CalcFreezeGrid(grid, density);
   bool finite = grid.nU > 0 && grid.nV > 0;
   for (int a = 0; finite && a < grid.nU; ++a) {

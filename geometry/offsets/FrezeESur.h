@@ -68,10 +68,15 @@ class FrezeGridESur : public FrezeESur<T> {
  public:
   // Samples s at density divisions per iso span (one division in a
   // direction of fewer than 3 control rows). The grid stays empty, and the
-  // surface freezes to nothing, for a density below 1, a surface that cannot
-  // be evaluated, or one whose samples are not all finite (a control point
-  // or weight that is not a number).
+  // surface freezes to nothing, for a density below 1, a density that would
+  // give more than kMaxFreezePnt samples, a surface that cannot be
+  // evaluated, or one whose samples are not all finite (a control point or
+  // weight that is not a number).
   FrezeGridESur(const GridSurface<T>& s, int density);
+
+  // The most samples one surface may take (16.7 million, some 800 MB of
+  // freeze points): a larger density is taken for bad input.
+  static constexpr long long kMaxFreezePnt = 1LL << 24;
 
   void Merge(NewPntCnt& cnt) override;
   int CalcFreezeOutMaxCnt() const override;

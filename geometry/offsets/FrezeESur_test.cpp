@@ -392,6 +392,8 @@ TEST(FrezeESur, DegenerateSurfacesFreezeToNothingWithoutHarmingNeighbours) {
       {"both sheets", {}, true, true},
       {"density 0 on one sheet", {{3, 0}}, false, true},
       {"negative density on the other", {{4, -2}}, true, false},
+      {"a density too large to sample", {{3, 1 << 20}}, false, true},
+      {"the largest density", {{4, std::numeric_limits<int>::max()}}, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

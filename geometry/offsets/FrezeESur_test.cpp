@@ -573,3 +573,65 @@ TEST(FrezeESur, FloatFreezesLikeDouble) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FEdge, AllocMarksBothSidesReversedWhereTheirSenseDiffers) {
+  Obj o = TwoSheets(4, 3, false);
+  const auto* a = static_cast<const GridSurface<double>*>(o.n.elements.items[0]);
+  const auto* b = static_cast<const GridSurface<double>*>(o.n.elements.items[1]);
+  struct Case {
+    std::int32_t dirA, dirB;
+    FwdEdgI wantA, wantB;
+  } cases[] = {
+      {CwAcw_Acw, CwAcw_Cw, {7, 0}, {7, 1}},
+      {CwAcw_Cw, CwAcw_Acw, {7, 1}, {7, 0}},
+      {-1, -1, {7, 0}, {7, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dirA << " " << c.dirB);
+    FrezeGridESur<double> fa(*a, 1), fb(*b, 1);
+    FEdge<double> e;
+    e.Alloc(SurfEdgTopo{0, 0, 1, c.dirA}, SurfEdgTopo{1, 0, 3, c.dirB}, fa, fb, 7);
+    EXPECT_EQ(e.index, 7);
+    EXPECT_EQ(e.leftSur, &fa);
+    EXPECT_EQ(e.rightSur, &fb);
+    EXPECT_EQ(fa.edgMap[1], c.wantA);
+    EXPECT_EQ(fb.edgMap[3], c.wantB);
+  }
+  // A side naming an edge its surface lacks marks nothing.
+  FrezeGridESur<double> fa(*a, 1), fb(*b, 1);
+  FEdge<double> e;
+  e.Alloc(SurfEdgTopo{0, 0, 4, 1}, SurfEdgTopo{1, 2, 0, 1}, fa, fb, 3);
+  for (const FwdEdgI& f : fa.edgMap) EXPECT_EQ(f, FwdEdgI());
+  for (const FwdEdgI& f : fb.edgMap) EXPECT_EQ(f, FwdEdgI());
+}
+
+TEST(FEdge, MergePassesOverEdgesWithoutBothFreezeSides) {
+  Obj o = TwoSheets(4, 3, false);
+  o.n.AllocPntTopo();
+  Container<FrezeESur<double>> surfs;
+  for (int k = 0; k < 2; ++k)
+    surfs.items = MoveItemToCont(
+        surfs.items, surfs.count, surfs.capacity,
+        static_cast<FrezeESur<double>*>(
+            new FrezeGridESur<double>(*static_cast<const GridSurface<double>*>(o.n.elements.items[k]), 2)),
+        2);
+  Container<FEdge<double>> edges;
+  // A record with one side missing, one naming no edge, and an empty slot.
+  auto* half = new FEdge<double>();
+  half->left = SurfEdgTopo{0, 0, 1, 1};
+  half->leftSur = surfs.items[0];
+  auto* bad = new FEdge<double>();
+  bad->Alloc(SurfEdgTopo{0, 0, 9, 1}, SurfEdgTopo{1, 0, -2, 1}, *surfs.items[0], *surfs.items[1], 1);
+  for (FEdge<double>* e : {half, bad, static_cast<FEdge<double>*>(nullptr)})
+    edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, e, 3);
+  NewPntCnt cnt;
+  FrezeESur<double>::Merge(cnt, surfs, edges);
+  // Nothing welded: every point numbered by its own surface.
+  const auto& ga = static_cast<FrezeGridESur<double>*>(surfs.items[0])->grid;
+  const auto& gb = static_cast<FrezeGridESur<double>*>(surfs.items[1])->grid;
+  EXPECT_EQ(cnt.count, ga.nU * ga.nV - 4 + gb.nU * gb.nV - 4);
+}
+
+}  // namespace

@@ -132,6 +132,12 @@ TEST(GOSurRows, CellsAlongEachEdgeInTheEdgesOwnDirection) {
       EXPECT_EQ(p, q);
     }
   }
+  // An edge seen as it is (-1) is read forward, cells and points alike.
+  for (int j = 0; j < 3; ++j)
+    for (int k = 0; k < 2; ++k)
+      EXPECT_EQ(g->CalcSurfOut_EdgSegPM(c.out, 0, j, 3, k, CwAcw_None),
+                g->CalcSurfOut_EdgSegPM(c.out, 0, j, 3, k, CwAcw_Acw))
+          << j << "," << k;
   // Cell 0 along edge 1 is cell [2][0]; its edge 1 starts at (3, 0).
   EXPECT_V3(g->CalcSurfOut_EdgSegPM(c.out, 1, 0, 2, 0, CwAcw_Acw)->CalcCp(), V3(3, 0, 0));
   // Edge 2 of cell [2][1] starts at (3, 2).

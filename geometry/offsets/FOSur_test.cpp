@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <set>
@@ -211,6 +212,80 @@ TEST(FOSurOut, OneMovedEdgeGivesTheShortenedSurfaceAndTheBand) {
   }
   EXPECT_EQ(r.E(0).cuts.count, 0);
   EXPECT_EQ(r.E(2).cuts.count, 0);
+}
+
+// Two unit squares side by side share an edge; only the left one moves an
+// edge (its bottom, by 0.2). Where its offset meets the shared edge, the
+// edge gets a cut, and the unmoved neighbour's output is divided there too:
+// all three output surfaces use that one point.
+TEST(FOSurOut, AnUnmovedNeighbourTakesTheSharedCut) {
+  Points<double> pts;
+  for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0), V3(2, 1, 0)})
+    pts.AddNewPoint(p, 8);
+  auto square = [&](std::initializer_list<int> corners, int elem) {
+    DynamicArray<int> idx;
+    for (int c : corners) idx.Add(c, 4);
+    auto s = std::make_unique<FlatSurface<double>>(pts, new NurbsCurve<double>(pts, idx, true), CwAcw_Cw);
+    s->elemI = elem;
+    return s;
+  };
+  auto left = square({0, 1, 2, 3}, 0);
+  auto right = square({1, 4, 5, 2}, 1);
+  DynamicArray<double> offsets;
+  Container<Edge<double>> edges;
+  auto edge = [&](int a, int b, double d) {
+    auto* e = new OEdge<double>(offsets);
+    e->seg = new LineSegment<double>(pts, a, b);
+    if (d != 0) {
+      e->revOff = Interval(offsets.count, 2);
+      offsets.Add(-d, 4);
+      offsets.Add(-d, 4);
+    }
+    e->index = edges.count;
+    edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, static_cast<Edge<double>*>(e), 8);
+    return e->index;
+  };
+  FOSur<double> a(left.get()), b(right.get());
+  a.edgMap[0] = FwdEdgI{edge(0, 1, 0.2), 0};
+  const int shared = edge(1, 2, 0);
+  a.edgMap[1] = FwdEdgI{shared, 0};
+  a.edgMap[2] = FwdEdgI{edge(2, 3, 0), 0};
+  a.edgMap[3] = FwdEdgI{edge(3, 0, 0), 0};
+  b.edgMap[0] = FwdEdgI{edge(1, 4, 0), 0};
+  b.edgMap[1] = FwdEdgI{edge(4, 5, 0), 0};
+  b.edgMap[2] = FwdEdgI{edge(5, 2, 0), 0};
+  b.edgMap[3] = FwdEdgI{shared, 1};  // the neighbour walks it downwards
+
+  NewPntCnt cnt;
+  for (FOSur<double>* f : {&a, &b}) {
+    f->AllocOLoops(cnt, edges, OSegExtend_StretchLine, kTol);
+    f->AllocOLoopsSegOut(cnt);
+    f->AddSharedCuts(cnt, edges, kTol);
+  }
+  for (int k = 0; k < edges.count; ++k) {
+    auto& e = *static_cast<OEdge<double>*>(edges.items[k]);
+    if (e.cuts.count > 0) e.seg->DivideCuts(e.segsOut, e.cuts, SegDivMode_All);
+  }
+  Points<double> outPts;
+  Container<Element<double>> out;
+  for (FOSur<double>* f : {&a, &b}) {
+    f->AllocElemEdgSegOut(edges);
+    f->AllocSurOut(outPts, out, edges, true, 4);
+  }
+  auto& se = *static_cast<OEdge<double>*>(edges.items[shared]);
+  ASSERT_EQ(se.cuts.count, 1);
+  const int cut = se.cuts[0].pnt;
+  ASSERT_GE(cut, 0);
+  EXPECT_NEAR(se.cuts[0].pos.y, 0.2, 1e-9);
+
+  ASSERT_EQ(out.count, 3);  // the left square's two, the neighbour's one
+  ASSERT_EQ(b.oloopsSurOut.count, 1);
+  const auto& nb = dynamic_cast<const FlatSurface<double>&>(*out.items[b.oloopsSurOut[0].elem]);
+  EXPECT_NEAR(Area(nb), 1.0, 1e-12);
+  ExpectClosedOnPoints(nb);
+  EXPECT_EQ(nb.loops.items[0]->Seg().count, 5);  // the shared edge in two pieces
+  for (int i = 0; i < out.count; ++i)
+    EXPECT_TRUE(PointsOf(dynamic_cast<const FlatSurface<double>&>(*out.items[i])).count(cut)) << i;
 }
 
 // Without any offset the loop surface takes every edge piece: the surface

@@ -350,6 +350,51 @@ TEST(FOSurOut, MovedHoleGivesARing) {
   EXPECT_NEAR(std::abs(Area(*ring.loops.items[1])), 1.0, 1e-12);
 }
 
+// A hole's strip takes the hole offset the loop surface holds, found by
+// the order its records were written in: with an earlier hole dropped, the
+// offset of island 2 is the loop surface's first hole, not its second.
+TEST(FOSurOut, HoleStripFindsTheOffsetWhereTheLoopSurfaceKeepsIt) {
+  Points<double> pts;
+  for (const V3& p : {V3(0, 0, 0), V3(6, 0, 0), V3(6, 3, 0), V3(0, 3, 0), V3(4, 1, 0), V3(4, 2, 0), V3(5, 2, 0),
+                      V3(5, 1, 0), V3(3.5, 0.5, 0), V3(3.5, 2.5, 0), V3(5.5, 2.5, 0), V3(5.5, 0.5, 0)})
+    pts.AddNewPoint(p, 16);
+  auto curve = [&](std::initializer_list<int> corners) {
+    DynamicArray<int> idx;
+    for (int c : corners) idx.Add(c, 4);
+    return new NurbsCurve<double>(pts, idx, true);
+  };
+  FlatSurface<double> input(pts, curve({0, 1, 2, 3}), CwAcw_Cw);
+  FOSur<double> f(&input);
+  Container<Element<double>> out;
+  // The loop surface: the outer boundary and, as its only hole, the grown
+  // offset of island 2.
+  auto* ls = new FlatSurface<double>(pts, curve({0, 1, 2, 3}), CwAcw_Cw);
+  ls->loops.items = MoveItemToCont(ls->loops.items, ls->loops.count, ls->loops.capacity,
+                                   static_cast<BaseCurve<double>*>(curve({8, 9, 10, 11})), 2);
+  out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<Element<double>*>(ls), 4);
+  f.oloopsSurOut.Add(EIH{0, 0}, 2);
+  f.oloopsSurOut.Add(EIH{0, 2}, 2);
+  f.outerRange = Interval(0, 1);
+  f.holeRange = Interval(1, 1);
+  // Island 2's edge pieces, none taken.
+  const int hole[] = {4, 5, 6, 7};
+  for (int i = 0; i < 4; ++i) {
+    f.oloopsSegOut.items = MoveItemToCont(f.oloopsSegOut.items, f.oloopsSegOut.count, f.oloopsSegOut.capacity,
+                                          static_cast<Seg*>(new LineSegment<double>(pts, hole[i], hole[(i + 1) % 4])),
+                                          4);
+    f.elemEdgSegOut.Add(IhSegIntr{2, i, 1}, 4);
+  }
+  f.AllocSurOutElemEdg(pts, out, Container<Edge<double>>(), 4);
+  ASSERT_EQ(f.stripSurOut.count, 1);
+  const auto& ring = dynamic_cast<const FlatSurface<double>&>(*out.items[f.stripSurOut[0]]);
+  ASSERT_EQ(ring.loops.count, 2);
+  EXPECT_NEAR(std::abs(Area(*ring.loops.items[0])), 4.0, 1e-12);
+  EXPECT_NEAR(std::abs(Area(*ring.loops.items[1])), 1.0, 1e-12);
+  EXPECT_NEAR(Area(ring), 3.0, 1e-12);
+  // Its outer loop runs against the loop surface's hole.
+  EXPECT_LT(Area(*ring.loops.items[0]) * Area(*ls->loops.items[1]), 0);
+}
+
 // The round-edge run writes no strips.
 TEST(FOSurOut, WithoutStripsOnlyLoopSurfacesAreWritten) {
   FlatRun r({Square(0, 1)}, {0.2, 0, 0, 0});
@@ -554,16 +599,30 @@ TEST(FOSurOut, RoundEdgeCrossSegments) {
 
 // The rails of a round edge are the offset segments of its edge in the loop
 // surface; seen from the other side they come reversed and in reverse
-// order, each rail keeping its own segment.
+// order, each rail keeping its own segment (the one on its own edge).
 TEST(FOSurOut, RailsAreTheOffsetSegmentsOfTheEdge) {
   FlatRun r({Square(0, 1)}, {0.2, 0, 0, 0});
   r.Run(false);
+  // The offset of the moved edge in two halves, as a divided offset leaves
+  // it, so that the order of the rails shows.
+  auto& loopSegs = dynamic_cast<FlatSurface<double>&>(*r.out.items[0]).loops.items[0]->SegM();
+  int k = 0;
+  while (k < loopSegs.count && std::abs(loopSegs.items[k]->PC(0).CalcCp().y - 0.2) > 1e-9) ++k;
+  ASSERT_LT(k, loopSegs.count);
+  {
+    const Seg& whole = *loopSegs.items[k];
+    const V3 p = whole.PC(0).CalcCp(), q = whole.PC(whole.Count() - 1).CalcCp(), m = (p + q) * 0.5;
+    const int id = whole.id;
+    loopSegs.Replace(new LineSegment<double>(p, m, id), k);
+    loopSegs.items = InsertItemToCont(loopSegs.items, loopSegs.count, loopSegs.capacity,
+                                      static_cast<Seg*>(new LineSegment<double>(m, q, id)), k + 1, 1);
+  }
   for (int dir : {1, 0}) {
     SCOPED_TRACE(dir);
     Container<Seg> segs;
     DynamicArray<EdgRail<double>> rails;
     ASSERT_TRUE(r.fos->CalcRailSeg(segs, rails, r.out, SurfEdgTopo{0, 0, 0, dir}));
-    ASSERT_GE(rails.count, 1);
+    ASSERT_EQ(rails.count, 2);
     ASSERT_EQ(segs.count, rails.count);
     for (int i = 0; i < rails.count; ++i) {
       EXPECT_EQ(rails[i].seg, i);

@@ -350,6 +350,25 @@ TEST(FOSurOut, MovedHoleGivesARing) {
   EXPECT_NEAR(std::abs(Area(*ring.loops.items[1])), 1.0, 1e-12);
 }
 
+// A surface pinched by its offset into two parts gives two loop surfaces,
+// and the strip between the boundary and both of them.
+TEST(FOSurOut, PinchedSurfaceGivesTwoLoopSurfaces) {
+  const std::vector<V3> notched = {{0, 0, 0}, {5, 0, 0}, {5, 2, 0}, {3, 2, 0},
+                                   {3, 0.5, 0}, {2, 0.5, 0}, {2, 2, 0}, {0, 2, 0}};
+  FlatRun r({notched}, std::vector<double>(8, 0.3));
+  r.Run();
+  ASSERT_EQ(r.fos->outerRange, Interval(0, 2));
+  ASSERT_EQ(r.out.count, 3);
+  for (int i = 0; i < 2; ++i) {
+    const FlatSurface<double>& part = r.Out(r.fos->oloopsSurOut[i].elem);
+    EXPECT_NEAR(Area(part), 1.4 * 1.4, 1e-9) << i;
+    ExpectSegmentsWhereTheyBelong(r, part);
+  }
+  const FlatSurface<double>& strip = r.Out(r.fos->stripSurOut[0]);
+  ASSERT_EQ(strip.loops.count, 3);
+  EXPECT_NEAR(Area(strip), 8.5 - 2 * 1.4 * 1.4, 1e-9);
+}
+
 // A hole's strip takes the hole offset the loop surface holds, found by
 // the order its records were written in: with an earlier hole dropped, the
 // offset of island 2 is the loop surface's first hole, not its second.

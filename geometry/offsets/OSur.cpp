@@ -6,6 +6,7 @@
 #include "geometry/offsets/FOSur.h"
 #include "geometry/offsets/GOSur.h"
 #include "geometry/offsets/OEdge.h"
+#include "geometry/offsets/REdg.h"
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/Loops.h"
 
@@ -54,6 +55,30 @@ FwdEdgI OSur<T>::CalcOEdgI(const PntTopo& pt) const {
   if (pt.pnt != 0) f.rev = f.rev ? 0 : 1;
   return f;
 }
+
+template <class T>
+Interval OSur<T>::CalcREdgIsoSegLeft(Container<BaseSegment<T>>& out, const SurfEdgTopo&,
+                                     const BaseSegment<T>&) const {
+  return Interval(out.count, 0);
+}
+
+template <class T>
+Interval OSur<T>::CalcREdgIsoSegRight(Container<BaseSegment<T>>& out, const SurfEdgTopo&,
+                                      const BaseSegment<T>&) const {
+  return Interval(out.count, 0);
+}
+
+template <class T>
+bool OSur<T>::CalcRailSeg(Container<BaseSegment<T>>&, DynamicArray<EdgRail<T>>&, const Container<Element<T>>&,
+                          const SurfEdgTopo&) const {
+  return false;
+}
+
+template <class T>
+void OSur<T>::Draw(BaseViewport<T>&, bool) const {}
+
+template <class T>
+void OSur<T>::AlignSurfOut(Container<Element<T>>&) const {}
 
 template <class T>
 OSur<T>* OSur<T>::CreateOSur(const Surface<T>* s) {
@@ -171,9 +196,8 @@ void OSur<T>::CreateSurfOutFromOSurOEdg(NewPntCnt& cnt, Points<T>& pnts, Contain
   // Last the flat surfaces, which take the edges' final pieces.
   for (int i = 0; i < surfs.count; ++i) {
     if (FOSur<T>* f = flat(i)) {
-      // PLACEHOLDER(fosur): the edge pieces and the output surfaces.
-      (void)f;
-      (void)flatStrips;
+      f->AllocElemEdgSegOut(edges);
+      f->AllocSurOut(pnts, out, edges, flatStrips, growth);
     } else if (GOSur<T>* g = grid(i)) {
       g->WeldSurOutInnerEdg(cnt, out);
     }

@@ -227,9 +227,15 @@ void OSur<T>::CalcCornRoundElemOut(DynamicArray<RemEdgTopo>& edits, Container<El
   // round without ends) has nowhere to go.
   if (p < 0 || p >= pnts.pnt.count || cornSeg.Count() <= 0) return;
   if (a->IsFlatOSur()) {
-    (void)edits;
-    // PLACEHOLDER(fosur): walk the flat offset's loop surfaces with
-    // CalcCornRoundFSUR once that list exists.
+    const auto* f = static_cast<const FOSur<T>*>(a);
+    for (const EIH& rec : f->oloopsSurOut) {
+      auto* s = dynamic_cast<FlatSurface<T>*>(At(out, rec.elem));
+      RemEdgTopo edit;
+      if (s && CalcCornRoundFSUR(edit, *s, rec.elem, cornSeg, p)) {
+        edits.Add(edit, out.count > 0 ? out.count : 1);
+        return;
+      }
+    }
   } else if (a->IsGridOSur()) {
     // PLACEHOLDER(gosur): walk the grid offset's cells with
     // CalcCornRoundGSUR once the cell grid exists.

@@ -5,6 +5,20 @@
 #include "geometry/surfaces/Element.h"
 
 template <class T>
+GOSur<T>::GOSur(const Surface<T>* s) : OSur<T>(s) {
+  AllocIsoSeg();
+}
+
+template <class T>
+void GOSur<T>::AllocIsoSeg() {}
+
+template <class T>
+void GOSur<T>::Draw(BaseViewport<T>&, bool) const {}
+
+void GridDeleteU(DynamicGrid<int>&, int) {}
+void GridDeleteV(DynamicGrid<int>&, int) {}
+
+template <class T>
 void GOSur<T>::AllocIsoCutsFromOffset(NewPntCnt&, const Container<Edge<T>>&, T) {}
 
 template <class T>

@@ -32,6 +32,10 @@ class Points;
 
 template <class T>
 class BaseViewport;
+template <class T>
+class KnotIso;
+template <class T>
+class OEdge;
 
 template <class T>
 class GOSur : public OSur<T> {
@@ -45,15 +49,35 @@ class GOSur : public OSur<T> {
 
   void AllocIsoSeg();
 
+  // One cut on every iso segment that crosses an edge with an offset edge,
+  // at the distance given for that crossing (measured from the edge), then
+  // each list limited to one cut from each end. The cuts are made in
+  // double; the float surface takes none.
   void AllocIsoCutsFromOffset(NewPntCnt& cnt, const Container<Edge<T>>& edges, T tol);
+  // The cuts of the iso segments on the surface's own edges, handed to the
+  // offset edges there.
   void AddSharedCuts(NewPntCnt& cnt, Container<Edge<T>>& edges, T tol);
+  // Cuts the neighbours made on opposite edges carried across the surface:
+  // on the border iso segments at the edges' cuts, on the inner ones at
+  // t0 + j (t2 - t0) / m (m iso segments). Not across a closed direction.
+  // Always true.
   bool AllocISoCutsFromOEdg(NewPntCnt& cnt, const Container<Edge<T>>& edges);
+  // One curve per cut line, through the k-th cut of every iso segment. Iso
+  // segments with unequal cut counts leave no cut lines in either
+  // direction, so that the surface is output unchanged.
   void AllocCutSeg();
-  // False while no divided iso segments exist: the run then builds no
-  // output surface for this one.
+  // Crosses every V cut segment with every U cut segment and divides both
+  // at the crossings. False, the cut lines dropped, when a pair does not
+  // cross exactly once, also after widening the search (at most 64
+  // doublings of tol, none for a tol that is 0 or not finite).
   bool AllocDivCutSeg(NewPntCnt& cnt, T tol);
+  // The cells between the cut lines into out, their indices in surfOut. A
+  // surface without cut lines, or whose cells do not form a full grid once
+  // empty rows and columns are removed, is output as an unchanged copy.
   void AllocSurOut(NewPntCnt& cnt, const Points<T>& pnts, Container<Element<T>>& out,
                    const Container<Edge<T>>& edges, int growth);
+  // Neighbouring cells share the points of their common edges; cells whose
+  // output slot is empty are skipped. Always true.
   bool WeldSurOutInnerEdg(NewPntCnt& cnt, Container<Element<T>>& out);
   // With showIso, dots along the parts of the iso segments between their
   // ends and the offset cuts.
@@ -93,6 +117,17 @@ class GOSur : public OSur<T> {
   // surfOut without its empty rows and columns, or empty.
   DynamicGrid<int> surfOutCompact;
   std::int32_t sideFlags = 0;
+
+ private:
+  // The offset edge of surface edge g, or null.
+  const OEdge<T>* OEdgAt(const Container<Edge<T>>& edges, int g) const;
+  void CarryCuts(NewPntCnt& cnt, Container<BaseSegment<T>>& segs, Container<Cuts>& cuts, const OEdge<T>* ea,
+                 const OEdge<T>* eb, int ra, int rb, bool mirrorA, bool mirrorB);
+  void ClearCutLines();
+  bool AllocCutSegFam(DynamicArray<Range<T>>& ranges, Container<BaseSegment<T>>& out, const Container<Cuts>& cuts,
+                      const Container<BaseSegment<T>>& across, const KnotIso<T>& isoAcross,
+                      const KnotIso<T>& isoAlong);
+  void AllocCells(const Points<T>& pnts, Container<Element<T>>& out, int growth);
 };
 
 // Removes row r (column c), the later ones moving up; with one row (column)

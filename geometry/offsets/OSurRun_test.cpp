@@ -17,12 +17,15 @@
 #include "geometry/mesh/Points.h"
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/offsets/FOSur.h"
+#include "geometry/offsets/GOSur.h"
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/offsets/OEdge.h"
 #include "geometry/offsets/OSeg.h"
 #include "geometry/offsets/OSur.h"
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/FlatSurface.h"
+#include "geometry/surfaces/NurbsSurface.h"
+#include "foundation/containers/DynamicGrid.h"
 #include "geometry/surfaces/Loops.h"
 #include "geometry/surfaces/Quad.h"
 #include "geometry/surfaces/Remap.h"
@@ -48,6 +51,10 @@ struct OffsetEdgeRun {
   T tol = T(1e-6);
 
   OEdge<T>* CreateEdg() { return new OEdge<T>(offsets); }
+
+  // Distance d into the first element: a surface that sees its edges
+  // clockwise lies on their reverse side, which takes negative distances.
+  T Inward(double d) const { return T(model.elements.items[0]->Orient() == CwAcw_Cw ? -d : d); }
 
   int AddPoint(T x, T y) { return model.points.AddNewPoint(V3T<T>(x, y, 0), 8); }
   void AddElem(Element<T>* e) {
@@ -117,9 +124,6 @@ struct Square : OffsetEdgeRun<T> {
     for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) this->AddPoint(T(x), T(y));
     this->AddElem(new Quad<T>(this->model.points, nullptr, Vec4<int>(0, 1, 2, 3)));
   }
-  // The quad sees its edges clockwise, so it lies on the reverse side of
-  // its own edges, which takes negative distances.
-  T Inward(double d) const { return T(this->model.elements.items[0]->Orient() == CwAcw_Cw ? -d : d); }
   SurfEdgTopo Bottom() const {
     const Element<T>* q = this->model.elements.items[0];
     for (int e = 0; e < q->EdgCount(0); ++e) {
@@ -132,6 +136,23 @@ struct Square : OffsetEdgeRun<T> {
     ADD_FAILURE() << "no bottom edge";
     return {};
   }
+};
+
+// A unit square as a grid surface of 2 x 2 control points.
+template <class T>
+struct GridSquare : OffsetEdgeRun<T> {
+  GridSquare() {
+    DynamicGrid<int> idx;
+    AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 2, 2);
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) idx(i, j) = this->AddPoint(T(i), T(j));
+    auto* g = new NurbsSurface<T>(this->model.points);
+    g->AllocGrid(idx);
+    g->AllocIso(1);
+    this->AddElem(g);
+  }
+  // Grid edge 0 runs along u at the first v: the bottom.
+  SurfEdgTopo Bottom() const { return SurfEdgTopo{0, 0, 0, -1}; }
 };
 
 template <class T>
@@ -180,6 +201,29 @@ TYPED_TEST(OffsetEdgeRunTyped, UnmovedSidesSplitWhereTheOffsetMeetsThem) {
       atCut += p->PC(p->Count() - 1).pnt == cutPnt;
     }
     EXPECT_EQ(atCut, 2);
+  }
+}
+
+// The grid surface's cut line at 0.2 from the offset edge splits it into
+// two cells, which the run appends to the output.
+TEST(OffsetEdgeRun, GridSurfaceSplitsAlongItsCutLine) {
+  {
+    GridSquare<double> s;
+    s.Run({s.Bottom()}, s.Inward(0.2));
+    ASSERT_EQ(s.out.count, 2);
+    std::vector<std::pair<double, double>> spans;
+    for (int i = 0; i < 2; ++i) {
+      Element<double>* e = s.out.items[i];
+      ASSERT_TRUE(e);
+      EXPECT_EQ(e->Type(), ElemType_NurbsSurface);
+      e->RefreshBox();
+      spans.emplace_back(e->box.min.y, e->box.max.y);
+    }
+    std::sort(spans.begin(), spans.end());
+    EXPECT_NEAR(spans[0].first, 0, 1e-6);
+    EXPECT_NEAR(spans[0].second, 0.2, 1e-6);
+    EXPECT_NEAR(spans[1].first, 0.2, 1e-6);
+    EXPECT_NEAR(spans[1].second, 1, 1e-6);
   }
 }
 

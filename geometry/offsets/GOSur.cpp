@@ -119,7 +119,10 @@ void GOSur<T>::AllocIsoCutsFromOffset(NewPntCnt& cnt, const Container<Edge<T>>& 
       const FwdEdgI f = this->edgMap.items[g];
       const Interval iv = f.rev == 0 ? e->fwdOff : e->revOff;
       if (iv.start < 0 || iv.count <= 0 || iv.start + iv.count > e->offVals.count) continue;
-      const int dir = g < 2 ? f.rev : (f.rev ? 0 : 1);
+      // The values run along the edge's stored direction, and the table
+      // below already walks every edge in the surface's own direction: a
+      // forward edge is read forward on all four sides.
+      const int dir = f.rev;
       const int group = cnt.group++;
       for (int k = 0; k < iv.count; ++k) {
         const T o = std::fabs(e->offVals.items[dir == 0 ? iv.start + k : iv.start + iv.count - 1 - k]);
@@ -349,26 +352,6 @@ bool GOSur<T>::AllocDivCutSeg(NewPntCnt& cnt, T tol) {
   if (cutSegU.count > 0) BaseSegment<T>::DivideGSurIsoCuts(divCutSegU, cutSegU, b);
   return true;
 }
-
-template <class T>
-void GOSur<T>::ExportRowSurfOutKnots(Container<BKnot<T>>&, const Container<Element<T>>&, const FwdEdgI&, int) const {}
-
-template <class T>
-void GOSur<T>::ImportRowSurfOutKnotRefine(Container<Element<T>>&, const BKnot<T>&, const FwdEdgI&, int) {}
-
-template <class T>
-void GOSur<T>::WeldSurOutOuterEdg(NewPntCnt&, Container<Element<T>>&, const Container<OSur<T>>&, const SurfEdgTopo&,
-                                  const SurfEdgTopo&) {}
-
-template <class T>
-void GOSur<T>::RefreshNoPntSurOutOuterEdg(NewPntCnt&, Container<Element<T>>&, const SurfEdgTopo&) {}
-
-template <class T>
-void GOSur<T>::ExportSurfOutOuterEdg(Container<BaseSegment<T>>&, const Container<Element<T>>&,
-                                     const SurfEdgTopo&) const {}
-
-template <class T>
-void GOSur<T>::RemoveSideSurf(Container<Element<T>>&, const Container<Edge<T>>&) {}
 
 template class GOSur<double>;
 template class GOSur<float>;

@@ -227,6 +227,30 @@ TEST(OffsetEdgeRun, GridSurfaceSplitsAlongItsCutLine) {
   }
 }
 
+// The round drops the cells between each grid surface's offset edge and
+// its cut line; the slots stay, emptied.
+TEST(OffsetEdgeRun, SideCellsOfTheGridSurfacesGo) {
+  GridSquare<double> s;
+  s.Run({s.Bottom()}, s.Inward(0.2));
+  ASSERT_EQ(s.out.count, 2);
+  GOSur<double>::RemoveSideSurf(s.out, s.surfs, s.edges);
+  ASSERT_EQ(s.out.count, 2);
+  int kept = -1;
+  for (int i = 0; i < 2; ++i)
+    if (s.out.items[i]) kept = kept == -1 ? i : -2;
+  ASSERT_GE(kept, 0) << "exactly one cell stays";
+  s.out.items[kept]->RefreshBox();
+  EXPECT_NEAR(s.out.items[kept]->box.min.y, 0.2, 1e-6);
+
+  // Empty slots and flat offset surfaces are passed over.
+  Container<OSur<double>> none;
+  none.items = MoveItemToCont(none.items, none.count, none.capacity, static_cast<OSur<double>*>(nullptr), 2);
+  none.items = MoveItemToCont(none.items, none.count, none.capacity,
+                              static_cast<OSur<double>*>(new FOSur<double>(nullptr)), 2);
+  GOSur<double>::RemoveSideSurf(s.out, none, s.edges);
+  EXPECT_NE(s.out.items[kept], nullptr);
+}
+
 // A run whose selection names no surface, or nothing at all, builds
 // nothing and leaves the output alone.
 TEST(OffsetEdgeRun, NothingSelectedBuildsNothing) {

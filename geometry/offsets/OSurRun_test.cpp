@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -249,6 +250,127 @@ TEST(OffsetEdgeRun, SideCellsOfTheGridSurfacesGo) {
                               static_cast<OSur<double>*>(new FOSur<double>(nullptr)), 2);
   GOSur<double>::RemoveSideSurf(s.out, none, s.edges);
   EXPECT_NE(s.out.items[kept], nullptr);
+}
+
+// Every reference of a flat surface's loops: (point index, position).
+std::vector<std::pair<int, V3T<double>>> Refs(const Element<double>& e, int loop) {
+  std::vector<std::pair<int, V3T<double>>> v;
+  const auto* f = dynamic_cast<const FlatSurface<double>*>(&e);
+  if (!f || loop >= f->loops.count) return v;
+  const auto* c = dynamic_cast<const NurbsCurve<double>*>(f->loops.items[loop]);
+  if (!c) return v;
+  for (int k = 0; k < c->segs.count; ++k)
+    for (int j = 0; c->segs.items[k] && j < c->segs.items[k]->Count(); ++j)
+      v.emplace_back(c->segs.items[k]->PC(j).pnt, c->segs.items[k]->PC(j).CalcCp());
+  return v;
+}
+
+BBox<double> LoopBox(const Element<double>& e, int loop) {
+  BBox<double> b;
+  b.SetEmpty();
+  for (const auto& r : Refs(e, loop)) b.AddPnt(r.second);
+  return b;
+}
+
+void ExpectBox(const BBox<double>& b, double x0, double y0, double x1, double y1) {
+  EXPECT_NEAR(b.min.x, x0, 1e-6);
+  EXPECT_NEAR(b.min.y, y0, 1e-6);
+  EXPECT_NEAR(b.max.x, x1, 1e-6);
+  EXPECT_NEAR(b.max.y, y1, 1e-6);
+}
+
+int LoopCount(const Element<double>& e) {
+  const auto* f = dynamic_cast<const FlatSurface<double>*>(&e);
+  return f ? f->loops.count : -1;
+}
+
+// One edge of a square offset by 0.2: the square shortened by 0.2 and the
+// 0.2 wide strip along the edge, meeting on the offset line; after the
+// remap every point of the output is a point of the output's own set.
+TEST(OffsetEdgeRun, SquareWithOneEdgeOffsetGivesALoopSurfaceAndAStrip) {
+  GTEST_SKIP() << "the flat offset's output surfaces (FOSur::AllocElemEdgSegOut, AllocSurOut) are not built yet";
+  Square<double> s;
+  s.Run({s.Bottom()}, s.Inward(0.2));
+  ASSERT_EQ(s.out.count, 2);
+  const auto* f = static_cast<const FOSur<double>*>(s.surfs.items[0]);
+  ASSERT_EQ(f->oloopsSurOut.count, 1);
+  ASSERT_EQ(f->stripSurOut.count, 1);
+  const Element<double>& loop = *s.out.items[f->oloopsSurOut[0].elem];
+  const Element<double>& strip = *s.out.items[f->stripSurOut[0]];
+  EXPECT_EQ(LoopCount(loop), 1);
+  EXPECT_EQ(LoopCount(strip), 1);
+  ExpectBox(LoopBox(loop, 0), 0, 0.2, 1, 1);
+  ExpectBox(LoopBox(strip, 0), 0, 0, 1, 0.2);
+
+  s.Remap();
+  // The two ends of the offset line are one point each, shared by both
+  // surfaces; every reference names a point of the output set.
+  std::set<int> inLoop, inStrip;
+  for (const auto& r : Refs(loop, 0)) {
+    ASSERT_GE(r.first, 0);
+    ASSERT_LT(r.first, s.outPts.pnt.count);
+    inLoop.insert(r.first);
+  }
+  for (const auto& r : Refs(strip, 0)) {
+    ASSERT_GE(r.first, 0);
+    inStrip.insert(r.first);
+  }
+  std::vector<int> shared;
+  std::set_intersection(inLoop.begin(), inLoop.end(), inStrip.begin(), inStrip.end(), std::back_inserter(shared));
+  ASSERT_EQ(shared.size(), 2u);
+  std::vector<double> xs;
+  for (int i : shared) {
+    EXPECT_NEAR(s.outPts.pnt[i].pos.y, 0.2, 1e-6);
+    xs.push_back(s.outPts.pnt[i].pos.x);
+  }
+  std::sort(xs.begin(), xs.end());
+  EXPECT_NEAR(xs[0], 0, 1e-6);
+  EXPECT_NEAR(xs[1], 1, 1e-6);
+}
+
+// Distances of zero offset nothing: the surface comes out whole, as one
+// loop surface, with no strip.
+TEST(OffsetEdgeRun, NoOffsetGivesOneLoopSurfaceAndNoStrip) {
+  GTEST_SKIP() << "the flat offset's output surfaces (FOSur::AllocElemEdgSegOut, AllocSurOut) are not built yet";
+  Square<double> s;
+  s.Run({s.Bottom()}, 0);
+  ASSERT_EQ(s.out.count, 1);
+  const auto* f = static_cast<const FOSur<double>*>(s.surfs.items[0]);
+  EXPECT_EQ(f->stripSurOut.count, 0);
+  ExpectBox(LoopBox(*s.out.items[0], 0), 0, 0, 1, 1);
+  EXPECT_EQ(Refs(*s.out.items[0], 0).size(), 8u);  // the four sides, two points each
+}
+
+// A square with a square hole, every edge of the hole offset by 0.2 into
+// the surface: the surface keeps its outer boundary around the grown hole,
+// and a ring lies between the grown hole and the hole itself.
+struct Holed : OffsetEdgeRun<double> {
+  Holed() {
+    for (auto [x, y] : {std::pair{0, 0}, {3, 0}, {3, 3}, {0, 3}, {1, 1}, {1, 2}, {2, 2}, {2, 1}}) AddPoint(x, y);
+    auto* f = new FlatSurface<double>(model.points, Ring({0, 1, 2, 3}), CwAcw_Acw);
+    f->loops.items = MoveItemToCont(f->loops.items, f->loops.count, f->loops.capacity,
+                                    static_cast<BaseCurve<double>*>(Ring({4, 5, 6, 7})), 2);
+    f->RefreshBox();
+    AddElem(f);
+  }
+};
+
+TEST(OffsetEdgeRun, HoleWithEveryEdgeOffsetGivesARing) {
+  GTEST_SKIP() << "the flat offset's output surfaces (FOSur::AllocElemEdgSegOut, AllocSurOut) are not built yet";
+  Holed s;
+  const double d = s.Inward(0.2);
+  s.Run({SurfEdgTopo{0, 1, 0, -1}, SurfEdgTopo{0, 1, 1, -1}, SurfEdgTopo{0, 1, 2, -1}, SurfEdgTopo{0, 1, 3, -1}}, d);
+  ASSERT_EQ(s.out.count, 2);
+  const auto* f = static_cast<const FOSur<double>*>(s.surfs.items[0]);
+  ASSERT_EQ(f->stripSurOut.count, 1);
+  const Element<double>& ring = *s.out.items[f->stripSurOut[0]];
+  const Element<double>& rest = *s.out.items[f->oloopsSurOut[0].elem];
+  ASSERT_EQ(LoopCount(ring), 2);
+  ExpectBox(LoopBox(ring, 0), 0.8, 0.8, 2.2, 2.2);
+  ExpectBox(LoopBox(ring, 1), 1, 1, 2, 2);
+  ASSERT_EQ(LoopCount(rest), 2);
+  ExpectBox(LoopBox(rest, 0), 0, 0, 3, 3);
+  ExpectBox(LoopBox(rest, 1), 0.8, 0.8, 2.2, 2.2);
 }
 
 // A run whose selection names no surface, or nothing at all, builds

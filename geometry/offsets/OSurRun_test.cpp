@@ -70,8 +70,8 @@ struct OffsetEdgeRun {
   }
 
   // Runs the whole operation: every selected edge is given distance d at
-  // each of its points, on the side of the loop's inside.
-  void Run(std::initializer_list<SurfEdgTopo> selected, T d) {
+  // each of its points, with the side option given (0 single-sided).
+  void Run(std::initializer_list<SurfEdgTopo> selected, T d, int sideOption = 0) {
     model.AllocPntTopo();
     DynamicArray<SurfEdgTopo> sel;
     for (const SurfEdgTopo& s : selected) sel.Add(s, 4);
@@ -92,7 +92,7 @@ struct OffsetEdgeRun {
       for (int k = 0; k < n; ++k) vals.Add(d, 8);
     }
     ec_OSide side;
-    *side.IntM() = 0;
+    *side.IntM() = sideOption;
     OEdge<T>::AllocOffsets(edges, loops, ArrIntrArr<T, DynamicArray<T>, DynamicArray<Interval>>(vals, per), side);
 
     OSur<T>::CreateSurfOutFromOSurOEdg(cnt, model.points, out, surfs, edges, OSegExtend_StretchLine, true, false,
@@ -288,7 +288,6 @@ int LoopCount(const Element<double>& e) {
 // 0.2 wide strip along the edge, meeting on the offset line; after the
 // remap every point of the output is a point of the output's own set.
 TEST(OffsetEdgeRun, SquareWithOneEdgeOffsetGivesALoopSurfaceAndAStrip) {
-  GTEST_SKIP() << "the flat offset's output surfaces (FOSur::AllocElemEdgSegOut, AllocSurOut) are not built yet";
   Square<double> s;
   s.Run({s.Bottom()}, s.Inward(0.2));
   ASSERT_EQ(s.out.count, 2);
@@ -331,7 +330,6 @@ TEST(OffsetEdgeRun, SquareWithOneEdgeOffsetGivesALoopSurfaceAndAStrip) {
 // Distances of zero offset nothing: the surface comes out whole, as one
 // loop surface, with no strip.
 TEST(OffsetEdgeRun, NoOffsetGivesOneLoopSurfaceAndNoStrip) {
-  GTEST_SKIP() << "the flat offset's output surfaces (FOSur::AllocElemEdgSegOut, AllocSurOut) are not built yet";
   Square<double> s;
   s.Run({s.Bottom()}, 0);
   ASSERT_EQ(s.out.count, 1);
@@ -341,13 +339,13 @@ TEST(OffsetEdgeRun, NoOffsetGivesOneLoopSurfaceAndNoStrip) {
   EXPECT_EQ(Refs(*s.out.items[0], 0).size(), 8u);  // the four sides, two points each
 }
 
-// A square with a square hole, every edge of the hole offset by 0.2 into
-// the surface: the surface keeps its outer boundary around the grown hole,
+// A square with a square hole (wound as the quad above, so seen clockwise
+// like it), every edge of the hole offset by 0.2 into the surface: the surface keeps its outer boundary around the grown hole,
 // and a ring lies between the grown hole and the hole itself.
 struct Holed : OffsetEdgeRun<double> {
   Holed() {
     for (auto [x, y] : {std::pair{0, 0}, {3, 0}, {3, 3}, {0, 3}, {1, 1}, {1, 2}, {2, 2}, {2, 1}}) AddPoint(x, y);
-    auto* f = new FlatSurface<double>(model.points, Ring({0, 1, 2, 3}), CwAcw_Acw);
+    auto* f = new FlatSurface<double>(model.points, Ring({0, 1, 2, 3}), CwAcw_Cw);
     f->loops.items = MoveItemToCont(f->loops.items, f->loops.count, f->loops.capacity,
                                     static_cast<BaseCurve<double>*>(Ring({4, 5, 6, 7})), 2);
     f->RefreshBox();
@@ -356,10 +354,11 @@ struct Holed : OffsetEdgeRun<double> {
 };
 
 TEST(OffsetEdgeRun, HoleWithEveryEdgeOffsetGivesARing) {
-  GTEST_SKIP() << "the flat offset's output surfaces (FOSur::AllocElemEdgSegOut, AllocSurOut) are not built yet";
   Holed s;
-  const double d = s.Inward(0.2);
-  s.Run({SurfEdgTopo{0, 1, 0, -1}, SurfEdgTopo{0, 1, 1, -1}, SurfEdgTopo{0, 1, 2, -1}, SurfEdgTopo{0, 1, 3, -1}}, d);
+  // Single-sided, the loop round the hole keeps only the values on its
+  // inner side, the hole's; both sides are asked for.
+  s.Run({SurfEdgTopo{0, 1, 0, -1}, SurfEdgTopo{0, 1, 1, -1}, SurfEdgTopo{0, 1, 2, -1}, SurfEdgTopo{0, 1, 3, -1}},
+        s.Inward(0.2), 1);
   ASSERT_EQ(s.out.count, 2);
   const auto* f = static_cast<const FOSur<double>*>(s.surfs.items[0]);
   ASSERT_EQ(f->stripSurOut.count, 1);

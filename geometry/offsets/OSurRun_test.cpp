@@ -71,7 +71,7 @@ struct OffsetEdgeRun {
 
   // Runs the whole operation: every selected edge is given distance d at
   // each of its points, with the side option given (0 single-sided).
-  void Run(std::initializer_list<SurfEdgTopo> selected, T d, int sideOption = 0) {
+  void Run(std::initializer_list<SurfEdgTopo> selected, T d, int sideOption = 0, bool rows = false) {
     model.AllocPntTopo();
     DynamicArray<SurfEdgTopo> sel;
     for (const SurfEdgTopo& s : selected) sel.Add(s, 4);
@@ -95,7 +95,7 @@ struct OffsetEdgeRun {
     *side.IntM() = sideOption;
     OEdge<T>::AllocOffsets(edges, loops, ArrIntrArr<T, DynamicArray<T>, DynamicArray<Interval>>(vals, per), side);
 
-    OSur<T>::CreateSurfOutFromOSurOEdg(cnt, model.points, out, surfs, edges, OSegExtend_StretchLine, true, false,
+    OSur<T>::CreateSurfOutFromOSurOEdg(cnt, model.points, out, surfs, edges, OSegExtend_StretchLine, true, rows,
                                        tol);
     for (int i = 0; i < surfs.count; ++i)
       if (surfs.items[i]) surfs.items[i]->AlignSurfOut(out);
@@ -139,18 +139,24 @@ struct Square : OffsetEdgeRun<T> {
   }
 };
 
-// A unit square as a grid surface of 2 x 2 control points.
+// Unit squares side by side along x as grid surfaces of 2 x 2 control
+// points sharing their points.
 template <class T>
 struct GridSquare : OffsetEdgeRun<T> {
-  GridSquare() {
-    DynamicGrid<int> idx;
-    AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 2, 2);
-    for (int i = 0; i < 2; ++i)
-      for (int j = 0; j < 2; ++j) idx(i, j) = this->AddPoint(T(i), T(j));
-    auto* g = new NurbsSurface<T>(this->model.points);
-    g->AllocGrid(idx);
-    g->AllocIso(1);
-    this->AddElem(g);
+  explicit GridSquare(int n = 1) {
+    std::vector<int> col[2];
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j < 2; ++j) col[j].push_back(this->AddPoint(T(i), T(j)));
+    for (int k = 0; k < n; ++k) {
+      DynamicGrid<int> idx;
+      AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 2, 2);
+      for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) idx(i, j) = col[j][k + i];
+      auto* g = new NurbsSurface<T>(this->model.points);
+      g->AllocGrid(idx);
+      g->AllocIso(1);
+      this->AddElem(g);
+    }
   }
   // Grid edge 0 runs along u at the first v: the bottom.
   SurfEdgTopo Bottom() const { return SurfEdgTopo{0, 0, 0, -1}; }
@@ -225,6 +231,32 @@ TEST(OffsetEdgeRun, GridSurfaceSplitsAlongItsCutLine) {
     EXPECT_NEAR(spans[0].second, 0.2, 1e-6);
     EXPECT_NEAR(spans[1].first, 0.2, 1e-6);
     EXPECT_NEAR(spans[1].second, 1, 1e-6);
+  }
+}
+
+// With the rows flag the cut on the shared edge is carried across the
+// second surface of a row, which then splits too; without it that surface
+// comes out whole.
+TEST(OffsetEdgeRun, RowsFlagCarriesTheCutAlongTheRow) {
+  for (bool rows : {false, true}) {
+    SCOPED_TRACE(rows ? "rows" : "no rows");
+    GridSquare<double> s(2);
+    s.Run({s.Bottom()}, s.Inward(0.2), 0, rows);
+    ASSERT_EQ(s.surfs.count, 2);
+    int second = 0;
+    for (int i = 0; i < s.out.count; ++i) {
+      ASSERT_TRUE(s.out.items[i]);
+      s.out.items[i]->RefreshBox();
+      if (s.out.items[i]->box.min.x > 0.5) {
+        ++second;
+        if (!rows) {
+          EXPECT_NEAR(s.out.items[i]->box.min.y, 0, 1e-6);
+          EXPECT_NEAR(s.out.items[i]->box.max.y, 1, 1e-6);
+        }
+      }
+    }
+    EXPECT_EQ(second, rows ? 2 : 1);
+    EXPECT_EQ(s.out.count, rows ? 4 : 3);
   }
 }
 

@@ -14,6 +14,27 @@
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/FlatSurface.h"
 
+namespace {
+
+// Two ends name one point: the same point number (0 or more) in the same
+// remap state.
+template <class T>
+bool SamePnt(const PRef<T>& a, const PRef<T>& b) {
+  return a.pnt >= 0 && a.pnt == b.pnt && a.state == b.state;
+}
+
+template <class T>
+FlatSurface<T>* FlatAt(Container<Element<T>>& out, int i) {
+  return i >= 0 && i < out.count ? dynamic_cast<FlatSurface<T>*>(out.items[i]) : nullptr;
+}
+
+template <class T>
+void Append(Container<BaseSegment<T>>& c, BaseSegment<T>* s, int step) {
+  c.items = MoveItemToCont(c.items, c.count, c.capacity, s, std::max(1, step));
+}
+
+}  // namespace
+
 template <class T>
 FOSur<T>::FOSur(const Surface<T>* s) : OSur<T>(s) {
   if (s && !s->CalcSurfCSys(frame)) frame = CSys<T>();
@@ -58,7 +79,7 @@ void FOSur<T>::AllocOLoopsSegOut(NewPntCnt& cnt) {
     BaseSegment<T>* s = segs.items[i];
     segs.items[i] = nullptr;
     if (s) s->RefreshNoPnt(cnt);
-    oloopsSegOut.items[oloopsSegOut.count++] = s;
+    Append(oloopsSegOut, s, segs.count);
   }
   segs.count = 0;
 }
@@ -92,26 +113,6 @@ void FOSur<T>::AddSharedCuts(NewPntCnt& cnt, Container<Edge<T>>& edges, T tol) {
   }
 }
 
-namespace {
-
-// Two ends name one point: the same point number (0 or more) in the same
-// remap state.
-template <class T>
-bool SamePnt(const PRef<T>& a, const PRef<T>& b) {
-  return a.pnt >= 0 && a.pnt == b.pnt && a.state == b.state;
-}
-
-template <class T>
-FlatSurface<T>* FlatAt(Container<Element<T>>& out, int i) {
-  return i >= 0 && i < out.count ? dynamic_cast<FlatSurface<T>*>(out.items[i]) : nullptr;
-}
-
-template <class T>
-void Append(Container<BaseSegment<T>>& c, BaseSegment<T>* s, int step) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, s, std::max(1, step));
-}
-
-}  // namespace
 
 template <class T>
 const OSeg<T>* FOSur<T>::SegRecord(const BaseSegment<T>& s) const {

@@ -98,6 +98,11 @@ class GOSur : public OSur<T> {
   void ExportSurfOutOuterEdg(Container<BaseSegment<T>>& segs, const Container<Element<T>>& out,
                              const SurfEdgTopo& side) const;
 
+  // Round edge: the side cells of every grid offset surface of the run
+  // dropped (RemoveSideSurf below, per surface).
+  static void RemoveSideSurf(Container<Element<T>>& out, Container<OSur<T>>& surfs,
+                             const Container<Edge<T>>& edges);
+
   Container<BaseSegment<T>> isoSegU;  // owned; curves of constant v
   Container<BaseSegment<T>> isoSegV;  // owned; curves of constant u
   Container<Cuts> isoCutsU;           // one list per U iso segment

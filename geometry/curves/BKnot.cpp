@@ -366,16 +366,20 @@ void BKnot<T>::AppendIsoT(DynamicArray<T>& out, int c, bool closed, const e_IsoR
   const int m = closed ? count - 2 * p - 1 : count - p - 2;
   if (!IsValid() || m < 0) return;
   out.ReAllocMem(out.count + (c > 1 ? c : 1) * m + 1);
+  // Each peak is searched once: the next control point's peak, needed for
+  // the divisions, is the start of the following one and the end value.
+  T t = m > 0 ? CalcNearestRawT(0, closed) : T(0);
+  T next = t;
   for (int j = 0; j < m; ++j) {
-    const T t = CalcNearestRawT(j, closed);
     out.Add(CalcValidT(t, closed), m);
+    next = CalcNearestRawT(j + 1, closed);
     if (c >= 2) {
-      const T next = CalcNearestRawT(j + 1, closed);
       for (int k = 1; k < c; ++k) out.Add(CalcValidT(t + (next - t) / T(c) * T(k), closed), m);
     }
+    t = next;
   }
   if (r == IsoRangeWithEnd || (r == IsoRangeEndIfOpen && !closed)) {
-    out.Add(CalcValidT(CalcNearestRawT(m, closed), closed), 1);
+    out.Add(CalcValidT(m > 0 ? next : CalcNearestRawT(m, closed), closed), 1);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/offsets/FOSur.h"
 #include "geometry/offsets/GOSur.h"
+#include "geometry/offsets/REdg.h"
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/Loops.h"
 
@@ -51,6 +52,30 @@ FwdEdgI OSur<T>::CalcOEdgI(const PntTopo& pt) const {
   if (pt.pnt != 0) f.rev = f.rev ? 0 : 1;
   return f;
 }
+
+template <class T>
+Interval OSur<T>::CalcREdgIsoSegLeft(Container<BaseSegment<T>>& out, const SurfEdgTopo&,
+                                     const BaseSegment<T>&) const {
+  return Interval(out.count, 0);
+}
+
+template <class T>
+Interval OSur<T>::CalcREdgIsoSegRight(Container<BaseSegment<T>>& out, const SurfEdgTopo&,
+                                      const BaseSegment<T>&) const {
+  return Interval(out.count, 0);
+}
+
+template <class T>
+bool OSur<T>::CalcRailSeg(Container<BaseSegment<T>>&, DynamicArray<EdgRail<T>>&, const Container<Element<T>>&,
+                          const SurfEdgTopo&) const {
+  return false;
+}
+
+template <class T>
+void OSur<T>::Draw(BaseViewport<T>&, bool) const {}
+
+template <class T>
+void OSur<T>::AlignSurfOut(Container<Element<T>>&) const {}
 
 template <class T>
 OSur<T>* OSur<T>::CreateOSur(const Surface<T>* s) {

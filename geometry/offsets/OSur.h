@@ -11,6 +11,7 @@
 #include "foundation/math/PntTopo.h"
 
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/math/Interval.h"
 
 template <class T>
 class Element;
@@ -22,6 +23,10 @@ template <class T>
 class Nurbs;
 template <class T>
 class Loops;
+template <class T>
+class BaseSegment;
+template <class T>
+struct EdgRail;
 
 // One entry of a surface's edge map: the operation's edge (-1 none) and 1
 // when the edge's stored direction runs against the surface's own.
@@ -76,6 +81,23 @@ class OSur : public ESur<T> {
   // direction in which it leaves the point; {-1, 0} for an edge the map
   // lacks.
   FwdEdgI CalcOEdgI(const PntTopo& pt) const;
+
+  // The cross segments of a round edge on its left (right) side, appended
+  // to out; {out's count on entry, number appended}. The base appends
+  // nothing.
+  virtual Interval CalcREdgIsoSegLeft(Container<BaseSegment<T>>& out, const SurfEdgTopo& side,
+                                      const BaseSegment<T>& edgeSeg) const;
+  virtual Interval CalcREdgIsoSegRight(Container<BaseSegment<T>>& out, const SurfEdgTopo& side,
+                                       const BaseSegment<T>& edgeSeg) const;
+  // The rails of a round edge on this surface's output; the base has none
+  // (false).
+  virtual bool CalcRailSeg(Container<BaseSegment<T>>& railSegs, DynamicArray<EdgRail<T>>& rails,
+                           const Container<Element<T>>& out, const SurfEdgTopo& side) const;
+  // Preview of the offset; the base draws nothing.
+  virtual void Draw(BaseViewport<T>& vp, bool showIso) const;
+  // Turns this surface's output surfaces to face as the input does; the
+  // base leaves them.
+  virtual void AlignSurfOut(Container<Element<T>>& out) const;
 
  private:
   int EdgNum(int ih, int edg) const;

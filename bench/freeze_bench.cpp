@@ -1,14 +1,23 @@
 // Freezing NURBS surfaces into polygons against GLU's NURBS tessellator: a
-// 10 x 10 patchwork of 100 bicubic surfaces (6 x 6 control points, three
+// 10 x 10 patchwork of 100 bicubic surfaces (7 x 7 control points, four
 // spans each way) sharing their edges' control points, at densities 4 and
 // 16. Ours: a freeze object per surface, the shared curved edges found and
 // welded, the points numbered and the quads built (the object's point
 // topology is built once beforehand, as the operation has it). GLU:
 // gluNurbsSurface per surface in tessellator mode, sampling by domain
 // distance with as many steps per parameter unit as our grid has cells,
-// triangles counted in the callbacks. Counters as in BenchRatio.h: ours_ns
-// and peer_ns per run over all 100 surfaces, ratio = ours / peer (below 1
-// ours is faster). Without GLU only our side runs and the label says so.
+// triangles counted in the callbacks. Both make the same number of cells:
+// our 6 * density per direction split evenly over the four spans is a whole
+// number of GLU steps per span at both densities, and a run whose GLU
+// triangles are not two per quad of ours stops with an error. Counters as
+// in BenchRatio.h: ours_ns and peer_ns per run over all 100 surfaces,
+// ratio = ours / peer (below 1 ours is faster). Without GLU only our side
+// runs and the label says so.
+//
+// A run at density 16 keeps some 920 000 quads of 360 bytes: over 300 MB
+// that the allocator takes fresh from the system and hands back when they
+// are freed, so on a machine with costly page faults that run is bound by
+// them rather than by the freeze.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,7 +38,7 @@
 namespace {
 
 constexpr int kSide = 10;  // surfaces per side of the patchwork
-constexpr int kNet = 6;    // control points per surface and direction
+constexpr int kNet = 7;    // control points per surface and direction
 
 struct Patchwork {
   Nurbs<double> n;
@@ -196,6 +205,10 @@ void BM_FreezeSurfaces(benchmark::State& state) {
   state.counters["ours_polys"] = static_cast<double>(polys) / runs;
 #ifdef ZARVO_HAVE_GLU
   state.counters["peer_tris"] = static_cast<double>(tris) / runs;
+  if (tris != 2 * polys) {
+    state.SkipWithError("GLU and ours sample different cell counts");
+    return;
+  }
   ReportRatio(state, "GLU", tOurs, tPeer, runs);
 #else
   (void)tPeer;

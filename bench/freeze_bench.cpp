@@ -14,10 +14,11 @@
 // ratio = ours / peer (below 1 ours is faster). Without GLU only our side
 // runs and the label says so.
 //
-// A run at density 16 keeps some 920 000 quads of 360 bytes: over 300 MB
-// that the allocator takes fresh from the system and hands back when they
-// are freed, so on a machine with costly page faults that run is bound by
-// them rather than by the freeze.
+// A run at density 16 keeps some 920 000 quads of 360 bytes: over 300 MB.
+// Timed cold, that run is bound by the page faults of fresh memory rather
+// than by the freeze, so it is timed in the steady state of a program that
+// freezes again and again: after a warm-up run, with the freed memory kept
+// in the heap (the benchmark program's allocator settings).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -219,4 +220,4 @@ void BM_FreezeSurfaces(benchmark::State& state) {
 }  // namespace
 
 // Argument: the freeze density (divisions per iso span).
-BENCHMARK(BM_FreezeSurfaces)->Arg(4)->Arg(16)->ArgName("density")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreezeSurfaces)->Arg(4)->Arg(16)->ArgName("density")->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);

@@ -17,7 +17,7 @@
 // A run at density 16 keeps some 920 000 quads of 360 bytes: over 300 MB.
 // Timed cold, that run is bound by the page faults of fresh memory rather
 // than by the freeze, so it is timed in the steady state of a program that
-// freezes again and again: after a warm-up run, with the freed memory kept
+// freezes again and again: after an untimed run, with the freed memory kept
 // in the heap (the benchmark program's allocator settings).
 #include <benchmark/benchmark.h>
 
@@ -33,7 +33,7 @@
 #include "geometry/surfaces/NurbsSurface.h"
 
 #ifdef ZARVO_HAVE_GLU
-#include <GL/glu.h>
+#include "bench/GluCount.h"
 #endif
 
 namespace {
@@ -98,36 +98,6 @@ long FreezeOurs(const Nurbs<double>& n, int density) {
 }
 
 #ifdef ZARVO_HAVE_GLU
-struct GluTris {
-  GLenum mode = 0;
-  long verts = 0;
-  long tris = 0;
-  float sink = 0;
-};
-
-void GLAPIENTRY OnBegin(GLenum mode, void* d) {
-  auto* c = static_cast<GluTris*>(d);
-  c->mode = mode;
-  c->verts = 0;
-}
-void GLAPIENTRY OnVertex(GLfloat* v, void* d) {
-  auto* c = static_cast<GluTris*>(d);
-  c->sink += v[0];
-  ++c->verts;
-}
-void GLAPIENTRY OnEnd(void* d) {
-  auto* c = static_cast<GluTris*>(d);
-  switch (c->mode) {
-    case GL_TRIANGLES: c->tris += c->verts / 3; break;
-    case GL_TRIANGLE_STRIP:
-    case GL_TRIANGLE_FAN:
-    case GL_QUAD_STRIP:
-    case GL_POLYGON: c->tris += c->verts > 2 ? c->verts - 2 : 0; break;
-    case GL_QUADS: c->tris += c->verts / 4 * 2; break;
-    default: break;
-  }
-}
-
 // Every surface's knots and homogeneous control points (V fastest).
 struct GluWork {
   std::vector<std::vector<GLfloat>> knotsU, knotsV, ctl;
@@ -159,13 +129,11 @@ struct GluWork {
     gluNurbsProperty(nurb, GLU_U_STEP, steps);
     gluNurbsProperty(nurb, GLU_V_STEP, steps);
     gluNurbsProperty(nurb, GLU_CULLING, GL_FALSE);
-    gluNurbsCallback(nurb, GLU_NURBS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(OnBegin));
-    gluNurbsCallback(nurb, GLU_NURBS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(OnVertex));
-    gluNurbsCallback(nurb, GLU_NURBS_END_DATA, reinterpret_cast<_GLUfuncptr>(OnEnd));
+    GluCount::Attach(nurb);
   }
   ~GluWork() { gluDeleteNurbsRenderer(nurb); }
 
-  long Tessellate(GluTris& c) {
+  long Tessellate(GluCount& c) {
     c.tris = 0;
     gluNurbsCallbackData(nurb, &c);
     for (size_t k = 0; k < ctl.size(); ++k) {
@@ -188,9 +156,12 @@ void BM_FreezeSurfaces(benchmark::State& state) {
   long polys = 0;
 #ifdef ZARVO_HAVE_GLU
   GluWork glu(w.n, density);
-  GluTris count;
+  GluCount count;
   long tris = 0;
 #endif
+  // The untimed first run takes the memory from the system; the timed ones
+  // reuse it.
+  benchmark::DoNotOptimize(FreezeOurs(w.n, density));
   for (auto _ : state) {
     const auto t0 = Clock::now();
     polys += FreezeOurs(w.n, density);
@@ -220,4 +191,4 @@ void BM_FreezeSurfaces(benchmark::State& state) {
 }  // namespace
 
 // Argument: the freeze density (divisions per iso span).
-BENCHMARK(BM_FreezeSurfaces)->Arg(4)->Arg(16)->ArgName("density")->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreezeSurfaces)->Arg(4)->Arg(16)->ArgName("density")->Unit(benchmark::kMillisecond);

@@ -150,7 +150,19 @@ class MemBlockR {
 
   template <class T>
   bool ReadNext(T& value) {
-    return ReadNextRaw(&value, sizeof(T));
+    if (reinterpret_cast<std::uintptr_t>(c.at) + sizeof(T) <= reinterpret_cast<std::uintptr_t>(c.end)) [[likely]] {
+      std::memcpy(&value, c.at, sizeof(T));
+      c.at += sizeof(T);
+      return true;
+    }
+    // The slow path fills a copy, so that the value's own address never
+    // escapes and a read loop keeps it in a register. The copy starts as
+    // the value: bytes a short read does not reach stay as they were.
+    unsigned char copy[sizeof(T)];
+    std::memcpy(copy, &value, sizeof(T));
+    const bool ok = ReadNextRaw(copy, sizeof(T));
+    std::memcpy(&value, copy, sizeof(T));
+    return ok;
   }
 
   std::uint64_t GetPos() const {

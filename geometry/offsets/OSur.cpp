@@ -28,6 +28,22 @@ void ESur<T>::AllocESur(int n) {
 }
 
 template <class T>
+Interval OSur<T>::CalcREdgIsoSegLeft(Container<BaseSegment<T>>&, const SurfEdgTopo&, const BaseSegment<T>&) const {
+  return Interval();
+}
+
+template <class T>
+Interval OSur<T>::CalcREdgIsoSegRight(Container<BaseSegment<T>>&, const SurfEdgTopo&, const BaseSegment<T>&) const {
+  return Interval();
+}
+
+template <class T>
+bool OSur<T>::CalcRailSeg(Container<BaseSegment<T>>&, DynamicArray<EdgRail<T>>&, const Container<Element<T>>&,
+                          const SurfEdgTopo&) const {
+  return false;
+}
+
+template <class T>
 int OSur<T>::EdgNum(int ih, int edg) const {
   if (!this->surf || ih < 0 || edg < 0 || edg >= this->surf->EdgCount(ih)) return -1;
   int n = edg;

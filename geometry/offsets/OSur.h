@@ -22,6 +22,11 @@ template <class T>
 class Nurbs;
 template <class T>
 class Loops;
+template <class T>
+class BaseSegment;
+template <class T>
+struct EdgRail;
+struct Interval;
 
 // One entry of a surface's edge map: the operation's edge (-1 none) and 1
 // when the edge's stored direction runs against the surface's own.
@@ -57,6 +62,19 @@ template <class T>
 class OSur : public ESur<T> {
  public:
   using ESur<T>::ESur;
+
+  // Round edges. The cross segments of a round along the edge on side,
+  // appended to out: on the left side they run away from the edge, on the
+  // right side towards it. The interval appended; none on a surface that
+  // cannot give them.
+  virtual Interval CalcREdgIsoSegLeft(Container<BaseSegment<T>>& out, const SurfEdgTopo& side,
+                                      const BaseSegment<T>& edgeSeg) const;
+  virtual Interval CalcREdgIsoSegRight(Container<BaseSegment<T>>& out, const SurfEdgTopo& side,
+                                       const BaseSegment<T>& edgeSeg) const;
+  // The boundary segments of this surface's output surfaces along side,
+  // appended to railSegs with one rail each; false when there is none.
+  virtual bool CalcRailSeg(Container<BaseSegment<T>>& railSegs, DynamicArray<EdgRail<T>>& rails,
+                           const Container<Element<T>>& out, const SurfEdgTopo& side) const;
 
   // The flat or grid offset surface of s; null for other kinds and null s.
   // The caller owns it.

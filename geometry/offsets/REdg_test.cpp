@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "cells/Tag.h"
+#include "cells/values/ScalarCells.h"
 #include "geometry/RecordingViewport_test.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/BezierSegment.h"
@@ -781,6 +783,70 @@ TEST(ElemEdgRef, FollowsTheElementsEdgeAndItsOutwardRays) {
   ElemEdgRef<double> none(nullptr, SurfEdgTopo{0, 0, 1, 0});
   EXPECT_EQ(none.segment, nullptr);
   EXPECT_EQ(none.CalcPerpOut(0).dir, V3());
+}
+
+
+// Two flat output surfaces trimmed back from the edge (0,0,0)-(2,0,0) by 1:
+// out 0 in z = 0 ending at y = -1 (its edge 2 is the right rail), out 1 in
+// y = 0 starting at z = 1 (its edge 0 the left rail).
+TEST(REdg, FlatSidesGetRoundsAndAStripBetweenTheirRails) {
+  HandRails h;
+  Points<double> pts;
+  Container<Element<double>> out;
+  for (const V3& p : {V3(0, -3, 0), V3(2, -3, 0), V3(2, -1, 0), V3(0, -1, 0), V3(0, 0, 1), V3(2, 0, 1), V3(2, 0, 3),
+                      V3(0, 0, 3)})
+    pts.AddNewPoint(p, 8);
+  for (const Vec4<int>& q : {Vec4<int>(0, 1, 2, 3), Vec4<int>(4, 5, 6, 7)}) {
+    const Quad<double> quad(pts, nullptr, q);
+    auto* f = new FlatSurface<double>(pts, quad);
+    f->elemI = out.count;
+    Push(out, static_cast<Element<double>*>(f));
+  }
+  h.e.seg = new LineSegment<double>(V3(0, 0, 0), V3(2, 0, 0));
+  h.AddRail(true, V3(0, -1, 0), V3(2, -1, 0));
+  h.AddRail(false, V3(0, 0, 1), V3(2, 0, 1));
+  h.e.rightRails.items[0].surfEdg = SurfEdgTopo{0, 0, 2, 1};
+  h.e.leftRails.items[0].surfEdg = SurfEdgTopo{1, 0, 0, 0};
+  h.e.AllocRailsProjections();
+  ASSERT_EQ(h.e.rightRails.items[0].endKind[0], 3);
+
+  RoundOpt opt;
+  *dynamic_cast<EnumICell*>(static_cast<Tag*>(opt.TagAt(RoundOpt::kMode))->GetM())->IntM() = 0;
+  h.e.AllocEdgRoundsRefFSurEdg(out, opt);
+  ASSERT_EQ(h.e.roundIntrs.count, 1);
+  ASSERT_EQ(h.e.roundIntrs.items[0].count, 2);
+  // Each round runs from the right rail's end over the edge to the left's.
+  for (int k = 0; k < 2; ++k) {
+    const Seg& r = *h.e.roundSegs.items[h.e.roundIntrs.items[0].start + k];
+    V3 a, b;
+    r.CalcCp(a, 0);
+    r.CalcCp(b, r.Count() - 1);
+    ExpectNear(a, V3(2.0 * k, -1, 0));
+    ExpectNear(b, V3(2.0 * k, 0, 1));
+  }
+
+  NewPntCnt cnt;
+  h.e.AllocEdgPatch(cnt, out, pts, 4);
+  ASSERT_EQ(h.e.patchRange, Interval(2, 1));
+  const Element<double>& strip = *out.items[2];
+  EXPECT_GE(strip.Type(), 6);
+  // The strip's two long edges lie on the two rails.
+  std::vector<V3> corners;
+  for (int edg = 0; edg < 4; ++edg) {
+    PntTopo pt = strip.FreshPT();
+    strip.CalcPT(pt, 2, 0, edg, 0);
+    V3 p;
+    strip.CalcIsoPnt(p, pt);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    corners.push_back(p);
+  }
+  int onRight = 0, onLeft = 0;
+  for (const V3& p : corners) {
+    onRight += std::abs(p.y + 1) < 1e-9 && std::abs(p.z) < 1e-9;
+    onLeft += std::abs(p.y) < 1e-9 && std::abs(p.z - 1) < 1e-9;
+  }
+  EXPECT_EQ(onRight, 2);
+  EXPECT_EQ(onLeft, 2);
 }
 
 }  // namespace

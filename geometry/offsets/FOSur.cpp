@@ -3,6 +3,7 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/offsets/OEdge.h"
+#include "geometry/offsets/REdg.h"
 #include "geometry/surfaces/Element.h"
 
 template <class T>
@@ -68,6 +69,99 @@ void FOSur<T>::AddSharedCuts(NewPntCnt& cnt, Container<Edge<T>>& edges, T tol) {
     }
   }
 }
+
+template <class T>
+void FOSur<T>::AllocElemEdgSegOut(const Container<Edge<T>>&) {}
+
+template <class T>
+void FOSur<T>::AllocSurOut(const Points<T>&, Container<Element<T>>&, const Container<Edge<T>>&, bool, int) {}
+
+template <class T>
+void FOSur<T>::AllocSurOutOloop(const Points<T>&, Container<Element<T>>&, const Container<Edge<T>>&, int, int) {}
+
+template <class T>
+void FOSur<T>::AllocSurOutElemEdg(const Points<T>&, Container<Element<T>>&, const Container<Edge<T>>&, int) {}
+
+template <class T>
+void FOSur<T>::CalcChunksOfSegBuff(DynamicArray<Interval>& chunks, const Container<BaseSegment<T>>&) {
+  chunks.count = 0;
+}
+
+template <class T>
+bool FOSur<T>::CalcOloopsOutChunk(DynamicArray<int>& idx, const PRef<T>&, const PRef<T>&) const {
+  idx.count = 0;
+  return false;
+}
+
+namespace {
+
+template <class A>
+struct FOSurScratch {
+  A array;
+  bool inUse = false;
+};
+
+}  // namespace
+
+template <class T>
+ScratchLease<Container<BaseSegment<T>>> FOSur<T>::SegBuffM_ReAllocMemReset(int n) {
+  thread_local FOSurScratch<Container<BaseSegment<T>>> s;
+  return {s.array, s.inUse, [n](Container<BaseSegment<T>>& a) {
+            a.Reset();
+            a.ReAllocMem(n);
+          }};
+}
+
+template <class T>
+ScratchLease<Container<BaseSegment<T>>> FOSur<T>::ChunkBuffM_ReAllocMemReset(int n) {
+  thread_local FOSurScratch<Container<BaseSegment<T>>> s;
+  return {s.array, s.inUse, [n](Container<BaseSegment<T>>& a) {
+            a.Reset();
+            a.ReAllocMem(n);
+          }};
+}
+
+template <class T>
+ScratchLease<DynamicArray<IhSegIntr>> FOSur<T>::IhSegIntrBuffM_ReAllocMemReset(int n) {
+  thread_local FOSurScratch<DynamicArray<IhSegIntr>> s;
+  return {s.array, s.inUse, [n](DynamicArray<IhSegIntr>& a) {
+            a.count = 0;
+            a.ReAllocMem(n);
+          }};
+}
+
+template <class T>
+ScratchLease<DynamicArray<Interval>> FOSur<T>::IntrBuffM_ReAllocMemReset(int n) {
+  thread_local FOSurScratch<DynamicArray<Interval>> s;
+  return {s.array, s.inUse, [n](DynamicArray<Interval>& a) {
+            a.count = 0;
+            a.ReAllocMem(n);
+          }};
+}
+
+template <class T>
+Interval FOSur<T>::CalcREdgIsoSegLeft(Container<BaseSegment<T>>& out, const SurfEdgTopo&,
+                                      const BaseSegment<T>&) const {
+  return Interval(out.count, 0);
+}
+
+template <class T>
+Interval FOSur<T>::CalcREdgIsoSegRight(Container<BaseSegment<T>>& out, const SurfEdgTopo&,
+                                       const BaseSegment<T>&) const {
+  return Interval(out.count, 0);
+}
+
+template <class T>
+bool FOSur<T>::CalcRailSeg(Container<BaseSegment<T>>&, DynamicArray<EdgRail<T>>&, const Container<Element<T>>&,
+                           const SurfEdgTopo&) const {
+  return false;
+}
+
+template <class T>
+void FOSur<T>::Draw(BaseViewport<T>&, bool) const {}
+
+template <class T>
+void FOSur<T>::AlignSurfOut(Container<Element<T>>&) const {}
 
 template class FOSur<double>;
 template class FOSur<float>;

@@ -1,11 +1,30 @@
 #pragma once
 // The offset surface of a flat surface (type codes 2 to 5).
 
+#include <cstdint>
+
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/math/CSys.h"
+#include "foundation/math/Interval.h"
+#include "foundation/threads/ScratchLease.h"
 #include "geometry/offsets/OLoops.h"
 #include "geometry/offsets/OSur.h"
+
+template <class T>
+class PRef;
+template <class T>
+class Points;
+
+// One output surface written from an offset loop: its index in the output
+// element container and the island of the loop it came from (0 for an outer
+// surface; for a hole, the island of the hole loop it received).
+struct EIH {
+  std::int32_t elem = -1;
+  std::int32_t island = -1;
+
+  bool operator==(const EIH&) const = default;
+};
 
 template <class T>
 class FOSur : public OSur<T> {
@@ -26,10 +45,61 @@ class FOSur : public OSur<T> {
   // surface becomes a cut on that edge, shared with the surface across it.
   void AddSharedCuts(NewPntCnt& cnt, Container<Edge<T>>& edges, T tol);
 
+  // Appends, for every edge of the surface, the pieces its edge was divided
+  // into (as this surface walks it) to the loop output segments, and
+  // records where they went.
+  void AllocElemEdgSegOut(const Container<Edge<T>>& edges);
+
+  // Writes the loop surfaces of every loop chain, then, with strips, the
+  // surfaces between the surface's boundary and the offset loops. growth is
+  // the step by which out grows.
+  void AllocSurOut(const Points<T>& pnts, Container<Element<T>>& out, const Container<Edge<T>>& edges, bool strips,
+                   int growth);
+  // The surface bounded by loop chain `chain`: an outer chain gives a new
+  // flat surface, a hole chain an island of the one outer surface. A chain
+  // that cannot be closed writes nothing.
+  void AllocSurOutOloop(const Points<T>& pnts, Container<Element<T>>& out, const Container<Edge<T>>& edges,
+                        int chain, int growth);
+  // The strip surfaces: what is left of the edge pieces, island by island,
+  // closed by the offset loops.
+  void AllocSurOutElemEdg(const Points<T>& pnts, Container<Element<T>>& out, const Container<Edge<T>>& edges,
+                          int growth);
+
+  // The runs of consecutive present segments of segs, taken cyclically.
+  static void CalcChunksOfSegBuff(DynamicArray<Interval>& chunks, const Container<BaseSegment<T>>& segs);
+  // The indices in the loop output segments of the path along one loop
+  // chain from the segment starting at a to the one ending at b; false when
+  // no chain holds both.
+  bool CalcOloopsOutChunk(DynamicArray<int>& idx, const PRef<T>& a, const PRef<T>& b) const;
+
+  // This thread's scratch buffers, emptied, with room for at least n.
+  static ScratchLease<Container<BaseSegment<T>>> SegBuffM_ReAllocMemReset(int n);
+  static ScratchLease<Container<BaseSegment<T>>> ChunkBuffM_ReAllocMemReset(int n);
+  static ScratchLease<DynamicArray<IhSegIntr>> IhSegIntrBuffM_ReAllocMemReset(int n);
+  static ScratchLease<DynamicArray<Interval>> IntrBuffM_ReAllocMemReset(int n);
+
+  Interval CalcREdgIsoSegLeft(Container<BaseSegment<T>>& out, const SurfEdgTopo& side,
+                              const BaseSegment<T>& edgeSeg) const override;
+  Interval CalcREdgIsoSegRight(Container<BaseSegment<T>>& out, const SurfEdgTopo& side,
+                               const BaseSegment<T>& edgeSeg) const override;
+  bool CalcRailSeg(Container<BaseSegment<T>>& railSegs, DynamicArray<EdgRail<T>>& rails,
+                   const Container<Element<T>>& out, const SurfEdgTopo& side) const override;
+  void Draw(BaseViewport<T>& vp, bool showIso) const override;
+  void AlignSurfOut(Container<Element<T>>& out) const override;
+
   CSys<T> frame;
   OLoops<T> oloops;
-  Container<BaseSegment<T>> oloopsSegOut;  // owned
+  Container<BaseSegment<T>> oloopsSegOut;  // owned; emptied slots stay
   DynamicArray<IhSegIntr> oloopsChains;
+  // Per surface edge (numbered over all islands): its island and its
+  // pieces in the loop output segments.
+  DynamicArray<IhSegIntr> elemEdgSegOut;
+  // The loop surfaces written, outer ones and holes; the two ranges say
+  // which records are which.
+  DynamicArray<EIH> oloopsSurOut;
+  Interval outerRange{-1, 0};
+  Interval holeRange{-1, 0};
+  DynamicArray<int> stripSurOut;  // indices in the output elements
 };
 
 extern template class FOSur<double>;

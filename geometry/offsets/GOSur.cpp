@@ -48,5 +48,8 @@ template <class T>
 void GOSur<T>::ExportSurfOutOuterEdg(Container<BaseSegment<T>>&, const Container<Element<T>>&,
                                      const SurfEdgTopo&) const {}
 
+template <class T>
+void GOSur<T>::RemoveSideSurf(Container<Element<T>>&, const Container<Edge<T>>&) {}
+
 template class GOSur<double>;
 template class GOSur<float>;

@@ -42,6 +42,13 @@ class GOSur : public OSur<T> {
   void RefreshNoPntSurOutOuterEdg(NewPntCnt& cnt, Container<Element<T>>& out, const SurfEdgTopo& side);
   void ExportSurfOutOuterEdg(Container<BaseSegment<T>>& segs, const Container<Element<T>>& out,
                              const SurfEdgTopo& side) const;
+
+  // Round edge: drops the cells between this surface's rounded edges and
+  // their rails, which the round patches replace.
+  void RemoveSideSurf(Container<Element<T>>& out, const Container<Edge<T>>& edges);
+  // The same for every grid offset surface of the run.
+  static void RemoveSideSurf(Container<Element<T>>& out, Container<OSur<T>>& surfs,
+                             const Container<Edge<T>>& edges);
 };
 
 extern template class GOSur<double>;

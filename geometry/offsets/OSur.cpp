@@ -1,8 +1,12 @@
 #include "geometry/offsets/OSur.h"
 
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/mesh/Points.h"
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/offsets/FOSur.h"
 #include "geometry/offsets/GOSur.h"
+#include "geometry/offsets/OEdge.h"
+#include "geometry/offsets/REdg.h"
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/Loops.h"
 
@@ -51,6 +55,30 @@ FwdEdgI OSur<T>::CalcOEdgI(const PntTopo& pt) const {
   if (pt.pnt != 0) f.rev = f.rev ? 0 : 1;
   return f;
 }
+
+template <class T>
+Interval OSur<T>::CalcREdgIsoSegLeft(Container<BaseSegment<T>>& out, const SurfEdgTopo&,
+                                     const BaseSegment<T>&) const {
+  return Interval(out.count, 0);
+}
+
+template <class T>
+Interval OSur<T>::CalcREdgIsoSegRight(Container<BaseSegment<T>>& out, const SurfEdgTopo&,
+                                      const BaseSegment<T>&) const {
+  return Interval(out.count, 0);
+}
+
+template <class T>
+bool OSur<T>::CalcRailSeg(Container<BaseSegment<T>>&, DynamicArray<EdgRail<T>>&, const Container<Element<T>>&,
+                          const SurfEdgTopo&) const {
+  return false;
+}
+
+template <class T>
+void OSur<T>::Draw(BaseViewport<T>&, bool) const {}
+
+template <class T>
+void OSur<T>::AlignSurfOut(Container<Element<T>>&) const {}
 
 template <class T>
 OSur<T>* OSur<T>::CreateOSur(const Surface<T>* s) {
@@ -114,6 +142,65 @@ void OSur<T>::CreateOSurFromLoops(Container<OSur>& surfs, DynamicArray<int>& tou
       const SurfEdgTopo own{e.elem, e.ih, e.edg, static_cast<std::int32_t>(s->Orient())};
       if (s->CalcIncidSEtp(nb, elems, own)) take(nb.elem);
     } while (s->IterElemEdgFwd(e));
+  }
+}
+
+template <class T>
+void OSur<T>::CreateSurfOutFromOSurOEdg(NewPntCnt& cnt, Points<T>& pnts, Container<Element<T>>& out,
+                                        Container<OSur>& surfs, Container<Edge<T>>& edges, e_OSegExtend extend,
+                                        bool flatStrips, bool rowsFlag, T tol) {
+  const int growth = surfs.count > 0 ? surfs.count : 1;
+  const auto flat = [&](int i) -> FOSur<T>* {
+    OSur* s = surfs.items[i];
+    return s && s->IsFlatOSur() ? static_cast<FOSur<T>*>(s) : nullptr;
+  };
+  const auto grid = [&](int i) -> GOSur<T>* {
+    OSur* s = surfs.items[i];
+    return s && s->IsGridOSur() ? static_cast<GOSur<T>*>(s) : nullptr;
+  };
+
+  // The offsets of every surface, and the cuts they make on its edges.
+  for (int i = 0; i < surfs.count; ++i) {
+    if (FOSur<T>* f = flat(i)) {
+      f->AllocOLoops(cnt, edges, extend, tol);
+      f->AllocOLoopsSegOut(cnt);
+      f->AddSharedCuts(cnt, edges, tol);
+    } else if (GOSur<T>* g = grid(i)) {
+      g->AllocIsoCutsFromOffset(cnt, edges, tol);
+      g->AddSharedCuts(cnt, edges, tol);
+    }
+  }
+
+  OEdge<T>::UnifyCuts(cnt, edges, rowsFlag, tol);
+
+  // Every edge with cuts splits into the pieces the surfaces on both sides
+  // share.
+  for (int i = 0; i < edges.count; ++i) {
+    auto* e = dynamic_cast<OEdge<T>*>(edges.items[i]);
+    if (e && e->seg && e->cuts.count > 0) e->seg->DivideCuts(e->segsOut, e->cuts, SegDivMode_All);
+  }
+
+  // The grid cells, bounded by the cut lines that now run across each grid
+  // surface from the cuts on its edges.
+  for (int i = 0; i < surfs.count; ++i) {
+    GOSur<T>* g = grid(i);
+    if (!g || !g->AllocISoCutsFromOEdg(cnt, edges)) continue;
+    // PLACEHOLDER(gosur): divide the U and V iso segments at their cuts
+    // once the grid offset holds them.
+    g->AllocCutSeg();
+    if (g->AllocDivCutSeg(cnt, tol)) g->AllocSurOut(cnt, pnts, out, edges, growth);
+  }
+
+  OEdge<T>::RefineSurfOutRows(cnt, out, edges, surfs, tol);
+
+  // Last the flat surfaces, which take the edges' final pieces.
+  for (int i = 0; i < surfs.count; ++i) {
+    if (FOSur<T>* f = flat(i)) {
+      f->AllocElemEdgSegOut(edges);
+      f->AllocSurOut(pnts, out, edges, flatStrips, growth);
+    } else if (GOSur<T>* g = grid(i)) {
+      g->WeldSurOutInnerEdg(cnt, out);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/math/PntTopo.h"
 
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/math/Interval.h"
 
 template <class T>
 class Element;
@@ -22,6 +23,21 @@ template <class T>
 class Nurbs;
 template <class T>
 class Loops;
+template <class T>
+class Points;
+template <class T>
+class BaseSegment;
+template <class T>
+class FlatSurface;
+template <class T>
+class GridSurface;
+template <class T>
+class Edge;
+template <class T>
+struct EdgRail;
+struct NewPntCnt;
+class RoundOpt;
+enum e_OSegExtend : std::int32_t;
 
 // One entry of a surface's edge map: the operation's edge (-1 none) and 1
 // when the edge's stored direction runs against the surface's own.
@@ -67,6 +83,47 @@ class OSur : public ESur<T> {
   // these. touched lists the elements in the order they were taken.
   static void CreateOSurFromLoops(Container<OSur>& surfs, DynamicArray<int>& touched, const Nurbs<T>& nurbs,
                                   const Loops<T>& loops);
+  // Runs the offset surfaces and edges of one run through their phases, in
+  // a fixed order that lets cuts pass from the surfaces to the edges, be
+  // settled there and come back: the offsets of every surface, the edges'
+  // cuts unified (with rowsFlag also along rows of grid surfaces), every
+  // edge divided at its cuts, the grid cells, common knots along grid rows,
+  // and finally the flat output surfaces (with the strips between the
+  // boundary and the offset loops when flatStrips). Output surfaces are
+  // appended to out, which grows by the number of surface slots.
+  static void CreateSurfOutFromOSurOEdg(NewPntCnt& cnt, Points<T>& pnts, Container<Element<T>>& out,
+                                        Container<OSur>& surfs, Container<Edge<T>>& edges, e_OSegExtend extend,
+                                        bool flatStrips, bool rowsFlag, T tol);
+
+  // Round edge: one cross-section round per station of the first rail's
+  // output edge, between the output surfaces the two rails lie on (whichever
+  // comes first is "L"); the surfaces must agree on the edge's point counts.
+  // Flat surfaces take the rail's points; a flat surface next to a grid one
+  // takes the rail segment as its edge. Answers {rounds' count on entry,
+  // number appended}; nothing for rails that name no output surface.
+  static Interval CalcREdgRoundSegRefFSurEdg(Container<BaseSegment<T>>& rounds, Container<Element<T>>& out,
+                                             const Container<BaseSegment<T>>& railSegs, const EdgRail<T>& railL,
+                                             const EdgRail<T>& railR, const BaseSegment<T>& edgeSeg,
+                                             const RoundOpt& opt);
+  // Round edge: puts the round cornSeg of corner point p into the output of
+  // a (only when b is the same surface): a flat output surface whose
+  // boundary passes p takes it (edits gets the segment to remove later), a
+  // grid cell at p is replaced by the flat rest of the cell, and where
+  // neither fits a new flat triangle-like surface between the round and p
+  // is appended. Nothing for p outside pnts.
+  static void CalcCornRoundElemOut(DynamicArray<RemEdgTopo>& edits, Container<Element<T>>& out, Points<T>& pnts,
+                                   const OSur* a, const OSur* b, const BaseSegment<T>& cornSeg, int p);
+  // The segment of s that ends at input point p and whose run with its
+  // successor spans cornSeg becomes (a copy of) cornSeg; edit names the
+  // successor, now redundant, for removal. False, s unchanged, when no
+  // segment fits.
+  static bool CalcCornRoundFSUR(RemEdgTopo& edit, FlatSurface<T>& s, int idx, const BaseSegment<T>& cornSeg,
+                                int p);
+  // The flat part of grid cell g left when cornSeg cuts off its corner at
+  // input point p (the caller owns it), or null when no corner of g is p or
+  // cornSeg does not join the two far edges.
+  static FlatSurface<T>* CalcCornRoundGSUR(const GridSurface<T>& g, int idx, const BaseSegment<T>& cornSeg,
+                                           int p);
 
   // The operation's edge `edge` runs along this surface's edge on `side`;
   // it is reversed here when the side sees it against the surface's own
@@ -76,6 +133,23 @@ class OSur : public ESur<T> {
   // direction in which it leaves the point; {-1, 0} for an edge the map
   // lacks.
   FwdEdgI CalcOEdgI(const PntTopo& pt) const;
+
+  // The cross segments of a round edge on its left (right) side, appended
+  // to out; {out's count on entry, number appended}. The base appends
+  // nothing.
+  virtual Interval CalcREdgIsoSegLeft(Container<BaseSegment<T>>& out, const SurfEdgTopo& side,
+                                      const BaseSegment<T>& edgeSeg) const;
+  virtual Interval CalcREdgIsoSegRight(Container<BaseSegment<T>>& out, const SurfEdgTopo& side,
+                                       const BaseSegment<T>& edgeSeg) const;
+  // The rails of a round edge on this surface's output; the base has none
+  // (false).
+  virtual bool CalcRailSeg(Container<BaseSegment<T>>& railSegs, DynamicArray<EdgRail<T>>& rails,
+                           const Container<Element<T>>& out, const SurfEdgTopo& side) const;
+  // Preview of the offset; the base draws nothing.
+  virtual void Draw(BaseViewport<T>& vp, bool showIso) const;
+  // Turns this surface's output surfaces to face as the input does; the
+  // base leaves them.
+  virtual void AlignSurfOut(Container<Element<T>>& out) const;
 
  private:
   int EdgNum(int ih, int edg) const;

@@ -1,6 +1,8 @@
 #include "geometry/offsets/REdg.h"
 
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/offsets/RCorn.h"
+#include "geometry/surfaces/Element.h"
 
 template <class T>
 bool EdgRail<T>::CalcCorn(Vec3<T>& a, Vec3<T>& corner, Vec3<T>& b, const EdgRail& r1, const EdgRail& r2,
@@ -117,3 +119,87 @@ template class SegRef<double>;
 template class SegRef<float>;
 template class FlatSurEdgRef<double>;
 template class FlatSurEdgRef<float>;
+
+template <class T>
+ElemEdgRef<T>::ElemEdgRef(const Element<T>* elem, const SurfEdgTopo& e) : element(elem), surfEdg(e) {
+  if (!elem) return;
+  this->segment = elem->EdgSeg(EdgTopo{e.elem, e.ih, e.edg});
+  this->reversed = e.dir != -1 && e.dir != static_cast<int>(elem->Orient()) ? 1 : 0;
+}
+
+template <class T>
+SegRef<T>* ElemEdgRef<T>::Clone() const {
+  return new ElemEdgRef(*this);
+}
+
+template <class T>
+SegRef<T>* ElemEdgRef<T>::CloneRev() const {
+  SurfEdgTopo e = surfEdg;
+  e.dir = e.dir == 0 ? 1 : 0;
+  return new ElemEdgRef(element, e);
+}
+
+template <class T>
+BRay<T> ElemEdgRef<T>::CalcPerpOut(int) const {
+  return BRay<T>();
+}
+
+template class ElemEdgRef<double>;
+template class ElemEdgRef<float>;
+
+template <class T>
+REdg<T>::REdg(DynamicArray<T>& offsets, Container<RCorn<T>>& cornerList) : OEdge<T>(offsets), corners(cornerList) {}
+
+template <class T>
+REdg<T>::~REdg() = default;
+
+template <class T>
+void REdg<T>::Draw(BaseViewport<T>&) const {}
+
+template <class T>
+void REdg<T>::Alloc(Container<OSur<T>>& surfs, const Container<Element<T>>& elems, const EdgTopo& etp, int at) {
+  OEdge<T>::Alloc(surfs, elems, etp, at);
+}
+
+template <class T>
+void REdg<T>::AllocIsoRounds(Container<Edge<T>>&, const ArrIntrArr<T, DynamicArray<T>, DynamicArray<Interval>>&,
+                             const ec_RoundMode&, T) {}
+
+template <class T>
+void REdg<T>::AllocREdgRCornFast(const IntrArr<T, DynamicArray<T>>&, const ec_RoundMode&, T, int) {}
+
+template <class T>
+void REdg<T>::AllocRails(const Container<Element<T>>&) {}
+
+template <class T>
+void REdg<T>::ConnectRailEndsCorn(Container<Edge<T>>&, const Container<OSur<T>>&) {}
+
+template <class T>
+void REdg<T>::AllocRailsProjections() {}
+
+template <class T>
+bool REdg<T>::CalcPatchRailsIntr(Interval&, Interval&) const {
+  return false;
+}
+
+template <class T>
+void REdg<T>::AllocEdgRoundsRefFSurEdg(Container<Element<T>>&, const RoundOpt&) {}
+
+template <class T>
+void REdg<T>::AllocEdgPatch(NewPntCnt&, Container<Element<T>>&, Points<T>&, Container<Edge<T>>&) {}
+
+template <class T>
+void REdg<T>::AllocEdgPatch(NewPntCnt&, Container<Element<T>>&, Points<T>&, int) {}
+
+template <class T>
+EdgRail<T>* REdg<T>::FindAcwEdgRailMP(const e_FwdRev&, const e_CwAcw&) {
+  return nullptr;
+}
+
+template <class T>
+ElemEdgRef<T>* REdg<T>::CalcAcwRoundSeg(const Container<Element<T>>&, const e_FwdRev&) const {
+  return nullptr;
+}
+
+template class REdg<double>;
+template class REdg<float>;

@@ -140,66 +140,18 @@ SegRef<T>* ElemEdgRef<T>::CloneRev() const {
 }
 
 template <class T>
-BRay<T> ElemEdgRef<T>::CalcPerpOut(int) const {
-  return BRay<T>();
+BRay<T> ElemEdgRef<T>::CalcPerpOut(int i) const {
+  BRay<T> ray;
+  if (!element) return ray;
+  const EdgTopo e{surfEdg.elem, surfEdg.ih, surfEdg.edg};
+  const int n = element->EdgPntTpCount(e);
+  if (i < 0 || i >= n) return ray;
+  PntTopo pt = element->FreshPT();
+  element->CalcPT(pt, surfEdg.elem, surfEdg.ih, surfEdg.edg, this->reversed ? n - 1 - i : i);
+  if (!element->CalcEdgIsoPerpOut(ray, pt)) return BRay<T>();
+  return ray;
 }
 
 template class ElemEdgRef<double>;
 template class ElemEdgRef<float>;
 
-template <class T>
-REdg<T>::REdg(DynamicArray<T>& offsets, Container<RCorn<T>>& cornerList) : OEdge<T>(offsets), corners(cornerList) {}
-
-template <class T>
-REdg<T>::~REdg() = default;
-
-template <class T>
-void REdg<T>::Draw(BaseViewport<T>&) const {}
-
-template <class T>
-void REdg<T>::Alloc(Container<OSur<T>>& surfs, const Container<Element<T>>& elems, const EdgTopo& etp, int at) {
-  OEdge<T>::Alloc(surfs, elems, etp, at);
-}
-
-template <class T>
-void REdg<T>::AllocIsoRounds(Container<Edge<T>>&, const ArrIntrArr<T, DynamicArray<T>, DynamicArray<Interval>>&,
-                             const ec_RoundMode&, T) {}
-
-template <class T>
-void REdg<T>::AllocREdgRCornFast(const IntrArr<T, DynamicArray<T>>&, const ec_RoundMode&, T, int) {}
-
-template <class T>
-void REdg<T>::AllocRails(const Container<Element<T>>&) {}
-
-template <class T>
-void REdg<T>::ConnectRailEndsCorn(Container<Edge<T>>&, const Container<OSur<T>>&) {}
-
-template <class T>
-void REdg<T>::AllocRailsProjections() {}
-
-template <class T>
-bool REdg<T>::CalcPatchRailsIntr(Interval&, Interval&) const {
-  return false;
-}
-
-template <class T>
-void REdg<T>::AllocEdgRoundsRefFSurEdg(Container<Element<T>>&, const RoundOpt&) {}
-
-template <class T>
-void REdg<T>::AllocEdgPatch(NewPntCnt&, Container<Element<T>>&, Points<T>&, Container<Edge<T>>&) {}
-
-template <class T>
-void REdg<T>::AllocEdgPatch(NewPntCnt&, Container<Element<T>>&, Points<T>&, int) {}
-
-template <class T>
-EdgRail<T>* REdg<T>::FindAcwEdgRailMP(const e_FwdRev&, const e_CwAcw&) {
-  return nullptr;
-}
-
-template <class T>
-ElemEdgRef<T>* REdg<T>::CalcAcwRoundSeg(const Container<Element<T>>&, const e_FwdRev&) const {
-  return nullptr;
-}
-
-template class REdg<double>;
-template class REdg<float>;

@@ -10,15 +10,20 @@
 
 #include "geometry/RecordingViewport_test.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/BezierSegment.h"
+#include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/offsets/OEdge.h"
 #include "geometry/offsets/OSur.h"
+#include "geometry/offsets/RCorn.h"
+#include "geometry/offsets/REdg.h"
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/FlatSurface.h"
 #include "geometry/surfaces/Loops.h"
 #include "geometry/surfaces/Quad.h"
+#include "options/sets/RoundOpt.h"
 
 namespace {
 
@@ -134,6 +139,179 @@ TEST(RPnt, OpenFanIsWalkedFromOneOpenEndToTheOther) {
   // Points 0 and 1 lie on no face present: no edge ends there.
   EXPECT_EQ(pnts.items[0], nullptr);
   EXPECT_EQ(pnts.items[1], nullptr);
+}
+
+TEST(RPnt, EdgeEndsWithoutAPointOfTheObjectOrOnClosedCurvesMakeNoVertex) {
+  // The top face alone: its four edges run round points 4, 5, 7, 6.
+  Box box({{7, 6}}, 0x02);
+  ASSERT_EQ(box.edges.count, 4);
+  auto seg = [&](int a, int b) { return static_cast<OEdge<double>*>(box.edges.items[box.EdgeAt(a, b).edge])->seg; };
+  // One edge names no point at one end and a new point number at the other;
+  // two are closed curves. Only 5-7 is left to make vertices.
+  BaseSegment<double>* odd = seg(4, 6);
+  odd->PM(0).pnt = -1;
+  odd->PM(odd->Count() - 1).pnt = 8 + 3;
+  seg(7, 6)->closed = true;
+  seg(4, 5)->closed = true;
+  Container<RPnt<double>> pnts;
+  RPnt<double>::CreateRPnt(pnts, box.edges, box.surfs, box.n);
+  ASSERT_EQ(pnts.count, 8);
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(pnts.items[p] != nullptr, p == 5 || p == 7) << p;
+
+  // A second run starts afresh; 6 still has no edge that can end there.
+  seg(4, 5)->closed = false;
+  RPnt<double>::CreateRPnt(pnts, box.edges, box.surfs, box.n);
+  ASSERT_EQ(pnts.count, 8);
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(pnts.items[p] != nullptr, p == 4 || p == 5 || p == 7) << p;
+
+  // An object without points has no slots.
+  Nurbs<double> empty;
+  RPnt<double>::CreateRPnt(pnts, box.edges, box.surfs, empty);
+  EXPECT_EQ(pnts.count, 0);
+}
+
+TEST(RPnt, DrawIsoDrawsEveryCornerSectionInColourOne) {
+  RPnt<double> v;
+  geom_test::RecordingViewport<double> vp;
+  v.DrawIso(vp);
+  EXPECT_TRUE(vp.lines.empty());
+  auto add = [&](BaseSegment<double>* s) {
+    v.cornSegs.items = MoveItemToCont(v.cornSegs.items, v.cornSegs.count, v.cornSegs.capacity, s, 2);
+  };
+  add(new LineSegment<double>(V3(0, 0, 0), V3(1, 0, 0)));
+  add(nullptr);  // a section the builder gave up
+  add(new LineSegment<double>(V3(0, 1, 0), V3(1, 1, 2)));
+  v.DrawIso(vp);
+  ASSERT_EQ(vp.lines.size(), 2u);
+  EXPECT_EQ(vp.lines[0].a, V3(0, 0, 0));
+  EXPECT_EQ(vp.lines[0].b, V3(1, 0, 0));
+  EXPECT_EQ(vp.lines[1].b, V3(1, 1, 2));
+  for (const auto& l : vp.lines) EXPECT_EQ(l.col, 1);
+  EXPECT_TRUE(vp.texts.empty());
+  EXPECT_TRUE(vp.pnts.empty());
+}
+
+// Hand-made round edges meeting at vertices, for the vertex passes: each
+// edge's rails, ranges, corners and strips are set directly.
+struct Star {
+  DynamicArray<double> offsets;
+  Container<RCorn<double>> corners;
+  Container<Edge<double>> edges;
+  Container<RPnt<double>> pnts;
+  Points<double> points;
+  Container<Element<double>> out;
+  std::vector<std::unique_ptr<OSur<double>>> surfs;
+
+  REdg<double>& Add(bool rounded) {
+    auto* e = new REdg<double>(offsets, corners);
+    e->index = edges.count;
+    if (rounded) e->cornIntr = Interval(0, 1);
+    edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, static_cast<Edge<double>*>(e), 4);
+    return *e;
+  }
+  // A rail on one side of e over seg (e owns it), on output surface elem.
+  EdgRail<double>& Rail(REdg<double>& e, bool right, BaseSegment<double>* seg, int elem, int type = ElemType_Quad) {
+    e.railSegs.items = MoveItemToCont(e.railSegs.items, e.railSegs.count, e.railSegs.capacity, seg, 2);
+    DynamicArray<EdgRail<double>>& rails = right ? e.rightRails : e.leftRails;
+    EdgRail<double> r;
+    r.seg = e.railSegs.count - 1;
+    r.surfEdg = SurfEdgTopo{elem, 0, 0, -1};
+    r.surfType = type;
+    rails.Add(r, 2);
+    (right ? e.rightRange : e.leftRange) = Interval(0, rails.count);
+    return rails.items[rails.count - 1];
+  }
+  RPnt<double>& Vertex(int p, std::initializer_list<FwdEdgI> incid) {
+    if (pnts.count <= p) pnts.ReAllocNULL(p + 1);
+    auto* v = new RPnt<double>();
+    v->point = p;
+    for (const FwdEdgI& f : incid) v->incid.Add(f, 4);
+    pnts.Replace(v, p);
+    return *v;
+  }
+  int AddOut(Element<double>* e) {
+    e->elemI = out.count;
+    out.items = MoveItemToCont(out.items, out.count, out.capacity, e, 4);
+    return out.count - 1;
+  }
+  OSur<double>* Surf(const Surface<double>* s) {
+    surfs.push_back(std::make_unique<OSur<double>>(s));
+    return surfs.back().get();
+  }
+};
+
+// A line from a (point ia) to b (point ib), both new points (slot 3).
+LineSegment<double>* NewLine(const V3& a, int ia, const V3& b, int ib) {
+  auto* s = new LineSegment<double>(a, b, ia, ib, -1);
+  s->PM(0).state = s->PM(1).state = 3;
+  return s;
+}
+
+V3 Cp(const BaseSegment<double>& s, int i) {
+  V3 p;
+  s.CalcCp(p, i);
+  return p;
+}
+
+TEST(RPnt, RailsBesideAnUnroundedEdgeAreMadeToMeet) {
+  // Around vertex 0: A (rounded, starting here), B (unrounded), C (rounded,
+  // ending here). A's anticlockwise rail starts at point 20, C's clockwise
+  // rail ends at point 21; quad 0 has the edge 20 -> 21, quad 1 the edge
+  // 21 -> 20, quad 2 neither.
+  struct Case {
+    const char* what;
+    int elemA, elemC;
+    bool samePoint, roundedB;
+    int wantElem, wantMode;  // -1: no edit
+    bool aTakesC;
+  };
+  const Case cases[] = {
+      {"A's surface has the edge forward", 0, 2, false, false, 0, 2, true},
+      {"A's surface has it reversed", 1, 2, false, false, 1, 1, true},
+      {"only C's surface has it forward", 2, 0, false, false, 0, 1, false},
+      {"only C's surface has it reversed", 2, 1, false, false, 1, 2, false},
+      {"neither has it", 2, 2, false, false, -1, 0, false},
+      {"rails already on one point", 0, 0, true, false, -1, 0, false},
+      {"a rounded edge between them", 0, 0, false, true, -1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Star st;
+    for (int p = 0; p < 24; ++p) st.points.AddNewPoint(V3(p, 0, 0), 24);
+    for (const Vec4<int>& q : {Vec4<int>(20, 21, 22, 23), Vec4<int>(21, 20, 22, 23), Vec4<int>(22, 23, 20, 3)}) {
+      auto* quad = new Quad<double>(st.points, nullptr, q);
+      for (int k = 0; k < 4; ++k) quad->PM(PntTopo{0, 0, k, 0, 0, 0, -1}).state = 3;
+      st.AddOut(quad);
+    }
+    REdg<double>& A = st.Add(true);
+    REdg<double>& B = st.Add(c.roundedB);
+    REdg<double>& C = st.Add(true);
+    const int pc = c.samePoint ? 20 : 21;
+    st.Rail(A, false, NewLine(V3(1, 1, 0), 20, V3(5, 1, 0), 5), c.elemA);  // end 0, anticlockwise: left
+    st.Rail(C, false, NewLine(V3(1, 5, 0), 6, V3(1, 1.5, 0), pc), c.elemC);  // end 1, clockwise: left
+    st.Vertex(0, {{A.index, 0}, {B.index, 0}, {C.index, 1}});
+    DynamicArray<RemEdgTopo> edits;
+    RPnt<double>::MergeRailSegEndP_ShaEdg(edits, st.edges, st.out, st.pnts);
+    const PRef<double>& a = A.railSegs.items[0]->PC(0);
+    const PRef<double>& cEnd = C.railSegs.items[0]->PC(1);
+    if (c.wantElem < 0) {
+      EXPECT_EQ(edits.count, 0);
+      EXPECT_EQ(a.pnt, 20);
+      EXPECT_EQ(cEnd.pnt, pc);
+      continue;
+    }
+    ASSERT_EQ(edits.count, 1);
+    EXPECT_EQ(edits[0].elem, c.wantElem);
+    EXPECT_EQ(edits[0].ih, 0);
+    EXPECT_EQ(edits[0].edg, 0);
+    EXPECT_EQ(edits[0].mode, c.wantMode);
+    // Both now end on one point, at the position of the one that stayed.
+    EXPECT_EQ(a.pnt, c.aTakesC ? 21 : 20);
+    EXPECT_EQ(cEnd.pnt, a.pnt);
+    EXPECT_EQ(cEnd.state, 3);
+    EXPECT_EQ(Cp(*A.railSegs.items[0], 0), Cp(*C.railSegs.items[0], 1));
+    EXPECT_EQ(Cp(*A.railSegs.items[0], 0), c.aTakesC ? V3(1, 1.5, 0) : V3(1, 1, 0));
+  }
 }
 
 }  // namespace

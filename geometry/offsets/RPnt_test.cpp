@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -201,6 +204,7 @@ struct Star {
   Points<double> points;
   Container<Element<double>> out;
   std::vector<std::unique_ptr<OSur<double>>> surfs;
+  std::vector<std::unique_ptr<Element<double>>> inputs;
 
   REdg<double>& Add(bool rounded) {
     auto* e = new REdg<double>(offsets, corners);
@@ -312,6 +316,188 @@ TEST(RPnt, RailsBesideAnUnroundedEdgeAreMadeToMeet) {
     EXPECT_EQ(Cp(*A.railSegs.items[0], 0), Cp(*C.railSegs.items[0], 1));
     EXPECT_EQ(Cp(*A.railSegs.items[0], 0), c.aTakesC ? V3(1, 1.5, 0) : V3(1, 1, 0));
   }
+}
+
+// Rounded edges A (along +x) and B (along +y) leave the vertex at `at`
+// with a flat face in z = 0 between them; Z (along -z) is the third edge.
+// A's rail beside the face starts at the point where the two trimmed rails
+// meet, (r, r) from the vertex (point meet), and so does B's.
+struct FlatCorner {
+  static constexpr double r = 0.25;
+  REdg<double>* A = nullptr;
+  REdg<double>* B = nullptr;
+  REdg<double>* Z = nullptr;
+  RPnt<double>* v = nullptr;
+  V3 at;
+
+  FlatCorner(Star& st, int p, const V3& o, int meet, bool curvedA = false, bool fourEdges = false) : at(o) {
+    A = &st.Add(true);
+    B = &st.Add(true);
+    Z = &st.Add(false);
+    const V3 m = o + V3(r, r, 0);
+    BaseSegment<double>* railA = NewLine(m, meet, o + V3(1, r, 0), 100 + meet);
+    if (curvedA) {
+      auto* bez = new BezierSegment<double>();
+      bez->AllocP(4);
+      for (int k = 0; k < 4; ++k) {
+        bez->PM(k).AllocCp(m + V3((1 - r) * k / 3.0, 0, 0));
+        bez->PM(k).state = 3;
+      }
+      bez->PM(0).pnt = meet;
+      bez->PM(3).pnt = 100 + meet;
+      bez->AllocDefKnot(false);
+      delete railA;
+      railA = bez;
+    }
+    // The face's quad; its output surface takes slot 5.
+    for (const V3& q : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}) st.points.AddNewPoint(o + q, 8);
+    const int q0 = st.points.pnt.count - 4;
+    st.inputs.push_back(std::make_unique<Quad<double>>(st.points, nullptr, Vec4<int>(q0, q0 + 3, q0 + 2, q0 + 1)));
+    A->leftSur = st.Surf(static_cast<const Surface<double>*>(st.inputs.back().get()));
+    EdgRail<double>& ra = st.Rail(*A, false, railA, 5);
+    ra.endKind[0] = 0;
+    ra.matched[0] = o + V3(2 * r, r, 0);
+    ra.matchedT[0] = curvedA ? r / (1 - r) : 0.0;
+    EdgRail<double>& rb = st.Rail(*B, true, NewLine(m, meet, o + V3(r, 1, 0), 200 + meet), 5);
+    rb.endKind[0] = 0;
+    rb.matched[0] = o + V3(r, 2 * r, 0);
+    rb.matchedT[0] = 0.0;
+    // The rails on the far sides, beside the walls.
+    st.Rail(*A, true, NewLine(o + V3(r, 0, -r), 300 + meet, o + V3(1, 0, -r), 301 + meet), 6);
+    st.Rail(*B, false, NewLine(o + V3(0, r, -r), 302 + meet, o + V3(0, 1, -r), 303 + meet), 6);
+    if (fourEdges) {
+      REdg<double>& W = st.Add(false);
+      v = &st.Vertex(p, {{A->index, 0}, {B->index, 0}, {Z->index, 0}, {W.index, 0}});
+    } else {
+      v = &st.Vertex(p, {{A->index, 0}, {B->index, 0}, {Z->index, 0}});
+    }
+  }
+  EdgRail<double>& RailA() const { return A->leftRails[0]; }
+  EdgRail<double>& RailB() const { return B->rightRails[0]; }
+  const BaseSegment<double>& SegA() const { return *A->railSegs.items[RailA().seg]; }
+  const BaseSegment<double>& SegB() const { return *B->railSegs.items[RailB().seg]; }
+};
+
+TEST(RPnt, BoundaryRoundJoinsTheMatchedPointsOfTwoRailsInTheFlatFace) {
+  for (bool curved : {false, true}) {
+    SCOPED_TRACE(curved ? "curved rail" : "line rails");
+    Star st;
+    FlatCorner c(st, 0, V3(0, 0, 0), 10, curved);
+    NewPntCnt cnt(40);
+    RoundOpt opt;
+    RPnt<double>::AllocBoundAndCornRound(cnt, st.edges, st.pnts, opt);
+    const double r = FlatCorner::r;
+
+    // The rails now start at their matched points, on new points 40 and 41.
+    EXPECT_EQ(c.RailA().endState[0], 1);
+    EXPECT_EQ(c.RailB().endState[0], 1);
+    const BaseSegment<double>& a = c.SegA();
+    const BaseSegment<double>& b = c.SegB();
+    EXPECT_EQ(a.PC(0).pnt, 40);
+    EXPECT_EQ(a.PC(0).state, 3);
+    EXPECT_LT((Cp(a, 0) - V3(2 * r, r, 0)).Len(), 1e-12);
+    EXPECT_EQ(a.PC(a.Count() - 1).pnt, 110);  // the far end stays
+    EXPECT_LT((Cp(a, a.Count() - 1) - V3(1, r, 0)).Len(), 1e-12);
+    EXPECT_EQ(b.PC(0).pnt, 41);
+    EXPECT_EQ(Cp(b, 0), V3(r, 2 * r, 0));
+    if (curved) {
+      EXPECT_EQ(a.SegType(), SegType_Bezier);
+      // Still the same straight rail, only shorter.
+      for (int k = 0; k < a.Count(); ++k) EXPECT_NEAR(Cp(a, k).y, r, 1e-12);
+    }
+
+    // The round runs from one matched point to the other in the face's
+    // plane, leaving along the rails' lines towards the meeting point.
+    const RPnt<double>& v = *c.v;
+    ASSERT_NE(v.boundRound, nullptr);
+    const BaseSegment<double>& round = *v.boundRound;
+    EXPECT_EQ(round.SegType(), SegType_Bezier);
+    ASSERT_GE(round.Count(), 2);
+    EXPECT_EQ(round.PC(0).pnt, 40);
+    EXPECT_EQ(round.PC(round.Count() - 1).pnt, 41);
+    EXPECT_LT((Cp(round, 0) - V3(2 * r, r, 0)).Len(), 1e-12);
+    EXPECT_LT((Cp(round, round.Count() - 1) - V3(r, 2 * r, 0)).Len(), 1e-12);
+    for (int k = 0; k < round.Count(); ++k) {
+      EXPECT_EQ(round.PC(k).state, 3) << k;
+      EXPECT_GE(round.PC(k).pnt, 40) << k;
+      EXPECT_NEAR(Cp(round, k).z, 0, 1e-12) << k;
+      // The round stays inside the corner of the two rails' lines.
+      EXPECT_GE(Cp(round, k).x, r - 1e-12) << k;
+      EXPECT_GE(Cp(round, k).y, r - 1e-12) << k;
+    }
+    BRay<double> t0, t1;
+    round.CalcTan(t0, TANPOS_START);
+    round.CalcTan(t1, TANPOS_END);
+    EXPECT_NEAR(t0.dir.y, 0, 1e-9);
+    EXPECT_LT(t0.dir.x, 0);
+    EXPECT_NEAR(t1.dir.x, 0, 1e-9);
+    EXPECT_GT(t1.dir.y, 0);
+    EXPECT_GE(cnt.count, 42);
+
+    EXPECT_EQ(v.boundPair, 1);
+    EXPECT_NEAR(std::abs(v.normal.z), 1, 1e-12);
+    EXPECT_EQ(v.flatElem, 5);
+    EXPECT_EQ(v.flatIh, 0);
+    EXPECT_EQ(v.meetPnt, 10);
+    EXPECT_TRUE(v.HasBoundRound());
+
+    // Beside the unrounded edge Z each rail is told to end on the edge's
+    // own point.
+    EXPECT_EQ(c.B->leftRails[0].endState[0], 0);
+    EXPECT_EQ(c.A->rightRails[0].endState[0], 0);
+  }
+}
+
+TEST(RPnt, BoundaryRoundNeedsTwoNearerRailsOnOnePointBesideAFlatFace) {
+  struct Case {
+    const char* what;
+    std::function<void(FlatCorner&)> spoil;
+    bool four = false;
+  };
+  const Case cases[] = {
+      {"rails ending on different points", [](FlatCorner& c) { c.B->railSegs.items[0]->PM(0).pnt = 11; }},
+      {"a rail end farther along than the other side", [](FlatCorner& c) { c.RailB().endKind[0] = 1; }},
+      {"rail ends level", [](FlatCorner& c) { c.RailA().endKind[0] = 3; }},
+      {"no matched point", [](FlatCorner& c) { c.RailA().matchedT[0] = std::numeric_limits<double>::max(); }},
+      {"a rail on a grid surface", [](FlatCorner& c) { c.RailA().surfType = ElemType_NurbsSurface; }},
+      {"no surface on the face side", [](FlatCorner& c) { c.A->leftSur = nullptr; }},
+      {"a surface without a plane", [](FlatCorner& c) { const_cast<ESur<double>*>(c.A->leftSur)->surf = nullptr; }},
+      {"B without rails beside Z", [](FlatCorner& c) { c.B->leftRange = Interval(-1, 0); }},
+      {"a rail naming no segment", [](FlatCorner& c) { c.RailA().seg = 7; }},
+      {"four edges at the vertex", [](FlatCorner&) {}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Star st;
+    FlatCorner c(st, 0, V3(0, 0, 0), 10, false, k.four);
+    k.spoil(c);
+    NewPntCnt cnt(40);
+    RoundOpt opt;
+    RPnt<double>::AllocBoundAndCornRound(cnt, st.edges, st.pnts, opt);
+    EXPECT_EQ(c.v->boundRound, nullptr);
+    EXPECT_FALSE(c.v->HasBoundRound());
+    EXPECT_EQ(cnt.count, 40);
+    EXPECT_NE(c.RailA().endState[0], 1);
+    EXPECT_NE(c.RailB().endState[0], 1);
+    EXPECT_EQ(c.A->railSegs.items[0]->PC(0).pnt, 10);
+  }
+}
+
+TEST(RPnt, RailsThatDoNotMeetSkipOnlyTheirOwnPair) {
+  // Vertex 0's rails end on different points; vertex 1 after it is sound.
+  Star st;
+  FlatCorner bad(st, 0, V3(0, 0, 0), 10);
+  FlatCorner good(st, 1, V3(5, 0, 0), 20);
+  bad.B->railSegs.items[0]->PM(0).pnt = 11;
+  NewPntCnt cnt;
+  RoundOpt opt;
+  RPnt<double>::AllocBoundAndCornRound(cnt, st.edges, st.pnts, opt);
+  EXPECT_EQ(bad.v->boundRound, nullptr);
+  ASSERT_NE(good.v->boundRound, nullptr);
+  EXPECT_EQ(good.v->meetPnt, 20);
+  // The pass also went on to the next pair of the bad vertex.
+  EXPECT_EQ(bad.B->leftRails[0].endState[0], 0);
+  EXPECT_EQ(bad.A->rightRails[0].endState[0], 0);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "geometry/offsets/REdg.h"
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/FlatSurface.h"
+#include "geometry/surfaces/GridSurface.h"
 #include "geometry/surfaces/Loops.h"
 #include "geometry/surfaces/Quad.h"
 #include "options/sets/RoundOpt.h"
@@ -498,6 +499,154 @@ TEST(RPnt, RailsThatDoNotMeetSkipOnlyTheirOwnPair) {
   // The pass also went on to the next pair of the bad vertex.
   EXPECT_EQ(bad.B->leftRails[0].endState[0], 0);
   EXPECT_EQ(bad.A->rightRails[0].endState[0], 0);
+}
+
+// A strip outside side a -> b of a polygon in z = 0, reaching out by `out`,
+// built as the run builds strips; its rails run towards the side, so its
+// vertex-end edge is edge 1 and the strip's edge at the vertex runs from a
+// to b. Answers the strip's slot in st.out, -1 when none was built.
+int AddStrip(Star& st, NewPntCnt& cnt, const V3& a, const V3& b, const V3& out) {
+  LineSegment<double> railR(b + out, b), railL(a + out, a);
+  Container<BaseSegment<double>> rounds;
+  for (auto* r : {new LineSegment<double>(b + out, a + out), new LineSegment<double>(b, a)})
+    rounds.items = MoveItemToCont(rounds.items, rounds.count, rounds.capacity, static_cast<BaseSegment<double>*>(r), 2);
+  GridSurface<double>* g = GridSurface<double>::CreateEdgPatch(
+      st.points, railR, railL, IntrArr<BaseSegment<double>, Container<BaseSegment<double>>>(Interval(0, 2), rounds));
+  if (!g) return -1;
+  const int idx = st.AddOut(g);
+  g->AllocEdg();
+  g->AllocIso(1);
+  g->RefreshNoPnt(cnt);
+  return idx;
+}
+
+// A rounded edge whose strip is the one element at slot idx (-1: none).
+REdg<double>& StripEdge(Star& st, int idx) {
+  REdg<double>& e = st.Add(true);
+  if (idx >= 0) e.patchRange = Interval(idx, 1);
+  return e;
+}
+
+// Start and end of a reference.
+std::pair<V3, V3> Ends(const SegRef<double>& r) {
+  std::unique_ptr<SegRef<double>> rev(r.CloneRev());
+  return {r.StartPnt(), rev->StartPnt()};
+}
+
+double DistToSegment(const BaseSegment<double>& s, const V3& p) {
+  double best = 1e300;
+  for (int i = 0; i <= 200; ++i) {
+    V3 q;
+    s.CalcPnt(q, s.StartT() + (s.EndT() - s.StartT()) * i / 200);
+    best = std::min(best, (q - p).Len());
+  }
+  return best;
+}
+
+// The corner polygon c, one strip per side (none where has is false),
+// the strips' edges meeting at one vertex, in order.
+struct StripRing {
+  Star st;
+  NewPntCnt cnt{100};
+  std::vector<V3> c;
+  std::vector<int> strips;
+  RPnt<double>* v = nullptr;
+
+  StripRing(std::vector<V3> corners, std::vector<bool> has) : c(std::move(corners)) {
+    const int n = static_cast<int>(c.size());
+    std::vector<FwdEdgI> incid;
+    for (int k = 0; k < n; ++k) {
+      const V3 a = c[k], b = c[(k + 1) % n];
+      V3 d = b - a;
+      const V3 out = V3(d.y, -d.x, 0).Unit() * 0.5;  // outside an anticlockwise polygon
+      const int idx = has[k] ? AddStrip(st, cnt, a, b, out) : -1;
+      strips.push_back(idx);
+      incid.push_back({StripEdge(st, idx).index, 1});
+    }
+    st.pnts.ReAllocNULL(1);
+    v = &st.Vertex(0, {});
+    for (const FwdEdgI& f : incid) v->incid.Add(f, 4);
+    st.points.AddNewPoint(V3(0, 0, 0), 1);
+  }
+  void Run(DynamicArray<RemEdgTopo>& edits) {
+    RoundOpt opt;
+    RPnt<double>::AllocCornPatch(st.pnts, cnt, edits, st.out, st.points, st.edges, opt);
+  }
+};
+
+const std::vector<V3> kTri = {{0, 0, 0}, {2, 0, 0}, {0.5, 1.5, 0}};
+const std::vector<V3> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+TEST(RPnt, StripsAllRoundAVertexGetOneCornerPatchOverTheirEndEdges) {
+  for (const auto& poly : {kTri, kSquare}) {
+    const int n = static_cast<int>(poly.size());
+    SCOPED_TRACE(n);
+    StripRing ring(poly, std::vector<bool>(n, true));
+    // The strips' end edges close into a loop round the vertex.
+    for (int k = 0; k < n; ++k) {
+      ASSERT_GE(ring.strips[k], 0);
+      auto* e = static_cast<REdg<double>*>(ring.st.edges.items[k]);
+      std::unique_ptr<ElemEdgRef<double>> r(e->CalcAcwRoundSeg(ring.st.out, e_Rev));
+      ASSERT_TRUE(r && r->segment);
+      EXPECT_LT((Ends(*r).first - poly[k]).Len(), 1e-12) << k;
+      EXPECT_LT((Ends(*r).second - poly[(k + 1) % n]).Len(), 1e-12) << k;
+    }
+    const int before = ring.st.out.count;
+    DynamicArray<RemEdgTopo> edits;
+    ring.Run(edits);
+    EXPECT_EQ(edits.count, 0);
+    ASSERT_EQ(ring.st.out.count, before + 1);
+    EXPECT_EQ(ring.v->cornPatch, before);
+    const auto* patch = dynamic_cast<const GridSurface<double>*>(ring.st.out.items[before]);
+    ASSERT_NE(patch, nullptr);
+    // Every side of the polygon lies on an edge of the patch.
+    for (int k = 0; k < n; ++k) {
+      bool found = false;
+      for (int e = 0; e < 4 && !found; ++e) {
+        std::unique_ptr<BaseSegment<double>> edge(patch->CalcGridEdg(e_Edg4(e)));
+        if (!edge) continue;
+        const V3 a = poly[k], b = poly[(k + 1) % n];
+        found = DistToSegment(*edge, a) < 1e-9 && DistToSegment(*edge, b) < 1e-9 &&
+                DistToSegment(*edge, (a + b) * 0.5) < 1e-9;
+      }
+      EXPECT_TRUE(found) << "side " << k;
+    }
+    // Every control point of the patch names a point of the run.
+    PntTopo pt = patch->FreshPT();
+    do {
+      EXPECT_GE(patch->PC(pt).pnt, 0);
+    } while (patch->IterElemP(pt));
+    // The sweep's inner sections moved to the vertex for drawing.
+    const Container<BaseSegment<double>>& u = GridSurface<double>::SegUBuffM();
+    EXPECT_EQ(ring.v->cornSegs.count, std::max(0, u.count - 2));
+    for (int k = 1; k < u.count - 1; ++k) EXPECT_EQ(u.items[k], nullptr);
+  }
+}
+
+TEST(RPnt, CornerPatchNeedsThreeOrFourEdgesAllWithStrips) {
+  struct Case {
+    const char* what;
+    std::vector<V3> poly;
+    std::vector<bool> has;
+  };
+  const Case cases[] = {
+      {"four edges, one without strip", kSquare, {true, true, false, true}},
+      {"four edges, none with a strip", kSquare, {false, false, false, false}},
+      {"three edges, none with a strip", kTri, {false, false, false}},
+      {"five edges", {{0, 0, 0}, {1, 0, 0}, {1.5, 1, 0}, {0.5, 1.5, 0}, {-0.5, 1, 0}}, {true, true, true, true, true}},
+      {"two edges", {{0, 0, 0}, {1, 0, 0}}, {true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StripRing ring(c.poly, c.has);
+    const int before = ring.st.out.count;
+    DynamicArray<RemEdgTopo> edits;
+    ring.Run(edits);
+    EXPECT_EQ(ring.st.out.count, before);
+    EXPECT_EQ(ring.v->cornPatch, -1);
+    EXPECT_EQ(ring.v->cornSegs.count, 0);
+    EXPECT_EQ(edits.count, 0);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,652 @@
+#include "geometry/offsets/RPnt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "geometry/RecordingViewport_test.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/BezierSegment.h"
+#include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsCurve.h"
+#include "geometry/curves/PRef.h"
+#include "geometry/nurbs/Nurbs.h"
+#include "geometry/offsets/OEdge.h"
+#include "geometry/offsets/OSur.h"
+#include "geometry/offsets/RCorn.h"
+#include "geometry/offsets/REdg.h"
+#include "geometry/surfaces/Element.h"
+#include "geometry/surfaces/FlatSurface.h"
+#include "geometry/surfaces/GridSurface.h"
+#include "geometry/surfaces/Loops.h"
+#include "geometry/surfaces/Quad.h"
+#include "options/sets/RoundOpt.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+
+// The unit box: point x + 2y + 4z at (x, y, z); six quads, each seen
+// anticlockwise from outside, so neighbours run their shared edge in
+// opposite senses.
+struct Box {
+  Nurbs<double> n;
+  Container<OSur<double>> surfs;
+  Container<Edge<double>> edges;
+  DynamicArray<double> offsets;
+
+  // faces: the quads present, bit k for quad k.
+  explicit Box(std::initializer_list<std::pair<int, int>> selected, int faces = 0x3f) {
+    for (int p = 0; p < 8; ++p) n.points.AddNewPoint(V3(p & 1, (p >> 1) & 1, (p >> 2) & 1), 8);
+    const Vec4<int> quads[6] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (int k = 0; k < 6; ++k) {
+      if (!(faces >> k & 1)) continue;
+      auto* q = new Quad<double>(n.points, nullptr, quads[k]);
+      q->elemI = n.elements.count;
+      n.elements.items = MoveItemToCont(n.elements.items, n.elements.count, n.elements.capacity,
+                                        static_cast<Element<double>*>(q), 6);
+    }
+    n.AllocPntTopo();
+    Loops<double> loops;
+    loops.elements = &n.elements;
+    for (const auto& [a, b] : selected) {
+      Branch<double> br;
+      br.id = loops.branches.count;
+      br.edge = EdgeOf(a, b);
+      loops.branches.Add(br, 4);
+    }
+    DynamicArray<int> touched;
+    OSur<double>::CreateOSurFromLoops(surfs, touched, n, loops);
+    struct Op {
+      DynamicArray<double>& offsets;
+      OEdge<double>* CreateEdg() { return new OEdge<double>(offsets); }
+    } op{offsets};
+    OEdge<double>::CreateOEdgFromLoops(op, edges, surfs, loops);
+  }
+  // An element edge from point a to point b.
+  EdgTopo EdgeOf(int a, int b) const {
+    for (int k = 0; k < n.elements.count; ++k) {
+      const Element<double>* e = n.elements.items[k];
+      for (int edg = 0; edg < e->EdgCount(0); ++edg) {
+        PntTopo s, t;
+        e->CalcPT(s, k, 0, edg, 0);
+        e->CalcPT(t, k, 0, edg, 1);
+        if (e->Pnt(s) == a && e->Pnt(t) == b) return {k, 0, edg};
+      }
+    }
+    ADD_FAILURE() << "no edge " << a << "-" << b;
+    return {};
+  }
+  // The run's edge between points a and b and the end of it at a (0: it
+  // starts there).
+  FwdEdgI EdgeAt(int a, int b) const {
+    for (int i = 0; i < edges.count; ++i) {
+      const auto* e = static_cast<const OEdge<double>*>(edges.items[i]);
+      const int p0 = e->seg->Pnt(0), p1 = e->seg->Pnt(e->seg->Count() - 1);
+      if (p0 == a && p1 == b) return {i, 0};
+      if (p0 == b && p1 == a) return {i, 1};
+    }
+    return {};
+  }
+};
+
+std::vector<FwdEdgI> List(const DynamicArray<FwdEdgI>& a) { return std::vector<FwdEdgI>(a.begin(), a.end()); }
+
+// The list as a ring starting at its smallest edge.
+std::vector<FwdEdgI> Ring(std::vector<FwdEdgI> v) {
+  auto least = std::min_element(v.begin(), v.end(), [](const FwdEdgI& a, const FwdEdgI& b) { return a.edge < b.edge; });
+  std::rotate(v.begin(), least, v.end());
+  return v;
+}
+
+TEST(RPnt, BoxCornerListsItsThreeEdgesAnticlockwiseWithTheirEnds) {
+  Box box({{7, 3}, {7, 5}, {7, 6}});
+  ASSERT_EQ(box.edges.count, 12);
+  Container<RPnt<double>> pnts;
+  RPnt<double>::CreateRPnt(pnts, box.edges, box.surfs, box.n);
+  ASSERT_EQ(pnts.count, 8);
+  for (int p = 0; p < 8; ++p) {
+    SCOPED_TRACE(p);
+    ASSERT_TRUE(pnts.items[p]);
+    EXPECT_EQ(pnts.items[p]->point, p);
+    EXPECT_EQ(pnts.items[p]->incid.count, 3);
+    EXPECT_EQ(pnts.items[p]->boundRound, nullptr);
+    EXPECT_EQ(pnts.items[p]->cornPatch, -1);
+  }
+  // The quads run clockwise seen from inside the box, so their
+  // anticlockwise turn round point 7 (1, 1, 1) is, seen from outside, the
+  // clockwise one: towards 3 (-z), then 5 (-y), then 6 (-x).
+  const std::vector<FwdEdgI> want = {box.EdgeAt(7, 3), box.EdgeAt(7, 5), box.EdgeAt(7, 6)};
+  EXPECT_EQ(Ring(List(pnts.items[7]->incid)), Ring(want));
+  // Edges that end at the vertex say so.
+  EXPECT_EQ(Ring(List(pnts.items[0]->incid)), Ring({box.EdgeAt(0, 1), box.EdgeAt(0, 2), box.EdgeAt(0, 4)}));
+}
+
+TEST(RPnt, OpenFanIsWalkedFromOneOpenEndToTheOther) {
+  // Only the top (z = 1) and back (y = 1) faces touch point 7: two rounded
+  // edges (7-5 and 7-3 on the open rims) meet the shared edge 7-6 there,
+  // and the corners form a chain rather than a ring. The list must start
+  // at the chain's first corner, whichever corner the point lists first.
+  Box box({{7, 6}}, 0x02 | 0x08);
+  Container<RPnt<double>> pnts;
+  RPnt<double>::CreateRPnt(pnts, box.edges, box.surfs, box.n);
+  ASSERT_TRUE(pnts.items[7]);
+  EXPECT_EQ(List(pnts.items[7]->incid), (std::vector<FwdEdgI>{box.EdgeAt(7, 5), box.EdgeAt(7, 6), box.EdgeAt(7, 3)}));
+  // Points 0 and 1 lie on no face present: no edge ends there.
+  EXPECT_EQ(pnts.items[0], nullptr);
+  EXPECT_EQ(pnts.items[1], nullptr);
+}
+
+TEST(RPnt, EdgeEndsWithoutAPointOfTheObjectOrOnClosedCurvesMakeNoVertex) {
+  // The top face alone: its four edges run round points 4, 5, 7, 6.
+  Box box({{7, 6}}, 0x02);
+  ASSERT_EQ(box.edges.count, 4);
+  auto seg = [&](int a, int b) { return static_cast<OEdge<double>*>(box.edges.items[box.EdgeAt(a, b).edge])->seg; };
+  // One edge names no point at one end and a new point number at the other;
+  // two are closed curves. Only 5-7 is left to make vertices.
+  BaseSegment<double>* odd = seg(4, 6);
+  odd->PM(0).pnt = -1;
+  odd->PM(odd->Count() - 1).pnt = 8 + 3;
+  seg(7, 6)->closed = true;
+  seg(4, 5)->closed = true;
+  Container<RPnt<double>> pnts;
+  RPnt<double>::CreateRPnt(pnts, box.edges, box.surfs, box.n);
+  ASSERT_EQ(pnts.count, 8);
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(pnts.items[p] != nullptr, p == 5 || p == 7) << p;
+
+  // A second run starts afresh; 6 still has no edge that can end there.
+  seg(4, 5)->closed = false;
+  RPnt<double>::CreateRPnt(pnts, box.edges, box.surfs, box.n);
+  ASSERT_EQ(pnts.count, 8);
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(pnts.items[p] != nullptr, p == 4 || p == 5 || p == 7) << p;
+
+  // An object without points has no slots.
+  Nurbs<double> empty;
+  RPnt<double>::CreateRPnt(pnts, box.edges, box.surfs, empty);
+  EXPECT_EQ(pnts.count, 0);
+}
+
+TEST(RPnt, DrawIsoDrawsEveryCornerSectionInColourOne) {
+  RPnt<double> v;
+  geom_test::RecordingViewport<double> vp;
+  v.DrawIso(vp);
+  EXPECT_TRUE(vp.lines.empty());
+  auto add = [&](BaseSegment<double>* s) {
+    v.cornSegs.items = MoveItemToCont(v.cornSegs.items, v.cornSegs.count, v.cornSegs.capacity, s, 2);
+  };
+  add(new LineSegment<double>(V3(0, 0, 0), V3(1, 0, 0)));
+  add(nullptr);  // a section the builder gave up
+  add(new LineSegment<double>(V3(0, 1, 0), V3(1, 1, 2)));
+  v.DrawIso(vp);
+  ASSERT_EQ(vp.lines.size(), 2u);
+  EXPECT_EQ(vp.lines[0].a, V3(0, 0, 0));
+  EXPECT_EQ(vp.lines[0].b, V3(1, 0, 0));
+  EXPECT_EQ(vp.lines[1].b, V3(1, 1, 2));
+  for (const auto& l : vp.lines) EXPECT_EQ(l.col, 1);
+  EXPECT_TRUE(vp.texts.empty());
+  EXPECT_TRUE(vp.pnts.empty());
+}
+
+// Hand-made round edges meeting at vertices, for the vertex passes: each
+// edge's rails, ranges, corners and strips are set directly.
+struct Star {
+  DynamicArray<double> offsets;
+  Container<RCorn<double>> corners;
+  Container<Edge<double>> edges;
+  Container<RPnt<double>> pnts;
+  Points<double> points;
+  Container<Element<double>> out;
+  std::vector<std::unique_ptr<OSur<double>>> surfs;
+  std::vector<std::unique_ptr<Element<double>>> inputs;
+
+  REdg<double>& Add(bool rounded) {
+    auto* e = new REdg<double>(offsets, corners);
+    e->index = edges.count;
+    if (rounded) e->cornIntr = Interval(0, 1);
+    edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, static_cast<Edge<double>*>(e), 4);
+    return *e;
+  }
+  // A rail on one side of e over seg (e owns it), on output surface elem.
+  EdgRail<double>& Rail(REdg<double>& e, bool right, BaseSegment<double>* seg, int elem, int type = ElemType_Quad) {
+    e.railSegs.items = MoveItemToCont(e.railSegs.items, e.railSegs.count, e.railSegs.capacity, seg, 2);
+    DynamicArray<EdgRail<double>>& rails = right ? e.rightRails : e.leftRails;
+    EdgRail<double> r;
+    r.seg = e.railSegs.count - 1;
+    r.surfEdg = SurfEdgTopo{elem, 0, 0, -1};
+    r.surfType = type;
+    rails.Add(r, 2);
+    (right ? e.rightRange : e.leftRange) = Interval(0, rails.count);
+    return rails.items[rails.count - 1];
+  }
+  RPnt<double>& Vertex(int p, std::initializer_list<FwdEdgI> incid) {
+    if (pnts.count <= p) pnts.ReAllocNULL(p + 1);
+    auto* v = new RPnt<double>();
+    v->point = p;
+    for (const FwdEdgI& f : incid) v->incid.Add(f, 4);
+    pnts.Replace(v, p);
+    return *v;
+  }
+  int AddOut(Element<double>* e) {
+    e->elemI = out.count;
+    out.items = MoveItemToCont(out.items, out.count, out.capacity, e, 4);
+    return out.count - 1;
+  }
+  OSur<double>* Surf(const Surface<double>* s) {
+    surfs.push_back(std::make_unique<OSur<double>>(s));
+    return surfs.back().get();
+  }
+};
+
+// A line from a (point ia) to b (point ib), both new points (slot 3).
+LineSegment<double>* NewLine(const V3& a, int ia, const V3& b, int ib) {
+  auto* s = new LineSegment<double>(a, b, ia, ib, -1);
+  s->PM(0).state = s->PM(1).state = 3;
+  return s;
+}
+
+V3 Cp(const BaseSegment<double>& s, int i) {
+  V3 p;
+  s.CalcCp(p, i);
+  return p;
+}
+
+TEST(RPnt, RailsBesideAnUnroundedEdgeAreMadeToMeet) {
+  // Around vertex 0: A (rounded, starting here), B (unrounded), C (rounded,
+  // ending here). A's anticlockwise rail starts at point 20, C's clockwise
+  // rail ends at point 21; quad 0 has the edge 20 -> 21, quad 1 the edge
+  // 21 -> 20, quad 2 neither.
+  struct Case {
+    const char* what;
+    int elemA, elemC;
+    bool samePoint, roundedB;
+    int wantElem, wantMode;  // -1: no edit
+    bool aTakesC;
+  };
+  const Case cases[] = {
+      {"A's surface has the edge forward", 0, 2, false, false, 0, 2, true},
+      {"A's surface has it reversed", 1, 2, false, false, 1, 1, true},
+      {"only C's surface has it forward", 2, 0, false, false, 0, 1, false},
+      {"only C's surface has it reversed", 2, 1, false, false, 1, 2, false},
+      {"neither has it", 2, 2, false, false, -1, 0, false},
+      {"rails already on one point", 0, 0, true, false, -1, 0, false},
+      {"a rounded edge between them", 0, 0, false, true, -1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Star st;
+    for (int p = 0; p < 24; ++p) st.points.AddNewPoint(V3(p, 0, 0), 24);
+    for (const Vec4<int>& q : {Vec4<int>(20, 21, 22, 23), Vec4<int>(21, 20, 22, 23), Vec4<int>(22, 23, 20, 3)}) {
+      auto* quad = new Quad<double>(st.points, nullptr, q);
+      for (int k = 0; k < 4; ++k) quad->PM(PntTopo{0, 0, k, 0, 0, 0, -1}).state = 3;
+      st.AddOut(quad);
+    }
+    REdg<double>& A = st.Add(true);
+    REdg<double>& B = st.Add(c.roundedB);
+    REdg<double>& C = st.Add(true);
+    const int pc = c.samePoint ? 20 : 21;
+    st.Rail(A, false, NewLine(V3(1, 1, 0), 20, V3(5, 1, 0), 5), c.elemA);  // end 0, anticlockwise: left
+    st.Rail(C, false, NewLine(V3(1, 5, 0), 6, V3(1, 1.5, 0), pc), c.elemC);  // end 1, clockwise: left
+    st.Vertex(0, {{A.index, 0}, {B.index, 0}, {C.index, 1}});
+    DynamicArray<RemEdgTopo> edits;
+    RPnt<double>::MergeRailSegEndP_ShaEdg(edits, st.edges, st.out, st.pnts);
+    const PRef<double>& a = A.railSegs.items[0]->PC(0);
+    const PRef<double>& cEnd = C.railSegs.items[0]->PC(1);
+    if (c.wantElem < 0) {
+      EXPECT_EQ(edits.count, 0);
+      EXPECT_EQ(a.pnt, 20);
+      EXPECT_EQ(cEnd.pnt, pc);
+      continue;
+    }
+    ASSERT_EQ(edits.count, 1);
+    EXPECT_EQ(edits[0].elem, c.wantElem);
+    EXPECT_EQ(edits[0].ih, 0);
+    EXPECT_EQ(edits[0].edg, 0);
+    EXPECT_EQ(edits[0].mode, c.wantMode);
+    // Both now end on one point, at the position of the one that stayed.
+    EXPECT_EQ(a.pnt, c.aTakesC ? 21 : 20);
+    EXPECT_EQ(cEnd.pnt, a.pnt);
+    EXPECT_EQ(cEnd.state, 3);
+    EXPECT_EQ(Cp(*A.railSegs.items[0], 0), Cp(*C.railSegs.items[0], 1));
+    EXPECT_EQ(Cp(*A.railSegs.items[0], 0), c.aTakesC ? V3(1, 1.5, 0) : V3(1, 1, 0));
+  }
+}
+
+// Rounded edges A (along +x) and B (along +y) leave the vertex at `at`
+// with a flat face in z = 0 between them; Z (along -z) is the third edge.
+// A's rail beside the face starts at the point where the two trimmed rails
+// meet, (r, r) from the vertex (point meet), and so does B's.
+struct FlatCorner {
+  static constexpr double r = 0.25;
+  REdg<double>* A = nullptr;
+  REdg<double>* B = nullptr;
+  REdg<double>* Z = nullptr;
+  RPnt<double>* v = nullptr;
+  V3 at;
+
+  FlatCorner(Star& st, int p, const V3& o, int meet, bool curvedA = false, bool fourEdges = false) : at(o) {
+    A = &st.Add(true);
+    B = &st.Add(true);
+    Z = &st.Add(false);
+    const V3 m = o + V3(r, r, 0);
+    BaseSegment<double>* railA = NewLine(m, meet, o + V3(1, r, 0), 100 + meet);
+    if (curvedA) {
+      auto* bez = new BezierSegment<double>();
+      bez->AllocP(4);
+      for (int k = 0; k < 4; ++k) {
+        bez->PM(k).AllocCp(m + V3((1 - r) * k / 3.0, 0, 0));
+        bez->PM(k).state = 3;
+      }
+      bez->PM(0).pnt = meet;
+      bez->PM(3).pnt = 100 + meet;
+      bez->AllocDefKnot(false);
+      delete railA;
+      railA = bez;
+    }
+    // The face's quad; its output surface takes slot 5.
+    for (const V3& q : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}) st.points.AddNewPoint(o + q, 8);
+    const int q0 = st.points.pnt.count - 4;
+    st.inputs.push_back(std::make_unique<Quad<double>>(st.points, nullptr, Vec4<int>(q0, q0 + 3, q0 + 2, q0 + 1)));
+    A->leftSur = st.Surf(static_cast<const Surface<double>*>(st.inputs.back().get()));
+    EdgRail<double>& ra = st.Rail(*A, false, railA, 5);
+    ra.endKind[0] = 0;
+    ra.matched[0] = o + V3(2 * r, r, 0);
+    ra.matchedT[0] = curvedA ? r / (1 - r) : 0.0;
+    EdgRail<double>& rb = st.Rail(*B, true, NewLine(m, meet, o + V3(r, 1, 0), 200 + meet), 5);
+    rb.endKind[0] = 0;
+    rb.matched[0] = o + V3(r, 2 * r, 0);
+    rb.matchedT[0] = 0.0;
+    // The rails on the far sides, beside the walls.
+    st.Rail(*A, true, NewLine(o + V3(r, 0, -r), 300 + meet, o + V3(1, 0, -r), 301 + meet), 6);
+    st.Rail(*B, false, NewLine(o + V3(0, r, -r), 302 + meet, o + V3(0, 1, -r), 303 + meet), 6);
+    if (fourEdges) {
+      REdg<double>& W = st.Add(false);
+      v = &st.Vertex(p, {{A->index, 0}, {B->index, 0}, {Z->index, 0}, {W.index, 0}});
+    } else {
+      v = &st.Vertex(p, {{A->index, 0}, {B->index, 0}, {Z->index, 0}});
+    }
+  }
+  EdgRail<double>& RailA() const { return A->leftRails[0]; }
+  EdgRail<double>& RailB() const { return B->rightRails[0]; }
+  const BaseSegment<double>& SegA() const { return *A->railSegs.items[RailA().seg]; }
+  const BaseSegment<double>& SegB() const { return *B->railSegs.items[RailB().seg]; }
+};
+
+TEST(RPnt, BoundaryRoundJoinsTheMatchedPointsOfTwoRailsInTheFlatFace) {
+  for (bool curved : {false, true}) {
+    SCOPED_TRACE(curved ? "curved rail" : "line rails");
+    Star st;
+    FlatCorner c(st, 0, V3(0, 0, 0), 10, curved);
+    NewPntCnt cnt(40);
+    RoundOpt opt;
+    RPnt<double>::AllocBoundAndCornRound(cnt, st.edges, st.pnts, opt);
+    const double r = FlatCorner::r;
+
+    // The rails now start at their matched points, on new points 40 and 41.
+    EXPECT_EQ(c.RailA().endState[0], 1);
+    EXPECT_EQ(c.RailB().endState[0], 1);
+    const BaseSegment<double>& a = c.SegA();
+    const BaseSegment<double>& b = c.SegB();
+    EXPECT_EQ(a.PC(0).pnt, 40);
+    EXPECT_EQ(a.PC(0).state, 3);
+    EXPECT_LT((Cp(a, 0) - V3(2 * r, r, 0)).Len(), 1e-12);
+    EXPECT_EQ(a.PC(a.Count() - 1).pnt, 110);  // the far end stays
+    EXPECT_LT((Cp(a, a.Count() - 1) - V3(1, r, 0)).Len(), 1e-12);
+    EXPECT_EQ(b.PC(0).pnt, 41);
+    EXPECT_EQ(Cp(b, 0), V3(r, 2 * r, 0));
+    if (curved) {
+      EXPECT_EQ(a.SegType(), SegType_Bezier);
+      // Still the same straight rail, only shorter.
+      for (int k = 0; k < a.Count(); ++k) EXPECT_NEAR(Cp(a, k).y, r, 1e-12);
+    }
+
+    // The round runs from one matched point to the other in the face's
+    // plane, leaving along the rails' lines towards the meeting point.
+    const RPnt<double>& v = *c.v;
+    ASSERT_NE(v.boundRound, nullptr);
+    const BaseSegment<double>& round = *v.boundRound;
+    EXPECT_EQ(round.SegType(), SegType_Bezier);
+    ASSERT_GE(round.Count(), 2);
+    EXPECT_EQ(round.PC(0).pnt, 40);
+    EXPECT_EQ(round.PC(round.Count() - 1).pnt, 41);
+    EXPECT_LT((Cp(round, 0) - V3(2 * r, r, 0)).Len(), 1e-12);
+    EXPECT_LT((Cp(round, round.Count() - 1) - V3(r, 2 * r, 0)).Len(), 1e-12);
+    for (int k = 0; k < round.Count(); ++k) {
+      EXPECT_EQ(round.PC(k).state, 3) << k;
+      EXPECT_GE(round.PC(k).pnt, 40) << k;
+      EXPECT_NEAR(Cp(round, k).z, 0, 1e-12) << k;
+      // The round stays inside the corner of the two rails' lines.
+      EXPECT_GE(Cp(round, k).x, r - 1e-12) << k;
+      EXPECT_GE(Cp(round, k).y, r - 1e-12) << k;
+    }
+    BRay<double> t0, t1;
+    round.CalcTan(t0, TANPOS_START);
+    round.CalcTan(t1, TANPOS_END);
+    EXPECT_NEAR(t0.dir.y, 0, 1e-9);
+    EXPECT_LT(t0.dir.x, 0);
+    EXPECT_NEAR(t1.dir.x, 0, 1e-9);
+    EXPECT_GT(t1.dir.y, 0);
+    EXPECT_GE(cnt.count, 42);
+
+    EXPECT_EQ(v.boundPair, 1);
+    EXPECT_NEAR(std::abs(v.normal.z), 1, 1e-12);
+    EXPECT_EQ(v.flatElem, 5);
+    EXPECT_EQ(v.flatIh, 0);
+    EXPECT_EQ(v.meetPnt, 10);
+    EXPECT_TRUE(v.HasBoundRound());
+
+    // Beside the unrounded edge Z each rail is told to end on the edge's
+    // own point.
+    EXPECT_EQ(c.B->leftRails[0].endState[0], 0);
+    EXPECT_EQ(c.A->rightRails[0].endState[0], 0);
+  }
+}
+
+TEST(RPnt, BoundaryRoundNeedsTwoNearerRailsOnOnePointBesideAFlatFace) {
+  struct Case {
+    const char* what;
+    std::function<void(FlatCorner&)> spoil;
+    bool four = false;
+  };
+  const Case cases[] = {
+      {"rails ending on different points", [](FlatCorner& c) { c.B->railSegs.items[0]->PM(0).pnt = 11; }},
+      {"a rail end farther along than the other side", [](FlatCorner& c) { c.RailB().endKind[0] = 1; }},
+      {"rail ends level", [](FlatCorner& c) { c.RailA().endKind[0] = 3; }},
+      {"no matched point", [](FlatCorner& c) { c.RailA().matchedT[0] = std::numeric_limits<double>::max(); }},
+      {"a rail on a grid surface", [](FlatCorner& c) { c.RailA().surfType = ElemType_NurbsSurface; }},
+      {"no surface on the face side", [](FlatCorner& c) { c.A->leftSur = nullptr; }},
+      {"a surface without a plane", [](FlatCorner& c) { const_cast<ESur<double>*>(c.A->leftSur)->surf = nullptr; }},
+      {"B without rails beside Z", [](FlatCorner& c) { c.B->leftRange = Interval(-1, 0); }},
+      {"a rail naming no segment", [](FlatCorner& c) { c.RailA().seg = 7; }},
+      {"four edges at the vertex", [](FlatCorner&) {}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Star st;
+    FlatCorner c(st, 0, V3(0, 0, 0), 10, false, k.four);
+    k.spoil(c);
+    NewPntCnt cnt(40);
+    RoundOpt opt;
+    RPnt<double>::AllocBoundAndCornRound(cnt, st.edges, st.pnts, opt);
+    EXPECT_EQ(c.v->boundRound, nullptr);
+    EXPECT_FALSE(c.v->HasBoundRound());
+    EXPECT_EQ(cnt.count, 40);
+    EXPECT_NE(c.RailA().endState[0], 1);
+    EXPECT_NE(c.RailB().endState[0], 1);
+    EXPECT_EQ(c.A->railSegs.items[0]->PC(0).pnt, 10);
+  }
+}
+
+TEST(RPnt, RailsThatDoNotMeetSkipOnlyTheirOwnPair) {
+  // Vertex 0's rails end on different points; vertex 1 after it is sound.
+  Star st;
+  FlatCorner bad(st, 0, V3(0, 0, 0), 10);
+  FlatCorner good(st, 1, V3(5, 0, 0), 20);
+  bad.B->railSegs.items[0]->PM(0).pnt = 11;
+  NewPntCnt cnt;
+  RoundOpt opt;
+  RPnt<double>::AllocBoundAndCornRound(cnt, st.edges, st.pnts, opt);
+  EXPECT_EQ(bad.v->boundRound, nullptr);
+  ASSERT_NE(good.v->boundRound, nullptr);
+  EXPECT_EQ(good.v->meetPnt, 20);
+  // The pass also went on to the next pair of the bad vertex.
+  EXPECT_EQ(bad.B->leftRails[0].endState[0], 0);
+  EXPECT_EQ(bad.A->rightRails[0].endState[0], 0);
+}
+
+// A strip outside side a -> b of a polygon in z = 0, reaching out by `out`,
+// built as the run builds strips; its rails run towards the side, so its
+// vertex-end edge is edge 1 and the strip's edge at the vertex runs from a
+// to b. Answers the strip's slot in st.out, -1 when none was built.
+int AddStrip(Star& st, NewPntCnt& cnt, const V3& a, const V3& b, const V3& out) {
+  LineSegment<double> railR(b + out, b), railL(a + out, a);
+  Container<BaseSegment<double>> rounds;
+  for (auto* r : {new LineSegment<double>(b + out, a + out), new LineSegment<double>(b, a)})
+    rounds.items = MoveItemToCont(rounds.items, rounds.count, rounds.capacity, static_cast<BaseSegment<double>*>(r), 2);
+  GridSurface<double>* g = GridSurface<double>::CreateEdgPatch(
+      st.points, railR, railL, IntrArr<BaseSegment<double>, Container<BaseSegment<double>>>(Interval(0, 2), rounds));
+  if (!g) return -1;
+  const int idx = st.AddOut(g);
+  g->AllocEdg();
+  g->AllocIso(1);
+  g->RefreshNoPnt(cnt);
+  return idx;
+}
+
+// A rounded edge whose strip is the one element at slot idx (-1: none).
+REdg<double>& StripEdge(Star& st, int idx) {
+  REdg<double>& e = st.Add(true);
+  if (idx >= 0) e.patchRange = Interval(idx, 1);
+  return e;
+}
+
+// Start and end of a reference.
+std::pair<V3, V3> Ends(const SegRef<double>& r) {
+  std::unique_ptr<SegRef<double>> rev(r.CloneRev());
+  return {r.StartPnt(), rev->StartPnt()};
+}
+
+double DistToSegment(const BaseSegment<double>& s, const V3& p) {
+  double best = 1e300;
+  for (int i = 0; i <= 200; ++i) {
+    V3 q;
+    s.CalcPnt(q, s.StartT() + (s.EndT() - s.StartT()) * i / 200);
+    best = std::min(best, (q - p).Len());
+  }
+  return best;
+}
+
+// The corner polygon c, one strip per side (none where has is false),
+// the strips' edges meeting at one vertex, in order.
+struct StripRing {
+  Star st;
+  NewPntCnt cnt{100};
+  std::vector<V3> c;
+  std::vector<int> strips;
+  RPnt<double>* v = nullptr;
+
+  StripRing(std::vector<V3> corners, std::vector<bool> has) : c(std::move(corners)) {
+    const int n = static_cast<int>(c.size());
+    std::vector<FwdEdgI> incid;
+    for (int k = 0; k < n; ++k) {
+      const V3 a = c[k], b = c[(k + 1) % n];
+      V3 d = b - a;
+      const V3 out = V3(d.y, -d.x, 0).Unit() * 0.5;  // outside an anticlockwise polygon
+      const int idx = has[k] ? AddStrip(st, cnt, a, b, out) : -1;
+      strips.push_back(idx);
+      incid.push_back({StripEdge(st, idx).index, 1});
+    }
+    st.pnts.ReAllocNULL(1);
+    v = &st.Vertex(0, {});
+    for (const FwdEdgI& f : incid) v->incid.Add(f, 4);
+    st.points.AddNewPoint(V3(0, 0, 0), 1);
+  }
+  void Run(DynamicArray<RemEdgTopo>& edits) {
+    RoundOpt opt;
+    RPnt<double>::AllocCornPatch(st.pnts, cnt, edits, st.out, st.points, st.edges, opt);
+  }
+};
+
+const std::vector<V3> kTri = {{0, 0, 0}, {2, 0, 0}, {0.5, 1.5, 0}};
+const std::vector<V3> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+TEST(RPnt, StripsAllRoundAVertexGetOneCornerPatchOverTheirEndEdges) {
+  for (const auto& poly : {kTri, kSquare}) {
+    const int n = static_cast<int>(poly.size());
+    SCOPED_TRACE(n);
+    StripRing ring(poly, std::vector<bool>(n, true));
+    // The strips' end edges close into a loop round the vertex.
+    for (int k = 0; k < n; ++k) {
+      ASSERT_GE(ring.strips[k], 0);
+      auto* e = static_cast<REdg<double>*>(ring.st.edges.items[k]);
+      std::unique_ptr<ElemEdgRef<double>> r(e->CalcAcwRoundSeg(ring.st.out, e_Rev));
+      ASSERT_TRUE(r && r->segment);
+      EXPECT_LT((Ends(*r).first - poly[k]).Len(), 1e-12) << k;
+      EXPECT_LT((Ends(*r).second - poly[(k + 1) % n]).Len(), 1e-12) << k;
+    }
+    const int before = ring.st.out.count;
+    DynamicArray<RemEdgTopo> edits;
+    ring.Run(edits);
+    EXPECT_EQ(edits.count, 0);
+    ASSERT_EQ(ring.st.out.count, before + 1);
+    EXPECT_EQ(ring.v->cornPatch, before);
+    const auto* patch = dynamic_cast<const GridSurface<double>*>(ring.st.out.items[before]);
+    ASSERT_NE(patch, nullptr);
+    // Every side of the polygon lies on an edge of the patch.
+    for (int k = 0; k < n; ++k) {
+      bool found = false;
+      for (int e = 0; e < 4 && !found; ++e) {
+        std::unique_ptr<BaseSegment<double>> edge(patch->CalcGridEdg(e_Edg4(e)));
+        if (!edge) continue;
+        const V3 a = poly[k], b = poly[(k + 1) % n];
+        found = DistToSegment(*edge, a) < 1e-9 && DistToSegment(*edge, b) < 1e-9 &&
+                DistToSegment(*edge, (a + b) * 0.5) < 1e-9;
+      }
+      EXPECT_TRUE(found) << "side " << k;
+    }
+    // Every control point of the patch names a point of the run.
+    PntTopo pt = patch->FreshPT();
+    do {
+      EXPECT_GE(patch->PC(pt).pnt, 0);
+    } while (patch->IterElemP(pt));
+    // The sweep's inner sections moved to the vertex for drawing.
+    const Container<BaseSegment<double>>& u = GridSurface<double>::SegUBuffM();
+    EXPECT_EQ(ring.v->cornSegs.count, std::max(0, u.count - 2));
+    for (int k = 1; k < u.count - 1; ++k) EXPECT_EQ(u.items[k], nullptr);
+  }
+}
+
+TEST(RPnt, CornerPatchNeedsThreeOrFourEdgesAllWithStrips) {
+  struct Case {
+    const char* what;
+    std::vector<V3> poly;
+    std::vector<bool> has;
+  };
+  const Case cases[] = {
+      {"four edges, one without strip", kSquare, {true, true, false, true}},
+      {"four edges, none with a strip", kSquare, {false, false, false, false}},
+      {"three edges, none with a strip", kTri, {false, false, false}},
+      {"five edges", {{0, 0, 0}, {1, 0, 0}, {1.5, 1, 0}, {0.5, 1.5, 0}, {-0.5, 1, 0}}, {true, true, true, true, true}},
+      {"two edges", {{0, 0, 0}, {1, 0, 0}}, {true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StripRing ring(c.poly, c.has);
+    const int before = ring.st.out.count;
+    DynamicArray<RemEdgTopo> edits;
+    ring.Run(edits);
+    EXPECT_EQ(ring.st.out.count, before);
+    EXPECT_EQ(ring.v->cornPatch, -1);
+    EXPECT_EQ(ring.v->cornSegs.count, 0);
+    EXPECT_EQ(edits.count, 0);
+  }
+}
+
+}  // namespace

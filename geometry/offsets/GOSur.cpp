@@ -350,25 +350,5 @@ bool GOSur<T>::AllocDivCutSeg(NewPntCnt& cnt, T tol) {
   return true;
 }
 
-template <class T>
-void GOSur<T>::ExportRowSurfOutKnots(Container<BKnot<T>>&, const Container<Element<T>>&, const FwdEdgI&, int) const {}
-
-template <class T>
-void GOSur<T>::ImportRowSurfOutKnotRefine(Container<Element<T>>&, const BKnot<T>&, const FwdEdgI&, int) {}
-
-template <class T>
-void GOSur<T>::WeldSurOutOuterEdg(NewPntCnt&, Container<Element<T>>&, const Container<OSur<T>>&, const SurfEdgTopo&,
-                                  const SurfEdgTopo&) {}
-
-template <class T>
-void GOSur<T>::RefreshNoPntSurOutOuterEdg(NewPntCnt&, Container<Element<T>>&, const SurfEdgTopo&) {}
-
-template <class T>
-void GOSur<T>::ExportSurfOutOuterEdg(Container<BaseSegment<T>>&, const Container<Element<T>>&,
-                                     const SurfEdgTopo&) const {}
-
-template <class T>
-void GOSur<T>::RemoveSideSurf(Container<Element<T>>&, const Container<Edge<T>>&) {}
-
 template class GOSur<double>;
 template class GOSur<float>;

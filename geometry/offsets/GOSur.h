@@ -16,6 +16,8 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/containers/ObjectArray.h"
+#include "foundation/math/CwAcw.h"
+#include "foundation/math/Interval.h"
 #include "foundation/math/PntTopo.h"
 #include "foundation/math/Range.h"
 #include "foundation/math/Vec.h"
@@ -29,6 +31,10 @@ template <class T>
 class BaseSegment;
 template <class T>
 class Points;
+template <class T>
+class PRef;
+template <class T>
+struct EdgRail;
 
 template <class T>
 class BaseViewport;
@@ -86,8 +92,8 @@ class GOSur : public OSur<T> {
   void ExportRowSurfOutKnots(Container<BKnot<T>>& knots, const Container<Element<T>>& out, const FwdEdgI& f,
                              int s) const;
   void ImportRowSurfOutKnotRefine(Container<Element<T>>& out, const BKnot<T>& knot, const FwdEdgI& f, int s);
-  void WeldSurOutOuterEdg(NewPntCnt& cnt, Container<Element<T>>& out, const Container<OSur<T>>& surfs,
-                          const SurfEdgTopo& left, const SurfEdgTopo& right);
+  static bool WeldSurOutOuterEdg(NewPntCnt& cnt, Container<Element<T>>& out, const Container<OSur<T>>& surfs,
+                                 const SurfEdgTopo& left, const SurfEdgTopo& right);
   void RefreshNoPntSurOutOuterEdg(NewPntCnt& cnt, Container<Element<T>>& out, const SurfEdgTopo& side);
   void ExportSurfOutOuterEdg(Container<BaseSegment<T>>& segs, const Container<Element<T>>& out,
                              const SurfEdgTopo& side) const;
@@ -118,7 +124,66 @@ class GOSur : public OSur<T> {
   DynamicGrid<int> surfOutCompact;
   std::int32_t sideFlags = 0;
 
+  // ------------------------------------------------------------------
+  // Rows, outer edges and round edges (GOSurRows.cpp). Edge numbers are
+  // taken modulo 4. They read surfOut as the cells were made; a cell whose
+  // output slot is empty counts as missing.
+  //
+  // ExportRowSurfOutKnots, ImportRowSurfOutKnotRefine: f is a row entry,
+  // the run's edge along which this surface lies and its direction in the
+  // row. Piece s of that edge, counted in the row's direction, picks the
+  // line of cells crossing the surface from the edge; each cell of the line
+  // exports a copy of its knots along the edge, read in the row's
+  // direction, or is refined to the given ones. Nothing for an edge the
+  // surface does not have.
+  // WeldSurOutOuterEdg: the cells of the grid surfaces on both sides of an
+  // edge onto common points; false, nothing welded, when either side is no
+  // grid offset surface or the sides have different numbers of cells along
+  // it. Cells with different point counts along the edge are skipped.
+  // RefreshNoPntSurOutOuterEdg: every point without a point index along the
+  // cells of an edge with no grid surface across it becomes a new point.
+  // ExportSurfOutOuterEdg: the cells' segments along the edge as side walks
+  // it replace segs' items (none when the edge has a missing cell).
+
+  // The cells along edge e; 0 when any of them is missing from the grid.
+  int CalcSurfOut_EdgSegCount(int e) const;
+  // The control points of edge e of cell j of n along edge e (counted from
+  // the far end when orient is 0); 0 for a missing cell or j outside 0..n-1.
+  int CalcSurfOut_EdgSegPntCount(const Container<Element<T>>& out, int e, int j, int n,
+                                 const e_CwAcw& orient) const;
+  // The writable reference of point k of that edge (counted from its end
+  // unless orient is 1); null for a missing cell or point.
+  PRef<T>* CalcSurfOut_EdgSegPM(Container<Element<T>>& out, int e, int j, int n, int k,
+                                const e_CwAcw& orient) const;
+
+  // Clones of the iso segments crossing side's edge, running away from the
+  // edge into the surface on the left side and towards it on the right;
+  // edgeSeg's point counts pick the segments, and one the surface lacks is
+  // left out. The interval appended; {-1, 0} for an edge outside 0..3.
+  Interval CalcREdgIsoSegLeft(Container<BaseSegment<T>>& out, const SurfEdgTopo& side,
+                              const BaseSegment<T>& edgeSeg) const;
+  Interval CalcREdgIsoSegRight(Container<BaseSegment<T>>& out, const SurfEdgTopo& side,
+                               const BaseSegment<T>& edgeSeg) const;
+  // The far edges of the cells along side's edge, as side walks it, as
+  // rails; false when the offset did not divide the surface across the edge.
+  bool CalcRailSeg(Container<BaseSegment<T>>& railSegs, DynamicArray<EdgRail<T>>& rails,
+                   const Container<Element<T>>& out, const SurfEdgTopo& side) const;
+  // Bit e set when edge e has a non-zero offset on this surface's side.
+  int CalcSideSurfFlag(const Container<Edge<T>>& edges) const;
+  // Sets sideFlags, deletes the cells along every flagged edge and empties
+  // their slots in out (the slots stay).
+  void RemoveSideSurf(Container<Element<T>>& out, const Container<Edge<T>>& edges);
+
  private:
+  static Element<T>* OutCellAt(const Container<Element<T>>& out, int idx);
+  // The grid entry i along edge e; -1 outside the edge.
+  int CellAlong(int e, int i) const;
+  // CalcSurfOut_EdgSegCount, 0 as well when a cell's slot is empty.
+  int CalcOutEdgCellCount(const Container<Element<T>>& out, int e) const;
+  // The surface edge g of row entry f and whether the row runs against it.
+  bool CalcRowCross(int& g, int& c, const FwdEdgI& f) const;
+  Interval CalcREdgIsoSeg(Container<BaseSegment<T>>& out, const SurfEdgTopo& side, const BaseSegment<T>& edgeSeg,
+                          bool leftSide) const;
   // The offset edge of surface edge g, or null.
   const OEdge<T>* OEdgAt(const Container<Edge<T>>& edges, int g) const;
   void CarryCuts(NewPntCnt& cnt, Container<BaseSegment<T>>& segs, Container<Cuts>& cuts, const OEdge<T>* ea,

@@ -98,10 +98,9 @@ class GOSur : public OSur<T> {
   void ExportSurfOutOuterEdg(Container<BaseSegment<T>>& segs, const Container<Element<T>>& out,
                              const SurfEdgTopo& side) const;
 
-  // Round edge: drops the cells between this surface's rounded edges and
-  // their rails, which the round patches replace.
-  void RemoveSideSurf(Container<Element<T>>& out, const Container<Edge<T>>& edges);
-  // The same for every grid offset surface of the run.
+  // Round edge: drops the cells between the rounded edges and their rails
+  // (which the round patches replace) on every grid offset surface of the
+  // run.
   static void RemoveSideSurf(Container<Element<T>>& out, Container<OSur<T>>& surfs,
                              const Container<Edge<T>>& edges);
 

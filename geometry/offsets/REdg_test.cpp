@@ -343,6 +343,7 @@ TEST(REdg, SizesDecideWhetherTheEdgeIsRounded) {
       {"a round tapering from 0 is still a round", {0, 1}, -1, 2, {0, 1}},
       {"a round tapering to 0", {1, 0}, -1, 2, {1, 0}},
       {"all sizes 0 round nothing", {0, 0}, -1, 0, {}},
+      {"a size that is not a number cuts nothing there", {std::nan(""), 1}, -1, 2, {0, 1}},
       {"too few sizes", {1}, -1, 0, {}},
       {"too many sizes", {1, 1, 1}, -1, 0, {}},
       {"sides with different section counts have no pairs", {1, 1}, 3, 0, {}},

@@ -181,9 +181,9 @@ void Push(Container<T>& c, T* item) {
   c.items = MoveItemToCont(c.items, c.count, c.capacity, item, 4);
 }
 
-// A surface that hands the edge ready-made pieces: sections across the edge
-// as lines of length 3 from the edge points into the surface (away), and the
-// rails it is given.
+// A surface that hands the edge ready-made sections across it (lines of
+// length 3 from the edge points into the surface, along away) and the rails
+// it is given.
 struct StandIn : OSur<double> {
   using OSur<double>::OSur;
   V3 away;

@@ -196,6 +196,25 @@ TEST(GOSurRows, AMissingCellEmptiesTheEdgesThatCrossIt) {
   EXPECT_TRUE(g->CalcRailSeg(rails, info, c.out, SurfEdgTopo{0, 0, 0, 1}));
   EXPECT_EQ(rails.count, 4);  // cells [0][0] and [3][0] along edge 0
   EXPECT_EQ(info.count, 4);
+
+  // Dropping the empty rows, each position looked at again after a
+  // removal, loses both and keeps the other cells in order.
+  for (int j = 0; j < 2; ++j) g->surfOut.rows[2][j] = -1;
+  DynamicGrid<int> compact = g->surfOut;
+  for (int r = 0; r < compact.nU;) {
+    bool empty = true;
+    for (int j = 0; j < compact.nV; ++j) empty = empty && compact.rows[r][j] < 0;
+    if (empty)
+      GridDeleteU(compact, r);
+    else
+      ++r;
+  }
+  ASSERT_EQ(compact.nU, 2);
+  ASSERT_EQ(compact.nV, 2);
+  for (int j = 0; j < 2; ++j) {
+    EXPECT_EQ(compact.rows[0][j], g->surfOut.rows[0][j]);
+    EXPECT_EQ(compact.rows[1][j], g->surfOut.rows[3][j]);
+  }
 }
 
 TEST(GOSurRows, OuterEdgeSegmentsFollowTheSidesWalk) {

@@ -185,6 +185,42 @@ TEST(GOSur, OneOffsetEdgeGivesOneCutLineAndTwoCells) {
   EXPECT_NEAR(p.z, 0.0, 1e-9);
 }
 
+TEST(GOSur, CellBordersFollowACurvedCutLine) {
+  // y = v (1 + u): the U iso segment at v has length sqrt(1 + v^2), so the
+  // cut 0.3 from edge 3 lies at u = 0.3 / sqrt(1 + v^2).
+  Sheet sh(4, 4, [](double u, double v) { return V3(u, v * (1 + u), 0); });
+  OffsetRun r(sh);
+  r.Offset(3, {0.3, 0.3, 0.3, 0.3});
+  r.All();
+  ASSERT_EQ(r.out.count, 2);
+  ASSERT_EQ(r.g.surfOutCompact.nU, 2);
+  ASSERT_EQ(r.g.surfOutCompact.nV, 1);
+  auto onCut = [](const V3& p) {
+    const double v = p.y / (1 + p.x);
+    return p.x - 0.3 / std::sqrt(1 + v * v);
+  };
+  for (int side = 0; side < 2; ++side) {
+    GridSurface<double>& c = r.Cell(side, 0);
+    const e_Edg4 e = side == 0 ? e_Edg4UEnd : e_Edg4U0;
+    std::unique_ptr<BaseSegment<double>> border(c.CalcGridEdg(e));
+    ASSERT_TRUE(border);
+    for (int k = 0; k <= 8; ++k) {
+      V3 p;
+      border->CalcPnt(p, border->StartT() + (border->EndT() - border->StartT()) * k / 8);
+      EXPECT_NEAR(onCut(p), 0.0, 5e-3) << side << " " << k;
+    }
+    V3 a, b;
+    border->CalcPnt(a, border->StartT());
+    border->CalcPnt(b, border->EndT());
+    EXPECT_NEAR(onCut(a), 0.0, 1e-9);
+    EXPECT_NEAR(onCut(b), 0.0, 1e-9);
+  }
+  // Away from the border the cells keep the input's shape.
+  V3 p;
+  r.Cell(1, 0).CalcPnt(p, 0.5, 0.5);
+  EXPECT_NEAR(p.z, 0.0, 1e-9);
+}
+
 TEST(GOSur, TwoOffsetEdgesMeetingAtACornerGiveFourCellsSharingTheInnerNode) {
   Sheet sh;
   OffsetRun r(sh);
@@ -360,6 +396,68 @@ TEST(GOSur, ASurfaceClosedInVTakesNoCutsCarriedAcrossInU) {
   for (int i = 0; i < r.g.isoCutsU.count; ++i) EXPECT_EQ(r.g.isoCutsU.items[i]->count, 0);
   ASSERT_GT(r.g.isoCutsV.count, 0);
   EXPECT_EQ(r.g.isoCutsV.items[0]->count, 1);
+}
+
+TEST(GOSur, TwoNeighbouringEmptyRowsOfCellsAreBothRemoved) {
+  // Three cut lines at u = 0.5 leave the two bands between them empty.
+  Sheet sh;
+  OffsetRun r(sh);
+  for (int k = 0; k < 3; ++k) {
+    PutEdgCut(r.E(0), 0.5, 100 + k);
+    PutEdgCut(r.E(2), 0.5, 200 + k);
+  }
+  r.All();
+  ASSERT_EQ(r.g.surfOut.nU, 4);
+  ASSERT_EQ(r.g.surfOut.nV, 1);
+  EXPECT_GE(r.g.surfOut(0, 0), 0);
+  EXPECT_EQ(r.g.surfOut(1, 0), -1);
+  EXPECT_EQ(r.g.surfOut(2, 0), -1);
+  EXPECT_GE(r.g.surfOut(3, 0), 0);
+  ASSERT_EQ(r.g.surfOutCompact.nU, 2);
+  ASSERT_EQ(r.g.surfOutCompact.nV, 1);
+  EXPECT_EQ(r.g.surfOutCompact(0, 0), r.g.surfOut(0, 0));
+  EXPECT_EQ(r.g.surfOutCompact(1, 0), r.g.surfOut(3, 0));
+  ASSERT_EQ(r.out.count, 2);
+  // The two cells left meet at u = 0.5 and share that border's points.
+  GridSurface<double>& a = r.Cell(0, 0);
+  GridSurface<double>& b = r.Cell(1, 0);
+  const int n = a.EdgPntCount(EdgTopo{0, 0, 1});
+  ASSERT_EQ(n, b.EdgPntCount(EdgTopo{0, 0, 3}));
+  for (int k = 0; k < n; ++k) {
+    EXPECT_NEAR(EdgCp(a, e_Edg4UEnd, k).x, 0.5, 1e-9);
+    int u = 0, v = 0;
+    a.GridEdgPntToUV(u, v, e_Edg4UEnd, k);
+    const int pa = a.GridPC(u, v).pnt;
+    b.GridEdgPntToUV(u, v, e_Edg4U0, n - 1 - k);
+    EXPECT_GE(pa, 0);
+    EXPECT_EQ(pa, b.GridPC(u, v).pnt);
+  }
+}
+
+TEST(GOSur, ASurfaceClosedInVIsCutIntoClosedCells) {
+  Sheet sh(4, 5, [](double u, double v) { return V3(u, std::cos(6 * v), std::sin(6 * v)); }, true);
+  ASSERT_TRUE(sh.surf->closedV);
+  OffsetRun r(sh);
+  const int n = r.g.isoSegU.count;
+  ASSERT_GT(n, 0);
+  r.Offset(3, std::vector<double>(n, 0.3));
+  r.All();
+  ASSERT_EQ(r.out.count, 2);
+  ASSERT_EQ(r.g.surfOutCompact.nU, 2);
+  for (int side = 0; side < 2; ++side) {
+    GridSurface<double>& c = r.Cell(side, 0);
+    EXPECT_TRUE(c.closedV);
+    const int i = side == 0 ? c.CountU() - 1 : 0;
+    for (int j = 0; j < c.CountV(); ++j) {
+      V3 p;
+      c.Cp(p, GP{i, j});
+      EXPECT_NEAR(p.x, 0.3, 1e-9) << side << " " << j;
+    }
+    // The repeat columns still name the points they repeat.
+    for (int k = 0; k < c.DegV(); ++k)
+      for (int a = 0; a < c.CountU(); ++a)
+        EXPECT_EQ(c.GridPC(a, c.TpCountV() + k).pnt, c.GridPC(a, k).pnt) << side << " " << a << " " << k;
+  }
 }
 
 TEST(GOSur, UnequalCutCountsOrCutLinesThatDoNotCrossLeaveTheSurfaceUnchanged) {

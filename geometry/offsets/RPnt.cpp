@@ -263,7 +263,7 @@ void RPnt<T>::AllocBoundAndCornRound(NewPntCnt& cnt, Container<Edge<T>>& edges, 
       // Everything that can fail comes before the rails change, so a pair
       // that gets no round keeps its rails whole.
       std::unique_ptr<BaseSegment<T>> round(CalcBoundRound(mA, C, mB, opt));
-      if (!round || round->Count() < 2) continue;
+      if (!round || round->Count() < 2 || round->IsNaN()) continue;
       std::unique_ptr<BaseSegment<T>> cropA, cropB;
       if (!sA->IsLSEG()) {
         const T t = rA->matchedT[dA];

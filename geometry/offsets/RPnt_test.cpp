@@ -460,6 +460,8 @@ TEST(RPnt, BoundaryRoundNeedsTwoNearerRailsOnOnePointBesideAFlatFace) {
       {"a rail end farther along than the other side", [](FlatCorner& c) { c.RailB().endKind[0] = 1; }},
       {"rail ends level", [](FlatCorner& c) { c.RailA().endKind[0] = 3; }},
       {"no matched point", [](FlatCorner& c) { c.RailA().matchedT[0] = std::numeric_limits<double>::max(); }},
+      {"a matched point not a number",
+       [](FlatCorner& c) { c.RailB().matched[0].x = std::numeric_limits<double>::quiet_NaN(); }},
       {"a rail on a grid surface", [](FlatCorner& c) { c.RailA().surfType = ElemType_NurbsSurface; }},
       {"no surface on the face side", [](FlatCorner& c) { c.A->leftSur = nullptr; }},
       {"a surface without a plane", [](FlatCorner& c) { const_cast<ESur<double>*>(c.A->leftSur)->surf = nullptr; }},
@@ -935,6 +937,54 @@ TEST(RPnt, BoundaryRoundIsOneSideOfTheCornerPatchAndGoesIntoTheFlatLoop) {
     EXPECT_EQ(edits[1].edg, 2);
     EXPECT_EQ(edits[2].edg, 3);
     EXPECT_EQ(edits[3].edg, 2);
+  }
+}
+
+TEST(RPnt, CornersWhoseEdgeTheRunLacksAddNoEdge) {
+  Box box({{7, 3}, {7, 5}, {7, 6}});
+  // Two of the three surfaces at point 7 lose their edge map entries: one
+  // maps to no edge, one to an edge number the run does not have.
+  for (int k = 0; k < box.surfs.count; ++k) {
+    OSur<double>* s = box.surfs.items[k];
+    for (FwdEdgI& f : s->edgMap) {
+      if (f.edge == box.EdgeAt(7, 5).edge) f = FwdEdgI{};
+      if (f.edge == box.EdgeAt(7, 6).edge) f.edge = 99;
+    }
+  }
+  Container<RPnt<double>> pnts;
+  RPnt<double>::CreateRPnt(pnts, box.edges, box.surfs, box.n);
+  ASSERT_TRUE(pnts.items[7]);
+  EXPECT_EQ(List(pnts.items[7]->incid), (std::vector<FwdEdgI>{box.EdgeAt(7, 3)}));
+}
+
+TEST(RPnt, VertexPassesPassOverEdgesAndElementsTheRunLacks) {
+  // A vertex naming edges outside the container, an empty slot, a plain
+  // edge and a round edge with nothing built yet.
+  Star st;
+  st.Add(true);
+  auto* plain = new Edge<double>();
+  st.edges.items = MoveItemToCont(st.edges.items, st.edges.count, st.edges.capacity, plain, 4);
+  st.edges.items = MoveItemToCont(st.edges.items, st.edges.count, st.edges.capacity,
+                                  static_cast<Edge<double>*>(nullptr), 4);
+  for (std::initializer_list<FwdEdgI> incid :
+       {std::initializer_list<FwdEdgI>{{0, 0}, {1, 1}, {2, 0}},
+        std::initializer_list<FwdEdgI>{{-1, 0}, {7, 1}, {0, 1}},
+        std::initializer_list<FwdEdgI>{{0, 0}, {0, 1}, {2, 1}, {1, 0}},
+        std::initializer_list<FwdEdgI>{{0, 0}}, std::initializer_list<FwdEdgI>{}}) {
+    RPnt<double>& v = st.Vertex(0, incid);
+    st.pnts.ReAllocNULL(3);  // empty slots are passed over
+    DynamicArray<RemEdgTopo> edits;
+    NewPntCnt cnt;
+    RoundOpt opt;
+    RPnt<double>::MergeRailSegEndP_ShaEdg(edits, st.edges, st.out, st.pnts);
+    RPnt<double>::AllocBoundAndCornRound(cnt, st.edges, st.pnts, opt);
+    RPnt<double>::AllocCornPatch(st.pnts, cnt, edits, st.out, st.points, st.edges, opt);
+    EXPECT_EQ(edits.count, 0);
+    EXPECT_EQ(cnt.count, 0);
+    EXPECT_EQ(st.out.count, 0);
+    EXPECT_EQ(v.boundRound, nullptr);
+    EXPECT_EQ(v.cornPatch, -1);
+    EXPECT_EQ(v.InsertCornSeg(st.out), -1);
   }
 }
 

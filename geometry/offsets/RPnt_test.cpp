@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/RecordingViewport_test.h"
+#include "geometry/curves/BKnot.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
@@ -986,6 +987,77 @@ TEST(RPnt, VertexPassesPassOverEdgesAndElementsTheRunLacks) {
     EXPECT_EQ(v.cornPatch, -1);
     EXPECT_EQ(v.InsertCornSeg(st.out), -1);
   }
+}
+
+// A strip along a rounded box edge: line rails and a quarter round at each
+// end bowing towards the edge (ends e0, e1).
+int AddRoundStrip(Star& st, NewPntCnt& cnt, const V3& r0, const V3& r1, const V3& l0, const V3& l1, const V3& e0,
+                  const V3& e1) {
+  LineSegment<double> railR(r0, r1), railL(l0, l1);
+  Container<BaseSegment<double>> rounds;
+  for (int k = 0; k < 2; ++k) {
+    auto* arc = new BezierSegment<double>();
+    arc->AllocArcBezier(k == 0 ? r0 : r1, k == 0 ? e0 : e1, k == 0 ? l0 : l1);
+    rounds.items = MoveItemToCont(rounds.items, rounds.count, rounds.capacity, static_cast<BaseSegment<double>*>(arc), 2);
+  }
+  GridSurface<double>* g = GridSurface<double>::CreateEdgPatch(
+      st.points, railR, railL, IntrArr<BaseSegment<double>, Container<BaseSegment<double>>>(Interval(0, 2), rounds));
+  if (!g) return -1;
+  const int idx = st.AddOut(g);
+  g->AllocEdg();
+  g->AllocIso(1);
+  g->RefreshNoPnt(cnt);
+  return idx;
+}
+
+TEST(RPnt, BoxCornerOfThreeRoundedEdgesGetsOneThreeSidedPatch) {
+  // The corner (1, 1, 1) of the unit box, its three edges rounded with
+  // radius r: the strips end a distance r short of the corner, where their
+  // quarter rounds meet pairwise at P1, P2 and P3.
+  const double r = 0.25, q = 1 - r;
+  const V3 P1(1, q, q), P2(q, 1, q), P3(q, q, 1), O(q, q, q);
+  Star st;
+  NewPntCnt cnt(100);
+  // Along z, leaving the corner; along y, leaving it; along x, arriving.
+  const int z = AddRoundStrip(st, cnt, P2, V3(q, 1, 0), P1, V3(1, q, 0), V3(1, 1, q), V3(1, 1, 0));
+  const int y = AddRoundStrip(st, cnt, P1, V3(1, 0, q), P3, V3(q, 0, 1), V3(1, 1, 1) - V3(0, r, 0), V3(1, 0, 1));
+  const int x = AddRoundStrip(st, cnt, V3(0, 1, q), P2, V3(0, q, 1), P3, V3(0, 1, 1), V3(q, 1, 1));
+  ASSERT_GE(z, 0);
+  ASSERT_GE(y, 0);
+  ASSERT_GE(x, 0);
+  RPnt<double>& v = st.Vertex(0, {{StripEdge(st, z).index, 0}, {StripEdge(st, y).index, 0}, {StripEdge(st, x).index, 1}});
+  st.points.AddNewPoint(V3(1, 1, 1), 1);
+  DynamicArray<RemEdgTopo> edits;
+  RoundOpt opt;
+  const int before = st.out.count;
+  RPnt<double>::AllocCornPatch(st.pnts, cnt, edits, st.out, st.points, st.edges, opt);
+  ASSERT_EQ(st.out.count, before + 1);
+  EXPECT_EQ(v.cornPatch, before);
+  const auto* patch = dynamic_cast<const GridSurface<double>*>(st.out.items[before]);
+  ASSERT_NE(patch, nullptr);
+  // The patch fills the corner: it reaches all three meeting points and
+  // stays in the corner's cube.
+  const double u0 = patch->knotU.StartT(), u1 = patch->knotU.EndT();
+  const double v0 = patch->knotV.StartT(), v1 = patch->knotV.EndT();
+  double nearest[3] = {1e300, 1e300, 1e300};
+  double lo = 1e300, hi = 0;
+  for (int i = 0; i <= 20; ++i)
+    for (int j = 0; j <= 20; ++j) {
+      V3 p;
+      patch->CalcPnt(p, u0 + (u1 - u0) * i / 20, v0 + (v1 - v0) * j / 20);
+      for (double c : {p.x, p.y, p.z}) {
+        EXPECT_GE(c, q - 1e-9);
+        EXPECT_LE(c, 1 + 1e-9);
+      }
+      const V3 Ps[3] = {P1, P2, P3};
+      for (int k = 0; k < 3; ++k) nearest[k] = std::min(nearest[k], (p - Ps[k]).Len());
+      lo = std::min(lo, (p - O).Len());
+      hi = std::max(hi, (p - O).Len());
+    }
+  for (double d : nearest) EXPECT_LT(d, 1e-9);
+  // Close to the sphere of radius r round O that the three rounds lie on.
+  EXPECT_GT(lo, r * (1 - 1e-3));
+  EXPECT_LT(hi, r * 1.1);
 }
 
 }  // namespace

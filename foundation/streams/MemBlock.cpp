@@ -101,6 +101,33 @@ bool MemBlockW::WriteToPosRaw(const void* src, std::uint64_t len, std::uint64_t 
   return true;
 }
 
+namespace {
+// Copies of a few bytes, where a call of memcpy with a length unknown here
+// costs more than the copy.
+inline void CopyShort(std::uint8_t* dst, const std::uint8_t* src, std::uint64_t n) {
+  // Two fixed-width copies that overlap in the middle cover every length
+  // from w to 2w.
+  const auto two = [&](auto w) {
+    using W = decltype(w);
+    W a, b;
+    std::memcpy(&a, src, sizeof(W));
+    std::memcpy(&b, src + n - sizeof(W), sizeof(W));
+    std::memcpy(dst, &a, sizeof(W));
+    std::memcpy(dst + n - sizeof(W), &b, sizeof(W));
+  };
+  if (n > 16)
+    std::memcpy(dst, src, n);
+  else if (n >= 8)
+    two(std::uint64_t{});
+  else if (n >= 4)
+    two(std::uint32_t{});
+  else if (n >= 2)
+    two(std::uint16_t{});
+  else if (n == 1)
+    *dst = *src;
+}
+}  // namespace
+
 void MemBlockR::SetEnd(const MemBlock& mem, Place& p) {
   if (!p.cur) {
     p.end = p.at;
@@ -115,19 +142,30 @@ bool MemBlockR::ReadAcrossBlocks(const MemBlock& mem, Place& p, void* dst, std::
     p.cur = mem.head;
     p.curIndex = 0;
     p.at = p.cur ? p.cur->data : nullptr;
+    // A reader's first value mostly lies in the first block.
+    if (p.cur && len != 0 && len <= mem.BytesIn(p.cur)) {
+      std::memcpy(dst, p.at, len);
+      p.at += len;
+      p.end = p.cur->data + mem.BytesIn(p.cur);
+      return true;
+    }
   }
   const std::uint64_t bs = mem.blockSize;
   std::uint64_t pos = p.cur ? static_cast<std::uint64_t>(p.at - p.cur->data) : 0;
-  // The usual way here: the last value ended the block, and the next value
-  // lies whole in the next block.
-  if (pos == bs && len != 0 && p.cur->next) {
+  // The usual ways here: the last value ended the block, or the value starts in this block and ends in the next
+  // (values of mixed widths straddle block ends). Either way it lies in at
+  // most two blocks, every one but the last of which is full.
+  if (p.cur && len != 0 && pos <= bs && p.cur->next) {
+    const std::uint64_t first = bs - pos;
     const Block* next = p.cur->next;
     const std::uint64_t bytes = mem.BytesIn(next);
-    if (len <= bytes) {
-      std::memcpy(dst, next->data, len);
+    if (len > first && len - first <= bytes) {
+      auto* out = static_cast<std::uint8_t*>(dst);
+      CopyShort(out, p.at, first);
+      CopyShort(out + first, next->data, len - first);
       p.cur = next;
       ++p.curIndex;
-      p.at = next->data + len;
+      p.at = next->data + (len - first);
       p.end = next->data + bytes;
       return true;
     }

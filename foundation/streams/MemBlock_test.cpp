@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
 #include <vector>
 
@@ -195,8 +196,8 @@ TEST(MemBlock, ReadersAreIndependent) {
 // ends, at several block sizes: every value equals the bytes at its place, and
 // the last, short read copies what is left and fails.
 TEST(MemBlock, MixedWidthReadsMatchTheBytes) {
-  const std::size_t widths[] = {1, 8, 4, 2, 12, 8, 3};
-  for (std::uint64_t bs : {1ull, 7ull, 16ull, 1024ull}) {
+  const std::size_t widths[] = {1, 8, 4, 2, 12, 8, 3, 20, 5, 33, 16, 17};
+  for (std::uint64_t bs : {1ull, 7ull, 16ull, 40ull, 1024ull}) {
     SCOPED_TRACE(testing::Message() << "block " << bs);
     const auto bytes = Iota(3001);
     MemBlock m;
@@ -205,8 +206,8 @@ TEST(MemBlock, MixedWidthReadsMatchTheBytes) {
     MemBlockR r(m);
     std::size_t at = 0;
     for (std::size_t i = 0;; ++i) {
-      const std::size_t w = widths[i % 7];
-      std::uint8_t out[12] = {};
+      const std::size_t w = widths[i % std::size(widths)];
+      std::uint8_t out[40] = {};
       const bool ok = r.ReadNextRaw(out, w);
       const std::size_t got = std::min(w, bytes.size() - at);
       ASSERT_EQ(ok, got == w) << "at " << at;

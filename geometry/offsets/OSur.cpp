@@ -185,8 +185,8 @@ void OSur<T>::CreateSurfOutFromOSurOEdg(NewPntCnt& cnt, Points<T>& pnts, Contain
   for (int i = 0; i < surfs.count; ++i) {
     GOSur<T>* g = grid(i);
     if (!g || !g->AllocISoCutsFromOEdg(cnt, edges)) continue;
-    // PLACEHOLDER(gosur): divide the U and V iso segments at their cuts
-    // once the grid offset holds them.
+    BaseSegment<T>::DivideGSurIsoCuts(g->divIsoSegU, g->isoSegU, g->isoCutsU);
+    BaseSegment<T>::DivideGSurIsoCuts(g->divIsoSegV, g->isoSegV, g->isoCutsV);
     g->AllocCutSeg();
     if (g->AllocDivCutSeg(cnt, tol)) g->AllocSurOut(cnt, pnts, out, edges, growth);
   }

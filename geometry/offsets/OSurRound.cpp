@@ -237,8 +237,19 @@ void OSur<T>::CalcCornRoundElemOut(DynamicArray<RemEdgTopo>& edits, Container<El
       }
     }
   } else if (a->IsGridOSur()) {
-    // PLACEHOLDER(gosur): walk the grid offset's cells with
-    // CalcCornRoundGSUR once the cell grid exists.
+    const auto* g = static_cast<const GOSur<T>*>(a);
+    for (int r = 0; r < g->surfOut.nU; ++r) {
+      for (int c = 0; c < g->surfOut.nV; ++c) {
+        const int idx = g->surfOut(r, c);
+        Element<T>* e = At(out, idx);
+        if (!e || !IsGridType(*e)) continue;
+        if (FlatSurface<T>* s = CalcCornRoundGSUR(*static_cast<const GridSurface<T>*>(e), idx, cornSeg, p)) {
+          delete e;
+          out.items[idx] = s;
+          return;
+        }
+      }
+    }
   }
   // Neither output surface could take the round: the gap between the round
   // and the corner point becomes a surface of its own.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "geometry/curves/NurbsCurve.h"
@@ -309,6 +310,93 @@ TEST(EdgGridRow, StopsOnSurfacesThatAreNotGridOrDisagree) {
   // A start outside the container gives an empty row.
   EXPECT_FALSE(Edge<double>::CalcEdgGridRow(row, r.edges, FwdEdgI{9, 0}));
   EXPECT_EQ(row.count, 0);
+}
+
+}  // namespace
+
+#include "foundation/containers/DynamicGrid.h"
+#include "geometry/surfaces/NurbsSurface.h"
+
+namespace {
+
+// Three grid surfaces in a row along x (cells [k, k+1] x [0, 1]), a triangle
+// on each end of the row, and one more triangle off on its own.
+struct GridRow {
+  Nurbs<double> n;
+  int P(int i, int j) const { return 2 * i + j; }
+  void Add(Element<double>* e) {
+    e->elemI = n.elements.count;
+    n.elements.items = MoveItemToCont(n.elements.items, n.elements.count, n.elements.capacity, e, 8);
+  }
+  GridRow() {
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 2; ++j) n.points.AddNewPoint(V3(i, j, 0), 16);
+    const int left = n.points.AddNewPoint(V3(-1, 0.5, 0), 16);
+    const int right = n.points.AddNewPoint(V3(4, 0.5, 0), 16);
+    for (const V3& p : {V3(9, 9, 0), V3(10, 9, 0), V3(9, 10, 0)}) n.points.AddNewPoint(p, 16);
+    for (int k = 0; k < 3; ++k) {
+      DynamicGrid<int> idx;
+      AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 2, 2);
+      for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) idx(i, j) = P(k + i, j);
+      auto* g = new NurbsSurface<double>(n.points);
+      g->AllocGrid(idx);
+      Add(g);  // elements 0..2
+    }
+    Add(new Triangle<double>(n.points, nullptr, Vec3<int>(P(0, 1), P(0, 0), left)));    // 3
+    Add(new Triangle<double>(n.points, nullptr, Vec3<int>(P(3, 0), P(3, 1), right)));   // 4
+    Add(new Triangle<double>(n.points, nullptr, Vec3<int>(right + 1, right + 2, right + 3)));  // 5
+    n.AllocPntTopo();
+  }
+  // The edge of element k between points a and b, either way.
+  EdgTopo EdgeOf(int k, int a, int b) const {
+    const Element<double>* e = n.elements.items[k];
+    for (int edg = 0; edg < e->EdgCount(0); ++edg) {
+      PntTopo s, t;
+      e->CalcPT(s, k, 0, edg, 0);
+      e->CalcPT(t, k, 0, edg, e->EdgPntCount(EdgTopo{k, 0, edg}) - 1);
+      if ((e->Pnt(s) == a && e->Pnt(t) == b) || (e->Pnt(s) == b && e->Pnt(t) == a)) return {k, 0, edg};
+    }
+    ADD_FAILURE() << "no edge " << a << "-" << b << " on " << k;
+    return {};
+  }
+};
+
+// One selected edge between the first triangle and the first grid surface:
+// both sides are taken, the grid surface brings its whole row, and the
+// edge neighbours of all of them (the triangle at the far end) follow; the
+// triangle off on its own stays out.
+TEST(OSur, AGridSurfaceBringsItsWholeRowAndItsNeighbours) {
+  GridRow g;
+  struct Case {
+    const char* what;
+    EdgTopo selected;
+    std::vector<int> touched;
+  } cases[] = {
+      {"edge shared by a flat and a grid surface", g.EdgeOf(3, g.P(0, 0), g.P(0, 1)), {3, 0, 1, 2, 4}},
+      {"outer edge of the row's middle surface", g.EdgeOf(1, g.P(1, 0), g.P(2, 0)), {1, 0, 2, 3, 4}},
+      // A grid surface met only as a neighbour does not bring its row.
+      {"outer edge of the far triangle", g.EdgeOf(4, g.P(3, 0), 9), {4, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Loops<double> loops;
+    SelectEdges(loops, {c.selected});
+    Container<OSur<double>> surfs;
+    DynamicArray<int> touched;
+    OSur<double>::CreateOSurFromLoops(surfs, touched, g.n, loops);
+    std::vector<int> got = List(touched);
+    // The ring of neighbours comes last.
+    EXPECT_EQ(std::set<int>(got.begin(), got.end()), std::set<int>(c.touched.begin(), c.touched.end()));
+    EXPECT_EQ(got.size(), c.touched.size());
+    EXPECT_EQ(got.back(), c.touched.back());
+    ASSERT_EQ(surfs.count, 6);
+    EXPECT_EQ(surfs.items[5], nullptr);
+    for (int k = 0; k < 3; ++k)
+      if (surfs.items[k]) {
+        EXPECT_TRUE(surfs.items[k]->IsGridOSur()) << k;
+      }
+  }
 }
 
 }  // namespace

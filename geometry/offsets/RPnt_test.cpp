@@ -1060,4 +1060,25 @@ TEST(RPnt, BoxCornerOfThreeRoundedEdgesGetsOneThreeSidedPatch) {
   EXPECT_LT(hi, r * 1.1);
 }
 
+TEST(RPnt, RailsOfOneEdgeAreNotJoinedAtAVertexOfTwoEdges) {
+  // A rounded edge and an unrounded one: two places on from the rounded
+  // edge is the edge itself. Its two rails end on points 20 and 21, which
+  // quad 0 joins by an edge, but they bound the strip's end and stay apart.
+  Star st;
+  for (int p = 0; p < 24; ++p) st.points.AddNewPoint(V3(p, 0, 0), 24);
+  auto* quad = new Quad<double>(st.points, nullptr, Vec4<int>(20, 21, 22, 23));
+  for (int k = 0; k < 4; ++k) quad->PM(PntTopo{0, 0, k, 0, 0, 0, -1}).state = 3;
+  st.AddOut(quad);
+  REdg<double>& A = st.Add(true);
+  REdg<double>& B = st.Add(false);
+  st.Rail(A, false, NewLine(V3(1, 1, 0), 20, V3(5, 1, 0), 5), 0);
+  st.Rail(A, true, NewLine(V3(1, -1, 0), 21, V3(5, -1, 0), 6), 0);
+  st.Vertex(0, {{A.index, 0}, {B.index, 0}});
+  DynamicArray<RemEdgTopo> edits;
+  RPnt<double>::MergeRailSegEndP_ShaEdg(edits, st.edges, st.out, st.pnts);
+  EXPECT_EQ(edits.count, 0);
+  EXPECT_EQ(A.railSegs.items[0]->PC(0).pnt, 20);
+  EXPECT_EQ(A.railSegs.items[1]->PC(0).pnt, 21);
+}
+
 }  // namespace

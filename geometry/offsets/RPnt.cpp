@@ -31,7 +31,7 @@ const PRef<T>& LastP(const BaseSegment<T>& s) {
   return s.PC(s.Count() - 1);
 }
 
-// The same new point: both references in buffer slot 3 with index p.
+// r names new point p (buffer slot 3).
 template <class T>
 bool IsNewPnt(const PRef<T>& r, int p) {
   return r.state == 3 && r.pnt == p;
@@ -185,7 +185,9 @@ void RPnt<T>::MergeRailSegEndP_ShaEdg(DynamicArray<RemEdgTopo>& edits, Container
                                       const Container<Element<T>>& out, const Container<RPnt>& pnts) {
   for (int v = 0; v < pnts.count; ++v) {
     const RPnt* vx = pnts.items[v];
-    if (!vx) continue;
+    // With fewer than three edges the edge two places on is the edge
+    // itself: its own two rails must not be joined.
+    if (!vx || vx->incid.count < 3) continue;
     const int n = vx->incid.count;
     for (int i = 0; i < n; ++i) {
       const FwdEdgI fa = vx->incid.items[i], fb = vx->incid.items[(i + 1) % n], fc = vx->incid.items[(i + 2) % n];
@@ -263,7 +265,7 @@ void RPnt<T>::AllocBoundAndCornRound(NewPntCnt& cnt, Container<Edge<T>>& edges, 
       // Everything that can fail comes before the rails change, so a pair
       // that gets no round keeps its rails whole.
       std::unique_ptr<BaseSegment<T>> round(CalcBoundRound(mA, C, mB, opt));
-      if (!round || round->Count() < 2) continue;
+      if (!round || round->Count() < 2 || round->IsNaN()) continue;
       std::unique_ptr<BaseSegment<T>> cropA, cropB;
       if (!sA->IsLSEG()) {
         const T t = rA->matchedT[dA];

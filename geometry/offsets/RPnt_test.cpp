@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/RecordingViewport_test.h"
+#include "geometry/curves/BKnot.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
@@ -460,6 +461,8 @@ TEST(RPnt, BoundaryRoundNeedsTwoNearerRailsOnOnePointBesideAFlatFace) {
       {"a rail end farther along than the other side", [](FlatCorner& c) { c.RailB().endKind[0] = 1; }},
       {"rail ends level", [](FlatCorner& c) { c.RailA().endKind[0] = 3; }},
       {"no matched point", [](FlatCorner& c) { c.RailA().matchedT[0] = std::numeric_limits<double>::max(); }},
+      {"a matched point not a number",
+       [](FlatCorner& c) { c.RailB().matched[0].x = std::numeric_limits<double>::quiet_NaN(); }},
       {"a rail on a grid surface", [](FlatCorner& c) { c.RailA().surfType = ElemType_NurbsSurface; }},
       {"no surface on the face side", [](FlatCorner& c) { c.A->leftSur = nullptr; }},
       {"a surface without a plane", [](FlatCorner& c) { const_cast<ESur<double>*>(c.A->leftSur)->surf = nullptr; }},
@@ -647,6 +650,435 @@ TEST(RPnt, CornerPatchNeedsThreeOrFourEdgesAllWithStrips) {
     EXPECT_EQ(ring.v->cornSegs.count, 0);
     EXPECT_EQ(edits.count, 0);
   }
+}
+
+// Point index of the reference at point i of edge e of element k.
+const PRef<double>& EdgeRef(const Container<Element<double>>& out, int k, int e, int i) {
+  PntTopo pt;
+  out.items[k]->CalcPT(pt, k, 0, e, i);
+  return out.items[k]->PC(pt);
+}
+
+TEST(RPnt, TwoStripsWithoutAFlatFaceBetweenThemAreWelded) {
+  // Strips on both sides of the segment a-b: their end edges lie on one
+  // another, running opposite ways; the third edge is not rounded.
+  Star st;
+  NewPntCnt cnt(100);
+  const V3 a(0, 0, 0), b(1, 0, 0);
+  const int x = AddStrip(st, cnt, a, b, V3(0, -0.5, 0));
+  const int y = AddStrip(st, cnt, b, a, V3(0, 0.5, 0));
+  ASSERT_GE(x, 0);
+  ASSERT_GE(y, 0);
+  REdg<double>& ex = StripEdge(st, x);
+  REdg<double>& ey = StripEdge(st, y);
+  REdg<double>& ez = st.Add(false);
+  RPnt<double>& v = st.Vertex(0, {{ex.index, 1}, {ey.index, 1}, {ez.index, 0}});
+  st.points.AddNewPoint(a, 1);
+  // Before: each strip has its own points.
+  const int n = st.out.items[x]->EdgPntCount(EdgTopo{x, 0, 1});
+  ASSERT_EQ(n, st.out.items[y]->EdgPntCount(EdgTopo{y, 0, 1}));
+  for (int i = 0; i < n; ++i) EXPECT_NE(EdgeRef(st.out, x, 1, i).pnt, EdgeRef(st.out, y, 1, n - 1 - i).pnt);
+
+  DynamicArray<RemEdgTopo> edits;
+  RoundOpt opt;
+  const int before = st.out.count;
+  RPnt<double>::AllocCornPatch(st.pnts, cnt, edits, st.out, st.points, st.edges, opt);
+  EXPECT_EQ(st.out.count, before);
+  EXPECT_EQ(v.cornPatch, -1);
+  EXPECT_EQ(edits.count, 0);
+  // After: point i of one edge is point n - 1 - i of the other.
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    const PRef<double>& p = EdgeRef(st.out, x, 1, i);
+    const PRef<double>& q = EdgeRef(st.out, y, 1, n - 1 - i);
+    EXPECT_GE(p.pnt, 0);
+    EXPECT_EQ(p.pnt, q.pnt);
+    EXPECT_EQ(p.state, q.state);
+  }
+}
+
+TEST(RPnt, ASingleStripTrimsTheCornerOfTheSurfaceBetweenItsNeighbours) {
+  struct Case {
+    const char* what;
+    bool sameSurface, boundRound;
+    bool trimmed;
+  };
+  const Case cases[] = {
+      {"one surface on both neighbours' sides", true, false, true},
+      {"two different surfaces", false, false, false},
+      {"a boundary round at the vertex", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StripRing ring(kTri, {true, false, false});
+    Star& st = ring.st;
+    // E1 and E2 end at the vertex: the surface between them is E1's right
+    // and E2's left.
+    auto* e1 = static_cast<REdg<double>*>(st.edges.items[1]);
+    auto* e2 = static_cast<REdg<double>*>(st.edges.items[2]);
+    e1->cornIntr = e2->cornIntr = Interval(-1, 0);
+    OSur<double>* s = st.Surf(nullptr);
+    e1->rightSur = s;
+    e2->leftSur = c.sameSurface ? s : st.Surf(nullptr);
+    // The wrong sides are set to a surface too: they must not be taken.
+    e1->leftSur = st.Surf(nullptr);
+    e2->rightSur = st.Surf(nullptr);
+    if (c.boundRound) {
+      ring.v->boundRound = new LineSegment<double>(V3(0, 0, 0), V3(1, 1, 0));
+      ring.v->boundPair = 1;
+      ring.v->flatElem = ring.v->flatIh = 0;
+      ring.v->meetPnt = 3;
+    }
+    const int before = st.out.count;
+    DynamicArray<RemEdgTopo> edits;
+    ring.Run(edits);
+    EXPECT_EQ(ring.v->cornPatch, -1);
+    EXPECT_EQ(ring.v->cornSegs.count, 0);
+    if (!c.trimmed) {
+      EXPECT_EQ(st.out.count, before);
+      continue;
+    }
+    // Neither a flat nor a grid output takes the round here, so the gap
+    // between the strip's end edge and the vertex becomes a flat piece.
+    ASSERT_EQ(st.out.count, before + 1);
+    const auto* fill = dynamic_cast<const FlatSurface<double>*>(st.out.items[before]);
+    ASSERT_NE(fill, nullptr);
+    const BaseSegment<double>* round = fill->Seg(0, 0);
+    ASSERT_NE(round, nullptr);
+    // The strip's end edge, from b to a.
+    EXPECT_LT((Cp(*round, 0) - kTri[1]).Len(), 1e-12);
+    EXPECT_LT((Cp(*round, round->Count() - 1) - kTri[0]).Len(), 1e-12);
+    EXPECT_EQ(Cp(*fill->Seg(0, 1), 1), V3(0, 0, 0));  // the vertex's point
+  }
+}
+
+// A flat output surface whose one loop runs P -> M -> Q -> P over new
+// points 50 (M), 51 (P), 52 (Q), with orientation o.
+int AddFlatLoop(Star& st, int o, int mState = 3) {
+  Container<BaseSegment<double>> segs;
+  const V3 P(-1, 0, 0), M(0, 0, 0), Q(0, -1, 0);
+  for (auto* s : {NewLine(P, 51, M, 50), NewLine(M, 50, Q, 52), NewLine(Q, 52, P, 51)})
+    segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, static_cast<BaseSegment<double>*>(s), 3);
+  segs.items[0]->PM(1).state = segs.items[1]->PM(0).state = mState;
+  auto* curve = new NurbsCurve<double>(st.points, segs, true);
+  return st.AddOut(new FlatSurface<double>(st.points, curve, static_cast<e_CwAcw>(o)));
+}
+
+TEST(RPnt, BoundaryRoundGoesIntoTheFlatLoopWhereTheRailsMet) {
+  struct Case {
+    const char* what;
+    int orient;
+    int aPnt, bPnt;  // what the loop's segment 0 ends on and segment 1 starts on
+    int mState;
+    int want;  // the round's place, -1 none
+  };
+  const Case cases[] = {
+      {"at the meeting point", CwAcw_Cw, 50, 50, 3, 1},
+      {"at the meeting point, anticlockwise loop", CwAcw_Acw, 50, 50, 3, 1},
+      {"between the round's ends", CwAcw_Cw, 60, 61, 3, 1},
+      {"between the round's ends, anticlockwise", CwAcw_Acw, 61, 60, 3, 1},
+      {"the ends the wrong way round", CwAcw_Cw, 61, 60, 3, -1},
+      {"the ends the wrong way round, anticlockwise", CwAcw_Acw, 60, 61, 3, -1},
+      {"the meeting point not a new point", CwAcw_Cw, 50, 50, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Star st;
+    const int f = AddFlatLoop(st, c.orient, c.mState);
+    auto& flat = static_cast<FlatSurface<double>&>(*st.out.items[f]);
+    Container<BaseSegment<double>>& L = flat.loops.items[0]->SegM();
+    L.items[0]->PM(1).pnt = c.aPnt;
+    L.items[1]->PM(0).pnt = c.bPnt;
+    RPnt<double> v;
+    v.boundRound = new LineSegment<double>(V3(0, 0.25, 0), V3(0.25, 0, 0), 60, 61, -1);
+    v.boundRound->PM(0).state = v.boundRound->PM(1).state = 3;
+    v.boundPair = 2;
+    v.flatElem = f;
+    v.flatIh = 0;
+    v.meetPnt = 50;
+    EXPECT_EQ(v.InsertCornSeg(st.out), c.want);
+    if (c.want < 0) {
+      EXPECT_EQ(L.count, 3);
+      continue;
+    }
+    ASSERT_EQ(L.count, 4);
+    const BaseSegment<double>& ins = *L.items[c.want];
+    // The copy runs with the loop: reversed in an anticlockwise loop.
+    const bool rev = c.orient == CwAcw_Acw;
+    EXPECT_EQ(ins.PC(0).pnt, rev ? 61 : 60);
+    EXPECT_EQ(ins.PC(1).pnt, rev ? 60 : 61);
+    EXPECT_NE(&ins, v.boundRound);
+    // The neighbours now end and start on the round's ends.
+    EXPECT_EQ(L.items[0]->PC(1).pnt, ins.PC(0).pnt);
+    EXPECT_EQ(Cp(*L.items[0], 1), Cp(ins, 0));
+    EXPECT_EQ(L.items[2]->PC(0).pnt, ins.PC(1).pnt);
+    EXPECT_EQ(Cp(*L.items[2], 0), Cp(ins, 1));
+  }
+
+  // Without a complete boundary round, or with a flat loop that is not
+  // there, nothing is inserted.
+  Star st;
+  const int f = AddFlatLoop(st, CwAcw_Cw);
+  st.AddOut(new Quad<double>(st.points));
+  for (int which = 0; which < 5; ++which) {
+    SCOPED_TRACE(which);
+    RPnt<double> v;
+    v.boundRound = new LineSegment<double>(V3(0, 0.25, 0), V3(0.25, 0, 0), 60, 61, -1);
+    v.boundPair = 2;
+    v.flatElem = f;
+    v.flatIh = 0;
+    v.meetPnt = 50;
+    if (which == 0) v.meetPnt = -1;
+    if (which == 1) v.flatElem = 9;
+    if (which == 2) v.flatElem = f + 1;  // a quad, not a flat surface
+    if (which == 3) v.flatIh = 1;
+    if (which == 4) v.boundPair = -1;
+    EXPECT_EQ(v.InsertCornSeg(st.out), -1);
+  }
+  EXPECT_EQ(static_cast<FlatSurface<double>&>(*st.out.items[f]).loops.items[0]->SegM().count, 3);
+}
+
+// Strips on the sides of polygon c except side `gap`, which the boundary
+// round (a line over new points 60 -> 61) closes; the flat loop of
+// AddFlatLoop takes the round. Four sides: the vertex's edges are the three
+// strips' in polygon order, the round before the pair's second edge.
+// Three sides: the strips before and after the round, then an unrounded
+// edge.
+struct BoundRing {
+  Star st;
+  NewPntCnt cnt{100};
+  RPnt<double>* v = nullptr;
+  int flat = -1;
+  std::vector<V3> c;
+
+  BoundRing(std::vector<V3> corners, int gap) : c(std::move(corners)) {
+    const int n = static_cast<int>(c.size());
+    flat = AddFlatLoop(st, CwAcw_Cw);
+    auto strip = [&](int k) {
+      const V3 a = c[k], b = c[(k + 1) % n];
+      const V3 d = b - a;
+      return FwdEdgI{StripEdge(st, AddStrip(st, cnt, a, b, V3(d.y, -d.x, 0).Unit() * 0.5)).index, 1};
+    };
+    std::vector<FwdEdgI> incid;
+    int pair = 1;
+    if (n == 3) {
+      incid = {strip((gap + 2) % 3), strip((gap + 1) % 3), FwdEdgI{st.Add(false).index, 0}};
+    } else {
+      for (int k = 0; k < n; ++k) {
+        if (k == gap)
+          pair = static_cast<int>(incid.size()) % 3;
+        else
+          incid.push_back(strip(k));
+      }
+    }
+    st.pnts.ReAllocNULL(1);
+    v = &st.Vertex(0, {});
+    for (const FwdEdgI& f : incid) v->incid.Add(f, 4);
+    st.points.AddNewPoint(V3(0, 0, 0), 1);
+    v->boundRound = NewLine(c[gap], 60, c[(gap + 1) % n], 61);
+    v->boundPair = pair;
+    v->normal = V3(0, 0, 1);
+    v->flatElem = flat;
+    v->flatIh = 0;
+    v->meetPnt = 50;
+  }
+  const Container<BaseSegment<double>>& Loop() const {
+    return static_cast<const FlatSurface<double>&>(*st.out.items[flat]).loops.items[0]->Seg();
+  }
+};
+
+TEST(RPnt, BoundaryRoundIsOneSideOfTheCornerPatchAndGoesIntoTheFlatLoop) {
+  struct Case {
+    const char* what;
+    std::vector<V3> poly;
+    int gap;
+  };
+  // Three strips and the round: the round sits before the pair's second
+  // edge; two strips and the round: a three-sided patch.
+  const Case cases[] = {
+      {"round before the first edge", kSquare, 3},
+      {"round before the second edge", kSquare, 1},
+      {"round before the third edge", kSquare, 2},
+      {"two strips", kTri, 1},
+      {"two strips, round elsewhere", kTri, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    BoundRing ring(k.poly, k.gap);
+    DynamicArray<RemEdgTopo> edits;
+    // Edits gathered before on the flat loop count its old segments.
+    for (int e = 0; e < 3; ++e) edits.Add(RemEdgTopo{ring.flat, 0, e, 1}, 4);
+    edits.Add(RemEdgTopo{ring.flat + 1, 0, 2, 1}, 4);
+    const int before = ring.st.out.count;
+    RoundOpt opt;
+    RPnt<double>::AllocCornPatch(ring.st.pnts, ring.cnt, edits, ring.st.out, ring.st.points, ring.st.edges, opt);
+    ASSERT_EQ(ring.st.out.count, before + 1);
+    EXPECT_EQ(ring.v->cornPatch, before);
+    const auto* patch = dynamic_cast<const GridSurface<double>*>(ring.st.out.items[before]);
+    ASSERT_NE(patch, nullptr);
+    const int n = static_cast<int>(k.poly.size());
+    for (int s = 0; s < n; ++s) {
+      bool found = false;
+      for (int e = 0; e < 4 && !found; ++e) {
+        std::unique_ptr<BaseSegment<double>> edge(patch->CalcGridEdg(e_Edg4(e)));
+        const V3 a = k.poly[s], b = k.poly[(s + 1) % n];
+        found = edge && DistToSegment(*edge, a) < 1e-9 && DistToSegment(*edge, b) < 1e-9 &&
+                DistToSegment(*edge, (a + b) * 0.5) < 1e-9;
+      }
+      EXPECT_TRUE(found) << "side " << s;
+    }
+    // The round went in after the loop's segment 0, so the edits on the
+    // loop's segments 1 and 2 moved on by one; the others stayed.
+    const Container<BaseSegment<double>>& L = ring.Loop();
+    ASSERT_EQ(L.count, 4);
+    EXPECT_EQ(L.items[1]->PC(0).pnt, 60);
+    EXPECT_EQ(L.items[1]->PC(1).pnt, 61);
+    ASSERT_EQ(edits.count, 4);
+    EXPECT_EQ(edits[0].edg, 0);
+    EXPECT_EQ(edits[1].edg, 2);
+    EXPECT_EQ(edits[2].edg, 3);
+    EXPECT_EQ(edits[3].edg, 2);
+  }
+}
+
+TEST(RPnt, CornersWhoseEdgeTheRunLacksAddNoEdge) {
+  Box box({{7, 3}, {7, 5}, {7, 6}});
+  // Two of the three surfaces at point 7 lose their edge map entries: one
+  // maps to no edge, one to an edge number the run does not have.
+  for (int k = 0; k < box.surfs.count; ++k) {
+    OSur<double>* s = box.surfs.items[k];
+    for (FwdEdgI& f : s->edgMap) {
+      if (f.edge == box.EdgeAt(7, 5).edge) f = FwdEdgI{};
+      if (f.edge == box.EdgeAt(7, 6).edge) f.edge = 99;
+    }
+  }
+  Container<RPnt<double>> pnts;
+  RPnt<double>::CreateRPnt(pnts, box.edges, box.surfs, box.n);
+  ASSERT_TRUE(pnts.items[7]);
+  EXPECT_EQ(List(pnts.items[7]->incid), (std::vector<FwdEdgI>{box.EdgeAt(7, 3)}));
+}
+
+TEST(RPnt, VertexPassesPassOverEdgesAndElementsTheRunLacks) {
+  // A vertex naming edges outside the container, an empty slot, a plain
+  // edge and a round edge with nothing built yet.
+  Star st;
+  st.Add(true);
+  auto* plain = new Edge<double>();
+  st.edges.items = MoveItemToCont(st.edges.items, st.edges.count, st.edges.capacity, plain, 4);
+  st.edges.items = MoveItemToCont(st.edges.items, st.edges.count, st.edges.capacity,
+                                  static_cast<Edge<double>*>(nullptr), 4);
+  for (std::initializer_list<FwdEdgI> incid :
+       {std::initializer_list<FwdEdgI>{{0, 0}, {1, 1}, {2, 0}},
+        std::initializer_list<FwdEdgI>{{-1, 0}, {7, 1}, {0, 1}},
+        std::initializer_list<FwdEdgI>{{0, 0}, {0, 1}, {2, 1}, {1, 0}},
+        std::initializer_list<FwdEdgI>{{0, 0}}, std::initializer_list<FwdEdgI>{}}) {
+    RPnt<double>& v = st.Vertex(0, incid);
+    st.pnts.ReAllocNULL(3);  // empty slots are passed over
+    DynamicArray<RemEdgTopo> edits;
+    NewPntCnt cnt;
+    RoundOpt opt;
+    RPnt<double>::MergeRailSegEndP_ShaEdg(edits, st.edges, st.out, st.pnts);
+    RPnt<double>::AllocBoundAndCornRound(cnt, st.edges, st.pnts, opt);
+    RPnt<double>::AllocCornPatch(st.pnts, cnt, edits, st.out, st.points, st.edges, opt);
+    EXPECT_EQ(edits.count, 0);
+    EXPECT_EQ(cnt.count, 0);
+    EXPECT_EQ(st.out.count, 0);
+    EXPECT_EQ(v.boundRound, nullptr);
+    EXPECT_EQ(v.cornPatch, -1);
+    EXPECT_EQ(v.InsertCornSeg(st.out), -1);
+  }
+}
+
+// A strip along a rounded box edge: line rails and a quarter round at each
+// end bowing towards the edge (ends e0, e1).
+int AddRoundStrip(Star& st, NewPntCnt& cnt, const V3& r0, const V3& r1, const V3& l0, const V3& l1, const V3& e0,
+                  const V3& e1) {
+  LineSegment<double> railR(r0, r1), railL(l0, l1);
+  Container<BaseSegment<double>> rounds;
+  for (int k = 0; k < 2; ++k) {
+    auto* arc = new BezierSegment<double>();
+    arc->AllocArcBezier(k == 0 ? r0 : r1, k == 0 ? e0 : e1, k == 0 ? l0 : l1);
+    rounds.items = MoveItemToCont(rounds.items, rounds.count, rounds.capacity, static_cast<BaseSegment<double>*>(arc), 2);
+  }
+  GridSurface<double>* g = GridSurface<double>::CreateEdgPatch(
+      st.points, railR, railL, IntrArr<BaseSegment<double>, Container<BaseSegment<double>>>(Interval(0, 2), rounds));
+  if (!g) return -1;
+  const int idx = st.AddOut(g);
+  g->AllocEdg();
+  g->AllocIso(1);
+  g->RefreshNoPnt(cnt);
+  return idx;
+}
+
+TEST(RPnt, BoxCornerOfThreeRoundedEdgesGetsOneThreeSidedPatch) {
+  // The corner (1, 1, 1) of the unit box, its three edges rounded with
+  // radius r: the strips end a distance r short of the corner, where their
+  // quarter rounds meet pairwise at P1, P2 and P3.
+  const double r = 0.25, q = 1 - r;
+  const V3 P1(1, q, q), P2(q, 1, q), P3(q, q, 1), O(q, q, q);
+  Star st;
+  NewPntCnt cnt(100);
+  // Along z, leaving the corner; along y, leaving it; along x, arriving.
+  const int z = AddRoundStrip(st, cnt, P2, V3(q, 1, 0), P1, V3(1, q, 0), V3(1, 1, q), V3(1, 1, 0));
+  const int y = AddRoundStrip(st, cnt, P1, V3(1, 0, q), P3, V3(q, 0, 1), V3(1, 1, 1) - V3(0, r, 0), V3(1, 0, 1));
+  const int x = AddRoundStrip(st, cnt, V3(0, 1, q), P2, V3(0, q, 1), P3, V3(0, 1, 1), V3(q, 1, 1));
+  ASSERT_GE(z, 0);
+  ASSERT_GE(y, 0);
+  ASSERT_GE(x, 0);
+  RPnt<double>& v = st.Vertex(0, {{StripEdge(st, z).index, 0}, {StripEdge(st, y).index, 0}, {StripEdge(st, x).index, 1}});
+  st.points.AddNewPoint(V3(1, 1, 1), 1);
+  DynamicArray<RemEdgTopo> edits;
+  RoundOpt opt;
+  const int before = st.out.count;
+  RPnt<double>::AllocCornPatch(st.pnts, cnt, edits, st.out, st.points, st.edges, opt);
+  ASSERT_EQ(st.out.count, before + 1);
+  EXPECT_EQ(v.cornPatch, before);
+  const auto* patch = dynamic_cast<const GridSurface<double>*>(st.out.items[before]);
+  ASSERT_NE(patch, nullptr);
+  // The patch fills the corner: it reaches all three meeting points and
+  // stays in the corner's cube.
+  const double u0 = patch->knotU.StartT(), u1 = patch->knotU.EndT();
+  const double v0 = patch->knotV.StartT(), v1 = patch->knotV.EndT();
+  double nearest[3] = {1e300, 1e300, 1e300};
+  double lo = 1e300, hi = 0;
+  for (int i = 0; i <= 20; ++i)
+    for (int j = 0; j <= 20; ++j) {
+      V3 p;
+      patch->CalcPnt(p, u0 + (u1 - u0) * i / 20, v0 + (v1 - v0) * j / 20);
+      for (double c : {p.x, p.y, p.z}) {
+        EXPECT_GE(c, q - 1e-9);
+        EXPECT_LE(c, 1 + 1e-9);
+      }
+      const V3 Ps[3] = {P1, P2, P3};
+      for (int k = 0; k < 3; ++k) nearest[k] = std::min(nearest[k], (p - Ps[k]).Len());
+      lo = std::min(lo, (p - O).Len());
+      hi = std::max(hi, (p - O).Len());
+    }
+  for (double d : nearest) EXPECT_LT(d, 1e-9);
+  // Close to the sphere of radius r round O that the three rounds lie on.
+  EXPECT_GT(lo, r * (1 - 1e-3));
+  EXPECT_LT(hi, r * 1.1);
+}
+
+TEST(RPnt, RailsOfOneEdgeAreNotJoinedAtAVertexOfTwoEdges) {
+  // A rounded edge and an unrounded one: two places on from the rounded
+  // edge is the edge itself. Its two rails end on points 20 and 21, which
+  // quad 0 joins by an edge, but they bound the strip's end and stay apart.
+  Star st;
+  for (int p = 0; p < 24; ++p) st.points.AddNewPoint(V3(p, 0, 0), 24);
+  auto* quad = new Quad<double>(st.points, nullptr, Vec4<int>(20, 21, 22, 23));
+  for (int k = 0; k < 4; ++k) quad->PM(PntTopo{0, 0, k, 0, 0, 0, -1}).state = 3;
+  st.AddOut(quad);
+  REdg<double>& A = st.Add(true);
+  REdg<double>& B = st.Add(false);
+  st.Rail(A, false, NewLine(V3(1, 1, 0), 20, V3(5, 1, 0), 5), 0);
+  st.Rail(A, true, NewLine(V3(1, -1, 0), 21, V3(5, -1, 0), 6), 0);
+  st.Vertex(0, {{A.index, 0}, {B.index, 0}});
+  DynamicArray<RemEdgTopo> edits;
+  RPnt<double>::MergeRailSegEndP_ShaEdg(edits, st.edges, st.out, st.pnts);
+  EXPECT_EQ(edits.count, 0);
+  EXPECT_EQ(A.railSegs.items[0]->PC(0).pnt, 20);
+  EXPECT_EQ(A.railSegs.items[1]->PC(0).pnt, 21);
 }
 
 }  // namespace

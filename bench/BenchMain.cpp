@@ -182,11 +182,14 @@ class TableReporter : public benchmark::BenchmarkReporter {
 // call early in a run and none after the stream benchmarks have freed their
 // 64 MiB, and its times depended on which benchmarks ran before it. Setting
 // the later state from the start makes every benchmark see the same
-// allocator, whatever ran before it and whichever filter is given.
+// allocator, whatever ran before it and whichever filter is given. Freed
+// memory up to 1 GiB stays in the heap, so that a job producing hundreds of
+// megabytes (a fine freeze) is timed on reused memory, not on the page
+// faults of fresh memory at every run.
 static void SteadyAllocator() {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
 #endif
 }
 

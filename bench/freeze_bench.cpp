@@ -1,14 +1,24 @@
 // Freezing NURBS surfaces into polygons against GLU's NURBS tessellator: a
-// 10 x 10 patchwork of 100 bicubic surfaces (6 x 6 control points, three
+// 10 x 10 patchwork of 100 bicubic surfaces (7 x 7 control points, four
 // spans each way) sharing their edges' control points, at densities 4 and
 // 16. Ours: a freeze object per surface, the shared curved edges found and
 // welded, the points numbered and the quads built (the object's point
 // topology is built once beforehand, as the operation has it). GLU:
 // gluNurbsSurface per surface in tessellator mode, sampling by domain
 // distance with as many steps per parameter unit as our grid has cells,
-// triangles counted in the callbacks. Counters as in BenchRatio.h: ours_ns
-// and peer_ns per run over all 100 surfaces, ratio = ours / peer (below 1
-// ours is faster). Without GLU only our side runs and the label says so.
+// triangles counted in the callbacks. Both make the same number of cells:
+// our 6 * density per direction split evenly over the four spans is a whole
+// number of GLU steps per span at both densities, and a run whose GLU
+// triangles are not two per quad of ours stops with an error. Counters as
+// in BenchRatio.h: ours_ns and peer_ns per run over all 100 surfaces,
+// ratio = ours / peer (below 1 ours is faster). Without GLU only our side
+// runs and the label says so.
+//
+// A run at density 16 keeps some 920 000 quads of 360 bytes: over 300 MB.
+// Timed cold, that run is bound by the page faults of fresh memory rather
+// than by the freeze, so it is timed in the steady state of a program that
+// freezes again and again: after an untimed run, with the freed memory kept
+// in the heap (the benchmark program's allocator settings).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,13 +33,13 @@
 #include "geometry/surfaces/NurbsSurface.h"
 
 #ifdef ZARVO_HAVE_GLU
-#include <GL/glu.h>
+#include "bench/GluCount.h"
 #endif
 
 namespace {
 
 constexpr int kSide = 10;  // surfaces per side of the patchwork
-constexpr int kNet = 6;    // control points per surface and direction
+constexpr int kNet = 7;    // control points per surface and direction
 
 struct Patchwork {
   Nurbs<double> n;
@@ -88,36 +98,6 @@ long FreezeOurs(const Nurbs<double>& n, int density) {
 }
 
 #ifdef ZARVO_HAVE_GLU
-struct GluTris {
-  GLenum mode = 0;
-  long verts = 0;
-  long tris = 0;
-  float sink = 0;
-};
-
-void GLAPIENTRY OnBegin(GLenum mode, void* d) {
-  auto* c = static_cast<GluTris*>(d);
-  c->mode = mode;
-  c->verts = 0;
-}
-void GLAPIENTRY OnVertex(GLfloat* v, void* d) {
-  auto* c = static_cast<GluTris*>(d);
-  c->sink += v[0];
-  ++c->verts;
-}
-void GLAPIENTRY OnEnd(void* d) {
-  auto* c = static_cast<GluTris*>(d);
-  switch (c->mode) {
-    case GL_TRIANGLES: c->tris += c->verts / 3; break;
-    case GL_TRIANGLE_STRIP:
-    case GL_TRIANGLE_FAN:
-    case GL_QUAD_STRIP:
-    case GL_POLYGON: c->tris += c->verts > 2 ? c->verts - 2 : 0; break;
-    case GL_QUADS: c->tris += c->verts / 4 * 2; break;
-    default: break;
-  }
-}
-
 // Every surface's knots and homogeneous control points (V fastest).
 struct GluWork {
   std::vector<std::vector<GLfloat>> knotsU, knotsV, ctl;
@@ -149,13 +129,11 @@ struct GluWork {
     gluNurbsProperty(nurb, GLU_U_STEP, steps);
     gluNurbsProperty(nurb, GLU_V_STEP, steps);
     gluNurbsProperty(nurb, GLU_CULLING, GL_FALSE);
-    gluNurbsCallback(nurb, GLU_NURBS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(OnBegin));
-    gluNurbsCallback(nurb, GLU_NURBS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(OnVertex));
-    gluNurbsCallback(nurb, GLU_NURBS_END_DATA, reinterpret_cast<_GLUfuncptr>(OnEnd));
+    GluCount::Attach(nurb);
   }
   ~GluWork() { gluDeleteNurbsRenderer(nurb); }
 
-  long Tessellate(GluTris& c) {
+  long Tessellate(GluCount& c) {
     c.tris = 0;
     gluNurbsCallbackData(nurb, &c);
     for (size_t k = 0; k < ctl.size(); ++k) {
@@ -178,9 +156,12 @@ void BM_FreezeSurfaces(benchmark::State& state) {
   long polys = 0;
 #ifdef ZARVO_HAVE_GLU
   GluWork glu(w.n, density);
-  GluTris count;
+  GluCount count;
   long tris = 0;
 #endif
+  // The untimed first run takes the memory from the system; the timed ones
+  // reuse it.
+  benchmark::DoNotOptimize(FreezeOurs(w.n, density));
   for (auto _ : state) {
     const auto t0 = Clock::now();
     polys += FreezeOurs(w.n, density);
@@ -196,6 +177,10 @@ void BM_FreezeSurfaces(benchmark::State& state) {
   state.counters["ours_polys"] = static_cast<double>(polys) / runs;
 #ifdef ZARVO_HAVE_GLU
   state.counters["peer_tris"] = static_cast<double>(tris) / runs;
+  if (tris != 2 * polys) {
+    state.SkipWithError("GLU and ours sample different cell counts");
+    return;
+  }
   ReportRatio(state, "GLU", tOurs, tPeer, runs);
 #else
   (void)tPeer;

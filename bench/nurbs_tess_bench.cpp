@@ -21,7 +21,7 @@
 #include "geometry/surfaces/NurbsSurface.h"
 
 #ifdef ZARVO_HAVE_GLU
-#include <GL/glu.h>
+#include "bench/GluCount.h"
 #endif
 
 namespace {
@@ -120,38 +120,6 @@ long TessellateOurs(const NurbsSurface<float>& s, int n, VectorArray<Vec3<float>
 }
 
 #ifdef ZARVO_HAVE_GLU
-// Triangles of the primitives GLU hands out, counted from their vertices.
-struct GluCount {
-  GLenum mode = 0;
-  long verts = 0;
-  long tris = 0;
-  float sink = 0;
-};
-
-void GLAPIENTRY OnBegin(GLenum mode, void* d) {
-  auto* c = static_cast<GluCount*>(d);
-  c->mode = mode;
-  c->verts = 0;
-}
-void GLAPIENTRY OnVertex(GLfloat* v, void* d) {
-  auto* c = static_cast<GluCount*>(d);
-  c->sink += v[0];
-  ++c->verts;
-}
-void GLAPIENTRY OnNormal(GLfloat* v, void* d) { static_cast<GluCount*>(d)->sink += v[2]; }
-void GLAPIENTRY OnEnd(void* d) {
-  auto* c = static_cast<GluCount*>(d);
-  switch (c->mode) {
-    case GL_TRIANGLES: c->tris += c->verts / 3; break;
-    case GL_TRIANGLE_STRIP:
-    case GL_TRIANGLE_FAN:
-    case GL_QUAD_STRIP:
-    case GL_POLYGON: c->tris += c->verts > 2 ? c->verts - 2 : 0; break;
-    case GL_QUADS: c->tris += c->verts / 4 * 2; break;
-    default: break;
-  }
-}
-
 struct GluSheet {
   std::vector<GLfloat> knotsU, knotsV, ctl;  // ctl: (w x, w y, w z, w), V fastest
   GLUnurbs* nurb = nullptr;
@@ -174,10 +142,7 @@ struct GluSheet {
     const GLfloat id[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const GLint view[4] = {0, 0, 1000, 1000};
     gluLoadSamplingMatrices(nurb, id, id, view);
-    gluNurbsCallback(nurb, GLU_NURBS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(OnBegin));
-    gluNurbsCallback(nurb, GLU_NURBS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(OnVertex));
-    gluNurbsCallback(nurb, GLU_NURBS_NORMAL_DATA, reinterpret_cast<_GLUfuncptr>(OnNormal));
-    gluNurbsCallback(nurb, GLU_NURBS_END_DATA, reinterpret_cast<_GLUfuncptr>(OnEnd));
+    GluCount::Attach(nurb, true);
   }
   ~GluSheet() { gluDeleteNurbsRenderer(nurb); }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "foundation/containers/ArrayGrowth.h"
 #include "foundation/containers/ArraySearch.h"
@@ -360,22 +361,57 @@ T BKnot<T>::CalcNearestRawT(int i, bool closed) const {
   return x[best];
 }
 
+namespace {
+
+// The peaks CalcNearestRawT finds for control points 0 .. m of one knot
+// vector, kept per thread for the last vector asked about. Each peak costs a
+// search of some 150 basis evaluations, and the surfaces of one object are
+// mostly sampled on the same knots in both directions, one after the other.
+template <class T>
+struct PeakMemo {
+  DynamicArray<T> knots;
+  DynamicArray<T> peaks;
+  int degree = -1;
+  bool closed = false;
+
+  // Whether k (bit for bit), closed and m are those of the kept peaks.
+  bool Holds(const BKnot<T>& k, bool c, int m) const {
+    return degree == k.degree && closed == c && peaks.count == m + 1 && knots.count == k.count &&
+           (k.count == 0 || std::memcmp(knots.items, k.items, sizeof(T) * static_cast<std::size_t>(k.count)) == 0);
+  }
+};
+
+}  // namespace
+
 template <class T>
 void BKnot<T>::AppendIsoT(DynamicArray<T>& out, int c, bool closed, const e_IsoRange& r) const {
   const int p = degree;
   const int m = closed ? count - 2 * p - 1 : count - p - 2;
   if (!IsValid() || m < 0) return;
+  thread_local PeakMemo<T> memo;
+  if (!memo.Holds(*this, closed, m)) {
+    memo.degree = -1;  // not valid while being refilled
+    memo.peaks.Reset();
+    memo.peaks.ReAllocMem(m + 1);
+    for (int j = 0; j <= m; ++j) memo.peaks.Add(CalcNearestRawT(j, closed), m + 1);
+    memo.knots.Reset();
+    memo.knots.ReAllocMem(count);
+    for (int j = 0; j < count; ++j) memo.knots.Add(items[j], count);
+    memo.closed = closed;
+    memo.degree = p;
+  }
+  const T* peak = memo.peaks.items;
   out.ReAllocMem(out.count + (c > 1 ? c : 1) * m + 1);
   for (int j = 0; j < m; ++j) {
-    const T t = CalcNearestRawT(j, closed);
+    const T t = peak[j];
     out.Add(CalcValidT(t, closed), m);
     if (c >= 2) {
-      const T next = CalcNearestRawT(j + 1, closed);
+      const T next = peak[j + 1];
       for (int k = 1; k < c; ++k) out.Add(CalcValidT(t + (next - t) / T(c) * T(k), closed), m);
     }
   }
   if (r == IsoRangeWithEnd || (r == IsoRangeEndIfOpen && !closed)) {
-    out.Add(CalcValidT(CalcNearestRawT(m, closed), closed), 1);
+    out.Add(CalcValidT(peak[m], closed), 1);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <functional>
 #include <vector>
 
 #include "foundation/text/DebugLog.h"
@@ -371,6 +372,49 @@ TEST(BKnot, CalcIsoT) {
   }
   c.CalcIsoT(out, 2, true, IsoRangeWithEnd);
   EXPECT_EQ(out.count, 9);
+}
+
+// The iso parameters are the peaks and the even steps between them, from
+// a fresh search every time the vector differs from the one asked about
+// before: values edited in place, another degree, the other closed flag.
+TEST(BKnot, CalcIsoTFollowsEveryChangeOfTheVector) {
+  const auto expected = [](const Knot& k, int c, bool closed) {
+    const int m = closed ? k.count - 2 * k.degree - 1 : k.count - k.degree - 2;
+    std::vector<double> v;
+    for (int j = 0; j < m; ++j) {
+      const double t = k.CalcNearestRawT(j, closed), next = k.CalcNearestRawT(j + 1, closed);
+      v.push_back(k.CalcValidT(t, closed));
+      for (int i = 1; i < c; ++i) v.push_back(k.CalcValidT(t + (next - t) / c * i, closed));
+    }
+    if (!closed) v.push_back(k.CalcValidT(k.CalcNearestRawT(m, closed), closed));
+    return v;
+  };
+  Knot k = K(3, {0, 0, 0, 0, 0.3, 0.5, 1, 1, 1, 1});
+  Knot closed = ClosedCubic7();
+  struct Step {
+    const char* what;
+    std::function<void()> edit;
+    const Knot* knot;
+    bool closed;
+  };
+  const Step steps[] = {
+      {"open cubic", [] {}, &k, false},
+      {"the same again", [] {}, &k, false},
+      {"an inner knot moved in place", [&] { k.items[4] = 0.1; }, &k, false},
+      {"the other inner knot moved", [&] { k.items[5] = 0.8; }, &k, false},
+      {"closed vector", [] {}, &closed, true},
+      {"open vector read as closed", [] {}, &k, true},
+      {"degree lowered, same values", [&] { k.degree = 2; }, &k, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.edit();
+    DynamicArray<double> out;
+    s.knot->CalcIsoT(out, 3, s.closed, IsoRangeEndIfOpen);
+    const std::vector<double> want = expected(*s.knot, 3, s.closed);
+    ASSERT_EQ(out.count, static_cast<int>(want.size()));
+    for (int i = 0; i < out.count; ++i) EXPECT_EQ(out[i], want[i]) << i;
+  }
 }
 
 TEST(BKnot, IsoSpanAndRange) {

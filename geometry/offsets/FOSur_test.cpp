@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <set>
@@ -213,6 +214,80 @@ TEST(FOSurOut, OneMovedEdgeGivesTheShortenedSurfaceAndTheBand) {
   EXPECT_EQ(r.E(2).cuts.count, 0);
 }
 
+// Two unit squares side by side share an edge; only the left one moves an
+// edge (its bottom, by 0.2). Where its offset meets the shared edge, the
+// edge gets a cut, and the unmoved neighbour's output is divided there too:
+// all three output surfaces use that one point.
+TEST(FOSurOut, AnUnmovedNeighbourTakesTheSharedCut) {
+  Points<double> pts;
+  for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0), V3(2, 1, 0)})
+    pts.AddNewPoint(p, 8);
+  auto square = [&](std::initializer_list<int> corners, int elem) {
+    DynamicArray<int> idx;
+    for (int c : corners) idx.Add(c, 4);
+    auto s = std::make_unique<FlatSurface<double>>(pts, new NurbsCurve<double>(pts, idx, true), CwAcw_Cw);
+    s->elemI = elem;
+    return s;
+  };
+  auto left = square({0, 1, 2, 3}, 0);
+  auto right = square({1, 4, 5, 2}, 1);
+  DynamicArray<double> offsets;
+  Container<Edge<double>> edges;
+  auto edge = [&](int a, int b, double d) {
+    auto* e = new OEdge<double>(offsets);
+    e->seg = new LineSegment<double>(pts, a, b);
+    if (d != 0) {
+      e->revOff = Interval(offsets.count, 2);
+      offsets.Add(-d, 4);
+      offsets.Add(-d, 4);
+    }
+    e->index = edges.count;
+    edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, static_cast<Edge<double>*>(e), 8);
+    return e->index;
+  };
+  FOSur<double> a(left.get()), b(right.get());
+  a.edgMap[0] = FwdEdgI{edge(0, 1, 0.2), 0};
+  const int shared = edge(1, 2, 0);
+  a.edgMap[1] = FwdEdgI{shared, 0};
+  a.edgMap[2] = FwdEdgI{edge(2, 3, 0), 0};
+  a.edgMap[3] = FwdEdgI{edge(3, 0, 0), 0};
+  b.edgMap[0] = FwdEdgI{edge(1, 4, 0), 0};
+  b.edgMap[1] = FwdEdgI{edge(4, 5, 0), 0};
+  b.edgMap[2] = FwdEdgI{edge(5, 2, 0), 0};
+  b.edgMap[3] = FwdEdgI{shared, 1};  // the neighbour walks it downwards
+
+  NewPntCnt cnt;
+  for (FOSur<double>* f : {&a, &b}) {
+    f->AllocOLoops(cnt, edges, OSegExtend_StretchLine, kTol);
+    f->AllocOLoopsSegOut(cnt);
+    f->AddSharedCuts(cnt, edges, kTol);
+  }
+  for (int k = 0; k < edges.count; ++k) {
+    auto& e = *static_cast<OEdge<double>*>(edges.items[k]);
+    if (e.cuts.count > 0) e.seg->DivideCuts(e.segsOut, e.cuts, SegDivMode_All);
+  }
+  Points<double> outPts;
+  Container<Element<double>> out;
+  for (FOSur<double>* f : {&a, &b}) {
+    f->AllocElemEdgSegOut(edges);
+    f->AllocSurOut(outPts, out, edges, true, 4);
+  }
+  auto& se = *static_cast<OEdge<double>*>(edges.items[shared]);
+  ASSERT_EQ(se.cuts.count, 1);
+  const int cut = se.cuts[0].pnt;
+  ASSERT_GE(cut, 0);
+  EXPECT_NEAR(se.cuts[0].pos.y, 0.2, 1e-9);
+
+  ASSERT_EQ(out.count, 3);  // the left square's two, the neighbour's one
+  ASSERT_EQ(b.oloopsSurOut.count, 1);
+  const auto& nb = dynamic_cast<const FlatSurface<double>&>(*out.items[b.oloopsSurOut[0].elem]);
+  EXPECT_NEAR(Area(nb), 1.0, 1e-12);
+  ExpectClosedOnPoints(nb);
+  EXPECT_EQ(nb.loops.items[0]->Seg().count, 5);  // the shared edge in two pieces
+  for (int i = 0; i < out.count; ++i)
+    EXPECT_TRUE(PointsOf(dynamic_cast<const FlatSurface<double>&>(*out.items[i])).count(cut)) << i;
+}
+
 // Without any offset the loop surface takes every edge piece: the surface
 // itself comes back, and nothing is left for a strip.
 TEST(FOSurOut, NoOffsetGivesOneLoopSurfaceAndNoStrip) {
@@ -273,6 +348,70 @@ TEST(FOSurOut, MovedHoleGivesARing) {
   ExpectClosedOnPoints(ring);
   // The ring's inner loop is the hole itself.
   EXPECT_NEAR(std::abs(Area(*ring.loops.items[1])), 1.0, 1e-12);
+}
+
+// A surface pinched by its offset into two parts gives two loop surfaces,
+// and the strip between the boundary and both of them.
+TEST(FOSurOut, PinchedSurfaceGivesTwoLoopSurfaces) {
+  const std::vector<V3> notched = {{0, 0, 0}, {5, 0, 0}, {5, 2, 0}, {3, 2, 0},
+                                   {3, 0.5, 0}, {2, 0.5, 0}, {2, 2, 0}, {0, 2, 0}};
+  FlatRun r({notched}, std::vector<double>(8, 0.3));
+  r.Run();
+  ASSERT_EQ(r.fos->outerRange, Interval(0, 2));
+  ASSERT_EQ(r.out.count, 3);
+  for (int i = 0; i < 2; ++i) {
+    const FlatSurface<double>& part = r.Out(r.fos->oloopsSurOut[i].elem);
+    EXPECT_NEAR(Area(part), 1.4 * 1.4, 1e-9) << i;
+    ExpectSegmentsWhereTheyBelong(r, part);
+  }
+  const FlatSurface<double>& strip = r.Out(r.fos->stripSurOut[0]);
+  ASSERT_EQ(strip.loops.count, 3);
+  EXPECT_NEAR(Area(strip), 8.5 - 2 * 1.4 * 1.4, 1e-9);
+}
+
+// A hole's strip takes the hole offset the loop surface holds, found by
+// the order its records were written in: with an earlier hole dropped, the
+// offset of island 2 is the loop surface's first hole, not its second.
+TEST(FOSurOut, HoleStripFindsTheOffsetWhereTheLoopSurfaceKeepsIt) {
+  Points<double> pts;
+  for (const V3& p : {V3(0, 0, 0), V3(6, 0, 0), V3(6, 3, 0), V3(0, 3, 0), V3(4, 1, 0), V3(4, 2, 0), V3(5, 2, 0),
+                      V3(5, 1, 0), V3(3.5, 0.5, 0), V3(3.5, 2.5, 0), V3(5.5, 2.5, 0), V3(5.5, 0.5, 0)})
+    pts.AddNewPoint(p, 16);
+  auto curve = [&](std::initializer_list<int> corners) {
+    DynamicArray<int> idx;
+    for (int c : corners) idx.Add(c, 4);
+    return new NurbsCurve<double>(pts, idx, true);
+  };
+  FlatSurface<double> input(pts, curve({0, 1, 2, 3}), CwAcw_Cw);
+  FOSur<double> f(&input);
+  Container<Element<double>> out;
+  // The loop surface: the outer boundary and, as its only hole, the grown
+  // offset of island 2.
+  auto* ls = new FlatSurface<double>(pts, curve({0, 1, 2, 3}), CwAcw_Cw);
+  ls->loops.items = MoveItemToCont(ls->loops.items, ls->loops.count, ls->loops.capacity,
+                                   static_cast<BaseCurve<double>*>(curve({8, 9, 10, 11})), 2);
+  out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<Element<double>*>(ls), 4);
+  f.oloopsSurOut.Add(EIH{0, 0}, 2);
+  f.oloopsSurOut.Add(EIH{0, 2}, 2);
+  f.outerRange = Interval(0, 1);
+  f.holeRange = Interval(1, 1);
+  // Island 2's edge pieces, none taken.
+  const int hole[] = {4, 5, 6, 7};
+  for (int i = 0; i < 4; ++i) {
+    f.oloopsSegOut.items = MoveItemToCont(f.oloopsSegOut.items, f.oloopsSegOut.count, f.oloopsSegOut.capacity,
+                                          static_cast<Seg*>(new LineSegment<double>(pts, hole[i], hole[(i + 1) % 4])),
+                                          4);
+    f.elemEdgSegOut.Add(IhSegIntr{2, i, 1}, 4);
+  }
+  f.AllocSurOutElemEdg(pts, out, Container<Edge<double>>(), 4);
+  ASSERT_EQ(f.stripSurOut.count, 1);
+  const auto& ring = dynamic_cast<const FlatSurface<double>&>(*out.items[f.stripSurOut[0]]);
+  ASSERT_EQ(ring.loops.count, 2);
+  EXPECT_NEAR(std::abs(Area(*ring.loops.items[0])), 4.0, 1e-12);
+  EXPECT_NEAR(std::abs(Area(*ring.loops.items[1])), 1.0, 1e-12);
+  EXPECT_NEAR(Area(ring), 3.0, 1e-12);
+  // Its outer loop runs against the loop surface's hole.
+  EXPECT_LT(Area(*ring.loops.items[0]) * Area(*ls->loops.items[1]), 0);
 }
 
 // The round-edge run writes no strips.
@@ -479,16 +618,30 @@ TEST(FOSurOut, RoundEdgeCrossSegments) {
 
 // The rails of a round edge are the offset segments of its edge in the loop
 // surface; seen from the other side they come reversed and in reverse
-// order, each rail keeping its own segment.
+// order, each rail keeping its own segment (the one on its own edge).
 TEST(FOSurOut, RailsAreTheOffsetSegmentsOfTheEdge) {
   FlatRun r({Square(0, 1)}, {0.2, 0, 0, 0});
   r.Run(false);
+  // The offset of the moved edge in two halves, as a divided offset leaves
+  // it, so that the order of the rails shows.
+  auto& loopSegs = dynamic_cast<FlatSurface<double>&>(*r.out.items[0]).loops.items[0]->SegM();
+  int k = 0;
+  while (k < loopSegs.count && std::abs(loopSegs.items[k]->PC(0).CalcCp().y - 0.2) > 1e-9) ++k;
+  ASSERT_LT(k, loopSegs.count);
+  {
+    const Seg& whole = *loopSegs.items[k];
+    const V3 p = whole.PC(0).CalcCp(), q = whole.PC(whole.Count() - 1).CalcCp(), m = (p + q) * 0.5;
+    const int id = whole.id;
+    loopSegs.Replace(new LineSegment<double>(p, m, id), k);
+    loopSegs.items = InsertItemToCont(loopSegs.items, loopSegs.count, loopSegs.capacity,
+                                      static_cast<Seg*>(new LineSegment<double>(m, q, id)), k + 1, 1);
+  }
   for (int dir : {1, 0}) {
     SCOPED_TRACE(dir);
     Container<Seg> segs;
     DynamicArray<EdgRail<double>> rails;
     ASSERT_TRUE(r.fos->CalcRailSeg(segs, rails, r.out, SurfEdgTopo{0, 0, 0, dir}));
-    ASSERT_GE(rails.count, 1);
+    ASSERT_EQ(rails.count, 2);
     ASSERT_EQ(segs.count, rails.count);
     for (int i = 0; i < rails.count; ++i) {
       EXPECT_EQ(rails[i].seg, i);

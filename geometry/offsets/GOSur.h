@@ -159,13 +159,13 @@ class GOSur : public OSur<T> {
   // edgeSeg's point counts pick the segments, and one the surface lacks is
   // left out. The interval appended; {-1, 0} for an edge outside 0..3.
   Interval CalcREdgIsoSegLeft(Container<BaseSegment<T>>& out, const SurfEdgTopo& side,
-                              const BaseSegment<T>& edgeSeg) const;
+                              const BaseSegment<T>& edgeSeg) const override;
   Interval CalcREdgIsoSegRight(Container<BaseSegment<T>>& out, const SurfEdgTopo& side,
-                               const BaseSegment<T>& edgeSeg) const;
+                               const BaseSegment<T>& edgeSeg) const override;
   // The far edges of the cells along side's edge, as side walks it, as
   // rails; false when the offset did not divide the surface across the edge.
   bool CalcRailSeg(Container<BaseSegment<T>>& railSegs, DynamicArray<EdgRail<T>>& rails,
-                   const Container<Element<T>>& out, const SurfEdgTopo& side) const;
+                   const Container<Element<T>>& out, const SurfEdgTopo& side) const override;
   // Bit e set when edge e has a non-zero offset on this surface's side.
   int CalcSideSurfFlag(const Container<Edge<T>>& edges) const;
   // Sets sideFlags, deletes the cells along every flagged edge and empties

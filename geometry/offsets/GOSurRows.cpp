@@ -78,7 +78,9 @@ PRef<T>* GOSur<T>::CalcSurfOut_EdgSegPM(Container<Element<T>>& out, int e, int j
   const int m = cell->EdgPntCount(EdgTopo{idx, 0, g});
   if (k < 0 || k >= m) return nullptr;
   PntTopo pt;
-  cell->CalcPT(pt, idx, 0, g, orient == 1 ? k : m - 1 - k);
+  // An edge seen "as it is" (-1) is walked forward, its cells and their
+  // points alike.
+  cell->CalcPT(pt, idx, 0, g, orient != 0 ? k : m - 1 - k);
   return &cell->PM(pt);
 }
 

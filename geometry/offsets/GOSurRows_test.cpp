@@ -132,6 +132,12 @@ TEST(GOSurRows, CellsAlongEachEdgeInTheEdgesOwnDirection) {
       EXPECT_EQ(p, q);
     }
   }
+  // An edge seen as it is (-1) is read forward, cells and points alike.
+  for (int j = 0; j < 3; ++j)
+    for (int k = 0; k < 2; ++k)
+      EXPECT_EQ(g->CalcSurfOut_EdgSegPM(c.out, 0, j, 3, k, CwAcw_None),
+                g->CalcSurfOut_EdgSegPM(c.out, 0, j, 3, k, CwAcw_Acw))
+          << j << "," << k;
   // Cell 0 along edge 1 is cell [2][0]; its edge 1 starts at (3, 0).
   EXPECT_V3(g->CalcSurfOut_EdgSegPM(c.out, 1, 0, 2, 0, CwAcw_Acw)->CalcCp(), V3(3, 0, 0));
   // Edge 2 of cell [2][1] starts at (3, 2).
@@ -530,7 +536,9 @@ TEST(GOSurRows, CrossSegmentsRunAwayFromTheEdgeOnTheLeftAndTowardsItOnTheRight) 
     auto edge = EdgeOf(c, k.edgePts);
     ASSERT_TRUE(edge);
     const SurfEdgTopo side{0, 0, k.e, 1};
-    const Interval r = k.left ? g.CalcREdgIsoSegLeft(out, side, *edge) : g.CalcREdgIsoSegRight(out, side, *edge);
+    const OSur<double>& base = g;
+    const Interval r =
+        k.left ? base.CalcREdgIsoSegLeft(out, side, *edge) : base.CalcREdgIsoSegRight(out, side, *edge);
     EXPECT_EQ(r, Interval(1, k.count));
     ASSERT_EQ(out.count, 1 + k.count);
     EXPECT_V3(Start(*out.items[1]), k.firstStart);
@@ -574,7 +582,9 @@ TEST(GOSurRows, RailsAreTheFarEdgesOfTheCellsAlongTheEdge) {
   auto g = Divided(c, {0, 1}, {0, 0.3, 1});
   Container<BaseSegment<double>> segs;
   DynamicArray<EdgRail<double>> rails;
-  EXPECT_TRUE(g->CalcRailSeg(segs, rails, c.out, SurfEdgTopo{0, 0, 0, 1}));
+  // Reached through the offset surface base, as the round-edge run calls it.
+  const OSur<double>& base = *g;
+  EXPECT_TRUE(base.CalcRailSeg(segs, rails, c.out, SurfEdgTopo{0, 0, 0, 1}));
   ASSERT_EQ(rails.count, 1);
   ASSERT_EQ(segs.count, 1);
   const EdgRail<double>& r = rails.items[0];

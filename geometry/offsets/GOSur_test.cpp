@@ -86,7 +86,7 @@ struct OffsetRun {
     BaseSegment<double>::DivideGSurIsoCuts(g.divIsoSegV, g.isoSegV, g.isoCutsV);
     g.AllocCutSeg();
     const bool crossed = g.AllocDivCutSeg(cnt, tol);
-    if (crossed) g.AllocSurOut(cnt, sh.pts, out, edges, 4);
+    g.AllocSurOut(cnt, sh.pts, out, edges, 4);
     g.WeldSurOutInnerEdg(cnt, out);
     return crossed;
   }

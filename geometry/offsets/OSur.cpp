@@ -188,7 +188,10 @@ void OSur<T>::CreateSurfOutFromOSurOEdg(NewPntCnt& cnt, Points<T>& pnts, Contain
     BaseSegment<T>::DivideGSurIsoCuts(g->divIsoSegU, g->isoSegU, g->isoCutsU);
     BaseSegment<T>::DivideGSurIsoCuts(g->divIsoSegV, g->isoSegV, g->isoCutsV);
     g->AllocCutSeg();
-    if (g->AllocDivCutSeg(cnt, tol)) g->AllocSurOut(cnt, pnts, out, edges, growth);
+    // Cut lines that do not cross exactly once are dropped; the surface then
+    // comes out as an unchanged copy instead of being lost with its input.
+    g->AllocDivCutSeg(cnt, tol);
+    g->AllocSurOut(cnt, pnts, out, edges, growth);
   }
 
   OEdge<T>::RefineSurfOutRows(cnt, out, edges, surfs, tol);

@@ -375,6 +375,56 @@ TEST(GridRails, IsoLinesOfBothCellsMakeTheRounds) {
   EXPECT_NE(rounds.items[0]->PC(0).CalcCp().y, rounds.items[1]->PC(0).CalcCp().y);
 }
 
+// A grid cell (L's side of GridRails) next to a flat surface in x = 0 whose
+// rail edge runs along z = 1: the flat side takes the rail segment as its
+// edge, and the round joins the grid's iso line to the flat edge, in
+// either order of the rails.
+TEST(MixedRails, GridIsoLineMeetsTheFlatEdge) {
+  for (bool gridFirst : {true, false}) {
+    SCOPED_TRACE(gridFirst ? "grid rail first" : "flat rail first");
+    Points<double> pts;
+    Container<Element<double>> out;
+    DynamicGrid<int> idx;
+    AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 2, 2);
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) idx(i, j) = pts.AddNewPoint(V3(i, j, 0), 8);
+    auto* g = new NurbsSurface<double>(pts);
+    g->AllocGrid(idx);
+    g->AllocIso(1);
+    Put(out, g);
+    for (const V3& v : {V3(0, 0, 1), V3(0, 1, 1), V3(0, 1, 2), V3(0, 0, 2)}) pts.AddNewPoint(v, 8);
+    Put(out, InputFlat(pts, {4, 5, 6, 7}, CwAcw_Cw));
+    // The rail: the same line over points of its own.
+    const int r0 = pts.AddNewPoint(V3(0, 0, 1), 8), r1 = pts.AddNewPoint(V3(0, 1, 1), 8);
+    Container<Seg> railSegs, rounds;
+    railSegs.items = MoveItemToCont(railSegs.items, railSegs.count, railSegs.capacity, InputLine(pts, r0, r1), 1);
+    EdgRail<double> grid, flat;
+    grid.surfEdg = SurfEdgTopo{0, 0, 1, static_cast<std::int32_t>(out.items[0]->Orient())};
+    flat.seg = 0;
+    flat.surfEdg = SurfEdgTopo{1, 0, 0, static_cast<std::int32_t>(out.items[1]->Orient())};
+    LineSegment<double> edge(V3(0, 0, 0), V3(0, 1, 0));
+    RoundOpt opt;
+    SetBlend(opt, 1);
+    const Interval got = gridFirst
+                             ? OSur<double>::CalcREdgRoundSegRefFSurEdg(rounds, out, railSegs, grid, flat, edge, opt)
+                             : OSur<double>::CalcREdgRoundSegRefFSurEdg(rounds, out, railSegs, flat, grid, edge, opt);
+    ASSERT_EQ(got.count, 2);
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      const Seg* r = rounds.items[i];
+      ASSERT_EQ(r->Count(), 3);
+      const double y = r->PC(1).CalcCp().y;
+      ExpectNear(r->PC(1).CalcCp(), V3(0, y, 0), 1e-9);
+      ExpectNear(r->PC(0).CalcCp(), gridFirst ? V3(1, y, 0) : V3(0, y, 1), 1e-9);
+      ExpectNear(r->PC(2).CalcCp(), gridFirst ? V3(0, y, 1) : V3(1, y, 0), 1e-9);
+    }
+    // The flat surface's edge is now the rail segment.
+    const Seg* e = static_cast<const Flat*>(out.items[1])->Seg(0, 0);
+    EXPECT_EQ(e->PC(0).pnt, r0);
+    EXPECT_EQ(e->PC(1).pnt, r1);
+  }
+}
+
 TEST_F(RightAngleRails, RailsOffTheOutputGiveNothing) {
   struct Case {
     const char* what;

@@ -70,8 +70,8 @@ struct OffsetEdgeRun {
   }
 
   // Runs the whole operation: every selected edge is given distance d at
-  // each of its points, on the side of the loop's inside.
-  void Run(std::initializer_list<SurfEdgTopo> selected, T d) {
+  // each of its points, with the side option given (0 single-sided).
+  void Run(std::initializer_list<SurfEdgTopo> selected, T d, int sideOption = 0, bool rows = false) {
     model.AllocPntTopo();
     DynamicArray<SurfEdgTopo> sel;
     for (const SurfEdgTopo& s : selected) sel.Add(s, 4);
@@ -92,10 +92,10 @@ struct OffsetEdgeRun {
       for (int k = 0; k < n; ++k) vals.Add(d, 8);
     }
     ec_OSide side;
-    *side.IntM() = 0;
+    *side.IntM() = sideOption;
     OEdge<T>::AllocOffsets(edges, loops, ArrIntrArr<T, DynamicArray<T>, DynamicArray<Interval>>(vals, per), side);
 
-    OSur<T>::CreateSurfOutFromOSurOEdg(cnt, model.points, out, surfs, edges, OSegExtend_StretchLine, true, false,
+    OSur<T>::CreateSurfOutFromOSurOEdg(cnt, model.points, out, surfs, edges, OSegExtend_StretchLine, true, rows,
                                        tol);
     for (int i = 0; i < surfs.count; ++i)
       if (surfs.items[i]) surfs.items[i]->AlignSurfOut(out);
@@ -139,18 +139,24 @@ struct Square : OffsetEdgeRun<T> {
   }
 };
 
-// A unit square as a grid surface of 2 x 2 control points.
+// Unit squares side by side along x as grid surfaces of 2 x 2 control
+// points sharing their points.
 template <class T>
 struct GridSquare : OffsetEdgeRun<T> {
-  GridSquare() {
-    DynamicGrid<int> idx;
-    AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 2, 2);
-    for (int i = 0; i < 2; ++i)
-      for (int j = 0; j < 2; ++j) idx(i, j) = this->AddPoint(T(i), T(j));
-    auto* g = new NurbsSurface<T>(this->model.points);
-    g->AllocGrid(idx);
-    g->AllocIso(1);
-    this->AddElem(g);
+  explicit GridSquare(int n = 1) {
+    std::vector<int> col[2];
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j < 2; ++j) col[j].push_back(this->AddPoint(T(i), T(j)));
+    for (int k = 0; k < n; ++k) {
+      DynamicGrid<int> idx;
+      AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 2, 2);
+      for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) idx(i, j) = col[j][k + i];
+      auto* g = new NurbsSurface<T>(this->model.points);
+      g->AllocGrid(idx);
+      g->AllocIso(1);
+      this->AddElem(g);
+    }
   }
   // Grid edge 0 runs along u at the first v: the bottom.
   SurfEdgTopo Bottom() const { return SurfEdgTopo{0, 0, 0, -1}; }
@@ -228,6 +234,32 @@ TEST(OffsetEdgeRun, GridSurfaceSplitsAlongItsCutLine) {
   }
 }
 
+// With the rows flag the cut on the shared edge is carried across the
+// second surface of a row, which then splits too; without it that surface
+// comes out whole.
+TEST(OffsetEdgeRun, RowsFlagCarriesTheCutAlongTheRow) {
+  for (bool rows : {false, true}) {
+    SCOPED_TRACE(rows ? "rows" : "no rows");
+    GridSquare<double> s(2);
+    s.Run({s.Bottom()}, s.Inward(0.2), 0, rows);
+    ASSERT_EQ(s.surfs.count, 2);
+    int second = 0;
+    for (int i = 0; i < s.out.count; ++i) {
+      ASSERT_TRUE(s.out.items[i]);
+      s.out.items[i]->RefreshBox();
+      if (s.out.items[i]->box.min.x > 0.5) {
+        ++second;
+        if (!rows) {
+          EXPECT_NEAR(s.out.items[i]->box.min.y, 0, 1e-6);
+          EXPECT_NEAR(s.out.items[i]->box.max.y, 1, 1e-6);
+        }
+      }
+    }
+    EXPECT_EQ(second, rows ? 2 : 1);
+    EXPECT_EQ(s.out.count, rows ? 4 : 3);
+  }
+}
+
 // The round drops the cells between each grid surface's offset edge and
 // its cut line; the slots stay, emptied.
 TEST(OffsetEdgeRun, SideCellsOfTheGridSurfacesGo) {
@@ -288,7 +320,6 @@ int LoopCount(const Element<double>& e) {
 // 0.2 wide strip along the edge, meeting on the offset line; after the
 // remap every point of the output is a point of the output's own set.
 TEST(OffsetEdgeRun, SquareWithOneEdgeOffsetGivesALoopSurfaceAndAStrip) {
-  GTEST_SKIP() << "the flat offset's output surfaces (FOSur::AllocElemEdgSegOut, AllocSurOut) are not built yet";
   Square<double> s;
   s.Run({s.Bottom()}, s.Inward(0.2));
   ASSERT_EQ(s.out.count, 2);
@@ -331,7 +362,6 @@ TEST(OffsetEdgeRun, SquareWithOneEdgeOffsetGivesALoopSurfaceAndAStrip) {
 // Distances of zero offset nothing: the surface comes out whole, as one
 // loop surface, with no strip.
 TEST(OffsetEdgeRun, NoOffsetGivesOneLoopSurfaceAndNoStrip) {
-  GTEST_SKIP() << "the flat offset's output surfaces (FOSur::AllocElemEdgSegOut, AllocSurOut) are not built yet";
   Square<double> s;
   s.Run({s.Bottom()}, 0);
   ASSERT_EQ(s.out.count, 1);
@@ -341,13 +371,13 @@ TEST(OffsetEdgeRun, NoOffsetGivesOneLoopSurfaceAndNoStrip) {
   EXPECT_EQ(Refs(*s.out.items[0], 0).size(), 8u);  // the four sides, two points each
 }
 
-// A square with a square hole, every edge of the hole offset by 0.2 into
-// the surface: the surface keeps its outer boundary around the grown hole,
+// A square with a square hole (wound as the quad above, so seen clockwise
+// like it), every edge of the hole offset by 0.2 into the surface: the surface keeps its outer boundary around the grown hole,
 // and a ring lies between the grown hole and the hole itself.
 struct Holed : OffsetEdgeRun<double> {
   Holed() {
     for (auto [x, y] : {std::pair{0, 0}, {3, 0}, {3, 3}, {0, 3}, {1, 1}, {1, 2}, {2, 2}, {2, 1}}) AddPoint(x, y);
-    auto* f = new FlatSurface<double>(model.points, Ring({0, 1, 2, 3}), CwAcw_Acw);
+    auto* f = new FlatSurface<double>(model.points, Ring({0, 1, 2, 3}), CwAcw_Cw);
     f->loops.items = MoveItemToCont(f->loops.items, f->loops.count, f->loops.capacity,
                                     static_cast<BaseCurve<double>*>(Ring({4, 5, 6, 7})), 2);
     f->RefreshBox();
@@ -356,10 +386,11 @@ struct Holed : OffsetEdgeRun<double> {
 };
 
 TEST(OffsetEdgeRun, HoleWithEveryEdgeOffsetGivesARing) {
-  GTEST_SKIP() << "the flat offset's output surfaces (FOSur::AllocElemEdgSegOut, AllocSurOut) are not built yet";
   Holed s;
-  const double d = s.Inward(0.2);
-  s.Run({SurfEdgTopo{0, 1, 0, -1}, SurfEdgTopo{0, 1, 1, -1}, SurfEdgTopo{0, 1, 2, -1}, SurfEdgTopo{0, 1, 3, -1}}, d);
+  // Single-sided, the loop round the hole keeps only the values on its
+  // inner side, the hole's; both sides are asked for.
+  s.Run({SurfEdgTopo{0, 1, 0, -1}, SurfEdgTopo{0, 1, 1, -1}, SurfEdgTopo{0, 1, 2, -1}, SurfEdgTopo{0, 1, 3, -1}},
+        s.Inward(0.2), 1);
   ASSERT_EQ(s.out.count, 2);
   const auto* f = static_cast<const FOSur<double>*>(s.surfs.items[0]);
   ASSERT_EQ(f->stripSurOut.count, 1);

@@ -491,6 +491,16 @@ void BezierSurface<T>::CalcPnt(Vec3<T>& out, T u, T v) const {
 }
 
 template <class T>
+void BezierSurface<T>::CalcPntGrid(ObjectGrid<PntP<T>>& out, const DynamicArray<T>& us,
+                                   const DynamicArray<T>& vs) const {
+  if (!IsNetValid()) {
+    GridSurface<T>::CalcPntGrid(out, us, vs);  // the origin everywhere, as CalcPnt gives it
+    return;
+  }
+  SurfN<T>::CalcPntGrid(out, this->knotU, us, this->closedU, this->knotV, vs, this->closedV, net);
+}
+
+template <class T>
 bool BezierSurface<T>::CalcDer(BRay<T>& du, BRay<T>& dv, T u, T v) const {
   if (!IsNetValid()) return false;
   SurfDerN<T, 2> d(this->knotU, this->knotV, u, v);

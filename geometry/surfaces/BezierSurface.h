@@ -106,6 +106,7 @@ class BezierSurface : public GridSurface<T> {
   void ShiftClosedU(int s) override;
   void ShiftClosedV(int s) override;
   void CalcPnt(Vec3<T>& out, T u, T v) const override;
+  void CalcPntGrid(ObjectGrid<PntP<T>>& out, const DynamicArray<T>& us, const DynamicArray<T>& vs) const override;
   bool CalcDer(BRay<T>& du, BRay<T>& dv, T u, T v) const override;
   // Fills both rays; answers false, as callers expect of it.
   bool CalcAcc(BRay<T>& duu, BRay<T>& dvv, T u, T v) const override;

@@ -252,6 +252,37 @@ TEST(BezierSurface, EvaluationHitsCornersAndExtrapolatesTheEndSpans) {
   EXPECT_EQ(p, b->net(3, 3).cp);
 }
 
+// The grid evaluation answers exactly what CalcPnt answers per sample, on an
+// open and a closed sheet, and the origin on a net that does not fit its
+// knots.
+TEST(BezierSurface, GridEvaluationIsTheSampleEvaluation) {
+  std::unique_ptr<Surf> open = Sheet(4, 5).Make();
+  std::unique_ptr<Surf> closed = Sheet(4, 4, true, false).Make();
+  ASSERT_TRUE(open && closed);
+  std::unique_ptr<Surf> broken = Sheet(4, 5).Make();
+  broken->knotV.count -= 1;  // the net no longer fits its knots
+  for (const Surf* s : {open.get(), closed.get(), broken.get()}) {
+    DynamicArray<double> us, vs;
+    s->knotU.CalcIsoT(us, 3, s->closedU, IsoRangeEndIfOpen);
+    s->knotV.CalcIsoT(vs, 3, s->closedV, IsoRangeEndIfOpen);
+    us.Add(-0.25, 8);
+    vs.Add(7.5, 8);
+    ObjectGrid<PntP<double>> g;
+    AllocObjGridFnc(g.rows, g.nU, g.nV, g.capU, g.capV, us.count, vs.count);
+    s->CalcPntGrid(g, us, vs);
+    for (int a = 0; a < us.count; ++a) {
+      for (int b = 0; b < vs.count; ++b) {
+        V3 p(1, 1, 1);
+        s->CalcPnt(p, us.items[a], vs.items[b]);
+        EXPECT_EQ(0, std::memcmp(&g(a, b).cp, &p, sizeof(V3))) << a << ", " << b;
+        if (s == broken.get()) {
+          EXPECT_EQ(g(a, b).cp, V3());
+        }
+      }
+    }
+  }
+}
+
 TEST(BezierSurface, DerivativesMatchDifferencesAndTheNormalSide) {
   Sheet sh(5, 4);
   auto s = sh.Make();

@@ -823,5 +823,17 @@ void CalculateDistancesFromPntGrid(DynamicGrid<Vec2<T>>& out, const Points<T>& p
 ZARVO_GRID_FREE(double)
 ZARVO_GRID_FREE(float)
 
+template <class T>
+void GridSurface<T>::CalcPntGrid(ObjectGrid<PntP<T>>& out, const DynamicArray<T>& us,
+                                 const DynamicArray<T>& vs) const {
+  for (int a = 0; a < us.count; ++a) {
+    for (int b = 0; b < vs.count; ++b) {
+      Vec3<T> p;
+      CalcPnt(p, us.items[a], vs.items[b]);
+      out.rows[a][b].AllocCp(p);
+    }
+  }
+}
+
 template class GridSurface<double>;
 template class GridSurface<float>;

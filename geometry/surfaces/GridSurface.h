@@ -187,6 +187,10 @@ class GridSurface : public Surface<T> {
   virtual void ShiftClosedU(int s);
   virtual void ShiftClosedV(int s);
   virtual void CalcPnt(Vec3<T>& out, T u, T v) const = 0;
+  // out.rows[a][b] gets (AllocCp) CalcPnt's point at (us[a], vs[b]); out
+  // must hold us.count x vs.count items. Here: one CalcPnt per pair; the
+  // kinds evaluate the grid as a tensor product, with the same results.
+  virtual void CalcPntGrid(ObjectGrid<PntP<T>>& out, const DynamicArray<T>& us, const DynamicArray<T>& vs) const;
   virtual bool CalcDer(BRay<T>& du, BRay<T>& dv, T u, T v) const = 0;
   virtual bool CalcAcc(BRay<T>& duu, BRay<T>& dvv, T u, T v) const = 0;
   // Here: the normal at a collapsed (singular) boundary edge of an open

@@ -296,13 +296,7 @@ void GridSurface<T>::CalcFreezeGrid(ObjectGrid<PntP<T>>& out, int n) const {
   knotU.CalcIsoT(us, CountU() < 3 ? 1 : n, closedU, IsoRangeEndIfOpen);
   knotV.CalcIsoT(vs, CountV() < 3 ? 1 : n, closedV, IsoRangeEndIfOpen);
   AllocObjGridFnc(out.rows, out.nU, out.nV, out.capU, out.capV, us.count, vs.count);
-  for (int a = 0; a < us.count; ++a) {
-    for (int b = 0; b < vs.count; ++b) {
-      Vec3<T> p;
-      CalcPnt(p, us.items[a], vs.items[b]);
-      out.rows[a][b].AllocCp(p);
-    }
-  }
+  CalcPntGrid(out, us, vs);
   if (out.nU == 0 || out.nV == 0) return;
   if (!closedU && !closedV) {
     for (int c = 0; c < 4; ++c) {

@@ -298,6 +298,29 @@ TEST(GridSurfaceKinks, FreezeGridSamplesTheSurfaceAndKeepsCornerPoints) {
   }
 }
 
+// The freeze grid of a weighted surface, open and closed in U, holds exactly
+// the points CalcPnt gives at the iso parameters.
+TEST(GridSurfaceKinks, FreezeGridPointsAreTheEvaluatedPointsExactly) {
+  Fixture open(5, 6);
+  Fixture closed(7, 5, Wavy, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7}, 3);
+  closed.s.closedU = true;
+  for (Fixture* f : {&open, &closed}) {
+    ObjectGrid<PntP<double>> g;
+    f->s.CalcFreezeGrid(g, 5);
+    DynamicArray<double> us, vs;
+    f->s.knotU.CalcIsoT(us, 5, f->s.closedU, IsoRangeEndIfOpen);
+    f->s.knotV.CalcIsoT(vs, 5, f->s.closedV, IsoRangeEndIfOpen);
+    ASSERT_EQ(g.nU, us.count);
+    ASSERT_EQ(g.nV, vs.count);
+    for (int a = 0; a < g.nU; ++a) {
+      for (int b = 0; b < g.nV; ++b) {
+        const V3 p = At(f->s, us.items[a], vs.items[b]);
+        EXPECT_EQ(g.rows[a][b].cp, p) << a << ", " << b;
+      }
+    }
+  }
+}
+
 TEST(GridSurfaceKinks, RepositioningPassesStopWhenTheyNoLongerImprove) {
   Fixture f(4, 4);
   f.s.AllocIso(1);

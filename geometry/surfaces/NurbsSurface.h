@@ -148,6 +148,7 @@ class NurbsSurface : public GridSurface<T> {
   // The surface point at (u, v); outside the range the end span's
   // polynomial continues. The origin for an empty or invalid surface.
   void CalcPnt(Vec3<T>& out, T u, T v) const override;
+  void CalcPntGrid(ObjectGrid<PntP<T>>& out, const DynamicArray<T>& us, const DynamicArray<T>& vs) const override;
   // du = {S, Su}, dv = {S, Sv}, not normalised; true.
   bool CalcDer(BRay<T>& du, BRay<T>& dv, T u, T v) const override;
   // duu = {S, Suu}, dvv = {S, Svv}; answers false like every grid surface

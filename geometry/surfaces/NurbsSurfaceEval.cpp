@@ -15,6 +15,12 @@ void NurbsSurface<T>::CalcPnt(Vec3<T>& out, T u, T v) const {
   n.CalcPnt(out, net);
 }
 
+template <class T>
+void NurbsSurface<T>::CalcPntGrid(ObjectGrid<PntP<T>>& out, const DynamicArray<T>& us,
+                                  const DynamicArray<T>& vs) const {
+  SurfN<T>::CalcPntGrid(out, this->knotU, us, this->closedU, this->knotV, vs, this->closedV, net);
+}
+
 // The first derivatives alone: one pass over the active block gathers the
 // homogeneous S, Su and Sv (the mixed term, which the general table also
 // forms, is not needed), then the rational rule S' = (A' - w' S) / w. The
@@ -94,6 +100,8 @@ void NurbsSurface<T>::WangSumF32(std::uint32_t& sum) const {
 
 #define ZARVO_NURBS_SURFACE_EVAL(T)                                                \
   template void NurbsSurface<T>::CalcPnt(Vec3<T>&, T, T) const;                     \
+  template void NurbsSurface<T>::CalcPntGrid(ObjectGrid<PntP<T>>&, const DynamicArray<T>&,  \
+                                             const DynamicArray<T>&) const;                \
   template bool NurbsSurface<T>::CalcDer(BRay<T>&, BRay<T>&, T, T) const;           \
   template bool NurbsSurface<T>::CalcAcc(BRay<T>&, BRay<T>&, T, T) const;           \
   template bool NurbsSurface<T>::CalcRayNorm(BRay<T>&, T, T) const;                 \

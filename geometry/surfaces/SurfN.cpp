@@ -59,6 +59,61 @@ Vec3<T>& SurfN<T>::CalcPnt(Vec3<T>& out, const ObjectGrid<PntP<T>>& net) const {
   return out = Vec3<T>(s.x, s.y, s.z);
 }
 
+// The grid form of SumPnt: the inner U sums of row record a, one per net
+// column, are exactly SumPnt's temp values for that column, so the V sums
+// over them repeat SumPnt's operations in its order.
+template <class T, class P>
+static void SumPntGrid(ObjectGrid<PntP<T>>& out, const BKnot<T>& knotU, const DynamicArray<T>& us, bool closedU,
+                       const BKnot<T>& knotV, const DynamicArray<T>& vs, bool closedV, const ObjectGrid<P>& net,
+                       bool rational) {
+  // Scratch per thread, as evaluation runs on several threads at once.
+  thread_local DynamicArray<SegN<T>> nvs;
+  thread_local DynamicArray<Vec4<T>> rowSum;
+  nvs.Reset();
+  nvs.ReAllocMem(vs.count);
+  for (int b = 0; b < vs.count; ++b) nvs.items[b].Alloc(knotV, vs.items[b], closedV);
+  nvs.count = vs.count;
+  rowSum.Reset();
+  rowSum.ReAllocMem(net.nV);
+  for (int a = 0; a < us.count; ++a) {
+    SegN<T> ru;
+    ru.Alloc(knotU, us.items[a], closedU);
+    const int r0 = FirstActive(ru, ru.n.count, net.nU);
+    if (r0 >= 0) {
+      for (int j = 0; j < net.nV; ++j) {
+        Vec4<T> temp;
+        for (int k = 0; k < ru.n.count; ++k) temp += Homog(net.rows[r0 + k][j]) * ru.n.items[k];
+        rowSum.items[j] = temp;
+      }
+    }
+    for (int b = 0; b < vs.count; ++b) {
+      const SegN<T>& rv = nvs.items[b];
+      const int c0 = FirstActive(rv, rv.n.count, net.nV);
+      if (r0 < 0 || c0 < 0) {
+        out.rows[a][b].AllocCp(Vec3<T>());
+        continue;
+      }
+      Vec4<T> s;
+      for (int l = 0; l < rv.n.count; ++l) s += rowSum.items[c0 + l] * rv.n.items[l];
+      out.rows[a][b].AllocCp(rational ? Vec3<T>(s.x / s.w, s.y / s.w, s.z / s.w) : Vec3<T>(s.x, s.y, s.z));
+    }
+  }
+}
+
+template <class T>
+void SurfN<T>::CalcPntGrid(ObjectGrid<PntP<T>>& out, const BKnot<T>& knotU, const DynamicArray<T>& us,
+                           bool closedU, const BKnot<T>& knotV, const DynamicArray<T>& vs, bool closedV,
+                           const ObjectGrid<PntPw<T>>& net) {
+  SumPntGrid(out, knotU, us, closedU, knotV, vs, closedV, net, true);
+}
+
+template <class T>
+void SurfN<T>::CalcPntGrid(ObjectGrid<PntP<T>>& out, const BKnot<T>& knotU, const DynamicArray<T>& us,
+                           bool closedU, const BKnot<T>& knotV, const DynamicArray<T>& vs, bool closedV,
+                           const ObjectGrid<PntP<T>>& net) {
+  SumPntGrid(out, knotU, us, closedU, knotV, vs, closedV, net, false);
+}
+
 template <class T>
 template <class P>
 T SurfN<T>::ReposFP(ObjectGrid<P>& net, const Vec3<T>& target) const {

@@ -60,6 +60,18 @@ struct SurfN {
   T CalcReposIsoPnt(ObjectGrid<PntP<T>>& net, const Vec3<T>& target, const GP& gp) const;
   T CalcReposIsoPnt(ObjectGrid<PntPw<T>>& net, const Vec3<T>& target, const GP& gp) const;
 
+  // The points of a whole parameter grid: out.rows[a][b] gets (AllocCp) the
+  // point at (us[a], vs[b]), bit for bit what CalcPnt gives with records set
+  // up at that pair. The basis values of each distinct u and v are computed
+  // once, and each u's sums over its active rows once for every column of
+  // the net, then shared by all v. out must hold us.count x vs.count items.
+  static void CalcPntGrid(ObjectGrid<PntP<T>>& out, const BKnot<T>& knotU, const DynamicArray<T>& us, bool closedU,
+                          const BKnot<T>& knotV, const DynamicArray<T>& vs, bool closedV,
+                          const ObjectGrid<PntPw<T>>& net);
+  static void CalcPntGrid(ObjectGrid<PntP<T>>& out, const BKnot<T>& knotU, const DynamicArray<T>& us, bool closedU,
+                          const BKnot<T>& knotV, const DynamicArray<T>& vs, bool closedV,
+                          const ObjectGrid<PntP<T>>& net);
+
  private:
   template <class P>
   T ReposFP(ObjectGrid<P>& net, const Vec3<T>& target) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <random>
 
@@ -301,6 +302,55 @@ TEST(SurfN, RecordsOnAnInvalidVectorGiveTheOriginAndMoveNothing) {
   s.nu.Alloc(kCubic5, 0.9, false);
   s.nv.Alloc(kCubic5, 0.9, false);
   EXPECT_EQ(s.CalcPnt(p, small), V3());
+}
+
+// The grid evaluation gives every sample bit for bit as the single one:
+// plain and weighted nets, clamped and periodic vectors, parameters on knots,
+// at the ends, outside the range, repeated and unsorted, and a vector that
+// is not valid (the origin, as CalcPnt gives it).
+TEST(SurfN, GridEvaluationMatchesTheSingleEvaluationExactly) {
+  struct Case {
+    const char* what;
+    Knot ku, kv;
+    bool cu, cv;
+    int nU, nV;
+  };
+  // A periodic cubic over 4 distinct points stores its first 3 again.
+  const Knot closed3 = K(3, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7});
+  const Case cases[] = {
+      {"clamped cubic by quadratic", kCubic5, kQuad4, false, false, 5, 4},
+      {"linear by cubic", K(1, {0, 0, 0.25, 1, 1}), kCubic5, false, false, 3, 5},
+      {"periodic cubic by clamped cubic", closed3, kCubic5, true, false, 7, 5},
+      {"invalid U vector", K(3, {0, 0, 1, 1}), kQuad4, false, false, 4, 4},
+      {"net too small for the V vector", kQuad4, kCubic5, false, false, 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Nets n(c.nU, c.nV, 17);
+    DynamicArray<double> us, vs;
+    for (double t : {0.0, 0.4, 0.13, 1.0, 0.999999, -0.5, 1.5, 0.5, 0.5, 0.25}) {
+      us.Add(t, 16);
+      vs.Add(1.0 - t, 16);
+    }
+    if (c.cu) {
+      for (double t : {3.0, 2.5, 0.0, 3.9}) us.Add(t, 16);
+    }
+    PNet gp, gw;
+    AllocObjGridFnc(gp.rows, gp.nU, gp.nV, gp.capU, gp.capV, us.count, vs.count);
+    AllocObjGridFnc(gw.rows, gw.nU, gw.nV, gw.capU, gw.capV, us.count, vs.count);
+    SurfN<double>::CalcPntGrid(gp, c.ku, us, c.cu, c.kv, vs, c.cv, n.plain);
+    SurfN<double>::CalcPntGrid(gw, c.ku, us, c.cu, c.kv, vs, c.cv, n.weighted);
+    for (int a = 0; a < us.count; ++a) {
+      for (int b = 0; b < vs.count; ++b) {
+        const double u = us.items[a], v = vs.items[b];
+        const V3 ep = Eval(n.plain, c.ku, c.kv, u, v, c.cu, c.cv);
+        const V3 ew = Eval(n.weighted, c.ku, c.kv, u, v, c.cu, c.cv);
+        // Compared as bits: a NaN from a bad record must match too.
+        EXPECT_EQ(0, std::memcmp(&gp(a, b).cp, &ep, sizeof(V3))) << u << ", " << v;
+        EXPECT_EQ(0, std::memcmp(&gw(a, b).cp, &ew, sizeof(V3))) << u << ", " << v;
+      }
+    }
+  }
 }
 
 // The largest distance between two nets' surfaces over a 9 x 9 sample of

@@ -1,5 +1,6 @@
 #include "geometry/curves/IterChamValF.h"
 
+#include <cmath>
 #include <limits>
 
 #include "foundation/math/BRay.h"
@@ -9,7 +10,12 @@ template <class T>
 void IterChamValF<T>::Alloc(T x) {
   this->x = x;
   const BRay<T> plane(path->origin + path->dir * x, path->dir);
-  const T tol = T(1e-10);
+  // 1e-10, or what the type can resolve at the plane's place: a float
+  // search never comes that close and would cut nothing.
+  const Vec3<T>& o = plane.origin;
+  const T size = std::fmax(std::fmax(T(1), std::fabs(o.x)), std::fmax(std::fabs(o.y), std::fabs(o.z)));
+  const T fine = T(16) * std::numeric_limits<T>::epsilon() * size;
+  const T tol = std::isfinite(fine) ? std::fmax(T(1e-10), fine) : T(1e-10);
   segA->IteratePlane(cutA, plane, tol, tol);
   segB->IteratePlane(cutB, plane, tol, tol);
   const T none = std::numeric_limits<T>::max();

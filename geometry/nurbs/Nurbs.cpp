@@ -145,8 +145,9 @@ void Nurbs<T>::AllocPntTopo() {
   auto walk = [&](auto&& visit) {
     for (int k = 0; k < elements.count; ++k) {
       const Element<T>* e = elements.items[k];
-      // An element without edges (an empty curve) has no first point.
-      if (!e || e->EdgCount(0) <= 0) continue;
+      // An element without edges (an empty curve) or without control
+      // points (a grid surface without a net) has no first point.
+      if (!e || e->EdgCount(0) <= 0 || e->CalcPRefCount() <= 0) continue;
       PntTopo cur{k, 0, 0, 0, 0, 0, -1};
       do {
         const int p = e->Pnt(cur);
@@ -258,6 +259,7 @@ template <class T>
 bool Nurbs<T>::CalcEdgIncidSEtp(SurfEdgTopo& out, const SurfEdgTopo& e) const {
   if (e.elem < 0 || e.elem >= elements.count || !elements.items[e.elem]) return false;
   const Element<T>* el = elements.items[e.elem];
+  if (el->CalcPRefCount() <= 0 || e.edg < 0 || e.edg >= el->EdgCount(e.ih)) return false;
   PntTopo c;
   el->CalcPT(c, e.elem, e.ih, e.edg, 0);
   const int p = el->Pnt(c);
@@ -286,6 +288,7 @@ template <class T>
 int Nurbs<T>::CalcEdgShaEtpsMax2(Vec2<EdgTopo>& out, const EdgTopo& e) const {
   if (e.elem < 0 || e.elem >= elements.count || !elements.items[e.elem]) return 0;
   const Element<T>* el = elements.items[e.elem];
+  if (el->CalcPRefCount() <= 0 || e.edg < 0 || e.edg >= el->EdgCount(e.ih)) return 0;
   PntTopo c;
   el->CalcPT(c, e.elem, e.ih, e.edg, 0);
   const int p = el->Pnt(c);
@@ -304,6 +307,16 @@ int Nurbs<T>::CalcEdgShaEtpsMax2(Vec2<EdgTopo>& out, const EdgTopo& e) const {
     ++found;
   }
   return found;
+}
+
+template <class T>
+int Nurbs<T>::CalcSurEdgCount() const {
+  int n = 0;
+  for (int i = 0; i < elements.count; ++i) {
+    const Element<T>* e = elements.items[i];
+    if (e && (e->Flag() & kSurfFlags)) n += e->CalcElemEdgCount();
+  }
+  return n;
 }
 
 template class BaseNurbsObject<double>;

@@ -118,6 +118,8 @@ class Nurbs : public BaseNurbsObject<T> {
   // The first two surface edges at e's first point that share e (e itself
   // among them) go to out; the number of all of them is returned.
   int CalcEdgShaEtpsMax2(Vec2<EdgTopo>& out, const EdgTopo& e) const;
+  // The number of edges, over all loops, of the surface elements.
+  int CalcSurEdgCount() const;
 
   bool Export(MemBlockW& w) const override;
   // Called on an empty object. False at the first field the stream cannot

@@ -443,3 +443,41 @@ TEST(NurbsEdges, IncidentEdgeIsTheFirstOtherSurfaceAndCarriesItsSense) {
   EXPECT_EQ(keep, (SurfEdgTopo{7, 7, 7, 7}));
   EXPECT_FALSE(f.n.CalcEdgIncidSEtp(keep, SurfEdgTopo{-3, 0, 0, 0}));
 }
+
+TEST(NurbsEdges, SurfaceEdgeCountLeavesCurvesAndEmptySlotsOut) {
+  SharedDiagonal f;
+  // Three triangles of three edges; the curve's edge does not count.
+  EXPECT_EQ(f.n.CalcSurEdgCount(), 9);
+  EXPECT_GT(f.n.elements.items[3]->CalcElemEdgCount(), 0);
+
+  // A grid surface adds its four edges; an empty slot adds nothing.
+  DynamicGrid<int> idx;
+  AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 2, 2);
+  idx(0, 0) = 0, idx(0, 1) = 1, idx(1, 0) = 3, idx(1, 1) = 2;
+  auto* s = new NurbsSurface<double>(f.n.points);
+  s->AllocGrid(idx);
+  f.n.elements.items = MoveItemToCont(f.n.elements.items, f.n.elements.count, f.n.elements.capacity,
+                                      static_cast<Element<double>*>(s), 2);
+  f.n.elements.items = MoveItemToCont(f.n.elements.items, f.n.elements.count, f.n.elements.capacity,
+                                      static_cast<Element<double>*>(nullptr), 2);
+  EXPECT_EQ(f.n.CalcSurEdgCount(), 13);
+  EXPECT_EQ(N().CalcSurEdgCount(), 0);
+}
+
+TEST(Nurbs, PointTopologyPassesOverAGridSurfaceWithoutANet) {
+  SharedDiagonal f;
+  const int before = f.n.points.topo.count;
+  f.n.elements.items = MoveItemToCont(f.n.elements.items, f.n.elements.count, f.n.elements.capacity,
+                                      static_cast<Element<double>*>(new NurbsSurface<double>(f.n.points)), 2);
+  f.n.elements.items = MoveItemToCont(f.n.elements.items, f.n.elements.count, f.n.elements.capacity,
+                                      static_cast<Element<double>*>(new BezierSurface<double>(f.n.points)), 2);
+  f.n.AllocPntTopo();
+  EXPECT_EQ(f.n.points.topo.count, before);
+  Vec2<EdgTopo> out;
+  EXPECT_EQ(f.n.CalcEdgShaEtpsMax2(out, EdgTopo{4, 0, 0}), 0);
+  SurfEdgTopo other;
+  EXPECT_FALSE(f.n.CalcEdgIncidSEtp(other, SurfEdgTopo{5, 0, 1, 1}));
+  // An edge the element lacks is no edge to search from either.
+  EXPECT_EQ(f.n.CalcEdgShaEtpsMax2(out, EdgTopo{0, 0, 5}), 0);
+  EXPECT_FALSE(f.n.CalcEdgIncidSEtp(other, SurfEdgTopo{0, 0, -1, 1}));
+}

@@ -119,7 +119,10 @@ void GOSur<T>::AllocIsoCutsFromOffset(NewPntCnt& cnt, const Container<Edge<T>>& 
       const FwdEdgI f = this->edgMap.items[g];
       const Interval iv = f.rev == 0 ? e->fwdOff : e->revOff;
       if (iv.start < 0 || iv.count <= 0 || iv.start + iv.count > e->offVals.count) continue;
-      const int dir = g < 2 ? f.rev : (f.rev ? 0 : 1);
+      // The values run along the edge's stored direction, and the table
+      // below already walks every edge in the surface's own direction: a
+      // forward edge is read forward on all four sides.
+      const int dir = f.rev;
       const int group = cnt.group++;
       for (int k = 0; k < iv.count; ++k) {
         const T o = std::fabs(e->offVals.items[dir == 0 ? iv.start + k : iv.start + iv.count - 1 - k]);

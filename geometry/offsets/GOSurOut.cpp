@@ -50,7 +50,10 @@ T Diagonal(const GridSurface<T>& g) {
   for (int i = 0; i < g.CountU(); ++i) {
     for (int j = 0; j < g.CountV(); ++j) {
       g.Cp(p, GP{i, j});
-      box.AddPnt(p);
+      if (box.isSet)
+        box.AddPnt(p);
+      else
+        box.Set2Pnt(p, p);
     }
   }
   if (!box.isSet) return T(0);
@@ -270,6 +273,8 @@ void GOSur<T>::AllocCells(const Points<T>&, Container<Element<T>>& out, int grow
       }
       C->RefreshOverlapP();
       C->ReposIsoPnt(recs, T(1e-10));
+      // The repeat rows of a closed direction follow the rows they repeat.
+      C->RefreshOverlapP();
       C->NormalizeKnot();
       for (KnotIso<T>* iso : {&C->isoU, &C->isoV}) {
         iso->count = 0;
@@ -278,7 +283,9 @@ void GOSur<T>::AllocCells(const Points<T>&, Container<Element<T>>& out, int grow
       }
       C->RefreshBox();
 
-      // The corners on the border curves take the curves' points.
+      // The corners on the border curves take the curves' points. Only a
+      // net open in both directions has its corners on the surface.
+      const bool open = !C->closedU && !C->closedV;
       struct Hand {
         const BaseSegment<T>* seg;
         e_Corn4 atStart, atEnd;
@@ -287,7 +294,7 @@ void GOSur<T>::AllocCells(const Points<T>&, Container<Element<T>>& out, int grow
                           {left, e_Corn4Start, e_Corn4VEnd},
                           {right, e_Corn4UEnd, e_Corn4End}};
       for (const Hand& h : hands) {
-        if (h.seg->closed || h.seg->Count() < 1) continue;
+        if (!open || h.seg->closed || h.seg->Count() < 1) continue;
         const PRef<T>* ends[2] = {&h.seg->PC(0), &h.seg->PC(h.seg->Count() - 1)};
         const e_Corn4 corn[2] = {h.atStart, h.atEnd};
         for (int e = 0; e < 2; ++e) {
@@ -340,6 +347,11 @@ bool GOSur<T>::WeldSurOutInnerEdg(NewPntCnt& cnt, Container<Element<T>>& out) {
                           SurfEdgTopo{cg.rows[r][c + 1], 0, e_Edg4V0, 0});
     }
   }
+  // The welds reach the distinct points; the repeat rows of a closed cell
+  // follow them.
+  for (int r = 0; r < cg.nU; ++r)
+    for (int c = 0; c < cg.nV; ++c)
+      if (set(r, c)) out.items[cg.rows[r][c]]->RefreshOverlapP();
   return true;
 }
 

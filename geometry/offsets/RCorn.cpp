@@ -15,7 +15,10 @@
 #include "geometry/BaseViewport.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/cuts/SegCutEdg.h"
 #include "geometry/nurbs/Nurbs.h"
+#include "geometry/offsets/NewPntCnt.h"
+#include "geometry/offsets/OLoops.h"
 #include "geometry/surfaces/Element.h"
 #include "options/sets/RoundOpt.h"
 
@@ -75,75 +78,38 @@ bool Finite(const Vec3<T>& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// The in-plane left normal of a tangent (zero for a tangent across the
-// plane).
-template <class T>
-Vec3<T> LeftNormal(const CSys<T>& cs, const Vec3<T>& tan) {
-  const T x = tan.Dot(cs.I);
-  const T y = tan.Dot(cs.J);
-  const T l = std::hypot(x, y);
-  if (!(l > 0)) return Vec3<T>();
-  return cs.J * (x / l) - cs.I * (y / l);
-}
-
-// The points where the in-leg's offset curve at d (left of the leg for d > 0)
-// crosses the out-leg's offset curve at the same d, in the order they lie
-// along the in-leg. Sampled, then each sign change of the out-leg offset
-// mismatch bisected.
+// The crossings of the two legs' offset curves at distance d (left of each
+// leg for d > 0) in the corner's plane, as world points, in the order the
+// offset run's cut lists hold them. Both offsets are built, joined and
+// crossed by the loop offset, so a curved leg is offset as any loop edge is.
 template <class T>
 void OffsetCrossings(std::vector<Vec3<T>>& out, const CSys<T>& cs, const BaseSegment<T>& a, const BaseSegment<T>& b,
                      T d) {
-  auto eval = [&](T t, Vec3<T>& c, T& f) {
-    Vec3<T> p, tan;
-    a.CalcPnt(p, t);
-    a.CalcTan(tan, t);
-    const Vec3<T> n = LeftNormal(cs, tan);
-    if (n.LenSq() == 0) return false;
-    c = p + n * d;
-    SegCut<T, Vec3<T>> foot;
-    if (!b.IteratePnt(foot, c, std::numeric_limits<T>::max(), T(0))) return false;
-    Vec3<T> tb;
-    b.CalcTan(tb, foot.t);
-    const Vec3<T> nb = LeftNormal(cs, tb);
-    if (nb.LenSq() == 0) return false;
-    f = (c - foot.pos).Dot(nb) - d;
-    return std::isfinite(f);
-  };
-  constexpr int kSamples = 64;
-  const T t0 = a.StartT();
-  const T t1 = a.EndT();
-  Vec3<T> c;
-  T fPrev = 0;
-  T tPrev = t0;
-  bool havePrev = eval(t0, c, fPrev);
-  if (havePrev && fPrev == 0) out.push_back(c);
-  for (int i = 1; i <= kSamples; ++i) {
-    const T t = t0 + (t1 - t0) * T(i) / T(kSamples);
-    T f = 0;
-    const bool ok = eval(t, c, f);
-    if (ok && f == 0) {
-      out.push_back(c);
-    } else if (ok && havePrev && (fPrev < 0) != (f < 0) && fPrev != 0) {
-      // A jump across the leg's far side is no crossing: only a mismatch
-      // that stays small at both samples is bisected.
-      T lo = tPrev, hi = t, flo = fPrev;
-      for (int k = 0; k < 60; ++k) {
-        const T mid = (lo + hi) / 2;
-        T fm = 0;
-        if (!eval(mid, c, fm)) break;
-        if ((fm < 0) == (flo < 0)) {
-          lo = mid;
-          flo = fm;
-        } else {
-          hi = mid;
-        }
-      }
-      T fr = 0;
-      if (eval((lo + hi) / 2, c, fr) && std::fabs(fr) < std::fabs(d) * T(1e-3)) out.push_back(c);
+  // 1e-10, unless the type cannot resolve that much at the legs' size (a
+  // float corner would find no crossing at all).
+  T size = std::fabs(d);
+  for (const BaseSegment<T>* s : {&a, &b})
+    for (int i = 0; i < s->Count(); ++i) {
+      Vec3<T> p;
+      s->CalcCp(p, i);
+      cs.CalcPntWorldToCs(p, p);
+      size = std::fmax(size, std::fmax(std::fabs(p.x), std::fabs(p.y)));
     }
-    havePrev = ok;
-    fPrev = f;
-    tPrev = t;
+  const T fine = T(16) * std::numeric_limits<T>::epsilon() * size;
+  const T tol = std::isfinite(fine) ? std::fmax(T(1e-10), fine) : T(1e-10);
+  NewPntCnt cnt;
+  const OLoops<T> set(cnt, a, b, d, d, tol, cs);
+  const Container<SegCutEdg<T>>& lists = set.data.cuts;
+  for (int l = 0; l < lists.count; ++l) {
+    const SegCutEdg<T>* list = lists.items[l];
+    if (!list) continue;
+    for (int c = 0; c < list->cuts.count; ++c) {
+      const SegCut<T, Vec3<T>>* cut = list->cuts.items[c];
+      if (!cut || !Finite(cut->pos)) continue;
+      Vec3<T> w;
+      cs.CalcPntCsToWorld(w, cut->pos);
+      out.push_back(w);
+    }
   }
 }
 
@@ -173,6 +139,68 @@ bool RCorn<T>::PickCandidate(Cut& in, Cut& out, Vec3<T>& won, const Seg& segIn, 
   return found;
 }
 
+// The point of leg s at t moved d along its left normal in the plane of cs
+// (the normal of a tangent across the plane is zero).
+template <class T>
+static Vec3<T> OffsetPnt(const CSys<T>& cs, const BaseSegment<T>& s, T t, T d) {
+  Vec3<T> p, tan;
+  s.CalcPnt(p, t);
+  s.CalcTan(tan, t);
+  const T x = tan.Dot(cs.I);
+  const T y = tan.Dot(cs.J);
+  const T l = std::hypot(x, y);
+  if (!(l > 0)) return p;
+  return p + (cs.J * (x / l) - cs.I * (y / l)) * d;
+}
+
+// Newton steps on the two foot parameters until the exact offsets of both
+// legs at d meet in the plane. True, with the feet, when they meet within
+// the legs and less than |d| / 2 from the start centre.
+template <class T>
+static bool SettleFilletFeet(T& ta, T& tb, const Vec3<T>& start, const CSys<T>& cs, const BaseSegment<T>& a,
+                      const BaseSegment<T>& b, T d) {
+  const T a0 = a.StartT(), a1 = a.EndT(), b0 = b.StartT(), b1 = b.EndT();
+  const T eps = std::numeric_limits<T>::epsilon();
+  const T ha = std::sqrt(eps) * std::fmax(T(1), a1 - a0);
+  const T hb = std::sqrt(eps) * std::fmax(T(1), b1 - b0);
+  const T done = T(1000) * eps * (std::fabs(d) + start.Len());
+  auto gap = [&](T u, T v, T& gx, T& gy) {
+    const Vec3<T> g = OffsetPnt(cs, a, u, d) - OffsetPnt(cs, b, v, d);
+    gx = g.Dot(cs.I);
+    gy = g.Dot(cs.J);
+  };
+  T u = ta, v = tb;
+  bool met = false;
+  for (int k = 0; k < 40 && !met; ++k) {
+    T fx, fy;
+    gap(u, v, fx, fy);
+    if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
+    if (std::hypot(fx, fy) <= done) {
+      met = true;
+      break;
+    }
+    // Differences taken into the legs, so no step leaves them.
+    const T du = u + ha <= a1 ? ha : -ha;
+    const T dv = v + hb <= b1 ? hb : -hb;
+    T ux, uy, vx, vy;
+    gap(u + du, v, ux, uy);
+    gap(u, v + dv, vx, vy);
+    const T j11 = (ux - fx) / du, j21 = (uy - fy) / du;
+    const T j12 = (vx - fx) / dv, j22 = (vy - fy) / dv;
+    const T det = j11 * j22 - j12 * j21;
+    if (!(std::fabs(det) > 0) || !std::isfinite(det)) return false;
+    u -= (fx * j22 - fy * j12) / det;
+    v -= (j11 * fy - j21 * fx) / det;
+    if (!(u >= a0 && u <= a1 && v >= b0 && v <= b1)) return false;
+  }
+  if (!met) return false;
+  const Vec3<T> c = (OffsetPnt(cs, a, u, d) + OffsetPnt(cs, b, v, d)) * T(0.5);
+  if (!((c - start).Len() < std::fabs(d) / 2)) return false;
+  ta = u;
+  tb = v;
+  return true;
+}
+
 // The turn decides the side: a left turn has its round on the left of both
 // legs.
 template <class T>
@@ -189,16 +217,30 @@ static T TurnSide(const CSys<T>& cs, const BaseSegment<T>& a, const BaseSegment<
 template <class T>
 void RCorn<T>::CalcFilletCuts(Cut& in, Cut& out, const CSys<T>& cs, const Seg& segIn, const Seg& segOut,
                               T radius) const {
+  // A radius that is not a positive finite size has no centre to search.
+  if (!(radius > 0) || !std::isfinite(radius)) return;
   std::vector<Vec3<T>> cands;
   OffsetCrossings(cands, cs, segIn, segOut, TurnSide(cs, segIn, segOut) * radius);
   Vec3<T> centre;
-  PickCandidate(in, out, centre, segIn, segOut, cands.data(), static_cast<int>(cands.size()), 2 * radius,
-                radius / 2);
+  if (!PickCandidate(in, out, centre, segIn, segOut, cands.data(), static_cast<int>(cands.size()), 2 * radius,
+                     radius / 2))
+    return;
+  // The offset of a curved leg moves its control points and only follows
+  // the true offset roughly, so the crossing is only near the centre.
+  // Settle the feet where both legs' exact offsets meet; when that does not
+  // settle near the crossing the feet found from it stay.
+  T ta = in.t, tb = out.t;
+  if (!SettleFilletFeet(ta, tb, centre, cs, segIn, segOut, TurnSide(cs, segIn, segOut) * radius)) return;
+  in.t = ta;
+  segIn.CalcPnt(in.pos, ta);
+  out.t = tb;
+  segOut.CalcPnt(out.pos, tb);
 }
 
 template <class T>
 void RCorn<T>::CalcChamferCuts(Cut& in, Cut& out, const CSys<T>& cs, const Seg& segIn, const Seg& segOut,
                                T length) const {
+  if (!(length > 0) || !std::isfinite(length)) return;
   std::vector<Vec3<T>> cands;
   OffsetCrossings(cands, cs, segIn, segOut, TurnSide(cs, segIn, segOut) * length / 2);
   Vec3<T> m;
@@ -305,8 +347,8 @@ void RCorn<T>::AllocCuts(int mode, T value, T tol) {
   outCut = Cut();
   const Seg* a = SegAt(inSeg);
   const Seg* b = SegAt(outSeg);
-  // NaN sizes fail this test too.
-  if (!a || !b || !(value >= tol)) return;
+  // NaN sizes fail this test too; an infinite one reaches past any leg.
+  if (!a || !b || !(value >= tol) || !std::isfinite(value)) return;
   if (a->Count() == 2 && b->Count() == 2) {
     StraightCuts(mode, value);
   } else {

@@ -578,7 +578,8 @@ class BaseSegment {
   static void DivideGSurIsoCuts(Container<Chain>& out, const Chain& chain, const Container<C>& cuts);
   // The run of chain within range from the last segment starting at first
   // to the last segment ending at last (references match by point index,
-  // 0 or more, and state); start -1 when there is none.
+  // 0 or more, and state); start -1 when there is none. Empty slots are
+  // stepped over (they may lie inside the run found).
   static Interval FindChunk(const Chain& chain, const Interval& range, const PRef<T>& first,
                             const PRef<T>& last);
   // out = the values of ts (mirrored in the range when reverse), ascending.

@@ -326,8 +326,8 @@ Interval BaseSegment<T>::FindChunk(const Chain& chain, const Interval& range, co
   int a = -1, b = -1;
   for (int j = 0; j < range.count; ++j) {
     const BaseSegment* s = chain.items[range.start + j];
-    if (!s) return Interval(-1, 0);
-    if (s->Count() == 0) continue;
+    // Emptied slots (pieces already taken elsewhere) are stepped over.
+    if (!s || s->Count() == 0) continue;
     if (match(s->PC(0), first)) a = j;
     if (match(s->PC(s->Count() - 1), last)) b = j;
   }

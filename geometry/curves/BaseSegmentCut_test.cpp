@@ -246,6 +246,15 @@ TEST(SegmentCut, FindChunkBetweenTwoPoints) {
   EXPECT_EQ(r.start, -1);
   r = Seg::FindChunk(chain, Interval(0, 0), a, b);
   EXPECT_EQ(r.start, -1);
+  // Slots emptied by an earlier taker are stepped over, before and inside
+  // the run alike.
+  chain.Replace(nullptr, 0);
+  r = Seg::FindChunk(chain, Interval(0, 4), a, b);
+  EXPECT_EQ(r, Interval(1, 2));
+  b.pnt = 4;
+  chain.Replace(nullptr, 2);
+  r = Seg::FindChunk(chain, Interval(0, 4), a, b);
+  EXPECT_EQ(r, Interval(1, 3));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The offset surface of a flat surface (type codes 2 to 5).
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
@@ -15,6 +16,10 @@ template <class T>
 class PRef;
 template <class T>
 class Points;
+template <class T>
+class BaseCurve;
+template <class T>
+class FlatSurface;
 
 // One output surface written from an offset loop: its index in the output
 // element container and the island of the loop it came from (0 for an outer
@@ -87,6 +92,23 @@ class FOSur : public OSur<T> {
   void Draw(BaseViewport<T>& vp, bool showIso) const override;
   void AlignSurfOut(Container<Element<T>>& out) const override;
 
+ private:
+  // The record of a loop output segment; null for an id the loops lack.
+  const OSeg<T>* SegRecord(const BaseSegment<T>& s) const;
+  // The surface edge a record's base came from; -1 when unknown.
+  int RecordEdge(const OSeg<T>& rec) const;
+  // The offset of hole `island` as the loop surface that received it holds
+  // it; null when no loop surface did.
+  const BaseCurve<T>* HoleLoopOf(Container<Element<T>>& out, int island) const;
+  // One run of what is left of island `island`'s edge pieces becomes a
+  // strip surface, closed by itself or by the offset loop between its ends.
+  void WriteStrip(const Points<T>& pnts, Container<Element<T>>& out, Container<BaseSegment<T>>& run, int island,
+                  const std::function<void(FlatSurface<T>*)>& addStrip);
+  // The cross segments of a round edge on the side: from the edge outwards,
+  // or (towardsEdge) back to it.
+  Interval CalcREdgIsoSeg(Container<BaseSegment<T>>& out, const SurfEdgTopo& side, bool towardsEdge) const;
+
+ public:
   CSys<T> frame;
   OLoops<T> oloops;
   Container<BaseSegment<T>> oloopsSegOut;  // owned; emptied slots stay

@@ -98,9 +98,8 @@ class GOSur : public OSur<T> {
   void ExportSurfOutOuterEdg(Container<BaseSegment<T>>& segs, const Container<Element<T>>& out,
                              const SurfEdgTopo& side) const;
 
-  // Round edge: drops the cells between the rounded edges and their rails
-  // (which the round patches replace) on every grid offset surface of the
-  // run.
+  // Round edge: the side cells of every grid offset surface of the run
+  // dropped (RemoveSideSurf below, per surface).
   static void RemoveSideSurf(Container<Element<T>>& out, Container<OSur<T>>& surfs,
                              const Container<Edge<T>>& edges);
 

@@ -196,6 +196,25 @@ TEST(GOSurRows, AMissingCellEmptiesTheEdgesThatCrossIt) {
   EXPECT_TRUE(g->CalcRailSeg(rails, info, c.out, SurfEdgTopo{0, 0, 0, 1}));
   EXPECT_EQ(rails.count, 4);  // cells [0][0] and [3][0] along edge 0
   EXPECT_EQ(info.count, 4);
+
+  // Dropping the empty rows, each position looked at again after a
+  // removal, loses both and keeps the other cells in order.
+  for (int j = 0; j < 2; ++j) g->surfOut.rows[2][j] = -1;
+  DynamicGrid<int> compact = g->surfOut;
+  for (int r = 0; r < compact.nU;) {
+    bool empty = true;
+    for (int j = 0; j < compact.nV; ++j) empty = empty && compact.rows[r][j] < 0;
+    if (empty)
+      GridDeleteU(compact, r);
+    else
+      ++r;
+  }
+  ASSERT_EQ(compact.nU, 2);
+  ASSERT_EQ(compact.nV, 2);
+  for (int j = 0; j < 2; ++j) {
+    EXPECT_EQ(compact.rows[0][j], g->surfOut.rows[0][j]);
+    EXPECT_EQ(compact.rows[1][j], g->surfOut.rows[3][j]);
+  }
 }
 
 TEST(GOSurRows, OuterEdgeSegmentsFollowTheSidesWalk) {
@@ -256,8 +275,17 @@ struct TwoSurfaceRow {
   GOSur<double>* a = nullptr;
   GOSur<double>* b = nullptr;
 
-  explicit TwoSurfaceRow(bool bFlipped) {
-    a = Divided(c, {0, 1}, {0, 0.4, 1}).release();
+  TwoSurfaceRow(bool bFlipped, bool extraOnA) {
+    if (extraOnA) {
+      // A's lower cell carries the extra column instead, a quarter along.
+      a = new GOSur<double>(nullptr);
+      a->AllocESur(4);
+      SizeGrid(a->surfOut, 1, 2);
+      a->surfOut.rows[0][0] = c.Add(c.Make(0, 1, 0, 0.4, {0, 1}, {0, 0.25, 1}));
+      a->surfOut.rows[0][1] = c.Add(0, 1, 0.4, 1);
+    } else {
+      a = Divided(c, {0, 1}, {0, 0.4, 1}).release();
+    }
     b = new GOSur<double>(nullptr);
     b->AllocESur(4);
     SizeGrid(b->surfOut, 1, 2);
@@ -265,12 +293,13 @@ struct TwoSurfaceRow {
     // when flipped,
     // B's u and v run the other way (-x, -y), so its edge 1 is the shared
     // edge and its lower cell is cell [0][1].
+    const std::vector<double> lowV = extraOnA ? std::vector<double>{0, 1} : std::vector<double>{0, 0.25, 1};
     if (!bFlipped) {
-      b->surfOut.rows[0][0] = c.Add(c.Make(1, 2, 0, 0.4, {0, 1}, {0, 0.25, 1}));
+      b->surfOut.rows[0][0] = c.Add(c.Make(1, 2, 0, 0.4, {0, 1}, lowV));
       b->surfOut.rows[0][1] = c.Add(1, 2, 0.4, 1);
     } else {
       b->surfOut.rows[0][0] = c.Add(2, 1, 1, 0.4);
-      b->surfOut.rows[0][1] = c.Add(c.Make(2, 1, 0.4, 0, {0, 1}, {0, 0.25, 1}));
+      b->surfOut.rows[0][1] = c.Add(c.Make(2, 1, 0.4, 0, {0, 1}, lowV));
     }
     for (GOSur<double>* s : {a, b})
       surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, static_cast<OSur<double>*>(s), 2);
@@ -312,19 +341,25 @@ struct TwoSurfaceRow {
 };
 
 TEST(GOSurRows, RowNeighboursEndUpWithOneKnotVectorAndSharedPoints) {
+  // The row lists A first: with the extra knot on A, the first knot vector
+  // already holds every knot, and B must still be refined up to it.
+  for (bool extraOnA : {false, true})
   for (bool flipped : {false, true}) {
     SCOPED_TRACE(flipped ? "B runs the other way" : "both run +x");
-    TwoSurfaceRow r(flipped);
+    SCOPED_TRACE(extraOnA ? "A has the extra knot" : "B has the extra knot");
+    TwoSurfaceRow r(flipped, extraOnA);
     NewPntCnt cnt(100);
     OEdge<double>::RefineSurfOutRows(cnt, r.c.out, r.edges, r.surfs, 1e-9);
 
-    // Lower cells: A's v knots gained B's knot, y = 0.1 unflipped, y = 0.3
-    // when B runs down from y = 0.4; B keeps its own.
+    // Lower cells: the one without the extra knot gained it, read in its
+    // own direction (B runs down from y = 0.4 when flipped).
     GridSurface<double>& la = r.Cell(*r.a, 0);
     GridSurface<double>& lb = r.Cell(*r.b, flipped ? 1 : 0);
-    const double y = flipped ? 0.3 : 0.1;
-    EXPECT_EQ(Knots(la.knotV), (std::vector<double>{0, 0, flipped ? 0.75 : 0.25, 1, 1}));
-    EXPECT_EQ(Knots(lb.knotV), (std::vector<double>{0, 0, 0.25, 1, 1}));
+    const double kA = extraOnA || !flipped ? 0.25 : 0.75;
+    const double kB = flipped ? 1 - kA : kA;
+    const double y = 0.4 * kA;
+    EXPECT_EQ(Knots(la.knotV), (std::vector<double>{0, 0, kA, 1, 1}));
+    EXPECT_EQ(Knots(lb.knotV), (std::vector<double>{0, 0, kB, 1, 1}));
     // Upper cells were alike and stay so.
     EXPECT_EQ(Knots(r.Cell(*r.a, 1).knotV), (std::vector<double>{0, 0, 1, 1}));
 
@@ -349,7 +384,7 @@ TEST(GOSurRows, RowNeighboursEndUpWithOneKnotVectorAndSharedPoints) {
         EXPECT_NEAR(ra.CalcCp().x, 1, 1e-12);
       }
     }
-    // The inserted point in A is the one B had there.
+    // The extra point lies on the edge where the knot puts it.
     EXPECT_V3(la.GridPC(1, 1).CalcCp(), V3(1, y, 0));
 
     // The shared edge's output pieces are A's cells' edges, as A (the left
@@ -713,6 +748,114 @@ TEST(GOSurRows, AnEdgeOffsetGivesOneRailAlongItsCutLine) {
   EXPECT_EQ(g.sideFlags, 1);
   EXPECT_EQ(out.items[g.surfOut.rows[0][0]], nullptr);
   EXPECT_NE(out.items[g.surfOut.rows[0][1]], nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Two surfaces side by side, A over x in [0, 1] and B over [1, 2], both
+// offset along their bottom edges by 0.3, taken through every step of the
+// run up to the row refinement. Along their shared edge B has more control
+// points than A; both describe the same straight edge.
+TEST(GOSurRows, ARunLeavesTheSharedEdgeOfTwoOffsetSurfacesWatertight) {
+  Cells c;
+  std::unique_ptr<NurbsSurface<double>> sa(c.Make(0, 1, 0, 1, {0, 1 / 3.0, 2 / 3.0, 1}, {0, 1 / 3.0, 2 / 3.0, 1}));
+  std::unique_ptr<NurbsSurface<double>> sb(c.Make(1, 2, 0, 1, {0, 0.5, 1}, {0, 0.25, 0.5, 0.75, 1}));
+  for (NurbsSurface<double>* s : {sa.get(), sb.get()}) {
+    s->AllocEdg();
+    s->AllocIso(1);
+  }
+  Container<OSur<double>> surfs;
+  auto* a = new GOSur<double>(sa.get());
+  auto* b = new GOSur<double>(sb.get());
+  for (GOSur<double>* s : {a, b}) {
+    s->AllocESur(4);
+    surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, static_cast<OSur<double>*>(s), 2);
+  }
+  DynamicArray<double> offs;
+  Container<Edge<double>> edges;
+  // The run's edges: each runs as the surface named first sees it (forward,
+  // the left side); the second surface, when any, sees it reversed.
+  auto addEdge = [&](GOSur<double>* s0, int elem0, int g0, GOSur<double>* s1, int elem1, int g1) {
+    auto* e = new OEdge<double>(offs);
+    e->index = edges.count;
+    const GridSurface<double>& gs = elem0 == 0 ? *sa : *sb;
+    e->seg = gs.CalcGridEdg(static_cast<e_Edg4>(g0));
+    e->seg->DirtyOldPnt();
+    e->seg->AllocLength(1e-10);
+    e->left = SurfEdgTopo{elem0, 0, g0, 1};
+    e->leftSur = s0;
+    s0->edgMap.items[g0] = FwdEdgI{e->index, 0};
+    if (s1) {
+      e->right = SurfEdgTopo{elem1, 0, g1, 0};
+      e->rightSur = s1;
+      s1->edgMap.items[g1] = FwdEdgI{e->index, 1};
+    }
+    edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, static_cast<Edge<double>*>(e), 8);
+    return e;
+  };
+  OEdge<double>* bottomA = addEdge(a, 0, 0, nullptr, -1, 0);
+  OEdge<double>* bottomB = addEdge(b, 1, 0, nullptr, -1, 0);
+  addEdge(a, 0, 3, nullptr, -1, 0);
+  OEdge<double>* shared = addEdge(a, 0, 1, b, 1, 3);
+  addEdge(b, 1, 1, nullptr, -1, 0);
+  addEdge(a, 0, 2, nullptr, -1, 0);
+  addEdge(b, 1, 2, nullptr, -1, 0);
+  for (auto [e, n] : {std::pair{bottomA, a->isoSegV.count}, std::pair{bottomB, b->isoSegV.count}}) {
+    e->fwdOff = Interval(offs.count, n);
+    for (int k = 0; k < n; ++k) offs.Add(0.3, 8);
+  }
+
+  const double tol = 1e-6;
+  NewPntCnt cnt(c.pts.pnt.count);
+  for (GOSur<double>* s : {a, b}) {
+    s->AllocIsoCutsFromOffset(cnt, edges, tol);
+    s->AddSharedCuts(cnt, edges, tol);
+  }
+  OEdge<double>::UnifyCuts(cnt, edges, true, tol);
+  for (int i = 0; i < edges.count; ++i) {
+    auto* e = static_cast<OEdge<double>*>(edges.items[i]);
+    if (e->cuts.count > 0) e->seg->DivideCuts(e->segsOut, e->cuts, SegDivMode_All);
+  }
+  ASSERT_EQ(shared->segsOut.count, 2);
+  Container<Element<double>> out;
+  for (GOSur<double>* s : {a, b}) {
+    ASSERT_TRUE(s->AllocISoCutsFromOEdg(cnt, edges));
+    BaseSegment<double>::DivideGSurIsoCuts(s->divIsoSegU, s->isoSegU, s->isoCutsU);
+    BaseSegment<double>::DivideGSurIsoCuts(s->divIsoSegV, s->isoSegV, s->isoCutsV);
+    s->AllocCutSeg();
+    ASSERT_TRUE(s->AllocDivCutSeg(cnt, tol));
+    s->AllocSurOut(cnt, c.pts, out, edges, 4);
+    ASSERT_EQ(s->surfOut.nU, 1);
+    ASSERT_EQ(s->surfOut.nV, 2);
+  }
+  OEdge<double>::RefineSurfOutRows(cnt, out, edges, surfs, tol);
+
+  for (int j = 0; j < 2; ++j) {
+    SCOPED_TRACE(j);
+    const auto& ca = *dynamic_cast<const GridSurface<double>*>(out.items[a->surfOut.rows[0][j]]);
+    const auto& cb = *dynamic_cast<const GridSurface<double>*>(out.items[b->surfOut.rows[0][j]]);
+    ASSERT_EQ(ca.knotV.count, cb.knotV.count);
+    for (int k = 0; k < ca.knotV.count; ++k) EXPECT_NEAR(ca.knotV.items[k], cb.knotV.items[k], 1e-10) << k;
+    const int n = ca.EdgPntCount(EdgTopo{0, 0, 1});
+    ASSERT_EQ(n, cb.EdgPntCount(EdgTopo{0, 0, 3}));
+    for (int k = 0; k < n; ++k) {
+      PntTopo pa, pb;
+      ca.CalcPT(pa, 0, 0, 1, k);
+      cb.CalcPT(pb, 0, 0, 3, n - 1 - k);
+      EXPECT_GE(ca.PC(pa).pnt, 0) << k;
+      EXPECT_EQ(ca.PC(pa).pnt, cb.PC(pb).pnt) << k;
+      EXPECT_EQ(ca.PC(pa).state, cb.PC(pb).state) << k;
+      V3 p = ca.PC(pa).CalcCp();
+      EXPECT_NEAR(p.x, 1, 1e-9) << k;
+    }
+  }
+  // The shared edge's pieces are A's cell edges, split at the offset.
+  ASSERT_EQ(shared->segsOut.count, 2);
+  EXPECT_V3(Start(*shared->segsOut.items[0]), V3(1, 0, 0));
+  EXPECT_NEAR(End(*shared->segsOut.items[0]).y, 0.3, 1e-6);
+  EXPECT_V3(End(*shared->segsOut.items[1]), V3(1, 1, 0));
 }
 
 }  // namespace

@@ -351,7 +351,8 @@ void OEdge<T>::RefineSurfOutRows(NewPntCnt& cnt, Container<Element<T>>& out, Con
       KnotInsert<T> extra;
       for (int b = 1; b < knots.count; ++b)
         if (knots.items[b]) extra.AddKnot(*knots.items[0], *knots.items[b]);
-      if (extra.count == 0) continue;
+      // Nothing to add to the first vector still leaves the others to be
+      // refined up to it when they lack some of its knots.
       BKnot<T> common(*knots.items[0]);
       for (int q = 0; q < extra.count; ++q) common.Add(extra.items[q], extra.count);
       std::sort(common.items, common.items + common.count);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -330,6 +332,47 @@ TEST_F(RightAngleRails, FlatSidesGiveOneRoundPerStationThroughTheCorner) {
   EXPECT_EQ(out.items[1]->PC(pt).pnt, 9);
   out.items[1]->CalcPT(pt, 1, 0, 0, 0);
   EXPECT_EQ(out.items[1]->PC(pt).pnt, 4);
+}
+
+// Two grid cells meet along the y axis at a right angle: L in z = 0
+// (x from 0 to 1), R in x = 0 (z from 0 to 1); the rails are their far
+// edges (edge 1 of each, at x = 1 and z = 1). The rounds run along the iso lines from one rail
+// over the shared line to the other.
+TEST(GridRails, IsoLinesOfBothCellsMakeTheRounds) {
+  Points<double> pts;
+  Container<Element<double>> out;
+  for (int side = 0; side < 2; ++side) {
+    DynamicGrid<int> idx;
+    AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 2, 2);
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) idx(i, j) = pts.AddNewPoint(side == 0 ? V3(i, j, 0) : V3(0, j, i), 8);
+    auto* g = new NurbsSurface<double>(pts);
+    g->AllocGrid(idx);
+    g->AllocIso(1);
+    Put(out, g);
+  }
+  EdgRail<double> rl, rr;
+  rl.surfEdg = SurfEdgTopo{0, 0, 1, static_cast<std::int32_t>(out.items[0]->Orient())};
+  rr.surfEdg = SurfEdgTopo{1, 0, 1, static_cast<std::int32_t>(out.items[1]->Orient())};
+  Container<Seg> railSegs, rounds;
+  LineSegment<double> edge(V3(0, 0, 0), V3(0, 1, 0));
+  RoundOpt opt;
+  SetBlend(opt, 1);
+  const Interval got = OSur<double>::CalcREdgRoundSegRefFSurEdg(rounds, out, railSegs, rl, rr, edge, opt);
+  EXPECT_EQ(got.start, 0);
+  ASSERT_EQ(got.count, 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const Seg* r = rounds.items[i];
+    ASSERT_EQ(r->Count(), 3);
+    // From L's rail over the shared line to R's rail, through the corner.
+    const double y = r->PC(0).CalcCp().y;
+    EXPECT_TRUE(std::abs(y) < 1e-9 || std::abs(y - 1) < 1e-9) << y;
+    ExpectNear(r->PC(0).CalcCp(), V3(1, y, 0), 1e-9);
+    ExpectNear(r->PC(1).CalcCp(), V3(0, y, 0), 1e-9);
+    ExpectNear(r->PC(2).CalcCp(), V3(0, y, 1), 1e-9);
+  }
+  EXPECT_NE(rounds.items[0]->PC(0).CalcCp().y, rounds.items[1]->PC(0).CalcCp().y);
 }
 
 TEST_F(RightAngleRails, RailsOffTheOutputGiveNothing) {

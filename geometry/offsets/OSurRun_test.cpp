@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -17,12 +18,15 @@
 #include "geometry/mesh/Points.h"
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/offsets/FOSur.h"
+#include "geometry/offsets/GOSur.h"
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/offsets/OEdge.h"
 #include "geometry/offsets/OSeg.h"
 #include "geometry/offsets/OSur.h"
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/FlatSurface.h"
+#include "geometry/surfaces/NurbsSurface.h"
+#include "foundation/containers/DynamicGrid.h"
 #include "geometry/surfaces/Loops.h"
 #include "geometry/surfaces/Quad.h"
 #include "geometry/surfaces/Remap.h"
@@ -48,6 +52,10 @@ struct OffsetEdgeRun {
   T tol = T(1e-6);
 
   OEdge<T>* CreateEdg() { return new OEdge<T>(offsets); }
+
+  // Distance d into the first element: a surface that sees its edges
+  // clockwise lies on their reverse side, which takes negative distances.
+  T Inward(double d) const { return T(model.elements.items[0]->Orient() == CwAcw_Cw ? -d : d); }
 
   int AddPoint(T x, T y) { return model.points.AddNewPoint(V3T<T>(x, y, 0), 8); }
   void AddElem(Element<T>* e) {
@@ -117,9 +125,6 @@ struct Square : OffsetEdgeRun<T> {
     for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) this->AddPoint(T(x), T(y));
     this->AddElem(new Quad<T>(this->model.points, nullptr, Vec4<int>(0, 1, 2, 3)));
   }
-  // The quad sees its edges clockwise, so it lies on the reverse side of
-  // its own edges, which takes negative distances.
-  T Inward(double d) const { return T(this->model.elements.items[0]->Orient() == CwAcw_Cw ? -d : d); }
   SurfEdgTopo Bottom() const {
     const Element<T>* q = this->model.elements.items[0];
     for (int e = 0; e < q->EdgCount(0); ++e) {
@@ -132,6 +137,23 @@ struct Square : OffsetEdgeRun<T> {
     ADD_FAILURE() << "no bottom edge";
     return {};
   }
+};
+
+// A unit square as a grid surface of 2 x 2 control points.
+template <class T>
+struct GridSquare : OffsetEdgeRun<T> {
+  GridSquare() {
+    DynamicGrid<int> idx;
+    AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 2, 2);
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) idx(i, j) = this->AddPoint(T(i), T(j));
+    auto* g = new NurbsSurface<T>(this->model.points);
+    g->AllocGrid(idx);
+    g->AllocIso(1);
+    this->AddElem(g);
+  }
+  // Grid edge 0 runs along u at the first v: the bottom.
+  SurfEdgTopo Bottom() const { return SurfEdgTopo{0, 0, 0, -1}; }
 };
 
 template <class T>
@@ -181,6 +203,174 @@ TYPED_TEST(OffsetEdgeRunTyped, UnmovedSidesSplitWhereTheOffsetMeetsThem) {
     }
     EXPECT_EQ(atCut, 2);
   }
+}
+
+// The grid surface's cut line at 0.2 from the offset edge splits it into
+// two cells, which the run appends to the output.
+TEST(OffsetEdgeRun, GridSurfaceSplitsAlongItsCutLine) {
+  {
+    GridSquare<double> s;
+    s.Run({s.Bottom()}, s.Inward(0.2));
+    ASSERT_EQ(s.out.count, 2);
+    std::vector<std::pair<double, double>> spans;
+    for (int i = 0; i < 2; ++i) {
+      Element<double>* e = s.out.items[i];
+      ASSERT_TRUE(e);
+      EXPECT_EQ(e->Type(), ElemType_NurbsSurface);
+      e->RefreshBox();
+      spans.emplace_back(e->box.min.y, e->box.max.y);
+    }
+    std::sort(spans.begin(), spans.end());
+    EXPECT_NEAR(spans[0].first, 0, 1e-6);
+    EXPECT_NEAR(spans[0].second, 0.2, 1e-6);
+    EXPECT_NEAR(spans[1].first, 0.2, 1e-6);
+    EXPECT_NEAR(spans[1].second, 1, 1e-6);
+  }
+}
+
+// The round drops the cells between each grid surface's offset edge and
+// its cut line; the slots stay, emptied.
+TEST(OffsetEdgeRun, SideCellsOfTheGridSurfacesGo) {
+  GridSquare<double> s;
+  s.Run({s.Bottom()}, s.Inward(0.2));
+  ASSERT_EQ(s.out.count, 2);
+  GOSur<double>::RemoveSideSurf(s.out, s.surfs, s.edges);
+  ASSERT_EQ(s.out.count, 2);
+  int kept = -1;
+  for (int i = 0; i < 2; ++i)
+    if (s.out.items[i]) kept = kept == -1 ? i : -2;
+  ASSERT_GE(kept, 0) << "exactly one cell stays";
+  s.out.items[kept]->RefreshBox();
+  EXPECT_NEAR(s.out.items[kept]->box.min.y, 0.2, 1e-6);
+
+  // Empty slots and flat offset surfaces are passed over.
+  Container<OSur<double>> none;
+  none.items = MoveItemToCont(none.items, none.count, none.capacity, static_cast<OSur<double>*>(nullptr), 2);
+  none.items = MoveItemToCont(none.items, none.count, none.capacity,
+                              static_cast<OSur<double>*>(new FOSur<double>(nullptr)), 2);
+  GOSur<double>::RemoveSideSurf(s.out, none, s.edges);
+  EXPECT_NE(s.out.items[kept], nullptr);
+}
+
+// Every reference of a flat surface's loops: (point index, position).
+std::vector<std::pair<int, V3T<double>>> Refs(const Element<double>& e, int loop) {
+  std::vector<std::pair<int, V3T<double>>> v;
+  const auto* f = dynamic_cast<const FlatSurface<double>*>(&e);
+  if (!f || loop >= f->loops.count) return v;
+  const auto* c = dynamic_cast<const NurbsCurve<double>*>(f->loops.items[loop]);
+  if (!c) return v;
+  for (int k = 0; k < c->segs.count; ++k)
+    for (int j = 0; c->segs.items[k] && j < c->segs.items[k]->Count(); ++j)
+      v.emplace_back(c->segs.items[k]->PC(j).pnt, c->segs.items[k]->PC(j).CalcCp());
+  return v;
+}
+
+BBox<double> LoopBox(const Element<double>& e, int loop) {
+  BBox<double> b;
+  b.SetEmpty();
+  for (const auto& r : Refs(e, loop)) b.AddPnt(r.second);
+  return b;
+}
+
+void ExpectBox(const BBox<double>& b, double x0, double y0, double x1, double y1) {
+  EXPECT_NEAR(b.min.x, x0, 1e-6);
+  EXPECT_NEAR(b.min.y, y0, 1e-6);
+  EXPECT_NEAR(b.max.x, x1, 1e-6);
+  EXPECT_NEAR(b.max.y, y1, 1e-6);
+}
+
+int LoopCount(const Element<double>& e) {
+  const auto* f = dynamic_cast<const FlatSurface<double>*>(&e);
+  return f ? f->loops.count : -1;
+}
+
+// One edge of a square offset by 0.2: the square shortened by 0.2 and the
+// 0.2 wide strip along the edge, meeting on the offset line; after the
+// remap every point of the output is a point of the output's own set.
+TEST(OffsetEdgeRun, SquareWithOneEdgeOffsetGivesALoopSurfaceAndAStrip) {
+  GTEST_SKIP() << "the flat offset's output surfaces (FOSur::AllocElemEdgSegOut, AllocSurOut) are not built yet";
+  Square<double> s;
+  s.Run({s.Bottom()}, s.Inward(0.2));
+  ASSERT_EQ(s.out.count, 2);
+  const auto* f = static_cast<const FOSur<double>*>(s.surfs.items[0]);
+  ASSERT_EQ(f->oloopsSurOut.count, 1);
+  ASSERT_EQ(f->stripSurOut.count, 1);
+  const Element<double>& loop = *s.out.items[f->oloopsSurOut[0].elem];
+  const Element<double>& strip = *s.out.items[f->stripSurOut[0]];
+  EXPECT_EQ(LoopCount(loop), 1);
+  EXPECT_EQ(LoopCount(strip), 1);
+  ExpectBox(LoopBox(loop, 0), 0, 0.2, 1, 1);
+  ExpectBox(LoopBox(strip, 0), 0, 0, 1, 0.2);
+
+  s.Remap();
+  // The two ends of the offset line are one point each, shared by both
+  // surfaces; every reference names a point of the output set.
+  std::set<int> inLoop, inStrip;
+  for (const auto& r : Refs(loop, 0)) {
+    ASSERT_GE(r.first, 0);
+    ASSERT_LT(r.first, s.outPts.pnt.count);
+    inLoop.insert(r.first);
+  }
+  for (const auto& r : Refs(strip, 0)) {
+    ASSERT_GE(r.first, 0);
+    inStrip.insert(r.first);
+  }
+  std::vector<int> shared;
+  std::set_intersection(inLoop.begin(), inLoop.end(), inStrip.begin(), inStrip.end(), std::back_inserter(shared));
+  ASSERT_EQ(shared.size(), 2u);
+  std::vector<double> xs;
+  for (int i : shared) {
+    EXPECT_NEAR(s.outPts.pnt[i].pos.y, 0.2, 1e-6);
+    xs.push_back(s.outPts.pnt[i].pos.x);
+  }
+  std::sort(xs.begin(), xs.end());
+  EXPECT_NEAR(xs[0], 0, 1e-6);
+  EXPECT_NEAR(xs[1], 1, 1e-6);
+}
+
+// Distances of zero offset nothing: the surface comes out whole, as one
+// loop surface, with no strip.
+TEST(OffsetEdgeRun, NoOffsetGivesOneLoopSurfaceAndNoStrip) {
+  GTEST_SKIP() << "the flat offset's output surfaces (FOSur::AllocElemEdgSegOut, AllocSurOut) are not built yet";
+  Square<double> s;
+  s.Run({s.Bottom()}, 0);
+  ASSERT_EQ(s.out.count, 1);
+  const auto* f = static_cast<const FOSur<double>*>(s.surfs.items[0]);
+  EXPECT_EQ(f->stripSurOut.count, 0);
+  ExpectBox(LoopBox(*s.out.items[0], 0), 0, 0, 1, 1);
+  EXPECT_EQ(Refs(*s.out.items[0], 0).size(), 8u);  // the four sides, two points each
+}
+
+// A square with a square hole, every edge of the hole offset by 0.2 into
+// the surface: the surface keeps its outer boundary around the grown hole,
+// and a ring lies between the grown hole and the hole itself.
+struct Holed : OffsetEdgeRun<double> {
+  Holed() {
+    for (auto [x, y] : {std::pair{0, 0}, {3, 0}, {3, 3}, {0, 3}, {1, 1}, {1, 2}, {2, 2}, {2, 1}}) AddPoint(x, y);
+    auto* f = new FlatSurface<double>(model.points, Ring({0, 1, 2, 3}), CwAcw_Acw);
+    f->loops.items = MoveItemToCont(f->loops.items, f->loops.count, f->loops.capacity,
+                                    static_cast<BaseCurve<double>*>(Ring({4, 5, 6, 7})), 2);
+    f->RefreshBox();
+    AddElem(f);
+  }
+};
+
+TEST(OffsetEdgeRun, HoleWithEveryEdgeOffsetGivesARing) {
+  GTEST_SKIP() << "the flat offset's output surfaces (FOSur::AllocElemEdgSegOut, AllocSurOut) are not built yet";
+  Holed s;
+  const double d = s.Inward(0.2);
+  s.Run({SurfEdgTopo{0, 1, 0, -1}, SurfEdgTopo{0, 1, 1, -1}, SurfEdgTopo{0, 1, 2, -1}, SurfEdgTopo{0, 1, 3, -1}}, d);
+  ASSERT_EQ(s.out.count, 2);
+  const auto* f = static_cast<const FOSur<double>*>(s.surfs.items[0]);
+  ASSERT_EQ(f->stripSurOut.count, 1);
+  const Element<double>& ring = *s.out.items[f->stripSurOut[0]];
+  const Element<double>& rest = *s.out.items[f->oloopsSurOut[0].elem];
+  ASSERT_EQ(LoopCount(ring), 2);
+  ExpectBox(LoopBox(ring, 0), 0.8, 0.8, 2.2, 2.2);
+  ExpectBox(LoopBox(ring, 1), 1, 1, 2, 2);
+  ASSERT_EQ(LoopCount(rest), 2);
+  ExpectBox(LoopBox(rest, 0), 0, 0, 3, 3);
+  ExpectBox(LoopBox(rest, 1), 0.8, 0.8, 2.2, 2.2);
 }
 
 // A run whose selection names no surface, or nothing at all, builds

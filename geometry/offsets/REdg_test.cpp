@@ -14,6 +14,7 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsCurve.h"
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/offsets/RCorn.h"
 #include "geometry/surfaces/Element.h"
@@ -181,9 +182,9 @@ void Push(Container<T>& c, T* item) {
   c.items = MoveItemToCont(c.items, c.count, c.capacity, item, 4);
 }
 
-// A surface that hands the edge ready-made pieces: sections across the edge
-// as lines of length 3 from the edge points into the surface (away), and the
-// rails it is given.
+// A surface that hands the edge ready-made sections across it (lines of
+// length 3 from the edge points into the surface, along away) and the rails
+// it is given.
 struct StandIn : OSur<double> {
   using OSur<double>::OSur;
   V3 away;
@@ -343,6 +344,7 @@ TEST(REdg, SizesDecideWhetherTheEdgeIsRounded) {
       {"a round tapering from 0 is still a round", {0, 1}, -1, 2, {0, 1}},
       {"a round tapering to 0", {1, 0}, -1, 2, {1, 0}},
       {"all sizes 0 round nothing", {0, 0}, -1, 0, {}},
+      {"a size that is not a number cuts nothing there", {std::nan(""), 1}, -1, 2, {0, 1}},
       {"too few sizes", {1}, -1, 0, {}},
       {"too many sizes", {1, 1, 1}, -1, 0, {}},
       {"sides with different section counts have no pairs", {1, 1}, 3, 0, {}},
@@ -847,6 +849,34 @@ TEST(REdg, FlatSidesGetRoundsAndAStripBetweenTheirRails) {
   }
   EXPECT_EQ(onRight, 2);
   EXPECT_EQ(onLeft, 2);
+}
+
+
+// A flat face's side reference, given the face's normal and orientation,
+// leaves the face where the face itself says outwards, whichever way the
+// face was built.
+TEST(FlatSurEdgRef, AgreesWithTheFacesOwnOutwardRay) {
+  Points<double> pts;
+  for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}) pts.AddNewPoint(p, 4);
+  DynamicArray<int> idx;
+  for (int i : {0, 1, 2, 3}) idx.Add(i, 4);
+  for (e_CwAcw orient : {CwAcw_Cw, CwAcw_Acw}) {
+    SCOPED_TRACE(orient);
+    FlatSurface<double> f(pts, new NurbsCurve<double>(pts, idx, true), orient);
+    f.elemI = 0;
+    V3 n;
+    ASSERT_TRUE(f.CalcSurfNorm(n));
+    for (int edg = 0; edg < f.EdgCount(0); ++edg) {
+      FlatSurEdgRef<double> r(f.EdgSeg(EdgTopo{0, 0, edg}), 0, n, orient);
+      PntTopo pt = f.FreshPT();
+      f.CalcPT(pt, 0, 0, edg, 0);
+      BRay<double> own;
+      ASSERT_TRUE(f.CalcEdgIsoPerpOut(own, pt));
+      const BRay<double> ref = r.CalcPerpOut(0);
+      ExpectNear(ref.origin, own.origin);
+      ExpectNear(ref.dir, own.dir);
+    }
+  }
 }
 
 }  // namespace

@@ -998,7 +998,8 @@ int AddRoundStrip(Star& st, NewPntCnt& cnt, const V3& r0, const V3& r1, const V3
   for (int k = 0; k < 2; ++k) {
     auto* arc = new BezierSegment<double>();
     arc->AllocArcBezier(k == 0 ? r0 : r1, k == 0 ? e0 : e1, k == 0 ? l0 : l1);
-    rounds.items = MoveItemToCont(rounds.items, rounds.count, rounds.capacity, static_cast<BaseSegment<double>*>(arc), 2);
+    rounds.items =
+        MoveItemToCont(rounds.items, rounds.count, rounds.capacity, static_cast<BaseSegment<double>*>(arc), 2);
   }
   GridSurface<double>* g = GridSurface<double>::CreateEdgPatch(
       st.points, railR, railL, IntrArr<BaseSegment<double>, Container<BaseSegment<double>>>(Interval(0, 2), rounds));
@@ -1025,7 +1026,8 @@ TEST(RPnt, BoxCornerOfThreeRoundedEdgesGetsOneThreeSidedPatch) {
   ASSERT_GE(z, 0);
   ASSERT_GE(y, 0);
   ASSERT_GE(x, 0);
-  RPnt<double>& v = st.Vertex(0, {{StripEdge(st, z).index, 0}, {StripEdge(st, y).index, 0}, {StripEdge(st, x).index, 1}});
+  RPnt<double>& v =
+      st.Vertex(0, {{StripEdge(st, z).index, 0}, {StripEdge(st, y).index, 0}, {StripEdge(st, x).index, 1}});
   st.points.AddNewPoint(V3(1, 1, 1), 1);
   DynamicArray<RemEdgTopo> edits;
   RoundOpt opt;

@@ -241,6 +241,9 @@ void RPnt<T>::AllocBoundAndCornRound(NewPntCnt& cnt, Container<Edge<T>>& edges, 
         continue;
       }
       if (!roundA || !roundB || n != 3) continue;
+      // A vertex holds one boundary round; shortening the rails of a
+      // second pair would leave a gap that no round closes.
+      if (vx->boundRound) continue;
       if (IsEmpty(A->rightRange) || IsEmpty(A->leftRange) || IsEmpty(B->rightRange) || IsEmpty(B->leftRange))
         continue;
       EdgRail<T>* rA = A->FindAcwEdgRailMP(static_cast<e_FwdRev>(dA), CwAcw_Acw);

@@ -998,7 +998,8 @@ int AddRoundStrip(Star& st, NewPntCnt& cnt, const V3& r0, const V3& r1, const V3
   for (int k = 0; k < 2; ++k) {
     auto* arc = new BezierSegment<double>();
     arc->AllocArcBezier(k == 0 ? r0 : r1, k == 0 ? e0 : e1, k == 0 ? l0 : l1);
-    rounds.items = MoveItemToCont(rounds.items, rounds.count, rounds.capacity, static_cast<BaseSegment<double>*>(arc), 2);
+    rounds.items =
+        MoveItemToCont(rounds.items, rounds.count, rounds.capacity, static_cast<BaseSegment<double>*>(arc), 2);
   }
   GridSurface<double>* g = GridSurface<double>::CreateEdgPatch(
       st.points, railR, railL, IntrArr<BaseSegment<double>, Container<BaseSegment<double>>>(Interval(0, 2), rounds));
@@ -1025,7 +1026,8 @@ TEST(RPnt, BoxCornerOfThreeRoundedEdgesGetsOneThreeSidedPatch) {
   ASSERT_GE(z, 0);
   ASSERT_GE(y, 0);
   ASSERT_GE(x, 0);
-  RPnt<double>& v = st.Vertex(0, {{StripEdge(st, z).index, 0}, {StripEdge(st, y).index, 0}, {StripEdge(st, x).index, 1}});
+  RPnt<double>& v =
+      st.Vertex(0, {{StripEdge(st, z).index, 0}, {StripEdge(st, y).index, 0}, {StripEdge(st, x).index, 1}});
   st.points.AddNewPoint(V3(1, 1, 1), 1);
   DynamicArray<RemEdgTopo> edits;
   RoundOpt opt;
@@ -1079,6 +1081,47 @@ TEST(RPnt, RailsOfOneEdgeAreNotJoinedAtAVertexOfTwoEdges) {
   EXPECT_EQ(edits.count, 0);
   EXPECT_EQ(A.railSegs.items[0]->PC(0).pnt, 20);
   EXPECT_EQ(A.railSegs.items[1]->PC(0).pnt, 21);
+}
+
+TEST(RPnt, AVertexTakesOneBoundaryRoundAndLeavesTheOtherPairsRailsWhole) {
+  // The corner of FlatCorner with Z rounded too and a second flat face, in
+  // x = 0, between B and Z: both pairs could take a round.
+  Star st;
+  FlatCorner c(st, 0, V3(0, 0, 0), 10);
+  const double r = FlatCorner::r;
+  c.Z->cornIntr = Interval(0, 1);
+  for (const V3& q : {V3(0, 0, 0), V3(0, 0, -1), V3(0, 1, -1), V3(0, 1, 0)}) st.points.AddNewPoint(q, 4);
+  const int q0 = st.points.pnt.count - 4;
+  st.inputs.push_back(std::make_unique<Quad<double>>(st.points, nullptr, Vec4<int>(q0, q0 + 1, q0 + 2, q0 + 3)));
+  c.B->leftSur = st.Surf(static_cast<const Surface<double>*>(st.inputs.back().get()));
+  EdgRail<double>& rb = c.B->leftRails[0];
+  rb.surfType = ElemType_Quad;
+  rb.endKind[0] = 0;
+  rb.matched[0] = V3(0, 2 * r, -r);
+  rb.matchedT[0] = 0;
+  c.B->railSegs.items[rb.seg]->PM(0).pnt = 30;
+  c.B->railSegs.items[rb.seg]->PM(0).state = 3;
+  EdgRail<double>& rz = st.Rail(*c.Z, true, NewLine(V3(0, r, -r), 30, V3(0, r, -1), 31), 6, ElemType_Quad);
+  rz.endKind[0] = 0;
+  rz.matched[0] = V3(0, r, -2 * r);
+  rz.matchedT[0] = 0;
+  st.Rail(*c.Z, false, NewLine(V3(r, 0, -r), 32, V3(r, 0, -1), 33), 7, ElemType_NurbsSurface);
+
+  NewPntCnt cnt(40);
+  RoundOpt opt;
+  RPnt<double>::AllocBoundAndCornRound(cnt, st.edges, st.pnts, opt);
+  // The first pair's round is kept, with its rails shortened.
+  ASSERT_NE(c.v->boundRound, nullptr);
+  EXPECT_EQ(c.v->boundPair, 1);
+  EXPECT_EQ(c.v->meetPnt, 10);
+  EXPECT_EQ(c.RailA().endState[0], 1);
+  EXPECT_EQ(c.RailB().endState[0], 1);
+  EXPECT_EQ(cnt.count - 40, 2 + c.v->boundRound->Count() - 2);
+  // The second pair's rails still reach their meeting point.
+  EXPECT_NE(c.B->leftRails[0].endState[0], 1);
+  EXPECT_NE(c.Z->rightRails[0].endState[0], 1);
+  EXPECT_EQ(c.B->railSegs.items[c.B->leftRails[0].seg]->PC(0).pnt, 30);
+  EXPECT_EQ(c.Z->railSegs.items[c.Z->rightRails[0].seg]->PC(0).pnt, 30);
 }
 
 }  // namespace

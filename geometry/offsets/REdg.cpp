@@ -1,6 +1,8 @@
 #include "geometry/offsets/REdg.h"
 
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/offsets/RCorn.h"
+#include "geometry/surfaces/Element.h"
 
 template <class T>
 bool EdgRail<T>::CalcCorn(Vec3<T>& a, Vec3<T>& corner, Vec3<T>& b, const EdgRail& r1, const EdgRail& r2,
@@ -117,3 +119,39 @@ template class SegRef<double>;
 template class SegRef<float>;
 template class FlatSurEdgRef<double>;
 template class FlatSurEdgRef<float>;
+
+template <class T>
+ElemEdgRef<T>::ElemEdgRef(const Element<T>* elem, const SurfEdgTopo& e) : element(elem), surfEdg(e) {
+  if (!elem) return;
+  this->segment = elem->EdgSeg(EdgTopo{e.elem, e.ih, e.edg});
+  this->reversed = e.dir != -1 && e.dir != static_cast<int>(elem->Orient()) ? 1 : 0;
+}
+
+template <class T>
+SegRef<T>* ElemEdgRef<T>::Clone() const {
+  return new ElemEdgRef(*this);
+}
+
+template <class T>
+SegRef<T>* ElemEdgRef<T>::CloneRev() const {
+  SurfEdgTopo e = surfEdg;
+  e.dir = e.dir == 0 ? 1 : 0;
+  return new ElemEdgRef(element, e);
+}
+
+template <class T>
+BRay<T> ElemEdgRef<T>::CalcPerpOut(int i) const {
+  BRay<T> ray;
+  if (!element) return ray;
+  const EdgTopo e{surfEdg.elem, surfEdg.ih, surfEdg.edg};
+  const int n = element->EdgPntTpCount(e);
+  if (i < 0 || i >= n) return ray;
+  PntTopo pt = element->FreshPT();
+  element->CalcPT(pt, surfEdg.elem, surfEdg.ih, surfEdg.edg, this->reversed ? n - 1 - i : i);
+  if (!element->CalcEdgIsoPerpOut(ray, pt)) return BRay<T>();
+  return ray;
+}
+
+template class ElemEdgRef<double>;
+template class ElemEdgRef<float>;
+

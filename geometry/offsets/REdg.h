@@ -15,9 +15,20 @@
 #include "foundation/math/CwAcw.h"
 #include "foundation/math/PntTopo.h"
 #include "foundation/math/Vec.h"
+#include "geometry/offsets/OEdge.h"
 
 template <class T>
 class BaseSegment;
+template <class T>
+class BaseViewport;
+template <class T>
+class Element;
+template <class T>
+class Points;
+template <class T>
+class RCorn;
+class RoundOpt;
+class ec_RoundMode;
 
 template <class T>
 struct EdgRail {
@@ -92,3 +103,95 @@ class FlatSurEdgRef : public SegRef<T> {
   BRay<T> CalcPerpOut(int i) const override;
   bool IsSurfEdg() const override { return true; }
 };
+
+// A side running along an element's edge (the element's stored edge
+// segment): the outward ray is the element's own.
+template <class T>
+class ElemEdgRef : public SegRef<T> {
+ public:
+  const Element<T>* element = nullptr;  // not owned
+  SurfEdgTopo surfEdg;
+
+  ElemEdgRef() = default;
+  // Reversed when the edge's orientation is set and differs from the
+  // element's.
+  ElemEdgRef(const Element<T>* elem, const SurfEdgTopo& e);
+
+  SegRef<T>* Clone() const override;
+  SegRef<T>* CloneRev() const override;
+  BRay<T> CalcPerpOut(int i) const override;
+  bool IsSurfEdg() const override { return true; }
+};
+
+// A shared edge of two surfaces rounded into a strip. The edge's points
+// become section corners across it; their tangent lengths are the offsets by
+// which the two surfaces are trimmed back. The trimmed boundaries along the
+// edge are the rails, and the strip is laid between corresponding right and
+// left rails through the section rounds.
+template <class T>
+class REdg : public OEdge<T> {
+ public:
+  REdg(DynamicArray<T>& offsets, Container<RCorn<T>>& corners);
+  ~REdg() override;
+
+  // The section rounds, dotted.
+  void Draw(BaseViewport<T>& vp) const override;
+  // The edge as an offset edge, then its sections when both sides have an
+  // offset surface.
+  void Alloc(Container<OSur<T>>& surfs, const Container<Element<T>>& elems, const EdgTopo& etp, int index) override;
+
+  // Corners and offsets of every edge the size table covers (one interval
+  // of sizes per edge, one size per section).
+  static void AllocIsoRounds(Container<Edge<T>>& edges,
+                             const ArrIntrArr<T, DynamicArray<T>, DynamicArray<Interval>>& sizes,
+                             const ec_RoundMode& mode, T tol);
+  // One corner per section pair, cut with its size, and the tangent
+  // lengths as the edge's offsets. capacity: the room the shared corner
+  // container and offset array are given when they have none yet.
+  void AllocREdgRCornFast(const IntrArr<T, DynamicArray<T>>& sizes, const ec_RoundMode& mode, T tol, int capacity);
+  // The rails: the trimmed output surfaces' boundaries along the edge.
+  void AllocRails(const Container<Element<T>>& out);
+  // Where two rounded edges meet at a corner of a surface, drops the
+  // outermost rail of each that the other's rails do not reach.
+  static void ConnectRailEndsCorn(Container<Edge<T>>& edges, const Container<OSur<T>>& surfs);
+  // End points, edge feet, matched points and end kinds of the outer rails.
+  void AllocRailsProjections();
+  // The rail ranges the strip spans; false when there is no right rail or
+  // the two sides differ in count.
+  bool CalcPatchRailsIntr(Interval& right, Interval& left) const;
+  // The section rounds of every rail pair.
+  void AllocEdgRoundsRefFSurEdg(Container<Element<T>>& out, const RoundOpt& opt);
+  // The strip patches of every edge, and of this one (appended to out with
+  // the given growth step, welded to each other).
+  static void AllocEdgPatch(NewPntCnt& cnt, Container<Element<T>>& out, Points<T>& points,
+                            Container<Edge<T>>& edges);
+  void AllocEdgPatch(NewPntCnt& cnt, Container<Element<T>>& out, Points<T>& points, int growth);
+  // The outer rail at one end of one side, or null.
+  EdgRail<T>* FindAcwEdgRailMP(const e_FwdRev& end, const e_CwAcw& side);
+  // A new reference (the caller owns it) on the strip's end edge at end,
+  // or null without a strip.
+  ElemEdgRef<T>* CalcAcwRoundSeg(const Container<Element<T>>& out, const e_FwdRev& end) const;
+
+  Container<BaseSegment<T>> secSegs;  // the sections of both sides
+  Interval rightSecs{-1, 0};
+  Interval leftSecs{-1, 0};
+  Container<RCorn<T>>& corners;  // the operation's, shared by all edges
+  Interval cornIntr{-1, 0};
+  Container<BaseSegment<T>> railSegs;
+  DynamicArray<EdgRail<T>> rightRails;
+  DynamicArray<EdgRail<T>> leftRails;
+  Interval rightRange{-1, 0};
+  Interval leftRange{-1, 0};
+  Container<BaseSegment<T>> roundSegs;
+  DynamicArray<Interval> roundIntrs;  // one per rail pair
+  Interval patchRange{-1, 0};         // the strip's elements in the output
+};
+
+extern template class SegRef<double>;
+extern template class SegRef<float>;
+extern template class FlatSurEdgRef<double>;
+extern template class FlatSurEdgRef<float>;
+extern template class ElemEdgRef<double>;
+extern template class ElemEdgRef<float>;
+extern template class REdg<double>;
+extern template class REdg<float>;

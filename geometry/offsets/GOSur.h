@@ -180,6 +180,11 @@ class GOSur : public OSur<T> {
   int CalcOutEdgCellCount(const Container<Element<T>>& out, int e) const;
   // The surface edge g of row entry f and whether the row runs against it.
   bool CalcRowCross(int& g, int& c, const FwdEdgI& f) const;
+  // The cells of the s-th line of cells across row entry f, in the row's
+  // direction; empty for an entry the surface lacks or a line outside the
+  // grid. along: the line runs along U (its cells share U knots); rev: the
+  // row runs against the surface edge.
+  DynamicArray<int> RowLineCells(const FwdEdgI& f, int s, bool& along, bool& rev) const;
   Interval CalcREdgIsoSeg(Container<BaseSegment<T>>& out, const SurfEdgTopo& side, const BaseSegment<T>& edgeSeg,
                           bool leftSide) const;
   // The offset edge of surface edge g, or null.

@@ -98,43 +98,46 @@ bool GOSur<T>::CalcRowCross(int& g, int& c, const FwdEdgI& f) const {
 }
 
 template <class T>
+DynamicArray<int> GOSur<T>::RowLineCells(const FwdEdgI& f, int s, bool& along, bool& rev) const {
+  DynamicArray<int> cells;
+  int g = 0, c = 0;
+  if (!CalcRowCross(g, c, f)) return cells;
+  const int R = surfOut.nU, C = surfOut.nV;
+  along = g % 2 == 0;
+  rev = c == 1;
+  const int lines = along ? R : C;
+  if (s < 0 || s >= lines) return cells;
+  const int idx = rev ? lines - 1 - s : s;
+  const int n = along ? C : R;
+  for (int j = 0; j < n; ++j) cells.Add(along ? surfOut.rows[idx][j] : surfOut.rows[j][idx], n);
+  return cells;
+}
+
+template <class T>
 void GOSur<T>::ExportRowSurfOutKnots(Container<BKnot<T>>& knots, const Container<Element<T>>& out, const FwdEdgI& f,
                                      int s) const {
-  int g = 0, c = 0;
-  if (!CalcRowCross(g, c, f)) return;
-  const int R = surfOut.nU, C = surfOut.nV;
-  const bool even = g % 2 == 0;
-  const int lines = even ? R : C;
-  if (s < 0 || s >= lines) return;
-  const int idx = c == 1 ? lines - 1 - s : s;
-  const int cells = even ? C : R;
-  for (int j = 0; j < cells; ++j) {
-    const int cell = even ? surfOut.rows[idx][j] : surfOut.rows[j][idx];
-    const auto* gs = dynamic_cast<const GridSurface<T>*>(OutCellAt(out, cell));
+  bool along = false, rev = false;
+  const DynamicArray<int> cells = RowLineCells(f, s, along, rev);
+  for (int j = 0; j < cells.count; ++j) {
+    const auto* gs = dynamic_cast<const GridSurface<T>*>(OutCellAt(out, cells.items[j]));
     if (!gs) continue;
-    const BKnot<T>& k = even ? gs->knotU : gs->knotV;
-    auto* copy = c == 1 ? new BKnot<T>(k, CmdRev{}) : new BKnot<T>(k);
-    knots.items = MoveItemToCont(knots.items, knots.count, knots.capacity, copy, even ? R : C);
+    const BKnot<T>& k = along ? gs->knotU : gs->knotV;
+    auto* copy = rev ? new BKnot<T>(k, CmdRev{}) : new BKnot<T>(k);
+    knots.items = MoveItemToCont(knots.items, knots.count, knots.capacity, copy, along ? surfOut.nU : surfOut.nV);
   }
 }
 
 template <class T>
 void GOSur<T>::ImportRowSurfOutKnotRefine(Container<Element<T>>& out, const BKnot<T>& knot, const FwdEdgI& f, int s) {
-  int g = 0, c = 0;
-  if (!CalcRowCross(g, c, f)) return;
-  const int R = surfOut.nU, C = surfOut.nV;
-  const bool even = g % 2 == 0;
-  const int lines = even ? R : C;
-  if (s < 0 || s >= lines) return;
-  const int idx = c == 1 ? lines - 1 - s : s;
-  const int cells = even ? C : R;
-  const BKnot<T> rev(knot, CmdRev{});
-  const BKnot<T>& target = c == 1 ? rev : knot;
-  for (int j = 0; j < cells; ++j) {
-    const int cell = even ? surfOut.rows[idx][j] : surfOut.rows[j][idx];
-    auto* gs = dynamic_cast<GridSurface<T>*>(OutCellAt(out, cell));
+  bool along = false, rev = false;
+  const DynamicArray<int> cells = RowLineCells(f, s, along, rev);
+  if (cells.count == 0) return;
+  const BKnot<T> reversed(knot, CmdRev{});
+  const BKnot<T>& target = rev ? reversed : knot;
+  for (int j = 0; j < cells.count; ++j) {
+    auto* gs = dynamic_cast<GridSurface<T>*>(OutCellAt(out, cells.items[j]));
     if (!gs) continue;
-    if (even)
+    if (along)
       gs->RefineU(target);
     else
       gs->RefineV(target);
@@ -312,6 +315,7 @@ void GOSur<T>::RemoveSideSurf(Container<Element<T>>& out, const Container<Edge<T
   template PRef<T>* GOSur<T>::CalcSurfOut_EdgSegPM(Container<Element<T>>&, int, int, int, int, const e_CwAcw&)  \
       const;                                                                                                   \
   template bool GOSur<T>::CalcRowCross(int&, int&, const FwdEdgI&) const;                                      \
+  template DynamicArray<int> GOSur<T>::RowLineCells(const FwdEdgI&, int, bool&, bool&) const;                 \
   template void GOSur<T>::ExportRowSurfOutKnots(Container<BKnot<T>>&, const Container<Element<T>>&,            \
                                                 const FwdEdgI&, int) const;                                    \
   template void GOSur<T>::ImportRowSurfOutKnotRefine(Container<Element<T>>&, const BKnot<T>&, const FwdEdgI&,  \

@@ -61,7 +61,7 @@ void AllocObjGridFnc(T**& rows, int& nU, int& nV, int& capU, int& capV, int newU
 // buffer of V capacity items (none while that is 0). Counts unchanged.
 template <class T>
 void ReAllocGridMemU(T**& rows, int& /*nU*/, int& /*nV*/, int& capU, int& capV, int n) {
-  if (capU >= n) return;
+  if (n <= 0 || capU >= n) return;
   const std::size_t bytes = sizeof(T*) * static_cast<std::size_t>(n);
   rows = static_cast<T**>(capU == 0 ? std::malloc(bytes) : std::realloc(static_cast<void*>(rows), bytes));
   for (int u = capU; u < n; ++u) rows[u] = grid_detail::NewRow<T>(capV);
@@ -72,7 +72,7 @@ void ReAllocGridMemU(T**& rows, int& /*nU*/, int& /*nV*/, int& capU, int& capV, 
 // the first items keeping their values. Counts unchanged.
 template <class T>
 void ReAllocGridMemV(T**& rows, int& /*nU*/, int& /*nV*/, int& capU, int& capV, int n) {
-  if (capV >= n) return;
+  if (n <= 0 || capV >= n) return;
   const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(n);
   for (int u = 0; u < capU; ++u) rows[u] = static_cast<T*>(std::realloc(static_cast<void*>(rows[u]), bytes));
   capV = n;

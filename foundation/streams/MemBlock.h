@@ -156,13 +156,16 @@ class MemBlockR {
       return true;
     }
     // The slow path fills a copy, so that the value's own address never
-    // escapes and a read loop keeps it in a register. The copy starts as
-    // the value: bytes a short read does not reach stay as they were.
+    // escapes and a read loop keeps it in a register. Only the bytes read
+    // are copied back: a short read leaves the rest of the value as it was.
     unsigned char copy[sizeof(T)];
-    std::memcpy(copy, &value, sizeof(T));
-    const bool ok = ReadNextRaw(copy, sizeof(T));
-    std::memcpy(&value, copy, sizeof(T));
-    return ok;
+    const std::uint64_t before = GetPos();
+    if (ReadNextRaw(copy, sizeof(T))) {
+      std::memcpy(&value, copy, sizeof(T));
+      return true;
+    }
+    std::memcpy(&value, copy, static_cast<std::size_t>(GetPos() - before));
+    return false;
   }
 
   std::uint64_t GetPos() const {

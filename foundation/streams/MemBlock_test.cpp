@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <numeric>
 #include <vector>
@@ -103,6 +104,31 @@ TEST(MemBlock, ShortReadCopiesWhatRemainsThenFails) {
   EXPECT_EQ(out[1], 10);
   EXPECT_EQ(r.GetPos(), 2u);
   EXPECT_FALSE(r.ReadNextRaw(out, 1));
+}
+
+// Typed reads: values that straddle block ends come back whole, and a short
+// last read fills the bytes there are and leaves the rest of the value.
+TEST(MemBlock, TypedReadsAcrossBlocksAndAShortLastRead) {
+  const auto bytes = Iota(21);
+  for (std::uint64_t bs : {3ull, 7ull, 1024ull}) {
+    SCOPED_TRACE(testing::Message() << "block " << bs);
+    MemBlock m;
+    ASSERT_TRUE(m.SetBlockSize(bs));
+    m.SetData(bytes.data(), bytes.size());
+    MemBlockR r(m);
+    for (std::size_t at = 0; at + 8 <= 16; at += 8) {
+      std::uint64_t v = 0, want = 0;
+      ASSERT_TRUE(r.ReadNext(v));
+      std::memcpy(&want, bytes.data() + at, 8);
+      EXPECT_EQ(v, want);
+    }
+    std::uint64_t last = ~std::uint64_t{0};
+    EXPECT_FALSE(r.ReadNext(last));  // 5 of 8 bytes left
+    std::uint64_t want = ~std::uint64_t{0};
+    std::memcpy(&want, bytes.data() + 16, 5);
+    EXPECT_EQ(last, want);
+    EXPECT_EQ(r.GetPos(), bytes.size());
+  }
 }
 
 TEST(MemBlock, EmptyStreamReads) {

@@ -57,13 +57,61 @@ void SetPntGroup(NewPntCnt& cnt, int p, int group) {
   cnt.groups.items[p] = group;
 }
 
-template <class T>
-Vec3<double> ToD(const Vec3<T>& p) {
-  return Vec3<double>(static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));
+template <class T, class U>
+Vec3<T> ToVec(const Vec3<U>& p) {
+  return Vec3<T>(static_cast<T>(p.x), static_cast<T>(p.y), static_cast<T>(p.z));
 }
 
-template <class T>
-bool HasPnt(const ObjectArray<SegCut<double, Vec3<double>>>& cuts, int pnt) {
+// One cut record in another precision: t, pos and dist converted, the rest
+// copied. The largest value of one type (the failure mark) becomes the
+// largest of the other, and a value beyond the narrower range is held at
+// its end rather than overflowing.
+template <class T, class U>
+void CopyCut(SegCut<T, Vec3<T>>& to, const SegCut<U, Vec3<U>>& from) {
+  const auto conv = [](U v) {
+    constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+    const double d = static_cast<double>(v);
+    if (v >= std::numeric_limits<U>::max() || d >= hi) return std::numeric_limits<T>::max();
+    if (d <= -hi) return std::numeric_limits<T>::lowest();
+    return static_cast<T>(v);
+  };
+  to.t = conv(from.t);
+  to.pos = Vec3<T>(conv(from.pos.x), conv(from.pos.y), conv(from.pos.z));
+  to.side = from.side;
+  to.dist = conv(from.dist);
+  to.pnt = from.pnt;
+  to.mult = from.mult;
+  to.index = from.index;
+  to.count = from.count;
+}
+
+// A double copy of a float iso segment (a Bezier or NURBS curve through
+// the same control points and knots); null when s has too few points.
+BaseSegment<double>* SegToDouble(const BaseSegment<float>& s) {
+  const int n = s.Count();
+  if (n < 2) return nullptr;
+  ObjectArray<PntPw<double>> cps;
+  cps.Alloc(n);
+  for (int i = 0; i < n; ++i) {
+    Vec4<float> w;
+    s.CalcPw4(w, i);
+    cps[i].pw = Vec4<double>(w.x, w.y, w.z, w.w);
+  }
+  BKnot<float> kf;
+  s.CalcKnot(kf);
+  BKnot<double> kd;
+  kd.ReAlloc(kf.count);
+  for (int i = 0; i < kf.count; ++i) kd.items[i] = kf.items[i];
+  kd.degree = kf.degree;
+  // A knot vector that does not match the points would read past them.
+  if (kd.count != n + kd.degree + 1) return nullptr;
+  BaseSegment<double>* d = CreateBNSegFnc(cps, kd, -1);
+  if (d) d->AllocLength(1e-10);
+  return d;
+}
+
+template <class C>
+bool HasPnt(const ObjectArray<C>& cuts, int pnt) {
   if (pnt < 0) return false;
   for (int i = 0; i < cuts.count; ++i)
     if (cuts.items[i].pnt == pnt) return true;
@@ -108,10 +156,7 @@ void GOSur<T>::AllocIsoCutsFromOffset(NewPntCnt& cnt, const Container<Edge<T>>& 
   isoCutsV.Reset();
   SizeCutLists(isoCutsU, isoSegU);
   SizeCutLists(isoCutsV, isoSegV);
-  // The cut records and the edges' cut code work in double.
-  if constexpr (!std::is_same_v<T, double>) {
-    return;
-  } else {
+  {
     const int nU = isoSegU.count, nV = isoSegV.count;
     for (int g = 0; g < 4; ++g) {
       const OEdge<T>* e = OEdgAt(edges, g);
@@ -163,7 +208,10 @@ void GOSur<T>::AllocIsoCutsFromOffset(NewPntCnt& cnt, const Container<Edge<T>>& 
 
 template <class T>
 void GOSur<T>::AddSharedCuts(NewPntCnt& cnt, Container<Edge<T>>& edges, T tol) {
-  if constexpr (std::is_same_v<T, double>) {
+  sharedCuts.Reset();
+  sharedSegs.Reset();
+  for (int& i : sharedIdx) i = -1;
+  {
     struct Side {
       Container<BaseSegment<T>>* segs;
       Container<Cuts>* cuts;
@@ -175,7 +223,8 @@ void GOSur<T>::AddSharedCuts(NewPntCnt& cnt, Container<Edge<T>>& edges, T tol) {
                            {&isoSegU, &isoCutsU, true, 2, true},
                            {&isoSegV, &isoCutsV, false, 3, true},
                            {&isoSegV, &isoCutsV, true, 1, false}};
-    for (const Side& sd : sides) {
+    for (int si = 0; si < 4; ++si) {
+      const Side& sd = sides[si];
       const int n = sd.segs->count;
       if (n == 0 || sd.cuts->count != n) continue;
       const int i = sd.last ? n - 1 : 0;
@@ -186,12 +235,39 @@ void GOSur<T>::AddSharedCuts(NewPntCnt& cnt, Container<Edge<T>>& edges, T tol) {
       const int rev = this->edgMap.items[sd.edg].rev;
       const e_FwdRev dir = (sd.invert ? !rev : rev) ? e_Rev : e_Fwd;
       Cuts& list = *sd.cuts->items[i];
-      for (int k = 0; k < list.count; ++k) e->AddCuts_GOSUR(cnt, list.items[k], *s, dir, tol);
+      if constexpr (std::is_same_v<T, double>) {
+        for (int k = 0; k < list.count; ++k) e->AddCuts_GOSUR(cnt, list.items[k], *s, dir, tol);
+      } else {
+        if (list.count == 0) continue;
+        BaseSegment<double>* ds = SegToDouble(*s);
+        if (!ds) continue;
+        sharedSegs.items = MoveItemToCont(sharedSegs.items, sharedSegs.count, sharedSegs.capacity, ds, 4);
+        while (sharedCuts.count < 4) sharedCuts.AddEmptyM(4);
+        // Sized once: the edges keep the addresses of these records.
+        ObjectArray<SegCut<double, Vec3<double>>>& copy = *sharedCuts.items[si];
+        copy.Alloc(list.count);
+        for (int k = 0; k < list.count; ++k) CopyCut(copy[k], list.items[k]);
+        sharedInU[si] = sd.segs == &isoSegU;
+        sharedIdx[si] = i;
+        for (int k = 0; k < copy.count; ++k) e->AddCuts_GOSUR(cnt, copy[k], *ds, dir, tol);
+      }
     }
-  } else {
-    (void)cnt;
-    (void)edges;
-    (void)tol;
+  }
+}
+
+template <class T>
+void GOSur<T>::TakeSharedCuts() {
+  for (int si = 0; si < 4; ++si) {
+    const int i = sharedIdx[si];
+    sharedIdx[si] = -1;
+    if (i < 0 || si >= sharedCuts.count || !sharedCuts.items[si]) continue;
+    Container<Cuts>& fam = sharedInU[si] ? isoCutsU : isoCutsV;
+    if (i >= fam.count || !fam.items[i]) continue;
+    Cuts& list = *fam.items[i];
+    const ObjectArray<SegCut<double, Vec3<double>>>& copy = *sharedCuts.items[si];
+    // The list changed since it was handed out: its own cuts stand.
+    if (copy.count != list.count) continue;
+    for (int k = 0; k < list.count; ++k) CopyCut(list.items[k], copy[k]);
   }
 }
 
@@ -206,20 +282,20 @@ void GOSur<T>::CarryCuts(NewPntCnt& cnt, Container<BaseSegment<T>>& segs, Contai
   BaseSegment<T>* last = segs.items[m - 1];
   if (!first || !last) return;
   for (int a = 0; a < n; ++a) {
-    const Cut& ca = ea->cuts.items[a];
-    if (HasPnt<T>(*cuts.items[0], ca.pnt)) continue;
-    const Cut& cb = eb->cuts.items[ra == rb ? n - 1 - a : a];
+    const auto& ca = ea->cuts.items[a];
+    if (HasPnt(*cuts.items[0], ca.pnt)) continue;
+    const auto& cb = eb->cuts.items[ra == rb ? n - 1 - a : a];
     T t0 = static_cast<T>(ca.t);
     if (mirrorA) t0 = first->EndT() - (t0 - first->StartT());
     T t2 = static_cast<T>(cb.t);
     if (mirrorB) t2 = last->EndT() - (t2 - last->StartT());
     Cut* c = cuts.items[0]->AddEmptyM(n);
     c->t = t0;
-    c->pos = ca.pos;
+    c->pos = ToVec<T>(ca.pos);
     c->pnt = ca.pnt;
     c = cuts.items[m - 1]->AddEmptyM(n);
     c->t = t2;
-    c->pos = cb.pos;
+    c->pos = ToVec<T>(cb.pos);
     c->pnt = cb.pnt;
     if (m < 3) continue;
     // The step divides by m, so the inner cuts stop short of t2 by one step.
@@ -232,7 +308,7 @@ void GOSur<T>::CarryCuts(NewPntCnt& cnt, Container<BaseSegment<T>>& segs, Contai
       s->CalcPnt(p, t);
       c = cuts.items[j]->AddEmptyM(n);
       c->t = t;
-      c->pos = ToD(p);
+      c->pos = p;
       c->pnt = cnt.Next();
     }
   }
@@ -242,6 +318,7 @@ template <class T>
 bool GOSur<T>::AllocISoCutsFromOEdg(NewPntCnt& cnt, const Container<Edge<T>>& edges) {
   const GridSurface<T>* g = AsGrid(this->surf);
   if (!g) return true;
+  TakeSharedCuts();
   SizeCutLists(isoCutsU, isoSegU);
   SizeCutLists(isoCutsV, isoSegV);
   auto rev = [this](int e) { return e < this->edgMap.count ? this->edgMap.items[e].rev : 0; };
@@ -286,9 +363,8 @@ bool GOSur<T>::AllocCutSegFam(DynamicArray<Range<T>>& ranges, Container<BaseSegm
     Range<T> r(big, -big);
     for (int i = 0; i < cuts.count; ++i) {
       const Cut& c = cuts.items[i]->items[k];
-      const Vec3<double>& q = c.pos;
-      pts.Add(Vec3<T>(static_cast<T>(q.x), static_cast<T>(q.y), static_cast<T>(q.z)), cuts.count);
-      const T t = static_cast<T>(c.t);
+      pts.Add(c.pos, cuts.count);
+      const T t = c.t;
       if (t < r.lo) r.lo = t;
       if (t > r.hi) r.hi = t;
     }

@@ -46,7 +46,7 @@ class OEdge;
 template <class T>
 class GOSur : public OSur<T> {
  public:
-  using Cut = SegCut<double, Vec3<double>>;
+  using Cut = SegCut<T, Vec3<T>>;
   using Cuts = ObjectArray<Cut>;
 
   // The iso segments of s (none without a grid surface).
@@ -57,16 +57,18 @@ class GOSur : public OSur<T> {
 
   // One cut on every iso segment that crosses an edge with an offset edge,
   // at the distance given for that crossing (measured from the edge), then
-  // each list limited to one cut from each end. The cuts are made in
-  // double; the float surface takes none.
+  // each list limited to one cut from each end.
   void AllocIsoCutsFromOffset(NewPntCnt& cnt, const Container<Edge<T>>& edges, T tol);
   // The cuts of the iso segments on the surface's own edges, handed to the
-  // offset edges there.
+  // offset edges there. The edges keep double cut records: a float surface
+  // hands them double copies (of the cuts and of the border iso segment),
+  // which AllocISoCutsFromOEdg reads back once the edges have settled them.
   void AddSharedCuts(NewPntCnt& cnt, Container<Edge<T>>& edges, T tol);
   // Cuts the neighbours made on opposite edges carried across the surface:
   // on the border iso segments at the edges' cuts, on the inner ones at
   // t0 + j (t2 - t0) / m (m iso segments). Not across a closed direction.
-  // Always true.
+  // First takes back the settled copies AddSharedCuts handed out. Always
+  // true.
   bool AllocISoCutsFromOEdg(NewPntCnt& cnt, const Container<Edge<T>>& edges);
   // One curve per cut line, through the k-th cut of every iso segment. Iso
   // segments with unequal cut counts leave no cut lines in either
@@ -196,6 +198,18 @@ class GOSur : public OSur<T> {
                       const Container<BaseSegment<T>>& across, const KnotIso<T>& isoAcross,
                       const KnotIso<T>& isoAlong);
   void AllocCells(const Points<T>& pnts, Container<Element<T>>& out, int growth);
+  // The settled double copies back into the float cut lists they came from.
+  void TakeSharedCuts();
+
+  // The double copies a float surface lends its offset edges, one slot per
+  // surface edge (0..3): the cut list, the border iso segments they lie on,
+  // and the list it came from (U family or V, index; -1 when none). The
+  // edges point into them until the run ends, so they live as long as the
+  // surface or the next AddSharedCuts.
+  Container<ObjectArray<SegCut<double, Vec3<double>>>> sharedCuts;
+  Container<BaseSegment<double>> sharedSegs;
+  bool sharedInU[4] = {false, false, false, false};
+  int sharedIdx[4] = {-1, -1, -1, -1};
 };
 
 // Removes row r (column c), the later ones moving up; with one row (column)

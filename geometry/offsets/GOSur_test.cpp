@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/containers/GridStorage.h"
@@ -23,67 +24,70 @@ using Cut = SegCut<double, V3>;
 // A Bezier sheet over rows x cols control points, point (i, j) at
 // at(i / (rows - 1), j / (cols - 1)); closeV repeats the first column at
 // the end. The default is the bicubic unit square in z = 0.
-struct Sheet {
-  Points<double> pts;
+template <class T>
+struct SheetT {
+  Points<T> pts;
   DynamicGrid<int> idx;
-  std::unique_ptr<BezierSurface<double>> surf;
+  std::unique_ptr<BezierSurface<T>> surf;
 
-  Sheet(int rows, int cols, const std::function<V3(double, double)>& at, bool closeV = false) {
+  SheetT(int rows, int cols, const std::function<Vec3<T>(T, T)>& at, bool closeV = false) {
     const int c = cols + (closeV ? 1 : 0);
     AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, rows, c);
     for (int i = 0; i < rows; ++i)
-      for (int j = 0; j < cols; ++j) idx(i, j) = pts.AddNewPoint(at(double(i) / (rows - 1), double(j) / (cols - 1)), 16);
+      for (int j = 0; j < cols; ++j) idx(i, j) = pts.AddNewPoint(at(T(i) / T(rows - 1), T(j) / T(cols - 1)), 16);
     if (closeV)
       for (int i = 0; i < rows; ++i) idx(i, cols) = idx(i, 0);
-    surf = std::make_unique<BezierSurface<double>>(pts);
+    surf = std::make_unique<BezierSurface<T>>(pts);
     surf->AllocGrid(idx);
     surf->RefreshOverlapP();
     surf->AllocEdg();
     surf->AllocIso(1);
   }
-  explicit Sheet(int n = 4) : Sheet(n, n, [](double u, double v) { return V3(u, v, 0); }) {}
+  explicit SheetT(int n = 4) : SheetT(n, n, [](T u, T v) { return Vec3<T>(u, v, 0); }) {}
 };
+using Sheet = SheetT<double>;
 
 // The run around one grid offset surface: an offset edge on each of its
 // four edges (edge g of the surface is edge g of the run, seen forward),
 // the shared offsets and the output.
-struct OffsetRun {
-  Sheet& sh;
-  GOSur<double> g;
-  DynamicArray<double> offs;
-  Container<Edge<double>> edges;
-  Container<Element<double>> out;
+template <class T>
+struct OffsetRunT {
+  SheetT<T>& sh;
+  GOSur<T> g;
+  DynamicArray<T> offs;
+  Container<Edge<T>> edges;
+  Container<Element<T>> out;
   NewPntCnt cnt;
-  double tol = 1e-6;
+  T tol = T(1e-6);
 
-  explicit OffsetRun(Sheet& s) : sh(s), g(s.surf.get()) {
+  explicit OffsetRunT(SheetT<T>& s) : sh(s), g(s.surf.get()) {
     cnt.count = s.pts.pnt.count;
     g.AllocESur(4);
     for (int e = 0; e < 4; ++e) {
-      auto* oe = new OEdge<double>(offs);
+      auto* oe = new OEdge<T>(offs);
       oe->index = e;
       oe->seg = s.surf->CalcGridEdg(static_cast<e_Edg4>(e));
-      oe->seg->AllocLength(1e-10);
-      edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, static_cast<Edge<double>*>(oe), 4);
+      oe->seg->AllocLength(T(1e-10));
+      edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, static_cast<Edge<T>*>(oe), 4);
       g.edgMap.items[e] = FwdEdgI{e, 0};
     }
   }
-  OEdge<double>& E(int e) { return *static_cast<OEdge<double>*>(edges.items[e]); }
+  OEdge<T>& E(int e) { return *static_cast<OEdge<T>*>(edges.items[e]); }
   // Offsets along edge e, one per point of the edge.
-  void Offset(int e, const std::vector<double>& v) {
+  void Offset(int e, const std::vector<T>& v) {
     E(e).fwdOff = Interval(offs.count, static_cast<int>(v.size()));
-    for (double d : v) offs.Add(d, 8);
+    for (T d : v) offs.Add(d, 8);
   }
   // The phases in the order the run calls them.
   bool Cuts() {
     g.AllocIsoCutsFromOffset(cnt, edges, tol);
     g.AddSharedCuts(cnt, edges, tol);
-    OEdge<double>::UnifyCuts(cnt, edges, false, tol);
+    OEdge<T>::UnifyCuts(cnt, edges, false, tol);
     return g.AllocISoCutsFromOEdg(cnt, edges);
   }
   bool Cells() {
-    BaseSegment<double>::DivideGSurIsoCuts(g.divIsoSegU, g.isoSegU, g.isoCutsU);
-    BaseSegment<double>::DivideGSurIsoCuts(g.divIsoSegV, g.isoSegV, g.isoCutsV);
+    BaseSegment<T>::DivideGSurIsoCuts(g.divIsoSegU, g.isoSegU, g.isoCutsU);
+    BaseSegment<T>::DivideGSurIsoCuts(g.divIsoSegV, g.isoSegV, g.isoCutsV);
     g.AllocCutSeg();
     const bool crossed = g.AllocDivCutSeg(cnt, tol);
     g.AllocSurOut(cnt, sh.pts, out, edges, 4);
@@ -94,31 +98,32 @@ struct OffsetRun {
     Cuts();
     Cells();
   }
-  GridSurface<double>& Cell(int r, int c) {
-    return *dynamic_cast<GridSurface<double>*>(out.items[g.surfOutCompact(r, c)]);
-  }
+  GridSurface<T>& Cell(int r, int c) { return *dynamic_cast<GridSurface<T>*>(out.items[g.surfOutCompact(r, c)]); }
 };
+using OffsetRun = OffsetRunT<double>;
 
 // The same net of points at the same places.
-bool SameNet(const Element<double>* e, const GridSurface<double>& b) {
-  const auto* a = dynamic_cast<const GridSurface<double>*>(e);
+template <class T>
+bool SameNet(const Element<T>* e, const GridSurface<T>& b) {
+  const auto* a = dynamic_cast<const GridSurface<T>*>(e);
   if (!a || a->CountU() != b.CountU() || a->CountV() != b.CountV()) return false;
   for (int i = 0; i < a->CountU(); ++i) {
     for (int j = 0; j < a->CountV(); ++j) {
-      V3 p, q;
+      Vec3<T> p, q;
       a->Cp(p, GP{i, j});
       b.Cp(q, GP{i, j});
-      if (a->GridPC(i, j).pnt != b.GridPC(i, j).pnt || (p - q).Len() > 1e-12) return false;
+      if (a->GridPC(i, j).pnt != b.GridPC(i, j).pnt || (p - q).Len() > T(1e-12)) return false;
     }
   }
   return true;
 }
 
 // A point on the cell's edge e: its control point at position k along it.
-V3 EdgCp(const GridSurface<double>& s, e_Edg4 e, int k) {
+template <class T>
+Vec3<T> EdgCp(const GridSurface<T>& s, e_Edg4 e, int k) {
   int u = 0, v = 0;
   s.GridEdgPntToUV(u, v, e, k);
-  V3 p;
+  Vec3<T> p;
   s.Cp(p, GP{u, v});
   return p;
 }
@@ -133,45 +138,63 @@ TEST(GOSur, TakesTheIsoSegmentsOfItsSurface) {
   EXPECT_EQ(none.isoSegU.count, 0);
 }
 
-TEST(GOSur, WithoutOffsetsOrCarriedCutsTheSurfaceIsCopied) {
-  Sheet sh;
-  OffsetRun r(sh);
+// The main cases in both coordinate types; float positions are held to
+// float accuracy.
+template <class T>
+class GOSurCoords : public testing::Test {
+ protected:
+  static constexpr double kTol = std::is_same_v<T, float> ? 1e-5 : 1e-9;
+};
+using Coords = testing::Types<double, float>;
+TYPED_TEST_SUITE(GOSurCoords, Coords);
+
+TYPED_TEST(GOSurCoords, WithoutOffsetsOrCarriedCutsTheSurfaceIsCopied) {
+  SheetT<TypeParam> sh;
+  OffsetRunT<TypeParam> r(sh);
   r.All();
   ASSERT_EQ(r.out.count, 1);
   EXPECT_TRUE(SameNet(r.out.items[0], *sh.surf));
   EXPECT_EQ(r.g.surfOutCompact.nU * r.g.surfOutCompact.nV, 0);
 }
 
-TEST(GOSur, OneOffsetEdgeGivesOneCutLineAndTwoCells) {
-  Sheet sh;
-  OffsetRun r(sh);
-  r.Offset(0, {0.3, 0.3, 0.3, 0.3});
+TYPED_TEST(GOSurCoords, OneOffsetEdgeGivesOneCutLineAndTwoCells) {
+  using T = TypeParam;
+  const double tol = this->kTol;
+  SheetT<T> sh;
+  OffsetRunT<T> r(sh);
+  r.Offset(0, {T(0.3), T(0.3), T(0.3), T(0.3)});
   r.All();
   // Every V iso segment is cut 0.3 from edge 0.
   ASSERT_EQ(r.g.isoCutsV.count, 4);
   for (int i = 0; i < r.g.isoCutsV.count; ++i) {
     ASSERT_EQ(r.g.isoCutsV.items[i]->count, 1);
-    const Cut& c = r.g.isoCutsV.items[i]->items[0];
-    EXPECT_NEAR(c.pos.y, 0.3, 1e-9);
-    EXPECT_NEAR(c.dist, 0.3, 1e-9);
+    const auto& c = r.g.isoCutsV.items[i]->items[0];
+    EXPECT_NEAR(c.pos.y, 0.3, tol) << i;
+    EXPECT_NEAR(c.dist, 0.3, tol);
     EXPECT_EQ(c.side, 0);
   }
   EXPECT_EQ(r.g.cutSegV.count, 1);
   EXPECT_EQ(r.g.cutSegU.count, 0);
+  // The side edges, which the border iso segments lie on, took the cut.
+  for (int e : {1, 3}) {
+    ASSERT_EQ(r.E(e).cuts.count, 1) << e;
+    EXPECT_NEAR(r.E(e).cuts.items[0].pos.y, 0.3, tol) << e;
+    EXPECT_EQ(r.E(e).cuts.items[0].pnt, r.g.isoCutsV.items[e == 3 ? 0 : 3]->items[0].pnt) << e;
+  }
   ASSERT_EQ(r.out.count, 2);
   ASSERT_EQ(r.g.surfOutCompact.nU, 1);
   ASSERT_EQ(r.g.surfOutCompact.nV, 2);
-  GridSurface<double>& lo = r.Cell(0, 0);
-  GridSurface<double>& hi = r.Cell(0, 1);
+  GridSurface<T>& lo = r.Cell(0, 0);
+  GridSurface<T>& hi = r.Cell(0, 1);
   for (int k = 0; k < lo.EdgPntCount(EdgTopo{0, 0, 2}); ++k) {
-    EXPECT_NEAR(EdgCp(lo, e_Edg4VEnd, k).y, 0.3, 1e-9);
-    EXPECT_NEAR(EdgCp(lo, e_Edg4V0, k).y, 0.0, 1e-9);
+    EXPECT_NEAR(EdgCp(lo, e_Edg4VEnd, k).y, 0.3, tol);
+    EXPECT_NEAR(EdgCp(lo, e_Edg4V0, k).y, 0.0, tol);
   }
   // The border is one set of points for both cells.
   const int n = hi.EdgPntCount(EdgTopo{0, 0, 0});
   ASSERT_EQ(n, lo.EdgPntCount(EdgTopo{0, 0, 2}));
   for (int k = 0; k < n; ++k) {
-    EXPECT_NEAR(EdgCp(hi, e_Edg4V0, k).y, 0.3, 1e-9);
+    EXPECT_NEAR(EdgCp(hi, e_Edg4V0, k).y, 0.3, tol);
     int u = 0, v = 0;
     hi.GridEdgPntToUV(u, v, e_Edg4V0, k);
     const int a = hi.GridPC(u, v).pnt;
@@ -180,9 +203,38 @@ TEST(GOSur, OneOffsetEdgeGivesOneCutLineAndTwoCells) {
     EXPECT_EQ(a, lo.GridPC(u, v).pnt);
   }
   // The cells keep the surface where it was.
-  V3 p;
-  lo.CalcPnt(p, 0.5, 0.5);
-  EXPECT_NEAR(p.z, 0.0, 1e-9);
+  Vec3<T> p;
+  lo.CalcPnt(p, T(0.5), T(0.5));
+  EXPECT_NEAR(p.z, 0.0, tol);
+}
+
+TYPED_TEST(GOSurCoords, ACutAlreadyOnTheSideEdgeTakesOverTheBorderCut) {
+  using T = TypeParam;
+  const double tol = this->kTol;
+  SheetT<T> sh;
+  OffsetRunT<T> r(sh);
+  // Edge 3 (u = 0, running -v) already holds a cut at its middle, v = 0.5.
+  OEdge<T>& side = r.E(3);
+  Vec3<T> p;
+  side.seg->CalcPnt(p, T(0.5));
+  auto* c = side.cuts.AddEmptyM(4);
+  c->t = 0.5;
+  c->pos = Vec3<double>(p.x, p.y, p.z);
+  c->pnt = 777;
+  r.Offset(0, {T(0.3), T(0.3), T(0.3), T(0.3)});
+  r.Cuts();
+  // The border iso segment on edge 3 has its cut moved onto the edge's,
+  // point and all; it is not carried across a second time.
+  ASSERT_EQ(r.g.isoCutsV.items[0]->count, 1);
+  const auto& b = r.g.isoCutsV.items[0]->items[0];
+  EXPECT_EQ(b.pnt, 777);
+  EXPECT_NEAR(b.pos.y, 0.5, tol);
+  EXPECT_NEAR(b.dist, 0.5, tol);
+  // The other border and the inner iso segments keep the offset.
+  for (int i = 1; i < 4; ++i) {
+    ASSERT_EQ(r.g.isoCutsV.items[i]->count, 1) << i;
+    EXPECT_NEAR(r.g.isoCutsV.items[i]->items[0].pos.y, 0.3, tol) << i;
+  }
 }
 
 TEST(GOSur, CellBordersFollowACurvedCutLine) {

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 #include "cells/values/EnumCells.h"
@@ -213,25 +214,25 @@ TYPED_TEST(OffsetEdgeRunTyped, UnmovedSidesSplitWhereTheOffsetMeetsThem) {
 
 // The grid surface's cut line at 0.2 from the offset edge splits it into
 // two cells, which the run appends to the output.
-TEST(OffsetEdgeRun, GridSurfaceSplitsAlongItsCutLine) {
-  {
-    GridSquare<double> s;
-    s.Run({s.Bottom()}, s.Inward(0.2));
-    ASSERT_EQ(s.out.count, 2);
-    std::vector<std::pair<double, double>> spans;
-    for (int i = 0; i < 2; ++i) {
-      Element<double>* e = s.out.items[i];
-      ASSERT_TRUE(e);
-      EXPECT_EQ(e->Type(), ElemType_NurbsSurface);
-      e->RefreshBox();
-      spans.emplace_back(e->box.min.y, e->box.max.y);
-    }
-    std::sort(spans.begin(), spans.end());
-    EXPECT_NEAR(spans[0].first, 0, 1e-6);
-    EXPECT_NEAR(spans[0].second, 0.2, 1e-6);
-    EXPECT_NEAR(spans[1].first, 0.2, 1e-6);
-    EXPECT_NEAR(spans[1].second, 1, 1e-6);
+TYPED_TEST(OffsetEdgeRunTyped, GridSurfaceSplitsAlongItsCutLine) {
+  using T = TypeParam;
+  const double tol = std::is_same_v<T, float> ? 1e-5 : 1e-6;
+  GridSquare<T> s;
+  s.Run({s.Bottom()}, s.Inward(0.2));
+  ASSERT_EQ(s.out.count, 2);
+  std::vector<std::pair<double, double>> spans;
+  for (int i = 0; i < 2; ++i) {
+    Element<T>* e = s.out.items[i];
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Type(), ElemType_NurbsSurface);
+    e->RefreshBox();
+    spans.emplace_back(e->box.min.y, e->box.max.y);
   }
+  std::sort(spans.begin(), spans.end());
+  EXPECT_NEAR(spans[0].first, 0, tol);
+  EXPECT_NEAR(spans[0].second, 0.2, tol);
+  EXPECT_NEAR(spans[1].first, 0.2, tol);
+  EXPECT_NEAR(spans[1].second, 1, tol);
 }
 
 // With the rows flag the cut on the shared edge is carried across the

@@ -326,11 +326,16 @@ T Arc3PntLength(const Vec3<T>& s, const Vec3<T>& m, const Vec3<T>& e) {
   // circle of radius |s - e| / (2 sin beta). (The sagitta formula
   // asin(2 h d / q) q / d agrees only when m is the arc's midpoint, and the
   // length tables sample arcs off their midpoints.)
+  // The half-turn pi - beta comes straight from atan2 of the mirrored
+  // cosine: pi - atan2(...) cancels on nearly straight arcs and left a
+  // float length with hardly a correct digit.
   const Vec3<T> a = s - m;
   const Vec3<T> b = e - m;
   const T sinPart = CrossRight(a, b).Len();
-  const T beta = std::atan2(sinPart, a.Dot(b));
-  return T(2) * h * (static_cast<T>(3.141592653589793) - beta) / (sinPart / (a.Len() * b.Len()));
+  const T sinGamma = sinPart / (a.Len() * b.Len());
+  if (!(sinGamma > T(0))) return T(2) * h;
+  const T gamma = std::atan2(sinPart, -a.Dot(b));
+  return T(2) * h * gamma / sinGamma;
 }
 
 #define ZARVO_PLANAR_PREDICATES(T)                                                                 \

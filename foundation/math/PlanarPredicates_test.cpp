@@ -334,6 +334,25 @@ TEST(Arc3PntLength, CircularArcOrChord) {
   EXPECT_EQ(Arc3PntLength(V3(1, 1, 1), V3(2, 0, 0), V3(1, 1, 1)), 0.0);
 }
 
+// Nearly straight arcs keep their digits in float: the length agrees with
+// the double length of the same points (and with the chord for a straight
+// run whose middle point is off the line only by rounding).
+TEST(Arc3PntLength, NearlyStraightArcsInFloat) {
+  struct Case {
+    double sag, mid;
+  } cases[] = {{1e-2, 0.5}, {1e-4, 0.5}, {1e-6, 0.3}, {3e-8, 0.7}, {0, 0.3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sagitta " << c.sag << " at " << c.mid);
+    const double x0 = 0.1, x1 = 0.4;  // a run that float cannot hold exactly
+    const double xm = x0 + c.mid * (x1 - x0);
+    const double y = c.sag * 4 * c.mid * (1 - c.mid);
+    const double want = Arc3PntLength(V3(x0, 0.2, 0), V3(xm, 0.2 + y, 0), V3(x1, 0.2, 0));
+    const float got = Arc3PntLength(Vec3<float>(float(x0), 0.2f, 0), Vec3<float>(float(xm), float(0.2 + y), 0),
+                                    Vec3<float>(float(x1), 0.2f, 0));
+    EXPECT_NEAR(got, want, 4e-7 * want);
+  }
+}
+
 // Regression: the length tables sample arcs at their middle parameter, which
 // is not the arc's midpoint; the length is still the arc's.
 TEST(Arc3PntLength, MiddlePointOffTheArcsMidpoint) {

@@ -156,88 +156,53 @@ void GOSur<T>::AllocIsoCutsFromOffset(NewPntCnt& cnt, const Container<Edge<T>>& 
   isoCutsV.Reset();
   SizeCutLists(isoCutsU, isoSegU);
   SizeCutLists(isoCutsV, isoSegV);
-  // The cuts are measured by arc length, which float curves give too
-  // coarsely (a nearly straight arc loses its length to rounding): a float
-  // surface measures on double copies of its iso segments and keeps the
-  // results in float.
-  using DCuts = ObjectArray<SegCut<double, Vec3<double>>>;
-  Container<BaseSegment<double>> copyU, copyV;
-  Container<DCuts> dCutsU, dCutsV;
-  const Container<BaseSegment<double>>* segU = nullptr;
-  const Container<BaseSegment<double>>* segV = nullptr;
-  Container<DCuts>* cutsU = nullptr;
-  Container<DCuts>* cutsV = nullptr;
-  if constexpr (std::is_same_v<T, double>) {
-    segU = &isoSegU;
-    segV = &isoSegV;
-    cutsU = &isoCutsU;
-    cutsV = &isoCutsV;
-  } else {
-    for (auto [from, to] : {std::pair{&isoSegU, &copyU}, std::pair{&isoSegV, &copyV}})
-      for (int i = 0; i < from->count; ++i)
-        to->items = MoveItemToCont(to->items, to->count, to->capacity,
-                                   from->items[i] ? SegToDouble(*from->items[i]) : nullptr, from->count);
-    SizeCutLists(dCutsU, copyU);
-    SizeCutLists(dCutsV, copyV);
-    segU = &copyU;
-    segV = &copyV;
-    cutsU = &dCutsU;
-    cutsV = &dCutsV;
-  }
-  const int nU = segU->count, nV = segV->count;
-  for (int g = 0; g < 4; ++g) {
-    const OEdge<T>* e = OEdgAt(edges, g);
-    if (!e) continue;
-    const FwdEdgI f = this->edgMap.items[g];
-    const Interval iv = f.rev == 0 ? e->fwdOff : e->revOff;
-    if (iv.start < 0 || iv.count <= 0 || iv.start + iv.count > e->offVals.count) continue;
-    // The values run along the edge's stored direction, and the table
-    // below already walks every edge in the surface's own direction: a
-    // forward edge is read forward on all four sides.
-    const int dir = f.rev;
-    const int group = cnt.group++;
-    for (int k = 0; k < iv.count; ++k) {
-      const double o = std::fabs(double(e->offVals.items[dir == 0 ? iv.start + k : iv.start + iv.count - 1 - k]));
-      if (std::isnan(o)) continue;
-      int idx = 0, end = 0;
-      bool inU = false;
-      switch (g) {
-        case 0: idx = k; end = 0; break;
-        case 1: idx = k; end = 1; inU = true; break;
-        case 2: idx = nV - 1 - k; end = 1; break;
-        default: idx = nU - 1 - k; end = 0; inU = true; break;
-      }
-      // An edge may have more points than the surface has iso segments.
-      const BaseSegment<double>* s = SegAt(inU ? *segU : *segV, idx);
-      if (!s) continue;
-      DCuts& list = *(inU ? cutsU : cutsV)->items[idx];
-      const double len = s->CalcLength();
-      double d = o < len ? o : len;
-      if (!(d > 0.0) || d <= double(tol)) d = 0.0;
-      const double t = s->CalcLengthT(end == 0 ? d : len - d);
-      Vec3<double> p;
-      s->CalcPnt(p, t);
-      SegCut<double, Vec3<double>>* c = list.AddEmptyM(4);
-      c->t = t;
-      c->pos = p;
-      c->side = end;
-      c->dist = d;
-      c->pnt = cnt.Next();
-      SetPntGroup(cnt, c->pnt, group);
-    }
-  }
-  for (auto [segs, cuts] : {std::pair{segU, cutsU}, std::pair{segV, cutsV}})
-    for (int i = 0; i < cuts->count; ++i)
-      if (segs->items[i])
-        SegCut<double, Vec3<double>>::SortLimitOffsetCuts(*cuts->items[i], *segs->items[i], double(tol));
-  if constexpr (!std::is_same_v<T, double>) {
-    for (auto [from, to] : {std::pair{cutsU, &isoCutsU}, std::pair{cutsV, &isoCutsV}}) {
-      for (int i = 0; i < from->count && i < to->count; ++i) {
-        const DCuts& a = *from->items[i];
-        Cuts& b = *to->items[i];
-        for (int k = 0; k < a.count; ++k) CopyCut(*b.AddEmptyM(4), a.items[k]);
+  {
+    const int nU = isoSegU.count, nV = isoSegV.count;
+    for (int g = 0; g < 4; ++g) {
+      const OEdge<T>* e = OEdgAt(edges, g);
+      if (!e) continue;
+      const FwdEdgI f = this->edgMap.items[g];
+      const Interval iv = f.rev == 0 ? e->fwdOff : e->revOff;
+      if (iv.start < 0 || iv.count <= 0 || iv.start + iv.count > e->offVals.count) continue;
+      // The values run along the edge's stored direction, and the table
+      // below already walks every edge in the surface's own direction: a
+      // forward edge is read forward on all four sides.
+      const int dir = f.rev;
+      const int group = cnt.group++;
+      for (int k = 0; k < iv.count; ++k) {
+        const T o = std::fabs(e->offVals.items[dir == 0 ? iv.start + k : iv.start + iv.count - 1 - k]);
+        if (std::isnan(o)) continue;
+        int idx = 0, end = 0;
+        bool inU = false;
+        switch (g) {
+          case 0: idx = k; end = 0; break;
+          case 1: idx = k; end = 1; inU = true; break;
+          case 2: idx = nV - 1 - k; end = 1; break;
+          default: idx = nU - 1 - k; end = 0; inU = true; break;
+        }
+        // An edge may have more points than the surface has iso segments.
+        BaseSegment<T>* s = SegAt(inU ? isoSegU : isoSegV, idx);
+        if (!s) continue;
+        Cuts& list = *(inU ? isoCutsU : isoCutsV).items[idx];
+        const T len = s->CalcLength();
+        T d = o < len ? o : len;
+        if (!(d > T(0)) || d <= tol) d = T(0);
+        const T t = s->CalcLengthT(end == 0 ? d : len - d);
+        Vec3<T> p;
+        s->CalcPnt(p, t);
+        Cut* c = list.AddEmptyM(4);
+        c->t = t;
+        c->pos = p;
+        c->side = end;
+        c->dist = d;
+        c->pnt = cnt.Next();
+        SetPntGroup(cnt, c->pnt, group);
       }
     }
+    for (int i = 0; i < isoCutsU.count; ++i)
+      if (isoSegU.items[i]) Cut::SortLimitOffsetCuts(*isoCutsU.items[i], *isoSegU.items[i], tol);
+    for (int i = 0; i < isoCutsV.count; ++i)
+      if (isoSegV.items[i]) Cut::SortLimitOffsetCuts(*isoCutsV.items[i], *isoSegV.items[i], tol);
   }
 }
 

@@ -156,54 +156,52 @@ void GOSur<T>::AllocIsoCutsFromOffset(NewPntCnt& cnt, const Container<Edge<T>>& 
   isoCutsV.Reset();
   SizeCutLists(isoCutsU, isoSegU);
   SizeCutLists(isoCutsV, isoSegV);
-  {
-    const int nU = isoSegU.count, nV = isoSegV.count;
-    for (int g = 0; g < 4; ++g) {
-      const OEdge<T>* e = OEdgAt(edges, g);
-      if (!e) continue;
-      const FwdEdgI f = this->edgMap.items[g];
-      const Interval iv = f.rev == 0 ? e->fwdOff : e->revOff;
-      if (iv.start < 0 || iv.count <= 0 || iv.start + iv.count > e->offVals.count) continue;
-      // The values run along the edge's stored direction, and the table
-      // below already walks every edge in the surface's own direction: a
-      // forward edge is read forward on all four sides.
-      const int dir = f.rev;
-      const int group = cnt.group++;
-      for (int k = 0; k < iv.count; ++k) {
-        const T o = std::fabs(e->offVals.items[dir == 0 ? iv.start + k : iv.start + iv.count - 1 - k]);
-        if (std::isnan(o)) continue;
-        int idx = 0, end = 0;
-        bool inU = false;
-        switch (g) {
-          case 0: idx = k; end = 0; break;
-          case 1: idx = k; end = 1; inU = true; break;
-          case 2: idx = nV - 1 - k; end = 1; break;
-          default: idx = nU - 1 - k; end = 0; inU = true; break;
-        }
-        // An edge may have more points than the surface has iso segments.
-        BaseSegment<T>* s = SegAt(inU ? isoSegU : isoSegV, idx);
-        if (!s) continue;
-        Cuts& list = *(inU ? isoCutsU : isoCutsV).items[idx];
-        const T len = s->CalcLength();
-        T d = o < len ? o : len;
-        if (!(d > T(0)) || d <= tol) d = T(0);
-        const T t = s->CalcLengthT(end == 0 ? d : len - d);
-        Vec3<T> p;
-        s->CalcPnt(p, t);
-        Cut* c = list.AddEmptyM(4);
-        c->t = t;
-        c->pos = p;
-        c->side = end;
-        c->dist = d;
-        c->pnt = cnt.Next();
-        SetPntGroup(cnt, c->pnt, group);
+  const int nU = isoSegU.count, nV = isoSegV.count;
+  for (int g = 0; g < 4; ++g) {
+    const OEdge<T>* e = OEdgAt(edges, g);
+    if (!e) continue;
+    const FwdEdgI f = this->edgMap.items[g];
+    const Interval iv = f.rev == 0 ? e->fwdOff : e->revOff;
+    if (iv.start < 0 || iv.count <= 0 || iv.start + iv.count > e->offVals.count) continue;
+    // The values run along the edge's stored direction, and the table
+    // below already walks every edge in the surface's own direction: a
+    // forward edge is read forward on all four sides.
+    const int dir = f.rev;
+    const int group = cnt.group++;
+    for (int k = 0; k < iv.count; ++k) {
+      const T o = std::fabs(e->offVals.items[dir == 0 ? iv.start + k : iv.start + iv.count - 1 - k]);
+      if (std::isnan(o)) continue;
+      int idx = 0, end = 0;
+      bool inU = false;
+      switch (g) {
+        case 0: idx = k; end = 0; break;
+        case 1: idx = k; end = 1; inU = true; break;
+        case 2: idx = nV - 1 - k; end = 1; break;
+        default: idx = nU - 1 - k; end = 0; inU = true; break;
       }
+      // An edge may have more points than the surface has iso segments.
+      BaseSegment<T>* s = SegAt(inU ? isoSegU : isoSegV, idx);
+      if (!s) continue;
+      Cuts& list = *(inU ? isoCutsU : isoCutsV).items[idx];
+      const T len = s->CalcLength();
+      T d = o < len ? o : len;
+      if (!(d > T(0)) || d <= tol) d = T(0);
+      const T t = s->CalcLengthT(end == 0 ? d : len - d);
+      Vec3<T> p;
+      s->CalcPnt(p, t);
+      Cut* c = list.AddEmptyM(4);
+      c->t = t;
+      c->pos = p;
+      c->side = end;
+      c->dist = d;
+      c->pnt = cnt.Next();
+      SetPntGroup(cnt, c->pnt, group);
     }
-    for (int i = 0; i < isoCutsU.count; ++i)
-      if (isoSegU.items[i]) Cut::SortLimitOffsetCuts(*isoCutsU.items[i], *isoSegU.items[i], tol);
-    for (int i = 0; i < isoCutsV.count; ++i)
-      if (isoSegV.items[i]) Cut::SortLimitOffsetCuts(*isoCutsV.items[i], *isoSegV.items[i], tol);
   }
+  for (int i = 0; i < isoCutsU.count; ++i)
+    if (isoSegU.items[i]) Cut::SortLimitOffsetCuts(*isoCutsU.items[i], *isoSegU.items[i], tol);
+  for (int i = 0; i < isoCutsV.count; ++i)
+    if (isoSegV.items[i]) Cut::SortLimitOffsetCuts(*isoCutsV.items[i], *isoSegV.items[i], tol);
 }
 
 template <class T>

@@ -371,8 +371,7 @@ DynamicArray<T>& BaseSegment<T>::CalcKnotInsert(DynamicArray<T>& out, const Dyna
 ZARVO_SEGMENT_CUT(double)
 ZARVO_SEGMENT_CUT(float)
 
-// The offsets keep their cut records in double whatever the coordinate type.
+// The offset edges keep their cut records in double whatever the coordinate
+// type.
 template Interval BaseSegment<float>::DivideCuts(Chain&, const ObjectArray<SegCut<double, Vec3<double>>>&,
                                                  e_SegDivMode) const;
-template void BaseSegment<float>::DivideGSurIsoCuts(Container<Chain>&, const Chain&,
-                                                    const Container<ObjectArray<SegCut<double, Vec3<double>>>>&);

@@ -434,42 +434,48 @@ struct FOSurScratch {
   bool inUse = false;
 };
 
+template <class X>
+void Empty(Container<X>& a) {
+  a.Reset();
+}
+template <class X>
+void Empty(DynamicArray<X>& a) {
+  a.count = 0;
+}
+
+// The thread's array s, emptied, with room for n items.
+template <class A>
+ScratchLease<A> LeaseEmptied(FOSurScratch<A>& s, int n) {
+  return {s.array, s.inUse, [n](A& a) {
+            Empty(a);
+            a.ReAllocMem(n);
+          }};
+}
+
 }  // namespace
 
 template <class T>
 ScratchLease<Container<BaseSegment<T>>> FOSur<T>::SegBuffM_ReAllocMemReset(int n) {
   thread_local FOSurScratch<Container<BaseSegment<T>>> s;
-  return {s.array, s.inUse, [n](Container<BaseSegment<T>>& a) {
-            a.Reset();
-            a.ReAllocMem(n);
-          }};
+  return LeaseEmptied(s, n);
 }
 
 template <class T>
 ScratchLease<Container<BaseSegment<T>>> FOSur<T>::ChunkBuffM_ReAllocMemReset(int n) {
   thread_local FOSurScratch<Container<BaseSegment<T>>> s;
-  return {s.array, s.inUse, [n](Container<BaseSegment<T>>& a) {
-            a.Reset();
-            a.ReAllocMem(n);
-          }};
+  return LeaseEmptied(s, n);
 }
 
 template <class T>
 ScratchLease<DynamicArray<IhSegIntr>> FOSur<T>::IhSegIntrBuffM_ReAllocMemReset(int n) {
   thread_local FOSurScratch<DynamicArray<IhSegIntr>> s;
-  return {s.array, s.inUse, [n](DynamicArray<IhSegIntr>& a) {
-            a.count = 0;
-            a.ReAllocMem(n);
-          }};
+  return LeaseEmptied(s, n);
 }
 
 template <class T>
 ScratchLease<DynamicArray<Interval>> FOSur<T>::IntrBuffM_ReAllocMemReset(int n) {
   thread_local FOSurScratch<DynamicArray<Interval>> s;
-  return {s.array, s.inUse, [n](DynamicArray<Interval>& a) {
-            a.count = 0;
-            a.ReAllocMem(n);
-          }};
+  return LeaseEmptied(s, n);
 }
 
 template <class T>

@@ -133,7 +133,9 @@ void Query(const N& n, const DynamicArray<SurfEdgTopo>& edges) {
 void Explode(const N& in, const Cell& selection, int cur, int mode, int sur) {
   ExplodeOpt opt;
   *static_cast<Tag*>(opt.TagAt(0))->IntM() = cur;
-  *static_cast<Tag*>(opt.TagAt(1))->IntM() = mode;
+  // The mode's enumeration cell directly: the registry, which the field's
+  // integer access asks, is not filled here.
+  *dynamic_cast<EnumICell*>(opt.TagAt(1)->GetM())->IntM() = mode;
   *static_cast<Tag*>(opt.TagAt(2))->IntM() = sur;
   ExplodeNurbs<double> op;
   op.tol = static_cast<double>(1e-5f);

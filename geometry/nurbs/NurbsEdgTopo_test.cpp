@@ -287,6 +287,41 @@ TEST(NurbsEdgTopo, RowOfOneOpenSurface) {
   EXPECT_EQ(n.CalcSurEtpRow(out, SurfEdgTopo{3, 0, 0, 0}), 1);
 }
 
+// Two 3 x 3 patches side by side sharing their row of points at x = 2.
+TEST(NurbsEdgTopo, RowAcrossTwoPatchesTakesBothAndTheirSharedEdge) {
+  N n;
+  AddGrid(n, 0);
+  DynamicGrid<int> idx;
+  AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 3, 3);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      idx(i, j) = i == 0 ? n.points.FindPntPos(V3(2, j, 0.2 * j), 1e-9) : n.points.AddNewPoint(V3(2 + i, j, 0), 9);
+  ASSERT_GE(idx(0, 2), 0);
+  auto* s = new NurbsSurface<double>(n.points);
+  s->AllocGrid(idx);
+  AddElem(n, s);
+  n.AllocPntTopo();
+  // The edges the patches share, and the edge of the first across from it.
+  EdgTopo a{-1, 0, 0}, b{-1, 0, 0};
+  for (int e = 0; e < 4; ++e)
+    for (int f = 0; f < 4; ++f)
+      if (n.IsSharedEdg(EdgTopo{0, 0, e}, EdgTopo{1, 0, f})) a = EdgTopo{0, 0, e}, b = EdgTopo{1, 0, f};
+  ASSERT_GE(a.elem, 0);
+  EXPECT_FALSE(n.IsOpenEdg(a));
+  const SurfEdgTopo far{0, 0, (a.edg + 2) % 4, 0};
+  DynamicArray<SurfEdgTopo> out;
+  ASSERT_EQ(n.CalcSurEtpRow(out, far), 4);
+  EXPECT_EQ(out[0].elem, 0);
+  EXPECT_EQ(out[0].edg, far.edg);
+  EXPECT_EQ(out[1].edg, a.edg);
+  EXPECT_EQ(out[2].elem, 1);
+  EXPECT_EQ(out[2].edg, b.edg);
+  EXPECT_EQ(out[3].edg, (b.edg + 2) % 4);
+  // From the middle the row is the same, walked from its end.
+  ASSERT_EQ(n.CalcSurEtpRow(out, SurfEdgTopo{1, 0, b.edg, 0}), 4);
+  EXPECT_EQ(out[3].elem == 1 ? out[0].elem : out[3].elem, 0);
+}
+
 TEST(NurbsEdgTopo, QueriesRunOnSeveralThreadsAtOnce) {
   TwoQuads f;
   std::vector<std::thread> threads;

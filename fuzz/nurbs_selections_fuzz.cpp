@@ -131,7 +131,9 @@ void Query(const N& n, const DynamicArray<SurfEdgTopo>& edges) {
 }
 
 void Explode(const N& in, const Cell& selection, int cur, int mode, int sur) {
-  ExplodeOpt opt;
+  // One options cell for the whole run: building its fields costs more
+  // than the explode.
+  static ExplodeOpt opt;
   *static_cast<Tag*>(opt.TagAt(0))->IntM() = cur;
   // The mode's enumeration cell directly: the registry, which the field's
   // integer access asks, is not filled here.
@@ -164,8 +166,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   m.SetData(data + 1, size - 1);
   const int mode = (data[0] >> 5) & 3;
 
-  N n;
-  FillObject(n);
+  // The fixed object is only read: made once.
+  static const N& n = [] () -> const N& {
+    static N object;
+    FillObject(object);
+    return object;
+  }();
 
   EtpParamSel<double> sel;
   if (ReadChecked(sel, m)) {

@@ -94,7 +94,7 @@ void EtpNurbs<T>::AllocEtpTopo() {
       const int p = el.Pnt(c);
       if (p < 0 || p >= pts.pnt.count) continue;
       const Interval run = pts.pnt.items[p].topo;
-      if (run.count <= 0 || run.start < 0 || run.start + run.count > pts.topo.count) continue;
+      if (run.count <= 0 || run.start < 0 || run.start > pts.topo.count - run.count) continue;
       const int at = pts.FindPntPtI(p, c);
       if (at >= 0 && at < cornFlags.count) cornFlags.items[at] = true;
       for (int k = run.start; k < run.start + run.count; ++k) AllocElemEdgEtpI(pts.topo.items[k].elem);

@@ -219,7 +219,7 @@ int ExplodeNurbs<T>::ExplodeSur(ExplRemap<T>& remap, int a, int step) {
     int at = -1;
     if (p >= 0 && p < pts.pnt.count) {
       const Interval run = pts.pnt.items[p].topo;
-      if (run.count > 0 && run.start >= 0 && run.start + run.count <= pts.topo.count) at = pts.FindPntPtI(p, c);
+      if (run.count > 0 && run.start >= 0 && run.start <= pts.topo.count - run.count) at = pts.FindPntPtI(p, c);
     }
     remap.refCorn.Add(at, step);
   } while (el->IterElemP(c));
@@ -234,7 +234,7 @@ void ExplodeNurbs<T>::ExplodeSurPnt(ExplRemap<T>& remap, int p) const {
   if (!in || p < 0 || p >= in->points.pnt.count) return;
   const Points<T>& pts = in->points;
   const Interval run = pts.pnt.items[p].topo;
-  if (run.count <= 0 || run.start < 0 || run.start + run.count > pts.topo.count) return;
+  if (run.count <= 0 || run.start < 0 || run.start > pts.topo.count - run.count) return;
   auto isSurf = [&](int k) {
     const int e = pts.topo.items[k].elem;
     const Element<T>* el = e >= 0 && e < in->elements.count ? in->elements.items[e] : nullptr;
@@ -353,7 +353,7 @@ Interval ExplodeCurveFnc(Nurbs<T>& out, DynamicArray<SurfEdgTopo>& edges, ExplRe
             int at = -1;
             if (p >= 0 && p < src.pnt.count) {
               const Interval run = src.pnt.items[p].topo;
-              if (run.count > 0 && run.start >= 0 && run.start + run.count <= src.topo.count)
+              if (run.count > 0 && run.start >= 0 && run.start <= src.topo.count - run.count)
                 at = src.FindPntPtI(p, PntTopo{curveIndex, 0, si, pos, 0, 0, -1});
             }
             remap->refCorn.Add(at, 64);

@@ -43,7 +43,7 @@ struct Topo {
   Interval Run(int p) const {
     if (p < 0 || p >= n.points.pnt.count) return Interval();
     const Interval r = n.points.pnt.items[p].topo;
-    if (r.count <= 0 || r.start < 0 || r.start + r.count > n.points.topo.count) return Interval();
+    if (r.count <= 0 || r.start < 0 || r.start > n.points.topo.count - r.count) return Interval();
     return r;
   }
   int PntAt(const Element<T>& el, const EdgTopo& e, int pos) const {

@@ -56,9 +56,10 @@ int EtpParamSel<T>::AddEtp(const EtpParamSel& src, int i) {
   if (i < 0 || i >= src.edges.count || i >= src.items.count) return -1;
   const int e = edges.count;
   edges.Add(src.edges.items[i], src.edges.count);
-  Interval run = src.items.items[i].intr;
+  const Interval run = src.items.items[i].intr;
   Interval added(params.count, 0);
-  if (run.count > 0 && run.start >= 0 && run.start + run.count <= src.params.count) {
+  // Stored runs may hold any values: the test must not overflow.
+  if (run.count > 0 && run.start >= 0 && run.start <= src.params.count - run.count) {
     if (params.capacity < src.params.capacity) params.ReAllocMem(src.params.capacity);
     for (int k = 0; k < run.count; ++k) params.Add(src.params.items[run.start + k], run.count);
     added.count = run.count;

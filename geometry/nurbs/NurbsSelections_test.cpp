@@ -71,9 +71,13 @@ TEST(EtpParamSel, AddEtpAppendsTheEdgeAndItsRun) {
   EXPECT_EQ(dst.params.count, 3);
   EXPECT_EQ(dst.AddEtp(src, 2), 2);
   EXPECT_EQ(dst.items[2].intr, Interval(3, 0));
+  // A stored run whose end overflows an int brings no parameters either.
+  src.items[2].intr = Interval(1724907520, 1072749866);
+  EXPECT_EQ(dst.AddEtp(src, 2), 3);
+  EXPECT_EQ(dst.items[3].intr, Interval(3, 0));
   EXPECT_EQ(dst.AddEtp(src, 3), -1);
   EXPECT_EQ(dst.AddEtp(src, -1), -1);
-  EXPECT_EQ(dst.edges.count, 3);
+  EXPECT_EQ(dst.edges.count, 4);
 }
 
 TEST(EtpParamSel, RecordInBothPrecisions) {

@@ -31,6 +31,8 @@ class BaseViewport {
   virtual void DRAW_LINE(const Vec3<T>& a, const Vec3<T>& b, e_Col col) = 0;
   virtual void DRAW_PNT(const Vec3<T>& p, e_BrushSize brush, e_Col col) = 0;
   virtual void DRAW_TEXT(const Vec3<T>& p, const char* text, e_Col col) = 0;
+  // A text the given number of pixels above a world point on screen.
+  virtual void DRAW_TEXT_UP(const Vec3<T>& p, int pixels, const char* text, e_Col col) = 0;
   // A text the given number of pixels to the right of a world point on
   // screen.
   virtual void DRAW_TEXT_RIGHT(const Vec3<T>& p, int pixels, const char* text, e_Col col) = 0;

@@ -43,6 +43,7 @@ class RecordingViewport : public BaseViewport<T> {
   std::vector<Pnt> pnts;
   std::vector<Text> texts;
   std::vector<TextRight> textsRight;
+  std::vector<TextRight> textsUp;
 
   // Views 0 to 5 drop the depth component (axis mod 3); others leave out.
   void ProjectRayWorldToView(BRay<T>& out, const BRay<T>& in) const override {
@@ -56,6 +57,9 @@ class RecordingViewport : public BaseViewport<T> {
   void DRAW_PNT(const Vec3<T>& p, e_BrushSize brush, e_Col col) override { pnts.push_back({p, brush, col}); }
   void DRAW_TEXT(const Vec3<T>& p, const char* text, e_Col col) override {
     texts.push_back({p, text ? text : "", col});
+  }
+  void DRAW_TEXT_UP(const Vec3<T>& p, int pixels, const char* text, e_Col col) override {
+    textsUp.push_back({p, pixels, text ? text : "", col});
   }
   void DRAW_TEXT_RIGHT(const Vec3<T>& p, int pixels, const char* text, e_Col col) override {
     textsRight.push_back({p, pixels, text ? text : "", col});

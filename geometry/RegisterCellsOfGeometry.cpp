@@ -1,15 +1,37 @@
-// The cell classes of the geometry kernel: the NURBS object in both
-// precisions (the operations model with the double one only) and the raw
-// mesh cells.
+// The cell classes of the geometry kernel: the NURBS object and its
+// operations in both precisions (the operations model with the double one
+// only), the selection cells the tools send them, the regression case, and
+// the raw mesh cells.
 
 #include "cells/CellRegistry.h"
 #include "geometry/mesh/RawMeshCells.h"
+#include "geometry/nurbs/EditNurbs.h"
+#include "geometry/nurbs/EtpNurbs.h"
+#include "geometry/nurbs/ExplodeNurbs.h"
 #include "geometry/nurbs/Nurbs.h"
+#include "geometry/nurbs/NurbsSelections.h"
+#include "geometry/nurbs/VaultObj.h"
 
 void RegisterCellsOfGeometry() {
   static const CellClassDesc classes[] = {
       ZARVO_CELL_DESC(Nurbs<double>),
       ZARVO_CELL_DESC(Nurbs<float>),
+      ZARVO_CELL_DESC(EditNurbs<double>),
+      ZARVO_CELL_DESC(EditNurbs<float>),
+      ZARVO_CELL_DESC(EtpNurbs<double>),
+      ZARVO_CELL_DESC(EtpNurbs<float>),
+      ZARVO_CELL_DESC(ExplodeNurbs<double>),
+      ZARVO_CELL_DESC(ExplodeNurbs<float>),
+      ZARVO_CELL_DESC(EtpParamSel<double>),
+      ZARVO_CELL_DESC(EtpParamSel<float>),
+      ZARVO_CELL_DESC(RoadEtpParamSel<double>),
+      ZARVO_CELL_DESC(RoadEtpParamSel<float>),
+      ZARVO_CELL_DESC(Pt0ParamSel<double>),
+      ZARVO_CELL_DESC(Pt0ParamSel<float>),
+      ZARVO_CELL_DESC(EtpsCell),
+      ZARVO_CELL_DESC(Xx<double>),
+      ZARVO_CELL_DESC(Xx<float>),
+      ZARVO_CELL_DESC(VaultObj),
       ZARVO_CELL_DESC(PolysCell),
       ZARVO_CELL_DESC(UVMapsCell),
   };

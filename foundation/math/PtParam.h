@@ -1,7 +1,8 @@
 #pragma once
 // A parameter record of the geometry kernel (selected element parameters),
 // sorted before use. The order is fixed by its first three indices; the
-// kernel's own fields follow them and take no part in the order.
+// kernel's own fields follow them and take no part in the order. Stored
+// records are its memory image: 40 bytes for double, 32 for float.
 
 #include <cstdint>
 
@@ -10,6 +11,11 @@ struct PtParam {
   std::int32_t element = -1;
   std::int32_t island = -1;  // island or edge
   std::int32_t point = -1;
+  std::int32_t aux = 0;
+  // The corner's value (the round-corner tool's radius) and the bytes the
+  // kernel keeps after it; stored records carry them as they lie here.
+  T value = T(0);
+  std::int32_t rest[sizeof(T) == 8 ? 4 : 3] = {};
 
   // Lexicographic on (element, island, point); equal records give true.
   bool operator<=(const PtParam& o) const {
@@ -24,3 +30,5 @@ struct PtParam {
     return point < o.point;
   }
 };
+static_assert(sizeof(PtParam<double>) == 40);
+static_assert(sizeof(PtParam<float>) == 32);

@@ -233,7 +233,8 @@ bool Nurbs<T>::IsSharedEdg(const EdgTopo& a, const EdgTopo& b) const {
   };
   const Element<T>* ea = elemAt(a.elem);
   const Element<T>* eb = elemAt(b.elem);
-  if (!ea || !eb) return false;
+  if (!ea || !eb || ea->CalcPRefCount() <= 0 || eb->CalcPRefCount() <= 0) return false;
+  if (a.ih < 0 || a.ih >= ea->IhCount() || b.ih < 0 || b.ih >= eb->IhCount()) return false;
   if (a.edg < 0 || a.edg >= ea->EdgCount(a.ih) || b.edg < 0 || b.edg >= eb->EdgCount(b.ih)) return false;
   if (a.elem == b.elem) return a.ih == b.ih && a.edg == b.edg;
   const int n = ea->EdgPntCount(a);
@@ -259,7 +260,8 @@ template <class T>
 bool Nurbs<T>::CalcEdgIncidSEtp(SurfEdgTopo& out, const SurfEdgTopo& e) const {
   if (e.elem < 0 || e.elem >= elements.count || !elements.items[e.elem]) return false;
   const Element<T>* el = elements.items[e.elem];
-  if (el->CalcPRefCount() <= 0 || e.edg < 0 || e.edg >= el->EdgCount(e.ih)) return false;
+  if (el->CalcPRefCount() <= 0 || e.ih < 0 || e.ih >= el->IhCount() || e.edg < 0 || e.edg >= el->EdgCount(e.ih))
+    return false;
   PntTopo c;
   el->CalcPT(c, e.elem, e.ih, e.edg, 0);
   const int p = el->Pnt(c);
@@ -288,7 +290,8 @@ template <class T>
 int Nurbs<T>::CalcEdgShaEtpsMax2(Vec2<EdgTopo>& out, const EdgTopo& e) const {
   if (e.elem < 0 || e.elem >= elements.count || !elements.items[e.elem]) return 0;
   const Element<T>* el = elements.items[e.elem];
-  if (el->CalcPRefCount() <= 0 || e.edg < 0 || e.edg >= el->EdgCount(e.ih)) return 0;
+  if (el->CalcPRefCount() <= 0 || e.ih < 0 || e.ih >= el->IhCount() || e.edg < 0 || e.edg >= el->EdgCount(e.ih))
+    return 0;
   PntTopo c;
   el->CalcPT(c, e.elem, e.ih, e.edg, 0);
   const int p = el->Pnt(c);

@@ -17,6 +17,8 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/math/BBox.h"
 #include "foundation/math/PntTopo.h"
+#include "foundation/math/Range.h"
+#include "foundation/math/Vec.h"
 #include "foundation/ownership/SMaster.h"
 #include "foundation/text/DynamicString.h"
 #include "geometry/mesh/Points.h"
@@ -25,6 +27,20 @@ template <class T>
 class Element;
 template <class T>
 class BaseViewport;
+template <class T>
+class BRay;
+template <class T>
+class GeomPick;
+class VaultObj;
+
+// The element kinds as a flag set (bit 1 << type code), as Element.h has it.
+using f_Elem = std::int32_t;
+
+// Which way a tangent at an edge end points: 0 into the edge, 1 away from it.
+enum e_InOut : std::int32_t {
+  InOut_In = 0,
+  InOut_Out = 1,
+};
 
 template <class T>
 class BaseNurbsObject : public Cell {
@@ -44,8 +60,10 @@ class BaseNurbsObject : public Cell {
   // Computes an operation's result; the plain object has nothing to do.
   virtual void Alloc() {}
   virtual void Draw(BaseViewport<T>&) const {}
-  // The operation's regression snapshot and its selection output; none here.
-  virtual const Cell* Vault() const { return nullptr; }
+  // A new regression snapshot of the operation, owned by the caller; none
+  // here.
+  virtual VaultObj* Vault() const { return nullptr; }
+  // The selection an operation produces; none here.
   virtual const Cell* SelOutCellP() const { return nullptr; }
 };
 
@@ -121,6 +139,64 @@ class Nurbs : public BaseNurbsObject<T> {
   // The number of edges, over all loops, of the surface elements.
   int CalcSurEdgCount() const;
 
+  // ------------------------------------------------- edge topology
+  //
+  // Every query is const, reads the point-topology table (AllocPntTopo
+  // first) and may run on several threads at once on one object. An edge
+  // record naming no element, loop or edge of the object, or an element
+  // without control points, is no edge: the queries answer as for an edge
+  // that meets nothing (-1, false, 0, empty).
+
+  // The number of edges of all elements; with offsets, also each element's
+  // first flat edge index (offsets gets exactly one entry per element).
+  int CalcEtpCount() const;
+  int CalcEtpCount(DynamicArray<int>& offsets) const;
+  // The calling thread's scratch list of edges, emptied; it lives until
+  // the thread ends.
+  static DynamicArray<EdgTopo>* EtpBuffM_Reset();
+
+  // Point index at the edge's first and last position; -1 for no edge.
+  int EdgStartPnt(const EdgTopo& e) const;
+  int EdgEndPnt(const EdgTopo& e) const;
+  // The end of e that is not p (the end when both ends are p); -1 when p
+  // is neither end.
+  int CalcOppEdgPnt(const EdgTopo& e, int p) const;
+  // The tangent ray of e at its end p, pointing into the edge (mode 0) or
+  // away from it (mode 1; other modes: the parameter direction). A closed
+  // edge is taken at its start. False, ray unchanged, when p is no end.
+  bool CalcEdgEndPntTan(BRay<T>& ray, const EdgTopo& e, e_InOut mode, int p) const;
+  // IsSharedEdg on the edges two picks name (item, loop, edge).
+  bool IsSharedEdg(const GeomPick<T>& a, const GeomPick<T>& b) const;
+  // An edge is open when exactly one edge-end entry at its first point
+  // runs over all of its points: itself.
+  bool IsOpenEdg(int elem, int ih, int edg) const;
+  bool IsOpenEdg(const EdgTopo& e) const { return IsOpenEdg(e.elem, e.ih, e.edg); }
+  // The range {lo, hi} of the angle in radians between the normals of the
+  // two surfaces along a shared edge: one normal each for flat kinds, else
+  // the iso normals at the edge's control positions, each edge walked in
+  // its record's sense. Positions where a normal cannot be formed are left
+  // out; with none left, or for edges of no surface, the empty range
+  // {largest double, -largest double}.
+  Range<double> CalcShaEdgesAngleRange(const SurfEdgTopo& a, const SurfEdgTopo& b) const;
+  // Appends to list, breadth first, the elements connected to start through
+  // shared points, spreading only into elements whose Flag() meets mask;
+  // start itself is listed (when not yet visited) whatever its kind.
+  // visited holds one flag per element (grown with false when short);
+  // entries already in list must be marked in it.
+  void CalcElemConnected(DynamicArray<int>& list, DynamicArray<bool>& visited, f_Elem mask, int start) const;
+  // The chain of edges from start: at each end point the straightest
+  // continuation among edges of the same openness, until the chain closes,
+  // meets a visited edge or finds none. visited has one flag per flat edge
+  // index (offsets from CalcEtpCount); mask is not consulted.
+  void CalcSurEtpLoop(DynamicArray<EdgTopo>& out, DynamicArray<bool>& visited, const DynamicArray<int>& offsets,
+                      f_Elem mask, const EdgTopo& start) const;
+  // The row of edges through s across a strip of grid patches, from one end
+  // of the strip: each patch's opposite edge, then the neighbour sharing
+  // it. A ring gives each edge once. Every walk stops after as many steps as
+  // the object has edges, so a row that never ends still returns. Answers
+  // the number of entries of out.
+  int CalcSurEtpRow(DynamicArray<SurfEdgTopo>& out, const SurfEdgTopo& s) const;
+
   bool Export(MemBlockW& w) const override;
   // Called on an empty object. False at the first field the stream cannot
   // supply, for an element count beyond the bytes left, an unknown element
@@ -133,6 +209,14 @@ class Nurbs : public BaseNurbsObject<T> {
   void AppendElem(Element<T>* e, int step);
   void RemapFrom(const Nurbs& src, int first);
 };
+
+// Every edge of every element of n appended to out (empty on entry),
+// element by element, loop by loop, with orientation -1; with mask, only the
+// elements whose Flag() meets it, each edge with its element's Orient().
+template <class T>
+void EtpNurbs_CalcAllEtpFnc(DynamicArray<SurfEdgTopo>& out, const Nurbs<T>& n);
+template <class T>
+void EtpNurbs_CalcAllEtpFnc(DynamicArray<SurfEdgTopo>& out, const Nurbs<T>& n, f_Elem mask);
 
 // A new empty element of the class with that type code over pts; null for
 // a code outside 1..7.

@@ -165,6 +165,8 @@ class Polys {
   void FlipPolysUV();
   void FlipPolysUV(const DynamicArray<int>& sel);
   void FlipPolygonUV(int i);
+  // Every polygon (AlignPolygonUV) and every surface (AlignSurf) turned to
+  // face dir.
   void Align(const Vec3<double>& dir);
   // Turns polygon i (and its UV lists) so that its corner normal makes at
   // most 90 degrees with dir; a polygon without any corner normal is left

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "foundation/math/CwAcw.h"
+#include "foundation/math/IhEdgT.h"
 #include "foundation/math/Vec.h"
 
 template <class T>
@@ -14,6 +16,8 @@ template <class T>
 class CSys;
 template <class T>
 class BBubble;
+template <class T>
+class BRay;
 template <class T>
 class Remap;
 template <class T>
@@ -24,7 +28,6 @@ template <class T>
 class BaseSegment;
 template <class T>
 class Container;
-struct EdgTopo;
 
 template <class T>
 class Surf {
@@ -51,6 +54,8 @@ class Surf {
     material = mat;
   }
 
+  // ------------------------------------------------------ the kinds' slots
+
   // The caller owns the copies.
   virtual Surf* Clone(const Points<T>& pts) const = 0;
   virtual Surf* CloneNoPnt(const Points<T>& pts) const = 0;
@@ -69,28 +74,44 @@ class Surf {
   // Every point index moved on by n.
   virtual void PntAddLegacy(int n) = 0;
   virtual void FlipSurf() = 0;
+  // Flipped when the normal makes more than 90 degrees with dir; a surface
+  // without a normal stays as it is.
+  virtual void AlignSurf(const Vec3<T>& dir) = 0;
   virtual void Move(const Vec3<T>& v) = 0;
   // False when the surface has no normal or frame.
   virtual bool CalcNorm(Vec3<T>& n) const = 0;
   virtual bool CalcCSys(CSys<T>& cs) const = 0;
-  virtual bool CalcEdgNorm(Vec3<T>& n, const EdgTopo& e) const = 0;
+  // At edge e.edg of loop e.ih, at the edge segment's own parameter e.t:
+  // the point, the tangent ray (origin the point, unit direction along the
+  // segment), the surface normal, and the ray from the point along unit(n x
+  // t) (the mathematical product; for a flat surface t is first negated
+  // when orient is clockwise (0)), which leaves the surface across the
+  // edge. False, out untouched, for an edge the surface does not have or
+  // where there is no normal.
+  virtual bool CalcEdgPnt(Vec3<T>& out, const IhEdgT<T>& e) const = 0;
+  virtual bool CalcEdgTan(BRay<T>& out, const IhEdgT<T>& e) const = 0;
+  virtual bool CalcEdgNorm(Vec3<T>& n, const IhEdgT<T>& e) const = 0;
+  virtual bool CalcEdgPerpOut(BRay<T>& out, e_CwAcw orient, const IhEdgT<T>& e) const = 0;
+  // The turn of loop ih in the surface's plane: 1 anticlockwise, 0
+  // clockwise, -1 undefined.
+  virtual int CalcOrient(int ih) const = 0;
   virtual bool IsValid() const = 0;
   virtual bool IsNaN() const = 0;
   virtual bool IsEdgAlloc(int) const = 0;
-  virtual bool IsFlat(T tol) const = 0;
+  // Whether an edge takes part in the boundary (false for a singular edge
+  // or a place the surface does not have).
+  virtual bool IsEdgOuterNotSing(int ih, int edg) const = 0;
   virtual bool IsFSurf() const { return false; }
   virtual bool IsNSurf() const { return false; }
+  virtual bool IsFlat(T tol) const = 0;
   virtual const Points<T>* PointsOf() const { return points; }
-  // Loops (0 the outer one), edges per loop (0 for a loop the surface does
-  // not have), a loop's edge segments (the loop must exist), and whether an
-  // edge takes part in the boundary (false for a singular edge or a place
-  // the surface does not have).
-  virtual int IhCount() const = 0;
-  virtual int EdgCount(int ih) const = 0;
-  virtual const Container<BaseSegment<T>>& operator[](int ih) const = 0;
-  virtual bool IsEdgOuterNotSing(int ih, int edg) const = 0;
   // The point index and the weight of the control point a pick names; -1
   // and 0 for a pick naming no control point of this surface.
   virtual int PickPnt(const GeomPick<T>& pick) const = 0;
   virtual T PickPntWght(const GeomPick<T>& pick) const = 0;
+  // Loops (0 the outer one), edges per loop (0 for a loop the surface does
+  // not have), and a loop's edge segments (the loop must exist).
+  virtual int IhCount() const = 0;
+  virtual int EdgCount(int ih) const = 0;
+  virtual const Container<BaseSegment<T>>& operator[](int ih) const = 0;
 };

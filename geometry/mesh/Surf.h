@@ -2,7 +2,10 @@
 // Surf<T>: the surface of the mesh model, the common base of its flat and
 // NURBS surfaces. It keeps the element index, sketch colour and material
 // it stands for, and the object's shared points (not owned); every further
-// operation is answered by the kind.
+// operation is answered by the kind. The static constructions add surfaces
+// to a container over a shared point container: between two segments, between
+// the matching edges of two surfaces, and swept along rail frames
+// (SurfCreate.cpp).
 
 #include <cstdint>
 
@@ -28,6 +31,11 @@ template <class T>
 class BaseSegment;
 template <class T>
 class Container;
+template <class T>
+class DynamicArray;
+template <class V, class S>
+class VectorArray;
+struct SIEO;
 
 template <class T>
 class Surf {
@@ -114,4 +122,60 @@ class Surf {
   virtual int IhCount() const = 0;
   virtual int EdgCount(int ih) const = 0;
   virtual const Container<BaseSegment<T>>& operator[](int ih) const = 0;
+
+  // ------------------------------------------------------- edges and picks
+
+  // The edges of all loops together.
+  int CalcEdgCount() const;
+  // Appends a copy of every edge that takes part in the boundary, loop by
+  // loop; with noPoints the copies keep their positions and forget their
+  // points. The container grows by CalcEdgCount() at a time.
+  void ExportEdges(Container<BaseSegment<T>>& edges, bool noPoints) const;
+  // A surface-edge pick of this surface gets the middle parameter of its
+  // edge; any other pick, or one naming no edge, is left as it is.
+  void SnapPickToCenter(GeomPick<T>& pick) const;
+
+  // --------------------------------------------- constructions (static)
+  //
+  // Each appends new surfaces to surfs (their points in points, which the
+  // container's surfaces share) and reports nothing; a new surface's index
+  // is its place in surfs. Segments handed in must name points of points.
+
+  // The candidate edge whose surface normal makes the smallest angle with
+  // dir (the first of equal ones); candidates naming no surface, or one
+  // without a normal, are passed over. All four fields -1 without any.
+  static SIEO FindMostAlignedSurfI(const Vec3<T>& dir, const Container<Surf>& surfs,
+                                   DynamicArray<SIEO> candidates);
+  // The surface spanned between two segments: two lines give a flat quad
+  // bounded s1 first, s2 first, s2 last, s1 last; two curved segments with
+  // the same control-point count the ruled NURBS surface between them. Its
+  // index; -1, nothing added, for a line with a curve, curves of different
+  // counts, or a control point naming no point of points.
+  static int CreateExtrude2Seg(Container<Surf>& surfs, Points<T>& points, const BaseSegment<T>& s1,
+                               const BaseSegment<T>& s2);
+  // The walls between the matching edges of two surfaces of the same loop
+  // count whose outer loops turn the same defined way: edge e of loop ih of
+  // a with edge e of loop ih of b, where both loops have the same edge
+  // count and both edges take part in the boundary with the same
+  // control-point count. Each wall takes a's attributes and faces out of a
+  // across a's edge.
+  static void CreateBridge2Surf(Container<Surf>& surfs, Points<T>& points, const Surf& a, const Surf& b);
+  // Sweeps the profile (segments in the XY plane of a frame; anchor is the
+  // profile point placed on the frame origin, ratio the Y scale against the
+  // X one) along the rail frames, one frame list per rail piece. scales
+  // holds per piece boundary (scale, anticlockwise angle), read with
+  // wrap-around and interpolated along each piece; empty: the profile is
+  // placed as it is. A piece's sections stand at its frames but the last;
+  // an open rail gets one more at the last piece's last frame, a closed one
+  // ends on the first. Appends one NURBS surface per piece and profile
+  // segment, row by row (profile segments) of columns (pieces), rows of a
+  // column sharing their common edges, and with a closed profile on an
+  // open rail two flat caps facing out of the ends. Pieces of fewer than
+  // two frames give nothing, a cell whose loft fails is left out, and
+  // nothing is added without sections.
+  static void CreateRailLoft(Container<Surf>& surfs, Points<T>& points,
+                             const Container<DynamicArray<CSys<T>>>& frames,
+                             const VectorArray<Vec2<T>, T>& scales, bool railClosed,
+                             const Container<BaseSegment<T>>& profile, bool profileClosed, T ratio,
+                             const Vec2<T>& anchor);
 };

@@ -4,8 +4,8 @@
 // it stands for, and the object's shared points (not owned); every further
 // operation is answered by the kind. The static constructions add surfaces
 // to a container over a shared point container: between two segments, between
-// the matching edges of two surfaces, and swept along rail frames
-// (SurfCreate.cpp).
+// the matching edges of two surfaces, swept along rail frames
+// (SurfCreate.cpp), and the four-sided patch (SurfPatch.cpp).
 
 #include <cstdint>
 
@@ -35,6 +35,8 @@ template <class T>
 class DynamicArray;
 template <class V, class S>
 class VectorArray;
+template <class C>
+struct Edg4;
 struct SIEO;
 
 template <class T>
@@ -178,4 +180,14 @@ class Surf {
                              const VectorArray<Vec2<T>, T>& scales, bool railClosed,
                              const Container<BaseSegment<T>>& profile, bool profileClosed, T ratio,
                              const Vec2<T>& anchor);
+  // Fills the region bounded by the four chains (edges 0, 1, 2, 3 head to
+  // tail around it): one flat surface when all their control points lie
+  // in a plane within tol (segments shorter than tol left out); otherwise,
+  // when edges 1 and 3 (or else 0 and 2) are single segments, a strip of
+  // patches, one per segment of the other two chains (equal counts, or one
+  // of them empty), each a NURBS patch, or a flat surface where its own
+  // boundary is planar. Appends the index of every surface added to
+  // indices; nothing for other layouts or degenerate patches.
+  static void CreatePatch(Container<Surf>& surfs, Points<T>& points, DynamicArray<int>& indices,
+                          const Edg4<Container<BaseSegment<T>>>& edges, T tol);
 };

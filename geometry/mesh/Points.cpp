@@ -33,6 +33,14 @@ void Points<T>::AddPntPos(const VectorArray<Vec3<T>, T>& list) {
 }
 
 template <class T>
+void Points<T>::AddPntPos(const VectorArray<Vec3<T>, T>& list, const DynamicArray<int>& order) {
+  for (int k = 0; k < order.count; ++k) {
+    const int i = order.items[k];
+    if (i >= 0 && i < list.count) AddNewPoint(list.items[i], order.count);
+  }
+}
+
+template <class T>
 void Points<T>::AddPntsAsNew(const Points& src) {
   const int first = pnt.count;
   pnt.AddArray(src.pnt);

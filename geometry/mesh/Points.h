@@ -80,6 +80,10 @@ class Points {
   int AddElemPoint(const Vec3<T>& pos, int input, int step);
   // AddNewPoint for each position, with the list's count as step.
   void AddPntPos(const VectorArray<Vec3<T>, T>& list);
+  // AddNewPoint at list[order[k]] for each entry of order in turn, with
+  // order's count as step; an entry naming no position of list adds
+  // nothing.
+  void AddPntPos(const VectorArray<Vec3<T>, T>& list, const DynamicArray<int>& order);
   // Copies of all of src's points, each made new (state 3, link -1); the
   // handle and both intervals stay as in src.
   void AddPntsAsNew(const Points& src);

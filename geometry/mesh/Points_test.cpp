@@ -66,6 +66,34 @@ TEST(Points, AddingWholeRecordsAndLists) {
   EXPECT_EQ(dst.pnt.count, 5);
 }
 
+TEST(Points, AddingPositionsInAGivenOrder) {
+  Pts pts;
+  pts.AddNewPoint(V3(0, 0, 0), 1);
+  pts.pnt[0].state = 0;
+  VectorArray<V3, double> list;
+  for (const V3& p : {V3(1, 0, 0), V3(2, 0, 0), V3(3, 0, 0)}) list.Add(p, 3);
+  DynamicArray<int> order;
+  for (int i : {2, 0, 7, -1, 2}) order.Add(i, 5);
+  pts.AddPntPos(list, order);
+  ASSERT_EQ(pts.pnt.count, 4);  // the two entries naming no position add nothing
+  EXPECT_EQ(pts.pnt[1].pos, V3(3, 0, 0));
+  EXPECT_EQ(pts.pnt[2].pos, V3(1, 0, 0));
+  EXPECT_EQ(pts.pnt[3].pos, V3(3, 0, 0));
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(pts.pnt[i].state, PntStateNew);
+    EXPECT_EQ(pts.pnt[i].link, -1);
+  }
+  EXPECT_EQ(pts.pnt[0].state, 0);
+
+  // An input point keeps its source; Mul (AritmeticMul) scales every axis.
+  EXPECT_EQ(pts.AddElemPoint(V3(1, 2, 3), 42, 1), 4);
+  EXPECT_EQ(pts.pnt[4].state, PntStateInput);
+  EXPECT_EQ(pts.pnt[4].link, 42);
+  EXPECT_EQ(pts.pnt[4].uv, Interval());
+  pts.AritmeticMul(V3(2, -1, 0.5));
+  EXPECT_EQ(pts.pnt[4].pos, V3(2, -2, 1.5));
+}
+
 TEST(Points, RefreshNoPntGivesReferencesTheirPoints) {
   Pts pts;
   PntP<double> one = RefAt(V3(1, 1, 1));

@@ -39,6 +39,15 @@ void PolTopo<T, P>::AllocPntPolI() {
 }
 
 template <class T, class P>
+void PolTopo<T, P>::AllocPntPolI(const DynamicArray<int>& polList) {
+  const int n = points->pnt.count;
+  if (n == 0) return;
+  pntPol.ReAlloc(n);
+  for (int i = 0; i < n; ++i) pntPol.GetDeferM(i);
+  for (int k = 0; k < polList.count; ++k) AddPolPntPolI(polList.items[k]);
+}
+
+template <class T, class P>
 void PolTopo<T, P>::AddPolPntPolI(int pol) {
   const P* p = PolAt(pol);
   if (!p) return;
@@ -70,6 +79,19 @@ bool PolTopo<T, P>::IsTopoPol(int pol) const {
     if (!l) continue;
     for (int i = 0; i < l->count; ++i)
       if (l->items[i].pol != pol) return true;
+  }
+  return false;
+}
+
+template <class T, class P>
+bool PolTopo<T, P>::IsPolConnectedPol(int a, int b) const {
+  const P* p = PolAt(a);
+  if (!p) return false;
+  for (int c = 0; c < p->corners.count; ++c) {
+    const DynamicArray<PPI>* l = List(p->corners.items[c]);
+    if (!l) continue;
+    for (int i = 0; i < l->count; ++i)
+      if (l->items[i].pol == b) return true;
   }
   return false;
 }

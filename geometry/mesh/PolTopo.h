@@ -53,11 +53,20 @@ class PolTopo : public BTopo<int> {
   // One empty list per point, then every filled polygon slot entered.
   // Nothing on an empty point container.
   void AllocPntPolI();
+  // Only the listed polygons entered: the lists sized to the point count
+  // (lists of existing points keep their entries, lists past the count
+  // go, missing ones come empty), then each listed polygon that exists
+  // added. Indices naming no polygon are skipped; nothing on an empty
+  // point container. Meant for a topology still empty.
+  void AllocPntPolI(const DynamicArray<int>& polList);
   void AddPolPntPolI(int pol);
   void RemovePol(int pol);
 
   // Some point of the polygon is used by another polygon.
   bool IsTopoPol(int pol) const;
+  // Some point of polygon a lists polygon b (a with itself when one of its
+  // points is entered); false for a polygon without points.
+  bool IsPolConnectedPol(int a, int b) const;
   // Appends each corner position at which pol uses pnt; the new count.
   int PntInPolIncid(DynamicArray<int>& out, int pnt, int pol) const;
   // Appends each polygon using pnt that out does not hold yet, in list

@@ -177,3 +177,53 @@ TEST_F(Grid, UnifyLeavesPointNeighboursOtherGroupsAndEmptyListsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Grid, ListedPolygonsOnlyAreEnteredAndBadIndicesSkipped) {
+  const int a = Add({0, 1, 4});
+  const int b = Add({1, 2, 5, 4});
+  const int c = Add({0, 4, 3});
+  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, static_cast<Pol*>(nullptr), 4);
+  PolTopo<double, Pol> t(pols, pts);
+  DynamicArray<int> list;
+  for (int i : {b, 3, -1, 99, c}) list.Add(i, 4);
+  t.AllocPntPolI(list);
+  ASSERT_EQ(t.pntPol.count, pts.pnt.count);
+  DynamicArray<int> at1;
+  t.PntIncidPolys(1, at1);
+  EXPECT_EQ(Vec(at1), std::vector<int>{b});
+  DynamicArray<int> at4;
+  t.PntIncidPolys(4, at4);
+  EXPECT_EQ(Vec(at4), (std::vector<int>{b, c}));
+
+  EXPECT_TRUE(t.IsPolConnectedPol(b, c));   // they share point 4
+  EXPECT_TRUE(t.IsPolConnectedPol(c, c));
+  EXPECT_FALSE(t.IsPolConnectedPol(a, a));  // a was not entered
+  EXPECT_FALSE(t.IsPolConnectedPol(3, b));  // an empty slot
+  EXPECT_FALSE(t.IsPolConnectedPol(42, b));
+
+  // Lists follow the point count: a new point gets an empty list, the old
+  // entries stay.
+  pts.AddNewPoint(V3(9, 9, 9), 1);
+  DynamicArray<int> more;
+  more.Add(a, 1);
+  t.AllocPntPolI(more);
+  ASSERT_EQ(t.pntPol.count, pts.pnt.count);
+  EXPECT_EQ(t.pntPol.items[6]->count, 0);
+  at1.Reset();
+  t.PntIncidPolys(1, at1);
+  EXPECT_EQ(Vec(at1), (std::vector<int>{b, a}));
+}
+
+TEST_F(Grid, ListedEntryOnAnEmptyPointContainerBuildsNothing) {
+  Points<double> none;
+  Container<Pol> nopols;
+  PolTopo<double, Pol> t(nopols, none);
+  DynamicArray<int> list;
+  list.Add(0, 1);
+  t.AllocPntPolI(list);
+  EXPECT_EQ(t.pntPol.count, 0);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "geometry/BaseViewport.h"
+#include "geometry/curves/LineSegment.h"
 #include "geometry/mesh/UVMapsImpl.h"
 
 template class UVMap<Polys, Pol, double>;
@@ -340,4 +341,51 @@ void Polys::FixPOlygons() {
     }
   }
   ShrinkPolNull();
+}
+
+namespace {
+
+// Exactly one polygon of topo runs the points of edge e of p as consecutive
+// corners; false for an edge p does not have.
+bool IsEdgRunOnce(const PolTopo<double, Pol>& topo, const Pol* p, int e, int& a, int& b) {
+  if (!p || e < 0 || e >= p->corners.count) return false;
+  const int n = p->corners.count;
+  a = p->corners.items[e];
+  b = p->corners.items[(e + 1) % n];
+  DynamicArray<SIEP> runs;
+  topo.TwoPntIncidPolys(a, b, runs, true);
+  return runs.count == 1;
+}
+
+}  // namespace
+
+bool Polys::IsPolEdgOpen(int i, int e, bool withSurfaces) const {
+  const Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
+  int a = -1, b = -1;
+  if (!IsEdgRunOnce(polTopo, p, e, a, b)) return false;
+  if (!withSurfaces) return true;
+  if (a < 0 || a >= pnts.pnt.count || b < 0 || b >= pnts.pnt.count) return true;
+  const LineSegment<double> line(pnts, a, b);
+  DynamicArray<SIEO> uses;
+  surfTopo.EdgPntIncidNurbs(uses, line);
+  return uses.count == 0;
+}
+
+bool Polys::IsPolVolumeObj() const {
+  // The set's own topology may be stale or empty; an empty one would find
+  // no polygon on any edge and call every mesh closed. The scratch
+  // topology only reads the polygons and points.
+  PolTopo<double, Pol> own(const_cast<Container<Pol>&>(pols), const_cast<Points<double>&>(pnts));
+  const bool current = IsPolTopoCurrent();
+  if (!current) own.AllocPntPolI();
+  const PolTopo<double, Pol>& topo = current ? polTopo : own;
+  for (int i = 0; i < pols.count; ++i) {
+    const Pol* p = pols.items[i];
+    if (!p) continue;
+    for (int e = 0; e < p->corners.count; ++e) {
+      int a = -1, b = -1;
+      if (IsEdgRunOnce(topo, p, e, a, b)) return false;
+    }
+  }
+  return true;
 }

@@ -128,6 +128,17 @@ class Polys {
   bool Blend() { return false; }
   // Deletes every polygon of two or fewer corners and shrinks the set.
   void FixPOlygons();
+  // Edge e of polygon i (corner e to corner e + 1) is open: exactly one
+  // polygon runs its two points as consecutive corners and, with
+  // withSurfaces, no surface edge joins them (a two-point surface edge
+  // from the surface topology). Needs a current polygon topology (and a
+  // built surface topology for withSurfaces); false for an edge the set
+  // does not have.
+  bool IsPolEdgOpen(int i, int e, bool withSurfaces) const;
+  // No edge of any polygon is open: the polygons close a volume. True for a
+  // set without polygons. Works on a topology of its own when the set's is
+  // not current.
+  bool IsPolVolumeObj() const;
 
   // ------------------------------------- frames, moves and orientation
   // (PolysTransform.cpp)
@@ -154,6 +165,8 @@ class Polys {
   void FlipPolysUV();
   void FlipPolysUV(const DynamicArray<int>& sel);
   void FlipPolygonUV(int i);
+  // Every polygon (AlignPolygonUV) and every surface (AlignSurf) turned to
+  // face dir.
   void Align(const Vec3<double>& dir);
   // Turns polygon i (and its UV lists) so that its corner normal makes at
   // most 90 degrees with dir; a polygon without any corner normal is left

@@ -203,6 +203,8 @@ void Polys::FlipPolygonUV(int i) {
 
 void Polys::Align(const Vec3<double>& dir) {
   for (int i = 0; i < pols.count; ++i) AlignPolygonUV(i, dir);
+  for (int i = 0; i < surfs.count; ++i)
+    if (surfs.items[i]) surfs.items[i]->AlignSurf(dir);
 }
 
 void Polys::AlignPolygonUV(int i, const Vec3<double>& dir) {

@@ -352,6 +352,6 @@ TEST(PolysTransform, SurfacesFlipAndFollowThePoints) {
   cs.origin = {0, 0, 4};
   t.TransfCStoWORLD(cs);
   Vec3<double> mid;
-  ASSERT_TRUE(static_cast<FSurf<double>*>(t.surfs.items[0])->CalcEdgPnt(mid, 0, 0, 0.5));
+  ASSERT_TRUE(t.surfs.items[0]->CalcEdgPnt(mid, IhEdgT<double>{0, 0, 0.5}));
   EXPECT_EQ(mid.z, 4.0);
 }

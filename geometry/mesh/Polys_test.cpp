@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/RecordingViewport_test.h"
+#include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 #include "geometry/surfaces/FSurf.h"
 
@@ -356,3 +357,80 @@ TEST(Polys, PolygonsOverOtherPointsAreRepointedOntoTheSet) {
   s.RemapPnt(other);  // nothing left over other
   EXPECT_EQ(s.pnts.pnt.count, 5);
 }
+
+namespace {
+
+// The unit cube: points 0..3 at z = 0, 4..7 at z = 1, six quads wound
+// outwards, sharing their points.
+void Cube(Polys& s) {
+  for (int z = 0; z < 2; ++z)
+    for (const Vec3<double>& p : {Vec3<double>(0, 0, z), Vec3<double>(1, 0, z), Vec3<double>(1, 1, z),
+                                  Vec3<double>(0, 1, z)})
+      s.pnts.AddNewPoint(p, 8);
+  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  for (const auto& f : faces) ASSERT_TRUE(s.AddPol(f, 4, 6));
+}
+
+TEST(PolysVolume, ClosedCubeIsAVolumeAndEveryMissingFaceOpensIt) {
+  FakeElements e;
+  Polys empty(e);
+  EXPECT_TRUE(empty.IsPolVolumeObj());
+
+  Polys quad(e);
+  for (int k = 0; k < 4; ++k) quad.pnts.AddNewPoint({double(k % 2), double(k / 2), 0}, 4);
+  const int q[] = {0, 1, 3, 2};
+  ASSERT_TRUE(quad.AddPol(q, 4, 1));
+  EXPECT_FALSE(quad.IsPolVolumeObj());
+
+  Polys cube(e);
+  Cube(cube);
+  // Without a current topology the test builds its own; with one it reads it.
+  EXPECT_TRUE(cube.IsPolVolumeObj());
+  cube.polTopo.AllocPntPolI();
+  EXPECT_TRUE(cube.IsPolVolumeObj());
+  for (int f = 0; f < 6; ++f)
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(cube.IsPolEdgOpen(f, k, false));
+
+  for (int gone = 0; gone < 6; ++gone) {
+    SCOPED_TRACE(gone);
+    Polys open(e);
+    Cube(open);
+    DynamicArray<int> sel;
+    sel.Add(gone, 1);
+    open.SetPolNull(sel);
+    EXPECT_FALSE(open.IsPolVolumeObj());
+  }
+}
+
+TEST(PolysVolume, OpenEdgesAndSurfaceEdges) {
+  FakeElements e;
+  Polys s(e);
+  for (const Vec3<double>& p : {Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0), Vec3<double>(1, 1, 0),
+                                Vec3<double>(0, 1, 0)})
+    s.pnts.AddNewPoint(p, 4);
+  const int a[] = {0, 1, 2};
+  const int b[] = {0, 2, 3};
+  ASSERT_TRUE(s.AddPol(a, 3, 2));
+  ASSERT_TRUE(s.AddPol(b, 3, 2));
+  s.polTopo.AllocPntPolI();
+  EXPECT_FALSE(s.IsPolEdgOpen(0, 2, false));  // 2 -> 0, run back by b
+  EXPECT_TRUE(s.IsPolEdgOpen(0, 0, false));
+  EXPECT_TRUE(s.IsPolEdgOpen(0, 0, true));  // no surface topology: no surface edge
+  EXPECT_FALSE(s.IsPolEdgOpen(0, 3, false));
+  EXPECT_FALSE(s.IsPolEdgOpen(0, -1, false));
+  EXPECT_FALSE(s.IsPolEdgOpen(5, 0, false));
+
+  // A flat surface whose loop runs 0 -> 1 closes that edge for withSurfaces.
+  DynamicArray<int> ring;
+  for (int p : {0, 1, 2, 3}) ring.Add(p, 4);
+  NurbsCurve<double> loop(s.pnts, ring, true);
+  s.surfs.items = MoveItemToCont(s.surfs.items, s.surfs.count, s.surfs.capacity,
+                                 static_cast<Surf<double>*>(new FSurf<double>(s.pnts, loop.segs)), 1);
+  s.surfTopo.AllocPntSurfI();
+  EXPECT_FALSE(s.IsPolEdgOpen(0, 0, true));
+  EXPECT_TRUE(s.IsPolEdgOpen(0, 0, false));
+  EXPECT_TRUE(s.IsPolEdgOpen(0, 1, false));
+  EXPECT_FALSE(s.IsPolEdgOpen(0, 1, true));  // the surface's 1 -> 2
+}
+
+}  // namespace

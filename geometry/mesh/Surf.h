@@ -2,10 +2,15 @@
 // Surf<T>: the surface of the mesh model, the common base of its flat and
 // NURBS surfaces. It keeps the element index, sketch colour and material
 // it stands for, and the object's shared points (not owned); every further
-// operation is answered by the kind.
+// operation is answered by the kind. The static constructions add surfaces
+// to a container over a shared point container: between two segments, between
+// the matching edges of two surfaces, swept along rail frames
+// (SurfCreate.cpp), and the four-sided patch (SurfPatch.cpp).
 
 #include <cstdint>
 
+#include "foundation/math/CwAcw.h"
+#include "foundation/math/IhEdgT.h"
 #include "foundation/math/Vec.h"
 
 template <class T>
@@ -14,6 +19,8 @@ template <class T>
 class CSys;
 template <class T>
 class BBubble;
+template <class T>
+class BRay;
 template <class T>
 class Remap;
 template <class T>
@@ -24,7 +31,13 @@ template <class T>
 class BaseSegment;
 template <class T>
 class Container;
-struct EdgTopo;
+template <class T>
+class DynamicArray;
+template <class V, class S>
+class VectorArray;
+template <class C>
+struct Edg4;
+struct SIEO;
 
 template <class T>
 class Surf {
@@ -51,6 +64,8 @@ class Surf {
     material = mat;
   }
 
+  // ------------------------------------------------------ the kinds' slots
+
   // The caller owns the copies.
   virtual Surf* Clone(const Points<T>& pts) const = 0;
   virtual Surf* CloneNoPnt(const Points<T>& pts) const = 0;
@@ -69,28 +84,110 @@ class Surf {
   // Every point index moved on by n.
   virtual void PntAddLegacy(int n) = 0;
   virtual void FlipSurf() = 0;
+  // Flipped when the normal makes more than 90 degrees with dir; a surface
+  // without a normal stays as it is.
+  virtual void AlignSurf(const Vec3<T>& dir) = 0;
   virtual void Move(const Vec3<T>& v) = 0;
   // False when the surface has no normal or frame.
   virtual bool CalcNorm(Vec3<T>& n) const = 0;
   virtual bool CalcCSys(CSys<T>& cs) const = 0;
-  virtual bool CalcEdgNorm(Vec3<T>& n, const EdgTopo& e) const = 0;
+  // At edge e.edg of loop e.ih, at the edge segment's own parameter e.t:
+  // the point, the tangent ray (origin the point, unit direction along the
+  // segment), the surface normal, and the ray from the point along unit(n x
+  // t) (the mathematical product; for a flat surface t is first negated
+  // when orient is clockwise (0)), which leaves the surface across the
+  // edge. False, out untouched, for an edge the surface does not have or
+  // where there is no normal.
+  virtual bool CalcEdgPnt(Vec3<T>& out, const IhEdgT<T>& e) const = 0;
+  virtual bool CalcEdgTan(BRay<T>& out, const IhEdgT<T>& e) const = 0;
+  virtual bool CalcEdgNorm(Vec3<T>& n, const IhEdgT<T>& e) const = 0;
+  virtual bool CalcEdgPerpOut(BRay<T>& out, e_CwAcw orient, const IhEdgT<T>& e) const = 0;
+  // The turn of loop ih in the surface's plane: 1 anticlockwise, 0
+  // clockwise, -1 undefined.
+  virtual int CalcOrient(int ih) const = 0;
   virtual bool IsValid() const = 0;
   virtual bool IsNaN() const = 0;
   virtual bool IsEdgAlloc(int) const = 0;
-  virtual bool IsFlat(T tol) const = 0;
+  // Whether an edge takes part in the boundary (false for a singular edge
+  // or a place the surface does not have).
+  virtual bool IsEdgOuterNotSing(int ih, int edg) const = 0;
   virtual bool IsFSurf() const { return false; }
   virtual bool IsNSurf() const { return false; }
+  virtual bool IsFlat(T tol) const = 0;
   virtual const Points<T>* PointsOf() const { return points; }
-  // Loops (0 the outer one), edges per loop (0 for a loop the surface does
-  // not have), a loop's edge segments (the loop must exist), and whether an
-  // edge takes part in the boundary (false for a singular edge or a place
-  // the surface does not have).
-  virtual int IhCount() const = 0;
-  virtual int EdgCount(int ih) const = 0;
-  virtual const Container<BaseSegment<T>>& operator[](int ih) const = 0;
-  virtual bool IsEdgOuterNotSing(int ih, int edg) const = 0;
   // The point index and the weight of the control point a pick names; -1
   // and 0 for a pick naming no control point of this surface.
   virtual int PickPnt(const GeomPick<T>& pick) const = 0;
   virtual T PickPntWght(const GeomPick<T>& pick) const = 0;
+  // Loops (0 the outer one), edges per loop (0 for a loop the surface does
+  // not have), and a loop's edge segments (the loop must exist).
+  virtual int IhCount() const = 0;
+  virtual int EdgCount(int ih) const = 0;
+  virtual const Container<BaseSegment<T>>& operator[](int ih) const = 0;
+
+  // ------------------------------------------------------- edges and picks
+
+  // The edges of all loops together.
+  int CalcEdgCount() const;
+  // Appends a copy of every edge that takes part in the boundary, loop by
+  // loop; with noPoints the copies keep their positions and forget their
+  // points. The container grows by CalcEdgCount() at a time.
+  void ExportEdges(Container<BaseSegment<T>>& edges, bool noPoints) const;
+  // A surface-edge pick of this surface gets the middle parameter of its
+  // edge; any other pick, or one naming no edge, is left as it is.
+  void SnapPickToCenter(GeomPick<T>& pick) const;
+
+  // --------------------------------------------- constructions (static)
+  //
+  // Each appends new surfaces to surfs (their points in points, which the
+  // container's surfaces share) and reports nothing; a new surface's index
+  // is its place in surfs. Segments handed in must name points of points.
+
+  // The candidate edge whose surface normal makes the smallest angle with
+  // dir (the first of equal ones); candidates naming no surface, or one
+  // without a normal, are passed over. All four fields -1 without any.
+  static SIEO FindMostAlignedSurfI(const Vec3<T>& dir, const Container<Surf>& surfs,
+                                   DynamicArray<SIEO> candidates);
+  // The surface spanned between two segments: two lines give a flat quad
+  // bounded s1 first, s2 first, s2 last, s1 last; two curved segments with
+  // the same control-point count the ruled NURBS surface between them. Its
+  // index; -1, nothing added, for a line with a curve, curves of different
+  // counts, or a control point naming no point of points.
+  static int CreateExtrude2Seg(Container<Surf>& surfs, Points<T>& points, const BaseSegment<T>& s1,
+                               const BaseSegment<T>& s2);
+  // The walls between the matching edges of two surfaces of the same loop
+  // count whose outer loops turn the same defined way: edge e of loop ih of
+  // a with edge e of loop ih of b, where both loops have the same edge
+  // count and both edges take part in the boundary with the same
+  // control-point count. Each wall takes a's attributes and faces out of a
+  // across a's edge.
+  static void CreateBridge2Surf(Container<Surf>& surfs, Points<T>& points, const Surf& a, const Surf& b);
+  // Sweeps the profile (segments in the XY plane of a frame; anchor is the
+  // profile point placed on the frame origin, ratio the Y scale against the
+  // X one) along the rail frames, one frame list per rail piece. scales
+  // holds per piece boundary (scale, anticlockwise angle), read with
+  // wrap-around and interpolated along each piece; empty: the profile is
+  // placed as it is. A piece's sections stand at its frames but the last;
+  // an open rail gets one more at the last piece's last frame, a closed one
+  // ends on the first. Appends one NURBS surface per piece and profile
+  // segment, row by row (profile segments) of columns (pieces), rows of a
+  // column sharing their common edges, and with a closed profile on an
+  // open rail two flat caps facing out of the ends. Pieces of fewer than
+  // two frames give nothing, a cell whose loft fails is left out, and
+  // nothing is added without sections.
+  static void CreateRailLoft(Container<Surf>& surfs, Points<T>& points,
+                             const Container<DynamicArray<CSys<T>>>& frames,
+                             const VectorArray<Vec2<T>, T>& scales, bool railClosed,
+                             const Container<BaseSegment<T>>& profile, bool profileClosed, T ratio,
+                             const Vec2<T>& anchor);
+  // Fills the region bounded by the four chains (edges 0, 1, 2, 3 head to
+  // tail around it): one flat surface when all their control points lie
+  // in a plane within tol (segments shorter than tol left out); otherwise,
+  // when edges 1 and 3 (or else 0 and 2) are single segments, a strip of
+  // patches, one per segment of the other two chains (equal counts, or one
+  // of them empty), each a NURBS patch, or a flat surface where its own
+  // boundary is planar. Appends the index of every surface added to
+  // indices; nothing for other layouts or degenerate patches.
+  static void CreatePatch(Container<Surf>& surfs, Points<T>& points, DynamicArray<int>& indices,
+                          const Edg4<Container<BaseSegment<T>>>& edges, T tol);
 };

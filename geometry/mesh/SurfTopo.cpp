@@ -116,11 +116,29 @@ EdgIdx SurfTopo<T, S, B>::FindEdg(const B& seg) const {
 }
 
 template <class T, class S, class B>
+bool SurfTopo<T, S, B>::PntIncidEdg(DynamicArray<EdgIdx>& out, int pnt, int excluded) const {
+  out.Reset();
+  if (pnt < 0 || pnt >= pntEdg.count) return false;
+  const DynamicArray<int>& l = *pntEdg.items[pnt];
+  for (int i = 0; i < l.count; ++i) {
+    const int e = l.items[i];
+    if (e == excluded || e < 0 || e >= edges.count) continue;
+    const B& seg = *edges.items[e];
+    out.Add(EdgIdx{e, seg.Count() > 0 && seg.Pnt(0) == pnt ? e_Fwd : e_Rev}, l.count);
+  }
+  return out.count > 0;
+}
+
+template <class T, class S, class B>
 void SurfTopo<T, S, B>::EdgPntIncidNurbs(DynamicArray<SIEO>& out, const B& edge) const {
   if (pntSurf.count != points->pnt.count || out.count != 0) return;
   const int n = edge.Count();
   if (n < 1) return;
   for (const bool reversed : {false, true}) {
+    // A closed edge starts and ends at one point: its reversed reading
+    // would list the same uses a second time, or other loops' uses as the
+    // reverse of one they do not run.
+    if (reversed && edge.Pnt(n - 1) == edge.Pnt(0)) break;
     const int p = edge.Pnt(reversed ? n - 1 : 0);
     if (p < 0 || p >= pntSurf.count) continue;
     const DynamicArray<SIEP>& l = *pntSurf.items[p];
@@ -134,12 +152,96 @@ void SurfTopo<T, S, B>::EdgPntIncidNurbs(DynamicArray<SIEO>& out, const B& edge)
 }
 
 template <class T, class S, class B>
-void SurfTopo<T, S, B>::SurfEdgIncidNurbs(DynamicArray<SIEO>& out, int surf, int ih, int edg) const {
+void SurfTopo<T, S, B>::SurfEdgIncidNurbs(DynamicArray<SIEO>& out, int surf, int ih, int edg,
+                                         bool consistentOnly) const {
+  const S* f = SurfAt(surf);
   const B* seg = SegAt(surf, ih, edg);
-  if (!seg) return;
+  if (!f || !seg || !f->IsEdgOuterNotSing(ih, edg)) return;
   const EdgIdx e = FindEdg(*seg);
   if (e.i < 0) return;
   EdgPntIncidNurbs(out, *edges.items[e.i]);
+  for (int k = out.count - 1; k >= 0; --k)
+    if (out.items[k].surf == surf) out.DeleteFast(k);
+  if (!consistentOnly || seg->Count() < 1) return;
+  const int own = f->CalcOrient(ih);
+  const int start = seg->Pnt(0);
+  for (int k = out.count - 1; k >= 0; --k) {
+    const SIEO& o = out.items[k];
+    const S* g = SurfAt(o.surf);
+    const B* other = SegAt(o.surf, o.ih, o.edg);
+    if (!g || !other || other->Count() < 1) continue;
+    const bool coDirected = other->Pnt(0) == start;
+    const bool sameOrient = g->CalcOrient(o.ih) == own;
+    if (coDirected == sameOrient) out.DeleteFast(k);
+  }
+}
+
+template <class T, class S, class B>
+void SurfTopo<T, S, B>::SurfConnectNurbs(DynamicArray<int>& out, const DynamicArray<int>& starts) const {
+  DynamicArray<bool> marked;
+  marked.ReAlloc(surfs->count);
+  for (int s = 0; s < marked.count; ++s) marked.items[s] = false;
+  const int first = out.count;
+  for (int k = 0; k < starts.count; ++k) {
+    const int s = starts.items[k];
+    if (s >= 0 && s < marked.count) marked.items[s] = true;
+    out.Add(s, starts.count);
+  }
+  for (int w = first; w < out.count; ++w) {
+    const S* f = SurfAt(out.items[w]);
+    if (!f) continue;
+    for (int h = 0; h < f->IhCount(); ++h) {
+      for (int e = 0; e < f->EdgCount(h); ++e) {
+        const B* seg = SegAt(out.items[w], h, e);
+        if (!seg) continue;
+        for (int c = 0; c < seg->Count(); ++c) {
+          const int p = seg->Pnt(c);
+          if (p < 0 || p >= pntSurf.count) continue;
+          const DynamicArray<SIEP>& l = *pntSurf.items[p];
+          for (int i = 0; i < l.count; ++i) {
+            const int s = l.items[i].item;
+            if (s < 0 || s >= marked.count || marked.items[s]) continue;
+            marked.items[s] = true;
+            out.Add(s, 8);
+          }
+        }
+      }
+    }
+  }
+}
+
+template <class T, class S, class B>
+void SurfTopo<T, S, B>::PntIncidEdgSeg(int pnt, Container<B>& segs) const {
+  if (pnt < 0 || pnt >= pntSurf.count) return;
+  auto held = [&](const B& seg) {
+    for (int k = 0; k < segs.count; ++k)
+      if (segs.items[k] && Matches(*segs.items[k], seg, false)) return true;
+    return false;
+  };
+  const DynamicArray<SIEP>& l = *pntSurf.items[pnt];
+  for (int i = 0; i < l.count; ++i) {
+    const SIEP& u = l.items[i];
+    // The lists also hold the inner control points of curved edges; only
+    // an edge's first point is where it leaves.
+    if (u.val != 0) continue;
+    const S* f = SurfAt(u.item);
+    if (!f) continue;
+    const int n = f->EdgCount(u.ih);
+    if (n <= 0) continue;
+    const B* seg = SegAt(u.item, u.ih, u.edg);
+    if (seg && f->IsEdgAlloc(u.edg) && !seg->IsSingularPnt() && !held(*seg))
+      segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, seg->Clone(), 4);
+    const int prev = (u.edg + n - 1) % n;
+    const B* before = SegAt(u.item, u.ih, prev);
+    if (!before || !f->IsEdgAlloc(prev) || before->IsSingularPnt()) continue;
+    B* turned = before->Clone();
+    turned->Reverse();
+    if (held(*turned)) {
+      delete turned;
+      continue;
+    }
+    segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, turned, 4);
+  }
 }
 
 template <class T, class S, class B>
@@ -284,7 +386,7 @@ EdgIdx SurfTopo<T, S, B>::CalcNextGrEdg(const EdgIdx& start, const Container<SIE
     if (rec && rec->IsSet()) return next;
     if (at.surf < 0 || at.surf >= group.count) return NoEdg();
     DynamicArray<SIEO> others;
-    SurfEdgIncidNurbs(others, at.surf, at.ih, at.edg);
+    SurfEdgIncidNurbs(others, at.surf, at.ih, at.edg, false);
     int found = -1;
     for (int k = 0; k < others.count && found < 0; ++k) {
       const SIEO& o = others.items[k];

@@ -82,13 +82,32 @@ class SurfTopo {
   void TwoPntIncidNurbs(int a, int b, DynamicArray<SIEO>& out) const;
   // The point's entries, the first per surface not in out yet.
   void PntIncidUniqueNurbs(int pnt, DynamicArray<SIEP>& out) const;
+  // The stored edges at pnt but excluded (an index of the edge list, -1 for
+  // none), in list order, each forward when its segment starts at pnt and
+  // reverse otherwise; out is emptied first. Whether any was found.
+  bool PntIncidEdg(DynamicArray<EdgIdx>& out, int pnt, int excluded) const;
   // Every surface use of the edge: uses starting at its first point with
-  // the same control points ({.., 0}), then uses starting at its last point
-  // with them reversed ({.., 1}). Nothing when the point lists do not match
-  // the points or out is not empty.
+  // the same control points ({.., 0}), then, when its last point is another
+  // one, uses starting there with them reversed ({.., 1}). Nothing when the
+  // point lists do not match the points or out is not empty.
   void EdgPntIncidNurbs(DynamicArray<SIEO>& out, const B& edge) const;
-  // The uses of the edge at (surf, ih, edg).
-  void SurfEdgIncidNurbs(DynamicArray<SIEO>& out, int surf, int ih, int edg) const;
+  // The other surfaces' uses of the edge at (surf, ih, edg): nothing unless
+  // that edge takes part in the boundary and is stored; uses of surf itself
+  // are dropped (the last use moving into the place of each). With
+  // consistentOnly only neighbours whose loop turns like surf's along the
+  // edge stay: one running the edge the same way must have the other
+  // orientation, one running it the other way the same orientation.
+  void SurfEdgIncidNurbs(DynamicArray<SIEO>& out, int surf, int ih, int edg, bool consistentOnly) const;
+  // The listed surfaces (a repeat listed again), then breadth first every
+  // surface sharing a boundary control point with one listed before, once
+  // each; appended to out.
+  void SurfConnectNurbs(DynamicArray<int>& out, const DynamicArray<int>& starts) const;
+  // Appends every distinct boundary segment leaving pnt, turned to start
+  // there: clones of the edges starting at pnt and reversed clones of the
+  // edges before them in their loops, none collapsed to one point and none
+  // with the point indices of one segs holds already in that order. The
+  // caller owns the clones through segs.
+  void PntIncidEdgSeg(int pnt, Container<B>& segs) const;
   // The neighbour of `use` in its loop: the next edge when cur runs like
   // the use, else the previous one. next becomes its stored edge as walked;
   // the answer names it in the loop (direction -1, next unchanged, when it

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/NurbsSegment.h"
@@ -207,6 +210,177 @@ TEST(SurfTopoEmpty, NothingIsBuiltWithoutPoints) {
   DynamicArray<SIEO> out;
   t.TwoPntIncidNurbs(0, 1, out);
   EXPECT_EQ(out.count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TwoSquares, EdgesAtAPointTurnToStartThere) {
+  Topo t(surfs, pts);
+  t.AllocPntSurfI();
+  t.AllocEdges();
+  DynamicArray<EdgIdx> out;
+  out.Add(EdgIdx{99, e_Fwd}, 1);  // emptied first
+  ASSERT_TRUE(t.PntIncidEdg(out, 1, -1));
+  ASSERT_EQ(out.count, 3);  // 0-1, 1-4, 1-2
+  for (const EdgIdx& e : out) {
+    const BaseSegment<double>& s = *t.edges[e.i];
+    EXPECT_EQ(e.t == e_Fwd ? s.Pnt(0) : s.Pnt(s.Count() - 1), 1);
+  }
+  const EdgIdx shared = t.FindEdg(Seg(0, 1));
+  ASSERT_TRUE(t.PntIncidEdg(out, 1, shared.i));
+  EXPECT_EQ(out.count, 2);
+  for (const EdgIdx& e : out) EXPECT_NE(e.i, shared.i);
+
+  // A corner whose only other edge is excluded: nothing, false.
+  const EdgIdx e03 = t.FindEdg(Seg(0, 3));  // 3 -> 0
+  const EdgIdx e01 = t.FindEdg(Seg(0, 0));  // 0 -> 1
+  ASSERT_TRUE(t.PntIncidEdg(out, 0, e03.i));
+  ASSERT_EQ(out.count, 1);
+  EXPECT_EQ(out[0].i, e01.i);
+  EXPECT_EQ(out[0].t, e_Fwd);
+  Container<Surf<double>> one;
+  Points<double> p2;
+  for (int k = 0; k < 3; ++k) p2.AddNewPoint(V3(k, k * k, 0), 3);
+  DynamicArray<int> idx;
+  for (int p : {0, 1, 2}) idx.Add(p, 3);
+  NurbsCurve<double> open(p2, idx, false);  // one edge 0-1 then 1-2
+  Container<BaseSegment<double>> first;
+  first.items = MoveItemToCont(first.items, first.count, first.capacity, open.segs.items[0]->Clone(), 1);
+  one.items = MoveItemToCont(one.items, one.count, one.capacity,
+                             static_cast<Surf<double>*>(new FSurf<double>(p2, first)), 1);
+  Topo lone(one, p2);
+  lone.AllocEdges();
+  ASSERT_EQ(lone.edges.count, 1);
+  EXPECT_FALSE(lone.PntIncidEdg(out, 0, 0));
+  EXPECT_EQ(out.count, 0);
+  EXPECT_FALSE(lone.PntIncidEdg(out, 7, -1));
+}
+
+TEST(SurfTopoClosedEdge, ListsOnlyUsesRunningItTheSameWay) {
+  // A closed curved edge 0 1 2 0 used forwards by one surface and backwards
+  // by another.
+  Points<double> pts;
+  for (const V3& p : {V3(0, 0, 0), V3(2, 0, 0), V3(1, 2, 0)}) pts.AddNewPoint(p, 3);
+  Container<Surf<double>> surfs;
+  for (const bool reversed : {false, true}) {
+    DynamicArray<int> idx;
+    for (int p : {0, 1, 2, 0}) idx.Add(p, 4);
+    DynamicArray<double> w;
+    auto* seg = new NurbsSegment<double>(pts, idx, w, 3, false);
+    if (reversed) seg->Reverse();
+    Container<BaseSegment<double>> loop;
+    loop.items = MoveItemToCont(loop.items, loop.count, loop.capacity, static_cast<BaseSegment<double>*>(seg), 1);
+    surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity,
+                                 static_cast<Surf<double>*>(new FSurf<double>(pts, loop)), 2);
+  }
+  Topo t(surfs, pts);
+  t.AllocPntSurfI();
+  DynamicArray<SIEO> uses;
+  t.EdgPntIncidNurbs(uses, *(*surfs.items[0])[0].items[0]);
+  ASSERT_EQ(uses.count, 1);
+  EXPECT_EQ(uses[0].surf, 0);
+  EXPECT_EQ(uses[0].dir, 0);
+  uses.Reset();
+  t.EdgPntIncidNurbs(uses, *(*surfs.items[1])[0].items[0]);
+  ASSERT_EQ(uses.count, 1);
+  EXPECT_EQ(uses[0].surf, 1);
+}
+
+TEST_F(TwoSquares, NeighboursAcrossAnEdgeAndTheirTurn) {
+  // A third surface runs A's edge 1 -> 4 the same way as A (an inconsistent
+  // neighbour): C = 1 4 6 over a new point 6 on A's side.
+  pts.AddNewPoint(V3(0.5, 0.5, 1), 1);
+  Add({1, 4, 6});
+  // D: a loop with a collapsed edge 2 -> 2.
+  Add({1, 2, 2, 5});
+  Topo t(surfs, pts);
+  t.AllocPntSurfI();
+  t.AllocEdges();
+  for (int s = 0; s < 3; ++s) EXPECT_EQ(surfs.items[s]->CalcOrient(0), surfs.items[0]->CalcOrient(0));
+
+  DynamicArray<SIEO> all;
+  t.SurfEdgIncidNurbs(all, 0, 0, 1, false);
+  ASSERT_EQ(all.count, 2);
+  for (const SIEO& o : all) EXPECT_NE(o.surf, 0);
+  DynamicArray<SIEO> consistent;
+  t.SurfEdgIncidNurbs(consistent, 0, 0, 1, true);
+  ASSERT_EQ(consistent.count, 1);
+  EXPECT_EQ(consistent[0].surf, 1);
+  EXPECT_EQ(consistent[0].edg, 3);
+  EXPECT_EQ(consistent[0].dir, 1);
+    // From B both A and C run the edge against it: both consistent.
+  DynamicArray<SIEO> fromB;
+  t.SurfEdgIncidNurbs(fromB, 1, 0, 3, true);
+  ASSERT_EQ(fromB.count, 2);
+  EXPECT_EQ(fromB[0].surf + fromB[1].surf, 0 + 2);
+
+  // A collapsed edge, an edge outside the loop and a missing surface: nothing.
+  for (const SIEO& at : {SIEO{3, 0, 1, 0}, SIEO{0, 0, 4, 0}, SIEO{0, 1, 0, 0}, SIEO{9, 0, 0, 0}}) {
+    DynamicArray<SIEO> none;
+    t.SurfEdgIncidNurbs(none, at.surf, at.ih, at.edg, false);
+    EXPECT_EQ(none.count, 0);
+  }
+  // An open edge has no neighbour.
+  DynamicArray<SIEO> open;
+  t.SurfEdgIncidNurbs(open, 0, 0, 0, true);
+  EXPECT_EQ(open.count, 0);
+}
+
+TEST_F(TwoSquares, ConnectedSurfacesBreadthFirst) {
+  // E touches B only at its corner 5; F stands alone.
+  for (const V3& p : {V3(3, 1, 0), V3(3, 2, 0), V3(7, 7, 0), V3(8, 7, 0), V3(8, 8, 0)}) pts.AddNewPoint(p, 5);
+  Add({5, 6, 7});     // 2: E
+  Add({8, 9, 10});    // 3: F
+  Topo t(surfs, pts);
+  t.AllocPntSurfI();
+  struct Case {
+    const char* what;
+    std::vector<int> starts;
+    std::vector<int> out;
+  };
+  const Case cases[] = {
+      {"from A through B to E", {0}, {0, 1, 2}},
+      {"from E", {2}, {2, 1, 0}},
+      {"a start listed twice", {3, 3}, {3, 3}},
+      {"two starts", {3, 0}, {3, 0, 1, 2}},
+      {"none", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DynamicArray<int> starts;
+    for (int s : c.starts) starts.Add(s, 2);
+    DynamicArray<int> out;
+    t.SurfConnectNurbs(out, starts);
+    EXPECT_EQ(std::vector<int>(out.begin(), out.end()), c.out);
+  }
+}
+
+TEST_F(TwoSquares, SegmentsLeavingAPointEachOnce) {
+  Topo t(surfs, pts);
+  t.AllocPntSurfI();
+  struct Case {
+    int pnt;
+    std::vector<std::pair<int, int>> segs;  // (start, end) in order
+  };
+  const Case cases[] = {
+      {1, {{1, 4}, {1, 0}, {1, 2}}},  // the shared edge once
+      {0, {{0, 1}, {0, 3}}},
+      {5, {{5, 4}, {5, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pnt);
+    Container<BaseSegment<double>> out;
+    t.PntIncidEdgSeg(c.pnt, out);
+    std::vector<std::pair<int, int>> got;
+    for (int k = 0; k < out.count; ++k)
+      got.emplace_back(out.items[k]->Pnt(0), out.items[k]->Pnt(out.items[k]->Count() - 1));
+    EXPECT_EQ(got, c.segs);
+  }
+  Container<BaseSegment<double>> none;
+  t.PntIncidEdgSeg(42, none);
+  EXPECT_EQ(none.count, 0);
 }
 
 }  // namespace

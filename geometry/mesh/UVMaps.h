@@ -80,6 +80,14 @@ class UVMap {
   void FlipPolygons();
   // Removes entry k of polygon i's list when both exist.
   void DeletePolPnt(int i, int k);
+  // The distinct value indices the listed polygons use, in order of first
+  // use (polygon order, then corner order), -1 left out, appended to used
+  // (which the caller passes empty; its capacity is set to the number of
+  // non -1 references first). mark is scratch: grown to the value count
+  // when shorter, only the entries of used values are touched. Listed
+  // polygons without a list, and entries naming no value of the map, are
+  // skipped.
+  void CalcObjUv(DynamicArray<int>& used, DynamicArray<bool>& mark, const DynamicArray<int>& pols) const;
 
   // Maps polygon frame.pol onto the plane of the frame: axes unit(pu - origin)
   // and unit(pv - origin), not made perpendicular; scale (U size, V size)
@@ -114,7 +122,8 @@ class UVMaps : public Container<M> {
   int AddEmptyMap(const char* name, int n);
   // The map named so, or a new one without lists.
   M& AddEmptyMapDefer(const char* name, int n);
-  // Index of the first map with that name (empty slots skipped), or -1.
+  // Index of the first map with that name (empty slots skipped; a map
+  // without a name reads as ""), or -1; -1 for a null name.
   int FindMap(const M& map) const { return FindMap(map.name.Text()); }
   int FindMap(const char* name) const;
   // Orders this set as other: for each of other's maps in order, this set's
@@ -151,6 +160,9 @@ class UVMaps : public Container<M> {
   void RepositionUVPolPnt(int i, const DynamicArray<int>& order);
   // Removes the empty list slots of every map, keeping order.
   void ShrinkNullPolys();
+  // Deletes every map that holds no UV value (and the empty map slots),
+  // keeping the order of the others.
+  void ResetUnused();
 
   // For map j with a list for polygon i: out[j][o] = the value asked for
   // ((0, 0) where it does not exist). A map without out[j][o] is skipped.

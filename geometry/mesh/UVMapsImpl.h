@@ -34,6 +34,37 @@ bool UVMap<P, PL, T>::CornerUv(Uv& out, int i, int k) const {
 }
 
 template <class P, class PL, class T>
+void UVMap<P, PL, T>::CalcObjUv(DynamicArray<int>& used, DynamicArray<bool>& mark,
+                                const DynamicArray<int>& polys) const {
+  const int nv = values.count;
+  if (mark.count < nv) mark.ReAlloc(nv);
+  // A list entry naming no value has no mark to keep: it is passed over
+  // like -1, so mark is never read past the values.
+  int refs = 0;
+  for (int k = 0; k < polys.count; ++k) {
+    const DynamicArray<int>* l = List(polys.items[k]);
+    if (!l) continue;
+    for (int c = 0; c < l->count; ++c) {
+      const int v = l->items[c];
+      if (v < 0 || v >= nv) continue;
+      mark.items[v] = false;
+      ++refs;
+    }
+  }
+  used.ReAllocMem(refs);
+  for (int k = 0; k < polys.count; ++k) {
+    const DynamicArray<int>* l = List(polys.items[k]);
+    if (!l) continue;
+    for (int c = 0; c < l->count; ++c) {
+      const int v = l->items[c];
+      if (v < 0 || v >= nv || mark.items[v]) continue;
+      mark.items[v] = true;
+      used.Add(v, refs);
+    }
+  }
+}
+
+template <class P, class PL, class T>
 void UVMap<P, PL, T>::AddEmptyUVPol(int n, int step) {
   DynamicArray<int>* l = pols.AddEmptyM(step);
   if (n > 0) {
@@ -198,6 +229,8 @@ M& UVMaps<M, P, PL>::AddEmptyMapDefer(const char* name, int /*n*/) {
 
 template <class M, class P, class PL>
 int UVMaps<M, P, PL>::FindMap(const char* name) const {
+  // A null name is no name at all, not the empty one.
+  if (!name) return -1;
   const DynamicString<char> key(name);
   for (int j = 0; j < count; ++j)
     if (items[j] && items[j]->name.Cmp(key) == 0) return j;
@@ -412,6 +445,20 @@ void UVMaps<M, P, PL>::ShrinkNullPolys() {
       if (c.items[i]) c.items[kept++] = c.items[i];
     c.count = kept;
   }
+}
+
+template <class M, class P, class PL>
+void UVMaps<M, P, PL>::ResetUnused() {
+  int kept = 0;
+  for (int j = 0; j < count; ++j) {
+    M* m = items[j];
+    if (m && m->values.count > 0) {
+      items[kept++] = m;
+    } else {
+      delete m;
+    }
+  }
+  count = kept;
 }
 
 template <class M, class P, class PL>

@@ -303,3 +303,65 @@ TEST(UVMaps, EvaluationAlongEdgesAndInsidePolygons) {
   maps.EvalInsidePol(out, 0, 0, line, Vec2<double>(0.5, 0.5));
   EXPECT_EQ(out.items[0]->items[0].x, 0.0);
 }
+
+TEST(UVMaps, FindMapTellsANullNameFromTheEmptyOne) {
+  Maps maps;
+  EXPECT_EQ(maps.FindMap(""), -1);
+  Append(maps, MakeMap("Texture", 0, {}));
+  Append(maps, nullptr);
+  Append(maps, MakeMap("", 0, {}));
+  Append(maps, new Map());  // never named
+  EXPECT_EQ(maps.FindMap(nullptr), -1);
+  EXPECT_EQ(maps.FindMap(""), 2);
+  EXPECT_EQ(maps.FindMap("Texture"), 0);
+  EXPECT_EQ(maps.FindMap("texture"), -1);
+  maps.items[2]->name.SetString("Other");
+  EXPECT_EQ(maps.FindMap(""), 3);
+}
+
+TEST(UVMaps, UsedValuesOfSomePolygonsInOrderOfFirstUse) {
+  // Polygon 2 holds stale indices past the values and polygon 3 has no list.
+  std::unique_ptr<Map> m(MakeMap("m", 5, {{0, 1, 2}, {2, 1, 3}, {-1, 7, 4, -5}, {-1, -1}}));
+  m->pols.items = MoveItemToCont(m->pols.items, m->pols.count, m->pols.capacity,
+                                 static_cast<DynamicArray<int>*>(nullptr), 4);
+  struct Case {
+    const char* what;
+    std::initializer_list<int> pols;
+    std::vector<int> used;
+  };
+  const Case cases[] = {
+      {"two polygons sharing values", {0, 1}, {0, 1, 2, 3}},
+      {"the other order", {1, 0}, {2, 1, 3, 0}},
+      {"a polygon listed twice", {1, 1}, {2, 1, 3}},
+      {"only -1 entries", {3}, {}},
+      {"indices outside the values and polygons outside the lists", {2, 4, 9, -1}, {4}},
+      {"none", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DynamicArray<int> used;
+    DynamicArray<bool> mark;
+    m->CalcObjUv(used, mark, Ints(c.pols));
+    EXPECT_EQ(std::vector<int>(used.begin(), used.end()), c.used);
+    EXPECT_GE(mark.count, 5);
+  }
+  // Scratch marks left set by an earlier call do not hide values.
+  DynamicArray<int> used;
+  DynamicArray<bool> mark;
+  m->CalcObjUv(used, mark, Ints({0}));
+  used.Reset();
+  m->CalcObjUv(used, mark, Ints({1}));
+  EXPECT_EQ(std::vector<int>(used.begin(), used.end()), (std::vector<int>{2, 1, 3}));
+}
+
+TEST(UVMaps, ResetUnusedDeletesMapsWithoutValues) {
+  Maps maps;
+  Append(maps, MakeMap("a", 0, {{}, {}}));
+  Append(maps, MakeMap("b", 5, {{0, 1}, {}}));
+  Append(maps, nullptr);
+  Append(maps, MakeMap("c", 0, {}));
+  Append(maps, MakeMap("d", 1, {}));
+  maps.ResetUnused();
+  EXPECT_EQ(Names(maps), (std::vector<std::string>{"b", "d"}));
+  EXPECT_EQ(Entries(*maps.items[0], 0), (std::vector<int>{0, 1}));
+}

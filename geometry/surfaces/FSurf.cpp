@@ -1,6 +1,10 @@
 #include "geometry/surfaces/FSurf.h"
 
+#include <numbers>
+
+#include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
+#include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/Points.h"
@@ -42,6 +46,13 @@ const BaseSegment<T>* FSurf<T>::SegAt(int ih, int edg) const {
   if (ih < 0 || ih >= loops.count || !loops.items[ih]) return nullptr;
   const Container<BaseSegment<T>>& segs = loops.items[ih]->segs;
   return edg >= 0 && edg < segs.count ? segs.items[edg] : nullptr;
+}
+
+template <class T>
+NurbsCurve<T>* FSurf<T>::AddEmptyCurM(int growth) {
+  auto* c = new NurbsCurve<T>(*this->points);
+  loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, c, growth);
+  return c;
 }
 
 template <class T>
@@ -114,6 +125,25 @@ void FSurf<T>::FlipSurf() {
 }
 
 template <class T>
+void FSurf<T>::AlignSurf(const Vec3<T>& dir) {
+  if (loops.count == 0 || !loops.items[0]) return;
+  Container<BaseSegment<T>>& segs = loops.items[0]->segs;
+  if (segs.count == 0) return;
+  Vec3<T> n;
+  bool found = CalcNorm(n);
+  // Turning the start once per segment comes back to the first order, so
+  // a loop without any normal ends as it began.
+  for (int k = 0; k < segs.count && !found; ++k) {
+    BaseSegment<T>* first = segs.items[0];
+    for (int j = 1; j < segs.count; ++j) segs.items[j - 1] = segs.items[j];
+    segs.items[segs.count - 1] = first;
+    if (k + 1 < segs.count) found = CalcNorm(n);
+  }
+  if (!found) return;
+  if (n.Angle(dir) > std::numbers::pi_v<T> / 2) FlipSurf();
+}
+
+template <class T>
 void FSurf<T>::Move(const Vec3<T>& v) {
   for (int h = 0; h < loops.count; ++h) loops.items[h]->Move(v);
 }
@@ -129,11 +159,50 @@ bool FSurf<T>::CalcCSys(CSys<T>& cs) const {
 }
 
 template <class T>
-bool FSurf<T>::CalcEdgPnt(Vec3<T>& out, int ih, int edg, T t) const {
-  const BaseSegment<T>* s = SegAt(ih, edg);
+bool FSurf<T>::CalcEdgPnt(Vec3<T>& out, const IhEdgT<T>& e) const {
+  const BaseSegment<T>* s = SegAt(e.ih, e.edg);
   if (!s) return false;
-  s->CalcPnt(out, t);
+  s->CalcPnt(out, e.t);
   return true;
+}
+
+template <class T>
+bool FSurf<T>::CalcEdgTan(BRay<T>& out, const IhEdgT<T>& e) const {
+  const BaseSegment<T>* s = SegAt(e.ih, e.edg);
+  if (!s) return false;
+  s->CalcTan(out, e.t);
+  return true;
+}
+
+template <class T>
+bool FSurf<T>::CalcEdgPerpOut(BRay<T>& out, e_CwAcw orient, const IhEdgT<T>& e) const {
+  Vec3<T> n;
+  BRay<T> ray;
+  if (!CalcNorm(n) || !CalcEdgTan(ray, e)) return false;
+  const Vec3<T> t = orient == CwAcw_Cw ? -ray.dir : ray.dir;
+  const Vec3<T> d = CrossRight(n, t).Unit();
+  if (d.LenSq() == T(0)) return false;
+  out.origin = ray.origin;
+  out.dir = d;
+  return true;
+}
+
+template <class T>
+int FSurf<T>::CalcOrient(int ih) const {
+  if (ih < 0 || ih >= loops.count || !loops.items[ih]) return -1;
+  CSys<T> cs;
+  if (!CalcCSys(cs)) return -1;
+  DynamicArray<Vec3<T>> samples;
+  BaseSegment<T>::CalcSpanDivPoints(samples, loops.items[ih]->segs, 4, true, true);
+  VectorArray<Vec2<T>, T> local;
+  local.ReAllocMem(samples.count);
+  for (int i = 0; i < samples.count; ++i) {
+    Vec2<T> p;
+    cs.CalcPntWorldToCs(p, samples.items[i]);
+    local.Add(p, samples.count);
+  }
+  const T turn = CalculateArrayACWvalue(local);
+  return turn > T(0) ? 1 : (turn < T(0) ? 0 : -1);
 }
 
 template <class T>

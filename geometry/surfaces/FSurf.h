@@ -18,6 +18,8 @@ class NurbsSurface;
 template <class T>
 class BBox;
 template <class T>
+class BRay;
+template <class T>
 class DynamicArray;
 struct EdgTopo;
 template <class V, class S>
@@ -38,6 +40,9 @@ class FSurf : public Surf<T> {
   ~FSurf() override;
 
   const BaseSegment<T>* SegAt(int ih, int edg) const;
+  // Appends a new empty, open loop curve on the surface's points (the loop
+  // container growing by growth) and returns it.
+  NurbsCurve<T>* AddEmptyCurM(int growth);
 
   FSurf* Clone(const Points<T>& pts) const override;
   FSurf* CloneNoPnt(const Points<T>& pts) const override;
@@ -52,14 +57,29 @@ class FSurf : public Surf<T> {
   void PntAddLegacy(int n) override;
   // Every loop reversed.
   void FlipSurf() override;
+  // Without a normal the outer loop is turned to start one segment later,
+  // until a normal is found or every start was tried (which leaves the
+  // loop as it was); then flipped when the normal makes more than 90
+  // degrees with dir.
+  void AlignSurf(const Vec3<T>& dir) override;
   void Move(const Vec3<T>& v) override;
   bool CalcNorm(Vec3<T>& n) const override;
   bool CalcCSys(CSys<T>& cs) const override;
-  // The surface normal: a flat surface's edges share it.
-  bool CalcEdgNorm(Vec3<T>& n, const EdgTopo&) const override { return CalcNorm(n); }
-  // The point at parameter t of segment edg of loop ih; false, out
+  // Point and tangent of segment e.edg of loop e.ih at e.t; false, out
   // untouched, for a place the surface does not have.
-  bool CalcEdgPnt(Vec3<T>& out, int ih, int edg, T t) const;
+  bool CalcEdgPnt(Vec3<T>& out, const IhEdgT<T>& e) const override;
+  bool CalcEdgTan(BRay<T>& out, const IhEdgT<T>& e) const override;
+  // The surface normal: a flat surface's edges share it.
+  bool CalcEdgNorm(Vec3<T>& n, const IhEdgT<T>&) const override { return CalcNorm(n); }
+  // The tangent ray, negated for orient 0 (clockwise), turned to
+  // unit(n x t): out of an anticlockwise loop's region.
+  bool CalcEdgPerpOut(BRay<T>& out, e_CwAcw orient, const IhEdgT<T>& e) const override;
+  // Loop ih sampled (four points per span) in the frame of the outer loop
+  // (CalcCSys); the sign of its turning there: 1 anticlockwise, 0
+  // clockwise, -1 for no turning, no frame or no such loop. Frames are
+  // left-handed (Cross(I, J) = K), so a loop that turns anticlockwise about
+  // CalcNorm by the right-hand rule reads clockwise.
+  int CalcOrient(int ih) const override;
   // At least one loop, and loop 0 has segments.
   bool IsValid() const override;
   bool IsNaN() const override;

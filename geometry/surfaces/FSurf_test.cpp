@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/curves/NurbsCurve.h"
@@ -42,12 +43,13 @@ TEST_F(SquareFSurf, MadeFromSegmentsIsOneClosedLoopOfCopies) {
   ASSERT_TRUE(f->CalcNorm(n));
   EXPECT_NEAR(std::abs(n.z), 1, 1e-12);
   V3 edgeNorm;
-  ASSERT_TRUE(f->CalcEdgNorm(edgeNorm, EdgTopo{0, 0, 2}));
+  ASSERT_TRUE(f->CalcEdgNorm(edgeNorm, IhEdgT<double>{0, 2, 0.5}));
   EXPECT_EQ(edgeNorm, n);
   V3 mid;
-  ASSERT_TRUE(f->CalcEdgPnt(mid, 0, 1, 0.5));
+  ASSERT_TRUE(f->CalcEdgPnt(mid, IhEdgT<double>{0, 1, 0.5}));
   EXPECT_EQ(mid, V3(1, 0.5, 0));
-  EXPECT_FALSE(f->CalcEdgPnt(mid, 0, 4, 0.5));
+  EXPECT_FALSE(f->CalcEdgPnt(mid, IhEdgT<double>{0, 4, 0.5}));
+  EXPECT_FALSE(f->CalcEdgPnt(mid, IhEdgT<double>{1, 0, 0.5}));
 }
 
 TEST_F(SquareFSurf, ClonesKeepTheAttributesAndNoPntClonesForgetThePoints) {
@@ -193,6 +195,118 @@ TEST_F(SquareFSurf, MergingTakesPointsFromGeometryItsLoopsMeet) {
   EXPECT_FALSE(g.MergeSurfPointsBB(far, list, 1e-6));
   EXPECT_TRUE(g.MergeSurfPointsBB(g.loops.items[0]->box, list, 1e-6));
   EXPECT_EQ(g.SegAt(0, 2)->Pnt(0), q);
+}
+
+}  // namespace
+
+namespace {
+
+// An FSurf over a new ring of points, one line per edge.
+std::unique_ptr<FSurf<double>> Ring(Points<double>& pts, std::initializer_list<V3> ring) {
+  DynamicArray<int> idx;
+  for (const V3& p : ring) idx.Add(pts.AddNewPoint(p, 8), 8);
+  NurbsCurve<double> loop(pts, idx, true);
+  return std::make_unique<FSurf<double>>(pts, loop.segs);
+}
+
+TEST(FSurfOrient, LoopsReadInTheOuterLoopsFrame) {
+  Points<double> pts;
+  // A convex loop reads clockwise in its own (left-handed) frame; starting
+  // at the inner corner of an L turns its normal and so its reading.
+  auto square = Ring(pts, {V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(0, 2, 0)});
+  auto ell = Ring(pts, {V3(1, 1, 0), V3(1, 2, 0), V3(0, 2, 0), V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)});
+  const int o = square->CalcOrient(0);
+  ASSERT_GE(o, 0);
+  EXPECT_EQ(ell->CalcOrient(0), 1 - o);
+  EXPECT_EQ(square->CalcOrient(1), -1);
+  EXPECT_EQ(square->CalcOrient(-1), -1);
+  // A hole running the other way reads the other way.
+  DynamicArray<int> hole;
+  for (const V3& p : {V3(0.5, 0.5, 0), V3(0.5, 1.5, 0), V3(1.5, 1.5, 0), V3(1.5, 0.5, 0)})
+    hole.Add(pts.AddNewPoint(p, 4), 4);
+  square->AddEmptyCurM(1)->AllocPolyLine(hole, true);
+  ASSERT_EQ(square->IhCount(), 2);
+  EXPECT_EQ(square->CalcOrient(1), 1 - o);
+  square->FlipSurf();
+  EXPECT_EQ(square->CalcOrient(0), o);  // the normal turns with the loop
+  // Collinear points give no frame.
+  auto flat = Ring(pts, {V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0)});
+  EXPECT_EQ(flat->CalcOrient(0), -1);
+  FSurf<double> none(pts);
+  EXPECT_EQ(none.CalcOrient(0), -1);
+}
+
+TEST(FSurfEdges, TangentsAndPerpendicularsLeaveTheLoopForItsOrientation) {
+  Points<double> pts;
+  auto f = Ring(pts, {V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(0, 2, 0)});
+  BRay<double> tan;
+  ASSERT_TRUE(f->CalcEdgTan(tan, IhEdgT<double>{0, 0, 0.25}));
+  EXPECT_NEAR((tan.origin - V3(0.5, 0, 0)).Len(), 0, 1e-12);
+  EXPECT_NEAR((tan.dir - V3(1, 0, 0)).Len(), 0, 1e-12);
+  EXPECT_FALSE(f->CalcEdgTan(tan, IhEdgT<double>{0, 4, 0.5}));
+
+  // The surface's own orientation gives the ray out of the square; the
+  // other one the ray into it.
+  const e_CwAcw own = static_cast<e_CwAcw>(f->CalcOrient(0));
+  const e_CwAcw other = own == CwAcw_Cw ? CwAcw_Acw : CwAcw_Cw;
+  for (int e = 0; e < 4; ++e) {
+    SCOPED_TRACE(e);
+    BRay<double> out, in;
+    ASSERT_TRUE(f->CalcEdgPerpOut(out, own, IhEdgT<double>{0, e, 0.5}));
+    ASSERT_TRUE(f->CalcEdgPerpOut(in, other, IhEdgT<double>{0, e, 0.5}));
+    const V3 fromCentre = out.origin - V3(1, 1, 0);
+    EXPECT_NEAR(out.dir.Len(), 1, 1e-12);
+    EXPECT_GT(out.dir.Dot(fromCentre), 0.9);
+    EXPECT_NEAR((in.dir + out.dir).Len(), 0, 1e-12);
+    EXPECT_NEAR(out.dir.z, 0, 1e-12);
+  }
+  BRay<double> none;
+  EXPECT_FALSE(f->CalcEdgPerpOut(none, own, IhEdgT<double>{2, 0, 0.5}));
+}
+
+TEST(FSurfAlign, FlipsToFaceTheDirectionAndLooksForANormalAtAnotherStart) {
+  Points<double> pts;
+  auto f = Ring(pts, {V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(0, 2, 0)});
+  V3 n;
+  ASSERT_TRUE(f->CalcNorm(n));
+  f->AlignSurf(n);
+  V3 m;
+  ASSERT_TRUE(f->CalcNorm(m));
+  EXPECT_EQ(m, n);
+  f->AlignSurf(-n);
+  ASSERT_TRUE(f->CalcNorm(m));
+  EXPECT_NEAR((m + n).Len(), 0, 1e-12);
+  f->AlignSurf(V3(1, 0, 0));  // square to the normal: no flip
+  V3 k;
+  ASSERT_TRUE(f->CalcNorm(k));
+  EXPECT_EQ(k, m);
+
+  // A loop starting on a straight run has no normal there; the start moves
+  // on until one is found.
+  auto g = Ring(pts, {V3(1, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(0, 2, 0), V3(0, 0, 0)});
+  ASSERT_FALSE(g->CalcNorm(n));
+  g->AlignSurf(V3(0, 0, 1));
+  ASSERT_TRUE(g->CalcNorm(n));
+  EXPECT_GT(n.z, 0.99);
+  EXPECT_EQ(g->EdgCount(0), 5);
+  // A collinear loop has no normal at any start: left exactly as it was.
+  auto line = Ring(pts, {V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0)});
+  const int first = (*line)[0].items[0]->Pnt(0);
+  line->AlignSurf(V3(0, 0, 1));
+  EXPECT_EQ((*line)[0].items[0]->Pnt(0), first);
+}
+
+TEST(FSurfLoops, AddEmptyCurMAppendsAnOpenLoopOnTheSurfacesPoints) {
+  Points<double> pts;
+  FSurf<double> f(pts);
+  NurbsCurve<double>* c = f.AddEmptyCurM(2);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(f.IhCount(), 1);
+  EXPECT_EQ(f.loops.items[0], c);
+  EXPECT_FALSE(c->closed);
+  EXPECT_EQ(c->segs.count, 0);
+  EXPECT_EQ(c->points, &pts);
+  EXPECT_FALSE(f.IsValid());
 }
 
 }  // namespace

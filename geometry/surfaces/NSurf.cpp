@@ -1,7 +1,10 @@
 #include "geometry/surfaces/NSurf.h"
 
 #include <cmath>
+#include <new>
+#include <numbers>
 
+#include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
@@ -86,7 +89,72 @@ void NSurf<T>::PntAddLegacy(int n) {
 
 template <class T>
 void NSurf<T>::FlipSurf() {
-  if (surf.Obj()) surf->FlipNormal();
+  if (!surf.Obj()) return;
+  // The flip drops the edge curves, which the loop queries read.
+  const bool hadEdges = surf->edgSegs.count > 0;
+  surf->FlipNormal();
+  if (hadEdges) surf->AllocEdg();
+}
+
+template <class T>
+void NSurf<T>::AlignSurf(const Vec3<T>& dir) {
+  Vec3<T> n;
+  if (!CalcNorm(n)) return;
+  if (n.Angle(dir) > std::numbers::pi_v<T> / 2) FlipSurf();
+}
+
+template <class T>
+bool NSurf<T>::CalcEdgPnt(Vec3<T>& out, const IhEdgT<T>& e) const {
+  const Container<BaseSegment<T>>& edges = (*this)[e.ih];
+  if (e.edg < 0 || e.edg >= edges.count || !edges.items[e.edg]) return false;
+  edges.items[e.edg]->CalcPnt(out, e.t);
+  return true;
+}
+
+template <class T>
+bool NSurf<T>::CalcEdgTan(BRay<T>& out, const IhEdgT<T>& e) const {
+  const Container<BaseSegment<T>>& edges = (*this)[e.ih];
+  if (e.edg < 0 || e.edg >= edges.count || !edges.items[e.edg]) return false;
+  edges.items[e.edg]->CalcTan(out, e.t);
+  return true;
+}
+
+template <class T>
+bool NSurf<T>::CalcEdgNorm(Vec3<T>& n, const IhEdgT<T>& e) const {
+  if (!surf.Obj() || e.edg < 0 || e.edg > 3) return false;
+  BRay<T> ray;
+  if (!surf->CalcRayNorm(ray, surf->CalcEdgT_tU(e.edg, e.t), surf->CalcEdgT_tV(e.edg, e.t))) return false;
+  n = ray.dir;
+  return true;
+}
+
+template <class T>
+bool NSurf<T>::CalcEdgPerpOut(BRay<T>& out, e_CwAcw, const IhEdgT<T>& e) const {
+  Vec3<T> n;
+  BRay<T> ray;
+  if (!CalcEdgNorm(n, e) || !CalcEdgTan(ray, e)) return false;
+  const Vec3<T> d = CrossRight(n, ray.dir).Unit();
+  if (d.LenSq() == T(0)) return false;
+  out.origin = ray.origin;
+  out.dir = d;
+  return true;
+}
+
+template <class T>
+void NSurf<T>::MoveNSurfGrid(Container<Surf<T>>& out, const Points<T>& pts,
+                             ObjectGrid<SObject<NurbsSurface<T>>>& grid) {
+  const int step = grid.nU * grid.nV;
+  for (int i = 0; i < grid.nU; ++i) {
+    for (int j = 0; j < grid.nV; ++j) {
+      SObject<NurbsSurface<T>>& cell = grid.rows[i][j];
+      NurbsSurface<T>* s = cell.Obj();
+      // The grid never destroys its handles; making the cell a new empty
+      // handle in place hands the surface over without deleting it.
+      ::new (static_cast<void*>(&cell)) SObject<NurbsSurface<T>>();
+      Surf<T>* n = new NSurf(pts, s);
+      out.items = MoveItemToCont(out.items, out.count, out.capacity, n, step);
+    }
+  }
 }
 
 template <class T>

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/surfaces/NurbsSurface.h"
@@ -173,6 +174,105 @@ TEST(NSurf, MergingTakesTheOtherSurfacesPointsOnlyWhenTheBoxesMeet) {
   box.isSet = true;
   EXPECT_TRUE(b.MergeSurfPointsBB(box, idx, 1e-6));
   EXPECT_EQ(b.surf->net.rows[1][1].pnt, idx.items[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// A flat 3 x 3 net in z = 0 over [0, 2] x [0, 2], its edges built.
+NSurf<double>* FlatNet(Points<double>& pts) {
+  auto* n = new NSurf<double>(pts, MakeSurface(pts, 3, 3, false));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      PntPw<double>& r = n->surf->net.rows[i][j];
+      pts.pnt[r.pnt].pos = V3(i, j, 0);
+    }
+  n->surf->RefreshP();
+  n->surf->AllocEdg();
+  return n;
+}
+
+TEST(NSurfEdges, PointTangentNormalAndPerpendicularOutOfEveryEdge) {
+  Points<double> pts;
+  std::unique_ptr<NSurf<double>> n(FlatNet(pts));
+  V3 norm;
+  ASSERT_TRUE(n->CalcNorm(norm));
+  for (int e = 0; e < 4; ++e) {
+    SCOPED_TRACE(e);
+    const BaseSegment<double>& s = *(*n)[0].items[e];
+    const IhEdgT<double> at{7, e, (s.StartT() + s.EndT()) / 2};  // the loop is not read
+    V3 p, en;
+    BRay<double> tan, out;
+    ASSERT_TRUE(n->CalcEdgPnt(p, at));
+    ASSERT_TRUE(n->CalcEdgTan(tan, at));
+    ASSERT_TRUE(n->CalcEdgNorm(en, at));
+    ASSERT_TRUE(n->CalcEdgPerpOut(out, CwAcw_Cw, at));
+    EXPECT_NEAR((tan.origin - p).Len(), 0, 1e-12);
+    EXPECT_NEAR((en - norm).Len(), 0, 1e-9);
+    EXPECT_NEAR(out.dir.Len(), 1, 1e-12);
+    EXPECT_NEAR(std::abs(out.dir.Dot(tan.dir)), 0, 1e-12);
+    EXPECT_GT(out.dir.Dot(p - V3(1, 1, 0)), 0.9);  // out of the surface
+    BRay<double> same;
+    ASSERT_TRUE(n->CalcEdgPerpOut(same, CwAcw_Acw, at));
+    EXPECT_EQ(same.dir, out.dir);
+  }
+  V3 p;
+  BRay<double> r;
+  EXPECT_FALSE(n->CalcEdgPnt(p, IhEdgT<double>{0, 4, 0.5}));
+  EXPECT_FALSE(n->CalcEdgNorm(p, IhEdgT<double>{0, -1, 0.5}));
+  NSurf<double> none(pts);
+  EXPECT_FALSE(none.CalcEdgTan(r, IhEdgT<double>{0, 0, 0.5}));
+  EXPECT_FALSE(none.CalcEdgPerpOut(r, CwAcw_Acw, IhEdgT<double>{0, 0, 0.5}));
+}
+
+TEST(NSurfAlign, FlipsAgainstTheDirectionAndKeepsItsEdges) {
+  Points<double> pts;
+  std::unique_ptr<NSurf<double>> n(FlatNet(pts));
+  V3 before, after;
+  ASSERT_TRUE(n->CalcNorm(before));
+  n->AlignSurf(before);
+  ASSERT_TRUE(n->CalcNorm(after));
+  EXPECT_EQ(after, before);
+  n->AlignSurf(V3(1, 0, 0));  // at 90 degrees: left alone
+  ASSERT_TRUE(n->CalcNorm(after));
+  EXPECT_EQ(after, before);
+  n->AlignSurf(-before);
+  ASSERT_TRUE(n->CalcNorm(after));
+  EXPECT_NEAR((after + before).Len(), 0, 1e-12);
+  // The edge curves follow the flipped net.
+  ASSERT_EQ((*n)[0].count, 4);
+  EXPECT_EQ((*n)[0].items[0]->Pnt(0), n->surf->net.rows[0][0].pnt);
+  EXPECT_EQ((*n)[0].items[0]->Pnt(2), n->surf->net.rows[2][0].pnt);
+  NSurf<double> none(pts);
+  none.AlignSurf(V3(0, 0, 1));
+  EXPECT_FALSE(none.IsValid());
+}
+
+TEST(NSurfGrid, EveryCellBecomesAnNSurfRowByRow) {
+  Points<double> pts;
+  ObjectGrid<SObject<NurbsSurface<double>>> grid;
+  AllocObjGridFnc(grid.rows, grid.nU, grid.nV, grid.capU, grid.capV, 2, 2);
+  NurbsSurface<double>* made[3] = {MakeSurface(pts, 2, 2, false), MakeSurface(pts, 2, 3, false),
+                                   MakeSurface(pts, 3, 2, false)};
+  grid.rows[0][0] = made[0];
+  grid.rows[0][1] = made[1];
+  grid.rows[1][1] = made[2];  // (1, 0) stays empty
+  Container<Surf<double>> out;
+  out.items = MoveItemToCont(out.items, out.count, out.capacity,
+                             static_cast<Surf<double>*>(new NSurf<double>(pts)), 1);
+  NSurf<double>::MoveNSurfGrid(out, pts, grid);
+  ASSERT_EQ(out.count, 5);
+  const NurbsSurface<double>* want[4] = {made[0], made[1], nullptr, made[2]};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    auto* n = static_cast<NSurf<double>*>(out.items[1 + k]);
+    EXPECT_EQ(n->surf.Obj(), want[k]);
+    EXPECT_EQ(n->IsValid(), want[k] != nullptr);
+    EXPECT_EQ(n->elemI, -1);
+    EXPECT_EQ(n->points, &pts);
+    EXPECT_EQ(grid.rows[k / 2][k % 2].Obj(), nullptr);
+  }
 }
 
 }  // namespace

@@ -332,6 +332,20 @@ bool FiniteForm(const PolPlane& h) {
   return true;
 }
 
+// A hole reaching outside its outline: some corner lies outside it,
+// farther than tol from its boundary. Bridged in, it would make the ring
+// cross itself. A corner on the outline (a hole touching it from inside)
+// does not count.
+bool LeavesOutline(const PolPlane& outline, const PolPlane& h, double tol) {
+  const BBox2D<double>& o = outline.box;
+  const BBox2D<double>& b = h.box;
+  if (b.min.x < o.min.x - tol || b.min.y < o.min.y - tol || b.max.x > o.max.x + tol || b.max.y > o.max.y + tol)
+    return true;
+  for (int i = 0; i < h.corners.count; ++i)
+    if (IsPntInPolygonFnc<double>(h.corners.items[i], outline.corners, tol) == InOutEdge_Out) return true;
+  return false;
+}
+
 }  // namespace
 
 Pol::Pol(Points<double>& pts, Container<DynamicArray<int>>& loops, double tol) : points(&pts) {
@@ -361,6 +375,11 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
       continue;
     }
     if (!BoundsArea(*f, tol)) {
+      delete f;
+      continue;
+    }
+    if (LeavesOutline(*plane, *f, tol)) {
+      ok = false;
       delete f;
       continue;
     }

@@ -1,8 +1,12 @@
 #include "geometry/mesh/PolHoles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/VectorArray.h"
@@ -17,6 +21,7 @@ using Wrap = Pol2DIHWrap<double, Points<double>>;
 using Rec = HConnect<double>;
 
 constexpr double kNone = std::numeric_limits<double>::max();
+constexpr int kEdgeGridFrom = 48;
 
 double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
   const Vec2<double> d = b - a;
@@ -53,7 +58,8 @@ int NearestCorner(const Wrap& poly, int loop, const Vec2<double>& p, double& dis
 // Ties the nearest reachable holes to corner `corner` of `fromLoop`: holes
 // are tried nearest box first, and the first that passes takes the
 // connection (replacing a longer one it had).
-void ConnectFrom(DynamicArray<Rec>& recs, const Wrap& poly, int fromLoop, int corner, double tol) {
+void ConnectFrom(DynamicArray<Rec>& recs, const Wrap& poly, int fromLoop, int corner, double tol,
+                 IhEdgeGrid* grid) {
   for (int h = 0; h < recs.count; ++h) recs.items[h].flags &= ~Rec::Checked;
   const Vec2<double>& p = poly.Pos(fromLoop, corner);
   const int pa = poly.PointAt(fromLoop, corner);
@@ -68,7 +74,7 @@ void ConnectFrom(DynamicArray<Rec>& recs, const Wrap& poly, int fromLoop, int co
     if (r.IsConnected() && r.length <= d) continue;
     const int pb = poly.PointAt(h + 1, c);
     if (Rec::IsConnectedPnt(recs, pb, poly)) continue;
-    if (IhToLwPol_IsEdgeABIntersectPolFnc(poly, recs, pa, pb, p, poly.Pos(h + 1, c), d, tol)) continue;
+    if (IhToLwPol_IsEdgeABIntersectPolFnc(poly, recs, pa, pb, p, poly.Pos(h + 1, c), d, tol, grid)) continue;
     r.fromLoop = fromLoop;
     r.fromCorner = corner;
     r.toLoop = h + 1;
@@ -89,7 +95,166 @@ void EmitRun(DynamicArray<int>& out, const Wrap& poly, int loop, int from, int t
   } while (c != to);
 }
 
+// The boxes of the segments a-b and p-q come within pad of each other.
+// Segments that IntEdges finds meeting within tol come within 2 tol of each
+// other, so with pad a little above 2 tol this is a test they must pass.
+bool BoxesNear(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& p, const Vec2<double>& q,
+               double pad) {
+  return !(std::fmax(p.x, q.x) < std::fmin(a.x, b.x) - pad || std::fmin(p.x, q.x) > std::fmax(a.x, b.x) + pad ||
+           std::fmax(p.y, q.y) < std::fmin(a.y, b.y) - pad || std::fmin(p.y, q.y) > std::fmax(a.y, b.y) + pad);
+}
+
+// Edge j of loop l (to corner j + 1) against the segment a-b between the
+// points ia and ib, of length len: it has neither point at an end, both a
+// and b lie within len of it (a segment that meets the edge has both ends
+// within its length of it), and the two meet within tol.
+bool EdgeMeetsSegment(const Wrap& poly, int l, int j, int ia, int ib, const Vec2<double>& a,
+                      const Vec2<double>& b, double len, double tol, double pad) {
+  const int n = poly.CornerCount(l);
+  const int k = (j + 1) % n;
+  const Vec2<double>& p = poly.Pos(l, j);
+  const Vec2<double>& q = poly.Pos(l, k);
+  if (pad >= 0 && !BoxesNear(a, b, p, q, pad)) return false;
+  const int pj = poly.PointAt(l, j);
+  const int pk = poly.PointAt(l, k);
+  if (pj == ia || pj == ib || pk == ia || pk == ib) return false;
+  if (DistPntSeg2D(a, p, q) > len || DistPntSeg2D(b, p, q) > len) return false;
+  return Vec2<double>::IntEdges(a, b, p, q, tol);
+}
+
 }  // namespace
+
+// The edges of the outline and the usable holes in a uniform grid, so that
+// the crossing test of a candidate connection visits only the edges near
+// it. An edge that IntEdges finds meeting the segment within tol comes
+// within 2 tol of it; the cells visited cover the segment widened by more
+// than that, and every cell an edge passes through holds it. The answer is
+// therefore the same as the test of every edge.
+struct IhEdgeGrid {
+  std::vector<int> first;             // per loop, its first edge id; -1 for a hole left out
+  std::vector<std::pair<int, int>> edge;  // per edge id: loop, corner
+  double x0 = 0, y0 = 0, sx = 0, sy = 0, pad = 0;
+  int nx = 1, ny = 1;
+  std::vector<int> start, items;
+  std::vector<unsigned> seen;         // per edge id, the query that last met it
+  unsigned query = 0;
+
+  IhEdgeGrid(const Wrap& poly, const DynamicArray<Rec>& recs, double tol) {
+    const int loops = 1 + poly.HoleCount();
+    first.assign(static_cast<std::size_t>(loops), -1);
+    bool any = false;
+    double x1 = 0, y1 = 0;
+    for (int l = 0; l < loops; ++l) {
+      if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
+      first[static_cast<std::size_t>(l)] = static_cast<int>(edge.size());
+      for (int j = 0; j < poly.CornerCount(l); ++j) {
+        edge.push_back({l, j});
+        const Vec2<double>& p = poly.Pos(l, j);
+        if (!any) {
+          x0 = x1 = p.x;
+          y0 = y1 = p.y;
+          any = true;
+        }
+        x0 = std::fmin(x0, p.x);
+        x1 = std::fmax(x1, p.x);
+        y0 = std::fmin(y0, p.y);
+        y1 = std::fmax(y1, p.y);
+      }
+    }
+    const int m = static_cast<int>(edge.size());
+    const double w = x1 - x0, h = y1 - y0;
+    const double scale = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
+    pad = 2 * tol + 1e-9 * (scale + w + h);
+    const double side = std::sqrt(w * h / std::fmax(m, 1));
+    nx = side > 0 ? static_cast<int>(std::fmin(w / side, m)) + 1 : (w > 0 ? std::max(m, 1) : 1);
+    ny = side > 0 ? static_cast<int>(std::fmin(h / side, m)) + 1 : (h > 0 ? std::max(m, 1) : 1);
+    sx = w > 0 ? nx / w : 0;
+    sy = h > 0 ? ny / h : 0;
+    // Two passes over the same cells: count, then fill.
+    std::vector<int> count(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), 0);
+    for (int e = 0; e < m; ++e)
+      Cells(Pos(poly, e, 0), Pos(poly, e, 1), 0, [&](std::size_t c) {
+        ++count[c];
+        return false;
+      });
+    start.assign(count.size() + 1, 0);
+    for (std::size_t c = 0; c < count.size(); ++c) start[c + 1] = start[c] + count[c];
+    items.resize(static_cast<std::size_t>(start.back()));
+    std::fill(count.begin(), count.end(), 0);
+    for (int e = 0; e < m; ++e)
+      Cells(Pos(poly, e, 0), Pos(poly, e, 1), 0, [&](std::size_t c) {
+        items[static_cast<std::size_t>(start[c] + count[c]++)] = e;
+        return false;
+      });
+    seen.assign(static_cast<std::size_t>(m), 0);
+  }
+
+  const Vec2<double>& Pos(const Wrap& poly, int e, int end) const {
+    const auto& [l, j] = edge[static_cast<std::size_t>(e)];
+    return poly.Pos(l, (j + end) % poly.CornerCount(l));
+  }
+  int Col(double x) const {
+    const double f = (x - x0) * sx;
+    return f <= 0 ? 0 : (f >= nx - 1 ? nx - 1 : static_cast<int>(f));
+  }
+  int Row(double y) const {
+    const double f = (y - y0) * sy;
+    return f <= 0 ? 0 : (f >= ny - 1 ? ny - 1 : static_cast<int>(f));
+  }
+
+  // Calls f on each cell that the segment a-b widened by w (and by a cell
+  // on either side, against rounding) touches, row by row from a's end;
+  // stops and answers true when f does.
+  template <class F>
+  bool Cells(const Vec2<double>& a, const Vec2<double>& b, double w, F&& f) const {
+    const int r0 = Row(std::fmin(a.y, b.y) - w), r1 = Row(std::fmax(a.y, b.y) + w);
+    const bool up = a.y <= b.y;
+    const double dy = b.y - a.y;
+    const double half = sy > 0 ? 0.5 / sy : 0;
+    for (int k = 0; k <= r1 - r0; ++k) {
+      const int r = up ? r0 + k : r1 - k;
+      double lo = std::fmin(a.x, b.x), hi = std::fmax(a.x, b.x);
+      if (sy > 0 && dy != 0) {
+        // The part of the segment within the row's heights, widened.
+        const double ylo = y0 + r / sy - w - half, yhi = y0 + (r + 1) / sy + w + half;
+        double t0 = (ylo - a.y) / dy, t1 = (yhi - a.y) / dy;
+        if (t0 > t1) std::swap(t0, t1);
+        t0 = std::fmax(t0, 0.0);
+        t1 = std::fmin(t1, 1.0);
+        if (t0 > t1) continue;
+        const double xa = a.x + (b.x - a.x) * t0, xb = a.x + (b.x - a.x) * t1;
+        lo = std::fmax(lo, std::fmin(xa, xb));
+        hi = std::fmin(hi, std::fmax(xa, xb));
+      }
+      const int c0 = std::max(Col(lo - w) - 1, 0), c1 = std::min(Col(hi + w) + 1, nx - 1);
+      const bool right = a.x <= b.x;
+      for (int i = 0; i <= c1 - c0; ++i) {
+        const int c = right ? c0 + i : c1 - i;
+        if (f(static_cast<std::size_t>(r) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(c))) return true;
+      }
+    }
+    return false;
+  }
+
+  // Some edge near the segment passes test(loop, corner).
+  template <class F>
+  bool Any(const Vec2<double>& a, const Vec2<double>& b, F&& test) {
+    if (++query == 0) {
+      std::fill(seen.begin(), seen.end(), 0);
+      query = 1;
+    }
+    return Cells(a, b, pad, [&](std::size_t c) {
+      for (int i = start[c]; i < start[c + 1]; ++i) {
+        const int e = items[static_cast<std::size_t>(i)];
+        if (seen[static_cast<std::size_t>(e)] == query) continue;
+        seen[static_cast<std::size_t>(e)] = query;
+        const auto& [l, j] = edge[static_cast<std::size_t>(e)];
+        if (test(l, j)) return true;
+      }
+      return false;
+    });
+  }
+};
 
 template <class T>
 bool HConnect<T>::IsConnected() const {
@@ -157,27 +322,26 @@ int HConnect<T>::FindNext(const DynamicArray<HConnect>& records, const IhPntI& p
 
 bool IhToLwPol_IsEdgeABIntersectPolFnc(const Wrap& poly, const DynamicArray<Rec>& records, int ia,
                                        int ib, const Vec2<double>& a, const Vec2<double>& b,
-                                       double len, double tol) {
-  const int loops = 1 + poly.HoleCount();
-  for (int l = 0; l < loops; ++l) {
-    if (l > 0 && (records.items[l - 1].flags & Rec::Unusable)) continue;
-    const int n = poly.CornerCount(l);
-    for (int j = 0; j < n; ++j) {
-      const int k = (j + 1) % n;
-      const int pj = poly.PointAt(l, j);
-      const int pk = poly.PointAt(l, k);
-      if (pj == ia || pj == ib || pk == ia || pk == ib) continue;
-      const Vec2<double>& p = poly.Pos(l, j);
-      const Vec2<double>& q = poly.Pos(l, k);
-      // A segment that meets the edge has both ends within its length of it.
-      if (DistPntSeg2D(a, p, q) > len || DistPntSeg2D(b, p, q) > len) continue;
-      if (Vec2<double>::IntEdges(a, b, p, q, tol)) return true;
+                                       double len, double tol, IhEdgeGrid* grid) {
+  // With the grid, boxes farther apart than its pad are passed over.
+  const double pad = grid ? grid->pad : -1;
+  if (grid) {
+    if (grid->Any(a, b, [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, pad); }))
+      return true;
+  } else {
+    const int loops = 1 + poly.HoleCount();
+    for (int l = 0; l < loops; ++l) {
+      if (l > 0 && (records.items[l - 1].flags & Rec::Unusable)) continue;
+      for (int j = 0; j < poly.CornerCount(l); ++j)
+        if (EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, pad)) return true;
     }
   }
   for (const Rec& r : records) {
     if (!r.IsConnected()) continue;
-    if (Vec2<double>::IntEdges(a, b, poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner), tol))
-      return true;
+    const Vec2<double>& p = poly.Pos(r.fromLoop, r.fromCorner);
+    const Vec2<double>& q = poly.Pos(r.toLoop, r.toCorner);
+    if (pad >= 0 && !BoxesNear(a, b, p, q, pad)) continue;
+    if (Vec2<double>::IntEdges(a, b, p, q, tol)) return true;
   }
   return false;
 }
@@ -219,15 +383,19 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const Wrap
   for (int c = 0; c < no; ++c) outlineFinite = outlineFinite && Finite(poly.Pos(0, c));
 
   if (outlineFinite) {
+    // Small polygons test every edge; the grid would cost more than it saves.
+    std::unique_ptr<IhEdgeGrid> grid;
+    if (no + holeCorners >= kEdgeGridFrom) grid = std::make_unique<IhEdgeGrid>(poly, scratch, tol);
     for (int j = 0; j < no; ++j)
-      if (!Rec::IsConnectedPnt(scratch, poly.PointAt(0, j), poly)) ConnectFrom(scratch, poly, 0, j, tol);
+      if (!Rec::IsConnectedPnt(scratch, poly.PointAt(0, j), poly)) ConnectFrom(scratch, poly, 0, j, tol, grid.get());
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
       if (k == holes) break;
       scratch.items[k].flags |= Rec::Expanded;
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
-        if (!Rec::IsConnectedPnt(scratch, poly.PointAt(k + 1, l), poly)) ConnectFrom(scratch, poly, k + 1, l, tol);
+        if (!Rec::IsConnectedPnt(scratch, poly.PointAt(k + 1, l), poly))
+          ConnectFrom(scratch, poly, k + 1, l, tol, grid.get());
     }
   }
 

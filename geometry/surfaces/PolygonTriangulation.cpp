@@ -1,11 +1,16 @@
 #include "geometry/surfaces/PolygonTriangulation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "foundation/containers/BStack.h"
 #include "foundation/math/PlanarPredicates.h"
+#include "foundation/math/EarTest.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/mesh/Points.h"
 
@@ -158,6 +163,142 @@ void ConvertPolygon2(Container<DynamicArray<int>>& byPoint, Container<DynamicArr
   }
 }
 
+namespace {
+
+// The corners of a ring still to be clipped, in a uniform grid of their
+// positions, so that an ear is tested only against the corners within its
+// box, the copies of its apex and the corners that are not finite: the
+// only corners TriangleIntersectWithRestPolygon can find spoiling it. The
+// answer is therefore the same as its walk over the whole ring.
+template <class T>
+class EarGrid {
+ public:
+  EarGrid(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, const DynamicArray<int>& pointIdx)
+      : pos_(pos), node_(static_cast<std::size_t>(pointIdx.count)) {
+    const int m = pointIdx.count;
+    BStack<int>* n = &ring;
+    for (int i = 0; i < m; ++i, n = n->next) node_[static_cast<std::size_t>(n->index)] = n;
+
+    // Copies share a point index: a circular list through each group.
+    std::vector<std::pair<int, int>> byId(static_cast<std::size_t>(m));
+    for (int i = 0; i < m; ++i) byId[static_cast<std::size_t>(i)] = {pointIdx.items[i], i};
+    std::sort(byId.begin(), byId.end());
+    copy_.assign(static_cast<std::size_t>(m), -1);
+    for (int i = 0; i < m;) {
+      int j = i;
+      while (j < m && byId[static_cast<std::size_t>(j)].first == byId[static_cast<std::size_t>(i)].first) ++j;
+      if (j - i > 1)
+        for (int k = i; k < j; ++k)
+          copy_[static_cast<std::size_t>(byId[static_cast<std::size_t>(k)].second)] =
+              byId[static_cast<std::size_t>(k + 1 < j ? k + 1 : i)].second;
+      i = j;
+    }
+
+    bool any = false;
+    for (int i = 0; i < m; ++i) {
+      const Vec2<T>& p = pos.items[i];
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+        odd_.push_back(i);
+        continue;
+      }
+      if (!any) {
+        x0_ = x1_ = p.x;
+        y0_ = y1_ = p.y;
+        any = true;
+      }
+      x0_ = std::fmin(x0_, p.x);
+      x1_ = std::fmax(x1_, p.x);
+      y0_ = std::fmin(y0_, p.y);
+      y1_ = std::fmax(y1_, p.y);
+    }
+    // About one corner per cell, the cells as square as the box allows.
+    const T w = x1_ - x0_, h = y1_ - y0_;
+    const T side = std::sqrt(std::fmax(w * h, T(0)) / static_cast<T>(m));
+    nx_ = side > T(0) ? static_cast<int>(std::fmin(w / side, T(m))) + 1 : (w > T(0) ? m : 1);
+    ny_ = side > T(0) ? static_cast<int>(std::fmin(h / side, T(m))) + 1 : (h > T(0) ? m : 1);
+    sx_ = w > T(0) ? static_cast<T>(nx_) / w : T(0);
+    sy_ = h > T(0) ? static_cast<T>(ny_) / h : T(0);
+    start_.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_) + 1, 0);
+    for (int i = 0; i < m; ++i)
+      if (Finite(i)) ++start_[Cell(pos.items[i]) + 1];
+    for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    count_.assign(start_.size() - 1, 0);
+    items_.resize(static_cast<std::size_t>(start_.back()));
+    for (int i = 0; i < m; ++i) {
+      if (!Finite(i)) continue;
+      const std::size_t c = Cell(pos.items[i]);
+      items_[static_cast<std::size_t>(start_[c] + count_[c]++)] = i;
+    }
+  }
+
+  // Call before the node leaves the ring.
+  void Remove(const BStack<int>* n) { node_[static_cast<std::size_t>(n->index)] = nullptr; }
+
+  // TriangleIntersectWithRestPolygon(node, pos, nullptr, acw).
+  bool Spoiled(const BStack<int>* node, bool acw) {
+    const EarTriangle<T> ear(node, pos_);
+    const BStack<int>* prev = node->previous;
+    const BStack<int>* next = node->next;
+    const auto spoils = [&](const BStack<int>* q) {
+      return q && q != node && q != prev && q != next && EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot;
+    };
+    if (!Finite(prev->index) || !Finite(node->index) || !Finite(next->index))
+      return TriangleIntersectWithRestPolygon(node, pos_, nullptr, acw);
+    for (int j = copy_[static_cast<std::size_t>(node->index)]; j >= 0 && j != node->index;
+         j = copy_[static_cast<std::size_t>(j)])
+      if (spoils(node_[static_cast<std::size_t>(j)])) return true;
+    for (const int j : odd_)
+      if (spoils(node_[static_cast<std::size_t>(j)])) return true;
+    const int ix0 = Col(ear.minX), ix1 = Col(ear.maxX), iy0 = Row(ear.minY), iy1 = Row(ear.maxY);
+    for (int iy = iy0; iy <= iy1; ++iy) {
+      for (int ix = ix0; ix <= ix1; ++ix) {
+        const std::size_t c = static_cast<std::size_t>(iy) * static_cast<std::size_t>(nx_) + static_cast<std::size_t>(ix);
+        int* first = items_.data() + start_[c];
+        int& n = count_[c];
+        for (int k = 0; k < n;) {
+          const BStack<int>* q = node_[static_cast<std::size_t>(first[k])];
+          if (!q) {
+            first[k] = first[--n];  // clipped: out of the cell for good
+            continue;
+          }
+          if (q->value != node->value && spoils(q)) return true;
+          ++k;
+        }
+      }
+    }
+    return false;
+  }
+
+ private:
+  bool Finite(int i) const { return std::isfinite(pos_.items[i].x) && std::isfinite(pos_.items[i].y); }
+  // Monotone in the coordinate, so a point within a box falls in a cell of
+  // the box's cell range.
+  int Col(T x) const {
+    const T f = (x - x0_) * sx_;
+    return f <= T(0) ? 0 : (f >= static_cast<T>(nx_ - 1) ? nx_ - 1 : static_cast<int>(f));
+  }
+  int Row(T y) const {
+    const T f = (y - y0_) * sy_;
+    return f <= T(0) ? 0 : (f >= static_cast<T>(ny_ - 1) ? ny_ - 1 : static_cast<int>(f));
+  }
+  std::size_t Cell(const Vec2<T>& p) const {
+    return static_cast<std::size_t>(Row(p.y)) * static_cast<std::size_t>(nx_) + static_cast<std::size_t>(Col(p.x));
+  }
+
+  const DynamicArray<Vec2<T>>& pos_;
+  std::vector<BStack<int>*> node_;  // by position; null once clipped
+  std::vector<int> copy_;           // the next corner of the same point, -1 for none
+  std::vector<int> odd_;            // corners that are not finite
+  T x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0, sx_ = 0, sy_ = 0;
+  int nx_ = 1, ny_ = 1;
+  std::vector<int> start_, count_, items_;
+};
+
+// Below this many corners the walk over the ring is as quick as the grid.
+constexpr int kEarGridFrom = 48;
+
+}  // namespace
+
 template <class T>
 void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byPos,
                    const VectorArray<Vec2<T>, T>& pts, const DynamicArray<int>& pointIdx, bool acw) {
@@ -169,6 +310,12 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     if (byPos) byPos->Add(Vec3<int>(a->index, b->index, c->index), m);
   };
   BStack<int> ring(pointIdx.items, m);
+  std::unique_ptr<EarGrid<T>> grid;
+  if (m >= kEarGridFrom) grid = std::make_unique<EarGrid<T>>(ring, pos, pointIdx);
+  const auto clip = [&](BStack<int>* n) {
+    if (grid) grid->Remove(n);
+    n->DeleteItem();
+  };
   BStack<int>* cur = &ring;
   int left = m;
   int steps = 0;
@@ -181,7 +328,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     const Vec2<T>& n = pos.items[next->index];
     const T t = (c - p).Cross2D(n - c);
     if (std::fabs(t) <= T(1e-10) || (t > T(0)) != acw ||
-        TriangleIntersectWithRestPolygon(cur, pos, nullptr, acw)) {
+        (grid ? grid->Spoiled(cur, acw) : TriangleIntersectWithRestPolygon(cur, pos, nullptr, acw))) {
       cur = next;
       continue;
     }
@@ -190,9 +337,9 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       // Three corners left, or the ear closes a hole bridge.
       emit(prev, cur, next);
       if (after == prev) break;  // the ring is used up
-      cur->DeleteItem();
-      next->DeleteItem();
-      after->DeleteItem();
+      clip(cur);
+      clip(next);
+      clip(after);
       left -= 3;
       cur = prev;
       steps = 0;
@@ -200,7 +347,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     }
     const T a = Angle3pnt2D(p, c, n);
     if (a == T(0)) {
-      cur->DeleteItem();
+      clip(cur);
       --left;
       cur = next;
       continue;
@@ -210,7 +357,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       continue;
     }
     emit(prev, cur, next);
-    cur->DeleteItem();
+    clip(cur);
     --left;
     cur = prev;
     steps = 0;

@@ -13,6 +13,7 @@
 #include "geometry/mesh/CreateJumpers.h"
 #include "geometry/mesh/Pol.h"
 #include "geometry/mesh/PolOutline.h"
+#include "geometry/surfaces/CellGrid.h"
 #include "geometry/surfaces/PolygonTriangulation.h"
 
 namespace {
@@ -131,22 +132,19 @@ bool EdgeMeetsSegment(const Wrap& poly, int l, int j, int ia, int ib, const Vec2
 // than that, and every cell an edge passes through holds it. The answer is
 // therefore the same as the test of every edge.
 struct IhEdgeGrid {
-  std::vector<int> first;             // per loop, its first edge id; -1 for a hole left out
   std::vector<std::pair<int, int>> edge;  // per edge id: loop, corner
-  double x0 = 0, y0 = 0, sx = 0, sy = 0, pad = 0;
-  int nx = 1, ny = 1;
+  CellGrid grid;
+  double pad = 0;
   std::vector<int> start, items;
-  std::vector<unsigned> seen;         // per edge id, the query that last met it
+  std::vector<unsigned> seen;  // per edge id, the query that last met it
   unsigned query = 0;
 
   IhEdgeGrid(const Wrap& poly, const DynamicArray<Rec>& recs, double tol) {
     const int loops = 1 + poly.HoleCount();
-    first.assign(static_cast<std::size_t>(loops), -1);
     bool any = false;
-    double x1 = 0, y1 = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
-      first[static_cast<std::size_t>(l)] = static_cast<int>(edge.size());
       for (int j = 0; j < poly.CornerCount(l); ++j) {
         edge.push_back({l, j});
         const Vec2<double>& p = poly.Pos(l, j);
@@ -162,30 +160,29 @@ struct IhEdgeGrid {
       }
     }
     const int m = static_cast<int>(edge.size());
-    const double w = x1 - x0, h = y1 - y0;
     const double scale = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
-    pad = 2 * tol + 1e-9 * (scale + w + h);
-    const double side = std::sqrt(w * h / std::fmax(m, 1));
-    nx = side > 0 ? static_cast<int>(std::fmin(w / side, m)) + 1 : (w > 0 ? std::max(m, 1) : 1);
-    ny = side > 0 ? static_cast<int>(std::fmin(h / side, m)) + 1 : (h > 0 ? std::max(m, 1) : 1);
-    sx = w > 0 ? nx / w : 0;
-    sy = h > 0 ? ny / h : 0;
+    pad = 2 * tol + 1e-9 * (scale + (x1 - x0) + (y1 - y0));
+    grid.Fit(x0, y0, x1, y1, m);
     // Two passes over the same cells: count, then fill.
-    std::vector<int> count(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), 0);
-    for (int e = 0; e < m; ++e)
-      Cells(Pos(poly, e, 0), Pos(poly, e, 1), 0, [&](std::size_t c) {
+    std::vector<int> count(grid.Cells(), 0);
+    for (int e = 0; e < m; ++e) {
+      const Vec2<double> ends[2] = {Pos(poly, e, 0), Pos(poly, e, 1)};
+      grid.Hull(ends, 2, 0, [&](std::size_t c) {
         ++count[c];
         return false;
       });
+    }
     start.assign(count.size() + 1, 0);
     for (std::size_t c = 0; c < count.size(); ++c) start[c + 1] = start[c] + count[c];
     items.resize(static_cast<std::size_t>(start.back()));
     std::fill(count.begin(), count.end(), 0);
-    for (int e = 0; e < m; ++e)
-      Cells(Pos(poly, e, 0), Pos(poly, e, 1), 0, [&](std::size_t c) {
+    for (int e = 0; e < m; ++e) {
+      const Vec2<double> ends[2] = {Pos(poly, e, 0), Pos(poly, e, 1)};
+      grid.Hull(ends, 2, 0, [&](std::size_t c) {
         items[static_cast<std::size_t>(start[c] + count[c]++)] = e;
         return false;
       });
+    }
     seen.assign(static_cast<std::size_t>(m), 0);
   }
 
@@ -193,57 +190,17 @@ struct IhEdgeGrid {
     const auto& [l, j] = edge[static_cast<std::size_t>(e)];
     return poly.Pos(l, (j + end) % poly.CornerCount(l));
   }
-  int Col(double x) const {
-    const double f = (x - x0) * sx;
-    return f <= 0 ? 0 : (f >= nx - 1 ? nx - 1 : static_cast<int>(f));
-  }
-  int Row(double y) const {
-    const double f = (y - y0) * sy;
-    return f <= 0 ? 0 : (f >= ny - 1 ? ny - 1 : static_cast<int>(f));
-  }
 
-  // Calls f on each cell that the segment a-b widened by w (and by a cell
-  // on either side, against rounding) touches, row by row from a's end;
-  // stops and answers true when f does.
-  template <class F>
-  bool Cells(const Vec2<double>& a, const Vec2<double>& b, double w, F&& f) const {
-    const int r0 = Row(std::fmin(a.y, b.y) - w), r1 = Row(std::fmax(a.y, b.y) + w);
-    const bool up = a.y <= b.y;
-    const double dy = b.y - a.y;
-    const double half = sy > 0 ? 0.5 / sy : 0;
-    for (int k = 0; k <= r1 - r0; ++k) {
-      const int r = up ? r0 + k : r1 - k;
-      double lo = std::fmin(a.x, b.x), hi = std::fmax(a.x, b.x);
-      if (sy > 0 && dy != 0) {
-        // The part of the segment within the row's heights, widened.
-        const double ylo = y0 + r / sy - w - half, yhi = y0 + (r + 1) / sy + w + half;
-        double t0 = (ylo - a.y) / dy, t1 = (yhi - a.y) / dy;
-        if (t0 > t1) std::swap(t0, t1);
-        t0 = std::fmax(t0, 0.0);
-        t1 = std::fmin(t1, 1.0);
-        if (t0 > t1) continue;
-        const double xa = a.x + (b.x - a.x) * t0, xb = a.x + (b.x - a.x) * t1;
-        lo = std::fmax(lo, std::fmin(xa, xb));
-        hi = std::fmin(hi, std::fmax(xa, xb));
-      }
-      const int c0 = std::max(Col(lo - w) - 1, 0), c1 = std::min(Col(hi + w) + 1, nx - 1);
-      const bool right = a.x <= b.x;
-      for (int i = 0; i <= c1 - c0; ++i) {
-        const int c = right ? c0 + i : c1 - i;
-        if (f(static_cast<std::size_t>(r) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(c))) return true;
-      }
-    }
-    return false;
-  }
-
-  // Some edge near the segment passes test(loop, corner).
+  // Some edge near the segment a-b passes test(loop, corner); the cells
+  // are visited from a's end.
   template <class F>
   bool Any(const Vec2<double>& a, const Vec2<double>& b, F&& test) {
     if (++query == 0) {
       std::fill(seen.begin(), seen.end(), 0);
       query = 1;
     }
-    return Cells(a, b, pad, [&](std::size_t c) {
+    const Vec2<double> ends[2] = {a, b};
+    return grid.Hull(ends, 2, pad, [&](std::size_t c) {
       for (int i = start[c]; i < start[c + 1]; ++i) {
         const int e = items[static_cast<std::size_t>(i)];
         if (seen[static_cast<std::size_t>(e)] == query) continue;

@@ -12,6 +12,7 @@
 #include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/EarTest.h"
 #include "foundation/math/VectorArray.h"
+#include "geometry/surfaces/CellGrid.h"
 #include "geometry/mesh/Points.h"
 
 void JoinIslandsFnc(DynamicArray<int>& contour, const IntrArr<int, DynamicArray<int>>& island) {
@@ -195,38 +196,33 @@ class EarGrid {
     }
 
     bool any = false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (int i = 0; i < m; ++i) {
       const Vec2<T>& p = pos.items[i];
-      if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      if (!Finite(i)) {
         odd_.push_back(i);
         continue;
       }
       if (!any) {
-        x0_ = x1_ = p.x;
-        y0_ = y1_ = p.y;
+        x0 = x1 = p.x;
+        y0 = y1 = p.y;
         any = true;
       }
-      x0_ = std::fmin(x0_, p.x);
-      x1_ = std::fmax(x1_, p.x);
-      y0_ = std::fmin(y0_, p.y);
-      y1_ = std::fmax(y1_, p.y);
+      x0 = std::fmin(x0, double(p.x));
+      x1 = std::fmax(x1, double(p.x));
+      y0 = std::fmin(y0, double(p.y));
+      y1 = std::fmax(y1, double(p.y));
     }
-    // About one corner per cell, the cells as square as the box allows.
-    const T w = x1_ - x0_, h = y1_ - y0_;
-    const T side = std::sqrt(std::fmax(w * h, T(0)) / static_cast<T>(m));
-    nx_ = side > T(0) ? static_cast<int>(std::fmin(w / side, T(m))) + 1 : (w > T(0) ? m : 1);
-    ny_ = side > T(0) ? static_cast<int>(std::fmin(h / side, T(m))) + 1 : (h > T(0) ? m : 1);
-    sx_ = w > T(0) ? static_cast<T>(nx_) / w : T(0);
-    sy_ = h > T(0) ? static_cast<T>(ny_) / h : T(0);
-    start_.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_) + 1, 0);
+    grid_.Fit(x0, y0, x1, y1, m);
+    start_.assign(grid_.Cells() + 1, 0);
     for (int i = 0; i < m; ++i)
-      if (Finite(i)) ++start_[Cell(pos.items[i]) + 1];
+      if (Finite(i)) ++start_[Cell(i) + 1];
     for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
     count_.assign(start_.size() - 1, 0);
     items_.resize(static_cast<std::size_t>(start_.back()));
     for (int i = 0; i < m; ++i) {
       if (!Finite(i)) continue;
-      const std::size_t c = Cell(pos.items[i]);
+      const std::size_t c = Cell(i);
       items_[static_cast<std::size_t>(start_[c] + count_[c]++)] = i;
     }
   }
@@ -249,48 +245,36 @@ class EarGrid {
       if (spoils(node_[static_cast<std::size_t>(j)])) return true;
     for (const int j : odd_)
       if (spoils(node_[static_cast<std::size_t>(j)])) return true;
-    const int ix0 = Col(ear.minX), ix1 = Col(ear.maxX), iy0 = Row(ear.minY), iy1 = Row(ear.maxY);
-    for (int iy = iy0; iy <= iy1; ++iy) {
-      for (int ix = ix0; ix <= ix1; ++ix) {
-        const std::size_t c = static_cast<std::size_t>(iy) * static_cast<std::size_t>(nx_) + static_cast<std::size_t>(ix);
-        int* first = items_.data() + start_[c];
-        int& n = count_[c];
-        for (int k = 0; k < n;) {
-          const BStack<int>* q = node_[static_cast<std::size_t>(first[k])];
-          if (!q) {
-            first[k] = first[--n];  // clipped: out of the cell for good
-            continue;
-          }
-          if (q->value != node->value && spoils(q)) return true;
-          ++k;
+    // The cells the triangle, widened past the 1e-10 band of the
+    // in-triangle test, touches.
+    const Vec2<double> tri[3] = {Vec2<double>(ear.apex.x, ear.apex.y), Vec2<double>(ear.a.x, ear.a.y),
+                                 Vec2<double>(ear.c.x, ear.c.y)};
+    const double w = 2e-10 + 1e-12 * (std::fabs(tri[0].x) + std::fabs(tri[0].y));
+    return grid_.Hull(tri, 3, w, [&](std::size_t c) {
+      int* first = items_.data() + start_[c];
+      int& n = count_[c];
+      for (int k = 0; k < n;) {
+        const BStack<int>* q = node_[static_cast<std::size_t>(first[k])];
+        if (!q) {
+          first[k] = first[--n];  // clipped: out of the cell for good
+          continue;
         }
+        if (q->value != node->value && spoils(q)) return true;
+        ++k;
       }
-    }
-    return false;
+      return false;
+    });
   }
 
  private:
   bool Finite(int i) const { return std::isfinite(pos_.items[i].x) && std::isfinite(pos_.items[i].y); }
-  // Monotone in the coordinate, so a point within a box falls in a cell of
-  // the box's cell range.
-  int Col(T x) const {
-    const T f = (x - x0_) * sx_;
-    return f <= T(0) ? 0 : (f >= static_cast<T>(nx_ - 1) ? nx_ - 1 : static_cast<int>(f));
-  }
-  int Row(T y) const {
-    const T f = (y - y0_) * sy_;
-    return f <= T(0) ? 0 : (f >= static_cast<T>(ny_ - 1) ? ny_ - 1 : static_cast<int>(f));
-  }
-  std::size_t Cell(const Vec2<T>& p) const {
-    return static_cast<std::size_t>(Row(p.y)) * static_cast<std::size_t>(nx_) + static_cast<std::size_t>(Col(p.x));
-  }
+  std::size_t Cell(int i) const { return grid_.Cell(pos_.items[i].x, pos_.items[i].y); }
 
   const DynamicArray<Vec2<T>>& pos_;
   std::vector<BStack<int>*> node_;  // by position; null once clipped
   std::vector<int> copy_;           // the next corner of the same point, -1 for none
   std::vector<int> odd_;            // corners that are not finite
-  T x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0, sx_ = 0, sy_ = 0;
-  int nx_ = 1, ny_ = 1;
+  CellGrid grid_;
   std::vector<int> start_, count_, items_;
 };
 

@@ -101,8 +101,11 @@ void EmitRun(DynamicArray<int>& out, const Wrap& poly, int loop, int from, int t
 // other, so with pad a little above 2 tol this is a test they must pass.
 bool BoxesNear(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& p, const Vec2<double>& q,
                double pad) {
-  return !(std::fmax(p.x, q.x) < std::fmin(a.x, b.x) - pad || std::fmin(p.x, q.x) > std::fmax(a.x, b.x) + pad ||
-           std::fmax(p.y, q.y) < std::fmin(a.y, b.y) - pad || std::fmin(p.y, q.y) > std::fmax(a.y, b.y) + pad);
+  // Finite coordinates (the search runs on finite loops only).
+  const auto mn = CellGrid::Min;
+  const auto mx = CellGrid::Max;
+  return !(mx(p.x, q.x) < mn(a.x, b.x) - pad || mn(p.x, q.x) > mx(a.x, b.x) + pad ||
+           mx(p.y, q.y) < mn(a.y, b.y) - pad || mn(p.y, q.y) > mx(a.y, b.y) + pad);
 }
 
 // Edge j of loop l (to corner j + 1) against the segment a-b between the

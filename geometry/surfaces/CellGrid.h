@@ -52,14 +52,19 @@ struct CellGrid {
   // segment, or 3, a triangle; finite coordinates) widened by w touches,
   // row by row from p[0]'s side, each row from p[0]'s side; stops and
   // answers true as soon as f does.
+  // Plain comparisons: the coordinates here are finite, and these inline
+  // where the library's NaN-aware forms are calls.
+  static double Min(double a, double b) { return b < a ? b : a; }
+  static double Max(double a, double b) { return a < b ? b : a; }
+
   template <class F>
   bool Hull(const Vec2<double>* p, int n, double w, F&& f) const {
     double ymin = p[0].y, ymax = p[0].y, xmin = p[0].x, xmax = p[0].x;
     for (int i = 1; i < n; ++i) {
-      ymin = std::fmin(ymin, p[i].y);
-      ymax = std::fmax(ymax, p[i].y);
-      xmin = std::fmin(xmin, p[i].x);
-      xmax = std::fmax(xmax, p[i].x);
+      ymin = Min(ymin, p[i].y);
+      ymax = Max(ymax, p[i].y);
+      xmin = Min(xmin, p[i].x);
+      xmax = Max(xmax, p[i].x);
     }
     const int r0 = Row(ymin - w), r1 = Row(ymax + w);
     const bool up = p[0].y <= 0.5 * (ymin + ymax);
@@ -86,15 +91,15 @@ struct CellGrid {
             t0 = (ylo - a.y) / dy;
             t1 = (yhi - a.y) / dy;
             if (t0 > t1) std::swap(t0, t1);
-            t0 = std::fmax(t0, 0.0);
-            t1 = std::fmin(t1, 1.0);
+            t0 = Max(t0, 0.0);
+            t1 = Min(t1, 1.0);
             if (t0 > t1) continue;
           } else if (a.y < ylo || a.y > yhi) {
             continue;
           }
           const double xa = a.x + (b.x - a.x) * t0, xb = a.x + (b.x - a.x) * t1;
-          lo = std::fmin(lo, std::fmin(xa, xb));
-          hi = std::fmax(hi, std::fmax(xa, xb));
+          lo = Min(lo, Min(xa, xb));
+          hi = Max(hi, Max(xa, xb));
         }
         if (lo > hi) continue;
       }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/math/EarTest.h"
 #include "foundation/math/VectorArray.h"
 
 template <class T>
@@ -249,41 +250,56 @@ T ProjectionPntToEdgAxis(Vec3<T>& out, const Vec3<T>& p, const Vec3<T>& a, const
 }
 
 template <class T>
-bool TriangleIntersectWithRestPolygon(const BStack<int>* node, const DynamicArray<Vec2<T>>& pos,
-                                      DynamicArray<int>* hits, bool acw) {
+EarTriangle<T>::EarTriangle(const BStack<int>* apexNode, const DynamicArray<Vec2<T>>& pos)
+    : node(apexNode),
+      a(pos.items[apexNode->previous->index]),
+      apex(pos.items[apexNode->index]),
+      c(pos.items[apexNode->next->index]) {
+  const T slack = T(1e-10);
+  minX = std::fmin(a.x, std::fmin(apex.x, c.x)) - slack;
+  maxX = std::fmax(a.x, std::fmax(apex.x, c.x)) + slack;
+  minY = std::fmin(a.y, std::fmin(apex.y, c.y)) - slack;
+  maxY = std::fmax(a.y, std::fmax(apex.y, c.y)) + slack;
+}
+
+template <class T>
+EarSpoil EarCornerSpoils(const EarTriangle<T>& ear, const BStack<int>* m, const DynamicArray<Vec2<T>>& pos,
+                         bool acw) {
+  const BStack<int>* node = ear.node;
   const BStack<int>* prev = node->previous;
   const BStack<int>* next = node->next;
-  const Vec2<T>& a = pos.items[prev->index];
-  const Vec2<T>& apex = pos.items[node->index];
-  const Vec2<T>& c = pos.items[next->index];
-  const T slack = T(1e-10);
-  const T minX = std::fmin(a.x, std::fmin(apex.x, c.x)) - slack;
-  const T maxX = std::fmax(a.x, std::fmax(apex.x, c.x)) + slack;
-  const T minY = std::fmin(a.y, std::fmin(apex.y, c.y)) - slack;
-  const T maxY = std::fmax(a.y, std::fmax(apex.y, c.y)) + slack;
-  for (const BStack<int>* m = next->next; m != prev; m = m->next) {
-    const int id = m->value;
-    if (id == prev->value || id == next->value) continue;
-    if (id == node->value) {
-      // A copy of the apex left by a hole bridge: the ear would cut across
-      // the bridge when a neighbour of the copy points into the apex angle.
-      const Vec2<T> u = a - apex;
-      const Vec2<T> w = c - apex;
-      const BStack<int>* around[2] = {m->next, m->previous};
-      for (const BStack<int>* nb : around) {
-        if (nb->value == prev->value || nb->value == next->value) continue;
-        const Vec2<T> v = pos.items[nb->index] - apex;
-        const T cuv = Cross2(u, v);
-        const T cvw = Cross2(v, w);
-        if (acw ? (cuv < T(0) && cvw < T(0)) : (cuv > T(0) && cvw > T(0))) return true;
-      }
-      continue;
+  const int id = m->value;
+  if (id == prev->value || id == next->value) return EarSpoiledNot;
+  if (id == node->value) {
+    // A copy of the apex left by a hole bridge: the ear would cut across
+    // the bridge when a neighbour of the copy points into the apex angle.
+    const Vec2<T> u = ear.a - ear.apex;
+    const Vec2<T> w = ear.c - ear.apex;
+    const BStack<int>* around[2] = {m->next, m->previous};
+    for (const BStack<int>* nb : around) {
+      if (nb->value == prev->value || nb->value == next->value) continue;
+      const Vec2<T> v = pos.items[nb->index] - ear.apex;
+      const T cuv = Cross2(u, v);
+      const T cvw = Cross2(v, w);
+      if (acw ? (cuv < T(0) && cvw < T(0)) : (cuv > T(0) && cvw > T(0))) return EarSpoiledByCopy;
     }
-    const Vec2<T>& q = pos.items[m->index];
-    if (q.x < minX || q.x > maxX || q.y < minY || q.y > maxY) continue;
-    if (!IsPntInTriangleFnc(q, a, apex, c, acw)) continue;
+    return EarSpoiledNot;
+  }
+  const Vec2<T>& q = pos.items[m->index];
+  if (q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) return EarSpoiledNot;
+  return IsPntInTriangleFnc(q, ear.a, ear.apex, ear.c, acw) ? EarSpoiledInside : EarSpoiledNot;
+}
+
+template <class T>
+bool TriangleIntersectWithRestPolygon(const BStack<int>* node, const DynamicArray<Vec2<T>>& pos,
+                                      DynamicArray<int>* hits, bool acw) {
+  const EarTriangle<T> ear(node, pos);
+  for (const BStack<int>* m = node->next->next; m != node->previous; m = m->next) {
+    const EarSpoil s = EarCornerSpoils(ear, m, pos, acw);
+    if (s == EarSpoiledByCopy) return true;
+    if (s == EarSpoiledNot) continue;
     if (!hits) return true;
-    hits->AddUnique(id, 4);
+    hits->AddUnique(m->value, 4);
   }
   return hits && hits->count > 0;
 }
@@ -362,6 +378,9 @@ T Arc3PntLength(const Vec3<T>& s, const Vec3<T>& m, const Vec3<T>& e) {
   template T Angle3pnt2D<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&);                       \
   template T ProjectionPntToEdgAxis<T>(Vec3<T>&, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&,   \
                                        e_PAxis);                                                   \
+  template struct EarTriangle<T>;                                                                   \
+  template EarSpoil EarCornerSpoils<T>(const EarTriangle<T>&, const BStack<int>*,                    \
+                                       const DynamicArray<Vec2<T>>&, bool);                          \
   template bool TriangleIntersectWithRestPolygon<T>(const BStack<int>*,                            \
                                                     const DynamicArray<Vec2<T>>&,                  \
                                                     DynamicArray<int>*, bool);                     \

@@ -82,10 +82,12 @@ class Pol {
   // The first loop is the outline, the others are holes, bridged into one
   // ring (see AddPolHoles). A hole turning like the outline is reversed in
   // place in `loops`. Holes that bound no area (fewer than three distinct
-  // points, zero area, points not finite) are left out. False when the
-  // outline is refused (nothing changes then), or when a hole could not be
-  // bridged or was not finite: the polygon then holds the outline with the
-  // holes that were bridged.
+  // points, zero area, points not finite) are left out, and so are holes
+  // reaching outside the outline (a corner outside it, farther than tol
+  // from its boundary). False when the outline is refused (nothing changes
+  // then), or when a hole could not be bridged, was not finite or reached
+  // outside: the polygon then holds the outline with the holes that were
+  // bridged.
   bool AllocPol(Container<DynamicArray<int>>& loops, double tol);
   // Bridges the hole forms (laid into this outline's frame) into the corner
   // ring and drops the planar form; false when some hole could not be

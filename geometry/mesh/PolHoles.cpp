@@ -1,14 +1,19 @@
 #include "geometry/mesh/PolHoles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/mesh/CreateJumpers.h"
 #include "geometry/mesh/Pol.h"
 #include "geometry/mesh/PolOutline.h"
+#include "geometry/surfaces/CellGrid.h"
 #include "geometry/surfaces/PolygonTriangulation.h"
 
 namespace {
@@ -17,6 +22,7 @@ using Wrap = Pol2DIHWrap<double, Points<double>>;
 using Rec = HConnect<double>;
 
 constexpr double kNone = std::numeric_limits<double>::max();
+constexpr int kEdgeGridFrom = 48;
 
 double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
   const Vec2<double> d = b - a;
@@ -53,7 +59,8 @@ int NearestCorner(const Wrap& poly, int loop, const Vec2<double>& p, double& dis
 // Ties the nearest reachable holes to corner `corner` of `fromLoop`: holes
 // are tried nearest box first, and the first that passes takes the
 // connection (replacing a longer one it had).
-void ConnectFrom(DynamicArray<Rec>& recs, const Wrap& poly, int fromLoop, int corner, double tol) {
+void ConnectFrom(DynamicArray<Rec>& recs, const Wrap& poly, int fromLoop, int corner, double tol,
+                 IhEdgeGrid* grid) {
   for (int h = 0; h < recs.count; ++h) recs.items[h].flags &= ~Rec::Checked;
   const Vec2<double>& p = poly.Pos(fromLoop, corner);
   const int pa = poly.PointAt(fromLoop, corner);
@@ -68,7 +75,7 @@ void ConnectFrom(DynamicArray<Rec>& recs, const Wrap& poly, int fromLoop, int co
     if (r.IsConnected() && r.length <= d) continue;
     const int pb = poly.PointAt(h + 1, c);
     if (Rec::IsConnectedPnt(recs, pb, poly)) continue;
-    if (IhToLwPol_IsEdgeABIntersectPolFnc(poly, recs, pa, pb, p, poly.Pos(h + 1, c), d, tol)) continue;
+    if (IhToLwPol_IsEdgeABIntersectPolFnc(poly, recs, pa, pb, p, poly.Pos(h + 1, c), d, tol, grid)) continue;
     r.fromLoop = fromLoop;
     r.fromCorner = corner;
     r.toLoop = h + 1;
@@ -89,7 +96,125 @@ void EmitRun(DynamicArray<int>& out, const Wrap& poly, int loop, int from, int t
   } while (c != to);
 }
 
+// The boxes of the segments a-b and p-q come within pad of each other.
+// Segments that IntEdges finds meeting within tol come within 2 tol of each
+// other, so with pad a little above 2 tol this is a test they must pass.
+bool BoxesNear(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& p, const Vec2<double>& q,
+               double pad) {
+  // Finite coordinates (the search runs on finite loops only).
+  const auto mn = CellGrid::Min;
+  const auto mx = CellGrid::Max;
+  return !(mx(p.x, q.x) < mn(a.x, b.x) - pad || mn(p.x, q.x) > mx(a.x, b.x) + pad ||
+           mx(p.y, q.y) < mn(a.y, b.y) - pad || mn(p.y, q.y) > mx(a.y, b.y) + pad);
+}
+
+// Edge j of loop l (to corner j + 1) against the segment a-b between the
+// points ia and ib, of length len: it has neither point at an end, both a
+// and b lie within len of it (a segment that meets the edge has both ends
+// within its length of it), and the two meet within tol.
+bool EdgeMeetsSegment(const Wrap& poly, int l, int j, int ia, int ib, const Vec2<double>& a,
+                      const Vec2<double>& b, double len, double tol, double pad) {
+  const int n = poly.CornerCount(l);
+  const int k = (j + 1) % n;
+  const Vec2<double>& p = poly.Pos(l, j);
+  const Vec2<double>& q = poly.Pos(l, k);
+  if (pad >= 0 && !BoxesNear(a, b, p, q, pad)) return false;
+  const int pj = poly.PointAt(l, j);
+  const int pk = poly.PointAt(l, k);
+  if (pj == ia || pj == ib || pk == ia || pk == ib) return false;
+  if (DistPntSeg2D(a, p, q) > len || DistPntSeg2D(b, p, q) > len) return false;
+  return Vec2<double>::IntEdges(a, b, p, q, tol);
+}
+
 }  // namespace
+
+// The edges of the outline and the usable holes in a uniform grid, so that
+// the crossing test of a candidate connection visits only the edges near
+// it. An edge that IntEdges finds meeting the segment within tol comes
+// within 2 tol of it; the cells visited cover the segment widened by more
+// than that, and every cell an edge passes through holds it. The answer is
+// therefore the same as the test of every edge.
+struct IhEdgeGrid {
+  std::vector<std::pair<int, int>> edge;  // per edge id: loop, corner
+  CellGrid grid;
+  double pad = 0;
+  std::vector<int> start, items;
+  std::vector<unsigned> seen;  // per edge id, the query that last met it
+  unsigned query = 0;
+
+  IhEdgeGrid(const Wrap& poly, const DynamicArray<Rec>& recs, double tol) {
+    const int loops = 1 + poly.HoleCount();
+    bool any = false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int l = 0; l < loops; ++l) {
+      if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
+      for (int j = 0; j < poly.CornerCount(l); ++j) {
+        edge.push_back({l, j});
+        const Vec2<double>& p = poly.Pos(l, j);
+        if (!any) {
+          x0 = x1 = p.x;
+          y0 = y1 = p.y;
+          any = true;
+        }
+        x0 = std::fmin(x0, p.x);
+        x1 = std::fmax(x1, p.x);
+        y0 = std::fmin(y0, p.y);
+        y1 = std::fmax(y1, p.y);
+      }
+    }
+    const int m = static_cast<int>(edge.size());
+    const double scale = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
+    pad = 2 * tol + 1e-9 * (scale + (x1 - x0) + (y1 - y0));
+    grid.Fit(x0, y0, x1, y1, m);
+    // Two passes over the same cells: count, then fill.
+    std::vector<int> count(grid.Cells(), 0);
+    for (int e = 0; e < m; ++e) {
+      const Vec2<double> ends[2] = {Pos(poly, e, 0), Pos(poly, e, 1)};
+      grid.Hull(ends, 2, 0, [&](std::size_t c) {
+        ++count[c];
+        return false;
+      });
+    }
+    start.assign(count.size() + 1, 0);
+    for (std::size_t c = 0; c < count.size(); ++c) start[c + 1] = start[c] + count[c];
+    items.resize(static_cast<std::size_t>(start.back()));
+    std::fill(count.begin(), count.end(), 0);
+    for (int e = 0; e < m; ++e) {
+      const Vec2<double> ends[2] = {Pos(poly, e, 0), Pos(poly, e, 1)};
+      grid.Hull(ends, 2, 0, [&](std::size_t c) {
+        items[static_cast<std::size_t>(start[c] + count[c]++)] = e;
+        return false;
+      });
+    }
+    seen.assign(static_cast<std::size_t>(m), 0);
+  }
+
+  const Vec2<double>& Pos(const Wrap& poly, int e, int end) const {
+    const auto& [l, j] = edge[static_cast<std::size_t>(e)];
+    return poly.Pos(l, (j + end) % poly.CornerCount(l));
+  }
+
+  // Some edge near the segment a-b passes test(loop, corner); the cells
+  // are visited from a's end.
+  template <class F>
+  bool Any(const Vec2<double>& a, const Vec2<double>& b, F&& test) {
+    if (++query == 0) {
+      std::fill(seen.begin(), seen.end(), 0);
+      query = 1;
+    }
+    const Vec2<double> ends[2] = {a, b};
+    return grid.Hull(ends, 2, pad, [&](std::size_t c) {
+      for (int i = start[c]; i < start[c + 1]; ++i) {
+        const int e = items[static_cast<std::size_t>(i)];
+        if (seen[static_cast<std::size_t>(e)] == query) continue;
+        seen[static_cast<std::size_t>(e)] = query;
+        const auto& [l, j] = edge[static_cast<std::size_t>(e)];
+        if (test(l, j)) return true;
+      }
+      return false;
+    });
+  }
+};
 
 template <class T>
 bool HConnect<T>::IsConnected() const {
@@ -157,27 +282,26 @@ int HConnect<T>::FindNext(const DynamicArray<HConnect>& records, const IhPntI& p
 
 bool IhToLwPol_IsEdgeABIntersectPolFnc(const Wrap& poly, const DynamicArray<Rec>& records, int ia,
                                        int ib, const Vec2<double>& a, const Vec2<double>& b,
-                                       double len, double tol) {
-  const int loops = 1 + poly.HoleCount();
-  for (int l = 0; l < loops; ++l) {
-    if (l > 0 && (records.items[l - 1].flags & Rec::Unusable)) continue;
-    const int n = poly.CornerCount(l);
-    for (int j = 0; j < n; ++j) {
-      const int k = (j + 1) % n;
-      const int pj = poly.PointAt(l, j);
-      const int pk = poly.PointAt(l, k);
-      if (pj == ia || pj == ib || pk == ia || pk == ib) continue;
-      const Vec2<double>& p = poly.Pos(l, j);
-      const Vec2<double>& q = poly.Pos(l, k);
-      // A segment that meets the edge has both ends within its length of it.
-      if (DistPntSeg2D(a, p, q) > len || DistPntSeg2D(b, p, q) > len) continue;
-      if (Vec2<double>::IntEdges(a, b, p, q, tol)) return true;
+                                       double len, double tol, IhEdgeGrid* grid) {
+  // With the grid, boxes farther apart than its pad are passed over.
+  const double pad = grid ? grid->pad : -1;
+  if (grid) {
+    if (grid->Any(a, b, [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, pad); }))
+      return true;
+  } else {
+    const int loops = 1 + poly.HoleCount();
+    for (int l = 0; l < loops; ++l) {
+      if (l > 0 && (records.items[l - 1].flags & Rec::Unusable)) continue;
+      for (int j = 0; j < poly.CornerCount(l); ++j)
+        if (EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, pad)) return true;
     }
   }
   for (const Rec& r : records) {
     if (!r.IsConnected()) continue;
-    if (Vec2<double>::IntEdges(a, b, poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner), tol))
-      return true;
+    const Vec2<double>& p = poly.Pos(r.fromLoop, r.fromCorner);
+    const Vec2<double>& q = poly.Pos(r.toLoop, r.toCorner);
+    if (pad >= 0 && !BoxesNear(a, b, p, q, pad)) continue;
+    if (Vec2<double>::IntEdges(a, b, p, q, tol)) return true;
   }
   return false;
 }
@@ -219,15 +343,19 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const Wrap
   for (int c = 0; c < no; ++c) outlineFinite = outlineFinite && Finite(poly.Pos(0, c));
 
   if (outlineFinite) {
+    // Small polygons test every edge; the grid would cost more than it saves.
+    std::unique_ptr<IhEdgeGrid> grid;
+    if (no + holeCorners >= kEdgeGridFrom) grid = std::make_unique<IhEdgeGrid>(poly, scratch, tol);
     for (int j = 0; j < no; ++j)
-      if (!Rec::IsConnectedPnt(scratch, poly.PointAt(0, j), poly)) ConnectFrom(scratch, poly, 0, j, tol);
+      if (!Rec::IsConnectedPnt(scratch, poly.PointAt(0, j), poly)) ConnectFrom(scratch, poly, 0, j, tol, grid.get());
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
       if (k == holes) break;
       scratch.items[k].flags |= Rec::Expanded;
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
-        if (!Rec::IsConnectedPnt(scratch, poly.PointAt(k + 1, l), poly)) ConnectFrom(scratch, poly, k + 1, l, tol);
+        if (!Rec::IsConnectedPnt(scratch, poly.PointAt(k + 1, l), poly))
+          ConnectFrom(scratch, poly, k + 1, l, tol, grid.get());
     }
   }
 
@@ -332,6 +460,20 @@ bool FiniteForm(const PolPlane& h) {
   return true;
 }
 
+// A hole reaching outside its outline: some corner lies outside it,
+// farther than tol from its boundary. Bridged in, it would make the ring
+// cross itself. A corner on the outline (a hole touching it from inside)
+// does not count.
+bool LeavesOutline(const PolPlane& outline, const PolPlane& h, double tol) {
+  const BBox2D<double>& o = outline.box;
+  const BBox2D<double>& b = h.box;
+  if (b.min.x < o.min.x - tol || b.min.y < o.min.y - tol || b.max.x > o.max.x + tol || b.max.y > o.max.y + tol)
+    return true;
+  for (int i = 0; i < h.corners.count; ++i)
+    if (IsPntInPolygonFnc<double>(h.corners.items[i], outline.corners, tol) == InOutEdge_Out) return true;
+  return false;
+}
+
 }  // namespace
 
 Pol::Pol(Points<double>& pts, Container<DynamicArray<int>>& loops, double tol) : points(&pts) {
@@ -361,6 +503,11 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
       continue;
     }
     if (!BoundsArea(*f, tol)) {
+      delete f;
+      continue;
+    }
+    if (LeavesOutline(*plane, *f, tol)) {
+      ok = false;
       delete f;
       continue;
     }

@@ -88,13 +88,18 @@ struct HConnect {
                       const Pol2DIHWrap<T, Points<T>>& poly);
 };
 
+// A grid of a polygon's edges that IhToLwPolFnc builds for its crossing
+// tests (PolHoles.cpp).
+struct IhEdgeGrid;
+
 // The segment a-b between points ia and ib (its length len) meets an
 // outline or hole edge that has neither point at an end, or the segment of
-// a connected record.
+// a connected record. With a grid of the polygon's edges only the edges
+// near the segment are tested, with the same answer.
 bool IhToLwPol_IsEdgeABIntersectPolFnc(const Pol2DIHWrap<double, Points<double>>& poly,
                                        const DynamicArray<HConnect<double>>& records, int ia,
                                        int ib, const Vec2<double>& a, const Vec2<double>& b,
-                                       double len, double tol);
+                                       double len, double tol, IhEdgeGrid* grid = nullptr);
 
 // The single ring of point indices of the outline with every hole bridged
 // in; with align it is turned to agree with poly.normal. False when a hole

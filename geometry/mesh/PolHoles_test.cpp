@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <set>
@@ -144,6 +145,19 @@ TEST(PolHoles, OneSquareHoleIsJoinedByItsShortestConnection) {
   EXPECT_EQ(pol.Plane(), nullptr);
 }
 
+TEST(PolHoles, SquareHoleGivesTheWholeRingOfTheSimplestLayout) {
+  // Outline O0..O3, hole H0..H3 given turning against it: the bridge
+  // O2-H0 is walked once each way and the ring starts at O0.
+  Shape s;
+  s.Add(Rect(0, 0, 10, 10));
+  s.Add({{8, 8}, {8, 6}, {6, 6}, {6, 8}});
+  Container<DynamicArray<int>> loops = s.Loops();
+  Pol pol(s.pts, loops, 1e-10);
+  const std::vector<int>& o = s.loops[0];
+  const std::vector<int>& h = s.loops[1];
+  EXPECT_EQ(Corners(pol), (std::vector<int>{o[0], o[1], o[2], h[0], h[1], h[2], h[3], h[0], o[2], o[3]}));
+}
+
 TEST(PolHoles, LayoutsOfHolesBridgeIntoOneRing) {
   struct Case {
     std::string what;
@@ -240,6 +254,39 @@ TEST(PolHoles, DegenerateHolesAreLeftOut) {
     Pol pol(s.pts, none, kTol);
     EXPECT_EQ(pol.AllocPol(loops, kTol), c.ok);
     ExpectBridged(s, pol, {2});
+  }
+}
+
+TEST(PolHoles, HolesOutsideTheirOutlineAreDroppedAndReported) {
+  // Bridged in, such a hole made the ring cross itself. Each case keeps a
+  // sound hole beside it, which still goes in.
+  struct Case {
+    std::string what;
+    Ring hole;
+    bool ok;  // the answer of AllocPol
+  };
+  const std::vector<Case> cases = {
+      {"beside the outline", Rect(22, 2, 24, 4), false},
+      {"touching an outline edge from outside", Rect(10, 2, 12, 4), false},
+      {"around the outline", Rect(-5, -5, 15, 15), false},
+      {"in the notch of the L", Rect(12, 2, 14, 4), false},
+      {"half out across an edge", Rect(9, 2, 11, 4), false},
+      {"touching an outline edge from inside", Rect(8, 0, 9, 1), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shape s;
+    s.Add({{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {0, 20}});
+    s.Add(c.hole);
+    s.Add(Rect(2, 12, 4, 14));
+    Container<DynamicArray<int>> loops = s.Loops();
+    Container<DynamicArray<int>> none;
+    Pol pol(s.pts, none, kTol);
+    EXPECT_EQ(pol.AllocPol(loops, kTol), c.ok);
+    if (c.ok)
+      ExpectBridged(s, pol, {1, 2});
+    else
+      ExpectBridged(s, pol, {2});
   }
 }
 
@@ -467,6 +514,149 @@ TEST(PolHolesJumpers, OpenSegmentsCrossOnlyAwayFromTheirEnds) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(IntersectOpenEdges(c.p0, c.p1, c.q0, c.q1), c.cross);
     EXPECT_EQ(IntersectOpenEdges(c.q0, c.q1, c.p0, c.p1), c.cross);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Random layouts of an outline with holes, from a seed: a star-shaped
+// outline of n corners and k small star-shaped holes set apart inside it.
+// With `coarse` every coordinate is rounded to whole units, so corners
+// repeat, edges line up and distances tie, which is where a pruned search
+// is most likely to choose differently from the plain one.
+struct Layout {
+  int n, k;
+  bool coarse;
+  std::uint64_t seed;
+};
+
+struct Rng {
+  std::uint64_t s;
+  double U() {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(s >> 11) / 9007199254740992.0;
+  }
+};
+
+void MakeLayout(Shape& s, const Layout& l) {
+  Rng r{l.seed};
+  const double pi = 3.141592653589793;
+  const double big = 40.0 + l.n / 4.0;
+  auto snap = [&](double v) { return l.coarse ? std::round(v) : v; };
+  Ring outline;
+  for (int i = 0; i < l.n; ++i) {
+    const double a = 2 * pi * (i + 0.5 * r.U()) / l.n;
+    const double rad = big * (0.75 + 0.25 * r.U());
+    outline.push_back({snap(rad * std::cos(a)), snap(rad * std::sin(a))});
+  }
+  s.Add(outline);
+  std::vector<std::pair<V2, double>> placed;
+  const double hr = big * 0.6 / (1.0 + std::sqrt(static_cast<double>(l.k)));
+  for (int h = 0, tries = 0; h < l.k && tries < 50 * l.k; ++tries) {
+    const double a = 2 * pi * r.U(), d = (0.7 * big - hr) * std::sqrt(r.U());
+    const V2 c(d * std::cos(a), d * std::sin(a));
+    bool apart = true;
+    for (const auto& [q, rq] : placed) apart = apart && (q - c).Len() > rq + hr * 1.05;
+    if (!apart) continue;
+    const int m = 3 + static_cast<int>(r.U() * 6);
+    Ring hole;
+    for (int i = 0; i < m; ++i) {
+      const double b = -2 * pi * (i + 0.5 * r.U()) / m;  // clockwise
+      const double rad = hr * (0.5 + 0.5 * r.U());
+      hole.push_back({snap(c.x + rad * std::cos(b)), snap(c.y + rad * std::sin(b))});
+    }
+    s.Add(hole);
+    placed.push_back({c, hr});
+    ++h;
+  }
+}
+
+// FNV-1a over 32-bit words.
+struct Fnv {
+  std::uint64_t h = 1469598103934665603ULL;
+  void Word(std::int64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= static_cast<std::uint64_t>(v >> (8 * i)) & 0xff;
+      h *= 1099511628211ULL;
+    }
+  }
+  void Ring(const Pol& p) {
+    Word(p.corners.count);
+    for (int i : p.corners) Word(i);
+  }
+  void Tris(const DynamicArray<Vec3<int>>& t) {
+    Word(t.count);
+    for (const Vec3<int>& v : t) {
+      Word(v.x);
+      Word(v.y);
+      Word(v.z);
+    }
+  }
+};
+
+// The rings and triangles of both bridging methods on one layout.
+std::uint64_t RingsAndTriangles(const Layout& l) {
+  Shape s;
+  MakeLayout(s, l);
+  Fnv f;
+  for (int method = 0; method < 2; ++method) {
+    Container<DynamicArray<int>> loops = s.Loops();
+    Pol pol(s.pts, nullptr, 0);
+    if (method == 0) {
+      f.Word(pol.AllocPol(loops, kTol));
+    } else {
+      LegacyBridge(s, pol, loops);
+    }
+    f.Ring(pol);
+    DynamicArray<Vec3<int>> byPoint, byCorner;
+    pol.CalcTriple(&byPoint, &byCorner);
+    f.Tris(byPoint);
+    f.Tris(byCorner);
+  }
+  return f.h;
+}
+
+TEST(PolHoles, RandomLayoutsKeepTheirRingsAndTriangles) {
+  // Recorded from the plain searches (every edge and every corner tested),
+  // before the crossing and ear tests were pruned.
+  struct Case {
+    Layout layout;
+    std::uint64_t want;
+  };
+  const std::vector<Case> cases = {
+      {{8, 0, false, 1}, 0xfd232b65c74057c2ULL},
+      {{12, 1, false, 2}, 0xd63d5a99ce68f089ULL},
+      {{12, 1, true, 3}, 0xe62e6c1033b44042ULL},
+      {{20, 3, false, 4}, 0xa64da6d3d654d0beULL},
+      {{20, 3, true, 5}, 0x388838f7dba21bcaULL},
+      {{40, 5, false, 6}, 0x483ae490a7ec5191ULL},
+      {{40, 5, true, 7}, 0x6a8198abd3cda12eULL},
+      {{60, 10, false, 8}, 0x576434adcb8807bbULL},
+      {{60, 10, true, 9}, 0xfd76534de241096ULL},
+      {{100, 2, false, 10}, 0x5f0bc322e17c662ULL},
+      {{100, 20, false, 11}, 0xe4eb08ae6946686dULL},
+      {{100, 20, true, 12}, 0x97c133486af848eeULL},
+      {{200, 30, false, 13}, 0xd647a7b765ec7526ULL},
+      {{200, 30, true, 14}, 0xa2427ef53006f877ULL},
+      {{300, 50, false, 15}, 0x7dcf25c007849117ULL},
+      {{300, 50, true, 16}, 0x59c09da37d243879ULL},
+      {{500, 0, false, 17}, 0xa60473f9563ed42aULL},
+      {{500, 0, true, 18}, 0xc06627be6496baaaULL},
+      {{800, 60, false, 19}, 0x3cbf8a7be293f147ULL},
+      {{800, 60, true, 20}, 0x77aff86f0fc774ULL},
+      {{1500, 100, false, 21}, 0x2eb6dde59fe76e27ULL},
+      {{1500, 100, true, 22}, 0x8e1182c458899abdULL},
+      {{30, 8, true, 23}, 0xbd8d8672f32a2741ULL},
+      {{16, 4, true, 24}, 0xc232c67351a7d53aULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout.seed);
+    const std::uint64_t got = RingsAndTriangles(c.layout);
+    EXPECT_EQ(got, c.want) << "now {{" << c.layout.n << ", " << c.layout.k << ", "
+                           << (c.layout.coarse ? "true" : "false") << ", " << c.layout.seed << "}, 0x"
+                           << std::hex << got << "ULL},";
   }
 }
 

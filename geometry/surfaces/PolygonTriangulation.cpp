@@ -1,12 +1,18 @@
 #include "geometry/surfaces/PolygonTriangulation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "foundation/containers/BStack.h"
 #include "foundation/math/PlanarPredicates.h"
+#include "foundation/math/EarTest.h"
 #include "foundation/math/VectorArray.h"
+#include "geometry/surfaces/CellGrid.h"
 #include "geometry/mesh/Points.h"
 
 void JoinIslandsFnc(DynamicArray<int>& contour, const IntrArr<int, DynamicArray<int>>& island) {
@@ -158,6 +164,125 @@ void ConvertPolygon2(Container<DynamicArray<int>>& byPoint, Container<DynamicArr
   }
 }
 
+namespace {
+
+// The corners of a ring still to be clipped, in a uniform grid of their
+// positions, so that an ear is tested only against the corners within its
+// box, the copies of its apex and the corners that are not finite: the
+// only corners TriangleIntersectWithRestPolygon can find spoiling it. The
+// answer is therefore the same as its walk over the whole ring.
+template <class T>
+class EarGrid {
+ public:
+  EarGrid(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, const DynamicArray<int>& pointIdx)
+      : pos_(pos), node_(static_cast<std::size_t>(pointIdx.count)) {
+    const int m = pointIdx.count;
+    BStack<int>* n = &ring;
+    for (int i = 0; i < m; ++i, n = n->next) node_[static_cast<std::size_t>(n->index)] = n;
+
+    // Copies share a point index: a circular list through each group.
+    std::vector<std::pair<int, int>> byId(static_cast<std::size_t>(m));
+    for (int i = 0; i < m; ++i) byId[static_cast<std::size_t>(i)] = {pointIdx.items[i], i};
+    std::sort(byId.begin(), byId.end());
+    copy_.assign(static_cast<std::size_t>(m), -1);
+    for (int i = 0; i < m;) {
+      int j = i;
+      while (j < m && byId[static_cast<std::size_t>(j)].first == byId[static_cast<std::size_t>(i)].first) ++j;
+      if (j - i > 1)
+        for (int k = i; k < j; ++k)
+          copy_[static_cast<std::size_t>(byId[static_cast<std::size_t>(k)].second)] =
+              byId[static_cast<std::size_t>(k + 1 < j ? k + 1 : i)].second;
+      i = j;
+    }
+
+    bool any = false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < m; ++i) {
+      const Vec2<T>& p = pos.items[i];
+      if (!Finite(i)) {
+        odd_.push_back(i);
+        continue;
+      }
+      if (!any) {
+        x0 = x1 = p.x;
+        y0 = y1 = p.y;
+        any = true;
+      }
+      x0 = std::fmin(x0, double(p.x));
+      x1 = std::fmax(x1, double(p.x));
+      y0 = std::fmin(y0, double(p.y));
+      y1 = std::fmax(y1, double(p.y));
+    }
+    grid_.Fit(x0, y0, x1, y1, m);
+    start_.assign(grid_.Cells() + 1, 0);
+    for (int i = 0; i < m; ++i)
+      if (Finite(i)) ++start_[Cell(i) + 1];
+    for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    count_.assign(start_.size() - 1, 0);
+    items_.resize(static_cast<std::size_t>(start_.back()));
+    for (int i = 0; i < m; ++i) {
+      if (!Finite(i)) continue;
+      const std::size_t c = Cell(i);
+      items_[static_cast<std::size_t>(start_[c] + count_[c]++)] = i;
+    }
+  }
+
+  // Call before the node leaves the ring.
+  void Remove(const BStack<int>* n) { node_[static_cast<std::size_t>(n->index)] = nullptr; }
+
+  // TriangleIntersectWithRestPolygon(node, pos, nullptr, acw).
+  bool Spoiled(const BStack<int>* node, bool acw) {
+    const EarTriangle<T> ear(node, pos_);
+    const BStack<int>* prev = node->previous;
+    const BStack<int>* next = node->next;
+    const auto spoils = [&](const BStack<int>* q) {
+      return q && q != node && q != prev && q != next && EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot;
+    };
+    if (!Finite(prev->index) || !Finite(node->index) || !Finite(next->index))
+      return TriangleIntersectWithRestPolygon(node, pos_, nullptr, acw);
+    for (int j = copy_[static_cast<std::size_t>(node->index)]; j >= 0 && j != node->index;
+         j = copy_[static_cast<std::size_t>(j)])
+      if (spoils(node_[static_cast<std::size_t>(j)])) return true;
+    for (const int j : odd_)
+      if (spoils(node_[static_cast<std::size_t>(j)])) return true;
+    // The cells the triangle, widened past the 1e-10 band of the
+    // in-triangle test, touches.
+    const Vec2<double> tri[3] = {Vec2<double>(ear.apex.x, ear.apex.y), Vec2<double>(ear.a.x, ear.a.y),
+                                 Vec2<double>(ear.c.x, ear.c.y)};
+    const double w = 2e-10 + 1e-12 * (std::fabs(tri[0].x) + std::fabs(tri[0].y));
+    return grid_.Hull(tri, 3, w, [&](std::size_t c) {
+      int* first = items_.data() + start_[c];
+      int& n = count_[c];
+      for (int k = 0; k < n;) {
+        const BStack<int>* q = node_[static_cast<std::size_t>(first[k])];
+        if (!q) {
+          first[k] = first[--n];  // clipped: out of the cell for good
+          continue;
+        }
+        if (q->value != node->value && spoils(q)) return true;
+        ++k;
+      }
+      return false;
+    });
+  }
+
+ private:
+  bool Finite(int i) const { return std::isfinite(pos_.items[i].x) && std::isfinite(pos_.items[i].y); }
+  std::size_t Cell(int i) const { return grid_.Cell(pos_.items[i].x, pos_.items[i].y); }
+
+  const DynamicArray<Vec2<T>>& pos_;
+  std::vector<BStack<int>*> node_;  // by position; null once clipped
+  std::vector<int> copy_;           // the next corner of the same point, -1 for none
+  std::vector<int> odd_;            // corners that are not finite
+  CellGrid grid_;
+  std::vector<int> start_, count_, items_;
+};
+
+// Below this many corners the walk over the ring is as quick as the grid.
+constexpr int kEarGridFrom = 48;
+
+}  // namespace
+
 template <class T>
 void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byPos,
                    const VectorArray<Vec2<T>, T>& pts, const DynamicArray<int>& pointIdx, bool acw) {
@@ -169,6 +294,12 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     if (byPos) byPos->Add(Vec3<int>(a->index, b->index, c->index), m);
   };
   BStack<int> ring(pointIdx.items, m);
+  std::unique_ptr<EarGrid<T>> grid;
+  if (m >= kEarGridFrom) grid = std::make_unique<EarGrid<T>>(ring, pos, pointIdx);
+  const auto clip = [&](BStack<int>* n) {
+    if (grid) grid->Remove(n);
+    n->DeleteItem();
+  };
   BStack<int>* cur = &ring;
   int left = m;
   int steps = 0;
@@ -181,7 +312,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     const Vec2<T>& n = pos.items[next->index];
     const T t = (c - p).Cross2D(n - c);
     if (std::fabs(t) <= T(1e-10) || (t > T(0)) != acw ||
-        TriangleIntersectWithRestPolygon(cur, pos, nullptr, acw)) {
+        (grid ? grid->Spoiled(cur, acw) : TriangleIntersectWithRestPolygon(cur, pos, nullptr, acw))) {
       cur = next;
       continue;
     }
@@ -190,9 +321,9 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       // Three corners left, or the ear closes a hole bridge.
       emit(prev, cur, next);
       if (after == prev) break;  // the ring is used up
-      cur->DeleteItem();
-      next->DeleteItem();
-      after->DeleteItem();
+      clip(cur);
+      clip(next);
+      clip(after);
       left -= 3;
       cur = prev;
       steps = 0;
@@ -200,7 +331,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     }
     const T a = Angle3pnt2D(p, c, n);
     if (a == T(0)) {
-      cur->DeleteItem();
+      clip(cur);
       --left;
       cur = next;
       continue;
@@ -210,7 +341,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       continue;
     }
     emit(prev, cur, next);
-    cur->DeleteItem();
+    clip(cur);
     --left;
     cur = prev;
     steps = 0;

@@ -1,26 +1,29 @@
 #pragma once
-// A parameter record of the geometry kernel (selected element parameters),
-// sorted before use. The order is fixed by its first three indices; the
-// kernel's own fields follow them and take no part in the order.
+// A selected point of an element with a value of its own (for the round
+// corner tool: the corner's size, the fillet radius, chamfer length or blend
+// reach). Selections store these records as their bytes and keep them sorted
+// by the point's element, loop and edge; the rest of the record takes no part
+// in the order.
 
-#include <cstdint>
+#include "foundation/math/PntTopo.h"
 
 template <class T>
 struct PtParam {
-  std::int32_t element = -1;
-  std::int32_t island = -1;  // island or edge
-  std::int32_t point = -1;
+  PntTopo topo;  // elem, ih and edg lead the record and give its order
+  T size = T(0);
 
-  // Lexicographic on (element, island, point); equal records give true.
+  // Lexicographic on (element, loop, edge); equal records give true.
   bool operator<=(const PtParam& o) const {
-    if (element != o.element) return element < o.element;
-    if (island != o.island) return island < o.island;
-    return point <= o.point;
+    if (topo.elem != o.topo.elem) return topo.elem < o.topo.elem;
+    if (topo.ih != o.topo.ih) return topo.ih < o.topo.ih;
+    return topo.edg <= o.topo.edg;
   }
   // The matching strict order.
   bool operator<(const PtParam& o) const {
-    if (element != o.element) return element < o.element;
-    if (island != o.island) return island < o.island;
-    return point < o.point;
+    if (topo.elem != o.topo.elem) return topo.elem < o.topo.elem;
+    if (topo.ih != o.topo.ih) return topo.ih < o.topo.ih;
+    return topo.edg < o.topo.edg;
   }
 };
+static_assert(sizeof(PtParam<double>) == 40);
+static_assert(sizeof(PtParam<float>) == 32);

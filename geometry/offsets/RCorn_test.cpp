@@ -348,9 +348,9 @@ struct LoopFix : ::testing::Test {
   // Corners at the starts of the given edges, all of one size.
   std::unique_ptr<NurbsCurve<double>> Round(std::initializer_list<int> edges, double size, int mode, int limit) {
     SetOpt(opt, mode, 0.7, limit);
-    std::vector<RoundLoop<double>::PtParam> pp;
+    std::vector<PtParam<double>> pp;
     for (int e : edges) {
-      RoundLoop<double>::PtParam p;
+      PtParam<double> p;
       p.topo.edg = e;
       p.size = size;
       pp.push_back(p);
@@ -473,7 +473,7 @@ TEST_F(LoopFix, NoCornersGiveNoCurve) {
   Square();
   SetOpt(opt, kFillet, 0.7, 1);
   EXPECT_FALSE(loop.Alloc(corners, segs, *elem, nullptr, 0, opt, 1e-6));
-  RoundLoop<double>::PtParam bad;
+  PtParam<double> bad;
   bad.topo.edg = 9;  // no such edge
   bad.size = 1;
   EXPECT_FALSE(loop.Alloc(corners, segs, *elem, &bad, 1, opt, 1e-6));
@@ -491,7 +491,7 @@ TEST(RoundLoopNurbs, TakesTheElementTheFirstPointNames) {
   SetOpt(opt, kBlend, 0.7, 1);
   Container<Corn> corners;
   Container<Seg> segs;
-  RoundLoop<double>::PtParam p;
+  PtParam<double> p;
   p.topo.edg = 1;
   p.size = 1;
   RoundLoop<double> loop;

@@ -4,16 +4,20 @@
 //
 // Input: byte 0 the flags (bit 0 closed, bit 1 trim crossings, bit 2 side,
 // bit 3 a tilted coordinate system, bits 4-5 the tolerance of free-form
-// segments, bit 6 one request per segment and every chunk back), byte 1 the offset (from a table, special values included), then
-// per segment a kind byte (0 line, 1 arc, 2 cubic, 3 a second offset for
-// this segment) and one byte per coordinate pair. At most 12 segments.
+// segments, bit 6 one request per segment and every chunk back), byte 1 the
+// offset (from a table from 1e-9 to the largest double, special values
+// included), then per segment a kind byte (0 line, 1 arc, 2 cubic, 3 a
+// second offset for this segment) and one byte per coordinate pair. At most
+// 12 segments.
 //
 // Beyond "no crash, no hang, no leak, no undefined behaviour": every piece
 // handed back has at least two control points, all finite.
 //
 // The same chain also goes through the loop offset (open or closed as the
-// flags say; bit 2 set: both sides), divided, joined, trimmed and exported.
+// flags say; bit 2 set: both sides; offsets up to 40 either way), divided,
+// joined, trimmed and exported.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -33,11 +37,18 @@ namespace {
 using V3 = Vec3<double>;
 // Model-scale tolerance: the grid is a few units wide.
 constexpr double kTol = 1e-4;
+constexpr double kLoopOffsetBound = 40.0;
 
+// Offsets of every size, the grid's own and far beyond it: an offset huge
+// against the tolerance makes curves that the crossing searches must still
+// finish on in bounded time.
 double Offset(std::uint8_t b) {
-  static const double table[] = {0.0,  0.1, -0.1, 0.5,  -0.5, 1.0, 2.0, 1e-9,
-                                 40.0, std::numeric_limits<double>::quiet_NaN(),
-                                 std::numeric_limits<double>::infinity(), -3.0};
+  constexpr double kMax = std::numeric_limits<double>::max();
+  static const double table[] = {0.0,   0.1,    -0.1,   0.5,     -0.5,     1.0,     2.0,
+                                 1e-9,  40.0,   std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::infinity(), -3.0,
+                                 1e4,   -1e6,   1e9,    -1e12,   1e15,     -1e18,   1e30,
+                                 1e100, -1e200, 1e300,  kMax,    -kMax,    5e-324,  -std::numeric_limits<double>::infinity()};
   return table[b % (sizeof(table) / sizeof(table[0]))];
 }
 
@@ -87,7 +98,13 @@ void LoopOffset(const Container<BaseSegment<double>>& segs, const Container<NOff
       if (prev < 0) loop->first = r;
       OSeg<double>& rec = set.data.osegs[r];
       rec.AllocBaseSeg(set.data.segs, segs.items[k]->Clone(), e_Fwd, cs);
-      const double v = params.items[k]->offset;
+      // The loop offset crosses every pair of its pieces whose boxes meet;
+      // at offsets far beyond the grid all of them meet, and the pairs, not
+      // any one crossing, take the time. It gets the offsets of the grid's
+      // own size (infinite and not-a-number ones as they are); the chain
+      // offset below takes them all.
+      const double o = params.items[k]->offset;
+      const double v = std::isfinite(o) ? std::clamp(o, -kLoopOffsetBound, kLoopOffsetBound) : o;
       rec.AllocOIsoVal(set.data.isos, set.data.segs, pass ? -v : v);
       rec.AllocOffset(set.data.segs, set.data.isos, true, kTol);
       prev = r;

@@ -6,16 +6,29 @@
 
 #include <cstdint>
 
+#include "foundation/math/PntTopo.h"
+
 template <class T>
 struct PtParam {
   std::int32_t element = -1;
   std::int32_t island = -1;  // island or edge
-  std::int32_t point = -1;
-  std::int32_t aux = 0;
-  // The corner's value (the round-corner tool's radius) and the bytes the
-  // kernel keeps after it; stored records carry them as they lie here.
+  std::int32_t point = -1;   // for a corner: the edge it starts
+  std::int32_t aux = 0;      // place on that edge, 0 = its first point
+  // The corner's value (the round-corner tool's radius, chamfer length or
+  // blend reach) and the bytes the kernel keeps after it; stored records
+  // carry them as they lie here.
   T value = T(0);
   std::int32_t rest[sizeof(T) == 8 ? 4 : 3] = {};
+
+  // The selected point as a point topology: element, loop, edge and place.
+  PntTopo Topo() const {
+    PntTopo t;
+    t.elem = element;
+    t.ih = island;
+    t.edg = point;
+    t.pnt = aux;
+    return t;
+  }
 
   // Lexicographic on (element, island, point); equal records give true.
   bool operator<=(const PtParam& o) const {

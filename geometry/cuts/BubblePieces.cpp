@@ -1,6 +1,10 @@
 #include "geometry/cuts/BubblePieces.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "foundation/sorting/SortArray.h"
 #include "geometry/curves/BaseSegment.h"
@@ -76,11 +80,76 @@ bool Touch(const Bubble2Pnt<T>& p, const Bubble2Pnt<T>& q, bool inSpace) {
   return d - p.radius - q.radius <= T(0);
 }
 
+// The coordinate Touch compares first for piece p: its view plane's first
+// axis, or x in space.
+template <class T>
+int KeyComponent(const Bubble2Pnt<T>& p, bool inSpace) {
+  return inSpace || !IsPrincipalAxis(p.axis) ? 0 : xpaxis[p.axis];
+}
+
+// The pieces of a list sorted by one centre coordinate, for the touch
+// queries of Prune: two bubbles touch only when that coordinate differs by
+// no more than their radii together. Pieces that touch nothing (a centre
+// coordinate or radius that is not finite or not a number) are left out.
+template <class T>
+struct TouchIndex {
+  std::vector<std::pair<T, int>> keys;
+  T maxRadius = T(0);
+};
+
+template <class T, class L>
+void BuildTouchIndex(TouchIndex<T>& idx, L& list, int comp) {
+  idx.keys.clear();
+  idx.maxRadius = T(0);
+  for (int k = 0; k < list.count; ++k) {
+    const Bubble2Pnt<T>& q = At(list, k);
+    const T key = q.centre[comp];
+    if (!std::isfinite(key) || std::isnan(q.radius)) continue;
+    idx.keys.emplace_back(key, k);
+    idx.maxRadius = std::max(idx.maxRadius, q.radius);
+  }
+  std::sort(idx.keys.begin(), idx.keys.end());
+}
+
+// Whether p touches a piece of list, asked through its index: the same
+// answer as trying every piece, from the pieces whose key lies within p's
+// reach. The reach is widened a little for the rounding of the distance.
+template <class T, class L>
+bool TouchesAny(const Bubble2Pnt<T>& p, L& list, const TouchIndex<T>& idx, int comp, bool inSpace) {
+  const T kp = p.centre[comp];
+  if (!std::isfinite(kp)) return false;
+  const T reach = (p.radius + idx.maxRadius) * T(1 + 1e-6) + std::sqrt(std::numeric_limits<T>::min());
+  auto first = idx.keys.begin(), last = idx.keys.end();
+  if (std::isfinite(reach)) {
+    first = std::lower_bound(idx.keys.begin(), idx.keys.end(), std::make_pair(kp - reach, -1));
+  } else if (std::isnan(reach)) {
+    return false;
+  }
+  for (auto it = first; it != last; ++it) {
+    if (std::isfinite(reach) && it->first > kp + reach) break;
+    if (Touch(p, At(list, it->second), inSpace)) return true;
+  }
+  return false;
+}
+
 template <class T, class L>
 void Prune(L& from, L& against, bool inSpace) {
+  if (from.count == 0) return;
+  // Long lists are searched through an index on one coordinate, so that a
+  // round costs about n log n instead of n times m; that needs one view for
+  // all pieces of from.
+  const int comp = KeyComponent(At(from, 0), inSpace);
+  bool indexed = static_cast<long>(from.count) * against.count > 4096;
+  for (int i = 1; i < from.count && indexed; ++i) indexed = KeyComponent(At(from, i), inSpace) == comp;
+  thread_local TouchIndex<T> idx;
+  if (indexed) BuildTouchIndex(idx, against, comp);
   for (int i = 0; i < from.count;) {
     bool any = false;
-    for (int k = 0; k < against.count && !any; ++k) any = Touch(At(from, i), At(against, k), inSpace);
+    if (indexed) {
+      any = TouchesAny(At(from, i), against, idx, comp, inSpace);
+    } else {
+      for (int k = 0; k < against.count && !any; ++k) any = Touch(At(from, i), At(against, k), inSpace);
+    }
     if (any) {
       ++i;
       continue;

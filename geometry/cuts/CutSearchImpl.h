@@ -4,6 +4,7 @@
 // segment, and the set-up of the straight-line crossing. Include it from
 // their .cpp files only.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,8 +15,62 @@
 
 namespace cutsearch {
 
+// Bounds of one search between two ranges, so that it ends in bounded time
+// whatever the curves' size: at most kPieceCap pieces on either side, at
+// most MaxDivideRounds<T>() rounds of division (fewer where the pieces stall,
+// below), and at most kPieceCap piece pairs refined, of kRefineIterations
+// steps each.
 constexpr int kPieceCap = 1024;
 constexpr int kRefineIterations = 65;
+// Curves that run together within the search tolerance keep every piece
+// through every round: dividing on only multiplies the pieces. A search
+// stops once kStallRounds rounds in a row kept all pieces of lists holding
+// kStallPieces or more.
+constexpr int kStallPieces = 32;
+constexpr int kStallRounds = 2;
+
+// Counts the rounds in a row that kept every piece; true once the search
+// has stalled. before*: the counts before the round, divided*: whether the
+// round divided that list.
+struct StallWatch {
+  int rounds = 0;
+  bool Stalled(int beforeA, bool dividedA, int afterA, int beforeB, bool dividedB, int afterB) {
+    const bool keptAll = afterA == (dividedA ? 2 * beforeA : beforeA) && afterB == (dividedB ? 2 * beforeB : beforeB);
+    rounds = keptAll && std::max(afterA, afterB) >= kStallPieces ? rounds + 1 : 0;
+    return rounds >= kStallRounds;
+  }
+};
+
+// Positions of a search are told apart no more finely than this many units
+// in the last place of the largest coordinate it meets.
+constexpr int kRoundingUlps = 8;
+
+// A parameter interval halves to nothing in about as many rounds as T has
+// bits; both sides may take their turn.
+template <class T>
+constexpr int MaxDivideRounds() {
+  return 2 * (std::numeric_limits<T>::digits + 8);
+}
+
+// The largest coordinate of a piece's ends.
+template <class T, class P>
+T PieceScale(const P& piece) {
+  T s = T(0);
+  for (const Vec3<T>* p : {&piece.p0, &piece.p1})
+    for (int i = 0; i < 3; ++i) s = std::max(s, std::abs((*p)[i]));
+  return s;
+}
+
+// The tolerance a search between two pieces works to: tol, or, for curves
+// enormous against tol, the rounding of their coordinates, below which
+// neither subdivision nor refinement can tell two positions apart (pieces
+// with a coordinate that is not finite keep tol: they find nothing anyway).
+template <class T, class P>
+T SearchTol(T tol, const P& a, const P& b) {
+  const T scale = std::max(PieceScale<T>(a), PieceScale<T>(b));
+  const T rounding = T(kRoundingUlps) * std::numeric_limits<T>::epsilon() * scale;
+  return std::isfinite(rounding) && rounding > tol ? rounding : tol;
+}
 // Two straight segments closer than this angle (radians) to parallel, or to
 // anti-parallel, are tested for overlap instead of crossed.
 constexpr double kParallelAngle = 0.0001;

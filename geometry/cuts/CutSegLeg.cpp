@@ -202,21 +202,23 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
   other.InitializeBubles(rangeB, axis);
   Container<Bubble2Pnt<T>>& la = *pieces.items[rangeA];
   Container<Bubble2Pnt<T>>& lb = *other.pieces.items[rangeB];
+  if (la.count == 0 || lb.count == 0) return 0;
+  // From here on the search works to tol, or to the rounding of the
+  // coordinates of curves enormous against it.
+  tol = SearchTol(tol, *la.items[0], *lb.items[0]);
   ReduceBubbles(*this, rangeA, other, rangeB, axis);
-  while (la.count > 0 && lb.count > 0) {
+  StallWatch stall;
+  for (int round = 0; la.count > 0 && lb.count > 0 && round < MaxDivideRounds<T>(); ++round) {
     const T ra = minRadius[rangeA], rb = other.minRadius[rangeB];
     // A radius that is not a number never falls below tol: stop on it too.
     if (!(tol <= ra) || !(tol <= rb)) break;
-    if (ra > 2 * rb) {
-      DivideBubbles(rangeA);
-    } else if (rb > 2 * ra) {
-      other.DivideBubbles(rangeB);
-    } else {
-      DivideBubbles(rangeA);
-      other.DivideBubbles(rangeB);
-    }
+    const int na = la.count, nb = lb.count;
+    const bool divA = !(rb > 2 * ra), divB = !(ra > 2 * rb);
+    if (divA) DivideBubbles(rangeA);
+    if (divB) other.DivideBubbles(rangeB);
     ReduceBubbles(*this, rangeA, other, rangeB, axis);
     if (la.count > kPieceCap || lb.count > kPieceCap || la.count == 0) break;
+    if (stall.Stalled(na, divA, la.count, nb, divB, lb.count)) break;
   }
   SortBubbles(rangeA);
   other.SortBubbles(rangeB);
@@ -224,8 +226,9 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
 
   const T sta = sa.StartT(), eta = sa.EndT(), stb = sb.StartT(), etb = sb.EndT();
   int n = 0;
-  for (int i = 0; i < la.count; ++i) {
-    for (int k = 0; k < lb.count; ++k) {
+  int refinements = 0;
+  for (int i = 0; i < la.count && refinements < kPieceCap; ++i) {
+    for (int k = 0; k < lb.count && refinements < kPieceCap; ++k) {
       const Bubble2Pnt<T>& pa = *la.items[i];
       const Bubble2Pnt<T>& pb = *lb.items[k];
       T a0 = pa.t0, a1 = pa.t1, b0 = pb.t0, b1 = pb.t1;
@@ -247,6 +250,7 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
       Vec3<T> PA, PB;
       sa.CalcPnt(PA, a0);
       sb.CalcPnt(PB, b0);
+      ++refinements;
       T ps = s, pt = t;
       for (int it = 0; it < kRefineIterations; ++it) {
         T s2, t2;

@@ -284,6 +284,56 @@ TEST(CutSegLeg, TouchingCurvesStopRefining) {
   for (int i = 0; i < la.cuts.count; ++i) EXPECT_TRUE(std::isfinite(la.cuts.items[i]->pos->x));
 }
 
+// Two cubics of size S crossing once, at (S/2, S/4): A bowed along x
+// (parameter 1/2 there), B straight up at x = S/2 (parameter 5/8).
+struct HugePair {
+  std::unique_ptr<BezierSegment<double>> a, b;
+  explicit HugePair(double S)
+      : a(Cubic(V3(0, 0, 0), V3(S / 3, S / 3, 0), V3(2 * S / 3, S / 3, 0), V3(S, 0, 0))),
+        b(Cubic(V3(S / 2, -S, 0), V3(S / 2, -S / 3, 0), V3(S / 2, S / 3, 0), V3(S / 2, S, 0))) {}
+};
+
+TEST(CutSegLeg, CurvesEnormousAgainstTheToleranceStillMeetOnce) {
+  // The tolerance is far below what coordinates of that size can resolve:
+  // the search works to their rounding instead, ends, and finds the one
+  // crossing where it is.
+  for (double S : {1e3, 1e8, 1e12, 1e15, 1e40, 1e150}) {
+    SCOPED_TRACE(S);
+    HugePair h(S);
+    CutSegLeg<double> la(*h.a), lb(*h.b);
+    Container<Index> indices;
+    EXPECT_EQ(la.IntersectSeg(indices, lb, false, PAXIS_PZ, 1e-4), 1);
+    ASSERT_EQ(la.cuts.count, 1);
+    ASSERT_EQ(lb.cuts.count, 1);
+    EXPECT_EQ(indices.count, 1);
+    EXPECT_NEAR(la.cuts.items[0]->t, 0.5, 1e-9);
+    EXPECT_NEAR(lb.cuts.items[0]->t, 0.625, 1e-9);
+    for (const CutSegLeg<double>* l : {&la, &lb}) {
+      const V3& p = *l->cuts.items[0]->pos;
+      EXPECT_NEAR(p.x / S, 0.5, 1e-9);
+      EXPECT_NEAR(p.y / S, 0.25, 1e-9);
+    }
+  }
+}
+
+TEST(CutSegLeg, HugeCurvesThatRunTogetherStillEnd) {
+  // Two huge curves within their coordinates' rounding of each other all
+  // along: no piece can be pruned, so only the bounds of the search end it.
+  // Whatever it records lies on both curves.
+  const double S = 1e15;
+  auto a = Cubic(V3(0, 0, 0), V3(S / 3, S / 3, 0), V3(2 * S / 3, S / 3, 0), V3(S, 0, 0));
+  auto b = Cubic(V3(0, 0.5, 0), V3(S / 3, S / 3 + 0.5, 0), V3(2 * S / 3, S / 3 + 0.5, 0), V3(S, 0.5, 0));
+  CutSegLeg<double> la(*a), lb(*b);
+  Container<Index> indices;
+  la.IntersectSeg(indices, lb, false, PAXIS_PZ, 1e-4);
+  for (const CutSegLeg<double>* l : {&la, &lb})
+    for (int i = 0; i < l->cuts.count; ++i) {
+      const V3& p = *l->cuts.items[i]->pos;
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+      EXPECT_LE(std::abs(p.y - p.x * (1 - p.x / S)), 1e-6 * S);  // on A: y = x (1 - x / S)
+    }
+}
+
 // --------------------------------------------------------------- ray test
 
 TEST(CutSegLeg, RayTestFindsTheCrossingAndItsSide) {

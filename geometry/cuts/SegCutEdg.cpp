@@ -140,19 +140,24 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
   T ra = 0, rb = 0;
   InitializeBubles(la, ra, sa, sa.FastIsoT(spanA), sa.FastIsoT(spanA + 1), axis);
   InitializeBubles(lb, rb, sb, sb.FastIsoT(spanB), sb.FastIsoT(spanB + 1), axis);
+  if (la.count == 0 || lb.count == 0) return 0;
+  // From here on the search works to tol, or to the rounding of the
+  // coordinates of curves enormous against it.
+  const T searchTol = SearchTol(tol, la[0], lb[0]);
+  if (searchTol > tol && cutTol < searchTol) cutTol = searchTol;
+  tol = searchTol;
   ReduceBubbles(la, lb, axis);
-  while (la.count > 0 && lb.count > 0) {
+  StallWatch stall;
+  for (int round = 0; la.count > 0 && lb.count > 0 && round < MaxDivideRounds<T>(); ++round) {
     if (!(tol <= ra) || !(tol <= rb)) break;
-    if (ra > 2 * rb) {
-      DivideBubbles(la, ra, sa);
-    } else if (rb > 2 * ra) {
-      DivideBubbles(lb, rb, sb);
-    } else {
-      DivideBubbles(la, ra, sa);
-      DivideBubbles(lb, rb, sb);
-    }
+    const int na = la.count, nb = lb.count;
+    const bool divA = !(rb > 2 * ra), divB = !(ra > 2 * rb);
+    if (divA) DivideBubbles(la, ra, sa);
+    if (divB) DivideBubbles(lb, rb, sb);
     ReduceBubbles(la, lb, axis);
-    if (la.count > kPieceCap || la.count == 0) break;
+    // Either list alone may double round after round: each has the cap.
+    if (la.count > kPieceCap || lb.count > kPieceCap || la.count == 0) break;
+    if (stall.Stalled(na, divA, la.count, nb, divB, lb.count)) break;
   }
   SortBubbles(la);
   SortBubbles(lb);
@@ -160,8 +165,9 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
 
   const T sta = sa.StartT(), eta = sa.EndT(), stb = sb.StartT(), etb = sb.EndT();
   int n = 0;
-  for (int i = 0; i < la.count; ++i) {
-    for (int k = 0; k < lb.count; ++k) {
+  int refinements = 0;
+  for (int i = 0; i < la.count && refinements < kPieceCap; ++i) {
+    for (int k = 0; k < lb.count && refinements < kPieceCap; ++k) {
       const Bubble2Pnt<T>& pa = la[i];
       const Bubble2Pnt<T>& pb = lb[k];
       T a0 = pa.t0, a1 = pa.t1, b0 = pb.t0, b1 = pb.t1;
@@ -201,6 +207,7 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
       Vec3<T> PA, PB;
       sa.CalcPnt(PA, s);
       sb.CalcPnt(PB, t);
+      ++refinements;
       T ps = s, pt = t;
       for (int it = 0; it < kRefineIterations; ++it) {
         T s2, t2;

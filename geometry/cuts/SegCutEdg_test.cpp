@@ -116,6 +116,26 @@ TEST(SegCutEdg, CurvesCrossOnceAndSameCurvesNever) {
   }
 }
 
+TEST(SegCutEdg, CurvesEnormousAgainstTheToleranceStillMeetOnce) {
+  // Cubics of size S crossing at (S/2, S/4); the tolerances are far below
+  // what such coordinates resolve, so the search works to their rounding.
+  for (double S : {1e3, 1e12, 1e15, 1e150}) {
+    SCOPED_TRACE(S);
+    auto a = Cubic(V3(0, 0, 0), V3(S / 3, S / 3, 0), V3(2 * S / 3, S / 3, 0), V3(S, 0, 0));
+    auto b = Cubic(V3(S / 2, -S, 0), V3(S / 2, -S / 3, 0), V3(S / 2, S / 3, 0), V3(S / 2, S, 0));
+    SegCutEdg<double> la(a.get()), lb(b.get());
+    NewPntCnt cnt;
+    EXPECT_EQ(SegCutEdg<double>::IntersectSeg(cnt, la, lb, false, PAXIS_PZ, 1e-4, 1e-4), 1);
+    ASSERT_EQ(la.cuts.count, 1);
+    ASSERT_EQ(lb.cuts.count, 1);
+    EXPECT_EQ(la.cuts.items[0]->pnt, lb.cuts.items[0]->pnt);
+    EXPECT_NEAR(la.cuts.items[0]->t, 0.5, 1e-9);
+    EXPECT_NEAR(lb.cuts.items[0]->t, 0.625, 1e-9);
+    EXPECT_NEAR(la.cuts.items[0]->pos.x / S, 0.5, 1e-9);
+    EXPECT_NEAR(la.cuts.items[0]->pos.y / S, 0.25, 1e-9);
+  }
+}
+
 TEST(SegCutEdg, WeldRenumbersEverywhere) {
   LineSegment<double> s(V3(0, 0, 0), V3(10, 0, 0));
   Container<SegCutEdg<double>> A, B;

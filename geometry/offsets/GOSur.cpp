@@ -234,20 +234,20 @@ void GOSur<T>::AddSharedCuts(NewPntCnt& cnt, Container<Edge<T>>& edges, T tol) {
       const e_FwdRev dir = (sd.invert ? !rev : rev) ? e_Rev : e_Fwd;
       Cuts& list = *sd.cuts->items[i];
       if constexpr (std::is_same_v<T, double>) {
-        for (int k = 0; k < list.count; ++k) e->AddCuts_GOSUR(cnt, list.items[k], *s, dir, tol);
+        for (int k = 0; k < list.count; ++k) e->AddCuts_GOSUR(cnt, list, k, *s, dir, tol);
       } else {
         if (list.count == 0) continue;
         BaseSegment<double>* ds = SegToDouble(*s);
         if (!ds) continue;
         sharedSegs.items = MoveItemToCont(sharedSegs.items, sharedSegs.count, sharedSegs.capacity, ds, 4);
         while (sharedCuts.count < 4) sharedCuts.AddEmptyM(4);
-        // Sized once: the edges keep the addresses of these records.
+        // The edges keep this list and their cuts' indices in it.
         ObjectArray<SegCut<double, Vec3<double>>>& copy = *sharedCuts.items[si];
         copy.Alloc(list.count);
         for (int k = 0; k < list.count; ++k) CopyCut(copy[k], list.items[k]);
         sharedInU[si] = sd.segs == &isoSegU;
         sharedIdx[si] = i;
-        for (int k = 0; k < copy.count; ++k) e->AddCuts_GOSUR(cnt, copy[k], *ds, dir, tol);
+        for (int k = 0; k < copy.count; ++k) e->AddCuts_GOSUR(cnt, copy, k, *ds, dir, tol);
       }
     }
   }

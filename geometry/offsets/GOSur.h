@@ -204,7 +204,7 @@ class GOSur : public OSur<T> {
   // The double copies a float surface lends its offset edges, one slot per
   // surface edge (0..3): the cut list, the border iso segments they lie on,
   // and the list it came from (U family or V, index; -1 when none). The
-  // edges point into them until the run ends, so they live as long as the
+  // edges refer to these lists until the run ends, so they live as long as the
   // surface or the next AddSharedCuts.
   Container<ObjectArray<SegCut<double, Vec3<double>>>> sharedCuts;
   Container<BaseSegment<double>> sharedSegs;

@@ -8,12 +8,14 @@
 // rows and columns are dropped, and treats a cell whose output slot is
 // empty (deleted by RemoveSideSurf) like a cell that was never made.
 
+#include <cstdint>
 #include <limits>
 
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/offsets/GOSur.h"
+#include "geometry/offsets/NewPntCnt.h"
 #include "geometry/offsets/OEdge.h"
 #include "geometry/offsets/REdg.h"
 #include "geometry/surfaces/Element.h"
@@ -22,6 +24,38 @@
 namespace {
 
 int Edg4Of(int e) { return ((e % 4) + 4) % 4; }
+
+// The references of one corner that neighbouring cells along an edge share
+// (the last point of one cell's edge and the first of the next one's, on
+// one or both sides of the edge) become one point: an existing point of the
+// object among them names it, else a new point one of them has, else a new
+// number from cnt. References to other existing points stay as they are;
+// so do other new points when onlyUnnamed is set.
+template <class T>
+void NameCorner(NewPntCnt& cnt, PRef<T>* const* refs, int n, bool onlyUnnamed) {
+  const PRef<T>* name = nullptr;
+  for (int i = 0; i < n && !name; ++i)
+    if (refs[i] && refs[i]->pnt >= 0 && refs[i]->state != 3) name = refs[i];
+  for (int i = 0; i < n && !name; ++i)
+    if (refs[i] && refs[i]->pnt >= 0) name = refs[i];
+  std::int32_t pnt = -1, state = 3;
+  if (name) {
+    pnt = name->pnt;
+    state = name->state;
+  }
+  for (int i = 0; i < n; ++i) {
+    PRef<T>* r = refs[i];
+    if (!r || (r->pnt >= 0 && (onlyUnnamed || r->state != 3))) continue;
+    if (r->pnt == pnt && r->state == state) continue;
+    if (pnt < 0) pnt = cnt.Next();
+    r->pnt = pnt;
+    r->state = state;
+  }
+}
+
+// Point k of m on the edge of cell j of n is a corner that cell shares with
+// its neighbour along the edge.
+bool IsSharedCorner(int j, int n, int k, int m) { return (k == 0 && j > 0) || (k == m - 1 && j < n - 1); }
 
 template <class T>
 void AppendSeg(Container<BaseSegment<T>>& c, BaseSegment<T>* s, int step) {
@@ -158,14 +192,28 @@ bool GOSur<T>::WeldSurOutOuterEdg(NewPntCnt& cnt, Container<Element<T>>& out, co
   if (b->CalcOutEdgCellCount(out, right.edg) != n) return false;
   const auto lo = static_cast<e_CwAcw>(left.dir);
   const auto ro = static_cast<e_CwAcw>(right.dir);
+  auto countA = [&](int j) { return a->CalcSurfOut_EdgSegPntCount(out, left.edg, j, n, lo); };
+  auto countB = [&](int j) { return b->CalcSurfOut_EdgSegPntCount(out, right.edg, j, n, ro); };
   for (int j = 0; j < n; ++j) {
-    const int p = a->CalcSurfOut_EdgSegPntCount(out, left.edg, j, n, lo);
-    if (p != b->CalcSurfOut_EdgSegPntCount(out, right.edg, j, n, ro)) continue;
+    const int p = countA(j);
+    if (p != countB(j)) continue;
     for (int k = 0; k < p; ++k) {
+      // The corners between cells are named below, once for all cells that
+      // meet there: welding them pair by pair would give each pair its own.
+      if (IsSharedCorner(j, n, k, p)) continue;
       PRef<T>* pa = a->CalcSurfOut_EdgSegPM(out, left.edg, j, n, k, lo);
       PRef<T>* pb = b->CalcSurfOut_EdgSegPM(out, right.edg, j, n, k, ro);
       if (pa && pb && pa != pb) PRef<T>::WeldNew(cnt, *pa, *pb);
     }
+  }
+  // The cells on both sides meet at the same places along the edge, also
+  // where their point counts differ.
+  for (int j = 1; j < n; ++j) {
+    PRef<T>* refs[4] = {a->CalcSurfOut_EdgSegPM(out, left.edg, j - 1, n, countA(j - 1) - 1, lo),
+                        a->CalcSurfOut_EdgSegPM(out, left.edg, j, n, 0, lo),
+                        b->CalcSurfOut_EdgSegPM(out, right.edg, j - 1, n, countB(j - 1) - 1, ro),
+                        b->CalcSurfOut_EdgSegPM(out, right.edg, j, n, 0, ro)};
+    NameCorner(cnt, refs, 4, false);
   }
   return true;
 }
@@ -173,14 +221,22 @@ bool GOSur<T>::WeldSurOutOuterEdg(NewPntCnt& cnt, Container<Element<T>>& out, co
 template <class T>
 void GOSur<T>::RefreshNoPntSurOutOuterEdg(NewPntCnt& cnt, Container<Element<T>>& out, const SurfEdgTopo& side) {
   const int n = CalcOutEdgCellCount(out, side.edg);
+  auto count = [&](int j) { return CalcSurfOut_EdgSegPntCount(out, side.edg, j, n, CwAcw_Acw); };
   for (int j = 0; j < n; ++j) {
-    const int m = CalcSurfOut_EdgSegPntCount(out, side.edg, j, n, CwAcw_Acw);
+    const int m = count(j);
     for (int k = 0; k < m; ++k) {
+      if (IsSharedCorner(j, n, k, m)) continue;
       PRef<T>* r = CalcSurfOut_EdgSegPM(out, side.edg, j, n, k, CwAcw_Acw);
       if (!r || r->pnt >= 0) continue;
       r->pnt = cnt.Next();
       r->state = 3;
     }
+  }
+  // A corner two cells share along the edge is one point.
+  for (int j = 1; j < n; ++j) {
+    PRef<T>* refs[2] = {CalcSurfOut_EdgSegPM(out, side.edg, j - 1, n, count(j - 1) - 1, CwAcw_Acw),
+                        CalcSurfOut_EdgSegPM(out, side.edg, j, n, 0, CwAcw_Acw)};
+    NameCorner(cnt, refs, 2, true);
   }
 }
 

@@ -259,14 +259,41 @@ TEST(GOSurRows, RefreshGivesNewPointsOnlyWhereTheEdgeHasNone) {
   a.GridPM(0, 1).pnt = -1;  // on edge 3, not refreshed
   NewPntCnt cnt(40);
   g->RefreshNoPntSurOutOuterEdg(cnt, c.out, SurfEdgTopo{0, 0, 0, 1});
-  EXPECT_EQ(cnt.count, 43);
+  // The surface corner and the corner the two cells share: two new points.
+  EXPECT_EQ(cnt.count, 42);
   for (const PRef<double>* r : {&a.GridPC(0, 0), &a.GridPC(1, 0), &b.GridPC(0, 0)}) {
     EXPECT_GE(r->pnt, 40);
     EXPECT_EQ(r->state, 3);
   }
+  EXPECT_EQ(a.GridPC(1, 0).pnt, b.GridPC(0, 0).pnt);
+  EXPECT_NE(a.GridPC(0, 0).pnt, a.GridPC(1, 0).pnt);
   EXPECT_EQ(a.GridPC(0, 1).pnt, -1);
   EXPECT_GE(b.GridPC(1, 0).pnt, 0);
   EXPECT_LT(b.GridPC(1, 0).pnt, 40);
+}
+
+TEST(GOSurRows, ACornerTwoCellsShareAlongAnOuterEdgeBecomesOnePoint) {
+  // Three cells along edge 0; the corners between them have lost their
+  // points on one side or on both. Each corner comes out as one point,
+  // taking the one it still has.
+  Cells c;
+  auto g = Divided(c, {0, 1, 2, 3}, {0, 1});
+  GridSurface<double>& a = c.Grid(g->surfOut.rows[0][0]);
+  GridSurface<double>& b = c.Grid(g->surfOut.rows[1][0]);
+  GridSurface<double>& d = c.Grid(g->surfOut.rows[2][0]);
+  const int kept = b.GridPC(1, 0).pnt;
+  for (PRef<double>* r : {&a.GridPM(1, 0), &b.GridPM(0, 0), &d.GridPM(0, 0)}) {
+    r->pnt = -1;
+    r->state = -1;
+  }
+  NewPntCnt cnt(40);
+  g->RefreshNoPntSurOutOuterEdg(cnt, c.out, SurfEdgTopo{0, 0, 0, 1});
+  EXPECT_EQ(cnt.count, 41);
+  EXPECT_EQ(a.GridPC(1, 0).pnt, 40);
+  EXPECT_EQ(b.GridPC(0, 0).pnt, 40);
+  EXPECT_EQ(b.GridPC(1, 0).pnt, kept);
+  EXPECT_EQ(d.GridPC(0, 0).pnt, kept);
+  EXPECT_EQ(d.GridPC(0, 0).state, b.GridPC(1, 0).state);
 }
 
 // Two grid offset surfaces side by side along x, meeting at x = 1 between
@@ -480,6 +507,40 @@ TEST(GOSurRows, WeldNeedsTwoGridSurfacesWithTheSameCells) {
   EXPECT_EQ(q0.GridPC(0, 0).pnt, p0.GridPC(1, 0).pnt);
   const GridSurface<double>& q1 = d.Grid(q->surfOut.rows[0][1]);
   EXPECT_NEAR(q1.GridPC(0, 0).CalcCp().x, 3, 1e-12);  // untouched
+  two.items[0] = two.items[1] = nullptr;
+}
+
+TEST(GOSurRows, WeldingAnEdgeGivesTheCornerBetweenCellsOnePoint) {
+  // Two cells on each side of x = 1, meeting at (1, 0.5); all four cells
+  // have lost their point there. The four references become one new point.
+  Cells d;
+  auto p = Divided(d, {0, 1}, {0, 0.5, 1});
+  auto q = Divided(d, {1, 2}, {0, 0.5, 1});
+  PRef<double>* corner[4] = {&d.Grid(p->surfOut.rows[0][0]).GridPM(1, 1), &d.Grid(p->surfOut.rows[0][1]).GridPM(1, 0),
+                             &d.Grid(q->surfOut.rows[0][0]).GridPM(0, 1), &d.Grid(q->surfOut.rows[0][1]).GridPM(0, 0)};
+  for (PRef<double>* r : corner) {
+    EXPECT_NEAR(r->CalcCp().y, 0.5, 1e-12);
+    r->pnt = -1;
+    r->state = -1;
+  }
+  Container<OSur<double>> two;
+  for (OSur<double>* s : {static_cast<OSur<double>*>(p.get()), static_cast<OSur<double>*>(q.get())})
+    two.items = MoveItemToCont(two.items, two.count, two.capacity, s, 2);
+  NewPntCnt cnt(50);
+  EXPECT_TRUE(GOSur<double>::WeldSurOutOuterEdg(cnt, d.out, two, SurfEdgTopo{0, 0, 1, 1}, SurfEdgTopo{1, 0, 3, 0}));
+  EXPECT_EQ(cnt.count, 51);
+  for (const PRef<double>* r : corner) {
+    EXPECT_EQ(r->pnt, 50);
+    EXPECT_EQ(r->state, 3);
+  }
+  // A corner one cell still names keeps that point for all four.
+  const int kept = d.Point(1, 0.5);
+  for (PRef<double>* r : corner) r->pnt = r->state = -1;
+  corner[1]->pnt = kept;
+  corner[1]->state = 0;
+  EXPECT_TRUE(GOSur<double>::WeldSurOutOuterEdg(cnt, d.out, two, SurfEdgTopo{0, 0, 1, 1}, SurfEdgTopo{1, 0, 3, 0}));
+  EXPECT_EQ(cnt.count, 51);
+  for (const PRef<double>* r : corner) EXPECT_EQ(r->pnt, kept);
   two.items[0] = two.items[1] = nullptr;
 }
 

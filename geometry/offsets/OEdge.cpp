@@ -80,15 +80,34 @@ void OEdge<T>::AllocOffsets(Container<Edge<T>>& edges, const Loops<T>& loops,
                             const ArrIntrArr<T, DynamicArray<T>, DynamicArray<Interval>>& offs, const ec_OSide& side) {
   int capacity = 0;
   for (const Branch<T>& p : loops.pieces) capacity += std::max(0, int(p.pointCount));
+  // A piece finds its edge by the element edge it runs along, seen from
+  // either side: the edges follow the branches' order only while every
+  // branch got an edge, so a branch id is no edge index.
+  struct Key {
+    EdgTopo etp;
+    int edge;
+  };
+  DynamicArray<Key> keys;
+  keys.ReAllocMem(2 * edges.count);
+  for (int i = 0; i < edges.count; ++i) {
+    if (!dynamic_cast<OEdge<T>*>(edges.items[i])) continue;
+    for (const SurfEdgTopo& sd : {edges.items[i]->left, edges.items[i]->right})
+      if (sd.elem >= 0) keys.Add(Key{EdgTopo{sd.elem, sd.ih, sd.edg}, i}, edges.count);
+  }
+  // The first edge made for an element edge wins a tie.
+  std::stable_sort(keys.items, keys.items + keys.count, [](const Key& a, const Key& b) { return a.etp < b.etp; });
+  auto edgeOf = [&](const EdgTopo& etp) {
+    const Key* k = std::lower_bound(keys.items, keys.items + keys.count, etp,
+                                    [](const Key& a, const EdgTopo& b) { return a.etp < b; });
+    return k != keys.items + keys.count && k->etp == etp ? k->edge : -1;
+  };
   for (const Loop<T>& l : loops.loops) {
     for (int i = 0; i < l.pieceCount; ++i) {
       if (side.Int() == 0 && i >= l.pieceCount / 2 && l.orientation == CwAcw_None) continue;
       const int pi = l.firstPiece + i;
       if (pi < 0 || pi >= loops.pieces.count) break;
       const Branch<T>& p = loops.pieces.items[pi];
-      // A piece's id is its branch, and the selected branches' edges come
-      // first in branch order.
-      const int ei = p.id;
+      const int ei = edgeOf(p.edge);
       if (ei < 0 || ei >= edges.count || ei >= offs.Count()) continue;
       auto* e = dynamic_cast<OEdge<T>*>(edges.items[ei]);
       if (!e) continue;
@@ -142,11 +161,15 @@ void OEdge<T>::AllocOEdgOffsetsFast(const IntrArr<T, DynamicArray<T>>& vals, con
 }
 
 template <class T>
-void OEdge<T>::AddCuts_GOSUR(NewPntCnt&, Cut& cut, const BaseSegment<double>& cutSeg, const e_FwdRev& dir, T) {
+void OEdge<T>::AddCuts_GOSUR(NewPntCnt&, ObjectArray<Cut>& list, int index, const BaseSegment<double>& cutSeg,
+                             const e_FwdRev& dir, T) {
   CutRef ref;
-  ref.cut = &cut;
+  ref.list = &list;
+  ref.index = index;
   ref.seg = &cutSeg;
-  Container<CutRef>& to = cut.side == static_cast<int>(dir) ? startRefs : endRefs;
+  const Cut* cut = ref.Get();
+  if (!cut) return;
+  Container<CutRef>& to = cut->side == static_cast<int>(dir) ? startRefs : endRefs;
   to.items = MoveItemToCont(to.items, to.count, to.capacity, new CutRef(ref), 2);
 }
 
@@ -205,14 +228,18 @@ template <class T>
 void OEdge<T>::UnifyGSurCuts(T tol) {
   const int ns = startRefs.count, ne = endRefs.count;
   if (!seg || ns >= 3 || ne >= 3 || ns + ne == 0) return;
+  // The cuts as their lists hold them now: the lists may have grown, and
+  // moved their items, since the references were filed.
+  Cut* sc[2] = {};
+  Cut* ec[2] = {};
   for (int i = 0; i < ns; ++i)
-    if (!startRefs.items[i] || !startRefs.items[i]->cut || !startRefs.items[i]->seg) return;
+    if (!startRefs.items[i] || !startRefs.items[i]->seg || !(sc[i] = startRefs.items[i]->Get())) return;
   for (int i = 0; i < ne; ++i)
-    if (!endRefs.items[i] || !endRefs.items[i]->cut || !endRefs.items[i]->seg) return;
+    if (!endRefs.items[i] || !endRefs.items[i]->seg || !(ec[i] = endRefs.items[i]->Get())) return;
   const double len = seg->CalcLength();
   double ds = 0, de = 0;
-  for (int i = 0; i < ns; ++i) ds = i == 0 ? startRefs.items[i]->cut->dist : std::max(ds, startRefs.items[i]->cut->dist);
-  for (int i = 0; i < ne; ++i) de = i == 0 ? endRefs.items[i]->cut->dist : std::max(de, endRefs.items[i]->cut->dist);
+  for (int i = 0; i < ns; ++i) ds = i == 0 ? sc[i]->dist : std::max(ds, sc[i]->dist);
+  for (int i = 0; i < ne; ++i) de = i == 0 ? ec[i]->dist : std::max(de, ec[i]->dist);
   if (!std::isfinite(ds) || !std::isfinite(de) || !std::isfinite(len)) return;
   if (double(tol) + ds + de > len) {
     // Both offsets do not fit: the edge is shared in their ratio. Two zero
@@ -223,15 +250,15 @@ void OEdge<T>::UnifyGSurCuts(T tol) {
   }
   // Every reference is moved on its own segment, also a single one: a cut
   // left at its old distance would lie beyond the other end's.
-  auto settle = [](Container<CutRef>& refs, double d) {
-    const int pnt = refs.count > 0 ? refs.items[0]->cut->pnt : -1;
-    for (int i = 0; i < refs.count; ++i) refs.items[i]->cut->ResizeOffset(*refs.items[i]->seg, d, pnt);
+  auto settle = [](Container<CutRef>& refs, Cut* const* c, double d) {
+    const int pnt = refs.count > 0 ? c[0]->pnt : -1;
+    for (int i = 0; i < refs.count; ++i) c[i]->ResizeOffset(*refs.items[i]->seg, d, pnt);
   };
-  settle(startRefs, ds);
-  settle(endRefs, de);
+  settle(startRefs, sc, ds);
+  settle(endRefs, ec, de);
 
-  const Cut* s0 = ns > 0 ? startRefs.items[0]->cut : nullptr;
-  Cut* e0 = ne > 0 ? endRefs.items[0]->cut : nullptr;
+  const Cut* s0 = ns > 0 ? sc[0] : nullptr;
+  Cut* e0 = ne > 0 ? ec[0] : nullptr;
   if (cuts.count == 0) {
     if (s0) AddEdgCut<T>(cuts, *seg, T(s0->dist), 0, s0->dist, s0->pnt);
     if (e0) {
@@ -251,15 +278,15 @@ void OEdge<T>::UnifyGSurCuts(T tol) {
     const Cut& c = cuts[0];
     const double arc = seg->CalcLength(T(c.t));
     if (ns == 1 && ne == 0)
-      startRefs.items[0]->cut->ResizeOffset(*startRefs.items[0]->seg, arc, c.pnt);
+      sc[0]->ResizeOffset(*startRefs.items[0]->seg, arc, c.pnt);
     else if (ns == 0 && ne == 1)
-      endRefs.items[0]->cut->ResizeOffset(*endRefs.items[0]->seg, len - arc, c.pnt);
+      ec[0]->ResizeOffset(*endRefs.items[0]->seg, len - arc, c.pnt);
   } else if (cuts.count == 2 && ns == 1 && ne == 1) {
     const int a = cuts[1].t < cuts[0].t ? 1 : 0;
     const Cut& ca = cuts[a];
     const Cut& cb = cuts[1 - a];
-    startRefs.items[0]->cut->ResizeOffset(*startRefs.items[0]->seg, seg->CalcLength(T(ca.t)), ca.pnt);
-    endRefs.items[0]->cut->ResizeOffset(*endRefs.items[0]->seg, len - seg->CalcLength(T(cb.t)), cb.pnt);
+    sc[0]->ResizeOffset(*startRefs.items[0]->seg, seg->CalcLength(T(ca.t)), ca.pnt);
+    ec[0]->ResizeOffset(*endRefs.items[0]->seg, len - seg->CalcLength(T(cb.t)), cb.pnt);
   }
 }
 

@@ -46,8 +46,10 @@ class OEdge : public Edge<T> {
   virtual void Alloc(Container<OSur<T>>& surfs, const Container<Element<T>>& elems, const EdgTopo& etp, int index);
 
   // Hands every loop piece's edge its distances (offs: one interval per
-  // edge). With side option 0 an open loop, which lists its edges going
-  // and coming back, gives only its going half.
+  // edge, by the edge's index in edges). A piece's edge is the one whose
+  // left or right side is the element edge the piece runs along; a piece
+  // with no such edge gets nothing. With side option 0 an open loop, which
+  // lists its edges going and coming back, gives only its going half.
   static void AllocOffsets(Container<Edge<T>>& edges, const Loops<T>& loops,
                            const ArrIntrArr<T, DynamicArray<T>, DynamicArray<Interval>>& offs, const ec_OSide& side);
   // Takes the distances of one loop piece along this edge, one per point of
@@ -68,10 +70,13 @@ class OEdge : public Edge<T> {
   // reference now lies on a cut; false when it was registered before or
   // lies off the edge.
   bool AddCuts_FOSUR(NewPntCnt& cnt, PRef<T>& ref, T tol);
-  // Files a grid offset surface's cut under the edge end it is measured
-  // from: a cut measured from the start of the surface's view of the edge
-  // belongs to the edge's start when the surface sees the edge forward.
-  void AddCuts_GOSUR(NewPntCnt& cnt, Cut& cut, const BaseSegment<double>& cutSeg, const e_FwdRev& dir, T tol);
+  // Files cut `index` of a grid offset surface's cut list under the edge
+  // end it is measured from: a cut measured from the start of the surface's
+  // view of the edge belongs to the edge's start when the surface sees the
+  // edge forward. The edge keeps the list and the index, so the surface may
+  // still append to the list; nothing is filed for an index outside it.
+  void AddCuts_GOSUR(NewPntCnt& cnt, ObjectArray<Cut>& list, int index, const BaseSegment<double>& cutSeg,
+                     const e_FwdRev& dir, T tol);
   // Makes the grid surfaces that meet at each end of the edge agree on one
   // offset there, shares the edge between the two ends when the offsets do
   // not fit on it, and ties the edge's own cuts to those offsets.

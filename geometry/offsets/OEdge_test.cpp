@@ -102,22 +102,28 @@ struct GridEnds {
   LineSegment<double> sideA{V3(0, 0, 0), V3(0, 5, 0)};
   LineSegment<double> sideB{V3(0, 0, 1), V3(0, 5, 1)};
   LineSegment<double> sideC{V3(2, 0, 0), V3(2, 5, 0)};
-  Cut cs[3];
-  Cut ce;
+  // The surfaces' cut lists the edge refers to.
+  ObjectArray<Cut> cs;
+  ObjectArray<Cut> ends;
   NewPntCnt cnt;
 
-  explicit GridEnds(double len) { e.seg = new LineSegment<double>(V3(0, 0, 0), V3(len, 0, 0)); }
+  explicit GridEnds(double len) {
+    e.seg = new LineSegment<double>(V3(0, 0, 0), V3(len, 0, 0));
+    cs.Alloc(3);
+    ends.Alloc(1);
+  }
+  Cut& ce() { return ends[0]; }
   void Start(int i, double d, int pnt, const LineSegment<double>& on) {
     cs[i].side = 0;
     cs[i].pnt = pnt;
     cs[i].ResizeOffset(on, d, -1);
-    e.AddCuts_GOSUR(cnt, cs[i], on, e_Fwd, 1e-9);
+    e.AddCuts_GOSUR(cnt, cs, i, on, e_Fwd, 1e-9);
   }
   void End(double d, int pnt) {
-    ce.side = 1;
-    ce.pnt = pnt;
-    ce.ResizeOffset(sideC, d, -1);
-    e.AddCuts_GOSUR(cnt, ce, sideC, e_Fwd, 1e-9);
+    ce().side = 1;
+    ce().pnt = pnt;
+    ce().ResizeOffset(sideC, d, -1);
+    e.AddCuts_GOSUR(cnt, ends, 0, sideC, e_Fwd, 1e-9);
   }
 };
 
@@ -140,10 +146,10 @@ TEST(OEdge, GridCutsAtBothEndsAgreeOnTheEdge) {
     g.End(c.de, 8);
     g.e.UnifyGSurCuts(1e-9);
     EXPECT_NEAR(g.cs[0].dist, c.wantDs, 1e-12);
-    EXPECT_NEAR(g.ce.dist, c.wantDe, 1e-12);
+    EXPECT_NEAR(g.ce().dist, c.wantDe, 1e-12);
     // Each grid cut sits at its distance on its own side segment.
     EXPECT_NEAR(g.cs[0].pos.y, c.wantDs, 1e-12);
-    EXPECT_NEAR(g.ce.pos.y, 5 - c.wantDe, 1e-12);
+    EXPECT_NEAR(g.ce().pos.y, 5 - c.wantDe, 1e-12);
     ASSERT_EQ(g.e.cuts.count, 2);
     for (int i = 0; i < 2; ++i) {
       EXPECT_NEAR(g.e.cuts[i].pos.x, c.edgeArcs[i], 1e-12);
@@ -153,6 +159,31 @@ TEST(OEdge, GridCutsAtBothEndsAgreeOnTheEdge) {
     EXPECT_EQ(g.e.cuts[1].pnt, 8);
     EXPECT_LE(g.e.cuts[0].t, g.e.cuts[1].t);
   }
+}
+
+TEST(OEdge, GridCutsStaySettledWhenTheirListsGrowAfterFiling) {
+  // The surfaces append to their cut lists after handing the cuts to the
+  // edge; the edge must still settle the cuts where the lists now keep them.
+  GridEnds g(2);
+  g.Start(0, 1, 7, g.sideA);
+  g.End(3, 8);
+  const OEdge<double>::Cut* before = &g.cs[0];
+  while (&g.cs[0] == before) g.cs.AddEmptyM(1);
+  for (int i = 0; i < 64; ++i) g.ends.AddEmptyM(1);
+  g.e.UnifyGSurCuts(1e-9);
+  EXPECT_NEAR(g.cs[0].dist, 0.5, 1e-12);
+  EXPECT_NEAR(g.cs[0].pos.y, 0.5, 1e-12);
+  EXPECT_NEAR(g.ce().dist, 1.5, 1e-12);
+  ASSERT_EQ(g.e.cuts.count, 2);
+  EXPECT_EQ(g.e.cuts[0].pnt, 7);
+  EXPECT_EQ(g.e.cuts[1].pnt, 8);
+
+  // A reference whose cut has left its list is not settled at all.
+  GridEnds h(2);
+  h.Start(0, 1, 7, h.sideA);
+  h.cs.count = 0;
+  h.e.UnifyGSurCuts(1e-9);
+  EXPECT_EQ(h.e.cuts.count, 0);
 }
 
 TEST(OEdge, GridCutsMeetingAtOneEndTakeOneOffsetAndOnePoint) {
@@ -203,8 +234,8 @@ TEST(OEdge, TheEdgesOwnCutsPlaceTheGridCuts) {
     own(g, 0.8, 11);
     g.End(0.3, 3);
     g.e.UnifyGSurCuts(1e-9);
-    EXPECT_NEAR(g.ce.dist, 1.2, 1e-12);
-    EXPECT_EQ(g.ce.pnt, 11);
+    EXPECT_NEAR(g.ce().dist, 1.2, 1e-12);
+    EXPECT_EQ(g.ce().pnt, 11);
   }
   {
     SCOPED_TRACE("two cuts listed out of order");
@@ -216,8 +247,8 @@ TEST(OEdge, TheEdgesOwnCutsPlaceTheGridCuts) {
     g.e.UnifyGSurCuts(1e-9);
     EXPECT_NEAR(g.cs[0].dist, 0.25, 1e-12);
     EXPECT_EQ(g.cs[0].pnt, 11);
-    EXPECT_NEAR(g.ce.dist, 0.5, 1e-12);
-    EXPECT_EQ(g.ce.pnt, 12);
+    EXPECT_NEAR(g.ce().dist, 0.5, 1e-12);
+    EXPECT_EQ(g.ce().pnt, 12);
   }
 }
 
@@ -333,13 +364,14 @@ TEST(OEdge, UnifyingCutsSettlesEndsAndThenRows) {
       return e;
     });
     LineSegment<double> side(V3(0, 0, 0), V3(0, 1, 0));
-    OEdge<double>::Cut c;
+    ObjectArray<OEdge<double>::Cut> list;
+    OEdge<double>::Cut& c = *list.AddEmptyM(1);
     c.side = 0;
     c.pnt = 4;
     c.ResizeOffset(side, 0.3, -1);
     NewPntCnt cnt(10);
     auto* e2 = static_cast<OEdge<double>*>(g.edges.items[2]);
-    e2->AddCuts_GOSUR(cnt, c, side, e_Fwd, 1e-9);
+    e2->AddCuts_GOSUR(cnt, list, 0, side, e_Fwd, 1e-9);
     OEdge<double>::UnifyCuts(cnt, g.edges, rows, 1e-9);
     for (int k = 0; k < g.edges.count; ++k) {
       SCOPED_TRACE(k);
@@ -423,12 +455,14 @@ TEST(OEdge, LoopPiecesHandTheirEdgesTheirOffsets) {
     for (int i = 0; i < 2; ++i) {
       auto* e = new OEdge<double>(shared);
       e->seg = new LineSegment<double>(V3(i, 0, 0), V3(i + 1, 0, 0));
+      e->left = SurfEdgTopo{0, 0, i, 1};
       edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, static_cast<Edge<double>*>(e), 2);
     }
     Loops<double> loops;
     for (auto [id, rev] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
       Branch<double> b;
       b.id = id;
+      b.edge = EdgTopo{0, 0, id};
       b.reversed = rev;
       b.pointCount = 2;
       loops.pieces.Add(b, 4);
@@ -454,6 +488,58 @@ TEST(OEdge, LoopPiecesHandTheirEdgesTheirOffsets) {
     }
     EXPECT_GE(shared.capacity, 8);  // room for every piece's points
   }
+}
+
+TEST(OEdge, LoopPiecesFindTheirEdgesByTheElementEdgeNotByBranchOrder) {
+  // The run's edge 0 lies on an element no loop runs along (a branch that
+  // got no edge of its own shifts every later edge); edges 1 and 2 are the
+  // loop's two branches, and edge 2 is seen from its right side. Each edge
+  // is given its own distances.
+  DynamicArray<double> shared;
+  Container<Edge<double>> edges;
+  auto add = [&](SurfEdgTopo left, SurfEdgTopo right) {
+    auto* e = new OEdge<double>(shared);
+    e->seg = new LineSegment<double>(V3(0, 0, 0), V3(1, 0, 0));
+    e->left = left;
+    e->right = right;
+    edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, static_cast<Edge<double>*>(e), 3);
+  };
+  add(SurfEdgTopo{5, 0, 2, 1}, SurfEdgTopo{});
+  add(SurfEdgTopo{0, 0, 0, 1}, SurfEdgTopo{});
+  add(SurfEdgTopo{1, 0, 3, 1}, SurfEdgTopo{0, 0, 1, 0});
+  Loops<double> loops;
+  for (int id : {0, 1}) {
+    Branch<double> b;
+    b.id = id;
+    b.edge = EdgTopo{0, 0, id};
+    b.pointCount = 2;
+    loops.pieces.Add(b, 2);
+  }
+  Loop<double> l;
+  l.firstPiece = 0;
+  l.pieceCount = 2;
+  l.orientation = CwAcw_Cw;
+  loops.loops.Add(l, 1);
+  DynamicArray<double> vals;
+  for (double v : {0.1, 0.1, 0.2, 0.2, 0.3, 0.3}) vals.Add(v, 8);
+  DynamicArray<Interval> per;
+  for (Interval r : {Interval(0, 2), Interval(2, 2), Interval(4, 2)}) per.Add(r, 3);
+  OEdge<double>::AllocOffsets(edges, loops, ArrIntrArr<double, DynamicArray<double>, DynamicArray<Interval>>(vals, per),
+                              Side(0));
+  const auto& e0 = *static_cast<const OEdge<double>*>(edges.items[0]);
+  const auto& e1 = *static_cast<const OEdge<double>*>(edges.items[1]);
+  const auto& e2 = *static_cast<const OEdge<double>*>(edges.items[2]);
+  EXPECT_EQ(e0.fwdOff.start, -1);
+  EXPECT_EQ(e0.revOff.start, -1);
+  EXPECT_EQ(At(shared, e1.fwdOff), (std::vector<double>{0.2, 0.2}));
+  EXPECT_EQ(At(shared, e2.fwdOff), (std::vector<double>{0.3, 0.3}));
+
+  // A piece along an element edge the run has no edge for gets nothing.
+  shared.count = 0;
+  loops.pieces.items[1].edge = EdgTopo{0, 0, 7};
+  OEdge<double>::AllocOffsets(edges, loops, ArrIntrArr<double, DynamicArray<double>, DynamicArray<Interval>>(vals, per),
+                              Side(0));
+  EXPECT_EQ(shared.count, 2);
 }
 
 }  // namespace

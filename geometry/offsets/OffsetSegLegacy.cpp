@@ -887,6 +887,12 @@ void OffsetSegLegacy<T>::OffsetLegacy(bool intersect, Container<BaseSegment<T>>&
     if (!p) continue;
     first.items[i] = nullptr;
     if (cs) p->TransfCsToWorld(*cs);
+    // Taken to world coordinates, a piece near the largest double may leave
+    // the finite range.
+    if (!IsUsablePiece(*p)) {
+      delete p;
+      continue;
+    }
     if (p->source && p->source->id >= 0) p->id = p->source->id;
     out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<BaseSegment<T>*>(p), first.count);
   }
@@ -951,10 +957,17 @@ void OffsetSegLegacy<T>::ConnectOSeg(bool intersect, Chunks& chunks, Chunk& piec
 
   if (intersect || closed) TrimChunks(chunks, tol);
 
-  for (int i = chunks.count - 1; i >= 0; --i)
-    if (!chunks.items[i] || chunks.items[i]->count == 0) DeleteItemInCont(chunks.items, chunks.count, i);
-
   for (int i = 0; i < chunks.count; ++i) MergeBridges(*chunks.items[i], tol);
+
+  // Offsets near the largest double overflow where pieces are joined or
+  // trimmed: a piece whose points are no longer all finite has no geometry
+  // to hand back.
+  for (int i = chunks.count - 1; i >= 0; --i) {
+    Chunk* c = chunks.items[i];
+    for (int k = c ? c->count - 1 : -1; k >= 0; --k)
+      if (!c->items[k] || !IsUsablePiece(*c->items[k])) DeleteItemInCont(c->items, c->count, k);
+    if (!c || c->count == 0) DeleteItemInCont(chunks.items, chunks.count, i);
+  }
 }
 
 template <class T>

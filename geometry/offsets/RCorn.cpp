@@ -521,23 +521,23 @@ template class RCorn<float>;
 
 template <class T>
 bool RoundLoop<T>::Alloc(Container<RCorn<T>>& corners, Container<BaseSegment<T>>& segments, const Element<T>& element,
-                         const PtParam* pts, int count, const RoundOpt& opt, T tol) {
+                         const PtParam<T>* pts, int count, const RoundOpt& opt, T tol) {
   if (!pts || count <= 0) return false;
   const int mode = OptInt(opt, RoundOpt::kMode);
   const int limit = OptInt(opt, RoundOpt::kLimits);
-  elem = pts[0].topo.elem;
-  ih = pts[0].topo.ih;
+  elem = pts[0].element;
+  ih = pts[0].island;
   closed = element.IsIhClosedLocked();
   first = -1;
   int last = -1;
   for (int k = 0; k < count; ++k) {
-    const PtParam& pp = pts[k];
-    if (pp.topo.elem != elem || pp.topo.ih != ih) continue;  // not on this loop
+    const PtParam<T>& pp = pts[k];
+    if (pp.element != elem || pp.island != ih) continue;  // not on this loop
     // A point that is no corner of the loop (an edge it does not have, the
     // start of an open loop) gets no corner, so the rebuilt loop never
     // meets a corner without edges.
     const int n = element.EdgCount(ih);
-    if (pp.topo.edg < 0 || pp.topo.edg >= n || (pp.topo.edg == 0 && !closed)) continue;
+    if (pp.point < 0 || pp.point >= n || (pp.point == 0 && !closed)) continue;
     auto* c = new RCorn<T>(segments);
     corners.items = MoveItemToCont(corners.items, corners.count, corners.capacity, c, 1);
     const int idx = corners.count - 1;
@@ -556,7 +556,7 @@ bool RoundLoop<T>::Alloc(Container<RCorn<T>>& corners, Container<BaseSegment<T>>
       c->prev = last;
     }
     last = idx;
-    if (c->AllocSeg(corners, element, pp.topo)) c->AllocCuts(mode, pp.size, tol);
+    if (c->AllocSeg(corners, element, pp.Topo())) c->AllocCuts(mode, pp.value, tol);
   }
   if (first < 0) return false;
   // At most one step per corner: a ring that does not come back to its
@@ -575,9 +575,9 @@ bool RoundLoop<T>::Alloc(Container<RCorn<T>>& corners, Container<BaseSegment<T>>
 
 template <class T>
 bool RoundLoop<T>::Alloc(Container<RCorn<T>>& corners, Container<BaseSegment<T>>& segments, const Nurbs<T>& nurbs,
-                         const PtParam* pts, int count, const RoundOpt& opt, T tol) {
+                         const PtParam<T>* pts, int count, const RoundOpt& opt, T tol) {
   if (!pts || count <= 0) return false;
-  const int e = pts[0].topo.elem;
+  const int e = pts[0].element;
   const Element<T>* element = e >= 0 && e < nurbs.elements.count ? nurbs.elements.items[e] : nullptr;
   if (!element) return false;
   return Alloc(corners, segments, *element, pts, count, opt, tol);
@@ -662,8 +662,8 @@ template class RoundLoop<float>;
 // Each thread keeps its own pair of legs, reused call after call, so calls
 // from several threads never share them.
 template <class T>
-BaseSegment<T>* RoundOpt::CalcRoundSeg(const BRay<T>& from, const BRay<T>& to, const e_SegType& type) const {
-  const int mode = OptInt(*this, kMode);
+BaseSegment<T>* CalcRoundSeg(const RoundOpt& opt, const BRay<T>& from, const BRay<T>& to, const e_SegType& type) {
+  const int mode = OptInt(opt, RoundOpt::kMode);
   const Vec3<T>& o1 = from.origin;
   const Vec3<T>& o2 = to.origin;
   const Vec3<T>& d1 = from.dir;
@@ -702,10 +702,10 @@ BaseSegment<T>* RoundOpt::CalcRoundSeg(const BRay<T>& from, const BRay<T>& to, c
   RCorn<T> corner(legs);
   corner.AllocSeg(legA, legB);
   corner.AllocCuts();
-  return corner.CalcRoundSeg(mode, T(OptBlendScale(*this)), type);
+  return corner.CalcRoundSeg(mode, T(OptBlendScale(opt)), type);
 }
 
-template BaseSegment<double>* RoundOpt::CalcRoundSeg<double>(const BRay<double>&, const BRay<double>&,
-                                                              const e_SegType&) const;
-template BaseSegment<float>* RoundOpt::CalcRoundSeg<float>(const BRay<float>&, const BRay<float>&,
-                                                            const e_SegType&) const;
+template BaseSegment<double>* CalcRoundSeg<double>(const RoundOpt&, const BRay<double>&, const BRay<double>&,
+                                                   const e_SegType&);
+template BaseSegment<float>* CalcRoundSeg<float>(const RoundOpt&, const BRay<float>&, const BRay<float>&,
+                                                 const e_SegType&);

@@ -17,6 +17,7 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/math/PntTopo.h"
+#include "foundation/math/PtParam.h"
 #include "foundation/math/Vec.h"
 #include "geometry/cuts/SegCut.h"
 
@@ -24,6 +25,8 @@ template <class T>
 class BaseSegment;
 template <class T>
 class BaseViewport;
+template <class T>
+class BRay;
 template <class T>
 class CSys;
 template <class T>
@@ -117,13 +120,6 @@ class RCorn {
 template <class T>
 class RoundLoop {
  public:
-  // A selected corner: its place on the loop and its size (fillet radius,
-  // chamfer length or blend reach).
-  struct PtParam {
-    PntTopo topo;
-    T size = T(0);
-  };
-
   std::int32_t elem = -1;
   std::int32_t ih = -1;
   bool closed = false;
@@ -133,11 +129,11 @@ class RoundLoop {
   // order), cuts them, then limits every pair sharing a segment. False for
   // no points or points that leave the first point's element and island.
   bool Alloc(Container<RCorn<T>>& corners, Container<BaseSegment<T>>& segments, const Element<T>& element,
-             const PtParam* pts, int count, const RoundOpt& opt, T tol);
+             const PtParam<T>* pts, int count, const RoundOpt& opt, T tol);
   // The same on the object's element named by the first point; false when
   // the object has no such element.
   bool Alloc(Container<RCorn<T>>& corners, Container<BaseSegment<T>>& segments, const Nurbs<T>& nurbs,
-             const PtParam* pts, int count, const RoundOpt& opt, T tol);
+             const PtParam<T>* pts, int count, const RoundOpt& opt, T tol);
 
   // The loop rebuilt with its rounds as a new curve on pts (the caller owns
   // it), or null when it would hold no segment.
@@ -148,6 +144,16 @@ class RoundLoop {
   // effective in-cut (either may be null), or null when nothing is left.
   static BaseSegment<T>* CalcTrimSeg(const RCorn<T>* before, const RCorn<T>* after, const BaseSegment<T>& seg);
 };
+
+// The rounding segment from the origin of `from` to the origin of `to`,
+// rounding the corner where the rays' lines meet (the midpoint of their
+// mutually nearest points) as the options' "Mode" and "BlendScale" say; a
+// new segment of `type` the caller owns, or null. Only the lines count:
+// reversing or scaling a direction changes nothing. Parallel rays give null
+// except for the chamfer, the straight line between the origins; so do rays
+// that are not finite. Each thread keeps its own working segments.
+template <class T>
+BaseSegment<T>* CalcRoundSeg(const RoundOpt& opt, const BRay<T>& from, const BRay<T>& to, const e_SegType& type);
 
 extern template class RCorn<double>;
 extern template class RCorn<float>;

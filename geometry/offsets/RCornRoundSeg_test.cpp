@@ -10,6 +10,7 @@
 #include "cells/values/ScalarCells.h"
 #include "foundation/math/BRay.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/offsets/RCorn.h"
 #include "options/sets/RoundOpt.h"
 
 namespace {
@@ -44,7 +45,7 @@ struct Case {
 };
 
 // from (0,1,0) along x, to (1,0,0) along y: the corner is (1,1,0).
-TEST(RoundOptCalcRoundSeg, QuarterTurnGivesTheRoundOfEachMode) {
+TEST(CalcRoundSegBetweenRays, QuarterTurnGivesTheRoundOfEachMode) {
   const std::vector<Case> cases = {
       {"fillet", 0, 0.7, {V3(0, 1, 0), V3(kK, 1, 0), V3(1, kK, 0), V3(1, 0, 0)}},
       {"chamfer", 1, 0.7, {V3(0, 1, 0), V3(1, 0, 0)}},
@@ -60,74 +61,74 @@ TEST(RoundOptCalcRoundSeg, QuarterTurnGivesTheRoundOfEachMode) {
     RoundOpt o;
     SetOpt(o, c.mode, c.scale);
     const e_SegType type = c.cps.size() == 2 ? SegType_Line : SegType_Bezier;
-    std::unique_ptr<Seg> s(o.CalcRoundSeg(from, to, type));
+    std::unique_ptr<Seg> s(CalcRoundSeg(o, from, to, type));
     ASSERT_TRUE(s);
     EXPECT_EQ(s->SegType(), type);
     ExpectCps(*s, c.cps, 1e-9);
   }
 }
 
-TEST(RoundOptCalcRoundSeg, ReversedOrScaledDirectionsChangeNothing) {
+TEST(CalcRoundSegBetweenRays, ReversedOrScaledDirectionsChangeNothing) {
   const V3 o1(0, 1, 0), o2(1, 0, 0), d1(1, 0, 0), d2(0, 1, 0);
   const double factors[][2] = {{1, 1}, {-1, 1}, {1, -1}, {-2.5, 0.01}, {1e3, -7}};
   for (int mode = 0; mode < 3; ++mode) {
     RoundOpt o;
     SetOpt(o, mode, 0.7);
-    std::unique_ptr<Seg> ref(o.CalcRoundSeg(BRay<double>(o1, d1), BRay<double>(o2, d2), SegType_Nurbs));
+    std::unique_ptr<Seg> ref(CalcRoundSeg(o, BRay<double>(o1, d1), BRay<double>(o2, d2), SegType_Nurbs));
     ASSERT_TRUE(ref);
     for (const auto& f : factors) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << " factors " << f[0] << ", " << f[1]);
-      std::unique_ptr<Seg> s(o.CalcRoundSeg(BRay<double>(o1, d1 * f[0]), BRay<double>(o2, d2 * f[1]), SegType_Nurbs));
+      std::unique_ptr<Seg> s(CalcRoundSeg(o, BRay<double>(o1, d1 * f[0]), BRay<double>(o2, d2 * f[1]), SegType_Nurbs));
       ASSERT_TRUE(s);
       ExpectCps(*s, Cps(*ref), 1e-9);
     }
   }
 }
 
-TEST(RoundOptCalcRoundSeg, SkewRaysMeetAtTheMidpointOfTheirNearestPoints) {
+TEST(CalcRoundSegBetweenRays, SkewRaysMeetAtTheMidpointOfTheirNearestPoints) {
   // The lines z = 0 along x and z = 1 along y pass nearest at (1,1,0) and
   // (1,1,1): the corner is (1,1,0.5), the blend with scale 1 holds it.
   RoundOpt o;
   SetOpt(o, 2, 1.0);
-  std::unique_ptr<Seg> s(o.CalcRoundSeg(BRay<double>(V3(0, 1, 0), V3(1, 0, 0)),
+  std::unique_ptr<Seg> s(CalcRoundSeg(o, BRay<double>(V3(0, 1, 0), V3(1, 0, 0)),
                                         BRay<double>(V3(1, 0, 1), V3(0, 1, 0)), SegType_Bezier));
   ASSERT_TRUE(s);
   ExpectCps(*s, {V3(0, 1, 0), V3(1, 1, 0.5), V3(1, 0, 1)}, 1e-12);
 }
 
-TEST(RoundOptCalcRoundSeg, ParallelRaysLeaveOnlyTheChamfer) {
+TEST(CalcRoundSegBetweenRays, ParallelRaysLeaveOnlyTheChamfer) {
   const BRay<double> from(V3(0, 0, 0), V3(1, 0, 0));
   const BRay<double> to(V3(0, 2, 0), V3(-3, 0, 0));
   for (int mode : {0, 2, 3, -1}) {
     RoundOpt o;
     SetOpt(o, mode, 0.7);
-    EXPECT_EQ(o.CalcRoundSeg(from, to, SegType_Bezier), nullptr) << "mode " << mode;
+    EXPECT_EQ(CalcRoundSeg(o, from, to, SegType_Bezier), nullptr) << "mode " << mode;
   }
   RoundOpt o;
   SetOpt(o, 1, 0.7);
-  std::unique_ptr<Seg> s(o.CalcRoundSeg(from, to, SegType_Line));
+  std::unique_ptr<Seg> s(CalcRoundSeg(o, from, to, SegType_Line));
   ASSERT_TRUE(s);
   ExpectCps(*s, {V3(0, 0, 0), V3(0, 2, 0)}, 0);
 }
 
-TEST(RoundOptCalcRoundSeg, EarlierResultOutlivesLaterCallsAndUnknownTypesGiveNull) {
+TEST(CalcRoundSegBetweenRays, EarlierResultOutlivesLaterCallsAndUnknownTypesGiveNull) {
   RoundOpt o;
   SetOpt(o, 0, 0.7);
-  std::unique_ptr<Seg> first(o.CalcRoundSeg(BRay<double>(V3(0, 1, 0), V3(1, 0, 0)),
+  std::unique_ptr<Seg> first(CalcRoundSeg(o, BRay<double>(V3(0, 1, 0), V3(1, 0, 0)),
                                             BRay<double>(V3(1, 0, 0), V3(0, 1, 0)), SegType_Bezier));
-  std::unique_ptr<Seg> second(o.CalcRoundSeg(BRay<double>(V3(0, 2, 0), V3(1, 0, 0)),
+  std::unique_ptr<Seg> second(CalcRoundSeg(o, BRay<double>(V3(0, 2, 0), V3(1, 0, 0)),
                                              BRay<double>(V3(2, 0, 0), V3(0, 1, 0)), SegType_Bezier));
   ASSERT_TRUE(first && second);
   ExpectCps(*first, {V3(0, 1, 0), V3(kK, 1, 0), V3(1, kK, 0), V3(1, 0, 0)}, 1e-9);
-  EXPECT_EQ(o.CalcRoundSeg(BRay<double>(V3(0, 1, 0), V3(1, 0, 0)), BRay<double>(V3(1, 0, 0), V3(0, 1, 0)),
+  EXPECT_EQ(CalcRoundSeg(o, BRay<double>(V3(0, 1, 0), V3(1, 0, 0)), BRay<double>(V3(1, 0, 0), V3(0, 1, 0)),
                            static_cast<e_SegType>(7)),
             nullptr);
 }
 
-TEST(RoundOptCalcRoundSeg, FloatFormAgreesWithDouble) {
+TEST(CalcRoundSegBetweenRays, FloatFormAgreesWithDouble) {
   RoundOpt o;
   SetOpt(o, 2, 0.7);
-  std::unique_ptr<BaseSegment<float>> s(o.CalcRoundSeg(BRay<float>(Vec3<float>(0, 1, 0), Vec3<float>(1, 0, 0)),
+  std::unique_ptr<BaseSegment<float>> s(CalcRoundSeg(o, BRay<float>(Vec3<float>(0, 1, 0), Vec3<float>(1, 0, 0)),
                                                        BRay<float>(Vec3<float>(1, 0, 0), Vec3<float>(0, 1, 0)),
                                                        SegType_Bezier));
   ASSERT_TRUE(s);
@@ -138,16 +139,16 @@ TEST(RoundOptCalcRoundSeg, FloatFormAgreesWithDouble) {
   EXPECT_NEAR(q.y, 1.0f, 1e-6f);
 }
 
-TEST(RoundOptCalcRoundSeg, NotANumberGivesNoSegment) {
+TEST(CalcRoundSegBetweenRays, NotANumberGivesNoSegment) {
   const double nan = std::nan("");
   const BRay<double> good(V3(0, 1, 0), V3(1, 0, 0));
   const BRay<double> bad[] = {BRay<double>(V3(nan, 0, 0), V3(0, 1, 0)), BRay<double>(V3(1, 0, 0), V3(0, nan, 0))};
   for (int mode = 0; mode < 3; ++mode) {
     RoundOpt o;
     SetOpt(o, mode, 0.7);
-    EXPECT_EQ(o.CalcRoundSeg(good, bad[0], SegType_Bezier), nullptr) << "mode " << mode;
+    EXPECT_EQ(CalcRoundSeg(o, good, bad[0], SegType_Bezier), nullptr) << "mode " << mode;
     if (mode != 1) {
-      EXPECT_EQ(o.CalcRoundSeg(bad[1], good, SegType_Bezier), nullptr) << "mode " << mode;
+      EXPECT_EQ(CalcRoundSeg(o, bad[1], good, SegType_Bezier), nullptr) << "mode " << mode;
     }
   }
 }

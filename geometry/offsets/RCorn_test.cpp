@@ -348,11 +348,13 @@ struct LoopFix : ::testing::Test {
   // Corners at the starts of the given edges, all of one size.
   std::unique_ptr<NurbsCurve<double>> Round(std::initializer_list<int> edges, double size, int mode, int limit) {
     SetOpt(opt, mode, 0.7, limit);
-    std::vector<RoundLoop<double>::PtParam> pp;
+    std::vector<PtParam<double>> pp;
     for (int e : edges) {
-      RoundLoop<double>::PtParam p;
-      p.topo.edg = e;
-      p.size = size;
+      PtParam<double> p;
+      p.element = 0;
+      p.island = 0;
+      p.point = e;
+      p.value = size;
       pp.push_back(p);
     }
     EXPECT_TRUE(loop.Alloc(corners, segs, *elem, pp.data(), static_cast<int>(pp.size()), opt, 1e-6));
@@ -473,9 +475,11 @@ TEST_F(LoopFix, NoCornersGiveNoCurve) {
   Square();
   SetOpt(opt, kFillet, 0.7, 1);
   EXPECT_FALSE(loop.Alloc(corners, segs, *elem, nullptr, 0, opt, 1e-6));
-  RoundLoop<double>::PtParam bad;
-  bad.topo.edg = 9;  // no such edge
-  bad.size = 1;
+  PtParam<double> bad;
+  bad.element = 0;
+  bad.island = 0;
+  bad.point = 9;  // no such edge
+  bad.value = 1;
   EXPECT_FALSE(loop.Alloc(corners, segs, *elem, &bad, 1, opt, 1e-6));
   EXPECT_EQ(loop.CalcRoundCur(opt, pts, *elem, corners), nullptr);
   EXPECT_EQ(corners.count, 0);
@@ -491,17 +495,19 @@ TEST(RoundLoopNurbs, TakesTheElementTheFirstPointNames) {
   SetOpt(opt, kBlend, 0.7, 1);
   Container<Corn> corners;
   Container<Seg> segs;
-  RoundLoop<double>::PtParam p;
-  p.topo.edg = 1;
-  p.size = 1;
+  PtParam<double> p;
+  p.element = 0;
+  p.island = 0;
+  p.point = 1;
+  p.value = 1;
   RoundLoop<double> loop;
   ASSERT_TRUE(loop.Alloc(corners, segs, obj, &p, 1, opt, 1e-6));
   ASSERT_EQ(corners.count, 1);
   ExpectNear(corners.items[0]->pnt, V3(4, 0, 0), 0);
   EXPECT_TRUE(corners.items[0]->IsValid());
-  p.topo.elem = 3;
+  p.element = 3;
   EXPECT_FALSE(loop.Alloc(corners, segs, obj, &p, 1, opt, 1e-6));
-  p.topo.elem = -1;
+  p.element = -1;
   EXPECT_FALSE(loop.Alloc(corners, segs, obj, &p, 1, opt, 1e-6));
   EXPECT_EQ(corners.count, 1);
 }

@@ -450,6 +450,13 @@ int RPnt<T>::InsertCornSeg(Container<Element<T>>& out) const {
     a.Copy(FirstP(*copy));
     b.Copy(LastP(*copy));
     L.items = InsertItemToCont(L.items, L.count, L.capacity, copy, k1, 4);
+    // The round may reach outside the loop as it was: the moved ends, the
+    // loop and the surface are boxed anew.
+    sk->RefreshBox();
+    sk1->RefreshBox();
+    copy->RefreshBox();
+    flat.loops.items[flatIh]->RefreshBox();
+    flat.RefreshBox();
     return k1;
   }
   return -1;

@@ -813,6 +813,16 @@ TEST(RPnt, BoundaryRoundGoesIntoTheFlatLoopWhereTheRailsMet) {
     EXPECT_EQ(Cp(*L.items[0], 1), Cp(ins, 0));
     EXPECT_EQ(L.items[2]->PC(0).pnt, ins.PC(1).pnt);
     EXPECT_EQ(Cp(*L.items[2], 0), Cp(ins, 1));
+    // The round reaches out of the loop's old box (to x = 0.25 and
+    // y = 0.25): the boxes of the moved neighbours, of the loop and of the
+    // surface take it in.
+    auto holds = [](const BBox<double>& box, const V3& p) {
+      return box.isSet && box.min.x <= p.x && p.x <= box.max.x && box.min.y <= p.y && p.y <= box.max.y;
+    };
+    EXPECT_TRUE(holds(L.items[0]->box, Cp(*L.items[0], 1)));
+    EXPECT_TRUE(holds(L.items[2]->box, Cp(*L.items[2], 0)));
+    for (const BBox<double>* box : {&flat.loops.items[0]->box, &flat.box})
+      for (const V3& p : {V3(0, 0.25, 0), V3(0.25, 0, 0), V3(-1, 0, 0), V3(0, -1, 0)}) EXPECT_TRUE(holds(*box, p));
   }
 
   // Without a complete boundary round, or with a flat loop that is not

@@ -1,13 +1,16 @@
 #pragma once
 // Bodies of the corner patch builders of GridSurface, templates on the round
-// option type. Included by the files that instantiate them for an option
-// type; nothing else needs them.
+// option type: each section is CalcRoundSeg(opt, rayA, rayB, type), found
+// for the option type by argument lookup (RCorn.h gives the one of
+// RoundOpt). Included by the files that instantiate them for an option type;
+// nothing else needs them.
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/offsets/RCorn.h"
 #include "geometry/offsets/REdg.h"
 #include "geometry/surfaces/BezierSurface.h"
 #include "geometry/surfaces/GridSurface.h"
@@ -63,7 +66,7 @@ GridSurface<T>* GridSurface<T>::RoundQuadPatchIsoU(const Points<T>& pts, SegRef<
   if (!first) return nullptr;
   Append(segU, first, n);
   for (int j = 1; j < n - 1; ++j) {
-    BaseSegment<T>* s = opt.CalcRoundSeg(e2.CalcPerpOut(j), e3.CalcPerpOut(j), g);
+    BaseSegment<T>* s = CalcRoundSeg(opt, e2.CalcPerpOut(j), e3.CalcPerpOut(j), g);
     if (!s) return nullptr;
     Append(segU, s, n);
   }

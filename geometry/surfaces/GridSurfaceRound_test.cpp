@@ -245,17 +245,18 @@ TEST(GridSurfaceRound, EdgeStripOfNurbsRoundsIsANurbsSurface) {
 struct RecordingRound {
   mutable std::vector<BRay<double>> from, to;
   mutable std::vector<e_SegType> types;
-  Seg* CalcRoundSeg(const BRay<double>& a, const BRay<double>& b, const e_SegType& type) const {
-    from.push_back(a);
-    to.push_back(b);
-    types.push_back(type);
-    LineSegment<double> line(a.origin, b.origin);
-    if (type == SegType_Line) return Seg::Clone(line, type, e_Fwd);
-    // Cubic like the sides, so the U family shares one degree.
-    std::unique_ptr<Seg> c(Seg::Clone(line, type, e_Fwd));
-    return c ? c->CloneDegElevate(3) : nullptr;
-  }
 };
+
+Seg* CalcRoundSeg(const RecordingRound& r, const BRay<double>& a, const BRay<double>& b, const e_SegType& type) {
+  r.from.push_back(a);
+  r.to.push_back(b);
+  r.types.push_back(type);
+  LineSegment<double> line(a.origin, b.origin);
+  if (type == SegType_Line) return Seg::Clone(line, type, e_Fwd);
+  // Cubic like the sides, so the U family shares one degree.
+  std::unique_ptr<Seg> c(Seg::Clone(line, type, e_Fwd));
+  return c ? c->CloneDegElevate(3) : nullptr;
+}
 
 // A closed loop of four sides in the plane z = 0 through the corners, each
 // side a cubic bowed outwards (bow 0: straight cubics) or a line.

@@ -7,6 +7,12 @@
 
 namespace {
 
+// The rounding record keeps settings only: code of the options layer never
+// needs a geometry symbol, so the round between two rays is no member of it.
+template <class O>
+concept HasRoundSegMember = requires { &O::template CalcRoundSeg<double>; };
+static_assert(!HasRoundSegMember<RoundOpt>);
+
 TEST(REdgOpt, DefaultTagsRestoresTheHeldRoundingRecordInPlace) {
   REdgOpt e;
   auto* round = static_cast<RoundOpt*>(static_cast<Tag*>(e.TagAt(1))->GetM());

@@ -805,7 +805,7 @@ bool operator<(const Steered& a, const Steered& b) { return g_adversary->Less(a.
 
 // The introsort falls back to heapsort after log2(n) bad partitions, so even
 // the adversary's input costs O(n log n) comparisons; without the guard it
-// forces quadratic work (some 10^8 comparisons at this size).
+// forces quadratic work (over 3 * 10^7 comparisons at 20,000 items).
 TEST(SortArray, IntroSortDepthGuardBoundsTheAdversarysInput) {
   for (int n : {1000, 20000}) {
     SCOPED_TRACE(n);

@@ -1,6 +1,8 @@
 #pragma once
 // The line type: an origin and a direction. It stands for pick rays, tangent
 // and normal lines, edge lines and, read as point plus normal, planes.
+// A plain value (no virtual table), so rays live in the byte-copied arrays
+// and a slot of fresh array memory takes a ray by assignment.
 //
 // Tolerance contract:
 // - Lines count as parallel for the closest-point queries only when the cross
@@ -38,7 +40,6 @@ class BRay {
   BRay(const Vec3<T>& o, const Vec3<T>& d) : origin(o), dir(d) {}
   BRay(const BRay&) = default;
   BRay& operator=(const BRay&) = default;
-  virtual ~BRay() = default;
 
   // origin = a, dir = unit(b - a) (zero when a == b).
   void AllocLineNorm(const Vec3<T>& a, const Vec3<T>& b);

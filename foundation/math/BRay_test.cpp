@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
+#include "foundation/containers/DynamicArray.h"
 #include "foundation/streams/MemBlock.h"
 
 namespace {
@@ -46,6 +48,23 @@ TEST(BRay, Building) {
   keep.AlocEdgeTan(a, b, e_TanPos(7));
   EXPECT_TRUE(keep.IsEqual(Ray(V3(9, 9, 9), V3(0, 1, 0))));
   EXPECT_FALSE(keep.IsEqual(Ray(V3(9, 9, 9), V3(0, -1, 0))));
+}
+
+// The arrays copy items byte for byte and assign into fresh, unconstructed
+// slots: a ray with a virtual table there would be undefined behaviour.
+TEST(BRay, IsAPlainValueForTheByteCopiedArrays) {
+  EXPECT_FALSE(std::is_polymorphic_v<Ray>);
+  EXPECT_TRUE(std::is_trivially_copyable_v<Ray>);
+  EXPECT_FALSE(std::is_polymorphic_v<BRay<float>>);
+  EXPECT_TRUE(std::is_trivially_copyable_v<BRay<float>>);
+
+  DynamicArray<Ray> rays(3);
+  for (int i = 0; i < 3; ++i) rays.items[i] = Ray(V3(i, 0, 0), V3(0, 0, 1));
+  rays.Add(Ray(V3(0, 5, 0), V3(1, 0, 0)), 4);
+  const DynamicArray<Ray> copy(rays);
+  ASSERT_EQ(copy.count, 4);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(copy.items[i].IsEqual(Ray(V3(i, 0, 0), V3(0, 0, 1))));
+  EXPECT_TRUE(copy.items[3].IsEqual(Ray(V3(0, 5, 0), V3(1, 0, 0))));
 }
 
 TEST(BRay, ImportReadsOriginThenDirection) {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/sorting/IntroSort.h"
+
 namespace {
 
 // A key with an identity, so the order of equal keys can be checked.
@@ -768,6 +770,63 @@ TEST(SortArray, LargeRecordArraysMatchTheModel) {
       model::Sort(m);
       ASSERT_EQ(Ids(v), Ids(m));
     }
+  }
+}
+
+// M. D. McIlroy's adversary ("A Killer Adversary for Quicksort", 1999):
+// every item starts as "gas", greater than any fixed value; when two gas
+// items meet, one of them is fixed at the next value, preferring the pivot
+// candidate the sort keeps comparing against. The values so fixed make up
+// the worst input for the sort's own choices, on every partition.
+struct Adversary {
+  std::vector<int> val;
+  int gas = 0;
+  int solid = 0;
+  int candidate = 0;
+  long long comparisons = 0;
+  explicit Adversary(int n) : val(n, n), gas(n) {}
+  bool Less(int x, int y) {
+    ++comparisons;
+    if (val[x] == gas && val[y] == gas) val[x == candidate ? x : y] = solid++;
+    if (val[x] == gas) {
+      candidate = x;
+    } else if (val[y] == gas) {
+      candidate = y;
+    }
+    return val[x] < val[y];
+  }
+};
+Adversary* g_adversary = nullptr;
+
+struct Steered {
+  int id;
+};
+bool operator<(const Steered& a, const Steered& b) { return g_adversary->Less(a.id, b.id); }
+
+// The introsort falls back to heapsort after log2(n) bad partitions, so even
+// the adversary's input costs O(n log n) comparisons; without the guard it
+// forces quadratic work (over 3 * 10^7 comparisons at 20,000 items).
+TEST(SortArray, IntroSortDepthGuardBoundsTheAdversarysInput) {
+  for (int n : {1000, 20000}) {
+    SCOPED_TRACE(n);
+    Adversary adv(n);
+    g_adversary = &adv;
+    std::vector<Steered> v(n);
+    for (int i = 0; i < n; ++i) v[i].id = i;
+    sort_intro::IntroSort(v.data(), v.data() + n);
+    g_adversary = nullptr;
+    const double bound = 4.0 * n * std::log2(static_cast<double>(n));
+    EXPECT_LT(static_cast<double>(adv.comparisons), bound);
+    // Sorted by the values the adversary fixed (the gas left is all equal).
+    for (int i = 1; i < n; ++i) ASSERT_LE(adv.val[v[i - 1].id], adv.val[v[i].id]) << i;
+
+    // The same input as plain numbers goes through the same steps.
+    std::vector<int> keys(n);
+    for (int i = 0; i < n; ++i) keys[i] = adv.val[i];
+    std::vector<int> want = keys;
+    std::sort(want.begin(), want.end());
+    SortArray(keys.data(), 0, n - 1);
+    EXPECT_EQ(keys, want);
   }
 }
 

@@ -395,12 +395,13 @@ void LineSegment<T>::CalcPw4(Vec4<T>& out, int i) const {
 
 namespace {
 
-// unit(B - A), divided without a test: a zero-length line gives a direction
-// that is not a number, as callers of the tangents expect.
+// unit(B - A); a zero-length line has no direction and gives the zero
+// vector, so its tangents stay finite (and compare as "no direction").
 template <class T>
 Vec3<T> Direction(const LineSegment<T>& s) {
   const Vec3<T> d = s.cp.items[1].cp - s.cp.items[0].cp;
-  return d / d.Len();
+  const T len = d.Len();
+  return len > T(0) ? d / len : Vec3<T>();
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 // while its box is set, the box follows and the bubble is marked not built; a
 // box that is not set stays unset.
 //
-// A line of zero length has no direction: its tangents are not numbers and
-// CalcLengthT is infinite or not a number; nothing reports it.
+// A line of zero length has no direction: its tangents are the zero vector,
+// its length 0 and CalcLengthT answers parameter 0 for any length.
 //
 // Record (24 bytes, little-endian int32 each): A's point index, A's UV
 // interval (start, count), B's point index, B's UV interval. No coordinates:
@@ -153,7 +153,10 @@ class LineSegment : public BaseSegment<T> {
   T CalcLengthRaw() const override { return CalcLength(); }
   T CalcLength() const override;
   T CalcLength(T t) const override { return t * CalcLength(); }
-  T CalcLengthT(T len) const override { return len / CalcLength(); }
+  T CalcLengthT(T len) const override {
+    const T l = CalcLength();
+    return l > T(0) ? len / l : T(0);
+  }
   void WangSumF32_Pw(std::uint32_t& hash) const override;
   bool IsNaN() const override;
   bool IsLocked() const override;

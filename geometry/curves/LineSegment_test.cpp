@@ -409,13 +409,42 @@ TEST(LineSegmentTest, EvaluationLengthsAndComparisons) {
   EXPECT_EQ(l.CalcIsoT(0), 0.0);
   EXPECT_EQ(l.CalcIsoT(1), 1.0);
 
-  Line zero(V3(1, 1, 1), V3(1, 1, 1));
-  zero.CalcTan(tan, 0);
-  EXPECT_TRUE(std::isnan(tan.x));
 
   EXPECT_FALSE(l.IsNaN());
   l.cp[1].cp.z = std::nan("");
   EXPECT_TRUE(l.IsNaN());
+}
+
+// A line whose ends coincide has no direction: every tangent form answers
+// the zero vector and every length query 0, never a NaN or an infinity.
+template <class T>
+void ExpectZeroLengthLineIsFinite() {
+  using V = Vec3<T>;
+  const LineSegment<T> zero(V(1, 2, 3), V(1, 2, 3));
+  for (T t : {T(0), T(0.5), T(1)}) {
+    SCOPED_TRACE(t);
+    V tan(9, 9, 9);
+    zero.CalcTan(tan, t);
+    EXPECT_EQ(tan, V());
+    BRay<T> ray;
+    zero.CalcTan(ray, t);
+    EXPECT_EQ(ray.dir, V());
+    EXPECT_EQ(ray.origin, V(1, 2, 3));
+    zero.CalcVel(ray, t);
+    EXPECT_EQ(ray.dir, V());
+    StaticArray<V, 3, 3> der;
+    zero.CalcDer(der, t);
+    EXPECT_EQ(der[0], V(1, 2, 3));
+    EXPECT_EQ(der[1], V());
+  }
+  EXPECT_EQ(zero.CalcLength(), T(0));
+  EXPECT_EQ(zero.CalcLength(T(0.5)), T(0));
+  for (T len : {T(0), T(1), T(-2)}) EXPECT_EQ(zero.CalcLengthT(len), T(0));
+}
+
+TEST(LineSegmentTest, AZeroLengthLineHasAZeroTangentAndLengthZero) {
+  ExpectZeroLengthLineIsFinite<double>();
+  ExpectZeroLengthLineIsFinite<float>();
 }
 
 TEST(LineSegmentTest, LockedSingularAndEqualLines) {

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <limits>
 
+#include "foundation/math/BBox.h"
+#include "foundation/math/CSys.h"
 #include "foundation/streams/MemBlock.h"
 #include "geometry/EventPick.h"
 #include "geometry/RecordingViewport_test.h"
@@ -15,6 +17,8 @@
 #include "geometry/surfaces/GeomPick.h"
 
 namespace {
+
+using V3 = Vec3<double>;
 
 struct CurveFix : ::testing::Test {
   Points<double> pts;
@@ -292,6 +296,88 @@ TEST_F(CurveFix, MirrorAndEquality) {
   NurbsCurve<double> d1(pts, Idx({a, b, d}), false);
   NurbsCurve<double> d2(pts, Idx({d, b, a}), false);
   EXPECT_TRUE(d1.IsCurveEqual(d2, 1e-9));
+}
+
+// The samples (four per knot span) are what the box encloses, seen in the
+// frame's plane: the quadratic's top at (1, 1) counts, its control point at
+// (1, 2) and every z do not.
+TEST_F(CurveFix, Box2DFitEnclosesTheSamplesInThePlaneOfTheFrame) {
+  const int a = P(0, 0, 3), b = P(1, 2, -5), d = P(2, 0, 7);
+  DynamicArray<double> w;
+  auto* arch = new NurbsSegment<double>(pts, Idx({a, b, d}), w, 2, false);
+  NurbsCurve<double> c(pts, arch, false);
+  CSys<double> cs;
+  cs.origin = V3(1, 0, 0);
+  cs.I = V3(0, 1, 0);
+  cs.J = V3(-1, 0, 0);
+  BBox2D<double> box;
+  c.Box2DFit(box, cs);
+  // (x, y) -> (y, 1 - x)
+  EXPECT_NEAR(box.min.x, 0, 1e-12);
+  EXPECT_NEAR(box.max.x, 1, 1e-12);
+  EXPECT_NEAR(box.min.y, -1, 1e-12);
+  EXPECT_NEAR(box.max.y, 1, 1e-12);
+}
+
+TEST_F(CurveFix, TransfCsToWorldMovesEveryControlPointAndTheBox) {
+  const int a = P(0, 0), b = P(2, 0, 1), d = P(2, 3);
+  NurbsCurve<double> c(pts, Idx({a, b, d}), false);
+  c.RefreshBox();
+  ASSERT_TRUE(c.box.isSet);
+  CSys<double> cs;
+  cs.origin = V3(1, 2, 3);
+  cs.I = V3(0, 1, 0);
+  cs.J = V3(-1, 0, 0);
+  c.TransfCsToWorld(cs);
+  // local (x, y, z) -> (1 - y, 2 + x, 3 + z)
+  const V3 want[] = {{1, 2, 3}, {1, 4, 4}, {-2, 4, 3}};
+  ASSERT_EQ(c.segs.count, 2);
+  EXPECT_EQ(c.segs.items[0]->PC(0).CalcCp(), want[0]);
+  EXPECT_EQ(c.segs.items[0]->PC(1).CalcCp(), want[1]);
+  EXPECT_EQ(c.segs.items[1]->PC(0).CalcCp(), want[1]);
+  EXPECT_EQ(c.segs.items[1]->PC(1).CalcCp(), want[2]);
+  EXPECT_EQ(c.box.min, V3(-2, 2, 3));
+  EXPECT_EQ(c.box.max, V3(1, 4, 4));
+}
+
+TEST_F(CurveFix, Flatten2DPutsEveryControlPointOnZeroAndRefreshesTheBox) {
+  const int a = P(0, 0, 2), b = P(1, 1, -3), d = P(2, 0, 5), e = P(3, 1, 1);
+  DynamicArray<double> w;
+  auto* cubic = new NurbsSegment<double>(pts, Idx({a, b, d, e}), w, 3, false);
+  NurbsCurve<double> c(pts, cubic, false);
+  c.RefreshBox();
+  ASSERT_TRUE(c.box.isSet);
+  c.Flatten2D();
+  const BaseSegment<double>& s = *c.segs.items[0];
+  for (int i = 0; i < s.Count(); ++i) EXPECT_EQ(s.PC(i).CalcCp().z, 0) << i;
+  for (double t : {0.0, 0.3, 0.7, 1.0}) {
+    V3 p;
+    s.CalcPnt(p, t);
+    EXPECT_EQ(p.z, 0) << t;
+  }
+  EXPECT_EQ(c.box.min.z, 0);
+  EXPECT_EQ(c.box.max.z, 0);
+  EXPECT_EQ(c.box.max.x, 3);
+}
+
+// A segment whose control points all name one point goes; one whose ends
+// are two points at the same place stays; the rest keep their order.
+TEST_F(CurveFix, DeleteSingularSegKeepsTheOrderOfTheRest) {
+  const int a = P(0, 0), b = P(1, 0), twin = P(1, 0), d = P(2, 1);
+  NurbsCurve<double> c(pts, Idx({a, a, b, twin, twin, d}), false);
+  ASSERT_EQ(c.segs.count, 5);
+  c.segs.items[1]->id = 11;
+  c.segs.items[2]->id = 12;
+  c.segs.items[4]->id = 14;
+  EXPECT_TRUE(c.DeleteSingularSeg());
+  ASSERT_EQ(c.segs.count, 3);
+  EXPECT_EQ(c.segs.items[0]->id, 11);
+  EXPECT_EQ(c.segs.items[1]->id, 12);
+  EXPECT_EQ(c.segs.items[2]->id, 14);
+  EXPECT_EQ(c.segs.items[1]->Pnt(0), b);
+  EXPECT_EQ(c.segs.items[1]->Pnt(1), twin);
+  EXPECT_FALSE(c.DeleteSingularSeg());
+  EXPECT_EQ(c.segs.count, 3);
 }
 
 TEST_F(CurveFix, PrevSharedPoint) {

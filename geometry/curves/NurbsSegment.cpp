@@ -269,7 +269,10 @@ void NurbsSegment<T>::ArcCS(Chain& cont, const Vec3<T>& a, const Vec3<T>& b) {
   if (sweep < T(0)) return;
   const T cross = a2.Cross2D(b2);
   if (cross < T(0)) sweep = T(2 * kPi) - sweep;
-  if (cross == T(0) && sweep == T(0)) sweep = T(2 * kPi);
+  // Directions a hair apart give an angle that rounds to 0 while their cross
+  // product does not: the sweep as computed is what decides, and a sweep of
+  // 0 is the full circle.
+  if (sweep == T(0)) sweep = T(2 * kPi);
   const int pieces = static_cast<int>(std::ceil(sweep / T(kPi / 2)));
   if (pieces < 1) return;
   AppendArcPieces<T>(cont, r, a0, sweep, pieces);

@@ -190,6 +190,9 @@ TEST(NurbsSegment, ArcBetweenTwoDirections) {
     double sweep;
   } cases[] = {
       {"same direction: full circle", {1, 0, 0}, {3, 0, 0}, 4, 2 * kPi},
+      // The angle rounds to 0 while the cross product is a hair above 0.
+      {"a hair anticlockwise: full circle", {1, 0, 0}, {1, 1e-9, 0}, 4, 2 * kPi},
+      {"a hair clockwise: full circle", {2, 0, 0}, {1, -1e-9, 0}, 4, 2 * kPi},
       {"100 degrees", {1, 0, 0}, {std::cos(100 * kPi / 180), std::sin(100 * kPi / 180), 0}, 2,
        100 * kPi / 180},
       {"clockwise target goes the long way", {0, 1, 0}, {1, 0, 0}, 3, 3 * kPi / 2},

@@ -12,8 +12,11 @@
 //   T and keeps t and its position.
 // - B (rays): interval by interval; of the candidates whose parameter along
 //   the ray lies in range (every candidate when range.lo > range.hi), the
-//   one nearest the ray's origin wins, the earlier interval on a tie. On
-//   failure the record is untouched.
+//   one nearest the ray wins; among those as near (within 1e-10 plus 64
+//   units in the last place of the coordinates, so every real crossing) the
+//   one nearest the ray's origin, the earlier interval on a full tie. A
+//   loose maxDist (a pick radius) so never returns a chord end off the ray
+//   over a crossing farther along. On failure the record is untouched.
 // - C (point within t0 .. t1, cut to the segment's range): one interval; on
 //   failure (also t0 >= t1) the record is untouched.
 // The point searches of scheme A (in space) also drop, before any

@@ -294,6 +294,29 @@ bool BoundedSearch(SegCutLeg<T>& leg, const Seg& s, T t0, T t1, T maxDist, Args.
   return true;
 }
 
+// Whether ray candidate c replaces the current answer a. A loose bound
+// (a pick or snap radius) lets an interval whose curve only passes near the
+// ray give a candidate, often a chord end well off the ray, while a later
+// interval crosses it: the candidates are ordered by distance first. Two
+// distances within RayTieSlack of each other are the same distance, and the
+// kind's rule decides (nearer the ray's origin), so of two real crossings the
+// one met first wins, and the earlier interval on a full tie.
+template <class T>
+T RayTieSlack(const IterPosDistFunctor<T>& c, const IterPosDistFunctor<T>& a, const Vec3<T>& origin) {
+  T big = T(0);
+  for (int i = 0; i < 3; ++i)
+    big = std::max({big, std::fabs(c.position[i]), std::fabs(a.position[i]), std::fabs(origin[i])});
+  return T(1e-10) + T(64) * std::numeric_limits<T>::epsilon() * big;
+}
+
+template <class T, class F>
+bool RayCandidateWins(const F& c, const F& a) {
+  const T slack = RayTieSlack(c, a, c.ray->origin);
+  if (c.dist < a.dist - slack) return true;
+  if (a.dist < c.dist - slack) return false;
+  return c.IsThisBetter(a);
+}
+
 // Scheme B: interval by interval with one bound for the whole search; e(p)
 // is a candidate's parameter along the ray. Answers whether a candidate
 // passed, *answer holding it.
@@ -313,7 +336,7 @@ bool RaySearch(F& answer, const Seg& s, const Range<T>& range, T maxDist, E e, A
       const T along = e(c.position);
       if (!(range.lo <= along && along <= range.hi)) continue;
     }
-    if (!found || c.IsThisBetter(answer)) {
+    if (!found || RayCandidateWins<T>(c, answer)) {
       answer.CopyResult(c);
       found = true;
     }

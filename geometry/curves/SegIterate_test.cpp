@@ -300,6 +300,55 @@ TEST(SegIterateTest, ARayCrossingTwiceGetsTheCrossingNearerItsOrigin) {
   }
 }
 
+// A cubic in two spans (span parameters 0, 1/6, ..., 1) that starts 0.6
+// above the x axis near the origin and comes down to cross it at t = 0.86,
+// x = 3.87. With a loose bound the first interval gives a candidate, its end
+// at t = 1/6 some 0.58 off the ray, nearer the ray's origin than the
+// crossing: the crossing is still the answer.
+struct FallingCubic : PolySeg {
+  FallingCubic() : PolySeg(5, 3) {
+    SetKnots({0, 0, 0, 0, 0.5, 1, 1, 1, 1});
+    curve = [](double t) { return V3(4.5 * t, 0.6 * (1 - t / 0.86) * (1 + t / 0.86) * (1 - 0.1 * t), 0); };
+  }
+};
+
+TEST(SegIterateTest, ALooseBoundStillFindsTheRealCrossing) {
+  const FallingCubic s;
+  const double cross = 0.86;
+  struct Case {
+    const char* what;
+    Ray ray;
+    double maxDist;
+  } cases[] = {
+      {"from the origin, pick-sized bound", Ray(V3(0, 0, 0), V3(1, 0, 0)), 1.0},
+      {"from the origin, huge bound", Ray(V3(0, 0, 0), V3(1, 0, 0)), 100.0},
+      {"from behind the start", Ray(V3(-3, 0, 0), V3(2, 0, 0)), 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cut cut;
+    ASSERT_TRUE(IterateSegRayFnc(cut, c.ray, kNoRange, s, c.maxDist, 0.0));
+    EXPECT_NEAR(cut.t, cross, 1e-9);
+    EXPECT_NEAR(cut.dist, 0.0, 1e-9);
+    EXPECT_NEAR(cut.pos.x, 4.5 * cross, 1e-8);
+    Leg leg;
+    ASSERT_TRUE(IterateSegRayFnc(leg, c.ray, kNoRange, s, c.maxDist, 0.0));
+    EXPECT_NEAR(leg.t, cross, 1e-9);
+    Cut flat;
+    Ray lifted = c.ray;
+    lifted.origin.z = 4;
+    ASSERT_TRUE(IterateSegRayAxisFnc(flat, lifted, kNoRange, s, PAXIS_PZ, c.maxDist, 0.0));
+    EXPECT_NEAR(flat.t, cross, 1e-9);
+  }
+  // The range keeps the crossing of the line y = -0.1 out (x up to 3.5):
+  // of the candidates left, the nearest (the end of the third interval, at
+  // x = 3) wins, not the first one met.
+  Cut near;
+  ASSERT_TRUE(IterateSegRayFnc(near, Ray(V3(0, -0.1, 0), V3(1, 0, 0)), Range<double>(-1, 3.5), s, 2.0, 0.0));
+  EXPECT_NEAR(near.t, 2.0 / 3.0, 1e-9);
+  EXPECT_NEAR(near.pos.x, 3.0, 1e-8);
+}
+
 TEST(SegIterateTest, ARaySearchWithoutACandidateLeavesTheRecord) {
   const Parabola s;
   Cut cut;

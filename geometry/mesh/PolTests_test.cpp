@@ -298,6 +298,10 @@ TEST(PolTests, DrawsTheNormalRayThenCornersAndEdges) {
   sq->Log("square", 1);
 }
 
+// Corners that repeat or are not numbers: every call ends and answers what
+// the geometry allows. The loops keep every corner (no data lost), an edge
+// touching the NaN corner holds no point, the degenerate outlines export no
+// edge and hold no inside point, and a point on a real edge is still found.
 TEST(PolTests, RepeatedAndNotANumberCornersNeverHang) {
   Points<double> pts;
   SquareWithHole(pts);
@@ -306,26 +310,44 @@ TEST(PolTests, RepeatedAndNotANumberCornersNeverHang) {
   struct Case {
     const char* what;
     std::initializer_list<int> list;
+    std::vector<int> loop;    // the one closed loop SeparateIh gives
+    int segs;                 // edges exported
+    bool onEdge0;             // (5, 0) on the polygon's edge 0 at t 0.5
+    std::vector<int> cutIn;   // IsCutEdgInsidePolygon from each corner to (5, 5)
+    std::size_t drawnLines;   // an edge per corner, and the normal ray when there is one
   };
   const Case cases[] = {
-      {"a NaN corner", {O0, 8, O2, O3}},
-      {"a NaN corner, bridged", {O0, O1, 8, H0, H1, H0, 8, O3}},
-      {"one point over and over", {O0, O1, O0, O1, O0, O1}},
-      {"every corner on one line", {O0, O1, O0, O1}},
+      {"a NaN corner", {O0, 8, O2, O3}, {O0, 8, O2, O3, O0}, 4, false, {0, 0, 0, 1}, 4},
+      {"a NaN corner, bridged", {O0, O1, 8, H0, H1, H0, 8, O3}, {8, O3, O0, O1, 8}, 4, true,
+       {1, 0, 1, 1, 1, 1, 0, 0}, 9},
+      {"one point over and over", {O0, O1, O0, O1, O0, O1}, {O1, O1}, 0, true, {1, 1, 1, 1, 1, 1}, 6},
+      {"every corner on one line", {O0, O1, O0, O1}, {O0, O0}, 0, true, {1, 1, 1, 1}, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<Pol> p(Make(pts, c.list));
-    Loops(*p, true, false);
+    const std::vector<std::vector<int>> loops = Loops(*p, true, false);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0], c.loop);
     Container<BaseSegment<double>> segs;
     p->ExportEdges(segs, true);
-    int edge;
-    double t;
-    p->IsPntOnEdgePolygon({1, 1, 0}, edge, t, 0.01);
-    p->IsPntInsidePolygon({1, 1, 0}, 0.01);
+    EXPECT_EQ(segs.count, c.segs);
+    int edge = 7;
+    double t = 7;
+    EXPECT_FALSE(p->IsPntOnEdgePolygon({1, 1, 0}, edge, t, 0.01));
+    EXPECT_EQ(edge, -1);
+    EXPECT_EQ(t, -1);
+    EXPECT_EQ(p->IsPntOnEdgePolygon({5, 0, 0}, edge, t, 0.01), c.onEdge0);
+    EXPECT_EQ(edge, c.onEdge0 ? 0 : -1);
+    EXPECT_EQ(t, c.onEdge0 ? 0.5 : -1);
+    if (c.segs == 0) {
+      EXPECT_FALSE(p->IsPntInsidePolygon({1, 1, 0}, 0.01));
+    }
+    ASSERT_EQ(p->corners.count, static_cast<int>(c.cutIn.size()));
     for (int k = 0; k < p->corners.count; ++k)
-      p->IsCutEdgInsidePolygon(AtCorner(*p, k), Free({5, 5, 0}), 1e-6);
+      EXPECT_EQ(p->IsCutEdgInsidePolygon(AtCorner(*p, k), Free({5, 5, 0}), 1e-6), c.cutIn[k] != 0) << k;
     geom_test::RecordingViewport<double> vp;
     p->Draw(vp, 1, nullptr);
+    EXPECT_EQ(vp.lines.size(), c.drawnLines);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/math/VectorArray.h"
@@ -226,6 +227,101 @@ TEST(OLoops, DivisionEndsWhenNothingCanBeDivided) {
   set.DivideInvOSeg(false, 1e-6);
   EXPECT_EQ(set.CalcInvOSegDivCnt(), 0);
   EXPECT_NE(set.data.osegs[0].type, OSegType_Failed);
+}
+
+// Two offset lines whose tangent lines cross behind K's start and just
+// past L's end: the nearest points are K's start (found from L's ray) and
+// L's end (found from K's ray), each as far from the other end as the other,
+// a tie. The previous offset L is then cut (at its end) and the next one, K,
+// is extended back to L's end; on the other choice L would run on to K's
+// start at (0.06, 0.1).
+TEST(OLoops, OnATieTheNearestPointOnThePreviousOffsetWins) {
+  Loops set;
+  // Offsets by -0.1 move a line to its right: L runs (-1, 0) to (0, 0), K
+  // (0.06, 0.1) up to (0.06, 1).
+  AddLoop(set, {Line({-1, 0.1, 0}, {0, 0.1, 0}), Line({-0.04, 0.1, 0}, {-0.04, 1, 0})}, -0.1, false);
+  ASSERT_EQ(Chain(set, 0).size(), 2u);
+  ExpectNear(Pos(OffsetOf(set, 0).PC(1)), V3(0, 0, 0), 1e-12);
+  ExpectNear(Pos(OffsetOf(set, 1).PC(0)), V3(0.06, 0.1, 0), 1e-12);
+  NewPntCnt cnt;
+  set.ConnectOSeg(cnt, OSegExtend_StretchLine, 0.1);
+  const std::vector<int> recs = Chain(set, 0);
+  ASSERT_GE(recs.size(), 2u);
+  const Seg& l = OffsetOf(set, recs[0]);
+  const Seg& k = OffsetOf(set, recs[1]);
+  ExpectNear(Pos(l.PC(l.Count() - 1)), V3(0, 0, 0), 1e-12);
+  ExpectNear(Pos(k.PC(0)), V3(0, 0, 0), 1e-12);
+  EXPECT_GE(l.PC(l.Count() - 1).pnt, 0);
+  EXPECT_EQ(l.PC(l.Count() - 1).pnt, k.PC(0).pnt);
+  // K still reaches its own end.
+  const Seg& last = OffsetOf(set, recs.back());
+  ExpectNear(Pos(last.PC(last.Count() - 1)), V3(0.06, 1, 0), 1e-12);
+}
+
+// The float instances run the same passes: the two-segment set stretches
+// to its corner and an inward square is joined and trimmed at its corners,
+// as the double ones do.
+template <class T>
+void ExpectFloatLikeDouble() {
+  using V = Vec3<T>;
+  const T tol = std::is_same_v<T, float> ? T(1e-5) : T(1e-9);
+  {
+    NewPntCnt cnt;
+    LineSegment<T> a(V(0, 0, 0), V(1, 0, 0)), b(V(1, 0, 0), V(1, 1, 0));
+    OLoops<T> set(cnt, a, b, T(-0.1), T(-0.1), T(1e-6), CSys<T>());
+    ASSERT_EQ(set.loops.count, 1);
+    const int first = set.loops[0].first;
+    const int second = set.data.osegs[first].next;
+    ASSERT_GE(second, 0);
+    const BaseSegment<T>& l = *set.data.segs.items[set.data.osegs[first].offsetSeg];
+    const BaseSegment<T>& k = *set.data.segs.items[set.data.osegs[second].offsetSeg];
+    const V corner = l.PC(1).CalcCp();
+    EXPECT_NEAR(corner.x, T(1.1), tol);
+    EXPECT_NEAR(corner.y, T(-0.1), tol);
+    EXPECT_EQ(l.PC(1).pnt, k.PC(0).pnt);
+  }
+  OLoops<T> set;
+  OffsetLoop<T>* loop = set.loops.AddEmptyM(1);
+  loop->closed = true;
+  const V c[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  int prev = -1;
+  for (int j = 0; j < 4; ++j) {
+    const int r = prev < 0 ? OSeg<T>::AddFastEmpty(set.data.osegs) : OSeg<T>::AddRightFastEmpty(set.data.osegs, prev);
+    if (prev < 0) loop->first = r;
+    OSeg<T>& rec = set.data.osegs[r];
+    rec.AllocBaseSeg(set.data.segs, new LineSegment<T>(c[j], c[(j + 1) % 4]), e_Fwd, loop->cs);
+    rec.AllocOIsoVal(set.data.isos, set.data.segs, T(0.2));
+    rec.AllocOffset(set.data.segs, set.data.isos, false, T(1e-6));
+    prev = r;
+  }
+  set.data.osegs[prev].next = loop->first;
+  set.data.osegs[loop->first].prev = prev;
+  NewPntCnt cnt;
+  set.DivideInvOSeg(false, T(1e-6));
+  set.ConnectOSeg(cnt, OSegExtend_StretchLine, T(1e-6));
+  Points<T> pts;
+  Container<Element<T>> out;
+  set.ExportCursOut(pts, out, false, true);
+  ASSERT_EQ(out.count, 1);
+  const auto& curve = static_cast<const NurbsCurve<T>&>(*out.items[0]);
+  EXPECT_TRUE(curve.closed);
+  ASSERT_EQ(curve.SegCount(), 4);
+  const T lo = T(0.2), hi = T(0.8);
+  const V corners[] = {{lo, lo, 0}, {hi, lo, 0}, {hi, hi, 0}, {lo, hi, 0}};
+  for (int k = 0; k < 4; ++k) {
+    const BaseSegment<T>& s = *curve.Seg().items[k];
+    const V a = s.PC(0).CalcCp();
+    const V b = s.PC(s.Count() - 1).CalcCp();
+    EXPECT_NEAR(a.x, corners[k].x, tol) << k;
+    EXPECT_NEAR(a.y, corners[k].y, tol) << k;
+    EXPECT_NEAR(b.x, corners[(k + 1) % 4].x, tol) << k;
+    EXPECT_NEAR(b.y, corners[(k + 1) % 4].y, tol) << k;
+  }
+}
+
+TEST(OLoops, FloatInstancesJoinAndTrimAsTheDoubleOnesDo) {
+  ExpectFloatLikeDouble<double>();
+  ExpectFloatLikeDouble<float>();
 }
 
 TEST(OLoops, EmptySetDoesNothing) {

@@ -258,11 +258,26 @@ bool CornerSurface<T, N>::IterateRay(SurFoot<T, Vec3<T>>& foot, const BRay<T>& r
     const Vec3<T> d = corners.items[k].cp - cs.origin;
     c[k] = Vec2<T>(d.Dot(cs.I), d.Dot(cs.J));
   }
+  // A pick ray is a half line: a foot behind its origin (beyond tol) is no
+  // hit.
+  const auto inFront = [&r, tol](const Vec3<T>& p) { return (p - r.origin).Dot(r.dir) >= -tol; };
+  // The point of edge j nearest the ray; an edge running along the ray
+  // answers the end the ray meets first.
+  const auto edgeFoot = [this, &r](int j) {
+    const Vec3<T>& a = C(j).cp;
+    const Vec3<T>& b = C(j + 1).cp;
+    T t = r.ProjectRayToEdge(a, b);
+    if (t == std::numeric_limits<T>::max()) t = (b - a).Dot(r.dir) < T(0) ? T(1) : T(0);
+    t = std::clamp(t, T(0), T(1));
+    return a + (b - a) * t;
+  };
   int edge = -1;
   bool inside = false;
   if constexpr (N == 3) {
+    // An edge near the ray whose foot lies behind the origin does not stop
+    // the search: another edge, or the inside, may still lie in front.
     for (int j = 0; j < 3 && edge < 0; ++j)
-      if (DistZeroToSeg(c[j], c[(j + 1) % 3]) < tol) edge = j;
+      if (DistZeroToSeg(c[j], c[(j + 1) % 3]) < tol && inFront(edgeFoot(j))) edge = j;
     if (edge < 0) {
       // Either orientation: a ray from behind sees the corners turn the
       // other way and must hit all the same.
@@ -277,18 +292,14 @@ bool CornerSurface<T, N>::IterateRay(SurFoot<T, Vec3<T>>& foot, const BRay<T>& r
 
   Vec3<T> at;
   if (edge >= 0) {
-    const Vec3<T>& a = C(edge).cp;
-    const Vec3<T>& b = C(edge + 1).cp;
-    T t = r.ProjectRayToEdge(a, b);
-    if (t == std::numeric_limits<T>::max()) t = (b - a).Dot(r.dir) < T(0) ? T(1) : T(0);
-    t = std::clamp(t, T(0), T(1));
-    at = a + (b - a) * t;
+    at = edgeFoot(edge);
   } else {
     if (!inside) return false;
     Vec3<T> n;
     if (!CalcSurfNorm(n)) return false;
     if (!r.IntersectRayPlane(at, corners.items[0].cp, n)) return false;
   }
+  if (!inFront(at)) return false;
   foot.pos = at;
   foot.dist = (at - r.origin).Len();
   return true;

@@ -101,7 +101,8 @@ class CornerSurface : public LinearSurface<T> {
   // gets that point and its distance from the ray's origin; its (u, v) are
   // left as they were. False, the foot untouched, when the ray passes
   // further than tol from the corners' bounding sphere, misses the surface,
-  // the surface has no normal or no reference ray, the ray has no
+  // meets it only behind its origin (by more than tol: a pick ray is a half
+  // line), the surface has no normal or no reference ray, the ray has no
   // direction, or the ray, tol (which must be 0 or more) or a corner is not
   // a number.
   bool IterateRay(SurFoot<T, Vec3<T>>& foot, const BRay<T>& ray, T tol) const override;

@@ -513,7 +513,9 @@ void Loop<T>::AllocOrientFlat(const DynamicArray<Vec2<T>>& positions) {
 
 template <class T>
 bool Loop<T>::IsLoopOverlapBox(const Loop& other, T tol) const {
-  return box.IsBoxOverlap(other.box, tol) && other.lowestLevel <= highestLevel + tol &&
+  // Each box is widened by tol, so the boxes may stand up to 2 tol apart
+  // (the box test itself widens once).
+  return box.IsBoxOverlap(other.box, tol + tol) && other.lowestLevel <= highestLevel + tol &&
          other.highestLevel >= lowestLevel - tol;
 }
 

@@ -562,6 +562,39 @@ TEST(Loop, InsideAndOverlapTests) {
   }
 }
 
+// Each of the two boxes is widened by the tolerance, so boxes up to twice
+// the tolerance apart still overlap; the levels keep a single tolerance.
+TEST(Loop, OverlapBoxWidensEachBoxByTheTolerance) {
+  auto boxLoop = [](V2 lo, V2 hi, double low, double high) {
+    Loop<double> l;
+    l.positionCount = 2;
+    l.box.isSet = true;
+    l.box.min = lo;
+    l.box.max = hi;
+    l.lowestLevel = low;
+    l.highestLevel = high;
+    return l;
+  };
+  const double tol = 0.1;
+  const Loop<double> square = boxLoop({0, 0}, {4, 4}, 0, 1);
+  struct Case {
+    const char* name;
+    Loop<double> other;
+    bool overlap;
+  } cases[] = {
+      {"1.5 tol to the right", boxLoop({4.15, 0}, {5, 4}, 0, 1), true},
+      {"1.9 tol below", boxLoop({0, -2}, {4, -0.19}, 0, 1), true},
+      {"2.5 tol to the right", boxLoop({4.25, 0}, {5, 4}, 0, 1), false},
+      {"levels 0.5 tol apart", boxLoop({1, 1}, {2, 2}, 1.05, 2), true},
+      {"levels 1.5 tol apart", boxLoop({1, 1}, {2, 2}, 1.15, 2), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(square.IsLoopOverlapBox(c.other, tol), c.overlap);
+    EXPECT_EQ(c.other.IsLoopOverlapBox(square, tol), c.overlap);
+  }
+}
+
 // ------------------------------------------------------------- threads
 
 // Two threads build loop sets at the same time, each through its own

@@ -301,6 +301,10 @@ TEST_F(UnitSquare, RayMeetsThePlaneInsideOrTheNearestBoundaryPoint) {
       {"beside corner 2", V3(1.01, 1.01, 3), V3(0, 0, -1), true, V3(1, 1, 0), std::sqrt(9.0002)},
       {"outside, further than tol", V3(2, 0.5, 3), V3(0, 0, -1), false, V3(), kNoFoot},
       {"far outside the bubble", V3(50, 0, 3), V3(0, 0, -1), false, V3(), kNoFoot},
+      // A pick ray is a half line: what lies behind its origin is not hit.
+      {"inside, pointing away", V3(0.25, 0.75, 3), V3(0, 0, 1), false, V3(), kNoFoot},
+      {"just outside edge 1, pointing away", V3(1.02, 0.5, -3), V3(0, 0, -1), false, V3(), kNoFoot},
+      {"beside corner 2, pointing away", V3(1.01, 1.01, 3), V3(0, 0, 5), false, V3(), kNoFoot},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

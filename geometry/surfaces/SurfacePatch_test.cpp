@@ -185,6 +185,36 @@ TEST(Patch_SegU_SegV, RebuildsRandomSurfacesFromTheirIsoCurves) {
   }
 }
 
+// Five V curves over two Bezier U curves whose end knots are off by
+// rounding (1 - 2e-13): the U knots across the V curves come from averaged
+// parameters and end at 1 exactly. The patch snaps the knots to the
+// crossing interpolant's before their union, so the result has the
+// unperturbed knots (ending at 1 exactly) and shape.
+TEST(Patch_SegU_SegV, KnotsOffByRoundingAreSnappedBeforeTheUnion) {
+  const Knot bez = K(3, {0, 0, 0, 0, 1, 1, 1, 1});
+  const WNet surf = RandomNet(bez, 4, 13, false);
+  DynamicArray<double> pu, pv;
+  for (double t : {0.0, 0.2, 0.5, 0.7, 1.0}) pu.Add(t, 8);
+  pv.Add(0.0, 2);
+  pv.Add(1.0, 2);
+  const Network clean(surf, bez, bez, pu, pv);
+  WNet want;
+  Knot wu, wv;
+  ASSERT_TRUE(Patch_SegU_SegV(want, wu, wv, clean.u, clean.v, clean.cross, 1e-10, false));
+
+  Network nw(surf, bez, bez, pu, pv);
+  for (int j = 0; j < nw.u.count; ++j)
+    for (int k = 4; k < 8; ++k) nw.u.items[j]->KnotM()->items[k] = 1 - 2e-13;
+  WNet net;
+  Knot ku, kv;
+  ASSERT_TRUE(Patch_SegU_SegV(net, ku, kv, nw.u, nw.v, nw.cross, 1e-10, false));
+  ASSERT_EQ(ku.count, wu.count);
+  ASSERT_EQ(kv.count, wv.count);
+  for (int i = 0; i < ku.count; ++i) EXPECT_NEAR(ku[i], wu[i], 1e-12) << i;
+  EXPECT_EQ(ku[ku.count - 1], 1.0);
+  EXPECT_LT(MaxGap(net, ku, kv, want, wu, wv), 1e-9);
+}
+
 // Four cubic boundary curves of a random patch: skins of degree 1 across
 // raised to 3 before the sum; the result runs along all four curves.
 template <class Net>

@@ -202,6 +202,11 @@ TEST_F(Tri, RayMeetsThePlaneInsideOrTheNearestEdgePoint) {
       {"beside corner 1", V3(4.05, -0.05, 10), V3(0, 0, -1), 0.1, true, V3(4, 0, 0), std::sqrt(100.005)},
       {"outside, further than tol", V3(3, 3, 10), V3(0, 0, -1), 0.1, false, V3(), kNoFoot},
       {"far outside the bubble", V3(50, 50, 10), V3(0, 0, -1), 0.1, false, V3(), kNoFoot},
+      // A pick ray is a half line: what lies behind its origin is not hit.
+      {"inside, pointing away", V3(1, 1, 10), V3(0, 0, 1), 0.1, false, V3(), kNoFoot},
+      {"just inside edge 0, pointing away", V3(2, 0.05, 10), V3(0, 0, 1), 0.1, false, V3(), kNoFoot},
+      {"beside corner 1, pointing away", V3(4.05, -0.05, -3), V3(0, 0, -2), 0.1, false, V3(), kNoFoot},
+      {"origin on the triangle", V3(1, 1, 0), V3(0, 0, 1), 0.1, true, V3(1, 1, 0), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -108,7 +108,7 @@ class NumPanel : public HCell {
   // panel word (the filling with controls belongs to the instance layer).
   virtual void Ini_DynNumPan_from_StatNumPan(NumPanel& declaration);
   virtual void IniHiddenTagsPlatf() = 0;
-  // Sets the enabled flag and refreshes the controls' enable state.
+  // Sets the enabled flag and has every control refresh its enable state.
   virtual void Enable(bool on);
   virtual bool IsPlatfPanelActive() const = 0;
   virtual void ForceExportToParamMap() = 0;

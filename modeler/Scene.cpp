@@ -115,6 +115,10 @@ Surface& Scene::SurfaceNamed(int object, const std::string& surfaceName) {
 
 void Scene::Reindex() {
   index.clear();
+  std::size_t elements = 0;
+  for (const Object& o : objects)
+    for (const Layer& l : o.layers) elements += l.points.size() + l.polygons.size();
+  index.reserve(elements);
   for (int oi = 0; oi < static_cast<int>(objects.size()); ++oi) {
     Object& o = objects[oi];
     for (int li = 0; li < static_cast<int>(o.layers.size()); ++li) {

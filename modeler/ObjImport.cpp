@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,9 +22,10 @@ namespace modeler {
 
 namespace {
 
+// 32-bit indices: a file of more vertices could not be held in memory.
 struct Corner {
-  long v = -1;   // vertex, from 0
-  long vt = -1;  // texture vertex, from 0; -1 when none
+  std::int32_t v = -1;   // vertex, from 0
+  std::int32_t vt = -1;  // texture vertex, from 0; -1 when none
 };
 
 // An f, l or p element (each segment of an l line, each point of a p line
@@ -33,7 +35,7 @@ struct Element {
   int layer = 0;
   int surface = -1;        // index into the usemtl names; -1 none
   std::size_t first = 0;   // its first corner
-  std::size_t count = 0;
+  std::uint32_t count = 0;
 };
 
 struct LayerInfo {
@@ -149,7 +151,7 @@ class Reader {
   }
   bool Number(const std::string& s, double& out) const { return ParseDecimal(s, out) && std::isfinite(out); }
   // An index as written (from 1, or negative from the end) into one from 0.
-  bool Index(const std::string& s, long count, const char* what, long line, long& out, std::string& error) const;
+  bool Index(std::string_view s, long count, const char* what, long line, std::int32_t& out, std::string& error) const;
   bool ReadMtl(const std::string& name, long line, std::string& error);
   int LayerFor(const std::string& name, long line);
   int SurfaceFor(const std::string& name);
@@ -177,18 +179,26 @@ class Reader {
   std::vector<std::string> pendingLayer;  // a "# layer" comment for the next o/g
 };
 
-bool Reader::Index(const std::string& s, long count, const char* what, long line, long& out,
+bool Reader::Index(std::string_view s, long count, const char* what, long line, std::int32_t& out,
                    std::string& error) const {
-  if (!IsDecimalInteger(s)) return Fail(line, std::string("bad ") + what + " index \"" + s + "\"", error);
-  errno = 0;
-  const long long v = std::strtoll(s.c_str(), nullptr, 10);
-  long long at = v > 0 ? v - 1 : count + v;
-  if (errno == ERANGE || v == 0 || at < 0 || at >= count)
+  // An optional sign and decimal digits; anything past 18 digits is out of
+  // range anyway.
+  const bool negative = !s.empty() && s[0] == '-';
+  std::size_t i = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  const std::size_t digits = s.size() - i;
+  long long v = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+    if (v < 1000000000000000000LL) v = v * 10 + (s[i] - '0');
+  if (digits == 0 || i != s.size())
+    return Fail(line, std::string("bad ") + what + " index \"" + std::string(s) + "\"", error);
+  if (negative) v = -v;
+  const long long at = v > 0 ? v - 1 : count + v;
+  if (v == 0 || at < 0 || at >= count)
     return Fail(line,
-                std::string(what) + " index " + s + " names none of the " + std::to_string(count) +
+                std::string(what) + " index " + std::string(s) + " names none of the " + std::to_string(count) +
                     " read so far",
                 error);
-  out = static_cast<long>(at);
+  out = static_cast<std::int32_t>(at);
   return true;
 }
 
@@ -264,7 +274,7 @@ bool Reader::Read(const std::string& text, std::string& error) {
   LineCursor lines(text);
   Line l;
   while (lines.Next(l)) {
-    if (l.text.size() > 8 && l.text[0] == '#') {
+    if (!l.text.empty() && l.text[0] == '#') {
       std::vector<std::string> comment;
       if (CommentName(l.text, "# layer ", comment)) {
         pendingLayer = comment;
@@ -287,6 +297,8 @@ bool Reader::Read(const std::string& text, std::string& error) {
         if (!Number(w[c], ignored)) return Fail(n, "\"" + w[c] + "\" is not a number", error);
       }
       p[2] = -p[2];
+      if (vertices.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        return Fail(n, "too many vertices", error);
       if (layer < 0) layer = LayerFor("", n);
       vertices.push_back(p);
       vertexLayer.push_back(layer);
@@ -301,6 +313,8 @@ bool Reader::Read(const std::string& text, std::string& error) {
       const double limit = static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
       if (std::fabs(u) >= limit || std::fabs(v) >= limit)
         return Fail(n, "a texture coordinate is too large for a float", error);
+      if (uvs.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        return Fail(n, "too many texture vertices", error);
       uvs.push_back({static_cast<float>(u), static_cast<float>(v)});
     } else if (k == "vn") {
       WarnOnce(k, n, "\"vn\" lines are skipped: normals follow from the faces");
@@ -318,14 +332,15 @@ bool Reader::Read(const std::string& text, std::string& error) {
         if (s2 != std::string::npos && c.find('/', s2 + 1) != std::string::npos)
           return Fail(n, "bad corner \"" + c + "\"", error);
         Corner corner;
-        if (!Index(c.substr(0, s1), static_cast<long>(vertices.size()), "vertex", n, corner.v, error)) return false;
+        const std::string_view cv(c);
+        if (!Index(cv.substr(0, s1), static_cast<long>(vertices.size()), "vertex", n, corner.v, error)) return false;
         if (s1 != std::string::npos) {
-          const std::string t = c.substr(s1 + 1, s2 == std::string::npos ? std::string::npos : s2 - s1 - 1);
+          const std::string_view t = cv.substr(s1 + 1, s2 == std::string::npos ? std::string::npos : s2 - s1 - 1);
           if (!t.empty() && !Index(t, static_cast<long>(uvs.size()), "texture vertex", n, corner.vt, error))
             return false;
           if (t.empty() && s2 == std::string::npos) return Fail(n, "bad corner \"" + c + "\"", error);
-          long normal;
-          if (s2 != std::string::npos && !Index(c.substr(s2 + 1), normals, "normal", n, normal, error))
+          std::int32_t normal;
+          if (s2 != std::string::npos && !Index(cv.substr(s2 + 1), normals, "normal", n, normal, error))
             return false;
         }
         if (k != "f" && corner.vt >= 0) corner.vt = -1;  // only faces keep UVs
@@ -337,7 +352,7 @@ bool Reader::Read(const std::string& text, std::string& error) {
       // two-point polygon per segment: runs of the line's corners.
       const std::size_t count = corners.size() - first;
       auto piece = [&](std::size_t from, std::size_t size) {
-        elements.push_back(Element{k[0], layer, surface, first + from, size});
+        elements.push_back(Element{k[0], layer, surface, first + from, static_cast<std::uint32_t>(size)});
       };
       if (k == "p") {
         for (std::size_t i = 0; i < count; ++i) piece(i, 1);
@@ -467,16 +482,18 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   // them; copies for other layers are made as their elements need them.
   // Each vertex's point in its home layer (the first to use it), and the
   // copies other layers made of it.
+  // (Points by their place in their layer; polygons count their uses as
+  // they are made.)
   std::vector<std::size_t> home(vertices.size());
-  std::vector<Id> homePoint(vertices.size());
-  std::vector<std::unordered_map<long, Id>> copies(layers.size());
+  std::vector<std::size_t> homePoint(vertices.size());
+  std::vector<std::unordered_map<long, std::size_t>> copies(layers.size());
   auto addPoint = [&](std::size_t li, long v) {
     Point p;
     p.id = fresh.NewId();
     const auto& xyz = vertices[static_cast<std::size_t>(v)];
     std::copy(xyz.begin(), xyz.end(), p.pos);
     built[li].points.push_back(p);
-    return p.id;
+    return built[li].points.size() - 1;
   };
   {
     std::vector<std::size_t> points(layers.size(), 0);
@@ -487,11 +504,11 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
     for (std::size_t i = 0; i < layers.size(); ++i) built[i].points.reserve(points[i]);
   }
   for (std::size_t v = 0; v < vertices.size(); ++v) homePoint[v] = addPoint(home[v], static_cast<long>(v));
-  auto pointOf = [&](std::size_t li, long v) {
-    if (home[static_cast<std::size_t>(v)] == li) return homePoint[static_cast<std::size_t>(v)];
+  auto pointOf = [&](std::size_t li, long v) -> Point& {
+    if (home[static_cast<std::size_t>(v)] == li) return built[li].points[homePoint[static_cast<std::size_t>(v)]];
     auto [it, fresh2] = copies[li].emplace(v, 0);
     if (fresh2) it->second = addPoint(li, v);
-    return it->second;
+    return built[li].points[it->second];
   };
   {
     std::vector<std::size_t> polygons(layers.size(), 0);
@@ -501,7 +518,7 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   std::vector<VMap> maps(layers.size());
   for (const Element& e : elements) {
     const std::size_t li = slot[static_cast<std::size_t>(e.layer)];
-    Polygon pol;
+    Polygon& pol = built[li].polygons.emplace_back();
     pol.id = fresh.NewId();
     pol.type = POLY_FACE;
     pol.surface = surfaceName(e.surface);
@@ -513,7 +530,9 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
     for (std::size_t j = 0; j < k; ++j) {
       // Faces: back to the host's winding, the order the exporter reversed.
       const Corner& c = corner[e.kind == 'f' ? (k - j) % k : j];
-      pol.points.push_back(pointOf(li, c.v));
+      Point& point = pointOf(li, c.v);
+      ++point.uses;
+      pol.points.push_back(point.id);
     }
     if (withUV) {
       VMap& map = maps[li];
@@ -533,7 +552,6 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
         if (!fresh2 && plain->second != value) map.polyValues[{point, pol.id}] = value;
       }
     }
-    built[li].polygons.push_back(std::move(pol));
   }
   for (std::size_t i = 0; i < layers.size(); ++i) {
     if (maps[i].values.empty()) continue;
@@ -566,7 +584,7 @@ bool ReadObjText(const std::string& text, const MtlReader& mtl, const std::strin
   const std::string mapName = scene.currentTexture.empty() ? std::string("UV") : scene.currentTexture;
   r.Build(objectName, mapName, fresh);
   fresh.currentTexture = mapName;
-  fresh.Reindex();
+  fresh.IndexHandles();  // Build counted the uses
   scene = std::move(fresh);
   warnings.insert(warnings.end(), found.begin(), found.end());
   return true;

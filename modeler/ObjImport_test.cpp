@@ -316,6 +316,15 @@ TEST(ObjImport, GroupsPastTheLastLayerGoIntoItAndTheSceneSaves) {
   EXPECT_EQ(last.polygons.size(), 4u);
   EXPECT_EQ(last.points.size(), 3u);  // the groups merged share their points
   EXPECT_EQ(o.FindLayer(2)->polygons.size(), 2u);
+  // The reader counts the points' uses as it makes the polygons: as a full
+  // reindex does.
+  Scene counted = s;
+  counted.Reindex();
+  for (std::size_t li = 0; li < o.layers.size(); ++li)
+    for (std::size_t i = 0; i < o.layers[li].points.size(); ++i)
+      ASSERT_EQ(o.layers[li].points[i].uses, counted.CurrentObject().layers[li].points[i].uses) << li << " " << i;
+  EXPECT_EQ(last.points[0].uses, 4);
+  ASSERT_NE(s.FindPolygon(last.polygons[3].id), nullptr);
 
   std::string why;
   ASSERT_TRUE(SceneWritable(s, -1, why)) << why;

@@ -1,6 +1,9 @@
 #include "modeler/SceneFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -57,7 +60,11 @@ bool ParseDecimal(const std::string& s, double& out) {
     if (exp == 0) return false;
   }
   if (i != s.size()) return false;
-  out = std::strtod(s.c_str(), nullptr);
+  // from_chars rounds as strtod does, several times faster; it leaves values
+  // past the double range to strtod, which makes them infinite or zero.
+  const char* first = s.data() + (s[0] == '+' ? 1 : 0);
+  const auto [end, why] = std::from_chars(first, s.data() + s.size(), out);
+  if (why != std::errc() || end != s.data() + s.size()) out = std::strtod(s.c_str(), nullptr);
   return true;
 }
 
@@ -767,6 +774,8 @@ bool ReadFileText(const std::string& path, std::string& text, std::string& error
     return false;
   }
   std::string out;
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
   char chunk[65536];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);

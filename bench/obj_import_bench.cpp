@@ -7,6 +7,10 @@
 // counts (polygons and faces; named surfaces and materials), and every timed
 // run checks them again. The ratio counter is ours / assimp (below 1: ours is
 // faster). Without assimp only our side runs and the label says so.
+// At 10^6 the repeated runs differ from a host's first run: the scene's large
+// arrays are fresh memory mappings on every run, while assimp's many small
+// blocks come back from the allocator, so a fresh process times both sides'
+// first import differently (closer to each other).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #   cmake -DEXPECT_STATUS=N            exit status wanted (default 0)
 #         -DEXPECT_OUTPUT=REGEX        must match stdout and stderr joined
 #         -DEXPECT_ABSENT=PATH|PATH    files that must not exist afterwards
+#         -DEXPECT_PRESENT=PATH|PATH   files that must exist afterwards
 #         -P CheckProgram.cmake -- PROGRAM ARGUMENTS...
 
 set(command)
@@ -45,5 +46,11 @@ string(REPLACE "|" ";" absent "${EXPECT_ABSENT}")
 foreach(path IN LISTS absent)
   if(EXISTS "${path}")
     message(FATAL_ERROR "${path} exists, but the run should have left it unwritten")
+  endif()
+endforeach()
+string(REPLACE "|" ";" present "${EXPECT_PRESENT}")
+foreach(path IN LISTS present)
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "${path} is missing, but the run should have written it")
   endif()
 endforeach()

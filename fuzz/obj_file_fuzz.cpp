@@ -1,9 +1,9 @@
 // The headless host's Wavefront OBJ reader on arbitrary bytes.
 //
-// Beyond "no crash, no leak, no undefined behaviour": a file that imports
-// exports as OBJ and MTL text that imports again into the same scene (the
-// exporter keeps everything the reader takes, the axis change and the
-// reversed winding cancel out).
+// Beyond "no crash, no leak, no undefined behaviour": a file that imports is
+// a scene the scene writer takes, and exports as OBJ and MTL text that
+// imports again into the same scene (the exporter keeps everything the
+// reader takes, the axis change and the reversed winding cancel out).
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 
 #include "modeler/ObjExport.h"
 #include "modeler/ObjImport.h"
+#include "modeler/SceneFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
@@ -24,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.empty()) std::abort();  // a refusal always says why
     return 0;
   }
+  // What imports can be saved: the scene writer takes it (no layer past the
+  // last, every surface listed once).
+  if (!modeler::SceneWritable(first, -1, error)) std::abort();
   std::ostringstream obj, mtl;
   modeler::WriteObj(first, "fuzz.mtl", obj);
   modeler::WriteMtl(first, mtl);

@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.empty()) std::abort();  // a refusal always says why
     return 0;
   }
+  if (!modeler::SceneWritable(scene, -1, error)) std::abort();  // the writer takes what loads
   std::ostringstream first;
   modeler::SaveScene(scene, first);
   modeler::Scene again;

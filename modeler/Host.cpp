@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "modeler/ObjExport.h"
 #include "modeler/ObjImport.h"
 #include "modeler/SceneFile.h"
 #include "sdk/Command.h"
@@ -217,6 +218,10 @@ void Host::ReplaceScene(const Scene& next) {
 }
 
 bool Host::LoadScene(const std::string& path, std::string& error) {
+  if (path.empty()) {
+    error = "cannot load a scene: the file name is empty";
+    return false;
+  }
   if (openEdit || tool) {
     error = "cannot load a scene while a mesh edit or a tool is active";
     return false;
@@ -235,9 +240,24 @@ bool Host::LoadScene(const std::string& path, std::string& error) {
 }
 
 bool Host::SaveScene(const std::string& path, std::string& error) {
+  if (path.empty()) {
+    error = "cannot save the scene: the file name is empty";
+    return false;
+  }
   SyncToScene();
   if (!SaveSceneFile(scene, path, error)) return false;
   journal.Note("saved scene " + path);
+  return true;
+}
+
+bool Host::ExportObj(const std::string& path, std::string& error) {
+  if (path.empty()) {
+    error = "cannot export the scene: the file name is empty";
+    return false;
+  }
+  SyncToScene();
+  if (!ExportObjFile(scene, path, error)) return false;
+  journal.Note("exported scene " + path + " with its materials " + ObjMaterialPath(path));
   return true;
 }
 
@@ -323,9 +343,13 @@ int Host::Evaluate(const std::string& command) {
   } else if (name == "SAVE") {
     if (args.size() != 1 || args[0].empty()) return note(CMDERR_BADARGS);
     SyncToScene();
+    std::string why;
+    if (!SceneWritable(scene, scene.current, why)) {
+      journal.Note("SAVE: cannot save \"" + args[0] + "\": " + why);
+      return note(CMDERR_FAILED);
+    }
     std::ostringstream out;
     SaveObject(scene, scene.current, out);
-    std::string why;
     if (!WriteFileText(args[0], out.str(), why)) {
       journal.Note("SAVE: " + why);
       return note(CMDERR_FAILED);

@@ -106,6 +106,9 @@ class Host {
   // warnings go to the journal). The current scene stays on failure.
   bool LoadScene(const std::string& path, std::string& error);
   bool SaveScene(const std::string& path, std::string& error);
+  // Exports the scene as Wavefront OBJ with its material file beside it and
+  // says in the journal what it wrote.
+  bool ExportObj(const std::string& path, std::string& error);
   // Copies the state buffers into the scene (before saving or snapshots).
   void SyncToScene();
   // Replaces the scene's content, keeping handles unique. The current surface

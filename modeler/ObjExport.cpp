@@ -11,6 +11,7 @@
 #include <sstream>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/platform/FileSave.h"
 #include "modeler/SceneFile.h"
@@ -40,12 +41,23 @@ std::string BaseName(const std::string& path) {
 bool Gone(const Point& p) { return p.removed && p.uses == 0; }
 
 // Names are unique within the file: a name already taken gets "_2", "_3",
-// ... (the first suffix no other name has).
-std::string Unique(const std::string& base, std::set<std::string>& taken) {
-  std::string name = base;
-  for (int k = 2; !taken.insert(name).second; ++k) name = base + "_" + std::to_string(k);
-  return name;
-}
+// ... (the first suffix no other name has). Each base remembers the last
+// suffix it tried, so that many names of one base cost linear time: names
+// are only ever added, so a suffix once taken stays taken.
+class UniqueNames {
+ public:
+  std::string Take(const std::string& base) {
+    std::string name = base;
+    int& k = tried[base];
+    if (k > 0) name = base + "_" + std::to_string(k);
+    while (!taken.insert(name).second) name = base + "_" + std::to_string(k = k > 0 ? k + 1 : 2);
+    return name;
+  }
+
+ private:
+  std::unordered_set<std::string> taken;
+  std::unordered_map<std::string, int> tried;  // the last suffix tried per base; 0 none
+};
 
 // The corner UVs of a face, from the layer's map named `texture`: a value
 // the point has on this polygon before its own value; false when a corner
@@ -78,14 +90,18 @@ std::string ObjSafeName(const std::string& text) {
 }
 
 ObjMaterials::ObjMaterials(const Scene& scene) {
-  std::set<std::string> taken;
+  UniqueNames taken;
+  // The entries of each surface name (one per colour it has in the objects).
+  std::unordered_map<std::string, std::vector<std::size_t>> bySurface;
   auto add = [&](int object, const std::string& surface, const double color[3]) {
     // The same surface with the same colour in two objects shares one material.
-    for (std::size_t i = 0; i < list.size(); ++i)
-      if (list[i].surface == surface && std::equal(color, color + 3, list[i].color)) {
+    std::vector<std::size_t>& same = bySurface[surface];
+    for (std::size_t i : same)
+      if (std::equal(color, color + 3, list[i].color)) {
         at[{object, surface}] = i;
         return;
       }
+    same.push_back(list.size());
     Entry e;
     e.surface = surface;
     std::copy(color, color + 3, e.color);
@@ -105,9 +121,9 @@ ObjMaterials::ObjMaterials(const Scene& scene) {
   // Names that are safe already keep them; the others get theirs after, so
   // a changed name never takes one that a surface has of its own.
   for (Entry& e : list)
-    if (ObjSafeName(e.surface) == e.surface) e.name = Unique(e.surface, taken);
+    if (ObjSafeName(e.surface) == e.surface) e.name = taken.Take(e.surface);
   for (Entry& e : list)
-    if (e.name.empty()) e.name = Unique(ObjSafeName(e.surface), taken);
+    if (e.name.empty()) e.name = taken.Take(ObjSafeName(e.surface));
 }
 
 const std::string& ObjMaterials::Name(int object, const std::string& surface) const {
@@ -119,7 +135,7 @@ void WriteObj(const Scene& scene, const std::string& mtlName, std::ostream& out)
   out << "# zarvo-modeler scene\n";
   out << "# z is negated and faces wind the other way: the host's axes are left-handed\n";
   if (!mtlName.empty()) out << "mtllib " << mtlName << "\n";
-  std::set<std::string> groups;
+  UniqueNames groups;
   long base = 1;    // OBJ vertex numbers run over the whole file from 1
   long uvBase = 1;  // and so do texture vertex numbers
   for (std::size_t oi = 0; oi < scene.objects.size(); ++oi) {
@@ -130,7 +146,7 @@ void WriteObj(const Scene& scene, const std::string& mtlName, std::ostream& out)
       out << "# layer " << l.number << " " << QuoteText(l.name) << "\n";
       const std::string group =
           l.name.empty() ? ObjSafeName(o.name) + "_layer" + std::to_string(l.number) : ObjSafeName(l.name);
-      out << "o " << Unique(group, groups) << "\n";
+      out << "o " << groups.Take(group) << "\n";
       std::unordered_map<Id, long> at;
       long n = 0;
       for (const Point& p : l.points) {
@@ -221,13 +237,17 @@ bool FindNonFinite(const Scene& scene, std::string& error) {
 
 }  // namespace
 
-bool ExportObjFile(const Scene& scene, const std::string& path, std::string& error) {
+std::string ObjMaterialPath(const std::string& path) {
   std::string mtlPath = path;
   const std::size_t dot = mtlPath.find_last_of('.');
   const std::size_t slash = mtlPath.find_last_of('/');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
     mtlPath.erase(dot);
-  mtlPath += ".mtl";
+  return mtlPath + ".mtl";
+}
+
+bool ExportObjFile(const Scene& scene, const std::string& path, std::string& error) {
+  const std::string mtlPath = ObjMaterialPath(path);
   if (mtlPath == path) {
     error = "cannot export to " + path + ": the material file would take its name";
     return false;

@@ -60,5 +60,7 @@ void WriteMtl(const Scene& scene, std::ostream& out);
 // finite is refused before anything is written, naming the object, layer
 // and point.
 bool ExportObjFile(const Scene& scene, const std::string& path, std::string& error);
+// The material file ExportObjFile writes beside `path`.
+std::string ObjMaterialPath(const std::string& path);
 
 }  // namespace modeler

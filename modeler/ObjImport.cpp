@@ -11,7 +11,9 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "modeler/SceneFile.h"
 #include "sdk/MeshEdit.h"
@@ -20,20 +22,25 @@ namespace modeler {
 
 namespace {
 
+// 32-bit indices: a file of more vertices could not be held in memory.
 struct Corner {
-  long v = -1;   // vertex, from 0
-  long vt = -1;  // texture vertex, from 0; -1 when none
+  std::int32_t v = -1;   // vertex, from 0
+  std::int32_t vt = -1;  // texture vertex, from 0; -1 when none
 };
 
+// An f, l or p element (each segment of an l line, each point of a p line
+// one); its corners are a run of the reader's one list of corners.
 struct Element {
   char kind = 'f';
   int layer = 0;
-  std::string surface;
-  std::vector<Corner> corners;
+  int surface = -1;        // index into the usemtl names; -1 none
+  std::size_t first = 0;   // its first corner
+  std::uint32_t count = 0;
 };
 
 struct LayerInfo {
   std::string name;        // the o/g name (also the key a later o/g finds)
+  long line = 0;           // where it first appeared
   int number = 0;          // from a "# layer" comment; 0 when none
   std::string storedName;  // from that comment
   bool named = false;      // a "# layer" comment gave the name
@@ -50,44 +57,56 @@ struct Line {
   std::string text;
 };
 
-std::vector<Line> Lines(const std::string& all) {
-  std::vector<Line> out;
-  std::string current;
-  long number = 0, start = 0;
-  std::size_t at = 0;
-  while (at <= all.size()) {
-    std::size_t end = all.find('\n', at);
-    if (end == std::string::npos) end = all.size();
-    std::string piece = all.substr(at, end - at);
-    ++number;
-    if (!piece.empty() && piece.back() == '\r') piece.pop_back();
-    if (current.empty()) start = number;
-    const bool continued = !piece.empty() && piece.back() == '\\' && end < all.size();
-    if (continued) piece.pop_back();
-    current += piece;
-    if (!continued) {
-      out.push_back(Line{start, current});
-      current.clear();
-    } else {
-      current += ' ';
-    }
-    if (end == all.size()) break;
-    at = end + 1;
-  }
-  return out;
-}
+// Hands out a text's lines one at a time, continuations joined, into a line
+// whose text keeps its buffer from one line to the next.
+class LineCursor {
+ public:
+  explicit LineCursor(const std::string& all) : all(all) {}
 
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
+  bool Next(Line& line) {
+    if (done) return false;
+    line.text.clear();
+    line.number = number + 1;
+    while (true) {
+      std::size_t end = all.find('\n', at);
+      if (end == std::string::npos) end = all.size();
+      std::size_t length = end - at;
+      ++number;
+      if (length > 0 && all[at + length - 1] == '\r') --length;
+      const bool continued = length > 0 && all[at + length - 1] == '\\' && end < all.size();
+      if (continued) --length;
+      line.text.append(all, at, length);
+      done = end == all.size();
+      at = end + 1;
+      if (!continued) return true;
+      line.text += ' ';
+    }
+  }
+
+ private:
+  const std::string& all;
+  std::size_t at = 0;
+  long number = 0;
+  bool done = false;
+};
+
+// The words of a line, into `words` (whose strings keep their buffers).
+void Words(const std::string& text, std::vector<std::string>& words) {
+  std::size_t n = 0, i = 0;
   while (i < text.size()) {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     std::size_t e = i;
     while (e < text.size() && text[e] != ' ' && text[e] != '\t') ++e;
-    if (e > i) words.emplace_back(text, i, e - i);
+    if (e > i) {
+      if (n < words.size())
+        words[n].assign(text, i, e - i);
+      else
+        words.emplace_back(text, i, e - i);
+      ++n;
+    }
     i = e;
   }
-  return words;
+  words.resize(n);
 }
 
 // The rest of a line after its keyword, as one name ("g a b" -> "a b").
@@ -95,6 +114,16 @@ std::string Rest(const std::vector<std::string>& w) {
   std::string name;
   for (std::size_t i = 1; i < w.size(); ++i) name += (i > 1 ? " " : "") + w[i];
   return name;
+}
+
+// Cuts a comment off a line. A '#' starts one only where a word starts:
+// names like "Mat#1", which common modellers write, keep theirs.
+void StripComment(std::string& text) {
+  for (std::size_t i = text.find('#'); i != std::string::npos; i = text.find('#', i + 1))
+    if (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t') {
+      text.erase(i);
+      return;
+    }
 }
 
 // A quoted name after a prefix in a comment ("# surface \"A B\""), or false.
@@ -122,9 +151,10 @@ class Reader {
   }
   bool Number(const std::string& s, double& out) const { return ParseDecimal(s, out) && std::isfinite(out); }
   // An index as written (from 1, or negative from the end) into one from 0.
-  bool Index(const std::string& s, long count, const char* what, long line, long& out, std::string& error) const;
+  bool Index(std::string_view s, long count, const char* what, long line, std::int32_t& out, std::string& error) const;
   bool ReadMtl(const std::string& name, long line, std::string& error);
-  int LayerFor(const std::string& name);
+  int LayerFor(const std::string& name, long line);
+  int SurfaceFor(const std::string& name);
 
   const MtlReader& mtl;
   std::vector<std::string>& warnings;
@@ -136,36 +166,57 @@ class Reader {
   std::vector<std::array<float, 2>> uvs;
   long normals = 0;
   std::vector<LayerInfo> layers;
+  std::unordered_map<std::string, int> layerAt;  // by name
   int layer = -1;
-  std::string surface;
+  int surface = -1;                     // the current usemtl name; -1 none
+  std::vector<std::string> surfaces;    // the usemtl names, in the order first used
+  std::unordered_map<std::string, int> surfaceAt;
   std::vector<Element> elements;
+  std::vector<Corner> corners;          // of every element, in order
+  std::vector<std::string> w;           // the words of the line being read
   std::vector<Material> materials;  // in the order the material files define them
   std::map<std::string, std::size_t> materialAt;
   std::vector<std::string> pendingLayer;  // a "# layer" comment for the next o/g
 };
 
-bool Reader::Index(const std::string& s, long count, const char* what, long line, long& out,
+bool Reader::Index(std::string_view s, long count, const char* what, long line, std::int32_t& out,
                    std::string& error) const {
-  if (!IsDecimalInteger(s)) return Fail(line, std::string("bad ") + what + " index \"" + s + "\"", error);
-  errno = 0;
-  const long long v = std::strtoll(s.c_str(), nullptr, 10);
-  long long at = v > 0 ? v - 1 : count + v;
-  if (errno == ERANGE || v == 0 || at < 0 || at >= count)
+  // An optional sign and decimal digits; anything past 18 digits is out of
+  // range anyway.
+  const bool negative = !s.empty() && s[0] == '-';
+  std::size_t i = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  const std::size_t digits = s.size() - i;
+  long long v = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+    if (v < 1000000000000000000LL) v = v * 10 + (s[i] - '0');
+  if (digits == 0 || i != s.size())
+    return Fail(line, std::string("bad ") + what + " index \"" + std::string(s) + "\"", error);
+  if (negative) v = -v;
+  const long long at = v > 0 ? v - 1 : count + v;
+  if (v == 0 || at < 0 || at >= count)
     return Fail(line,
-                std::string(what) + " index " + s + " names none of the " + std::to_string(count) +
+                std::string(what) + " index " + std::string(s) + " names none of the " + std::to_string(count) +
                     " read so far",
                 error);
-  out = static_cast<long>(at);
+  out = static_cast<std::int32_t>(at);
   return true;
 }
 
-int Reader::LayerFor(const std::string& name) {
-  for (std::size_t i = 0; i < layers.size(); ++i)
-    if (layers[i].name == name) return static_cast<int>(i);
-  LayerInfo info;
-  info.name = name;
-  layers.push_back(info);
-  return static_cast<int>(layers.size()) - 1;
+int Reader::LayerFor(const std::string& name, long line) {
+  auto [it, fresh] = layerAt.emplace(name, static_cast<int>(layers.size()));
+  if (fresh) {
+    LayerInfo info;
+    info.name = name;
+    info.line = line;
+    layers.push_back(std::move(info));
+  }
+  return it->second;
+}
+
+int Reader::SurfaceFor(const std::string& name) {
+  auto [it, fresh] = surfaceAt.emplace(name, static_cast<int>(surfaces.size()));
+  if (fresh) surfaces.push_back(name);
+  return it->second;
 }
 
 bool Reader::ReadMtl(const std::string& name, long line, std::string& error) {
@@ -178,15 +229,18 @@ bool Reader::ReadMtl(const std::string& name, long line, std::string& error) {
   std::string original;  // from a "# surface" comment right before newmtl
   std::size_t current = materials.size();
   bool have = false;
-  for (const Line& l : Lines(text)) {
-    std::string body = l.text;
+  LineCursor lines(text);
+  Line l;
+  std::vector<std::string> w;
+  while (lines.Next(l)) {
+    std::string& body = l.text;
     std::vector<std::string> tokens;
     if (CommentName(body, "# surface ", tokens) && tokens.size() == 1) {
       original = tokens[0];
       continue;
     }
-    if (const std::size_t hash = body.find('#'); hash != std::string::npos) body.erase(hash);
-    const std::vector<std::string> w = Words(body);
+    StripComment(body);
+    Words(body, w);
     if (w.empty()) continue;
     if (w[0] == "newmtl") {
       if (w.size() < 2) {
@@ -217,15 +271,18 @@ bool Reader::ReadMtl(const std::string& name, long line, std::string& error) {
 }
 
 bool Reader::Read(const std::string& text, std::string& error) {
-  for (const Line& l : Lines(text)) {
-    std::vector<std::string> comment;
-    if (CommentName(l.text, "# layer ", comment)) {
-      pendingLayer = comment;
-      continue;
+  LineCursor lines(text);
+  Line l;
+  while (lines.Next(l)) {
+    if (!l.text.empty() && l.text[0] == '#') {
+      std::vector<std::string> comment;
+      if (CommentName(l.text, "# layer ", comment)) {
+        pendingLayer = comment;
+        continue;
+      }
     }
-    std::string body = l.text;
-    if (const std::size_t hash = body.find('#'); hash != std::string::npos) body.erase(hash);
-    const std::vector<std::string> w = Words(body);
+    StripComment(l.text);
+    Words(l.text, w);
     if (w.empty()) continue;
     const std::string& k = w[0];
     const long n = l.number;
@@ -240,7 +297,9 @@ bool Reader::Read(const std::string& text, std::string& error) {
         if (!Number(w[c], ignored)) return Fail(n, "\"" + w[c] + "\" is not a number", error);
       }
       p[2] = -p[2];
-      if (layer < 0) layer = LayerFor("");
+      if (vertices.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        return Fail(n, "too many vertices", error);
+      if (layer < 0) layer = LayerFor("", n);
       vertices.push_back(p);
       vertexLayer.push_back(layer);
       firstUser.push_back(-1);
@@ -254,6 +313,8 @@ bool Reader::Read(const std::string& text, std::string& error) {
       const double limit = static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
       if (std::fabs(u) >= limit || std::fabs(v) >= limit)
         return Fail(n, "a texture coordinate is too large for a float", error);
+      if (uvs.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        return Fail(n, "too many texture vertices", error);
       uvs.push_back({static_cast<float>(u), static_cast<float>(v)});
     } else if (k == "vn") {
       WarnOnce(k, n, "\"vn\" lines are skipped: normals follow from the faces");
@@ -262,11 +323,8 @@ bool Reader::Read(const std::string& text, std::string& error) {
       const std::size_t least = k == "f" ? 3 : k == "l" ? 2 : 1;
       if (w.size() - 1 < least)
         return Fail(n, "\"" + k + "\" needs at least " + std::to_string(least) + " vertices", error);
-      Element e;
-      e.kind = k[0];
-      if (layer < 0) layer = LayerFor("");
-      e.layer = layer;
-      e.surface = surface;
+      if (layer < 0) layer = LayerFor("", n);
+      const std::size_t first = corners.size();
       for (std::size_t i = 1; i < w.size(); ++i) {
         const std::string& c = w[i];
         const std::size_t s1 = c.find('/');
@@ -274,40 +332,37 @@ bool Reader::Read(const std::string& text, std::string& error) {
         if (s2 != std::string::npos && c.find('/', s2 + 1) != std::string::npos)
           return Fail(n, "bad corner \"" + c + "\"", error);
         Corner corner;
-        if (!Index(c.substr(0, s1), static_cast<long>(vertices.size()), "vertex", n, corner.v, error)) return false;
+        const std::string_view cv(c);
+        if (!Index(cv.substr(0, s1), static_cast<long>(vertices.size()), "vertex", n, corner.v, error)) return false;
         if (s1 != std::string::npos) {
-          const std::string t = c.substr(s1 + 1, s2 == std::string::npos ? std::string::npos : s2 - s1 - 1);
+          const std::string_view t = cv.substr(s1 + 1, s2 == std::string::npos ? std::string::npos : s2 - s1 - 1);
           if (!t.empty() && !Index(t, static_cast<long>(uvs.size()), "texture vertex", n, corner.vt, error))
             return false;
           if (t.empty() && s2 == std::string::npos) return Fail(n, "bad corner \"" + c + "\"", error);
-          long normal;
-          if (s2 != std::string::npos && !Index(c.substr(s2 + 1), normals, "normal", n, normal, error))
+          std::int32_t normal;
+          if (s2 != std::string::npos && !Index(cv.substr(s2 + 1), normals, "normal", n, normal, error))
             return false;
         }
         if (k != "f" && corner.vt >= 0) corner.vt = -1;  // only faces keep UVs
-        e.corners.push_back(corner);
+        corners.push_back(corner);
+        int& user = firstUser[static_cast<std::size_t>(corner.v)];
+        if (user < 0) user = layer;
       }
-      for (const Corner& c : e.corners)
-        if (firstUser[static_cast<std::size_t>(c.v)] < 0) firstUser[static_cast<std::size_t>(c.v)] = layer;
+      // Each point of a "p" line is a one-point polygon, a polyline one
+      // two-point polygon per segment: runs of the line's corners.
+      const std::size_t count = corners.size() - first;
+      auto piece = [&](std::size_t from, std::size_t size) {
+        elements.push_back(Element{k[0], layer, surface, first + from, static_cast<std::uint32_t>(size)});
+      };
       if (k == "p") {
-        // Each point of a "p" line is a one-point polygon.
-        for (const Corner& c : e.corners) {
-          Element one = e;
-          one.corners = {c};
-          elements.push_back(one);
-        }
-      } else if (k == "l" && e.corners.size() > 2) {
-        // A polyline is one two-point polygon per segment.
-        for (std::size_t i = 0; i + 1 < e.corners.size(); ++i) {
-          Element seg = e;
-          seg.corners = {e.corners[i], e.corners[i + 1]};
-          elements.push_back(seg);
-        }
+        for (std::size_t i = 0; i < count; ++i) piece(i, 1);
+      } else if (k == "l") {
+        for (std::size_t i = 0; i + 1 < count; ++i) piece(i, 2);
       } else {
-        elements.push_back(std::move(e));
+        piece(0, count);
       }
     } else if (k == "o" || k == "g") {
-      layer = LayerFor(w.size() > 1 ? Rest(w) : std::string());
+      layer = LayerFor(w.size() > 1 ? Rest(w) : std::string(), n);
       LayerInfo& info = layers[static_cast<std::size_t>(layer)];
       long long number;
       if (!info.named && pendingLayer.size() == 2 && IsDecimalInteger(pendingLayer[0]) &&
@@ -318,7 +373,7 @@ bool Reader::Read(const std::string& text, std::string& error) {
       }
     } else if (k == "usemtl") {
       if (w.size() < 2) return Fail(n, "\"usemtl\" needs a name", error);
-      surface = Rest(w);
+      surface = SurfaceFor(Rest(w));
     } else if (k == "mtllib") {
       if (w.size() < 2) return Fail(n, "\"mtllib\" needs a file name", error);
       for (std::size_t i = 1; i < w.size(); ++i)
@@ -338,9 +393,9 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   o.name = objectName;
   // Surfaces: the materials in the order the files define them, then the
   // names used without a definition, then "Default" for what had none.
-  std::vector<std::string> surfaceOf(materials.size());
+  std::unordered_set<std::string> listed;
   auto addSurface = [&](const std::string& name, const double* color) {
-    if (o.FindSurface(name)) return;
+    if (!listed.insert(name).second) return;
     Surface s;
     s.id = fresh.NewId();
     s.name = name;
@@ -348,12 +403,25 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
     o.surfaces.push_back(s);
   };
   for (const Material& m : materials) addSurface(m.surface, m.color);
-  auto surfaceName = [&](const std::string& material) {
-    if (material.empty()) return std::string("Default");
-    auto it = materialAt.find(material);
-    return it == materialAt.end() ? material : materials[it->second].surface;
+  // The surface of each usemtl name (a material's, or the name itself), and
+  // "Default" for elements without one.
+  std::vector<std::string> surfaceOf(surfaces.size() + 1);
+  surfaceOf[0] = "Default";
+  for (std::size_t i = 0; i < surfaces.size(); ++i) {
+    auto it = materialAt.find(surfaces[i]);
+    surfaceOf[i + 1] = it == materialAt.end() ? surfaces[i] : materials[it->second].surface;
+  }
+  auto surfaceName = [&](int surface) -> const std::string& {
+    return surfaceOf[static_cast<std::size_t>(surface + 1)];
   };
-  for (const Element& e : elements) addSurface(surfaceName(e.surface), nullptr);
+  {
+    std::vector<bool> added(surfaceOf.size(), false);
+    for (const Element& e : elements)
+      if (!added[static_cast<std::size_t>(e.surface + 1)]) {
+        added[static_cast<std::size_t>(e.surface + 1)] = true;
+        addSurface(surfaceName(e.surface), nullptr);
+      }
+  }
 
   // The unnamed layer made for what came before the first o or g goes when
   // it got nothing (the vertices all went to the layers using them).
@@ -368,17 +436,42 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
       keep[i] = used;
     }
   // Layer numbers: those the comments give, where free; the others take the
-  // next free numbers in the order the layers appeared.
+  // next free numbers in the order the layers appeared. Groups past the last
+  // layer go into it: `slot` is the layer each group's elements go to.
   std::vector<int> numbers(layers.size(), 0);
-  std::set<int> used;
+  std::vector<bool> used(kMaxLayerNumber + 1, false);
   for (std::size_t i = 0; i < layers.size(); ++i)
-    if (keep[i] && layers[i].number > 0 && used.insert(layers[i].number).second) numbers[i] = layers[i].number;
+    if (keep[i] && layers[i].number > 0 && !used[static_cast<std::size_t>(layers[i].number)]) {
+      numbers[i] = layers[i].number;
+      used[static_cast<std::size_t>(numbers[i])] = true;
+    }
   int next = 1;
+  std::vector<std::size_t> past;  // the groups that found no free number
   for (std::size_t i = 0; i < layers.size(); ++i) {
     if (numbers[i] != 0 || !keep[i]) continue;
-    while (used.count(next)) ++next;
+    while (next <= kMaxLayerNumber && used[static_cast<std::size_t>(next)]) ++next;
+    if (next > kMaxLayerNumber) {
+      past.push_back(i);
+      continue;
+    }
     numbers[i] = next;
-    used.insert(next);
+    used[static_cast<std::size_t>(next)] = true;
+  }
+  std::vector<std::size_t> slot(layers.size());
+  std::vector<int> slotOfNumber(kMaxLayerNumber + 1, -1);
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    slot[i] = i;
+    if (numbers[i] != 0) slotOfNumber[static_cast<std::size_t>(numbers[i])] = static_cast<int>(i);
+  }
+  if (!past.empty()) {
+    // Every number is taken by now, the last one too.
+    const std::size_t last = static_cast<std::size_t>(slotOfNumber[kMaxLayerNumber]);
+    for (std::size_t i : past) slot[i] = last;
+    const LayerInfo& first = layers[past.front()];
+    warnings.push_back("line " + std::to_string(first.line) + ": group " + QuoteText(first.name) +
+                       (past.size() > 1 ? " and the " + std::to_string(past.size() - 1) + " groups after it go"
+                                        : " goes") +
+                       " into layer " + std::to_string(kMaxLayerNumber) + ", the last layer a scene has");
   }
   std::vector<Layer> built(layers.size());
   for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -387,50 +480,78 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   }
   // Points, in the order the vertices were read, in the layer that first uses
   // them; copies for other layers are made as their elements need them.
-  std::vector<std::unordered_map<long, Id>> pointIn(layers.size());
-  auto addPoint = [&](int li, long v) {
+  // Each vertex's point in its home layer (the first to use it), and the
+  // copies other layers made of it.
+  // (Points by their place in their layer; polygons count their uses as
+  // they are made.)
+  std::vector<std::size_t> home(vertices.size());
+  std::vector<std::size_t> homePoint(vertices.size());
+  std::vector<std::unordered_map<long, std::size_t>> copies(layers.size());
+  auto addPoint = [&](std::size_t li, long v) {
     Point p;
     p.id = fresh.NewId();
     const auto& xyz = vertices[static_cast<std::size_t>(v)];
     std::copy(xyz.begin(), xyz.end(), p.pos);
-    built[static_cast<std::size_t>(li)].points.push_back(p);
-    pointIn[static_cast<std::size_t>(li)][v] = p.id;
-    return p.id;
+    built[li].points.push_back(p);
+    return built[li].points.size() - 1;
   };
-  for (std::size_t v = 0; v < vertices.size(); ++v)
-    addPoint(firstUser[v] >= 0 ? firstUser[v] : vertexLayer[v], static_cast<long>(v));
+  {
+    std::vector<std::size_t> points(layers.size(), 0);
+    for (std::size_t v = 0; v < vertices.size(); ++v) {
+      home[v] = slot[static_cast<std::size_t>(firstUser[v] >= 0 ? firstUser[v] : vertexLayer[v])];
+      ++points[home[v]];
+    }
+    for (std::size_t i = 0; i < layers.size(); ++i) built[i].points.reserve(points[i]);
+  }
+  for (std::size_t v = 0; v < vertices.size(); ++v) homePoint[v] = addPoint(home[v], static_cast<long>(v));
+  auto pointOf = [&](std::size_t li, long v) -> Point& {
+    if (home[static_cast<std::size_t>(v)] == li) return built[li].points[homePoint[static_cast<std::size_t>(v)]];
+    auto [it, fresh2] = copies[li].emplace(v, 0);
+    if (fresh2) it->second = addPoint(li, v);
+    return built[li].points[it->second];
+  };
+  {
+    std::vector<std::size_t> polygons(layers.size(), 0);
+    for (const Element& e : elements) ++polygons[slot[static_cast<std::size_t>(e.layer)]];
+    for (std::size_t i = 0; i < layers.size(); ++i) built[i].polygons.reserve(polygons[i]);
+  }
   std::vector<VMap> maps(layers.size());
   for (const Element& e : elements) {
-    const std::size_t li = static_cast<std::size_t>(e.layer);
-    Polygon pol;
+    const std::size_t li = slot[static_cast<std::size_t>(e.layer)];
+    Polygon& pol = built[li].polygons.emplace_back();
     pol.id = fresh.NewId();
     pol.type = POLY_FACE;
     pol.surface = surfaceName(e.surface);
-    const std::size_t k = e.corners.size();
+    const std::size_t k = e.count;
+    const Corner* corner = corners.data() + e.first;
     bool withUV = e.kind == 'f';
-    for (const Corner& c : e.corners) withUV = withUV && c.vt >= 0;
+    for (std::size_t j = 0; j < k; ++j) withUV = withUV && corner[j].vt >= 0;
+    pol.points.reserve(k);
     for (std::size_t j = 0; j < k; ++j) {
       // Faces: back to the host's winding, the order the exporter reversed.
-      const Corner& c = e.corners[e.kind == 'f' ? (k - j) % k : j];
-      auto it = pointIn[li].find(c.v);
-      pol.points.push_back(it != pointIn[li].end() ? it->second : addPoint(e.layer, c.v));
+      const Corner& c = corner[e.kind == 'f' ? (k - j) % k : j];
+      Point& point = pointOf(li, c.v);
+      ++point.uses;
+      pol.points.push_back(point.id);
     }
     if (withUV) {
       VMap& map = maps[li];
       // A point holds one value per polygon: where a face uses a point
       // twice, its first corner gives the value.
-      std::set<Id> seen;
+      std::unordered_set<Id> seen;  // for long faces only
       for (std::size_t j = 0; j < k; ++j) {
-        const Corner& c = e.corners[(k - j) % k];
+        const Corner& c = corner[(k - j) % k];
         const auto& uv = uvs[static_cast<std::size_t>(c.vt)];
         const std::vector<float> value{uv[0], uv[1]};
         const Id point = pol.points[j];
-        if (!seen.insert(point).second) continue;
+        if (k <= 8 ? std::find(pol.points.begin(), pol.points.begin() + static_cast<long>(j), point) !=
+                         pol.points.begin() + static_cast<long>(j)
+                   : !seen.insert(point).second)
+          continue;
         auto [plain, fresh2] = map.values.emplace(point, value);
         if (!fresh2 && plain->second != value) map.polyValues[{point, pol.id}] = value;
       }
     }
-    built[li].polygons.push_back(std::move(pol));
   }
   for (std::size_t i = 0; i < layers.size(); ++i) {
     if (maps[i].values.empty()) continue;
@@ -441,7 +562,7 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   }
   std::vector<Layer> kept;
   for (std::size_t i = 0; i < built.size(); ++i)
-    if (keep[i]) kept.push_back(std::move(built[i]));
+    if (keep[i] && numbers[i] != 0) kept.push_back(std::move(built[i]));
   built = std::move(kept);
   std::sort(built.begin(), built.end(), [](const Layer& a, const Layer& b) { return a.number < b.number; });
   o.layers = std::move(built);
@@ -450,6 +571,23 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   fresh.objects.push_back(std::move(o));
   fresh.current = 0;
   fresh.currentSurface = "Default";
+}
+
+bool ReadObjText(const std::string& text, const MtlReader& mtl, const std::string& objectName, Scene& scene,
+                 std::vector<std::string>& warnings, std::string& error) {
+  std::vector<std::string> found;
+  Reader r(mtl, found);
+  if (!r.Read(text, error)) return false;
+  Scene fresh;
+  fresh.objects.clear();
+  fresh.KeepIdsAbove(scene.NextId());
+  const std::string mapName = scene.currentTexture.empty() ? std::string("UV") : scene.currentTexture;
+  r.Build(objectName, mapName, fresh);
+  fresh.currentTexture = mapName;
+  fresh.IndexHandles();  // Build counted the uses
+  scene = std::move(fresh);
+  warnings.insert(warnings.end(), found.begin(), found.end());
+  return true;
 }
 
 }  // namespace
@@ -462,19 +600,7 @@ bool ReadObj(std::istream& in, const MtlReader& mtl, const std::string& objectNa
     error = "the file could not be read";
     return false;
   }
-  std::vector<std::string> found;
-  Reader r(mtl, found);
-  if (!r.Read(all.str(), error)) return false;
-  Scene fresh;
-  fresh.objects.clear();
-  fresh.KeepIdsAbove(scene.NextId());
-  const std::string mapName = scene.currentTexture.empty() ? std::string("UV") : scene.currentTexture;
-  r.Build(objectName, mapName, fresh);
-  fresh.currentTexture = mapName;
-  fresh.Reindex();
-  scene = std::move(fresh);
-  warnings.insert(warnings.end(), found.begin(), found.end());
-  return true;
+  return ReadObjText(all.str(), mtl, objectName, scene, warnings, error);
 }
 
 bool IsObjPath(const std::string& path) {
@@ -498,9 +624,8 @@ bool ImportObjFile(const std::string& path, Scene& scene, std::vector<std::strin
     std::string ignored;
     return ReadFileText(file.size() > 0 && file[0] == '/' ? file : folder + file, out, ignored);
   };
-  std::istringstream in(text);
   std::vector<std::string> found;
-  if (!ReadObj(in, mtl, name, scene, found, error)) {
+  if (!ReadObjText(text, mtl, name, scene, found, error)) {
     error = path + ": " + error;
     return false;
   }

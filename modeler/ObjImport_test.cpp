@@ -293,6 +293,96 @@ TEST(ObjImport, BadLinesFailWithTheirNumberAndKeepTheScene) {
   }
 }
 
+// A file of more groups than a scene has layers: the groups past the last
+// layer go into it, said once, and the scene saves as a file that loads.
+TEST(ObjImport, GroupsPastTheLastLayerGoIntoItAndTheSceneSaves) {
+  const int groups = kMaxLayerNumber + 3;
+  std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+  for (int g = 1; g <= groups; ++g) text += "g group" + std::to_string(g) + "\nf 1 2 3\n";
+  text += "g group2\np 1\n";  // a group seen before goes back to its layer
+  Scene s;
+  std::vector<std::string> warnings;
+  std::string error;
+  std::istringstream in(text);
+  ASSERT_TRUE(ReadObj(in, nullptr, "many", s, warnings, error)) << error;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("group \"group10000\" and the 2 groups after it go into layer 9999"),
+            std::string::npos) << warnings[0];
+  const Object& o = s.CurrentObject();
+  ASSERT_EQ(o.layers.size(), static_cast<std::size_t>(kMaxLayerNumber));
+  const Layer& last = o.layers.back();
+  EXPECT_EQ(last.number, kMaxLayerNumber);
+  EXPECT_EQ(last.name, "group9999");
+  EXPECT_EQ(last.polygons.size(), 4u);
+  EXPECT_EQ(last.points.size(), 3u);  // the groups merged share their points
+  EXPECT_EQ(o.FindLayer(2)->polygons.size(), 2u);
+  // The reader counts the points' uses as it makes the polygons: as a full
+  // reindex does.
+  Scene counted = s;
+  counted.Reindex();
+  for (std::size_t li = 0; li < o.layers.size(); ++li)
+    for (std::size_t i = 0; i < o.layers[li].points.size(); ++i)
+      ASSERT_EQ(o.layers[li].points[i].uses, counted.CurrentObject().layers[li].points[i].uses) << li << " " << i;
+  EXPECT_EQ(last.points[0].uses, 4);
+  ASSERT_NE(s.FindPolygon(last.polygons[3].id), nullptr);
+
+  std::string why;
+  ASSERT_TRUE(SceneWritable(s, -1, why)) << why;
+  std::stringstream file;
+  SaveScene(s, file);
+  Scene back;
+  ASSERT_TRUE(LoadScene(file, back, error)) << error;
+  EXPECT_TRUE(SameScene(s, back, &why)) << why;
+}
+
+// "#" starts a comment only where a word starts: material names with one
+// (as common modellers write them) stay apart through import, save, load
+// and export.
+TEST(ObjImport, AHashInsideANameIsKept) {
+  const std::string mtlText =
+      "newmtl Mat#1 # red\nKd 1 0 0\n#newmtl Mat\nnewmtl Mat#2\nKd 0 0 1 #blue\n";
+  const std::string text =
+      "mtllib m.mtl\nv 0 0 0 # origin\nv 1 0 0\nv 0 1 0\ng Wall#3\nusemtl Mat#1\nf 1 2 3\n"
+      "usemtl Mat#2 #second\nf 1 3 2\nusemtl Bare#\nf 1 2 3\n";
+  const MtlReader mtl = [&](const std::string& name, std::string& t) { return name == "m.mtl" && (t = mtlText, true); };
+  Scene s;
+  std::vector<std::string> warnings;
+  std::string error;
+  std::istringstream in(text);
+  ASSERT_TRUE(ReadObj(in, mtl, "hash", s, warnings, error)) << error;
+  EXPECT_TRUE(warnings.empty()) << warnings[0];
+  auto check = [](const Scene& scene, const char* stage) {
+    SCOPED_TRACE(stage);
+    const Object& o = scene.CurrentObject();
+    ASSERT_EQ(o.surfaces.size(), 3u);
+    EXPECT_EQ(o.surfaces[0].name, "Mat#1");
+    EXPECT_EQ(o.surfaces[0].color[0], 1.0);
+    EXPECT_EQ(o.surfaces[1].name, "Mat#2");
+    EXPECT_EQ(o.surfaces[1].color[2], 1.0);
+    EXPECT_EQ(o.surfaces[2].name, "Bare#");
+    ASSERT_EQ(o.layers.size(), 1u);
+    EXPECT_EQ(o.layers[0].name, "Wall#3");
+    ASSERT_EQ(o.layers[0].polygons.size(), 3u);
+    EXPECT_EQ(o.layers[0].polygons[0].surface, "Mat#1");
+    EXPECT_EQ(o.layers[0].polygons[1].surface, "Mat#2");
+    EXPECT_EQ(o.layers[0].polygons[2].surface, "Bare#");
+  };
+  check(s, "imported");
+  std::stringstream file;
+  SaveScene(s, file);
+  Scene loaded;
+  ASSERT_TRUE(LoadScene(file, loaded, error)) << error;
+  check(loaded, "saved and loaded");
+  Scene again;
+  ASSERT_TRUE(RoundTrip(loaded, again, warnings, error)) << error;
+  check(again, "exported and imported");
+  // Other readers see two materials too.
+  std::ostringstream mtlOut;
+  WriteMtl(loaded, mtlOut);
+  EXPECT_NE(mtlOut.str().find("newmtl Mat_1\n"), std::string::npos) << mtlOut.str();
+  EXPECT_NE(mtlOut.str().find("newmtl Mat_2\n"), std::string::npos) << mtlOut.str();
+}
+
 // The file forms: the material file is read beside the OBJ file; a scene
 // load of an .obj path imports it.
 TEST(ObjImport, FilesAndTheirMaterialsBeside) {

@@ -44,12 +44,57 @@ const Surface* Object::FindSurface(const std::string& surfaceName) const {
   return const_cast<Object*>(this)->FindSurface(surfaceName);
 }
 
+std::size_t HandleIndex::Home(Id id) const {
+  // Handles count up from 1: a multiplicative hash spreads neighbours, and
+  // its high bits scale to the table's length (any length, not only powers
+  // of two, so the table stays near 3/4 full).
+  const unsigned __int128 h = id * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>((h * slots.size()) >> 64);
+}
+
+const Location* HandleIndex::Find(Id id) const {
+  if (slots.empty() || id == 0) return nullptr;
+  for (std::size_t i = Home(id);; i = i + 1 == slots.size() ? 0 : i + 1) {
+    const Slot& s = slots[i];
+    if (s.id == id) return &s.at;
+    if (s.id == 0) return nullptr;
+  }
+}
+
+Location& HandleIndex::operator[](Id id) {
+  if ((used + 1) * 4 > slots.size() * 3) Grow(slots.empty() ? 64 : slots.size() * 2);
+  for (std::size_t i = Home(id);; i = i + 1 == slots.size() ? 0 : i + 1) {
+    Slot& s = slots[i];
+    if (s.id == id) return s.at;
+    if (s.id == 0) {
+      s.id = id;
+      ++used;
+      return s.at;
+    }
+  }
+}
+
+void HandleIndex::Clear() {
+  std::fill(slots.begin(), slots.end(), Slot{});
+  used = 0;
+}
+
+void HandleIndex::Reserve(std::size_t count) {
+  const std::size_t capacity = std::max<std::size_t>(64, count / 3 * 4 + 8);
+  if (capacity > slots.size()) Grow(capacity);
+}
+
+void HandleIndex::Grow(std::size_t capacity) {
+  std::vector<Slot> old = std::move(slots);
+  slots.assign(capacity, Slot{});
+  used = 0;
+  for (const Slot& s : old)
+    if (s.id != 0) (*this)[s.id] = s.at;
+}
+
 Scene::Scene() { objects.emplace_back(); }
 
-const Location* Scene::Find(Id id) const {
-  auto it = index.find(id);
-  return it == index.end() ? nullptr : &it->second;
-}
+const Location* Scene::Find(Id id) const { return index.Find(id); }
 
 Layer* Scene::LayerOf(const Location& at) { return &objects[at.object].layers[at.layer]; }
 
@@ -114,25 +159,34 @@ Surface& Scene::SurfaceNamed(int object, const std::string& surfaceName) {
 }
 
 void Scene::Reindex() {
-  index.clear();
-  for (int oi = 0; oi < static_cast<int>(objects.size()); ++oi) {
-    Object& o = objects[oi];
-    for (int li = 0; li < static_cast<int>(o.layers.size()); ++li) {
-      Layer& l = o.layers[li];
-      for (int i = 0; i < static_cast<int>(l.points.size()); ++i) {
-        l.points[i].uses = 0;
-        index[l.points[i].id] = Location{oi, li, i, false};
-      }
-      for (int i = 0; i < static_cast<int>(l.polygons.size()); ++i)
-        index[l.polygons[i].id] = Location{oi, li, i, true};
-    }
-  }
+  IndexHandles();
+  for (Object& o : objects)
+    for (Layer& l : o.layers)
+      for (Point& p : l.points) p.uses = 0;
   for (Object& o : objects)
     for (Layer& l : o.layers)
       for (const Polygon& pol : l.polygons)
         if (!pol.removed)
           for (Id v : pol.points)
             if (Point* p = FindPoint(v)) ++p->uses;
+}
+
+void Scene::IndexHandles() {
+  index.Clear();
+  std::size_t elements = 0;
+  for (const Object& o : objects)
+    for (const Layer& l : o.layers) elements += l.points.size() + l.polygons.size();
+  index.Reserve(elements);
+  for (int oi = 0; oi < static_cast<int>(objects.size()); ++oi) {
+    Object& o = objects[oi];
+    for (int li = 0; li < static_cast<int>(o.layers.size()); ++li) {
+      Layer& l = o.layers[li];
+      for (int i = 0; i < static_cast<int>(l.points.size()); ++i)
+        index[l.points[i].id] = Location{oi, li, i, false};
+      for (int i = 0; i < static_cast<int>(l.polygons.size()); ++i)
+        index[l.polygons[i].id] = Location{oi, li, i, true};
+    }
+  }
 }
 
 void Scene::Compact() {

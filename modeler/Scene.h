@@ -93,6 +93,28 @@ struct Location {
   bool polygon = false;
 };
 
+// Where each handle lives: an open-addressing table (handles are never 0,
+// which marks a free slot), so that indexing a scene of millions of elements
+// makes no allocation per element.
+class HandleIndex {
+ public:
+  const Location* Find(Id id) const;
+  Location& operator[](Id id);
+  void Clear();
+  void Reserve(std::size_t count);
+
+ private:
+  struct Slot {
+    Id id = 0;
+    Location at;
+  };
+  std::size_t Home(Id id) const;
+  void Grow(std::size_t capacity);
+
+  std::vector<Slot> slots;  // at most 3/4 full
+  std::size_t used = 0;
+};
+
 class Scene {
  public:
   Scene();
@@ -131,12 +153,15 @@ class Scene {
 
   // Rebuilds the handle index and the use counts of every point.
   void Reindex();
+  // Rebuilds the handle index alone, for a scene whose use counts are right
+  // already (a reader that counted them as it made the polygons).
+  void IndexHandles();
   // Drops removed polygons, then removed points no live polygon uses, with
   // their vertex-map values; keeps the points still in use.
   void Compact();
 
  private:
-  std::unordered_map<Id, Location> index;
+  HandleIndex index;
   Id nextId = 1;
 };
 

@@ -1,6 +1,9 @@
 #include "modeler/SceneFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,7 +11,10 @@
 #include <limits>
 #include <istream>
 #include <ostream>
+#include <set>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/platform/FileSave.h"
 
@@ -54,7 +60,11 @@ bool ParseDecimal(const std::string& s, double& out) {
     if (exp == 0) return false;
   }
   if (i != s.size()) return false;
-  out = std::strtod(s.c_str(), nullptr);
+  // from_chars rounds as strtod does, several times faster; it leaves values
+  // past the double range to strtod, which makes them infinite or zero.
+  const char* first = s.data() + (s[0] == '+' ? 1 : 0);
+  const auto [end, why] = std::from_chars(first, s.data() + s.size(), out);
+  if (why != std::errc() || end != s.data() + s.size()) out = std::strtod(s.c_str(), nullptr);
   return true;
 }
 
@@ -375,7 +385,12 @@ class Reader {
   std::size_t pos = 0;
 };
 
-bool ReadLayer(Reader& r, Scene& scene, int objectIndex, Layer& layer) {
+// The surface names of the object being read, for the checks of its
+// surfaces and polygons (a hash lookup each: scenes with tens of thousands
+// of surfaces load in linear time).
+using SurfaceNames = std::unordered_set<std::string>;
+
+bool ReadLayer(Reader& r, Scene& scene, const SurfaceNames& surfaces, Layer& layer) {
   long long n;
   const Line* l = r.Take("points", 1);
   if (!l || !r.Count(*l, 1, n, "the point count")) return false;
@@ -391,7 +406,6 @@ bool ReadLayer(Reader& r, Scene& scene, int objectIndex, Layer& layer) {
     layer.points.push_back(pt);
   }
 
-  const Object& object = scene.objects[objectIndex];
   l = r.Take("polygons", 1);
   if (!l || !r.Count(*l, 1, n, "the polygon count")) return false;
   layer.polygons.reserve(static_cast<std::size_t>(n));
@@ -412,7 +426,7 @@ bool ReadLayer(Reader& r, Scene& scene, int objectIndex, Layer& layer) {
       return r.Fail(*p, "the polygon lists " + std::to_string(k) + " vertices but the line has " +
                             std::to_string(static_cast<long long>(p->tokens.size()) - 6) +
                             " numbers for them");
-    if (!object.FindSurface(pol.surface))
+    if (!surfaces.count(pol.surface))
       return r.Fail(*p, "the polygon's surface " + QuoteText(pol.surface) +
                             " is not among the object's surfaces");
     pol.points.reserve(static_cast<std::size_t>(k));
@@ -503,11 +517,13 @@ bool ReadLayerList(Reader& r, const Line& l, std::size_t& i, std::vector<int>& o
              (std::string("the ") + what + " count").c_str()))
     return false;
   ++i;
+  std::vector<bool> listed(kMaxLayerNumber + 1, false);
   for (long long n = 0; n < k; ++n, ++i) {
     long long number;
     if (!r.Int(l, i, 1, kMaxLayerNumber, number, "a layer number")) return false;
-    if (std::find(out.begin(), out.end(), static_cast<int>(number)) != out.end())
+    if (listed[static_cast<std::size_t>(number)])
       return r.Fail(l, "layer " + std::to_string(number) + " is listed twice");
+    listed[static_cast<std::size_t>(number)] = true;
     out.push_back(static_cast<int>(number));
   }
   return true;
@@ -558,6 +574,7 @@ bool ReadScene(Reader& r, Scene& scene) {
     long long n;
     l = r.Take("surfaces", 1);
     if (!l || !r.Count(*l, 1, n, "the surface count")) return false;
+    SurfaceNames names;
     for (long long s = 0; s < n; ++s) {
       const Line* sl = r.Take("surface", 4);
       if (!sl) return false;
@@ -566,7 +583,7 @@ bool ReadScene(Reader& r, Scene& scene) {
       if (!r.Text(*sl, 1, surf.name, "the surface name")) return false;
       for (int k = 0; k < 3; ++k)
         if (!r.Double(*sl, 2 + k, surf.color[k], "a colour component")) return false;
-      if (o.FindSurface(surf.name))
+      if (!names.insert(surf.name).second)
         return r.Fail(*sl, "surface " + QuoteText(surf.name) + " is listed twice");
       o.surfaces.push_back(surf);
     }
@@ -582,7 +599,7 @@ bool ReadScene(Reader& r, Scene& scene) {
       Layer layer;
       layer.number = static_cast<int>(number);
       if (!r.Text(*ll, 2, layer.name, "the layer name")) return false;
-      if (!ReadLayer(r, scene, static_cast<int>(oi), layer)) return false;
+      if (!ReadLayer(r, scene, names, layer)) return false;
       scene.objects[oi].layers.push_back(std::move(layer));
     }
   }
@@ -601,6 +618,98 @@ bool SplitLine(const std::string& line, std::vector<std::string>& tokens, std::s
   if (!Tokenize(line, parts, error)) return false;
   tokens.clear();
   for (Token& t : parts) tokens.push_back(std::move(t.text));
+  return true;
+}
+
+namespace {
+
+// The rules of the reader, applied to what WriteObject writes of `o`.
+bool ObjectWritable(const Object& o, std::string& error) {
+  const std::string where = "object " + QuoteText(o.name);
+  auto fail = [&](const std::string& what) {
+    error = where + ": " + what + "; the scene file cannot hold it";
+    return false;
+  };
+  auto layerNumber = [](int n) { return n >= 1 && n <= kMaxLayerNumber; };
+  const std::string range = " is outside 1 to " + std::to_string(kMaxLayerNumber);
+  if (!layerNumber(o.primary)) return fail("the primary layer " + std::to_string(o.primary) + range);
+  for (const std::vector<int>* list : {&o.foreground, &o.background}) {
+    std::unordered_set<int> seen;
+    for (int n : *list) {
+      if (!layerNumber(n)) return fail("the active layer " + std::to_string(n) + range);
+      if (!seen.insert(n).second) return fail("layer " + std::to_string(n) + " is listed twice as active");
+    }
+  }
+  if (std::find(o.foreground.begin(), o.foreground.end(), o.primary) == o.foreground.end())
+    return fail("the primary layer is not among the foreground layers");
+  std::unordered_set<std::string> surfaces;
+  for (const Surface& s : o.surfaces)
+    if (!surfaces.insert(s.name).second) return fail("surface " + QuoteText(s.name) + " is there twice");
+  int last = 0;
+  for (const Layer& l : o.layers) {
+    const std::string layer = "layer " + std::to_string(l.number);
+    if (!layerNumber(l.number)) return fail("the layer number " + std::to_string(l.number) + range);
+    if (l.number <= last) return fail(layer + " does not follow layer " + std::to_string(last));
+    last = l.number;
+    std::unordered_set<Id> points;
+    for (const Point& p : l.points)
+      if (!Gone(p)) points.insert(p.id);
+    std::unordered_map<Id, const Polygon*> polygons;
+    long index = 0;
+    for (const Polygon& pol : l.polygons) {
+      if (pol.removed) continue;
+      const std::string polygon = layer + ": polygon " + std::to_string(index++);
+      polygons.emplace(pol.id, &pol);
+      if (pol.type == 0) return fail(polygon + " has type 0");
+      if (!surfaces.count(pol.surface))
+        return fail(polygon + "'s surface " + QuoteText(pol.surface) + " is not among the object's surfaces");
+      for (Id v : pol.points)
+        if (!points.count(v)) return fail(polygon + " uses a point that is not in its layer");
+      if (pol.tags.count(0)) return fail(polygon + " has a tag of code 0");
+    }
+    std::set<std::pair<std::uint32_t, std::string>> maps;
+    for (const VMap& m : l.vmaps) {
+      const std::string map = layer + ": vertex map " + CodeText(m.type) + " " + QuoteText(m.name);
+      if (m.type == 0) return fail(layer + ": a vertex map has type 0");
+      if (!maps.insert({m.type, m.name}).second) return fail(map + " is there twice");
+      if (m.dim < 1 || m.dim > kMaxVMapDim)
+        return fail(map + " has dimension " + std::to_string(m.dim) + ", outside 1 to " + std::to_string(kMaxVMapDim));
+      const std::size_t dim = static_cast<std::size_t>(m.dim);
+      for (const auto& [id, v] : m.values)
+        if (points.count(id) && v.size() != dim) return fail(map + " has a value of " + std::to_string(v.size()) + " numbers");
+      for (const auto& [key, v] : m.polyValues) {
+        auto pol = polygons.find(key.second);
+        if (!points.count(key.first) || pol == polygons.end()) continue;  // not written
+        if (v.size() != dim) return fail(map + " has a value of " + std::to_string(v.size()) + " numbers");
+        const std::vector<Id>& used = pol->second->points;
+        if (std::find(used.begin(), used.end(), key.first) == used.end())
+          return fail(map + " has a value of a point on a polygon that does not use it");
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SceneWritable(const Scene& scene, int object, std::string& error) {
+  if (object >= 0) {
+    if (object >= static_cast<int>(scene.objects.size())) {
+      error = "object " + std::to_string(object) + " is not in the scene";
+      return false;
+    }
+    return ObjectWritable(scene.objects[static_cast<std::size_t>(object)], error);
+  }
+  if (scene.objects.empty()) {
+    error = "the scene has no object; the scene file cannot hold it";
+    return false;
+  }
+  if (scene.current < 0 || scene.current >= static_cast<int>(scene.objects.size())) {
+    error = "the current object " + std::to_string(scene.current) + " is not in the scene";
+    return false;
+  }
+  for (const Object& o : scene.objects)
+    if (!ObjectWritable(o, error)) return false;
   return true;
 }
 
@@ -665,6 +774,8 @@ bool ReadFileText(const std::string& path, std::string& text, std::string& error
     return false;
   }
   std::string out;
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
   char chunk[65536];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
@@ -688,6 +799,11 @@ bool WriteFileText(const std::string& path, const std::string& text, std::string
 }
 
 bool SaveSceneFile(const Scene& scene, const std::string& path, std::string& error) {
+  std::string why;
+  if (!SceneWritable(scene, -1, why)) {
+    error = "cannot save \"" + path + "\": " + why;
+    return false;
+  }
   std::ostringstream out;
   SaveScene(scene, out);
   return WriteFileText(path, out.str(), error);

@@ -17,15 +17,23 @@ namespace modeler {
 void SaveScene(const Scene& scene, std::ostream& out);
 // Writes only object `object`, as a scene of one object.
 void SaveObject(const Scene& scene, int object, std::ostream& out);
+// Whether LoadScene would take back what SaveScene writes of the scene (or
+// SaveObject of object `object`, when it is not negative): layer numbers in
+// range and increasing, surfaces listed once and every polygon's listed,
+// vertices in their own layer, map values of the map's dimension, and the
+// rest of the reader's rules. False with a message naming what breaks one.
+// The file savers call it first, so a save never writes an unreadable file.
+bool SceneWritable(const Scene& scene, int object, std::string& error);
 
 // Reads a scene. Every count, index, code and number is checked before it is
 // used; on bad input `scene` is left unchanged and `error` holds a message
 // naming the line ("line 12: ..."). Fresh handles come from `scene`'s counter.
 bool LoadScene(std::istream& in, Scene& scene, std::string& error);
 
-// The file forms. Saving goes through the platform's FileSave (the old file
-// stays whole when the save fails; folders, FIFOs, devices and read-only
-// files are refused); loading reads regular files only. `error` names the
+// The file forms. Saving refuses a scene the reader would refuse (writing
+// nothing) and goes through the platform's FileSave (the old file stays whole
+// when the save fails; folders, FIFOs, devices and read-only files are
+// refused); loading reads regular files only. `error` names the
 // path and the reason.
 bool SaveSceneFile(const Scene& scene, const std::string& path, std::string& error);
 bool LoadSceneFile(const std::string& path, Scene& scene, std::string& error);

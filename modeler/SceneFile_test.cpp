@@ -4,9 +4,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 
+#include "foundation/platform/TempHome_testutil.h"
 #include "sdk/MeshEdit.h"
 
 namespace modeler {
@@ -283,6 +287,71 @@ TEST(SceneFile, ErrorsNameTheLine) {
   std::istringstream in("ZARVO-SCENE 1\n# a comment\n\nstate 0 \"a\" \"\"\nobjects x\n");
   EXPECT_FALSE(LoadScene(in, s, error));
   EXPECT_EQ(error.rfind("line 5: ", 0), 0u) << error;
+}
+
+// The writer refuses what its reader would refuse, so a save never leaves a
+// file that cannot be loaded: every fault here breaks one rule of the reader
+// (checked by loading what SaveScene writes anyway), and the file save
+// writes nothing and keeps the file that was there.
+TEST(SceneFile, TheWriterRefusesWhatTheReaderWould) {
+  struct Case {
+    const char* name;
+    void (*spoil)(Scene&);
+    const char* message;
+  } cases[] = {
+      {"layer 10000", [](Scene& s) { s.CurrentObject().layers.back().number = 10000; },
+       "the layer number 10000 is outside 1 to 9999"},
+      {"layer 0", [](Scene& s) { s.CurrentObject().layers.front().number = 0; },
+       "the layer number 0 is outside"},
+      {"layers out of order", [](Scene& s) { std::swap(s.CurrentObject().layers[0], s.CurrentObject().layers[1]); },
+       "layer 1 does not follow layer 2"},
+      {"primary layer", [](Scene& s) { s.CurrentObject().primary = 3; },
+       "the primary layer is not among the foreground layers"},
+      {"active layer twice", [](Scene& s) { s.CurrentObject().background = {5, 5}; },
+       "layer 5 is listed twice as active"},
+      {"surface twice", [](Scene& s) { s.CurrentObject().surfaces.push_back(s.CurrentObject().surfaces[0]); },
+       "surface \"Default\" is there twice"},
+      {"unlisted surface", [](Scene& s) { s.CurrentObject().layers[0].polygons[0].surface = "Glass"; },
+       "layer 1: polygon 0's surface \"Glass\" is not among the object's surfaces"},
+      {"point of another layer",
+       [](Scene& s) { s.CurrentObject().layers[0].polygons[1].points[0] = s.CurrentObject().layers[1].points[0].id; },
+       "layer 1: polygon 1 uses a point that is not in its layer"},
+      {"type 0", [](Scene& s) { s.CurrentObject().layers[0].polygons[2].type = 0; }, "polygon 2 has type 0"},
+      {"map value size", [](Scene& s) { s.CurrentObject().layers[0].vmaps[0].values.begin()->second.push_back(1); },
+       "vertex map TXUV \"UV\" has a value of 3 numbers"},
+      {"map dimension", [](Scene& s) { s.CurrentObject().layers[0].vmaps[0].dim = 65; }, "has dimension 65"},
+      {"value on a polygon not using the point",
+       [](Scene& s) {
+         Layer& l = s.CurrentObject().layers[0];
+         l.vmaps[0].polyValues[{l.points[3].id, l.polygons[0].id}] = {0, 0};
+       },
+       "a value of a point on a polygon that does not use it"},
+  };
+  TempHome temp("scenewriter");
+  ASSERT_TRUE(temp.Ready());
+  const std::string path = temp.Root() + "/kept.scene";
+  std::string error;
+  ASSERT_TRUE(SaveSceneFile(SampleScene(), path, error)) << error;
+  const std::string kept = Saved(SampleScene());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s = SampleScene();
+    c.spoil(s);
+    Scene loaded;
+    std::istringstream written(Saved(s));
+    EXPECT_FALSE(LoadScene(written, loaded, error));  // the reader's rule
+    EXPECT_FALSE(SceneWritable(s, -1, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_NE(error.find("the scene file cannot hold it"), std::string::npos) << error;
+    EXPECT_FALSE(SaveSceneFile(s, path, error));
+    EXPECT_NE(error.find("cannot save \"" + path + "\": object \"Sample \\\"one\\\"\""), std::string::npos) << error;
+    EXPECT_FALSE(SaveSceneFile(s, temp.Root() + "/new.scene", error));
+    EXPECT_FALSE(std::filesystem::exists(temp.Root() + "/new.scene"));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), kept);
+  }
+  std::string why;
+  EXPECT_TRUE(SceneWritable(SampleScene(), -1, why)) << why;
 }
 
 TEST(SceneFile, CodesPrintAsTextOrHex) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "modeler/Host.h"
-#include "modeler/ObjExport.h"
 #include "modeler/SceneFile.h"
 
 namespace modeler {
@@ -105,6 +104,7 @@ CONTROL is a control id (0x8001) or a label.)";
 }
 
 bool ScriptRunner::RunFile(const std::string& path, std::string& error) {
+  if (path.empty()) return Fail(error, "cannot run a script: the file name is empty");
   std::string text;
   if (!ReadFileText(path, text, error)) return false;
   std::istringstream in(text);
@@ -157,8 +157,7 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
   }
   if (c == "obj") {
     if (n != 2) return usage("obj FILE");
-    host.SyncToScene();
-    return ExportObjFile(host.scene, t[1], error);
+    return host.ExportObj(t[1], error);
   }
   if (c == "layers") {
     if (n < 2 || !ToInt(t[1], 1, kMaxLayerNumber, iv)) return usage("layers PRIMARY [fg N...] [bg N...]");

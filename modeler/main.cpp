@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "modeler/Host.h"
-#include "modeler/ObjExport.h"
+#include "modeler/SceneFile.h"
 #include "modeler/ScriptRunner.h"
 
 namespace {
@@ -19,14 +19,15 @@ the options ask, in this order: --scene, then every -e and --script in the
 order given, then --save and --obj. The first failure (a file that cannot be
 read or written, a script line that fails, a panel answer that does not fit
 its panel) ends the run with exit status 3 and nothing saved after it;
-errors are printed also with --quiet.
+errors and warnings are printed also with --quiet. Relative paths are taken
+from the current folder; an empty one is refused (exit status 2).
   --scene FILE    start from a scene file (modeler/SCENE_FORMAT.md), or
                   from a Wavefront OBJ file when FILE ends in .obj
   --script FILE   run a script file
   -e LINE         run one script line
   --save FILE     save the scene at the end
   --obj FILE      export the scene as Wavefront OBJ at the end
-  --quiet         print only what scripts ask to print
+  --quiet         print only what scripts ask to print, warnings and errors
   --help          this text and the script commands
 )";
 
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
       std::cerr << "zarvo-modeler: " << a << " needs a value\n";
       return 2;
     }
+    if (takesValue && a != "-e" && argv[i + 1][0] == 0) {
+      std::cerr << "zarvo-modeler: " << a << " needs a file name, not an empty text\n";
+      return 2;
+    }
     if (a == "--help" || a == "-h") {
       std::cout << kUsage << "\n" << modeler::ScriptRunner::Usage() << "\n";
       return 0;
@@ -57,7 +62,10 @@ int main(int argc, char** argv) {
       objPath = argv[++i];
     } else if (a == "--script" || a == "-e") {
       steps.emplace_back(a == "--script", argv[++i]);
-    } else if (!a.empty() && a[0] == '-') {
+    } else if (a.empty()) {
+      std::cerr << "zarvo-modeler: the plug-in's file name is empty\n";
+      return 2;
+    } else if (a[0] == '-') {
       std::cerr << "zarvo-modeler: unknown option " << a << "\n" << kUsage;
       return 2;
     } else if (pluginPath.empty()) {
@@ -78,7 +86,16 @@ int main(int argc, char** argv) {
     std::cerr << "zarvo-modeler: " << error << "\n";
     return 1;
   }
-  if (!quiet) host.journal.echo = [](const std::string& line) { std::cout << line << "\n"; };
+  // Quiet runs still show warnings (of the readers and of the plug-in's
+  // messages): they tell that something was dropped or went wrong.
+  if (!quiet)
+    host.journal.echo = [](const std::string& line) { std::cout << line << "\n"; };
+  else
+    host.journal.echo = [](const std::string& line) {
+      if (line.rfind("warning: ", 0) == 0 || line.rfind("message warning", 0) == 0 ||
+          line.rfind("message error", 0) == 0)
+        std::cerr << line << "\n";
+    };
   if (!quiet) std::cout << modeler::ServerTableText(host.Plugin());
 
   int status = 0;
@@ -97,7 +114,9 @@ int main(int argc, char** argv) {
     const bool ok = isFile ? runner.RunFile(text, error)
                            : runner.RunLine(text, error, "-e " + std::to_string(++lines));
     if (!ok) {
-      std::cerr << "zarvo-modeler: " << error << "\n";
+      // A script file's errors name the file and line; a -e line names itself.
+      std::cerr << "zarvo-modeler: " << (isFile ? "" : "-e " + modeler::QuoteText(text) + ": ") << error
+                << "\n";
       status = 3;
     }
   }
@@ -106,8 +125,7 @@ int main(int argc, char** argv) {
     status = 3;
   }
   if (status == 0 && !objPath.empty()) {
-    host.SyncToScene();
-    if (!modeler::ExportObjFile(host.scene, objPath, error)) {
+    if (!host.ExportObj(objPath, error)) {
       std::cerr << "zarvo-modeler: " << error << "\n";
       status = 3;
     }

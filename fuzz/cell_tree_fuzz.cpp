@@ -19,6 +19,11 @@
 #include "cells/TestTrees_testutil.h"
 #include "foundation/ownership/Index.h"
 #include "foundation/streams/MemBlock.h"
+#include "options/RegisterCellsOfOptions.h"
+#include "ui/panels/NumPanel.h"
+#include "ui/panels/PanelMarkers.h"
+
+void RegisterCellsOfUi();
 
 namespace {
 
@@ -32,7 +37,9 @@ std::vector<std::uint8_t> Bytes(const MemBlock& m) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool started = (StartTestRegistry(), true);
+  // The panels' classes too: objects carry a panel field that must load (and
+  // drop its retired forms) from whatever bytes a file holds.
+  static const bool started = (StartTestRegistry(), RegisterCellsThroughOptions(), RegisterCellsOfUi(), true);
   (void)started;
   if (size < 1) return 0;
   static const double kVersions[] = {2020.01, 0.0, 5.2, 5.5, 2018.1, 2020.02, 5.2036, 2019.0};
@@ -72,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unsigned long long key = 0;
     std::memcpy(&key, data + 1, 8);
     static const unsigned long long kKeys[] = {TestTree::kCellSKey, TestDerived::kCellSKey,
-                                               TestLeaf::kCellSKey, HCell::kCellSKey};
-    if ((key & 0xF0) == 0x50) key = kKeys[key & 3];
+                                               TestLeaf::kCellSKey, HCell::kCellSKey,
+                                               NumPanel::kCellSKey,  ObjPanel::kCellSKey};
+    if ((key & 0xF0) == 0x50) key = kKeys[(key & 0xF) % (sizeof kKeys / sizeof kKeys[0])];
     MemBlock rest;
     rest.SetData(data + 9, size - 9);
     MemBlockR rr(rest);

@@ -425,13 +425,19 @@ BaseSegment<T>* BaseSegment<T>::ImportSeg(MemBlockR& in, double version, const P
   if (!in.ReadNext(code)) return nullptr;
   BaseSegment* seg = CreateEmptySeg(static_cast<e_SegType>(code));
   if (!seg) return nullptr;
-  bool ok = seg->Import(in, version);
+  // Evaluation needs at least one control point to read.
+  bool ok = seg->Import(in, version) && seg->Count() >= 1;
   // Positions are reloaded by index below; an index outside the points
-  // would read beyond them.
+  // would read beyond them. -1 names no point: the reference keeps its own.
+  // A UV run, like those of the surface records, must lie inside the UV
+  // entries (compared without forming start + count, which may overflow).
   const int n = PointCount(pts);
+  const int nUv = pts.uv.count;
   for (int i = 0; ok && i < seg->Count(); ++i) {
     const int p = seg->Pnt(i);
-    ok = p >= 0 && p < n;
+    const Interval& uv = seg->PC(i).uv;
+    const bool uvInside = uv.count == 0 || (uv.count > 0 && uv.start >= 0 && uv.count <= nUv - uv.start);
+    ok = (p == -1 || (p >= 0 && p < n)) && uvInside;
   }
   if (!ok) {
     delete seg;

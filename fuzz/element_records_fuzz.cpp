@@ -204,7 +204,8 @@ void CheckNurbs(const MemBlock& m, double version, const std::uint8_t* bytes) {
   const int nu = s.CountU(), nv = s.CountV();
   // Weights and knots are stored in double precision: a float surface
   // rounds them and writes its twin's record. A double one writes back what
-  // it read, with 1 for every weight that is not positive and finite; an
+  // it read, with 1 for every weight that is not positive and normal or
+  // that w P overflows; an
   // empty net is written back as 0 x 0, whatever its one count was.
   if (sizeof(T) != sizeof(double)) {
     CheckTwin<NurbsSurface<double>>(s);
@@ -214,9 +215,13 @@ void CheckNurbs(const MemBlock& m, double version, const std::uint8_t* bytes) {
       // Header (8), counts (8), then 20 bytes per control point: int32
       // point, float64 weight, two int32.
       std::uint8_t* at = want.data() + 16 + 20 * static_cast<std::size_t>(k) + 4;
+      std::int32_t index = 0;
+      std::memcpy(&index, at - 4, sizeof index);
       double w = 0;
       std::memcpy(&w, at, sizeof w);
-      if (!(w > 0) || !std::isfinite(w)) {
+      const Vec3<T> p = pts.pnt[index].pos;
+      const bool lost = !std::isfinite(p.x * w) || !std::isfinite(p.y * w) || !std::isfinite(p.z * w);
+      if (!(w > 0) || !std::isnormal(w) || lost) {
         const double one = 1;
         std::memcpy(at, &one, sizeof one);
       }
@@ -227,7 +232,7 @@ void CheckNurbs(const MemBlock& m, double version, const std::uint8_t* bytes) {
   for (int i = 0; i < nu; ++i) {
     for (int j = 0; j < nv; ++j) {
       const PntPw<T>& c = s.net.rows[i][j];
-      if (c.pnt < 0 || c.pnt >= pts.pnt.count || !(c.pw.w > T(0)) || !std::isfinite(c.pw.w) || c.state != -1)
+      if (c.pnt < 0 || c.pnt >= pts.pnt.count || !(c.pw.w > T(0)) || !std::isnormal(c.pw.w) || c.state != -1)
         std::abort();
       if (!InsideRun(c.uv, pts.uv.count)) std::abort();
     }

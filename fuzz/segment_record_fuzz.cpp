@@ -8,8 +8,8 @@
 //
 // Beyond "no crash, no leak, no undefined behaviour": an accepted segment
 // has control points, each naming a point of the set (caching exactly its
-// position) or none (-1), and UV runs inside the set's UV entries; its box
-// holds every finite control point, it writes back the bytes it was read
+// position, within rounding for a weighted one) or none (-1), and UV runs
+// inside the set's UV entries; its box holds every finite control point, it writes back the bytes it was read
 // from (see Exercise for the two exceptions) and reads back from what it
 // wrote, the float twin's record reads into the double reader and writes
 // back the very same bytes, and the chain operations, searches and length
@@ -59,9 +59,16 @@ void Exercise(const BaseSegment<T>& s, const Points<T>& pts, const std::uint8_t*
     if (uv.count != 0 && (uv.count < 0 || uv.start < 0 || uv.count > pts.uv.count - uv.start)) std::abort();
     Vec3<T> cp;
     s.CalcCp(cp, i);
-    if (p >= 0 && cp != PointPosition(pts, p)) std::abort();
+    // A weighted position is cached as w P: within rounding of the point.
+    if (p >= 0) {
+      const Vec3<T> want = PointPosition(pts, p);
+      const T tol = s.SegType() == SegType_Nurbs ? T(sizeof(T) == sizeof(double) ? 1e-12 : 1e-5) : T(0);
+      for (int k = 0; k < 3; ++k)
+        if (!(std::fabs(cp[k] - want[k]) <= tol * (T(1) + std::fabs(want[k])))) std::abort();
+    }
     const bool finite = std::isfinite(cp.x) && std::isfinite(cp.y) && std::isfinite(cp.z);
-    if (!s.box.isSet || (finite && !s.box.IsPntInside(cp, T(0)))) std::abort();
+    const T boxTol = s.SegType() == SegType_Nurbs ? T(1e-5) * (T(1) + std::fabs(cp.x) + std::fabs(cp.y) + std::fabs(cp.z)) : T(0);
+    if (!s.box.isSet || (finite && !s.box.IsPntInside(cp, boxTol))) std::abort();
   }
   MemBlock out;
   MemBlockW w(out);

@@ -1,5 +1,6 @@
 #include "geometry/curves/BaseSegment.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "foundation/containers/ObjectArray.h"
@@ -16,6 +17,11 @@ namespace {
 
 // Joints of a chain are compared per coordinate within this.
 constexpr double kJointTol = 1e-10;
+
+template <class T>
+bool IsFiniteVec(const Vec3<T>& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -444,6 +450,16 @@ BaseSegment<T>* BaseSegment<T>::ImportSeg(MemBlockR& in, double version, const P
     return nullptr;
   }
   seg->RefreshP(pts);
+  // A weight so large that w P overflows would lose a finite position: it
+  // reads as 1, as a weight that is not a positive number does.
+  for (int i = 0; i < seg->Count(); ++i) {
+    const int p = seg->Pnt(i);
+    if (p < 0 || !IsFiniteVec(PointPosition(pts, p))) continue;
+    const Vec4<T> pw = seg->PC(i).CalcPw4();
+    if (IsFiniteVec(Vec3<T>(pw.x, pw.y, pw.z))) continue;
+    seg->ChangeWeight(i, T(1));
+    seg->RefreshP(pts, i);
+  }
   seg->RefreshBox(pts);
   seg->RefreshClosed();
   return seg;

@@ -184,6 +184,32 @@ TEST(BaseSegmentTest, StoredControlPointWithoutASharedPointIsRead) {
   }
 }
 
+TEST(BaseSegmentTest, StoredWeightThatWouldLoseThePositionReadsAsOne) {
+  // w P overflowing, or a subnormal w, left the control point infinite or
+  // somewhere else; such a weight reads as 1, and the position stays.
+  Points<double> pts;
+  pts.AddNewPoint(V3(4, -5, 6), 2);
+  pts.AddNewPoint(V3(1, 2, 3), 2);
+  MemBlock m;
+  geom_test::Rec()
+      .I(2).I(3).I(0).D(1e308).I(-1).I(0).I(1).D(1e-310).I(-1).I(0).I(0).D(2).I(-1).I(0)
+      .I(2).I(6).D(0).D(0).D(0).D(1).D(1).D(1)
+      .Fill(m);
+  MemBlockR r(m);
+  std::unique_ptr<Seg> s(Seg::ImportSeg(r, 0, pts));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Weight(0), 1);
+  EXPECT_EQ(s->Weight(1), 1);
+  EXPECT_EQ(s->Weight(2), 2);
+  for (int i = 0; i < 3; ++i) {
+    V3 p;
+    s->CalcCp(p, i);
+    EXPECT_EQ(p, PointPosition(pts, s->Pnt(i))) << i;
+  }
+  EXPECT_EQ(s->box.min, V3(1, -5, 3));
+  EXPECT_EQ(s->box.max, V3(4, 2, 6));
+}
+
 TEST(BaseSegmentTest, StoredSegmentBoxLeavesOutPointsThatAreNotFinite) {
   // One NaN point used to seed the box and hide every finite point from it.
   const double nan = std::nan("");

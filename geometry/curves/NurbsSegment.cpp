@@ -771,10 +771,12 @@ bool NurbsSegment<T>::Import(MemBlockR& in, double version) {
     double w = 1;
     if (!in.ReadNext(index) || !in.ReadNext(w) || !in.ReadNext(uv[0]) || !in.ReadNext(uv[1])) return false;
     r.AllocPntUv(index, Interval(uv[0], uv[1]));
-    // A weight of 0 would divide every position by zero. The record holds
-    // no position: a reference without a point stays at the origin (the
-    // reader reloads the others), so nothing divides by the fresh w = 0.
-    const T wt = GoodWeight(NarrowStored<T>(w)) ? NarrowStored<T>(w) : T(1);
+    // A weight of 0 would divide every position by zero, and a subnormal
+    // one would lose the position in w P. The record holds no position: a
+    // reference without a point stays at the origin (the reader reloads the
+    // others), so nothing divides by the fresh w = 0.
+    const T stored = NarrowStored<T>(w);
+    const T wt = stored > T(0) && std::isnormal(stored) ? stored : T(1);
     r.pw = Vec4<T>(T(0), T(0), T(0), wt);
   }
   return curvedseg::ReadKnot(in, version, knot, n);

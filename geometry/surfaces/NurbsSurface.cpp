@@ -121,13 +121,16 @@ bool NurbsSurface<T>::Import(MemBlockR& in, double version) {
       // A weight of 0 (or one that is not a positive number) would divide
       // the whole span by zero: it reads as 1, as in a NURBS segment, so
       // the rest of the net keeps its geometry.
+      // So does a subnormal weight, or one so large that w P overflows,
+      // which would lose the point's position.
+      const Vec3<T>& p = pts.pnt.items[index].pos;
       T wt = NarrowStored<T>(w);
-      if (!(wt > T(0)) || !std::isfinite(wt)) wt = T(1);
+      if (!(wt > T(0)) || !std::isnormal(wt)) wt = T(1);
+      if (!std::isfinite(p.x * wt) || !std::isfinite(p.y * wt) || !std::isfinite(p.z * wt)) wt = T(1);
       PntPw<T>& r = net.rows[i][j];
       r.state = -1;
       r.pnt = index;
       r.uv = Interval(uv[0], uv[1]);
-      const Vec3<T>& p = pts.pnt.items[index].pos;
       r.pw = Vec4<T>(p.x * wt, p.y * wt, p.z * wt, wt);
     }
   }

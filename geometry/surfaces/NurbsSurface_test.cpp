@@ -255,6 +255,7 @@ TEST(NurbsSurface, ReaderRefusesRecordsItCannotEvaluate) {
       {"negative weight", 2, 2, 0, -1.0, 1, {0, 0, 1, 1}, true},
       {"weight not a number", 2, 2, 0, nan, 1, {0, 0, 1, 1}, true},
       {"infinite weight", 2, 2, 0, inf, 1, {0, 0, 1, 1}, true},
+      {"subnormal weight", 2, 2, 0, 1e-310, 1, {0, 0, 1, 1}, true},
       // UV runs must lie inside the UV entries (there are two).
       {"UV run inside", 2, 2, 0, 1.0, 1, {0, 0, 1, 1}, true, Interval(0, 2)},
       {"UV run past the entries", 2, 2, 0, 1.0, 1, {0, 0, 1, 1}, false, Interval(1, 2)},
@@ -289,7 +290,7 @@ TEST(NurbsSurface, ReaderRefusesRecordsItCannotEvaluate) {
       EXPECT_EQ(s.CountV(), 0);
       continue;
     }
-    const double w = c.w0 > 0 && std::isfinite(c.w0) ? c.w0 : 1.0;
+    const double w = c.w0 > 0 && std::isnormal(c.w0) ? c.w0 : 1.0;
     EXPECT_EQ(s.net.rows[0][0].pw.w, w);
     ExpectNear(s.net.rows[0][0].CalcCp(), pts.pnt[0].pos, 0);
     EXPECT_EQ(s.net.rows[0][0].uv.start, c.uv0.start);

@@ -6,12 +6,15 @@
 //
 // Beyond "no crash, no leak, no undefined behaviour": every accepted curve
 // names only points of the set, its walks end where they began, its box
-// holds every control point, it writes a record that reads back equal, and
-// evaluation, boxes, point lists and a remap into another container run on
-// it.
+// holds every finite control point, it writes a record that reads back into
+// a curve writing the same bytes, with the same control points (a NaN
+// coordinate matching a NaN), and evaluation, boxes, point lists and a
+// remap into another container run on it.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "foundation/containers/Container.h"
 #include "foundation/streams/MemBlock.h"
@@ -21,6 +24,38 @@
 
 namespace {
 
+bool Finite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Equal coordinates, or both not a number: the points record may hold NaN
+// positions, and a curve over them reads back over the same NaNs.
+bool SameCoord(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+bool SameCp(const Vec3<double>& a, const Vec3<double>& b) {
+  return SameCoord(a.x, b.x) && SameCoord(a.y, b.y) && SameCoord(a.z, b.z);
+}
+
+std::vector<std::uint8_t> Bytes(const MemBlock& m) {
+  std::vector<std::uint8_t> out;
+  for (const Block* b = m.Head(); b; b = b->next) out.insert(out.end(), b->data, b->data + m.BytesIn(b));
+  return out;
+}
+
+// The round trip: the record read back writes the same bytes, and every
+// segment has the same kind, closing, references and control points.
+bool SameCurve(const NurbsCurve<double>& a, const NurbsCurve<double>& b) {
+  if (a.attr != b.attr || a.closed != b.closed || a.SegCount() != b.SegCount()) return false;
+  for (int j = 0; j < a.SegCount(); ++j) {
+    const BaseSegment<double>& s = *a.Seg().items[j];
+    const BaseSegment<double>& t = *b.Seg().items[j];
+    if (s.SegType() != t.SegType() || s.closed != t.closed || s.Count() != t.Count()) return false;
+    for (int i = 0; i < s.Count(); ++i) {
+      if (s.Pnt(i) != t.Pnt(i) || !(s.PC(i).uv == t.PC(i).uv) || s.Weight(i) != t.Weight(i)) return false;
+      if (!SameCp(s.PC(i).CalcCp(), t.PC(i).CalcCp())) return false;
+    }
+  }
+  return true;
+}
+
 void Exercise(NurbsCurve<double>& c, const Points<double>& pts) {
   const int n = PointCount(pts);
   if (c.CalcPRefCount() > 0) {
@@ -29,7 +64,8 @@ void Exercise(NurbsCurve<double>& c, const Points<double>& pts) {
     do {
       const int p = c.Pnt(pt);
       if (p < 0 || p >= n) std::abort();
-      if (!c.box.IsPntInside(c.PC(pt).CalcCp(), 1e-9)) std::abort();
+      const Vec3<double> cp = c.PC(pt).CalcCp();
+      if (Finite(cp) && !c.box.IsPntInside(cp, 1e-9)) std::abort();
       ++visits;
     } while (c.IterElemP(pt));
     if (visits != c.CalcPRefCount() || pt.edg != 0 || pt.pnt != 0) std::abort();
@@ -58,7 +94,10 @@ void Exercise(NurbsCurve<double>& c, const Points<double>& pts) {
   if (!c.Export(w)) std::abort();
   NurbsCurve<double> back(pts);
   MemBlockR r(out);
-  if (!back.Import(r, 2020.0) || !back.IsEqual(c)) std::abort();
+  if (!back.Import(r, 2020.0) || !SameCurve(back, c)) std::abort();
+  MemBlock again;
+  MemBlockW w2(again);
+  if (!back.Export(w2) || Bytes(again) != Bytes(out)) std::abort();
   c.RefreshBoxRecur();
   c.RefreshBoxFit();
 }

@@ -22,6 +22,7 @@
 // positive finite weights, writes back the bytes it read, and evaluates,
 // walks, flips, re-seams and refines inside its net.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,39 @@ void CheckEcho(std::uint64_t readBytes, const Element<T>& e, const std::uint8_t*
   if (again.size() != readBytes || std::memcmp(again.data(), bytes, again.size()) != 0) std::abort();
 }
 
+// A float element writes the record of its double twin: the double reader
+// of the same kind, over the same points, takes it and writes back the very
+// same bytes.
+template <class E, class F>
+void CheckTwin(const F& e) {
+  MemBlock out;
+  MemBlockW w(out);
+  if (!e.Export(w)) std::abort();
+  Points<double> pts;
+  FillPoints(pts);
+  E d(pts);
+  MemBlockR r(out);
+  if (!d.Import(r, 2020.0) || r.Remaining() != 0) std::abort();
+  MemBlock again;
+  MemBlockW w2(again);
+  if (!d.Export(w2) || Bytes(again) != Bytes(out)) std::abort();
+}
+
+// Echo of the surface record in the version that stores the sketch colour:
+// a double element writes back what it read, a float one its twin's record.
+template <class T, class D>
+void CheckEchoOrTwin(std::uint64_t readBytes, const Element<T>& e, const std::uint8_t* bytes, double version) {
+  if (sizeof(T) == sizeof(double)) {
+    if (version >= kElemSketchColorVersion) CheckEcho<T>(readBytes, e, bytes);
+  } else {
+    CheckTwin<D>(e);
+  }
+}
+
+bool InsideRun(const Interval& run, int n) {
+  return run.count == 0 || (run.count > 0 && run.start >= 0 && run.count <= n - run.start);
+}
+
 template <class T, class E>
 void CheckSurface(const MemBlock& m, double version, const std::uint8_t* bytes) {
   Points<T> pts;
@@ -77,7 +111,7 @@ void CheckSurface(const MemBlock& m, double version, const std::uint8_t* bytes) 
   }
   for (const PntP<T>& c : e.corners) {
     if (c.pnt < 0 || c.pnt >= pts.pnt.count || !(c.cp == pts.pnt[c.pnt].pos) || c.state != -1) std::abort();
-    if (c.uv.count != 0 && (c.uv.start < 0 || c.uv.start + c.uv.count > pts.uv.count)) std::abort();
+    if (!InsideRun(c.uv, pts.uv.count)) std::abort();
   }
   if (!e.box.isSet) std::abort();
   if (version >= kElemSketchColorVersion) CheckEcho<T>(r.GetPos(), e, bytes);
@@ -145,7 +179,8 @@ void CheckFlat(const MemBlock& m, double version, const std::uint8_t* bytes) {
       if (++steps > 1 << 20) std::abort();
     } while (f.IterElemP(pt));
   if (!ok) return;
-  if (version >= kElemSketchColorVersion) CheckEcho<T>(r.GetPos(), f, bytes);
+  // Float loop curves keep narrowed knots: they write their twin's record.
+  CheckEchoOrTwin<T, FlatSurface<double>>(r.GetPos(), f, bytes, version);
   (void)f.IsQuad();
   f.AllocIslandCp2dBuff();
   std::unique_ptr<Element<T>> copy(f.Clone(pts));
@@ -166,16 +201,40 @@ void CheckNurbs(const MemBlock& m, double version, const std::uint8_t* bytes) {
     if (s.attr != 11 || s.CountU() != 0 || s.CountV() != 0) std::abort();
     return;
   }
-  // Weights are stored in double precision: a float surface rounds them.
-  // and an empty net is written back as 0 x 0, whatever its one count was.
-  if (version >= kElemSketchColorVersion && sizeof(T) == sizeof(double) && s.CountU() > 0)
-    CheckEcho<T>(r.GetPos(), s, bytes);
-  if (!s.box.isSet) std::abort();
   const int nu = s.CountU(), nv = s.CountV();
+  // Weights and knots are stored in double precision: a float surface
+  // rounds them and writes its twin's record. A double one writes back what
+  // it read, with 1 for every weight that is not positive and normal or
+  // that w P overflows; an
+  // empty net is written back as 0 x 0, whatever its one count was.
+  if (sizeof(T) != sizeof(double)) {
+    CheckTwin<NurbsSurface<double>>(s);
+  } else if (version >= kElemSketchColorVersion && nu > 0) {
+    std::vector<std::uint8_t> want(bytes, bytes + r.GetPos());
+    for (int k = 0; k < nu * nv; ++k) {
+      // Header (8), counts (8), then 20 bytes per control point: int32
+      // point, float64 weight, two int32.
+      std::uint8_t* at = want.data() + 16 + 20 * static_cast<std::size_t>(k) + 4;
+      std::int32_t index = 0;
+      std::memcpy(&index, at - 4, sizeof index);
+      double w = 0;
+      std::memcpy(&w, at, sizeof w);
+      const Vec3<T> p = pts.pnt[index].pos;
+      const bool lost = !std::isfinite(p.x * w) || !std::isfinite(p.y * w) || !std::isfinite(p.z * w);
+      if (!(w > 0) || !std::isnormal(w) || lost) {
+        const double one = 1;
+        std::memcpy(at, &one, sizeof one);
+      }
+    }
+    CheckEcho<T>(r.GetPos(), s, want.data());
+  }
+  if (!s.box.isSet) std::abort();
   for (int i = 0; i < nu; ++i) {
     for (int j = 0; j < nv; ++j) {
       const PntPw<T>& c = s.net.rows[i][j];
-      if (c.pnt < 0 || c.pnt >= pts.pnt.count || !(c.pw.w > T(0)) || c.state != -1) std::abort();
+      if (c.pnt < 0 || c.pnt >= pts.pnt.count || !(c.pw.w > T(0)) || !std::isnormal(c.pw.w) || c.state != -1)
+        std::abort();
+      if (!InsideRun(c.uv, pts.uv.count)) std::abort();
     }
   }
   Vec3<T> n;
@@ -259,11 +318,17 @@ void CheckGrid(const MemBlock& m, double version, const std::uint8_t* bytes) {
     for (int j = 0; j < s.CountV(); ++j) {
       const PntP<T>& c = s.net(i, j);
       if (c.pnt < 0 || c.pnt >= pts.pnt.count || !(c.cp == pts.pnt[c.pnt].pos) || c.state != -1) std::abort();
-      if (c.uv.count != 0 && (c.uv.start < 0 || c.uv.start + c.uv.count > pts.uv.count)) std::abort();
+      if (!InsideRun(c.uv, pts.uv.count)) std::abort();
     }
   }
   if (!s.box.isSet || s.edgSegs.count != 4) std::abort();
-  if (version >= kElemSketchColorVersion) CheckEcho<T>(r.GetPos(), s, bytes);
+  // A net with one count 0 reads as the empty net and is written back as
+  // 0 x 0.
+  if (s.CountU() == 0 && s.CountV() == 0) {
+    if (sizeof(T) != sizeof(double)) CheckTwin<BezierSurface<double>>(s);
+  } else {
+    CheckEchoOrTwin<T, BezierSurface<double>>(r.GetPos(), s, bytes, version);
+  }
   std::unique_ptr<Element<T>> copy(s.Clone(pts));
   if (!copy->IsEqual(s)) std::abort();
   EdgTopo edge{0, 0, 0};

@@ -4,10 +4,12 @@
 // too; the rest holds knot records, read one after another until one fails.
 //
 // Beyond "no crash, no leak, no undefined behaviour, no endless loop": an
-// accepted vector has a degree of 0 to 3 and finite non-decreasing values,
-// writes back exactly the bytes it was read from, the span search answers a
-// span inside the range, and the basis values of that span are finite and
-// sum to 1 wherever the range is finite and its spans are not tiny.
+// accepted vector has a degree of 0 to 3, finite non-decreasing values and
+// (when valid) no empty end span, writes back exactly the bytes it was read
+// from (the float twin: a record the double reader takes and writes back
+// unchanged), the span search answers a span inside the range, and the
+// basis values of that span are finite and sum to 1 wherever the range is
+// finite and its spans are not tiny.
 
 #include <cmath>
 #include <cstdint>
@@ -37,7 +39,22 @@ void Exercise(const BKnot<T>& k, const std::uint8_t* record, std::size_t size) {
   MemBlockW w(out);
   if (!k.Export(w)) std::abort();
   const std::vector<std::uint8_t> again = Bytes(out);
-  if (again.size() != size || std::memcmp(again.data(), record, size) != 0) std::abort();
+  if (again.size() != size) std::abort();
+  if (sizeof(T) == sizeof(double)) {
+    if (std::memcmp(again.data(), record, size) != 0) std::abort();
+  } else {
+    // Narrowed values write back widened: the double reader takes them and
+    // writes back the same bytes.
+    MemBlockR r(out);
+    BKnot<double> d;
+    if (!d.Import(r, 2020.0)) std::abort();
+    MemBlock outD;
+    MemBlockW wd(outD);
+    if (!d.Export(wd) || Bytes(outD) != again) std::abort();
+  }
+  if (k.IsValid() && k.count > 0 &&
+      !(k[k.degree] < k[k.degree + 1] && k[k.count - k.degree - 2] < k[k.count - k.degree - 1]))
+    std::abort();
   if (!k.IsValid()) {
     if (k.FindSpan(T(0)) != -1) std::abort();
     return;
@@ -55,11 +72,8 @@ void Exercise(const BKnot<T>& k, const std::uint8_t* record, std::size_t size) {
     if (n.n.count != p + 1) std::abort();
     // Well-conditioned vectors only: a range of ordinary size whose spans
     // are wide enough that the recurrence cannot lose the partition of
-    // unity to rounding, and no end knot repeated beyond p + 1 times (the
-    // search then answers the empty first or last span, as the published
-    // algorithm does).
-    bool tame = std::isfinite(u) && e - s > T(1e-20) && k[p] < k[p + 1] &&
-                k[k.count - p - 2] < k[k.count - p - 1];
+    // unity to rounding (the reader refuses empty end spans).
+    bool tame = std::isfinite(u) && e - s > T(1e-20);
     for (int i = 0; tame && i + 1 < k.count; ++i) {
       const T d = k[i + 1] - k[i];
       tame = std::fabs(k[i]) < T(1e30) && (d == T(0) || d > (e - s) * T(1e-3));
@@ -107,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Exercise(k, data + 1 + start, static_cast<std::size_t>(r.GetPos() - start));
   }
   if (twin) {
-    // The float twin reads 4-byte values; it must refuse or accept alike.
+    // The float twin reads the same record, its values narrowed.
     MemBlockR rf(m);
     BKnot<float> f;
     if (f.Import(rf, 2020.0)) Exercise(f, data + 1, static_cast<std::size_t>(rf.GetPos()));

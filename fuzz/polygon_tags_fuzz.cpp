@@ -59,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!polygon) std::abort();
   polygon->tags = tags;
 
+  // The host keeps every text it answers until the next display pass, as a
+  // handler's texts must live through the pass that asked for them: each
+  // input is read inside a pass of its own, so the store empties instead of
+  // growing over the whole run.
+  host.PolygonTypeService().Display();
   TypeAccessLWPol reader(modeler::PolygonTypes::Access());
   for (const auto& [id, text] : tags) {
     const char* got = reader.GetPolTag(Handle(polygonId), id);

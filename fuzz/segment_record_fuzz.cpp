@@ -7,11 +7,13 @@
 // fails.
 //
 // Beyond "no crash, no leak, no undefined behaviour": an accepted segment
-// names only points of the set and caches exactly their positions, its box
-// holds them, it writes back the bytes it was read from (see Exercise for
-// the two exceptions) and reads back from what it wrote, and the chain
-// operations, searches and length tables run on it. Lines, Bezier and NURBS
-// segments are all read.
+// has control points, each naming a point of the set (caching exactly its
+// position, within rounding for a weighted one) or none (-1), and UV runs
+// inside the set's UV entries; its box holds every finite control point, it writes back the bytes it was read
+// from (see Exercise for the two exceptions) and reads back from what it
+// wrote, the float twin's record reads into the double reader and writes
+// back the very same bytes, and the chain operations, searches and length
+// tables run on it. Lines, Bezier and NURBS segments are all read.
 
 #include <cmath>
 #include <cstdint>
@@ -43,18 +45,30 @@ template <class T>
 void FillPoints(Points<T>& pts) {
   const T c[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {-1, 1, 3}, {0.5, -4, 2}};
   for (const auto& p : c) pts.AddNewPoint(Vec3<T>(p[0], p[1], p[2]), 5);
+  for (int i = 0; i < 3; ++i) pts.uv.Add(PntUv<T>{i % 2, Vec2<T>(T(i), T(0.5))}, 3);
 }
 
 template <class T>
 void Exercise(const BaseSegment<T>& s, const Points<T>& pts, const std::uint8_t* record,
               std::size_t size) {
+  if (s.Count() < 1) std::abort();
   for (int i = 0; i < s.Count(); ++i) {
     const int p = s.Pnt(i);
-    if (p < 0 || p >= PointCount(pts)) std::abort();
+    if (p < -1 || p >= PointCount(pts)) std::abort();
+    const Interval uv = s.PC(i).uv;
+    if (uv.count != 0 && (uv.count < 0 || uv.start < 0 || uv.count > pts.uv.count - uv.start)) std::abort();
     Vec3<T> cp;
     s.CalcCp(cp, i);
-    if (cp != PointPosition(pts, p)) std::abort();
-    if (!s.box.isSet || !s.box.IsPntInside(cp, T(0))) std::abort();
+    // A weighted position is cached as w P: within rounding of the point.
+    if (p >= 0) {
+      const Vec3<T> want = PointPosition(pts, p);
+      const T tol = s.SegType() == SegType_Nurbs ? T(sizeof(T) == sizeof(double) ? 1e-12 : 1e-5) : T(0);
+      for (int k = 0; k < 3; ++k)
+        if (!(std::fabs(cp[k] - want[k]) <= tol * (T(1) + std::fabs(want[k])))) std::abort();
+    }
+    const bool finite = std::isfinite(cp.x) && std::isfinite(cp.y) && std::isfinite(cp.z);
+    const T boxTol = s.SegType() == SegType_Nurbs ? T(1e-5) * (T(1) + std::fabs(cp.x) + std::fabs(cp.y) + std::fabs(cp.z)) : T(0);
+    if (!s.box.isSet || (finite && !s.box.IsPntInside(cp, boxTol))) std::abort();
   }
   MemBlock out;
   MemBlockW w(out);
@@ -66,6 +80,19 @@ void Exercise(const BaseSegment<T>& s, const Points<T>& pts, const std::uint8_t*
   // and whatever was written reads back to the same bytes.
   const bool exact = s.SegType() != SegType_Nurbs && sizeof(T) == sizeof(double);
   if (exact && (again.size() != size || std::memcmp(again.data(), record, size) != 0)) std::abort();
+  if (sizeof(T) != sizeof(double)) {
+    // The float twin writes the double record: the double reader takes it
+    // and writes back the very same bytes.
+    Points<double> dpts;
+    FillPoints(dpts);
+    MemBlockR back(out);
+    BaseSegment<double>* d = BaseSegment<double>::ImportSeg(back, 2020.0, dpts);
+    if (!d) std::abort();
+    MemBlock outD;
+    MemBlockW wd(outD);
+    if (!BaseSegment<double>::ExportSeg(wd, *d) || Bytes(outD) != again) std::abort();
+    delete d;
+  }
   {
     MemBlockR back(out);
     BaseSegment<T>* r = BaseSegment<T>::ImportSeg(back, 2020.0, pts);

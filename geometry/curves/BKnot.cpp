@@ -9,6 +9,7 @@
 #include "foundation/text/DebugLog.h"
 #include "foundation/text/DynamicString.h"
 #include "geometry/curves/BasisFuns.h"
+#include "geometry/curves/StoredScalar.h"
 
 // ------------------------------------------------------- construction, record
 
@@ -42,7 +43,17 @@ template <class T>
 bool BKnot<T>::Export(MemBlockW& out) const {
   const std::int32_t p = degree;
   if (!out.WriteNextRaw(&p, sizeof p)) return false;
-  return ArrayExport(*this, out);
+  if constexpr (sizeof(T) == sizeof(double)) {
+    return ArrayExport(*this, out);
+  } else {
+    // The record holds 64-bit knots whatever the scalar: the float twin
+    // widens each value, so both write the same bytes for the same knots.
+    const std::int32_t n = count;
+    if (!out.WriteNext(n)) return false;
+    for (int i = 0; i < count; ++i)
+      if (!out.WriteNext(static_cast<double>(items[i]))) return false;
+    return true;
+  }
 }
 
 template <class T>
@@ -52,11 +63,33 @@ bool BKnot<T>::Import(MemBlockR& in, double /*version*/) {
     Reset();
     return false;
   }
-  if (!ArrayImport(*this, items, in)) return false;  // Reset has run: degree 0
+  if constexpr (sizeof(T) == sizeof(double)) {
+    if (!ArrayImport(*this, items, in)) return false;  // Reset has run: degree 0
+  } else {
+    // 64-bit knots narrowed to the scalar; a value beyond its range turns
+    // infinite and is refused below with the others.
+    Reset();
+    std::int32_t n = 0;
+    if (!in.ReadNext(n) || n < 0 || static_cast<std::uint64_t>(n) * 8u > in.Remaining()) return false;
+    this->ReAlloc(n);
+    for (int i = 0; i < n; ++i) {
+      double v = 0;
+      if (!in.ReadNext(v)) {
+        Reset();
+        return false;
+      }
+      items[i] = NarrowStored<T>(v);
+    }
+  }
   bool ok = p >= 0 && p <= 3;
   for (int i = 0; ok && i < count; ++i) {
     ok = std::isfinite(items[i]) && (i == 0 || items[i - 1] <= items[i]);
   }
+  // An end knot of a valid vector repeated more than p + 1 times leaves
+  // the first or last span empty: the span search lands there at the range
+  // ends and the basis values become 0/0. (A shorter vector is no curve;
+  // the segment readers judge its size against their control points.)
+  if (ok && count >= 2 * p + 2) ok = items[p] < items[p + 1] && items[count - p - 2] < items[count - p - 1];
   if (!ok) {
     Reset();
     return false;

@@ -64,15 +64,19 @@ class BKnot : public DynamicArray<T> {
   // Count 0 and degree 0; the buffer stays.
   void Reset() override;
 
-  // The knot record: int32 degree, int32 count K, K values (float64 for
-  // double). Always true.
+  // The knot record: int32 degree, int32 count K, K float64 values, for
+  // every scalar (the float twin widens its knots). False only when the
+  // stream refuses a write.
   bool Export(MemBlockW& out) const override;
   // Reads the knot record (the version is not used). False, leaving the
   // vector empty with degree 0, when the stream ends early, the count is
   // negative or needs more bytes than are left, the degree lies outside
-  // 0..3, or the values are not finite and non-decreasing: a decreasing
-  // vector would make the span search loop, and a higher degree would
-  // overrun the four-entry evaluation records.
+  // 0..3, the values (narrowed to T) are not finite and non-decreasing, or
+  // a vector of at least 2p + 2 knots repeats an end knot more than p + 1
+  // times (U[p] == U[p+1] or U[K-p-2] == U[K-p-1]): a decreasing vector
+  // would make the span search loop, a higher degree would overrun the
+  // four-entry evaluation records, and an empty end span gives 0/0 basis
+  // values.
   bool Import(MemBlockR& in, double version) override;
 
   // Same count, degree and every value exactly equal (a NaN never is).

@@ -90,6 +90,14 @@ TEST(BKnotRecord, RefusedRecordsLeaveAnEmptyDegreeZeroVector) {
       {"NaN value", Rec().I(1).I(4).D(0).D(0).D(nan).D(1)},
       {"infinite value", Rec().I(1).I(4).D(0).D(0).D(1).D(inf)},
       {"decreasing values", Rec().I(1).I(5).D(0).D(0).D(0.7).D(0.5).D(1)},
+      // End knots repeated more than p + 1 times leave an empty end span.
+      {"open start knot five times",
+       Rec().I(3).I(10).D(0).D(0).D(0).D(0).D(0).D(0.5).D(1).D(1).D(1).D(1)},
+      {"open end knot five times",
+       Rec().I(3).I(10).D(0).D(0).D(0).D(0).D(0.5).D(1).D(1).D(1).D(1).D(1)},
+      {"linear start knot three times", Rec().I(1).I(5).D(0).D(0).D(0).D(1).D(1)},
+      {"closed vector with an empty first span", Rec().I(1).I(5).D(-1).D(0).D(0).D(1).D(2)},
+      {"every knot alike", Rec().I(3).I(8).D(2).D(2).D(2).D(2).D(2).D(2).D(2).D(2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,13 +111,38 @@ TEST(BKnotRecord, RefusedRecordsLeaveAnEmptyDegreeZeroVector) {
   }
 }
 
-TEST(BKnotRecord, AcceptsRepeatedAndEmptyVectors) {
-  for (const Rec& rec : {Rec().I(0).I(0), Rec().I(3).I(8).D(2).D(2).D(2).D(2).D(2).D(2).D(2).D(2)}) {
+TEST(BKnotRecord, AcceptsEmptyShortAndInteriorRepeatedVectors) {
+  // Empty; shorter than 2p + 2 (no curve: the segment readers judge it);
+  // an interior knot of full multiplicity; end knots repeated p + 1 times.
+  for (const Rec& rec : {Rec().I(0).I(0), Rec().I(3).I(3).D(2).D(2).D(2),
+                         Rec().I(1).I(6).D(0).D(0).D(0.5).D(0.5).D(1).D(1),
+                         Rec().I(2).I(6).D(0).D(0).D(0).D(1).D(1).D(1)}) {
     MemBlock m;
     rec.Fill(m);
     MemBlockR r(m);
     Knot k;
     EXPECT_TRUE(k.Import(r, 0));
+  }
+}
+
+TEST(BKnotRecord, NoAcceptedVectorHasAnEmptyEndSpan) {
+  // What the refusal guards: the basis values at the range ends of every
+  // accepted vector are numbers summing to 1.
+  for (const Knot& k : {kOpenCubic, ClosedCubic7(), K(1, {0, 0, 1, 1}), K(2, {0, 0, 0, 0.5, 0.5, 1, 1, 1})}) {
+    MemBlock m;
+    MemBlockW w(m);
+    ASSERT_TRUE(k.Export(w));
+    MemBlockR r(m);
+    Knot back;
+    ASSERT_TRUE(back.Import(r, 0));
+    for (double u : {back.StartT(), back.EndT()}) {
+      std::vector<double> n(back.degree + 1);
+      const int span = back.FindSpan(u);
+      BasisFuns(n.data(), span, u, back);
+      double sum = 0;
+      for (double v : n) sum += v;
+      EXPECT_NEAR(sum, 1, 1e-12) << "at " << u;
+    }
   }
 }
 
@@ -669,11 +702,56 @@ TEST(BKnot, FloatTwinBehavesTheSame) {
   MemBlock m;
   MemBlockW w(m);
   f.Export(w);
-  EXPECT_EQ(m.GetSize(), 8u + 11u * 4u);
+  EXPECT_EQ(m.GetSize(), 8u + 11u * 8u);
   MemBlockR r(m);
   BKnot<float> back;
   ASSERT_TRUE(back.Import(r, 0));
   EXPECT_TRUE(back.IsEqualKnot(f));
+}
+
+TEST(BKnotRecord, FloatRecordIsTheDoubleRecord) {
+  // float -> record -> double reader -> record: the same bytes, 64-bit knots.
+  BKnot<float> f;
+  f.degree = 2;
+  for (float v : {0.0f, 0.0f, 0.0f, 0.1f, 0.7f, 1.0f, 1.0f, 1.0f}) f.Add(v, 8);
+  MemBlock mf;
+  MemBlockW wf(mf);
+  ASSERT_TRUE(f.Export(wf));
+  Rec want;
+  want.I(2).I(8);
+  for (float v : f) want.D(double(v));
+  EXPECT_EQ(Bytes(mf), want.bytes);
+  MemBlockR rd(mf);
+  Knot d;
+  ASSERT_TRUE(d.Import(rd, 0));
+  EXPECT_EQ(d[3], double(0.1f));
+  MemBlock md;
+  MemBlockW wd(md);
+  ASSERT_TRUE(d.Export(wd));
+  EXPECT_EQ(Bytes(md), Bytes(mf));
+
+  // double -> record -> float reader: values narrowed; the record it
+  // writes is the double record of the narrowed values.
+  const Knot src = K(2, {0, 0, 0, 0.1, 0.7, 1, 1, 1});
+  MemBlock ms;
+  MemBlockW ws(ms);
+  ASSERT_TRUE(src.Export(ws));
+  MemBlockR rs(ms);
+  BKnot<float> narrow;
+  ASSERT_TRUE(narrow.Import(rs, 0));
+  EXPECT_EQ(rs.Remaining(), 0u);
+  EXPECT_EQ(narrow.degree, 2);
+  EXPECT_EQ(narrow[3], 0.1f);
+  EXPECT_TRUE(narrow.IsEqualKnot(f));
+
+  // A value beyond the float range narrows to infinity: refused.
+  MemBlock big;
+  Rec().I(1).I(4).D(0).D(0).D(1e300).D(1e300).Fill(big);
+  MemBlockR rb(big);
+  BKnot<float> none;
+  EXPECT_FALSE(none.Import(rb, 0));
+  EXPECT_EQ(none.count, 0);
+  EXPECT_EQ(none.degree, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "geometry/curves/BaseSegment.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "foundation/containers/ObjectArray.h"
@@ -16,6 +17,11 @@ namespace {
 
 // Joints of a chain are compared per coordinate within this.
 constexpr double kJointTol = 1e-10;
+
+template <class T>
+bool IsFiniteVec(const Vec3<T>& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -425,19 +431,35 @@ BaseSegment<T>* BaseSegment<T>::ImportSeg(MemBlockR& in, double version, const P
   if (!in.ReadNext(code)) return nullptr;
   BaseSegment* seg = CreateEmptySeg(static_cast<e_SegType>(code));
   if (!seg) return nullptr;
-  bool ok = seg->Import(in, version);
+  // Evaluation needs at least one control point to read.
+  bool ok = seg->Import(in, version) && seg->Count() >= 1;
   // Positions are reloaded by index below; an index outside the points
-  // would read beyond them.
+  // would read beyond them. -1 names no point: the reference keeps its own.
+  // A UV run, like those of the surface records, must lie inside the UV
+  // entries (compared without forming start + count, which may overflow).
   const int n = PointCount(pts);
+  const int nUv = pts.uv.count;
   for (int i = 0; ok && i < seg->Count(); ++i) {
     const int p = seg->Pnt(i);
-    ok = p >= 0 && p < n;
+    const Interval& uv = seg->PC(i).uv;
+    const bool uvInside = uv.count == 0 || (uv.count > 0 && uv.start >= 0 && uv.count <= nUv - uv.start);
+    ok = (p == -1 || (p >= 0 && p < n)) && uvInside;
   }
   if (!ok) {
     delete seg;
     return nullptr;
   }
   seg->RefreshP(pts);
+  // A weight so large that w P overflows would lose a finite position: it
+  // reads as 1, as a weight that is not a positive number does.
+  for (int i = 0; i < seg->Count(); ++i) {
+    const int p = seg->Pnt(i);
+    if (p < 0 || !IsFiniteVec(PointPosition(pts, p))) continue;
+    const Vec4<T> pw = seg->PC(i).CalcPw4();
+    if (IsFiniteVec(Vec3<T>(pw.x, pw.y, pw.z))) continue;
+    seg->ChangeWeight(i, T(1));
+    seg->RefreshP(pts, i);
+  }
   seg->RefreshBox(pts);
   seg->RefreshClosed();
   return seg;

@@ -650,8 +650,11 @@ class BaseSegment {
   static bool ExportSeg(MemBlockW& out, const BaseSegment& seg);
   // Reads one stored segment over pts: the type code, the kind's record,
   // then RefreshP, RefreshBox and RefreshClosed. Null (nothing kept) for an
-  // unknown code, a record the kind refuses, or a control point whose index
-  // does not lie inside pts. The caller owns the result.
+  // unknown code, a record the kind refuses, a record of no control points
+  // (nothing can evaluate it), or a control point whose index is neither -1
+  // (a control point without a shared point, which keeps the position its
+  // kind's reader gave it) nor inside pts, or whose UV run (count not 0)
+  // lies outside pts' UV entries. The caller owns the result.
   static BaseSegment* ImportSeg(MemBlockR& in, double version, const Points<T>& pts);
 
   // ------------------------------------------- per-thread scratch arrays

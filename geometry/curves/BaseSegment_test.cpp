@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <thread>
 
 #include "foundation/math/VectorArray.h"
@@ -119,14 +122,129 @@ TEST(BaseSegmentTest, StoredSegmentsThatCannotBeReadGiveNothing) {
       {"no type code", geom_test::Rec()},
       {"record cut after 20 bytes", geom_test::Rec().I(0).I(0).I(-1).I(0).I(1).I(-1)},
       {"point index past the points", geom_test::Rec().I(0).I(0).I(-1).I(0).I(2).I(-1).I(0)},
-      {"no point index", geom_test::Rec().I(0).I(-1).I(-1).I(0).I(1).I(-1).I(0)},
+      {"point index -2", geom_test::Rec().I(0).I(-2).I(-1).I(0).I(1).I(-1).I(0)},
+      // Nothing can evaluate a curved segment without control points.
+      {"Bezier record of no control points", geom_test::Rec().I(1).I(0).I(0).I(0)},
+      {"NURBS record of no control points", geom_test::Rec().I(2).I(0).I(0).I(0)},
+      // UV runs must lie inside the UV entries (there are two).
+      {"UV run past the entries", geom_test::Rec().I(0).I(0).I(1).I(2).I(1).I(-1).I(0)},
+      {"UV run of negative count", geom_test::Rec().I(0).I(0).I(0).I(-1).I(1).I(-1).I(0)},
+      {"UV run whose end overflows", geom_test::Rec().I(0).I(0).I(1).I(0x7fffffff).I(1).I(-1).I(0)},
   };
+  pts.uv.Add(PntUv<double>{0, Vec2<double>(0, 0)}, 2);
+  pts.uv.Add(PntUv<double>{1, Vec2<double>(1, 0)}, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MemBlock m;
     c.rec.Fill(m);
     MemBlockR r(m);
     EXPECT_EQ(Seg::ImportSeg(r, 0, pts), nullptr);
+  }
+}
+
+TEST(BaseSegmentTest, StoredControlPointWithoutASharedPointIsRead) {
+  Points<double> pts;
+  pts.AddNewPoint(V3(1, 2, 3), 2);
+  pts.AddNewPoint(V3(4, 5, 6), 2);
+  pts.uv.Add(PntUv<double>{0, Vec2<double>(0, 0)}, 1);
+  struct Case {
+    const char* what;
+    geom_test::Rec rec;
+  } cases[] = {
+      {"line", geom_test::Rec().I(0).I(-1).I(-1).I(0).I(1).I(0).I(1)},
+      {"Bezier", geom_test::Rec().I(1).I(2).I(-1).I(-1).I(0).I(1).I(0).I(1).I(1).I(4).D(0).D(0).D(1).D(1)},
+      {"NURBS", geom_test::Rec().I(2).I(2).I(-1).D(2).I(-1).I(0).I(1).D(0.5).I(0).I(1).I(1).I(4).D(0).D(0).D(1).D(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemBlock m;
+    c.rec.Fill(m);
+    MemBlockR r(m);
+    std::unique_ptr<Seg> s(Seg::ImportSeg(r, 0, pts));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Pnt(0), -1);
+    EXPECT_EQ(s->Pnt(1), 1);
+    V3 p;
+    s->CalcCp(p, 1);
+    EXPECT_EQ(p, V3(4, 5, 6));
+    // The reference without a point holds a finite position, and the box
+    // holds both control points.
+    s->CalcCp(p, 0);
+    EXPECT_EQ(p, V3(0, 0, 0));
+    EXPECT_TRUE(s->box.isSet);
+    EXPECT_EQ(s->box.min, V3(0, 0, 0));
+    EXPECT_EQ(s->box.max, V3(4, 5, 6));
+    s->CalcPnt(p, s->MidT());
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    // It writes back the record it was read from.
+    MemBlock back;
+    MemBlockW w(back);
+    ASSERT_TRUE(Seg::ExportSeg(w, *s));
+    EXPECT_EQ(geom_test::Bytes(back), c.rec.bytes);
+  }
+}
+
+TEST(BaseSegmentTest, StoredWeightThatWouldLoseThePositionReadsAsOne) {
+  // w P overflowing, or a subnormal w, left the control point infinite or
+  // somewhere else; such a weight reads as 1, and the position stays.
+  Points<double> pts;
+  pts.AddNewPoint(V3(4, -5, 6), 2);
+  pts.AddNewPoint(V3(1, 2, 3), 2);
+  MemBlock m;
+  geom_test::Rec()
+      .I(2).I(3).I(0).D(1e308).I(-1).I(0).I(1).D(1e-310).I(-1).I(0).I(0).D(2).I(-1).I(0)
+      .I(2).I(6).D(0).D(0).D(0).D(1).D(1).D(1)
+      .Fill(m);
+  MemBlockR r(m);
+  std::unique_ptr<Seg> s(Seg::ImportSeg(r, 0, pts));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Weight(0), 1);
+  EXPECT_EQ(s->Weight(1), 1);
+  EXPECT_EQ(s->Weight(2), 2);
+  for (int i = 0; i < 3; ++i) {
+    V3 p;
+    s->CalcCp(p, i);
+    EXPECT_EQ(p, PointPosition(pts, s->Pnt(i))) << i;
+  }
+  EXPECT_EQ(s->box.min, V3(1, -5, 3));
+  EXPECT_EQ(s->box.max, V3(4, 2, 6));
+}
+
+TEST(BaseSegmentTest, StoredSegmentBoxLeavesOutPointsThatAreNotFinite) {
+  // One NaN point used to seed the box and hide every finite point from it.
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  Points<double> pts;
+  pts.AddNewPoint(V3(nan, 0, 0), 4);
+  pts.AddNewPoint(V3(1, 2, 3), 4);
+  pts.AddNewPoint(V3(4, -5, 6), 4);
+  pts.AddNewPoint(V3(0, inf, 0), 4);
+  struct Case {
+    const char* what;
+    geom_test::Rec rec;
+  } cases[] = {
+      {"line", geom_test::Rec().I(0).I(0).I(-1).I(0).I(1).I(-1).I(0)},
+      {"Bezier", geom_test::Rec().I(1).I(4).I(0).I(-1).I(0).I(1).I(-1).I(0).I(3).I(-1).I(0).I(2).I(-1).I(0)
+                     .I(3).I(8).D(0).D(0).D(0).D(0).D(1).D(1).D(1).D(1)},
+      {"NURBS", geom_test::Rec().I(2).I(3).I(0).D(1).I(-1).I(0).I(1).D(1).I(-1).I(0).I(2).D(1).I(-1).I(0)
+                    .I(2).I(6).D(0).D(0).D(0).D(1).D(1).D(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemBlock m;
+    c.rec.Fill(m);
+    MemBlockR r(m);
+    std::unique_ptr<Seg> s(Seg::ImportSeg(r, 0, pts));
+    ASSERT_NE(s, nullptr);
+    const V3 lo = c.what[0] == 'l' ? V3(1, 2, 3) : V3(1, -5, 3);
+    const V3 hi = c.what[0] == 'l' ? V3(1, 2, 3) : V3(4, 2, 6);
+    EXPECT_TRUE(s->box.isSet);
+    EXPECT_EQ(s->box.min, lo);
+    EXPECT_EQ(s->box.max, hi);
+    // Rebuilt from the cached positions, the box is the same.
+    s->RefreshBox();
+    EXPECT_EQ(s->box.min, lo);
+    EXPECT_EQ(s->box.max, hi);
   }
 }
 

@@ -34,6 +34,7 @@ TEST(BezierSegment, RecordRoundTripAndRefusals) {
   BSeg s;
   s.AllocP(4);
   for (int i = 0; i < 4; ++i) s.PM(i).AllocCpPnt(PointPosition(pts, i), i);
+  for (int k = 0; k < 7; ++k) pts.uv.Add(PntUv<double>{0, Vec2<double>(k, 0)}, 8);
   s.cp[2].uv = Interval(5, 2);
   s.AllocDefKnot(false);
   MemBlock m;

@@ -19,19 +19,18 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/LenArc.h"
 #include "geometry/curves/PRef.h"
+#include "geometry/curves/SegBoxImpl.h"
 #include "geometry/curves/SegN.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/surfaces/Remap.h"
 
 namespace curvedseg {
 
-// Box of the cached positions, from the empty box (so no control points
-// leave it empty with the flag set); the bubble is marked not built.
+// Box of the finite cached positions, from the empty box (so no control
+// points leave it empty with the flag set); the bubble is marked not built.
 template <class T, class R>
 void BoxOfCps(BaseSegment<T>& s, const ObjectArray<R>& cps) {
-  s.bubble.axis = -1;
-  s.box.SetEmpty();
-  for (const R& r : cps) s.box.AddPnt(r.CalcCp());
+  segbox::SetFinite(s, cps.count, [&](int i) { return cps.items[i].CalcCp(); });
 }
 
 // Every reference that names a point of pts reloads its position; one that
@@ -188,10 +187,20 @@ bool IsClosedKnot(const BKnot<T>& knot) {
   return knot.count > knot.degree && knot.degree >= 0 && knot.items[0] != knot.items[knot.degree];
 }
 
+// Box of the finite positions of the points the references name; a
+// reference that names none (-1) adds its cached position. The empty box
+// when no position is finite; left unchanged for no control points.
 template <class T, class R>
 void BoxOfPnts(BaseSegment<T>& s, const Points<T>& pts, const ObjectArray<R>& cps) {
-  s.bubble.axis = -1;
-  s.box.Set(pts, cps);
+  if (cps.count <= 0) {
+    s.bubble.axis = -1;
+    return;
+  }
+  const int n = PointCount(pts);
+  segbox::SetFinite(s, cps.count, [&](int i) {
+    const R& r = cps.items[i];
+    return r.pnt >= 0 && r.pnt < n ? PointPosition(pts, r.pnt) : r.CalcCp();
+  });
 }
 
 // Point and derivatives up to order N - 1 at t: polynomial for plain

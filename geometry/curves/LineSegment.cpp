@@ -299,15 +299,14 @@ void LineSegment<T>::RefreshBox(const Points<T>& pts) {
   const int n = PointCount(pts);
   const int a = cp.items[0].pnt;
   const int b = cp.items[1].pnt;
-  const Vec3<T>& pa = a >= 0 && a < n ? PointPosition(pts, a) : cp.items[0].cp;
-  const Vec3<T>& pb = b >= 0 && b < n ? PointPosition(pts, b) : cp.items[1].cp;
-  this->box.Set2Pnt(pa, pb);
+  const Vec3<T> ends[2] = {a >= 0 && a < n ? PointPosition(pts, a) : cp.items[0].cp,
+                           b >= 0 && b < n ? PointPosition(pts, b) : cp.items[1].cp};
+  segbox::SetFinite(*this, 2, [&](int i) { return ends[i]; });
 }
 
 template <class T>
 void LineSegment<T>::RefreshBox() {
-  this->bubble.axis = -1;
-  this->box.Set2Pnt(cp.items[0].cp, cp.items[1].cp);
+  segbox::SetFinite(*this, 2, [&](int i) { return cp.items[i].cp; });
 }
 
 template <class T>

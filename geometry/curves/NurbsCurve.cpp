@@ -579,9 +579,12 @@ bool NurbsCurve<T>::Import(MemBlockR& in, double version) {
   for (int i = 0; i < n; ++i) {
     BaseSegment<T>* s = BaseSegment<T>::ImportSeg(in, version, *this->points);
     if (!s) return false;
-    // Every edge of an element has at least its first point: the walks
-    // start there.
-    if (s->Count() < 1) {
+    // The element's walks hand every control point's index to the shared
+    // points (remaps, topology, the host's mesh): a curve keeps no control
+    // point without one, though a lone segment record may.
+    bool shared = true;
+    for (int k = 0; shared && k < s->Count(); ++k) shared = s->Pnt(k) >= 0;
+    if (!shared) {
       delete s;
       return false;
     }

@@ -132,9 +132,9 @@ class NurbsCurve : public BaseCurve<T> {
   // The curve record. The reader refuses a segment count that is negative
   // or needs more bytes than are left, an unknown type code, a segment
   // record its kind refuses, a segment without control points and a
-  // control point outside the points; the
-  // segments read before a failure stay, closed and the box then are not
-  // refreshed.
+  // control point that names no point of the set (-1 included, which a
+  // lone segment record allows); the segments read before a failure stay,
+  // closed and the box then are not refreshed.
   bool Import(MemBlockR& in, double version) override;
   bool Export(MemBlockW& out) const override;
   void Draw(BaseViewport<T>& vp, e_Col col) const override;

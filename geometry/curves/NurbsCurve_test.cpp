@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 #include "foundation/math/BBox.h"
 #include "foundation/math/CSys.h"
@@ -78,6 +80,79 @@ TEST_F(CurveFix, ThreeKindsRoundTripThroughTheRecord) {
   EXPECT_EQ(back.Seg().items[1]->SegType(), SegType_Bezier);
   EXPECT_TRUE(back.box.isSet);
   EXPECT_FALSE(back.closed);
+}
+
+// Points of the same positions (exact in float) in both scalars.
+template <class T>
+void FillPts(Points<T>& pts) {
+  const double c[6][3] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 1}, {4, 2, 0}, {5, 0.5, -1}};
+  for (const auto& p : c) pts.AddNewPoint(Vec3<T>(T(p[0]), T(p[1]), T(p[2])), 8);
+}
+
+std::vector<std::uint8_t> Bytes(const MemBlock& m) {
+  std::vector<std::uint8_t> out;
+  for (const Block* b = m.Head(); b; b = b->next) out.insert(out.end(), b->data, b->data + m.BytesIn(b));
+  return out;
+}
+
+TEST(CurveFloat, RecordIsTheDoubleRecord) {
+  // A float curve of the three kinds, with knots (thirds) and a weight
+  // (0.7) that float only approximates, writes the double curve's record:
+  // 64-bit knots and weights, read by the double reader and written back
+  // byte for byte, and read by the float reader into an equal curve.
+  Points<float> pf;
+  FillPts(pf);
+  NurbsCurve<float> c(pf);
+  c.attr = 2;
+  c.sketchColor = 5;
+  c.MoveSegBB(new LineSegment<float>(pf, 0, 1), 4);
+  PntP<float> rb, rd;
+  rb.AllocCpPnt(pf.pnt[1].pos, 1);
+  rd.AllocCpPnt(pf.pnt[2].pos, 2);
+  c.MoveSegBB(new BezierSegment<float>(rb, rd), 4);
+  DynamicArray<int> idx;
+  for (int i : {2, 3, 4, 5, 1}) idx.Add(i, 8);  // an open chain
+  DynamicArray<float> w;
+  for (float x : {1.0f, 0.7f, 2.0f, 1.0f, 1.5f}) w.Add(x, 8);
+  c.MoveSegBB(new NurbsSegment<float>(pf, idx, w, 2, false), 4);
+  ASSERT_NE(c.Seg().items[2]->Knot()->items[3], 0.0f);
+
+  MemBlock mf;
+  MemBlockW wf(mf);
+  ASSERT_TRUE(c.Export(wf));
+  // header, count; line; Bezier (2 points, 4 knots); NURBS (5, 8 knots)
+  EXPECT_EQ(mf.GetSize(), 8u + 4 + (4 + 24) + (4 + 4 + 2 * 12 + 8 + 4 * 8) + (4 + 4 + 5 * 20 + 8 + 8 * 8));
+
+  Points<double> pd;
+  FillPts(pd);
+  NurbsCurve<double> d(pd);
+  MemBlockR rd2(mf);
+  ASSERT_TRUE(d.Import(rd2, 2020.0));
+  EXPECT_EQ(d.Seg().items[2]->Knot()->items[3], double(c.Seg().items[2]->Knot()->items[3]));
+  EXPECT_EQ(d.Seg().items[2]->Weight(1), double(0.7f));
+  MemBlock md;
+  MemBlockW wd(md);
+  ASSERT_TRUE(d.Export(wd));
+  EXPECT_EQ(Bytes(md), Bytes(mf));
+
+  NurbsCurve<float> back(pf);
+  MemBlockR rf(md);
+  ASSERT_TRUE(back.Import(rf, 2020.0));
+  EXPECT_TRUE(back.IsEqual(c));
+}
+
+TEST_F(CurveFix, ControlPointWithoutASharedPointRefusesTheCurve) {
+  // A lone segment record may hold one; a curve element may not, since its
+  // walks hand every index to the points. The segments before it stay.
+  const int a = P(0, 0), b = P(1, 0);
+  NurbsCurve<double> c(pts);
+  c.MoveSegBB(new LineSegment<double>(pts, a, b), 4);
+  LineSegment<double>* loose = new LineSegment<double>(pts, b, a);
+  loose->cp[1].pnt = -1;
+  c.MoveSegBB(loose, 4);
+  NurbsCurve<double> back(pts);
+  EXPECT_FALSE(RoundTrip(c, back));
+  EXPECT_EQ(back.SegCount(), 1);
 }
 
 TEST(CurveFloat, HeaderVersionComparedInDouble) {

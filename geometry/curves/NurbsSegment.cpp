@@ -18,6 +18,7 @@
 #include "geometry/curves/SegCutLeg.h"
 #include "geometry/curves/SegIterateImpl.h"
 #include "geometry/curves/SegN.h"
+#include "geometry/curves/StoredScalar.h"
 #include "geometry/cuts/SegCut.h"
 #include "geometry/mesh/IntersectStraightLinesAxis.h"
 
@@ -70,7 +71,7 @@ NurbsSegment<T>::NurbsSegment(const Points<T>& pts, const DynamicArray<int>& idx
   if (n > 0 && degree >= 0) knot.AllocDefKnot(degree, cl, cp.count);
   this->closed = cl && rep > 0;
   this->bubble.axis = -1;
-  this->box.Set(pts, idx);
+  if (n > 0) segbox::SetFinite(*this, n, [&](int i) { return PointPosition(pts, idx[i]); });
 }
 
 template <class T>
@@ -124,7 +125,7 @@ void NurbsSegment<T>::AllocSeg(const VectorArray<Vec3<T>, T>& pts, const Dynamic
   if (n > 0 && degree >= 0) knot.AllocDefKnot(degree, cl, cp.count);
   this->closed = cl && rep > 0;
   this->bubble.axis = -1;
-  this->box.Set(pts.items, n);
+  if (n > 0) segbox::SetFinite(*this, n, [&](int i) { return pts[i]; });
 }
 
 template <class T>
@@ -773,8 +774,13 @@ bool NurbsSegment<T>::Import(MemBlockR& in, double version) {
     double w = 1;
     if (!in.ReadNext(index) || !in.ReadNext(w) || !in.ReadNext(uv[0]) || !in.ReadNext(uv[1])) return false;
     r.AllocPntUv(index, Interval(uv[0], uv[1]));
-    // A weight of 0 would divide every position by zero.
-    r.ChangeWeight(GoodWeight(static_cast<T>(w)) ? static_cast<T>(w) : T(1));
+    // A weight of 0 would divide every position by zero, and a subnormal
+    // one would lose the position in w P. The record holds no position: a
+    // reference without a point stays at the origin (the reader reloads the
+    // others), so nothing divides by the fresh w = 0.
+    const T stored = NarrowStored<T>(w);
+    const T wt = stored > T(0) && std::isnormal(stored) ? stored : T(1);
+    r.pw = Vec4<T>(T(0), T(0), T(0), wt);
   }
   return curvedseg::ReadKnot(in, version, knot, n);
 }

@@ -5,6 +5,7 @@
 // An unset box stays unset (there is nothing to move); a changed box marks
 // the bubble not built.
 
+#include <cmath>
 #include <utility>
 
 #include "foundation/math/BBox.h"
@@ -12,6 +13,25 @@
 #include "geometry/curves/BaseSegment.h"
 
 namespace segbox {
+
+// A box is built from finite points only: one NaN seeding it would make
+// every comparison after it false and hide the finite points from it.
+template <class T>
+bool IsFinitePnt(const Vec3<T>& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// The box of the finite points among pts[0..n), flag set; the empty box
+// (SetEmpty) when none is.
+template <class T, class At>
+void SetFinite(BaseSegment<T>& s, int n, At at) {
+  s.bubble.axis = -1;
+  s.box.SetEmpty();
+  for (int i = 0; i < n; ++i) {
+    const Vec3<T> p = at(i);
+    if (IsFinitePnt(p)) s.box.AddPnt(p);
+  }
+}
 
 // The control points were put on z = 0.
 template <class T>

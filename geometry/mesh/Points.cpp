@@ -1,6 +1,7 @@
 #include "geometry/mesh/Points.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "foundation/math/VectorArray.h"
@@ -196,7 +197,9 @@ namespace {
 template <class T>
 int FindUvInRun(const DynamicArray<PntUv<T>>& uv, const Interval& run, int set) {
   const int first = run.start < 0 ? 0 : run.start;
-  const int end = run.start + run.count < uv.count ? run.start + run.count : uv.count;
+  // In 64 bits: a stored run's start + count may not fit an int.
+  const std::int64_t stop = std::int64_t(run.start) + run.count;
+  const int end = stop < uv.count ? static_cast<int>(stop) : uv.count;
   for (int k = first; k < end; ++k) {
     if (uv.items[k].map == set) return k;
   }
@@ -349,7 +352,8 @@ namespace {
 // The points of run that exist, as [first, end).
 inline void CutRun(const Interval& run, int n, int& first, int& end) {
   first = run.start < 0 ? 0 : run.start;
-  end = run.start + run.count < n ? run.start + run.count : n;
+  const std::int64_t stop = std::int64_t(run.start) + run.count;
+  end = stop < n ? static_cast<int>(stop) : n;
 }
 
 }  // namespace

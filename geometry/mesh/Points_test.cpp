@@ -190,6 +190,12 @@ TEST(Points, UvEntries) {
   const PntUv<double> none = pts.FindP_Pnt_Uv(RefAt(V3(0, 0, 0)), 5);
   EXPECT_EQ(none.map, -1);
   EXPECT_EQ(none.uv, Vec2<double>(0, 0));
+
+  // A stored run whose end does not fit an int is cut to the entries there
+  // are, not wrapped round.
+  r.uv = Interval(4, 0x7fffffff);
+  EXPECT_EQ(pts.FindP_Pnt_Uv(r, 6).uv, Vec2<double>(0.5, 0.6));
+  pts.AritmeticMul(V3(1, 1, 1), Interval(1, 0x7fffffff));
 }
 
 TEST(Points, TopologyQueries) {

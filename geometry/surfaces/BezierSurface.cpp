@@ -203,10 +203,11 @@ bool BezierSurface<T>::Import(MemBlockR& in, double version) {
   std::int32_t nU = 0, nV = 0;
   if (!in.ReadNext(nU) || !in.ReadNext(nV) || nU < 0 || nV < 0) return false;
   // Twelve bytes per control point must follow. A net of rows without
-  // columns holds no bytes, so each count is also kept within the bytes
-  // left, which bounds what an empty net may allocate.
+  // columns (or the reverse) holds no control point and reads as the empty
+  // net, so what it allocates and whether it is accepted depend on the
+  // record alone, not on the bytes after it.
   const std::uint64_t left = in.Remaining();
-  if (static_cast<std::uint64_t>(nU) > left || static_cast<std::uint64_t>(nV) > left) return false;
+  if (nU == 0 || nV == 0) nU = nV = 0;
   if (nU > 0 && static_cast<std::uint64_t>(nV) > left / 12u / static_cast<std::uint64_t>(nU)) return false;
   const Points<T>& pts = *this->points;
   AllocNet(net, nU, nV);
@@ -216,8 +217,8 @@ bool BezierSurface<T>::Import(MemBlockR& in, double version) {
       for (std::int32_t& f : v)
         if (!in.ReadNext(f)) return false;
       if (v[0] < 0 || v[0] >= pts.pnt.count) return false;
-      const std::int64_t start = v[1], count = v[2];
-      if (count != 0 && (count < 0 || start < 0 || start + count > pts.uv.count)) return false;
+      const std::int32_t start = v[1], count = v[2];
+      if (count != 0 && (count < 0 || start < 0 || count > pts.uv.count - start)) return false;
       PntP<T>& r = net(i, j);
       r.state = -1;
       r.pnt = v[0];

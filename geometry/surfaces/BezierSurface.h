@@ -54,6 +54,12 @@ class BezierSurface : public GridSurface<T> {
   void RefreshBox() override;
   void RemapPntLegacy(Remap<T>& remap) override;
   bool IsEqual(const Element<T>& o) const override;
+  // Reads the record (header, CountU, CountV, per control point int32
+  // point, UV start and UV count, the U and V knot records). False on a
+  // short stream, a negative count, a point index outside the container, a
+  // UV run (count not 0) outside its UV entries, or for a non-empty net a
+  // knot vector that does not fit it. A count of 0 reads as the empty net
+  // (0 x 0, written back so), whatever the other count.
   bool Import(MemBlockR& in, double version) override;
   bool Export(MemBlockW& out) const override;
   void Log(const char* name, int level) const override;

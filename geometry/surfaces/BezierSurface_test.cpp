@@ -181,12 +181,15 @@ TEST(BezierSurface, ReaderRefusesCorruptRecords) {
       {"negative count", [](Rec& r) { r.nU = -1; }, false},
       {"count beyond the bytes", [](Rec& r) { r.nU = 1 << 20; }, false},
       {"counts whose product overflows", [](Rec& r) { r.nU = r.nV = 0x7fffffff; }, false},
-      {"rows without columns beyond the bytes", [](Rec& r) { r.nU = 0x7fffffff, r.nV = 0, r.entries.clear(); }, false},
-      {"columns without rows beyond the bytes", [](Rec& r) { r.nU = 0, r.nV = 0x7FFFFFFF, r.entries.clear(); }, false},
+      // A net with one count 0 is the empty net, however large the other.
+      {"rows without columns", [](Rec& r) { r.nU = 0x7fffffff, r.nV = 0, r.entries.clear(); }, true},
+      {"columns without rows", [](Rec& r) { r.nU = 0, r.nV = 0x7FFFFFFF, r.entries.clear(); }, true},
       {"point index outside", [](Rec& r) { r.entries[3] = 4; }, false},
       {"negative point index", [](Rec& r) { r.entries[0] = -1; }, false},
       {"UV run outside", [](Rec& r) { r.entries[4] = 0, r.entries[5] = 2; }, false},
       {"UV run inside", [](Rec& r) { r.entries[4] = 0, r.entries[5] = 1; }, true},
+      {"UV run whose end overflows", [](Rec& r) { r.entries[4] = 1, r.entries[5] = 0x7fffffff; }, false},
+      {"end knot repeated past p + 1", [](Rec& r) { r.ku = {0, 0, 0, 1}; }, false},
       {"knot count off", [](Rec& r) { r.ku = {0, 0, 0.5, 1, 1}; }, false},
       {"degree 0", [](Rec& r) { r.degU = 0, r.ku = {0, 0, 1}; }, false},
       {"degree 4", [](Rec& r) { r.degV = 4, r.kv = {0, 0, 0, 0, 0, 0, 1}; }, false},
@@ -215,6 +218,75 @@ TEST(BezierSurface, ReaderRefusesCorruptRecords) {
         ASSERT_LT(++steps, 100) << c.what;
       while (s.IterElemP(t));
   }
+}
+
+TEST(BezierSurface, EmptyNetRecordIsJudgedByItsOwnBytes) {
+  // Rows without columns used to be refused when more rows were stored
+  // than bytes followed the record, and accepted otherwise, so an element
+  // could load in one file and not in another. Now it reads as the empty
+  // net whatever follows, and what it writes reads back.
+  Points<double> pts;
+  pts.AddNewPoint(V3(0, 0, 0), 1);
+  for (std::int32_t rows : {3, 40, 0x7fffffff}) {
+    for (std::size_t tail : {0u, 16u, 100u}) {
+      SCOPED_TRACE(testing::Message() << rows << " rows, " << tail << " bytes after");
+      Rec rec;
+      rec.nU = rows;
+      rec.nV = 0;
+      rec.entries.clear();
+      std::vector<std::uint8_t> bytes = rec.Build();
+      bytes.resize(bytes.size() + tail, 0x5a);
+      MemBlock m;
+      m.SetData(bytes.data(), bytes.size());
+      Surf s(pts);
+      MemBlockR in(m);
+      ASSERT_TRUE(s.Import(in, 2018.4947));
+      EXPECT_EQ(in.Remaining(), tail);
+      EXPECT_EQ(s.CountU(), 0);
+      EXPECT_EQ(s.CountV(), 0);
+      MemBlock out;
+      MemBlockW w(out);
+      ASSERT_TRUE(s.Export(w));
+      Surf back(pts);
+      MemBlockR r2(out);
+      ASSERT_TRUE(back.Import(r2, 2018.4947));
+      EXPECT_EQ(back.CountU(), 0);
+      EXPECT_TRUE(back.knotU.IsEqualKnot(s.knotU));
+    }
+  }
+}
+
+TEST(BezierSurface, FloatRecordIsTheDoubleRecord) {
+  // A float net with knots float only approximates (thirds) writes the
+  // double surface's record: 64-bit knots, read by the double reader and
+  // written back byte for byte.
+  SheetT<float> f(4, 3);
+  SheetT<double> d(4, 3);
+  auto sf = f.Make();
+  ASSERT_NE(sf, nullptr);
+  sf->knotU.AllocDefKnot(1, false, 4);
+  ASSERT_EQ(sf->knotU[2], float(1.0 / 3));
+  MemBlock mf;
+  MemBlockW wf(mf);
+  ASSERT_TRUE(sf->Export(wf));
+  EXPECT_EQ(mf.GetSize(), 8u + 8 + 12 * 12 + (8 + 8 * 6) + (8 + 8 * std::size_t(sf->knotV.count)));
+  // The double sheet's points are the float ones, widened.
+  for (int k = 0; k < d.pts.pnt.count; ++k) {
+    const Vec3<float> p = f.pts.pnt[k].pos;
+    d.pts.pnt[k].pos = V3(p.x, p.y, p.z);
+  }
+  Surf sd(d.pts);
+  MemBlockR rd(mf);
+  ASSERT_TRUE(sd.Import(rd, 2018.4947));
+  EXPECT_EQ(sd.knotU[2], double(sf->knotU[2]));
+  MemBlock md;
+  MemBlockW wd(md);
+  ASSERT_TRUE(sd.Export(wd));
+  EXPECT_EQ(Bytes(md), Bytes(mf));
+  BezierSurface<float> back(f.pts);
+  MemBlockR rf(md);
+  ASSERT_TRUE(back.Import(rf, 2018.4947));
+  EXPECT_TRUE(back.IsEqual(*sf));
 }
 
 TEST(BezierSurface, EvaluationHitsCornersAndExtrapolatesTheEndSpans) {

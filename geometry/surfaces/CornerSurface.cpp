@@ -350,10 +350,9 @@ bool CornerSurface<T, N>::Import(MemBlockR& in, double version) {
     if (!in.ReadNext(v[k][0]) || !in.ReadNext(v[k][1]) || !in.ReadNext(v[k][2])) return fail();
     const std::int32_t p = v[k][0];
     if (p < 0 || p >= pts.pnt.count) return fail();
-    const std::int64_t start = v[k][1];
-    const std::int64_t count = v[k][2];
-    const bool noUv = count == 0;
-    if (!noUv && (count < 0 || start < 0 || start + count > pts.uv.count)) return fail();
+    const std::int32_t start = v[k][1];
+    const std::int32_t count = v[k][2];
+    if (count != 0 && (count < 0 || start < 0 || count > pts.uv.count - start)) return fail();
   }
   for (int k = 0; k < N; ++k) {
     PntP<T>& c = corners.items[k];

@@ -12,6 +12,7 @@
 #include "foundation/text/DynamicString.h"
 #include "foundation/text/QSPrintf.h"
 #include "geometry/curves/CurvedSegImpl.h"
+#include "geometry/curves/StoredScalar.h"
 #include "geometry/surfaces/Remap.h"
 #include "geometry/surfaces/SurfacePatch.h"
 
@@ -101,14 +102,10 @@ bool NurbsSurface<T>::Import(MemBlockR& in, double version) {
   // Bounds the allocation by what the stream can hold before any is made.
   const std::uint64_t cells = static_cast<std::uint64_t>(nu) * static_cast<std::uint64_t>(nv);
   if (cells * kEntryBytes > in.Remaining()) return fail();
-  // A net of rows without columns needs no entry bytes, yet its rows are
-  // allocated: neither count may exceed the bytes left either.
-  if (static_cast<std::uint64_t>(nu) > in.Remaining() || static_cast<std::uint64_t>(nv) > in.Remaining())
-    return fail();
   const Points<T>& pts = *this->points;
   // Rows without columns (or the reverse) hold no control point, and a
   // count the empty product does not bound must not size the row table:
-  // such a net reads as the empty net.
+  // such a net reads as the empty net, whatever the bytes after the record.
   const bool empty = cells == 0;
   if (empty) nu = nv = 0;
   AllocObjGridFnc(net.rows, net.nU, net.nV, net.capU, net.capV, nu, nv);
@@ -117,16 +114,23 @@ bool NurbsSurface<T>::Import(MemBlockR& in, double version) {
       std::int32_t index = 0, uv[2] = {-1, -1};
       double w = 1;
       if (!in.ReadNext(index) || !in.ReadNext(w) || !in.ReadNext(uv[0]) || !in.ReadNext(uv[1])) return fail();
-      // Every position is taken from the container, and a weight of 0 (or
-      // one that is not a number) would divide the whole span by zero.
+      // Every position is taken from the container, and so is every UV
+      // run a control point names.
       if (index < 0 || index >= pts.pnt.count) return fail();
-      const T wt = static_cast<T>(w);
-      if (!(wt > T(0)) || !std::isfinite(wt)) return fail();
+      if (uv[1] != 0 && (uv[1] < 0 || uv[0] < 0 || uv[1] > pts.uv.count - uv[0])) return fail();
+      // A weight of 0 (or one that is not a positive number) would divide
+      // the whole span by zero: it reads as 1, as in a NURBS segment, so
+      // the rest of the net keeps its geometry.
+      // So does a subnormal weight, or one so large that w P overflows,
+      // which would lose the point's position.
+      const Vec3<T>& p = pts.pnt.items[index].pos;
+      T wt = NarrowStored<T>(w);
+      if (!(wt > T(0)) || !std::isnormal(wt)) wt = T(1);
+      if (!std::isfinite(p.x * wt) || !std::isfinite(p.y * wt) || !std::isfinite(p.z * wt)) wt = T(1);
       PntPw<T>& r = net.rows[i][j];
       r.state = -1;
       r.pnt = index;
       r.uv = Interval(uv[0], uv[1]);
-      const Vec3<T>& p = pts.pnt.items[index].pos;
       r.pw = Vec4<T>(p.x * wt, p.y * wt, p.z * wt, wt);
     }
   }

@@ -68,12 +68,14 @@ class NurbsSurface : public GridSurface<T> {
   bool Export(MemBlockW& out) const override;
   // Reads the record above. False, with the net left empty and the header
   // fields kept, on a short stream or on a record the net could not
-  // evaluate: a negative count or one the rest of the stream cannot hold, a
-  // point index outside the container, a weight that is not finite and
-  // positive, or (for a non-empty net) a knot vector whose degree lies
-  // outside 1..3 or whose count is not the net's count + degree + 1 (the
-  // knot reader itself refuses values that are not finite or decrease). A
-  // count of 0 reads as the empty net (0 x 0, written back so).
+  // evaluate: a negative count, a net whose entries the rest of the stream
+  // cannot hold, a point index outside the container, a UV run (count not
+  // 0) outside the container's UV entries, or (for a non-empty net) a knot
+  // vector whose degree lies outside 1..3 or whose count is not the net's
+  // count + degree + 1 (the knot reader itself refuses values that are not
+  // finite or decrease, and empty end spans). A weight that is not finite
+  // and positive reads as 1. A count of 0 reads as the empty net (0 x 0,
+  // written back so), whatever the other count and the bytes after it.
   bool Import(MemBlockR& in, double version) override;
   // The dump is written to the debug log, which this build does not keep.
   void Log(const char* name, int level) const override;

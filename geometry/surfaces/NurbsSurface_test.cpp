@@ -168,6 +168,7 @@ TEST(NurbsSurface, RecordRoundTripsAndTakesPositionsFromThePoints) {
   s.attr = 3;
   s.sketchColor = 9;
   s.AllocGrid(g.idx, &g.w);
+  for (int k = 0; k < 6; ++k) g.pts.uv.Add(PntUv<double>{k % 2, Vec2<double>(k, 0)}, 6);
   s.net.rows[1][2].uv = Interval(4, 2);
   MemBlock m;
   MemBlockW w(m);
@@ -222,13 +223,14 @@ struct RecordWriter {
   }
 };
 
-// A 2 x 2 bilinear record over points 0..3 with the given point index and
-// weight in its first entry and the given U knots.
+// A 2 x 2 bilinear record over points 0..3 with the given point index,
+// weight and UV run in its first entry and the given U knots.
 void Bilinear(RecordWriter& r, std::int32_t nu, std::int32_t nv, std::int32_t p0, double w0, int pU,
-              std::initializer_list<double> ku) {
+              std::initializer_list<double> ku, Interval uv0 = Interval()) {
   r << std::int32_t(1) << std::int32_t(2) << nu << nv;
-  for (int k = 0; k < nu * nv; ++k) r << (k == 0 ? p0 : std::int32_t(k % 4)) << (k == 0 ? w0 : 1.0)
-                                      << std::int32_t(-1) << std::int32_t(-1);
+  for (int k = 0; k < nu * nv; ++k)
+    r << (k == 0 ? p0 : std::int32_t(k % 4)) << (k == 0 ? w0 : 1.0) << std::int32_t(k == 0 ? uv0.start : -1)
+      << std::int32_t(k == 0 ? uv0.count : 0);
   r.Knots(pU, ku).Knots(1, {0, 0, 1, 1});
 }
 
@@ -242,14 +244,25 @@ TEST(NurbsSurface, ReaderRefusesRecordsItCannotEvaluate) {
     int pU;
     std::initializer_list<double> ku;
     bool ok;
+    Interval uv0 = Interval();
   } cases[] = {
       {"valid", 2, 2, 0, 1.0, 1, {0, 0, 1, 1}, true},
       {"point index past the points", 2, 2, 4, 1.0, 1, {0, 0, 1, 1}, false},
       {"negative point index", 2, 2, -1, 1.0, 1, {0, 0, 1, 1}, false},
-      {"zero weight", 2, 2, 0, 0.0, 1, {0, 0, 1, 1}, false},
-      {"negative weight", 2, 2, 0, -1.0, 1, {0, 0, 1, 1}, false},
-      {"weight not a number", 2, 2, 0, nan, 1, {0, 0, 1, 1}, false},
-      {"infinite weight", 2, 2, 0, inf, 1, {0, 0, 1, 1}, false},
+      // A weight that is not positive and finite reads as 1, as in a NURBS
+      // segment: the surface keeps its geometry.
+      {"zero weight", 2, 2, 0, 0.0, 1, {0, 0, 1, 1}, true},
+      {"negative weight", 2, 2, 0, -1.0, 1, {0, 0, 1, 1}, true},
+      {"weight not a number", 2, 2, 0, nan, 1, {0, 0, 1, 1}, true},
+      {"infinite weight", 2, 2, 0, inf, 1, {0, 0, 1, 1}, true},
+      {"subnormal weight", 2, 2, 0, 1e-310, 1, {0, 0, 1, 1}, true},
+      // UV runs must lie inside the UV entries (there are two).
+      {"UV run inside", 2, 2, 0, 1.0, 1, {0, 0, 1, 1}, true, Interval(0, 2)},
+      {"UV run past the entries", 2, 2, 0, 1.0, 1, {0, 0, 1, 1}, false, Interval(1, 2)},
+      {"UV run of negative count", 2, 2, 0, 1.0, 1, {0, 0, 1, 1}, false, Interval(0, -2)},
+      {"UV run of negative start", 2, 2, 0, 1.0, 1, {0, 0, 1, 1}, false, Interval(-1, 1)},
+      {"UV run whose end overflows", 2, 2, 0, 1.0, 1, {0, 0, 1, 1}, false, Interval(1, 0x7fffffff)},
+      {"end knot repeated past p + 1", 2, 2, 0, 1.0, 1, {0, 0, 0, 1}, false},
       {"too few knots", 2, 2, 0, 1.0, 1, {0, 0, 1}, false},
       {"too many knots", 2, 2, 0, 1.0, 1, {0, 0, 0.5, 1, 1}, false},
       {"degree 0", 2, 2, 0, 1.0, 0, {0, 1, 1}, false},
@@ -262,17 +275,26 @@ TEST(NurbsSurface, ReaderRefusesRecordsItCannotEvaluate) {
     SCOPED_TRACE(c.name);
     Points<double> pts;
     for (int k = 0; k < 4; ++k) pts.AddNewPoint(V3(k % 2, k / 2, 0), 4);
+    pts.uv.Add(PntUv<double>{0, Vec2<double>(0, 0)}, 2);
+    pts.uv.Add(PntUv<double>{1, Vec2<double>(1, 0)}, 2);
     RecordWriter r;
-    Bilinear(r, c.nu, c.nv, c.p0, c.w0, c.pU, c.ku);
+    Bilinear(r, c.nu, c.nv, c.p0, c.w0, c.pU, c.ku, c.uv0);
     Surf s(pts);
     s.attr = 41;
     MemBlockR rd(r.m);
-    EXPECT_EQ(s.Import(rd, 2020.0), c.ok);
-    if (!c.ok) {
+    const bool got = s.Import(rd, 2020.0);
+    EXPECT_EQ(got, c.ok);
+    if (!got) {
       EXPECT_EQ(s.attr, 41);
       EXPECT_EQ(s.CountU(), 0);
       EXPECT_EQ(s.CountV(), 0);
+      continue;
     }
+    const double w = c.w0 > 0 && std::isnormal(c.w0) ? c.w0 : 1.0;
+    EXPECT_EQ(s.net.rows[0][0].pw.w, w);
+    ExpectNear(s.net.rows[0][0].CalcCp(), pts.pnt[0].pos, 0);
+    EXPECT_EQ(s.net.rows[0][0].uv.start, c.uv0.start);
+    EXPECT_EQ(s.net.rows[0][0].uv.count, c.uv0.count);
   }
 }
 
@@ -299,18 +321,23 @@ TEST(NurbsSurface, ReaderRefusesEveryShortRecordAndHugeCounts) {
   Surf r(g.pts);
   MemBlockR rd(big.m);
   EXPECT_FALSE(r.Import(rd, 2020.0));
-  // So are rows without columns (or columns without rows): no entry bytes,
-  // but every row would be allocated.
+  // Rows without columns (or columns without rows) hold no entry: they read
+  // as the empty net, allocating nothing, whatever bytes follow the record.
   for (const bool rows : {true, false}) {
-    SCOPED_TRACE(rows);
-    RecordWriter empty;
-    empty << std::int32_t(1) << std::int32_t(2) << std::int32_t(rows ? 0x7FFFFFFF : 0)
-          << std::int32_t(rows ? 0 : 0x7FFFFFFF);
-    empty.Knots(1, {0, 0, 1, 1}).Knots(1, {0, 0, 1, 1});
-    Surf e(g.pts);
-    MemBlockR re(empty.m);
-    EXPECT_FALSE(e.Import(re, 2020.0));
-    EXPECT_EQ(e.CountU(), 0);
+    for (const std::int32_t tail : {0, 4}) {
+      SCOPED_TRACE(testing::Message() << rows << " " << tail);
+      RecordWriter empty;
+      empty << std::int32_t(1) << std::int32_t(2) << std::int32_t(rows ? 0x7FFFFFFF : 0)
+            << std::int32_t(rows ? 0 : 0x7FFFFFFF);
+      empty.Knots(1, {0, 0, 1, 1}).Knots(1, {0, 0, 1, 1});
+      for (int k = 0; k < tail; ++k) empty << std::int32_t(k);
+      Surf e(g.pts);
+      MemBlockR re(empty.m);
+      EXPECT_TRUE(e.Import(re, 2020.0));
+      EXPECT_EQ(re.Remaining(), std::uint64_t(4 * tail));
+      EXPECT_EQ(e.CountU(), 0);
+      EXPECT_EQ(e.CountV(), 0);
+    }
   }
 }
 
@@ -336,14 +363,14 @@ TEST(NurbsSurface, EmptyRecordReadsItsKnotsAndGivesTheInvertedBox) {
   ExpectNear(du.origin, V3(), 0);
   ExpectNear(du.dir, V3(), 0);
   ExpectNear(dv.dir, V3(), 0);
-  // Rows without columns hold nothing, yet a row count the bytes left cannot
-  // hold marks a corrupt record: it is refused before any row table is made.
+  // Rows without columns hold nothing: however many rows are stored, the
+  // record is the empty net, and no row table is made.
   RecordWriter huge;
   huge << std::int32_t(1) << std::int32_t(2) << std::int32_t(1 << 30) << std::int32_t(0);
   huge.Knots(1, {0, 0, 1, 1}).Knots(1, {0, 0, 1, 1});
   Surf h(pts);
   MemBlockR hr(huge.m);
-  EXPECT_FALSE(h.Import(hr, 2020.0));
+  EXPECT_TRUE(h.Import(hr, 2020.0));
   EXPECT_EQ(h.CountU(), 0);
   EXPECT_EQ(h.CountV(), 0);
 }
@@ -471,6 +498,42 @@ TEST(NurbsSurface, OutsideTheRangeTheEndSpansAreExtrapolated) {
     s.CalcPnt(edge, c.t < 0 ? 0 : 1, v);
     EXPECT_GT((got - edge).Len(), 1e-3);
   }
+}
+
+TEST(NurbsSurface, FloatRecordIsTheDoubleRecord) {
+  // A float surface writes the double surface's record: its weights and
+  // knots (thirds, which float only approximates) as 64-bit values, read by
+  // the double reader and written back byte for byte.
+  Sheet<double> gd(4, 3);
+  Sheet<float> gf(4, 3);
+  for (int k = 0; k < gd.pts.pnt.count; ++k) {
+    const Vec3<float> p = gf.pts.pnt[k].pos;
+    gd.pts.pnt[k].pos = V3(p.x, p.y, p.z);
+  }
+  NurbsSurface<float> f(gf.pts);
+  f.AllocGrid(gf.idx, &gf.w);
+  f.knotU.AllocDefKnot(1, false, 4);
+  ASSERT_EQ(f.knotU[2], float(1.0 / 3));
+  MemBlock mf;
+  MemBlockW w(mf);
+  ASSERT_TRUE(f.Export(w));
+  EXPECT_EQ(mf.GetSize(), 8u + 8 + 12 * 20 + (8 + 8 * 6) + (8 + 8 * std::size_t(f.knotV.count)));
+  Surf d(gd.pts);
+  MemBlockR rd(mf);
+  ASSERT_TRUE(d.Import(rd, 2020.0));
+  EXPECT_EQ(d.knotU[2], double(f.knotU[2]));
+  EXPECT_EQ(d.net.rows[1][1].pw.w, double(f.net.rows[1][1].pw.w));
+  MemBlock md;
+  MemBlockW wd(md);
+  ASSERT_TRUE(d.Export(wd));
+  EXPECT_EQ(Bytes(md), Bytes(mf));
+  NurbsSurface<float> back(gf.pts);
+  MemBlockR rf(md);
+  ASSERT_TRUE(back.Import(rf, 2020.0));
+  EXPECT_TRUE(back.knotU.IsEqualKnot(f.knotU));
+  EXPECT_TRUE(back.knotV.IsEqualKnot(f.knotV));
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(back.net.rows[i][j].pw.w, f.net.rows[i][j].pw.w);
 }
 
 TEST(NurbsSurface, WangSumAgreesAcrossScalarsAndSeesRowOrder) {

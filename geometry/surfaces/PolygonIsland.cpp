@@ -346,9 +346,7 @@ bool PolygonIsland<T>::Import(MemBlockR& in, double version) {
     std::int32_t p = 0, s = 0, c = 0;
     if (!in.ReadNext(p) || !in.ReadNext(s) || !in.ReadNext(c)) return fail();
     if (p < 0 || p >= pts.pnt.count) return fail();
-    const std::int64_t start = s;
-    const std::int64_t count = c;
-    if (count != 0 && (count < 0 || start < 0 || start + count > pts.uv.count)) return fail();
+    if (c != 0 && (c < 0 || s < 0 || c > pts.uv.count - s)) return fail();
     PntP<T>& r = cs.items[k];
     r.pnt = p;
     r.uv = Interval(s, c);
@@ -445,7 +443,7 @@ bool PolygonIsland<T>::IsPntInSurface(const DynamicArray<Vec2<T>>& pts, const Ve
   if (loops.count == 0) return false;
   for (int h = 0; h < loops.count; ++h) {
     const Interval& l = loops.items[h];
-    if (l.start < 0 || l.count < 0 || l.start + l.count > pts.count) return false;
+    if (l.start < 0 || l.count < 0 || l.count > pts.count - l.start) return false;
     IntrArr<Vec2<T>, DynamicArray<Vec2<T>>> loop(Interval(l.start, l.count), pts);
     const e_InOutEdge r = IsPntInPolygonFnc(p, loop, tol);
     if (h == 0 ? r != InOutEdge_In : r != InOutEdge_Out) return false;

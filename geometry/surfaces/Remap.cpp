@@ -18,7 +18,9 @@ constexpr std::int32_t kReserved = -1;
 // any run).
 template <class T>
 int Remap<T>::UvNeed(const Interval& run) const {
-  if (run.count <= 0 || run.start < 0 || run.start + run.count > src->uv.count) return 0;
+  // Compared without forming start + count, which a stored run can make
+  // overflow.
+  if (run.count <= 0 || run.start < 0 || run.count > src->uv.count - run.start) return 0;
   return run.count;
 }
 

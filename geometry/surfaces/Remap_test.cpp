@@ -69,6 +69,28 @@ TEST_F(RemapFix, UvRuns) {
   EXPECT_EQ(dst.uv.count, 2);
 }
 
+TEST_F(RemapFix, UvRunWhoseEndOverflowsCopiesNothing) {
+  // start + count wrapped round to a small number and let the copy read far
+  // beyond the entries.
+  src.AddNewPoint({0, 0, 0}, 1);
+  src.uv.Add(PntUv<double>{0, {1, 2}}, 2);
+  src.uv.Add(PntUv<double>{1, {3, 4}}, 2);
+  Remap<double> r(dst, src, 0);
+  for (const Interval run : {Interval(1, 0x7fffffff), Interval(0x7fffffff, 0x7fffffff), Interval(2, 1)}) {
+    SCOPED_TRACE(testing::Message() << run.start << " " << run.count);
+    EXPECT_EQ(r.RemapUvFast(run), Interval());
+    EXPECT_EQ(dst.uv.count, 0);
+  }
+  // A point whose stored run overflows reserves nothing either.
+  src.pnt[0].uv = Interval(1, 0x7fffffff);
+  AddLine(0, 0);
+  elems.items[0]->DirtyOldPnt();
+  Remap<double> all(dst, src, 1);
+  all.AllocRemapFast(elems, 0, elems, 0);
+  EXPECT_EQ(PointCount(dst), 1);
+  EXPECT_EQ(dst.uv.count, 0);
+}
+
 TEST_F(RemapFix, TableStatesAndBadIndices) {
   src.AddNewPoint({0, 0, 0}, 1);
   src.AddNewPoint({1, 0, 0}, 1);

@@ -60,11 +60,11 @@ endfunction()
 # every source alone.
 option(ZARVO_UNITY_TESTS "Compile the test programs' sources in unity batches" ON)
 set(ZARVO_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of a test program")
-# Sources that declare a function of a layer themselves (the cell
-# registrations): inside a batch's namespace the declaration would name
-# another function.
-set(ZARVO_UNITY_SKIP geometry/mesh/RawMeshCells_test.cpp geometry/nurbs/Nurbs_test.cpp
-    tools/ToolsEnv_test.cpp)
+# Sources that must compile alone. A source that declares a function of a
+# layer itself, rather than including its header, would name another function
+# inside a batch's namespace: the layers' registration hooks have headers for
+# that reason.
+set(ZARVO_UNITY_SKIP)
 
 # Replaces the *_test.cpp sources of `target` by its batches. Batches name
 # their sources relative to the project folder (CMake's own unity files use

@@ -23,7 +23,7 @@
 #include "ui/panels/NumPanel.h"
 #include "ui/panels/PanelMarkers.h"
 
-void RegisterCellsOfUi();
+#include "ui/RegisterCellsOfUi.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 // only), the selection cells the tools send them, the regression case, and
 // the raw mesh cells.
 
+#include "geometry/RegisterCellsOfGeometry.h"
+
 #include "cells/CellRegistry.h"
 #include "geometry/mesh/RawMeshCells.h"
 #include "geometry/nurbs/EditNurbs.h"

@@ -1,13 +1,11 @@
 #include "plugin/RegisterAllCells.h"
 
 #include "cells/CellRegistry.h"
+#include "geometry/RegisterCellsOfGeometry.h"
 #include "options/RegisterCellsOfOptions.h"
-
-// Hooks of the layers above the options, which declare no header for them.
-void RegisterCellsOfGeometry();
-void RegisterCellsOfSnap();
-void RegisterCellsOfUi();
-void RegisterCellsOfTools();
+#include "tools/RegisterCellsOfTools.h"
+#include "tools/snap/RegisterCellsOfSnap.h"
+#include "ui/RegisterCellsOfUi.h"
 
 void RegisterAllCells() {
   RegisterCellsThroughOptions();

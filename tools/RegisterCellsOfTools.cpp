@@ -1,6 +1,8 @@
 // The command cells in the class registry: the command base and the web page
 // commands. (Snapping registers its own classes: tools/snap/RegisterCellsOfSnap.cpp.)
 
+#include "tools/RegisterCellsOfTools.h"
+
 #include "cells/CellRegistry.h"
 #include "tools/framework/Cmd.h"
 #include "tools/framework/WebCmd.h"

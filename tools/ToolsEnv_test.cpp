@@ -4,8 +4,8 @@
 #include "cells/CellRegistry.h"
 #include "options/RegisterCellsOfOptions.h"
 
-void RegisterCellsOfSnap();
-void RegisterCellsOfTools();
+#include "tools/snap/RegisterCellsOfSnap.h"
+#include "tools/RegisterCellsOfTools.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The classes of the user interface in the class registry.
 
+#include "ui/RegisterCellsOfUi.h"
+
 #include "cells/CellRegistry.h"
 #include "ui/WndGx.h"
 #include "ui/panels/NumPanel.h"

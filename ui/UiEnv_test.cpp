@@ -6,7 +6,7 @@
 #include "options/RegisterCellsOfOptions.h"
 #include "ui/panels/PanelTest_testutil.h"
 
-void RegisterCellsOfUi();
+#include "ui/RegisterCellsOfUi.h"
 
 namespace {
 

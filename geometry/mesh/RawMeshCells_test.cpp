@@ -10,7 +10,7 @@
 #include "cells/values/ScalarCells.h"
 #include "geometry/curves/RecordBytes_test.h"
 
-void RegisterCellsOfGeometry();
+#include "geometry/RegisterCellsOfGeometry.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "geometry/nurbs/VaultObj.h"
 #include "geometry/surfaces/Quad.h"
 
-void RegisterCellsOfGeometry();
+#include "geometry/RegisterCellsOfGeometry.h"
 
 namespace {
 

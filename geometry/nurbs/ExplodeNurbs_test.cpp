@@ -18,7 +18,7 @@
 #include "options/RegisterCellsOfOptions.h"
 #include "options/sets/JoinOpt.h"
 
-void RegisterCellsOfGeometry();
+#include "geometry/RegisterCellsOfGeometry.h"
 
 namespace {
 

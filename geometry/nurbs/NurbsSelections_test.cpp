@@ -10,7 +10,7 @@
 #include "foundation/streams/MemBlock.h"
 #include "geometry/curves/RecordBytes_test.h"
 
-void RegisterCellsOfGeometry();
+#include "geometry/RegisterCellsOfGeometry.h"
 
 namespace {
 

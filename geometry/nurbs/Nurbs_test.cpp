@@ -13,7 +13,7 @@
 #include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/Triangle.h"
 
-void RegisterCellsOfGeometry();
+#include "geometry/RegisterCellsOfGeometry.h"
 
 namespace {
 

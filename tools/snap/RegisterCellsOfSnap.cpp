@@ -1,5 +1,7 @@
 // The classes of snapping and user coordinate systems in the class registry.
 
+#include "tools/snap/RegisterCellsOfSnap.h"
+
 #include "cells/CellRegistry.h"
 #include "tools/snap/Constr.h"
 

@@ -1,0 +1,4 @@
+#pragma once
+// Puts the tool framework's cell classes into the class registry.
+
+void RegisterCellsOfTools();

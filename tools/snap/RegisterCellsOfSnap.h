@@ -1,0 +1,4 @@
+#pragma once
+// Puts the snapping cell classes into the class registry.
+
+void RegisterCellsOfSnap();

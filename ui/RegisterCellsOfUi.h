@@ -1,0 +1,4 @@
+#pragma once
+// Puts the user interface's cell classes into the class registry.
+
+void RegisterCellsOfUi();

@@ -45,18 +45,9 @@ struct SelCellNames<float> {
   static constexpr const char* kXx = "XXF";
 };
 
-#define ZARVO_SEL_CELL_CLASS(Name, Base)                                        \
- public:                                                                        \
-  static constexpr unsigned long long kCellSKey = Crc64Const(Name);             \
-  static Cell* Create();                                                        \
-  static unsigned long long BaseCellSKeyStat() { return Base::kCellSKey; }      \
-  unsigned long long BaseCellSKey() const override { return Base::kCellSKey; } \
-  unsigned long long CellSKey() const override { return kCellSKey; }           \
-  const char* CellName() const override { return Name; }
-
 template <class T>
 class EtpParamSel : public Cell {
-  ZARVO_SEL_CELL_CLASS(SelCellNames<T>::kEtp, Cell)
+  ZARVO_CELL_CLASS_NAMED(EtpParamSel, SelCellNames<T>::kEtp, Cell)
 
  public:
   DynamicArray<SurfEdgTopo> edges;
@@ -88,7 +79,7 @@ class EtpParamSel : public Cell {
 
 template <class T>
 class RoadEtpParamSel : public Cell {
-  ZARVO_SEL_CELL_CLASS(SelCellNames<T>::kRoad, Cell)
+  ZARVO_CELL_CLASS_NAMED(RoadEtpParamSel, SelCellNames<T>::kRoad, Cell)
 
  public:
   EtpParamSel<T> sel;
@@ -104,7 +95,7 @@ class RoadEtpParamSel : public Cell {
 
 template <class T>
 class Pt0ParamSel : public Cell {
-  ZARVO_SEL_CELL_CLASS(SelCellNames<T>::kPt0, Cell)
+  ZARVO_CELL_CLASS_NAMED(Pt0ParamSel, SelCellNames<T>::kPt0, Cell)
 
  public:
   // Kept sorted by element, loop and point.
@@ -128,7 +119,7 @@ class Pt0ParamSel : public Cell {
 };
 
 class EtpsCell : public Cell {
-  ZARVO_SEL_CELL_CLASS("EtpsCell", Cell)
+  ZARVO_CELL_CLASS(EtpsCell, Cell)
 
  public:
   DynamicArray<SurfEdgTopo> edges;
@@ -154,7 +145,7 @@ class EtpsCell : public Cell {
 // A registered cell without fields.
 template <class T>
 class Xx : public Cell {
-  ZARVO_SEL_CELL_CLASS(SelCellNames<T>::kXx, Cell)
+  ZARVO_CELL_CLASS_NAMED(Xx, SelCellNames<T>::kXx, Cell)
 };
 
 extern template class EtpParamSel<double>;

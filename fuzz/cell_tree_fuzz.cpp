@@ -20,10 +20,9 @@
 #include "foundation/ownership/Index.h"
 #include "foundation/streams/MemBlock.h"
 #include "options/RegisterCellsOfOptions.h"
+#include "ui/RegisterCellsOfUi.h"
 #include "ui/panels/NumPanel.h"
 #include "ui/panels/PanelMarkers.h"
-
-#include "ui/RegisterCellsOfUi.h"
 
 namespace {
 

@@ -3,9 +3,8 @@
 
 #include "cells/CellRegistry.h"
 #include "options/RegisterCellsOfOptions.h"
-
-#include "tools/snap/RegisterCellsOfSnap.h"
 #include "tools/RegisterCellsOfTools.h"
+#include "tools/snap/RegisterCellsOfSnap.h"
 
 namespace {
 

@@ -4,9 +4,8 @@
 
 #include "cells/CellRegistry.h"
 #include "options/RegisterCellsOfOptions.h"
-#include "ui/panels/PanelTest_testutil.h"
-
 #include "ui/RegisterCellsOfUi.h"
+#include "ui/panels/PanelTest_testutil.h"
 
 namespace {
 

@@ -6,14 +6,13 @@
 
 #include "cells/CellRegistry.h"
 #include "foundation/streams/MemBlock.h"
+#include "geometry/RegisterCellsOfGeometry.h"
 #include "geometry/nurbs/EtpNurbs.h"
 #include "geometry/nurbs/ExplodeNurbs.h"
 #include "geometry/nurbs/NurbsSelections.h"
 #include "geometry/nurbs/NurbsTestObjects_test.h"
 #include "geometry/nurbs/VaultObj.h"
 #include "geometry/surfaces/Quad.h"
-
-#include "geometry/RegisterCellsOfGeometry.h"
 
 namespace {
 

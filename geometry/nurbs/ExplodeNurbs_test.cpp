@@ -11,14 +11,13 @@
 #include "cells/values/EnumCells.h"
 #include "foundation/streams/MemBlock.h"
 #include "geometry/RecordingViewport_test.h"
+#include "geometry/RegisterCellsOfGeometry.h"
 #include "geometry/curves/RecordBytes_test.h"
 #include "geometry/nurbs/NurbsSelections.h"
 #include "geometry/nurbs/NurbsTestObjects_test.h"
 #include "geometry/nurbs/VaultObj.h"
 #include "options/RegisterCellsOfOptions.h"
 #include "options/sets/JoinOpt.h"
-
-#include "geometry/RegisterCellsOfGeometry.h"
 
 namespace {
 

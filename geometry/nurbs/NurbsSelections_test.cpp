@@ -8,9 +8,8 @@
 #include "cells/CellRegistry.h"
 #include "cells/values/EnumCells.h"
 #include "foundation/streams/MemBlock.h"
-#include "geometry/curves/RecordBytes_test.h"
-
 #include "geometry/RegisterCellsOfGeometry.h"
+#include "geometry/curves/RecordBytes_test.h"
 
 namespace {
 

@@ -5,15 +5,14 @@
 #include <memory>
 
 #include "cells/CellRegistry.h"
+#include "foundation/containers/DynamicGrid.h"
+#include "geometry/RegisterCellsOfGeometry.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/RecordBytes_test.h"
-#include "foundation/containers/DynamicGrid.h"
 #include "geometry/surfaces/BezierSurface.h"
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/Triangle.h"
-
-#include "geometry/RegisterCellsOfGeometry.h"
 
 namespace {
 

@@ -345,11 +345,14 @@ bool Surface<T>::CalcEdgIsoPerpOut(BRay<T>& out, const PntTopo& pt) const {
 template <class T>
 void Surface<T>::FlipNorm() {}
 
+// Loops without edges (an emptied hole) are stepped over, so a walk never
+// stands on an edge that is not there.
 template <class T>
 bool Surface<T>::StepEdgFwd(int& ih, int& edg) const {
   if (++edg < this->EdgCount(ih)) return true;
   edg = 0;
-  if (++ih < this->IhCount()) return true;
+  while (++ih < this->IhCount())
+    if (this->EdgCount(ih) > 0) return true;
   ih = 0;
   return false;
 }
@@ -360,11 +363,17 @@ bool Surface<T>::StepEdgRev(int& ih, int& edg) const {
     --edg;
     return true;
   }
-  const bool more = ih > 0;
-  ih = more ? ih - 1 : this->IhCount() - 1;
-  if (ih < 0) ih = 0;
+  for (int h = ih - 1; h >= 0; --h)
+    if (this->EdgCount(h) > 0) {
+      ih = h;
+      edg = this->EdgCount(h) - 1;
+      return true;
+    }
+  int last = this->IhCount() - 1;
+  while (last > 0 && this->EdgCount(last) == 0) --last;
+  ih = last < 0 ? 0 : last;
   edg = this->EdgCount(ih) > 0 ? this->EdgCount(ih) - 1 : 0;
-  return more;
+  return false;
 }
 
 template <class T>

@@ -339,6 +339,9 @@ bool PolygonIsland<T>::Import(MemBlockR& in, double version) {
   std::int32_t nc = 0;
   if (!in.ReadNext(nc) || nc < 0 || nc != next || static_cast<std::uint64_t>(nc) > in.Remaining() / 12)
     return fail();
+  // Corners with an empty outline would be holes of nothing: every walk of
+  // the island starts on the outline.
+  if (nc > 0 && lp.items[0].count == 0) return fail();
   const Points<T>& pts = *this->points;
   ObjectArray<PntP<T>> cs;
   cs.Alloc(nc);

@@ -71,6 +71,29 @@ TEST_F(SquareWithHole, TopologyWalksLoopAfterLoop) {
   EXPECT_EQ(back.pnt, 1);
 }
 
+// An emptied hole between two loops has no edge to stand on: walks both
+// ways pass over it instead of visiting a phantom edge.
+TEST_F(SquareWithHole, WalksStepOverEmptyLoops) {
+  isl->loops.items[1] = Interval(4, 0);
+  isl->loops.Add(Interval(4, 4), 2);
+  std::vector<int> seen;
+  EdgTopo e;
+  do seen.push_back(e.ih * 10 + e.edg);
+  while (isl->IterElemEdgFwd(e));
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 20, 21, 22, 23}));
+  std::vector<int> rev;
+  EdgTopo r{0, 2, 0};
+  while (isl->IterElemEdgRev(r)) rev.push_back(r.ih * 10 + r.edg);
+  EXPECT_EQ(rev, (std::vector<int>{3, 2, 1, 0}));
+  EXPECT_EQ(r.ih, 2);
+  EXPECT_EQ(r.edg, 3);
+  int steps = 0;
+  PntTopo pt;
+  do ++steps;
+  while (isl->IterElemEdgPnt(pt));
+  EXPECT_EQ(steps, 16);
+}
+
 TEST_F(SquareWithHole, FlipNormKeepsTheOuterStartAndReversesTheHoleWhole) {
   isl->FlipNorm();
   EXPECT_EQ(CornerPoints(), (std::vector<int>{0, 3, 2, 1, 7, 6, 5, 4}));
@@ -238,6 +261,7 @@ TEST_F(SquareWithHole, BadRecordsFailAndChangeNothing) {
       {"negative loop count of corners", corners(head().I(2).I(0).I(4).I(4).I(-1), 3, 1)},
       {"point past the container", corners(head().I(1).I(0).I(3), 3, 8)},
       {"negative point", corners(head().I(1).I(0).I(3), 3, -1)},
+      {"corners with an empty outline", corners(head().I(2).I(0).I(0).I(0).I(3), 3, 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -215,6 +215,50 @@ TEST(Patch_SegU_SegV, KnotsOffByRoundingAreSnappedBeforeTheUnion) {
   EXPECT_LT(MaxGap(net, ku, kv, want, wu, wv), 1e-9);
 }
 
+// The U curves carry an interior knot that the across-interpolation also
+// makes, but off by rounding: snapped, the union holds it once, as for the
+// exact network; unsnapped, the union keeps a near-duplicate knot. The
+// across knots come from the V curves alone, so the U curves' interior knot
+// can be set to them.
+TEST(Patch_SegU_SegV, SnappingKeepsNearDuplicateInteriorKnotsOutOfTheUnion) {
+  const Knot ku = K(3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1});
+  const Knot bez = K(3, {0, 0, 0, 0, 1, 1, 1, 1});
+  const WNet surf = RandomNet(ku, 4, 13, false);
+  DynamicArray<double> pu, pv;
+  for (double t : {0.0, 0.15, 0.4, 0.6, 0.85, 1.0}) pu.Add(t, 8);
+  pv.Add(0.0, 2);
+  pv.Add(1.0, 2);
+  Network nw(surf, ku, bez, pu, pv);
+  WNet probe;
+  Knot fu, fv;
+  ASSERT_TRUE(Patch_SegU_SegV(probe, fu, fv, nw.u, nw.v, nw.cross, 1e-10, false));
+  double x = -1;
+  for (int i = fu.degree + 1; i < fu.count - fu.degree - 1; ++i)
+    if (std::fabs(fu[i] - 0.5) > 0.05) x = fu[i];
+  ASSERT_GT(x, 0) << "the across-interpolation makes an interior knot of its own";
+
+  const auto setInterior = [&](double k) {
+    for (int j = 0; j < nw.u.count; ++j) nw.u.items[j]->KnotM()->items[4] = k;
+  };
+  setInterior(x);
+  WNet want;
+  Knot wu, wv;
+  ASSERT_TRUE(Patch_SegU_SegV(want, wu, wv, nw.u, nw.v, nw.cross, 1e-10, false));
+
+  setInterior(x + 3e-13);
+  WNet net;
+  Knot su, sv;
+  ASSERT_TRUE(Patch_SegU_SegV(net, su, sv, nw.u, nw.v, nw.cross, 1e-10, false));
+  EXPECT_EQ(su.count, wu.count);
+  EXPECT_LT(MaxGap(net, su, sv, want, wu, wv), 1e-9);
+
+  WNet raw;
+  Knot ru, rv;
+  if (Patch_SegU_SegV(raw, ru, rv, nw.u, nw.v, nw.cross, 0.0, false)) {
+    EXPECT_EQ(ru.count, wu.count + 1);
+  }
+}
+
 // Four cubic boundary curves of a random patch: skins of degree 1 across
 // raised to 3 before the sum; the result runs along all four curves.
 template <class Net>

@@ -123,7 +123,11 @@ void Curs::AddCurs(Points<double>& points, const Curs& other) {
   }
 }
 
-Cur* Curs::AddEmptyCurM(int step) { return curs.items[AddEmptyCur(-1, -1, step)]; }
+Cur* Curs::AddEmptyCurM(int step) {
+  // The append may move the slots: read them after it.
+  const int c = AddEmptyCur(-1, -1, step);
+  return curs.items[c];
+}
 
 // =================================================== copying single segments
 

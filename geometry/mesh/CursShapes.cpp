@@ -152,7 +152,9 @@ int Curs::AddNCur2Seg(int curve, const VectorArray<Vec3<double>, double>& cps, c
 int Curs::AddGICur2(VectorArray<Vec3<double>, double>& pts, int degree, bool closed, int colour, int /*ignored*/) {
   if (!IsNurbsInput(pts, degree)) return -1;
   auto* s = new NurbsSegment<double>(pts, nullptr, degree, closed);
-  if (s->Count() < 2) {
+  // A failed interpolation leaves no control points; positions that all
+  // coincide give a curve without length, refused as a line would be.
+  if (s->Count() < 2 || s->IsSingularP(kTiny)) {
     delete s;
     return -1;
   }

@@ -183,6 +183,35 @@ TEST(Cur, OffsetOfAnOpenChain) {
   ExpectChained(*out2.items[0], *sq.pnts);
 }
 
+TEST(Cur, OffsetCarriesAZeroDistanceSegmentOver) {
+  Curs set;
+  set.AddPolyLine(Positions({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}), false, 0, 1);
+  Cur& c = *set.curs.items[0];
+  c.SetSegId123(0);
+  DynamicArray<double> perSeg;
+  for (double x : {0.5, 0.0, 0.5}) perSeg.Add(x, 3);
+  CSys<double> cs;
+  Container<Cur> out;
+  ASSERT_GE(c.OffsetCurve(out, *set.pnts, 9.0, &perSeg, CwAcw_Cw, cs, 0, 1e-6), 1);
+  ASSERT_GE(out.count, 1);
+  bool carried = false;
+  for (int i = 0; i < out.count; ++i) {
+    const Cur& o = *out.items[i];
+    ExpectChained(o, *set.pnts);
+    for (int j = 0; j < o.segs.count; ++j) {
+      V3 a, b;
+      o.segs.items[j]->CalcPnt(a, o.segs.items[j]->StartT());
+      o.segs.items[j]->CalcPnt(b, o.segs.items[j]->EndT());
+      if ((a - V3{1, 0, 0}).Len() < 1e-9 && (b - V3{2, 0, 0}).Len() < 1e-9) carried = true;
+      // Nothing is offset by the distance the array overrides.
+      EXPECT_GT(a.y, -0.5 - 1e-9);
+    }
+  }
+  EXPECT_TRUE(carried);
+  ExpectNear(StartOf(*out.items[0]), V3{0, -0.5, 0}, 1e-9);
+  ExpectNear(EndOf(*out.items[out.count - 1]), V3{3, -0.5, 0}, 1e-9);
+}
+
 TEST(Cur, ExplodeByDistanceSplitsIntoRuns) {
   Curs set;
   set.AddPolyLine(Positions({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}), false, 2, 1);

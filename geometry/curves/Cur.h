@@ -60,8 +60,9 @@ struct CSP {
 class Cur : public NurbsCurve<double> {
  public:
   // The sketch colour is the element's own sketchColor (written in the
-  // element header): codes 0..12 are the sketch colours, -1 none.
-  //
+  // element header; SketchColor() answers it): codes 0..12 are the sketch
+  // colours, -1 none.
+
   // The input element (host polygon) the curve was read from; -1 for a
   // curve an operation made.
   std::int32_t srcElem = -1;
@@ -74,11 +75,12 @@ class Cur : public NurbsCurve<double> {
   // segment is locked or periodic; source element -1, no cut cache.
   Cur(const Points<double>& p, BaseSegment<double>* first, int colour);
   // The cut cache goes first (it refers to the segments), then the segments.
-  // Copy (element fields, closed, segment clones, src's sketch colour) and
-  // Log are the curve's own.
   ~Cur() override;
 
   // --------------------------------------------------- element slots
+  //
+  // Copy (element fields, closed, segment clones, src's sketch colour) and
+  // Log are the curve's.
 
   // Element fields, closed, segment clones and sketch colour of this one;
   // source element -1, no cut cache. Null (nothing left behind) when a

@@ -33,6 +33,9 @@ class FakeElements : public Elements {
   // Made by AcquireSurf and acquireShpInst when set; null otherwise.
   std::function<Surf<double>*(Points<double>&, int, DynamicArray<int>&)> makeSurf;
   std::function<ShpInst*(int)> makeShpInst;
+  // Made by AcquireNCurlegacy (legacy true) and AcquireNCur2 (false) when
+  // set; null otherwise.
+  std::function<Cur*(Points<double>&, int, DynamicArray<int>&, bool legacy)> makeCur;
 
   // -------------------------------------------------------------- record
   struct ElemWrite {
@@ -77,6 +80,12 @@ class FakeElements : public Elements {
   st_GCorePolygon* WriteElem(int elem, const DynamicArray<st_GCoreVertex*>& corners) override;
   Surf<double>* AcquireSurf(Points<double>& pts, int elem, DynamicArray<int>& table) override {
     return makeSurf ? makeSurf(pts, elem, table) : nullptr;
+  }
+  Cur* AcquireNCurlegacy(Points<double>& pts, int elem, DynamicArray<int>& table) const override {
+    return makeCur ? makeCur(pts, elem, table, true) : nullptr;
+  }
+  Cur* AcquireNCur2(Points<double>& pts, int elem, DynamicArray<int>& table) const override {
+    return makeCur ? makeCur(pts, elem, table, false) : nullptr;
   }
   st_GCorePolygon* WriteShpInst(ShpInst&) override { return nullptr; }
   ShpInst* acquireShpInst(int elem) override { return makeShpInst ? makeShpInst(elem) : nullptr; }

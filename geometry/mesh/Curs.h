@@ -1,0 +1,169 @@
+#pragma once
+// Curs: the curve side of the mesh model, the NURBS curves of one object,
+// tool or shape held as Cur objects over one shared point container. Sets
+// are built from shapes (lines, polylines, arcs, circles, ellipses, springs,
+// interpolated and explicit NURBS), from the curves of the element input
+// and by copying other sets, then analysed, edited and written back.
+//
+// Conventions every member keeps:
+// - Every curve indexes the points in use (pnts), which point at the set's
+//   own points unless the set works on another container.
+// - A final int argument named step is the growth step handed to a
+//   container that must grow, never a count of items.
+// - An operation that creates a curve answers its index, or -1 when it
+//   refuses and changes nothing: coincident line ends or arc start and
+//   middle, a radius below 1e-10 (arc, circle, spring), an angle below
+//   1e-10 in magnitude (arc, spring), a position, radius or angle that is
+//   not finite, a failed fit.
+// - An operation that adds a segment addresses its curve by index and
+//   answers the segment's index within the curve, or -1, nothing changed,
+//   for a curve index outside the set or input that is not finite.
+// - Chaining: a segment added to a curve whose last segment has a point
+//   starts on that point (the two share its index); otherwise it starts on
+//   a new point. Shapes therefore come out chained, and a closed shape ends
+//   on its first point.
+// - Points added here are new points (state 3, source -1). Shapes made
+//   from numbers lie in the XY plane around the origin, anticlockwise about
+//   +Z for positive angles.
+//
+// Members are grouped in companion sources: Curs.cpp (the core: the set,
+// its empty curve and the refresh of positions), CursBuild.cpp (filling
+// from the element input, copying curves and segments in, numbering),
+// CursShapes.cpp (lines, polylines, polygons, NURBS, arcs, circles,
+// ellipses and springs).
+
+#include "foundation/containers/Container.h"
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/math/Vec.h"
+#include "geometry/curves/Cur.h"
+#include "geometry/mesh/Points.h"
+
+class Elements;
+template <class T>
+class BBox;
+template <class T>
+class CSys;
+template <class T>
+class Remap;
+template <class V, class S>
+class VectorArray;
+
+class Curs {
+ public:
+  Points<double>* pnts;     // the points every curve indexes; not owned
+  Points<double> ownPnts;   // the set's own points
+  Container<Cur> curs;      // owned; a slot is empty only inside an edit
+
+  // An empty set on its own points.
+  Curs();
+  // An empty set on its own points holding a copy of every curve of other
+  // that lies in the XY plane of cs (within tol); the copies' points are
+  // copied once each, so points shared between copied curves stay shared.
+  Curs(Curs& other, CSys<double>& cs, double tol);
+  Curs(const Curs&) = delete;
+  Curs& operator=(const Curs&) = delete;
+  // The curves go first, then the own points.
+  virtual ~Curs();
+
+  // -------------------------------------------------------------- core
+
+  // An empty, open curve over the points in use with sketch colour colour
+  // and element index elem; its index.
+  int AddEmptyCur(int colour, int elem, int step);
+  // Every segment's cached positions re-read from the points in use, then
+  // every curve's boxes.
+  void RefreshP();
+
+  // ------------------------------------------------ construction, filling
+
+  // The curves and all three arrays of the points in use emptied, then one
+  // curve per element of the input that is a curve (the older or the
+  // current stored form, elements of fewer than two points skipped); an
+  // input point several curves use becomes one point of the set.
+  void AllocCurs(const Elements& elements);
+  // Every segment's id set to id; a negative id changes nothing.
+  void SetId(int id);
+  // All segments numbered 0, 1, 2 ... in curve and segment order;
+  // curveOfSeg[i] = the curve that holds segment id i.
+  void SetUniqueSegID(DynamicArray<int>& curveOfSeg);
+  // The union of the curve boxes; the empty box when no curve has one.
+  void CalcBox(BBox<double>& box) const;
+
+  // ---------------------------------------------------- copying curves in
+
+  // A clone of cur re-indexed through remap (dst: the points in use, src:
+  // cur's points), each source point copied on first use; share remap
+  // between calls to keep shared points shared. Its index.
+  int AddCurEx(Remap<double>& remap, const Cur& cur, int step);
+  // A clone of cur keeping its own coordinates, given new points of points
+  // (consecutive segments locked, a closed curve end to start). Its index.
+  int AddCurEx(Points<double>& points, const Cur& cur, int step);
+  // other's points appended to points in one block and a clone of each of
+  // its curves with its indices shifted past the points held before.
+  // Nothing for a set without curves.
+  void AddCurs(Points<double>& points, const Curs& other);
+  // An empty curve without colour or element index; the curve itself.
+  Cur* AddEmptyCurM(int step);
+
+  // -------------------------------------------------------------- shapes
+
+  int AddLine(const Vec3<double>& a, const Vec3<double>& b, int colour, int step);
+  // A line to b from the chained last point, or from a new point at a.
+  int AddLineSeg(int curve, Vec3<double> a, Vec3<double> b, int step);
+  // A line to a new point at p for drawing chains: on an empty curve a
+  // singular segment marks the chain's first point, and the next call
+  // replaces it.
+  int AddLineSeg(int curve, Vec3<double> p, int step);
+  // Lines through pts; closed adds the closing line (not for two points).
+  // Fewer than two positions leave an empty curve.
+  int AddPolyLine(const VectorArray<Vec3<double>, double>& pts, bool closed, int colour, int step);
+  // Lines through pts[order[i]] and back to the first: n entries, n
+  // segments; locked marks the curve closed. -1 for an entry naming no
+  // position; fewer than two entries leave an empty curve.
+  int AddPolygon(const VectorArray<Vec3<double>, double>& pts, const DynamicArray<int>& order, bool locked,
+                 int colour, int step);
+  // One NURBS segment of degree 1..3 over cps (at least two positions);
+  // null weights read as 1.
+  int AddNCur2(const VectorArray<Vec3<double>, double>& cps, DynamicArray<double>* weights, int degree,
+               bool closed, int colour, int step);
+  // A NURBS segment over cps appended to curve: a chained last point
+  // replaces cps[0]. Weights of 0 or less read as 1.
+  int AddNCur2Seg(int curve, const VectorArray<Vec3<double>, double>& cps, const DynamicArray<double>* weights,
+                  int degree, bool closed, int step);
+  // One segment interpolating pts (global interpolation).
+  int AddGICur2(VectorArray<Vec3<double>, double>& pts, int degree, bool closed, int colour, int ignored);
+  // The rational quadratic from a to c with middle control point b.
+  int AddArc(const Vec3<double>& a, const Vec3<double>& b, const Vec3<double>& c, int colour, int step);
+  // Appends that arc segment to curve; answers 1 (-1 when refused).
+  int AddArcSeg(int curve, Vec3<double> a, Vec3<double> b, Vec3<double> c, int step);
+  // The arc of radius about the origin from angle 0 to angle (radians, the
+  // sign the sense), in floor(|angle| / pi) + 1 equal pieces (the quotient
+  // taken in single precision); a full turn is the circle.
+  int AddArc(double radius, double angle, int colour, int step);
+  // Four quarters from (0, -r, 0) anticlockwise, locked closed.
+  int AddCircle(double radius, int colour, int step);
+  // As the circle with radii rx and ry; no size check.
+  int AddEllipse(double rx, double ry, int colour, int step);
+  // The whole ellipse: a0 and a1 are not read.
+  int AddEllipseSection(double rx, double ry, double a0, double a1, int colour, int step);
+  // A cubic fitted to 8n + 9 samples of a helix from radius r0 to r1 over
+  // angle, rising by height (n = floor(|angle| / (pi/2)) in single
+  // precision), with 4n + 5 control points; open.
+  int AddSpring(double r0, double r1, double angle, double height, int colour, int step);
+
+  // ----------------------------------------------- copying single segments
+
+  // A clone of segment seg of src's curve srcCurve (reversed when asked)
+  // appended to curve dst: a chained last point becomes its first control
+  // point, its other control points new points at src's positions.
+  int AddCurSeg(int dst, const Curs& src, int srcCurve, int seg, bool reverse, int step);
+  // A clone of segment seg of curve src of this set appended to curve dst,
+  // sharing its point indices.
+  int AddCurSeg(int dst, int src, int seg, int step);
+
+ private:
+  // The curve at index curve, null for an index outside the set.
+  Cur* CurAt(int curve) const;
+  // The chained last point of c, -1 when there is none.
+  static int ChainedPnt(const Cur& c);
+};

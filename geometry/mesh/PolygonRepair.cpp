@@ -197,7 +197,14 @@ int alignPolyToNormal(const V3* pos, int* idx, int n, const V3& normal) {
   const V3& p0 = pos[idx[0]];
   const V3 c = CrossM(pos[idx[1]] - p0, pos[idx[n - 1]] - p0);
   if (c.Len() == 0.0) return 0;
-  if (c.Angle(normal) > kPi / 2) flipnormArrayInt(idx, n);
+  // The turn of the whole loop decides: the corner nearest the normal is a
+  // reflex one when the loop runs the wrong way, so its normal alone would
+  // keep a non-convex loop reversed. Newell's area vector, relative to the
+  // first point; the corner's normal only when the loop encloses no area.
+  V3 area{0, 0, 0};
+  for (int i = 1; i + 1 < n; ++i) area += CrossM(pos[idx[i]] - p0, pos[idx[i + 1]] - p0);
+  const V3& turn = area.LenSq() > 0.0 ? area : c;
+  if (turn.Angle(normal) > kPi / 2) flipnormArrayInt(idx, n);
   return 1;
 }
 

@@ -90,7 +90,8 @@ int checkMergePnt();
 
 // Turns the list to the rotation whose first-corner normal lies nearest the
 // reference (angles above pi/2 folded as angle - pi/2), then reverses
-// entries 1..n-1 when that normal points away from it. 1 when done; 0 (list
+// entries 1..n-1 when the loop's area vector (that corner's normal for a
+// loop without area) lies more than 90 degrees from the reference. 1 when done; 0 (list
 // unchanged) for n < 3, a zero reference or a degenerate chosen corner.
 int alignPolyToNormal(const Vec3<double>* pos, int* idx, int n, const Vec3<double>& normal);
 // For every pair j < k within 1e-10 on each axis, entry k takes j's index.

@@ -154,6 +154,21 @@ TEST(PolygonRepair, AlignTurnsTheListToTheNormal) {
   EXPECT_EQ(z[1], 1);
 }
 
+// The corner nearest the normal of a reversed L is its reflex corner; the
+// loop still has to come out turning the normal's way.
+TEST(PolygonRepair, AlignReversesANonConvexLoopListedTheWrongWay) {
+  const V3 L[] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+  for (int start = 0; start < 6; ++start) {
+    SCOPED_TRACE(start);
+    int l[6];
+    for (int i = 0; i < 6; ++i) l[i] = (start + 6 - i) % 6;  // clockwise from +z
+    ASSERT_EQ(alignPolyToNormal(L, l, 6, V3{0, 0, 1}), 1);
+    double a = 0;
+    for (int i = 0; i < 6; ++i) a += L[l[i]].x * L[l[(i + 1) % 6]].y - L[l[(i + 1) % 6]].x * L[l[i]].y;
+    EXPECT_NEAR(a / 2, 3.0, 1e-12);
+  }
+}
+
 TEST(PolygonRepair, MeshRecordGrowsAndFrees) {
   st_MESH* m = allocmesh(1);
   const int a[] = {1, 2, 3};

@@ -41,6 +41,13 @@ V3 UnitOrZero(const V3& v) {
 
 bool Finite(const V3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+// Every listed position is a number.
+bool AllFinite(const V3* pos, const int* idx, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!Finite(pos[idx[i]])) return false;
+  return true;
+}
+
 bool SamePnt(st_GCoreVertex* const* ids, int a, int b) { return ids ? ids[a] == ids[b] : a == b; }
 
 void RotateLeft(int* idx, int n, int places) {
@@ -102,11 +109,12 @@ int checkPolygonNormal(const V3& a, const V3& b, const V3& c, V3& out) {
   const V3 e1 = a - b;
   const V3 e2 = c - b;
   const double ang = e1.Angle(e2);
-  // A zero leg answers -1: no corner there either.
-  if (ang == 0.0 || ang == kPi || ang < 0.0) return 0;
+  // A zero leg answers -1 and a position that is not a number NaN: no
+  // corner there either.
+  if (!(ang > 0.0 && ang < kPi)) return 0;
   const V3 cr = CrossM(e2, e1);
   const double l = cr.Len();
-  if (l == 0.0) {
+  if (!(l > 0.0)) {
     out = {0, 0, 0};
     return 0;
   }
@@ -131,7 +139,7 @@ int check_ORIENTAION_POLY_in2D(const V2* pos, const int* idx, int n) {
 
 int check_ORIENTAION_POLY_in3D(const V3* pos, const int* idx, int n) {
   V3 A, C;
-  if (!polyCornerFrame(pos, idx, n, A, C)) return 0;
+  if (!polyCornerFrame(pos, idx, n, A, C) || !AllFinite(pos, idx, n)) return 0;
   std::vector<V2> p2(n);
   std::vector<int> order(n);
   for (int i = 0; i < n; ++i) {
@@ -142,7 +150,7 @@ int check_ORIENTAION_POLY_in3D(const V3* pos, const int* idx, int n) {
 }
 
 int isplanar(const V3* pos, const int* idx, int n, double tol) {
-  if (!pos || !idx || n < 3) return 0;
+  if (!pos || !idx || n < 3 || !AllFinite(pos, idx, n)) return 0;
   std::vector<V3> nrm(n, V3{0, 0, 0});
   int ref = -1;
   for (int j = 0; j < n; ++j) {
@@ -179,7 +187,7 @@ int checkMergePnt() {
 // ------------------------------------------------------------- cleaning
 
 int alignPolyToNormal(const V3* pos, int* idx, int n, const V3& normal) {
-  if (!pos || !idx || n < 3 || normal.LenSq() == 0.0) return 0;
+  if (!pos || !idx || n < 3 || !(normal.LenSq() > 0.0) || !AllFinite(pos, idx, n)) return 0;
   double best = kPi / 2;
   int bestRot = 0;
   for (int r = 0; r < n; ++r) {
@@ -196,7 +204,7 @@ int alignPolyToNormal(const V3* pos, int* idx, int n, const V3& normal) {
   RotateLeft(idx, n, bestRot);
   const V3& p0 = pos[idx[0]];
   const V3 c = CrossM(pos[idx[1]] - p0, pos[idx[n - 1]] - p0);
-  if (c.Len() == 0.0) return 0;
+  if (!(c.Len() > 0.0)) return 0;
   // The turn of the whole loop decides: the corner nearest the normal is a
   // reflex one when the loop runs the wrong way, so its normal alone would
   // keep a non-convex loop reversed. Newell's area vector, relative to the
@@ -287,6 +295,11 @@ int fixPolygonCracks(st_GCoreVertex* const* ids, int* idx, int* count) {
 
 int fixDegeneratePoly(int* idx, const V3* pos, int n) {
   if (!idx || !pos || n < 3) return 0;
+  // A position that is not a number makes no polygon.
+  if (!AllFinite(pos, idx, n)) {
+    RotateLeft(idx, n, 1);
+    return 0;
+  }
   V3 nrm;
   if (checkPolygonNormal(pos[idx[n - 1]], pos[idx[0]], pos[idx[1]], nrm)) return 1;
   for (int t = 0; t <= n; ++t) {
@@ -667,6 +680,8 @@ st_MESH* makePolyConvex(const V3* pos, const st_MESH* tris) {
 int splitPoly(const V2* pos2, int* idx, int* n, st_MESH* mesh) {
   if (!pos2 || !idx || !n || !mesh || *n < 4) return 0;
   const int cnt = *n;
+  for (int i = 0; i < cnt; ++i)
+    if (!std::isfinite(pos2[idx[i]].x) || !std::isfinite(pos2[idx[i]].y)) return 0;
   std::vector<double> val(cnt, std::numeric_limits<double>::max());
   std::vector<int> order(cnt);
   const V2& p0 = pos2[idx[0]];

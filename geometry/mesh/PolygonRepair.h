@@ -106,7 +106,8 @@ int mergePolyPointspntID(st_GCoreVertex* const* ids, const Vec3<double>* pos, in
 int fixPolygonCracks(st_GCoreVertex* const* ids, int* idx, int* n);
 // Rotates the list (first entry to the back) until its first corner, between
 // the last and the second entry, has a normal; 1 then. 0 for n < 3 or when
-// no corner has one: the list is then left rotated by one place.
+// no corner has one or a listed position is not a number: the list is then
+// left rotated by one place.
 int fixDegeneratePoly(int* idx, const Vec3<double>* pos, int n);
 
 // ---------------------------------------------------------------- adding

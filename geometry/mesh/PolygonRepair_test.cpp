@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "geometry/mesh/HoleIslandRepair.h"
@@ -167,6 +168,54 @@ TEST(PolygonRepair, AlignReversesANonConvexLoopListedTheWrongWay) {
     for (int i = 0; i < 6; ++i) a += L[l[i]].x * L[l[(i + 1) % 6]].y - L[l[(i + 1) % 6]].x * L[l[i]].y;
     EXPECT_NEAR(a / 2, 3.0, 1e-12);
   }
+}
+
+// Short, collinear and not-a-number lists: every function answers 0 (or
+// null) and ends.
+TEST(PolygonRepair, DegenerateListsAnswerNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const V3 pos[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {nan, 1, 0}, {0, nan, 0}, {1, 1, nan}, {0, 1, 0}};
+  struct Case {
+    const char* name;
+    std::vector<int> list;
+  };
+  const Case cases[] = {{"empty", {}},
+                        {"one", {0}},
+                        {"two", {0, 1}},
+                        {"collinear", {0, 1, 2, 3}},
+                        {"collinear triangle", {0, 1, 2}},
+                        {"not a number", {4, 5, 6, 7}},
+                        {"one not a number", {0, 1, 4, 7}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.list.size());
+    std::vector<int> l = c.list;
+    l.reserve(8);
+    V3 out;
+    if (n >= 3 && std::string(c.name) != "one not a number") {
+      EXPECT_EQ(checkPolygonNormal(pos[l[n - 1]], pos[l[0]], pos[l[1]], out), 0);
+    }
+    EXPECT_EQ(isplanar(pos, l.data(), n, 0.1), 0);
+    EXPECT_EQ(fixDegeneratePoly(l.data(), pos, n), 0);
+    EXPECT_EQ(alignPolyToNormal(pos, l.data(), n, V3{0, 0, 1}), 0);
+    EXPECT_EQ(check_ORIENTAION_POLY_in3D(pos, l.data(), n), 0);
+    mergePolyPoints(pos, l.data(), n);
+    EXPECT_EQ(triplePolygon(pos, l.data(), n), nullptr);
+    EXPECT_EQ(triplePolygonMaxEdg(pos, l.data(), n), nullptr);
+    st_MESH rec{};
+    EXPECT_EQ(fixPolygonH_I(nullptr, l.data(), pos, n, 8, &rec), 0);
+    std::vector<V2> p2(8);
+    for (int i = 0; i < 8; ++i) p2[i] = {pos[i].x, pos[i].y};
+    int m = n;
+    EXPECT_EQ(splitPoly(p2.data(), l.data(), &m, &rec), 0);
+    EXPECT_EQ(rec.count, 0);
+    freemesh(&rec);
+  }
+  // Not a number at a repeated point: the repair ends.
+  std::vector<int> twice = {4, 1, 7, 4, 3, 0};
+  st_MESH rec{};
+  fixPolygonH_I(nullptr, twice.data(), pos, 6, 8, &rec);
+  freemesh(&rec);
 }
 
 TEST(PolygonRepair, MeshRecordGrowsAndFrees) {

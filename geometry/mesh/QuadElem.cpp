@@ -263,11 +263,18 @@ void QuadElem::WritePolys(Container<Pol>& pols, const PolysUVMaps& uv, const Dyn
       attr = inFaces.items[ff].attr;
     }
 
-    pol.Alloc2d();
+    // The polygon's own planar form when it fits its corners, else one made
+    // here (the polygon keeps what it had).
     const PolPlane* plane = pol.Plane();
-    if (!plane || plane->IsEmpty() || plane->corners.count != m) continue;
+    PolPlane* local = nullptr;
+    if (!plane || plane->IsEmpty() || plane->corners.count != m) {
+      local = new PolPlane(pts, pol.corners, true, true, false, nullptr, false);
+      plane = local;
+    }
     DynamicArray<Vec3<int>> byPos;
-    TriplePolygon<double>(nullptr, &byPos, plane->corners, pol.corners, plane->orient);
+    if (!plane->IsEmpty() && plane->corners.count == m)
+      TriplePolygon<double>(nullptr, &byPos, plane->corners, pol.corners, plane->orient);
+    delete local;
     for (int t = 0; t < byPos.count; ++t) {
       // Triangles run the way the polygon's corners do.
       const int pos[3] = {byPos.items[t].x, byPos.items[t].y, byPos.items[t].z};
@@ -502,7 +509,7 @@ void QuadElem::ReadUv(Polys& polys) {
         Vec2<double> v{0, 0};
         if (c >= 0 && c < polys.pnts.pnt.count) {
           const Pnt<double>& p = polys.pnts.pnt.items[c];
-          if (p.state == PntStateInput || p.state == PntStateMoved) uvOf(p.link, v);
+          if (p.state == PntStateInput) uvOf(p.link, v);
         }
         list->Add(um.values.count, pol->corners.count);
         um.values.Add(v, 16);

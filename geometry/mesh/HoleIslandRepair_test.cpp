@@ -143,6 +143,26 @@ TEST(HoleIslandRepair, HoleWithAHoleTouchingItIsSettledOverRounds) {
   EXPECT_NEAR(total, 400.0 - 16.0, 1e-9);
 }
 
+TEST(HoleIslandRepair, IslandAndHoleOnOneOutline) {
+  // The square of the hole test, plus a 2 x 2 island outside it touching
+  // its corner (10, 10): one outline through X twice and (10, 10) twice.
+  const std::vector<V3> pos = {{0, 0, 0},  {5, 0, 0},   {10, 0, 0},  {10, 10, 0}, {0, 10, 0}, {3, 2, 0},
+                               {5, 4, 0},  {7, 2, 0},   {12, 10, 0}, {12, 12, 0}, {10, 12, 0}};
+  const std::vector<int> list = {0, 1, 5, 6, 7, 1, 2, 3, 8, 9, 10, 3, 4};
+  const Result r = Repair(pos, list);
+  EXPECT_EQ(r.answer, 1);
+  ASSERT_EQ(r.loops.size(), 3u);
+  double total = 0;
+  for (const auto& l : r.loops) {
+    SCOPED_TRACE(::testing::PrintToString(l));
+    EXPECT_EQ(checkRepeatedPntInPolygon(nullptr, l.data(), static_cast<int>(l.size())), 0);
+    const double a = Area(pos, l.data(), static_cast<int>(l.size()));
+    EXPECT_GT(a, 0);
+    total += a;
+  }
+  EXPECT_NEAR(total, 100.0 - 8.0 + 4.0, 1e-9);
+}
+
 TEST(HoleIslandRepair, TwoEntrySubLoopAddsNothing) {
   // A square with a dangling slit at point 0: 0, 4, 5, 4 collapses to two
   // entries.

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/math/BRay.h"
@@ -264,6 +265,39 @@ TEST(CutElem, OtherKindsOrNoFrameGiveNothing) {
     EXPECT_EQ(r.out.count, 0);
     EXPECT_EQ(r.names.count, 0);
     EXPECT_EQ(cnt.count, 0);
+  }
+}
+
+// The scratch arrays belong to each thread: faces sliced at once on
+// several threads give what they give one after the other.
+TEST(CutElem, SlicesOnSeveralThreadsAtOnceAgreeWithOneThread) {
+  constexpr int kThreads = 4;
+  std::vector<std::unique_ptr<Face>> faces;
+  for (int i = 0; i < kThreads; ++i) {
+    const double w = 6 + i, h = 4 + i;
+    faces.push_back(std::make_unique<Face>(std::initializer_list<V2>{{0, 0}, {w, 0}, {w, h}, {w / 2, h + 3}, {0, h}}, i));
+  }
+  auto run = [&](int i, std::vector<std::vector<V2>>& out) {
+    for (int round = 0; round < 50; ++round) {
+      Cut c(*faces[i]->elem);
+      c.AllocCSys(Plain());
+      NewPntCnt cnt;
+      CutBy(c, cnt, V3(1.5, -1, 0), V3(1, 0, 0));
+      CutBy(c, cnt, V3(-1, 2.5, 0), V3(0, 1, 0));
+      Result r;
+      c.CalcQuadTriElem(faces[i]->pts, cnt, r.out, r.names, round % 2 == 0, kTol);
+      if (round < 2)
+        for (int k = 0; k < r.out.count; ++k) out.push_back(Corners(*r.out.items[k]));
+    }
+  };
+  std::vector<std::vector<std::vector<V2>>> alone(kThreads), together(kThreads);
+  for (int i = 0; i < kThreads; ++i) run(i, alone[i]);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) threads.emplace_back(run, i, std::ref(together[i]));
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_FALSE(alone[i].empty());
+    EXPECT_EQ(together[i], alone[i]) << "face " << i;
   }
 }
 

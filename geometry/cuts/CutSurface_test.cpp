@@ -238,6 +238,24 @@ TEST(CutSurface, DivideAtOneUAndOneVCutGivesTwoByTwoPieces) {
   ExpectTwoByTwo<GridSurface<double>>(f, cs);
 }
 
+// A cut stored while the surface had another range (the surface is not
+// owned and may change) cannot be made into a break: the surface is
+// kept whole rather than lost.
+TEST(CutSurface, DivideAtCutsTheSurfaceCannotTakeCopiesItWhole) {
+  Fixture f;
+  CutSurface<double> cs(&f.s);
+  cs.edgeCuts[0].items =
+      MoveItemToCont(cs.edgeCuts[0].items, cs.edgeCuts[0].count, cs.edgeCuts[0].capacity, NewCut(5), 4);
+  Points<double> other;
+  Grid<NurbsSurface<double>> out;
+  cs.Divide(other, out.g);
+  ASSERT_EQ(out.g.nU, 1);
+  ASSERT_EQ(out.g.nV, 1);
+  ASSERT_NE(out.g.rows[0][0].Obj(), nullptr);
+  for (double u : {0.0, 0.5, 1.0})
+    for (double v : {0.0, 0.5, 1.0}) EXPECT_NEAR((At(*out.g.rows[0][0].Obj(), u, v) - At(f.s, u, v)).Len(), 0, 1e-12);
+}
+
 TEST(ProjectionPntToLine2PntORTHO, IsTheFractionInSpaceForAnyComponents) {
   for (int x = 0; x < 3; ++x)
     for (int y = 0; y < 3; ++y)

@@ -135,6 +135,11 @@ TEST(SliceQuadNurbs, AFaceIsVerticalWithinTheAngle) {
       EXPECT_EQ(op->points.pnt.count, 0);
       EXPECT_EQ(op->vertIdx[0], -1);
     }
+    // A gable tilted as much is cut into its four pieces, or left alone.
+    N gable;
+    auto at = [&](double x, double y) { return V3(x, y * std::cos(c.tilt), y * std::sin(c.tilt)); };
+    Island(gable, {at(0, 0), at(10, 0), at(10, 3), at(5, 6), at(0, 3)});
+    EXPECT_EQ(Slice(gable)->elements.count, c.vertical ? 4 : 0);
   }
 }
 

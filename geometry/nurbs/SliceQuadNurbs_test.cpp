@@ -317,6 +317,66 @@ double SegDist(const V3& p, const V3& a, const V3& b) {
   return (p - (a + d * t)).Len();
 }
 
+// The pieces of op cover a face of vector area face / 2 with its winding:
+// their areas add up, every point is used and no two coincide, and a corner
+// of one piece on the outline of another is a corner of that one too.
+void ExpectTiles(const Op& op, const V3& face) {
+  std::vector<std::vector<V3>> pos;
+  std::vector<std::vector<int>> idx;
+  double area = 0;
+  std::vector<int> used(op.points.pnt.count, 0);
+  for (int i = 0; i < op.elements.count; ++i) {
+    idx.emplace_back();
+    pos.push_back(Corners(op, *op.elements.items[i], &idx.back()));
+    const V3 a = Newell(pos.back());
+    EXPECT_GT(a.Dot(face), 0) << "piece " << i << " turned over";
+    area += a.Len() / 2;
+    for (int p : idx.back()) used[p] = 1;
+  }
+  EXPECT_NEAR(area, face.Len() / 2, 1e-9 * face.Len());
+  // Every point is used, and no two coincide.
+  for (int p = 0; p < op.points.pnt.count; ++p) {
+    EXPECT_TRUE(used[p]) << "point " << p << " unused";
+    for (int q = p + 1; q < op.points.pnt.count; ++q)
+      EXPECT_GT((op.points.pnt[p].pos - op.points.pnt[q].pos).Len(), 1e-7) << p << " and " << q;
+  }
+  // A corner of one piece on the outline of another is a corner of it.
+  for (size_t i = 0; i < pos.size(); ++i) {
+    for (size_t j = 0; j < pos.size(); ++j) {
+      if (i == j) continue;
+      for (size_t k = 0; k < pos[i].size(); ++k) {
+        bool onEdge = false;
+        for (size_t m = 0; m < pos[j].size(); ++m)
+          onEdge = onEdge || SegDist(pos[i][k], pos[j][m], pos[j][(m + 1) % pos[j].size()]) < 1e-7;
+        if (!onEdge) continue;
+        bool shared = false;
+        for (int p : idx[j]) shared = shared || p == idx[i][k];
+        EXPECT_TRUE(shared) << "corner " << k << " of piece " << i << " hangs on piece " << j;
+      }
+    }
+  }
+}
+
+TEST(SliceQuadNurbs, WallWithAWindowIsCutAroundIt) {
+  N in;
+  auto* wall = static_cast<PolygonIsland<double>*>(
+      Island(in, {V3(0, 0, 0), V3(10, 0, 0), V3(10, 6, 0), V3(0, 6, 0)}));
+  // The window, a hole running against the outline.
+  for (const V3& p : {V3(3, 2, 0), V3(3, 4, 0), V3(7, 4, 0), V3(7, 2, 0)}) {
+    wall->corners.AddEmptyM(4)->AllocCpPnt(p, in.points.AddNewPoint(p, 4));
+  }
+  wall->loops.Add(Interval(4, 4), 2);
+  wall->RefreshBox();
+  const V3 face(0, 0, 2 * 52);
+  ASSERT_GT(Newell({V3(0, 0, 0), V3(10, 0, 0), V3(10, 6, 0), V3(0, 6, 0)}).Dot(face), 0);
+  std::unique_ptr<Op> op = Slice(in);
+  EXPECT_EQ(op->elements.count, 8);  // the grid cells but the window
+  ExpectTiles(*op, face);
+  std::unique_ptr<Op> strips = Slice(in, false);
+  EXPECT_EQ(strips->elements.count, 4);  // beside, below and above the window
+  ExpectTiles(*strips, face);
+}
+
 TEST(SliceQuadNurbs, PiecesOfRectilinearFacesTileThem) {
   std::mt19937 rng(48);
   std::uniform_real_distribution<double> angle(0, 6.283185307179586), shift(-20, 20);
@@ -336,40 +396,7 @@ TEST(SliceQuadNurbs, PiecesOfRectilinearFacesTileThem) {
       std::unique_ptr<Op> op = Slice(in, across);
       ASSERT_EQ(EditIdx(*op), std::vector<int>{0});
       ASSERT_GT(op->elements.count, 1);
-      std::vector<std::vector<V3>> pos;
-      std::vector<std::vector<int>> idx;
-      double area = 0;
-      std::vector<int> used(op->points.pnt.count, 0);
-      for (int i = 0; i < op->elements.count; ++i) {
-        idx.emplace_back();
-        pos.push_back(Corners(*op, *op->elements.items[i], &idx.back()));
-        const V3 a = Newell(pos.back());
-        EXPECT_GT(a.Dot(face), 0) << "piece " << i << " turned over";
-        area += a.Len() / 2;
-        for (int p : idx.back()) used[p] = 1;
-      }
-      EXPECT_NEAR(area, face.Len() / 2, 1e-9 * face.Len());
-      // Every point is used, and no two coincide.
-      for (int p = 0; p < op->points.pnt.count; ++p) {
-        EXPECT_TRUE(used[p]) << "point " << p << " unused";
-        for (int q = p + 1; q < op->points.pnt.count; ++q)
-          EXPECT_GT((op->points.pnt[p].pos - op->points.pnt[q].pos).Len(), 1e-7) << p << " and " << q;
-      }
-      // A corner of one piece on the outline of another is a corner of it.
-      for (size_t i = 0; i < pos.size(); ++i) {
-        for (size_t j = 0; j < pos.size(); ++j) {
-          if (i == j) continue;
-          for (size_t k = 0; k < pos[i].size(); ++k) {
-            bool onEdge = false;
-            for (size_t m = 0; m < pos[j].size(); ++m)
-              onEdge = onEdge || SegDist(pos[i][k], pos[j][m], pos[j][(m + 1) % pos[j].size()]) < 1e-7;
-            if (!onEdge) continue;
-            bool shared = false;
-            for (int p : idx[j]) shared = shared || p == idx[i][k];
-            EXPECT_TRUE(shared) << "corner " << k << " of piece " << i << " hangs on piece " << j;
-          }
-        }
-      }
+      ExpectTiles(*op, face);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -21,6 +22,7 @@
 #include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/PolygonIsland.h"
 #include "geometry/surfaces/Quad.h"
+#include "geometry/surfaces/Triangle.h"
 
 namespace {
 
@@ -375,6 +377,21 @@ TEST(SliceQuadNurbs, WallWithAWindowIsCutAroundIt) {
   std::unique_ptr<Op> strips = Slice(in, false);
   EXPECT_EQ(strips->elements.count, 4);  // beside, below and above the window
   ExpectTiles(*strips, face);
+}
+
+TEST(SliceQuadNurbs, TriangleIsCutBelowItsApexInEitherWinding) {
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed);
+    std::vector<V3> c = {V3(0, 0, 2), V3(0, 0, 8), V3(0, 4, 4)};
+    if (reversed) std::reverse(c.begin(), c.end());
+    N in;
+    const int i = in.points.AddNewPoint(c[0], 3), j = in.points.AddNewPoint(c[1], 3), k = in.points.AddNewPoint(c[2], 3);
+    AddElem(in, new Triangle<double>(in.points, nullptr, Vec3<int>(i, j, k)));
+    std::unique_ptr<Op> op = Slice(in);
+    ASSERT_EQ(op->elements.count, 2);
+    for (int e = 0; e < 2; ++e) EXPECT_EQ(op->elements.items[e]->Type(), ElemType_Triangle);
+    ExpectTiles(*op, Newell(c));
+  }
 }
 
 TEST(SliceQuadNurbs, PiecesOfRectilinearFacesTileThem) {

@@ -275,7 +275,8 @@ TEST(CutElem, SlicesOnSeveralThreadsAtOnceAgreeWithOneThread) {
   std::vector<std::unique_ptr<Face>> faces;
   for (int i = 0; i < kThreads; ++i) {
     const double w = 6 + i, h = 4 + i;
-    faces.push_back(std::make_unique<Face>(std::initializer_list<V2>{{0, 0}, {w, 0}, {w, h}, {w / 2, h + 3}, {0, h}}, i));
+    faces.push_back(
+        std::make_unique<Face>(std::initializer_list<V2>{{0, 0}, {w, 0}, {w, h}, {w / 2, h + 3}, {0, h}}, i));
   }
   auto run = [&](int i, std::vector<std::vector<V2>>& out) {
     for (int round = 0; round < 50; ++round) {

@@ -385,7 +385,8 @@ TEST(SliceQuadNurbs, TriangleIsCutBelowItsApexInEitherWinding) {
     std::vector<V3> c = {V3(0, 0, 2), V3(0, 0, 8), V3(0, 4, 4)};
     if (reversed) std::reverse(c.begin(), c.end());
     N in;
-    const int i = in.points.AddNewPoint(c[0], 3), j = in.points.AddNewPoint(c[1], 3), k = in.points.AddNewPoint(c[2], 3);
+    const int i = in.points.AddNewPoint(c[0], 3), j = in.points.AddNewPoint(c[1], 3),
+              k = in.points.AddNewPoint(c[2], 3);
     AddElem(in, new Triangle<double>(in.points, nullptr, Vec3<int>(i, j, k)));
     std::unique_ptr<Op> op = Slice(in);
     ASSERT_EQ(op->elements.count, 2);

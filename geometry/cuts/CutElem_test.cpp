@@ -219,6 +219,28 @@ TEST(CutElem, CutsOnSlopedEdgesTakeGridLinesOfTheirOwn) {
   }
 }
 
+// A corner whose reference has no point yet is still a corner: cutting
+// across does not put a new grid point in its place.
+TEST(CutElem, CornersWithoutPointsStayCorners) {
+  Points<double> pts;
+  Container<PRef<double>> refs;
+  for (const V3& p : {V3(0, 0, 0), V3(4, 0, 0), V3(4, 3, 0), V3(0, 3, 0)}) {
+    auto* r = new PntP<double>;
+    r->AllocCp(p);
+    refs.items = MoveItemToCont(refs.items, refs.count, refs.capacity, static_cast<PRef<double>*>(r), 4);
+  }
+  PolygonIsland<double> island(pts, nullptr, refs, CwAcw_Cw);
+  Cut c(island);
+  c.AllocCSys(Plain());
+  NewPntCnt cnt;
+  Result r;
+  c.CalcQuadTriElem(pts, cnt, r.out, r.names, true, kTol);
+  ASSERT_EQ(r.out.count, 1);
+  EXPECT_EQ(Corners(*r.out.items[0]), (std::vector<V2>{{0, 0}, {0, 3}, {4, 3}, {4, 0}}));
+  EXPECT_EQ(Pnts(*r.out.items[0]), (std::vector<int>{-1, -1, -1, -1}));
+  EXPECT_EQ(cnt.count, 0);
+}
+
 TEST(CutElem, AnExistingNameIsReused) {
   Face f({{0, 0}, {4, 0}, {4, 3}, {0, 3}}, 7);
   Cut c(*f.elem);

@@ -12,6 +12,7 @@
 #include "geometry/nurbs/ExplodeNurbs.h"
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/nurbs/NurbsSelections.h"
+#include "geometry/nurbs/SliceQuadNurbs.h"
 #include "geometry/nurbs/VaultObj.h"
 
 void RegisterCellsOfGeometry() {
@@ -24,6 +25,8 @@ void RegisterCellsOfGeometry() {
       ZARVO_CELL_DESC(EtpNurbs<float>),
       ZARVO_CELL_DESC(ExplodeNurbs<double>),
       ZARVO_CELL_DESC(ExplodeNurbs<float>),
+      ZARVO_CELL_DESC(SliceQuadNurbs<double>),
+      ZARVO_CELL_DESC(SliceQuadNurbs<float>),
       ZARVO_CELL_DESC(EtpParamSel<double>),
       ZARVO_CELL_DESC(EtpParamSel<float>),
       ZARVO_CELL_DESC(RoadEtpParamSel<double>),

@@ -124,7 +124,10 @@ void IntersectNurbs<T>::AllocIntersect() {
   // One new point per crossing, at its first cut inside a segment, so the
   // pieces of every curve cut there end on the same point. A cut on a
   // segment's end keeps the end's own point (the division uses it), so a
-  // crossing met only at ends makes no point.
+  // crossing met only at ends makes no point. The division marks the
+  // pieces' references as input points: the crossings are numbered past
+  // the input's points and moved back onto the result's own points below.
+  const int inCount = in->points.pnt.count;
   for (int j = 0; j < cutCurs.count; ++j) {
     const CutCurve<T>* c = cutCurs.items[j];
     if (!c) continue;
@@ -141,7 +144,7 @@ void IntersectNurbs<T>::AllocIntersect() {
           at = *cut->pos;
         else
           l->seg->CalcPnt(at, cut->t);
-        idx->value = this->points.AddNewPoint(at, intersections.count);
+        idx->value = inCount + this->points.AddNewPoint(at, intersections.count);
       }
     }
   }
@@ -167,6 +170,24 @@ void IntersectNurbs<T>::AllocIntersect() {
       this->elements.items = MoveItemToCont(this->elements.items, this->elements.count, this->elements.capacity,
                                             static_cast<Element<T>*>(cur), out.count);
     }
+  }
+
+  const int crossings = this->points.pnt.count;
+  for (int e = 0; e < this->elements.count; ++e) {
+    Element<T>* el = this->elements.items[e];
+    if (!el || el->Type() != ElemType_Curve || el->CalcPRefCount() <= 0) continue;
+    bool moved = false;
+    PntTopo c = el->FreshPT();
+    do {
+      PRef<T>& r = el->PM(c);
+      const int k = r.pnt - inCount;
+      if (r.pnt < inCount || k >= crossings) continue;
+      r.pnt = k;
+      r.state = -1;
+      r.ChangeCpLegacy(this->points.pnt.items[k].pos);
+      moved = true;
+    } while (el->IterElemP(c));
+    if (moved) static_cast<BaseCurve<T>*>(el)->RefreshBoxRecur();
   }
 
   Remap<T> remap(this->points, in->points, 2);

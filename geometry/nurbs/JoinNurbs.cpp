@@ -300,7 +300,13 @@ VaultObj* JoinNurbs<T>::Vault() const {
   auto* sel = new EtpsCell;
   sel->Ini(f->etps);
   const Nurbs<T>* in = f->In();
-  return new VaultObj(this->tol, kCellSKey, o ? o->Clone() : nullptr, sel, nullptr, in ? in->Clone() : nullptr,
+  // The options are copied as their own class, which needs no registry.
+  JoinOpt* options = nullptr;
+  if (o) {
+    options = new JoinOpt;
+    options->Copy(*o);
+  }
+  return new VaultObj(this->tol, kCellSKey, options, sel, nullptr, in ? in->Clone() : nullptr,
                       new Nurbs<T>(*OutNurbs()));
 }
 

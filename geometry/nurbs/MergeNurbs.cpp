@@ -1,5 +1,7 @@
 #include "geometry/nurbs/MergeNurbs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -168,10 +170,36 @@ void MergePnts<T>::Alloc(const Points<T>& pts, const Container<Element<T>>& elem
       ForSelEdgPnts(*b, edit.items[j], *sb, add);
     }
     for (int p : cand) taken.items[p] = false;
-    for (int e = 0; e < own; ++e) {
-      if (pntGroup.items[cand.items[e]] >= 0) continue;
-      for (int c = e + 1; c < cand.count; ++c) Merge2Pnt(pts, cand.items[e], cand.items[c], tol);
-    }
+    TryPairs(pts, cand, own, tol);
+  }
+}
+
+template <class T>
+void MergePnts<T>::TryPairs(const Points<T>& pts, const DynamicArray<int>& cand, int own, T tol) {
+  // Merge2Pnt changes nothing for points that do not coincide, so only the
+  // coinciding later candidates of each own one need trying, in list order:
+  // they are found in a window of the candidates sorted by x.
+  if (own <= 0 || cand.count < 2 || !(tol > 0)) return;
+  auto x = [&](int q) { return pts.pnt.items[cand.items[q]].pos.x; };
+  std::vector<int> byX;
+  byX.reserve(static_cast<std::size_t>(cand.count));
+  for (int q = 0; q < cand.count; ++q)
+    if (!std::isnan(x(q))) byX.push_back(q);
+  std::sort(byX.begin(), byX.end(), [&](int a, int b) { return x(a) < x(b) || (x(a) == x(b) && a < b); });
+  std::vector<int> rank(static_cast<std::size_t>(cand.count), -1);
+  for (std::size_t r = 0; r < byX.size(); ++r) rank[byX[r]] = static_cast<int>(r);
+  std::vector<int> hits;
+  for (int e = 0; e < own; ++e) {
+    const int r = rank[e];
+    if (r < 0 || Group(cand.items[e]) >= 0) continue;
+    const T xe = x(e);
+    hits.clear();
+    for (int i = r - 1; i >= 0 && xe - x(byX[i]) < tol; --i)
+      if (byX[i] > e) hits.push_back(byX[i]);
+    for (int i = r + 1; i < static_cast<int>(byX.size()) && x(byX[i]) - xe < tol; ++i)
+      if (byX[i] > e) hits.push_back(byX[i]);
+    std::sort(hits.begin(), hits.end());
+    for (int c : hits) Merge2Pnt(pts, cand.items[e], cand.items[c], tol);
   }
 }
 

@@ -57,6 +57,11 @@ class MergePnts {
   // element or point are passed over.
   void Alloc(const Points<T>& pts, const Container<Element<T>>& elems, const DynamicArray<int>& edit,
              const Container<DynamicArray<EtpI>>& states, T tol);
+  // Merge2Pnt of every own candidate (the first own of cand) that has no
+  // group, in list order, with every later candidate in list order; pairs
+  // that cannot coincide are skipped through a sort by x. cand names
+  // points of pts.
+  void TryPairs(const Points<T>& pts, const DynamicArray<int>& cand, int own, T tol);
   // The group of point p; -1 for none or an index outside the table.
   int Group(int p) const { return p >= 0 && p < pntGroup.count ? pntGroup.items[p] : -1; }
   // The survivor of p's group; p itself when it has none.

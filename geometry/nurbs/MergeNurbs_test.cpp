@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -76,6 +77,46 @@ TEST(MergePnts, MergesOnlyStrictlyCoincidentPointsIntoTheLastGroup) {
   EXPECT_EQ(m.Group(4), -1);
   EXPECT_EQ(m.First(3), 2);
   EXPECT_EQ(m.First(4), 4);
+}
+
+// The sorted search tries exactly the pairs the plain loop would, in the
+// same order: the groups, their first members and their members agree.
+TEST(MergePnts, SortedPairSearchGivesThePlainLoopsGroups) {
+  N n;
+  std::uint64_t state = 12345;
+  auto next = [&](int m) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(m));
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int i = 0; i < 400; ++i) {
+    // A coarse grid, so that many points coincide, with offsets around the
+    // tolerance and a few points that coincide with nothing.
+    const double jitter = (next(5) - 2) * 0.6 * kTol;
+    V3 p(next(6) + jitter, next(3), next(2) * 0.5 + (next(4) == 0 ? 0.9 * kTol : 0));
+    if (next(50) == 0) p.x = nan;
+    AddPnt(n, p);
+  }
+  DynamicArray<int> cand;
+  for (int i = 0; i < n.points.pnt.count; ++i) cand.Add((i * 7) % n.points.pnt.count, 400);
+  for (int own : {1, 57, 400}) {
+    SCOPED_TRACE(own);
+    MergePnts<double> fast;
+    fast.TryPairs(n.points, cand, own, kTol);
+    MergePnts<double> plain;
+    for (int e = 0; e < own; ++e) {
+      if (plain.Group(cand.items[e]) >= 0) continue;
+      for (int c = e + 1; c < cand.count; ++c) plain.Merge2Pnt(n.points, cand.items[e], cand.items[c], kTol);
+    }
+    EXPECT_TRUE(own == 1 || plain.groups.count > 0);
+    ASSERT_EQ(fast.groups.count, plain.groups.count);
+    EXPECT_EQ(std::vector<int>(fast.members.begin(), fast.members.end()),
+              std::vector<int>(plain.members.begin(), plain.members.end()));
+    for (int g = 0; g < plain.groups.count; ++g) {
+      EXPECT_EQ(fast.groups.items[g].start, plain.groups.items[g].start);
+      EXPECT_EQ(fast.groups.items[g].count, plain.groups.items[g].count);
+    }
+  }
 }
 
 TEST(MergeNurbs, CurveEndsMergeOnlyWhenEveryCoordinateIsWithinTheTolerance) {

@@ -328,3 +328,34 @@ TEST(JoinNurbs, ReplayWithoutInputOrOptionsDoesNothingAndWithThemJoins) {
 }
 
 }  // namespace
+
+namespace {
+
+// The single-precision instance runs the same pipeline: two crossing
+// lines are cut at the crossing, which four curve ends pass, so nothing
+// joins through it.
+TEST(JoinNurbs, SinglePrecisionCrossingLinesStayTwoCurvesThroughOnePoint) {
+  Nurbs<float> n;
+  for (const Vec3<float>& p : {Vec3<float>(-1, 0, 0), Vec3<float>(1, 0, 0), Vec3<float>(0, -1, 0), Vec3<float>(0, 1, 0)})
+    n.points.AddNewPoint(p, 4);
+  for (int c = 0; c < 2; ++c) {
+    DynamicArray<int> idx;
+    idx.Add(2 * c, 2);
+    idx.Add(2 * c + 1, 2);
+    auto* cur = new NurbsCurve<float>(n.points, idx, false);
+    cur->RefreshBoxRecur();
+    cur->elemI = c;
+    n.elements.items = MoveItemToCont(n.elements.items, n.elements.count, n.elements.capacity,
+                                      static_cast<Element<float>*>(cur), 2);
+  }
+  n.AllocPntTopo();
+  JoinOpt o;
+  JoinNurbs<float> op(n, o);
+  const Nurbs<float>& out = *op.OutNurbs();
+  ASSERT_EQ(out.elements.count, 2);
+  EXPECT_EQ(out.points.pnt.count, 5);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(static_cast<const BaseCurve<float>&>(*out.elements.items[i]).SegCount(), 2);
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 #include "geometry/nurbs/EditNurbs.h"
 #include "geometry/nurbs/EtpNurbs.h"
 #include "geometry/nurbs/ExplodeNurbs.h"
+#include "geometry/nurbs/IntersectNurbs.h"
+#include "geometry/nurbs/JoinNurbs.h"
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/nurbs/NurbsSelections.h"
 #include "geometry/nurbs/SliceQuadNurbs.h"
@@ -25,6 +27,10 @@ void RegisterCellsOfGeometry() {
       ZARVO_CELL_DESC(EtpNurbs<float>),
       ZARVO_CELL_DESC(ExplodeNurbs<double>),
       ZARVO_CELL_DESC(ExplodeNurbs<float>),
+      ZARVO_CELL_DESC(IntersectNurbs<double>),
+      ZARVO_CELL_DESC(IntersectNurbs<float>),
+      ZARVO_CELL_DESC(JoinNurbs<double>),
+      ZARVO_CELL_DESC(JoinNurbs<float>),
       ZARVO_CELL_DESC(SliceQuadNurbs<double>),
       ZARVO_CELL_DESC(SliceQuadNurbs<float>),
       ZARVO_CELL_DESC(EtpParamSel<double>),

@@ -149,6 +149,11 @@ class Points {
 
   // ---------------------------------------------------------- positions
 
+  // Points a and b coincide: each coordinate differs by strictly less than
+  // tol (a box test, not a distance; tol 0 never holds). Both indices must
+  // name points of the container.
+  bool Within(int a, int b, T tol) const;
+
   // The first point within tol of pos on each axis (strictly); -1 when none.
   int FindPntPos(const Vec3<T>& pos, T tol) const;
   // For each index a of refs (outer) and each entry of list (inner): an
@@ -192,7 +197,6 @@ class Points {
   void RefreshGrid(ObjectGrid<R>& net, int wrapRows, int wrapCols);
   template <class R>
   void RemapOne(R& r, DynamicArray<int>& table, const Points& src, int step);
-  bool Within(int a, int b, T tol) const;
 };
 
 // The point-set hooks of the foundation's box, frame and list code.

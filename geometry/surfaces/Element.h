@@ -251,9 +251,9 @@ class Element {
   void ClearPnt();
   // Clone(pts) with ClearPnt; null when Clone gives none.
   Element* CloneNoPnt(const Points<T>& pts) const;
-  // Clone(pts) whose references still name the points of this element's
-  // container, marked old (DirtyOldPnt) for a remap into pts; null when
-  // Clone gives none.
+  // Clone(pts) with DirtyOldPnt: the clone's references still name the
+  // points they named here, marked old for a remap out of that container;
+  // null when Clone gives none.
   Element* CloneDirtyPnt(const Points<T>& pts) const;
   // Every point reference (IterElemP) as a point of brush size 1 with the
   // absolute value of its weight written to its right.

@@ -102,6 +102,10 @@ void RoundEdgNurbs<T>::Alloc() {
   OEdge<T>::CalcEdgIntrFromBranchIntr(sizes, edges, loops, this->etpIntr);
   REdg<T>::AllocIsoRounds(edges, ArrIntrArr<T>(this->params, sizes), *modeCell, tol);
 
+  // The kernel reads input points by their index in the points it is given
+  // (the fill between a corner round and its corner point): the result's
+  // points start as copies of the input's, replaced after the run.
+  this->points.AddPntsAsNew(in->points);
   NewPntCnt cnt;
   Container<Element<T>>& out = this->elements;
   OSur<T>::CreateSurfOutFromOSurOEdg(cnt, this->points, out, surfs, edges, OSegExtend_Move, false,
@@ -136,10 +140,15 @@ void RoundEdgNurbs<T>::Alloc() {
     if (surfs.items[i]) surfs.items[i]->AlignSurfOut(out);
 
   this->ShrinkNullElem();
+  Points<T> used;
   if (out.count > 0) {
-    Remap<T> remap(this->points, in->points, 2);
+    Remap<T> remap(used, in->points, 2);
     remap.AllocRemapFast(out, 0, in->elements, in->uvNames.count);
   }
+  // The elements keep pointing at the result's own container.
+  this->points.pnt = used.pnt;
+  this->points.topo = used.topo;
+  this->points.uv = used.uv;
 }
 
 template <class T>

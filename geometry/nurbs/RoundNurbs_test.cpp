@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "cells/CellRegistry.h"
@@ -357,6 +358,101 @@ TEST(RoundEdgNurbs, AnEdgeBetweenTwoNurbsSurfacesReplacesBoth) {
   geom_test::RecordingViewport<double> vp;
   op->Draw(vp);
   ExpectReplayEqual(*op);
+}
+
+// Every element of op is there, on points of op's own, at finite places.
+void ExpectComplete(const RoundEdgNurbs<double>& op) {
+  for (int i = 0; i < op.elements.count; ++i) {
+    const Element<double>* e = op.elements.items[i];
+    ASSERT_NE(e, nullptr) << i;
+    EXPECT_EQ(e->elemI, i);
+    PntTopo pt = e->FreshPT();
+    do {
+      const PRef<double>& r = e->PC(pt);
+      ASSERT_GE(r.pnt, 0);
+      ASSERT_LT(r.pnt, op.points.pnt.count);
+      const V3 p = r.CalcCp();
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+      EXPECT_NEAR((op.points.pnt[r.pnt].pos - p).Len(), 0, 1e-9);
+    } while (e->IterElemP(pt));
+  }
+}
+
+// The box [0, 2]^3 of six bilinear NURBS faces (point x + 2y + 4z at
+// (2x, 2y, 2z)).
+struct Box {
+  N n;
+  Box() {
+    for (int p = 0; p < 8; ++p) n.points.AddNewPoint(V3(2 * (p & 1), 2 * (p >> 1 & 1), 2 * (p >> 2 & 1)), 8);
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : faces) {
+      DynamicGrid<int> idx;
+      AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 2, 2);
+      idx(0, 0) = f[0];
+      idx(1, 0) = f[1];
+      idx(1, 1) = f[2];
+      idx(0, 1) = f[3];
+      auto* g = new NurbsSurface<double>(n.points);
+      g->AllocGrid(idx);
+      g->AllocIso(1);
+      g->RefreshBox();
+      AddElem(n, g);
+    }
+    n.AllocPntTopo();
+  }
+  // The edges of the faces between the given point pairs, each once.
+  void Select(EtpParamSel<double>& sel, std::initializer_list<std::pair<int, int>> pairs, double r) const {
+    for (const auto& [a, b] : pairs)
+      for (int k = 0; k < n.elements.count; ++k) {
+        bool found = false;
+        for (int e = 0; e < 4 && !found; ++e) {
+          const int s = n.EdgStartPnt(EdgTopo{k, 0, e}), t = n.EdgEndPnt(EdgTopo{k, 0, e});
+          if (!((s == a && t == b) || (s == b && t == a))) continue;
+          IntrEtpI it;
+          it.edge = sel.edges.count;
+          it.intr = Interval(sel.params.count, 2);
+          sel.edges.Add(SurfEdgTopo{k, 0, e, -1}, 4);
+          sel.items.Add(it, 4);
+          sel.params.Add(r, 8);
+          sel.params.Add(r, 8);
+          found = true;
+        }
+        if (found) break;
+      }
+  }
+};
+
+// All twelve edges: the six faces are replaced, every corner where three
+// strips meet gets its patch. Two edges meeting at a corner of the box:
+// the three faces there are replaced and the result is whole.
+TEST(RoundEdgNurbs, BoxEdgesGetStripsAndCornerPatches) {
+  {
+    Box b;
+    REdgOpt o;
+    SetMode(o, 0);
+    EtpParamSel<double> sel;
+    b.Select(sel, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}},
+             0.5);
+    ASSERT_EQ(sel.edges.count, 12);
+    auto op = RunOp<RoundEdgNurbs<double>>(b.n, o, sel);
+    EXPECT_EQ(op->editElemI.count, 6);
+    int patches = 0;
+    for (int p = 0; p < op->rpnts.count; ++p) patches += op->rpnts.items[p] && op->rpnts.items[p]->cornPatch >= 0;
+    EXPECT_EQ(patches, 8);
+    EXPECT_GE(op->elements.count, 6 + 12 + 8);
+    ExpectComplete(*op);
+  }
+  {
+    Box b;
+    REdgOpt o;
+    SetMode(o, 0);
+    EtpParamSel<double> sel;
+    b.Select(sel, {{0, 1}, {0, 2}}, 0.5);
+    auto op = RunOp<RoundEdgNurbs<double>>(b.n, o, sel);
+    EXPECT_GE(op->editElemI.count, 3);
+    EXPECT_GE(op->elements.count, 3 + 2);
+    ExpectComplete(*op);
+  }
 }
 
 TEST(RoundEdgNurbs, NothingWithoutOptions) {

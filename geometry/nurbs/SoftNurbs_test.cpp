@@ -199,6 +199,30 @@ TEST(SoftNurbs, BadEdgesAndPointsWithoutNormalBendNothing) {
       EXPECT_NEAR((Out(op, 0).GridPC(i, j).CalcCp() - In(k, 0).GridPC(i, j).CalcCp()).Len(), 0, 1e-12) << i << j;
 }
 
+// A grid corner seen from an edge of the other direction moves onto the
+// neighbouring edge parallel to the preferred one; anything else stays.
+TEST(SoftNurbs, GridCornersAreTakenOnTheEdgeParallelToThePreferredOne) {
+  Kink k(0.5);
+  const GridSurface<double>& g = In(k, 0);  // 3 x 3 points
+  struct Case {
+    int edge, pos, preferred, wantEdge, wantPos;
+  };
+  const Case cases[] = {
+      {0, 0, 1, 3, 2},  // start of edge 0 is the end of edge 3
+      {0, 2, 1, 1, 0},  // end of edge 0 is the start of edge 1
+      {0, 1, 1, 0, 1},  // not a corner
+      {0, 0, 2, 0, 0},  // same direction
+      {1, 2, 0, 2, 0},
+      {3, 0, 2, 2, 2},
+  };
+  for (const Case& c : cases) {
+    int e = c.edge, p = c.pos;
+    Op::AlignGridPntToPrefferedEdg(e, p, g, c.preferred);
+    EXPECT_EQ(e, c.wantEdge) << c.edge << c.pos << c.preferred;
+    EXPECT_EQ(p, c.wantPos) << c.edge << c.pos << c.preferred;
+  }
+}
+
 TEST(SoftNurbs, DrawShowsNormalsClonesAndTangents) {
   Kink k(0.5);
   Options o;

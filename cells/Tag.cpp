@@ -112,6 +112,13 @@ int Tag::Int() const {
   return 0;
 }
 
+int TagIntOf(const BTag* tag) {
+  const Cell* v = tag ? tag->Get() : nullptr;
+  if (const auto* e = dynamic_cast<const EnumICell*>(v)) return e->Int();
+  if (const auto* i = dynamic_cast<const IntCell*>(v)) return i->value;
+  return 0;
+}
+
 int* Tag::IntM() {
   Cell* v = GetM();
   if (!v) return nullptr;

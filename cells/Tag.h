@@ -127,6 +127,11 @@ class Tag : public BTag {
   SSlave<Cell> focus;
 };
 
+// The integer of a field's value read from the value's own C++ class (an
+// enumeration's value, an IntCell's value, else 0; 0 for no field), so the
+// answer does not depend on the class registry being filled.
+int TagIntOf(const BTag* tag);
+
 class LegacyTag : public Tag {
   ZARVO_CELL_CLASS(LegacyTag, Tag)
 

@@ -14,6 +14,10 @@
 #include "geometry/nurbs/JoinNurbs.h"
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/nurbs/NurbsSelections.h"
+#include "geometry/nurbs/OffsetCurNurbs.h"
+#include "geometry/nurbs/OffsetEdgNurbs.h"
+#include "geometry/nurbs/RoundCornNurbs.h"
+#include "geometry/nurbs/RoundEdgNurbs.h"
 #include "geometry/nurbs/SliceQuadNurbs.h"
 #include "geometry/nurbs/VaultObj.h"
 
@@ -33,6 +37,14 @@ void RegisterCellsOfGeometry() {
       ZARVO_CELL_DESC(JoinNurbs<float>),
       ZARVO_CELL_DESC(SliceQuadNurbs<double>),
       ZARVO_CELL_DESC(SliceQuadNurbs<float>),
+      ZARVO_CELL_DESC(OffsetCurNurbs<double>),
+      ZARVO_CELL_DESC(OffsetCurNurbs<float>),
+      ZARVO_CELL_DESC(OffsetEdgNurbs<double>),
+      ZARVO_CELL_DESC(OffsetEdgNurbs<float>),
+      ZARVO_CELL_DESC(RoundCornNurbs<double>),
+      ZARVO_CELL_DESC(RoundCornNurbs<float>),
+      ZARVO_CELL_DESC(RoundEdgNurbs<double>),
+      ZARVO_CELL_DESC(RoundEdgNurbs<float>),
       ZARVO_CELL_DESC(EtpParamSel<double>),
       ZARVO_CELL_DESC(EtpParamSel<float>),
       ZARVO_CELL_DESC(RoadEtpParamSel<double>),

@@ -38,5 +38,18 @@ void EditNurbs<T>::MoveEditElem(Element<T>* e, int src, int step) {
   editElemI.Add(src, step);
 }
 
+template <class T>
+void EditNurbs<T>::ShrinkNullElem() {
+  Container<Element<T>>& c = this->elements;
+  int n = 0;
+  for (int i = 0; i < c.count; ++i) {
+    if (!c.items[i]) continue;
+    c.items[n] = c.items[i];
+    c.items[n]->elemI = n;
+    ++n;
+  }
+  c.count = n;
+}
+
 template class EditNurbs<double>;
 template class EditNurbs<float>;

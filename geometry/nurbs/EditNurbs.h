@@ -58,6 +58,10 @@ class EditNurbs : public Nurbs<T> {
   // the edit element indices in every case.
   void MoveEditElem(Element<T>* e, int src, int step);
 
+  // Drops the empty slots of the result, keeping the order of the rest;
+  // every element's index becomes its new slot.
+  void ShrinkNullElem();
+
   // Whether the writer removes the edit elements before writing the result.
   virtual bool IsRemoveEditElemI() const { return true; }
   // The result to write: the operation itself.

@@ -118,6 +118,30 @@ void OEdge<T>::AllocOffsets(Container<Edge<T>>& edges, const Loops<T>& loops,
 }
 
 template <class T>
+void OEdge<T>::CalcEdgIntrFromBranchIntr(DynamicArray<Interval>& out, const Container<Edge<T>>& edges,
+                                         const Loops<T>& loops, const DynamicArray<Interval>& byBranch) {
+  out.ReAlloc(edges.count);
+  for (Interval& r : out) r = Interval(-1, 0);
+  DynamicArray<bool> taken;
+  taken.ReAlloc(edges.count);
+  for (bool& t : taken) t = false;
+  for (const Branch<T>& b : loops.branches) {
+    if (b.id < 0 || b.id >= byBranch.count) continue;
+    for (int i = 0; i < edges.count; ++i) {
+      const Edge<T>* e = edges.items[i];
+      if (!e) continue;
+      const auto on = [&b](const SurfEdgTopo& s) { return s.elem >= 0 && EdgTopo{s.elem, s.ih, s.edg} == b.edge; };
+      if (!on(e->left) && !on(e->right)) continue;
+      if (!taken.items[i]) {
+        out.items[i] = byBranch.items[b.id];
+        taken.items[i] = true;
+      }
+      break;
+    }
+  }
+}
+
+template <class T>
 void OEdge<T>::AllocOEdgOffsetsFast(const IntrArr<T, DynamicArray<T>>& vals, const e_FwdRev& dir,
                                     const e_CwAcw& orient, const ec_OSide& side, int capacity) {
   const int n = vals.Count();

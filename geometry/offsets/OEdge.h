@@ -52,6 +52,15 @@ class OEdge : public Edge<T> {
   // lists its edges going and coming back, gives only its going half.
   static void AllocOffsets(Container<Edge<T>>& edges, const Loops<T>& loops,
                            const ArrIntrArr<T, DynamicArray<T>, DynamicArray<Interval>>& offs, const ec_OSide& side);
+  // The runs of a selection given per selected edge (byBranch: one per
+  // branch id) re-indexed per edge of the run (out: one per edge), as
+  // AllocOffsets and the round sizes read them: a branch's run goes to the
+  // first edge made along its element edge. A selected edge without an
+  // edge of its own (a curve: no offset surface) shifts nothing; edges no
+  // branch runs along, and branches whose id lies outside byBranch, get the
+  // empty run.
+  static void CalcEdgIntrFromBranchIntr(DynamicArray<Interval>& out, const Container<Edge<T>>& edges,
+                                        const Loops<T>& loops, const DynamicArray<Interval>& byBranch);
   // Takes the distances of one loop piece along this edge, one per point of
   // the edge's curve. A single-sided offset keeps the values on the loop's
   // inner side; a piece that runs the edge reversed stores them reversed

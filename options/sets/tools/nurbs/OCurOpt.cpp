@@ -1,6 +1,7 @@
 #include "options/sets/tools/nurbs/OCurOpt.h"
 
 #include "cells/FieldTable.h"
+#include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
 
 ZARVO_CELL_CREATE(OCurOpt)
@@ -25,3 +26,11 @@ constexpr FieldDesc kOCurOptFields[] = {
 constinit const FieldTable OCurOpt::kFields{nullptr, kOCurOptFields};
 
 OCurOpt::OCurOpt() { AllocTagsOf(kFields); }
+
+int OCurOpt::IntAt(int field) const {
+  return TagIntOf(TagAt(field));
+}
+
+bool OCurOpt::IsConnect() const { return IntAt(IntAt(kSide) != 0 ? kConnectDouble : kConnectSingle) != 0; }
+
+bool OCurOpt::IsDelete() const { return IntAt(IntAt(kSide) != 0 ? kDeleteDouble : kDeleteSingle) != 0; }

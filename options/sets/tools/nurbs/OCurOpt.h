@@ -13,5 +13,15 @@ class OCurOpt : public HCell {
   ZARVO_CELL_FIELDS()
 
  public:
+  enum : int { kAxis, kSide, kConnectSingle, kConnectDouble, kDeleteSingle, kDeleteDouble, kFixTan, kShowHnd,
+               kShowDim, kShowIso };
+
   OCurOpt();
+
+  // The settings of the side in use: "ConnectDouble" / "DeleteDouble" when
+  // "Side" is not 0, else "ConnectSingle" / "DeleteSingle"; non-zero is on.
+  bool IsConnect() const;
+  bool IsDelete() const;
+  // A field's integer (an enumeration's value); 0 for a missing field.
+  int IntAt(int field) const;
 };

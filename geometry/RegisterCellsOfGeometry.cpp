@@ -12,6 +12,8 @@
 #include "geometry/nurbs/ExplodeNurbs.h"
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/nurbs/NurbsSelections.h"
+#include "geometry/nurbs/RefineDataCell.h"
+#include "geometry/nurbs/RefineNurbs.h"
 #include "geometry/nurbs/VaultObj.h"
 
 void RegisterCellsOfGeometry() {
@@ -24,6 +26,10 @@ void RegisterCellsOfGeometry() {
       ZARVO_CELL_DESC(EtpNurbs<float>),
       ZARVO_CELL_DESC(ExplodeNurbs<double>),
       ZARVO_CELL_DESC(ExplodeNurbs<float>),
+      ZARVO_CELL_DESC(RefineNurbs<double>),
+      ZARVO_CELL_DESC(RefineNurbs<float>),
+      ZARVO_CELL_DESC(RefineDataCell<double>),
+      ZARVO_CELL_DESC(RefineDataCell<float>),
       ZARVO_CELL_DESC(EtpParamSel<double>),
       ZARVO_CELL_DESC(EtpParamSel<float>),
       ZARVO_CELL_DESC(RoadEtpParamSel<double>),

@@ -248,6 +248,13 @@ Element<T>* Element<T>::CloneNoPnt(const Points<T>& pts) const {
 }
 
 template <class T>
+Element<T>* Element<T>::CloneDirtyPnt(const Points<T>& pts) const {
+  Element* e = Clone(pts);
+  if (e) e->DirtyOldPnt();
+  return e;
+}
+
+template <class T>
 bool Element<T>::IsConnected(int elem) const {
   if (CalcPRefCount() <= 0 || !points) return false;
   const int n = PointCount(*points);

@@ -251,6 +251,9 @@ class Element {
   void ClearPnt();
   // Clone(pts) with ClearPnt; null when Clone gives none.
   Element* CloneNoPnt(const Points<T>& pts) const;
+  // Clone(pts) with DirtyOldPnt: the clone still names this element's
+  // points, marked old for a remap out of them; null when Clone gives none.
+  Element* CloneDirtyPnt(const Points<T>& pts) const;
   // Every point reference (IterElemP) as a point of brush size 1 with the
   // absolute value of its weight written to its right.
   void DrawWght(BaseViewport<T>& vp, e_Col col) const;

@@ -1,7 +1,9 @@
 #include "options/sets/tools/nurbs/RefineOpt.h"
 
 #include "cells/FieldTable.h"
+#include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
+#include "options/sets/objects/base/OptFields.h"
 
 ZARVO_CELL_CREATE(RefineOpt)
 
@@ -21,3 +23,10 @@ constexpr FieldDesc kRefineOptFields[] = {
 constinit const FieldTable RefineOpt::kFields{nullptr, kRefineOptFields};
 
 RefineOpt::RefineOpt() { AllocTagsOf(kFields); }
+
+RefineOpt::RefineOpt(int mode, double angle, double ratio) : RefineOpt() {
+  BTag* t = TagAt(kMode);
+  if (int* m = t && t->IsTag() ? static_cast<Tag*>(t)->IntM() : nullptr) *m = mode == 0 ? 0 : 1;
+  SetDblFieldValue(*this, kAngle, angle);
+  SetDblFieldValue(*this, kRatio, ratio);
+}

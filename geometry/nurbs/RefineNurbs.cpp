@@ -4,6 +4,7 @@
 
 #include "cells/CellRegistry.h"
 #include "cells/Tag.h"
+#include "cells/values/EnumICell.h"
 #include "cells/values/ScalarCells.h"
 #include "geometry/BaseViewport.h"
 #include "geometry/curves/BKnot.h"
@@ -21,6 +22,7 @@ namespace {
 
 int OptInt(const RefineOpt& o, int field) {
   const BTag* tag = o.TagAt(field);
+  if (const auto* e = tag ? dynamic_cast<const EnumICell*>(tag->Get()) : nullptr) return e->Int();
   return tag && tag->IsTag() ? static_cast<const Tag*>(tag)->Int() : 0;
 }
 

@@ -3,6 +3,7 @@
 #include "cells/FieldTable.h"
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
+#include "cells/values/EnumICell.h"
 #include "options/sets/objects/base/OptFields.h"
 
 ZARVO_CELL_CREATE(RefineOpt)
@@ -25,8 +26,9 @@ constinit const FieldTable RefineOpt::kFields{nullptr, kRefineOptFields};
 RefineOpt::RefineOpt() { AllocTagsOf(kFields); }
 
 RefineOpt::RefineOpt(int mode, double angle, double ratio) : RefineOpt() {
+  // The enumeration cell itself: its class may not be registered yet.
   BTag* t = TagAt(kMode);
-  if (int* m = t && t->IsTag() ? static_cast<Tag*>(t)->IntM() : nullptr) *m = mode == 0 ? 0 : 1;
+  if (auto* e = t ? dynamic_cast<EnumICell*>(t->GetM()) : nullptr) *e->IntM() = mode == 0 ? 0 : 1;
   SetDblFieldValue(*this, kAngle, angle);
   SetDblFieldValue(*this, kRatio, ratio);
 }

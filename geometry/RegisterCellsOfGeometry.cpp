@@ -10,6 +10,7 @@
 #include "geometry/nurbs/EditNurbs.h"
 #include "geometry/nurbs/EtpNurbs.h"
 #include "geometry/nurbs/ExplodeNurbs.h"
+#include "geometry/nurbs/FreezeNurbs.h"
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/nurbs/NurbsSelections.h"
 #include "geometry/nurbs/RefineDataCell.h"
@@ -26,6 +27,8 @@ void RegisterCellsOfGeometry() {
       ZARVO_CELL_DESC(EtpNurbs<float>),
       ZARVO_CELL_DESC(ExplodeNurbs<double>),
       ZARVO_CELL_DESC(ExplodeNurbs<float>),
+      ZARVO_CELL_DESC(FreezeNurbs<double>),
+      ZARVO_CELL_DESC(FreezeNurbs<float>),
       ZARVO_CELL_DESC(RefineNurbs<double>),
       ZARVO_CELL_DESC(RefineNurbs<float>),
       ZARVO_CELL_DESC(RefineDataCell<double>),

@@ -80,6 +80,24 @@ TEST(FreezeNurbs, FixedDivisionsTurnACubicOfFourControlPointsIntoTwentyFourPiece
   EXPECT_NEAR((d.op.points.pnt[c.segs.items[23]->Pnt(1)].pos - end).Len(), 0, 1e-12);
 }
 
+TEST(FreezeNurbs, ClosedCurveOfSeveralSegmentsStaysClosed) {
+  // A cubic and a line back to its start.
+  Obj<double> o;
+  auto* cub = o.Cubic({V3(0, 0, 0), V3(1, -1, 0), V3(2, -1, 0), V3(3, 0, 0)});
+  auto* c = new NurbsCurve<double>(o.n.points, cub, false);
+  c->AddLineSeg(cub->Pnt(3), cub->Pnt(0), 2);
+  c->closed = true;
+  o.Add(c);
+  o.n.AllocPntTopo();
+  Driven d(o.n, 0, 2);
+  ASSERT_EQ(d.op.elements.count, 1);
+  const auto& f = *static_cast<const NurbsCurve<double>*>(d.op.elements.items[0]);
+  EXPECT_EQ(f.SegCount(), 7);
+  EXPECT_TRUE(f.closed);
+  EXPECT_EQ(f.segs.items[6]->Pnt(1), f.segs.items[0]->Pnt(0));
+  EXPECT_EQ(d.op.points.pnt.count, 7);
+}
+
 TEST(FreezeNurbs, FlatSurfaceWithAHoleBecomesOneIslandOfTwoLoopsStraightEdgesOnePiece) {
   Obj<double> o;
   auto* outer = Ring(o, {V3(0, 0, 0), V3(4, 0, 0), V3(4, 4, 0), V3(0, 4, 0)});

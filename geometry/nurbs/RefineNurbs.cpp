@@ -284,7 +284,9 @@ void RefineNurbs<T>::Alloc() {
   const int step = data.edges.count > 0 ? data.edges.count : 1;
   for (const SurfEdgTopo& item : data.edges) {
     const int a = item.elem;
-    if (a < 0 || a >= in->elements.count || named.items[a] || !in->elements.items[a]) continue;
+    // An item naming no edge of the input refines nothing: its element is
+    // not cloned for it.
+    if (!ItemElemM(in->elements, item) || named.items[a]) continue;
     named.items[a] = true;
     const Element<T>* el = in->elements.items[a];
     Element<T>* clone = nullptr;

@@ -240,10 +240,10 @@ TEST(RefineNurbs, ItemsNamingNothingAreSkippedAndNotListed) {
   const auto d =
       Order({SurfEdgTopo{4, 0, 0, -1}, SurfEdgTopo{0, 0, 3, -1}, SurfEdgTopo{-2, 0, 0, -1}}, {0.5});
   Driven r(o.n, d.get());
-  // Element 0 is named (by an edge it lacks): cloned unchanged, nothing else.
-  ASSERT_EQ(r.op.elements.count, 1);
-  EXPECT_EQ(std::vector<int>(r.op.editElemI.begin(), r.op.editElemI.end()), std::vector<int>{0});
-  EXPECT_EQ(Cur(r.op, 0).segs.items[0]->Knot()->count, 8);
+  // No item names an edge of the input: nothing is cloned or replaced.
+  EXPECT_EQ(r.op.elements.count, 0);
+  EXPECT_EQ(r.op.editElemI.count, 0);
+  EXPECT_EQ(r.op.points.pnt.count, 0);
 }
 
 TEST(RefineNurbs, WithoutInputOrOptionsNothingIsComputed) {

@@ -212,19 +212,33 @@ void NurbsFreeze<T>::AllocFSurf(const Container<NurbsCurve<T>>& loops, int densi
 
 template <class T>
 void NurbsFreeze<T>::AllocNSurf(const NurbsSurface<T>& s, int density, bool /*withNorms*/, bool withWeights) {
-  VectorArray<Vec3<T>, T> gp, gn;
+  // An empty object (the caller's usual case) takes the grid as it is
+  // evaluated; otherwise it is evaluated aside and appended.
+  const int first = pnts.count;
+  const bool direct = first == 0 && norms.count == 0;
+  thread_local VectorArray<Vec3<T>, T> asideP, asideN;
+  VectorArray<Vec3<T>, T>& gp = direct ? pnts : asideP;
+  VectorArray<Vec3<T>, T>& gn = direct ? norms : asideN;
+  gp.count = 0;
+  gn.count = 0;
   // Closed directions too end on their seam again, so the grid closes.
   const Vec2<int> cnt = s.EvalIsoPntsNorms(gp, &gn, density, IsoRangeWithEnd);
   const int nu = cnt.x, nv = cnt.y;
-  if (nu < 2 || nv < 2 || gp.count != nu * nv) return;
-  const int first = pnts.count;
-  pnts.ReAllocMem(first + gp.count);
-  norms.ReAllocMem(first + gp.count);
-  while (norms.count < first) norms.Add(Vec3<T>(T(0), T(0), T(0)), first);
-  for (int k = 0; k < gp.count; ++k) {
-    pnts.Add(gp.items[k], gp.count);
-    norms.Add(k < gn.count ? gn.items[k] : Vec3<T>(T(0), T(0), T(0)), gp.count);
+  if (nu < 2 || nv < 2 || gp.count != nu * nv) {
+    if (direct) pnts.count = norms.count = 0;
+    return;
   }
+  if (!direct) {
+    pnts.ReAllocMem(first + gp.count);
+    norms.ReAllocMem(first + gp.count);
+    while (norms.count < first) norms.Add(Vec3<T>(T(0), T(0), T(0)), first);
+    for (int k = 0; k < gp.count; ++k) {
+      pnts.Add(gp.items[k], gp.count);
+      norms.Add(k < gn.count ? gn.items[k] : Vec3<T>(T(0), T(0), T(0)), gp.count);
+    }
+  }
+  const Vec3<T>* P = pnts.items + first;
+  const int np = nu * nv;
   // 2. The quads.
   polSize = 4;
   quadsU = nu - 1;
@@ -264,14 +278,14 @@ void NurbsFreeze<T>::AllocNSurf(const NurbsSurface<T>& s, int density, bool /*wi
   const int cv = s.CountV() < 3 ? 1 : std::max(density, 1);
   const int cellsU = (nu - 1 + cu - 1) / cu, cellsV = (nv - 1 + cv - 1) / cv;
   const int cornersV = cellsV + 1;
-  srcI.ReAllocMem(4 * (first + gp.count));
-  srcW.ReAllocMem(4 * (first + gp.count));
+  srcI.ReAllocMem(4 * (first + np));
+  srcW.ReAllocMem(4 * (first + np));
   const int base = srcI.count;
-  for (int k = 0; k < 4 * gp.count; ++k) {
-    srcI.Add(0, 4 * gp.count);
-    srcW.Add(T(0), 4 * gp.count);
+  for (int k = 0; k < 4 * np; ++k) {
+    srcI.Add(0, 4 * np);
+    srcW.Add(T(0), 4 * np);
   }
-  DynamicArray<T> r, sv;
+  thread_local DynamicArray<T> r, sv;
   for (int cj = 0; cj < cellsV; ++cj) {
     const int v0 = cj * cv, v1 = std::min(v0 + cv, nv - 1);
     for (int ci = 0; ci < cellsU; ++ci) {
@@ -282,19 +296,19 @@ void NurbsFreeze<T>::AllocNSurf(const NurbsSurface<T>& s, int density, bool /*wi
       // Relative chord positions along each display row and column.
       for (int v = v0; v <= v1; ++v) {
         T total = T(0);
-        for (int u = u0 + 1; u <= u1; ++u) total += (gp.items[v * nu + u] - gp.items[v * nu + u - 1]).Len();
+        for (int u = u0 + 1; u <= u1; ++u) total += (P[v * nu + u] - P[v * nu + u - 1]).Len();
         T run = T(0);
         for (int u = u0; u <= u1; ++u) {
-          if (u > u0) run += (gp.items[v * nu + u] - gp.items[v * nu + u - 1]).Len();
+          if (u > u0) run += (P[v * nu + u] - P[v * nu + u - 1]).Len();
           r.items[(v - v0) * w + (u - u0)] = total > T(0) ? run / total : (w > 1 ? T(u - u0) / T(w - 1) : T(0));
         }
       }
       for (int u = u0; u <= u1; ++u) {
         T total = T(0);
-        for (int v = v0 + 1; v <= v1; ++v) total += (gp.items[v * nu + u] - gp.items[(v - 1) * nu + u]).Len();
+        for (int v = v0 + 1; v <= v1; ++v) total += (P[v * nu + u] - P[(v - 1) * nu + u]).Len();
         T run = T(0);
         for (int v = v0; v <= v1; ++v) {
-          if (v > v0) run += (gp.items[v * nu + u] - gp.items[(v - 1) * nu + u]).Len();
+          if (v > v0) run += (P[v * nu + u] - P[(v - 1) * nu + u]).Len();
           sv.items[(v - v0) * w + (u - u0)] = total > T(0) ? run / total : (h > 1 ? T(v - v0) / T(h - 1) : T(0));
         }
       }

@@ -131,6 +131,40 @@ TEST(NurbsFreeze, CurvedLoopSamplesItsSpansAndWeighsItsControlPoints) {
   EXPECT_EQ(f.srcW[0], 1);  // the cubic's start is its first control point
 }
 
+TEST(NurbsFreeze, DegreeOneSegmentOfThreePointsWeighsTheTwoPointsOfItsSpan) {
+  Points<F> pts;
+  DynamicArray<int> idx;
+  for (const V3& p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0)}) idx.Add(pts.AddNewPoint(p, 8), 8);
+  DynamicArray<F> w;
+  auto* seg = new NurbsSegment<F>(pts, idx, w, 1, false);
+  ASSERT_EQ(seg->Degree(), 1);
+  auto* c = new NurbsCurve<F>(pts, seg, false);
+  c->AddLineSeg(2, 0, 2);
+  c->closed = true;
+  Container<NurbsCurve<F>> loops;
+  Put(loops, c);
+  NurbsFreeze<F> f;
+  f.AllocFSurf(loops, 4, false, true);
+  // Samples on the polyline segment: 4 per span, its end left to the line.
+  ASSERT_EQ(f.pnts.count, 9);
+  EXPECT_EQ(f.polSize, 3);
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    int nonzero = 0;
+    F sum = 0;
+    for (int q = 0; q < 4; ++q) {
+      sum += f.srcW[4 * k + q];
+      nonzero += f.srcW[4 * k + q] != 0;
+    }
+    EXPECT_NEAR(sum, 1, 1e-6);
+    EXPECT_LE(nonzero, 2);
+    // The weights reproduce the vertex from its two control points.
+    V3 p(0, 0, 0);
+    for (int q = 0; q < 4; ++q) p = p + pts.pnt[f.srcI[4 * k + q]].pos * f.srcW[4 * k + q];
+    EXPECT_NEAR((p - f.pnts[k]).Len(), 0, 1e-5);
+  }
+}
+
 TEST(NurbsFreeze, FourByFourSurfaceAtDensitySixteenGivesFortyNineSquaredVertices) {
   Points<F> pts;
   std::vector<std::vector<V3>> rows(4, std::vector<V3>(4));
@@ -173,6 +207,31 @@ TEST(NurbsFreeze, FourByFourSurfaceAtDensitySixteenGivesFortyNineSquaredVertices
     }
   EXPECT_NEAR(best, 1, 1e-6);
   EXPECT_EQ(corner, 2 * 4 + 1);
+}
+
+TEST(NurbsFreeze, SecondSurfaceAppendsAfterTheFirst) {
+  Points<F> pts;
+  std::vector<std::vector<V3>> rows(3, std::vector<V3>(3));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) rows[i][j] = V3(F(i), F(j), F(i == 1 && j == 1));
+  std::unique_ptr<NurbsSurface<F>> s(Net(pts, rows));
+  NurbsFreeze<F> once, twice;
+  once.AllocNSurf(*s, 2, true, true);
+  twice.AllocNSurf(*s, 2, true, true);
+  twice.AllocNSurf(*s, 2, true, true);
+  const int n = once.pnts.count;
+  ASSERT_EQ(n, 25);
+  ASSERT_EQ(twice.pnts.count, 2 * n);
+  ASSERT_EQ(twice.norms.count, 2 * n);
+  ASSERT_EQ(twice.srcW.count, 8 * n);
+  ASSERT_EQ(twice.pols.count, 2 * once.pols.count);
+  for (int k = 0; k < n; ++k) {
+    EXPECT_EQ((twice.pnts[n + k] - once.pnts[k]).Len(), 0);
+    EXPECT_EQ((twice.norms[n + k] - once.norms[k]).Len(), 0);
+  }
+  for (int k = 0; k < once.pols.count; ++k) EXPECT_EQ(twice.pols[once.pols.count + k], once.pols[k] + n);
+  for (int k = 0; k < 4 * n; ++k) EXPECT_EQ(twice.srcW[4 * n + k], once.srcW[k]);
+  EXPECT_EQ(twice.outlines.count, 8);
 }
 
 TEST(NurbsFreeze, SurfaceClosedInUHasClosedEndOutlinesAndNoneAlongItsSeam) {

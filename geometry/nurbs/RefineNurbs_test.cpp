@@ -106,6 +106,21 @@ TEST(RefineNurbs, RefineToolOnOneSurfaceRefinesEachDirectionOnceWithoutChangingI
   EXPECT_EQ(op.points.pnt.count, after.CountU() * after.CountV());
 }
 
+TEST(RefineNurbs, ClosedCurveIsRefinedWithoutChangingIt) {
+  Obj<double> o;
+  o.AddCurve(o.Cubic({V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 1), V3(0, 2, 0), V3(-1, 1, 0)}, true), true);
+  o.n.AllocPntTopo();
+  RefineOpt opt(0, 0.2, 0.5);
+  Op op(o.n, opt, kTol);
+  ASSERT_EQ(op.elements.count, 1);
+  const BaseSegment<double>& before = *Cur(o.n, 0).segs.items[0];
+  const BaseSegment<double>& after = *Cur(op, 0).segs.items[0];
+  EXPECT_TRUE(after.closed);
+  EXPECT_GT(after.Count(), before.Count());
+  EXPECT_TRUE(Cur(op, 0).closed);
+  EXPECT_TRUE(grid_test::Near(grid_test::Samples(after, 16), grid_test::Samples(before, 16), 1e-9));
+}
+
 TEST(RefineNurbs, LineSegmentWithKnotsBecomesACubicWithThem) {
   Obj<double> o;
   const int a = o.Pt(V3(0, 0, 0)), b = o.Pt(V3(2, 0, 0));

@@ -244,13 +244,17 @@ void NurbsFreeze<T>::AllocNSurf(const NurbsSurface<T>& s, int density, bool /*wi
   quadsU = nu - 1;
   quadsV = nv - 1;
   const int nq = quadsU * quadsV;
-  pols.ReAllocMem(pols.count + 4 * nq);
+  const int p0 = pols.count;
+  pols.ReAlloc(p0 + 4 * nq);
+  int* q = pols.items + p0;
   for (int v = 0; v < nv - 1; ++v)
     for (int u = 0; u < nu - 1; ++u) {
-      pols.Add(first + v * nu + u, 4 * nq);
-      pols.Add(first + (v + 1) * nu + u, 4 * nq);
-      pols.Add(first + (v + 1) * nu + u + 1, 4 * nq);
-      pols.Add(first + v * nu + u + 1, 4 * nq);
+      const int k = first + v * nu + u;
+      q[0] = k;
+      q[1] = k + nu;
+      q[2] = k + nu + 1;
+      q[3] = k + 1;
+      q += 4;
     }
   // 3. Boundary lines of the open directions.
   const auto clamped = [](const BKnot<T>& k) { return k.count > k.degree && k.items[0] == k.items[k.degree]; };
@@ -278,13 +282,10 @@ void NurbsFreeze<T>::AllocNSurf(const NurbsSurface<T>& s, int density, bool /*wi
   const int cv = s.CountV() < 3 ? 1 : std::max(density, 1);
   const int cellsU = (nu - 1 + cu - 1) / cu, cellsV = (nv - 1 + cv - 1) / cv;
   const int cornersV = cellsV + 1;
-  srcI.ReAllocMem(4 * (first + np));
-  srcW.ReAllocMem(4 * (first + np));
+  // Every vertex lies in some cell, so every entry is written below.
   const int base = srcI.count;
-  for (int k = 0; k < 4 * np; ++k) {
-    srcI.Add(0, 4 * np);
-    srcW.Add(T(0), 4 * np);
-  }
+  srcI.ReAlloc(base + 4 * np);
+  srcW.ReAlloc(base + 4 * np);
   thread_local DynamicArray<T> r, sv;
   for (int cj = 0; cj < cellsV; ++cj) {
     const int v0 = cj * cv, v1 = std::min(v0 + cv, nv - 1);

@@ -304,9 +304,8 @@ TEST(RefineDataCell, FlatEdgeAgainstItsSurfaceHoldsMirroredKnots) {
     c.AllocAdaptiveKnotT(o.n, 0.3, 0, kTol);
     const std::vector<double> k = Knots(c, c.runs[0]);
     ASSERT_FALSE(k.empty());
-    // The iso parameters of the cubic's control points are 1/3 and 2/3:
-    // both sharp corners, symmetric, so mirroring keeps the set but the
-    // first pass's order and values must still be those of the edge item.
+    // The same search with the item in the surface's own sense gives the
+    // plain parameters; against it they come mirrored, still ascending.
     Cell_ same;
     same.Copy(c);
     same.edges[0].dir = orient;

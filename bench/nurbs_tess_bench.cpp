@@ -8,7 +8,9 @@
 // hand, triangles counted in the callbacks. Counters: ours_tps and
 // peer_tps (triangles per second), ratio = peer_tps / ours_tps (time per
 // triangle, ours over GLU: below 1 ours is faster). Without GLU only our
-// side runs and the label says so.
+// side runs and the label says so. BM_NurbsDisplayMesh times the display
+// mesh the host's surface polygons use (NurbsFreeze<float>::AllocNSurf with
+// normals and texture weights) against the same GLU run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +20,7 @@
 #include "bench/BenchCurve.h"
 #include "bench/BenchRatio.h"
 #include "foundation/math/VectorArray.h"
+#include "geometry/nurbs/NurbsFreeze.h"
 #include "geometry/surfaces/NurbsSurface.h"
 
 #ifdef ZARVO_HAVE_GLU
@@ -205,7 +208,79 @@ void BM_NurbsTessellate(benchmark::State& state) {
 #endif
 }
 
+// The display mesh as the host's surface polygons take it: NurbsFreeze with
+// normals and texture weights, one object emptied between runs as its
+// caller does. Triangles: two per quad.
+long DisplayOurs(NurbsFreeze<float>& f, const NurbsSurface<float>& s, int n) {
+  f.pnts.count = 0;
+  f.norms.count = 0;
+  f.srcI.count = 0;
+  f.srcW.count = 0;
+  f.pols.count = 0;
+  f.outlines.Reset();
+  f.polSize = f.quadsU = f.quadsV = 0;
+  f.AllocNSurf(s, n, true, true);
+  return 2L * f.quadsU * f.quadsV;
+}
+
+void BM_NurbsDisplayMesh(benchmark::State& state) {
+  const TessSheet& sh = Sheet();
+  const float tol = sh.size * static_cast<float>(std::pow(10.0, -static_cast<double>(state.range(0))));
+  const int n = LeastDensity(sh.s, tol);
+  NurbsFreeze<float> f;
+  // The mesh must be the grid the density asks for, with its normals and
+  // weights, before anything is timed.
+  {
+    VectorArray<Vec3<float>, float> p, nrm;
+    std::vector<int> tri;
+    const long want = TessellateOurs(sh.s, n, p, nrm, tri);
+    if (DisplayOurs(f, sh.s, n) != want || f.pnts.count != p.count || f.norms.count != p.count ||
+        f.srcW.count != 4 * p.count) {
+      state.SkipWithError("display mesh differs from the iso grid");
+      return;
+    }
+  }
+  using Clock = std::chrono::steady_clock;
+  double tOurs = 0, tPeer = 0;
+  long oursTris = 0, peerTris = 0;
+#ifdef ZARVO_HAVE_GLU
+  GluSheet glu(sh.s, tol);
+  GluCount count;
+#endif
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    oursTris += DisplayOurs(f, sh.s, n);
+    benchmark::DoNotOptimize(f.pnts.items);
+    benchmark::DoNotOptimize(f.srcW.items);
+    const auto t1 = Clock::now();
+    tOurs += std::chrono::duration<double>(t1 - t0).count();
+#ifdef ZARVO_HAVE_GLU
+    peerTris += glu.Tessellate(count);
+    benchmark::DoNotOptimize(count.sink);
+    tPeer += std::chrono::duration<double>(Clock::now() - t1).count();
+#endif
+  }
+  const double oursTps = tOurs > 0 ? oursTris / tOurs : 0;
+  state.counters["density"] = n;
+  state.counters["ours_tris"] = static_cast<double>(oursTris) / static_cast<double>(state.iterations());
+  state.counters["ours_tps"] = oursTps;
+  state.counters["ours_ns"] = oursTris > 0 ? tOurs / static_cast<double>(oursTris) * 1e9 : 0;
+#ifdef ZARVO_HAVE_GLU
+  const double peerTps = tPeer > 0 ? peerTris / tPeer : 0;
+  state.counters["peer_tris"] = static_cast<double>(peerTris) / static_cast<double>(state.iterations());
+  state.counters["peer_tps"] = peerTps;
+  state.counters["peer_ns"] = peerTris > 0 ? tPeer / static_cast<double>(peerTris) * 1e9 : 0;
+  state.counters["ratio"] = oursTps > 0 ? peerTps / oursTps : 0;
+  state.SetLabel("GLU");
+#else
+  (void)peerTris;
+  (void)tPeer;
+  state.SetLabel("skipped: GLU not installed");
+#endif
+}
+
 }  // namespace
 
 // Argument k: chord tolerance 10^-k of the surface's size.
 BENCHMARK(BM_NurbsTessellate)->Arg(2)->Arg(3)->Arg(4)->ArgName("tol_exp")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NurbsDisplayMesh)->Arg(2)->Arg(3)->Arg(4)->ArgName("tol_exp")->Unit(benchmark::kMillisecond);

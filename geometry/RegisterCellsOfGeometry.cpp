@@ -10,12 +10,15 @@
 #include "geometry/nurbs/EditNurbs.h"
 #include "geometry/nurbs/EtpNurbs.h"
 #include "geometry/nurbs/ExplodeNurbs.h"
+#include "geometry/nurbs/FreezeNurbs.h"
 #include "geometry/nurbs/IntersectNurbs.h"
 #include "geometry/nurbs/JoinNurbs.h"
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/nurbs/NurbsSelections.h"
 #include "geometry/nurbs/OffsetCurNurbs.h"
 #include "geometry/nurbs/OffsetEdgNurbs.h"
+#include "geometry/nurbs/RefineDataCell.h"
+#include "geometry/nurbs/RefineNurbs.h"
 #include "geometry/nurbs/RoundCornNurbs.h"
 #include "geometry/nurbs/RoundEdgNurbs.h"
 #include "geometry/nurbs/SliceQuadNurbs.h"
@@ -45,6 +48,12 @@ void RegisterCellsOfGeometry() {
       ZARVO_CELL_DESC(RoundCornNurbs<float>),
       ZARVO_CELL_DESC(RoundEdgNurbs<double>),
       ZARVO_CELL_DESC(RoundEdgNurbs<float>),
+      ZARVO_CELL_DESC(FreezeNurbs<double>),
+      ZARVO_CELL_DESC(FreezeNurbs<float>),
+      ZARVO_CELL_DESC(RefineNurbs<double>),
+      ZARVO_CELL_DESC(RefineNurbs<float>),
+      ZARVO_CELL_DESC(RefineDataCell<double>),
+      ZARVO_CELL_DESC(RefineDataCell<float>),
       ZARVO_CELL_DESC(EtpParamSel<double>),
       ZARVO_CELL_DESC(EtpParamSel<float>),
       ZARVO_CELL_DESC(RoadEtpParamSel<double>),

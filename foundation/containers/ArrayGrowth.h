@@ -385,9 +385,14 @@ bool EnlargeArrayIntrMem(A& array, int index, int n, int perItem, int total) {
                 (static_cast<float>(done) / ftotal) * avg) *
                static_cast<float>(rem);
   }
+  // A long sequence with large blocks can estimate past the int range: the
+  // reserve then stops at the largest count an array can hold.
+  const float room = static_cast<float>(0x7FFFFFFF - need);
+  if (!(estimate <= room)) estimate = room;
   float up = static_cast<float>(static_cast<long long>(estimate));
   if (up < estimate) up += 1.0f;
-  const int target = need + static_cast<int>(up);
+  const long long wanted = static_cast<long long>(need) + static_cast<long long>(up);
+  const int target = wanted > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(wanted);
   if (array.capacity < target) {
     using T = std::remove_pointer_t<decltype(array.items)>;
     const T* none = nullptr;

@@ -12,5 +12,8 @@ class FreezeOpt : public HCell {
   ZARVO_CELL_FIELDS()
 
  public:
+  // The fields by position.
+  enum { kMode, kDiv, kAngle, kRatio, kShowIso };
+
   FreezeOpt();
 };

@@ -12,5 +12,12 @@ class RefineOpt : public HCell {
   ZARVO_CELL_FIELDS()
 
  public:
+  // The fields by position.
+  enum { kMode, kAngle, kRatio, kShowIso, kShowCp, kShowKnotVal };
+
   RefineOpt();
+  // The defaults with "Mode", "Angle" (radians) and "Ratio" set: the
+  // working options an operation builds for itself (the freeze's adaptive
+  // refinement). A mode outside the enumeration's 0..1 is taken as 1.
+  RefineOpt(int mode, double angle, double ratio);
 };

@@ -17,6 +17,7 @@
 #include "host/ModuleGlobals.h"
 #include "modeler/Host.h"
 #include "modeler/PolygonTypes.h"
+#include "options/OptLeg.h"
 
 namespace {
 
@@ -159,6 +160,23 @@ TEST_F(NurbCurveTypeTest, OpenSegmentsDrawTheirIsoPointsJointsOnce) {
   ASSERT_EQ(d.points.size(), 2u * 16 + 3u * 16 + 1u);
   EXPECT_FLOAT_EQ(d.points[32][0], 2.0f);  // the second segment's start
   EXPECT_FLOAT_EQ(d.points.back()[0], 5.0f);
+}
+
+TEST_F(NurbCurveTypeTest, TheDivisionCountComesFromTheLegacyOptionsClamped) {
+  const struct {
+    int option;
+    int perInterval;
+  } cases[] = {{4, 4}, {0, 1}, {-3, 1}, {256, 256}, {1000, 256}};
+  const std::vector<std::array<double, 3>> pts(kArc.begin(), kArc.begin() + 4);
+  EXPECT_EQ(NurbCurveDivisions(), 16);  // no options: the default
+  options = new OptLeg;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    options->NurbsDivisions = c.option;
+    EXPECT_EQ(NurbCurveDivisions(), c.perInterval);
+    EXPECT_EQ(Show(Add({Clamped(3, pts)})).points.size(), 3u * c.perInterval + 1);
+  }
+  options.ResetObj();
 }
 
 TEST_F(NurbCurveTypeTest, WeightsMakeTheCurveRational) {

@@ -1,7 +1,7 @@
 // Packed numbers of the NURBS tags against std::to_chars / std::from_chars:
-// 10^6 values as knot and weight texts hold them (one in ten a count, half
-// small whole reals such as clamped knots and unit weights, the rest
-// general doubles), packed into one text and read back. The peer writes
+// 10^6 values as curve texts hold them (counts, small whole reals such as
+// clamped knots and unit weights, general doubles; see Values), packed
+// into one text and read back. The peer writes
 // the shortest decimal that reads back exactly, with a space after each
 // value (its numbers are not self-delimiting), into a buffer sized once,
 // as ours reuses its text. Before timing, both texts are read back and
@@ -12,6 +12,7 @@
 
 #include "bench/BenchRatio.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -30,32 +31,46 @@ struct Value {
   double x;
 };
 
+// Segment after segment, as the three texts of a curve hold them: its
+// control-point count (NURB), its degree and knots (NKNT), its weights
+// (NWGT). Segments of 4 to 40 control points and degree 1 to 3; half of
+// them with uniform whole knots (0 .. 31 and beyond, the latter general
+// doubles then), half with chord-length knots (general doubles); seven in
+// ten non-rational (weights 1), the rest with general weights.
 const std::vector<Value>& Values() {
   static const std::vector<Value> values = [] {
     std::vector<Value> v;
-    v.reserve(kValues);
+    v.reserve(kValues + 200);
     std::uint64_t s = 0x9E3779B97F4A7C15ull;
     auto next = [&s] {
       s = s * 6364136223846793005ull + 1442695040888963407ull;
       return s >> 11;
     };
-    for (int i = 0; i < kValues; ++i) {
-      const int kind = static_cast<int>(next() % 10);
-      if (kind == 0) {
-        v.push_back({true, static_cast<std::uint32_t>(next() % 2000), 0});
-      } else if (kind <= 5) {
-        v.push_back({false, 0, static_cast<double>(next() % 32)});
-      } else {
-        const double u = static_cast<double>(next()) * (1.0 / 9007199254740992.0);
-        v.push_back({false, 0, (u - 0.5) * 2000.0});
+    auto unit = [&next] { return static_cast<double>(next()) * (1.0 / 9007199254740992.0); };
+    // Whole segments, so that the texts end with a complete one: a few
+    // values more than kValues.
+    while (static_cast<int>(v.size()) < kValues) {
+      const int p = 4 + static_cast<int>(next() % 37);
+      const int d = 1 + static_cast<int>(next() % 3);
+      v.push_back({true, static_cast<std::uint32_t>(p), 0});
+      v.push_back({true, static_cast<std::uint32_t>(d), 0});
+      const bool whole = next() % 2 == 0;
+      double t = 0;
+      for (int i = 0; i < p + d + 1; ++i) {
+        if (i > d && i <= p) t = whole ? static_cast<double>(i - d) : t + 0.1 + unit();
+        v.push_back({false, 0, t});
       }
+      const bool rational = next() % 10 >= 7;
+      for (int i = 0; i < p; ++i) v.push_back({false, 0, rational ? 0.5 + unit() : 1.0});
     }
     return v;
   }();
   return values;
 }
 
-std::uint64_t Mix(std::uint64_t h, std::uint64_t bits) { return (h ^ bits) * 0x100000001B3ull; }
+// An order-sensitive fold of the values read, cheap enough (a rotate and an
+// exclusive or) not to hide the readers' own cost.
+std::uint64_t Mix(std::uint64_t h, std::uint64_t bits) { return std::rotl(h, 1) ^ bits; }
 
 std::uint64_t Bits(double x) {
   std::uint64_t b;
@@ -85,15 +100,17 @@ std::size_t PackPeer(std::vector<char>& buf) {
   return static_cast<std::size_t>(p - buf.data());
 }
 
+// The readers follow the layout as a curve reader does: a segment's
+// control-point count P and degree D, then P + D + 1 knots and P weights.
 std::uint64_t ReadOurs(const LWChunkString& text) {
   std::uint64_t h = 0xcbf29ce484222325ull;
+  const int end = text.Count() - 1;
   int pos = 0;
-  for (const Value& v : Values()) {
-    if (v.count) {
-      std::uint32_t n = 0;
-      if (!ReadPackedCount(text, pos, n)) return 0;
-      h = Mix(h, n);
-    } else {
+  while (pos < end) {
+    std::uint32_t p = 0, d = 0;
+    if (!ReadPackedCount(text, pos, p) || !ReadPackedCount(text, pos, d)) return 0;
+    h = Mix(Mix(h, p), d);
+    for (std::uint32_t i = 0; i < 2 * p + d + 1; ++i) {
       double x = 0;
       if (!ReadPackedReal(text, pos, x)) return 0;
       h = Mix(h, Bits(x));
@@ -104,20 +121,21 @@ std::uint64_t ReadOurs(const LWChunkString& text) {
 
 std::uint64_t ReadPeer(const std::vector<char>& buf, std::size_t length) {
   std::uint64_t h = 0xcbf29ce484222325ull;
-  const char* p = buf.data();
+  const char* at = buf.data();
   const char* const end = buf.data() + length;
-  for (const Value& v : Values()) {
-    if (v.count) {
-      std::uint32_t n = 0;
-      const std::from_chars_result r = std::from_chars(p, end, n);
-      if (r.ec != std::errc()) return 0;
-      p = r.ptr + 1;
-      h = Mix(h, n);
-    } else {
+  while (at < end) {
+    std::uint32_t p = 0, d = 0;
+    std::from_chars_result r = std::from_chars(at, end, p);
+    if (r.ec != std::errc()) return 0;
+    r = std::from_chars(r.ptr + 1, end, d);
+    if (r.ec != std::errc()) return 0;
+    at = r.ptr + 1;
+    h = Mix(Mix(h, p), d);
+    for (std::uint32_t i = 0; i < 2 * p + d + 1; ++i) {
       double x = 0;
-      const std::from_chars_result r = std::from_chars(p, end, x);
+      r = std::from_chars(at, end, x);
       if (r.ec != std::errc()) return 0;
-      p = r.ptr + 1;
+      at = r.ptr + 1;
       h = Mix(h, Bits(x));
     }
   }
@@ -127,7 +145,7 @@ std::uint64_t ReadPeer(const std::vector<char>& buf, std::size_t length) {
 // Both texts, made once, checked to give the same values.
 struct Texts {
   LWChunkString ours;
-  std::vector<char> peer = std::vector<char>(static_cast<std::size_t>(kValues) * 26);
+  std::vector<char> peer = std::vector<char>((static_cast<std::size_t>(kValues) + 200) * 26);
   std::size_t peerLength = 0;
   bool agree = false;
 

@@ -26,6 +26,7 @@
 // Infinite reals are read; the callers judge values against their use.
 // Every reader looks at no character beyond the NUL.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -57,6 +58,62 @@ inline bool Readable(const DynamicString<char>& text, int pos) {
   const DynamicArray<char>& s = text.str;
   return s.count > 0 && s.count <= s.capacity && s.items[s.count - 1] == '\0' && pos >= 0 &&
          pos < s.count - 1;
+}
+
+// The eleven digit characters of a real's 64 bits, six bits each, lowest
+// first, into out[0..10]. On a little-endian machine the first eight are
+// spread from 48 bits in three steps of halving lanes (24, 12, 6 bits per
+// lane) and stored as one word.
+inline void SpreadBits(char* out, std::uint64_t bits) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t a = (bits & 0xFFFFFFull) | ((bits & 0xFFFFFF000000ull) << 8);
+    a = (a & 0x00000FFF00000FFFull) | ((a & 0x00FFF00000FFF000ull) << 4);
+    a = (a & 0x003F003F003F003Full) | ((a & 0x0FC00FC00FC00FC0ull) << 2);
+    a |= 0x4040404040404040ull;
+    std::memcpy(out, &a, 8);
+    out[8] = static_cast<char>(0x40 | ((bits >> 48) & 63u));
+    out[9] = static_cast<char>(0x40 | ((bits >> 54) & 63u));
+    out[10] = static_cast<char>(0x40 | (bits >> 60));
+  } else {
+    for (int k = 0; k < 11; ++k) {
+      out[k] = static_cast<char>(0x40 | (bits & 63u));
+      bits >>= 6;
+    }
+  }
+}
+
+// The inverse of SpreadBits over in[0..10] (in[11] must exist: the caller's
+// NUL or a later character); false when a character lies outside 0x40 ..
+// 0x7F (exactly the characters with bit 6 set and bit 7 clear). The top two
+// bits of the last character fall off.
+inline bool GatherBits(const unsigned char* in, std::uint64_t& bits) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The last word takes in[8..11]; in[11] is the NUL at the latest, so
+    // nothing past the text is read, and it is masked off.
+    std::uint64_t a;
+    std::uint32_t b;
+    std::memcpy(&a, in, 8);
+    std::memcpy(&b, in + 8, 4);
+    b &= 0xFFFFFFu;
+    if ((a & 0xC0C0C0C0C0C0C0C0ull) != 0x4040404040404040ull || (b & 0xC0C0C0u) != 0x404040u)
+      return false;
+    a &= 0x3F3F3F3F3F3F3F3Full;
+    a = (a & 0x003F003F003F003Full) | ((a & 0x3F003F003F003F00ull) >> 2);
+    a = (a & 0x00000FFF00000FFFull) | ((a & 0x0FFF00000FFF0000ull) >> 4);
+    a = (a & 0xFFFFFFull) | ((a >> 8) & 0xFFFFFF000000ull);
+    const std::uint64_t top = (b & 0x3Fu) | ((b >> 2) & 0xFC0u) | ((b >> 4) & 0x3F000u);
+    bits = a | (top << 48);
+    return true;
+  } else {
+    std::uint64_t b = 0;
+    for (int k = 10; k >= 0; --k) {
+      const unsigned digit = in[k];
+      if (digit < 0x40u || digit > 0x7Fu) return false;
+      b = (b << 6) | (digit - 0x40u);
+    }
+    bits = b;
+    return true;
+  }
 }
 
 }  // namespace packed_detail
@@ -97,10 +154,7 @@ inline void PackReal(DynamicString<char>& text, double x) {
   } else {
     std::uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
-    for (int k = 0; k < 11; ++k) {
-      p[k] = static_cast<char>(0x40 | (bits & 63u));
-      bits >>= 6;
-    }
+    packed_detail::SpreadBits(p, bits);
     p += 11;
   }
   packed_detail::Commit(text, p);
@@ -139,23 +193,20 @@ inline bool ReadPackedReal(const DynamicString<char>& text, int& pos, double& x)
   if (!packed_detail::Readable(text, pos)) return false;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text.str.items);
   const unsigned c = s[pos];
-  if (c >= 0x20u && c < 0x40u) {
+  if (c < 0x40u) {
+    if (c < 0x20u) return false;
     x = static_cast<double>(c - 0x20u);
     pos += 1;
     return true;
   }
-  if (c < 0x40u || c > 0x7Fu) return false;
+  // The first character's upper bound is tested with the others.
   if (pos + 11 > text.str.count - 1) return false;
   std::uint64_t bits = 0;
-  for (int k = 10; k >= 0; --k) {
-    const unsigned digit = s[pos + k];
-    if (digit < 0x40u || digit > 0x7Fu) return false;
-    bits = (bits << 6) | (digit - 0x40u);
-  }
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  if (value != value) return false;  // NaN
-  x = value;
+  if (!packed_detail::GatherBits(s + pos, bits)) return false;
+  // NaN: every exponent bit set and a mantissa that is not 0 (tested on
+  // the bits, which stay in an integer register).
+  if ((bits & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull) return false;
+  std::memcpy(&x, &bits, sizeof x);
   pos += 11;
   return true;
 }

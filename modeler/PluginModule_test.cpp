@@ -47,9 +47,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   ASSERT_TRUE(m.Load(ZARVO_PLUGIN, error)) << error;
   EXPECT_EQ(m.Version(), 3u);
   EXPECT_EQ(m.Machine(), 0x400u);
-  // The servers built so far: the options, forum and support commands.
-  EXPECT_EQ(m.Servers().size(), 3u);
-  EXPECT_NE(ServerTableText(m).find("3 servers"), std::string::npos);
+  // The servers built so far: the options, forum and support commands and
+  // the NURBS curve polygon type.
+  EXPECT_EQ(m.Servers().size(), 4u);
+  EXPECT_NE(ServerTableText(m).find("4 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RefusesFilesThatAreNotPlugins) {

@@ -38,6 +38,29 @@ bool Fail(std::string& error, const std::string& what) {
   return false;
 }
 
+// A four-character code as the scene file writes it: four characters, or 0x
+// and eight hex digits; never 0.
+bool ToCode(const std::string& s, std::uint32_t& out) {
+  std::uint32_t v = 0;
+  if (s.size() == 4) {
+    for (unsigned char c : s) v = (v << 8) | c;
+  } else if (s.size() == 10 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    for (std::size_t k = 2; k < 10; ++k) {
+      const char c = s[k];
+      const int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
+      if (d < 0) return false;
+      v = (v << 4) | static_cast<std::uint32_t>(d);
+    }
+  } else {
+    return false;
+  }
+  out = v;
+  return v != 0;
+}
+
 bool Point3(const std::vector<std::string>& t, std::size_t at, double pos[3]) {
   return t.size() >= at + 3 && ToDouble(t[at], pos[0]) && ToDouble(t[at + 1], pos[1]) &&
          ToDouble(t[at + 2], pos[2]);
@@ -97,6 +120,10 @@ const char* ScriptRunner::Usage() {
   draw                              draw the tool now
   end [keep|drop]                   drop the tool, keeping its result or not
   classic set TITLE CONTROL VALUE | classic press TITLE CONTROL | classic close TITLE
+  point move LAYER POINT X Y Z      move a point of the current object in place
+  tag set LAYER POLYGON CODE TEXT | tag remove LAYER POLYGON CODE
+                                    change a polygon's tag in place (CODE: four
+                                    characters or 0x and eight hex digits)
   display                           display the custom polygon types
   render                            ask their render meshes
   undo | eval "HOST COMMAND" | servers
@@ -330,6 +357,37 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
     }
     if (n == 3 && t[1] == "close") return cp.UserClose(*p), true;
     return usage("classic set TITLE CONTROL VALUE | classic press TITLE CONTROL | classic close TITLE");
+  }
+  if (c == "point") {
+    long long index;
+    if (n != 7 || t[1] != "move" || !ToInt(t[2], 1, kMaxLayerNumber, iv) ||
+        !ToInt(t[3], 0, 0x7FFFFFFF, index) || !Point3(t, 4, pos))
+      return usage("point move LAYER POINT X Y Z");
+    if (host.OpenEdit()) return Fail(error, "a mesh edit is open");
+    Layer* l = host.scene.CurrentObject().FindLayer(static_cast<int>(iv));
+    if (!l || index >= static_cast<long long>(l->points.size()))
+      return Fail(error, "layer " + t[2] + " has no point " + t[3]);
+    for (int k = 0; k < 3; ++k) l->points[static_cast<std::size_t>(index)].pos[k] = pos[k];
+    return true;
+  }
+  if (c == "tag") {
+    long long index;
+    std::uint32_t code = 0;
+    const bool set = n == 6 && t[1] == "set";
+    const bool remove = n == 5 && t[1] == "remove";
+    if ((!set && !remove) || !ToInt(t[2], 1, kMaxLayerNumber, iv) ||
+        !ToInt(t[3], 0, 0x7FFFFFFF, index) || !ToCode(t[4], code))
+      return usage("tag set LAYER POLYGON CODE TEXT | tag remove LAYER POLYGON CODE");
+    if (host.OpenEdit()) return Fail(error, "a mesh edit is open");
+    Layer* l = host.scene.CurrentObject().FindLayer(static_cast<int>(iv));
+    if (!l || index >= static_cast<long long>(l->polygons.size()))
+      return Fail(error, "layer " + t[2] + " has no polygon " + t[3]);
+    Polygon& polygon = l->polygons[static_cast<std::size_t>(index)];
+    if (set)
+      polygon.tags[code] = t[5];
+    else
+      polygon.tags.erase(code);
+    return true;
   }
   if (c == "display") {
     if (n != 1) return usage("display");

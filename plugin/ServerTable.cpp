@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "bridge/NurbCurveType.h"
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
 
@@ -37,7 +38,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(ZARVOForum, SERVER_CLASS_COMMAND, "ZARVOForum", "ZARVO Forum", "ZARVO2018_Forum", nullptr,     \
     Activate_q_ZARVOForum)                                                                         \
   X(ZARVOSupport, SERVER_CLASS_COMMAND, "ZARVOSupport", "ZARVO Support", "ZARVO2018_Support",      \
-    nullptr, Activate_q_ZARVOSupport)
+    nullptr, Activate_q_ZARVOSupport)                                                              \
+  X(NurbCurveType2, SERVER_CLASS_POLYGON_HANDLER, "NurbCurveType2", "NurbCurveType2", nullptr,     \
+    nullptr, Activate_q_NurbCurveType2)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -82,19 +82,28 @@ bool BKnot<T>::Import(MemBlockR& in, double /*version*/) {
     }
   }
   bool ok = p >= 0 && p <= 3;
-  for (int i = 0; ok && i < count; ++i) {
-    ok = std::isfinite(items[i]) && (i == 0 || items[i - 1] <= items[i]);
+  if (ok) {
+    degree = p;
+    ok = IsSoundKnot();
+  }
+  if (!ok) {
+    Reset();
+    return false;
+  }
+  return true;
+}
+
+template <class T>
+bool BKnot<T>::IsSoundKnot() const {
+  const int p = degree;
+  for (int i = 0; i < count; ++i) {
+    if (!std::isfinite(items[i]) || (i > 0 && !(items[i - 1] <= items[i]))) return false;
   }
   // An end knot of a valid vector repeated more than p + 1 times leaves
   // the first or last span empty: the span search lands there at the range
   // ends and the basis values become 0/0. (A shorter vector is no curve;
   // the segment readers judge its size against their control points.)
-  if (ok && count >= 2 * p + 2) ok = items[p] < items[p + 1] && items[count - p - 2] < items[count - p - 1];
-  if (!ok) {
-    Reset();
-    return false;
-  }
-  degree = p;
+  if (p >= 0 && count >= 2 * p + 2) return items[p] < items[p + 1] && items[count - p - 2] < items[count - p - 1];
   return true;
 }
 

@@ -79,6 +79,13 @@ class BKnot : public DynamicArray<T> {
   // values.
   bool Import(MemBlockR& in, double version) override;
 
+  // What the record reader demands of stored knots: every value finite and
+  // not below the one before (a decreasing vector would make the span
+  // search loop), and, for a vector of at least 2p + 2 knots, end spans
+  // that are not empty (U[p] < U[p+1], U[K-p-2] < U[K-p-1]). Readers of
+  // other stored forms of knots use it too.
+  bool IsSoundKnot() const;
+
   // Same count, degree and every value exactly equal (a NaN never is).
   bool IsEqualKnot(const BKnot& k) const;
 

@@ -1,0 +1,190 @@
+// NURBS data in polygon tags, read as the CUR2 polygon type reads it: tags
+// and tag chains of arbitrary bytes on a polygon of arbitrary vertices, read
+// through LwPol::ReadPolTag and the curve type (scan, validity, display).
+//
+// Input: byte 0 gives the vertex count (mod 49); then per vertex three
+// bytes, each a coordinate (signed byte / 4, with 0x7F NaN and 0x80 an
+// infinity); then records of a selector byte, a length byte and that many
+// text bytes (a short last record takes what is left). The selector picks
+// the identifier: 0-2 NURB, NKNT, NWGT; 3-14 the pieces 0 to 3 of the
+// QN, QK and QW chains; anything else the selector's bytes as an
+// identifier. A later record of the same identifier replaces the earlier.
+//
+// Beyond "no crash, no leak, no undefined behaviour, no hang": ReadPolTag
+// gives the plain tag when there is one, else the chain's consecutive
+// pieces; a curve the scan reads is valid right after it was displayed, and
+// stays so for its single-precision twin; the polyline drawn has at most
+// (vertices - 1) * 16 + 1 points per segment (the vertices bound the work);
+// after a vertex moves, the next display draws the polyline a fresh cache
+// would.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bridge/LWChunkString.h"
+#include "bridge/LwPol.h"
+#include "bridge/NurbCurveType.h"
+#include "geometry/curves/NurbsCurve.h"
+#include "geometry/mesh/Points.h"
+#include "geometry/surfaces/TypeAccessLWPol.h"
+#include "modeler/Host.h"
+#include "modeler/PolygonTypes.h"
+#include "sdk/PolygonType.h"
+
+namespace {
+
+constexpr int kMaxVertices = 48;
+
+st_GCorePolygon* Handle(modeler::Id id) {
+  return reinterpret_cast<st_GCorePolygon*>(static_cast<std::uintptr_t>(id));
+}
+
+double Coordinate(std::uint8_t b) {
+  if (b == 0x7F) return std::numeric_limits<double>::quiet_NaN();
+  if (b == 0x80) return std::numeric_limits<double>::infinity();
+  return static_cast<std::int8_t>(b) / 4.0;
+}
+
+std::uint32_t Identifier(std::uint8_t selector) {
+  static const std::uint32_t plain[3] = {kTagNURB, kTagNKNT, kTagNWGT};
+  static const std::uint32_t bases[3] = {kChainNURB, kChainNKNT, kChainNWGT};
+  if (selector < 3) return plain[selector];
+  if (selector < 15) return LwPol::ChainPiece(bases[(selector - 3) / 4], (selector - 3) % 4);
+  return 0x01010101u * selector;
+}
+
+// What ReadPolTag must give: the plain tag, else pieces 0, 1, ... up to
+// the first gap; false when neither exists.
+bool Expected(const std::map<std::uint32_t, std::string>& tags, std::uint32_t tag,
+              std::uint32_t base, std::string& out) {
+  out.clear();
+  auto cut = [](const std::string& s) { return s.substr(0, std::strlen(s.c_str())); };
+  if (auto it = tags.find(tag); it != tags.end()) {
+    out = cut(it->second);
+    return true;
+  }
+  for (int i = 0;; ++i) {
+    auto it = tags.find(LwPol::ChainPiece(base, i));
+    if (it == tags.end()) return i > 0;
+    out += cut(it->second);
+  }
+}
+
+struct Drawn {
+  std::vector<float> xyz;
+};
+
+void Put(void* data, const float p[3], int) {
+  auto* d = static_cast<Drawn*>(data);
+  d->xyz.insert(d->xyz.end(), p, p + 3);
+}
+
+Drawn Display(void* data, modeler::Id id) {
+  Drawn d;
+  st_LWPtypeWireDrawAccess wire{&d, &Put, &Put};
+  if (NurbCurve_TstMesh(data, Handle(id), modeler::PolygonTypes::Access()) != 1) std::abort();
+  NurbCurve_Display(data, Handle(id), &wire, modeler::PolygonTypes::Access());
+  return d;
+}
+
+bool SameBits(const Drawn& a, const Drawn& b) {
+  return a.xyz.size() == b.xyz.size() &&
+         (a.xyz.empty() || std::memcmp(a.xyz.data(), b.xyz.data(), a.xyz.size() * sizeof(float)) == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static modeler::Host host;
+  static std::vector<modeler::Id> pool = [] {
+    std::vector<modeler::Id> ids;
+    const double origin[3] = {0, 0, 0};
+    for (int i = 0; i < kMaxVertices; ++i) ids.push_back(host.scene.AddPoint(0, 1, origin).id);
+    return ids;
+  }();
+  static modeler::Id polygonId = [] {
+    modeler::Polygon p;
+    p.type = kPolyCUR2;
+    p.surface = "Nurbs Curve";
+    host.scene.SurfaceNamed(0, "Nurbs Curve");
+    return host.scene.AddPolygon(0, 1, p).id;
+  }();
+  if (size == 0) return 0;
+
+  std::size_t at = 0;
+  const int vertices = data[at++] % (kMaxVertices + 1);
+  modeler::Polygon* polygon = host.scene.FindPolygon(polygonId);
+  if (!polygon) std::abort();
+  polygon->points.clear();
+  for (int v = 0; v < vertices; ++v) {
+    modeler::Point* point = host.scene.FindPoint(pool[v]);
+    for (int k = 0; k < 3; ++k) point->pos[k] = at < size ? Coordinate(data[at++]) : 0.0;
+    polygon->points.push_back(pool[v]);
+  }
+  std::map<std::uint32_t, std::string> tags;
+  while (size - at >= 2) {
+    const std::uint32_t id = Identifier(data[at]);
+    std::size_t len = data[at + 1];
+    at += 2;
+    if (len > size - at) len = size - at;
+    tags[id] = std::string(reinterpret_cast<const char*>(data + at), len);
+    at += len;
+  }
+  polygon->tags = tags;
+
+  // Texts the host answers live until the next pass: one pass per input.
+  host.PolygonTypeService().Display();
+  st_LWPolygonTypeAccess* access = modeler::PolygonTypes::Access();
+
+  TypeAccessLWPol reader(access);
+  const std::uint32_t plain[3] = {kTagNURB, kTagNKNT, kTagNWGT};
+  const std::uint32_t bases[3] = {kChainNURB, kChainNKNT, kChainNWGT};
+  for (int k = 0; k < 3; ++k) {
+    LWChunkString text;
+    std::string expected;
+    const bool has = Expected(tags, plain[k], bases[k], expected);
+    if (LwPol::ReadPolTag(text, reader, Handle(polygonId), 0, 0, plain[k], bases[k]) != has) std::abort();
+    if (has && std::string(text.Count() > 0 ? text.Text() : "") != expected) std::abort();
+  }
+
+  Points<float> pf;
+  NurbsCurve<float> curveF(pf);
+  const bool readable = ScanPolygonNCUR2(curveF, Handle(polygonId), access);
+  Points<double> pd;
+  NurbsCurve<double> curveD(pd);
+  if (ScanPolygonNCUR2(curveD, Handle(polygonId), access) != readable) std::abort();
+  if (curveD.SegCount() != curveF.SegCount()) std::abort();
+
+  void* type = NurbCurve_Alloc(access);
+  auto* instance = static_cast<st_NurbCurveInstance2*>(type);
+  const Drawn first = Display(type, polygonId);
+  if (!readable && !first.xyz.empty()) std::abort();
+  if (first.xyz.size() / 3 > static_cast<std::size_t>(vertices) * 16 + 1) std::abort();
+  if (readable && instance->CheckAndMarkForRefresh(access, Handle(polygonId))) std::abort();
+
+  // Move a vertex in place: the next display must match a fresh cache.
+  if (vertices > 0) {
+    modeler::Point* point = host.scene.FindPoint(pool[vertices / 2]);
+    point->pos[0] += 1.0;
+    const Drawn again = Display(type, polygonId);
+    void* fresh = NurbCurve_Alloc(access);
+    const Drawn expected = Display(fresh, polygonId);
+    NurbCurve_Free(fresh);
+    if (!SameBits(again, expected)) {
+      // Only a NaN coordinate may hide a change from the checksum's view
+      // of bits; nothing else may keep a stale polyline.
+      bool nan = false;
+      for (float f : expected.xyz) nan = nan || std::isnan(f);
+      for (float f : again.xyz) nan = nan || std::isnan(f);
+      if (!nan) std::abort();
+    }
+  }
+  NurbCurve_Free(type);
+  return 0;
+}

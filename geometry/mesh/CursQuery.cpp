@@ -151,7 +151,10 @@ bool Curs::IsSegStartPick(const CurPick<double>& pick) const {
 bool Curs::IsSegEndPick(const CurPick<double>& pick) const {
   const BSeg* s = PickSeg(curs, pick);
   if (!s) return false;
-  return pick.edgPnt == s->Count() - 1 || pick.edgT > s->MidT();
+  // A pick without a parameter is placed by its control point alone: its
+  // unset parameter (the largest double) would pass for "past the middle"
+  // and make the segment's first point an end pick.
+  return pick.edgPnt == s->Count() - 1 || (pick.IsEdgT() && pick.edgT > s->MidT());
 }
 
 bool Curs::IsOpenSegStartPick(const CurPick<double>& pick) const {
@@ -358,6 +361,8 @@ bool Curs::NormalizeShape2d(Vec3<double>& size, int /*ignored*/, e_PAxis axis) {
     if (c && c->closed && IsSelfCrossing(*c, PAXIS_PZ)) return false;
   }
   CalcBox(box);
+  // No curve box at all: nothing to lay into the square.
+  if (!(box.min.x <= box.max.x)) box.min = box.max = V3();
   const V3 ext = box.max - box.min;
   size = V3(std::fabs(ext.x), std::fabs(ext.y), 0.0);
   const double sx = ext.x != 0 ? 1.0 / ext.x : 1.0;

@@ -267,8 +267,10 @@ class Curs {
   // each open one closed through where its end tangents meet. Nothing for
   // an index naming no curve.
   void Connect2Curs(int a, int b, int colour, e_PAxis axis);
-  // Free ends closer than tol moved onto each other; the others joined to
-  // their nearest free end by new lines (their indices appended to lines).
+  // Free ends (those coinciding, within 1e-10, with no other curve's
+  // segment end) closer than tol moved onto each other; the others joined
+  // to their nearest free end by new lines (their indices appended to
+  // lines).
   void ConnectCurs(DynamicArray<int>& lines, int colour, double tol);
   // A copy in out of every curve with consecutive collinear lines (turn
   // below angle), each such run one line; their indices in reduced.

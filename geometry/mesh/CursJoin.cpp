@@ -353,13 +353,18 @@ void Curs::Connect2Curs(int a, int b, int colour, e_PAxis axis) {
     if (!start.IntersectRayRayAxis(meet, end, axis)) continue;
     const int p = pnts->AddNewPoint(meet, 16);
     c->ExtendCurve(p, true, true);
+    // Both ends now name one point: the curve reads as closed.
+    c->RefreshClosed();
   }
 }
 
 void Curs::ConnectCurs(DynamicArray<int>& lines, int colour, double tol) {
   if (curs.count == 0) return;
+  // An end is free unless it coincides with another curve's segment end
+  // (the set's coincidence tolerance): measured with tol, the very ends
+  // this is to connect would already count as connected.
   Container<PairObj<BRay<double>, CurPick<double>>> ends;
-  CalculateUnconnectedEnds(ends, tol);
+  CalculateUnconnectedEnds(ends, 1e-10);
   const int n = ends.count;
   std::vector<char> used(static_cast<std::size_t>(n), 0);
   auto origin = [&](int e) -> const V3& { return ends.items[e]->first->origin; };

@@ -288,3 +288,149 @@ TEST(CursJoin, DeleteShortCursDropsDegenerateSingles) {
 }
 
 }  // namespace
+
+#include <random>
+#include <vector>
+
+#include "geometry/mesh/CurTopo.h"
+
+namespace {
+
+using namespace curs_test;
+
+// Join with every pair scan written out as the plain double loops, the
+// reference the box-sorted scans must match curve for curve.
+int LiteralJoin(Curs& set, double tol) {
+  Container<Cur>& curs = set.curs;
+  if (curs.count == 0) return 0;
+  const int n0 = curs.count;
+  std::vector<int> changed(static_cast<std::size_t>(n0), 0);
+  bool any = false;
+  auto mark = [&](int c) {
+    if (c < n0) changed[static_cast<std::size_t>(c)] = 1;
+    any = true;
+  };
+  auto drop = [&](int c) {
+    delete curs.items[c];
+    curs.items[c] = nullptr;
+  };
+  for (int i = 0; i < n0; ++i)
+    if (curs.items[i]->MergeCurPnts(tol)) mark(i);
+  for (int i = 0; i < n0; ++i)
+    for (int k = i + 1; k < n0; ++k)
+      if (curs.items[k]->MergeCurPnts(*curs.items[i], tol)) mark(k);
+  for (int i = 0; i < n0; ++i) {
+    Cur* c = curs.items[i];
+    if (!c->DeleteSingularSeg()) continue;
+    mark(i);
+    if (c->segs.count == 0)
+      drop(i);
+    else
+      c->RefreshBox();
+  }
+  CurTopo<Cur, BaseSegment<double>> topo(curs, set.pnts->pnt.count);
+  for (int i = 0; i < n0; ++i) {
+    DynamicArray<Interval> paths;
+    DynamicArray<int> made;
+    if (!curs.items[i] || !topo.CalculatePaths(paths, i)) continue;
+    topo.RemoveCur(i, true);
+    curs.items[i]->ExcludeSegments(*set.pnts, curs, made, paths);
+    for (const int m : made) {
+      topo.AddCur(m);
+      topo.RefreshCurPntsFlag(m);
+    }
+    drop(i);
+    mark(i);
+  }
+  auto pnts = [](const Cur& c) {
+    std::vector<int> v;
+    for (int k = 0; k < c.segs.items[0]->Count(); ++k) v.push_back(c.segs.items[0]->Pnt(k));
+    return v;
+  };
+  for (int j = 0; j < curs.count; ++j) {
+    if (!curs.items[j] || curs.items[j]->segs.count != 1) continue;
+    const std::vector<int> a = pnts(*curs.items[j]);
+    const std::vector<int> ra(a.rbegin(), a.rend());
+    for (int k = j + 1; k < curs.count; ++k) {
+      if (!curs.items[k] || curs.items[k]->segs.count != 1) continue;
+      const std::vector<int> b = pnts(*curs.items[k]);
+      if (b != a && b != ra) continue;
+      topo.RemoveCur(k, true);
+      drop(k);
+      mark(k);
+      break;
+    }
+  }
+  for (int p = 0; p < topo.flags.count; ++p) {
+    if (topo.flags[p] != PntCurTopo_TwoCurs) continue;
+    const CSP a = topo.ends.items[p]->items[0];
+    const CSP b = topo.ends.items[p]->items[1];
+    topo.RemoveCur(a.cur, false);
+    topo.RemoveCur(b.cur, false);
+    const int joined =
+        curs.items[a.cur]->JoinCurveExclude(*set.pnts, curs, *curs.items[b.cur], a, b, curs.count);
+    drop(a.cur);
+    drop(b.cur);
+    mark(a.cur);
+    mark(b.cur);
+    topo.AddCur(joined);
+    topo.RefreshCurPntsFlag(joined);
+  }
+  if (!any) return 0;
+  int kept = 0;
+  for (int i = 0; i < curs.count; ++i)
+    if (curs.items[i]) curs.items[kept++] = curs.items[i];
+  curs.count = kept;
+  for (int i = 0; i < curs.count; ++i) curs.items[i]->RefreshClosed();
+  int sum = 0;
+  for (const int f : changed) sum += f;
+  return sum;
+}
+
+// Random drawings on a 3 x 3 grid, ends jittered within and beyond tol,
+// polylines among single lines: coincident, repeated and reversed pieces.
+void RandomDrawing(Curs& set, std::mt19937& rng, double tol) {
+  std::uniform_int_distribution<int> grid(0, 2), count(1, 4), jitterKind(0, 3);
+  std::uniform_real_distribution<double> j(-tol, tol);
+  const int curves = 2 + static_cast<int>(rng() % 14);
+  for (int c = 0; c < curves; ++c) {
+    VA pts;
+    const int n = count(rng) + 1;
+    for (int i = 0; i < n; ++i) {
+      V3 p(grid(rng), grid(rng), 0);
+      const int k = jitterKind(rng);
+      if (k == 1) p = p + V3(j(rng) * 0.4, j(rng) * 0.4, 0);  // merges
+      if (k == 2) p = p + V3(j(rng) * 0.9, 0, 0);              // maybe chains over two
+      pts.Add(p, n);
+    }
+    set.AddPolyLine(pts, false, -1, 1);
+  }
+}
+
+TEST(CursJoin, BoxSortedScansMatchTheLiteralScans) {
+  std::mt19937 rng(7);
+  const double tol = 0.1;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    std::mt19937 copy = rng;
+    Curs ours, ref;
+    RandomDrawing(ours, rng, tol);
+    RandomDrawing(ref, copy, tol);
+    ASSERT_EQ(ours.pnts->pnt.count, ref.pnts->pnt.count);
+    EXPECT_EQ(ours.Join(tol), LiteralJoin(ref, tol));
+    ASSERT_EQ(ours.curs.count, ref.curs.count);
+    for (int i = 0; i < ours.curs.count; ++i) {
+      const Cur& a = *ours.curs.items[i];
+      const Cur& b = *ref.curs.items[i];
+      ASSERT_EQ(a.segs.count, b.segs.count) << "curve " << i;
+      EXPECT_EQ(a.closed, b.closed);
+      for (int s = 0; s < a.segs.count; ++s) {
+        ASSERT_EQ(a.segs.items[s]->Count(), b.segs.items[s]->Count());
+        for (int k = 0; k < a.segs.items[s]->Count(); ++k)
+          EXPECT_EQ(a.segs.items[s]->Pnt(k), b.segs.items[s]->Pnt(k)) << "curve " << i << " seg " << s;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -23,15 +23,6 @@ namespace {
 using V3 = Vec3<double>;
 using BSeg = BaseSegment<double>;
 
-// A segment box for the sweep: its interval along the sweep axis, its curve
-// and segment.
-struct SweepBox {
-  double lo;
-  double hi;
-  std::int32_t cur;
-  std::int32_t seg;
-};
-
 // One merge of the between-curves pass: segment segK of the later curve k
 // adopts the points of segment segI of the earlier curve i.
 struct MergePair {
@@ -47,73 +38,118 @@ struct MergePair {
   }
 };
 
-bool IsNaNBox(const BBox<double>& b) {
-  for (int a = 0; a < 3; ++a)
-    if (std::isnan(b.min[a]) || std::isnan(b.max[a])) return true;
-  return false;
-}
 
 // The segment pairs of different curves whose boxes overlap within tol, as
-// BBox::IsBoxOverlap decides: a sort and sweep along the axis on which the
-// boxes overlap least, so that long parallel runs (hatching) along one
-// axis stay cheap. A box with a NaN overlaps everything under that test
-// (every comparison fails), and so does everything under a NaN tol; an
-// infinite tol overlaps everything too. Such boxes are paired with all
-// others directly.
+// BBox::IsBoxOverlap decides. The boxes are binned into a uniform grid over
+// the two axes of the widest spread, cells about the mean box size, and
+// only boxes sharing a cell are tested; a pair is tested in the first cell
+// both cover, so once. A box that would cover more than kMaxCells cells is
+// tested against every box. A box with a NaN overlaps everything under that
+// test (every comparison fails), and so does everything under a NaN or
+// infinite tol, and a box with an infinite side has no cells: such boxes
+// are also tested against every box.
 std::vector<MergePair> OverlappingSegPairs(const Container<Cur>& curs, double tol) {
-  std::vector<SweepBox> boxes;
-  std::vector<SweepBox> wild;
-  std::vector<const BBox<double>*> boxOf;
+  constexpr std::int64_t kMaxCells = 64;
+  constexpr double kMaxCellsPerAxis = 1 << 20;
+  struct Item {
+    std::int32_t cur, seg;
+  };
+  std::vector<Item> items;
+  std::vector<char> wild;
   BBox<double> all;
   all.SetEmpty();
-  double extentSum[3] = {0, 0, 0};
+  double extentSum = 0;
+  int finite = 0;
   for (int c = 0; c < curs.count; ++c) {
     const Cur* cur = curs.items[c];
     if (!cur) continue;
     for (int s = 0; s < cur->segs.count; ++s) {
       const BSeg* seg = cur->segs.items[s];
       if (!seg) continue;
-      if (!std::isfinite(tol) || IsNaNBox(seg->box)) {
-        wild.push_back({0, 0, c, s});
-        continue;
-      }
-      boxes.push_back({0, 0, c, s});
-      all.AddBox(seg->box);
-      for (int a = 0; a < 3; ++a) extentSum[a] += seg->box.max[a] - seg->box.min[a];
+      const BBox<double>& b = seg->box;
+      bool isFinite = std::isfinite(tol);
+      for (int a = 0; a < 3 && isFinite; ++a) isFinite = std::isfinite(b.min[a]) && std::isfinite(b.max[a]);
+      items.push_back({c, s});
+      wild.push_back(isFinite ? 0 : 1);
+      if (!isFinite) continue;
+      all.AddBox(b);
+      extentSum += std::max({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z});
+      ++finite;
     }
   }
-  // The axis whose boxes cover the total extent least often.
-  int axis = 0;
-  double best = 0;
-  for (int a = 0; a < 3; ++a) {
-    const double span = all.max[a] - all.min[a];
-    const double density = span > 0 ? extentSum[a] / span : HUGE_VAL;
-    if (a == 0 || density < best) {
-      best = density;
-      axis = a;
-    }
-  }
-  auto boxAt = [&](const SweepBox& b) -> const BBox<double>& { return curs.items[b.cur]->segs.items[b.seg]->box; };
-  for (SweepBox& b : boxes) {
-    b.lo = boxAt(b).min[axis];
-    b.hi = boxAt(b).max[axis];
-  }
-  std::sort(boxes.begin(), boxes.end(), [](const SweepBox& a, const SweepBox& b) { return a.lo < b.lo; });
-
+  auto boxOf = [&](std::size_t i) -> const BBox<double>& { return curs.items[items[i].cur]->segs.items[items[i].seg]->box; };
   std::vector<MergePair> pairs;
-  auto emit = [&](const SweepBox& a, const SweepBox& b) {
-    if (a.cur == b.cur) return;
-    if (!boxAt(a).IsBoxOverlap(boxAt(b), tol)) return;
+  auto emit = [&](std::size_t x, std::size_t y) {
+    const Item& a = items[x];
+    const Item& b = items[y];
+    if (a.cur == b.cur || !boxOf(x).IsBoxOverlap(boxOf(y), tol)) return;
     if (a.cur < b.cur)
       pairs.push_back({b.cur, a.cur, a.seg, b.seg});
     else
       pairs.push_back({a.cur, b.cur, b.seg, a.seg});
   };
-  for (std::size_t x = 0; x < boxes.size(); ++x)
-    for (std::size_t y = x + 1; y < boxes.size() && boxes[y].lo - tol <= boxes[x].hi; ++y) emit(boxes[x], boxes[y]);
-  for (std::size_t w = 0; w < wild.size(); ++w) {
-    for (const SweepBox& b : boxes) emit(wild[w], b);
-    for (std::size_t v = w + 1; v < wild.size(); ++v) emit(wild[w], wild[v]);
+
+  // The grid: the two axes of the widest spread.
+  int ax[3] = {0, 1, 2};
+  if (finite > 0)
+    std::sort(ax, ax + 3, [&](int p, int q) { return all.max[p] - all.min[p] > all.max[q] - all.min[q]; });
+  const int gx = ax[0], gy = ax[1];
+  const double pad = std::fabs(finite > 0 ? tol : 0.0);
+  double cell = finite > 0 ? extentSum / finite + pad : 1.0;
+  if (finite > 0) {
+    cell = std::max({cell, (all.max[gx] - all.min[gx] + 2 * pad) / kMaxCellsPerAxis,
+                     (all.max[gy] - all.min[gy] + 2 * pad) / kMaxCellsPerAxis});
+  }
+  if (!(cell > 0) || !std::isfinite(cell)) cell = 1.0;
+  auto cellOf = [&](double v, int axis) {
+    return static_cast<std::int64_t>(std::floor((v - all.min[axis] + pad) / cell));
+  };
+  struct Binned {
+    std::uint64_t key;
+    std::uint32_t item;
+    bool operator<(const Binned& o) const { return key != o.key ? key < o.key : item < o.item; }
+  };
+  std::vector<Binned> bins;
+  std::vector<std::int64_t> first(2 * items.size(), 0);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (wild[i]) continue;
+    const BBox<double>& b = boxOf(i);
+    const std::int64_t x0 = cellOf(b.min[gx] - pad, gx), x1 = cellOf(b.max[gx] + pad, gx);
+    const std::int64_t y0 = cellOf(b.min[gy] - pad, gy), y1 = cellOf(b.max[gy] + pad, gy);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
+      wild[i] = 1;
+      continue;
+    }
+    first[2 * i] = x0;
+    first[2 * i + 1] = y0;
+    for (std::int64_t x = x0; x <= x1; ++x)
+      for (std::int64_t y = y0; y <= y1; ++y)
+        // Cell coordinates stay within +-2^21, so each fits 32 bits.
+        bins.push_back({(static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y),
+                        static_cast<std::uint32_t>(i)});
+  }
+  std::sort(bins.begin(), bins.end());
+  for (std::size_t a = 0; a < bins.size();) {
+    std::size_t b = a + 1;
+    while (b < bins.size() && bins[b].key == bins[a].key) ++b;
+    const std::int64_t cx = static_cast<std::int32_t>(static_cast<std::uint32_t>(bins[a].key >> 32));
+    const std::int64_t cy = static_cast<std::int64_t>(static_cast<std::int32_t>(bins[a].key & 0xffffffffu));
+    for (std::size_t p = a; p < b; ++p) {
+      const std::size_t x = bins[p].item;
+      for (std::size_t q = p + 1; q < b; ++q) {
+        const std::size_t y = bins[q].item;
+        // Tested in the first cell both boxes cover.
+        if (std::max(first[2 * x], first[2 * y]) != cx || std::max(first[2 * x + 1], first[2 * y + 1]) != cy)
+          continue;
+        emit(x, y);
+      }
+    }
+    a = b;
+  }
+  for (std::size_t w = 0; w < items.size(); ++w) {
+    if (!wild[w]) continue;
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (i != w && (!wild[i] || i > w)) emit(w, i);
   }
   std::sort(pairs.begin(), pairs.end());
   return pairs;

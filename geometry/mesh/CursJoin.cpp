@@ -165,13 +165,19 @@ bool NearAll(const V3& a, const V3& b, double tol) {
   return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
 }
 
-// The point indices of a segment in the order that reads the same for the
-// segment and its reverse.
-std::vector<int> CanonicalPnts(const BSeg& s) {
-  std::vector<int> fwd(static_cast<std::size_t>(s.Count()));
-  for (int k = 0; k < s.Count(); ++k) fwd[static_cast<std::size_t>(k)] = s.Pnt(k);
-  std::vector<int> rev(fwd.rbegin(), fwd.rend());
-  return rev < fwd ? rev : fwd;
+// Appends the point indices of a segment in the order that reads the same
+// for the segment and its reverse (the smaller of the two).
+void AppendCanonicalPnts(std::vector<int>& out, const BSeg& s) {
+  const int n = s.Count();
+  bool reverse = false;
+  for (int k = 0; k < n; ++k) {
+    const int f = s.Pnt(k), r = s.Pnt(n - 1 - k);
+    if (f != r) {
+      reverse = r < f;
+      break;
+    }
+  }
+  for (int k = 0; k < n; ++k) out.push_back(s.Pnt(reverse ? n - 1 - k : k));
 }
 
 }  // namespace
@@ -257,17 +263,35 @@ int Curs::Join(double tol) {
   // affect each other here, so each group of equal point lists is walked
   // on its own: the first removes the second, the third the fourth, ...
   {
-    std::vector<std::pair<std::vector<int>, int>> singles;
+    // Each single segment's canonical point list lives in one flat buffer.
+    struct Single {
+      std::int32_t off, len, cur;
+    };
+    std::vector<int> flat;
+    std::vector<Single> singles;
     for (int j = 0; j < curs.count; ++j) {
       const Cur* c = curs.items[j];
-      if (c && c->segs.count == 1 && c->segs.items[0]) singles.emplace_back(CanonicalPnts(*c->segs.items[0]), j);
+      if (!c || c->segs.count != 1 || !c->segs.items[0]) continue;
+      const int off = static_cast<int>(flat.size());
+      AppendCanonicalPnts(flat, *c->segs.items[0]);
+      singles.push_back({off, static_cast<std::int32_t>(flat.size()) - off, j});
     }
-    std::sort(singles.begin(), singles.end());
+    auto less = [&](const Single& a, const Single& b) {
+      const int* pa = flat.data() + a.off;
+      const int* pb = flat.data() + b.off;
+      if (std::lexicographical_compare(pa, pa + a.len, pb, pb + b.len)) return true;
+      if (std::lexicographical_compare(pb, pb + b.len, pa, pa + a.len)) return false;
+      return a.cur < b.cur;
+    };
+    auto same = [&](const Single& a, const Single& b) {
+      return a.len == b.len && std::equal(flat.data() + a.off, flat.data() + a.off + a.len, flat.data() + b.off);
+    };
+    std::sort(singles.begin(), singles.end(), less);
     for (std::size_t a = 0; a < singles.size();) {
       std::size_t b = a + 1;
-      while (b < singles.size() && singles[b].first == singles[a].first) ++b;
+      while (b < singles.size() && same(singles[b], singles[a])) ++b;
       for (std::size_t x = a + 1; x < b; x += 2) {
-        const int k = singles[x].second;
+        const int k = singles[x].cur;
         topo.RemoveCur(k, true);
         drop(k);
         mark(k);

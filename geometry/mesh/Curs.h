@@ -30,7 +30,9 @@
 // its empty curve and the refresh of positions), CursBuild.cpp (filling
 // from the element input, copying curves and segments in, numbering),
 // CursShapes.cpp (lines, polylines, polygons, NURBS, arcs, circles,
-// ellipses and springs).
+// ellipses and springs), CursQuery.cpp (free ends, handles, picks,
+// containment, shared and cut curves, the dominant axis, the shape
+// normalisers), CursJoin.cpp (joining, exploding, connecting, reducing).
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
@@ -39,8 +41,18 @@
 #include "geometry/mesh/Points.h"
 
 class Elements;
+template <class A, class B>
+class PairObj;
+template <class T, int RowStep, int ItemStep>
+class DynamicArray2D;
 template <class T>
 class BBox;
+template <class T>
+class BRay;
+template <class T>
+class CurPick;
+template <class T>
+class GeomPick;
 template <class T>
 class CSys;
 template <class T>
@@ -160,6 +172,117 @@ class Curs {
   // A clone of segment seg of curve src of this set appended to curve dst,
   // sharing its point indices.
   int AddCurSeg(int dst, int src, int seg, int step);
+
+  // ---------------------------------------------------- ends and handles
+
+  // One record per free end of every open curve (an end lying within tol,
+  // per coordinate, on a segment end of no other curve): the ray at the end
+  // pointing back into the curve, and the pick of that end (start: segment
+  // 0, position 0, start parameter; end: last segment, last position, end
+  // parameter). Closed curves and a curve's own ends meeting add nothing.
+  void CalculateUnconnectedEnds(Container<PairObj<BRay<double>, CurPick<double>>>& ends, double tol) const;
+  // The handle positions: per curve the first control point of every
+  // segment (and an open curve's last point); rows[curve] lists their
+  // indices in pos, owner the curve of each, joints those after a first.
+  void CalculateCursHndPos(VectorArray<Vec3<double>, double>& pos, DynamicArray2D<int, 1, 1>& rows,
+                           DynamicArray<int>& owner, DynamicArray<int>& joints);
+
+  // ------------------------------------------------------------- picks
+  //
+  // A pick that names no curve, segment or control-point position of the
+  // set answers false (or -1); a parameter is compared with the segment's
+  // middle parameter.
+
+  // 0 below the middle parameter, else the segment's last position; -1 for
+  // a pick without parameter.
+  int CalcNearestEndSegPntI(const CurPick<double>& pick) const;
+  bool IsSegStartPick(const CurPick<double>& pick) const;
+  bool IsSegEndPick(const CurPick<double>& pick) const;
+  // The curve's first control point (closed or not).
+  bool IsOpenSegStartPick(const CurPick<double>& pick) const;
+  // The last control point of the curve's last segment.
+  bool IsOpenSegEndPick(const CurPick<double>& pick) const;
+  // A free end of an open curve.
+  bool IsOpenCurPick(const CurPick<double>& pick) const;
+  // A joint: not a free end of an open curve; on a closed curve anything
+  // but a single closed segment.
+  bool IsCornPick(const CurPick<double>& pick) const;
+  // The corner split into the incoming segment's end (in) and the outgoing
+  // segment's start (out), wrapping around the curve; both untouched for a
+  // pick naming nothing.
+  void CalcCornPicks(CurPick<double>& in, CurPick<double>& out, const CurPick<double>& pick) const;
+  // The picked segment's tangent at its start (end); false for a pick
+  // without a segment of the set.
+  bool PickSegTanStart(Vec3<double>& tan, const CurPick<double>& pick);
+  bool PickSegTanEnd(Vec3<double>& tan, const CurPick<double>& pick);
+
+  // ------------------------------------------- containment, equality, cuts
+
+  // count[i] = the number of loops' curves that contain curve i.
+  void CalculateInsideLoopCurs(DynamicArray<int>& count, Curs& loops, double tol, e_PAxis axis);
+  // The same for the listed curves only; the others stay 0 (indices naming
+  // no curve are skipped).
+  void CalculateInsideLoopCurs(DynamicArray<int>& count, DynamicArray<int> subset, Curs& loops, double tol,
+                               e_PAxis axis);
+  // Every curve equal to a curve of other (within tol) is moved into common
+  // and its equals deleted from other; deletion moves the last curve into
+  // the freed slot of either set.
+  void ExludeEqualCurs(Curs& common, Curs& other, double tol);
+  // A copy in out of every curve lying in the XY plane of cs within tol.
+  void ExportCursOnCS(Curs& out, const CSys<double>& cs, double tol);
+  // The curves whose cut cache holds a cut, and all the others.
+  void ExportCutsCurI(DynamicArray<int>& list);
+  void ExportUnCutsCurI(DynamicArray<int>& list);
+
+  // ------------------------------------------------- axis, normalisation
+
+  // The axis of the smallest extent of the set's box (Z, then Y, then X on
+  // ties); -1 for an empty set.
+  e_PAxis CheckAxis() const;
+  // The one open curve laid into the unit square: mode 0 puts its ends on
+  // (0,0,0) and (1,0,0), mode 1 fits its box. size: the extents before
+  // scaling. False, nothing changed, for other than one open non-empty
+  // curve or a curve that crosses itself.
+  bool NormalizeShape1d(Vec3<double>& size, int mode, e_PAxis axis);
+  // Every point projected into the axis plane, then the set's box mapped
+  // onto the unit square. False when a closed curve crosses itself, the
+  // points being projected already.
+  bool NormalizeShape2d(Vec3<double>& size, int ignored, e_PAxis axis);
+  void Log(const char* label);
+
+  // ------------------------------------------ joining, exploding, reducing
+
+  // Merges coincident points (within tol, per coordinate), splits curves at
+  // branches and gaps, drops duplicate single segments and joins curves
+  // that meet end to end. The number of curves present at the start that
+  // changed; 0, the set unchanged, when nothing did.
+  int Join(double tol);
+  // Every curve of several segments cut into one curve per segment (new
+  // points for all but the first); with ownPoints the others get points of
+  // their own. The number of curves exploded.
+  int ExplodeCurs(bool ownPoints);
+  // One curve of out per segment of curve (new points); the count copied.
+  int ExplodeCurve(Curs& out, int curve) const;
+  // Two open curves joined by lines end to end and start to start; else
+  // each open one closed through where its end tangents meet. Nothing for
+  // an index naming no curve.
+  void Connect2Curs(int a, int b, int colour, e_PAxis axis);
+  // Free ends (those coinciding, within 1e-10, with no other curve's
+  // segment end) closer than tol moved onto each other; the others joined
+  // to their nearest free end by new lines (their indices appended to
+  // lines).
+  void ConnectCurs(DynamicArray<int>& lines, int colour, double tol);
+  // A copy in out of every curve with consecutive collinear lines (turn
+  // below angle), each such run one line; their indices in reduced.
+  void ReduceLines(Curs& out, DynamicArray<int>& reduced, double angle);
+  // The segments not named by the curve-segment picks of every picked
+  // curve, each a curve of out; the picked curves' indices in touched.
+  void RemoveUsedPicks(Curs& out, DynamicArray<int>& touched, Container<GeomPick<double>>& picks);
+  // Single-segment curves degenerate within tol deleted (the last curve
+  // moving into each freed slot).
+  void DeleteShortCurs(double tol);
+  void FixNumErrCurs(double, double) {}
+  void RemoveCurveSegment(int, int, double) {}
 
  private:
   // The curve at index curve, null for an index outside the set.

@@ -6,6 +6,7 @@
 #include <new>
 #include <numbers>
 
+#include "geometry/curves/Cur.h"
 #include "geometry/mesh/PolOutline.h"
 #include "geometry/mesh/Points.h"
 
@@ -137,10 +138,21 @@ int* RepositionArrayFnc(int* data, int& count, int& capacity, const int* order, 
   return out;
 }
 
-void DeleteItemOccurCont(DynamicArray<SIEP>& list, const int& v) {
+namespace {
+
+int OccurOwner(const SIEP& r) { return r.item; }
+int OccurOwner(const CSP& r) { return r.cur; }
+
+}  // namespace
+
+template <class L, class V>
+void DeleteItemOccurCont(L& list, const V& v) {
   for (int i = list.count - 1; i >= 0; --i)
-    if (list.items[i].item == v) list.DeleteFast(i);
+    if (OccurOwner(list.items[i]) == v) list.DeleteFast(i);
 }
+
+template void DeleteItemOccurCont<DynamicArray<SIEP>, int>(DynamicArray<SIEP>&, const int&);
+template void DeleteItemOccurCont<DynamicArray<CSP>, int>(DynamicArray<CSP>&, const int&);
 
 #define ZARVO_POLYGON2D(T)                                                                      \
   template class Polygon2D<Points<T>, T>;                                                       \

@@ -85,6 +85,9 @@ int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& ring,
 // 0 .. count - 1 changes nothing and answers data.
 int* RepositionArrayFnc(int* data, int& count, int& capacity, const int* order, int n);
 
-// Removes every record whose item is v, the last record moving into each
-// freed place (order not kept).
-void DeleteItemOccurCont(DynamicArray<SIEP>& list, const int& v);
+// Removes every record whose owner (a SIEP's item, a CSP's curve) is v,
+// scanning from the last record to the first and moving the current last
+// record into each freed place (order not kept). Instantiated for
+// DynamicArray<SIEP> and DynamicArray<CSP> with an int owner.
+template <class L, class V>
+void DeleteItemOccurCont(L& list, const V& v);

@@ -1,18 +1,28 @@
 // Display tessellation of NURBS surfaces against GLU's NURBS tessellator on
 // the same rational bicubic of 10 x 10 spans, at chord tolerances of 1e-2,
-// 1e-3 and 1e-4 of the surface's size. Ours: the least iso density whose
-// every cell centre lies within the tolerance of its cell's bilinear patch
-// (found once, as a display would keep it), then points and normals at that
-// density and two triangles per cell. GLU: gluNurbsSurface in tessellator
-// mode with the same object-space tolerance, sampling matrices loaded by
-// hand, triangles counted in the callbacks. Counters: ours_tps and
-// peer_tps (triangles per second), ratio = peer_tps / ours_tps (time per
-// triangle, ours over GLU: below 1 ours is faster). Without GLU only our
-// side runs and the label says so.
+// 1e-3 and 1e-4 of the surface's size. Ours: the density choice for the
+// tolerance, then points and normals at that density and two triangles per
+// cell. GLU: gluNurbsSurface in tessellator mode with the same object-space
+// tolerance (sampling matrices loaded by hand first, then the sampling method
+// and the tolerance: set the other way round GLU samples 100 to 200 times
+// finer than asked), its vertices and normals stored as the callbacks hand
+// them out. GLU decides its sampling inside every call, so it is timed
+// beside two of ours: "first display" (the density choice, then the
+// tessellation into fresh arrays) and "redisplay" (the density kept, the
+// arrays reused). Counters: ours_ns and peer_ns per call, ratio = ours /
+// peer (below 1 ours is faster); ours_tris and peer_tris the triangles each
+// side makes, tri_ratio = ours_tris / peer_tris.
+//
+// Before timing, ours must meet the tolerance (every cell centre within it
+// of its cell's bilinear patch) and both meshes' areas must agree within the
+// tolerance relative to the size (they are different flat pictures of one
+// surface, each within the tolerance of it). Without GLU only our side runs
+// and the label says so.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "bench/BenchCurve.h"
@@ -119,6 +129,17 @@ long TessellateOurs(const NurbsSurface<float>& s, int n, VectorArray<Vec3<float>
   return static_cast<long>(tri.size() / 3);
 }
 
+// The area of our triangles.
+double Area(const VectorArray<Vec3<float>, float>& p, const std::vector<int>& tri) {
+  double a = 0;
+  for (size_t k = 0; k + 2 < tri.size(); k += 3) {
+    Vec3<float> c;
+    c.Cross(p.items[tri[k + 1]] - p.items[tri[k]], p.items[tri[k + 2]] - p.items[tri[k]]);
+    a += 0.5 * c.Len();
+  }
+  return a;
+}
+
 #ifdef ZARVO_HAVE_GLU
 struct GluSheet {
   std::vector<GLfloat> knotsU, knotsV, ctl;  // ctl: (w x, w y, w z, w), V fastest
@@ -135,19 +156,21 @@ struct GluSheet {
     }
     nurb = gluNewNurbsRenderer();
     gluNurbsProperty(nurb, GLU_NURBS_MODE, GLU_NURBS_TESSELLATOR);
-    gluNurbsProperty(nurb, GLU_SAMPLING_METHOD, GLU_OBJECT_PARAMETRIC_ERROR);
-    gluNurbsProperty(nurb, GLU_PARAMETRIC_TOLERANCE, tol);
+    // The matrices first: loading them resets the sampling GLU derives from
+    // the method and tolerance set before.
     gluNurbsProperty(nurb, GLU_AUTO_LOAD_MATRIX, GL_FALSE);
-    gluNurbsProperty(nurb, GLU_CULLING, GL_FALSE);
     const GLfloat id[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const GLint view[4] = {0, 0, 1000, 1000};
     gluLoadSamplingMatrices(nurb, id, id, view);
+    gluNurbsProperty(nurb, GLU_CULLING, GL_FALSE);
+    gluNurbsProperty(nurb, GLU_SAMPLING_METHOD, GLU_OBJECT_PARAMETRIC_ERROR);
+    gluNurbsProperty(nurb, GLU_PARAMETRIC_TOLERANCE, tol);
     GluCount::Attach(nurb, true);
   }
   ~GluSheet() { gluDeleteNurbsRenderer(nurb); }
 
   long Tessellate(GluCount& c) {
-    c.tris = 0;
+    c.Clear();
     gluNurbsCallbackData(nurb, &c);
     gluBeginSurface(nurb);
     gluNurbsSurface(nurb, static_cast<GLint>(knotsU.size()), knotsU.data(), static_cast<GLint>(knotsV.size()),
@@ -158,54 +181,96 @@ struct GluSheet {
 };
 #endif
 
-void BM_NurbsTessellate(benchmark::State& state) {
-  const TessSheet& sh = Sheet();
-  const float tol = sh.size * static_cast<float>(std::pow(10.0, -static_cast<double>(state.range(0))));
+float Tolerance(const TessSheet& sh, int exp10) {
+  return sh.size * static_cast<float>(std::pow(10.0, -static_cast<double>(exp10)));
+}
+
+// Both sides once, untimed: ours within the tolerance, both meshes of the
+// same area within it. True when the row may be timed.
+bool CheckSame(benchmark::State& state, const TessSheet& sh, float tol) {
   const int n = LeastDensity(sh.s, tol);
   VectorArray<Vec3<float>, float> p, nrm;
   std::vector<int> tri;
-  using Clock = std::chrono::steady_clock;
-  double tOurs = 0, tPeer = 0;
-  long oursTris = 0, peerTris = 0;
+  const long oursTris = TessellateOurs(sh.s, n, p, nrm, tri);
+  state.counters["density"] = n;
+  state.counters["ours_tris"] = static_cast<double>(oursTris);
+  if (!DensityHolds(sh.s, n, tol)) {
+    FailCheck(state, "our density " + std::to_string(n) + " misses the tolerance");
+    return false;
+  }
 #ifdef ZARVO_HAVE_GLU
   GluSheet glu(sh.s, tol);
-  GluCount count;
-#endif
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    oursTris += TessellateOurs(sh.s, n, p, nrm, tri);
-    benchmark::DoNotOptimize(p.items);
-    benchmark::DoNotOptimize(nrm.items);
-    benchmark::DoNotOptimize(tri.data());
-    const auto t1 = Clock::now();
-    tOurs += std::chrono::duration<double>(t1 - t0).count();
-#ifdef ZARVO_HAVE_GLU
-    peerTris += glu.Tessellate(count);
-    benchmark::DoNotOptimize(count.sink);
-    tPeer += std::chrono::duration<double>(Clock::now() - t1).count();
-#endif
+  GluCount count(true);
+  const long peerTris = glu.Tessellate(count);
+  state.counters["peer_tris"] = static_cast<double>(peerTris);
+  state.counters["tri_ratio"] = peerTris > 0 ? static_cast<double>(oursTris) / static_cast<double>(peerTris) : 0;
+  const double a = Area(p, tri), b = count.Area();
+  const double rel = std::fabs(a - b) / b;
+  state.counters["area_rel_diff"] = rel;
+  if (!(rel <= tol / sh.size)) {
+    FailCheck(state, "areas differ by " + Num(rel) + " relative, more than the tolerance");
+    return false;
   }
-  const double oursTps = tOurs > 0 ? oursTris / tOurs : 0;
-  state.counters["density"] = n;
-  state.counters["ours_tris"] = static_cast<double>(oursTris) / static_cast<double>(state.iterations());
-  state.counters["ours_tps"] = oursTps;
+#endif
+  return true;
+}
+
+// first: the density choice and fresh arrays in every call (a surface shown
+// for the first time); otherwise the density and the arrays are kept.
+void RunTessellate(benchmark::State& state, bool first) {
+  const TessSheet& sh = Sheet();
+  const float tol = Tolerance(sh, static_cast<int>(state.range(0)));
+  if (!CheckSame(state, sh, tol)) return;
+  const int kept = LeastDensity(sh.s, tol);
+  VectorArray<Vec3<float>, float> p, nrm;
+  std::vector<int> tri;
+  auto ours = [&] {
+    if (first) {
+      VectorArray<Vec3<float>, float> fp, fn;
+      std::vector<int> ft;
+      const int n = LeastDensity(sh.s, tol);
+      benchmark::DoNotOptimize(TessellateOurs(sh.s, n, fp, fn, ft));
+      benchmark::DoNotOptimize(fp.items);
+      benchmark::DoNotOptimize(fn.items);
+      benchmark::DoNotOptimize(ft.data());
+    } else {
+      benchmark::DoNotOptimize(TessellateOurs(sh.s, kept, p, nrm, tri));
+      benchmark::DoNotOptimize(p.items);
+      benchmark::DoNotOptimize(nrm.items);
+      benchmark::DoNotOptimize(tri.data());
+    }
+  };
 #ifdef ZARVO_HAVE_GLU
-  const double peerTps = tPeer > 0 ? peerTris / tPeer : 0;
-  state.counters["peer_tris"] = static_cast<double>(peerTris) / static_cast<double>(state.iterations());
-  state.counters["peer_tps"] = peerTps;
-  state.counters["ours_ns"] = oursTris > 0 ? tOurs / static_cast<double>(oursTris) * 1e9 : 0;
-  state.counters["peer_ns"] = peerTris > 0 ? tPeer / static_cast<double>(peerTris) * 1e9 : 0;
-  state.counters["ratio"] = oursTps > 0 ? peerTps / oursTps : 0;
-  state.SetLabel("GLU");
+  GluSheet glu(sh.s, tol);
+  GluCount count(true);
+  auto peer = [&] {
+    if (first) {
+      GluCount fresh(true);
+      benchmark::DoNotOptimize(glu.Tessellate(fresh));
+      benchmark::DoNotOptimize(fresh.xyz.data());
+      benchmark::DoNotOptimize(fresh.nxyz.data());
+    } else {
+      benchmark::DoNotOptimize(glu.Tessellate(count));
+      benchmark::DoNotOptimize(count.xyz.data());
+      benchmark::DoNotOptimize(count.nxyz.data());
+    }
+  };
+  RunRatio(state, "GLU", ours, peer);
 #else
-  (void)peerTris;
-  (void)tPeer;
-  state.counters["ours_ns"] = oursTris > 0 ? tOurs / static_cast<double>(oursTris) * 1e9 : 0;
-  state.SetLabel("skipped: GLU not installed");
+  RunOurs(state, "GLU", ours);
 #endif
 }
+
+void BM_NurbsTessellate_first_display(benchmark::State& state) { RunTessellate(state, true); }
+void BM_NurbsTessellate_redisplay(benchmark::State& state) { RunTessellate(state, false); }
 
 }  // namespace
 
 // Argument k: chord tolerance 10^-k of the surface's size.
-BENCHMARK(BM_NurbsTessellate)->Arg(2)->Arg(3)->Arg(4)->ArgName("tol_exp")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NurbsTessellate_first_display)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->ArgName("tol_exp")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NurbsTessellate_redisplay)->Arg(2)->Arg(3)->Arg(4)->ArgName("tol_exp")->Unit(benchmark::kMillisecond);

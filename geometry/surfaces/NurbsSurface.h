@@ -153,6 +153,11 @@ class NurbsSurface : public GridSurface<T> {
   void CalcPntGrid(ObjectGrid<PntP<T>>& out, const DynamicArray<T>& us, const DynamicArray<T>& vs) const override;
   // du = {S, Su}, dv = {S, Sv}, not normalised; true.
   bool CalcDer(BRay<T>& du, BRay<T>& dv, T u, T v) const override;
+  // The point, and the point with both first derivatives, for parameters
+  // met in order (SurfHint): bit for bit what the forms without a hint
+  // give, in any order of parameters.
+  void CalcPnt(Vec3<T>& out, T u, T v, SurfHint<T>& hint) const;
+  bool CalcDer(BRay<T>& du, BRay<T>& dv, T u, T v, SurfHint<T>& hint) const;
   // duu = {S, Suu}, dvv = {S, Svv}; answers false like every grid surface
   // (callers read the rays).
   bool CalcAcc(BRay<T>& duu, BRay<T>& dvv, T u, T v) const override;

@@ -2,7 +2,7 @@
 // the same rational bicubic of 10 x 10 spans, at chord tolerances of 1e-2,
 // 1e-3 and 1e-4 of the surface's size. Ours: the density choice for the
 // tolerance, then points and normals at that density and two triangles per
-// cell. GLU: gluNurbsSurface in tessellator mode with the same object-space
+// cell (NurbsSurface::CalcChordDensity, EvalIsoPntsNorms). GLU: gluNurbsSurface in tessellator mode with the same object-space
 // tolerance (sampling matrices loaded by hand first, then the sampling method
 // and the tolerance: set the other way round GLU samples 100 to 200 times
 // finer than asked), its vertices and normals stored as the callbacks hand
@@ -13,8 +13,8 @@
 // peer (below 1 ours is faster); ours_tris and peer_tris the triangles each
 // side makes, tri_ratio = ours_tris / peer_tris.
 //
-// Before timing, ours must meet the tolerance (every cell centre within it
-// of its cell's bilinear patch) and both meshes' areas must agree within the
+// Before timing, ours must meet the tolerance (every grid edge's and cell's
+// midpoint within it of the surface) and both meshes' areas must agree within the
 // tolerance relative to the size (they are different flat pictures of one
 // surface, each within the tolerance of it). Without GLU only our side runs
 // and the label says so.
@@ -70,44 +70,16 @@ const TessSheet& Sheet() {
   return sheet;
 }
 
-// Every cell centre within tol of the mean of its four corners.
-bool DensityHolds(const NurbsSurface<float>& s, int n, float tol) {
-  DynamicArray<float> us, vs;
-  s.knotU.CalcIsoT(us, n, false, IsoRangeEndIfOpen);
-  s.knotV.CalcIsoT(vs, n, false, IsoRangeEndIfOpen);
-  VectorArray<Vec3<float>, float> p;
-  s.EvalIsoPntsNorms(p, nullptr, n, IsoRangeEndIfOpen);
-  const int nu = us.count;
-  for (int b = 0; b + 1 < vs.count; ++b) {
-    for (int a = 0; a + 1 < nu; ++a) {
-      const Vec3<float> mean = (p.items[b * nu + a] + p.items[b * nu + a + 1] + p.items[(b + 1) * nu + a] +
-                                p.items[(b + 1) * nu + a + 1]) *
-                               0.25f;
-      Vec3<float> c;
-      s.CalcPnt(c, 0.5f * (us.items[a] + us.items[a + 1]), 0.5f * (vs.items[b] + vs.items[b + 1]));
-      if ((c - mean).Len() > tol) return false;
-    }
-  }
-  return true;
-}
-
-int LeastDensity(const NurbsSurface<float>& s, float tol) {
-  int hi = 1;
-  while (!DensityHolds(s, hi, tol) && hi < 1024) hi *= 2;
-  int lo = hi / 2;  // fails (or 0)
-  while (hi - lo > 1) {
-    const int mid = (lo + hi) / 2;
-    if (DensityHolds(s, mid, tol))
-      hi = mid;
-    else
-      lo = mid;
-  }
-  return hi;
+// The grid of n divisions follows the surface within tol (the density
+// choice's own test, NurbsSurface::CalcChordGaps).
+bool DensityHolds(const NurbsSurface<float>& s, Vec2<int> n, float tol) {
+  const Vec3<float> g = s.CalcChordGaps(n);
+  return g.x <= tol && g.y <= tol && g.z <= tol;
 }
 
 // Points, normals and the triangle list of one tessellation; the number of
 // triangles.
-long TessellateOurs(const NurbsSurface<float>& s, int n, VectorArray<Vec3<float>, float>& p,
+long TessellateOurs(const NurbsSurface<float>& s, Vec2<int> n, VectorArray<Vec3<float>, float>& p,
                     VectorArray<Vec3<float>, float>& nrm, std::vector<int>& tri) {
   p.count = 0;
   nrm.count = 0;
@@ -188,14 +160,15 @@ float Tolerance(const TessSheet& sh, int exp10) {
 // Both sides once, untimed: ours within the tolerance, both meshes of the
 // same area within it. True when the row may be timed.
 bool CheckSame(benchmark::State& state, const TessSheet& sh, float tol) {
-  const int n = LeastDensity(sh.s, tol);
+  const Vec2<int> n = sh.s.CalcChordDensity(tol);
   VectorArray<Vec3<float>, float> p, nrm;
   std::vector<int> tri;
   const long oursTris = TessellateOurs(sh.s, n, p, nrm, tri);
-  state.counters["density"] = n;
+  state.counters["density_u"] = n.x;
+  state.counters["density_v"] = n.y;
   state.counters["ours_tris"] = static_cast<double>(oursTris);
   if (!DensityHolds(sh.s, n, tol)) {
-    FailCheck(state, "our density " + std::to_string(n) + " misses the tolerance");
+    FailCheck(state, "our density " + std::to_string(n.x) + " x " + std::to_string(n.y) + " misses the tolerance");
     return false;
   }
 #ifdef ZARVO_HAVE_GLU
@@ -221,14 +194,14 @@ void RunTessellate(benchmark::State& state, bool first) {
   const TessSheet& sh = Sheet();
   const float tol = Tolerance(sh, static_cast<int>(state.range(0)));
   if (!CheckSame(state, sh, tol)) return;
-  const int kept = LeastDensity(sh.s, tol);
+  const Vec2<int> kept = sh.s.CalcChordDensity(tol);
   VectorArray<Vec3<float>, float> p, nrm;
   std::vector<int> tri;
   auto ours = [&] {
     if (first) {
       VectorArray<Vec3<float>, float> fp, fn;
       std::vector<int> ft;
-      const int n = LeastDensity(sh.s, tol);
+      const Vec2<int> n = sh.s.CalcChordDensity(tol);
       benchmark::DoNotOptimize(TessellateOurs(sh.s, n, fp, fn, ft));
       benchmark::DoNotOptimize(fp.items);
       benchmark::DoNotOptimize(fn.items);

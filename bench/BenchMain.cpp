@@ -19,9 +19,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include "bench/BenchRatio.h"
 
 namespace {
 
@@ -56,13 +54,16 @@ std::string Size(const std::string& args) {
   return std::to_string(v);
 }
 
-// "BM_Sort<double>/doubles_random" -> "Sort doubles random".
+// "BM_Sort<double>/doubles_random" -> "Sort doubles random"; a template
+// argument stays only where it is float ("NurbsSurfaceEval float").
 std::string Job(const std::string& function) {
   std::string s = function.rfind("BM_", 0) == 0 ? function.substr(3) : function;
   const auto lt = s.find('<');
   if (lt != std::string::npos) {
     const auto gt = s.find('>', lt);
+    const std::string arg = gt == std::string::npos ? std::string() : s.substr(lt + 1, gt - lt - 1);
     s.erase(lt, gt == std::string::npos ? std::string::npos : gt - lt + 1);
+    if (arg == "float") s.insert(lt, " float");
   }
   for (char& c : s)
     if (c == '/' || c == '_') c = ' ';
@@ -103,9 +104,10 @@ class TableReporter : public benchmark::BenchmarkReporter {
       row.job = Job(run.run_name.function_name);
       row.size = Size(run.run_name.args);
       if (run.error_occurred) {
+        const bool failed = run.error_message.rfind(kCheckFailed, 0) == 0;
         row.ours = kNone;
         row.peer = run.error_message;
-        row.ratio = kNone;
+        row.ratio = failed ? "FAILED" : kNone;
         rows_.push_back(row);
         continue;
       }
@@ -175,26 +177,11 @@ class TableReporter : public benchmark::BenchmarkReporter {
 
 }  // namespace
 
-// glibc serves a large block by a fresh mapping and hands freed memory at the
-// top of the heap back to the system, until the first large block is freed;
-// from then on it keeps both in the heap. A code that allocates a large
-// workspace per call (Eigen's blocked LU does) thus pays page faults at every
-// call early in a run and none after the stream benchmarks have freed their
-// 64 MiB, and its times depended on which benchmarks ran before it. Setting
-// the later state from the start makes every benchmark see the same
-// allocator, whatever ran before it and whichever filter is given. Freed
-// memory up to 1 GiB stays in the heap, so that a job producing hundreds of
-// megabytes (a fine freeze) is timed on reused memory, not on the page
-// faults of fresh memory at every run.
-static void SteadyAllocator() {
-#if defined(__GLIBC__)
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-#endif
-}
-
 int main(int argc, char** argv) {
-  SteadyAllocator();
+  // A child started to time one job in a fresh process (BenchRatio.h) runs
+  // that job alone and leaves.
+  if (argc >= 2 && std::strncmp(argv[1], kFreshRunArg, std::strlen(kFreshRunArg)) == 0)
+    return RunFreshJob(argv[1] + std::strlen(kFreshRunArg));
   bool table = false;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
@@ -213,5 +200,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
   }
   benchmark::Shutdown();
+  if (FailedChecks() > 0) {
+    std::fprintf(stderr, "%d benchmark rows FAILED their check of ours against the peer\n", FailedChecks());
+    return 1;
+  }
   return 0;
 }

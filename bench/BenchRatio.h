@@ -5,12 +5,121 @@
 // per timed call), ratio = ours / peer (below 1 means ours is faster), and the
 // peer's name as the label. A comparison whose peer is not installed times
 // ours alone and says in its label which comparison it skips.
+//
+// Before timing, every comparison checks that both sides produced the same
+// result. A failed check stops the row with an error that starts with
+// kCheckFailed: the table marks the row FAILED and the program ends with
+// status 1.
+//
+// A job whose time depends on the heap's state (one that allocates much)
+// also runs once in a fresh process per side, as a host's single command
+// would: FreshJob registers the job under a name, TimeInFreshProcess starts
+// this program again to run it, and the child prints the time it took.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <type_traits>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+inline constexpr const char* kCheckFailed = "CHECK FAILED: ";
+
+inline int& FailedCheckCount() {
+  static int n = 0;
+  return n;
+}
+inline int FailedChecks() { return FailedCheckCount(); }
+
+// Ends the row: ours and the peer did not produce the same result.
+inline void FailCheck(benchmark::State& state, const std::string& what) {
+  ++FailedCheckCount();
+  state.SkipWithError((kCheckFailed + what).c_str());
+}
+
+// The rows above the size a table run waits for (scripts/bench --big, or
+// ZARVO_BENCH_BIG=1) are registered only when asked.
+inline bool BenchBig() {
+  const char* e = std::getenv("ZARVO_BENCH_BIG");
+  return e && *e && std::strcmp(e, "0") != 0;
+}
+
+// A number for a check's message, in as few digits as tell it.
+inline std::string Num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3g", v);
+  return buf;
+}
+
+// |a - b| over the scale of the quantity compared (at least tiny, so that
+// two zeros agree).
+inline double RelDiff(double diff, double scale) { return diff / (scale > 1e-300 ? scale : 1e-300); }
+
+// ------------------------------------------------------- fresh processes
+
+inline constexpr const char* kFreshRunArg = "--fresh-run=";
+
+// A job run alone in a fresh process: it builds its input, times its work
+// and returns the nanoseconds the work took (negative when it failed).
+using FreshJobFn = std::function<double()>;
+
+inline std::map<std::string, FreshJobFn>& FreshJobs() {
+  static std::map<std::string, FreshJobFn> jobs;
+  return jobs;
+}
+
+struct FreshJob {
+  FreshJob(const std::string& name, FreshJobFn fn) { FreshJobs()[name] = std::move(fn); }
+};
+
+// The child's side: runs the named job, prints its time on stdout.
+inline int RunFreshJob(const char* name) {
+  const auto it = FreshJobs().find(name);
+  if (it == FreshJobs().end()) {
+    std::fprintf(stderr, "no fresh-run job named %s\n", name);
+    return 2;
+  }
+  const double ns = it->second();
+  std::printf("%.17g\n", ns);
+  return ns < 0 ? 1 : 0;
+}
+
+// Starts this program again to run the named job once; its time in
+// nanoseconds, or a negative value when the child failed.
+inline double TimeInFreshProcess(const std::string& name) {
+  int fd[2];
+  if (pipe(fd) != 0) return -1;
+  posix_spawn_file_actions_t acts;
+  posix_spawn_file_actions_init(&acts);
+  posix_spawn_file_actions_adddup2(&acts, fd[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&acts, fd[0]);
+  posix_spawn_file_actions_addclose(&acts, fd[1]);
+  std::string self = "/proc/self/exe";
+  std::string arg = kFreshRunArg + name;
+  char* argv[] = {self.data(), arg.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, self.c_str(), &acts, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&acts);
+  close(fd[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; rc == 0 && (n = read(fd[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fd[0]);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::strtod(out.c_str(), nullptr);
+}
 
 inline void ReportRatio(benchmark::State& state, const char* peer, double oursSeconds,
                         double peerSeconds, double calls) {
@@ -54,7 +163,7 @@ void RunRatio(benchmark::State& state, const char* peerName, Ours ours, Peer pee
       tOurs += std::chrono::duration<double>(t1 - t0).count();
       tPeer += std::chrono::duration<double>(t2 - t1).count();
       if (a != b) {
-        state.SkipWithError((std::string("ours and ") + peerName + " disagree").c_str());
+        FailCheck(state, std::string("ours and ") + peerName + " disagree");
         return;
       }
     }

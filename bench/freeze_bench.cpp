@@ -5,24 +5,31 @@
 // welded, the points numbered and the quads built (the object's point
 // topology is built once beforehand, as the operation has it). GLU:
 // gluNurbsSurface per surface in tessellator mode, sampling by domain
-// distance with as many steps per parameter unit as our grid has cells,
-// triangles counted in the callbacks. Both make the same number of cells:
-// our 6 * density per direction split evenly over the four spans is a whole
-// number of GLU steps per span at both densities, and a run whose GLU
-// triangles are not two per quad of ours stops with an error. Counters as
-// in BenchRatio.h: ours_ns and peer_ns per run over all 100 surfaces,
+// distance with as many steps per parameter unit as our grid has cells, its
+// vertices stored as the callbacks hand them out (what a host keeps of a
+// freeze). Both make the same number of cells: our 6 * density per
+// direction split evenly over the four spans is a whole number of GLU steps
+// per span at both densities.
+//
+// Before timing, both sides' results are compared: GLU's triangles must be
+// two per quad of ours, and the two meshes' areas must agree within 1e-3
+// relative. Not closer: GLU samples evenly in the parameter and in single
+// precision, ours at the knot averages, so the two meshes are different
+// piecewise-flat pictures of the same surface.
+//
+// Freezing is a command a modeller runs once: its time depends on the
+// heap's state (a run at density 16 keeps some 920 000 quads, over 300 MB),
+// so each density is timed twice, with the C library's allocator as a host
+// leaves it: "first run", each side alone in a fresh process, and
+// "steady", again and again in one process after an untimed run. Counters
+// as in BenchRatio.h: ours_ns and peer_ns per run over all 100 surfaces,
 // ratio = ours / peer (below 1 ours is faster). Without GLU only our side
 // runs and the label says so.
-//
-// A run at density 16 keeps some 920 000 quads of 360 bytes: over 300 MB.
-// Timed cold, that run is bound by the page faults of fresh memory rather
-// than by the freeze, so it is timed in the steady state of a program that
-// freezes again and again: after an untimed run, with the freed memory kept
-// in the heap (the benchmark program's allocator settings).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "bench/BenchCurve.h"
@@ -31,6 +38,7 @@
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/offsets/FrezeESur.h"
 #include "geometry/surfaces/NurbsSurface.h"
+#include "geometry/surfaces/Quad.h"
 
 #ifdef ZARVO_HAVE_GLU
 #include "bench/GluCount.h"
@@ -78,8 +86,9 @@ const Patchwork& Work() {
   return w;
 }
 
-// One freeze of every surface; the number of polygons made.
-long FreezeOurs(const Nurbs<double>& n, int density) {
+// One freeze of every surface; the number of polygons made. With area, the
+// area of the polygons (a quad as two triangles over its 0-2 diagonal).
+long FreezeOurs(const Nurbs<double>& n, int density, double* area = nullptr) {
   Container<FrezeESur<double>> surfs;
   surfs.ReAllocMem(n.elements.count);
   for (int i = 0; i < n.elements.count; ++i) {
@@ -94,6 +103,21 @@ long FreezeOurs(const Nurbs<double>& n, int density) {
   for (int i = 0; i < surfs.count; ++i) total += surfs.items[i]->CalcFreezeOutMaxCnt();
   Container<Element<double>> out;
   for (int i = 0; i < surfs.count; ++i) surfs.items[i]->CalcFreezeSurfOut(out, n.points, total);
+  if (area) {
+    *area = 0;
+    for (int i = 0; i < out.count; ++i) {
+      const auto* q = dynamic_cast<const Quad<double>*>(out.items[i]);
+      if (!q) continue;
+      const Vec3<double>& a = q->corners.items[0].cp;
+      const Vec3<double>& b = q->corners.items[1].cp;
+      const Vec3<double>& c = q->corners.items[2].cp;
+      const Vec3<double>& d = q->corners.items[3].cp;
+      Vec3<double> x, y;
+      x.Cross(b - a, c - a);
+      y.Cross(c - a, d - a);
+      *area += 0.5 * (x.Len() + y.Len());
+    }
+  }
   return out.count;
 }
 
@@ -134,7 +158,7 @@ struct GluWork {
   ~GluWork() { gluDeleteNurbsRenderer(nurb); }
 
   long Tessellate(GluCount& c) {
-    c.tris = 0;
+    c.Clear();
     gluNurbsCallbackData(nurb, &c);
     for (size_t k = 0; k < ctl.size(); ++k) {
       gluBeginSurface(nurb);
@@ -148,39 +172,88 @@ struct GluWork {
 };
 #endif
 
-void BM_FreezeSurfaces(benchmark::State& state) {
-  const Patchwork& w = Work();
-  const int density = static_cast<int>(state.range(0));
+// Times one side's freeze of the patchwork at density, in this process.
+double TimeOne(bool ours, int density) {
   using Clock = std::chrono::steady_clock;
-  double tOurs = 0, tPeer = 0;
-  long polys = 0;
+  const Patchwork& w = Work();
+  if (ours) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(FreezeOurs(w.n, density));
+    return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+  }
 #ifdef ZARVO_HAVE_GLU
   GluWork glu(w.n, density);
-  GluCount count;
-  long tris = 0;
+  GluCount count(true);
+  const auto t0 = Clock::now();
+  benchmark::DoNotOptimize(glu.Tessellate(count));
+  benchmark::DoNotOptimize(count.xyz.data());
+  return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+#else
+  return -1;
 #endif
-  // The untimed first run takes the memory from the system; the timed ones
-  // reuse it.
+}
+
+const FreshJob kFresh[] = {
+    {"freeze_ours_4", [] { return TimeOne(true, 4); }},
+    {"freeze_ours_16", [] { return TimeOne(true, 16); }},
+    {"freeze_glu_4", [] { return TimeOne(false, 4); }},
+    {"freeze_glu_16", [] { return TimeOne(false, 16); }},
+};
+
+// Both sides once, untimed: the same cells and the same area, else the row
+// fails. True when the row may be timed.
+bool CheckSame([[maybe_unused]] benchmark::State& state, [[maybe_unused]] int density) {
+#ifdef ZARVO_HAVE_GLU
+  const Patchwork& w = Work();
+  double oursArea = 0;
+  const long polys = FreezeOurs(w.n, density, &oursArea);
+  GluWork glu(w.n, density);
+  GluCount count(true);
+  const long tris = glu.Tessellate(count);
+  const double peerArea = count.Area();
+  state.counters["ours_polys"] = static_cast<double>(polys);
+  state.counters["peer_tris"] = static_cast<double>(tris);
+  if (tris != 2 * polys) {
+    FailCheck(state, "GLU made " + std::to_string(tris) + " triangles, ours " + std::to_string(polys) + " quads");
+    return false;
+  }
+  const double rel = std::fabs(oursArea - peerArea) / peerArea;
+  state.counters["area_rel_diff"] = rel;
+  if (!(rel <= 1e-3)) {
+    FailCheck(state, "areas differ by " + Num(rel) + " relative (ours " + Num(oursArea) +
+                         ", GLU " + Num(peerArea) + ")");
+    return false;
+  }
+#endif
+  return true;
+}
+
+// The steady state: both sides again and again in this process.
+void BM_FreezeSurfaces_steady(benchmark::State& state) {
+  const Patchwork& w = Work();
+  const int density = static_cast<int>(state.range(0));
+  if (!CheckSame(state, density)) return;
+  using Clock = std::chrono::steady_clock;
+  double tOurs = 0, tPeer = 0;
+#ifdef ZARVO_HAVE_GLU
+  GluWork glu(w.n, density);
+  GluCount count(true);
+  benchmark::DoNotOptimize(glu.Tessellate(count));
+#endif
   benchmark::DoNotOptimize(FreezeOurs(w.n, density));
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    polys += FreezeOurs(w.n, density);
+    benchmark::DoNotOptimize(FreezeOurs(w.n, density));
     const auto t1 = Clock::now();
     tOurs += std::chrono::duration<double>(t1 - t0).count();
 #ifdef ZARVO_HAVE_GLU
-    tris += glu.Tessellate(count);
-    benchmark::DoNotOptimize(count.sink);
+    benchmark::DoNotOptimize(glu.Tessellate(count));
+    benchmark::DoNotOptimize(count.xyz.data());
     tPeer += std::chrono::duration<double>(Clock::now() - t1).count();
 #endif
   }
   const double runs = static_cast<double>(state.iterations());
-  state.counters["ours_polys"] = static_cast<double>(polys) / runs;
 #ifdef ZARVO_HAVE_GLU
-  state.counters["peer_tris"] = static_cast<double>(tris) / runs;
-  if (tris != 2 * polys) {
-    state.SkipWithError("GLU and ours sample different cell counts");
-    return;
-  }
   ReportRatio(state, "GLU", tOurs, tPeer, runs);
 #else
   (void)tPeer;
@@ -188,7 +261,41 @@ void BM_FreezeSurfaces(benchmark::State& state) {
 #endif
 }
 
+// The first run: each side once in a fresh process per iteration.
+void BM_FreezeSurfaces_first_run(benchmark::State& state) {
+  const int density = static_cast<int>(state.range(0));
+  if (!CheckSame(state, density)) return;
+  const std::string d = std::to_string(density);
+  double tOurs = 0, tPeer = 0;
+  for (auto _ : state) {
+    const double a = TimeInFreshProcess("freeze_ours_" + d);
+#ifdef ZARVO_HAVE_GLU
+    const double b = TimeInFreshProcess("freeze_glu_" + d);
+#else
+    const double b = 0;
+#endif
+    if (a < 0 || b < 0) {
+      state.SkipWithError("a fresh process failed");
+      return;
+    }
+    tOurs += a * 1e-9;
+    tPeer += b * 1e-9;
+  }
+  const double runs = static_cast<double>(state.iterations());
+#ifdef ZARVO_HAVE_GLU
+  ReportRatio(state, "GLU", tOurs, tPeer, runs);
+#else
+  ReportSkipped(state, "GLU", tOurs, runs);
+#endif
+}
+
 }  // namespace
 
 // Argument: the freeze density (divisions per iso span).
-BENCHMARK(BM_FreezeSurfaces)->Arg(4)->Arg(16)->ArgName("density")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreezeSurfaces_first_run)
+    ->Arg(4)
+    ->Arg(16)
+    ->ArgName("density")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreezeSurfaces_steady)->Arg(4)->Arg(16)->ArgName("density")->Unit(benchmark::kMillisecond);

@@ -189,11 +189,11 @@ void BM_HolesTriangulate(benchmark::State& state) {
   double gluArea = 0;
   const int gluCount = glu.Run(face, &gluArea);
   if (!(std::fabs(oursArea - gluArea) <= 1e-9 * gluArea)) {
-    state.SkipWithError(("areas differ: ours " + std::to_string(oursArea) + ", GLU " + std::to_string(gluArea)).c_str());
+    FailCheck(state, ("areas differ: ours " + std::to_string(oursArea) + ", GLU " + std::to_string(gluArea)).c_str());
     return;
   }
   if (oursCount != gluCount) {
-    state.SkipWithError(("triangle counts differ: ours " + std::to_string(oursCount) + ", GLU " +
+    FailCheck(state, ("triangle counts differ: ours " + std::to_string(oursCount) + ", GLU " +
                          std::to_string(gluCount)).c_str());
     return;
   }

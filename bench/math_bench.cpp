@@ -19,6 +19,9 @@
 #ifdef ZARVO_HAVE_EIGEN
 #include <Eigen/Dense>
 #endif
+#ifdef ZARVO_HAVE_EIGEN_NATIVE
+#include "bench/native/EigenNative.h"
+#endif
 
 namespace {
 
@@ -138,8 +141,10 @@ struct EigenSystem {
 
 // Both solvers in one loop, alternating, each timed on its own; small
 // systems are solved in batches, so that the clock's own cost stays out.
-// Every solution must agree with Eigen's to 1e-9 relative.
-void BM_LuSolve(benchmark::State& state) {
+// Every solution must agree with Eigen's to 1e-9 relative. The peer is
+// Eigen built with the benchmark program's flags (baseline x86-64), or with
+// native set, Eigen built for this machine (ZARVO_BENCH_EIGEN_NATIVE).
+void RunLu(benchmark::State& state, bool native) {
   using Clock = std::chrono::steady_clock;
   const int n = static_cast<int>(state.range(0));
   const int batch = std::max(1, 4096 / (n * n));
@@ -149,6 +154,18 @@ void BM_LuSolve(benchmark::State& state) {
   Eigen::PartialPivLU<Eigen::MatrixXd> lu(n);
   std::vector<Eigen::VectorXd> theirs(batch, Eigen::VectorXd(n));
   std::vector<double> mine(static_cast<std::size_t>(batch) * n);
+#ifdef ZARVO_HAVE_EIGEN_NATIVE
+  struct Native {
+    void* h;
+    explicit Native(int n) : h(ZarvoEigenNativeLuNew(n)) {}
+    ~Native() { ZarvoEigenNativeLuFree(h); }
+  } nat(n);
+#else
+  if (native) {
+    state.SkipWithError("skipped: Eigen for this machine not built (ZARVO_BENCH_EIGEN_NATIVE=OFF)");
+    return;
+  }
+#endif
   double tOurs = 0, tPeer = 0;
   for (auto _ : state) {
     bool solved = true;
@@ -159,9 +176,16 @@ void BM_LuSolve(benchmark::State& state) {
       std::memcpy(mine.data() + std::size_t(k) * n, x.items, sizeof(double) * n);
     }
     const auto t1 = Clock::now();
-    for (int k = 0; k < batch; ++k) {
-      lu.compute(e.a);
-      theirs[k] = lu.solve(e.b);
+    if (native) {
+#ifdef ZARVO_HAVE_EIGEN_NATIVE
+      for (int k = 0; k < batch; ++k)
+        theirs[k] = Eigen::Map<const Eigen::VectorXd>(ZarvoEigenNativeLuSolve(nat.h, e.a.data(), e.b.data(), n), n);
+#endif
+    } else {
+      for (int k = 0; k < batch; ++k) {
+        lu.compute(e.a);
+        theirs[k] = lu.solve(e.b);
+      }
     }
     benchmark::ClobberMemory();
     const auto t2 = Clock::now();
@@ -174,13 +198,15 @@ void BM_LuSolve(benchmark::State& state) {
         same = std::fabs(a - b) <= 1e-9 * (1 + std::fabs(b));
       }
     if (!same) {
-      state.SkipWithError("Eigen and zarvo disagree");
+      FailCheck(state, "Eigen and zarvo disagree");
       return;
     }
   }
-  ReportRatio(state, "Eigen PartialPivLU", tOurs, tPeer,
+  ReportRatio(state, native ? "Eigen PartialPivLU -march=native" : "Eigen PartialPivLU baseline", tOurs, tPeer,
               static_cast<double>(state.iterations()) * batch);
 }
+void BM_LuSolve(benchmark::State& state) { RunLu(state, false); }
+void BM_LuSolve_native_Eigen(benchmark::State& state) { RunLu(state, true); }
 #else
 void BM_LuSolve(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -190,5 +216,8 @@ void BM_LuSolve(benchmark::State& state) {
 }
 #endif
 BENCHMARK(BM_LuSolve)->Apply(LuSizes);
+#ifdef ZARVO_HAVE_EIGEN
+BENCHMARK(BM_LuSolve_native_Eigen)->Apply(LuSizes);
+#endif
 
 }  // namespace

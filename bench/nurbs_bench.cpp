@@ -1,15 +1,26 @@
 // NURBS segments against OpenCASCADE on the same curves in one run: a
 // rational cubic of 100 spans evaluated at 10^6 parameters (point; point and
-// first derivative; up to the second) beside BSplCLib, building the
-// arc-length table and asking parameters at lengths beside
-// GCPnts_AbscissaPoint, and interpolation of 10, 100 and 1,000 points beside
-// GeomAPI_Interpolate. The ratio counter is ours / peer (below 1: ours is
-// faster). Without OpenCASCADE only our side runs and the label says so.
+// first derivative; up to the second), the parameters in order (a display's
+// walk: ours with the span hint) and shuffled (ours without), beside both
+// BSplCLib (OpenCASCADE's general call) and GeomAdaptor_Curve (its span
+// cache, what its own algorithms use); building the arc-length table and
+// asking parameters at lengths beside GCPnts_AbscissaPoint; and
+// interpolation of 10, 100 and 1,000 points beside BSplCLib::Interpolate
+// on the same parameters and knots. The
+// ratio counter is ours / peer (below 1: ours is faster). Before timing,
+// every row compares both sides' results: evaluation at every parameter
+// (points and derivatives within 1e-12 relative to the largest of their
+// kind), the arc length and the parameters at lengths within 1e-9, the
+// interpolated curves at the data points and between them within 1e-9.
+// Without OpenCASCADE only our side runs and the label says so.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "bench/BenchCurve.h"
@@ -20,9 +31,8 @@
 #ifdef ZARVO_HAVE_OCCT
 #include <BSplCLib.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
-#include <GeomAPI_Interpolate.hxx>
 #include <GeomAdaptor_Curve.hxx>
-#include <TColgp_HArray1OfPnt.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #endif
 
 namespace {
@@ -37,13 +47,19 @@ std::unique_ptr<NurbsSegment<double>> MakeCurve() {
   return MakeBenchCurve(kSpans, BenchWave{0x9E3779B97F4A7C15ULL, 1.0, 3.0, 0.4, 1.0, 0.5, 1.0});
 }
 
-const std::vector<double>& Params() {
+// The parameters in order, or the same ones shuffled.
+const std::vector<double>& Params(bool shuffled = false) {
   static const std::vector<double> t = [] {
     std::vector<double> v(kParams);
     for (int i = 0; i < kParams; ++i) v[i] = i / double(kParams - 1);
     return v;
   }();
-  return t;
+  static const std::vector<double> mixed = [] {
+    std::vector<double> v = t;
+    std::shuffle(v.begin(), v.end(), std::mt19937_64(0x5DEECE66DULL));
+    return v;
+  }();
+  return shuffled ? mixed : t;
 }
 
 VectorArray<V3, double> InterpPoints(int n) {
@@ -59,19 +75,6 @@ VectorArray<V3, double> InterpPoints(int n) {
 
 using Peer = OcctCurve;
 
-double MaxPointDiff(const NurbsSegment<double>& s, const Peer& p) {
-  double worst = 0;
-  for (int i = 0; i <= 10000; ++i) {
-    const double t = i / 10000.0;
-    V3 a;
-    s.CalcPnt(a, t);
-    gp_Pnt b;
-    BSplCLib::D0(t, 0, 3, Standard_False, p.poles, &p.weights, p.knots, &p.mults, b);
-    worst = std::max(worst, (a - V3(b.X(), b.Y(), b.Z())).Len());
-  }
-  return worst;
-}
-
 #endif
 
 template <class Ours, class PeerFn>
@@ -84,66 +87,131 @@ void Compare(benchmark::State& state, Ours ours, [[maybe_unused]] PeerFn peer) {
 #endif
 }
 
+// Up to three rows of one evaluation: point, first and second derivative.
+struct Eval {
+  V3 d[3];
+};
+
+// Ours at t, derivatives up to order; hint < -1 asks for the plain form.
+Eval EvalOurs(const NurbsSegment<double>& s, double t, int order, int& hint) {
+  Eval e;
+  const bool hinted = hint >= -1;
+  if (order == 0) {
+    if (hinted)
+      s.CalcPnt(e.d[0], t, hint);
+    else
+      s.CalcPnt(e.d[0], t);
+  } else if (order == 1) {
+    BRay<double> r;
+    if (hinted)
+      s.CalcVel(r, t, hint);
+    else
+      s.CalcVel(r, t);
+    e.d[0] = r.origin;
+    e.d[1] = r.dir;
+  } else {
+    StaticArray<V3, 3, 3> d;
+    if (hinted)
+      s.CalcDer(d, t, hint);
+    else
+      s.CalcDer(d, t);
+    for (int k = 0; k < 3; ++k) e.d[k] = d.items[k];
+  }
+  return e;
+}
+
+#ifdef ZARVO_HAVE_OCCT
+V3 FromOcct(const gp_XYZ& p) { return V3(p.X(), p.Y(), p.Z()); }
+
+// The peer at t: BSplCLib (general) or the adaptor (cached).
+Eval EvalPeer(const Peer& p, const GeomAdaptor_Curve& a, bool cached, double t, int order) {
+  Eval e;
+  gp_Pnt q;
+  gp_Vec v1, v2;
+  if (order == 0) {
+    if (cached)
+      a.D0(t, q);
+    else
+      BSplCLib::D0(t, 0, 3, Standard_False, p.poles, &p.weights, p.knots, &p.mults, q);
+  } else if (order == 1) {
+    if (cached)
+      a.D1(t, q, v1);
+    else
+      BSplCLib::D1(t, 0, 3, Standard_False, p.poles, &p.weights, p.knots, &p.mults, q, v1);
+  } else {
+    if (cached)
+      a.D2(t, q, v1, v2);
+    else
+      BSplCLib::D2(t, 0, 3, Standard_False, p.poles, &p.weights, p.knots, &p.mults, q, v1, v2);
+  }
+  e.d[0] = FromOcct(q.XYZ());
+  e.d[1] = FromOcct(v1.XYZ());
+  e.d[2] = FromOcct(v2.XYZ());
+  return e;
+}
+
+// Every parameter on both sides: the largest gap of each row relative to
+// the largest value of that row. Empty when all agree within 1e-12.
+std::string CheckEval(benchmark::State& state, const NurbsSegment<double>& s, const Peer& p,
+                      const GeomAdaptor_Curve& a, bool cached, const std::vector<double>& ts, int order) {
+  double gap[3] = {}, size[3] = {};
+  int hint = -1;
+  for (double t : ts) {
+    const Eval x = EvalOurs(s, t, order, hint);
+    const Eval y = EvalPeer(p, a, cached, t, order);
+    for (int k = 0; k <= order; ++k) {
+      gap[k] = std::max(gap[k], (x.d[k] - y.d[k]).Len());
+      size[k] = std::max(size[k], y.d[k].Len());
+    }
+  }
+  std::string bad;
+  for (int k = 0; k <= order; ++k) {
+    const double rel = RelDiff(gap[k], size[k]);
+    state.counters["rel_diff_d" + std::to_string(k)] = rel;
+    if (!(rel <= 1e-12)) bad += "derivative " + std::to_string(k) + " differs by " + Num(rel) + " relative; ";
+  }
+  return bad;
+}
+#endif
+
+// Arguments: derivatives (0 to 2), shuffled (0: in order, 1: shuffled),
+// cached peer (0: BSplCLib, 1: GeomAdaptor_Curve).
 void BM_NurbsEval(benchmark::State& state) {
   const auto s = MakeCurve();
-  const std::vector<double>& ts = Params();
   const int order = static_cast<int>(state.range(0));
-#ifdef ZARVO_HAVE_OCCT
-  const Peer p(*s);
-  const double diff = MaxPointDiff(*s, p);
-  state.counters["max_diff"] = diff;
-  if (!(diff <= 1e-12)) {
-    state.SkipWithError("points differ from OpenCASCADE's by more than 1e-12");
-    return;
-  }
-#endif
+  const bool shuffled = state.range(1) != 0;
+  const bool cached = state.range(2) != 0;
+  const std::vector<double>& ts = Params(shuffled);
   auto ours = [&] {
     double sink = 0;
-    if (order == 0) {
-      for (double t : ts) {
-        V3 q;
-        s->CalcPnt(q, t);
-        sink += q.x;
-      }
-    } else if (order == 1) {
-      for (double t : ts) {
-        BRay<double> r;
-        s->CalcVel(r, t);
-        sink += r.dir.x;
-      }
-    } else {
-      for (double t : ts) {
-        StaticArray<V3, 3, 3> d;
-        s->CalcDer(d, t);
-        sink += d.items[2].x;
-      }
-    }
+    int hint = shuffled ? -2 : -1;
+    for (double t : ts) sink += EvalOurs(*s, t, order, hint).d[order].x;
     benchmark::DoNotOptimize(sink);
   };
-  auto peer = [&] {
 #ifdef ZARVO_HAVE_OCCT
+  const Peer p(*s);
+  const GeomAdaptor_Curve adaptor(p.curve);
+  const std::string bad = CheckEval(state, *s, p, adaptor, cached, ts, order);
+  if (!bad.empty()) {
+    FailCheck(state, bad);
+    return;
+  }
+  auto peer = [&] {
     double sink = 0;
-    gp_Pnt q;
-    gp_Vec v1, v2;
-    for (double t : ts) {
-      if (order == 0) {
-        BSplCLib::D0(t, 0, 3, Standard_False, p.poles, &p.weights, p.knots, &p.mults, q);
-        sink += q.X();
-      } else if (order == 1) {
-        BSplCLib::D1(t, 0, 3, Standard_False, p.poles, &p.weights, p.knots, &p.mults, q, v1);
-        sink += v1.X();
-      } else {
-        BSplCLib::D2(t, 0, 3, Standard_False, p.poles, &p.weights, p.knots, &p.mults, q, v1, v2);
-        sink += v2.X();
-      }
-    }
+    for (double t : ts) sink += EvalPeer(p, adaptor, cached, t, order).d[order].x;
     benchmark::DoNotOptimize(sink);
-#endif
   };
-  Compare(state, ours, peer);
+  RunRatio(state, cached ? "OpenCASCADE GeomAdaptor_Curve" : "OpenCASCADE BSplCLib", ours, peer);
+#else
+  (void)cached;
+  RunOurs(state, "OpenCASCADE (libocct-*-dev)", ours);
+#endif
   state.SetItemsProcessed(state.iterations() * kParams);
 }
-BENCHMARK(BM_NurbsEval)->Arg(0)->Arg(1)->Arg(2)->ArgName("derivs")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NurbsEval)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})
+    ->ArgNames({"derivs", "shuffled", "cached_peer"})
+    ->Unit(benchmark::kMillisecond);
 
 // The whole table, then 100 parameters at lengths, against 100 abscissa
 // searches on the same curve.
@@ -172,19 +240,72 @@ void BM_NurbsArcLength(benchmark::State& state) {
     benchmark::DoNotOptimize(sink);
 #endif
   };
-  Compare(state, ours, peer);
 #ifdef ZARVO_HAVE_OCCT
-  state.counters["len_diff"] = std::fabs(ourLen - peerLen);
+  {
+    // Both sides once before timing: the same length, and the same
+    // parameter at each length.
+    s->AllocLength(1e-10);
+    ourLen = s->CalcLength();
+    double worst = std::fabs(ourLen - peerLen) / peerLen;
+    for (int k = 1; k <= 100; ++k) {
+      GCPnts_AbscissaPoint a(1e-10, adaptor, peerLen * k / 101.0, 0.0);
+      worst = std::max(worst, std::fabs(s->CalcLengthT(ourLen * k / 101.0) - a.Parameter()));
+    }
+    state.counters["max_diff"] = worst;
+    if (!(worst <= 1e-9)) {
+      FailCheck(state, "length or parameters at lengths differ by " + Num(worst) + ", more than 1e-9");
+      return;
+    }
+  }
 #endif
+  Compare(state, ours, peer);
 }
 BENCHMARK(BM_NurbsArcLength)->Unit(benchmark::kMillisecond);
+
+#ifdef ZARVO_HAVE_OCCT
+// The peer's interpolation of the same points into the same curve: chord
+// length parameters and averaged knots (as ours), then BSplCLib::Interpolate
+// (OpenCASCADE's banded interpolation solver) for the poles.
+// GeomAPI_Interpolate is not the peer: it places its knots otherwise and so
+// makes another curve through the points.
+struct OcctInterp {
+  int n;
+  const TColgp_Array1OfPnt& q;
+  TColStd_Array1OfReal params, flat;
+  TColStd_Array1OfInteger contact;
+  TColgp_Array1OfPnt poles;
+
+  OcctInterp(const TColgp_Array1OfPnt& pts)
+      : n(pts.Length()), q(pts), params(1, n), flat(1, n + 4), contact(1, n), poles(1, n) {
+    contact.Init(0);
+  }
+
+  bool Run() {
+    double total = 0;
+    for (int i = 2; i <= n; ++i) total += q(i).Distance(q(i - 1));
+    params(1) = 0;
+    for (int i = 2; i < n; ++i) params(i) = params(i - 1) + q(i).Distance(q(i - 1)) / total;
+    params(n) = 1;
+    for (int k = 1; k <= 4; ++k) {
+      flat(k) = 0;
+      flat(n + k) = 1;
+    }
+    for (int j = 1; j <= n - 4; ++j) flat(4 + j) = (params(j + 1) + params(j + 2) + params(j + 3)) / 3;
+    poles = q;
+    int problem = 0;
+    BSplCLib::Interpolate(3, flat, params, contact, poles, problem);
+    return problem == 0;
+  }
+};
+#endif
 
 void BM_NurbsInterpolate(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const VectorArray<V3, double> q = InterpPoints(n);
 #ifdef ZARVO_HAVE_OCCT
-  Handle(TColgp_HArray1OfPnt) hq = new TColgp_HArray1OfPnt(1, n);
-  for (int i = 0; i < n; ++i) hq->SetValue(i + 1, gp_Pnt(q[i].x, q[i].y, q[i].z));
+  TColgp_Array1OfPnt hq(1, n);
+  for (int i = 0; i < n; ++i) hq.SetValue(i + 1, gp_Pnt(q[i].x, q[i].y, q[i].z));
+  OcctInterp interp(hq);
 #endif
   auto ours = [&] {
     NurbsSegment<double> s(q, nullptr, 3, false);
@@ -192,12 +313,34 @@ void BM_NurbsInterpolate(benchmark::State& state) {
   };
   auto peer = [&] {
 #ifdef ZARVO_HAVE_OCCT
-    GeomAPI_Interpolate interp(hq, Standard_False, 1e-9);
-    interp.Perform();
-    Handle(Geom_BSplineCurve) c = interp.Curve();
-    benchmark::DoNotOptimize(c.get());
+    benchmark::DoNotOptimize(interp.Run());
+    benchmark::DoNotOptimize(&interp.poles(1));
 #endif
   };
+#ifdef ZARVO_HAVE_OCCT
+  {
+    // Both curves once before timing: the same knots and the same control
+    // points within 1e-9 relative.
+    NurbsSegment<double> s(q, nullptr, 3, false);
+    if (!interp.Run() || s.Count() != n || s.knot.count != n + 4) {
+      FailCheck(state, "the interpolations made curves of different sizes");
+      return;
+    }
+    double worst = 0, size = 0;
+    for (int i = 0; i < n; ++i) {
+      V3 c;
+      s.CalcCp(c, i);
+      worst = std::max(worst, (c - FromOcct(interp.poles(i + 1).XYZ())).Len());
+      size = std::max(size, c.Len());
+    }
+    for (int k = 0; k < n + 4; ++k) worst = std::max(worst, std::fabs(s.knot[k] - interp.flat(k + 1)));
+    state.counters["rel_diff"] = RelDiff(worst, size);
+    if (!(RelDiff(worst, size) <= 1e-9)) {
+      FailCheck(state, "the interpolated curves differ by " + Num(RelDiff(worst, size)) + " relative, more than 1e-9");
+      return;
+    }
+  }
+#endif
   Compare(state, ours, peer);
 }
 BENCHMARK(BM_NurbsInterpolate)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

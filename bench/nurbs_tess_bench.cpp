@@ -1,20 +1,30 @@
 // Display tessellation of NURBS surfaces against GLU's NURBS tessellator on
 // the same rational bicubic of 10 x 10 spans, at chord tolerances of 1e-2,
-// 1e-3 and 1e-4 of the surface's size. Ours: the least iso density whose
-// every cell centre lies within the tolerance of its cell's bilinear patch
-// (found once, as a display would keep it), then points and normals at that
-// density and two triangles per cell. GLU: gluNurbsSurface in tessellator
-// mode with the same object-space tolerance, sampling matrices loaded by
-// hand, triangles counted in the callbacks. Counters: ours_tps and
-// peer_tps (triangles per second), ratio = peer_tps / ours_tps (time per
-// triangle, ours over GLU: below 1 ours is faster). Without GLU only our
-// side runs and the label says so. BM_NurbsDisplayMesh times the display
-// mesh the host's surface polygons use (NurbsFreeze<float>::AllocNSurf with
-// normals and texture weights) against the same GLU run.
+// 1e-3 and 1e-4 of the surface's size. Ours: the density choice for the
+// tolerance, then points and normals at that density and two triangles per
+// cell (NurbsSurface::CalcChordDensity, EvalIsoPntsNorms). GLU: gluNurbsSurface in tessellator mode with the same object-space
+// tolerance (sampling matrices loaded by hand first, then the sampling method
+// and the tolerance: set the other way round GLU samples 100 to 200 times
+// finer than asked), its vertices and normals stored as the callbacks hand
+// them out. GLU decides its sampling inside every call, so it is timed
+// beside two of ours: "first display" (the density choice, then the
+// tessellation into fresh arrays) and "redisplay" (the density kept, the
+// arrays reused). Counters: ours_ns and peer_ns per call, ratio = ours /
+// peer (below 1 ours is faster); ours_tris and peer_tris the triangles each
+// side makes, tri_ratio = ours_tris / peer_tris.
+//
+// Before timing, ours must meet the tolerance (every grid edge's and cell's
+// midpoint within it of the surface) and both meshes' areas must agree within the
+// tolerance relative to the size (they are different flat pictures of one
+// surface, each within the tolerance of it). Without GLU only our side runs
+// and the label says so. BM_NurbsDisplayMesh times the display mesh the
+// host's surface polygons use (NurbsFreeze<float>::AllocNSurf with normals
+// and texture weights, at the chosen density) against the same GLU run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "bench/BenchCurve.h"
@@ -63,44 +73,16 @@ const TessSheet& Sheet() {
   return sheet;
 }
 
-// Every cell centre within tol of the mean of its four corners.
-bool DensityHolds(const NurbsSurface<float>& s, int n, float tol) {
-  DynamicArray<float> us, vs;
-  s.knotU.CalcIsoT(us, n, false, IsoRangeEndIfOpen);
-  s.knotV.CalcIsoT(vs, n, false, IsoRangeEndIfOpen);
-  VectorArray<Vec3<float>, float> p;
-  s.EvalIsoPntsNorms(p, nullptr, n, IsoRangeEndIfOpen);
-  const int nu = us.count;
-  for (int b = 0; b + 1 < vs.count; ++b) {
-    for (int a = 0; a + 1 < nu; ++a) {
-      const Vec3<float> mean = (p.items[b * nu + a] + p.items[b * nu + a + 1] + p.items[(b + 1) * nu + a] +
-                                p.items[(b + 1) * nu + a + 1]) *
-                               0.25f;
-      Vec3<float> c;
-      s.CalcPnt(c, 0.5f * (us.items[a] + us.items[a + 1]), 0.5f * (vs.items[b] + vs.items[b + 1]));
-      if ((c - mean).Len() > tol) return false;
-    }
-  }
-  return true;
-}
-
-int LeastDensity(const NurbsSurface<float>& s, float tol) {
-  int hi = 1;
-  while (!DensityHolds(s, hi, tol) && hi < 1024) hi *= 2;
-  int lo = hi / 2;  // fails (or 0)
-  while (hi - lo > 1) {
-    const int mid = (lo + hi) / 2;
-    if (DensityHolds(s, mid, tol))
-      hi = mid;
-    else
-      lo = mid;
-  }
-  return hi;
+// The grid of n divisions follows the surface within tol (the density
+// choice's own test, NurbsSurface::CalcChordGaps).
+bool DensityHolds(const NurbsSurface<float>& s, Vec2<int> n, float tol) {
+  const Vec3<float> g = s.CalcChordGaps(n);
+  return g.x <= tol && g.y <= tol && g.z <= tol;
 }
 
 // Points, normals and the triangle list of one tessellation; the number of
 // triangles.
-long TessellateOurs(const NurbsSurface<float>& s, int n, VectorArray<Vec3<float>, float>& p,
+long TessellateOurs(const NurbsSurface<float>& s, Vec2<int> n, VectorArray<Vec3<float>, float>& p,
                     VectorArray<Vec3<float>, float>& nrm, std::vector<int>& tri) {
   p.count = 0;
   nrm.count = 0;
@@ -122,6 +104,17 @@ long TessellateOurs(const NurbsSurface<float>& s, int n, VectorArray<Vec3<float>
   return static_cast<long>(tri.size() / 3);
 }
 
+// The area of our triangles.
+double Area(const VectorArray<Vec3<float>, float>& p, const std::vector<int>& tri) {
+  double a = 0;
+  for (size_t k = 0; k + 2 < tri.size(); k += 3) {
+    Vec3<float> c;
+    c.Cross(p.items[tri[k + 1]] - p.items[tri[k]], p.items[tri[k + 2]] - p.items[tri[k]]);
+    a += 0.5 * c.Len();
+  }
+  return a;
+}
+
 #ifdef ZARVO_HAVE_GLU
 struct GluSheet {
   std::vector<GLfloat> knotsU, knotsV, ctl;  // ctl: (w x, w y, w z, w), V fastest
@@ -138,19 +131,21 @@ struct GluSheet {
     }
     nurb = gluNewNurbsRenderer();
     gluNurbsProperty(nurb, GLU_NURBS_MODE, GLU_NURBS_TESSELLATOR);
-    gluNurbsProperty(nurb, GLU_SAMPLING_METHOD, GLU_OBJECT_PARAMETRIC_ERROR);
-    gluNurbsProperty(nurb, GLU_PARAMETRIC_TOLERANCE, tol);
+    // The matrices first: loading them resets the sampling GLU derives from
+    // the method and tolerance set before.
     gluNurbsProperty(nurb, GLU_AUTO_LOAD_MATRIX, GL_FALSE);
-    gluNurbsProperty(nurb, GLU_CULLING, GL_FALSE);
     const GLfloat id[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const GLint view[4] = {0, 0, 1000, 1000};
     gluLoadSamplingMatrices(nurb, id, id, view);
+    gluNurbsProperty(nurb, GLU_CULLING, GL_FALSE);
+    gluNurbsProperty(nurb, GLU_SAMPLING_METHOD, GLU_OBJECT_PARAMETRIC_ERROR);
+    gluNurbsProperty(nurb, GLU_PARAMETRIC_TOLERANCE, tol);
     GluCount::Attach(nurb, true);
   }
   ~GluSheet() { gluDeleteNurbsRenderer(nurb); }
 
   long Tessellate(GluCount& c) {
-    c.tris = 0;
+    c.Clear();
     gluNurbsCallbackData(nurb, &c);
     gluBeginSurface(nurb);
     gluNurbsSurface(nurb, static_cast<GLint>(knotsU.size()), knotsU.data(), static_cast<GLint>(knotsV.size()),
@@ -161,50 +156,84 @@ struct GluSheet {
 };
 #endif
 
-void BM_NurbsTessellate(benchmark::State& state) {
-  const TessSheet& sh = Sheet();
-  const float tol = sh.size * static_cast<float>(std::pow(10.0, -static_cast<double>(state.range(0))));
-  const int n = LeastDensity(sh.s, tol);
+float Tolerance(const TessSheet& sh, int exp10) {
+  return sh.size * static_cast<float>(std::pow(10.0, -static_cast<double>(exp10)));
+}
+
+// Both sides once, untimed: ours within the tolerance, both meshes of the
+// same area within it. True when the row may be timed.
+bool CheckSame(benchmark::State& state, const TessSheet& sh, float tol) {
+  const Vec2<int> n = sh.s.CalcChordDensity(tol);
   VectorArray<Vec3<float>, float> p, nrm;
   std::vector<int> tri;
-  using Clock = std::chrono::steady_clock;
-  double tOurs = 0, tPeer = 0;
-  long oursTris = 0, peerTris = 0;
+  const long oursTris = TessellateOurs(sh.s, n, p, nrm, tri);
+  state.counters["density_u"] = n.x;
+  state.counters["density_v"] = n.y;
+  state.counters["ours_tris"] = static_cast<double>(oursTris);
+  if (!DensityHolds(sh.s, n, tol)) {
+    FailCheck(state, "our density " + std::to_string(n.x) + " x " + std::to_string(n.y) + " misses the tolerance");
+    return false;
+  }
 #ifdef ZARVO_HAVE_GLU
   GluSheet glu(sh.s, tol);
-  GluCount count;
-#endif
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    oursTris += TessellateOurs(sh.s, n, p, nrm, tri);
-    benchmark::DoNotOptimize(p.items);
-    benchmark::DoNotOptimize(nrm.items);
-    benchmark::DoNotOptimize(tri.data());
-    const auto t1 = Clock::now();
-    tOurs += std::chrono::duration<double>(t1 - t0).count();
-#ifdef ZARVO_HAVE_GLU
-    peerTris += glu.Tessellate(count);
-    benchmark::DoNotOptimize(count.sink);
-    tPeer += std::chrono::duration<double>(Clock::now() - t1).count();
-#endif
+  GluCount count(true);
+  const long peerTris = glu.Tessellate(count);
+  state.counters["peer_tris"] = static_cast<double>(peerTris);
+  state.counters["tri_ratio"] = peerTris > 0 ? static_cast<double>(oursTris) / static_cast<double>(peerTris) : 0;
+  const double a = Area(p, tri), b = count.Area();
+  const double rel = std::fabs(a - b) / b;
+  state.counters["area_rel_diff"] = rel;
+  if (!(rel <= tol / sh.size)) {
+    FailCheck(state, "areas differ by " + Num(rel) + " relative, more than the tolerance");
+    return false;
   }
-  const double oursTps = tOurs > 0 ? oursTris / tOurs : 0;
-  state.counters["density"] = n;
-  state.counters["ours_tris"] = static_cast<double>(oursTris) / static_cast<double>(state.iterations());
-  state.counters["ours_tps"] = oursTps;
+#endif
+  return true;
+}
+
+// first: the density choice and fresh arrays in every call (a surface shown
+// for the first time); otherwise the density and the arrays are kept.
+void RunTessellate(benchmark::State& state, bool first) {
+  const TessSheet& sh = Sheet();
+  const float tol = Tolerance(sh, static_cast<int>(state.range(0)));
+  if (!CheckSame(state, sh, tol)) return;
+  const Vec2<int> kept = sh.s.CalcChordDensity(tol);
+  VectorArray<Vec3<float>, float> p, nrm;
+  std::vector<int> tri;
+  auto ours = [&] {
+    if (first) {
+      VectorArray<Vec3<float>, float> fp, fn;
+      std::vector<int> ft;
+      const Vec2<int> n = sh.s.CalcChordDensity(tol);
+      benchmark::DoNotOptimize(TessellateOurs(sh.s, n, fp, fn, ft));
+      benchmark::DoNotOptimize(fp.items);
+      benchmark::DoNotOptimize(fn.items);
+      benchmark::DoNotOptimize(ft.data());
+    } else {
+      benchmark::DoNotOptimize(TessellateOurs(sh.s, kept, p, nrm, tri));
+      benchmark::DoNotOptimize(p.items);
+      benchmark::DoNotOptimize(nrm.items);
+      benchmark::DoNotOptimize(tri.data());
+    }
+  };
 #ifdef ZARVO_HAVE_GLU
-  const double peerTps = tPeer > 0 ? peerTris / tPeer : 0;
-  state.counters["peer_tris"] = static_cast<double>(peerTris) / static_cast<double>(state.iterations());
-  state.counters["peer_tps"] = peerTps;
-  state.counters["ours_ns"] = oursTris > 0 ? tOurs / static_cast<double>(oursTris) * 1e9 : 0;
-  state.counters["peer_ns"] = peerTris > 0 ? tPeer / static_cast<double>(peerTris) * 1e9 : 0;
-  state.counters["ratio"] = oursTps > 0 ? peerTps / oursTps : 0;
-  state.SetLabel("GLU");
+  GluSheet glu(sh.s, tol);
+  GluCount count(true);
+  auto peer = [&] {
+    if (first) {
+      GluCount fresh(true);
+      benchmark::DoNotOptimize(glu.Tessellate(fresh));
+      benchmark::DoNotOptimize(fresh.xyz.data());
+      benchmark::DoNotOptimize(fresh.nxyz.data());
+    } else {
+      benchmark::DoNotOptimize(glu.Tessellate(count));
+      benchmark::DoNotOptimize(count.xyz.data());
+      benchmark::DoNotOptimize(count.nxyz.data());
+    }
+  };
+  RunRatio(state, "GLU", ours, peer);
 #else
-  (void)peerTris;
-  (void)tPeer;
-  state.counters["ours_ns"] = oursTris > 0 ? tOurs / static_cast<double>(oursTris) * 1e9 : 0;
-  state.SetLabel("skipped: GLU not installed");
+  RunOurs(state, "GLU", ours);
 #endif
 }
 
@@ -226,14 +255,15 @@ long DisplayOurs(NurbsFreeze<float>& f, const NurbsSurface<float>& s, int n) {
 void BM_NurbsDisplayMesh(benchmark::State& state) {
   const TessSheet& sh = Sheet();
   const float tol = sh.size * static_cast<float>(std::pow(10.0, -static_cast<double>(state.range(0))));
-  const int n = LeastDensity(sh.s, tol);
+  const Vec2<int> chosen = sh.s.CalcChordDensity(tol);
+  const int n = chosen.x > chosen.y ? chosen.x : chosen.y;
   NurbsFreeze<float> f;
   // The mesh must be the grid the density asks for, with its normals and
   // weights, before anything is timed.
   {
     VectorArray<Vec3<float>, float> p, nrm;
     std::vector<int> tri;
-    const long want = TessellateOurs(sh.s, n, p, nrm, tri);
+    const long want = TessellateOurs(sh.s, Vec2<int>(n, n), p, nrm, tri);
     if (DisplayOurs(f, sh.s, n) != want || f.pnts.count != p.count || f.norms.count != p.count ||
         f.srcW.count != 4 * p.count) {
       state.SkipWithError("display mesh differs from the iso grid");
@@ -245,7 +275,7 @@ void BM_NurbsDisplayMesh(benchmark::State& state) {
   long oursTris = 0, peerTris = 0;
 #ifdef ZARVO_HAVE_GLU
   GluSheet glu(sh.s, tol);
-  GluCount count;
+  GluCount count(true);
 #endif
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -279,8 +309,17 @@ void BM_NurbsDisplayMesh(benchmark::State& state) {
 #endif
 }
 
+void BM_NurbsTessellate_first_display(benchmark::State& state) { RunTessellate(state, true); }
+void BM_NurbsTessellate_redisplay(benchmark::State& state) { RunTessellate(state, false); }
+
 }  // namespace
 
 // Argument k: chord tolerance 10^-k of the surface's size.
-BENCHMARK(BM_NurbsTessellate)->Arg(2)->Arg(3)->Arg(4)->ArgName("tol_exp")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NurbsTessellate_first_display)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->ArgName("tol_exp")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NurbsTessellate_redisplay)->Arg(2)->Arg(3)->Arg(4)->ArgName("tol_exp")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NurbsDisplayMesh)->Arg(2)->Arg(3)->Arg(4)->ArgName("tol_exp")->Unit(benchmark::kMillisecond);

@@ -114,7 +114,7 @@ void BM_ObjImport(benchmark::State& state, Kind kind) {
   Assimp::Importer importer;
   const std::int64_t ours = Ours(path), peer = Assimp(importer, path);
   if (ours < 0 || ours != peer) {
-    state.SkipWithError(("ours and assimp read different counts: " + std::to_string(ours) + " and " +
+    FailCheck(state, ("ours and assimp read different counts: " + std::to_string(ours) + " and " +
                          std::to_string(peer)).c_str());
     return;
   }

@@ -4,13 +4,21 @@
 // on the same polygon and distance. The ratio counter is ours / peer (below
 // 1: ours is faster). Without CGAL (libcgal-dev) only our side runs and the
 // label says so. A 50-point open chain is timed alone: it must stay within
-// 2 ms.
+// 2 ms. Before timing, each side's offset must lie at d from the input: its
+// least distance to the input polygon (over the output's vertices and
+// points along its pieces) equals d within 1e-9 relative. The rows of 10^5
+// points run only with scripts/bench --big (the loop offset takes minutes
+// there).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/BenchRatio.h"
@@ -70,12 +78,90 @@ Segs Chain(const std::vector<V3>& pts, bool closed) {
   return s;
 }
 
-int OffsetOurs(const Segs& segs, double d, bool closed) {
+// The least distance of sample points to the closed polygon pts, searched
+// in a grid of cells of size d: a point further than 2 d from every edge
+// counts as 2 d.
+class PolygonDistance {
+ public:
+  PolygonDistance(const std::vector<V3>& pts, double d) : pts_(pts), h_(d) {
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      const V3& a = pts[i];
+      const V3& b = pts[(i + 1) % pts.size()];
+      const long x0 = Cell(std::min(a.x, b.x)), x1 = Cell(std::max(a.x, b.x));
+      const long y0 = Cell(std::min(a.y, b.y)), y1 = Cell(std::max(a.y, b.y));
+      for (long x = x0; x <= x1; ++x)
+        for (long y = y0; y <= y1; ++y) cells_[Key(x, y)].push_back(static_cast<int>(i));
+    }
+  }
+
+  double To(const V3& p) const {
+    double best = 2 * h_;
+    const long cx = Cell(p.x), cy = Cell(p.y);
+    for (long x = cx - 2; x <= cx + 2; ++x) {
+      for (long y = cy - 2; y <= cy + 2; ++y) {
+        const auto it = cells_.find(Key(x, y));
+        if (it == cells_.end()) continue;
+        for (int i : it->second) best = std::min(best, Seg(p, pts_[i], pts_[(i + 1) % pts_.size()]));
+      }
+    }
+    return best;
+  }
+
+ private:
+  long Cell(double v) const { return static_cast<long>(std::floor(v / h_)); }
+  static long long Key(long x, long y) { return (static_cast<long long>(x) << 32) ^ (y & 0xffffffffLL); }
+  static double Seg(const V3& p, const V3& a, const V3& b) {
+    const double ex = b.x - a.x, ey = b.y - a.y;
+    const double len2 = ex * ex + ey * ey;
+    double t = len2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * ex), p.y - (a.y + t * ey));
+  }
+
+  const std::vector<V3>& pts_;
+  double h_;
+  std::unordered_map<long long, std::vector<int>> cells_;
+};
+
+// The least distance of our offset pieces (8 points along each) to pts.
+double LeastDistance(const Segs& out, const PolygonDistance& dist) {
+  double best = std::numeric_limits<double>::max();
+  for (int i = 0; i < out.count; ++i) {
+    const BaseSegment<double>* s = out.items[i];
+    if (!s) continue;
+    const double t0 = s->StartT(), t1 = s->EndT();
+    for (int k = 0; k <= 8; ++k) {
+      V3 p;
+      s->CalcPnt(p, t0 + (t1 - t0) * k / 8.0);
+      best = std::min(best, dist.To(p));
+    }
+  }
+  return best;
+}
+
+// Our offset's least distance to pts equals d within 1e-9 relative; else
+// the row fails. True when the row may be timed.
+bool CheckOurs(benchmark::State& state, const std::vector<V3>& pts, const Segs& out, double d, const char* side) {
+  const PolygonDistance dist(pts, d);
+  const double least = out.count > 0 ? LeastDistance(out, dist) : 0;
+  state.counters[std::string(side) + "_dist_err"] = std::fabs(least - d) / d;
+  if (!(std::fabs(least - d) <= 1e-9 * d)) {
+    FailCheck(state, std::string(side) + " offset lies " + Num(least) + " from the input, not " + Num(d));
+    return false;
+  }
+  return true;
+}
+
+void OffsetInto(Segs& out, const Segs& segs, double d, bool closed) {
   NOffsetParam<double> p;
   p.offset = d;
   p.side = CwAcw_Acw;  // left of an anticlockwise polygon: inwards
-  Segs out;
   OffsetSegLegacy<double>::OffsetLegacy(true, out, segs, p, closed, nullptr, 1e-6);
+}
+
+int OffsetOurs(const Segs& segs, double d, bool closed) {
+  Segs out;
+  OffsetInto(out, segs, d, closed);
   return out.count;
 }
 
@@ -96,6 +182,29 @@ void RunBesideSkeleton(benchmark::State& state, const std::vector<V3>& pts, doub
       auto res = CGAL::create_interior_skeleton_and_offset_polygons_2(d, poly);
       benchmark::DoNotOptimize(res.size());
     };
+    {
+      // The peer's polygons: their corners and points along their edges.
+      const PolygonDistance dist(pts, d);
+      const auto res = CGAL::create_interior_skeleton_and_offset_polygons_2(d, poly);
+      double least = res.empty() ? 0 : std::numeric_limits<double>::max();
+      for (const auto& pol : res) {
+        const std::size_t m = pol->size();
+        for (std::size_t i = 0; i < m; ++i) {
+          const auto& a = (*pol)[static_cast<int>(i)];
+          const auto& b = (*pol)[static_cast<int>((i + 1) % m)];
+          for (int k = 0; k < 8; ++k) {
+            const double f = k / 8.0;
+            least = std::min(least, dist.To(V3(CGAL::to_double(a.x()) * (1 - f) + CGAL::to_double(b.x()) * f,
+                                               CGAL::to_double(a.y()) * (1 - f) + CGAL::to_double(b.y()) * f, 0)));
+          }
+        }
+      }
+      state.counters["peer_dist_err"] = std::fabs(least - d) / d;
+      if (!(std::fabs(least - d) <= 1e-9 * d)) {
+        FailCheck(state, "CGAL offset lies " + Num(least) + " from the input, not " + Num(d));
+        return;
+      }
+    }
     RunRatio(state, "CGAL", ours, peer);
     return;
   }
@@ -120,17 +229,26 @@ void BM_OffsetPolygonInwards(benchmark::State& state) {
   const std::vector<V3> pts = Polygon(shape, static_cast<int>(state.range(1)));
   const Segs segs = Chain(pts, true);
   const double d = 0.5;
+  {
+    Segs out;
+    OffsetInto(out, segs, d, true);
+    if (!CheckOurs(state, pts, out, d, "ours")) return;
+  }
   auto ours = [&] { benchmark::DoNotOptimize(OffsetOurs(segs, d, true)); };
   RunBesideSkeleton(state, pts, d, ours, nullptr, {});
 }
-BENCHMARK(BM_OffsetPolygonInwards)
-    ->ArgsProduct({{0, 1}, {100, 1000, 10000, 100000}})
-    ->ArgNames({"star", "points"})
-    ->Unit(benchmark::kMillisecond);
+// 10^2 to 10^4 points; 10^5 with --big.
+void PolygonSizes(benchmark::internal::Benchmark* b) {
+  for (int star : {0, 1})
+    for (int n : {100, 1000, 10000, 100000})
+      if (n <= 10000 || BenchBig()) b->Args({star, n});
+}
+
+BENCHMARK(BM_OffsetPolygonInwards)->Apply(PolygonSizes)->ArgNames({"star", "points"})->Unit(benchmark::kMillisecond);
 
 // The loop offset of curve loops on the same chain: records built, divided,
 // joined, crossed, trimmed and exported as chains.
-int OffsetLoopOurs(const Segs& segs, double d, bool closed) {
+void OffsetLoopInto(Segs& out, const Segs& segs, double d, bool closed) {
   OLoops<double> set;
   OffsetLoop<double>* loop = set.loops.AddEmptyM(1);
   loop->closed = closed;
@@ -156,8 +274,12 @@ int OffsetLoopOurs(const Segs& segs, double d, bool closed) {
   set.DivideInvOSeg(false, 1e-6);
   set.ConnectOSeg(cnt, OSegExtend_StretchLine, 1e-6);
   DynamicArray<IhSegIntr> chains;
-  Segs out;
   set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
+}
+
+int OffsetLoopOurs(const Segs& segs, double d, bool closed) {
+  Segs out;
+  OffsetLoopInto(out, segs, d, closed);
   return out.count;
 }
 
@@ -166,12 +288,20 @@ void BM_LoopOffsetPolygonInwards(benchmark::State& state) {
   const std::vector<V3> pts = Polygon(shape, static_cast<int>(state.range(1)));
   const Segs segs = Chain(pts, true);
   const double d = 0.5;  // left of an anticlockwise polygon: inwards
+  {
+    Segs out;
+    OffsetLoopInto(out, segs, d, true);
+    if (!CheckOurs(state, pts, out, d, "ours")) return;
+    Segs legacy;
+    OffsetInto(legacy, segs, d, true);
+    if (pts.size() > 10000 && !CheckOurs(state, pts, legacy, d, "legacy")) return;
+  }
   auto ours = [&] { benchmark::DoNotOptimize(OffsetLoopOurs(segs, d, true)); };
   auto legacy = [&] { benchmark::DoNotOptimize(OffsetOurs(segs, d, true)); };
   RunBesideSkeleton(state, pts, d, ours, "legacy chain offset", legacy);
 }
 BENCHMARK(BM_LoopOffsetPolygonInwards)
-    ->ArgsProduct({{0, 1}, {100, 1000, 10000, 100000}})
+    ->Apply(PolygonSizes)
     ->ArgNames({"star", "points"})
     ->Unit(benchmark::kMillisecond);
 

@@ -100,6 +100,8 @@ struct Peer {
 // control points' boxes guarantee, then by the chord bubbles); 1: the bound
 // 1, as a pick radius gives one (the points lie within 0.52 of the curve),
 // so every span whose box lies beyond it is dropped before any evaluation.
+// The projector takes no bound, so the bounded row times ours alone (still
+// checked against the peer's answers first).
 void BM_SegClosestPoint(benchmark::State& state) {
   const auto s = MakeCurve();
   const std::vector<V3> q = Queries(*s);
@@ -123,7 +125,13 @@ void BM_SegClosestPoint(benchmark::State& state) {
     std::snprintf(msg, sizeof msg,
                   "closest points differ from OpenCASCADE's by %g in distance and %g in position, more than 1e-9",
                   distDiff, posDiff);
-    state.SkipWithError(msg);
+    FailCheck(state, msg);
+    return;
+  }
+  if (state.range(0)) {
+    for (auto _ : state) ours();
+    state.SetItemsProcessed(state.iterations() * kQueries);
+    state.SetLabel("no peer: OpenCASCADE's projector takes no bound");
     return;
   }
   RunRatio(state, "OpenCASCADE", ours, [&] {

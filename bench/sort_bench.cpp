@@ -129,7 +129,7 @@ void Run(benchmark::State& state, Keys kind, Peer peer, int count) {
     tOurs += std::chrono::duration<double>(t1 - t0).count();
     tPeer += std::chrono::duration<double>(t3 - t2).count();
     if (!SameResult(ours, theirs)) {
-      state.SkipWithError("SortArray and the peer disagree");
+      FailCheck(state, "SortArray and the peer disagree");
       return;
     }
   }

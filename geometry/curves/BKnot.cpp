@@ -312,6 +312,19 @@ int BKnot<T>::FindSpan(T u) const {
 }
 
 template <class T>
+int BKnot<T>::FindSpanFrom(T u, int hint) const {
+  if (!IsValid()) return -1;
+  const int p = degree;
+  const int n = count - p - 1;
+  // The ends, and a NaN, keep the search's own answers.
+  if (hint >= p && hint < n && u > items[p] && u < items[n] && items[hint] <= u) {
+    if (u < items[hint + 1]) return hint;
+    if (hint + 1 < n && u < items[hint + 2]) return hint + 1;
+  }
+  return FindSpan(u);
+}
+
+template <class T>
 T BKnot<T>::CalcValidT(T u, bool closed) const {
   const T s = StartT();
   const T e = EndT();

@@ -134,6 +134,11 @@ class BKnot : public DynamicArray<T> {
   // not K - p - 1); -1 for a vector that is not valid. A NaN gives some span
   // inside the range.
   int FindSpan(T u) const;
+  // FindSpan(u), without the search when u lies in span hint or the next
+  // one (hint: the span of the previous parameter of an ordered walk, -1 for
+  // none). On a nondecreasing vector the same span as FindSpan for every u
+  // and hint: inside the range a span holding u is the only one.
+  int FindSpanFrom(T u, int hint) const;
   // u clamped into the range (open) or wrapped once by the period (closed).
   T CalcValidT(T u, bool closed) const;
   // The distinct non-empty spans control point i acts on, mapped into the

@@ -621,6 +621,30 @@ void NurbsSegment<T>::CalcVel(BRay<T>& out, T t) const {
 }
 
 template <class T>
+void NurbsSegment<T>::CalcPnt(Vec3<T>& out, T t, int& hint) const {
+  SegN<T> n;
+  n.Alloc(knot, t, this->closed, hint);
+  n.CalcPnt(out, cp);
+}
+
+template <class T>
+void NurbsSegment<T>::CalcVel(BRay<T>& out, T t, int& hint) const {
+  SegDerN<T, 2> d;
+  d.Alloc(knot, t, hint);
+  StaticArray<Vec3<T>, 2, 2> ck;
+  d.CalcDerivPw(ck, cp);
+  out.origin = ck.items[0];
+  out.dir = ck.items[1];
+}
+
+template <class T>
+void NurbsSegment<T>::CalcDer(StaticArray<Vec3<T>, 3, 3>& out, T t, int& hint) const {
+  SegDerN<T, 3> d;
+  d.Alloc(knot, t, hint);
+  d.CalcDerivPw(out, cp);
+}
+
+template <class T>
 void NurbsSegment<T>::CalcAcc(BRay<T>& out, T t) const {
   curvedseg::CalcAcc(*this, out, t);
 }

@@ -263,6 +263,14 @@ class NurbsSegment : public BaseSegment<T> {
   void CalcDer(StaticArray<Vec3<T>, 3, 3>& out, T t) const override;
   void CalcVel(BRay<T>& out, T t) const override;
   void CalcAcc(BRay<T>& out, T t) const override;
+  // The point, the point with the first derivative, and the derivatives up
+  // to the second, for parameters met in order (a display's or a sampler's
+  // walk): the knot span of the previous call (hint, -1 at the start) is
+  // tried before the span search. Bit for bit what the forms without a hint
+  // give, in any order of parameters.
+  void CalcPnt(Vec3<T>& out, T t, int& hint) const;
+  void CalcVel(BRay<T>& out, T t, int& hint) const;
+  void CalcDer(StaticArray<Vec3<T>, 3, 3>& out, T t, int& hint) const;
   void CalcKnot(BKnot<T>& out) const override { out = knot; }
   T CalcIsoT(int i) const override;
   bool IteratePnt(SegCut<T, Vec3<T>>& cut, const Vec3<T>& x, T maxDist, T tol) const override;

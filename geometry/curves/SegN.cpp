@@ -6,9 +6,16 @@
 
 template <class T>
 void SegN<T>::Alloc(const BKnot<T>& knot, T t, bool closed) {
+  int hint = -1;
+  Alloc(knot, t, closed, hint);
+}
+
+template <class T>
+void SegN<T>::Alloc(const BKnot<T>& knot, T t, bool closed, int& hint) {
   degree = knot.degree;
   rangeLimit = knot.count - 1 - (closed ? 2 * degree : degree);
-  span = knot.FindSpan(t);
+  span = hint < 0 ? knot.FindSpan(t) : knot.FindSpanFrom(t, hint);
+  hint = span;
   if (span < 0) {  // not a valid vector
     n.count = 0;
     return;
@@ -45,8 +52,15 @@ void SegN<T>::CalcPnt(Vec3<T>& out, const ObjectArray<PntP<T>>& cps) const {
 
 template <class T, int N>
 void SegDerN<T, N>::Alloc(const BKnot<T>& knot, T t) {
+  int hint = -1;
+  Alloc(knot, t, hint);
+}
+
+template <class T, int N>
+void SegDerN<T, N>::Alloc(const BKnot<T>& knot, T t, int& hint) {
   degree = knot.degree;
-  span = knot.FindSpan(t);
+  span = hint < 0 ? knot.FindSpan(t) : knot.FindSpanFrom(t, hint);
+  hint = span;
   first = span - degree;
   if (span < 0) {
     for (int k = 0; k < N; ++k) ders[k].count = 0;

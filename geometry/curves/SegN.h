@@ -31,6 +31,9 @@ struct SegN {
 
   // The basis values of parameter t (The NURBS Book A2.2).
   void Alloc(const BKnot<T>& knot, T t, bool closed);
+  // The same, trying span hint before the search (BKnot::FindSpanFrom): bit
+  // for bit the values of the plain form. hint becomes t's span.
+  void Alloc(const BKnot<T>& knot, T t, bool closed, int& hint);
 
   // sum N_j Pw_j, the first three divided by the fourth.
   void CalcPnt(Vec3<T>& out, const ObjectArray<PntPw<T>>& cps) const;
@@ -61,6 +64,8 @@ struct SegDerN {
   // The basis functions and their derivatives up to order N - 1 at t (The
   // NURBS Book A2.3); rows above p come out zero.
   void Alloc(const BKnot<T>& knot, T t);
+  // The same, trying span hint before the search, as SegN's form.
+  void Alloc(const BKnot<T>& knot, T t, int& hint);
 
   // ck[k] = sum_j ders[k][j] P_(first + j), k = 0 .. N - 1. A record never
   // set up, or set up on a vector that is not valid (span -1), gives zeros

@@ -153,6 +153,11 @@ class NurbsSurface : public GridSurface<T> {
   void CalcPntGrid(ObjectGrid<PntP<T>>& out, const DynamicArray<T>& us, const DynamicArray<T>& vs) const override;
   // du = {S, Su}, dv = {S, Sv}, not normalised; true.
   bool CalcDer(BRay<T>& du, BRay<T>& dv, T u, T v) const override;
+  // The point, and the point with both first derivatives, for parameters
+  // met in order (SurfHint): bit for bit what the forms without a hint
+  // give, in any order of parameters.
+  void CalcPnt(Vec3<T>& out, T u, T v, SurfHint<T>& hint) const;
+  bool CalcDer(BRay<T>& du, BRay<T>& dv, T u, T v, SurfHint<T>& hint) const;
   // duu = {S, Suu}, dvv = {S, Svv}; answers false like every grid surface
   // (callers read the rays).
   bool CalcAcc(BRay<T>& duu, BRay<T>& dvv, T u, T v) const override;
@@ -291,6 +296,26 @@ class NurbsSurface : public GridSurface<T> {
   // the U and V counts.
   Vec2<int> EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, VectorArray<Vec3<T>, T>* norms, int n,
                              e_IsoRange range) const;
+  // The same with n.x divisions along U and n.y along V.
+  Vec2<int> EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, VectorArray<Vec3<T>, T>* norms, Vec2<int> n,
+                             e_IsoRange range) const;
+  // The divisions along U and V (for EvalIsoPntsNorms) whose grid follows
+  // the surface within the chord tolerance tol: the surface point halfway
+  // along every grid edge lies within tol of the edge's midpoint, and the
+  // point at every cell's centre within tol of the mean of its corners (a
+  // closed direction's seam cells included). Each direction starts from a
+  // bound of the net's second differences across it, is measured on the
+  // surface and rescaled, then raised until the grid holds; it comes out
+  // close to the least that holds, never below. At most kMaxChordDensity
+  // each way and about kMaxChordCells cells (a tolerance too fine for that
+  // gives the largest); (1, 1) for a surface that cannot be evaluated or a
+  // tol that is not a positive number.
+  Vec2<int> CalcChordDensity(T tol) const;
+  // The largest gaps of that grid from the surface: along U, along V and at
+  // the cell centres (0 for a surface that cannot be evaluated).
+  Vec3<T> CalcChordGaps(Vec2<int> n) const;
+  static constexpr int kMaxChordDensity = 1024;
+  static constexpr long kMaxChordCells = 1L << 20;
   // Foot of a ray (a point seen along a view axis) on the iso curve at
   // fixed u (v), searched over [a, b]; true within tol.
   bool IterateFootPntIsoU(SegCutLeg<T>& leg, const BRay<T>& ray, T a, T b, T u, T tol) const;

@@ -7,6 +7,19 @@
 #include "foundation/math/BRay.h"
 #include "geometry/surfaces/NurbsSurface.h"
 
+#include <cstring>
+
+namespace {
+
+// The kept basis of a previous u serves again only for the very same
+// number, bit for bit (0 and -0 differ, as they may in a zero-length span).
+template <class T>
+bool SameBits(T a, T b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
 template <class T>
 void NurbsSurface<T>::CalcPnt(Vec3<T>& out, T u, T v) const {
   SurfN<T> n;
@@ -16,31 +29,43 @@ void NurbsSurface<T>::CalcPnt(Vec3<T>& out, T u, T v) const {
 }
 
 template <class T>
+void NurbsSurface<T>::CalcPnt(Vec3<T>& out, T u, T v, SurfHint<T>& hint) const {
+  if (!hint.haveN || !SameBits(u, hint.nT)) {
+    hint.nu.Alloc(this->knotU, u, this->closedU, hint.spanU);
+    hint.nT = u;
+    hint.haveN = true;
+  }
+  SurfN<T> n;
+  n.nu = hint.nu;
+  n.nv.Alloc(this->knotV, v, this->closedV, hint.spanV);
+  n.CalcPnt(out, net);
+}
+
+template <class T>
 void NurbsSurface<T>::CalcPntGrid(ObjectGrid<PntP<T>>& out, const DynamicArray<T>& us,
                                   const DynamicArray<T>& vs) const {
   SurfN<T>::CalcPntGrid(out, this->knotU, us, this->closedU, this->knotV, vs, this->closedV, net);
 }
 
-// The first derivatives alone: one pass over the active block gathers the
-// homogeneous S, Su and Sv (the mixed term, which the general table also
-// forms, is not needed), then the rational rule S' = (A' - w' S) / w. The
-// display and the searches call this once per sample, so it is kept short.
+namespace {
+
+// S, Su and Sv from the first-derivative basis records of u and v.
 template <class T>
-bool NurbsSurface<T>::CalcDer(BRay<T>& du, BRay<T>& dv, T u, T v) const {
-  const SurfDerN<T, 2> d(this->knotU, this->knotV, u, v);
-  const int p = d.du.degree, q = d.dv.degree;
-  const int r0 = d.du.first, c0 = d.dv.first;
+void FirstDerivs(BRay<T>& du, BRay<T>& dv, const SegDerN<T, 2>& ru, const SegDerN<T, 2>& rv,
+                 const ObjectGrid<PntPw<T>>& net) {
+  const int p = ru.degree, q = rv.degree;
+  const int r0 = ru.first, c0 = rv.first;
   // An invalid knot vector, or one that does not fit the net, gives zeros.
-  if (d.du.span < 0 || d.dv.span < 0 || r0 < 0 || c0 < 0 || d.du.ders[0].count != p + 1 ||
-      d.dv.ders[0].count != q + 1 || r0 + p >= net.nU || c0 + q >= net.nV) {
+  if (ru.span < 0 || rv.span < 0 || r0 < 0 || c0 < 0 || ru.ders[0].count != p + 1 ||
+      rv.ders[0].count != q + 1 || r0 + p >= net.nU || c0 + q >= net.nV) {
     du = BRay<T>();
     dv = BRay<T>();
-    return true;
+    return;
   }
-  const T* nu0 = d.du.ders[0].items;
-  const T* nu1 = d.du.ders[1].items;
-  const T* nv0 = d.dv.ders[0].items;
-  const T* nv1 = d.dv.ders[1].items;
+  const T* nu0 = ru.ders[0].items;
+  const T* nu1 = ru.ders[1].items;
+  const T* nv0 = rv.ders[0].items;
+  const T* nv1 = rv.ders[1].items;
   Vec4<T> s, su, sv;
   for (int l = 0; l <= q; ++l) {
     Vec4<T> t0, t1;
@@ -58,6 +83,31 @@ bool NurbsSurface<T>::CalcDer(BRay<T>& du, BRay<T>& dv, T u, T v) const {
   dv.origin = pt;
   du.dir = (Vec3<T>(su.x, su.y, su.z) - pt * su.w) / s.w;
   dv.dir = (Vec3<T>(sv.x, sv.y, sv.z) - pt * sv.w) / s.w;
+}
+
+}  // namespace
+
+// The first derivatives alone: one pass over the active block gathers the
+// homogeneous S, Su and Sv (the mixed term, which the general table also
+// forms, is not needed), then the rational rule S' = (A' - w' S) / w. The
+// display and the searches call this once per sample, so it is kept short.
+template <class T>
+bool NurbsSurface<T>::CalcDer(BRay<T>& du, BRay<T>& dv, T u, T v) const {
+  const SurfDerN<T, 2> d(this->knotU, this->knotV, u, v);
+  FirstDerivs(du, dv, d.du, d.dv, net);
+  return true;
+}
+
+template <class T>
+bool NurbsSurface<T>::CalcDer(BRay<T>& du, BRay<T>& dv, T u, T v, SurfHint<T>& hint) const {
+  if (!hint.haveDer || !SameBits(u, hint.derT)) {
+    hint.du.Alloc(this->knotU, u, hint.spanU);
+    hint.derT = u;
+    hint.haveDer = true;
+  }
+  SegDerN<T, 2> rv;
+  rv.Alloc(this->knotV, v, hint.spanV);
+  FirstDerivs(du, dv, hint.du, rv, net);
   return true;
 }
 
@@ -103,6 +153,8 @@ void NurbsSurface<T>::WangSumF32(std::uint32_t& sum) const {
   template void NurbsSurface<T>::CalcPntGrid(ObjectGrid<PntP<T>>&, const DynamicArray<T>&,  \
                                              const DynamicArray<T>&) const;                \
   template bool NurbsSurface<T>::CalcDer(BRay<T>&, BRay<T>&, T, T) const;           \
+  template void NurbsSurface<T>::CalcPnt(Vec3<T>&, T, T, SurfHint<T>&) const;       \
+  template bool NurbsSurface<T>::CalcDer(BRay<T>&, BRay<T>&, T, T, SurfHint<T>&) const; \
   template bool NurbsSurface<T>::CalcAcc(BRay<T>&, BRay<T>&, T, T) const;           \
   template bool NurbsSurface<T>::CalcRayNorm(BRay<T>&, T, T) const;                 \
   template void NurbsSurface<T>::WangSumF32(std::uint32_t&) const;

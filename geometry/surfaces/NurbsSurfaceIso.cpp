@@ -5,7 +5,9 @@
 // Everything here only reads the surface; refined nets and samplers live on
 // the stack, so several threads may call these at once.
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "foundation/math/CSys.h"
@@ -303,13 +305,20 @@ void NurbsSurface<T>::CalcEdgSpots(Container<EdgSpot<T>>& spots, int e, const Nu
 template <class T>
 Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, VectorArray<Vec3<T>, T>* norms, int n,
                                             e_IsoRange range) const {
+  return EvalIsoPntsNorms(pnts, norms, Vec2<int>(n, n), range);
+}
+
+template <class T>
+Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, VectorArray<Vec3<T>, T>* norms,
+                                            Vec2<int> n, e_IsoRange range) const {
   const BKnot<T>& ku = this->knotU;
   const BKnot<T>& kv = this->knotV;
-  if (!ku.IsValid() || !kv.IsValid() || ku.degree < 1 || kv.degree < 1 || net.nU == 0 || net.nV == 0 || n < 1)
+  if (!ku.IsValid() || !kv.IsValid() || ku.degree < 1 || kv.degree < 1 || net.nU == 0 || net.nV == 0 || n.x < 1 ||
+      n.y < 1)
     return Vec2<int>(0, 0);
   if (net.nU != ku.count - ku.degree - 1 || net.nV != kv.count - kv.degree - 1) return Vec2<int>(0, 0);
-  const DynamicArray<T>& us = CachedIsoT(0, ku, CountU() <= 2 ? 1 : n, this->closedU, range);
-  const DynamicArray<T>& vs = CachedIsoT(1, kv, CountV() <= 2 ? 1 : n, this->closedV, range);
+  const DynamicArray<T>& us = CachedIsoT(0, ku, CountU() <= 2 ? 1 : n.x, this->closedU, range);
+  const DynamicArray<T>& vs = CachedIsoT(1, kv, CountV() <= 2 ? 1 : n.y, this->closedV, range);
   const int total = us.count * vs.count;
   pnts.ReAlloc(total);
   if (norms) norms->ReAlloc(total);
@@ -501,6 +510,147 @@ bool NurbsSurface<T>::IterateFootPntAxisIsoV(SegCutLeg<T>& leg, const Vec3<T>& p
   return RunFoot(leg, f, a, b, tol);
 }
 
+// -------------------------------------------------------- chord density
+
+namespace {
+
+// The iso parameters of n divisions with every interval's midpoint between
+// (2 k + 1 values for k + 1): the display grid and the points that test it.
+template <class T>
+void HalvedIsoT(DynamicArray<T>& out, const BKnot<T>& k, int n, bool closed) {
+  DynamicArray<T> iso;
+  k.CalcIsoT(iso, n, closed, IsoRangeWithEnd);
+  out.ReAlloc(iso.count > 0 ? 2 * iso.count - 1 : 0);
+  // A closed direction's values wrap at the seam: there the midpoint lies
+  // half a step past the last value, taken round the period.
+  const T period = k.EndT() - k.StartT();
+  for (int i = 0; i < iso.count; ++i) {
+    out.items[2 * i] = iso.items[i];
+    if (i + 1 == iso.count) continue;
+    const T a = iso.items[i], b = iso.items[i + 1];
+    out.items[2 * i + 1] = b >= a || !closed ? (a + b) * T(0.5) : k.CalcValidT((a + b + period) * T(0.5), true);
+  }
+}
+
+// The largest squared |a - b|; a gap that is not a number counts as
+// infinite, so that such a grid never passes.
+template <class T>
+void Widen(T& worst2, const Vec3<T>& a, const Vec3<T>& b) {
+  const T x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+  const T d2 = x * x + y * y + z * z;
+  if (!(d2 <= worst2)) worst2 = std::isnan(d2) ? std::numeric_limits<T>::infinity() : d2;
+}
+
+// A direction's divisions from the largest second difference of its
+// control points (cartesian): a span of the curve bends away from its
+// chord by about a quarter of the second difference of its control points
+// (and a cubic's by about an eighth); split into n pieces, by n^2 less.
+template <class T>
+int NetBound(const ObjectGrid<PntPw<T>>& net, bool alongU, T tol) {
+  T worst = T(0);
+  const int nA = alongU ? net.nU : net.nV, nB = alongU ? net.nV : net.nU;
+  for (int b = 0; b < nB; ++b) {
+    for (int a = 1; a + 1 < nA; ++a) {
+      const auto at = [&](int i) { return alongU ? net.rows[i][b].CalcCp() : net.rows[b][i].CalcCp(); };
+      const T d = (at(a - 1) - at(a) * T(2) + at(a + 1)).Len();
+      if (d > worst) worst = d;
+    }
+  }
+  const double n = std::ceil(std::sqrt(double(worst) / (8.0 * double(tol))));
+  return n < 1 ? 1 : (n > 1024 ? 1024 : static_cast<int>(n));
+}
+
+}  // namespace
+
+template <class T>
+Vec3<T> NurbsSurface<T>::CalcChordGaps(Vec2<int> n) const {
+  const BKnot<T>& ku = this->knotU;
+  const BKnot<T>& kv = this->knotV;
+  if (!ku.IsValid() || !kv.IsValid() || ku.degree < 1 || kv.degree < 1 || net.nU == 0 || net.nV == 0 || n.x < 1 ||
+      n.y < 1 || net.nU != ku.count - ku.degree - 1 || net.nV != kv.count - kv.degree - 1)
+    return Vec3<T>();
+  DynamicArray<T> us, vs;
+  HalvedIsoT(us, ku, CountU() <= 2 ? 1 : n.x, this->closedU);
+  HalvedIsoT(vs, kv, CountV() <= 2 ? 1 : n.y, this->closedV);
+  if (us.count < 3 || vs.count < 3) return Vec3<T>();
+  ObjectGrid<PntP<T>> g;
+  AllocObjGridFnc(g.rows, g.nU, g.nV, g.capU, g.capV, us.count, vs.count);
+  CalcPntGrid(g, us, vs);
+  // Even places are grid points, odd ones the midpoints between them.
+  T gu = T(0), gv = T(0), gc = T(0);
+  for (int a = 0; a < us.count; a += 2) {
+    const PntP<T>* r = g.rows[a];
+    for (int b = 1; b < vs.count; b += 2) Widen(gv, r[b].cp, (r[b - 1].cp + r[b + 1].cp) * T(0.5));
+  }
+  for (int a = 1; a < us.count; a += 2) {
+    const PntP<T>* lo = g.rows[a - 1];
+    const PntP<T>* mid = g.rows[a];
+    const PntP<T>* hi = g.rows[a + 1];
+    for (int b = 0; b < vs.count; b += 2) Widen(gu, mid[b].cp, (lo[b].cp + hi[b].cp) * T(0.5));
+    for (int b = 1; b < vs.count; b += 2)
+      Widen(gc, mid[b].cp, (lo[b - 1].cp + hi[b - 1].cp + lo[b + 1].cp + hi[b + 1].cp) * T(0.25));
+  }
+  return Vec3<T>(std::sqrt(gu), std::sqrt(gv), std::sqrt(gc));
+}
+
+template <class T>
+Vec2<int> NurbsSurface<T>::CalcChordDensity(T tol) const {
+  if (!(tol > T(0)) || !std::isfinite(tol)) return Vec2<int>(1, 1);
+  const int top = kMaxChordDensity;
+  const bool splitU = CountU() > 2, splitV = CountV() > 2;
+  // A tolerance finer than a display can use stops at a grid of about
+  // kMaxChordCells cells, each direction scaled down alike, unmeasured.
+  const auto capped = [&](Vec2<int> m) {
+    const double cells = double(std::max(1, CountU() - 1)) * m.x * std::max(1, CountV() - 1) * m.y;
+    if (cells <= double(kMaxChordCells)) return m;
+    const double f = std::sqrt(double(kMaxChordCells) / cells);
+    return Vec2<int>(std::max(1, static_cast<int>(m.x * f)), std::max(1, static_cast<int>(m.y * f)));
+  };
+  Vec2<int> n(splitU ? NetBound(net, true, tol) : 1, splitV ? NetBound(net, false, tol) : 1);
+  {
+    const Vec2<int> c = capped(n);
+    if (!(c == n)) return c;
+  }
+  // A gap shrinks with the square of the divisions: each measurement gives
+  // the divisions that would just hold, a cell centre taking its part from
+  // both directions. The first may lower the bound; later ones only raise.
+  const auto rescale = [&](int cur, T edge, T centre, bool first) {
+    const double g = std::max(double(edge), double(centre));
+    if (!std::isfinite(g)) return top;
+    double v = std::ceil(cur * std::sqrt(g / double(tol)));
+    if (!first) v = std::max(v, double(cur + 1));
+    return v < 1 ? 1 : (v > top ? top : static_cast<int>(v));
+  };
+  Vec2<int> held(-1, -1);
+  for (int round = 0; round < 32; ++round) {
+    const Vec3<T> h = CalcChordGaps(n);
+    const bool okU = h.x <= tol, okV = h.y <= tol, okC = h.z <= tol;
+    if (okU && okV && okC) {
+      if (round > 0) return n;
+      held = n;  // the bound holds: try the measured divisions below it
+    }
+    Vec2<int> next = n;
+    // A centre off the tolerance while both edges hold is mended along the
+    // direction that bends more.
+    const bool centreU = !okC && (!splitV || h.x >= h.y), centreV = !okC && (!splitU || h.y >= h.x);
+    if (splitU && (round == 0 || !okU || centreU)) next.x = rescale(n.x, h.x, centreU ? h.z : T(0), round == 0);
+    if (splitV && (round == 0 || !okV || centreV)) next.y = rescale(n.y, h.y, centreV ? h.z : T(0), round == 0);
+    if (round == 0 && held.x > 0) {
+      next.x = std::min(next.x, held.x);
+      next.y = std::min(next.y, held.y);
+      if (next == held) return held;
+      const Vec3<T> k = CalcChordGaps(next);
+      if (k.x <= tol && k.y <= tol && k.z <= tol) return next;
+      return held;
+    }
+    if (next == n) return n;  // at the largest divisions
+    const Vec2<int> c = capped(next);
+    if (!(c == next)) return c;
+    n = next;
+  }
+  return n;
+}
+
 #define ZARVO_NURBS_SURFACE_ISO(T)                                                                              \
   template T NurbsSurface<T>::CalcEdgT_tU(int, T) const;                                                      \
   template T NurbsSurface<T>::CalcEdgT_tV(int, T) const;                                                      \
@@ -516,6 +666,10 @@ bool NurbsSurface<T>::IterateFootPntAxisIsoV(SegCutLeg<T>& leg, const Vec3<T>& p
   template void NurbsSurface<T>::CalcEdgStartTan(Vec3<T>&, int) const;                                        \
   template void NurbsSurface<T>::CalcEdgEndTan(Vec3<T>&, int) const;                                          \
   template void NurbsSurface<T>::CalcEdgSpots(Container<EdgSpot<T>>&, int, const NurbsSurface*) const;        \
+  template Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>&, VectorArray<Vec3<T>, T>*, Vec2<int>, \
+                                                       e_IsoRange) const;                                             \
+  template Vec2<int> NurbsSurface<T>::CalcChordDensity(T) const;                                                      \
+  template Vec3<T> NurbsSurface<T>::CalcChordGaps(Vec2<int>) const;                                                   \
   template Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>&, VectorArray<Vec3<T>, T>*, int, \
                                                        e_IsoRange) const;                                       \
   template bool NurbsSurface<T>::IterateFootPntIsoU(SegCutLeg<T>&, const BRay<T>&, T, T, T, T) const;         \

@@ -97,3 +97,18 @@ struct SurfDerN {
   // written (N = 2: S, Su, Sv; N = 3: also Suu, Suv, Svv).
   void CalcDerivPw(StaticGrid<Vec3<T>, N, N>& skl, const ObjectGrid<PntPw<T>>& net) const;
 };
+
+// What an ordered walk over one surface keeps from one evaluation to the
+// next (NurbsSurface's forms with a hint): the knot spans of the previous
+// parameters, tried before the span search, and the basis records of the
+// previous u, used again while u stays the same (a grid walked row by row).
+// Fresh (as constructed) for every walk; a walk covers one unchanged
+// surface.
+template <class T>
+struct SurfHint {
+  int spanU = -1, spanV = -1;
+  bool haveN = false, haveDer = false;
+  T nT = T(0), derT = T(0);  // the u of the kept records
+  SegN<T> nu;
+  SegDerN<T, 2> du;
+};

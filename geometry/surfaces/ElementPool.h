@@ -1,0 +1,27 @@
+#pragma once
+// Memory for the element kinds that are made by the hundred thousand (the
+// quads and triangles of a freeze): objects of one size are carved out of
+// 2 MiB blocks, one system allocation per block instead of one heap
+// allocation per element, and the blocks ask for huge pages where the
+// system offers them, so that first touching a large result costs few page
+// faults. A freed object serves the next request of its size; a block whose
+// objects are all freed goes back to the system (one spare block is kept).
+//
+// Any thread may allocate and free; each size's pool takes a lock. Objects
+// larger than a quarter block come from the heap as usual.
+
+#include <cstddef>
+
+class ElementPool {
+ public:
+  static void* Alloc(std::size_t size);
+  // p from Alloc with the same size.
+  static void Free(void* p, std::size_t size) noexcept;
+
+  // What the pools hold now: blocks taken from the system (spares
+  // included) and objects in use, over all sizes.
+  static std::size_t BlockCount();
+  static std::size_t LiveCount();
+
+  static constexpr std::size_t kBlockBytes = std::size_t(2) << 20;
+};

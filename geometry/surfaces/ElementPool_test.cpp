@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "geometry/surfaces/ElementPool.h"
+#include "geometry/surfaces/Quad.h"
+#include "geometry/surfaces/Triangle.h"
+
+namespace {
+
+TEST(ElementPool, FreezeSizedBatchesComeBackAndReleaseTheirBlocks) {
+  Points<double> pts;
+  const std::size_t live0 = ElementPool::LiveCount();
+  const std::size_t blocks0 = ElementPool::BlockCount();
+  std::vector<Element<double>*> made;
+  PntP<double> r[4];
+  for (int k = 0; k < 4; ++k) {
+    r[k].pnt = k;
+    r[k].cp = Vec3<double>(k % 2, k / 2, 0);
+  }
+  // Enough quads and triangles for several blocks, mixed as a freeze makes
+  // them at collapsed edges.
+  for (int i = 0; i < 20000; ++i) {
+    if (i % 7 == 0)
+      made.push_back(new Triangle<double>(pts, nullptr, r[0], r[1], r[2]));
+    else
+      made.push_back(new Quad<double>(pts, nullptr, r[0], r[1], r[2], r[3]));
+  }
+  EXPECT_EQ(ElementPool::LiveCount(), live0 + made.size());
+  EXPECT_GT(ElementPool::BlockCount(), blocks0);
+  // Every element keeps its own corners: no two share memory.
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    auto* q = dynamic_cast<Quad<double>*>(made[i]);
+    if (q) q->corners.items[3].pnt = static_cast<int>(i);
+  }
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    auto* q = dynamic_cast<Quad<double>*>(made[i]);
+    if (q) {
+      ASSERT_EQ(q->corners.items[3].pnt, static_cast<int>(i));
+    }
+  }
+  // Freed in an order unlike the making: the slots serve again, and the
+  // emptied blocks go back to the system but for a spare per size.
+  for (std::size_t i = 0; i < made.size(); i += 2) delete made[i];
+  for (std::size_t i = 1; i < made.size(); i += 2) delete made[i];
+  EXPECT_EQ(ElementPool::LiveCount(), live0);
+  EXPECT_LE(ElementPool::BlockCount(), blocks0 + 2);
+  // A clone comes from the pool too and goes back alike.
+  Quad<double> plain(pts, nullptr, r[0], r[1], r[2], r[3]);
+  Element<double>* c = plain.Clone(pts);
+  EXPECT_EQ(ElementPool::LiveCount(), live0 + 1);
+  delete c;
+  EXPECT_EQ(ElementPool::LiveCount(), live0);
+}
+
+}  // namespace

@@ -27,6 +27,7 @@ class Curs;
 template <class T>
 class Surf;
 class Pol;
+class ShpInst;
 class Ucs;
 
 class Viewport : public BaseViewport<double> {
@@ -114,6 +115,9 @@ class Viewport : public BaseViewport<double> {
   void DRAW_CIRC(const CSys<double>& cs, double radius, int quarterSegments, e_Col col);
   void DRAW_SPH(const CSys<double>& cs, double radius, int quarterSegments, e_Col col);
   void DRAW_BUB(const BBubble<double>& bub, e_Col col);
+  // The collision shape of a placed library shape (cylinder, box or bubble,
+  // scaled by its collision scale); nothing for collision type 0 or another.
+  void DRAW_INST_COL(const ShpInst& inst, e_Col col);
   // The decimal text of n at p.
   void DRAW_INT(const Vec3<double>& p, int n, e_Col col) override;
   void DRAW_COMMENT_NORM(const Vec3<double>& p, const Vec3<double>& normal, double factor, int pixels,

@@ -14,6 +14,7 @@
 #include "geometry/mesh/Curs.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/mesh/Pol.h"
+#include "geometry/mesh/ShpInst.h"
 #include "geometry/mesh/Surf.h"
 #include "geometry/surfaces/GeomPick.h"
 #include "tools/framework/Viewport.h"
@@ -211,6 +212,34 @@ void Viewport::DRAW_BUB(const BBubble<double>& bub, e_Col col) {
   CSys<double> cs;
   cs.origin = bub.centre;
   DRAW_SPH(cs, bub.radius, 32, col);
+}
+
+void Viewport::DRAW_INST_COL(const ShpInst& inst, e_Col col) {
+  const Vec3<double>& size = inst.size;
+  const double s = inst.colScale;
+  CSys<double> cs = inst.placement;
+  switch (inst.colType) {
+    case 3: {
+      const double r = 0.5 * std::sqrt(size.x * size.x + size.y * size.y) * s;
+      inst.CalcCylCentDown(cs.origin);
+      DRAW_CIRC(cs, r, 8, col);
+      cs.origin = cs.origin + cs.K * size.z;
+      DRAW_CIRC(cs, r, 8, col);
+      return;
+    }
+    case 2: {
+      BBox<double> box;
+      box.Set2Pnt(size * (0.5 - s / 2), size * (0.5 + s / 2));
+      DRAW_BOX(cs, box, col);
+      return;
+    }
+    case 1:
+      inst.CalcBubCent(cs.origin);
+      DRAW_SPH(cs, 0.5 * size.Len() * s, 8, col);
+      return;
+    default:
+      return;
+  }
 }
 
 void Viewport::DRAW_INT(const Vec3<double>& p, int n, e_Col col) {

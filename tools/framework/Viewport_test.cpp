@@ -10,6 +10,7 @@
 #include "foundation/math/BBox.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/mesh/Curs.h"
+#include "geometry/mesh/ShpInst.h"
 #include "geometry/surfaces/GeomPick.h"
 #include "modeler/Host.h"
 #include "modeler/WireRecord.h"
@@ -264,6 +265,59 @@ TEST(Viewport, SegmentEndHalfOfAPickedLine) {
   // A pick naming no curve draws nothing.
   vp.DRAW_NSEGEND(curs, CurPick<double>(3, 0, -1, late), 0);
   EXPECT_EQ(vp.pnts.size(), 2u);
+}
+
+TEST(Viewport, CollisionShapesOfInstances) {
+  ShpInst inst;
+  inst.placement.origin = Vec3<double>(10, 0, 0);
+  inst.size = Vec3<double>(2, 4, 6);
+  struct {
+    int type;
+    size_t lines;
+  } cases[] = {{0, 0}, {4, 0}, {1, 3 * 33}, {2, 8}, {3, 2 * 33}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    TestViewport vp;
+    inst.colType = c.type;
+    vp.DRAW_INST_COL(inst, 0);
+    EXPECT_EQ(vp.lines.size(), c.lines);
+  }
+  TestViewport vp;
+  inst.colType = 3;
+  inst.colScale = 2;
+  vp.DRAW_INST_COL(inst, 0);
+  const double r = std::sqrt(20.0);  // half the base diagonal, doubled
+  ExpectNear(vp.lines[0].a, Vec3<double>(11, 2 + r, 0));
+  ExpectNear(vp.lines[33].a, Vec3<double>(11, 2 + r, 6));  // the top circle
+  vp.lines.clear();
+  inst.colType = 2;
+  inst.colScale = 0.5;
+  vp.DRAW_INST_COL(inst, 0);
+  ExpectNear(vp.lines[0].a, Vec3<double>(10.5, 1, 1.5));
+  ExpectNear(vp.lines[4].a, Vec3<double>(10.5, 1, 4.5));
+}
+
+TEST(Viewport, AxisClippedToTheBox) {
+  TestViewport vp;
+  vp.knowsBox = true;
+  vp.pAxis = PAXIS_NZ;  // screen x +X, y +Y
+  vp.frame.AllocPAxisLeft(PAXIS_NZ);
+  vp.pixSize = 0.01;
+  vp.vptBox.Set2Pnt(Vec2<double>(-1, -1), Vec2<double>(1, 1));
+  vp.DRAW_AXIS_SCRBOX(Vec3<double>(0, 0.5, 0), Vec3<double>(1, 0, 0), "X", 2, 3);
+  ASSERT_EQ(vp.texts.size(), 2u);
+  EXPECT_EQ(vp.texts[0].text, "+X");
+  EXPECT_EQ(vp.texts[1].text, "-X");
+  // Kept 10 pixels inside the box: the far end at x = 0.9.
+  EXPECT_EQ(vp.texts[0].p, vp.CalcPntVptToPix(Vec2<double>(0.9, 0.5)));
+  // Through a corner: three crossings, nothing drawn.
+  vp.texts.clear();
+  vp.DRAW_AXIS_SCRBOX(Vec3<double>(0, 0, 0), Vec3<double>(1, 1, 0), "D", 2, 3);
+  EXPECT_TRUE(vp.texts.empty());
+  // Without a known box, nothing.
+  vp.knowsBox = false;
+  vp.DRAW_AXIS_SCRBOX(Vec3<double>(0, 0.5, 0), Vec3<double>(1, 0, 0), "X", 2, 3);
+  EXPECT_TRUE(vp.texts.empty());
 }
 
 // ---------------------------------------------------------------- dimensions

@@ -28,6 +28,7 @@ template <class T>
 class Surf;
 class Pol;
 class ShpInst;
+class GObj;
 class Ucs;
 
 class Viewport : public BaseViewport<double> {
@@ -101,6 +102,11 @@ class Viewport : public BaseViewport<double> {
   // The half of the picked segment the pick lies in, its ends marked. A pick
   // naming no segment of the set draws nothing.
   void DRAW_NSEGEND(const Curs& curs, const CurPick<double>& pick, e_Col col);
+  // The piece a pick names: a curve's segment, a polygon's edge (from its
+  // point to the next, the last wrapping to the first) or an edge of a
+  // surface loop. Any other pick, or one naming nothing the object has,
+  // draws nothing.
+  void DRAW_PICKSEG(const GObj& obj, const GeomPick<double>& pick, e_Col col);
   // The edges of every loop that take part in the boundary.
   void DRAW_SURF(const Surf<double>& surf, e_Col col);
   // The closed outline of a polygon; an empty one draws nothing.

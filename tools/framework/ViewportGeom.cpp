@@ -17,6 +17,7 @@
 #include "geometry/mesh/ShpInst.h"
 #include "geometry/mesh/Surf.h"
 #include "geometry/surfaces/GeomPick.h"
+#include "tools/framework/GObj.h"
 #include "tools/framework/Viewport.h"
 
 namespace {
@@ -80,6 +81,38 @@ void Viewport::DRAW_NSEGEND(const Curs& curs, const CurPick<double>& pick, e_Col
     DRAW_LINE(p0, p1, col);
   else
     DRAW_NSEG(seg, t0, t1, col);
+}
+
+void Viewport::DRAW_PICKSEG(const GObj& obj, const GeomPick<double>& pick, e_Col col) {
+  const int item = pick.ItemI(), edg = pick.EdgI();
+  if (pick.IsCurPick()) {
+    const Container<Cur>& curs = obj.curs.curs;
+    if (item < 0 || item >= curs.count || !curs.items[item]) return;
+    const Container<BaseSegment<double>>& segs = curs.items[item]->segs;
+    if (edg < 0 || edg >= segs.count || !segs.items[edg]) return;
+    DRAW_NSEG(*segs.items[edg], col);
+  } else if (pick.IsPolPick()) {
+    if (!obj.polys.Obj()) return;
+    const Container<Pol>& pols = obj.polys->pols;
+    if (!pick.IsPolEdgI() || item < 0 || item >= pols.count || !pols.items[item]) return;
+    const Pol& pol = *pols.items[item];
+    const int n = pol.corners.count;
+    if (edg < 0 || edg >= n || !pol.points) return;
+    const DynamicArray<Pnt<double>>& p = pol.points->pnt;
+    const int a = pol.corners.items[edg], b = pol.corners.items[(edg + 1) % n];
+    if (a < 0 || a >= p.count || b < 0 || b >= p.count) return;
+    DRAW_LINE(p.items[a].pos, p.items[b].pos, col);
+  } else if (pick.IsESurfPick()) {
+    if (!obj.polys.Obj()) return;
+    const Container<Surf<double>>& surfs = obj.polys->surfs;
+    if (item < 0 || item >= surfs.count || !surfs.items[item]) return;
+    const Surf<double>& surf = *surfs.items[item];
+    const int ih = pick.Ih();
+    if (ih < 0 || ih >= surf.IhCount() || edg < 0 || edg >= surf.EdgCount(ih)) return;
+    const Container<BaseSegment<double>>& loop = surf[ih];
+    if (edg >= loop.count || !loop.items[edg]) return;
+    DRAW_NSEG(*loop.items[edg], col);
+  }
 }
 
 void Viewport::DRAW_SURF(const Surf<double>& surf, e_Col col) {

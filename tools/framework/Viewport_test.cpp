@@ -12,7 +12,10 @@
 #include "geometry/mesh/Curs.h"
 #include "geometry/mesh/ShpInst.h"
 #include "geometry/surfaces/GeomPick.h"
+#include "geometry/mesh/QuadElem.h"
+#include "geometry/mesh/Pol.h"
 #include "modeler/Host.h"
+#include "tools/framework/GObj.h"
 #include "modeler/WireRecord.h"
 #include "options/OptLeg.h"
 #include "tools/framework/LwViewport.h"
@@ -318,6 +321,40 @@ TEST(Viewport, AxisClippedToTheBox) {
   vp.knowsBox = false;
   vp.DRAW_AXIS_SCRBOX(Vec3<double>(0, 0.5, 0), Vec3<double>(1, 0, 0), "X", 2, 3);
   EXPECT_TRUE(vp.texts.empty());
+}
+
+TEST(Viewport, PickedPieceOfAnObject) {
+  QuadElem elem;  // an element model with nothing in it; outlives the object
+  GObj obj;
+  obj.curs.AddLine(Vec3<double>(0, 0, 0), Vec3<double>(0, 4, 0), -1, 4);
+  TestViewport vp;
+  // No polygon set yet: polygon and surface picks draw nothing.
+  vp.DRAW_PICKSEG(obj, PolPick<double>(0, 0, 0, -1, GeomPick<double>::kUnsetT), 0);
+  EXPECT_TRUE(vp.lines.empty());
+  obj.polys = new Polys(elem);
+  Points<double>& pts = obj.polys->pnts;
+  const int base = pts.pnt.count;
+  for (const Vec3<double>& p : {Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0), Vec3<double>(1, 1, 0)})
+    pts.AddNewPoint(p, 4);
+  const int corners[3] = {base, base + 1, base + 2};
+  Container<Pol>& pols = obj.polys->pols;
+  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(pts, corners, 3), 1);
+
+  vp.DRAW_PICKSEG(obj, CurPick<double>(0, 0, -1, GeomPick<double>::kUnsetT), 0);
+  ASSERT_EQ(vp.lines.size(), 1u);
+  ExpectNear(vp.lines[0].b, Vec3<double>(0, 4, 0));
+  vp.lines.clear();
+  // The last edge wraps to the first point.
+  vp.DRAW_PICKSEG(obj, PolPick<double>(0, 0, 2, -1, GeomPick<double>::kUnsetT), 0);
+  ASSERT_EQ(vp.lines.size(), 1u);
+  EXPECT_EQ(vp.lines[0].a, Vec3<double>(1, 1, 0));
+  EXPECT_EQ(vp.lines[0].b, Vec3<double>(0, 0, 0));
+  vp.lines.clear();
+  // Picks naming nothing the object has draw nothing.
+  vp.DRAW_PICKSEG(obj, PolPick<double>(0, 0, 3, -1, GeomPick<double>::kUnsetT), 0);
+  vp.DRAW_PICKSEG(obj, CurPick<double>(1, 0, -1, GeomPick<double>::kUnsetT), 0);
+  vp.DRAW_PICKSEG(obj, ESurPick<double>(), 0);
+  EXPECT_TRUE(vp.lines.empty());
 }
 
 // ---------------------------------------------------------------- dimensions

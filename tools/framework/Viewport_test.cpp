@@ -357,6 +357,47 @@ TEST(Viewport, PickedPieceOfAnObject) {
   EXPECT_TRUE(vp.lines.empty());
 }
 
+TEST(Viewport, CurveChainSamplesEveryJointTwice) {
+  Curs curs;
+  VectorArray<Vec3<double>, double> pts;
+  for (const Vec3<double>& p : {Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0), Vec3<double>(1, 1, 0)})
+    pts.Add(p, 4);
+  curs.AddPolyLine(pts, false, -1, 4);
+  TestViewport vp;
+  const Container<BaseSegment<double>>& segs = curs.curs.items[0]->segs;
+  ASSERT_EQ(segs.count, 2);
+  vp.DRAW_CUR(segs, false, 0);
+  ASSERT_EQ(vp.lines.size(), 3u);
+  EXPECT_EQ(vp.lines[1].a, vp.lines[1].b);  // the joint, zero length
+  // In a frame: every point taken as local and drawn in world.
+  vp.lines.clear();
+  CSys<double> cs;
+  cs.origin = Vec3<double>(0, 0, 5);
+  vp.DRAW_CUR(segs, true, cs, 0);
+  ASSERT_EQ(vp.lines.size(), 3u);
+  EXPECT_EQ(vp.lines[2].b, Vec3<double>(1, 1, 5));
+}
+
+TEST(Viewport, CoordinateSystemSymbols) {
+  TestViewport vp;
+  vp.pAxis = PAXIS_NZ;
+  vp.pixSize = 0.1;
+  CSys<double> cs;
+  vp.DRAW_CSYS(cs, 4, 10);
+  ASSERT_EQ(vp.lines.size(), 3u);
+  ASSERT_EQ(vp.texts.size(), 3u);
+  EXPECT_EQ(vp.texts[0].text, "x");
+  ExpectNear(vp.lines[0].b, Vec3<double>(1, 0, 0));
+  ExpectNear(vp.lines[2].b, Vec3<double>(0, 0, 1));
+  EXPECT_EQ(vp.lines[0].col, 4);
+  // The work plane's axes run 1000 pixels beyond both ends.
+  vp.lines.clear();
+  vp.DRAW_UCS(cs, 4, 10);
+  ASSERT_EQ(vp.lines.size(), 2u);
+  ExpectNear(vp.lines[0].a, Vec3<double>(-100, 0, 0));
+  ExpectNear(vp.lines[0].b, Vec3<double>(101, 0, 0));
+}
+
 // ---------------------------------------------------------------- dimensions
 
 TEST(Viewport, AngleDimensions) {

@@ -69,5 +69,34 @@ void BaseViewport<T>::CalcEdgSidePos(Vec3<T>& out, const BRay<T>& ray, int pixel
   out = r.origin + side * (static_cast<T>(pixels) * PixSize());
 }
 
+template <class T>
+void BaseViewport<T>::DRAW_ARROW(const BRay<T>& ray, const Vec3<T>& up, int length, int width, e_Col col) {
+  const T pix = PixSize();
+  const Vec3<T> d = ray.dir.Unit();
+  const Vec3<T> tip = ray.origin + ray.dir;
+  const Vec3<T> base = tip - d * (static_cast<T>(length) * pix);
+  if (length >= 2) DRAW_LINE(ray.origin, base, col);
+  if (width >= 3) {
+    const Vec3<T> side = CrossRight(d, up).Unit() * (static_cast<T>(width) / T(2) * pix);
+    const Vec3<T> a1 = base - side;
+    const Vec3<T> a2 = base + side;
+    DRAW_LINE(a1, a2, col);
+    DRAW_LINE(tip, a1, col);
+    DRAW_LINE(tip, a2, col);
+  }
+}
+
+template <class T>
+void BaseViewport<T>::DRAW_ARROW3D(const BRay<T>& ray, int length, int width, e_Col col) {
+  const T ax = std::fabs(ray.dir.x), ay = std::fabs(ray.dir.y), az = std::fabs(ray.dir.z);
+  const int i = az > (ax > ay ? ax : ay) ? 2 : (ay > ax ? 1 : 0);
+  Vec3<T> up;
+  up[(i + 1) % 3] = T(1);
+  DRAW_ARROW(ray, up, length, width, col);
+  up = Vec3<T>();
+  up[(i + 2) % 3] = T(1);
+  DRAW_ARROW(ray, up, length, width, col);
+}
+
 template class BaseViewport<double>;
 template class BaseViewport<float>;

@@ -39,6 +39,7 @@ class RecordingViewport : public BaseViewport<T> {
   int nurbsDiv = 1;
   e_PAxis axis = static_cast<e_PAxis>(6);
   CSys<T> frame;
+  BRay<T> camRay;
   std::vector<Line> lines;
   std::vector<Pnt> pnts;
   std::vector<Text> texts;
@@ -55,6 +56,15 @@ class RecordingViewport : public BaseViewport<T> {
   }
   void DRAW_LINE(const Vec3<T>& a, const Vec3<T>& b, e_Col col) override { lines.push_back({a, b, col}); }
   void DRAW_PNT(const Vec3<T>& p, e_BrushSize brush, e_Col col) override { pnts.push_back({p, brush, col}); }
+  void DRAW_LINE_PIX(const Vec2<int>&, const Vec2<int>&, e_Col) override {}
+  void DRAW_TEXT_PIX(const Vec2<int>&, const char*, e_Col, int) override {}
+  void DRAW_CROSS(const Vec3<T>& p, int pixels, const CSys<T>& cs, e_Col col) override {
+    const T h = static_cast<T>(pixels) * pixSize;
+    lines.push_back({p + cs.I.Unit() * h, p - cs.I.Unit() * h, col});
+    lines.push_back({p + cs.J.Unit() * h, p - cs.J.Unit() * h, col});
+  }
+  using BaseViewport<T>::DRAW_CROSS;
+  const BRay<T>& CamRay() const override { return camRay; }
   void DRAW_TEXT(const Vec3<T>& p, const char* text, e_Col col) override {
     texts.push_back({p, text ? text : "", col});
   }

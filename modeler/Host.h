@@ -33,8 +33,9 @@ namespace modeler {
 
 // The viewport synthetic events come from and tools draw into. Axis views
 // 0, 1, 2 look along +X, +Y, +Z; their screen right and up are (0,0,1) and
-// (0,1,0), (1,0,0) and (0,0,1), (1,0,0) and (0,1,0). Perspective (-1) looks
-// from `eye` at `target` with world up +Y.
+// (0,1,0), (1,0,0) and (0,0,1), (-1,0,0) and (0,1,0). Perspective (-1) looks
+// from `eye` at `target` with world up +Y, screen right being the view
+// direction x up (so the default eye, too, shows -X to the right).
 struct View {
   int axis = 2;
   double pixel = 0.01;  // world size of one pixel

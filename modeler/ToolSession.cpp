@@ -20,7 +20,8 @@ void Axes(const View& v, double right[3], double up[3], double dir[3]) {
       right[0] = 1, up[2] = 1, dir[1] = 1;
       return;
     case 2:
-      right[0] = 1, up[1] = 1, dir[2] = 1;
+      // Looking along +Z with +Y up puts -X at screen right.
+      right[0] = -1, up[1] = 1, dir[2] = 1;
       return;
     default:
       break;
@@ -29,14 +30,15 @@ void Axes(const View& v, double right[3], double up[3], double dir[3]) {
   double len = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
   if (!(len > 0)) w[0] = 0, w[1] = 0, w[2] = 1, len = 1;
   for (int k = 0; k < 3; ++k) dir[k] = w[k] / len;
-  // right = worldUp x dir, up = dir x right (screen x to the right, y up).
-  double r[3] = {dir[2], 0, -dir[0]};
+  // right = dir x worldUp, up = right x dir: the same handedness as the axis
+  // views, so looking along +Z from the default eye shows -X at screen right.
+  double r[3] = {-dir[2], 0, dir[0]};
   len = std::sqrt(r[0] * r[0] + r[2] * r[2]);
-  if (!(len > 1e-12)) r[0] = 1, r[2] = 0, len = 1;
+  if (!(len > 1e-12)) r[0] = -1, r[2] = 0, len = 1;
   for (int k = 0; k < 3; ++k) right[k] = r[k] / len;
-  up[0] = dir[1] * right[2] - dir[2] * right[1];
-  up[1] = dir[2] * right[0] - dir[0] * right[2];
-  up[2] = dir[0] * right[1] - dir[1] * right[0];
+  up[0] = right[1] * dir[2] - right[2] * dir[1];
+  up[1] = right[2] * dir[0] - right[0] * dir[2];
+  up[2] = right[0] * dir[1] - right[1] * dir[0];
 }
 
 double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }

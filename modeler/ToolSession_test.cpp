@@ -166,7 +166,12 @@ TEST_F(ToolTest, EventRecordsFollowTheView) {
   EXPECT_DOUBLE_EQ(ev.viewDir[2], 1.0);
   EXPECT_DOUBLE_EQ(ev.pickDir[0], 0.6);
   EXPECT_DOUBLE_EQ(ev.pickDir[1], 0.8);
-  EXPECT_DOUBLE_EQ(ev.pixelRight[0], 0.5);
+  // Pixel right is view direction x world up: -X from this eye, as in view 2.
+  EXPECT_DOUBLE_EQ(ev.pixelRight[0], -0.5);
+  EXPECT_DOUBLE_EQ(ev.pixelDown[1], -0.5);
+  v.axis = 2;
+  ev = tool->MakeEvent(p, 0);
+  EXPECT_DOUBLE_EQ(ev.pixelRight[0], -0.5);
   EXPECT_DOUBLE_EQ(ev.pixelDown[1], -0.5);
 }
 

@@ -14,3 +14,9 @@ void ShpInst::TransfCStoWorld(const CSys<double>& cs) {
   for (int i = 0; i < pnts.count; ++i) cs.CalcPntCsToWorld(pnts.items[i], pnts.items[i]);
   CalcBox();
 }
+
+void ShpInst::CalcCylCentDown(Vec3<double>& out) const {
+  placement.CalcPntCsToWorld(out, size.x / 2, size.y / 2, 0.0);
+}
+
+void ShpInst::CalcBubCent(Vec3<double>& out) const { placement.CalcPntCsToWorld(out, size.x / 2, size.y / 2, size.z / 2); }

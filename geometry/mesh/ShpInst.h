@@ -9,6 +9,8 @@
 #include "foundation/math/Vec.h"
 #include "foundation/math/VectorArray.h"
 
+#include <cstdint>
+
 class ShpInst {
  public:
   int hostIndex = -1;
@@ -16,6 +18,10 @@ class ShpInst {
   Vec3<double> size;
   VectorArray<Vec3<double>, double> pnts;
   BBox<double> box;
+  // The collision shape: 0 none, 1 bubble, 2 box, 3 cylinder; scaled about
+  // the centre of the size box by colScale.
+  std::int32_t colType = 0;
+  double colScale = 1.0;
 
   ShpInst() = default;
   ShpInst(const ShpInst& other) = default;
@@ -27,4 +33,9 @@ class ShpInst {
   void CalcBox();
   // Placement and points taken from cs into world; the box recomputed.
   void TransfCStoWorld(const CSys<double>& cs);
+  // The bottom centre of the collision cylinder: the placement point of
+  // (size.x / 2, size.y / 2, 0).
+  void CalcCylCentDown(Vec3<double>& out) const;
+  // The centre of the collision bubble: the placement point of size / 2.
+  void CalcBubCent(Vec3<double>& out) const;
 };

@@ -287,6 +287,8 @@ void LwElements::ReadUv(Polys& polys) {
   for (int i = 0; i < maps; ++i) {
     const char* name = objs->vmapName(0, i);
     if (objs->vmapType(i) != VMAP_TXUV || !name) continue;
+    // The value buffer below holds 64 floats, the most a map may carry.
+    if (objs->vmapDim && (objs->vmapDim(0, i) < 2 || objs->vmapDim(0, i) > 64)) continue;
     op->pointVSet(op->state, nullptr, VMAP_TXUV, name);
     auto* map = new UVMap<Polys, Pol, double>(name);
     map->values.ReAllocMem(np);

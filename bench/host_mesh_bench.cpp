@@ -6,6 +6,11 @@
 // also pays the host's scans and records, which a real host serves the
 // same way.
 //
+// The headless host builds its point and polygon records on the first scan
+// of an edit and reuses them after; a real host keeps them all along. So
+// each job runs twice: "first" 1 times the edit's first read (records
+// built during the timed read), "first" 0 reads once before timing.
+//
 // The second job reads selected quads over unselected points, so every point
 // arrives through its polygons; its time per point should stay flat from
 // 10^4 to 10^6 quads.
@@ -70,6 +75,10 @@ void BM_AddLwMesh(benchmark::State& state) {
   auto g = MakeGrid(side, false);
   globalm = &modeler::Host::Global;
   st_MeshEditOp* op = g->host->BeginEdit(OPSEL_USER, modeler::EditKind::kCommand);
+  if (state.range(1) == 0) {
+    LwElements warm;
+    warm.AddLwMesh(0, 0, OPLYR_PRIMARY, op);
+  }
   auto ours = [&]() -> long long {
     LwElements e;
     e.AddLwMesh(0, 0, OPLYR_PRIMARY, op);
@@ -93,13 +102,21 @@ void BM_AddLwMesh(benchmark::State& state) {
   globalm = nullptr;
   state.counters["quads"] = static_cast<double>(side) * side;
 }
-BENCHMARK(BM_AddLwMesh)->Arg(100)->Arg(316)->Arg(1000)->ArgName("side")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AddLwMesh)
+    ->ArgsProduct({{100, 316, 1000}, {0, 1}})
+    ->ArgNames({"side", "first"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_AddLwMeshSelectedOverUnselectedPoints(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   auto g = MakeGrid(side, true);
   globalm = &modeler::Host::Global;
   st_MeshEditOp* op = g->host->BeginEdit(OPSEL_USER, modeler::EditKind::kCommand);
+  if (state.range(1) == 0) {
+    LwElements warm;
+    warm.AddLwMesh(1, 0, OPLYR_PRIMARY, op);
+  }
   int points = 0;
   for (auto _ : state) {
     LwElements e;
@@ -114,10 +131,8 @@ void BM_AddLwMeshSelectedOverUnselectedPoints(benchmark::State& state) {
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AddLwMeshSelectedOverUnselectedPoints)
-    ->Arg(100)
-    ->Arg(316)
-    ->Arg(1000)
-    ->ArgName("side")
+    ->ArgsProduct({{100, 316, 1000}, {0, 1}})
+    ->ArgNames({"side", "first"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

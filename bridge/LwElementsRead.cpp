@@ -167,6 +167,9 @@ void LwElements::AddLwMesh(int sel, int type, int layerSel, st_MeshEditOp* o) {
   // that each costs one hash insertion rather than a sort of the table;
   // they get the same indices as appending them to the table would.
   std::unordered_map<const st_GCoreVertex*, int> throughPolygons;
+  // Filtered reads may meet most points this way; about one per polygon in
+  // a closed or grid mesh.
+  if (sel == 1 || sel == 3 || layerSel == OPLYR_ALL) throughPolygons.reserve(static_cast<std::size_t>(nq));
 
   for (int j = 0; j < inPolIds.count; ++j) {
     const int n = inPolPntIds.Count(j);

@@ -50,6 +50,15 @@ struct st_ELEMENTS {
   int* polPntCount;
   st_GCoreVertex*** polPntID;  // per polygon its point ids, in vertex order
   int** polPntIdx;             // per polygon its point indices, or null without topology
+  // Kept by the reader (bridge/LegacySelection.h) beside the arrays above.
+  int elements;                // non-zero: the last read asked for topology
+  int allocated;               // non-zero while the arrays are held
+  unsigned int type;           // polygon type filter of the last read, 0 for all types
+  int* pntFlags;               // per point its host flags
+  int* polFlags;               // per polygon its host flags
+  unsigned int* polType;       // per polygon its host type
+  int* pntPolCount;            // with topology: per point the polygons using it
+  int** pntPol;                // with topology: their indices (grown in blocks of 16)
 };
 extern st_ELEMENTS elements;
 

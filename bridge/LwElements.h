@@ -1,0 +1,153 @@
+#pragma once
+// LwElements: the element model over the host mesh. It reads the mesh of
+// the current mesh edit into the input of Elements (points shared between
+// the polygons that use them, each with its host identifier and type) and
+// writes a build's result back through the same edit.
+//
+// Ownership and lifetime: the mesh-edit operation is the host's; identifiers
+// are kept only for the edit that handed them out. Writes go through the
+// operation of the last read.
+// Bad input: an index outside the input answers false, -1 or null and
+// writes nothing; host answers are taken as they come (a null record reads
+// as a point at the origin or a polygon without corners, never a crash).
+
+#include "foundation/containers/DynamicArray2D.h"
+#include "geometry/mesh/Elements.h"
+#include "sdk/MeshEdit.h"
+
+// Host types and tags the mirror tells apart.
+namespace lwcode {
+constexpr unsigned int kCUR2 = SDK_ID4('C', 'U', 'R', '2');
+constexpr unsigned int kQCUR = SDK_ID4('Q', 'C', 'U', 'R');
+constexpr unsigned int kQSUR = SDK_ID4('Q', 'S', 'U', 'R');
+constexpr unsigned int kSHP3 = SDK_ID4('S', 'H', 'P', '3');
+constexpr unsigned int kQDIM = SDK_ID4('Q', 'D', 'I', 'M');
+constexpr unsigned int kCOLR = SDK_ID4('C', 'O', 'L', 'R');
+}  // namespace lwcode
+
+class LwElements : public Elements {
+ public:
+  st_MeshEditOp* op = nullptr;                         // of the last read; not owned
+  DynamicArray<st_GCoreVertex*> inPntIds;              // parallel to inPnts
+  DynamicArray<st_GCorePolygon*> inPolIds;             // parallel to inElems
+  DynamicArray2D<st_GCoreVertex*, 1, 1> inPolPntIds;   // per input polygon, its corners' ids
+  DynamicArray<unsigned int> inPolTypes;               // per input polygon, its host type
+  DynamicArray<st_GCoreVertex*> outPntIds;             // of the build: input ids, then written
+  DynamicArray<st_GCorePolygon*> outPolIds;
+  int selMode = 0;
+  int polType = 0;
+  int layerMode = 0;
+  DynamicArray<bool> layers;  // per 0-based host layer: listed (layer mode 4)
+
+  LwElements() = default;
+  ~LwElements() override;
+
+  // ------------------------------------------------------------- reading
+
+  // Reads the mesh of op into the input, emptying the mirror first.
+  // selMode 1 keeps selected elements, 3 unselected ones, any other value
+  // all; polType 0 reads every polygon type, another code that type only;
+  // layerMode is the host's layer selector (4 also filters by the layers of
+  // the "selected" layer list). Points used by a kept polygon and not kept
+  // by the point scan are read through the polygon, once each, in order of
+  // first use. A null op empties the mirror and reads nothing.
+  void AddLwMesh(int selMode, int polType, int layerMode, st_MeshEditOp* op);
+  // True when the mirror is empty or the host no longer knows one of its
+  // points or polygons; asked through the stored operation, or through cur
+  // (a build's own operation; the stored one belongs to an earlier edit).
+  bool CheckDirty() const { return CheckDirty(op); }
+  bool CheckDirty(st_MeshEditOp* cur) const;
+
+  void ResetIn() override;
+  void ResetOut() override;
+
+  bool IsPntSel(int pnt) const override;
+  bool IsElemSel(int elem) const override;
+  bool IsLWCurve(int elem) const override { return TypeIs(elem, POLY_CURV); }
+  bool IsNurbsCurve(int elem) const override { return TypeIs(elem, lwcode::kQCUR); }
+  bool IsNurbsCurve2(int elem) const override { return TypeIs(elem, lwcode::kCUR2); }
+  bool IsFace(int elem) const override { return TypeIs(elem, POLY_FACE); }
+  bool IsPatch(int elem) const override { return TypeIs(elem, POLY_PTCH); }
+  bool IsNurbsSurface(int elem) const override { return TypeIs(elem, lwcode::kQSUR); }
+  bool IsShpInst(int elem) const override { return TypeIs(elem, lwcode::kSHP3); }
+  // The host type of input polygon elem; 0 outside the input.
+  unsigned int ElemType(int elem) const;
+
+  // The sketch colour named by the polygon's "COLR" tag; -1 for none.
+  int SketchColor(int elem) const override;
+  int MatI(int) const override { return -1; }
+  // Materials from the host surfaces of the input polygons, one per distinct
+  // surface (told apart by the host's one text per surface name), coloured
+  // by the surface's "BaseColor" ((-1, -1, -1) when the host has none).
+  void ReadMat(DynamicArray<int>& elemMat, DynamicArray<int>& other) override;
+  int AddMatRGBunique(const DynamicString<char>& name, const Vec3<double>& rgb, int step) override;
+  // The set's UV maps from the host's TXUV maps (a map with no value on the
+  // set is not kept). Points and polygons naming no input (source -1) have
+  // no value.
+  void ReadUv(Polys& polys) override;
+
+  // True when a QDIM polygon carrying tag spans the listed polygons: a
+  // candidate among the polygons at the first point of the first listed one
+  // all of whose points touch a listed polygon.
+  bool isDimensionAssignedOnPolygons(DynamicArray<int>& pols, st_MeshEditOp* op, unsigned int tag);
+  // Sum of the lengths of the selected two-point QDIM polygons.
+  double CalculateTotalDistance();
+
+  // Appends the host curve through input element elem's points, each span
+  // cut into n parameter steps ((m - 1) n + 1 points for m points; two
+  // points as they are; fewer than two, or n < 1, nothing).
+  void CalculateLWCurvePoints(VectorArray<Vec3<double>, double>& out, int elem, int n);
+  // The chord-weighted Hermite point between p[1] and p[2] at t; a tangent
+  // whose two chords have no length is zero.
+  static void CalculateLWCurvePnt(Vec3<double>& out, const Vec3<double>* p, double t);
+
+  // The lookup table of a read; forwards to the legacy helpers.
+  static int binstrom(const st_GCoreVertex* id, const struct PNTPNTID* table, int n);
+  static struct PNTPNTID* createArray123PNTPNTID(st_GCoreVertex* const* ids, int n, int size);
+
+  // ------------------------------------------------------------- writing
+
+  void BuildBegin(Wrap& w) override;
+  void BuildEnd() override {}
+  st_GCoreVertex* WritePnt(const Vec3<double>& pos) override;
+  // Point i written once per build: new points are added, moved input
+  // points moved, the others answered by their output identifier; null for
+  // an index outside pts or a point naming no identifier.
+  st_GCoreVertex* WritePnt(Points<double>& pts, int i) override;
+  void MovePnt(int i, Vec3<double>& pos) override;
+  st_GCorePolygon* WriteElem(int elem, const DynamicArray<st_GCoreVertex*>& ids) override;
+  // One face over the polygon's written points, with its surface and sketch
+  // colour; its element index becomes its output polygon index. Nothing for
+  // fewer than two points or a point that could not be written.
+  void WriteFace(Pol& pol, int step);
+  void WritePolys(Container<Pol>& pols, const PolysUVMaps& uv, const DynamicArray<int>* list) override;
+  void WriteUv(const Container<Pol>& pols, const PolysUVMaps& uv, const DynamicArray<int>* list) override;
+  void WriteCurs(Container<Cur>&, Points<double>&, DynamicArray<int>*) override {}
+  bool drawPolElemMaterial(st_GCorePolygon* pol, int elem);
+  void drawPolMaterial(st_GCorePolygon* pol, int mat);
+  void drawSketchColor(st_GCorePolygon* pol, int colour) override;
+  void SetElemSelection(int elem, int value) override;
+  void WriteMat(Wrap& w) override;
+  void WriteOldPntMaps(const DynamicArray<st_GCoreVertex*>& newPts,
+                       const DynamicArray<st_GCorePolygon*>& newPols) override;
+  // Removes input polygon elem, then each of its points no other input
+  // polygon uses (each once). -1 or an index outside the input: nothing.
+  void Remove(int elem) override;
+  void Remove(DynamicArray<int>& elems) override;
+  void RemoveAll() override;
+  const BBox<double>* OutBox() const override { return nullptr; }
+  bool IsOutBoxValid() const override { return false; }
+  // The positions as new points and one host curve through them.
+  st_GCorePolygon* DrawLWCur(VectorArray<Vec3<double>, double>& pts);
+
+  st_GCorePolygon* WriteShpInst(ShpInst&) override { return nullptr; }
+  ShpInst* acquireShpInst(int) override { return nullptr; }
+
+ private:
+  bool TypeIs(int elem, unsigned int type) const { return ElemType(elem) == type; }
+  bool HasState() const { return op && op->state; }
+  // Per input point, the input polygons that still use it (any type); made
+  // by the first Remove after a read.
+  DynamicArray<int> pntUses;
+  DynamicArray<bool> removedElems;
+};

@@ -1,5 +1,6 @@
 #include "geometry/surfaces/FSurf.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "foundation/math/BRay.h"
@@ -7,6 +8,7 @@
 #include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/mesh/PolHoles.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/surfaces/GeomPick.h"
 #include "geometry/surfaces/Merge.h"
@@ -233,7 +235,106 @@ template <class T>
 T FSurf<T>::PickPntWght(const GeomPick<T>& pick) const {
   const BaseSegment<T>* s = SegAt(pick.Ih(), pick.EdgI());
   const int p = pick.EdgPntI();
-  return s && p >= 0 && p < s->Count() ? s->Weight(p) : T(0);
+  return s && p >= 0 && p < s->Count() ? s->Weight(p) : T(-1);
+}
+
+template <class T>
+bool FSurf<T>::ChangeWeight(const GeomPick<T>& pick, T w) {
+  if (!std::isfinite(w) || w <= T(0)) return false;
+  BaseSegment<T>* s = const_cast<BaseSegment<T>*>(SegAt(pick.Ih(), pick.EdgI()));
+  const int p = pick.EdgPntI();
+  if (!s || p < 0 || p >= s->Count() || s->Weight(p) == T(0)) return false;
+  s->ChangeWeight(p, w);
+  return true;
+}
+
+template <class T>
+bool FSurf<T>::CalcPnt(Vec3<T>& p, const GeomPick<T>& pick) const {
+  if (!pick.IsSurfEdgT()) return false;
+  const BaseSegment<T>* s = SegAt(pick.Ih(), pick.EdgI());
+  if (!s) return false;
+  s->CalcPnt(p, pick.EdgT());
+  return true;
+}
+
+template <class T>
+bool FSurf<T>::CalcPntNorm(BRay<T>& ray, const GeomPick<T>& pick) const {
+  Vec3<T> o;
+  if (!CalcPnt(o, pick)) {
+    if (!pick.IsFSurfPick() || !pick.IsSurfFoot()) return false;
+    o = static_cast<const FSurPick<T>&>(pick).foot;
+  }
+  Vec3<T> n;
+  if (!CalcNorm(n)) return false;
+  ray.origin = o;
+  ray.dir = n;
+  return true;
+}
+
+template <class T>
+int FSurf<T>::RefineEdge(Points<T>&, const BaseSegment<T>& seg, const IhPntI& at) {
+  if (at.loop < 0 || at.corner < 0 || !SegAt(at.loop, at.corner)) return -1;
+  Container<BaseSegment<T>>& segs = loops.items[at.loop]->segs;
+  BaseSegment<T>*& old = segs.items[at.corner];
+  const int n = seg.Count(), m = old->Count();
+  if (n < 1 || m < 1) return -1;
+  const int a = seg.Pnt(0), b = seg.Pnt(n - 1), oa = old->Pnt(0), ob = old->Pnt(m - 1);
+  bool reverse = false;
+  if (a == oa && b == ob) {
+  } else if (a == ob && b == oa) {
+    reverse = true;
+  } else {
+    return -1;
+  }
+  BaseSegment<T>* c = seg.Clone();
+  if (!c) return -1;
+  if (reverse) c->Reverse();
+  delete old;
+  old = c;
+  loops.items[at.loop]->RefreshBoxRecur();
+  return -1;
+}
+
+namespace {
+
+// The same control points in order (or in reverse order).
+template <class T>
+bool SameSegPnts(const BaseSegment<T>* a, const BaseSegment<T>* b, bool reversed) {
+  if (!a || !b || a->Count() != b->Count()) return false;
+  const int n = a->Count();
+  for (int i = 0; i < n; ++i) {
+    if (a->Pnt(i) != b->Pnt(reversed ? n - 1 - i : i)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+template <class T>
+bool FSurf<T>::IsEqual(const Surf<T>& other) const {
+  if (!other.IsFSurf()) return false;
+  const auto& o = static_cast<const FSurf&>(other);
+  if (loops.count == 0 || o.loops.count == 0 || !loops.items[0] || !o.loops.items[0]) return false;
+  const Container<BaseSegment<T>>& a = loops.items[0]->segs;
+  const Container<BaseSegment<T>>& b = o.loops.items[0]->segs;
+  const int n = a.count;
+  if (n == 0 || b.count != n) return false;
+  for (int j = 0; j < n; ++j) {
+    const bool fwd = SameSegPnts(a.items[0], b.items[j], false);
+    if (!fwd && !SameSegPnts(a.items[0], b.items[j], true)) continue;
+    for (int k = 1; k < n; ++k) {
+      const int m = fwd ? (j + k) % n : ((j - k) % n + n) % n;
+      if (!SameSegPnts(a.items[k], b.items[m], !fwd)) return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+template <class T>
+void FSurf<T>::Log(const char* name, int) const {
+  for (int h = 0; h < loops.count; ++h)
+    if (loops.items[h]) loops.items[h]->Log(name, h);
 }
 
 template <class T>

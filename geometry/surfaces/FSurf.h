@@ -88,8 +88,30 @@ class FSurf : public Surf<T> {
   bool IsFSurf() const override { return true; }
   int IhCount() const override { return loops.count; }
   int EdgCount(int ih) const override;
+  // Control point EdgPntI of segment EdgI of loop Ih, for any pick kind;
+  // -1 (and -1.0) when that loop, segment or control point does not exist.
   int PickPnt(const GeomPick<T>& pick) const override;
   T PickPntWght(const GeomPick<T>& pick) const override;
+  bool ChangeWeight(const GeomPick<T>& pick, T w) override;
+  // An edge-parameter pick: the point of its segment at EdgT; with
+  // CalcPntNorm also a flat-surface pick's foot. The ray runs along the
+  // surface normal.
+  bool CalcPnt(Vec3<T>& p, const GeomPick<T>& pick) const override;
+  bool CalcPntNorm(BRay<T>& ray, const GeomPick<T>& pick) const override;
+  // Segment at.corner of loop at.loop is replaced by a copy of seg (turned
+  // to run the same way) when seg has the same end points; always -1, a
+  // flat surface has no opposite edge.
+  int RefineEdge(Points<T>& pts, const BaseSegment<T>& seg, const IhPntI& at) override;
+  // other is an FSurf whose outer loop has the same segments (by point
+  // indices) in the same cyclic order, started anywhere and run either
+  // way; the holes are not compared.
+  bool IsEqual(const Surf<T>& other) const override;
+  void Log(const char* name, int i) const override;
+  // One polygon with holes, its boundary points along edges found in topo
+  // shared through edgePts with the neighbours (density divisions per span,
+  // at least 2); a segment topo does not know contributes nothing.
+  void Freeze(Container<Pol>& pols, Points<double>& pts, Container<DynamicArray<int>>& edgePts,
+              const SurfTopo<double, Surf<double>, BaseSegment<double>>& topo, int density) const override;
   // Loop ih's segments; the loop must exist.
   const Container<BaseSegment<T>>& operator[](int ih) const override;
   Container<BaseSegment<T>>& operator[](int ih);

@@ -1,6 +1,7 @@
 #include "geometry/surfaces/NSurf.h"
 
 #include <cmath>
+#include <memory>
 #include <new>
 #include <numbers>
 
@@ -8,6 +9,9 @@
 #include "foundation/math/CSys.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "geometry/mesh/PolHoles.h"
+#include "geometry/surfaces/GeomPick.h"
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/Merge.h"
 #include "geometry/surfaces/NurbsSurface.h"
@@ -158,16 +162,6 @@ void NSurf<T>::MoveNSurfGrid(Container<Surf<T>>& out, const Points<T>& pts,
 }
 
 template <class T>
-void NSurf<T>::Move(const Vec3<T>& v) {
-  if (!surf.Obj()) return;
-  ObjectGrid<PntPw<T>>& g = surf->net;
-  for (int i = 0; i < g.nU; ++i) {
-    for (int j = 0; j < g.nV; ++j) g.rows[i][j].MoveCp(v);
-  }
-  surf->RefreshBox();
-}
-
-template <class T>
 bool NSurf<T>::CalcNorm(Vec3<T>& n) const {
   return surf.Obj() && surf->CalcSurfNorm(n);
 }
@@ -175,9 +169,7 @@ bool NSurf<T>::CalcNorm(Vec3<T>& n) const {
 template <class T>
 bool NSurf<T>::CalcCSys(CSys<T>& cs) const {
   if (!surf.Obj() || !surf->knotU.IsValid() || !surf->knotV.IsValid()) return false;
-  const T u = (surf->knotU.StartT() + surf->knotU.EndT()) * T(0.5);
-  const T v = (surf->knotV.StartT() + surf->knotV.EndT()) * T(0.5);
-  return surf->CalcPntCSys(cs, u, v);
+  return surf->CalcPntCSys(cs, surf->knotU.StartT(), surf->knotV.StartT());
 }
 
 template <class T>
@@ -298,6 +290,215 @@ bool NSurf<T>::MergeSurfPointsBB(const Surf<T>& other, T tol) {
     }
   }
   return changed;
+}
+
+// ------------------------------------------------------------ picks
+
+namespace {
+
+// The net position a pick names: (cpU, cpV) of a grid pick, else point
+// EdgPntI of edge EdgI of a surface-edge pick; false for none of the net.
+template <class T>
+bool PickNetPos(const GridSurface<T>& s, const ObjectGrid<PntPw<T>>& net, const GeomPick<T>& pick, int& u,
+                int& v) {
+  if (pick.IsGSurfPick()) {
+    const auto& g = static_cast<const GSurPick<T>&>(pick);
+    u = g.cpU;
+    v = g.cpV;
+  } else if (pick.IsSurfEdgI()) {
+    const int e = pick.EdgI(), k = pick.EdgPntI();
+    if (e < 0 || e > 3 || k < 0 || k >= EdgLength(static_cast<e_Edg4>(e), net.nU, net.nV)) return false;
+    const GridUV uv = EdgUVIndex(static_cast<e_Edg4>(e), k, 0, net.nU, net.nV);
+    u = uv.u;
+    v = uv.v;
+  } else {
+    return false;
+  }
+  (void)s;
+  return u >= 0 && u < net.nU && v >= 0 && v < net.nV;
+}
+
+}  // namespace
+
+template <class T>
+int NSurf<T>::PickPnt(const GeomPick<T>& pick) const {
+  int u = -1, v = -1;
+  if (!surf.Obj() || !PickNetPos(*surf, surf->net, pick, u, v)) return -1;
+  return surf->net.rows[u][v].pnt;
+}
+
+template <class T>
+T NSurf<T>::PickPntWght(const GeomPick<T>& pick) const {
+  int u = -1, v = -1;
+  if (!surf.Obj() || !PickNetPos(*surf, surf->net, pick, u, v)) return T(-1);
+  return surf->net.rows[u][v].pw.w;
+}
+
+template <class T>
+bool NSurf<T>::ChangeWeight(const GeomPick<T>& pick, T w) {
+  int u = -1, v = -1;
+  if (!surf.Obj() || !std::isfinite(w) || w <= T(0) || !PickNetPos(*surf, surf->net, pick, u, v)) return false;
+  ObjectGrid<PntPw<T>>& g = surf->net;
+  if (g.rows[u][v].pw.w == T(0)) return false;
+  // The wrapped repeats of a closed net are the same control point.
+  const int du = surf->closedU ? g.nU - surf->DegU() : g.nU;
+  const int dv = surf->closedV ? g.nV - surf->DegV() : g.nV;
+  if (du <= 0 || dv <= 0) return false;
+  const int u0 = u % du, v0 = v % dv;
+  for (int i = u0; i < g.nU; i += du) {
+    for (int j = v0; j < g.nV; j += dv) g.rows[i][j].ChangeWeight(w);
+  }
+  if (surf->edgSegs.count > 0) {
+    surf->edgSegs.Reset();
+    surf->AllocEdg();
+  }
+  surf->RefreshBox();
+  return true;
+}
+
+template <class T>
+bool NSurf<T>::CalcPnt(Vec3<T>& p, const GeomPick<T>& pick) const {
+  if (!surf.Obj()) return false;
+  constexpr T unset = GeomPick<T>::kUnsetT;
+  if (pick.IsGSurfPick()) {
+    const auto& g = static_cast<const GSurPick<T>&>(pick);
+    if (g.u != unset && g.v != unset) {
+      surf->CalcPnt(p, g.u, g.v);
+      return true;
+    }
+  }
+  if (pick.IsSurfEdgI() && pick.EdgT() != unset) {
+    const int e = pick.EdgI();
+    if (e < 0 || e > 3) return false;
+    T u, v;
+    surf->CalcEdgTtUV(u, v, e, pick.EdgT());
+    surf->CalcPnt(p, u, v);
+    return true;
+  }
+  return false;
+}
+
+template <class T>
+bool NSurf<T>::CalcPntNorm(BRay<T>& ray, const GeomPick<T>& pick) const {
+  if (!surf.Obj()) return false;
+  constexpr T unset = GeomPick<T>::kUnsetT;
+  if (pick.IsGSurfPick()) {
+    const auto& g = static_cast<const GSurPick<T>&>(pick);
+    if (g.u != unset && g.v != unset) return surf->CalcRayNorm(ray, g.u, g.v);
+  }
+  if (pick.IsSurfEdgI() && pick.EdgT() != unset) {
+    const int e = pick.EdgI();
+    if (e < 0 || e > 3) return false;
+    T u, v;
+    surf->CalcEdgTtUV(u, v, e, pick.EdgT());
+    return surf->CalcRayNorm(ray, u, v);
+  }
+  return false;
+}
+
+// ------------------------------------------------------- shape and equality
+
+template <class T>
+bool NSurf<T>::IsFlat(T tol) const {
+  CSys<T> cs;
+  if (!surf.Obj() || !CalcCSys(cs)) return false;
+  const Vec3<T> n = cs.K;
+  const T nn = n.Dot(n);
+  // A frame without a normal would call every surface flat.
+  if (nn == T(0)) return false;
+  const ObjectGrid<PntPw<T>>& g = surf->net;
+  const Points<T>* pts = this->points;
+  for (int i = 0; i < g.nU; ++i) {
+    for (int j = 0; j < g.nV; ++j) {
+      const PntPw<T>& c = g.rows[i][j];
+      const Vec3<T> p = pts && c.pnt >= 0 && c.pnt < pts->pnt.count ? pts->pnt.items[c.pnt].pos : c.CalcCp();
+      const T d = std::fabs(n.Dot(p - cs.origin)) / nn;
+      if (!(d <= tol)) return false;
+    }
+  }
+  return true;
+}
+
+template <class T>
+bool NSurf<T>::IsEqual(const Surf<T>& other) const {
+  if (!other.IsNSurf() || !surf.Obj()) return false;
+  const auto& o = static_cast<const NSurf&>(other);
+  if (!o.surf.Obj()) return false;
+  const ObjectGrid<PntPw<T>>& a = surf->net;
+  const ObjectGrid<PntPw<T>>& b = o.surf->net;
+  if (a.nU == 0 || a.nV == 0 || b.nU == 0 || b.nV == 0) return false;
+  const int p0 = a.Corn(e_Corn4Start)->pnt;
+  int c = -1;
+  for (int k = 0; k < 4 && c < 0; ++k)
+    if (b.Corn(static_cast<e_Corn4>(k))->pnt == p0) c = k;
+  if (c < 0) return false;
+  for (int k = 1; k < 4; ++k) {
+    if (a.Corn(static_cast<e_Corn4>(k))->pnt != b.Corn(static_cast<e_Corn4>((c + k) % 4))->pnt) return false;
+  }
+  // The reading that starts at grid corner 1 is local corner 3 of the
+  // corner-indexed reading, and the other way round.
+  const e_Corn4 r = static_cast<e_Corn4>(c == 1 ? 3 : c == 3 ? 1 : c);
+  const bool turned = c == 1 || c == 3;
+  if ((turned ? b.nV : b.nU) != a.nU || (turned ? b.nU : b.nV) != a.nV) return false;
+  for (int i = 0; i < a.nU; ++i) {
+    for (int j = 0; j < a.nV; ++j) {
+      if (a.rows[i][j].pnt != b.ExGridIndexed(r, i, j)->pnt) return false;
+    }
+  }
+  return true;
+}
+
+template <class T>
+void NSurf<T>::Log(const char* name, int i) const {
+  if (surf.Obj()) surf->Log(name, i);
+}
+
+// -------------------------------------------------------------- refine edge
+
+template <class T>
+int NSurf<T>::RefineEdge(Points<T>& pts, const BaseSegment<T>& seg, const IhPntI& at) {
+  if (!surf.Obj()) return -1;
+  const int e = at.corner;
+  if (e < 0 || e > 3) return -1;
+  NurbsSurface<T>& S = *surf;
+  const ObjectGrid<PntPw<T>>& g = S.net;
+  const bool column = e == 0 || e == 2;  // a line along U
+  const int line = e == 0 ? 0 : e == 1 ? g.nU - 1 : e == 2 ? g.nV - 1 : 0;
+  const int n = column ? (S.closedU ? g.nU - S.DegU() : g.nU) : (S.closedV ? g.nV - S.DegV() : g.nV);
+  if (n < 2 || line < 0) return -1;
+  const int first = column ? g.rows[0][line].pnt : g.rows[line][0].pnt;
+  const int last = column ? g.rows[n - 1][line].pnt : g.rows[line][n - 1].pnt;
+  std::unique_ptr<NurbsSegment<T>> s(NurbsSegment<T>::CloneNSeg(seg));
+  if (!s || s->TpCount() < 2) return -1;
+  const int sa = s->Pnt(0), sb = s->Pnt(s->TpCount() - 1);
+  if (sa == first && sb == last) {
+  } else if (sa == last && sb == first) {
+    s->Reverse();
+  } else {
+    return -1;
+  }
+  BKnot<T>& k = column ? S.knotU : S.knotV;
+  const bool closed = column ? S.closedU : S.closedV;
+  k.ScaleParamRange(s->knot.StartT(), s->knot.EndT(), closed);
+  if (s->knot.degree > k.degree && !(column ? S.DegreeElevateU(s->knot.degree) : S.DegreeElevateV(s->knot.degree)))
+    return -1;
+  BKnot<T>& k2 = column ? S.knotU : S.knotV;
+  k2.RoundNumErr(s->knot, T(1e-10));
+  KnotInsert<T> ins;
+  if (ins.AddKnotLegacy(k2, s->knot) > 0 && !(column ? S.InsertKnotU(ins) : S.InsertKnotV(ins))) return -1;
+  // A segment of another knot structure cannot become a net line.
+  if ((column ? S.net.nU : S.net.nV) != s->cp.count) return -1;
+  if (column)
+    S.net.SetMaster(s->cp, line == 0 ? 0 : S.net.nV - 1);
+  else
+    S.net.SetSlave(s->cp, line == 0 ? 0 : S.net.nU - 1);
+  S.RefreshNoPnt(pts);
+  if (S.edgSegs.count > 0) {
+    S.edgSegs.Reset();
+    S.AllocEdg();
+  }
+  S.RefreshBox();
+  return (e + 2) % 4;
 }
 
 template class NSurf<double>;

@@ -245,7 +245,8 @@ bool FSurf<T>::ChangeWeight(const GeomPick<T>& pick, T w) {
   const int p = pick.EdgPntI();
   if (!s || p < 0 || p >= s->Count() || s->Weight(p) == T(0)) return false;
   s->ChangeWeight(p, w);
-  return true;
+  // A line has no weights to change.
+  return s->Weight(p) == w;
 }
 
 template <class T>

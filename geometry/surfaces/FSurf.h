@@ -92,6 +92,7 @@ class FSurf : public Surf<T> {
   // -1 (and -1.0) when that loop, segment or control point does not exist.
   int PickPnt(const GeomPick<T>& pick) const override;
   T PickPntWght(const GeomPick<T>& pick) const override;
+  // False also for a segment kind without weights (a line).
   bool ChangeWeight(const GeomPick<T>& pick, T w) override;
   // An edge-parameter pick: the point of its segment at EdgT; with
   // CalcPntNorm also a flat-surface pick's foot. The ray runs along the

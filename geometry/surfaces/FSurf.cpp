@@ -1,6 +1,9 @@
 #include "geometry/surfaces/FSurf.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 #include <numbers>
 
 #include "foundation/math/BRay.h"
@@ -8,6 +11,7 @@
 #include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/curves/SegCutLeg.h"
 #include "geometry/mesh/PolHoles.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/surfaces/GeomPick.h"
@@ -330,6 +334,80 @@ bool FSurf<T>::IsEqual(const Surf<T>& other) const {
     return true;
   }
   return false;
+}
+
+template <class T>
+void FSurf<T>::IncludePicks(Points<T>& pts,
+                            const Container<Container<ItemObj<int, ItemObj<int, ESurPick<T>>>>>& picks) {
+  for (int h = 0; h < loops.count && h < picks.count; ++h) {
+    const Container<ItemObj<int, ItemObj<int, ESurPick<T>>>>* lp = picks.items[h];
+    NurbsCurve<T>* c = loops.items[h];
+    if (!lp || lp->count == 0 || !c) continue;
+    Container<BaseSegment<T>> out;
+    for (int k = 0; k < c->segs.count; ++k) {
+      BaseSegment<T>* seg = c->segs.items[k];
+      if (!seg) continue;
+      std::vector<std::pair<T, int>> cuts;
+      for (int i = 0; i < lp->count; ++i) {
+        const auto* it = lp->items[i];
+        if (!it || it->key != k || !it->obj.obj.IsEdgT()) continue;
+        const T t = it->obj.obj.EdgT();
+        if (t == seg->StartT() || t == seg->EndT() || !(t > seg->StartT() && t < seg->EndT())) continue;
+        cuts.push_back({t, it->obj.key});
+      }
+      c->segs.items[k] = nullptr;
+      if (cuts.empty()) {
+        out.items = MoveItemToCont(out.items, out.count, out.capacity, seg, c->segs.count);
+        continue;
+      }
+      std::sort(cuts.begin(), cuts.end());
+      Container<SegCutLeg<T>> legs;
+      for (const auto& [t, p] : cuts) {
+        auto* leg = new SegCutLeg<T>();
+        leg->t = t;
+        legs.items = MoveItemToCont(legs.items, legs.count, legs.capacity, leg, static_cast<int>(cuts.size()));
+      }
+      Container<BaseSegment<T>> pieces;
+      seg->Divide(pieces, legs, SegDivType_Exact);
+      const int n = pieces.count, m = static_cast<int>(cuts.size());
+      const bool closed = seg->closed;
+      if (n == 0 || n != (closed ? m : m + 1)) {
+        // The segment could not be divided at the picks: it stays whole.
+        out.items = MoveItemToCont(out.items, out.count, out.capacity, seg, c->segs.count);
+        continue;
+      }
+      delete seg;
+      auto setEnd = [&](BaseSegment<T>* piece, bool last, int p) {
+        const int i = last ? piece->Count() - 1 : 0;
+        piece->PM(i).pnt = p;
+      };
+      if (closed) {
+        for (int j = 0; j < m; ++j) {
+          setEnd(pieces.items[(j + n - 1) % n], true, cuts[j].second);
+          setEnd(pieces.items[j], false, cuts[j].second);
+        }
+      } else {
+        for (int j = 1; j < n; ++j) {
+          setEnd(pieces.items[j - 1], true, cuts[j - 1].second);
+          setEnd(pieces.items[j], false, cuts[j - 1].second);
+        }
+      }
+      for (int j = 0; j < n; ++j) {
+        BaseSegment<T>* piece = pieces.items[j];
+        pieces.items[j] = nullptr;
+        piece->RefreshNoPnt(pts);
+        piece->RefreshP(pts);
+        piece->RefreshBox();
+        out.items = MoveItemToCont(out.items, out.count, out.capacity, piece, c->segs.count + n);
+      }
+    }
+    c->segs.Reset();
+    for (int k = 0; k < out.count; ++k) {
+      c->segs.items = MoveItemToCont(c->segs.items, c->segs.count, c->segs.capacity, out.items[k], out.count);
+      out.items[k] = nullptr;
+    }
+    c->RefreshBoxRecur();
+  }
 }
 
 template <class T>

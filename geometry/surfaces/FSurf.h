@@ -6,6 +6,8 @@
 // so a pick or record naming no segment answers the neutral value.
 
 #include "foundation/containers/Container.h"
+#include "foundation/containers/ItemObj.h"
+#include "geometry/surfaces/GeomPick.h"
 #include "foundation/math/PAxis.h"
 #include "geometry/mesh/Surf.h"
 
@@ -108,6 +110,12 @@ class FSurf : public Surf<T> {
   // way; the holes are not compared.
   bool IsEqual(const Surf<T>& other) const override;
   void Log(const char* name, int i) const override;
+  // Splits loop segments at picked points: one list per loop of {segment,
+  // {point index, edge pick}} items (the points already in pts). A pick at
+  // a segment's start or end keeps it whole; the pieces of a split segment
+  // meet on the picked points (on a closed segment the pieces close round
+  // through them).
+  void IncludePicks(Points<T>& pts, const Container<Container<ItemObj<int, ItemObj<int, ESurPick<T>>>>>& picks);
   // One polygon with holes, its boundary points along edges found in topo
   // shared through edgePts with the neighbours (density divisions per span,
   // at least 2); a segment topo does not know contributes nothing.

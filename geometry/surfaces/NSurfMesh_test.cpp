@@ -21,6 +21,7 @@
 #include "geometry/mesh/Points.h"
 #include "geometry/mesh/SurfTopo.h"
 #include "geometry/surfaces/FSurf.h"
+#include "foundation/containers/ItemObj.h"
 #include "geometry/surfaces/GeomPick.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
@@ -438,6 +439,41 @@ TEST_F(FlatPair, FreezeGivesOnePolygonSharingPointsWithItsNeighbour) {
   const DynamicArray<int>& c = fr.pols.items[1]->corners;
   ASSERT_EQ(c.count, 4);
   EXPECT_EQ(std::set<int>(c.items, c.items + 4), (std::set<int>{1, p4, p5, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlatPair, IncludePicksSplitsInsideAndKeepsASegmentWholeForAPickAtAnEnd) {
+  auto a = Square({0, 1, 2, 3});
+  const int mid = pts.AddNewPoint(V3(0.5, 0, 0), 8);
+  const BaseSegment<double>* s0 = (*a)[0].items[0];
+  const BaseSegment<double>* s2 = (*a)[0].items[2];
+  using Item = ItemObj<int, ItemObj<int, ESurPick<double>>>;
+  Container<Container<Item>> picks;
+  auto* l0 = new Container<Item>();
+  auto add = [&](int seg, int pnt, double t) {
+    auto* it = new Item(seg, ItemObj<int, ESurPick<double>>(pnt, ESurPick<double>(0, 0, seg, -1, t)));
+    l0->items = MoveItemToCont(l0->items, l0->count, l0->capacity, it, 4);
+  };
+  add(0, mid, 0.5 * (s0->StartT() + s0->EndT()));
+  add(2, 2, s2->StartT());
+  add(2, 3, s2->EndT());
+  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, l0, 1);
+  a->IncludePicks(pts, picks);
+  ASSERT_EQ(a->EdgCount(0), 5);
+  const Container<BaseSegment<double>>& s = (*a)[0];
+  EXPECT_EQ(s.items[0]->Pnt(0), 0);
+  EXPECT_EQ(s.items[0]->Pnt(s.items[0]->Count() - 1), mid);
+  EXPECT_EQ(s.items[1]->Pnt(0), mid);
+  EXPECT_EQ(s.items[1]->Pnt(s.items[1]->Count() - 1), 1);
+  EXPECT_EQ(s.items[3]->Pnt(0), 2);
+  EXPECT_EQ(s.items[3]->Pnt(s.items[3]->Count() - 1), 3);
+  V3 p;
+  s.items[1]->CalcPnt(p, s.items[1]->StartT());
+  EXPECT_NEAR((p - V3(0.5, 0, 0)).Len(), 0, 1e-12);
+  EXPECT_EQ(pts.pnt.count, 8);  // no point added
 }
 
 }  // namespace

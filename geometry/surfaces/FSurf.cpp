@@ -62,6 +62,42 @@ NurbsCurve<T>* FSurf<T>::AddEmptyCurM(int growth) {
 }
 
 template <class T>
+NurbsCurve<T>* FSurf<T>::AddHole(const Container<BaseSegment<T>>& chain, int growth) {
+  NurbsCurve<T>* c = AddEmptyCurM(growth);
+  for (int j = 0; j < chain.count; ++j)
+    if (chain.items[j]) c->MoveSegBB(chain.items[j]->Clone(), chain.count);
+  return c;
+}
+
+template <class T>
+void FSurf<T>::Extrude(Container<Surf<T>>& out, Points<T>& pts, const Container<Container<BaseSegment<T>>>& loops,
+                       const Vec3<T>& dir, T depth, T offset, int material) {
+  if (loops.count == 0 || !loops.items[0]) return;
+  const T c = depth > T(0) ? T(-1) : depth < T(0) ? T(1) : T(0);
+  auto make = [&](T shift, bool clear) {
+    auto* f = new FSurf(pts, *loops.items[0]);
+    for (int h = 1; h < loops.count; ++h)
+      if (loops.items[h]) f->AddHole(*loops.items[h], loops.count);
+    if (clear)
+      for (int h = 0; h < f->loops.count; ++h) f->loops.items[h]->ClearPnt();
+    if (shift != T(0)) f->Move(dir * shift);
+    f->RefreshNoPnt(pts);
+    f->RefreshBoxRecur();
+    f->material = material;
+    return f;
+  };
+  FSurf* bottom = make(offset, offset != T(0));
+  if (depth != T(0)) {
+    FSurf* top = make(depth + offset, true);
+    Surf<T>::CreateBridge2Surf(out, pts, *bottom, *top);
+    bottom->AlignSurf(dir * c);
+    top->AlignSurf(dir * -c);
+    out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<Surf<T>*>(top), 2);
+  }
+  out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<Surf<T>*>(bottom), 2);
+}
+
+template <class T>
 FSurf<T>* FSurf<T>::Clone(const Points<T>& pts) const {
   return new FSurf(pts, *this, false);
 }

@@ -45,6 +45,17 @@ class FSurf : public Surf<T> {
   // Appends a new empty, open loop curve on the surface's points (the loop
   // container growing by growth) and returns it.
   NurbsCurve<T>* AddEmptyCurM(int growth);
+  // A new loop of copies of chain's segments (a hole); it is closed by the
+  // next RefreshNoPnt.
+  NurbsCurve<T>* AddHole(const Container<BaseSegment<T>>& chain, int growth);
+  // The prism of the planar region loops (the first the outline, the
+  // others holes) for windows and drills: the bottom moved by offset along
+  // dir; with a depth other than 0 also the top at depth + offset along
+  // dir, over new points, with the side walls between them, both caps
+  // facing out of the solid. A bottom moved away from its chain's points
+  // gets new points too. Appends nothing without loops.
+  static void Extrude(Container<Surf<T>>& out, Points<T>& pts, const Container<Container<BaseSegment<T>>>& loops,
+                      const Vec3<T>& dir, T depth, T offset, int material);
 
   FSurf* Clone(const Points<T>& pts) const override;
   FSurf* CloneNoPnt(const Points<T>& pts) const override;

@@ -477,3 +477,39 @@ TEST_F(FlatPair, IncludePicksSplitsInsideAndKeepsASegmentWholeForAPickAtAnEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlatPair, StaticExtrudeAppendsTheBottomAloneOrBothCapsFacingOut) {
+  auto square = Square({0, 1, 2, 3});
+  Container<Container<BaseSegment<double>>> loops;
+  auto* l = new Container<BaseSegment<double>>();
+  for (int k = 0; k < 4; ++k)
+    l->items = MoveItemToCont(l->items, l->count, l->capacity, (*square)[0].items[k]->Clone(), 4);
+  loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, l, 1);
+  const V3 up(0, 0, 1);
+  {
+    Container<Surf<double>> out;
+    FSurf<double>::Extrude(out, pts, loops, up, 0.0, 0.0, 5);
+    ASSERT_EQ(out.count, 1);
+    EXPECT_EQ(out.items[0]->material, 5);
+    Container<Container<BaseSegment<double>>> none;
+    FSurf<double>::Extrude(out, pts, none, up, 1.0, 0.0, 5);
+    EXPECT_EQ(out.count, 1);
+  }
+  Container<Surf<double>> out;
+  const int before = pts.pnt.count;
+  FSurf<double>::Extrude(out, pts, loops, up, 2.0, 0.0, 5);
+  ASSERT_EQ(out.count, 6);  // four walls, the top, the bottom
+  EXPECT_EQ(pts.pnt.count, before + 4);
+  V3 nTop, nBottom;
+  ASSERT_TRUE(out.items[4]->CalcNorm(nTop));
+  ASSERT_TRUE(out.items[5]->CalcNorm(nBottom));
+  EXPECT_GT(nTop.Dot(up), 0.5);
+  EXPECT_LT(nBottom.Dot(up), -0.5);
+  CSys<double> cs;
+  ASSERT_TRUE(out.items[4]->CalcCSys(cs));
+  EXPECT_NEAR(cs.origin.z, 2.0, 1e-12);
+}
+
+}  // namespace

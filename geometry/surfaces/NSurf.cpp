@@ -1,6 +1,8 @@
 #include "geometry/surfaces/NSurf.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <memory>
 #include <new>
 #include <numbers>
@@ -10,6 +12,8 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/cuts/CutSurface.h"
+#include "geometry/cuts/UniCut.h"
 #include "geometry/mesh/PolHoles.h"
 #include "geometry/surfaces/GeomPick.h"
 #include "geometry/surfaces/FSurf.h"
@@ -499,6 +503,95 @@ int NSurf<T>::RefineEdge(Points<T>& pts, const BaseSegment<T>& seg, const IhPntI
   }
   S.RefreshBox();
   return (e + 2) % 4;
+}
+
+// ---------------------------------------------------------- split at picks
+
+template <class T>
+void NSurf<T>::IncludePicks(Points<T>& pts, Container<NurbsSurface<T>>& out,
+                            const Container<ItemObj<int, ItemObj<int, ESurPick<T>>>>& picks, T tol) const {
+  if (!surf.Obj()) return;
+  CutSurface<T> cuts(surf.Obj());
+  // Each usable pick: its edge, its parameter in the increasing sense of
+  // its direction, and its point.
+  struct Use {
+    int edge;
+    T t;
+    int pnt;
+  };
+  std::vector<Use> uses;
+  for (int i = 0; i < picks.count; ++i) {
+    const auto* it = picks.items[i];
+    if (!it || !it->obj.obj.IsEdgT()) continue;
+    const int e = it->key;
+    if (e < 0 || e > 3) continue;
+    const BKnot<T>& k = e % 2 == 0 ? surf->knotU : surf->knotV;
+    const T lo = k.StartT(), hi = k.EndT(), t = it->obj.obj.EdgT();
+    if (!(t >= lo + T(1e-10) && t <= hi - T(1e-10))) continue;
+    uses.push_back({e, e < 2 ? t : lo + hi - t, it->obj.key});
+    cuts.MoveEdgSegUCutUnique(new UniCut<T>(t, nullptr), e, tol);
+  }
+  // The stored cuts of each direction in increasing order; every pick's
+  // point goes to the slot of the cut nearest to it on its edge, so that a
+  // pick merged into another's cut (the opposite edge's, or a near one)
+  // still gives its point to that cut's corner.
+  std::vector<T> ts[2];
+  for (int d = 0; d < 2; ++d) {
+    for (int i = 0; i < cuts.edgeCuts[d].count; ++i)
+      if (cuts.edgeCuts[d].items[i]) ts[d].push_back(cuts.edgeCuts[d].items[i]->t);
+    std::sort(ts[d].begin(), ts[d].end());
+  }
+  std::vector<int> lists[4];
+  for (int e = 0; e < 4; ++e) lists[e].assign(ts[e % 2].size(), -1);
+  for (const Use& u : uses) {
+    const std::vector<T>& d = ts[u.edge % 2];
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(d.size()); ++i)
+      if (best < 0 || std::fabs(d[i] - u.t) < std::fabs(d[best] - u.t)) best = i;
+    if (best >= 0 && lists[u.edge][best] < 0) lists[u.edge][best] = u.pnt;
+  }
+  ObjectGrid<SObject<NurbsSurface<T>>> grid;
+  cuts.Divide(pts, grid);
+  const int R = grid.nU, C = grid.nV;
+  if (R == 0 || C == 0) return;
+  auto piece = [&](int r, int c) { return grid.rows[r][c].Obj(); };
+  auto setPnt = [&](NurbsSurface<T>* s, int i, int j, int p) {
+    if (!s || p < 0 || p >= pts.pnt.count) return;
+    PntPw<T>& cp = s->net.rows[i][j];
+    cp.pnt = p;
+    const Vec3<T>& q = pts.pnt.items[p].pos;
+    cp.pw = Vec4<T>(q.x * cp.pw.w, q.y * cp.pw.w, q.z * cp.pw.w, cp.pw.w);
+  };
+  for (int r = 1; r < R; ++r) {
+    if (r - 1 < static_cast<int>(lists[0].size())) setPnt(piece(r, 0), 0, 0, lists[0][r - 1]);
+    if (r - 1 < static_cast<int>(lists[2].size()) && piece(r, C - 1))
+      setPnt(piece(r, C - 1), 0, piece(r, C - 1)->net.nV - 1, lists[2][r - 1]);
+  }
+  for (int c = 1; c < C; ++c) {
+    if (c - 1 < static_cast<int>(lists[3].size())) setPnt(piece(0, c), 0, 0, lists[3][c - 1]);
+    if (c - 1 < static_cast<int>(lists[1].size()) && piece(R - 1, c))
+      setPnt(piece(R - 1, c), piece(R - 1, c)->net.nU - 1, 0, lists[1][c - 1]);
+  }
+  for (int r = 0; r < R; ++r)
+    for (int c = 0; c + 1 < C; ++c)
+      if (piece(r, c) && piece(r, c + 1))
+        NurbsSurface<T>::ConnectSurfToSurfLegacy(pts, *piece(r, c + 1), 0, *piece(r, c), 2, true);
+  for (int c = 0; c < C; ++c)
+    for (int r = 0; r + 1 < R; ++r)
+      if (piece(r, c) && piece(r + 1, c))
+        NurbsSurface<T>::ConnectSurfToSurfLegacy(pts, *piece(r + 1, c), 3, *piece(r, c), 1, true);
+  const int first = out.count;
+  for (int r = 0; r < R; ++r) {
+    for (int c = 0; c < C; ++c) {
+      NurbsSurface<T>* s = piece(r, c);
+      if (!s) continue;
+      // The grid never destroys its handles: an empty handle in place hands
+      // the piece over.
+      ::new (static_cast<void*>(&grid.rows[r][c])) SObject<NurbsSurface<T>>();
+      out.items = MoveItemToCont(out.items, out.count, out.capacity, s, R * C);
+    }
+  }
+  for (int i = first; i < out.count; ++i) out.items[i]->RefreshNoPnt(pts);
 }
 
 template class NSurf<double>;

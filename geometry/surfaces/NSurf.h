@@ -8,6 +8,8 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/ItemObj.h"
+#include "geometry/surfaces/GeomPick.h"
 #include "foundation/containers/ObjectGrid.h"
 #include "foundation/math/BBox.h"
 #include "foundation/math/PAxis.h"
@@ -134,6 +136,15 @@ class NSurf : public Surf<T> {
   // row, the container growing by the cell count: each takes over its
   // cell's surface and leaves the cell empty; an empty cell gives an NSurf
   // without a surface.
+  // Splits the surface at picked edge points (items {edge, {point index,
+  // edge pick}}, the points already in pts) into pieces appended to out,
+  // row by row: each pick cuts the whole iso line through it, unless it
+  // lies within 1e-10 of its edge's ends or closer than tol to another cut
+  // of that direction; the picked points become the pieces' corners on
+  // their edges, and neighbouring pieces share their common edges.
+  void IncludePicks(Points<T>& pts, Container<NurbsSurface<T>>& out,
+                    const Container<ItemObj<int, ItemObj<int, ESurPick<T>>>>& picks, T tol) const;
+
   static void MoveNSurfGrid(Container<Surf<T>>& out, const Points<T>& pts,
                             ObjectGrid<SObject<NurbsSurface<T>>>& grid);
 

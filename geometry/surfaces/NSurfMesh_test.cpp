@@ -513,3 +513,41 @@ TEST_F(FlatPair, StaticExtrudeAppendsTheBottomAloneOrBothCapsFacingOut) {
 }
 
 }  // namespace
+
+namespace {
+
+using PickItem = ItemObj<int, ItemObj<int, ESurPick<double>>>;
+
+void AddPick(Container<PickItem>& picks, int edge, int pnt, double t) {
+  auto* it = new PickItem(edge, ItemObj<int, ESurPick<double>>(pnt, ESurPick<double>(0, 0, edge, -1, t)));
+  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, it, 4);
+}
+
+TEST_F(CurvedPatch, IncludePicksCutsAcrossAndGivesThePickedPointsToTheCorners) {
+  const double lo = ns->surf->knotU.StartT(), hi = ns->surf->knotU.EndT(), t = 0.3 * lo + 0.7 * hi;
+  V3 a, b;
+  ns->surf->CalcPnt(a, t, ns->surf->knotV.StartT());
+  ns->surf->CalcPnt(b, t, ns->surf->knotV.EndT());
+  const int pa = pts.AddNewPoint(a, 4), pb = pts.AddNewPoint(b, 4);
+  Container<PickItem> picks;
+  AddPick(picks, 0, pa, t);
+  AddPick(picks, 2, pb, lo + hi - t);        // the opposite pick, edge 2 runs back
+  AddPick(picks, 0, pa, t + 1e-9);           // closer than tol to the first cut
+  AddPick(picks, 0, pa, hi - 1e-11);         // at the edge's end
+  Container<NurbsSurface<double>> out;
+  ns->IncludePicks(pts, out, picks, 1e-3);
+  ASSERT_EQ(out.count, 2);
+  const ObjectGrid<PntPw<double>>& g0 = out.items[0]->net;
+  const ObjectGrid<PntPw<double>>& g1 = out.items[1]->net;
+  EXPECT_EQ(g1.rows[0][0].pnt, pa);
+  EXPECT_EQ(g1.rows[0][g1.nV - 1].pnt, pb);
+  for (int j = 0; j < g0.nV; ++j) EXPECT_EQ(g0.rows[g0.nU - 1][j].pnt, g1.rows[0][j].pnt);
+
+  Container<PickItem> atEnd;
+  AddPick(atEnd, 0, pa, lo + 1e-11);
+  Container<NurbsSurface<double>> whole;
+  ns->IncludePicks(pts, whole, atEnd, 1e-3);
+  EXPECT_EQ(whole.count, 1);
+}
+
+}  // namespace

@@ -28,6 +28,8 @@ class PRef;
 template <class T>
 class GeomPick;
 template <class T>
+class ESurPick;
+template <class T>
 class BaseSegment;
 template <class T>
 class Container;
@@ -143,6 +145,10 @@ class Surf {
   // The same kind over the same points, whatever corner or segment the
   // boundary starts at.
   virtual bool IsEqual(const Surf& other) const = 0;
+  // The pick on the opposite edge on the same iso line as in (an edge
+  // pick with its parameter); false for a flat surface, a closed direction
+  // across the pair or a collapsed opposite edge.
+  virtual bool CalculateOppositeEdgPick(ESurPick<T>& out, const ESurPick<T>& in) const = 0;
   // Writes nothing in this build.
   virtual void Log(const char* name, int i) const = 0;
   // Appends polygons covering the surface to pols (over pts). edgePts holds

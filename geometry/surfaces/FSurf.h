@@ -121,6 +121,7 @@ class FSurf : public Surf<T> {
   // way; the holes are not compared.
   bool IsEqual(const Surf<T>& other) const override;
   void Log(const char* name, int i) const override;
+  bool CalculateOppositeEdgPick(ESurPick<T>&, const ESurPick<T>&) const override { return false; }
   // Splits loop segments at picked points: one list per loop of {segment,
   // {point index, edge pick}} items (the points already in pts). A pick at
   // a segment's start or end keeps it whole; the pieces of a split segment

@@ -453,6 +453,19 @@ bool NSurf<T>::IsEqual(const Surf<T>& other) const {
 }
 
 template <class T>
+bool NSurf<T>::CalculateOppositeEdgPick(ESurPick<T>& out, const ESurPick<T>& in) const {
+  if (!surf.Obj() || !in.IsEdgT() || in.edg < 0 || in.edg > 3) return false;
+  const int e = in.edg, o = (e + 2) % 4;
+  out.item = in.item;
+  out.ih = 0;
+  out.edg = o;
+  out.edgPnt = -1;
+  out.edgT = surf->CalcOpposEdgT(e, in.edgT);
+  if (e % 2 == 0 ? surf->closedV : surf->closedU) return false;
+  return !surf->IsPGridEdgSingularFnc(o);
+}
+
+template <class T>
 void NSurf<T>::Log(const char* name, int i) const {
   if (surf.Obj()) surf->Log(name, i);
 }

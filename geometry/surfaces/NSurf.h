@@ -99,6 +99,9 @@ class NSurf : public Surf<T> {
   // corner in the same turning sense (a mirrored net is another surface).
   bool IsEqual(const Surf<T>& other) const override;
   void Log(const char* name, int i) const override;
+  // out: item of in, loop 0, edge (e + 2) mod 4, no edge point, the
+  // mirrored parameter.
+  bool CalculateOppositeEdgPick(ESurPick<T>& out, const ESurPick<T>& in) const override;
   // Quads (triangles along a collapsed edge) over the iso grid of density
   // divisions per span (one for a direction of two rows). The grid's
   // points along an edge found in topo come from edgePts when a neighbour

@@ -551,3 +551,24 @@ TEST_F(CurvedPatch, IncludePicksCutsAcrossAndGivesThePickedPointsToTheCorners) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CurvedPatch, OppositePickLiesOnTheSameIsoLine) {
+  const double lo = ns->surf->knotU.StartT(), hi = ns->surf->knotU.EndT(), t = 0.25 * lo + 0.75 * hi;
+  const ESurPick<double> in(3, 0, 0, -1, t);
+  ESurPick<double> out;
+  ASSERT_TRUE(ns->CalculateOppositeEdgPick(out, in));
+  EXPECT_EQ(out.item, 3);
+  EXPECT_EQ(out.edg, 2);
+  EXPECT_EQ(out.edgPnt, -1);
+  V3 a, b;
+  ASSERT_TRUE(ns->CalcPnt(a, in));
+  ASSERT_TRUE(ns->CalcPnt(b, out));
+  EXPECT_NEAR(a.x, b.x, 1e-12);  // the same u
+  EXPECT_FALSE(ns->CalculateOppositeEdgPick(out, ESurPick<double>(3, 0, 0, -1, kUnset)));
+  FSurf<double> f(pts);
+  EXPECT_FALSE(f.CalculateOppositeEdgPick(out, in));
+}
+
+}  // namespace

@@ -331,6 +331,8 @@ void Polys::Draw(BaseViewport<double>& vp, e_Col col, const CSys<double>* cs) co
 void Polys::Log(const char* tag) const {
   for (int i = 0; i < pols.count; ++i)
     if (pols.items[i]) pols.items[i]->Log(tag, i);
+  for (int i = 0; i < surfs.count; ++i)
+    if (surfs.items[i]) surfs.items[i]->Log(tag, i);
 }
 
 void Polys::FixPOlygons() {

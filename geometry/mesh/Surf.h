@@ -28,6 +28,8 @@ class PRef;
 template <class T>
 class GeomPick;
 template <class T>
+class ESurPick;
+template <class T>
 class BaseSegment;
 template <class T>
 class Container;
@@ -38,6 +40,10 @@ class VectorArray;
 template <class C>
 struct Edg4;
 struct SIEO;
+struct IhPntI;
+class Pol;
+template <class T, class S, class B>
+class SurfTopo;
 
 template <class T>
 class Surf {
@@ -116,7 +122,7 @@ class Surf {
   virtual bool IsFlat(T tol) const = 0;
   virtual const Points<T>* PointsOf() const { return points; }
   // The point index and the weight of the control point a pick names; -1
-  // and 0 for a pick naming no control point of this surface.
+  // and -1 for a pick naming no control point of this surface.
   virtual int PickPnt(const GeomPick<T>& pick) const = 0;
   virtual T PickPntWght(const GeomPick<T>& pick) const = 0;
   // Loops (0 the outer one), edges per loop (0 for a loop the surface does
@@ -124,6 +130,34 @@ class Surf {
   virtual int IhCount() const = 0;
   virtual int EdgCount(int ih) const = 0;
   virtual const Container<BaseSegment<T>>& operator[](int ih) const = 0;
+  // The control point a pick names takes weight w, keeping its position.
+  // False, nothing changed, for a pick naming no control point, a weight
+  // that is not finite and positive, or an old weight of 0.
+  virtual bool ChangeWeight(const GeomPick<T>& pick, T w) = 0;
+  // The point (and the ray along the normal there) a pick names; false for
+  // a pick the surface cannot place.
+  virtual bool CalcPnt(Vec3<T>& p, const GeomPick<T>& pick) const = 0;
+  virtual bool CalcPntNorm(BRay<T>& ray, const GeomPick<T>& pick) const = 0;
+  // Edge at.corner of loop at.loop follows seg, a refined copy of the same
+  // edge; the opposite edge's number, -1 when there is none or seg is not
+  // that edge.
+  virtual int RefineEdge(Points<T>& pts, const BaseSegment<T>& seg, const IhPntI& at) = 0;
+  // The same kind over the same points, whatever corner or segment the
+  // boundary starts at.
+  virtual bool IsEqual(const Surf& other) const = 0;
+  // The pick on the opposite edge on the same iso line as in (an edge
+  // pick with its parameter); false for a flat surface, a closed direction
+  // across the pair or a collapsed opposite edge.
+  virtual bool CalculateOppositeEdgPick(ESurPick<T>& out, const ESurPick<T>& in) const = 0;
+  // Writes nothing in this build.
+  virtual void Log(const char* name, int i) const = 0;
+  // Appends polygons covering the surface to pols (over pts). edgePts holds
+  // one point list per edge of topo, shared by every surface of one
+  // freeze: an edge frozen once is reused by its neighbours, so the
+  // polygons of neighbouring surfaces meet on common points. A density
+  // below 2 counts as 2 for flat surfaces. Only double surfaces freeze.
+  virtual void Freeze(Container<Pol>& pols, Points<double>& pts, Container<DynamicArray<int>>& edgePts,
+                      const SurfTopo<double, Surf<double>, BaseSegment<double>>& topo, int density) const = 0;
 
   // ------------------------------------------------------- edges and picks
 

@@ -1,5 +1,9 @@
 #include "geometry/surfaces/FSurf.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 #include <numbers>
 
 #include "foundation/math/BRay.h"
@@ -7,6 +11,8 @@
 #include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/curves/SegCutLeg.h"
+#include "geometry/mesh/PolHoles.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/surfaces/GeomPick.h"
 #include "geometry/surfaces/Merge.h"
@@ -53,6 +59,42 @@ NurbsCurve<T>* FSurf<T>::AddEmptyCurM(int growth) {
   auto* c = new NurbsCurve<T>(*this->points);
   loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, c, growth);
   return c;
+}
+
+template <class T>
+NurbsCurve<T>* FSurf<T>::AddHole(const Container<BaseSegment<T>>& chain, int growth) {
+  NurbsCurve<T>* c = AddEmptyCurM(growth);
+  for (int j = 0; j < chain.count; ++j)
+    if (chain.items[j]) c->MoveSegBB(chain.items[j]->Clone(), chain.count);
+  return c;
+}
+
+template <class T>
+void FSurf<T>::Extrude(Container<Surf<T>>& out, Points<T>& pts, const Container<Container<BaseSegment<T>>>& loops,
+                       const Vec3<T>& dir, T depth, T offset, int material) {
+  if (loops.count == 0 || !loops.items[0]) return;
+  const T c = depth > T(0) ? T(-1) : depth < T(0) ? T(1) : T(0);
+  auto make = [&](T shift, bool clear) {
+    auto* f = new FSurf(pts, *loops.items[0]);
+    for (int h = 1; h < loops.count; ++h)
+      if (loops.items[h]) f->AddHole(*loops.items[h], loops.count);
+    if (clear)
+      for (int h = 0; h < f->loops.count; ++h) f->loops.items[h]->ClearPnt();
+    if (shift != T(0)) f->Move(dir * shift);
+    f->RefreshNoPnt(pts);
+    f->RefreshBoxRecur();
+    f->material = material;
+    return f;
+  };
+  FSurf* bottom = make(offset, offset != T(0));
+  if (depth != T(0)) {
+    FSurf* top = make(depth + offset, true);
+    Surf<T>::CreateBridge2Surf(out, pts, *bottom, *top);
+    bottom->AlignSurf(dir * c);
+    top->AlignSurf(dir * -c);
+    out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<Surf<T>*>(top), 2);
+  }
+  out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<Surf<T>*>(bottom), 2);
 }
 
 template <class T>
@@ -233,7 +275,181 @@ template <class T>
 T FSurf<T>::PickPntWght(const GeomPick<T>& pick) const {
   const BaseSegment<T>* s = SegAt(pick.Ih(), pick.EdgI());
   const int p = pick.EdgPntI();
-  return s && p >= 0 && p < s->Count() ? s->Weight(p) : T(0);
+  return s && p >= 0 && p < s->Count() ? s->Weight(p) : T(-1);
+}
+
+template <class T>
+bool FSurf<T>::ChangeWeight(const GeomPick<T>& pick, T w) {
+  if (!std::isfinite(w) || w <= T(0)) return false;
+  BaseSegment<T>* s = const_cast<BaseSegment<T>*>(SegAt(pick.Ih(), pick.EdgI()));
+  const int p = pick.EdgPntI();
+  if (!s || p < 0 || p >= s->Count() || s->Weight(p) == T(0)) return false;
+  s->ChangeWeight(p, w);
+  // A line has no weights to change.
+  return s->Weight(p) == w;
+}
+
+template <class T>
+bool FSurf<T>::CalcPnt(Vec3<T>& p, const GeomPick<T>& pick) const {
+  if (!pick.IsSurfEdgT()) return false;
+  const BaseSegment<T>* s = SegAt(pick.Ih(), pick.EdgI());
+  if (!s) return false;
+  s->CalcPnt(p, pick.EdgT());
+  return true;
+}
+
+template <class T>
+bool FSurf<T>::CalcPntNorm(BRay<T>& ray, const GeomPick<T>& pick) const {
+  Vec3<T> o;
+  if (!CalcPnt(o, pick)) {
+    if (!pick.IsFSurfPick() || !pick.IsSurfFoot()) return false;
+    o = static_cast<const FSurPick<T>&>(pick).foot;
+  }
+  Vec3<T> n;
+  if (!CalcNorm(n)) return false;
+  ray.origin = o;
+  ray.dir = n;
+  return true;
+}
+
+template <class T>
+int FSurf<T>::RefineEdge(Points<T>&, const BaseSegment<T>& seg, const IhPntI& at) {
+  if (at.loop < 0 || at.corner < 0 || !SegAt(at.loop, at.corner)) return -1;
+  Container<BaseSegment<T>>& segs = loops.items[at.loop]->segs;
+  BaseSegment<T>*& old = segs.items[at.corner];
+  const int n = seg.Count(), m = old->Count();
+  if (n < 1 || m < 1) return -1;
+  const int a = seg.Pnt(0), b = seg.Pnt(n - 1), oa = old->Pnt(0), ob = old->Pnt(m - 1);
+  bool reverse = false;
+  if (a == oa && b == ob) {
+  } else if (a == ob && b == oa) {
+    reverse = true;
+  } else {
+    return -1;
+  }
+  BaseSegment<T>* c = seg.Clone();
+  if (!c) return -1;
+  if (reverse) c->Reverse();
+  delete old;
+  old = c;
+  loops.items[at.loop]->RefreshBoxRecur();
+  return -1;
+}
+
+namespace {
+
+// The same control points in order (or in reverse order).
+template <class T>
+bool SameSegPnts(const BaseSegment<T>* a, const BaseSegment<T>* b, bool reversed) {
+  if (!a || !b || a->Count() != b->Count()) return false;
+  const int n = a->Count();
+  for (int i = 0; i < n; ++i) {
+    if (a->Pnt(i) != b->Pnt(reversed ? n - 1 - i : i)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+template <class T>
+bool FSurf<T>::IsEqual(const Surf<T>& other) const {
+  if (!other.IsFSurf()) return false;
+  const auto& o = static_cast<const FSurf&>(other);
+  if (loops.count == 0 || o.loops.count == 0 || !loops.items[0] || !o.loops.items[0]) return false;
+  const Container<BaseSegment<T>>& a = loops.items[0]->segs;
+  const Container<BaseSegment<T>>& b = o.loops.items[0]->segs;
+  const int n = a.count;
+  if (n == 0 || b.count != n) return false;
+  for (int j = 0; j < n; ++j) {
+    const bool fwd = SameSegPnts(a.items[0], b.items[j], false);
+    if (!fwd && !SameSegPnts(a.items[0], b.items[j], true)) continue;
+    for (int k = 1; k < n; ++k) {
+      const int m = fwd ? (j + k) % n : ((j - k) % n + n) % n;
+      if (!SameSegPnts(a.items[k], b.items[m], !fwd)) return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+template <class T>
+void FSurf<T>::IncludePicks(Points<T>& pts,
+                            const Container<Container<ItemObj<int, ItemObj<int, ESurPick<T>>>>>& picks) {
+  for (int h = 0; h < loops.count && h < picks.count; ++h) {
+    const Container<ItemObj<int, ItemObj<int, ESurPick<T>>>>* lp = picks.items[h];
+    NurbsCurve<T>* c = loops.items[h];
+    if (!lp || lp->count == 0 || !c) continue;
+    Container<BaseSegment<T>> out;
+    for (int k = 0; k < c->segs.count; ++k) {
+      BaseSegment<T>* seg = c->segs.items[k];
+      if (!seg) continue;
+      std::vector<std::pair<T, int>> cuts;
+      for (int i = 0; i < lp->count; ++i) {
+        const auto* it = lp->items[i];
+        if (!it || it->key != k || !it->obj.obj.IsEdgT()) continue;
+        const T t = it->obj.obj.EdgT();
+        if (t == seg->StartT() || t == seg->EndT() || !(t > seg->StartT() && t < seg->EndT())) continue;
+        cuts.push_back({t, it->obj.key});
+      }
+      c->segs.items[k] = nullptr;
+      if (cuts.empty()) {
+        out.items = MoveItemToCont(out.items, out.count, out.capacity, seg, c->segs.count);
+        continue;
+      }
+      std::sort(cuts.begin(), cuts.end());
+      Container<SegCutLeg<T>> legs;
+      for (const auto& [t, p] : cuts) {
+        auto* leg = new SegCutLeg<T>();
+        leg->t = t;
+        legs.items = MoveItemToCont(legs.items, legs.count, legs.capacity, leg, static_cast<int>(cuts.size()));
+      }
+      Container<BaseSegment<T>> pieces;
+      seg->Divide(pieces, legs, SegDivType_Exact);
+      const int n = pieces.count, m = static_cast<int>(cuts.size());
+      const bool closed = seg->closed;
+      if (n == 0 || n != (closed ? m : m + 1)) {
+        // The segment could not be divided at the picks: it stays whole.
+        out.items = MoveItemToCont(out.items, out.count, out.capacity, seg, c->segs.count);
+        continue;
+      }
+      delete seg;
+      auto setEnd = [&](BaseSegment<T>* piece, bool last, int p) {
+        const int i = last ? piece->Count() - 1 : 0;
+        piece->PM(i).pnt = p;
+      };
+      if (closed) {
+        for (int j = 0; j < m; ++j) {
+          setEnd(pieces.items[(j + n - 1) % n], true, cuts[j].second);
+          setEnd(pieces.items[j], false, cuts[j].second);
+        }
+      } else {
+        for (int j = 1; j < n; ++j) {
+          setEnd(pieces.items[j - 1], true, cuts[j - 1].second);
+          setEnd(pieces.items[j], false, cuts[j - 1].second);
+        }
+      }
+      for (int j = 0; j < n; ++j) {
+        BaseSegment<T>* piece = pieces.items[j];
+        pieces.items[j] = nullptr;
+        piece->RefreshNoPnt(pts);
+        piece->RefreshP(pts);
+        piece->RefreshBox();
+        out.items = MoveItemToCont(out.items, out.count, out.capacity, piece, c->segs.count + n);
+      }
+    }
+    c->segs.Reset();
+    for (int k = 0; k < out.count; ++k) {
+      c->segs.items = MoveItemToCont(c->segs.items, c->segs.count, c->segs.capacity, out.items[k], out.count);
+      out.items[k] = nullptr;
+    }
+    c->RefreshBoxRecur();
+  }
+}
+
+template <class T>
+void FSurf<T>::Log(const char* name, int) const {
+  for (int h = 0; h < loops.count; ++h)
+    if (loops.items[h]) loops.items[h]->Log(name, h);
 }
 
 template <class T>

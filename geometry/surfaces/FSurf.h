@@ -6,6 +6,8 @@
 // so a pick or record naming no segment answers the neutral value.
 
 #include "foundation/containers/Container.h"
+#include "foundation/containers/ItemObj.h"
+#include "geometry/surfaces/GeomPick.h"
 #include "foundation/math/PAxis.h"
 #include "geometry/mesh/Surf.h"
 
@@ -43,6 +45,17 @@ class FSurf : public Surf<T> {
   // Appends a new empty, open loop curve on the surface's points (the loop
   // container growing by growth) and returns it.
   NurbsCurve<T>* AddEmptyCurM(int growth);
+  // A new loop of copies of chain's segments (a hole); it is closed by the
+  // next RefreshNoPnt.
+  NurbsCurve<T>* AddHole(const Container<BaseSegment<T>>& chain, int growth);
+  // The prism of the planar region loops (the first the outline, the
+  // others holes) for windows and drills: the bottom moved by offset along
+  // dir; with a depth other than 0 also the top at depth + offset along
+  // dir, over new points, with the side walls between them, both caps
+  // facing out of the solid. A bottom moved away from its chain's points
+  // gets new points too. Appends nothing without loops.
+  static void Extrude(Container<Surf<T>>& out, Points<T>& pts, const Container<Container<BaseSegment<T>>>& loops,
+                      const Vec3<T>& dir, T depth, T offset, int material);
 
   FSurf* Clone(const Points<T>& pts) const override;
   FSurf* CloneNoPnt(const Points<T>& pts) const override;
@@ -88,8 +101,38 @@ class FSurf : public Surf<T> {
   bool IsFSurf() const override { return true; }
   int IhCount() const override { return loops.count; }
   int EdgCount(int ih) const override;
+  // Control point EdgPntI of segment EdgI of loop Ih, for any pick kind;
+  // -1 (and -1.0) when that loop, segment or control point does not exist.
   int PickPnt(const GeomPick<T>& pick) const override;
   T PickPntWght(const GeomPick<T>& pick) const override;
+  // False also for a segment kind without weights (a line).
+  bool ChangeWeight(const GeomPick<T>& pick, T w) override;
+  // An edge-parameter pick: the point of its segment at EdgT; with
+  // CalcPntNorm also a flat-surface pick's foot. The ray runs along the
+  // surface normal.
+  bool CalcPnt(Vec3<T>& p, const GeomPick<T>& pick) const override;
+  bool CalcPntNorm(BRay<T>& ray, const GeomPick<T>& pick) const override;
+  // Segment at.corner of loop at.loop is replaced by a copy of seg (turned
+  // to run the same way) when seg has the same end points; always -1, a
+  // flat surface has no opposite edge.
+  int RefineEdge(Points<T>& pts, const BaseSegment<T>& seg, const IhPntI& at) override;
+  // other is an FSurf whose outer loop has the same segments (by point
+  // indices) in the same cyclic order, started anywhere and run either
+  // way; the holes are not compared.
+  bool IsEqual(const Surf<T>& other) const override;
+  void Log(const char* name, int i) const override;
+  bool CalculateOppositeEdgPick(ESurPick<T>&, const ESurPick<T>&) const override { return false; }
+  // Splits loop segments at picked points: one list per loop of {segment,
+  // {point index, edge pick}} items (the points already in pts). A pick at
+  // a segment's start or end keeps it whole; the pieces of a split segment
+  // meet on the picked points (on a closed segment the pieces close round
+  // through them).
+  void IncludePicks(Points<T>& pts, const Container<Container<ItemObj<int, ItemObj<int, ESurPick<T>>>>>& picks);
+  // One polygon with holes, its boundary points along edges found in topo
+  // shared through edgePts with the neighbours (density divisions per span,
+  // at least 2); a segment topo does not know contributes nothing.
+  void Freeze(Container<Pol>& pols, Points<double>& pts, Container<DynamicArray<int>>& edgePts,
+              const SurfTopo<double, Surf<double>, BaseSegment<double>>& topo, int density) const override;
   // Loop ih's segments; the loop must exist.
   const Container<BaseSegment<T>>& operator[](int ih) const override;
   Container<BaseSegment<T>>& operator[](int ih);

@@ -72,7 +72,7 @@ TEST_F(SquareFSurf, PicksNameControlPointsAndMoveAndFlipVisitEveryLoop) {
   EXPECT_EQ(f->PickPntWght(pick), 1);
   const ESurPick<double> outside(7, 1, 0, 0, GeomPick<double>::kUnsetT);
   EXPECT_EQ(f->PickPnt(outside), -1);
-  EXPECT_EQ(f->PickPntWght(outside), 0);
+  EXPECT_EQ(f->PickPntWght(outside), -1.0);
 
   f->FlipSurf();
   EXPECT_EQ((*f)[0].items[0]->Pnt(0), 0);

@@ -145,6 +145,13 @@ class FSurPick : public ESurPick<T> {
   Vec3<T> foot{GeomPick<T>::kUnsetT, GeomPick<T>::kUnsetT, GeomPick<T>::kUnsetT};
 
   FSurPick() = default;
+  // The edge fields of any pick, and the foot of another flat-surface pick
+  // (unset from other kinds).
+  void Copy(const GeomPick<T>& o) override {
+    ESurPick<T>::Copy(o);
+    foot = o.IsFSurfPick() ? static_cast<const FSurPick&>(o).foot
+                           : Vec3<T>(GeomPick<T>::kUnsetT, GeomPick<T>::kUnsetT, GeomPick<T>::kUnsetT);
+  }
   GeomPick<T>* Clone() const override { return new FSurPick(*this); }
   bool IsFSurfPick() const override { return true; }
   bool IsSurfFoot() const override { return foot.x != GeomPick<T>::kUnsetT; }

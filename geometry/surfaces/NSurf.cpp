@@ -1,6 +1,9 @@
 #include "geometry/surfaces/NSurf.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+#include <memory>
 #include <new>
 #include <numbers>
 
@@ -8,6 +11,11 @@
 #include "foundation/math/CSys.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "geometry/cuts/CutSurface.h"
+#include "geometry/cuts/UniCut.h"
+#include "geometry/mesh/PolHoles.h"
+#include "geometry/surfaces/GeomPick.h"
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/Merge.h"
 #include "geometry/surfaces/NurbsSurface.h"
@@ -158,16 +166,6 @@ void NSurf<T>::MoveNSurfGrid(Container<Surf<T>>& out, const Points<T>& pts,
 }
 
 template <class T>
-void NSurf<T>::Move(const Vec3<T>& v) {
-  if (!surf.Obj()) return;
-  ObjectGrid<PntPw<T>>& g = surf->net;
-  for (int i = 0; i < g.nU; ++i) {
-    for (int j = 0; j < g.nV; ++j) g.rows[i][j].MoveCp(v);
-  }
-  surf->RefreshBox();
-}
-
-template <class T>
 bool NSurf<T>::CalcNorm(Vec3<T>& n) const {
   return surf.Obj() && surf->CalcSurfNorm(n);
 }
@@ -175,9 +173,7 @@ bool NSurf<T>::CalcNorm(Vec3<T>& n) const {
 template <class T>
 bool NSurf<T>::CalcCSys(CSys<T>& cs) const {
   if (!surf.Obj() || !surf->knotU.IsValid() || !surf->knotV.IsValid()) return false;
-  const T u = (surf->knotU.StartT() + surf->knotU.EndT()) * T(0.5);
-  const T v = (surf->knotV.StartT() + surf->knotV.EndT()) * T(0.5);
-  return surf->CalcPntCSys(cs, u, v);
+  return surf->CalcPntCSys(cs, surf->knotU.StartT(), surf->knotV.StartT());
 }
 
 template <class T>
@@ -298,6 +294,317 @@ bool NSurf<T>::MergeSurfPointsBB(const Surf<T>& other, T tol) {
     }
   }
   return changed;
+}
+
+// ------------------------------------------------------------ picks
+
+namespace {
+
+// The net position a pick names: (cpU, cpV) of a grid pick, else point
+// EdgPntI of edge EdgI of a surface-edge pick; false for none of the net.
+template <class T>
+bool PickNetPos(const GridSurface<T>& s, const ObjectGrid<PntPw<T>>& net, const GeomPick<T>& pick, int& u,
+                int& v) {
+  if (pick.IsGSurfPick()) {
+    const auto& g = static_cast<const GSurPick<T>&>(pick);
+    u = g.cpU;
+    v = g.cpV;
+  } else if (pick.IsSurfEdgI()) {
+    const int e = pick.EdgI(), k = pick.EdgPntI();
+    if (e < 0 || e > 3 || k < 0 || k >= EdgLength(static_cast<e_Edg4>(e), net.nU, net.nV)) return false;
+    const GridUV uv = EdgUVIndex(static_cast<e_Edg4>(e), k, 0, net.nU, net.nV);
+    u = uv.u;
+    v = uv.v;
+  } else {
+    return false;
+  }
+  (void)s;
+  return u >= 0 && u < net.nU && v >= 0 && v < net.nV;
+}
+
+}  // namespace
+
+template <class T>
+int NSurf<T>::PickPnt(const GeomPick<T>& pick) const {
+  int u = -1, v = -1;
+  if (!surf.Obj() || !PickNetPos(*surf, surf->net, pick, u, v)) return -1;
+  return surf->net.rows[u][v].pnt;
+}
+
+template <class T>
+T NSurf<T>::PickPntWght(const GeomPick<T>& pick) const {
+  int u = -1, v = -1;
+  if (!surf.Obj() || !PickNetPos(*surf, surf->net, pick, u, v)) return T(-1);
+  return surf->net.rows[u][v].pw.w;
+}
+
+template <class T>
+bool NSurf<T>::ChangeWeight(const GeomPick<T>& pick, T w) {
+  int u = -1, v = -1;
+  if (!surf.Obj() || !std::isfinite(w) || w <= T(0) || !PickNetPos(*surf, surf->net, pick, u, v)) return false;
+  ObjectGrid<PntPw<T>>& g = surf->net;
+  if (g.rows[u][v].pw.w == T(0)) return false;
+  // The wrapped repeats of a closed net are the same control point.
+  const int du = surf->closedU ? g.nU - surf->DegU() : g.nU;
+  const int dv = surf->closedV ? g.nV - surf->DegV() : g.nV;
+  if (du <= 0 || dv <= 0) return false;
+  const int u0 = u % du, v0 = v % dv;
+  for (int i = u0; i < g.nU; i += du) {
+    for (int j = v0; j < g.nV; j += dv) g.rows[i][j].ChangeWeight(w);
+  }
+  if (surf->edgSegs.count > 0) {
+    surf->edgSegs.Reset();
+    surf->AllocEdg();
+  }
+  surf->RefreshBox();
+  return true;
+}
+
+template <class T>
+bool NSurf<T>::CalcPnt(Vec3<T>& p, const GeomPick<T>& pick) const {
+  if (!surf.Obj()) return false;
+  constexpr T unset = GeomPick<T>::kUnsetT;
+  if (pick.IsGSurfPick()) {
+    const auto& g = static_cast<const GSurPick<T>&>(pick);
+    if (g.u != unset && g.v != unset) {
+      surf->CalcPnt(p, g.u, g.v);
+      return true;
+    }
+  }
+  if (pick.IsSurfEdgI() && pick.EdgT() != unset) {
+    const int e = pick.EdgI();
+    if (e < 0 || e > 3) return false;
+    T u, v;
+    surf->CalcEdgTtUV(u, v, e, pick.EdgT());
+    surf->CalcPnt(p, u, v);
+    return true;
+  }
+  return false;
+}
+
+template <class T>
+bool NSurf<T>::CalcPntNorm(BRay<T>& ray, const GeomPick<T>& pick) const {
+  if (!surf.Obj()) return false;
+  constexpr T unset = GeomPick<T>::kUnsetT;
+  if (pick.IsGSurfPick()) {
+    const auto& g = static_cast<const GSurPick<T>&>(pick);
+    if (g.u != unset && g.v != unset) return surf->CalcRayNorm(ray, g.u, g.v);
+  }
+  if (pick.IsSurfEdgI() && pick.EdgT() != unset) {
+    const int e = pick.EdgI();
+    if (e < 0 || e > 3) return false;
+    T u, v;
+    surf->CalcEdgTtUV(u, v, e, pick.EdgT());
+    return surf->CalcRayNorm(ray, u, v);
+  }
+  return false;
+}
+
+// ------------------------------------------------------- shape and equality
+
+template <class T>
+bool NSurf<T>::IsFlat(T tol) const {
+  CSys<T> cs;
+  if (!surf.Obj() || !CalcCSys(cs)) return false;
+  const Vec3<T> n = cs.K;
+  const T nn = n.Dot(n);
+  // A frame without a normal would call every surface flat.
+  if (nn == T(0)) return false;
+  const ObjectGrid<PntPw<T>>& g = surf->net;
+  const Points<T>* pts = this->points;
+  for (int i = 0; i < g.nU; ++i) {
+    for (int j = 0; j < g.nV; ++j) {
+      const PntPw<T>& c = g.rows[i][j];
+      const Vec3<T> p = pts && c.pnt >= 0 && c.pnt < pts->pnt.count ? pts->pnt.items[c.pnt].pos : c.CalcCp();
+      const T d = std::fabs(n.Dot(p - cs.origin)) / nn;
+      if (!(d <= tol)) return false;
+    }
+  }
+  return true;
+}
+
+template <class T>
+bool NSurf<T>::IsEqual(const Surf<T>& other) const {
+  if (!other.IsNSurf() || !surf.Obj()) return false;
+  const auto& o = static_cast<const NSurf&>(other);
+  if (!o.surf.Obj()) return false;
+  const ObjectGrid<PntPw<T>>& a = surf->net;
+  const ObjectGrid<PntPw<T>>& b = o.surf->net;
+  if (a.nU == 0 || a.nV == 0 || b.nU == 0 || b.nV == 0) return false;
+  const int p0 = a.Corn(e_Corn4Start)->pnt;
+  int c = -1;
+  for (int k = 0; k < 4 && c < 0; ++k)
+    if (b.Corn(static_cast<e_Corn4>(k))->pnt == p0) c = k;
+  if (c < 0) return false;
+  for (int k = 1; k < 4; ++k) {
+    if (a.Corn(static_cast<e_Corn4>(k))->pnt != b.Corn(static_cast<e_Corn4>((c + k) % 4))->pnt) return false;
+  }
+  // The reading that starts at grid corner 1 is local corner 3 of the
+  // corner-indexed reading, and the other way round.
+  const e_Corn4 r = static_cast<e_Corn4>(c == 1 ? 3 : c == 3 ? 1 : c);
+  const bool turned = c == 1 || c == 3;
+  if ((turned ? b.nV : b.nU) != a.nU || (turned ? b.nU : b.nV) != a.nV) return false;
+  for (int i = 0; i < a.nU; ++i) {
+    for (int j = 0; j < a.nV; ++j) {
+      if (a.rows[i][j].pnt != b.ExGridIndexed(r, i, j)->pnt) return false;
+    }
+  }
+  return true;
+}
+
+template <class T>
+bool NSurf<T>::CalculateOppositeEdgPick(ESurPick<T>& out, const ESurPick<T>& in) const {
+  if (!surf.Obj() || !in.IsEdgT() || in.edg < 0 || in.edg > 3) return false;
+  const int e = in.edg, o = (e + 2) % 4;
+  out.item = in.item;
+  out.ih = 0;
+  out.edg = o;
+  out.edgPnt = -1;
+  out.edgT = surf->CalcOpposEdgT(e, in.edgT);
+  if (e % 2 == 0 ? surf->closedV : surf->closedU) return false;
+  return !surf->IsPGridEdgSingularFnc(o);
+}
+
+template <class T>
+void NSurf<T>::Log(const char* name, int i) const {
+  if (surf.Obj()) surf->Log(name, i);
+}
+
+// -------------------------------------------------------------- refine edge
+
+template <class T>
+int NSurf<T>::RefineEdge(Points<T>& pts, const BaseSegment<T>& seg, const IhPntI& at) {
+  if (!surf.Obj()) return -1;
+  const int e = at.corner;
+  if (e < 0 || e > 3) return -1;
+  NurbsSurface<T>& S = *surf;
+  const ObjectGrid<PntPw<T>>& g = S.net;
+  const bool column = e == 0 || e == 2;  // a line along U
+  const int line = e == 0 ? 0 : e == 1 ? g.nU - 1 : e == 2 ? g.nV - 1 : 0;
+  const int n = column ? (S.closedU ? g.nU - S.DegU() : g.nU) : (S.closedV ? g.nV - S.DegV() : g.nV);
+  if (n < 2 || line < 0) return -1;
+  const int first = column ? g.rows[0][line].pnt : g.rows[line][0].pnt;
+  const int last = column ? g.rows[n - 1][line].pnt : g.rows[line][n - 1].pnt;
+  std::unique_ptr<NurbsSegment<T>> s(NurbsSegment<T>::CloneNSeg(seg));
+  if (!s || s->TpCount() < 2) return -1;
+  const int sa = s->Pnt(0), sb = s->Pnt(s->TpCount() - 1);
+  if (sa == first && sb == last) {
+  } else if (sa == last && sb == first) {
+    s->Reverse();
+  } else {
+    return -1;
+  }
+  BKnot<T>& k = column ? S.knotU : S.knotV;
+  const bool closed = column ? S.closedU : S.closedV;
+  k.ScaleParamRange(s->knot.StartT(), s->knot.EndT(), closed);
+  if (s->knot.degree > k.degree && !(column ? S.DegreeElevateU(s->knot.degree) : S.DegreeElevateV(s->knot.degree)))
+    return -1;
+  BKnot<T>& k2 = column ? S.knotU : S.knotV;
+  k2.RoundNumErr(s->knot, T(1e-10));
+  KnotInsert<T> ins;
+  if (ins.AddKnotLegacy(k2, s->knot) > 0 && !(column ? S.InsertKnotU(ins) : S.InsertKnotV(ins))) return -1;
+  // A segment of another knot structure cannot become a net line.
+  if ((column ? S.net.nU : S.net.nV) != s->cp.count) return -1;
+  if (column)
+    S.net.SetMaster(s->cp, line == 0 ? 0 : S.net.nV - 1);
+  else
+    S.net.SetSlave(s->cp, line == 0 ? 0 : S.net.nU - 1);
+  S.RefreshNoPnt(pts);
+  if (S.edgSegs.count > 0) {
+    S.edgSegs.Reset();
+    S.AllocEdg();
+  }
+  S.RefreshBox();
+  return (e + 2) % 4;
+}
+
+// ---------------------------------------------------------- split at picks
+
+template <class T>
+void NSurf<T>::IncludePicks(Points<T>& pts, Container<NurbsSurface<T>>& out,
+                            const Container<ItemObj<int, ItemObj<int, ESurPick<T>>>>& picks, T tol) const {
+  if (!surf.Obj()) return;
+  CutSurface<T> cuts(surf.Obj());
+  // Each usable pick: its edge, its parameter in the increasing sense of
+  // its direction, and its point.
+  struct Use {
+    int edge;
+    T t;
+    int pnt;
+  };
+  std::vector<Use> uses;
+  for (int i = 0; i < picks.count; ++i) {
+    const auto* it = picks.items[i];
+    if (!it || !it->obj.obj.IsEdgT()) continue;
+    const int e = it->key;
+    if (e < 0 || e > 3) continue;
+    const BKnot<T>& k = e % 2 == 0 ? surf->knotU : surf->knotV;
+    const T lo = k.StartT(), hi = k.EndT(), t = it->obj.obj.EdgT();
+    if (!(t >= lo + T(1e-10) && t <= hi - T(1e-10))) continue;
+    uses.push_back({e, e < 2 ? t : lo + hi - t, it->obj.key});
+    cuts.MoveEdgSegUCutUnique(new UniCut<T>(t, nullptr), e, tol);
+  }
+  // The stored cuts of each direction in increasing order; every pick's
+  // point goes to the slot of the cut nearest to it on its edge, so that a
+  // pick merged into another's cut (the opposite edge's, or a near one)
+  // still gives its point to that cut's corner.
+  std::vector<T> ts[2];
+  for (int d = 0; d < 2; ++d) {
+    for (int i = 0; i < cuts.edgeCuts[d].count; ++i)
+      if (cuts.edgeCuts[d].items[i]) ts[d].push_back(cuts.edgeCuts[d].items[i]->t);
+    std::sort(ts[d].begin(), ts[d].end());
+  }
+  std::vector<int> lists[4];
+  for (int e = 0; e < 4; ++e) lists[e].assign(ts[e % 2].size(), -1);
+  for (const Use& u : uses) {
+    const std::vector<T>& d = ts[u.edge % 2];
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(d.size()); ++i)
+      if (best < 0 || std::fabs(d[i] - u.t) < std::fabs(d[best] - u.t)) best = i;
+    if (best >= 0 && lists[u.edge][best] < 0) lists[u.edge][best] = u.pnt;
+  }
+  ObjectGrid<SObject<NurbsSurface<T>>> grid;
+  cuts.Divide(pts, grid);
+  const int R = grid.nU, C = grid.nV;
+  if (R == 0 || C == 0) return;
+  auto piece = [&](int r, int c) { return grid.rows[r][c].Obj(); };
+  auto setPnt = [&](NurbsSurface<T>* s, int i, int j, int p) {
+    if (!s || p < 0 || p >= pts.pnt.count) return;
+    PntPw<T>& cp = s->net.rows[i][j];
+    cp.pnt = p;
+    const Vec3<T>& q = pts.pnt.items[p].pos;
+    cp.pw = Vec4<T>(q.x * cp.pw.w, q.y * cp.pw.w, q.z * cp.pw.w, cp.pw.w);
+  };
+  for (int r = 1; r < R; ++r) {
+    if (r - 1 < static_cast<int>(lists[0].size())) setPnt(piece(r, 0), 0, 0, lists[0][r - 1]);
+    if (r - 1 < static_cast<int>(lists[2].size()) && piece(r, C - 1))
+      setPnt(piece(r, C - 1), 0, piece(r, C - 1)->net.nV - 1, lists[2][r - 1]);
+  }
+  for (int c = 1; c < C; ++c) {
+    if (c - 1 < static_cast<int>(lists[3].size())) setPnt(piece(0, c), 0, 0, lists[3][c - 1]);
+    if (c - 1 < static_cast<int>(lists[1].size()) && piece(R - 1, c))
+      setPnt(piece(R - 1, c), piece(R - 1, c)->net.nU - 1, 0, lists[1][c - 1]);
+  }
+  for (int r = 0; r < R; ++r)
+    for (int c = 0; c + 1 < C; ++c)
+      if (piece(r, c) && piece(r, c + 1))
+        NurbsSurface<T>::ConnectSurfToSurfLegacy(pts, *piece(r, c + 1), 0, *piece(r, c), 2, true);
+  for (int c = 0; c < C; ++c)
+    for (int r = 0; r + 1 < R; ++r)
+      if (piece(r, c) && piece(r + 1, c))
+        NurbsSurface<T>::ConnectSurfToSurfLegacy(pts, *piece(r + 1, c), 3, *piece(r, c), 1, true);
+  const int first = out.count;
+  for (int r = 0; r < R; ++r) {
+    for (int c = 0; c < C; ++c) {
+      NurbsSurface<T>* s = piece(r, c);
+      if (!s) continue;
+      // The grid never destroys its handles: an empty handle in place hands
+      // the piece over.
+      ::new (static_cast<void*>(&grid.rows[r][c])) SObject<NurbsSurface<T>>();
+      out.items = MoveItemToCont(out.items, out.count, out.capacity, s, R * C);
+    }
+  }
+  for (int i = first; i < out.count; ++i) out.items[i]->RefreshNoPnt(pts);
 }
 
 template class NSurf<double>;

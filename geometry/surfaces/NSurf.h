@@ -4,11 +4,12 @@
 // none answers the neutral value of each operation (false, 0, -1, null,
 // nothing changed); only IsValid tells the two apart. Its one loop is the
 // four boundary edges of the net (the surface's edge curves, which the
-// edge queries need built). The operations that need the mesh model itself
-// (flatness, picks of control points) answer neutrally here.
+// edge queries need built).
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/ItemObj.h"
+#include "geometry/surfaces/GeomPick.h"
 #include "foundation/containers/ObjectGrid.h"
 #include "foundation/math/BBox.h"
 #include "foundation/math/PAxis.h"
@@ -52,10 +53,11 @@ class NSurf : public Surf<T> {
   // Flipped when the surface normal makes more than 90 degrees with dir;
   // nothing without a normal.
   void AlignSurf(const Vec3<T>& dir) override;
-  // Every control point moved by v (cached positions), the box refreshed.
-  void Move(const Vec3<T>& v) override;
+  // Nothing: a NURBS surface of the mesh model moves with its points.
+  void Move(const Vec3<T>&) override {}
   bool CalcNorm(Vec3<T>& n) const override;
-  // The frame at the middle of the parameter range.
+  // The frame at the start corner of the parameter range (both ranges'
+  // first values).
   bool CalcCSys(CSys<T>& cs) const override;
   // Point and tangent ray of edge curve e.edg at e.t (the loop is not
   // read); false without the built edge.
@@ -70,12 +72,44 @@ class NSurf : public Surf<T> {
   // Some homogeneous coordinate of the net is not finite.
   bool IsNaN() const override;
   bool IsEdgAlloc(int) const override;
-  bool IsFlat(T) const override { return false; }
+  // Every control point lies within tol of the tangent plane at the start
+  // corner (CalcCSys); false where that frame has no normal.
+  bool IsFlat(T tol) const override;
   bool IsFSurf() const override { return false; }
   bool IsNSurf() const override { return true; }
   int EdgCount(int) const override { return surf.Obj() ? 4 : 0; }
-  int PickPnt(const GeomPick<T>&) const override { return -1; }
-  T PickPntWght(const GeomPick<T>&) const override { return T(0); }
+  // A grid pick names control point (cpU, cpV); a surface-edge pick control
+  // point EdgPntI of edge EdgI. -1 (and -1.0) for any other pick.
+  int PickPnt(const GeomPick<T>& pick) const override;
+  T PickPntWght(const GeomPick<T>& pick) const override;
+  // The named control point keeps its position and takes weight w (the
+  // wrapped repeats of a closed net with it); built edge curves follow.
+  bool ChangeWeight(const GeomPick<T>& pick, T w) override;
+  // A grid pick with both parameters set: the surface point at (u, v); else
+  // a surface-edge pick with its parameter set: the point of edge EdgI at
+  // EdgT. The ray runs along the surface normal there.
+  bool CalcPnt(Vec3<T>& p, const GeomPick<T>& pick) const override;
+  bool CalcPntNorm(BRay<T>& ray, const GeomPick<T>& pick) const override;
+  // at.corner is the edge number; seg must run between the first and the
+  // last distinct control point of that net line (either way round). The
+  // surface takes seg's degree and knots across that direction (elevated
+  // and refined, its shape kept) and the line takes seg's control points.
+  int RefineEdge(Points<T>& pts, const BaseSegment<T>& seg, const IhPntI& at) override;
+  // other is an NSurf over the same point indices, its net read from some
+  // corner in the same turning sense (a mirrored net is another surface).
+  bool IsEqual(const Surf<T>& other) const override;
+  void Log(const char* name, int i) const override;
+  // out: item of in, loop 0, edge (e + 2) mod 4, no edge point, the
+  // mirrored parameter.
+  bool CalculateOppositeEdgPick(ESurPick<T>& out, const ESurPick<T>& in) const override;
+  // Quads (triangles along a collapsed edge) over the iso grid of density
+  // divisions per span (one for a direction of two rows). The grid's
+  // points along an edge found in topo come from edgePts when a neighbour
+  // froze it before (with as many points; otherwise the grid keeps its
+  // own), and are stored there otherwise. Over the surface's own points
+  // the corners are the net's corner points; a closed direction wraps.
+  void Freeze(Container<Pol>& pols, Points<double>& pts, Container<DynamicArray<int>>& edgePts,
+              const SurfTopo<double, Surf<double>, BaseSegment<double>>& topo, int density) const override;
 
   // The edge references of edge edg take the segment's control points
   // (NurbsSurface::MergeEdg); the island is not used.
@@ -105,6 +139,15 @@ class NSurf : public Surf<T> {
   // row, the container growing by the cell count: each takes over its
   // cell's surface and leaves the cell empty; an empty cell gives an NSurf
   // without a surface.
+  // Splits the surface at picked edge points (items {edge, {point index,
+  // edge pick}}, the points already in pts) into pieces appended to out,
+  // row by row: each pick cuts the whole iso line through it, unless it
+  // lies within 1e-10 of its edge's ends or closer than tol to another cut
+  // of that direction; the picked points become the pieces' corners on
+  // their edges, and neighbouring pieces share their common edges.
+  void IncludePicks(Points<T>& pts, Container<NurbsSurface<T>>& out,
+                    const Container<ItemObj<int, ItemObj<int, ESurPick<T>>>>& picks, T tol) const;
+
   static void MoveNSurfGrid(Container<Surf<T>>& out, const Points<T>& pts,
                             ObjectGrid<SObject<NurbsSurface<T>>>& grid);
 

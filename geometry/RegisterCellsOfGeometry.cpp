@@ -16,9 +16,11 @@
 #include "geometry/nurbs/NurbsSelections.h"
 #include "geometry/nurbs/OffsetCurNurbs.h"
 #include "geometry/nurbs/OffsetEdgNurbs.h"
+#include "geometry/nurbs/PatchToQuadNurbs.h"
 #include "geometry/nurbs/RoundCornNurbs.h"
 #include "geometry/nurbs/RoundEdgNurbs.h"
 #include "geometry/nurbs/SliceQuadNurbs.h"
+#include "geometry/nurbs/TopologyNurbs.h"
 #include "geometry/nurbs/VaultObj.h"
 
 void RegisterCellsOfGeometry() {
@@ -37,6 +39,10 @@ void RegisterCellsOfGeometry() {
       ZARVO_CELL_DESC(JoinNurbs<float>),
       ZARVO_CELL_DESC(SliceQuadNurbs<double>),
       ZARVO_CELL_DESC(SliceQuadNurbs<float>),
+      ZARVO_CELL_DESC(PatchToQuadNurbs<double>),
+      ZARVO_CELL_DESC(PatchToQuadNurbs<float>),
+      ZARVO_CELL_DESC(QuadToPatchNurbs<double>),
+      ZARVO_CELL_DESC(QuadToPatchNurbs<float>),
       ZARVO_CELL_DESC(OffsetCurNurbs<double>),
       ZARVO_CELL_DESC(OffsetCurNurbs<float>),
       ZARVO_CELL_DESC(OffsetEdgNurbs<double>),
@@ -45,6 +51,8 @@ void RegisterCellsOfGeometry() {
       ZARVO_CELL_DESC(RoundCornNurbs<float>),
       ZARVO_CELL_DESC(RoundEdgNurbs<double>),
       ZARVO_CELL_DESC(RoundEdgNurbs<float>),
+      ZARVO_CELL_DESC(TopologyNurbs<double>),
+      ZARVO_CELL_DESC(TopologyNurbs<float>),
       ZARVO_CELL_DESC(EtpParamSel<double>),
       ZARVO_CELL_DESC(EtpParamSel<float>),
       ZARVO_CELL_DESC(RoadEtpParamSel<double>),

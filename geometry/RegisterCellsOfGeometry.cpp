@@ -10,6 +10,7 @@
 #include "geometry/nurbs/EditNurbs.h"
 #include "geometry/nurbs/EtpNurbs.h"
 #include "geometry/nurbs/ExplodeNurbs.h"
+#include "geometry/nurbs/FlatPatchNurbs.h"
 #include "geometry/nurbs/IntersectNurbs.h"
 #include "geometry/nurbs/JoinNurbs.h"
 #include "geometry/nurbs/Nurbs.h"
@@ -33,6 +34,8 @@ void RegisterCellsOfGeometry() {
       ZARVO_CELL_DESC(EtpNurbs<float>),
       ZARVO_CELL_DESC(ExplodeNurbs<double>),
       ZARVO_CELL_DESC(ExplodeNurbs<float>),
+      ZARVO_CELL_DESC(FlatPatchNurbs<double>),
+      ZARVO_CELL_DESC(FlatPatchNurbs<float>),
       ZARVO_CELL_DESC(IntersectNurbs<double>),
       ZARVO_CELL_DESC(IntersectNurbs<float>),
       ZARVO_CELL_DESC(JoinNurbs<double>),

@@ -10,6 +10,7 @@
 #include "geometry/nurbs/EditNurbs.h"
 #include "geometry/nurbs/EtpNurbs.h"
 #include "geometry/nurbs/ExplodeNurbs.h"
+#include "geometry/nurbs/FlatPatchNurbs.h"
 #include "geometry/nurbs/FreezeNurbs.h"
 #include "geometry/nurbs/IntersectNurbs.h"
 #include "geometry/nurbs/JoinNurbs.h"
@@ -17,11 +18,13 @@
 #include "geometry/nurbs/NurbsSelections.h"
 #include "geometry/nurbs/OffsetCurNurbs.h"
 #include "geometry/nurbs/OffsetEdgNurbs.h"
+#include "geometry/nurbs/PatchToQuadNurbs.h"
 #include "geometry/nurbs/RefineDataCell.h"
 #include "geometry/nurbs/RefineNurbs.h"
 #include "geometry/nurbs/RoundCornNurbs.h"
 #include "geometry/nurbs/RoundEdgNurbs.h"
 #include "geometry/nurbs/SliceQuadNurbs.h"
+#include "geometry/nurbs/TopologyNurbs.h"
 #include "geometry/nurbs/VaultObj.h"
 
 void RegisterCellsOfGeometry() {
@@ -34,12 +37,18 @@ void RegisterCellsOfGeometry() {
       ZARVO_CELL_DESC(EtpNurbs<float>),
       ZARVO_CELL_DESC(ExplodeNurbs<double>),
       ZARVO_CELL_DESC(ExplodeNurbs<float>),
+      ZARVO_CELL_DESC(FlatPatchNurbs<double>),
+      ZARVO_CELL_DESC(FlatPatchNurbs<float>),
       ZARVO_CELL_DESC(IntersectNurbs<double>),
       ZARVO_CELL_DESC(IntersectNurbs<float>),
       ZARVO_CELL_DESC(JoinNurbs<double>),
       ZARVO_CELL_DESC(JoinNurbs<float>),
       ZARVO_CELL_DESC(SliceQuadNurbs<double>),
       ZARVO_CELL_DESC(SliceQuadNurbs<float>),
+      ZARVO_CELL_DESC(PatchToQuadNurbs<double>),
+      ZARVO_CELL_DESC(PatchToQuadNurbs<float>),
+      ZARVO_CELL_DESC(QuadToPatchNurbs<double>),
+      ZARVO_CELL_DESC(QuadToPatchNurbs<float>),
       ZARVO_CELL_DESC(OffsetCurNurbs<double>),
       ZARVO_CELL_DESC(OffsetCurNurbs<float>),
       ZARVO_CELL_DESC(OffsetEdgNurbs<double>),
@@ -54,6 +63,8 @@ void RegisterCellsOfGeometry() {
       ZARVO_CELL_DESC(RefineNurbs<float>),
       ZARVO_CELL_DESC(RefineDataCell<double>),
       ZARVO_CELL_DESC(RefineDataCell<float>),
+      ZARVO_CELL_DESC(TopologyNurbs<double>),
+      ZARVO_CELL_DESC(TopologyNurbs<float>),
       ZARVO_CELL_DESC(EtpParamSel<double>),
       ZARVO_CELL_DESC(EtpParamSel<float>),
       ZARVO_CELL_DESC(RoadEtpParamSel<double>),

@@ -18,21 +18,23 @@ enum e_PAxis : std::int32_t {
 
 // The first two tables also answer the free views 6 and 7 with the X
 // component for both, so a box test in "the view plane" of a free view
-// compares X extents only; the others are indexed by 0..5 only.
+// compares X extents only; zpaxis and zpsign answer them with no normal
+// (axis 0, sign 0); the other signs are indexed by 0..5 only.
 // The signed axes of view a are exactly the I, J, K of CSys::AllocPAxisLeft(a):
 // I = xpsign[a] * e(xpaxis[a]), J = ypsign[a] * e(ypaxis[a]),
 // K = zpsign[a] * e(zpaxis[a]).
 inline constexpr int xpaxis[8] = {2, 0, 0, 2, 0, 0, 0, 0};  // horizontal 2D axis
 inline constexpr int ypaxis[8] = {1, 2, 1, 1, 2, 1, 0, 0};  // vertical 2D axis
-inline constexpr int zpaxis[6] = {0, 1, 2, 0, 1, 2};  // along the view
+inline constexpr int zpaxis[8] = {0, 1, 2, 0, 1, 2, 0, 0};  // along the view
 inline constexpr int xpsign[6] = {1, 1, -1, -1, 1, 1};
 inline constexpr int ypsign[6] = {1, 1, 1, 1, -1, 1};
-inline constexpr int zpsign[6] = {1, 1, 1, -1, -1, -1};
+// The free views 6 and 7 have no principal normal: their sign is 0.
+inline constexpr int zpsign[8] = {1, 1, 1, -1, -1, -1, 0, 0};
 
 // The same tables under the names the searches of the geometry code use.
 inline constexpr const int (&xaxis)[8] = xpaxis;
 inline constexpr const int (&yaxis)[8] = ypaxis;
-inline constexpr const int (&zaxis)[6] = zpaxis;
+inline constexpr const int (&zaxis)[8] = zpaxis;
 
 // True for 0..5, the values the tables may be indexed with.
 constexpr bool IsPrincipalAxis(int axis) { return axis >= 0 && axis <= 5; }

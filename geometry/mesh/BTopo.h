@@ -6,18 +6,7 @@
 #include <cstdint>
 
 #include "foundation/containers/DynamicArray.h"
-
-// item: polygon or surface; ih: loop (0 for polygons); edg: edge, for a
-// polygon the position in its corner list of the edge's first point; val:
-// for polygon edges 1 when the polygon runs the edge from the second asked
-// point to the first, for surface points the control point's place in its
-// edge segment.
-struct SIEP {
-  std::int32_t item = -1;
-  std::int32_t ih = -1;
-  std::int32_t edg = -1;
-  std::int32_t val = -1;
-};
+#include "geometry/surfaces/SIEP.h"
 
 template <class I>
 class BTopo {

@@ -119,28 +119,28 @@ void NurbsSurface<T>::CalcEdgIsoT(DynamicArray<T>& out, int e) const {
 template <class T>
 void NurbsSurface<T>::CalcPnt_SurfPntI(SIEP& out, int i, int j, int elem) const {
   const int cu = CountU(), cv = CountV();
-  out.elem = elem;
+  out.item = elem;
   out.ih = 0;
   out.edg = -1;
-  out.pnt = -1;
+  out.val = -1;
   if (i == 0) {
     if (j == 0) {
       out.edg = 0;
-      out.pnt = 0;
+      out.val = 0;
     } else {
       out.edg = 3;
-      out.pnt = cv - 1 - j;
+      out.val = cv - 1 - j;
     }
   } else if (i == cu - 1) {
     out.edg = j == cv - 1 ? 2 : 1;
-    out.pnt = j == cv - 1 ? 0 : j;
+    out.val = j == cv - 1 ? 0 : j;
   } else if (i > 0 && i < cu - 1) {
     if (j == 0) {
       out.edg = 0;
-      out.pnt = i;
+      out.val = i;
     } else if (j == cv - 1) {
       out.edg = 2;
-      out.pnt = cu - 1 - i;
+      out.val = cu - 1 - i;
     }
   }
 }

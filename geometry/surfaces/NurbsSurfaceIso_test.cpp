@@ -109,10 +109,10 @@ TEST(NurbsSurfaceIso, BoundaryIdentityOfGridPositions) {
   for (const Case& c : cases) {
     SIEP out;
     f.s.CalcPnt_SurfPntI(out, c.i, c.j, 9);
-    EXPECT_EQ(out.elem, 9);
+    EXPECT_EQ(out.item, 9);
     EXPECT_EQ(out.ih, 0);
     EXPECT_EQ(out.edg, c.edg) << c.i << "," << c.j;
-    EXPECT_EQ(out.pnt, c.pnt) << c.i << "," << c.j;
+    EXPECT_EQ(out.val, c.pnt) << c.i << "," << c.j;
   }
 }
 

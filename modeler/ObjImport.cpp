@@ -181,14 +181,14 @@ class Reader {
 
 bool Reader::Index(std::string_view s, long count, const char* what, long line, std::int32_t& out,
                    std::string& error) const {
-  // An optional sign and decimal digits; anything past 18 digits is out of
-  // range anyway.
+  // An optional sign and decimal digits; anything past 17 digits is out of
+  // range anyway, and stopping there keeps v * 10 inside a long long.
   const bool negative = !s.empty() && s[0] == '-';
   std::size_t i = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
   const std::size_t digits = s.size() - i;
   long long v = 0;
   for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-    if (v < 1000000000000000000LL) v = v * 10 + (s[i] - '0');
+    if (v < 100000000000000000LL) v = v * 10 + (s[i] - '0');
   if (digits == 0 || i != s.size())
     return Fail(line, std::string("bad ") + what + " index \"" + std::string(s) + "\"", error);
   if (negative) v = -v;

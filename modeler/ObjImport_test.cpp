@@ -255,6 +255,8 @@ TEST(ObjImport, BadLinesFailWithTheirNumberAndKeepTheScene) {
       {"f 1 2 5", "line 5: vertex index 5 names none of the 4 read so far"},
       {"f 0 1 2", "vertex index 0"},
       {"f -5 1 2", "vertex index -5"},
+      {"f 9474226714783631139 1 2", "vertex index 9474226714783631139 names none"},
+      {"f -99999999999999999999999 1 2", "vertex index -99999999999999999999999 names none"},
       {"f 1 2", "\"f\" needs at least 3 vertices"},
       {"l 1", "\"l\" needs at least 2"},
       {"f 1/5 2/1 3/1", "texture vertex index 5 names none of the 1"},

@@ -141,6 +141,30 @@ DynamicArray<int>& RefineNurbs<T>::ReAllocKnotIBuff(const IntrArr<int, DynamicAr
 
 // ------------------------------------------------------------- refining
 
+// S with the run's knots inserted (a line raised to a cubic first) and the
+// listed knots removed; null when neither changes it. reverse: the run's
+// values are in the other sense of S.
+template <class T>
+BaseSegment<T>* RefineNurbs<T>::RefinedSeg(const BaseSegment<T>& S, const IntrArr<T, DynamicArray<T>>& knots,
+                                           const IntrArr<int, DynamicArray<int>>& knotI, bool reverse) {
+  BaseSegment<T>* I = nullptr;
+  if (knots.Count() > 0) {
+    BaseSegment<T>* E = S.IsLSEG() ? S.CloneDegElevate(3) : nullptr;
+    DynamicArray<T>& ts = KnotBuffM_Reset();
+    S.CalcKnotInsert(ts, CopyRun(ParamsBuffM_Reset<T>(), knots), reverse);
+    I = (E ? E : &S)->CloneInsertKnot(ts);
+    delete E;
+  }
+  BaseSegment<T>* R = nullptr;
+  if (knotI.Count() > 0) {
+    const BaseSegment<T>* from = I ? I : &S;
+    if (from->Knot() && S.Knot())
+      R = from->CloneRemoveKnot(ReAllocKnotIBuff(knotI, *from->Knot(), *S.Knot(), reverse));
+  }
+  if (R) delete I;
+  return R ? R : I;
+}
+
 template <class T>
 void RefineNurbs<T>::RefineCurSeg(const SurfEdgTopo& item, const IntrArr<T, DynamicArray<T>>& knots,
                                   const IntrArr<int, DynamicArray<int>>& knotI) {
@@ -149,22 +173,7 @@ void RefineNurbs<T>::RefineCurSeg(const SurfEdgTopo& item, const IntrArr<T, Dyna
   auto* cur = static_cast<NurbsCurve<T>*>(el);
   BaseSegment<T>* S = cur->segs.items[item.edg];
   if (!S) return;
-  BaseSegment<T>* I = nullptr;
-  if (knots.Count() > 0) {
-    BaseSegment<T>* E = S->IsLSEG() ? S->CloneDegElevate(3) : nullptr;
-    DynamicArray<T>& ts = KnotBuffM_Reset();
-    S->CalcKnotInsert(ts, CopyRun(ParamsBuffM_Reset<T>(), knots), false);
-    I = (E ? E : S)->CloneInsertKnot(ts);
-    delete E;
-  }
-  BaseSegment<T>* R = nullptr;
-  if (knotI.Count() > 0) {
-    const BaseSegment<T>* from = I ? I : S;
-    if (from->Knot() && S->Knot())
-      R = from->CloneRemoveKnot(ReAllocKnotIBuff(knotI, *from->Knot(), *S->Knot(), false));
-  }
-  BaseSegment<T>* X = R ? R : I;
-  if (R) delete I;
+  BaseSegment<T>* X = RefinedSeg(*S, knots, knotI, false);
   if (!X) return;
   cur->segs.items[item.edg] = X;
   delete S;
@@ -184,22 +193,7 @@ void RefineNurbs<T>::RefineFSurEdg(const SurfEdgTopo& item, const IntrArr<T, Dyn
   BaseSegment<T>* S = segs.items[item.edg];
   // The run's values are in the edge item's sense.
   const bool reverse = item.dir != -1 && item.dir != static_cast<int>(flat->Orient());
-  BaseSegment<T>* I = nullptr;
-  if (knots.Count() > 0) {
-    BaseSegment<T>* E = S->IsLSEG() ? S->CloneDegElevate(3) : nullptr;
-    DynamicArray<T>& ts = KnotBuffM_Reset();
-    S->CalcKnotInsert(ts, CopyRun(ParamsBuffM_Reset<T>(), knots), reverse);
-    I = (E ? E : S)->CloneInsertKnot(ts);
-    delete E;
-  }
-  BaseSegment<T>* R = nullptr;
-  if (knotI.Count() > 0) {
-    const BaseSegment<T>* from = I ? I : S;
-    if (from->Knot() && S->Knot())
-      R = from->CloneRemoveKnot(ReAllocKnotIBuff(knotI, *from->Knot(), *S->Knot(), reverse));
-  }
-  BaseSegment<T>* X = R ? R : I;
-  if (R) delete I;
+  BaseSegment<T>* X = RefinedSeg(*S, knots, knotI, reverse);
   if (!X) return;
   segs.items[item.edg] = X;
   delete S;

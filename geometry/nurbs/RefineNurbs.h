@@ -15,6 +15,8 @@
 class RefineOpt;
 template <class T>
 class BKnot;
+template <class T>
+class BaseSegment;
 
 template <class T>
 struct RefineNurbsCellName;
@@ -78,6 +80,10 @@ class RefineNurbs : public EditNurbs<T> {
   void RefineGSurEdg(const SurfEdgTopo& item, const IntrArr<T, DynamicArray<T>>& knots,
                      const IntrArr<int, DynamicArray<int>>& knotI, DynamicArray<Vec2<bool>>& refined);
 
+  // S with the run's knots inserted and the listed knots removed; null
+  // when neither changes it.
+  static BaseSegment<T>* RefinedSeg(const BaseSegment<T>& S, const IntrArr<T, DynamicArray<T>>& knots,
+                                    const IntrArr<int, DynamicArray<int>>& knotI, bool reverse);
   // The calling thread's knot index buffer filled with the indices of
   // knotI (each counted from the far end when reverse) translated from the
   // source knot vector into the target one: the first target position

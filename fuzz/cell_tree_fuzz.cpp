@@ -19,21 +19,13 @@
 #include "cells/TestTrees_testutil.h"
 #include "foundation/ownership/Index.h"
 #include "foundation/streams/MemBlock.h"
+#include "fuzz/RecordBytes.h"
 #include "options/RegisterCellsOfOptions.h"
 #include "ui/RegisterCellsOfUi.h"
 #include "ui/panels/NumPanel.h"
 #include "ui/panels/PanelMarkers.h"
 
-namespace {
-
-std::vector<std::uint8_t> Bytes(const MemBlock& m) {
-  std::vector<std::uint8_t> out(m.GetSize());
-  MemBlockR r(m);
-  r.ReadNextRaw(out.data(), out.size());
-  return out;
-}
-
-}  // namespace
+using fuzzrec::Bytes;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The panels' classes too: objects carry a panel field that must load (and

@@ -18,11 +18,14 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/streams/MemBlock.h"
+#include "fuzz/RecordBytes.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/surfaces/Remap.h"
 
 namespace {
+
+using fuzzrec::Bytes;
 
 bool Finite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -32,12 +35,6 @@ bool SameCoord(double a, double b) { return a == b || (std::isnan(a) && std::isn
 
 bool SameCp(const Vec3<double>& a, const Vec3<double>& b) {
   return SameCoord(a.x, b.x) && SameCoord(a.y, b.y) && SameCoord(a.z, b.z);
-}
-
-std::vector<std::uint8_t> Bytes(const MemBlock& m) {
-  std::vector<std::uint8_t> out;
-  for (const Block* b = m.Head(); b; b = b->next) out.insert(out.end(), b->data, b->data + m.BytesIn(b));
-  return out;
 }
 
 // The round trip: the record read back writes the same bytes, and every

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "foundation/streams/MemBlock.h"
+#include "fuzz/RecordBytes.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/surfaces/BezierSurface.h"
 #include "geometry/surfaces/FlatSurface.h"
@@ -41,11 +42,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const MemBlock& m) {
-  std::vector<std::uint8_t> out;
-  for (const Block* b = m.Head(); b; b = b->next) out.insert(out.end(), b->data, b->data + m.BytesIn(b));
-  return out;
-}
+using fuzzrec::Bytes;
 
 template <class T>
 void FillPoints(Points<T>& pts) {

@@ -18,16 +18,13 @@
 #include <vector>
 
 #include "foundation/streams/MemBlock.h"
+#include "fuzz/RecordBytes.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/SegN.h"
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const MemBlock& m) {
-  std::vector<std::uint8_t> out;
-  for (const Block* b = m.Head(); b; b = b->next) out.insert(out.end(), b->data, b->data + m.BytesIn(b));
-  return out;
-}
+using fuzzrec::Bytes;
 
 template <class T>
 void Exercise(const BKnot<T>& k, const std::uint8_t* record, std::size_t size) {

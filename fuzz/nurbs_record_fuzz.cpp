@@ -16,16 +16,13 @@
 #include <vector>
 
 #include "foundation/streams/MemBlock.h"
+#include "fuzz/RecordBytes.h"
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/surfaces/Element.h"
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const MemBlock& m) {
-  std::vector<std::uint8_t> out;
-  for (const Block* b = m.Head(); b; b = b->next) out.insert(out.end(), b->data, b->data + m.BytesIn(b));
-  return out;
-}
+using fuzzrec::Bytes;
 
 template <class T>
 void Check(const MemBlock& m) {

@@ -21,6 +21,7 @@
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/math/BRay.h"
 #include "foundation/streams/MemBlock.h"
+#include "fuzz/RecordBytes.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/nurbs/EtpNurbs.h"
 #include "geometry/nurbs/ExplodeNurbs.h"
@@ -31,35 +32,14 @@
 
 namespace {
 
+
 using N = Nurbs<double>;
 
-std::vector<std::uint8_t> Bytes(const MemBlock& m) {
-  std::vector<std::uint8_t> out;
-  for (const Block* b = m.Head(); b; b = b->next) out.insert(out.end(), b->data, b->data + m.BytesIn(b));
-  return out;
-}
-
-std::vector<std::uint8_t> Record(const Cell& c) {
-  MemBlock m;
-  MemBlockW w(m);
-  if (!c.Export(w)) std::abort();
-  return Bytes(m);
-}
-
-// Reads cell from the input; when it reads, its record must read back into
-// a fresh cell that writes the same bytes.
+// Reads cell from the whole input, checked as every stored record is.
 template <class C>
 bool ReadChecked(C& cell, const MemBlock& in) {
   MemBlockR r(in);
-  if (!cell.Import(r, 2020.0)) return false;
-  const std::vector<std::uint8_t> again = Record(cell);
-  if (again.size() > r.GetPos()) std::abort();
-  MemBlock m2;
-  m2.SetData(again.data(), again.size());
-  MemBlockR r2(m2);
-  C back;
-  if (!back.Import(r2, 2020.0) || Record(back) != again) std::abort();
-  return true;
+  return fuzzrec::ReadChecked(cell, r);
 }
 
 void AddElem(N& n, Element<double>* e) {

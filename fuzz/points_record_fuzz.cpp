@@ -12,15 +12,12 @@
 #include <vector>
 
 #include "foundation/streams/MemBlock.h"
+#include "fuzz/RecordBytes.h"
 #include "geometry/mesh/Points.h"
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const MemBlock& m) {
-  std::vector<std::uint8_t> out;
-  for (const Block* b = m.Head(); b; b = b->next) out.insert(out.end(), b->data, b->data + m.BytesIn(b));
-  return out;
-}
+using fuzzrec::Bytes;
 
 template <class T>
 void Check(const MemBlock& m, const std::uint8_t* bytes) {

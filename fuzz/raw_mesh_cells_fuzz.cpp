@@ -13,35 +13,19 @@
 #include <vector>
 
 #include "foundation/streams/MemBlock.h"
+#include "fuzz/RecordBytes.h"
 #include "geometry/mesh/RawMeshCells.h"
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const MemBlock& m) {
-  std::vector<std::uint8_t> out;
-  for (const Block* b = m.Head(); b; b = b->next) out.insert(out.end(), b->data, b->data + m.BytesIn(b));
-  return out;
-}
-
-std::vector<std::uint8_t> Record(const Cell& c) {
-  MemBlock out;
-  MemBlockW w(out);
-  if (!c.Export(w)) std::abort();
-  return Bytes(out);
-}
+using fuzzrec::Record;
 
 template <class C>
 void Check(const MemBlock& m) {
   MemBlockR r(m);
   C cell;
-  if (!cell.Import(r, 2020.0)) return;
+  if (!fuzzrec::ReadChecked(cell, r)) return;
   const std::vector<std::uint8_t> again = Record(cell);
-  if (again.size() > r.GetPos()) std::abort();
-  MemBlock m2;
-  m2.SetData(again.data(), again.size());
-  MemBlockR r2(m2);
-  C back;
-  if (!back.Import(r2, 2020.0) || Record(back) != again) std::abort();
   C copy;
   copy.Copy(cell);
   if (Record(copy) != again) std::abort();

@@ -19,6 +19,7 @@
 #include "cells/values/EnumICell.h"
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/streams/MemBlock.h"
+#include "fuzz/RecordBytes.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/nurbs/RefineDataCell.h"
@@ -30,37 +31,10 @@
 
 namespace {
 
+using fuzzrec::ReadChecked;
+
 using N = Nurbs<double>;
 using V3 = Vec3<double>;
-
-std::vector<std::uint8_t> Bytes(const MemBlock& m) {
-  std::vector<std::uint8_t> out;
-  for (const Block* b = m.Head(); b; b = b->next) out.insert(out.end(), b->data, b->data + m.BytesIn(b));
-  return out;
-}
-
-std::vector<std::uint8_t> Record(const Cell& c) {
-  MemBlock m;
-  MemBlockW w(m);
-  if (!c.Export(w)) std::abort();
-  return Bytes(m);
-}
-
-// Reads cell from r; when it reads, its record must read back into a fresh
-// cell that writes the same bytes.
-template <class C>
-bool ReadChecked(C& cell, MemBlockR& r) {
-  const auto start = r.GetPos();
-  if (!cell.Import(r, 2020.0)) return false;
-  const std::vector<std::uint8_t> again = Record(cell);
-  if (again.size() > r.GetPos() - start) std::abort();
-  MemBlock m2;
-  m2.SetData(again.data(), again.size());
-  MemBlockR r2(m2);
-  C back;
-  if (!back.Import(r2, 2020.0) || Record(back) != again) std::abort();
-  return true;
-}
 
 void AddElem(N& n, Element<double>* e) {
   e->elemI = n.elements.count;

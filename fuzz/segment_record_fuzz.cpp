@@ -26,6 +26,7 @@
 #include "foundation/math/Range.h"
 #include "foundation/math/VectorArray.h"
 #include "foundation/streams/MemBlock.h"
+#include "fuzz/RecordBytes.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/curves/SegCutLeg.h"
@@ -35,11 +36,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const MemBlock& m) {
-  std::vector<std::uint8_t> out;
-  for (const Block* b = m.Head(); b; b = b->next) out.insert(out.end(), b->data, b->data + m.BytesIn(b));
-  return out;
-}
+using fuzzrec::Bytes;
 
 template <class T>
 void FillPoints(Points<T>& pts) {

@@ -32,7 +32,6 @@
 
 namespace {
 
-
 using N = Nurbs<double>;
 
 // Reads cell from the whole input, checked as every stored record is.

@@ -433,6 +433,49 @@ TEST(QuadUvNurbs, TurnMapsUAlongTheOldVAndVAlongTheOldUBackwards) {
   }
 }
 
+TEST(QuadUvNurbs, PatchesTakeTheirUvOnEveryReferenceOfANode) {
+  // Two 4 x 4 patches: a 7 x 4 map whose shared column is held by both.
+  // Stretched, every row runs from 0 to 1 and every column too, rising
+  // along the grid; both references of a shared node read the same UV.
+  TwoPatches f;
+  QuadUvNurbs<double> op(f.n, PickGrid(f.n, SurfEdgTopo{0, 0, 0, -1}, 2, 1), 0, false, V2(1, 1),
+                         Vec2<bool>(true, true), Vec2<bool>(false, false));
+  ASSERT_EQ(op.elements.count, 2);
+  ASSERT_EQ(op.ctrlMap.nU, 7);
+  ASSERT_EQ(op.ctrlMap.nV, 4);
+  auto uvAt = [&](int u, int v, int k) {
+    const PntTopo& t = op.ctrlMap(u, v).items[k];
+    return op.points.FindP_Pnt_Uv(op.elements.items[t.elem]->PC(t), 0);
+  };
+  for (int v = 0; v < 4; ++v) {
+    for (int u = 0; u < 7; ++u) {
+      const PntUv<double> a = uvAt(u, v, 0);
+      ASSERT_EQ(a.map, 0) << u << ", " << v;
+      if (u == 0) {
+        EXPECT_EQ(a.uv.x, 0);
+      }
+      if (u == 6) {
+        EXPECT_NEAR(a.uv.x, 1, 1e-12);
+      }
+      if (v == 0) {
+        EXPECT_EQ(a.uv.y, 0);
+      }
+      if (v == 3) {
+        EXPECT_NEAR(a.uv.y, 1, 1e-12);
+      }
+      if (u > 0) {
+        EXPECT_GT(a.uv.x, uvAt(u - 1, v, 0).uv.x);
+      }
+      if (v > 0) {
+        EXPECT_GT(a.uv.y, uvAt(u, v - 1, 0).uv.y);
+      }
+      if (op.ctrlMap(u, v).count == 2) {
+        EXPECT_EQ(uvAt(u, v, 1).uv, a.uv);
+      }
+    }
+  }
+}
+
 TEST(QuadUvNurbs, UnreadableGridOrNegativeSetMakesNothing) {
   N n;
   AddSheet(n, 1, 1);

@@ -280,9 +280,14 @@ QuadUvNurbs<T>::QuadUvNurbs(const Nurbs<T>& in, const PickGrid& picks, int uvSet
   // above 0 (or not a number) leaves the direction in 0..1, as stretch does.
   const bool scaleU = !stretch.x && size.x > 0;
   const bool scaleV = !stretch.y && size.y > 0;
+  // A row or column without length (collapsed, or through a point that is
+  // not a number) keeps 0 along it.
   for (int v = 0; v < nv; ++v) {
     const T total = crdU(nu - 1, v);
-    if (total == 0) continue;
+    if (!(total > 0)) {
+      for (int u = 0; u < nu; ++u) crdU(u, v) = 0;
+      continue;
+    }
     for (int u = 0; u < nu; ++u) {
       T x = crdU(u, v) / total;
       if (flip.x) x = 1 - x;
@@ -292,7 +297,10 @@ QuadUvNurbs<T>::QuadUvNurbs(const Nurbs<T>& in, const PickGrid& picks, int uvSet
   }
   for (int u = 0; u < nu; ++u) {
     const T total = crdV(u, nv - 1);
-    if (total == 0) continue;
+    if (!(total > 0)) {
+      for (int v = 0; v < nv; ++v) crdV(u, v) = 0;
+      continue;
+    }
     for (int v = 0; v < nv; ++v) {
       T y = crdV(u, v) / total;
       if (flip.y) y = 1 - y;

@@ -90,11 +90,13 @@ class QuadUvNurbs : public QuadNurbs<T> {
   // along the old V, V along the old U backwards). Per direction, the
   // coordinates run 0..1 (mirrored with flip); without stretch they are
   // then scaled by the longer of the two opposite boundary lengths over
-  // size, unless size is not above 0. A control point inside the picked
-  // area (held by four elements) gets its UV on the point, and the set's
-  // entries of its references are removed; one on the border gets it on
-  // each of its references. The picked elements become the edit elements
-  // (columns outer). An unreadable grid or a negative set makes nothing.
+  // size, unless size is not above 0; a row or column without length
+  // (collapsed, or through a point that is not a number) keeps 0 along it.
+  // A control point inside the picked area (held by four elements) gets
+  // its UV on the point, and the set's entries of its references are
+  // removed; one on the border gets it on each of its references. The
+  // picked elements become the edit elements (columns outer). An
+  // unreadable grid or a negative set makes nothing.
   QuadUvNurbs(const Nurbs<T>& in, const PickGrid& picks, int uvSet, bool turn, const Vec2<T>& size,
               Vec2<bool> stretch, Vec2<bool> flip);
   ~QuadUvNurbs() override;

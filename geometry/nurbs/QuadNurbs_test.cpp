@@ -476,6 +476,39 @@ TEST(QuadUvNurbs, PatchesTakeTheirUvOnEveryReferenceOfANode) {
   }
 }
 
+TEST(QuadUvNurbs, RowsWithoutLengthKeepZero) {
+  // One quad whose corner at (0, 1) is moved: onto (1, 1), which collapses
+  // the grid's top row, or to a point that is not a number, which leaves
+  // that row and the column through it without a length. Such a row or
+  // column keeps 0 along it; no coordinate becomes a NaN.
+  struct Case {
+    const char* name;
+    V3 moved;
+    V2 top0, top1;  // the UVs of grid nodes (0, 1) and (1, 1)
+  };
+  const double nan = std::nan("");
+  for (const Case& c : {Case{"collapsed", V3(1, 1, 0), V2(0, 1), V2(0, 1)},
+                        Case{"not a number", V3(nan, 1, 0), V2(0, 1), V2(0, 0)}}) {
+    SCOPED_TRACE(c.name);
+    N n;
+    AddSheet(n, 1, 1);
+    n.points.pnt[2].pos = c.moved;
+    auto& q = static_cast<Quad<double>&>(*n.elements.items[0]);
+    q.corners.items[3].cp = c.moved;
+    QuadUvNurbs<double> op(n, OnePick(n, SurfEdgTopo{0, 0, 0, -1}), 0, false, V2(1, 1), Vec2<bool>(true, true),
+                           Vec2<bool>(false, false));
+    ASSERT_EQ(op.elements.count, 1);
+    auto uvAt = [&](int u, int v) {
+      const PntTopo& t = op.ctrlMap(u, v).items[0];
+      return op.points.FindP_Pnt_Uv(op.elements.items[0]->PC(t), 0).uv;
+    };
+    EXPECT_EQ(uvAt(0, 0), V2(0, 0));
+    EXPECT_EQ(uvAt(1, 0), V2(1, 0));
+    EXPECT_EQ(uvAt(0, 1), c.top0);
+    EXPECT_EQ(uvAt(1, 1), c.top1);
+  }
+}
+
 TEST(QuadUvNurbs, UnreadableGridOrNegativeSetMakesNothing) {
   N n;
   AddSheet(n, 1, 1);

@@ -165,11 +165,15 @@ TEST(FlatPatchNurbs, NothingToFill) {
 }
 
 TEST(FlatPatchNurbs, FreeAxisFillsWithoutTurning) {
-  // "Axis" -1 is taken as 7: a free view, no normal to align to.
+  // "Axis" -1 is taken as 7: a free view, no normal to align to. Its frame
+  // is the world's, where the square's island runs anticlockwise: the
+  // surface keeps the normal it is built with, +Z.
   N n;
   AddSquare(n, 0, 2);
   auto op = Patch(n, Opt(0, -1));
-  EXPECT_LE(Flats(*op).size(), 1u);
+  ASSERT_EQ(Flats(*op).size(), 1u);
+  const V3 v = Normal(*Flats(*op)[0]);
+  EXPECT_EQ(v, V3(0, 0, 1));
 }
 
 std::vector<std::uint8_t> Record(const N& n) {

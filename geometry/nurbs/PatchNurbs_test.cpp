@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "cells/Tag.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/nurbs/NurbsTestObjects_test.h"
 #include "geometry/surfaces/NurbsSurface.h"
+#include "geometry/surfaces/SurFoot.h"
 #include "options/sets/JoinOpt.h"
 
 namespace {
@@ -62,6 +64,84 @@ TEST(PatchNurbs, ClosedLoftClosesAcrossTheSections) {
   PatchNurbs<double> op(in, secs, o, kTol);
   ASSERT_EQ(op.elements.count, 1);
   EXPECT_TRUE(static_cast<const NurbsSurface<double>&>(*op.elements.items[0]).closedV);
+}
+
+// The paraboloid z = 0.1 (x^2 + y^2) over [0, 2]^2 cut along x = 0, 1, 2
+// and y = 0, 1, 2: each cut is a parabola, an exact quadratic segment on
+// three new points of the input.
+struct Network {
+  N in;
+  Container<BaseSegment<double>> segU, segV;  // along x at each y; along y at each x
+  DynamicGrid<V3> cross;                       // V curve i meets U curve j at (i, j)
+
+  static double Z(double x, double y) { return 0.1 * (x * x + y * y); }
+
+  Network() {
+    DynamicArray<double> w;
+    for (int k = 0; k < 3; ++k) {
+      const double c = k;
+      for (bool alongX : {true, false}) {
+        DynamicArray<int> idx;
+        // The parabola's quadratic control points: flat start, end at +0.4.
+        for (int m = 0; m < 3; ++m) {
+          const double t = m;
+          const double z = Z(0, c) + (m == 2 ? 0.4 : 0.0);
+          idx.Add(in.points.AddNewPoint(alongX ? V3(t, c, z) : V3(c, t, z), 18), 3);
+        }
+        Container<BaseSegment<double>>& to = alongX ? segU : segV;
+        to.items = MoveItemToCont(to.items, to.count, to.capacity,
+                                  static_cast<BaseSegment<double>*>(new NurbsSegment<double>(in.points, idx, w, 2, false)),
+                                  3);
+      }
+    }
+    AllocGridFnc(cross.rows, cross.nU, cross.nV, cross.capU, cross.capV, 3, 3);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) cross(i, j) = V3(i, j, Z(i, j));
+  }
+};
+
+TEST(PatchNurbs, NetworkPatchPassesThroughItsCurves) {
+  Network net;
+  PatchNurbs<double> op(net.in, net.segU, net.segV, net.cross, kTol);
+  ASSERT_EQ(op.elements.count, 1);
+  ASSERT_EQ(op.elements.items[0]->Type(), ElemType_NurbsSurface);
+  EXPECT_EQ(op.editElemI.count, 0);
+  const auto& s = static_cast<const NurbsSurface<double>&>(*op.elements.items[0]);
+  EXPECT_EQ(s.points, &op.points);
+  // Every reference names a point of the operation at its own position.
+  PntTopo pt = s.FreshPT();
+  do {
+    const PRef<double>& r = s.PC(pt);
+    ASSERT_TRUE(r.pnt >= 0 && r.pnt < op.points.pnt.count);
+    EXPECT_EQ(op.points.pnt[r.pnt].pos, r.CalcCp());
+  } while (s.IterElemP(pt));
+  // Samples of every curve of the network lie on the patch, and so does
+  // the paraboloid between them. (The foot search starts from the iso
+  // points.)
+  op.elements.items[0]->AllocIso(1);
+  for (const Container<BaseSegment<double>>* fam : {&net.segU, &net.segV}) {
+    for (int k = 0; k < fam->count; ++k) {
+      for (int m = 0; m <= 8; ++m) {
+        V3 p;
+        fam->items[k]->CalcPnt(p, m / 8.0);
+        ASSERT_NEAR(p.z, Network::Z(p.x, p.y), 1e-12);
+        SurFoot<double, V3> foot;
+        ASSERT_TRUE(s.IteratePnt(foot, p, Range<double>(0, std::numeric_limits<double>::max())));
+        EXPECT_LT((foot.pos - p).Len(), 1e-6) << "curve " << k << " at " << m / 8.0;
+      }
+    }
+  }
+  for (double x : {0.5, 1.25, 1.75}) {
+    for (double y : {0.25, 1.5}) {
+      const V3 p(x, y, Network::Z(x, y));
+      SurFoot<double, V3> foot;
+      ASSERT_TRUE(s.IteratePnt(foot, p, Range<double>(0, std::numeric_limits<double>::max())));
+      EXPECT_LT((foot.pos - p).Len(), 1e-6) << x << ", " << y;
+    }
+  }
+  // The input is read, not changed.
+  EXPECT_EQ(net.in.points.pnt.count, 18);
+  EXPECT_EQ(net.in.elements.count, 0);
 }
 
 TEST(PatchNurbs, RefusedLoftOrNetworkGivesNothing) {

@@ -65,7 +65,7 @@ void PatchToQuadNurbs<T>::Alloc() {
     const int step = count * cu * cv;
     for (int i = 0; i < cellsU; ++i) {
       for (int j = 0; j < cellsV; ++j) {
-        auto* q = new Quad<T>(in->points, el->pol, g.GridPC(i, j), g.GridPC(i, j + 1), g.GridPC(i + 1, j + 1),
+        auto* q = new Quad<T>(this->points, el->pol, g.GridPC(i, j), g.GridPC(i, j + 1), g.GridPC(i + 1, j + 1),
                               g.GridPC(i + 1, j));
         q->DirtyOldPnt();
         this->MoveEditElem(q, e, step);
@@ -100,7 +100,7 @@ void QuadToPatchNurbs<T>::Alloc() {
     BezierSurface<T>* patch = nullptr;
     if (el->Type() == ElemType_Quad) {
       const auto& q = static_cast<const Quad<T>&>(*el);
-      patch = new BezierSurface<T>(in->points, el->pol);
+      patch = new BezierSurface<T>(this->points, el->pol);
       patch->AllocFromQuad(q.corners);
     } else if (el->Type() == ElemType_FlatSurface) {
       const auto& f = static_cast<const FlatSurface<T>&>(*el);
@@ -110,7 +110,7 @@ void QuadToPatchNurbs<T>::Alloc() {
       for (int s = 0; quadrilateral && s < segs.count; ++s)
         quadrilateral = segs.items[s] && segs.items[s]->Count() == 2;
       if (!quadrilateral) continue;
-      patch = new BezierSurface<T>(in->points, el->pol);
+      patch = new BezierSurface<T>(this->points, el->pol);
       if (!patch->AllocFromCur(segs)) {
         delete patch;
         continue;

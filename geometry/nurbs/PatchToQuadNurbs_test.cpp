@@ -62,8 +62,10 @@ TEST(PatchToQuadNurbs, OpenPatchGivesOneQuadPerCellListingItsSource) {
     EXPECT_EQ(op.editElemI[k], 1);
     EXPECT_EQ(op.elements.items[k]->Type(), ElemType_Quad);
   }
-  // The quads use the patch's 12 points, copied once into the operation.
+  // The quads use the patch's 12 points, copied once into the operation,
+  // and live on the operation's container, not the input's.
   EXPECT_EQ(op.points.pnt.count, 12);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(op.elements.items[k]->points, &op.points);
   // Cell (0, 0) runs over net places (0,0) (0,1) (1,1) (1,0).
   const auto& q = static_cast<const Quad<double>&>(*op.elements.items[0]);
   EXPECT_EQ(op.points.pnt[q.C(0).pnt].pos, V3(0, 0, 0));
@@ -129,6 +131,7 @@ TEST(QuadToPatchNurbs, QuadsAndRectangularFlatsBecomeBilinearPatches) {
   EXPECT_EQ(op.points.pnt[b.net(1, 0).pnt].pos, V3(0, 1, 0));
   // The quads share two points: 6 + 4 of the rectangle.
   EXPECT_EQ(op.points.pnt.count, 10);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(op.elements.items[k]->points, &op.points);
   const auto& r = static_cast<const BezierSurface<double>&>(*op.elements.items[2]);
   EXPECT_EQ(op.points.pnt[r.net(1, 1).pnt].pos, V3(2, 6, 0));
 }

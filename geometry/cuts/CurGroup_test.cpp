@@ -294,6 +294,35 @@ TEST(CurGroup, EndsAreSortedAnticlockwiseAndTangentEndsByHowTheyBend) {
   EXPECT_EQ(g.cgcur.items[l]->Inner(el.end), V3());
 }
 
+TEST(CurGroup, InwardDeadEndIsWalkedOutAndBackByItsRegionLoop) {
+  // Drawn so that the outline runs anticlockwise; the tail hangs into the
+  // square from the middle of its left side.
+  Curs set;
+  Line(set, {0, 0, 0}, {1, 0, 0});
+  Line(set, {1, 0, 0}, {1, 1, 0});
+  Line(set, {1, 1, 0}, {0, 1, 0});
+  Line(set, {0, 1, 0}, {0, 0.5, 0});
+  Line(set, {0, 0.5, 0}, {0, 0, 0});
+  Line(set, {0, 0.5, 0}, {0.5, 0.5, 0});
+  DynamicArray<int> list = AllOf(set);
+  CurGroup g;
+  g.Alloc(list, set.curs, PAXIS_PZ, kTol);
+  std::multiset<Key> boundary = Keys(set);
+  Curs tail;
+  Line(tail, {0, 0.5, 0}, {0.5, 0.5, 0});
+  const Key tailKey = SegKey(*tail.curs.items[0]->segs.items[0]);
+  boundary.erase(boundary.find(tailKey));
+  ASSERT_EQ(g.oloops.curs.count, 1);
+  EXPECT_EQ(Keys(g.oloops), boundary);
+  ASSERT_EQ(g.iloops.curs.count, 1);
+  const Cur& region = *g.iloops.curs.items[0];
+  ExpectClosedLoop(region, *g.iloops.pnts);
+  std::multiset<Key> expected = boundary;
+  expected.insert(tailKey);
+  expected.insert(tailKey);
+  EXPECT_EQ(Keys(region), expected);
+}
+
 TEST(CurGroup, RectangleDividedInTwoGivesTwoRegionLoops) {
   // Drawn so that the walk leaves the extreme point (2, 0) upwards.
   Curs set;
@@ -364,6 +393,17 @@ TEST(CurGroup, InvalidOrMissingListedCurveIsOnlyRemovedFromTheList) {
     EXPECT_EQ(g.openCurs.curs.count, 0);
     EXPECT_EQ(g.oloops.curs.count, 0);
     EXPECT_EQ(g.iloops.curs.count, 0);
+  }
+
+  // A view that is no view: the valid curve only leaves the list.
+  for (int bad : {-1, 8, 1000}) {
+    SCOPED_TRACE(bad);
+    DynamicArray<int> list;
+    list.Add(1, 1);
+    CurGroup g;
+    g.Alloc(list, set.curs, static_cast<e_PAxis>(bad), kTol);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(g.openCurs.curs.count + g.oloops.curs.count + g.iloops.curs.count, 0);
   }
 
   // An empty list or container: nothing happens, still allocated.

@@ -1,9 +1,15 @@
-// Curs: the set itself, its empty curve and the refresh of cached
-// positions.
+// Curs: the set itself, its copy, its empty curve, the refresh of cached
+// positions, the whole-set transforms and the cut entry points.
 
 #include "geometry/mesh/Curs.h"
 
+#include "foundation/math/CSys.h"
+#include "foundation/math/VectorArray.h"
+#include "geometry/surfaces/GeomPick.h"
+
 Curs::Curs() : pnts(&ownPnts) {}
+
+Curs::Curs(const Curs& src) : pnts(&ownPnts) { AddCurs(ownPnts, src); }
 
 Curs::~Curs() { curs.Reset(); }
 
@@ -24,6 +30,61 @@ void Curs::RefreshP() {
     c->RefreshBoxRecur();
   }
 }
+
+void Curs::RefreshNoPnt(bool closed) {
+  for (int i = 0; i < curs.count; ++i) {
+    Cur* c = curs.items[i];
+    if (!c) continue;
+    c->closed = closed;
+    BaseSegment<double>::RefreshNoPntCur(*pnts, c->segs, closed);
+  }
+}
+
+// ================================================================ transforms
+
+void Curs::TranfsAddCursPoints(const Vec3<double>& v) {
+  if (pnts->pnt.count == 0) return;
+  for (Pnt<double>& p : pnts->pnt) p.pos += v;
+  RefreshP();
+}
+
+void Curs::TransfPointsCsToWorld(const CSys<double>& cs) {
+  if (pnts->pnt.count == 0) return;
+  cs.CalcPntsCsToWorld(*pnts);
+  RefreshP();
+}
+
+void Curs::TransfPointsWorldToCs(const CSys<double>& cs) {
+  if (pnts->pnt.count == 0) return;
+  cs.CalcPntsWorldToCs(*pnts);
+  RefreshP();
+}
+
+// ====================================================================== cuts
+
+void Curs::CutCursCurs(Container<Index>& cuts, Curs& other, double tol, e_PAxis axis) {
+  for (int i = 0; i < other.curs.count; ++i) {
+    Cur* o = other.curs.items[i];
+    if (!o) continue;
+    for (int j = 0; j < curs.count; ++j)
+      if (curs.items[j]) o->CutCurveBB(cuts, *curs.items[j], axis, tol);
+  }
+}
+
+void Curs::ExportCutPoints(VectorArray<Vec3<double>, double>& out, Container<CurPick<double>>* picks) {
+  for (int i = 0; i < curs.count; ++i)
+    if (curs.items[i]) curs.items[i]->ExportCutPoints(out, i, picks);
+}
+
+void Curs::ReduceLines(double /*ignored*/) {
+  // Callers pass view-dependent tolerances here; the reduction keeps one
+  // fixed turn limit so that a drawing reduces alike in every view.
+  DynamicArray<int> reduced;
+  ReduceLines(*this, reduced, 0.001);
+  curs.Delete(reduced);
+}
+
+// ================================================================== helpers
 
 Cur* Curs::CurAt(int curve) const { return curve >= 0 && curve < curs.count ? curs.items[curve] : nullptr; }
 

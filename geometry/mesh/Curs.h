@@ -27,7 +27,8 @@
 //   +Z for positive angles.
 //
 // Members are grouped in companion sources: Curs.cpp (the core: the set,
-// its empty curve and the refresh of positions), CursBuild.cpp (filling
+// its copy, its empty curve, the refresh of positions, the whole-set
+// transforms, the cut entry points and the fixed-tolerance reduction), CursBuild.cpp (filling
 // from the element input, copying curves and segments in, numbering),
 // CursShapes.cpp (lines, polylines, polygons, NURBS, arcs, circles,
 // ellipses and springs), CursQuery.cpp (free ends, handles, picks,
@@ -36,6 +37,7 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/math/PAxis.h"
 #include "foundation/math/Vec.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/mesh/Points.h"
@@ -72,7 +74,9 @@ class Curs {
   // that lies in the XY plane of cs (within tol); the copies' points are
   // copied once each, so points shared between copied curves stay shared.
   Curs(Curs& other, CSys<double>& cs, double tol);
-  Curs(const Curs&) = delete;
+  // A set on its own points holding copies of every point and curve of
+  // src: nothing is shared with src (cut caches are not copied).
+  Curs(const Curs& src);
   Curs& operator=(const Curs&) = delete;
   // The curves go first, then the own points.
   virtual ~Curs();
@@ -85,6 +89,34 @@ class Curs {
   // Every segment's cached positions re-read from the points in use, then
   // every curve's boxes.
   void RefreshP();
+  // Every curve's closed flag set to closed and its chain given points
+  // from its cached positions (neighbouring segments locked together,
+  // wrapping when closed; missing points created in the points in use).
+  void RefreshNoPnt(bool closed);
+
+  // ------------------------------------------------- whole-set transforms
+  //
+  // Each moves every point in use, then refreshes the curves (RefreshP);
+  // a set without points is left alone, not even refreshed.
+
+  void TranfsAddCursPoints(const Vec3<double>& v);
+  void TransfPointsCsToWorld(const CSys<double>& cs);
+  void TransfPointsWorldToCs(const CSys<double>& cs);
+
+  // ------------------------------------------------------ cut entry points
+
+  // Every curve of other cut against every curve of this set in the axis
+  // plane (other's curves record; both cut caches are filled). cuts
+  // receives the shared markers.
+  void CutCursCurs(Container<Index>& cuts, Curs& other, double tol, e_PAxis axis);
+  // The cut positions of every curve in order (see Cur::ExportCutPoints,
+  // each curve naming itself by its position in the set).
+  void ExportCutPoints(VectorArray<Vec3<double>, double>& out, Container<CurPick<double>>* picks);
+  // Consecutive collinear lines of every curve merged into one line, with
+  // the fixed turn tolerance 0.001 rad whatever the argument: a reduced
+  // curve's copy is appended to the set and the curve itself deleted, the
+  // other curves keeping their order.
+  void ReduceLines(double);
 
   // ------------------------------------------------ construction, filling
 

@@ -476,7 +476,10 @@ void Curs::ConnectCurs(DynamicArray<int>& lines, int colour, double tol) {
 // =============================================================== reducing
 
 void Curs::ReduceLines(Curs& out, DynamicArray<int>& reduced, double angle) {
-  for (int i = 0; i < curs.count; ++i) {
+  // Only the curves present at the start: out may be this set, whose new
+  // copies must not be visited again.
+  const int n0 = curs.count;
+  for (int i = 0; i < n0; ++i) {
     const Cur* c = curs.items[i];
     if (!c || c->segs.count <= 1) continue;
     const int n = c->segs.count;

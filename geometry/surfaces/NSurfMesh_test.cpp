@@ -873,6 +873,26 @@ TEST_F(FlatPair, FlatThickeningWallsTheOutlineAndTheHole) {
   for (int w = 1; w < t.out.count; ++w) EXPECT_TRUE(t.out.items[w]->IsFSurf());
 }
 
+TEST_F(FlatPair, TwoFlatNeighboursThickenedTogetherShareTheirOffsetEdge) {
+  const int p4 = pts.AddNewPoint(V3(2, 0, 0), 8), p5 = pts.AddNewPoint(V3(2, 1, 0), 8);
+  Container<Surf<double>> surfs;
+  AddSurf(surfs, Square({0, 1, 2, 3}).release());
+  AddSurf(surfs, Square({1, p4, p5, 2}).release());
+  Thickened t;
+  t.Run(surfs, pts, {true, true}, 0.5);
+  EXPECT_EQ(t.answers, (std::vector<bool>{true, true}));
+  ASSERT_EQ(t.out.count, 2 + 3 + 3);
+  // Six outline points below and six offset points above: the copies meet
+  // on the offset of the edge 1-2.
+  EXPECT_EQ(t.dst.pnt.count, 12);
+  std::set<int> a, b;
+  for (int k = 0; k < 4; ++k) a.insert((*t.out.items[0])[0].items[k]->Pnt(0));
+  for (int k = 0; k < 4; ++k) b.insert((*t.out.items[4])[0].items[k]->Pnt(0));
+  std::vector<int> common;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+  EXPECT_EQ(common.size(), 2u);
+}
+
 }  // namespace
 
 // ------------------------------------------------ boundaries and copies

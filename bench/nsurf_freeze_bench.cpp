@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -51,13 +52,10 @@
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
-#include <BRep_Tool.hxx>
 #include <Geom_BSplineSurface.hxx>
-#include <Poly_Triangulation.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -71,7 +69,7 @@ using Topo = SurfTopo<double, Surf<double>, BaseSegment<double>>;
 enum Kind { kBox = 0, kSheet = 1 };
 // Divisions per span of our freeze: the box's six patches get many more
 // than the sheet's 400, so both sets come to a few 10^4 vertices.
-constexpr int kDensity[] = {60, 6};
+constexpr int kDensity[] = {30, 3};
 
 // A set of bicubic patches over one point container, with its topology.
 struct Model {
@@ -252,40 +250,56 @@ struct Peer {
     BRepMesh_IncrementalMesh mesh(shell, deflection, false, 0.5, parallel);
     benchmark::DoNotOptimize(mesh.IsDone());
   }
+  // The shell's triangulations as its own text format writes them (this
+  // Debian build's Poly_Triangulation header cannot be included: it needs
+  // a header the package does not ship): per face the node count, the
+  // triangle count, the UV and normal flags and the deflection, then the
+  // nodes, their UVs and normals when present, and the triangles.
   Summary Summarize(Kind k) const {
     Summary s;
+    std::ostringstream os;
+    BRepTools::Write(shell, os);
+    const std::string text = os.str();
+    const size_t at = text.find("\nTriangulations ");
+    if (at == std::string::npos) return s;
+    std::istringstream in(text.substr(at + 1));
+    std::string word;
+    int n = 0;
+    in >> word >> n;
     std::vector<V3> pos;
     std::map<std::tuple<long, long, long>, long> id;
     std::map<std::pair<long, long>, int> uses;
-    auto key = [](const gp_Pnt& p) {
-      return std::make_tuple(std::lround(p.X() * 1e7), std::lround(p.Y() * 1e7), std::lround(p.Z() * 1e7));
-    };
-    for (TopExp_Explorer ex(shell, TopAbs_FACE); ex.More(); ex.Next()) {
-      const TopoDS_Face& f = TopoDS::Face(ex.Current());
-      TopLoc_Location loc;
-      const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(f, loc);
-      if (t.IsNull()) continue;
-      std::vector<long> ids(static_cast<size_t>(t->NbNodes()) + 1);
-      std::vector<gp_Pnt> at(ids.size());
-      for (int i = 1; i <= t->NbNodes(); ++i) {
-        at[i] = t->Node(i).Transformed(loc.Transformation());
-        auto [it, fresh] = id.insert({key(at[i]), static_cast<long>(id.size())});
-        if (fresh) pos.push_back(V3(at[i].X(), at[i].Y(), at[i].Z()));
-        ids[i] = it->second;
+    for (int f = 0; f < n && in; ++f) {
+      long nodes = 0, tris = 0;
+      int hasUV = 0, hasNormals = 0;
+      double defl = 0;
+      in >> nodes >> tris >> hasUV >> hasNormals >> defl;
+      std::vector<long> ids(static_cast<size_t>(nodes) + 1);
+      std::vector<V3> at3(ids.size());
+      for (long i = 1; i <= nodes; ++i) {
+        V3& q = at3[static_cast<size_t>(i)];
+        in >> q.x >> q.y >> q.z;
+        const auto key = std::make_tuple(std::lround(q.x * 1e7), std::lround(q.y * 1e7), std::lround(q.z * 1e7));
+        auto [it, fresh] = id.insert({key, static_cast<long>(id.size())});
+        if (fresh) pos.push_back(q);
+        ids[static_cast<size_t>(i)] = it->second;
       }
-      for (int i = 1; i <= t->NbTriangles(); ++i) {
-        int a, b, c;
-        t->Triangle(i).Get(a, b, c);
+      double skip = 0;
+      for (long i = 0; i < (hasUV ? 2 * nodes : 0) + (hasNormals ? 3 * nodes : 0); ++i) in >> skip;
+      for (long i = 0; i < tris; ++i) {
+        long a = 0, b = 0, c = 0;
+        in >> a >> b >> c;
+        if (a < 1 || b < 1 || c < 1 || a > nodes || b > nodes || c > nodes) return Summary{};
         ++s.faces;
-        for (auto [p, q] : {std::pair{a, b}, {b, c}, {c, a}}) ++uses[{std::min(ids[p], ids[q]), std::max(ids[p], ids[q])}];
-        AddArea(s.area, V3(at[a].X(), at[a].Y(), at[a].Z()), V3(at[b].X(), at[b].Y(), at[b].Z()),
-                V3(at[c].X(), at[c].Y(), at[c].Z()));
+        for (auto [p, q] : {std::pair{a, b}, {b, c}, {c, a}})
+          ++uses[{std::min(ids[p], ids[q]), std::max(ids[p], ids[q])}];
+        AddArea(s.area, at3[a], at3[b], at3[c]);
       }
     }
     s.vertices = static_cast<long>(id.size());
-    for (const auto& [e, n] : uses) {
-      s.strayOpen += n == 1 && !(OnOutline(k, pos[e.first]) && OnOutline(k, pos[e.second]));
-      s.overused += n > 2;
+    for (const auto& [e, cnt] : uses) {
+      s.strayOpen += cnt == 1 && !(OnOutline(k, pos[e.first]) && OnOutline(k, pos[e.second]));
+      s.overused += cnt > 2;
     }
     return s;
   }

@@ -870,7 +870,19 @@ TEST_F(FlatPair, FlatThickeningWallsTheOutlineAndTheHole) {
     const double z = t.dst.pnt.items[p].pos.z;
     EXPECT_TRUE(std::fabs(z) < 1e-12 || std::fabs(std::fabs(z) - 0.25) < 1e-12) << z;
   }
-  for (int w = 1; w < t.out.count; ++w) EXPECT_TRUE(t.out.items[w]->IsFSurf());
+  // Walls face away from the solid: out of the outline, into the hole.
+  const V3 holeMid(1.0 / 3, 4.0 / 15, 0);  // the hole's centroid
+  for (int w = 1; w < t.out.count; ++w) {
+    SCOPED_TRACE(w);
+    ASSERT_TRUE(t.out.items[w]->IsFSurf());
+    V3 n, c;
+    ASSERT_TRUE(t.out.items[w]->CalcNorm(n));
+    ASSERT_TRUE(t.out.items[w]->CalcCenter(c));
+    if (w <= 4)
+      EXPECT_GT(n.Dot(V3(c.x - 0.5, c.y - 0.5, 0)), 0);
+    else
+      EXPECT_LT(n.Dot(V3(c.x - holeMid.x, c.y - holeMid.y, 0)), 0);
+  }
 }
 
 TEST_F(FlatPair, TwoFlatNeighboursThickenedTogetherShareTheirOffsetEdge) {

@@ -313,8 +313,17 @@ struct Setup {
 };
 
 // Our result, then the deflection that brings the peer's vertex count
-// within 10 % of ours (bisection on its logarithm), and the checks.
+// within 10 % of ours (bisection on its logarithm), and the checks; found
+// once per set and mode (repetitions reuse it).
+Setup FindSetup(Kind k, bool parallel);
 Setup Prepare(Kind k, bool parallel) {
+  static std::map<std::pair<int, bool>, Setup> done;
+  const auto key = std::make_pair(static_cast<int>(k), parallel);
+  auto it = done.find(key);
+  if (it == done.end()) it = done.insert({key, FindSetup(k, parallel)}).first;
+  return it->second;
+}
+Setup FindSetup(Kind k, bool parallel) {
   Setup r;
   Model& m = Get(k);
   Ours o;
@@ -495,7 +504,7 @@ void BM_NSurfFreezeWatertight_first_run(benchmark::State& state) {
 BENCHMARK(BM_NSurfFreezeWatertight_first_run)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"set", "occt_parallel"})
-    ->Iterations(3)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NSurfFreezeWatertight_steady)

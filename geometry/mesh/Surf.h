@@ -11,12 +11,20 @@
 
 #include "foundation/math/CwAcw.h"
 #include "foundation/math/IhEdgT.h"
+#include "foundation/math/PAxis.h"
 #include "foundation/math/Vec.h"
 
 template <class T>
 class Points;
 template <class T>
 class CSys;
+template <class T>
+class BBox;
+template <class T>
+class NurbsSurface;
+template <class K, class V>
+struct Pair;
+struct SIEP;
 template <class T>
 class BBubble;
 template <class T>
@@ -158,6 +166,58 @@ class Surf {
   // below 2 counts as 2 for flat surfaces. Only double surfaces freeze.
   virtual void Freeze(Container<Pol>& pols, Points<double>& pts, Container<DynamicArray<int>>& edgePts,
                       const SurfTopo<double, Surf<double>, BaseSegment<double>>& topo, int density) const = 0;
+
+  // Copies other's geometry (other must be of the same kind; another kind
+  // changes nothing) and then its attributes; with noPnt the copies forget
+  // their points. A flat surface appends other's loops to its own.
+  virtual void Copy(const Surf& other, bool noPnt) = 0;
+  // The edge curves rebuilt from the geometry (nothing for kinds whose
+  // loops are their edges).
+  virtual void ReAllocEdgSeg() = 0;
+  // Edge edg of loop ih takes seg's control points; false for an edge the
+  // surface does not have (or, flat, when nothing changed).
+  virtual bool MergeEdg(const BaseSegment<T>& seg, int ih, int edg) = 0;
+  // Point merging within tol (per axis): true when some reference changed.
+  virtual bool MergeSurfPoints(T tol) = 0;
+  virtual bool MergeSurfPointsBB(const Surf& other, T tol) = 0;
+  virtual bool MergeSurfPointsBB(const BBox<T>& box, const DynamicArray<int>& idx, T tol) = 0;
+  virtual bool MergeSurfPointsBB(const BaseSegment<T>& s, T tol) = 0;
+  virtual bool MergeSurfPointsBB(const NurbsSurface<T>& a, T tol) = 0;
+  // The thickness copy of this surface, offset by dist along rays (one ray
+  // per point of the source points), appended to out over remap's
+  // destination points, with side walls along the selection's boundary.
+  // sharedEdges: one slot per edge of topo (filled with empty slots when it
+  // has fewer), shared by every selected surface of one thickening, so
+  // neighbouring copies meet on common edges. selected flags the selected
+  // surfaces by index. True when every wall stands on an open edge of the
+  // model (or no wall was built); false when one stands on an edge an
+  // unselected surface shares. Only double surfaces thicken.
+  virtual bool Extrude(Container<Surf<double>>& out, Remap<double>& remap,
+                       Container<BaseSegment<double>>& sharedEdges,
+                       const SurfTopo<double, Surf<double>, BaseSegment<double>>& topo,
+                       const DynamicArray<bool>& selected, const DynamicArray<BRay<double>>& rays, double dist,
+                       int growth) const = 0;
+  // A surface point with its normal ray for the control points, filed under
+  // each control point's point index in perPoint (one list per point; an
+  // index outside it is skipped), tagged {surfI, loop, edge, place}.
+  virtual void CalcIsoPntNorm(Container<Container<Pair<SIEP, BRay<T>>>>& perPoint, int surfI) const = 0;
+  // False, c untouched, for a surface without geometry or frame.
+  virtual bool CalcCenter(Vec3<T>& c) const = 0;
+  // Appends loop ih's point indices, each shared end once.
+  virtual void ExportPnt(DynamicArray<int>& out, int ih) const = 0;
+  virtual void ExportCP(VectorArray<Vec3<T>, T>& out) const = 0;
+  // Edge edg of loop ih collapses to one point; false for a place the
+  // surface does not have.
+  virtual bool IsEdgSingular(int ih, int edg) const = 0;
+  // Every edge straight (a bilinear net, or loops of lines only).
+  virtual bool IsLinear() const = 0;
+  virtual BBox<T> Box() const = 0;
+  // The surface's bubble as it stands (not refreshed); null without one.
+  virtual const BBubble<T>* Bubble(e_PAxis axis) const = 0;
+  // The bubble rebuilt for axis; the bubble of one edge, re-set for axis
+  // when built for another. Null for a place the surface does not have.
+  virtual const BBubble<T>* BubbleDEFER(e_PAxis axis) = 0;
+  virtual const BBubble<T>* BubbleDEFER(int ih, int edg, e_PAxis axis) = 0;
 
   // ------------------------------------------------------- edges and picks
 

@@ -1,6 +1,7 @@
 #include "geometry/surfaces/FSurf.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/Remap.h"
+#include "geometry/surfaces/SIEP.h"
+#include "geometry/cuts/CutCurve.h"
+#include "foundation/containers/Pair.h"
 
 template <class T>
 FSurf<T>::FSurf(const Points<T>& pts) : Surf<T>(pts) {}
@@ -95,6 +99,109 @@ void FSurf<T>::Extrude(Container<Surf<T>>& out, Points<T>& pts, const Container<
     out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<Surf<T>*>(top), 2);
   }
   out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<Surf<T>*>(bottom), 2);
+}
+
+template <class T>
+void FSurf<T>::Copy(const Surf<T>& other, bool noPnt) {
+  if (!other.IsFSurf() || &other == this) return;
+  const auto& o = static_cast<const FSurf&>(other);
+  for (int h = 0; h < o.loops.count; ++h) {
+    const NurbsCurve<T>* c = o.loops.items[h];
+    if (!c) continue;
+    Element<T>* e = noPnt ? c->CloneNoPnt(*this->points) : c->Clone(*this->points);
+    if (e)
+      loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, static_cast<NurbsCurve<T>*>(e),
+                                   o.loops.count);
+  }
+  this->CopyAttributes(other);
+}
+
+template <class T>
+bool FSurf<T>::IsLinear() const {
+  for (int h = 0; h < loops.count; ++h)
+    if (loops.items[h] && !loops.items[h]->IsPolyLine()) return false;
+  return true;
+}
+
+template <class T>
+BBox<T> FSurf<T>::Box() const {
+  if (loops.count == 0 || !loops.items[0]) return BBox<T>();
+  return loops.items[0]->box;
+}
+
+template <class T>
+bool FSurf<T>::CalcCenter(Vec3<T>& c) const {
+  CSys<T> cs;
+  if (loops.count == 0 || !loops.items[0] || !CalcCSys(cs)) return false;
+  const BBox<T>& b = loops.items[0]->box;
+  const Vec3<T> m = (b.min + b.max) * T(0.5);
+  const T kk = cs.K.Dot(cs.K);
+  c = kk > T(0) ? m - cs.K * (cs.K.Dot(m - cs.origin) / kk) : m;
+  return true;
+}
+
+template <class T>
+void FSurf<T>::ExportPnt(DynamicArray<int>& out, int ih) const {
+  if (ih < 0 || ih >= loops.count || !loops.items[ih]) return;
+  loops.items[ih]->ExportPnt(out);
+}
+
+template <class T>
+void FSurf<T>::ExportPnt(Container<DynamicArray<int>>& out) const {
+  for (int h = 0; h < loops.count; ++h) {
+    auto* list = new DynamicArray<int>();
+    ExportPnt(*list, h);
+    out.items = MoveItemToCont(out.items, out.count, out.capacity, list, loops.count);
+  }
+}
+
+template <class T>
+bool FSurf<T>::IsPntInsideFSurf(const Vec3<double>& p, e_PAxis axis, double tol) const {
+  if constexpr (std::is_same_v<T, double>) {
+    if (loops.count == 0) return false;
+    // A view of the loops as curves; the view owns none of them.
+    Container<BaseCurve<double>> view;
+    for (int h = 0; h < loops.count; ++h) {
+      if (!loops.items[h]) return false;
+      view.items = MoveItemToCont(view.items, view.count, view.capacity,
+                                  static_cast<BaseCurve<double>*>(loops.items[h]), loops.count);
+    }
+    const bool inside = IsPntInsideCurLoopsFnc(p, view, axis, tol);
+    view.count = 0;
+    return inside;
+  } else {
+    (void)p, (void)axis, (void)tol;
+    return false;
+  }
+}
+
+template <class T>
+void FSurf<T>::CalcIsoPntNorm(Container<Container<Pair<SIEP, BRay<T>>>>& perPoint, int surfI) const {
+  Vec3<T> n;
+  if (!CalcNorm(n)) return;
+  for (int j = 0; j < loops.count; ++j) {
+    if (!loops.items[j]) continue;
+    const Container<BaseSegment<T>>& segs = loops.items[j]->segs;
+    for (int k = 0; k < segs.count; ++k) {
+      const BaseSegment<T>* s = segs.items[k];
+      if (!s) continue;
+      DynamicArray<T> ts;
+      s->CalcIsoDivT(ts, 1, true);
+      for (int l = 0; l < ts.count && l < s->Count(); ++l) {
+        const int p = s->Pnt(l);
+        // A control point whose point the container does not hold has no
+        // list to go to.
+        if (p < 0 || p >= perPoint.count) continue;
+        auto* use = new Pair<SIEP, BRay<T>>();
+        use->key = SIEP{surfI, j, k, l};
+        s->CalcPnt(use->value.origin, ts.items[l]);
+        use->value.dir = n;
+        if (!perPoint.items[p]) perPoint.items[p] = new Container<Pair<SIEP, BRay<T>>>();
+        Container<Pair<SIEP, BRay<T>>>& list = *perPoint.items[p];
+        list.items = MoveItemToCont(list.items, list.count, list.capacity, use, 4);
+      }
+    }
+  }
 }
 
 template <class T>
@@ -463,7 +570,7 @@ Container<BaseSegment<T>>& FSurf<T>::operator[](int ih) {
 }
 
 template <class T>
-const BBubble<T>* FSurf<T>::Bubble() const {
+const BBubble<T>* FSurf<T>::Bubble(e_PAxis) const {
   return loops.count > 0 ? &loops.items[0]->bubble : nullptr;
 }
 

@@ -57,10 +57,16 @@ class FSurf : public Surf<T> {
   static void Extrude(Container<Surf<T>>& out, Points<T>& pts, const Container<Container<BaseSegment<T>>>& loops,
                       const Vec3<T>& dir, T depth, T offset, int material);
 
+  // Appends clones of other's loops (other an FSurf; otherwise nothing
+  // changes) over this surface's points, forgetting their points with
+  // noPnt, then copies other's attributes; the loops present stay.
+  void Copy(const Surf<T>& other, bool noPnt) override;
   FSurf* Clone(const Points<T>& pts) const override;
   FSurf* CloneNoPnt(const Points<T>& pts) const override;
   // Each loop closed, then its segments' references without a point given
   // new points of pts.
+  // Nothing: the loops' segments are the edges.
+  void ReAllocEdgSeg() override {}
   void RefreshNoPnt(Points<T>& pts) override;
   void RefreshP() override;
   void RefreshBoxRecur() override;
@@ -98,6 +104,31 @@ class FSurf : public Surf<T> {
   bool IsNaN() const override;
   bool IsEdgAlloc(int) const override { return true; }
   bool IsFlat(T) const override { return false; }
+  // Every loop a polyline (true without loops).
+  bool IsLinear() const override;
+  // The outer loop's box; an unset box without loops.
+  BBox<T> Box() const override;
+  // The centre of the box, moved onto the outer loop's plane (CalcCSys);
+  // false without a frame.
+  bool CalcCenter(Vec3<T>& c) const override;
+  // Loop ih's point indices, each shared end once (nothing for a loop the
+  // surface does not have); out gets one list per loop.
+  void ExportPnt(DynamicArray<int>& out, int ih) const override;
+  void ExportPnt(Container<DynamicArray<int>>& out) const;
+  // p lies within the outer loop's box widened by tol, inside the outer
+  // loop and outside every hole seen along axis; false without loops.
+  bool IsPntInsideFSurf(const Vec3<double>& p, e_PAxis axis, double tol) const;
+  // Per segment the points at its span starts (one division per span, the
+  // end left out), each with the surface normal, filed under the control
+  // point of the same place; nothing without a normal.
+  void CalcIsoPntNorm(Container<Container<Pair<SIEP, BRay<T>>>>& perPoint, int surfI) const override;
+  // The thickness copy: a new FSurf whose loops are the segments' offset
+  // copies (CloneExtrude by rays and dist), or the curves a neighbouring
+  // copy left in sharedEdges, oriented as the source's loops; walls as for
+  // NSurf::Extrude, each turned by the loop's orientation.
+  bool Extrude(Container<Surf<double>>& out, Remap<double>& remap, Container<BaseSegment<double>>& sharedEdges,
+               const SurfTopo<double, Surf<double>, BaseSegment<double>>& topo, const DynamicArray<bool>& selected,
+               const DynamicArray<BRay<double>>& rays, double dist, int growth) const override;
   bool IsFSurf() const override { return true; }
   int IhCount() const override { return loops.count; }
   int EdgCount(int ih) const override;
@@ -136,32 +167,32 @@ class FSurf : public Surf<T> {
   // Loop ih's segments; the loop must exist.
   const Container<BaseSegment<T>>& operator[](int ih) const override;
   Container<BaseSegment<T>>& operator[](int ih);
-  // Loop 0's bubble (rebuilt for axis first by BubbleDEFER); null without
-  // loops.
-  const BBubble<T>* Bubble() const;
-  const BBubble<T>* BubbleDEFER(e_PAxis axis);
+  // Loop 0's bubble (rebuilt for axis first by BubbleDEFER; Bubble does not
+  // read the axis); null without loops.
+  const BBubble<T>* Bubble(e_PAxis axis) const override;
+  const BBubble<T>* BubbleDEFER(e_PAxis axis) override;
   // Segment edg of loop ih: its bubble, rebuilt from its box first when it
   // was built for another axis; null for a place the surface does not have.
-  const BBubble<T>* BubbleDEFER(int ih, int edg, e_PAxis axis);
+  const BBubble<T>* BubbleDEFER(int ih, int edg, e_PAxis axis) override;
   // Welds the segment at (ih, edg) onto seg's points (BaseSegment::MergeP
   // with this surface's points); false for a place the surface does not
   // have or when nothing changed.
-  bool MergeEdg(const BaseSegment<T>& seg, int ih, int edg);
+  bool MergeEdg(const BaseSegment<T>& seg, int ih, int edg) override;
   // Every loop's control points, each shared end once and each closed
   // loop's closing point left out.
-  void ExportCP(VectorArray<Vec3<T>, T>& out) const;
+  void ExportCP(VectorArray<Vec3<T>, T>& out) const override;
   // Whether segment edg of loop ih collapses to one point (and the
   // negation); false for a place the surface does not have.
-  bool IsEdgSingular(int ih, int edg) const;
+  bool IsEdgSingular(int ih, int edg) const override;
   bool IsEdgOuterNotSing(int ih, int edg) const override;
 
   // Point merging within tol (per axis): true when some reference changed.
   // Every loop merges within itself, then each later loop takes the points
   // of each earlier one. With other geometry, only the loops whose box meets
   // it within tol take its points.
-  bool MergeSurfPoints(T tol);
-  bool MergeSurfPointsBB(const Surf<T>& other, T tol);
-  bool MergeSurfPointsBB(const BBox<T>& box, const DynamicArray<int>& idx, T tol);
-  bool MergeSurfPointsBB(const BaseSegment<T>& s, T tol);
-  bool MergeSurfPointsBB(const NurbsSurface<T>& a, T tol);
+  bool MergeSurfPoints(T tol) override;
+  bool MergeSurfPointsBB(const Surf<T>& other, T tol) override;
+  bool MergeSurfPointsBB(const BBox<T>& box, const DynamicArray<int>& idx, T tol) override;
+  bool MergeSurfPointsBB(const BaseSegment<T>& s, T tol) override;
+  bool MergeSurfPointsBB(const NurbsSurface<T>& a, T tol) override;
 };

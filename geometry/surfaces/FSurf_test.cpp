@@ -157,7 +157,7 @@ TEST(FSurfEmpty, LoopZeroQueriesAnswerFalseWithoutLoops) {
   EXPECT_FALSE(f.IsValid());
   EXPECT_FALSE(f.CalcNorm(n));
   EXPECT_FALSE(f.CalcCSys(cs));
-  EXPECT_EQ(f.Bubble(), nullptr);
+  EXPECT_EQ(f.Bubble(PAXIS_PZ), nullptr);
   EXPECT_EQ(f.BubbleDEFER(PAXIS_FREE), nullptr);
   f.FlipSurf();
   f.Move(V3(1, 0, 0));

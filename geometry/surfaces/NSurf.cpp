@@ -20,6 +20,9 @@
 #include "geometry/surfaces/Merge.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/Remap.h"
+#include "geometry/surfaces/SIEP.h"
+#include "foundation/containers/Pair.h"
+#include "foundation/math/VectorArray.h"
 
 template <class T>
 NSurf<T>::NSurf(const Points<T>& pts) : Surf<T>(pts) {}
@@ -31,6 +34,27 @@ NSurf<T>::NSurf(const Points<T>& pts, NurbsSurface<T>* s) : Surf<T>(pts) {
 
 template <class T>
 NSurf<T>::~NSurf() = default;
+
+template <class T>
+void NSurf<T>::Copy(const Surf<T>& other, bool noPnt) {
+  if (!other.IsNSurf() || &other == this) return;
+  const auto& o = static_cast<const NSurf&>(other);
+  if (o.surf.Obj()) {
+    if (!surf.Obj()) surf = new NurbsSurface<T>(*this->points);
+    surf->Copy(*o.surf);
+    if (noPnt) surf->ClearPnt();
+  } else {
+    surf = nullptr;
+  }
+  this->CopyAttributes(other);
+}
+
+template <class T>
+void NSurf<T>::ReAllocEdgSeg() {
+  if (!surf.Obj()) return;
+  surf->edgSegs.Reset();
+  surf->AllocEdg();
+}
 
 template <class T>
 NSurf<T>* NSurf<T>::Clone(const Points<T>& pts) const {
@@ -195,8 +219,10 @@ bool NSurf<T>::IsEdgAlloc(int) const {
 }
 
 template <class T>
-void NSurf<T>::MergeEdg(const BaseSegment<T>& seg, int, int edg) {
-  if (surf.Obj()) surf->MergeEdg(edg, seg);
+bool NSurf<T>::MergeEdg(const BaseSegment<T>& seg, int, int edg) {
+  if (!surf.Obj() || edg < 0 || edg > 3) return false;
+  surf->MergeEdg(edg, seg);
+  return true;
 }
 
 template <class T>
@@ -218,6 +244,11 @@ bool NSurf<T>::IsEdgOuterNotSing(int, int e) const {
 }
 
 template <class T>
+bool NSurf<T>::IsEdgSingular(int, int e) const {
+  return surf.Obj() && surf->net.nU > 0 && surf->net.nV > 0 && surf->IsPGridEdgSingularFnc(((e % 4) + 4) % 4);
+}
+
+template <class T>
 bool NSurf<T>::IsLinear() const {
   return surf.Obj() && surf->DegU() == 1 && surf->DegV() == 1;
 }
@@ -231,6 +262,66 @@ const Container<BaseSegment<T>>& NSurf<T>::operator[](int) const {
 template <class T>
 BBox<T> NSurf<T>::Box() const {
   return surf.Obj() ? surf->box : BBox<T>();
+}
+
+template <class T>
+const BBubble<T>* NSurf<T>::Bubble(e_PAxis) const {
+  return surf.Obj() ? &surf->bubble : nullptr;
+}
+
+template <class T>
+void NSurf<T>::ExportPnt(DynamicArray<int>& out, int ih) const {
+  if (!surf.Obj()) return;
+  const Container<BaseSegment<T>>& segs = surf->edgSegs;
+  for (int k = 0; k < 4 && k < segs.count; ++k) {
+    const BaseSegment<T>* s = segs.items[k];
+    EdgTopo e;
+    e.elem = -1;
+    e.ih = ih;
+    e.edg = k;
+    if (!s || surf->IsEdgNone(e)) continue;
+    const int n = s->Count();
+    if (n < 2) continue;
+    for (int i = 0; i + 1 < n; ++i) out.Add(s->Pnt(i), 4 * n);
+  }
+}
+
+template <class T>
+void NSurf<T>::ExportCP(VectorArray<Vec3<T>, T>& out) const {
+  if (!surf.Obj()) return;
+  const ObjectGrid<PntPw<T>>& g = surf->net;
+  const int step = g.nU * g.nV;
+  for (int i = 0; i < g.nU; ++i)
+    for (int j = 0; j < g.nV; ++j) out.Add(g.rows[i][j].CalcCp(), step);
+}
+
+template <class T>
+void NSurf<T>::CalcIsoPntNorm(Container<Container<Pair<SIEP, BRay<T>>>>& perPoint, int surfI) const {
+  if (!surf.Obj() || !surf->knotU.IsValid() || !surf->knotV.IsValid()) return;
+  const NurbsSurface<T>& S = *surf;
+  DynamicArray<IdxItem<T>> iu, iv;
+  S.knotU.LegacyIsoIdxT(iu, S.knotU.items[S.DegU()] != S.knotU.items[0], false);
+  S.knotV.LegacyIsoIdxT(iv, S.knotV.items[S.DegV()] != S.knotV.items[0], false);
+  for (int a = 0; a < iu.count; ++a) {
+    for (int b = 0; b < iv.count; ++b) {
+      const int i = iu.items[a].i, j = iv.items[b].i;
+      if (i < 0 || i >= S.net.nU || j < 0 || j >= S.net.nV) continue;
+      const int p = S.net.rows[i][j].pnt;
+      // A control point whose point the container does not hold has no
+      // list to go to.
+      if (p < 0 || p >= perPoint.count) continue;
+      BRay<T> ray;
+      // Where the surface has no normal (a collapsed corner) the point has
+      // no direction to give.
+      if (!S.CalcRayNorm(ray, iu.items[a].t, iv.items[b].t)) continue;
+      auto* use = new Pair<SIEP, BRay<T>>();
+      S.CalcPnt_SurfPntI(use->key, i, j, surfI);
+      use->value = ray;
+      if (!perPoint.items[p]) perPoint.items[p] = new Container<Pair<SIEP, BRay<T>>>();
+      Container<Pair<SIEP, BRay<T>>>& list = *perPoint.items[p];
+      list.items = MoveItemToCont(list.items, list.count, list.capacity, use, 4);
+    }
+  }
 }
 
 template <class T>

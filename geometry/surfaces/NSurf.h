@@ -34,8 +34,13 @@ class NSurf : public Surf<T> {
   NSurf(const Points<T>& pts, NurbsSurface<T>* s);
   ~NSurf() override;
 
+  // The surface copies other's surface (other an NSurf; otherwise nothing
+  // changes), forgetting its points with noPnt, then other's attributes.
+  void Copy(const Surf<T>& other, bool noPnt) override;
   NSurf* Clone(const Points<T>& pts) const override;
   NSurf* CloneNoPnt(const Points<T>& pts) const override;
+  // The edge curves emptied and built again from the net.
+  void ReAllocEdgSeg() override;
   void RefreshNoPnt(Points<T>& pts) override;
   void RefreshP() override;
   void RefreshBoxRecur() override;
@@ -113,27 +118,53 @@ class NSurf : public Surf<T> {
 
   // The edge references of edge edg take the segment's control points
   // (NurbsSurface::MergeEdg); the island is not used.
-  void MergeEdg(const BaseSegment<T>& seg, int ih, int edg);
+  // False for an edge outside 0..3 or without a surface.
+  bool MergeEdg(const BaseSegment<T>& seg, int ih, int edg) override;
   // out = every reference names the first one's point (or the net is
   // empty); the same value.
   bool FixSingular(bool& out) const;
   int CalcOrient(int) const override { return 1; }
   // The middle of the control net; false (out untouched) without a surface.
-  bool CalcCenter(Vec3<T>& out) const;
+  bool CalcCenter(Vec3<T>& out) const override;
   bool IsEdgOuterNotSing(int ih, int e) const override;
-  bool IsLinear() const;
+  // Edge (e + 4) mod 4 of the net collapses to one point.
+  bool IsEdgSingular(int ih, int e) const override;
+  bool IsLinear() const override;
   int IhCount() const override { return 1; }
   // The surface's edge curves, whatever the island (empty until built, and
   // without a surface).
   const Container<BaseSegment<T>>& operator[](int ih) const override;
   // The surface's box; an unset box without a surface.
-  BBox<T> Box() const;
+  BBox<T> Box() const override;
+  // The surface's bubble as it stands (the axis is not read).
+  const BBubble<T>* Bubble(e_PAxis axis) const override;
   // The surface's bubble rebuilt for axis; null without a surface.
-  const BBubble<T>* BubbleDEFER(e_PAxis axis);
+  const BBubble<T>* BubbleDEFER(e_PAxis axis) override;
   // The bubble of edge e (the edges built first when there are none),
   // re-set from its box when built for another axis; null for an edge
   // outside 0..3 or without a surface.
-  const BBubble<T>* BubbleDEFER(int ih, int e, e_PAxis axis);
+  const BBubble<T>* BubbleDEFER(int ih, int e, e_PAxis axis) override;
+
+  // The boundary's point indices (ih is not read): of edges 0 to 3 that
+  // take part (not inner, not collapsed) and have two or more control
+  // points, every control point but the edge's last.
+  void ExportPnt(DynamicArray<int>& out, int ih) const override;
+  // The net's control points, row by row.
+  void ExportCP(VectorArray<Vec3<T>, T>& out) const override;
+  // One pair per distinct control point: the surface point at its iso
+  // parameters (the Greville abscissae, or a closed direction's iso
+  // parameters) and the unit normal there, tagged with its place on the
+  // boundary (NurbsSurface::CalcPnt_SurfPntI).
+  void CalcIsoPntNorm(Container<Container<Pair<SIEP, BRay<T>>>>& perPoint, int surfI) const override;
+  // The thickness copy: an NSurf through the Greville points moved by dist
+  // along their points' rays; its edges on edges topo knows take the
+  // curves a neighbouring copy left in sharedEdges, or leave theirs there.
+  // A wall (CreateExtrude2Seg) stands on every taking-part edge that
+  // exactly one selected surface has; every wall is built, the answer
+  // says whether all of them stand on open edges.
+  bool Extrude(Container<Surf<double>>& out, Remap<double>& remap, Container<BaseSegment<double>>& sharedEdges,
+               const SurfTopo<double, Surf<double>, BaseSegment<double>>& topo, const DynamicArray<bool>& selected,
+               const DynamicArray<BRay<double>>& rays, double dist, int growth) const override;
 
   // Appends one NSurf (attributes -1, over pts) per cell of grid, row by
   // row, the container growing by the cell count: each takes over its
@@ -155,9 +186,9 @@ class NSurf : public Surf<T> {
   // The net merges within itself; with another surface, a box or a segment
   // only when the boxes overlap within tol, this surface taking the other's
   // points.
-  bool MergeSurfPoints(T tol);
-  bool MergeSurfPointsBB(const Surf<T>& other, T tol);
-  bool MergeSurfPointsBB(const BBox<T>& box, const DynamicArray<int>& idx, T tol);
-  bool MergeSurfPointsBB(const BaseSegment<T>& s, T tol);
-  bool MergeSurfPointsBB(const NurbsSurface<T>& a, T tol);
+  bool MergeSurfPoints(T tol) override;
+  bool MergeSurfPointsBB(const Surf<T>& other, T tol) override;
+  bool MergeSurfPointsBB(const BBox<T>& box, const DynamicArray<int>& idx, T tol) override;
+  bool MergeSurfPointsBB(const BaseSegment<T>& s, T tol) override;
+  bool MergeSurfPointsBB(const NurbsSurface<T>& a, T tol) override;
 };

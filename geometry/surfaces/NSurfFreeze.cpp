@@ -2,6 +2,7 @@
 // triangles along collapsed edges) that share their boundary points with the
 // surfaces frozen before them.
 
+#include <algorithm>
 #include <type_traits>
 #include <vector>
 
@@ -72,6 +73,15 @@ void FreezeNet(const NSurf<double>& ns, Container<Pol>& pols, Points<double>& pt
     }
   }
 
+  // One freeze runs over every surface of the set, each adding its grid's
+  // points and quads: growing the containers by one grid at a time would
+  // copy them once per surface (quadratic in the set's size), so they
+  // grow at least twofold.
+  int need = 0;
+  for (int v : G) need += v < 0;
+  if (pts.pnt.count + need > pts.pnt.capacity) pts.EnlargeMem(std::max(need, pts.pnt.count), 0);
+  const int quads = nU * nV;
+  if (pols.count + quads > pols.capacity) pols.ReAllocMem(pols.count + std::max(quads, pols.count));
   for (int a = 0; a < nU; ++a) {
     for (int b = 0; b < nV; ++b) {
       if (at(a, b) < 0) at(a, b) = pts.AddNewPoint(pos.items[a + b * nU], nU * nV);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <numbers>
 #include <map>
 #include <memory>
 #include <set>
@@ -16,6 +19,10 @@
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "foundation/containers/Pair.h"
+#include "geometry/surfaces/Remap.h"
+#include "geometry/surfaces/SIEP.h"
 #include "geometry/mesh/Pol.h"
 #include "geometry/mesh/PolHoles.h"
 #include "geometry/mesh/Points.h"
@@ -569,6 +576,467 @@ TEST_F(CurvedPatch, OppositePickLiesOnTheSameIsoLine) {
   EXPECT_FALSE(ns->CalculateOppositeEdgPick(out, ESurPick<double>(3, 0, 0, -1, kUnset)));
   FSurf<double> f(pts);
   EXPECT_FALSE(f.CalculateOppositeEdgPick(out, in));
+}
+
+}  // namespace
+
+// ------------------------------------------------ shared curved edges
+
+namespace {
+
+// The points of every polygon corner, and how often each polygon edge is
+// used.
+std::map<std::pair<int, int>, int> EdgeUses(const Container<Pol>& pols) {
+  std::map<std::pair<int, int>, int> uses;
+  for (int i = 0; i < pols.count; ++i) {
+    const DynamicArray<int>& c = pols.items[i]->corners;
+    for (int k = 0; k < c.count; ++k) {
+      const int p = c.items[k], q = c.items[(k + 1) % c.count];
+      ++uses[{std::min(p, q), std::max(p, q)}];
+    }
+  }
+  return uses;
+}
+
+TEST(NSurfFreeze, TwoSurfacesSharingACurvedEdgeMakeItsPointsOnce) {
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "the second runs the edge backwards" : "both run the edge one way");
+    Points<double> pts;
+    // The shared edge is a's last row: a parabola in z along y.
+    auto a = Lattice(pts, 4, 4, [](int i, int j) { return V3(i, j, i == 3 ? 0.8 * j * (3 - j) : 0.1 * i * j); });
+    std::vector<std::vector<int>> b(4, std::vector<int>(4));
+    for (int j = 0; j < 4; ++j) b[0][j] = a[3][reversed ? 3 - j : j];
+    for (int i = 1; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const int y = reversed ? 3 - j : j;
+        b[i][j] = pts.AddNewPoint(V3(3 + i, y, 0.8 * y * (3 - y) - 0.2 * i), 16);
+      }
+    Container<Surf<double>> surfs;
+    AddSurf(surfs, MakeNSurf(pts, a));
+    AddSurf(surfs, MakeNSurf(pts, b));
+    const int before = pts.pnt.count;
+    Freezer fr;
+    fr.Run(surfs, pts, 3);
+    const Vec2<int> n = IsoCount(surfs.items[0], 3);
+    ASSERT_EQ(n, IsoCount(surfs.items[1], 3));
+    // a makes all its grid points but its four corners; b also takes the
+    // shared edge's n.y points (two of them corners) from a.
+    EXPECT_EQ(pts.pnt.count - before, 2 * n.x * n.y - 4 - (n.y + 2));
+    // The edge's inner points, made once, lie on the curved edge (x = 3,
+    // lifted off z = 0), each at its own place along it.
+    std::set<long> ys;
+    for (int p = before; p < pts.pnt.count; ++p) {
+      const V3& q = pts.pnt.items[p].pos;
+      if (std::fabs(q.x - 3) > 1e-9) continue;
+      EXPECT_GT(q.z, 0.1);
+      EXPECT_TRUE(ys.insert(std::lround(q.y * 1e6)).second);
+    }
+    EXPECT_EQ(static_cast<int>(ys.size()), n.y - 2);
+    int once = 0;
+    for (const auto& [edge, k] : EdgeUses(fr.pols)) {
+      EXPECT_LE(k, 2);
+      once += k == 1;
+    }
+    EXPECT_EQ(once, 4 * (n.x - 1) + 2 * (n.y - 1));
+  }
+}
+
+TEST_F(FlatPair, TwoFlatSurfacesSharingACurvedEdgeSampleItOnce) {
+  // Two faces in z = 0 meeting on an arc from (1, 0) to (1, 1) bulging to x = 1.3.
+  const int bulge = pts.AddNewPoint(V3(1.6, 0.5, 0), 8), far0 = pts.AddNewPoint(V3(2, 0, 0), 8),
+            far1 = pts.AddNewPoint(V3(2, 1, 0), 8);
+  NurbsSegment<double> arc;
+  arc.AllocArc(V3(1, 0, 0), V3(1.6, 0.5, 0), V3(1, 1, 0), 1, bulge, 2);
+  auto face = [&](int a, int b, bool arcForward) {
+    Container<BaseSegment<double>> segs;
+    auto add = [&](BaseSegment<double>* s) { segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, s, 4); };
+    // a -> 1, arc, 2 -> b, b -> a (left face), or 1 <- ... for the right one.
+    if (arcForward) {
+      add(new NurbsSegment<double>(pts, a, 1));
+      add(arc.Clone());
+      add(new NurbsSegment<double>(pts, 2, b));
+      add(new NurbsSegment<double>(pts, b, a));
+    } else {
+      BaseSegment<double>* r = arc.Clone();
+      r->Reverse();
+      add(new NurbsSegment<double>(pts, a, b));
+      add(new NurbsSegment<double>(pts, b, 2));
+      add(r);
+      add(new NurbsSegment<double>(pts, 1, a));
+    }
+    auto* f = new FSurf<double>(pts, segs);
+    f->RefreshNoPnt(pts);
+    f->RefreshBoxRecur();
+    return f;
+  };
+  Container<Surf<double>> surfs;
+  AddSurf(surfs, face(0, 3, true));
+  AddSurf(surfs, face(far0, far1, false));
+  const int before = pts.pnt.count;
+  Freezer fr;
+  fr.Run(surfs, pts, 4);
+  ASSERT_EQ(fr.pols.count, 2);
+  // The arc's samples between its ends are made once.
+  DynamicArray<Vec3<double>> smp;
+  arc.CalcIsoDivPoints(smp, 0, 4, IsoRangeWithEnd, 8);
+  const int n = smp.count;
+  ASSERT_GT(n, 2);
+  EXPECT_EQ(pts.pnt.count - before, n - 2);
+  std::set<int> a(fr.pols.items[0]->corners.items, fr.pols.items[0]->corners.items + fr.pols.items[0]->corners.count);
+  std::set<int> b(fr.pols.items[1]->corners.items, fr.pols.items[1]->corners.items + fr.pols.items[1]->corners.count);
+  std::vector<int> common;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+  EXPECT_EQ(static_cast<int>(common.size()), n);  // the arc's samples, ends included
+  const auto uses = EdgeUses(fr.pols);
+  int twice = 0;
+  for (const auto& [edge, k] : uses) twice += k == 2;
+  EXPECT_EQ(twice, n - 1);  // the arc's pieces, and only they
+}
+
+}  // namespace
+
+// ------------------------------------------------ thickening
+
+namespace {
+
+// One offset ray per point of pts, from every surface's iso points and
+// normals combined per point; points no surface uses keep a default ray.
+DynamicArray<BRay<double>> PointRays(Container<Surf<double>>& surfs, Points<double>& pts) {
+  Topo topo(surfs, pts);
+  topo.AllocPntSurfI();
+  topo.AllocEdges();
+  Container<Container<Pair<SIEP, BRay<double>>>> per;
+  per.ReAllocNULL(pts.pnt.count);
+  for (int i = 0; i < surfs.count; ++i) surfs.items[i]->CalcIsoPntNorm(per, i);
+  DynamicArray<BRay<double>> rays;
+  rays.ReAlloc(pts.pnt.count);
+  for (int p = 0; p < pts.pnt.count; ++p) {
+    rays.items[p] = BRay<double>();
+    if (per.items[p]) topo.CalcPntObjNorm(rays.items[p], *per.items[p], 0);
+  }
+  return rays;
+}
+
+struct Thickened {
+  Points<double> dst;
+  Container<Surf<double>> out;
+  Container<BaseSegment<double>> shared;
+  std::vector<bool> answers;
+  void Run(Container<Surf<double>>& surfs, Points<double>& pts, std::vector<bool> sel, double dist) {
+    const DynamicArray<BRay<double>> rays = PointRays(surfs, pts);
+    Topo topo(surfs, pts);
+    topo.AllocPntSurfI();
+    topo.AllocEdges();
+    DynamicArray<bool> selected;
+    for (bool s : sel) selected.Add(s, 4);
+    Remap<double> remap(dst, pts, 0);
+    for (int i = 0; i < surfs.count; ++i)
+      if (sel[i]) answers.push_back(surfs.items[i]->Extrude(out, remap, shared, topo, selected, rays, dist, 8));
+  }
+};
+
+// Two bicubic patches side by side over one 4 x 7 lattice, gently curved.
+struct Sheet : testing::Test {
+  Points<double> pts;
+  Container<Surf<double>> surfs;
+  void SetUp() override {
+    auto L = Lattice(pts, 7, 4, [](int i, int j) { return V3(i, j, 0.05 * (i - 3) * (i - 3) + 0.03 * j * j); });
+    for (int s = 0; s < 2; ++s) {
+      std::vector<std::vector<int>> idx(4, std::vector<int>(4));
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) idx[i][j] = L[3 * s + i][j];
+      AddSurf(surfs, MakeNSurf(pts, idx));
+    }
+  }
+  static std::set<int> NetPoints(const Surf<double>* s) {
+    std::set<int> r;
+    const auto& g = static_cast<const NSurf<double>*>(s)->surf->net;
+    for (int i = 0; i < g.nU; ++i)
+      for (int j = 0; j < g.nV; ++j) r.insert(g.rows[i][j].pnt);
+    return r;
+  }
+};
+
+TEST_F(Sheet, IsoPointsAndNormalsFileEveryControlPointOnceWithItsPlace) {
+  Container<Container<Pair<SIEP, BRay<double>>>> per;
+  per.ReAllocNULL(pts.pnt.count - 1);  // the last point has no list: skipped
+  surfs.items[1]->CalcIsoPntNorm(per, 7);
+  const auto* s = static_cast<const NSurf<double>*>(surfs.items[1])->surf.Obj();
+  int filed = 0;
+  for (int p = 0; p < per.count; ++p) {
+    if (!per.items[p]) continue;
+    ASSERT_EQ(per.items[p]->count, 1);
+    const Pair<SIEP, BRay<double>>& u = *per.items[p]->items[0];
+    EXPECT_EQ(u.key.item, 7);
+    EXPECT_NEAR(u.value.dir.Len(), 1, 1e-12);
+    EXPECT_LT(u.value.dir.z, -0.5);  // Sv x Su of a net along +x, +y
+    ++filed;
+  }
+  EXPECT_EQ(filed, 15);
+  // Corner (0, 0): edge 0, place 0, the surface's start corner; an inner
+  // control point: no edge.
+  const int c00 = s->net.rows[0][0].pnt, c11 = s->net.rows[1][1].pnt;
+  EXPECT_EQ(per.items[c00]->items[0]->key, (SIEP{7, 0, 0, 0}));
+  EXPECT_EQ(per.items[c00]->items[0]->value.origin, pts.pnt.items[c00].pos);
+  EXPECT_EQ(per.items[c11]->items[0]->key.edg, -1);
+  // Inner control points carry the surface point at their Greville
+  // abscissae (1/3 and 1/3 of one span).
+  V3 g;
+  s->CalcPnt(g, s->knotU.StartT() + (s->knotU.EndT() - s->knotU.StartT()) / 3,
+             s->knotV.StartT() + (s->knotV.EndT() - s->knotV.StartT()) / 3);
+  EXPECT_NEAR((per.items[c11]->items[0]->value.origin - g).Len(), 0, 1e-12);
+}
+
+TEST_F(Sheet, LonePatchIsWalledOnItsFourEdgesAndAnswersTrue) {
+  Container<Surf<double>> one;
+  AddSurf(one, surfs.items[0]);
+  surfs.items[0] = nullptr;
+  one.items[0]->SetElemSketchMat(2, 3, 4);
+  Thickened t;
+  t.Run(one, pts, {true}, 0.5);
+  ASSERT_EQ(t.answers, std::vector<bool>{true});
+  ASSERT_EQ(t.out.count, 5);  // the copy, then four walls
+  EXPECT_TRUE(t.out.items[0]->IsNSurf());
+  EXPECT_EQ(t.out.items[0]->material, 4);
+  // The copy's 16 new points and the 12 boundary points of the source.
+  EXPECT_EQ(t.dst.pnt.count, 28);
+  // The copy passes through the source's corners moved along their rays.
+  const auto* c = static_cast<const NSurf<double>*>(t.out.items[0])->surf.Obj();
+  const auto* s = static_cast<const NSurf<double>*>(one.items[0])->surf.Obj();
+  const DynamicArray<BRay<double>> rays = PointRays(one, pts);
+  const int p00 = s->net.rows[0][0].pnt;
+  EXPECT_NEAR((c->net.rows[0][0].CalcCp() - (rays.items[p00].origin + rays.items[p00].dir * 0.5)).Len(), 0, 1e-9);
+  const std::set<int> copyPts = NetPoints(t.out.items[0]);
+  for (int w = 1; w < 5; ++w) {
+    SCOPED_TRACE(w);
+    EXPECT_EQ(t.out.items[w]->material, 4);
+    const std::set<int> wall = NetPoints(t.out.items[w]);
+    ASSERT_EQ(wall.size(), 8u);  // a ruled bicubic strip: two rows of four
+    int onCopy = 0;
+    for (int p : wall) onCopy += copyPts.count(p) > 0;
+    EXPECT_EQ(onCopy, 4);
+    // Walls face out of the patch's region across their edge.
+    V3 n, mid;
+    ASSERT_TRUE(t.out.items[w]->CalcNorm(n));
+    ASSERT_TRUE(t.out.items[w]->CalcCenter(mid));
+    EXPECT_GT(n.Dot(mid - V3(1.5, 1.5, mid.z)), 0);
+  }
+}
+
+TEST_F(Sheet, OnePatchOfTheSheetAnswersFalseBothTogetherShareTheirEdge) {
+  {
+    Thickened t;
+    t.Run(surfs, pts, {true, false}, 0.5);
+    EXPECT_EQ(t.answers, std::vector<bool>{false});
+    EXPECT_EQ(t.out.count, 5);  // the edge the unselected patch shares is walled too
+  }
+  Thickened t;
+  t.Run(surfs, pts, {true, true}, 0.5);
+  EXPECT_EQ(t.answers, (std::vector<bool>{true, true}));
+  ASSERT_EQ(t.out.count, 2 + 3 + 3);
+  ASSERT_TRUE(t.out.items[0]->IsNSurf());
+  ASSERT_TRUE(t.out.items[4]->IsNSurf());
+  std::set<int> a = NetPoints(t.out.items[0]), b = NetPoints(t.out.items[4]);
+  std::vector<int> common;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+  EXPECT_EQ(common.size(), 4u);  // the second copy took the first one's edge
+  // 18 outline points of the source and 16 + 12 points of the copies: no
+  // point twice.
+  EXPECT_EQ(t.dst.pnt.count, 46);
+}
+
+TEST_F(FlatPair, FlatThickeningWallsTheOutlineAndTheHole) {
+  auto f = Square({0, 1, 2, 3});
+  DynamicArray<int> hole;
+  for (int p : {4, 6, 5}) hole.Add(p, 3);  // clockwise
+  NurbsCurve<double> h(pts, hole, true);
+  f->AddHole(h.segs, 2);
+  f->RefreshNoPnt(pts);
+  f->RefreshBoxRecur();
+  f->SetElemSketchMat(1, 2, 3);
+  Container<Surf<double>> surfs;
+  AddSurf(surfs, f.release());
+  Thickened t;
+  t.Run(surfs, pts, {true}, 0.25);
+  EXPECT_EQ(t.answers, std::vector<bool>{true});
+  ASSERT_EQ(t.out.count, 1 + 4 + 3);
+  ASSERT_TRUE(t.out.items[0]->IsFSurf());
+  EXPECT_EQ(t.out.items[0]->material, 3);
+  EXPECT_EQ(t.out.items[0]->IhCount(), 2);
+  EXPECT_EQ(t.out.items[0]->EdgCount(0), 4);
+  EXPECT_EQ(t.out.items[0]->EdgCount(1), 3);
+  EXPECT_EQ(t.dst.pnt.count, 7 + 7);
+  for (int p = 0; p < t.dst.pnt.count; ++p) {
+    const double z = t.dst.pnt.items[p].pos.z;
+    EXPECT_TRUE(std::fabs(z) < 1e-12 || std::fabs(std::fabs(z) - 0.25) < 1e-12) << z;
+  }
+  // Walls face away from the solid: out of the outline, into the hole.
+  const V3 holeMid(1.0 / 3, 4.0 / 15, 0);  // the hole's centroid
+  for (int w = 1; w < t.out.count; ++w) {
+    SCOPED_TRACE(w);
+    ASSERT_TRUE(t.out.items[w]->IsFSurf());
+    V3 n, c;
+    ASSERT_TRUE(t.out.items[w]->CalcNorm(n));
+    ASSERT_TRUE(t.out.items[w]->CalcCenter(c));
+    if (w <= 4)
+      EXPECT_GT(n.Dot(V3(c.x - 0.5, c.y - 0.5, 0)), 0);
+    else
+      EXPECT_LT(n.Dot(V3(c.x - holeMid.x, c.y - holeMid.y, 0)), 0);
+  }
+}
+
+TEST_F(FlatPair, TwoFlatNeighboursThickenedTogetherShareTheirOffsetEdge) {
+  const int p4 = pts.AddNewPoint(V3(2, 0, 0), 8), p5 = pts.AddNewPoint(V3(2, 1, 0), 8);
+  Container<Surf<double>> surfs;
+  AddSurf(surfs, Square({0, 1, 2, 3}).release());
+  AddSurf(surfs, Square({1, p4, p5, 2}).release());
+  Thickened t;
+  t.Run(surfs, pts, {true, true}, 0.5);
+  EXPECT_EQ(t.answers, (std::vector<bool>{true, true}));
+  ASSERT_EQ(t.out.count, 2 + 3 + 3);
+  // Six outline points below and six offset points above: the copies meet
+  // on the offset of the edge 1-2.
+  EXPECT_EQ(t.dst.pnt.count, 12);
+  std::set<int> a, b;
+  for (int k = 0; k < 4; ++k) a.insert((*t.out.items[0])[0].items[k]->Pnt(0));
+  for (int k = 0; k < 4; ++k) b.insert((*t.out.items[4])[0].items[k]->Pnt(0));
+  std::vector<int> common;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+  EXPECT_EQ(common.size(), 2u);
+}
+
+}  // namespace
+
+// ------------------------------------------------ boundaries and copies
+
+namespace {
+
+TEST_F(CurvedPatch, ExportPntWalksTheBoundaryOnceAndSkipsCollapsedEdges) {
+  DynamicArray<int> out;
+  ns->ExportPnt(out, 0);
+  const auto& g = ns->surf->net;
+  const std::vector<int> want = {g.rows[0][0].pnt, g.rows[1][0].pnt, g.rows[2][0].pnt, g.rows[2][1].pnt,
+                                 g.rows[2][2].pnt, g.rows[1][2].pnt, g.rows[0][2].pnt, g.rows[0][1].pnt};
+  EXPECT_EQ(std::vector<int>(out.items, out.items + out.count), want);
+  VectorArray<Vec3<double>, double> cps;
+  ns->ExportCP(cps);
+  EXPECT_EQ(cps.count, 9);
+
+  // Column 0 collapsed onto one point: edge 0 is singular and left out.
+  Points<double> p2;
+  auto idx = Lattice(p2, 3, 3, [](int i, int j) { return V3(i, j, 0.2 * i * j); });
+  for (int i = 0; i < 3; ++i) idx[i][0] = idx[0][0];
+  std::unique_ptr<NSurf<double>> tri(MakeNSurf(p2, idx));
+  EXPECT_TRUE(tri->IsEdgSingular(0, 0));
+  EXPECT_TRUE(tri->IsEdgSingular(0, 4));
+  EXPECT_FALSE(tri->IsEdgSingular(0, 1));
+  DynamicArray<int> o2;
+  tri->ExportPnt(o2, 0);
+  EXPECT_EQ(o2.count, 6);
+}
+
+TEST_F(CurvedPatch, CopyTakesTheOtherSurfaceAndItsAttributes) {
+  NSurf<double> c(pts);
+  ns->SetElemSketchMat(1, 2, 3);
+  c.Copy(*ns, false);
+  EXPECT_TRUE(c.IsEqual(*ns));
+  EXPECT_EQ(c.material, 3);
+  NSurf<double> d(pts);
+  d.Copy(*ns, true);
+  EXPECT_EQ(d.surf->net.rows[1][1].pnt, -1);
+  EXPECT_EQ(d.surf->net.rows[1][1].CalcCp(), ns->surf->net.rows[1][1].CalcCp());
+  FSurf<double> f(pts);
+  d.Copy(f, false);  // another kind changes nothing
+  EXPECT_TRUE(d.IsValid());
+  c.surf->edgSegs.Reset();
+  c.ReAllocEdgSeg();
+  EXPECT_EQ(c.EdgCount(0), 4);
+  EXPECT_EQ(c[0].count, 4);
+}
+
+TEST_F(FlatPair, ExportPntInsideTestsCentreAndCopy) {
+  auto f = Square({0, 1, 2, 3});
+  DynamicArray<int> hole;
+  for (int p : {4, 5, 6}) hole.Add(p, 3);
+  NurbsCurve<double> h(pts, hole, true);
+  f->AddHole(h.segs, 2);
+  f->RefreshNoPnt(pts);
+  f->RefreshBoxRecur();
+  Container<DynamicArray<int>> lists;
+  f->ExportPnt(lists);
+  ASSERT_EQ(lists.count, 2);
+  EXPECT_EQ(std::vector<int>(lists.items[0]->items, lists.items[0]->items + lists.items[0]->count),
+            (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(lists.items[1]->count, 3);
+  DynamicArray<int> none;
+  f->ExportPnt(none, 5);
+  EXPECT_EQ(none.count, 0);
+  struct Case {
+    V3 p;
+    bool inside;
+  } cases[] = {{V3(0.8, 0.8, 0), true}, {V3(0.35, 0.25, 0), false}, {V3(1.5, 0.5, 0), false}, {V3(0.1, 0.5, 0), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.p.x << " " << c.p.y);
+    EXPECT_EQ(f->IsPntInsideFSurf(c.p, PAXIS_PZ, 1e-9), c.inside);
+  }
+  FSurf<double> empty(pts);
+  EXPECT_FALSE(empty.IsPntInsideFSurf(V3(0.5, 0.5, 0), PAXIS_PZ, 1e-9));
+  EXPECT_TRUE(f->IsLinear());
+  V3 c;
+  ASSERT_TRUE(f->CalcCenter(c));
+  EXPECT_NEAR((c - V3(0.5, 0.5, 0)).Len(), 0, 1e-12);
+  EXPECT_EQ(f->Box().max, V3(1, 1, 0));
+  // Copy appends the other's loops to those present.
+  FSurf<double> g(pts);
+  g.Copy(*f, false);
+  g.Copy(*f, true);
+  EXPECT_EQ(g.IhCount(), 4);
+  EXPECT_EQ(g[2].items[0]->Pnt(0), -1);
+}
+
+TEST_F(FlatPair, TwoPicksOnOneClosedSegmentGiveTwoPiecesSharingBothPoints) {
+  VectorArray<Vec3<double>, double> ring;
+  for (int k = 0; k < 6; ++k)
+    ring.Add(V3(std::cos(k * std::numbers::pi / 3), std::sin(k * std::numbers::pi / 3), 0), 6);
+  auto* seg = new NurbsSegment<double>();
+  seg->AllocSeg(ring, nullptr, 2, true);
+  ASSERT_TRUE(seg->closed);
+  std::vector<int> idx;
+  for (int k = 0; k < 6; ++k) idx.push_back(pts.AddNewPoint(ring.items[k], 8));
+  for (int k = 0; k < seg->Count(); ++k) seg->PM(k).pnt = idx[k % 6];
+  Container<BaseSegment<double>> segs;
+  segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, static_cast<BaseSegment<double>*>(seg), 1);
+  FSurf<double> f(pts, segs);
+  const double t0 = seg->StartT(), t1 = seg->EndT();
+  const double ta = t0 + 0.2 * (t1 - t0), tb = t0 + 0.7 * (t1 - t0);
+  V3 a, b;
+  seg->CalcPnt(a, ta);
+  seg->CalcPnt(b, tb);
+  const int pa = pts.AddNewPoint(a, 8), pb = pts.AddNewPoint(b, 8);
+  using Item = ItemObj<int, ItemObj<int, ESurPick<double>>>;
+  Container<Container<Item>> picks;
+  auto* l0 = new Container<Item>();
+  for (auto [p, t] : {std::pair<int, double>{pb, tb}, {pa, ta}}) {  // unsorted
+    auto* it = new Item(0, ItemObj<int, ESurPick<double>>(p, ESurPick<double>(0, 0, 0, -1, t)));
+    l0->items = MoveItemToCont(l0->items, l0->count, l0->capacity, it, 2);
+  }
+  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, l0, 1);
+  f.IncludePicks(pts, picks);
+  ASSERT_EQ(f.EdgCount(0), 2);
+  const BaseSegment<double>* s0 = f[0].items[0];
+  const BaseSegment<double>* s1 = f[0].items[1];
+  EXPECT_EQ(s0->Pnt(0), pa);
+  EXPECT_EQ(s0->Pnt(s0->Count() - 1), pb);
+  EXPECT_EQ(s1->Pnt(0), pb);
+  EXPECT_EQ(s1->Pnt(s1->Count() - 1), pa);
+  // The pieces start where the picks lie: the ring is cut, not moved.
+  V3 q;
+  s0->CalcPnt(q, s0->StartT());
+  EXPECT_NEAR((q - a).Len(), 0, 1e-9);
+  s1->CalcPnt(q, s1->StartT());
+  EXPECT_NEAR((q - b).Len(), 0, 1e-9);
+  s1->CalcPnt(q, s1->EndT());
+  EXPECT_NEAR((q - a).Len(), 0, 1e-9);
 }
 
 }  // namespace

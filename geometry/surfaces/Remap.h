@@ -86,6 +86,44 @@ class Remap {
       }
     }
   }
+  // Marks every corner point of each picked polygon (the pick's ItemI
+  // names the polygon in pols, items with a corners list) as used (-1).
+  template <class Pols>
+  void IniPolys(const Pols& pols, const Container<GeomPick<T>>& picks) {
+    for (int k = 0; k < picks.count; ++k) {
+      if (!picks.items[k]) continue;
+      const int i = picks.items[k]->ItemI();
+      if (i < 0 || i >= pols.count || !pols.items[i]) continue;
+      const auto& c = pols.items[i]->corners;
+      for (int n = 0; n < c.count; ++n) Mark(c.items[n]);
+    }
+  }
+  // Marks every control point of each picked surface (ItemI in surfs): of
+  // every segment of every loop of a flat surface, of the whole net of a
+  // NURBS surface (NS, whose surface has a net).
+  template <class S, class NS>
+  void IniNurbs(const Container<S>& surfs, const Container<GeomPick<T>>& picks) {
+    for (int k = 0; k < picks.count; ++k) {
+      if (!picks.items[k]) continue;
+      const int i = picks.items[k]->ItemI();
+      if (i < 0 || i >= surfs.count || !surfs.items[i]) continue;
+      const S& s = *surfs.items[i];
+      if (s.IsFSurf()) {
+        for (int h = 0; h < s.IhCount(); ++h) {
+          const auto& segs = s[h];
+          for (int e = 0; e < segs.count; ++e) {
+            if (!segs.items[e]) continue;
+            for (int n = 0; n < segs.items[e]->Count(); ++n) Mark(segs.items[e]->Pnt(n));
+          }
+        }
+      } else if (s.IsNSurf()) {
+        const auto* g = static_cast<const NS&>(s).surf.Obj();
+        if (!g) continue;
+        for (int u = 0; u < g->net.nU; ++u)
+          for (int v = 0; v < g->net.nV; ++v) Mark(g->net.rows[u][v].pnt);
+      }
+    }
+  }
   // Re-points the reference PM(pt) of e.
   void RemapPFast(Element<T>& e, const PntTopo& pt);
   // Remaps elements first.. of elems into dst: the table rebuilt (kUnused
@@ -96,6 +134,12 @@ class Remap {
                       int uvCount);
 
  private:
+  // An unused point inside the table becomes used (-1); a point already
+  // copied keeps its destination index (marking it again would copy it a
+  // second time), and indices outside the table are ignored.
+  void Mark(int p) {
+    if (p >= 0 && p < table.count && table.items[p] == kUnused) table.items[p] = -1;
+  }
   void FillTable(int value);
   int UvNeed(const Interval& run) const;
   int AppendNew(const Vec3<T>& pos);

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/mesh/Pol.h"
 #include "geometry/mesh/Points.h"
+#include "geometry/surfaces/FSurf.h"
+#include "geometry/surfaces/NSurf.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/GeomPick.h"
 
 namespace {
@@ -205,6 +211,58 @@ TEST(RemapIndexList, PickedCurvesMarkTheirControlPoints) {
   Remap<double> r(dst, src, 2);
   r.IniCurs(curs, picks);
   for (int k = 0; k < 6; ++k) EXPECT_EQ(r.table[k], k >= 4 ? -1 : Remap<double>::kUnused) << k;
+}
+
+// Marks the points of the picked polygons and surfaces only: each kind
+// of surface its own way, picks naming nothing ignored, a point copied
+// already keeping its destination index.
+TEST(RemapIni, PicksMarkThePointsOfTheirPolygonsAndSurfaces) {
+  Points<double> src, dst;
+  for (int k = 0; k < 20; ++k) src.AddNewPoint(Vec3<double>(k % 5, k / 5, 0), 20);
+  auto pick = [](Container<GeomPick<double>>& picks, int item) {
+    auto* p = new CurPick<double>();
+    p->item = item;
+    picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, static_cast<GeomPick<double>*>(p), 4);
+  };
+  Container<Pol> pols;
+  const int q0[] = {0, 1, 6, 5}, q1[] = {2, 3, 8};
+  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(src, q0, 4), 2);
+  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(src, q1, 3), 2);
+  {
+    Container<GeomPick<double>> picks;
+    pick(picks, 1);
+    pick(picks, 9);  // no such polygon
+    Remap<double> r(dst, src, 1);
+    r.table.items[3] = 7;  // copied before
+    r.IniPolys(pols, picks);
+    for (int k = 0; k < 20; ++k) {
+      const int want = k == 2 || k == 8 ? -1 : k == 3 ? 7 : Remap<double>::kUnused;
+      EXPECT_EQ(r.table[k], want) << k;
+    }
+  }
+  Container<Surf<double>> surfs;
+  DynamicArray<int> ring;
+  for (int p : {10, 11, 16, 15}) ring.Add(p, 4);
+  NurbsCurve<double> c(src, ring, true);
+  surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity,
+                               static_cast<Surf<double>*>(new FSurf<double>(src, c.segs)), 2);
+  DynamicGrid<int> g;
+  AllocGridFnc(g.rows, g.nU, g.nV, g.capU, g.capV, 2, 2);
+  g.rows[0][0] = 12, g.rows[0][1] = 13, g.rows[1][0] = 17, g.rows[1][1] = 18;
+  auto* ns = new NurbsSurface<double>(src);
+  ns->AllocGrid(g);
+  surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity,
+                               static_cast<Surf<double>*>(new NSurf<double>(src, ns)), 2);
+  for (int which : {0, 1}) {
+    SCOPED_TRACE(which);
+    Container<GeomPick<double>> picks;
+    pick(picks, which);
+    pick(picks, -1);
+    Remap<double> r(dst, src, 1);
+    r.IniNurbs<Surf<double>, NSurf<double>>(surfs, picks);
+    const std::set<int> want = which == 0 ? std::set<int>{10, 11, 15, 16} : std::set<int>{12, 13, 17, 18};
+    for (int k = 0; k < 20; ++k) EXPECT_EQ(r.table[k], want.count(k) ? -1 : Remap<double>::kUnused) << k;
+  }
 }
 
 }  // namespace

@@ -320,13 +320,18 @@ void CurGroup::findStartSegPnt() {
     }
   }
   // Of the extreme end and the ends meeting it, the one whose curve leaves
-  // nearest anticlockwise from the view's x axis; a straight end (no inner
-  // direction, angle -1) wins at once.
+  // nearest anticlockwise from the view's x axis: walking it first keeps the
+  // network on the left, so the walk goes round the outside. A straight end
+  // has no inner direction and is judged by its line; were it given the angle
+  // of no direction, whichever straight end came first would start, and a
+  // walk that sets off clockwise traces a region instead of the outline.
   start.start = best;
   double bestAngle = kTwoPi;
   const V2 xAxis(1, 0);
   const auto consider = [&](const st_CURPNT& p) {
-    const double a = AcwAngle(xAxis, Dir2(cgcur.items[p.cur]->Inner(p.end), view));
+    const st_CGCUR& c = *cgcur.items[p.cur];
+    const V3& inner = c.Inner(p.end);
+    const double a = AcwAngle(xAxis, Dir2(inner == V3() ? c.Ray(p.end).dir : inner, view));
     if (a < bestAngle) {
       bestAngle = a;
       start.start = p;

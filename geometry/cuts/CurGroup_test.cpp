@@ -232,10 +232,11 @@ TEST(CurGroup, OutwardDeadEndIsWalkedOutAndBackByTheOutlineOnly) {
   ExpectClosedLoop(*g.iloops.curs.items[0], *g.iloops.pnts);
 }
 
-TEST(CurGroup, StraightEndsAtTheExtremePointStartAtTheFirstExtremeEndFound) {
-  // Both (1, 0) and (1, 1) have the largest x, each the end of several
-  // straight working curves: the first such end in scan order (curve by
-  // curve, start before end) is the start, not a later tie.
+TEST(CurGroup, StraightEndsAtTheExtremePointStartAlongTheOutside) {
+  // Both (1, 0) and (1, 1) have the largest x; the start is the first of
+  // them in scan order, and of the straight curves meeting there the one
+  // leaving nearest anticlockwise from +x, so the walk goes round the
+  // outside however the lines were drawn.
   Curs set;
   Line(set, {0, 0, 0}, {1, 0, 0});
   Line(set, {1, 1, 0}, {1, 0, 0});
@@ -246,19 +247,21 @@ TEST(CurGroup, StraightEndsAtTheExtremePointStartAtTheFirstExtremeEndFound) {
   CurGroup g;
   g.Alloc(list, set.curs, PAXIS_PZ, kTol);
   ASSERT_GT(g.cgcur.count, 0);
-  st_CURPNT first;
-  for (int i = 0; i < g.cgcur.count && first.cur < 0; ++i)
-    for (int e = 0; e < 2 && first.cur < 0; ++e)
-      if (g.cgcur.items[i]->Ray(e).origin.x == 1) first = st_CURPNT{i, e};
   const st_CURPNT s = g.start.start;
-  EXPECT_EQ(s, first);
+  EXPECT_EQ(g.cgcur.items[s.cur]->Ray(s.end).origin.x, 1);
   ASSERT_EQ(g.oloops.curs.count, 1);
   const Cur& outline = *g.oloops.curs.items[0];
-  // The walk runs along that curve, away from the extreme end.
-  EXPECT_EQ(SegKey(*outline.segs.items[0]), SegKey(*g.work.curs.items[s.cur]->segs.items[0]));
   ExpectNear(Cp(outline, 0, 0), g.cgcur.items[s.cur]->Ray(s.end).origin);
   EXPECT_EQ(g.start.queue.count > 0 ? g.start.queue[0] : st_CURPNT(), s);
   ExpectClosedLoop(outline, *g.oloops.pnts);
+  // Round the outside, anticlockwise: the diagonal stays inside.
+  double twiceArea = 0;
+  for (int j = 0; j < outline.segs.count; ++j) {
+    const V3 a = Cp(outline, j, 0), b = Cp(outline, (j + 1) % outline.segs.count, 0);
+    twiceArea += a.x * b.y - b.x * a.y;
+  }
+  EXPECT_NEAR(twiceArea, 2.0, 1e-12);
+  EXPECT_EQ(outline.segs.count, 4);  // the diagonal is inside
 }
 
 // The end of working curve c lying at p (its start or its end).
@@ -323,37 +326,45 @@ TEST(CurGroup, InwardDeadEndIsWalkedOutAndBackByItsRegionLoop) {
   EXPECT_EQ(Keys(region), expected);
 }
 
-TEST(CurGroup, RectangleDividedInTwoGivesTwoRegionLoops) {
-  // Drawn so that the walk leaves the extreme point (2, 0) upwards.
-  Curs set;
-  Line(set, {2, 0, 0}, {2, 1, 0});
-  Line(set, {2, 1, 0}, {1, 1, 0});
-  Line(set, {1, 1, 0}, {0, 1, 0});
-  Line(set, {0, 1, 0}, {0, 0, 0});
-  Line(set, {0, 0, 0}, {1, 0, 0});
-  Line(set, {1, 0, 0}, {2, 0, 0});
-  Line(set, {1, 0, 0}, {1, 1, 0});
-  DynamicArray<int> list = AllOf(set);
-  CurGroup g;
-  g.Alloc(list, set.curs, PAXIS_PZ, kTol);
-  ASSERT_EQ(g.oloops.curs.count, 1);
-  std::multiset<Key> boundary = Keys(set);
-  Curs mid;
-  Line(mid, {1, 0, 0}, {1, 1, 0});
-  const Key midKey = SegKey(*mid.curs.items[0]->segs.items[0]);
-  boundary.erase(boundary.find(midKey));
-  EXPECT_EQ(Keys(g.oloops), boundary);
-  ASSERT_EQ(g.iloops.curs.count, 2);
-  for (int i = 0; i < 2; ++i) {
-    const Cur& loop = *g.iloops.curs.items[i];
-    ExpectClosedLoop(loop, *g.iloops.pnts);
-    EXPECT_EQ(loop.segs.count, 4);
-    EXPECT_EQ(Keys(loop).count(midKey), 1u);
-  }
-  // Together the two regions use the divider twice and the rest once.
-  std::multiset<Key> both = Keys(g.iloops);
-  EXPECT_EQ(both.count(midKey), 2u);
-  EXPECT_EQ(both.size(), 8u);
+TEST(CurGroup, RectangleDividedInTwoGivesItsOutlineAndTwoRegionsHoweverDrawn) {
+  // The same seven lines in every sense and in every rotation of the
+  // drawing order: the outline is always the outer boundary, never one of
+  // the halves, and each half is one region loop through the divider.
+  const V3 lines[7][2] = {{{2, 0, 0}, {2, 1, 0}}, {{2, 1, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 1, 0}},
+                          {{0, 1, 0}, {0, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {2, 0, 0}},
+                          {{1, 0, 0}, {1, 1, 0}}};
+  for (int senses = 0; senses < (1 << 7); ++senses)
+    for (int first = 0; first < 7; ++first) {
+      SCOPED_TRACE(testing::Message() << "senses " << senses << ", first line " << first);
+      Curs set;
+      for (int k = 0; k < 7; ++k) {
+        const int l = (first + k) % 7;
+        const bool flip = (senses >> l) & 1;
+        Line(set, lines[l][flip ? 1 : 0], lines[l][flip ? 0 : 1]);
+      }
+      Curs mid;  // keys do not depend on a segment's sense
+      Line(mid, lines[6][0], lines[6][1]);
+      const Key midKey = SegKey(*mid.curs.items[0]->segs.items[0]);
+      std::multiset<Key> boundary = Keys(set);
+      boundary.erase(boundary.find(midKey));
+      DynamicArray<int> list = AllOf(set);
+      CurGroup g;
+      g.Alloc(list, set.curs, PAXIS_PZ, kTol);
+      ASSERT_EQ(g.oloops.curs.count, 1);
+      EXPECT_EQ(Keys(g.oloops), boundary);
+      ExpectClosedLoop(*g.oloops.curs.items[0], *g.oloops.pnts);
+      ASSERT_EQ(g.iloops.curs.count, 2);
+      for (int i = 0; i < 2; ++i) {
+        const Cur& loop = *g.iloops.curs.items[i];
+        ExpectClosedLoop(loop, *g.iloops.pnts);
+        EXPECT_EQ(loop.segs.count, 4);
+        EXPECT_EQ(Keys(loop).count(midKey), 1u);
+      }
+      std::multiset<Key> both = Keys(g.iloops);
+      EXPECT_EQ(both.count(midKey), 2u);
+      EXPECT_EQ(both.size(), 8u);
+      if (HasFailure()) return;
+    }
 }
 
 TEST(CurGroup, InvalidOrMissingListedCurveIsOnlyRemovedFromTheList) {

@@ -32,6 +32,10 @@ class ESurPick;
 template <class T>
 class BaseSegment;
 template <class T>
+class BBox;
+template <class T>
+class NurbsSurface;
+template <class T>
 class Container;
 template <class T>
 class DynamicArray;
@@ -158,6 +162,29 @@ class Surf {
   // below 2 counts as 2 for flat surfaces. Only double surfaces freeze.
   virtual void Freeze(Container<Pol>& pols, Points<double>& pts, Container<DynamicArray<int>>& edgePts,
                       const SurfTopo<double, Surf<double>, BaseSegment<double>>& topo, int density) const = 0;
+
+  // ------------------------------------ repair, boxes and point merging
+  // (answered by each kind; used by the polygon set's joins and conversions)
+
+  // Rebuilds the cached edge segments the topology reads (nothing for a
+  // kind that keeps its edges as its loops).
+  virtual void ReAllocEdgSeg() = 0;
+  // Removes what collapsed to single points; remove says whether the
+  // surface is left with nothing to stand on (the caller deletes it then).
+  // Whether something changed or is to be removed.
+  virtual bool FixSingular(bool& remove) = 0;
+  // Makes the surface start where a normal can be computed; remove says
+  // that no start gives one. Whether something changed or is to be removed.
+  virtual bool FixDegeneratedNorm(bool& remove) = 0;
+  // Every boundary piece is straight (a polygon could carry it).
+  virtual bool IsLinear() const = 0;
+  virtual BBox<T> Box() const = 0;
+  // Point merging within tol (per axis): true when some reference changed.
+  virtual bool MergeSurfPoints(T tol) = 0;
+  virtual bool MergeSurfPointsBB(const Surf& other, T tol) = 0;
+  virtual bool MergeSurfPointsBB(const BBox<T>& box, const DynamicArray<int>& idx, T tol) = 0;
+  virtual bool MergeSurfPointsBB(const BaseSegment<T>& s, T tol) = 0;
+  virtual bool MergeSurfPointsBB(const NurbsSurface<T>& a, T tol) = 0;
 
   // ------------------------------------------------------- edges and picks
 

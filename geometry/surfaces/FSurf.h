@@ -159,9 +159,32 @@ class FSurf : public Surf<T> {
   // Every loop merges within itself, then each later loop takes the points
   // of each earlier one. With other geometry, only the loops whose box meets
   // it within tol take its points.
-  bool MergeSurfPoints(T tol);
-  bool MergeSurfPointsBB(const Surf<T>& other, T tol);
-  bool MergeSurfPointsBB(const BBox<T>& box, const DynamicArray<int>& idx, T tol);
-  bool MergeSurfPointsBB(const BaseSegment<T>& s, T tol);
-  bool MergeSurfPointsBB(const NurbsSurface<T>& a, T tol);
+  bool MergeSurfPoints(T tol) override;
+  bool MergeSurfPointsBB(const Surf<T>& other, T tol) override;
+  bool MergeSurfPointsBB(const BBox<T>& box, const DynamicArray<int>& idx, T tol) override;
+  bool MergeSurfPointsBB(const BaseSegment<T>& s, T tol) override;
+  bool MergeSurfPointsBB(const NurbsSurface<T>& a, T tol) override;
+
+  // ------------------------------------ polygons, repair and boxes
+  // (FSurfRepair.cpp)
+
+  // Appends one closed loop per outline and hole of pol (its planar form
+  // tells holes from outlines; without one nothing is added). An edge the
+  // topology knows becomes a copy of that edge curve run the polygon's way,
+  // any other edge a line between its two points.
+  void AllocPolygon(const Pol& pol, const SurfTopo<double, Surf<double>, BaseSegment<double>>& topo);
+  // The loops are the segments themselves: nothing to rebuild.
+  void ReAllocEdgSeg() override {}
+  // Every loop drops its segments that collapsed to one point, and a loop
+  // left empty goes; the others close up again. remove: no loop left or the
+  // outer one went. Whether a segment was deleted.
+  bool FixSingular(bool& remove) override;
+  // remove = false and false when the outer loop has a normal; otherwise
+  // its segments are turned one place at a time until one start gives a
+  // normal (true), and remove = true (true) when none does.
+  bool FixDegeneratedNorm(bool& remove) override;
+  // Every loop is a polyline; true without loops.
+  bool IsLinear() const override;
+  // The outer loop's box; an unset box without loops.
+  BBox<T> Box() const override;
 };

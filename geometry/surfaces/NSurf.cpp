@@ -200,9 +200,22 @@ void NSurf<T>::MergeEdg(const BaseSegment<T>& seg, int, int edg) {
 }
 
 template <class T>
-bool NSurf<T>::FixSingular(bool& out) const {
+bool NSurf<T>::FixSingular(bool& out) {
   out = surf.Obj() && surf->net.IsSingular();
   return out;
+}
+
+template <class T>
+bool NSurf<T>::FixDegeneratedNorm(bool& out) {
+  out = false;
+  return false;
+}
+
+template <class T>
+void NSurf<T>::ReAllocEdgSeg() {
+  if (!surf.Obj()) return;
+  surf->edgSegs.Reset();
+  surf->AllocEdg();
 }
 
 template <class T>

@@ -115,19 +115,23 @@ class NSurf : public Surf<T> {
   // (NurbsSurface::MergeEdg); the island is not used.
   void MergeEdg(const BaseSegment<T>& seg, int ih, int edg);
   // out = every reference names the first one's point (or the net is
-  // empty); the same value.
-  bool FixSingular(bool& out) const;
+  // empty); the same value. Nothing is changed.
+  bool FixSingular(bool& out) override;
+  // A net always has its normal where it has one: out = false, false.
+  bool FixDegeneratedNorm(bool& out) override;
+  // The edge curves built again from the net.
+  void ReAllocEdgSeg() override;
   int CalcOrient(int) const override { return 1; }
   // The middle of the control net; false (out untouched) without a surface.
   bool CalcCenter(Vec3<T>& out) const;
   bool IsEdgOuterNotSing(int ih, int e) const override;
-  bool IsLinear() const;
+  bool IsLinear() const override;
   int IhCount() const override { return 1; }
   // The surface's edge curves, whatever the island (empty until built, and
   // without a surface).
   const Container<BaseSegment<T>>& operator[](int ih) const override;
   // The surface's box; an unset box without a surface.
-  BBox<T> Box() const;
+  BBox<T> Box() const override;
   // The surface's bubble rebuilt for axis; null without a surface.
   const BBubble<T>* BubbleDEFER(e_PAxis axis);
   // The bubble of edge e (the edges built first when there are none),
@@ -155,9 +159,9 @@ class NSurf : public Surf<T> {
   // The net merges within itself; with another surface, a box or a segment
   // only when the boxes overlap within tol, this surface taking the other's
   // points.
-  bool MergeSurfPoints(T tol);
-  bool MergeSurfPointsBB(const Surf<T>& other, T tol);
-  bool MergeSurfPointsBB(const BBox<T>& box, const DynamicArray<int>& idx, T tol);
-  bool MergeSurfPointsBB(const BaseSegment<T>& s, T tol);
-  bool MergeSurfPointsBB(const NurbsSurface<T>& a, T tol);
+  bool MergeSurfPoints(T tol) override;
+  bool MergeSurfPointsBB(const Surf<T>& other, T tol) override;
+  bool MergeSurfPointsBB(const BBox<T>& box, const DynamicArray<int>& idx, T tol) override;
+  bool MergeSurfPointsBB(const BaseSegment<T>& s, T tol) override;
+  bool MergeSurfPointsBB(const NurbsSurface<T>& a, T tol) override;
 };

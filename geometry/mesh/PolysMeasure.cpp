@@ -76,6 +76,14 @@ void Polys::CalcBoxCS(BBox<double>& box, const CSys<double>& cs) const {
 double Polys::CalculatePolygonArea(int i) const {
   const Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
   if (!p || p->corners.count < 3) return 0;
+  // A corner that is not a number spoils every triangle it touches: such a
+  // polygon has no area to give.
+  for (int c = 0; c < p->corners.count; ++c) {
+    const int k = p->corners.items[c];
+    if (k < 0 || k >= pnts.pnt.count) return 0;
+    const Vec3<double>& q = pnts.pnt.items[k].pos;
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) return 0;
+  }
   Polys tmp(elem);
   if (!tmp.AddPol(pnts, p->corners, 1)) return 0;
   tmp.polTopo.AllocPntPolI();
@@ -88,9 +96,7 @@ double Polys::CalculatePolygonArea(int i) const {
     const Vec3<double>& a = tmp.pnts.pnt.items[t->corners.items[0]].pos;
     const Vec3<double>& b = tmp.pnts.pnt.items[t->corners.items[1]].pos;
     const Vec3<double>& c = tmp.pnts.pnt.items[t->corners.items[2]].pos;
-    const double twice = CrossRight(b - a, c - a).Len();
-    // A triangle of points that are not numbers adds nothing.
-    if (std::isfinite(twice)) area += 0.5 * twice;
+    area += 0.5 * CrossRight(b - a, c - a).Len();
   }
   return area;
 }

@@ -340,7 +340,8 @@ class Polys {
   // Repeated corners of polygon i removed and its touching corners welded;
   // the number of corners removed.
   int MergePolyPointsUV(int i, double tol);
-  // Cracks of polygon i removed (FixPolygonCrack); the corners removed.
+  // Cracks of polygon i removed (FixPolygonCrack); the corners removed. A
+  // polygon of fewer than three corners is left as it is.
   int FixPolygonCracksUV(int i);
   // Makes polygon i start at a corner with a normal; true when it turned.
   // beyondRepair: no corner gives one (the polygon is left as it was).

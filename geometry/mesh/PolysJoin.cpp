@@ -70,9 +70,11 @@ int Polys::MergePolyPointsUV(int i, double tol) {
 
 int Polys::FixPolygonCracksUV(int i) {
   Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
-  if (!p) return 0;
+  // Fewer than three corners hold no crack; the crack repair would empty
+  // such a list, and the repair report must still see its two points.
+  if (!p || p->corners.count < 3) return 0;
   DynamicArray<int> removed;
-  FixPolygonCrack<double>(&removed, p->corners);
+  FixPolygonCrack<int>(&removed, p->corners);
   if (removed.count == 0) return 0;
   polTopo.pntPol.Reset();
   p->plane.ResetObj();

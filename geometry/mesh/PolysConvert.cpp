@@ -2,6 +2,8 @@
 // and one polygon split into triangles or convex pieces that keep its UVs
 // and identity.
 
+#include <cmath>
+
 #include "foundation/math/VectorArray.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
@@ -29,6 +31,18 @@ void PadUv(PolysUVMaps& maps, int n) {
   }
 }
 
+// Every corner names a point and every point is a number: a corner that is
+// not spoils any piece it would be part of, so nothing is made from it.
+bool IsPolFinite(const Points<double>& pts, const DynamicArray<int>& idx) {
+  for (int k = 0; k < idx.count; ++k) {
+    const int i = idx.items[k];
+    if (i < 0 || i >= pts.pnt.count) return false;
+    const Vec3<double>& q = pts.pnt.items[i].pos;
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) return false;
+  }
+  return true;
+}
+
 void RebuildSurfTopo(Polys& set) {
   set.surfTopo.pntSurf.Reset();
   set.surfTopo.pntEdg.Reset();
@@ -46,7 +60,7 @@ void Polys::PolysToFSurf(DynamicArray<int>* made) {
   RebuildSurfTopo(*this);
   for (int i = 0; i < pols.count; ++i) {
     const Pol* p = pols.items[i];
-    if (!p || p->corners.count <= 2) continue;
+    if (!p || p->corners.count <= 2 || !IsPolFinite(pnts, p->corners)) continue;
     auto* f = new FSurf<double>(pnts);
     f->SetElemSketchMat(p->elemI, p->sketchColor, p->material);
     f->AllocPolygon(*p, surfTopo);
@@ -160,7 +174,7 @@ void Polys::SurfToPolys(int density) {
 
 void Polys::TriplePolygonUV(int i, double) {
   Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
-  if (!p || p->corners.count <= 3) return;
+  if (!p || p->corners.count <= 3 || !IsPolFinite(pnts, p->corners)) return;
   Vec3<double> n;
   const bool hasNorm = PolNormal(pnts, p->corners, n);
   DynamicArray<Vec3<int>> byPoint, byCorner;
@@ -188,7 +202,7 @@ void Polys::TriplePolygonUV(int i, double) {
 
 void Polys::ConvertPolygonUV(DynamicArray<int>& made, int i, int maxCorners, double, int mode) {
   Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
-  if (!p || p->corners.count <= 3) return;
+  if (!p || p->corners.count <= 3 || !IsPolFinite(pnts, p->corners)) return;
   Vec3<double> n;
   const bool hasNorm = PolNormal(pnts, p->corners, n);
   if (!p->Plane()) p->Alloc2d();

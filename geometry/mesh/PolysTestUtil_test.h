@@ -57,6 +57,9 @@ inline std::vector<int> Corners(const Polys& s, int i) {
   return std::vector<int>(p->corners.begin(), p->corners.end());
 }
 
+// Equal, or both not a number.
+inline bool Same(double a, double b) { return a == b || (a != a && b != b); }
+
 // Every corner of polygon i has the UV value of its point's x and y.
 inline bool UvFollowsCorners(const Polys& s, int i) {
   const int mi = s.uvMaps.FindMap("uv");
@@ -69,7 +72,7 @@ inline bool UvFollowsCorners(const Polys& s, int i) {
     const V3& q = s.pnts.pnt.items[p->corners.items[c]].pos;
     const int v = l->items[c];
     if (v < 0 || v >= m.values.count) return false;
-    if (m.values.items[v].x != q.x || m.values.items[v].y != q.y) return false;
+    if (!Same(m.values.items[v].x, q.x) || !Same(m.values.items[v].y, q.y)) return false;
   }
   return true;
 }

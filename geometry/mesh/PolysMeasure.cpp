@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 #include "foundation/math/BBubble.h"
 #include "geometry/curves/BaseSegment.h"
@@ -84,8 +85,20 @@ double Polys::CalculatePolygonArea(int i) const {
     const Vec3<double>& q = pnts.pnt.items[k].pos;
     if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) return 0;
   }
+  // The copy keeps one point per distinct point: a polygon with bridged
+  // holes passes its bridge points twice, and the triangulation finds the
+  // bridges by those shared points (one copy per corner would leave a ring
+  // it cannot cut).
   Polys tmp(elem);
-  if (!tmp.AddPol(pnts, p->corners, 1)) return 0;
+  DynamicArray<int> own(p->corners.count);
+  std::unordered_map<int, int> copied;
+  for (int c = 0; c < p->corners.count; ++c) {
+    const int k = p->corners.items[c];
+    auto it = copied.find(k);
+    if (it == copied.end()) it = copied.emplace(k, tmp.pnts.AddNewPoint(pnts.pnt.items[k].pos, p->corners.count)).first;
+    own.items[c] = it->second;
+  }
+  if (!tmp.AddPol(own, 1)) return 0;
   tmp.polTopo.AllocPntPolI();
   const int n = tmp.pols.count;
   for (int j = 0; j < n; ++j) tmp.TriplePolygonUV(j, 0);

@@ -169,9 +169,9 @@ class FSurf : public Surf<T> {
   // (FSurfRepair.cpp)
 
   // Appends one closed loop per outline and hole of pol (its planar form
-  // tells holes from outlines; without one nothing is added). An edge the
-  // topology knows becomes a copy of that edge curve run the polygon's way,
-  // any other edge a line between its two points.
+  // tells holes from outlines where a point repeats). An edge the topology
+  // knows (a two-point edge of a neighbour) becomes a copy of that edge run
+  // the polygon's way, any other edge a line between its two points.
   void AllocPolygon(const Pol& pol, const SurfTopo<double, Surf<double>, BaseSegment<double>>& topo);
   // The loops are the segments themselves: nothing to rebuild.
   void ReAllocEdgSeg() override {}

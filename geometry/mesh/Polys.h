@@ -243,7 +243,8 @@ class Polys {
   // (reversed in place where they must run against their outline). Each
   // listed outline gets its holes bridged in and loses its planar form; a
   // removed outline leaves an empty slot (the container is not compacted).
-  // Listed indices naming no polygon are passed over.
+  // Listed indices naming no polygon are passed over. An outline's UV lists
+  // follow its points (hole corners get none).
   void AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>& holes, bool nesting,
                      const CSys<double>& cs, double tol);
   // surfs: flat surfaces of the set; holes: closed curves. A taken hole
@@ -357,7 +358,8 @@ class Polys {
   void CalculateRedundantSurf(DynamicArray<int>& out, int i) const;
   // Copies every polygon and surface that shares a point with another one
   // into out, each on points of its own; the copied indices in polOut and
-  // surfOut, and their number. This set is not changed.
+  // surfOut, and their number. This set is not changed (stale topologies
+  // are read through tables of its own).
   int Explode(Polys& out, DynamicArray<int>& polOut, DynamicArray<int>& surfOut);
   // This set's points, then a copy of each listed polygon with its UV
   // lists, indices unchanged: out must start without points.

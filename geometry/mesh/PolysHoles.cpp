@@ -35,6 +35,27 @@ bool CurveInside(const NurbsCurve<double>& around, const NurbsCurve<double>& c, 
   return cut.IsCurveInsideBB(c, axis, tol);
 }
 
+// After polygon i's corners were turned, flipped or bridged: each UV list
+// follows its points, a corner taking the value its point had before (the
+// first corner of that point), a corner on a new point (a hole) none.
+void KeepUvByPoint(PolysUVMaps& maps, int i, const DynamicArray<int>& before, const DynamicArray<int>& after) {
+  for (int j = 0; j < maps.count; ++j) {
+    DynamicArray<int>* l = maps.items[j] ? maps.items[j]->List(i) : nullptr;
+    if (!l || l->count == 0) continue;
+    DynamicArray<int> fresh(after.count);
+    for (int c = 0; c < after.count; ++c) {
+      fresh.items[c] = -1;
+      for (int k = 0; k < before.count && k < l->count; ++k) {
+        if (before.items[k] == after.items[c]) {
+          fresh.items[c] = l->items[k];
+          break;
+        }
+      }
+    }
+    *l = fresh;
+  }
+}
+
 }  // namespace
 
 void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>& holes, bool nesting,
@@ -43,8 +64,14 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
     const int i = list.items[j];
     return i >= 0 && i < pols.count ? pols.items[i] : nullptr;
   };
-  for (int j = 0; j < list.count; ++j)
-    if (Pol* p = at(j)) p->Alloc2d(cs);
+  // The corners as they came, for the UV lists to follow.
+  Container<DynamicArray<int>> before;
+  for (int j = 0; j < list.count; ++j) {
+    Pol* p = at(j);
+    before.items = MoveItemToCont(before.items, before.count, before.capacity,
+                                  p ? new DynamicArray<int>(p->corners) : nullptr, list.count);
+    if (p) p->Alloc2d(cs);
+  }
   // Plain forms in cs: every ring in one set of 2-D coordinates with the
   // outlines, so boxes and inside tests compare directly.
   const int nh = holes.count;
@@ -118,6 +145,7 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
     }
     p->AddPolHolesLegacy(mine, tol);
     p->plane.ResetObj();
+    KeepUvByPoint(uvMaps, i, *before.items[j], p->corners);
   }
   // The corners changed or polygons went: a current table is stale now.
   if (edited) polTopo.pntPol.Reset();

@@ -121,6 +121,7 @@ TEST(PolysHoles, HoleRingRunsAgainstItsOutline) {
   FakeElements e;
   Polys s(e);
   const int a = AddSquare(s, 0, 4);
+  AddXyUv(s, a);
   const std::vector<int> ring = SquarePoints(s, 1, 3);  // same turn as A
   Container<DynamicArray<int>> holes;
   AddRing(holes, ring);
@@ -130,6 +131,21 @@ TEST(PolysHoles, HoleRingRunsAgainstItsOutline) {
             (std::vector<int>{ring[0], ring[3], ring[2], ring[1]}));
   EXPECT_EQ(s.CalculatePolygonArea(a), 16 - 4);
   EXPECT_FALSE(s.IsPolTopoCurrent());
+  // The outline's UVs stay with its points; the hole's corners have none.
+  const UVMap<Polys, Pol, double>& m = *s.uvMaps.items[0];
+  const DynamicArray<int>& l = *m.List(a);
+  const Pol& p = *s.pols.items[a];
+  ASSERT_EQ(l.count, p.corners.count);
+  for (int c = 0; c < p.corners.count; ++c) {
+    const V3& q = s.pnts.pnt.items[p.corners.items[c]].pos;
+    if (p.corners.items[c] < 4) {
+      ASSERT_GE(l.items[c], 0);
+      EXPECT_EQ(m.values.items[l.items[c]].x, q.x);
+      EXPECT_EQ(m.values.items[l.items[c]].y, q.y);
+    } else {
+      EXPECT_EQ(l.items[c], -1);
+    }
+  }
 }
 
 TEST(PolysHoles, FlatSurfacesTakeHoleCurvesAsLoops) {

@@ -322,10 +322,19 @@ int Polys::Explode(Polys& out, DynamicArray<int>& polOut, DynamicArray<int>& sur
   // a point shared by two polygons is copied once for each.
   DynamicArray<int> table(pnts.pnt.count);
   for (int k = 0; k < table.count; ++k) table.items[k] = -1;
+  // A stale or empty table would find no neighbour and copy nothing: such
+  // a set is read through tables of its own, leaving the set's as they are.
+  PolTopo<double, Pol> ownPol(pols, pnts);
+  if (!IsPolTopoCurrent()) ownPol.AllocPntPolI();
+  const PolTopo<double, Pol>& pt = IsPolTopoCurrent() ? polTopo : ownPol;
+  SurfTopo<double, Surf<double>, BaseSegment<double>> ownSurf(surfs, pnts);
+  const bool surfCurrent = surfTopo.pntSurf.count == pnts.pnt.count;
+  if (!surfCurrent) ownSurf.AllocPntSurfI();
+  const SurfTopo<double, Surf<double>, BaseSegment<double>>& st = surfCurrent ? surfTopo : ownSurf;
   DynamicArray<int> idx;
   for (int j = 0; j < pols.count; ++j) {
     const Pol* p = pols.items[j];
-    if (!p || !polTopo.IsTopoPol(j)) continue;
+    if (!p || !pt.IsTopoPol(j)) continue;
     idx.count = 0;
     bool ok = true;
     for (int c = 0; c < p->corners.count && ok; ++c) {
@@ -349,7 +358,7 @@ int Polys::Explode(Polys& out, DynamicArray<int>& polOut, DynamicArray<int>& sur
   }
   for (int j = 0; j < surfs.count; ++j) {
     const Surf<double>* s = surfs.items[j];
-    if (!s || !surfTopo.IsTopoSurf(j)) continue;
+    if (!s || !st.IsTopoSurf(j)) continue;
     Surf<double>* copy = s->CloneNoPnt(out.pnts);
     if (!copy) continue;
     copy->RefreshNoPnt(out.pnts);

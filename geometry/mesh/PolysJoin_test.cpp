@@ -202,7 +202,7 @@ TEST(PolysJoin, ExplodeCopiesWhatSharesPoints) {
   const int t = AddPolIdx(s, {p[6], p[7], p[8]});
   AddXyUv(s, t);
   s.pols.items[b]->material = 3;
-  s.polTopo.AllocPntPolI();
+  // No topology built: Explode reads the set through tables of its own.
   FakeElements e2;
   Polys out(e2);
   DynamicArray<int> polOut, surfOut;
@@ -223,8 +223,28 @@ TEST(PolysJoin, ExplodeCopiesWhatSharesPoints) {
   EXPECT_TRUE(UvFollowsCorners(out, 0));
   EXPECT_TRUE(UvFollowsCorners(out, 1));
   // This set is left as it was.
+  EXPECT_FALSE(s.IsPolTopoCurrent());
   EXPECT_EQ(s.pols.count, 3);
   EXPECT_EQ(s.pnts.pnt.count, 9);
+}
+
+TEST(PolysJoin, ExplodeCopiesSurfacesThatSharePoints) {
+  FakeElements e;
+  Polys s(e);
+  const std::vector<int> p = AddPoints(s, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}, {9, 9, 0},
+                                           {10, 9, 0}, {9, 10, 0}});
+  AddFlat(s, {p[0], p[1], p[2], p[3]});
+  AddFlat(s, {p[1], p[4], p[5], p[2]});
+  AddFlat(s, {p[6], p[7], p[8]});
+  FakeElements e2;
+  Polys out(e2);
+  DynamicArray<int> polOut, surfOut;
+  EXPECT_EQ(s.Explode(out, polOut, surfOut), 2);
+  EXPECT_EQ(std::vector<int>(surfOut.begin(), surfOut.end()), (std::vector<int>{0, 1}));
+  ASSERT_EQ(out.surfs.count, 2);
+  // Each copy stands on points of its own.
+  EXPECT_EQ(out.pnts.pnt.count, 8);
+  EXPECT_EQ(out.surfs.items[1]->Box().max, V3(2, 1, 0));
 }
 
 TEST(PolysJoin, ExportPolysKeepsIndicesIntoCopiedPoints) {

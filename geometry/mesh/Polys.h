@@ -260,25 +260,29 @@ class Polys {
 
   // One flat surface per polygon of three or more corners (polygons stay);
   // made, when given, receives their indices. Rebuilds the surface topology.
+  // A polygon with a corner that is not a number, or one that yields no
+  // loop, makes no surface.
   void PolysToFSurf(DynamicArray<int>* made);
   // Every NURBS surface flat within tol and closed in neither direction
   // becomes a flat surface moved to the end of the list.
   void NSurfToFSurf(double tol);
   // Every flat surface of straight edges becomes one polygon with its holes
-  // bridged in; the set is shrunk.
+  // bridged in; the set is shrunk. A surface whose outline makes no polygon
+  // (fewer than three points) stays a surface.
   void FSurfToPolys();
   // Appends every surface's tessellation; neighbours share the points of
   // common edges (the surface topology must be built).
   void SurfToPolys(int density);
   // Replaces polygon i (four or more corners) by triangles with its UVs and
-  // identity; its slot is left empty. tol is not used.
+  // identity; its slot is left empty. A polygon that gives no triangle, or
+  // has a corner that is not a number, stays as it is. tol is not used.
   void TriplePolygonUV(int i, double tol);
   // Replaces polygon i (four or more corners) by convex pieces of at most
   // maxCorners corners (mode as ConvertPolygon2), with UVs and identity;
   // made receives the new indices and the slot of i is left empty. Corners
   // the split cannot use any more come out as one more polygon, so no area
-  // is lost; a polygon that gives no piece at all stays as it is. tol is
-  // not used.
+  // is lost; a polygon that gives no piece at all, or has a corner that is
+  // not a number, stays as it is. tol is not used.
   void ConvertPolygonUV(DynamicArray<int>& made, int i, int maxCorners, double tol, int mode);
 
   // --------------------------------------- measures and connectivity
@@ -293,20 +297,24 @@ class Polys {
   // In cs's coordinates: every polygon corner and both corners of every
   // instance box; surfaces are left out. The empty box when nothing counts.
   void CalcBoxCS(BBox<double>& box, const CSys<double>& cs) const;
-  // The area of polygon i from its triangles; 0 for an empty slot, fewer
-  // than three corners or a polygon that gives no triangle.
+  // The area of polygon i from its triangles (bridged holes subtracted); 0
+  // for an empty slot, fewer than three corners, a corner that is not a
+  // number, or a polygon that gives no triangle.
   double CalculatePolygonArea(int i) const;
   // The angle in [0, 2 pi) between polygons a and b at their edges ea and
   // eb: pi for coplanar neighbours, below pi where they fold towards their
-  // normals. 0 for a polygon or edge the set does not have.
+  // normals. 0 for a polygon or edge the set does not have, and for a
+  // zero-length edge or polygons without any corner normal. Builds the
+  // planar forms it lacks.
   double CalculateTwoPolygonsAngle(int a, int b, int ea, int eb);
   // Every polygon whose box meets box within tol.
   void CalculateOverlapPolI(DynamicArray<int>& out, const BBox<double>& box, double tol) const;
   // Every polygon of more than two corners whose normal lies strictly
   // between minAngle and maxAngle from dir.
   void ExportOrientedPoly(DynamicArray<int>& out, Vec3<double> dir, double maxAngle, double minAngle) const;
-  // Copies into out (which must start without points) this set's points,
-  // then the polygons and surfaces lying in cs's XY plane within tol.
+  // Copies into out this set's points, then the polygons and surfaces lying
+  // in cs's XY plane within tol, indices unchanged: an out that already has
+  // points is left as it is.
   void ExportSurfOnCS(Polys& out, const CSys<double>& cs, double tol) const;
   // Edge e of loop ih of surface s bounds the surface alone (and, with
   // withPolygons, no polygon runs a straight edge between its ends).
@@ -362,7 +370,8 @@ class Polys {
   // are read through tables of its own).
   int Explode(Polys& out, DynamicArray<int>& polOut, DynamicArray<int>& surfOut);
   // This set's points, then a copy of each listed polygon with its UV
-  // lists, indices unchanged: out must start without points.
+  // lists, indices unchanged: an out that already has points is left as it
+  // is.
   void ExportPolysUVslow(Polys& out, DynamicArray<int>& sel) const;
 
  private:

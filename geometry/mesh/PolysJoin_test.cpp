@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "geometry/curves/NurbsCurve.h"
@@ -266,4 +267,76 @@ TEST(PolysJoin, ExportPolysKeepsIndicesIntoCopiedPoints) {
   s.ExportPolysUVslow(out, sel);
   EXPECT_EQ(out.pols.count, 1);
   EXPECT_EQ(out.pnts.pnt.count, 6);
+}
+
+TEST(PolysJoin, SurfacesTakeThePointsOfPolygonsTheyTouch) {
+  FakeElements e;
+  Polys s(e);
+  const double d = kJoinTol / 3;
+  const std::vector<int> p = AddPoints(s, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  const std::vector<int> q = AddPoints(s, {{1 + d, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1 - d, 0}});
+  AddPolIdx(s, p);
+  AddFlat(s, q);
+  EXPECT_EQ(s.Join(kJoinTol), 1);
+  const auto* f = static_cast<const FSurf<double>*>(s.surfs.items[0]);
+  DynamicArray<int> loop;
+  f->loops.items[0]->ExportPnt(loop);
+  EXPECT_EQ(std::vector<int>(loop.begin(), loop.end()), (std::vector<int>{p[1], q[1], q[2], p[2]}));
+}
+
+// Whatever a polygon holds (repeated, collinear or not-a-number points),
+// every member answers without crashing and with a value in its range.
+TEST(PolysJoin, DegenerateInputNeverBreaksAnOperation) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::initializer_list<V3> corners;
+  };
+  const Case cases[] = {
+      {"all corners on one point", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
+      {"collinear", {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}}},
+      {"spike", {{0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
+      {"not a number", {{nan, 0, 0}, {1, nan, 0}, {1, 1, nan}, {0, 1, 0}}},
+      {"infinite", {{0, 0, 0}, {inf, 0, 0}, {1, 1, 0}, {0, 1, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeElements e;
+    Polys s(e);
+    const int good = AddPolAt(s, {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}});
+    const int bad = AddPolAt(s, c.corners);
+    AddXyUv(s, good);
+    AddXyUv(s, bad);
+    s.polTopo.AllocPntPolI();
+    const double area = s.CalculatePolygonArea(bad);
+    EXPECT_TRUE(area >= 0 && std::isfinite(area));
+    const double angle = s.CalculateTwoPolygonsAngle(good, bad, 0, 0);
+    EXPECT_TRUE(angle >= 0 && angle < 2 * M_PI);
+    for (int k = 0; k < s.pols.items[bad]->corners.count; ++k) s.IsPolEdgOpen(bad, k, true);
+    BBox<double> box;
+    s.CalcBox(box);
+    s.CalcBoxCS(box, CSys<double>());
+    {
+      FakeElements e2;
+      Polys out(e2);
+      DynamicArray<int> po, so;
+      s.Explode(out, po, so);
+      out.Join(kJoinTol);
+    }
+    DynamicArray<int> made;
+    s.ConvertPolygonUV(made, bad, 4, kJoinTol, 0);
+    s.TriplePolygonUV(bad, kJoinTol);
+    s.PolysToFSurf(nullptr);
+    for (int k = 0; k < s.surfs.count; ++k) EXPECT_TRUE(s.surfs.items[k]->IsValid());
+    s.SurfToPolys(3);
+    s.ShrinkNull();
+    DynamicArray<int> bad2, fixed;
+    st_FIXPOLYS report;
+    s.FixPolysUV(bad2, fixed, report, kJoinTol);
+    s.Join(kJoinTol);
+    // The good square survives everything, its UVs with it.
+    ASSERT_GE(s.pols.count, 1);
+    EXPECT_TRUE(UvFollowsCorners(s, 0));
+  }
 }

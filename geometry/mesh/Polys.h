@@ -17,11 +17,15 @@
 // Members are grouped in companion sources: Polys.cpp (construction,
 // copying, adding, clean-up, plain queries), PolysTransform.cpp (changes of
 // frame, moves, rotations, scales, mirrors and orientation), PolysNormal.cpp
-// (the object normals offsets and extrusions move along).
+// (the object normals offsets and extrusions move along), PolysHoles.cpp,
+// PolysConvert.cpp, PolysMeasure.cpp and PolysJoin.cpp (holes, surface
+// conversions and splitting, measures, join, repair and explode).
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/math/CSys.h"
+#include "foundation/math/PAxis.h"
+#include "foundation/math/VectorArray.h"
 #include "foundation/math/Interval.h"
 #include "foundation/math/Vec.h"
 #include "geometry/DrawStyle.h"
@@ -41,6 +45,21 @@ template <class T>
 class BaseSegment;
 template <class T>
 class PolPick;
+template <class T>
+class NurbsCurve;
+template <class T>
+class BBox;
+
+// The counts of Polys::FixPolysUV.
+struct st_FIXPOLYS {
+  std::int32_t noPoint = 0;       // polygons left with no point
+  std::int32_t onePoint = 0;      // left with one point
+  std::int32_t twoPoints = 0;     // left with two points
+  std::int32_t merged = 0;        // points merged
+  std::int32_t cracks = 0;        // cracks removed
+  std::int32_t degenerate = 0;    // first corner moved to a usable one
+  std::int32_t beyondRepair = 0;  // no corner gives a normal
+};
 
 class Polys {
  public:
@@ -211,11 +230,162 @@ class Polys {
   // The corner normal of polygon i; false without one.
   bool FaceNormal(Vec3<double>& n, int i) const;
 
+  // ------------------------------------------------ holes of the set
+  // (PolysHoles.cpp) Outlines and hole rings that arrive apart are paired:
+  // a hole goes to the first listed outline that holds it, unless it lies
+  // in a hole that outline already took (an island); a hole whose box
+  // equals the outline's is never taken by it. With nesting, an outline
+  // lying inside an odd number of the holes is removed. Boxes are compared
+  // within tol, inside tests run in the plane of cs (rings) or along axis
+  // (curves).
+
+  // pols: outline polygons of the set; holes: rings over the set's points
+  // (reversed in place where they must run against their outline). Each
+  // listed outline gets its holes bridged in and loses its planar form; a
+  // removed outline leaves an empty slot (the container is not compacted).
+  // Listed indices naming no polygon are passed over. An outline's UV lists
+  // follow its points (hole corners get none).
+  void AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>& holes, bool nesting,
+                     const CSys<double>& cs, double tol);
+  // surfs: flat surfaces of the set; holes: closed curves. A taken hole
+  // moves out of holes (its slot left empty) into the surface's loops;
+  // with nesting, removed surfaces' slots are compacted at the end.
+  void AddFSurfsHoles(DynamicArray<int>& surfs, Container<NurbsCurve<double>>& holes, bool nesting,
+                      e_PAxis axis, double tol);
+
+  // ------------------------------- conversions and polygon splitting
+  // (PolysConvert.cpp) A polygon whose first corner gives no normal has
+  // its pieces turned to the normal of its first usable corner; with none
+  // at all they are left as they come out.
+
+  // One flat surface per polygon of three or more corners (polygons stay);
+  // made, when given, receives their indices. Rebuilds the surface topology.
+  // A polygon with a corner that is not a number, or one that yields no
+  // loop, makes no surface.
+  void PolysToFSurf(DynamicArray<int>* made);
+  // Every NURBS surface flat within tol and closed in neither direction
+  // becomes a flat surface moved to the end of the list.
+  void NSurfToFSurf(double tol);
+  // Every flat surface of straight edges becomes one polygon with its holes
+  // bridged in; the set is shrunk. A surface whose outline makes no polygon
+  // (fewer than three points) stays a surface.
+  void FSurfToPolys();
+  // Appends every surface's tessellation; neighbours share the points of
+  // common edges (the surface topology must be built).
+  void SurfToPolys(int density);
+  // Replaces polygon i (four or more corners) by triangles with its UVs and
+  // identity; its slot is left empty. A polygon that gives no triangle, or
+  // has a corner that is not a number, stays as it is. tol is not used.
+  void TriplePolygonUV(int i, double tol);
+  // Replaces polygon i (four or more corners) by convex pieces of at most
+  // maxCorners corners (mode as ConvertPolygon2), with UVs and identity;
+  // made receives the new indices and the slot of i is left empty. Corners
+  // the split cannot use any more come out as one more polygon, so no area
+  // is lost; a polygon that gives no piece at all, or has a corner that is
+  // not a number, stays as it is. tol is not used.
+  void ConvertPolygonUV(DynamicArray<int>& made, int i, int maxCorners, double tol, int mode);
+
+  // --------------------------------------- measures and connectivity
+  // (PolysMeasure.cpp) Queries that read the polygon topology need it
+  // current; the surface queries need the surface topology built.
+
+  // The empty box (marked valid) grown by every polygon, surface and
+  // instance box.
+  void CalcBox(BBox<double>& box) const;
+  // The box of every point and instance; unchanged for an empty set.
+  void CalcBoxPrecise(BBox<double>& box) const;
+  // In cs's coordinates: every polygon corner and both corners of every
+  // instance box; surfaces are left out. The empty box when nothing counts.
+  void CalcBoxCS(BBox<double>& box, const CSys<double>& cs) const;
+  // The area of polygon i from its triangles (bridged holes subtracted); 0
+  // for an empty slot, fewer than three corners, a corner that is not a
+  // number, or a polygon that gives no triangle.
+  double CalculatePolygonArea(int i) const;
+  // The angle in [0, 2 pi) between polygons a and b at their edges ea and
+  // eb: pi for coplanar neighbours, below pi where they fold towards their
+  // normals. 0 for a polygon or edge the set does not have, and for a
+  // zero-length edge or polygons without any corner normal. Builds the
+  // planar forms it lacks.
+  double CalculateTwoPolygonsAngle(int a, int b, int ea, int eb);
+  // Every polygon whose box meets box within tol.
+  void CalculateOverlapPolI(DynamicArray<int>& out, const BBox<double>& box, double tol) const;
+  // Every polygon of more than two corners whose normal lies strictly
+  // between minAngle and maxAngle from dir.
+  void ExportOrientedPoly(DynamicArray<int>& out, Vec3<double> dir, double maxAngle, double minAngle) const;
+  // Copies into out this set's points, then the polygons and surfaces lying
+  // in cs's XY plane within tol, indices unchanged: an out that already has
+  // points is left as it is.
+  void ExportSurfOnCS(Polys& out, const CSys<double>& cs, double tol) const;
+  // Edge e of loop ih of surface s bounds the surface alone (and, with
+  // withPolygons, no polygon runs a straight edge between its ends).
+  bool IsSurfEdgOpen(int s, int ih, int e, bool withPolygons) const;
+  // The corners of other polygons at the points of polygon i (a polygon
+  // once per shared point; order not kept).
+  void CalculateConnectedPol(DynamicArray<PPI>& out, int i) const;
+  // The other surfaces at the points of surface s's boundary edges.
+  void CalculateConnectedSurf(DynamicArray<SIEP>& out, int s) const;
+  // start and every polygon reached from it over shared points, breadth
+  // first; rest, when given, gets every other polygon. Nothing for a start
+  // naming no polygon.
+  void CalculateConnected_slow(DynamicArray<int>& connected, DynamicArray<int>* rest, int start) const;
+  // The listed polygons in groups joined by shared points.
+  void CalculateConnectedGroups(Container<DynamicArray<int>>& groups, const DynamicArray<int>& sel) const;
+  // free[g]: no shared edge of group g is shared with a polygon outside it.
+  void CalculateGroupsOpenLoops(DynamicArray<bool>& free, const Container<DynamicArray<int>>& groups) const;
+  // The start and end of every open polygon edge.
+  void ExportOpenEdges(VectorArray<Vec3<double>, double>& starts, VectorArray<Vec3<double>, double>& ends) const;
+
+  // ------------------------------------- join, repair and explode
+  // (PolysJoin.cpp) Points coincide within tol when every coordinate
+  // differs by less than tol. An edit of a polygon's corners drops its
+  // planar form, replays the change on its UV lists and empties a current
+  // polygon topology.
+
+  // Welds coincident points of polygons and surfaces, repairs cracks and
+  // bad first corners, deletes polygons beyond repair and duplicates, and
+  // shrinks the set; the number of polygons and surfaces changed or
+  // removed. The topologies are left empty after a removal.
+  int Join(double tol);
+  // Repeated corners of polygon i removed and its touching corners welded;
+  // the number of corners removed.
+  int MergePolyPointsUV(int i, double tol);
+  // Cracks of polygon i removed (FixPolygonCrack); the corners removed. A
+  // polygon of fewer than three corners is left as it is.
+  int FixPolygonCracksUV(int i);
+  // Makes polygon i start at a corner with a normal; true when it turned.
+  // beyondRepair: no corner gives one (the polygon is left as it was).
+  bool FixDegeneratePolyUV(int i, bool& beyondRepair);
+  // The three repairs on every polygon, counted into report; bad gets the
+  // polygons left with two points or fewer or beyond repair, fixed the
+  // other repaired ones. Nothing is deleted; empty slots are passed over.
+  void FixPolysUV(DynamicArray<int>& bad, DynamicArray<int>& fixed, st_FIXPOLYS& report, double tol);
+  // The polygons equal to polygon i (same corner cycle) found through the
+  // polygon topology.
+  void CalculateRedundantPol(DynamicArray<int>& out, int i) const;
+  // The surfaces equal to surface i found through the surface topology.
+  void CalculateRedundantSurf(DynamicArray<int>& out, int i) const;
+  // Copies every polygon and surface that shares a point with another one
+  // into out, each on points of its own; the copied indices in polOut and
+  // surfOut, and their number. This set is not changed (stale topologies
+  // are read through tables of its own).
+  int Explode(Polys& out, DynamicArray<int>& polOut, DynamicArray<int>& surfOut);
+  // This set's points, then a copy of each listed polygon with its UV
+  // lists, indices unchanged: an out that already has points is left as it
+  // is.
+  void ExportPolysUVslow(Polys& out, DynamicArray<int>& sel) const;
+
  private:
   void RefreshSurfs();
   void RefreshPolBoxes();
   void ShiftBoxes(const Vec3<double>& v, int first);
 };
+
+// The shortest edge of the outline idx (edge k from corner k to k + 1, and
+// with closed the edge from the last corner back to the first): the first
+// of equally short ones; -1 when pnts holds fewer than 2 points, 0 for
+// fewer than 2 edges.
+template <class P, class L, class V, class T>
+int FindShortestEdgFnc(P& pnts, const L& idx, bool closed);
 
 // The hooks the UV maps use.
 int UvPolCount(const Polys& p);

@@ -177,6 +177,13 @@ class Surf {
   // Edge edg of loop ih takes seg's control points; false for an edge the
   // surface does not have (or, flat, when nothing changed).
   virtual bool MergeEdg(const BaseSegment<T>& seg, int ih, int edg) = 0;
+  // Removes what collapsed to single points; remove says whether the
+  // surface is left with nothing to stand on (the caller deletes it then).
+  // Whether something changed or is to be removed.
+  virtual bool FixSingular(bool& remove) = 0;
+  // Makes the surface start where a normal can be computed; remove says
+  // that no start gives one. Whether something changed or is to be removed.
+  virtual bool FixDegeneratedNorm(bool& remove) = 0;
   // Point merging within tol (per axis): true when some reference changed.
   virtual bool MergeSurfPoints(T tol) = 0;
   virtual bool MergeSurfPointsBB(const Surf& other, T tol) = 0;

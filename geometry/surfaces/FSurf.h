@@ -195,4 +195,21 @@ class FSurf : public Surf<T> {
   bool MergeSurfPointsBB(const BBox<T>& box, const DynamicArray<int>& idx, T tol) override;
   bool MergeSurfPointsBB(const BaseSegment<T>& s, T tol) override;
   bool MergeSurfPointsBB(const NurbsSurface<T>& a, T tol) override;
+
+  // ------------------------------------ polygons and repair
+  // (FSurfRepair.cpp)
+
+  // Appends one closed loop per outline and hole of pol (its planar form
+  // tells holes from outlines where a point repeats). An edge the topology
+  // knows (a two-point edge of a neighbour) becomes a copy of that edge run
+  // the polygon's way, any other edge a line between its two points.
+  void AllocPolygon(const Pol& pol, const SurfTopo<double, Surf<double>, BaseSegment<double>>& topo);
+  // Every loop drops its segments that collapsed to one point, and a loop
+  // left empty goes; the others close up again. remove: no loop left or the
+  // outer one went. Whether a segment was deleted.
+  bool FixSingular(bool& remove) override;
+  // remove = false and false when the outer loop has a normal; otherwise
+  // its segments are turned one place at a time until one start gives a
+  // normal (true), and remove = true (true) when none does.
+  bool FixDegeneratedNorm(bool& remove) override;
 };

@@ -226,9 +226,15 @@ bool NSurf<T>::MergeEdg(const BaseSegment<T>& seg, int, int edg) {
 }
 
 template <class T>
-bool NSurf<T>::FixSingular(bool& out) const {
+bool NSurf<T>::FixSingular(bool& out) {
   out = surf.Obj() && surf->net.IsSingular();
   return out;
+}
+
+template <class T>
+bool NSurf<T>::FixDegeneratedNorm(bool& out) {
+  out = false;
+  return false;
 }
 
 template <class T>

@@ -121,8 +121,10 @@ class NSurf : public Surf<T> {
   // False for an edge outside 0..3 or without a surface.
   bool MergeEdg(const BaseSegment<T>& seg, int ih, int edg) override;
   // out = every reference names the first one's point (or the net is
-  // empty); the same value.
-  bool FixSingular(bool& out) const;
+  // empty); the same value. Nothing is changed.
+  bool FixSingular(bool& out) override;
+  // A net always has its normal where it has one: out = false, false.
+  bool FixDegeneratedNorm(bool& out) override;
   int CalcOrient(int) const override { return 1; }
   // The middle of the control net; false (out untouched) without a surface.
   bool CalcCenter(Vec3<T>& out) const override;

@@ -1,0 +1,390 @@
+// Polys: welding coincident points, repairing polygons (repeated points,
+// cracks, a first corner without a normal), removing duplicates, and
+// exploding a set into pieces that share no point.
+
+#include <cmath>
+
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/mesh/PolOutline.h"
+#include "geometry/mesh/Polys.h"
+#include "geometry/surfaces/FSurf.h"
+#include "geometry/surfaces/NSurf.h"
+
+namespace {
+
+// Coincidence is a box test: every coordinate closer than tol.
+bool Coincide(const Vec3<double>& a, const Vec3<double>& b, double tol) {
+  return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
+}
+
+void RemoveCorner(DynamicArray<int>& list, int k) {
+  for (int m = k + 1; m < list.count; ++m) list.items[m - 1] = list.items[m];
+  --list.count;
+}
+
+// Every map gets empty lists up to n polygons (see PolysConvert.cpp).
+void PadUv(PolysUVMaps& maps, int n) {
+  for (int j = 0; j < maps.count; ++j) {
+    auto* m = maps.items[j];
+    if (!m) continue;
+    while (m->pols.count < n) m->AddEmptyUVPol(0, n - m->pols.count);
+  }
+}
+
+}  // namespace
+
+int Polys::MergePolyPointsUV(int i, double tol) {
+  Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
+  if (!p) return 0;
+  DynamicArray<int>& c = p->corners;
+  for (int k = 0; k < c.count; ++k)
+    if (c.items[k] < 0 || c.items[k] >= pnts.pnt.count) return 0;
+  DynamicArray<int> removed;
+  for (int j = 0; j + 1 < c.count; ++j) {
+    for (int k = j + 1; k < c.count;) {
+      if (!Coincide(pnts.pnt.items[c.items[j]].pos, pnts.pnt.items[c.items[k]].pos, tol)) {
+        ++k;
+        continue;
+      }
+      if (k == j + 1) {
+        removed.Add(k, c.count);
+        RemoveCorner(c, k);
+      } else {
+        // The outline touches itself here: both corners name one point.
+        c.items[k] = c.items[j];
+        ++k;
+      }
+    }
+  }
+  if (c.count >= 2 && c.items[0] == c.items[c.count - 1]) {
+    removed.Add(c.count - 1, 1);
+    --c.count;
+  }
+  if (removed.count == 0) return 0;
+  polTopo.pntPol.Reset();
+  p->plane.ResetObj();
+  p->RefreshBox();
+  uvMaps.DeletePolPntIUV(i, removed);
+  return removed.count;
+}
+
+int Polys::FixPolygonCracksUV(int i) {
+  Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
+  // Fewer than three corners hold no crack; the crack repair would empty
+  // such a list, and the repair report must still see its two points.
+  if (!p || p->corners.count < 3) return 0;
+  DynamicArray<int> removed;
+  FixPolygonCrack<int>(&removed, p->corners);
+  if (removed.count == 0) return 0;
+  polTopo.pntPol.Reset();
+  p->plane.ResetObj();
+  p->RefreshBox();
+  uvMaps.DeletePolPntIUV(i, removed);
+  return removed.count;
+}
+
+bool Polys::FixDegeneratePolyUV(int i, bool& beyondRepair) {
+  beyondRepair = false;
+  Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
+  if (!p || p->corners.count < 3) return false;
+  DynamicArray<int>& c = p->corners;
+  for (int k = 0; k < c.count; ++k)
+    if (c.items[k] < 0 || c.items[k] >= pnts.pnt.count) return false;
+  Vec3<double> n;
+  if (CalcSurfNormFnc(pnts, c, n, 0.001)) return false;
+  const int m = c.count;
+  for (int r = 1; r <= m; ++r) {
+    // One place towards the end: the last corner becomes the first.
+    const int last = c.items[m - 1];
+    for (int k = m - 1; k > 0; --k) c.items[k] = c.items[k - 1];
+    c.items[0] = last;
+    p->plane.ResetObj();
+    if (r < m && CalcSurfNormFnc(pnts, c, n, 0.001)) {
+      polTopo.pntPol.Reset();
+      uvMaps.ShiftPolygonUV(i, r);
+      return true;
+    }
+  }
+  // m turns brought the list back to where it began.
+  beyondRepair = true;
+  return false;
+}
+
+void Polys::FixPolysUV(DynamicArray<int>& bad, DynamicArray<int>& fixed, st_FIXPOLYS& report, double tol) {
+  bad.count = 0;
+  fixed.count = 0;
+  report = st_FIXPOLYS();
+  for (int i = 0; i < pols.count; ++i) {
+    // An empty slot is no polygon to repair or to report.
+    if (!pols.items[i]) continue;
+    bool changed = false;
+    if (MergePolyPointsUV(i, tol) > 0) {
+      ++report.merged;
+      changed = true;
+    }
+    if (FixPolygonCracksUV(i) > 0) {
+      ++report.cracks;
+      changed = true;
+    }
+    bool beyond = false;
+    if (FixDegeneratePolyUV(i, beyond)) {
+      ++report.degenerate;
+      changed = true;
+    }
+    if (beyond) ++report.beyondRepair;
+    const int n = pols.items[i]->corners.count;
+    if (n <= 2) {
+      if (n == 0) ++report.noPoint;
+      if (n == 1) ++report.onePoint;
+      if (n == 2) ++report.twoPoints;
+      bad.Add(i, pols.count);
+    } else if (beyond) {
+      bad.Add(i, pols.count);
+    } else if (changed) {
+      fixed.Add(i, pols.count);
+    }
+  }
+}
+
+void Polys::CalculateRedundantPol(DynamicArray<int>& out, int i) const {
+  const Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
+  if (!p) return;
+  DynamicArray<PPI> connected;
+  CalculateConnectedPol(connected, i);
+  for (int k = 0; k < connected.count; ++k) {
+    const PPI& at = connected.items[k];
+    const Pol* o = at.pol >= 0 && at.pol < pols.count ? pols.items[at.pol] : nullptr;
+    if (!o || at.corner < 0 || at.corner >= o->corners.count) continue;
+    const int pt = o->corners.items[at.corner];
+    const DynamicArray<PPI>* list = pt >= 0 && pt < polTopo.pntPol.count ? polTopo.pntPol.items[pt] : nullptr;
+    if (!list) continue;
+    for (int m = 0; m < list->count; ++m) {
+      if (list->items[m].pol != i) continue;
+      if (p->IsEqual(*o, list->items[m], at)) out.Add(at.pol, connected.count);
+      break;
+    }
+  }
+}
+
+void Polys::CalculateRedundantSurf(DynamicArray<int>& out, int i) const {
+  const Surf<double>* s = i >= 0 && i < surfs.count ? surfs.items[i] : nullptr;
+  if (!s) return;
+  DynamicArray<SIEP> connected;
+  CalculateConnectedSurf(connected, i);
+  for (int k = 0; k < connected.count; ++k) {
+    const int o = connected.items[k].item;
+    const Surf<double>* other = o >= 0 && o < surfs.count ? surfs.items[o] : nullptr;
+    if (other && s->IsEqual(*other)) out.Add(o, connected.count);
+  }
+}
+
+int Polys::Join(double tol) {
+  const int np = pols.count;
+  const int ns = surfs.count;
+  DynamicArray<bool> pf(np), sf(ns);
+  for (int i = 0; i < np; ++i) pf.items[i] = false;
+  for (int s = 0; s < ns; ++s) sf.items[s] = false;
+  bool polChanged = false, surfChanged = false;
+  auto markP = [&](int i) {
+    pf.items[i] = true;
+    polChanged = true;
+  };
+  auto markS = [&](int s) {
+    sf.items[s] = true;
+    surfChanged = true;
+  };
+  auto pointsOk = [&](const Pol* p) {
+    for (int c = 0; c < p->corners.count; ++c)
+      if (p->corners.items[c] < 0 || p->corners.items[c] >= pnts.pnt.count) return false;
+    return true;
+  };
+  for (int i = 0; i < np; ++i) {
+    Pol* p = pols.items[i];
+    if (!p || !pointsOk(p)) continue;
+    if (pnts.MergeArr(p->corners, tol)) {
+      p->plane.ResetObj();
+      p->RefreshBox();
+      markP(i);
+    }
+  }
+  for (int s = 0; s < ns; ++s)
+    if (surfs.items[s] && surfs.items[s]->MergeSurfPoints(tol)) markS(s);
+  for (int i = 0; i < np; ++i) {
+    const Pol* a = pols.items[i];
+    if (!a) continue;
+    for (int j = i + 1; j < np; ++j) {
+      Pol* b = pols.items[j];
+      if (!b || !b->box.IsBoxOverlap(a->box, tol)) continue;
+      if (b->MergePolPointsBB(a->box, a->corners, tol)) {
+        b->plane.ResetObj();
+        b->RefreshBox();
+        markP(j);
+      }
+    }
+  }
+  for (int i = 0; i < ns; ++i) {
+    if (!surfs.items[i]) continue;
+    for (int j = i + 1; j < ns; ++j)
+      if (surfs.items[j] && surfs.items[j]->MergeSurfPointsBB(*surfs.items[i], tol)) markS(j);
+  }
+  for (int j = 0; j < np; ++j) {
+    const Pol* p = pols.items[j];
+    if (!p) continue;
+    for (int k = 0; k < ns; ++k)
+      if (surfs.items[k] && surfs.items[k]->MergeSurfPointsBB(p->box, p->corners, tol)) markS(k);
+  }
+  for (int j = 0; j < np; ++j) {
+    if (!pols.items[j]) continue;
+    if (FixPolygonCracksUV(j) > 0) markP(j);
+    bool beyond = false;
+    if (FixDegeneratePolyUV(j, beyond)) markP(j);
+    if (beyond || pols.items[j]->corners.count <= 2) {
+      uvMaps.SetPolNull(j);
+      SetNullInCont(pols.items, pols.count, j);
+      markP(j);
+    }
+  }
+  for (int s = 0; s < ns; ++s) {
+    Surf<double>* sp = surfs.items[s];
+    if (!sp) continue;
+    bool del = false;
+    bool changed = sp->FixSingular(del);
+    if (!(changed && del)) {
+      bool del2 = false;
+      if (sp->FixDegeneratedNorm(del2)) changed = true;
+      del = del2;
+    }
+    if (changed) markS(s);
+    if (del) {
+      SetNullInCont(surfs.items, surfs.count, s);
+      markS(s);
+    }
+  }
+  if (polChanged || !IsPolTopoCurrent()) {
+    polTopo.pntPol.Reset();
+    polTopo.AllocPntPolI();
+  }
+  if (surfChanged || surfTopo.pntSurf.count != pnts.pnt.count) {
+    for (int s = 0; s < surfs.count; ++s)
+      if (surfs.items[s]) surfs.items[s]->ReAllocEdgSeg();
+    surfTopo.pntSurf.Reset();
+    surfTopo.pntEdg.Reset();
+    surfTopo.edges.Reset();
+    surfTopo.AllocPntSurfI();
+  }
+  DynamicArray<int> list;
+  for (int j = 0; j < np; ++j) {
+    if (!pols.items[j]) continue;
+    list.count = 0;
+    CalculateRedundantPol(list, j);
+    for (int k = 0; k < list.count; ++k) {
+      const int d = list.items[k];
+      if (d < 0 || d >= np || !pols.items[d]) continue;
+      uvMaps.SetPolNull(d);
+      SetNullInCont(pols.items, pols.count, d);
+      markP(d);
+    }
+  }
+  for (int h = 0; h < ns; ++h) {
+    if (!surfs.items[h]) continue;
+    list.count = 0;
+    CalculateRedundantSurf(list, h);
+    for (int k = 0; k < list.count; ++k) {
+      const int d = list.items[k];
+      if (d < 0 || d >= ns || !surfs.items[d]) continue;
+      SetNullInCont(surfs.items, surfs.count, d);
+      markS(d);
+    }
+  }
+  if (!polChanged && !surfChanged) return 0;
+  int changed = 0;
+  for (int i = 0; i < np; ++i) changed += pf.items[i] ? 1 : 0;
+  for (int s = 0; s < ns; ++s) changed += sf.items[s] ? 1 : 0;
+  // A table that still lists removed polygons would pass for current (it
+  // keeps one list per point): empty it, and let whoever needs it rebuild.
+  if (ShrinkPolNull()) polTopo.pntPol.Reset();
+  int kept = 0;
+  for (int s = 0; s < surfs.count; ++s)
+    if (surfs.items[s]) surfs.items[kept++] = surfs.items[s];
+  if (kept != surfs.count) {
+    surfs.count = kept;
+    surfTopo.pntSurf.Reset();
+    surfTopo.pntEdg.Reset();
+    surfTopo.edges.Reset();
+  }
+  return changed;
+}
+
+int Polys::Explode(Polys& out, DynamicArray<int>& polOut, DynamicArray<int>& surfOut) {
+  if (&out == this) return 0;
+  if (uvMaps.count > 0) out.uvMaps.Unify(uvMaps, out.pols.count);
+  // Source point -> its copy for the polygon in hand; reset after each, so
+  // a point shared by two polygons is copied once for each.
+  DynamicArray<int> table(pnts.pnt.count);
+  for (int k = 0; k < table.count; ++k) table.items[k] = -1;
+  // A stale or empty table would find no neighbour and copy nothing: such
+  // a set is read through tables of its own, leaving the set's as they are.
+  PolTopo<double, Pol> ownPol(pols, pnts);
+  if (!IsPolTopoCurrent()) ownPol.AllocPntPolI();
+  const PolTopo<double, Pol>& pt = IsPolTopoCurrent() ? polTopo : ownPol;
+  SurfTopo<double, Surf<double>, BaseSegment<double>> ownSurf(surfs, pnts);
+  const bool surfCurrent = surfTopo.pntSurf.count == pnts.pnt.count;
+  if (!surfCurrent) ownSurf.AllocPntSurfI();
+  const SurfTopo<double, Surf<double>, BaseSegment<double>>& st = surfCurrent ? surfTopo : ownSurf;
+  DynamicArray<int> idx;
+  for (int j = 0; j < pols.count; ++j) {
+    const Pol* p = pols.items[j];
+    if (!p || !pt.IsTopoPol(j)) continue;
+    idx.count = 0;
+    bool ok = true;
+    for (int c = 0; c < p->corners.count && ok; ++c) {
+      const int s = p->corners.items[c];
+      ok = s >= 0 && s < pnts.pnt.count;
+      if (!ok) break;
+      if (table.items[s] < 0) table.items[s] = out.pnts.AddPoint(pnts.pnt.items[s], pols.count);
+      idx.Add(table.items[s], p->corners.count);
+    }
+    for (int c = 0; c < p->corners.count; ++c) {
+      const int s = p->corners.items[c];
+      if (s >= 0 && s < table.count) table.items[s] = -1;
+    }
+    if (!ok || !out.AddPol(idx, pols.count)) continue;
+    polOut.Add(j, pols.count);
+    out.pols.items[out.pols.count - 1]->SetElemSketchMat(*p);
+    if (out.uvMaps.count > 0) {
+      PadUv(out.uvMaps, out.pols.count - 1);
+      out.uvMaps.AddUVPol_pntext(j, pols.count, uvMaps);
+    }
+  }
+  for (int j = 0; j < surfs.count; ++j) {
+    const Surf<double>* s = surfs.items[j];
+    if (!s || !st.IsTopoSurf(j)) continue;
+    Surf<double>* copy = s->CloneNoPnt(out.pnts);
+    if (!copy) continue;
+    copy->RefreshNoPnt(out.pnts);
+    out.surfs.items = MoveItemToCont(out.surfs.items, out.surfs.count, out.surfs.capacity, copy, surfs.count);
+    surfOut.Add(j, surfs.count);
+  }
+  for (int k = 0; k < out.pnts.pnt.count; ++k) {
+    out.pnts.pnt.items[k].state = PntStateNew;
+    out.pnts.pnt.items[k].link = -1;
+  }
+  return surfOut.count + polOut.count;
+}
+
+void Polys::ExportPolysUVslow(Polys& out, DynamicArray<int>& sel) const {
+  // The copies keep their point indices, which name this set's points only
+  // in a set that starts without points of its own.
+  if (&out == this || out.pnts.pnt.count != 0) return;
+  out.pnts.pnt.AddArray(pnts.pnt);
+  if (uvMaps.count > 0) out.uvMaps.Unify(uvMaps, out.pols.count);
+  for (int k = 0; k < sel.count; ++k) {
+    const int i = sel.items[k];
+    const Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
+    if (!p || !out.AddPol(*p, sel.count)) continue;
+    if (out.uvMaps.count > 0) {
+      PadUv(out.uvMaps, out.pols.count - 1);
+      out.uvMaps.AddUVPol_pntext(i, sel.count, uvMaps);
+    }
+  }
+}

@@ -45,10 +45,11 @@ int CornerOf(const Pol& p, int pnt) {
 }
 
 // The straight piece between two records adds nothing when both name one
-// point, or when both are still unnamed at one place.
+// point or lie at one place (within tol on every axis): a cut edge of no
+// length would end twice at one place.
 bool Degenerate(const PNTEDGPARAMPARAM& a, const PNTEDGPARAMPARAM& b, double tol) {
   if (a.pnt != -1 && a.pnt == b.pnt) return true;
-  return a.pnt == -1 && b.pnt == -1 && Near3(a.pos, b.pos, tol);
+  return Near3(a.pos, b.pos, tol);
 }
 
 }  // namespace

@@ -30,6 +30,23 @@ void AddBox(Polys& s, V3 lo, V3 hi) {
   }
 }
 
+// A closed prism over the anticlockwise ring xy from z0 to z1.
+void AddPrism(Polys& s, const std::vector<Vec2<double>>& xy, double z0, double z1) {
+  const int n = static_cast<int>(xy.size());
+  const int b = s.pnts.pnt.count;
+  for (const auto& p : xy) s.pnts.AddNewPoint(V3(p.x, p.y, z0), 2 * n);
+  for (const auto& p : xy) s.pnts.AddNewPoint(V3(p.x, p.y, z1), 2 * n);
+  DynamicArray<int> bottom, top;
+  for (int k = 0; k < n; ++k) {
+    bottom.Add(b + n - 1 - k, n);
+    top.Add(b + n + k, n);
+    const int side[] = {b + k, b + (k + 1) % n, b + n + (k + 1) % n, b + n + k};
+    s.AddPol(side, 4, n + 2);
+  }
+  s.AddPol(bottom, 1);
+  s.AddPol(top, 1);
+}
+
 void AddPolygon(Polys& s, std::initializer_list<V3> corners) {
   DynamicArray<int> idx;
   for (const V3& p : corners) idx.Add(s.pnts.AddNewPoint(p, 4), 4);
@@ -110,6 +127,30 @@ TEST(CutEdgLegTwoSets, BoxesCutEachOtherIntoClosedLoops) {
     EXPECT_EQ(p.A->pnts.pnt.count, 8);
     EXPECT_EQ(p.B->pols.count, 6);
     EXPECT_EQ(AnyTouched(*p.A), p.A->CutEdgCount() > 0);
+  }
+}
+
+TEST(CutEdgLegTwoSets, PrismsThroughTheCube) {
+  struct Case {
+    const char* name;
+    std::vector<Vec2<double>> ring;
+    double z0, z1;
+    int edges;
+  };
+  const Case cases[] = {
+      // Its four upright edges pierce the four side faces of the cube.
+      {"a turned square through four faces", {{1, -0.5}, {2.5, 1}, {1, 2.5}, {-0.5, 1}}, 0.5, 1.5, 16},
+      // A triangle whose corner sits exactly on the cube's edge x = 2, y = 0.
+      {"a corner on a cube edge", {{1, 1}, {2, 0}, {3, 1}}, 0.5, 1.5, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pair p;
+    AddBox(p.a, V3(0, 0, 0), V3(2, 2, 2));
+    AddPrism(p.b, c.ring, c.z0, c.z1);
+    p.Cut();
+    EXPECT_EQ(p.A->CutEdgCount(), c.edges);
+    ExpectTwins(*p.A, *p.B);
   }
 }
 
@@ -251,6 +292,23 @@ TEST(CutEdgLegBookkeeping, ResetState) {
   EXPECT_EQ(q.c->EdgeCountAt(a.pnt), 0);
   EXPECT_TRUE(q.Row(q.c->polInPnts, 0).empty());
   EXPECT_FALSE(AnyTouched(*q.c));
+}
+
+TEST(CutEdgLegBookkeeping, AnEngineFilledByHandGetsWhatTheCutsNeed) {
+  FakeElements e;
+  CutEdgLeg c(e);
+  for (V3 p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(0, 2, 0), V3(4, 0, 0), V3(4, 2, 0)}) c.pnts.AddNewPoint(p, 6);
+  const int q0[] = {0, 1, 2, 3}, q1[] = {1, 4, 5, 2};
+  c.AddPol(q0, 4, 2);
+  c.AddPol(q1, 4, 2);
+  c.ReAllocEdgesMem();
+  ASSERT_NE(c.pols.items[0]->Plane(), nullptr);
+  PNTEDGPARAMPARAM P = Free(V3(1, 1, 0)), Q = Free(V3(3, 1, 0));
+  c.cutPolygonWithEdge(0, c, -1, P, Q, kTol);
+  ASSERT_EQ(c.CutEdgCount(), 1);
+  // The end on the shared edge is placed in both squares.
+  EXPECT_NE(c.FindPlacement(c.edgEnd.items[0], 1), nullptr);
+  EXPECT_TRUE(c.polTouched.items[1]);
 }
 
 TEST(CutEdgLegBookkeeping, APointOnASharedEdgeIsListedInBothWithTAndOneMinusT) {

@@ -7,6 +7,7 @@
 
 #include "foundation/math/CSys.h"
 #include "foundation/ownership/SMaster.h"
+#include "geometry/RecordingViewport_test.h"
 #include "geometry/EventPick.h"
 #include "geometry/mesh/Pol.h"
 #include "geometry/surfaces/GeomPick.h"
@@ -185,6 +186,8 @@ class ScriptedEvent : public Event<double> {
   V3 cursor;
   BRay<double> ray{V3(0, 0, 10), V3(0, 0, -1)};
   std::vector<Offer> offers;
+  const BaseViewport<double>* vp = nullptr;
+  bool persp = false;  // CalcPerspPntVpt answers (x, z) scaled by 2 when set
 
   void CalcPntVpt(V3& vpt, const V3& p) const override { vpt = V3(p.x, p.y, 0); }
   V3 CamPnt() const override { return V3(0, 0, 100); }
@@ -192,6 +195,10 @@ class ScriptedEvent : public Event<double> {
   double PixSize() const override { return 0.01; }
   V3 EventVpt() const override { return cursor; }
   BRay<double> EventRay() const override { return ray; }
+  const BaseViewport<double>* EventViewport() const override { return vp; }
+  void CalcPerspPntVpt(V3& vpt, const V3& p) const override {
+    vpt = persp ? V3(2 * p.x, 2 * p.z, 0) : V3(1e9, 1e9, 0);
+  }
   bool AddSnapPnt(const SSlave<Hnd>&, f_SnapMask bit, GeomPick<double>* pick, const void* obj, const V3& pos,
                   const V3& normal) override {
     auto* pp = static_cast<PolPick<double>*>(pick);
@@ -269,6 +276,53 @@ TEST(PolSnap, ABridgedPointIsOfferedOnceAndTheNormalFlipsTowardTheViewer) {
   ASSERT_EQ(ev.offers.size(), 1u);
   EXPECT_EQ(ev.offers[0].edg, 3);  // its last candidate corner
   EXPECT_NEAR((ev.offers[0].normal - V3(0, 0, -1)).Len(), 0, 1e-12);
+}
+
+TEST(PolSnap, EachViewKindProjectsCornersItsOwnWay) {
+  // The square stands in the plane y = 1 (x 0..4, z 0..4); the cursor sits
+  // at the projection of corner (4, 1, 4) in each view.
+  Points<double> pts;
+  for (V3 p : {V3(0, 1, 0), V3(4, 1, 0), V3(4, 1, 4), V3(0, 1, 4)}) pts.AddNewPoint(p, 4);
+  const int idx[] = {0, 1, 2, 3};
+  Pol pol(pts, idx, 4);
+  geom_test::RecordingViewport<double> vp;
+  vp.frame.origin = V3(1, 5, 2);
+  vp.frame.J = V3(0, 0, 1);
+  vp.frame.K = V3(0, -1, 0);
+  struct Case {
+    const char* name;
+    e_PAxis axis;
+    V3 cursor;
+  };
+  const Case cases[] = {
+      // +Y shows (x, z) with signs (1, 1) from the frame origin.
+      {"+Y", PAXIS_PY, V3(4 - 1, 4 - 2, 0)},
+      // -Y shows (x, z) with signs (1, -1).
+      {"-Y", PAXIS_NY, V3(4 - 1, -(4 - 2), 0)},
+      // A free view with a frame: the point in the frame (I = x, J = z).
+      {"own frame", static_cast<e_PAxis>(7), V3(4 - 1, 4 - 2, 0)},
+      // Perspective: the event's own projection.
+      {"perspective", PAXIS_FREE, V3(8, 8, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedEvent ev;
+    ev.vp = &vp;
+    ev.persp = true;
+    ev.axis = c.axis;
+    ev.cursor = c.cursor;
+    ev.ray = BRay<double>(V3(4, -10, 4), V3(0, 1, 0));
+    SSlave<Hnd> hnd;
+    SSlave<Wrap> obj;
+    pol.CalcNearSnap(ev, hnd, obj, CSys<double>(), 0, 0x8000, 0.01);
+    ASSERT_EQ(ev.offers.size(), 1u);
+    EXPECT_EQ(ev.offers[0].pos, V3(4, 1, 4));
+    // Moved off by a pixel sized step beyond the radius: nothing.
+    ev.offers.clear();
+    ev.cursor = c.cursor + V3(0.2, 0, 0);
+    pol.CalcNearSnap(ev, hnd, obj, CSys<double>(), 0, 0x8000, 0.01);
+    EXPECT_TRUE(ev.offers.empty());
+  }
 }
 
 }  // namespace

@@ -10,9 +10,13 @@
 #include "foundation/math/PAxis.h"
 #include "foundation/math/Vec.h"
 #include "geometry/surfaces/GeomPick.h"
+#include "options/sets/tools/snap/SnapMask.h"
 
 template <class T>
 class BaseViewport;
+template <class T>
+class SSlave;
+class Hnd;
 template <class T>
 class GeomEventPick;
 
@@ -28,6 +32,24 @@ class Event {
   virtual T PixSize() const = 0;
   virtual Vec3<T> EventVpt() const = 0;
   virtual BRay<T> EventRay() const = 0;
+  // The central projection of p from the camera into the viewport; here,
+  // without a camera, CalcPntVpt.
+  virtual void CalcPerspPntVpt(Vec3<T>& vpt, const Vec3<T>& p) const { CalcPntVpt(vpt, p); }
+  // The viewport the event happened in; null when there is none (then the
+  // axis views are projected by CalcPntVpt as well).
+  virtual const BaseViewport<T>* EventViewport() const { return nullptr; }
+  // Offers a snap candidate: the event takes pick (which may be null) in
+  // every case, wraps it with the object `obj` names and keeps the candidate
+  // when it passes its own checks. obj is the tool framework's observer of
+  // that object (an SSlave<Wrap>), handed on untouched: the kernel neither
+  // reads it nor names its type, since this header is seen by code that has
+  // its own helpers called Wrap. Here nothing is kept.
+  virtual bool AddSnapPnt(const SSlave<Hnd>& hnd, f_SnapMask bit, GeomPick<T>* pick, const void* obj,
+                          const Vec3<T>& pos, const Vec3<T>& normal) {
+    (void)hnd, (void)bit, (void)obj, (void)pos, (void)normal;
+    delete pick;
+    return false;
+  }
 
   // A new event pick owning pick (the caller owns the result), with
   // viewport distance |vpt - EventVpt()| and camera distance

@@ -29,6 +29,7 @@
 #include "geometry/mesh/PntEdgParam.h"
 #include "geometry/mesh/Polygon2D.h"
 #include "geometry/DrawStyle.h"
+#include "options/sets/tools/snap/SnapMask.h"
 
 template <class T>
 class CSys;
@@ -43,8 +44,26 @@ class BaseSegment;
 struct PPI;
 template <class T>
 class BaseViewport;
+template <class T>
+class Event;
+template <class T>
+class SSlave;
+class Hnd;
+class Wrap;
 
 using PolPlane = Polygon2D<Points<double>, double>;
+
+// s and t: where the lines a-b and p-q cross, along each; true when
+// -u <= s <= 1 + u and -v <= t <= 1 + v. Parallel lines: false.
+bool intersectLines2D_inside(double& s, double& t, Vec2<double>& a, Vec2<double>& b, Vec2<double>& p,
+                             Vec2<double>& q, double u, double v);
+// Records the cut (s along the cutting segment, t along edge `edge` of the
+// ring `corners`) unless it lies beyond the bands relTolAB, relTolEdge; a
+// cut within relTolEdge of a corner takes that corner and is dropped when
+// that corner is recorded already. a is not read.
+void intersectPolygonEdge_template_addCut(Points<double>& pts, const int* corners, int n,
+                                          DynamicArray<PNTEDGPARAMPARAM>& cuts, int edge, const Vec3<double>& a,
+                                          double s, double t, double relTolAB, double relTolEdge);
 
 class Pol {
  public:
@@ -226,6 +245,41 @@ class Pol {
   // Positions outside the ring are skipped; ignored is not read.
   bool GetEdgPnt0_PolPnt_next_previous(const DynamicArray<int>& list, int ignored, int point, int& next,
                                        int& previous) const;
+
+  // ------------------------------------- snapping and cuts (PolCut.cpp)
+  // The cuts need the planar form (the plane cut excepted); without it, or
+  // with a non-finite segment end, they record nothing and answer false or 0.
+
+  // Offers the corners, edges and face under the cursor to ev.AddSnapPnt:
+  // cs takes the polygon into world, item is its index in its set, obj the
+  // object the picks belong to, r2 the squared snap radius in viewport
+  // units. Corners win over their edges, and the face is offered only when
+  // no corner or edge is. The normal offered is the corner normal in world,
+  // reversed when it lies within 2/pi rad of the event ray.
+  void CalcNearSnap(Event<double>& ev, const SSlave<Hnd>& hnd, SSlave<Wrap>& obj, const CSys<double>& cs,
+                    int item, f_SnapMask mask, double r2) const;
+  // cuts emptied, then every place where the segment a-b meets an edge,
+  // with s along a-b; a cut on a corner carries that corner and is recorded
+  // once. Collinear overlaps give their two ends. True when something was
+  // recorded.
+  bool intersectPolygonEdge(DynamicArray<PNTEDGPARAMPARAM>& cuts, const Vec3<double>& a, const Vec3<double>& b,
+                            double tol) const;
+  // cuts emptied, then the corners within tol of the plane (origin, normal
+  // K of `plane`) and the edges crossing it; the cut parameter is measured
+  // from the first cut along the line where the planes meet.
+  bool intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts, const CSys<double>& plane,
+                                    double tol) const;
+  // The line p + s d met with the polygon's plane (out), and whether that
+  // point lies inside within tol; false for a line within 0.001 rad of the
+  // plane.
+  bool IntersectPolygonAxis(Vec3<double>& out, const Vec3<double>& p, const Vec3<double>& d, double tol) const;
+  // The same for the segment a-b, true only for 1e-10 < e <= 1 along it.
+  bool intersectPolygonAbscissa(Vec3<double>& out, const Vec3<double>& a, const Vec3<double>& b,
+                                double tol) const;
+  // Edges crossed by the open segment a-b in the planar form, each crossing
+  // parameter within [relTol, 1 - relTol], corners counted once.
+  int intersectPolygonOpenEdge2D(const Vec2<double>& a, const Vec2<double>& b, double relTol, double tol) const;
+  int intersectPolygonOpenEdge(const Vec3<double>& a, const Vec3<double>& b, double tol) const;
 
   // ------------------------------------------------------------------ edits
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-using Wrap = Pol2DIHWrap<double, Points<double>>;
+using IhWrap = Pol2DIHWrap<double, Points<double>>;
 using Rec = HConnect<double>;
 
 constexpr double kNone = std::numeric_limits<double>::max();
@@ -43,7 +43,7 @@ bool Usable(const Polygon2D<Points<double>, double>& h) {
 }
 
 // The corner of loop nearest to p, the first of equal distances; -1 for none.
-int NearestCorner(const Wrap& poly, int loop, const Vec2<double>& p, double& dist) {
+int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist) {
   int best = -1;
   dist = kNone;
   for (int c = 0; c < poly.CornerCount(loop); ++c) {
@@ -59,7 +59,7 @@ int NearestCorner(const Wrap& poly, int loop, const Vec2<double>& p, double& dis
 // Ties the nearest reachable holes to corner `corner` of `fromLoop`: holes
 // are tried nearest box first, and the first that passes takes the
 // connection (replacing a longer one it had).
-void ConnectFrom(DynamicArray<Rec>& recs, const Wrap& poly, int fromLoop, int corner, double tol,
+void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int corner, double tol,
                  IhEdgeGrid* grid) {
   for (int h = 0; h < recs.count; ++h) recs.items[h].flags &= ~Rec::Checked;
   const Vec2<double>& p = poly.Pos(fromLoop, corner);
@@ -87,7 +87,7 @@ void ConnectFrom(DynamicArray<Rec>& recs, const Wrap& poly, int fromLoop, int co
 
 // Appends the points of `loop` from corner `from` up to (not including)
 // `to`; from == to runs once around the loop.
-void EmitRun(DynamicArray<int>& out, const Wrap& poly, int loop, int from, int to) {
+void EmitRun(DynamicArray<int>& out, const IhWrap& poly, int loop, int from, int to) {
   const int n = poly.CornerCount(loop);
   int c = from;
   do {
@@ -112,7 +112,7 @@ bool BoxesNear(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>&
 // points ia and ib, of length len: it has neither point at an end, both a
 // and b lie within len of it (a segment that meets the edge has both ends
 // within its length of it), and the two meet within tol.
-bool EdgeMeetsSegment(const Wrap& poly, int l, int j, int ia, int ib, const Vec2<double>& a,
+bool EdgeMeetsSegment(const IhWrap& poly, int l, int j, int ia, int ib, const Vec2<double>& a,
                       const Vec2<double>& b, double len, double tol, double pad) {
   const int n = poly.CornerCount(l);
   const int k = (j + 1) % n;
@@ -142,7 +142,7 @@ struct IhEdgeGrid {
   std::vector<unsigned> seen;  // per edge id, the query that last met it
   unsigned query = 0;
 
-  IhEdgeGrid(const Wrap& poly, const DynamicArray<Rec>& recs, double tol) {
+  IhEdgeGrid(const IhWrap& poly, const DynamicArray<Rec>& recs, double tol) {
     const int loops = 1 + poly.HoleCount();
     bool any = false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -189,7 +189,7 @@ struct IhEdgeGrid {
     seen.assign(static_cast<std::size_t>(m), 0);
   }
 
-  const Vec2<double>& Pos(const Wrap& poly, int e, int end) const {
+  const Vec2<double>& Pos(const IhWrap& poly, int e, int end) const {
     const auto& [l, j] = edge[static_cast<std::size_t>(e)];
     return poly.Pos(l, (j + end) % poly.CornerCount(l));
   }
@@ -280,7 +280,7 @@ int HConnect<T>::FindNext(const DynamicArray<HConnect>& records, const IhPntI& p
   return best;
 }
 
-bool IhToLwPol_IsEdgeABIntersectPolFnc(const Wrap& poly, const DynamicArray<Rec>& records, int ia,
+bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Rec>& records, int ia,
                                        int ib, const Vec2<double>& a, const Vec2<double>& b,
                                        double len, double tol, IhEdgeGrid* grid) {
   // With the grid, boxes farther apart than its pad are passed over.
@@ -306,7 +306,7 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const Wrap& poly, const DynamicArray<Rec>
   return false;
 }
 
-bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const Wrap& poly, bool align,
+bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWrap& poly, bool align,
                   double tol) {
   out.Reset();
   const int no = poly.outline ? poly.CornerCount(0) : 0;

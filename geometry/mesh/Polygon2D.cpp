@@ -87,14 +87,13 @@ void Polygon2D<P, T>::CalculateInnerAngles(DynamicArray<T>& out) const {
 }
 
 template <class T>
-int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& ring,
-                               const DynamicArray<BBox2D<T>>& edgeBoxes, const Vec2<T>& a,
-                               const Vec2<T>& b, T tol) {
+int CountOpenEdgeCrossings2D(const VectorArray<Vec2<T>, T>& ring, const DynamicArray<BBox2D<T>>& edgeBoxes,
+                             const Vec2<T>& a, const Vec2<T>& b, T tol, T band, T boxTol,
+                             const T* edgeLens) {
   const int n = ring.count;
   const Vec2<T> d = b - a;
   const T len = d.Len();
   if (n < 2 || edgeBoxes.count < n || !(len >= T(1e-10))) return 0;
-  const T g = tol / len;
   BBox2D<T> segBox;
   segBox.Set2Pnt(a, b);
 
@@ -102,7 +101,7 @@ int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& ring,
   int endOfEdge = -1;       // the last counted crossing lay at the end of this edge
   bool startOfFirst = false;  // a crossing at corner 0 was counted on edge 0
   for (int j = 0; j < n; ++j) {
-    if (!edgeBoxes.items[j].IsBoxOverlap(segBox, g)) continue;
+    if (!edgeBoxes.items[j].IsBoxOverlap(segBox, boxTol)) continue;
     const Vec2<T>& u = ring.items[j];
     const Vec2<T> w = ring.items[(j + 1) % n] - u;
     const T D = d.y * w.x - w.y * d.x;
@@ -111,8 +110,8 @@ int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& ring,
     const Vec2<T> r = u - a;
     const T t = (w.x * r.y - w.y * r.x) / D;
     const T s = (d.x * r.y - d.y * r.x) / D;
-    if (t < g || t > T(1) - g || s < T(0) || s > T(1)) continue;
-    const T h = tol / w.Len();
+    if (t < band || t > T(1) - band || s < T(0) || s > T(1)) continue;
+    const T h = tol / (edgeLens ? edgeLens[j] : w.Len());
     if (s < h) {
       if (endOfEdge == j - 1 && j > 0) continue;
       if (j == 0) startOfFirst = true;
@@ -124,6 +123,16 @@ int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& ring,
     endOfEdge = s > T(1) - h ? j : -1;
   }
   return count;
+}
+
+template <class T>
+int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& ring,
+                               const DynamicArray<BBox2D<T>>& edgeBoxes, const Vec2<T>& a,
+                               const Vec2<T>& b, T tol) {
+  const T len = (b - a).Len();
+  if (!(len >= T(1e-10))) return 0;
+  const T g = tol / len;
+  return CountOpenEdgeCrossings2D<T>(ring, edgeBoxes, a, b, tol, g, g, nullptr);
 }
 
 int* RepositionArrayFnc(int* data, int& count, int& capacity, const int* order, int n) {
@@ -158,7 +167,10 @@ template void DeleteItemOccurCont<DynamicArray<CSP>, int>(DynamicArray<CSP>&, co
   template class Polygon2D<Points<T>, T>;                                                       \
   template int IntersectPolygonOpenEdge2D<T>(const VectorArray<Vec2<T>, T>&,                    \
                                              const DynamicArray<BBox2D<T>>&, const Vec2<T>&,    \
-                                             const Vec2<T>&, T);
+                                             const Vec2<T>&, T);                         \
+  template int CountOpenEdgeCrossings2D<T>(const VectorArray<Vec2<T>, T>&,                      \
+                                           const DynamicArray<BBox2D<T>>&, const Vec2<T>&,      \
+                                           const Vec2<T>&, T, T, T, const T*);
 
 ZARVO_POLYGON2D(double)
 ZARVO_POLYGON2D(float)

@@ -77,6 +77,16 @@ int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& ring,
                                const DynamicArray<BBox2D<T>>& edgeBoxes, const Vec2<T>& a,
                                const Vec2<T>& b, T tol);
 
+// The count above with its bands given: a crossing counts when its
+// parameter along a-b lies in [band, 1 - band], an edge is tested only when
+// its box lies within boxTol of the segment's box, and the corner band along
+// edge j is tol / edgeLens[j] (tol / the 2-D edge length when edgeLens is
+// null). Both counts share this walk, so they agree on corners.
+template <class T>
+int CountOpenEdgeCrossings2D(const VectorArray<Vec2<T>, T>& ring, const DynamicArray<BBox2D<T>>& edgeBoxes,
+                             const Vec2<T>& a, const Vec2<T>& b, T tol, T band, T boxTol,
+                             const T* edgeLens);
+
 // The n-gon shape ratios (NGonRatioUniform, NGonRatioQUADTRI_90DEG) live
 // with the polygon splitting that chooses pieces by them.
 

@@ -198,6 +198,18 @@ class Polys {
 
   bool IsPolTopoCurrent() const { return polTopo.pntPol.count == pnts.pnt.count; }
 
+  // ------------------------------------- chords and spikes (PolysCrack.cpp)
+
+  // Whether the straight chord p-q runs through polygon i. A p that names a
+  // point is tried at every corner of i holding that point (a polygon with
+  // bridged holes passes a point twice); needs a current polygon topology
+  // then. False for an empty slot or an index outside the set.
+  bool IsCutEdgInsidePolygon(int i, const PNTEDGPARAMPARAM& p, const PNTEDGPARAMPARAM& q, double tol) const;
+  // Removes the spikes of polygon i (FixPolygonCrack_angle), with its UV
+  // entries; the planar form is dropped and a current topology emptied when
+  // corners go. The number of corners removed; 0 for an empty slot.
+  int FixPolygonCracksUV_angle(int i, double tol);
+
   // ------------------------------------------------------ object normals
   // (PolysNormal.cpp) Directions that move every adjacent face by the same
   // distance: their component along each adjacent unit face normal is 1
@@ -386,6 +398,15 @@ class Polys {
 // fewer than 2 edges.
 template <class P, class L, class V, class T>
 int FindShortestEdgFnc(P& pnts, const L& idx, bool closed);
+
+// Removes the spikes of the outline idx over pnts: a corner whose previous
+// point lies within tol of the line to the next one, with both neighbours on
+// the same side (less than pi/2 apart seen from it), goes together with that
+// previous corner. Positions are appended to removed (when given) at the
+// moment of removal; answers how many corners were removed. Stops at two
+// corners.
+template <class I, class P>
+int FixPolygonCrack_angle(DynamicArray<I>* removed, P& pnts, DynamicArray<I>& idx, double tol);
 
 // The hooks the UV maps use.
 int UvPolCount(const Polys& p);

@@ -113,7 +113,17 @@ struct FaceScratch {
   DynamicArray<Vec2<int>> inc;
   DynamicArray<int> outline;
   DynamicArray<Interval> holes;
+  DynamicArray<int> sameTurn;
 };
+
+// The unsigned area of a loop of the 2-D buffer (shoelace).
+template <class T>
+T LoopArea(const DynamicArray<Vec2<T>>& flat, const IntrArr<int, DynamicArray<int>>& loop) {
+  const int n = loop.Count();
+  T twice = 0;
+  for (int k = 0; k < n; ++k) twice += flat.items[loop[k]].Cross2D(flat.items[loop[(k + 1) % n]]);
+  return twice < 0 ? -twice / 2 : twice / 2;
+}
 
 template <class T>
 FaceScratch<T>& FaceBuffers() {
@@ -162,15 +172,31 @@ bool LwPolygon<T>::AllocLwFace(const DynamicArray<int>& idx) {
   if (s.loopPoints.count < 3) return false;
 
   // Loops turning like the whole list make the outline, the others holes.
+  // The widest of them goes first, so that a hole listed in the outline's
+  // turn (closing before the outline does) is the loop dropped when it
+  // shares no point, not the outline.
   s.outline.Reset();
   s.holes.Reset();
+  s.sameTurn.Reset();
+  int widest = -1;
+  T widestArea = T(-1);
   for (int l = 0; l < s.loopRuns.count; ++l) {
     const IntrArr<int, DynamicArray<int>> loop(s.loopRuns.items[l], s.loopPoints);
-    if (CalcAcwOrient2dFnc<T>(flat, loop) == acw)
-      JoinIslandsFnc(s.outline, loop);
-    else
+    if (CalcAcwOrient2dFnc<T>(flat, loop) != acw) {
       s.holes.Add(s.loopRuns.items[l], 4);
+      continue;
+    }
+    s.sameTurn.Add(l, 4);
+    const T area = LoopArea(flat, loop);
+    if (area > widestArea) {
+      widestArea = area;
+      widest = l;
+    }
   }
+  if (widest >= 0) JoinIslandsFnc(s.outline, IntrArr<int, DynamicArray<int>>(s.loopRuns.items[widest], s.loopPoints));
+  for (int k = 0; k < s.sameTurn.count; ++k)
+    if (s.sameTurn.items[k] != widest)
+      JoinIslandsFnc(s.outline, IntrArr<int, DynamicArray<int>>(s.loopRuns.items[s.sameTurn.items[k]], s.loopPoints));
   if (s.outline.count < 3) return false;
 
   int total = s.outline.count;

@@ -24,9 +24,9 @@ class LwPolygon : public PolygonIsland<T> {
   // the normal of the first corner (point, next, previous) that has one
   // (tolerance 0.001), the list laid into the plane through its first
   // point, split into loops (LwPolToLoopsFnc); loops turning like the whole
-  // list join into the outline (a later one spliced in at its first point
-  // the outline already has; one sharing none is dropped), the others
-  // become holes in loop order. The island is aligned to the face normal
+  // list join into the outline (the widest first, then the others in loop
+  // order, each spliced in at its first point the outline already has; one
+  // sharing none is dropped), the others become holes in loop order. The island is aligned to the face normal
   // and its box and 3-D bubble refreshed. False, the island left empty, for
   // an index outside the points, no normal, or loops keeping fewer than
   // three points in all, or no outline.

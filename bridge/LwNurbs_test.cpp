@@ -800,8 +800,8 @@ TEST_F(LwNurbsRemoveTest, AnElementTakesOnlyThePointsNothingElseStillUses) {
   both.Add(0, 2);
   both.Add(1, 2);
   LwNurbs::Remove(&rec.op, m, both);
-  EXPECT_EQ(Calls(), (CallList{{"remPoly", t1}, {"remPoly", t0}, {"remPoint", pts[a]}, {"remPoint", pts[b]},
-                            {"remPoint", pts[c]}}));
+  // c and d stay with the host curve; t1 goes once, though listed twice.
+  EXPECT_EQ(Calls(), (CallList{{"remPoly", t1}, {"remPoly", t0}, {"remPoint", pts[a]}, {"remPoint", pts[b]}}));
 }
 
 TEST_F(LwNurbsRemoveTest, RemovingEverythingTakesEveryPointOfTheLayer) {

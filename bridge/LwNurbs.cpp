@@ -1,6 +1,7 @@
 #include "bridge/LwNurbs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -57,7 +58,8 @@ bool ReadKnots(const DynamicString<char>& t, int& pos, BKnot<double>& k, int n, 
   k.degree = d;
   for (int i = 0; i < n; ++i)
     if (!Real(t, pos, k.items[i])) return false;
-  return k.IsSoundKnot();
+  // The whole span must be finite too: knots are normalised by it.
+  return k.IsSoundKnot() && std::isfinite(k.items[n - 1] - k.items[0]);
 }
 
 // Skips n reals (a line's unused knots).

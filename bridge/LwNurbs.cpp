@@ -26,18 +26,9 @@
 #include "host/SketchColors.h"
 #include "sdk/Globals.h"
 
-// The job of element building: polygon i into slot i.
-struct CalcElemLwNurbs {
-  const LwNurbs* nurbs;
-  Element<double>** slots;
-  int n;
-
-  int CountTR() const { return n; }
-  bool IsParallelTR() const { return n >= LwNurbs::kParallelFrom; }
-  void EvalTR(Interval chunk) {
-    for (int i = chunk.start; i < chunk.start + chunk.count; ++i) slots[i] = nurbs->CalcElem(i);
-  }
-};
+void CalcElemLwNurbs::EvalTR(Interval chunk) {
+  for (int i = chunk.start; i < chunk.start + chunk.count; ++i) slots[i] = nurbs->CalcElem(i);
+}
 
 namespace {
 
@@ -108,6 +99,14 @@ int ScanPolygon(void* data, st_GCorePolygon* p) {
   return 0;
 }
 
+// Room for need items, growing by half at least.
+template <class A>
+void Reserve(A& a, long long need) {
+  if (need <= a.capacity || need >= (1LL << 31)) return;
+  const long long grown = a.capacity + a.capacity / 2;
+  a.ReAllocMem(static_cast<int>(grown > need ? grown : need));
+}
+
 bool HandleLess(const st_GCoreVertex* a, const st_GCoreVertex* b) {
   return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
 }
@@ -163,18 +162,24 @@ LwNurbs::LwNurbs(st_MeshEditOp* op, GlobalFunc* global, int layer, bool selected
   // Polygon records and corners.
   const int n = hostPols.count;
   pols.ReAlloc(n);
-  int corners = 0;
+  // The host's records stay valid for the edit: one pass sizes the corner
+  // list, the second fills it.
+  DynamicArray<const st_EDPolygonInfo*> infos(n);
+  long long corners = 0;
   for (int i = 0; i < n; ++i) {
     LwPol& r = pols.items[i];
     r = LwPol();
     const st_EDPolygonInfo* info = op->polyInfo(op->state, hostPols.items[i]);
     const int k = info && info->points && info->numPnts > 0 ? info->numPnts : 0;
+    infos.items[i] = k > 0 ? info : nullptr;
     r.type = info ? info->type : 0;
-    r.pntStart = corners;
-    r.pntCount = k;
-    for (int j = 0; j < k; ++j) polPnts.Add(info->points[j], k > 64 ? k : 64);
-    corners += k;
+    r.pntCount = corners + k < (1LL << 31) ? k : 0;  // an int counts the corners
+    r.pntStart = static_cast<int>(corners);
+    corners += r.pntCount;
   }
+  polPnts.ReAllocMem(static_cast<int>(corners));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < pols.items[i].pntCount; ++j) polPnts.AddFast(infos.items[i]->points[j]);
 
   // Tag texts of the polygons that are not faces.
   if (op->polyTag) {
@@ -492,7 +497,7 @@ void LwNurbs::AllocUV(st_MeshEditOp* op, GlobalFunc* global) {
   for (int e = 0; e < elements.count; ++e) {
     Element<double>* el = elements.items[e];
     if (!el) continue;
-    points.uv.ReAllocMem(points.uv.count + el->CalcPRefCount() * maps.count);
+    Reserve(points.uv, points.uv.count + static_cast<long long>(el->CalcPRefCount()) * maps.count);
     PntTopo pt = el->FreshPT();
     do {
       PRef<double>& ref = el->PM(pt);
@@ -506,6 +511,7 @@ void LwNurbs::AllocUV(st_MeshEditOp* op, GlobalFunc* global) {
   }
   for (int i = 0; i < points.pnt.count; ++i) {
     Pnt<double>& p = points.pnt.items[i];
+    Reserve(points.uv, points.uv.count + static_cast<long long>(maps.count));
     for (int m = 0; m < maps.count; ++m) {
       op->pointVSet(op->state, maps.items[m], VMAP_TXUV, nullptr);
       if (op->pointVGet(op->state, p.host, value)) addUv(p.uv, m, value);
@@ -516,6 +522,7 @@ void LwNurbs::AllocUV(st_MeshEditOp* op, GlobalFunc* global) {
 void LwNurbs::AllocMat(st_MeshEditOp* op, GlobalFunc*) {
   if (!op || !op->polyInfo || elements.count == 0) return;
   DynamicArray<const char*> names;
+  names.ReAllocMem(elements.count);
   DynamicArray<const char*> byElem(elements.count);
   for (int e = 0; e < elements.count; ++e) {
     const Element<double>* el = elements.items[e];

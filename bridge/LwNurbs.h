@@ -36,6 +36,7 @@
 #include "bridge/LWChunkString.h"
 #include "bridge/LwPol.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/math/Interval.h"
 #include "foundation/text/DynamicString.h"
 #include "geometry/nurbs/Nurbs.h"
 #include "sdk/MeshEdit.h"
@@ -145,4 +146,17 @@ class LwNurbs : public Nurbs<double> {
 
  private:
   bool ReadGrid(GridSurface<double>& s, const LwPol& rec, int nurbPos, int knotPos, int weightPos) const;
+};
+
+// The TrEvalClass job of element building: CalcElem(i) into slots[i] for
+// the n polygons of a read layer; the hardware threads from
+// LwNurbs::kParallelFrom polygons on.
+struct CalcElemLwNurbs {
+  const LwNurbs* nurbs;
+  Element<double>** slots;
+  int n;
+
+  int CountTR() const { return n; }
+  bool IsParallelTR() const { return n >= LwNurbs::kParallelFrom; }
+  void EvalTR(Interval chunk);
 };

@@ -451,6 +451,7 @@ void LwNurbs::WriteRemove(st_MeshEditOp* op, const EditNurbs<double>& edit) {
   const Nurbs<double>* in = edit.In();
   if (in && edit.IsRemoveEditElemI()) {
     DynamicArray<int> sources;
+    sources.ReAllocMem(edit.editElemI.count);
     for (int e = 0; e < edit.editElemI.count; ++e)
       if (edit.editElemI.items[e] >= 0) sources.Add(edit.editElemI.items[e], 16);
     // Host points the result still names stay: they are written again.

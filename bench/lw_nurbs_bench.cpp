@@ -215,7 +215,7 @@ void BM_LwNurbsBuildElements(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * n);
 }
 BENCHMARK(BM_LwNurbsBuildElements)
-    ->ArgsProduct({{100000}, {1, 2, 4}})
+    ->ArgsProduct({{10000, 100000}, {1, 2, 4}})
     ->ArgNames({"n", "workers"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -243,8 +243,7 @@ BaseSegment<double>* LwNurbs::ReadSeg(const LwPol& rec, int& nurbPos, int& knotP
   const int np = static_cast<int>(n);
   const std::uint64_t knots = std::uint64_t{n} + d + 1;
 
-  // Control points first: a corner outside the layer fails the segment.
-  int idx[4] = {-1, -1, -1, -1};
+  int idx[2] = {-1, -1};
   auto pointAt = [&](int k) { return PntIndex(polPnts.items[rec.pntStart + pointCursor + k]); };
 
   if (np == 2) {
@@ -259,41 +258,39 @@ BaseSegment<double>* LwNurbs::ReadSeg(const LwPol& rec, int& nurbPos, int& knotP
     return line;
   }
   if (d < 1 || d > 3 || d >= n) return nullptr;
-  BKnot<double> k;
-  if (!ReadKnots(knotText, knotPos, k, static_cast<int>(knots), static_cast<int>(d))) return nullptr;
   bool rational = false;
   if (!ScanWeights(weightText, weightPos, n, rational)) return nullptr;
+  // Points before anything is made: a corner outside the layer fails.
+  thread_local DynamicArray<int> at;
+  at.ReAlloc(np);
+  for (int j = 0; j < np; ++j)
+    if ((at.items[j] = pointAt(j)) < 0) return nullptr;
 
   BaseSegment<double>* seg = nullptr;
   if (!rational) {
     auto* b = new BezierSegment<double>();
-    b->knot = k;
-    b->cp.Alloc(np);
-    for (int j = 0; j < np; ++j) {
-      const int p = pointAt(j);
-      if (p < 0) {
-        delete b;
-        return nullptr;
-      }
-      b->cp.items[j].AllocCpPnt(points.pnt.items[p].pos, p);
+    if (!ReadKnots(knotText, knotPos, b->knot, static_cast<int>(knots), static_cast<int>(d))) {
+      delete b;
+      return nullptr;
     }
+    b->cp.Alloc(np);
+    for (int j = 0; j < np; ++j) b->cp.items[j].AllocCpPnt(points.pnt.items[at.items[j]].pos, at.items[j]);
     seg = b;
   } else {
-    auto* s = new NurbsSegment<double>();
-    s->knot = k;
-    s->cp.Alloc(np);
+    auto* r = new NurbsSegment<double>();
+    if (!ReadKnots(knotText, knotPos, r->knot, static_cast<int>(knots), static_cast<int>(d))) {
+      delete r;
+      return nullptr;
+    }
+    r->cp.Alloc(np);
     int wp = weightPos;
     for (int j = 0; j < np; ++j) {
-      const int p = pointAt(j);
       double w = 1;
-      if (p < 0 || !Real(weightText, wp, w)) {
-        delete s;
-        return nullptr;
-      }
-      s->cp.items[j].AllocCpPnt(points.pnt.items[p].pos, p);
-      s->cp.items[j].ChangeWeight(w);
+      Real(weightText, wp, w);  // scanned above
+      r->cp.items[j].AllocCpPnt(points.pnt.items[at.items[j]].pos, at.items[j]);
+      r->cp.items[j].ChangeWeight(w);
     }
-    seg = s;
+    seg = r;
   }
   // Every weight is consumed whichever kind was built.
   double w = 0;
@@ -360,22 +357,20 @@ Element<double>* LwNurbs::CalcSurf(int i) const {
   st_GCorePolygon* pol = hostPols.items[i];
 
   if (kind != 1) {
-    GridSurface<double>* s = nullptr;
-    // Rationality decides the kind before the net is made; ReadGrid reads
-    // the structure again from the same place.
-    int probe = np, kprobe = kp;
-    std::uint32_t u = 0, v = 0, du = 0;
-    if (!Count(nurbText, probe, u) || !Count(nurbText, probe, v)) return nullptr;
+    // Structure, knots and weights are checked, and the kind decided by the
+    // weights, before the surface is made.
+    thread_local BKnot<double> ku, kv;
+    std::uint32_t u = 0, v = 0, du = 0, dv = 0;
+    if (!Count(nurbText, np, u) || !Count(nurbText, np, v)) return nullptr;
     const std::uint64_t grid = std::uint64_t{u} * v;
     if (u < 2 || v < 2 || grid > static_cast<std::uint64_t>(r.pntCount)) return nullptr;
-    if (!Count(knotText, kprobe, du) || du < 1 || du > 3 || du >= u) return nullptr;
-    BKnot<double> skip;
-    if (!ReadKnots(knotText, kprobe, skip, static_cast<int>(u + du + 1), static_cast<int>(du))) return nullptr;
-    std::uint32_t dv = 0;
-    if (!Count(knotText, kprobe, dv) || dv < 1 || dv > 3 || dv >= v) return nullptr;
-    if (!SkipReals(knotText, kprobe, std::uint64_t{v} + dv + 1)) return nullptr;
+    if (!Count(knotText, kp, du) || du < 1 || du > 3 || du >= u) return nullptr;
+    if (!ReadKnots(knotText, kp, ku, static_cast<int>(u + du + 1), static_cast<int>(du))) return nullptr;
+    if (!Count(knotText, kp, dv) || dv < 1 || dv > 3 || dv >= v) return nullptr;
+    if (!ReadKnots(knotText, kp, kv, static_cast<int>(v + dv + 1), static_cast<int>(dv))) return nullptr;
     bool rational = false;
     if (!ScanWeights(weightText, wp, grid, rational)) return nullptr;
+    GridSurface<double>* s = nullptr;
     if (rational) {
       auto* ns = new NurbsSurface<double>(points);
       ns->pol = pol;
@@ -383,7 +378,9 @@ Element<double>* LwNurbs::CalcSurf(int i) const {
     } else {
       s = new BezierSurface<double>(points, pol);
     }
-    if (!ReadGrid(*s, r, np, kp, wp)) {
+    s->knotU = ku;
+    s->knotV = kv;
+    if (!ReadGrid(*s, r, static_cast<int>(u), static_cast<int>(v), wp)) {
       delete s;
       return nullptr;
     }
@@ -424,14 +421,7 @@ Element<double>* LwNurbs::CalcSurf(int i) const {
   return s;
 }
 
-bool LwNurbs::ReadGrid(GridSurface<double>& s, const LwPol& rec, int np, int kp, int wp) const {
-  std::uint32_t u = 0, v = 0, du = 0, dv = 0;
-  if (!Count(nurbText, np, u) || !Count(nurbText, np, v)) return false;
-  if (!Count(knotText, kp, du) || !ReadKnots(knotText, kp, s.knotU, static_cast<int>(u + du + 1), static_cast<int>(du)))
-    return false;
-  if (!Count(knotText, kp, dv) || !ReadKnots(knotText, kp, s.knotV, static_cast<int>(v + dv + 1), static_cast<int>(dv)))
-    return false;
-  const int nu = static_cast<int>(u), nv = static_cast<int>(v);
+bool LwNurbs::ReadGrid(GridSurface<double>& s, const LwPol& rec, int nu, int nv, int wp) const {
   auto* ns = dynamic_cast<NurbsSurface<double>*>(&s);
   auto* bs = ns ? nullptr : dynamic_cast<BezierSurface<double>*>(&s);
   if (ns)

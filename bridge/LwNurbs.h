@@ -145,7 +145,10 @@ class LwNurbs : public Nurbs<double> {
   static void WriteRemove(st_MeshEditOp* op, const EditNurbs<double>& edit);
 
  private:
-  bool ReadGrid(GridSurface<double>& s, const LwPol& rec, int nurbPos, int knotPos, int weightPos) const;
+  // The net of a grid surface whose knots are set: nu x nv corners from the
+  // polygon (weights from NWGT at weightPos for the rational kind), then
+  // its closed flags, box, bubble, normalised knots, edges and iso curves.
+  bool ReadGrid(GridSurface<double>& s, const LwPol& rec, int nu, int nv, int weightPos) const;
 };
 
 // The TrEvalClass job of element building: CalcElem(i) into slots[i] for

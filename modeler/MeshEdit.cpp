@@ -202,11 +202,6 @@ bool MeshEdit::Selected(bool flag) const {
 
 int MeshEdit::PrimaryLayer() const { return host.scene.CurrentObject().primary; }
 
-const char* MeshEdit::Keep(const std::string& text) {
-  texts.push_back(text);
-  return texts.back().c_str();
-}
-
 Point* MeshEdit::LivePoint(Id point) {
   const Location* at = host.scene.Find(point);
   if (!at || at->polygon || at->object != host.scene.current) return nullptr;
@@ -453,19 +448,26 @@ int MeshEdit::PolSurf(Id polygon, const char* surface) {
 int MeshEdit::PolTag(Id polygon, std::uint32_t tag, const char* text) {
   Polygon* p = open && tag ? LivePolygon(polygon) : nullptr;
   if (!p) return EDERR_BADARGS;
+  // A text answered before stays valid until the edit ends: the old value
+  // is kept aside rather than overwritten.
+  auto it = p->tags.find(tag);
+  if (it != p->tags.end()) texts.push_back(std::move(it->second));
   if (text)
     p->tags[tag] = text;
-  else
-    p->tags.erase(tag);
+  else if (it != p->tags.end())
+    p->tags.erase(it);
   Changed();
   return EDERR_NONE;
 }
 
+// The stored text itself: a map node never moves, and PolTag keeps a value
+// it replaces, so the pointer lives until the edit ends without a copy per
+// call.
 const char* MeshEdit::PolyTag(Id polygon, std::uint32_t tag) {
   Polygon* p = LivePolygon(polygon);
   if (!p) return nullptr;
   auto it = p->tags.find(tag);
-  return it == p->tags.end() ? nullptr : Keep(it->second);
+  return it == p->tags.end() ? nullptr : it->second.c_str();
 }
 
 int MeshEdit::PntSelect(Id point, int select) {

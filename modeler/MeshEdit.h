@@ -91,7 +91,6 @@ class MeshEdit {
   Point* LivePoint(Id point);
   Polygon* LivePolygon(Id polygon);
   int PrimaryLayer() const;
-  const char* Keep(const std::string& text);
   void Changed() { modified = true; }
 
   Host& host;

@@ -448,21 +448,17 @@ int MeshEdit::PolSurf(Id polygon, const char* surface) {
 int MeshEdit::PolTag(Id polygon, std::uint32_t tag, const char* text) {
   Polygon* p = open && tag ? LivePolygon(polygon) : nullptr;
   if (!p) return EDERR_BADARGS;
-  // A text answered before stays valid until the edit ends: the old value
-  // is kept aside rather than overwritten.
-  auto it = p->tags.find(tag);
-  if (it != p->tags.end()) texts.push_back(std::move(it->second));
-  if (text)
-    p->tags[tag] = text;
-  else if (it != p->tags.end())
-    p->tags.erase(it);
+  // A text answered before stays valid until the edit ends: the node that
+  // holds the old value is kept rather than overwritten or freed.
+  if (auto it = p->tags.find(tag); it != p->tags.end()) keptTags.push_back(p->tags.extract(it));
+  if (text) p->tags.emplace(tag, text);
   Changed();
   return EDERR_NONE;
 }
 
-// The stored text itself: a map node never moves, and PolTag keeps a value
-// it replaces, so the pointer lives until the edit ends without a copy per
-// call.
+// The stored text itself: a map node never moves, and PolTag keeps the
+// node of a value it replaces, so the pointer lives until the edit ends
+// without a copy per call.
 const char* MeshEdit::PolyTag(Id polygon, std::uint32_t tag) {
   Polygon* p = LivePolygon(polygon);
   if (!p) return nullptr;

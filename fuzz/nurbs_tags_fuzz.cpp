@@ -10,6 +10,15 @@
 // QN, QK and QW chains; anything else the selector's bytes as an
 // identifier. A later record of the same identifier replaces the earlier.
 //
+// The same bytes then make a whole layer (layer 2 of a host of its own): the points, a CUR2 and
+// two QSUR polygons over every point carrying those tags (the second as a
+// flat surface, its NURB text after a kind of 1), and faces whose corners
+// are input bytes taken modulo the points (repeated points included). The
+// layer is read by LwNurbs on one thread and on several, which must give the
+// same elements; then its UVs, surfaces and colours, and the round trip of
+// writing the elements as new geometry and reading them again, which must
+// keep every curve and surface.
+//
 // Beyond "no crash, no leak, no undefined behaviour, no hang": ReadPolTag
 // gives the plain tag when there is one, else the chain's consecutive
 // pieces; a curve the scan reads is valid right after it was displayed, and
@@ -28,8 +37,10 @@
 #include <vector>
 
 #include "bridge/LWChunkString.h"
+#include "bridge/LwNurbs.h"
 #include "bridge/LwPol.h"
 #include "bridge/NurbCurveType.h"
+#include "bridge/PackedNumbers.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/surfaces/TypeAccessLWPol.h"
@@ -96,6 +107,104 @@ Drawn Display(void* data, modeler::Id id) {
 bool SameBits(const Drawn& a, const Drawn& b) {
   return a.xyz.size() == b.xyz.size() &&
          (a.xyz.empty() || std::memcmp(a.xyz.data(), b.xyz.data(), a.xyz.size() * sizeof(float)) == 0);
+}
+
+// The element kinds that survive writing and reading again: curves and
+// surfaces (faces may be split differently when rejoined).
+std::vector<int> KeptKinds(const LwNurbs& n) {
+  std::vector<int> kinds;
+  for (int e = 0; e < n.elements.count; ++e) {
+    const int t = n.elements.items[e]->Type();
+    if (t == 1 || t >= 5) kinds.push_back(t);
+  }
+  return kinds;
+}
+
+std::vector<int> RefsOf(const Element<double>& e) {
+  std::vector<int> out;
+  if (e.CalcPRefCount() <= 0) return out;
+  PntTopo pt = e.FreshPT();
+  do out.push_back(e.PC(pt).pnt);
+  while (e.IterElemP(pt));
+  return out;
+}
+
+void ReadLayer(const std::vector<double>& xyz, const std::map<std::uint32_t, std::string>& tags,
+               const std::uint8_t* data, std::size_t size) {
+  // A host of its own per input: every edit keeps an undo copy.
+  modeler::Host host;
+  modeler::Object& obj = host.scene.objects[0];
+  modeler::Layer& layer = obj.LayerNumber(2);
+  const int n = static_cast<int>(xyz.size() / 3) < 3 ? 3 : static_cast<int>(xyz.size() / 3);
+  std::vector<modeler::Id> ids;
+  for (int i = 0; i < n; ++i) {
+    const double p[3] = {i * 3 < static_cast<int>(xyz.size()) ? xyz[static_cast<std::size_t>(3 * i)] : i, 
+                         i * 3 + 1 < static_cast<int>(xyz.size()) ? xyz[static_cast<std::size_t>(3 * i + 1)] : i * i,
+                         i * 3 + 2 < static_cast<int>(xyz.size()) ? xyz[static_cast<std::size_t>(3 * i + 2)] : 0.0};
+    ids.push_back(host.scene.AddPoint(0, 2, p).id);
+  }
+  auto add = [&](std::uint32_t type, std::vector<modeler::Id> pts, std::map<std::uint32_t, std::string> t) {
+    modeler::Polygon p;
+    p.type = type;
+    p.surface = "Default";
+    p.points = std::move(pts);
+    p.tags = std::move(t);
+    host.scene.AddPolygon(0, 2, p);
+  };
+  add(kPolyCUR2, ids, tags);
+  std::map<std::uint32_t, std::string> grid = tags;
+  if (!grid.count(kTagCHCK)) {
+    DynamicString<char> chk;
+    PackCount(chk, static_cast<std::uint32_t>(n));
+    grid[kTagCHCK] = chk.Text();
+  }
+  add(kPolyQSUR, ids, grid);
+  std::map<std::uint32_t, std::string> flat = grid;
+  flat[kTagNURB] = "A" + (tags.count(kTagNURB) ? tags.at(kTagNURB) : std::string());
+  add(kPolyQSUR, ids, flat);
+  // Faces from the input bytes, up to 16 corners each.
+  for (std::size_t at = 0; at + 1 < size && at < 64; at += 16) {
+    std::vector<modeler::Id> corners;
+    for (std::size_t k = at; k < size && k < at + 16; ++k) corners.push_back(ids[data[k] % ids.size()]);
+    add(POLY_FACE, corners, {});
+  }
+  host.scene.SurfaceNamed(0, "Default");
+  modeler::VMap uv;
+  uv.type = VMAP_TXUV;
+  uv.name = "UV";
+  uv.dim = 2;
+  uv.values[ids[0]] = {0.5f, 0.25f};
+  layer.vmaps.push_back(uv);
+
+  obj.primary = 2;
+  obj.foreground = {2};
+  st_MeshEditOp* op = host.BeginEdit(OPSEL_GLOBAL, modeler::EditKind::kCommand);
+  if (!op) std::abort();
+  {
+    LwNurbs one(op, &modeler::Host::Global, OPLYR_PRIMARY, false, 1);
+    // Threads cost milliseconds each under the sanitizers: one input in
+    // sixteen (by its length) is read again on three of them.
+    LwNurbs several(op, &modeler::Host::Global, OPLYR_PRIMARY, false, size % 16 == 0 ? 3 : 1);
+    if (one.elements.count != several.elements.count) std::abort();
+    for (int e = 0; e < one.elements.count; ++e) {
+      const Element<double>& a = *one.elements.items[e];
+      const Element<double>& b = *several.elements.items[e];
+      if (a.Type() != b.Type() || a.pol != b.pol || RefsOf(a) != RefsOf(b)) std::abort();
+    }
+    one.AllocUV(op, &modeler::Host::Global);
+    one.AllocMat(op, &modeler::Host::Global);
+    one.AllocSketchCol(op, &modeler::Host::Global);
+    const std::vector<int> kinds = KeptKinds(one);
+    LwNurbs::Remove(op, one);
+    one.ClearPlatf();
+    LwNurbs::Write(op, one);
+    op->done(op->state, EDERR_NONE, 0);
+    op = host.BeginEdit(OPSEL_GLOBAL, modeler::EditKind::kCommand);
+    if (!op) std::abort();
+    LwNurbs again(op, &modeler::Host::Global, OPLYR_PRIMARY, false, -1);
+    if (KeptKinds(again) != kinds) std::abort();
+  }
+  op->done(op->state, EDERR_NONE, 0);
 }
 
 }  // namespace
@@ -186,5 +295,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   NurbCurve_Free(type);
+
+  std::vector<double> xyz;
+  for (int v = 0; v < vertices; ++v) {
+    const modeler::Point* point = host.scene.FindPoint(pool[v]);
+    xyz.insert(xyz.end(), point->pos, point->pos + 3);
+  }
+  ReadLayer(xyz, tags, data, size);
   return 0;
 }

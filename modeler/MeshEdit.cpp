@@ -202,11 +202,6 @@ bool MeshEdit::Selected(bool flag) const {
 
 int MeshEdit::PrimaryLayer() const { return host.scene.CurrentObject().primary; }
 
-const char* MeshEdit::Keep(const std::string& text) {
-  texts.push_back(text);
-  return texts.back().c_str();
-}
-
 Point* MeshEdit::LivePoint(Id point) {
   const Location* at = host.scene.Find(point);
   if (!at || at->polygon || at->object != host.scene.current) return nullptr;
@@ -453,19 +448,22 @@ int MeshEdit::PolSurf(Id polygon, const char* surface) {
 int MeshEdit::PolTag(Id polygon, std::uint32_t tag, const char* text) {
   Polygon* p = open && tag ? LivePolygon(polygon) : nullptr;
   if (!p) return EDERR_BADARGS;
-  if (text)
-    p->tags[tag] = text;
-  else
-    p->tags.erase(tag);
+  // A text answered before stays valid until the edit ends: the node that
+  // holds the old value is kept rather than overwritten or freed.
+  if (auto it = p->tags.find(tag); it != p->tags.end()) keptTags.push_back(p->tags.extract(it));
+  if (text) p->tags.emplace(tag, text);
   Changed();
   return EDERR_NONE;
 }
 
+// The stored text itself: a map node never moves, and PolTag keeps the
+// node of a value it replaces, so the pointer lives until the edit ends
+// without a copy per call.
 const char* MeshEdit::PolyTag(Id polygon, std::uint32_t tag) {
   Polygon* p = LivePolygon(polygon);
   if (!p) return nullptr;
   auto it = p->tags.find(tag);
-  return it == p->tags.end() ? nullptr : Keep(it->second);
+  return it == p->tags.end() ? nullptr : it->second.c_str();
 }
 
 int MeshEdit::PntSelect(Id point, int select) {

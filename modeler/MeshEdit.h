@@ -13,7 +13,9 @@
 // there (others are refused). A null surface name gives the current surface.
 // addCurve makes a CURV polygon; its flags are accepted and not kept.
 
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -91,7 +93,6 @@ class MeshEdit {
   Point* LivePoint(Id point);
   Polygon* LivePolygon(Id polygon);
   int PrimaryLayer() const;
-  const char* Keep(const std::string& text);
   void Changed() { modified = true; }
 
   Host& host;
@@ -104,7 +105,9 @@ class MeshEdit {
   std::vector<Id> added;
   std::unordered_map<Id, st_EDPointInfo> pointRecords;
   std::unordered_map<Id, PolyRecord> polyRecords;
-  std::deque<std::string> texts;
+  // Tags replaced or removed during the edit, kept whole: a text answered
+  // before (it lives in its map node) stays valid until the edit ends.
+  std::deque<std::map<std::uint32_t, std::string>::node_type> keptTags;
   const void* vmapSelected = nullptr;
 };
 

@@ -67,6 +67,26 @@ TEST_F(MeshEditTest, AddsPointsAndFacesWithSurfacesAndTags) {
   EXPECT_EQ(host.UndoDepth(), 1u);
 }
 
+TEST_F(MeshEditTest, TagTextsAnsweredStayValidUntilTheEditEnds) {
+  Begin();
+  st_GCoreVertex* v[4] = {Add(0, 0, 0), Add(1, 0, 0), Add(1, 1, 0), Add(0, 1, 0)};
+  st_GCorePolygon* q = Quad(v);
+  op->polTag(op->state, q, kColr, "Red");
+  const char* red = op->polyTag(op->state, q, kColr);
+  // Answered again without a copy, and kept when replaced or removed; new
+  // polygons moving the polygon records do not move the texts.
+  EXPECT_EQ(op->polyTag(op->state, q, kColr), red);
+  op->polTag(op->state, q, kColr, "Blue");
+  const char* blue = op->polyTag(op->state, q, kColr);
+  for (int i = 0; i < 100; ++i) Quad(v);
+  EXPECT_EQ(op->polyTag(op->state, q, kColr), blue);
+  op->polTag(op->state, q, kColr, nullptr);
+  EXPECT_STREQ(red, "Red");
+  EXPECT_STREQ(blue, "Blue");
+  EXPECT_EQ(op->polyTag(op->state, q, kColr), nullptr);
+  Done();
+}
+
 TEST_F(MeshEditTest, HandlesStayValidForTheWholeEditAlsoWhenRemoved) {
   Begin();
   st_GCoreVertex* v[4] = {Add(0, 0, 0), Add(1, 0, 0), Add(1, 1, 0), Add(0, 1, 0)};

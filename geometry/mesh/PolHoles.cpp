@@ -14,6 +14,7 @@
 #include "geometry/mesh/Pol.h"
 #include "geometry/mesh/PolOutline.h"
 #include "geometry/surfaces/CellGrid.h"
+#include "geometry/surfaces/PolygonIsland.h"
 #include "geometry/surfaces/PolygonTriangulation.h"
 
 namespace {
@@ -402,6 +403,62 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   }
   if (align && out.count >= 3) AlignPolNormFnc<double, Points<double>>(*poly.points, out, poly.normal);
   return ok;
+}
+
+bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const PolygonIsland<double>& island,
+                  bool align, double tol) {
+  out.Reset();
+  const int loops = island.loops.count;
+  if (loops == 0 || !island.points) return false;
+  const Points<double>& pts = *island.points;
+  // The point indices of each loop; a run outside the corner array is empty.
+  std::vector<std::unique_ptr<DynamicArray<int>>> rings;
+  rings.reserve(static_cast<std::size_t>(loops));
+  for (int l = 0; l < loops; ++l) {
+    auto ring = std::make_unique<DynamicArray<int>>();
+    const Interval& run = island.loops.items[l];
+    if (run.start >= 0 && run.count > 0 && run.count <= island.corners.count - run.start) {
+      ring->ReAlloc(run.count);
+      for (int k = 0; k < run.count; ++k) ring->items[k] = island.corners.items[run.start + k].pnt;
+    }
+    rings.push_back(std::move(ring));
+  }
+  DynamicArray<int>& outline = *rings[0];
+  for (int k = 0; k < outline.count; ++k)
+    if (outline.items[k] < 0 || outline.items[k] >= pts.pnt.count) return false;
+  if (outline.count == 0) return false;
+  auto keepOutline = [&](bool ok) {
+    out.Reset();
+    out.AddArray(outline);
+    return ok;
+  };
+  if (loops == 1) return keepOutline(true);
+
+  // The plane: the island's normal, else the outline's first corner that has
+  // one; X from the first outline point towards the next one apart from it.
+  Vec3<double> n;
+  if (!island.CalcSurfNorm(n) && !CalcPolNormShiftFnc<double>(pts, outline, n)) return keepOutline(false);
+  const Vec3<double>& o = pts.pnt.items[outline.items[0]].pos;
+  CSys<double> frame;
+  bool framed = false;
+  for (int k = 1; k < outline.count && !framed; ++k)
+    framed = frame.AllocOrigin_IPntNorm_Kup(o, pts.pnt.items[outline.items[k]].pos, n);
+  if (!framed) return keepOutline(false);
+
+  Polygon2D<Points<double>, double> outlineForm(pts, outline, true, false, false, &frame, false);
+  if (outlineForm.IsEmpty()) return keepOutline(false);
+  Container<Polygon2D<Points<double>, double>> holes;
+  for (int l = 1; l < loops; ++l) {
+    auto* f = new Polygon2D<Points<double>, double>(pts, *rings[static_cast<std::size_t>(l)], false, false, false,
+                                                    &frame, false);
+    holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity, f, loops - 1);
+  }
+  Pol2DIHWrap<double, Points<double>> wrap;
+  wrap.points = &pts;
+  wrap.outline = &outlineForm;
+  wrap.holes = &holes;
+  wrap.normal = n;
+  return IhToLwPolFnc(out, scratch, wrap, align, tol);
 }
 
 template <class T, class P>

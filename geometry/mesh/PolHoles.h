@@ -20,6 +20,9 @@
 #include "geometry/mesh/Points.h"
 #include "geometry/mesh/Polygon2D.h"
 
+template <class T>
+class PolygonIsland;
+
 // The view of a polygon with holes the connection search reads: the outline
 // form and the hole forms, all laid into the outline's frame, and the
 // normal the finished ring is turned to agree with. Loop 0 is the outline,
@@ -107,6 +110,18 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const Pol2DIHWrap<double, Points<double>>
 // that were reached, and leaves the others out.
 bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<double>>& scratch,
                   const Pol2DIHWrap<double, Points<double>>& poly, bool align, double tol);
+
+// The same joining over a polygon island's loops (loop 0 the outline,
+// loop h + 1 hole h, each a run of its corner references): every loop is
+// laid into the island's plane (origin and X from the first two outline
+// corners, the island's normal, or the outline's first usable corner normal,
+// as Z) and the ring is aligned to that normal. An island of one loop gives
+// its outline unchanged. With holes but no plane the ring is the outline
+// alone and the answer false; a loop whose run leaves the corner array, or
+// that names a point the island's points lack, takes no part (a hole) or
+// gives an empty ring (the outline).
+bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<double>>& scratch,
+                  const PolygonIsland<double>& island, bool align, double tol);
 
 // Turns the ring one place at a time (the last entry to the front) until
 // its first, second and last corners give a normal (tolerance 0.001), then

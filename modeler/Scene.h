@@ -11,12 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "modeler/PolygonFields.h"
+
 namespace modeler {
 
-// Handles of points and polygons, unique over a whole session and never
-// reused; 0 is no element. They are what the plug-in sees as st_GCoreVertex*
-// and st_GCorePolygon*, and are only ever looked up, never dereferenced.
-using Id = std::uint64_t;
+// Handles of points and polygons (modeler::Id, from PolygonFields.h), unique
+// over a whole session and never reused; 0 is no element. They are what the
+// plug-in sees as st_GCoreVertex* and st_GCorePolygon*, and are only ever
+// looked up, never dereferenced.
 
 constexpr int kMaxLayerNumber = 9999;
 constexpr int kMaxVMapDim = 64;
@@ -32,14 +34,15 @@ struct Point {
   int uses = 0;
 };
 
+// 72 bytes with up to four points and no tags, and no allocation of its own.
 struct Polygon {
   Id id = 0;
   std::uint32_t type = 0;
-  std::string surface;
-  std::vector<Id> points;
   bool selected = false;
   bool removed = false;  // removed inside the open edit
-  std::map<std::uint32_t, std::string> tags;
+  SurfaceName surface;
+  PolygonTags tags;
+  PointList points;
 };
 
 // One vertex map of a layer: plain values per point and values a point has

@@ -387,8 +387,9 @@ class Reader {
 
 // The surface names of the object being read, for the checks of its
 // surfaces and polygons (a hash lookup each: scenes with tens of thousands
-// of surfaces load in linear time).
-using SurfaceNames = std::unordered_set<std::string>;
+// of surfaces load in linear time), each with its shared name, which the
+// object's polygons take.
+using SurfaceNames = std::unordered_map<std::string, SurfaceName>;
 
 bool ReadLayer(Reader& r, Scene& scene, const SurfaceNames& surfaces, Layer& layer) {
   long long n;
@@ -417,8 +418,9 @@ bool ReadLayer(Reader& r, Scene& scene, const SurfaceNames& surfaces, Layer& lay
     Polygon pol;
     pol.id = scene.NewId();
     long long k;
+    std::string surface;
     if (!r.Code(*p, 1, pol.type, "the polygon type") ||
-        !r.Text(*p, 2, pol.surface, "the surface name") ||
+        !r.Text(*p, 2, surface, "the surface name") ||
         !r.Flag(*p, 3, pol.selected, "the selection flag") ||
         !r.Int(*p, 4, 0, static_cast<long long>(p->tokens.size()), k, "the vertex count"))
       return false;
@@ -426,9 +428,10 @@ bool ReadLayer(Reader& r, Scene& scene, const SurfaceNames& surfaces, Layer& lay
       return r.Fail(*p, "the polygon lists " + std::to_string(k) + " vertices but the line has " +
                             std::to_string(static_cast<long long>(p->tokens.size()) - 6) +
                             " numbers for them");
-    if (!surfaces.count(pol.surface))
-      return r.Fail(*p, "the polygon's surface " + QuoteText(pol.surface) +
-                            " is not among the object's surfaces");
+    const auto named = surfaces.find(surface);
+    if (named == surfaces.end())
+      return r.Fail(*p, "the polygon's surface " + QuoteText(surface) + " is not among the object's surfaces");
+    pol.surface = named->second;
     pol.points.reserve(static_cast<std::size_t>(k));
     for (long long v = 0; v < k; ++v) {
       long long at;
@@ -583,7 +586,7 @@ bool ReadScene(Reader& r, Scene& scene) {
       if (!r.Text(*sl, 1, surf.name, "the surface name")) return false;
       for (int k = 0; k < 3; ++k)
         if (!r.Double(*sl, 2 + k, surf.color[k], "a colour component")) return false;
-      if (!names.insert(surf.name).second)
+      if (!names.emplace(surf.name, SurfaceName(surf.name)).second)
         return r.Fail(*sl, "surface " + QuoteText(surf.name) + " is listed twice");
       o.surfaces.push_back(surf);
     }
@@ -681,7 +684,7 @@ bool ObjectWritable(const Object& o, std::string& error) {
         auto pol = polygons.find(key.second);
         if (!points.count(key.first) || pol == polygons.end()) continue;  // not written
         if (v.size() != dim) return fail(map + " has a value of " + std::to_string(v.size()) + " numbers");
-        const std::vector<Id>& used = pol->second->points;
+        const PointList& used = pol->second->points;
         if (std::find(used.begin(), used.end(), key.first) == used.end())
           return fail(map + " has a value of a point on a polygon that does not use it");
       }

@@ -28,14 +28,15 @@ struct Corner {
   std::int32_t vt = -1;  // texture vertex, from 0; -1 when none
 };
 
-// An f, l or p element (each segment of an l line, each point of a p line
-// one); its corners are a run of the reader's one list of corners.
+// An f, l or p line: its corners are the next run of the reader's one list
+// of corners. A face is one polygon, an l line one two-point polygon per
+// segment and a p line one one-point polygon per point, made as the scene is
+// built.
 struct Element {
+  std::uint32_t count = 0;  // corners
+  std::int32_t layer = 0;
+  std::int32_t surface = -1;  // index into the usemtl names; -1 none
   char kind = 'f';
-  int layer = 0;
-  int surface = -1;        // index into the usemtl names; -1 none
-  std::size_t first = 0;   // its first corner
-  std::uint32_t count = 0;
 };
 
 struct LayerInfo {
@@ -51,94 +52,137 @@ struct Material {
   double color[3] = {200.0 / 255, 200.0 / 255, 200.0 / 255};
 };
 
-// One line (continuations joined), its number and its words.
+// One line (continuations joined) and its number. The text is a view of the
+// file's text, or of `joined` for a line continued onto the next ones.
 struct Line {
   long number = 0;
-  std::string text;
+  std::string_view text;
+  std::string joined;
 };
 
-// Hands out a text's lines one at a time, continuations joined, into a line
-// whose text keeps its buffer from one line to the next.
+// Hands out a text's lines one at a time, continuations joined.
 class LineCursor {
  public:
-  explicit LineCursor(const std::string& all) : all(all) {}
+  explicit LineCursor(std::string_view all) : all(all) {}
 
   bool Next(Line& line) {
     if (done) return false;
-    line.text.clear();
     line.number = number + 1;
+    bool joining = false;
     while (true) {
       std::size_t end = all.find('\n', at);
-      if (end == std::string::npos) end = all.size();
+      if (end == std::string_view::npos) end = all.size();
       std::size_t length = end - at;
       ++number;
       if (length > 0 && all[at + length - 1] == '\r') --length;
       const bool continued = length > 0 && all[at + length - 1] == '\\' && end < all.size();
       if (continued) --length;
-      line.text.append(all, at, length);
+      const std::string_view piece = all.substr(at, length);
       done = end == all.size();
       at = end + 1;
-      if (!continued) return true;
-      line.text += ' ';
+      if (!continued && !joining) {
+        line.text = piece;
+        return true;
+      }
+      if (!joining) line.joined.clear();
+      joining = true;
+      line.joined.append(piece);
+      if (!continued) {
+        line.text = line.joined;
+        return true;
+      }
+      line.joined += ' ';
     }
   }
 
  private:
-  const std::string& all;
+  std::string_view all;
   std::size_t at = 0;
   long number = 0;
   bool done = false;
 };
 
-// The words of a line, into `words` (whose strings keep their buffers).
-void Words(const std::string& text, std::vector<std::string>& words) {
-  std::size_t n = 0, i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::size_t e = i;
-    while (e < text.size() && text[e] != ' ' && text[e] != '\t') ++e;
-    if (e > i) {
-      if (n < words.size())
-        words[n].assign(text, i, e - i);
-      else
-        words.emplace_back(text, i, e - i);
-      ++n;
-    }
-    i = e;
-  }
-  words.resize(n);
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// The next word of `text`, which then starts after it; empty at the end.
+std::string_view NextWord(std::string_view& text) {
+  std::size_t i = 0;
+  while (i < text.size() && Blank(text[i])) ++i;
+  std::size_t e = i;
+  while (e < text.size() && !Blank(text[e])) ++e;
+  const std::string_view word = text.substr(i, e - i);
+  text.remove_prefix(e);
+  return word;
+}
+
+// The words of a line, into `words`.
+void Words(std::string_view text, std::vector<std::string_view>& words) {
+  words.clear();
+  for (std::string_view word; !(word = NextWord(text)).empty();) words.push_back(word);
 }
 
 // The rest of a line after its keyword, as one name ("g a b" -> "a b").
-std::string Rest(const std::vector<std::string>& w) {
+std::string Rest(const std::vector<std::string_view>& w) {
   std::string name;
-  for (std::size_t i = 1; i < w.size(); ++i) name += (i > 1 ? " " : "") + w[i];
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    if (i > 1) name += ' ';
+    name += w[i];
+  }
   return name;
 }
 
 // Cuts a comment off a line. A '#' starts one only where a word starts:
 // names like "Mat#1", which common modellers write, keep theirs.
-void StripComment(std::string& text) {
-  for (std::size_t i = text.find('#'); i != std::string::npos; i = text.find('#', i + 1))
-    if (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t') {
-      text.erase(i);
+void StripComment(std::string_view& text) {
+  for (std::size_t i = text.find('#'); i != std::string_view::npos; i = text.find('#', i + 1))
+    if (i == 0 || Blank(text[i - 1])) {
+      text = text.substr(0, i);
       return;
     }
 }
 
 // A quoted name after a prefix in a comment ("# surface \"A B\""), or false.
-bool CommentName(const std::string& text, const char* prefix, std::vector<std::string>& tokens) {
+bool CommentName(std::string_view text, const char* prefix, std::vector<std::string>& tokens) {
   const std::size_t n = std::strlen(prefix);
-  if (text.compare(0, n, prefix) != 0) return false;
+  if (text.substr(0, n) != prefix) return false;
   std::string error;
-  return SplitLine(text.substr(n), tokens, error);
+  return SplitLine(std::string(text.substr(n)), tokens, error);
+}
+
+// What a first look at a file finds: lines of vertices and of elements, and
+// the corners of the elements, so the reader's lists are made at their size
+// once (a continued line may make them a little short: they grow then).
+struct FirstCount {
+  std::size_t vertices = 0, uvs = 0, elements = 0, corners = 0;
+};
+
+FirstCount CountLines(std::string_view text) {
+  FirstCount n;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    while (at < end && Blank(text[at])) ++at;
+    const char a = at < end ? text[at] : 0, b = at + 1 < end ? text[at + 1] : 0;
+    if (Blank(b) || b == '\r') {
+      if (a == 'v') {
+        ++n.vertices;
+      } else if (a == 'f' || a == 'l' || a == 'p') {
+        ++n.elements;
+        for (std::size_t i = at + 1; i < end; ++i) n.corners += Blank(text[i - 1]) && !Blank(text[i]) && text[i] != '\r';
+      }
+    } else if (a == 'v' && b == 't') {
+      ++n.uvs;
+    }
+    at = end + 1;
+  }
+  return n;
 }
 
 class Reader {
  public:
   Reader(const MtlReader& mtl, std::vector<std::string>& warnings) : mtl(mtl), warnings(warnings) {}
 
-  bool Read(const std::string& text, std::string& error);
+  bool Read(std::string_view text, std::string& error);
   void Build(const std::string& objectName, const std::string& mapName, Scene& fresh) const;
 
  private:
@@ -149,10 +193,11 @@ class Reader {
   void WarnOnce(const std::string& keyword, long line, const std::string& what) {
     if (warned.insert(keyword).second) warnings.push_back("line " + std::to_string(line) + ": " + what);
   }
-  bool Number(const std::string& s, double& out) const { return ParseDecimal(s, out) && std::isfinite(out); }
+  bool Number(std::string_view s, double& out) const { return ParseDecimal(s, out) && std::isfinite(out); }
   // An index as written (from 1, or negative from the end) into one from 0.
   bool Index(std::string_view s, long count, const char* what, long line, std::int32_t& out, std::string& error) const;
-  bool ReadMtl(const std::string& name, long line, std::string& error);
+  bool ReadMtl(std::string_view name, long line, std::string& error);
+  bool ReadElement(char kind, std::string_view corners, long line, std::string& error);
   int LayerFor(const std::string& name, long line);
   int SurfaceFor(const std::string& name);
 
@@ -173,7 +218,7 @@ class Reader {
   std::unordered_map<std::string, int> surfaceAt;
   std::vector<Element> elements;
   std::vector<Corner> corners;          // of every element, in order
-  std::vector<std::string> w;           // the words of the line being read
+  std::vector<std::string_view> w;      // the words of the line being read
   std::vector<Material> materials;  // in the order the material files define them
   std::map<std::string, std::size_t> materialAt;
   std::vector<std::string> pendingLayer;  // a "# layer" comment for the next o/g
@@ -219,7 +264,8 @@ int Reader::SurfaceFor(const std::string& name) {
   return it->second;
 }
 
-bool Reader::ReadMtl(const std::string& name, long line, std::string& error) {
+bool Reader::ReadMtl(std::string_view mtlName, long line, std::string& error) {
+  const std::string name(mtlName);
   std::string text;
   if (!mtl || !mtl(name, text)) {
     warnings.push_back("line " + std::to_string(line) + ": material file \"" + name +
@@ -231,9 +277,9 @@ bool Reader::ReadMtl(const std::string& name, long line, std::string& error) {
   bool have = false;
   LineCursor lines(text);
   Line l;
-  std::vector<std::string> w;
+  std::vector<std::string_view> w;
   while (lines.Next(l)) {
-    std::string& body = l.text;
+    std::string_view body = l.text;
     std::vector<std::string> tokens;
     if (CommentName(body, "# surface ", tokens) && tokens.size() == 1) {
       original = tokens[0];
@@ -270,31 +316,85 @@ bool Reader::ReadMtl(const std::string& name, long line, std::string& error) {
   return true;
 }
 
-bool Reader::Read(const std::string& text, std::string& error) {
+bool Reader::ReadElement(char kind, std::string_view rest, long n, std::string& error) {
+  const std::size_t least = kind == 'f' ? 3 : kind == 'l' ? 2 : 1;
+  {
+    std::string_view words = rest;
+    std::size_t count = 0;
+    while (count < least && !NextWord(words).empty()) ++count;
+    if (count < least)
+      return Fail(n, "\"" + std::string(1, kind) + "\" needs at least " + std::to_string(least) + " vertices", error);
+  }
+  if (layer < 0) layer = LayerFor("", n);
+  const std::size_t first = corners.size();
+  for (std::string_view c; !(c = NextWord(rest)).empty();) {
+    const std::size_t s1 = c.find('/');
+    const std::size_t s2 = s1 == std::string_view::npos ? s1 : c.find('/', s1 + 1);
+    if (s2 != std::string_view::npos && c.find('/', s2 + 1) != std::string_view::npos)
+      return Fail(n, "bad corner \"" + std::string(c) + "\"", error);
+    Corner corner;
+    if (!Index(c.substr(0, s1), static_cast<long>(vertices.size()), "vertex", n, corner.v, error)) return false;
+    if (s1 != std::string_view::npos) {
+      const std::string_view t = c.substr(s1 + 1, s2 == std::string_view::npos ? std::string_view::npos : s2 - s1 - 1);
+      if (!t.empty() && !Index(t, static_cast<long>(uvs.size()), "texture vertex", n, corner.vt, error))
+        return false;
+      if (t.empty() && s2 == std::string_view::npos) return Fail(n, "bad corner \"" + std::string(c) + "\"", error);
+      std::int32_t normal;
+      if (s2 != std::string_view::npos && !Index(c.substr(s2 + 1), normals, "normal", n, normal, error))
+        return false;
+    }
+    if (kind != 'f') corner.vt = -1;  // only faces keep UVs
+    corners.push_back(corner);
+    int& user = firstUser[static_cast<std::size_t>(corner.v)];
+    if (user < 0) user = layer;
+  }
+  const std::size_t count = corners.size() - first;
+  if (count > std::numeric_limits<std::uint32_t>::max()) return Fail(n, "too many vertices on one line", error);
+  elements.push_back(Element{static_cast<std::uint32_t>(count), layer, surface, kind});
+  return true;
+}
+
+bool Reader::Read(std::string_view text, std::string& error) {
+  const FirstCount expected = CountLines(text);
+  vertices.reserve(expected.vertices);
+  vertexLayer.reserve(expected.vertices);
+  firstUser.reserve(expected.vertices);
+  uvs.reserve(expected.uvs);
+  elements.reserve(expected.elements);
+  corners.reserve(expected.corners);
   LineCursor lines(text);
   Line l;
   while (lines.Next(l)) {
-    if (!l.text.empty() && l.text[0] == '#') {
+    std::string_view body = l.text;
+    if (!body.empty() && body[0] == '#') {
       std::vector<std::string> comment;
-      if (CommentName(l.text, "# layer ", comment)) {
+      if (CommentName(body, "# layer ", comment)) {
         pendingLayer = comment;
         continue;
       }
     }
-    StripComment(l.text);
-    Words(l.text, w);
-    if (w.empty()) continue;
-    const std::string& k = w[0];
+    StripComment(body);
+    std::string_view rest = body;
+    const std::string_view k = NextWord(rest);
+    if (k.empty()) continue;
     const long n = l.number;
+    if (k == "f" || k == "l" || k == "p") {
+      // Read word by word: one line may hold millions of corners.
+      if (!ReadElement(k[0], rest, n, error)) return false;
+      pendingLayer.clear();
+      continue;
+    }
+    Words(body, w);
     if (k == "v") {
       if (w.size() < 4 || w.size() > 8)
         return Fail(n, "\"v\" takes x y z, an optional w and an optional colour", error);
       std::array<double, 3> p;
       for (int c = 0; c < 3; ++c)
-        if (!Number(w[1 + c], p[c])) return Fail(n, "a coordinate is not a finite decimal number: \"" + w[1 + c] + "\"", error);
+        if (!Number(w[1 + c], p[c]))
+          return Fail(n, "a coordinate is not a finite decimal number: \"" + std::string(w[1 + c]) + "\"", error);
       for (std::size_t c = 4; c < w.size(); ++c) {
         double ignored;
-        if (!Number(w[c], ignored)) return Fail(n, "\"" + w[c] + "\" is not a number", error);
+        if (!Number(w[c], ignored)) return Fail(n, "\"" + std::string(w[c]) + "\" is not a number", error);
       }
       p[2] = -p[2];
       if (vertices.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
@@ -317,50 +417,8 @@ bool Reader::Read(const std::string& text, std::string& error) {
         return Fail(n, "too many texture vertices", error);
       uvs.push_back({static_cast<float>(u), static_cast<float>(v)});
     } else if (k == "vn") {
-      WarnOnce(k, n, "\"vn\" lines are skipped: normals follow from the faces");
+      WarnOnce("vn", n, "\"vn\" lines are skipped: normals follow from the faces");
       ++normals;
-    } else if (k == "f" || k == "l" || k == "p") {
-      const std::size_t least = k == "f" ? 3 : k == "l" ? 2 : 1;
-      if (w.size() - 1 < least)
-        return Fail(n, "\"" + k + "\" needs at least " + std::to_string(least) + " vertices", error);
-      if (layer < 0) layer = LayerFor("", n);
-      const std::size_t first = corners.size();
-      for (std::size_t i = 1; i < w.size(); ++i) {
-        const std::string& c = w[i];
-        const std::size_t s1 = c.find('/');
-        const std::size_t s2 = s1 == std::string::npos ? s1 : c.find('/', s1 + 1);
-        if (s2 != std::string::npos && c.find('/', s2 + 1) != std::string::npos)
-          return Fail(n, "bad corner \"" + c + "\"", error);
-        Corner corner;
-        const std::string_view cv(c);
-        if (!Index(cv.substr(0, s1), static_cast<long>(vertices.size()), "vertex", n, corner.v, error)) return false;
-        if (s1 != std::string::npos) {
-          const std::string_view t = cv.substr(s1 + 1, s2 == std::string::npos ? std::string::npos : s2 - s1 - 1);
-          if (!t.empty() && !Index(t, static_cast<long>(uvs.size()), "texture vertex", n, corner.vt, error))
-            return false;
-          if (t.empty() && s2 == std::string::npos) return Fail(n, "bad corner \"" + c + "\"", error);
-          std::int32_t normal;
-          if (s2 != std::string::npos && !Index(cv.substr(s2 + 1), normals, "normal", n, normal, error))
-            return false;
-        }
-        if (k != "f" && corner.vt >= 0) corner.vt = -1;  // only faces keep UVs
-        corners.push_back(corner);
-        int& user = firstUser[static_cast<std::size_t>(corner.v)];
-        if (user < 0) user = layer;
-      }
-      // Each point of a "p" line is a one-point polygon, a polyline one
-      // two-point polygon per segment: runs of the line's corners.
-      const std::size_t count = corners.size() - first;
-      auto piece = [&](std::size_t from, std::size_t size) {
-        elements.push_back(Element{k[0], layer, surface, first + from, static_cast<std::uint32_t>(size)});
-      };
-      if (k == "p") {
-        for (std::size_t i = 0; i < count; ++i) piece(i, 1);
-      } else if (k == "l") {
-        for (std::size_t i = 0; i + 1 < count; ++i) piece(i, 2);
-      } else {
-        piece(0, count);
-      }
     } else if (k == "o" || k == "g") {
       layer = LayerFor(w.size() > 1 ? Rest(w) : std::string(), n);
       LayerInfo& info = layers[static_cast<std::size_t>(layer)];
@@ -379,9 +437,9 @@ bool Reader::Read(const std::string& text, std::string& error) {
       for (std::size_t i = 1; i < w.size(); ++i)
         if (!ReadMtl(w[i], n, error)) return false;
     } else if (k == "s") {
-      WarnOnce(k, n, "\"s\" lines are skipped: smoothing groups are not kept");
+      WarnOnce("s", n, "\"s\" lines are skipped: smoothing groups are not kept");
     } else {
-      WarnOnce(k, n, "\"" + k + "\" lines are skipped: the keyword is not read");
+      WarnOnce(std::string(k), n, "\"" + std::string(k) + "\" lines are skipped: the keyword is not read");
     }
     pendingLayer.clear();
   }
@@ -479,13 +537,13 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
     built[i].name = layers[i].named ? layers[i].storedName : layers[i].name;
   }
   // Points, in the order the vertices were read, in the layer that first uses
-  // them; copies for other layers are made as their elements need them.
-  // Each vertex's point in its home layer (the first to use it), and the
-  // copies other layers made of it.
-  // (Points by their place in their layer; polygons count their uses as
-  // they are made.)
-  std::vector<std::size_t> home(vertices.size());
-  std::vector<std::size_t> homePoint(vertices.size());
+  // them (or, unused, the layer current when they were read); copies for
+  // other layers are made as their elements need them. Polygons count their
+  // points' uses as they are made.
+  auto homeOf = [&](std::size_t v) {
+    return slot[static_cast<std::size_t>(firstUser[v] >= 0 ? firstUser[v] : vertexLayer[v])];
+  };
+  std::vector<std::uint32_t> homePoint(vertices.size());  // its place in its home layer
   std::vector<std::unordered_map<long, std::size_t>> copies(layers.size());
   auto addPoint = [&](std::size_t li, long v) {
     Point p;
@@ -497,33 +555,34 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   };
   {
     std::vector<std::size_t> points(layers.size(), 0);
-    for (std::size_t v = 0; v < vertices.size(); ++v) {
-      home[v] = slot[static_cast<std::size_t>(firstUser[v] >= 0 ? firstUser[v] : vertexLayer[v])];
-      ++points[home[v]];
-    }
+    for (std::size_t v = 0; v < vertices.size(); ++v) ++points[homeOf(v)];
     for (std::size_t i = 0; i < layers.size(); ++i) built[i].points.reserve(points[i]);
   }
-  for (std::size_t v = 0; v < vertices.size(); ++v) homePoint[v] = addPoint(home[v], static_cast<long>(v));
+  for (std::size_t v = 0; v < vertices.size(); ++v)
+    homePoint[v] = static_cast<std::uint32_t>(addPoint(homeOf(v), static_cast<long>(v)));
   auto pointOf = [&](std::size_t li, long v) -> Point& {
-    if (home[static_cast<std::size_t>(v)] == li) return built[li].points[homePoint[static_cast<std::size_t>(v)]];
+    if (homeOf(static_cast<std::size_t>(v)) == li) return built[li].points[homePoint[static_cast<std::size_t>(v)]];
     auto [it, fresh2] = copies[li].emplace(v, 0);
     if (fresh2) it->second = addPoint(li, v);
     return built[li].points[it->second];
   };
+  // The polygons an element makes.
+  auto made = [](const Element& e) -> std::size_t {
+    return e.kind == 'f' ? 1 : e.kind == 'l' ? e.count - 1 : e.count;
+  };
   {
     std::vector<std::size_t> polygons(layers.size(), 0);
-    for (const Element& e : elements) ++polygons[slot[static_cast<std::size_t>(e.layer)]];
+    for (const Element& e : elements) polygons[slot[static_cast<std::size_t>(e.layer)]] += made(e);
     for (std::size_t i = 0; i < layers.size(); ++i) built[i].polygons.reserve(polygons[i]);
   }
+  // Each usemtl name's surface (and "Default"), shared by its polygons.
+  std::vector<SurfaceName> shared(surfaceOf.begin(), surfaceOf.end());
   std::vector<VMap> maps(layers.size());
-  for (const Element& e : elements) {
-    const std::size_t li = slot[static_cast<std::size_t>(e.layer)];
+  auto addPolygon = [&](std::size_t li, const Element& e, const Corner* corner, std::size_t k) {
     Polygon& pol = built[li].polygons.emplace_back();
     pol.id = fresh.NewId();
     pol.type = POLY_FACE;
-    pol.surface = surfaceName(e.surface);
-    const std::size_t k = e.count;
-    const Corner* corner = corners.data() + e.first;
+    pol.surface = shared[static_cast<std::size_t>(e.surface + 1)];
     bool withUV = e.kind == 'f';
     for (std::size_t j = 0; j < k; ++j) withUV = withUV && corner[j].vt >= 0;
     pol.points.reserve(k);
@@ -544,13 +603,25 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
         const auto& uv = uvs[static_cast<std::size_t>(c.vt)];
         const std::vector<float> value{uv[0], uv[1]};
         const Id point = pol.points[j];
-        if (k <= 8 ? std::find(pol.points.begin(), pol.points.begin() + static_cast<long>(j), point) !=
-                         pol.points.begin() + static_cast<long>(j)
+        if (k <= 8 ? std::find(pol.points.begin(), pol.points.begin() + j, point) != pol.points.begin() + j
                    : !seen.insert(point).second)
           continue;
         auto [plain, fresh2] = map.values.emplace(point, value);
         if (!fresh2 && plain->second != value) map.polyValues[{point, pol.id}] = value;
       }
+    }
+  };
+  std::size_t first = 0;  // the element's first corner
+  for (const Element& e : elements) {
+    const std::size_t li = slot[static_cast<std::size_t>(e.layer)];
+    const Corner* corner = corners.data() + first;
+    first += e.count;
+    if (e.kind == 'f') {
+      addPolygon(li, e, corner, e.count);
+    } else if (e.kind == 'l') {
+      for (std::size_t i = 0; i + 1 < e.count; ++i) addPolygon(li, e, corner + i, 2);
+    } else {
+      for (std::size_t i = 0; i < e.count; ++i) addPolygon(li, e, corner + i, 1);
     }
   }
   for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -573,7 +644,7 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   fresh.currentSurface = "Default";
 }
 
-bool ReadObjText(const std::string& text, const MtlReader& mtl, const std::string& objectName, Scene& scene,
+bool ReadObjText(std::string_view text, const MtlReader& mtl, const std::string& objectName, Scene& scene,
                  std::vector<std::string>& warnings, std::string& error) {
   std::vector<std::string> found;
   Reader r(mtl, found);

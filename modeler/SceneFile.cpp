@@ -22,7 +22,7 @@ namespace modeler {
 
 // A whole number as the file writes it: an optional sign and decimal digits
 // only (no hex, no spaces, no NUL).
-bool IsDecimalInteger(const std::string& s) {
+bool IsDecimalInteger(std::string_view s) {
   std::size_t i = s.size() > 0 && (s[0] == '-' || s[0] == '+') ? 1 : 0;
   if (i == s.size()) return false;
   for (; i < s.size(); ++i)
@@ -34,7 +34,7 @@ bool IsDecimalInteger(const std::string& s) {
 // point and exponent, or the words the writer uses for values that are not
 // finite ("nan", "-nan", "inf", "-inf"). Hex floats, "infinity", NaN
 // payloads, spaces and NUL bytes are refused, though strtod takes them.
-bool ParseDecimal(const std::string& s, double& out) {
+bool ParseDecimal(std::string_view s, double& out) {
   if (s == "nan" || s == "-nan") {
     out = std::copysign(std::numeric_limits<double>::quiet_NaN(), s[0] == '-' ? -1.0 : 1.0);
     return true;
@@ -64,7 +64,7 @@ bool ParseDecimal(const std::string& s, double& out) {
   // past the double range to strtod, which makes them infinite or zero.
   const char* first = s.data() + (s[0] == '+' ? 1 : 0);
   const auto [end, why] = std::from_chars(first, s.data() + s.size(), out);
-  if (why != std::errc() || end != s.data() + s.size()) out = std::strtod(s.c_str(), nullptr);
+  if (why != std::errc() || end != s.data() + s.size()) out = std::strtod(std::string(s).c_str(), nullptr);
   return true;
 }
 
@@ -776,12 +776,17 @@ bool ReadFileText(const std::string& path, std::string& text, std::string& error
     error = m.Text();
     return false;
   }
+  // The whole file in one read straight into the text (its size from the
+  // file system), then whatever it grew by meanwhile.
   std::string out;
   struct stat st;
-  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) {
+    out.resize(static_cast<std::size_t>(st.st_size));
+    out.resize(std::fread(out.data(), 1, out.size(), f));
+  }
   char chunk[65536];
   std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
+  while (!std::ferror(f) && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) {

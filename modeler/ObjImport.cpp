@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
@@ -15,6 +16,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "foundation/platform/FileSave.h"
 #include "modeler/SceneFile.h"
 #include "sdk/MeshEdit.h"
 
@@ -41,6 +43,7 @@ struct Element {
 
 struct LayerInfo {
   std::string name;        // the o/g name (also the key a later o/g finds)
+  bool hadVertices = false;  // vertices were read while it was current
   long line = 0;           // where it first appeared
   int number = 0;          // from a "# layer" comment; 0 when none
   std::string storedName;  // from that comment
@@ -60,25 +63,29 @@ struct Line {
   std::string joined;
 };
 
-// Hands out a text's lines one at a time, continuations joined.
+// Hands out the lines of a text, or of a file read a block at a time (so
+// that a large file is never held whole), continuations joined.
 class LineCursor {
  public:
-  explicit LineCursor(std::string_view all) : all(all) {}
+  explicit LineCursor(std::string_view all) : text(all) {}
+  explicit LineCursor(std::FILE* file) : file(file) {}
 
+  // The next line; its text stays valid until the next call.
   bool Next(Line& line) {
     if (done) return false;
     line.number = number + 1;
     bool joining = false;
     while (true) {
-      std::size_t end = all.find('\n', at);
-      if (end == std::string_view::npos) end = all.size();
+      std::size_t end = text.find('\n', at);
+      while (end == std::string_view::npos && More()) end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
       std::size_t length = end - at;
       ++number;
-      if (length > 0 && all[at + length - 1] == '\r') --length;
-      const bool continued = length > 0 && all[at + length - 1] == '\\' && end < all.size();
+      if (length > 0 && text[at + length - 1] == '\r') --length;
+      const bool continued = length > 0 && text[at + length - 1] == '\\' && end < text.size();
       if (continued) --length;
-      const std::string_view piece = all.substr(at, length);
-      done = end == all.size();
+      const std::string_view piece = text.substr(at, length);
+      done = end == text.size();
       at = end + 1;
       if (!continued && !joining) {
         line.text = piece;
@@ -95,8 +102,42 @@ class LineCursor {
     }
   }
 
+  // Back to the first line.
+  void Rewind() {
+    if (file) {
+      std::rewind(file);
+      text = {};
+      atEnd = false;
+    }
+    at = 0;
+    number = 0;
+    done = false;
+  }
+
+  // Whether reading the file failed.
+  bool Failed() const { return file && std::ferror(file) != 0; }
+
  private:
-  std::string_view all;
+  static constexpr std::size_t kBlock = 1 << 20;
+
+  // Reads the next block of the file after the unread text, in a buffer
+  // that grows only for a line longer than it; false at the file's end.
+  bool More() {
+    if (!file || atEnd) return false;
+    const std::size_t unread = text.size() - std::min(at, text.size());
+    if (unread > 0) std::memmove(buffer.data(), text.data() + at, unread);
+    if (buffer.size() < unread + kBlock) buffer.resize(std::max(unread + kBlock, 2 * buffer.size()));
+    const std::size_t got = std::fread(buffer.data() + unread, 1, buffer.size() - unread, file);
+    atEnd = got == 0;
+    text = std::string_view(buffer.data(), unread + got);
+    at = 0;
+    return got > 0;
+  }
+
+  std::FILE* file = nullptr;
+  bool atEnd = false;
+  std::string buffer;
+  std::string_view text;  // what is read so far (the unread part from `at`)
   std::size_t at = 0;
   long number = 0;
   bool done = false;
@@ -156,25 +197,25 @@ struct FirstCount {
   std::size_t vertices = 0, uvs = 0, elements = 0, corners = 0;
 };
 
-FirstCount CountLines(std::string_view text) {
+FirstCount CountLines(LineCursor& lines) {
   FirstCount n;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    while (at < end && Blank(text[at])) ++at;
-    const char a = at < end ? text[at] : 0, b = at + 1 < end ? text[at + 1] : 0;
-    if (Blank(b) || b == '\r') {
+  Line line;
+  while (lines.Next(line)) {
+    std::string_view text = line.text;
+    while (!text.empty() && Blank(text[0])) text.remove_prefix(1);
+    const char a = text.size() > 0 ? text[0] : 0, b = text.size() > 1 ? text[1] : 0;
+    if (text.size() == 1 || Blank(b)) {
       if (a == 'v') {
         ++n.vertices;
       } else if (a == 'f' || a == 'l' || a == 'p') {
         ++n.elements;
-        for (std::size_t i = at + 1; i < end; ++i) n.corners += Blank(text[i - 1]) && !Blank(text[i]) && text[i] != '\r';
+        for (std::size_t i = 1; i < text.size(); ++i) n.corners += Blank(text[i - 1]) && !Blank(text[i]);
       }
     } else if (a == 'v' && b == 't') {
       ++n.uvs;
     }
-    at = end + 1;
   }
+  lines.Rewind();
   return n;
 }
 
@@ -182,8 +223,9 @@ class Reader {
  public:
   Reader(const MtlReader& mtl, std::vector<std::string>& warnings) : mtl(mtl), warnings(warnings) {}
 
-  bool Read(std::string_view text, std::string& error);
-  void Build(const std::string& objectName, const std::string& mapName, Scene& fresh) const;
+  bool Read(LineCursor& lines, std::string& error);
+  // Moves the vertices into the scene.
+  void Build(const std::string& objectName, const std::string& mapName, Scene& fresh);
 
  private:
   bool Fail(long line, const std::string& what, std::string& error) const {
@@ -200,14 +242,18 @@ class Reader {
   bool ReadElement(char kind, std::string_view corners, long line, std::string& error);
   int LayerFor(const std::string& name, long line);
   int SurfaceFor(const std::string& name);
+  int HomeLayer(std::size_t v) const { return vertexHome[v] >= 0 ? vertexHome[v] : ~vertexHome[v]; }
 
   const MtlReader& mtl;
   std::vector<std::string>& warnings;
   std::set<std::string> warned;
 
-  std::vector<std::array<double, 3>> vertices;
-  std::vector<int> vertexLayer;  // the layer current when the vertex was read
-  std::vector<int> firstUser;    // the first layer an element of which uses it; -1
+  // The vertices, read straight into the scene's point records (their
+  // handles are given as the scene is built), and the layer of each: the
+  // first layer an element of which uses it, or while none does, ~ the layer
+  // current when it was read.
+  std::vector<Point> vertices;
+  std::vector<std::int32_t> vertexHome;
   std::vector<std::array<float, 2>> uvs;
   long normals = 0;
   std::vector<LayerInfo> layers;
@@ -345,8 +391,8 @@ bool Reader::ReadElement(char kind, std::string_view rest, long n, std::string& 
     }
     if (kind != 'f') corner.vt = -1;  // only faces keep UVs
     corners.push_back(corner);
-    int& user = firstUser[static_cast<std::size_t>(corner.v)];
-    if (user < 0) user = layer;
+    std::int32_t& home = vertexHome[static_cast<std::size_t>(corner.v)];
+    if (home < 0) home = layer;
   }
   const std::size_t count = corners.size() - first;
   if (count > std::numeric_limits<std::uint32_t>::max()) return Fail(n, "too many vertices on one line", error);
@@ -354,15 +400,13 @@ bool Reader::ReadElement(char kind, std::string_view rest, long n, std::string& 
   return true;
 }
 
-bool Reader::Read(std::string_view text, std::string& error) {
-  const FirstCount expected = CountLines(text);
+bool Reader::Read(LineCursor& lines, std::string& error) {
+  const FirstCount expected = CountLines(lines);
   vertices.reserve(expected.vertices);
-  vertexLayer.reserve(expected.vertices);
-  firstUser.reserve(expected.vertices);
+  vertexHome.reserve(expected.vertices);
   uvs.reserve(expected.uvs);
   elements.reserve(expected.elements);
   corners.reserve(expected.corners);
-  LineCursor lines(text);
   Line l;
   while (lines.Next(l)) {
     std::string_view body = l.text;
@@ -388,21 +432,21 @@ bool Reader::Read(std::string_view text, std::string& error) {
     if (k == "v") {
       if (w.size() < 4 || w.size() > 8)
         return Fail(n, "\"v\" takes x y z, an optional w and an optional colour", error);
-      std::array<double, 3> p;
+      Point p;
       for (int c = 0; c < 3; ++c)
-        if (!Number(w[1 + c], p[c]))
+        if (!Number(w[1 + c], p.pos[c]))
           return Fail(n, "a coordinate is not a finite decimal number: \"" + std::string(w[1 + c]) + "\"", error);
       for (std::size_t c = 4; c < w.size(); ++c) {
         double ignored;
         if (!Number(w[c], ignored)) return Fail(n, "\"" + std::string(w[c]) + "\" is not a number", error);
       }
-      p[2] = -p[2];
+      p.pos[2] = -p.pos[2];
       if (vertices.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         return Fail(n, "too many vertices", error);
       if (layer < 0) layer = LayerFor("", n);
       vertices.push_back(p);
-      vertexLayer.push_back(layer);
-      firstUser.push_back(-1);
+      vertexHome.push_back(~layer);
+      layers[static_cast<std::size_t>(layer)].hadVertices = true;
     } else if (k == "vt") {
       if (w.size() < 2 || w.size() > 4) return Fail(n, "\"vt\" takes u, an optional v and an optional w", error);
       double u = 0, v = 0, ignored;
@@ -446,7 +490,7 @@ bool Reader::Read(std::string_view text, std::string& error) {
   return true;
 }
 
-void Reader::Build(const std::string& objectName, const std::string& mapName, Scene& fresh) const {
+void Reader::Build(const std::string& objectName, const std::string& mapName, Scene& fresh) {
   Object o;
   o.name = objectName;
   // Surfaces: the materials in the order the files define them, then the
@@ -486,10 +530,10 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   std::vector<bool> keep(layers.size(), true);
   for (std::size_t i = 0; i < layers.size(); ++i)
     if (layers.size() > 1 && layers[i].name.empty() && !layers[i].named &&
-        std::find(vertexLayer.begin(), vertexLayer.end(), static_cast<int>(i)) != vertexLayer.end()) {
+        layers[i].hadVertices) {
       bool used = false;
       for (std::size_t v = 0; v < vertices.size() && !used; ++v)
-        used = (firstUser[v] >= 0 ? firstUser[v] : vertexLayer[v]) == static_cast<int>(i);
+        used = HomeLayer(v) == static_cast<int>(i);
       for (const Element& e : elements) used = used || e.layer == static_cast<int>(i);
       keep[i] = used;
     }
@@ -540,30 +584,44 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   // them (or, unused, the layer current when they were read); copies for
   // other layers are made as their elements need them. Polygons count their
   // points' uses as they are made.
-  auto homeOf = [&](std::size_t v) {
-    return slot[static_cast<std::size_t>(firstUser[v] >= 0 ? firstUser[v] : vertexLayer[v])];
-  };
-  std::vector<std::uint32_t> homePoint(vertices.size());  // its place in its home layer
-  std::vector<std::unordered_map<long, std::size_t>> copies(layers.size());
-  auto addPoint = [&](std::size_t li, long v) {
-    Point p;
-    p.id = fresh.NewId();
-    const auto& xyz = vertices[static_cast<std::size_t>(v)];
-    std::copy(xyz.begin(), xyz.end(), p.pos);
-    built[li].points.push_back(p);
-    return built[li].points.size() - 1;
-  };
-  {
+  auto homeOf = [&](std::size_t v) { return slot[static_cast<std::size_t>(HomeLayer(v))]; };
+  // Where each vertex's point is. Usually every vertex lands in one layer:
+  // the vertex list becomes that layer's points as it stands.
+  std::size_t oneHome = vertices.empty() ? 0 : homeOf(0);
+  for (std::size_t v = 0; v < vertices.size() && oneHome != SIZE_MAX; ++v)
+    if (homeOf(v) != oneHome) oneHome = SIZE_MAX;
+  std::vector<std::uint32_t> homePoint;  // a vertex's place in its home layer, when they differ
+  if (oneHome != SIZE_MAX) {
+    built[oneHome].points = std::move(vertices);
+    for (Point& p : built[oneHome].points) p.id = fresh.NewId();
+  } else {
     std::vector<std::size_t> points(layers.size(), 0);
     for (std::size_t v = 0; v < vertices.size(); ++v) ++points[homeOf(v)];
     for (std::size_t i = 0; i < layers.size(); ++i) built[i].points.reserve(points[i]);
+    homePoint.resize(vertices.size());
+    for (std::size_t v = 0; v < vertices.size(); ++v) {
+      std::vector<Point>& home = built[homeOf(v)].points;
+      homePoint[v] = static_cast<std::uint32_t>(home.size());
+      home.push_back(vertices[v]);
+      home.back().id = fresh.NewId();
+    }
   }
-  for (std::size_t v = 0; v < vertices.size(); ++v)
-    homePoint[v] = static_cast<std::uint32_t>(addPoint(homeOf(v), static_cast<long>(v)));
+  auto homePointOf = [&](std::size_t v) -> Point& {
+    return oneHome != SIZE_MAX ? built[oneHome].points[v] : built[homeOf(v)].points[homePoint[v]];
+  };
+  // Copies of vertices for the layers other than their home that use them.
+  std::vector<std::unordered_map<long, std::size_t>> copies(layers.size());
   auto pointOf = [&](std::size_t li, long v) -> Point& {
-    if (homeOf(static_cast<std::size_t>(v)) == li) return built[li].points[homePoint[static_cast<std::size_t>(v)]];
-    auto [it, fresh2] = copies[li].emplace(v, 0);
-    if (fresh2) it->second = addPoint(li, v);
+    const std::size_t at = static_cast<std::size_t>(v);
+    if (homeOf(at) == li) return homePointOf(at);
+    auto [it, made] = copies[li].emplace(v, 0);
+    if (made) {
+      Point p = homePointOf(at);
+      p.id = fresh.NewId();
+      p.uses = 0;
+      built[li].points.push_back(p);
+      it->second = built[li].points.size() - 1;
+    }
     return built[li].points[it->second];
   };
   // The polygons an element makes.
@@ -644,11 +702,12 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   fresh.currentSurface = "Default";
 }
 
-bool ReadObjText(std::string_view text, const MtlReader& mtl, const std::string& objectName, Scene& scene,
-                 std::vector<std::string>& warnings, std::string& error) {
+bool ReadObjLines(LineCursor& lines, const MtlReader& mtl, const std::string& objectName, Scene& scene,
+                  std::vector<std::string>& warnings, std::string& error) {
   std::vector<std::string> found;
   Reader r(mtl, found);
-  if (!r.Read(text, error)) return false;
+  // A file that could not be read to its end leaves the scene as it was.
+  if (!r.Read(lines, error) || lines.Failed()) return false;
   Scene fresh;
   fresh.objects.clear();
   fresh.KeepIdsAbove(scene.NextId());
@@ -671,7 +730,9 @@ bool ReadObj(std::istream& in, const MtlReader& mtl, const std::string& objectNa
     error = "the file could not be read";
     return false;
   }
-  return ReadObjText(all.str(), mtl, objectName, scene, warnings, error);
+  const std::string text = all.str();
+  LineCursor lines(text);
+  return ReadObjLines(lines, mtl, objectName, scene, warnings, error);
 }
 
 bool IsObjPath(const std::string& path) {
@@ -685,8 +746,14 @@ bool IsObjPath(const std::string& path) {
 
 bool ImportObjFile(const std::string& path, Scene& scene, std::vector<std::string>& warnings,
                    std::string& error) {
-  std::string text;
-  if (!ReadFileText(path, text, error)) return false;
+  FileError why;
+  std::FILE* file = OpenRegularFile(path.c_str(), &why);
+  if (!file) {
+    DynamicString<char> m;
+    why.Describe(path.c_str(), m);
+    error = m.Text();
+    return false;
+  }
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -696,7 +763,15 @@ bool ImportObjFile(const std::string& path, Scene& scene, std::vector<std::strin
     return ReadFileText(file.size() > 0 && file[0] == '/' ? file : folder + file, out, ignored);
   };
   std::vector<std::string> found;
-  if (!ReadObjText(text, mtl, name, scene, found, error)) {
+  LineCursor lines(file);  // the file a block at a time: a large one is never held whole
+  const bool read = ReadObjLines(lines, mtl, name, scene, found, error);
+  const bool failed = lines.Failed();
+  std::fclose(file);
+  if (failed) {
+    error = "reading \"" + path + "\" failed";
+    return false;
+  }
+  if (!read) {
     error = path + ": " + error;
     return false;
   }

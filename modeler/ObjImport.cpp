@@ -24,12 +24,6 @@ namespace modeler {
 
 namespace {
 
-// 32-bit indices: a file of more vertices could not be held in memory.
-struct Corner {
-  std::int32_t v = -1;   // vertex, from 0
-  std::int32_t vt = -1;  // texture vertex, from 0; -1 when none
-};
-
 // An f, l or p line: its corners are the next run of the reader's one list
 // of corners. A face is one polygon, an l line one two-point polygon per
 // segment and a p line one one-point polygon per point, made as the scene is
@@ -263,7 +257,12 @@ class Reader {
   std::vector<std::string> surfaces;    // the usemtl names, in the order first used
   std::unordered_map<std::string, int> surfaceAt;
   std::vector<Element> elements;
-  std::vector<Corner> corners;          // of every element, in order
+  // The corners of every element, in order: their vertices (from 0; 32-bit:
+  // a file of more vertices could not be held in memory), and
+  // their texture vertices (-1 none) from the first corner that has one on
+  // (before it, none had: the list is filled up then).
+  std::vector<std::int32_t> corners;
+  std::vector<std::int32_t> cornerUVs;
   std::vector<std::string_view> w;      // the words of the line being read
   std::vector<Material> materials;  // in the order the material files define them
   std::map<std::string, std::size_t> materialAt;
@@ -378,20 +377,25 @@ bool Reader::ReadElement(char kind, std::string_view rest, long n, std::string& 
     const std::size_t s2 = s1 == std::string_view::npos ? s1 : c.find('/', s1 + 1);
     if (s2 != std::string_view::npos && c.find('/', s2 + 1) != std::string_view::npos)
       return Fail(n, "bad corner \"" + std::string(c) + "\"", error);
-    Corner corner;
-    if (!Index(c.substr(0, s1), static_cast<long>(vertices.size()), "vertex", n, corner.v, error)) return false;
+    std::int32_t v = -1, vt = -1;
+    if (!Index(c.substr(0, s1), static_cast<long>(vertices.size()), "vertex", n, v, error)) return false;
     if (s1 != std::string_view::npos) {
       const std::string_view t = c.substr(s1 + 1, s2 == std::string_view::npos ? std::string_view::npos : s2 - s1 - 1);
-      if (!t.empty() && !Index(t, static_cast<long>(uvs.size()), "texture vertex", n, corner.vt, error))
+      if (!t.empty() && !Index(t, static_cast<long>(uvs.size()), "texture vertex", n, vt, error))
         return false;
       if (t.empty() && s2 == std::string_view::npos) return Fail(n, "bad corner \"" + std::string(c) + "\"", error);
       std::int32_t normal;
       if (s2 != std::string_view::npos && !Index(c.substr(s2 + 1), normals, "normal", n, normal, error))
         return false;
     }
-    if (kind != 'f') corner.vt = -1;  // only faces keep UVs
-    corners.push_back(corner);
-    std::int32_t& home = vertexHome[static_cast<std::size_t>(corner.v)];
+    if (kind != 'f') vt = -1;  // only faces keep UVs
+    corners.push_back(v);
+    if (vt >= 0 || !cornerUVs.empty()) {
+      if (cornerUVs.empty()) cornerUVs.reserve(corners.capacity());
+      cornerUVs.resize(corners.size() - 1, -1);  // the corners before the first UV have none
+      cornerUVs.push_back(vt);
+    }
+    std::int32_t& home = vertexHome[static_cast<std::size_t>(v)];
     if (home < 0) home = layer;
   }
   const std::size_t count = corners.size() - first;
@@ -587,7 +591,7 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   auto homeOf = [&](std::size_t v) { return slot[static_cast<std::size_t>(HomeLayer(v))]; };
   // Where each vertex's point is. Usually every vertex lands in one layer:
   // the vertex list becomes that layer's points as it stands.
-  std::size_t oneHome = vertices.empty() ? 0 : homeOf(0);
+  std::size_t oneHome = vertices.empty() ? SIZE_MAX : homeOf(0);
   for (std::size_t v = 0; v < vertices.size() && oneHome != SIZE_MAX; ++v)
     if (homeOf(v) != oneHome) oneHome = SIZE_MAX;
   std::vector<std::uint32_t> homePoint;  // a vertex's place in its home layer, when they differ
@@ -636,18 +640,21 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   // Each usemtl name's surface (and "Default"), shared by its polygons.
   std::vector<SurfaceName> shared(surfaceOf.begin(), surfaceOf.end());
   std::vector<VMap> maps(layers.size());
-  auto addPolygon = [&](std::size_t li, const Element& e, const Corner* corner, std::size_t k) {
+  // A polygon of k corners from `first` of the list.
+  auto addPolygon = [&](std::size_t li, const Element& e, std::size_t first, std::size_t k) {
+    const std::int32_t* corner = corners.data() + first;
+    const std::int32_t* uv = cornerUVs.empty() ? nullptr : cornerUVs.data() + first;
     Polygon& pol = built[li].polygons.emplace_back();
     pol.id = fresh.NewId();
     pol.type = POLY_FACE;
     pol.surface = shared[static_cast<std::size_t>(e.surface + 1)];
     bool withUV = e.kind == 'f';
-    for (std::size_t j = 0; j < k; ++j) withUV = withUV && corner[j].vt >= 0;
+    withUV = withUV && uv;
+    for (std::size_t j = 0; j < k && withUV; ++j) withUV = uv[j] >= 0;
     pol.points.reserve(k);
     for (std::size_t j = 0; j < k; ++j) {
       // Faces: back to the host's winding, the order the exporter reversed.
-      const Corner& c = corner[e.kind == 'f' ? (k - j) % k : j];
-      Point& point = pointOf(li, c.v);
+      Point& point = pointOf(li, corner[e.kind == 'f' ? (k - j) % k : j]);
       ++point.uses;
       pol.points.push_back(point.id);
     }
@@ -657,9 +664,8 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
       // twice, its first corner gives the value.
       std::unordered_set<Id> seen;  // for long faces only
       for (std::size_t j = 0; j < k; ++j) {
-        const Corner& c = corner[(k - j) % k];
-        const auto& uv = uvs[static_cast<std::size_t>(c.vt)];
-        const std::vector<float> value{uv[0], uv[1]};
+        const auto& at = uvs[static_cast<std::size_t>(uv[(k - j) % k])];
+        const std::vector<float> value{at[0], at[1]};
         const Id point = pol.points[j];
         if (k <= 8 ? std::find(pol.points.begin(), pol.points.begin() + j, point) != pol.points.begin() + j
                    : !seen.insert(point).second)
@@ -672,15 +678,14 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   std::size_t first = 0;  // the element's first corner
   for (const Element& e : elements) {
     const std::size_t li = slot[static_cast<std::size_t>(e.layer)];
-    const Corner* corner = corners.data() + first;
-    first += e.count;
     if (e.kind == 'f') {
-      addPolygon(li, e, corner, e.count);
+      addPolygon(li, e, first, e.count);
     } else if (e.kind == 'l') {
-      for (std::size_t i = 0; i + 1 < e.count; ++i) addPolygon(li, e, corner + i, 2);
+      for (std::size_t i = 0; i + 1 < e.count; ++i) addPolygon(li, e, first + i, 2);
     } else {
-      for (std::size_t i = 0; i < e.count; ++i) addPolygon(li, e, corner + i, 1);
+      for (std::size_t i = 0; i < e.count; ++i) addPolygon(li, e, first + i, 1);
     }
+    first += e.count;
   }
   for (std::size_t i = 0; i < layers.size(); ++i) {
     if (maps[i].values.empty()) continue;

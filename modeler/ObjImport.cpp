@@ -10,6 +10,7 @@
 #include <istream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -109,28 +110,45 @@ class LineCursor {
   }
 
   // Whether reading the file failed.
-  bool Failed() const { return file && std::ferror(file) != 0; }
+  bool Failed() const { return file && (std::ferror(file) != 0 || outOfMemory); }
 
  private:
   static constexpr std::size_t kBlock = 1 << 20;
 
   // Reads the next block of the file after the unread text, in a buffer
-  // that grows only for a line longer than it; false at the file's end.
+  // that grows only for a line longer than it (by realloc, which moves a
+  // large block's pages instead of copying them); false at the file's end.
   bool More() {
-    if (!file || atEnd) return false;
+    if (!file || atEnd || outOfMemory) return false;
     const std::size_t unread = text.size() - std::min(at, text.size());
-    if (unread > 0) std::memmove(buffer.data(), text.data() + at, unread);
-    if (buffer.size() < unread + kBlock) buffer.resize(std::max(unread + kBlock, 2 * buffer.size()));
-    const std::size_t got = std::fread(buffer.data() + unread, 1, buffer.size() - unread, file);
+    if (unread > 0) std::memmove(buffer.get(), text.data() + at, unread);
+    if (capacity < unread + kBlock) {
+      const std::size_t grown = std::max(unread + kBlock, 2 * capacity);
+      char* moved = static_cast<char*>(std::realloc(buffer.get(), grown));
+      if (!moved) {
+        outOfMemory = true;
+        return false;
+      }
+      (void)buffer.release();
+      buffer.reset(moved);
+      capacity = grown;
+    }
+    const std::size_t got = std::fread(buffer.get() + unread, 1, capacity - unread, file);
     atEnd = got == 0;
-    text = std::string_view(buffer.data(), unread + got);
+    text = std::string_view(buffer.get(), unread + got);
     at = 0;
     return got > 0;
   }
 
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+
   std::FILE* file = nullptr;
   bool atEnd = false;
-  std::string buffer;
+  bool outOfMemory = false;
+  std::unique_ptr<char, Free> buffer;
+  std::size_t capacity = 0;
   std::string_view text;  // what is read so far (the unread part from `at`)
   std::size_t at = 0;
   long number = 0;
@@ -236,7 +254,10 @@ class Reader {
   bool ReadElement(char kind, std::string_view corners, long line, std::string& error);
   int LayerFor(const std::string& name, long line);
   int SurfaceFor(const std::string& name);
-  int HomeLayer(std::size_t v) const { return vertexHome[v] >= 0 ? vertexHome[v] : ~vertexHome[v]; }
+  int HomeLayer(std::size_t v) const {
+    if (vertexHome.empty()) return 0;
+    return vertexHome[v] >= 0 ? vertexHome[v] : ~vertexHome[v];
+  }
 
   const MtlReader& mtl;
   std::vector<std::string>& warnings;
@@ -245,7 +266,8 @@ class Reader {
   // The vertices, read straight into the scene's point records (their
   // handles are given as the scene is built), and the layer of each: the
   // first layer an element of which uses it, or while none does, ~ the layer
-  // current when it was read.
+  // current when it was read (kept from the second layer on: until then
+  // every vertex is in the first).
   std::vector<Point> vertices;
   std::vector<std::int32_t> vertexHome;
   std::vector<std::array<float, 2>> uvs;
@@ -299,6 +321,13 @@ int Reader::LayerFor(const std::string& name, long line) {
     info.name = name;
     info.line = line;
     layers.push_back(std::move(info));
+    if (layers.size() == 2) {
+      // Vertices now may land in different layers. Those read so far were
+      // all read in the first one, and those used so far used there.
+      vertexHome.reserve(std::max(vertices.capacity(), vertices.size()));
+      vertexHome.assign(vertices.size(), ~0);
+      for (std::int32_t v : corners) vertexHome[static_cast<std::size_t>(v)] = 0;
+    }
   }
   return it->second;
 }
@@ -395,8 +424,10 @@ bool Reader::ReadElement(char kind, std::string_view rest, long n, std::string& 
       cornerUVs.resize(corners.size() - 1, -1);  // the corners before the first UV have none
       cornerUVs.push_back(vt);
     }
-    std::int32_t& home = vertexHome[static_cast<std::size_t>(v)];
-    if (home < 0) home = layer;
+    if (layers.size() > 1) {
+      std::int32_t& home = vertexHome[static_cast<std::size_t>(v)];
+      if (home < 0) home = layer;
+    }
   }
   const std::size_t count = corners.size() - first;
   if (count > std::numeric_limits<std::uint32_t>::max()) return Fail(n, "too many vertices on one line", error);
@@ -407,7 +438,6 @@ bool Reader::ReadElement(char kind, std::string_view rest, long n, std::string& 
 bool Reader::Read(LineCursor& lines, std::string& error) {
   const FirstCount expected = CountLines(lines);
   vertices.reserve(expected.vertices);
-  vertexHome.reserve(expected.vertices);
   uvs.reserve(expected.uvs);
   elements.reserve(expected.elements);
   corners.reserve(expected.corners);
@@ -449,7 +479,7 @@ bool Reader::Read(LineCursor& lines, std::string& error) {
         return Fail(n, "too many vertices", error);
       if (layer < 0) layer = LayerFor("", n);
       vertices.push_back(p);
-      vertexHome.push_back(~layer);
+      if (layers.size() > 1) vertexHome.push_back(~layer);
       layers[static_cast<std::size_t>(layer)].hadVertices = true;
     } else if (k == "vt") {
       if (w.size() < 2 || w.size() > 4) return Fail(n, "\"vt\" takes u, an optional v and an optional w", error);

@@ -72,7 +72,12 @@ class LineCursor {
     bool joining = false;
     while (true) {
       std::size_t end = text.find('\n', at);
-      while (end == std::string_view::npos && More()) end = text.find('\n', at);
+      while (end == std::string_view::npos) {
+        // A line longer than what is read: look on from where this look ended.
+        const std::size_t looked = text.size() - at;
+        if (!More()) break;
+        end = text.find('\n', at + looked);
+      }
       if (end == std::string_view::npos) end = text.size();
       std::size_t length = end - at;
       ++number;

@@ -2,8 +2,9 @@
 // The compact fields of the headless host's polygon record. A scene may hold
 // millions of polygons, nearly all with a few points, one of a handful of
 // surface names and no tags: a surface name is an 8-byte handle to one shared
-// copy of its text, up to four points live inside the record, and the tag
-// table is allocated only when a polygon gets its first tag. Each type reads
+// copy of its text, up to three points (a triangle, a curve segment) live
+// inside the record, and the tag table is allocated only when a polygon gets
+// its first tag. Each type reads
 // like the standard container it stands for, so code that edits polygons
 // stays plain.
 
@@ -54,7 +55,7 @@ class PointList {
   using size_type = std::size_t;
   using iterator = Id*;
   using const_iterator = const Id*;
-  static constexpr std::uint32_t kInline = 4;
+  static constexpr std::uint32_t kInline = 3;
 
   PointList() = default;
   PointList(std::initializer_list<Id> ids) { assign(ids.begin(), ids.end()); }

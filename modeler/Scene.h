@@ -35,7 +35,8 @@ struct Point {
   int uses = 0;
 };
 
-// 72 bytes with up to four points and no tags, and no allocation of its own.
+// 64 bytes; with up to three points (a triangle, a curve segment) and no
+// tags it makes no allocation of its own.
 struct Polygon {
   Id id = 0;
   std::uint32_t type = 0;

@@ -7,12 +7,13 @@
 // counts (polygons and faces; named surfaces and materials), and every timed
 // run checks them again. The ratio counter is ours / assimp (below 1: ours is
 // faster). Without assimp only our side runs and the label says so.
-// At 10^6 the repeated runs differ from a host's first run: the scene's large
-// arrays are fresh memory mappings on every run, while assimp's many small
-// blocks come back from the allocator, so a fresh process times both sides'
-// first import differently (closer to each other).
+// A host imports a file once, in a process whose heap has not seen it yet:
+// the first_run rows time each side's import alone in a fresh process (the
+// steady rows repeat it in one process, where freed blocks come back from
+// the allocator and the large arrays are fresh mappings every time).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,13 +35,20 @@ namespace {
 
 enum Kind { kTriangles, kPolyline, kMaterials };
 
-// One folder for the run's files, removed at exit.
+constexpr const char* kFolderVar = "ZARVO_OBJBENCH_DIR";
+
+// One folder for the run's files, removed at exit; a fresh process started
+// to time one import finds its parent's folder in the environment.
 const std::string& Folder() {
   static const std::string folder = [] {
+    if (const char* given = std::getenv(kFolderVar)) return std::string(given);
     char tmpl[] = "/tmp/zarvo-objbench-XXXXXX";
     const char* made = mkdtemp(tmpl);
     std::string f = made ? made : "/tmp";
-    if (made) std::atexit([] { std::filesystem::remove_all(Folder()); });
+    if (made) {
+      setenv(kFolderVar, made, 1);
+      std::atexit([] { std::filesystem::remove_all(Folder()); });
+    }
     return f;
   }();
   return folder;
@@ -107,20 +115,94 @@ std::int64_t Assimp(Assimp::Importer& importer, const std::string& path) {
 }
 #endif
 
-void BM_ObjImport(benchmark::State& state, Kind kind) {
-  const long n = static_cast<long>(state.range(0));
-  const std::string path = File(kind, n);
+// Both sides once, untimed: the same counts, else the row fails. True when
+// the row may be timed.
+bool CheckSame([[maybe_unused]] benchmark::State& state, [[maybe_unused]] const std::string& path) {
 #ifdef ZARVO_HAVE_ASSIMP
   Assimp::Importer importer;
   const std::int64_t ours = Ours(path), peer = Assimp(importer, path);
   if (ours < 0 || ours != peer) {
-    FailCheck(state, ("ours and assimp read different counts: " + std::to_string(ours) + " and " +
-                         std::to_string(peer)).c_str());
-    return;
+    FailCheck(state, "ours and assimp read different counts: " + std::to_string(ours) + " and " +
+                         std::to_string(peer));
+    return false;
   }
+#endif
+  return true;
+}
+
+// The fresh process's side: one import of a file the parent wrote, timed;
+// the nanoseconds it took, negative when it failed.
+double TimeOne(bool ours, Kind kind, long n) {
+  const std::string path = File(kind, n);
+  using Clock = std::chrono::steady_clock;
+  const auto t0 = Clock::now();
+  std::int64_t counts = -1;
+  if (ours) {
+    counts = Ours(path);
+  } else {
+#ifdef ZARVO_HAVE_ASSIMP
+    Assimp::Importer importer;
+    counts = Assimp(importer, path);
+#endif
+  }
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+  return counts < 0 ? -1 : ns;
+}
+
+const char* const kKindNames[] = {"triangles", "polyline", "usemtl"};
+
+std::string JobName(bool ours, Kind kind, long n) {
+  return std::string("obj_") + (ours ? "ours_" : "assimp_") + kKindNames[kind] + "_" + std::to_string(n);
+}
+
+// One fresh-process job per side, kind and size of the first_run rows.
+const bool kJobs = [] {
+  const long sizes[3][3] = {{10000, 100000, 1000000}, {10000, 100000, 1000000}, {1000, 10000, 100000}};
+  for (int kind = 0; kind < 3; ++kind)
+    for (long n : sizes[kind])
+      for (bool ours : {true, false})
+        FreshJob(JobName(ours, static_cast<Kind>(kind), n),
+                 [ours, kind, n] { return TimeOne(ours, static_cast<Kind>(kind), n); });
+  return true;
+}();
+
+void BM_ObjImport(benchmark::State& state, Kind kind) {
+  const long n = static_cast<long>(state.range(0));
+  const std::string path = File(kind, n);
+  if (!CheckSame(state, path)) return;
+#ifdef ZARVO_HAVE_ASSIMP
+  Assimp::Importer importer;
   RunRatio(state, "assimp", [&] { return Ours(path); }, [&] { return Assimp(importer, path); });
 #else
   RunOurs(state, "assimp", [&] { return Ours(path); });
+#endif
+}
+
+// Each side once per iteration, alone in a fresh process, as a host's
+// import command runs.
+void BM_ObjImport_first_run(benchmark::State& state, Kind kind) {
+  const long n = static_cast<long>(state.range(0));
+  if (!CheckSame(state, File(kind, n))) return;
+  double tOurs = 0, tPeer = 0;
+  for (auto _ : state) {
+    const double a = TimeInFreshProcess(JobName(true, kind, n));
+#ifdef ZARVO_HAVE_ASSIMP
+    const double b = TimeInFreshProcess(JobName(false, kind, n));
+#else
+    const double b = 0;
+#endif
+    if (a < 0 || b < 0) {
+      state.SkipWithError("a fresh process failed");
+      return;
+    }
+    tOurs += a * 1e-9;
+    tPeer += b * 1e-9;
+  }
+  const double runs = static_cast<double>(state.iterations());
+#ifdef ZARVO_HAVE_ASSIMP
+  ReportRatio(state, "assimp", tOurs, tPeer, runs);
+#else
+  ReportSkipped(state, "assimp", tOurs, runs);
 #endif
 }
 
@@ -131,5 +213,11 @@ BENCHMARK_CAPTURE(BM_ObjImport, polyline, kPolyline)
     ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ObjImport, usemtl, kMaterials)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ObjImport_first_run, triangles, kTriangles)
+    ->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ObjImport_first_run, polyline, kPolyline)
+    ->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ObjImport_first_run, usemtl, kMaterials)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -34,7 +34,7 @@ class LwPolTest : public ::testing::Test {
   st_GCorePolygon* Handle() const {
     return reinterpret_cast<st_GCorePolygon*>(static_cast<std::uintptr_t>(id));
   }
-  std::map<std::uint32_t, std::string>& Tags() { return host.scene.FindPolygon(id)->tags; }
+  modeler::PolygonTags& Tags() { return host.scene.FindPolygon(id)->tags; }
 
   // Writes text inside a mesh edit of its own, as a writer does.
   void Write(const std::string& text) {

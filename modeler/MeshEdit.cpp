@@ -203,14 +203,14 @@ bool MeshEdit::Selected(bool flag) const {
 int MeshEdit::PrimaryLayer() const { return host.scene.CurrentObject().primary; }
 
 Point* MeshEdit::LivePoint(Id point) {
-  const Location* at = host.scene.Find(point);
+  const std::optional<Location> at = host.scene.Find(point);
   if (!at || at->polygon || at->object != host.scene.current) return nullptr;
   Point* p = &host.scene.LayerOf(*at)->points[at->index];
   return PointAlive(*p) ? p : nullptr;
 }
 
 Polygon* MeshEdit::LivePolygon(Id polygon) {
-  const Location* at = host.scene.Find(polygon);
+  const std::optional<Location> at = host.scene.Find(polygon);
   if (!at || !at->polygon || at->object != host.scene.current) return nullptr;
   Polygon* p = &host.scene.LayerOf(*at)->polygons[at->index];
   return p->removed ? nullptr : p;
@@ -331,14 +331,14 @@ int MeshEdit::FastPolyScan(LWFastPolyScanFunc* scan, void* data, int layer, int 
 const st_EDPointInfo* MeshEdit::PointInfo(Id point) {
   Point* p = LivePoint(point);
   if (!p) return nullptr;
-  const Location* at = host.scene.Find(point);
+  const std::optional<Location> at = host.scene.Find(point);
   return Record(*p, host.scene.LayerOf(*at)->number);
 }
 
 const st_EDPolygonInfo* MeshEdit::PolyInfo(Id polygon) {
   Polygon* p = LivePolygon(polygon);
   if (!p) return nullptr;
-  const Location* at = host.scene.Find(polygon);
+  const std::optional<Location> at = host.scene.Find(polygon);
   return Record(*p, host.scene.LayerOf(*at)->number);
 }
 
@@ -380,13 +380,13 @@ Id MeshEdit::AddPoly(std::uint32_t type, Id templ, const char* surface, int n,
   const int primary = PrimaryLayer();
   for (int i = 0; i < n; ++i) {
     const Id v = IdOf(points[i]);
-    const Location* at = host.scene.Find(v);
+    const std::optional<Location> at = host.scene.Find(v);
     // Points of one polygon live in the layer the polygon goes to.
     if (!LivePoint(v) || host.scene.LayerOf(*at)->number != primary) return 0;
     pol.points.push_back(v);
   }
   if (templ) {
-    const Location* at = host.scene.Find(templ);
+    const std::optional<Location> at = host.scene.Find(templ);
     if (!at || !at->polygon || at->object != host.scene.current) return 0;
     const Polygon& t = host.scene.LayerOf(*at)->polygons[at->index];
     pol.tags = t.tags;
@@ -405,7 +405,7 @@ Id MeshEdit::AddPoly(std::uint32_t type, Id templ, const char* surface, int n,
 
 int MeshEdit::RemPoint(Id point) {
   if (!open) return EDERR_BADARGS;
-  const Location* at = host.scene.Find(point);
+  const std::optional<Location> at = host.scene.Find(point);
   if (!at || at->polygon || at->object != host.scene.current) return EDERR_BADARGS;
   Point& p = host.scene.LayerOf(*at)->points[at->index];
   if (!p.removed) {
@@ -417,7 +417,7 @@ int MeshEdit::RemPoint(Id point) {
 
 int MeshEdit::RemPoly(Id polygon) {
   if (!open) return EDERR_BADARGS;
-  const Location* at = host.scene.Find(polygon);
+  const std::optional<Location> at = host.scene.Find(polygon);
   if (!at || !at->polygon || at->object != host.scene.current) return EDERR_BADARGS;
   Polygon& p = host.scene.LayerOf(*at)->polygons[at->index];
   if (p.removed) return EDERR_NONE;

@@ -4,17 +4,20 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "foundation/platform/FileSave.h"
 #include "modeler/SceneFile.h"
 #include "sdk/MeshEdit.h"
 
@@ -22,24 +25,20 @@ namespace modeler {
 
 namespace {
 
-// 32-bit indices: a file of more vertices could not be held in memory.
-struct Corner {
-  std::int32_t v = -1;   // vertex, from 0
-  std::int32_t vt = -1;  // texture vertex, from 0; -1 when none
-};
-
-// An f, l or p element (each segment of an l line, each point of a p line
-// one); its corners are a run of the reader's one list of corners.
+// An f, l or p line: its corners are the next run of the reader's one list
+// of corners. A face is one polygon, an l line one two-point polygon per
+// segment and a p line one one-point polygon per point, made as the scene is
+// built.
 struct Element {
+  std::uint32_t count = 0;  // corners
+  std::int32_t layer = 0;
+  std::int32_t surface = -1;  // index into the usemtl names; -1 none
   char kind = 'f';
-  int layer = 0;
-  int surface = -1;        // index into the usemtl names; -1 none
-  std::size_t first = 0;   // its first corner
-  std::uint32_t count = 0;
 };
 
 struct LayerInfo {
   std::string name;        // the o/g name (also the key a later o/g finds)
+  bool hadVertices = false;  // vertices were read while it was current
   long line = 0;           // where it first appeared
   int number = 0;          // from a "# layer" comment; 0 when none
   std::string storedName;  // from that comment
@@ -51,95 +50,199 @@ struct Material {
   double color[3] = {200.0 / 255, 200.0 / 255, 200.0 / 255};
 };
 
-// One line (continuations joined), its number and its words.
+// One line (continuations joined) and its number. The text is a view of the
+// file's text, or of `joined` for a line continued onto the next ones.
 struct Line {
   long number = 0;
-  std::string text;
+  std::string_view text;
+  std::string joined;
 };
 
-// Hands out a text's lines one at a time, continuations joined, into a line
-// whose text keeps its buffer from one line to the next.
+// Hands out the lines of a text, or of a file read a block at a time (so
+// that a large file is never held whole), continuations joined.
 class LineCursor {
  public:
-  explicit LineCursor(const std::string& all) : all(all) {}
+  explicit LineCursor(std::string_view all) : text(all) {}
+  explicit LineCursor(std::FILE* file) : file(file) {}
 
+  // The next line; its text stays valid until the next call.
   bool Next(Line& line) {
     if (done) return false;
-    line.text.clear();
     line.number = number + 1;
+    bool joining = false;
     while (true) {
-      std::size_t end = all.find('\n', at);
-      if (end == std::string::npos) end = all.size();
+      std::size_t end = text.find('\n', at);
+      while (end == std::string_view::npos) {
+        // A line longer than what is read: look on from where this look ended.
+        const std::size_t looked = text.size() - at;
+        if (!More()) break;
+        end = text.find('\n', at + looked);
+      }
+      if (end == std::string_view::npos) end = text.size();
       std::size_t length = end - at;
       ++number;
-      if (length > 0 && all[at + length - 1] == '\r') --length;
-      const bool continued = length > 0 && all[at + length - 1] == '\\' && end < all.size();
+      if (length > 0 && text[at + length - 1] == '\r') --length;
+      const bool continued = length > 0 && text[at + length - 1] == '\\' && end < text.size();
       if (continued) --length;
-      line.text.append(all, at, length);
-      done = end == all.size();
+      const std::string_view piece = text.substr(at, length);
+      done = end == text.size();
       at = end + 1;
-      if (!continued) return true;
-      line.text += ' ';
+      if (!continued && !joining) {
+        line.text = piece;
+        return true;
+      }
+      if (!joining) line.joined.clear();
+      joining = true;
+      line.joined.append(piece);
+      if (!continued) {
+        line.text = line.joined;
+        return true;
+      }
+      line.joined += ' ';
     }
   }
 
+  // Back to the first line.
+  void Rewind() {
+    if (file) {
+      std::rewind(file);
+      text = {};
+      atEnd = false;
+    }
+    at = 0;
+    number = 0;
+    done = false;
+  }
+
+  // Whether reading the file failed.
+  bool Failed() const { return file && (std::ferror(file) != 0 || outOfMemory); }
+
  private:
-  const std::string& all;
+  static constexpr std::size_t kBlock = 1 << 20;
+
+  // Reads the next block of the file after the unread text, in a buffer
+  // that grows only for a line longer than it (by realloc, which moves a
+  // large block's pages instead of copying them); false at the file's end.
+  bool More() {
+    if (!file || atEnd || outOfMemory) return false;
+    const std::size_t unread = text.size() - std::min(at, text.size());
+    if (unread > 0) std::memmove(buffer.get(), text.data() + at, unread);
+    if (capacity < unread + kBlock) {
+      const std::size_t grown = std::max(unread + kBlock, 2 * capacity);
+      char* moved = static_cast<char*>(std::realloc(buffer.get(), grown));
+      if (!moved) {
+        outOfMemory = true;
+        return false;
+      }
+      (void)buffer.release();
+      buffer.reset(moved);
+      capacity = grown;
+    }
+    const std::size_t got = std::fread(buffer.get() + unread, 1, capacity - unread, file);
+    atEnd = got == 0;
+    text = std::string_view(buffer.get(), unread + got);
+    at = 0;
+    return got > 0;
+  }
+
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+
+  std::FILE* file = nullptr;
+  bool atEnd = false;
+  bool outOfMemory = false;
+  std::unique_ptr<char, Free> buffer;
+  std::size_t capacity = 0;
+  std::string_view text;  // what is read so far (the unread part from `at`)
   std::size_t at = 0;
   long number = 0;
   bool done = false;
 };
 
-// The words of a line, into `words` (whose strings keep their buffers).
-void Words(const std::string& text, std::vector<std::string>& words) {
-  std::size_t n = 0, i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::size_t e = i;
-    while (e < text.size() && text[e] != ' ' && text[e] != '\t') ++e;
-    if (e > i) {
-      if (n < words.size())
-        words[n].assign(text, i, e - i);
-      else
-        words.emplace_back(text, i, e - i);
-      ++n;
-    }
-    i = e;
-  }
-  words.resize(n);
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// The next word of `text`, which then starts after it; empty at the end.
+std::string_view NextWord(std::string_view& text) {
+  std::size_t i = 0;
+  while (i < text.size() && Blank(text[i])) ++i;
+  std::size_t e = i;
+  while (e < text.size() && !Blank(text[e])) ++e;
+  const std::string_view word = text.substr(i, e - i);
+  text.remove_prefix(e);
+  return word;
+}
+
+// The words of a line, into `words`.
+void Words(std::string_view text, std::vector<std::string_view>& words) {
+  words.clear();
+  for (std::string_view word; !(word = NextWord(text)).empty();) words.push_back(word);
 }
 
 // The rest of a line after its keyword, as one name ("g a b" -> "a b").
-std::string Rest(const std::vector<std::string>& w) {
+std::string Rest(const std::vector<std::string_view>& w) {
   std::string name;
-  for (std::size_t i = 1; i < w.size(); ++i) name += (i > 1 ? " " : "") + w[i];
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    if (i > 1) name += ' ';
+    name += w[i];
+  }
   return name;
 }
 
 // Cuts a comment off a line. A '#' starts one only where a word starts:
 // names like "Mat#1", which common modellers write, keep theirs.
-void StripComment(std::string& text) {
-  for (std::size_t i = text.find('#'); i != std::string::npos; i = text.find('#', i + 1))
-    if (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t') {
-      text.erase(i);
+void StripComment(std::string_view& text) {
+  for (std::size_t i = text.find('#'); i != std::string_view::npos; i = text.find('#', i + 1))
+    if (i == 0 || Blank(text[i - 1])) {
+      text = text.substr(0, i);
       return;
     }
 }
 
 // A quoted name after a prefix in a comment ("# surface \"A B\""), or false.
-bool CommentName(const std::string& text, const char* prefix, std::vector<std::string>& tokens) {
+bool CommentName(std::string_view text, const char* prefix, std::vector<std::string>& tokens) {
   const std::size_t n = std::strlen(prefix);
-  if (text.compare(0, n, prefix) != 0) return false;
+  if (text.substr(0, n) != prefix) return false;
   std::string error;
-  return SplitLine(text.substr(n), tokens, error);
+  return SplitLine(std::string(text.substr(n)), tokens, error);
+}
+
+// What a first look at a file finds: lines of vertices and of elements, and
+// the corners of the elements, so the reader's lists are made at their size
+// once (a continued line may make them a little short: they grow then).
+struct FirstCount {
+  std::size_t vertices = 0, uvs = 0, elements = 0, corners = 0;
+};
+
+FirstCount CountLines(LineCursor& lines) {
+  FirstCount n;
+  Line line;
+  while (lines.Next(line)) {
+    std::string_view text = line.text;
+    while (!text.empty() && Blank(text[0])) text.remove_prefix(1);
+    const char a = text.size() > 0 ? text[0] : 0, b = text.size() > 1 ? text[1] : 0;
+    if (text.size() == 1 || Blank(b)) {
+      if (a == 'v') {
+        ++n.vertices;
+      } else if (a == 'f' || a == 'l' || a == 'p') {
+        ++n.elements;
+        for (std::size_t i = 1; i < text.size(); ++i) n.corners += Blank(text[i - 1]) && !Blank(text[i]);
+      }
+    } else if (a == 'v' && b == 't') {
+      ++n.uvs;
+    }
+  }
+  lines.Rewind();
+  return n;
 }
 
 class Reader {
  public:
   Reader(const MtlReader& mtl, std::vector<std::string>& warnings) : mtl(mtl), warnings(warnings) {}
 
-  bool Read(const std::string& text, std::string& error);
-  void Build(const std::string& objectName, const std::string& mapName, Scene& fresh) const;
+  bool Read(LineCursor& lines, std::string& error);
+  // Moves the vertices into the scene.
+  void Build(const std::string& objectName, const std::string& mapName, Scene& fresh);
 
  private:
   bool Fail(long line, const std::string& what, std::string& error) const {
@@ -149,20 +252,29 @@ class Reader {
   void WarnOnce(const std::string& keyword, long line, const std::string& what) {
     if (warned.insert(keyword).second) warnings.push_back("line " + std::to_string(line) + ": " + what);
   }
-  bool Number(const std::string& s, double& out) const { return ParseDecimal(s, out) && std::isfinite(out); }
+  bool Number(std::string_view s, double& out) const { return ParseDecimal(s, out) && std::isfinite(out); }
   // An index as written (from 1, or negative from the end) into one from 0.
   bool Index(std::string_view s, long count, const char* what, long line, std::int32_t& out, std::string& error) const;
-  bool ReadMtl(const std::string& name, long line, std::string& error);
+  bool ReadMtl(std::string_view name, long line, std::string& error);
+  bool ReadElement(char kind, std::string_view corners, long line, std::string& error);
   int LayerFor(const std::string& name, long line);
   int SurfaceFor(const std::string& name);
+  int HomeLayer(std::size_t v) const {
+    if (vertexHome.empty()) return 0;
+    return vertexHome[v] >= 0 ? vertexHome[v] : ~vertexHome[v];
+  }
 
   const MtlReader& mtl;
   std::vector<std::string>& warnings;
   std::set<std::string> warned;
 
-  std::vector<std::array<double, 3>> vertices;
-  std::vector<int> vertexLayer;  // the layer current when the vertex was read
-  std::vector<int> firstUser;    // the first layer an element of which uses it; -1
+  // The vertices, read straight into the scene's point records (their
+  // handles are given as the scene is built), and the layer of each: the
+  // first layer an element of which uses it, or while none does, ~ the layer
+  // current when it was read (kept from the second layer on: until then
+  // every vertex is in the first).
+  std::vector<Point> vertices;
+  std::vector<std::int32_t> vertexHome;
   std::vector<std::array<float, 2>> uvs;
   long normals = 0;
   std::vector<LayerInfo> layers;
@@ -172,8 +284,13 @@ class Reader {
   std::vector<std::string> surfaces;    // the usemtl names, in the order first used
   std::unordered_map<std::string, int> surfaceAt;
   std::vector<Element> elements;
-  std::vector<Corner> corners;          // of every element, in order
-  std::vector<std::string> w;           // the words of the line being read
+  // The corners of every element, in order: their vertices (from 0; 32-bit:
+  // a file of more vertices could not be held in memory), and
+  // their texture vertices (-1 none) from the first corner that has one on
+  // (before it, none had: the list is filled up then).
+  std::vector<std::int32_t> corners;
+  std::vector<std::int32_t> cornerUVs;
+  std::vector<std::string_view> w;      // the words of the line being read
   std::vector<Material> materials;  // in the order the material files define them
   std::map<std::string, std::size_t> materialAt;
   std::vector<std::string> pendingLayer;  // a "# layer" comment for the next o/g
@@ -209,6 +326,13 @@ int Reader::LayerFor(const std::string& name, long line) {
     info.name = name;
     info.line = line;
     layers.push_back(std::move(info));
+    if (layers.size() == 2) {
+      // Vertices now may land in different layers. Those read so far were
+      // all read in the first one, and those used so far used there.
+      vertexHome.reserve(std::max(vertices.capacity(), vertices.size()));
+      vertexHome.assign(vertices.size(), ~0);
+      for (std::int32_t v : corners) vertexHome[static_cast<std::size_t>(v)] = 0;
+    }
   }
   return it->second;
 }
@@ -219,7 +343,8 @@ int Reader::SurfaceFor(const std::string& name) {
   return it->second;
 }
 
-bool Reader::ReadMtl(const std::string& name, long line, std::string& error) {
+bool Reader::ReadMtl(std::string_view mtlName, long line, std::string& error) {
+  const std::string name(mtlName);
   std::string text;
   if (!mtl || !mtl(name, text)) {
     warnings.push_back("line " + std::to_string(line) + ": material file \"" + name +
@@ -231,9 +356,9 @@ bool Reader::ReadMtl(const std::string& name, long line, std::string& error) {
   bool have = false;
   LineCursor lines(text);
   Line l;
-  std::vector<std::string> w;
+  std::vector<std::string_view> w;
   while (lines.Next(l)) {
-    std::string& body = l.text;
+    std::string_view body = l.text;
     std::vector<std::string> tokens;
     if (CommentName(body, "# surface ", tokens) && tokens.size() == 1) {
       original = tokens[0];
@@ -270,39 +395,97 @@ bool Reader::ReadMtl(const std::string& name, long line, std::string& error) {
   return true;
 }
 
-bool Reader::Read(const std::string& text, std::string& error) {
-  LineCursor lines(text);
+bool Reader::ReadElement(char kind, std::string_view rest, long n, std::string& error) {
+  const std::size_t least = kind == 'f' ? 3 : kind == 'l' ? 2 : 1;
+  {
+    std::string_view words = rest;
+    std::size_t count = 0;
+    while (count < least && !NextWord(words).empty()) ++count;
+    if (count < least)
+      return Fail(n, "\"" + std::string(1, kind) + "\" needs at least " + std::to_string(least) + " vertices", error);
+  }
+  if (layer < 0) layer = LayerFor("", n);
+  const std::size_t first = corners.size();
+  for (std::string_view c; !(c = NextWord(rest)).empty();) {
+    const std::size_t s1 = c.find('/');
+    const std::size_t s2 = s1 == std::string_view::npos ? s1 : c.find('/', s1 + 1);
+    if (s2 != std::string_view::npos && c.find('/', s2 + 1) != std::string_view::npos)
+      return Fail(n, "bad corner \"" + std::string(c) + "\"", error);
+    std::int32_t v = -1, vt = -1;
+    if (!Index(c.substr(0, s1), static_cast<long>(vertices.size()), "vertex", n, v, error)) return false;
+    if (s1 != std::string_view::npos) {
+      const std::string_view t = c.substr(s1 + 1, s2 == std::string_view::npos ? std::string_view::npos : s2 - s1 - 1);
+      if (!t.empty() && !Index(t, static_cast<long>(uvs.size()), "texture vertex", n, vt, error))
+        return false;
+      if (t.empty() && s2 == std::string_view::npos) return Fail(n, "bad corner \"" + std::string(c) + "\"", error);
+      std::int32_t normal;
+      if (s2 != std::string_view::npos && !Index(c.substr(s2 + 1), normals, "normal", n, normal, error))
+        return false;
+    }
+    if (kind != 'f') vt = -1;  // only faces keep UVs
+    corners.push_back(v);
+    if (vt >= 0 || !cornerUVs.empty()) {
+      if (cornerUVs.empty()) cornerUVs.reserve(corners.capacity());
+      cornerUVs.resize(corners.size() - 1, -1);  // the corners before the first UV have none
+      cornerUVs.push_back(vt);
+    }
+    if (layers.size() > 1) {
+      std::int32_t& home = vertexHome[static_cast<std::size_t>(v)];
+      if (home < 0) home = layer;
+    }
+  }
+  const std::size_t count = corners.size() - first;
+  if (count > std::numeric_limits<std::uint32_t>::max()) return Fail(n, "too many vertices on one line", error);
+  elements.push_back(Element{static_cast<std::uint32_t>(count), layer, surface, kind});
+  return true;
+}
+
+bool Reader::Read(LineCursor& lines, std::string& error) {
+  const FirstCount expected = CountLines(lines);
+  vertices.reserve(expected.vertices);
+  uvs.reserve(expected.uvs);
+  elements.reserve(expected.elements);
+  corners.reserve(expected.corners);
   Line l;
   while (lines.Next(l)) {
-    if (!l.text.empty() && l.text[0] == '#') {
+    std::string_view body = l.text;
+    if (!body.empty() && body[0] == '#') {
       std::vector<std::string> comment;
-      if (CommentName(l.text, "# layer ", comment)) {
+      if (CommentName(body, "# layer ", comment)) {
         pendingLayer = comment;
         continue;
       }
     }
-    StripComment(l.text);
-    Words(l.text, w);
-    if (w.empty()) continue;
-    const std::string& k = w[0];
+    StripComment(body);
+    std::string_view rest = body;
+    const std::string_view k = NextWord(rest);
+    if (k.empty()) continue;
     const long n = l.number;
+    if (k == "f" || k == "l" || k == "p") {
+      // Read word by word: one line may hold millions of corners.
+      if (!ReadElement(k[0], rest, n, error)) return false;
+      pendingLayer.clear();
+      continue;
+    }
+    Words(body, w);
     if (k == "v") {
       if (w.size() < 4 || w.size() > 8)
         return Fail(n, "\"v\" takes x y z, an optional w and an optional colour", error);
-      std::array<double, 3> p;
+      Point p;
       for (int c = 0; c < 3; ++c)
-        if (!Number(w[1 + c], p[c])) return Fail(n, "a coordinate is not a finite decimal number: \"" + w[1 + c] + "\"", error);
+        if (!Number(w[1 + c], p.pos[c]))
+          return Fail(n, "a coordinate is not a finite decimal number: \"" + std::string(w[1 + c]) + "\"", error);
       for (std::size_t c = 4; c < w.size(); ++c) {
         double ignored;
-        if (!Number(w[c], ignored)) return Fail(n, "\"" + w[c] + "\" is not a number", error);
+        if (!Number(w[c], ignored)) return Fail(n, "\"" + std::string(w[c]) + "\" is not a number", error);
       }
-      p[2] = -p[2];
+      p.pos[2] = -p.pos[2];
       if (vertices.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         return Fail(n, "too many vertices", error);
       if (layer < 0) layer = LayerFor("", n);
       vertices.push_back(p);
-      vertexLayer.push_back(layer);
-      firstUser.push_back(-1);
+      if (layers.size() > 1) vertexHome.push_back(~layer);
+      layers[static_cast<std::size_t>(layer)].hadVertices = true;
     } else if (k == "vt") {
       if (w.size() < 2 || w.size() > 4) return Fail(n, "\"vt\" takes u, an optional v and an optional w", error);
       double u = 0, v = 0, ignored;
@@ -317,50 +500,8 @@ bool Reader::Read(const std::string& text, std::string& error) {
         return Fail(n, "too many texture vertices", error);
       uvs.push_back({static_cast<float>(u), static_cast<float>(v)});
     } else if (k == "vn") {
-      WarnOnce(k, n, "\"vn\" lines are skipped: normals follow from the faces");
+      WarnOnce("vn", n, "\"vn\" lines are skipped: normals follow from the faces");
       ++normals;
-    } else if (k == "f" || k == "l" || k == "p") {
-      const std::size_t least = k == "f" ? 3 : k == "l" ? 2 : 1;
-      if (w.size() - 1 < least)
-        return Fail(n, "\"" + k + "\" needs at least " + std::to_string(least) + " vertices", error);
-      if (layer < 0) layer = LayerFor("", n);
-      const std::size_t first = corners.size();
-      for (std::size_t i = 1; i < w.size(); ++i) {
-        const std::string& c = w[i];
-        const std::size_t s1 = c.find('/');
-        const std::size_t s2 = s1 == std::string::npos ? s1 : c.find('/', s1 + 1);
-        if (s2 != std::string::npos && c.find('/', s2 + 1) != std::string::npos)
-          return Fail(n, "bad corner \"" + c + "\"", error);
-        Corner corner;
-        const std::string_view cv(c);
-        if (!Index(cv.substr(0, s1), static_cast<long>(vertices.size()), "vertex", n, corner.v, error)) return false;
-        if (s1 != std::string::npos) {
-          const std::string_view t = cv.substr(s1 + 1, s2 == std::string::npos ? std::string::npos : s2 - s1 - 1);
-          if (!t.empty() && !Index(t, static_cast<long>(uvs.size()), "texture vertex", n, corner.vt, error))
-            return false;
-          if (t.empty() && s2 == std::string::npos) return Fail(n, "bad corner \"" + c + "\"", error);
-          std::int32_t normal;
-          if (s2 != std::string::npos && !Index(cv.substr(s2 + 1), normals, "normal", n, normal, error))
-            return false;
-        }
-        if (k != "f" && corner.vt >= 0) corner.vt = -1;  // only faces keep UVs
-        corners.push_back(corner);
-        int& user = firstUser[static_cast<std::size_t>(corner.v)];
-        if (user < 0) user = layer;
-      }
-      // Each point of a "p" line is a one-point polygon, a polyline one
-      // two-point polygon per segment: runs of the line's corners.
-      const std::size_t count = corners.size() - first;
-      auto piece = [&](std::size_t from, std::size_t size) {
-        elements.push_back(Element{k[0], layer, surface, first + from, static_cast<std::uint32_t>(size)});
-      };
-      if (k == "p") {
-        for (std::size_t i = 0; i < count; ++i) piece(i, 1);
-      } else if (k == "l") {
-        for (std::size_t i = 0; i + 1 < count; ++i) piece(i, 2);
-      } else {
-        piece(0, count);
-      }
     } else if (k == "o" || k == "g") {
       layer = LayerFor(w.size() > 1 ? Rest(w) : std::string(), n);
       LayerInfo& info = layers[static_cast<std::size_t>(layer)];
@@ -379,16 +520,16 @@ bool Reader::Read(const std::string& text, std::string& error) {
       for (std::size_t i = 1; i < w.size(); ++i)
         if (!ReadMtl(w[i], n, error)) return false;
     } else if (k == "s") {
-      WarnOnce(k, n, "\"s\" lines are skipped: smoothing groups are not kept");
+      WarnOnce("s", n, "\"s\" lines are skipped: smoothing groups are not kept");
     } else {
-      WarnOnce(k, n, "\"" + k + "\" lines are skipped: the keyword is not read");
+      WarnOnce(std::string(k), n, "\"" + std::string(k) + "\" lines are skipped: the keyword is not read");
     }
     pendingLayer.clear();
   }
   return true;
 }
 
-void Reader::Build(const std::string& objectName, const std::string& mapName, Scene& fresh) const {
+void Reader::Build(const std::string& objectName, const std::string& mapName, Scene& fresh) {
   Object o;
   o.name = objectName;
   // Surfaces: the materials in the order the files define them, then the
@@ -428,10 +569,10 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   std::vector<bool> keep(layers.size(), true);
   for (std::size_t i = 0; i < layers.size(); ++i)
     if (layers.size() > 1 && layers[i].name.empty() && !layers[i].named &&
-        std::find(vertexLayer.begin(), vertexLayer.end(), static_cast<int>(i)) != vertexLayer.end()) {
+        layers[i].hadVertices) {
       bool used = false;
       for (std::size_t v = 0; v < vertices.size() && !used; ++v)
-        used = (firstUser[v] >= 0 ? firstUser[v] : vertexLayer[v]) == static_cast<int>(i);
+        used = HomeLayer(v) == static_cast<int>(i);
       for (const Element& e : elements) used = used || e.layer == static_cast<int>(i);
       keep[i] = used;
     }
@@ -479,58 +620,76 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
     built[i].name = layers[i].named ? layers[i].storedName : layers[i].name;
   }
   // Points, in the order the vertices were read, in the layer that first uses
-  // them; copies for other layers are made as their elements need them.
-  // Each vertex's point in its home layer (the first to use it), and the
-  // copies other layers made of it.
-  // (Points by their place in their layer; polygons count their uses as
-  // they are made.)
-  std::vector<std::size_t> home(vertices.size());
-  std::vector<std::size_t> homePoint(vertices.size());
-  std::vector<std::unordered_map<long, std::size_t>> copies(layers.size());
-  auto addPoint = [&](std::size_t li, long v) {
-    Point p;
-    p.id = fresh.NewId();
-    const auto& xyz = vertices[static_cast<std::size_t>(v)];
-    std::copy(xyz.begin(), xyz.end(), p.pos);
-    built[li].points.push_back(p);
-    return built[li].points.size() - 1;
-  };
-  {
+  // them (or, unused, the layer current when they were read); copies for
+  // other layers are made as their elements need them. Polygons count their
+  // points' uses as they are made.
+  auto homeOf = [&](std::size_t v) { return slot[static_cast<std::size_t>(HomeLayer(v))]; };
+  // Where each vertex's point is. Usually every vertex lands in one layer:
+  // the vertex list becomes that layer's points as it stands.
+  std::size_t oneHome = vertices.empty() ? SIZE_MAX : homeOf(0);
+  for (std::size_t v = 0; v < vertices.size() && oneHome != SIZE_MAX; ++v)
+    if (homeOf(v) != oneHome) oneHome = SIZE_MAX;
+  std::vector<std::uint32_t> homePoint;  // a vertex's place in its home layer, when they differ
+  if (oneHome != SIZE_MAX) {
+    built[oneHome].points = std::move(vertices);
+    for (Point& p : built[oneHome].points) p.id = fresh.NewId();
+  } else {
     std::vector<std::size_t> points(layers.size(), 0);
-    for (std::size_t v = 0; v < vertices.size(); ++v) {
-      home[v] = slot[static_cast<std::size_t>(firstUser[v] >= 0 ? firstUser[v] : vertexLayer[v])];
-      ++points[home[v]];
-    }
+    for (std::size_t v = 0; v < vertices.size(); ++v) ++points[homeOf(v)];
     for (std::size_t i = 0; i < layers.size(); ++i) built[i].points.reserve(points[i]);
+    homePoint.resize(vertices.size());
+    for (std::size_t v = 0; v < vertices.size(); ++v) {
+      std::vector<Point>& home = built[homeOf(v)].points;
+      homePoint[v] = static_cast<std::uint32_t>(home.size());
+      home.push_back(vertices[v]);
+      home.back().id = fresh.NewId();
+    }
   }
-  for (std::size_t v = 0; v < vertices.size(); ++v) homePoint[v] = addPoint(home[v], static_cast<long>(v));
+  auto homePointOf = [&](std::size_t v) -> Point& {
+    return oneHome != SIZE_MAX ? built[oneHome].points[v] : built[homeOf(v)].points[homePoint[v]];
+  };
+  // Copies of vertices for the layers other than their home that use them.
+  std::vector<std::unordered_map<long, std::size_t>> copies(layers.size());
   auto pointOf = [&](std::size_t li, long v) -> Point& {
-    if (home[static_cast<std::size_t>(v)] == li) return built[li].points[homePoint[static_cast<std::size_t>(v)]];
-    auto [it, fresh2] = copies[li].emplace(v, 0);
-    if (fresh2) it->second = addPoint(li, v);
+    const std::size_t at = static_cast<std::size_t>(v);
+    if (homeOf(at) == li) return homePointOf(at);
+    auto [it, made] = copies[li].emplace(v, 0);
+    if (made) {
+      Point p = homePointOf(at);
+      p.id = fresh.NewId();
+      p.uses = 0;
+      built[li].points.push_back(p);
+      it->second = built[li].points.size() - 1;
+    }
     return built[li].points[it->second];
+  };
+  // The polygons an element makes.
+  auto made = [](const Element& e) -> std::size_t {
+    return e.kind == 'f' ? 1 : e.kind == 'l' ? e.count - 1 : e.count;
   };
   {
     std::vector<std::size_t> polygons(layers.size(), 0);
-    for (const Element& e : elements) ++polygons[slot[static_cast<std::size_t>(e.layer)]];
+    for (const Element& e : elements) polygons[slot[static_cast<std::size_t>(e.layer)]] += made(e);
     for (std::size_t i = 0; i < layers.size(); ++i) built[i].polygons.reserve(polygons[i]);
   }
+  // Each usemtl name's surface (and "Default"), shared by its polygons.
+  std::vector<SurfaceName> shared(surfaceOf.begin(), surfaceOf.end());
   std::vector<VMap> maps(layers.size());
-  for (const Element& e : elements) {
-    const std::size_t li = slot[static_cast<std::size_t>(e.layer)];
+  // A polygon of k corners from `first` of the list.
+  auto addPolygon = [&](std::size_t li, const Element& e, std::size_t first, std::size_t k) {
+    const std::int32_t* corner = corners.data() + first;
+    const std::int32_t* uv = cornerUVs.empty() ? nullptr : cornerUVs.data() + first;
     Polygon& pol = built[li].polygons.emplace_back();
     pol.id = fresh.NewId();
     pol.type = POLY_FACE;
-    pol.surface = surfaceName(e.surface);
-    const std::size_t k = e.count;
-    const Corner* corner = corners.data() + e.first;
+    pol.surface = shared[static_cast<std::size_t>(e.surface + 1)];
     bool withUV = e.kind == 'f';
-    for (std::size_t j = 0; j < k; ++j) withUV = withUV && corner[j].vt >= 0;
+    withUV = withUV && uv;
+    for (std::size_t j = 0; j < k && withUV; ++j) withUV = uv[j] >= 0;
     pol.points.reserve(k);
     for (std::size_t j = 0; j < k; ++j) {
       // Faces: back to the host's winding, the order the exporter reversed.
-      const Corner& c = corner[e.kind == 'f' ? (k - j) % k : j];
-      Point& point = pointOf(li, c.v);
+      Point& point = pointOf(li, corner[e.kind == 'f' ? (k - j) % k : j]);
       ++point.uses;
       pol.points.push_back(point.id);
     }
@@ -540,18 +699,28 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
       // twice, its first corner gives the value.
       std::unordered_set<Id> seen;  // for long faces only
       for (std::size_t j = 0; j < k; ++j) {
-        const Corner& c = corner[(k - j) % k];
-        const auto& uv = uvs[static_cast<std::size_t>(c.vt)];
-        const std::vector<float> value{uv[0], uv[1]};
+        const auto& at = uvs[static_cast<std::size_t>(uv[(k - j) % k])];
+        const std::vector<float> value{at[0], at[1]};
         const Id point = pol.points[j];
-        if (k <= 8 ? std::find(pol.points.begin(), pol.points.begin() + static_cast<long>(j), point) !=
-                         pol.points.begin() + static_cast<long>(j)
+        if (k <= 8 ? std::find(pol.points.begin(), pol.points.begin() + j, point) != pol.points.begin() + j
                    : !seen.insert(point).second)
           continue;
         auto [plain, fresh2] = map.values.emplace(point, value);
         if (!fresh2 && plain->second != value) map.polyValues[{point, pol.id}] = value;
       }
     }
+  };
+  std::size_t first = 0;  // the element's first corner
+  for (const Element& e : elements) {
+    const std::size_t li = slot[static_cast<std::size_t>(e.layer)];
+    if (e.kind == 'f') {
+      addPolygon(li, e, first, e.count);
+    } else if (e.kind == 'l') {
+      for (std::size_t i = 0; i + 1 < e.count; ++i) addPolygon(li, e, first + i, 2);
+    } else {
+      for (std::size_t i = 0; i < e.count; ++i) addPolygon(li, e, first + i, 1);
+    }
+    first += e.count;
   }
   for (std::size_t i = 0; i < layers.size(); ++i) {
     if (maps[i].values.empty()) continue;
@@ -573,11 +742,12 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   fresh.currentSurface = "Default";
 }
 
-bool ReadObjText(const std::string& text, const MtlReader& mtl, const std::string& objectName, Scene& scene,
-                 std::vector<std::string>& warnings, std::string& error) {
+bool ReadObjLines(LineCursor& lines, const MtlReader& mtl, const std::string& objectName, Scene& scene,
+                  std::vector<std::string>& warnings, std::string& error) {
   std::vector<std::string> found;
   Reader r(mtl, found);
-  if (!r.Read(text, error)) return false;
+  // A file that could not be read to its end leaves the scene as it was.
+  if (!r.Read(lines, error) || lines.Failed()) return false;
   Scene fresh;
   fresh.objects.clear();
   fresh.KeepIdsAbove(scene.NextId());
@@ -600,7 +770,9 @@ bool ReadObj(std::istream& in, const MtlReader& mtl, const std::string& objectNa
     error = "the file could not be read";
     return false;
   }
-  return ReadObjText(all.str(), mtl, objectName, scene, warnings, error);
+  const std::string text = all.str();
+  LineCursor lines(text);
+  return ReadObjLines(lines, mtl, objectName, scene, warnings, error);
 }
 
 bool IsObjPath(const std::string& path) {
@@ -614,8 +786,14 @@ bool IsObjPath(const std::string& path) {
 
 bool ImportObjFile(const std::string& path, Scene& scene, std::vector<std::string>& warnings,
                    std::string& error) {
-  std::string text;
-  if (!ReadFileText(path, text, error)) return false;
+  FileError why;
+  std::FILE* file = OpenRegularFile(path.c_str(), &why);
+  if (!file) {
+    DynamicString<char> m;
+    why.Describe(path.c_str(), m);
+    error = m.Text();
+    return false;
+  }
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -625,7 +803,15 @@ bool ImportObjFile(const std::string& path, Scene& scene, std::vector<std::strin
     return ReadFileText(file.size() > 0 && file[0] == '/' ? file : folder + file, out, ignored);
   };
   std::vector<std::string> found;
-  if (!ReadObjText(text, mtl, name, scene, found, error)) {
+  LineCursor lines(file);  // the file a block at a time: a large one is never held whole
+  const bool read = ReadObjLines(lines, mtl, name, scene, found, error);
+  const bool failed = lines.Failed();
+  std::fclose(file);
+  if (failed) {
+    error = "reading \"" + path + "\" failed";
+    return false;
+  }
+  if (!read) {
     error = path + ": " + error;
     return false;
   }

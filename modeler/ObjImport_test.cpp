@@ -407,5 +407,78 @@ TEST(ObjImport, FilesAndTheirMaterialsBeside) {
   EXPECT_NE(error.find("it is a folder"), std::string::npos) << error;
 }
 
+// A file is read a block at a time: lines that cross a block's end, a line
+// longer than a block, continued lines and a last line without its newline
+// read as they do from one text, through the multi-layer path (a vertex used
+// from two groups is copied) and the one-layer path alike.
+TEST(ObjImport, LargeFilesReadInBlocksAsFromOneText) {
+  TempHome temp("objblocks");
+  ASSERT_TRUE(temp.Ready());
+  struct Case {
+    const char* name;
+    bool groups;
+  } cases[] = {{"one layer", false}, {"groups sharing vertices", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    const int n = 150000;  // some 3 MB of vertices: several blocks
+    for (int i = 0; i < n; ++i)
+      text += "v " + std::to_string(i * 0.25) + " " + std::to_string(i % 97) + " -1.5\r\n";
+    if (c.groups) text += "g first\n";
+    for (int i = 1; i + 2 <= n; i += 3)
+      text += "f " + std::to_string(i) + " " + std::to_string(i + 1) + " \\\n  " + std::to_string(i + 2) + "\n";
+    if (c.groups) text += "g second\n";
+    text += "l";  // one line of every vertex: longer than a block
+    for (int i = 1; i <= n; ++i) text += " " + std::to_string(i);
+    text += "\np 1 -1";  // no newline at the end
+    const std::string path = temp.Root() + "/big.obj";
+    std::ofstream(path, std::ios::binary) << text;
+
+    Scene fromFile, fromText;
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_TRUE(ImportObjFile(path, fromFile, warnings, error)) << error;
+    std::istringstream in(text);
+    ASSERT_TRUE(ReadObj(in, nullptr, "big", fromText, warnings, error)) << error;
+    std::string why;
+    EXPECT_TRUE(SameScene(fromFile, fromText, &why)) << why;
+    const auto& layers = fromFile.CurrentObject().layers;
+    ASSERT_EQ(layers.size(), c.groups ? 2u : 1u);
+    std::size_t points = 0, polygons = 0;
+    for (const Layer& l : layers) points += l.points.size(), polygons += l.polygons.size();
+    EXPECT_EQ(points, c.groups ? 2u * n : 1u * n);  // the polyline's layer has its own copies
+    EXPECT_EQ(polygons, static_cast<std::size_t>(n / 3 + (n - 1) + 2));
+    const Polygon& last = layers.back().polygons.back();
+    ASSERT_EQ(last.points.size(), 1u);
+    EXPECT_EQ(fromFile.FindPoint(last.points[0])->pos[0], (n - 1) * 0.25);
+    // Every handle is found where it lives.
+    for (const Layer& l : layers) {
+      for (const Point& p : l.points) ASSERT_EQ(fromFile.FindPoint(p.id), &p);
+      for (const Polygon& p : l.polygons) ASSERT_EQ(fromFile.FindPolygon(p.id), &p);
+    }
+  }
+}
+
+// Texture vertices first met after faces without them: the earlier faces
+// still have none, the later ones theirs.
+TEST(ObjImport, UVsFromAFaceAfterFacesWithout) {
+  std::istringstream in(
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0.25 0.5\nvt 0.75 0.5\nvt 0.5 1\n"
+      "f 1 2 3\nl 1/1 4/2\nf 2/1 4/2 3/3\n");
+  Scene s;
+  std::vector<std::string> warnings;
+  std::string error;
+  ASSERT_TRUE(ReadObj(in, nullptr, "uv", s, warnings, error)) << error;
+  const Layer& l = s.CurrentObject().layers.at(0);
+  ASSERT_EQ(l.vmaps.size(), 1u);
+  const VMap& m = l.vmaps[0];
+  EXPECT_EQ(m.values.size(), 3u);
+  EXPECT_EQ(m.values.count(l.points[0].id), 0u);  // only the first face uses it
+  EXPECT_EQ(m.values.at(l.points[1].id), (std::vector<float>{0.25f, 0.5f}));
+  EXPECT_EQ(m.values.at(l.points[3].id), (std::vector<float>{0.75f, 0.5f}));
+  EXPECT_EQ(m.values.at(l.points[2].id), (std::vector<float>{0.5f, 1.0f}));
+  EXPECT_TRUE(m.polyValues.empty());
+}
+
 }  // namespace
 }  // namespace modeler

@@ -52,34 +52,97 @@ std::size_t HandleIndex::Home(Id id) const {
   return static_cast<std::size_t>((h * slots.size()) >> 64);
 }
 
-const Location* HandleIndex::Find(Id id) const {
-  if (slots.empty() || id == 0) return nullptr;
+std::optional<Location> HandleIndex::Find(Id id) const {
+  if (id == 0) return std::nullopt;
+  // The last run that starts at or before the handle.
+  auto after = std::upper_bound(runs.begin(), runs.end(), id, [](Id v, const Run& r) { return v < r.first; });
+  if (after != runs.begin() && id - std::prev(after)->first < std::prev(after)->count) {
+    Location at = std::prev(after)->at;
+    at.index += static_cast<int>(id - std::prev(after)->first);
+    return at;
+  }
+  if (slots.empty()) return std::nullopt;
   for (std::size_t i = Home(id);; i = i + 1 == slots.size() ? 0 : i + 1) {
     const Slot& s = slots[i];
-    if (s.id == id) return &s.at;
-    if (s.id == 0) return nullptr;
+    if (s.id == id) return s.at;
+    if (s.id == 0) return std::nullopt;
   }
 }
 
-Location& HandleIndex::operator[](Id id) {
+Location* HandleIndex::Slotted(Id id) {
   if ((used + 1) * 4 > slots.size() * 3) Grow(slots.empty() ? 64 : slots.size() * 2);
   for (std::size_t i = Home(id);; i = i + 1 == slots.size() ? 0 : i + 1) {
     Slot& s = slots[i];
-    if (s.id == id) return s.at;
+    if (s.id == id) return &s.at;
     if (s.id == 0) {
       s.id = id;
       ++used;
-      return s.at;
+      return &s.at;
     }
   }
+}
+
+void HandleIndex::Add(Id id, const Location& at) {
+  if (!runs.empty()) {
+    Run& last = runs.back();
+    if (id == last.first + last.count && at.object == last.at.object && at.layer == last.at.layer &&
+        at.polygon == last.at.polygon && at.index == last.at.index + static_cast<int>(last.count)) {
+      ++last.count;
+      return;
+    }
+  }
+  *Slotted(id) = at;
+}
+
+namespace {
+
+// The end of the run of elements from i whose handles count up one by one.
+template <class Element>
+std::size_t RunEnd(const std::vector<Element>& elements, std::size_t i) {
+  std::size_t e = i + 1;
+  while (e < elements.size() && elements[e].id == elements[e - 1].id + 1 && e - i < UINT32_MAX) ++e;
+  return e;
+}
+
+}  // namespace
+
+void HandleIndex::Rebuild(const std::vector<Object>& objects) {
+  Clear();
+  // Each layer's points, then its polygons, run by run: first counting what
+  // goes to the table, so that it is made at its size once.
+  auto eachRun = [&](auto&& visit) {
+    for (int oi = 0; oi < static_cast<int>(objects.size()); ++oi)
+      for (int li = 0; li < static_cast<int>(objects[oi].layers.size()); ++li) {
+        const Layer& l = objects[oi].layers[li];
+        for (std::size_t i = 0; i < l.points.size(); i = RunEnd(l.points, i))
+          visit(l.points, i, RunEnd(l.points, i), Location{oi, li, static_cast<int>(i), false});
+        for (std::size_t i = 0; i < l.polygons.size(); i = RunEnd(l.polygons, i))
+          visit(l.polygons, i, RunEnd(l.polygons, i), Location{oi, li, static_cast<int>(i), true});
+      }
+  };
+  std::size_t loose = 0;
+  eachRun([&](const auto&, std::size_t i, std::size_t e, const Location&) {
+    if (e - i < kShortestRun) loose += e - i;
+  });
+  Reserve(loose);
+  eachRun([&](const auto& elements, std::size_t i, std::size_t e, Location at) {
+    if (e - i >= kShortestRun) {
+      runs.push_back(Run{elements[i].id, static_cast<std::uint32_t>(e - i), at});
+      return;
+    }
+    for (std::size_t k = i; k < e; ++k, ++at.index) *Slotted(elements[k].id) = at;
+  });
+  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.first < b.first; });
 }
 
 void HandleIndex::Clear() {
   std::fill(slots.begin(), slots.end(), Slot{});
   used = 0;
+  runs.clear();
 }
 
 void HandleIndex::Reserve(std::size_t count) {
+  if (count == 0) return;
   const std::size_t capacity = std::max<std::size_t>(64, count / 3 * 4 + 8);
   if (capacity > slots.size()) Grow(capacity);
 }
@@ -89,17 +152,17 @@ void HandleIndex::Grow(std::size_t capacity) {
   slots.assign(capacity, Slot{});
   used = 0;
   for (const Slot& s : old)
-    if (s.id != 0) (*this)[s.id] = s.at;
+    if (s.id != 0) *Slotted(s.id) = s.at;
 }
 
 Scene::Scene() { objects.emplace_back(); }
 
-const Location* Scene::Find(Id id) const { return index.Find(id); }
+std::optional<Location> Scene::Find(Id id) const { return index.Find(id); }
 
 Layer* Scene::LayerOf(const Location& at) { return &objects[at.object].layers[at.layer]; }
 
 Point* Scene::FindPoint(Id id) {
-  const Location* at = Find(id);
+  const std::optional<Location> at = Find(id);
   if (!at || at->polygon) return nullptr;
   return &LayerOf(*at)->points[at->index];
 }
@@ -107,7 +170,7 @@ Point* Scene::FindPoint(Id id) {
 const Point* Scene::FindPoint(Id id) const { return const_cast<Scene*>(this)->FindPoint(id); }
 
 Polygon* Scene::FindPolygon(Id id) {
-  const Location* at = Find(id);
+  const std::optional<Location> at = Find(id);
   if (!at || !at->polygon) return nullptr;
   return &LayerOf(*at)->polygons[at->index];
 }
@@ -127,8 +190,8 @@ Point& Scene::AddPoint(int object, int layerNumber, const double pos[3]) {
   p.pos[1] = pos[1];
   p.pos[2] = pos[2];
   layer.points.push_back(p);
-  index[p.id] = Location{object, static_cast<int>(&layer - o.layers.data()),
-                         static_cast<int>(layer.points.size() - 1), false};
+  index.Add(p.id, Location{object, static_cast<int>(&layer - o.layers.data()),
+                           static_cast<int>(layer.points.size() - 1), false});
   return layer.points.back();
 }
 
@@ -143,8 +206,8 @@ Polygon& Scene::AddPolygon(int object, int layerNumber, Polygon polygon) {
     if (Point* p = FindPoint(v)) ++p->uses;
   layer.polygons.push_back(std::move(polygon));
   Polygon& added = layer.polygons.back();
-  index[added.id] = Location{object, static_cast<int>(&layer - o.layers.data()),
-                             static_cast<int>(layer.polygons.size() - 1), true};
+  index.Add(added.id, Location{object, static_cast<int>(&layer - o.layers.data()),
+                               static_cast<int>(layer.polygons.size() - 1), true});
   return added;
 }
 
@@ -171,23 +234,7 @@ void Scene::Reindex() {
             if (Point* p = FindPoint(v)) ++p->uses;
 }
 
-void Scene::IndexHandles() {
-  index.Clear();
-  std::size_t elements = 0;
-  for (const Object& o : objects)
-    for (const Layer& l : o.layers) elements += l.points.size() + l.polygons.size();
-  index.Reserve(elements);
-  for (int oi = 0; oi < static_cast<int>(objects.size()); ++oi) {
-    Object& o = objects[oi];
-    for (int li = 0; li < static_cast<int>(o.layers.size()); ++li) {
-      Layer& l = o.layers[li];
-      for (int i = 0; i < static_cast<int>(l.points.size()); ++i)
-        index[l.points[i].id] = Location{oi, li, i, false};
-      for (int i = 0; i < static_cast<int>(l.polygons.size()); ++i)
-        index[l.polygons[i].id] = Location{oi, li, i, true};
-    }
-  }
-}
+void Scene::IndexHandles() { index.Rebuild(objects); }
 
 void Scene::Compact() {
   for (Object& o : objects) {

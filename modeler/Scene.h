@@ -6,17 +6,20 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "modeler/PolygonFields.h"
+
 namespace modeler {
 
-// Handles of points and polygons, unique over a whole session and never
-// reused; 0 is no element. They are what the plug-in sees as st_GCoreVertex*
-// and st_GCorePolygon*, and are only ever looked up, never dereferenced.
-using Id = std::uint64_t;
+// Handles of points and polygons (modeler::Id, from PolygonFields.h), unique
+// over a whole session and never reused; 0 is no element. They are what the
+// plug-in sees as st_GCoreVertex* and st_GCorePolygon*, and are only ever
+// looked up, never dereferenced.
 
 constexpr int kMaxLayerNumber = 9999;
 constexpr int kMaxVMapDim = 64;
@@ -32,14 +35,16 @@ struct Point {
   int uses = 0;
 };
 
+// 64 bytes; with up to three points (a triangle, a curve segment) and no
+// tags it makes no allocation of its own.
 struct Polygon {
   Id id = 0;
   std::uint32_t type = 0;
-  std::string surface;
-  std::vector<Id> points;
   bool selected = false;
   bool removed = false;  // removed inside the open edit
-  std::map<std::uint32_t, std::string> tags;
+  SurfaceName surface;
+  PolygonTags tags;
+  PointList points;
 };
 
 // One vertex map of a layer: plain values per point and values a point has
@@ -93,24 +98,40 @@ struct Location {
   bool polygon = false;
 };
 
-// Where each handle lives: an open-addressing table (handles are never 0,
-// which marks a free slot), so that indexing a scene of millions of elements
-// makes no allocation per element.
+// Where each handle lives. A scene read from a file, or a layer built in
+// one go, gives its elements handles that count up as their places do: such
+// a run of elements is one record, found by binary search, so indexing
+// millions of elements costs a few records. Elements added one at a time
+// between others go to an open-addressing table (handles are never 0, which
+// marks a free slot) that makes no allocation per element either.
 class HandleIndex {
  public:
-  const Location* Find(Id id) const;
-  Location& operator[](Id id);
+  std::optional<Location> Find(Id id) const;
+  // Indexes a new handle, greater than every handle indexed so far (a run
+  // grows when the handle and its place both follow its last element).
+  void Add(Id id, const Location& at);
+  // Indexes every element of these objects afresh.
+  void Rebuild(const std::vector<Object>& objects);
   void Clear();
-  void Reserve(std::size_t count);
 
  private:
   struct Slot {
     Id id = 0;
     Location at;
   };
+  struct Run {
+    Id first = 0;
+    std::uint32_t count = 0;
+    Location at;  // of the first element; the others follow it
+  };
+  static constexpr std::size_t kShortestRun = 16;  // shorter ones go to the table
+
   std::size_t Home(Id id) const;
+  Location* Slotted(Id id);
+  void Reserve(std::size_t count);
   void Grow(std::size_t capacity);
 
+  std::vector<Run> runs;    // disjoint, sorted by first handle
   std::vector<Slot> slots;  // at most 3/4 full
   std::size_t used = 0;
 };
@@ -135,9 +156,9 @@ class Scene {
     if (next > nextId) nextId = next;
   }
 
-  // Lookup by handle; null when unknown. Pointers are valid until the next
+  // Lookup by handle; none when unknown. Pointers are valid until the next
   // structural change (elements added, layers added, Compact, Reindex).
-  const Location* Find(Id id) const;
+  std::optional<Location> Find(Id id) const;
   Point* FindPoint(Id id);
   const Point* FindPoint(Id id) const;
   Polygon* FindPolygon(Id id);

@@ -22,7 +22,7 @@ namespace modeler {
 
 // A whole number as the file writes it: an optional sign and decimal digits
 // only (no hex, no spaces, no NUL).
-bool IsDecimalInteger(const std::string& s) {
+bool IsDecimalInteger(std::string_view s) {
   std::size_t i = s.size() > 0 && (s[0] == '-' || s[0] == '+') ? 1 : 0;
   if (i == s.size()) return false;
   for (; i < s.size(); ++i)
@@ -34,7 +34,7 @@ bool IsDecimalInteger(const std::string& s) {
 // point and exponent, or the words the writer uses for values that are not
 // finite ("nan", "-nan", "inf", "-inf"). Hex floats, "infinity", NaN
 // payloads, spaces and NUL bytes are refused, though strtod takes them.
-bool ParseDecimal(const std::string& s, double& out) {
+bool ParseDecimal(std::string_view s, double& out) {
   if (s == "nan" || s == "-nan") {
     out = std::copysign(std::numeric_limits<double>::quiet_NaN(), s[0] == '-' ? -1.0 : 1.0);
     return true;
@@ -64,7 +64,7 @@ bool ParseDecimal(const std::string& s, double& out) {
   // past the double range to strtod, which makes them infinite or zero.
   const char* first = s.data() + (s[0] == '+' ? 1 : 0);
   const auto [end, why] = std::from_chars(first, s.data() + s.size(), out);
-  if (why != std::errc() || end != s.data() + s.size()) out = std::strtod(s.c_str(), nullptr);
+  if (why != std::errc() || end != s.data() + s.size()) out = std::strtod(std::string(s).c_str(), nullptr);
   return true;
 }
 
@@ -387,8 +387,9 @@ class Reader {
 
 // The surface names of the object being read, for the checks of its
 // surfaces and polygons (a hash lookup each: scenes with tens of thousands
-// of surfaces load in linear time).
-using SurfaceNames = std::unordered_set<std::string>;
+// of surfaces load in linear time), each with its shared name, which the
+// object's polygons take.
+using SurfaceNames = std::unordered_map<std::string, SurfaceName>;
 
 bool ReadLayer(Reader& r, Scene& scene, const SurfaceNames& surfaces, Layer& layer) {
   long long n;
@@ -417,8 +418,9 @@ bool ReadLayer(Reader& r, Scene& scene, const SurfaceNames& surfaces, Layer& lay
     Polygon pol;
     pol.id = scene.NewId();
     long long k;
+    std::string surface;
     if (!r.Code(*p, 1, pol.type, "the polygon type") ||
-        !r.Text(*p, 2, pol.surface, "the surface name") ||
+        !r.Text(*p, 2, surface, "the surface name") ||
         !r.Flag(*p, 3, pol.selected, "the selection flag") ||
         !r.Int(*p, 4, 0, static_cast<long long>(p->tokens.size()), k, "the vertex count"))
       return false;
@@ -426,9 +428,10 @@ bool ReadLayer(Reader& r, Scene& scene, const SurfaceNames& surfaces, Layer& lay
       return r.Fail(*p, "the polygon lists " + std::to_string(k) + " vertices but the line has " +
                             std::to_string(static_cast<long long>(p->tokens.size()) - 6) +
                             " numbers for them");
-    if (!surfaces.count(pol.surface))
-      return r.Fail(*p, "the polygon's surface " + QuoteText(pol.surface) +
-                            " is not among the object's surfaces");
+    const auto named = surfaces.find(surface);
+    if (named == surfaces.end())
+      return r.Fail(*p, "the polygon's surface " + QuoteText(surface) + " is not among the object's surfaces");
+    pol.surface = named->second;
     pol.points.reserve(static_cast<std::size_t>(k));
     for (long long v = 0; v < k; ++v) {
       long long at;
@@ -583,7 +586,7 @@ bool ReadScene(Reader& r, Scene& scene) {
       if (!r.Text(*sl, 1, surf.name, "the surface name")) return false;
       for (int k = 0; k < 3; ++k)
         if (!r.Double(*sl, 2 + k, surf.color[k], "a colour component")) return false;
-      if (!names.insert(surf.name).second)
+      if (!names.emplace(surf.name, SurfaceName(surf.name)).second)
         return r.Fail(*sl, "surface " + QuoteText(surf.name) + " is listed twice");
       o.surfaces.push_back(surf);
     }
@@ -681,7 +684,7 @@ bool ObjectWritable(const Object& o, std::string& error) {
         auto pol = polygons.find(key.second);
         if (!points.count(key.first) || pol == polygons.end()) continue;  // not written
         if (v.size() != dim) return fail(map + " has a value of " + std::to_string(v.size()) + " numbers");
-        const std::vector<Id>& used = pol->second->points;
+        const PointList& used = pol->second->points;
         if (std::find(used.begin(), used.end(), key.first) == used.end())
           return fail(map + " has a value of a point on a polygon that does not use it");
       }
@@ -773,12 +776,17 @@ bool ReadFileText(const std::string& path, std::string& text, std::string& error
     error = m.Text();
     return false;
   }
+  // The whole file in one read straight into the text (its size from the
+  // file system), then whatever it grew by meanwhile.
   std::string out;
   struct stat st;
-  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) {
+    out.resize(static_cast<std::size_t>(st.st_size));
+    out.resize(std::fread(out.data(), 1, out.size(), f));
+  }
   char chunk[65536];
   std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
+  while (!std::ferror(f) && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) {

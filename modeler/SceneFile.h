@@ -6,6 +6,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "modeler/Scene.h"
@@ -49,8 +50,8 @@ bool WriteFileText(const std::string& path, const std::string& text, std::string
 // decimal digits with an optional sign, point and exponent, or one of the
 // words "nan", "-nan", "inf", "-inf"; hex floats, "infinity", NaN payloads,
 // spaces and NUL bytes are refused, though strtod takes them.
-bool IsDecimalInteger(const std::string& s);
-bool ParseDecimal(const std::string& s, double& out);
+bool IsDecimalInteger(std::string_view s);
+bool ParseDecimal(std::string_view s, double& out);
 
 // Text escaping shared by the scene file and the host's scripts: a quoted
 // text with \\, \", \n, \t and \xHH for other bytes outside 0x20 to 0x7E.

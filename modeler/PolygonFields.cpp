@@ -1,0 +1,157 @@
+#include "modeler/PolygonFields.h"
+
+#include <algorithm>
+#include <mutex>
+#include <ostream>
+#include <unordered_set>
+
+namespace modeler {
+
+namespace {
+
+// Every surface name's text, once. Nodes of an unordered_set keep their
+// address when the set grows, so a name's handle stays valid.
+const std::string* Shared(const std::string& text) {
+  static std::mutex lock;
+  static std::unordered_set<std::string>* table = new std::unordered_set<std::string>;  // lives to the end
+  const std::lock_guard<std::mutex> hold(lock);
+  return &*table->insert(text).first;
+}
+
+const std::string* SharedEmpty() {
+  static const std::string* const empty = Shared(std::string());
+  return empty;
+}
+
+}  // namespace
+
+SurfaceName::SurfaceName() : text(SharedEmpty()) {}
+SurfaceName::SurfaceName(const std::string& name) : text(name.empty() ? SharedEmpty() : Shared(name)) {}
+SurfaceName::SurfaceName(const char* name) : text(!name || !*name ? SharedEmpty() : Shared(name)) {}
+
+std::ostream& operator<<(std::ostream& out, const SurfaceName& name) { return out << name.str(); }
+
+// ------------------------------------------------------------- PointList
+
+PointList::PointList(PointList&& other) noexcept : count(other.count), capacity(other.capacity) {
+  if (other.OnHeap()) {
+    heap = other.heap;
+    other.capacity = kInline;
+  } else {
+    std::copy(other.local, other.local + count, local);
+  }
+  other.count = 0;
+}
+
+PointList& PointList::operator=(const PointList& other) {
+  if (this != &other) assign(other.begin(), other.end());
+  return *this;
+}
+
+PointList& PointList::operator=(PointList&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  count = other.count;
+  capacity = other.capacity;
+  if (other.OnHeap()) {
+    heap = other.heap;
+    other.capacity = kInline;
+  } else {
+    std::copy(other.local, other.local + count, local);
+  }
+  other.count = 0;
+  return *this;
+}
+
+PointList& PointList::operator=(std::initializer_list<Id> ids) {
+  assign(ids.begin(), ids.end());
+  return *this;
+}
+
+PointList& PointList::operator=(const std::vector<Id>& ids) {
+  assign(ids.data(), ids.data() + ids.size());
+  return *this;
+}
+
+void PointList::Release() {
+  if (OnHeap()) delete[] heap;
+  capacity = kInline;
+}
+
+void PointList::reserve(std::size_t n) {
+  if (n <= capacity) return;
+  Id* grown = new Id[n];
+  std::copy(begin(), end(), grown);
+  Release();
+  heap = grown;
+  capacity = static_cast<std::uint32_t>(n);
+}
+
+void PointList::push_back(Id id) {
+  if (count == capacity) reserve(std::size_t{capacity} * 2);
+  data()[count++] = id;
+}
+
+void PointList::resize(std::size_t n, Id fill) {
+  reserve(n);
+  if (n > count) std::fill(data() + count, data() + n, fill);
+  count = static_cast<std::uint32_t>(n);
+}
+
+Id* PointList::insert(const Id* at, Id id) {
+  const std::size_t i = static_cast<std::size_t>(at - begin());
+  push_back(id);
+  std::rotate(begin() + i, end() - 1, end());
+  return begin() + i;
+}
+
+Id* PointList::erase(const Id* first, const Id* last) {
+  Id* from = begin() + (first - begin());
+  Id* to = begin() + (last - begin());
+  std::copy(to, end(), from);
+  count -= static_cast<std::uint32_t>(to - from);
+  return from;
+}
+
+void PointList::assign(const Id* first, const Id* last) {
+  const std::size_t n = static_cast<std::size_t>(last - first);
+  if (n > capacity) {
+    // first..last may lie in this list only when it fits already.
+    Release();
+    heap = new Id[n];
+    capacity = static_cast<std::uint32_t>(n);
+  }
+  std::copy(first, last, data());
+  count = static_cast<std::uint32_t>(n);
+}
+
+bool operator==(const PointList& a, const PointList& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// ----------------------------------------------------------- PolygonTags
+
+PolygonTags& PolygonTags::operator=(const PolygonTags& other) {
+  if (this != &other) *this = other.AsMap();
+  return *this;
+}
+
+PolygonTags& PolygonTags::operator=(const Map& map) {
+  if (map.empty())
+    tags.reset();
+  else if (&map != tags.get())
+    tags = std::make_unique<Map>(map);
+  return *this;
+}
+
+PolygonTags::Map& PolygonTags::None() {
+  static Map none;
+  return none;
+}
+
+PolygonTags::Map& PolygonTags::Made() {
+  if (!tags) tags = std::make_unique<Map>();
+  return *tags;
+}
+
+}  // namespace modeler

@@ -140,6 +140,8 @@ class PolygonTags {
     return Made().emplace(code, text);
   }
   std::size_t erase(std::uint32_t code) { return tags ? tags->erase(code) : 0; }
+  // Takes the tag's node out whole: the text it holds stays where it is.
+  Map::node_type extract(iterator it) { return Made().extract(it); }
   // The tags as a map (a shared empty one when there are none).
   const Map& AsMap() const { return Table(); }
 

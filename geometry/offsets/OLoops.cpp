@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <unordered_map>
@@ -464,6 +466,7 @@ template <class T>
 void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, PointUnion& pu, T tol,
                   std::vector<int>& made) {
   std::vector<BaseSegment<T>*> parts;
+  std::vector<char> keepSide;
   std::vector<const SegCut<T, Vec3<T>>*> cuts;
   Walk(d.osegs, loop.first, [&](int i) {
     OSeg<T>& r = d.osegs.items[i];
@@ -476,39 +479,65 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
       if (list.cuts.items[c] && std::isfinite(list.cuts.items[c]->t)) cuts.push_back(list.cuts.items[c]);
     std::stable_sort(cuts.begin(), cuts.end(), [](const auto* x, const auto* y) { return x->t < y->t; });
     parts.clear();
+    keepSide.clear();
     const T st = seg.StartT(), et = seg.EndT();
     const PRef<T>& r0 = seg.PC(0);
     const PRef<T>& r1 = seg.PC(seg.Count() - 1);
     T t0 = st;
     std::int64_t k0 = PointUnion::Key(r0.pnt, r0.state);
-    int i0 = -1;
+    int i0 = -1, i1 = -1;
+    int side0 = -1;  // the side flag of the cut the current part starts at
     for (const auto* c : cuts) {
       const std::int64_t kc = PointUnion::Key(c->pnt, 3);
-      if (!(c->t > t0) || !(c->t < et)) {
-        // On the current start, or on the segment's end: one place.
-        pu.Join(c->t < et ? k0 : PointUnion::Key(r1.pnt, r1.state), kc);
+      if (!(c->t < et)) {
+        // On the segment's end: one place; an end without a point takes
+        // the cut's.
+        if (r1.pnt < 0 && i1 < 0)
+          i1 = c->pnt;
+        else
+          pu.Join(PointUnion::Key(r1.pnt, r1.state), kc);
+        continue;
+      }
+      if (!(c->t > t0)) {
+        if (k0 < 0) {
+          k0 = kc;
+          i0 = c->pnt;
+        } else {
+          pu.Join(k0, kc);
+        }
+        if (c->side >= 0) side0 = c->side;
         continue;
       }
       BaseSegment<T>* part = seg.CloneCrop(t0, c->t, i0, c->pnt);
-      if (part)
+      if (part) {
         parts.push_back(part);
-      else
+        // The crossings' side flags as the side-mode division reads them: a
+        // part stays unless a flag at one of its ends turns it away.
+        keepSide.push_back(!(side0 == 1 || c->side == 0));
+      } else {
         pu.Join(k0, kc);
+      }
       t0 = c->t;
       k0 = kc;
       i0 = c->pnt;
+      side0 = c->side;
     }
     if (t0 < et) {
-      if (BaseSegment<T>* part = seg.CloneCrop(t0, et, i0, -1)) parts.push_back(part);
+      if (BaseSegment<T>* part = seg.CloneCrop(t0, et, i0, i1)) {
+        parts.push_back(part);
+        keepSide.push_back(side0 != 1);
+      }
     } else {
       pu.Join(k0, PointUnion::Key(r1.pnt, r1.state));
+      if (i1 >= 0) pu.Join(k0, PointUnion::Key(i1, 3));
     }
     r.trimFirst = d.segs.count;
     r.trimCount = 0;
-    for (BaseSegment<T>* part : parts) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      BaseSegment<T>* part = parts[k];
       Vec3<T> mid;
       part->CalcPnt(mid, (part->StartT() + part->EndT()) / T(2));
-      if (!tree.Empty() && tree.TooClose(mid, tol)) {
+      if (!keepSide[k] || (!tree.Empty() && tree.TooClose(mid, tol))) {
         delete part;
         continue;
       }
@@ -602,6 +631,14 @@ int PreferredTurn(const OffsetLoop<T>& loop, const OLoopData<T>& d) {
 template <class T, class F>
 void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
   const int n = buf.count;
+  if (getenv("DIAG") && n < 20)
+    for (int i = 0; i < n; ++i) {
+      const BaseSegment<T>* s = buf.items[i];
+      Vec3<T> p0, p1;
+      s->CalcPnt(p0, s->StartT());
+      s->CalcPnt(p1, s->EndT());
+      std::printf("BUF %d id %d (%g %g)[%d,%d] -> (%g %g)[%d,%d]\n", i, s->id, double(p0.x), double(p0.y), s->PC(0).pnt, s->PC(0).state, double(p1.x), double(p1.y), s->PC(s->Count()-1).pnt, s->PC(s->Count()-1).state);
+    }
   std::unordered_map<std::int64_t, std::vector<int>> starts, ends;
   std::vector<int> freeStarts, freeEnds;
   std::vector<char> used(static_cast<std::size_t>(n), 0), alone(static_cast<std::size_t>(n), 0);

@@ -83,7 +83,7 @@ double ChainArea(const std::vector<const Seg*>& segs) {
   return a;
 }
 
-Result OffsetPolys(const std::vector<Poly>& polys, double d, double tol) {
+Result OffsetPolys(const std::vector<Poly>& polys, double d, double tol, const std::vector<double>* per = nullptr) {
   OLoops<double> set;
   for (const Poly& P : polys) {
     OffsetLoop<double>* loop = set.loops.AddEmptyM(1);
@@ -97,7 +97,7 @@ Result OffsetPolys(const std::vector<Poly>& polys, double d, double tol) {
       if (prev < 0) loop->first = r;
       OSeg<double>& rec = set.data.osegs[r];
       rec.AllocBaseSeg(set.data.segs, new NurbsSegment<double>(P[k], P[(k + 1) % P.size()]), e_Fwd, loop->cs);
-      rec.AllocOIsoVal(set.data.isos, set.data.segs, d);
+      rec.AllocOIsoVal(set.data.isos, set.data.segs, per ? (*per)[k] : d);
       rec.AllocOffset(set.data.segs, set.data.isos, false, tol);
       prev = r;
     }
@@ -118,6 +118,7 @@ Result OffsetPolys(const std::vector<Poly>& polys, double d, double tol) {
     V3 a, b;
     ss.front()->CalcPnt(a, ss.front()->StartT());
     ss.back()->CalcPnt(b, ss.back()->EndT());
+    if (getenv("DIAG")) std::printf(" chain %d n %zu (%g %g) -> (%g %g)\n", c, ss.size(), a.x, a.y, b.x, b.y);
     if ((a - b).Len() < 1e-9) {
       ++res.closedChains;
       res.area += ChainArea(ss);
@@ -152,4 +153,12 @@ TEST(OLoopsDiag, NoisyCircle) {
   }
 }
 
+}  // namespace
+
+namespace {
+TEST(OLoopsDiag, Triangle) {
+  const std::vector<double> per = {0.2, 0, 0};
+  const Result r = OffsetPolys({{V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)}}, 0.2, 1e-6, &per);
+  std::printf("tri: chains %d closed %d least %.6f area %.6f curves %d\n", r.chains, r.closedChains, r.least, r.area, r.curves);
+}
 }  // namespace

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <unordered_map>
@@ -23,6 +21,7 @@
 #include "geometry/cuts/SegCut.h"
 #include "geometry/cuts/SegCutEdg.h"
 #include "geometry/offsets/NewPntCnt.h"
+#include "geometry/offsets/OffsetSources.h"
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/Loops.h"
 
@@ -206,168 +205,6 @@ std::vector<std::pair<int, int>> BoxPairs(const std::vector<BBox<T>>& boxes, T t
   return pairs;
 }
 
-// The sources of one loop, each a base segment with its requested offsets,
-// in a bounding-volume tree: a point lies too close to the source when some
-// base comes nearer to it than that base's offset there, less tol. The
-// query visits only the nodes whose box comes within their largest offset
-// of the point.
-template <class T>
-class SourceTree {
- public:
-  struct Src {
-    const BaseSegment<T>* seg = nullptr;
-    std::vector<std::pair<T, T>> offs;  // (parameter, |offset|) by parameter
-    T maxOff = 0;
-    BBox<T> raw;  // the base's box
-    BBox<T> box;  // in the XY plane, widened by maxOff
-  };
-
-  void Add(const BaseSegment<T>* seg, const OIso<T>* isos, int count) {
-    if (!seg || count <= 0) return;
-    Src s;
-    s.seg = seg;
-    for (int k = 0; k < count; ++k) {
-      const T o = std::abs(isos[k].offset);
-      if (!std::isfinite(o)) return;
-      s.offs.emplace_back(isos[k].t, o);
-      s.maxOff = std::max(s.maxOff, o);
-    }
-    if (!(s.maxOff > 0)) return;
-    std::sort(s.offs.begin(), s.offs.end());
-    s.box = seg->box;
-    s.raw = seg->box;
-    if (!std::isfinite(s.box.min.x) || !std::isfinite(s.box.max.x) || !std::isfinite(s.box.min.y) ||
-        !std::isfinite(s.box.max.y))
-      return;
-    s.box.min.x -= s.maxOff;
-    s.box.min.y -= s.maxOff;
-    s.box.max.x += s.maxOff;
-    s.box.max.y += s.maxOff;
-    srcs_.push_back(std::move(s));
-  }
-
-  void Build() {
-    order_.resize(srcs_.size());
-    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
-    nodes_.clear();
-    if (!srcs_.empty()) BuildNode(0, static_cast<int>(order_.size()));
-  }
-
-  bool Empty() const { return srcs_.empty(); }
-
-  // True when some source lies nearer to p than its offset less tol.
-  bool TooClose(const Vec3<T>& p, T tol) const {
-    if (nodes_.empty()) return false;
-    int stack[128];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-      const Node& nd = nodes_[stack[--top]];
-      if (!(BoxDist(nd.box, p) < nd.maxOff - tol)) continue;
-      if (nd.left < 0) {
-        for (int k = nd.from; k < nd.to; ++k)
-          if (SrcTooClose(srcs_[order_[k]], p, tol)) return true;
-        continue;
-      }
-      if (top + 2 > 128) return false;
-      stack[top++] = nd.left;
-      stack[top++] = nd.right;
-    }
-    return false;
-  }
-
- private:
-  struct Node {
-    BBox<T> box;
-    T maxOff = 0;
-    int left = -1, right = -1, from = 0, to = 0;
-  };
-  std::vector<Src> srcs_;
-  std::vector<int> order_;
-  std::vector<Node> nodes_;
-
-  static T BoxDist(const BBox<T>& b, const Vec3<T>& p) {
-    const T dx = std::max({b.min.x - p.x, T(0), p.x - b.max.x});
-    const T dy = std::max({b.min.y - p.y, T(0), p.y - b.max.y});
-    return std::sqrt(dx * dx + dy * dy);
-  }
-
-  int BuildNode(int from, int to) {
-    const int id = static_cast<int>(nodes_.size());
-    nodes_.emplace_back();
-    BBox<T> box;
-    box.min = srcs_[order_[from]].raw.min;
-    box.max = srcs_[order_[from]].raw.max;
-    T maxOff = 0;
-    for (int k = from; k < to; ++k) {
-      const Src& s = srcs_[order_[k]];
-      box.min.x = std::min(box.min.x, s.raw.min.x);
-      box.min.y = std::min(box.min.y, s.raw.min.y);
-      box.max.x = std::max(box.max.x, s.raw.max.x);
-      box.max.y = std::max(box.max.y, s.raw.max.y);
-      maxOff = std::max(maxOff, s.maxOff);
-    }
-    nodes_[id].box = box;
-    nodes_[id].maxOff = maxOff;
-    nodes_[id].from = from;
-    nodes_[id].to = to;
-    // Deep enough for any count an int holds: halves never exceed 31 levels.
-    if (to - from <= 4) return id;
-    const bool alongX = (box.max.x - box.min.x) >= (box.max.y - box.min.y);
-    const int mid = (from + to) / 2;
-    std::nth_element(order_.begin() + from, order_.begin() + mid, order_.begin() + to, [&](int a, int b) {
-      const BBox<T>& ba = srcs_[a].raw;
-      const BBox<T>& bb = srcs_[b].raw;
-      return alongX ? ba.min.x + ba.max.x < bb.min.x + bb.max.x : ba.min.y + ba.max.y < bb.min.y + bb.max.y;
-    });
-    const int l = BuildNode(from, mid);
-    const int r = BuildNode(mid, to);
-    nodes_[id].left = l;
-    nodes_[id].right = r;
-    return id;
-  }
-
-  static T OffsetAt(const Src& s, T t) {
-    const auto& o = s.offs;
-    if (o.size() == 1 || t <= o.front().first) return o.front().second;
-    if (t >= o.back().first) return o.back().second;
-    for (std::size_t k = 1; k < o.size(); ++k)
-      if (t <= o[k].first) {
-        const T span = o[k].first - o[k - 1].first;
-        const T f = span > 0 ? (t - o[k - 1].first) / span : T(0);
-        return o[k - 1].second + (o[k].second - o[k - 1].second) * f;
-      }
-    return o.back().second;
-  }
-
-  static bool SrcTooClose(const Src& s, const Vec3<T>& p, T tol) {
-    if (p.x < s.box.min.x || p.x > s.box.max.x || p.y < s.box.min.y || p.y > s.box.max.y) return false;
-    const BaseSegment<T>& g = *s.seg;
-    T t, dist;
-    if (g.Count() == 2) {
-      Vec3<T> a, b;
-      g.CalcPnt(a, g.StartT());
-      g.CalcPnt(b, g.EndT());
-      const T ex = b.x - a.x, ey = b.y - a.y;
-      const T l2 = ex * ex + ey * ey;
-      T f = l2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / l2 : T(0);
-      f = std::clamp(f, T(0), T(1));
-      t = g.StartT() + (g.EndT() - g.StartT()) * f;
-      dist = std::hypot(p.x - (a.x + f * ex), p.y - (a.y + f * ey));
-    } else {
-      Vec3<T> q(p.x, p.y, T(0));
-      SegCut<T, Vec3<T>> c;
-      if (!g.IteratePnt(c, q, s.maxOff, T(0)) || !std::isfinite(c.t)) return false;
-      t = c.t;
-      dist = std::hypot(p.x - c.pos.x, p.y - c.pos.y);
-      // A curve's offset is an approximation: it may stray from the exact
-      // distance by a small part of the offset without being too close.
-      tol = std::max(tol, T(1e-3) * OffsetAt(s, t));
-    }
-    return dist < OffsetAt(s, t) - tol;
-  }
-};
-
 // Union-find over the point numbers that name one place.
 class PointUnion {
  public:
@@ -450,9 +287,13 @@ void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<
   });
   std::sort(seen.begin(), seen.end());
   seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+  std::vector<std::pair<T, T>> offs;
   for (int root : seen) {
     const OSeg<T>& r = d.osegs.items[root];
-    tree.Add(d.segs.items[r.base], &d.isos.items[r.isoFirst], r.isoCount);
+    offs.clear();
+    for (int k = 0; k < r.isoCount; ++k)
+      offs.emplace_back(d.isos.items[r.isoFirst + k].t, d.isos.items[r.isoFirst + k].offset);
+    tree.Add(d.segs.items[r.base], offs);
   }
 }
 
@@ -631,14 +472,6 @@ int PreferredTurn(const OffsetLoop<T>& loop, const OLoopData<T>& d) {
 template <class T, class F>
 void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
   const int n = buf.count;
-  if (getenv("DIAG") && n < 20)
-    for (int i = 0; i < n; ++i) {
-      const BaseSegment<T>* s = buf.items[i];
-      Vec3<T> p0, p1;
-      s->CalcPnt(p0, s->StartT());
-      s->CalcPnt(p1, s->EndT());
-      std::printf("BUF %d id %d (%g %g)[%d,%d] -> (%g %g)[%d,%d]\n", i, s->id, double(p0.x), double(p0.y), s->PC(0).pnt, s->PC(0).state, double(p1.x), double(p1.y), s->PC(s->Count()-1).pnt, s->PC(s->Count()-1).state);
-    }
   std::unordered_map<std::int64_t, std::vector<int>> starts, ends;
   std::vector<int> freeStarts, freeEnds;
   std::vector<char> used(static_cast<std::size_t>(n), 0), alone(static_cast<std::size_t>(n), 0);
@@ -893,6 +726,13 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
       if (!sameRoot) {
         const T ang = std::acos(Vec3<T>::AngleCos(rayL.dir, rayK.dir));
         bridge = (L.id >= 0 && L.id == K.id) || ang < T(0.001) || std::abs(ang - std::numbers::pi_v<T>) < T(0.001);
+        // Ends of nearly parallel offsets that leave a gap at an outer
+        // corner meet at their mitre instead: a bridge there is a chord of
+        // the corner's round, nearer to the corner than the distance.
+        T t1 = 0, t2 = 0;
+        if (bridge && !(L.id >= 0 && L.id == K.id) && ang < T(0.001) &&
+            BRay<T>::IntersectRayRayAxis(t1, t2, rayL, rayK, PAXIS_PZ) && t1 >= tol && t2 <= -tol)
+          bridge = false;
       }
       if (bridge) {
         auto* line = new LineSegment<T>(a, b);

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "geometry/curves/BaseSegment.h"
@@ -14,6 +17,7 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/mesh/Points.h"
 #include "geometry/offsets/NewPntCnt.h"
+#include "geometry/offsets/OffsetSegLegacy.h"
 #include "geometry/surfaces/Element.h"
 
 namespace {
@@ -21,6 +25,7 @@ namespace {
 using V3 = Vec3<double>;
 using Seg = BaseSegment<double>;
 using Poly = std::vector<V3>;
+using Segs = Container<Seg>;
 constexpr double kPi = 3.141592653589793;
 
 struct Rng {
@@ -59,12 +64,41 @@ double SegDist(const V3& p, const V3& a, const V3& b) {
   return std::hypot(p.x - (a.x + t * ex), p.y - (a.y + t * ey));
 }
 
-double PolyDist(const V3& p, const std::vector<Poly>& ps) {
-  double best = 1e300;
-  for (const Poly& q : ps)
-    for (std::size_t i = 0; i < q.size(); ++i) best = std::min(best, SegDist(p, q[i], q[(i + 1) % q.size()]));
-  return best;
-}
+// The least distance to the outlines' edges, through a grid of cells of
+// size h: a point further than 2 h from every edge reads 2 h.
+class OutlineDistance {
+ public:
+  OutlineDistance(const std::vector<Poly>& ps, double h) : ps_(ps), h_(h) {
+    for (std::size_t k = 0; k < ps.size(); ++k)
+      for (std::size_t i = 0; i < ps[k].size(); ++i) {
+        const V3& a = ps[k][i];
+        const V3& b = ps[k][(i + 1) % ps[k].size()];
+        for (long x = Cell(std::min(a.x, b.x)); x <= Cell(std::max(a.x, b.x)); ++x)
+          for (long y = Cell(std::min(a.y, b.y)); y <= Cell(std::max(a.y, b.y)); ++y)
+            cells_[Key(x, y)].push_back({static_cast<int>(k), static_cast<int>(i)});
+      }
+  }
+  double To(const V3& p) const {
+    double best = 2 * h_;
+    for (long x = Cell(p.x) - 2; x <= Cell(p.x) + 2; ++x)
+      for (long y = Cell(p.y) - 2; y <= Cell(p.y) + 2; ++y) {
+        const auto it = cells_.find(Key(x, y));
+        if (it == cells_.end()) continue;
+        for (const auto& [k, i] : it->second) {
+          const Poly& q = ps_[k];
+          best = std::min(best, SegDist(p, q[i], q[(i + 1) % q.size()]));
+        }
+      }
+    return best;
+  }
+
+ private:
+  long Cell(double v) const { return static_cast<long>(std::floor(v / h_)); }
+  static long long Key(long x, long y) { return (static_cast<long long>(x) << 32) ^ (y & 0xffffffffLL); }
+  const std::vector<Poly>& ps_;
+  double h_;
+  std::unordered_map<long long, std::vector<std::pair<int, int>>> cells_;
+};
 
 // Area of a segment chain by sampling.
 double ChainArea(const std::vector<const Seg*>& segs) {
@@ -108,9 +142,21 @@ Result OffsetPolys(const std::vector<Poly>& polys, double d, double tol, const s
   set.DivideInvOSeg(false, tol);
   set.ConnectOSeg(cnt, OSegExtend_StretchLine, tol);
   Result res;
+  const OutlineDistance dist(polys, std::abs(d));
   DynamicArray<IhSegIntr> chains;
   Container<Seg> out;
+  if (getenv("DIAG"))
+    for (int j = 0; j < set.loops.count; ++j) set.loops[j].closed = false;
   for (int j = 0; j < set.loops.count; ++j) set.loops[j].ExportSegOutFast(chains, out, set.data, j);
+  if (getenv("DIAG"))
+    for (int c = 0; c < chains.count; ++c) {
+      const Seg* f = out.items[chains[c].first];
+      const Seg* l = out.items[chains[c].first + chains[c].count - 1];
+      V3 a, b;
+      f->CalcPnt(a, f->StartT());
+      l->CalcPnt(b, l->EndT());
+      std::printf("chain %d n %d (%.12g %.12g)[%d,%d] -> (%.12g %.12g)[%d,%d] ids %d %d\n", c, chains[c].count, a.x, a.y, f->PC(0).pnt, f->PC(0).state, b.x, b.y, l->PC(l->Count()-1).pnt, l->PC(l->Count()-1).state, f->id, l->id);
+    }
   res.chains = chains.count;
   for (int c = 0; c < chains.count; ++c) {
     std::vector<const Seg*> ss;
@@ -118,47 +164,223 @@ Result OffsetPolys(const std::vector<Poly>& polys, double d, double tol, const s
     V3 a, b;
     ss.front()->CalcPnt(a, ss.front()->StartT());
     ss.back()->CalcPnt(b, ss.back()->EndT());
-    if (getenv("DIAG")) std::printf(" chain %d n %zu (%g %g) -> (%g %g)\n", c, ss.size(), a.x, a.y, b.x, b.y);
-    if ((a - b).Len() < 1e-9) {
+    bool joined = true;
+    for (std::size_t k = 1; k < ss.size(); ++k) {
+      V3 e, f;
+      ss[k - 1]->CalcPnt(e, ss[k - 1]->EndT());
+      ss[k]->CalcPnt(f, ss[k]->StartT());
+      joined = joined && (e - f).Len() < 1e-9;
+    }
+    if ((a - b).Len() < 1e-9 && joined) {
       ++res.closedChains;
       res.area += ChainArea(ss);
-      if (getenv("DIAG")) std::printf("  chain %d segs %zu area %.9f\n", c, ss.size(), ChainArea(ss));
-      if (getenv("DIAG") && ss.size() < 5)
-        for (const Seg* s : ss) {
-          V3 p0, p1;
-          s->CalcPnt(p0, s->StartT());
-          s->CalcPnt(p1, s->EndT());
-          std::printf("    id %d (%.9f %.9f)[%d,%d] -> (%.9f %.9f)[%d,%d]\n", s->id, p0.x, p0.y, s->PC(0).pnt, s->PC(0).state, p1.x, p1.y, s->PC(s->Count()-1).pnt, s->PC(s->Count()-1).state);
-        }
     }
     for (const Seg* s : ss)
       for (int k = 0; k <= 4; ++k) {
         V3 p;
         s->CalcPnt(p, s->StartT() + (s->EndT() - s->StartT()) * k / 4);
-        res.least = std::min(res.least, PolyDist(p, polys));
+        res.least = std::min(res.least, dist.To(p));
       }
   }
   Points<double> pts;
   Container<Element<double>> curves;
   set.ExportCursOut(pts, curves, false, false);
   res.curves = curves.count;
+  for (int i = 0; i < curves.count; ++i)
+    if (static_cast<const NurbsCurve<double>*>(curves.items[i])->closed) ++res.closedCurves;
   return res;
 }
 
-TEST(OLoopsDiag, NoisyCircle) {
-  for (double noise : {0.1, 0.01}) {
-    const Result r = OffsetPolys({NoisyCircle(1000, noise, 7)}, 0.5, 1e-6);
-    std::printf("noise %g: chains %d closed %d least %.6f area %.6f curves %d\n", noise, r.chains, r.closedChains,
-                r.least, r.area, r.curves);
+
+Poly Star(int arms, double r0, double r1, int n) {
+  Poly p;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * kPi * i / n;
+    const double arm = kPi / arms;
+    const double f = std::fmod(a, 2 * arm) / arm;
+    const double along = f <= 1 ? f : 2 - f;
+    const double r = r0 + (r1 - r0) * along;
+    p.push_back(V3(r * std::cos(a), r * std::sin(a), 0));
+  }
+  return p;
+}
+
+// Teeth of width 1 and gaps of width 1.5, 8 high, on a bar 2 high; n
+// corners spread along the outline (at least the comb's own).
+Poly Comb(int teeth, int n) {
+  const double w = 1, g = 1.5, h = 8, bar = 2;
+  const double len = teeth * w + (teeth - 1) * g;
+  Poly c{V3(0, 0, 0), V3(len, 0, 0)};
+  for (int t = teeth - 1; t >= 0; --t) {
+    const double x0 = t * (w + g);
+    c.push_back(V3(x0 + w, bar, 0));
+    c.push_back(V3(x0 + w, bar + h, 0));
+    c.push_back(V3(x0, bar + h, 0));
+    c.push_back(V3(x0, bar, 0));
+  }
+  Poly out;
+  double perim = 0;
+  for (std::size_t i = 0; i < c.size(); ++i) perim += (c[(i + 1) % c.size()] - c[i]).Len();
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    const V3 a = c[i], b = c[(i + 1) % c.size()];
+    const int k = std::max(1, static_cast<int>(std::lround(n * (b - a).Len() / perim)));
+    for (int j = 0; j < k; ++j) out.push_back(a + (b - a) * (static_cast<double>(j) / k));
+  }
+  return out;
+}
+
+Poly Convex(int n, std::uint64_t seed) {
+  Rng r{seed};
+  Poly p;
+  const double ax = 10, ay = 6 + 3 * r.U();
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * kPi * i / n;
+    p.push_back(V3(ax * std::cos(a), ay * std::sin(a), 0));
+  }
+  return p;
+}
+
+// Reversed and scaled about the origin: a hole.
+Poly Hole(Poly p, double scale) {
+  std::reverse(p.begin(), p.end());
+  for (V3& v : p) v = v * scale;
+  return p;
+}
+
+double Size(const std::vector<Poly>& ps) {
+  double lo = 1e300, hi = -1e300;
+  for (const Poly& p : ps)
+    for (const V3& v : p) {
+      lo = std::min({lo, v.x, v.y});
+      hi = std::max({hi, v.x, v.y});
+    }
+  return hi - lo;
+}
+
+struct Case {
+  const char* name;
+  std::vector<Poly> outline;
+};
+
+// Every loop of both exports is closed, no point of them comes nearer to
+// the outline than the distance, and both exports give the same loops.
+void CheckOffsets(const std::vector<Case>& cases, const std::vector<double>& fractions) {
+  for (const Case& c : cases)
+    for (double f : fractions)
+      for (int side : {1, -1}) {
+        const double size = Size(c.outline);
+        const double d = side * f * size;
+        SCOPED_TRACE(std::string(c.name) + " d " + std::to_string(d));
+        const Result r = OffsetPolys(c.outline, d, 1e-10 * size);
+        EXPECT_EQ(r.chains, r.closedChains);
+        EXPECT_EQ(r.curves, r.closedCurves);
+        EXPECT_EQ(r.curves, r.chains);
+        if (r.chains > 0) {
+          EXPECT_GE(r.least, std::abs(d) - 1e-9 * size);
+        }
+        // Outwards there is always an offset, and it encloses more.
+        if (d < 0) {
+          EXPECT_GE(r.chains, 1);
+        }
+      }
+}
+
+TEST(OLoopsProperty, SeededOutlinesGiveClosedLoopsThatKeepTheDistance) {
+  std::vector<Case> cases;
+  for (int n : {5, 12, 60}) cases.push_back({"convex", {Convex(n, 11 + n)}});
+  cases.push_back({"star", {Star(8, 10, 6, 64)}});
+  cases.push_back({"comb", {Comb(8, 60)}});
+  cases.push_back({"noisy circle", {NoisyCircle(200, 0.1, 3)}});
+  cases.push_back({"with a hole", {NoisyCircle(120, 0.05, 5), Hole(Convex(40, 9), 0.4)}});
+  CheckOffsets(cases, {0.003, 0.02, 0.15});
+}
+
+// The outlines of the faults' report: 10^3 corners, one offset each side.
+TEST(OLoopsProperty, DenseOutlinesOfTheReport) {
+  std::vector<Case> cases;
+  cases.push_back({"circle +-0.1", {NoisyCircle(1000, 0.1, 7)}});
+  cases.push_back({"circle +-0.01", {NoisyCircle(1000, 0.01, 7)}});
+  cases.push_back({"star 1000", {Star(8, 10, 6, 1000)}});
+  cases.push_back({"comb 1000", {Comb(8, 1000)}});
+  CheckOffsets(cases, {0.025});
+  // Inwards by 0.5 the noisy circle is one loop of about the area of the
+  // circle of radius 9.5.
+  const Result r = OffsetPolys({NoisyCircle(1000, 0.1, 7)}, 0.5, 1e-6);
+  EXPECT_EQ(r.chains, 1);
+  EXPECT_NEAR(r.area, kPi * 9.5 * 9.5, 0.5);
+}
+
+// Up to 10^4 corners: minutes under the sanitizers, so run on request
+// (--gtest_also_run_disabled_tests).
+TEST(OLoopsProperty, DISABLED_LargeOutlines) {
+  std::vector<Case> cases;
+  for (int n : {3000, 10000}) {
+    cases.push_back({"circle +-0.1", {NoisyCircle(n, 0.1, 7)}});
+    cases.push_back({"star", {Star(8, 10, 6, n)}});
+    cases.push_back({"comb", {Comb(8, n)}});
+  }
+  CheckOffsets(cases, {0.003, 0.025, 0.15});
+}
+
+Segs LineChain(const Poly& pts) {
+  Segs s;
+  for (std::size_t i = 0; i < pts.size(); ++i)
+    s.items = MoveItemToCont(s.items, s.count, s.capacity,
+                             static_cast<Seg*>(new NurbsSegment<double>(pts[i], pts[(i + 1) % pts.size()])), 64);
+  return s;
+}
+
+// The legacy chain offset on a jagged circle (corners moved by up to a tenth
+// of the radius) answers an error, or a closed outline that keeps the
+// distance; never a wrong outline.
+TEST(OffsetLegacyFinalCheck, JaggedCircleGivesTheOffsetOrAnError) {
+  for (double noise : {0.0, 0.01, 0.1}) {
+    SCOPED_TRACE(noise);
+    Rng r{17};
+    Poly p;
+    for (int i = 0; i < 1000; ++i) {
+      const double a = 2 * kPi * i / 1000;
+      const double rad = 10 * (1 + (r.U() - 0.5) * 2 * noise);
+      p.push_back(V3(rad * std::cos(a), rad * std::sin(a), 0));
+    }
+    const Segs segs = LineChain(p);
+    NOffsetParam<double> prm;
+    prm.offset = 0.5;
+    prm.side = CwAcw_Acw;
+    Segs out;
+    const bool ok = OffsetSegLegacy<double>::OffsetLegacy(true, out, segs, prm, true, nullptr, 1e-6);
+    if (noise == 0.0) {
+      EXPECT_TRUE(ok);
+    }
+    if (!ok) {
+      EXPECT_EQ(out.count, 0);
+      continue;
+    }
+    ASSERT_GT(out.count, 0);
+    V3 a, b;
+    out.items[0]->CalcPnt(a, out.items[0]->StartT());
+    out.items[out.count - 1]->CalcPnt(b, out.items[out.count - 1]->EndT());
+    EXPECT_LT((a - b).Len(), 1e-6);
+    const std::vector<Poly> outline{p};
+    const OutlineDistance dist(outline, 0.5);
+    double least = 1e300;
+    std::vector<const Seg*> ss;
+    for (int i = 0; i < out.count; ++i) {
+      ss.push_back(out.items[i]);
+      V3 m;
+      out.items[i]->CalcPnt(m, (out.items[i]->StartT() + out.items[i]->EndT()) / 2);
+      least = std::min(least, dist.To(m));
+    }
+    EXPECT_GE(least, 0.5 - 1e-6);
+    EXPECT_GT(ChainArea(ss), 1.0);
   }
 }
 
 }  // namespace
 
 namespace {
-TEST(OLoopsDiag, Triangle) {
-  const std::vector<double> per = {0.2, 0, 0};
-  const Result r = OffsetPolys({{V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)}}, 0.2, 1e-6, &per);
-  std::printf("tri: chains %d closed %d least %.6f area %.6f curves %d\n", r.chains, r.closedChains, r.least, r.area, r.curves);
+TEST(OLoopsDiag, Out) {
+  const Result r = OffsetPolys({NoisyCircle(1000, 0.1, 7)}, -0.5, 2e-9);
+  std::printf("chains %d closed %d\n", r.chains, r.closedChains);
 }
 }  // namespace

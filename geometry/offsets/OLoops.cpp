@@ -252,6 +252,14 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
     SegCutEdg<T>::IntersectSeg(cnt, *d.cuts.items[lists[i]], *d.cuts.items[lists[j]], true, PAXIS_PZ, tol, tol);
   }
   const int drawn = cnt.count - c0;
+  // A cut of an overlap (an end of one offset lying on another) has no
+  // crossing to share a number with; it gets one of its own, so that the
+  // parts it divides still name their common end.
+  for (int k = 0; k < m; ++k) {
+    SegCutEdg<T>& l = *d.cuts.items[lists[k]];
+    for (int c = 0; c < l.cuts.count; ++c)
+      if (l.cuts.items[c] && l.cuts.items[c]->pnt < 0) l.cuts.items[c]->pnt = cnt.Next();
+  }
   if (drawn <= 0) return;
   // For each number the first two lists holding it, the first cut of each.
   std::vector<StaticArray<Vec2<int>, 0, 2>> refs(drawn);
@@ -267,8 +275,21 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
       lastList[p] = k;
     }
   }
-  for (int p = 0; p < drawn; ++p)
-    if (refs[p].count == 2) SegCutEdg<T>::SetCutsOrientLoop(d.cuts, refs[p], closed);
+  for (int p = 0; p < drawn; ++p) {
+    if (refs[p].count != 2) continue;
+    SegCutEdg<T>::SetCutsOrientLoop(d.cuts, refs[p], closed);
+    // Where the crossing is an offset's end meeting another (a joint lying
+    // on a third piece, collinear ends), the sides say nothing about what
+    // stays: the distance alone decides there.
+    bool atEnd = false;
+    for (int e = 0; e < 2; ++e) {
+      const SegCutEdg<T>& l = *d.cuts.items[refs[p].items[e].x];
+      const T t = l.cuts.items[refs[p].items[e].y]->t;
+      atEnd = atEnd || t == l.StartT() || t == l.EndT();
+    }
+    if (atEnd)
+      for (int e = 0; e < 2; ++e) d.cuts.items[refs[p].items[e].x]->cuts.items[refs[p].items[e].y]->side = -1;
+  }
 }
 
 // The loop's sources: the undivided record behind every record of the
@@ -414,24 +435,55 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   for (std::size_t u = 0; u < ends.size(); ++u)
     for (std::size_t v = u + 1; v < ends.size() && ends[v].x - ends[u].x < tol; ++v)
       if (std::abs(ends[v].y - ends[u].y) < tol && ends[u].key != ends[v].key) pu.Join(ends[u].key, ends[v].key);
-  if (!pu.Any()) return;
+  if (pu.Any())
+    for (int i : made) {
+      BaseSegment<T>* s = d.segs.items[i];
+      for (int e = 0; e < 2; ++e) {
+        PRef<T>& r = s->PM(e == 0 ? 0 : s->Count() - 1);
+        const std::int64_t k = PointUnion::Key(r.pnt, r.state);
+        if (k < 0) continue;
+        const std::int64_t to = pu.Find(k);
+        if (to == k) continue;
+        r.pnt = static_cast<std::int32_t>(to & 0xffffffff);
+        r.state = static_cast<std::int32_t>(to >> 32) - 8;
+      }
+    }
+  // Offsets that lie on one another (collinear lines, divided at each
+  // other's ends) leave one line per place: a second one the same way is
+  // dropped, and two opposite ones enclose nothing and both go.
+  std::unordered_map<std::int64_t, std::vector<int>> byStart;
+  auto keyOf = [&](const BaseSegment<T>* s, bool end) {
+    const PRef<T>& r = s->PC(end ? s->Count() - 1 : 0);
+    return PointUnion::Key(r.pnt, r.state);
+  };
+  for (int i : made) {
+    const BaseSegment<T>* s = d.segs.items[i];
+    if (s && s->Count() == 2 && keyOf(s, false) >= 0 && keyOf(s, true) >= 0) byStart[keyOf(s, false)].push_back(i);
+  }
   for (int i : made) {
     BaseSegment<T>* s = d.segs.items[i];
-    for (int e = 0; e < 2; ++e) {
-      PRef<T>& r = s->PM(e == 0 ? 0 : s->Count() - 1);
-      const std::int64_t k = PointUnion::Key(r.pnt, r.state);
-      if (k < 0) continue;
-      const std::int64_t to = pu.Find(k);
-      if (to == k) continue;
-      r.pnt = static_cast<std::int32_t>(to & 0xffffffff);
-      r.state = static_cast<std::int32_t>(to >> 32) - 8;
+    if (!s || s->Count() != 2) continue;
+    const std::int64_t a = keyOf(s, false), b = keyOf(s, true);
+    if (a < 0 || b < 0 || a == b) continue;
+    bool twin = false;
+    for (int j : byStart[a])
+      if (j != i && d.segs.items[j] && keyOf(d.segs.items[j], true) == b && j < i) twin = true;
+    if (twin) {
+      delete s;
+      d.segs.items[i] = nullptr;
+      continue;
     }
+    for (int j : byStart[b])
+      if (d.segs.items[j] && keyOf(d.segs.items[j], true) == a) {
+        delete d.segs.items[j];
+        d.segs.items[j] = nullptr;
+        delete s;
+        d.segs.items[i] = nullptr;
+        break;
+      }
   }
 }
 
-// The way a loop's offset turns where more than two of its pieces meet at
-// one point: 1 the sharpest left turn (the offset lies to the left of its
-// base), 0 the sharpest right turn, -1 the first piece.
 // A ring thinner than tol (its area at most tol times its length) is a
 // sliver the trimming leaves where nearly parallel pieces overlap: no offset.
 template <class T>
@@ -452,6 +504,9 @@ bool Sliver(const std::vector<BaseSegment<T>*>& chain, T tol) {
   return std::abs(area) <= tol * length;
 }
 
+// The way a loop's offset turns where more than two of its pieces meet at
+// one point: 1 the sharpest left turn (the offset lies to the left of its
+// base), 0 the sharpest right turn, -1 the first piece.
 template <class T>
 int PreferredTurn(const OffsetLoop<T>& loop, const OLoopData<T>& d) {
   int left = 0, right = 0;

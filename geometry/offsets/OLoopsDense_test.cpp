@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -117,6 +115,8 @@ double ChainArea(const std::vector<const Seg*>& segs) {
   return a;
 }
 
+double Size(const std::vector<Poly>& ps);
+
 Result OffsetPolys(const std::vector<Poly>& polys, double d, double tol, const std::vector<double>* per = nullptr) {
   OLoops<double> set;
   for (const Poly& P : polys) {
@@ -142,21 +142,11 @@ Result OffsetPolys(const std::vector<Poly>& polys, double d, double tol, const s
   set.DivideInvOSeg(false, tol);
   set.ConnectOSeg(cnt, OSegExtend_StretchLine, tol);
   Result res;
+  const double joinTol = 1e-9 * Size(polys);
   const OutlineDistance dist(polys, std::abs(d));
   DynamicArray<IhSegIntr> chains;
   Container<Seg> out;
-  if (getenv("DIAG"))
-    for (int j = 0; j < set.loops.count; ++j) set.loops[j].closed = false;
   for (int j = 0; j < set.loops.count; ++j) set.loops[j].ExportSegOutFast(chains, out, set.data, j);
-  if (getenv("DIAG"))
-    for (int c = 0; c < chains.count; ++c) {
-      const Seg* f = out.items[chains[c].first];
-      const Seg* l = out.items[chains[c].first + chains[c].count - 1];
-      V3 a, b;
-      f->CalcPnt(a, f->StartT());
-      l->CalcPnt(b, l->EndT());
-      std::printf("chain %d n %d (%.12g %.12g)[%d,%d] -> (%.12g %.12g)[%d,%d] ids %d %d\n", c, chains[c].count, a.x, a.y, f->PC(0).pnt, f->PC(0).state, b.x, b.y, l->PC(l->Count()-1).pnt, l->PC(l->Count()-1).state, f->id, l->id);
-    }
   res.chains = chains.count;
   for (int c = 0; c < chains.count; ++c) {
     std::vector<const Seg*> ss;
@@ -169,9 +159,9 @@ Result OffsetPolys(const std::vector<Poly>& polys, double d, double tol, const s
       V3 e, f;
       ss[k - 1]->CalcPnt(e, ss[k - 1]->EndT());
       ss[k]->CalcPnt(f, ss[k]->StartT());
-      joined = joined && (e - f).Len() < 1e-9;
+      joined = joined && (e - f).Len() < joinTol;
     }
-    if ((a - b).Len() < 1e-9 && joined) {
+    if ((a - b).Len() < joinTol && joined) {
       ++res.closedChains;
       res.area += ChainArea(ss);
     }
@@ -378,9 +368,3 @@ TEST(OffsetLegacyFinalCheck, JaggedCircleGivesTheOffsetOrAnError) {
 
 }  // namespace
 
-namespace {
-TEST(OLoopsDiag, Out) {
-  const Result r = OffsetPolys({NoisyCircle(1000, 0.1, 7)}, -0.5, 2e-9);
-  std::printf("chains %d closed %d\n", r.chains, r.closedChains);
-}
-}  // namespace

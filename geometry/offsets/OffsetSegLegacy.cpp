@@ -654,7 +654,11 @@ void FinalCheck(Container<Container<OffsetSegLegacy<T>>>& chunks, const Containe
       if (!p) continue;
       Vec3<T> mid;
       p->CalcPnt(mid, (p->StartT() + p->EndT()) / T(2));
-      if (tree.TooClose(mid, tol)) {
+      // Bridges join pieces of different offsets: a step between them lies
+      // nearer to the larger one's base by its nature.
+      const bool bridge = p->kind == Piece::KindBridgeIn || p->kind == Piece::KindBridgeOut ||
+                          p->kind == Piece::KindBridgeStep;
+      if (!bridge && tree.TooClose(mid, tol)) {
         delete p;
         run = nullptr;
         continue;

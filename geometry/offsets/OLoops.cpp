@@ -395,11 +395,18 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
     }
     r.trimFirst = d.segs.count;
     r.trimCount = 0;
+    // A part only keeps its own distance from bases offset further.
+    T cap = std::numeric_limits<T>::infinity();
+    const OSeg<T>& root = d.osegs.items[Root(d.osegs, i)];
+    if (root.isoFirst >= 0 && root.isoCount > 0 && root.isoFirst + root.isoCount <= d.isos.count) {
+      cap = 0;
+      for (int k = 0; k < root.isoCount; ++k) cap = std::max(cap, std::abs(d.isos.items[root.isoFirst + k].offset));
+    }
     for (std::size_t k = 0; k < parts.size(); ++k) {
       BaseSegment<T>* part = parts[k];
       Vec3<T> mid;
       part->CalcPnt(mid, (part->StartT() + part->EndT()) / T(2));
-      if (!keepSide[k] || (!tree.Empty() && tree.TooClose(mid, tol))) {
+      if (!keepSide[k] || (!tree.Empty() && tree.TooClose(mid, tol, cap))) {
         delete part;
         continue;
       }

@@ -658,7 +658,7 @@ void FinalCheck(Container<Container<OffsetSegLegacy<T>>>& chunks, const Containe
       // nearer to the larger one's base by its nature.
       const bool bridge = p->kind == Piece::KindBridgeIn || p->kind == Piece::KindBridgeOut ||
                           p->kind == Piece::KindBridgeStep;
-      if (!bridge && tree.TooClose(mid, tol)) {
+      if (!bridge && tree.TooClose(mid, tol, std::abs(p->param.offset))) {
         delete p;
         run = nullptr;
         continue;

@@ -57,7 +57,7 @@ void SourceTree<T>::Build() {
 }
 
 template <class T>
-bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol) const {
+bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap) const {
   if (nodes_.empty()) return false;
   // Halving down to four bases a leaf keeps the depth below 32.
   int stack[96];
@@ -65,10 +65,10 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol) const {
   stack[top++] = 0;
   while (top > 0) {
     const Node& nd = nodes_[stack[--top]];
-    if (!(BoxDist(nd.box, p) < nd.maxOff - tol)) continue;
+    if (!(BoxDist(nd.box, p) < std::min(nd.maxOff, cap) - tol)) continue;
     if (nd.left < 0) {
       for (int k = nd.from; k < nd.to; ++k)
-        if (SrcTooClose(srcs_[order_[k]], p, tol)) return true;
+        if (SrcTooClose(srcs_[order_[k]], p, tol, cap)) return true;
       continue;
     }
     stack[top++] = nd.left;
@@ -127,7 +127,7 @@ T SourceTree<T>::OffsetAt(const Src& s, T t) {
 }
 
 template <class T>
-bool SourceTree<T>::SrcTooClose(const Src& s, const Vec3<T>& p, T tol) {
+bool SourceTree<T>::SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) {
   if (p.x < s.box.min.x || p.x > s.box.max.x || p.y < s.box.min.y || p.y > s.box.max.y) return false;
   const BaseSegment<T>& g = *s.seg;
   T t, dist;
@@ -149,7 +149,7 @@ bool SourceTree<T>::SrcTooClose(const Src& s, const Vec3<T>& p, T tol) {
     dist = std::hypot(p.x - c.pos.x, p.y - c.pos.y);
     tol = std::max(tol, T(1e-3) * OffsetAt(s, t));
   }
-  return dist < OffsetAt(s, t) - tol;
+  return dist < std::min(OffsetAt(s, t), cap) - tol;
 }
 
 template class SourceTree<double>;

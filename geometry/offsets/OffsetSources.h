@@ -33,8 +33,9 @@ class SourceTree {
 
   // True when some base lies nearer to p than its offset there less tol
   // (less a thousandth of the offset for a curved base, whose offset is an
-  // approximation).
-  bool TooClose(const Vec3<T>& p, T tol) const;
+  // approximation), its offset taken at most cap: a point of an offset by
+  // cap only keeps its own distance from bases offset further.
+  bool TooClose(const Vec3<T>& p, T tol, T cap) const;
 
  private:
   struct Src {
@@ -55,5 +56,5 @@ class SourceTree {
 
   int BuildNode(int from, int to);
   static T OffsetAt(const Src& s, T t);
-  static bool SrcTooClose(const Src& s, const Vec3<T>& p, T tol);
+  static bool SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap);
 };

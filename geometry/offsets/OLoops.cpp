@@ -438,10 +438,31 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
       if (std::isfinite(p.x) && std::isfinite(p.y)) ends.push_back({p.x, p.y, k});
     }
   }
-  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.x < b.x; });
-  for (std::size_t u = 0; u < ends.size(); ++u)
-    for (std::size_t v = u + 1; v < ends.size() && ends[v].x - ends[u].x < tol; ++v)
-      if (std::abs(ends[v].y - ends[u].y) < tol && ends[u].key != ends[v].key) pu.Join(ends[u].key, ends[v].key);
+  // A hash grid of cells of 2 tol: ends within tol share a cell or touch
+  // neighbouring ones.
+  const T cell = tol > 0 ? 2 * tol : T(1);
+  auto cellOf = [&](T v) { return static_cast<long long>(std::floor(v / cell)); };
+  auto key = [](long long x, long long y) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+  };
+  std::unordered_map<std::uint64_t, std::vector<int>> grid;
+  for (std::size_t u = 0; u < ends.size(); ++u) {
+    if (!(std::abs(ends[u].x / cell) < T(1e9) && std::abs(ends[u].y / cell) < T(1e9))) continue;
+    grid[key(cellOf(ends[u].x), cellOf(ends[u].y))].push_back(static_cast<int>(u));
+  }
+  for (std::size_t u = 0; u < ends.size(); ++u) {
+    if (!(std::abs(ends[u].x / cell) < T(1e9) && std::abs(ends[u].y / cell) < T(1e9))) continue;
+    const long long cx = cellOf(ends[u].x), cy = cellOf(ends[u].y);
+    for (long long x = cx - 1; x <= cx + 1; ++x)
+      for (long long y = cy - 1; y <= cy + 1; ++y) {
+        const auto it = grid.find(key(x, y));
+        if (it == grid.end()) continue;
+        for (int v : it->second)
+          if (static_cast<std::size_t>(v) > u && std::abs(ends[v].x - ends[u].x) < tol &&
+              std::abs(ends[v].y - ends[u].y) < tol && ends[u].key != ends[v].key)
+            pu.Join(ends[u].key, ends[v].key);
+      }
+  }
   if (pu.Any())
     for (int i : made) {
       BaseSegment<T>* s = d.segs.items[i];
@@ -782,38 +803,21 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
       K.CalcTan(rayK, K.StartT());
       rayL.dir = rayL.dir.Unit();
       rayK.dir = rayK.dir.Unit();
-      bool bridge = false;
+      bool bridge = false, tryExtension = true;
       const bool sameRoot = C.offsetSeg == N.offsetSeg ||
                             osegs.items[Root(osegs, cur)].base == osegs.items[Root(osegs, nxt)].base;
       if (!sameRoot) {
         const T ang = std::acos(Vec3<T>::AngleCos(rayL.dir, rayK.dir));
         bridge = (L.id >= 0 && L.id == K.id) || ang < T(0.001) || std::abs(ang - std::numbers::pi_v<T>) < T(0.001);
-        // Ends of nearly parallel offsets that leave a gap at an outer
-        // corner meet at their mitre instead: a bridge there is a chord of
-        // the corner's round, nearer to the corner than the distance.
-        T t1 = 0, t2 = 0;
-        if (bridge && !(L.id >= 0 && L.id == K.id) && ang < T(0.001) &&
-            BRay<T>::IntersectRayRayAxis(t1, t2, rayL, rayK, PAXIS_PZ) && t1 >= tol && t2 <= -tol)
-          bridge = false;
+        // Ends of nearly parallel offsets are first extended or cropped to
+        // meet, as at any corner: a bridge there would be a chord of the
+        // corner's round, nearer to the corner than the distance. Only
+        // where that finds no meeting (parallel lines, a step) is the
+        // bridge built.
+        tryExtension = !bridge || (!(L.id >= 0 && L.id == K.id) && ang < T(0.001));
       }
-      if (bridge) {
-        auto* line = new LineSegment<T>(a, b);
-        const int li = AppendSeg(segs, static_cast<BaseSegment<T>*>(line));
-        if (a.pnt == -1) PRef<T>::WeldNew(cnt, a, line->PM(0));
-        if (b.pnt == -1) PRef<T>::WeldNew(cnt, b, line->PM(1));
-        const int r = OSeg<T>::InsertRightFastEmpty(osegs, cur);
-        OSeg<T>& rec = osegs.items[r];
-        rec.type = OSegType_Bridge;
-        rec.offsetSeg = li;
-        rec.side = C.side == N.side ? C.side : -1;
-        if (C.type == OSegType_Offset) {
-          rec.base = C.base;
-          rec.parent = C.parent;
-        } else if (N.type == OSegType_Offset) {
-          rec.base = N.base;
-          rec.parent = N.parent;
-        }
-      } else {
+      bool extended = false;
+      if (tryExtension) {
         T t1 = 0, t2 = 0;
         if (BRay<T>::IntersectRayRayAxis(t1, t2, rayL, rayK, PAXIS_PZ)) {
           if (t1 >= tol && t2 <= -tol) {
@@ -821,6 +825,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
             const PntP<T> target = NewTarget(cnt, x);
             osegs.items[cur].ExtendToRight(cnt, osegs, segs, target, ModeFor(C, mode));
             osegs.items[nxt].ExtendToLeft(cnt, osegs, segs, target, ModeFor(N, mode));
+            extended = true;
           } else {
             constexpr T big = std::numeric_limits<T>::max();
             SegCut<T, Vec3<T>> cL, cK;
@@ -851,6 +856,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
                 segs.items[N.offsetSeg] = crop;
               }
               osegs.items[cur].ExtendToRight(cnt, osegs, segs, target, ModeFor(C, mode));
+              extended = true;
             } else if (hasL) {
               const PntP<T> target = NewTarget(cnt, cL.pos);
               if (BaseSegment<T>* crop = L.CloneCrop(cL.t, target.pnt, e_Rev)) {
@@ -859,8 +865,27 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
                 segs.items[C.offsetSeg] = crop;
               }
               osegs.items[nxt].ExtendToLeft(cnt, osegs, segs, target, ModeFor(N, mode));
+              extended = true;
             }
           }
+        }
+      }
+      if (bridge && !extended) {
+        auto* line = new LineSegment<T>(a, b);
+        const int li = AppendSeg(segs, static_cast<BaseSegment<T>*>(line));
+        if (a.pnt == -1) PRef<T>::WeldNew(cnt, a, line->PM(0));
+        if (b.pnt == -1) PRef<T>::WeldNew(cnt, b, line->PM(1));
+        const int r = OSeg<T>::InsertRightFastEmpty(osegs, cur);
+        OSeg<T>& rec = osegs.items[r];
+        rec.type = OSegType_Bridge;
+        rec.offsetSeg = li;
+        rec.side = C.side == N.side ? C.side : -1;
+        if (C.type == OSegType_Offset) {
+          rec.base = C.base;
+          rec.parent = C.parent;
+        } else if (N.type == OSegType_Offset) {
+          rec.base = N.base;
+          rec.parent = N.parent;
         }
       }
     }

@@ -344,9 +344,13 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
   const double d = 0.5;
   const double size = 20;
   double ourArea = 0;
+  double firstMs = 0;
   {
     Segs out;
+    const auto t0 = std::chrono::steady_clock::now();
     OffsetLoopInto(out, segs, d, true);
+    firstMs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e3;
+    state.counters["ours_first_ns"] = firstMs * 1e6;
     if (!CheckOurs(state, pts, out, d, "ours")) return;
     ourArea = LineArea(out);
   }
@@ -400,7 +404,9 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
     // The peer's rounding to its grid moves its area by about the grid
     // times the outline's length.
     if (!(std::fabs(area - ourArea) <= 1e-7 * std::fabs(ourArea))) {
-      FailCheck(state, "Clipper's offset encloses " + Num(area) + ", ours " + Num(ourArea));
+      FailCheck(state, "Clipper's offset encloses " + Num(area) + ", ours " + Num(ourArea) + " (relative difference " +
+                           Num(RelDiff(std::fabs(area - ourArea), std::fabs(ourArea))) + "; ours took " +
+                           Num(firstMs) + " ms)");
       return;
     }
     const PolygonDistance dist(pts, d);

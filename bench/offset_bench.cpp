@@ -156,7 +156,8 @@ bool CheckOurs(benchmark::State& state, const std::vector<V3>& pts, const Segs& 
   const double least = out.count > 0 ? LeastDistance(out, dist) : 0;
   state.counters[std::string(side) + "_dist_err"] = std::fabs(least - d) / d;
   if (!(std::fabs(least - d) <= 1e-9 * d)) {
-    FailCheck(state, std::string(side) + " offset lies " + Num(least) + " from the input, not " + Num(d));
+    FailCheck(state, std::string(side) + " offset lies " + Num(least) + " from the input, not " + Num(d) +
+                         " (relative difference " + Num(std::fabs(least - d) / d) + ")");
     return false;
   }
   return true;

@@ -7,8 +7,14 @@
 // 2 ms. Before timing, each side's offset must lie at d from the input: its
 // least distance to the input polygon (over the output's vertices and
 // points along its pieces) equals d within 1e-9 relative. The rows of 10^5
-// points run only with scripts/bench --big (the loop offset takes minutes
-// there).
+// points run only with scripts/bench --big.
+//
+// The loop offset also runs beside Clipper's ClipperOffset (Debian
+// libpolyclipping-dev) with mitre joins and no mitre limit, on integer
+// coordinates of 1e-9 of the outline's size, at 10^2 to 10^5 points, and
+// beside CGAL to 10^4: before timing, Clipper's area must equal ours and
+// each side's least distance to the outline must be the offset distance
+// (CGAL's area difference is reported).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +34,9 @@
 #include "geometry/offsets/OLoops.h"
 #include "geometry/offsets/OffsetSegLegacy.h"
 
+#ifdef ZARVO_HAVE_CLIPPER
+#include <polyclipping/clipper.hpp>
+#endif
 #ifdef ZARVO_HAVE_CGAL
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_2.h>
@@ -133,7 +142,8 @@ double LeastDistance(const Segs& out, const PolygonDistance& dist) {
     for (int k = 0; k <= 8; ++k) {
       V3 p;
       s->CalcPnt(p, t0 + (t1 - t0) * k / 8.0);
-      best = std::min(best, dist.To(p));
+      const double dd = dist.To(p);
+      best = std::min(best, dd);
     }
   }
   return best;
@@ -146,7 +156,8 @@ bool CheckOurs(benchmark::State& state, const std::vector<V3>& pts, const Segs& 
   const double least = out.count > 0 ? LeastDistance(out, dist) : 0;
   state.counters[std::string(side) + "_dist_err"] = std::fabs(least - d) / d;
   if (!(std::fabs(least - d) <= 1e-9 * d)) {
-    FailCheck(state, std::string(side) + " offset lies " + Num(least) + " from the input, not " + Num(d));
+    FailCheck(state, std::string(side) + " offset lies " + Num(least) + " from the input, not " + Num(d) +
+                         " (relative difference " + Num(std::fabs(least - d) / d) + ")");
     return false;
   }
   return true;
@@ -246,6 +257,10 @@ void PolygonSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_OffsetPolygonInwards)->Apply(PolygonSizes)->ArgNames({"star", "points"})->Unit(benchmark::kMillisecond);
 
+// The loop offset's tolerance: 1e-10 of the outlines' size (20), so that
+// its crossings snap by far less than the 1e-9 its distance is checked to.
+constexpr double kLoopTol = 2e-9;
+
 // The loop offset of curve loops on the same chain: records built, divided,
 // joined, crossed, trimmed and exported as chains.
 void OffsetLoopInto(Segs& out, const Segs& segs, double d, bool closed) {
@@ -263,7 +278,7 @@ void OffsetLoopInto(Segs& out, const Segs& segs, double d, bool closed) {
     OSeg<double>& rec = set.data.osegs[r];
     rec.AllocBaseSeg(set.data.segs, segs.items[k]->Clone(), e_Fwd, loop->cs);
     rec.AllocOIsoVal(set.data.isos, set.data.segs, d);
-    rec.AllocOffset(set.data.segs, set.data.isos, false, 1e-6);
+    rec.AllocOffset(set.data.segs, set.data.isos, false, kLoopTol);
     prev = r;
   }
   if (closed && prev >= 0) {
@@ -271,8 +286,8 @@ void OffsetLoopInto(Segs& out, const Segs& segs, double d, bool closed) {
     set.data.osegs[loop->first].prev = prev;
   }
   NewPntCnt cnt;
-  set.DivideInvOSeg(false, 1e-6);
-  set.ConnectOSeg(cnt, OSegExtend_StretchLine, 1e-6);
+  set.DivideInvOSeg(false, kLoopTol);
+  set.ConnectOSeg(cnt, OSegExtend_StretchLine, kLoopTol);
   DynamicArray<IhSegIntr> chains;
   set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
 }
@@ -301,6 +316,114 @@ void BM_LoopOffsetPolygonInwards(benchmark::State& state) {
   RunBesideSkeleton(state, pts, d, ours, "legacy chain offset", legacy);
 }
 BENCHMARK(BM_LoopOffsetPolygonInwards)
+    ->Apply(PolygonSizes)
+    ->ArgNames({"star", "points"})
+    ->Unit(benchmark::kMillisecond);
+
+
+// The signed area of the closed chains of line pieces in out.
+double LineArea(const Segs& out) {
+  double a = 0;
+  for (int i = 0; i < out.count; ++i) {
+    const BaseSegment<double>* s = out.items[i];
+    if (!s) continue;
+    V3 p0, p1;
+    s->CalcPnt(p0, s->StartT());
+    s->CalcPnt(p1, s->EndT());
+    a += (p0.x * p1.y - p1.x * p0.y) / 2;
+  }
+  return a;
+}
+
+// Ours beside Clipper (all sizes) and CGAL (to 10^4 points): Clipper's area
+// and least distance must equal ours before its ratio is timed; CGAL's time
+// and its area's difference from ours are counters of their own.
+void BM_LoopOffsetBesidePeers(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  const std::vector<V3> pts = Polygon(shape, static_cast<int>(state.range(1)));
+  const Segs segs = Chain(pts, true);
+  const double d = 0.5;
+  const double size = 20;
+  double ourArea = 0;
+  double firstMs = 0;
+  {
+    Segs out;
+    const auto t0 = std::chrono::steady_clock::now();
+    OffsetLoopInto(out, segs, d, true);
+    firstMs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e3;
+    state.counters["ours_first_ns"] = firstMs * 1e6;
+    if (!CheckOurs(state, pts, out, d, "ours")) return;
+    ourArea = LineArea(out);
+  }
+  auto ours = [&] { benchmark::DoNotOptimize(OffsetLoopOurs(segs, d, true)); };
+#ifdef ZARVO_HAVE_CGAL
+  if (pts.size() <= 10000) {
+    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+    CGAL::Polygon_2<K> poly;
+    for (const V3& p : pts) poly.push_back(K::Point_2(p.x, p.y));
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto res = CGAL::create_interior_skeleton_and_offset_polygons_2(d, poly);
+    state.counters["cgal_ns"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e9;
+    double area = 0;
+    for (const auto& pol : res) area += CGAL::to_double(pol->area());
+    // Reported, not required: the skeleton's offset and ours part by a few
+    // parts in a million of the area on the densest noisy circle.
+    state.counters["cgal_area_err"] = RelDiff(std::fabs(area - ourArea), std::fabs(ourArea));
+  }
+#endif
+#ifdef ZARVO_HAVE_CLIPPER
+  // Integer coordinates of 1e-9 of the size.
+  const double unit = 1e-9 * size;
+  ClipperLib::Path path;
+  path.reserve(pts.size());
+  for (const V3& p : pts)
+    path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x / unit)),
+                      static_cast<ClipperLib::cInt>(std::llround(p.y / unit)));
+  auto peer = [&] {
+    ClipperLib::ClipperOffset co(1e9);  // no mitre limit, as ours
+    co.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths res;
+    co.Execute(res, -d / unit);
+    benchmark::DoNotOptimize(res.size());
+    return res;
+  };
+  {
+    const ClipperLib::Paths res = peer();
+    double area = 0;
+    Segs lines;
+    for (const auto& q : res) {
+      area += ClipperLib::Area(q) * unit * unit;
+      for (std::size_t i = 0; i < q.size(); ++i) {
+        const auto& a = q[i];
+        const auto& b = q[(i + 1) % q.size()];
+        auto* seg = new NurbsSegment<double>(V3(a.X * unit, a.Y * unit, 0), V3(b.X * unit, b.Y * unit, 0));
+        lines.items = MoveItemToCont(lines.items, lines.count, lines.capacity, static_cast<BaseSegment<double>*>(seg),
+                                     1024);
+      }
+    }
+    state.counters["clipper_area_err"] = RelDiff(std::fabs(area - ourArea), std::fabs(ourArea));
+    // The peer's rounding to its grid moves its area by about the grid
+    // times the outline's length.
+    if (!(std::fabs(area - ourArea) <= 1e-7 * std::fabs(ourArea))) {
+      FailCheck(state, "Clipper's offset encloses " + Num(area) + ", ours " + Num(ourArea) + " (relative difference " +
+                           Num(RelDiff(std::fabs(area - ourArea), std::fabs(ourArea))) + "; ours took " +
+                           Num(firstMs) + " ms)");
+      return;
+    }
+    const PolygonDistance dist(pts, d);
+    const double least = lines.count > 0 ? LeastDistance(lines, dist) : 0;
+    state.counters["clipper_dist_err"] = std::fabs(least - d) / d;
+    if (!(std::fabs(least - d) <= 4 * unit)) {
+      FailCheck(state, "Clipper's offset lies " + Num(least) + " from the input, not " + Num(d));
+      return;
+    }
+  }
+  RunRatio(state, "Clipper", ours, [&] { peer(); });
+#else
+  RunOurs(state, "Clipper (libpolyclipping-dev)", ours);
+#endif
+}
+BENCHMARK(BM_LoopOffsetBesidePeers)
     ->Apply(PolygonSizes)
     ->ArgNames({"star", "points"})
     ->Unit(benchmark::kMillisecond);

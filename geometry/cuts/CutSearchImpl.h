@@ -146,6 +146,26 @@ bool SetUpLinePair(LinePair<T>& pair, const BaseSegment<T>& sa, const BaseSegmen
   return true;
 }
 
+// The crossing of two straight segments found from the signed distances of
+// each one's ends to the other's line (in the view plane of axis): fa, fb
+// the fractions along a and b. False unless both straddle strictly, or for
+// a free view.
+template <class T>
+bool StraddleCross(T& fa, T& fb, const LinePair<T>& pair, e_PAxis axis) {
+  if (!IsPrincipalAxis(axis)) return false;
+  const int x = xpaxis[axis], y = ypaxis[axis];
+  auto side = [&](const Vec3<T>& o, const Vec3<T>& e, const Vec3<T>& p) {
+    return (e[x] - o[x]) * (p[y] - o[y]) - (e[y] - o[y]) * (p[x] - o[x]);
+  };
+  const T a0 = side(pair.B0, pair.B1, pair.A0), a1 = side(pair.B0, pair.B1, pair.A1);
+  const T b0 = side(pair.A0, pair.A1, pair.B0), b1 = side(pair.A0, pair.A1, pair.B1);
+  if (!((a0 < T(0) && a1 > T(0)) || (a0 > T(0) && a1 < T(0)))) return false;
+  if (!((b0 < T(0) && b1 > T(0)) || (b0 > T(0) && b1 < T(0)))) return false;
+  fa = a0 / (a0 - a1);
+  fb = b0 / (b0 - b1);
+  return std::isfinite(fa) && std::isfinite(fb);
+}
+
 // The point of the segment q0 q1 nearest p, with its fraction lam along the
 // segment clamped to [0, 1] (0 for a zero-length segment).
 template <class T>

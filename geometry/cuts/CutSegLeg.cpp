@@ -305,10 +305,16 @@ int CutSegLeg<T>::IntersectLineSeg(Container<Index>& indices, CutSegLeg& other, 
     probe(A1, other, B0, B1);
     probe(B0, *this, A0, A1);
     probe(B1, *this, A0, A1);
-    return made > 0 ? 1 : 0;
+    if (made > 0) return 1;
   }
   T fa, fb;
-  if (!IntersectLines(fa, fb, A0, A1, B0, B1, tol, axis)) return 0;
+  if (pair.parallel) {
+    // Nearly parallel chords may still cross: found from their ends' signed
+    // distances, where the directions' determinant has cancelled away.
+    if (!StraddleCross(fa, fb, pair, axis)) return 0;
+  } else if (!IntersectLines(fa, fb, A0, A1, B0, B1, tol, axis)) {
+    return 0;
+  }
   const T s = sta + (eta - sta) * fa;
   const T t = stb + (etb - stb) * fb;
   const int ps = s == sta ? sa.Pnt(0) : (s == eta ? sa.Pnt(sa.Count() - 1) : -1);

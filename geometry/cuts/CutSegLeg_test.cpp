@@ -124,6 +124,17 @@ TEST(CutSegLeg, ReverseMirrorsParametersAndKeepsPositions) {
 
 // ------------------------------------------------------- straight segments
 
+// The legacy chain offset's crossings at angles below the parallel
+// threshold, as dense offsets meet them.
+TEST(CutSegLeg, NearlyParallelLinesStillCross) {
+  LineSegment<double> a(V3(0, 0, 0), V3(10, 0, 0)), b(V3(0, -2e-7, 0), V3(10, 8e-7, 0));
+  CutSegLeg<double> la(a), lb(b);
+  Container<Index> indices;
+  EXPECT_EQ(la.IntersectSeg(indices, lb, false, PAXIS_PZ, 1e-12), 1);
+  ASSERT_EQ(la.cuts.count, 1);
+  EXPECT_NEAR(la.cuts.items[0]->t, 0.2, 1e-12);
+}
+
 TEST(CutSegLeg, CrossingLinesShareOneIndex) {
   LineSegment<double> a(V3(0, 0, 0), V3(2, 0, 0)), b(V3(1, -1, 0), V3(1, 3, 0));
   CutSegLeg<double> la(a), lb(b);

@@ -257,10 +257,18 @@ int SegCutEdg<T>::IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, b
     probe(A1, b, B0, B1);
     probe(B0, a, A0, A1);
     probe(B1, a, A0, A1);
-    return made > 0 ? 1 : 0;
+    if (made > 0) return 1;
   }
   T fa, fb;
-  if (!IntersectLines(fa, fb, A0, A1, B0, B1, tol, axis)) return 0;
+  if (pair.parallel) {
+    // Nearly parallel chords that still cross (each one's ends strictly on
+    // both sides of the other's line) are crossed through the ends' signed
+    // distances, which stay exact where the determinant of the two
+    // directions has cancelled away; dense offsets cross this way.
+    if (!StraddleCross(fa, fb, pair, axis)) return 0;
+  } else if (!IntersectLines(fa, fb, A0, A1, B0, B1, tol, axis)) {
+    return 0;
+  }
   const T s = sta + (eta - sta) * fa;
   const T t = stb + (etb - stb) * fb;
   const PRef<T>* rs = s == sta ? &sa.PC(0) : (s == eta ? &sa.PC(sa.Count() - 1) : nullptr);

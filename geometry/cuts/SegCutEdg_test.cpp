@@ -49,6 +49,28 @@ TEST(SegCutEdg, CrossingEdgesShareOneNewNumber) {
   EXPECT_EQ(cnt.count, 11);
 }
 
+// Dense offsets cross at angles far below the parallel threshold: such
+// crossings were taken for overlaps and missed.
+TEST(SegCutEdg, NearlyParallelChordsStillCross) {
+  for (double slope : {5e-5, 1e-7, -3e-6}) {
+    SCOPED_TRACE(slope);
+    LineSegment<double> a(V3(0, 0, 0), V3(10, 0, 0)), b(V3(0, -4 * slope, 0), V3(10, 6 * slope, 0));
+    SegCutEdg<double> la(&a), lb(&b);
+    NewPntCnt cnt{0};
+    EXPECT_EQ(SegCutEdg<double>::IntersectSeg(cnt, la, lb, true, PAXIS_PZ, 1e-12, 1e-12), 1);
+    ASSERT_EQ(la.cuts.count, 1);
+    ASSERT_EQ(lb.cuts.count, 1);
+    EXPECT_NEAR(la.cuts.items[0]->pos.x, 4, 1e-9);
+    EXPECT_NEAR(la.cuts.items[0]->t, 0.4, 1e-12);
+    EXPECT_EQ(la.cuts.items[0]->pnt, lb.cuts.items[0]->pnt);
+  }
+  // Parallel and apart: still nothing.
+  LineSegment<double> a(V3(0, 0, 0), V3(10, 0, 0)), c(V3(0, 1e-6, 0), V3(10, 1e-6, 0));
+  SegCutEdg<double> la(&a), lc(&c);
+  NewPntCnt cnt{0};
+  EXPECT_EQ(SegCutEdg<double>::IntersectSeg(cnt, la, lc, true, PAXIS_PZ, 1e-12, 1e-12), 0);
+}
+
 TEST(SegCutEdg, DifferentNumbersStayAndGiveNothing) {
   LineSegment<double> a(V3(0, 0, 0), V3(2, 0, 0)), b(V3(1, -1, 0), V3(1, 1, 0));
   SegCutEdg<double> la(&a), lb(&b);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "geometry/cuts/SegCut.h"
 #include "geometry/cuts/SegCutEdg.h"
 #include "geometry/offsets/NewPntCnt.h"
+#include "geometry/offsets/OffsetSources.h"
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/Loops.h"
 
@@ -102,7 +105,7 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     const OSeg<T>& r = osegs.items[i];
     if (skipBase && r.type == OSegType_Base) return;
     int from = -1, n = 0;
-    if (r.trimFirst >= 0 && r.trimCount >= 1) {
+    if (r.trimFirst >= 0) {
       from = r.trimFirst;
       n = r.trimCount;
     } else if (r.offsetSeg >= 0) {
@@ -128,36 +131,539 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
   });
 }
 
-// One pass over buf: the first free segment, then every later one that
-// continues it by point identity; a closed or locked segment stands alone.
-// The taken segments leave buf (slots emptied) and are handed to take.
-template <class T, class F>
-void TakeChain(Segs<T>& buf, bool normalize, F&& take) {
-  const PRef<T>* last = nullptr;
-  for (int i = 0; i < buf.count; ++i) {
-    BaseSegment<T>* s = buf.items[i];
-    if (!s) continue;
-    if (normalize) s->NormalizeKnot();
-    const bool alone = s->closed || s->IsLocked();
-    if (alone) {
-      // A closed piece cannot continue a chain; it waits for a pass of its own.
-      if (last) continue;
-      buf.items[i] = nullptr;
-      take(s);
-      break;
-    }
-    if (!last || Joined(*last, s->PC(0))) {
-      buf.items[i] = nullptr;
-      take(s);
-      last = &s->PC(s->Count() - 1);
+
+
+// Pairs (i < j) of the boxes that come within tol of each other in the XY
+// plane, found through a hash grid whose cell is the boxes' mean size: each
+// pair is named once, in the first cell the two share. A box that spans too
+// many cells (or is not finite) is tried against every other box. Costs
+// about the number of boxes plus the pairs near each other.
+template <class T>
+std::vector<std::pair<int, int>> BoxPairs(const std::vector<BBox<T>>& boxes, T tol) {
+  const int n = static_cast<int>(boxes.size());
+  std::vector<std::pair<int, int>> pairs;
+  auto meet = [&](int i, int j) {
+    const BBox<T>& a = boxes[i];
+    const BBox<T>& b = boxes[j];
+    return !(a.max.x + tol < b.min.x || b.max.x + tol < a.min.x || a.max.y + tol < b.min.y ||
+             b.max.y + tol < a.min.y);
+  };
+  T sum = 0;
+  int counted = 0;
+  for (const BBox<T>& b : boxes) {
+    const T w = std::max(b.max.x - b.min.x, b.max.y - b.min.y);
+    if (std::isfinite(w) && w >= 0) {
+      sum += w;
+      ++counted;
     }
   }
-  int k = 0;
-  for (int i = 0; i < buf.count; ++i)
-    if (buf.items[i]) buf.items[k++] = buf.items[i];
-  buf.count = k;
+  T cell = counted > 0 ? sum / T(counted) + 2 * tol : T(1);
+  if (!(cell > 0) || !std::isfinite(cell)) cell = T(1);
+  constexpr long kMaxCells = 64;
+  struct Span {
+    long x0, y0, x1, y1;
+  };
+  std::vector<Span> spans(n);
+  std::vector<int> large;
+  std::unordered_map<std::uint64_t, std::vector<int>> grid;
+  auto key = [](long x, long y) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+  };
+  for (int i = 0; i < n; ++i) {
+    const BBox<T>& b = boxes[i];
+    const T lx = std::floor((b.min.x - tol) / cell), hx = std::floor((b.max.x + tol) / cell);
+    const T ly = std::floor((b.min.y - tol) / cell), hy = std::floor((b.max.y + tol) / cell);
+    const T lim = T(1e9);
+    if (!(std::abs(lx) < lim && std::abs(hx) < lim && std::abs(ly) < lim && std::abs(hy) < lim) || !(lx <= hx) ||
+        !(ly <= hy) || (static_cast<long>(hx - lx) + 1) * (static_cast<long>(hy - ly) + 1) > kMaxCells) {
+      spans[i] = {1, 1, 0, 0};
+      large.push_back(i);
+      continue;
+    }
+    spans[i] = {static_cast<long>(lx), static_cast<long>(ly), static_cast<long>(hx), static_cast<long>(hy)};
+    for (long x = spans[i].x0; x <= spans[i].x1; ++x)
+      for (long y = spans[i].y0; y <= spans[i].y1; ++y) grid[key(x, y)].push_back(i);
+  }
+  for (const auto& [k, ids] : grid) {
+    const long cx = static_cast<long>(static_cast<std::int32_t>(k >> 32));
+    const long cy = static_cast<long>(static_cast<std::int32_t>(k & 0xffffffffu));
+    for (std::size_t u = 0; u < ids.size(); ++u)
+      for (std::size_t v = u + 1; v < ids.size(); ++v) {
+        const Span& a = spans[ids[u]];
+        const Span& b = spans[ids[v]];
+        if (std::max(a.x0, b.x0) != cx || std::max(a.y0, b.y0) != cy) continue;
+        if (!meet(ids[u], ids[v])) continue;
+        pairs.emplace_back(std::min(ids[u], ids[v]), std::max(ids[u], ids[v]));
+      }
+  }
+  std::vector<char> isLarge(n, 0);
+  for (int i : large) isLarge[i] = 1;
+  for (int i : large)
+    for (int j = 0; j < n; ++j)
+      if (j != i && (!isLarge[j] || j > i) && meet(i, j)) pairs.emplace_back(std::min(i, j), std::max(i, j));
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
 }
 
+// Union-find over the point numbers that name one place.
+class PointUnion {
+ public:
+  static std::int64_t Key(int pnt, int state) {
+    return pnt < 0 ? -1 : (static_cast<std::int64_t>(state + 8) << 32) | static_cast<std::uint32_t>(pnt);
+  }
+  std::int64_t Find(std::int64_t k) {
+    auto it = up_.find(k);
+    if (it == up_.end()) return k;
+    std::int64_t r = Find(it->second);
+    it->second = r;
+    return r;
+  }
+  void Join(std::int64_t a, std::int64_t b) {
+    if (a < 0 || b < 0) return;
+    a = Find(a);
+    b = Find(b);
+    if (a == b) return;
+    // A real point (state other than new) wins over a new one.
+    const bool aNew = (a >> 32) == 3 + 8, bNew = (b >> 32) == 3 + 8;
+    if (aNew && !bNew) std::swap(a, b);
+    up_[b] = a;
+  }
+  bool Any() const { return !up_.empty(); }
+
+ private:
+  std::unordered_map<std::int64_t, std::int64_t> up_;
+};
+
+// Crosses the cut lists (indices into d.cuts) pairwise wherever their
+// segments' boxes meet, in (i, j) order, which fixes the point numbers the
+// crossings draw; with group given, pairs of one group are left out (they
+// were crossed with their own loop). Each crossing then tells both cuts on
+// which side the loop leaves it.
+template <class T>
+void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, const std::vector<int>* group,
+                bool closed, T tol) {
+  const int m = static_cast<int>(lists.size());
+  std::vector<BBox<T>> boxes;
+  boxes.reserve(m);
+  for (int k = 0; k < m; ++k) boxes.push_back(d.cuts.items[lists[k]]->seg->box);
+  const int c0 = cnt.count;
+  for (const auto& [i, j] : BoxPairs(boxes, tol)) {
+    if (group && (*group)[i] == (*group)[j]) continue;
+    SegCutEdg<T>::IntersectSeg(cnt, *d.cuts.items[lists[i]], *d.cuts.items[lists[j]], true, PAXIS_PZ, tol, tol);
+  }
+  const int drawn = cnt.count - c0;
+  // A cut of an overlap (an end of one offset lying on another) has no
+  // crossing to share a number with; it gets one of its own, so that the
+  // parts it divides still name their common end.
+  for (int k = 0; k < m; ++k) {
+    SegCutEdg<T>& l = *d.cuts.items[lists[k]];
+    for (int c = 0; c < l.cuts.count; ++c)
+      if (l.cuts.items[c] && l.cuts.items[c]->pnt < 0) l.cuts.items[c]->pnt = cnt.Next();
+  }
+  if (drawn <= 0) return;
+  // For each number the first two lists holding it, the first cut of each.
+  std::vector<StaticArray<Vec2<int>, 0, 2>> refs(drawn);
+  std::vector<int> lastList(drawn, -1);
+  for (int k = 0; k < m; ++k) {
+    const SegCutEdg<T>& l = *d.cuts.items[lists[k]];
+    for (int c = 0; c < l.cuts.count; ++c) {
+      const auto* cut = l.cuts.items[c];
+      if (!cut) continue;
+      const int p = cut->pnt - c0;
+      if (p < 0 || p >= drawn || refs[p].count >= 2 || lastList[p] == k) continue;
+      refs[p].items[refs[p].count++] = Vec2<int>(lists[k], c);
+      lastList[p] = k;
+    }
+  }
+  for (int p = 0; p < drawn; ++p) {
+    if (refs[p].count != 2) continue;
+    SegCutEdg<T>::SetCutsOrientLoop(d.cuts, refs[p], closed);
+    // Where the crossing is an offset's end meeting another (a joint lying
+    // on a third piece, collinear ends), the sides say nothing about what
+    // stays: the distance alone decides there.
+    bool atEnd = false;
+    for (int e = 0; e < 2; ++e) {
+      const SegCutEdg<T>& l = *d.cuts.items[refs[p].items[e].x];
+      const T t = l.cuts.items[refs[p].items[e].y]->t;
+      atEnd = atEnd || t == l.StartT() || t == l.EndT();
+    }
+    if (atEnd)
+      for (int e = 0; e < 2; ++e) d.cuts.items[refs[p].items[e].x]->cuts.items[refs[p].items[e].y]->side = -1;
+  }
+}
+
+// The loop's sources: the undivided record behind every record of the
+// loop, its base with its requested offsets (a failed offset still keeps
+// its distance from everything else).
+template <class T>
+void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<T>& d) {
+  std::vector<int> seen;
+  Walk(d.osegs, loop.first, [&](int i) {
+    const int root = Root(d.osegs, i);
+    const OSeg<T>& r = d.osegs.items[root];
+    if (r.base < 0 || r.base >= d.segs.count || !d.segs.items[r.base] || r.isoFirst < 0 || r.isoCount <= 0 ||
+        r.isoFirst + r.isoCount > d.isos.count)
+      return;
+    seen.push_back(root);
+  });
+  std::sort(seen.begin(), seen.end());
+  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+  std::vector<std::pair<T, T>> offs;
+  for (int root : seen) {
+    const OSeg<T>& r = d.osegs.items[root];
+    offs.clear();
+    for (int k = 0; k < r.isoCount; ++k)
+      offs.emplace_back(d.isos.items[r.isoFirst + k].t, d.isos.items[r.isoFirst + k].offset);
+    tree.Add(d.segs.items[r.base], offs);
+  }
+}
+
+// Every record of the loop with a cut list is divided at all its cuts; the
+// parts whose middle lies nearer to a source than its offset (less tol) go,
+// the others are appended to d.segs as the record's trimmed pieces (a
+// record none of whose parts stays has trimFirst >= 0 and trimCount 0).
+// Cuts at one place, and a cut on a piece's end, name one point: pu learns
+// it. made collects the new pieces' indices.
+template <class T>
+void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, PointUnion& pu, T tol,
+                  std::vector<int>& made) {
+  std::vector<BaseSegment<T>*> parts;
+  std::vector<char> keepSide;
+  std::vector<const SegCut<T, Vec3<T>>*> cuts;
+  Walk(d.osegs, loop.first, [&](int i) {
+    OSeg<T>& r = d.osegs.items[i];
+    if (r.cutList < 0 || r.cutList >= d.cuts.count || !d.cuts.items[r.cutList] || !d.cuts.items[r.cutList]->seg)
+      return;
+    const SegCutEdg<T>& list = *d.cuts.items[r.cutList];
+    const BaseSegment<T>& seg = *list.seg;
+    cuts.clear();
+    for (int c = 0; c < list.cuts.count; ++c)
+      if (list.cuts.items[c] && std::isfinite(list.cuts.items[c]->t)) cuts.push_back(list.cuts.items[c]);
+    std::stable_sort(cuts.begin(), cuts.end(), [](const auto* x, const auto* y) { return x->t < y->t; });
+    parts.clear();
+    keepSide.clear();
+    const T st = seg.StartT(), et = seg.EndT();
+    const PRef<T>& r0 = seg.PC(0);
+    const PRef<T>& r1 = seg.PC(seg.Count() - 1);
+    T t0 = st;
+    std::int64_t k0 = PointUnion::Key(r0.pnt, r0.state);
+    int i0 = -1, i1 = -1;
+    int side0 = -1;  // the side flag of the cut the current part starts at
+    for (const auto* c : cuts) {
+      const std::int64_t kc = PointUnion::Key(c->pnt, 3);
+      if (!(c->t < et)) {
+        // On the segment's end: one place; an end without a point takes
+        // the cut's.
+        if (r1.pnt < 0 && i1 < 0)
+          i1 = c->pnt;
+        else
+          pu.Join(PointUnion::Key(r1.pnt, r1.state), kc);
+        continue;
+      }
+      if (!(c->t > t0)) {
+        if (k0 < 0) {
+          k0 = kc;
+          i0 = c->pnt;
+        } else {
+          pu.Join(k0, kc);
+        }
+        if (c->side >= 0) side0 = c->side;
+        continue;
+      }
+      BaseSegment<T>* part = seg.CloneCrop(t0, c->t, i0, c->pnt);
+      if (part) {
+        parts.push_back(part);
+        // The crossings' side flags as the side-mode division reads them: a
+        // part stays unless a flag at one of its ends turns it away.
+        keepSide.push_back(!(side0 == 1 || c->side == 0));
+      } else {
+        pu.Join(k0, kc);
+      }
+      t0 = c->t;
+      k0 = kc;
+      i0 = c->pnt;
+      side0 = c->side;
+    }
+    if (t0 < et) {
+      if (BaseSegment<T>* part = seg.CloneCrop(t0, et, i0, i1)) {
+        parts.push_back(part);
+        keepSide.push_back(side0 != 1);
+      }
+    } else {
+      pu.Join(k0, PointUnion::Key(r1.pnt, r1.state));
+      if (i1 >= 0) pu.Join(k0, PointUnion::Key(i1, 3));
+    }
+    r.trimFirst = d.segs.count;
+    r.trimCount = 0;
+    // A part only keeps its own distance from bases offset further.
+    T cap = std::numeric_limits<T>::infinity();
+    const OSeg<T>& root = d.osegs.items[Root(d.osegs, i)];
+    if (root.isoFirst >= 0 && root.isoCount > 0 && root.isoFirst + root.isoCount <= d.isos.count) {
+      cap = 0;
+      for (int k = 0; k < root.isoCount; ++k) cap = std::max(cap, std::abs(d.isos.items[root.isoFirst + k].offset));
+    }
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      BaseSegment<T>* part = parts[k];
+      Vec3<T> mid;
+      part->CalcPnt(mid, (part->StartT() + part->EndT()) / T(2));
+      if (!keepSide[k] || (!tree.Empty() && tree.TooClose(mid, tol, cap))) {
+        delete part;
+        continue;
+      }
+      part->id = seg.id;
+      made.push_back(AppendSeg(d.segs, part));
+      ++r.trimCount;
+    }
+  });
+}
+
+// Piece ends at one place (within tol in x and y) name one point, and the
+// names pu joined become one: every end of the pieces made takes its
+// place's one name, so the export chains them by point identity.
+template <class T>
+void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu, T tol) {
+  struct End {
+    T x, y;
+    std::int64_t key;
+  };
+  std::vector<End> ends;
+  ends.reserve(made.size() * 2);
+  for (int i : made) {
+    const BaseSegment<T>* s = d.segs.items[i];
+    for (int e = 0; e < 2; ++e) {
+      const PRef<T>& r = s->PC(e == 0 ? 0 : s->Count() - 1);
+      const std::int64_t k = PointUnion::Key(r.pnt, r.state);
+      if (k < 0) continue;
+      const Vec3<T> p = r.CalcCp();
+      if (std::isfinite(p.x) && std::isfinite(p.y)) ends.push_back({p.x, p.y, k});
+    }
+  }
+  // A hash grid of cells of 2 tol: ends within tol share a cell or touch
+  // neighbouring ones.
+  const T cell = tol > 0 ? 2 * tol : T(1);
+  auto cellOf = [&](T v) { return static_cast<long long>(std::floor(v / cell)); };
+  auto key = [](long long x, long long y) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+  };
+  std::unordered_map<std::uint64_t, std::vector<int>> grid;
+  for (std::size_t u = 0; u < ends.size(); ++u) {
+    if (!(std::abs(ends[u].x / cell) < T(1e9) && std::abs(ends[u].y / cell) < T(1e9))) continue;
+    grid[key(cellOf(ends[u].x), cellOf(ends[u].y))].push_back(static_cast<int>(u));
+  }
+  for (std::size_t u = 0; u < ends.size(); ++u) {
+    if (!(std::abs(ends[u].x / cell) < T(1e9) && std::abs(ends[u].y / cell) < T(1e9))) continue;
+    const long long cx = cellOf(ends[u].x), cy = cellOf(ends[u].y);
+    for (long long x = cx - 1; x <= cx + 1; ++x)
+      for (long long y = cy - 1; y <= cy + 1; ++y) {
+        const auto it = grid.find(key(x, y));
+        if (it == grid.end()) continue;
+        for (int v : it->second)
+          if (static_cast<std::size_t>(v) > u && std::abs(ends[v].x - ends[u].x) < tol &&
+              std::abs(ends[v].y - ends[u].y) < tol && ends[u].key != ends[v].key)
+            pu.Join(ends[u].key, ends[v].key);
+      }
+  }
+  if (pu.Any())
+    for (int i : made) {
+      BaseSegment<T>* s = d.segs.items[i];
+      for (int e = 0; e < 2; ++e) {
+        PRef<T>& r = s->PM(e == 0 ? 0 : s->Count() - 1);
+        const std::int64_t k = PointUnion::Key(r.pnt, r.state);
+        if (k < 0) continue;
+        const std::int64_t to = pu.Find(k);
+        if (to == k) continue;
+        r.pnt = static_cast<std::int32_t>(to & 0xffffffff);
+        r.state = static_cast<std::int32_t>(to >> 32) - 8;
+      }
+    }
+  // Offsets that lie on one another (collinear lines, divided at each
+  // other's ends) leave one line per place: a second one the same way is
+  // dropped, and two opposite ones enclose nothing and both go.
+  std::unordered_map<std::int64_t, std::vector<int>> byStart;
+  auto keyOf = [&](const BaseSegment<T>* s, bool end) {
+    const PRef<T>& r = s->PC(end ? s->Count() - 1 : 0);
+    return PointUnion::Key(r.pnt, r.state);
+  };
+  for (int i : made) {
+    const BaseSegment<T>* s = d.segs.items[i];
+    if (s && s->Count() == 2 && keyOf(s, false) >= 0 && keyOf(s, true) >= 0) byStart[keyOf(s, false)].push_back(i);
+  }
+  for (int i : made) {
+    BaseSegment<T>* s = d.segs.items[i];
+    if (!s || s->Count() != 2) continue;
+    const std::int64_t a = keyOf(s, false), b = keyOf(s, true);
+    if (a < 0 || b < 0 || a == b) continue;
+    bool twin = false;
+    for (int j : byStart[a])
+      if (j != i && d.segs.items[j] && keyOf(d.segs.items[j], true) == b && j < i) twin = true;
+    if (twin) {
+      delete s;
+      d.segs.items[i] = nullptr;
+      continue;
+    }
+    for (int j : byStart[b])
+      if (d.segs.items[j] && keyOf(d.segs.items[j], true) == a) {
+        delete d.segs.items[j];
+        d.segs.items[j] = nullptr;
+        delete s;
+        d.segs.items[i] = nullptr;
+        break;
+      }
+  }
+}
+
+// A ring thinner than tol (its area at most tol times its length) is a
+// sliver the trimming leaves where nearly parallel pieces overlap: no offset.
+template <class T>
+bool Sliver(const std::vector<BaseSegment<T>*>& chain, T tol) {
+  T area = 0, length = 0;
+  for (const BaseSegment<T>* s : chain) {
+    const int k = s->Count() == 2 ? 1 : 8;
+    Vec3<T> p0;
+    s->CalcPnt(p0, s->StartT());
+    for (int j = 1; j <= k; ++j) {
+      Vec3<T> p1;
+      s->CalcPnt(p1, s->StartT() + (s->EndT() - s->StartT()) * T(j) / T(k));
+      area += (p0.x * p1.y - p1.x * p0.y) / 2;
+      length += std::hypot(p1.x - p0.x, p1.y - p0.y);
+      p0 = p1;
+    }
+  }
+  return std::abs(area) <= tol * length;
+}
+
+// The way a loop's offset turns where more than two of its pieces meet at
+// one point: 1 the sharpest left turn (the offset lies to the left of its
+// base), 0 the sharpest right turn, -1 the first piece.
+template <class T>
+int PreferredTurn(const OffsetLoop<T>& loop, const OLoopData<T>& d) {
+  int left = 0, right = 0;
+  Walk(d.osegs, loop.first, [&](int i) {
+    const int side = d.osegs.items[i].side;
+    left += side == 1;
+    right += side == 0;
+  });
+  return left > right ? 1 : (right > left ? 0 : -1);
+}
+
+// Chains of buf by shared end points: from each piece not yet taken, on to
+// the piece that starts where the chain ends (the preferred turn where
+// several do) until none does or the chain is back at its start, then back
+// from its start the same way, so that a chain is whole whatever the order
+// of buf. A closed or locked piece is a chain of its own. emit(chain,
+// closed) receives the pieces in order and owns them.
+template <class T, class F>
+void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
+  const int n = buf.count;
+  std::unordered_map<std::int64_t, std::vector<int>> starts, ends;
+  std::vector<int> freeStarts, freeEnds;
+  std::vector<char> used(static_cast<std::size_t>(n), 0), alone(static_cast<std::size_t>(n), 0);
+  for (int i = 0; i < n; ++i) {
+    BaseSegment<T>* s = buf.items[i];
+    if (!s) {
+      used[i] = 1;
+      continue;
+    }
+    if (normalize) s->NormalizeKnot();
+    alone[i] = s->closed || s->IsLocked();
+    if (alone[i]) continue;
+    const PRef<T>& a = s->PC(0);
+    const PRef<T>& b = s->PC(s->Count() - 1);
+    if (a.pnt >= 0)
+      starts[PointUnion::Key(a.pnt, a.state)].push_back(i);
+    else
+      freeStarts.push_back(i);
+    if (b.pnt >= 0)
+      ends[PointUnion::Key(b.pnt, b.state)].push_back(i);
+    else
+      freeEnds.push_back(i);
+  }
+  auto dirAt = [&](int i, bool atEnd) {
+    Vec3<T> v;
+    const BaseSegment<T>* s = buf.items[i];
+    s->CalcTan(v, atEnd ? s->EndT() : s->StartT());
+    return v;
+  };
+  // The piece to follow from ref (an end when forward, a start otherwise).
+  auto pick = [&](int from, bool forward) -> int {
+    const BaseSegment<T>* s = buf.items[from];
+    const PRef<T>& r = forward ? s->PC(s->Count() - 1) : s->PC(0);
+    std::vector<int> cand;
+    if (r.pnt >= 0) {
+      const auto& m = forward ? starts : ends;
+      const auto it = m.find(PointUnion::Key(r.pnt, r.state));
+      if (it != m.end())
+        for (int j : it->second)
+          if (!used[j]) cand.push_back(j);
+    } else {
+      for (int j : forward ? freeStarts : freeEnds) {
+        if (used[j]) continue;
+        const BaseSegment<T>* o = buf.items[j];
+        if (Joined(r, forward ? o->PC(0) : o->PC(o->Count() - 1))) cand.push_back(j);
+      }
+    }
+    if (cand.empty()) return -1;
+    if (cand.size() == 1 || turn < 0) return cand.front();
+    const Vec3<T> in = dirAt(from, forward);
+    int best = cand.front();
+    T bestAng = 0;
+    bool first = true;
+    for (int j : cand) {
+      const Vec3<T> out = dirAt(j, !forward);
+      // Walking backwards the roles of the two directions swap.
+      const Vec3<T>& u = forward ? in : out;
+      const Vec3<T>& w = forward ? out : in;
+      T ang = std::atan2(u.x * w.y - u.y * w.x, u.x * w.x + u.y * w.y);
+      if (turn == 0) ang = -ang;
+      if (first || ang > bestAng) {
+        best = j;
+        bestAng = ang;
+        first = false;
+      }
+    }
+    return best;
+  };
+  std::vector<BaseSegment<T>*> chain;
+  std::vector<int> back;
+  for (int i = 0; i < n; ++i) {
+    if (used[i]) continue;
+    used[i] = 1;
+    chain.clear();
+    if (alone[i]) {
+      chain.push_back(buf.items[i]);
+      emit(chain, true);
+      continue;
+    }
+    std::vector<int> fwd{i};
+    bool closedChain = false;
+    for (;;) {
+      const int tail = fwd.back();
+      const BaseSegment<T>* ts = buf.items[tail];
+      if (Joined(ts->PC(ts->Count() - 1), buf.items[i]->PC(0))) {
+        closedChain = true;
+        break;
+      }
+      const int nx = pick(tail, true);
+      if (nx < 0) break;
+      used[nx] = 1;
+      fwd.push_back(nx);
+    }
+    back.clear();
+    if (!closedChain)
+      for (int head = i;;) {
+        const int pv = pick(head, false);
+        if (pv < 0) break;
+        used[pv] = 1;
+        back.push_back(pv);
+        head = pv;
+      }
+    for (auto it = back.rbegin(); it != back.rend(); ++it) chain.push_back(buf.items[*it]);
+    for (int j : fwd) chain.push_back(buf.items[j]);
+    emit(chain, closedChain);
+  }
+  for (int i = 0; i < n; ++i) buf.items[i] = nullptr;
+  buf.count = 0;
+}
 }  // namespace
 
 // ------------------------------------------------------------------ store
@@ -297,31 +803,21 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
       K.CalcTan(rayK, K.StartT());
       rayL.dir = rayL.dir.Unit();
       rayK.dir = rayK.dir.Unit();
-      bool bridge = false;
+      bool bridge = false, tryExtension = true;
       const bool sameRoot = C.offsetSeg == N.offsetSeg ||
                             osegs.items[Root(osegs, cur)].base == osegs.items[Root(osegs, nxt)].base;
       if (!sameRoot) {
         const T ang = std::acos(Vec3<T>::AngleCos(rayL.dir, rayK.dir));
         bridge = (L.id >= 0 && L.id == K.id) || ang < T(0.001) || std::abs(ang - std::numbers::pi_v<T>) < T(0.001);
+        // Ends of nearly parallel offsets are first extended or cropped to
+        // meet, as at any corner: a bridge there would be a chord of the
+        // corner's round, nearer to the corner than the distance. Only
+        // where that finds no meeting (parallel lines, a step) is the
+        // bridge built.
+        tryExtension = !bridge || (!(L.id >= 0 && L.id == K.id) && ang < T(0.001));
       }
-      if (bridge) {
-        auto* line = new LineSegment<T>(a, b);
-        const int li = AppendSeg(segs, static_cast<BaseSegment<T>*>(line));
-        if (a.pnt == -1) PRef<T>::WeldNew(cnt, a, line->PM(0));
-        if (b.pnt == -1) PRef<T>::WeldNew(cnt, b, line->PM(1));
-        const int r = OSeg<T>::InsertRightFastEmpty(osegs, cur);
-        OSeg<T>& rec = osegs.items[r];
-        rec.type = OSegType_Bridge;
-        rec.offsetSeg = li;
-        rec.side = C.side == N.side ? C.side : -1;
-        if (C.type == OSegType_Offset) {
-          rec.base = C.base;
-          rec.parent = C.parent;
-        } else if (N.type == OSegType_Offset) {
-          rec.base = N.base;
-          rec.parent = N.parent;
-        }
-      } else {
+      bool extended = false;
+      if (tryExtension) {
         T t1 = 0, t2 = 0;
         if (BRay<T>::IntersectRayRayAxis(t1, t2, rayL, rayK, PAXIS_PZ)) {
           if (t1 >= tol && t2 <= -tol) {
@@ -329,6 +825,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
             const PntP<T> target = NewTarget(cnt, x);
             osegs.items[cur].ExtendToRight(cnt, osegs, segs, target, ModeFor(C, mode));
             osegs.items[nxt].ExtendToLeft(cnt, osegs, segs, target, ModeFor(N, mode));
+            extended = true;
           } else {
             constexpr T big = std::numeric_limits<T>::max();
             SegCut<T, Vec3<T>> cL, cK;
@@ -359,6 +856,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
                 segs.items[N.offsetSeg] = crop;
               }
               osegs.items[cur].ExtendToRight(cnt, osegs, segs, target, ModeFor(C, mode));
+              extended = true;
             } else if (hasL) {
               const PntP<T> target = NewTarget(cnt, cL.pos);
               if (BaseSegment<T>* crop = L.CloneCrop(cL.t, target.pnt, e_Rev)) {
@@ -367,8 +865,27 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
                 segs.items[C.offsetSeg] = crop;
               }
               osegs.items[nxt].ExtendToLeft(cnt, osegs, segs, target, ModeFor(N, mode));
+              extended = true;
             }
           }
+        }
+      }
+      if (bridge && !extended) {
+        auto* line = new LineSegment<T>(a, b);
+        const int li = AppendSeg(segs, static_cast<BaseSegment<T>*>(line));
+        if (a.pnt == -1) PRef<T>::WeldNew(cnt, a, line->PM(0));
+        if (b.pnt == -1) PRef<T>::WeldNew(cnt, b, line->PM(1));
+        const int r = OSeg<T>::InsertRightFastEmpty(osegs, cur);
+        OSeg<T>& rec = osegs.items[r];
+        rec.type = OSegType_Bridge;
+        rec.offsetSeg = li;
+        rec.side = C.side == N.side ? C.side : -1;
+        if (C.type == OSegType_Offset) {
+          rec.base = C.base;
+          rec.parent = C.parent;
+        } else if (N.type == OSegType_Offset) {
+          rec.base = N.base;
+          rec.parent = N.parent;
         }
       }
     }
@@ -390,70 +907,18 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
     r.cutList = d.cuts.count - 1;
     lists.push_back(r.cutList);
   });
-  const int m = static_cast<int>(lists.size());
-  // Candidate pairs by overlapping boxes (a sweep along x), then run in
-  // (i, j) order, which fixes the point numbers the crossings draw.
-  struct Span {
-    T lo, hi;
-    int k;
-  };
-  std::vector<Span> spans;
-  spans.reserve(m);
-  for (int k = 0; k < m; ++k) {
-    const BaseSegment<T>& s = *d.cuts.items[lists[k]]->seg;
-    spans.push_back({s.box.min.x - tol, s.box.max.x + tol, k});
-  }
-  auto overlapY = [&](int i, int j) {
-    const auto& a = d.cuts.items[lists[i]]->seg->box;
-    const auto& b = d.cuts.items[lists[j]]->seg->box;
-    return !(a.max.y + tol < b.min.y || b.max.y + tol < a.min.y);
-  };
-  std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.lo < y.lo; });
-  std::vector<std::pair<int, int>> pairs;
-  for (int s = 0; s < m; ++s)
-    for (int u = s + 1; u < m && spans[u].lo <= spans[s].hi; ++u) {
-      const int i = std::min(spans[s].k, spans[u].k), j = std::max(spans[s].k, spans[u].k);
-      if (overlapY(i, j)) pairs.emplace_back(i, j);
-    }
-  std::sort(pairs.begin(), pairs.end());
-  const int c0 = cnt.count;
-  for (const auto& [i, j] : pairs)
-    SegCutEdg<T>::IntersectSeg(cnt, *d.cuts.items[lists[i]], *d.cuts.items[lists[j]], true, PAXIS_PZ, tol, tol);
-  const int drawn = cnt.count - c0;
-  if (drawn <= 0) return;
-  // For each number the first two lists holding it, the first cut of each.
-  std::vector<StaticArray<Vec2<int>, 0, 2>> refs(drawn);
-  std::vector<int> lastList(drawn, -1);
-  for (int k = 0; k < m; ++k) {
-    const SegCutEdg<T>& l = *d.cuts.items[lists[k]];
-    for (int c = 0; c < l.cuts.count; ++c) {
-      const auto* cut = l.cuts.items[c];
-      if (!cut) continue;
-      const int p = cut->pnt - c0;
-      if (p < 0 || p >= drawn || refs[p].count >= 2 || lastList[p] == k) continue;
-      refs[p].items[refs[p].count++] = Vec2<int>(lists[k], c);
-      lastList[p] = k;
-    }
-  }
-  for (int p = 0; p < drawn; ++p)
-    if (refs[p].count == 2) SegCutEdg<T>::SetCutsOrientLoop(d.cuts, refs[p], closed);
+  CrossLists(cnt, d, lists, nullptr, closed, tol);
 }
 
 template <class T>
-void OffsetLoop<T>::TrimOSeg(OLoopData<T>& d) {
-  Walk(d.osegs, first, [&](int i) {
-    OSeg<T>& r = d.osegs.items[i];
-    if (r.cutList < 0 || !d.cuts.items[r.cutList] || !d.cuts.items[r.cutList]->seg) return;
-    const SegCutEdg<T>& list = *d.cuts.items[r.cutList];
-    const Interval got = list.seg->DivideCuts(d.segs, list, SegDivMode_Side);
-    if (got.start < 0) {
-      r.trimFirst = -1;
-      r.trimCount = 0;
-    } else {
-      r.trimFirst = got.start;
-      r.trimCount = got.count;
-    }
-  });
+void OffsetLoop<T>::TrimOSeg(OLoopData<T>& d, T tol) {
+  SourceTree<T> tree;
+  AddSources(tree, *this, d);
+  tree.Build();
+  PointUnion pu;
+  std::vector<int> made;
+  SplitAndKeep(*this, d, tree, pu, tol, made);
+  WeldPieceEnds(d, made, pu, tol);
 }
 
 template <class T>
@@ -461,7 +926,7 @@ int OffsetLoop<T>::CalcFinalSegCount(const ObjectArray<OSeg<T>>& osegs, bool con
   int n = 0;
   Walk(osegs, first, [&](int i) {
     const OSeg<T>& r = osegs.items[i];
-    if (r.trimFirst >= 0 && r.trimCount >= 1)
+    if (r.trimFirst >= 0)
       n += r.trimCount;
     else if (r.offsetSeg >= 0)
       n += 1;
@@ -475,16 +940,20 @@ void OffsetLoop<T>::ExportCursOut(const Points<T>& points, Container<Element<T>>
                                   bool connectOpen, bool skipBase, int growth) const {
   auto buf = SegBuffM_ReAllocMemReset(CalcFinalSegCount(d.osegs, connectOpen));
   Collect(*buf, *this, d, connectOpen, skipBase, false);
-  while (buf->count > 0) {
+  AssembleChains(*buf, true, PreferredTurn(*this, d), [&](std::vector<BaseSegment<T>*>& chain, bool) {
+    if (closed && Sliver(chain, d.tol)) {
+      for (BaseSegment<T>* s : chain) delete s;
+      return;
+    }
     auto* curve = new NurbsCurve<T>(points);
-    TakeChain(*buf, true, [&](BaseSegment<T>* s) { curve->MoveSegBB(s, 4); });
+    for (BaseSegment<T>* s : chain) curve->MoveSegBB(s, 4);
     curve->RefreshClosed();
     if (!closed || curve->closed)
       out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<Element<T>*>(curve),
                                  std::max(1, growth));
     else
       delete curve;
-  }
+  });
 }
 
 template <class T>
@@ -492,16 +961,22 @@ void OffsetLoop<T>::ExportSegOutFast(DynamicArray<IhSegIntr>& chains, Container<
                                      const OLoopData<T>& d, int loopIndex) const {
   auto buf = SegBuffM_ReAllocMemReset(CalcFinalSegCount(d.osegs, false));
   Collect(*buf, *this, d, false, false, true);
-  while (buf->count > 0) {
+  // A ring's offset is only its closed chains; the pieces of any other are
+  // leftovers of the trimming and go.
+  AssembleChains(*buf, false, PreferredTurn(*this, d), [&](std::vector<BaseSegment<T>*>& segs, bool isClosed) {
+    if (closed && (!isClosed || Sliver(segs, d.tol))) {
+      for (BaseSegment<T>* s : segs) delete s;
+      return;
+    }
     IhSegIntr chain;
     chain.island = loopIndex;
     chain.first = out.count;
-    TakeChain(*buf, false, [&](BaseSegment<T>* s) {
+    for (BaseSegment<T>* s : segs) {
       out.items = MoveItemToCont(out.items, out.count, out.capacity, s, std::max(4, out.count));
       ++chain.count;
-    });
+    }
     chains.Add(chain, 4);
-  }
+  });
 }
 
 template <class T>
@@ -618,12 +1093,44 @@ void OLoops<T>::DivideInvOSeg(bool fixTan, T tol) {
 
 template <class T>
 void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
+  data.tol = tol;
   const int n = CaclOloopsOSegCount();
   data.segs.ReAllocMem(data.segs.count + 2 * n);
   for (OffsetLoop<T>& l : loops) l.ConnectOSeg(cnt, data, mode, tol);
   data.cuts.ReAllocMem(data.cuts.count + CaclOloopsOSegCount());
   for (OffsetLoop<T>& l : loops) l.IntersectOSeg(cnt, data, tol);
-  for (OffsetLoop<T>& l : loops) l.TrimOSeg(data);
+  // The rings of one set bound one region (islands and their holes): their
+  // offsets cross and trim one another as well as themselves.
+  std::vector<int> lists, group;
+  int rings = 0;
+  for (int k = 0; k < loops.count; ++k) {
+    if (!loops[k].closed) continue;
+    ++rings;
+    Walk(data.osegs, loops[k].first, [&](int i) {
+      const int c = data.osegs.items[i].cutList;
+      if (c < 0 || c >= data.cuts.count || !data.cuts.items[c] || !data.cuts.items[c]->seg) return;
+      lists.push_back(c);
+      group.push_back(k);
+    });
+  }
+  if (rings >= 2) CrossLists(cnt, data, lists, &group, true, tol);
+  SourceTree<T> ringSources;
+  for (const OffsetLoop<T>& l : loops)
+    if (l.closed) AddSources(ringSources, l, data);
+  ringSources.Build();
+  PointUnion pu;
+  std::vector<int> made;
+  for (OffsetLoop<T>& l : loops) {
+    if (l.closed) {
+      SplitAndKeep(l, data, ringSources, pu, tol, made);
+      continue;
+    }
+    SourceTree<T> own;
+    AddSources(own, l, data);
+    own.Build();
+    SplitAndKeep(l, data, own, pu, tol, made);
+  }
+  WeldPieceEnds(data, made, pu, tol);
 }
 
 template <class T>

@@ -51,6 +51,9 @@ struct OLoopData {
   Container<BaseSegment<T>> segs;    // base, offset, joining and trimmed segments (owned)
   Container<SegCutEdg<T>> cuts;      // one cut list per record with an offset (owned)
   DynamicArray<OIso<T>> isos;
+  // The tolerance of the last joining passes: the export drops rings
+  // thinner than it.
+  T tol = T(0);
 
   OLoopData();
   ~OLoopData();
@@ -93,7 +96,10 @@ struct OffsetLoop {
   // keep the parts on the loop's side.
   void ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mode, T tol);
   void IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol);
-  void TrimOSeg(OLoopData<T>& d);
+  // Every offset piece is divided at all its crossings; the parts that come
+  // nearer to the loop's bases than their offsets (less tol) go, and the
+  // ends of the parts that stay name their places' points.
+  void TrimOSeg(OLoopData<T>& d, T tol);
 
   // Records in the loop's chain, and the sum of their failed parts.
   int RecordCount(const ObjectArray<OSeg<T>>& osegs) const;

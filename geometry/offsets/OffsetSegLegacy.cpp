@@ -1,8 +1,11 @@
 #include "geometry/offsets/OffsetSegLegacy.h"
 
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -13,6 +16,7 @@
 #include "foundation/ownership/Index.h"
 #include "geometry/cuts/CutSegLeg.h"
 #include "geometry/curves/SegCutLeg.h"
+#include "geometry/offsets/OffsetSources.h"
 
 namespace {
 
@@ -581,6 +585,105 @@ void MergeBridges(Container<OffsetSegLegacy<T>>& c, T tol) {
   c.count = static_cast<int>(kept.size());
 }
 
+
+// The final check of the chunks: a piece whose middle comes nearer to a
+// source segment than that segment's offset (less tol) is what the
+// crossing rules failed to trim; it goes, and its chunk is divided there.
+// A closed chain's offset is only its chunks that close.
+template <class T>
+void FinalCheck(Container<Container<OffsetSegLegacy<T>>>& chunks, const Container<BaseSegment<T>>& segs,
+                const Container<NOffsetParam<T>>& params, bool closed, const CSys<T>* cs, T tol) {
+  using Piece = OffsetSegLegacy<T>;
+  using Chunk = Container<Piece>;
+  std::vector<std::unique_ptr<BaseSegment<T>>> local;
+  SourceTree<T> tree;
+  for (int i = 0; i < segs.count; ++i) {
+    const BaseSegment<T>* seg = segs.items[i];
+    const NOffsetParam<T>* p = i < params.count ? params.items[i] : nullptr;
+    if (!seg || !p || !std::isfinite(p->offset) || p->offset == T(0) || !AllFiniteCp(*seg)) continue;
+    if (cs) {
+      local.emplace_back(seg->Clone());
+      if (!local.back()) continue;
+      local.back()->TransfWorldToCs(*cs, false);
+      seg = local.back().get();
+    }
+    tree.Add(seg, p->offset);
+  }
+  tree.Build();
+  // The plane sense of a ring of segments (sampled along curves).
+  auto area = [](auto&& each) {
+    T a = 0;
+    each([&](const BaseSegment<T>& s) {
+      const int k = s.Count() == 2 ? 1 : 8;
+      Vec3<T> p0;
+      s.CalcPnt(p0, s.StartT());
+      for (int j = 1; j <= k; ++j) {
+        Vec3<T> p1;
+        s.CalcPnt(p1, s.StartT() + (s.EndT() - s.StartT()) * T(j) / T(k));
+        a += (p0.x * p1.y - p1.x * p0.y) / 2;
+        p0 = p1;
+      }
+    });
+    return a;
+  };
+  T srcArea = 0;
+  if (closed) {
+    std::vector<std::unique_ptr<BaseSegment<T>>> flat;
+    srcArea = area([&](auto&& f) {
+      for (int i = 0; i < segs.count; ++i) {
+        const BaseSegment<T>* seg = segs.items[i];
+        if (!seg || !AllFiniteCp(*seg)) continue;
+        if (cs) {
+          flat.emplace_back(seg->Clone());
+          if (!flat.back()) continue;
+          flat.back()->TransfWorldToCs(*cs, false);
+          seg = flat.back().get();
+        }
+        f(*seg);
+      }
+    });
+  }
+  Container<Chunk> kept;
+  for (int c = 0; c < chunks.count; ++c) {
+    Chunk* ch = chunks.items[c];
+    if (!ch) continue;
+    Chunk* run = nullptr;
+    for (int k = 0; k < ch->count; ++k) {
+      Piece* p = ch->items[k];
+      ch->items[k] = nullptr;
+      if (!p) continue;
+      Vec3<T> mid;
+      p->CalcPnt(mid, (p->StartT() + p->EndT()) / T(2));
+      // Bridges join pieces of different offsets: a step between them lies
+      // nearer to the larger one's base by its nature.
+      const bool bridge = p->kind == Piece::KindBridgeIn || p->kind == Piece::KindBridgeOut ||
+                          p->kind == Piece::KindBridgeStep;
+      if (!bridge && tree.TooClose(mid, tol, std::abs(p->param.offset))) {
+        delete p;
+        run = nullptr;
+        continue;
+      }
+      if (!run) run = kept.AddEmptyM(std::max(4, kept.count));
+      Append(*run, p, ch->count);
+    }
+    ch->count = 0;
+  }
+  for (int c = chunks.count - 1; c >= 0; --c) DeleteItemInCont(chunks.items, chunks.count, c);
+  for (int c = 0; c < kept.count; ++c) {
+    Chunk* ch = kept.items[c];
+    if (!ch || ch->count == 0 || (closed && !Piece::IsClosedChunk(*ch, tol))) continue;
+    // A ring turned inside out (its sense against the chain's) is a loop
+    // the trimming left of a crossing it missed, not an offset.
+    if (closed) {
+      const T a = area([&](auto&& f) {
+        for (int k = 0; k < ch->count; ++k) f(*ch->items[k]);
+      });
+      if ((a > 0) != (srcArea > 0) || !(std::abs(a) > tol * tol)) continue;
+    }
+    kept.items[c] = nullptr;
+    chunks.items = MoveItemToCont(chunks.items, chunks.count, chunks.capacity, ch, std::max(4, kept.count));
+  }
+}
 }  // namespace
 
 // ------------------------------------------------------------ the piece
@@ -867,10 +970,11 @@ void OffsetSegLegacy<T>::OffsetNSegToOSegCS(bool intersect, Chunks& chunks, cons
       OffsetCurSegCS(pieces, *seg, *p, cs, tol, n);
   }
   ConnectOSeg(intersect, chunks, pieces, closed, cs, tol);
+  FinalCheck(chunks, segs, params, closed, cs, tol);
 }
 
 template <class T>
-void OffsetSegLegacy<T>::OffsetLegacy(bool intersect, Container<BaseSegment<T>>& out,
+bool OffsetSegLegacy<T>::OffsetLegacy(bool intersect, Container<BaseSegment<T>>& out,
                                       const Container<BaseSegment<T>>& segs, const NOffsetParam<T>& param, bool closed,
                                       const CSys<T>* cs, T tol) {
   Container<NOffsetParam<T>> params;
@@ -880,8 +984,9 @@ void OffsetSegLegacy<T>::OffsetLegacy(bool intersect, Container<BaseSegment<T>>&
   }
   Chunks chunks;
   OffsetNSegToOSegCS(intersect, chunks, segs, params, closed, cs, tol);
-  if (chunks.count == 0 || !chunks.items[0]) return;
+  if (chunks.count == 0 || !chunks.items[0]) return false;
   Chunk& first = *chunks.items[0];
+  const int before = out.count;
   for (int i = 0; i < first.count; ++i) {
     OffsetSegLegacy* p = first.items[i];
     if (!p) continue;
@@ -896,6 +1001,7 @@ void OffsetSegLegacy<T>::OffsetLegacy(bool intersect, Container<BaseSegment<T>>&
     if (p->source && p->source->id >= 0) p->id = p->source->id;
     out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<BaseSegment<T>*>(p), first.count);
   }
+  return out.count > before;
 }
 
 template <class T>

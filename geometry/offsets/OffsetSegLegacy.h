@@ -79,11 +79,16 @@ class OffsetSegLegacy : public NurbsSegment<T> {
   // Offsets every segment of segs by param, connects the pieces and appends
   // the first chunk's pieces (taken back to world when cs is given, carrying
   // their source's id when that is 0 or more) to out. Pieces of later chunks
-  // are dropped.
-  static void OffsetLegacy(bool intersect, Container<BaseSegment<T>>& out, const Container<BaseSegment<T>>& segs,
+  // are dropped. False, with nothing appended, when no chunk passes the
+  // final check (a closed chain's offset that does not close or comes
+  // nearer to the chain than the distance).
+  static bool OffsetLegacy(bool intersect, Container<BaseSegment<T>>& out, const Container<BaseSegment<T>>& segs,
                            const NOffsetParam<T>& param, bool closed, const CSys<T>* cs, T tol);
   // One request per segment (a null or missing one offsets by 0); every chunk
-  // is handed back, its pieces still local to cs.
+  // is handed back, its pieces still local to cs. The final check: a piece
+  // whose middle comes nearer to a source segment than that segment's
+  // offset (less tol) goes, dividing its chunk; for a closed chain only the
+  // chunks that close stay.
   static void OffsetNSegToOSegCS(bool intersect, Chunks& chunks, const Container<BaseSegment<T>>& segs,
                                  const Container<NOffsetParam<T>>& params, bool closed, const CSys<T>* cs,
                                  T tol);

@@ -261,11 +261,12 @@ TEST(OffsetSegLegacy, ClosedRectangleGivesMitreCorners) {
 
 TEST(OffsetSegLegacy, ChainThatBreaksKeepsOnlyItsFirstChunk) {
   // The short second leg's offset stays clear of the first one's: no joint,
-  // no crossing.
+  // no crossing. It lies nearer to the first leg than the distance, so the
+  // final check drops it (it was a second chunk before).
   Segs segs = Polyline({{0, 0, 0}, {1, 0, 0}, {1, 0.05, 0}}, false);
   Chunks chunks;
   Piece::OffsetNSegToOSegCS(true, chunks, segs, Params({Param(0.1, 1), Param(0.1, 1)}), false, nullptr, kTol);
-  EXPECT_EQ(chunks.count, 2);
+  EXPECT_EQ(chunks.count, 1);
   Segs out;
   Piece::OffsetLegacy(true, out, segs, Param(0.1, 1), false, nullptr, kTol);
   ASSERT_EQ(out.count, 1);
@@ -374,13 +375,14 @@ TEST(OffsetSegLegacy, DegenerateChainsGiveSoundChunksOrNothing) {
   } cases[] = {
       {"empty", {}, false, 0.1, 0, 0},
       {"one segment", {{0, 0, 0}, {2, 0, 0}}, false, 0.1, 1, 1},
-      {"one segment closed", {{0, 0, 0}, {2, 0, 0}}, true, 0.1, 1, 3},
+      // A ring that encloses nothing has no offset.
+      {"one segment closed", {{0, 0, 0}, {2, 0, 0}}, true, 0.1, 0, 3},
       {"zero-length segment inside", {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}}, false, 0.1, 2, 2},
       {"only coincident points", {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}}, false, 0.1, 0, 0},
       {"collinear run", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, false, 0.1, 3, 3},
       {"spike doubling back", {{0, 0, 0}, {2, 0, 0}, {1, 0, 0}}, false, 0.1, 1, 4},
       {"self-crossing", {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}, false, 0.1, 1, 8},
-      {"self-crossing closed", {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}, true, 0.1, 1, 12},
+      {"self-crossing closed", {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}, true, 0.1, 0, 12},
       {"NaN point", {{0, 0, 0}, {kNaN, 1, 0}, {2, 0, 0}, {3, 0, 0}}, false, 0.1, 1, 1},
       {"infinite point", {{0, 0, 0}, {1, 0, 0}, {kInf, 1, 0}}, false, 0.1, 1, 1},
       {"NaN offset", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, false, kNaN, 0, 0},

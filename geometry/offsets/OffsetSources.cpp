@@ -1,0 +1,156 @@
+#include "geometry/offsets/OffsetSources.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/cuts/SegCut.h"
+
+namespace {
+
+template <class T>
+T BoxDist(const BBox<T>& b, const Vec3<T>& p) {
+  const T dx = std::max({b.min.x - p.x, T(0), p.x - b.max.x});
+  const T dy = std::max({b.min.y - p.y, T(0), p.y - b.max.y});
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace
+
+template <class T>
+void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets) {
+  if (!seg || offsets.empty()) return;
+  Src s;
+  s.seg = seg;
+  for (const auto& [t, v] : offsets) {
+    const T o = std::abs(v);
+    if (!std::isfinite(o) || !std::isfinite(t)) return;
+    s.offs.emplace_back(t, o);
+    s.maxOff = std::max(s.maxOff, o);
+  }
+  if (!(s.maxOff > 0)) return;
+  std::sort(s.offs.begin(), s.offs.end());
+  s.box = seg->box;
+  s.raw = seg->box;
+  if (!std::isfinite(s.box.min.x) || !std::isfinite(s.box.max.x) || !std::isfinite(s.box.min.y) ||
+      !std::isfinite(s.box.max.y))
+    return;
+  s.box.min.x -= s.maxOff;
+  s.box.min.y -= s.maxOff;
+  s.box.max.x += s.maxOff;
+  s.box.max.y += s.maxOff;
+  srcs_.push_back(std::move(s));
+}
+
+template <class T>
+void SourceTree<T>::Add(const BaseSegment<T>* seg, T offset) {
+  if (!seg) return;
+  Add(seg, std::vector<std::pair<T, T>>{{seg->StartT(), offset}});
+}
+
+template <class T>
+void SourceTree<T>::Build() {
+  order_.resize(srcs_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
+  nodes_.clear();
+  if (!srcs_.empty()) BuildNode(0, static_cast<int>(order_.size()));
+}
+
+template <class T>
+bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap) const {
+  if (nodes_.empty()) return false;
+  // Halving down to four bases a leaf keeps the depth below 32.
+  int stack[96];
+  int top = 0;
+  stack[top++] = 0;
+  while (top > 0) {
+    const Node& nd = nodes_[stack[--top]];
+    if (!(BoxDist(nd.box, p) < std::min(nd.maxOff, cap) - tol)) continue;
+    if (nd.left < 0) {
+      for (int k = nd.from; k < nd.to; ++k)
+        if (SrcTooClose(srcs_[order_[k]], p, tol, cap)) return true;
+      continue;
+    }
+    stack[top++] = nd.left;
+    stack[top++] = nd.right;
+  }
+  return false;
+}
+
+template <class T>
+int SourceTree<T>::BuildNode(int from, int to) {
+  const int id = static_cast<int>(nodes_.size());
+  nodes_.emplace_back();
+  BBox<T> box;
+  box.min = srcs_[order_[from]].raw.min;
+  box.max = srcs_[order_[from]].raw.max;
+  T maxOff = 0;
+  for (int k = from; k < to; ++k) {
+    const Src& s = srcs_[order_[k]];
+    box.min.x = std::min(box.min.x, s.raw.min.x);
+    box.min.y = std::min(box.min.y, s.raw.min.y);
+    box.max.x = std::max(box.max.x, s.raw.max.x);
+    box.max.y = std::max(box.max.y, s.raw.max.y);
+    maxOff = std::max(maxOff, s.maxOff);
+  }
+  nodes_[id].box = box;
+  nodes_[id].maxOff = maxOff;
+  nodes_[id].from = from;
+  nodes_[id].to = to;
+  if (to - from <= 4) return id;
+  const bool alongX = (box.max.x - box.min.x) >= (box.max.y - box.min.y);
+  const int mid = (from + to) / 2;
+  std::nth_element(order_.begin() + from, order_.begin() + mid, order_.begin() + to, [&](int a, int b) {
+    const BBox<T>& ba = srcs_[a].raw;
+    const BBox<T>& bb = srcs_[b].raw;
+    return alongX ? ba.min.x + ba.max.x < bb.min.x + bb.max.x : ba.min.y + ba.max.y < bb.min.y + bb.max.y;
+  });
+  const int l = BuildNode(from, mid);
+  const int r = BuildNode(mid, to);
+  nodes_[id].left = l;
+  nodes_[id].right = r;
+  return id;
+}
+
+template <class T>
+T SourceTree<T>::OffsetAt(const Src& s, T t) {
+  const auto& o = s.offs;
+  if (o.size() == 1 || t <= o.front().first) return o.front().second;
+  if (t >= o.back().first) return o.back().second;
+  for (std::size_t k = 1; k < o.size(); ++k)
+    if (t <= o[k].first) {
+      const T span = o[k].first - o[k - 1].first;
+      const T f = span > 0 ? (t - o[k - 1].first) / span : T(0);
+      return o[k - 1].second + (o[k].second - o[k - 1].second) * f;
+    }
+  return o.back().second;
+}
+
+template <class T>
+bool SourceTree<T>::SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) {
+  if (p.x < s.box.min.x || p.x > s.box.max.x || p.y < s.box.min.y || p.y > s.box.max.y) return false;
+  const BaseSegment<T>& g = *s.seg;
+  T t, dist;
+  if (g.Count() == 2) {
+    Vec3<T> a, b;
+    g.CalcPnt(a, g.StartT());
+    g.CalcPnt(b, g.EndT());
+    const T ex = b.x - a.x, ey = b.y - a.y;
+    const T l2 = ex * ex + ey * ey;
+    T f = l2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / l2 : T(0);
+    f = std::clamp(f, T(0), T(1));
+    t = g.StartT() + (g.EndT() - g.StartT()) * f;
+    dist = std::hypot(p.x - (a.x + f * ex), p.y - (a.y + f * ey));
+  } else {
+    const Vec3<T> q(p.x, p.y, T(0));
+    SegCut<T, Vec3<T>> c;
+    if (!g.IteratePnt(c, q, s.maxOff, T(0)) || !std::isfinite(c.t)) return false;
+    t = c.t;
+    dist = std::hypot(p.x - c.pos.x, p.y - c.pos.y);
+    tol = std::max(tol, T(1e-3) * OffsetAt(s, t));
+  }
+  return dist < std::min(OffsetAt(s, t), cap) - tol;
+}
+
+template class SourceTree<double>;
+template class SourceTree<float>;

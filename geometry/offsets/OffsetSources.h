@@ -1,0 +1,60 @@
+#pragma once
+// SourceTree<T>: the bases of a planar offset with the distances they were
+// offset by, in a bounding-volume tree, to tell whether a point of the
+// offset comes nearer to some base than that base's offset there. The
+// trimming of offset loops and the legacy chain offset use it to drop what
+// their crossing rules left behind.
+//
+// Distances are measured in the XY plane. Cost: building n log n; a query
+// visits only the nodes whose box comes within their largest offset of the
+// point (for a point at the offset distance from a smooth outline, the few
+// bases near its foot).
+
+#include <utility>
+#include <vector>
+
+#include "foundation/math/BBox.h"
+#include "foundation/math/Vec.h"
+
+template <class T>
+class BaseSegment;
+
+template <class T>
+class SourceTree {
+ public:
+  // One base (not owned: it must outlive the tree) with its signed offsets
+  // at parameters; only their sizes count. A base whose offsets are all 0,
+  // or not finite, or whose box is not finite, is left out.
+  void Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets);
+  // Every base the same distance off.
+  void Add(const BaseSegment<T>* seg, T offset);
+  void Build();
+  bool Empty() const { return srcs_.empty(); }
+
+  // True when some base lies nearer to p than its offset there less tol
+  // (less a thousandth of the offset for a curved base, whose offset is an
+  // approximation), its offset taken at most cap: a point of an offset by
+  // cap only keeps its own distance from bases offset further.
+  bool TooClose(const Vec3<T>& p, T tol, T cap) const;
+
+ private:
+  struct Src {
+    const BaseSegment<T>* seg = nullptr;
+    std::vector<std::pair<T, T>> offs;  // (parameter, |offset|) by parameter
+    T maxOff = 0;
+    BBox<T> raw;  // the base's box
+    BBox<T> box;  // widened by maxOff
+  };
+  struct Node {
+    BBox<T> box;
+    T maxOff = 0;
+    int left = -1, right = -1, from = 0, to = 0;
+  };
+  std::vector<Src> srcs_;
+  std::vector<int> order_;
+  std::vector<Node> nodes_;
+
+  int BuildNode(int from, int to);
+  static T OffsetAt(const Src& s, T t);
+  static bool SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap);
+};

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -162,7 +163,24 @@ void LwElements::AddLwMesh(int sel, int type, int layerSel, st_MeshEditOp* o) {
   const int scanned = inPntIds.count;
   for (int i = 0; i < scanned; ++i) pntElems.AddEmpty(16);
   PNTPNTID* table = createArray123PNTPNTID(inPntIds.items, scanned, scanned);
-  if (table) SortArray(table, 0, scanned - 1);
+  // Hosts commonly scan their points in the order of their identifiers:
+  // such a table is sorted already, and an identifier is then found where
+  // its value says among evenly spread ones, before any search.
+  bool sorted = true;
+  for (int i = 1; table && i < scanned && sorted; ++i)
+    sorted = reinterpret_cast<std::uintptr_t>(table[i - 1].id) < reinterpret_cast<std::uintptr_t>(table[i].id);
+  if (table && !sorted) SortArray(table, 0, scanned - 1);
+  const std::uintptr_t lowest = table ? reinterpret_cast<std::uintptr_t>(table[0].id) : 0;
+  const std::uintptr_t highest = table ? reinterpret_cast<std::uintptr_t>(table[scanned - 1].id) : 0;
+  const double spread = highest > lowest ? static_cast<double>(scanned - 1) / static_cast<double>(highest - lowest) : 0;
+  auto find = [&](const st_GCoreVertex* id) {
+    const auto key = reinterpret_cast<std::uintptr_t>(id);
+    if (!table || key < lowest || key > highest) return -1;
+    const double at = static_cast<double>(key - lowest) * spread;
+    const int guess = at < scanned - 1 ? static_cast<int>(at) : scanned - 1;
+    if (table[guess].id == id) return table[guess].index;
+    return binstrom(id, table, scanned);
+  };
   // Points met only through polygons are kept beside the sorted table, so
   // that each costs one hash insertion rather than a sort of the table;
   // they get the same indices as appending them to the table would.
@@ -178,7 +196,7 @@ void LwElements::AddLwMesh(int sel, int type, int layerSel, st_MeshEditOp* o) {
     const bool incident = inPolTypes.items[j] == POLY_FACE || inPolTypes.items[j] == lwcode::kQDIM;
     for (int k = 0; k < n; ++k) {
       st_GCoreVertex* id = inPolPntIds(j, k);
-      int index = binstrom(id, table, scanned);
+      int index = find(id);
       if (index < 0) {
         auto found = throughPolygons.find(id);
         if (found != throughPolygons.end()) {

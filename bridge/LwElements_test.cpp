@@ -144,6 +144,48 @@ TEST_F(LwElementsTest, SelectionModeThreeReadsUnselectedElements) {
   }
 }
 
+// The point scan meets layer 1's points (made last, highest identifiers)
+// before layer 2's, and the identifiers leave gaps: every corner must still
+// name the point of its own identifier.
+TEST_F(LwElementsTest, PointsScannedOutOfIdentifierOrderAreFoundByIdentifier) {
+  modeler::Scene& s = host.scene;
+  s.SurfaceNamed(0, "Default");
+  s.CurrentObject().LayerNumber(1);
+  s.CurrentObject().LayerNumber(2);
+  s.CurrentObject().foreground = {1, 2};
+  auto layer = [&](int number, double x0, int points) {
+    std::vector<modeler::Id> ids;
+    for (int i = 0; i < points; ++i) {
+      const double p[3] = {x0 + i, static_cast<double>(number), 0};
+      ids.push_back(s.AddPoint(0, number, p).id);
+      s.NewId();  // a gap in the identifiers
+    }
+    modeler::Polygon pol;
+    pol.type = POLY_FACE;
+    pol.surface = "Default";
+    pol.points = {ids[2], ids[0], ids[1]};
+    s.AddPolygon(0, number, pol);
+    pol.points = {ids[1], ids[points - 1], ids[2]};
+    s.AddPolygon(0, number, pol);
+  };
+  layer(2, 20, 5);
+  layer(1, 10, 4);
+  LwElements e;
+  e.AddLwMesh(0, 0, OPLYR_FG, Begin());
+  ASSERT_EQ(e.inPnts.count, 9);  // all from the point scan, none twice
+  EXPECT_EQ(e.inPnts.items[0].x, 10);
+  EXPECT_EQ(e.inPnts.items[4].x, 20);
+  ASSERT_EQ(e.inElems.count, 4);
+  for (int j = 0; j < 4; ++j)
+    for (int k = 0; k < 3; ++k) {
+      const int p = e.inElems.items[j]->items[k];
+      ASSERT_GE(p, 0);
+      EXPECT_EQ(e.inPntIds.items[p], e.inPolPntIds(j, k)) << j << " " << k;
+    }
+  EXPECT_EQ(std::vector<int>(e.inElems.items[2]->begin(), e.inElems.items[2]->end()), (std::vector<int>{6, 4, 5}));
+  EXPECT_EQ(std::vector<int>(e.pntElems.items[5]->begin(), e.pntElems.items[5]->end()), (std::vector<int>{2, 3}));
+}
+
 TEST_F(LwElementsTest, CheckDirtyFollowsTheHostMesh) {
   Load(SceneText("1 1 1 0", kTwoSelectedTriangles));
   LwElements e;

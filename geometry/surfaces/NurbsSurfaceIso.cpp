@@ -319,6 +319,18 @@ Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, Vecto
   if (net.nU != ku.count - ku.degree - 1 || net.nV != kv.count - kv.degree - 1) return Vec2<int>(0, 0);
   const DynamicArray<T>& us = CachedIsoT(0, ku, CountU() <= 2 ? 1 : n.x, this->closedU, range);
   const DynamicArray<T>& vs = CachedIsoT(1, kv, CountV() <= 2 ? 1 : n.y, this->closedV, range);
+  return EvalIsoPntsNorms(pnts, norms, us, vs);
+}
+
+template <class T>
+Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, VectorArray<Vec3<T>, T>* norms,
+                                            const DynamicArray<T>& us, const DynamicArray<T>& vs) const {
+  const BKnot<T>& ku = this->knotU;
+  const BKnot<T>& kv = this->knotV;
+  if (!ku.IsValid() || !kv.IsValid() || ku.degree < 1 || kv.degree < 1 || net.nU == 0 || net.nV == 0 ||
+      us.count < 1 || vs.count < 1)
+    return Vec2<int>(0, 0);
+  if (net.nU != ku.count - ku.degree - 1 || net.nV != kv.count - kv.degree - 1) return Vec2<int>(0, 0);
   const int total = us.count * vs.count;
   pnts.ReAlloc(total);
   if (norms) norms->ReAlloc(total);
@@ -651,6 +663,247 @@ Vec2<int> NurbsSurface<T>::CalcChordDensity(T tol) const {
   return n;
 }
 
+// ----------------------------------------------- chord parameters per interval
+
+namespace {
+
+// A direction's control-point peaks, raw (a closed direction's last one
+// lies a period past its first): the ends of the intervals that get
+// divisions of their own.
+template <class T>
+void RawPeaks(std::vector<T>& out, const BKnot<T>& k, bool closed) {
+  const int p = k.degree;
+  const int m = closed ? k.count - 2 * p - 1 : k.count - p - 2;
+  out.clear();
+  if (!k.IsValid() || m < 0) return;
+  for (int j = 0; j <= m; ++j) out.push_back(k.CalcNearestRawT(j, closed));
+}
+
+// Interval i of the peaks divided into c[i] equal parts, each value made
+// valid, the end value last; owner[j] is the interval that grid interval j
+// lies in. With every c[i] alike this is BKnot::CalcIsoT's list.
+template <class T>
+void DividedIsoT(DynamicArray<T>& out, std::vector<int>& owner, const BKnot<T>& k, const std::vector<T>& peak,
+                 const std::vector<int>& c, bool closed) {
+  int total = 1;
+  for (const int x : c) total += x;
+  out.ReAlloc(total);
+  owner.resize(static_cast<size_t>(total - 1));
+  int o = 0;
+  for (size_t i = 0; i + 1 < peak.size(); ++i) {
+    const T t = peak[i], next = peak[i + 1];
+    owner[o] = static_cast<int>(i);
+    out.items[o++] = k.CalcValidT(t, closed);
+    for (int h = 1; h < c[i]; ++h) {
+      owner[o] = static_cast<int>(i);
+      out.items[o++] = k.CalcValidT(t + (next - t) / T(c[i]) * T(h), closed);
+    }
+  }
+  out.items[o] = k.CalcValidT(peak.back(), closed);
+}
+
+// The grid values with every interval's middle between them (a closed
+// direction's wrapping interval taken round the period).
+template <class T>
+void Halve(DynamicArray<T>& out, const BKnot<T>& k, const DynamicArray<T>& iso, bool closed) {
+  out.ReAlloc(iso.count > 0 ? 2 * iso.count - 1 : 0);
+  const T period = k.EndT() - k.StartT();
+  for (int i = 0; i < iso.count; ++i) {
+    out.items[2 * i] = iso.items[i];
+    if (i + 1 == iso.count) continue;
+    const T a = iso.items[i], b = iso.items[i + 1];
+    out.items[2 * i + 1] = b >= a || !closed ? (a + b) * T(0.5) : k.CalcValidT((a + b + period) * T(0.5), true);
+  }
+}
+
+// Squared gaps per owning interval: along U, along V, at cell centres
+// (U interval outer).
+template <class T>
+struct ChordGapsBy {
+  std::vector<T> u, v, c;
+};
+
+template <class T>
+void MeasureGaps(ChordGapsBy<T>& g, const NurbsSurface<T>& s, const DynamicArray<T>& us, const DynamicArray<T>& vs,
+                 const std::vector<int>& ownU, const std::vector<int>& ownV, int nU, int nV) {
+  g.u.assign(static_cast<size_t>(nU), T(0));
+  g.v.assign(static_cast<size_t>(nV), T(0));
+  g.c.assign(static_cast<size_t>(nU) * nV, T(0));
+  thread_local DynamicArray<T> hu, hv;
+  thread_local VectorArray<Vec3<T>, T> pts;
+  Halve(hu, s.knotU, us, s.closedU);
+  Halve(hv, s.knotV, vs, s.closedV);
+  if (hu.count < 3 || hv.count < 3) return;
+  pts.count = 0;
+  const Vec2<int> n = s.EvalIsoPntsNorms(pts, nullptr, hu, hv);
+  if (n.x != hu.count || n.y != hv.count) return;
+  const int w = hu.count;
+  const auto at = [&](int a, int b) -> const Vec3<T>& { return pts.items[b * w + a]; };
+  // Even places are grid points, odd ones the middles between them.
+  for (int b = 0; b < hv.count; b += 2) {
+    for (int a = 1; a < hu.count; a += 2) Widen(g.u[ownU[a / 2]], at(a, b), (at(a - 1, b) + at(a + 1, b)) * T(0.5));
+  }
+  for (int b = 1; b < hv.count; b += 2) {
+    T& gv = g.v[ownV[b / 2]];
+    for (int a = 0; a < hu.count; a += 2) Widen(gv, at(a, b), (at(a, b - 1) + at(a, b + 1)) * T(0.5));
+    for (int a = 1; a < hu.count; a += 2) {
+      const Vec3<T> mean = (at(a - 1, b - 1) + at(a + 1, b - 1) + at(a - 1, b + 1) + at(a + 1, b + 1)) * T(0.25);
+      Widen(g.c[static_cast<size_t>(ownU[a / 2]) * nV + ownV[b / 2]], at(a, b), mean);
+    }
+  }
+}
+
+// Per interval the largest second difference of the control points whose
+// basis reaches it, as divisions (see NetBound); a closed direction takes
+// the bound of its whole net.
+template <class T>
+void IntervalBounds(std::vector<int>& out, const ObjectGrid<PntPw<T>>& net, bool alongU, bool closed, int intervals,
+                    int degree, T tol) {
+  out.assign(static_cast<size_t>(intervals), 1);
+  const int nA = alongU ? net.nU : net.nV, nB = alongU ? net.nV : net.nU;
+  if (closed) {
+    out.assign(static_cast<size_t>(intervals), NetBound(net, alongU, tol));
+    return;
+  }
+  std::vector<T> worst(static_cast<size_t>(nA), T(0));
+  for (int b = 0; b < nB; ++b) {
+    for (int a = 1; a + 1 < nA; ++a) {
+      const auto at = [&](int i) { return alongU ? net.rows[i][b].CalcCp() : net.rows[b][i].CalcCp(); };
+      const T d = (at(a - 1) - at(a) * T(2) + at(a + 1)).Len();
+      if (d > worst[a]) worst[a] = d;
+    }
+  }
+  for (int i = 0; i < intervals; ++i) {
+    T m = T(0);
+    for (int a = std::max(1, i - degree + 1); a <= std::min(nA - 2, i + degree); ++a) m = std::max(m, worst[a]);
+    const double n = std::ceil(std::sqrt(double(m) / (8.0 * double(tol))));
+    out[i] = n < 1 ? 1 : (n > 1024 ? 1024 : static_cast<int>(n));
+  }
+}
+
+}  // namespace
+
+template <class T>
+Vec3<T> NurbsSurface<T>::CalcChordGaps(const DynamicArray<T>& us, const DynamicArray<T>& vs) const {
+  if (us.count < 2 || vs.count < 2) return Vec3<T>();
+  const std::vector<int> ownU(static_cast<size_t>(us.count - 1), 0), ownV(static_cast<size_t>(vs.count - 1), 0);
+  ChordGapsBy<T> g;
+  MeasureGaps(g, *this, us, vs, ownU, ownV, 1, 1);
+  return Vec3<T>(std::sqrt(g.u[0]), std::sqrt(g.v[0]), std::sqrt(g.c[0]));
+}
+
+constexpr int kFirstChordDivs = 4;
+constexpr double kChordAim = 0.6;
+
+template <class T>
+void NurbsSurface<T>::CalcChordIsoT(DynamicArray<T>& us, DynamicArray<T>& vs, T tol) const {
+  us.Reset();
+  vs.Reset();
+  const BKnot<T>& ku = this->knotU;
+  const BKnot<T>& kv = this->knotV;
+  if (!ku.IsValid() || !kv.IsValid() || ku.degree < 1 || kv.degree < 1 || net.nU == 0 || net.nV == 0 ||
+      net.nU != ku.count - ku.degree - 1 || net.nV != kv.count - kv.degree - 1)
+    return;
+  std::vector<T> peakU, peakV;
+  RawPeaks(peakU, ku, this->closedU);
+  RawPeaks(peakV, kv, this->closedV);
+  const int nU = static_cast<int>(peakU.size()) - 1, nV = static_cast<int>(peakV.size()) - 1;
+  if (nU < 1 || nV < 1) return;
+  std::vector<int> cu, cv, ownU, ownV;
+  const bool good = tol > T(0) && std::isfinite(tol);
+  const bool splitU = good && CountU() > 2, splitV = good && CountV() > 2;
+  if (splitU) {
+    IntervalBounds(cu, net, true, this->closedU, nU, ku.degree, tol);
+  } else {
+    cu.assign(static_cast<size_t>(nU), 1);
+  }
+  if (splitV) {
+    IntervalBounds(cv, net, false, this->closedV, nV, kv.degree, tol);
+  } else {
+    cv.assign(static_cast<size_t>(nV), 1);
+  }
+  const auto build = [&] {
+    DividedIsoT(us, ownU, ku, peakU, cu, this->closedU);
+    DividedIsoT(vs, ownV, kv, peakV, cv, this->closedV);
+  };
+  if (!good) {
+    build();
+    return;
+  }
+  const int top = kMaxChordDensity;
+  // A tolerance finer than a display can use stops at about kMaxChordCells
+  // cells, every interval scaled down alike, unmeasured.
+  const auto capped = [&] {
+    double su = 0, sv = 0;
+    for (const int x : cu) su += x;
+    for (const int x : cv) sv += x;
+    if (su * sv <= double(kMaxChordCells)) return false;
+    const double f = std::sqrt(double(kMaxChordCells) / (su * sv));
+    for (int& x : cu) x = std::max(1, static_cast<int>(x * f));
+    for (int& x : cv) x = std::max(1, static_cast<int>(x * f));
+    build();
+    return true;
+  };
+  // The bound is only where the first measurement is taken, and no finer
+  // than a few divisions an interval: measuring costs four points per grid
+  // point, and a gap's fall with the square of the divisions already holds
+  // there.
+  for (int& x : cu) x = std::min(x, kFirstChordDivs);
+  for (int& x : cv) x = std::min(x, kFirstChordDivs);
+  if (capped()) return;
+  // A gap shrinks with the square of the divisions: each measurement gives
+  // the divisions that would just hold, aimed a little inside the tolerance
+  // so that one check mostly settles it. The first may lower the bound;
+  // later ones only raise what misses.
+  const auto rescale = [&](int cur, T g2, bool first) {
+    if (!std::isfinite(g2)) return top;
+    double v = std::ceil(cur * std::sqrt(std::sqrt(double(g2)) / (kChordAim * double(tol))));
+    if (!first) v = std::max(v, double(cur + 1));
+    return v < 1 ? 1 : (v > top ? top : static_cast<int>(v));
+  };
+  const T tol2 = tol * tol;
+  ChordGapsBy<T> g;
+  std::vector<int> nu, nv;
+  for (int round = 0; round < 32; ++round) {
+    build();
+    MeasureGaps(g, *this, us, vs, ownU, ownV, nU, nV);
+    std::vector<T> needU = g.u, needV = g.v;
+    bool ok = true;
+    for (int i = 0; i < nU; ++i) ok = ok && g.u[i] <= tol2;
+    for (int j = 0; j < nV; ++j) ok = ok && g.v[j] <= tol2;
+    for (int i = 0; i < nU; ++i) {
+      for (int j = 0; j < nV; ++j) {
+        const T c = g.c[static_cast<size_t>(i) * nV + j];
+        if (c <= tol2) continue;
+        ok = false;
+        if (std::isnan(c)) {
+          needU[i] = needV[j] = std::numeric_limits<T>::infinity();
+          continue;
+        }
+        // Both directions' bending adds up at the centre: each takes the
+        // share of its edges (the one that bends more all of it).
+        const T most = std::max(g.u[i], g.v[j]);
+        const T su = !splitV || !(most > T(0)) ? T(1) : g.u[i] / most;
+        const T sv = !splitU || !(most > T(0)) ? T(1) : g.v[j] / most;
+        if (splitU) needU[i] = std::max(needU[i], c * su);
+        if (splitV) needV[j] = std::max(needV[j], c * sv);
+      }
+    }
+    if (ok && round > 0) return;
+    nu = cu;
+    nv = cv;
+    for (int i = 0; splitU && i < nU; ++i)
+      if (round == 0 || !(needU[i] <= tol2)) nu[i] = rescale(cu[i], needU[i], round == 0);
+    for (int j = 0; splitV && j < nV; ++j)
+      if (round == 0 || !(needV[j] <= tol2)) nv[j] = rescale(cv[j], needV[j], round == 0);
+    if (nu == cu && nv == cv) return;  // at the largest divisions, or the bound just holds
+    cu.swap(nu);
+    cv.swap(nv);
+    if (capped()) return;
+  }
+  build();
+}
+
 #define ZARVO_NURBS_SURFACE_ISO(T)                                                                              \
   template T NurbsSurface<T>::CalcEdgT_tU(int, T) const;                                                      \
   template T NurbsSurface<T>::CalcEdgT_tV(int, T) const;                                                      \
@@ -668,6 +921,10 @@ Vec2<int> NurbsSurface<T>::CalcChordDensity(T tol) const {
   template void NurbsSurface<T>::CalcEdgSpots(Container<EdgSpot<T>>&, int, const NurbsSurface*) const;        \
   template Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>&, VectorArray<Vec3<T>, T>*, Vec2<int>, \
                                                        e_IsoRange) const;                                             \
+  template Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>&, VectorArray<Vec3<T>, T>*,           \
+                                                       const DynamicArray<T>&, const DynamicArray<T>&) const;          \
+  template void NurbsSurface<T>::CalcChordIsoT(DynamicArray<T>&, DynamicArray<T>&, T) const;                          \
+  template Vec3<T> NurbsSurface<T>::CalcChordGaps(const DynamicArray<T>&, const DynamicArray<T>&) const;              \
   template Vec2<int> NurbsSurface<T>::CalcChordDensity(T) const;                                                      \
   template Vec3<T> NurbsSurface<T>::CalcChordGaps(Vec2<int>) const;                                                   \
   template Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>&, VectorArray<Vec3<T>, T>*, int, \

@@ -716,41 +716,114 @@ void Halve(DynamicArray<T>& out, const BKnot<T>& k, const DynamicArray<T>& iso, 
   }
 }
 
-// Squared gaps per owning interval: along U, along V, at cell centres
-// (U interval outer).
+// Squared gaps per block of a U interval and a V interval (U outer): along
+// U, along V and at cell centres; per interval the largest edge gaps of its
+// blocks. A grid edge on the line between two blocks belongs to the one it
+// starts, the end lines to the last.
 template <class T>
 struct ChordGapsBy {
-  std::vector<T> u, v, c;
-};
+  int nU = 0, nV = 0;
+  std::vector<T> bu, bv, bc, u, v;
 
-template <class T>
-void MeasureGaps(ChordGapsBy<T>& g, const NurbsSurface<T>& s, const DynamicArray<T>& us, const DynamicArray<T>& vs,
-                 const std::vector<int>& ownU, const std::vector<int>& ownV, int nU, int nV) {
-  g.u.assign(static_cast<size_t>(nU), T(0));
-  g.v.assign(static_cast<size_t>(nV), T(0));
-  g.c.assign(static_cast<size_t>(nU) * nV, T(0));
-  thread_local DynamicArray<T> hu, hv;
-  thread_local VectorArray<Vec3<T>, T> pts;
-  Halve(hu, s.knotU, us, s.closedU);
-  Halve(hv, s.knotV, vs, s.closedV);
-  if (hu.count < 3 || hv.count < 3) return;
-  pts.count = 0;
-  const Vec2<int> n = s.EvalIsoPntsNorms(pts, nullptr, hu, hv);
-  if (n.x != hu.count || n.y != hv.count) return;
-  const int w = hu.count;
-  const auto at = [&](int a, int b) -> const Vec3<T>& { return pts.items[b * w + a]; };
-  // Even places are grid points, odd ones the middles between them.
-  for (int b = 0; b < hv.count; b += 2) {
-    for (int a = 1; a < hu.count; a += 2) Widen(g.u[ownU[a / 2]], at(a, b), (at(a - 1, b) + at(a + 1, b)) * T(0.5));
+  void Clear(int iu, int iv) {
+    nU = iu;
+    nV = iv;
+    const size_t n = static_cast<size_t>(iu) * iv;
+    bu.assign(n, T(0));
+    bv.assign(n, T(0));
+    bc.assign(n, T(0));
   }
-  for (int b = 1; b < hv.count; b += 2) {
-    T& gv = g.v[ownV[b / 2]];
-    for (int a = 0; a < hu.count; a += 2) Widen(gv, at(a, b), (at(a, b - 1) + at(a, b + 1)) * T(0.5));
-    for (int a = 1; a < hu.count; a += 2) {
-      const Vec3<T> mean = (at(a - 1, b - 1) + at(a + 1, b - 1) + at(a - 1, b + 1) + at(a + 1, b + 1)) * T(0.25);
-      Widen(g.c[static_cast<size_t>(ownU[a / 2]) * nV + ownV[b / 2]], at(a, b), mean);
+  // Forgets the blocks of the marked intervals (to be measured again).
+  void Forget(const std::vector<char>& redoU, const std::vector<char>& redoV) {
+    for (int i = 0; i < nU; ++i) {
+      for (int j = 0; j < nV; ++j) {
+        if (!redoU[i] && !redoV[j]) continue;
+        const size_t k = static_cast<size_t>(i) * nV + j;
+        bu[k] = bv[k] = bc[k] = T(0);
+      }
     }
   }
+  void Sum() {
+    u.assign(static_cast<size_t>(nU), T(0));
+    v.assign(static_cast<size_t>(nV), T(0));
+    for (int i = 0; i < nU; ++i) {
+      for (int j = 0; j < nV; ++j) {
+        const size_t k = static_cast<size_t>(i) * nV + j;
+        u[i] = std::max(u[i], bu[k]);
+        v[j] = std::max(v[j], bv[k]);
+      }
+    }
+  }
+};
+
+// Measures the part [a0, a1] x [b0, b1] of the halved grid hu x hv (even
+// places: grid points, odd ones the middles between them) into its blocks.
+template <class T>
+void MeasurePart(ChordGapsBy<T>& g, const NurbsSurface<T>& s, const DynamicArray<T>& hu, const DynamicArray<T>& hv,
+                 const std::vector<int>& ownU, const std::vector<int>& ownV, int a0, int a1, int b0, int b1) {
+  thread_local DynamicArray<T> su, sv;
+  thread_local VectorArray<Vec3<T>, T> pts;
+  su.ReAlloc(a1 - a0 + 1);
+  sv.ReAlloc(b1 - b0 + 1);
+  for (int a = a0; a <= a1; ++a) su.items[a - a0] = hu.items[a];
+  for (int b = b0; b <= b1; ++b) sv.items[b - b0] = hv.items[b];
+  pts.count = 0;
+  const Vec2<int> n = s.EvalIsoPntsNorms(pts, nullptr, su, sv);
+  if (n.x != su.count || n.y != sv.count) return;
+  const int w = su.count;
+  const auto at = [&](int a, int b) -> const Vec3<T>& { return pts.items[(b - b0) * w + (a - a0)]; };
+  const auto lineU = [&](int a) { return a / 2 < static_cast<int>(ownU.size()) ? ownU[a / 2] : g.nU - 1; };
+  const auto lineV = [&](int b) { return b / 2 < static_cast<int>(ownV.size()) ? ownV[b / 2] : g.nV - 1; };
+  const auto block = [&](std::vector<T>& x, int i, int j) -> T& { return x[static_cast<size_t>(i) * g.nV + j]; };
+  for (int b = b0; b <= b1; b += 2) {
+    const int j = lineV(b);
+    for (int a = a0 + 1; a < a1; a += 2) Widen(block(g.bu, ownU[a / 2], j), at(a, b), (at(a - 1, b) + at(a + 1, b)) * T(0.5));
+  }
+  for (int b = b0 + 1; b < b1; b += 2) {
+    const int j = ownV[b / 2];
+    for (int a = a0; a <= a1; a += 2) Widen(block(g.bv, lineU(a), j), at(a, b), (at(a, b - 1) + at(a, b + 1)) * T(0.5));
+    for (int a = a0 + 1; a < a1; a += 2) {
+      const Vec3<T> mean = (at(a - 1, b - 1) + at(a + 1, b - 1) + at(a - 1, b + 1) + at(a + 1, b + 1)) * T(0.25);
+      Widen(block(g.bc, ownU[a / 2], j), at(a, b), mean);
+    }
+  }
+}
+
+// Measures the whole grid us x vs, or with redo lists only the blocks of the
+// intervals marked in them (the others kept from before).
+template <class T>
+void MeasureGaps(ChordGapsBy<T>& g, const NurbsSurface<T>& s, const DynamicArray<T>& us, const DynamicArray<T>& vs,
+                 const std::vector<int>& ownU, const std::vector<int>& ownV, int nU, int nV,
+                 const std::vector<char>* redoU = nullptr, const std::vector<char>* redoV = nullptr) {
+  thread_local DynamicArray<T> hu, hv;
+  Halve(hu, s.knotU, us, s.closedU);
+  Halve(hv, s.knotV, vs, s.closedV);
+  if (!redoU || g.nU != nU || g.nV != nV) {
+    g.Clear(nU, nV);
+    if (hu.count >= 3 && hv.count >= 3) MeasurePart(g, s, hu, hv, ownU, ownV, 0, hu.count - 1, 0, hv.count - 1);
+    g.Sum();
+    return;
+  }
+  g.Forget(*redoU, *redoV);
+  if (hu.count >= 3 && hv.count >= 3) {
+    // Runs of marked intervals: their strips across the whole grid.
+    const auto runs = [&](const std::vector<char>& redo, const std::vector<int>& own, int cells, auto&& strip) {
+      int k = 0;
+      while (k < cells) {
+        if (!redo[own[k]]) {
+          ++k;
+          continue;
+        }
+        int e = k;
+        while (e < cells && redo[own[e]]) ++e;
+        strip(2 * k, 2 * e);
+        k = e;
+      }
+    };
+    runs(*redoU, ownU, us.count - 1, [&](int a0, int a1) { MeasurePart(g, s, hu, hv, ownU, ownV, a0, a1, 0, hv.count - 1); });
+    runs(*redoV, ownV, vs.count - 1, [&](int b0, int b1) { MeasurePart(g, s, hu, hv, ownU, ownV, 0, hu.count - 1, b0, b1); });
+  }
+  g.Sum();
 }
 
 // Per interval the largest second difference of the control points whose
@@ -789,11 +862,11 @@ Vec3<T> NurbsSurface<T>::CalcChordGaps(const DynamicArray<T>& us, const DynamicA
   const std::vector<int> ownU(static_cast<size_t>(us.count - 1), 0), ownV(static_cast<size_t>(vs.count - 1), 0);
   ChordGapsBy<T> g;
   MeasureGaps(g, *this, us, vs, ownU, ownV, 1, 1);
-  return Vec3<T>(std::sqrt(g.u[0]), std::sqrt(g.v[0]), std::sqrt(g.c[0]));
+  return Vec3<T>(std::sqrt(g.u[0]), std::sqrt(g.v[0]), std::sqrt(g.bc[0]));
 }
 
 constexpr int kFirstChordDivs = 4;
-constexpr double kChordAim = 0.6;
+constexpr double kChordAim = 0.8;
 
 template <class T>
 void NurbsSurface<T>::CalcChordIsoT(DynamicArray<T>& us, DynamicArray<T>& vs, T tol) const {
@@ -864,16 +937,23 @@ void NurbsSurface<T>::CalcChordIsoT(DynamicArray<T>& us, DynamicArray<T>& vs, T 
   const T tol2 = tol * tol;
   ChordGapsBy<T> g;
   std::vector<int> nu, nv;
+  std::vector<char> redoU(static_cast<size_t>(nU), 1), redoV(static_cast<size_t>(nV), 1);
   for (int round = 0; round < 32; ++round) {
     build();
-    MeasureGaps(g, *this, us, vs, ownU, ownV, nU, nV);
+    // After the first two rounds only the intervals raised are measured
+    // again: the grid elsewhere is what it was.
+    if (round < 2) {
+      MeasureGaps(g, *this, us, vs, ownU, ownV, nU, nV);
+    } else {
+      MeasureGaps(g, *this, us, vs, ownU, ownV, nU, nV, &redoU, &redoV);
+    }
     std::vector<T> needU = g.u, needV = g.v;
     bool ok = true;
     for (int i = 0; i < nU; ++i) ok = ok && g.u[i] <= tol2;
     for (int j = 0; j < nV; ++j) ok = ok && g.v[j] <= tol2;
     for (int i = 0; i < nU; ++i) {
       for (int j = 0; j < nV; ++j) {
-        const T c = g.c[static_cast<size_t>(i) * nV + j];
+        const T c = g.bc[static_cast<size_t>(i) * nV + j];
         if (c <= tol2) continue;
         ok = false;
         if (std::isnan(c)) {
@@ -897,6 +977,8 @@ void NurbsSurface<T>::CalcChordIsoT(DynamicArray<T>& us, DynamicArray<T>& vs, T 
     for (int j = 0; splitV && j < nV; ++j)
       if (round == 0 || !(needV[j] <= tol2)) nv[j] = rescale(cv[j], needV[j], round == 0);
     if (nu == cu && nv == cv) return;  // at the largest divisions, or the bound just holds
+    for (int i = 0; i < nU; ++i) redoU[i] = nu[i] != cu[i];
+    for (int j = 0; j < nV; ++j) redoV[j] = nv[j] != cv[j];
     cu.swap(nu);
     cv.swap(nv);
     if (capped()) return;

@@ -3,9 +3,10 @@
 // 1e-3 and 1e-4 of the surface's size. Ours: the density choice for the
 // tolerance (each interval between control-point peaks divided on its
 // own), then points and normals at those parameters and two triangles per
-// cell (NurbsSurface::CalcChordIsoT, EvalIsoPntsNorms). GLU: gluNurbsSurface in tessellator mode with the same object-space
-// tolerance (sampling matrices loaded by hand first, then the sampling method
-// and the tolerance: set the other way round GLU samples 100 to 200 times
+// cell (NurbsSurface::CalcChordIsoT, EvalIsoPntsNorms). GLU:
+// gluNurbsSurface in tessellator mode with the same object-space tolerance
+// (sampling matrices loaded by hand first, then the sampling method and the
+// tolerance: set the other way round GLU samples 100 to 200 times
 // finer than asked), its vertices and normals stored as the callbacks hand
 // them out. GLU decides its sampling inside every call, so it is timed
 // beside two of ours: "first display" (the density choice, then the

@@ -777,7 +777,8 @@ void MeasurePart(ChordGapsBy<T>& g, const NurbsSurface<T>& s, const DynamicArray
   const auto block = [&](std::vector<T>& x, int i, int j) -> T& { return x[static_cast<size_t>(i) * g.nV + j]; };
   for (int b = b0; b <= b1; b += 2) {
     const int j = lineV(b);
-    for (int a = a0 + 1; a < a1; a += 2) Widen(block(g.bu, ownU[a / 2], j), at(a, b), (at(a - 1, b) + at(a + 1, b)) * T(0.5));
+    for (int a = a0 + 1; a < a1; a += 2)
+      Widen(block(g.bu, ownU[a / 2], j), at(a, b), (at(a - 1, b) + at(a + 1, b)) * T(0.5));
   }
   for (int b = b0 + 1; b < b1; b += 2) {
     const int j = ownV[b / 2];
@@ -820,8 +821,10 @@ void MeasureGaps(ChordGapsBy<T>& g, const NurbsSurface<T>& s, const DynamicArray
         k = e;
       }
     };
-    runs(*redoU, ownU, us.count - 1, [&](int a0, int a1) { MeasurePart(g, s, hu, hv, ownU, ownV, a0, a1, 0, hv.count - 1); });
-    runs(*redoV, ownV, vs.count - 1, [&](int b0, int b1) { MeasurePart(g, s, hu, hv, ownU, ownV, 0, hu.count - 1, b0, b1); });
+    runs(*redoU, ownU, us.count - 1,
+         [&](int a0, int a1) { MeasurePart(g, s, hu, hv, ownU, ownV, a0, a1, 0, hv.count - 1); });
+    runs(*redoV, ownV, vs.count - 1,
+         [&](int b0, int b1) { MeasurePart(g, s, hu, hv, ownU, ownV, 0, hu.count - 1, b0, b1); });
   }
   g.Sum();
 }
@@ -865,8 +868,14 @@ Vec3<T> NurbsSurface<T>::CalcChordGaps(const DynamicArray<T>& us, const DynamicA
   return Vec3<T>(std::sqrt(g.u[0]), std::sqrt(g.v[0]), std::sqrt(g.bc[0]));
 }
 
+namespace {
+
+// The most divisions an interval gets at the first measurement, and the
+// fraction of the tolerance a rescaled interval aims at.
 constexpr int kFirstChordDivs = 4;
 constexpr double kChordAim = 0.8;
+
+}  // namespace
 
 template <class T>
 void NurbsSurface<T>::CalcChordIsoT(DynamicArray<T>& us, DynamicArray<T>& vs, T tol) const {

@@ -1,10 +1,12 @@
 // Display tessellation of NURBS surfaces against GLU's NURBS tessellator on
 // the same rational bicubic of 10 x 10 spans, at chord tolerances of 1e-2,
 // 1e-3 and 1e-4 of the surface's size. Ours: the density choice for the
-// tolerance, then points and normals at that density and two triangles per
-// cell (NurbsSurface::CalcChordDensity, EvalIsoPntsNorms). GLU: gluNurbsSurface in tessellator mode with the same object-space
-// tolerance (sampling matrices loaded by hand first, then the sampling method
-// and the tolerance: set the other way round GLU samples 100 to 200 times
+// tolerance (each interval between control-point peaks divided on its
+// own), then points and normals at those parameters and two triangles per
+// cell (NurbsSurface::CalcChordIsoT, EvalIsoPntsNorms). GLU:
+// gluNurbsSurface in tessellator mode with the same object-space tolerance
+// (sampling matrices loaded by hand first, then the sampling method and the
+// tolerance: set the other way round GLU samples 100 to 200 times
 // finer than asked), its vertices and normals stored as the callbacks hand
 // them out. GLU decides its sampling inside every call, so it is timed
 // beside two of ours: "first display" (the density choice, then the
@@ -73,20 +75,25 @@ const TessSheet& Sheet() {
   return sheet;
 }
 
-// The grid of n divisions follows the surface within tol (the density
+// The parameters chosen for tol.
+struct IsoT {
+  DynamicArray<float> us, vs;
+};
+
+// The grid of those parameters follows the surface within tol (the density
 // choice's own test, NurbsSurface::CalcChordGaps).
-bool DensityHolds(const NurbsSurface<float>& s, Vec2<int> n, float tol) {
-  const Vec3<float> g = s.CalcChordGaps(n);
+bool DensityHolds(const NurbsSurface<float>& s, const IsoT& n, float tol) {
+  const Vec3<float> g = s.CalcChordGaps(n.us, n.vs);
   return g.x <= tol && g.y <= tol && g.z <= tol;
 }
 
 // Points, normals and the triangle list of one tessellation; the number of
 // triangles.
-long TessellateOurs(const NurbsSurface<float>& s, Vec2<int> n, VectorArray<Vec3<float>, float>& p,
+long TessellateOurs(const NurbsSurface<float>& s, const IsoT& n, VectorArray<Vec3<float>, float>& p,
                     VectorArray<Vec3<float>, float>& nrm, std::vector<int>& tri) {
   p.count = 0;
   nrm.count = 0;
-  const Vec2<int> c = s.EvalIsoPntsNorms(p, &nrm, n, IsoRangeEndIfOpen);
+  const Vec2<int> c = s.EvalIsoPntsNorms(p, &nrm, n.us, n.vs);
   tri.resize(static_cast<size_t>(6) * (c.x - 1) * (c.y - 1));
   int* t = tri.data();
   for (int b = 0; b + 1 < c.y; ++b) {
@@ -163,15 +170,17 @@ float Tolerance(const TessSheet& sh, int exp10) {
 // Both sides once, untimed: ours within the tolerance, both meshes of the
 // same area within it. True when the row may be timed.
 bool CheckSame(benchmark::State& state, const TessSheet& sh, float tol) {
-  const Vec2<int> n = sh.s.CalcChordDensity(tol);
+  IsoT n;
+  sh.s.CalcChordIsoT(n.us, n.vs, tol);
   VectorArray<Vec3<float>, float> p, nrm;
   std::vector<int> tri;
   const long oursTris = TessellateOurs(sh.s, n, p, nrm, tri);
-  state.counters["density_u"] = n.x;
-  state.counters["density_v"] = n.y;
+  state.counters["iso_u"] = n.us.count;
+  state.counters["iso_v"] = n.vs.count;
   state.counters["ours_tris"] = static_cast<double>(oursTris);
   if (!DensityHolds(sh.s, n, tol)) {
-    FailCheck(state, "our density " + std::to_string(n.x) + " x " + std::to_string(n.y) + " misses the tolerance");
+    FailCheck(state, "our grid of " + std::to_string(n.us.count) + " x " + std::to_string(n.vs.count) +
+                         " values misses the tolerance");
     return false;
   }
 #ifdef ZARVO_HAVE_GLU
@@ -197,14 +206,16 @@ void RunTessellate(benchmark::State& state, bool first) {
   const TessSheet& sh = Sheet();
   const float tol = Tolerance(sh, static_cast<int>(state.range(0)));
   if (!CheckSame(state, sh, tol)) return;
-  const Vec2<int> kept = sh.s.CalcChordDensity(tol);
+  IsoT kept;
+  sh.s.CalcChordIsoT(kept.us, kept.vs, tol);
   VectorArray<Vec3<float>, float> p, nrm;
   std::vector<int> tri;
   auto ours = [&] {
     if (first) {
       VectorArray<Vec3<float>, float> fp, fn;
       std::vector<int> ft;
-      const Vec2<int> n = sh.s.CalcChordDensity(tol);
+      IsoT n;
+      sh.s.CalcChordIsoT(n.us, n.vs, tol);
       benchmark::DoNotOptimize(TessellateOurs(sh.s, n, fp, fn, ft));
       benchmark::DoNotOptimize(fp.items);
       benchmark::DoNotOptimize(fn.items);
@@ -263,7 +274,10 @@ void BM_NurbsDisplayMesh(benchmark::State& state) {
   {
     VectorArray<Vec3<float>, float> p, nrm;
     std::vector<int> tri;
-    const long want = TessellateOurs(sh.s, Vec2<int>(n, n), p, nrm, tri);
+    IsoT even;
+    sh.s.knotU.CalcIsoT(even.us, n, false, IsoRangeWithEnd);
+    sh.s.knotV.CalcIsoT(even.vs, n, false, IsoRangeWithEnd);
+    const long want = TessellateOurs(sh.s, even, p, nrm, tri);
     if (DisplayOurs(f, sh.s, n) != want || f.pnts.count != p.count || f.norms.count != p.count ||
         f.srcW.count != 4 * p.count) {
       state.SkipWithError("display mesh differs from the iso grid");

@@ -299,6 +299,9 @@ class NurbsSurface : public GridSurface<T> {
   // The same with n.x divisions along U and n.y along V.
   Vec2<int> EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, VectorArray<Vec3<T>, T>* norms, Vec2<int> n,
                              e_IsoRange range) const;
+  // The same at the parameters us (U) and vs (V) as given.
+  Vec2<int> EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, VectorArray<Vec3<T>, T>* norms, const DynamicArray<T>& us,
+                             const DynamicArray<T>& vs) const;
   // The divisions along U and V (for EvalIsoPntsNorms) whose grid follows
   // the surface within the chord tolerance tol: the surface point halfway
   // along every grid edge lies within tol of the edge's midpoint, and the
@@ -314,6 +317,19 @@ class NurbsSurface : public GridSurface<T> {
   // The largest gaps of that grid from the surface: along U, along V and at
   // the cell centres (0 for a surface that cannot be evaluated).
   Vec3<T> CalcChordGaps(Vec2<int> n) const;
+  // Iso parameters along U and V (with their end values, a closed
+  // direction's seam repeated) whose grid follows the surface within tol as
+  // CalcChordDensity's does, but each interval between neighbouring
+  // control-point peaks has divisions of its own: it starts from a bound of
+  // the second differences of the control points around it, is measured on
+  // the surface and rescaled, then raised where the grid misses. A surface
+  // that bends in a few places is not divided everywhere as finely as
+  // there. Same limits as CalcChordDensity; empty for a surface that cannot
+  // be evaluated.
+  void CalcChordIsoT(DynamicArray<T>& us, DynamicArray<T>& vs, T tol) const;
+  // The largest gaps of the grid of us x vs (ends included, as
+  // CalcChordIsoT gives them): along U, along V and at the cell centres.
+  Vec3<T> CalcChordGaps(const DynamicArray<T>& us, const DynamicArray<T>& vs) const;
   static constexpr int kMaxChordDensity = 1024;
   static constexpr long kMaxChordCells = 1L << 20;
   // Foot of a ray (a point seen along a view axis) on the iso curve at

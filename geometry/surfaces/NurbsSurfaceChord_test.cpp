@@ -58,10 +58,7 @@ std::unique_ptr<ChordSheet> Wavy() {
 
 // The largest gap of the display grid at divisions n from the surface, found
 // by evaluating the surface itself at every grid edge's and cell's middle.
-double WorstGap(const NurbsSurface<double>& s, Vec2<int> n) {
-  DynamicArray<double> us, vs;
-  s.knotU.CalcIsoT(us, s.CountU() <= 2 ? 1 : n.x, s.closedU, IsoRangeWithEnd);
-  s.knotV.CalcIsoT(vs, s.CountV() <= 2 ? 1 : n.y, s.closedV, IsoRangeWithEnd);
+double WorstGap(const NurbsSurface<double>& s, const DynamicArray<double>& us, const DynamicArray<double>& vs) {
   const auto at = [&](double u, double v) {
     V3c p;
     s.CalcPnt(p, u, v);
@@ -91,6 +88,13 @@ double WorstGap(const NurbsSurface<double>& s, Vec2<int> n) {
     }
   }
   return worst;
+}
+
+double WorstGap(const NurbsSurface<double>& s, Vec2<int> n) {
+  DynamicArray<double> us, vs;
+  s.knotU.CalcIsoT(us, s.CountU() <= 2 ? 1 : n.x, s.closedU, IsoRangeWithEnd);
+  s.knotV.CalcIsoT(vs, s.CountV() <= 2 ? 1 : n.y, s.closedV, IsoRangeWithEnd);
+  return WorstGap(s, us, vs);
 }
 
 double Size(const NurbsSurface<double>& s) {
@@ -160,6 +164,29 @@ TEST(NurbsSurfaceChord, DensityMeetsTheToleranceOnWavyCollapsedFlatAndClosedSurf
       EXPECT_EQ(c.x * c.y, p.count);
       EXPECT_GT(c.x, 1);
       EXPECT_GT(c.y, 1);
+      // Divisions per interval between control-point peaks: the same
+      // tolerance, fewer cells than the even choice where the bending
+      // varies (the wavy sheet at the finer tolerance: at a coarse one the
+      // few divisions leave little to save), and the display's points are the
+      // surface's at those parameters.
+      DynamicArray<double> us, vs;
+      s.CalcChordIsoT(us, vs, tol);
+      ASSERT_GT(us.count, 1);
+      ASSERT_GT(vs.count, 1);
+      EXPECT_LE(WorstGap(s, us, vs), tol);
+      const Vec3<double> h = s.CalcChordGaps(us, vs);
+      EXPECT_LE(std::max({h.x, h.y, h.z}), tol);
+      if (std::string(name) == "wavy rational sheet" && rel < 5e-3) {
+        EXPECT_LT(double(us.count - 1) * (vs.count - 1), double(c.x - 1) * (c.y - 1));
+      }
+      for (int i = 1; i < us.count; ++i) EXPECT_TRUE(us.items[i] > us.items[i - 1] || s.closedU) << i;
+      for (int j = 1; j < vs.count; ++j) EXPECT_LT(vs.items[j - 1], vs.items[j]) << j;
+      p.count = 0;
+      const Vec2<int> e = s.EvalIsoPntsNorms(p, nullptr, us, vs);
+      ASSERT_EQ(e.x * e.y, p.count);
+      V3c q;
+      s.CalcPnt(q, us.items[us.count / 2], vs.items[vs.count / 3]);
+      EXPECT_LE((p.items[(vs.count / 3) * e.x + us.count / 2] - q).Len(), 1e-12 * Size(s));
     }
   }
 }
@@ -182,6 +209,19 @@ TEST(NurbsSurfaceChord, ToleranceThatIsNoPositiveNumberGivesOneDivision) {
   const Vec2<int> e = empty.CalcChordDensity(0.1);
   EXPECT_EQ(e.x, 1);
   EXPECT_EQ(e.y, 1);
+  DynamicArray<double> us, vs;
+  empty.CalcChordIsoT(us, vs, 0.1);
+  EXPECT_EQ(us.count, 0);
+  EXPECT_EQ(vs.count, 0);
+  // The per-interval choice: one division per interval for a tolerance
+  // that is no positive number, the cell cap for one too fine.
+  for (double tol : {0.0, -1.0, std::nan("")}) {
+    w->s.CalcChordIsoT(us, vs, tol);
+    EXPECT_EQ(us.count, w->s.CountU());
+    EXPECT_EQ(vs.count, w->s.CountV());
+  }
+  w->s.CalcChordIsoT(us, vs, 1e-300);
+  EXPECT_LE(double(us.count - 1) * (vs.count - 1), 1.01 * NurbsSurface<double>::kMaxChordCells);
 }
 
 bool SameBits(const V3c& a, const V3c& b) { return std::memcmp(&a, &b, sizeof a) == 0; }

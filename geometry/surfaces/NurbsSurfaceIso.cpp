@@ -319,6 +319,18 @@ Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, Vecto
   if (net.nU != ku.count - ku.degree - 1 || net.nV != kv.count - kv.degree - 1) return Vec2<int>(0, 0);
   const DynamicArray<T>& us = CachedIsoT(0, ku, CountU() <= 2 ? 1 : n.x, this->closedU, range);
   const DynamicArray<T>& vs = CachedIsoT(1, kv, CountV() <= 2 ? 1 : n.y, this->closedV, range);
+  return EvalIsoPntsNorms(pnts, norms, us, vs);
+}
+
+template <class T>
+Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, VectorArray<Vec3<T>, T>* norms,
+                                            const DynamicArray<T>& us, const DynamicArray<T>& vs) const {
+  const BKnot<T>& ku = this->knotU;
+  const BKnot<T>& kv = this->knotV;
+  if (!ku.IsValid() || !kv.IsValid() || ku.degree < 1 || kv.degree < 1 || net.nU == 0 || net.nV == 0 ||
+      us.count < 1 || vs.count < 1)
+    return Vec2<int>(0, 0);
+  if (net.nU != ku.count - ku.degree - 1 || net.nV != kv.count - kv.degree - 1) return Vec2<int>(0, 0);
   const int total = us.count * vs.count;
   pnts.ReAlloc(total);
   if (norms) norms->ReAlloc(total);
@@ -651,6 +663,338 @@ Vec2<int> NurbsSurface<T>::CalcChordDensity(T tol) const {
   return n;
 }
 
+// ----------------------------------------------- chord parameters per interval
+
+namespace {
+
+// A direction's control-point peaks, raw (a closed direction's last one
+// lies a period past its first): the ends of the intervals that get
+// divisions of their own.
+template <class T>
+void RawPeaks(std::vector<T>& out, const BKnot<T>& k, bool closed) {
+  const int p = k.degree;
+  const int m = closed ? k.count - 2 * p - 1 : k.count - p - 2;
+  out.clear();
+  if (!k.IsValid() || m < 0) return;
+  for (int j = 0; j <= m; ++j) out.push_back(k.CalcNearestRawT(j, closed));
+}
+
+// Interval i of the peaks divided into c[i] equal parts, each value made
+// valid, the end value last; owner[j] is the interval that grid interval j
+// lies in. With every c[i] alike this is BKnot::CalcIsoT's list.
+template <class T>
+void DividedIsoT(DynamicArray<T>& out, std::vector<int>& owner, const BKnot<T>& k, const std::vector<T>& peak,
+                 const std::vector<int>& c, bool closed) {
+  int total = 1;
+  for (const int x : c) total += x;
+  out.ReAlloc(total);
+  owner.resize(static_cast<size_t>(total - 1));
+  int o = 0;
+  for (size_t i = 0; i + 1 < peak.size(); ++i) {
+    const T t = peak[i], next = peak[i + 1];
+    owner[o] = static_cast<int>(i);
+    out.items[o++] = k.CalcValidT(t, closed);
+    for (int h = 1; h < c[i]; ++h) {
+      owner[o] = static_cast<int>(i);
+      out.items[o++] = k.CalcValidT(t + (next - t) / T(c[i]) * T(h), closed);
+    }
+  }
+  out.items[o] = k.CalcValidT(peak.back(), closed);
+}
+
+// The grid values with every interval's middle between them (a closed
+// direction's wrapping interval taken round the period).
+template <class T>
+void Halve(DynamicArray<T>& out, const BKnot<T>& k, const DynamicArray<T>& iso, bool closed) {
+  out.ReAlloc(iso.count > 0 ? 2 * iso.count - 1 : 0);
+  const T period = k.EndT() - k.StartT();
+  for (int i = 0; i < iso.count; ++i) {
+    out.items[2 * i] = iso.items[i];
+    if (i + 1 == iso.count) continue;
+    const T a = iso.items[i], b = iso.items[i + 1];
+    out.items[2 * i + 1] = b >= a || !closed ? (a + b) * T(0.5) : k.CalcValidT((a + b + period) * T(0.5), true);
+  }
+}
+
+// Squared gaps per block of a U interval and a V interval (U outer): along
+// U, along V and at cell centres; per interval the largest edge gaps of its
+// blocks. A grid edge on the line between two blocks belongs to the one it
+// starts, the end lines to the last.
+template <class T>
+struct ChordGapsBy {
+  int nU = 0, nV = 0;
+  std::vector<T> bu, bv, bc, u, v;
+
+  void Clear(int iu, int iv) {
+    nU = iu;
+    nV = iv;
+    const size_t n = static_cast<size_t>(iu) * iv;
+    bu.assign(n, T(0));
+    bv.assign(n, T(0));
+    bc.assign(n, T(0));
+  }
+  // Forgets the blocks of the marked intervals (to be measured again).
+  void Forget(const std::vector<char>& redoU, const std::vector<char>& redoV) {
+    for (int i = 0; i < nU; ++i) {
+      for (int j = 0; j < nV; ++j) {
+        if (!redoU[i] && !redoV[j]) continue;
+        const size_t k = static_cast<size_t>(i) * nV + j;
+        bu[k] = bv[k] = bc[k] = T(0);
+      }
+    }
+  }
+  void Sum() {
+    u.assign(static_cast<size_t>(nU), T(0));
+    v.assign(static_cast<size_t>(nV), T(0));
+    for (int i = 0; i < nU; ++i) {
+      for (int j = 0; j < nV; ++j) {
+        const size_t k = static_cast<size_t>(i) * nV + j;
+        u[i] = std::max(u[i], bu[k]);
+        v[j] = std::max(v[j], bv[k]);
+      }
+    }
+  }
+};
+
+// Measures the part [a0, a1] x [b0, b1] of the halved grid hu x hv (even
+// places: grid points, odd ones the middles between them) into its blocks.
+template <class T>
+void MeasurePart(ChordGapsBy<T>& g, const NurbsSurface<T>& s, const DynamicArray<T>& hu, const DynamicArray<T>& hv,
+                 const std::vector<int>& ownU, const std::vector<int>& ownV, int a0, int a1, int b0, int b1) {
+  thread_local DynamicArray<T> su, sv;
+  thread_local VectorArray<Vec3<T>, T> pts;
+  su.ReAlloc(a1 - a0 + 1);
+  sv.ReAlloc(b1 - b0 + 1);
+  for (int a = a0; a <= a1; ++a) su.items[a - a0] = hu.items[a];
+  for (int b = b0; b <= b1; ++b) sv.items[b - b0] = hv.items[b];
+  pts.count = 0;
+  const Vec2<int> n = s.EvalIsoPntsNorms(pts, nullptr, su, sv);
+  if (n.x != su.count || n.y != sv.count) return;
+  const int w = su.count;
+  const auto at = [&](int a, int b) -> const Vec3<T>& { return pts.items[(b - b0) * w + (a - a0)]; };
+  const auto lineU = [&](int a) { return a / 2 < static_cast<int>(ownU.size()) ? ownU[a / 2] : g.nU - 1; };
+  const auto lineV = [&](int b) { return b / 2 < static_cast<int>(ownV.size()) ? ownV[b / 2] : g.nV - 1; };
+  const auto block = [&](std::vector<T>& x, int i, int j) -> T& { return x[static_cast<size_t>(i) * g.nV + j]; };
+  for (int b = b0; b <= b1; b += 2) {
+    const int j = lineV(b);
+    for (int a = a0 + 1; a < a1; a += 2)
+      Widen(block(g.bu, ownU[a / 2], j), at(a, b), (at(a - 1, b) + at(a + 1, b)) * T(0.5));
+  }
+  for (int b = b0 + 1; b < b1; b += 2) {
+    const int j = ownV[b / 2];
+    for (int a = a0; a <= a1; a += 2) Widen(block(g.bv, lineU(a), j), at(a, b), (at(a, b - 1) + at(a, b + 1)) * T(0.5));
+    for (int a = a0 + 1; a < a1; a += 2) {
+      const Vec3<T> mean = (at(a - 1, b - 1) + at(a + 1, b - 1) + at(a - 1, b + 1) + at(a + 1, b + 1)) * T(0.25);
+      Widen(block(g.bc, ownU[a / 2], j), at(a, b), mean);
+    }
+  }
+}
+
+// Measures the whole grid us x vs, or with redo lists only the blocks of the
+// intervals marked in them (the others kept from before).
+template <class T>
+void MeasureGaps(ChordGapsBy<T>& g, const NurbsSurface<T>& s, const DynamicArray<T>& us, const DynamicArray<T>& vs,
+                 const std::vector<int>& ownU, const std::vector<int>& ownV, int nU, int nV,
+                 const std::vector<char>* redoU = nullptr, const std::vector<char>* redoV = nullptr) {
+  thread_local DynamicArray<T> hu, hv;
+  Halve(hu, s.knotU, us, s.closedU);
+  Halve(hv, s.knotV, vs, s.closedV);
+  if (!redoU || g.nU != nU || g.nV != nV) {
+    g.Clear(nU, nV);
+    if (hu.count >= 3 && hv.count >= 3) MeasurePart(g, s, hu, hv, ownU, ownV, 0, hu.count - 1, 0, hv.count - 1);
+    g.Sum();
+    return;
+  }
+  g.Forget(*redoU, *redoV);
+  if (hu.count >= 3 && hv.count >= 3) {
+    // Runs of marked intervals: their strips across the whole grid.
+    const auto runs = [&](const std::vector<char>& redo, const std::vector<int>& own, int cells, auto&& strip) {
+      int k = 0;
+      while (k < cells) {
+        if (!redo[own[k]]) {
+          ++k;
+          continue;
+        }
+        int e = k;
+        while (e < cells && redo[own[e]]) ++e;
+        strip(2 * k, 2 * e);
+        k = e;
+      }
+    };
+    runs(*redoU, ownU, us.count - 1,
+         [&](int a0, int a1) { MeasurePart(g, s, hu, hv, ownU, ownV, a0, a1, 0, hv.count - 1); });
+    runs(*redoV, ownV, vs.count - 1,
+         [&](int b0, int b1) { MeasurePart(g, s, hu, hv, ownU, ownV, 0, hu.count - 1, b0, b1); });
+  }
+  g.Sum();
+}
+
+// Per interval the largest second difference of the control points whose
+// basis reaches it, as divisions (see NetBound); a closed direction takes
+// the bound of its whole net.
+template <class T>
+void IntervalBounds(std::vector<int>& out, const ObjectGrid<PntPw<T>>& net, bool alongU, bool closed, int intervals,
+                    int degree, T tol) {
+  out.assign(static_cast<size_t>(intervals), 1);
+  const int nA = alongU ? net.nU : net.nV, nB = alongU ? net.nV : net.nU;
+  if (closed) {
+    out.assign(static_cast<size_t>(intervals), NetBound(net, alongU, tol));
+    return;
+  }
+  std::vector<T> worst(static_cast<size_t>(nA), T(0));
+  for (int b = 0; b < nB; ++b) {
+    for (int a = 1; a + 1 < nA; ++a) {
+      const auto at = [&](int i) { return alongU ? net.rows[i][b].CalcCp() : net.rows[b][i].CalcCp(); };
+      const T d = (at(a - 1) - at(a) * T(2) + at(a + 1)).Len();
+      if (d > worst[a]) worst[a] = d;
+    }
+  }
+  for (int i = 0; i < intervals; ++i) {
+    T m = T(0);
+    for (int a = std::max(1, i - degree + 1); a <= std::min(nA - 2, i + degree); ++a) m = std::max(m, worst[a]);
+    const double n = std::ceil(std::sqrt(double(m) / (8.0 * double(tol))));
+    out[i] = n < 1 ? 1 : (n > 1024 ? 1024 : static_cast<int>(n));
+  }
+}
+
+}  // namespace
+
+template <class T>
+Vec3<T> NurbsSurface<T>::CalcChordGaps(const DynamicArray<T>& us, const DynamicArray<T>& vs) const {
+  if (us.count < 2 || vs.count < 2) return Vec3<T>();
+  const std::vector<int> ownU(static_cast<size_t>(us.count - 1), 0), ownV(static_cast<size_t>(vs.count - 1), 0);
+  ChordGapsBy<T> g;
+  MeasureGaps(g, *this, us, vs, ownU, ownV, 1, 1);
+  return Vec3<T>(std::sqrt(g.u[0]), std::sqrt(g.v[0]), std::sqrt(g.bc[0]));
+}
+
+namespace {
+
+// The most divisions an interval gets at the first measurement, and the
+// fraction of the tolerance a rescaled interval aims at.
+constexpr int kFirstChordDivs = 4;
+constexpr double kChordAim = 0.8;
+
+}  // namespace
+
+template <class T>
+void NurbsSurface<T>::CalcChordIsoT(DynamicArray<T>& us, DynamicArray<T>& vs, T tol) const {
+  us.Reset();
+  vs.Reset();
+  const BKnot<T>& ku = this->knotU;
+  const BKnot<T>& kv = this->knotV;
+  if (!ku.IsValid() || !kv.IsValid() || ku.degree < 1 || kv.degree < 1 || net.nU == 0 || net.nV == 0 ||
+      net.nU != ku.count - ku.degree - 1 || net.nV != kv.count - kv.degree - 1)
+    return;
+  std::vector<T> peakU, peakV;
+  RawPeaks(peakU, ku, this->closedU);
+  RawPeaks(peakV, kv, this->closedV);
+  const int nU = static_cast<int>(peakU.size()) - 1, nV = static_cast<int>(peakV.size()) - 1;
+  if (nU < 1 || nV < 1) return;
+  std::vector<int> cu, cv, ownU, ownV;
+  const bool good = tol > T(0) && std::isfinite(tol);
+  const bool splitU = good && CountU() > 2, splitV = good && CountV() > 2;
+  if (splitU) {
+    IntervalBounds(cu, net, true, this->closedU, nU, ku.degree, tol);
+  } else {
+    cu.assign(static_cast<size_t>(nU), 1);
+  }
+  if (splitV) {
+    IntervalBounds(cv, net, false, this->closedV, nV, kv.degree, tol);
+  } else {
+    cv.assign(static_cast<size_t>(nV), 1);
+  }
+  const auto build = [&] {
+    DividedIsoT(us, ownU, ku, peakU, cu, this->closedU);
+    DividedIsoT(vs, ownV, kv, peakV, cv, this->closedV);
+  };
+  if (!good) {
+    build();
+    return;
+  }
+  const int top = kMaxChordDensity;
+  // A tolerance finer than a display can use stops at about kMaxChordCells
+  // cells, every interval scaled down alike, unmeasured.
+  const auto capped = [&] {
+    double su = 0, sv = 0;
+    for (const int x : cu) su += x;
+    for (const int x : cv) sv += x;
+    if (su * sv <= double(kMaxChordCells)) return false;
+    const double f = std::sqrt(double(kMaxChordCells) / (su * sv));
+    for (int& x : cu) x = std::max(1, static_cast<int>(x * f));
+    for (int& x : cv) x = std::max(1, static_cast<int>(x * f));
+    build();
+    return true;
+  };
+  // The bound is only where the first measurement is taken, and no finer
+  // than a few divisions an interval: measuring costs four points per grid
+  // point, and a gap's fall with the square of the divisions already holds
+  // there.
+  for (int& x : cu) x = std::min(x, kFirstChordDivs);
+  for (int& x : cv) x = std::min(x, kFirstChordDivs);
+  if (capped()) return;
+  // A gap shrinks with the square of the divisions: each measurement gives
+  // the divisions that would just hold, aimed a little inside the tolerance
+  // so that one check mostly settles it. The first may lower the bound;
+  // later ones only raise what misses.
+  const auto rescale = [&](int cur, T g2, bool first) {
+    if (!std::isfinite(g2)) return top;
+    double v = std::ceil(cur * std::sqrt(std::sqrt(double(g2)) / (kChordAim * double(tol))));
+    if (!first) v = std::max(v, double(cur + 1));
+    return v < 1 ? 1 : (v > top ? top : static_cast<int>(v));
+  };
+  const T tol2 = tol * tol;
+  ChordGapsBy<T> g;
+  std::vector<int> nu, nv;
+  std::vector<char> redoU(static_cast<size_t>(nU), 1), redoV(static_cast<size_t>(nV), 1);
+  for (int round = 0; round < 32; ++round) {
+    build();
+    // After the first two rounds only the intervals raised are measured
+    // again: the grid elsewhere is what it was.
+    if (round < 2) {
+      MeasureGaps(g, *this, us, vs, ownU, ownV, nU, nV);
+    } else {
+      MeasureGaps(g, *this, us, vs, ownU, ownV, nU, nV, &redoU, &redoV);
+    }
+    std::vector<T> needU = g.u, needV = g.v;
+    bool ok = true;
+    for (int i = 0; i < nU; ++i) ok = ok && g.u[i] <= tol2;
+    for (int j = 0; j < nV; ++j) ok = ok && g.v[j] <= tol2;
+    for (int i = 0; i < nU; ++i) {
+      for (int j = 0; j < nV; ++j) {
+        const T c = g.bc[static_cast<size_t>(i) * nV + j];
+        if (c <= tol2) continue;
+        ok = false;
+        if (std::isnan(c)) {
+          needU[i] = needV[j] = std::numeric_limits<T>::infinity();
+          continue;
+        }
+        // Both directions' bending adds up at the centre: each takes the
+        // share of its edges (the one that bends more all of it).
+        const T most = std::max(g.u[i], g.v[j]);
+        const T su = !splitV || !(most > T(0)) ? T(1) : g.u[i] / most;
+        const T sv = !splitU || !(most > T(0)) ? T(1) : g.v[j] / most;
+        if (splitU) needU[i] = std::max(needU[i], c * su);
+        if (splitV) needV[j] = std::max(needV[j], c * sv);
+      }
+    }
+    if (ok && round > 0) return;
+    nu = cu;
+    nv = cv;
+    for (int i = 0; splitU && i < nU; ++i)
+      if (round == 0 || !(needU[i] <= tol2)) nu[i] = rescale(cu[i], needU[i], round == 0);
+    for (int j = 0; splitV && j < nV; ++j)
+      if (round == 0 || !(needV[j] <= tol2)) nv[j] = rescale(cv[j], needV[j], round == 0);
+    if (nu == cu && nv == cv) return;  // at the largest divisions, or the bound just holds
+    for (int i = 0; i < nU; ++i) redoU[i] = nu[i] != cu[i];
+    for (int j = 0; j < nV; ++j) redoV[j] = nv[j] != cv[j];
+    cu.swap(nu);
+    cv.swap(nv);
+    if (capped()) return;
+  }
+  build();
+}
+
 #define ZARVO_NURBS_SURFACE_ISO(T)                                                                              \
   template T NurbsSurface<T>::CalcEdgT_tU(int, T) const;                                                      \
   template T NurbsSurface<T>::CalcEdgT_tV(int, T) const;                                                      \
@@ -668,6 +1012,10 @@ Vec2<int> NurbsSurface<T>::CalcChordDensity(T tol) const {
   template void NurbsSurface<T>::CalcEdgSpots(Container<EdgSpot<T>>&, int, const NurbsSurface*) const;        \
   template Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>&, VectorArray<Vec3<T>, T>*, Vec2<int>, \
                                                        e_IsoRange) const;                                             \
+  template Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>&, VectorArray<Vec3<T>, T>*,           \
+                                                       const DynamicArray<T>&, const DynamicArray<T>&) const;          \
+  template void NurbsSurface<T>::CalcChordIsoT(DynamicArray<T>&, DynamicArray<T>&, T) const;                          \
+  template Vec3<T> NurbsSurface<T>::CalcChordGaps(const DynamicArray<T>&, const DynamicArray<T>&) const;              \
   template Vec2<int> NurbsSurface<T>::CalcChordDensity(T) const;                                                      \
   template Vec3<T> NurbsSurface<T>::CalcChordGaps(Vec2<int>) const;                                                   \
   template Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>&, VectorArray<Vec3<T>, T>*, int, \

@@ -167,20 +167,46 @@ void Curs::Trim(Curs& out, const CurPick<double>& pick, e_PAxis axis, double tol
   Container<Index> scratch;
   for (int i = 0; i < curs.count; ++i)
     if (curs.items[i]) curs.items[i]->CutCurveBB(scratch, *picked, axis, tol);
+  // The piece to drop is found by its ends on the picked segment: the
+  // nearest cuts around the pick (or the segment's ends). Division may
+  // re-parameterise the pieces, so positions are compared, not parameters.
+  const BaseSegment<double>* ps = pick.edg >= 0 && pick.edg < picked->segs.count ? picked->segs.items[pick.edg] : nullptr;
+  double ta = ps ? ps->StartT() : 0, tb = ps ? ps->EndT() : 0;
+  if (ps && picked->cut.Obj() && pick.edg < picked->cut->segCuts.count && picked->cut->segCuts.items[pick.edg]) {
+    const Container<SegCutLeg<double>>& cuts = picked->cut->segCuts.items[pick.edg]->cuts;
+    for (int k = 0; k < cuts.count; ++k) {
+      const double t = cuts.items[k]->t;
+      if (t <= pick.edgT && t > ta) ta = t;
+      if (t >= pick.edgT && t < tb) tb = t;
+    }
+  }
+  Vec3<double> pa, pb;
+  if (ps) {
+    ps->CalcPnt(pa, ta);
+    ps->CalcPnt(pb, tb);
+  }
+  auto near = [tol](const Vec3<double>& u, const Vec3<double>& v) {
+    return std::fabs(u.x - v.x) <= tol && std::fabs(u.y - v.y) <= tol && std::fabs(u.z - v.z) <= tol;
+  };
   const int first = out.curs.count;
   Remap<double> remap(*out.pnts, *pnts, 0);
   picked->DivideFromCuts(remap, out.curs, CutCurFlag_Pieces, tol);
-  for (int i = first; i < out.curs.count; ++i) {
+  for (int i = first; i < out.curs.count && ps; ++i) {
     Cur* c = out.curs.items[i];
     if (!c) continue;
     bool holds = false;
     for (int j = 0; j < c->segs.count && !holds; ++j) {
       const BaseSegment<double>* s = c->segs.items[j];
-      holds = s && s->id == pick.edg && pick.edgT >= s->StartT() && pick.edgT <= s->EndT();
+      if (!s || s->id != pick.edg) continue;
+      Vec3<double> a, b;
+      s->CalcPnt(a, s->StartT());
+      s->CalcPnt(b, s->EndT());
+      holds = near(a, pa) && near(b, pb);
     }
     if (holds) {
       delete c;
       out.curs.items[i] = nullptr;
+      break;
     }
   }
   int kept = 0;

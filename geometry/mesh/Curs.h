@@ -412,6 +412,10 @@ class Curs {
   static int ChainedPnt(const Cur& c);
   // Whether c's cut cache holds a cut.
   static bool HasCut(const Cur& c);
+  // The corner between segments k and k1 of c, one of them curved, rounded
+  // by r: cuts recorded on both, the corner curve added to tmp. False, no
+  // cuts, when the offset or the tangent intersection fails.
+  bool RoundCurvedCorn(Cur& c, Curs& tmp, int k, int k1, double r, int mode, int step, double tol);
   // c appended (owned).
   void AppendCur(Cur* c) { curs.items = MoveItemToCont(curs.items, curs.count, curs.capacity, c, 1); }
 };

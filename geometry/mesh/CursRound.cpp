@@ -14,6 +14,8 @@
 #include "foundation/math/VectorArray.h"
 #include "foundation/ownership/Index.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/SegCutLeg.h"
+#include "geometry/mesh/IntersectStraightLinesAxis.h"
 #include "geometry/mesh/Curs.h"
 #include "geometry/surfaces/GeomPick.h"
 #include "geometry/surfaces/Remap.h"
@@ -80,9 +82,13 @@ void Curs::RoundCorn(Curs& out, DynamicArray<int>* rounded, Container<DynamicArr
       const int k1 = (k + 1) % n;
       const BaseSegment<double>* a = c->segs.items[k];
       const BaseSegment<double>* b = c->segs.items[k1];
-      // No value, or a corner of curved segments: the corner stays.
-      if (!vals || k >= vals->count || !a || !b || a->Count() != 2 || b->Count() != 2) continue;
+      // No value: the corner stays.
+      if (!vals || k >= vals->count || !a || !b || a->Count() < 2 || b->Count() < 2) continue;
       const double r = (*vals)[k];
+      if (a->Count() != 2 || b->Count() != 2) {
+        if (RoundCurvedCorn(*c, tmp, k, k1, r, m, step, tol)) corners.push_back(CpOf(*b, 0));
+        continue;
+      }
       const V3 C = CpOf(*b, 0);
       V3 u = CpOf(*a, 0) - C;
       V3 w = CpOf(*b, 1) - C;
@@ -145,6 +151,59 @@ void Curs::RoundCorn(Curs& out, DynamicArray<int>* rounded, Container<DynamicArr
     tmp.Join(tol);
     out.AddCurs(*out.pnts, tmp);
   }
+}
+
+bool Curs::RoundCurvedCorn(Cur& c, Curs& tmp, int k, int k1, double r, int mode, int step, double tol) {
+  const BaseSegment<double>& a = *c.segs.items[k];
+  const BaseSegment<double>& b = *c.segs.items[k1];
+  const V3 C = CpOf(b, 0);
+  CSys<double> plane;
+  plane.AllocPol(C, CpOf(b, 1), CpOf(a, a.Count() - 2));
+  const e_PAxis axis = NearestAxisOf(plane.K);
+  // The two legs offset by r to the inside of the turn; where the offsets
+  // meet is the centre of the fillet.
+  Cur legs(*pnts);
+  legs.sketchColor = -1;
+  legs.srcElem = -1;
+  legs.AddExCurSeg(c, k, 2);
+  legs.AddExCurSeg(c, k1, 2);
+  BRay<double> ta, tb;
+  a.CalcTan(ta, a.EndT());
+  b.CalcTan(tb, b.StartT());
+  const int turn = plane.CalcAcwWorld(ta.dir, tb.dir);
+  if (turn < 0 || !std::isfinite(r)) return false;
+  Container<Cur> offs;
+  Points<double> offPts;
+  legs.OffsetCurve(offs, offPts, r, nullptr, static_cast<e_CwAcw>(turn), plane, tol, tol);
+  if (offs.count == 0 || !offs.items[offs.count - 1] || offs.items[offs.count - 1]->segs.count != 2) return false;
+  const BaseSegment<double>& first = *offs.items[offs.count - 1]->segs.items[0];
+  const V3 M = CpOf(first, first.Count() - 1);
+  SegCutLeg<double> fa, fb;
+  const double far = std::numeric_limits<double>::max();
+  if (!a.IteratePnt(fa, M, far, tol) || !b.IteratePnt(fb, M, far, tol)) return false;
+  V3 A, B;
+  a.CalcPnt(A, fa.t);
+  b.CalcPnt(B, fb.t);
+  BRay<double> da, db;
+  a.CalcTan(da, fa.t);
+  b.CalcTan(db, fb.t);
+  V3 E;
+  if (!intersectStraightLinesNormAxis(E, A, da.dir, B, db.dir, axis)) return false;
+  c.cut->CutSegDefer(k)->AddCutThresh(fa.t, tol);
+  c.cut->CutSegDefer(k1)->AddCutThresh(fb.t, tol);
+  if (mode == 0) {
+    tmp.AddArc(A, E, B, c.sketchColor, step);
+  } else if (mode == 1) {
+    tmp.AddLine(A, B, c.sketchColor, step);
+  } else {
+    const int q = tmp.AddEmptyCur(c.sketchColor, -1, step);
+    VectorArray<V3, double> cps;
+    cps.Add(A, 3);
+    cps.Add(E, 3);
+    cps.Add(B, 3);
+    tmp.AddNCur2Seg(q, cps, nullptr, 2, false, 1);
+  }
+  return true;
 }
 
 // ================================================================== ends

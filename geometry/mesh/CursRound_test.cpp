@@ -73,6 +73,31 @@ TEST(CursRound, RightCornerInEachMode) {
   }
 }
 
+// A line meeting a quarter circle at a right angle: the corner between a
+// straight and a curved leg is found through the offset legs.
+TEST(CursRound, CornerOfALineAndAnArc) {
+  Curs s;
+  const int c = s.AddLine({0, 0, 0}, {1, 0, 0}, 1, 2);
+  ASSERT_EQ(s.AddArcSeg(c, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, 2), 1);
+  Container<DynamicArray<double>> vals = Values(1, 2, 0.1);
+  Curs out;
+  DynamicArray<int> rounded;
+  s.RoundCorn(out, &rounded, vals, Mode(0), 1e-9);
+  ASSERT_EQ(rounded.count, 1);
+  ASSERT_EQ(out.curs.count, 1);
+  Cur& r = *out.curs.items[0];
+  Orient(r, {0, 0, 0});
+  ASSERT_EQ(r.segs.count, 3);
+  ExpectChained(r, *out.pnts);
+  // The line now ends before the corner, the fillet is tangent to it there
+  // and the rest of the arc follows.
+  const V3 a = Cp(r, 0, 1);
+  EXPECT_NEAR(a.y, 0, 1e-9);
+  EXPECT_LT(a.x, 1 - 1e-3);
+  EXPECT_NEAR(Cp(r, 1, 1).y, 0, 1e-6);
+  ExpectNear(EndOf(r), {0, 1, 0}, 1e-9);
+}
+
 TEST(CursRound, CurvesWithoutCornersAreCopiedOnlyWithoutTheRoundedList) {
   Curs s;
   s.AddLine({0, 0, 0}, {1, 0, 0}, 1, 1);

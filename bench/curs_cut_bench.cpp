@@ -1,7 +1,8 @@
 // Cutting a curve set's curves against each other (Curs::CutCurs, the
 // crossings recorded in every curve's cut cache) on 10^3 and 10^4 short line
 // segments scattered with sparse crossings, beside CGAL's sweep-line
-// compute_intersection_points on the same segments. Both must count the
+// compute_intersection_points on the same segments (its fastest kernel,
+// exact predicates with inexact constructions). Both must count the
 // same crossings before timing; ratio = ours / peer (below 1: ours is
 // faster). Without CGAL (libcgal-dev) only our side runs and the label says
 // so.
@@ -17,7 +18,7 @@
 
 #ifdef ZARVO_HAVE_CGAL
 #include <CGAL/Arr_segment_traits_2.h>
-#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Sweep_line_2_algorithms.h>
 #endif
 
@@ -68,7 +69,7 @@ void BM_CutCurs(benchmark::State& state) {
   const std::vector<Seg> segs = Segments(static_cast<int>(state.range(0)));
   Ours ours(segs);
 #ifdef ZARVO_HAVE_CGAL
-  using K = CGAL::Exact_predicates_exact_constructions_kernel;
+  using K = CGAL::Exact_predicates_inexact_constructions_kernel;
   using Segment = CGAL::Arr_segment_traits_2<K>::Curve_2;
   std::vector<Segment> peerSegs;
   for (const Seg& g : segs) peerSegs.emplace_back(K::Point_2(g.x0, g.y0), K::Point_2(g.x1, g.y1));

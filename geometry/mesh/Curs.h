@@ -33,7 +33,9 @@
 // CursShapes.cpp (lines, polylines, polygons, NURBS, arcs, circles,
 // ellipses and springs), CursQuery.cpp (free ends, handles, picks,
 // containment, shared and cut curves, the dominant axis, the shape
-// normalisers), CursJoin.cpp (joining, exploding, connecting, reducing).
+// normalisers), CursJoin.cpp (joining, exploding, connecting, reducing),
+// CursCut.cpp (cutting and dividing, trimming, subdividing, offsetting,
+// freezing, single-curve transforms), CursRound.cpp (corners and ends).
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
@@ -61,6 +63,9 @@ template <class T>
 class Remap;
 template <class V, class S>
 class VectorArray;
+class ec_RoundMode;
+// How the mass offset moves loops (geometry/curves/CGroups.h).
+enum OffsetMode : int;
 
 class Curs {
  public:
@@ -314,6 +319,90 @@ class Curs {
   // moving into each freed slot).
   void DeleteShortCurs(double tol);
   void FixNumErrCurs(double, double) {}
+
+  // ------------------------------------------------ cutting and dividing
+  //
+  // Cuts go into the curves' cut caches (made when missing); ResetCuts
+  // empties the lists and keeps the caches.
+
+  // Every curve j cut against every curve k >= j (itself included) in the
+  // axis plane; only pairs whose boxes overlap are searched. The curve
+  // count.
+  int CutCurs(Container<Index>& scratch, double tol, e_PAxis axis);
+  // cur cut against every curve lying on the XY plane of cs, in the
+  // principal plane nearest cs's K; false, nothing cut, when cur is off it.
+  bool CutCurveCursUCS(Container<Index>& scratch, Cur& cur, CSys<double>& cs, double tol);
+  // n - 1 cuts per segment at equal arc lengths (threshold 1e-10); nothing
+  // for n < 2.
+  void CutSubdivide(int n);
+  // Every curve (onlyCut: every curve holding a cut) divided at its cuts
+  // into pieces appended to out (one remap, so shared points stay shared),
+  // then every cut list emptied.
+  void DivideCutCurs(Curs& out, bool onlyCut, f_CutCurFlag flag, double tol);
+  void ResetCuts();
+  // The picked curve less the piece holding the pick (between its nearest
+  // cuts with any curve), the remaining pieces joined, into out (passed
+  // empty). This set keeps its geometry; the picked curve's segment ids are
+  // renumbered and the cut lists emptied. Nothing for a pick naming no
+  // curve.
+  void Trim(Curs& out, const CurPick<double>& pick, e_PAxis axis, double tol);
+
+  // ---------------------------------------------------------- offsetting
+
+  // Every outline and hole grouped in the axis plane and offset by dist
+  // (each segment alike) into out; nothing for |dist| <= 1e-10 or NaN.
+  void OffsetCurs(Curs& out, double dist, double value, OffsetMode mode, bool flag, e_PAxis axis, double tol);
+
+  // ----------------------------------------------------------- freezing
+
+  // Every curve with segments replaced in place by lines: lines are kept,
+  // other segments follow the curve within the area tolerance tol^2; a
+  // closed curve stays closed.
+  void FreezeCurs(double tol);
+  // Lines approximating segment seg of curve src over [t0, t1] chained onto
+  // curve dst; nothing for an interval below 9.999999747378752e-6 (which
+  // bounds the recursion) or indices naming nothing.
+  void FreezeCurSeg(int dst, int src, int seg, double t0, double t1, double areaTol);
+  // Every curve that is not a polyline replaced by a polyline of n samples
+  // per span.
+  void FreezeCurs(int n);
+  // The same into out; the frozen curves' indices appended to frozen.
+  void FreezeCurs(Curs& out, DynamicArray<int>& frozen, int n);
+
+  // ---------------------------------------------------------- transforms
+
+  // The curve's points (each once) mapped from cs to world; points shared
+  // with other curves move too.
+  void TransfCurve(const CSys<double>& cs, int curve);
+  // The curve rotated, scaled and flattened into cs's plane through a so
+  // that its first point lands on a and its last on b. Nothing for a curve
+  // without segments or whose chord is shorter than 1e-10.
+  void FitCurveToLine(CSys<double>& cs, int curve, const Vec3<double>& a, const Vec3<double>& b);
+
+  // --------------------------------------------------- corners and ends
+
+  // Every corner of every curve rounded by its value (values[curve][seg]:
+  // the corner at the end of segment seg) in the style of mode, into out.
+  // With rounded: the indices of the curves that had a corner, and curves
+  // without corners are not copied; without: such curves are copied. A
+  // corner without a value, with a zero-length leg or a distance that is
+  // not finite stays as it is. This set keeps its geometry; its cut lists
+  // are emptied.
+  void RoundCorn(Curs& out, DynamicArray<int>* rounded, Container<DynamicArray<double>>& values,
+                 const ec_RoundMode& mode, double tol);
+  // A fillet (mode 0) or chamfer between two picked free ends; corner and
+  // the parameters along the end rays where the curves must end. False for
+  // parallel end rays or a corner behind an end.
+  bool Fillet(Curs& out, Vec3<double>& corner, double& t1, double& t2, CurPick<double>& pick1,
+              CurPick<double>& pick2, double r, const ec_RoundMode& mode);
+  // A cubic from the first picked end through c1 and c2 to the second.
+  bool Blend(Curs& out, CurPick<double>& pick1, CurPick<double>& pick2, const Vec3<double>& c1,
+             const Vec3<double>& c2);
+  // The picked free end extended along its tangent to the first curve it
+  // meets: the new piece into out, or (moveEnd) a copy of the curve with
+  // that end moved. False for a pick at no end, a probe that meets nothing
+  // or a set without extent.
+  bool Extend(Curs& out, bool moveEnd, const CurPick<double>& pick, const CSys<double>& cs, double tol);
   void RemoveCurveSegment(int, int, double) {}
 
  private:
@@ -321,4 +410,12 @@ class Curs {
   Cur* CurAt(int curve) const;
   // The chained last point of c, -1 when there is none.
   static int ChainedPnt(const Cur& c);
+  // Whether c's cut cache holds a cut.
+  static bool HasCut(const Cur& c);
+  // The corner between segments k and k1 of c, one of them curved, rounded
+  // by r: cuts recorded on both, the corner curve added to tmp. False, no
+  // cuts, when the offset or the tangent intersection fails.
+  bool RoundCurvedCorn(Cur& c, Curs& tmp, int k, int k1, double r, int mode, int step, double tol);
+  // c appended (owned).
+  void AppendCur(Cur* c) { curs.items = MoveItemToCont(curs.items, curs.count, curs.capacity, c, 1); }
 };

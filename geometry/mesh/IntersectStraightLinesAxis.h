@@ -13,3 +13,11 @@
 template <class T>
 bool intersectStraightLinesAxis(Vec3<T>& out, const Vec3<T>& a0, const Vec3<T>& a1, const Vec3<T>& b0,
                                 const Vec3<T>& b1, int axis);
+
+// The same intersection for the line through p1 along d1 and the line
+// through p2 along d2 (directions need not be unit): out = p1 + s d1. False,
+// out unchanged, for parallel or zero directions (same threshold) or an
+// axis outside 0..5. The two-point form is this one with d = a1 - a0.
+template <class T>
+bool intersectStraightLinesNormAxis(Vec3<T>& out, const Vec3<T>& p1, const Vec3<T>& d1, const Vec3<T>& p2,
+                                    const Vec3<T>& d2, int axis);

@@ -37,7 +37,23 @@ TEST(IntersectStraightLinesAxis, CasesPerView) {
     EXPECT_NEAR(out.x, c.out.x, 1e-12);
     EXPECT_NEAR(out.y, c.out.y, 1e-12);
     EXPECT_NEAR(out.z, c.out.z, 1e-12);
+    // The direction form answers the same with d = end - start.
+    V3 outN = keep;
+    EXPECT_EQ(intersectStraightLinesNormAxis(outN, c.a0, c.a1 - c.a0, c.b0, c.b1 - c.b0, c.axis), c.ok);
+    EXPECT_NEAR(outN.x, c.out.x, 1e-12);
+    EXPECT_NEAR(outN.y, c.out.y, 1e-12);
+    EXPECT_NEAR(outN.z, c.out.z, 1e-12);
   }
+}
+
+TEST(IntersectStraightLinesNormAxis, ParallelDirectionsOfAnyLengthAreRefused) {
+  V3 out(7, 7, 7);
+  EXPECT_FALSE(intersectStraightLinesNormAxis(out, V3(0, 0, 0), V3(1, 2, 0), V3(5, 0, 0), V3(-3, -6, 0), 2));
+  EXPECT_EQ(out.x, 7);
+  // Short directions that are not parallel still meet.
+  ASSERT_TRUE(intersectStraightLinesNormAxis(out, V3(0, 0, 0), V3(0.01, 0, 0), V3(2, -1, 0), V3(0, 1, 0), 2));
+  EXPECT_NEAR(out.x, 2, 1e-12);
+  EXPECT_NEAR(out.y, 0, 1e-12);
 }
 
 }  // namespace

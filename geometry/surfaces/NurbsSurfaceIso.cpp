@@ -526,15 +526,11 @@ bool NurbsSurface<T>::IterateFootPntAxisIsoV(SegCutLeg<T>& leg, const Vec3<T>& p
 
 namespace {
 
-// The iso parameters of n divisions with every interval's midpoint between
-// (2 k + 1 values for k + 1): the display grid and the points that test it.
+// The grid values with every interval's middle between them (a closed
+// direction's wrapping interval taken round the period).
 template <class T>
-void HalvedIsoT(DynamicArray<T>& out, const BKnot<T>& k, int n, bool closed) {
-  DynamicArray<T> iso;
-  k.CalcIsoT(iso, n, closed, IsoRangeWithEnd);
+void Halve(DynamicArray<T>& out, const BKnot<T>& k, const DynamicArray<T>& iso, bool closed) {
   out.ReAlloc(iso.count > 0 ? 2 * iso.count - 1 : 0);
-  // A closed direction's values wrap at the seam: there the midpoint lies
-  // half a step past the last value, taken round the period.
   const T period = k.EndT() - k.StartT();
   for (int i = 0; i < iso.count; ++i) {
     out.items[2 * i] = iso.items[i];
@@ -542,6 +538,15 @@ void HalvedIsoT(DynamicArray<T>& out, const BKnot<T>& k, int n, bool closed) {
     const T a = iso.items[i], b = iso.items[i + 1];
     out.items[2 * i + 1] = b >= a || !closed ? (a + b) * T(0.5) : k.CalcValidT((a + b + period) * T(0.5), true);
   }
+}
+
+// The iso parameters of n divisions with every interval's midpoint between
+// (2 k + 1 values for k + 1): the display grid and the points that test it.
+template <class T>
+void HalvedIsoT(DynamicArray<T>& out, const BKnot<T>& k, int n, bool closed) {
+  DynamicArray<T> iso;
+  k.CalcIsoT(iso, n, closed, IsoRangeWithEnd);
+  Halve(out, k, iso, closed);
 }
 
 // The largest squared |a - b|; a gap that is not a number counts as
@@ -700,20 +705,6 @@ void DividedIsoT(DynamicArray<T>& out, std::vector<int>& owner, const BKnot<T>& 
     }
   }
   out.items[o] = k.CalcValidT(peak.back(), closed);
-}
-
-// The grid values with every interval's middle between them (a closed
-// direction's wrapping interval taken round the period).
-template <class T>
-void Halve(DynamicArray<T>& out, const BKnot<T>& k, const DynamicArray<T>& iso, bool closed) {
-  out.ReAlloc(iso.count > 0 ? 2 * iso.count - 1 : 0);
-  const T period = k.EndT() - k.StartT();
-  for (int i = 0; i < iso.count; ++i) {
-    out.items[2 * i] = iso.items[i];
-    if (i + 1 == iso.count) continue;
-    const T a = iso.items[i], b = iso.items[i + 1];
-    out.items[2 * i + 1] = b >= a || !closed ? (a + b) * T(0.5) : k.CalcValidT((a + b + period) * T(0.5), true);
-  }
 }
 
 // Squared gaps per block of a U interval and a V interval (U outer): along

@@ -11,6 +11,7 @@
 #include "cells/TestTrees_testutil.h"
 #include "cells/values/ScalarCells.h"
 #include "foundation/streams/MemBlock.h"
+#include "tools/framework/ValType.h"
 
 namespace {
 
@@ -75,6 +76,12 @@ int main(int argc, char** argv) {
   // An old tree with legacy fields that drop and forward.
   TestActive active;
   Write(dir, "other_class_old", 2, active);
+
+  // A handle value type as tools store it: three enumeration fields.
+  ValType valType;
+  *static_cast<Tag*>(valType.TagAt(ValType::kType))->IntM() = ValType::kAngle;
+  *static_cast<Tag*>(valType.TagAt(ValType::kAdjust))->IntM() = 1;
+  Write(dir, "val_type_current", 0, valType);
 
   // An old tree: a dropped, two forwarded and one current field.
   Payload old;

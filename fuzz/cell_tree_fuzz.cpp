@@ -21,6 +21,7 @@
 #include "foundation/streams/MemBlock.h"
 #include "fuzz/RecordBytes.h"
 #include "options/RegisterCellsOfOptions.h"
+#include "tools/RegisterCellsOfTools.h"
 #include "ui/RegisterCellsOfUi.h"
 #include "ui/panels/NumPanel.h"
 #include "ui/panels/PanelMarkers.h"
@@ -30,7 +31,8 @@ using fuzzrec::Bytes;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The panels' classes too: objects carry a panel field that must load (and
   // drop its retired forms) from whatever bytes a file holds.
-  static const bool started = (StartTestRegistry(), RegisterCellsThroughOptions(), RegisterCellsOfUi(), true);
+  static const bool started = (StartTestRegistry(), RegisterCellsThroughOptions(), RegisterCellsOfUi(),
+                                      RegisterCellsOfTools(), true);
   (void)started;
   if (size < 1) return 0;
   static const double kVersions[] = {2020.01, 0.0, 5.2, 5.5, 2018.1, 2020.02, 5.2036, 2019.0};

@@ -5,6 +5,7 @@
 
 #include "cells/CellRegistry.h"
 #include "tools/framework/Cmd.h"
+#include "tools/framework/ValType.h"
 #include "tools/framework/WebCmd.h"
 
 void RegisterCellsOfTools() {
@@ -12,6 +13,7 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(Cmd),
       ZARVO_CELL_DESC(WebForumCmd),
       ZARVO_CELL_DESC(WebSupportCmd),
+      ZARVO_CELL_DESC(ValType),
   };
   RegisterCells(kClasses);
 }

@@ -1,0 +1,67 @@
+#pragma once
+// HVal: the number a handle is bound to (a tag whose value cell is a double)
+// and the ValType that says how a horizontal drag changes it. The value at
+// the mouse-down is the reference for the whole drag, so the value follows
+// the cursor without accumulating rounding.
+
+#include <limits>
+
+#include "foundation/ownership/SMaster.h"
+
+class Tag;
+class ValType;
+
+// v rounded to the nearest multiple of step (the multiple taken as a 32-bit
+// integer). v is returned unchanged when step is not a positive finite
+// number or v / step lies outside the 32-bit range, where no such multiple
+// exists.
+double RoundToStep(double v, double step);
+
+class HVal {
+ public:
+  // The step settings a drag is rounded with (from the snapping options and
+  // the legacy grid of the event).
+  struct Steps {
+    int weightPrec = 2;
+    int anglePrec = 0;
+    int legacyGridMode = 0;  // 2: "UCS", distances snap to legacyGrid
+    double legacyGrid = 0.0;
+  };
+
+  explicit HVal(Tag& value);
+  HVal(Tag& value, Tag& valueType);
+  HVal(const HVal&) = delete;
+  HVal& operator=(const HVal&) = delete;
+
+  // Start value := the current value (nothing without a live value).
+  void MouseDown();
+  // Whether a horizontal drag adjusts the value; modifier is the event's
+  // Shift bit.
+  bool IsValAdjust(int modifier) const;
+  // The allowed interval (lower, upper).
+  void CalcMinMax(double& lower, double& upper) const;
+  double CalcLimitedVal(double v) const;
+  // Stores CalcLimitedVal(v) and marks the value dirty; nothing without a
+  // live value.
+  void SetValLimitDirt(double v);
+
+  // Applies a raw increment d of the current drag (world units for a
+  // distance, the weight or angle delta otherwise): start value + d, stepped
+  // and limited; a weight moves away from zero for a positive d. False, and
+  // nothing stored, without a live value or for |d| < 1e-10 or a
+  // non-finite d.
+  bool ApplyIncrement(double d, const Steps& steps);
+
+  // The live value type or null; the live value or null.
+  const ValType* ValTypeP() const;
+  bool IsValueLive() const;
+  double Value() const;
+
+  double startValue = 0.0;
+  double lowerLimit = std::numeric_limits<double>::lowest();
+  double upperLimit = std::numeric_limits<double>::max();
+
+ private:
+  SSlave<Tag> value;
+  SSlave<Tag> valueType;
+};

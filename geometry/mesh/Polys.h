@@ -20,7 +20,8 @@
 // (the object normals offsets and extrusions move along), PolysHoles.cpp,
 // PolysConvert.cpp, PolysMeasure.cpp and PolysJoin.cpp (holes, surface
 // conversions and splitting, measures, join, repair and explode) and
-// PolysReduce.cpp (merging coplanar neighbours and straight outline points).
+// PolysReduce.cpp (merging coplanar neighbours and straight outline points)
+// and PolysExtrude.cpp (offset copies).
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
@@ -412,6 +413,17 @@ class Polys {
   bool UnifyPolys(Polys& out, DynamicArray<int>& members, DynamicArray<int>* groupOf,
                   Container<VectorArray<Vec2<double>, double>>* uvBuf, VectorArray<Vec3<double>, double>& normals,
                   int outBase = 0);
+
+  // ------------------------------------------- offsets (PolysExtrude.cpp)
+
+  // Appends a copy of every point moved by dist along its direction (the
+  // copy of point j is j + the point count), then a copy of each listed
+  // polygon (all when sel is null) over the moved points with its identity
+  // and UV lists; made receives the new polygon indices, parallel to the
+  // list. Nothing happens when dirs has fewer entries than the set has
+  // points; listed indices naming no polygon get -1 in made.
+  void OffsetPolysUV(DynamicArray<int>& made, const DynamicArray<int>* sel, double dist,
+                     const VectorArray<Vec3<double>, double>& dirs);
 
  private:
   void RefreshSurfs();

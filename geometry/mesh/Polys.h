@@ -19,7 +19,9 @@
 // frame, moves, rotations, scales, mirrors and orientation), PolysNormal.cpp
 // (the object normals offsets and extrusions move along), PolysHoles.cpp,
 // PolysConvert.cpp, PolysMeasure.cpp and PolysJoin.cpp (holes, surface
-// conversions and splitting, measures, join, repair and explode).
+// conversions and splitting, measures, join, repair and explode) and
+// PolysReduce.cpp (merging coplanar neighbours and straight outline points)
+// and PolysExtrude.cpp (offset copies).
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
@@ -385,6 +387,43 @@ class Polys {
   // lists, indices unchanged: an out that already has points is left as it
   // is.
   void ExportPolysUVslow(Polys& out, DynamicArray<int>& sel) const;
+
+  // ------------------------------------------- reduce (PolysReduce.cpp)
+  // Angles are in radians. A polygon's normal is that of its first usable
+  // corner; only polygons without any normal count as zero.
+
+  // Merges neighbouring coplanar polygons (merge) and drops outline points
+  // where the outline runs straight on (removePnts) in place: the replaced
+  // polygons are deleted, the set shrunk and the new ones appended.
+  void ReducePolysUV(bool removePnts, bool merge, double angle);
+  // Appends to out (which starts without polygons) this set's points and
+  // the merged and simplified polygons; reduced lists the polygons of this
+  // set they replace. With merge, polygons without any normal are deleted
+  // from this set (their slots left empty). A group whose union makes no
+  // polygon is not listed, so its polygons stay. Polygons with a corner
+  // that is not a number are left as they are.
+  void ReducePolysUV(Polys& out, DynamicArray<int>& reduced, bool removePnts, bool merge, double angle);
+  // Appends to out one polygon: the outline of the union of the listed
+  // polygons (groupOf, when given, keeps the union within the first one's
+  // group), with UVs through uvBuf when given, the first listed polygon's
+  // identity and orientation (normals holds one per polygon of this set).
+  // Indices of out's points are those of this set shifted by the points out
+  // held before this set's were appended (outBase). False when the outline
+  // makes no polygon.
+  bool UnifyPolys(Polys& out, DynamicArray<int>& members, DynamicArray<int>* groupOf,
+                  Container<VectorArray<Vec2<double>, double>>* uvBuf, VectorArray<Vec3<double>, double>& normals,
+                  int outBase = 0);
+
+  // ------------------------------------------- offsets (PolysExtrude.cpp)
+
+  // Appends a copy of every point moved by dist along its direction (the
+  // copy of point j is j + the point count), then a copy of each listed
+  // polygon (all when sel is null) over the moved points with its identity
+  // and UV lists; made receives the new polygon indices, parallel to the
+  // list. Nothing happens when dirs has fewer entries than the set has
+  // points; listed indices naming no polygon get -1 in made.
+  void OffsetPolysUV(DynamicArray<int>& made, const DynamicArray<int>* sel, double dist,
+                     const VectorArray<Vec3<double>, double>& dirs);
 
  private:
   void RefreshSurfs();

@@ -13,6 +13,7 @@
 
 #include "foundation/containers/DynamicArray2D.h"
 #include "geometry/mesh/Elements.h"
+#include "geometry/mesh/ShpInst.h"
 #include "sdk/MeshEdit.h"
 
 // Host types and tags the mirror tells apart.
@@ -140,11 +141,24 @@ class LwElements : public Elements {
   // The positions as new points and one host curve through them.
   st_GCorePolygon* DrawLWCur(VectorArray<Vec3<double>, double>& pts);
 
-  st_GCorePolygon* WriteShpInst(ShpInst&) override { return nullptr; }
-  ShpInst* acquireShpInst(int) override { return nullptr; }
+  // One instance as an SHP3 polygon: the origin, the ends of the three
+  // axes scaled by the size, the extra points; tags SDIR, PART, SLIB, SCOR
+  // (window and door kinds) and SCOT (collision type other than 0). Null
+  // without a host state or when the host adds nothing.
+  st_GCorePolygon* WriteShpInst(ShpInst& inst) override;
+  // The instance of SHP3 input polygon elem, owned by the caller; null
+  // outside the input. SLIB and SCOT numbers take the non-negative
+  // remainder; a tag text that does not read completely gives the defaults.
+  ShpInst* acquireShpInst(int elem) override;
+  // The SCOR corner angles of elem into out; false without a complete one.
+  bool acquireShpInstCornAngles(int elem, Vec4<double>& out) const;
+  e_LibType acquireShpInstLibType(int elem) const;
+  void acquireShpCollType(ShpInst& inst, int elem) const;
 
  private:
   bool TypeIs(int elem, unsigned int type) const { return ElemType(elem) == type; }
+  // The text of input polygon elem's tag; null for none.
+  const char* ElemTag(int elem, unsigned int tag) const;
   bool HasState() const { return op && op->state; }
   // Per input point, the input polygons that still use it (any type); made
   // by the first Remove after a read.

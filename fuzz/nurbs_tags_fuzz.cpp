@@ -17,7 +17,8 @@
 // layer is read by LwNurbs on one thread and on several, which must give the
 // same elements; then its UVs, surfaces and colours, and the round trip of
 // writing the elements as new geometry and reading them again, which must
-// keep every curve and surface.
+// keep every curve and surface. An SHP3 polygon over the points carries the
+// same texts as SLIB, SCOR and SCOT for the mirror's instance reader.
 //
 // Beyond "no crash, no leak, no undefined behaviour, no hang": ReadPolTag
 // gives the plain tag when there is one, else the chain's consecutive
@@ -37,7 +38,9 @@
 #include <vector>
 
 #include "bridge/LWChunkString.h"
+#include "bridge/LwElements.h"
 #include "bridge/LwNurbs.h"
+#include "geometry/mesh/ShpInst.h"
 #include "bridge/LwPol.h"
 #include "bridge/NurbCurveType.h"
 #include "bridge/PackedNumbers.h"
@@ -162,6 +165,14 @@ void ReadLayer(const std::vector<double>& xyz, const std::map<std::uint32_t, std
   std::map<std::uint32_t, std::string> flat = grid;
   flat[kTagNURB] = "A" + (tags.count(kTagNURB) ? tags.at(kTagNURB) : std::string());
   add(kPolyQSUR, ids, flat);
+  // A placed shape whose texts are the NURBS texts: SLIB from NURB, SCOR
+  // from NKNT, SCOT from NWGT.
+  std::map<std::uint32_t, std::string> shape;
+  const std::uint32_t from[3] = {kTagNURB, kTagNKNT, kTagNWGT};
+  const std::uint32_t to[3] = {SDK_ID4('S', 'L', 'I', 'B'), SDK_ID4('S', 'C', 'O', 'R'), SDK_ID4('S', 'C', 'O', 'T')};
+  for (int k = 0; k < 3; ++k)
+    if (tags.count(from[k])) shape[to[k]] = tags.at(from[k]);
+  add(SDK_ID4('S', 'H', 'P', '3'), ids, shape);
   // Faces from the input bytes, up to 16 corners each.
   for (std::size_t at = 0; at + 1 < size && at < 64; at += 16) {
     std::vector<modeler::Id> corners;
@@ -203,6 +214,19 @@ void ReadLayer(const std::vector<double>& xyz, const std::map<std::uint32_t, std
     if (!op) std::abort();
     LwNurbs again(op, &modeler::Host::Global, OPLYR_PRIMARY, false, -1);
     if (KeptKinds(again) != kinds) std::abort();
+  }
+  {
+    // The mirror's instance reader: a library kind 0 to 10, a collision
+    // type 0 to 3, whatever the texts.
+    LwElements mirror;
+    mirror.AddLwMesh(0, 0, OPLYR_PRIMARY, op);
+    for (int e = 0; e < mirror.inElems.count; ++e) {
+      if (!mirror.IsShpInst(e)) continue;
+      ShpInst* inst = mirror.acquireShpInst(e);
+      if (!inst || inst->libType < 0 || inst->libType >= kLibTypeCount || inst->colType < 0 || inst->colType > 3)
+        std::abort();
+      delete inst;
+    }
   }
   op->done(op->state, EDERR_NONE, 0);
 }

@@ -8,8 +8,17 @@
 #include "foundation/math/CSys.h"
 #include "foundation/math/Vec.h"
 #include "foundation/math/VectorArray.h"
+#include "foundation/text/DynamicString.h"
 
 #include <cstdint>
+
+template <class T>
+class DynamicArray;
+
+// The kind of shape library an instance comes from, 0 to 10 in the order of
+// the libraries; kinds 3 and 4 (windows and doors) use the corner angles.
+enum e_LibType : std::int32_t {};
+constexpr int kLibTypeCount = 11;
 
 class ShpInst {
  public:
@@ -22,8 +31,22 @@ class ShpInst {
   // the centre of the size box by colScale.
   std::int32_t colType = 0;
   double colScale = 1.0;
+  Vec4<double> corners;  // kept for library kinds 3 and 4 only
+  e_LibType libType = e_LibType(0);
+  DynamicString<char> libDir;   // library folder
+  DynamicString<char> libPart;  // shape file
+  double height = 0.0;
 
   ShpInst() = default;
+  // From element elem's point list over pos: point 0 the origin, points 1 to
+  // 3 end the three axes (their lengths the size, their directions the
+  // axes; an axis of no length keeps its default direction), points 4 on
+  // the extra points. With three points or fewer, or an index outside pos,
+  // every default is kept (elem and type included).
+  ShpInst(const VectorArray<Vec3<double>, double>& pos, const DynamicArray<int>& pts, int elem,
+          const Vec4<double>* corners, e_LibType type, const char* dir, const char* part);
+  // True for the window and door kinds, the ones that keep corner angles.
+  static bool UsesCorners(e_LibType t) { return t == 3 || t == 4; }
   ShpInst(const ShpInst& other) = default;
   ShpInst& operator=(const ShpInst& other) = default;
   virtual ~ShpInst() = default;

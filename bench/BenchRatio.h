@@ -135,6 +135,29 @@ inline void ReportSkipped(benchmark::State& state, const char* missing, double o
   state.SetLabel(std::string("skipped: ") + missing + " not installed");
 }
 
+// The first run as a host's command has it: per iteration, ours and then
+// the peer each alone in a fresh process. An empty peerJob means the peer is
+// not built in: ours is reported alone, the peer marked missing.
+inline void RunFreshRatio(benchmark::State& state, const char* peer, const std::string& oursJob,
+                          const std::string& peerJob) {
+  double tOurs = 0, tPeer = 0;
+  for (auto _ : state) {
+    const double a = TimeInFreshProcess(oursJob);
+    const double b = peerJob.empty() ? 0 : TimeInFreshProcess(peerJob);
+    if (a < 0 || b < 0) {
+      state.SkipWithError("a fresh process failed");
+      return;
+    }
+    tOurs += a * 1e-9;
+    tPeer += b * 1e-9;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  if (peerJob.empty())
+    ReportSkipped(state, peer, tOurs, runs);
+  else
+    ReportRatio(state, peer, tOurs, tPeer, runs);
+}
+
 // Calls ours() `batch` times, then peer() as often, per iteration (a batch
 // keeps the clock's own cost out of short jobs). When they return a value,
 // every value of each side goes into a running mix, and the two mixes must

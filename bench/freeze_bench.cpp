@@ -266,27 +266,12 @@ void BM_FreezeSurfaces_first_run(benchmark::State& state) {
   const int density = static_cast<int>(state.range(0));
   if (!CheckSame(state, density)) return;
   const std::string d = std::to_string(density);
-  double tOurs = 0, tPeer = 0;
-  for (auto _ : state) {
-    const double a = TimeInFreshProcess("freeze_ours_" + d);
 #ifdef ZARVO_HAVE_GLU
-    const double b = TimeInFreshProcess("freeze_glu_" + d);
+  const std::string peerJob = "freeze_glu_" + d;
 #else
-    const double b = 0;
+  const std::string peerJob;
 #endif
-    if (a < 0 || b < 0) {
-      state.SkipWithError("a fresh process failed");
-      return;
-    }
-    tOurs += a * 1e-9;
-    tPeer += b * 1e-9;
-  }
-  const double runs = static_cast<double>(state.iterations());
-#ifdef ZARVO_HAVE_GLU
-  ReportRatio(state, "GLU", tOurs, tPeer, runs);
-#else
-  ReportSkipped(state, "GLU", tOurs, runs);
-#endif
+  RunFreshRatio(state, "GLU", "freeze_ours_" + d, peerJob);
 }
 
 }  // namespace

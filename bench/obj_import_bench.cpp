@@ -183,27 +183,12 @@ void BM_ObjImport(benchmark::State& state, Kind kind) {
 void BM_ObjImport_first_run(benchmark::State& state, Kind kind) {
   const long n = static_cast<long>(state.range(0));
   if (!CheckSame(state, File(kind, n))) return;
-  double tOurs = 0, tPeer = 0;
-  for (auto _ : state) {
-    const double a = TimeInFreshProcess(JobName(true, kind, n));
 #ifdef ZARVO_HAVE_ASSIMP
-    const double b = TimeInFreshProcess(JobName(false, kind, n));
+  const std::string peerJob = JobName(false, kind, n);
 #else
-    const double b = 0;
+  const std::string peerJob;
 #endif
-    if (a < 0 || b < 0) {
-      state.SkipWithError("a fresh process failed");
-      return;
-    }
-    tOurs += a * 1e-9;
-    tPeer += b * 1e-9;
-  }
-  const double runs = static_cast<double>(state.iterations());
-#ifdef ZARVO_HAVE_ASSIMP
-  ReportRatio(state, "assimp", tOurs, tPeer, runs);
-#else
-  ReportSkipped(state, "assimp", tOurs, runs);
-#endif
+  RunFreshRatio(state, "assimp", JobName(true, kind, n), peerJob);
 }
 
 // Sizes: 10^4 to 10^6 triangles and polyline indices, 10^3 to 10^5 names.

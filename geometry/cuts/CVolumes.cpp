@@ -3,13 +3,84 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/mesh/Elements.h"
+
 namespace {
 
 bool Finite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 }  // namespace
 
+CVolumes::CVolumes(Elements& e, bool a, bool b) {
+  if (a || b) AllocVolumesUV(e, false, false, false);
+}
+
 CVolumes::~CVolumes() { FreeVolumes(); }
+
+void CVolumes::AddVolPolRecursion(DynamicArray<bool>& used, DynamicArray<int>& elems, DynamicArray<int>& pointMap,
+                                  DynamicArray<int>& points, Elements& e, int start) {
+  DynamicArray<int> stack;
+  stack.Add(start, 16);
+  while (stack.count > 0) {
+    const int k = stack[--stack.count];
+    if (k < 0 || k >= used.count || used[k]) continue;
+    elems.Add(k, 16);
+    used[k] = true;
+    const DynamicArray<int>* corners = e.inElems.items[k];
+    if (corners == nullptr) continue;
+    for (int c = 0; c < corners->count; ++c) {
+      const int v = (*corners)[c];
+      if (v < 0 || v >= pointMap.count || pointMap[v] != -1) continue;
+      pointMap[v] = points.count;
+      points.Add(v, 16);
+    }
+    for (int c = 0; c < corners->count; ++c) {
+      const int v = (*corners)[c];
+      if (v < 0 || v >= e.pntElems.count || e.pntElems.items[v] == nullptr) continue;
+      const DynamicArray<int>& around = *e.pntElems.items[v];
+      for (int a = 0; a < around.count; ++a)
+        if (around[a] >= 0 && around[a] < used.count && !used[around[a]]) stack.Add(around[a], 16);
+    }
+  }
+}
+
+void CVolumes::AllocVolumesUV(Elements& e, bool readUv, bool, bool) {
+  const int n = e.inElems.count;
+  if (n == 0) return;
+  DynamicArray<bool> used;
+  for (int k = 0; k < n; ++k)
+    used.Add(!e.IsFace(k) || e.inElems.items[k] == nullptr || e.inElems.items[k]->count <= 2, n);
+  DynamicArray<int> pointMap;
+  for (int v = 0; v < e.inPnts.count; ++v) pointMap.Add(-1, e.inPnts.count);
+  for (int k = 0; k < n; ++k) {
+    if (used[k]) continue;
+    DynamicArray<int> elems, points;
+    AddVolPolRecursion(used, elems, pointMap, points, e, k);
+    auto* o = new CutEdgLeg(e);
+    for (int j = 0; j < points.count; ++j) o->pnts.AddElemPoint(e.inPnts[points[j]], points[j], points.count);
+    for (int j = 0; j < elems.count; ++j) {
+      const DynamicArray<int>& corners = *e.inElems.items[elems[j]];
+      DynamicArray<int> idx;
+      for (int c = 0; c < corners.count; ++c) idx.Add(pointMap[corners[c]], corners.count);
+      if (!o->AddPol(idx, elems.count)) continue;
+      o->pols.items[o->pols.count - 1]->SetElemSketchMat(elems[j], e.SketchColor(elems[j]), -1, -1);
+    }
+    o->ReAllocEdgesMem();
+    o->AllocMissing2D();
+    o->polTopo.pntPol.Reset();
+    o->polTopo.AllocPntPolI();
+    o->surfTopo.AllocPntSurfI();
+    o->surfTopo.AllocEdges();
+    if (readUv) e.ReadUv(*o);
+    MoveObject(o, 4);
+  }
+}
+
+void CVolumes::Copy(const CVolumes& other, bool asNew) {
+  FreeVolumes();
+  for (int i = 0; i < other.objects.count; ++i)
+    if (other.objects.items[i] != nullptr) AddObject(*other.objects.items[i], asNew, other.objects.count, nullptr);
+}
 
 void CVolumes::AddTree(int step) {
   CutEdgLeg* o = objects.items[objects.count - 1];

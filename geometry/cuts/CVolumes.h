@@ -18,10 +18,23 @@ class CVolumes {
   Container<BBtree<Pol>> trees;       // owned, one per object
 
   CVolumes() = default;
+  // Empty; with a or b set, the volumes of e's faces are built at once.
+  CVolumes(Elements& e, bool a, bool b);
   CVolumes(const CVolumes&) = delete;
   CVolumes& operator=(const CVolumes&) = delete;
   ~CVolumes();
 
+  // One volume per group of face elements joined through shared points
+  // (a face of two corners or fewer joins none); the engine's points are
+  // the group's input points in the order met. The last two flags are not
+  // read.
+  void AllocVolumesUV(Elements& e, bool readUv, bool, bool);
+  // Depth first from start: the unused elements reachable through shared
+  // points into elems, their points (first met first) into points.
+  void AddVolPolRecursion(DynamicArray<bool>& used, DynamicArray<int>& elems, DynamicArray<int>& pointMap,
+                          DynamicArray<int>& points, Elements& e, int start);
+  // Clears, then holds a copy of every object of other.
+  void Copy(const CVolumes& other, bool asNew);
   // A copy of polys (CutEdgLeg(polys, asNew, cs)) appended with its tree.
   void AddObject(const Polys& polys, bool asNew, int step, CSys<double>* cs);
   // Takes an engine built by the caller (owned from now on) and builds its

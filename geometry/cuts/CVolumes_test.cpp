@@ -162,3 +162,61 @@ TEST_F(BoxVolume, EdgeHitsAreFoundAndGiveAnEdgeNormal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CVolumesFromElements, OneVolumePerGroupOfFacesJoinedByPoints) {
+  FakeElements e;
+  // Two closed boxes apart and a loose two-corner element; a line element
+  // between them is no face and joins nothing.
+  auto box = [&](double x0) {
+    int p[8];
+    for (int k = 0; k < 8; ++k) p[k] = e.AddPnt(V3(x0 + (k & 1), k & 2 ? 1 : 0, k & 4 ? 1 : 0));
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : faces) e.AddElem({p[f[0]], p[f[1]], p[f[2]], p[f[3]]});
+    return p[1];
+  };
+  const int a = box(0);
+  const int b = box(5) - 1;
+  e.AddElem({a, b}, FakeElements::kLWCurve);
+  e.sketch.assign(12, 3);
+  // The per-point element lists, as the host reader fills them.
+  e.pntElems.ReAllocNULL(e.inPnts.count);
+  for (int k = 0; k < e.inElems.count; ++k)
+    for (int c = 0; c < e.inElems.items[k]->count; ++c) e.pntElems.GetDeferM((*e.inElems.items[k])[c])->Add(k, 4);
+
+  CVolumes vol(e, true, false);
+  ASSERT_EQ(vol.objects.count, 2);
+  ASSERT_EQ(vol.trees.count, 2);
+  for (int i = 0; i < 2; ++i) {
+    const CutEdgLeg& o = *vol.objects.items[i];
+    EXPECT_EQ(o.pnts.pnt.count, 8);
+    EXPECT_EQ(o.pols.count, 6);
+    EXPECT_EQ(o.pols.items[0]->sketchColor, 3);
+  }
+  vol.CalculateVolumes_bool();
+  EXPECT_TRUE(vol.IsObjVolume(0));
+  EXPECT_TRUE(vol.IsObjVolume(1));
+  EXPECT_TRUE(vol.CalcPointInside(1, V3(5.5, 0.5, 0.5), kTol));
+  EXPECT_FALSE(vol.CalcPointInside(0, V3(5.5, 0.5, 0.5), kTol));
+  int o = -1, p = -1;
+  EXPECT_TRUE(vol.LocateElemPol(o, p, 8));
+  EXPECT_EQ(o, 1);
+  EXPECT_EQ(p, 2);
+  EXPECT_FALSE(vol.LocateElemPol(o, p, 12));  // the line element
+
+  CVolumes withUv;
+  withUv.AllocVolumesUV(e, true, false, false);
+  EXPECT_EQ(e.readUvCalls, 2);
+
+  CVolumes copy;
+  copy.Copy(vol, false);
+  EXPECT_EQ(copy.objects.count, 2);
+  EXPECT_TRUE(copy.CalcPointInside(0, V3(0.5, 0.5, 0.5), kTol));
+
+  FakeElements none;
+  CVolumes empty(none, true, true);
+  EXPECT_EQ(empty.objects.count, 0);
+}
+
+}  // namespace

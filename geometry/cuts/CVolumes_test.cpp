@@ -220,3 +220,49 @@ TEST(CVolumesFromElements, OneVolumePerGroupOfFacesJoinedByPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CutEdgLegRemainder, WalkStopsAtTouchedPolygonsAndAddsUp) {
+  FakeElements e;
+  Polys s{e};
+  AddBox(s, V3(0, 0, 0), V3(1, 1, 1));
+  CutEdgLeg A(s, false, nullptr);
+  A.polTouched[0] = true;  // the bottom face was cut
+  DynamicArray<int> out;
+  const int top[] = {4};
+  A.ExportConnectedPolys_cumulative(out, top, 1);
+  EXPECT_EQ(out.count, 5);
+  for (int i = 0; i < out.count; ++i) EXPECT_NE(out[i], 0);
+  A.ExportConnectedPolys_cumulative(out, top, 1);  // all flagged already
+  EXPECT_EQ(out.count, 5);
+  A.ExportConnectedPolys_cumulative(out, top, 0);
+  EXPECT_EQ(out.count, 5);
+}
+
+TEST(CutEdgLegRemainder, OtherSetsPiecesWeldOnTheCutEdgeTwins) {
+  FakeElements e;
+  Polys sa{e}, sb{e};
+  AddBox(sa, V3(0, 0, 0), V3(1, 1, 1));
+  AddBox(sb, V3(0, 0, 0), V3(1, 1, 1));
+  CutEdgLeg A(sa, false, nullptr), B(sb, false, nullptr);
+  // One shared cut edge: A's 0-1 is B's 2-3.
+  A.edgStart.Add(0, 1);
+  A.edgEnd.Add(1, 1);
+  B.edgStart.Add(2, 1);
+  B.edgEnd.Add(3, 1);
+  Polys piece{e};
+  for (int k = 0; k < 4; ++k) piece.pnts.AddNewPoint(V3(k, 5, 0), 4);
+  const int tri[] = {2, 3, 0};
+  piece.AddPol(tri, 3, 1);
+  A.UnifyPointsAobj_withBobj(B, piece);
+  ASSERT_EQ(A.pnts.pnt.count, 10);  // piece points 0 and 1 appended
+  EXPECT_EQ(piece.pols.items[0]->corners[0], 0);
+  EXPECT_EQ(piece.pols.items[0]->corners[1], 1);
+  EXPECT_EQ(piece.pols.items[0]->corners[2], 8);
+  EXPECT_DOUBLE_EQ(A.pnts.pnt[8].pos.x, 0);
+  EXPECT_DOUBLE_EQ(A.pnts.pnt[9].pos.x, 1);
+  EXPECT_DOUBLE_EQ(A.pnts.pnt[9].pos.y, 5);
+}
+
+}  // namespace

@@ -17,7 +17,7 @@
 //
 // Members: CutEdgLeg.cpp (the data, bookkeeping and the pairing of two
 // sets), CutEdgLegChord.cpp (one polygon cut by one chord, and the reuse of
-// points that exist already).
+// points that exist already), CutEdgLegSplit.cpp (what follows the cut).
 
 #include <cstdint>
 
@@ -110,6 +110,16 @@ class CutEdgLeg : public Polys {
   // (on B's polygon j), then rewrites bRec to that point's twin in B.
   void solveCutEdgBasePol_FindExisting(int i, CutEdgLeg& B, int j, PNTEDGPARAMPARAM& rec,
                                        PNTEDGPARAMPARAM& bRec);
+
+  // (CutEdgLegSplit.cpp) Appends the polygons not yet flagged in polTouched
+  // that are reached from the n start points through shared corners,
+  // flagging them; the touched polygons stop the walk, so repeated calls
+  // add up. Needs a current polygon topology.
+  void ExportConnectedPolys_cumulative(DynamicArray<int>& out, const int* starts, int n);
+  // Renumbers p (over B's points) into this engine's points: the ends of
+  // the shared cut edges become this engine's twins, every other point used
+  // is appended here.
+  void UnifyPointsAobj_withBobj(const CutEdgLeg& B, Polys& p);
 
   // Whether polygon i is cut at all (see the file comment).
   bool IsCuttablePol(int i) const;

@@ -76,6 +76,9 @@ TEST(CGroups, BothSidesModeOffsetsOutlinesOutAndHolesInByTheMagnitude) {
   EXPECT_NEAR(std::min(square[0], square[1]), 4, 1e-6);
   EXPECT_NEAR(std::max(circle[0], circle[1]), 3, 1e-3);
   EXPECT_NEAR(std::min(circle[0], circle[1]), 1, 1e-3);
+  // Both loops were walked the same way round, whatever the kind of their
+  // curves, so both groups' outlines went to the same side.
+  EXPECT_EQ(square[0] < square[1], circle[0] < circle[1]);
 }
 
 TEST(CGroups, OpenLineWithCapEndsGivesAClosedBand) {

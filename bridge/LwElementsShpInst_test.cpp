@@ -1,4 +1,5 @@
 #include "bridge/LwElements.h"
+#include "bridge/HostEditFixture_test.h"
 
 #include <gtest/gtest.h>
 
@@ -36,29 +37,9 @@ std::string OneInstance(const std::string& tags) {
                    "poly \"SHP3\" \"Default\" 0 5 0 1 2 3 4 " + std::to_string(n) + "\n" + tags);
 }
 
-class LwShpInstTest : public ::testing::Test {
+class LwShpInstTest : public HostEditFixture {
  protected:
-  void SetUp() override { globalm = &modeler::Host::Global; }
-  void TearDown() override {
-    if (op && host.OpenEdit()) op->done(op->state, EDERR_NONE, 0);
-    globalm = nullptr;
-  }
-  void Load(const std::string& text) {
-    std::istringstream in(text);
-    modeler::Scene s;
-    std::string error;
-    ASSERT_TRUE(modeler::LoadScene(in, s, error)) << error;
-    host.ReplaceScene(s);
-  }
-  st_MeshEditOp* Begin() {
-    op = host.BeginEdit(OPSEL_USER, modeler::EditKind::kCommand);
-    return op;
-  }
-  void Done() { op->done(op->state, EDERR_NONE, 0); }
   modeler::Layer& L1() { return *host.scene.CurrentObject().FindLayer(1); }
-
-  modeler::Host host;
-  st_MeshEditOp* op = nullptr;
 };
 
 TEST_F(LwShpInstTest, ReadsPlacementSizeExtrasAndTexts) {

@@ -1,4 +1,5 @@
 #include "bridge/LwElements.h"
+#include "bridge/HostEditFixture_test.h"
 
 #include <gtest/gtest.h>
 
@@ -31,32 +32,9 @@ std::string SceneText(const std::string& active, const std::string& body, const 
          body + "end\n";
 }
 
-class LwElementsTest : public ::testing::Test {
+class LwElementsTest : public HostEditFixture {
  protected:
-  void SetUp() override { globalm = &modeler::Host::Global; }
-  void TearDown() override {
-    if (op && host.OpenEdit()) op->done(op->state, EDERR_NONE, 0);
-    globalm = nullptr;
-  }
-  void Load(const std::string& text) {
-    std::istringstream in(text);
-    modeler::Scene s;
-    std::string error;
-    ASSERT_TRUE(modeler::LoadScene(in, s, error)) << error;
-    host.ReplaceScene(s);
-    host.SetCurrentSurface(s.currentSurface);
-  }
-  st_MeshEditOp* Begin() {
-    op = host.BeginEdit(OPSEL_USER, modeler::EditKind::kCommand);
-    return op;
-  }
-  void Done() {
-    op->done(op->state, EDERR_NONE, 0);
-  }
   modeler::Layer& L(int n) { return *host.scene.CurrentObject().FindLayer(n); }
-
-  modeler::Host host;
-  st_MeshEditOp* op = nullptr;
 };
 
 const char* kTwoSelectedTriangles =

@@ -1,4 +1,5 @@
 #include "bridge/LwNurbs.h"
+#include "bridge/HostEditFixture_test.h"
 
 #include <gtest/gtest.h>
 
@@ -84,29 +85,9 @@ void PackSegs(const std::vector<Seg>& segs, Txt& nurb, Txt& knot, Txt& wgt) {
   }
 }
 
-class LwNurbsTest : public ::testing::Test {
+class LwNurbsTest : public HostEditFixture {
  protected:
-  void SetUp() override { globalm = &modeler::Host::Global; }
-  void TearDown() override {
-    if (op && host.OpenEdit()) op->done(op->state, EDERR_NONE, 0);
-    globalm = nullptr;
-  }
-  void Load(const std::string& text = kEmptyLayer) {
-    std::istringstream in(text);
-    modeler::Scene s;
-    std::string error;
-    ASSERT_TRUE(modeler::LoadScene(in, s, error)) << error;
-    host.ReplaceScene(s);
-    host.SetCurrentSurface(s.currentSurface);
-  }
-  st_MeshEditOp* Begin() {
-    op = host.BeginEdit(OPSEL_USER, modeler::EditKind::kCommand);
-    return op;
-  }
-  void Done() {
-    op->done(op->state, EDERR_NONE, 0);
-    op = nullptr;
-  }
+  void Load(const std::string& text = kEmptyLayer) { HostEditFixture::Load(text); }
   modeler::Layer& L() { return *host.scene.CurrentObject().FindLayer(1); }
 
   // ---- building a layer inside the open edit ----
@@ -172,8 +153,6 @@ class LwNurbsTest : public ::testing::Test {
     return read.get();
   }
 
-  modeler::Host host;
-  st_MeshEditOp* op = nullptr;
   std::vector<Vtx> pts;
   std::unique_ptr<LwNurbs> read;
 };

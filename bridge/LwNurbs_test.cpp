@@ -1,5 +1,5 @@
 #include "bridge/LwNurbs.h"
-#include "bridge/HostEditFixture_test.h"
+#include "bridge/HostEditFixture_testutil.h"
 
 #include <gtest/gtest.h>
 

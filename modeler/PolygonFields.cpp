@@ -33,15 +33,7 @@ std::ostream& operator<<(std::ostream& out, const SurfaceName& name) { return ou
 
 // ------------------------------------------------------------- PointList
 
-PointList::PointList(PointList&& other) noexcept : count(other.count), capacity(other.capacity) {
-  if (other.OnHeap()) {
-    heap = other.heap;
-    other.capacity = kInline;
-  } else {
-    std::copy(other.local, other.local + count, local);
-  }
-  other.count = 0;
-}
+PointList::PointList(PointList&& other) noexcept { Take(other); }
 
 PointList& PointList::operator=(const PointList& other) {
   if (this != &other) assign(other.begin(), other.end());
@@ -51,6 +43,13 @@ PointList& PointList::operator=(const PointList& other) {
 PointList& PointList::operator=(PointList&& other) noexcept {
   if (this == &other) return *this;
   Release();
+  Take(other);
+  return *this;
+}
+
+// Holds other's points (its heap buffer, or a copy of its inline ones);
+// other is left empty and inline. This list holds nothing on the heap.
+void PointList::Take(PointList& other) noexcept {
   count = other.count;
   capacity = other.capacity;
   if (other.OnHeap()) {
@@ -60,7 +59,6 @@ PointList& PointList::operator=(PointList&& other) noexcept {
     std::copy(other.local, other.local + count, local);
   }
   other.count = 0;
-  return *this;
 }
 
 PointList& PointList::operator=(std::initializer_list<Id> ids) {

@@ -99,6 +99,7 @@ class PointList {
  private:
   bool OnHeap() const { return capacity > kInline; }
   void Release();
+  void Take(PointList& other) noexcept;
 
   std::uint32_t count = 0;
   std::uint32_t capacity = kInline;

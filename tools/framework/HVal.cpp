@@ -6,6 +6,9 @@
 
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
+#include "options/OptLeg.h"
+#include "options/sets/SnapOpt.h"
+#include "tools/framework/BEvent.h"
 #include "tools/framework/ValType.h"
 
 double RoundToStep(double v, double step) {
@@ -112,4 +115,30 @@ bool HVal::ApplyIncrement(double d, const Steps& steps) {
   v = CalcLimitedVal(v);
   static_cast<DblCell*>(t->GetDirt())->value = v;
   return true;
+}
+
+bool HVal::AdjustValue(const BEvent& ev) {
+  if (!IsValueLive()) return false;
+  const SnapOpt& opt = BEvent::SnapOptC();
+  auto field = [&opt](int index, int fallback) {
+    const BTag* t = opt.TagAt(index);
+    return t && t->IsTag() ? static_cast<const Tag*>(t)->Int() : fallback;
+  };
+  const ValType* vt = ValTypeP();
+  const int type = vt ? vt->Type() : ValType::kDistance;
+  double d = 0.0;
+  if (type == ValType::kDistance)
+    d = ev.eventVpt.x - ev.downVpt.x;
+  else if (type == ValType::kWeight)
+    d = ev.DeltaWeightRawX(opt);
+  else if (type == ValType::kAngle)
+    d = ev.DeltaAngleRawX(opt);
+  Steps steps;
+  steps.weightPrec = field(SnapOpt::kDeltaWeightPrec, 2);
+  steps.anglePrec = field(SnapOpt::kDeltaAnglePrec, 0);
+  if (options.Obj()) {
+    steps.legacyGridMode = options->Snap.SnapGridMode;
+    steps.legacyGrid = options->Snap.SnapGridValue;
+  }
+  return ApplyIncrement(d, steps);
 }

@@ -8,6 +8,7 @@
 
 #include "foundation/ownership/SMaster.h"
 
+class BEvent;
 class Tag;
 class ValType;
 
@@ -51,6 +52,11 @@ class HVal {
   // nothing stored, without a live value or for |d| < 1e-10 or a
   // non-finite d.
   bool ApplyIncrement(double d, const Steps& steps);
+  // The horizontal drag of ev since its mouse-down applied to the value: a
+  // distance moves by the event-plane x difference, a weight or an angle by
+  // the event's drag increments, with the steps of the snapping options and
+  // the legacy grid. True when a value was stored.
+  bool AdjustValue(const BEvent& ev);
 
   // The live value type or null; the live value or null.
   const ValType* ValTypeP() const;

@@ -96,8 +96,15 @@ void LwViewport::RefreshDown(const st_LWToolEvent* ev) {
   }
   if (pAxis != 6 && pAxis != 7) return;
 
-  ring[next] = c;
-  next = (next + 1) % 2;
+  // The tool event refreshes the viewport from the record its caller has
+  // just refreshed it from: one click must not fill both places of the ring,
+  // or no two clicks would ever be compared.
+  const Click& last = ring[(next + 1) % 2];
+  const bool repeat = last.P == c.P && last.H == c.H && last.V == c.V && last.W == c.W && last.D == c.D;
+  if (!repeat) {
+    ring[next] = c;
+    next = (next + 1) % 2;
+  }
 
   // A second click in the same view (no pan, zoom or turn between them)
   // seen along a clearly different ray fixes the eye: both click rays pass

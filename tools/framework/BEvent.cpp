@@ -1,0 +1,178 @@
+#include "tools/framework/BEvent.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "cells/Tag.h"
+#include "foundation/math/BBubble.h"
+#include "foundation/math/ProjPntToLineNorm.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "options/sets/SnapOpt.h"
+#include "tools/framework/HVal.h"
+#include "tools/framework/Viewport.h"
+
+namespace {
+
+constexpr double kDefaultPixSize = 1.0 / 6300.0;
+
+int IntField(const SnapOpt& opt, int index, int fallback) {
+  const BTag* t = opt.TagAt(index);
+  return t && t->IsTag() ? static_cast<const Tag*>(t)->Int() : fallback;
+}
+
+}  // namespace
+
+const SnapOpt& BEvent::SnapOptC() {
+  if (g_opt.Obj()) {
+    const BTag* t = g_opt->TagAt(g_opt->FindTag("SnapData"));
+    if (const auto* set = t ? dynamic_cast<const SnapOpt*>(t->Get()) : nullptr) return *set;
+  }
+  // Kept for the life of the process: callers hold the reference.
+  static const SnapOpt* fallback = new SnapOpt;
+  return *fallback;
+}
+
+BEvent::BEvent() : master(this) {}
+
+BEvent::BEvent(BEvent& src)
+    : Event<double>(),
+      master(this),
+      phase(src.phase),
+      flags(src.flags),
+      vpt(src.vpt),
+      ray(src.ray),
+      eventVpt(src.eventVpt),
+      downVpt(src.downVpt) {}
+
+BEvent::~BEvent() = default;
+
+e_PAxis BEvent::PAxis() const {
+  const Viewport* v = vpt.Obj();
+  if (!v) return PAXIS_FREE;
+  const int a = v->PAxis();
+  return a >= 0 && a <= 7 ? static_cast<e_PAxis>(a) : PAXIS_FREE;
+}
+
+double BEvent::PixSize() const {
+  const Viewport* v = vpt.Obj();
+  return v ? v->PixSize() : kDefaultPixSize;
+}
+
+Vec3<double> BEvent::CamPnt() const {
+  const Viewport* v = vpt.Obj();
+  return v ? v->CamRay().origin : Vec3<double>();
+}
+
+const BaseViewport<double>* BEvent::EventViewport() const { return vpt.Obj(); }
+
+void BEvent::CalcPntVpt(Vec2<double>& out, const Vec3<double>& p) const {
+  const Viewport* v = vpt.Obj();
+  if (!v) {
+    out = Vec2<double>(p.x, p.y);
+    return;
+  }
+  const int own = v->PAxis();
+  if (own == 7) {
+    v->CSysC().CalcPntWorldToCs(out, p);
+    return;
+  }
+  if (own == 6) {
+    CalcPerspPntVpt(out, p);
+    return;
+  }
+  const e_PAxis a = PAxis();
+  if (!IsPrincipalAxis(a)) {
+    // A host event whose own axis is free in a viewport of a principal view:
+    // the frame's local coordinates are the view's.
+    v->CSysC().CalcPntWorldToCs(out, p);
+    return;
+  }
+  const Vec3<double>& o = v->CSysC().origin;
+  out = Vec2<double>(xpsign[a] * (p[xpaxis[a]] - o[xpaxis[a]]), ypsign[a] * (p[ypaxis[a]] - o[ypaxis[a]]));
+}
+
+void BEvent::CalcPntVpt(Vec3<double>& out, const Vec3<double>& p) const {
+  Vec2<double> v;
+  CalcPntVpt(v, p);
+  out = Vec3<double>(v.x, v.y, 0.0);
+}
+
+void BEvent::CalcPerspPntVpt(Vec2<double>& out, const Vec3<double>& p) const {
+  const Viewport* v = vpt.Obj();
+  if (!v) {
+    out = Vec2<double>(p.x, p.y);
+    return;
+  }
+  const CSys<double>& cs = v->CSysC();
+  const Vec3<double> c = v->CamRay().origin;
+  Vec3<double> hit;
+  BRay<double>(c, p - c).IntersectRayPlaneFast(hit, cs.origin, cs.K);
+  cs.CalcPntWorldToCs(out, hit);
+}
+
+void BEvent::CalcPerspPntVpt(Vec3<double>& out, const Vec3<double>& p) const {
+  Vec2<double> v;
+  CalcPerspPntVpt(v, p);
+  out = Vec3<double>(v.x, v.y, 0.0);
+}
+
+double BEvent::CalcSelThresh() const { return PixSize() * IntField(SnapOptC(), SnapOpt::kSelPix, 5); }
+
+bool BEvent::IsIntersectBubble(const BBubble<double>& b, double thresh2) const {
+  // Q, the point of the ray's line nearest the centre M; a hit when Q lies
+  // in the sphere.
+  const Vec3<double>& m = b.centre;
+  const double t = ProjPntToLineNorm<double, Vec3<double>>(m, ray.origin, ray.dir);
+  const Vec3<double> q = ray.origin + ray.dir * t;
+  const double d2 = (q - m).LenSq();
+  if (d2 <= b.radiusSq) return true;
+  if (!(thresh2 > 0.0) || !(b.radius > 0.0)) return false;
+  // The sphere point nearest the ray, X = M + (Q - M) r / |Q - M|, seen from
+  // the camera.
+  const Vec3<double> x = m + (q - m) * (b.radius / std::sqrt(d2));
+  Vec2<double> xv;
+  CalcPerspPntVpt(xv, x);
+  return (xv - eventVpt).LenSq() <= thresh2;
+}
+
+bool BEvent::IsIntersectBox(const BBox<double>& box, double thresh) const {
+  const e_PAxis a = PAxis();
+  const int i = xpaxis[a], j = ypaxis[a];
+  const Vec3<double>& o = ray.origin;
+  return box.min[i] - thresh <= o[i] && o[i] <= box.max[i] + thresh && box.min[j] - thresh <= o[j] &&
+         o[j] <= box.max[j] + thresh;
+}
+
+bool BEvent::IsIntersectBox2D(const BBox2D<double>& box, double thresh) const {
+  const e_PAxis a = PAxis();
+  const int i = xpaxis[a], j = ypaxis[a];
+  const Vec3<double>& o = ray.origin;
+  return box.min.x - thresh <= o[i] && o[i] <= box.max.x + thresh && box.min.y - thresh <= o[j] &&
+         o[j] <= box.max.y + thresh;
+}
+
+double BEvent::CalcSnapThreshPersp(int pix, const Vec3<double>& p) const {
+  const Vec3<double> c = CamPnt();
+  const double base = PixSize() * pix;
+  const double toCursor = (c - ray.origin).Len();
+  if (!(toCursor > 0.0)) return base;
+  return base * (c - p).Len() / toCursor;
+}
+
+void BEvent::SnapLenght(double& len, const Ucs&) const {
+  if (!options.Obj() || options->Snap.SnapGridMode != 2) return;
+  len = RoundToStep(len, options->Snap.SnapGridValue);
+}
+
+double BEvent::DeltaWeightRawX(const SnapOpt& opt) const {
+  const double dx = eventVpt.x - downVpt.x;
+  const double steps = dx / (PixSize() * IntField(opt, SnapOpt::kDeltaSens, 1));
+  return steps * std::pow(10.0, -IntField(opt, SnapOpt::kDeltaWeightPrec, 2));
+}
+
+double BEvent::DeltaAngleRawX(const SnapOpt& opt) const {
+  const double dx = eventVpt.x - downVpt.x;
+  const double steps = dx / (PixSize() * IntField(opt, SnapOpt::kDeltaSens, 1));
+  return steps * (std::numbers::pi / 180.0) * std::pow(10.0, -IntField(opt, SnapOpt::kDeltaAnglePrec, 0));
+}

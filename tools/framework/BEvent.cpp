@@ -10,7 +10,10 @@
 #include "options/OptLeg.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/HVal.h"
+#include "tools/framework/GObj.h"
 #include "tools/framework/Viewport.h"
+#include "tools/framework/Wrap.h"
+#include "tools/framework/WrapPick.h"
 
 namespace {
 
@@ -175,4 +178,39 @@ double BEvent::DeltaAngleRawX(const SnapOpt& opt) const {
   const double dx = eventVpt.x - downVpt.x;
   const double steps = dx / (PixSize() * IntField(opt, SnapOpt::kDeltaSens, 1));
   return steps * (std::numbers::pi / 180.0) * std::pow(10.0, -IntField(opt, SnapOpt::kDeltaAnglePrec, 0));
+}
+
+bool BEvent::AddSnapPnt(const SSlave<Hnd>& hnd, f_SnapMask kind, GeomPick<double>* pick, const void* obj,
+                        const Vec3<double>& p, const Vec3<double>& normal) {
+  WrapPick* wp = nullptr;
+  if (pick) {
+    SSlave<Wrap> w;
+    if (obj) w = *static_cast<const SSlave<Wrap>*>(obj);
+    wp = new WrapPick(*pick, w);
+    delete pick;
+    if (Wrap* node = w.Obj()) {
+      wp->snapObj = node->GObjP();
+      const CSys<double> place = node->CalcWrapCSys();
+      if (!(place == CSys<double>())) wp->cs = new CSys<double>(place);
+    }
+  }
+  return AddSnapPnt(hnd, kind, wp, p, normal);
+}
+
+bool BEvent::AddSnapPnt(const SSlave<Hnd>& hnd, f_SnapMask kind, WrapPick* pick, const Vec3<double>& p,
+                        const Vec3<double>& normal) {
+  (void)hnd;
+  const double thresh = PixSize() * IntField(SnapOptC(), SnapOpt::kSnapPix, 10);
+  const bool freeView = IsFreeAxis(PAxis());
+  Vec2<double> v;
+  CalcPntVpt(v, p);
+  const double dist = (eventVpt - v).Len();
+  if (!(dist <= thresh)) {
+    delete pick;
+    return false;
+  }
+  const double depth = freeView ? (p - CamPnt()).Len() : 0.0;
+  snapPnts.items = MoveItemToCont(snapPnts.items, snapPnts.count, snapPnts.capacity,
+                                  new WrapEventPick(kind, p, normal, dist, depth, pick), 16);
+  return true;
 }

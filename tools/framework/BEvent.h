@@ -31,6 +31,7 @@ class CsTool;
 class SnapOpt;
 class Ucs;
 class Viewport;
+class WrapPick;
 
 class BEvent : public Event<double> {
  public:
@@ -66,6 +67,11 @@ class BEvent : public Event<double> {
   // z 0. Without a viewport, p's world x and y.
   void CalcPerspPntVpt(Vec3<double>& vpt, const Vec3<double>& p) const override;
   const BaseViewport<double>* EventViewport() const override;
+  // The kernel's offer of a candidate: pick (owned, may be null) is bound to
+  // the node obj observes (obj is a const SSlave<Wrap>*, or null) and its
+  // object, then admitted as below.
+  bool AddSnapPnt(const SSlave<Hnd>& hnd, f_SnapMask kind, GeomPick<double>* pick, const void* obj,
+                  const Vec3<double>& p, const Vec3<double>& normal) override;
 
   // The 2D forms of the two projections.
   void CalcPntVpt(Vec2<double>& vpt, const Vec3<double>& p) const;
@@ -95,6 +101,14 @@ class BEvent : public Event<double> {
   virtual Vec3<double> SnapPlatfPnt() = 0;
 
   // ------------------------------------------------------------ the rest
+  // The one gate for snap candidates; takes pick (may be null) in every
+  // case. A point within PixSize() x SnapPix of the cursor on the event
+  // plane is appended as a WrapEventPick with its event distance and, in
+  // the free views, its distance from the camera; a coordinate-system
+  // handle dragged in a free view only takes points of its own work plane.
+  // True when appended; a refused pick is deleted.
+  bool AddSnapPnt(const SSlave<Hnd>& hnd, f_SnapMask kind, WrapPick* pick, const Vec3<double>& p,
+                  const Vec3<double>& normal);
   Vec3<double> CalcSnapOut() const { return snapOut; }
   // The world length of pix pixels at the depth of p: PixSize() x pix x
   // |C - p| / |C - O|, C the camera, O the ray origin; PixSize() x pix when

@@ -41,6 +41,7 @@ class RecordingViewport : public Viewport {
   std::vector<Vec3<double>> pnts;
   std::vector<Text> texts;
   std::vector<WorldText> worldTexts;
+  std::vector<Vec3<double>> crosses;
 
   void DRAW_LINE(const Vec3<double>& a, const Vec3<double>& b, e_Col col) override { lines.push_back({a, b, col}); }
   void DRAW_PNT(const Vec3<double>& p, e_BrushSize, e_Col) override { pnts.push_back(p); }
@@ -53,6 +54,7 @@ class RecordingViewport : public Viewport {
   void DRAW_TEXT_RIGHT(const Vec3<double>& p, int pixels, const char* text, e_Col col) override {
     worldTexts.push_back({p, pixels, text ? text : "", col, false});
   }
+  void DRAW_CROSS_SCR(const Vec3<double>& p, int, e_Col) override { crosses.push_back(p); }
   int NurbsDiv() const override { return 1; }
   int WghtDigits() const override { return 2; }
   int KnotDigits() const override { return 2; }

@@ -136,7 +136,8 @@ class Viewport : public BaseViewport<double> {
   void DRAW_OBJ_FRAME(const BBox<double>&, const char*, e_Col) {}
   void DRAW_BOX_SCR(const BBox<double>&, e_Col) {}
   void DRAW_SYMB_SCR(const BBox2D<double>&, char, e_Col) {}
-  void DRAW_CROSS_SCR(const Vec3<double>&, int, e_Col) {}
+  // A cross of pixels around p, drawn by viewports that work in pixels.
+  virtual void DRAW_CROSS_SCR(const Vec3<double>&, int, e_Col) {}
   void DRAW_LINE_DASH_SCR(const Vec3<double>&, const Vec3<double>&, int, int, e_Col) {}
   void DRAW_HAXIS_SCR(const BRay<double>&, e_Col) {}
 

@@ -1,0 +1,4 @@
+#include "tools/snap/PntPick.h"
+
+template class PntPick<double>;
+template class PntPick<float>;

@@ -1,0 +1,28 @@
+#pragma once
+// PntPick: the base of the point picks of the snapping engine, a geometry
+// pick whose item index is the index of a point. Only what the wrapped
+// picks use is here so far.
+
+#include <cstdint>
+
+#include "geometry/surfaces/GeomPick.h"
+
+template <class T>
+class PntPick : public GeomPick<T> {
+ public:
+  std::int32_t item = -1;  // the point index; -1 none
+
+  PntPick() = default;
+  explicit PntPick(int pnt) : item(pnt) {}
+
+  // Takes o's item index.
+  void Copy(const GeomPick<T>& o) override { item = o.ItemI(); }
+  GeomPick<T>* Clone() const override { return new PntPick(*this); }
+  bool IsPntPick() const override { return true; }
+  bool IsEqualType(const GeomPick<T>& o) const override { return o.IsPntPick(); }
+  bool IsEqualItem(const GeomPick<T>& o) const override { return IsEqualType(o) && o.ItemI() == item; }
+  int ItemI() const override { return item; }
+};
+
+extern template class PntPick<double>;
+extern template class PntPick<float>;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
@@ -124,6 +125,7 @@ TEST(Hnd, StateDrawingAndObservers) {
     EXPECT_TRUE(h.Draw(vp));
     ASSERT_EQ(vp.pnts.size(), 1u);
     EXPECT_EQ(vp.pnts[0], Vec3<double>(1, 2, 3));
+    EXPECT_EQ(vp.pntStyles[0], std::make_pair(2, 1));
     h.SetInvisible(true);
     EXPECT_FALSE(h.Draw(vp));
     h.SetInvisible(false);

@@ -72,3 +72,28 @@ bool SnapOpt::IsUcs() const {
   const int mode = t && t->IsTag() ? static_cast<const Tag*>(t)->Int() : 0;
   return mode == 1 || mode == 2;
 }
+
+int SnapOpt::IntOf(int index) const {
+  const BTag* t = TagAt(index);
+  return t && t->IsTag() ? static_cast<const Tag*>(t)->Int() : 0;
+}
+
+bool SnapOpt::SwitchOf(int index) const { return SwitchOn(*this, index); }
+
+double SnapOpt::GridUnit() const {
+  const BTag* t = TagAt(kGridUnit);
+  const auto* d = t ? dynamic_cast<const DblCell*>(t->Get()) : nullptr;
+  return d ? d->value : 0.0;
+}
+
+void SnapOpt::SetModeDirt(int mode) {
+  BTag* t = TagAt(kMode);
+  if (!t || !t->IsTag()) return;
+  if (int* p = static_cast<Tag*>(t)->IntDirt()) *p = mode;
+}
+
+void SnapOpt::SetGridDirt(bool on) {
+  BTag* t = TagAt(kGrid);
+  if (!t) return;
+  if (auto* b = dynamic_cast<BoolCell*>(t->GetDirt())) b->value = on;
+}

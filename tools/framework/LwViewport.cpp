@@ -13,6 +13,8 @@
 #include "options/OptLeg.h"
 #include "options/Units.h"
 #include "tools/framework/BEvent.h"
+#include "tools/framework/LwScene.h"
+#include "tools/snap/CSnap.h"
 
 namespace {
 
@@ -48,8 +50,6 @@ void PlaceOutside(st_LWWireDrawAccess* access, const Vec3<double>& a, const Vec3
 
 }  // namespace
 
-void (*LwViewport::drawSnapRes)(Viewport&, CSnap&) = nullptr;
-const Viewport* (*LwViewport::linkedEventViewport)() = nullptr;
 
 LwViewport::LwViewport() {
   pixSize = kDefaultPixSize;
@@ -71,10 +71,10 @@ void LwViewport::RefreshDraw(st_LWWireDrawAccess* acc, CSnap* snap) {
     frame.origin = Vec3<double>();
   } else if (pAxis == 6) {
     if (!snap) return;
-    if (linkedEventViewport)
-      if (const Viewport* down = linkedEventViewport()) frame = down->CSysC();
+    if (const LwScene* scene = lw_scene.Obj())
+      if (const Viewport* down = scene->event.Vpt()) frame = down->CSysC();
   }
-  if (snap && drawSnapRes) drawSnapRes(*this, *snap);
+  if (snap) snap->res.Draw(*this, *snap);
 }
 
 void LwViewport::RefreshDown(const st_LWToolEvent* ev) {

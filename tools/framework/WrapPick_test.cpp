@@ -12,7 +12,7 @@
 #include "options/Opt.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/PntCurPick.h"
-#include "tools/framework/Scene.h"
+#include "tools/framework/LwScene.h"
 #include "tools/framework/ToolEvent_testutil.h"
 #include "tools/framework/WrapPick_testutil.h"
 #include "tools/framework/Wrap.h"
@@ -81,7 +81,7 @@ TEST(WrapPick, CheckValueCatchesChangedPolygons) {
 
 TEST(WrapPick, CopiesOwnTheirParts) {
   Fold f;
-  Scene scene;
+  LwScene scene;
   Wrap node(scene);
   SSlave<Wrap> w;
   w = &node;
@@ -320,7 +320,7 @@ TEST(PntPicks, TypesAndItems) {
 
 TEST(BEventSnap, CandidatesWithinTheSnapRadius) {
   Fold f;
-  Scene scene;
+  LwScene scene;
   SSlave<GObj> seen;
   seen = &f.obj;
   Wrap node(scene, seen);

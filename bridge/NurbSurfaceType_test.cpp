@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "host/LwSysIO.h"
 #include "host/ModuleGlobals.h"
 #include "modeler/PolygonTypes.h"
+#include "modeler/SceneFile.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/OptionsFiles.h"
@@ -388,6 +390,29 @@ TEST_F(NurbSurfaceTypeTest, UnreadableSurfacesShowNothing) {
       Pol(id).tags[c.tag] = c.text;
     EXPECT_TRUE(Show(id).points.empty());
     ExpectNoMesh(Render(id));
+  }
+}
+
+// The scene of the zarvo-modeler test of this type: a bilinear grid and a
+// flat square written by the mirror; saved where ZARVO_SURFACES_SCENE says
+// when that is set.
+using NurbSurfaceScene = NurbSurfaceTypeTest;
+
+TEST_F(NurbSurfaceScene, TheMirrorWritesTheScriptScene) {
+  {
+    Points<double> pts;
+    NSurf<double> g(pts, GridSurface(pts, 2, 2, {0, 0, 1, 1}, 1, {0, 0, 1, 1}, 1));
+    g.sketchColor = 3;
+    Write(g, pts);
+  }
+  SquareWithHole();
+  ASSERT_EQ(L1().polygons.size(), 2u);
+  EXPECT_EQ(L1().points.size(), 12u);
+  // Both show before anything is changed.
+  for (const modeler::Polygon& p : L1().polygons) EXPECT_FALSE(Show(p.id).points.empty());
+  if (const char* path = std::getenv("ZARVO_SURFACES_SCENE")) {
+    std::string error;
+    ASSERT_TRUE(modeler::SaveSceneFile(host.scene, path, error)) << error;
   }
 }
 

@@ -236,15 +236,22 @@ TEST_F(LwStoredTest, CurvesSharingHostPointsShareThemThroughTheTable) {
          const std::string line = k.Text();
          return Poly("CUR2", {0, 1}, {{"NURB", Packed({1, 2})}, {"NKNT", line}, {"NWGT", "!!"}}) +
                 Poly("CUR2", {1, 2}, {{"NURB", Packed({1, 2})}, {"NKNT", line}, {"NWGT", "!!"}}) +
-                Poly("FACE", {0, 1, 2}, {});
+                Poly("FACE", {0, 1, 2}, {}) + Poly("QCUR", {2, 0, 1}, {}) + Poly("QCUR", {2}, {});
        }(),
-       3));
+       5));
   LwElements& r = Read();
   Curs set;
   set.AllocCurs(r);
-  ASSERT_EQ(set.curs.count, 2);
+  // Both CUR2 curves and the QCUR of three points; the face and the QCUR of
+  // one point are passed over.
+  ASSERT_EQ(set.curs.count, 3);
   EXPECT_EQ(set.pnts->pnt.count, 3);
   EXPECT_EQ(set.curs.items[0]->Seg().items[0]->Pnt(1), set.curs.items[1]->Seg().items[0]->Pnt(0));
+  const BaseSegment<double>& legacy = *set.curs.items[2]->Seg().items[0];
+  ASSERT_EQ(legacy.Count(), 3);
+  EXPECT_EQ(legacy.Pnt(1), set.curs.items[0]->Seg().items[0]->Pnt(0));
+  EXPECT_EQ(legacy.Pnt(0), set.curs.items[1]->Seg().items[0]->Pnt(1));
+  EXPECT_EQ(legacy.Degree(), 2);  // a cubic lowered to its points
 }
 
 TEST_F(LwStoredTest, UnreadableCurvesGiveNothingAndAddNoPoint) {

@@ -298,9 +298,10 @@ Surf<double>* LwElements::AcquireSurf(Points<double>& pts, int elem, DynamicArra
   std::uint32_t nu = 0, nv = 0, du = 0, dv = 0;
   BKnot<double> ku, kv;
   if (!t.nurb.ReadCount(nu) || !t.nurb.ReadCount(nv)) return nullptr;
+  // Each count alone too: an empty grid bounds neither.
   const std::uint64_t grid = std::uint64_t{nu} * nv;
-  if (grid > static_cast<std::uint64_t>(corners.count) || grid > static_cast<std::uint64_t>(t.weight.Left()))
-    return nullptr;
+  const std::uint32_t room = static_cast<std::uint32_t>(corners.count);
+  if (nu > room || nv > room || grid > room || grid > static_cast<std::uint64_t>(t.weight.Left())) return nullptr;
   if (!t.knot.ReadCount(du) || !UsableDegree(du, nu) ||
       !ReadKnots(t.knot, ku, static_cast<int>(nu + du + 1), static_cast<int>(du)))
     return nullptr;

@@ -623,6 +623,8 @@ TEST_F(LwStoredTest, SurfacePolygonsThatDoNotReadGiveNothing) {
       {"no NKNT", kTagNKNT, "-", 0},
       {"no NWGT", kTagNWGT, "-", 0},
       {"grid past the corners", kTagNURB, Packed({0, 5, 3}), 0},
+      {"a huge U count over no V", kTagNURB, Packed({0, 0x7FFFFFFFu, 0}), 0},
+      {"no U over a huge V count", kTagNURB, Packed({0, 0, 0x7FFFFFFFu}), 0},
       {"U degree 4", kTagNKNT, "D" + knots.substr(1), 0},
       {"U degree 0", kTagNKNT, "@" + knots.substr(1), 0},
       {"knots run short", kTagNKNT, knots.substr(0, 10), 0},

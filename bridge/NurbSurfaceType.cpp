@@ -140,8 +140,10 @@ void st_NurbSurfaceInstance::AllocMesh(NurbsFreeze<float>& mesh, std::uint32_t& 
 
   std::uint32_t nu = 0, nv = 0;
   if (!t.nurb.ReadCount(nu) || !t.nurb.ReadCount(nv)) return;
+  // Each count alone too: an empty grid bounds neither.
   const std::uint64_t grid = std::uint64_t{nu} * nv;
-  if (grid > static_cast<std::uint64_t>(vertices) || grid > static_cast<std::uint64_t>(t.weight.Left())) return;
+  const std::uint64_t room = vertices > 0 ? static_cast<std::uint64_t>(vertices) : 0;
+  if (nu > room || nv > room || grid > room || grid > static_cast<std::uint64_t>(t.weight.Left())) return;
   NurbsSurface<float> s(none);
   if (!ReadDegreeAndKnots(t.knot, s.knotU, nu) || !ReadDegreeAndKnots(t.knot, s.knotV, nv)) return;
   ObjectGrid<PntPw<float>>& net = s.net;

@@ -371,6 +371,7 @@ TEST_F(NurbSurfaceTypeTest, UnreadableSurfacesShowNothing) {
       {"no NWGT", false, kTagNWGT, "-"},
       {"malformed CHCK", false, kTagCHCK, ""},
       {"grid past the vertices", false, kTagNURB, Packed({0, 4, 3})},
+      {"a huge U count over no V", false, kTagNURB, Packed({0, 0x7FFFFFFFu, 0})},
       {"U degree 4", false, kTagNKNT, Packed({4}) + Reals({0, 0, 0, 1, 1, 1})},
       {"U degree 3 of three points", false, kTagNKNT, Packed({3}) + Reals({0, 0, 0, 0, 1, 1, 1})},
       {"decreasing knots", false, kTagNKNT, Packed({2}) + Reals({0, 0, 0, 1, 0, 1}) + Packed({2}) +

@@ -15,11 +15,13 @@
 #include "bridge/LwNurbs.h"
 #include "bridge/LwPol.h"
 #include "bridge/PackedNumbers.h"
+#include "foundation/containers/GridStorage.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/mesh/Curs.h"
 #include "geometry/mesh/Points.h"
+#include "geometry/mesh/Polys.h"
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/FlatSurface.h"
 #include "geometry/surfaces/GridSurface.h"
@@ -582,6 +584,43 @@ TEST_F(LwStoredTest, SurfacesKeepTheSurfaceOfTheirInputPolygon) {
   EXPECT_EQ(L1().polygons[1].surface, "Wood");
   EXPECT_EQ(L1().polygons[1].tags.at(kTagCOLR), sketchCOLOR[1]);
   EXPECT_EQ(L1().points.size(), 12u);  // the input points are reused
+}
+
+TEST_F(LwStoredTest, ThePolygonSetTakesSurfacesSharingTheirHostPoints) {
+  // A flat triangle and a bilinear grid written over one shared point.
+  LwElements& w = Writer();
+  Points<double> pts;
+  for (const P3& p : {P3{0, 0, 0}, P3{1, 0, 0}, P3{0, 1, 0}, P3{-1, 0, 0}, P3{0, -1, 0}, P3{-1, -1, 0}}) pts.AddNewPoint(p, 6);
+  FSurf<double> tri(pts);
+  NurbsCurve<double>* loop = tri.AddEmptyCurM(1);
+  for (int k = 0; k < 3; ++k) loop->MoveSegBB(new NurbsSegment<double>(pts, k, (k + 1) % 3), 3);
+  auto* g = new NurbsSurface<double>(pts);
+  for (BKnot<double>* k : {&g->knotU, &g->knotV}) {
+    k->ReAlloc(4);
+    k->degree = 1;
+    const double v[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) k->items[i] = v[i];
+  }
+  AllocObjGridFnc(g->net.rows, g->net.nU, g->net.nV, g->net.capU, g->net.capV, 2, 2);
+  const int at[4] = {0, 3, 4, 5};
+  for (int i = 0; i < 4; ++i) g->net(i / 2, i % 2).AllocCpPnt(pts.pnt.items[at[i]].pos, at[i]);
+  NSurf<double> grid(pts, g);
+  Container<Surf<double>> surfs;
+  Put(surfs, &tri, 2);
+  Put(surfs, &grid, 2);
+  w.WriteSurfaces(surfs, pts);
+  surfs.items[0] = surfs.items[1] = nullptr;  // not owned here
+  Done();
+  ASSERT_EQ(L1().polygons.size(), 2u);
+  EXPECT_EQ(L1().points.size(), 6u);
+
+  LwElements& r = Read();
+  Polys polys(r, false, true, false);
+  ASSERT_EQ(polys.surfs.count, 2);
+  EXPECT_EQ(polys.pnts.pnt.count, 6);
+  const auto& f = static_cast<const FSurf<double>&>(*polys.surfs.items[0]);
+  const auto& n = *static_cast<const NSurf<double>&>(*polys.surfs.items[1]).surf.Obj();
+  EXPECT_EQ(f.loops.items[0]->Seg().items[0]->Pnt(0), n.GridPC(0, 0).pnt);
 }
 
 TEST_F(LwStoredTest, InvalidOrTooSmallSurfacesWriteNothing) {

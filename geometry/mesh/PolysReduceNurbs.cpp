@@ -12,9 +12,10 @@
 namespace {
 
 // Flat surfaces always qualify, NURBS surfaces when flat within tol; both
-// need a normal and a frame.
+// need a normal and a frame, and a surface with a position that is not a
+// number is left as it is.
 bool Qualifies(const Surf<double>& s, double tol, Vec3<double>& n) {
-  if (!s.IsFSurf() && !(s.IsNSurf() && s.IsFlat(tol))) return false;
+  if (s.IsNaN() || (!s.IsFSurf() && !(s.IsNSurf() && s.IsFlat(tol)))) return false;
   CSys<double> cs;
   return s.CalcNorm(n) && s.CalcCSys(cs);
 }

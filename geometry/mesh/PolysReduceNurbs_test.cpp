@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/PolysTestUtil_test.h"
 #include "geometry/surfaces/FSurf.h"
+#include "geometry/surfaces/NSurf.h"
+#include "geometry/surfaces/NurbsSurface.h"
 
 using mesh_test::FakeElements;
 using namespace polys_test;
@@ -181,6 +184,42 @@ TEST(PolysReduceNurbs, StraightOutlinePoints) {
   }
 }
 
+TEST(PolysReduceNurbs, NurbsSurfacesFlatOrCurved) {
+  // A flat 3 x 3 net over (0..2) x (0..2), and a half cylinder beside it.
+  for (bool curved : {false, true}) {
+    SCOPED_TRACE(curved ? "curved" : "flat");
+    FakeElements e;
+    e.elemSel = {true};
+    Polys s(e);
+    DynamicGrid<int> idx;
+    AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 3, 3);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) idx.rows[i][j] = s.pnts.AddNewPoint(V3(i, j, curved ? (i == 1 ? 1 : 0) : 0), 9);
+    auto* n = new NurbsSurface<double>(s.pnts);
+    n->AllocGrid(idx);
+    auto* ns = new NSurf<double>(s.pnts, n);
+    ns->elemI = 0;
+    s.surfs.items = MoveItemToCont(s.surfs.items, s.surfs.count, s.surfs.capacity, static_cast<Surf<double>*>(ns), 4);
+    Polys out(e);
+    DynamicArray<int> reduced;
+    s.ReduceNurbs(out, reduced, Idx({0}), DynamicArray<bool>(), true, true, 0.01, 1e-5);
+    if (curved) {
+      EXPECT_EQ(reduced.count, 0);
+      EXPECT_EQ(out.surfs.count, 0);
+      continue;
+    }
+    ASSERT_EQ(out.surfs.count, 1);
+    EXPECT_EQ(reduced.count, 1);
+    const FSurf<double>& f = Flat(out, 0);
+    ASSERT_EQ(f.loops.count, 1);
+    EXPECT_EQ(f.loops.items[0]->segs.count, 4);
+    Vec3<double> a, b;
+    ASSERT_TRUE(f.CalcNorm(a));
+    ASSERT_TRUE(s.surfs.items[0]->CalcNorm(b));
+    EXPECT_GT(a.Dot(b), 0.99);
+  }
+}
+
 TEST(PolysReduceNurbs, NothingToDo) {
   FakeElements e;
   e.elemSel = {true};
@@ -191,6 +230,13 @@ TEST(PolysReduceNurbs, NothingToDo) {
   Polys out(e);
   DynamicArray<int> reduced;
   s.ReduceNurbs(out, reduced, Idx({0}), DynamicArray<bool>(), true, true, 0.01, 1e-5);
+  EXPECT_EQ(reduced.count, 0);
+  EXPECT_EQ(out.surfs.count, 0);
+  // A square with a corner that is not a number is left as it is.
+  const std::vector<int> q =
+      AddPoints(s, {V3(0, 0, 0), V3(1, 0, 0), V3(std::nan(""), 1, 0), V3(0, 1, 0)});
+  AddFlat(s, 0, {q});
+  s.ReduceNurbs(out, reduced, Idx({1}), DynamicArray<bool>(), true, true, 0.01, 1e-5);
   EXPECT_EQ(reduced.count, 0);
   EXPECT_EQ(out.surfs.count, 0);
   // An empty list does nothing at all; indices naming no surface are passed

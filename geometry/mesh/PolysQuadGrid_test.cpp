@@ -369,3 +369,43 @@ TEST(UVMapQuadGrid, InterpolationAlongSidesAndInside) {
     EXPECT_EQ(uv, Vec2<double>(1, 1));
   }
 }
+
+TEST(PolysQuadGrids, DegenerateQuadsNeverBreakTheWalk) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  FakeElements e;
+  Polys s(e);
+  Patch(s, 2, 1);
+  // A four-corner polygon passing one point twice, a square with a corner
+  // that is not a number sharing an edge with the patch, and a flat quad.
+  AddPolIdx(s, {0, 1, 0, 2});
+  const int far = s.pnts.AddNewPoint(V3(nan, 0, 0), 4);
+  AddPolIdx(s, {2, far, s.pnts.AddNewPoint(V3(3, 1, 0), 4), 5});
+  AddPolAt(s, {V3(9, 0, 0), V3(10, 0, 0), V3(11, 0, 0), V3(12, 0, 0)});
+  DynamicArray<int> quads;
+  Container<DynamicGrid<int>> cells, nodes;
+  s.CalculateQuadGrids(quads, cells, nodes);
+  EXPECT_EQ(quads.count, 5);
+  std::multiset<int> all;
+  for (int k = 0; k < cells.count; ++k)
+    for (int c = 0; c < cells.items[k]->nU; ++c)
+      for (int m = 0; m < cells.items[k]->nV; ++m) all.insert((*cells.items[k])(c, m));
+  EXPECT_EQ(all, (std::multiset<int>{0, 1, 2, 3, 4}));  // every quad placed once
+  // The square with a corner that is not a number is no quad; the others
+  // answer either way without harm, in both corner modes.
+  QuadPolygon<double> q;
+  CSys<double> cs;
+  EXPECT_FALSE(s.CalcQPol(q, cs, 3, 0, nullptr, 0));
+  for (int mode : {0, 1})
+    for (int pol : {2, 4}) {
+      CSys<double> c2;
+      if (s.CalcQPol(q, c2, pol, mode, nullptr, 0)) {
+        EXPECT_EQ(q.polI, pol);
+      }
+    }
+  // An empty set finds nothing.
+  Polys none(e);
+  DynamicArray<int> noQuads;
+  Container<DynamicGrid<int>> noCells, noNodes;
+  none.CalculateQuadGrids(noQuads, noCells, noNodes);
+  EXPECT_EQ(noCells.count, 0);
+}

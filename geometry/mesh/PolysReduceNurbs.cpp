@@ -44,6 +44,7 @@ void Polys::ReduceNurbs(Polys& out, DynamicArray<int>& reduced, const DynamicArr
   Container<SIEO> uses(nEdg);  // per stored edge: the boundary use being walked
   auto useOf = [&](int e) -> SIEO* { return e >= 0 && e < uses.count ? uses.items[e] : nullptr; };
   std::vector<std::vector<int>> groups;
+  std::vector<bool> made;  // per group: a surface replaces it
   DynamicArray<SIEO> incid;
 
   for (int l = 0; l < sel.count; ++l) {
@@ -92,7 +93,6 @@ void Polys::ReduceNurbs(Polys& out, DynamicArray<int>& reduced, const DynamicArr
         }
       }
     }
-    for (int m : groups[g]) reduced.Add(m, nSurf);
 
     // The outline loops of the group, walked from edge to edge.
     std::sort(collected.begin(), collected.end());
@@ -130,7 +130,15 @@ void Polys::ReduceNurbs(Polys& out, DynamicArray<int>& reduced, const DynamicArr
       for (const EdgIdx& w : walk)
         if (SIEO* r = useOf(w.i)) *r = SIEO{};
     }
-    if (loops.count == 0) continue;
+    // A group whose outline gives no loop is not listed: its surfaces stay
+    // rather than being deleted without a replacement, and its points decide
+    // nothing below.
+    if (loops.count == 0) {
+      made.push_back(false);
+      continue;
+    }
+    made.push_back(true);
+    for (int m : groups[g]) reduced.Add(m, nSurf);
 
     auto* f = new FSurf<double>(out.pnts);
     f->CopyAttributes(*surfs.items[s]);
@@ -171,8 +179,9 @@ void Polys::ReduceNurbs(Polys& out, DynamicArray<int>& reduced, const DynamicArr
     if (a < 0 || b < 0 || a >= nSurf || b >= nSurf || a == b) return true;
     return groupOf.items[a] < 0 || groupOf.items[a] != groupOf.items[b];
   };
-  for (const std::vector<int>& gr : groups) {
-    for (int member : gr) {
+  for (size_t g = 0; g < groups.size(); ++g) {
+    if (!made[g]) continue;
+    for (int member : groups[g]) {
       const Surf<double>& ms = *surfs.items[member];
       for (int ih = 0; ih < ms.IhCount(); ++ih) {
         for (int e = 0; e < ms.EdgCount(ih); ++e) {

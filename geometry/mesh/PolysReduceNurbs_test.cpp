@@ -220,6 +220,29 @@ TEST(PolysReduceNurbs, NurbsSurfacesFlatOrCurved) {
   }
 }
 
+TEST(PolysReduceNurbs, ListedOnlyWhenReplaced) {
+  // A flat NURBS net whose first row collapses to one point: whatever comes
+  // of its outline, a listed surface always has its replacement in out.
+  FakeElements e;
+  e.elemSel = {true};
+  Polys s(e);
+  DynamicGrid<int> idx;
+  AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 3, 3);
+  const int apex = s.pnts.AddNewPoint(V3(0, 1, 0), 9);
+  for (int j = 0; j < 3; ++j) idx.rows[0][j] = apex;
+  for (int i = 1; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) idx.rows[i][j] = s.pnts.AddNewPoint(V3(i, j, 0), 9);
+  auto* n = new NurbsSurface<double>(s.pnts);
+  n->AllocGrid(idx);
+  auto* ns = new NSurf<double>(s.pnts, n);
+  ns->elemI = 0;
+  s.surfs.items = MoveItemToCont(s.surfs.items, s.surfs.count, s.surfs.capacity, static_cast<Surf<double>*>(ns), 4);
+  Polys out(e);
+  DynamicArray<int> reduced;
+  s.ReduceNurbs(out, reduced, Idx({0}), DynamicArray<bool>(), true, true, 0.01, 1e-5);
+  EXPECT_EQ(reduced.count, out.surfs.count);
+}
+
 TEST(PolysReduceNurbs, NothingToDo) {
   FakeElements e;
   e.elemSel = {true};

@@ -426,7 +426,9 @@ class Polys {
   // selected element whose normal lies within angle of the first one's.
   // Every group becomes one flat surface in out bounded by its outline
   // (the loop holding the others first), with the first member's identity
-  // and normal; reduced lists the members. Then outline points where just
+  // and normal; reduced lists the members of every group that became a
+  // surface (a group whose outline gives no loop stays as it is, unlisted).
+  // The surface topology is rebuilt first. Then outline points where just
   // two outline edges meet may go: with reducePoints straight runs of lines
   // in out's flat surfaces merge there, and every other flat surface of
   // this set whose loops would merge so is listed and copied into out
@@ -437,17 +439,6 @@ class Polys {
   // of a selected element, 1 for others); done lists the surfaces that
   // were subdivided. Rebuilds the surface topology.
   void SubDivideNurbs(Polys& out, DynamicArray<int>& done, int level, double tol);
-
-  // ------------------------------------------- offsets (PolysExtrude.cpp)
-
-  // Appends a copy of every point moved by dist along its direction (the
-  // copy of point j is j + the point count), then a copy of each listed
-  // polygon (all when sel is null) over the moved points with its identity
-  // and UV lists; made receives the new polygon indices, parallel to the
-  // list. Nothing happens when dirs has fewer entries than the set has
-  // points; listed indices naming no polygon get -1 in made.
-  void OffsetPolysUV(DynamicArray<int>& made, const DynamicArray<int>* sel, double dist,
-                     const VectorArray<Vec3<double>, double>& dirs);
 
   // ------------------------------------------ quad grids (PolysQuadGrid.cpp)
   // A quad is a polygon of exactly four corners; side k of a quad runs from
@@ -478,6 +469,17 @@ class Polys {
   // when there is no such polygon or more than one, or it has no normal.
   bool CalculateAdjacentQPol(QuadPolygon<double>& quad, const QuadPolygon<double>& from,
                              const Container2D<QuadPolygon<double>>& grid, int side, int mode);
+
+  // ------------------------------------------- offsets (PolysExtrude.cpp)
+
+  // Appends a copy of every point moved by dist along its direction (the
+  // copy of point j is j + the point count), then a copy of each listed
+  // polygon (all when sel is null) over the moved points with its identity
+  // and UV lists; made receives the new polygon indices, parallel to the
+  // list. Nothing happens when dirs has fewer entries than the set has
+  // points; listed indices naming no polygon get -1 in made.
+  void OffsetPolysUV(DynamicArray<int>& made, const DynamicArray<int>* sel, double dist,
+                     const VectorArray<Vec3<double>, double>& dirs);
 
  private:
   void RefreshSurfs();

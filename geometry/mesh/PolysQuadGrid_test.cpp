@@ -333,40 +333,63 @@ TEST(UVMapQuadGrid, QuadGridCellsAndBadInput) {
 }
 
 TEST(UVMapQuadGrid, InterpolationAlongSidesAndInside) {
-  for (bool alongEdges : {true, false}) {
-    SCOPED_TRACE(alongEdges ? "along sides" : "inside");
-    FakeElements e;
-    Polys s(e);
-    // A quad with an extra point on side 0, a third of the way along.
-    AddPolAt(s, {V3(0, 0, 0), V3(1, 0, 0), V3(3, 0, 0), V3(3, 1, 0), V3(0, 1, 0)});
-    s.uvMaps.AddEmptyMap("uv", 0);
-    Map& m = *s.uvMaps.items[0];
-    DynamicArray<int>* l = m.pols.AddEmptyM(1);
-    const Vec2<double> at[5] = {{0, 0}, {9, 9}, {1, 0}, {1, 1}, {0, 1}};
-    for (int k = 0; k < 5; ++k) {
-      m.values.Add(at[k], 5);
-      l->Add(k == 1 ? -1 : k, 5);
+  // A 3 x 1 rectangle with one extra point on a side; the corners carry the
+  // unit square's UVs, the extra point has none (or a wrong one, to be
+  // overwritten along sides).
+  struct Case {
+    const char* what;
+    std::vector<V3> at;
+    int extra;  // its position
+    std::vector<int> corners;
+    Vec2<double> expect;
+  };
+  const Case cases[] = {
+      {"on side 0", {V3(0, 0, 0), V3(1, 0, 0), V3(3, 0, 0), V3(3, 1, 0), V3(0, 1, 0)}, 1, {0, 2, 3, 4}, {1.0 / 3, 0}},
+      {"on side 2, which runs back", {V3(0, 0, 0), V3(3, 0, 0), V3(3, 1, 0), V3(2, 1, 0), V3(0, 1, 0)}, 3,
+       {0, 1, 2, 4}, {2.0 / 3, 1}},
+  };
+  const Vec2<double> unit[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (const Case& c : cases) {
+    for (bool alongEdges : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.what << (alongEdges ? ", along sides" : ", inside"));
+      FakeElements e;
+      Polys s(e);
+      std::vector<int> idx;
+      for (const V3& p : c.at) idx.push_back(s.pnts.AddNewPoint(p, 8));
+      AddPolIdx(s, idx);
+      s.uvMaps.AddEmptyMap("uv", 0);
+      Map& m = *s.uvMaps.items[0];
+      DynamicArray<int>* l = m.pols.AddEmptyM(1);
+      for (int k = 0; k < 5; ++k) l->Add(-1, 5);
+      for (int k = 0; k < 4; ++k) {
+        l->items[c.corners[k]] = m.values.count;
+        m.values.Add(unit[k], 5);
+      }
+      if (alongEdges) {
+        l->items[c.extra] = m.values.count;
+        m.values.Add(Vec2<double>(9, 9), 5);
+      }
+      Container2D<QuadPolygon<double>> quads;
+      quads.items = AllocNULLContainer2D<QuadPolygon<double>>(quads.countU, quads.countV, 1, 1);
+      quads.items[0][0] = new QuadPolygon<double>();
+      CSys<double> cs;
+      ASSERT_TRUE(s.CalcQPol(*quads.items[0][0], cs, 0, 1, nullptr, 0));
+      ASSERT_EQ(std::vector<int>(quads.items[0][0]->corners, quads.items[0][0]->corners + 4), c.corners);
+      DynamicGrid<Vec2<double>> dist;
+      Container<DynamicArray<double>> sides;
+      DynamicGrid<Vec4<int>> sideIdx;
+      CalculateDistancesFromQuadGrid(dist, sides, sideIdx, s.pnts, quads, 1, 0, 0);
+      m.InterpolateQuadGrid(sides, sideIdx, quads, s, alongEdges);
+      Vec2<double> uv;
+      ASSERT_TRUE(m.CornerUv(uv, 0, c.extra));
+      EXPECT_NEAR(uv.x, c.expect.x, 1e-12);
+      EXPECT_NEAR(uv.y, c.expect.y, 1e-12);
+      // The corners keep their values.
+      for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(m.CornerUv(uv, 0, c.corners[k]));
+        EXPECT_EQ(uv, unit[k]);
+      }
     }
-    if (alongEdges) l->items[1] = 1;  // overwritten along sides
-    Container2D<QuadPolygon<double>> quads;
-    quads.items = AllocNULLContainer2D<QuadPolygon<double>>(quads.countU, quads.countV, 1, 1);
-    quads.items[0][0] = new QuadPolygon<double>();
-    CSys<double> cs;
-    ASSERT_TRUE(s.CalcQPol(*quads.items[0][0], cs, 0, 1, nullptr, 0));
-    ASSERT_EQ(std::vector<int>(quads.items[0][0]->corners, quads.items[0][0]->corners + 4),
-              (std::vector<int>{0, 2, 3, 4}));
-    DynamicGrid<Vec2<double>> dist;
-    Container<DynamicArray<double>> sides;
-    DynamicGrid<Vec4<int>> sideIdx;
-    CalculateDistancesFromQuadGrid(dist, sides, sideIdx, s.pnts, quads, 1, 0, 0);
-    m.InterpolateQuadGrid(sides, sideIdx, quads, s, alongEdges);
-    Vec2<double> uv;
-    ASSERT_TRUE(m.CornerUv(uv, 0, 1));
-    EXPECT_NEAR(uv.x, 1.0 / 3, 1e-12);
-    EXPECT_NEAR(uv.y, 0, 1e-12);
-    // The corners keep their values.
-    ASSERT_TRUE(m.CornerUv(uv, 0, 3));
-    EXPECT_EQ(uv, Vec2<double>(1, 1));
   }
 }
 

@@ -88,8 +88,10 @@ SSlave<Wrap> Scene::CalcSelObj() {
 // ------------------------------------------------------ focus and choice
 
 void Scene::ReAllocFocus(unsigned long long key) {
-  ResetFocus();
+  // Refocusing in quick succession (within 0.1 s of the previous reset)
+  // skips the full sync.
   const double last = focusResetTime;
+  ResetFocus();
   focus = new Focus(key);
   if (IsInheritedKey(key, GObj::kCellSKey)) {
     if (SysIO::Ticks() - last > 0.1) SyncAll();

@@ -1,15 +1,18 @@
 #include "tools/framework/LwViewport.h"
 
 #include <cmath>
+#include <limits>
 
 #include "cells/HCell.h"
 #include "cells/Tag.h"
 #include "foundation/math/PAxis.h"
 #include "foundation/text/DynamicString.h"
+#include "geometry/cuts/IntersectLinePlaneNorm.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/Units.h"
+#include "tools/framework/BEvent.h"
 #include "tools/framework/LwScene.h"
 #include "tools/snap/CSnap.h"
 
@@ -186,6 +189,32 @@ void LwViewport::DRAW_TEXT_RIGHT(const Vec3<double>& p, int pixels, const char* 
   Vec3<double> dir = frame.I;
   if (IsPrincipalAxis(access->axis)) dir = Vec3<double>(), dir[xaxis[access->axis]] = 1.0;
   Text(p + dir * (pixels * access->pxScale), text, col);
+}
+
+int LwViewport::viewportSnapHandle(const Vec3<double>* points, int count, const BEvent* event) const {
+  if (!points || count <= 0 || !event) return -1;
+  const double g = GripSize();
+  const e_PAxis a = event->PAxis();
+  const BRay<double>& ray = event->ray;
+  const Vec3<double>& o = ray.origin;
+  if (IsPrincipalAxis(a)) {
+    const int i = xaxis[a % 3], j = yaxis[a % 3];
+    for (int k = 0; k < count; ++k) {
+      const Vec3<double>& p = points[k];
+      if (std::fabs(p[i] - o[i]) <= g && std::fabs(p[j] - o[j]) <= g) return k;
+    }
+    return -1;
+  }
+  const Viewport* ev = event->Vpt();
+  const CSys<double>& cs = ev ? ev->CSysC() : frame;
+  const Vec3<double> n = CrossRight(cs.I, cs.J);
+  for (int k = 0; k < count; ++k) {
+    Vec3<double> x;
+    // A ray along the plane has no crossing and hits nothing.
+    if (intersectLinePlaneNorm(x, o, ray.dir, points[k], n) == std::numeric_limits<double>::lowest()) continue;
+    if ((x - points[k]).Len() <= g) return k;
+  }
+  return -1;
 }
 
 int LwViewport::NurbsDiv() const {

@@ -9,6 +9,7 @@
 #include "sdk/Tool.h"
 #include "tools/framework/Viewport.h"
 
+class BEvent;
 class CSnap;
 
 class LwViewport : public Viewport {
@@ -47,6 +48,14 @@ class LwViewport : public Viewport {
   int WghtDigits() const override;
   int KnotDigits() const override;
   bool CalcObjPixScale(double&, const Vec3<double>&) override { return true; }
+
+  // The index of the first of count points that event hits within this
+  // viewport's grip size, -1 for none. In the principal views the cursor
+  // must lie within the grip of a point in both shown components
+  // (inclusive); in the free views the ray's crossing with the plane
+  // through the point, facing the event viewport (this one when the event
+  // has none), must lie within the grip of it.
+  int viewportSnapHandle(const Vec3<double>* points, int count, const BEvent* event) const;
 
   // The eye distance (pixels) the options keep; 997.6312 without options.
   static double EyeDistance();

@@ -202,11 +202,8 @@ void Scene::CalcBB(Container<SSlave<Wrap>>& out, double distance) {
 }
 
 void Scene::CalcSceneSnap(const Ucs& ucs, const SSlave<Hnd>& hnd) {
-  // The constraint, edge and work-plane producers of the pass need the
-  // handles' constraints and the work plane's projections; until those
-  // land the pass ranks what the objects offer.
-  (void)ucs;
   event.ResetSnap();
+  event.SnapConstrain(hnd, ucs);
   const SnapOpt& opt = BEvent::SnapOptC();
   const double distance = event.PixSize() * opt.SnapPix();
   Container<SSlave<Wrap>> near;
@@ -215,6 +212,8 @@ void Scene::CalcSceneSnap(const Ucs& ucs, const SSlave<Hnd>& hnd) {
   for (int i = 0; i < near.count; ++i)
     if (Wrap* w = near.items[i]->Obj())
       if (const GObj* o = w->GObjC()) o->CalcNearSnap(event, hnd, *near.items[i], mask);
+  event.SnapGeomEdg(hnd, ucs);
+  event.SnapUcs(hnd, ucs);
   event.RefreshSnapOut();
 }
 

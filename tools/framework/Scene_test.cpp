@@ -22,6 +22,7 @@
 #include "tools/framework/ToolEvent_testutil.h"
 #include "tools/framework/Util.h"
 #include "tools/framework/WrapBuff.h"
+#include "tools/framework/WrapPick.h"
 
 namespace {
 
@@ -258,11 +259,15 @@ TEST(Scene, WrapsUnderTheCursorAndStatistics) {
   scene.CalcBB(found, 2.9);
   EXPECT_EQ(found.count, 2);
 
-  // Nothing offers snap points yet: the pass finds none and keeps the
-  // tool's snap output.
+  // No object offers snap points: the pass falls back on the work plane
+  // and keeps the tool's snap output.
   scene.event.snapOut = Vec3<double>(1, 2, 3);
   scene.CalcSceneSnap(Ucs(), SSlave<Hnd>());
-  EXPECT_EQ(scene.event.snapPnts.count, 0);
+  ASSERT_EQ(scene.event.snapPnts.count, 1);
+  ASSERT_NE(scene.event.bestPick.Obj(), nullptr);
+  const auto* best = static_cast<const WrapEventPick*>(scene.event.bestPick.Obj());
+  EXPECT_EQ(best->mask, 2);
+  EXPECT_EQ(best->point, Vec3<double>(0, 0, 0));
   EXPECT_EQ(scene.event.snapOut, Vec3<double>(1, 2, 3));
 
   Select(scene, *hit.Obj());

@@ -16,6 +16,14 @@ class Ucs {
   // view the ray's crossing with the plane, or the ray origin dropped onto
   // the plane for a ray that runs along it.
   void ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const;
+  // The event's point on the plane, in plane coordinates, rounded to the
+  // nearest multiple of the snapping options' GridUnit, and its two grid
+  // indices. A GridUnit that is not a positive finite number leaves the
+  // point unrounded with indices (0, 0); indices beyond the int range are
+  // clamped to it.
+  Vec2<int> ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const;
+  // The same grid point as a world point.
+  Vec2<int> ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const;
 
   bool isSet = false;
   CSys<double> cs;

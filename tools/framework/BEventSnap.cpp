@@ -30,11 +30,13 @@ constexpr f_SnapMask kUcsPoint = 2;
 constexpr f_SnapMask kUcsGridPoint = 6;
 
 // A copy of a candidate's wrapped pick without its edge parameter, or null.
+// The parameter is cleared to the kernel's unset value: a parameter of -1
+// would still count as one (IsEdg), and the offered point as an edge pick.
 WrapPick* PickWithoutEdge(const WrapEventPick& sp) {
   const WrapPick* src = sp.wpick.Obj();
   if (!src) return nullptr;
   WrapPick* p = src->Clone();
-  p->SetEdgT(-1.0);
+  p->SetEdgT(GeomPick<double>::kUnsetT);
   return p;
 }
 

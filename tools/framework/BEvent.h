@@ -189,6 +189,11 @@ class BEvent : public Event<double> {
   // best pick's own drawing.
   void Draw(Viewport& vp) const;
 
+  // The snap plane := the plane of the polygon h's pick shares with other's
+  // (picks of both and a pick of third required); shared := that polygon's
+  // pick. False, nothing changed but shared emptied, otherwise.
+  bool SharedPolPlane(const Hnd& h, const Hnd& other, const EventPick<double>* third, SObject<WrapPick>& shared);
+
   // The viewport the event came from, or null.
   Viewport* Vpt() const { return vpt.Obj(); }
   bool IsShift() const { return (flags & kFlagShift) != 0; }

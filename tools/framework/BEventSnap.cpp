@@ -70,6 +70,21 @@ bool BEvent::IsSPntUcsLimited(const SSlave<Hnd>& hnd) const {
   return IsFreeAxis(PAxis()) && h && h->IsCsHnd();
 }
 
+bool BEvent::SharedPolPlane(const Hnd& h, const Hnd& other, const EventPick<double>* third,
+                            SObject<WrapPick>& shared) {
+  const auto* mine = dynamic_cast<const WrapEventPick*>(h.pick.Obj());
+  const auto* theirs = dynamic_cast<const WrapEventPick*>(other.pick.Obj());
+  if (!mine || !theirs || !third || !mine->IsPick() || !theirs->IsPick() || !third->IsPick()) return false;
+  shared = mine->CalcSharedPol(*theirs);
+  CSys<double> plane;
+  if (!shared.Obj() || !shared->IsPolPick() || !shared->CalcPolPlane(plane)) {
+    shared.ResetObj();
+    return false;
+  }
+  snapPlane = new CSys<double>(plane);
+  return true;
+}
+
 void BEvent::SnapConstrain(const SSlave<Hnd>& hnd, const Ucs& ucs) {
   const Hnd* h = hnd.Obj();
   if (!h) return;
@@ -78,23 +93,49 @@ void BEvent::SnapConstrain(const SSlave<Hnd>& hnd, const Ucs& ucs) {
   const bool ucsHit = IsUcsHit(hnd);
   if (ucsHit) snapPlane = new CSys<double>(ucs.cs);
 
-  // The constraint: its point, or else its ray. Without a snap plane the
-  // constraint has no plane to work in and offers nothing.
-  if (const Constr* c = h->constraint.Obj(); c && snapPlane.Obj()) {
+  // The constraint: its point, or else its ray. Without a snap plane, the
+  // plane of the polygon the handle's pick shares with its neighbour (the
+  // chain's previous handle for a point, the pivot handle for a ray) stands
+  // in; without either the constraint offers nothing.
+  if (const Constr* c = h->constraint.Obj()) {
     const bool ctrl = IsConstrain();
-    if (const Vec3<double>* got = c->CalcPoint(ray, ctrl, snapPlane.Obj())) {
-      const Vec3<double> p = *got;
-      AddSnapPnt(hnd, kConstrainPoint, static_cast<WrapPick*>(nullptr), p, snapPlane->K);
-      for (const SSlave<Hnd>& side : {c->Prev(), c->Next()})
-        if (const Hnd* s = side.Obj()) helpRays.Add(BRay<double>(s->pos, p - s->pos), 2);
-      helpPnts.Add(p, 2);
-    } else if (const BRay<double>* got = c->CalcRay(ray, ctrl, snapPlane.Obj())) {
-      const BRay<double> q = *got;
-      const double t = q.ProjectRayToRay(ray);
-      if (std::isfinite(t))
-        AddSnapPnt(hnd, kConstrainKinds, static_cast<WrapPick*>(nullptr), q.origin + q.dir * t, snapPlane->K);
-      primaryRay = new BRay<double>(q);
-      helpRays.Add(q, 2);
+    bool pointDone = false;
+    SObject<WrapPick> shared;
+    f_SnapMask pointKind = kConstrainPoint;
+    if (!snapPlane.Obj()) {
+      const SSlave<Hnd> prev = c->Prev(), next = c->Next();
+      if (prev.Obj() && next.Obj() && SharedPolPlane(*h, *prev.Obj(), next.Obj()->pick.Obj(), shared)) {
+        pointKind = kConstrainPoint | 0x1000;
+      }
+    }
+    if (snapPlane.Obj())
+      if (const Vec3<double>* got = c->CalcPoint(ray, ctrl, snapPlane.Obj())) {
+        const Vec3<double> p = *got;
+        WrapPick* pick = shared.Obj() ? shared->Clone() : nullptr;
+        AddSnapPnt(hnd, pointKind, pick, p, snapPlane->K);
+        for (const SSlave<Hnd>& side : {c->Prev(), c->Next()})
+          if (const Hnd* s = side.Obj()) helpRays.Add(BRay<double>(s->pos, p - s->pos), 2);
+        helpPnts.Add(p, 2);
+        pointDone = true;
+      }
+    if (!pointDone) {
+      f_SnapMask rayKind = kConstrainKinds;
+      if (!ucsHit && c->IsPivot()) {
+        snapPlane.ResetObj();
+        shared.ResetObj();
+        const SSlave<Hnd> pivot = c->PivotHnd();
+        if (pivot.Obj() && SharedPolPlane(*h, *pivot.Obj(), pivot.Obj()->pick.Obj(), shared))
+          rayKind = kConstrainKinds | 0x1000;
+      }
+      if (snapPlane.Obj())
+        if (const BRay<double>* got = c->CalcRay(ray, ctrl, snapPlane.Obj())) {
+          const BRay<double> q = *got;
+          const double t = q.ProjectRayToRay(ray);
+          if (std::isfinite(t))
+            AddSnapPnt(hnd, rayKind, shared.Obj() ? shared->Clone() : nullptr, q.origin + q.dir * t, snapPlane->K);
+          primaryRay = new BRay<double>(q);
+          helpRays.Add(q, 2);
+        }
     }
   }
 

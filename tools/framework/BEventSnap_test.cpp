@@ -230,9 +230,13 @@ class FixedConstr : public Constr {
   }
   bool IsPivot() const override { return hasPivot; }
   const Vec3<double>* Pivot() const override { return hasPivot ? &pivot : nullptr; }
+  SSlave<Hnd> PivotHnd() const override { return pivotHnd; }
+  SSlave<Hnd> Prev() const override { return prev; }
+  SSlave<Hnd> Next() const override { return next; }
   bool hasRay = false, hasPoint = false, hasPivot = false;
   BRay<double> ray;
   Vec3<double> point, pivot;
+  SSlave<Hnd> pivotHnd, prev, next;
 };
 
 // A coordinate-system handle on its own work plane.
@@ -384,6 +388,48 @@ TEST_F(SnapPassTest, ConstraintPointRayAndGridLines) {
   ev.ResetSnap();
   ev.SnapConstrain(SSlave<Hnd>(), ucs);
   EXPECT_EQ(ev.snapPlane.Obj(), nullptr);
+}
+
+TEST_F(SnapPassTest, WithoutAWorkPlaneThePickedPolygonIsThePlane) {
+  Fold f;
+  SetInt(SnapOpt::kMode, 0);
+  auto* c = new FixedConstr;
+  handle.constraint = c;
+  Hnd before, after, pivot;
+  handle.pick = f.Point(PolPick<double>(0, 0, -1, -1, GeomPick<double>::kUnsetT));
+  before.pick = f.Point(PolPick<double>(0, 0, -1, -1, GeomPick<double>::kUnsetT));
+  after.pick = f.Point(PolPick<double>(1, 0, -1, -1, GeomPick<double>::kUnsetT));
+  pivot.pick = f.Point(PolPick<double>(0, 0, -1, -1, GeomPick<double>::kUnsetT));
+  c->prev = &before;
+  c->next = &after;
+  c->hasPoint = true;
+  c->point = Vec3<double>(0.5, 0.5, 0);
+  ev.SnapConstrain(hnd, ucs);
+  ASSERT_NE(ev.snapPlane.Obj(), nullptr);
+  EXPECT_NEAR(std::fabs(ev.snapPlane->K.z), 1.0, 1e-12);  // the floor's plane
+  ASSERT_EQ(ev.snapPnts.count, 1);
+  EXPECT_EQ(Pnt(0).mask, 0x401000);
+  ASSERT_TRUE(Pnt(0).IsPick());
+  EXPECT_EQ(Pnt(0).wpick->PolP(), f.obj.polys->pols.items[0]);
+
+  // A missing neighbour pick: no plane, nothing offered.
+  ev.ResetSnap();
+  after.pick.ResetObj();
+  ev.SnapConstrain(hnd, ucs);
+  EXPECT_EQ(ev.snapPlane.Obj(), nullptr);
+  EXPECT_EQ(ev.snapPnts.count, 0);
+
+  // A pivot constraint's ray in the polygon shared with the pivot handle.
+  ev.ResetSnap();
+  c->hasPoint = false;
+  c->hasRay = true;
+  c->hasPivot = true;
+  c->pivotHnd = &pivot;
+  c->ray = BRay<double>(Vec3<double>(0, 0.5, 0), Vec3<double>(1, 0, 0));
+  ev.SnapConstrain(hnd, ucs);
+  ASSERT_NE(ev.primaryRay.Obj(), nullptr);
+  ASSERT_EQ(ev.snapPnts.count, 1);
+  EXPECT_EQ(Pnt(0).mask, 0x201000);
 }
 
 TEST_F(SnapPassTest, EdgeMidpointsAndDivisions) {

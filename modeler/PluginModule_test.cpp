@@ -48,9 +48,9 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   EXPECT_EQ(m.Version(), 3u);
   EXPECT_EQ(m.Machine(), 0x400u);
   // The servers built so far: the options, forum and support commands and
-  // the NURBS curve polygon type.
-  EXPECT_EQ(m.Servers().size(), 4u);
-  EXPECT_NE(ServerTableText(m).find("4 servers"), std::string::npos);
+  // the NURBS curve and surface polygon types.
+  EXPECT_EQ(m.Servers().size(), 5u);
+  EXPECT_NE(ServerTableText(m).find("5 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {
@@ -59,10 +59,11 @@ TEST(PluginModule, RestartStartsTheLoadedFileAgain) {
   EXPECT_FALSE(m.Restart(error));
   EXPECT_EQ(error, "no plug-in is loaded");
   ASSERT_TRUE(m.Load(ZARVO_PLUGIN, error)) << error;
+  const size_t servers = m.Servers().size();
   EXPECT_TRUE(m.Restart(error)) << error;
   EXPECT_TRUE(m.Restart(error)) << error;
   EXPECT_TRUE(m.Loaded());
-  EXPECT_EQ(m.Servers().size(), 4u);
+  EXPECT_EQ(m.Servers().size(), servers);
   m.Unload();
   EXPECT_FALSE(m.Loaded());
 }

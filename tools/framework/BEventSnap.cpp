@@ -179,7 +179,6 @@ void BEvent::SnapConstrain(const SSlave<Hnd>& hnd, const Ucs& ucs) {
 }
 
 void BEvent::SnapGeomEdg(const SSlave<Hnd>& hnd, const Ucs& ucs) {
-  (void)ucs;
   const Hnd* h = hnd.Obj();
   if (!h) return;
   const SnapOpt& opt = SnapOptC();
@@ -260,8 +259,10 @@ void BEvent::SnapGeomEdg(const SSlave<Hnd>& hnd, const Ucs& ucs) {
             for (const Vec3<double>& m : marks) helpPnts.Add(m, n + 1);
         }
       }
-    } else if (wp.IsPolPick() && opt.Surf() && opt.Cent()) {
-      if (const Pol* pol = wp.PolP()) {
+    } else if (wp.IsPolPick() && opt.Surf()) {
+      if (!opt.Cent()) {
+        // Only the grid step below.
+      } else if (const Pol* pol = wp.PolP()) {
         Vec3<double> centre = sp->point;
         pol->CalculatePolCenter(centre);
         if (const CSys<double>* pcs = wp.cs.Obj()) {
@@ -273,6 +274,14 @@ void BEvent::SnapGeomEdg(const SSlave<Hnd>& hnd, const Ucs& ucs) {
         Vec2<double> cv;
         CalcPntVpt(cv, centre);
         if (IsPntSnapVpt(cv)) AddSnapPnt(hnd, kind | kCentre, PickWithoutEdge(*sp), centre, sp->normal);
+      }
+      // On the polygon the work plane rests on, the point itself moves onto
+      // the work plane's grid.
+      if (opt.Grid() && ucs.IsEqualPick(*sp)) {
+        const Vec2<int> k = ucs.ProjectEventToGrid(sp->point, ray, PAxis());
+        rayMark1 = k.x;
+        rayMark2 = k.y;
+        sp->mask |= kOnRay;
       }
     }
   }

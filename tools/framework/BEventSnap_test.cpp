@@ -471,6 +471,35 @@ TEST_F(SnapPassTest, EdgeMidpointsAndDivisions) {
   EXPECT_EQ(ev.snapPnts.count, 1);
 }
 
+TEST_F(SnapPassTest, PolygonUnderTheWorkPlaneSnapsToItsGrid) {
+  Fold f;
+  Switch(SnapOpt::kGrid, true);
+  struct Case {
+    const char* name;
+    int planePol;  // the polygon the work plane rests on
+    Vec3<double> point;
+    f_SnapMask kind;
+  } cases[] = {
+      {"the plane's own polygon", 0, {0.6, 0.4, 0}, 0x1004},
+      {"another polygon", 1, {0.53, 0.47, 0}, 0x1000},
+      {"a plane on no polygon", -1, {0.53, 0.47, 0}, 0x1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ev.ResetSnap();
+    ucs.pickPol = c.planePol;
+    At(Vec3<double>(0.53, 0.47, 0));
+    WrapEventPick* face = f.Point(PolPick<double>(0, 0, -1, -1, GeomPick<double>::kUnsetT), 0x1000);
+    face->point = Vec3<double>(0.53, 0.47, 0);
+    ev.snapPnts.items = MoveItemToCont(ev.snapPnts.items, ev.snapPnts.count, ev.snapPnts.capacity,
+                                       static_cast<EventPick<double>*>(face), 4);
+    ev.SnapGeomEdg(hnd, ucs);
+    ASSERT_EQ(ev.snapPnts.count, 1);
+    EXPECT_EQ(Pnt(0).mask, c.kind);
+    EXPECT_NEAR((Pnt(0).point - c.point).Len(), 0.0, 1e-12);
+  }
+}
+
 TEST_F(SnapPassTest, PlaneHandleInAFreeViewTakesOnlyItsPlane) {
   PlaneHnd own;
   SSlave<Hnd> h;

@@ -5,6 +5,7 @@
 
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/BEvent.h"
+#include "tools/framework/WrapPick.h"
 
 namespace {
 
@@ -43,4 +44,11 @@ Vec2<int> Ucs::ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_
   const Vec2<int> k = ProjectEventToGridCS(g, ray, axis);
   cs.CalcPntCsToWorld(out, Vec3<double>(g.x, g.y, 0.0));
   return k;
+}
+
+bool Ucs::IsEqualPick(const EventPick<double>& p) const {
+  if (pickPol < 0) return false;
+  const auto* w = dynamic_cast<const WrapEventPick*>(&p);
+  const WrapPick* pick = w ? w->wpick.Obj() : nullptr;
+  return pick && pick->IsPolPick() && pick->gpick->ItemI() == pickPol && pick->IsEqualWrap(pickWrap);
 }

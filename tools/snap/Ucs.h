@@ -1,12 +1,17 @@
 #pragma once
 // Ucs: the work plane of the snapping engine. Only what the viewport's grid
 // drawing and the handles read is here so far: whether the plane is set, its
-// coordinate system, the principal axis it was taken from, and the event
-// projected onto it.
+// coordinate system, the principal axis it was taken from, the polygon it
+// was built on, and the event projected onto it.
 
 #include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
 #include "foundation/math/PAxis.h"
+#include "foundation/ownership/SMaster.h"
+
+template <class T>
+class EventPick;
+class Wrap;
 
 class Ucs {
  public:
@@ -25,7 +30,15 @@ class Ucs {
   // The same grid point as a world point.
   Vec2<int> ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const;
 
+  // Whether the plane rests on the polygon p's wrapped pick names: a
+  // polygon pick of the same node with the same polygon index. False for a
+  // plane built on no polygon.
+  bool IsEqualPick(const EventPick<double>& p) const;
+
   bool isSet = false;
   CSys<double> cs;
   e_PAxis pAxis = PAXIS_FREE;
+  // The node and polygon index the plane was built on; -1: none.
+  SSlave<Wrap> pickWrap;
+  int pickPol = -1;
 };

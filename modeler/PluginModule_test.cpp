@@ -59,10 +59,11 @@ TEST(PluginModule, RestartStartsTheLoadedFileAgain) {
   EXPECT_FALSE(m.Restart(error));
   EXPECT_EQ(error, "no plug-in is loaded");
   ASSERT_TRUE(m.Load(ZARVO_PLUGIN, error)) << error;
+  const size_t servers = m.Servers().size();
   EXPECT_TRUE(m.Restart(error)) << error;
   EXPECT_TRUE(m.Restart(error)) << error;
   EXPECT_TRUE(m.Loaded());
-  EXPECT_EQ(m.Servers().size(), 5u);
+  EXPECT_EQ(m.Servers().size(), servers);
   m.Unload();
   EXPECT_FALSE(m.Loaded());
 }

@@ -82,7 +82,12 @@ TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   ASSERT_NE(lw_scene.Obj(), nullptr);
   ASSERT_NE(lw_wrap.Obj(), nullptr);
   EXPECT_EQ(GCell::s_gcelltable.count, 0);
-  EXPECT_NE(FindCellDesc(LwScene::kCellSKey), nullptr);
+  // The classes of the scene, its commands, choices and snapping engine.
+  for (const char* name : {"Scene", "LwScene", "AutoUcsCmd", "FixUcsCmd", "GridCmd", "ResetOptCmd", "ScnCmd",
+                           "CleanupCmd", "CollapseCmd", "ConvertCmd", "Choice", "Util", "GObj", "WrapBuff", "CSnap"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(FindCellDesc(Crc64Const(name)), nullptr);
+  }
   EXPECT_EQ(&lw_wrap->SceneM(), lw_scene.Obj());
   EXPECT_EQ(lw_wrap->GObjP(), nullptr);
   EXPECT_FALSE(lw_wrap->IsValid());

@@ -10,10 +10,12 @@
 #include "options/OptLeg.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/HVal.h"
+#include "tools/framework/Hnd.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/Viewport.h"
 #include "tools/framework/Wrap.h"
 #include "tools/framework/WrapPick.h"
+#include "tools/snap/Ucs.h"
 
 namespace {
 
@@ -199,7 +201,6 @@ bool BEvent::AddSnapPnt(const SSlave<Hnd>& hnd, f_SnapMask kind, GeomPick<double
 
 bool BEvent::AddSnapPnt(const SSlave<Hnd>& hnd, f_SnapMask kind, WrapPick* pick, const Vec3<double>& p,
                         const Vec3<double>& normal) {
-  (void)hnd;
   // A point that is not finite has no place on screen; its event distance
   // would be NaN, which no threshold test may let through.
   if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
@@ -208,6 +209,19 @@ bool BEvent::AddSnapPnt(const SSlave<Hnd>& hnd, f_SnapMask kind, WrapPick* pick,
   }
   const double thresh = PixSize() * IntField(SnapOptC(), SnapOpt::kSnapPix, 10);
   const bool freeView = IsFreeAxis(PAxis());
+  const Hnd* h = hnd.Obj();
+  const bool csHnd = h && h->IsCsHnd();
+  // A coordinate-system handle dragged in a free view only takes points of
+  // its own work plane.
+  if (freeView && csHnd)
+    if (const Ucs* own = h->WorkUcs()) {
+      const Vec3<double>& o = own->cs.origin;
+      const double t = ProjPntToLineNorm<double, Vec3<double>>(p, o, own->cs.K);
+      if (!(std::fabs(t) <= PixSize() * 0.01)) {
+        delete pick;
+        return false;
+      }
+    }
   Vec2<double> v;
   CalcPntVpt(v, p);
   const double dist = (eventVpt - v).Len();
@@ -215,7 +229,7 @@ bool BEvent::AddSnapPnt(const SSlave<Hnd>& hnd, f_SnapMask kind, WrapPick* pick,
     delete pick;
     return false;
   }
-  const double depth = freeView ? (p - CamPnt()).Len() : 0.0;
+  const double depth = freeView && !csHnd ? (p - CamPnt()).Len() : 0.0;
   snapPnts.items = MoveItemToCont(snapPnts.items, snapPnts.count, snapPnts.capacity,
                                   new WrapEventPick(kind, p, normal, dist, depth, pick), 16);
   return true;

@@ -139,8 +139,33 @@ class BEvent : public Event<double> {
   // cursor.
   bool IsPntSnapVpt(const Vec2<double>& v) const;
   // Whether the work plane takes part: always for an empty or dead handle
-  // link; otherwise when the work plane is on (Mode 1 or 2).
+  // link and for a coordinate-system handle; otherwise when the work plane
+  // is on (Mode 1 or 2).
   bool IsUcsHit(const SSlave<Hnd>& hnd) const;
+  // A coordinate-system handle in a free view (its snap points are limited
+  // to its own work plane).
+  bool IsSPntUcsLimited(const SSlave<Hnd>& hnd) const;
+  // The constraint step of a live handle: a coordinate-system handle stops
+  // when ucs is seen edge-on; with the work plane taking part the snap plane
+  // becomes ucs's system; the handle's constraint offers its point (kind
+  // 0x400000) or, without one, the point of its ray nearest the event
+  // (0x200000, the ray becoming the primary ray); with the grid on, the
+  // primary ray's crossing with the grid lines nearest that point
+  // (0x200004), or without a primary ray the grid lines through the
+  // event's grid point as second and third ray.
+  void SnapConstrain(const SSlave<Hnd>& hnd, const Ucs& ucs);
+  // The edge step of a live handle, over the candidates found so far (last
+  // first) that pick an edge: crossings with the constraint and grid rays,
+  // and with the Perp, Cent, Rul switches perpendicular feet from the
+  // constraint's pivot, midpoints and divisions; with Surf and Cent the
+  // centres of picked polygons; with Int (coordinate-system handles) the
+  // crossings of the picked edges with each other.
+  void SnapGeomEdg(const SSlave<Hnd>& hnd, const Ucs& ucs);
+  // Only when the work plane takes part, is not seen edge-on and nothing
+  // was found: the event's point on ucs (kind 2), or its grid point (kind 6,
+  // the grid indices to the ray marks) with Grid on; normal ucs's third
+  // axis, distances 0, no radius test.
+  void SnapUcs(const SSlave<Hnd>& hnd, const Ucs& ucs);
   // The crossing, on the snap plane, of the edge a-b (plane coordinates)
   // with ray carried along the event direction: offered with kind | the
   // edge point's kind, its normal and a copy of its pick without edge
@@ -163,6 +188,11 @@ class BEvent : public Event<double> {
   // The help rays as screen lines and the help points (colour 6), then the
   // best pick's own drawing.
   void Draw(Viewport& vp) const;
+
+  // The snap plane := the plane of the polygon h's pick shares with other's
+  // (picks of both and a pick of third required); shared := that polygon's
+  // pick. False, nothing changed but shared emptied, otherwise.
+  bool SharedPolPlane(const Hnd& h, const Hnd& other, const EventPick<double>* third, SObject<WrapPick>& shared);
 
   // The viewport the event came from, or null.
   Viewport* Vpt() const { return vpt.Obj(); }

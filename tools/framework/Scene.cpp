@@ -88,8 +88,10 @@ SSlave<Wrap> Scene::CalcSelObj() {
 // ------------------------------------------------------ focus and choice
 
 void Scene::ReAllocFocus(unsigned long long key) {
-  ResetFocus();
+  // Refocusing in quick succession (within 0.1 s of the previous reset)
+  // skips the full sync.
   const double last = focusResetTime;
+  ResetFocus();
   focus = new Focus(key);
   if (IsInheritedKey(key, GObj::kCellSKey)) {
     if (SysIO::Ticks() - last > 0.1) SyncAll();
@@ -200,11 +202,8 @@ void Scene::CalcBB(Container<SSlave<Wrap>>& out, double distance) {
 }
 
 void Scene::CalcSceneSnap(const Ucs& ucs, const SSlave<Hnd>& hnd) {
-  // The constraint, edge and work-plane producers of the pass need the
-  // handles' constraints and the work plane's projections; until those
-  // land the pass ranks what the objects offer.
-  (void)ucs;
   event.ResetSnap();
+  event.SnapConstrain(hnd, ucs);
   const SnapOpt& opt = BEvent::SnapOptC();
   const double distance = event.PixSize() * opt.SnapPix();
   Container<SSlave<Wrap>> near;
@@ -213,6 +212,8 @@ void Scene::CalcSceneSnap(const Ucs& ucs, const SSlave<Hnd>& hnd) {
   for (int i = 0; i < near.count; ++i)
     if (Wrap* w = near.items[i]->Obj())
       if (const GObj* o = w->GObjC()) o->CalcNearSnap(event, hnd, *near.items[i], mask);
+  event.SnapGeomEdg(hnd, ucs);
+  event.SnapUcs(hnd, ucs);
   event.RefreshSnapOut();
 }
 

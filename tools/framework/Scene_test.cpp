@@ -19,7 +19,10 @@
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
 #include "tools/framework/SceneCmd.h"
+#include "tools/framework/ToolEvent_testutil.h"
+#include "tools/framework/Util.h"
 #include "tools/framework/WrapBuff.h"
+#include "tools/framework/WrapPick.h"
 
 namespace {
 
@@ -131,6 +134,152 @@ TEST(Scene, HostSceneIdentityAndUndo) {
     EXPECT_EQ(scene.UndoC().IsInStep(), s.after);
   }
   lw_wrap.ResetObj();
+}
+
+// A plain node with a world box, valid for the scene's lists.
+class BoxWrap : public Wrap {
+ public:
+  BoxWrap(Scene& s, int kind, const BBox<double>& b) : Wrap(s, kind), box(b) {}
+  bool IsValid() const override { return true; }
+  BBox<double> BoxWorld(const CSys<double>*) const override { return box; }
+  const char* Name() const override { return "box"; }
+  BBox<double> box;
+};
+
+class TestTool : public GObj {
+ public:
+  bool IsTool() const override { return true; }
+};
+
+class TestUtil : public Util {
+ public:
+  void ResetObj() override { ++resets; }
+  void Modify(Scene&) override { ++modified; }
+  int resets = 0, modified = 0;
+};
+
+void Select(Scene& scene, Wrap& w) {
+  auto* s = new SSlave<Wrap>();
+  *s = &w;
+  scene.selWraps.items = MoveItemToCont(scene.selWraps.items, scene.selWraps.count, scene.selWraps.capacity, s, 1);
+}
+
+TEST(Scene, FocusRefreshesTheListsByClass) {
+  LwScene scene;
+  struct Step {
+    const char* name;
+    unsigned long long key;
+    int allSyncs, selSyncs;  // after the step
+  } steps[] = {
+      {"an object class syncs both lists", GObj::kCellSKey, 1, 1},
+      {"again at once: the selection only", GObj::kCellSKey, 1, 2},
+      {"a utility syncs both", Util::kCellSKey, 2, 3},
+      {"any other class syncs nothing", Cmd::kCellSKey, 2, 3},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    scene.ReAllocFocus(s.key);
+    ASSERT_NE(scene.focus.Obj(), nullptr);
+    EXPECT_EQ(scene.focus->key, s.key);
+    EXPECT_TRUE(scene.IsFocusInherited(s.key));
+    EXPECT_EQ(scene.stats.allSyncs, s.allSyncs);
+    EXPECT_EQ(scene.stats.selSyncs, s.selSyncs);
+  }
+  EXPECT_FALSE(scene.IsFocusInherited(GObj::kCellSKey));
+  scene.ResetFocus();
+  EXPECT_EQ(scene.focus.Obj(), nullptr);
+  EXPECT_FALSE(scene.IsFocusInherited(Cmd::kCellSKey));
+  EXPECT_GT(scene.focusResetTime, 0.0);
+}
+
+TEST(Scene, ChoicesOfToolsAndUtilities) {
+  LwScene scene;
+  // A tool without parent object is started without a suggestion.
+  scene.ReAllocFocus(GObj::kCellSKey);
+  TestTool tool;
+  SSlave<Choice> c;
+  c = &tool;
+  scene.BeginChoice(1, c);
+  EXPECT_EQ(scene.focusChoiceCount, 1);
+  EXPECT_EQ(tool.SetSuggest(), 2);
+  EXPECT_EQ(scene.focus->choice.Obj(), &tool);
+  scene.EndChoice();
+  EXPECT_EQ(scene.focus->choice.Obj(), nullptr);
+
+  // A utility: every valid selected wrap's buffer holds the wrap's system
+  // while the choice runs, and is reset when it ends.
+  scene.ReAllocFocus(Util::kCellSKey);
+  TestUtil util;
+  c = &util;
+  BoxWrap a(scene, 5, BBox<double>());
+  scene.BeginChoice(0, c);  // the sync empties the selection first
+  EXPECT_EQ(a.Buff().DownCSys(), nullptr);
+  EXPECT_EQ(scene.focusChoiceCount, 2);
+  EXPECT_EQ(util.SetSuggest(), 0);  // not a tool
+  Select(scene, a);
+  scene.focus->choice = c;
+  a.Buff().SetDownCSys(CSys<double>());
+  scene.Modify();
+  EXPECT_EQ(util.modified, 1);
+  scene.EndChoice();
+  EXPECT_EQ(util.resets, 1);
+  EXPECT_EQ(a.Buff().DownCSys(), nullptr);
+  // Resetting the focus ends a running choice.
+  scene.focus->choice = c;
+  scene.ResetFocus();
+  EXPECT_EQ(util.resets, 2);
+}
+
+TEST(Scene, WrapsUnderTheCursorAndStatistics) {
+  LwScene scene;
+  RecordingViewport vp;
+  vp.pAxis = PAXIS_PZ;
+  vp.pixSize = 0.01;
+  scene.event.vpt = &vp;
+  scene.event.ray = BRay<double>(Vec3<double>(0, 0, 10), Vec3<double>(0, 0, -1));
+  // The host event before any mouse-down counts as a free view: spheres
+  // around the boxes, seen from the camera.
+  vp.camRay = scene.event.ray;
+  BBox<double> under, beside;
+  under.Set2Pnt(Vec3<double>(-1, -1, 0), Vec3<double>(1, 1, 0));
+  beside.Set2Pnt(Vec3<double>(2, 2, 0), Vec3<double>(3, 3, 0));
+  const SSlave<Wrap> hit = scene.MoveWrap(new BoxWrap(scene, 5, under), 1);
+  scene.MoveWrap(new BoxWrap(scene, 5, beside), 1);
+  scene.MoveWrap(new BoxWrap(scene, Wrap::kKindNone, under), 1);  // kind 0 is never offered
+  Container<SSlave<Wrap>> found;
+  scene.CalcBB(found, 0.01);
+  ASSERT_EQ(found.count, 1);
+  EXPECT_EQ(found.items[0]->Obj(), hit.Obj());
+  // A sphere seen within the distance of the cursor counts: the nearest
+  // point of the second one shows at (2, 2).
+  found.Reset();
+  scene.CalcBB(found, 2.8);
+  EXPECT_EQ(found.count, 1);
+  found.Reset();
+  scene.CalcBB(found, 2.9);
+  EXPECT_EQ(found.count, 2);
+
+  // No object offers snap points: the pass falls back on the work plane
+  // and keeps the tool's snap output.
+  scene.event.snapOut = Vec3<double>(1, 2, 3);
+  scene.CalcSceneSnap(Ucs(), SSlave<Hnd>());
+  ASSERT_EQ(scene.event.snapPnts.count, 1);
+  ASSERT_NE(scene.event.bestPick.Obj(), nullptr);
+  const auto* best = static_cast<const WrapEventPick*>(scene.event.bestPick.Obj());
+  EXPECT_EQ(best->mask, 2);
+  EXPECT_EQ(best->point, Vec3<double>(0, 0, 0));
+  EXPECT_EQ(scene.event.snapOut, Vec3<double>(1, 2, 3));
+
+  Select(scene, *hit.Obj());
+  scene.selWraps.items =
+      MoveItemToCont(scene.selWraps.items, scene.selWraps.count, scene.selWraps.capacity, new SSlave<Wrap>(), 1);
+  Container<DynamicString<char>> texts;
+  scene.CalcStatsTexts(texts);
+  std::vector<std::string> lines;
+  for (int i = 0; i < texts.count; ++i) lines.push_back(texts.items[i]->Text());
+  EXPECT_EQ(lines, (std::vector<std::string>{"box", "box", "box", "box", "box", "box", "box", "empty SL"}));
+  scene.Draw(vp);
+  EXPECT_TRUE(vp.texts.empty());
 }
 
 TEST(LwWrap, StartupWrapAndObjectWrap) {

@@ -111,6 +111,25 @@ bool WrapPick::CalcEdgPnt(Vec3<double>& a, Vec3<double>& b) const {
   return true;
 }
 
+bool WrapPick::CalcPolPlane(CSys<double>& out) const {
+  if (!IsPolPick()) return false;
+  const Polys* ps = PolysOf(snapObj.Obj());
+  const Pol* pol = PolAt(snapObj.Obj(), gpick->ItemI());
+  if (!ps || !pol || pol->corners.count < 3 || !CornersInRange(*ps, *pol)) return false;
+  Vec3<double> a = PointPosition(ps->pnts, pol->corners.items[0]);
+  Vec3<double> b = PointPosition(ps->pnts, pol->corners.items[1]);
+  Vec3<double> c = PointPosition(ps->pnts, pol->corners.items[pol->corners.count - 1]);
+  if (cs.Obj()) {
+    cs->CalcPntCsToWorld(a, Vec3<double>(a));
+    cs->CalcPntCsToWorld(b, Vec3<double>(b));
+    cs->CalcPntCsToWorld(c, Vec3<double>(c));
+  }
+  CSys<double> plane;
+  if (!plane.AllocPol(a, b, c)) return false;
+  out = plane;
+  return true;
+}
+
 bool WrapPick::CalcLocalNorm(Vec3<double>& n) const {
   if (!IsPolPick()) return false;
   const Polys* ps = PolysOf(snapObj.Obj());

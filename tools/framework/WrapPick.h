@@ -64,6 +64,10 @@ class WrapPick {
   // wrapping). False for no edge pick, a dead object, or a polygon, edge or
   // point index the object does not have.
   bool CalcEdgPnt(Vec3<double>& a, Vec3<double>& b) const;
+  // The plane of the picked polygon through its first, second and last
+  // corners (world). False for an invalid or non-polygon pick, fewer than
+  // three corners or a degenerate frame.
+  bool CalcPolPlane(CSys<double>& out) const;
   // The world normal of the picked polygon (three-point normal, tolerance
   // 0.001). False for an invalid or non-polygon pick or a polygon without
   // a normal.

@@ -1,12 +1,17 @@
 #pragma once
 // Ucs: the work plane of the snapping engine. Only what the viewport's grid
 // drawing and the handles read is here so far: whether the plane is set, its
-// coordinate system, the principal axis it was taken from, and the event
-// projected onto it.
+// coordinate system, the principal axis it was taken from, the polygon it
+// was built on, and the event projected onto it.
 
 #include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
 #include "foundation/math/PAxis.h"
+#include "foundation/ownership/SMaster.h"
+
+template <class T>
+class EventPick;
+class Wrap;
 
 class Ucs {
  public:
@@ -16,8 +21,24 @@ class Ucs {
   // view the ray's crossing with the plane, or the ray origin dropped onto
   // the plane for a ray that runs along it.
   void ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const;
+  // The event's point on the plane, in plane coordinates, rounded to the
+  // nearest multiple of the snapping options' GridUnit, and its two grid
+  // indices. A GridUnit that is not a positive finite number leaves the
+  // point unrounded with indices (0, 0); indices beyond the int range are
+  // clamped to it.
+  Vec2<int> ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const;
+  // The same grid point as a world point.
+  Vec2<int> ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const;
+
+  // Whether the plane rests on the polygon p's wrapped pick names: a
+  // polygon pick of the same node with the same polygon index. False for a
+  // plane built on no polygon.
+  bool IsEqualPick(const EventPick<double>& p) const;
 
   bool isSet = false;
   CSys<double> cs;
   e_PAxis pAxis = PAXIS_FREE;
+  // The node and polygon index the plane was built on; -1: none.
+  SSlave<Wrap> pickWrap;
+  int pickPol = -1;
 };

@@ -56,6 +56,13 @@ class SnapOpt : public HCell {
   f_SnapMask CalcSnapMask() const;
   // Whether the work plane is on: Mode 1 (auto) or 2 (fixed).
   bool IsUcs() const;
+  // "SnapPix": the snap radius in pixels (10 when the field holds no integer).
+  int SnapPix() const;
+
+  // The snapping options of the options root, or their defaults when there
+  // is no options root (never null; the defaults live as long as the
+  // process, so callers may hold the reference).
+  static const SnapOpt& Current();
 
   // The static field lookup by exact name: index 0 to 24, or -1; `serial`
   // receives the matched declaration's position (informational).

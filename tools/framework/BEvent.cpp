@@ -26,15 +26,7 @@ int IntField(const SnapOpt& opt, int index, int fallback) {
 
 }  // namespace
 
-const SnapOpt& BEvent::SnapOptC() {
-  if (g_opt.Obj()) {
-    const BTag* t = g_opt->TagAt(g_opt->FindTag("SnapData"));
-    if (const auto* set = t ? dynamic_cast<const SnapOpt*>(t->Get()) : nullptr) return *set;
-  }
-  // Kept for the life of the process: callers hold the reference.
-  static const SnapOpt* fallback = new SnapOpt;
-  return *fallback;
-}
+const SnapOpt& BEvent::SnapOptC() { return SnapOpt::Current(); }
 
 BEvent::BEvent() : master(this) {}
 
@@ -200,7 +192,7 @@ bool BEvent::AddSnapPnt(const SSlave<Hnd>& hnd, f_SnapMask kind, GeomPick<double
 bool BEvent::AddSnapPnt(const SSlave<Hnd>& hnd, f_SnapMask kind, WrapPick* pick, const Vec3<double>& p,
                         const Vec3<double>& normal) {
   (void)hnd;
-  const double thresh = PixSize() * IntField(SnapOptC(), SnapOpt::kSnapPix, 10);
+  const double thresh = PixSize() * SnapOptC().SnapPix();
   const bool freeView = IsFreeAxis(PAxis());
   Vec2<double> v;
   CalcPntVpt(v, p);

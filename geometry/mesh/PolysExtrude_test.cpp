@@ -386,3 +386,21 @@ TEST(PolysExtrudeNurbs, RefusedInputChangesNothing) {
   EXPECT_EQ(s.surfs.count, 1);
   EXPECT_EQ(other.pnts.pnt.count, 0);
 }
+
+TEST(PolysExtrude, BridgeOfAHoleGetsNoSideQuad) {
+  FakeElements e;
+  Polys s(e);
+  // A 3 x 3 outline (points 0..3) with a 1 x 1 hole (4..7) bridged in over
+  // 0-4, which the polygon runs there and back.
+  AddPoints(s, {V3(0, 0, 0), V3(3, 0, 0), V3(3, 3, 0), V3(0, 3, 0), V3(1, 1, 0), V3(2, 1, 0), V3(2, 2, 0),
+                V3(1, 2, 0)});
+  ASSERT_EQ(AddPolIdx(s, {0, 4, 7, 6, 5, 4, 0, 1, 2, 3}), 0);
+  DynamicArray<int> sides;
+  s.ExtrudePolysUV(nullptr, &sides, 1, nullptr, nullptr, false, nullptr, 0);
+  EXPECT_EQ(sides.count, 8);  // four outline walls, four hole walls
+  for (int q : sides) {
+    const std::vector<int> c = Corners(s, q);
+    EXPECT_FALSE(std::count(c.begin(), c.end(), 0) && std::count(c.begin(), c.end(), 4)) << q;
+  }
+  EXPECT_TRUE(ClosedConsistent(s));
+}

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "cells/CellRegistry.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/TestTrees_testutil.h"
 #include "cells/values/ScalarCells.h"
 #include "foundation/streams/MemBlock.h"
+#include "tools/RegisterCellsOfTools.h"
+#include "tools/framework/SceneCmd.h"
 #include "tools/framework/ValType.h"
 
 namespace {
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   StartTestRegistry();
+  RegisterCellsOfTools();
   const std::string dir = argv[1];
 
   TestTree plain;
@@ -82,6 +86,24 @@ int main(int argc, char** argv) {
   *static_cast<Tag*>(valType.TagAt(ValType::kType))->IntM() = ValType::kAngle;
   *static_cast<Tag*>(valType.TagAt(ValType::kAdjust))->IntM() = 1;
   Write(dir, "val_type_current", 0, valType);
+
+  // A tree holding the scene's command cells: one field per command, each
+  // value the command's class key and no data (commands store nothing).
+  Payload commands;
+  const unsigned long long kCommands[] = {AutoUcsCmd::kCellSKey,  FixUcsCmd::kCellSKey,   GridCmd::kCellSKey,
+                                          ResetOptCmd::kCellSKey, CleanupCmd::kCellSKey,  CollapseCmd::kCellSKey,
+                                          ConvertCmd::kCellSKey,  ScnCmd::kCellSKey};
+  const std::int32_t commandCount = sizeof kCommands / sizeof kCommands[0];
+  commands.Raw(&commandCount, 4);
+  for (unsigned long long key : kCommands) {
+    SObject<Cell> cmd;
+    cmd = CreateByKey(key);
+    commands.Field(cmd.Obj() ? cmd->CellName() : "ScnCmd", key, {}, "");
+  }
+  std::ofstream cmdOut(dir + "/scene_commands_current", std::ios::binary);
+  cmdOut.put(0);
+  cmdOut.write(commands.b.data(), static_cast<std::streamsize>(commands.b.size()));
+  cmdOut.close();
 
   // An old tree: a dropped, two forwarded and one current field.
   Payload old;

@@ -22,6 +22,8 @@
 #include "fuzz/RecordBytes.h"
 #include "options/RegisterCellsOfOptions.h"
 #include "tools/RegisterCellsOfTools.h"
+#include "tools/framework/GObj.h"
+#include "tools/framework/SceneCmd.h"
 #include "ui/RegisterCellsOfUi.h"
 #include "ui/panels/NumPanel.h"
 #include "ui/panels/PanelMarkers.h"
@@ -73,7 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&key, data + 1, 8);
     static const unsigned long long kKeys[] = {TestTree::kCellSKey, TestDerived::kCellSKey,
                                                TestLeaf::kCellSKey, HCell::kCellSKey,
-                                               NumPanel::kCellSKey,  ObjPanel::kCellSKey};
+                                               NumPanel::kCellSKey,  ObjPanel::kCellSKey,
+                                               AutoUcsCmd::kCellSKey, ResetOptCmd::kCellSKey,
+                                               CleanupCmd::kCellSKey, GObj::kCellSKey};
     if ((key & 0xF0) == 0x50) key = kKeys[(key & 0xF) % (sizeof kKeys / sizeof kKeys[0])];
     MemBlock rest;
     rest.SetData(data + 9, size - 9);

@@ -139,4 +139,22 @@ void PluginModule::Unload() {
   servers.clear();
 }
 
+bool PluginModule::Restart(std::string& error) {
+  if (!handle) {
+    error = "no plug-in is loaded";
+    return false;
+  }
+  if (descriptor->shutdown) descriptor->shutdown(token);
+  token = descriptor->startup();
+  if (!token) {
+    error = path + " refused to start again: its start-up function answered null";
+    dlclose(handle);
+    handle = nullptr;
+    descriptor = nullptr;
+    servers.clear();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace modeler

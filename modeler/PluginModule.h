@@ -34,6 +34,11 @@ class PluginModule {
   bool Load(const std::string& path, std::string& error);
   // Calls shutdown with the start-up token and closes the file.
   void Unload();
+  // Shuts the loaded plug-in down and starts it again without closing the
+  // file, as a host that starts a module twice would. False, with a
+  // message in `error`, when nothing is loaded or the second start-up
+  // answers null (the file is then closed).
+  bool Restart(std::string& error);
 
   bool Loaded() const { return handle != nullptr; }
   const std::string& Path() const { return path; }

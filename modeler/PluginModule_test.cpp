@@ -53,6 +53,20 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   EXPECT_NE(ServerTableText(m).find("4 servers"), std::string::npos);
 }
 
+TEST(PluginModule, RestartStartsTheLoadedFileAgain) {
+  PluginModule m;
+  std::string error;
+  EXPECT_FALSE(m.Restart(error));
+  EXPECT_EQ(error, "no plug-in is loaded");
+  ASSERT_TRUE(m.Load(ZARVO_PLUGIN, error)) << error;
+  EXPECT_TRUE(m.Restart(error)) << error;
+  EXPECT_TRUE(m.Restart(error)) << error;
+  EXPECT_TRUE(m.Loaded());
+  EXPECT_EQ(m.Servers().size(), 4u);
+  m.Unload();
+  EXPECT_FALSE(m.Loaded());
+}
+
 TEST(PluginModule, RefusesFilesThatAreNotPlugins) {
   struct Case {
     const char* path;

@@ -127,6 +127,7 @@ const char* ScriptRunner::Usage() {
   display                           display the custom polygon types
   render                            ask their render meshes
   undo | eval "HOST COMMAND" | servers
+  restart                           shut the plug-in down and start it again
 CONTROL is a control id (0x8001) or a label.)";
 }
 
@@ -409,6 +410,12 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
   }
   if (c == "servers") {
     Print(ServerTableText(host.Plugin()));
+    return true;
+  }
+  if (c == "restart") {
+    if (n != 1) return usage("restart");
+    if (!host.Plugin().Restart(error)) return false;
+    host.journal.Note("plug-in shut down and started again");
     return true;
   }
   return Fail(error, "unknown command \"" + c + "\"");

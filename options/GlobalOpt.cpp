@@ -61,6 +61,11 @@ const char* GlobalOpt::PresetPathText() const {
 
 Tag& GlobalOpt::PresetPathTag() const { return *static_cast<Tag*>(TagAt(kPresetPath)); }
 
+int GlobalOpt::WrapSnapBuff() const {
+  const BTag* t = TagAt(kWrapSnapBuff);
+  return t && t->IsTag() ? static_cast<const Tag*>(t)->Int() : 0;
+}
+
 void GlobalOpt::Refresh() {
   RefreshPluginPresetPath();
   HCell::Refresh();

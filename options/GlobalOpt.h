@@ -62,4 +62,6 @@ class GlobalOpt : public HCell {
   // field the library tree binds to).
   const char* PresetPathText() const;
   Tag& PresetPathTag() const;
+  // "WrapSnapBuff" (0 without the field).
+  int WrapSnapBuff() const;
 };

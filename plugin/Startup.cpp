@@ -4,9 +4,12 @@
 
 #include "cells/CellRegistry.h"
 #include "cells/GCell.h"
+#include "geometry/mesh/QuadElem.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "plugin/RegisterAllCells.h"
+#include "tools/framework/LwScene.h"
+#include "tools/framework/LwWrap.h"
 
 void* Startup() {
   try {
@@ -19,6 +22,15 @@ void* Startup() {
     RegisterAllCells();
     options = new OptLeg;
     g_opt = new Opt;
+    lw_scene = new LwScene;
+    // The host wrap outlives a shutdown; a later start-up binds it to the
+    // new scene rather than leaving it on the deleted one.
+    if (!lw_wrap.Obj()) {
+      lw_wrap = new LwWrap(*lw_scene);
+    } else {
+      lw_wrap->SetScene(*lw_scene);
+    }
+    wrapMeshWillBeModified = &LwSceneWrapMeshWillBeModified;
     return reinterpret_cast<void*>(std::uintptr_t{4});
   } catch (...) {
     return nullptr;
@@ -32,6 +44,8 @@ void Shutdown(void*) {
     CellTableRelease();
     options.ResetObj();
     g_opt.ResetObj();
+    wrapMeshWillBeModified = nullptr;
+    lw_scene.ResetObj();
   } catch (...) {
   }
 }

@@ -5,11 +5,16 @@
 #include <cstdint>
 
 #include "cells/CellRegistry.h"
+#include "cells/GCell.h"
 #include "cells/HCell.h"
+#include "geometry/mesh/QuadElem.h"
+#include "host/LwSysIO.h"
 #include "host/ModuleGlobals.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "plugin/ServerTable.h"
+#include "tools/framework/LwScene.h"
+#include "tools/framework/LwWrap.h"
 
 TEST(Startup, AnswersTokenFourAndShutsDown) {
   void* token = Startup();
@@ -67,4 +72,43 @@ TEST(Startup, MakesTheOptionsAndShutdownReleasesThem) {
   Shutdown(nullptr);
   EXPECT_EQ(options.Obj(), nullptr);
   EXPECT_EQ(g_opt.Obj(), nullptr);
+}
+
+TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
+  ASSERT_EQ(lw_scene.Obj(), nullptr);
+  ASSERT_EQ(wrapMeshWillBeModified, nullptr);
+  lw_wrap.ResetObj();
+  Startup();
+  ASSERT_NE(lw_scene.Obj(), nullptr);
+  ASSERT_NE(lw_wrap.Obj(), nullptr);
+  EXPECT_EQ(GCell::s_gcelltable.count, 0);
+  EXPECT_NE(FindCellDesc(LwScene::kCellSKey), nullptr);
+  EXPECT_EQ(&lw_wrap->SceneM(), lw_scene.Obj());
+  EXPECT_EQ(lw_wrap->GObjP(), nullptr);
+  EXPECT_FALSE(lw_wrap->IsValid());
+  EXPECT_EQ(lw_scene->snap.Obj(), nullptr);
+  EXPECT_FALSE(lw_scene->UndoC().IsInStep());
+  // The element models' undo notice reaches the scene's hooks.
+  EXPECT_EQ(wrapMeshWillBeModified, &LwSceneWrapMeshWillBeModified);
+  lw_scene->UndoM().Begin(*lw_scene, "edit", "test");
+  wrapMeshWillBeModified(*lw_wrap);
+  EXPECT_TRUE(lw_scene->UndoC().IsInStep());
+
+  LwWrap* kept = lw_wrap.Obj();
+  Shutdown(nullptr);
+  EXPECT_EQ(options.Obj(), nullptr);
+  EXPECT_EQ(g_opt.Obj(), nullptr);
+  EXPECT_EQ(lw_scene.Obj(), nullptr);
+  EXPECT_EQ(wrapMeshWillBeModified, nullptr);
+  EXPECT_EQ(lw_wrap.Obj(), kept);
+  EXPECT_NE(sys.ObjDefer(), nullptr);
+
+  // A second start-up keeps the wrap and binds it to the new scene.
+  Startup();
+  EXPECT_EQ(lw_wrap.Obj(), kept);
+  ASSERT_NE(lw_scene.Obj(), nullptr);
+  EXPECT_EQ(&lw_wrap->SceneM(), lw_scene.Obj());
+  Shutdown(nullptr);
+  lw_wrap.ResetObj();
+  sys.ResetObj();
 }

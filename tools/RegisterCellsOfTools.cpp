@@ -1,12 +1,19 @@
-// The command cells in the class registry: the command base and the web page
-// commands. (Snapping registers its own classes: tools/snap/RegisterCellsOfSnap.cpp.)
+// The tool framework's cells in the class registry: the commands, the scene,
+// the choices and objects, the wrap's edit buffer and the handle value
+// types. (Snapping registers its own classes: tools/snap/RegisterCellsOfSnap.cpp.)
 
 #include "tools/RegisterCellsOfTools.h"
 
 #include "cells/CellRegistry.h"
+#include "tools/framework/Choice.h"
 #include "tools/framework/Cmd.h"
+#include "tools/framework/GObj.h"
+#include "tools/framework/LwScene.h"
+#include "tools/framework/SceneCmd.h"
+#include "tools/framework/Util.h"
 #include "tools/framework/ValType.h"
 #include "tools/framework/WebCmd.h"
+#include "tools/framework/WrapBuff.h"
 
 void RegisterCellsOfTools() {
   static constexpr CellClassDesc kClasses[] = {
@@ -14,6 +21,20 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(WebForumCmd),
       ZARVO_CELL_DESC(WebSupportCmd),
       ZARVO_CELL_DESC(ValType),
+      ZARVO_CELL_DESC(AutoUcsCmd),
+      ZARVO_CELL_DESC(FixUcsCmd),
+      ZARVO_CELL_DESC(GridCmd),
+      ZARVO_CELL_DESC(ResetOptCmd),
+      ZARVO_CELL_DESC(ScnCmd),
+      ZARVO_CELL_DESC(CleanupCmd),
+      ZARVO_CELL_DESC(CollapseCmd),
+      ZARVO_CELL_DESC(ConvertCmd),
+      ZARVO_CELL_DESC(Scene),
+      ZARVO_CELL_DESC(LwScene),
+      ZARVO_CELL_DESC(Choice),
+      ZARVO_CELL_DESC(Util),
+      ZARVO_CELL_DESC(GObj),
+      ZARVO_CELL_DESC(WrapBuff),
   };
   RegisterCells(kClasses);
 }

@@ -74,11 +74,6 @@ bool SnapOpt::IsUcs() const {
   return mode == 1 || mode == 2;
 }
 
-int SnapOpt::SnapPix() const {
-  const BTag* t = TagAt(kSnapPix);
-  return t && t->IsTag() ? static_cast<const Tag*>(t)->Int() : 10;
-}
-
 const SnapOpt& SnapOpt::Current() {
   if (g_opt.Obj()) {
     const BTag* t = g_opt->TagAt(g_opt->FindTag("SnapData"));
@@ -86,4 +81,29 @@ const SnapOpt& SnapOpt::Current() {
   }
   static const SnapOpt* fallback = new SnapOpt;
   return *fallback;
+}
+
+int SnapOpt::IntOf(int index) const {
+  const BTag* t = TagAt(index);
+  return t && t->IsTag() ? static_cast<const Tag*>(t)->Int() : 0;
+}
+
+bool SnapOpt::SwitchOf(int index) const { return SwitchOn(*this, index); }
+
+double SnapOpt::GridUnit() const {
+  const BTag* t = TagAt(kGridUnit);
+  const auto* d = t ? dynamic_cast<const DblCell*>(t->Get()) : nullptr;
+  return d ? d->value : 0.0;
+}
+
+void SnapOpt::SetModeDirt(int mode) {
+  BTag* t = TagAt(kMode);
+  if (!t || !t->IsTag()) return;
+  if (int* p = static_cast<Tag*>(t)->IntDirt()) *p = mode;
+}
+
+void SnapOpt::SetGridDirt(bool on) {
+  BTag* t = TagAt(kGrid);
+  if (!t) return;
+  if (auto* b = dynamic_cast<BoolCell*>(t->GetDirt())) b->value = on;
 }

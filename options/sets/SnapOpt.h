@@ -56,13 +56,28 @@ class SnapOpt : public HCell {
   f_SnapMask CalcSnapMask() const;
   // Whether the work plane is on: Mode 1 (auto) or 2 (fixed).
   bool IsUcs() const;
-  // "SnapPix": the snap radius in pixels (10 when the field holds no integer).
-  int SnapPix() const;
-
   // The snapping options of the options root, or their defaults when there
   // is no options root (never null; the defaults live as long as the
   // process, so callers may hold the reference).
   static const SnapOpt& Current();
+
+  // Named readers of the fields the tool framework uses (an integer field
+  // reads 0 and a switch false when missing), and the changes of the two
+  // fields the scene commands switch; a change marks the field changed.
+  int SnapPix() const { return IntOf(kSnapPix); }
+  int Mode() const { return IntOf(kMode); }
+  int RulDiv() const { return IntOf(kRulDiv); }
+  bool Grid() const { return SwitchOf(kGrid); }
+  bool Surf() const { return SwitchOf(kSurf); }
+  bool Perp() const { return SwitchOf(kPerp); }
+  bool Int() const { return SwitchOf(kInt); }
+  bool Cent() const { return SwitchOf(kCent); }
+  bool Rul() const { return SwitchOf(kRul); }
+  double GridUnit() const;
+  void SetModeDirt(int mode);
+  void SetGridDirt(bool on);
+  int IntOf(int index) const;
+  bool SwitchOf(int index) const;
 
   // The static field lookup by exact name: index 0 to 24, or -1; `serial`
   // receives the matched declaration's position (informational).

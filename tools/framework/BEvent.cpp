@@ -192,7 +192,13 @@ bool BEvent::AddSnapPnt(const SSlave<Hnd>& hnd, f_SnapMask kind, GeomPick<double
 bool BEvent::AddSnapPnt(const SSlave<Hnd>& hnd, f_SnapMask kind, WrapPick* pick, const Vec3<double>& p,
                         const Vec3<double>& normal) {
   (void)hnd;
-  const double thresh = PixSize() * SnapOptC().SnapPix();
+  // A point that is not finite has no place on screen; its event distance
+  // would be NaN, which no threshold test may let through.
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+    delete pick;
+    return false;
+  }
+  const double thresh = PixSize() * IntField(SnapOptC(), SnapOpt::kSnapPix, 10);
   const bool freeView = IsFreeAxis(PAxis());
   Vec2<double> v;
   CalcPntVpt(v, p);

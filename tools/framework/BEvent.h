@@ -31,6 +31,7 @@ class CsTool;
 class SnapOpt;
 class Ucs;
 class Viewport;
+class WrapEventPick;
 class WrapPick;
 
 class BEvent : public Event<double> {
@@ -129,6 +130,39 @@ class BEvent : public Event<double> {
   // cursor, else the nearest one that may be taken from afar). Defined with
   // the construction-plane tool.
   void SnapActiveHnd(CsTool& tool);
+
+  // ------------------------------------------- the scene's snapping pass
+  // Every candidate, the best pick, the three rays, the snap plane, the help
+  // points and rays go; both ray marks become 0.
+  void ResetSnap();
+  // Whether the event-plane point v lies within PixSize() x SnapPix of the
+  // cursor.
+  bool IsPntSnapVpt(const Vec2<double>& v) const;
+  // Whether the work plane takes part: always for an empty or dead handle
+  // link; otherwise when the work plane is on (Mode 1 or 2).
+  bool IsUcsHit(const SSlave<Hnd>& hnd) const;
+  // The crossing, on the snap plane, of the edge a-b (plane coordinates)
+  // with ray carried along the event direction: offered with kind | the
+  // edge point's kind, its normal and a copy of its pick without edge
+  // parameter. Nothing without a snap plane, for a ray seen end-on, or a
+  // crossing outside the edge.
+  void SnapGeomEdgRay(const BRay<double>& ray, f_SnapMask kind, const WrapEventPick& edge, const Vec2<double>& a,
+                      const Vec2<double>& b, const SSlave<Hnd>& hnd);
+  // The winning candidate (not a copy), null when there is none: in the free
+  // views the one nearest the camera, unless a constraint result (kind
+  // 0x200000 or more) leads; otherwise the higher kind (unsigned), then the
+  // one nearer the cursor; full ties keep the earlier one.
+  EventPick<double>* CalcBestEPick() const;
+  // The best pick becomes a copy of CalcBestEPick(); the ray marks are kept
+  // only for a best point on a constraint ray (kind bit 4) that lies on the
+  // ray they belong to.
+  void RefreshSnapOut();
+  // A new kind-1 candidate at the host's work-plane snap point, normal the
+  // viewport's third axis (z without a viewport), distances 0.
+  EventPick<double>* CalcPlatfEPick();
+  // The help rays as screen lines and the help points (colour 6), then the
+  // best pick's own drawing.
+  void Draw(Viewport& vp) const;
 
   // The viewport the event came from, or null.
   Viewport* Vpt() const { return vpt.Obj(); }

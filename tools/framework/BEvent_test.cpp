@@ -17,6 +17,7 @@
 #include "options/OptLeg.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/HVal.h"
+#include "tools/framework/Hnd.h"
 #include "tools/framework/LwEvent.h"
 #include "tools/framework/LwViewport.h"
 #include "tools/framework/ToolEvent_testutil.h"
@@ -461,6 +462,40 @@ TEST_F(LwEventTest, AdjustValueWithoutValueTypeIsADistanceOnTheLegacyGrid) {
   Drag(0, 0, 0.876);
   EXPECT_TRUE(h.AdjustValue(ev));
   EXPECT_NEAR(b.V(), 0.9, 1e-12);
+}
+
+TEST_F(LwEventTest, HandleUnderAHostClickFollowsTheDrag) {
+  // Axis view +Z, 0.01 per pixel: a grip of 0.15 around the cursor in x
+  // and y, whatever the depth.
+  View(2);
+  Hnd hit(Vec3<double>(1.1, 2.1, 9)), miss(Vec3<double>(1.2, 2, 3));
+  Container<SSlave<Hnd>> list;
+  for (Hnd* h : {&miss, &hit}) {
+    auto* s = new SSlave<Hnd>;
+    *s = h;
+    list.items = MoveItemToCont(list.items, list.count, list.capacity, s, 2);
+  }
+  SSlave<Hnd> active;
+  Down(1, 2, 3);
+  Hnd::CalcSnapToHnd(active, list, ev, 2);
+  EXPECT_EQ(active.Obj(), &hit);
+  Drag(2, 3, 0);
+  active->MoveHnd(ev);
+  EXPECT_EQ(hit.pos, Vec3<double>(2, 3, 9));
+  EXPECT_EQ(hit.downPos, Vec3<double>(1.1, 2.1, 9));
+
+  // A perspective view: on the plane through the handle facing the view.
+  View(-1);
+  host.settings.view.eye[0] = 3, host.settings.view.eye[1] = 4, host.settings.view.eye[2] = -10;
+  Down(1, 2, 0);
+  ASSERT_EQ(ev.PAxis(), 6);
+  const Vec3<double> x = vp.CSysC().I;
+  hit.pos = Vec3<double>(1, 2, 0) + x * 0.1;
+  miss.pos = Vec3<double>(1, 2, 0) + x * 0.2;
+  Hnd::CalcSnapToHnd(active, list, ev, 2);
+  EXPECT_EQ(active.Obj(), &hit);
+  // Every handle's drag starts in a free view.
+  EXPECT_EQ(miss.downPos, miss.pos);
 }
 
 }  // namespace

@@ -1,33 +1,43 @@
 #pragma once
-// GObj: the parametric object a wrap observes. Only the geometry the
-// viewport's pick drawing reads is here so far: the object's curves, and its
-// polygons and surfaces (a polygon set over the object's elements, none
-// until the object builds one), all owned by the object. The object embeds
-// its own master, so wraps and picks observe it through SSlave<GObj> and
-// read null once it is gone.
+// GObj: the parametric object a wrap observes. Only what the viewport's
+// pick drawing, the wraps and the scene's focus read is here so far: the
+// object's curves, its polygons and surfaces (a polygon set over the
+// object's elements, none until the object builds one), all owned by the
+// object, and its link to a parent object. The object base completes it.
+// A cell: wraps and picks observe it through SSlave<GObj> (its embedded
+// master), which reads null once it is gone.
 
 #include "foundation/ownership/SMaster.h"
 #include "foundation/ownership/SObject.h"
 #include "geometry/mesh/Curs.h"
 #include "geometry/mesh/Polys.h"
+#include "options/sets/tools/snap/SnapMask.h"
+#include "tools/framework/Choice.h"
 
-class GObj {
- public:
-  GObj() : master(this) {}
-  GObj(const GObj&) = delete;
-  GObj& operator=(const GObj&) = delete;
-  virtual ~GObj() = default;
+class BEvent;
+class CsTool;
+class Hnd;
+class Wrap;
 
-  virtual bool IsThisSM() const { return true; }
-  virtual const SMaster<GObj>* ThisSMC() const { return &master; }
-  virtual const SSlave<GObj>* ThisSLC() const { return &master; }
-  virtual SMaster<GObj>* ThisSM() { return &master; }
-  virtual SSlave<GObj>* ThisSL() { return &master; }
-
- protected:
-  SMaster<GObj> master;
+class GObj : public Choice {
+  ZARVO_CELL_CLASS(GObj, Choice)
 
  public:
+  GObj() = default;
+  ~GObj() override;
+
+  // Whether the object has built its geometry, and whether its last build
+  // changed it: a plain object is built and never modified.
+  virtual bool IsBuild() const;
+  virtual bool IsModify() const;
+  // The tool of a tool-like object; none here.
+  virtual CsTool* Tool();
+  // Offers the object's geometry near the event to the event's scene
+  // snapping pass (BEvent::AddSnapPnt) for the kinds of mask; a plain object
+  // offers nothing.
+  virtual void CalcNearSnap(BEvent& ev, const SSlave<Hnd>& hnd, SSlave<Wrap> wrap, f_SnapMask mask) const;
+
   Curs curs;
   SObject<Polys> polys;  // polygons and surfaces, indexed as picks name them
+  SSlave<GObj> parent;   // the parent object; empty when there is none
 };

@@ -29,6 +29,8 @@ class HVal {
     double legacyGrid = 0.0;
   };
 
+  // No value link: nothing to adjust or show.
+  HVal() = default;
   explicit HVal(Tag& value);
   HVal(Tag& value, Tag& valueType);
   HVal(const HVal&) = delete;

@@ -1,15 +1,20 @@
 #include "tools/framework/LwViewport.h"
 
 #include <cmath>
+#include <limits>
 
 #include "cells/HCell.h"
 #include "cells/Tag.h"
 #include "foundation/math/PAxis.h"
 #include "foundation/text/DynamicString.h"
+#include "geometry/cuts/IntersectLinePlaneNorm.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/Units.h"
+#include "tools/framework/BEvent.h"
+#include "tools/framework/LwScene.h"
+#include "tools/snap/CSnap.h"
 
 namespace {
 
@@ -45,8 +50,6 @@ void PlaceOutside(st_LWWireDrawAccess* access, const Vec3<double>& a, const Vec3
 
 }  // namespace
 
-void (*LwViewport::drawSnapRes)(Viewport&, CSnap&) = nullptr;
-const Viewport* (*LwViewport::linkedEventViewport)() = nullptr;
 
 LwViewport::LwViewport() {
   pixSize = kDefaultPixSize;
@@ -68,10 +71,10 @@ void LwViewport::RefreshDraw(st_LWWireDrawAccess* acc, CSnap* snap) {
     frame.origin = Vec3<double>();
   } else if (pAxis == 6) {
     if (!snap) return;
-    if (linkedEventViewport)
-      if (const Viewport* down = linkedEventViewport()) frame = down->CSysC();
+    if (const LwScene* scene = lw_scene.Obj())
+      if (const Viewport* down = scene->event.Vpt()) frame = down->CSysC();
   }
-  if (snap && drawSnapRes) drawSnapRes(*this, *snap);
+  if (snap) snap->res.Draw(*this, *snap);
 }
 
 void LwViewport::RefreshDown(const st_LWToolEvent* ev) {
@@ -186,6 +189,32 @@ void LwViewport::DRAW_TEXT_RIGHT(const Vec3<double>& p, int pixels, const char* 
   Vec3<double> dir = frame.I;
   if (IsPrincipalAxis(access->axis)) dir = Vec3<double>(), dir[xaxis[access->axis]] = 1.0;
   Text(p + dir * (pixels * access->pxScale), text, col);
+}
+
+int LwViewport::viewportSnapHandle(const Vec3<double>* points, int count, const BEvent* event) const {
+  if (!points || count <= 0 || !event) return -1;
+  const double g = GripSize();
+  const e_PAxis a = event->PAxis();
+  const BRay<double>& ray = event->ray;
+  const Vec3<double>& o = ray.origin;
+  if (IsPrincipalAxis(a)) {
+    const int i = xaxis[a % 3], j = yaxis[a % 3];
+    for (int k = 0; k < count; ++k) {
+      const Vec3<double>& p = points[k];
+      if (std::fabs(p[i] - o[i]) <= g && std::fabs(p[j] - o[j]) <= g) return k;
+    }
+    return -1;
+  }
+  const Viewport* ev = event->Vpt();
+  const CSys<double>& cs = ev ? ev->CSysC() : frame;
+  const Vec3<double> n = CrossRight(cs.I, cs.J);
+  for (int k = 0; k < count; ++k) {
+    Vec3<double> x;
+    // A ray along the plane has no crossing and hits nothing.
+    if (intersectLinePlaneNorm(x, o, ray.dir, points[k], n) == std::numeric_limits<double>::lowest()) continue;
+    if ((x - points[k]).Len() <= g) return k;
+  }
+  return -1;
 }
 
 int LwViewport::NurbsDiv() const {

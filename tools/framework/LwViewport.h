@@ -9,6 +9,7 @@
 #include "sdk/Tool.h"
 #include "tools/framework/Viewport.h"
 
+class BEvent;
 class CSnap;
 
 class LwViewport : public Viewport {
@@ -18,7 +19,10 @@ class LwViewport : public Viewport {
   LwViewport();
 
   // Set up for one draw callback; access is kept (not owned) and must live
-  // while this viewport draws. A null access changes nothing.
+  // while this viewport draws. A null access changes nothing. A perspective
+  // draw with a snapping engine takes the frame of the viewport of the
+  // scene event's last mouse-down; any draw with an engine ends with the
+  // engine's snap result.
   void RefreshDraw(st_LWWireDrawAccess* access, CSnap* snap);
   // Set up for one mouse-down; in views 6 and 7 the click joins the ring of
   // the last two and the camera is placed from them. A null event changes
@@ -45,14 +49,16 @@ class LwViewport : public Viewport {
   int KnotDigits() const override;
   bool CalcObjPixScale(double&, const Vec3<double>&) override { return true; }
 
+  // The index of the first of count points that event hits within this
+  // viewport's grip size, -1 for none. In the principal views the cursor
+  // must lie within the grip of a point in both shown components
+  // (inclusive); in the free views the ray's crossing with the plane
+  // through the point, facing the event viewport (this one when the event
+  // has none), must lie within the grip of it.
+  int viewportSnapHandle(const Vec3<double>* points, int count, const BEvent* event) const;
+
   // The eye distance (pixels) the options keep; 997.6312 without options.
   static double EyeDistance();
-
-  // Installed by the snapping engine: draws a snap result into a viewport.
-  static void (*drawSnapRes)(Viewport& vp, CSnap& snap);
-  // Installed by the scene: the viewport of the latest mouse-down that the
-  // scene's tool event links, or null.
-  static const Viewport* (*linkedEventViewport)();
 
   // One mouse-down: position, one pixel right, one pixel down, view
   // direction, pick direction (world vectors).

@@ -4,6 +4,7 @@
 // records what is drawn into it.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/framework/BEvent.h"
@@ -39,12 +40,16 @@ class RecordingViewport : public Viewport {
   };
   std::vector<Line> lines;
   std::vector<Vec3<double>> pnts;
+  std::vector<std::pair<e_BrushSize, e_Col>> pntStyles;  // brush and colour of each point
   std::vector<Text> texts;
   std::vector<WorldText> worldTexts;
   std::vector<Vec3<double>> crosses;
 
   void DRAW_LINE(const Vec3<double>& a, const Vec3<double>& b, e_Col col) override { lines.push_back({a, b, col}); }
-  void DRAW_PNT(const Vec3<double>& p, e_BrushSize, e_Col) override { pnts.push_back(p); }
+  void DRAW_PNT(const Vec3<double>& p, e_BrushSize brush, e_Col col) override {
+    pnts.push_back(p);
+    pntStyles.push_back({brush, col});
+  }
   void DRAW_TEXT_PIX(const Vec2<int>& p, const char* text, e_Col col, int anchor) override {
     texts.push_back({p, text ? text : "", col, anchor});
   }

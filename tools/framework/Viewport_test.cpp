@@ -18,7 +18,10 @@
 #include "tools/framework/GObj.h"
 #include "modeler/WireRecord.h"
 #include "options/OptLeg.h"
+#include "tools/framework/LwScene.h"
 #include "tools/framework/LwViewport.h"
+#include "tools/framework/WrapPick.h"
+#include "tools/snap/CSnap.h"
 #include "tools/snap/Ucs.h"
 
 namespace {
@@ -608,6 +611,70 @@ TEST_F(LwViewportTest, CloseRaysOrAPanKeepTheEyeDistance) {
   EXPECT_EQ(vp.PixSize(), 1.0 / 6300);
   EXPECT_EQ(vp.CSysC().I, before.I);
   EXPECT_TRUE(std::isfinite(options->ViewportDepth));
+}
+
+// A host viewport that records the screen crosses the host cannot show.
+class CrossRecordingLwViewport : public LwViewport {
+ public:
+  void DRAW_CROSS_SCR(const Vec3<double>& p, int, e_Col) override { crosses.push_back(p); }
+  std::vector<Vec3<double>> crosses;
+};
+
+TEST_F(LwViewportTest, PerspectiveDrawWithAnEngineTakesTheFrameOfTheLastDown) {
+  lw_scene = new LwScene;
+  // The scene's event links the viewport of its last mouse-down.
+  LwViewport down;
+  st_LWToolEvent a = Click(3, 0, 0);
+  lw_scene->event.Down(&a, &down);
+  ASSERT_EQ(lw_scene->event.Vpt(), &down);
+  const CSys<double> downFrame = down.CSysC();
+  ASSERT_FALSE(downFrame == vp.CSysC());
+
+  CSnap snap;
+  snap.res.pnts.items = MoveItemToCont(snap.res.pnts.items, snap.res.pnts.count, snap.res.pnts.capacity,
+                                       static_cast<EventPick<double>*>(new WrapEventPick(
+                                           0x8000, Vec3<double>(1, 2, 3), Vec3<double>(), 0, 0, nullptr)),
+                                       1);
+  struct Case {
+    const char* name;
+    int axis;
+    CSnap* engine;
+    bool takesDownFrame;
+    bool drawsResult;
+  } cases[] = {
+      {"perspective without engine", -1, nullptr, false, false},
+      {"axis view with engine", 2, &snap, false, true},
+      {"perspective with engine, no best point", -1, &snap, true, false},
+      {"perspective with engine", -1, &snap, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CrossRecordingLwViewport view;
+    const CSys<double> before = view.CSysC();
+    snap.res.best = c.drawsResult ? 0 : -1;
+    access.axis = c.axis;
+    access.pxScale = 0.01;
+    host.journal.BeginDraw("test", c.axis, 0.01);
+    view.RefreshDraw(&access, c.engine);
+    if (c.takesDownFrame) {
+      EXPECT_EQ(view.CSysC(), downFrame);
+    } else if (c.axis == -1) {
+      EXPECT_EQ(view.CSysC(), before);
+    }
+    // The engine's best point is marked at the end of the set-up.
+    EXPECT_EQ(view.crosses.size(), c.drawsResult ? 1u : 0u);
+  }
+
+  // Without a scene, or before any mouse-down, the frame is kept.
+  lw_scene = new LwScene;
+  LwViewport fresh;
+  const CSys<double> before = fresh.CSysC();
+  access.axis = -1;
+  fresh.RefreshDraw(&access, &snap);
+  EXPECT_EQ(fresh.CSysC(), before);
+  lw_scene.ResetObj();
+  fresh.RefreshDraw(&access, &snap);
+  EXPECT_EQ(fresh.CSysC(), before);
 }
 
 }  // namespace

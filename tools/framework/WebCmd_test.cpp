@@ -14,7 +14,7 @@
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/sets/library/Lib.h"
-#include "tools/framework/Scene.h"
+#include "tools/framework/LwScene.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(WebCmd, CommandCellsOpenTheirPages) {
   };
   FakeOpenerHome env;
   ASSERT_TRUE(env.Ready());
-  Scene scene;
+  LwScene scene;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.key, Crc64Const(c.name));

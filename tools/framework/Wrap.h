@@ -1,18 +1,26 @@
 #pragma once
 // Wrap: a node of the object build tree, the handle through which tools,
 // picks and the scene reach an object of the scene and its placement.
-// Only what the event, the picks and the handles call is here; the host
-// node (LwWrap), the edit buffer and the scene's lists build on it.
+// What the event, the picks, the handles and the scene call is here; the
+// host node (LwWrap) completes it for a host without a node tree, and the
+// object base for its own nodes.
 //
 // A wrap embeds its own master: picks and lists keep SSlave<Wrap>
-// observers, which read null once the wrap is destroyed.
+// observers, which read null once the wrap is destroyed. It owns its edit
+// buffer (WrapBuff).
 
+#include "foundation/containers/Container.h"
 #include "foundation/math/BBox.h"
 #include "foundation/math/CSys.h"
 #include "foundation/ownership/SMaster.h"
+#include "foundation/ownership/SObject.h"
 
-class Scene;
+class Elements;
 class GObj;
+class Scene;
+class WrapBuff;
+template <class T>
+class DynamicString;
 
 class Wrap {
  public:
@@ -55,15 +63,44 @@ class Wrap {
   virtual BBox<double> BoxWorld(const CSys<double>* cs) const;
   // The placement of the node's object in the host scene: the identity here.
   virtual CSys<double> GetPlatfObjCSys() const;
+  // The node's children (none here).
+  virtual Container<SSlave<Wrap>> ChildrenSL() const;
+  // Node-tree operations of a host that keeps nodes: the answers are false
+  // and the changes do nothing here.
+  virtual bool IsEqual(Wrap& other) const;
+  virtual bool IsHidden() const;
+  virtual bool AttachChild(Wrap& child);
+  virtual bool DetachFromParent();
+  virtual void DirtyPlatfObj();
+  virtual void SetNodeName(const DynamicString<char>& name);
+  virtual void SetPlatfObjCSys(const CSys<double>& cs, bool keepMesh);
+  virtual void CopyMaterials(Wrap& from);
+  virtual void SelectNodeInScene();
+  // Hands the node's host mesh to an element model: nothing here (the mesh
+  // mirror reads the host mesh).
+  virtual void ExportPlatfMeshToElemIn(Elements& elements);
+
+  // The scene commands' operations on the selected nodes. Removing
+  // modifiers, collapsing into one raw-mesh object and converting to plain
+  // mesh belong to the object base: until it lands they change nothing,
+  // and the collapse answers an empty observer.
+  static void CleanupModifiers(Container<SSlave<Wrap>>& wraps);
+  static SSlave<Wrap> CollapseToZarvo(Container<SSlave<Wrap>>& wraps);
+  static void ConvertToMesh(Container<SSlave<Wrap>>& wraps);
 
   // The node's coordinate system: the placement of its object.
   CSys<double> CalcWrapCSys() const { return GetPlatfObjCSys(); }
   int Kind() const { return kind; }
   Scene& SceneM() const { return *scene; }
+  // Moves the node to another scene (start-up keeps the host wrap across a
+  // restart of the plug-in and binds it to the new scene).
+  void SetScene(Scene& s) { scene = &s; }
+  WrapBuff& Buff() const { return *buff; }
 
  protected:
   SMaster<Wrap> master;
   Scene* scene;
   int kind;
   SSlave<GObj> gobj;
+  SObject<WrapBuff> buff;
 };

@@ -12,40 +12,15 @@
 #include "options/Opt.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/PntCurPick.h"
-#include "tools/framework/Scene.h"
+#include "tools/framework/LwScene.h"
 #include "tools/framework/ToolEvent_testutil.h"
+#include "tools/framework/WrapPick_testutil.h"
 #include "tools/framework/Wrap.h"
 #include "tools/snap/PntPick.h"
 
 namespace {
 
 constexpr double kUnset = GeomPick<double>::kUnsetT;
-
-// A floor (polygon 0, in z = 0) and a wall (polygon 1, in y = 0) folded at
-// 90 degrees along their shared edge from (0,0,0) to (1,0,0), and a square
-// apart from both (polygon 2).
-struct Fold {
-  QuadElem elem;  // outlives the object
-  GObj obj;
-  Fold() {
-    obj.polys = new Polys(elem);
-    Points<double>& pts = obj.polys->pnts;
-    const Vec3<double> at[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 1},
-                               {0, 0, 1}, {5, 5, 0}, {6, 5, 0}, {6, 6, 0}, {5, 6, 0}};
-    for (const Vec3<double>& p : at) pts.AddNewPoint(p, 16);
-    Add({0, 1, 2, 3});
-    Add({1, 0, 5, 4});
-    Add({6, 7, 8, 9});
-  }
-  void Add(std::vector<int> corners) {
-    Container<Pol>& pols = obj.polys->pols;
-    pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity,
-                                new Pol(obj.polys->pnts, corners.data(), static_cast<int>(corners.size())), 4);
-  }
-  WrapEventPick* Point(const GeomPick<double>& g, f_SnapMask kind = 0x4000) {
-    return new WrapEventPick(kind, Vec3<double>(), Vec3<double>(), 0, 0, new WrapPick(g, obj));
-  }
-};
 
 PolPick<double> Face(int pol) { return PolPick<double>(pol, 0, -1, -1, kUnset); }
 PolPick<double> Edge(int pol, int edg, double t = kUnset) { return PolPick<double>(pol, 0, edg, -1, t); }
@@ -106,7 +81,7 @@ TEST(WrapPick, CheckValueCatchesChangedPolygons) {
 
 TEST(WrapPick, CopiesOwnTheirParts) {
   Fold f;
-  Scene scene;
+  LwScene scene;
   Wrap node(scene);
   SSlave<Wrap> w;
   w = &node;
@@ -345,7 +320,7 @@ TEST(PntPicks, TypesAndItems) {
 
 TEST(BEventSnap, CandidatesWithinTheSnapRadius) {
   Fold f;
-  Scene scene;
+  LwScene scene;
   SSlave<GObj> seen;
   seen = &f.obj;
   Wrap node(scene, seen);

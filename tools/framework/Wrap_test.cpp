@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "tools/framework/GObj.h"
-#include "tools/framework/Scene.h"
+#include "tools/framework/LwScene.h"
 
 namespace {
 
 TEST(Wrap, NodeWithoutObject) {
-  Scene scene;
+  LwScene scene;
   Wrap w(scene);
   EXPECT_EQ(w.Kind(), Wrap::kKindNone);
   EXPECT_EQ(&w.SceneM(), &scene);
@@ -25,7 +25,7 @@ TEST(Wrap, NodeWithoutObject) {
 }
 
 TEST(Wrap, ObjectNodeTurnsInvalidWhenTheObjectGoes) {
-  Scene scene;
+  LwScene scene;
   auto obj = std::make_unique<GObj>();
   SSlave<GObj> seen;
   seen = obj.get();
@@ -41,7 +41,7 @@ TEST(Wrap, ObjectNodeTurnsInvalidWhenTheObjectGoes) {
 }
 
 TEST(Wrap, ObserversReadNullOnceTheNodeIsGone) {
-  Scene scene;
+  LwScene scene;
   SSlave<Wrap> seen;
   {
     Wrap w(scene, SSlave<GObj>(), Wrap::kKindGObjChild);

@@ -3,11 +3,13 @@
 #include "tools/snap/RegisterCellsOfSnap.h"
 
 #include "cells/CellRegistry.h"
+#include "tools/snap/CSnap.h"
 #include "tools/snap/Constr.h"
 
 void RegisterCellsOfSnap() {
   static constexpr CellClassDesc kClasses[] = {
       ZARVO_CELL_DESC(Constr),
+      ZARVO_CELL_DESC(CSnap),
   };
   RegisterCells(kClasses);
 }

@@ -1,13 +1,22 @@
 #pragma once
 // Ucs: the work plane of the snapping engine. Only what the viewport's grid
-// drawing reads is here so far: whether the plane is set, its coordinate
-// system and the principal axis it was taken from.
+// drawing and the handles read is here so far: whether the plane is set, its
+// coordinate system, the principal axis it was taken from, and the event
+// projected onto it.
 
+#include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
 #include "foundation/math/PAxis.h"
 
 class Ucs {
  public:
+  // The event on the plane. In the principal view the plane was taken from,
+  // the ray origin with its depth component replaced by the plane origin's
+  // (a plane taken from a principal view faces it); in any other
+  // view the ray's crossing with the plane, or the ray origin dropped onto
+  // the plane for a ray that runs along it.
+  void ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const;
+
   bool isSet = false;
   CSys<double> cs;
   e_PAxis pAxis = PAXIS_FREE;

@@ -507,8 +507,11 @@ class Polys {
   // polygons and the sides are reversed, and for dist <= 0 the copies.
   // Every side quad runs its base edge against its polygon, so the shell
   // stays consistent whatever corner a polygon starts at. Nothing happens
-  // when there are fewer directions than points. uv and rowsAlong steer the
-  // side quads' UVs (not mapped in this build: their lists stay empty).
+  // when there are fewer directions than points. With uv given, its make-map
+  // flag set and UV maps in the set, every map gives the side quads UVs that
+  // step by one per node of the band of nodes round each polygon (uv's
+  // stretch mode is set to 1 for it): with rowsAlong, u across the band
+  // (0 at the base, 1 at the copy) and v along it, else the other way.
   void ExtrudePolysUV(DynamicArray<int>* tops, DynamicArray<int>* sides, double dist, const DynamicArray<int>* sel,
                       const VectorArray<Vec3<double>, double>* dirs, bool removeBase, st_UV_OPTIONS* uv,
                       int rowsAlong);

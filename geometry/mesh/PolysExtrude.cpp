@@ -3,11 +3,15 @@
 
 #include <cmath>
 
+#include "foundation/containers/DynamicGrid.h"
+#include "foundation/containers/GridStorage.h"
 #include "foundation/containers/Pair.h"
 #include "foundation/math/BRay.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/mesh/Polys.h"
+#include "geometry/surfaces/GridSurface.h"
 #include "geometry/surfaces/Remap.h"
+#include "options/OptLeg.h"
 #include "geometry/surfaces/SIEP.h"
 
 void Polys::OffsetPolysUV(DynamicArray<int>& made, const DynamicArray<int>* sel, double dist,
@@ -51,8 +55,6 @@ void Polys::OffsetPolysUV(DynamicArray<int>& made, const DynamicArray<int>* sel,
 void Polys::ExtrudePolysUV(DynamicArray<int>* tops, DynamicArray<int>* sides, double dist, const DynamicArray<int>* sel,
                            const VectorArray<Vec3<double>, double>* dirs, bool removeBase, st_UV_OPTIONS* uv,
                            int rowsAlong) {
-  // The side quads' UVs wait for the quad-grid mapping.
-  (void)uv, (void)rowsAlong;
   DynamicArray<int> list;
   if (sel) {
     list = *sel;
@@ -79,6 +81,7 @@ void Polys::ExtrudePolysUV(DynamicArray<int>* tops, DynamicArray<int>* sides, do
   OffsetPolysUV(top, &list, dist, way);
 
   DynamicArray<int> quad(RoomFor{4});
+  Container<DynamicGrid<int>> grids;
   for (int k = 0; k < list.count; ++k) {
     const int b = list.items[k];
     const int t = top.items[top0 + k];
@@ -86,6 +89,17 @@ void Polys::ExtrudePolysUV(DynamicArray<int>* tops, DynamicArray<int>* sides, do
     const Pol* pt = t >= 0 && t < pols.count ? pols.items[t] : nullptr;
     if (!pb || !pt || pb->corners.count < 3 || pt->corners.count != pb->corners.count) continue;
     const int n = pb->corners.count;
+    // The band of nodes around the polygon, base and top, closed by
+    // repeating the first pair: 2 rows of n + 1 with rowsAlong, else n + 1
+    // rows of 2. Its cells are the side quads where they were built.
+    DynamicGrid<int>* g = grids.AddEmptyM(list.count);
+    const bool along = rowsAlong != 0;
+    AllocGridFnc(g->rows, g->nU, g->nV, g->capU, g->capV, along ? 2 : n + 1, along ? n + 1 : 2);
+    for (int l = 0; l <= n; ++l) {
+      const int bl = pb->corners.items[l % n], tl = pt->corners.items[l % n];
+      (along ? g->rows[0][l] : g->rows[l][0]) = bl;
+      (along ? g->rows[1][l] : g->rows[l][1]) = tl;
+    }
     for (int l = 0; l < n; ++l) {
       const int a = pb->corners.items[l], c = pb->corners.items[(l + 1) % n];
       // The first and last corner may name one point: no wall on nothing.
@@ -105,6 +119,20 @@ void Polys::ExtrudePolysUV(DynamicArray<int>* tops, DynamicArray<int>* sides, do
         if (uvMaps.items[j]) uvMaps.items[j]->AddEmptyUVPol(4, pnts.pnt.count);
       polTopo.AddPolPntPolI(q);
       side.Add(q, pnts.pnt.count);
+    }
+  }
+
+  // The sides' UVs step along the bands (before the flips, which carry
+  // them along).
+  if (uv && uv->Active && uvMaps.count > 0) {
+    for (int j = 0; j < uvMaps.count; ++j) {
+      if (!uvMaps.items[j]) continue;
+      uv->StretchMode = 1;
+      for (int k = 0; k < grids.count; ++k) {
+        DynamicGrid<Vec2<double>> d;
+        CalculateDistancesFromPntGrid(d, pnts, *grids.items[k]);
+        uvMaps.items[j]->MapQuadGrid(*grids.items[k], d, nullptr, *this, *uv);
+      }
     }
   }
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "geometry/mesh/PolysTestUtil_test.h"
 #include "geometry/surfaces/Remap.h"
+#include "options/OptLeg.h"
 
 using mesh_test::FakeElements;
 using namespace polys_test;
@@ -403,4 +405,50 @@ TEST(PolysExtrude, BridgeOfAHoleGetsNoSideQuad) {
     EXPECT_FALSE(std::count(c.begin(), c.end(), 0) && std::count(c.begin(), c.end(), 4)) << q;
   }
   EXPECT_TRUE(ClosedConsistent(s));
+}
+
+TEST(PolysExtrude, SideUvsStepAlongTheBand) {
+  for (const int rowsAlong : {1, 0}) {
+    SCOPED_TRACE(rowsAlong);
+    FakeElements e;
+    Polys s(e);
+    Square(s, 0);
+    AddXyUv(s, 0);
+    st_UV_OPTIONS uv;
+    uv.Active = 1;
+    uv.StretchMode = 3;
+    DynamicArray<int> sides;
+    s.ExtrudePolysUV(nullptr, &sides, 1, nullptr, nullptr, false, &uv, rowsAlong);
+    EXPECT_EQ(uv.StretchMode, 1);
+    ASSERT_EQ(sides.count, 4);
+    const UVMap<Polys, Pol, double>& m = *s.uvMaps.items[0];
+    std::set<double> starts;
+    for (int q : sides) {
+      SCOPED_TRACE(q);
+      const Pol& p = *s.pols.items[q];
+      std::set<double> along;
+      for (int c = 0; c < 4; ++c) {
+        Vec2<double> v;
+        ASSERT_TRUE(m.CornerUv(v, q, c));
+        const double across = rowsAlong ? v.x : v.y;
+        along.insert(rowsAlong ? v.y : v.x);
+        EXPECT_EQ(across, p.corners.items[c] < 4 ? 0 : 1);  // base 0, copy 1
+      }
+      ASSERT_EQ(along.size(), 2u);
+      EXPECT_EQ(*along.rbegin() - *along.begin(), 1);
+      starts.insert(*along.begin());
+    }
+    EXPECT_EQ(starts, (std::set<double>{0, 1, 2, 3}));  // one step per edge round the band
+    EXPECT_TRUE(UvFollowsCorners(s, 0));
+  }
+  // Without the make-map flag the sides keep empty entries.
+  FakeElements e;
+  Polys s(e);
+  Square(s, 0);
+  AddXyUv(s, 0);
+  st_UV_OPTIONS off;
+  DynamicArray<int> sides;
+  s.ExtrudePolysUV(nullptr, &sides, 1, nullptr, nullptr, false, &off, 1);
+  Vec2<double> v;
+  for (int q : sides) EXPECT_FALSE(s.uvMaps.items[0]->CornerUv(v, q, 0));
 }

@@ -501,7 +501,8 @@ class Polys {
   // polygon of three or more corners that no other polygon shares. tops and
   // sides, when given, receive the copies (parallel to the list, -1 for a
   // listed index naming no polygon) and the side quads. Side quads take
-  // their polygon's identity and empty UV lists. Faces end turned one way
+  // their polygon's identity and UV lists of 4 entries (empty unless uv
+  // maps them, below). Faces end turned one way
   // round the shell: with removeBase the listed polygons are deleted (slots
   // left empty) and the sides reversed; otherwise for dist > 0 the listed
   // polygons and the sides are reversed, and for dist <= 0 the copies.

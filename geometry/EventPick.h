@@ -15,6 +15,10 @@
 template <class T>
 class BaseViewport;
 template <class T>
+class BBubble;
+template <class T>
+class BBox2D;
+template <class T>
 class SSlave;
 class Hnd;
 template <class T>
@@ -38,6 +42,18 @@ class Event {
   // The viewport the event happened in; null when there is none (then the
   // axis views are projected by CalcPntVpt as well).
   virtual const BaseViewport<T>* EventViewport() const { return nullptr; }
+  // Quick tests that let a candidate's own snap test be skipped: whether the
+  // cursor ray passes the bubble within sqrt(thresh2) (the free views), and
+  // whether the cursor lies over the box, given in the two components the
+  // principal view shows, widened by thresh. Here nothing is turned away.
+  virtual bool IsIntersectBubble(const BBubble<T>& bubble, T thresh2) const {
+    (void)bubble, (void)thresh2;
+    return true;
+  }
+  virtual bool IsIntersectBox2D(const BBox2D<T>& box, T thresh) const {
+    (void)box, (void)thresh;
+    return true;
+  }
   // Offers a snap candidate: the event takes pick (which may be null) in
   // every case, wraps it with the object `obj` names and keeps the candidate
   // when it passes its own checks. obj is the tool framework's observer of

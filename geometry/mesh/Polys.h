@@ -20,8 +20,10 @@
 // (the object normals offsets and extrusions move along), PolysHoles.cpp,
 // PolysConvert.cpp, PolysMeasure.cpp and PolysJoin.cpp (holes, surface
 // conversions and splitting, measures, join, repair and explode) and
-// PolysReduce.cpp (merging coplanar neighbours and straight outline points)
-// and PolysExtrude.cpp (offset copies).
+// PolysReduce.cpp (merging coplanar neighbours and straight outline points),
+// PolysExtrude.cpp (offset copies and extrusions) and PolysPicks.cpp
+// (picks turned into positions, segments and inserted points, and the
+// set's snap candidates).
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
@@ -41,6 +43,11 @@
 #include "geometry/mesh/UVMaps.h"
 
 class ec_ScaleType;
+struct st_UV_OPTIONS;
+template <class T>
+class Remap;
+template <class T>
+class GeomPick;
 template <class T>
 class BaseViewport;
 template <class T>
@@ -55,6 +62,14 @@ template <class T>
 class QuadPolygon;
 template <class T>
 class Container2D;
+
+// Whether an extrusion of surfaces gets its base copies (the "Thickness"
+// choice): 0 "auto" when every extrusion succeeded, 1 "yes" always, 2 "no".
+enum e_ThicknessMode : std::int32_t {
+  ThicknessMode_Auto = 0,
+  ThicknessMode_Yes = 1,
+  ThicknessMode_No = 2,
+};
 
 // The counts of Polys::FixPolysUV.
 struct st_FIXPOLYS {
@@ -480,6 +495,95 @@ class Polys {
   // points; listed indices naming no polygon get -1 in made.
   void OffsetPolysUV(DynamicArray<int>& made, const DynamicArray<int>* sel, double dist,
                      const VectorArray<Vec3<double>, double>& dirs);
+  // A shell from the listed polygons (all when sel is null): their offset
+  // copies by dist along dirs (the point normals when dirs is null; one
+  // direction per point), and a side quad along every edge of a listed
+  // polygon of three or more corners that no other polygon shares. tops and
+  // sides, when given, receive the copies (parallel to the list, -1 for a
+  // listed index naming no polygon) and the side quads. Side quads take
+  // their polygon's identity and UV lists of 4 entries (empty unless uv
+  // maps them, below). Faces end turned one way
+  // round the shell: with removeBase the listed polygons are deleted (slots
+  // left empty) and the sides reversed; otherwise for dist > 0 the listed
+  // polygons and the sides are reversed, and for dist <= 0 the copies.
+  // Every side quad runs its base edge against its polygon, so the shell
+  // stays consistent whatever corner a polygon starts at. Nothing happens
+  // when there are fewer directions than points. With uv given, its make-map
+  // flag set and UV maps in the set, every map gives the side quads UVs that
+  // step by one per node of the band of nodes round each polygon (uv's
+  // stretch mode is set to 1 for it): with rowsAlong, u across the band
+  // (0 at the base, 1 at the copy) and v along it, else the other way.
+  void ExtrudePolysUV(DynamicArray<int>* tops, DynamicArray<int>* sides, double dist, const DynamicArray<int>* sel,
+                      const VectorArray<Vec3<double>, double>* dirs, bool removeBase, st_UV_OPTIONS* uv,
+                      int rowsAlong);
+  // Appends to out the thickness copies of the listed surfaces (all when
+  // sel is empty, which then receives every surface index), with side walls
+  // along the selection's boundary, each point moved by thickness along the
+  // direction that keeps every surface at it the same distance away. Then,
+  // by mode, the base: copies of the listed surfaces, so that every face of
+  // the solid looks out of it (the appended surfaces are reversed for a
+  // negative thickness, the base copies for a positive one). remap takes
+  // this set's points into out's (remap.src this set's points, remap.dst
+  // out's). Nothing happens for |thickness| < 1e-10 or a thickness that is
+  // not a number, for out being this set, or for a remap between other
+  // point containers. Builds a surface topology of its own.
+  void ExtrudeNurbs(Polys& out, Remap<double>& remap, DynamicArray<int>& sel, e_ThicknessMode mode,
+                    double thickness) const;
+
+  // ---------------------------------------------- picks (PolysPicks.cpp)
+  // A polygon pick names polygon ItemI, edge EdgI (corner EdgI to the next)
+  // and either an end (its stored edge point: 0 the start, 1 the end) or a
+  // parameter EdgT; a surface-edge pick names surface ItemI, loop Ih, edge
+  // EdgI of that loop and a control point of the edge segment or a
+  // parameter. Picks naming anything the set does not have fit nothing.
+  // The queries over shared edges need the polygon and surface topologies
+  // current.
+
+  // The position a polygon edge pick's parameter or a surface-edge pick
+  // names; false for other picks, picks naming nothing here, a polygon pick
+  // without parameter, or a position that is not finite.
+  bool CalculatePickPos(Vec3<double>& out, const GeomPick<double>& pick) const;
+  // The point index a polygon pick's end or a surface pick's control point
+  // names; -1 otherwise.
+  int PickPnt(const GeomPick<double>& pick) const;
+  // A new segment along the picked edge (the caller owns it), turned to
+  // start at the picked end: over this set's points for a polygon, a clone
+  // of the edge segment for a surface. Null for other picks and picks
+  // naming no edge here.
+  BaseSegment<double>* ClonePickEdgSeg(const GeomPick<double>& pick) const;
+  // A pick at one end of its edge goes to the other end; any other pick is
+  // left as it is.
+  void FlipEndSegPntI(GeomPick<double>& pick) const;
+  // A surface-edge pick becomes a pick of the end of its edge segment
+  // nearer its parameter (the start without one, the end from the middle
+  // parameter on); any other pick is left as it is.
+  void AlignToEndSegPntI(GeomPick<double>& pick) const;
+  // Appends one pick per polygon (unless surfacesOnly) or surface edge that
+  // runs the picked edge, the picked item included, each with the picked
+  // place as its own parameter (1 - t along an edge run the other way).
+  // Picks of other kinds, or naming no edge here, add nothing.
+  void CalculateEdgIncidPicks(Container<GeomPick<double>>& out, const GeomPick<double>& pick,
+                              bool surfacesOnly) const;
+  // Surface b.ItemI uses a point of an outer edge of surface a.ItemI (the
+  // edges' first points left out).
+  bool IsSurfPicksConnected(const GeomPick<double>& a, const GeomPick<double>& b) const;
+  // Appends to out copies of the picked polygons and surfaces with the
+  // picked edge points inserted; polOut and surfOut receive the indices
+  // (of this set) copied. Picks at one position (within tol on each axis)
+  // share one point of out, and a polygon edge takes a point once; a split
+  // of a NURBS surface carries on across its opposite edge to the
+  // neighbours there. Picks without a parameter and picks of other kinds
+  // are dropped. This set is not changed, but its topologies are built when
+  // they are not current.
+  void IncludePicks(Polys& out, DynamicArray<int>& polOut, DynamicArray<int>& surfOut,
+                    const Container<GeomPick<double>>& picks, double tol);
+  // Offers the polygons near the cursor (within the snapping options'
+  // SnapPix pixels) as snap candidates: each polygon whose bubble (cs taking
+  // it into world) passes the event's quick test offers its corners, edges
+  // and face. Nothing unless mask holds a polygon snap (0x1000, 0x4000,
+  // 0x8000).
+  void CalcNearSnap(Event<double>& ev, const SSlave<Hnd>& hnd, SSlave<Wrap>& wrap, CSys<double> cs,
+                    f_SnapMask mask) const;
 
  private:
   void RefreshSurfs();

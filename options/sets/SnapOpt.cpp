@@ -4,6 +4,7 @@
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
 #include "options/DistCell.h"
+#include "options/Opt.h"
 
 namespace {
 
@@ -71,6 +72,15 @@ bool SnapOpt::IsUcs() const {
   const BTag* t = TagAt(kMode);
   const int mode = t && t->IsTag() ? static_cast<const Tag*>(t)->Int() : 0;
   return mode == 1 || mode == 2;
+}
+
+const SnapOpt& SnapOpt::Current() {
+  if (g_opt.Obj()) {
+    const BTag* t = g_opt->TagAt(g_opt->FindTag("SnapData"));
+    if (const auto* set = t ? dynamic_cast<const SnapOpt*>(t->Get()) : nullptr) return *set;
+  }
+  static const SnapOpt* fallback = new SnapOpt;
+  return *fallback;
 }
 
 int SnapOpt::IntOf(int index) const {

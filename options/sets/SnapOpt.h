@@ -56,6 +56,10 @@ class SnapOpt : public HCell {
   f_SnapMask CalcSnapMask() const;
   // Whether the work plane is on: Mode 1 (auto) or 2 (fixed).
   bool IsUcs() const;
+  // The snapping options of the options root, or their defaults when there
+  // is no options root (never null; the defaults live as long as the
+  // process, so callers may hold the reference).
+  static const SnapOpt& Current();
 
   // Named readers of the fields the tool framework uses (an integer field
   // reads 0 and a switch false when missing), and the changes of the two

@@ -28,15 +28,7 @@ int IntField(const SnapOpt& opt, int index, int fallback) {
 
 }  // namespace
 
-const SnapOpt& BEvent::SnapOptC() {
-  if (g_opt.Obj()) {
-    const BTag* t = g_opt->TagAt(g_opt->FindTag("SnapData"));
-    if (const auto* set = t ? dynamic_cast<const SnapOpt*>(t->Get()) : nullptr) return *set;
-  }
-  // Kept for the life of the process: callers hold the reference.
-  static const SnapOpt* fallback = new SnapOpt;
-  return *fallback;
-}
+const SnapOpt& BEvent::SnapOptC() { return SnapOpt::Current(); }
 
 BEvent::BEvent() : master(this) {}
 

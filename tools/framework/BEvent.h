@@ -85,12 +85,12 @@ class BEvent : public Event<double> {
   // the sphere's point nearest the ray projects (centrally, whatever the
   // view) within sqrt(thresh2) of the event point. thresh2 <= 0 or a zero
   // radius: only a ray through the sphere hits. For the free views.
-  virtual bool IsIntersectBubble(const BBubble<double>& bubble, double thresh2) const;
+  bool IsIntersectBubble(const BBubble<double>& bubble, double thresh2) const override;
   // Whether the ray origin lies over the box widened by thresh, in the two
   // components the principal view shows (inclusive). The 2D box is given in
   // those two components. For the principal views.
   virtual bool IsIntersectBox(const BBox<double>& box, double thresh) const;
-  virtual bool IsIntersectBox2D(const BBox2D<double>& box, double thresh) const;
+  bool IsIntersectBox2D(const BBox2D<double>& box, double thresh) const override;
   virtual bool IsThisSM() const { return true; }
   virtual const SMaster<BEvent>* ThisSMC() const { return &master; }
   virtual const SSlave<BEvent>* ThisSLC() const { return &master; }

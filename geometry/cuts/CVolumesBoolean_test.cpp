@@ -305,4 +305,51 @@ TEST_F(Boolean, CoplanarAndTouchingBoxes) {
   }
 }
 
+TEST_F(Boolean, OpenVolumeDecidesOnlyItsOwnPieces) {
+  Polys open{e};
+  AddBox(open, V3(0, 0, 0), V3(2, 2, 2), 100);
+  DynamicArray<int> top;
+  top.Add(1, 1);
+  open.SetPolNull(top);
+  open.ShrinkNull();
+  vol.AddObject(open, false, 4, nullptr);
+  AddBox(in, V3(1, 1, 1), V3(3, 3, 3));
+  DynamicArray<int> removed;
+  vol.BooleanRT_UV(out, &removed, in, nullptr, RTBOOL_Intersect, kTol);
+  ASSERT_FALSE(vol.IsObjVolume(0));
+  // Only the volume's two unit squares inside the cube: none of the cube.
+  double area = 0;
+  for (int i = 0; i < out.pols.count; ++i) {
+    area += out.CalculatePolygonArea(i);
+    for (int c : out.pols.items[i]->corners) {
+      const V3& p = out.pnts.pnt[c].pos;
+      EXPECT_TRUE(p.x > 1 - kTol && p.x < 2 + kTol && p.y > 1 - kTol && p.y < 2 + kTol && p.z > 1 - kTol &&
+                  p.z < 2 + kTol);
+    }
+  }
+  EXPECT_NEAR(area, 2, 1e-9);
+  EXPECT_EQ(removed.count, 5);  // the two cut faces and the three untouched outside
+}
+
+TEST_F(Boolean, UnionStopsOnceTheNewGeometryIsUsedUp) {
+  AddVolume(V3(0, 0, 0), V3(2, 2, 2), 100);
+  AddVolume(V3(0.5, 0.5, 0.5), V3(1.5, 1.5, 1.5), 200);
+  AddBox(in, V3(0, 0, 0), V3(1, 1, 1));  // inside the first, sharing three of its faces
+  DynamicArray<int> removed;
+  vol.BooleanRT_UV(out, &removed, in, nullptr, RTBOOL_Union, kTol);
+  EXPECT_GT(vol.objects.items[0]->CutEdgCount(), 0);
+  EXPECT_EQ(vol.objects.items[1]->CutEdgCount(), 0);  // never visited
+  for (int r : removed) EXPECT_LT(r, 200);
+  Polys host{e};
+  HostAfter(host, vol, removed, out);
+  DynamicArray<int> second;
+  for (int i = 0; i < host.pols.count; ++i)
+    if (host.pols.items[i]->elemI >= 200) second.Add(i, 6);
+  host.SetPolNull(second);
+  host.ShrinkNull();
+  host.Join(kTol);
+  ExpectClosed(host);
+  EXPECT_NEAR(EnclosedVolume(host), 8, 1e-9);
+}
+
 }  // namespace

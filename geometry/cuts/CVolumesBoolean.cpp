@@ -28,6 +28,33 @@ bool Overlap(const BBox<double>& a, const BBox<double>& b, double tol) {
          b.min.y <= a.max.y + tol && a.min.z <= b.max.z + tol && b.min.z <= a.max.z + tol;
 }
 
+// Moves every polygon slot of src (a set about to be dropped) to the end of
+// dst, onto dst's points with the corners raised by shift, and appends src's
+// UV lists to dst's maps matched by name. Polygons keep their planar forms
+// and boxes (positions do not change). src is left without polygons.
+void MovePols(Polys& dst, Polys& src, int shift) {
+  if (&dst == &src) return;
+  const int first = dst.pols.count;
+  const int n = src.pols.count;
+  for (int i = 0; i < n; ++i) {
+    Pol* p = src.pols.items[i];
+    src.pols.items[i] = nullptr;
+    if (p != nullptr) {
+      p->points = &dst.pnts;
+      if (shift != 0)
+        for (int& c : p->corners) c += shift;
+    }
+    dst.pols.items = MoveItemToCont(dst.pols.items, dst.pols.count, dst.pols.capacity, p, n);
+  }
+  if (dst.uvMaps.count > 0 || src.uvMaps.count > 0) {
+    dst.uvMaps.Unify(src.uvMaps, first);
+    dst.uvMaps.AddUvPolysExt(src);
+  }
+  src.pols.count = 0;
+  src.polTopo.pntPol.Reset();
+  dst.polTopo.pntPol.Reset();
+}
+
 // The result gathered on the working copy's point indices. Its points are a
 // copy of the working copy's points, grown before each add so every copied
 // polygon finds its corners; at the end they are replaced by the working
@@ -50,6 +77,11 @@ struct Result {
     else
       set.AddPolysEqualPntsUV(src);
     return first;
+  }
+  // The same for a set about to be dropped: its polygons move.
+  void Take(Polys& src, const Points<double>& numbering) {
+    Grow(numbering);
+    MovePols(set, src, 0);
   }
 };
 
@@ -152,8 +184,7 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
       const int* starts = b < freeB.rowCount ? freeB.rows[b] : nullptr;
       const int n = b < freeB.rowCount ? freeB.itemCounts[b] : 0;
       if (act == Act::Keep) {
-        KB.uvMaps.Unify(piece.uvMaps, KB.pols.count);
-        KB.AddPolysEqualPntsUV(piece);
+        MovePols(KB, piece, 0);
         B.ExportConnectedPolys_cumulative(keepB, starts, n);
       } else if (act == Act::Drop) {
         B.ExportConnectedPolys_cumulative(listB, starts, n);
@@ -206,7 +237,7 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
             }
             break;
           case RTBOOL_Intersect:
-            if (code == 2 || code == 3) res.Add(piece, FA.pnts, nullptr);
+            if (code == 2 || code == 3) res.Take(piece, FA.pnts);
             if (code == 2) {
               A.ExportConnectedPolys_cumulative(rest, starts, n);
               res.Add(A, FA.pnts, &rest);
@@ -229,25 +260,23 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
     A.pnts.uv.Reset();
     A.pnts.pnt.AddArray(FA.pnts.pnt);
     for (int k = 0; k < marked.count; ++k) {
-      const Polys& piece = *piecesA.items[marked[k]];
-      if (mode == RTBOOL_Union) {
-        A.uvMaps.Unify(piece.uvMaps, A.pols.count);
-        A.AddPolysEqualPntsUV(piece);
-      } else {
-        res.Add(piece, A.pnts, nullptr);
-      }
+      Polys& piece = *piecesA.items[marked[k]];
+      if (mode == RTBOOL_Union)
+        MovePols(A, piece, 0);
+      else
+        res.Take(piece, A.pnts);
     }
     if (KB.pols.count > 0) {
       A.UnifyPointsAobj_withBobj(B, KB);
-      res.Add(KB, A.pnts, nullptr);
+      res.Take(KB, A.pnts);
     }
     RebuildTopo(A);
   }
 
-  if ((mode == RTBOOL_Union && inside == 0) || (mode == RTBOOL_Intersect && inside != 0)) res.Add(A, A.pnts, nullptr);
+  if ((mode == RTBOOL_Union && inside == 0) || (mode == RTBOOL_Intersect && inside != 0)) res.Take(A, A.pnts);
   if (PolCount(res.set) > 0) {
-    res.set.pnts.pnt.Reset();
-    res.set.pnts.pnt.AddArray(A.pnts.pnt);
-    out.AddPolysNurbsUV(res.set, true, false, false);
+    const int shift = out.pnts.pnt.count;
+    out.pnts.pnt.AddArray(A.pnts.pnt);
+    MovePols(out, res.set, shift);
   }
 }

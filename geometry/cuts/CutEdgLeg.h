@@ -120,8 +120,9 @@ class CutEdgLeg : public Polys {
   // so on an out without points the face indices are the engine's; an out
   // that holds points already has the faces shifted by its count. With
   // fixCracks each face loses its spikes (within tol) and is turned to the
-  // source polygon's normal. A polygon without a usable planar form is
-  // listed and gives no face. Untouched polygons are not copied.
+  // source polygon's normal. A listed polygon that cannot be traced (no
+  // usable planar form, or no face closes) comes out whole as its only
+  // face. Untouched polygons are not copied.
   void splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCracks, double tol);
   // Groups faces (a splitPolysUV output of this engine, on the engine's
   // point indices) into pieces connected across edges that are no cut

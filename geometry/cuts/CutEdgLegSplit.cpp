@@ -108,6 +108,16 @@ struct HalfEdges {
   }
 };
 
+// Every map of s given empty lists up to polygon slot fi, so the next list
+// appended belongs to polygon fi.
+void PadUvLists(Polys& s, int fi) {
+  for (int m = 0; m < s.uvMaps.count; ++m) {
+    auto* map = s.uvMaps.items[m];
+    if (map == nullptr) continue;
+    while (map->pols.count < fi) map->AddEmptyUVPol(0, 16);
+  }
+}
+
 }  // namespace
 
 void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCracks, double tol) {
@@ -132,12 +142,27 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
     const Pol* p = pols.items[j];
     if (p == nullptr || j >= polTouched.count || !polTouched[j] || p->corners.count <= 2) continue;
     split.Add(j, 16);
+    // A listed polygon always leaves a face: one that cannot be traced (no
+    // usable planar form, or no loop closing with a positive turn) comes out
+    // whole, so a caller replacing the split polygons by their faces loses
+    // nothing.
+    auto keepWhole = [&]() {
+      DynamicArray<int> idx;
+      for (int k = 0; k < p->corners.count; ++k) idx.Add(p->corners[k] + base, p->corners.count);
+      if (!out.AddPol(idx, 16)) return;
+      const int fi = out.pols.count - 1;
+      out.pols.items[fi]->SetElemSketchMat(-1, p->sketchColor, p->material, -1);
+      PadUvLists(out, fi);
+      out.uvMaps.AddUVPol_pntext(j, 16, uvMaps);
+    };
     const PolPlane* f = p->Plane();
     const int n = p->corners.count;
-    if (f == nullptr || f->IsEmpty() || f->corners.count != n) continue;
-    bool usable = true;
+    bool usable = f != nullptr && !f->IsEmpty() && f->corners.count == n;
     for (int k = 0; k < n && usable; ++k) usable = p->corners[k] >= 0 && p->corners[k] < total;
-    if (!usable) continue;
+    if (!usable) {
+      keepWhole();
+      continue;
+    }
     auto claim = [&](int v) {
       owner[v] = j;
       he.out[v].clear();
@@ -255,18 +280,17 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
         holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity, new DynamicArray<int>(loop), 4);
       }
     }
-    if (faces.count == 0) continue;
+    if (faces.count == 0) {
+      keepWhole();
+      continue;
+    }
     if (holes.count > 0) out.AddPolysHoles(faces, holes, false, f->frame, tol);
 
     DynamicArray<int> idx;
     for (int k = 0; k < faces.count; ++k) {
       const int fi = faces[k];
       const Pol* q = out.pols.items[fi];
-      for (int m = 0; m < out.uvMaps.count; ++m) {
-        auto* map = out.uvMaps.items[m];
-        if (map == nullptr) continue;
-        while (map->pols.count < fi) map->AddEmptyUVPol(0, 16);
-      }
+      PadUvLists(out, fi);
       idx.count = 0;
       if (q != nullptr)
         for (int c = 0; c < q->corners.count; ++c) idx.Add(q->corners[c] - base, q->corners.count);

@@ -112,6 +112,22 @@ TEST(SplitPolys, TouchedPolygonWithoutCutEdgesKeepsItsOutlineAndEdgePoints) {
   ExpectUvsFollowPositions(out);
 }
 
+// Regression: a touched polygon the tracing cannot use gave no face, so a
+// caller replacing split polygons by their faces lost it.
+TEST(SplitPolys, PolygonWithoutPlanarFormComesOutWhole) {
+  Square sq;
+  sq.c->pols.items[0]->plane.ResetObj();
+  sq.c->polTouched[0] = true;
+  Polys out{sq.e};
+  DynamicArray<int> split;
+  sq.Split(out, split);
+  ASSERT_EQ(split.count, 1);
+  ASSERT_EQ(out.pols.count, 1);
+  EXPECT_EQ(out.pols.items[0]->corners.count, 4);
+  EXPECT_NEAR(Area(out, 0), 16, 1e-9);
+  ExpectUvsFollowPositions(out);
+}
+
 TEST(SplitPolys, CutEdgesAlongTheBoundarySplitNothing) {
   struct Case {
     const char* name;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <algorithm>
 #include <map>
+#include <random>
 #include <utility>
 
 #include "geometry/cuts/CVolumes.h"
@@ -350,6 +352,56 @@ TEST_F(Boolean, UnionStopsOnceTheNewGeometryIsUsedUp) {
   host.Join(kTol);
   ExpectClosed(host);
   EXPECT_NEAR(EnclosedVolume(host), 8, 1e-9);
+}
+
+// Pairs of boxes with corners on a grid of unit steps, so faces coincide,
+// touch or cross in every combination: the host's geometry after the
+// boolean (the volume's polygons not removed, plus the output) is closed
+// and encloses the exact volume. A volume apart from the new box is not
+// visited, so intersection leaves it where it is.
+TEST(BooleanProperty, GridBoxPairsGiveClosedResultsOfExactVolume) {
+  std::mt19937 rng(7);
+  for (int it = 0; it < 300; ++it) {
+    double c[12];
+    for (double& x : c) x = static_cast<double>(rng() % 4);
+    const V3 a0(std::min(c[0], c[1]), std::min(c[2], c[3]), std::min(c[4], c[5]));
+    const V3 a1(std::max(c[0], c[1]), std::max(c[2], c[3]), std::max(c[4], c[5]));
+    const V3 b0(std::min(c[6], c[7]), std::min(c[8], c[9]), std::min(c[10], c[11]));
+    const V3 b1(std::max(c[6], c[7]), std::max(c[8], c[9]), std::max(c[10], c[11]));
+    const V3 da = a1 - a0, db = b1 - b0;
+    if (da.x * da.y * da.z == 0 || db.x * db.y * db.z == 0) continue;
+    auto overlap = [](double l0, double h0, double l1, double h1) { return std::min(h0, h1) - std::max(l0, l1); };
+    const double ox = overlap(a0.x, a1.x, b0.x, b1.x), oy = overlap(a0.y, a1.y, b0.y, b1.y),
+                 oz = overlap(a0.z, a1.z, b0.z, b1.z);
+    const bool apart = ox < 0 || oy < 0 || oz < 0;
+    const double both = apart ? 0 : ox * oy * oz;
+    const double va = da.x * da.y * da.z, vb = db.x * db.y * db.z;
+    for (e_RTBOOL mode : {RTBOOL_Union, RTBOOL_Subtract, RTBOOL_Intersect}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << " volume " << a0.x << a0.y << a0.z << "-" << a1.x << a1.y
+                                        << a1.z << " new " << b0.x << b0.y << b0.z << "-" << b1.x << b1.y << b1.z);
+      FakeElements e;
+      Polys box{e}, cube{e}, out{e}, host{e};
+      AddBox(box, a0, a1, 100);
+      AddBox(cube, b0, b1);
+      CVolumes v;
+      v.AddObject(box, false, 4, nullptr);
+      DynamicArray<int> removed;
+      v.BooleanRT_UV(out, &removed, cube, nullptr, mode, kTol);
+      HostAfter(host, v, removed, out);
+      host.Join(kTol);
+      // Boxes meeting along an edge or at a corner make a union whose
+      // shared edges bound four faces: closed, but not two polygons an edge.
+      const int contact = (ox == 0) + (oy == 0) + (oz == 0);
+      if (!apart && contact >= 2 && mode == RTBOOL_Union)
+        EXPECT_TRUE(host.IsPolVolumeObj());
+      else
+        ExpectClosed(host);
+      const double want = mode == RTBOOL_Union      ? va + vb - both
+                          : mode == RTBOOL_Subtract ? va - both
+                                                    : (apart ? va : both);
+      EXPECT_NEAR(EnclosedVolume(host), want, 1e-9);
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // a cut engine with a box tree over its polygons (same index) and a flag
 // telling whether it is closed, computed when first asked for.
 
+#include <cstdint>
+
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/math/BBox.h"
@@ -10,6 +12,15 @@
 #include "geometry/cuts/CutEdgLeg.h"
 
 class Elements;
+
+// The modes of CVolumes::BooleanRT_UV.
+enum e_RTBOOL : std::int32_t {
+  RTBOOL_None = 0,       // the new geometry added unchanged
+  RTBOOL_Union = 1,
+  RTBOOL_Subtract = 2,   // the volumes minus the new geometry
+  RTBOOL_Intersect = 3,
+  RTBOOL_CutOnly = 4,    // the volume polygons crossed are reported, nothing is added
+};
 
 class CVolumes {
  public:
@@ -59,6 +70,23 @@ class CVolumes {
   // towards another far point, and the first segment whose crossings all
   // lie strictly inside polygons decides.
   bool CalcPointInside(int i, const Vec3<double>& p, double tol) const;
+
+  // (CVolumesBoolean.cpp) Combines the new geometry in (taken from cs into
+  // world when cs is given) with the volumes: appends to out the polygons
+  // to write, with their points and UV maps, and, when removed is given,
+  // appends the element indices of the host polygons to delete (the volume
+  // polygons that were split or dropped); without it, the untouched volume
+  // polygons next to a kept piece are written to out as well. Pieces of
+  // the new geometry are decided only against closed volumes. The volumes
+  // keep their polygons; their cut bookkeeping stays filled (see
+  // FreeVolumesWithCuts). Everything appended to out is shifted by out's
+  // point count on entry.
+  // Mode None, an unknown mode, CutOnly without volumes, and new geometry
+  // or a volume holding a coordinate that is not a number all add in
+  // unchanged (no frame applied) and remove nothing. Empty new geometry
+  // changes nothing. Cuts and tests use tol.
+  void BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys& in, CSys<double>* cs, e_RTBOOL mode,
+                    double tol);
 
  private:
   void AddTree(int step);

@@ -111,7 +111,38 @@ class CutEdgLeg : public Polys {
   void solveCutEdgBasePol_FindExisting(int i, CutEdgLeg& B, int j, PNTEDGPARAMPARAM& rec,
                                        PNTEDGPARAMPARAM& bRec);
 
-  // (CutEdgLegSplit.cpp) Appends the polygons not yet flagged in polTouched
+  // (CutEdgLegSplit.cpp) Appends to out the faces into which the cut edges
+  // divide every touched polygon of three or more corners, traced in the
+  // polygon's planar form, with the polygon's sketch colour and material
+  // (element -1) and UVs interpolated from it; closed cut loops inside a
+  // face become its holes. split receives the source polygons. out gets a
+  // copy of every engine point first (then the cut points as new points),
+  // so on an out without points the face indices are the engine's; an out
+  // that holds points already has the faces shifted by its count. With
+  // fixCracks each face loses its spikes (within tol) and is turned to the
+  // source polygon's normal. A listed polygon that cannot be traced (no
+  // usable planar form, or no face closes) comes out whole as its only
+  // face. Untouched polygons are not copied.
+  void splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCracks, double tol);
+  // Groups faces (a splitPolysUV output of this engine, on the engine's
+  // point indices) into pieces connected across edges that are no cut
+  // edge. Per piece, at the same index: the piece (a copy of all the face
+  // set's points, its faces with their UVs), its row of points that end no
+  // cut edge (as met, possibly repeated) and the cut edges bounding it.
+  // Points at the ends of bounding cut edges are marked new in faces.
+  void explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 1>& piecePoints,
+                         Container<DynamicArray<int>>& pieceEdges, Polys& faces);
+  // The class of piece (an explodeSplitPolys piece of pieceEngine, its
+  // polygon topology current) against otherFaces (the other engine's split
+  // faces, topology current), read at the first bounding cut edge that has
+  // faces of the other set: 2 inside, 3 on the other surface facing the
+  // same way, 4 outside, 5 on it facing the other way. 4 when no cut edge
+  // decides (an open other set with one face along the edge has no
+  // outside). Reads no member of the engine it is called on.
+  int booleanAB(Polys& piece, Polys& otherFaces, const DynamicArray<int>& pieceCutEdges, const CutEdgLeg& pieceEngine,
+                const CutEdgLeg& otherEngine) const;
+
+  // Appends the polygons not yet flagged in polTouched
   // that are reached from the n start points through shared corners,
   // flagging them; the touched polygons stop the walk, so repeated calls
   // add up. Needs a current polygon topology.

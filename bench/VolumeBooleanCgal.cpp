@@ -1,0 +1,43 @@
+// CGAL's corefinement booleans (Polygon_mesh_processing), in their fastest
+// documented set-up: Surface_mesh over the exact-predicates,
+// inexact-constructions kernel, default named parameters.
+
+#include "bench/VolumeBooleanCgal.h"
+
+#ifdef ZARVO_HAVE_CGAL
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Surface_mesh.h>
+
+namespace {
+
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Mesh = CGAL::Surface_mesh<K::Point_3>;
+namespace PMP = CGAL::Polygon_mesh_processing;
+
+void Build(Mesh& m, const TriMesh& t) {
+  std::vector<Mesh::Vertex_index> v;
+  v.reserve(t.points.size());
+  for (const auto& p : t.points) v.push_back(m.add_vertex(K::Point_3(p[0], p[1], p[2])));
+  for (const auto& f : t.tris) m.add_face(v[f[0]], v[f[1]], v[f[2]]);
+}
+
+}  // namespace
+
+double CgalBooleanVolume(const TriMesh& a, const TriMesh& b, int mode) {
+  try {
+    Mesh ma, mb, out;
+    Build(ma, a);
+    Build(mb, b);
+    bool ok = false;
+    if (mode == 1) ok = PMP::corefine_and_compute_union(ma, mb, out);
+    if (mode == 2) ok = PMP::corefine_and_compute_difference(ma, mb, out);
+    if (mode == 3) ok = PMP::corefine_and_compute_intersection(ma, mb, out);
+    if (!ok) return -1;
+    return out.number_of_faces() == 0 ? 0.0 : CGAL::to_double(PMP::volume(out));
+  } catch (...) {
+    return -1;
+  }
+}
+#endif

@@ -1,5 +1,7 @@
 #include "tools/snap/Ucs.h"
 
+ZARVO_CELL_CREATE(Ucs)
+
 void Ucs::ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const {
   if (!IsPrincipalAxis(axis) || axis != pAxis) {
     cs.IntersectEventCSys(out, ray);

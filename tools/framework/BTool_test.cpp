@@ -220,6 +220,30 @@ TEST(BTool, HandleDrawing) {
   }
 }
 
+// An origin handle, as the construction-plane tool's.
+class OriginHnd : public Hnd {
+ public:
+  using Hnd::Hnd;
+  bool IsOriginHnd() const override { return true; }
+};
+
+TEST(BTool, ViewportBoxOfTheHandlesSeenFromTheCamera) {
+  ProbeTool tool;
+  RecordingViewport vp;
+  vp.frame = CSys<double>();  // drawing plane z = 0
+  vp.camRay = BRay<double>(Vec3<double>(0, 0, 10), Vec3<double>(0, 0, -1));
+  EXPECT_FALSE(tool.CalcBoxVpt(vp).isSet);
+  Hnd near(Vec3<double>(1, 1, 5)), onPlane(Vec3<double>(-1, 0.5, 0)), level(Vec3<double>(3, 0, 10));
+  OriginHnd origin(Vec3<double>(9, 9, 0));
+  for (Hnd* h : {&near, &onPlane, &level, static_cast<Hnd*>(&origin)}) Observe(tool, *h);
+  // near projects to (2, 2); the handle level with the camera has no
+  // projection and the origin handle does not count.
+  const BBox2D<double> box = tool.CalcBoxVpt(vp);
+  ASSERT_TRUE(box.isSet);
+  EXPECT_EQ(box.min, Vec2<double>(-1, 0.5));
+  EXPECT_EQ(box.max, Vec2<double>(2, 2));
+}
+
 TEST(BTool, ParentChoiceHoldsTheTool) {
   class Holder : public Choice {
    public:

@@ -16,6 +16,11 @@
 #include "geometry/mesh/ShpInst.h"
 #include "sdk/MeshEdit.h"
 
+template <class T>
+class FSurf;
+template <class T>
+class NSurf;
+
 // Host types and tags the mirror tells apart.
 namespace lwcode {
 constexpr unsigned int kCUR2 = SDK_ID4('C', 'U', 'R', '2');
@@ -123,7 +128,6 @@ class LwElements : public Elements {
   void WriteFace(Pol& pol, int step);
   void WritePolys(Container<Pol>& pols, const PolysUVMaps& uv, const DynamicArray<int>* list) override;
   void WriteUv(const Container<Pol>& pols, const PolysUVMaps& uv, const DynamicArray<int>* list) override;
-  void WriteCurs(Container<Cur>&, Points<double>&, DynamicArray<int>*) override {}
   bool drawPolElemMaterial(st_GCorePolygon* pol, int elem);
   void drawPolMaterial(st_GCorePolygon* pol, int mat);
   void drawSketchColor(st_GCorePolygon* pol, int colour) override;
@@ -140,6 +144,48 @@ class LwElements : public Elements {
   bool IsOutBoxValid() const override { return false; }
   // The positions as new points and one host curve through them.
   st_GCorePolygon* DrawLWCur(VectorArray<Vec3<double>, double>& pts);
+
+  // ------------------------------------------- stored curves and surfaces
+  //
+  // Readers take input polygon elem's control points through table (one
+  // entry per input point, -1 until the point is added to pts, then its
+  // index there; grown to the input when short), so curves and surfaces
+  // that share a host point share one point of pts. A polygon whose tags
+  // are missing or break the packing rules, whose counts run past its
+  // corners or its text, whose degrees lie outside 1 to 3 or reach their
+  // control-point count, whose knots are not finite or decrease, or whose
+  // weights are not finite and positive gives nothing, and leaves pts and
+  // table as they were. Every count is checked before anything is sized.
+
+  // The curve of CUR2 polygon elem (sketch colour from its COLR tag, source
+  // element elem); null for fewer than two corners or a segment count of 0.
+  Cur* AcquireNCur2(Points<double>& pts, int elem, DynamicArray<int>& table) const override;
+  // The curve of QCUR polygon elem: cubic segments over the corners, a
+  // corner whose "NURBS Weight" value is negative ending one segment and
+  // starting the next (a segment needs two corners); weights taken as their
+  // absolute value, 0 as 0.0001, a corner without a value as 1. A curve
+  // (perhaps without segments) for every input polygon; null outside.
+  Cur* AcquireNCurlegacy(Points<double>& pts, int elem, DynamicArray<int>& table) const override;
+  // The flat (kind 1) or grid (any other kind) surface of QSUR polygon
+  // elem, element index elem, material -1; null as above, and when a CHCK
+  // tag does not hold the corner count.
+  Surf<double>* AcquireSurf(Points<double>& pts, int elem, DynamicArray<int>& table) override;
+
+  // One curve as a CUR2 polygon (surface "Nurbs Curve") over its written
+  // control points, a point two segments share listed twice; null for
+  // fewer than two, a control point that cannot be written, or when the
+  // host adds nothing.
+  st_GCorePolygon* DrawNCur2(Points<double>& pts, Cur& cur);
+  // DrawNCur2 of the listed curves (every curve when list is null).
+  void WriteCurs(Container<Cur>& curs, Points<double>& pts, DynamicArray<int>* list) override;
+  // Every surface present, in order: WriteFSurf or WriteNSurf by its kind.
+  void WriteSurfaces(Container<Surf<double>>& surfs, Points<double>& pts) override;
+  // One surface as a QSUR polygon with its tags, sketch colour and surface
+  // (as a face's). A flat surface needs three control points, a grid one
+  // more than two and a surface (IsValid). Neither enters the output list
+  // nor changes its element index.
+  st_GCorePolygon* WriteFSurf(Points<double>& pts, FSurf<double>& surf);
+  st_GCorePolygon* WriteNSurf(Points<double>& pts, NSurf<double>& surf);
 
   // One instance as an SHP3 polygon: the origin, the ends of the three
   // axes scaled by the size, the extra points; tags SDIR, PART, SLIB, SCOR
@@ -160,6 +206,9 @@ class LwElements : public Elements {
   // The text of input polygon elem's tag; null for none.
   const char* ElemTag(int elem, unsigned int tag) const;
   bool HasState() const { return op && op->state; }
+  // The surface of a written polygon as a face's: the input polygon's for
+  // an element index, else the material's, else the current surface.
+  void DrawElemSurface(st_GCorePolygon* pol, int elemI, int material);
   // Per input point, the input polygons that still use it (any type); made
   // by the first Remove after a read.
   DynamicArray<int> pntUses;

@@ -91,6 +91,16 @@ void LwElements::SetElemSelection(int elem, int value) {
   op->polSelect(op->state, inPolIds.items[elem], value);
 }
 
+void LwElements::DrawElemSurface(st_GCorePolygon* pol, int elemI, int material) {
+  if (elemI != -1) {
+    drawPolElemMaterial(pol, elemI);
+  } else if (material != -1) {
+    drawPolMaterial(pol, material);
+  } else if (op && op->polSurf) {
+    if (const char* current = get_active_surface_name()) op->polSurf(op->state, pol, current);
+  }
+}
+
 void LwElements::WriteFace(Pol& pol, int step) {
   const int n = pol.corners.count;
   if (n < 2 || !pol.points || !HasState() || !op->addFace) return;
@@ -103,16 +113,7 @@ void LwElements::WriteFace(Pol& pol, int step) {
   }
   st_GCorePolygon* face = op->addFace(op->state, nullptr, n, ids.items);
   if (!face) return;
-  if (pol.elemI == -1) {
-    if (pol.material == -1) {
-      if (op->polSurf)
-        if (const char* current = get_active_surface_name()) op->polSurf(op->state, face, current);
-    } else {
-      drawPolMaterial(face, pol.material);
-    }
-  } else {
-    drawPolElemMaterial(face, pol.elemI);
-  }
+  DrawElemSurface(face, pol.elemI, pol.material);
   if (pol.sketchColor != -1) drawSketchColor(face, pol.sketchColor);
   pol.elemI = outPolIds.count;
   outPolIds.Add(face, step > 0 ? step : 1);

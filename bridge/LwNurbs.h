@@ -130,6 +130,18 @@ class LwNurbs : public Nurbs<double> {
                                     DynamicArray<st_GCoreVertex*>& vertexHandles, LWChunkString& text,
                                     const GridSurface<double>& surface);
 
+  // The tags of a polygon just added for a curve (NURB, NKNT, NWGT), a
+  // flat surface of the listed loops and vertices control points (NURB kind
+  // 1, NKNT, NWGT, CHCK), or a grid surface (NURB kind 0, NKNT, NWGT,
+  // CHCK). Every writer of these polygons packs its tags here; text is
+  // scratch, sized once for the element.
+  static void WriteCurveTags(st_MeshEditOp* op, st_GCorePolygon* pol, LWChunkString& text,
+                             const Container<BaseSegment<double>>& segs);
+  static void WriteFlatTags(st_MeshEditOp* op, st_GCorePolygon* pol, LWChunkString& text,
+                            const DynamicArray<const Container<BaseSegment<double>>*>& loops, int vertices);
+  static void WriteGridTags(st_MeshEditOp* op, st_GCorePolygon* pol, LWChunkString& text,
+                            const GridSurface<double>& surface);
+
   // Removes every point of the point set (its host handle) and every
   // element's host polygon, each handle once.
   static void Remove(st_MeshEditOp* op, const Nurbs<double>& nurbs);

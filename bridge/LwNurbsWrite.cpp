@@ -179,17 +179,7 @@ st_GCorePolygon* LwNurbs::WriteNCUR(st_MeshEditOp* op, const Handles& ph, Handle
   st_GCorePolygon* pol =
       op->addPoly(op->state, kPolyCUR2, curve.pol, kCurveSurface, vertices.count, vertices.items);
   if (!pol) return nullptr;
-  SizeText(text, vertices.count, kCharsPerVertexSeg);
-  PackCount(text, static_cast<std::uint32_t>(segs.count));
-  for (int s = 0; s < segs.count; ++s) PackCount(text, static_cast<std::uint32_t>(segs.items[s]->Count()));
-  LwPol::WritePolTag(op, pol, kTagNURB, kChainNURB, text.Text());
-  text.Reset();
-  BKnot<double> k;
-  for (int s = 0; s < segs.count; ++s) PackSegKnots(text, *segs.items[s], k);
-  LwPol::WritePolTag(op, pol, kTagNKNT, kChainNKNT, text.Text());
-  text.Reset();
-  for (int s = 0; s < segs.count; ++s) PackSegWeights(text, *segs.items[s]);
-  LwPol::WritePolTag(op, pol, kTagNWGT, kChainNWGT, text.Text());
+  WriteCurveTags(op, pol, text, segs);
   return pol;
 }
 
@@ -261,31 +251,9 @@ st_GCorePolygon* LwNurbs::WriteFSUR(st_MeshEditOp* op, const Handles& ph, Handle
   if (vertices.count == 0) return nullptr;
   st_GCorePolygon* pol = op->addPoly(op->state, kPolyQSUR, surface.pol, nullptr, vertices.count, vertices.items);
   if (!pol) return nullptr;
-  SizeText(text, vertices.count, kCharsPerVertexSeg);
-  PackCount(text, 1);
-  PackCount(text, static_cast<std::uint32_t>(loops.count));
-  for (int l = 0; l < loops.count; ++l) {
-    const Container<BaseSegment<double>>& segs = loops.items[l]->Seg();
-    PackCount(text, static_cast<std::uint32_t>(segs.count));
-    for (int s = 0; s < segs.count; ++s) PackCount(text, static_cast<std::uint32_t>(segs.items[s]->Count()));
-  }
-  LwPol::WritePolTag(op, pol, kTagNURB, kChainNURB, text.Text());
-  text.Reset();
-  BKnot<double> k;
-  for (int l = 0; l < loops.count; ++l) {
-    const Container<BaseSegment<double>>& segs = loops.items[l]->Seg();
-    for (int s = 0; s < segs.count; ++s) PackSegKnots(text, *segs.items[s], k);
-  }
-  LwPol::WritePolTag(op, pol, kTagNKNT, kChainNKNT, text.Text());
-  text.Reset();
-  for (int l = 0; l < loops.count; ++l) {
-    const Container<BaseSegment<double>>& segs = loops.items[l]->Seg();
-    for (int s = 0; s < segs.count; ++s) PackSegWeights(text, *segs.items[s]);
-  }
-  LwPol::WritePolTag(op, pol, kTagNWGT, kChainNWGT, text.Text());
-  text.Reset();
-  PackCount(text, static_cast<std::uint32_t>(vertices.count));
-  if (op->polTag) op->polTag(op->state, pol, kTagCHCK, text.Text());
+  DynamicArray<const Container<BaseSegment<double>>*> segs(loops.count);
+  for (int l = 0; l < loops.count; ++l) segs.items[l] = &loops.items[l]->Seg();
+  WriteFlatTags(op, pol, text, segs, vertices.count);
   return pol;
 }
 
@@ -304,7 +272,60 @@ st_GCorePolygon* LwNurbs::WriteGSUR(st_MeshEditOp* op, const Handles& ph, Handle
     }
   st_GCorePolygon* pol = op->addPoly(op->state, kPolyQSUR, surface.pol, nullptr, vertices.count, vertices.items);
   if (!pol) return nullptr;
-  SizeText(text, vertices.count, kCharsPerVertexGrid);
+  WriteGridTags(op, pol, text, surface);
+  return pol;
+}
+
+void LwNurbs::WriteCurveTags(st_MeshEditOp* op, st_GCorePolygon* pol, LWChunkString& text,
+                             const Container<BaseSegment<double>>& segs) {
+  int vertices = 0;
+  for (int s = 0; s < segs.count; ++s) vertices += segs.items[s]->Count();
+  SizeText(text, vertices, kCharsPerVertexSeg);
+  PackCount(text, static_cast<std::uint32_t>(segs.count));
+  for (int s = 0; s < segs.count; ++s) PackCount(text, static_cast<std::uint32_t>(segs.items[s]->Count()));
+  LwPol::WritePolTag(op, pol, kTagNURB, kChainNURB, text.Text());
+  text.Reset();
+  BKnot<double> k;
+  for (int s = 0; s < segs.count; ++s) PackSegKnots(text, *segs.items[s], k);
+  LwPol::WritePolTag(op, pol, kTagNKNT, kChainNKNT, text.Text());
+  text.Reset();
+  for (int s = 0; s < segs.count; ++s) PackSegWeights(text, *segs.items[s]);
+  LwPol::WritePolTag(op, pol, kTagNWGT, kChainNWGT, text.Text());
+}
+
+void LwNurbs::WriteFlatTags(st_MeshEditOp* op, st_GCorePolygon* pol, LWChunkString& text,
+                            const DynamicArray<const Container<BaseSegment<double>>*>& loops, int vertices) {
+  SizeText(text, vertices, kCharsPerVertexSeg);
+  PackCount(text, 1);
+  PackCount(text, static_cast<std::uint32_t>(loops.count));
+  for (int l = 0; l < loops.count; ++l) {
+    const Container<BaseSegment<double>>& segs = *loops.items[l];
+    PackCount(text, static_cast<std::uint32_t>(segs.count));
+    for (int s = 0; s < segs.count; ++s) PackCount(text, static_cast<std::uint32_t>(segs.items[s]->Count()));
+  }
+  LwPol::WritePolTag(op, pol, kTagNURB, kChainNURB, text.Text());
+  text.Reset();
+  BKnot<double> k;
+  for (int l = 0; l < loops.count; ++l) {
+    const Container<BaseSegment<double>>& segs = *loops.items[l];
+    for (int s = 0; s < segs.count; ++s) PackSegKnots(text, *segs.items[s], k);
+  }
+  LwPol::WritePolTag(op, pol, kTagNKNT, kChainNKNT, text.Text());
+  text.Reset();
+  for (int l = 0; l < loops.count; ++l) {
+    const Container<BaseSegment<double>>& segs = *loops.items[l];
+    for (int s = 0; s < segs.count; ++s) PackSegWeights(text, *segs.items[s]);
+  }
+  LwPol::WritePolTag(op, pol, kTagNWGT, kChainNWGT, text.Text());
+  text.Reset();
+  PackCount(text, static_cast<std::uint32_t>(vertices));
+  if (op->polTag) op->polTag(op->state, pol, kTagCHCK, text.Text());
+}
+
+void LwNurbs::WriteGridTags(st_MeshEditOp* op, st_GCorePolygon* pol, LWChunkString& text,
+                            const GridSurface<double>& surface) {
+  const int nu = surface.CountU(), nv = surface.CountV();
+  SizeText(text, nu * nv, kCharsPerVertexGrid);
   PackCount(text, 0);
   PackCount(text, static_cast<std::uint32_t>(nu));
   PackCount(text, static_cast<std::uint32_t>(nv));
@@ -320,9 +341,8 @@ st_GCorePolygon* LwNurbs::WriteGSUR(st_MeshEditOp* op, const Handles& ph, Handle
     for (int v = 0; v < nv; ++v) PackReal(text, surface.GridPC(u, v).Weight());
   LwPol::WritePolTag(op, pol, kTagNWGT, kChainNWGT, text.Text());
   text.Reset();
-  PackCount(text, static_cast<std::uint32_t>(vertices.count));
+  PackCount(text, static_cast<std::uint32_t>(nu * nv));
   if (op->polTag) op->polTag(op->state, pol, kTagCHCK, text.Text());
-  return pol;
 }
 
 // ------------------------------------------------------------ removal

@@ -1,5 +1,7 @@
 #include "bridge/NurbCurveType.h"
 
+#include "bridge/NurbsPolygonType.h"
+
 #include <cstring>
 #include <new>
 
@@ -19,27 +21,6 @@ namespace {
 constexpr int kDefaultDivisions = 16;
 constexpr int kMaxDivisions = 256;
 
-// Characters of a text not yet read.
-int Left(const LWChunkString& t) { return t.str.count > 0 ? t.str.count - 1 - t.pos : 0; }
-
-bool ReadCount(LWChunkString& t, std::uint32_t& v) { return ReadPackedCount(t, t.pos, v); }
-bool ReadReal(LWChunkString& t, double& v) { return ReadPackedReal(t, t.pos, v); }
-
-bool HasVertexAccess(const st_LWPolygonTypeAccess* access) {
-  return access && access->vertexCount && access->vertexAt && access->vertexPos;
-}
-
-// The homogeneous control point of a vertex and a stored weight, in the
-// single precision the checksum is defined in (the double reader widens
-// the same values).
-Vec4<float> WeightedVertex(st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon, int index,
-                           double weight) {
-  float pos[3] = {0, 0, 0};
-  access->vertexPos(access->data, access->vertexAt(access->data, polygon, index), pos);
-  const float w = NarrowStored<float>(weight);
-  return {pos[0] * w, pos[1] * w, pos[2] * w, w};
-}
-
 template <class T>
 void Append(NurbsCurve<T>& curve, NurbsSegment<T>* seg, int expected) {
   Container<BaseSegment<T>>& segs = curve.SegM();
@@ -48,12 +29,81 @@ void Append(NurbsCurve<T>& curve, NurbsSegment<T>* seg, int expected) {
 
 }  // namespace
 
-int NurbCurveDivisions() {
+bool HasVertexAccess(const st_LWPolygonTypeAccess* access) {
+  return access && access->vertexCount && access->vertexAt && access->vertexPos;
+}
+
+Vec4<float> WeightedVertex(st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon, int index, double weight) {
+  float pos[3] = {0, 0, 0};
+  access->vertexPos(access->data, access->vertexAt(access->data, polygon, index), pos);
+  const float w = NarrowStored<float>(weight);
+  return {pos[0] * w, pos[1] * w, pos[2] * w, w};
+}
+
+bool PolygonTypeTexts::Read(st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon, bool withKnots) {
+  TypeAccessLWPol reader(access);
+  return LwPol::ReadPolTag(nurb, reader, polygon, 0, 0, kTagNURB, kChainNURB) &&
+         (!withKnots || LwPol::ReadPolTag(knot, reader, polygon, 0, 0, kTagNKNT, kChainNKNT)) &&
+         LwPol::ReadPolTag(weight, reader, polygon, 0, 0, kTagNWGT, kChainNWGT);
+}
+
+int NurbsDisplayDivisions() {
   const OptLeg* o = options.Obj();
   if (!o) return kDefaultDivisions;
   const int n = o->NurbsDivisions;
   return n < 1 ? 1 : n > kMaxDivisions ? kMaxDivisions : n;
 }
+
+int NurbCurveDivisions() { return NurbsDisplayDivisions(); }
+
+template <class T>
+bool ScanPolygonSeg(NurbsCurve<T>& curve, PolygonTypeTexts& t, st_LWPolygonTypeAccess* access,
+                    st_GCorePolygon* polygon, int vertices, int& vertex, int expected) {
+  std::uint32_t p = 0, d = 0;
+  const int room = vertices - vertex;
+  // Sizes are checked against the vertices and the characters left (one at
+  // least per knot and per weight) before anything is allocated.
+  if (!t.nurb.ReadCount(p) || !t.knot.ReadCount(d) || d < 1 || d > 3 || d >= p ||
+      p > static_cast<std::uint32_t>(room) || static_cast<int>(p + d + 1) > t.knot.Left() ||
+      static_cast<int>(p) > t.weight.Left())
+    return false;
+  const int points = static_cast<int>(p);
+  const int knots = points + static_cast<int>(d) + 1;
+  auto* seg = new NurbsSegment<T>();
+  bool ok = true;
+  seg->knot.ReAlloc(knots);
+  seg->knot.degree = static_cast<std::int32_t>(d);
+  for (int i = 0; ok && i < knots; ++i) {
+    double v = 0;
+    ok = t.knot.ReadReal(v);
+    if (ok) seg->knot.items[i] = NarrowStored<T>(v);
+  }
+  // Knots that are not finite or that decrease would keep the span search
+  // from ending; empty end spans give 0/0 basis values.
+  ok = ok && seg->knot.IsSoundKnot();
+  if (ok) seg->cp.Alloc(points);
+  for (int i = 0; ok && i < points; ++i) {
+    double w = 0;
+    ok = t.weight.ReadReal(w);
+    if (!ok) break;
+    const Vec4<float> pw = WeightedVertex(access, polygon, vertex + i, w);
+    seg->cp.items[i].pw =
+        Vec4<T>{static_cast<T>(pw.x), static_cast<T>(pw.y), static_cast<T>(pw.z), static_cast<T>(pw.w)};
+    seg->RefreshClosed();
+  }
+  if (!ok) {
+    delete seg;
+    return false;
+  }
+  vertex += points;
+  Append(curve, seg, expected);
+  return true;
+}
+
+template bool ScanPolygonSeg<float>(NurbsCurve<float>&, PolygonTypeTexts&, st_LWPolygonTypeAccess*,
+                                    st_GCorePolygon*, int, int&, int);
+template bool ScanPolygonSeg<double>(NurbsCurve<double>&, PolygonTypeTexts&, st_LWPolygonTypeAccess*,
+                                     st_GCorePolygon*, int, int&, int);
 
 template <class T>
 bool ScanPolygonNCUR2(NurbsCurve<T>& curve, st_GCorePolygon* polygon, st_LWPolygonTypeAccess* access) {
@@ -61,63 +111,22 @@ bool ScanPolygonNCUR2(NurbsCurve<T>& curve, st_GCorePolygon* polygon, st_LWPolyg
   const int vertices = access->vertexCount(access->data, polygon);
   if (vertices < 2) return false;
 
-  TypeAccessLWPol reader(access);
-  LWChunkString nurb, knot, weight;
-  if (!LwPol::ReadPolTag(nurb, reader, polygon, 0, 0, kTagNURB, kChainNURB) ||
-      !LwPol::ReadPolTag(knot, reader, polygon, 0, 0, kTagNKNT, kChainNKNT) ||
-      !LwPol::ReadPolTag(weight, reader, polygon, 0, 0, kTagNWGT, kChainNWGT))
-    return false;
+  PolygonTypeTexts t;
+  if (!t.Read(access, polygon)) return false;
 
   std::uint32_t segCount = 0;
   // Every segment takes two vertices at least (its degree is below its
   // control-point count), so a larger count cannot be met.
-  if (!ReadCount(nurb, segCount) || segCount == 0 ||
-      segCount > static_cast<std::uint32_t>(vertices / 2)) {
+  if (!t.nurb.ReadCount(segCount) || segCount == 0 || segCount > static_cast<std::uint32_t>(vertices / 2)) {
     curve.Reset();
     return false;
   }
   int vertex = 0;
   for (std::uint32_t s = 0; s < segCount; ++s) {
-    std::uint32_t p = 0, d = 0;
-    const int room = vertices - vertex;
-    // Sizes are checked against the vertices and the characters left (one
-    // at least per knot and per weight) before anything is allocated.
-    if (!ReadCount(nurb, p) || !ReadCount(knot, d) || d < 1 || d > 3 || d >= p ||
-        p > static_cast<std::uint32_t>(room) || static_cast<int>(p + d + 1) > Left(knot) ||
-        static_cast<int>(p) > Left(weight)) {
+    if (!ScanPolygonSeg(curve, t, access, polygon, vertices, vertex, static_cast<int>(segCount))) {
       curve.Reset();
       return false;
     }
-    const int points = static_cast<int>(p);
-    const int knots = points + static_cast<int>(d) + 1;
-    auto* seg = new NurbsSegment<T>();
-    bool ok = true;
-    seg->knot.ReAlloc(knots);
-    seg->knot.degree = static_cast<std::int32_t>(d);
-    for (int i = 0; ok && i < knots; ++i) {
-      double v = 0;
-      ok = ReadReal(knot, v);
-      if (ok) seg->knot.items[i] = NarrowStored<T>(v);
-    }
-    // Knots that are not finite or that decrease would keep the span search
-    // from ending; empty end spans give 0/0 basis values.
-    ok = ok && seg->knot.IsSoundKnot();
-    if (ok) seg->cp.Alloc(points);
-    for (int i = 0; ok && i < points; ++i) {
-      double w = 0;
-      ok = ReadReal(weight, w);
-      if (!ok) break;
-      const Vec4<float> pw = WeightedVertex(access, polygon, vertex++, w);
-      seg->cp.items[i].pw = Vec4<T>{static_cast<T>(pw.x), static_cast<T>(pw.y), static_cast<T>(pw.z),
-                                    static_cast<T>(pw.w)};
-      seg->RefreshClosed();
-    }
-    if (!ok) {
-      delete seg;
-      curve.Reset();
-      return false;
-    }
-    Append(curve, seg, static_cast<int>(segCount));
   }
   return true;
 }
@@ -164,24 +173,21 @@ bool st_NurbCurveInstance2::IsValid(const NurbsCurvePolygonDesc& desc, st_LWPoly
   if (!HasVertexAccess(access)) return false;
   const int vertices = access->vertexCount(access->data, polygon);
   if (vertices < 2) return true;
-  TypeAccessLWPol reader(access);
-  LWChunkString nurb, weight;
-  if (!LwPol::ReadPolTag(nurb, reader, polygon, 0, 0, kTagNURB, kChainNURB) ||
-      !LwPol::ReadPolTag(weight, reader, polygon, 0, 0, kTagNWGT, kChainNWGT))
-    return false;
+  PolygonTypeTexts t;
+  if (!t.Read(access, polygon, false)) return false;
   std::uint32_t segCount = 0;
-  if (!ReadCount(nurb, segCount)) return false;
+  if (!t.nurb.ReadCount(segCount)) return false;
   if (segCount == 0) return true;
   // Each segment's count takes a character of NURB.
-  if (segCount > static_cast<std::uint32_t>(Left(nurb))) return false;
+  if (segCount > static_cast<std::uint32_t>(t.nurb.Left())) return false;
   std::uint32_t sum = 0;
   int vertex = 0;
   for (std::uint32_t s = 0; s < segCount; ++s) {
     std::uint32_t p = 0;
-    if (!ReadCount(nurb, p) || p > static_cast<std::uint32_t>(vertices - vertex)) return false;
+    if (!t.nurb.ReadCount(p) || p > static_cast<std::uint32_t>(vertices - vertex)) return false;
     for (std::uint32_t i = 0; i < p; ++i) {
       double w = 0;
-      if (!ReadReal(weight, w)) return false;
+      if (!t.weight.ReadReal(w)) return false;
       WeightedVertex(access, polygon, vertex++, w).WangSumF32(sum);
     }
   }
@@ -206,32 +212,56 @@ const char* const kDescription = "Nurbs curve definition Plugin";
 
 }  // namespace
 
-int Activate_q_NurbCurveType2(int version, GlobalFunc* global, void* local, void*) {
+int ActivatePolygonHandler(int version, GlobalFunc* global, void* local, const st_LWInstanceFuncs& funcs) {
   if (version != POLYGON_HANDLER_VERSION) return ACTIVATE_BAD_VERSION;
-  if (auto* funcs = static_cast<st_LWInstanceFuncs*>(local)) {
-    funcs->create = &NurbCurveCreate;
-    funcs->destroy = &NurbCurveDestroy;
-    funcs->copy = &NurbCurveCopy;
-    funcs->load = &NurbCurveLoad;
-    funcs->save = &NurbCurveSave;
-    funcs->describe = &NurbCurveDescribe;
+  if (auto* f = static_cast<st_LWInstanceFuncs*>(local)) {
+    f->create = funcs.create;
+    f->destroy = funcs.destroy;
+    f->copy = funcs.copy;
+    f->load = funcs.load;
+    f->save = funcs.save;
+    f->describe = funcs.describe;
   }
   globalm = global;
   return ACTIVATE_OK;
 }
 
-void* NurbCurveCreate(void*, void*, const char**) {
+void* NewPolygonHandler(const st_LWPolygonHandler& values) {
   auto* record = new (std::nothrow) st_LWPolygonHandler();
   if (!record) return nullptr;
-  record->type = kPolyCUR2;
-  record->flags = 4;
-  record->display = &NurbCurve_Display;
-  record->genMesh = &NurbCurve_GenMesh;
-  record->tstMesh = &NurbCurve_TstMesh;
-  record->alloc = &NurbCurve_Alloc;
-  record->free = &NurbCurve_Free;
-  record->update = &NurbCurve_Update;
+  record->type = values.type;
+  record->flags = values.flags;
+  record->display = values.display;
+  record->genMesh = values.genMesh;
+  record->tstMesh = values.tstMesh;
+  record->alloc = values.alloc;
+  record->free = values.free;
+  record->update = values.update;
   return record;
+}
+
+int Activate_q_NurbCurveType2(int version, GlobalFunc* global, void* local, void*) {
+  st_LWInstanceFuncs funcs{};
+  funcs.create = &NurbCurveCreate;
+  funcs.destroy = &NurbCurveDestroy;
+  funcs.copy = &NurbCurveCopy;
+  funcs.load = &NurbCurveLoad;
+  funcs.save = &NurbCurveSave;
+  funcs.describe = &NurbCurveDescribe;
+  return ActivatePolygonHandler(version, global, local, funcs);
+}
+
+void* NurbCurveCreate(void*, void*, const char**) {
+  st_LWPolygonHandler values{};
+  values.type = kPolyCUR2;
+  values.flags = 4;
+  values.display = &NurbCurve_Display;
+  values.genMesh = &NurbCurve_GenMesh;
+  values.tstMesh = &NurbCurve_TstMesh;
+  values.alloc = &NurbCurve_Alloc;
+  values.free = &NurbCurve_Free;
+  values.update = &NurbCurve_Update;
+  return NewPolygonHandler(values);
 }
 
 void NurbCurveDestroy(void* instance) { delete static_cast<st_LWPolygonHandler*>(instance); }

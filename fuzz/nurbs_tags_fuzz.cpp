@@ -12,13 +12,24 @@
 //
 // The same bytes then make a whole layer (layer 2 of a host of its own): the points, a CUR2 and
 // two QSUR polygons over every point carrying those tags (the second as a
-// flat surface, its NURB text after a kind of 1), and faces whose corners
+// flat surface of one loop, its NURB text after a kind and a loop count of 1), and faces whose corners
 // are input bytes taken modulo the points (repeated points included). The
 // layer is read by LwNurbs on one thread and on several, which must give the
 // same elements; then its UVs, surfaces and colours, and the round trip of
 // writing the elements as new geometry and reading them again, which must
 // keep every curve and surface. An SHP3 polygon over the points carries the
-// same texts as SLIB, SCOR and SCOT for the mirror's instance reader.
+// same texts as SLIB, SCOR and SCOT for the mirror's instance reader, and a
+// QCUR polygon over the points reads its weights from a "NURBS Weight" map
+// of the x coordinates.
+//
+// Before that, the mesh mirror reads the layer: CUR2 and QCUR polygons into
+// curves (through its readers and through a curve set), QSUR polygons into
+// surfaces, SHP3 polygons into instances; every control point must name a
+// point it added, each input point at most once. It writes the curves and
+// surfaces it read back as new polygons, and reading again must find every
+// one of them. The QSUR polygon type then meshes every QSUR polygon: a mesh
+// with polygons is valid right after it was built, and its indices stay
+// inside its points.
 //
 // Beyond "no crash, no leak, no undefined behaviour, no hang": ReadPolTag
 // gives the plain tag when there is one, else the chain's consecutive
@@ -43,6 +54,14 @@
 #include "geometry/mesh/ShpInst.h"
 #include "bridge/LwPol.h"
 #include "bridge/NurbCurveType.h"
+#include "bridge/NurbSurfaceType.h"
+#include "geometry/curves/Cur.h"
+#include "geometry/mesh/Curs.h"
+#include "geometry/mesh/Surf.h"
+#include "geometry/nurbs/NurbsFreeze.h"
+#include "geometry/surfaces/FSurf.h"
+#include "geometry/surfaces/NSurf.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "bridge/PackedNumbers.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/Points.h"
@@ -132,6 +151,101 @@ std::vector<int> RefsOf(const Element<double>& e) {
   return out;
 }
 
+// Every point index of the element, checked against the points read.
+void CheckRefs(const NurbsCurve<double>& c, const Points<double>& pts) {
+  for (int s = 0; s < c.Seg().count; ++s) {
+    const BaseSegment<double>* seg = c.Seg().items[s];
+    if (!seg) std::abort();
+    for (int j = 0; j < seg->Count(); ++j)
+      if (seg->Pnt(j) < 0 || seg->Pnt(j) >= pts.pnt.count) std::abort();
+  }
+}
+
+void CheckRefs(const Surf<double>& s, const Points<double>& pts) {
+  if (const auto* f = dynamic_cast<const FSurf<double>*>(&s)) {
+    for (int l = 0; l < f->loops.count; ++l) CheckRefs(*f->loops.items[l], pts);
+  } else if (const auto* g = dynamic_cast<const NSurf<double>*>(&s)) {
+    const NurbsSurface<double>* n = g->surf.Obj();
+    if (!n) std::abort();
+    for (int u = 0; u < n->CountU(); ++u)
+      for (int v = 0; v < n->CountV(); ++v)
+        if (n->GridPC(u, v).pnt < 0 || n->GridPC(u, v).pnt >= pts.pnt.count) std::abort();
+  }
+}
+
+// What the mirror reads of the layer of op; with write, it writes the
+// curves and surfaces read as new polygons.
+struct MirrorRead {
+  int curves = 0, surfaces = 0, written = 0;
+};
+
+int wrapStandIn = 0;
+
+MirrorRead ReadMirror(st_MeshEditOp* op, bool write) {
+  MirrorRead r;
+  LwElements mirror;
+  mirror.AddLwMesh(0, 0, OPLYR_PRIMARY, op);
+  Points<double> pts;
+  DynamicArray<int> table;
+  Container<Cur> curs;
+  Container<Surf<double>> surfs;
+  for (int e = 0; e < mirror.inElems.count; ++e) {
+    if (mirror.IsNurbsCurve2(e) || mirror.IsNurbsCurve(e)) {
+      const int before = pts.pnt.count;
+      Cur* c = mirror.IsNurbsCurve(e) ? mirror.AcquireNCurlegacy(pts, e, table) : mirror.AcquireNCur2(pts, e, table);
+      if (mirror.IsNurbsCurve(e) && !c) std::abort();  // always a curve
+      if (!c) {
+        if (pts.pnt.count != before) std::abort();  // a refusal adds nothing
+        continue;
+      }
+      if (c->srcElem != e) std::abort();
+      CheckRefs(*c, pts);
+      if (c->SegCount() > 0) ++r.curves;
+      curs.items = MoveItemToCont(curs.items, curs.count, curs.capacity, c, 4);
+    } else if (mirror.IsNurbsSurface(e)) {
+      const int before = pts.pnt.count;
+      Surf<double>* s = mirror.AcquireSurf(pts, e, table);
+      if (!s) {
+        if (pts.pnt.count != before) std::abort();
+        continue;
+      }
+      if (s->elemI != e) std::abort();
+      CheckRefs(*s, pts);
+      ++r.surfaces;
+      surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, s, 4);
+    } else if (mirror.IsShpInst(e)) {
+      // A library kind 0 to 10, a collision type 0 to 3, whatever the texts.
+      ShpInst* inst = mirror.acquireShpInst(e);
+      if (!inst || inst->libType < 0 || inst->libType >= kLibTypeCount || inst->colType < 0 || inst->colType > 3)
+        std::abort();
+      delete inst;
+    }
+  }
+  // Each input point reached the points once at most.
+  if (pts.pnt.count > mirror.inPnts.count) std::abort();
+  for (int i = 0; i < pts.pnt.count; ++i) {
+    const int link = pts.pnt.items[i].link;
+    if (link < 0 || link >= table.count || table.items[link] != i) std::abort();
+  }
+  // The curve set reads the same curves.
+  Curs set;
+  set.AllocCurs(mirror);
+  if (set.curs.count != curs.count) std::abort();
+
+  if (write) {
+    mirror.BuildBegin(*reinterpret_cast<Wrap*>(&wrapStandIn));
+    for (int i = 0; i < curs.count; ++i)
+      if (curs.items[i]->SegCount() > 0 && mirror.DrawNCur2(pts, *curs.items[i])) ++r.written;
+    for (int i = 0; i < surfs.count; ++i) {
+      Surf<double>& s = *surfs.items[i];
+      st_GCorePolygon* made = s.IsFSurf() ? mirror.WriteFSurf(pts, static_cast<FSurf<double>&>(s))
+                                          : mirror.WriteNSurf(pts, static_cast<NSurf<double>&>(s));
+      if (made) ++r.written;
+    }
+  }
+  return r;
+}
+
 void ReadLayer(const std::vector<double>& xyz, const std::map<std::uint32_t, std::string>& tags,
                const std::uint8_t* data, std::size_t size) {
   // A host of its own per input: every edit keeps an undo copy.
@@ -163,7 +277,7 @@ void ReadLayer(const std::vector<double>& xyz, const std::map<std::uint32_t, std
   }
   add(kPolyQSUR, ids, grid);
   std::map<std::uint32_t, std::string> flat = grid;
-  flat[kTagNURB] = "A" + (tags.count(kTagNURB) ? tags.at(kTagNURB) : std::string());
+  flat[kTagNURB] = "AA" + (tags.count(kTagNURB) ? tags.at(kTagNURB) : std::string());
   add(kPolyQSUR, ids, flat);
   // A placed shape whose texts are the NURBS texts: SLIB from NURB, SCOR
   // from NKNT, SCOT from NWGT.
@@ -173,6 +287,7 @@ void ReadLayer(const std::vector<double>& xyz, const std::map<std::uint32_t, std
   for (int k = 0; k < 3; ++k)
     if (tags.count(from[k])) shape[to[k]] = tags.at(from[k]);
   add(SDK_ID4('S', 'H', 'P', '3'), ids, shape);
+  add(SDK_ID4('Q', 'C', 'U', 'R'), ids, {});
   // Faces from the input bytes, up to 16 corners each.
   for (std::size_t at = 0; at + 1 < size && at < 64; at += 16) {
     std::vector<modeler::Id> corners;
@@ -186,11 +301,47 @@ void ReadLayer(const std::vector<double>& xyz, const std::map<std::uint32_t, std
   uv.dim = 2;
   uv.values[ids[0]] = {0.5f, 0.25f};
   layer.vmaps.push_back(uv);
+  modeler::VMap weights;
+  weights.type = VMAP_WGHT;
+  weights.name = "NURBS Weight";
+  weights.dim = 1;
+  for (int i = 0; i < n; i += 2) weights.values[ids[static_cast<std::size_t>(i)]] = {static_cast<float>(i < static_cast<int>(xyz.size() / 3) ? xyz[static_cast<std::size_t>(3 * i)] : -1.0)};
+  layer.vmaps.push_back(weights);
 
   obj.primary = 2;
   obj.foreground = {2};
   st_MeshEditOp* op = host.BeginEdit(OPSEL_GLOBAL, modeler::EditKind::kCommand);
   if (!op) std::abort();
+  const MirrorRead first = ReadMirror(op, true);
+  op->done(op->state, EDERR_NONE, 0);
+  op = host.BeginEdit(OPSEL_GLOBAL, modeler::EditKind::kCommand);
+  if (!op) std::abort();
+  const MirrorRead second = ReadMirror(op, false);
+  if (second.curves + second.surfaces != first.curves + first.surfaces + first.written) std::abort();
+
+  // The surface type on every QSUR polygon of the layer.
+  {
+    st_LWPolygonTypeAccess* access = modeler::PolygonTypes::Access();
+    void* type = NurbSurface_Alloc(access);
+    auto* instance = static_cast<st_NurbSurfaceInstance*>(type);
+    Drawn d;
+    st_LWPtypeWireDrawAccess wire{&d, &Put, &Put};
+    for (const modeler::Polygon& p : layer.polygons) {
+      if (p.type != kPolyQSUR) continue;
+      if (NurbSurface_TstMesh(type, Handle(p.id), access) != 1) std::abort();
+      NurbSurface_Display(type, Handle(p.id), &wire, access);
+      st_LWGPolMeshInfo m{};
+      NurbSurface_GenMesh(type, Handle(p.id), &m, access);
+      if (m.polyCount > 0) {
+        if (instance->CheckAndMarkForRefresh(access, Handle(p.id))) std::abort();
+        for (long long k = 0; k < static_cast<long long>(m.polyCount) * m.vertsPerPoly; ++k)
+          if (m.polys[k] < 0 || m.polys[k] >= m.pointCount) std::abort();
+      } else if (m.pointCount != 0 || m.points || m.polys) {
+        std::abort();
+      }
+    }
+    NurbSurface_Free(type);
+  }
   {
     LwNurbs one(op, &modeler::Host::Global, OPLYR_PRIMARY, false, 1);
     // Threads cost milliseconds each under the sanitizers: one input in
@@ -214,19 +365,6 @@ void ReadLayer(const std::vector<double>& xyz, const std::map<std::uint32_t, std
     if (!op) std::abort();
     LwNurbs again(op, &modeler::Host::Global, OPLYR_PRIMARY, false, -1);
     if (KeptKinds(again) != kinds) std::abort();
-  }
-  {
-    // The mirror's instance reader: a library kind 0 to 10, a collision
-    // type 0 to 3, whatever the texts.
-    LwElements mirror;
-    mirror.AddLwMesh(0, 0, OPLYR_PRIMARY, op);
-    for (int e = 0; e < mirror.inElems.count; ++e) {
-      if (!mirror.IsShpInst(e)) continue;
-      ShpInst* inst = mirror.acquireShpInst(e);
-      if (!inst || inst->libType < 0 || inst->libType >= kLibTypeCount || inst->colType < 0 || inst->colType > 3)
-        std::abort();
-      delete inst;
-    }
   }
   op->done(op->state, EDERR_NONE, 0);
 }

@@ -48,9 +48,9 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   EXPECT_EQ(m.Version(), 3u);
   EXPECT_EQ(m.Machine(), 0x400u);
   // The servers built so far: the options, forum and support commands and
-  // the NURBS curve polygon type.
-  EXPECT_EQ(m.Servers().size(), 4u);
-  EXPECT_NE(ServerTableText(m).find("4 servers"), std::string::npos);
+  // the NURBS curve and surface polygon types.
+  EXPECT_EQ(m.Servers().size(), 5u);
+  EXPECT_NE(ServerTableText(m).find("5 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

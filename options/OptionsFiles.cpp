@@ -80,7 +80,7 @@ void RepairLoaded(HCell& cell) {
 // or replaced by a fresh root when it could not be imported), 1 when there
 // is nothing to read (missing, empty, unreadable, implausibly large), 2 when
 // the path names no regular file.
-int ReadTree(const Path<char>& path, SObject<Opt>& opt) {
+int ReadTree(const Path<char>& path, SObject<Opt>& opt, bool keepRoot, bool& damaged) {
   FileError why;
   std::FILE* f = OpenOptionsFile(path, why);
   if (!f) return why.code == FILE_NOT_REGULAR ? 2 : 1;
@@ -98,8 +98,44 @@ int ReadTree(const Path<char>& path, SObject<Opt>& opt) {
   std::fclose(f);
   if (!read) return 1;
 
+  if (keepRoot) {
+    // Tried on a scratch root first: a payload that cannot be imported must
+    // not leave the live root half-changed.
+    SObject<Opt> trial;
+    trial = new Opt;
+    MemBlock block;
+    block.SetData(bytes.data(), bytes.size());
+    MemBlockR r(block);
+    if (!trial->Import(r, 0.0)) {
+      damaged = true;
+      return 1;
+    }
+  }
   ImportOptionsTree(opt, bytes.data(), bytes.size());
   return 0;
+}
+
+unsigned loadCount = 0;
+
+bool Load(SObject<OptLeg>& leg, SObject<Opt>& opt, bool keepRoot, bool& damaged) {
+  damaged = false;
+  if (!leg.Obj() || !opt.Obj()) return false;
+  ++loadCount;
+  const Path<char> legacyPath = LegacyPath(false);
+  bool whole = ReadLegacy(legacyPath, *leg);
+
+  if (legacyPath.Count() > 0) {
+    Path<char> treePath(legacyPath);
+    treePath.AddString("g");
+    const int tree = ReadTree(treePath, opt, keepRoot, damaged);
+    if (tree == 2) return whole;
+    if (tree == 0) whole = true;
+  }
+
+  opt->Refresh();
+  // The library tree follows the preset folder of the options just loaded.
+  g_lib = new Lib(opt->Global().PresetPathTag());
+  return whole;
 }
 
 // Writes bytes as the whole file through FileSave: 0, 4 when it cannot be
@@ -147,23 +183,15 @@ void ImportOptionsTree(SObject<Opt>& opt, const std::uint8_t* bytes, std::size_t
 }
 
 bool LoadOptions(SObject<OptLeg>& leg, SObject<Opt>& opt) {
-  if (!leg.Obj() || !opt.Obj()) return false;
-  const Path<char> legacyPath = LegacyPath(false);
-  bool whole = ReadLegacy(legacyPath, *leg);
-
-  if (legacyPath.Count() > 0) {
-    Path<char> treePath(legacyPath);
-    treePath.AddString("g");
-    const int tree = ReadTree(treePath, opt);
-    if (tree == 2) return whole;
-    if (tree == 0) whole = true;
-  }
-
-  opt->Refresh();
-  // The library tree follows the preset folder of the options just loaded.
-  g_lib = new Lib(opt->Global().PresetPathTag());
-  return whole;
+  bool damaged = false;
+  return Load(leg, opt, false, damaged);
 }
+
+bool LoadOptionsKeepRoot(SObject<OptLeg>& leg, SObject<Opt>& opt, bool& treeDamaged) {
+  return Load(leg, opt, true, treeDamaged);
+}
+
+unsigned LoadOptionsCount() { return loadCount; }
 
 int SaveOptions(SObject<OptLeg>& leg, SObject<Opt>& opt) {
   if (!leg.Obj() || !opt.Obj()) return 0;

@@ -32,6 +32,16 @@ class Opt;
 // whole.
 bool LoadOptions(SObject<OptLeg>& leg, SObject<Opt>& opt);
 
+// As LoadOptions, for a load while tools may hold links into the root: a
+// tree file that cannot be imported leaves the root `opt` holds untouched
+// (no fresh root) and sets treeDamaged; otherwise treeDamaged is false.
+bool LoadOptionsKeepRoot(SObject<OptLeg>& leg, SObject<Opt>& opt, bool& treeDamaged);
+
+// How many loads (of either kind, with both holders set) have run: a reader
+// that met a damaged tree file waits for the next load before it tries the
+// file again.
+unsigned LoadOptionsCount();
+
 // Writes both files: 1 when both were written whole, else 0 (also when a
 // holder is empty, when there is no home folder, and when the legacy file
 // could not be written, in which case the tree file is not touched either).

@@ -319,6 +319,39 @@ TEST_F(OptionsFilesTest, DamagedTreeFileGivesAFreshRoot) {
   }
 }
 
+TEST_F(OptionsFilesTest, KeepingTheRootADamagedTreeChangesNothingAGoodOneLoads) {
+  *Member("Fix").IntM() = 2;
+  ASSERT_EQ(SaveOptions(options, g_opt), 1);
+  const Bytes good = Read(treePath);
+  Bytes junk(5000, 0xA5);
+  PutI32(junk, 0, 97);  // a plausible count, then nonsense
+  Write(treePath, junk);
+  *Member("Fix").IntM() = 1;
+  Opt* live = g_opt.Obj();
+  const unsigned loads = LoadOptionsCount();
+  bool damaged = false;
+  EXPECT_TRUE(LoadOptionsKeepRoot(options, g_opt, damaged));  // the legacy file was read whole
+  EXPECT_TRUE(damaged);
+  EXPECT_EQ(g_opt.Obj(), live);
+  EXPECT_EQ(Member("Fix").Int(), 1);
+  EXPECT_FALSE(g_opt->IsLoaded());
+  EXPECT_EQ(LoadOptionsCount(), loads + 1);
+
+  Write(treePath, good);
+  EXPECT_TRUE(LoadOptionsKeepRoot(options, g_opt, damaged));
+  EXPECT_FALSE(damaged);
+  EXPECT_EQ(g_opt.Obj(), live);
+  EXPECT_EQ(Member("Fix").Int(), 2);
+  EXPECT_TRUE(g_opt->IsLoaded());
+  EXPECT_EQ(LoadOptionsCount(), loads + 2);
+
+  // Without holders nothing is loaded or counted.
+  SObject<Opt> none;
+  EXPECT_FALSE(LoadOptionsKeepRoot(options, none, damaged));
+  EXPECT_FALSE(damaged);
+  EXPECT_EQ(LoadOptionsCount(), loads + 2);
+}
+
 TEST_F(OptionsFilesTest, EmptyOrMissingTreeFileKeepsTheTree) {
   ASSERT_EQ(SaveOptions(options, g_opt), 1);
   Write(treePath, Bytes());

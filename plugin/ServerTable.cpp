@@ -3,6 +3,7 @@
 #include <array>
 
 #include "bridge/NurbCurveType.h"
+#include "bridge/NurbSurfaceType.h"
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
 
@@ -40,7 +41,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(ZARVOSupport, SERVER_CLASS_COMMAND, "ZARVOSupport", "ZARVO Support", "ZARVO2018_Support",      \
     nullptr, Activate_q_ZARVOSupport)                                                              \
   X(NurbCurveType2, SERVER_CLASS_POLYGON_HANDLER, "NurbCurveType2", "NurbCurveType2", nullptr,     \
-    nullptr, Activate_q_NurbCurveType2)
+    nullptr, Activate_q_NurbCurveType2)                                                            \
+  X(NurbSurfaceType, SERVER_CLASS_POLYGON_HANDLER, "NurbSurfaceType", "NurbSurfaceType", nullptr,  \
+    nullptr, Activate_q_NurbSurfaceType)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

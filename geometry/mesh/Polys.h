@@ -51,6 +51,10 @@ template <class T>
 class NurbsCurve;
 template <class T>
 class BBox;
+template <class T>
+class QuadPolygon;
+template <class T>
+class Container2D;
 
 // The counts of Polys::FixPolysUV.
 struct st_FIXPOLYS {
@@ -413,6 +417,58 @@ class Polys {
   bool UnifyPolys(Polys& out, DynamicArray<int>& members, DynamicArray<int>* groupOf,
                   Container<VectorArray<Vec2<double>, double>>* uvBuf, VectorArray<Vec3<double>, double>& normals,
                   int outBase = 0);
+
+  // Surfaces (PolysReduceNurbs.cpp). out's points become a copy of this
+  // set's (indices unchanged). Each listed surface not merged yet that is
+  // a flat surface, or a NURBS surface flat within tol, with a normal and a
+  // frame, starts a group; with reduceSurfaces the group takes in, across
+  // edges that exactly one other surface shares, every such surface of a
+  // selected element whose normal lies within angle of the first one's.
+  // Every group becomes one flat surface in out bounded by its outline
+  // (the loop holding the others first), with the first member's identity
+  // and normal; reduced lists the members of every group that became a
+  // surface (a group whose outline gives no loop stays as it is, unlisted).
+  // The surface topology is rebuilt first. Then outline points where just
+  // two outline edges meet may go: with reducePoints straight runs of lines
+  // in out's flat surfaces merge there, and every other flat surface of
+  // this set whose loops would merge so is listed and copied into out
+  // merged. edges is not read. Nothing for an empty sel.
+  void ReduceNurbs(Polys& out, DynamicArray<int>& reduced, const DynamicArray<int>& sel, DynamicArray<bool> edges,
+                   bool reduceSurfaces, bool reducePoints, double angle, double tol);
+  // Appends to out the subdivision of every surface (level for a surface
+  // of a selected element, 1 for others); done lists the surfaces that
+  // were subdivided. Rebuilds the surface topology.
+  void SubDivideNurbs(Polys& out, DynamicArray<int>& done, int level, double tol);
+
+  // ------------------------------------------ quad grids (PolysQuadGrid.cpp)
+  // A quad is a polygon of exactly four corners; side k of a quad runs from
+  // its corner k to corner k + 1. The polygon topology is built when it is
+  // not current.
+
+  // Lists every quad in quads and appends one cell grid (polygon indices,
+  // l x count2) and one point grid ((l + 1) x (count2 + 1)) per rectangular
+  // patch found. Neighbours are linked only where they run their shared
+  // edge in opposite directions; a patch ends at its first line shorter
+  // than its first one, and the rest starts further patches.
+  void CalculateQuadGrids(DynamicArray<int>& quads, Container<DynamicGrid<int>>& cellGrids,
+                          Container<DynamicGrid<int>>& pointGrids);
+  // Reads polygon pol as a quad: four corners on its outer outline (a
+  // triangle repeats the corner facing its shortest edge; a longer outline
+  // takes its sharpest corners in mode 1, otherwise the outline points
+  // nearest to the corners of its box in cs). With a known edge (two point
+  // indices) the corners turn so that it becomes side (side + 2) mod 4,
+  // else the corner nearest the box's low corner becomes corner 0; cs is
+  // then remade at corner 0 with its x axis towards corner 1, z kept. False,
+  // quad and cs unchanged, for a polygon without an outline of three or more
+  // points, an outline point that is not a number, or a known edge point
+  // off the outline where the corner choice needs it.
+  bool CalcQPol(QuadPolygon<double>& quad, CSys<double>& cs, int pol, int mode, const int* edge, int side);
+  // The quad across side (0..3) of from: the one polygon on that side's
+  // first edge that is neither from's nor already in grid, read by CalcQPol
+  // in a frame along the shared edge, its known edge facing from. False
+  // when there is no such polygon or more than one, or it has no normal.
+  bool CalculateAdjacentQPol(QuadPolygon<double>& quad, const QuadPolygon<double>& from,
+                             const Container2D<QuadPolygon<double>>& grid, int side, int mode);
 
   // ------------------------------------------- offsets (PolysExtrude.cpp)
 

@@ -204,6 +204,17 @@ class Surf {
                        const SurfTopo<double, Surf<double>, BaseSegment<double>>& topo,
                        const DynamicArray<bool>& selected, const DynamicArray<BRay<double>>& rays, double dist,
                        int growth) const = 0;
+  // Appends the subdivision of this surface at level to out (over pts);
+  // edgeTable holds one slot per edge of topo, shared by every surface of
+  // one subdivision so that neighbours divide a common edge once and alike.
+  // Whether the surface was subdivided. Neither kind subdivides in this
+  // build: both answer false and change nothing.
+  virtual bool SubDivide(Container<Surf<double>>& /*out*/, Points<double>& /*pts*/,
+                         Container<Container<BaseSegment<double>>>& /*edgeTable*/,
+                         const SurfTopo<double, Surf<double>, BaseSegment<double>>& /*topo*/, int /*level*/,
+                         double /*tol*/, int /*growth*/) {
+    return false;
+  }
   // A surface point with its normal ray for the control points, filed under
   // each control point's point index in perPoint (one list per point; an
   // index outside it is skipped), tagged {surfI, loop, edge, place}.

@@ -25,6 +25,12 @@
 #include "foundation/text/DynamicString.h"
 
 struct st_UV_OPTIONS;
+template <class T>
+class DynamicGrid;
+template <class T>
+class Container2D;
+template <class T>
+class QuadPolygon;
 
 // The frame of a planar mapping: origin, a point on U, a point on V, and the
 // polygon it maps (-1 for none).
@@ -103,6 +109,32 @@ class UVMap {
   // the values of corners[0..2] of polygon i; (0, 0) and false when a corner
   // has no value or the triangle has no area (its determinant is 0).
   bool InterpolatePolInPnt(Uv& out, int i, const Uv& p, const int* corners, const Uv* tri) const;
+
+  // ---- quad grids (UVMapsQuadGrid.cpp, built for the mesh model's own set)
+  // Node (j, k) of the rows x cols point grid gets one new value: (j, k)
+  // with real-world size off and stretch mode 1; otherwise u = x(j, k) / x
+  // of the column's last row and v = y(j, k) / y of the row's last column
+  // (distances: x down column k, y along row j), scaled with real-world
+  // size to the longest last line over U size and V size (not in U for
+  // modes 3 and 5, not in V for modes 4 and 5); a line of zero length takes
+  // the longest one's ratios. Then every cell's polygon (the quad grid's
+  // cell when given, else the polygon using the cell's four node points)
+  // gets the node's value at each corner on a node point; a polygon list
+  // that does not fit its polygon is remade with -1 entries. Nothing for an
+  // empty grid or a distance grid smaller than the point grid; cells
+  // without a polygon are skipped.
+  void MapQuadGrid(const DynamicGrid<int>& points, const DynamicGrid<Vec2<T>>& distances,
+                   const Container2D<QuadPolygon<T>>* quads, P& polys, const st_UV_OPTIONS& options);
+  // alongEdges: the points between two corners of every quad side get
+  // values spaced by the side's accumulated lengths (edgeDistances, the
+  // arrays cellEdges names per cell, x..w for sides 0..3) between the
+  // corners' values, overwriting what they had. Otherwise every corner of
+  // a quad's polygon without a value gets one interpolated in the
+  // polygon's plane over the quad's triangle (corners 0, 3, 2) when it lies
+  // in it, else over (2, 1, 0). Sides whose ends lack values, arrays that
+  // do not fit their side and sides of zero length are passed over.
+  void InterpolateQuadGrid(const Container<DynamicArray<T>>& edgeDistances, const DynamicGrid<Vec4<int>>& cellEdges,
+                           const Container2D<QuadPolygon<T>>& quads, P& polys, bool alongEdges);
 };
 
 template <class M, class P, class PL>

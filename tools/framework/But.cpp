@@ -24,10 +24,6 @@ int GlobalInt(int index, int fallback) {
   return t && t->IsTag() ? static_cast<const Tag*>(t)->Int() : fallback;
 }
 
-bool Inside(const BBox2D<double>& b, const Vec2<double>& p) {
-  return p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y;
-}
-
 // The real value of a field whose value is a real cell (a distance too).
 DblCell* RealOf(Tag* t) { return t ? dynamic_cast<DblCell*>(t->GetM()) : nullptr; }
 
@@ -37,6 +33,10 @@ void SetInt(Tag* t, int v) {
 }
 
 }  // namespace
+
+bool IsPntInButBox(const BBox2D<double>& box, const Vec2<double>& p) {
+  return p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y;
+}
 
 int ButtonOptEnabled() { return GlobalInt(GlobalOpt::kButtonsEnabled, 1); }
 int ButtonOptSizePix() { return GlobalInt(GlobalOpt::kButtonSizePix, 40); }
@@ -91,14 +91,14 @@ void But::Draw(Viewport& vp, const BBox2D<double>& groupBox) {
 
 bool But::MouseHover(BEvent& ev, const BBox2D<double>& groupBox) {
   BBox2D<double> box;
-  if (!CalcBox(box, groupBox, ev.PixSize()) || !Inside(box, ev.eventVpt)) return false;
+  if (!CalcBox(box, groupBox, ev.PixSize()) || !IsPntInButBox(box, ev.eventVpt)) return false;
   hovered = true;
   return true;
 }
 
 bool But::MouseDown(BEvent& ev, const BBox2D<double>& groupBox) {
   BBox2D<double> box;
-  if (!CalcBox(box, groupBox, ev.PixSize()) || !Inside(box, ev.downVpt)) return false;
+  if (!CalcBox(box, groupBox, ev.PixSize()) || !IsPntInButBox(box, ev.downVpt)) return false;
   pressed = true;
   Press(ev);
   return true;

@@ -41,6 +41,8 @@ enum e_ButGrpType : std::int32_t { BUTGRP_VIEWPORT = 0, BUTGRP_TOOL = 1, BUTGRP_
 int ButtonOptEnabled();
 int ButtonOptSizePix();
 int ButtonOptGapPix();
+// Whether p lies in a button's or group's box, its bounds included.
+bool IsPntInButBox(const BBox2D<double>& box, const Vec2<double>& p);
 
 class But {
  public:

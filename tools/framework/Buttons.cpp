@@ -8,14 +8,6 @@
 #include "tools/framework/Choice.h"
 #include "tools/framework/Viewport.h"
 
-namespace {
-
-bool Inside(const BBox2D<double>& b, const Vec2<double>& p) {
-  return p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y;
-}
-
-}  // namespace
-
 // -------------------------------------------------------------- ButGroup
 
 ButGroup::ButGroup(e_ButGrpType t, e_Cage9 a, e_Cage9 p, const Vec2<int>& o)
@@ -78,7 +70,7 @@ bool ButGroup::CalcVptBox(BBox2D<double>& box, const Viewport& vp, const SSlave<
 e_MouseResult ButGroup::MouseHover(BEvent& ev, const SSlave<BTool>& tool, int buttonSize) {
   BBox2D<double> box;
   const Viewport* vp = ev.Vpt();
-  if (!shown || count <= 0 || !vp || !CalcVptBox(box, *vp, tool, buttonSize) || !Inside(box, ev.eventVpt))
+  if (!shown || count <= 0 || !vp || !CalcVptBox(box, *vp, tool, buttonSize) || !IsPntInButBox(box, ev.eventVpt))
     return MOUSE_NOTHING;
   for (int i = 0; i < count; ++i) {
     if (items[i] && items[i]->MouseHover(ev, box)) {
@@ -92,7 +84,7 @@ e_MouseResult ButGroup::MouseHover(BEvent& ev, const SSlave<BTool>& tool, int bu
 e_MouseResult ButGroup::MouseDown(BEvent& ev, const SSlave<BTool>& tool, int buttonSize) {
   BBox2D<double> box;
   const Viewport* vp = ev.Vpt();
-  if (!shown || count <= 0 || !vp || !CalcVptBox(box, *vp, tool, buttonSize) || !Inside(box, ev.downVpt))
+  if (!shown || count <= 0 || !vp || !CalcVptBox(box, *vp, tool, buttonSize) || !IsPntInButBox(box, ev.downVpt))
     return MOUSE_NOTHING;
   for (int i = 0; i < count; ++i) {
     if (items[i] && items[i]->MouseDown(ev, box)) {

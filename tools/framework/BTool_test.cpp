@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -412,7 +413,8 @@ TEST_F(UcsButTest, Clicks) {
       {"switch 0", BUTTYPE_SWITCH, 0, 0, false, 1}, {"incr", BUTTYPE_INCR, 0, 3, true, 4},
       {"decr 3", BUTTYPE_DECR, 0, 3, true, 2},      {"decr 1", BUTTYPE_DECR, 0, 1, true, 1},
       {"decr -4", BUTTYPE_DECR, 0, -4, true, 1},    {"choice", BUTTYPE_CHOICE, 2, 0, false, 2},
-      {"choice own", BUTTYPE_CHOICE, 2, 2, true, 2},
+      {"choice own", BUTTYPE_CHOICE, 2, 2, true, 2}, {"incr largest", BUTTYPE_INCR, 0, INT_MAX, true, INT_MAX},
+      {"decr smallest", BUTTYPE_DECR, 0, INT_MIN, true, 1},
   };
   // Frame of a button at row 0, column 0: x 1.25 .. 1.5, y -0.3 .. -0.05.
   for (const Case& c : cases) {

@@ -153,8 +153,8 @@ void PopChoiceBut::Press(BEvent&) {
   const int n = e ? e->Count() : 0;
   if (n <= 0) return;
   // A value below -1 (a field never set) still lands on a valid choice.
-  const int next = ((t->Int() + 1) % n + n) % n;
-  SetInt(t, next);
+  const long long next = ((static_cast<long long>(t->Int()) + 1) % n + n) % n;
+  SetInt(t, static_cast<int>(next));
 }
 
 IncrBut::IncrBut(const char* label, Tag& t, int l, int column, int row) : But(label, column, row), limit(l) {
@@ -192,7 +192,7 @@ void PAxisBut::Update(int axis) {
   static const char* const kNames[6] = {"Right", "Top", "Front", "Left", "Bottom", "Back"};
   // The C remainder leaves b negative for values below -8: such a value
   // names no axis.
-  const int b = tag.Obj() ? (tag->Int() + 8) % 8 : -1;
+  const long long b = tag.Obj() ? (static_cast<long long>(tag->Int()) + 8) % 8 : -1;
   state = b >= 0 && b % 3 == axis % 3;
   name.SetString(state && b <= 5 ? kNames[b] : "Set");
 }

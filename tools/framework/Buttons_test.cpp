@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -355,6 +356,7 @@ TEST_F(ButtonsTest, ProjectionAxisPicker) {
   const Case cases[] = {
       {3, 0, "Left", 2},  {3, 1, "Set", 6},  {-5, 0, "Left", 2},  {1, 4, "Top", 2},
       {5, 2, "Back", 2},  {6, 0, "Set", 2},  {-9, 0, "Set", 6},   {-12, 1, "Set", 6},
+      {INT_MAX, 2, "Set", 6},  {INT_MIN, 0, "Right", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.value << " in view " << c.axis);

@@ -1,5 +1,6 @@
 #include "tools/framework/UcsBut.h"
 
+#include <climits>
 #include <cmath>
 
 #include "cells/Tag.h"
@@ -231,11 +232,12 @@ bool UcsBut::MouseDown(BEvent& ev) {
       SetInt(t, t->Int() != 0 ? 0 : 1);
       break;
     case BUTTYPE_INCR:
-      SetInt(t, t->Int() + 1);
+      // The largest value stays: an increase never wraps round.
+      SetInt(t, t->Int() < INT_MAX ? t->Int() + 1 : INT_MAX);
       break;
     case BUTTYPE_DECR: {
-      const int v = t->Int() - 1;
-      SetInt(t, v < 1 ? 1 : v);
+      const int v = t->Int();
+      SetInt(t, v <= 1 ? 1 : v - 1);
       break;
     }
     case BUTTYPE_CHOICE:

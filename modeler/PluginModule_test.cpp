@@ -62,7 +62,7 @@ TEST(PluginModule, RestartStartsTheLoadedFileAgain) {
   EXPECT_TRUE(m.Restart(error)) << error;
   EXPECT_TRUE(m.Restart(error)) << error;
   EXPECT_TRUE(m.Loaded());
-  EXPECT_EQ(m.Servers().size(), 4u);
+  EXPECT_EQ(m.Servers().size(), 5u);
   m.Unload();
   EXPECT_FALSE(m.Loaded());
 }

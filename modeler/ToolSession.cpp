@@ -1,6 +1,7 @@
 #include "modeler/ToolSession.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "modeler/Host.h"
@@ -139,12 +140,16 @@ void ToolSession::Down(const double pos[3], int flags) {
     handle = funcs.start(record.instance, &ev);
   } else if (funcs.count && funcs.handle) {
     const int n = funcs.count(record.instance, &ev);
+    host.journal.Note("tool count " + std::to_string(n));
     double right[3], up[3], dir[3];
     Axes(host.settings.view, right, up, dir);
     double best = std::numeric_limits<double>::infinity();
     for (int i = 0; i < n && i < kMaxHandles; ++i) {
       double at[3] = {0, 0, 0};
-      funcs.handle(record.instance, &ev, i, at);
+      const int answer = funcs.handle(record.instance, &ev, i, at);
+      char line[160];
+      std::snprintf(line, sizeof line, "tool handle %d -> %d at %g %g %g", i, answer, at[0], at[1], at[2]);
+      host.journal.Note(line);
       const double d[3] = {at[0] - pos[0], at[1] - pos[1], at[2] - pos[2]};
       const double x = Dot(d, right), y = Dot(d, up);
       const double dist = x * x + y * y;

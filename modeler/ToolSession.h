@@ -8,8 +8,9 @@
 // view.
 //
 // Events: `Down` sends a mouse-down and fixes the handle being dragged (from
-// the tool's start callback, else the nearest of its handles, else -1);
-// `Drag` sends move and adjust with that handle; `Up` ends the drag.
+// the tool's start callback, else the nearest of its handles, else -1; the
+// count and every handle answer are noted in the journal); `Drag` sends move
+// and adjust with that handle; `Up` ends the drag.
 
 #include <string>
 

@@ -5,6 +5,7 @@
 #include "tools/RegisterCellsOfTools.h"
 
 #include "cells/CellRegistry.h"
+#include "tools/framework/BTool.h"
 #include "tools/framework/Choice.h"
 #include "tools/framework/Cmd.h"
 #include "tools/framework/GObj.h"
@@ -35,6 +36,7 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(Util),
       ZARVO_CELL_DESC(GObj),
       ZARVO_CELL_DESC(WrapBuff),
+      ZARVO_CELL_DESC(BTool),
   };
   RegisterCells(kClasses);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cells/Tag.h"
 #include "cells/CellRegistry.h"
 #include "cells/GCell.h"
 #include "host/LwSysIO.h"

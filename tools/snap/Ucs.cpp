@@ -17,6 +17,8 @@ int ClampIndex(double k) {
 
 }  // namespace
 
+ZARVO_CELL_CREATE(Ucs)
+
 void Ucs::ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const {
   if (!IsPrincipalAxis(axis) || axis != pAxis) {
     cs.IntersectEventCSys(out, ray);

@@ -1,9 +1,12 @@
 #pragma once
-// Ucs: the work plane of the snapping engine. Only what the viewport's grid
-// drawing and the handles read is here so far: whether the plane is set, its
-// coordinate system, the principal axis it was taken from, the polygon it
-// was built on, and the event projected onto it.
+// Ucs: the work plane of the snapping engine. It is a cell so that a tool can
+// hold it in a field ("WorkUcs") and tool buttons can follow that field. Only
+// what the viewport's grid drawing, the handles and the tool buttons read is
+// here so far: whether the plane is set, its coordinate system, the principal
+// axis it was taken from, the polygon it was built on, and the event
+// projected onto it.
 
+#include "cells/HCell.h"
 #include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
 #include "foundation/math/PAxis.h"
@@ -13,8 +16,26 @@ template <class T>
 class EventPick;
 class Wrap;
 
-class Ucs {
+class Ucs : public HCell {
+  ZARVO_CELL_CLASS(Ucs, HCell)
+
  public:
+  Ucs() = default;
+  // The plane (set flag, system, axis, the polygon it rests on) only: the
+  // copy is a cell of its own, without parent, children or observers of the
+  // source.
+  Ucs(const Ucs& other)
+      : HCell(), isSet(other.isSet), cs(other.cs), pAxis(other.pAxis), pickWrap(other.pickWrap),
+        pickPol(other.pickPol) {}
+  Ucs& operator=(const Ucs& other) {
+    isSet = other.isSet;
+    cs = other.cs;
+    pAxis = other.pAxis;
+    pickWrap = other.pickWrap;
+    pickPol = other.pickPol;
+    return *this;
+  }
+
   // The event on the plane. In the principal view the plane was taken from,
   // the ray origin with its depth component replaced by the plane origin's
   // (a plane taken from a principal view faces it); in any other

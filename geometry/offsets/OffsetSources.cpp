@@ -30,6 +30,12 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
   }
   if (!(s.maxOff > 0)) return;
   std::sort(s.offs.begin(), s.offs.end());
+  s.straight = seg->Count() == 2;
+  for (const auto& o : s.offs) s.straight = s.straight && o.second == s.maxOff;
+  if (seg->Count() == 2) {
+    seg->CalcPnt(s.p0, seg->StartT());
+    seg->CalcPnt(s.p1, seg->EndT());
+  }
   s.box = seg->box;
   s.raw = seg->box;
   if (!std::isfinite(s.box.min.x) || !std::isfinite(s.box.max.x) || !std::isfinite(s.box.min.y) ||
@@ -75,6 +81,43 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap) const {
     stack[top++] = nd.right;
   }
   return false;
+}
+
+template <class T>
+bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap) const {
+  if (nodes_.empty()) return false;
+  int stack[96];
+  int top = 0;
+  stack[top++] = 0;
+  while (top > 0) {
+    const Node& nd = nodes_[stack[--top]];
+    const T reach = std::min(nd.maxOff, cap) - tol;
+    if (!(BoxDist(nd.box, a) < reach) || !(BoxDist(nd.box, b) < reach)) continue;
+    if (nd.left < 0) {
+      for (int k = nd.from; k < nd.to; ++k) {
+        const Src& s = srcs_[order_[k]];
+        if (!s.straight) continue;
+        const T r = std::min(s.maxOff, cap) - tol;
+        if (r > 0 && LineDist2(s, a) < r * r && LineDist2(s, b) < r * r) return true;
+      }
+      continue;
+    }
+    stack[top++] = nd.left;
+    stack[top++] = nd.right;
+  }
+  return false;
+}
+
+template <class T>
+T SourceTree<T>::LineDist2(const Src& s, const Vec3<T>& p) {
+  const Vec3<T>& a = s.p0;
+  const Vec3<T>& b = s.p1;
+  const T ex = b.x - a.x, ey = b.y - a.y;
+  const T l2 = ex * ex + ey * ey;
+  T f = l2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / l2 : T(0);
+  f = std::clamp(f, T(0), T(1));
+  const T dx = p.x - (a.x + f * ex), dy = p.y - (a.y + f * ey);
+  return dx * dx + dy * dy;
 }
 
 template <class T>
@@ -132,9 +175,8 @@ bool SourceTree<T>::SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) {
   const BaseSegment<T>& g = *s.seg;
   T t, dist;
   if (g.Count() == 2) {
-    Vec3<T> a, b;
-    g.CalcPnt(a, g.StartT());
-    g.CalcPnt(b, g.EndT());
+    const Vec3<T>& a = s.p0;
+    const Vec3<T>& b = s.p1;
     const T ex = b.x - a.x, ey = b.y - a.y;
     const T l2 = ex * ex + ey * ey;
     T f = l2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / l2 : T(0);

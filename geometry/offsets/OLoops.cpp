@@ -372,8 +372,16 @@ void DropWhollyNear(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree
 template <class T>
 void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, PointUnion& pu, T tol,
                   std::vector<int>& made) {
-  std::vector<BaseSegment<T>*> parts;
-  std::vector<char> keepSide;
+  // A part between two cuts: its parameters, the point numbers of its ends
+  // and their names in pu, and whether the side flags let it stay.
+  struct Part {
+    T t0, t1;
+    int i0, i1;
+    std::int64_t k0, k1;
+    bool keepSide;
+    bool joinIfEmpty;  // a part that crops to nothing joins its ends' names
+  };
+  std::vector<Part> parts;
   std::vector<const SegCut<T, Vec3<T>>*> cuts;
   Walk(d.osegs, loop.first, [&](int i) {
     OSeg<T>& r = d.osegs.items[i];
@@ -386,7 +394,6 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
       if (list.cuts.items[c] && std::isfinite(list.cuts.items[c]->t)) cuts.push_back(list.cuts.items[c]);
     std::stable_sort(cuts.begin(), cuts.end(), [](const auto* x, const auto* y) { return x->t < y->t; });
     parts.clear();
-    keepSide.clear();
     const T st = seg.StartT(), et = seg.EndT();
     const PRef<T>& r0 = seg.PC(0);
     const PRef<T>& r1 = seg.PC(seg.Count() - 1);
@@ -415,25 +422,16 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
         if (c->side >= 0) side0 = c->side;
         continue;
       }
-      BaseSegment<T>* part = seg.CloneCrop(t0, c->t, i0, c->pnt);
-      if (part) {
-        parts.push_back(part);
-        // The crossings' side flags as the side-mode division reads them: a
-        // part stays unless a flag at one of its ends turns it away.
-        keepSide.push_back(!(side0 == 1 || c->side == 0));
-      } else {
-        pu.Join(k0, kc);
-      }
+      // The crossings' side flags as the side-mode division reads them: a
+      // part stays unless a flag at one of its ends turns it away.
+      parts.push_back({t0, c->t, i0, c->pnt, k0, kc, !(side0 == 1 || c->side == 0), true});
       t0 = c->t;
       k0 = kc;
       i0 = c->pnt;
       side0 = c->side;
     }
     if (t0 < et) {
-      if (BaseSegment<T>* part = seg.CloneCrop(t0, et, i0, i1)) {
-        parts.push_back(part);
-        keepSide.push_back(side0 != 1);
-      }
+      parts.push_back({t0, et, i0, -2, k0, -1, side0 != 1, false});
     } else {
       pu.Join(k0, PointUnion::Key(r1.pnt, r1.state));
       if (i1 >= 0) pu.Join(k0, PointUnion::Key(i1, 3));
@@ -441,12 +439,16 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
     r.trimFirst = d.segs.count;
     r.trimCount = 0;
     const T cap = OwnCap(d, i);
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-      BaseSegment<T>* part = parts[k];
+    // A part is judged by its middle before it is copied: on dense noisy
+    // outlines nearly all parts go.
+    for (const Part& pt : parts) {
+      if (!pt.keepSide) continue;
       Vec3<T> mid;
-      part->CalcPnt(mid, (part->StartT() + part->EndT()) / T(2));
-      if (!keepSide[k] || (!tree.Empty() && tree.TooClose(mid, tol, cap))) {
-        delete part;
+      seg.CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
+      if (!tree.Empty() && tree.TooClose(mid, tol, cap)) continue;
+      BaseSegment<T>* part = seg.CloneCrop(pt.t0, pt.t1, pt.i0, pt.i1 == -2 ? i1 : pt.i1);
+      if (!part) {
+        if (pt.joinIfEmpty) pu.Join(pt.k0, pt.k1);
         continue;
       }
       part->id = seg.id;

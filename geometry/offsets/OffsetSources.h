@@ -46,7 +46,7 @@ class SourceTree {
  private:
   struct Src {
     const BaseSegment<T>* seg = nullptr;
-    std::vector<std::pair<T, T>> offs;  // (parameter, |offset|) by parameter
+    int offFirst = 0, offCount = 0;  // its (parameter, |offset|) in offs_, by parameter
     T maxOff = 0;
     bool straight = false;  // a line with one offset all along
     Vec3<T> p0, p1;         // a line's ends
@@ -59,12 +59,13 @@ class SourceTree {
     int left = -1, right = -1, from = 0, to = 0;
   };
   std::vector<Src> srcs_;
+  std::vector<std::pair<T, T>> offs_;
   std::vector<int> order_;
   std::vector<Node> nodes_;
 
   int BuildNode(int from, int to);
-  static T OffsetAt(const Src& s, T t);
+  T OffsetAt(const Src& s, T t) const;
   // The squared distance in XY from p to the straight base s.
   static T LineDist2(const Src& s, const Vec3<T>& p);
-  static bool SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap);
+  bool SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) const;
 };

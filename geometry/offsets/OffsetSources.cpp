@@ -83,20 +83,32 @@ void SourceTree<T>::Build() {
 template <class T>
 bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap) const {
   if (nodes_.empty()) return false;
+  if (!Within(BoxDist2(nodes_[0].box, p), std::min(nodes_[0].maxOff, cap) - tol)) return false;
   // Halving down to four bases a leaf keeps the depth below 32.
   int stack[96];
   int top = 0;
   stack[top++] = 0;
   while (top > 0) {
     const Node& nd = nodes_[stack[--top]];
-    if (!Within(BoxDist2(nd.box, p), std::min(nd.maxOff, cap) - tol)) continue;
     if (nd.left < 0) {
       for (int k = nd.from; k < nd.to; ++k)
         if (SrcTooClose(srcs_[order_[k]], p, tol, cap)) return true;
       continue;
     }
-    stack[top++] = nd.left;
-    stack[top++] = nd.right;
+    // The nearer child first: where p is too close, the base that shows it
+    // is found early.
+    const Node& l = nodes_[nd.left];
+    const Node& r = nodes_[nd.right];
+    const T dl = BoxDist2(l.box, p), dr = BoxDist2(r.box, p);
+    const bool inL = Within(dl, std::min(l.maxOff, cap) - tol), inR = Within(dr, std::min(r.maxOff, cap) - tol);
+    if (inL && inR) {
+      stack[top++] = dl <= dr ? nd.right : nd.left;
+      stack[top++] = dl <= dr ? nd.left : nd.right;
+    } else if (inL) {
+      stack[top++] = nd.left;
+    } else if (inR) {
+      stack[top++] = nd.right;
+    }
   }
   return false;
 }

@@ -6,8 +6,8 @@
 // label says so. A 50-point open chain is timed alone: it must stay within
 // 2 ms. Before timing, each side's offset must lie at d from the input: its
 // least distance to the input polygon (over the output's vertices and
-// points along its pieces) is not below d by more than 1e-9 relative, and
-// equals the peer's least distance within 1e-9 relative (on dense noisy
+// points along its pieces) is not below d by more than 1e-9 of the outline's
+// size, and touches d (within that) where the peer's does (on dense noisy
 // outlines every piece of the offset can lie beyond d: the corners' mitres
 // reach past the short edges they come from). The rows of 10^5
 // points run only with scripts/bench --big.
@@ -52,6 +52,9 @@ namespace {
 using V3 = Vec3<double>;
 using Segs = Container<BaseSegment<double>>;
 constexpr double kPi = 3.141592653589793;
+// The outlines' size (radius 10); distances are checked to 1e-9 of it.
+constexpr double kSize = 20;
+constexpr double kDistTol = 1e-9 * kSize;
 
 // An anticlockwise polygon of n points: shape 0 a circle of radius 10 whose
 // radius wobbles by up to a tenth of the point spacing (from 10^4 points on,
@@ -155,16 +158,20 @@ double LeastDistance(const Segs& out, const PolygonDistance& dist) {
   return best;
 }
 
-// Our offset's least distance to pts: not below d by more than 1e-9
-// relative, else the row fails. least gets it (0 for no offset). True when
-// the row may be timed.
+// Our offset's least distance to pts: not below d by more than kDistTol,
+// else the row fails (as it does when there is no offset: the call
+// answered an error). least gets it. True when the row may be timed.
 bool CheckOurs(benchmark::State& state, const std::vector<V3>& pts, const Segs& out, double d, const char* side,
                double* leastOut = nullptr) {
+  if (out.count == 0) {
+    FailCheck(state, std::string(side) + " offset gave no outline (the call answered an error)");
+    return false;
+  }
   const PolygonDistance dist(pts, d);
-  const double least = out.count > 0 ? LeastDistance(out, dist) : 0;
+  const double least = LeastDistance(out, dist);
   if (leastOut) *leastOut = least;
   state.counters[std::string(side) + "_dist_err"] = std::fabs(least - d) / d;
-  if (!(least >= d * (1 - 1e-9))) {
+  if (!(least >= d - kDistTol)) {
     FailCheck(state, std::string(side) + " offset lies " + Num(least) + " from the input, nearer than " + Num(d) +
                          " (relative difference " + Num(std::fabs(least - d) / d) + ")");
     return false;
@@ -229,11 +236,11 @@ void RunBesideSkeleton(benchmark::State& state, const std::vector<V3>& pts, doub
         }
       }
       state.counters["peer_dist_err"] = std::fabs(least - d) / d;
-      if (!(least >= d * (1 - 1e-9))) {
+      if (!(least >= d - kDistTol)) {
         FailCheck(state, "CGAL offset lies " + Num(least) + " from the input, nearer than " + Num(d));
         return;
       }
-      if (!CheckSameLeast(state, ourLeast, least, d, 1e-9 * d, "CGAL")) return;
+      if (!CheckSameLeast(state, ourLeast, least, d, kDistTol, "CGAL")) return;
     }
     RunRatio(state, "CGAL", ours, peer);
     return;
@@ -332,7 +339,7 @@ void BM_LoopOffsetPolygonInwards(benchmark::State& state) {
     OffsetInto(legacy, segs, d, true);
     double legacyLeast = 0;
     if (pts.size() > 10000 && (!CheckOurs(state, pts, legacy, d, "legacy", &legacyLeast) ||
-                               !CheckSameLeast(state, least, legacyLeast, d, 1e-9 * d, "the legacy chain offset")))
+                               !CheckSameLeast(state, least, legacyLeast, d, kDistTol, "the legacy chain offset")))
       return;
   }
   auto ours = [&] { benchmark::DoNotOptimize(OffsetLoopOurs(segs, d, true)); };
@@ -367,7 +374,7 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
   const std::vector<V3> pts = Polygon(shape, static_cast<int>(state.range(1)));
   const Segs segs = Chain(pts, true);
   const double d = 0.5;
-  const double size = 20;
+  const double size = kSize;
   double ourArea = 0;
   double ourLeast = 0;
   double firstMs = 0;

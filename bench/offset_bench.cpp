@@ -6,15 +6,19 @@
 // label says so. A 50-point open chain is timed alone: it must stay within
 // 2 ms. Before timing, each side's offset must lie at d from the input: its
 // least distance to the input polygon (over the output's vertices and
-// points along its pieces) equals d within 1e-9 relative. The rows of 10^5
+// points along its pieces) is not below d by more than 1e-9 of the outline's
+// size, and touches d (within that) where the peer's does (on dense noisy
+// outlines every piece of the offset can lie beyond d: the corners' mitres
+// reach past the short edges they come from). The rows of 10^5
 // points run only with scripts/bench --big.
 //
 // The loop offset also runs beside Clipper's ClipperOffset (Debian
 // libpolyclipping-dev) with mitre joins and no mitre limit, on integer
 // coordinates of 1e-9 of the outline's size, at 10^2 to 10^5 points, and
-// beside CGAL to 10^4: before timing, Clipper's area must equal ours and
-// each side's least distance to the outline must be the offset distance
-// (CGAL's area difference is reported).
+// beside CGAL to 10^4: before timing, Clipper's area must equal ours (to its
+// grid's effect) and both sides' least distances to the outline must agree
+// and not come below the offset distance (CGAL's area difference is
+// reported).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,10 +52,15 @@ namespace {
 using V3 = Vec3<double>;
 using Segs = Container<BaseSegment<double>>;
 constexpr double kPi = 3.141592653589793;
+// The outlines' size (radius 10); distances are checked to 1e-9 of it.
+constexpr double kSize = 20;
+constexpr double kDistTol = 1e-9 * kSize;
 
 // An anticlockwise polygon of n points: shape 0 a circle of radius 10 whose
-// radius wobbles by up to a tenth of the point spacing (so the offset has no
-// self-crossings to trim), shape 1 a 10-pointed star of radii 10 and 5 with
+// radius wobbles by up to a tenth of the point spacing (from 10^4 points on,
+// the wobble turns the edges by more than the offset's reach allows for
+// their length, and the offset's pieces cross many of their neighbours'),
+// shape 1 a 10-pointed star of radii 10 and 5 with
 // its points spread evenly along each arm.
 std::vector<V3> Polygon(int shape, int n) {
   std::vector<V3> pts;
@@ -149,18 +158,34 @@ double LeastDistance(const Segs& out, const PolygonDistance& dist) {
   return best;
 }
 
-// Our offset's least distance to pts equals d within 1e-9 relative; else
-// the row fails. True when the row may be timed.
-bool CheckOurs(benchmark::State& state, const std::vector<V3>& pts, const Segs& out, double d, const char* side) {
+// Our offset's least distance to pts: not below d by more than kDistTol,
+// else the row fails (as it does when there is no offset: the call
+// answered an error). least gets it. True when the row may be timed.
+bool CheckOurs(benchmark::State& state, const std::vector<V3>& pts, const Segs& out, double d, const char* side,
+               double* leastOut = nullptr) {
+  if (out.count == 0) {
+    FailCheck(state, std::string(side) + " offset gave no outline (the call answered an error)");
+    return false;
+  }
   const PolygonDistance dist(pts, d);
-  const double least = out.count > 0 ? LeastDistance(out, dist) : 0;
+  const double least = LeastDistance(out, dist);
+  if (leastOut) *leastOut = least;
   state.counters[std::string(side) + "_dist_err"] = std::fabs(least - d) / d;
-  if (!(std::fabs(least - d) <= 1e-9 * d)) {
-    FailCheck(state, std::string(side) + " offset lies " + Num(least) + " from the input, not " + Num(d) +
+  if (!(least >= d - kDistTol)) {
+    FailCheck(state, std::string(side) + " offset lies " + Num(least) + " from the input, nearer than " + Num(d) +
                          " (relative difference " + Num(std::fabs(least - d) / d) + ")");
     return false;
   }
   return true;
+}
+
+// Both sides touch the distance (their least distance is d within tol), or
+// neither does: where every piece of the offset lies beyond d, the least
+// distance sampled along pieces depends on where each side puts its corners.
+bool CheckSameLeast(benchmark::State& state, double ours, double peer, double d, double tol, const char* peerName) {
+  if ((std::fabs(ours - d) <= tol) == (std::fabs(peer - d) <= tol)) return true;
+  FailCheck(state, std::string(peerName) + "'s offset lies " + Num(peer) + " from the input, ours " + Num(ours));
+  return false;
 }
 
 void OffsetInto(Segs& out, const Segs& segs, double d, bool closed) {
@@ -180,7 +205,7 @@ int OffsetOurs(const Segs& segs, double d, bool closed) {
 // The skeleton grows about quadratically (a minute at 10^4 points on the
 // noisy circle), so above 10^4 points a table run would wait for hours: there,
 // and without CGAL, ours runs beside `other` when one is given, else alone.
-void RunBesideSkeleton(benchmark::State& state, const std::vector<V3>& pts, double d,
+void RunBesideSkeleton(benchmark::State& state, const std::vector<V3>& pts, double d, double ourLeast,
                        const std::function<void()>& ours, const char* otherName,
                        const std::function<void()>& other) {
   constexpr std::size_t kLargestPeerRun = 10000;
@@ -211,10 +236,11 @@ void RunBesideSkeleton(benchmark::State& state, const std::vector<V3>& pts, doub
         }
       }
       state.counters["peer_dist_err"] = std::fabs(least - d) / d;
-      if (!(std::fabs(least - d) <= 1e-9 * d)) {
-        FailCheck(state, "CGAL offset lies " + Num(least) + " from the input, not " + Num(d));
+      if (!(least >= d - kDistTol)) {
+        FailCheck(state, "CGAL offset lies " + Num(least) + " from the input, nearer than " + Num(d));
         return;
       }
+      if (!CheckSameLeast(state, ourLeast, least, d, kDistTol, "CGAL")) return;
     }
     RunRatio(state, "CGAL", ours, peer);
     return;
@@ -240,13 +266,14 @@ void BM_OffsetPolygonInwards(benchmark::State& state) {
   const std::vector<V3> pts = Polygon(shape, static_cast<int>(state.range(1)));
   const Segs segs = Chain(pts, true);
   const double d = 0.5;
+  double least = 0;
   {
     Segs out;
     OffsetInto(out, segs, d, true);
-    if (!CheckOurs(state, pts, out, d, "ours")) return;
+    if (!CheckOurs(state, pts, out, d, "ours", &least)) return;
   }
   auto ours = [&] { benchmark::DoNotOptimize(OffsetOurs(segs, d, true)); };
-  RunBesideSkeleton(state, pts, d, ours, nullptr, {});
+  RunBesideSkeleton(state, pts, d, least, ours, nullptr, {});
 }
 // 10^2 to 10^4 points; 10^5 with --big.
 void PolygonSizes(benchmark::internal::Benchmark* b) {
@@ -303,17 +330,21 @@ void BM_LoopOffsetPolygonInwards(benchmark::State& state) {
   const std::vector<V3> pts = Polygon(shape, static_cast<int>(state.range(1)));
   const Segs segs = Chain(pts, true);
   const double d = 0.5;  // left of an anticlockwise polygon: inwards
+  double least = 0;
   {
     Segs out;
     OffsetLoopInto(out, segs, d, true);
-    if (!CheckOurs(state, pts, out, d, "ours")) return;
+    if (!CheckOurs(state, pts, out, d, "ours", &least)) return;
     Segs legacy;
     OffsetInto(legacy, segs, d, true);
-    if (pts.size() > 10000 && !CheckOurs(state, pts, legacy, d, "legacy")) return;
+    double legacyLeast = 0;
+    if (pts.size() > 10000 && (!CheckOurs(state, pts, legacy, d, "legacy", &legacyLeast) ||
+                               !CheckSameLeast(state, least, legacyLeast, d, kDistTol, "the legacy chain offset")))
+      return;
   }
   auto ours = [&] { benchmark::DoNotOptimize(OffsetLoopOurs(segs, d, true)); };
   auto legacy = [&] { benchmark::DoNotOptimize(OffsetOurs(segs, d, true)); };
-  RunBesideSkeleton(state, pts, d, ours, "legacy chain offset", legacy);
+  RunBesideSkeleton(state, pts, d, least, ours, "legacy chain offset", legacy);
 }
 BENCHMARK(BM_LoopOffsetPolygonInwards)
     ->Apply(PolygonSizes)
@@ -343,8 +374,9 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
   const std::vector<V3> pts = Polygon(shape, static_cast<int>(state.range(1)));
   const Segs segs = Chain(pts, true);
   const double d = 0.5;
-  const double size = 20;
+  const double size = kSize;
   double ourArea = 0;
+  double ourLeast = 0;
   double firstMs = 0;
   {
     Segs out;
@@ -352,7 +384,7 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
     OffsetLoopInto(out, segs, d, true);
     firstMs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e3;
     state.counters["ours_first_ns"] = firstMs * 1e6;
-    if (!CheckOurs(state, pts, out, d, "ours")) return;
+    if (!CheckOurs(state, pts, out, d, "ours", &ourLeast)) return;
     ourArea = LineArea(out);
   }
   auto ours = [&] { benchmark::DoNotOptimize(OffsetLoopOurs(segs, d, true)); };
@@ -402,9 +434,13 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
       }
     }
     state.counters["clipper_area_err"] = RelDiff(std::fabs(area - ourArea), std::fabs(ourArea));
-    // The peer's rounding to its grid moves its area by about the grid
-    // times the outline's length.
-    if (!(std::fabs(area - ourArea) <= 1e-7 * std::fabs(ourArea))) {
+    // The peer rounds the outline's corners to its grid, which turns each
+    // edge by up to about unit / its length; the edge's offset line then
+    // moves by up to d unit / its length at its ends, which changes the
+    // area by up to about d unit an edge. On top, its crossings and mitres
+    // round to the grid: about the grid times the outline's length.
+    const double areaTol = 1e-7 * std::fabs(ourArea) + static_cast<double>(pts.size()) * d * unit;
+    if (!(std::fabs(area - ourArea) <= areaTol)) {
       FailCheck(state, "Clipper's offset encloses " + Num(area) + ", ours " + Num(ourArea) + " (relative difference " +
                            Num(RelDiff(std::fabs(area - ourArea), std::fabs(ourArea))) + "; ours took " +
                            Num(firstMs) + " ms)");
@@ -413,10 +449,11 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
     const PolygonDistance dist(pts, d);
     const double least = lines.count > 0 ? LeastDistance(lines, dist) : 0;
     state.counters["clipper_dist_err"] = std::fabs(least - d) / d;
-    if (!(std::fabs(least - d) <= 4 * unit)) {
-      FailCheck(state, "Clipper's offset lies " + Num(least) + " from the input, not " + Num(d));
+    if (!(least >= d - 4 * unit)) {
+      FailCheck(state, "Clipper's offset lies " + Num(least) + " from the input, nearer than " + Num(d));
       return;
     }
+    if (!CheckSameLeast(state, ourLeast, least, d, 4 * unit, "Clipper")) return;
   }
   RunRatio(state, "Clipper", ours, [&] { peer(); });
 #else

@@ -165,7 +165,9 @@ std::vector<std::pair<int, int>> BoxPairs(const std::vector<BBox<T>>& boxes, T t
   };
   std::vector<Span> spans(n);
   std::vector<int> large;
-  std::unordered_map<std::uint64_t, std::vector<int>> grid;
+  // (cell, box) entries sorted by cell: a run of one cell holds its boxes.
+  std::vector<std::pair<std::uint64_t, int>> grid;
+  grid.reserve(static_cast<std::size_t>(n) * 2);
   auto key = [](long x, long y) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
   };
@@ -182,19 +184,25 @@ std::vector<std::pair<int, int>> BoxPairs(const std::vector<BBox<T>>& boxes, T t
     }
     spans[i] = {static_cast<long>(lx), static_cast<long>(ly), static_cast<long>(hx), static_cast<long>(hy)};
     for (long x = spans[i].x0; x <= spans[i].x1; ++x)
-      for (long y = spans[i].y0; y <= spans[i].y1; ++y) grid[key(x, y)].push_back(i);
+      for (long y = spans[i].y0; y <= spans[i].y1; ++y) grid.emplace_back(key(x, y), i);
   }
-  for (const auto& [k, ids] : grid) {
+  std::sort(grid.begin(), grid.end());
+  for (std::size_t r0 = 0; r0 < grid.size();) {
+    std::size_t r1 = r0 + 1;
+    while (r1 < grid.size() && grid[r1].first == grid[r0].first) ++r1;
+    const std::uint64_t k = grid[r0].first;
     const long cx = static_cast<long>(static_cast<std::int32_t>(k >> 32));
     const long cy = static_cast<long>(static_cast<std::int32_t>(k & 0xffffffffu));
-    for (std::size_t u = 0; u < ids.size(); ++u)
-      for (std::size_t v = u + 1; v < ids.size(); ++v) {
-        const Span& a = spans[ids[u]];
-        const Span& b = spans[ids[v]];
+    for (std::size_t u = r0; u < r1; ++u)
+      for (std::size_t v = u + 1; v < r1; ++v) {
+        const int iu = grid[u].second, iv = grid[v].second;
+        const Span& a = spans[iu];
+        const Span& b = spans[iv];
         if (std::max(a.x0, b.x0) != cx || std::max(a.y0, b.y0) != cy) continue;
-        if (!meet(ids[u], ids[v])) continue;
-        pairs.emplace_back(std::min(ids[u], ids[v]), std::max(ids[u], ids[v]));
+        if (!meet(iu, iv)) continue;
+        pairs.emplace_back(std::min(iu, iv), std::max(iu, iv));
       }
+    r0 = r1;
   }
   std::vector<char> isLarge(n, 0);
   for (int i : large) isLarge[i] = 1;
@@ -318,6 +326,43 @@ void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<
   }
 }
 
+// The largest offset size of the undivided record behind record i (infinity
+// without offsets): a part only keeps its own distance from bases offset
+// further.
+template <class T>
+T OwnCap(const OLoopData<T>& d, int i) {
+  const OSeg<T>& root = d.osegs.items[Root(d.osegs, i)];
+  if (!(root.isoFirst >= 0 && root.isoCount > 0 && root.isoFirst + root.isoCount <= d.isos.count))
+    return std::numeric_limits<T>::infinity();
+  T cap = 0;
+  for (int k = 0; k < root.isoCount; ++k) cap = std::max(cap, std::abs(d.isos.items[root.isoFirst + k].offset));
+  return cap;
+}
+
+// Records whose offset is a line lying wholly nearer to one straight base
+// than that base's offset are trimmed before the crossing search: all of
+// such a line would go, and its crossings lie where nothing stays, so
+// they need not be found. On dense noisy outlines, where each offset
+// crosses many of its neighbours', this leaves the search the few lines
+// that reach the offset's outline. The record gets an empty list of
+// trimmed pieces.
+template <class T>
+void DropWhollyNear(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, T tol) {
+  if (tree.Empty()) return;
+  Walk(d.osegs, loop.first, [&](int i) {
+    OSeg<T>& r = d.osegs.items[i];
+    if (r.offsetSeg < 0 || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) return;
+    const BaseSegment<T>& s = *d.segs.items[r.offsetSeg];
+    if (s.Count() != 2 || s.closed) return;
+    Vec3<T> a, b;
+    s.CalcPnt(a, s.StartT());
+    s.CalcPnt(b, s.EndT());
+    if (!tree.LineTooClose(a, b, tol, OwnCap(d, i))) return;
+    r.trimFirst = d.segs.count;
+    r.trimCount = 0;
+  });
+}
+
 // Every record of the loop with a cut list is divided at all its cuts; the
 // parts whose middle lies nearer to a source than its offset (less tol) go,
 // the others are appended to d.segs as the record's trimmed pieces (a
@@ -327,8 +372,16 @@ void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<
 template <class T>
 void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, PointUnion& pu, T tol,
                   std::vector<int>& made) {
-  std::vector<BaseSegment<T>*> parts;
-  std::vector<char> keepSide;
+  // A part between two cuts: its parameters, the point numbers of its ends
+  // and their names in pu, and whether the side flags let it stay.
+  struct Part {
+    T t0, t1;
+    int i0, i1;
+    std::int64_t k0, k1;
+    bool keepSide;
+    bool joinIfEmpty;  // a part that crops to nothing joins its ends' names
+  };
+  std::vector<Part> parts;
   std::vector<const SegCut<T, Vec3<T>>*> cuts;
   Walk(d.osegs, loop.first, [&](int i) {
     OSeg<T>& r = d.osegs.items[i];
@@ -341,7 +394,6 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
       if (list.cuts.items[c] && std::isfinite(list.cuts.items[c]->t)) cuts.push_back(list.cuts.items[c]);
     std::stable_sort(cuts.begin(), cuts.end(), [](const auto* x, const auto* y) { return x->t < y->t; });
     parts.clear();
-    keepSide.clear();
     const T st = seg.StartT(), et = seg.EndT();
     const PRef<T>& r0 = seg.PC(0);
     const PRef<T>& r1 = seg.PC(seg.Count() - 1);
@@ -370,44 +422,33 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
         if (c->side >= 0) side0 = c->side;
         continue;
       }
-      BaseSegment<T>* part = seg.CloneCrop(t0, c->t, i0, c->pnt);
-      if (part) {
-        parts.push_back(part);
-        // The crossings' side flags as the side-mode division reads them: a
-        // part stays unless a flag at one of its ends turns it away.
-        keepSide.push_back(!(side0 == 1 || c->side == 0));
-      } else {
-        pu.Join(k0, kc);
-      }
+      // The crossings' side flags as the side-mode division reads them: a
+      // part stays unless a flag at one of its ends turns it away.
+      parts.push_back({t0, c->t, i0, c->pnt, k0, kc, !(side0 == 1 || c->side == 0), true});
       t0 = c->t;
       k0 = kc;
       i0 = c->pnt;
       side0 = c->side;
     }
     if (t0 < et) {
-      if (BaseSegment<T>* part = seg.CloneCrop(t0, et, i0, i1)) {
-        parts.push_back(part);
-        keepSide.push_back(side0 != 1);
-      }
+      parts.push_back({t0, et, i0, -2, k0, -1, side0 != 1, false});
     } else {
       pu.Join(k0, PointUnion::Key(r1.pnt, r1.state));
       if (i1 >= 0) pu.Join(k0, PointUnion::Key(i1, 3));
     }
     r.trimFirst = d.segs.count;
     r.trimCount = 0;
-    // A part only keeps its own distance from bases offset further.
-    T cap = std::numeric_limits<T>::infinity();
-    const OSeg<T>& root = d.osegs.items[Root(d.osegs, i)];
-    if (root.isoFirst >= 0 && root.isoCount > 0 && root.isoFirst + root.isoCount <= d.isos.count) {
-      cap = 0;
-      for (int k = 0; k < root.isoCount; ++k) cap = std::max(cap, std::abs(d.isos.items[root.isoFirst + k].offset));
-    }
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-      BaseSegment<T>* part = parts[k];
+    const T cap = OwnCap(d, i);
+    // A part is judged by its middle before it is copied: on dense noisy
+    // outlines nearly all parts go.
+    for (const Part& pt : parts) {
+      if (!pt.keepSide) continue;
       Vec3<T> mid;
-      part->CalcPnt(mid, (part->StartT() + part->EndT()) / T(2));
-      if (!keepSide[k] || (!tree.Empty() && tree.TooClose(mid, tol, cap))) {
-        delete part;
+      seg.CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
+      if (!tree.Empty() && tree.TooClose(mid, tol, cap)) continue;
+      BaseSegment<T>* part = seg.CloneCrop(pt.t0, pt.t1, pt.i0, pt.i1 == -2 ? i1 : pt.i1);
+      if (!part) {
+        if (pt.joinIfEmpty) pu.Join(pt.k0, pt.k1);
         continue;
       }
       part->id = seg.id;
@@ -438,29 +479,34 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
       if (std::isfinite(p.x) && std::isfinite(p.y)) ends.push_back({p.x, p.y, k});
     }
   }
-  // A hash grid of cells of 2 tol: ends within tol share a cell or touch
+  // A grid of cells of 2 tol: ends within tol share a cell or touch
   // neighbouring ones.
   const T cell = tol > 0 ? 2 * tol : T(1);
   auto cellOf = [&](T v) { return static_cast<long long>(std::floor(v / cell)); };
   auto key = [](long long x, long long y) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
   };
-  std::unordered_map<std::uint64_t, std::vector<int>> grid;
+  // (cell, end) sorted by cell.
+  std::vector<std::pair<std::uint64_t, int>> grid;
+  grid.reserve(ends.size());
   for (std::size_t u = 0; u < ends.size(); ++u) {
     if (!(std::abs(ends[u].x / cell) < T(1e9) && std::abs(ends[u].y / cell) < T(1e9))) continue;
-    grid[key(cellOf(ends[u].x), cellOf(ends[u].y))].push_back(static_cast<int>(u));
+    grid.emplace_back(key(cellOf(ends[u].x), cellOf(ends[u].y)), static_cast<int>(u));
   }
+  std::sort(grid.begin(), grid.end());
   for (std::size_t u = 0; u < ends.size(); ++u) {
     if (!(std::abs(ends[u].x / cell) < T(1e9) && std::abs(ends[u].y / cell) < T(1e9))) continue;
     const long long cx = cellOf(ends[u].x), cy = cellOf(ends[u].y);
     for (long long x = cx - 1; x <= cx + 1; ++x)
       for (long long y = cy - 1; y <= cy + 1; ++y) {
-        const auto it = grid.find(key(x, y));
-        if (it == grid.end()) continue;
-        for (int v : it->second)
+        const std::uint64_t k = key(x, y);
+        for (auto it = std::lower_bound(grid.begin(), grid.end(), std::make_pair(k, -1));
+             it != grid.end() && it->first == k; ++it) {
+          const int v = it->second;
           if (static_cast<std::size_t>(v) > u && std::abs(ends[v].x - ends[u].x) < tol &&
               std::abs(ends[v].y - ends[u].y) < tol && ends[u].key != ends[v].key)
             pu.Join(ends[u].key, ends[v].key);
+        }
       }
   }
   if (pu.Any())
@@ -479,29 +525,34 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   // Offsets that lie on one another (collinear lines, divided at each
   // other's ends) leave one line per place: a second one the same way is
   // dropped, and two opposite ones enclose nothing and both go.
-  std::unordered_map<std::int64_t, std::vector<int>> byStart;
+  std::vector<std::pair<std::int64_t, int>> byStart;
   auto keyOf = [&](const BaseSegment<T>* s, bool end) {
     const PRef<T>& r = s->PC(end ? s->Count() - 1 : 0);
     return PointUnion::Key(r.pnt, r.state);
   };
   for (int i : made) {
     const BaseSegment<T>* s = d.segs.items[i];
-    if (s && s->Count() == 2 && keyOf(s, false) >= 0 && keyOf(s, true) >= 0) byStart[keyOf(s, false)].push_back(i);
+    if (s && s->Count() == 2 && keyOf(s, false) >= 0 && keyOf(s, true) >= 0) byStart.emplace_back(keyOf(s, false), i);
   }
+  std::sort(byStart.begin(), byStart.end());
+  auto from = [&](std::int64_t k) { return std::lower_bound(byStart.begin(), byStart.end(), std::make_pair(k, -1)); };
   for (int i : made) {
     BaseSegment<T>* s = d.segs.items[i];
     if (!s || s->Count() != 2) continue;
     const std::int64_t a = keyOf(s, false), b = keyOf(s, true);
     if (a < 0 || b < 0 || a == b) continue;
     bool twin = false;
-    for (int j : byStart[a])
+    for (auto it = from(a); it != byStart.end() && it->first == a; ++it) {
+      const int j = it->second;
       if (j != i && d.segs.items[j] && keyOf(d.segs.items[j], true) == b && j < i) twin = true;
+    }
     if (twin) {
       delete s;
       d.segs.items[i] = nullptr;
       continue;
     }
-    for (int j : byStart[b])
+    for (auto it = from(b); it != byStart.end() && it->first == b; ++it) {
+      const int j = it->second;
       if (d.segs.items[j] && keyOf(d.segs.items[j], true) == a) {
         delete d.segs.items[j];
         d.segs.items[j] = nullptr;
@@ -509,6 +560,7 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
         d.segs.items[i] = nullptr;
         break;
       }
+    }
   }
 }
 
@@ -555,7 +607,8 @@ int PreferredTurn(const OffsetLoop<T>& loop, const OLoopData<T>& d) {
 template <class T, class F>
 void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
   const int n = buf.count;
-  std::unordered_map<std::int64_t, std::vector<int>> starts, ends;
+  // (point key, piece) sorted by key: the pieces that start (end) at a point.
+  std::vector<std::pair<std::int64_t, int>> starts, ends;
   std::vector<int> freeStarts, freeEnds;
   std::vector<char> used(static_cast<std::size_t>(n), 0), alone(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
@@ -570,14 +623,16 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     const PRef<T>& a = s->PC(0);
     const PRef<T>& b = s->PC(s->Count() - 1);
     if (a.pnt >= 0)
-      starts[PointUnion::Key(a.pnt, a.state)].push_back(i);
+      starts.emplace_back(PointUnion::Key(a.pnt, a.state), i);
     else
       freeStarts.push_back(i);
     if (b.pnt >= 0)
-      ends[PointUnion::Key(b.pnt, b.state)].push_back(i);
+      ends.emplace_back(PointUnion::Key(b.pnt, b.state), i);
     else
       freeEnds.push_back(i);
   }
+  std::sort(starts.begin(), starts.end());
+  std::sort(ends.begin(), ends.end());
   auto dirAt = [&](int i, bool atEnd) {
     Vec3<T> v;
     const BaseSegment<T>* s = buf.items[i];
@@ -585,16 +640,17 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     return v;
   };
   // The piece to follow from ref (an end when forward, a start otherwise).
+  std::vector<int> cand;
   auto pick = [&](int from, bool forward) -> int {
     const BaseSegment<T>* s = buf.items[from];
     const PRef<T>& r = forward ? s->PC(s->Count() - 1) : s->PC(0);
-    std::vector<int> cand;
+    cand.clear();
     if (r.pnt >= 0) {
       const auto& m = forward ? starts : ends;
-      const auto it = m.find(PointUnion::Key(r.pnt, r.state));
-      if (it != m.end())
-        for (int j : it->second)
-          if (!used[j]) cand.push_back(j);
+      const std::int64_t k = PointUnion::Key(r.pnt, r.state);
+      for (auto it = std::lower_bound(m.begin(), m.end(), std::make_pair(k, -1)); it != m.end() && it->first == k;
+           ++it)
+        if (!used[it->second]) cand.push_back(it->second);
     } else {
       for (int j : forward ? freeStarts : freeEnds) {
         if (used[j]) continue;
@@ -900,7 +956,8 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
   std::vector<int> lists;
   Walk(osegs, first, [&](int i) {
     OSeg<T>& r = osegs.items[i];
-    if (r.offsetSeg < 0 || !d.segs.items[r.offsetSeg]) return;
+    // Records already trimmed whole take no part in the crossings.
+    if (r.offsetSeg < 0 || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) return;
     auto* list = new SegCutEdg<T>(d.segs.items[r.offsetSeg]);
     list->orient = r.side;
     d.cuts.items = MoveItemToCont(d.cuts.items, d.cuts.count, d.cuts.capacity, list, std::max(4, d.cuts.count));
@@ -1097,10 +1154,23 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   const int n = CaclOloopsOSegCount();
   data.segs.ReAllocMem(data.segs.count + 2 * n);
   for (OffsetLoop<T>& l : loops) l.ConnectOSeg(cnt, data, mode, tol);
+  // The sources: the rings of one set bound one region (islands and their
+  // holes), so their offsets keep their distance from all the rings' bases;
+  // an open loop's only from its own.
+  SourceTree<T> ringSources;
+  for (const OffsetLoop<T>& l : loops)
+    if (l.closed) AddSources(ringSources, l, data);
+  ringSources.Build();
+  std::vector<SourceTree<T>> own(static_cast<std::size_t>(loops.count));
+  for (int k = 0; k < loops.count; ++k) {
+    if (loops[k].closed) continue;
+    AddSources(own[k], loops[k], data);
+    own[k].Build();
+  }
+  for (int k = 0; k < loops.count; ++k) DropWhollyNear(loops[k], data, loops[k].closed ? ringSources : own[k], tol);
   data.cuts.ReAllocMem(data.cuts.count + CaclOloopsOSegCount());
   for (OffsetLoop<T>& l : loops) l.IntersectOSeg(cnt, data, tol);
-  // The rings of one set bound one region (islands and their holes): their
-  // offsets cross and trim one another as well as themselves.
+  // The rings' offsets cross and trim one another as well as themselves.
   std::vector<int> lists, group;
   int rings = 0;
   for (int k = 0; k < loops.count; ++k) {
@@ -1114,22 +1184,10 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
     });
   }
   if (rings >= 2) CrossLists(cnt, data, lists, &group, true, tol);
-  SourceTree<T> ringSources;
-  for (const OffsetLoop<T>& l : loops)
-    if (l.closed) AddSources(ringSources, l, data);
-  ringSources.Build();
   PointUnion pu;
   std::vector<int> made;
-  for (OffsetLoop<T>& l : loops) {
-    if (l.closed) {
-      SplitAndKeep(l, data, ringSources, pu, tol, made);
-      continue;
-    }
-    SourceTree<T> own;
-    AddSources(own, l, data);
-    own.Build();
-    SplitAndKeep(l, data, own, pu, tol, made);
-  }
+  for (int k = 0; k < loops.count; ++k)
+    SplitAndKeep(loops[k], data, loops[k].closed ? ringSources : own[k], pu, tol, made);
   WeldPieceEnds(data, made, pu, tol);
 }
 

@@ -195,6 +195,20 @@ Poly Star(int arms, double r0, double r1, int n) {
   return p;
 }
 
+// The polygon of the given corners with about n corners spread along its
+// outline (at least the given ones).
+Poly Densify(const Poly& c, int n) {
+  Poly out;
+  double perim = 0;
+  for (std::size_t i = 0; i < c.size(); ++i) perim += (c[(i + 1) % c.size()] - c[i]).Len();
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    const V3 a = c[i], b = c[(i + 1) % c.size()];
+    const int k = std::max(1, static_cast<int>(std::lround(n * (b - a).Len() / perim)));
+    for (int j = 0; j < k; ++j) out.push_back(a + (b - a) * (static_cast<double>(j) / k));
+  }
+  return out;
+}
+
 // Teeth of width 1 and gaps of width 1.5, 8 high, on a bar 2 high; n
 // corners spread along the outline (at least the comb's own).
 Poly Comb(int teeth, int n) {
@@ -208,15 +222,7 @@ Poly Comb(int teeth, int n) {
     c.push_back(V3(x0, bar + h, 0));
     c.push_back(V3(x0, bar, 0));
   }
-  Poly out;
-  double perim = 0;
-  for (std::size_t i = 0; i < c.size(); ++i) perim += (c[(i + 1) % c.size()] - c[i]).Len();
-  for (std::size_t i = 0; i < c.size(); ++i) {
-    const V3 a = c[i], b = c[(i + 1) % c.size()];
-    const int k = std::max(1, static_cast<int>(std::lround(n * (b - a).Len() / perim)));
-    for (int j = 0; j < k; ++j) out.push_back(a + (b - a) * (static_cast<double>(j) / k));
-  }
-  return out;
+  return Densify(c, n);
 }
 
 Poly Convex(int n, std::uint64_t seed) {
@@ -298,6 +304,30 @@ TEST(OLoopsProperty, DenseOutlinesOfTheReport) {
   const Result r = OffsetPolys({NoisyCircle(1000, 0.1, 7)}, 0.5, 1e-6);
   EXPECT_EQ(r.chains, 1);
   EXPECT_NEAR(r.area, kPi * 9.5 * 9.5, 0.5);
+}
+
+// A bar 10 by 1 of collinear corners: inwards by less than half its width
+// the offset is the bar shrunk by d on every side (the collinear pieces
+// become one line each way); by more, nothing is left, and nothing open
+// comes out of either export.
+TEST(OLoopsProperty, BarOfCollinearCornersShrinksOrVanishes) {
+  const Poly bar = Densify({V3(0, 0, 0), V3(10, 0, 0), V3(10, 1, 0), V3(0, 1, 0)}, 400);
+  struct Row {
+    double d;
+    int chains;
+    double area;
+  };
+  for (const Row& row : {Row{0.1, 1, 9.8 * 0.8}, Row{0.4, 1, 9.2 * 0.2}, Row{0.6, 0, 0}, Row{3, 0, 0}}) {
+    SCOPED_TRACE(row.d);
+    const Result r = OffsetPolys({bar}, row.d, 1e-9);
+    EXPECT_EQ(r.chains, row.chains);
+    EXPECT_EQ(r.closedChains, row.chains);
+    EXPECT_EQ(r.curves, row.chains);
+    EXPECT_NEAR(r.area, row.area, 1e-9);
+    if (r.chains > 0) {
+      EXPECT_GE(r.least, row.d - 1e-9);
+    }
+  }
 }
 
 // Up to 10^4 corners: minutes under the sanitizers, so run on request

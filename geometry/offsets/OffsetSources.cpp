@@ -8,11 +8,18 @@
 
 namespace {
 
+// The squared distance in XY from p to the box b.
 template <class T>
-T BoxDist(const BBox<T>& b, const Vec3<T>& p) {
+T BoxDist2(const BBox<T>& b, const Vec3<T>& p) {
   const T dx = std::max({b.min.x - p.x, T(0), p.x - b.max.x});
   const T dy = std::max({b.min.y - p.y, T(0), p.y - b.max.y});
-  return std::sqrt(dx * dx + dy * dy);
+  return dx * dx + dy * dy;
+}
+
+// d2 < r * r for a squared distance d2: false for r <= 0 or NaN.
+template <class T>
+bool Within(T d2, T r) {
+  return r > 0 && d2 < r * r;
 }
 
 }  // namespace
@@ -22,19 +29,36 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
   if (!seg || offsets.empty()) return;
   Src s;
   s.seg = seg;
+  s.offFirst = static_cast<int>(offs_.size());
   for (const auto& [t, v] : offsets) {
     const T o = std::abs(v);
-    if (!std::isfinite(o) || !std::isfinite(t)) return;
-    s.offs.emplace_back(t, o);
+    if (!std::isfinite(o) || !std::isfinite(t)) {
+      offs_.resize(static_cast<std::size_t>(s.offFirst));
+      return;
+    }
+    offs_.emplace_back(t, o);
     s.maxOff = std::max(s.maxOff, o);
   }
-  if (!(s.maxOff > 0)) return;
-  std::sort(s.offs.begin(), s.offs.end());
+  s.offCount = static_cast<int>(offs_.size()) - s.offFirst;
+  const auto o0 = offs_.begin() + s.offFirst;
+  if (!(s.maxOff > 0)) {
+    offs_.resize(static_cast<std::size_t>(s.offFirst));
+    return;
+  }
+  std::sort(o0, offs_.end());
+  s.straight = seg->Count() == 2;
+  for (auto it = o0; it != offs_.end(); ++it) s.straight = s.straight && it->second == s.maxOff;
+  if (seg->Count() == 2) {
+    seg->CalcPnt(s.p0, seg->StartT());
+    seg->CalcPnt(s.p1, seg->EndT());
+  }
   s.box = seg->box;
   s.raw = seg->box;
   if (!std::isfinite(s.box.min.x) || !std::isfinite(s.box.max.x) || !std::isfinite(s.box.min.y) ||
-      !std::isfinite(s.box.max.y))
+      !std::isfinite(s.box.max.y)) {
+    offs_.resize(static_cast<std::size_t>(s.offFirst));
     return;
+  }
   s.box.min.x -= s.maxOff;
   s.box.min.y -= s.maxOff;
   s.box.max.x += s.maxOff;
@@ -59,22 +83,71 @@ void SourceTree<T>::Build() {
 template <class T>
 bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap) const {
   if (nodes_.empty()) return false;
+  if (!Within(BoxDist2(nodes_[0].box, p), std::min(nodes_[0].maxOff, cap) - tol)) return false;
   // Halving down to four bases a leaf keeps the depth below 32.
   int stack[96];
   int top = 0;
   stack[top++] = 0;
   while (top > 0) {
     const Node& nd = nodes_[stack[--top]];
-    if (!(BoxDist(nd.box, p) < std::min(nd.maxOff, cap) - tol)) continue;
     if (nd.left < 0) {
       for (int k = nd.from; k < nd.to; ++k)
         if (SrcTooClose(srcs_[order_[k]], p, tol, cap)) return true;
+      continue;
+    }
+    // The nearer child first: where p is too close, the base that shows it
+    // is found early.
+    const Node& l = nodes_[nd.left];
+    const Node& r = nodes_[nd.right];
+    const T dl = BoxDist2(l.box, p), dr = BoxDist2(r.box, p);
+    const bool inL = Within(dl, std::min(l.maxOff, cap) - tol), inR = Within(dr, std::min(r.maxOff, cap) - tol);
+    if (inL && inR) {
+      stack[top++] = dl <= dr ? nd.right : nd.left;
+      stack[top++] = dl <= dr ? nd.left : nd.right;
+    } else if (inL) {
+      stack[top++] = nd.left;
+    } else if (inR) {
+      stack[top++] = nd.right;
+    }
+  }
+  return false;
+}
+
+template <class T>
+bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap) const {
+  if (nodes_.empty()) return false;
+  int stack[96];
+  int top = 0;
+  stack[top++] = 0;
+  while (top > 0) {
+    const Node& nd = nodes_[stack[--top]];
+    const T reach = std::min(nd.maxOff, cap) - tol;
+    if (!Within(BoxDist2(nd.box, a), reach) || !Within(BoxDist2(nd.box, b), reach)) continue;
+    if (nd.left < 0) {
+      for (int k = nd.from; k < nd.to; ++k) {
+        const Src& s = srcs_[order_[k]];
+        if (!s.straight) continue;
+        const T r = std::min(s.maxOff, cap) - tol;
+        if (Within(LineDist2(s, a), r) && Within(LineDist2(s, b), r)) return true;
+      }
       continue;
     }
     stack[top++] = nd.left;
     stack[top++] = nd.right;
   }
   return false;
+}
+
+template <class T>
+T SourceTree<T>::LineDist2(const Src& s, const Vec3<T>& p) {
+  const Vec3<T>& a = s.p0;
+  const Vec3<T>& b = s.p1;
+  const T ex = b.x - a.x, ey = b.y - a.y;
+  const T l2 = ex * ex + ey * ey;
+  T f = l2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / l2 : T(0);
+  f = std::clamp(f, T(0), T(1));
+  const T dx = p.x - (a.x + f * ex), dy = p.y - (a.y + f * ey);
+  return dx * dx + dy * dy;
 }
 
 template <class T>
@@ -113,34 +186,37 @@ int SourceTree<T>::BuildNode(int from, int to) {
 }
 
 template <class T>
-T SourceTree<T>::OffsetAt(const Src& s, T t) {
-  const auto& o = s.offs;
-  if (o.size() == 1 || t <= o.front().first) return o.front().second;
-  if (t >= o.back().first) return o.back().second;
-  for (std::size_t k = 1; k < o.size(); ++k)
+T SourceTree<T>::OffsetAt(const Src& s, T t) const {
+  const std::pair<T, T>* o = offs_.data() + s.offFirst;
+  const int n = s.offCount;
+  if (n == 1 || t <= o[0].first) return o[0].second;
+  if (t >= o[n - 1].first) return o[n - 1].second;
+  for (int k = 1; k < n; ++k)
     if (t <= o[k].first) {
       const T span = o[k].first - o[k - 1].first;
       const T f = span > 0 ? (t - o[k - 1].first) / span : T(0);
       return o[k - 1].second + (o[k].second - o[k - 1].second) * f;
     }
-  return o.back().second;
+  return o[n - 1].second;
 }
 
 template <class T>
-bool SourceTree<T>::SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) {
+bool SourceTree<T>::SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) const {
   if (p.x < s.box.min.x || p.x > s.box.max.x || p.y < s.box.min.y || p.y > s.box.max.y) return false;
   const BaseSegment<T>& g = *s.seg;
   T t, dist;
   if (g.Count() == 2) {
-    Vec3<T> a, b;
-    g.CalcPnt(a, g.StartT());
-    g.CalcPnt(b, g.EndT());
+    const Vec3<T>& a = s.p0;
+    const Vec3<T>& b = s.p1;
     const T ex = b.x - a.x, ey = b.y - a.y;
     const T l2 = ex * ex + ey * ey;
     T f = l2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / l2 : T(0);
     f = std::clamp(f, T(0), T(1));
-    t = g.StartT() + (g.EndT() - g.StartT()) * f;
-    dist = std::hypot(p.x - (a.x + f * ex), p.y - (a.y + f * ey));
+    const T dx = p.x - (a.x + f * ex), dy = p.y - (a.y + f * ey);
+    const T off =
+        s.offCount == 1 ? offs_[static_cast<std::size_t>(s.offFirst)].second
+                        : OffsetAt(s, g.StartT() + (g.EndT() - g.StartT()) * f);
+    return Within(dx * dx + dy * dy, std::min(off, cap) - tol);
   } else {
     const Vec3<T> q(p.x, p.y, T(0));
     SegCut<T, Vec3<T>> c;

@@ -36,12 +36,20 @@ class SourceTree {
   // approximation), its offset taken at most cap: a point of an offset by
   // cap only keeps its own distance from bases offset further.
   bool TooClose(const Vec3<T>& p, T tol, T cap) const;
+  // True when one straight base with one offset has both a and b nearer
+  // than that offset (at most cap) less tol: the points nearer than that to
+  // a straight base form a convex region, so the whole line from a to b
+  // lies in it and every part of it would be trimmed. Curved bases and
+  // bases with varying offsets never answer for a whole line.
+  bool LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap) const;
 
  private:
   struct Src {
     const BaseSegment<T>* seg = nullptr;
-    std::vector<std::pair<T, T>> offs;  // (parameter, |offset|) by parameter
+    int offFirst = 0, offCount = 0;  // its (parameter, |offset|) in offs_, by parameter
     T maxOff = 0;
+    bool straight = false;  // a line with one offset all along
+    Vec3<T> p0, p1;         // a line's ends
     BBox<T> raw;  // the base's box
     BBox<T> box;  // widened by maxOff
   };
@@ -51,10 +59,13 @@ class SourceTree {
     int left = -1, right = -1, from = 0, to = 0;
   };
   std::vector<Src> srcs_;
+  std::vector<std::pair<T, T>> offs_;
   std::vector<int> order_;
   std::vector<Node> nodes_;
 
   int BuildNode(int from, int to);
-  static T OffsetAt(const Src& s, T t);
-  static bool SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap);
+  T OffsetAt(const Src& s, T t) const;
+  // The squared distance in XY from p to the straight base s.
+  static T LineDist2(const Src& s, const Vec3<T>& p);
+  bool SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) const;
 };

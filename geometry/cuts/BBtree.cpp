@@ -1,6 +1,7 @@
 #include "geometry/cuts/BBtree.h"
 
 #include <cmath>
+#include <utility>
 #include <limits>
 
 #include "geometry/mesh/Pol.h"
@@ -72,36 +73,58 @@ template <class P>
 void BBtree<P>::AllocBranch(const Container<P>& pols, const BBox<double>& b, DynamicArray<int>* indices) {
   box = b;
   bubble.SetBoxPersp(b);
-  const double dx = b.max.x - b.min.x, dy = b.max.y - b.min.y, dz = b.max.z - b.min.z;
-  const int axis = dz > (dx > dy ? dx : dy) ? 2 : (dy > dx ? 1 : 0);
-  const double lo = b.min[axis], hi = b.max[axis];
-  const double mid = (lo + hi) * 0.5;
-  const double band = (mid - lo) * 0.2;
-  const double lowLimit = mid - band, highLimit = mid + band;
+  const double ext[3] = {b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z};
+  const int first = ext[2] > (ext[0] > ext[1] ? ext[0] : ext[1]) ? 2 : (ext[1] > ext[0] ? 1 : 0);
+  // The other two axes by extent (ties in axis order): tried only when every
+  // polygon straddles the band of the longest one, so that long strips
+  // spanning the box still split across it.
+  int second = first == 0 ? 1 : 0, third = 3 - first - second;
+  if (ext[third] > ext[second]) std::swap(second, third);
+  const int order[3] = {first, second, third};
 
   auto* low = new DynamicArray<int>();
   auto* high = new DynamicArray<int>();
-  DynamicArray<int> straddle;
-  BBox<double> lowBox, highBox;
-  StartInverted(lowBox);
-  StartInverted(highBox);
-  for (int k = 0; k < indices->count; ++k) {
-    const int i = indices->items[k];
-    const BBox<double>& pb = pols.items[i]->box;
-    if (pb.max[axis] < lowLimit) {
-      low->Add(i, indices->count);
-      lowBox.AddBox(pb);
-    } else if (pb.min[axis] > highLimit) {
-      high->Add(i, indices->count);
-      highBox.AddBox(pb);
-    } else {
-      straddle.Add(i, indices->count);
+  auto* straddle = new DynamicArray<int>();
+  BBox<double> lowBox, highBox, straddleBox;
+  for (const int axis : order) {
+    const double lo = b.min[axis], hi = b.max[axis];
+    const double mid = (lo + hi) * 0.5;
+    const double band = (mid - lo) * 0.2;
+    const double lowLimit = mid - band, highLimit = mid + band;
+    low->count = high->count = straddle->count = 0;
+    StartInverted(lowBox);
+    StartInverted(highBox);
+    StartInverted(straddleBox);
+    for (int k = 0; k < indices->count; ++k) {
+      const int i = indices->items[k];
+      const BBox<double>& pb = pols.items[i]->box;
+      if (pb.max[axis] < lowLimit) {
+        low->Add(i, indices->count);
+        lowBox.AddBox(pb);
+      } else if (pb.min[axis] > highLimit) {
+        high->Add(i, indices->count);
+        highBox.AddBox(pb);
+      } else {
+        straddle->Add(i, indices->count);
+        straddleBox.AddBox(pb);
+      }
     }
+    if (straddle->count < indices->count) break;
   }
+  const bool split = straddle->count < indices->count;
   delete indices;
   AddGroup(pols, lowBox, low);
   AddGroup(pols, highBox, high);
-  for (int k = 0; k < straddle.count; ++k) AddLeaf(straddle.items[k], pols.items[straddle.items[k]]->box);
+  // The straddling polygons get a branch of their own as well: on a closed
+  // surface a fifth of all polygons meet the middle band, and kept as flat
+  // leaves every query would scan them. Only when nothing split (every axis
+  // tried) do they stay leaves here, which also ends the recursion.
+  if (!split) {
+    for (int k = 0; k < straddle->count; ++k) AddLeaf(straddle->items[k], pols.items[straddle->items[k]]->box);
+    delete straddle;
+  } else {
+    AddGroup(pols, straddleBox, straddle);
+  }
 }
 
 template <class P>

@@ -7,9 +7,12 @@
 // Each node splits its polygons along the longest axis of its box (ties
 // choose x, then y, then z) with a band of a tenth of the extent around the
 // middle: polygons wholly below the band go to the low group, wholly above
-// it to the high group, and the rest stay at the node as straddling leaves.
-// A group of three or more becomes a child branch, one or two become leaves.
-// Empty slots of the container are passed over.
+// it to the high group, and the rest to the straddling group. When all of
+// them straddle, the next longest axis is tried, then the last. Each group
+// of three or more becomes a child branch (low, high, straddling, in that
+// order), one or two become leaves; when no axis splits them at all they
+// all stay at the node as leaves. Empty slots of the container are passed
+// over.
 //
 // Queries append to their result list (they never clear it), walk the
 // children depth first in order and report each qualifying leaf once.

@@ -18,11 +18,11 @@ struct Set {
   Points<double> pts;
   Container<Pol> pols;
   void Add(V3 lo, V3 hi) {
-    const int b = pts.AddNewPoint(lo, 3);
-    pts.AddNewPoint(hi, 3);
-    pts.AddNewPoint(V3(lo.x, hi.y, lo.z), 3);
+    const int b = pts.AddNewPoint(lo, 96);
+    pts.AddNewPoint(hi, 96);
+    pts.AddNewPoint(V3(lo.x, hi.y, lo.z), 96);
     const int idx[] = {b, b + 1, b + 2};
-    pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(pts, idx, 3), 4);
+    pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(pts, idx, 3), 32);
   }
   void AddEmptySlot() { pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, static_cast<Pol*>(nullptr), 4); }
 };
@@ -177,6 +177,88 @@ TEST(BBtree, EveryPolygonInOneLeafAndQueriesMatchBruteForce) {
       if (!apart) want.push_back(i);
     }
     EXPECT_EQ(Sorted(got), want) << q;
+  }
+}
+
+// The most leaves any node holds directly.
+int MostDirectLeaves(const BBtree<Pol>& n) {
+  int here = 0, most = 0;
+  for (int c = 0; c < n.children.count; ++c) {
+    const BBtree<Pol>* ch = n.children.items[c];
+    if (ch->pol >= 0)
+      ++here;
+    else
+      most = std::max(most, MostDirectLeaves(*ch));
+  }
+  return std::max(here, most);
+}
+
+TEST(BBtree, ClosedSurfacesSplitTheirStraddlingPolygonsToo) {
+  // A closed surface meets every middle band of the tree: a fifth of its
+  // polygons straddle the root's. They must not hang off one node as a flat
+  // list (each query would scan them; the sphere's root would hold some 400),
+  // and queries still see every polygon.
+  struct Surface {
+    const char* name;
+    std::function<V3(double u, double v)> at;  // u, v in 0..1
+    int nv;
+    // The most leaves a node may hold directly: the polygons round a pole
+    // all hold the pole, so no band separates them.
+    int mostLeaves;
+  };
+  const double pi = std::acos(-1.0);
+  for (const Surface& c :
+       {Surface{"sphere", [&](double u, double v) {
+                  const double th = 2 * pi * u, ph = pi * v;
+                  return V3(3 * std::sin(ph) * std::cos(th), 3 * std::sin(ph) * std::sin(th), 3 * std::cos(ph));
+                },
+                32, 64},
+        // Strips spanning the whole length: every one straddles the band of
+        // the longest axis, so the split has to come from another axis.
+        Surface{"long tube", [&](double u, double v) {
+                  const double th = 2 * pi * u;
+                  return V3(40 * v, std::cos(th), std::sin(th));
+                },
+                1, 6}}) {
+    SCOPED_TRACE(c.name);
+    Set s;
+    const int nu = 64, nv = c.nv;
+    for (int i = 0; i < nu; ++i)
+      for (int j = 0; j < nv; ++j) {
+        BBox<double> b;
+        b.SetEmpty();
+        for (int di = 0; di < 2; ++di)
+          for (int dj = 0; dj < 2; ++dj) b.AddPnt(c.at(double(i + di) / nu, double(j + dj) / nv));
+        s.Add(b.min, b.max);
+      }
+    BBtree<Pol> t(s.pols);
+    EXPECT_LE(MostDirectLeaves(t), c.mostLeaves);
+    std::vector<int> leaves;
+    Leaves(t, leaves);
+    std::sort(leaves.begin(), leaves.end());
+    ASSERT_EQ(leaves.size(), std::size_t(s.pols.count));
+    for (int i = 0; i < s.pols.count; ++i) EXPECT_EQ(leaves[i], i);
+
+    for (int q = 0; q < 60; ++q) {
+      const V3 a = c.at((q * 0.137) - std::floor(q * 0.137), (q * 0.291) - std::floor(q * 0.291));
+      const double r = 0.05 + 0.4 * (q % 5);
+      BBox<double> box;
+      box.Set2Pnt(a - V3(r, r, r), a + V3(r, r, r * 0.5));
+      const double tol = q % 3 == 0 ? 0.1 : q % 3 == 1 ? 0 : -0.01;
+      DynamicArray<int> got, got2D;
+      t.CalculateOverlapedBBox(got, box, tol);
+      t.CalculateOverlapedBBox2D(got2D, box, 0, 2, tol);
+      std::vector<int> want, want2D;
+      for (int i = 0; i < s.pols.count; ++i) {
+        const BBox<double>& N = s.pols.items[i]->box;
+        bool apart[3];
+        for (int ax = 0; ax < 3; ++ax) apart[ax] = N.min[ax] - tol > box.max[ax] || box.min[ax] - tol > N.max[ax];
+        if (!apart[0] && !apart[1] && !apart[2]) want.push_back(i);
+        if (!apart[0] && !apart[2]) want2D.push_back(i);
+      }
+      EXPECT_EQ(Sorted(got), want) << q;
+      EXPECT_EQ(Sorted(got2D), want2D) << q;
+    }
   }
 }
 

@@ -4,10 +4,13 @@
 // triangles.
 //
 // Ownership: the node the ring is built on (the first node) belongs to the
-// caller, usually on the stack; every other node is a heap node owned by the
-// ring. DeleteItem never deletes the first node: cutting it out of its ring
+// caller, usually on the stack; every other node is owned by the ring, a heap
+// node or one built in storage the caller lends (and frees after the first
+// node is gone). DeleteItem never deletes the first node: cutting it out of its ring
 // only unlinks it, and it keeps track of the remaining ring so that its
 // destructor still frees every heap node.
+
+#include <new>
 
 template <class T>
 class BStack {
@@ -25,6 +28,24 @@ class BStack {
     BStack* last = this;
     for (int j = 1; j < n; ++j) {
       BStack* node = new BStack(this, j, values[j]);
+      node->previous = last;
+      last->next = node;
+      last = node;
+    }
+    last->next = this;
+    previous = last;
+  }
+
+  // The same ring with the nodes after this one constructed in `storage`,
+  // uninitialised room for n - 1 nodes that the caller frees once this node
+  // is destroyed: building and cutting the ring then allocates nothing.
+  BStack(const T* values, int n, BStack* storage) {
+    if (n <= 0) return;
+    value = values[0];
+    BStack* last = this;
+    for (int j = 1; j < n; ++j) {
+      BStack* node = new (storage + (j - 1)) BStack(this, j, values[j]);
+      node->pooled = true;
       node->previous = last;
       last->next = node;
       last = node;
@@ -52,7 +73,7 @@ class BStack {
       if (first != this) {
         Forget(nullptr);
         Clear();
-        delete this;
+        Release();
       }
       return nullptr;
     }
@@ -67,7 +88,7 @@ class BStack {
     }
     Forget(after);
     Clear();
-    delete this;
+    Release();
     return after;
   }
 
@@ -79,6 +100,15 @@ class BStack {
 
   void Clear() { previous = next = nullptr; }
 
+  // Ends a node after the first: heap nodes are deleted, nodes in the
+  // caller's storage only destroyed.
+  void Release() {
+    if (pooled)
+      this->~BStack();
+    else
+      delete this;
+  }
+
   // Keeps the first node's hold on its ring valid while heap nodes go.
   void Forget(BStack* successor) {
     if (first && first->detached && first->rest == this) first->rest = successor;
@@ -87,4 +117,5 @@ class BStack {
   BStack* first = this;     // the caller's node of this ring
   bool detached = false;    // on the first node: cut out of its ring
   BStack* rest = nullptr;   // on a detached first node: a node of the ring left
+  bool pooled = false;      // built in the caller's storage
 };

@@ -5,6 +5,7 @@
 
 #include "foundation/math/EarTest.h"
 #include "foundation/math/VectorArray.h"
+#include "foundation/math/WindingEdge.h"
 
 template <class T>
 bool CalcSurfNormFnc(Vec3<T>& n, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c, T tol) {
@@ -23,22 +24,9 @@ template <class T, class Poly>
 e_InOutEdge PntInPolygon(const Vec2<T>& p, const Poly& poly, int n, T tol) {
   int winding = 0;
   for (int i = 0; i < n; ++i) {
-    const Vec2<T>& a = poly[i];
-    const Vec2<T>& b = poly[i + 1 < n ? i + 1 : 0];
-    if (a.y > p.y + tol && b.y > p.y + tol) continue;
-    if (a.y < p.y - tol && b.y < p.y - tol) continue;
-    if (a.x < p.x - tol && b.x < p.x - tol) continue;
-    Vec2<T> foot;
-    p.ProjEdge(foot, a, b);
-    if ((foot - p).LenSq() <= tol * tol) return InOutEdge_Edge;
-    if (a.y == b.y) continue;
-    // Half-open in y: a vertex on the line through p belongs to the edge
-    // that leaves it upwards, so a boundary passing through it counts once.
-    const T lo = a.y < b.y ? a.y : b.y;
-    const T hi = a.y < b.y ? b.y : a.y;
-    if (!(p.y >= lo && p.y < hi)) continue;
-    const T x = a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y);
-    if (p.x <= x) winding += b.y > a.y ? 1 : -1;
+    const int s = WindingEdgeStep(p, poly[i], poly[i + 1 < n ? i + 1 : 0], tol);
+    if (s == kWindingOnEdge) return InOutEdge_Edge;
+    winding += s;
   }
   return winding != 0 ? InOutEdge_In : InOutEdge_Out;
 }

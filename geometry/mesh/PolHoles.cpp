@@ -5,11 +5,13 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/VectorArray.h"
+#include "foundation/math/WindingEdge.h"
 #include "geometry/mesh/CreateJumpers.h"
 #include "geometry/mesh/Pol.h"
 #include "geometry/mesh/PolOutline.h"
@@ -57,31 +59,179 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
   return best;
 }
 
+// The corners of each loop in a small k-d tree (boxes halved along their
+// longer side), so that the nearest corner is found among the boxes that
+// can hold one as near as the best yet. The answer is NearestCorner's:
+// distances are computed alike, equal ones go to the lower corner, and a box
+// is passed over only when its distance exceeds the best by far more than
+// the rounding of a distance. Finite corners only (usable loops).
+class CornerTrees {
+ public:
+  CornerTrees(const IhWrap& poly, const DynamicArray<Rec>& recs) : trees_(static_cast<std::size_t>(1 + recs.count)) {
+    for (int l = 0; l <= recs.count; ++l) {
+      if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
+      if (poly.CornerCount(l) < kTreeFrom) continue;
+      Tree& t = trees_[static_cast<std::size_t>(l)];
+      t.order.resize(static_cast<std::size_t>(poly.CornerCount(l)));
+      for (std::size_t c = 0; c < t.order.size(); ++c) t.order[c] = static_cast<int>(c);
+      Build(poly, l, t, 0, static_cast<int>(t.order.size()));
+    }
+  }
+
+  int Nearest(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist) const {
+    const Tree& t = trees_[static_cast<std::size_t>(loop)];
+    if (t.nodes.empty()) return NearestCorner(poly, loop, p, dist);
+    int best = -1;
+    dist = kNone;
+    Visit(poly, loop, t, 0, p, best, dist);
+    return best;
+  }
+
+ private:
+  static constexpr int kLeaf = 8;
+  // Smaller loops are scanned whole: quicker than building their tree.
+  static constexpr int kTreeFrom = 32;
+  struct Node {
+    double x0, y0, x1, y1;
+    int from, to;         // corners order[from..to)
+    int left = -1, right = -1;
+  };
+  struct Tree {
+    std::vector<int> order;
+    std::vector<Node> nodes;
+  };
+
+  static int Build(const IhWrap& poly, int l, Tree& t, int from, int to) {
+    Node n{kNone, kNone, -kNone, -kNone, from, to};
+    for (int i = from; i < to; ++i) {
+      const Vec2<double>& q = poly.Pos(l, t.order[static_cast<std::size_t>(i)]);
+      n.x0 = std::fmin(n.x0, q.x);
+      n.y0 = std::fmin(n.y0, q.y);
+      n.x1 = std::fmax(n.x1, q.x);
+      n.y1 = std::fmax(n.y1, q.y);
+    }
+    const int id = static_cast<int>(t.nodes.size());
+    t.nodes.push_back(n);
+    if (to - from <= kLeaf) return id;
+    const bool byX = n.x1 - n.x0 >= n.y1 - n.y0;
+    const int mid = from + (to - from) / 2;
+    std::nth_element(t.order.begin() + from, t.order.begin() + mid, t.order.begin() + to, [&](int a, int b) {
+      return byX ? poly.Pos(l, a).x < poly.Pos(l, b).x : poly.Pos(l, a).y < poly.Pos(l, b).y;
+    });
+    const int left = Build(poly, l, t, from, mid);
+    const int right = Build(poly, l, t, mid, to);
+    t.nodes[static_cast<std::size_t>(id)].left = left;
+    t.nodes[static_cast<std::size_t>(id)].right = right;
+    return id;
+  }
+
+  static double BoxDist(const Node& n, const Vec2<double>& p) {
+    const double dx = p.x < n.x0 ? n.x0 - p.x : (p.x > n.x1 ? p.x - n.x1 : 0);
+    const double dy = p.y < n.y0 ? n.y0 - p.y : (p.y > n.y1 ? p.y - n.y1 : 0);
+    return std::sqrt(dx * dx + dy * dy);
+  }
+
+  static void Visit(const IhWrap& poly, int l, const Tree& t, int id, const Vec2<double>& p, int& best,
+                    double& dist) {
+    const Node& n = t.nodes[static_cast<std::size_t>(id)];
+    if (best >= 0 && BoxDist(n, p) * (1 - 1e-9) > dist) return;
+    if (n.left < 0) {
+      for (int i = n.from; i < n.to; ++i) {
+        const int c = t.order[static_cast<std::size_t>(i)];
+        const double d = (poly.Pos(l, c) - p).Len();
+        if (best < 0 || d < dist || (d == dist && c < best)) {
+          best = c;
+          dist = d;
+        }
+      }
+      return;
+    }
+    const double dl = BoxDist(t.nodes[static_cast<std::size_t>(n.left)], p);
+    const double dr = BoxDist(t.nodes[static_cast<std::size_t>(n.right)], p);
+    const int first = dl <= dr ? n.left : n.right;
+    Visit(poly, l, t, first, p, best, dist);
+    Visit(poly, l, t, first == n.left ? n.right : n.left, p, best, dist);
+  }
+
+  std::vector<Tree> trees_;
+};
+
+// The points at which connected records end, counted, so that "is this
+// point an end of a connection" (IsConnectedPnt) costs a look-up instead of
+// a pass over the records. Kept in step by ConnectFrom, the only place that
+// connects or moves a record; without it (small polygons) the records are
+// scanned.
+class ConnectedEnds {
+ public:
+  bool Has(const DynamicArray<Rec>& recs, int pnt, const IhWrap& poly) const {
+    if (!used_) return Rec::IsConnectedPnt(recs, pnt, poly);
+    return count_.find(pnt) != count_.end();
+  }
+  void Use() { used_ = true; }
+  void Move(const Rec& before, const Rec& after, const IhWrap& poly) {
+    if (!used_) return;
+    if (before.IsConnected()) {
+      Drop(poly.PointAt(before.fromLoop, before.fromCorner));
+      Drop(poly.PointAt(before.toLoop, before.toCorner));
+    }
+    ++count_[poly.PointAt(after.fromLoop, after.fromCorner)];
+    ++count_[poly.PointAt(after.toLoop, after.toCorner)];
+  }
+
+ private:
+  void Drop(int pnt) {
+    const auto it = count_.find(pnt);
+    if (it != count_.end() && --it->second == 0) count_.erase(it);
+  }
+  bool used_ = false;
+  std::unordered_map<int, int> count_;
+};
+
 // Ties the nearest reachable holes to corner `corner` of `fromLoop`: holes
 // are tried nearest box first, and the first that passes takes the
-// connection (replacing a longer one it had).
+// connection (replacing a longer one it had). The order is that of
+// FindNearestUncheckedHoleBB called until it finds none (nothing it reads
+// changes before the call returns), drawn from a heap of the box distances
+// so that a corner trying many holes costs H log H rather than H^2.
 void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int corner, double tol,
-                 IhEdgeGrid* grid) {
-  for (int h = 0; h < recs.count; ++h) recs.items[h].flags &= ~Rec::Checked;
+                 IhEdgeGrid* grid, const CornerTrees* byX, ConnectedEnds& ends,
+                 std::vector<std::pair<double, int>>& heap) {
   const Vec2<double>& p = poly.Pos(fromLoop, corner);
   const int pa = poly.PointAt(fromLoop, corner);
-  for (;;) {
-    const int h = Rec::FindNearestUncheckedHoleBB(recs, fromLoop, p);
-    if (h < 0) return;
+  heap.clear();
+  for (int h = 0; h < recs.count; ++h) {
+    const Rec& r = recs.items[h];
+    if (h + 1 == fromLoop || (r.flags & Rec::Unusable)) continue;
+    if ((r.flags & Rec::Expanded) && r.IsConnected()) continue;
+    const double d = (p - r.centre).Len() - r.radius;
+    if (!(d == d)) continue;
+    if (r.IsConnected() && !(r.length > d)) continue;
+    heap.push_back({d, h});
+  }
+  // Nearest first, the lower index among equal distances.
+  const auto later = [](const std::pair<double, int>& x, const std::pair<double, int>& y) {
+    return x.first > y.first || (x.first == y.first && x.second > y.second);
+  };
+  std::make_heap(heap.begin(), heap.end(), later);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    const int h = heap.back().second;
+    heap.pop_back();
     Rec& r = recs.items[h];
-    r.flags |= Rec::Checked;
     double d = 0;
-    const int c = NearestCorner(poly, h + 1, p, d);
+    const int c = byX ? byX->Nearest(poly, h + 1, p, d) : NearestCorner(poly, h + 1, p, d);
     if (c < 0 || !std::isfinite(d)) continue;
     if (r.IsConnected() && r.length <= d) continue;
     const int pb = poly.PointAt(h + 1, c);
-    if (Rec::IsConnectedPnt(recs, pb, poly)) continue;
+    if (ends.Has(recs, pb, poly)) continue;
     if (IhToLwPol_IsEdgeABIntersectPolFnc(poly, recs, pa, pb, p, poly.Pos(h + 1, c), d, tol, grid)) continue;
+    const Rec before = r;
     r.fromLoop = fromLoop;
     r.fromCorner = corner;
     r.toLoop = h + 1;
     r.toCorner = c;
     r.length = d;
+    ends.Move(before, r, poly);
     return;
   }
 }
@@ -142,9 +292,17 @@ struct IhEdgeGrid {
   std::vector<int> start, items;
   std::vector<unsigned> seen;  // per edge id, the query that last met it
   unsigned query = 0;
+  // Per cell of a segment's far end, the edge that last met such a segment:
+  // neighbouring corners looking for the same hole are mostly stopped by
+  // the same edge, so it is tried first (the answer is an "any", so the
+  // order of the tests does not change it).
+  std::vector<int> blocker;
+  std::vector<int> corners;  // per loop
 
   IhEdgeGrid(const IhWrap& poly, const DynamicArray<Rec>& recs, double tol) {
     const int loops = 1 + poly.HoleCount();
+    corners.resize(static_cast<std::size_t>(loops));
+    for (int l = 0; l < loops; ++l) corners[static_cast<std::size_t>(l)] = poly.CornerCount(l);
     bool any = false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (int l = 0; l < loops; ++l) {
@@ -188,6 +346,17 @@ struct IhEdgeGrid {
       });
     }
     seen.assign(static_cast<std::size_t>(m), 0);
+    blocker.assign(grid.Cells(), -1);
+  }
+
+  // Edge e or a neighbour of it on its loop passes test(loop, corner).
+  template <class F>
+  bool AroundEdge(int e, F&& test) const {
+    const auto& [l, j] = edge[static_cast<std::size_t>(e)];
+    const int count = corners[static_cast<std::size_t>(l)];
+    for (const int k : {j, (j + 1) % count, (j + count - 1) % count})
+      if (test(l, k)) return true;
+    return false;
   }
 
   const Vec2<double>& Pos(const IhWrap& poly, int e, int end) const {
@@ -198,7 +367,7 @@ struct IhEdgeGrid {
   // Some edge near the segment a-b passes test(loop, corner); the cells
   // are visited from a's end.
   template <class F>
-  bool Any(const Vec2<double>& a, const Vec2<double>& b, F&& test) {
+  bool Any(const Vec2<double>& a, const Vec2<double>& b, F&& test, int* hit = nullptr) {
     if (++query == 0) {
       std::fill(seen.begin(), seen.end(), 0);
       query = 1;
@@ -210,7 +379,10 @@ struct IhEdgeGrid {
         if (seen[static_cast<std::size_t>(e)] == query) continue;
         seen[static_cast<std::size_t>(e)] = query;
         const auto& [l, j] = edge[static_cast<std::size_t>(e)];
-        if (test(l, j)) return true;
+        if (test(l, j)) {
+          if (hit) *hit = e;
+          return true;
+        }
       }
       return false;
     });
@@ -286,15 +458,17 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Re
                                        double len, double tol, IhEdgeGrid* grid) {
   // With the grid, boxes farther apart than its pad are passed over.
   const double pad = grid ? grid->pad : -1;
+  const auto meets = [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, pad); };
+  int* hint = nullptr;
   if (grid) {
-    if (grid->Any(a, b, [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, pad); }))
-      return true;
+    hint = &grid->blocker[grid->grid.Cell(b.x, b.y)];
+    if (*hint >= 0 && grid->AroundEdge(*hint, meets)) return true;
   } else {
     const int loops = 1 + poly.HoleCount();
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (records.items[l - 1].flags & Rec::Unusable)) continue;
       for (int j = 0; j < poly.CornerCount(l); ++j)
-        if (EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, pad)) return true;
+        if (meets(l, j)) return true;
     }
   }
   for (const Rec& r : records) {
@@ -304,7 +478,7 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Re
     if (pad >= 0 && !BoxesNear(a, b, p, q, pad)) continue;
     if (Vec2<double>::IntEdges(a, b, p, q, tol)) return true;
   }
-  return false;
+  return grid && grid->Any(a, b, meets, hint);
 }
 
 bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWrap& poly, bool align,
@@ -346,17 +520,26 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   if (outlineFinite) {
     // Small polygons test every edge; the grid would cost more than it saves.
     std::unique_ptr<IhEdgeGrid> grid;
-    if (no + holeCorners >= kEdgeGridFrom) grid = std::make_unique<IhEdgeGrid>(poly, scratch, tol);
+    std::unique_ptr<CornerTrees> byX;
+    ConnectedEnds ends;
+    if (no + holeCorners >= kEdgeGridFrom) {
+      grid = std::make_unique<IhEdgeGrid>(poly, scratch, tol);
+      byX = std::make_unique<CornerTrees>(poly, scratch);
+      ends.Use();
+    }
+    std::vector<std::pair<double, int>> heap;
+    heap.reserve(static_cast<std::size_t>(holes));
     for (int j = 0; j < no; ++j)
-      if (!Rec::IsConnectedPnt(scratch, poly.PointAt(0, j), poly)) ConnectFrom(scratch, poly, 0, j, tol, grid.get());
+      if (!ends.Has(scratch, poly.PointAt(0, j), poly))
+        ConnectFrom(scratch, poly, 0, j, tol, grid.get(), byX.get(), ends, heap);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
       if (k == holes) break;
       scratch.items[k].flags |= Rec::Expanded;
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
-        if (!Rec::IsConnectedPnt(scratch, poly.PointAt(k + 1, l), poly))
-          ConnectFrom(scratch, poly, k + 1, l, tol, grid.get());
+        if (!ends.Has(scratch, poly.PointAt(k + 1, l), poly))
+          ConnectFrom(scratch, poly, k + 1, l, tol, grid.get(), byX.get(), ends, heap);
     }
   }
 
@@ -517,17 +700,90 @@ bool FiniteForm(const PolPlane& h) {
   return true;
 }
 
+// The outline's edges by height: per band of heights, the edges within tol
+// of it, so that the in-outline test of a hole corner walks only the edges
+// that can count for it (WindingEdgeStep: every other edge lies wholly above
+// or below the point by more than tol). Each edge also goes to the band on
+// either side of its range, far more than the rounding of the band mapping.
+// Outlines too small, too flat against tol, or whose edges would fill too
+// many bands, are walked whole.
+class OutlineBands {
+ public:
+  OutlineBands(const PolPlane& outline, double tol) : poly_(outline.corners) {
+    const int n = poly_.count;
+    if (n < kFrom) return;
+    y0_ = outline.box.min.y;
+    const double height = outline.box.max.y - y0_;
+    const double scale = std::fabs(outline.box.min.y) + std::fabs(outline.box.max.y) + height;
+    bands_ = n;
+    h_ = height / bands_;
+    if (!(h_ > 4 * (tol + 1e-12 * scale))) return;
+    start_.assign(static_cast<std::size_t>(bands_) + 1, 0);
+    const auto range = [&](int i, int& b0, int& b1) {
+      const double ya = poly_.items[i].y, yb = poly_.items[(i + 1) % n].y;
+      b0 = std::max(Band(std::fmin(ya, yb) - tol) - 1, 0);
+      b1 = std::min(Band(std::fmax(ya, yb) + tol) + 1, bands_ - 1);
+    };
+    std::size_t total = 0;
+    for (int i = 0; i < n; ++i) {
+      int b0 = 0, b1 = 0;
+      range(i, b0, b1);
+      total += static_cast<std::size_t>(b1 - b0 + 1);
+      for (int b = b0; b <= b1; ++b) ++start_[static_cast<std::size_t>(b) + 1];
+    }
+    if (total > static_cast<std::size_t>(16) * static_cast<std::size_t>(n)) {
+      start_.clear();
+      return;
+    }
+    for (std::size_t b = 1; b < start_.size(); ++b) start_[b] += start_[b - 1];
+    edges_.resize(total);
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    for (int i = 0; i < n; ++i) {
+      int b0 = 0, b1 = 0;
+      range(i, b0, b1);
+      for (int b = b0; b <= b1; ++b) edges_[static_cast<std::size_t>(fill[static_cast<std::size_t>(b)]++)] = i;
+    }
+  }
+
+  // IsPntInPolygonFnc(p, outline corners, tol); p finite.
+  e_InOutEdge Where(const Vec2<double>& p, double tol) const {
+    if (start_.empty()) return IsPntInPolygonFnc<double>(p, poly_, tol);
+    const int n = poly_.count;
+    const int b = Band(p.y);
+    int winding = 0;
+    for (int k = start_[static_cast<std::size_t>(b)]; k < start_[static_cast<std::size_t>(b) + 1]; ++k) {
+      const int i = edges_[static_cast<std::size_t>(k)];
+      const int s = WindingEdgeStep(p, poly_.items[i], poly_.items[(i + 1) % n], tol);
+      if (s == kWindingOnEdge) return InOutEdge_Edge;
+      winding += s;
+    }
+    return winding != 0 ? InOutEdge_In : InOutEdge_Out;
+  }
+
+ private:
+  static constexpr int kFrom = 64;
+  int Band(double y) const {
+    const double f = (y - y0_) / h_;
+    return f <= 0 ? 0 : (f >= bands_ - 1 ? bands_ - 1 : static_cast<int>(f));
+  }
+
+  const DynamicArray<Vec2<double>>& poly_;
+  double y0_ = 0, h_ = 0;
+  int bands_ = 0;
+  std::vector<int> start_, edges_;
+};
+
 // A hole reaching outside its outline: some corner lies outside it,
 // farther than tol from its boundary. Bridged in, it would make the ring
 // cross itself. A corner on the outline (a hole touching it from inside)
 // does not count.
-bool LeavesOutline(const PolPlane& outline, const PolPlane& h, double tol) {
+bool LeavesOutline(const PolPlane& outline, const OutlineBands& bands, const PolPlane& h, double tol) {
   const BBox2D<double>& o = outline.box;
   const BBox2D<double>& b = h.box;
   if (b.min.x < o.min.x - tol || b.min.y < o.min.y - tol || b.max.x > o.max.x + tol || b.max.y > o.max.y + tol)
     return true;
   for (int i = 0; i < h.corners.count; ++i)
-    if (IsPntInPolygonFnc<double>(h.corners.items[i], outline.corners, tol) == InOutEdge_Out) return true;
+    if (bands.Where(h.corners.items[i], tol) == InOutEdge_Out) return true;
   return false;
 }
 
@@ -547,6 +803,7 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
 
   bool ok = true;
   Container<PolPlane> holes;
+  const OutlineBands bands(*plane, tol);
   for (int l = 1; l < loops.count; ++l) {
     if (!loops.items[l]) continue;
     PolPlane* f = new PolPlane(*points, *loops.items[l], false, true, false, &plane->frame, plane->orient);
@@ -563,7 +820,7 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
       delete f;
       continue;
     }
-    if (LeavesOutline(*plane, *f, tol)) {
+    if (LeavesOutline(*plane, bands, *f, tol)) {
       ok = false;
       delete f;
       continue;

@@ -293,7 +293,16 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     if (byPoint) byPoint->Add(Vec3<int>(a->value, b->value, c->value), m);
     if (byPos) byPos->Add(Vec3<int>(a->index, b->index, c->index), m);
   };
-  BStack<int> ring(pointIdx.items, m);
+  // The ring's nodes in one block, so the walk allocates nothing per corner.
+  std::allocator<BStack<int>> nodeAlloc;
+  BStack<int>* const nodes = nodeAlloc.allocate(static_cast<std::size_t>(m - 1));
+  struct FreeNodes {
+    std::allocator<BStack<int>>& alloc;
+    BStack<int>* p;
+    std::size_t n;
+    ~FreeNodes() { alloc.deallocate(p, n); }
+  } freeNodes{nodeAlloc, nodes, static_cast<std::size_t>(m - 1)};
+  BStack<int> ring(pointIdx.items, m, nodes);
   std::unique_ptr<EarGrid<T>> grid;
   if (m >= kEarGridFrom) grid = std::make_unique<EarGrid<T>>(ring, pos, pointIdx);
   const auto clip = [&](BStack<int>* n) {
@@ -311,13 +320,21 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     const Vec2<T>& c = pos.items[cur->index];
     const Vec2<T>& n = pos.items[next->index];
     const T t = (c - p).Cross2D(n - c);
-    if (std::fabs(t) <= T(1e-10) || (t > T(0)) != acw ||
-        (grid ? grid->Spoiled(cur, acw) : TriangleIntersectWithRestPolygon(cur, pos, nullptr, acw))) {
+    if (std::fabs(t) <= T(1e-10) || (t > T(0)) != acw) {
       cur = next;
       continue;
     }
     BStack<int>* after = next->next;
-    if (prev->value == after->value) {
+    const bool closesBridge = prev->value == after->value;
+    // A nearly straight corner is passed over whether or not its ear is
+    // spoiled, so the costlier ear test waits until the angle lets it cut.
+    const T a = closesBridge ? T(0) : Angle3pnt2D(p, c, n);
+    if ((!closesBridge && a > std::numbers::pi_v<T> - T(0.001)) ||
+        (grid ? grid->Spoiled(cur, acw) : TriangleIntersectWithRestPolygon(cur, pos, nullptr, acw))) {
+      cur = next;
+      continue;
+    }
+    if (closesBridge) {
       // Three corners left, or the ear closes a hole bridge.
       emit(prev, cur, next);
       if (after == prev) break;  // the ring is used up
@@ -329,14 +346,9 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       steps = 0;
       continue;
     }
-    const T a = Angle3pnt2D(p, c, n);
     if (a == T(0)) {
       clip(cur);
       --left;
-      cur = next;
-      continue;
-    }
-    if (a > std::numbers::pi_v<T> - T(0.001)) {
       cur = next;
       continue;
     }

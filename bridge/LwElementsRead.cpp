@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "bridge/LwElements.h"
 #include "foundation/legacy/LegacyArrays.h"
@@ -52,18 +54,22 @@ bool KeepPolygon(int selMode, int flags, bool oneType) {
 int ScanPoint(void* data, const st_EDPointInfo* p) {
   ReadScan& s = *static_cast<ReadScan*>(data);
   if (!p || !s.LayerKept(p->layer) || !KeepPoint(s.selMode, p->flags)) return EDERR_NONE;
-  s.e.inPntIds.Add(p->pnt, 16);
-  s.e.inPnts.Add(Vec3<double>(p->position[0], p->position[1], p->position[2]), 16);
+  s.e.inPntIds.Add(p->pnt, std::max(16, s.e.inPntIds.count));
+  s.e.inPnts.Add(Vec3<double>(p->position[0], p->position[1], p->position[2]), std::max(16, s.e.inPnts.count));
   return EDERR_NONE;
 }
 
 void KeepPolygonRecord(ReadScan& s, const st_EDPolygonInfo* p) {
-  const int row = s.e.inPolIds.count;
   const int n = p->numPnts > 0 && p->points ? p->numPnts : 0;
-  s.e.inPolPntIds.AllocSlave(row, n);
-  if (n > 0) std::memcpy(s.e.inPolPntIds.rows[row], p->points, sizeof(st_GCoreVertex*) * static_cast<std::size_t>(n));
-  s.e.inPolIds.Add(p->pol, 16);
-  s.e.inPolTypes.Add(p->type, 16);
+  DynamicArray<st_GCoreVertex*>& ids = s.e.inPolPntIds;
+  // Doubling: a mesh of a million polygons must not grow the flat corner
+  // list a step at a time.
+  if (ids.count + n > ids.capacity) ids.ReAllocMem(std::max(ids.count + n, 2 * ids.capacity));
+  if (n > 0) std::memcpy(ids.items + ids.count, p->points, sizeof(st_GCoreVertex*) * static_cast<std::size_t>(n));
+  ids.count += n;
+  s.e.inPolPntStart.Add(ids.count, std::max(16, s.e.inPolPntStart.count));
+  s.e.inPolIds.Add(p->pol, std::max(16, s.e.inPolIds.count));
+  s.e.inPolTypes.Add(p->type, std::max(16, s.e.inPolTypes.count));
 }
 
 int ScanPolyAll(void* data, const st_EDPolygonInfo* p) {
@@ -112,6 +118,66 @@ CMaterial* NewMaterial(const char* name, const Vec3<double>& rgb) {
   return m;
 }
 
+// Identifier -> input index of the points met only through polygons: open
+// addressing with linear probing over two flat arrays, so that a read of a
+// million such points makes no heap block per point. The null identifier
+// has a slot of its own (null marks an empty slot).
+class IdIndex {
+ public:
+  explicit IdIndex(int expected) {
+    std::size_t cap = 16;
+    while (cap < 2 * static_cast<std::size_t>(std::max(expected, 0))) cap <<= 1;
+    Rehash(cap);
+  }
+  // The index stored for id, else -1.
+  int Find(const st_GCoreVertex* id) const {
+    if (!id) return nullIndex;
+    for (std::size_t s = Slot(id);; s = (s + 1) & mask) {
+      if (keys[s] == id) return values[s];
+      if (!keys[s]) return -1;
+    }
+  }
+  // id must not be stored yet.
+  void Insert(const st_GCoreVertex* id, int index) {
+    if (!id) {
+      nullIndex = index;
+      return;
+    }
+    if (2 * (used + 1) > keys.size()) Rehash(2 * keys.size());
+    Put(id, index);
+    ++used;
+  }
+
+ private:
+  std::size_t Slot(const st_GCoreVertex* id) const {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(id) * 0x9E3779B97F4A7C15ull) >> shift);
+  }
+  void Put(const st_GCoreVertex* id, int index) {
+    std::size_t s = Slot(id);
+    while (keys[s]) s = (s + 1) & mask;
+    keys[s] = id;
+    values[s] = index;
+  }
+  void Rehash(std::size_t cap) {
+    std::vector<const st_GCoreVertex*> oldKeys(cap, nullptr);
+    std::vector<int> oldValues(cap);
+    oldKeys.swap(keys);
+    oldValues.swap(values);
+    mask = cap - 1;
+    shift = 64;
+    for (std::size_t c = cap; c > 1; c >>= 1) --shift;
+    for (std::size_t s = 0; s < oldKeys.size(); ++s)
+      if (oldKeys[s]) Put(oldKeys[s], oldValues[s]);
+  }
+
+  std::vector<const st_GCoreVertex*> keys;
+  std::vector<int> values;
+  std::size_t mask = 0;
+  int shift = 64;
+  std::size_t used = 0;
+  int nullIndex = -1;
+};
+
 }  // namespace
 
 LwElements::~LwElements() = default;
@@ -127,7 +193,8 @@ PNTPNTID* LwElements::createArray123PNTPNTID(st_GCoreVertex* const* ids, int n, 
 void LwElements::ResetIn() {
   inPntIds.Reset();
   inPolIds.Reset();
-  inPolPntIds.Free();
+  inPolPntIds.Reset();
+  inPolPntStart.Reset();
   inPolTypes.Reset();
   pntUses.Reset();
   removedElems.Reset();
@@ -152,7 +219,10 @@ void LwElements::AddLwMesh(int sel, int type, int layerSel, st_MeshEditOp* o) {
   pntElems.ReAllocMem(np);
   inPolIds.ReAllocMem(nq);
   inPolTypes.ReAllocMem(nq);
-  inPolPntIds.AllocMem(nq);
+  // Most meshes are quads; a mesh of other polygons grows the list by doubling.
+  inPolPntIds.ReAllocMem(4 * nq);
+  inPolPntStart.ReAllocMem(nq + 1);
+  inPolPntStart.Add(0, 16);
   inElems.ReAllocMem(nq);
 
   if (layerSel == OPLYR_ALL) ReadLayerTable(layers);
@@ -182,35 +252,31 @@ void LwElements::AddLwMesh(int sel, int type, int layerSel, st_MeshEditOp* o) {
     return binstrom(id, table, scanned);
   };
   // Points met only through polygons are kept beside the sorted table, so
-  // that each costs one hash insertion rather than a sort of the table;
-  // they get the same indices as appending them to the table would.
-  std::unordered_map<const st_GCoreVertex*, int> throughPolygons;
+  // that each costs one insertion into a flat hash rather than a sort of the
+  // table; they get the same indices as appending them to the table would.
   // Filtered reads may meet most points this way; about one per polygon in
   // a closed or grid mesh.
-  if (sel == 1 || sel == 3 || layerSel == OPLYR_ALL) throughPolygons.reserve(static_cast<std::size_t>(nq));
+  IdIndex throughPolygons(sel == 1 || sel == 3 || layerSel == OPLYR_ALL ? nq : 0);
 
   for (int j = 0; j < inPolIds.count; ++j) {
-    const int n = inPolPntIds.Count(j);
-    DynamicArray<int>* corners = inElems.AddEmptyM(16);
+    const int n = InPolPntCount(j);
+    st_GCoreVertex* const* ids = inPolPntIds.items + inPolPntStart.items[j];
+    DynamicArray<int>* corners = inElems.AddEmptyM(std::max(16, inElems.count));
     corners->ReAlloc(n);
     const bool incident = inPolTypes.items[j] == POLY_FACE || inPolTypes.items[j] == lwcode::kQDIM;
     for (int k = 0; k < n; ++k) {
-      st_GCoreVertex* id = inPolPntIds(j, k);
+      st_GCoreVertex* id = ids[k];
       int index = find(id);
+      if (index < 0) index = throughPolygons.Find(id);
       if (index < 0) {
-        auto found = throughPolygons.find(id);
-        if (found != throughPolygons.end()) {
-          index = found->second;
-        } else {
-          const st_EDPointInfo* info = op->pointInfo ? op->pointInfo(op->state, id) : nullptr;
-          Vec3<double> pos(0, 0, 0);
-          if (info) pos = Vec3<double>(info->position[0], info->position[1], info->position[2]);
-          index = inPnts.count;
-          inPntIds.Add(id, 16);
-          inPnts.Add(pos, 16);
-          pntElems.AddEmpty(16);
-          throughPolygons.emplace(id, index);
-        }
+        const st_EDPointInfo* info = op->pointInfo ? op->pointInfo(op->state, id) : nullptr;
+        Vec3<double> pos(0, 0, 0);
+        if (info) pos = Vec3<double>(info->position[0], info->position[1], info->position[2]);
+        index = inPnts.count;
+        inPntIds.Add(id, std::max(16, inPntIds.count));
+        inPnts.Add(pos, std::max(16, inPnts.count));
+        pntElems.AddEmpty(std::max(16, pntElems.count));
+        throughPolygons.Insert(id, index);
       }
       corners->items[k] = index;
       if (incident) {

@@ -158,7 +158,7 @@ TEST_F(LwElementsTest, PointsScannedOutOfIdentifierOrderAreFoundByIdentifier) {
     for (int k = 0; k < 3; ++k) {
       const int p = e.inElems.items[j]->items[k];
       ASSERT_GE(p, 0);
-      EXPECT_EQ(e.inPntIds.items[p], e.inPolPntIds(j, k)) << j << " " << k;
+      EXPECT_EQ(e.inPntIds.items[p], e.InPolPntId(j, k)) << j << " " << k;
     }
   EXPECT_EQ(std::vector<int>(e.inElems.items[2]->begin(), e.inElems.items[2]->end()), (std::vector<int>{6, 4, 5}));
   EXPECT_EQ(std::vector<int>(e.pntElems.items[5]->begin(), e.pntElems.items[5]->end()), (std::vector<int>{2, 3}));

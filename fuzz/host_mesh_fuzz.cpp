@@ -46,7 +46,7 @@ void Check(const LwElements& e) {
   for (int j = 0; j < e.inElems.count; ++j)
     for (int k = 0; k < e.inElems.items[j]->count; ++k) {
       const int p = e.inElems.items[j]->items[k];
-      if (p < 0 || p >= e.inPnts.count || e.inPntIds.items[p] != e.inPolPntIds(j, k)) std::abort();
+      if (p < 0 || p >= e.inPnts.count || e.inPntIds.items[p] != e.InPolPntId(j, k)) std::abort();
     }
   for (int i = 0; i < e.pntElems.count; ++i) {
     const DynamicArray<int>& l = *e.pntElems.items[i];

@@ -227,8 +227,8 @@ const st_EDPointInfo* MeshEdit::Record(const Point& p, int layerNumber) {
 
 const st_EDPolygonInfo* MeshEdit::Record(const Polygon& p, int layerNumber) {
   PolyRecord& r = polyRecords[p.id];
-  r.points.clear();
-  for (Id v : p.points) r.points.push_back(VertexHandle(v));
+  r.points.resize(p.points.size());
+  for (std::size_t k = 0; k < p.points.size(); ++k) r.points[k] = VertexHandle(p.points[k]);
   r.info.pol = PolygonHandle(p.id);
   r.info.numPnts = static_cast<int>(r.points.size());
   r.info.points = r.points.data();
@@ -266,6 +266,9 @@ int MeshEdit::PointScan(PointScanFunc* scan, void* data, int layer) {
   for (int number : Layers(layer)) {
     const Layer* l = host.scene.CurrentObject().FindLayer(number);
     const std::size_t count = l ? l->points.size() : 0;
+    // The records of a layer's first scan are made in one go, without
+    // rehashing on the way.
+    pointRecords.reserve(std::max(pointRecords.size(), count));
     for (std::size_t i = 0; i < count; ++i) {
       l = host.scene.CurrentObject().FindLayer(number);
       if (!l || i >= l->points.size()) break;
@@ -283,6 +286,7 @@ int MeshEdit::PolyScan(PolyScanFunc* scan, void* data, int layer) {
   for (int number : Layers(layer)) {
     const Layer* l = host.scene.CurrentObject().FindLayer(number);
     const std::size_t count = l ? l->polygons.size() : 0;
+    polyRecords.reserve(std::max(polyRecords.size(), count));
     for (std::size_t i = 0; i < count; ++i) {
       l = host.scene.CurrentObject().FindLayer(number);
       if (!l || i >= l->polygons.size()) break;

@@ -32,6 +32,10 @@ constexpr int kPanel = 32;
 // Columns per strip of the update right of a panel: 32 pivot rows of 512
 // bytes each, 16 KiB, half the first-level cache.
 constexpr int kStrip = 64;
+// Rows updated together by the tiled kernel: 4 rows of 8 columns are 8
+// registers of partial results, fed by 2 pivot loads and 4 broadcasts per
+// pivot row.
+constexpr int kTile = 4;
 
 #ifdef ZARVO_LU_AVX
 // EliminateRow for doubles in 256-bit registers.
@@ -72,6 +76,46 @@ constexpr int kStrip = 64;
     double v = row[c];
     for (int q = 0; q < count; ++q) v -= m[q] * pivots[q][c];
     row[c] = v;
+  }
+}
+
+// EliminateRowBy for R rows at once that all take the same count pivot rows
+// (strip rows q = 0 .. count-1, kStrip apart): row r gets
+// rows[r][c] -= m[q * R + r] * strip[q * kStrip + c] for q in increasing
+// order, the very operations of EliminateRowBy row by row, but each pivot
+// vector loaded serves R rows, so the loads no longer bound the speed.
+template <int R>
+[[gnu::target("avx")]] void EliminateTileAvx(double* const* __restrict rows,
+                                             const double* __restrict strip, int stride,
+                                             const double* __restrict m, int count, int w) {
+  int c = 0;
+  for (; c + 8 <= w; c += 8) {
+    __m256d acc[R][2];
+    for (int r = 0; r < R; ++r) {
+      acc[r][0] = _mm256_loadu_pd(rows[r] + c);
+      acc[r][1] = _mm256_loadu_pd(rows[r] + c + 4);
+    }
+    const double* p = strip + c;
+    const double* mq = m;
+    for (int q = 0; q < count; ++q, p += stride, mq += R) {
+      const __m256d p0 = _mm256_loadu_pd(p), p1 = _mm256_loadu_pd(p + 4);
+      for (int r = 0; r < R; ++r) {
+        const __m256d mr = _mm256_broadcast_sd(mq + r);
+        acc[r][0] = _mm256_sub_pd(acc[r][0], _mm256_mul_pd(mr, p0));
+        acc[r][1] = _mm256_sub_pd(acc[r][1], _mm256_mul_pd(mr, p1));
+      }
+    }
+    for (int r = 0; r < R; ++r) {
+      _mm256_storeu_pd(rows[r] + c, acc[r][0]);
+      _mm256_storeu_pd(rows[r] + c + 4, acc[r][1]);
+    }
+  }
+  for (; c < w; ++c) {
+    for (int r = 0; r < R; ++r) {
+      double v = rows[r][c];
+      for (int q = 0; q < count; ++q) v -= m[q * R + r] * strip[q * stride + c];
+      rows[r][c] = v;
+    }
   }
 }
 
@@ -263,7 +307,9 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
       }
       for (int q = 0; q < rowsInPanel; ++q)
         std::copy(ar[j0 + q] + c0, ar[j0 + q] + c0 + w, strip + q * kStrip);
-      for (int i = j1; i < n; ++i) {
+      // One row by the multipliers it has: a multiplier not made is skipped,
+      // exactly as the plain elimination skips it.
+      const auto oneRow = [&](int i) {
         int count = 0;
         const T* li = lr[i];
         for (int k = j0; k < j1; ++k) {
@@ -273,7 +319,40 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
           }
         }
         if (count) EliminateRowBy(ar[i] + c0, pivots, m, count, w);
+      };
+      int i = j1;
+#ifdef ZARVO_LU_AVX
+      if constexpr (std::is_same_v<T, double>) {
+        // kTile rows that all take every multiplier of the panel (a dense
+        // matrix) go together through the tiled kernel.
+        if (kHaveAvx) {
+          T* tileRows[kTile];
+          alignas(64) T tileM[kPanel * kTile];
+          while (i + kTile <= n) {
+            int sparse = -1;
+            for (int r = 0; r < kTile && sparse < 0; ++r) {
+              const T* li = lr[i + r] + j0;
+              for (int q = 0; q < rowsInPanel; ++q) {
+                if (li[q] == T(0)) {
+                  sparse = r;
+                  break;
+                }
+                tileM[q * kTile + r] = li[q];
+              }
+              tileRows[r] = ar[i + r] + c0;
+            }
+            if (sparse < 0) {
+              EliminateTileAvx<kTile>(tileRows, strip, kStrip, tileM, rowsInPanel, w);
+              i += kTile;
+            } else {
+              for (int r = 0; r <= sparse; ++r) oneRow(i + r);
+              i += sparse + 1;
+            }
+          }
+        }
       }
+#endif
+      for (; i < n; ++i) oneRow(i);
     }
   }
   // Above the diagonal l still holds the zeros it started with: a multiplier

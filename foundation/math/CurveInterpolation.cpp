@@ -299,20 +299,57 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
     for (int s = 0; s < strips; ++s) {
       const int c0 = cBegin + s * sw;
       const int w = std::min(cEnd, c0 + sw) - c0;
-      for (int i = j0 + 1; i < j1; ++i) {
+      T* strip = packed ? packed + s * stripSize : nullptr;
+      // Pivot row i takes the multipliers k = from .. i-1 (those made),
+      // pivot rows read from the strip once packed.
+      const auto finishRow = [&](int i, int from) {
         int count = 0;
         const T* li = lr[i];
-        for (int k = j0; k < i; ++k) {
+        for (int k = from; k < i; ++k) {
           if (li[k] != T(0)) {
-            pivots[count] = ar[k] + c0;
+            pivots[count] = strip ? strip + (k - j0) * sw : ar[k] + c0;
             m[count++] = li[k];
           }
         }
         if (count) EliminateRowBy(ar[i] + c0, pivots, m, count, w);
+        if (strip) std::copy(ar[i] + c0, ar[i] + c0 + w, strip + (i - j0) * sw);
+      };
+      int i = j0;
+#ifdef ZARVO_LU_AVX
+      if constexpr (std::is_same_v<T, double>) {
+        // kTile pivot rows that take every multiplier left of the first of
+        // them go through the tiled kernel for those, then each takes the
+        // ones among the kTile in order: every entry still sees its pivot
+        // rows in increasing order.
+        if (kHaveAvx && strip) {
+          finishRow(i++, j0);
+          while (i + kTile <= j1) {
+            const int count = i - j0;
+            bool dense = true;
+            for (int r = 0; r < kTile && dense; ++r) {
+              const T* li = lr[i + r] + j0;
+              for (int q = 0; q < count; ++q) {
+                if (li[q] == T(0)) {
+                  dense = false;
+                  break;
+                }
+                groupM[q * kTile + r] = li[q];
+              }
+            }
+            if (!dense) {
+              finishRow(i++, j0);
+              continue;
+            }
+            T* tileRows[kTile];
+            for (int r = 0; r < kTile; ++r) tileRows[r] = ar[i + r] + c0;
+            EliminateTileAvx<kTile>(tileRows, strip, sw, groupM, count, w);
+            for (int r = 0; r < kTile; ++r) finishRow(i + r, i);
+            i += kTile;
+          }
+        }
       }
-      if (packed)
-        for (int q = 0; q < rowsInPanel; ++q)
-          std::copy(ar[j0 + q] + c0, ar[j0 + q] + c0 + w, packed + s * stripSize + q * sw);
+#endif
+      for (; i < j1; ++i) finishRow(i, j0);
     }
     // One row by the multipliers it has, over strip s: a multiplier not made
     // is skipped, exactly as the plain elimination skips it.

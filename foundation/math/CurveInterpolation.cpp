@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -224,6 +225,74 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
   }
 }
 
+// The panel of columns [j0, j1), column by column: the pivot search, the row
+// exchange, and every row below losing its multiple of the pivot row inside
+// the panel. False when a pivot was not usable (that column is left as it
+// is). With Avx set (doubles only) the rows' short updates take 256-bit
+// registers; the operations are the same either way.
+template <class T, bool Avx>
+[[gnu::always_inline]] inline bool FactorPanel(T** ar, T** lr, int n, int j0, int j1, T tiny,
+                                               DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs) {
+  bool ok = true;
+  for (int j = j0; j < j1; ++j) {
+    int k = j;
+    T best = std::fabs(ar[j][j]);
+    for (int r = j + 1; r < n; ++r) {
+      const T v = std::fabs(ar[r][j]);
+      if (v > best) {
+        best = v;
+        k = r;
+      }
+    }
+    if (k != j) {
+      std::swap(ar[j], ar[k]);
+      std::swap(lr[j], lr[k]);
+      if (rhsGrid)
+        std::swap(rhsGrid->rows[j], rhsGrid->rows[k]);
+      else if (rhs)
+        std::swap((*rhs)[j], (*rhs)[k]);
+    }
+    const T* pivotRow = ar[j];
+    const T pivot = pivotRow[j];
+    if (!(std::fabs(pivot) > tiny)) {
+      ok = false;  // nothing usable in this column: leave it, divide by nothing
+      continue;
+    }
+    for (int r = j + 1; r < n; ++r) {
+      T* row = ar[r];
+      if (row[j] == T(0)) continue;
+      const T mr = row[j] / pivot;
+      row[j] = T(0);
+      if constexpr (Avx) {
+        // Generic vectors: they become 256-bit registers where this is
+        // inlined into a function built for AVX.
+        using V4 [[gnu::vector_size(4 * sizeof(T))]] = T;
+        const V4 mv = {mr, mr, mr, mr};
+        int c = j + 1;
+        for (; c + 4 <= j1; c += 4) {
+          V4 x, y;
+          std::memcpy(&x, row + c, sizeof x);
+          std::memcpy(&y, pivotRow + c, sizeof y);
+          x = x - mv * y;
+          std::memcpy(row + c, &x, sizeof x);
+        }
+        for (; c < j1; ++c) row[c] -= mr * pivotRow[c];
+      } else {
+        EliminateRow(row, pivotRow, mr, j + 1, j1);
+      }
+      lr[r][j] = mr;
+    }
+  }
+  return ok;
+}
+
+#ifdef ZARVO_LU_AVX
+[[gnu::target("avx")]] bool FactorPanelAvx(double** ar, double** lr, int n, int j0, int j1, double tiny,
+                                           DynamicGrid<double>* rhsGrid, DynamicArray<double>* rhs) {
+  return FactorPanel<double, true>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs);
+}
+#endif
+
 // Blocked by panels of columns, with exactly the arithmetic of the plain
 // column-by-column elimination. Entry (r, c) of the plain elimination receives
 // a[r][c] -= m[r][k] * a[k][c] for every pivot column k < min(r, c) whose
@@ -436,38 +505,16 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
     const int b1 = std::min(n, b0 + kOuter);
     for (int j0 = b0; j0 < b1; j0 += kPanel) {
       const int j1 = std::min(b1, j0 + kPanel);
-      for (int j = j0; j < j1; ++j) {
-        int k = j;
-        T best = std::fabs(ar[j][j]);
-        for (int r = j + 1; r < n; ++r) {
-          const T v = std::fabs(ar[r][j]);
-          if (v > best) {
-            best = v;
-            k = r;
-          }
-        }
-        if (k != j) {
-          std::swap(ar[j], ar[k]);
-          std::swap(lr[j], lr[k]);
-          if (rhsGrid)
-            std::swap(rhsGrid->rows[j], rhsGrid->rows[k]);
-          else if (rhs)
-            std::swap((*rhs)[j], (*rhs)[k]);
-        }
-        const T* pivotRow = ar[j];
-        const T pivot = pivotRow[j];
-        if (!(std::fabs(pivot) > tiny)) {
-          ok = false;  // nothing usable in this column: leave it, divide by nothing
-          continue;
-        }
-        for (int r = j + 1; r < n; ++r) {
-          T* row = ar[r];
-          if (row[j] == T(0)) continue;
-          const T mr = row[j] / pivot;
-          row[j] = T(0);
-          EliminateRow(row, pivotRow, mr, j + 1, j1);
-          lr[r][j] = mr;
-        }
+#ifdef ZARVO_LU_AVX
+      if constexpr (std::is_same_v<T, double>) {
+        if (kHaveAvx)
+          ok = FactorPanelAvx(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
+        else
+          ok = FactorPanel<T, false>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
+      } else
+#endif
+      {
+        ok = FactorPanel<T, false>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
       }
       if (j1 < b1) updateRight(j0, j1, j1, b1);
     }

@@ -112,14 +112,15 @@ struct Scratch {
 }
 
 // EliminateRowBy for R rows at once that all take the same count pivot rows
-// (strip rows q = 0 .. count-1, kStrip apart): row r gets
-// rows[r][c] -= m[q * R + r] * strip[q * kStrip + c] for q in increasing
-// order, the very operations of EliminateRowBy row by row, but each pivot
-// vector loaded serves R rows, so the loads no longer bound the speed.
+// (strip rows q = 0 .. count-1, stride apart): row r gets
+// rows[r][c] -= m[r][q] * strip[q * stride + c] for q in increasing order,
+// the very operations of EliminateRowBy row by row, but each pivot vector
+// loaded serves R rows, so the loads no longer bound the speed. The
+// multipliers are read where they lie, one broadcast each.
 template <int R>
 [[gnu::target("avx")]] void EliminateTileAvx(double* const* __restrict rows,
                                              const double* __restrict strip, int stride,
-                                             const double* __restrict m, int count, int w) {
+                                             const double* const* __restrict m, int count, int w) {
   int c = 0;
   for (; c + 8 <= w; c += 8) {
     __m256d acc[R][2];
@@ -128,11 +129,10 @@ template <int R>
       acc[r][1] = _mm256_loadu_pd(rows[r] + c + 4);
     }
     const double* p = strip + c;
-    const double* mq = m;
-    for (int q = 0; q < count; ++q, p += stride, mq += R) {
+    for (int q = 0; q < count; ++q, p += stride) {
       const __m256d p0 = _mm256_loadu_pd(p), p1 = _mm256_loadu_pd(p + 4);
       for (int r = 0; r < R; ++r) {
-        const __m256d mr = _mm256_broadcast_sd(mq + r);
+        const __m256d mr = _mm256_broadcast_sd(m[r] + q);
         acc[r][0] = _mm256_sub_pd(acc[r][0], _mm256_mul_pd(mr, p0));
         acc[r][1] = _mm256_sub_pd(acc[r][1], _mm256_mul_pd(mr, p1));
       }
@@ -145,7 +145,7 @@ template <int R>
   for (; c < w; ++c) {
     for (int r = 0; r < R; ++r) {
       double v = rows[r][c];
-      for (int q = 0; q < count; ++q) v -= m[q * R + r] * strip[q * stride + c];
+      for (int q = 0; q < count; ++q) v -= m[r][q] * strip[q * stride + c];
       rows[r][c] = v;
     }
   }
@@ -223,6 +223,14 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
     for (int q = 0; q < count; ++q) v -= m[q] * pivots[q][c];
     row[c] = v;
   }
+}
+
+// No zero among v[0 .. count-1]; one pass without a branch per value.
+template <class T>
+bool AllNonzero(const T* v, int count) {
+  int zeros = 0;
+  for (int q = 0; q < count; ++q) zeros += v[q] == T(0);
+  return zeros == 0;
 }
 
 // The panel of columns [j0, j1), column by column: the pivot search, the row
@@ -360,11 +368,12 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
     const int sw = rowsInPanel <= kPanel ? kStrip : kStripOuter;
     const int strips = (cEnd - cBegin + sw - 1) / sw;
     const std::size_t stripSize = static_cast<std::size_t>(rowsInPanel) * sw;
+    // Null when there is no room: each row then goes alone, pivot rows read
+    // where they are.
     T* packed = Scratch<T, 1>::Get(stripSize * strips);
-    T* groupM = Scratch<T, 2>::Get(static_cast<std::size_t>(kGroup) * kOuter);
-    if (!packed || !groupM) {  // no room: each row alone, pivot rows where they are
-      packed = nullptr;
-    }
+    // Whether pivot row j0 + q made all its multipliers left of itself.
+    bool leftDense[kOuter];
+    for (int q = 0; q < rowsInPanel; ++q) leftDense[q] = AllNonzero(lr[j0 + q] + j0, q);
     for (int s = 0; s < strips; ++s) {
       const int c0 = cBegin + s * sw;
       const int w = std::min(cEnd, c0 + sw) - c0;
@@ -393,25 +402,19 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
         if (kHaveAvx && strip) {
           finishRow(i++, j0);
           while (i + kTile <= j1) {
-            const int count = i - j0;
             bool dense = true;
-            for (int r = 0; r < kTile && dense; ++r) {
-              const T* li = lr[i + r] + j0;
-              for (int q = 0; q < count; ++q) {
-                if (li[q] == T(0)) {
-                  dense = false;
-                  break;
-                }
-                groupM[q * kTile + r] = li[q];
-              }
-            }
+            for (int r = 0; r < kTile; ++r) dense = dense && leftDense[i + r - j0];
             if (!dense) {
               finishRow(i++, j0);
               continue;
             }
             T* tileRows[kTile];
-            for (int r = 0; r < kTile; ++r) tileRows[r] = ar[i + r] + c0;
-            EliminateTileAvx<kTile>(tileRows, strip, sw, groupM, count, w);
+            const T* tileM[kTile];
+            for (int r = 0; r < kTile; ++r) {
+              tileRows[r] = ar[i + r] + c0;
+              tileM[r] = lr[i + r] + j0;
+            }
+            EliminateTileAvx<kTile>(tileRows, strip, sw, tileM, i - j0, w);
             for (int r = 0; r < kTile; ++r) finishRow(i + r, i);
             i += kTile;
           }
@@ -436,33 +439,22 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
       if (count) EliminateRowBy(ar[i] + c0, pivots, m, count, w);
     };
     // A group's units: kTile rows that all take every multiplier of the
-    // panel (a dense matrix) go together through the tiled kernel (tile t's
-    // multipliers at groupM + t * kTile * kOuter); any other row goes alone.
-    // A unit is its first row, negative for a tile.
+    // panel (a dense matrix) go together through the tiled kernel; any other
+    // row goes alone. A unit is its first row, negative for a tile.
     int units[kGroup];
     for (int g0 = j1; g0 < n; g0 += kGroup) {
       const int g1 = std::min(n, g0 + kGroup);
-      int unitCount = 0, tiles = 0;
+      int unitCount = 0;
       int i = g0;
 #ifdef ZARVO_LU_AVX
       if constexpr (std::is_same_v<T, double>) {
         if (kHaveAvx && packed) {
           while (i + kTile <= g1) {
-            T* tm = groupM + static_cast<std::size_t>(tiles) * kTile * kOuter;
             int sparse = -1;
-            for (int r = 0; r < kTile && sparse < 0; ++r) {
-              const T* li = lr[i + r] + j0;
-              for (int q = 0; q < rowsInPanel; ++q) {
-                if (li[q] == T(0)) {
-                  sparse = r;
-                  break;
-                }
-                tm[q * kTile + r] = li[q];
-              }
-            }
+            for (int r = 0; r < kTile && sparse < 0; ++r)
+              if (!AllNonzero(lr[i + r] + j0, rowsInPanel)) sparse = r;
             if (sparse < 0) {
               units[unitCount++] = -1 - i;
-              ++tiles;
               i += kTile;
             } else {
               for (int r = 0; r <= sparse; ++r) units[unitCount++] = i + r;
@@ -474,7 +466,6 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
 #endif
       for (; i < g1; ++i) units[unitCount++] = i;
       for (int s = 0; s < strips; ++s) {
-        int t = 0;
         for (int u = 0; u < unitCount; ++u) {
 #ifdef ZARVO_LU_AVX
           if constexpr (std::is_same_v<T, double>) {
@@ -482,10 +473,13 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
               const int first = -1 - units[u];
               const int c0 = cBegin + s * sw;
               T* tileRows[kTile];
-              for (int r = 0; r < kTile; ++r) tileRows[r] = ar[first + r] + c0;
-              EliminateTileAvx<kTile>(tileRows, packed + s * stripSize, sw,
-                                      groupM + static_cast<std::size_t>(t++) * kTile * kOuter,
-                                      rowsInPanel, std::min(cEnd, c0 + sw) - c0);
+              const T* tileM[kTile];
+              for (int r = 0; r < kTile; ++r) {
+                tileRows[r] = ar[first + r] + c0;
+                tileM[r] = lr[first + r] + j0;
+              }
+              EliminateTileAvx<kTile>(tileRows, packed + s * stripSize, sw, tileM, rowsInPanel,
+                                      std::min(cEnd, c0 + sw) - c0);
               continue;
             }
           }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -24,14 +25,49 @@
 
 namespace {
 
-// Columns per panel. The multipliers of a panel are applied to the rest of
-// the matrix all at once, a row at a time, so each entry there is loaded and
-// stored once per panel instead of once per column; 32 pivot-row strips of a
-// column chunk stay in the first-level cache.
-constexpr int kPanel = 32;
-// Columns per strip of the update right of a panel: 32 pivot rows of 512
-// bytes each, 16 KiB, half the first-level cache.
+// Columns per panel. The panel's own columns are eliminated column by
+// column, each row below by short calls; the multipliers of a panel are then
+// applied to the rest of its block all at once, so each entry there is loaded
+// and stored once per panel instead of once per column. Narrow, because the
+// column-by-column part costs n^2 * kPanel / 2 in its slow form (measured:
+// 16 beats 32 and 8 from 64 unknowns on).
+constexpr int kPanel = 16;
+// Columns per strip of a panel's update: 16 pivot rows of 512 bytes each,
+// 8 KiB, a quarter of the first-level cache.
 constexpr int kStrip = 64;
+// Rows updated together by the tiled kernel: 4 rows of 8 columns are 8
+// registers of partial results, fed by 2 pivot loads and 4 broadcasts per
+// pivot row.
+constexpr int kTile = 4;
+// Columns per block of panels, and the strip width of a block's update: 128
+// pivot-row strips of 256 bytes, 32 KiB.
+constexpr int kOuter = 128;
+constexpr int kStripOuter = 32;
+// Rows below a panel that run through all strips before the next ones start.
+constexpr int kGroup = 64;
+
+// Work storage of the factoring (Tag tells the uses apart), kept per thread
+// and only grown: fresh pages from the system cost a fault each on first
+// touch, about as much as the work done in them, and a thread that factors one
+// large system factors several. Released when the thread ends.
+template <class T, int Tag>
+struct Scratch {
+  T* items = nullptr;
+  std::size_t capacity = 0;
+  ~Scratch() { std::free(items); }
+  // At least count items on a 64-byte boundary, or null when there is no room.
+  static T* Get(std::size_t count) {
+    thread_local Scratch buffer;
+    if (buffer.capacity < count) {
+      std::free(buffer.items);
+      buffer.capacity = 0;
+      const std::size_t bytes = (sizeof(T) * count + 63) / 64 * 64;
+      buffer.items = static_cast<T*>(std::aligned_alloc(64, bytes));
+      if (buffer.items) buffer.capacity = count;
+    }
+    return buffer.items;
+  }
+};
 
 #ifdef ZARVO_LU_AVX
 // EliminateRow for doubles in 256-bit registers.
@@ -72,6 +108,46 @@ constexpr int kStrip = 64;
     double v = row[c];
     for (int q = 0; q < count; ++q) v -= m[q] * pivots[q][c];
     row[c] = v;
+  }
+}
+
+// EliminateRowBy for R rows at once that all take the same count pivot rows
+// (strip rows q = 0 .. count-1, stride apart): row r gets
+// rows[r][c] -= m[r][q] * strip[q * stride + c] for q in increasing order,
+// the very operations of EliminateRowBy row by row, but each pivot vector
+// loaded serves R rows, so the loads no longer bound the speed. The
+// multipliers are read where they lie, one broadcast each.
+template <int R>
+[[gnu::target("avx")]] void EliminateTileAvx(double* const* __restrict rows,
+                                             const double* __restrict strip, int stride,
+                                             const double* const* __restrict m, int count, int w) {
+  int c = 0;
+  for (; c + 8 <= w; c += 8) {
+    __m256d acc[R][2];
+    for (int r = 0; r < R; ++r) {
+      acc[r][0] = _mm256_loadu_pd(rows[r] + c);
+      acc[r][1] = _mm256_loadu_pd(rows[r] + c + 4);
+    }
+    const double* p = strip + c;
+    for (int q = 0; q < count; ++q, p += stride) {
+      const __m256d p0 = _mm256_loadu_pd(p), p1 = _mm256_loadu_pd(p + 4);
+      for (int r = 0; r < R; ++r) {
+        const __m256d mr = _mm256_broadcast_sd(m[r] + q);
+        acc[r][0] = _mm256_sub_pd(acc[r][0], _mm256_mul_pd(mr, p0));
+        acc[r][1] = _mm256_sub_pd(acc[r][1], _mm256_mul_pd(mr, p1));
+      }
+    }
+    for (int r = 0; r < R; ++r) {
+      _mm256_storeu_pd(rows[r] + c, acc[r][0]);
+      _mm256_storeu_pd(rows[r] + c + 4, acc[r][1]);
+    }
+  }
+  for (; c < w; ++c) {
+    for (int r = 0; r < R; ++r) {
+      double v = rows[r][c];
+      for (int q = 0; q < count; ++q) v -= m[r][q] * strip[q * stride + c];
+      rows[r][c] = v;
+    }
   }
 }
 
@@ -149,6 +225,82 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
   }
 }
 
+// No zero among v[0 .. count-1]; one pass without a branch per value.
+template <class T>
+bool AllNonzero(const T* v, int count) {
+  int zeros = 0;
+  for (int q = 0; q < count; ++q) zeros += v[q] == T(0);
+  return zeros == 0;
+}
+
+// The panel of columns [j0, j1), column by column: the pivot search, the row
+// exchange, and every row below losing its multiple of the pivot row inside
+// the panel. False when a pivot was not usable (that column is left as it
+// is). With Avx set (doubles only) the rows' short updates take 256-bit
+// registers; the operations are the same either way.
+template <class T, bool Avx>
+[[gnu::always_inline]] inline bool FactorPanel(T** ar, T** lr, int n, int j0, int j1, T tiny,
+                                               DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs) {
+  bool ok = true;
+  for (int j = j0; j < j1; ++j) {
+    int k = j;
+    T best = std::fabs(ar[j][j]);
+    for (int r = j + 1; r < n; ++r) {
+      const T v = std::fabs(ar[r][j]);
+      if (v > best) {
+        best = v;
+        k = r;
+      }
+    }
+    if (k != j) {
+      std::swap(ar[j], ar[k]);
+      std::swap(lr[j], lr[k]);
+      if (rhsGrid)
+        std::swap(rhsGrid->rows[j], rhsGrid->rows[k]);
+      else if (rhs)
+        std::swap((*rhs)[j], (*rhs)[k]);
+    }
+    const T* pivotRow = ar[j];
+    const T pivot = pivotRow[j];
+    if (!(std::fabs(pivot) > tiny)) {
+      ok = false;  // nothing usable in this column: leave it, divide by nothing
+      continue;
+    }
+    for (int r = j + 1; r < n; ++r) {
+      T* row = ar[r];
+      if (row[j] == T(0)) continue;
+      const T mr = row[j] / pivot;
+      row[j] = T(0);
+      if constexpr (Avx) {
+        // Generic vectors: they become 256-bit registers where this is
+        // inlined into a function built for AVX.
+        using V4 [[gnu::vector_size(4 * sizeof(T))]] = T;
+        const V4 mv = {mr, mr, mr, mr};
+        int c = j + 1;
+        for (; c + 4 <= j1; c += 4) {
+          V4 x, y;
+          std::memcpy(&x, row + c, sizeof x);
+          std::memcpy(&y, pivotRow + c, sizeof y);
+          x = x - mv * y;
+          std::memcpy(row + c, &x, sizeof x);
+        }
+        for (; c < j1; ++c) row[c] -= mr * pivotRow[c];
+      } else {
+        EliminateRow(row, pivotRow, mr, j + 1, j1);
+      }
+      lr[r][j] = mr;
+    }
+  }
+  return ok;
+}
+
+#ifdef ZARVO_LU_AVX
+[[gnu::target("avx")]] bool FactorPanelAvx(double** ar, double** lr, int n, int j0, int j1, double tiny,
+                                           DynamicGrid<double>* rhsGrid, DynamicArray<double>* rhs) {
+  return FactorPanel<double, true>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs);
+}
+#endif
+
 // Blocked by panels of columns, with exactly the arithmetic of the plain
 // column-by-column elimination. Entry (r, c) of the plain elimination receives
 // a[r][c] -= m[r][k] * a[k][c] for every pivot column k < min(r, c) whose
@@ -201,80 +353,166 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
 #endif
   const T tiny = T(n) * std::numeric_limits<T>::epsilon() * scale;
 
-  bool ok = true;
-  const T* pivots[kPanel];
-  T m[kPanel];
-  alignas(64) T strip[kPanel * kStrip];
-  for (int j0 = 0; j0 < n; j0 += kPanel) {
-    const int j1 = std::min(n, j0 + kPanel);
-    for (int j = j0; j < j1; ++j) {
-      int k = j;
-      T best = std::fabs(ar[j][j]);
-      for (int r = j + 1; r < n; ++r) {
-        const T v = std::fabs(ar[r][j]);
-        if (v > best) {
-          best = v;
-          k = r;
-        }
-      }
-      if (k != j) {
-        std::swap(ar[j], ar[k]);
-        std::swap(lr[j], lr[k]);
-        if (rhsGrid)
-          std::swap(rhsGrid->rows[j], rhsGrid->rows[k]);
-        else if (rhs)
-          std::swap((*rhs)[j], (*rhs)[k]);
-      }
-      const T* pivotRow = ar[j];
-      const T pivot = pivotRow[j];
-      if (!(std::fabs(pivot) > tiny)) {
-        ok = false;  // nothing usable in this column: leave it, divide by nothing
-        continue;
-      }
-      for (int r = j + 1; r < n; ++r) {
-        T* row = ar[r];
-        if (row[j] == T(0)) continue;
-        const T mr = row[j] / pivot;
-        row[j] = T(0);
-        EliminateRow(row, pivotRow, mr, j + 1, j1);
-        lr[r][j] = mr;
-      }
-    }
-    if (j1 == n) break;
-    // A strip of columns at a time. Its part of the panel's pivot rows is
-    // first finished (rows inside the panel take the multipliers left of
-    // their own column), then copied side by side into one buffer that stays
-    // in the first-level cache while every row below passes; wherever the
-    // row buffers lie in memory, they then neither evict each other nor
-    // miss the address cache.
+  // The update right of the pivot rows j0 .. j1-1, over columns [cBegin,
+  // cEnd). The pivot rows are first finished there, a strip of columns at a
+  // time (each row takes the multipliers left of its own column), and copied
+  // strip by strip into one packed buffer. The rows below then pass in groups:
+  // a group's multipliers are gathered once and stay in cache while the group
+  // runs through every strip, each strip's pivot rows side by side in cache
+  // too; wherever the row buffers lie in memory, they then neither evict each
+  // other nor miss the address cache.
+  const T* pivots[kOuter];
+  T m[kOuter];
+  const auto updateRight = [&](int j0, int j1, int cBegin, int cEnd) {
     const int rowsInPanel = j1 - j0;
-    for (int c0 = j1; c0 < n; c0 += kStrip) {
-      const int w = std::min(n, c0 + kStrip) - c0;
-      for (int i = j0 + 1; i < j1; ++i) {
+    const int sw = rowsInPanel <= kPanel ? kStrip : kStripOuter;
+    const int strips = (cEnd - cBegin + sw - 1) / sw;
+    const std::size_t stripSize = static_cast<std::size_t>(rowsInPanel) * sw;
+    // Null when there is no room: each row then goes alone, pivot rows read
+    // where they are.
+    T* packed = Scratch<T, 1>::Get(stripSize * strips);
+    // Whether pivot row j0 + q made all its multipliers left of itself.
+    bool leftDense[kOuter];
+    for (int q = 0; q < rowsInPanel; ++q) leftDense[q] = AllNonzero(lr[j0 + q] + j0, q);
+    for (int s = 0; s < strips; ++s) {
+      const int c0 = cBegin + s * sw;
+      const int w = std::min(cEnd, c0 + sw) - c0;
+      T* strip = packed ? packed + s * stripSize : nullptr;
+      // Pivot row i takes the multipliers k = from .. i-1 (those made),
+      // pivot rows read from the strip once packed.
+      const auto finishRow = [&](int i, int from) {
         int count = 0;
         const T* li = lr[i];
-        for (int k = j0; k < i; ++k) {
+        for (int k = from; k < i; ++k) {
           if (li[k] != T(0)) {
-            pivots[count] = ar[k] + c0;
+            pivots[count] = strip ? strip + (k - j0) * sw : ar[k] + c0;
             m[count++] = li[k];
           }
         }
         if (count) EliminateRowBy(ar[i] + c0, pivots, m, count, w);
+        if (strip) std::copy(ar[i] + c0, ar[i] + c0 + w, strip + (i - j0) * sw);
+      };
+      int i = j0;
+#ifdef ZARVO_LU_AVX
+      if constexpr (std::is_same_v<T, double>) {
+        // kTile pivot rows that take every multiplier left of the first of
+        // them go through the tiled kernel for those, then each takes the
+        // ones among the kTile in order: every entry still sees its pivot
+        // rows in increasing order.
+        if (kHaveAvx && strip) {
+          finishRow(i++, j0);
+          while (i + kTile <= j1) {
+            bool dense = true;
+            for (int r = 0; r < kTile; ++r) dense = dense && leftDense[i + r - j0];
+            if (!dense) {
+              finishRow(i++, j0);
+              continue;
+            }
+            T* tileRows[kTile];
+            const T* tileM[kTile];
+            for (int r = 0; r < kTile; ++r) {
+              tileRows[r] = ar[i + r] + c0;
+              tileM[r] = lr[i + r] + j0;
+            }
+            EliminateTileAvx<kTile>(tileRows, strip, sw, tileM, i - j0, w);
+            for (int r = 0; r < kTile; ++r) finishRow(i + r, i);
+            i += kTile;
+          }
+        }
       }
-      for (int q = 0; q < rowsInPanel; ++q)
-        std::copy(ar[j0 + q] + c0, ar[j0 + q] + c0 + w, strip + q * kStrip);
-      for (int i = j1; i < n; ++i) {
-        int count = 0;
-        const T* li = lr[i];
-        for (int k = j0; k < j1; ++k) {
-          if (li[k] != T(0)) {
-            pivots[count] = strip + (k - j0) * kStrip;
-            m[count++] = li[k];
+#endif
+      for (; i < j1; ++i) finishRow(i, j0);
+    }
+    // One row by the multipliers it has, over strip s: a multiplier not made
+    // is skipped, exactly as the plain elimination skips it.
+    const auto oneRow = [&](int i, int s) {
+      const int c0 = cBegin + s * sw;
+      const int w = std::min(cEnd, c0 + sw) - c0;
+      int count = 0;
+      const T* li = lr[i];
+      for (int k = j0; k < j1; ++k) {
+        if (li[k] != T(0)) {
+          pivots[count] = packed ? packed + s * stripSize + (k - j0) * sw : ar[k] + c0;
+          m[count++] = li[k];
+        }
+      }
+      if (count) EliminateRowBy(ar[i] + c0, pivots, m, count, w);
+    };
+    // A group's units: kTile rows that all take every multiplier of the
+    // panel (a dense matrix) go together through the tiled kernel; any other
+    // row goes alone. A unit is its first row, negative for a tile.
+    int units[kGroup];
+    for (int g0 = j1; g0 < n; g0 += kGroup) {
+      const int g1 = std::min(n, g0 + kGroup);
+      int unitCount = 0;
+      int i = g0;
+#ifdef ZARVO_LU_AVX
+      if constexpr (std::is_same_v<T, double>) {
+        if (kHaveAvx && packed) {
+          while (i + kTile <= g1) {
+            int sparse = -1;
+            for (int r = 0; r < kTile && sparse < 0; ++r)
+              if (!AllNonzero(lr[i + r] + j0, rowsInPanel)) sparse = r;
+            if (sparse < 0) {
+              units[unitCount++] = -1 - i;
+              i += kTile;
+            } else {
+              for (int r = 0; r <= sparse; ++r) units[unitCount++] = i + r;
+              i += sparse + 1;
+            }
           }
         }
-        if (count) EliminateRowBy(ar[i] + c0, pivots, m, count, w);
+      }
+#endif
+      for (; i < g1; ++i) units[unitCount++] = i;
+      for (int s = 0; s < strips; ++s) {
+        for (int u = 0; u < unitCount; ++u) {
+#ifdef ZARVO_LU_AVX
+          if constexpr (std::is_same_v<T, double>) {
+            if (units[u] < 0) {
+              const int first = -1 - units[u];
+              const int c0 = cBegin + s * sw;
+              T* tileRows[kTile];
+              const T* tileM[kTile];
+              for (int r = 0; r < kTile; ++r) {
+                tileRows[r] = ar[first + r] + c0;
+                tileM[r] = lr[first + r] + j0;
+              }
+              EliminateTileAvx<kTile>(tileRows, packed + s * stripSize, sw, tileM, rowsInPanel,
+                                      std::min(cEnd, c0 + sw) - c0);
+              continue;
+            }
+          }
+#endif
+          oneRow(units[u], s);
+        }
       }
     }
+  };
+
+  // Two levels: panels of kPanel columns inside blocks of kOuter columns.
+  // A panel updates only the rest of its block; the block then updates the
+  // rest of the matrix with all its multipliers at once, so the rows right of
+  // it pass through the cache once per block instead of once per panel.
+  bool ok = true;
+  for (int b0 = 0; b0 < n; b0 += kOuter) {
+    const int b1 = std::min(n, b0 + kOuter);
+    for (int j0 = b0; j0 < b1; j0 += kPanel) {
+      const int j1 = std::min(b1, j0 + kPanel);
+#ifdef ZARVO_LU_AVX
+      if constexpr (std::is_same_v<T, double>) {
+        if (kHaveAvx)
+          ok = FactorPanelAvx(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
+        else
+          ok = FactorPanel<T, false>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
+      } else
+#endif
+      {
+        ok = FactorPanel<T, false>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
+      }
+      if (j1 < b1) updateRight(j0, j1, j1, b1);
+    }
+    if (b1 < n) updateRight(b0, b1, b1, n);
   }
   // Above the diagonal l still holds the zeros it started with: a multiplier
   // is written left of its row's place, and a row only ever moves down.
@@ -289,6 +527,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
 // what the heap held before. The copy costs two passes over the matrix.
 constexpr int kContiguousFrom = 256;
 
+
 }  // namespace
 
 template <class T>
@@ -302,13 +541,9 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
   // not fall on the same cache sets.
   const std::size_t perLine = 64 / sizeof(T);
   const std::size_t ld = (static_cast<std::size_t>(n) + perLine - 1) / perLine * perLine + perLine;
-  T* work = static_cast<T*>(std::aligned_alloc(64, sizeof(T) * ld * static_cast<std::size_t>(n)));
-  T** rows = static_cast<T**>(std::malloc(sizeof(T*) * 2 * static_cast<std::size_t>(n)));
-  if (!work || !rows) {  // no room for the copy: factor where the rows are
-    std::free(work);
-    std::free(rows);
-    return Decompose(a.rows, l.rows, n, rhsGrid, rhs);
-  }
+  T* work = Scratch<T, 0>::Get(ld * static_cast<std::size_t>(n) + (sizeof(T*) * 2 * n + sizeof(T) - 1) / sizeof(T));
+  if (!work) return Decompose(a.rows, l.rows, n, rhsGrid, rhs);  // no room for the copy: factor in place
+  T** rows = reinterpret_cast<T**>(work + ld * static_cast<std::size_t>(n));
   for (int r = 0; r < n; ++r) {
     rows[r] = work + ld * static_cast<std::size_t>(r);
     std::copy(a.rows[r], a.rows[r] + n, rows[r]);
@@ -323,8 +558,6 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
     a.rows[r] = own[k];
     std::copy(rows[r], rows[r] + n, a.rows[r]);
   }
-  std::free(rows);
-  std::free(work);
   return ok;
 }
 

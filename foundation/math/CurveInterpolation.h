@@ -25,7 +25,9 @@
 // divided by; its column is left as it is and the result is false. The
 // factors then hold finite values but do not solve the system. True when
 // every pivot was usable. Cost: n^3 / 3 multiply-adds; from 256 unknowns on,
-// a temporary contiguous copy of a (n^2 values) for the time of the call.
+// a contiguous copy of a (n^2 values), and from 17 unknowns on room for the
+// packed pivot rows (up to 128 n values), in buffers the calling thread
+// keeps, grown only, until it ends.
 template <class T>
 bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
                               std::type_identity_t<DynamicGrid<T>>* rhsGrid,

@@ -59,25 +59,7 @@ Texts Pack(const std::vector<Seg>& segs) {
   return {n.Text(), k.Text(), w.Text()};
 }
 
-// Points the type drew through the wire-draw access.
-struct Drawn {
-  std::vector<std::array<float, 3>> points;
-  int moves = 0;
-  int badArgs = 0;
-};
-
-void Move(void* data, const float p[3], int style) {
-  auto* d = static_cast<Drawn*>(data);
-  d->points.push_back({p[0], p[1], p[2]});
-  ++d->moves;
-  if (style != 0) ++d->badArgs;
-}
-
-void Line(void* data, const float p[3], int flag) {
-  auto* d = static_cast<Drawn*>(data);
-  d->points.push_back({p[0], p[1], p[2]});
-  if (flag != 0) ++d->badArgs;
-}
+using bridge_test::Drawn;
 
 class NurbCurveTypeTest : public ::testing::Test {
  protected:
@@ -108,11 +90,7 @@ class NurbCurveTypeTest : public ::testing::Test {
 
   // What the host does per polygon in a display pass.
   Drawn Show(modeler::Id id) {
-    Drawn d;
-    st_LWPtypeWireDrawAccess wire{&d, &Move, &Line};
-    EXPECT_EQ(NurbCurve_TstMesh(data, H(id), Access()), 1);
-    NurbCurve_Display(data, H(id), &wire, Access());
-    EXPECT_EQ(d.badArgs, 0);
+    Drawn d = bridge_test::DrawWire(&NurbCurve_TstMesh, &NurbCurve_Display, data, H(id), Access());
     EXPECT_LE(d.moves, 1);
     return d;
   }

@@ -55,24 +55,7 @@ std::string Reals(std::initializer_list<double> v) {
   return t.Text();
 }
 
-struct Drawn {
-  std::vector<std::array<float, 3>> points;
-  int moves = 0;
-  int badArgs = 0;
-};
-
-void Move(void* data, const float p[3], int style) {
-  auto* d = static_cast<Drawn*>(data);
-  d->points.push_back({p[0], p[1], p[2]});
-  ++d->moves;
-  if (style != 0) ++d->badArgs;
-}
-
-void Line(void* data, const float p[3], int flag) {
-  auto* d = static_cast<Drawn*>(data);
-  d->points.push_back({p[0], p[1], p[2]});
-  if (flag != 0) ++d->badArgs;
-}
+using bridge_test::Drawn;
 
 const char* const kEmptyScene =
     "ZARVO-SCENE 1\nstate 0 \"Default\" \"\"\nobjects 1\nobject \"Unnamed\"\nactive 1 1 1 0\n"
@@ -154,12 +137,7 @@ class NurbSurfaceTypeTest : public HostEditFixture {
   }
 
   Drawn Show(modeler::Id id) {
-    Drawn d;
-    st_LWPtypeWireDrawAccess wire{&d, &Move, &Line};
-    EXPECT_EQ(NurbSurface_TstMesh(data, H(id), Access()), 1);
-    NurbSurface_Display(data, H(id), &wire, Access());
-    EXPECT_EQ(d.badArgs, 0);
-    return d;
+    return bridge_test::DrawWire(&NurbSurface_TstMesh, &NurbSurface_Display, data, H(id), Access());
   }
   st_LWGPolMeshInfo Render(modeler::Id id) {
     st_LWGPolMeshInfo info{};

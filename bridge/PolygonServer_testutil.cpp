@@ -7,6 +7,33 @@
 
 namespace bridge_test {
 
+namespace {
+
+void Move(void* data, const float p[3], int style) {
+  auto* d = static_cast<Drawn*>(data);
+  d->points.push_back({p[0], p[1], p[2]});
+  ++d->moves;
+  if (style != 0) ++d->badArgs;
+}
+
+void Line(void* data, const float p[3], int flag) {
+  auto* d = static_cast<Drawn*>(data);
+  d->points.push_back({p[0], p[1], p[2]});
+  if (flag != 0) ++d->badArgs;
+}
+
+}  // namespace
+
+Drawn DrawWire(decltype(st_LWPolygonHandler::tstMesh) tstMesh, decltype(st_LWPolygonHandler::display) display,
+               void* data, st_GCorePolygon* polygon, st_LWPolygonTypeAccess* access) {
+  Drawn d;
+  st_LWPtypeWireDrawAccess wire{&d, &Move, &Line};
+  EXPECT_EQ(tstMesh(data, polygon, access), 1);
+  display(data, polygon, &wire, access);
+  EXPECT_EQ(d.badArgs, 0);
+  return d;
+}
+
 void ExpectPolygonServer(ActivateFunc* activate, const char* description, const st_LWPolygonHandler& want) {
   st_LWInstanceFuncs funcs{};
   int marker = 0;

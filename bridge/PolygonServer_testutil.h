@@ -2,6 +2,9 @@
 // The checks every custom polygon type server passes: activation fills the
 // instance functions for version 5 only, and the handler record it creates.
 
+#include <array>
+#include <vector>
+
 #include "sdk/Module.h"
 #include "sdk/PolygonType.h"
 
@@ -14,5 +17,17 @@ namespace bridge_test {
 // null target, that load and save succeed, and that destroy takes null.
 // globalm is as it was on entry when this returns.
 void ExpectPolygonServer(ActivateFunc* activate, const char* description, const st_LWPolygonHandler& want);
+
+// Points a polygon type drew through the wire-draw access.
+struct Drawn {
+  std::vector<std::array<float, 3>> points;
+  int moves = 0;
+  int badArgs = 0;  // a moveTo style or lineTo flag other than 0
+};
+
+// What the host does per polygon in a display pass: tstMesh must answer 1,
+// then display draws; a bad argument is a failure.
+Drawn DrawWire(decltype(st_LWPolygonHandler::tstMesh) tstMesh, decltype(st_LWPolygonHandler::display) display,
+               void* data, st_GCorePolygon* polygon, st_LWPolygonTypeAccess* access);
 
 }  // namespace bridge_test

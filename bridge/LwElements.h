@@ -16,6 +16,8 @@
 #include "sdk/MeshEdit.h"
 
 template <class T>
+class BaseSegment;
+template <class T>
 class FSurf;
 template <class T>
 class NSurf;
@@ -215,6 +217,10 @@ class LwElements : public Elements {
   // The surface of a written polygon as a face's: the input polygon's for
   // an element index, else the material's, else the current surface.
   void DrawElemSurface(st_GCorePolygon* pol, int elemI, int material);
+  // Writes every control point of segs, in order, onto ids (a point two
+  // segments share twice); false at a null segment or a point not written.
+  bool WriteSegPnts(Points<double>& pts, const Container<BaseSegment<double>>& segs,
+                    DynamicArray<st_GCoreVertex*>& ids, int step);
   // Per input point, the input polygons that still use it (any type); made
   // by the first Remove after a read.
   DynamicArray<int> pntUses;

@@ -222,19 +222,25 @@ Cur* LwElements::AcquireNCurlegacy(Points<double>& pts, int elem, DynamicArray<i
   return cur;
 }
 
+bool LwElements::WriteSegPnts(Points<double>& pts, const Container<BaseSegment<double>>& segs,
+                              DynamicArray<st_GCoreVertex*>& ids, int step) {
+  for (int s = 0; s < segs.count; ++s) {
+    const BaseSegment<double>* seg = segs.items[s];
+    if (!seg) return false;
+    for (int j = 0; j < seg->Count(); ++j) {
+      st_GCoreVertex* id = WritePnt(pts, seg->Pnt(j));
+      if (!id) return false;
+      ids.Add(id, step);
+    }
+  }
+  return true;
+}
+
 st_GCorePolygon* LwElements::DrawNCur2(Points<double>& pts, Cur& cur) {
   if (!HasState() || !op->addPoly) return nullptr;
   const Container<BaseSegment<double>>& segs = cur.Seg();
   DynamicArray<st_GCoreVertex*> ids;
-  for (int s = 0; s < segs.count; ++s) {
-    const BaseSegment<double>* seg = segs.items[s];
-    if (!seg) return nullptr;
-    for (int j = 0; j < seg->Count(); ++j) {
-      st_GCoreVertex* id = WritePnt(pts, seg->Pnt(j));
-      if (!id) return nullptr;
-      ids.Add(id, 16);
-    }
-  }
+  if (!WriteSegPnts(pts, segs, ids, 16)) return nullptr;
   if (ids.count < 2) return nullptr;
   st_GCorePolygon* pol = op->addPoly(op->state, lwcode::kCUR2, nullptr, kCurveSurface, ids.count, ids.items);
   if (!pol) return nullptr;
@@ -357,15 +363,7 @@ st_GCorePolygon* LwElements::WriteFSurf(Points<double>& pts, FSurf<double>& surf
     const NurbsCurve<double>* loop = surf.loops.items[l];
     if (!loop) continue;
     const Container<BaseSegment<double>>& segs = loop->Seg();
-    for (int s = 0; s < segs.count; ++s) {
-      const BaseSegment<double>* seg = segs.items[s];
-      if (!seg) return nullptr;
-      for (int j = 0; j < seg->Count(); ++j) {
-        st_GCoreVertex* id = WritePnt(pts, seg->Pnt(j));
-        if (!id) return nullptr;
-        ids.Add(id, 32);
-      }
-    }
+    if (!WriteSegPnts(pts, segs, ids, 32)) return nullptr;
     loops.Add(&segs, surf.loops.count);
   }
   if (ids.count < 3) return nullptr;

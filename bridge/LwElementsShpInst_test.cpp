@@ -1,4 +1,5 @@
 #include "bridge/LwElements.h"
+#include "bridge/BridgeTests_testutil.h"
 #include "bridge/HostEditFixture_testutil.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,7 @@ constexpr unsigned int kSLIB = SDK_ID4('S', 'L', 'I', 'B');
 constexpr unsigned int kSDIR = SDK_ID4('S', 'D', 'I', 'R');
 constexpr unsigned int kPART = SDK_ID4('P', 'A', 'R', 'T');
 
-int wrapStandIn = 0;
-Wrap& TheWrap() { return *reinterpret_cast<Wrap*>(&wrapStandIn); }
+using bridge_test::TheWrap;
 
 std::string SceneText(const std::string& body) {
   return "ZARVO-SCENE 1\nstate 0 \"Default\" \"\"\nobjects 1\nobject \"Unnamed\"\nactive 1 1 1 0\n"

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bridge/BridgeTests_testutil.h"
 #include "bridge/HostEditFixture_testutil.h"
 #include "bridge/LWChunkString.h"
 #include "bridge/LwElements.h"
@@ -31,13 +32,9 @@
 
 namespace {
 
-int wrapStandIn = 0;
-
-template <class T>
-void Put(Container<T>& c, std::type_identity_t<T*> item, int step) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step);
-}
-Wrap& TheWrap() { return *reinterpret_cast<Wrap*>(&wrapStandIn); }
+using bridge_test::Packed;
+using bridge_test::Put;
+using bridge_test::TheWrap;
 
 using P3 = Vec3<double>;
 
@@ -51,12 +48,6 @@ DynamicArray<double> Reals(std::initializer_list<double> v) {
   DynamicArray<double> a;
   for (double x : v) a.Add(x, static_cast<int>(v.size()));
   return a;
-}
-
-std::string Packed(std::initializer_list<std::uint32_t> counts) {
-  LWChunkString t;
-  for (std::uint32_t c : counts) PackCount(t, c);
-  return t.Text();
 }
 
 // A scene of one layer: the given point, polygon and vertex-map lines.

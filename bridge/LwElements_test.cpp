@@ -1,4 +1,5 @@
 #include "bridge/LwElements.h"
+#include "bridge/BridgeTests_testutil.h"
 #include "bridge/HostEditFixture_testutil.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,7 @@ namespace {
 constexpr unsigned int kColr = SDK_ID4('C', 'O', 'L', 'R');
 constexpr unsigned int kQdim = SDK_ID4('Q', 'D', 'I', 'M');
 
-int wrapStandIn = 0;
-Wrap& TheWrap() { return *reinterpret_cast<Wrap*>(&wrapStandIn); }
+using bridge_test::TheWrap;
 
 st_GCoreVertex* V(modeler::Id id) { return reinterpret_cast<st_GCoreVertex*>(static_cast<std::uintptr_t>(id)); }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bridge/LWChunkString.h"
+#include "bridge/PolygonServer_testutil.h"
 #include "bridge/LwPol.h"
 #include "bridge/PackedNumbers.h"
 #include "geometry/curves/NurbsCurve.h"
@@ -58,25 +59,7 @@ Texts Pack(const std::vector<Seg>& segs) {
   return {n.Text(), k.Text(), w.Text()};
 }
 
-// Points the type drew through the wire-draw access.
-struct Drawn {
-  std::vector<std::array<float, 3>> points;
-  int moves = 0;
-  int badArgs = 0;
-};
-
-void Move(void* data, const float p[3], int style) {
-  auto* d = static_cast<Drawn*>(data);
-  d->points.push_back({p[0], p[1], p[2]});
-  ++d->moves;
-  if (style != 0) ++d->badArgs;
-}
-
-void Line(void* data, const float p[3], int flag) {
-  auto* d = static_cast<Drawn*>(data);
-  d->points.push_back({p[0], p[1], p[2]});
-  if (flag != 0) ++d->badArgs;
-}
+using bridge_test::Drawn;
 
 class NurbCurveTypeTest : public ::testing::Test {
  protected:
@@ -107,11 +90,7 @@ class NurbCurveTypeTest : public ::testing::Test {
 
   // What the host does per polygon in a display pass.
   Drawn Show(modeler::Id id) {
-    Drawn d;
-    st_LWPtypeWireDrawAccess wire{&d, &Move, &Line};
-    EXPECT_EQ(NurbCurve_TstMesh(data, H(id), Access()), 1);
-    NurbCurve_Display(data, H(id), &wire, Access());
-    EXPECT_EQ(d.badArgs, 0);
+    Drawn d = bridge_test::DrawWire(&NurbCurve_TstMesh, &NurbCurve_Display, data, H(id), Access());
     EXPECT_LE(d.moves, 1);
     return d;
   }
@@ -344,41 +323,16 @@ TEST_F(NurbCurveTypeTest, ManyPolygonsKeepTheirOwnEntries) {
 }
 
 TEST(NurbCurveServer, ActivationFillsTheInstanceFunctionsForVersion5Only) {
-  st_LWInstanceFuncs funcs{};
-  int marker = 0;
-  funcs.priv = &marker;
-  GlobalFunc* before = globalm;
-  EXPECT_EQ(Activate_q_NurbCurveType2(4, &modeler::Host::Global, &funcs, nullptr), 1);
-  EXPECT_EQ(funcs.create, nullptr);
-  EXPECT_EQ(globalm, before);
-  EXPECT_EQ(Activate_q_NurbCurveType2(5, &modeler::Host::Global, &funcs, nullptr), 0);
-  EXPECT_EQ(funcs.priv, &marker);
-  EXPECT_EQ(globalm, &modeler::Host::Global);
-  ASSERT_NE(funcs.create, nullptr);
-  EXPECT_STREQ(funcs.describe(nullptr), "Nurbs curve definition Plugin");
-  EXPECT_EQ(Activate_q_NurbCurveType2(5, nullptr, nullptr, nullptr), 0);  // no record
-  EXPECT_EQ(globalm, nullptr);
-  globalm = before;
-
-  auto* record = static_cast<st_LWPolygonHandler*>(funcs.create(funcs.priv, nullptr, nullptr));
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->type, SDK_ID4('C', 'U', 'R', '2'));
-  EXPECT_EQ(record->flags, 4u);
-  EXPECT_EQ(record->display, &NurbCurve_Display);
-  EXPECT_EQ(record->genMesh, &NurbCurve_GenMesh);
-  EXPECT_EQ(record->tstMesh, &NurbCurve_TstMesh);
-  for (void* r : record->reserved) EXPECT_EQ(r, nullptr);
-  EXPECT_EQ(record->alloc, &NurbCurve_Alloc);
-  EXPECT_EQ(record->free, &NurbCurve_Free);
-  EXPECT_EQ(record->update, &NurbCurve_Update);
-  st_LWPolygonHandler copy{};
-  EXPECT_EQ(funcs.copy(&copy, record), nullptr);
-  EXPECT_EQ(copy.display, &NurbCurve_Display);
-  EXPECT_EQ(funcs.copy(nullptr, record), nullptr);
-  EXPECT_EQ(funcs.load(record, nullptr), nullptr);
-  EXPECT_EQ(funcs.save(record, nullptr), nullptr);
-  funcs.destroy(record);
-  funcs.destroy(nullptr);
+  st_LWPolygonHandler want{};
+  want.type = SDK_ID4('C', 'U', 'R', '2');
+  want.flags = 4;
+  want.display = &NurbCurve_Display;
+  want.genMesh = &NurbCurve_GenMesh;
+  want.tstMesh = &NurbCurve_TstMesh;
+  want.alloc = &NurbCurve_Alloc;
+  want.free = &NurbCurve_Free;
+  want.update = &NurbCurve_Update;
+  bridge_test::ExpectPolygonServer(&Activate_q_NurbCurveType2, "Nurbs curve definition Plugin", want);
   NurbCurve_Free(nullptr);
   st_LWGPolMeshInfo info{};
   info.pointCount = 7;

@@ -15,10 +15,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "bridge/BridgeTests_testutil.h"
 #include "bridge/HostEditFixture_testutil.h"
 #include "bridge/LWChunkString.h"
 #include "bridge/LwElements.h"
 #include "bridge/LwPol.h"
+#include "bridge/PolygonServer_testutil.h"
 #include "bridge/PackedNumbers.h"
 #include "cells/Tag.h"
 #include "foundation/containers/GridStorage.h"
@@ -41,21 +43,11 @@
 
 namespace {
 
-int wrapStandIn = 0;
-
-template <class T>
-void Put(Container<T>& c, std::type_identity_t<T*> item, int step) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step);
-}
-Wrap& TheWrap() { return *reinterpret_cast<Wrap*>(&wrapStandIn); }
+using bridge_test::Packed;
+using bridge_test::Put;
+using bridge_test::TheWrap;
 
 using P3 = Vec3<double>;
-
-std::string Packed(std::initializer_list<std::uint32_t> counts) {
-  LWChunkString t;
-  for (std::uint32_t c : counts) PackCount(t, c);
-  return t.Text();
-}
 
 std::string Reals(std::initializer_list<double> v) {
   LWChunkString t;
@@ -63,24 +55,7 @@ std::string Reals(std::initializer_list<double> v) {
   return t.Text();
 }
 
-struct Drawn {
-  std::vector<std::array<float, 3>> points;
-  int moves = 0;
-  int badArgs = 0;
-};
-
-void Move(void* data, const float p[3], int style) {
-  auto* d = static_cast<Drawn*>(data);
-  d->points.push_back({p[0], p[1], p[2]});
-  ++d->moves;
-  if (style != 0) ++d->badArgs;
-}
-
-void Line(void* data, const float p[3], int flag) {
-  auto* d = static_cast<Drawn*>(data);
-  d->points.push_back({p[0], p[1], p[2]});
-  if (flag != 0) ++d->badArgs;
-}
+using bridge_test::Drawn;
 
 const char* const kEmptyScene =
     "ZARVO-SCENE 1\nstate 0 \"Default\" \"\"\nobjects 1\nobject \"Unnamed\"\nactive 1 1 1 0\n"
@@ -162,12 +137,7 @@ class NurbSurfaceTypeTest : public HostEditFixture {
   }
 
   Drawn Show(modeler::Id id) {
-    Drawn d;
-    st_LWPtypeWireDrawAccess wire{&d, &Move, &Line};
-    EXPECT_EQ(NurbSurface_TstMesh(data, H(id), Access()), 1);
-    NurbSurface_Display(data, H(id), &wire, Access());
-    EXPECT_EQ(d.badArgs, 0);
-    return d;
+    return bridge_test::DrawWire(&NurbSurface_TstMesh, &NurbSurface_Display, data, H(id), Access());
   }
   st_LWGPolMeshInfo Render(modeler::Id id) {
     st_LWGPolMeshInfo info{};
@@ -418,38 +388,16 @@ TEST_F(NurbSurfaceScene, TheMirrorWritesTheScriptScene) {
 }
 
 TEST(NurbSurfaceServer, ActivationAndTheHandlerRecord) {
-  st_LWInstanceFuncs funcs{};
-  int marker = 0;
-  funcs.priv = &marker;
-  GlobalFunc* before = globalm;
-  EXPECT_EQ(Activate_q_NurbSurfaceType(4, &modeler::Host::Global, &funcs, nullptr), 1);
-  EXPECT_EQ(funcs.create, nullptr);
-  EXPECT_EQ(globalm, before);
-  EXPECT_EQ(Activate_q_NurbSurfaceType(5, &modeler::Host::Global, &funcs, nullptr), 0);
-  EXPECT_EQ(funcs.priv, &marker);
-  EXPECT_EQ(globalm, &modeler::Host::Global);
-  ASSERT_NE(funcs.create, nullptr);
-  EXPECT_STREQ(funcs.describe(nullptr), "Nurbs surface definition Plugin");
-  globalm = before;
-
-  auto* record = static_cast<st_LWPolygonHandler*>(funcs.create(funcs.priv, nullptr, nullptr));
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->type, SDK_ID4('Q', 'S', 'U', 'R'));
-  EXPECT_EQ(record->flags, 1u);
-  EXPECT_EQ(record->display, &NurbSurface_Display);
-  EXPECT_EQ(record->genMesh, &NurbSurface_GenMesh);
-  EXPECT_EQ(record->tstMesh, &NurbSurface_TstMesh);
-  for (void* r : record->reserved) EXPECT_EQ(r, nullptr);
-  EXPECT_EQ(record->alloc, &NurbSurface_Alloc);
-  EXPECT_EQ(record->free, &NurbSurface_Free);
-  EXPECT_EQ(record->update, &NurbSurface_Update);
-  st_LWPolygonHandler copy{};
-  EXPECT_EQ(funcs.copy(&copy, record), nullptr);
-  EXPECT_EQ(copy.genMesh, &NurbSurface_GenMesh);
-  EXPECT_EQ(funcs.load(record, nullptr), nullptr);
-  EXPECT_EQ(funcs.save(record, nullptr), nullptr);
-  funcs.destroy(record);
-  funcs.destroy(nullptr);
+  st_LWPolygonHandler want{};
+  want.type = SDK_ID4('Q', 'S', 'U', 'R');
+  want.flags = 1;
+  want.display = &NurbSurface_Display;
+  want.genMesh = &NurbSurface_GenMesh;
+  want.tstMesh = &NurbSurface_TstMesh;
+  want.alloc = &NurbSurface_Alloc;
+  want.free = &NurbSurface_Free;
+  want.update = &NurbSurface_Update;
+  bridge_test::ExpectPolygonServer(&Activate_q_NurbSurfaceType, "Nurbs surface definition Plugin", want);
   NurbSurface_Free(nullptr);
   st_LWGPolMeshInfo info{};
   info.pointCount = 7;

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "foundation/math/CSys.h"
+#include "geometry/cuts/BoxFixture_testutil.h"
 #include "geometry/cuts/CVolumes.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 
@@ -51,31 +52,16 @@ Vec3<double> GridPoint(std::uint8_t b) {
 void AddBox(Polys& s, Vec3<double> a, Vec3<double> b, int& elem) {
   const Vec3<double> lo(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z));
   const Vec3<double> hi(std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z));
-  const int base = s.pnts.pnt.count;
-  for (int k = 0; k < 8; ++k)
-    s.pnts.AddNewPoint(Vec3<double>(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z), 8);
+  const int base = cuts_test::AddBoxCorners(s, lo, hi);
   // NaN corners keep their NaN (fmin would drop it).
   if (!std::isfinite(a.x) || !std::isfinite(b.x)) s.pnts.pnt[base].pos.x = a.x + b.x;
-  static const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (const auto& f : faces) {
-    const int idx[] = {base + f[0], base + f[1], base + f[2], base + f[3]};
-    if (s.AddPol(idx, 4, 6)) s.pols.items[s.pols.count - 1]->SetElemSketchMat(elem++, 0, -1, -1);
-  }
+  for (int f = 0; f < 6; ++f)
+    if (cuts_test::AddBoxFace(s, base, f)) s.pols.items[s.pols.count - 1]->SetElemSketchMat(elem++, 0, -1, -1);
 }
 
-void GiveUvs(Polys& s) {
-  const int m = s.uvMaps.AddEmptyMap("uv", 0);
-  auto& map = *s.uvMaps.items[m];
-  for (int i = 0; i < s.pols.count; ++i) {
-    const Pol& p = *s.pols.items[i];
-    map.AddEmptyUVPol(p.corners.count, 4);
-    for (int k = 0; k < p.corners.count; ++k) {
-      (*map.pols.items[i])[k] = map.values.count;
-      const Vec3<double>& q = s.pnts.pnt[p.corners[k]].pos;
-      map.values.Add(Vec2<double>(q.x + q.z, q.y), 4);
-    }
-  }
-}
+Vec2<double> UvAt(const Vec3<double>& q) { return Vec2<double>(q.x + q.z, q.y); }
+
+void GiveUvs(Polys& s) { cuts_test::GiveUvs(s, UvAt); }
 
 void CheckOutput(const Polys& out) {
   for (int i = 0; i < out.pols.count; ++i) {

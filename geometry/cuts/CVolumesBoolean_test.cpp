@@ -7,6 +7,7 @@
 #include <random>
 #include <utility>
 
+#include "geometry/cuts/BoxFixture_testutil.h"
 #include "geometry/cuts/CVolumes.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 
@@ -19,32 +20,11 @@ constexpr double kTol = 1e-6;
 
 // A box from lo to hi, six quads facing out; with elem >= 0 face k carries
 // element elem + k (a host polygon), else -1.
-void AddBox(Polys& s, V3 lo, V3 hi, int elem = -1) {
-  const int b = s.pnts.pnt.count;
-  for (int k = 0; k < 8; ++k)
-    s.pnts.AddNewPoint(V3(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z), 8);
-  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (int f = 0; f < 6; ++f) {
-    const int idx[] = {b + faces[f][0], b + faces[f][1], b + faces[f][2], b + faces[f][3]};
-    s.AddPol(idx, 4, 6);
-    s.pols.items[s.pols.count - 1]->SetElemSketchMat(elem >= 0 ? elem + f : -1, 0, -1, -1);
-  }
-}
+void AddBox(Polys& s, V3 lo, V3 hi, int elem = -1) { cuts_test::AddTaggedBox(s, lo, hi, elem); }
 
 Vec2<double> UvAt(const V3& p) { return Vec2<double>(p.x - 0.5 * p.z, 0.25 * p.y + p.z); }
 
-void GiveUvs(Polys& s) {
-  const int m = s.uvMaps.AddEmptyMap("uv", 0);
-  auto& map = *s.uvMaps.items[m];
-  for (int i = 0; i < s.pols.count; ++i) {
-    const Pol& p = *s.pols.items[i];
-    map.AddEmptyUVPol(p.corners.count, 4);
-    for (int k = 0; k < p.corners.count; ++k) {
-      (*map.pols.items[i])[k] = map.values.count;
-      map.values.Add(UvAt(s.pnts.pnt[p.corners[k]].pos), 4);
-    }
-  }
-}
+void GiveUvs(Polys& s) { cuts_test::GiveUvs(s, UvAt); }
 
 // The signed volume the polygons enclose (fans from each first corner).
 double EnclosedVolume(const Polys& s) {
@@ -105,6 +85,15 @@ struct Boolean : ::testing::Test {
     AddBox(v, lo, hi, elem);
     vol.AddObject(v, false, 4, nullptr);
   }
+  // The cube lo..hi in mode against v holding the box 0..2 (elements 100
+  // to 105), into res.
+  void CubeAgainstBox(CVolumes& v, Polys& res, DynamicArray<int>* removed, V3 lo, V3 hi, e_RTBOOL mode) {
+    Polys box{e}, cube{e};
+    AddBox(box, V3(0, 0, 0), V3(2, 2, 2), 100);
+    AddBox(cube, lo, hi);
+    v.AddObject(box, false, 4, nullptr);
+    v.BooleanRT_UV(res, removed, cube, nullptr, mode, kTol);
+  }
 };
 
 TEST_F(Boolean, OverlappingCubesGiveClosedResultsOfTheExpectedVolume) {
@@ -115,11 +104,8 @@ TEST_F(Boolean, OverlappingCubesGiveClosedResultsOfTheExpectedVolume) {
   for (const Case c : {Case{RTBOOL_Union, 15}, Case{RTBOOL_Subtract, 7}, Case{RTBOOL_Intersect, 1}}) {
     SCOPED_TRACE(c.mode);
     CVolumes v;
-    Polys box{e}, cube{e}, res{e};
-    AddBox(box, V3(0, 0, 0), V3(2, 2, 2), 100);
-    AddBox(cube, V3(1, 1, 1), V3(3, 3, 3));
-    v.AddObject(box, false, 4, nullptr);
-    v.BooleanRT_UV(res, nullptr, cube, nullptr, c.mode, kTol);
+    Polys res{e};
+    CubeAgainstBox(v, res, nullptr, V3(1, 1, 1), V3(3, 3, 3), c.mode);
     res.Join(kTol);
     ExpectClosed(res);
     EXPECT_NEAR(EnclosedVolume(res), c.volume, 1e-9);
@@ -134,12 +120,9 @@ TEST_F(Boolean, RemovalListKeepsUntouchedHostPolygonsOutOfTheOutput) {
   for (const Case c : {Case{RTBOOL_Union, 15}, Case{RTBOOL_Subtract, 7}, Case{RTBOOL_Intersect, 1}}) {
     SCOPED_TRACE(c.mode);
     CVolumes v;
-    Polys box{e}, cube{e}, res{e};
-    AddBox(box, V3(0, 0, 0), V3(2, 2, 2), 100);
-    AddBox(cube, V3(1, 1, 1), V3(3, 3, 3));
-    v.AddObject(box, false, 4, nullptr);
+    Polys res{e};
     DynamicArray<int> removed;
-    v.BooleanRT_UV(res, &removed, cube, nullptr, c.mode, kTol);
+    CubeAgainstBox(v, res, &removed, V3(1, 1, 1), V3(3, 3, 3), c.mode);
     for (int i = 0; i < res.pols.count; ++i) EXPECT_EQ(res.pols.items[i]->elemI, -1) << "host polygon written again";
     // The three faces the cube crosses always go; the others only when
     // the intersection drops them.
@@ -204,12 +187,9 @@ TEST_F(Boolean, GeometryApartOrWhollyInside) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CVolumes v;
-    Polys box{e}, cube{e}, res{e};
-    AddBox(box, V3(0, 0, 0), V3(2, 2, 2), 100);
-    AddBox(cube, c.lo, c.hi);
-    v.AddObject(box, false, 4, nullptr);
+    Polys res{e};
     DynamicArray<int> removed;
-    v.BooleanRT_UV(res, &removed, cube, nullptr, c.mode, kTol);
+    CubeAgainstBox(v, res, &removed, c.lo, c.hi, c.mode);
     EXPECT_EQ(res.pols.count, c.pols);
     EXPECT_EQ(removed.count, 0);
     if (c.pols > 0) {
@@ -296,11 +276,8 @@ TEST_F(Boolean, CoplanarAndTouchingBoxes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CVolumes v;
-    Polys box{e}, cube{e}, res{e};
-    AddBox(box, V3(0, 0, 0), V3(2, 2, 2), 100);
-    AddBox(cube, c.lo, c.hi);
-    v.AddObject(box, false, 4, nullptr);
-    v.BooleanRT_UV(res, nullptr, cube, nullptr, c.mode, kTol);
+    Polys res{e};
+    CubeAgainstBox(v, res, nullptr, c.lo, c.hi, c.mode);
     res.Join(kTol);
     ExpectClosed(res);
     EXPECT_NEAR(EnclosedVolume(res), c.volume, 1e-9);

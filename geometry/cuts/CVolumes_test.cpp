@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/cuts/BoxFixture_testutil.h"
 #include "geometry/cuts/CRay.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 
@@ -17,18 +18,7 @@ constexpr double kTol = 1e-6;
 
 // A box from lo to hi, six quads facing out (face k carries element 100 + k);
 // skip leaves one face out, so the box is open.
-void AddBox(Polys& s, V3 lo, V3 hi, int skip = -1) {
-  const int b = s.pnts.pnt.count;
-  for (int k = 0; k < 8; ++k)
-    s.pnts.AddNewPoint(V3(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z), 8);
-  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (int f = 0; f < 6; ++f) {
-    if (f == skip) continue;
-    const int idx[] = {b + faces[f][0], b + faces[f][1], b + faces[f][2], b + faces[f][3]};
-    s.AddPol(idx, 4, 6);
-    s.pols.items[s.pols.count - 1]->SetElemSketchMat(100 + f, 0, -1, -1);
-  }
-}
+void AddBox(Polys& s, V3 lo, V3 hi, int skip = -1) { cuts_test::AddTaggedBox(s, lo, hi, 100, skip); }
 
 struct BoxVolume : ::testing::Test {
   FakeElements e;

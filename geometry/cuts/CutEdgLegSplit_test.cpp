@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "geometry/cuts/BoxFixture_testutil.h"
 #include "geometry/cuts/CutEdgLeg.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 
@@ -17,18 +18,7 @@ constexpr double kTol = 1e-6;
 // position, so any interpolated UV must equal it at the new corner.
 Vec2<double> UvAt(const V3& p) { return Vec2<double>(0.5 * p.x + 0.25 * p.y + 1, p.z - 0.125 * p.x); }
 
-void GiveUvs(Polys& s) {
-  const int m = s.uvMaps.AddEmptyMap("uv", 0);
-  auto& map = *s.uvMaps.items[m];
-  for (int i = 0; i < s.pols.count; ++i) {
-    const Pol& p = *s.pols.items[i];
-    map.AddEmptyUVPol(p.corners.count, 4);
-    for (int k = 0; k < p.corners.count; ++k) {
-      (*map.pols.items[i])[k] = map.values.count;
-      map.values.Add(UvAt(s.pnts.pnt[p.corners[k]].pos), 4);
-    }
-  }
-}
+void GiveUvs(Polys& s) { cuts_test::GiveUvs(s, UvAt); }
 
 void ExpectUvsFollowPositions(const Polys& s) {
   ASSERT_GE(s.uvMaps.count, 1);
@@ -216,16 +206,7 @@ TEST(SplitPolys, DanglingCutRunsOutAndBackUnlessCracksAreFixed) {
 
 // ---------------------------------------------------- explode and classify
 
-void AddBox(Polys& s, V3 lo, V3 hi) {
-  const int b = s.pnts.pnt.count;
-  for (int k = 0; k < 8; ++k)
-    s.pnts.AddNewPoint(V3(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z), 8);
-  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (const auto& f : faces) {
-    const int idx[] = {b + f[0], b + f[1], b + f[2], b + f[3]};
-    s.AddPol(idx, 4, 6);
-  }
-}
+using cuts_test::AddBox;
 
 // Two boxes cut against each other, split and exploded.
 struct Exploded {

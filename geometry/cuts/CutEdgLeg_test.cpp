@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/cuts/BoxFixture_testutil.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 
 using mesh_test::FakeElements;
@@ -19,16 +20,7 @@ using V3 = Vec3<double>;
 constexpr double kTol = 1e-6;
 
 // A closed box from lo to hi: points 0..7, six quads facing out.
-void AddBox(Polys& s, V3 lo, V3 hi) {
-  const int b = s.pnts.pnt.count;
-  for (int k = 0; k < 8; ++k)
-    s.pnts.AddNewPoint(V3(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z), 8);
-  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (const auto& f : faces) {
-    const int idx[] = {b + f[0], b + f[1], b + f[2], b + f[3]};
-    s.AddPol(idx, 4, 6);
-  }
-}
+using cuts_test::AddBox;
 
 // A closed prism over the anticlockwise ring xy from z0 to z1.
 void AddPrism(Polys& s, const std::vector<Vec2<double>>& xy, double z0, double z1) {

@@ -66,6 +66,15 @@ std::set<int> LoopPoints(const FSurf<double>& f, int ih) {
 
 std::set<int> Set(const std::vector<int>& v) { return std::set<int>(v.begin(), v.end()); }
 
+// A NURBS surface over the point grid idx, element 0, added to s.
+void AddNurbs(Polys& s, const DynamicGrid<int>& idx) {
+  auto* n = new NurbsSurface<double>(s.pnts);
+  n->AllocGrid(idx);
+  auto* ns = new NSurf<double>(s.pnts, n);
+  ns->elemI = 0;
+  s.surfs.items = MoveItemToCont(s.surfs.items, s.surfs.count, s.surfs.capacity, static_cast<Surf<double>*>(ns), 4);
+}
+
 double NormalZ(const Surf<double>& f) {
   Vec3<double> n;
   EXPECT_TRUE(f.CalcNorm(n));
@@ -195,11 +204,7 @@ TEST(PolysReduceNurbs, NurbsSurfacesFlatOrCurved) {
     AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, 3, 3);
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) idx.rows[i][j] = s.pnts.AddNewPoint(V3(i, j, curved ? (i == 1 ? 1 : 0) : 0), 9);
-    auto* n = new NurbsSurface<double>(s.pnts);
-    n->AllocGrid(idx);
-    auto* ns = new NSurf<double>(s.pnts, n);
-    ns->elemI = 0;
-    s.surfs.items = MoveItemToCont(s.surfs.items, s.surfs.count, s.surfs.capacity, static_cast<Surf<double>*>(ns), 4);
+    AddNurbs(s, idx);
     Polys out(e);
     DynamicArray<int> reduced;
     s.ReduceNurbs(out, reduced, Idx({0}), DynamicArray<bool>(), true, true, 0.01, 1e-5);
@@ -232,11 +237,7 @@ TEST(PolysReduceNurbs, ListedOnlyWhenReplaced) {
   for (int j = 0; j < 3; ++j) idx.rows[0][j] = apex;
   for (int i = 1; i < 3; ++i)
     for (int j = 0; j < 3; ++j) idx.rows[i][j] = s.pnts.AddNewPoint(V3(i, j, 0), 9);
-  auto* n = new NurbsSurface<double>(s.pnts);
-  n->AllocGrid(idx);
-  auto* ns = new NSurf<double>(s.pnts, n);
-  ns->elemI = 0;
-  s.surfs.items = MoveItemToCont(s.surfs.items, s.surfs.count, s.surfs.capacity, static_cast<Surf<double>*>(ns), 4);
+  AddNurbs(s, idx);
   Polys out(e);
   DynamicArray<int> reduced;
   s.ReduceNurbs(out, reduced, Idx({0}), DynamicArray<bool>(), true, true, 0.01, 1e-5);

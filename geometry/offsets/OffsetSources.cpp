@@ -139,13 +139,14 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
 }
 
 template <class T>
-T SourceTree<T>::LineDist2(const Src& s, const Vec3<T>& p) {
+T SourceTree<T>::LineDist2(const Src& s, const Vec3<T>& p, T* at) {
   const Vec3<T>& a = s.p0;
   const Vec3<T>& b = s.p1;
   const T ex = b.x - a.x, ey = b.y - a.y;
   const T l2 = ex * ex + ey * ey;
   T f = l2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / l2 : T(0);
   f = std::clamp(f, T(0), T(1));
+  if (at) *at = f;
   const T dx = p.x - (a.x + f * ex), dy = p.y - (a.y + f * ey);
   return dx * dx + dy * dy;
 }
@@ -206,17 +207,12 @@ bool SourceTree<T>::SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) co
   const BaseSegment<T>& g = *s.seg;
   T t, dist;
   if (g.Count() == 2) {
-    const Vec3<T>& a = s.p0;
-    const Vec3<T>& b = s.p1;
-    const T ex = b.x - a.x, ey = b.y - a.y;
-    const T l2 = ex * ex + ey * ey;
-    T f = l2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / l2 : T(0);
-    f = std::clamp(f, T(0), T(1));
-    const T dx = p.x - (a.x + f * ex), dy = p.y - (a.y + f * ey);
+    T f;
+    const T d2 = LineDist2(s, p, &f);
     const T off =
         s.offCount == 1 ? offs_[static_cast<std::size_t>(s.offFirst)].second
                         : OffsetAt(s, g.StartT() + (g.EndT() - g.StartT()) * f);
-    return Within(dx * dx + dy * dy, std::min(off, cap) - tol);
+    return Within(d2, std::min(off, cap) - tol);
   } else {
     const Vec3<T> q(p.x, p.y, T(0));
     SegCut<T, Vec3<T>> c;

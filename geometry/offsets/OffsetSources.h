@@ -65,7 +65,8 @@ class SourceTree {
 
   int BuildNode(int from, int to);
   T OffsetAt(const Src& s, T t) const;
-  // The squared distance in XY from p to the straight base s.
-  static T LineDist2(const Src& s, const Vec3<T>& p);
+  // The squared distance in XY from p to the straight base s; at, when
+  // given, takes the nearest point's place along it (0 at p0, 1 at p1).
+  static T LineDist2(const Src& s, const Vec3<T>& p, T* at = nullptr);
   bool SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) const;
 };

@@ -13,6 +13,7 @@
 #include "host/ModuleGlobals.h"
 #include "modeler/Host.h"
 #include "modeler/ToolSession.h"
+#include "tools/framework/BoundValue_testutil.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/sets/SnapOpt.h"
@@ -378,19 +379,7 @@ TEST_F(LwEventTest, DragIncrements) {
   EXPECT_NEAR(ev.DeltaWeightRawX(opt), -0.0035, 1e-12);
 }
 
-// A handle's value and value type as a tool's tree holds them.
-struct Bound {
-  std::unique_ptr<Tag> value;
-  std::unique_ptr<Tag> type;
-  explicit Bound(double v) {
-    auto* c = new DblCell;
-    c->value = v;
-    value = std::make_unique<Tag>(nullptr, "Value", c);
-    type = std::make_unique<Tag>(nullptr, "ValType", new ValType);
-  }
-  ValType& Type() { return *static_cast<ValType*>(type->GetM()); }
-  double V() const { return static_cast<const DblCell*>(value->Get())->value; }
-};
+using tools_test::Bound;
 
 const ec_ValAdjust& AdjustAny() {
   static ec_ValAdjust a;

@@ -11,6 +11,7 @@
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
 #include "cells/values/ScalarCells.h"
+#include "tools/framework/BoundValue_testutil.h"
 #include "tools/framework/ValType.h"
 
 namespace {
@@ -24,19 +25,7 @@ const ec_ValAdjust& Adjust(int v) {
   return a[v];
 }
 
-// A handle's value and its value type, as a tool's tree holds them.
-struct Bound {
-  std::unique_ptr<Tag> value;
-  std::unique_ptr<Tag> type;
-  Bound(double v) {
-    auto* c = new DblCell;
-    c->value = v;
-    value = std::make_unique<Tag>(nullptr, "Value", c);
-    type = std::make_unique<Tag>(nullptr, "ValType", new ValType);
-  }
-  ValType& Type() { return *static_cast<ValType*>(type->GetM()); }
-  double V() const { return static_cast<const DblCell*>(value->Get())->value; }
-};
+using tools_test::Bound;
 
 TEST(ValType, FreshFieldsAndRegistry) {
   std::unique_ptr<Cell> c(CreateByKey(ValType::kCellSKey));

@@ -16,6 +16,7 @@
 #include "foundation/containers/Container.h"
 #include "geometry/EventPick.h"
 #include "options/sets/SnapOpt.h"
+#include "tools/framework/BoundValue_testutil.h"
 #include "tools/framework/LwViewport.h"
 #include "tools/framework/ToolEvent_testutil.h"
 #include "tools/framework/ValType.h"
@@ -359,19 +360,7 @@ TEST(Hnd, MoveKeepsTheDepthOfAPrincipalView) {
   }
 }
 
-// A value of a handle and its value type, as a tool's tree holds them.
-struct Bound {
-  std::unique_ptr<Tag> value;
-  std::unique_ptr<Tag> type;
-  explicit Bound(double v) {
-    auto* c = new DblCell;
-    c->value = v;
-    value = std::make_unique<Tag>(nullptr, "Value", c);
-    type = std::make_unique<Tag>(nullptr, "ValType", new ValType);
-  }
-  void SetType(int t) { *static_cast<Tag*>(static_cast<ValType*>(type->GetM())->TagAt(ValType::kType))->IntM() = t; }
-  double V() const { return static_cast<const DblCell*>(value->Get())->value; }
-};
+using tools_test::Bound;
 
 Tag& SnapField(int index) { return *static_cast<Tag*>(const_cast<SnapOpt&>(BEvent::SnapOptC()).TagAt(index)); }
 

@@ -50,6 +50,92 @@ struct Material {
   double color[3] = {200.0 / 255, 200.0 / 255, 200.0 / 255};
 };
 
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// What a first look at a file finds: lines of vertices and of elements, and
+// the corners of the elements, so the reader's lists are made at their size
+// once (a continued line may make them a little short: they grow then).
+struct FirstCount {
+  std::size_t vertices = 0, uvs = 0, elements = 0, corners = 0;
+};
+
+// Counts the raw text fed to it a piece at a time, without making lines of
+// it: a line of millions of corners costs no buffer of its own, and the
+// lines that hold no element are passed over a newline search at a time.
+class FirstCounter {
+ public:
+  void Feed(const char* p, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+      if (state == kSkip) {
+        const void* nl = std::memchr(p + i, '\n', n - i);
+        const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - p) : n;
+        if (end - i >= 2) last2 = p[end - 2];
+        if (end - i >= 2) last1 = p[end - 1];
+        else if (end - i == 1) last2 = last1, last1 = p[end - 1];
+        if (!nl) return;
+        i = end;  // the newline, taken below
+      }
+      const char c = p[i++];
+      if (c == '\n') {
+        if (state == kKey) CountKey();
+        if (!Continued()) state = kStart;
+        else if (state == kCorners) inWord = false;
+      } else if (state == kStart) {
+        if (!Blank(c)) {
+          key = c;
+          state = kKey;
+        }
+      } else if (state == kKey) {
+        state = kSkip;
+        if (Blank(c)) {
+          CountKey();
+          if (key == 'f' || key == 'l' || key == 'p') {
+            state = kCorners;
+            inWord = false;
+          }
+        } else if (key == 'v' && c == 't') {
+          ++count.uvs;
+        }
+      } else if (Blank(c)) {
+        inWord = false;
+      } else if (!inWord) {
+        ++count.corners;
+        inWord = true;
+      }
+      last2 = last1;
+      last1 = c;
+    }
+  }
+
+  // The counts, once the whole text is fed.
+  FirstCount Counts() {
+    if (state == kKey) CountKey();
+    state = kStart;
+    return count;
+  }
+
+ private:
+  // A line whose keyword is one character.
+  void CountKey() {
+    if (key == 'v') ++count.vertices;
+    if (key == 'f' || key == 'l' || key == 'p') ++count.elements;
+  }
+
+  // Whether the line the newline ends goes on onto the next one.
+  bool Continued() const {
+    if (state == kKey) return false;
+    return last1 == '\\' || (last1 == '\r' && last2 == '\\');
+  }
+
+  enum State { kStart, kKey, kCorners, kSkip };
+  State state = kStart;
+  char key = 0;
+  bool inWord = false;
+  char last1 = '\n', last2 = '\n';  // the last two characters fed
+  FirstCount count;
+};
+
 // One line (continuations joined) and its number. The text is a view of the
 // file's text, or of `joined` for a line continued onto the next ones.
 struct Line {
@@ -102,6 +188,31 @@ class LineCursor {
     }
   }
 
+  // A first look at the whole text, then back to the first line.
+  FirstCount Count() {
+    FirstCounter counter;
+    if (!file) {
+      counter.Feed(text.data(), text.size());
+      return counter.Counts();
+    }
+    if (capacity < kBlock) {
+      char* made = static_cast<char*>(std::realloc(buffer.get(), kBlock));
+      if (!made) {
+        broken = true;
+        return {};
+      }
+      (void)buffer.release();
+      buffer.reset(made);
+      capacity = kBlock;
+    }
+    std::rewind(file);
+    for (std::size_t got; (got = std::fread(buffer.get(), 1, kBlock, file)) > 0;) counter.Feed(buffer.get(), got);
+    const bool failed = std::ferror(file) != 0;
+    Rewind();
+    if (failed) broken = true;  // the second look would not see it
+    return counter.Counts();
+  }
+
   // Back to the first line.
   void Rewind() {
     if (file) {
@@ -115,7 +226,7 @@ class LineCursor {
   }
 
   // Whether reading the file failed.
-  bool Failed() const { return file && (std::ferror(file) != 0 || outOfMemory); }
+  bool Failed() const { return file && (std::ferror(file) != 0 || broken); }
 
  private:
   static constexpr std::size_t kBlock = 1 << 20;
@@ -124,14 +235,14 @@ class LineCursor {
   // that grows only for a line longer than it (by realloc, which moves a
   // large block's pages instead of copying them); false at the file's end.
   bool More() {
-    if (!file || atEnd || outOfMemory) return false;
+    if (!file || atEnd || broken) return false;
     const std::size_t unread = text.size() - std::min(at, text.size());
     if (unread > 0) std::memmove(buffer.get(), text.data() + at, unread);
     if (capacity < unread + kBlock) {
       const std::size_t grown = std::max(unread + kBlock, 2 * capacity);
       char* moved = static_cast<char*>(std::realloc(buffer.get(), grown));
       if (!moved) {
-        outOfMemory = true;
+        broken = true;
         return false;
       }
       (void)buffer.release();
@@ -151,7 +262,7 @@ class LineCursor {
 
   std::FILE* file = nullptr;
   bool atEnd = false;
-  bool outOfMemory = false;
+  bool broken = false;  // out of memory, or the first look failed to read
   std::unique_ptr<char, Free> buffer;
   std::size_t capacity = 0;
   std::string_view text;  // what is read so far (the unread part from `at`)
@@ -159,8 +270,6 @@ class LineCursor {
   long number = 0;
   bool done = false;
 };
-
-bool Blank(char c) { return c == ' ' || c == '\t'; }
 
 // The next word of `text`, which then starts after it; empty at the end.
 std::string_view NextWord(std::string_view& text) {
@@ -205,35 +314,6 @@ bool CommentName(std::string_view text, const char* prefix, std::vector<std::str
   if (text.substr(0, n) != prefix) return false;
   std::string error;
   return SplitLine(std::string(text.substr(n)), tokens, error);
-}
-
-// What a first look at a file finds: lines of vertices and of elements, and
-// the corners of the elements, so the reader's lists are made at their size
-// once (a continued line may make them a little short: they grow then).
-struct FirstCount {
-  std::size_t vertices = 0, uvs = 0, elements = 0, corners = 0;
-};
-
-FirstCount CountLines(LineCursor& lines) {
-  FirstCount n;
-  Line line;
-  while (lines.Next(line)) {
-    std::string_view text = line.text;
-    while (!text.empty() && Blank(text[0])) text.remove_prefix(1);
-    const char a = text.size() > 0 ? text[0] : 0, b = text.size() > 1 ? text[1] : 0;
-    if (text.size() == 1 || Blank(b)) {
-      if (a == 'v') {
-        ++n.vertices;
-      } else if (a == 'f' || a == 'l' || a == 'p') {
-        ++n.elements;
-        for (std::size_t i = 1; i < text.size(); ++i) n.corners += Blank(text[i - 1]) && !Blank(text[i]);
-      }
-    } else if (a == 'v' && b == 't') {
-      ++n.uvs;
-    }
-  }
-  lines.Rewind();
-  return n;
 }
 
 class Reader {
@@ -441,7 +521,7 @@ bool Reader::ReadElement(char kind, std::string_view rest, long n, std::string& 
 }
 
 bool Reader::Read(LineCursor& lines, std::string& error) {
-  const FirstCount expected = CountLines(lines);
+  const FirstCount expected = lines.Count();
   vertices.reserve(expected.vertices);
   uvs.reserve(expected.uvs);
   elements.reserve(expected.elements);

@@ -142,6 +142,7 @@ struct Line {
   long number = 0;
   std::string_view text;
   std::string joined;
+  bool more = false;  // handed out in pieces: the rest of the line follows
 };
 
 // Hands out the lines of a text, or of a file read a block at a time (so
@@ -151,41 +152,34 @@ class LineCursor {
   explicit LineCursor(std::string_view all) : text(all) {}
   explicit LineCursor(std::FILE* file) : file(file) {}
 
-  // The next line; its text stays valid until the next call.
-  bool Next(Line& line) {
+  // The next line; its text stays valid until the next call. With `split`,
+  // a line whose end is not read yet may come in pieces, each cut after a
+  // blank or where the line goes on onto the next one: `more` says that the
+  // rest follows (by Piece, or joined to it by Join). A line of millions of
+  // corners is then read without a buffer that holds it whole.
+  bool Next(Line& line, bool split = false) {
     if (done) return false;
     line.number = number + 1;
-    bool joining = false;
-    while (true) {
-      std::size_t end = text.find('\n', at);
-      while (end == std::string_view::npos) {
-        // A line longer than what is read: look on from where this look ended.
-        const std::size_t looked = text.size() - at;
-        if (!More()) break;
-        end = text.find('\n', at + looked);
-      }
-      if (end == std::string_view::npos) end = text.size();
-      std::size_t length = end - at;
-      ++number;
-      if (length > 0 && text[at + length - 1] == '\r') --length;
-      const bool continued = length > 0 && text[at + length - 1] == '\\' && end < text.size();
-      if (continued) --length;
-      const std::string_view piece = text.substr(at, length);
-      done = end == text.size();
-      at = end + 1;
-      if (!continued && !joining) {
-        line.text = piece;
-        return true;
-      }
-      if (!joining) line.joined.clear();
-      joining = true;
+    line.more = Step(line.text, split) != kEnd;
+    if (line.more && !split) Join(line);
+    return true;
+  }
+
+  // The next piece of a line handed out in pieces.
+  void Piece(Line& line) { line.more = Step(line.text, true) != kEnd; }
+
+  // The rest of a line handed out in pieces, joined to the piece it has
+  // (the lines a line goes on onto joined by a space).
+  void Join(Line& line) {
+    line.joined.assign(line.text);
+    for (Stop stop = last; stop != kEnd;) {
+      if (stop == kContinued) line.joined += ' ';
+      std::string_view piece;
+      stop = Step(piece, true);
       line.joined.append(piece);
-      if (!continued) {
-        line.text = line.joined;
-        return true;
-      }
-      line.joined += ' ';
     }
+    line.text = line.joined;
+    line.more = false;
   }
 
   // A first look at the whole text, then back to the first line.
@@ -231,6 +225,40 @@ class LineCursor {
  private:
   static constexpr std::size_t kBlock = 1 << 20;
 
+  // Where a piece of a line stops: at the line's end, where it goes on onto
+  // the next line, or cut after a blank.
+  enum Stop { kEnd, kContinued, kCut };
+
+  // The next piece of the line at `at`: to the end of the line read, or,
+  // with `cut` and the end not read yet, to after the last blank read.
+  Stop Step(std::string_view& piece, bool cut) {
+    std::size_t end = text.find('\n', at);
+    while (end == std::string_view::npos) {
+      if (cut) {
+        const std::size_t blank = text.find_last_of(" \t");
+        if (blank != std::string_view::npos && blank >= at) {
+          piece = text.substr(at, blank + 1 - at);
+          at = blank + 1;
+          return last = kCut;
+        }
+      }
+      // A line longer than what is read: look on from where this look ended.
+      const std::size_t looked = text.size() - at;
+      if (!More()) break;
+      end = text.find('\n', at + looked);
+    }
+    if (end == std::string_view::npos) end = text.size();
+    std::size_t length = end - at;
+    ++number;
+    if (length > 0 && text[at + length - 1] == '\r') --length;
+    const bool continued = length > 0 && text[at + length - 1] == '\\' && end < text.size();
+    if (continued) --length;
+    piece = text.substr(at, length);
+    done = end == text.size();
+    at = end + 1;
+    return last = continued ? kContinued : kEnd;
+  }
+
   // Reads the next block of the file after the unread text, in a buffer
   // that grows only for a line longer than it (by realloc, which moves a
   // large block's pages instead of copying them); false at the file's end.
@@ -269,6 +297,7 @@ class LineCursor {
   std::size_t at = 0;
   long number = 0;
   bool done = false;
+  Stop last = kEnd;  // where the last piece stopped
 };
 
 // The next word of `text`, which then starts after it; empty at the end.
@@ -336,7 +365,10 @@ class Reader {
   // An index as written (from 1, or negative from the end) into one from 0.
   bool Index(std::string_view s, long count, const char* what, long line, std::int32_t& out, std::string& error) const;
   bool ReadMtl(std::string_view name, long line, std::string& error);
-  bool ReadElement(char kind, std::string_view corners, long line, std::string& error);
+  // An element line from the piece after its keyword on, with the pieces
+  // that follow it when it comes in pieces.
+  bool ReadElement(char kind, std::string_view rest, Line& line, LineCursor& lines, std::string& error);
+  bool ReadCorner(char kind, std::string_view corner, long line, std::string& error);
   int LayerFor(const std::string& name, long line);
   int SurfaceFor(const std::string& name);
   int HomeLayer(std::size_t v) const {
@@ -475,48 +507,67 @@ bool Reader::ReadMtl(std::string_view mtlName, long line, std::string& error) {
   return true;
 }
 
-bool Reader::ReadElement(char kind, std::string_view rest, long n, std::string& error) {
+bool Reader::ReadElement(char kind, std::string_view rest, Line& line, LineCursor& lines, std::string& error) {
+  const long n = line.number;
   const std::size_t least = kind == 'f' ? 3 : kind == 'l' ? 2 : 1;
-  {
-    std::string_view words = rest;
-    std::size_t count = 0;
-    while (count < least && !NextWord(words).empty()) ++count;
-    if (count < least)
-      return Fail(n, "\"" + std::string(1, kind) + "\" needs at least " + std::to_string(least) + " vertices", error);
-  }
   if (layer < 0) layer = LayerFor("", n);
   const std::size_t first = corners.size();
-  for (std::string_view c; !(c = NextWord(rest)).empty();) {
-    const std::size_t s1 = c.find('/');
-    const std::size_t s2 = s1 == std::string_view::npos ? s1 : c.find('/', s1 + 1);
-    if (s2 != std::string_view::npos && c.find('/', s2 + 1) != std::string_view::npos)
-      return Fail(n, "bad corner \"" + std::string(c) + "\"", error);
-    std::int32_t v = -1, vt = -1;
-    if (!Index(c.substr(0, s1), static_cast<long>(vertices.size()), "vertex", n, v, error)) return false;
-    if (s1 != std::string_view::npos) {
-      const std::string_view t = c.substr(s1 + 1, s2 == std::string_view::npos ? std::string_view::npos : s2 - s1 - 1);
-      if (!t.empty() && !Index(t, static_cast<long>(uvs.size()), "texture vertex", n, vt, error))
+  // A line of too few corners says so before what is wrong with a corner:
+  // the first bad one waits until enough words are seen.
+  std::size_t words = 0;
+  std::string bad;
+  bool comment = false;  // the rest of the line is a comment
+  while (true) {
+    for (std::string_view c; !(c = NextWord(rest)).empty();) {
+      ++words;
+      if (bad.empty() && !ReadCorner(kind, c, n, bad) && words < least) continue;
+      if (!bad.empty() && words >= least) {
+        error = bad;
         return false;
-      if (t.empty() && s2 == std::string_view::npos) return Fail(n, "bad corner \"" + std::string(c) + "\"", error);
-      std::int32_t normal;
-      if (s2 != std::string_view::npos && !Index(c.substr(s2 + 1), normals, "normal", n, normal, error))
-        return false;
+      }
     }
-    if (kind != 'f') vt = -1;  // only faces keep UVs
-    corners.push_back(v);
-    if (vt >= 0 || !cornerUVs.empty()) {
-      if (cornerUVs.empty()) cornerUVs.reserve(corners.capacity());
-      cornerUVs.resize(corners.size() - 1, -1);  // the corners before the first UV have none
-      cornerUVs.push_back(vt);
-    }
-    if (layers.size() > 1) {
-      std::int32_t& home = vertexHome[static_cast<std::size_t>(v)];
-      if (home < 0) home = layer;
-    }
+    if (!line.more) break;
+    lines.Piece(line);
+    rest = comment ? std::string_view() : line.text;
+    const std::size_t size = rest.size();
+    StripComment(rest);
+    comment = rest.size() != size;
   }
+  if (words < least)
+    return Fail(n, "\"" + std::string(1, kind) + "\" needs at least " + std::to_string(least) + " vertices", error);
   const std::size_t count = corners.size() - first;
   if (count > std::numeric_limits<std::uint32_t>::max()) return Fail(n, "too many vertices on one line", error);
   elements.push_back(Element{static_cast<std::uint32_t>(count), layer, surface, kind});
+  return true;
+}
+
+bool Reader::ReadCorner(char kind, std::string_view c, long n, std::string& error) {
+  const std::size_t s1 = c.find('/');
+  const std::size_t s2 = s1 == std::string_view::npos ? s1 : c.find('/', s1 + 1);
+  if (s2 != std::string_view::npos && c.find('/', s2 + 1) != std::string_view::npos)
+    return Fail(n, "bad corner \"" + std::string(c) + "\"", error);
+  std::int32_t v = -1, vt = -1;
+  if (!Index(c.substr(0, s1), static_cast<long>(vertices.size()), "vertex", n, v, error)) return false;
+  if (s1 != std::string_view::npos) {
+    const std::string_view t = c.substr(s1 + 1, s2 == std::string_view::npos ? std::string_view::npos : s2 - s1 - 1);
+    if (!t.empty() && !Index(t, static_cast<long>(uvs.size()), "texture vertex", n, vt, error))
+      return false;
+    if (t.empty() && s2 == std::string_view::npos) return Fail(n, "bad corner \"" + std::string(c) + "\"", error);
+    std::int32_t normal;
+    if (s2 != std::string_view::npos && !Index(c.substr(s2 + 1), normals, "normal", n, normal, error))
+      return false;
+  }
+  if (kind != 'f') vt = -1;  // only faces keep UVs
+  corners.push_back(v);
+  if (vt >= 0 || !cornerUVs.empty()) {
+    if (cornerUVs.empty()) cornerUVs.reserve(corners.capacity());
+    cornerUVs.resize(corners.size() - 1, -1);  // the corners before the first UV have none
+    cornerUVs.push_back(vt);
+  }
+  if (layers.size() > 1) {
+    std::int32_t& home = vertexHome[static_cast<std::size_t>(v)];
+    if (home < 0) home = layer;
+  }
   return true;
 }
 
@@ -527,7 +578,14 @@ bool Reader::Read(LineCursor& lines, std::string& error) {
   elements.reserve(expected.elements);
   corners.reserve(expected.corners);
   Line l;
-  while (lines.Next(l)) {
+  while (lines.Next(l, true)) {
+    if (l.more) {
+      // Only an element line is read a piece at a time, and one with no
+      // comment in its first piece; any other is joined whole.
+      std::string_view rest = l.text;
+      const std::string_view k = NextWord(rest);
+      if (!(k == "f" || k == "l" || k == "p") || l.text.find('#') != std::string_view::npos) lines.Join(l);
+    }
     std::string_view body = l.text;
     if (!body.empty() && body[0] == '#') {
       std::vector<std::string> comment;
@@ -543,7 +601,7 @@ bool Reader::Read(LineCursor& lines, std::string& error) {
     const long n = l.number;
     if (k == "f" || k == "l" || k == "p") {
       // Read word by word: one line may hold millions of corners.
-      if (!ReadElement(k[0], rest, n, error)) return false;
+      if (!ReadElement(k[0], rest, l, lines, error)) return false;
       pendingLayer.clear();
       continue;
     }

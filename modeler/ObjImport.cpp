@@ -50,12 +50,99 @@ struct Material {
   double color[3] = {200.0 / 255, 200.0 / 255, 200.0 / 255};
 };
 
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// What a first look at a file finds: lines of vertices and of elements, and
+// the corners of the elements, so the reader's lists are made at their size
+// once (a continued line may make them a little short: they grow then).
+struct FirstCount {
+  std::size_t vertices = 0, uvs = 0, elements = 0, corners = 0;
+};
+
+// Counts the raw text fed to it a piece at a time, without making lines of
+// it: a line of millions of corners costs no buffer of its own, and the
+// lines that hold no element are passed over a newline search at a time.
+class FirstCounter {
+ public:
+  void Feed(const char* p, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+      if (state == kSkip) {
+        const void* nl = std::memchr(p + i, '\n', n - i);
+        const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - p) : n;
+        if (end - i >= 2) last2 = p[end - 2];
+        if (end - i >= 2) last1 = p[end - 1];
+        else if (end - i == 1) last2 = last1, last1 = p[end - 1];
+        if (!nl) return;
+        i = end;  // the newline, taken below
+      }
+      const char c = p[i++];
+      if (c == '\n') {
+        if (state == kKey) CountKey();
+        if (!Continued()) state = kStart;
+        else if (state == kCorners) inWord = false;
+      } else if (state == kStart) {
+        if (!Blank(c)) {
+          key = c;
+          state = kKey;
+        }
+      } else if (state == kKey) {
+        state = kSkip;
+        if (Blank(c)) {
+          CountKey();
+          if (key == 'f' || key == 'l' || key == 'p') {
+            state = kCorners;
+            inWord = false;
+          }
+        } else if (key == 'v' && c == 't') {
+          ++count.uvs;
+        }
+      } else if (Blank(c)) {
+        inWord = false;
+      } else if (!inWord) {
+        ++count.corners;
+        inWord = true;
+      }
+      last2 = last1;
+      last1 = c;
+    }
+  }
+
+  // The counts, once the whole text is fed.
+  FirstCount Counts() {
+    if (state == kKey) CountKey();
+    state = kStart;
+    return count;
+  }
+
+ private:
+  // A line whose keyword is one character.
+  void CountKey() {
+    if (key == 'v') ++count.vertices;
+    if (key == 'f' || key == 'l' || key == 'p') ++count.elements;
+  }
+
+  // Whether the line the newline ends goes on onto the next one.
+  bool Continued() const {
+    if (state == kKey) return false;
+    return last1 == '\\' || (last1 == '\r' && last2 == '\\');
+  }
+
+  enum State { kStart, kKey, kCorners, kSkip };
+  State state = kStart;
+  char key = 0;
+  bool inWord = false;
+  char last1 = '\n', last2 = '\n';  // the last two characters fed
+  FirstCount count;
+};
+
 // One line (continuations joined) and its number. The text is a view of the
 // file's text, or of `joined` for a line continued onto the next ones.
 struct Line {
   long number = 0;
   std::string_view text;
   std::string joined;
+  bool more = false;  // handed out in pieces: the rest of the line follows
 };
 
 // Hands out the lines of a text, or of a file read a block at a time (so
@@ -65,41 +152,59 @@ class LineCursor {
   explicit LineCursor(std::string_view all) : text(all) {}
   explicit LineCursor(std::FILE* file) : file(file) {}
 
-  // The next line; its text stays valid until the next call.
-  bool Next(Line& line) {
+  // The next line; its text stays valid until the next call. With `split`,
+  // a line whose end is not read yet may come in pieces, each cut after a
+  // blank or where the line goes on onto the next one: `more` says that the
+  // rest follows (by Piece, or joined to it by Join). A line of millions of
+  // corners is then read without a buffer that holds it whole.
+  bool Next(Line& line, bool split = false) {
     if (done) return false;
     line.number = number + 1;
-    bool joining = false;
-    while (true) {
-      std::size_t end = text.find('\n', at);
-      while (end == std::string_view::npos) {
-        // A line longer than what is read: look on from where this look ended.
-        const std::size_t looked = text.size() - at;
-        if (!More()) break;
-        end = text.find('\n', at + looked);
-      }
-      if (end == std::string_view::npos) end = text.size();
-      std::size_t length = end - at;
-      ++number;
-      if (length > 0 && text[at + length - 1] == '\r') --length;
-      const bool continued = length > 0 && text[at + length - 1] == '\\' && end < text.size();
-      if (continued) --length;
-      const std::string_view piece = text.substr(at, length);
-      done = end == text.size();
-      at = end + 1;
-      if (!continued && !joining) {
-        line.text = piece;
-        return true;
-      }
-      if (!joining) line.joined.clear();
-      joining = true;
+    line.more = Step(line.text, split) != kEnd;
+    if (line.more && !split) Join(line);
+    return true;
+  }
+
+  // The next piece of a line handed out in pieces.
+  void Piece(Line& line) { line.more = Step(line.text, true) != kEnd; }
+
+  // The rest of a line handed out in pieces, joined to the piece it has
+  // (the lines a line goes on onto joined by a space).
+  void Join(Line& line) {
+    line.joined.assign(line.text);
+    for (Stop stop = last; stop != kEnd;) {
+      if (stop == kContinued) line.joined += ' ';
+      std::string_view piece;
+      stop = Step(piece, true);
       line.joined.append(piece);
-      if (!continued) {
-        line.text = line.joined;
-        return true;
-      }
-      line.joined += ' ';
     }
+    line.text = line.joined;
+    line.more = false;
+  }
+
+  // A first look at the whole text, then back to the first line.
+  FirstCount Count() {
+    FirstCounter counter;
+    if (!file) {
+      counter.Feed(text.data(), text.size());
+      return counter.Counts();
+    }
+    if (capacity < kBlock) {
+      char* made = static_cast<char*>(std::realloc(buffer.get(), kBlock));
+      if (!made) {
+        broken = true;
+        return {};
+      }
+      (void)buffer.release();
+      buffer.reset(made);
+      capacity = kBlock;
+    }
+    std::rewind(file);
+    for (std::size_t got; (got = std::fread(buffer.get(), 1, kBlock, file)) > 0;) counter.Feed(buffer.get(), got);
+    const bool failed = std::ferror(file) != 0;
+    Rewind();
+    if (failed) broken = true;  // the second look would not see it
+    return counter.Counts();
   }
 
   // Back to the first line.
@@ -115,23 +220,57 @@ class LineCursor {
   }
 
   // Whether reading the file failed.
-  bool Failed() const { return file && (std::ferror(file) != 0 || outOfMemory); }
+  bool Failed() const { return file && (std::ferror(file) != 0 || broken); }
 
  private:
   static constexpr std::size_t kBlock = 1 << 20;
+
+  // Where a piece of a line stops: at the line's end, where it goes on onto
+  // the next line, or cut after a blank.
+  enum Stop { kEnd, kContinued, kCut };
+
+  // The next piece of the line at `at`: to the end of the line read, or,
+  // with `cut` and the end not read yet, to after the last blank read.
+  Stop Step(std::string_view& piece, bool cut) {
+    std::size_t end = text.find('\n', at);
+    while (end == std::string_view::npos) {
+      if (cut) {
+        const std::size_t blank = text.find_last_of(" \t");
+        if (blank != std::string_view::npos && blank >= at) {
+          piece = text.substr(at, blank + 1 - at);
+          at = blank + 1;
+          return last = kCut;
+        }
+      }
+      // A line longer than what is read: look on from where this look ended.
+      const std::size_t looked = text.size() - at;
+      if (!More()) break;
+      end = text.find('\n', at + looked);
+    }
+    if (end == std::string_view::npos) end = text.size();
+    std::size_t length = end - at;
+    ++number;
+    if (length > 0 && text[at + length - 1] == '\r') --length;
+    const bool continued = length > 0 && text[at + length - 1] == '\\' && end < text.size();
+    if (continued) --length;
+    piece = text.substr(at, length);
+    done = end == text.size();
+    at = end + 1;
+    return last = continued ? kContinued : kEnd;
+  }
 
   // Reads the next block of the file after the unread text, in a buffer
   // that grows only for a line longer than it (by realloc, which moves a
   // large block's pages instead of copying them); false at the file's end.
   bool More() {
-    if (!file || atEnd || outOfMemory) return false;
+    if (!file || atEnd || broken) return false;
     const std::size_t unread = text.size() - std::min(at, text.size());
     if (unread > 0) std::memmove(buffer.get(), text.data() + at, unread);
     if (capacity < unread + kBlock) {
       const std::size_t grown = std::max(unread + kBlock, 2 * capacity);
       char* moved = static_cast<char*>(std::realloc(buffer.get(), grown));
       if (!moved) {
-        outOfMemory = true;
+        broken = true;
         return false;
       }
       (void)buffer.release();
@@ -151,16 +290,15 @@ class LineCursor {
 
   std::FILE* file = nullptr;
   bool atEnd = false;
-  bool outOfMemory = false;
+  bool broken = false;  // out of memory, or the first look failed to read
   std::unique_ptr<char, Free> buffer;
   std::size_t capacity = 0;
   std::string_view text;  // what is read so far (the unread part from `at`)
   std::size_t at = 0;
   long number = 0;
   bool done = false;
+  Stop last = kEnd;  // where the last piece stopped
 };
-
-bool Blank(char c) { return c == ' ' || c == '\t'; }
 
 // The next word of `text`, which then starts after it; empty at the end.
 std::string_view NextWord(std::string_view& text) {
@@ -207,35 +345,6 @@ bool CommentName(std::string_view text, const char* prefix, std::vector<std::str
   return SplitLine(std::string(text.substr(n)), tokens, error);
 }
 
-// What a first look at a file finds: lines of vertices and of elements, and
-// the corners of the elements, so the reader's lists are made at their size
-// once (a continued line may make them a little short: they grow then).
-struct FirstCount {
-  std::size_t vertices = 0, uvs = 0, elements = 0, corners = 0;
-};
-
-FirstCount CountLines(LineCursor& lines) {
-  FirstCount n;
-  Line line;
-  while (lines.Next(line)) {
-    std::string_view text = line.text;
-    while (!text.empty() && Blank(text[0])) text.remove_prefix(1);
-    const char a = text.size() > 0 ? text[0] : 0, b = text.size() > 1 ? text[1] : 0;
-    if (text.size() == 1 || Blank(b)) {
-      if (a == 'v') {
-        ++n.vertices;
-      } else if (a == 'f' || a == 'l' || a == 'p') {
-        ++n.elements;
-        for (std::size_t i = 1; i < text.size(); ++i) n.corners += Blank(text[i - 1]) && !Blank(text[i]);
-      }
-    } else if (a == 'v' && b == 't') {
-      ++n.uvs;
-    }
-  }
-  lines.Rewind();
-  return n;
-}
-
 class Reader {
  public:
   Reader(const MtlReader& mtl, std::vector<std::string>& warnings) : mtl(mtl), warnings(warnings) {}
@@ -256,7 +365,10 @@ class Reader {
   // An index as written (from 1, or negative from the end) into one from 0.
   bool Index(std::string_view s, long count, const char* what, long line, std::int32_t& out, std::string& error) const;
   bool ReadMtl(std::string_view name, long line, std::string& error);
-  bool ReadElement(char kind, std::string_view corners, long line, std::string& error);
+  // An element line from the piece after its keyword on, with the pieces
+  // that follow it when it comes in pieces.
+  bool ReadElement(char kind, std::string_view rest, Line& line, LineCursor& lines, std::string& error);
+  bool ReadCorner(char kind, std::string_view corner, long line, std::string& error);
   int LayerFor(const std::string& name, long line);
   int SurfaceFor(const std::string& name);
   int HomeLayer(std::size_t v) const {
@@ -395,59 +507,85 @@ bool Reader::ReadMtl(std::string_view mtlName, long line, std::string& error) {
   return true;
 }
 
-bool Reader::ReadElement(char kind, std::string_view rest, long n, std::string& error) {
+bool Reader::ReadElement(char kind, std::string_view rest, Line& line, LineCursor& lines, std::string& error) {
+  const long n = line.number;
   const std::size_t least = kind == 'f' ? 3 : kind == 'l' ? 2 : 1;
-  {
-    std::string_view words = rest;
-    std::size_t count = 0;
-    while (count < least && !NextWord(words).empty()) ++count;
-    if (count < least)
-      return Fail(n, "\"" + std::string(1, kind) + "\" needs at least " + std::to_string(least) + " vertices", error);
-  }
   if (layer < 0) layer = LayerFor("", n);
   const std::size_t first = corners.size();
-  for (std::string_view c; !(c = NextWord(rest)).empty();) {
-    const std::size_t s1 = c.find('/');
-    const std::size_t s2 = s1 == std::string_view::npos ? s1 : c.find('/', s1 + 1);
-    if (s2 != std::string_view::npos && c.find('/', s2 + 1) != std::string_view::npos)
-      return Fail(n, "bad corner \"" + std::string(c) + "\"", error);
-    std::int32_t v = -1, vt = -1;
-    if (!Index(c.substr(0, s1), static_cast<long>(vertices.size()), "vertex", n, v, error)) return false;
-    if (s1 != std::string_view::npos) {
-      const std::string_view t = c.substr(s1 + 1, s2 == std::string_view::npos ? std::string_view::npos : s2 - s1 - 1);
-      if (!t.empty() && !Index(t, static_cast<long>(uvs.size()), "texture vertex", n, vt, error))
+  // A line of too few corners says so before what is wrong with a corner:
+  // the first bad one waits until enough words are seen.
+  std::size_t words = 0;
+  std::string bad;
+  bool comment = false;  // the rest of the line is a comment
+  while (true) {
+    for (std::string_view c; !(c = NextWord(rest)).empty();) {
+      ++words;
+      if (bad.empty() && !ReadCorner(kind, c, n, bad) && words < least) continue;
+      if (!bad.empty() && words >= least) {
+        error = bad;
         return false;
-      if (t.empty() && s2 == std::string_view::npos) return Fail(n, "bad corner \"" + std::string(c) + "\"", error);
-      std::int32_t normal;
-      if (s2 != std::string_view::npos && !Index(c.substr(s2 + 1), normals, "normal", n, normal, error))
-        return false;
+      }
     }
-    if (kind != 'f') vt = -1;  // only faces keep UVs
-    corners.push_back(v);
-    if (vt >= 0 || !cornerUVs.empty()) {
-      if (cornerUVs.empty()) cornerUVs.reserve(corners.capacity());
-      cornerUVs.resize(corners.size() - 1, -1);  // the corners before the first UV have none
-      cornerUVs.push_back(vt);
-    }
-    if (layers.size() > 1) {
-      std::int32_t& home = vertexHome[static_cast<std::size_t>(v)];
-      if (home < 0) home = layer;
-    }
+    if (!line.more) break;
+    lines.Piece(line);
+    rest = comment ? std::string_view() : line.text;
+    const std::size_t size = rest.size();
+    StripComment(rest);
+    comment = rest.size() != size;
   }
+  if (words < least)
+    return Fail(n, "\"" + std::string(1, kind) + "\" needs at least " + std::to_string(least) + " vertices", error);
   const std::size_t count = corners.size() - first;
   if (count > std::numeric_limits<std::uint32_t>::max()) return Fail(n, "too many vertices on one line", error);
   elements.push_back(Element{static_cast<std::uint32_t>(count), layer, surface, kind});
   return true;
 }
 
+bool Reader::ReadCorner(char kind, std::string_view c, long n, std::string& error) {
+  const std::size_t s1 = c.find('/');
+  const std::size_t s2 = s1 == std::string_view::npos ? s1 : c.find('/', s1 + 1);
+  if (s2 != std::string_view::npos && c.find('/', s2 + 1) != std::string_view::npos)
+    return Fail(n, "bad corner \"" + std::string(c) + "\"", error);
+  std::int32_t v = -1, vt = -1;
+  if (!Index(c.substr(0, s1), static_cast<long>(vertices.size()), "vertex", n, v, error)) return false;
+  if (s1 != std::string_view::npos) {
+    const std::string_view t = c.substr(s1 + 1, s2 == std::string_view::npos ? std::string_view::npos : s2 - s1 - 1);
+    if (!t.empty() && !Index(t, static_cast<long>(uvs.size()), "texture vertex", n, vt, error))
+      return false;
+    if (t.empty() && s2 == std::string_view::npos) return Fail(n, "bad corner \"" + std::string(c) + "\"", error);
+    std::int32_t normal;
+    if (s2 != std::string_view::npos && !Index(c.substr(s2 + 1), normals, "normal", n, normal, error))
+      return false;
+  }
+  if (kind != 'f') vt = -1;  // only faces keep UVs
+  corners.push_back(v);
+  if (vt >= 0 || !cornerUVs.empty()) {
+    if (cornerUVs.empty()) cornerUVs.reserve(corners.capacity());
+    cornerUVs.resize(corners.size() - 1, -1);  // the corners before the first UV have none
+    cornerUVs.push_back(vt);
+  }
+  if (layers.size() > 1) {
+    std::int32_t& home = vertexHome[static_cast<std::size_t>(v)];
+    if (home < 0) home = layer;
+  }
+  return true;
+}
+
 bool Reader::Read(LineCursor& lines, std::string& error) {
-  const FirstCount expected = CountLines(lines);
+  const FirstCount expected = lines.Count();
   vertices.reserve(expected.vertices);
   uvs.reserve(expected.uvs);
   elements.reserve(expected.elements);
   corners.reserve(expected.corners);
   Line l;
-  while (lines.Next(l)) {
+  while (lines.Next(l, true)) {
+    if (l.more) {
+      // Only an element line is read a piece at a time, and one with no
+      // comment in its first piece; any other is joined whole.
+      std::string_view rest = l.text;
+      const std::string_view k = NextWord(rest);
+      if (!(k == "f" || k == "l" || k == "p") || l.text.find('#') != std::string_view::npos) lines.Join(l);
+    }
     std::string_view body = l.text;
     if (!body.empty() && body[0] == '#') {
       std::vector<std::string> comment;
@@ -463,7 +601,7 @@ bool Reader::Read(LineCursor& lines, std::string& error) {
     const long n = l.number;
     if (k == "f" || k == "l" || k == "p") {
       // Read word by word: one line may hold millions of corners.
-      if (!ReadElement(k[0], rest, n, error)) return false;
+      if (!ReadElement(k[0], rest, l, lines, error)) return false;
       pendingLayer.clear();
       continue;
     }

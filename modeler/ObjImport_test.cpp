@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -456,6 +457,68 @@ TEST(ObjImport, LargeFilesReadInBlocksAsFromOneText) {
       for (const Point& p : l.points) ASSERT_EQ(fromFile.FindPoint(p.id), &p);
       for (const Polygon& p : l.polygons) ASSERT_EQ(fromFile.FindPolygon(p.id), &p);
     }
+  }
+}
+
+// Element lines longer than a block are read from a file a piece at a
+// time; what they give, and what they are refused for, is as when the whole
+// text is read at once.
+TEST(ObjImport, LongLinesFromAFileReadAsFromOneText) {
+  TempHome temp("objlong");
+  ASSERT_TRUE(temp.Ready());
+  const int n = 1000, k = 90000;
+  std::string vertices;
+  for (int i = 0; i < n; ++i) vertices += "v " + std::to_string(i) + " 0 0\n";
+  std::string all;  // k corners, zero-padded to make the line over a block
+  char corner[32];
+  for (int i = 0; i < k; ++i) all.append(corner, std::snprintf(corner, sizeof corner, " %014d", 1 + i % n));
+  const std::string blanks(3 << 20, ' ');
+  const std::string longName(3 << 20, 'a');
+  struct Case {
+    const char* name;
+    std::string tail;
+    std::size_t polygons;
+    const char* error;
+  } cases[] = {
+      {"polyline", "l" + all + "\n", k - 1, nullptr},
+      {"comment past a block, continued", "l" + all + " # 1 2 3 \\\n 4 5\n", k - 1, nullptr},
+      {"continued past a block", "l" + all + " \\\r\n  1 2", k + 1, nullptr},
+      {"face", "f" + all + "\r\n", 1, nullptr},
+      {"bad index past a block", "l" + all + " 0\n", 0, "line 1001: vertex index 0 names none"},
+      {"too few corners among blanks", "l 1" + blanks + "\n", 0, "line 1001: \"l\" needs at least 2 vertices"},
+      {"bad index first", "l x" + blanks + "2\n", 0, "line 1001: bad vertex index \"x\""},
+      {"group name past a block", "g " + longName + "\nl 1 2\n", 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = vertices + c.tail;
+    const std::string path = temp.Root() + "/long.obj";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    Scene fromFile, fromText;
+    std::vector<std::string> warnings;
+    std::string fileError, textError;
+    const bool fileRead = ImportObjFile(path, fromFile, warnings, fileError);
+    std::istringstream in(text);
+    const bool textRead = ReadObj(in, nullptr, "long", fromText, warnings, textError);
+    if (c.error) {
+      EXPECT_FALSE(fileRead);
+      EXPECT_FALSE(textRead);
+      EXPECT_EQ(textError.rfind(c.error, 0), 0u) << textError;
+      EXPECT_EQ(fileError, path + ": " + textError);
+      continue;
+    }
+    ASSERT_TRUE(fileRead) << fileError;
+    ASSERT_TRUE(textRead) << textError;
+    std::string why;
+    EXPECT_TRUE(SameScene(fromFile, fromText, &why)) << why;
+    std::size_t polygons = 0;
+    bool named = false;
+    for (const Layer& l : fromFile.CurrentObject().layers) {
+      polygons += l.polygons.size();
+      named = named || l.name == longName;
+    }
+    EXPECT_EQ(polygons, c.polygons);
+    EXPECT_EQ(named, c.tail[0] == 'g');
   }
 }
 

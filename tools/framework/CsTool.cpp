@@ -1,6 +1,7 @@
 #include "tools/framework/CsTool.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "cells/FieldTable.h"
 #include "cells/Tag.h"
@@ -51,6 +52,20 @@ constexpr LegacyDesc kCsToolLegacy[] = {
      }},
 };
 
+// The value of the retired "But2d": the forward path names "DepthType",
+// but an enumeration adopts no plain integer, so the value read is handed
+// to the tool's field here.
+class But2dCell : public IntCell {
+ public:
+  explicit But2dCell(CsTool& t) : tool(t) {}
+  bool Import(MemBlockR& r, double version) override {
+    if (!IntCell::Import(r, version)) return false;
+    tool.SetTagInt(CsTool::kDepthType, value);
+    return true;
+  }
+  CsTool& tool;
+};
+
 Hnd* Live(const SSlave<Hnd>* s) { return s ? s->Obj() : nullptr; }
 
 // Snaps the event with the engine it carries; without one the output is
@@ -83,6 +98,14 @@ CsTool::~CsTool() {
   // The handles go before the list that observes them.
   depthHnd.ResetObj();
   originHnd.ResetObj();
+}
+
+void CsTool::AllocLegacyTag(int index, SObject<LegacyTag>& out) {
+  HCell::AllocLegacyTag(index, out);
+  LegacyTag* t = out.Obj();
+  if (!t || std::strcmp(t->Name().Text(), "But2d") != 0) return;
+  auto* own = new LegacyTag(this, "But2d", new But2dCell(*this), t->retire, t->forward, t->path);
+  out = own;
 }
 
 int CsTool::TagInt(int index) const { return TagIntOf(TagAt(index)); }
@@ -157,6 +180,30 @@ void CsTool::Reset() {
   depthHnd.ResetObj();
   ShrinkContEmpty(hnds, hnds.items, hnds.count);
   BTool::Reset();
+}
+
+void CsTool::IniFix(Tag& option) {
+  auto* fix = dynamic_cast<Tag*>(TagAt(kFix));
+  if (!fix) return;
+  fix->ConnectOptRecur(option);
+  butFix = AddBToolButton(2, 4, BUTSIZE_S, BUTTYPE_SWITCH, 0, "FIX", *fix);
+}
+
+void CsTool::IniDefBut() {
+  if (auto* def = dynamic_cast<Tag*>(TagAt(kDef))) butDef = AddBToolButton(2, 5, BUTSIZE_S, BUTTYPE_SWITCH, 0, "DEF", *def);
+}
+
+void CsTool::SetStep(Tag& tag) { RelinkExTag(TagAt(kStep), tag); }
+void CsTool::SetStepDist(Tag& tag) { RelinkExTag(TagAt(kStepDist), tag); }
+void CsTool::SetStepOffset(Tag& tag) { RelinkExTag(TagAt(kStepOffset), tag); }
+
+void CsTool::SetStepSnap(Tag& step, Tag& stepDist, Vec2<int> pos) {
+  SetStep(step);
+  SetStepDist(stepDist);
+  const BTag* t = TagAt(kStep);
+  Tag* linked = t && t->IsExTag() ? static_cast<const ExTag*>(t)->Bound() : nullptr;
+  if (!linked) return;
+  if (UcsBut* b = AddBToolButton(pos.y, pos.x, BUTSIZE_S, BUTTYPE_SWITCH, 0, "step", *linked).Obj()) b->shown = true;
 }
 
 void CsTool::SetDepthHndActive() {

@@ -68,6 +68,8 @@ class CsTool : public BTool {
   e_MouseResult MouseMove(BEvent& ev, Scene& scene) override;
   const BBox2D<double>* ButtonBoxC() const override { return &buttonBox; }
   void Refresh() override;
+  // The retired "But2d" lands in "DepthType" (see CsTool.cpp).
+  void AllocLegacyTag(int index, SObject<LegacyTag>& out) override;
 
   virtual void DirtyToolCsys();
   virtual void WorkUcsOriginModif(const Vec2<double>& d);
@@ -98,6 +100,15 @@ class CsTool : public BTool {
   void SetToolRay(const BRay<double>& r);
   CsArea* Area() const;
   CsCloned* Clone() const;
+
+  // "Fix" linked both ways with the option and its FIX button; the DEF
+  // button; the links to the owner's step tags and the step button.
+  void IniFix(Tag& option);
+  void IniDefBut();
+  void SetStepSnap(Tag& step, Tag& stepDist, Vec2<int> pos);
+  void SetStep(Tag& tag);
+  void SetStepDist(Tag& tag);
+  void SetStepOffset(Tag& tag);
 
   // Whether a live handle of the list is the pivot, and that handle.
   bool IsPivot() const { return PivotHnd() != nullptr; }

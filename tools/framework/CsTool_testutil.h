@@ -32,6 +32,8 @@ class ViewOf : public RecordingViewport {
     pAxis = static_cast<e_PAxis>(view);
     pixSize = 0.01;
     frame = CSys<double>();
+    // A principal view's frame is that view's axes.
+    if (view >= 0 && view < 6) frame.AllocPAxisLeft(static_cast<e_PAxis>(view));
   }
 };
 

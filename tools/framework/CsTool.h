@@ -25,6 +25,12 @@ class Scene;
 class Ucs;
 
 // A second source of a tool's current shape (an object holding a shape).
+// How an object's coordinate system and its input tool are synchronised:
+// 0 rebuild the work plane from the system, 1 reconstruct it when set (else
+// as 0), 2 allocate it only when not set, 3 take the system's axes when
+// set, 4 store the plane with the scene (not reached from here yet).
+using e_SyncNodeCSys = int;
+
 class BShapeSource {
  public:
   virtual ~BShapeSource() = default;
@@ -84,6 +90,11 @@ class CsTool : public BTool {
   void ToolCSysINormModif(const Vec3<double>& dir);
   void ToolCSysOriginIPntModif(const Vec3<double>& origin, const Vec3<double>& inner);
   void RefreshOrigin(bool on);
+  // The work plane re-created so that the tool origin falls on c's origin
+  // (a tool direction other than exactly the plane's x resets the tool ray
+  // instead); snapped to a principal frame it matches.
+  void ReconstructUcs(const CSys<double>& c);
+  bool SyncPlatfCSys(const CSys<double>& c, e_SyncNodeCSys mode);
   // Null for null; else p (three doubles) in (out of) the work plane's
   // coordinates, in a buffer of each conversion's own that the next call of
   // the same conversion overwrites.

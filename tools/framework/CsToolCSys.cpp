@@ -105,6 +105,50 @@ void CsTool::WorkUcsOriginModif(const Vec2<double>& d) {
   SetToolRay(r);
 }
 
+void CsTool::ReconstructUcs(const CSys<double>& c) {
+  Ucs* ucs = WorkUcs();
+  if (!ucs) return;
+  const BRay<double> r = ToolRay();
+  if (!(r.dir.x == 1.0)) {
+    SetToolRay(BRay<double>(Vec3<double>(), Vec3<double>(1, 0, 0)));
+    ucs->pAxis = PAXIS_FREE;
+  } else {
+    c.CalcPntCsToWorld(ucs->cs.origin, -r.origin.x, -r.origin.y, 0.0);
+  }
+  ucs->pAxis = ucs->cs.RecognizePAxis(1e-10);
+  if (ucs->pAxis >= 0 && ucs->pAxis < 6) ucs->cs.AllocPAxisLeft(ucs->pAxis);
+  DirtyToolCsys();
+}
+
+bool CsTool::SyncPlatfCSys(const CSys<double>& c, e_SyncNodeCSys mode) {
+  Ucs* ucs = WorkUcs();
+  if (!ucs) return false;
+  switch (mode) {
+    case 0:
+      ucs->Alloc(c);
+      ReconstructUcs(c);
+      return true;
+    case 1:
+      if (!ucs->isSet) ucs->Alloc(c);
+      ReconstructUcs(c);
+      return true;
+    case 2:
+      if (ucs->isSet) return false;
+      ucs->Alloc(c);
+      return true;
+    case 3:
+      if (!ucs->isSet) return false;
+      ucs->cs = c;
+      ucs->pAxis = PAXIS_FREE;
+      ReconstructUcs(c);
+      return true;
+    default:
+      // 4 (store the plane with the owning object's scene) has no route to
+      // that scene yet: reported as not done.
+      return false;
+  }
+}
+
 void CsTool::RefreshOrigin(bool on) {
   if (OriginHnd* h = originHnd.Obj(); h && h->enabled != on) h->SetEnabled(on);
 }

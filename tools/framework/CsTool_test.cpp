@@ -280,6 +280,33 @@ TEST(CsToolCSys, ModifiersKeepTheRayInThePlane) {
   ExpectNear(t.I, Vec3<double>(0, 1, 0));
 }
 
+TEST(CsToolCSys, SynchronisingPutsTheToolOriginOnTheObjectsOrigin) {
+  CsTool tool;
+  tool.SetToolRay(BRay<double>(Vec3<double>(1, 2, 0), Vec3<double>(1, 0, 0)));
+  CSys<double> c;
+  c.origin = Vec3<double>(10, 0, 0);
+  EXPECT_FALSE(tool.SyncPlatfCSys(c, 3));  // no plane yet
+  EXPECT_TRUE(tool.SyncPlatfCSys(c, 0));
+  CSys<double> t;
+  ASSERT_TRUE(tool.CalcToolCSys(t));
+  ExpectNear(t.origin, Vec3<double>(10, 0, 0));
+  ExpectNear(tool.WorkUcs()->cs.origin, Vec3<double>(9, -2, 0));
+  // Mode 2 leaves a set plane alone.
+  CSys<double> other;
+  other.origin = Vec3<double>(0, 0, 7);
+  EXPECT_FALSE(tool.SyncPlatfCSys(other, 2));
+  ExpectNear(tool.WorkUcs()->cs.origin, Vec3<double>(9, -2, 0));
+  EXPECT_FALSE(tool.SyncPlatfCSys(other, 4));
+  EXPECT_FALSE(tool.SyncPlatfCSys(other, 9));
+  // A turned tool direction resets the ray; a plane at the world origin
+  // snaps to the principal frame it matches.
+  tool.SetToolRay(BRay<double>(Vec3<double>(1, 2, 0), Vec3<double>(0, 1, 0)));
+  EXPECT_TRUE(tool.SyncPlatfCSys(CSys<double>(), 0));
+  ExpectNear(tool.ToolRay().origin, Vec3<double>());
+  ExpectNear(tool.ToolRay().dir, Vec3<double>(1, 0, 0));
+  EXPECT_NE(tool.WorkUcs()->pAxis, PAXIS_FREE);
+}
+
 TEST(CsToolCSys, ConversionsShareTheirBuffers) {
   PlaneToolFixture f;
   f.tool.WorkUcs()->cs.origin = Vec3<double>(1, 1, 1);

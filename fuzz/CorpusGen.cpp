@@ -13,6 +13,7 @@
 #include "cells/values/ScalarCells.h"
 #include "foundation/streams/MemBlock.h"
 #include "tools/RegisterCellsOfTools.h"
+#include "tools/framework/CsTool.h"
 #include "tools/framework/SceneCmd.h"
 #include "tools/framework/ValType.h"
 
@@ -120,5 +121,18 @@ int main(int argc, char** argv) {
   std::ofstream out(dir + "/legacy_5_2", std::ios::binary);
   out.put(2);
   out.write(old.b.data(), static_cast<std::streamsize>(old.b.size()));
+  out.close();
+
+  // A construction-plane tool of an old tree, read by its class key: its
+  // retired integer "But2d" lands in "DepthType".
+  Payload tool;
+  const std::int32_t one = 1;
+  tool.Raw(&one, 4);
+  tool.Field("But2d", IntCell::kCellSKey, std::vector<char>((const char*)&one, (const char*)&one + 4), "5.200000");
+  const unsigned long long toolKey = CsTool::kCellSKey;
+  std::ofstream toolOut(dir + "/cs_tool_but2d_5_2", std::ios::binary);
+  toolOut.put(2);
+  toolOut.write(reinterpret_cast<const char*>(&toolKey), 8);
+  toolOut.write(tool.b.data(), static_cast<std::streamsize>(tool.b.size()));
   return 0;
 }

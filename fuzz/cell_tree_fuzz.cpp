@@ -22,6 +22,7 @@
 #include "fuzz/RecordBytes.h"
 #include "options/RegisterCellsOfOptions.h"
 #include "tools/RegisterCellsOfTools.h"
+#include "tools/framework/CsTool.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/SceneCmd.h"
 #include "ui/RegisterCellsOfUi.h"
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                TestLeaf::kCellSKey, HCell::kCellSKey,
                                                NumPanel::kCellSKey,  ObjPanel::kCellSKey,
                                                AutoUcsCmd::kCellSKey, ResetOptCmd::kCellSKey,
-                                               CleanupCmd::kCellSKey, GObj::kCellSKey};
+                                               CleanupCmd::kCellSKey, GObj::kCellSKey,
+                                               CsTool::kCellSKey};
     if ((key & 0xF0) == 0x50) key = kKeys[(key & 0xF) % (sizeof kKeys / sizeof kKeys[0])];
     MemBlock rest;
     rest.SetData(data + 9, size - 9);

@@ -7,6 +7,8 @@
 #include "cells/CellRegistry.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/Choice.h"
+#include "tools/framework/CsSwitch.h"
+#include "tools/framework/CsTool.h"
 #include "tools/framework/Cmd.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/LwScene.h"
@@ -37,6 +39,9 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(GObj),
       ZARVO_CELL_DESC(WrapBuff),
       ZARVO_CELL_DESC(BTool),
+      ZARVO_CELL_DESC(CsTool),
+      ZARVO_CELL_DESC(CsArea),
+      ZARVO_CELL_DESC(CsCloned),
   };
   RegisterCells(kClasses);
 }

@@ -7,13 +7,22 @@
 // buttons first, then takes the handle under the cursor; a drag moves it;
 // the host's handle count and handle callbacks are the tool base's answers;
 // a build writes one point per handle position.
+//
+// "ProbeBox": a construction-plane tool with a depth. The first click sets
+// the work plane and the first corner (the pivot), the second click the
+// opposite corner; later clicks take a handle (the depth handle among
+// them) for dragging. A build writes the box spanned by the two corners on
+// the work plane and the depth: 8 points, 6 quads.
 
+#include <memory>
 #include <new>
 
 #include "sdk/Globals.h"
 #include "sdk/Module.h"
 #include "sdk/Tool.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/CsHnd.h"
+#include "tools/framework/CsTool.h"
 #include "tools/framework/Hnd.h"
 #include "tools/framework/LwEvent.h"
 #include "tools/framework/LwScene.h"
@@ -37,6 +46,150 @@ class ProbeHandles : public BTool {
   Hnd h2{Vec3<double>(0, 1, 0), 2};
   bool phased = false;
 };
+
+class ProbeBox : public CsTool {
+ public:
+  ProbeBox() { SetTagInt(kDepthType, 1); }
+  ~ProbeBox() override {
+    depthHnd.ResetObj();
+    originHnd.ResetObj();
+  }
+  void FirstMouseClick(BEvent& ev, Scene& scene) override {
+    CsTool::FirstMouseClick(ev, scene);
+    SetTagInt(kPhase, 1);
+    const Vec3<double> p = ev.CalcSnapOut();
+    corner0 = std::make_unique<CsHnd>(p, *this, CsHnd::kPivot | CsHnd::kPlus);
+    corner1 = std::make_unique<CsHnd>(p, *this, 0);
+    *hnds.AddEmptyM(4) = corner0.get();
+    *hnds.AddEmptyM(4) = corner1.get();
+  }
+  void NextMouseClick(BEvent& ev, Scene& scene) override {
+    if (TagInt(kPhase) == 1) {
+      corner1->pos = ev.CalcSnapOut();
+      corner1->downPos = corner1->pos;
+      SetTagInt(kPhase, 2);
+      return;
+    }
+    CsTool::NextMouseClick(ev, scene);
+    if (Hnd* h = activeHnd.Obj()) h->DownHnd();
+  }
+  // The box: the corners' work-plane x and y, from the plane's z of the
+  // pivot up by the depth.
+  void Build(st_MeshEditOp* op) const {
+    const Ucs* ucs = WorkUcs();
+    if (!ucs || !ucs->isSet || !corner0) return;
+    const CSys<double>& w = ucs->cs;
+    Vec3<double> a, b;
+    w.CalcPntWorldToCs(a, corner0->pos);
+    w.CalcPntWorldToCs(b, corner1->pos);
+    const double z[2] = {a.z, a.z + Depth()};
+    const double x[2] = {a.x, b.x}, y[2] = {a.y, b.y};
+    st_GCoreVertex* v[8];
+    for (int i = 0; i < 8; ++i) {
+      Vec3<double> q;
+      w.CalcPntCsToWorld(q, x[(i & 1) ^ ((i >> 1) & 1)], y[(i >> 1) & 1], z[i >> 2]);
+      const double pos[3] = {q.x, q.y, q.z};
+      v[i] = op->addPoint(op->state, pos);
+    }
+    const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    for (const auto& q : quads) {
+      st_GCoreVertex* pts[4] = {v[q[0]], v[q[1]], v[q[2]], v[q[3]]};
+      op->addFace(op->state, nullptr, 4, pts);
+    }
+  }
+  std::unique_ptr<CsHnd> corner0, corner1;
+};
+
+// The adapter between the host's tool callbacks and the box tool.
+struct BoxProbe {
+  ProbeBox tool;
+  LwViewport vp;
+  LwEvent event;
+  LwScene scene;
+  int test = TOOLTEST_NOTHING;
+  bool dirty = true;
+};
+
+BoxProbe* BoxOf(void* inst) { return static_cast<BoxProbe*>(inst); }
+
+int BoxDown(void* inst, st_LWToolEvent* ev) {
+  BoxProbe* p = BoxOf(inst);
+  p->vp.RefreshDown(ev);
+  p->event.Down(ev, &p->vp);
+  p->tool.MouseDown(p->event, p->scene);
+  p->tool.Dirty();
+  p->tool.Refresh();
+  p->dirty = true;
+  return 1;
+}
+
+void BoxMove(void* inst, st_LWToolEvent* ev) {
+  BoxProbe* p = BoxOf(inst);
+  p->event.Adjust(ev);
+  p->tool.MouseMove(p->event, p->scene);
+  p->tool.Dirty();
+  p->tool.Refresh();
+  p->test = TOOLTEST_UPDATE;
+  p->dirty = true;
+}
+
+void BoxUp(void* inst, st_LWToolEvent*) {
+  BoxProbe* p = BoxOf(inst);
+  p->tool.MouseUp(p->event, p->scene);
+  p->tool.Dirty();
+  p->tool.Refresh();
+  p->test = TOOLTEST_UPDATE;
+  p->dirty = true;
+}
+
+void BoxDraw(void* inst, st_LWWireDrawAccess* access) {
+  BoxProbe* p = BoxOf(inst);
+  p->vp.RefreshDraw(access, nullptr);
+  p->tool.Draw(p->vp, true, false);
+  p->dirty = false;
+}
+
+int BoxDirty(void* inst) { return BoxOf(inst)->dirty ? TOOLDIRTY_WIREFRAME : 0; }
+
+int BoxCount(void* inst, st_LWToolEvent*) { return BoxOf(inst)->tool.HndCount(); }
+
+int BoxHandle(void* inst, st_LWToolEvent*, int index, double position[3]) {
+  BoxProbe* p = BoxOf(inst);
+  Vec3<double> at(position[0], position[1], position[2]);
+  const int answer = p->tool.Handle(p->event, at, index);
+  position[0] = at.x, position[1] = at.y, position[2] = at.z;
+  return answer;
+}
+
+const char* BoxBuild(void* inst, st_MeshEditOp* op) {
+  BoxProbe* p = BoxOf(inst);
+  p->test = TOOLTEST_NOTHING;
+  p->tool.Build(op);
+  return nullptr;
+}
+
+int BoxTest(void* inst) { return BoxOf(inst)->test; }
+
+void BoxDone(void* inst) { delete BoxOf(inst); }
+
+int ActivateProbeBox(int version, GlobalFunc*, void* local, void*) {
+  if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
+  auto* rec = static_cast<LWMeshEditTool*>(local);
+  auto* p = new (std::nothrow) BoxProbe;
+  if (!p) return 2;
+  rec->instance = p;
+  rec->tool->done = &BoxDone;
+  rec->tool->draw = &BoxDraw;
+  rec->tool->dirty = &BoxDirty;
+  rec->tool->count = &BoxCount;
+  rec->tool->handle = &BoxHandle;
+  rec->tool->down = &BoxDown;
+  rec->tool->move = &BoxMove;
+  rec->tool->up = &BoxUp;
+  rec->build = &BoxBuild;
+  rec->test = &BoxTest;
+  return ACTIVATE_OK;
+}
 
 // The adapter between the host's tool callbacks and the tool.
 struct Probe {
@@ -133,9 +286,11 @@ int ActivateProbeHandles(int version, GlobalFunc*, void* local, void*) {
 }
 
 const st_ServerTagInfo probeTags[] = {{"Probe Handles", SRVTAG_USERNAME}, {"", 0}};
+const st_ServerTagInfo boxTags[] = {{"Probe Box", SRVTAG_USERNAME}, {"", 0}};
 
 const st_ServerRecord servers[] = {
     {SERVER_CLASS_TOOL, "ProbeHandles", &ActivateProbeHandles, probeTags},
+    {SERVER_CLASS_TOOL, "ProbeBox", &ActivateProbeBox, boxTags},
     {nullptr, nullptr, nullptr, nullptr}};
 
 int started = 0;

@@ -29,6 +29,10 @@ class Viewport;
 // The index of the tool button pressed by the last click (-1: none) and the
 // tool buttons, owned.
 struct BButGroup {
+  // The buttons in order; the first that takes the click wins and its index
+  // is stored (else -1). True when one took it.
+  bool MouseDownButton(BEvent& ev);
+
   Index pressed{-1};
   Container<UcsBut> buttons;
 };

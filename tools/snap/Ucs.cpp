@@ -54,3 +54,12 @@ bool Ucs::IsEqualPick(const EventPick<double>& p) const {
   const WrapPick* pick = w ? w->wpick.Obj() : nullptr;
   return pick && pick->IsPolPick() && pick->gpick->ItemI() == pickPol && pick->IsEqualWrap(pickWrap);
 }
+
+void Ucs::Alloc(const CSys<double>& c) {
+  isSet = true;
+  cs = c;
+  pAxis = c.RecognizePAxis(1e-10);
+  pickWrap = SSlave<Wrap>();
+  pickPol = -1;
+  Dirty();
+}

@@ -55,6 +55,14 @@ class Ucs : public HCell {
   // polygon pick of the same node with the same polygon index. False for a
   // plane built on no polygon.
   bool IsEqualPick(const EventPick<double>& p) const;
+  // Whether the plane is set and rests on a polygon whose node is alive.
+  bool IsPickPol() const { return isSet && pickPol >= 0 && pickWrap.Obj() != nullptr; }
+  // The box, in plane x and y, of the polygon the plane rests on. Unset
+  // until the picked polygon's outline is reachable from here.
+  BBox2D<double> CalcAreaBoxCS() const { return BBox2D<double>(); }
+  // The plane := c (set; principal axis the one c matches exactly, else
+  // free); no polygon.
+  void Alloc(const CSys<double>& c);
 
   bool isSet = false;
   CSys<double> cs;

@@ -1,0 +1,201 @@
+// A drag of a 50-point edit as the host runs it: the host's drag record
+// turned into the tool event (LwEvent::Adjust), the construction-plane tool
+// moving its 50 handles rigidly ("Fix" on), then the handles and a
+// 50-control-point cubic preview drawn through the host viewport into the
+// headless host's wire recorder. Timed per drag; the goal is 2 ms.
+//
+// Beside it, the preview's sampling alone (16 divisions per span) against
+// GLU's NURBS tessellator sampling the same curve at the same density.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchRatio.h"
+
+#include "foundation/containers/Container.h"
+#include "modeler/Host.h"
+#include "modeler/WireRecord.h"
+#include "options/OptLeg.h"
+#include "sdk/Tool.h"
+#include "tools/framework/CsHnd.h"
+#include "tools/framework/CsTool.h"
+#include "tools/framework/LwEvent.h"
+#include "tools/framework/LwScene.h"
+#include "tools/framework/LwViewport.h"
+#include "tools/snap/Ucs.h"
+#ifdef ZARVO_HAVE_GLU
+#include "bench/GluCount.h"
+#endif
+// Last: where OpenCASCADE is installed it brings a macro named Handle.
+#include "bench/BenchCurve.h"
+
+namespace {
+
+constexpr int kHandles = 50;
+
+constexpr int kDivs = 16;
+
+// A polynomial cubic (all weights 1) along a wave.
+std::unique_ptr<NurbsSegment<double>> PreviewCurve() {
+  return MakeBenchCurve(kHandles - 3, BenchWave{0x2545F4914F6CDD1DULL, 0.1, 0.5, 0.3, 0.02, 1.0, 0.0});
+}
+
+class DragTool : public CsTool {
+ public:
+  DragTool() {
+    WorkUcs()->Alloc(CSys<double>());
+    SetTagInt(kPhase, 1);
+    SetTagInt(kFix, 1);
+    for (int i = 0; i < kHandles; ++i) {
+      own.push_back(std::make_unique<CsHnd>(Vec3<double>(0.1 * i, 0.05 * (i % 7), 0), *this,
+                                            i == 0 ? CsHnd::kPivot : CsHnd::kPlus));
+      *hnds.AddEmptyM(kHandles) = own.back().get();
+    }
+    RefreshToolCsys();
+  }
+  std::vector<std::unique_ptr<CsHnd>> own;
+};
+
+st_LWToolEvent TopEvent(double x, double y) {
+  st_LWToolEvent e{};
+  e.cursor[0] = x, e.cursor[1] = y;
+  e.snapped[0] = x, e.snapped[1] = y;
+  e.viewDir[2] = -1;
+  e.pickDir[2] = -1;
+  e.pixelRight[0] = 0.01;
+  e.pixelDown[1] = -0.01;
+  e.portAxis = 2;
+  return e;
+}
+
+void BM_ToolDrag50(benchmark::State& state) {
+  options = new OptLeg;
+  modeler::Host host;
+  st_LWWireDrawAccess access{};
+  access.moveTo = &modeler::WireMove;
+  access.lineTo = &modeler::WireLine;
+  access.circle = &modeler::WireCircle;
+  access.text = &modeler::WireText;
+  access.axis = 2;
+  access.pxScale = 0.01;
+  LwViewport vp;
+  LwEvent ev;
+  LwScene scene;
+  DragTool tool;
+  Container<BaseSegment<double>> preview;
+  std::unique_ptr<NurbsSegment<double>> curve = PreviewCurve();
+  preview.items = MoveItemToCont(preview.items, preview.count, preview.capacity,
+                                 static_cast<BaseSegment<double>*>(curve.release()), 1);
+  st_LWToolEvent down = TopEvent(0, 0);
+  vp.RefreshDown(&down);
+  ev.Down(&down, &vp);
+  tool.activeHnd = tool.own[kHandles / 2].get();
+  double t = 0;
+  for (auto _ : state) {
+    t += 0.001;
+    st_LWToolEvent drag = TopEvent(t, 0.5 * t);
+    ev.Adjust(&drag);
+    tool.MouseMove(ev, scene);
+    host.journal.BeginDraw("bench", 2, 0.01);
+    vp.RefreshDraw(&access, nullptr);
+    tool.Draw(vp, true, false);
+    vp.DRAW_CUR(preview, false, 1);
+    benchmark::DoNotOptimize(tool.own[0]->pos);
+    // The host starts every draw from an empty record; the recorder keeps
+    // them all, so it is emptied outside the timing.
+    state.PauseTiming();
+    host.journal.Clear();
+    state.ResumeTiming();
+  }
+  options = nullptr;
+}
+BENCHMARK(BM_ToolDrag50)->Unit(benchmark::kMicrosecond);
+
+#ifdef ZARVO_HAVE_GLU
+// The curve in GLU's arrays (homogeneous control points), sampled at kDivs
+// steps per span of the uniform knots.
+struct GluCurve {
+  std::vector<GLfloat> knots, ctl;
+  GLUnurbs* nurb = nullptr;
+  explicit GluCurve(const NurbsSegment<double>& s) {
+    const int n = s.Count();
+    for (int i = 0; i < n + 4; ++i) knots.push_back(static_cast<GLfloat>(s.knot[i]));
+    for (int i = 0; i < n; ++i) {
+      Vec3<double> p;
+      s.CalcCp(p, i);  // already the weighted point
+      const double w = s.Weight(i);
+      for (double c : {p.x, p.y, p.z, w}) ctl.push_back(static_cast<GLfloat>(c));
+    }
+    const double span = s.knot[4] - s.knot[3];
+    nurb = gluNewNurbsRenderer();
+    gluNurbsProperty(nurb, GLU_NURBS_MODE, GLU_NURBS_TESSELLATOR);
+    gluNurbsProperty(nurb, GLU_AUTO_LOAD_MATRIX, GL_FALSE);
+    gluNurbsProperty(nurb, GLU_CULLING, GL_FALSE);
+    gluNurbsProperty(nurb, GLU_SAMPLING_METHOD, GLU_DOMAIN_DISTANCE);
+    // GLU rounds the steps of a span up: a hair under kDivs keeps float
+    // rounding from adding a step.
+    gluNurbsProperty(nurb, GLU_U_STEP, static_cast<GLfloat>((kDivs - 0.01) / span));
+    GluCount::Attach(nurb);
+  }
+  ~GluCurve() { gluDeleteNurbsRenderer(nurb); }
+  long Sample(GluCount& c) {
+    c.Clear();
+    gluNurbsCallbackData(nurb, &c);
+    gluBeginCurve(nurb);
+    gluNurbsCurve(nurb, static_cast<GLint>(knots.size()), knots.data(), 4, ctl.data(), 4, GL_MAP1_VERTEX_4);
+    gluEndCurve(nurb);
+    return static_cast<long>(c.xyz.size() / 3);
+  }
+};
+#endif
+
+void BM_PreviewSampling(benchmark::State& state) {
+  const std::unique_ptr<NurbsSegment<double>> curve = PreviewCurve();
+  DynamicArray<Vec3<double>> pts;
+  auto ours = [&] {
+    pts.count = 0;
+    curve->CalcSpanDivPoints(pts, kDivs, false);
+    benchmark::DoNotOptimize(pts.items);
+    return static_cast<long>(pts.count);
+  };
+#ifdef ZARVO_HAVE_GLU
+  GluCurve glu(*curve);
+  GluCount count(true);
+  // The same polyline before timing: every point of ours on GLU's, in order,
+  // within float precision. GLU hands out one strip per span, each starting
+  // where the last ended: the joints are counted once.
+  ours();
+  glu.Sample(count);
+  std::vector<float> joined;
+  for (const GluCount::Prim& m : count.prims)
+    for (long k = (joined.empty() ? 0 : 1); k < m.count; ++k)
+      for (int c = 0; c < 3; ++c) joined.push_back(count.xyz[3 * (m.first + k) + c]);
+  const long n = static_cast<long>(joined.size() / 3);
+  if (n != pts.count) {
+    FailCheck(state, "GLU gives " + std::to_string(n) + " points in " + std::to_string(count.prims.size()) +
+                         " pieces (first " + std::to_string(count.prims.empty() ? 0 : count.prims[0].count) +
+                         "), ours " + std::to_string(pts.count));
+    return;
+  }
+  for (long i = 0; i < n; ++i) {
+    const Vec3<double>& p = pts.items[i];
+    const float* q = &joined[3 * i];
+    if (std::fabs(p.x - q[0]) + std::fabs(p.y - q[1]) + std::fabs(p.z - q[2]) > 1e-4) {
+      FailCheck(state, "point " + std::to_string(i) + " differs from GLU's");
+      return;
+    }
+  }
+  // Points of the polyline, the repeated joints counted once, as ours.
+  auto peer = [&] { return glu.Sample(count) - static_cast<long>(count.prims.size()) + 1; };
+  RunRatio(state, "GLU", ours, peer);
+#else
+  RunOurs(state, "GLU", ours);
+#endif
+}
+BENCHMARK(BM_PreviewSampling);
+
+}  // namespace

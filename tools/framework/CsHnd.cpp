@@ -1,0 +1,266 @@
+#include "tools/framework/CsHnd.h"
+
+#include <cmath>
+
+#include "cells/Tag.h"
+#include "foundation/containers/Container.h"
+#include "foundation/math/ProjPntToLineNorm.h"
+#include "tools/framework/BEvent.h"
+#include "tools/framework/CsTool.h"
+#include "tools/framework/Viewport.h"
+#include "tools/snap/CSnap.h"
+#include "tools/snap/Ucs.h"
+
+namespace {
+
+constexpr e_Col kSymbolCol = 1;
+constexpr e_Col kLeaderCol = 0;
+
+Vec3<double> Unit(const Vec3<double>& v) {
+  Vec3<double> u = v;
+  u.Normalize();
+  return u;
+}
+
+// The world size of one pixel at p (the free views rescale it by depth).
+double PixScale(Viewport& vp, const Vec3<double>& p) {
+  double s = vp.PixSize();
+  const int a = vp.PAxis();
+  if (a == 6 || a == 7) {
+    double k = 1.0;
+    if (vp.CalcObjPixScale(k, p) && std::isfinite(k) && k > 0.0) s *= k;
+  }
+  return s;
+}
+
+// The line between the box's lower and upper corners on the work plane,
+// lifted by h along the plane's unit normal.
+void DrawBoxDiagonal(Viewport& vp, const Ucs& ucs, const BBox2D<double>& box, double h) {
+  if (!box.isSet) return;
+  Vec3<double> a, b;
+  ucs.cs.CalcPntCsToWorld(a, box.min.x, box.min.y, 0.0);
+  ucs.cs.CalcPntCsToWorld(b, box.max.x, box.max.y, 0.0);
+  const Vec3<double> up = Unit(ucs.cs.K) * h;
+  vp.DRAW_LINE(a + up, b + up, kSymbolCol);
+}
+
+bool HasPickedBest(const BEvent& ev) {
+  const CSnap* snap = ev.snap.Obj();
+  if (!snap) return false;
+  const EventPick<double>* best = snap->res.Best();
+  return best && best->IsPick();
+}
+
+Hnd* LiveAt(const Container<SSlave<Hnd>>& list, int i) { return list.items[i] ? list.items[i]->Obj() : nullptr; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- DepthHnd
+
+DepthHnd::DepthHnd(const Vec3<double>& p, CsTool& t) : Hnd(p, 1, *static_cast<Tag*>(t.TagAt(CsTool::kDepth))), tool(t) {}
+
+void DepthHnd::RefreshPos() {
+  CSys<double> cs;
+  const Hnd* pivot = tool.PivotHnd();
+  if (!tool.CalcToolCSys(cs) || !pivot) return;
+  const double d = value.IsValueLive() ? value.Value() : 0.0;
+  pos = pivot->pos + cs.K * d;
+  downPos = pos;
+}
+
+bool DepthHnd::Draw(Viewport& vp) {
+  CSys<double> cs;
+  if (!tool.CalcToolCSys(cs)) return false;
+  const int a = vp.CalcAlignment(cs);
+  if (IsDisabledViewport(a)) return false;
+  if (a == 2) {
+    const double s = PixScale(vp, pos);
+    const Vec3<double> x = Unit(cs.I) * (8 * s), y = Unit(cs.J) * (8 * s);
+    vp.DRAW_LINE(pos + x, pos + y, kSymbolCol);
+    vp.DRAW_LINE(pos - x, pos + y, kSymbolCol);
+    vp.DRAW_LINE(pos + x, pos - y, kSymbolCol);
+    vp.DRAW_LINE(pos - x, pos - y, kSymbolCol);
+    // The perpendicular foot on the plane through the origin with normal Z.
+    Vec3<double> foot = pos;
+    const Vec3<double> z = cs.K;
+    if (z.Dot(z) != 0.0) foot = pos - z * ((pos - cs.origin).Dot(z) / z.Dot(z));
+    vp.DRAW_LINE(pos, foot, kLeaderCol);
+    return true;
+  }
+  const Ucs* ucs = tool.WorkUcs();
+  if (!ucs) return false;
+  DrawBoxDiagonal(vp, *ucs, tool.buttonBox, value.IsValueLive() ? value.Value() : 0.0);
+  return true;
+}
+
+void DepthHnd::DrawDim(Viewport& vp) {
+  if (const Hnd* pivot = tool.PivotHnd()) vp.DRAW_DISTANCE(pivot->pos, pos, nullptr);
+}
+
+void DepthHnd::MoveHnd(const BEvent& ev) {
+  CSys<double> cs;
+  const Hnd* pivot = tool.PivotHnd();
+  if (!tool.CalcToolCSys(cs) || !pivot) return;
+  const Vec3<double> P = pivot->pos, Z = cs.K;
+  const Vec3<double> out = ev.CalcSnapOut();
+  double t = 0.0;
+  const int view = ev.PAxis();
+  if (view == 6 || view == 7) {
+    double s = 0.0, u = 0.0;
+    const BRay<double> eye = ev.EventRay();
+    if (MinDistLineLine(s, u, eye.origin, eye.dir, P, Z)) {
+      t = u;
+      const Vec3<double> onAxis = P + Unit(Z) * t;
+      const Vec3<double> onEye = eye.origin + eye.dir * s;
+      const double px = ev.PixSize();
+      if (px > 0.0 && (onAxis - onEye).Len() / px > 80.0) t = ProjPntToLineNorm<double>(out, P, Unit(Z));
+    }
+  } else {
+    const double zz = Z.Dot(Z);
+    t = zz != 0.0 ? (out - P).Dot(Z) / zz : 0.0;
+  }
+  if (!std::isfinite(t)) return;  // a broken event never reaches the stored depth
+  if (!HasPickedBest(ev)) {
+    if (const Ucs* ucs = tool.WorkUcs()) ev.SnapLenght(t, *ucs);
+  }
+  if (!std::isfinite(t)) return;
+  value.SetValLimitDirt(t);
+  RefreshPos();
+}
+
+// ------------------------------------------------------------------ CsHnd
+
+CsHnd::CsHnd(const Vec3<double>& p, CsTool& t, int f, int prio) : Hnd(p, prio), tool(t), flags(f) {}
+
+Ucs* CsHnd::WorkUcs() const { return tool.WorkUcs(); }
+
+bool CsHnd::Draw(Viewport& vp) {
+  CSys<double> cs;
+  if (!tool.toolCs.Obj() || !tool.CalcToolCSys(cs) || !enabled) return false;
+  if (vp.CalcAlignment(cs) == 0) return false;
+  const double s = PixScale(vp, pos);
+  const Vec3<double> X = Unit(cs.I), Y = Unit(cs.J);
+  if (flags & kPlus) {
+    vp.DRAW_LINE(pos + X * (8 * s), pos - X * (8 * s), kSymbolCol);
+    vp.DRAW_LINE(pos + Y * (8 * s), pos - Y * (8 * s), kSymbolCol);
+  } else if (flags & (kDblBarX | kDblBarY)) {
+    const Vec3<double> a = (flags & kDblBarX) ? X : Y, b = (flags & kDblBarX) ? Y : X;
+    vp.DRAW_LINE(pos + a * (8 * s) + b * (1.5 * s), pos - a * (8 * s) + b * (1.5 * s), kSymbolCol);
+    vp.DRAW_LINE(pos + a * (8 * s) - b * (1.5 * s), pos - a * (8 * s) - b * (1.5 * s), kSymbolCol);
+  } else if (flags & kBarY) {
+    vp.DRAW_LINE(pos + Y * (6 * s), pos - Y * (6 * s), kSymbolCol);
+  } else if (flags & kBarX) {
+    vp.DRAW_LINE(pos + X * (6 * s), pos - X * (6 * s), kSymbolCol);
+  } else {
+    vp.DRAW_PNT(pos, 2, kSymbolCol);
+  }
+  return true;
+}
+
+void CsHnd::MoveHnd(const BEvent& ev) {
+  const Vec3<double> old = pos;
+  Hnd::MoveHnd(ev);
+  const Vec3<double> delta = pos - old;
+  Container<SSlave<Hnd>>& list = tool.hnds;
+  if (flags & (kPivot | kMoveAll)) {
+    for (int i = 0; i < list.count; ++i) {
+      Hnd* h = LiveAt(list, i);
+      if (h && h != this) h->pos = h->pos + delta;
+    }
+    for (int i = 0; i < list.count; ++i) {
+      Hnd* h = LiveAt(list, i);
+      if (h && h->IsCsHnd() && h->IsPivot()) tool.ToolCSysOriginModif(h->pos);
+    }
+    return;
+  }
+  if (flags & kDirFirst) {
+    for (int i = 0; i < list.count; ++i) {
+      Hnd* h = LiveAt(list, i);
+      if (h && (h->GetCsHndType() & kDirSecond)) {
+        tool.ToolCSysINormModif(Unit(h->pos - pos));
+        return;
+      }
+    }
+    return;
+  }
+  if (flags & kDirSecond) {
+    for (int i = 0; i < list.count; ++i) {
+      Hnd* h = LiveAt(list, i);
+      if (h && (h->GetCsHndType() & kDirFirst)) {
+        const Vec3<double> d = pos - h->pos;
+        if (std::fabs(d.x) <= 1e-10 && std::fabs(d.y) <= 1e-10 && std::fabs(d.z) <= 1e-10) return;
+        tool.ToolCSysINormModif(Unit(d));
+        return;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- OriginHnd
+
+OriginHnd::OriginHnd(const Vec3<double>& p, CsTool& t) : Hnd(p, 0), tool(t) {}
+
+bool OriginHnd::Draw(Viewport& vp) {
+  const Ucs* ucs = tool.WorkUcs();
+  if (!enabled || !ucs || vp.CalcAlignment(ucs->cs) != 0) return false;
+  DrawBoxDiagonal(vp, *ucs, tool.buttonBox, 0.0);
+  return true;
+}
+
+void OriginHnd::MoveHnd(const BEvent& ev) {
+  Ucs* ucs = tool.WorkUcs();
+  if (!ucs) return;
+  if (const Viewport* vp = ev.Vpt(); vp && vp->IsUcsTop(ucs->cs)) return;
+  const Vec3<double> O = ucs->cs.origin, Z = ucs->cs.K;
+  const double zz = Z.Dot(Z);
+  double d = zz != 0.0 ? (ev.CalcSnapOut() - O).Dot(Z) / zz : 0.0;
+  ev.SnapLenght(d, *ucs);
+  // A broken event would carry every handle and the plane to infinity.
+  if (d == 0.0 || !std::isfinite(d)) return;
+  const Vec3<double> shift = Z * d;
+  Container<SSlave<Hnd>>& list = tool.hnds;
+  for (int i = 0; i < list.count; ++i) {
+    Hnd* h = LiveAt(list, i);
+    if (!h) continue;
+    if (h->IsDepthHnd()) {
+      if (h->value.IsValueLive()) h->value.SetValLimitDirt(h->value.Value() - d);
+    } else {
+      h->pos = h->pos + shift;
+      h->downPos = h->downPos + shift;
+    }
+  }
+  ucs->cs.origin = ucs->cs.origin + shift;
+  if (BTag* t = tool.TagAt(CsTool::kToolRayCs)) t->Dirty();
+}
+
+// ------------------------------------------------------------------ RayHnd
+
+RayHnd::RayHnd(const BRay<double>& r, Tag& v, Tag& type) : Hnd(v, type), ray(r) { PlaceOnRay(true); }
+
+RayHnd::RayHnd(const BRay<double>& r, Tag& v) : Hnd(r.origin, 0, v), ray(r) { PlaceOnRay(true); }
+
+void RayHnd::PlaceOnRay(bool both) {
+  const double v = value.IsValueLive() ? value.Value() : 0.0;
+  pos = ray.origin + ray.dir * v;
+  if (both) downPos = pos;
+}
+
+void RayHnd::MoveHnd(const BEvent& ev) {
+  const double t = ray.ProjectRayToRay(ev.EventRay());
+  // Parallel rays answer the largest finite number: no drag along the eye.
+  if (std::isfinite(t) && std::fabs(t) < 1e300) value.SetValLimitDirt(t);
+  PlaceOnRay(false);
+}
+
+bool RayHnd::AdjustValue(const BEvent& ev) {
+  const bool r = Hnd::AdjustValue(ev);
+  PlaceOnRay(true);
+  return r;
+}
+
+bool RayHnd::Draw(Viewport& vp) {
+  if (!enabled) return false;
+  vp.DRAW_LINE(pos, ray.origin, kLeaderCol);
+  vp.DRAW_PNT(pos, 2, kSymbolCol);
+  return true;
+}

@@ -203,7 +203,15 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
       keepB.count = kept;
     }
     KB.uvMaps.Unify(B.uvMaps, KB.pols.count);
+    const int firstKept = KB.pols.count;
     KB.AddPolysEqualPntsUV(B, keepB);
+    // A volume builds its planar forms on demand; the kept copies carry the
+    // form the volume would have had, built once here instead of in B and
+    // then cloned.
+    for (int i = firstKept; i < KB.pols.count; ++i) {
+      Pol* p = KB.pols.items[i];
+      if (p != nullptr && p->corners.count > 0 && p->Plane() == nullptr) p->Alloc2d();
+    }
 
     // The new geometry's pieces, decided only against a closed volume.
     DynamicArray<int> marked;

@@ -36,9 +36,9 @@ bool Finite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(
 
 }  // namespace
 
-CutEdgLeg::CutEdgLeg(const Polys& polys, bool asNew, CSys<double>* cs) : Polys(polys, asNew, cs) {
+CutEdgLeg::CutEdgLeg(const Polys& polys, bool asNew, CSys<double>* cs, bool allPlanes)
+    : Polys(polys, asNew, cs), planesOnDemand(!allPlanes) {
   ReAllocEdgesMem();
-  AllocMissing2D();
   polTopo.pntPol.Reset();
   polTopo.AllocPntPolI();
   surfTopo.AllocPntSurfI();
@@ -64,11 +64,20 @@ void CutEdgLeg::ResetBookkeeping() {
   for (int i = 0; i < pols.count; ++i) polTouched.Add(false, pols.count);
 }
 
+const PolPlane* CutEdgLeg::EnsurePlane(int i) const {
+  if (i < 0 || i >= pols.count || !pols.items[i]) return nullptr;
+  // The form is a cache of the polygon's own points: building it late
+  // gives the one AllocMissing2D would have built.
+  Pol* p = pols.items[i];
+  if (planesOnDemand && !p->Plane()) p->Alloc2d();
+  return p->Plane();
+}
+
 void CutEdgLeg::ReAllocEdgesMem() {
   ResetBookkeeping();
   // The placements follow shared edges through the topology and the cuts
   // run in the planar forms: an engine filled by hand gets both here.
-  AllocMissing2D();
+  if (!planesOnDemand) AllocMissing2D();
   if (!IsPolTopoCurrent()) {
     polTopo.pntPol.Reset();
     polTopo.AllocPntPolI();
@@ -80,7 +89,7 @@ bool CutEdgLeg::IsCuttablePol(int i) const {
   const Pol& p = *pols.items[i];
   const int n = p.corners.count;
   if (n < 3) return false;
-  const PolPlane* f = p.Plane();
+  const PolPlane* f = EnsurePlane(i);
   if (!f || f->IsEmpty() || f->corners.count != n) return false;
   for (int k = 0; k < n; ++k) {
     const int c = p.corners.items[k];

@@ -236,10 +236,12 @@ int CutEdgLeg::findConnectionPntOnPolygonEdges(int polygon, int, const Vec3<doub
 void CutEdgLeg::CUT_A_B(CutEdgLeg& other, BBtree<Pol>& otherTree, double tol) {
   DynamicArray<int> candidates;
   for (int j = 0; j < pols.count; ++j) {
-    if (!IsCuttablePol(j)) continue;
+    // The box query comes first: a polygon the other set's boxes miss needs
+    // no cut test (and, built on demand, no planar form).
+    if (!pols.items[j] || pols.items[j]->corners.count < 3) continue;
     candidates.Reset();
     otherTree.CalculateOverlapedBBox(candidates, pols.items[j]->box, tol);
-    if (candidates.count > 0) other.cutPolysWithPolygon(candidates, *this, j, tol);
+    if (candidates.count > 0 && IsCuttablePol(j)) other.cutPolysWithPolygon(candidates, *this, j, tol);
   }
 }
 

@@ -38,9 +38,14 @@ bool Finite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(
 
 CutEdgLeg::CutEdgLeg(const Polys& polys, bool asNew, CSys<double>* cs, bool allPlanes)
     : Polys(polys, asNew, cs), planesOnDemand(!allPlanes) {
+  // ReAllocEdgesMem builds the polygon topology when it looks stale; one
+  // copied along may look current without being so, and is built afresh.
+  const bool copiedTopo = IsPolTopoCurrent();
   ReAllocEdgesMem();
-  polTopo.pntPol.Reset();
-  polTopo.AllocPntPolI();
+  if (copiedTopo) {
+    polTopo.pntPol.Reset();
+    polTopo.AllocPntPolI();
+  }
   surfTopo.AllocPntSurfI();
   surfTopo.AllocEdges();
 }

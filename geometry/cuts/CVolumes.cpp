@@ -88,7 +88,9 @@ void CVolumes::AddTree(int step) {
 }
 
 void CVolumes::AddObject(const Polys& polys, bool asNew, int step, CSys<double>* cs) {
-  MoveObject(new CutEdgLeg(polys, asNew, cs), step);
+  // A volume is mostly met by few of its polygons: their planar forms are
+  // built when a cut or an inside test reaches them.
+  MoveObject(new CutEdgLeg(polys, asNew, cs, false), step);
 }
 
 void CVolumes::MoveObject(CutEdgLeg* engine, int step) {
@@ -185,6 +187,7 @@ bool CVolumes::CalcPointInside(int i, const Vec3<double>& p, double tol) const {
     for (int c = 0; c < cand.count; ++c) {
       const Pol* q = o.pols.items[cand[c]];
       if (q == nullptr) continue;
+      o.EnsurePlane(cand[c]);
       const double nan = std::numeric_limits<double>::quiet_NaN();
       Vec3<double> h(nan, nan, nan);
       if (!q->intersectPolygonAbscissa(h, p, far, tol)) {

@@ -102,7 +102,11 @@ void RebuildTopo(CutEdgLeg& a) {
   a.polTopo.AllocPntPolI();
   a.surfTopo.AllocPntSurfI();
   a.surfTopo.AllocEdges();
-  a.AllocMissing2D();
+  if (!a.planesOnDemand) a.AllocMissing2D();
+}
+
+void EnsurePlanes(const CutEdgLeg& a, const DynamicArray<int>& sel) {
+  for (int k = 0; k < sel.count; ++k) a.EnsurePlane(sel[k]);
 }
 
 void BuildTopo(Polys& p) {
@@ -122,7 +126,10 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
   if (!plain) plain = !FinitePoints(in);
   for (int j = 0; j < objects.count && !plain; ++j) plain = objects.items[j] != nullptr && !FinitePoints(*objects.items[j]);
   std::unique_ptr<CutEdgLeg> work;
-  if (!plain) work = std::make_unique<CutEdgLeg>(in, false, cs);
+  // The working copy's planar forms are built on demand too: the polygons a
+  // volume drops never need one; those that leave for the result get theirs
+  // first (EnsurePlanes), from the same points, so the result is as before.
+  if (!plain) work = std::make_unique<CutEdgLeg>(in, false, cs, false);
   if (work && !FinitePoints(*work)) plain = true;
   if (plain) {
     out.AddPolysNurbsUV(in, true, false, false);
@@ -203,7 +210,15 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
       keepB.count = kept;
     }
     KB.uvMaps.Unify(B.uvMaps, KB.pols.count);
+    const int firstKept = KB.pols.count;
     KB.AddPolysEqualPntsUV(B, keepB);
+    // A volume builds its planar forms on demand; the kept copies carry the
+    // form the volume would have had, built once here instead of in B and
+    // then cloned.
+    for (int i = firstKept; i < KB.pols.count; ++i) {
+      Pol* p = KB.pols.items[i];
+      if (p != nullptr && p->corners.count > 0 && p->Plane() == nullptr) p->Alloc2d();
+    }
 
     // The new geometry's pieces, decided only against a closed volume.
     DynamicArray<int> marked;
@@ -227,6 +242,7 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
               A.ExportConnectedPolys_cumulative(rest, starts, n);
               // Copies are reversed; the working copy stays as it is for the
               // volumes still to come.
+              EnsurePlanes(A, rest);
               const int first = res.Add(A, FA.pnts, &rest);
               DynamicArray<int> made;
               for (int i = first; i < res.set.pols.count; ++i) made.Add(i, rest.count);
@@ -240,6 +256,7 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
             if (code == 2 || code == 3) res.Take(piece, FA.pnts);
             if (code == 2) {
               A.ExportConnectedPolys_cumulative(rest, starts, n);
+              EnsurePlanes(A, rest);
               res.Add(A, FA.pnts, &rest);
               for (int k = 0; k < rest.count; ++k) listA.Add(rest[k], rest.count);
             }
@@ -273,7 +290,10 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
     RebuildTopo(A);
   }
 
-  if ((mode == RTBOOL_Union && inside == 0) || (mode == RTBOOL_Intersect && inside != 0)) res.Take(A, A.pnts);
+  if ((mode == RTBOOL_Union && inside == 0) || (mode == RTBOOL_Intersect && inside != 0)) {
+    A.AllocMissing2D();
+    res.Take(A, A.pnts);
+  }
   if (PolCount(res.set) > 0) {
     const int shift = out.pnts.pnt.count;
     out.pnts.pnt.AddArray(A.pnts.pnt);

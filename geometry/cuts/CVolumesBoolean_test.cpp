@@ -112,6 +112,51 @@ TEST_F(Boolean, OverlappingCubesGiveClosedResultsOfTheExpectedVolume) {
   }
 }
 
+// The planar forms of the volume and of the working copy are built only
+// where the boolean reaches them; every untouched polygon written to the
+// result (a volume face kept or a face of the new geometry) still carries
+// the form a fresh build gives (callers test points against it).
+TEST(BooleanPlanes, BuiltOnDemandAndCarriedByEveryUntouchedResultPolygon) {
+  for (const e_RTBOOL mode : {RTBOOL_Union, RTBOOL_Subtract, RTBOOL_Intersect}) {
+    SCOPED_TRACE(mode);
+    FakeElements e;
+    CVolumes vol;
+    Polys v{e}, in{e}, out{e};
+    AddBox(v, V3(0, 0, 0), V3(2, 2, 2), 100);
+    AddBox(v, V3(10, 0, 0), V3(12, 2, 2), 200);  // far away: never reached
+    vol.AddObject(v, false, 4, nullptr);
+    const CutEdgLeg& o = *vol.objects.items[0];
+    for (int i = 0; i < o.pols.count; ++i) EXPECT_EQ(o.pols.items[i]->Plane(), nullptr);
+    AddBox(in, V3(1, 1, 1), V3(3, 3, 3));
+    vol.BooleanRT_UV(out, nullptr, in, nullptr, mode, kTol);
+    for (int i = 0; i < o.pols.count; ++i) {
+      if (o.pols.items[i]->elemI < 200) continue;
+      EXPECT_EQ(o.pols.items[i]->Plane(), nullptr) << i;
+    }
+    // Untouched faces are the whole 2 x 2 quads; the cut ones are smaller.
+    int untouched = 0;
+    for (int i = 0; i < out.pols.count; ++i) {
+      Pol& p = *out.pols.items[i];
+      p.RefreshBox();
+      const V3 ext = p.box.max - p.box.min;
+      if (p.corners.count != 4 || ext.x + ext.y + ext.z < 4 - kTol) continue;
+      ++untouched;
+      SCOPED_TRACE(i);
+      ASSERT_NE(p.Plane(), nullptr);
+      const PolPlane fresh(out.pnts, p.corners, true, true, false, nullptr, false);
+      ASSERT_EQ(p.Plane()->corners.count, fresh.corners.count);
+      for (int k = 0; k < fresh.corners.count; ++k) {
+        EXPECT_EQ(p.Plane()->corners.items[k].x, fresh.corners.items[k].x);
+        EXPECT_EQ(p.Plane()->corners.items[k].y, fresh.corners.items[k].y);
+      }
+      EXPECT_EQ(p.Plane()->orient, fresh.orient);
+    }
+    // Union: three of each box; subtraction: the volume's three; the
+    // intersection cube has no untouched face.
+    EXPECT_EQ(untouched, mode == RTBOOL_Union ? 6 : mode == RTBOOL_Subtract ? 3 : 0);
+  }
+}
+
 TEST_F(Boolean, RemovalListKeepsUntouchedHostPolygonsOutOfTheOutput) {
   struct Case {
     e_RTBOOL mode;

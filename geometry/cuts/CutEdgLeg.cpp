@@ -36,11 +36,16 @@ bool Finite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(
 
 }  // namespace
 
-CutEdgLeg::CutEdgLeg(const Polys& polys, bool asNew, CSys<double>* cs) : Polys(polys, asNew, cs) {
+CutEdgLeg::CutEdgLeg(const Polys& polys, bool asNew, CSys<double>* cs, bool allPlanes)
+    : Polys(polys, asNew, cs), planesOnDemand(!allPlanes) {
+  // ReAllocEdgesMem builds the polygon topology when it looks stale; one
+  // copied along may look current without being so, and is built afresh.
+  const bool copiedTopo = IsPolTopoCurrent();
   ReAllocEdgesMem();
-  AllocMissing2D();
-  polTopo.pntPol.Reset();
-  polTopo.AllocPntPolI();
+  if (copiedTopo) {
+    polTopo.pntPol.Reset();
+    polTopo.AllocPntPolI();
+  }
   surfTopo.AllocPntSurfI();
   surfTopo.AllocEdges();
 }
@@ -64,11 +69,20 @@ void CutEdgLeg::ResetBookkeeping() {
   for (int i = 0; i < pols.count; ++i) polTouched.Add(false, pols.count);
 }
 
+const PolPlane* CutEdgLeg::EnsurePlane(int i) const {
+  if (i < 0 || i >= pols.count || !pols.items[i]) return nullptr;
+  // The form is a cache of the polygon's own points: building it late
+  // gives the one AllocMissing2D would have built.
+  Pol* p = pols.items[i];
+  if (planesOnDemand && !p->Plane()) p->Alloc2d();
+  return p->Plane();
+}
+
 void CutEdgLeg::ReAllocEdgesMem() {
   ResetBookkeeping();
   // The placements follow shared edges through the topology and the cuts
   // run in the planar forms: an engine filled by hand gets both here.
-  AllocMissing2D();
+  if (!planesOnDemand) AllocMissing2D();
   if (!IsPolTopoCurrent()) {
     polTopo.pntPol.Reset();
     polTopo.AllocPntPolI();
@@ -80,7 +94,7 @@ bool CutEdgLeg::IsCuttablePol(int i) const {
   const Pol& p = *pols.items[i];
   const int n = p.corners.count;
   if (n < 3) return false;
-  const PolPlane* f = p.Plane();
+  const PolPlane* f = EnsurePlane(i);
   if (!f || f->IsEmpty() || f->corners.count != n) return false;
   for (int k = 0; k < n; ++k) {
     const int c = p.corners.items[k];
@@ -227,10 +241,12 @@ int CutEdgLeg::findConnectionPntOnPolygonEdges(int polygon, int, const Vec3<doub
 void CutEdgLeg::CUT_A_B(CutEdgLeg& other, BBtree<Pol>& otherTree, double tol) {
   DynamicArray<int> candidates;
   for (int j = 0; j < pols.count; ++j) {
-    if (!IsCuttablePol(j)) continue;
+    // The box query comes first: a polygon the other set's boxes miss needs
+    // no cut test (and, built on demand, no planar form).
+    if (!pols.items[j] || pols.items[j]->corners.count < 3) continue;
     candidates.Reset();
     otherTree.CalculateOverlapedBBox(candidates, pols.items[j]->box, tol);
-    if (candidates.count > 0) other.cutPolysWithPolygon(candidates, *this, j, tol);
+    if (candidates.count > 0 && IsCuttablePol(j)) other.cutPolysWithPolygon(candidates, *this, j, tol);
   }
 }
 

@@ -55,15 +55,26 @@ class CutEdgLeg : public Polys {
   DynamicArray<bool> polTouched;                        // per polygon: something concerns it
 
   // A copy of polys (as Polys' copy with asNew and cs), its missing planar
-  // forms and topologies built, the bookkeeping reset.
-  CutEdgLeg(const Polys& polys, bool asNew, CSys<double>* cs);
+  // forms and topologies built, the bookkeeping reset. With allPlanes false
+  // the missing planar forms are built on demand instead (see EnsurePlane):
+  // a large set of which a cut reaches few polygons then never pays for the
+  // others.
+  CutEdgLeg(const Polys& polys, bool asNew, CSys<double>* cs, bool allPlanes = true);
   // An empty set over e; the caller adds polygons, then ReAllocEdgesMem.
   explicit CutEdgLeg(Elements& e);
   ~CutEdgLeg() override;
 
   // Resets the bookkeeping for the current polygons and points. Builds the
-  // planar forms and the polygon topology the cuts need when missing.
+  // planar forms (unless built on demand) and the polygon topology the cuts
+  // need when missing.
   void ReAllocEdgesMem();
+  // Planar forms built on demand: ReAllocEdgesMem leaves the missing ones
+  // and the cuts, the split and the inside test build a polygon's form
+  // (as AllocMissing2D would) when they first need it.
+  bool planesOnDemand = false;
+  // Polygon i's planar form; built first when missing and built on demand.
+  // nullptr for no polygon.
+  const PolPlane* EnsurePlane(int i) const;
   int CutEdgCount() const { return edgStart.count; }
 
   // Places point on edge `edge` of polygon (and on every polygon running

@@ -155,7 +155,7 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
       PadUvLists(out, fi);
       out.uvMaps.AddUVPol_pntext(j, 16, uvMaps);
     };
-    const PolPlane* f = p->Plane();
+    const PolPlane* f = EnsurePlane(j);
     const int n = p->corners.count;
     bool usable = f != nullptr && !f->IsEmpty() && f->corners.count == n;
     for (int k = 0; k < n && usable; ++k) usable = p->corners[k] >= 0 && p->corners[k] < total;

@@ -147,7 +147,9 @@ TEST(OSeg, DistancesTooLargeToPlaceGiveNoOffset) {
     OneRec cur(Curve({{0, 0, 0}, {s, s, 0}, {2 * s, s, 0}, {3 * s, 0, 0}}, 3, false), e_Fwd);
     cur.Values({c.value, c.value, c.value, c.value}, OIso_Keep);
     EXPECT_EQ(cur.R().AllocOffset(cur.segs, cur.isos, false, c.tol), c.placed);
-    if (!c.placed) EXPECT_EQ(cur.R().offsetSeg, -1);
+    if (!c.placed) {
+      EXPECT_EQ(cur.R().offsetSeg, -1);
+    }
   }
 }
 

@@ -14,8 +14,8 @@
 // handed back has at least two control points, all finite.
 //
 // The same chain also goes through the loop offset (open or closed as the
-// flags say; bit 2 set: both sides; offsets up to 40 either way), divided,
-// joined, trimmed and exported.
+// flags say; bit 2 set: both sides; the same offsets), divided, joined,
+// trimmed and exported.
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +37,6 @@ namespace {
 using V3 = Vec3<double>;
 // Model-scale tolerance: the grid is a few units wide.
 constexpr double kTol = 1e-4;
-constexpr double kLoopOffsetBound = 40.0;
 
 // Offsets of every size, the grid's own and far beyond it: an offset huge
 // against the tolerance makes curves that the crossing searches must still
@@ -98,13 +97,7 @@ void LoopOffset(const Container<BaseSegment<double>>& segs, const Container<NOff
       if (prev < 0) loop->first = r;
       OSeg<double>& rec = set.data.osegs[r];
       rec.AllocBaseSeg(set.data.segs, segs.items[k]->Clone(), e_Fwd, cs);
-      // The loop offset crosses every pair of its pieces whose boxes meet;
-      // at offsets far beyond the grid all of them meet, and the pairs, not
-      // any one crossing, take the time. It gets the offsets of the grid's
-      // own size (infinite and not-a-number ones as they are); the chain
-      // offset below takes them all.
-      const double o = params.items[k]->offset;
-      const double v = std::isfinite(o) ? std::clamp(o, -kLoopOffsetBound, kLoopOffsetBound) : o;
+      const double v = params.items[k]->offset;
       rec.AllocOIsoVal(set.data.isos, set.data.segs, pass ? -v : v);
       rec.AllocOffset(set.data.segs, set.data.isos, true, kTol);
       prev = r;

@@ -1,5 +1,6 @@
 #include "geometry/cuts/CutSegLeg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -208,6 +209,7 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
   tol = SearchTol(tol, *la.items[0], *lb.items[0]);
   ReduceBubbles(*this, rangeA, other, rangeB, axis);
   StallWatch stall;
+  bool capped = false;
   for (int round = 0; la.count > 0 && lb.count > 0 && round < MaxDivideRounds<T>(); ++round) {
     const T ra = minRadius[rangeA], rb = other.minRadius[rangeB];
     // A radius that is not a number never falls below tol: stop on it too.
@@ -217,11 +219,26 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
     if (divA) DivideBubbles(rangeA);
     if (divB) other.DivideBubbles(rangeB);
     ReduceBubbles(*this, rangeA, other, rangeB, axis);
-    if (la.count > kPieceCap || lb.count > kPieceCap || la.count == 0) break;
+    if (la.count > kPieceCap || lb.count > kPieceCap) {
+      capped = true;
+      break;
+    }
+    if (la.count == 0) break;
     if (stall.Stalled(na, divA, la.count, nb, divB, lb.count)) break;
   }
-  SortBubbles(rangeA);
-  other.SortBubbles(rangeB);
+  if (capped) {
+    // Stopped by the cap, the pieces are still coarse: merging neighbours
+    // would fuse a run of them spanning two crossings (near a dip) into one
+    // piece whose chord crosses nothing, losing both. Each piece is crossed
+    // on its own instead, and a crossing found from two neighbouring pieces
+    // counts once.
+    auto byStart = [](const Bubble2Pnt<T>* x, const Bubble2Pnt<T>* y) { return x->t0 < y->t0; };
+    std::sort(la.items, la.items + la.count, byStart);
+    std::sort(lb.items, lb.items + lb.count, byStart);
+  } else {
+    SortBubbles(rangeA);
+    other.SortBubbles(rangeB);
+  }
   if (la.count == 0) return 0;
 
   const T sta = sa.StartT(), eta = sa.EndT(), stb = sb.StartT(), etb = sb.EndT();
@@ -265,12 +282,13 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
       if (!Finite(PA) || !Finite(PB)) continue;
       if (!(Dist(PA, PB, axis) < 10 * tol)) continue;
       if ((PA - PB).Len() < tol) PB = PA;
+      const int before = cuts.count;
       const int ia = AddCutThresh(SegCutLeg<T>(PA, s), tol);
       SegCutLeg<T>* ca = ia >= 0 ? cuts.items[ia] : nullptr;
       const int ib = other.AddCutThresh(SegCutLeg<T>(PB, t), tol);
       SegCutLeg<T>* cb = ib >= 0 ? other.cuts.items[ib] : nullptr;
       if (ca && cb) Tie(indices, *ca, *cb);
-      ++n;
+      if (!capped || cuts.count > before) ++n;
       break;
     }
   }

@@ -154,6 +154,30 @@ TEST(CutSegLeg, CrossingLinesShareOneIndex) {
   EXPECT_DOUBLE_EQ(la.cuts.items[0]->t, 0.5);
 }
 
+// A line and a parabola dipping just below it: at a fine tolerance the
+// pieces near the dip outgrow the lists' cap (4e-6 does) before the two
+// crossings part. Both crossings still come, once each, linked alike.
+TEST(CutSegLeg, PieceCapBindsNearADipAndBothCrossingsStillCome) {
+  auto line = Cubic(V3(-1, 0, 0), V3(-1.0 / 3, 0, 0), V3(1.0 / 3, 0, 0), V3(1, 0, 0));
+  for (double dip : {1e-4, 4e-6, 1e-6}) {
+    SCOPED_TRACE(dip);
+    const double x = std::sqrt(dip);
+    auto par = Cubic(V3(-1, 1 - dip, 0), V3(-1.0 / 3, -1.0 / 3 - dip, 0), V3(1.0 / 3, -1.0 / 3 - dip, 0),
+                     V3(1, 1 - dip, 0));
+    CutSegLeg<double> la(*line), lb(*par);
+    Container<Index> indices;
+    EXPECT_EQ(la.IntersectSeg(indices, lb, false, PAXIS_PZ, 1e-8), 2);
+    ASSERT_EQ(la.cuts.count, 2);
+    ASSERT_EQ(lb.cuts.count, 2);
+    EXPECT_EQ(indices.count, 2);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NEAR(la.cuts.items[k]->pos->x, k == 0 ? -x : x, 1e-5);
+      EXPECT_NEAR(la.cuts.items[k]->pos->y, 0, 1e-6);
+      EXPECT_NE(la.cuts.items[k]->link.Obj(), nullptr);
+    }
+  }
+}
+
 TEST(CutSegLeg, JointsAreNoCrossings) {
   // One shared end point by index.
   LineSegment<double> a(V3(0, 0, 0), V3(2, 0, 0), 0, 1, -1), b(V3(2, 0, 0), V3(2, 2, 0), 1, 2, -1);

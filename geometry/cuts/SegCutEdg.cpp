@@ -1,5 +1,6 @@
 #include "geometry/cuts/SegCutEdg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -148,6 +149,7 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
   tol = searchTol;
   ReduceBubbles(la, lb, axis);
   StallWatch stall;
+  bool capped = false;
   for (int round = 0; la.count > 0 && lb.count > 0 && round < MaxDivideRounds<T>(); ++round) {
     if (!(tol <= ra) || !(tol <= rb)) break;
     const int na = la.count, nb = lb.count;
@@ -156,11 +158,26 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
     if (divB) DivideBubbles(lb, rb, sb);
     ReduceBubbles(la, lb, axis);
     // Either list alone may double round after round: each has the cap.
-    if (la.count > kPieceCap || lb.count > kPieceCap || la.count == 0) break;
+    if (la.count > kPieceCap || lb.count > kPieceCap) {
+      capped = true;
+      break;
+    }
+    if (la.count == 0) break;
     if (stall.Stalled(na, divA, la.count, nb, divB, lb.count)) break;
   }
-  SortBubbles(la);
-  SortBubbles(lb);
+  if (capped) {
+    // Stopped by the cap, the pieces are still coarse: merging neighbours
+    // would fuse a run of them spanning two crossings (near a touch) into
+    // one piece whose chord crosses nothing, losing both. Each piece is
+    // crossed on its own instead, and a crossing found from two
+    // neighbouring pieces counts once.
+    auto byStart = [](const Bubble2Pnt<T>& x, const Bubble2Pnt<T>& y) { return x.t0 < y.t0; };
+    std::sort(la.items, la.items + la.count, byStart);
+    std::sort(lb.items, lb.items + lb.count, byStart);
+  } else {
+    SortBubbles(la);
+    SortBubbles(lb);
+  }
   if (la.count == 0) return 0;
 
   const T sta = sa.StartT(), eta = sa.EndT(), stb = sb.StartT(), etb = sb.EndT();
@@ -222,12 +239,13 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
       if (!Finite(PA) || !Finite(PB)) continue;
       if (!(Dist(PA, PB, axis) < 10 * tol)) continue;
       if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
+      const int before = a.cuts.count;
       const int ia = a.AddCutThresh(MakeCut(PA, s), cutTol);
       Cut* ca = ia >= 0 ? a.cuts.items[ia] : nullptr;
       const int ib = b.AddCutThresh(MakeCut(PB, t), cutTol);
       Cut* cb = ib >= 0 ? b.cuts.items[ib] : nullptr;
       if (ca && cb) TieNumbers(cnt, *ca, *cb);
-      ++n;
+      if (!capped || a.cuts.count > before) ++n;
       break;
     }
   }

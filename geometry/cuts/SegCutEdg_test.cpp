@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "foundation/math/VectorArray.h"
 #include "geometry/curves/BezierSegment.h"
@@ -134,6 +135,45 @@ TEST(SegCutEdg, CurvesCrossOnceAndSameCurvesNever) {
     if (c.found) {
       EXPECT_EQ(la.cuts.items[0]->pnt, lb.cuts.items[0]->pnt);
       EXPECT_NEAR(la.cuts.items[0]->pos.x, 1.5, 0.01);
+    }
+  }
+}
+
+// A line and a parabola dipping just below it: near the dip the pieces of
+// both stay close over a stretch that narrows only as the square root of the
+// piece size, so at a fine tolerance the surviving pieces can outgrow the
+// lists' cap (4e-6 does) before the two crossings part. Both crossings still
+// come, once each, numbered alike on both curves.
+TEST(SegCutEdg, PieceCapBindsNearADipAndBothCrossingsStillCome) {
+  auto line = Cubic(V3(-1, 0, 0), V3(-1.0 / 3, 0, 0), V3(1.0 / 3, 0, 0), V3(1, 0, 0));
+  struct Case {
+    const char* name;
+    double dip;  // the parabola is y = x^2 - dip
+    std::vector<double> xs;
+  } cases[] = {
+      {"dip 1e-4", 1e-4, {-0.01, 0.01}},
+      {"dip 4e-6", 4e-6, {-0.002, 0.002}},
+      {"dip 1e-6", 1e-6, {-0.001, 0.001}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double d = c.dip;
+    auto par = Cubic(V3(-1, 1 - d, 0), V3(-1.0 / 3, -1.0 / 3 - d, 0), V3(1.0 / 3, -1.0 / 3 - d, 0), V3(1, 1 - d, 0));
+    SegCutEdg<double> la(line.get()), lb(par.get());
+    NewPntCnt cnt{0};
+    const double tol = 1e-8;
+    EXPECT_EQ(SegCutEdg<double>::IntersectSeg(cnt, la, lb, false, PAXIS_PZ, tol, tol), static_cast<int>(c.xs.size()));
+    ASSERT_EQ(la.cuts.count, static_cast<int>(c.xs.size()));
+    ASSERT_EQ(lb.cuts.count, static_cast<int>(c.xs.size()));
+    for (std::size_t k = 0; k < c.xs.size(); ++k) {
+      const Cut& ca = *la.cuts.items[k];
+      bool paired = false;
+      for (int j = 0; j < lb.cuts.count; ++j) paired = paired || lb.cuts.items[j]->pnt == ca.pnt;
+      EXPECT_TRUE(paired);
+      EXPECT_NEAR(ca.pos.y, 0, 1e-6);
+      bool near = false;
+      for (double x : c.xs) near = near || std::abs(ca.pos.x - x) < 1e-5;
+      EXPECT_TRUE(near) << ca.pos.x;
     }
   }
 }

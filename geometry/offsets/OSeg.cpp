@@ -30,6 +30,36 @@ int AppendSeg(Container<BaseSegment<T>>& segs, BaseSegment<T>* s) {
   return segs.count - 1;
 }
 
+// An offset is placed to tol only while the rounding of its coordinates
+// stays within tol. A distance whose own rounding exceeds both tol and the
+// rounding the base's coordinates already carry (its largest coordinate plus
+// its extent) would give an offset whose shape is lost in the rounding; the
+// division and crossing of such pieces, which all meet at that size, then
+// runs without end in sight. Distances up to the base's own size always pass.
+template <class T>
+bool RepresentableOffset(const BaseSegment<T>& b, T offset, T tol) {
+  constexpr T kUlps = T(8);
+  constexpr T eps = std::numeric_limits<T>::epsilon();
+  T scale = T(0);
+  Vec3<T> lo, hi;
+  bool any = false;
+  for (int k = 0; k < b.Count(); ++k) {
+    Vec3<T> p;
+    b.CalcCp(p, k);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+    for (int i = 0; i < 3; ++i) {
+      scale = std::max(scale, std::abs(p[i]));
+      lo[i] = any ? std::min(lo[i], p[i]) : p[i];
+      hi[i] = any ? std::max(hi[i], p[i]) : p[i];
+    }
+    any = true;
+  }
+  const T size = any ? (hi - lo).Len() : T(0);
+  const T own = kUlps * eps * std::abs(offset);
+  const T limit = std::max(tol > T(0) ? tol : T(0), kUlps * eps * (scale + size));
+  return own <= limit;
+}
+
 template <class T>
 void RoomForRecords(ObjectArray<OSeg<T>>& arr, int n) {
   if (arr.count + n <= arr.capacity) return;
@@ -232,6 +262,8 @@ bool OSeg<T>::AllocOffset(Segs& segs, const Isos& isos, bool fixTan, T arcTol) {
   if (base < 0 || !segs.items[base] || isoCount <= 0) return false;
   for (int i = 0; i < isoCount; ++i)
     if (!std::isfinite(isos.items[isoFirst + i].offset)) return false;
+  for (int i = 0; i < isoCount; ++i)
+    if (!RepresentableOffset(*segs.items[base], isos.items[isoFirst + i].offset, arcTol)) return false;
   const T first = isos.items[isoFirst].offset;
   if (first > T(0))
     side = 1;

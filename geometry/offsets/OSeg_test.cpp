@@ -117,6 +117,42 @@ TEST(OSeg, NotFiniteValuesGiveNoOffset) {
   EXPECT_EQ(cur.R().offsetSeg, -1);
 }
 
+// A distance whose rounding exceeds the tolerance (and the base's own
+// coordinates' rounding) cannot place the offset: it gets none, as a
+// distance that is not finite does. Distances whose rounding stays within
+// the tolerance, or within the base's size, are offset as asked.
+TEST(OSeg, DistancesTooLargeToPlaceGiveNoOffset) {
+  struct Case {
+    const char* name;
+    double value, tol, baseScale;
+    bool placed;
+  } cases[] = {
+      {"far beyond the drawing", 1e30, 1e-4, 1, false},
+      {"negated", -1e30, 1e-4, 1, false},
+      {"rounding just over tol", 1e12, 1e-4, 1, false},
+      {"rounding within tol", 1e9, 1e-4, 1, true},
+      {"sane size, tight tol", 2, 1e-15, 1, true},
+      {"zero tol, the base's size", 3, 0, 1, true},
+      {"base far out, offset of its coordinates' size", 1e20, 1e-4, 1e20, true},
+      {"base far out, offset beyond its size", 1e30, 1e-4, 1e20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double s = c.baseScale;
+    OneRec line(new LineSegment<double>(V3(0, 0, 0), V3(2 * s, 0, 0)), e_Fwd);
+    line.Values({c.value, c.value}, OIso_Keep);
+    EXPECT_EQ(line.R().AllocOffset(line.segs, line.isos, false, c.tol), c.placed);
+    EXPECT_EQ(line.R().offsetSeg >= 0, c.placed);
+
+    OneRec cur(Curve({{0, 0, 0}, {s, s, 0}, {2 * s, s, 0}, {3 * s, 0, 0}}, 3, false), e_Fwd);
+    cur.Values({c.value, c.value, c.value, c.value}, OIso_Keep);
+    EXPECT_EQ(cur.R().AllocOffset(cur.segs, cur.isos, false, c.tol), c.placed);
+    if (!c.placed) {
+      EXPECT_EQ(cur.R().offsetSeg, -1);
+    }
+  }
+}
+
 // The offset's normal displacement at each iso parameter is the value asked
 // there, for constant and varying values, on open and closed curves.
 TEST(OSeg, CurveOffsetMeetsItsValuesAtTheIsoPoints) {

@@ -17,6 +17,10 @@ struct GluCount {
   long tris = 0;
   float sink = 0;
   bool store = false;
+  // For maps of four components (GL_MAP*_VERTEX_4) the tessellator hands
+  // out each vertex homogeneous, (w x, w y, w z, w), undivided: set, the
+  // vertex is divided by its w before it is kept.
+  bool homogeneous = false;
   std::vector<float> xyz;  // stored vertices
   std::vector<float> nxyz;  // stored normals, when the renderer hands them out
   struct Prim {
@@ -86,9 +90,12 @@ inline void GLAPIENTRY GluCountBegin(GLenum mode, void* d) {
 }
 inline void GLAPIENTRY GluCountVertex(GLfloat* v, void* d) {
   auto* c = static_cast<GluCount*>(d);
-  c->sink += v[0];
+  GLfloat p[3] = {v[0], v[1], v[2]};
+  if (c->homogeneous)
+    for (GLfloat& x : p) x /= v[3];
+  c->sink += p[0];
   ++c->verts;
-  if (c->store) c->xyz.insert(c->xyz.end(), v, v + 3);
+  if (c->store) c->xyz.insert(c->xyz.end(), p, p + 3);
 }
 inline void GLAPIENTRY GluCountNormal(GLfloat* v, void* d) {
   auto* c = static_cast<GluCount*>(d);

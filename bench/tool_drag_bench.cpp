@@ -39,9 +39,10 @@ constexpr int kHandles = 50;
 
 constexpr int kDivs = 16;
 
-// A polynomial cubic (all weights 1) along a wave.
-std::unique_ptr<NurbsSegment<double>> PreviewCurve() {
-  return MakeBenchCurve(kHandles - 3, BenchWave{0x2545F4914F6CDD1DULL, 0.1, 0.5, 0.3, 0.02, 1.0, 0.0});
+// A cubic along a wave: polynomial (all weights 1) for weightSpan 0, else
+// rational with weights spread over [1, 1 + weightSpan).
+std::unique_ptr<NurbsSegment<double>> PreviewCurve(double weightSpan = 0.0) {
+  return MakeBenchCurve(kHandles - 3, BenchWave{0x2545F4914F6CDD1DULL, 0.1, 0.5, 0.3, 0.02, 1.0, weightSpan});
 }
 
 class DragTool : public CsTool {
@@ -124,11 +125,10 @@ struct GluCurve {
   explicit GluCurve(const NurbsSegment<double>& s) {
     const int n = s.Count();
     for (int i = 0; i < n + 4; ++i) knots.push_back(static_cast<GLfloat>(s.knot[i]));
+    // GLU takes rational points in homogeneous form (w x, w y, w z, w).
     for (int i = 0; i < n; ++i) {
-      Vec3<double> p;
-      s.CalcCp(p, i);  // already the weighted point
-      const double w = s.Weight(i);
-      for (double c : {p.x, p.y, p.z, w}) ctl.push_back(static_cast<GLfloat>(c));
+      const Vec4<double> pw = s.cp.items[i].CalcPw4();
+      for (double c : {pw.x, pw.y, pw.z, pw.w}) ctl.push_back(static_cast<GLfloat>(c));
     }
     const double span = s.knot[4] - s.knot[3];
     nurb = gluNewNurbsRenderer();
@@ -153,8 +153,8 @@ struct GluCurve {
 };
 #endif
 
-void BM_PreviewSampling(benchmark::State& state) {
-  const std::unique_ptr<NurbsSegment<double>> curve = PreviewCurve();
+void BM_PreviewSampling(benchmark::State& state, double weightSpan) {
+  const std::unique_ptr<NurbsSegment<double>> curve = PreviewCurve(weightSpan);
   DynamicArray<Vec3<double>> pts;
   auto ours = [&] {
     pts.count = 0;
@@ -165,6 +165,7 @@ void BM_PreviewSampling(benchmark::State& state) {
 #ifdef ZARVO_HAVE_GLU
   GluCurve glu(*curve);
   GluCount count(true);
+  count.homogeneous = true;  // a four-component map
   // The same polyline before timing: every point of ours on GLU's, in order,
   // within float precision. GLU hands out one strip per span, each starting
   // where the last ended: the joints are counted once.
@@ -196,6 +197,7 @@ void BM_PreviewSampling(benchmark::State& state) {
   RunOurs(state, "GLU", ours);
 #endif
 }
-BENCHMARK(BM_PreviewSampling);
+BENCHMARK_CAPTURE(BM_PreviewSampling, polynomial, 0.0);
+BENCHMARK_CAPTURE(BM_PreviewSampling, rational, 0.5);
 
 }  // namespace

@@ -484,4 +484,57 @@ TEST(NurbsSegment, KnotOperationsKeepTheCurve) {
   }
 }
 
+// A rational cubic with unequal weights against de Boor's recursion on the
+// homogeneous points, divided at the end: the point evaluation and the
+// preview's span divisions, inside the first span included.
+TEST(NurbsSegmentRational, PointsMatchHomogeneousDeBoor) {
+  Pts pts;
+  DynamicArray<double> w;
+  const V3 at[] = {{0, 0, 0}, {1, 2, 0.5}, {2, -1, 0}, {3, 1.5, -0.5}, {4, 0, 1}, {5, 1, 0}};
+  const double weights[] = {1.4, 0.6, 2.5, 1.0, 0.3, 1.7};
+  for (int i = 0; i < 6; ++i) {
+    pts.Add(at[i], 6);
+    w.Add(weights[i], 6);
+  }
+  NSeg s;
+  s.AllocSeg(pts, &w, 3, false);
+  ASSERT_EQ(s.Count(), 6);
+  const BKnot<double>& k = s.knot;
+  ASSERT_EQ(k.count, 10);
+  auto deBoor = [&](double t) {
+    int span = 3;
+    while (span < 5 && t >= k.items[span + 1]) ++span;
+    double d[4][4];
+    for (int j = 0; j < 4; ++j) {
+      const int i = span - 3 + j;
+      const double wi = weights[i];
+      d[j][0] = at[i].x * wi, d[j][1] = at[i].y * wi, d[j][2] = at[i].z * wi, d[j][3] = wi;
+    }
+    for (int r = 1; r <= 3; ++r)
+      for (int j = 3; j >= r; --j) {
+        const int i = span - 3 + j;
+        const double a = (t - k.items[i]) / (k.items[i + 4 - r] - k.items[i]);
+        for (int c = 0; c < 4; ++c) d[j][c] = (1 - a) * d[j - 1][c] + a * d[j][c];
+      }
+    return V3(d[3][0] / d[3][3], d[3][1] / d[3][3], d[3][2] / d[3][3]);
+  };
+  const double t0 = s.StartT(), t1 = s.EndT();
+  for (double f : {0.0, 1.0 / 48, 0.1, 1.0 / 3, 0.5, 0.77, 1.0}) {
+    SCOPED_TRACE(f);
+    const double t = t0 + f * (t1 - t0);
+    V3 p;
+    s.CalcPnt(p, t);
+    const V3 q = deBoor(t);
+    EXPECT_NEAR((p - q).Len(), 0, 1e-12);
+  }
+  DynamicArray<V3> div;
+  s.CalcSpanDivPoints(div, 16, false);
+  ASSERT_EQ(div.count, 3 * 16 + 1);
+  for (int i = 0; i < div.count; ++i) {
+    SCOPED_TRACE(i);
+    const double t = k.items[3] + (k.items[6] - k.items[3]) * i / 48.0;
+    EXPECT_NEAR((div.items[i] - deBoor(t)).Len(), 0, 1e-12);
+  }
+}
+
 }  // namespace

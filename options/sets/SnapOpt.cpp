@@ -79,8 +79,16 @@ const SnapOpt& SnapOpt::Current() {
     const BTag* t = g_opt->TagAt(g_opt->FindTag("SnapData"));
     if (const auto* set = t ? dynamic_cast<const SnapOpt*>(t->Get()) : nullptr) return *set;
   }
-  static const SnapOpt* fallback = new SnapOpt;
-  return *fallback;
+  // A function-local object rather than a heap one: a plug-in that is
+  // unloaded takes it down with it instead of leaking its fields.
+  static const SnapOpt fallback;
+  return fallback;
+}
+
+SnapOpt* SnapOpt::CurrentM() {
+  if (!g_opt.Obj()) return nullptr;
+  BTag* t = g_opt->TagAt(g_opt->FindTag("SnapData"));
+  return t ? dynamic_cast<SnapOpt*>(t->GetM()) : nullptr;
 }
 
 int SnapOpt::IntOf(int index) const {

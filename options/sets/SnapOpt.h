@@ -58,8 +58,11 @@ class SnapOpt : public HCell {
   bool IsUcs() const;
   // The snapping options of the options root, or their defaults when there
   // is no options root (never null; the defaults live as long as the
-  // process, so callers may hold the reference).
+  // loaded module, so callers within it may hold the reference).
   static const SnapOpt& Current();
+  // The options root's snapping options for a link or a change; null when
+  // there is no options root.
+  static SnapOpt* CurrentM();
 
   // Named readers of the fields the tool framework uses (an integer field
   // reads 0 and a switch false when missing), and the changes of the two

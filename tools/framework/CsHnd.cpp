@@ -1,12 +1,14 @@
 #include "tools/framework/CsHnd.h"
 
 #include <cmath>
+#include <memory>
 
 #include "cells/Tag.h"
 #include "foundation/containers/Container.h"
 #include "foundation/math/ProjPntToLineNorm.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CsTool.h"
+#include "tools/framework/GObj.h"
 #include "tools/framework/Viewport.h"
 #include "tools/snap/CSnap.h"
 #include "tools/snap/Ucs.h"
@@ -238,6 +240,76 @@ void OriginHnd::MoveHnd(const BEvent& ev) {
 RayHnd::RayHnd(const BRay<double>& r, Tag& v, Tag& type) : Hnd(v, type), ray(r) { PlaceOnRay(true); }
 
 RayHnd::RayHnd(const BRay<double>& r, Tag& v) : Hnd(r.origin, 0, v), ray(r) { PlaceOnRay(true); }
+
+namespace {
+
+// A curve pick's segment: the tangent at its free start (reversed, to point
+// out of the curve), at its free end, or at the pick's parameter. A pick
+// without a parameter reads its control point: the first at the start, the
+// last at the end, any other at the middle.
+bool CurPickRay(BRay<double>& out, const CurPick<double>& pick, const Curs& set) {
+  if (pick.item < 0 || pick.item >= set.curs.count || !set.curs.items[pick.item]) return false;
+  const Cur& c = *set.curs.items[pick.item];
+  if (pick.edg < 0 || pick.edg >= c.segs.count || !c.segs.items[pick.edg]) return false;
+  const BaseSegment<double>& s = *c.segs.items[pick.edg];
+  if (!c.closed && set.IsOpenSegStartPick(pick)) {
+    s.CalcTan(out, s.StartT());
+    out.dir = -out.dir;
+    return true;
+  }
+  if (!c.closed && set.IsOpenSegEndPick(pick)) {
+    s.CalcTan(out, s.EndT());
+    return true;
+  }
+  double t = s.MidT();
+  if (pick.IsEdgT()) t = pick.edgT;
+  else if (pick.edgPnt == 0) t = s.StartT();
+  else if (pick.edgPnt == s.Count() - 1) t = s.EndT();
+  s.CalcTan(out, t);
+  return true;
+}
+
+bool SurfPickRay(BRay<double>& out, const GeomPick<double>& pick, const Polys* ps) {
+  if (!ps || !pick.IsSurfEdgI() || pick.ItemI() >= ps->surfs.count) return false;
+  const Surf<double>* s = ps->surfs.items[pick.ItemI()];
+  if (!s) return false;
+  std::unique_ptr<GeomPick<double>> mid(pick.Clone());
+  s->SnapPickToCenter(*mid);
+  if (!mid->IsEdgT()) return false;
+  // The outline's turn: edges of holes then point into the hole, out of
+  // the surface as well.
+  const int o = s->CalcOrient(0);
+  const e_CwAcw orient = o < 0 ? CwAcw_Acw : static_cast<e_CwAcw>(o);
+  return s->CalcEdgPerpOut(out, orient, IhEdgT<double>{mid->Ih(), mid->EdgI(), mid->EdgT()});
+}
+
+bool PolPickRay(BRay<double>& out, const GeomPick<double>& pick, const Polys* ps) {
+  if (!ps || !pick.IsPolEdgI() || pick.ItemI() >= ps->pols.count) return false;
+  const Pol* p = ps->pols.items[pick.ItemI()];
+  if (!p || pick.EdgI() >= p->corners.count) return false;
+  if (p->Plane() && !p->Plane()->IsEmpty()) return p->CalcEdgPerpOut(out, pick.EdgI(), 0.5);
+  // The object's polygon keeps no planar form: a copy builds its own.
+  Pol copy(*p->points, *p);
+  copy.Alloc2d();
+  return copy.CalcEdgPerpOut(out, pick.EdgI(), 0.5);
+}
+
+}  // namespace
+
+RayHnd::RayHnd(const GeomPick<double>& pick, const GObj& object, Tag& v, Tag& type) : Hnd(v, type) {
+  bool ok = false;
+  if (pick.IsCurPick()) ok = CurPickRay(ray, static_cast<const CurPick<double>&>(pick), object.curs);
+  else if (pick.IsESurfPick()) ok = SurfPickRay(ray, pick, object.polys.Obj());
+  else if (pick.IsPolPick()) ok = PolPickRay(ray, pick, object.polys.Obj());
+  const auto finite = [](const Vec3<double>& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  };
+  if (!ok || !finite(ray.origin) || !finite(ray.dir)) {
+    ray = BRay<double>();
+    enabled = false;
+  }
+  PlaceOnRay(true);
+}
 
 void RayHnd::PlaceOnRay(bool both) {
   const double v = value.IsValueLive() ? value.Value() : 0.0;

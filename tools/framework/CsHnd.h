@@ -7,6 +7,9 @@
 #include "tools/framework/Hnd.h"
 
 class CsTool;
+class GObj;
+template <class T>
+class GeomPick;
 
 // The extrusion depth along the tool's Z axis, measured from the pivot.
 class DepthHnd : public Hnd {
@@ -81,6 +84,13 @@ class RayHnd : public Hnd {
   RayHnd(const BRay<double>& ray, Tag& value, Tag& valueType);
   // A plain distance value without a value type.
   RayHnd(const BRay<double>& ray, Tag& value);
+  // The ray leaves the picked geometry of object: out of a free end of an
+  // open curve along its tangent, square out of a surface edge (at its
+  // middle) or out of a polygon edge (at its middle). Any other curve pick
+  // (an inner segment, a closed curve) takes the tangent at the pick's
+  // parameter. A pick naming nothing of the object leaves the handle
+  // disabled on a zero ray.
+  RayHnd(const GeomPick<double>& pick, const GObj& object, Tag& value, Tag& valueType);
 
   bool IsRayHnd() const override { return true; }
   bool Draw(Viewport& vp) override;

@@ -6,7 +6,12 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/math/VectorArray.h"
+#include "geometry/surfaces/FSurf.h"
+#include "geometry/curves/NurbsCurve.h"
+#include "tools/framework/BoundValue_testutil.h"
 #include "tools/framework/CsTool_testutil.h"
+#include "tools/framework/WrapPick_testutil.h"
 
 namespace {
 
@@ -264,6 +269,92 @@ TEST(RayHnd, SlidesToTheEyeRay) {
   ASSERT_TRUE(r.Draw(vp));
   ASSERT_EQ(vp.lines.size(), 1u);
   ExpectNear(vp.lines[0].b, Vec3<double>(1, 0, 0));
+}
+
+// The fold's polygons (no planar forms kept), an open bent polyline
+// (curve 0), a closed square (curve 1) and a flat square surface apart
+// from the polygons, all in z = 0.
+struct RayPicks : Fold {
+  RayPicks() {
+    VectorArray<Vec3<double>, double> open, square;
+    for (const Vec3<double>& p : {Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0), Vec3<double>(1, 2, 0)})
+      open.Add(p, 4);
+    for (const Vec3<double>& p : {Vec3<double>(0, 0, 0), Vec3<double>(0, 3, 0), Vec3<double>(3, 3, 0),
+                                  Vec3<double>(3, 0, 0)})
+      square.Add(p, 4);
+    obj.curs.AddPolyLine(open, false, -1, 2);
+    obj.curs.AddPolyLine(square, true, -1, 2);
+    Points<double>& pts = obj.polys->pnts;
+    DynamicArray<int> idx;
+    for (const Vec3<double>& p : {Vec3<double>(10, 0, 0), Vec3<double>(12, 0, 0), Vec3<double>(12, 2, 0),
+                                  Vec3<double>(10, 2, 0)})
+      idx.Add(pts.AddNewPoint(p, 4), 4);
+    NurbsCurve<double> loop(pts, idx, true);
+    Container<Surf<double>>& surfs = obj.polys->surfs;
+    surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity,
+                                 static_cast<Surf<double>*>(new FSurf<double>(pts, loop.segs)), 1);
+  }
+};
+
+TEST(RayHnd, FromAPickLeavesTheGeometry) {
+  RayPicks f;
+  constexpr double kU = GeomPick<double>::kUnsetT;
+  const Vec3<double> kX(1, 0, 0), kY(0, 1, 0);
+  struct Case {
+    const char* what;
+    std::unique_ptr<GeomPick<double>> pick;
+    Vec3<double> origin, dir;
+  };
+  Case cases[] = {
+      // Free ends of the open polyline point out of it.
+      {"open start", std::make_unique<CurPick<double>>(0, 0, 0, kU), Vec3<double>(0, 0, 0), kX * -1.0},
+      {"open end", std::make_unique<CurPick<double>>(0, 1, 1, kU), Vec3<double>(1, 2, 0), kY},
+      // No defined ray: the tangent at the pick's parameter, or at the
+      // picked control point, or at the middle without either.
+      {"inner, middle", std::make_unique<CurPick<double>>(0, 0, -1, kU), Vec3<double>(0.5, 0, 0), kX},
+      {"inner, joint", std::make_unique<CurPick<double>>(0, 0, 1, kU), Vec3<double>(1, 0, 0), kX},
+      {"closed start", std::make_unique<CurPick<double>>(1, 0, 0, kU), Vec3<double>(0, 0, 0), kY},
+      {"closed end", std::make_unique<CurPick<double>>(1, 3, 1, kU), Vec3<double>(0, 0, 0), kX * -1.0},
+      // Polygon and surface edges: square out at the edge's middle,
+      // whatever parameter the pick carried.
+      {"polygon edge", std::make_unique<PolPick<double>>(0, 0, 0, -1, 0.1), Vec3<double>(0.5, 0, 0),
+       kY * -1.0},
+      {"polygon last edge", std::make_unique<PolPick<double>>(0, 0, 3, -1, kU), Vec3<double>(0, 0.5, 0),
+       kX * -1.0},
+      {"surface edge", std::make_unique<ESurPick<double>>(0, 0, 1, -1, kU), Vec3<double>(12, 1, 0), kX},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tools_test::Bound value(2.0);
+    RayHnd r(*c.pick, f.obj, *value.value, *value.type);
+    EXPECT_TRUE(r.enabled);
+    ExpectNear(r.ray.origin, c.origin);
+    ExpectNear(r.ray.dir, c.dir);
+    ExpectNear(r.pos, c.origin + c.dir * 2.0);
+    ExpectNear(r.downPos, r.pos);
+  }
+}
+
+TEST(RayHnd, FromAPickNamingNothingIsDisabled) {
+  RayPicks f;
+  constexpr double kU = GeomPick<double>::kUnsetT;
+  std::unique_ptr<GeomPick<double>> picks[] = {
+      std::make_unique<CurPick<double>>(7, 0, 0, kU),  std::make_unique<CurPick<double>>(0, 5, -1, kU),
+      std::make_unique<PolPick<double>>(0, 0, 9, -1, kU), std::make_unique<PolPick<double>>(8, 0, 0, -1, kU),
+      std::make_unique<ESurPick<double>>(3, 0, 0, -1, kU), std::make_unique<ESurPick<double>>(0, 0, 6, -1, kU),
+      std::make_unique<PolPick<double>>(0, 0, -1, -1, kU),  // a face, no edge
+  };
+  for (auto& p : picks) {
+    tools_test::Bound value(2.0);
+    RayHnd r(*p, f.obj, *value.value, *value.type);
+    EXPECT_FALSE(r.enabled);
+    ExpectNear(r.pos, Vec3<double>());
+  }
+  // An object without polygons.
+  GObj bare;
+  tools_test::Bound value(1.0);
+  RayHnd r(PolPick<double>(0, 0, 0, -1, kU), bare, *value.value, *value.type);
+  EXPECT_FALSE(r.enabled);
 }
 
 }  // namespace

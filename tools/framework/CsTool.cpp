@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cells/FieldTable.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/values/EnumCells.h"
@@ -15,6 +16,7 @@
 #include "tools/framework/BShapeLibrary.h"
 #include "tools/framework/CsHnd.h"
 #include "tools/framework/CsSwitch.h"
+#include "tools/framework/LwScene.h"
 #include "tools/framework/Scene.h"
 #include "tools/framework/Viewport.h"
 #include "tools/snap/CSnap.h"
@@ -92,6 +94,27 @@ ZARVO_CELL_CREATE(CsTool)
 CsTool::CsTool() {
   AllocTagsOf(kFields);
   Reset();
+  // A change of the tool's ray reaches its buffer.
+  if (BTag* ray = TagAt(kToolRayCs); ray && TagAt(kToolRayBuff)) {
+    Synapser& s = ray->SynapserM();
+    s.ShrinkContEmpty();
+    s.Add(*TagAt(kToolRayBuff), 1);
+  }
+  // A change of the work-plane mode reaches the tool; the work plane's
+  // corner is the option's, both ways, so the next tool starts where this
+  // one left it.
+  if (SnapOpt* opt = SnapOpt::CurrentM()) {
+    if (BTag* mode = opt->TagAt(SnapOpt::kMode)) {
+      Synapser& s = mode->SynapserM();
+      s.ShrinkContEmpty();
+      s.Add(*this, 4);
+    }
+    Ucs* ucs = WorkUcs();
+    BTag* corner = ucs ? ucs->TagAt(Ucs::kCorner) : nullptr;
+    BTag* optCorner = opt->TagAt(SnapOpt::kCorner);
+    if (corner && corner->IsTag() && optCorner && optCorner->IsTag())
+      static_cast<Tag*>(corner)->ConnectOptRecur(*static_cast<Tag*>(optCorner));
+  }
 }
 
 CsTool::~CsTool() {
@@ -317,7 +340,10 @@ e_MouseResult CsTool::MouseMove(BEvent& ev, Scene&) {
 void CsTool::Refresh() {
   if (IsDirty() && IsPhased()) {
     Ucs* ucs = WorkUcs();
-    if (BTag* w = TagAt(kWorkUcs); w && w->IsDirty()) w->Refresh();
+    if (BTag* w = TagAt(kWorkUcs); w && w->IsDirty()) {
+      if (ucs) ucs->RefreshCorn(*this);
+      w->Refresh();
+    }
     if (BTag* r = TagAt(kToolRayCs); r && r->IsDirty()) RefreshToolCsys();
     if (ucs && ucs->isSet) {
       BBox2D<double> box;
@@ -363,5 +389,10 @@ void CsTool::Draw(Viewport& vp, bool, bool) {
   BTool::Draw(vp, true, false);
   const Ucs* ucs = WorkUcs();
   if (!ucs || !ucs->isSet || !IsPhased()) return;
-  (void)vp;  // the work plane draws itself once the snapping engine can
+  // One colour for the automatic plane, another for the fixed one; no
+  // plane when the work plane is off.
+  const int mode = BEvent::SnapOptC().Mode();
+  if (mode != 1 && mode != 2) return;
+  Ucs* plane = WorkUcs();
+  if (lw_scene.Obj()) plane->Draw(vp, lw_scene->event, mode == 1 ? 1 : 5);
 }

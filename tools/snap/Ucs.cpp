@@ -3,8 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "cells/FieldTable.h"
+#include "cells/Tag.h"
+#include "cells/values/EnumCells.h"
+#include "geometry/mesh/Polys.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/BEvent.h"
+#include "tools/framework/GObj.h"
+#include "tools/framework/Viewport.h"
+#include "tools/framework/Wrap.h"
 #include "tools/framework/WrapPick.h"
 
 namespace {
@@ -15,9 +22,98 @@ int ClampIndex(double k) {
   return k < lo ? std::numeric_limits<int>::min() : k > hi ? std::numeric_limits<int>::max() : static_cast<int>(k);
 }
 
+constexpr FieldDesc kUcsFields[] = {
+    IntField("UcsPol", 0),
+    EnumField<ec_Corn4>("Corner", 0),
+};
+
+int IntAt(const HCell& c, int i) {
+  const BTag* t = c.TagAt(i);
+  return t && t->IsTag() ? static_cast<const Tag*>(t)->Int() : 0;
+}
+
+void SetIntAt(HCell& c, int i, int v) {
+  BTag* t = c.TagAt(i);
+  if (!t || !t->IsTag()) return;
+  if (int* p = static_cast<Tag*>(t)->IntM(); p && *p != v) {
+    *p = v;
+    t->Dirty();
+  }
+}
+
+// The symbol's arms, in pixels.
+constexpr int kSymbolPix = 40;
+
 }  // namespace
 
 ZARVO_CELL_CREATE(Ucs)
+
+constinit const FieldTable Ucs::kFields{nullptr, kUcsFields};
+
+Ucs::Ucs() { AllocTagsOf(kFields); }
+
+Ucs::Ucs(const Ucs& other)
+    : HCell(), isSet(other.isSet), cs(other.cs), pAxis(other.pAxis), pickWrap(other.pickWrap),
+      pickPol(other.pickPol) {
+  AllocTagsOf(kFields);
+  SetIntAt(*this, kUcsPol, IntAt(other, kUcsPol));
+  SetIntAt(*this, kCorner, IntAt(other, kCorner));
+}
+
+Ucs& Ucs::operator=(const Ucs& other) {
+  isSet = other.isSet;
+  cs = other.cs;
+  pAxis = other.pAxis;
+  pickWrap = other.pickWrap;
+  pickPol = other.pickPol;
+  SetIntAt(*this, kUcsPol, IntAt(other, kUcsPol));
+  SetIntAt(*this, kCorner, IntAt(other, kCorner));
+  return *this;
+}
+
+int Ucs::Corner() const { return IntAt(*this, kCorner); }
+
+BBox2D<double> Ucs::CalcAreaBoxCS() const {
+  BBox2D<double> box;
+  const Wrap* w = IsPickPol() ? pickWrap.Obj() : nullptr;
+  const GObj* o = w ? w->GObjC() : nullptr;
+  const Polys* ps = o ? o->polys.Obj() : nullptr;
+  const Pol* pol = ps && pickPol < ps->pols.count ? ps->pols.items[pickPol] : nullptr;
+  if (!pol) return box;
+  const CSys<double> objCs = w->CalcWrapCSys();
+  const int n = PointCount(ps->pnts);
+  for (int i = 0; i < pol->corners.count; ++i) {
+    const int k = pol->corners.items[i];
+    if (k < 0 || k >= n) return BBox2D<double>();
+    Vec3<double> world;
+    objCs.CalcPntCsToWorld(world, PointPosition(ps->pnts, k));
+    Vec2<double> p;
+    cs.CalcPntWorldToCs(p, world);
+    if (box.isSet) box.AddPnt(p);
+    else box.Set2Pnt(p, p);
+  }
+  return box;
+}
+
+void Ucs::RefreshCorn(CsTool&) {
+  const BBox2D<double> box = CalcAreaBoxCS();
+  if (!box.isSet) return;
+  const int c = Corner();
+  const double x = c == 1 || c == 2 ? box.max.x : box.min.x;
+  const double y = c == 2 || c == 3 ? box.max.y : box.min.y;
+  Vec3<double> o;
+  cs.CalcPntCsToWorld(o, Vec3<double>(x, y, 0.0));
+  cs.origin = o;
+}
+
+void Ucs::Draw(Viewport& vp, const BEvent& ev, e_Col col) {
+  if (!isSet) return;
+  vp.DRAW_UCS(cs, col, kSymbolPix);
+  if (!BEvent::SnapOptC().Grid()) return;
+  Vec2<double> g;
+  const Vec2<int> mark = ProjectEventToGridCS(g, ev.EventRay(), ev.PAxis());
+  vp.DRAW_UCS_GRID(*this, mark);
+}
 
 void Ucs::ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const {
   if (!IsPrincipalAxis(axis) || axis != pAxis) {

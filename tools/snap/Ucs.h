@@ -11,30 +11,33 @@
 #include "foundation/math/CSys.h"
 #include "foundation/math/PAxis.h"
 #include "foundation/ownership/SMaster.h"
+#include "geometry/DrawStyle.h"
 
 template <class T>
 class EventPick;
+class BEvent;
+class CsTool;
+class Viewport;
 class Wrap;
 
 class Ucs : public HCell {
   ZARVO_CELL_CLASS(Ucs, HCell)
+  ZARVO_CELL_FIELDS()
 
  public:
-  Ucs() = default;
-  // The plane (set flag, system, axis, the polygon it rests on) only: the
-  // copy is a cell of its own, without parent, children or observers of the
-  // source.
-  Ucs(const Ucs& other)
-      : HCell(), isSet(other.isSet), cs(other.cs), pAxis(other.pAxis), pickWrap(other.pickWrap),
-        pickPol(other.pickPol) {}
-  Ucs& operator=(const Ucs& other) {
-    isSet = other.isSet;
-    cs = other.cs;
-    pAxis = other.pAxis;
-    pickWrap = other.pickWrap;
-    pickPol = other.pickPol;
-    return *this;
-  }
+  // Field indices, in stored order: "UcsPol" (int) and "Corner" (the
+  // corner of the polygon's box the origin sits at: 0 left-down, 1
+  // right-down, 2 right-up, 3 left-up).
+  enum : int { kUcsPol, kCorner };
+
+  Ucs();
+  // The plane (set flag, system, axis, the polygon it rests on) and the
+  // two field values: the copy is a cell of its own, without parent,
+  // children or observers (links included) of the source.
+  Ucs(const Ucs& other);
+  Ucs& operator=(const Ucs& other);
+
+  int Corner() const;
 
   // The event on the plane. In the principal view the plane was taken from,
   // the ray origin with its depth component replaced by the plane origin's
@@ -57,9 +60,16 @@ class Ucs : public HCell {
   bool IsEqualPick(const EventPick<double>& p) const;
   // Whether the plane is set and rests on a polygon whose node is alive.
   bool IsPickPol() const { return isSet && pickPol >= 0 && pickWrap.Obj() != nullptr; }
-  // The box, in plane x and y, of the polygon the plane rests on. Unset
-  // until the picked polygon's outline is reachable from here.
-  BBox2D<double> CalcAreaBoxCS() const { return BBox2D<double>(); }
+  // The box, in plane x and y, of the polygon the plane rests on (its
+  // corners taken from the object's system to the world); unset when the
+  // plane rests on no live polygon or a corner names no point.
+  BBox2D<double> CalcAreaBoxCS() const;
+  // Puts the origin at the "Corner" corner of the polygon's box, keeping
+  // the axes; nothing for a plane on no polygon. The tool is not read yet.
+  void RefreshCorn(CsTool& tool);
+  // The plane's symbol in col, and the grid (with the event's grid point
+  // marked) when the snapping option Grid is on. Nothing for an unset plane.
+  void Draw(Viewport& vp, const BEvent& ev, e_Col col);
   // The plane := c (set; principal axis the one c matches exactly, else
   // free); no polygon.
   void Alloc(const CSys<double>& c);

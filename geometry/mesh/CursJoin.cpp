@@ -101,8 +101,15 @@ std::vector<MergePair> OverlappingSegPairs(const Container<Cur>& curs, double to
                      (all.max[gy] - all.min[gy] + 2 * pad) / kMaxCellsPerAxis});
   }
   if (!(cell > 0) || !std::isfinite(cell)) cell = 1.0;
-  auto cellOf = [&](double v, int axis) {
-    return static_cast<std::int64_t>(std::floor((v - all.min[axis] + pad) / cell));
+  // A spread near the largest double overflows to infinity here. Clamping
+  // keeps the cell order, so boxes that overlap still share a cell; the
+  // clamped edge cells only hold more candidates, which the box test sorts.
+  auto cellOf = [&](double v, int axis) -> std::int64_t {
+    constexpr double kLimit = 1 << 21;
+    const double q = std::floor((v - all.min[axis] + pad) / cell);
+    if (!(q > -kLimit)) return -static_cast<std::int64_t>(kLimit);
+    if (!(q < kLimit)) return static_cast<std::int64_t>(kLimit);
+    return static_cast<std::int64_t>(q);
   };
   struct Binned {
     std::uint64_t key;

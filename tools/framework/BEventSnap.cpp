@@ -22,10 +22,6 @@ constexpr f_SnapMask kConstrainKinds = 0x200000;
 constexpr f_SnapMask kOnRay = 4;
 constexpr f_SnapMask kConstrainPoint = 0x400000;
 constexpr f_SnapMask kGridOnRay = 0x200004;
-constexpr f_SnapMask kCrossing = 0x100000;
-constexpr f_SnapMask kPerpFoot = 0x80000;
-constexpr f_SnapMask kDivision = 0x40000;
-constexpr f_SnapMask kCentre = 0x20000;
 constexpr f_SnapMask kUcsPoint = 2;
 constexpr f_SnapMask kUcsGridPoint = 6;
 
@@ -232,14 +228,14 @@ void BEvent::SnapGeomEdg(const SSlave<Hnd>& hnd, const Ucs& ucs) {
           }
           Vec2<double> fv;
           CalcPntVpt(fv, foot);
-          if (s >= 0.0 && s <= 1.0 && IsPntSnapVpt(fv)) AddSnapPnt(hnd, kind | kPerpFoot, PickWithoutEdge(*sp), foot, sp->normal);
+          if (s >= 0.0 && s <= 1.0 && IsPntSnapVpt(fv)) AddSnapPnt(hnd, kind | SnapMask_Perp, PickWithoutEdge(*sp), foot, sp->normal);
         }
       if (opt.Cent()) {
         const Vec3<double> mid = (a + b) * 0.5;
         helpPnts.Add(mid, 4);
         Vec2<double> mv;
         CalcPntVpt(mv, mid);
-        if (IsPntSnapVpt(mv)) AddSnapPnt(hnd, kind | kCentre, PickWithoutEdge(*sp), mid, sp->normal);
+        if (IsPntSnapVpt(mv)) AddSnapPnt(hnd, kind | SnapMask_Centre, PickWithoutEdge(*sp), mid, sp->normal);
       }
       if (opt.Rul()) {
         const int n = opt.RulDiv();
@@ -253,7 +249,7 @@ void BEvent::SnapGeomEdg(const SSlave<Hnd>& hnd, const Ucs& ucs) {
             CalcPntVpt(mv, m);
             if (!IsPntSnapVpt(mv)) continue;
             if (k == 0 || k == n) atEnd = true;
-            AddSnapPnt(hnd, kind | kDivision, PickWithoutEdge(*sp), m, sp->normal);
+            AddSnapPnt(hnd, kind | SnapMask_Division, PickWithoutEdge(*sp), m, sp->normal);
           }
           if (!atEnd)
             for (const Vec3<double>& m : marks) helpPnts.Add(m, n + 1);
@@ -273,7 +269,7 @@ void BEvent::SnapGeomEdg(const SSlave<Hnd>& hnd, const Ucs& ucs) {
         helpPnts.Add(centre, 4);
         Vec2<double> cv;
         CalcPntVpt(cv, centre);
-        if (IsPntSnapVpt(cv)) AddSnapPnt(hnd, kind | kCentre, PickWithoutEdge(*sp), centre, sp->normal);
+        if (IsPntSnapVpt(cv)) AddSnapPnt(hnd, kind | SnapMask_Centre, PickWithoutEdge(*sp), centre, sp->normal);
       }
       // On the polygon the work plane rests on, the point itself moves onto
       // the work plane's grid.
@@ -297,7 +293,7 @@ void BEvent::SnapGeomEdg(const SSlave<Hnd>& hnd, const Ucs& ucs) {
       const Vec2<double> x = p + d * t;
       Vec3<double> w;
       plane->CalcPntCsToWorld(w, Vec3<double>(x.x, x.y, 0.0));
-      AddSnapPnt(hnd, kCrossing, static_cast<WrapPick*>(nullptr), w, plane->K);
+      AddSnapPnt(hnd, SnapMask_Crossing, static_cast<WrapPick*>(nullptr), w, plane->K);
     }
 }
 

@@ -275,8 +275,9 @@ const char* WrapEventPick::KindLabel(f_SnapMask kind) {
   static constexpr struct {
     f_SnapMask bit;
     const char* label;
-  } kLabels[] = {{0x100000, "int"}, {0x80000, "perp"}, {0x40000, "rul"}, {0x10000, "pivot"},
-                 {0x20000, "cent"}, {0x8000, "pnt"},   {0x4000, "edg"},  {0x1000, "pol"}};
+  } kLabels[] = {{SnapMask_Crossing, "int"}, {SnapMask_Perp, "perp"}, {SnapMask_Division, "rul"},
+                 {0x10000, "pivot"},         {SnapMask_Centre, "cent"}, {0x8000, "pnt"},
+                 {0x4000, "edg"},            {0x1000, "pol"}};
   for (const auto& l : kLabels)
     if (kind & l.bit) return l.label;
   return nullptr;
@@ -291,7 +292,7 @@ void WrapEventPick::Draw(BaseViewport<double>& base) const {
   // box, upwards otherwise.
   at.y += vp->vptBox.isSet ? -6 : 6;
   vp->DRAW_TEXT_PIX(at, label, 5, CAGE_CXY0);
-  if (mask & 0x80000) {
+  if (mask & SnapMask_Perp) {
     DrawPerp(base);
     return;
   }

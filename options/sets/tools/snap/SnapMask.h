@@ -16,3 +16,9 @@ inline constexpr f_SnapMask SnapMask_CurCp = 0x40;   // curve control points
 inline constexpr f_SnapMask SnapMask_SurfFace = 0x180;  // the surface itself (either bit)
 inline constexpr f_SnapMask SnapMask_SurfEdg = 0x400;   // surface boundary edges
 inline constexpr f_SnapMask SnapMask_SurfCp = 0x800;    // surface control points
+
+// The kinds of point a snap result offers, beside the part it lies on.
+inline constexpr f_SnapMask SnapMask_Crossing = 0x100000;  // two edges or rays crossing
+inline constexpr f_SnapMask SnapMask_Perp = 0x80000;       // foot of a perpendicular
+inline constexpr f_SnapMask SnapMask_Division = 0x40000;   // a ruler division of an edge
+inline constexpr f_SnapMask SnapMask_Centre = 0x20000;     // a centre

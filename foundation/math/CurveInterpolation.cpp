@@ -14,10 +14,11 @@
 #include <emmintrin.h>
 #define ZARVO_LU_SSE2 1
 #endif
-// The wide form of the update kernel is chosen when the processor runs it.
-// AVX alone, without FMA: a fused multiply-subtract rounds once where the
-// plain elimination rounds twice, and the factors must not change with the
-// machine they are computed on.
+// The wide forms of the update kernels are chosen when the processor runs
+// them: AVX, or AVX-512F. Never a fused multiply-subtract: it rounds once
+// where the plain elimination rounds twice, and the factors must not change
+// with the machine they are computed on (the file is built with
+// -ffp-contract=off, so the compiler fuses nothing either).
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define ZARVO_LU_AVX 1
@@ -151,11 +152,98 @@ template <int R>
   }
 }
 
-bool HaveAvx() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx");
+// The same three kernels in 512-bit registers: twice the columns per
+// instruction, the same operations on every entry (multiply, then subtract,
+// each rounded). Column tails run masked, so no entry goes through a
+// different path.
+[[gnu::target("avx512f")]] void EliminateRow512(double* __restrict row, const double* __restrict pivot,
+                                               double m, int c0, int c1) {
+  const __m512d mv = _mm512_set1_pd(m);
+  int c = c0;
+  for (; c + 8 <= c1; c += 8)
+    _mm512_storeu_pd(row + c, _mm512_sub_pd(_mm512_loadu_pd(row + c),
+                                            _mm512_mul_pd(mv, _mm512_loadu_pd(pivot + c))));
+  if (c < c1) {
+    const __mmask8 k = static_cast<__mmask8>((1u << (c1 - c)) - 1);
+    _mm512_mask_storeu_pd(row + c, k, _mm512_sub_pd(_mm512_maskz_loadu_pd(k, row + c),
+                                                    _mm512_mul_pd(mv, _mm512_maskz_loadu_pd(k, pivot + c))));
+  }
 }
-const bool kHaveAvx = HaveAvx();
+
+[[gnu::target("avx512f")]] void EliminateRowBy512(double* __restrict row,
+                                                 const double* const* __restrict pivots,
+                                                 const double* __restrict m, int count, int c1) {
+  int c = 0;
+  for (; c + 64 <= c1; c += 64) {
+    __m512d acc[8];
+    for (int e = 0; e < 8; ++e) acc[e] = _mm512_loadu_pd(row + c + 8 * e);
+    for (int q = 0; q < count; ++q) {
+      const __m512d mq = _mm512_set1_pd(m[q]);
+      const double* p = pivots[q] + c;
+      for (int e = 0; e < 8; ++e)
+        acc[e] = _mm512_sub_pd(acc[e], _mm512_mul_pd(mq, _mm512_loadu_pd(p + 8 * e)));
+    }
+    for (int e = 0; e < 8; ++e) _mm512_storeu_pd(row + c + 8 * e, acc[e]);
+  }
+  for (; c < c1; c += 8) {
+    const __mmask8 k = c1 - c >= 8 ? __mmask8(0xFF) : static_cast<__mmask8>((1u << (c1 - c)) - 1);
+    __m512d acc = _mm512_maskz_loadu_pd(k, row + c);
+    for (int q = 0; q < count; ++q)
+      acc = _mm512_sub_pd(acc, _mm512_mul_pd(_mm512_set1_pd(m[q]), _mm512_maskz_loadu_pd(k, pivots[q] + c)));
+    _mm512_mask_storeu_pd(row + c, k, acc);
+  }
+}
+
+// EliminateTileAvx in 512-bit registers: R rows of 16 columns.
+template <int R>
+[[gnu::target("avx512f")]] void EliminateTile512(double* const* __restrict rows,
+                                                const double* __restrict strip, int stride,
+                                                const double* const* __restrict m, int count, int w) {
+  for (int c = 0; c < w; c += 16) {
+    const int left = w - c;
+    const __mmask8 k0 = left >= 8 ? __mmask8(0xFF) : static_cast<__mmask8>((1u << left) - 1);
+    const __mmask8 k1 = left >= 16 ? __mmask8(0xFF)
+                        : left > 8 ? static_cast<__mmask8>((1u << (left - 8)) - 1)
+                                   : __mmask8(0);
+    __m512d acc[R][2];
+    for (int r = 0; r < R; ++r) {
+      acc[r][0] = _mm512_maskz_loadu_pd(k0, rows[r] + c);
+      acc[r][1] = _mm512_maskz_loadu_pd(k1, rows[r] + c + 8);
+    }
+    const double* p = strip + c;
+    for (int q = 0; q < count; ++q, p += stride) {
+      const __m512d p0 = _mm512_maskz_loadu_pd(k0, p), p1 = _mm512_maskz_loadu_pd(k1, p + 8);
+      for (int r = 0; r < R; ++r) {
+        const __m512d mr = _mm512_set1_pd(m[r][q]);
+        acc[r][0] = _mm512_sub_pd(acc[r][0], _mm512_mul_pd(mr, p0));
+        acc[r][1] = _mm512_sub_pd(acc[r][1], _mm512_mul_pd(mr, p1));
+      }
+    }
+    for (int r = 0; r < R; ++r) {
+      _mm512_mask_storeu_pd(rows[r] + c, k0, acc[r][0]);
+      _mm512_mask_storeu_pd(rows[r] + c + 8, k1, acc[r][1]);
+    }
+  }
+}
+
+// 0: neither, 1: AVX, 2: AVX-512F as well.
+int VectorLevel() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return 2;
+  return __builtin_cpu_supports("avx") ? 1 : 0;
+}
+const int kVectorLevel = VectorLevel();
+const bool kHaveAvx = kVectorLevel >= 1;
+const bool kHave512 = kVectorLevel >= 2;
+
+template <int R>
+void EliminateTile(double* const* rows, const double* strip, int stride, const double* const* m, int count,
+                   int w) {
+  if (kHave512)
+    EliminateTile512<R>(rows, strip, stride, m, count, w);
+  else
+    EliminateTileAvx<R>(rows, strip, stride, m, count, w);
+}
 #endif
 
 // row[c] -= m * pivot[c] over [c0, c1). Rows are separate buffers and never
@@ -167,7 +255,10 @@ void EliminateRow(T* __restrict row, const T* __restrict pivot, T m, int c0, int
     // Short updates stay here: the call costs more than the wide registers
     // save.
     if (kHaveAvx && c1 - c0 >= 12) {
-      EliminateRowAvx(row, pivot, m, c0, c1);
+      if (kHave512)
+        EliminateRow512(row, pivot, m, c0, c1);
+      else
+        EliminateRowAvx(row, pivot, m, c0, c1);
       return;
     }
   }
@@ -188,7 +279,10 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
 #ifdef ZARVO_LU_AVX
   if constexpr (std::is_same_v<T, double>) {
     if (kHaveAvx) {
-      EliminateRowByAvx(row, pivots, m, count, c1);
+      if (kHave512)
+        EliminateRowBy512(row, pivots, m, count, c1);
+      else
+        EliminateRowByAvx(row, pivots, m, count, c1);
       return;
     }
   }
@@ -236,9 +330,9 @@ bool AllNonzero(const T* v, int count) {
 // The panel of columns [j0, j1), column by column: the pivot search, the row
 // exchange, and every row below losing its multiple of the pivot row inside
 // the panel. False when a pivot was not usable (that column is left as it
-// is). With Avx set (doubles only) the rows' short updates take 256-bit
-// registers; the operations are the same either way.
-template <class T, bool Avx>
+// is). With Width 4 or 8 (doubles only) the rows' short updates take 256- or
+// 512-bit registers; the operations are the same either way.
+template <class T, int Width>
 [[gnu::always_inline]] inline bool FactorPanel(T** ar, T** lr, int n, int j0, int j1, T tiny,
                                                DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs) {
   bool ok = true;
@@ -271,14 +365,15 @@ template <class T, bool Avx>
       if (row[j] == T(0)) continue;
       const T mr = row[j] / pivot;
       row[j] = T(0);
-      if constexpr (Avx) {
-        // Generic vectors: they become 256-bit registers where this is
-        // inlined into a function built for AVX.
-        using V4 [[gnu::vector_size(4 * sizeof(T))]] = T;
-        const V4 mv = {mr, mr, mr, mr};
+      if constexpr (Width > 0) {
+        // Generic vectors: they become 256- or 512-bit registers where this
+        // is inlined into a function built for AVX or AVX-512.
+        using V [[gnu::vector_size(Width * sizeof(T))]] = T;
+        V mv;
+        for (int e = 0; e < Width; ++e) mv[e] = mr;
         int c = j + 1;
-        for (; c + 4 <= j1; c += 4) {
-          V4 x, y;
+        for (; c + Width <= j1; c += Width) {
+          V x, y;
           std::memcpy(&x, row + c, sizeof x);
           std::memcpy(&y, pivotRow + c, sizeof y);
           x = x - mv * y;
@@ -297,7 +392,115 @@ template <class T, bool Avx>
 #ifdef ZARVO_LU_AVX
 [[gnu::target("avx")]] bool FactorPanelAvx(double** ar, double** lr, int n, int j0, int j1, double tiny,
                                            DynamicGrid<double>* rhsGrid, DynamicArray<double>* rhs) {
-  return FactorPanel<double, true>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs);
+  return FactorPanel<double, 4>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs);
+}
+
+// FactorPanel on a column-major copy of the panel (doubles, 8 lanes): the
+// pivot search runs down a contiguous column, W multipliers are divided at
+// once, and each column of the panel loses its multiples W rows at a time.
+// Every entry gets the same operations as in FactorPanel: a zero below the
+// pivot is skipped (its lanes keep their value, -0 included), a multiplier is
+// v / pivot, an entry loses m * p rounded, then subtracted. The search takes
+// the first largest magnitude, as the scalar one does: each lane keeps the
+// first index of its own largest, and among the lanes the largest wins, the
+// smallest index on a tie. False when there is no room for the copy.
+[[gnu::target("avx512f")]] bool FactorPanelColumns512(double** ar, double** lr, int n, int j0, int j1,
+                                                     double tiny, DynamicGrid<double>* rhsGrid,
+                                                     DynamicArray<double>* rhs, bool& ok) {
+  constexpr int W = 8;
+  typedef double V __attribute__((vector_size(W * sizeof(double))));
+  typedef long long I __attribute__((vector_size(W * sizeof(double))));
+  const int rows = n - j0, width = j1 - j0;
+  // Room for a chunk that starts on the last row; the padding stays zero,
+  // and a zero is never picked nor eliminated.
+  const std::size_t ld = (static_cast<std::size_t>(rows) + 2 * W - 1) / W * W;
+  double* const p = Scratch<double, 2>::Get(2 * kPanel * ld);
+  if (!p) return false;
+  double* const mult = p + kPanel * ld;
+  for (int c = 0; c < width; ++c) {
+    std::fill(p + c * ld + rows, p + (c + 1) * ld, 0.0);
+    std::fill(mult + c * ld, mult + (c + 1) * ld, 0.0);
+  }
+  for (int i = 0; i < rows; ++i) {
+    const double* src = ar[j0 + i] + j0;
+    for (int c = 0; c < width; ++c) p[c * ld + i] = src[c];
+  }
+  I lane;
+  for (int e = 0; e < W; ++e) lane[e] = e;
+  const I magnitude = ~(I{} + (1LL << 63));
+  for (int jc = 0; jc < width; ++jc) {
+    double* const col = p + jc * ld;
+    const double start = std::fabs(col[jc]);
+    V best = V{} + start;
+    I at = I{} + jc;
+    for (int i = jc + 1; i < rows; i += W) {
+      V v;
+      std::memcpy(&v, col + i, sizeof v);
+      v = (V)((I)v & magnitude);
+      const I better = v > best;
+      best = better ? v : best;
+      at = better ? lane + i : at;
+    }
+    int k = jc;
+    double top = start;
+    for (int e = 0; e < W; ++e) {
+      if (best[e] > top || (best[e] == top && at[e] < k)) {
+        top = best[e];
+        k = static_cast<int>(at[e]);
+      }
+    }
+    if (k != jc) {
+      const int j = j0 + jc, kr = j0 + k;
+      std::swap(ar[j], ar[kr]);
+      std::swap(lr[j], lr[kr]);
+      if (rhsGrid)
+        std::swap(rhsGrid->rows[j], rhsGrid->rows[kr]);
+      else if (rhs)
+        std::swap((*rhs)[j], (*rhs)[kr]);
+      for (int c = 0; c < width; ++c) {
+        std::swap(p[c * ld + jc], p[c * ld + k]);
+        std::swap(mult[c * ld + jc], mult[c * ld + k]);
+      }
+    }
+    const double pivot = col[jc];
+    if (!(std::fabs(pivot) > tiny)) {
+      ok = false;  // nothing usable in this column: leave it, divide by nothing
+      continue;
+    }
+    double* const mcol = mult + jc * ld;
+    for (int i = jc + 1; i < rows; i += W) {
+      V v;
+      std::memcpy(&v, col + i, sizeof v);
+      const I made = v != 0.0;
+      const V m = made ? v / pivot : V{};
+      const V cleared = made ? V{} : v;
+      std::memcpy(col + i, &cleared, sizeof v);
+      std::memcpy(mcol + i, &m, sizeof m);
+      for (int c = jc + 1; c < width; ++c) {
+        double* const x = p + c * ld + i;
+        V old;
+        std::memcpy(&old, x, sizeof old);
+        const V updated = made ? old - m * p[c * ld + jc] : old;
+        std::memcpy(x, &updated, sizeof updated);
+      }
+    }
+  }
+  for (int i = 0; i < rows; ++i) {
+    double* dst = ar[j0 + i] + j0;
+    double* dl = lr[j0 + i] + j0;
+    for (int c = 0; c < width; ++c) {
+      dst[c] = p[c * ld + i];
+      dl[c] = mult[c * ld + i];
+    }
+  }
+  return true;
+}
+
+[[gnu::target("avx512f")]] bool FactorPanel512(double** ar, double** lr, int n, int j0, int j1, double tiny,
+                                              DynamicGrid<double>* rhsGrid, DynamicArray<double>* rhs) {
+  bool ok = true;
+  if (FactorPanelColumns512(ar, lr, n, j0, j1, tiny, rhsGrid, rhs, ok)) return ok;
+  return FactorPanel<double, 8>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs);
 }
 #endif
 
@@ -414,7 +617,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
               tileRows[r] = ar[i + r] + c0;
               tileM[r] = lr[i + r] + j0;
             }
-            EliminateTileAvx<kTile>(tileRows, strip, sw, tileM, i - j0, w);
+            EliminateTile<kTile>(tileRows, strip, sw, tileM, i - j0, w);
             for (int r = 0; r < kTile; ++r) finishRow(i + r, i);
             i += kTile;
           }
@@ -465,8 +668,27 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
       }
 #endif
       for (; i < g1; ++i) units[unitCount++] = i;
+      // The next unit's rows over strip s are asked for while this one runs:
+      // the processor's own prefetcher does not follow the jumps from one
+      // row buffer to the next, and each unit would otherwise start by
+      // waiting for its rows.
+      const auto prefetchUnit = [&](int u, int s) {
+        const int first = units[u] < 0 ? -1 - units[u] : units[u];
+        const int rowCount = units[u] < 0 ? kTile : 1;
+        const int c0 = cBegin + s * sw;
+        const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(std::min(cEnd, c0 + sw) - c0);
+        for (int r = 0; r < rowCount; ++r) {
+          const char* p = reinterpret_cast<const char*>(ar[first + r] + c0);
+          for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(p + off);
+          __builtin_prefetch(p + bytes - 1);
+        }
+      };
       for (int s = 0; s < strips; ++s) {
         for (int u = 0; u < unitCount; ++u) {
+          if (u + 1 < unitCount)
+            prefetchUnit(u + 1, s);
+          else if (s + 1 < strips)
+            prefetchUnit(0, s + 1);
 #ifdef ZARVO_LU_AVX
           if constexpr (std::is_same_v<T, double>) {
             if (units[u] < 0) {
@@ -478,7 +700,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
                 tileRows[r] = ar[first + r] + c0;
                 tileM[r] = lr[first + r] + j0;
               }
-              EliminateTileAvx<kTile>(tileRows, packed + s * stripSize, sw, tileM, rowsInPanel,
+              EliminateTile<kTile>(tileRows, packed + s * stripSize, sw, tileM, rowsInPanel,
                                       std::min(cEnd, c0 + sw) - c0);
               continue;
             }
@@ -501,14 +723,16 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
       const int j1 = std::min(b1, j0 + kPanel);
 #ifdef ZARVO_LU_AVX
       if constexpr (std::is_same_v<T, double>) {
-        if (kHaveAvx)
+        if (kHave512)
+          ok = FactorPanel512(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
+        else if (kHaveAvx)
           ok = FactorPanelAvx(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
         else
-          ok = FactorPanel<T, false>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
+          ok = FactorPanel<T, 0>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
       } else
 #endif
       {
-        ok = FactorPanel<T, false>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
+        ok = FactorPanel<T, 0>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
       }
       if (j1 < b1) updateRight(j0, j1, j1, b1);
     }

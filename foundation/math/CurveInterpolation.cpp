@@ -668,27 +668,25 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
       }
 #endif
       for (; i < g1; ++i) units[unitCount++] = i;
-      // The next unit's rows over strip s are asked for while this one runs:
-      // the processor's own prefetcher does not follow the jumps from one
-      // row buffer to the next, and each unit would otherwise start by
-      // waiting for its rows.
-      const auto prefetchUnit = [&](int u, int s) {
-        const int first = units[u] < 0 ? -1 - units[u] : units[u];
-        const int rowCount = units[u] < 0 ? kTile : 1;
-        const int c0 = cBegin + s * sw;
-        const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(std::min(cEnd, c0 + sw) - c0);
-        for (int r = 0; r < rowCount; ++r) {
-          const char* p = reinterpret_cast<const char*>(ar[first + r] + c0);
-          for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(p + off);
-          __builtin_prefetch(p + bytes - 1);
-        }
-      };
       for (int s = 0; s < strips; ++s) {
         for (int u = 0; u < unitCount; ++u) {
-          if (u + 1 < unitCount)
-            prefetchUnit(u + 1, s);
-          else if (s + 1 < strips)
-            prefetchUnit(0, s + 1);
+          // The next unit's rows are asked for while this one runs: the
+          // processor's own prefetcher does not follow the jumps from one row
+          // buffer to the next, and each unit would otherwise start by
+          // waiting for its rows. (Written out here: in a function of its
+          // own the compiler finds no effect and drops the call.)
+          const int nu = u + 1 < unitCount ? u + 1 : 0, ns = u + 1 < unitCount ? s : s + 1;
+          if (ns < strips) {
+            const int first = units[nu] < 0 ? -1 - units[nu] : units[nu];
+            const int rowCount = units[nu] < 0 ? kTile : 1;
+            const int c0 = cBegin + ns * sw;
+            const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(std::min(cEnd, c0 + sw) - c0);
+            for (int r = 0; r < rowCount; ++r) {
+              const char* at = reinterpret_cast<const char*>(ar[first + r] + c0);
+              for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(at + off);
+              __builtin_prefetch(at + bytes - 1);
+            }
+          }
 #ifdef ZARVO_LU_AVX
           if constexpr (std::is_same_v<T, double>) {
             if (units[u] < 0) {

@@ -40,6 +40,9 @@ constexpr int kStrip = 64;
 // registers of partial results, fed by 2 pivot loads and 4 broadcasts per
 // pivot row.
 constexpr int kTile = 4;
+// With AVX-512's 32 registers, 8 rows of 16 columns: 16 registers of partial
+// results, 2 pivot loads and 8 broadcasts per pivot row.
+constexpr int kTileWide = 8;
 // Columns per block of panels, and the strip width of a block's update: 128
 // pivot-row strips of 256 bytes, 32 KiB.
 constexpr int kOuter = 128;
@@ -322,8 +325,21 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
 // No zero among v[0 .. count-1]; one pass without a branch per value.
 template <class T>
 bool AllNonzero(const T* v, int count) {
+  int q = 0;
+#ifdef ZARVO_LU_SSE2
+  if constexpr (std::is_same_v<T, double>) {
+    // Four at a time: a dense row's multipliers of a block are 128 values,
+    // looked at for every row below it.
+    const __m128d zero = _mm_setzero_pd();
+    __m128d any = zero;
+    for (; q + 4 <= count; q += 4)
+      any = _mm_or_pd(any, _mm_or_pd(_mm_cmpeq_pd(_mm_loadu_pd(v + q), zero),
+                                     _mm_cmpeq_pd(_mm_loadu_pd(v + q + 2), zero)));
+    if (_mm_movemask_pd(any) != 0) return false;
+  }
+#endif
   int zeros = 0;
-  for (int q = 0; q < count; ++q) zeros += v[q] == T(0);
+  for (; q < count; ++q) zeros += v[q] == T(0);
   return zeros == 0;
 }
 
@@ -641,10 +657,16 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
       }
       if (count) EliminateRowBy(ar[i] + c0, pivots, m, count, w);
     };
-    // A group's units: kTile rows that all take every multiplier of the
-    // panel (a dense matrix) go together through the tiled kernel; any other
-    // row goes alone. A unit is its first row, negative for a tile.
+    // A group's units: tile rows (kTile, or kTileWide with AVX-512) that all
+    // take every multiplier of the panel (a dense matrix) go together through
+    // the tiled kernel; any other row goes alone. A unit is its first row,
+    // negative for a tile.
     int units[kGroup];
+#ifdef ZARVO_LU_AVX
+    const int tile = kHave512 ? kTileWide : kTile;
+#else
+    const int tile = kTile;
+#endif
     for (int g0 = j1; g0 < n; g0 += kGroup) {
       const int g1 = std::min(n, g0 + kGroup);
       int unitCount = 0;
@@ -652,13 +674,13 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
 #ifdef ZARVO_LU_AVX
       if constexpr (std::is_same_v<T, double>) {
         if (kHaveAvx && packed) {
-          while (i + kTile <= g1) {
+          while (i + tile <= g1) {
             int sparse = -1;
-            for (int r = 0; r < kTile && sparse < 0; ++r)
+            for (int r = 0; r < tile && sparse < 0; ++r)
               if (!AllNonzero(lr[i + r] + j0, rowsInPanel)) sparse = r;
             if (sparse < 0) {
               units[unitCount++] = -1 - i;
-              i += kTile;
+              i += tile;
             } else {
               for (int r = 0; r <= sparse; ++r) units[unitCount++] = i + r;
               i += sparse + 1;
@@ -678,7 +700,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
           const int nu = u + 1 < unitCount ? u + 1 : 0, ns = u + 1 < unitCount ? s : s + 1;
           if (ns < strips) {
             const int first = units[nu] < 0 ? -1 - units[nu] : units[nu];
-            const int rowCount = units[nu] < 0 ? kTile : 1;
+            const int rowCount = units[nu] < 0 ? tile : 1;
             const int c0 = cBegin + ns * sw;
             const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(std::min(cEnd, c0 + sw) - c0);
             for (int r = 0; r < rowCount; ++r) {
@@ -692,14 +714,18 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
             if (units[u] < 0) {
               const int first = -1 - units[u];
               const int c0 = cBegin + s * sw;
-              T* tileRows[kTile];
-              const T* tileM[kTile];
-              for (int r = 0; r < kTile; ++r) {
+              T* tileRows[kTileWide];
+              const T* tileM[kTileWide];
+              for (int r = 0; r < tile; ++r) {
                 tileRows[r] = ar[first + r] + c0;
                 tileM[r] = lr[first + r] + j0;
               }
-              EliminateTile<kTile>(tileRows, packed + s * stripSize, sw, tileM, rowsInPanel,
-                                      std::min(cEnd, c0 + sw) - c0);
+              const T* strip = packed + s * stripSize;
+              const int w = std::min(cEnd, c0 + sw) - c0;
+              if (tile == kTileWide)
+                EliminateTile512<kTileWide>(tileRows, strip, sw, tileM, rowsInPanel, w);
+              else
+                EliminateTile<kTile>(tileRows, strip, sw, tileM, rowsInPanel, w);
               continue;
             }
           }

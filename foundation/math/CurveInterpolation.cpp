@@ -406,6 +406,18 @@ template <class T, int Width>
 }
 
 #ifdef ZARVO_LU_AVX
+// The column-major copy of a panel of `rows` rows: kPanel columns of the
+// entries, then kPanel of the multipliers, ld apart; null when there is no
+// room. Kept per thread, so once it holds the first panel of a matrix, every
+// later (shorter) panel of it fits.
+double* ColumnPanelBuffer(int rows, std::size_t& ld) {
+  constexpr int W = 8;
+  // Room for a chunk that starts on the last row; the padding stays zero,
+  // and a zero is never picked nor eliminated.
+  ld = (static_cast<std::size_t>(rows) + 2 * W - 1) / W * W;
+  return Scratch<double, 2>::Get(2 * kPanel * ld);
+}
+
 [[gnu::target("avx")]] bool FactorPanelAvx(double** ar, double** lr, int n, int j0, int j1, double tiny,
                                            DynamicGrid<double>* rhsGrid, DynamicArray<double>* rhs) {
   return FactorPanel<double, 4>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs);
@@ -419,7 +431,10 @@ template <class T, int Width>
 // v / pivot, an entry loses m * p rounded, then subtracted. The search takes
 // the first largest magnitude, as the scalar one does: each lane keeps the
 // first index of its own largest, and among the lanes the largest wins, the
-// smallest index on a tie. False when there is no room for the copy.
+// smallest index on a tie. The panel's rows of l are written whole left of
+// the panel's end, and its pivot rows, final now, get their zeros right of
+// it: with this form for every panel, l needs no clearing beforehand. False
+// when there is no room for the copy.
 [[gnu::target("avx512f")]] bool FactorPanelColumns512(double** ar, double** lr, int n, int j0, int j1,
                                                      double tiny, DynamicGrid<double>* rhsGrid,
                                                      DynamicArray<double>* rhs, bool& ok) {
@@ -427,15 +442,15 @@ template <class T, int Width>
   typedef double V __attribute__((vector_size(W * sizeof(double))));
   typedef long long I __attribute__((vector_size(W * sizeof(double))));
   const int rows = n - j0, width = j1 - j0;
-  // Room for a chunk that starts on the last row; the padding stays zero,
-  // and a zero is never picked nor eliminated.
-  const std::size_t ld = (static_cast<std::size_t>(rows) + 2 * W - 1) / W * W;
-  double* const p = Scratch<double, 2>::Get(2 * kPanel * ld);
+  std::size_t ld = 0;
+  double* const p = ColumnPanelBuffer(rows, ld);
   if (!p) return false;
   double* const mult = p + kPanel * ld;
+  // A column of multipliers is written below its diagonal when its pivot is
+  // used, cleared when not; the zeros above it are set here.
   for (int c = 0; c < width; ++c) {
     std::fill(p + c * ld + rows, p + (c + 1) * ld, 0.0);
-    std::fill(mult + c * ld, mult + (c + 1) * ld, 0.0);
+    std::fill(mult + c * ld, mult + c * ld + width, 0.0);
   }
   for (int i = 0; i < rows; ++i) {
     const double* src = ar[j0 + i] + j0;
@@ -473,17 +488,17 @@ template <class T, int Width>
         std::swap(rhsGrid->rows[j], rhsGrid->rows[kr]);
       else if (rhs)
         std::swap((*rhs)[j], (*rhs)[kr]);
-      for (int c = 0; c < width; ++c) {
-        std::swap(p[c * ld + jc], p[c * ld + k]);
-        std::swap(mult[c * ld + jc], mult[c * ld + k]);
-      }
+      for (int c = 0; c < width; ++c) std::swap(p[c * ld + jc], p[c * ld + k]);
+      // Columns from jc on hold no multipliers yet in these rows.
+      for (int c = 0; c < jc; ++c) std::swap(mult[c * ld + jc], mult[c * ld + k]);
     }
     const double pivot = col[jc];
+    double* const mcol = mult + jc * ld;
     if (!(std::fabs(pivot) > tiny)) {
       ok = false;  // nothing usable in this column: leave it, divide by nothing
+      std::fill(mcol + jc + 1, mcol + rows, 0.0);
       continue;
     }
-    double* const mcol = mult + jc * ld;
     for (int i = jc + 1; i < rows; i += W) {
       V v;
       std::memcpy(&v, col + i, sizeof v);
@@ -508,6 +523,7 @@ template <class T, int Width>
       dst[c] = p[c * ld + i];
       dl[c] = mult[c * ld + i];
     }
+    if (i < width) std::fill(dl + width, dl + rows, 0.0);
   }
   return true;
 }
@@ -538,7 +554,19 @@ template <class T, int Width>
 // tables of a and l; n >= 1.
 template <class T>
 bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs) {
-  for (int r = 0; r < n; ++r) std::fill(lr[r], lr[r] + n, T(0));
+  // l starts all zero, unless every panel goes through the column-major form,
+  // which writes all of l (at n = 1000, clearing it first was 7 % of the
+  // time). That form is taken when the processor has AVX-512 and the copy of
+  // the first, largest panel has room.
+  bool lWhole = false;
+#ifdef ZARVO_LU_AVX
+  if constexpr (std::is_same_v<T, double>) {
+    std::size_t ld = 0;
+    lWhole = kHave512 && ColumnPanelBuffer(n, ld) != nullptr;
+  }
+#endif
+  if (!lWhole)
+    for (int r = 0; r < n; ++r) std::fill(lr[r], lr[r] + n, T(0));
 
   T scale = T(0);
 #ifdef ZARVO_LU_SSE2

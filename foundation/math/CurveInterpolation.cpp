@@ -423,6 +423,29 @@ double* ColumnPanelBuffer(int rows, std::size_t& ld) {
   return FactorPanel<double, 4>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs);
 }
 
+// Rows v[0..7] become columns: v[r][e] goes to v[e][r]. Moves only. (The
+// zero-masked forms with every lane set are the plain instructions; the
+// unmasked intrinsics of GCC 12 start from an undefined value, which its
+// uninitialised-use warning trips over.)
+[[gnu::target("avx512f"), gnu::always_inline]] inline void Transpose8x8(__m512d* v) {
+  constexpr __mmask8 all = 0xFF;
+  __m512d t[8], u[8];
+  for (int k = 0; k < 4; ++k) {
+    t[2 * k] = _mm512_maskz_unpacklo_pd(all, v[2 * k], v[2 * k + 1]);      // (0,2,4,6) of rows 2k, 2k+1
+    t[2 * k + 1] = _mm512_maskz_unpackhi_pd(all, v[2 * k], v[2 * k + 1]);  // (1,3,5,7)
+  }
+  for (int h = 0; h < 2; ++h) {  // h: even or odd columns
+    u[4 * h + 0] = _mm512_maskz_shuffle_f64x2(all, t[h], t[2 + h], 0x44);
+    u[4 * h + 1] = _mm512_maskz_shuffle_f64x2(all, t[h], t[2 + h], 0xEE);
+    u[4 * h + 2] = _mm512_maskz_shuffle_f64x2(all, t[4 + h], t[6 + h], 0x44);
+    u[4 * h + 3] = _mm512_maskz_shuffle_f64x2(all, t[4 + h], t[6 + h], 0xEE);
+    v[0 + h] = _mm512_maskz_shuffle_f64x2(all, u[4 * h + 0], u[4 * h + 2], 0x88);
+    v[2 + h] = _mm512_maskz_shuffle_f64x2(all, u[4 * h + 0], u[4 * h + 2], 0xDD);
+    v[4 + h] = _mm512_maskz_shuffle_f64x2(all, u[4 * h + 1], u[4 * h + 3], 0x88);
+    v[6 + h] = _mm512_maskz_shuffle_f64x2(all, u[4 * h + 1], u[4 * h + 3], 0xDD);
+  }
+}
+
 // FactorPanel on a column-major copy of the panel (doubles, 8 lanes): the
 // pivot search runs down a contiguous column, W multipliers are divided at
 // once, and each column of the panel loses its multiples W rows at a time.
@@ -452,9 +475,18 @@ double* ColumnPanelBuffer(int rows, std::size_t& ld) {
     std::fill(p + c * ld + rows, p + (c + 1) * ld, 0.0);
     std::fill(mult + c * ld, mult + c * ld + width, 0.0);
   }
+  // In and out by 8 x 8 blocks turned in registers, the rest one by one.
+  const int blockRows = rows / 8 * 8, blockCols = width / 8 * 8;
+  for (int i = 0; i < blockRows; i += 8)
+    for (int c = 0; c < blockCols; c += 8) {
+      __m512d v[8];
+      for (int r = 0; r < 8; ++r) v[r] = _mm512_loadu_pd(ar[j0 + i + r] + j0 + c);
+      Transpose8x8(v);
+      for (int e = 0; e < 8; ++e) _mm512_storeu_pd(p + (c + e) * ld + i, v[e]);
+    }
   for (int i = 0; i < rows; ++i) {
     const double* src = ar[j0 + i] + j0;
-    for (int c = 0; c < width; ++c) p[c * ld + i] = src[c];
+    for (int c = i < blockRows ? blockCols : 0; c < width; ++c) p[c * ld + i] = src[c];
   }
   I lane;
   for (int e = 0; e < W; ++e) lane[e] = e;
@@ -516,10 +548,24 @@ double* ColumnPanelBuffer(int rows, std::size_t& ld) {
       }
     }
   }
+  for (int i = 0; i < blockRows; i += 8)
+    for (int c = 0; c < blockCols; c += 8) {
+      __m512d v[8], w[8];
+      for (int e = 0; e < 8; ++e) {
+        v[e] = _mm512_loadu_pd(p + (c + e) * ld + i);
+        w[e] = _mm512_loadu_pd(mult + (c + e) * ld + i);
+      }
+      Transpose8x8(v);
+      Transpose8x8(w);
+      for (int r = 0; r < 8; ++r) {
+        _mm512_storeu_pd(ar[j0 + i + r] + j0 + c, v[r]);
+        _mm512_storeu_pd(lr[j0 + i + r] + j0 + c, w[r]);
+      }
+    }
   for (int i = 0; i < rows; ++i) {
     double* dst = ar[j0 + i] + j0;
     double* dl = lr[j0 + i] + j0;
-    for (int c = 0; c < width; ++c) {
+    for (int c = i < blockRows ? blockCols : 0; c < width; ++c) {
       dst[c] = p[c * ld + i];
       dl[c] = mult[c * ld + i];
     }

@@ -14,10 +14,11 @@
 #include <emmintrin.h>
 #define ZARVO_LU_SSE2 1
 #endif
-// The wide form of the update kernel is chosen when the processor runs it.
-// AVX alone, without FMA: a fused multiply-subtract rounds once where the
-// plain elimination rounds twice, and the factors must not change with the
-// machine they are computed on.
+// The wide forms of the update kernels are chosen when the processor runs
+// them: AVX, or AVX-512F. Never a fused multiply-subtract: it rounds once
+// where the plain elimination rounds twice, and the factors must not change
+// with the machine they are computed on (the file is built with
+// -ffp-contract=off, so the compiler fuses nothing either).
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define ZARVO_LU_AVX 1
@@ -39,6 +40,9 @@ constexpr int kStrip = 64;
 // registers of partial results, fed by 2 pivot loads and 4 broadcasts per
 // pivot row.
 constexpr int kTile = 4;
+// With AVX-512's 32 registers, 8 rows of 16 columns: 16 registers of partial
+// results, 2 pivot loads and 8 broadcasts per pivot row.
+constexpr int kTileWide = 8;
 // Columns per block of panels, and the strip width of a block's update: 128
 // pivot-row strips of 256 bytes, 32 KiB.
 constexpr int kOuter = 128;
@@ -151,11 +155,98 @@ template <int R>
   }
 }
 
-bool HaveAvx() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx");
+// The same three kernels in 512-bit registers: twice the columns per
+// instruction, the same operations on every entry (multiply, then subtract,
+// each rounded). Column tails run masked, so no entry goes through a
+// different path.
+[[gnu::target("avx512f")]] void EliminateRow512(double* __restrict row, const double* __restrict pivot,
+                                               double m, int c0, int c1) {
+  const __m512d mv = _mm512_set1_pd(m);
+  int c = c0;
+  for (; c + 8 <= c1; c += 8)
+    _mm512_storeu_pd(row + c, _mm512_sub_pd(_mm512_loadu_pd(row + c),
+                                            _mm512_mul_pd(mv, _mm512_loadu_pd(pivot + c))));
+  if (c < c1) {
+    const __mmask8 k = static_cast<__mmask8>((1u << (c1 - c)) - 1);
+    _mm512_mask_storeu_pd(row + c, k, _mm512_sub_pd(_mm512_maskz_loadu_pd(k, row + c),
+                                                    _mm512_mul_pd(mv, _mm512_maskz_loadu_pd(k, pivot + c))));
+  }
 }
-const bool kHaveAvx = HaveAvx();
+
+[[gnu::target("avx512f")]] void EliminateRowBy512(double* __restrict row,
+                                                 const double* const* __restrict pivots,
+                                                 const double* __restrict m, int count, int c1) {
+  int c = 0;
+  for (; c + 64 <= c1; c += 64) {
+    __m512d acc[8];
+    for (int e = 0; e < 8; ++e) acc[e] = _mm512_loadu_pd(row + c + 8 * e);
+    for (int q = 0; q < count; ++q) {
+      const __m512d mq = _mm512_set1_pd(m[q]);
+      const double* p = pivots[q] + c;
+      for (int e = 0; e < 8; ++e)
+        acc[e] = _mm512_sub_pd(acc[e], _mm512_mul_pd(mq, _mm512_loadu_pd(p + 8 * e)));
+    }
+    for (int e = 0; e < 8; ++e) _mm512_storeu_pd(row + c + 8 * e, acc[e]);
+  }
+  for (; c < c1; c += 8) {
+    const __mmask8 k = c1 - c >= 8 ? __mmask8(0xFF) : static_cast<__mmask8>((1u << (c1 - c)) - 1);
+    __m512d acc = _mm512_maskz_loadu_pd(k, row + c);
+    for (int q = 0; q < count; ++q)
+      acc = _mm512_sub_pd(acc, _mm512_mul_pd(_mm512_set1_pd(m[q]), _mm512_maskz_loadu_pd(k, pivots[q] + c)));
+    _mm512_mask_storeu_pd(row + c, k, acc);
+  }
+}
+
+// EliminateTileAvx in 512-bit registers: R rows of 16 columns.
+template <int R>
+[[gnu::target("avx512f")]] void EliminateTile512(double* const* __restrict rows,
+                                                const double* __restrict strip, int stride,
+                                                const double* const* __restrict m, int count, int w) {
+  for (int c = 0; c < w; c += 16) {
+    const int left = w - c;
+    const __mmask8 k0 = left >= 8 ? __mmask8(0xFF) : static_cast<__mmask8>((1u << left) - 1);
+    const __mmask8 k1 = left >= 16 ? __mmask8(0xFF)
+                        : left > 8 ? static_cast<__mmask8>((1u << (left - 8)) - 1)
+                                   : __mmask8(0);
+    __m512d acc[R][2];
+    for (int r = 0; r < R; ++r) {
+      acc[r][0] = _mm512_maskz_loadu_pd(k0, rows[r] + c);
+      acc[r][1] = _mm512_maskz_loadu_pd(k1, rows[r] + c + 8);
+    }
+    const double* p = strip + c;
+    for (int q = 0; q < count; ++q, p += stride) {
+      const __m512d p0 = _mm512_maskz_loadu_pd(k0, p), p1 = _mm512_maskz_loadu_pd(k1, p + 8);
+      for (int r = 0; r < R; ++r) {
+        const __m512d mr = _mm512_set1_pd(m[r][q]);
+        acc[r][0] = _mm512_sub_pd(acc[r][0], _mm512_mul_pd(mr, p0));
+        acc[r][1] = _mm512_sub_pd(acc[r][1], _mm512_mul_pd(mr, p1));
+      }
+    }
+    for (int r = 0; r < R; ++r) {
+      _mm512_mask_storeu_pd(rows[r] + c, k0, acc[r][0]);
+      _mm512_mask_storeu_pd(rows[r] + c + 8, k1, acc[r][1]);
+    }
+  }
+}
+
+// 0: neither, 1: AVX, 2: AVX-512F as well.
+int VectorLevel() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return 2;
+  return __builtin_cpu_supports("avx") ? 1 : 0;
+}
+const int kVectorLevel = VectorLevel();
+const bool kHaveAvx = kVectorLevel >= 1;
+const bool kHave512 = kVectorLevel >= 2;
+
+template <int R>
+void EliminateTile(double* const* rows, const double* strip, int stride, const double* const* m, int count,
+                   int w) {
+  if (kHave512)
+    EliminateTile512<R>(rows, strip, stride, m, count, w);
+  else
+    EliminateTileAvx<R>(rows, strip, stride, m, count, w);
+}
 #endif
 
 // row[c] -= m * pivot[c] over [c0, c1). Rows are separate buffers and never
@@ -167,7 +258,10 @@ void EliminateRow(T* __restrict row, const T* __restrict pivot, T m, int c0, int
     // Short updates stay here: the call costs more than the wide registers
     // save.
     if (kHaveAvx && c1 - c0 >= 12) {
-      EliminateRowAvx(row, pivot, m, c0, c1);
+      if (kHave512)
+        EliminateRow512(row, pivot, m, c0, c1);
+      else
+        EliminateRowAvx(row, pivot, m, c0, c1);
       return;
     }
   }
@@ -188,7 +282,10 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
 #ifdef ZARVO_LU_AVX
   if constexpr (std::is_same_v<T, double>) {
     if (kHaveAvx) {
-      EliminateRowByAvx(row, pivots, m, count, c1);
+      if (kHave512)
+        EliminateRowBy512(row, pivots, m, count, c1);
+      else
+        EliminateRowByAvx(row, pivots, m, count, c1);
       return;
     }
   }
@@ -228,17 +325,30 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
 // No zero among v[0 .. count-1]; one pass without a branch per value.
 template <class T>
 bool AllNonzero(const T* v, int count) {
+  int q = 0;
+#ifdef ZARVO_LU_SSE2
+  if constexpr (std::is_same_v<T, double>) {
+    // Four at a time: a dense row's multipliers of a block are 128 values,
+    // looked at for every row below it.
+    const __m128d zero = _mm_setzero_pd();
+    __m128d any = zero;
+    for (; q + 4 <= count; q += 4)
+      any = _mm_or_pd(any, _mm_or_pd(_mm_cmpeq_pd(_mm_loadu_pd(v + q), zero),
+                                     _mm_cmpeq_pd(_mm_loadu_pd(v + q + 2), zero)));
+    if (_mm_movemask_pd(any) != 0) return false;
+  }
+#endif
   int zeros = 0;
-  for (int q = 0; q < count; ++q) zeros += v[q] == T(0);
+  for (; q < count; ++q) zeros += v[q] == T(0);
   return zeros == 0;
 }
 
 // The panel of columns [j0, j1), column by column: the pivot search, the row
 // exchange, and every row below losing its multiple of the pivot row inside
 // the panel. False when a pivot was not usable (that column is left as it
-// is). With Avx set (doubles only) the rows' short updates take 256-bit
-// registers; the operations are the same either way.
-template <class T, bool Avx>
+// is). With Width 4 or 8 (doubles only) the rows' short updates take 256- or
+// 512-bit registers; the operations are the same either way.
+template <class T, int Width>
 [[gnu::always_inline]] inline bool FactorPanel(T** ar, T** lr, int n, int j0, int j1, T tiny,
                                                DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs) {
   bool ok = true;
@@ -271,14 +381,15 @@ template <class T, bool Avx>
       if (row[j] == T(0)) continue;
       const T mr = row[j] / pivot;
       row[j] = T(0);
-      if constexpr (Avx) {
-        // Generic vectors: they become 256-bit registers where this is
-        // inlined into a function built for AVX.
-        using V4 [[gnu::vector_size(4 * sizeof(T))]] = T;
-        const V4 mv = {mr, mr, mr, mr};
+      if constexpr (Width > 0) {
+        // Generic vectors: they become 256- or 512-bit registers where this
+        // is inlined into a function built for AVX or AVX-512.
+        using V [[gnu::vector_size(Width * sizeof(T))]] = T;
+        V mv;
+        for (int e = 0; e < Width; ++e) mv[e] = mr;
         int c = j + 1;
-        for (; c + 4 <= j1; c += 4) {
-          V4 x, y;
+        for (; c + Width <= j1; c += Width) {
+          V x, y;
           std::memcpy(&x, row + c, sizeof x);
           std::memcpy(&y, pivotRow + c, sizeof y);
           x = x - mv * y;
@@ -295,9 +406,179 @@ template <class T, bool Avx>
 }
 
 #ifdef ZARVO_LU_AVX
+// The column-major copy of a panel of `rows` rows: kPanel columns of the
+// entries, then kPanel of the multipliers, ld apart; null when there is no
+// room. Kept per thread, so once it holds the first panel of a matrix, every
+// later (shorter) panel of it fits.
+double* ColumnPanelBuffer(int rows, std::size_t& ld) {
+  constexpr int W = 8;
+  // Room for a chunk that starts on the last row; the padding stays zero,
+  // and a zero is never picked nor eliminated.
+  ld = (static_cast<std::size_t>(rows) + 2 * W - 1) / W * W;
+  return Scratch<double, 2>::Get(2 * kPanel * ld);
+}
+
 [[gnu::target("avx")]] bool FactorPanelAvx(double** ar, double** lr, int n, int j0, int j1, double tiny,
                                            DynamicGrid<double>* rhsGrid, DynamicArray<double>* rhs) {
-  return FactorPanel<double, true>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs);
+  return FactorPanel<double, 4>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs);
+}
+
+// Rows v[0..7] become columns: v[r][e] goes to v[e][r]. Moves only. (The
+// zero-masked forms with every lane set are the plain instructions; the
+// unmasked intrinsics of GCC 12 start from an undefined value, which its
+// uninitialised-use warning trips over.)
+[[gnu::target("avx512f"), gnu::always_inline]] inline void Transpose8x8(__m512d* v) {
+  constexpr __mmask8 all = 0xFF;
+  __m512d t[8], u[8];
+  for (int k = 0; k < 4; ++k) {
+    t[2 * k] = _mm512_maskz_unpacklo_pd(all, v[2 * k], v[2 * k + 1]);      // (0,2,4,6) of rows 2k, 2k+1
+    t[2 * k + 1] = _mm512_maskz_unpackhi_pd(all, v[2 * k], v[2 * k + 1]);  // (1,3,5,7)
+  }
+  for (int h = 0; h < 2; ++h) {  // h: even or odd columns
+    u[4 * h + 0] = _mm512_maskz_shuffle_f64x2(all, t[h], t[2 + h], 0x44);
+    u[4 * h + 1] = _mm512_maskz_shuffle_f64x2(all, t[h], t[2 + h], 0xEE);
+    u[4 * h + 2] = _mm512_maskz_shuffle_f64x2(all, t[4 + h], t[6 + h], 0x44);
+    u[4 * h + 3] = _mm512_maskz_shuffle_f64x2(all, t[4 + h], t[6 + h], 0xEE);
+    v[0 + h] = _mm512_maskz_shuffle_f64x2(all, u[4 * h + 0], u[4 * h + 2], 0x88);
+    v[2 + h] = _mm512_maskz_shuffle_f64x2(all, u[4 * h + 0], u[4 * h + 2], 0xDD);
+    v[4 + h] = _mm512_maskz_shuffle_f64x2(all, u[4 * h + 1], u[4 * h + 3], 0x88);
+    v[6 + h] = _mm512_maskz_shuffle_f64x2(all, u[4 * h + 1], u[4 * h + 3], 0xDD);
+  }
+}
+
+// FactorPanel on a column-major copy of the panel (doubles, 8 lanes): the
+// pivot search runs down a contiguous column, W multipliers are divided at
+// once, and each column of the panel loses its multiples W rows at a time.
+// Every entry gets the same operations as in FactorPanel: a zero below the
+// pivot is skipped (its lanes keep their value, -0 included), a multiplier is
+// v / pivot, an entry loses m * p rounded, then subtracted. The search takes
+// the first largest magnitude, as the scalar one does: each lane keeps the
+// first index of its own largest, and among the lanes the largest wins, the
+// smallest index on a tie. The panel's rows of l are written whole left of
+// the panel's end, and its pivot rows, final now, get their zeros right of
+// it: with this form for every panel, l needs no clearing beforehand. False
+// when there is no room for the copy.
+[[gnu::target("avx512f")]] bool FactorPanelColumns512(double** ar, double** lr, int n, int j0, int j1,
+                                                     double tiny, DynamicGrid<double>* rhsGrid,
+                                                     DynamicArray<double>* rhs, bool& ok) {
+  constexpr int W = 8;
+  typedef double V __attribute__((vector_size(W * sizeof(double))));
+  typedef long long I __attribute__((vector_size(W * sizeof(double))));
+  const int rows = n - j0, width = j1 - j0;
+  std::size_t ld = 0;
+  double* const p = ColumnPanelBuffer(rows, ld);
+  if (!p) return false;
+  double* const mult = p + kPanel * ld;
+  // A column of multipliers is written below its diagonal when its pivot is
+  // used, cleared when not; the zeros above it are set here.
+  for (int c = 0; c < width; ++c) {
+    std::fill(p + c * ld + rows, p + (c + 1) * ld, 0.0);
+    std::fill(mult + c * ld, mult + c * ld + width, 0.0);
+  }
+  // In and out by 8 x 8 blocks turned in registers, the rest one by one.
+  const int blockRows = rows / 8 * 8, blockCols = width / 8 * 8;
+  for (int i = 0; i < blockRows; i += 8)
+    for (int c = 0; c < blockCols; c += 8) {
+      __m512d v[8];
+      for (int r = 0; r < 8; ++r) v[r] = _mm512_loadu_pd(ar[j0 + i + r] + j0 + c);
+      Transpose8x8(v);
+      for (int e = 0; e < 8; ++e) _mm512_storeu_pd(p + (c + e) * ld + i, v[e]);
+    }
+  for (int i = 0; i < rows; ++i) {
+    const double* src = ar[j0 + i] + j0;
+    for (int c = i < blockRows ? blockCols : 0; c < width; ++c) p[c * ld + i] = src[c];
+  }
+  I lane;
+  for (int e = 0; e < W; ++e) lane[e] = e;
+  const I magnitude = ~(I{} + (1LL << 63));
+  for (int jc = 0; jc < width; ++jc) {
+    double* const col = p + jc * ld;
+    const double start = std::fabs(col[jc]);
+    V best = V{} + start;
+    I at = I{} + jc;
+    for (int i = jc + 1; i < rows; i += W) {
+      V v;
+      std::memcpy(&v, col + i, sizeof v);
+      v = (V)((I)v & magnitude);
+      const I better = v > best;
+      best = better ? v : best;
+      at = better ? lane + i : at;
+    }
+    int k = jc;
+    double top = start;
+    for (int e = 0; e < W; ++e) {
+      if (best[e] > top || (best[e] == top && at[e] < k)) {
+        top = best[e];
+        k = static_cast<int>(at[e]);
+      }
+    }
+    if (k != jc) {
+      const int j = j0 + jc, kr = j0 + k;
+      std::swap(ar[j], ar[kr]);
+      std::swap(lr[j], lr[kr]);
+      if (rhsGrid)
+        std::swap(rhsGrid->rows[j], rhsGrid->rows[kr]);
+      else if (rhs)
+        std::swap((*rhs)[j], (*rhs)[kr]);
+      for (int c = 0; c < width; ++c) std::swap(p[c * ld + jc], p[c * ld + k]);
+      // Columns from jc on hold no multipliers yet in these rows.
+      for (int c = 0; c < jc; ++c) std::swap(mult[c * ld + jc], mult[c * ld + k]);
+    }
+    const double pivot = col[jc];
+    double* const mcol = mult + jc * ld;
+    if (!(std::fabs(pivot) > tiny)) {
+      ok = false;  // nothing usable in this column: leave it, divide by nothing
+      std::fill(mcol + jc + 1, mcol + rows, 0.0);
+      continue;
+    }
+    for (int i = jc + 1; i < rows; i += W) {
+      V v;
+      std::memcpy(&v, col + i, sizeof v);
+      const I made = v != 0.0;
+      const V m = made ? v / pivot : V{};
+      const V cleared = made ? V{} : v;
+      std::memcpy(col + i, &cleared, sizeof v);
+      std::memcpy(mcol + i, &m, sizeof m);
+      for (int c = jc + 1; c < width; ++c) {
+        double* const x = p + c * ld + i;
+        V old;
+        std::memcpy(&old, x, sizeof old);
+        const V updated = made ? old - m * p[c * ld + jc] : old;
+        std::memcpy(x, &updated, sizeof updated);
+      }
+    }
+  }
+  for (int i = 0; i < blockRows; i += 8)
+    for (int c = 0; c < blockCols; c += 8) {
+      __m512d v[8], w[8];
+      for (int e = 0; e < 8; ++e) {
+        v[e] = _mm512_loadu_pd(p + (c + e) * ld + i);
+        w[e] = _mm512_loadu_pd(mult + (c + e) * ld + i);
+      }
+      Transpose8x8(v);
+      Transpose8x8(w);
+      for (int r = 0; r < 8; ++r) {
+        _mm512_storeu_pd(ar[j0 + i + r] + j0 + c, v[r]);
+        _mm512_storeu_pd(lr[j0 + i + r] + j0 + c, w[r]);
+      }
+    }
+  for (int i = 0; i < rows; ++i) {
+    double* dst = ar[j0 + i] + j0;
+    double* dl = lr[j0 + i] + j0;
+    for (int c = i < blockRows ? blockCols : 0; c < width; ++c) {
+      dst[c] = p[c * ld + i];
+      dl[c] = mult[c * ld + i];
+    }
+    if (i < width) std::fill(dl + width, dl + rows, 0.0);
+  }
+  return true;
+}
+
+[[gnu::target("avx512f")]] bool FactorPanel512(double** ar, double** lr, int n, int j0, int j1, double tiny,
+                                              DynamicGrid<double>* rhsGrid, DynamicArray<double>* rhs) {
+  bool ok = true;
+  if (FactorPanelColumns512(ar, lr, n, j0, j1, tiny, rhsGrid, rhs, ok)) return ok;
+  return FactorPanel<double, 8>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs);
 }
 #endif
 
@@ -319,7 +600,19 @@ template <class T, bool Avx>
 // tables of a and l; n >= 1.
 template <class T>
 bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs) {
-  for (int r = 0; r < n; ++r) std::fill(lr[r], lr[r] + n, T(0));
+  // l starts all zero, unless every panel goes through the column-major form,
+  // which writes all of l (at n = 1000, clearing it first was 7 % of the
+  // time). That form is taken when the processor has AVX-512 and the copy of
+  // the first, largest panel has room.
+  bool lWhole = false;
+#ifdef ZARVO_LU_AVX
+  if constexpr (std::is_same_v<T, double>) {
+    std::size_t ld = 0;
+    lWhole = kHave512 && ColumnPanelBuffer(n, ld) != nullptr;
+  }
+#endif
+  if (!lWhole)
+    for (int r = 0; r < n; ++r) std::fill(lr[r], lr[r] + n, T(0));
 
   T scale = T(0);
 #ifdef ZARVO_LU_SSE2
@@ -414,7 +707,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
               tileRows[r] = ar[i + r] + c0;
               tileM[r] = lr[i + r] + j0;
             }
-            EliminateTileAvx<kTile>(tileRows, strip, sw, tileM, i - j0, w);
+            EliminateTile<kTile>(tileRows, strip, sw, tileM, i - j0, w);
             for (int r = 0; r < kTile; ++r) finishRow(i + r, i);
             i += kTile;
           }
@@ -438,10 +731,16 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
       }
       if (count) EliminateRowBy(ar[i] + c0, pivots, m, count, w);
     };
-    // A group's units: kTile rows that all take every multiplier of the
-    // panel (a dense matrix) go together through the tiled kernel; any other
-    // row goes alone. A unit is its first row, negative for a tile.
+    // A group's units: tile rows (kTile, or kTileWide with AVX-512) that all
+    // take every multiplier of the panel (a dense matrix) go together through
+    // the tiled kernel; any other row goes alone. A unit is its first row,
+    // negative for a tile.
     int units[kGroup];
+#ifdef ZARVO_LU_AVX
+    const int tile = kHave512 ? kTileWide : kTile;
+#else
+    const int tile = kTile;
+#endif
     for (int g0 = j1; g0 < n; g0 += kGroup) {
       const int g1 = std::min(n, g0 + kGroup);
       int unitCount = 0;
@@ -449,13 +748,13 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
 #ifdef ZARVO_LU_AVX
       if constexpr (std::is_same_v<T, double>) {
         if (kHaveAvx && packed) {
-          while (i + kTile <= g1) {
+          while (i + tile <= g1) {
             int sparse = -1;
-            for (int r = 0; r < kTile && sparse < 0; ++r)
+            for (int r = 0; r < tile && sparse < 0; ++r)
               if (!AllNonzero(lr[i + r] + j0, rowsInPanel)) sparse = r;
             if (sparse < 0) {
               units[unitCount++] = -1 - i;
-              i += kTile;
+              i += tile;
             } else {
               for (int r = 0; r <= sparse; ++r) units[unitCount++] = i + r;
               i += sparse + 1;
@@ -467,19 +766,40 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
       for (; i < g1; ++i) units[unitCount++] = i;
       for (int s = 0; s < strips; ++s) {
         for (int u = 0; u < unitCount; ++u) {
+          // The next unit's rows are asked for while this one runs: the
+          // processor's own prefetcher does not follow the jumps from one row
+          // buffer to the next, and each unit would otherwise start by
+          // waiting for its rows. (Written out here: in a function of its
+          // own the compiler finds no effect and drops the call.)
+          const int nu = u + 1 < unitCount ? u + 1 : 0, ns = u + 1 < unitCount ? s : s + 1;
+          if (ns < strips) {
+            const int first = units[nu] < 0 ? -1 - units[nu] : units[nu];
+            const int rowCount = units[nu] < 0 ? tile : 1;
+            const int c0 = cBegin + ns * sw;
+            const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(std::min(cEnd, c0 + sw) - c0);
+            for (int r = 0; r < rowCount; ++r) {
+              const char* at = reinterpret_cast<const char*>(ar[first + r] + c0);
+              for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(at + off);
+              __builtin_prefetch(at + bytes - 1);
+            }
+          }
 #ifdef ZARVO_LU_AVX
           if constexpr (std::is_same_v<T, double>) {
             if (units[u] < 0) {
               const int first = -1 - units[u];
               const int c0 = cBegin + s * sw;
-              T* tileRows[kTile];
-              const T* tileM[kTile];
-              for (int r = 0; r < kTile; ++r) {
+              T* tileRows[kTileWide];
+              const T* tileM[kTileWide];
+              for (int r = 0; r < tile; ++r) {
                 tileRows[r] = ar[first + r] + c0;
                 tileM[r] = lr[first + r] + j0;
               }
-              EliminateTileAvx<kTile>(tileRows, packed + s * stripSize, sw, tileM, rowsInPanel,
-                                      std::min(cEnd, c0 + sw) - c0);
+              const T* strip = packed + s * stripSize;
+              const int w = std::min(cEnd, c0 + sw) - c0;
+              if (tile == kTileWide)
+                EliminateTile512<kTileWide>(tileRows, strip, sw, tileM, rowsInPanel, w);
+              else
+                EliminateTile<kTile>(tileRows, strip, sw, tileM, rowsInPanel, w);
               continue;
             }
           }
@@ -501,14 +821,16 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
       const int j1 = std::min(b1, j0 + kPanel);
 #ifdef ZARVO_LU_AVX
       if constexpr (std::is_same_v<T, double>) {
-        if (kHaveAvx)
+        if (kHave512)
+          ok = FactorPanel512(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
+        else if (kHaveAvx)
           ok = FactorPanelAvx(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
         else
-          ok = FactorPanel<T, false>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
+          ok = FactorPanel<T, 0>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
       } else
 #endif
       {
-        ok = FactorPanel<T, false>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
+        ok = FactorPanel<T, 0>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
       }
       if (j1 < b1) updateRight(j0, j1, j1, b1);
     }

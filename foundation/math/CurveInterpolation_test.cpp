@@ -167,6 +167,10 @@ void PanelsMatchThePlainElimination() {
       }
       a2 = a;
       b2 = b;
+      // l holds what an earlier solve left in it (solvers reuse their
+      // buffers): every entry of the result must still be written.
+      for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) l(r, c) = T(7);
       const std::vector<T*> before(a.rows, a.rows + n), before2(a2.rows, a2.rows + n);
       const bool ok = CalculateLUDecomposition(a, l, nullptr, &b);
       const bool ok2 = PlainLU(a2, l2, b2);

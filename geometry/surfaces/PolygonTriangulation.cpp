@@ -281,6 +281,30 @@ class EarGrid {
 // Below this many corners the walk over the ring is as quick as the grid.
 constexpr int kEarGridFrom = 48;
 
+enum class CornerKind { Cut, NearlyStraight, Spike };
+
+// The corner p-c-n judged as Angle3pnt2D(p, c, n) would judge it (above
+// pi - 0.001 nearly straight, 0 a spike), from the same cosine: acos only
+// decides cosines within 1e-7 of the bound's, where its rounding could
+// matter; farther off, the angle lies 1e-7 or more (about 1e-4 near the
+// bound) from it, far beyond the rounding of acos in float or double.
+template <class T>
+CornerKind JudgeCorner(const Vec2<T>& p, const Vec2<T>& c, const Vec2<T>& n) {
+  // cos(pi - 0.001) = -cos(0.001); the bound in float lies 1e-10 from it.
+  constexpr double kBoundCos = -0.99999950000004167;
+  const Vec2<T> u = p - c;
+  const Vec2<T> v = n - c;
+  const T len = u.Len() * v.Len();
+  if (len == T(0)) return CornerKind::Cut;  // the angle's -1
+  const T x = std::clamp(u.Dot(v) / len, T(-1), T(1));
+  if (x == T(1)) return CornerKind::Spike;  // acos is 0 at 1 alone
+  if (double(x) < kBoundCos - 1e-7) return CornerKind::NearlyStraight;
+  if (double(x) > kBoundCos + 1e-7) return CornerKind::Cut;
+  const T a = std::acos(x);  // near the bound, and a cosine that is not a number
+  if (a > std::numbers::pi_v<T> - T(0.001)) return CornerKind::NearlyStraight;
+  return a == T(0) ? CornerKind::Spike : CornerKind::Cut;
+}
+
 }  // namespace
 
 template <class T>
@@ -328,8 +352,8 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     const bool closesBridge = prev->value == after->value;
     // A nearly straight corner is passed over whether or not its ear is
     // spoiled, so the costlier ear test waits until the angle lets it cut.
-    const T a = closesBridge ? T(0) : Angle3pnt2D(p, c, n);
-    if ((!closesBridge && a > std::numbers::pi_v<T> - T(0.001)) ||
+    const CornerKind kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
+    if ((!closesBridge && kind == CornerKind::NearlyStraight) ||
         (grid ? grid->Spoiled(cur, acw) : TriangleIntersectWithRestPolygon(cur, pos, nullptr, acw))) {
       cur = next;
       continue;
@@ -346,7 +370,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       steps = 0;
       continue;
     }
-    if (a == T(0)) {
+    if (kind == CornerKind::Spike) {
       clip(cur);
       --left;
       cur = next;

@@ -213,6 +213,7 @@ class EarGrid {
       y0 = std::fmin(y0, double(p.y));
       y1 = std::fmax(y1, double(p.y));
     }
+    scale_ = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
     grid_.Fit(x0, y0, x1, y1, m);
     start_.assign(grid_.Cells() + 1, 0);
     for (int i = 0; i < m; ++i)
@@ -226,6 +227,35 @@ class EarGrid {
       items_[static_cast<std::size_t>(start_[c] + count_[c]++)] = i;
     }
   }
+
+  // A corner that lies beyond one of the ear's edge lines (the outer side,
+  // as the in-triangle test's SideOfEdge has it) by far more than that
+  // test's 1e-10 band plus the rounding of the side and of the distance to
+  // the edge, at the largest coordinate of the ring: the in-triangle test
+  // answers "outside" for it, so the full corner test can be skipped.
+  struct FarSide {
+    Vec2<T> u[3];
+    T ex[3], ey[3];
+    double limit[3];
+    double outer;
+    FarSide(const EarTriangle<T>& ear, bool acw, double scale) : outer(acw ? -1.0 : 1.0) {
+      const Vec2<T>* corner[3] = {&ear.a, &ear.apex, &ear.c};
+      const double band = 1e-10 + 1e4 * double(std::numeric_limits<T>::epsilon()) * scale;
+      for (int i = 0; i < 3; ++i) {
+        u[i] = *corner[i];
+        ex[i] = corner[(i + 1) % 3]->x - u[i].x;
+        ey[i] = corner[(i + 1) % 3]->y - u[i].y;
+        limit[i] = band * std::sqrt(double(ex[i]) * double(ex[i]) + double(ey[i]) * double(ey[i]));
+      }
+    }
+    bool Outside(const Vec2<T>& p) const {
+      for (int i = 0; i < 3; ++i) {
+        const T side = (p.y - u[i].y) * ex[i] - (p.x - u[i].x) * ey[i];
+        if (double(side) * outer > limit[i]) return true;
+      }
+      return false;
+    }
+  };
 
   // Call before the node leaves the ring.
   void Remove(const BStack<int>* n) { node_[static_cast<std::size_t>(n->index)] = nullptr; }
@@ -250,6 +280,7 @@ class EarGrid {
     const Vec2<double> tri[3] = {Vec2<double>(ear.apex.x, ear.apex.y), Vec2<double>(ear.a.x, ear.a.y),
                                  Vec2<double>(ear.c.x, ear.c.y)};
     const double w = 2e-10 + 1e-12 * (std::fabs(tri[0].x) + std::fabs(tri[0].y));
+    const FarSide far(ear, acw, scale_);
     return grid_.Hull(tri, 3, w, [&](std::size_t c) {
       int* first = items_.data() + start_[c];
       int& n = count_[c];
@@ -259,7 +290,7 @@ class EarGrid {
           first[k] = first[--n];  // clipped: out of the cell for good
           continue;
         }
-        if (q->value != node->value && spoils(q)) return true;
+        if (q->value != node->value && !far.Outside(pos_.items[q->index]) && spoils(q)) return true;
         ++k;
       }
       return false;
@@ -275,6 +306,7 @@ class EarGrid {
   std::vector<int> copy_;           // the next corner of the same point, -1 for none
   std::vector<int> odd_;            // corners that are not finite
   CellGrid grid_;
+  double scale_ = 0;  // the largest coordinate of a finite corner
   std::vector<int> start_, count_, items_;
 };
 

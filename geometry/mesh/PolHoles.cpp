@@ -78,11 +78,18 @@ class CornerTrees {
     }
   }
 
-  int Nearest(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist) const {
+  // hint: a corner of the loop to start from (the answer for a point near
+  // p, say), or -1. It only lets the search pass over more boxes sooner:
+  // the least distance and the lower corner among equal ones win as before.
+  int Nearest(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist, int hint = -1) const {
     const Tree& t = trees_[static_cast<std::size_t>(loop)];
     if (t.nodes.empty()) return NearestCorner(poly, loop, p, dist);
     int best = -1;
     dist = kNone;
+    if (hint >= 0 && hint < poly.CornerCount(loop)) {
+      best = hint;
+      dist = (poly.Pos(loop, hint) - p).Len();
+    }
     Visit(poly, loop, t, 0, p, best, dist);
     return best;
   }
@@ -125,20 +132,26 @@ class CornerTrees {
     return id;
   }
 
-  static double BoxDist(const Node& n, const Vec2<double>& p) {
+  // The squared distance from p to the node's box.
+  static double BoxDist2(const Node& n, const Vec2<double>& p) {
     const double dx = p.x < n.x0 ? n.x0 - p.x : (p.x > n.x1 ? p.x - n.x1 : 0);
     const double dy = p.y < n.y0 ? n.y0 - p.y : (p.y > n.y1 ? p.y - n.y1 : 0);
-    return std::sqrt(dx * dx + dy * dy);
+    return dx * dx + dy * dy;
   }
 
+  // A box is passed over when its squared distance exceeds the best's by a
+  // relative 1e-8: every corner in it then lies farther than the best by
+  // far more than the rounding of a distance, so it could neither win nor
+  // tie.
   static void Visit(const IhWrap& poly, int l, const Tree& t, int id, const Vec2<double>& p, int& best,
                     double& dist) {
     const Node& n = t.nodes[static_cast<std::size_t>(id)];
-    if (best >= 0 && BoxDist(n, p) * (1 - 1e-9) > dist) return;
     if (n.left < 0) {
       for (int i = n.from; i < n.to; ++i) {
         const int c = t.order[static_cast<std::size_t>(i)];
-        const double d = (poly.Pos(l, c) - p).Len();
+        const Vec2<double> v = poly.Pos(l, c) - p;
+        if (best >= 0 && v.x * v.x + v.y * v.y > dist * dist * (1 + 1e-8)) continue;
+        const double d = v.Len();
         if (best < 0 || d < dist || (d == dist && c < best)) {
           best = c;
           dist = d;
@@ -146,11 +159,13 @@ class CornerTrees {
       }
       return;
     }
-    const double dl = BoxDist(t.nodes[static_cast<std::size_t>(n.left)], p);
-    const double dr = BoxDist(t.nodes[static_cast<std::size_t>(n.right)], p);
+    const double dl = BoxDist2(t.nodes[static_cast<std::size_t>(n.left)], p);
+    const double dr = BoxDist2(t.nodes[static_cast<std::size_t>(n.right)], p);
     const int first = dl <= dr ? n.left : n.right;
-    Visit(poly, l, t, first, p, best, dist);
-    Visit(poly, l, t, first == n.left ? n.right : n.left, p, best, dist);
+    const double df = dl <= dr ? dl : dr, ds = dl <= dr ? dr : dl;
+    if (best < 0 || !(df > dist * dist * (1 + 1e-8))) Visit(poly, l, t, first, p, best, dist);
+    if (best < 0 || !(ds > dist * dist * (1 + 1e-8)))
+      Visit(poly, l, t, first == n.left ? n.right : n.left, p, best, dist);
   }
 
   std::vector<Tree> trees_;
@@ -195,7 +210,7 @@ class ConnectedEnds {
 // so that a corner trying many holes costs H log H rather than H^2.
 void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int corner, double tol,
                  IhEdgeGrid* grid, const CornerTrees* byX, ConnectedEnds& ends,
-                 std::vector<std::pair<double, int>>& heap) {
+                 std::vector<std::pair<double, int>>& heap, std::vector<int>& lastNearest) {
   const Vec2<double>& p = poly.Pos(fromLoop, corner);
   const int pa = poly.PointAt(fromLoop, corner);
   heap.clear();
@@ -219,7 +234,10 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
     heap.pop_back();
     Rec& r = recs.items[h];
     double d = 0;
-    const int c = byX ? byX->Nearest(poly, h + 1, p, d) : NearestCorner(poly, h + 1, p, d);
+    // The search from the previous corner mostly found the same hole corner.
+    int& hint = lastNearest[static_cast<std::size_t>(h)];
+    const int c = byX ? byX->Nearest(poly, h + 1, p, d, hint) : NearestCorner(poly, h + 1, p, d);
+    hint = c;
     if (c < 0 || !std::isfinite(d)) continue;
     if (r.IsConnected() && r.length <= d) continue;
     const int pb = poly.PointAt(h + 1, c);
@@ -529,9 +547,10 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     }
     std::vector<std::pair<double, int>> heap;
     heap.reserve(static_cast<std::size_t>(holes));
+    std::vector<int> lastNearest(static_cast<std::size_t>(holes), -1);
     for (int j = 0; j < no; ++j)
       if (!ends.Has(scratch, poly.PointAt(0, j), poly))
-        ConnectFrom(scratch, poly, 0, j, tol, grid.get(), byX.get(), ends, heap);
+        ConnectFrom(scratch, poly, 0, j, tol, grid.get(), byX.get(), ends, heap, lastNearest);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
@@ -539,7 +558,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       scratch.items[k].flags |= Rec::Expanded;
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
         if (!ends.Has(scratch, poly.PointAt(k + 1, l), poly))
-          ConnectFrom(scratch, poly, k + 1, l, tol, grid.get(), byX.get(), ends, heap);
+          ConnectFrom(scratch, poly, k + 1, l, tol, grid.get(), byX.get(), ends, heap, lastNearest);
     }
   }
 

@@ -78,11 +78,18 @@ class CornerTrees {
     }
   }
 
-  int Nearest(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist) const {
+  // hint: a corner of the loop to start from (the answer for a point near
+  // p, say), or -1. It only lets the search pass over more boxes sooner:
+  // the least distance and the lower corner among equal ones win as before.
+  int Nearest(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist, int hint = -1) const {
     const Tree& t = trees_[static_cast<std::size_t>(loop)];
     if (t.nodes.empty()) return NearestCorner(poly, loop, p, dist);
     int best = -1;
     dist = kNone;
+    if (hint >= 0 && hint < poly.CornerCount(loop)) {
+      best = hint;
+      dist = (poly.Pos(loop, hint) - p).Len();
+    }
     Visit(poly, loop, t, 0, p, best, dist);
     return best;
   }
@@ -125,20 +132,26 @@ class CornerTrees {
     return id;
   }
 
-  static double BoxDist(const Node& n, const Vec2<double>& p) {
+  // The squared distance from p to the node's box.
+  static double BoxDist2(const Node& n, const Vec2<double>& p) {
     const double dx = p.x < n.x0 ? n.x0 - p.x : (p.x > n.x1 ? p.x - n.x1 : 0);
     const double dy = p.y < n.y0 ? n.y0 - p.y : (p.y > n.y1 ? p.y - n.y1 : 0);
-    return std::sqrt(dx * dx + dy * dy);
+    return dx * dx + dy * dy;
   }
 
+  // A box is passed over when its squared distance exceeds the best's by a
+  // relative 1e-8: every corner in it then lies farther than the best by
+  // far more than the rounding of a distance, so it could neither win nor
+  // tie.
   static void Visit(const IhWrap& poly, int l, const Tree& t, int id, const Vec2<double>& p, int& best,
                     double& dist) {
     const Node& n = t.nodes[static_cast<std::size_t>(id)];
-    if (best >= 0 && BoxDist(n, p) * (1 - 1e-9) > dist) return;
     if (n.left < 0) {
       for (int i = n.from; i < n.to; ++i) {
         const int c = t.order[static_cast<std::size_t>(i)];
-        const double d = (poly.Pos(l, c) - p).Len();
+        const Vec2<double> v = poly.Pos(l, c) - p;
+        if (best >= 0 && v.x * v.x + v.y * v.y > dist * dist * (1 + 1e-8)) continue;
+        const double d = v.Len();
         if (best < 0 || d < dist || (d == dist && c < best)) {
           best = c;
           dist = d;
@@ -146,11 +159,13 @@ class CornerTrees {
       }
       return;
     }
-    const double dl = BoxDist(t.nodes[static_cast<std::size_t>(n.left)], p);
-    const double dr = BoxDist(t.nodes[static_cast<std::size_t>(n.right)], p);
+    const double dl = BoxDist2(t.nodes[static_cast<std::size_t>(n.left)], p);
+    const double dr = BoxDist2(t.nodes[static_cast<std::size_t>(n.right)], p);
     const int first = dl <= dr ? n.left : n.right;
-    Visit(poly, l, t, first, p, best, dist);
-    Visit(poly, l, t, first == n.left ? n.right : n.left, p, best, dist);
+    const double df = dl <= dr ? dl : dr, ds = dl <= dr ? dr : dl;
+    if (best < 0 || !(df > dist * dist * (1 + 1e-8))) Visit(poly, l, t, first, p, best, dist);
+    if (best < 0 || !(ds > dist * dist * (1 + 1e-8)))
+      Visit(poly, l, t, first == n.left ? n.right : n.left, p, best, dist);
   }
 
   std::vector<Tree> trees_;
@@ -187,6 +202,67 @@ class ConnectedEnds {
   std::unordered_map<int, int> count_;
 };
 
+// The segment q1-q2 (a connection) meets every segment from p to a point of
+// the box [lo, hi] as IntEdges(p, b, q1, q2, tol) would find it, so a try
+// from p to any corner of a hole inside the box fails the crossing test.
+// Every quantity below is linear in b, so its values at the box's corners
+// bound it over the box: the two segments cross at a point inside both
+// (strict sides, by margins far above the rounding of a cross product), the
+// determinant stays clear of IntSlope's parallel bound, and tol exceeds ten
+// times a bound on the rounding of the computed crossing point and of its
+// distances to the two segments (the error grows as the determinant
+// shrinks).
+bool RecordShadowsBox(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<double>& q2,
+                      const Vec2<double>& lo, const Vec2<double>& hi, double tol) {
+  const auto cross = [](double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; };
+  const double ex = q2.x - q1.x, ey = q2.y - q1.y;
+  const double e1 = std::fabs(ex) + std::fabs(ey);
+  const double p1x = q1.x - p.x, p1y = q1.y - p.y, p2x = q2.x - p.x, p2y = q2.y - p.y;
+  const double m1 = std::fabs(p1x) + std::fabs(p1y), m2 = std::fabs(p2x) + std::fabs(p2y);
+  // p against the line of the segment; b must lie on the other side.
+  const double sp = cross(ex, ey, -p1x, -p1y);
+  if (!(std::fabs(sp) > 1e-12 * e1 * m1)) return false;
+  double scale = std::fmax(std::fmax(std::fabs(p.x), std::fabs(p.y)),
+                           std::fmax(std::fmax(std::fabs(q1.x), std::fabs(q1.y)), std::fmax(std::fabs(q2.x), std::fabs(q2.y))));
+  double denMin = HUGE_VAL, dMax = 0;
+  int denSign = 0, side1 = 0;
+  for (int k = 0; k < 4; ++k) {
+    const Vec2<double> b((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y);
+    scale = std::fmax(scale, std::fmax(std::fabs(b.x), std::fabs(b.y)));
+    const double dx = b.x - p.x, dy = b.y - p.y;
+    const double d1 = std::fabs(dx) + std::fabs(dy);
+    dMax = std::fmax(dMax, d1);
+    // IntSlope's determinant for this b.
+    const double den = dy * ex - dx * ey;
+    if (!(std::fabs(den) > 1e-10 + 1e-14 * d1 * e1)) return false;
+    const int ds = den > 0 ? 1 : -1;
+    if (denSign != 0 && ds != denSign) return false;
+    denSign = ds;
+    denMin = std::fmin(denMin, std::fabs(den));
+    // b on the other side of the segment's line from p.
+    const double bx = b.x - q1.x, by = b.y - q1.y;
+    const double sb = cross(ex, ey, bx, by);
+    if (!(std::fabs(sb) > 1e-12 * e1 * (std::fabs(bx) + std::fabs(by))) || (sb > 0) == (sp > 0)) return false;
+    // q1 and q2 on either side of the line p-b, each on the same side for
+    // every corner of the box.
+    const double c1 = cross(dx, dy, p1x, p1y), c2 = cross(dx, dy, p2x, p2y);
+    if (!(std::fabs(c1) > 1e-12 * d1 * m1) || !(std::fabs(c2) > 1e-12 * d1 * m2) || (c1 > 0) == (c2 > 0))
+      return false;
+    const int s1 = c1 > 0 ? 1 : -1;
+    if (side1 != 0 && s1 != side1) return false;
+    side1 = s1;
+  }
+  // The crossing point moves along p-b by at most 3u e1 dMax (m + dMax) /
+  // |det| (u the unit roundoff, 1.1e-16: the rounding of IntSlope's
+  // numerator and determinant), and the point, the segments' differences
+  // and the distances to the segments add a few u times the coordinates.
+  return tol >= 4e-15 * e1 * dMax * (dMax + std::fmax(m1, m2)) / denMin + 1e-14 * scale;
+}
+
+// The connection that last stopped a crossing test of a segment ending in
+// q's cell, or -1 (IhEdgeGrid, below).
+int RecordBlockerNear(const IhEdgeGrid& grid, const Vec2<double>& q);
+
 // Ties the nearest reachable holes to corner `corner` of `fromLoop`: holes
 // are tried nearest box first, and the first that passes takes the
 // connection (replacing a longer one it had). The order is that of
@@ -195,7 +271,8 @@ class ConnectedEnds {
 // so that a corner trying many holes costs H log H rather than H^2.
 void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int corner, double tol,
                  IhEdgeGrid* grid, const CornerTrees* byX, ConnectedEnds& ends,
-                 std::vector<std::pair<double, int>>& heap) {
+                 std::vector<std::pair<double, int>>& heap, std::vector<int>& lastNearest,
+                 const std::vector<BBox2D<double>>& holeBox, std::vector<int>& lastBlocker) {
   const Vec2<double>& p = poly.Pos(fromLoop, corner);
   const int pa = poly.PointAt(fromLoop, corner);
   heap.clear();
@@ -206,6 +283,16 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
     const double d = (p - r.centre).Len() - r.radius;
     if (!(d == d)) continue;
     if (r.IsConnected() && !(r.length > d)) continue;
+    // A connection that stopped an earlier try at this hole may hide the
+    // whole hole from p; then this try would fail as well.
+    const int rb = lastBlocker[static_cast<std::size_t>(h)];
+    if (rb >= 0 && recs.items[rb].IsConnected()) {
+      const Rec& b = recs.items[rb];
+      const BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
+      if (RecordShadowsBox(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner), box.min,
+                           box.max, tol))
+        continue;
+    }
     heap.push_back({d, h});
   }
   // Nearest first, the lower index among equal distances.
@@ -219,12 +306,19 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
     heap.pop_back();
     Rec& r = recs.items[h];
     double d = 0;
-    const int c = byX ? byX->Nearest(poly, h + 1, p, d) : NearestCorner(poly, h + 1, p, d);
+    // The search from the previous corner mostly found the same hole corner.
+    int& hint = lastNearest[static_cast<std::size_t>(h)];
+    const int c = byX ? byX->Nearest(poly, h + 1, p, d, hint) : NearestCorner(poly, h + 1, p, d);
+    hint = c;
     if (c < 0 || !std::isfinite(d)) continue;
     if (r.IsConnected() && r.length <= d) continue;
     const int pb = poly.PointAt(h + 1, c);
     if (ends.Has(recs, pb, poly)) continue;
-    if (IhToLwPol_IsEdgeABIntersectPolFnc(poly, recs, pa, pb, p, poly.Pos(h + 1, c), d, tol, grid)) continue;
+    if (IhToLwPol_IsEdgeABIntersectPolFnc(poly, recs, pa, pb, p, poly.Pos(h + 1, c), d, tol, grid)) {
+      // The connection that last stopped a segment ending near this one's.
+      if (grid) lastBlocker[static_cast<std::size_t>(h)] = RecordBlockerNear(*grid, poly.Pos(h + 1, c));
+      continue;
+    }
     const Rec before = r;
     r.fromLoop = fromLoop;
     r.fromCorner = corner;
@@ -297,6 +391,9 @@ struct IhEdgeGrid {
   // the same edge, so it is tried first (the answer is an "any", so the
   // order of the tests does not change it).
   std::vector<int> blocker;
+  // The same per cell for the connection records: a segment that meets an
+  // earlier connection mostly meets the one its neighbour met.
+  std::vector<int> recordBlocker;
   std::vector<int> corners;  // per loop
 
   IhEdgeGrid(const IhWrap& poly, const DynamicArray<Rec>& recs, double tol) {
@@ -347,6 +444,7 @@ struct IhEdgeGrid {
     }
     seen.assign(static_cast<std::size_t>(m), 0);
     blocker.assign(grid.Cells(), -1);
+    recordBlocker.assign(grid.Cells(), -1);
   }
 
   // Edge e or a neighbour of it on its loop passes test(loop, corner).
@@ -388,6 +486,12 @@ struct IhEdgeGrid {
     });
   }
 };
+
+namespace {
+int RecordBlockerNear(const IhEdgeGrid& grid, const Vec2<double>& q) {
+  return grid.recordBlocker[grid.grid.Cell(q.x, q.y)];
+}
+}  // namespace
 
 template <class T>
 bool HConnect<T>::IsConnected() const {
@@ -459,9 +563,20 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Re
   // With the grid, boxes farther apart than its pad are passed over.
   const double pad = grid ? grid->pad : -1;
   const auto meets = [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, pad); };
+  const auto meetsRecord = [&](const Rec& r) {
+    if (!r.IsConnected()) return false;
+    const Vec2<double>& p = poly.Pos(r.fromLoop, r.fromCorner);
+    const Vec2<double>& q = poly.Pos(r.toLoop, r.toCorner);
+    if (pad >= 0 && !BoxesNear(a, b, p, q, pad)) return false;
+    return Vec2<double>::IntEdges(a, b, p, q, tol);
+  };
   int* hint = nullptr;
+  int* recordHint = nullptr;
   if (grid) {
-    hint = &grid->blocker[grid->grid.Cell(b.x, b.y)];
+    const std::size_t cell = grid->grid.Cell(b.x, b.y);
+    hint = &grid->blocker[cell];
+    recordHint = &grid->recordBlocker[cell];
+    if (*recordHint >= 0 && *recordHint < records.count && meetsRecord(records.items[*recordHint])) return true;
     if (*hint >= 0 && grid->AroundEdge(*hint, meets)) return true;
   } else {
     const int loops = 1 + poly.HoleCount();
@@ -471,13 +586,11 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Re
         if (meets(l, j)) return true;
     }
   }
-  for (const Rec& r : records) {
-    if (!r.IsConnected()) continue;
-    const Vec2<double>& p = poly.Pos(r.fromLoop, r.fromCorner);
-    const Vec2<double>& q = poly.Pos(r.toLoop, r.toCorner);
-    if (pad >= 0 && !BoxesNear(a, b, p, q, pad)) continue;
-    if (Vec2<double>::IntEdges(a, b, p, q, tol)) return true;
-  }
+  for (int i = 0; i < records.count; ++i)
+    if (meetsRecord(records.items[i])) {
+      if (recordHint) *recordHint = i;
+      return true;
+    }
   return grid && grid->Any(a, b, meets, hint);
 }
 
@@ -493,6 +606,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   }
 
   scratch.ReAlloc(holes);
+  std::vector<BBox2D<double>> holeBox(static_cast<std::size_t>(holes));
   int usable = 0;
   int holeCorners = 0;
   for (int h = 0; h < holes; ++h) {
@@ -506,7 +620,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     }
     ++usable;
     holeCorners += f.corners.count;
-    BBox2D<double> box;
+    BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
     box.SetPntArray(f.corners.items, f.corners.count);
     r.centre = (box.min + box.max) * 0.5;
     r.radius = (r.centre - box.min).Len();
@@ -529,9 +643,11 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     }
     std::vector<std::pair<double, int>> heap;
     heap.reserve(static_cast<std::size_t>(holes));
+    std::vector<int> lastNearest(static_cast<std::size_t>(holes), -1);
+    std::vector<int> lastBlocker(static_cast<std::size_t>(holes), -1);
     for (int j = 0; j < no; ++j)
       if (!ends.Has(scratch, poly.PointAt(0, j), poly))
-        ConnectFrom(scratch, poly, 0, j, tol, grid.get(), byX.get(), ends, heap);
+        ConnectFrom(scratch, poly, 0, j, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox, lastBlocker);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
@@ -539,7 +655,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       scratch.items[k].flags |= Rec::Expanded;
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
         if (!ends.Has(scratch, poly.PointAt(k + 1, l), poly))
-          ConnectFrom(scratch, poly, k + 1, l, tol, grid.get(), byX.get(), ends, heap);
+          ConnectFrom(scratch, poly, k + 1, l, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox, lastBlocker);
     }
   }
 

@@ -213,6 +213,7 @@ class EarGrid {
       y0 = std::fmin(y0, double(p.y));
       y1 = std::fmax(y1, double(p.y));
     }
+    scale_ = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
     grid_.Fit(x0, y0, x1, y1, m);
     start_.assign(grid_.Cells() + 1, 0);
     for (int i = 0; i < m; ++i)
@@ -226,6 +227,35 @@ class EarGrid {
       items_[static_cast<std::size_t>(start_[c] + count_[c]++)] = i;
     }
   }
+
+  // A corner that lies beyond one of the ear's edge lines (the outer side,
+  // as the in-triangle test's SideOfEdge has it) by far more than that
+  // test's 1e-10 band plus the rounding of the side and of the distance to
+  // the edge, at the largest coordinate of the ring: the in-triangle test
+  // answers "outside" for it, so the full corner test can be skipped.
+  struct FarSide {
+    Vec2<T> u[3];
+    T ex[3], ey[3];
+    double limit[3];
+    double outer;
+    FarSide(const EarTriangle<T>& ear, bool acw, double scale) : outer(acw ? -1.0 : 1.0) {
+      const Vec2<T>* corner[3] = {&ear.a, &ear.apex, &ear.c};
+      const double band = 1e-10 + 1e4 * double(std::numeric_limits<T>::epsilon()) * scale;
+      for (int i = 0; i < 3; ++i) {
+        u[i] = *corner[i];
+        ex[i] = corner[(i + 1) % 3]->x - u[i].x;
+        ey[i] = corner[(i + 1) % 3]->y - u[i].y;
+        limit[i] = band * std::sqrt(double(ex[i]) * double(ex[i]) + double(ey[i]) * double(ey[i]));
+      }
+    }
+    bool Outside(const Vec2<T>& p) const {
+      for (int i = 0; i < 3; ++i) {
+        const T side = (p.y - u[i].y) * ex[i] - (p.x - u[i].x) * ey[i];
+        if (double(side) * outer > limit[i]) return true;
+      }
+      return false;
+    }
+  };
 
   // Call before the node leaves the ring.
   void Remove(const BStack<int>* n) { node_[static_cast<std::size_t>(n->index)] = nullptr; }
@@ -250,6 +280,7 @@ class EarGrid {
     const Vec2<double> tri[3] = {Vec2<double>(ear.apex.x, ear.apex.y), Vec2<double>(ear.a.x, ear.a.y),
                                  Vec2<double>(ear.c.x, ear.c.y)};
     const double w = 2e-10 + 1e-12 * (std::fabs(tri[0].x) + std::fabs(tri[0].y));
+    const FarSide far(ear, acw, scale_);
     return grid_.Hull(tri, 3, w, [&](std::size_t c) {
       int* first = items_.data() + start_[c];
       int& n = count_[c];
@@ -259,7 +290,7 @@ class EarGrid {
           first[k] = first[--n];  // clipped: out of the cell for good
           continue;
         }
-        if (q->value != node->value && spoils(q)) return true;
+        if (q->value != node->value && !far.Outside(pos_.items[q->index]) && spoils(q)) return true;
         ++k;
       }
       return false;
@@ -275,11 +306,36 @@ class EarGrid {
   std::vector<int> copy_;           // the next corner of the same point, -1 for none
   std::vector<int> odd_;            // corners that are not finite
   CellGrid grid_;
+  double scale_ = 0;  // the largest coordinate of a finite corner
   std::vector<int> start_, count_, items_;
 };
 
 // Below this many corners the walk over the ring is as quick as the grid.
 constexpr int kEarGridFrom = 48;
+
+enum class CornerKind { Cut, NearlyStraight, Spike };
+
+// The corner p-c-n judged as Angle3pnt2D(p, c, n) would judge it (above
+// pi - 0.001 nearly straight, 0 a spike), from the same cosine: acos only
+// decides cosines within 1e-7 of the bound's, where its rounding could
+// matter; farther off, the angle lies 1e-7 or more (about 1e-4 near the
+// bound) from it, far beyond the rounding of acos in float or double.
+template <class T>
+CornerKind JudgeCorner(const Vec2<T>& p, const Vec2<T>& c, const Vec2<T>& n) {
+  // cos(pi - 0.001) = -cos(0.001); the bound in float lies 1e-10 from it.
+  constexpr double kBoundCos = -0.99999950000004167;
+  const Vec2<T> u = p - c;
+  const Vec2<T> v = n - c;
+  const T len = u.Len() * v.Len();
+  if (len == T(0)) return CornerKind::Cut;  // the angle's -1
+  const T x = std::clamp(u.Dot(v) / len, T(-1), T(1));
+  if (x == T(1)) return CornerKind::Spike;  // acos is 0 at 1 alone
+  if (double(x) < kBoundCos - 1e-7) return CornerKind::NearlyStraight;
+  if (double(x) > kBoundCos + 1e-7) return CornerKind::Cut;
+  const T a = std::acos(x);  // near the bound, and a cosine that is not a number
+  if (a > std::numbers::pi_v<T> - T(0.001)) return CornerKind::NearlyStraight;
+  return a == T(0) ? CornerKind::Spike : CornerKind::Cut;
+}
 
 }  // namespace
 
@@ -328,8 +384,8 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     const bool closesBridge = prev->value == after->value;
     // A nearly straight corner is passed over whether or not its ear is
     // spoiled, so the costlier ear test waits until the angle lets it cut.
-    const T a = closesBridge ? T(0) : Angle3pnt2D(p, c, n);
-    if ((!closesBridge && a > std::numbers::pi_v<T> - T(0.001)) ||
+    const CornerKind kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
+    if ((!closesBridge && kind == CornerKind::NearlyStraight) ||
         (grid ? grid->Spoiled(cur, acw) : TriangleIntersectWithRestPolygon(cur, pos, nullptr, acw))) {
       cur = next;
       continue;
@@ -346,7 +402,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       steps = 0;
       continue;
     }
-    if (a == T(0)) {
+    if (kind == CornerKind::Spike) {
       clip(cur);
       --left;
       cur = next;

@@ -960,6 +960,8 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
     if (r.offsetSeg < 0 || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) return;
     auto* list = new SegCutEdg<T>(d.segs.items[r.offsetSeg]);
     list->orient = r.side;
+    if (!d.cutStore) d.cutStore = std::make_unique<CutStore<T>>();
+    list->store = d.cutStore.get();
     d.cuts.items = MoveItemToCont(d.cuts.items, d.cuts.count, d.cuts.capacity, list, std::max(4, d.cuts.count));
     r.cutList = d.cuts.count - 1;
     lists.push_back(r.cutList);

@@ -1,5 +1,6 @@
 #include "geometry/cuts/CutEdg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +14,19 @@ bool Near(const Vec3<T>& a, const Vec3<T>& b, T tol) {
 }
 
 }  // namespace
+
+template <class T>
+typename CutStore<T>::Cut* CutStore<T>::New(const Cut& c) {
+  if (used_ == size_) {
+    // Blocks double from 64 cuts up to 64k: small runs stay small.
+    size_ = size_ == 0 ? 64 : std::min(2 * size_, 65536);
+    blocks_.push_back(std::make_unique<Cut[]>(static_cast<std::size_t>(size_)));
+    used_ = 0;
+  }
+  Cut* r = &blocks_.back()[static_cast<std::size_t>(used_++)];
+  *r = c;
+  return r;
+}
 
 template <class T>
 typename CutEdg<T>::Cut* CutEdg<T>::CutWithPlane(NewPntCnt&, const BRay<T>&, T) {
@@ -34,15 +48,15 @@ int CutEdg<T>::AddCutThresh(const Cut& cut, T tol) {
   if (!std::isfinite(cut.t) || !std::isfinite(cut.pos.x) || !std::isfinite(cut.pos.y) ||
       !std::isfinite(cut.pos.z))
     return -1;
-  auto endCut = [](const Vec3<T>& p, T t) {
-    auto* c = new Cut;
-    c->t = t;
-    c->pos = p;
-    c->side = -1;
-    c->dist = std::numeric_limits<T>::max();
-    c->pnt = -1;
-    c->count = 1;
-    return c;
+  auto endCut = [this](const Vec3<T>& p, T t) {
+    Cut c;
+    c.t = t;
+    c.pos = p;
+    c.side = -1;
+    c.dist = std::numeric_limits<T>::max();
+    c.pnt = -1;
+    c.count = 1;
+    return NewCut(c);
   };
   if (tol > T(0) && IsEdgOpen()) {
     const Vec3<T> s = StartPos();
@@ -64,9 +78,11 @@ int CutEdg<T>::AddCutThresh(const Cut& cut, T tol) {
     ++cuts.items[dup]->count;
     return dup;
   }
-  cuts.items = InsertItemToCont(cuts.items, cuts.count, cuts.capacity, new Cut(cut), at, 4);
+  cuts.items = InsertItemToCont(cuts.items, cuts.count, cuts.capacity, NewCut(cut), at, std::max(4, cuts.count));
   return at;
 }
 
+template class CutStore<double>;
+template class CutStore<float>;
 template class CutEdg<double>;
 template class CutEdg<float>;

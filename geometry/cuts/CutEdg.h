@@ -3,6 +3,9 @@
 // edge, kept sorted by parameter; the cuts of one crossing share a new-point
 // number.
 
+#include <memory>
+#include <vector>
+
 #include "foundation/containers/Container.h"
 #include "foundation/math/BRay.h"
 #include "foundation/math/Vec.h"
@@ -12,6 +15,20 @@
 template <class T>
 class PRef;
 
+// The cuts of many lists of one run, in blocks: a run that makes millions of
+// crossings (dense offsets) pays one allocation per block instead of one per
+// cut. Addresses stay put while the store grows; everything goes with it.
+template <class T>
+class CutStore {
+ public:
+  using Cut = SegCut<T, Vec3<T>>;
+  Cut* New(const Cut& c);
+
+ private:
+  std::vector<std::unique_ptr<Cut[]>> blocks_;
+  int used_ = 0, size_ = 0;  // cuts used in the last block, and its size
+};
+
 // Proximity of positions is per component and strict, and only with tol > 0.
 template <class T>
 class CutEdg {
@@ -20,11 +37,21 @@ class CutEdg {
 
   std::int32_t orient = -1;  // orientation in the edge's loop: 1 or other, -1 unset
   Container<Cut> cuts;       // sorted by t
+  // Not owned. With a store, the cuts this list adds live in it: it must
+  // outlive the list, and the list's cuts must not be deleted one by one.
+  // A copy of the list owns copies of its cuts.
+  CutStore<T>* store = nullptr;
 
   CutEdg() = default;
-  CutEdg(const CutEdg&) = default;
-  CutEdg& operator=(const CutEdg&) = default;
-  virtual ~CutEdg() = default;
+  CutEdg(const CutEdg& o) : orient(o.orient), cuts(o.cuts) {}
+  CutEdg& operator=(const CutEdg& o) {
+    if (&o == this) return *this;
+    Detach();
+    orient = o.orient;
+    cuts = o.cuts;
+    return *this;
+  }
+  virtual ~CutEdg() { Detach(); }
 
   // A straight edge's cut by the plane (origin in it, direction its
   // normal); null where the kind has none.
@@ -45,4 +72,15 @@ class CutEdg {
   // The first cut within tol of p (tol > 0 only), else -1; insertAt = the
   // number of cuts with a parameter below t.
   int CheckDuplicated(int& insertAt, const Vec3<T>& p, T t, T tol) const;
+
+ private:
+  Cut* NewCut(const Cut& c) { return store ? store->New(c) : new Cut(c); }
+  // Cuts in a store are the store's: the list forgets them, and owns
+  // whatever it gets from now on.
+  void Detach() {
+    if (!store) return;
+    for (int i = 0; i < cuts.count; ++i) cuts.items[i] = nullptr;
+    cuts.count = 0;
+    store = nullptr;
+  }
 };

@@ -133,15 +133,17 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
 
 
 
-// Pairs (i < j) of the boxes that come within tol of each other in the XY
-// plane, found through a hash grid whose cell is the boxes' mean size: each
-// pair is named once, in the first cell the two share. A box that spans too
-// many cells (or is not finite) is tried against every other box. Costs
-// about the number of boxes plus the pairs near each other.
-template <class T>
-std::vector<std::pair<int, int>> BoxPairs(const std::vector<BBox<T>>& boxes, T tol) {
+// Calls f(i, j) for every pair (i < j) of the boxes that come within tol
+// of each other in the XY plane, in (i, j) order, which fixes the point
+// numbers the crossings draw. Found through a grid whose cell is the boxes'
+// mean size: box i looks in its cells for boxes after it and names a pair
+// in the first cell the two share. A box that spans too many cells (or is
+// not finite) is tried against every other box. Costs about the number of
+// boxes times its log plus the pairs near each other; no list of the pairs
+// is kept (a dense outline names millions).
+template <class T, class F>
+void ForBoxPairs(const std::vector<BBox<T>>& boxes, T tol, F&& f) {
   const int n = static_cast<int>(boxes.size());
-  std::vector<std::pair<int, int>> pairs;
   auto meet = [&](int i, int j) {
     const BBox<T>& a = boxes[i];
     const BBox<T>& b = boxes[j];
@@ -165,6 +167,7 @@ std::vector<std::pair<int, int>> BoxPairs(const std::vector<BBox<T>>& boxes, T t
   };
   std::vector<Span> spans(n);
   std::vector<int> large;
+  std::vector<char> isLarge(n, 0);
   // (cell, box) entries sorted by cell: a run of one cell holds its boxes.
   std::vector<std::pair<std::uint64_t, int>> grid;
   grid.reserve(static_cast<std::size_t>(n) * 2);
@@ -180,6 +183,7 @@ std::vector<std::pair<int, int>> BoxPairs(const std::vector<BBox<T>>& boxes, T t
         !(ly <= hy) || (static_cast<long>(hx - lx) + 1) * (static_cast<long>(hy - ly) + 1) > kMaxCells) {
       spans[i] = {1, 1, 0, 0};
       large.push_back(i);
+      isLarge[i] = 1;
       continue;
     }
     spans[i] = {static_cast<long>(lx), static_cast<long>(ly), static_cast<long>(hx), static_cast<long>(hy)};
@@ -187,30 +191,51 @@ std::vector<std::pair<int, int>> BoxPairs(const std::vector<BBox<T>>& boxes, T t
       for (long y = spans[i].y0; y <= spans[i].y1; ++y) grid.emplace_back(key(x, y), i);
   }
   std::sort(grid.begin(), grid.end());
-  for (std::size_t r0 = 0; r0 < grid.size();) {
-    std::size_t r1 = r0 + 1;
-    while (r1 < grid.size() && grid[r1].first == grid[r0].first) ++r1;
-    const std::uint64_t k = grid[r0].first;
-    const long cx = static_cast<long>(static_cast<std::int32_t>(k >> 32));
-    const long cy = static_cast<long>(static_cast<std::int32_t>(k & 0xffffffffu));
-    for (std::size_t u = r0; u < r1; ++u)
-      for (std::size_t v = u + 1; v < r1; ++v) {
-        const int iu = grid[u].second, iv = grid[v].second;
-        const Span& a = spans[iu];
-        const Span& b = spans[iv];
-        if (std::max(a.x0, b.x0) != cx || std::max(a.y0, b.y0) != cy) continue;
-        if (!meet(iu, iv)) continue;
-        pairs.emplace_back(std::min(iu, iv), std::max(iu, iv));
-      }
+  // The end of each entry's cell run, and each box's entries (by box): a
+  // box finds the boxes after it in its cells without a search.
+  const int g = static_cast<int>(grid.size());
+  std::vector<int> runEnd(static_cast<std::size_t>(g));
+  std::vector<int> posStart(static_cast<std::size_t>(n) + 1, 0);
+  for (int r0 = 0; r0 < g;) {
+    int r1 = r0 + 1;
+    while (r1 < g && grid[r1].first == grid[r0].first) ++r1;
+    for (int q = r0; q < r1; ++q) runEnd[q] = r1;
     r0 = r1;
   }
-  std::vector<char> isLarge(n, 0);
-  for (int i : large) isLarge[i] = 1;
-  for (int i : large)
-    for (int j = 0; j < n; ++j)
-      if (j != i && (!isLarge[j] || j > i) && meet(i, j)) pairs.emplace_back(std::min(i, j), std::max(i, j));
-  std::sort(pairs.begin(), pairs.end());
-  return pairs;
+  for (const auto& e : grid) ++posStart[static_cast<std::size_t>(e.second) + 1];
+  for (int i = 0; i < n; ++i) posStart[i + 1] += posStart[i];
+  std::vector<int> pos(static_cast<std::size_t>(g));
+  {
+    std::vector<int> at(posStart.begin(), posStart.end() - 1);
+    for (int q = 0; q < g; ++q) pos[static_cast<std::size_t>(at[grid[q].second]++)] = q;
+  }
+  std::vector<int> partners;
+  for (int i = 0; i < n; ++i) {
+    partners.clear();
+    if (isLarge[i]) {
+      for (int j = i + 1; j < n; ++j)
+        if (meet(i, j)) partners.push_back(j);
+    } else {
+      const Span& a = spans[i];
+      for (int e = posStart[i]; e < posStart[i + 1]; ++e) {
+        const int q0 = pos[e];
+        const std::uint64_t k = grid[q0].first;
+        const long cx = static_cast<long>(static_cast<std::int32_t>(k >> 32));
+        const long cy = static_cast<long>(static_cast<std::int32_t>(k & 0xffffffffu));
+        // A run is sorted by box: the boxes after i follow its entry.
+        for (int q = q0 + 1; q < runEnd[q0]; ++q) {
+          const int j = grid[q].second;
+          const Span& b = spans[j];
+          if (std::max(a.x0, b.x0) != cx || std::max(a.y0, b.y0) != cy) continue;
+          if (meet(i, j)) partners.push_back(j);
+        }
+      }
+      for (int j : large)
+        if (j > i && meet(i, j)) partners.push_back(j);
+    }
+    std::sort(partners.begin(), partners.end());
+    for (int j : partners) f(i, j);
+  }
 }
 
 // Union-find over the point numbers that name one place.
@@ -255,10 +280,10 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   boxes.reserve(m);
   for (int k = 0; k < m; ++k) boxes.push_back(d.cuts.items[lists[k]]->seg->box);
   const int c0 = cnt.count;
-  for (const auto& [i, j] : BoxPairs(boxes, tol)) {
-    if (group && (*group)[i] == (*group)[j]) continue;
+  ForBoxPairs(boxes, tol, [&](int i, int j) {
+    if (group && (*group)[i] == (*group)[j]) return;
     SegCutEdg<T>::IntersectSeg(cnt, *d.cuts.items[lists[i]], *d.cuts.items[lists[j]], true, PAXIS_PZ, tol, tol);
-  }
+  });
   const int drawn = cnt.count - c0;
   // A cut of an overlap (an end of one offset lying on another) has no
   // crossing to share a number with; it gets one of its own, so that the
@@ -317,6 +342,7 @@ void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<
   std::sort(seen.begin(), seen.end());
   seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
   std::vector<std::pair<T, T>> offs;
+  tree.Reserve(static_cast<int>(seen.size()));
   for (int root : seen) {
     const OSeg<T>& r = d.osegs.items[root];
     offs.clear();
@@ -863,7 +889,10 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
       const bool sameRoot = C.offsetSeg == N.offsetSeg ||
                             osegs.items[Root(osegs, cur)].base == osegs.items[Root(osegs, nxt)].base;
       if (!sameRoot) {
-        const T ang = std::acos(Vec3<T>::AngleCos(rayL.dir, rayK.dir));
+        // Only directions within a few degrees of parallel matter below;
+        // the arc cosine is taken only for those.
+        const T cosAng = Vec3<T>::AngleCos(rayL.dir, rayK.dir);
+        const T ang = std::abs(cosAng) < T(0.999) ? T(1) : std::acos(cosAng);
         bridge = (L.id >= 0 && L.id == K.id) || ang < T(0.001) || std::abs(ang - std::numbers::pi_v<T>) < T(0.001);
         // Ends of nearly parallel offsets are first extended or cropped to
         // meet, as at any corner: a bridge there would be a chord of the
@@ -960,6 +989,8 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
     if (r.offsetSeg < 0 || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) return;
     auto* list = new SegCutEdg<T>(d.segs.items[r.offsetSeg]);
     list->orient = r.side;
+    if (!d.cutStore) d.cutStore = std::make_unique<CutStore<T>>();
+    list->store = d.cutStore.get();
     d.cuts.items = MoveItemToCont(d.cuts.items, d.cuts.count, d.cuts.capacity, list, std::max(4, d.cuts.count));
     r.cutList = d.cuts.count - 1;
     lists.push_back(r.cutList);

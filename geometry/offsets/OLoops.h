@@ -12,6 +12,7 @@
 // exports the result in world coordinates, as curves or as chains.
 
 #include <cstdint>
+#include <memory>
 
 #include "cells/values/EnumCells.h"
 #include "foundation/containers/Container.h"
@@ -27,6 +28,8 @@ template <class T>
 class Loops;
 template <class T>
 class SegCutEdg;
+template <class T>
+class CutStore;
 template <class T>
 class Element;
 template <class T>
@@ -49,7 +52,8 @@ template <class T>
 struct OLoopData {
   ObjectArray<OSeg<T>> osegs;        // all records of all loops
   Container<BaseSegment<T>> segs;    // base, offset, joining and trimmed segments (owned)
-  Container<SegCutEdg<T>> cuts;      // one cut list per record with an offset (owned)
+  std::unique_ptr<CutStore<T>> cutStore;  // the cut lists' cuts, made with the first list
+  Container<SegCutEdg<T>> cuts;           // one cut list per record with an offset (owned)
   DynamicArray<OIso<T>> isos;
   // The tolerance of the last joining passes: the export drops rings
   // thinner than it.

@@ -73,11 +73,26 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, T offset) {
 }
 
 template <class T>
+void SourceTree<T>::Reserve(int n) {
+  if (n > 0) srcs_.reserve(srcs_.size() + static_cast<std::size_t>(n));
+}
+
+template <class T>
 void SourceTree<T>::Build() {
   order_.resize(srcs_.size());
-  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
+  keyX_.resize(srcs_.size());
+  keyY_.resize(srcs_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    order_[i] = static_cast<int>(i);
+    keyX_[i] = srcs_[i].raw.min.x + srcs_[i].raw.max.x;
+    keyY_[i] = srcs_[i].raw.min.y + srcs_[i].raw.max.y;
+  }
   nodes_.clear();
+  // A tree of halves down to four bases a leaf: fewer than n / 2 nodes.
+  nodes_.reserve(srcs_.size() / 2 + 1);
   if (!srcs_.empty()) BuildNode(0, static_cast<int>(order_.size()));
+  keyX_ = {};
+  keyY_ = {};
 }
 
 template <class T>
@@ -116,13 +131,24 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap) const {
 template <class T>
 bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap) const {
   if (nodes_.empty()) return false;
+  // A node can hold the base only when its box lies within reach of both
+  // ends; the answer is found sooner through the child nearer to them.
+  auto reaches = [&](const Node& nd, T& dist2) {
+    const T reach = std::min(nd.maxOff, cap) - tol;
+    const T da = BoxDist2(nd.box, a);
+    if (!Within(da, reach)) return false;
+    const T db = BoxDist2(nd.box, b);
+    if (!Within(db, reach)) return false;
+    dist2 = da + db;
+    return true;
+  };
+  T d0 = 0;
+  if (!reaches(nodes_[0], d0)) return false;
   int stack[96];
   int top = 0;
   stack[top++] = 0;
   while (top > 0) {
     const Node& nd = nodes_[stack[--top]];
-    const T reach = std::min(nd.maxOff, cap) - tol;
-    if (!Within(BoxDist2(nd.box, a), reach) || !Within(BoxDist2(nd.box, b), reach)) continue;
     if (nd.left < 0) {
       for (int k = nd.from; k < nd.to; ++k) {
         const Src& s = srcs_[order_[k]];
@@ -132,8 +158,16 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
       }
       continue;
     }
-    stack[top++] = nd.left;
-    stack[top++] = nd.right;
+    T dl = 0, dr = 0;
+    const bool inL = reaches(nodes_[nd.left], dl), inR = reaches(nodes_[nd.right], dr);
+    if (inL && inR) {
+      stack[top++] = dl <= dr ? nd.right : nd.left;
+      stack[top++] = dl <= dr ? nd.left : nd.right;
+    } else if (inL) {
+      stack[top++] = nd.left;
+    } else if (inR) {
+      stack[top++] = nd.right;
+    }
   }
   return false;
 }
@@ -174,11 +208,9 @@ int SourceTree<T>::BuildNode(int from, int to) {
   if (to - from <= 4) return id;
   const bool alongX = (box.max.x - box.min.x) >= (box.max.y - box.min.y);
   const int mid = (from + to) / 2;
-  std::nth_element(order_.begin() + from, order_.begin() + mid, order_.begin() + to, [&](int a, int b) {
-    const BBox<T>& ba = srcs_[a].raw;
-    const BBox<T>& bb = srcs_[b].raw;
-    return alongX ? ba.min.x + ba.max.x < bb.min.x + bb.max.x : ba.min.y + ba.max.y < bb.min.y + bb.max.y;
-  });
+  const std::vector<T>& key = alongX ? keyX_ : keyY_;
+  std::nth_element(order_.begin() + from, order_.begin() + mid, order_.begin() + to,
+                   [&](int a, int b) { return key[a] < key[b]; });
   const int l = BuildNode(from, mid);
   const int r = BuildNode(mid, to);
   nodes_[id].left = l;

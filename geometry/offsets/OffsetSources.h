@@ -28,6 +28,8 @@ class SourceTree {
   void Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets);
   // Every base the same distance off.
   void Add(const BaseSegment<T>* seg, T offset);
+  // Room for n more bases (optional: saves the copies of growing).
+  void Reserve(int n);
   void Build();
   bool Empty() const { return srcs_.empty(); }
 
@@ -61,6 +63,7 @@ class SourceTree {
   std::vector<Src> srcs_;
   std::vector<std::pair<T, T>> offs_;
   std::vector<int> order_;
+  std::vector<T> keyX_, keyY_;  // while building: twice each base's box centre
   std::vector<Node> nodes_;
 
   int BuildNode(int from, int to);

@@ -100,8 +100,14 @@ Act VolumePieceAct(e_RTBOOL mode, int code) {
 void RebuildTopo(CutEdgLeg& a) {
   a.ResetTopo();
   a.polTopo.AllocPntPolI();
-  a.surfTopo.AllocPntSurfI();
-  a.surfTopo.AllocEdges();
+  // Nothing here reads the surface topology; a set without surfaces would
+  // get two empty lists per point.
+  bool surfs = false;
+  for (int i = 0; i < a.surfs.count && !surfs; ++i) surfs = a.surfs.items[i] != nullptr;
+  if (surfs) {
+    a.surfTopo.AllocPntSurfI();
+    a.surfTopo.AllocEdges();
+  }
   if (!a.planesOnDemand) a.AllocMissing2D();
 }
 
@@ -142,6 +148,9 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
   A.CalcBox(boxA);
   int inside = 0;
   Result res(A.elem);
+  // The working copy's topology is rebuilt after a volume changed it only
+  // when another volume cuts it: the result does not read it.
+  bool topoStale = false;
 
   for (int j = 0; j < objects.count; ++j) {
     if (PolCount(A) == 0) break;
@@ -154,6 +163,10 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
 
     B.uvMaps.Unify(A.uvMaps, B.pols.count);
     res.set.uvMaps.Unify(B.uvMaps, res.set.pols.count);
+    if (topoStale) {
+      RebuildTopo(A);
+      topoStale = false;
+    }
     B.ReAllocEdgesMem();
     A.ReAllocEdgesMem();
     A.CUT_A_B(B, *tree, tol);
@@ -186,7 +199,6 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
     DynamicArray<int> keepB;
     for (int b = 0; b < piecesB.count; ++b) {
       Polys& piece = *piecesB.items[b];
-      BuildTopo(piece);
       const Act act = VolumePieceAct(mode, B.booleanAB(piece, FA, *edgesB.items[b], B, A));
       const int* starts = b < freeB.rowCount ? freeB.rows[b] : nullptr;
       const int n = b < freeB.rowCount ? freeB.itemCounts[b] : 0;
@@ -225,7 +237,6 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
     if (closedB) {
       for (int a = 0; a < piecesA.count; ++a) {
         Polys& piece = *piecesA.items[a];
-        BuildTopo(piece);
         const int code = A.booleanAB(piece, FB, *edgesA.items[a], A, B);
         const int* starts = a < freeA.rowCount ? freeA.rows[a] : nullptr;
         const int n = a < freeA.rowCount ? freeA.itemCounts[a] : 0;
@@ -287,7 +298,7 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
       A.UnifyPointsAobj_withBobj(B, KB);
       res.Take(KB, A.pnts);
     }
-    RebuildTopo(A);
+    topoStale = true;
   }
 
   if ((mode == RTBOOL_Union && inside == 0) || (mode == RTBOOL_Intersect && inside != 0)) {

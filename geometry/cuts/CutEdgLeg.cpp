@@ -32,6 +32,12 @@ void EmptyRows(A& a, int rows) {
   a.rowCount = rows;
 }
 
+bool HasSurfs(const Polys& s) {
+  for (int i = 0; i < s.surfs.count; ++i)
+    if (s.surfs.items[i] != nullptr) return true;
+  return false;
+}
+
 bool Finite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 }  // namespace
@@ -46,8 +52,12 @@ CutEdgLeg::CutEdgLeg(const Polys& polys, bool asNew, CSys<double>* cs, bool allP
     polTopo.pntPol.Reset();
     polTopo.AllocPntPolI();
   }
-  surfTopo.AllocPntSurfI();
-  surfTopo.AllocEdges();
+  // The cuts never read the surface topology; for a set without surfaces it
+  // would only be two empty lists per point.
+  if (HasSurfs(*this)) {
+    surfTopo.AllocPntSurfI();
+    surfTopo.AllocEdges();
+  }
 }
 
 CutEdgLeg::CutEdgLeg(Elements& e) : Polys(e, false, false, false) {}

@@ -143,8 +143,8 @@ class CutEdgLeg : public Polys {
   // Points at the ends of bounding cut edges are marked new in faces.
   void explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 1>& piecePoints,
                          Container<DynamicArray<int>>& pieceEdges, Polys& faces);
-  // The class of piece (an explodeSplitPolys piece of pieceEngine, its
-  // polygon topology current) against otherFaces (the other engine's split
+  // The class of piece (an explodeSplitPolys piece of pieceEngine; its
+  // polygon topology is not needed) against otherFaces (the other engine's split
   // faces, topology current), read at the first bounding cut edge that has
   // faces of the other set: 2 inside, 3 on the other surface facing the
   // same way, 4 outside, 5 on it facing the other way. 4 when no cut edge

@@ -404,33 +404,58 @@ bool FaceAtEdge(Vec3<double>& d, Vec3<double>& nrm, Vec3<double>& t, const Polys
   return nrm.LenSq() > 0 && d.LenSq() > 0 && t.LenSq() > 0;
 }
 
+// The first face of set running the edge between points x and y, in the
+// order a point-polygon topology lists them (face index, then the corner of
+// x, then the corner of y): its index and the edge, as TwoPntIncidPolys's
+// first record. A piece holds few faces but all the points of its split, so
+// a scan is far cheaper than building the piece's topology for one edge.
+bool FirstFaceOnEdge(SIEP& out, const Polys& set, int x, int y) {
+  const int np = set.pnts.pnt.count;
+  if (x == y || x < 0 || y < 0 || x >= np || y >= np) return false;
+  for (int i = 0; i < set.pols.count; ++i) {
+    const Pol* p = set.pols.items[i];
+    if (p == nullptr) continue;
+    const int n = p->corners.count;
+    for (int ca = 0; ca < n; ++ca) {
+      if (p->corners[ca] != x) continue;
+      for (int cb = 0; cb < n; ++cb) {
+        if (p->corners[cb] != y) continue;
+        if (cb == (ca + 1) % n) {
+          out = SIEP{i, 0, ca, 0};
+          return true;
+        }
+        if (ca == (cb + 1) % n) {
+          out = SIEP{i, 0, cb, 1};
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int CutEdgLeg::booleanAB(Polys& piece, Polys& otherFaces, const DynamicArray<int>& cutEdges,
                          const CutEdgLeg& pieceEngine, const CutEdgLeg& otherEngine) const {
-  if (!piece.IsPolTopoCurrent()) {
-    piece.polTopo.pntPol.Reset();
-    piece.polTopo.AllocPntPolI();
-  }
   if (!otherFaces.IsPolTopoCurrent()) {
     otherFaces.polTopo.pntPol.Reset();
     otherFaces.polTopo.AllocPntPolI();
   }
-  DynamicArray<SIEP> other, mine;
+  DynamicArray<SIEP> other;
+  SIEP mine;
   for (int c : cutEdges) {
     if (c < 0 || c >= pieceEngine.edgStart.count || c >= otherEngine.edgStart.count) continue;
     const int x = pieceEngine.edgStart[c], y = pieceEngine.edgEnd[c];
     const int z = otherEngine.edgStart[c], w = otherEngine.edgEnd[c];
     other.count = 0;
-    mine.count = 0;
     if (z != w) otherFaces.polTopo.TwoPntIncidPolys(z, w, other, false);
     if (other.count == 0) continue;
-    if (x != y) piece.polTopo.TwoPntIncidPolys(x, y, mine, false);
-    if (mine.count == 0) continue;
+    if (!FirstFaceOnEdge(mine, piece, x, y)) continue;
     Vec3<double> d[3], nrm[3], t[3];
     const bool ok = FaceAtEdge(d[0], nrm[0], t[0], otherFaces, other[0]) &&
                     FaceAtEdge(d[1], nrm[1], t[1], otherFaces, other[other.count > 1 ? 1 : 0]) &&
-                    FaceAtEdge(d[2], nrm[2], t[2], piece, mine[0]);
+                    FaceAtEdge(d[2], nrm[2], t[2], piece, mine);
     if (!ok) continue;
     // The section square to the cut edge: u along F1's inward direction.
     const Vec3<double> u = t[0];

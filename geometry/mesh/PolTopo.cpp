@@ -34,6 +34,20 @@ void PolTopo<T, P>::AllocPntPolI() {
   if (n == 0) return;
   pntPol.Reset();
   pntPol.ReAlloc(n);
+  // Each list gets its exact room first: grown corner by corner, a point
+  // used by more polygons than one growth step would be reallocated.
+  DynamicArray<int> uses(n);
+  for (int i = 0; i < n; ++i) uses.items[i] = 0;
+  for (int i = 0; i < pols->count; ++i) {
+    const P* p = pols->items[i];
+    if (!p) continue;
+    for (int c = 0; c < p->corners.count; ++c) {
+      const int pnt = p->corners.items[c];
+      if (pnt >= 0 && pnt < n) ++uses.items[pnt];
+    }
+  }
+  for (int i = 0; i < n; ++i)
+    if (uses.items[i] > 0) pntPol.items[i]->ReAllocMem(uses.items[i]);
   for (int i = 0; i < pols->count; ++i)
     if (pols->items[i]) AddPolPntPolI(i);
 }

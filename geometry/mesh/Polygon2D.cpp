@@ -28,7 +28,17 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
     AlignPolNorm<T>(rotations, points, r, frame.K);
   }
 
-  corners.ReAlloc(n);
+  // The 2-D corners and the edge boxes share one heap block, owned (and
+  // freed) by corners; edgeBoxes has no capacity of its own. Neither array
+  // is resized after this constructor (a copy gets blocks of its own).
+  const std::size_t boxAlign = alignof(BBox2D<T>);
+  const std::size_t cornerBytes =
+      (sizeof(Vec2<T>) * static_cast<std::size_t>(n) + boxAlign - 1) / boxAlign * boxAlign;
+  char* block = static_cast<char*>(std::malloc(cornerBytes + sizeof(BBox2D<T>) * static_cast<std::size_t>(n)));
+  corners.items = reinterpret_cast<Vec2<T>*>(block);
+  corners.count = n;
+  corners.capacity = n;
+  edgeBoxes.items = reinterpret_cast<BBox2D<T>*>(block + cornerBytes);
   for (int i = 0; i < n; ++i) frame.CalcPntWorldToCs(corners.items[i], PointPosition(points, r.items[i]));
 
   if (orientWork) {
@@ -47,7 +57,7 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
   }
 
   box.SetPntArray(corners.items, n);
-  edgeBoxes.ReAlloc(n);
+  edgeBoxes.count = n;
   for (int j = 0; j < n; ++j) {
     new (&edgeBoxes.items[j]) BBox2D<T>();
     edgeBoxes.items[j].Set2Pnt(corners.items[j], corners.items[(j + 1) % n]);

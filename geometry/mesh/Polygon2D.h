@@ -24,7 +24,7 @@
 template <class P, class T>
 class Polygon2D {
  public:
-  VectorArray<Vec2<T>, T> corners;   // ring order
+  VectorArray<Vec2<T>, T> corners;   // ring order; fixed size: its block holds edgeBoxes too
   CSys<T> frame;
   bool orientKnown = false;
   bool orient = false;                // anticlockwise in 2-D; only while orientKnown

@@ -348,13 +348,14 @@ void Polys::FixPOlygons() {
 namespace {
 
 // Exactly one polygon of topo runs the points of edge e of p as consecutive
-// corners; false for an edge p does not have.
-bool IsEdgRunOnce(const PolTopo<double, Pol>& topo, const Pol* p, int e, int& a, int& b) {
+// corners; false for an edge p does not have. runs is scratch.
+bool IsEdgRunOnce(const PolTopo<double, Pol>& topo, const Pol* p, int e, int& a, int& b,
+                  DynamicArray<SIEP>& runs) {
   if (!p || e < 0 || e >= p->corners.count) return false;
   const int n = p->corners.count;
   a = p->corners.items[e];
   b = p->corners.items[(e + 1) % n];
-  DynamicArray<SIEP> runs;
+  runs.count = 0;
   topo.TwoPntIncidPolys(a, b, runs, true);
   return runs.count == 1;
 }
@@ -364,7 +365,8 @@ bool IsEdgRunOnce(const PolTopo<double, Pol>& topo, const Pol* p, int e, int& a,
 bool Polys::IsPolEdgOpen(int i, int e, bool withSurfaces) const {
   const Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
   int a = -1, b = -1;
-  if (!IsEdgRunOnce(polTopo, p, e, a, b)) return false;
+  DynamicArray<SIEP> runs;
+  if (!IsEdgRunOnce(polTopo, p, e, a, b, runs)) return false;
   if (!withSurfaces) return true;
   if (a < 0 || a >= pnts.pnt.count || b < 0 || b >= pnts.pnt.count) return true;
   const LineSegment<double> line(pnts, a, b);
@@ -381,12 +383,15 @@ bool Polys::IsPolVolumeObj() const {
   const bool current = IsPolTopoCurrent();
   if (!current) own.AllocPntPolI();
   const PolTopo<double, Pol>& topo = current ? polTopo : own;
+  // One scratch list for every edge: a fresh one per edge costs a heap
+  // block per edge of the mesh.
+  DynamicArray<SIEP> runs;
   for (int i = 0; i < pols.count; ++i) {
     const Pol* p = pols.items[i];
     if (!p) continue;
     for (int e = 0; e < p->corners.count; ++e) {
       int a = -1, b = -1;
-      if (IsEdgRunOnce(topo, p, e, a, b)) return false;
+      if (IsEdgRunOnce(topo, p, e, a, b, runs)) return false;
     }
   }
   return true;

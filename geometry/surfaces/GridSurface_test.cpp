@@ -14,6 +14,7 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/surfaces/BezierSurface.h"
+#include "geometry/surfaces/NurbsSurface.h"
 
 namespace {
 
@@ -280,6 +281,57 @@ TEST(GridSurface, EdgeCurvesRunAroundTheNetOnTheSurface) {
   s->AllocEdg();
   EXPECT_EQ(s->edgSegs.count, 4);
   EXPECT_EQ(s->CalcGridEdg(static_cast<e_Edg4>(4)), nullptr);
+}
+
+TEST(GridSurface, RationalNetEdgesTakeTheirOwnKindWeightsAndReversedKnots) {
+  // 4 x 3 net, every weight 1 but the corner shared by edges 1 and 2 and
+  // one inner point: those two edges are rational, edges 0 and 3 are not.
+  Sheet sh(4, 3);
+  DynamicGrid<double> w;
+  AllocGridFnc(w.rows, w.nU, w.nV, w.capU, w.capV, 4, 3);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) w(i, j) = 1;
+  w(3, 2) = 2.5;
+  w(1, 1) = 0.5;
+  NurbsSurface<double> s(sh.pts);
+  s.AllocGrid(sh.idx, &w);
+  s.RefreshOverlapP();
+  s.AllocEdg();
+  ASSERT_EQ(s.edgSegs.count, 4);
+  const bool rational[4] = {false, true, true, false};
+  for (int e = 0; e < 4; ++e) {
+    const BaseSegment<double>* c = s.EdgSeg(EdgTopo{0, 0, e});
+    ASSERT_TRUE(c) << e;
+    EXPECT_EQ(c->id, e);
+    EXPECT_EQ(c->IsNSEG(), rational[e]) << e;
+    ASSERT_EQ(c->Count(), s.EdgPntCount(EdgTopo{0, 0, e}));
+    for (int p = 0; p < c->Count(); ++p) {
+      int u = 0, v = 0;
+      s.GridEdgPntToUV(u, v, e, p);
+      EXPECT_EQ(c->PC(p).pnt, s.PntLegacy(u, v)) << e << " " << p;
+      EXPECT_EQ(c->PC(p).Weight(), w(u, v)) << e << " " << p;
+    }
+    // Edges 2 and 3 run against their direction: their knots are the
+    // direction's mirrored within its range.
+    const BKnot<double>& dir = e % 2 == 0 ? s.knotU : s.knotV;
+    const BKnot<double>* k = c->Knot();
+    ASSERT_EQ(k->count, dir.count);
+    EXPECT_EQ(k->degree, dir.degree);
+    for (int i = 0; i < k->count; ++i) {
+      const double want = e < 2 ? dir.items[i] : dir.items[0] + dir.items[dir.count - 1] - dir.items[dir.count - 1 - i];
+      EXPECT_DOUBLE_EQ(k->items[i], want) << e << " " << i;
+    }
+    const Range<double> r = s.CalcEdgRangeT(EdgTopo{0, 0, e});
+    for (double f : {0.0, 0.4, 1.0}) {
+      const double t = r.lo + f * (r.hi - r.lo);
+      double u = 0, v = 0;
+      s.CalcEdgTtUV(u, v, e, t);
+      V3 onSurf, onCurve;
+      s.CalcPnt(onSurf, u, v);
+      c->CalcPnt(onCurve, t);
+      EXPECT_NEAR((onSurf - onCurve).Len(), 0.0, 1e-12) << e << " " << t;
+    }
+  }
 }
 
 TEST(GridSurface, EdgeCurveKindFollowsTheWeights) {

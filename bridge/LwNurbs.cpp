@@ -83,7 +83,12 @@ int ReadText(LWChunkString& text, LwPolRead& reader, st_GCorePolygon* pol, int i
     LwPol::ReadPolTag(text, reader, pol, index, count, tag, chainBase);
   else if (const char* plain = reader.GetPolTag(pol, tag))
     text.AddString(plain);
-  text.Add('\0', 4096);
+  // The polygon's own NUL, in the room reserved with its text.
+  DynamicArray<char>& s = text.str;
+  if (s.count > 0 && s.count < s.capacity)
+    s.items[s.count++] = '\0';
+  else
+    text.Add('\0', 4096);
   return at;
 }
 

@@ -112,10 +112,6 @@ void Reserve(A& a, long long need) {
   a.ReAllocMem(static_cast<int>(grown > need ? grown : need));
 }
 
-bool HandleLess(const st_GCoreVertex* a, const st_GCoreVertex* b) {
-  return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
-}
-
 }  // namespace
 
 LwNurbs::LwNurbs() = default;
@@ -219,15 +215,21 @@ LwNurbs::LwNurbs(st_MeshEditOp* op, GlobalFunc* global, int layer, bool selected
 }
 
 int LwNurbs::PntIndex(st_GCoreVertex* v) const {
-  int lo = 0, hi = hostPnts.count;
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (HandleLess(hostPnts.items[mid], v))
-      lo = mid + 1;
-    else
-      hi = mid;
+  // Lower bound whose steps only choose the next base (a conditional move,
+  // not a branch): every corner of every element is looked up here, and a
+  // branch per step would mispredict about every other step.
+  const int count = hostPnts.count;
+  if (count <= 0) return -1;
+  const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(v);
+  st_GCoreVertex* const* base = hostPnts.items;
+  for (int n = count; n > 1;) {
+    const int half = n / 2;
+    base = reinterpret_cast<std::uintptr_t>(base[half]) < key ? base + half : base;
+    n -= half;
   }
-  return lo < hostPnts.count && hostPnts.items[lo] == v ? lo : -1;
+  base += reinterpret_cast<std::uintptr_t>(*base) < key ? 1 : 0;
+  const int at = static_cast<int>(base - hostPnts.items);
+  return at < count && *base == v ? at : -1;
 }
 
 Element<double>* LwNurbs::CalcElem(int i) const {

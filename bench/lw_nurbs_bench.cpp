@@ -4,8 +4,9 @@
 // all, beside OpenCASCADE building the same curves and surfaces from their
 // arrays (Geom_BSplineCurve, Geom_BSplineSurface; ratio below 1: ours is
 // faster). Both sides make n objects over the same control points, weights
-// and knots; the counts of objects and control points are checked to
-// agree. Our side also pays the host's scans, records and tag texts and
+// and knots, hold all n until the call ends (a read's result is the whole
+// set, freed with it) and then free them; the counts of objects and
+// control points are checked to agree. Our side also pays the host's scans, records and tag texts and
 // the decoding of the packed numbers, which the peer is handed as arrays.
 //
 // The headless host builds its records on the first scan of an edit and
@@ -147,6 +148,8 @@ void BM_LwNurbsRead(benchmark::State& state) {
     mults(1) = 4;
     mults(2) = 4;
     long long made = 0, refs = 0;
+    std::vector<Handle(Geom_Geometry)> kept;
+    kept.reserve(L->objects.size());
     for (const Stored& o : L->objects) {
       if (!o.surface) {
         TColgp_Array1OfPnt poles(1, 4);
@@ -158,6 +161,7 @@ void BM_LwNurbsRead(benchmark::State& state) {
         }
         Handle(Geom_BSplineCurve) c = new Geom_BSplineCurve(poles, weights, knots, mults, 3);
         made += !c.IsNull();
+        kept.push_back(c);
         refs += c->NbPoles();
       } else {
         TColgp_Array2OfPnt poles(1, 4, 1, 4);
@@ -171,6 +175,7 @@ void BM_LwNurbsRead(benchmark::State& state) {
           }
         Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, weights, knots, knots, mults, mults, 3, 3);
         made += !s.IsNull();
+        kept.push_back(s);
         refs += static_cast<long long>(s->NbUPoles()) * s->NbVPoles();
       }
     }

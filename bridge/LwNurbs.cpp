@@ -83,7 +83,12 @@ int ReadText(LWChunkString& text, LwPolRead& reader, st_GCorePolygon* pol, int i
     LwPol::ReadPolTag(text, reader, pol, index, count, tag, chainBase);
   else if (const char* plain = reader.GetPolTag(pol, tag))
     text.AddString(plain);
-  text.Add('\0', 4096);
+  // The polygon's own NUL, in the room reserved with its text.
+  DynamicArray<char>& s = text.str;
+  if (s.count > 0 && s.count < s.capacity)
+    s.items[s.count++] = '\0';
+  else
+    text.Add('\0', 4096);
   return at;
 }
 
@@ -105,10 +110,6 @@ void Reserve(A& a, long long need) {
   if (need <= a.capacity || need >= (1LL << 31)) return;
   const long long grown = a.capacity + a.capacity / 2;
   a.ReAllocMem(static_cast<int>(grown > need ? grown : need));
-}
-
-bool HandleLess(const st_GCoreVertex* a, const st_GCoreVertex* b) {
-  return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
 }
 
 }  // namespace
@@ -214,15 +215,21 @@ LwNurbs::LwNurbs(st_MeshEditOp* op, GlobalFunc* global, int layer, bool selected
 }
 
 int LwNurbs::PntIndex(st_GCoreVertex* v) const {
-  int lo = 0, hi = hostPnts.count;
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (HandleLess(hostPnts.items[mid], v))
-      lo = mid + 1;
-    else
-      hi = mid;
+  // Lower bound whose steps only choose the next base (a conditional move,
+  // not a branch): every corner of every element is looked up here, and a
+  // branch per step would mispredict about every other step.
+  const int count = hostPnts.count;
+  if (count <= 0) return -1;
+  const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(v);
+  st_GCoreVertex* const* base = hostPnts.items;
+  for (int n = count; n > 1;) {
+    const int half = n / 2;
+    base = reinterpret_cast<std::uintptr_t>(base[half]) < key ? base + half : base;
+    n -= half;
   }
-  return lo < hostPnts.count && hostPnts.items[lo] == v ? lo : -1;
+  base += reinterpret_cast<std::uintptr_t>(*base) < key ? 1 : 0;
+  const int at = static_cast<int>(base - hostPnts.items);
+  return at < count && *base == v ? at : -1;
 }
 
 Element<double>* LwNurbs::CalcElem(int i) const {

@@ -233,6 +233,42 @@ TEST_F(LwNurbsTest, StoredCurvesSurfacesAndFacesBecomeElementsOverSharedPoints) 
             (std::vector<int>{P0, n.PntIndex(pts[g[1]]), n.PntIndex(pts[g[5]]), n.PntIndex(pts[g[4]])}));
 }
 
+TEST_F(LwNurbsTest, EveryLayerPointIsFoundAtItsSortedPlaceAndNoOtherHandleIs) {
+  // Layer sizes around the search's halving: one, two, three points and an
+  // odd count that is no power of two. Every other point made is removed
+  // again, so that handles lie between the layer's.
+  for (int size : {1, 2, 3, 37}) {
+    SCOPED_TRACE(size);
+    Load();
+    Begin();
+    pts.clear();
+    for (int i = 0; i < 2 * size + 1; ++i) Point(V3(i, 0, 0));
+    std::vector<Vtx> kept, removed;
+    for (int i = 0; i < 2 * size + 1; ++i) {
+      if (i % 2 == 1) {
+        kept.push_back(pts[static_cast<std::size_t>(i)]);
+      } else {
+        removed.push_back(pts[static_cast<std::size_t>(i)]);
+        op->remPoint(op->state, pts[static_cast<std::size_t>(i)]);
+      }
+    }
+    Done();
+    LwNurbs& n = *Read();
+    ASSERT_EQ(n.hostPnts.count, size);
+    for (int i = 0; i < size; ++i) EXPECT_EQ(n.PntIndex(n.hostPnts.items[i]), i);
+    for (Vtx v : kept) {
+      const int at = n.PntIndex(v);
+      ASSERT_GE(at, 0);
+      EXPECT_EQ(n.hostPnts.items[at], v);
+    }
+    for (Vtx v : removed) EXPECT_EQ(n.PntIndex(v), -1);
+    for (std::uintptr_t missing : {std::uintptr_t{0}, ~std::uintptr_t{0}})
+      EXPECT_EQ(n.PntIndex(reinterpret_cast<Vtx>(missing)), -1);
+    read.reset();
+    Done();
+  }
+}
+
 TEST_F(LwNurbsTest, ABrokenPolygonGivesNoElementWhileTheOthersStillDo) {
   struct Case {
     const char* name;

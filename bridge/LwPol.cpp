@@ -24,7 +24,14 @@ bool AppendTag(DynamicString<char>& text, const char* tag, int index, int count)
     const int grown = text.str.capacity + text.str.capacity / 2;
     text.str.ReAllocMem(grown > static_cast<int>(have + n) ? grown : static_cast<int>(have + n));
   }
-  text.AddString(tag);
+  // Copied over the NUL with the length known: no second strlen, and no
+  // clearing of the whole buffer on the first append.
+  if (n == 0) return true;
+  DynamicArray<char>& s = text.str;
+  const int at = s.count > 0 ? s.count - 1 : 0;
+  std::memcpy(s.items + at, tag, n);
+  s.items[at + static_cast<int>(n)] = '\0';
+  s.count = at + static_cast<int>(n) + 1;
   return true;
 }
 

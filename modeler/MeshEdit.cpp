@@ -216,8 +216,33 @@ Polygon* MeshEdit::LivePolygon(Id polygon) {
   return p->removed ? nullptr : p;
 }
 
+st_GCoreVertex** MeshEdit::Corners(std::size_t n) {
+  if (n > cornerFree) {
+    constexpr std::size_t kBlock = 1 << 14;
+    const std::size_t size = std::max(n, kBlock);
+    cornerBlocks.push_back(std::make_unique_for_overwrite<st_GCoreVertex*[]>(size));
+    cornerNext = cornerBlocks.back().get();
+    cornerFree = size;
+  }
+  st_GCoreVertex** room = cornerNext;
+  cornerNext += n;
+  cornerFree -= n;
+  return room;
+}
+
+const char* MeshEdit::SurfaceText(const SurfaceName& name) {
+  // Equal names share one text, so its address tells them apart; polygons
+  // in a row mostly name the same surface.
+  const std::string* key = &name.str();
+  if (key == lastSurface.first) return lastSurface.second;
+  auto it = surfaceTexts.find(key);
+  if (it == surfaceTexts.end()) it = surfaceTexts.emplace(key, host.Intern(name)).first;
+  lastSurface = *it;
+  return it->second;
+}
+
 const st_EDPointInfo* MeshEdit::Record(const Point& p, int layerNumber) {
-  st_EDPointInfo& r = pointRecords[p.id];
+  st_EDPointInfo& r = pointRecords.At(p.id);
   r.pnt = VertexHandle(p.id);
   r.layer = layerNumber - 1;
   r.flags = Selected(p.selected) ? EDDF_SELECT : 0;
@@ -226,16 +251,20 @@ const st_EDPointInfo* MeshEdit::Record(const Point& p, int layerNumber) {
 }
 
 const st_EDPolygonInfo* MeshEdit::Record(const Polygon& p, int layerNumber) {
-  PolyRecord& r = polyRecords[p.id];
-  r.points.resize(p.points.size());
-  for (std::size_t k = 0; k < p.points.size(); ++k) r.points[k] = VertexHandle(p.points[k]);
+  PolyRecord& r = polyRecords.At(p.id);
+  const std::size_t n = p.points.size();
+  if (n > r.room) {
+    r.corners = Corners(n);
+    r.room = static_cast<std::uint32_t>(n);
+  }
+  for (std::size_t k = 0; k < n; ++k) r.corners[k] = VertexHandle(p.points[k]);
   r.info.pol = PolygonHandle(p.id);
-  r.info.numPnts = static_cast<int>(r.points.size());
-  r.info.points = r.points.data();
+  r.info.numPnts = static_cast<int>(n);
+  r.info.points = r.corners;
   r.info.layer = layerNumber - 1;
   r.info.flags = Selected(p.selected) ? EDDF_SELECT : 0;
   r.info.type = p.type;
-  r.info.surface = host.Intern(p.surface);
+  r.info.surface = SurfaceText(p.surface);
   return &r.info;
 }
 
@@ -266,9 +295,6 @@ int MeshEdit::PointScan(PointScanFunc* scan, void* data, int layer) {
   for (int number : Layers(layer)) {
     const Layer* l = host.scene.CurrentObject().FindLayer(number);
     const std::size_t count = l ? l->points.size() : 0;
-    // The records of a layer's first scan are made in one go, without
-    // rehashing on the way.
-    pointRecords.reserve(std::max(pointRecords.size(), count));
     for (std::size_t i = 0; i < count; ++i) {
       l = host.scene.CurrentObject().FindLayer(number);
       if (!l || i >= l->points.size()) break;
@@ -286,7 +312,6 @@ int MeshEdit::PolyScan(PolyScanFunc* scan, void* data, int layer) {
   for (int number : Layers(layer)) {
     const Layer* l = host.scene.CurrentObject().FindLayer(number);
     const std::size_t count = l ? l->polygons.size() : 0;
-    polyRecords.reserve(std::max(polyRecords.size(), count));
     for (std::size_t i = 0; i < count; ++i) {
       l = host.scene.CurrentObject().FindLayer(number);
       if (!l || i >= l->polygons.size()) break;
@@ -333,17 +358,19 @@ int MeshEdit::FastPolyScan(LWFastPolyScanFunc* scan, void* data, int layer, int 
 }
 
 const st_EDPointInfo* MeshEdit::PointInfo(Id point) {
-  Point* p = LivePoint(point);
-  if (!p) return nullptr;
   const std::optional<Location> at = host.scene.Find(point);
-  return Record(*p, host.scene.LayerOf(*at)->number);
+  if (!at || at->polygon || at->object != host.scene.current) return nullptr;
+  Layer* layer = host.scene.LayerOf(*at);
+  const Point& p = layer->points[at->index];
+  return PointAlive(p) ? Record(p, layer->number) : nullptr;
 }
 
 const st_EDPolygonInfo* MeshEdit::PolyInfo(Id polygon) {
-  Polygon* p = LivePolygon(polygon);
-  if (!p) return nullptr;
   const std::optional<Location> at = host.scene.Find(polygon);
-  return Record(*p, host.scene.LayerOf(*at)->number);
+  if (!at || !at->polygon || at->object != host.scene.current) return nullptr;
+  Layer* layer = host.scene.LayerOf(*at);
+  const Polygon& p = layer->polygons[at->index];
+  return p.removed ? nullptr : Record(p, layer->number);
 }
 
 // Newell's normal: n = sum over edges (v_i - v_{i+1}) x (v_i + v_{i+1}) / 2,

@@ -16,8 +16,10 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "modeler/Scene.h"
@@ -79,7 +81,31 @@ class MeshEdit {
  private:
   struct PolyRecord {
     st_EDPolygonInfo info{};
-    std::vector<st_GCoreVertex*> points;
+    st_GCoreVertex** corners = nullptr;  // what info.points shows
+    std::uint32_t room = 0;              // corners that fit there
+  };
+
+  // Records answered, one slot per handle, in blocks of kSize slots found
+  // by handle / kSize and made when a handle of theirs is first answered.
+  // A slot never moves, so a record answered stays valid (showing its
+  // element as last answered) as long as the edit; handles count up from 1
+  // over a session, so the directory stays short. A layer's first scan
+  // thus fills a few large blocks instead of making a hash node per
+  // element.
+  template <class R>
+  class RecordSlots {
+   public:
+    R& At(Id id) {
+      const std::size_t b = static_cast<std::size_t>(id >> kBits);
+      if (b >= blocks.size()) blocks.resize(b + 1);
+      if (!blocks[b]) blocks[b] = std::make_unique<R[]>(kSize);
+      return blocks[b][id & (kSize - 1)];
+    }
+
+   private:
+    static constexpr int kBits = 10;
+    static constexpr Id kSize = Id{1} << kBits;
+    std::vector<std::unique_ptr<R[]>> blocks;
   };
 
   // The layer numbers of the current object that a selector covers, in
@@ -93,6 +119,11 @@ class MeshEdit {
   Point* LivePoint(Id point);
   Polygon* LivePolygon(Id polygon);
   int PrimaryLayer() const;
+  // Room for n corners of a polygon record, carved from blocks that never
+  // move.
+  st_GCoreVertex** Corners(std::size_t n);
+  // The host's one text of a surface name, remembered per name.
+  const char* SurfaceText(const SurfaceName& name);
   void Changed() { modified = true; }
 
   Host& host;
@@ -103,8 +134,13 @@ class MeshEdit {
   bool modified = false;
   Scene before;
   std::vector<Id> added;
-  std::unordered_map<Id, st_EDPointInfo> pointRecords;
-  std::unordered_map<Id, PolyRecord> polyRecords;
+  RecordSlots<st_EDPointInfo> pointRecords;
+  RecordSlots<PolyRecord> polyRecords;
+  std::vector<std::unique_ptr<st_GCoreVertex*[]>> cornerBlocks;
+  st_GCoreVertex** cornerNext = nullptr;
+  std::size_t cornerFree = 0;  // slots left after cornerNext in the last block
+  std::unordered_map<const std::string*, const char*> surfaceTexts;
+  std::pair<const std::string*, const char*> lastSurface{nullptr, nullptr};
   // Tags replaced or removed during the edit, kept whole: a text answered
   // before (it lives in its map node) stays valid until the edit ends.
   std::deque<std::map<std::uint32_t, std::string>::node_type> keptTags;

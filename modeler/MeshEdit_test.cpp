@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -119,6 +120,52 @@ TEST_F(MeshEditTest, HandlesStayValidForTheWholeEditAlsoWhenRemoved) {
   // After the edit the handles are simply unknown.
   EXPECT_EQ(op->polyInfo(op->state, a), nullptr);
   EXPECT_NE(op->polyInfo(op->state, b), nullptr);
+}
+
+TEST_F(MeshEditTest, RecordsAnsweredStayInPlaceAndShowTheirElement) {
+  Begin();
+  st_GCoreVertex* v[4] = {Add(0, 0, 0), Add(1, 0, 0), Add(1, 1, 0), Add(0, 1, 0)};
+  st_GCorePolygon* q = Quad(v);
+  const st_EDPointInfo* first = op->pointInfo(op->state, v[1]);
+  const st_EDPolygonInfo* quad = op->polyInfo(op->state, q);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(quad, nullptr);
+  // Thousands of triangles, each over points of its own, then one polygon
+  // of more corners than a block of corner lists holds: every record keeps
+  // its own corners.
+  std::vector<st_GCorePolygon*> tris;
+  std::vector<std::vector<st_GCoreVertex*>> corners;
+  for (int i = 0; i < 3000; ++i) {
+    std::vector<st_GCoreVertex*> t = {Add(i, 0, 1), Add(i, 1, 1), Add(i, 2, 1)};
+    tris.push_back(op->addFace(op->state, "T", 3, t.data()));
+    corners.push_back(t);
+    ASSERT_NE(op->polyInfo(op->state, tris.back()), nullptr);
+  }
+  std::vector<st_GCoreVertex*> ring;
+  for (int i = 0; i < 20000; ++i) ring.push_back(Add(std::cos(i * 1e-4), std::sin(i * 1e-4), 2));
+  st_GCorePolygon* big = op->addFace(op->state, "B", static_cast<int>(ring.size()), ring.data());
+  const st_EDPolygonInfo* bigInfo = op->polyInfo(op->state, big);
+  ASSERT_NE(bigInfo, nullptr);
+  ASSERT_EQ(bigInfo->numPnts, 20000);
+  EXPECT_TRUE(std::equal(ring.begin(), ring.end(), bigInfo->points));
+  for (std::size_t i = 0; i < tris.size(); ++i) {
+    const st_EDPolygonInfo* info = op->polyInfo(op->state, tris[i]);
+    ASSERT_EQ(info->numPnts, 3);
+    EXPECT_TRUE(std::equal(corners[i].begin(), corners[i].end(), info->points)) << "triangle " << i;
+    EXPECT_STREQ(info->surface, "T");
+  }
+  // Answered again at the same address, with what changed since.
+  const double moved[3] = {7, 8, 9};
+  op->pntMove(op->state, v[1], moved);
+  op->polSelect(op->state, q, 1);
+  EXPECT_EQ(op->pointInfo(op->state, v[1]), first);
+  EXPECT_EQ(first->position[0], 7);
+  EXPECT_EQ(first->pnt, v[1]);
+  EXPECT_EQ(op->polyInfo(op->state, q), quad);
+  EXPECT_EQ(quad->flags, EDDF_SELECT);
+  EXPECT_EQ(quad->points[3], v[3]);
+  EXPECT_EQ(quad->numPnts, 4);
+  Done();
 }
 
 TEST_F(MeshEditTest, UnknownHandlesAndBadArgumentsAreRefused) {

@@ -86,12 +86,22 @@ void HandleIndex::Add(Id id, const Location& at) {
   if (!runs.empty()) {
     Run& last = runs.back();
     if (id == last.first + last.count && at.object == last.at.object && at.layer == last.at.layer &&
-        at.polygon == last.at.polygon && at.index == last.at.index + static_cast<int>(last.count)) {
+        at.polygon == last.at.polygon && at.index == last.at.index + static_cast<int>(last.count) &&
+        last.count < UINT32_MAX) {
       ++last.count;
       return;
     }
+    // The last run is the only one that may be short: a layer built one
+    // element at a time grows it into a long run, and elements added
+    // between others leave it short, so it moves to the table.
+    if (last.count < kShortestRun) {
+      const Run shortRun = last;
+      runs.pop_back();
+      Location where = shortRun.at;
+      for (std::uint32_t k = 0; k < shortRun.count; ++k, ++where.index) *Slotted(shortRun.first + k) = where;
+    }
   }
-  *Slotted(id) = at;
+  runs.push_back(Run{id, 1, at});
 }
 
 namespace {

@@ -99,16 +99,19 @@ struct Location {
 };
 
 // Where each handle lives. A scene read from a file, or a layer built in
-// one go, gives its elements handles that count up as their places do: such
-// a run of elements is one record, found by binary search, so indexing
-// millions of elements costs a few records. Elements added one at a time
-// between others go to an open-addressing table (handles are never 0, which
-// marks a free slot) that makes no allocation per element either.
+// one go (at once or one element at a time), gives its elements handles that
+// count up as their places do: such a run of elements is one record, found
+// by binary search, so indexing millions of elements costs a few records.
+// Elements added between others (a point, then a polygon, then a point) go
+// to an open-addressing table (handles are never 0, which marks a free
+// slot) that makes no allocation per element either.
 class HandleIndex {
  public:
   std::optional<Location> Find(Id id) const;
   // Indexes a new handle, greater than every handle indexed so far (a run
-  // grows when the handle and its place both follow its last element).
+  // grows when the handle and its place both follow its last element; a new
+  // run starts otherwise, and the run before it moves to the table when it
+  // is short).
   void Add(Id id, const Location& at);
   // Indexes every element of these objects afresh.
   void Rebuild(const std::vector<Object>& objects);

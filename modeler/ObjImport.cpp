@@ -223,7 +223,7 @@ class LineCursor {
   bool Failed() const { return file && (std::ferror(file) != 0 || broken); }
 
  private:
-  static constexpr std::size_t kBlock = 1 << 20;
+  static constexpr std::size_t kBlock = 1 << 18;
 
   // Where a piece of a line stops: at the line's end, where it goes on onto
   // the next line, or cut after a blank.
@@ -260,13 +260,15 @@ class LineCursor {
   }
 
   // Reads the next block of the file after the unread text, in a buffer
-  // that grows only for a line longer than it (by realloc, which moves a
-  // large block's pages instead of copying them); false at the file's end.
+  // that grows only for a line longer than half of it (by realloc, which
+  // moves a large block's pages instead of copying them); false at the
+  // file's end. The rest of a line cut at a block's end is read into the
+  // same buffer behind it: every page of a fresh buffer costs a fault.
   bool More() {
     if (!file || atEnd || broken) return false;
     const std::size_t unread = text.size() - std::min(at, text.size());
     if (unread > 0) std::memmove(buffer.get(), text.data() + at, unread);
-    if (capacity < unread + kBlock) {
+    if (capacity < kBlock || unread > capacity / 2) {
       const std::size_t grown = std::max(unread + kBlock, 2 * capacity);
       char* moved = static_cast<char*>(std::realloc(buffer.get(), grown));
       if (!moved) {

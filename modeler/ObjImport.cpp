@@ -918,7 +918,7 @@ bool ReadObj(std::istream& in, const MtlReader& mtl, const std::string& objectNa
     error = "the file could not be read";
     return false;
   }
-  const std::string text = all.str();
+  const std::string text = std::move(all).str();  // the stream's buffer itself, not a copy of it
   LineCursor lines(text);
   return ReadObjLines(lines, mtl, objectName, scene, warnings, error);
 }

@@ -223,7 +223,7 @@ class LineCursor {
   bool Failed() const { return file && (std::ferror(file) != 0 || broken); }
 
  private:
-  static constexpr std::size_t kBlock = 1 << 20;
+  static constexpr std::size_t kBlock = 1 << 18;
 
   // Where a piece of a line stops: at the line's end, where it goes on onto
   // the next line, or cut after a blank.
@@ -260,13 +260,15 @@ class LineCursor {
   }
 
   // Reads the next block of the file after the unread text, in a buffer
-  // that grows only for a line longer than it (by realloc, which moves a
-  // large block's pages instead of copying them); false at the file's end.
+  // that grows only for a line longer than half of it (by realloc, which
+  // moves a large block's pages instead of copying them); false at the
+  // file's end. The rest of a line cut at a block's end is read into the
+  // same buffer behind it: every page of a fresh buffer costs a fault.
   bool More() {
     if (!file || atEnd || broken) return false;
     const std::size_t unread = text.size() - std::min(at, text.size());
     if (unread > 0) std::memmove(buffer.get(), text.data() + at, unread);
-    if (capacity < unread + kBlock) {
+    if (capacity < kBlock || unread > capacity / 2) {
       const std::size_t grown = std::max(unread + kBlock, 2 * capacity);
       char* moved = static_cast<char*>(std::realloc(buffer.get(), grown));
       if (!moved) {
@@ -599,23 +601,27 @@ bool Reader::Read(LineCursor& lines, std::string& error) {
     const std::string_view k = NextWord(rest);
     if (k.empty()) continue;
     const long n = l.number;
-    if (k == "f" || k == "l" || k == "p") {
+    const char key = k.size() == 1 ? k[0] : 0;  // the one-letter keywords, the lines most files are made of
+    if (key == 'f' || key == 'l' || key == 'p') {
       // Read word by word: one line may hold millions of corners.
-      if (!ReadElement(k[0], rest, l, lines, error)) return false;
+      if (!ReadElement(key, rest, l, lines, error)) return false;
       pendingLayer.clear();
       continue;
     }
-    Words(body, w);
-    if (k == "v") {
-      if (w.size() < 4 || w.size() > 8)
+    if (key == 'v') {
+      // x y z, an optional w and an optional colour: up to 7 numbers.
+      std::string_view value[8];
+      std::size_t values = 0;
+      for (std::string_view word; values < 8 && !(word = NextWord(rest)).empty();) value[values++] = word;
+      if (values < 3 || values > 7)
         return Fail(n, "\"v\" takes x y z, an optional w and an optional colour", error);
       Point p;
       for (int c = 0; c < 3; ++c)
-        if (!Number(w[1 + c], p.pos[c]))
-          return Fail(n, "a coordinate is not a finite decimal number: \"" + std::string(w[1 + c]) + "\"", error);
-      for (std::size_t c = 4; c < w.size(); ++c) {
+        if (!Number(value[c], p.pos[c]))
+          return Fail(n, "a coordinate is not a finite decimal number: \"" + std::string(value[c]) + "\"", error);
+      for (std::size_t c = 3; c < values; ++c) {
         double ignored;
-        if (!Number(w[c], ignored)) return Fail(n, "\"" + std::string(w[c]) + "\" is not a number", error);
+        if (!Number(value[c], ignored)) return Fail(n, "\"" + std::string(value[c]) + "\" is not a number", error);
       }
       p.pos[2] = -p.pos[2];
       if (vertices.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
@@ -624,7 +630,11 @@ bool Reader::Read(LineCursor& lines, std::string& error) {
       vertices.push_back(p);
       if (layers.size() > 1) vertexHome.push_back(~layer);
       layers[static_cast<std::size_t>(layer)].hadVertices = true;
-    } else if (k == "vt") {
+      pendingLayer.clear();
+      continue;
+    }
+    Words(body, w);
+    if (k == "vt") {
       if (w.size() < 2 || w.size() > 4) return Fail(n, "\"vt\" takes u, an optional v and an optional w", error);
       double u = 0, v = 0, ignored;
       if (!Number(w[1], u) || (w.size() > 2 && !Number(w[2], v)) || (w.size() > 3 && !Number(w[3], ignored)))
@@ -908,7 +918,7 @@ bool ReadObj(std::istream& in, const MtlReader& mtl, const std::string& objectNa
     error = "the file could not be read";
     return false;
   }
-  const std::string text = all.str();
+  const std::string text = std::move(all).str();  // the stream's buffer itself, not a copy of it
   LineCursor lines(text);
   return ReadObjLines(lines, mtl, objectName, scene, warnings, error);
 }

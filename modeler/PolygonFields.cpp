@@ -50,15 +50,13 @@ PointList& PointList::operator=(PointList&& other) noexcept {
 // Holds other's points (its heap buffer, or a copy of its inline ones);
 // other is left empty and inline. This list holds nothing on the heap.
 void PointList::Take(PointList& other) noexcept {
-  count = other.count;
-  capacity = other.capacity;
   if (other.OnHeap()) {
-    heap = other.heap;
-    other.capacity = kInline;
+    big = other.big;
   } else {
-    std::copy(other.local, other.local + count, local);
+    std::copy(other.local, other.local + other.small, local);
   }
-  other.count = 0;
+  small = other.small;
+  other.small = 0;
 }
 
 PointList& PointList::operator=(std::initializer_list<Id> ids) {
@@ -72,28 +70,32 @@ PointList& PointList::operator=(const std::vector<Id>& ids) {
 }
 
 void PointList::Release() {
-  if (OnHeap()) delete[] heap;
-  capacity = kInline;
+  if (OnHeap()) delete[] big.ids;
+  small = 0;
 }
 
 void PointList::reserve(std::size_t n) {
-  if (n <= capacity) return;
+  if (n <= Capacity()) return;
   Id* grown = new Id[n];
+  const std::size_t count = size();
   std::copy(begin(), end(), grown);
   Release();
-  heap = grown;
-  capacity = static_cast<std::uint32_t>(n);
+  big = Heap{grown, static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(count)};
+  small = kOnHeap;
 }
 
 void PointList::push_back(Id id) {
-  if (count == capacity) reserve(std::size_t{capacity} * 2);
-  data()[count++] = id;
+  const std::size_t count = size();
+  if (count == Capacity()) reserve(Capacity() * 2);
+  data()[count] = id;
+  SetSize(count + 1);
 }
 
 void PointList::resize(std::size_t n, Id fill) {
   reserve(n);
+  const std::size_t count = size();
   if (n > count) std::fill(data() + count, data() + n, fill);
-  count = static_cast<std::uint32_t>(n);
+  SetSize(n);
 }
 
 Id* PointList::insert(const Id* at, Id id) {
@@ -107,20 +109,20 @@ Id* PointList::erase(const Id* first, const Id* last) {
   Id* from = begin() + (first - begin());
   Id* to = begin() + (last - begin());
   std::copy(to, end(), from);
-  count -= static_cast<std::uint32_t>(to - from);
+  SetSize(size() - static_cast<std::size_t>(to - from));
   return from;
 }
 
 void PointList::assign(const Id* first, const Id* last) {
   const std::size_t n = static_cast<std::size_t>(last - first);
-  if (n > capacity) {
+  if (n > Capacity()) {
     // first..last may lie in this list only when it fits already.
     Release();
-    heap = new Id[n];
-    capacity = static_cast<std::uint32_t>(n);
+    big = Heap{new Id[n], static_cast<std::uint32_t>(n), 0};
+    small = kOnHeap;
   }
   std::copy(first, last, data());
-  count = static_cast<std::uint32_t>(n);
+  SetSize(n);
 }
 
 bool operator==(const PointList& a, const PointList& b) {

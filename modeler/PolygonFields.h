@@ -48,7 +48,11 @@ class SurfaceName {
 std::ostream& operator<<(std::ostream& out, const SurfaceName& name);
 
 // A polygon's points in order: up to kInline inside the record, more on the
-// heap. The subset of std::vector<Id> that polygon code uses.
+// heap. The subset of std::vector<Id> that polygon code uses. Its count
+// while inline is one byte after the points, and a heap list keeps its
+// count and capacity beside the pointer, so the list's data ends 25 bytes in:
+// a record holding it as [[no_unique_address]] puts its small fields in the
+// rest of the list's 32 bytes.
 class PointList {
  public:
   using value_type = Id;
@@ -68,25 +72,25 @@ class PointList {
   PointList& operator=(const std::vector<Id>& ids);
   ~PointList() { Release(); }
 
-  std::size_t size() const { return count; }
-  bool empty() const { return count == 0; }
-  Id* data() { return OnHeap() ? heap : local; }
-  const Id* data() const { return OnHeap() ? heap : local; }
+  std::size_t size() const { return OnHeap() ? big.count : small; }
+  bool empty() const { return size() == 0; }
+  Id* data() { return OnHeap() ? big.ids : local; }
+  const Id* data() const { return OnHeap() ? big.ids : local; }
   Id* begin() { return data(); }
-  Id* end() { return data() + count; }
+  Id* end() { return data() + size(); }
   const Id* begin() const { return data(); }
-  const Id* end() const { return data() + count; }
+  const Id* end() const { return data() + size(); }
   Id& operator[](std::size_t i) { return data()[i]; }
   const Id& operator[](std::size_t i) const { return data()[i]; }
   Id& front() { return data()[0]; }
   const Id& front() const { return data()[0]; }
-  Id& back() { return data()[count - 1]; }
-  const Id& back() const { return data()[count - 1]; }
+  Id& back() { return data()[size() - 1]; }
+  const Id& back() const { return data()[size() - 1]; }
 
   void reserve(std::size_t n);
   void push_back(Id id);
-  void pop_back() { --count; }
-  void clear() { count = 0; }
+  void pop_back() { SetSize(size() - 1); }
+  void clear() { SetSize(0); }
   void resize(std::size_t n, Id fill = 0);
   Id* insert(const Id* at, Id id);
   Id* erase(const Id* at) { return erase(at, at + 1); }
@@ -97,16 +101,30 @@ class PointList {
   friend bool operator==(const PointList& a, const PointList& b);
 
  private:
-  bool OnHeap() const { return capacity > kInline; }
+  static constexpr std::uint8_t kOnHeap = 0xff;  // `small` of a list on the heap
+
+  struct Heap {
+    Id* ids;
+    std::uint32_t capacity;
+    std::uint32_t count;
+  };
+
+  bool OnHeap() const { return small == kOnHeap; }
+  std::size_t Capacity() const { return OnHeap() ? big.capacity : kInline; }
+  void SetSize(std::size_t n) {
+    if (OnHeap())
+      big.count = static_cast<std::uint32_t>(n);
+    else
+      small = static_cast<std::uint8_t>(n);
+  }
   void Release();
   void Take(PointList& other) noexcept;
 
-  std::uint32_t count = 0;
-  std::uint32_t capacity = kInline;
   union {
     Id local[kInline] = {};
-    Id* heap;
+    Heap big;
   };
+  std::uint8_t small = 0;  // the count while inline
 };
 
 // A polygon's tags (code to text, in code order): no allocation until the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "modeler/Scene.h"
+
 #include <numeric>
 #include <sstream>
 #include <vector>
@@ -63,6 +65,58 @@ TEST(PointList, CopiesAndMovesOwnTheirPoints) {
     EXPECT_EQ(a.ToVector()[0], 99u);
     a = {5, 6};
     EXPECT_EQ(a.ToVector(), (std::vector<Id>{5, 6}));
+  }
+}
+
+// A polygon's small fields sit in the end of its point list's storage:
+// no edit, copy or move of the list may write over them, on either side of
+// the inline capacity.
+TEST(PointList, EditsLeaveThePolygonFieldsBesideIt) {
+  constexpr std::uint32_t kType = 0xA1B2C3D4;
+  for (std::size_t n : {0u, 2u, 3u, 4u, 9u}) {
+    SCOPED_TRACE(n);
+    std::vector<Polygon> pols(2);
+    for (Polygon& p : pols) {
+      p.type = kType;
+      p.selected = true;
+      p.removed = true;
+    }
+    auto intact = [&](const char* step) {
+      for (const Polygon& p : pols) {
+        EXPECT_EQ(p.type, kType) << step;
+        EXPECT_TRUE(p.selected && p.removed) << step;
+      }
+    };
+    Polygon& p = pols[0];
+    p.points = Ids(n);
+    intact("assign");
+    for (int i = 0; i < 5; ++i) p.points.push_back(50 + static_cast<Id>(i));
+    intact("push_back");
+    p.points.insert(p.points.begin(), 7);
+    p.points.erase(p.points.begin() + 1, p.points.begin() + 3);
+    p.points.resize(2);
+    p.points.resize(12, 4);
+    intact("insert, erase, resize");
+    PointList other = Ids(n, 100);
+    p.points = other;
+    intact("copy");
+    p.points = std::move(other);
+    intact("move");
+    std::swap(pols[0].points, pols[1].points);
+    intact("swap");
+    pols[1].points.clear();
+    pols[1].points = {1, 2};
+    intact("clear, short list");
+    EXPECT_EQ(pols[0].points.ToVector(), std::vector<Id>{});
+    EXPECT_EQ(pols[1].points.ToVector(), (std::vector<Id>{1, 2}));
+    pols.resize(40);  // the records move
+    pols.resize(2);
+    intact("moved records");
+    Polygon copy = pols[1];
+    copy.points.push_back(3);
+    copy.points.push_back(4);
+    EXPECT_EQ(copy.type, kType);
+    EXPECT_EQ(pols[1].points.size(), 2u);
   }
 }
 

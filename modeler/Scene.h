@@ -35,17 +35,19 @@ struct Point {
   int uses = 0;
 };
 
-// 64 bytes; with up to three points (a triangle, a curve segment) and no
-// tags it makes no allocation of its own.
+// 56 bytes; with up to three points (a triangle, a curve segment) and no
+// tags it makes no allocation of its own. The fields after `points` live in
+// the unused end of its 32 bytes.
 struct Polygon {
   Id id = 0;
-  std::uint32_t type = 0;
-  bool selected = false;
-  bool removed = false;  // removed inside the open edit
   SurfaceName surface;
   PolygonTags tags;
-  PointList points;
+  [[no_unique_address]] PointList points;
+  bool selected = false;
+  bool removed = false;  // removed inside the open edit
+  std::uint32_t type = 0;
 };
+static_assert(sizeof(Polygon) == 56, "the small fields of a polygon share the end of its point list");
 
 // One vertex map of a layer: plain values per point and values a point has
 // on one polygon only, each `dim` floats.

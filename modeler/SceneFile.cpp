@@ -45,14 +45,17 @@ bool ParseDecimal(std::string_view s, double& out) {
     return true;
   }
   std::size_t i = s.size() > 0 && (s[0] == '-' || s[0] == '+') ? 1 : 0;
-  std::size_t digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  std::size_t digits = 0, fraction = 0;
+  std::uint64_t mantissa = 0;  // exact while digits <= 19
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') mantissa = mantissa * 10 + (s[i++] - '0'), ++digits;
   if (i < s.size() && s[i] == '.') {
     ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') mantissa = mantissa * 10 + (s[i++] - '0'), ++digits, ++fraction;
   }
   if (digits == 0) return false;
+  bool exponent = false;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    exponent = true;
     ++i;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
     std::size_t exp = 0;
@@ -60,6 +63,16 @@ bool ParseDecimal(std::string_view s, double& out) {
     if (exp == 0) return false;
   }
   if (i != s.size()) return false;
+  // Most numbers in a file are a few digits with a point: an integer below
+  // 2^53 over a power of ten up to 10^22 is exact on both sides, so one
+  // division rounds it as from_chars would.
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (!exponent && digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && fraction <= 22) {
+    const double v = static_cast<double>(mantissa) / kPow10[fraction];
+    out = s[0] == '-' ? -v : v;
+    return true;
+  }
   // from_chars rounds as strtod does, several times faster; it leaves values
   // past the double range to strtod, which makes them infinite or zero.
   const char* first = s.data() + (s[0] == '+' ? 1 : 0);

@@ -253,6 +253,38 @@ TEST(SceneFile, NumbersAreDecimalOrTheWriterNonFiniteWords) {
   EXPECT_NE(out.str().find("    p -nan inf -inf 1\n"), std::string::npos) << out.str();
 }
 
+// Short decimals take a quicker way than long ones: both must give strtod's
+// double to the bit, on either side of where the quick way stops (2^53, 19
+// digits, 22 decimals), with signs, zeros and exponents.
+TEST(SceneFile, DecimalsReadAsStrtodReadsThem) {
+  auto same = [](const std::string& text) {
+    double got = 0;
+    ASSERT_TRUE(ParseDecimal(text, got)) << text;
+    const double want = std::strtod(text.c_str(), nullptr);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text << ": " << got << " and " << want;
+  };
+  for (const char* text :
+       {"0", "-0", "-0.0", "+0.5", "1.", ".5", "-.25", "0.001000", "0.1", "0.3", "2.675", "123.456",
+        "9007199254740992", "9007199254740993", "-9007199254740993.0", "900719925474099.3",
+        "1234567890123456789", "12345678901234567890", "0.0000000000000000000001",
+        "0.00000000000000000000001", "4.9406564584124654e-324", "1.7976931348623157e308", "1e22", "1e23",
+        "-2.5e-7", "00000000000000000000000000001.5", "0.30000000000000004"})
+    same(text);
+  // A sweep of mantissas and point positions.
+  std::uint64_t x = 88172645463325252u;
+  for (int n = 0; n < 20000; ++n) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    std::string digits = std::to_string(x >> (x % 60));
+    const std::size_t point = (x >> 8) % (digits.size() + 24);
+    if (point < digits.size()) digits.insert(digits.size() - point, ".");
+    else digits = "0." + std::string(point - digits.size(), '0') + digits;
+    same(((x >> 20) & 1 ? "-" : "") + digits);
+  }
+  double ignored;
+  for (const char* bad : {"", "-", "+", ".", "-.", "1e", "e5", "1.2.3", " 1", "1 ", "0x10", "1,5", "--1"})
+    EXPECT_FALSE(ParseDecimal(bad, ignored)) << bad;
+}
+
 // The writer prints the largest float as 3.40282347e+38, a little above it;
 // the reader refused that, so such a scene could not be read back.
 TEST(SceneFile, RegressionTheLargestFloatReadsBack) {

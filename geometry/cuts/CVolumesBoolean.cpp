@@ -115,11 +115,6 @@ void EnsurePlanes(const CutEdgLeg& a, const DynamicArray<int>& sel) {
   for (int k = 0; k < sel.count; ++k) a.EnsurePlane(sel[k]);
 }
 
-void BuildTopo(Polys& p) {
-  p.polTopo.pntPol.Reset();
-  p.polTopo.AllocPntPolI();
-}
-
 }  // namespace
 
 void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys& in, CSys<double>* cs,
@@ -184,8 +179,6 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* removed, const Polys&
     DynamicArray<int> listA, listB;
     A.splitPolysUV(listA, FA, closedB, tol);
     B.splitPolysUV(listB, FB, true, tol);
-    BuildTopo(FA);
-    BuildTopo(FB);
     Container<Polys> piecesA, piecesB;
     DynamicArray2D<int, 1, 1> freeA, freeB;
     Container<DynamicArray<int>> edgesA, edgesB;

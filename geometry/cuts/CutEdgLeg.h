@@ -140,12 +140,13 @@ class CutEdgLeg : public Polys {
   // edge. Per piece, at the same index: the piece (a copy of all the face
   // set's points, its faces with their UVs), its row of points that end no
   // cut edge (as met, possibly repeated) and the cut edges bounding it.
-  // Points at the ends of bounding cut edges are marked new in faces.
+  // Points at the ends of bounding cut edges are marked new in faces; the
+  // faces' polygon topology is neither needed nor built.
   void explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 1>& piecePoints,
                          Container<DynamicArray<int>>& pieceEdges, Polys& faces);
-  // The class of piece (an explodeSplitPolys piece of pieceEngine; its
-  // polygon topology is not needed) against otherFaces (the other engine's split
-  // faces, topology current), read at the first bounding cut edge that has
+  // The class of piece (an explodeSplitPolys piece of pieceEngine) against
+  // otherFaces (the other engine's split faces; neither needs a polygon
+  // topology), read at the first bounding cut edge that has
   // faces of the other set: 2 inside, 3 on the other surface facing the
   // same way, 4 outside, 5 on it facing the other way. 4 when no cut edge
   // decides (an open other set with one face along the edge has no

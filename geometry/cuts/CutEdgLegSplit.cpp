@@ -108,6 +108,58 @@ struct HalfEdges {
   }
 };
 
+// The faces of a split set by point, for the points its faces use:
+// (point, face, corner) in the order a point-polygon topology lists them
+// (face, then corner), so FacesOnEdge answers as TwoPntIncidPolys(a, b,
+// out, false) on a fresh topology. A split set holds all the engine's
+// points but few faces: this costs a block per call instead of a list per
+// point.
+class FaceEdgeIndex {
+ public:
+  explicit FaceEdgeIndex(const Polys& set) : set_(set) {
+    const int np = set.pnts.pnt.count;
+    for (int i = 0; i < set.pols.count; ++i) {
+      const Pol* p = set.pols.items[i];
+      if (p == nullptr) continue;
+      for (int c = 0; c < p->corners.count; ++c) {
+        const int pnt = p->corners[c];
+        if (pnt >= 0 && pnt < np) uses_.push_back(Use{pnt, i, c});
+      }
+    }
+    // Faces and corners are already ascending per point.
+    std::stable_sort(uses_.begin(), uses_.end(), [](const Use& a, const Use& b) { return a.pnt < b.pnt; });
+  }
+
+  void FacesOnEdge(int a, int b, DynamicArray<SIEP>& out) const {
+    const auto [a0, a1] = At(a);
+    const auto [b0, b1] = At(b);
+    if (a0 == a1 || b0 == b1) return;
+    for (auto ea = a0; ea != a1; ++ea) {
+      const Pol* p = set_.pols.items[ea->face];
+      const int n = p->corners.count;
+      for (auto eb = b0; eb != b1; ++eb) {
+        if (eb->face != ea->face) continue;
+        if (eb->corner == (ea->corner + 1) % n)
+          out.Add(SIEP{ea->face, 0, ea->corner, 0}, 4);
+        else if (ea->corner == (eb->corner + 1) % n)
+          out.Add(SIEP{ea->face, 0, eb->corner, 1}, 4);
+      }
+    }
+  }
+
+ private:
+  struct Use {
+    int pnt, face, corner;
+  };
+  using It = std::vector<Use>::const_iterator;
+  std::pair<It, It> At(int pnt) const {
+    return std::equal_range(uses_.begin(), uses_.end(), Use{pnt, 0, 0},
+                            [](const Use& x, const Use& y) { return x.pnt < y.pnt; });
+  }
+  const Polys& set_;
+  std::vector<Use> uses_;
+};
+
 // Every map of s given empty lists up to polygon slot fi, so the next list
 // appended belongs to polygon fi.
 void PadUvLists(Polys& s, int fi) {
@@ -307,10 +359,7 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
 
 void CutEdgLeg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 1>& piecePoints,
                                   Container<DynamicArray<int>>& pieceEdges, Polys& faces) {
-  if (!faces.IsPolTopoCurrent()) {
-    faces.polTopo.pntPol.Reset();
-    faces.polTopo.AllocPntPolI();
-  }
+  const FaceEdgeIndex byPoint(faces);
   const int nf = faces.pols.count;
   const int np = faces.pnts.pnt.count;
   std::vector<char> visited(static_cast<std::size_t>(nf), 0);
@@ -350,7 +399,7 @@ void CutEdgLeg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 
           }
         }
         along.count = 0;
-        if (a != b) faces.polTopo.TwoPntIncidPolys(a, b, along, false);
+        if (a != b) byPoint.FacesOnEdge(a, b, along);
         for (const SIEP& r : along) {
           if (r.item < 0 || r.item >= nf || visited[r.item] || faces.pols.items[r.item] == nullptr) continue;
           visited[r.item] = 1;
@@ -438,10 +487,7 @@ bool FirstFaceOnEdge(SIEP& out, const Polys& set, int x, int y) {
 
 int CutEdgLeg::booleanAB(Polys& piece, Polys& otherFaces, const DynamicArray<int>& cutEdges,
                          const CutEdgLeg& pieceEngine, const CutEdgLeg& otherEngine) const {
-  if (!otherFaces.IsPolTopoCurrent()) {
-    otherFaces.polTopo.pntPol.Reset();
-    otherFaces.polTopo.AllocPntPolI();
-  }
+  const FaceEdgeIndex otherByPoint(otherFaces);
   DynamicArray<SIEP> other;
   SIEP mine;
   for (int c : cutEdges) {
@@ -449,7 +495,7 @@ int CutEdgLeg::booleanAB(Polys& piece, Polys& otherFaces, const DynamicArray<int
     const int x = pieceEngine.edgStart[c], y = pieceEngine.edgEnd[c];
     const int z = otherEngine.edgStart[c], w = otherEngine.edgEnd[c];
     other.count = 0;
-    if (z != w) otherFaces.polTopo.TwoPntIncidPolys(z, w, other, false);
+    if (z != w) otherByPoint.FacesOnEdge(z, w, other);
     if (other.count == 0) continue;
     if (!FirstFaceOnEdge(mine, piece, x, y)) continue;
     Vec3<double> d[3], nrm[3], t[3];

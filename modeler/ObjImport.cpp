@@ -75,6 +75,22 @@ class FirstCounter {
         else if (end - i == 1) last2 = last1, last1 = p[end - 1];
         if (!nl) return;
         i = end;  // the newline, taken below
+      } else if (state == kCorners) {
+        // The corners of an element line, to its end: a word starts at a
+        // character that is no blank after one that is (a loop without
+        // branches, as a line may hold millions of them).
+        const void* nl = std::memchr(p + i, '\n', n - i);
+        const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - p) : n;
+        if (end > i) {
+          std::size_t starts = !inWord && !Blank(p[i]);
+          for (std::size_t j = i + 1; j < end; ++j) starts += Blank(p[j - 1]) & !Blank(p[j]);
+          count.corners += starts;
+          inWord = !Blank(p[end - 1]);
+          last2 = end - i >= 2 ? p[end - 2] : last1;
+          last1 = p[end - 1];
+        }
+        if (!nl) return;
+        i = end;  // the newline, taken below
       }
       const char c = p[i++];
       if (c == '\n') {
@@ -97,11 +113,6 @@ class FirstCounter {
         } else if (key == 'v' && c == 't') {
           ++count.uvs;
         }
-      } else if (Blank(c)) {
-        inWord = false;
-      } else if (!inWord) {
-        ++count.corners;
-        inWord = true;
       }
       last2 = last1;
       last1 = c;

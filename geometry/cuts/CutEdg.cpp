@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 #include "geometry/curves/PRef.h"
 
@@ -16,16 +18,22 @@ bool Near(const Vec3<T>& a, const Vec3<T>& b, T tol) {
 }  // namespace
 
 template <class T>
+CutStore<T>::~CutStore() {
+  for (Cut* b : blocks_) ::operator delete(static_cast<void*>(b));
+}
+
+template <class T>
 typename CutStore<T>::Cut* CutStore<T>::New(const Cut& c) {
+  static_assert(std::is_trivially_copyable_v<Cut> && std::is_trivially_destructible_v<Cut>);
   if (used_ == size_) {
     // Blocks double from 64 cuts up to 64k: small runs stay small.
-    size_ = size_ == 0 ? 64 : std::min(2 * size_, 65536);
-    blocks_.push_back(std::make_unique<Cut[]>(static_cast<std::size_t>(size_)));
+    const int next = size_ == 0 ? 64 : std::min(2 * size_, 65536);
+    blocks_.reserve(blocks_.size() + 1);
+    blocks_.push_back(static_cast<Cut*>(::operator new(sizeof(Cut) * static_cast<std::size_t>(next))));
+    size_ = next;
     used_ = 0;
   }
-  Cut* r = &blocks_.back()[static_cast<std::size_t>(used_++)];
-  *r = c;
-  return r;
+  return new (blocks_.back() + used_++) Cut(c);
 }
 
 template <class T>

@@ -3,7 +3,6 @@
 // edge, kept sorted by parameter; the cuts of one crossing share a new-point
 // number.
 
-#include <memory>
 #include <vector>
 
 #include "foundation/containers/Container.h"
@@ -22,10 +21,16 @@ template <class T>
 class CutStore {
  public:
   using Cut = SegCut<T, Vec3<T>>;
+  CutStore() = default;
+  CutStore(const CutStore&) = delete;
+  CutStore& operator=(const CutStore&) = delete;
+  ~CutStore();
   Cut* New(const Cut& c);
 
  private:
-  std::vector<std::unique_ptr<Cut[]>> blocks_;
+  // Raw room: a cut is written only when it is made (cuts need no
+  // destruction).
+  std::vector<Cut*> blocks_;
   int used_ = 0, size_ = 0;  // cuts used in the last block, and its size
 };
 

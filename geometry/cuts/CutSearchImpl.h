@@ -140,7 +140,8 @@ bool SetUpLinePair(LinePair<T>& pair, const BaseSegment<T>& sa, const BaseSegmen
   if (!pair.parallel) {
     T c = da.Dot(db) / (la * lb);
     c = c > T(1) ? T(1) : (c < T(-1) ? T(-1) : c);
-    const T ang = std::acos(c);
+    // Directions further than a few degrees from parallel need no angle.
+    const T ang = std::abs(c) < T(0.999) ? T(1) : std::acos(c);
     pair.parallel = ang < T(kParallelAngle) || ang > T(3.141492653589793);
   }
   return true;

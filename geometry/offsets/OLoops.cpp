@@ -418,7 +418,10 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
     cuts.clear();
     for (int c = 0; c < list.cuts.count; ++c)
       if (list.cuts.items[c] && std::isfinite(list.cuts.items[c]->t)) cuts.push_back(list.cuts.items[c]);
-    std::stable_sort(cuts.begin(), cuts.end(), [](const auto* x, const auto* y) { return x->t < y->t; });
+    // The lists keep their cuts in order: the sort is for a list that
+    // does not (and costs a buffer each time).
+    auto byT = [](const auto* x, const auto* y) { return x->t < y->t; };
+    if (!std::is_sorted(cuts.begin(), cuts.end(), byT)) std::stable_sort(cuts.begin(), cuts.end(), byT);
     parts.clear();
     const T st = seg.StartT(), et = seg.EndT();
     const PRef<T>& r0 = seg.PC(0);

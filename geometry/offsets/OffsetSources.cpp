@@ -93,6 +93,12 @@ void SourceTree<T>::Build() {
   if (!srcs_.empty()) BuildNode(0, static_cast<int>(order_.size()));
   keyX_ = {};
   keyY_ = {};
+  // The bases in leaf order: a query reads its leaves' bases side by side.
+  std::vector<Src> inOrder;
+  inOrder.reserve(srcs_.size());
+  for (int k : order_) inOrder.push_back(srcs_[static_cast<std::size_t>(k)]);
+  srcs_.swap(inOrder);
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
 }
 
 template <class T>
@@ -236,6 +242,9 @@ T SourceTree<T>::OffsetAt(const Src& s, T t) const {
 template <class T>
 bool SourceTree<T>::SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) const {
   if (p.x < s.box.min.x || p.x > s.box.max.x || p.y < s.box.min.y || p.y > s.box.max.y) return false;
+  // A straight base offset the same all along: its ends and offset are
+  // here, the segment itself need not be read.
+  if (s.straight) return Within(LineDist2(s, p), std::min(s.maxOff, cap) - tol);
   const BaseSegment<T>& g = *s.seg;
   T t, dist;
   if (g.Count() == 2) {

@@ -9,6 +9,20 @@
 namespace {
 
 // The squared distance in XY from p to the box b.
+// Pushes the children a walk must still visit, the nearer one on top so it
+// is taken first.
+template <class T>
+void PushReached(int* stack, int& top, int left, bool inL, T dl, int right, bool inR, T dr) {
+  if (inL && inR) {
+    stack[top++] = dl <= dr ? right : left;
+    stack[top++] = dl <= dr ? left : right;
+  } else if (inL) {
+    stack[top++] = left;
+  } else if (inR) {
+    stack[top++] = right;
+  }
+}
+
 template <class T>
 T BoxDist2(const BBox<T>& b, const Vec3<T>& p) {
   const T dx = std::max({b.min.x - p.x, T(0), p.x - b.max.x});
@@ -122,14 +136,7 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap) const {
     const Node& r = nodes_[nd.right];
     const T dl = BoxDist2(l.box, p), dr = BoxDist2(r.box, p);
     const bool inL = Within(dl, std::min(l.maxOff, cap) - tol), inR = Within(dr, std::min(r.maxOff, cap) - tol);
-    if (inL && inR) {
-      stack[top++] = dl <= dr ? nd.right : nd.left;
-      stack[top++] = dl <= dr ? nd.left : nd.right;
-    } else if (inL) {
-      stack[top++] = nd.left;
-    } else if (inR) {
-      stack[top++] = nd.right;
-    }
+    PushReached(stack, top, nd.left, inL, dl, nd.right, inR, dr);
   }
   return false;
 }
@@ -166,14 +173,7 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
     }
     T dl = 0, dr = 0;
     const bool inL = reaches(nodes_[nd.left], dl), inR = reaches(nodes_[nd.right], dr);
-    if (inL && inR) {
-      stack[top++] = dl <= dr ? nd.right : nd.left;
-      stack[top++] = dl <= dr ? nd.left : nd.right;
-    } else if (inL) {
-      stack[top++] = nd.left;
-    } else if (inR) {
-      stack[top++] = nd.right;
-    }
+    PushReached(stack, top, nd.left, inL, dl, nd.right, inR, dr);
   }
   return false;
 }

@@ -70,13 +70,22 @@ CMaterial* NewMaterial(const char* name, const Vec3<double>& rgb) {
 }
 
 // Identifier -> input index of the points met only through polygons: open
-// addressing with linear probing over two flat arrays, so that a read of a
+// addressing with linear probing over one flat array, so that a read of a
 // million such points makes no heap block per point. The null identifier
 // has a slot of its own (null marks an empty slot).
+//
+// Polygons of a mesh mostly use points met shortly before, and a host's
+// identifiers of neighbouring points often lie close together. So runs of
+// kPage consecutive identifiers share one page of kPage slots (4 KB; the page
+// picked by a multiplicative hash of the run, the slot in it by the low
+// bits turned by the run number): the lookups of a stretch of polygons then
+// stay in few cache lines rather than one random line each, which is what
+// keeps a read of a million points as fast per point as a small one.
+// Identifiers further apart than that land on pages at random.
 class IdIndex {
  public:
   explicit IdIndex(int expected) {
-    std::size_t cap = 16;
+    std::size_t cap = 2 * kPage;
     while (cap < 2 * static_cast<std::size_t>(std::max(expected, 0))) cap <<= 1;
     Rehash(cap);
   }
@@ -84,8 +93,8 @@ class IdIndex {
   int Find(const st_GCoreVertex* id) const {
     if (!id) return nullIndex;
     for (std::size_t s = Slot(id);; s = (s + 1) & mask) {
-      if (keys[s] == id) return values[s];
-      if (!keys[s]) return -1;
+      if (slots[s].key == id) return slots[s].value;
+      if (!slots[s].key) return -1;
     }
   }
   // id must not be stored yet.
@@ -94,37 +103,44 @@ class IdIndex {
       nullIndex = index;
       return;
     }
-    if (2 * (used + 1) > keys.size()) Rehash(2 * keys.size());
+    if (2 * (used + 1) > slots.size()) Rehash(2 * slots.size());
     Put(id, index);
     ++used;
   }
 
  private:
+  static constexpr int kPageBits = 8;
+  static constexpr std::size_t kPage = std::size_t{1} << kPageBits;
+  struct Entry {
+    const st_GCoreVertex* key = nullptr;
+    int value = -1;
+  };
+
   std::size_t Slot(const st_GCoreVertex* id) const {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(id) * 0x9E3779B97F4A7C15ull) >> shift);
+    const std::uintptr_t k = reinterpret_cast<std::uintptr_t>(id);
+    const std::uintptr_t run = k >> kPageBits;
+    const auto page = static_cast<std::size_t>((run * 0x9E3779B97F4A7C15ull) >> pageShift);
+    return (page << kPageBits) | static_cast<std::size_t>((k + run) & (kPage - 1));
   }
   void Put(const st_GCoreVertex* id, int index) {
     std::size_t s = Slot(id);
-    while (keys[s]) s = (s + 1) & mask;
-    keys[s] = id;
-    values[s] = index;
+    while (slots[s].key) s = (s + 1) & mask;
+    slots[s] = Entry{id, index};
   }
+  // cap: a power of two of at least two pages.
   void Rehash(std::size_t cap) {
-    std::vector<const st_GCoreVertex*> oldKeys(cap, nullptr);
-    std::vector<int> oldValues(cap);
-    oldKeys.swap(keys);
-    oldValues.swap(values);
+    std::vector<Entry> old(cap);
+    old.swap(slots);
     mask = cap - 1;
-    shift = 64;
-    for (std::size_t c = cap; c > 1; c >>= 1) --shift;
-    for (std::size_t s = 0; s < oldKeys.size(); ++s)
-      if (oldKeys[s]) Put(oldKeys[s], oldValues[s]);
+    pageShift = 64;
+    for (std::size_t pages = cap >> kPageBits; pages > 1; pages >>= 1) --pageShift;
+    for (const Entry& e : old)
+      if (e.key) Put(e.key, e.value);
   }
 
-  std::vector<const st_GCoreVertex*> keys;
-  std::vector<int> values;
+  std::vector<Entry> slots;
   std::size_t mask = 0;
-  int shift = 64;
+  int pageShift = 64;
   std::size_t used = 0;
   int nullIndex = -1;
 };

@@ -37,11 +37,6 @@ class LwElements : public Elements {
   st_MeshEditOp* op = nullptr;                         // of the last read; not owned
   DynamicArray<st_GCoreVertex*> inPntIds;              // parallel to inPnts
   DynamicArray<st_GCorePolygon*> inPolIds;             // parallel to inElems
-  // Per input polygon, its corners' ids: polygon j's are inPolPntIds items
-  // inPolPntStart[j] to inPolPntStart[j + 1] - 1 (one flat array, so that a
-  // read of a large mesh makes no heap block per polygon).
-  DynamicArray<st_GCoreVertex*> inPolPntIds;
-  DynamicArray<int> inPolPntStart;  // inPolIds.count + 1 entries once read
   DynamicArray<unsigned int> inPolTypes;               // per input polygon, its host type
   DynamicArray<st_GCoreVertex*> outPntIds;             // of the build: input ids, then written
   DynamicArray<st_GCorePolygon*> outPolIds;
@@ -54,9 +49,6 @@ class LwElements : public Elements {
   ~LwElements() override;
 
   // ------------------------------------------------------------- reading
-
-  int InPolPntCount(int j) const { return inPolPntStart.items[j + 1] - inPolPntStart.items[j]; }
-  st_GCoreVertex* InPolPntId(int j, int k) const { return inPolPntIds.items[inPolPntStart.items[j] + k]; }
 
   // Reads the mesh of op into the input, emptying the mirror first.
   // selMode 1 keeps selected elements, 3 unselected ones, any other value

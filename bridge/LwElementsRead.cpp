@@ -24,19 +24,6 @@ T* FetchGlobal(const char* name) {
   return globalm ? static_cast<T*>(globalm(name, GLOBAL_USE_TRANSIENT)) : nullptr;
 }
 
-// What one read keeps and where it puts what it scans.
-struct ReadScan {
-  LwElements& e;
-  int selMode;
-  unsigned int polType;
-  bool byLayer;
-
-  bool LayerKept(int layer) const {
-    if (!byLayer) return true;
-    return layer >= 0 && layer < e.layers.count && e.layers.items[layer];
-  }
-};
-
 bool KeepPoint(int selMode, int flags) {
   if (selMode == 1) return (flags & EDDF_SELECT) != 0;
   if (selMode == 3) return flags == 0;
@@ -49,42 +36,6 @@ bool KeepPolygon(int selMode, int flags, bool oneType) {
   if (selMode == 1) return (flags & EDDF_SELECT) != 0;
   if (selMode == 3) return oneType ? (flags & EDDF_SELECT) == 0 : flags == 0;
   return true;
-}
-
-int ScanPoint(void* data, const st_EDPointInfo* p) {
-  ReadScan& s = *static_cast<ReadScan*>(data);
-  if (!p || !s.LayerKept(p->layer) || !KeepPoint(s.selMode, p->flags)) return EDERR_NONE;
-  s.e.inPntIds.Add(p->pnt, std::max(16, s.e.inPntIds.count));
-  s.e.inPnts.Add(Vec3<double>(p->position[0], p->position[1], p->position[2]), std::max(16, s.e.inPnts.count));
-  return EDERR_NONE;
-}
-
-void KeepPolygonRecord(ReadScan& s, const st_EDPolygonInfo* p) {
-  const int n = p->numPnts > 0 && p->points ? p->numPnts : 0;
-  DynamicArray<st_GCoreVertex*>& ids = s.e.inPolPntIds;
-  // Doubling: a mesh of a million polygons must not grow the flat corner
-  // list a step at a time.
-  if (ids.count + n > ids.capacity) ids.ReAllocMem(std::max(ids.count + n, 2 * ids.capacity));
-  if (n > 0) std::memcpy(ids.items + ids.count, p->points, sizeof(st_GCoreVertex*) * static_cast<std::size_t>(n));
-  ids.count += n;
-  s.e.inPolPntStart.Add(ids.count, std::max(16, s.e.inPolPntStart.count));
-  s.e.inPolIds.Add(p->pol, std::max(16, s.e.inPolIds.count));
-  s.e.inPolTypes.Add(p->type, std::max(16, s.e.inPolTypes.count));
-}
-
-int ScanPolyAll(void* data, const st_EDPolygonInfo* p) {
-  ReadScan& s = *static_cast<ReadScan*>(data);
-  if (!p || !s.LayerKept(p->layer) || !KeepPolygon(s.selMode, p->flags, false)) return EDERR_NONE;
-  KeepPolygonRecord(s, p);
-  return EDERR_NONE;
-}
-
-int ScanPolyOne(void* data, const st_EDPolygonInfo* p) {
-  ReadScan& s = *static_cast<ReadScan*>(data);
-  if (!p || !s.LayerKept(p->layer) || !KeepPolygon(s.selMode, p->flags, true) || p->type != s.polType)
-    return EDERR_NONE;
-  KeepPolygonRecord(s, p);
-  return EDERR_NONE;
 }
 
 // Layer mode 4: the layers of the "selected" list (1-based numbers
@@ -119,13 +70,22 @@ CMaterial* NewMaterial(const char* name, const Vec3<double>& rgb) {
 }
 
 // Identifier -> input index of the points met only through polygons: open
-// addressing with linear probing over two flat arrays, so that a read of a
+// addressing with linear probing over one flat array, so that a read of a
 // million such points makes no heap block per point. The null identifier
 // has a slot of its own (null marks an empty slot).
+//
+// Polygons of a mesh mostly use points met shortly before, and a host's
+// identifiers of neighbouring points often lie close together. So runs of
+// kPage consecutive identifiers share one page of kPage slots (4 KB; the page
+// picked by a multiplicative hash of the run, the slot in it by the low
+// bits turned by the run number): the lookups of a stretch of polygons then
+// stay in few cache lines rather than one random line each, which is what
+// keeps a read of a million points as fast per point as a small one.
+// Identifiers further apart than that land on pages at random.
 class IdIndex {
  public:
   explicit IdIndex(int expected) {
-    std::size_t cap = 16;
+    std::size_t cap = 2 * kPage;
     while (cap < 2 * static_cast<std::size_t>(std::max(expected, 0))) cap <<= 1;
     Rehash(cap);
   }
@@ -133,8 +93,8 @@ class IdIndex {
   int Find(const st_GCoreVertex* id) const {
     if (!id) return nullIndex;
     for (std::size_t s = Slot(id);; s = (s + 1) & mask) {
-      if (keys[s] == id) return values[s];
-      if (!keys[s]) return -1;
+      if (slots[s].key == id) return slots[s].value;
+      if (!slots[s].key) return -1;
     }
   }
   // id must not be stored yet.
@@ -143,40 +103,185 @@ class IdIndex {
       nullIndex = index;
       return;
     }
-    if (2 * (used + 1) > keys.size()) Rehash(2 * keys.size());
+    if (2 * (used + 1) > slots.size()) Rehash(2 * slots.size());
     Put(id, index);
     ++used;
   }
 
  private:
+  static constexpr int kPageBits = 8;
+  static constexpr std::size_t kPage = std::size_t{1} << kPageBits;
+  struct Entry {
+    const st_GCoreVertex* key = nullptr;
+    int value = -1;
+  };
+
   std::size_t Slot(const st_GCoreVertex* id) const {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(id) * 0x9E3779B97F4A7C15ull) >> shift);
+    const std::uintptr_t k = reinterpret_cast<std::uintptr_t>(id);
+    const std::uintptr_t run = k >> kPageBits;
+    const auto page = static_cast<std::size_t>((run * 0x9E3779B97F4A7C15ull) >> pageShift);
+    return (page << kPageBits) | static_cast<std::size_t>((k + run) & (kPage - 1));
   }
   void Put(const st_GCoreVertex* id, int index) {
     std::size_t s = Slot(id);
-    while (keys[s]) s = (s + 1) & mask;
-    keys[s] = id;
-    values[s] = index;
+    while (slots[s].key) s = (s + 1) & mask;
+    slots[s] = Entry{id, index};
   }
+  // cap: a power of two of at least two pages.
   void Rehash(std::size_t cap) {
-    std::vector<const st_GCoreVertex*> oldKeys(cap, nullptr);
-    std::vector<int> oldValues(cap);
-    oldKeys.swap(keys);
-    oldValues.swap(values);
+    std::vector<Entry> old(cap);
+    old.swap(slots);
     mask = cap - 1;
-    shift = 64;
-    for (std::size_t c = cap; c > 1; c >>= 1) --shift;
-    for (std::size_t s = 0; s < oldKeys.size(); ++s)
-      if (oldKeys[s]) Put(oldKeys[s], oldValues[s]);
+    pageShift = 64;
+    for (std::size_t pages = cap >> kPageBits; pages > 1; pages >>= 1) --pageShift;
+    for (const Entry& e : old)
+      if (e.key) Put(e.key, e.value);
   }
 
-  std::vector<const st_GCoreVertex*> keys;
-  std::vector<int> values;
+  std::vector<Entry> slots;
   std::size_t mask = 0;
-  int shift = 64;
+  int pageShift = 64;
   std::size_t used = 0;
   int nullIndex = -1;
 };
+
+// Input index of a point of the point scan, by identifier. Hosts commonly
+// scan their points in the order of their identifiers: the scanned ids are
+// then searched where they stand (an identifier is found where its value
+// says among evenly spread ones, before any search); otherwise through a
+// sorted table.
+class ScannedPoints {
+ public:
+  // The first n of ids; points appended behind them later (which may move
+  // the array) are not searched.
+  ScannedPoints(const DynamicArray<st_GCoreVertex*>& scannedIds, int n) : ids(scannedIds), count(n) {
+    if (n <= 0) return;
+    bool ascending = true;
+    for (int i = 1; i < n && ascending; ++i) ascending = Key(ids.items[i - 1]) < Key(ids.items[i]);
+    if (!ascending) {
+      table = LwElements::createArray123PNTPNTID(ids.items, n, n);
+      if (!table) {
+        count = 0;
+        return;
+      }
+      SortArray(table, 0, n - 1);
+    }
+    lowest = Key(IdAt(0));
+    highest = Key(IdAt(n - 1));
+    spread = highest > lowest ? static_cast<double>(n - 1) / static_cast<double>(highest - lowest) : 0;
+  }
+  ScannedPoints(const ScannedPoints&) = delete;
+  ScannedPoints& operator=(const ScannedPoints&) = delete;
+  ~ScannedPoints() { std::free(table); }
+
+  int Find(const st_GCoreVertex* id) const {
+    const std::uintptr_t key = Key(id);
+    if (count == 0 || key < lowest || key > highest) return -1;
+    const double at = static_cast<double>(key - lowest) * spread;
+    const int guess = at < count - 1 ? static_cast<int>(at) : count - 1;
+    if (IdAt(guess) == id) return table ? table[guess].index : guess;
+    if (table) return LwElements::binstrom(id, table, count);
+    st_GCoreVertex* const* first = ids.items;
+    const auto found = std::lower_bound(first, first + count, key,
+                                        [](const st_GCoreVertex* v, std::uintptr_t k) { return Key(v) < k; });
+    return found != first + count && *found == id ? static_cast<int>(found - first) : -1;
+  }
+
+ private:
+  static std::uintptr_t Key(const st_GCoreVertex* id) { return reinterpret_cast<std::uintptr_t>(id); }
+  const st_GCoreVertex* IdAt(int i) const { return table ? table[i].id : ids.items[i]; }
+
+  const DynamicArray<st_GCoreVertex*>& ids;
+  int count;
+  PNTPNTID* table = nullptr;
+  std::uintptr_t lowest = 0;
+  std::uintptr_t highest = 0;
+  double spread = 0;
+};
+
+// What one read keeps and where it puts what it scans. Points come first;
+// each polygon kept afterwards finds its corners among them at once, and a
+// corner met for the first time is read through the polygon and appended.
+struct ReadScan {
+  LwElements& e;
+  int selMode;
+  unsigned int polType;
+  bool byLayer;
+  st_MeshEditOp* op;
+  const ScannedPoints* scanned = nullptr;
+  // Points met only through polygons: kept beside the scanned ones, so that
+  // each costs one insertion into a flat hash rather than a sort of the
+  // table; they get the same indices as appending them to the table would.
+  IdIndex* throughPolygons = nullptr;
+  DynamicArray<st_GCoreVertex*> cornerIds;  // the polygon being kept, copied
+
+  bool LayerKept(int layer) const {
+    if (!byLayer) return true;
+    return layer >= 0 && layer < e.layers.count && e.layers.items[layer];
+  }
+
+  int PointIndex(st_GCoreVertex* id) {
+    int index = scanned->Find(id);
+    if (index < 0) index = throughPolygons->Find(id);
+    if (index >= 0) return index;
+    const st_EDPointInfo* info = op->pointInfo ? op->pointInfo(op->state, id) : nullptr;
+    Vec3<double> pos(0, 0, 0);
+    if (info) pos = Vec3<double>(info->position[0], info->position[1], info->position[2]);
+    index = e.inPnts.count;
+    // Doubling: a filtered read may meet a million points this way.
+    e.inPntIds.Add(id, std::max(16, e.inPntIds.count));
+    e.inPnts.Add(pos, std::max(16, e.inPnts.count));
+    e.pntElems.AddEmpty(std::max(16, e.pntElems.count));
+    throughPolygons->Insert(id, index);
+    return index;
+  }
+
+  void Keep(const st_EDPolygonInfo* p) {
+    const int n = p->numPnts > 0 && p->points ? p->numPnts : 0;
+    // The host's corner list is copied before any point is asked for, which
+    // could reuse the host's record.
+    cornerIds.ReAlloc(n);
+    if (n > 0) std::memcpy(cornerIds.items, p->points, sizeof(st_GCoreVertex*) * static_cast<std::size_t>(n));
+    const int j = e.inPolIds.count;
+    e.inPolIds.Add(p->pol, std::max(16, e.inPolIds.count));
+    e.inPolTypes.Add(p->type, std::max(16, e.inPolTypes.count));
+    DynamicArray<int>* corners = e.inElems.AddEmptyM(std::max(16, e.inElems.count));
+    corners->ReAlloc(n);
+    const bool incident = p->type == POLY_FACE || p->type == lwcode::kQDIM;
+    for (int k = 0; k < n; ++k) {
+      const int index = PointIndex(cornerIds.items[k]);
+      corners->items[k] = index;
+      if (incident) {
+        DynamicArray<int>& list = *e.pntElems.items[index];
+        // Polygons arrive in order, so j is already listed only as the last.
+        if (list.count == 0 || list.items[list.count - 1] != j) list.Add(j, 4);
+      }
+    }
+  }
+};
+
+int ScanPoint(void* data, const st_EDPointInfo* p) {
+  ReadScan& s = *static_cast<ReadScan*>(data);
+  if (!p || !s.LayerKept(p->layer) || !KeepPoint(s.selMode, p->flags)) return EDERR_NONE;
+  s.e.inPntIds.Add(p->pnt, std::max(16, s.e.inPntIds.count));
+  s.e.inPnts.Add(Vec3<double>(p->position[0], p->position[1], p->position[2]), std::max(16, s.e.inPnts.count));
+  return EDERR_NONE;
+}
+
+int ScanPolyAll(void* data, const st_EDPolygonInfo* p) {
+  ReadScan& s = *static_cast<ReadScan*>(data);
+  if (!p || !s.LayerKept(p->layer) || !KeepPolygon(s.selMode, p->flags, false)) return EDERR_NONE;
+  s.Keep(p);
+  return EDERR_NONE;
+}
+
+int ScanPolyOne(void* data, const st_EDPolygonInfo* p) {
+  ReadScan& s = *static_cast<ReadScan*>(data);
+  if (!p || !s.LayerKept(p->layer) || !KeepPolygon(s.selMode, p->flags, true) || p->type != s.polType)
+    return EDERR_NONE;
+  s.Keep(p);
+  return EDERR_NONE;
+}
 
 }  // namespace
 
@@ -193,8 +298,6 @@ PNTPNTID* LwElements::createArray123PNTPNTID(st_GCoreVertex* const* ids, int n, 
 void LwElements::ResetIn() {
   inPntIds.Reset();
   inPolIds.Reset();
-  inPolPntIds.Reset();
-  inPolPntStart.Reset();
   inPolTypes.Reset();
   pntUses.Reset();
   removedElems.Reset();
@@ -219,74 +322,21 @@ void LwElements::AddLwMesh(int sel, int type, int layerSel, st_MeshEditOp* o) {
   pntElems.ReAllocMem(np);
   inPolIds.ReAllocMem(nq);
   inPolTypes.ReAllocMem(nq);
-  // Most meshes are quads; a mesh of other polygons grows the list by doubling.
-  inPolPntIds.ReAllocMem(4 * nq);
-  inPolPntStart.ReAllocMem(nq + 1);
-  inPolPntStart.Add(0, 16);
   inElems.ReAllocMem(nq);
 
   if (layerSel == OPLYR_ALL) ReadLayerTable(layers);
-  ReadScan scan{*this, sel, static_cast<unsigned int>(type), layerSel == OPLYR_ALL};
+  ReadScan scan{*this, sel, static_cast<unsigned int>(type), layerSel == OPLYR_ALL, op, nullptr, nullptr, {}};
   op->pointScan(op->state, &ScanPoint, &scan, layerSel);
-  op->polyScan(op->state, type != 0 ? &ScanPolyOne : &ScanPolyAll, &scan, layerSel);
 
-  const int scanned = inPntIds.count;
-  for (int i = 0; i < scanned; ++i) pntElems.AddEmpty(16);
-  PNTPNTID* table = createArray123PNTPNTID(inPntIds.items, scanned, scanned);
-  // Hosts commonly scan their points in the order of their identifiers:
-  // such a table is sorted already, and an identifier is then found where
-  // its value says among evenly spread ones, before any search.
-  bool sorted = true;
-  for (int i = 1; table && i < scanned && sorted; ++i)
-    sorted = reinterpret_cast<std::uintptr_t>(table[i - 1].id) < reinterpret_cast<std::uintptr_t>(table[i].id);
-  if (table && !sorted) SortArray(table, 0, scanned - 1);
-  const std::uintptr_t lowest = table ? reinterpret_cast<std::uintptr_t>(table[0].id) : 0;
-  const std::uintptr_t highest = table ? reinterpret_cast<std::uintptr_t>(table[scanned - 1].id) : 0;
-  const double spread = highest > lowest ? static_cast<double>(scanned - 1) / static_cast<double>(highest - lowest) : 0;
-  auto find = [&](const st_GCoreVertex* id) {
-    const auto key = reinterpret_cast<std::uintptr_t>(id);
-    if (!table || key < lowest || key > highest) return -1;
-    const double at = static_cast<double>(key - lowest) * spread;
-    const int guess = at < scanned - 1 ? static_cast<int>(at) : scanned - 1;
-    if (table[guess].id == id) return table[guess].index;
-    return binstrom(id, table, scanned);
-  };
-  // Points met only through polygons are kept beside the sorted table, so
-  // that each costs one insertion into a flat hash rather than a sort of the
-  // table; they get the same indices as appending them to the table would.
-  // Filtered reads may meet most points this way; about one per polygon in
-  // a closed or grid mesh.
+  const int count = inPntIds.count;
+  for (int i = 0; i < count; ++i) pntElems.AddEmpty(16);
+  ScannedPoints scanned(inPntIds, count);
+  // Filtered reads may meet most points through polygons; about one per
+  // polygon in a closed or grid mesh.
   IdIndex throughPolygons(sel == 1 || sel == 3 || layerSel == OPLYR_ALL ? nq : 0);
-
-  for (int j = 0; j < inPolIds.count; ++j) {
-    const int n = InPolPntCount(j);
-    st_GCoreVertex* const* ids = inPolPntIds.items + inPolPntStart.items[j];
-    DynamicArray<int>* corners = inElems.AddEmptyM(std::max(16, inElems.count));
-    corners->ReAlloc(n);
-    const bool incident = inPolTypes.items[j] == POLY_FACE || inPolTypes.items[j] == lwcode::kQDIM;
-    for (int k = 0; k < n; ++k) {
-      st_GCoreVertex* id = ids[k];
-      int index = find(id);
-      if (index < 0) index = throughPolygons.Find(id);
-      if (index < 0) {
-        const st_EDPointInfo* info = op->pointInfo ? op->pointInfo(op->state, id) : nullptr;
-        Vec3<double> pos(0, 0, 0);
-        if (info) pos = Vec3<double>(info->position[0], info->position[1], info->position[2]);
-        index = inPnts.count;
-        inPntIds.Add(id, std::max(16, inPntIds.count));
-        inPnts.Add(pos, std::max(16, inPnts.count));
-        pntElems.AddEmpty(std::max(16, pntElems.count));
-        throughPolygons.Insert(id, index);
-      }
-      corners->items[k] = index;
-      if (incident) {
-        DynamicArray<int>& list = *pntElems.items[index];
-        // Polygons arrive in order, so j is already listed only as the last.
-        if (list.count == 0 || list.items[list.count - 1] != j) list.Add(j, 4);
-      }
-    }
-  }
-  std::free(table);
+  scan.scanned = &scanned;
+  scan.throughPolygons = &throughPolygons;
+  op->polyScan(op->state, type != 0 ? &ScanPolyOne : &ScanPolyAll, &scan, layerSel);
 }
 
 bool LwElements::CheckDirty(st_MeshEditOp* cur) const {

@@ -154,12 +154,15 @@ TEST_F(LwElementsTest, PointsScannedOutOfIdentifierOrderAreFoundByIdentifier) {
   EXPECT_EQ(e.inPnts.items[0].x, 10);
   EXPECT_EQ(e.inPnts.items[4].x, 20);
   ASSERT_EQ(e.inElems.count, 4);
-  for (int j = 0; j < 4; ++j)
+  for (int j = 0; j < 4; ++j) {
+    const st_EDPolygonInfo* host = e.op->polyInfo(e.op->state, e.inPolIds.items[j]);
+    ASSERT_EQ(host->numPnts, 3);
     for (int k = 0; k < 3; ++k) {
       const int p = e.inElems.items[j]->items[k];
       ASSERT_GE(p, 0);
-      EXPECT_EQ(e.inPntIds.items[p], e.InPolPntId(j, k)) << j << " " << k;
+      EXPECT_EQ(e.inPntIds.items[p], host->points[k]) << j << " " << k;
     }
+  }
   EXPECT_EQ(std::vector<int>(e.inElems.items[2]->begin(), e.inElems.items[2]->end()), (std::vector<int>{6, 4, 5}));
   EXPECT_EQ(std::vector<int>(e.pntElems.items[5]->begin(), e.pntElems.items[5]->end()), (std::vector<int>{2, 3}));
 }

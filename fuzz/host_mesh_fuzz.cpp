@@ -43,11 +43,16 @@ void Check(const LwElements& e) {
   if (e.inPnts.count != e.inPntIds.count || e.inElems.count != e.inPolIds.count ||
       e.pntElems.count != e.inPnts.count || e.inPolTypes.count != e.inPolIds.count)
     std::abort();
-  for (int j = 0; j < e.inElems.count; ++j)
-    for (int k = 0; k < e.inElems.items[j]->count; ++k) {
+  // Every corner names the point the host lists there.
+  for (int j = 0; j < e.inElems.count; ++j) {
+    const st_EDPolygonInfo* host = e.op->polyInfo(e.op->state, e.inPolIds.items[j]);
+    const int n = host && host->points ? host->numPnts : 0;
+    if (!host || e.inElems.items[j]->count != n) std::abort();
+    for (int k = 0; k < n; ++k) {
       const int p = e.inElems.items[j]->items[k];
-      if (p < 0 || p >= e.inPnts.count || e.inPntIds.items[p] != e.InPolPntId(j, k)) std::abort();
+      if (p < 0 || p >= e.inPnts.count || e.inPntIds.items[p] != host->points[k]) std::abort();
     }
+  }
   for (int i = 0; i < e.pntElems.count; ++i) {
     const DynamicArray<int>& l = *e.pntElems.items[i];
     for (int a = 0; a < l.count; ++a)

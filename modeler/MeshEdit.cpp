@@ -253,19 +253,19 @@ const st_EDPointInfo* MeshEdit::Record(const Point& p, int layerNumber) {
 const st_EDPolygonInfo* MeshEdit::Record(const Polygon& p, int layerNumber) {
   PolyRecord& r = polyRecords.At(p.id);
   const std::size_t n = p.points.size();
-  if (n > r.room) {
-    r.corners = Corners(n);
-    r.room = static_cast<std::uint32_t>(n);
-  }
-  for (std::size_t k = 0; k < n; ++k) r.corners[k] = VertexHandle(p.points[k]);
-  r.info.pol = PolygonHandle(p.id);
-  r.info.numPnts = static_cast<int>(n);
-  r.info.points = r.corners;
-  r.info.layer = layerNumber - 1;
-  r.info.flags = Selected(p.selected) ? EDDF_SELECT : 0;
-  r.info.type = p.type;
-  r.info.surface = SurfaceText(p.surface);
-  return &r.info;
+  // A polygon's corners do not change, so a record is carved its room once.
+  // The list is the host's own (made by Corners), written through here only.
+  st_GCoreVertex** corners = const_cast<st_GCoreVertex**>(r.points);
+  if (!corners || n > static_cast<std::size_t>(r.numPnts)) corners = Corners(n);
+  for (std::size_t k = 0; k < n; ++k) corners[k] = VertexHandle(p.points[k]);
+  r.pol = PolygonHandle(p.id);
+  r.numPnts = static_cast<int>(n);
+  r.points = corners;
+  r.layer = layerNumber - 1;
+  r.flags = Selected(p.selected) ? EDDF_SELECT : 0;
+  r.type = p.type;
+  r.surface = SurfaceText(p.surface);
+  return &r;
 }
 
 int MeshEdit::PointCount(int layer, int mode) {

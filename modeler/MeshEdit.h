@@ -79,11 +79,9 @@ class MeshEdit {
               const float* value);
 
  private:
-  struct PolyRecord {
-    st_EDPolygonInfo info{};
-    st_GCoreVertex** corners = nullptr;  // what info.points shows
-    std::uint32_t room = 0;              // corners that fit there
-  };
+  // A polygon record is the host's record alone: its corner list, carved
+  // by Corners, has room for the corner count it last showed.
+  using PolyRecord = st_EDPolygonInfo;
 
   // Records answered, one slot per handle, in blocks of kSize slots found
   // by handle / kSize and made when a handle of theirs is first answered.

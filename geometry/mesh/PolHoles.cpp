@@ -112,10 +112,11 @@ class CornerTrees {
     Node n{kNone, kNone, -kNone, -kNone, from, to};
     for (int i = from; i < to; ++i) {
       const Vec2<double>& q = poly.Pos(l, t.order[static_cast<std::size_t>(i)]);
-      n.x0 = std::fmin(n.x0, q.x);
-      n.y0 = std::fmin(n.y0, q.y);
-      n.x1 = std::fmax(n.x1, q.x);
-      n.y1 = std::fmax(n.y1, q.y);
+      // Finite corners: plain comparisons, inlined.
+      n.x0 = CellGrid::Min(n.x0, q.x);
+      n.y0 = CellGrid::Min(n.y0, q.y);
+      n.x1 = CellGrid::Max(n.x1, q.x);
+      n.y1 = CellGrid::Max(n.y1, q.y);
     }
     const int id = static_cast<int>(t.nodes.size());
     t.nodes.push_back(n);
@@ -215,6 +216,9 @@ class ConnectedEnds {
 bool RecordShadowsBox(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<double>& q2,
                       const Vec2<double>& lo, const Vec2<double>& hi, double tol) {
   const auto cross = [](double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; };
+  // Finite values here; plain comparisons inline where fmax is a call.
+  const auto mx = CellGrid::Max;
+  const auto mn = CellGrid::Min;
   const double ex = q2.x - q1.x, ey = q2.y - q1.y;
   const double e1 = std::fabs(ex) + std::fabs(ey);
   const double p1x = q1.x - p.x, p1y = q1.y - p.y, p2x = q2.x - p.x, p2y = q2.y - p.y;
@@ -222,23 +226,23 @@ bool RecordShadowsBox(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<
   // p against the line of the segment; b must lie on the other side.
   const double sp = cross(ex, ey, -p1x, -p1y);
   if (!(std::fabs(sp) > 1e-12 * e1 * m1)) return false;
-  double scale = std::fmax(std::fmax(std::fabs(p.x), std::fabs(p.y)),
-                           std::fmax(std::fmax(std::fabs(q1.x), std::fabs(q1.y)), std::fmax(std::fabs(q2.x), std::fabs(q2.y))));
+  double scale = mx(mx(std::fabs(p.x), std::fabs(p.y)),
+                           mx(mx(std::fabs(q1.x), std::fabs(q1.y)), mx(std::fabs(q2.x), std::fabs(q2.y))));
   double denMin = HUGE_VAL, dMax = 0;
   int denSign = 0, side1 = 0;
   for (int k = 0; k < 4; ++k) {
     const Vec2<double> b((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y);
-    scale = std::fmax(scale, std::fmax(std::fabs(b.x), std::fabs(b.y)));
+    scale = mx(scale, mx(std::fabs(b.x), std::fabs(b.y)));
     const double dx = b.x - p.x, dy = b.y - p.y;
     const double d1 = std::fabs(dx) + std::fabs(dy);
-    dMax = std::fmax(dMax, d1);
+    dMax = mx(dMax, d1);
     // IntSlope's determinant for this b.
     const double den = dy * ex - dx * ey;
     if (!(std::fabs(den) > 1e-10 + 1e-14 * d1 * e1)) return false;
     const int ds = den > 0 ? 1 : -1;
     if (denSign != 0 && ds != denSign) return false;
     denSign = ds;
-    denMin = std::fmin(denMin, std::fabs(den));
+    denMin = mn(denMin, std::fabs(den));
     // b on the other side of the segment's line from p.
     const double bx = b.x - q1.x, by = b.y - q1.y;
     const double sb = cross(ex, ey, bx, by);
@@ -256,7 +260,7 @@ bool RecordShadowsBox(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<
   // |det| (u the unit roundoff, 1.1e-16: the rounding of IntSlope's
   // numerator and determinant), and the point, the segments' differences
   // and the distances to the segments add a few u times the coordinates.
-  return tol >= 4e-15 * e1 * dMax * (dMax + std::fmax(m1, m2)) / denMin + 1e-14 * scale;
+  return tol >= 4e-15 * e1 * dMax * (dMax + mx(m1, m2)) / denMin + 1e-14 * scale;
 }
 
 // The connection that last stopped a crossing test of a segment ending in
@@ -276,6 +280,7 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
   const Vec2<double>& p = poly.Pos(fromLoop, corner);
   const int pa = poly.PointAt(fromLoop, corner);
   heap.clear();
+  int lastHider = -1;
   for (int h = 0; h < recs.count; ++h) {
     const Rec& r = recs.items[h];
     if (h + 1 == fromLoop || (r.flags & Rec::Unusable)) continue;
@@ -283,16 +288,22 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
     const double d = (p - r.centre).Len() - r.radius;
     if (!(d == d)) continue;
     if (r.IsConnected() && !(r.length > d)) continue;
-    // A connection that stopped an earlier try at this hole may hide the
-    // whole hole from p; then this try would fail as well.
-    const int rb = lastBlocker[static_cast<std::size_t>(h)];
-    if (rb >= 0 && recs.items[rb].IsConnected()) {
+    // A connection that stopped an earlier try at this hole, or the one
+    // that hid the hole before, may hide the whole hole from p; then this
+    // try would fail as well.
+    const BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
+    const auto hides = [&](int rb) {
+      if (rb < 0 || !recs.items[rb].IsConnected()) return false;
       const Rec& b = recs.items[rb];
-      const BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
-      if (RecordShadowsBox(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner), box.min,
-                           box.max, tol))
-        continue;
+      return RecordShadowsBox(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner), box.min,
+                              box.max, tol);
+    };
+    const int rb = lastBlocker[static_cast<std::size_t>(h)];
+    if (hides(rb)) {
+      lastHider = rb;
+      continue;
     }
+    if (lastHider != rb && hides(lastHider)) continue;
     heap.push_back({d, h});
   }
   // Nearest first, the lower index among equal distances.
@@ -412,10 +423,10 @@ struct IhEdgeGrid {
           y0 = y1 = p.y;
           any = true;
         }
-        x0 = std::fmin(x0, p.x);
-        x1 = std::fmax(x1, p.x);
-        y0 = std::fmin(y0, p.y);
-        y1 = std::fmax(y1, p.y);
+        x0 = CellGrid::Min(x0, p.x);  // finite corners
+        x1 = CellGrid::Max(x1, p.x);
+        y0 = CellGrid::Min(y0, p.y);
+        y1 = CellGrid::Max(y1, p.y);
       }
     }
     const int m = static_cast<int>(edge.size());

@@ -206,56 +206,59 @@ class ConnectedEnds {
 // The segment q1-q2 (a connection) meets every segment from p to a point of
 // the box [lo, hi] as IntEdges(p, b, q1, q2, tol) would find it, so a try
 // from p to any corner of a hole inside the box fails the crossing test.
-// Every quantity below is linear in b, so its values at the box's corners
-// bound it over the box: the two segments cross at a point inside both
-// (strict sides, by margins far above the rounding of a cross product), the
+// Every quantity below is linear in b, so its least and greatest values
+// over the box lie at the two corners its gradient picks: the two segments
+// cross at a point inside both (strict sides, by margins far above the
+// rounding of a cross product, taken at the box's largest extents), the
 // determinant stays clear of IntSlope's parallel bound, and tol exceeds ten
 // times a bound on the rounding of the computed crossing point and of its
 // distances to the two segments (the error grows as the determinant
 // shrinks).
 bool RecordShadowsBox(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<double>& q2,
                       const Vec2<double>& lo, const Vec2<double>& hi, double tol) {
-  const auto cross = [](double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; };
   // Finite values here; plain comparisons inline where fmax is a call.
   const auto mx = CellGrid::Max;
-  const auto mn = CellGrid::Min;
   const double ex = q2.x - q1.x, ey = q2.y - q1.y;
   const double e1 = std::fabs(ex) + std::fabs(ey);
   const double p1x = q1.x - p.x, p1y = q1.y - p.y, p2x = q2.x - p.x, p2y = q2.y - p.y;
   const double m1 = std::fabs(p1x) + std::fabs(p1y), m2 = std::fabs(p2x) + std::fabs(p2y);
-  // p against the line of the segment; b must lie on the other side.
-  const double sp = cross(ex, ey, -p1x, -p1y);
+  // The largest |b - p| and |b - q1| (sums of the coordinates' sizes).
+  const double dMax = mx(std::fabs(lo.x - p.x), std::fabs(hi.x - p.x)) + mx(std::fabs(lo.y - p.y), std::fabs(hi.y - p.y));
+  const double bMax =
+      mx(std::fabs(lo.x - q1.x), std::fabs(hi.x - q1.x)) + mx(std::fabs(lo.y - q1.y), std::fabs(hi.y - q1.y));
+  // The box corners where a function of gradient (gx, gy) is least and
+  // greatest.
+  const auto ends = [&](double gx, double gy, Vec2<double>& least, Vec2<double>& most) {
+    least = Vec2<double>(gx > 0 ? lo.x : hi.x, gy > 0 ? lo.y : hi.y);
+    most = Vec2<double>(gx > 0 ? hi.x : lo.x, gy > 0 ? hi.y : lo.y);
+  };
+  // p against the segment's line; the box must lie wholly on the other side.
+  const double sp = ex * (p.y - q1.y) - ey * (p.x - q1.x);
   if (!(std::fabs(sp) > 1e-12 * e1 * m1)) return false;
-  double scale = mx(mx(std::fabs(p.x), std::fabs(p.y)),
-                           mx(mx(std::fabs(q1.x), std::fabs(q1.y)), mx(std::fabs(q2.x), std::fabs(q2.y))));
-  double denMin = HUGE_VAL, dMax = 0;
-  int denSign = 0, side1 = 0;
-  for (int k = 0; k < 4; ++k) {
-    const Vec2<double> b((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y);
-    scale = mx(scale, mx(std::fabs(b.x), std::fabs(b.y)));
-    const double dx = b.x - p.x, dy = b.y - p.y;
-    const double d1 = std::fabs(dx) + std::fabs(dy);
-    dMax = mx(dMax, d1);
-    // IntSlope's determinant for this b.
-    const double den = dy * ex - dx * ey;
-    if (!(std::fabs(den) > 1e-10 + 1e-14 * d1 * e1)) return false;
-    const int ds = den > 0 ? 1 : -1;
-    if (denSign != 0 && ds != denSign) return false;
-    denSign = ds;
-    denMin = mn(denMin, std::fabs(den));
-    // b on the other side of the segment's line from p.
-    const double bx = b.x - q1.x, by = b.y - q1.y;
-    const double sb = cross(ex, ey, bx, by);
-    if (!(std::fabs(sb) > 1e-12 * e1 * (std::fabs(bx) + std::fabs(by))) || (sb > 0) == (sp > 0)) return false;
-    // q1 and q2 on either side of the line p-b, each on the same side for
-    // every corner of the box.
-    const double c1 = cross(dx, dy, p1x, p1y), c2 = cross(dx, dy, p2x, p2y);
-    if (!(std::fabs(c1) > 1e-12 * d1 * m1) || !(std::fabs(c2) > 1e-12 * d1 * m2) || (c1 > 0) == (c2 > 0))
-      return false;
-    const int s1 = c1 > 0 ? 1 : -1;
-    if (side1 != 0 && s1 != side1) return false;
-    side1 = s1;
-  }
+  Vec2<double> a, b;
+  ends(-ey, ex, a, b);
+  // IntSlope's determinant, (b - p) x e with its sign flipped; it has the
+  // same gradient as the side of b against the segment's line.
+  const double denA = (a.y - p.y) * ex - (a.x - p.x) * ey, denB = (b.y - p.y) * ex - (b.x - p.x) * ey;
+  const double denBound = 1e-10 + 1e-14 * dMax * e1;
+  if (!((denA > denBound && denB > denBound) || (denA < -denBound && denB < -denBound))) return false;
+  const double sideA = ex * (a.y - q1.y) - ey * (a.x - q1.x), sideB = ex * (b.y - q1.y) - ey * (b.x - q1.x);
+  const double sideBound = 1e-12 * e1 * bMax;
+  if (sp > 0 ? !(sideA < -sideBound && sideB < -sideBound) : !(sideA > sideBound && sideB > sideBound)) return false;
+  // q1 and q2 on either side of every line p-b, each always on the same side.
+  ends(p1y, -p1x, a, b);
+  const double c1A = (a.x - p.x) * p1y - (a.y - p.y) * p1x, c1B = (b.x - p.x) * p1y - (b.y - p.y) * p1x;
+  const double c1Bound = 1e-12 * dMax * m1;
+  const int s1 = c1A > c1Bound && c1B > c1Bound ? 1 : (c1A < -c1Bound && c1B < -c1Bound ? -1 : 0);
+  if (s1 == 0) return false;
+  ends(p2y, -p2x, a, b);
+  const double c2A = (a.x - p.x) * p2y - (a.y - p.y) * p2x, c2B = (b.x - p.x) * p2y - (b.y - p.y) * p2x;
+  const double c2Bound = 1e-12 * dMax * m2;
+  if (s1 > 0 ? !(c2A < -c2Bound && c2B < -c2Bound) : !(c2A > c2Bound && c2B > c2Bound)) return false;
+  const double denMin = CellGrid::Min(std::fabs(denA), std::fabs(denB));
+  const double scale = mx(mx(mx(std::fabs(p.x), std::fabs(p.y)), mx(std::fabs(q1.x), std::fabs(q1.y))),
+                          mx(mx(std::fabs(q2.x), std::fabs(q2.y)),
+                             mx(mx(std::fabs(lo.x), std::fabs(hi.x)), mx(std::fabs(lo.y), std::fabs(hi.y)))));
   // The crossing point moves along p-b by at most 3u e1 dMax (m + dMax) /
   // |det| (u the unit roundoff, 1.1e-16: the rounding of IntSlope's
   // numerator and determinant), and the point, the segments' differences

@@ -891,7 +891,7 @@ class OutlineBands {
   }
 
  private:
-  static constexpr int kFrom = 64;
+  static constexpr int kFrom = 16;  // below, a walk over every edge is as quick
   int Band(double y) const {
     const double f = (y - y0_) / h_;
     return f <= 0 ? 0 : (f >= bands_ - 1 ? bands_ - 1 : static_cast<int>(f));

@@ -1,7 +1,9 @@
 #include "foundation/math/PlanarPredicates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 #include "foundation/math/EarTest.h"
 #include "foundation/math/VectorArray.h"
@@ -165,10 +167,42 @@ bool CalcAcwOrient2dFnc(const Vec3<Vec2<T>>& tri) {
 
 namespace {
 
+// acos(x) for |x| <= 1 within 6.8e-5 (a cubic in |x| times sqrt(1 - |x|)).
+double AcosNear(double x) {
+  const double ax = std::fabs(x);
+  const double r = std::sqrt(1 - ax) * (1.5707288 + ax * (-0.2121144 + ax * (0.0742610 + ax * -0.0187293)));
+  return x >= 0 ? r : std::numbers::pi - r;
+}
+
 // The turning sum of a closed polygon whose corner k is at(k), 0 <= k < n.
 template <class T, class At>
 bool AcwTurning(int n, const At& at) {
   const auto unit = [](const Vec2<T>& d) { return d.Len() <= T(1e-10) ? Vec2<T>() : d.Unit(); };
+  if constexpr (std::is_same_v<T, double>) {
+    // The same sum with each angle's acos replaced by a near value: off by
+    // at most 1e-4 a term, so a sum farther than 2e-4 a corner from zero
+    // (plus the summations' rounding) has the sign of the exact one, and
+    // only sums near zero take the exact walk below. The cosine is formed
+    // as Vec2::Angle forms it.
+    double near = 0;
+    bool usable = true;
+    for (int j = 0; j < n && usable; ++j) {
+      const Vec2<T> d1 = unit(at((j + 1) % n) - at(j));
+      const Vec2<T> d2 = unit(at((j + 2) % n) - at((j + 1) % n));
+      const T c = d1.Cross2D(d2);
+      if (!(c > T(0)) && !(c < T(0))) continue;
+      const T len = d1.Len() * d2.Len();
+      double a = -1;  // Vec2::Angle's answer for a zero length
+      if (len != T(0)) {
+        const double x = std::clamp(d1.Dot(d2) / len, T(-1), T(1));
+        usable = x == x;
+        a = AcosNear(x);
+      }
+      near += c > T(0) ? a : -a;
+    }
+    const double bound = 2e-4 * n + 1e-15 * double(n) * double(n);
+    if (usable && std::fabs(near) > bound) return near > 0;
+  }
   T sum = T(0);
   for (int j = 0; j < n; ++j) {
     const Vec2<T> d1 = unit(at((j + 1) % n) - at(j));

@@ -112,10 +112,11 @@ class CornerTrees {
     Node n{kNone, kNone, -kNone, -kNone, from, to};
     for (int i = from; i < to; ++i) {
       const Vec2<double>& q = poly.Pos(l, t.order[static_cast<std::size_t>(i)]);
-      n.x0 = std::fmin(n.x0, q.x);
-      n.y0 = std::fmin(n.y0, q.y);
-      n.x1 = std::fmax(n.x1, q.x);
-      n.y1 = std::fmax(n.y1, q.y);
+      // Finite corners: plain comparisons, inlined.
+      n.x0 = CellGrid::Min(n.x0, q.x);
+      n.y0 = CellGrid::Min(n.y0, q.y);
+      n.x1 = CellGrid::Max(n.x1, q.x);
+      n.y1 = CellGrid::Max(n.y1, q.y);
     }
     const int id = static_cast<int>(t.nodes.size());
     t.nodes.push_back(n);
@@ -205,58 +206,64 @@ class ConnectedEnds {
 // The segment q1-q2 (a connection) meets every segment from p to a point of
 // the box [lo, hi] as IntEdges(p, b, q1, q2, tol) would find it, so a try
 // from p to any corner of a hole inside the box fails the crossing test.
-// Every quantity below is linear in b, so its values at the box's corners
-// bound it over the box: the two segments cross at a point inside both
-// (strict sides, by margins far above the rounding of a cross product), the
+// Every quantity below is linear in b, so its least and greatest values
+// over the box lie at the two corners its gradient picks: the two segments
+// cross at a point inside both (strict sides, by margins far above the
+// rounding of a cross product, taken at the box's largest extents), the
 // determinant stays clear of IntSlope's parallel bound, and tol exceeds ten
 // times a bound on the rounding of the computed crossing point and of its
 // distances to the two segments (the error grows as the determinant
 // shrinks).
 bool RecordShadowsBox(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<double>& q2,
                       const Vec2<double>& lo, const Vec2<double>& hi, double tol) {
-  const auto cross = [](double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; };
+  // Finite values here; plain comparisons inline where fmax is a call.
+  const auto mx = CellGrid::Max;
   const double ex = q2.x - q1.x, ey = q2.y - q1.y;
   const double e1 = std::fabs(ex) + std::fabs(ey);
   const double p1x = q1.x - p.x, p1y = q1.y - p.y, p2x = q2.x - p.x, p2y = q2.y - p.y;
   const double m1 = std::fabs(p1x) + std::fabs(p1y), m2 = std::fabs(p2x) + std::fabs(p2y);
-  // p against the line of the segment; b must lie on the other side.
-  const double sp = cross(ex, ey, -p1x, -p1y);
+  // The largest |b - p| and |b - q1| (sums of the coordinates' sizes).
+  const double dMax = mx(std::fabs(lo.x - p.x), std::fabs(hi.x - p.x)) + mx(std::fabs(lo.y - p.y), std::fabs(hi.y - p.y));
+  const double bMax =
+      mx(std::fabs(lo.x - q1.x), std::fabs(hi.x - q1.x)) + mx(std::fabs(lo.y - q1.y), std::fabs(hi.y - q1.y));
+  // The box corners where a function of gradient (gx, gy) is least and
+  // greatest.
+  const auto ends = [&](double gx, double gy, Vec2<double>& least, Vec2<double>& most) {
+    least = Vec2<double>(gx > 0 ? lo.x : hi.x, gy > 0 ? lo.y : hi.y);
+    most = Vec2<double>(gx > 0 ? hi.x : lo.x, gy > 0 ? hi.y : lo.y);
+  };
+  // p against the segment's line; the box must lie wholly on the other side.
+  const double sp = ex * (p.y - q1.y) - ey * (p.x - q1.x);
   if (!(std::fabs(sp) > 1e-12 * e1 * m1)) return false;
-  double scale = std::fmax(std::fmax(std::fabs(p.x), std::fabs(p.y)),
-                           std::fmax(std::fmax(std::fabs(q1.x), std::fabs(q1.y)), std::fmax(std::fabs(q2.x), std::fabs(q2.y))));
-  double denMin = HUGE_VAL, dMax = 0;
-  int denSign = 0, side1 = 0;
-  for (int k = 0; k < 4; ++k) {
-    const Vec2<double> b((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y);
-    scale = std::fmax(scale, std::fmax(std::fabs(b.x), std::fabs(b.y)));
-    const double dx = b.x - p.x, dy = b.y - p.y;
-    const double d1 = std::fabs(dx) + std::fabs(dy);
-    dMax = std::fmax(dMax, d1);
-    // IntSlope's determinant for this b.
-    const double den = dy * ex - dx * ey;
-    if (!(std::fabs(den) > 1e-10 + 1e-14 * d1 * e1)) return false;
-    const int ds = den > 0 ? 1 : -1;
-    if (denSign != 0 && ds != denSign) return false;
-    denSign = ds;
-    denMin = std::fmin(denMin, std::fabs(den));
-    // b on the other side of the segment's line from p.
-    const double bx = b.x - q1.x, by = b.y - q1.y;
-    const double sb = cross(ex, ey, bx, by);
-    if (!(std::fabs(sb) > 1e-12 * e1 * (std::fabs(bx) + std::fabs(by))) || (sb > 0) == (sp > 0)) return false;
-    // q1 and q2 on either side of the line p-b, each on the same side for
-    // every corner of the box.
-    const double c1 = cross(dx, dy, p1x, p1y), c2 = cross(dx, dy, p2x, p2y);
-    if (!(std::fabs(c1) > 1e-12 * d1 * m1) || !(std::fabs(c2) > 1e-12 * d1 * m2) || (c1 > 0) == (c2 > 0))
-      return false;
-    const int s1 = c1 > 0 ? 1 : -1;
-    if (side1 != 0 && s1 != side1) return false;
-    side1 = s1;
-  }
+  Vec2<double> a, b;
+  ends(-ey, ex, a, b);
+  // IntSlope's determinant, (b - p) x e with its sign flipped; it has the
+  // same gradient as the side of b against the segment's line.
+  const double denA = (a.y - p.y) * ex - (a.x - p.x) * ey, denB = (b.y - p.y) * ex - (b.x - p.x) * ey;
+  const double denBound = 1e-10 + 1e-14 * dMax * e1;
+  if (!((denA > denBound && denB > denBound) || (denA < -denBound && denB < -denBound))) return false;
+  const double sideA = ex * (a.y - q1.y) - ey * (a.x - q1.x), sideB = ex * (b.y - q1.y) - ey * (b.x - q1.x);
+  const double sideBound = 1e-12 * e1 * bMax;
+  if (sp > 0 ? !(sideA < -sideBound && sideB < -sideBound) : !(sideA > sideBound && sideB > sideBound)) return false;
+  // q1 and q2 on either side of every line p-b, each always on the same side.
+  ends(p1y, -p1x, a, b);
+  const double c1A = (a.x - p.x) * p1y - (a.y - p.y) * p1x, c1B = (b.x - p.x) * p1y - (b.y - p.y) * p1x;
+  const double c1Bound = 1e-12 * dMax * m1;
+  const int s1 = c1A > c1Bound && c1B > c1Bound ? 1 : (c1A < -c1Bound && c1B < -c1Bound ? -1 : 0);
+  if (s1 == 0) return false;
+  ends(p2y, -p2x, a, b);
+  const double c2A = (a.x - p.x) * p2y - (a.y - p.y) * p2x, c2B = (b.x - p.x) * p2y - (b.y - p.y) * p2x;
+  const double c2Bound = 1e-12 * dMax * m2;
+  if (s1 > 0 ? !(c2A < -c2Bound && c2B < -c2Bound) : !(c2A > c2Bound && c2B > c2Bound)) return false;
+  const double denMin = CellGrid::Min(std::fabs(denA), std::fabs(denB));
+  const double scale = mx(mx(mx(std::fabs(p.x), std::fabs(p.y)), mx(std::fabs(q1.x), std::fabs(q1.y))),
+                          mx(mx(std::fabs(q2.x), std::fabs(q2.y)),
+                             mx(mx(std::fabs(lo.x), std::fabs(hi.x)), mx(std::fabs(lo.y), std::fabs(hi.y)))));
   // The crossing point moves along p-b by at most 3u e1 dMax (m + dMax) /
   // |det| (u the unit roundoff, 1.1e-16: the rounding of IntSlope's
   // numerator and determinant), and the point, the segments' differences
   // and the distances to the segments add a few u times the coordinates.
-  return tol >= 4e-15 * e1 * dMax * (dMax + std::fmax(m1, m2)) / denMin + 1e-14 * scale;
+  return tol >= 4e-15 * e1 * dMax * (dMax + mx(m1, m2)) / denMin + 1e-14 * scale;
 }
 
 // The connection that last stopped a crossing test of a segment ending in
@@ -276,6 +283,7 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
   const Vec2<double>& p = poly.Pos(fromLoop, corner);
   const int pa = poly.PointAt(fromLoop, corner);
   heap.clear();
+  int lastHider = -1;
   for (int h = 0; h < recs.count; ++h) {
     const Rec& r = recs.items[h];
     if (h + 1 == fromLoop || (r.flags & Rec::Unusable)) continue;
@@ -283,16 +291,22 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
     const double d = (p - r.centre).Len() - r.radius;
     if (!(d == d)) continue;
     if (r.IsConnected() && !(r.length > d)) continue;
-    // A connection that stopped an earlier try at this hole may hide the
-    // whole hole from p; then this try would fail as well.
-    const int rb = lastBlocker[static_cast<std::size_t>(h)];
-    if (rb >= 0 && recs.items[rb].IsConnected()) {
+    // A connection that stopped an earlier try at this hole, or the one
+    // that hid the hole before, may hide the whole hole from p; then this
+    // try would fail as well.
+    const BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
+    const auto hides = [&](int rb) {
+      if (rb < 0 || !recs.items[rb].IsConnected()) return false;
       const Rec& b = recs.items[rb];
-      const BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
-      if (RecordShadowsBox(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner), box.min,
-                           box.max, tol))
-        continue;
+      return RecordShadowsBox(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner), box.min,
+                              box.max, tol);
+    };
+    const int rb = lastBlocker[static_cast<std::size_t>(h)];
+    if (hides(rb)) {
+      lastHider = rb;
+      continue;
     }
+    if (lastHider != rb && hides(lastHider)) continue;
     heap.push_back({d, h});
   }
   // Nearest first, the lower index among equal distances.
@@ -412,10 +426,10 @@ struct IhEdgeGrid {
           y0 = y1 = p.y;
           any = true;
         }
-        x0 = std::fmin(x0, p.x);
-        x1 = std::fmax(x1, p.x);
-        y0 = std::fmin(y0, p.y);
-        y1 = std::fmax(y1, p.y);
+        x0 = CellGrid::Min(x0, p.x);  // finite corners
+        x1 = CellGrid::Max(x1, p.x);
+        y0 = CellGrid::Min(y0, p.y);
+        y1 = CellGrid::Max(y1, p.y);
       }
     }
     const int m = static_cast<int>(edge.size());
@@ -877,7 +891,7 @@ class OutlineBands {
   }
 
  private:
-  static constexpr int kFrom = 64;
+  static constexpr int kFrom = 16;  // below, a walk over every edge is as quick
   int Band(double y) const {
     const double f = (y - y0_) / h_;
     return f <= 0 ? 0 : (f >= bands_ - 1 ? bands_ - 1 : static_cast<int>(f));

@@ -660,4 +660,78 @@ TEST(PolHoles, RandomLayoutsKeepTheirRingsAndTriangles) {
   }
 }
 
+// Wobbly circles: an outline of n corners around holes of `per` corners on
+// a jittered g x g grid, the inner holes hidden from the outline behind the
+// outer ones, so that most tries fail on an earlier connection; holes of 32
+// corners or more get the nearest-corner trees. Wobble 0 (fine), 1 (snapped
+// to a quarter, so points repeat and edges line up) or 2 (rough).
+void MakeHoleGrid(Shape& s, int n, int k, int per, int wobble, std::uint64_t seed) {
+  Rng r{seed};
+  const double pi = 3.141592653589793;
+  const double amp = wobble == 2 ? 0.6 : 0.2;
+  const auto snap = [&](V2 p, double q) { return wobble == 1 ? V2(std::round(p.x * q) / q, std::round(p.y * q) / q) : p; };
+  Ring outline;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * pi * i / n;
+    const double rr = 100 + (r.U() - 0.5) * amp * (2 * pi * 100 / n);
+    const V2 p = snap(V2(rr * std::cos(a), rr * std::sin(a)), 1);
+    if (outline.empty() || !(outline.back().x == p.x && outline.back().y == p.y)) outline.push_back(p);
+  }
+  while (outline.size() > 1 && outline.back().x == outline.front().x && outline.back().y == outline.front().y)
+    outline.pop_back();
+  s.Add(outline);
+  int g = 1;
+  while (g * g < k) ++g;
+  const double cell = 120.0 / g;
+  for (int h = 0; h < k; ++h) {
+    const double cx = -60 + cell * (h % g + 0.5) + (r.U() - 0.5) * 0.3 * cell;
+    const double cy = -60 + cell * (h / g + 0.5) + (r.U() - 0.5) * 0.3 * cell;
+    const double rad = cell * (0.2 + 0.15 * r.U());
+    Ring hole;
+    for (int i = 0; i < per; ++i) {
+      const double a = -2 * pi * i / per;
+      const double rr = rad + (r.U() - 0.5) * amp * (2 * pi * rad / per);
+      const V2 p = snap(V2(cx + rr * std::cos(a), cy + rr * std::sin(a)), 4);
+      if (!hole.empty() && hole.back().x == p.x && hole.back().y == p.y) continue;
+      hole.push_back(p);
+    }
+    if (hole.size() >= 3) s.Add(hole);
+  }
+}
+
+TEST(PolHoles, HiddenHoleGridsKeepTheirRingsAndTriangles) {
+  // Recorded from the searches that tried every hidden hole from every
+  // corner and searched each hole's corners from scratch.
+  struct Case {
+    int n, k, per, wobble;
+    std::uint64_t seed, want;
+  };
+  const std::vector<Case> cases = {
+      {1000, 49, 40, 0, 7939, 0x96ff4f148987e338ULL}, {500, 4, 200, 0, 7947, 0xe78e102720a24952ULL},
+      {400, 16, 40, 1, 7963, 0x5188a30d09feb606ULL},  {300, 36, 20, 1, 7971, 0xa52c007927676d8cULL},
+      {1000, 49, 40, 2, 8011, 0x6c51e445a9f1466eULL}, {200, 9, 40, 2, 7995, 0x586a1de1b93b5ed0ULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    Shape s;
+    MakeHoleGrid(s, c.n, c.k, c.per, c.wobble, c.seed);
+    Fnv f;
+    for (int method = 0; method < 2; ++method) {
+      Container<DynamicArray<int>> loops = s.Loops();
+      Pol pol(s.pts, nullptr, 0);
+      if (method == 0) {
+        f.Word(pol.AllocPol(loops, kTol));
+      } else {
+        LegacyBridge(s, pol, loops);
+      }
+      f.Ring(pol);
+      DynamicArray<Vec3<int>> byPoint, byCorner;
+      pol.CalcTriple(&byPoint, &byCorner);
+      f.Tris(byPoint);
+      f.Tris(byCorner);
+    }
+    EXPECT_EQ(f.h, c.want) << std::hex << f.h;
+  }
+}
+
 }  // namespace

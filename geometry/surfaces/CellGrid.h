@@ -73,6 +73,19 @@ struct CellGrid {
     const double eps =
         1e-9 * (std::fabs(xmin) + std::fabs(xmax) + std::fabs(ymin) + std::fabs(ymax) + (xmax - xmin) + (ymax - ymin));
     const int edges = n == 2 ? 1 : n;
+    // Per edge its start, run and the reciprocal of its rise, so that a
+    // row costs multiplications only (the reciprocal's rounding is far
+    // below eps as well).
+    double ax[3], ay[3], ex[3], ey[3], inv[3];
+    for (int e = 0; e < edges; ++e) {
+      const Vec2<double>& a = p[e];
+      const Vec2<double>& b = p[(e + 1) % n];
+      ax[e] = a.x;
+      ay[e] = a.y;
+      ex[e] = b.x - a.x;
+      ey[e] = b.y - a.y;
+      inv[e] = ey[e] != 0 ? 1 / ey[e] : 0;
+    }
     for (int k = 0; k <= r1 - r0; ++k) {
       const int r = up ? r0 + k : r1 - k;
       double lo = xmin, hi = xmax;
@@ -83,21 +96,23 @@ struct CellGrid {
         lo = HUGE_VAL;
         hi = -HUGE_VAL;
         for (int e = 0; e < edges; ++e) {
-          const Vec2<double>& a = p[e];
-          const Vec2<double>& b = p[(e + 1) % n];
-          const double dy = b.y - a.y;
           double t0 = 0, t1 = 1;
-          if (dy != 0) {
-            t0 = (ylo - a.y) / dy;
-            t1 = (yhi - a.y) / dy;
+          if (ey[e] != 0) {
+            if (std::isfinite(inv[e])) {
+              t0 = (ylo - ay[e]) * inv[e];
+              t1 = (yhi - ay[e]) * inv[e];
+            } else {  // a rise so small that its reciprocal overflows
+              t0 = (ylo - ay[e]) / ey[e];
+              t1 = (yhi - ay[e]) / ey[e];
+            }
             if (t0 > t1) std::swap(t0, t1);
             t0 = Max(t0, 0.0);
             t1 = Min(t1, 1.0);
             if (t0 > t1) continue;
-          } else if (a.y < ylo || a.y > yhi) {
+          } else if (ay[e] < ylo || ay[e] > yhi) {
             continue;
           }
-          const double xa = a.x + (b.x - a.x) * t0, xb = a.x + (b.x - a.x) * t1;
+          const double xa = ax[e] + ex[e] * t0, xb = ax[e] + ex[e] * t1;
           lo = Min(lo, Min(xa, xb));
           hi = Max(hi, Max(xa, xb));
         }

@@ -214,7 +214,9 @@ class EarGrid {
       y1 = std::fmax(y1, double(p.y));
     }
     scale_ = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
-    grid_.Fit(x0, y0, x1, y1, m);
+    // About eight corners a cell: the corner test after the edge-line
+    // check costs less than the walk over more, emptier cells.
+    grid_.Fit(x0, y0, x1, y1, std::max(m / 8, 1));
     start_.assign(grid_.Cells() + 1, 0);
     for (int i = 0; i < m; ++i)
       if (Finite(i)) ++start_[Cell(i) + 1];

@@ -14,7 +14,8 @@
 // has loops that tile its corners, and its 2-D buffers, position readers,
 // split and flips stay inside it. A flat surface keeps the loops it read
 // (also when it fails), each naming only points that exist, and an accepted
-// one writes back the bytes it read. A grid surface, accepted or not, walks,
+// one writes back the bytes it read (but for loop-curve weights that
+// were not positive and normal, which read back as 1). A grid surface, accepted or not, walks,
 // evaluates and draws its edges inside its net; an accepted one names only
 // points and UV entries that exist, takes its positions from them, writes
 // back the bytes it read and clones into an equal surface. An accepted NURBS
@@ -51,6 +52,33 @@ void FillPoints(Points<T>& pts) {
   pts.pnt[1].uv = Interval(0, 2);
 }
 
+// The reader of a NURBS segment (a flat surface's loop curves hold them)
+// takes a weight that is not positive and normal as 1. Written back, such a
+// weight reads 1.0 where the record held something else: every byte that
+// differs must lie in an 8-byte field that reads 1.0 now and held such a
+// weight before.
+bool OnlyWeightsMadeOne(const std::vector<std::uint8_t>& again, const std::uint8_t* bytes) {
+  const double one = 1.0;
+  std::size_t i = 0;
+  while (i < again.size()) {
+    if (again[i] == bytes[i]) {
+      ++i;
+      continue;
+    }
+    bool explained = false;
+    for (std::size_t k = i >= 7 ? i - 7 : 0; k <= i && k + 8 <= again.size() && !explained; ++k) {
+      double was = 0;
+      std::memcpy(&was, bytes + k, 8);
+      if (std::memcmp(again.data() + k, &one, 8) == 0 && !(was > 0 && std::isnormal(was))) {
+        explained = true;
+        i = k + 8;
+      }
+    }
+    if (!explained) return false;
+  }
+  return true;
+}
+
 // With headerOnly, the element header alone is written back.
 template <class T>
 void CheckEcho(std::uint64_t readBytes, const Element<T>& e, const std::uint8_t* bytes, bool headerOnly = false) {
@@ -58,7 +86,8 @@ void CheckEcho(std::uint64_t readBytes, const Element<T>& e, const std::uint8_t*
   MemBlockW w(out);
   if (!(headerOnly ? e.Element<T>::Export(w) : e.Export(w))) std::abort();
   const std::vector<std::uint8_t> again = Bytes(out);
-  if (again.size() != readBytes || std::memcmp(again.data(), bytes, again.size()) != 0) std::abort();
+  if (again.size() != readBytes) std::abort();
+  if (std::memcmp(again.data(), bytes, again.size()) != 0 && !OnlyWeightsMadeOne(again, bytes)) std::abort();
 }
 
 // A float element writes the record of its double twin: the double reader

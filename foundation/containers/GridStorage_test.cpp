@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/containers/ObjectGrid.h"
 #include "foundation/containers/StandIns_test.h"
@@ -52,6 +54,43 @@ TEST(GridStorage, GrowingUThenV) {
 
   ReAllocGridMemU(g.rows, g.nU, g.nV, g.capU, g.capV, 2);  // never shrinks
   EXPECT_EQ(g.capU, 5);
+}
+
+// A grid made in one go keeps its rows in the table's block: rows exchanged
+// within the table, then either dimension grown, keep every value, and each
+// buffer is released once (the sanitizer build checks the frees).
+TEST(GridStorage, RowsOfOneBlockSurviveExchangesAndGrowth) {
+  for (const bool growUFirst : {true, false}) {
+    DynamicGrid<double> g;
+    Alloc(g, 4, 3);
+    for (int u = 0; u < 4; ++u)
+      for (int v = 0; v < 3; ++v) g(u, v) = u * 10 + v;
+    // Neighbouring rows lie one row apart, in one block.
+    EXPECT_EQ(g.rows[1], g.rows[0] + 3);
+    std::swap(g.rows[0], g.rows[3]);
+    double* gone = g.rows[1];  // a row moved to the end, as GridDeleteU does
+    g.rows[1] = g.rows[2];
+    g.rows[2] = gone;
+    const double want[4] = {30, 20, 10, 0};
+    if (growUFirst) {
+      ReAllocGridMemU(g.rows, g.nU, g.nV, g.capU, g.capV, 6);
+      ReAllocGridMemV(g.rows, g.nU, g.nV, g.capU, g.capV, 5);
+    } else {
+      ReAllocGridMemV(g.rows, g.nU, g.nV, g.capU, g.capV, 5);
+      ReAllocGridMemU(g.rows, g.nU, g.nV, g.capU, g.capV, 6);
+    }
+    for (int u = 0; u < 4; ++u)
+      for (int v = 0; v < 3; ++v) EXPECT_EQ(g(u, v), want[u] + v) << growUFirst << " " << u << "," << v;
+    for (int u = 0; u < 6; ++u) g(u, 4) = -u;  // every row holds five items now
+    EXPECT_EQ(g(5, 4), -5);
+  }
+  // A one-block grid freed with its rows exchanged, and one made again over it.
+  DynamicGrid<int> h;
+  Alloc(h, 3, 2);
+  std::swap(h.rows[0], h.rows[2]);
+  Alloc(h, 2, 2);
+  h(1, 1) = 7;
+  EXPECT_EQ(h(1, 1), 7);
 }
 
 // Rows added while the V capacity is 0 have no buffer until V grows; freeing

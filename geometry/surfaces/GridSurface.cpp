@@ -458,44 +458,15 @@ BaseSegment<T>* GridSurface<T>::CalcGridEdg(e_Edg4 e) const {
   // A knot vector that does not match the net would make a curve that reads
   // past its control points.
   if (n < 2 || CountU() < 1 || CountV() < 1 || k.count != n + k.degree + 1) return nullptr;
-  // The curve CreateBNSegFnc makes of the edge's references, built in place:
-  // every surface read builds four of these, so no copy of the references
-  // or of the (reversed) knots is made on the way.
-  auto at = [&](int p) {
+  ObjectArray<PntPw<T>> cps;
+  cps.Alloc(n);
+  for (int p = 0; p < n; ++p) {
     int u = 0, v = 0;
     GridEdgPntToUV(u, v, e, p);
-    return GP{u, v};
-  };
-  PntPw<T> ref;
-  bool rational = false;
-  if (n > 2)
-    for (int p = 0; p < n && !rational; ++p) {
-      Pw(ref, at(p));
-      rational = ref.pw.w != T(1);
-    }
-  BaseSegment<T>* out = nullptr;
-  if (rational) {
-    auto* s = new NurbsSegment<T>();
-    s->cp.Alloc(n);
-    for (int p = 0; p < n; ++p) Pw(s->cp.items[p], at(p));
-    s->knot = k;
-    if (e >= 2) s->knot.Reverse();
-    out = s;
-  } else {
-    auto* s = new BezierSegment<T>();
-    s->cp.Alloc(n);
-    for (int p = 0; p < n; ++p) {
-      Pw(ref, at(p));
-      s->cp.items[p].Copy(ref);
-    }
-    s->knot = k;
-    if (e >= 2) s->knot.Reverse();
-    out = s;
+    Pw(cps[p], GP{u, v});
   }
-  out->id = static_cast<int>(e);
-  out->RefreshClosed();
-  out->RefreshBox();
-  return out;
+  if (e < 2) return CreateBNSegFnc(cps, k, e);
+  return CreateBNSegFnc(cps, BKnot<T>(k, CmdRev{}), e);
 }
 
 template <class T>

@@ -58,19 +58,27 @@ void BBtree<P>::AddLeaf(int index, const BBox<double>& polBox) {
 }
 
 template <class P>
-void BBtree<P>::AddGroup(const Container<P>& pols, const BBox<double>& groupBox, DynamicArray<int>* list) {
-  if (list->count >= 3) {
+void BBtree<P>::AddGroup(const Container<P>& pols, const BBox<double>& groupBox, int* idx, int n, int* scratch) {
+  if (n >= 3) {
     auto* child = new BBtree<P>();
     children.items = MoveItemToCont(children.items, children.count, children.capacity, child, 4);
-    child->AllocBranch(pols, groupBox, list);
+    child->Branch(pols, groupBox, idx, n, scratch);
     return;
   }
-  for (int k = 0; k < list->count; ++k) AddLeaf(list->items[k], pols.items[list->items[k]]->box);
-  delete list;
+  for (int k = 0; k < n; ++k) AddLeaf(idx[k], pols.items[idx[k]]->box);
 }
 
 template <class P>
 void BBtree<P>::AllocBranch(const Container<P>& pols, const BBox<double>& b, DynamicArray<int>* indices) {
+  // The whole subtree is built in indices' own block with one scratch of
+  // the same size, instead of three heap lists per branch.
+  DynamicArray<int> scratch(indices->count > 0 ? indices->count : 1);
+  Branch(pols, b, indices->items, indices->count, scratch.items);
+  delete indices;
+}
+
+template <class P>
+void BBtree<P>::Branch(const Container<P>& pols, const BBox<double>& b, int* idx, int n, int* scratch) {
   box = b;
   bubble.SetBoxPersp(b);
   const double ext[3] = {b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z};
@@ -82,49 +90,62 @@ void BBtree<P>::AllocBranch(const Container<P>& pols, const BBox<double>& b, Dyn
   if (ext[third] > ext[second]) std::swap(second, third);
   const int order[3] = {first, second, third};
 
-  auto* low = new DynamicArray<int>();
-  auto* high = new DynamicArray<int>();
-  auto* straddle = new DynamicArray<int>();
+  int lowCount = 0, highCount = 0, straddleCount = n;
+  double lowLimit = 0, highLimit = 0;
+  int axis = first;
   BBox<double> lowBox, highBox, straddleBox;
-  for (const int axis : order) {
+  for (const int a : order) {
+    axis = a;
     const double lo = b.min[axis], hi = b.max[axis];
     const double mid = (lo + hi) * 0.5;
     const double band = (mid - lo) * 0.2;
-    const double lowLimit = mid - band, highLimit = mid + band;
-    low->count = high->count = straddle->count = 0;
+    lowLimit = mid - band;
+    highLimit = mid + band;
+    lowCount = highCount = straddleCount = 0;
     StartInverted(lowBox);
     StartInverted(highBox);
     StartInverted(straddleBox);
-    for (int k = 0; k < indices->count; ++k) {
-      const int i = indices->items[k];
-      const BBox<double>& pb = pols.items[i]->box;
+    for (int k = 0; k < n; ++k) {
+      const BBox<double>& pb = pols.items[idx[k]]->box;
       if (pb.max[axis] < lowLimit) {
-        low->Add(i, indices->count);
+        ++lowCount;
         lowBox.AddBox(pb);
       } else if (pb.min[axis] > highLimit) {
-        high->Add(i, indices->count);
+        ++highCount;
         highBox.AddBox(pb);
       } else {
-        straddle->Add(i, indices->count);
+        ++straddleCount;
         straddleBox.AddBox(pb);
       }
     }
-    if (straddle->count < indices->count) break;
+    if (straddleCount < n) break;
   }
-  const bool split = straddle->count < indices->count;
-  delete indices;
-  AddGroup(pols, lowBox, low);
-  AddGroup(pols, highBox, high);
-  // The straddling polygons get a branch of their own as well: on a closed
-  // surface a fifth of all polygons meet the middle band, and kept as flat
-  // leaves every query would scan them. Only when nothing split (every axis
-  // tried) do they stay leaves here, which also ends the recursion.
-  if (!split) {
-    for (int k = 0; k < straddle->count; ++k) AddLeaf(straddle->items[k], pols.items[straddle->items[k]]->box);
-    delete straddle;
-  } else {
-    AddGroup(pols, straddleBox, straddle);
+  // Only when nothing split (every axis tried) do the polygons stay leaves
+  // here, which also ends the recursion. The straddling polygons otherwise
+  // get a branch of their own as well: on a closed surface a fifth of all
+  // polygons meet the middle band, and kept as flat leaves every query
+  // would scan them.
+  if (straddleCount == n) {
+    if (n > children.capacity) children.items = cont_detail::GrowExact(children.items, children.capacity, n);
+    for (int k = 0; k < n; ++k) AddLeaf(idx[k], pols.items[idx[k]]->box);
+    return;
   }
+  // The groups in idx, each in the order the polygons came: low, high,
+  // straddling.
+  int w[3] = {0, lowCount, lowCount + highCount};
+  for (int k = 0; k < n; ++k) {
+    const int i = idx[k];
+    const BBox<double>& pb = pols.items[i]->box;
+    const int g = pb.max[axis] < lowLimit ? 0 : pb.min[axis] > highLimit ? 1 : 2;
+    scratch[w[g]++] = i;
+  }
+  for (int k = 0; k < n; ++k) idx[k] = scratch[k];
+  const auto slots = [](int c) { return c >= 3 ? 1 : c; };
+  const int kids = slots(lowCount) + slots(highCount) + slots(straddleCount);
+  if (kids > children.capacity) children.items = cont_detail::GrowExact(children.items, children.capacity, kids);
+  AddGroup(pols, lowBox, idx, lowCount, scratch);
+  AddGroup(pols, highBox, idx + lowCount, highCount, scratch + lowCount);
+  AddGroup(pols, straddleBox, idx + lowCount + highCount, straddleCount, scratch + lowCount + highCount);
 }
 
 template <class P>

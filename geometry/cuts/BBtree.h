@@ -68,7 +68,11 @@ class BBtree {
  private:
   BBtree() = default;
   void AddLeaf(int index, const BBox<double>& polBox);
-  void AddGroup(const Container<P>& pols, const BBox<double>& groupBox, DynamicArray<int>* list);
+  // The branch over idx[0..n): the groups are laid out in idx in order (low,
+  // high, straddling) and each child works on its own stretch; scratch has
+  // n free entries, so one index list and one scratch serve the whole tree.
+  void Branch(const Container<P>& pols, const BBox<double>& box, int* idx, int n, int* scratch);
+  void AddGroup(const Container<P>& pols, const BBox<double>& groupBox, int* idx, int n, int* scratch);
 };
 
 class Pol;

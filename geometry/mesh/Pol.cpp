@@ -82,10 +82,10 @@ bool Pol::AllocPol(const VectorArray<Vec3<double>, double>& positions) {
   return AllocPol(idx.items, idx.count);
 }
 
-void Pol::Alloc2d() { plane = new PolPlane(*points, corners, true, true, false, nullptr, false); }
+void Pol::Alloc2d() { plane = PolPlane::Make(*points, corners, true, true, false, nullptr, false); }
 
 void Pol::Alloc2d(const CSys<double>& cs) {
-  plane = new PolPlane(*points, corners, true, true, true, &cs, false);
+  plane = PolPlane::Make(*points, corners, true, true, true, &cs, false);
 }
 
 int Pol::CalcNearestPntI(const Vec3<double>& p) const {

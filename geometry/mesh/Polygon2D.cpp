@@ -10,9 +10,83 @@
 #include "geometry/mesh/PolOutline.h"
 #include "geometry/mesh/Points.h"
 
+namespace {
+
+// Bytes of n 2-D corners rounded up so the edge boxes behind them are
+// aligned, and of n edge boxes.
+template <class T>
+std::size_t CornerBytes(int n) {
+  const std::size_t boxAlign = alignof(BBox2D<T>);
+  return (sizeof(Vec2<T>) * static_cast<std::size_t>(n) + boxAlign - 1) / boxAlign * boxAlign;
+}
+
+template <class T>
+std::size_t BoxBytes(int n) {
+  return sizeof(BBox2D<T>) * static_cast<std::size_t>(n);
+}
+
+// Where the arrays start behind a form object in its one block.
+template <class F, class T>
+constexpr std::size_t HeadBytes() {
+  constexpr std::size_t a = alignof(Vec2<T>) > alignof(BBox2D<T>) ? alignof(Vec2<T>) : alignof(BBox2D<T>);
+  return (sizeof(F) + a - 1) / a * a;
+}
+
+void* MallocOrThrow(std::size_t bytes) {
+  void* p = std::malloc(bytes > 0 ? bytes : 1);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+template <class P, class T>
+void* Polygon2D<P, T>::operator new(std::size_t size) {
+  return MallocOrThrow(size);
+}
+
+template <class P, class T>
+void Polygon2D<P, T>::operator delete(void* p) noexcept {
+  std::free(p);
+}
+
+template <class P, class T>
+Polygon2D<P, T>* Polygon2D<P, T>::Make(const P& points, DynamicArray<int>& r, bool outline, bool orientWork,
+                                       bool align, const CSys<T>* cs, bool refOrient) {
+  const std::size_t head = HeadBytes<Polygon2D, T>();
+  char* mem = static_cast<char*>(MallocOrThrow(head + CornerBytes<T>(r.count) + BoxBytes<T>(r.count)));
+  return ::new (mem) Polygon2D(points, r, outline, orientWork, align, cs, refOrient, mem + head);
+}
+
+template <class P, class T>
+Polygon2D<P, T>* Polygon2D<P, T>::Clone() const {
+  const std::size_t head = HeadBytes<Polygon2D, T>();
+  char* mem = static_cast<char*>(
+      MallocOrThrow(head + CornerBytes<T>(corners.count) + BoxBytes<T>(edgeBoxes.count)));
+  return ::new (mem) Polygon2D(*this, mem + head);
+}
+
+template <class P, class T>
+Polygon2D<P, T>::Polygon2D(const Polygon2D& src, char* arrays)
+    : frame(src.frame), orientKnown(src.orientKnown), orient(src.orient), box(src.box), ring(src.ring) {
+  // Laid out as the constructor lays its own block; neither array owns it
+  // (no capacity), the object's block does.
+  const int nc = src.corners.count, ne = src.edgeBoxes.count;
+  if (nc > 0) {
+    corners.items = reinterpret_cast<Vec2<T>*>(arrays);
+    for (int i = 0; i < nc; ++i) new (&corners.items[i]) Vec2<T>(src.corners.items[i]);
+    corners.count = nc;
+  }
+  if (ne > 0) {
+    edgeBoxes.items = reinterpret_cast<BBox2D<T>*>(arrays + CornerBytes<T>(nc));
+    for (int j = 0; j < ne; ++j) new (&edgeBoxes.items[j]) BBox2D<T>(src.edgeBoxes.items[j]);
+    edgeBoxes.count = ne;
+  }
+}
+
 template <class P, class T>
 Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, bool orientWork,
-                           bool align, const CSys<T>* cs, bool refOrient) {
+                           bool align, const CSys<T>* cs, bool refOrient, char* arrays) {
   const int n = r.count;
   if (n <= 1 || (n == 2 && !cs)) return;
   for (int i = 0; i < n; ++i)
@@ -28,16 +102,19 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
     AlignPolNorm<T>(rotations, points, r, frame.K);
   }
 
-  // The 2-D corners and the edge boxes share one heap block, owned (and
-  // freed) by corners; edgeBoxes has no capacity of its own. Neither array
-  // is resized after this constructor (a copy gets blocks of its own).
-  const std::size_t boxAlign = alignof(BBox2D<T>);
-  const std::size_t cornerBytes =
-      (sizeof(Vec2<T>) * static_cast<std::size_t>(n) + boxAlign - 1) / boxAlign * boxAlign;
-  char* block = static_cast<char*>(std::malloc(cornerBytes + sizeof(BBox2D<T>) * static_cast<std::size_t>(n)));
+  // The 2-D corners and the edge boxes share one block: their own, owned
+  // (and freed) by corners, or the object's (then neither array has a
+  // capacity). edgeBoxes never has a capacity of its own. Neither array is
+  // resized after this constructor (a default copy gets blocks of its own).
+  const std::size_t cornerBytes = CornerBytes<T>(n);
+  char* block = arrays;
+  corners.capacity = 0;
+  if (block == nullptr) {
+    block = static_cast<char*>(MallocOrThrow(cornerBytes + BoxBytes<T>(n)));
+    corners.capacity = n;
+  }
   corners.items = reinterpret_cast<Vec2<T>*>(block);
   corners.count = n;
-  corners.capacity = n;
   edgeBoxes.items = reinterpret_cast<BBox2D<T>*>(block + cornerBytes);
   for (int i = 0; i < n; ++i) frame.CalcPntWorldToCs(corners.items[i], PointPosition(points, r.items[i]));
 

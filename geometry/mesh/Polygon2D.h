@@ -10,6 +10,7 @@
 // unit((P1 - P0) x (Pn-1 - P0)), X = unit(P1 - P0), Y = X x Z. A ring that
 // turns anticlockwise about its normal is therefore clockwise in 2-D.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/containers/DynamicArray.h"
@@ -44,13 +45,23 @@ class Polygon2D {
   // A ring of fewer than two corners, of two without a frame, or naming a
   // point `points` lacks gives an empty form (no corners, null ring).
   Polygon2D(const P& points, DynamicArray<int>& ring, bool outline, bool orientWork, bool align,
-            const CSys<T>* frame, bool refOrient);
+            const CSys<T>* frame, bool refOrient)
+      : Polygon2D(points, ring, outline, orientWork, align, frame, refOrient, nullptr) {}
   Polygon2D(const Polygon2D&) = default;
   Polygon2D& operator=(const Polygon2D&) = delete;
   virtual ~Polygon2D() = default;
 
-  // A heap copy, owned by the caller.
-  Polygon2D* Clone() const { return new Polygon2D(*this); }
+  // The same form on the heap with its 2-D corners and edge boxes in the
+  // object's own block: one allocation instead of two. Owned by the caller.
+  static Polygon2D* Make(const P& points, DynamicArray<int>& ring, bool outline, bool orientWork, bool align,
+                         const CSys<T>* frame, bool refOrient);
+  // A heap copy, owned by the caller, in one block like Make's.
+  Polygon2D* Clone() const;
+
+  // Forms on the heap come from malloc, so the one-block ones and the plain
+  // ones are freed alike by delete.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p) noexcept;
   bool IsEmpty() const { return ring == nullptr; }
 
   // Odd-even count of the crossings of the open segment from p to a point
@@ -62,6 +73,14 @@ class Polygon2D {
   // turn is read, not computed: meant for outline forms.
   T CalculateInnerAngle(int i) const;
   void CalculateInnerAngles(DynamicArray<T>& out) const;
+
+ private:
+  // With arrays null the corners get a heap block of their own (holding the
+  // edge boxes too); otherwise they are laid into arrays, which lives as
+  // long as the object and is freed with it.
+  Polygon2D(const P& points, DynamicArray<int>& ring, bool outline, bool orientWork, bool align,
+            const CSys<T>* frame, bool refOrient, char* arrays);
+  Polygon2D(const Polygon2D& src, char* arrays);
 };
 
 // The point-in-ring test with an on-edge band is IsPntInPolygonFnc of the

@@ -127,6 +127,63 @@ TEST_F(Square, OutlineInAFrameIsAlignedToTheFramesNormal) {
   EXPECT_EQ(f.frame.K, V3(0, 0, -1));
 }
 
+// Forms made in one block (Make) and clones (one block, whatever the
+// source's layout) must equal the plain form exactly and own their arrays:
+// a clone outlives its source, and deleting either frees all (the
+// sanitizers see a dangling or double free).
+TEST_F(Square, OneBlockFormsAndClonesEqualThePlainFormAndOutliveTheirSource) {
+  pts.AddNewPoint(V3(0.5, 1.5, 0), 1);  // 8: a five-corner ring, odd corner bytes
+  struct Case {
+    const char* name;
+    std::vector<int> ring;
+    bool outline;
+    bool frame;
+  };
+  const Case cases[] = {
+      {"square outline", {0, 1, 2, 3}, true, false},
+      {"five corners in a frame", {0, 1, 8, 2, 3}, true, true},
+      {"hole ring", {4, 5, 6, 7}, false, true},
+      {"empty (one corner)", {0}, true, false},
+  };
+  const auto expectSame = [](const Form& a, const Form& b) {
+    EXPECT_EQ(a.IsEmpty(), b.IsEmpty());
+    ASSERT_EQ(a.corners.count, b.corners.count);
+    ASSERT_EQ(a.edgeBoxes.count, b.edgeBoxes.count);
+    for (int i = 0; i < a.corners.count; ++i) EXPECT_EQ(a.corners[i], b.corners[i]);
+    for (int i = 0; i < a.edgeBoxes.count; ++i) {
+      EXPECT_EQ(a.edgeBoxes[i].min, b.edgeBoxes[i].min);
+      EXPECT_EQ(a.edgeBoxes[i].max, b.edgeBoxes[i].max);
+    }
+    EXPECT_EQ(a.frame.origin, b.frame.origin);
+    EXPECT_EQ(a.frame.K, b.frame.K);
+    EXPECT_EQ(a.box.min, b.box.min);
+    EXPECT_EQ(a.box.max, b.box.max);
+    EXPECT_EQ(a.orientKnown, b.orientKnown);
+    EXPECT_EQ(a.orient, b.orient);
+  };
+  CSys<double> cs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DynamicArray<int> r1, r2;
+    for (int i : c.ring) {
+      r1.Add(i, 4);
+      r2.Add(i, 4);
+    }
+    const Form plain(pts, r1, c.outline, true, false, c.frame ? &cs : nullptr, true);
+    Form* made = Form::Make(pts, r2, c.outline, true, false, c.frame ? &cs : nullptr, true);
+    EXPECT_EQ(made->ring, made->IsEmpty() ? nullptr : &r2);
+    expectSame(plain, *made);
+    Form* clone = made->Clone();
+    delete made;
+    expectSame(plain, *clone);
+    Form* cloneOfPlain = plain.Clone();
+    expectSame(plain, *cloneOfPlain);
+    EXPECT_EQ(clone->IsPntInsidePolygon2D(V2(0.5, -0.5), 1e-9), plain.IsPntInsidePolygon2D(V2(0.5, -0.5), 1e-9));
+    delete clone;
+    delete cloneOfPlain;
+  }
+}
+
 TEST_F(Square, InsideTestCountsCrossingsAndKeepsCornersOut) {
   DynamicArray<int> ring = List({0, 1, 2, 3});
   Form f(pts, ring, true, true, false, nullptr, false);

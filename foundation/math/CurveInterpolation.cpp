@@ -1,6 +1,7 @@
 #include "foundation/math/CurveInterpolation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -236,13 +237,15 @@ int VectorLevel() {
   return __builtin_cpu_supports("avx") ? 1 : 0;
 }
 const int kVectorLevel = VectorLevel();
-const bool kHaveAvx = kVectorLevel >= 1;
-const bool kHave512 = kVectorLevel >= 2;
+// The level in force: the processor's, unless lowered by LimitLUVectorLevel.
+std::atomic<int> gVectorLevel{kVectorLevel};
+bool UseAvx() { return gVectorLevel.load(std::memory_order_relaxed) >= 1; }
+bool Use512() { return gVectorLevel.load(std::memory_order_relaxed) >= 2; }
 
 template <int R>
 void EliminateTile(double* const* rows, const double* strip, int stride, const double* const* m, int count,
                    int w) {
-  if (kHave512)
+  if (Use512())
     EliminateTile512<R>(rows, strip, stride, m, count, w);
   else
     EliminateTileAvx<R>(rows, strip, stride, m, count, w);
@@ -257,8 +260,8 @@ void EliminateRow(T* __restrict row, const T* __restrict pivot, T m, int c0, int
   if constexpr (std::is_same_v<T, double>) {
     // Short updates stay here: the call costs more than the wide registers
     // save.
-    if (kHaveAvx && c1 - c0 >= 12) {
-      if (kHave512)
+    if (UseAvx() && c1 - c0 >= 12) {
+      if (Use512())
         EliminateRow512(row, pivot, m, c0, c1);
       else
         EliminateRowAvx(row, pivot, m, c0, c1);
@@ -281,8 +284,8 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
   int c = 0;
 #ifdef ZARVO_LU_AVX
   if constexpr (std::is_same_v<T, double>) {
-    if (kHaveAvx) {
-      if (kHave512)
+    if (UseAvx()) {
+      if (Use512())
         EliminateRowBy512(row, pivots, m, count, c1);
       else
         EliminateRowByAvx(row, pivots, m, count, c1);
@@ -608,7 +611,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
 #ifdef ZARVO_LU_AVX
   if constexpr (std::is_same_v<T, double>) {
     std::size_t ld = 0;
-    lWhole = kHave512 && ColumnPanelBuffer(n, ld) != nullptr;
+    lWhole = Use512() && ColumnPanelBuffer(n, ld) != nullptr;
   }
 #endif
   if (!lWhole)
@@ -692,7 +695,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
         // them go through the tiled kernel for those, then each takes the
         // ones among the kTile in order: every entry still sees its pivot
         // rows in increasing order.
-        if (kHaveAvx && strip) {
+        if (UseAvx() && strip) {
           finishRow(i++, j0);
           while (i + kTile <= j1) {
             bool dense = true;
@@ -737,7 +740,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
     // negative for a tile.
     int units[kGroup];
 #ifdef ZARVO_LU_AVX
-    const int tile = kHave512 ? kTileWide : kTile;
+    const int tile = Use512() ? kTileWide : kTile;
 #else
     const int tile = kTile;
 #endif
@@ -747,7 +750,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
       int i = g0;
 #ifdef ZARVO_LU_AVX
       if constexpr (std::is_same_v<T, double>) {
-        if (kHaveAvx && packed) {
+        if (UseAvx() && packed) {
           while (i + tile <= g1) {
             int sparse = -1;
             for (int r = 0; r < tile && sparse < 0; ++r)
@@ -821,9 +824,9 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
       const int j1 = std::min(b1, j0 + kPanel);
 #ifdef ZARVO_LU_AVX
       if constexpr (std::is_same_v<T, double>) {
-        if (kHave512)
+        if (Use512())
           ok = FactorPanel512(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
-        else if (kHaveAvx)
+        else if (UseAvx())
           ok = FactorPanelAvx(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
         else
           ok = FactorPanel<T, 0>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
@@ -881,6 +884,15 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
     std::copy(rows[r], rows[r] + n, a.rows[r]);
   }
   return ok;
+}
+
+int LimitLUVectorLevel(int level) {
+#ifdef ZARVO_LU_AVX
+  return gVectorLevel.exchange(std::clamp(level, 0, kVectorLevel));
+#else
+  (void)level;
+  return 0;
+#endif
 }
 
 template bool CalculateLUDecomposition<double>(DynamicGrid<double>&, DynamicGrid<double>&,

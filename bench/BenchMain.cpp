@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -79,6 +80,8 @@ double Counter(const benchmark::BenchmarkReporter::Run& run, const char* name, b
 class TableReporter : public benchmark::BenchmarkReporter {
  public:
   bool ReportContext(const Context& context) override {
+    start_ = std::chrono::steady_clock::now();
+    load_ = context.cpu_info.load_avg.empty() ? 0.0 : context.cpu_info.load_avg[0];
     std::fprintf(stderr, "running the benchmarks (%d CPUs at %.0f MHz, load %.2f)...\n",
                  context.cpu_info.num_cpus, context.cpu_info.cycles_per_second / 1e6,
                  context.cpu_info.load_avg.empty() ? 0.0 : context.cpu_info.load_avg[0]);
@@ -155,6 +158,12 @@ class TableReporter : public benchmark::BenchmarkReporter {
                 std::string(w[1] + 1, '-').c_str(), std::string(w[2] + 1, '-').c_str(),
                 std::string(w[3] + 2, '-').c_str(), std::string(w[4] + 1, '-').c_str());
     for (const Row& r : rows_) print(r);
+    // How long the table took, beside the load it started under: the full
+    // table is meant to finish within 20 minutes on a quiet machine.
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::printf("\nThe table took %d min %02d s (load %.2f at the start).\n", int(seconds) / 60,
+                int(seconds) % 60, load_);
     if (!spread_.empty()) {
       std::vector<double> cvs;
       std::string worst;
@@ -173,6 +182,8 @@ class TableReporter : public benchmark::BenchmarkReporter {
  private:
   std::vector<Row> rows_;
   std::map<std::string, double> spread_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  double load_ = 0;
 };
 
 }  // namespace

@@ -50,6 +50,10 @@ constexpr int kOuter = 128;
 constexpr int kStripOuter = 32;
 // Rows below a panel that run through all strips before the next ones start.
 constexpr int kGroup = 64;
+// From this order on the panels are factored in a column-major copy (with
+// AVX-512; measured: at 8 unknowns the copies cost a fifth of the solve, at
+// 16 they pay for themselves).
+constexpr int kColumnPanelFrom = 16;
 
 // Work storage of the factoring (Tag tells the uses apart), kept per thread
 // and only grown: fresh pages from the system cost a fault each on first
@@ -577,10 +581,13 @@ double* ColumnPanelBuffer(int rows, std::size_t& ld) {
   return true;
 }
 
+// The column-major form when `columns` is set (the whole matrix takes it, see
+// Decompose), otherwise the row form.
 [[gnu::target("avx512f")]] bool FactorPanel512(double** ar, double** lr, int n, int j0, int j1, double tiny,
-                                              DynamicGrid<double>* rhsGrid, DynamicArray<double>* rhs) {
+                                              DynamicGrid<double>* rhsGrid, DynamicArray<double>* rhs,
+                                              bool columns) {
   bool ok = true;
-  if (FactorPanelColumns512(ar, lr, n, j0, j1, tiny, rhsGrid, rhs, ok)) return ok;
+  if (columns && FactorPanelColumns512(ar, lr, n, j0, j1, tiny, rhsGrid, rhs, ok)) return ok;
   return FactorPanel<double, 8>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs);
 }
 #endif
@@ -604,14 +611,14 @@ double* ColumnPanelBuffer(int rows, std::size_t& ld) {
 template <class T>
 bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs) {
   // l starts all zero, unless every panel goes through the column-major form,
-  // which writes all of l (at n = 1000, clearing it first was 7 % of the
-  // time). That form is taken when the processor has AVX-512 and the copy of
-  // the first, largest panel has room.
+  // which writes all of l. That form is taken when the processor has AVX-512,
+  // from kColumnPanelFrom unknowns on (below, its copies cost more than they
+  // save), and when the copy of the first, largest panel has room.
   bool lWhole = false;
 #ifdef ZARVO_LU_AVX
   if constexpr (std::is_same_v<T, double>) {
     std::size_t ld = 0;
-    lWhole = Use512() && ColumnPanelBuffer(n, ld) != nullptr;
+    lWhole = Use512() && n >= kColumnPanelFrom && ColumnPanelBuffer(n, ld) != nullptr;
   }
 #endif
   if (!lWhole)
@@ -825,7 +832,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
 #ifdef ZARVO_LU_AVX
       if constexpr (std::is_same_v<T, double>) {
         if (Use512())
-          ok = FactorPanel512(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
+          ok = FactorPanel512(ar, lr, n, j0, j1, tiny, rhsGrid, rhs, lWhole) && ok;
         else if (UseAvx())
           ok = FactorPanelAvx(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
         else

@@ -392,8 +392,7 @@ template <class T, int Width>
         // Generic vectors: they become 256- or 512-bit registers where this
         // is inlined into a function built for AVX or AVX-512.
         using V [[gnu::vector_size(Width * sizeof(T))]] = T;
-        V mv;
-        for (int e = 0; e < Width; ++e) mv[e] = mr;
+        const V mv = mr - V{};  // mr in every lane (x - +0 is x, -0 included)
         int c = j + 1;
         for (; c + Width <= j1; c += Width) {
           V x, y;

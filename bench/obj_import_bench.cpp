@@ -3,9 +3,9 @@
 // no post-processing (its fastest mode). Three kinds of file, each at three
 // sizes (the largest of the names with ZARVO_BENCH_BIG only): a grid of n
 // triangles, one `l` line of n indices (read as n - 1 segments by both), and
-// n `usemtl` names with a triangle each (n materials besides the default one). Before timing, both sides must read the same
-// counts (polygons and faces; named surfaces and materials), and every timed
-// run checks them again. The ratio counter is ours / assimp (below 1: ours is
+// n `usemtl` names with a triangle each (n materials besides the default
+// one). Before timing, both sides must read the same counts (polygons and
+// faces; named surfaces and materials), and every timed run checks them again. The ratio counter is ours / assimp (below 1: ours is
 // faster). Without assimp only our side runs and the label says so.
 // A host imports a file once, in a process whose heap has not seen it yet:
 // the first_run rows time each side's import alone in a fresh process (the

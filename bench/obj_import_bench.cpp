@@ -5,8 +5,9 @@
 // triangles, one `l` line of n indices (read as n - 1 segments by both), and
 // n `usemtl` names with a triangle each (n materials besides the default
 // one). Before timing, both sides must read the same counts (polygons and
-// faces; named surfaces and materials), and every timed run checks them again. The ratio counter is ours / assimp (below 1: ours is
-// faster). Without assimp only our side runs and the label says so.
+// faces; named surfaces and materials), and every timed run checks them
+// again. The ratio counter is ours / assimp (below 1: ours is faster).
+// Without assimp only our side runs and the label says so.
 // A host imports a file once, in a process whose heap has not seen it yet:
 // the first_run rows time each side's import alone in a fresh process (the
 // steady rows repeat it in one process, where freed blocks come back from

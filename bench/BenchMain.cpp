@@ -2,17 +2,20 @@
 // runs are gathered into one table instead of Google Benchmark's console
 // listing:
 //
-//   Job | size | ours | peer | ours/peer
+//   Job | size | ours | peer | ours/peer | details
 //
-// with ours/peer below 1 where ours is faster. A job without a peer shows its
-// own time per iteration; a job whose peer library is missing says so. With
-// repetitions the medians are shown, and the spread of each ratio (its
-// coefficient of variation over the repetitions) is summed up below the table.
+// with ours/peer below 1 where ours is faster, and in details the row's other
+// counters (triangle counts, what its check measured). A job without a peer
+// shows its own time per iteration; a job whose peer library is missing says
+// so. With repetitions the medians are shown, and the spread of each ratio
+// (its coefficient of variation over the repetitions) is summed up below the
+// table, with the time the whole run took.
 // Any other argument goes to Google Benchmark unchanged.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -28,8 +31,21 @@ namespace {
 const std::string kNone(1, '-');
 
 struct Row {
-  std::string job, size, ours, peer, ratio;
+  std::string job, size, ours, peer, ratio, details;
 };
+
+// The row's other counters (triangle counts, the differences its check
+// measured, densities), "name value" each: what the ratio alone does not say.
+std::string Details(const benchmark::BenchmarkReporter::Run& run) {
+  std::string out;
+  for (const auto& [name, counter] : run.counters) {
+    if (name == "ours_ns" || name == "peer_ns" || name == "ratio") continue;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%s %.3g", out.empty() ? "" : ", ", name.c_str(), counter.value);
+    out += buf;
+  }
+  return out;
+}
 
 std::string Duration(double ns) {
   char buf[32];
@@ -79,6 +95,8 @@ double Counter(const benchmark::BenchmarkReporter::Run& run, const char* name, b
 class TableReporter : public benchmark::BenchmarkReporter {
  public:
   bool ReportContext(const Context& context) override {
+    start_ = std::chrono::steady_clock::now();
+    load_ = context.cpu_info.load_avg.empty() ? 0.0 : context.cpu_info.load_avg[0];
     std::fprintf(stderr, "running the benchmarks (%d CPUs at %.0f MHz, load %.2f)...\n",
                  context.cpu_info.num_cpus, context.cpu_info.cycles_per_second / 1e6,
                  context.cpu_info.load_avg.empty() ? 0.0 : context.cpu_info.load_avg[0]);
@@ -103,6 +121,7 @@ class TableReporter : public benchmark::BenchmarkReporter {
       Row row;
       row.job = Job(run.run_name.function_name);
       row.size = Size(run.run_name.args);
+      row.details = Details(run);
       if (run.error_occurred) {
         const bool failed = run.error_message.rfind(kCheckFailed, 0) == 0;
         row.ours = kNone;
@@ -137,24 +156,31 @@ class TableReporter : public benchmark::BenchmarkReporter {
 
   void Finalize() override {
     std::fprintf(stderr, "\n");
-    Row head{"Job", "size", "ours", "peer", "ours/peer"};
-    std::size_t w[5] = {};
+    Row head{"Job", "size", "ours", "peer", "ours/peer", "details"};
+    std::size_t w[6] = {};
     const auto widen = [&w](const Row& r) {
-      const std::string* f[5] = {&r.job, &r.size, &r.ours, &r.peer, &r.ratio};
-      for (int i = 0; i < 5; ++i) w[i] = std::max(w[i], f[i]->size());
+      const std::string* f[6] = {&r.job, &r.size, &r.ours, &r.peer, &r.ratio, &r.details};
+      for (int i = 0; i < 6; ++i) w[i] = std::max(w[i], f[i]->size());
     };
     widen(head);
     for (const Row& r : rows_) widen(r);
     const auto print = [&w](const Row& r) {
-      std::printf("| %-*s | %*s | %*s | %-*s | %*s |\n", int(w[0]), r.job.c_str(), int(w[1]),
+      std::printf("| %-*s | %*s | %*s | %-*s | %*s | %-*s |\n", int(w[0]), r.job.c_str(), int(w[1]),
                   r.size.c_str(), int(w[2]), r.ours.c_str(), int(w[3]), r.peer.c_str(), int(w[4]),
-                  r.ratio.c_str());
+                  r.ratio.c_str(), int(w[5]), r.details.c_str());
     };
     print(head);
-    std::printf("|%s|%s:|%s:|%s|%s:|\n", std::string(w[0] + 2, '-').c_str(),
+    std::printf("|%s|%s:|%s:|%s|%s:|%s|\n", std::string(w[0] + 2, '-').c_str(),
                 std::string(w[1] + 1, '-').c_str(), std::string(w[2] + 1, '-').c_str(),
-                std::string(w[3] + 2, '-').c_str(), std::string(w[4] + 1, '-').c_str());
+                std::string(w[3] + 2, '-').c_str(), std::string(w[4] + 1, '-').c_str(),
+                std::string(w[5] + 2, '-').c_str());
     for (const Row& r : rows_) print(r);
+    // How long the table took, beside the load it started under: the full
+    // table is meant to finish within 20 minutes on a quiet machine.
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::printf("\nThe table took %d min %02d s (load %.2f at the start).\n", int(seconds) / 60,
+                int(seconds) % 60, load_);
     if (!spread_.empty()) {
       std::vector<double> cvs;
       std::string worst;
@@ -173,6 +199,8 @@ class TableReporter : public benchmark::BenchmarkReporter {
  private:
   std::vector<Row> rows_;
   std::map<std::string, double> spread_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  double load_ = 0;
 };
 
 }  // namespace

@@ -1,12 +1,13 @@
 // Wavefront OBJ import into the headless host's scene, beside assimp's OBJ
 // importer (Debian libassimp-dev) reading the same file into its scene with
 // no post-processing (its fastest mode). Three kinds of file, each at three
-// sizes: a grid of n triangles, one `l` line of n indices (read as n - 1
-// segments by both), and n `usemtl` names with a triangle each (n materials
-// besides the default one). Before timing, both sides must read the same
-// counts (polygons and faces; named surfaces and materials), and every timed
-// run checks them again. The ratio counter is ours / assimp (below 1: ours is
-// faster). Without assimp only our side runs and the label says so.
+// sizes (the largest of the names with ZARVO_BENCH_BIG only): a grid of n
+// triangles, one `l` line of n indices (read as n - 1 segments by both), and
+// n `usemtl` names with a triangle each (n materials besides the default
+// one). Before timing, both sides must read the same counts (polygons and
+// faces; named surfaces and materials), and every timed run checks them
+// again. The ratio counter is ours / assimp (below 1: ours is faster).
+// Without assimp only our side runs and the label says so.
 // A host imports a file once, in a process whose heap has not seen it yet:
 // the first_run rows time each side's import alone in a fresh process (the
 // steady rows repeat it in one process, where freed blocks come back from
@@ -191,18 +192,26 @@ void BM_ObjImport_first_run(benchmark::State& state, Kind kind) {
   RunFreshRatio(state, "assimp", JobName(true, kind, n), peerJob);
 }
 
-// Sizes: 10^4 to 10^6 triangles and polyline indices, 10^3 to 10^5 names.
+// 10^3 and 10^4 names; 10^5 with ZARVO_BENCH_BIG only: assimp's time grows
+// with the square of the names (45 s a file at 10^5, where ours takes 0.4 s),
+// and its rows alone took ten minutes of the table.
+void MaterialSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000);
+  if (BenchBig()) b->Arg(100000);
+}
+
+// Sizes: 10^4 to 10^6 triangles and polyline indices; the names above.
 BENCHMARK_CAPTURE(BM_ObjImport, triangles, kTriangles)
     ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ObjImport, polyline, kPolyline)
     ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ObjImport, usemtl, kMaterials)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Apply(MaterialSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ObjImport_first_run, triangles, kTriangles)
     ->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ObjImport_first_run, polyline, kPolyline)
     ->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ObjImport_first_run, usemtl, kMaterials)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Apply(MaterialSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

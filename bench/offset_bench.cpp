@@ -14,8 +14,8 @@
 //
 // The loop offset also runs beside Clipper's ClipperOffset (Debian
 // libpolyclipping-dev) with mitre joins and no mitre limit, on integer
-// coordinates of 1e-9 of the outline's size, at 10^2 to 10^5 points, and
-// beside CGAL to 10^4: before timing, Clipper's area must equal ours (to its
+// coordinates of 1e-9 of the outline's size, at 10^2 to 10^5 points (10^4
+// and 10^5 with --big only), and beside CGAL to 10^4: before timing, Clipper's area must equal ours (to its
 // grid's effect) and both sides' least distances to the outline must agree
 // and not come below the offset distance (CGAL's area difference is
 // reported).
@@ -284,6 +284,16 @@ void PolygonSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_OffsetPolygonInwards)->Apply(PolygonSizes)->ArgNames({"star", "points"})->Unit(benchmark::kMillisecond);
 
+// The loop offset's rows: 10^2 and 10^3 points; 10^4 and 10^5 with --big. One
+// row of 10^4 points took ten minutes of the table (load 11-14 on 8 cores),
+// which alone breaks the table's 20; back in the default table once it is
+// fast enough.
+void LoopSizes(benchmark::internal::Benchmark* b) {
+  for (int star : {0, 1})
+    for (int n : {100, 1000, 10000, 100000})
+      if (n <= 1000 || BenchBig()) b->Args({star, n});
+}
+
 // The loop offset's tolerance: 1e-10 of the outlines' size (20), so that
 // its crossings snap by far less than the 1e-9 its distance is checked to.
 constexpr double kLoopTol = 2e-9;
@@ -347,7 +357,7 @@ void BM_LoopOffsetPolygonInwards(benchmark::State& state) {
   RunBesideSkeleton(state, pts, d, least, ours, "legacy chain offset", legacy);
 }
 BENCHMARK(BM_LoopOffsetPolygonInwards)
-    ->Apply(PolygonSizes)
+    ->Apply(LoopSizes)
     ->ArgNames({"star", "points"})
     ->Unit(benchmark::kMillisecond);
 
@@ -461,7 +471,7 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
 #endif
 }
 BENCHMARK(BM_LoopOffsetBesidePeers)
-    ->Apply(PolygonSizes)
+    ->Apply(LoopSizes)
     ->ArgNames({"star", "points"})
     ->Unit(benchmark::kMillisecond);
 

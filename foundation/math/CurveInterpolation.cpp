@@ -1,6 +1,7 @@
 #include "foundation/math/CurveInterpolation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,10 @@ constexpr int kOuter = 128;
 constexpr int kStripOuter = 32;
 // Rows below a panel that run through all strips before the next ones start.
 constexpr int kGroup = 64;
+// From this order on the panels are factored in a column-major copy (with
+// AVX-512; below, by rows in 256-bit registers. Measured: at 8 unknowns the
+// copies cost a fifth of the solve, at 16 they pay for themselves).
+constexpr int kColumnPanelFrom = 16;
 
 // Work storage of the factoring (Tag tells the uses apart), kept per thread
 // and only grown: fresh pages from the system cost a fault each on first
@@ -236,13 +241,15 @@ int VectorLevel() {
   return __builtin_cpu_supports("avx") ? 1 : 0;
 }
 const int kVectorLevel = VectorLevel();
-const bool kHaveAvx = kVectorLevel >= 1;
-const bool kHave512 = kVectorLevel >= 2;
+// The level in force: the processor's, unless lowered by LimitLUVectorLevel.
+std::atomic<int> gVectorLevel{kVectorLevel};
+bool UseAvx() { return gVectorLevel.load(std::memory_order_relaxed) >= 1; }
+bool Use512() { return gVectorLevel.load(std::memory_order_relaxed) >= 2; }
 
 template <int R>
 void EliminateTile(double* const* rows, const double* strip, int stride, const double* const* m, int count,
                    int w) {
-  if (kHave512)
+  if (Use512())
     EliminateTile512<R>(rows, strip, stride, m, count, w);
   else
     EliminateTileAvx<R>(rows, strip, stride, m, count, w);
@@ -257,8 +264,8 @@ void EliminateRow(T* __restrict row, const T* __restrict pivot, T m, int c0, int
   if constexpr (std::is_same_v<T, double>) {
     // Short updates stay here: the call costs more than the wide registers
     // save.
-    if (kHaveAvx && c1 - c0 >= 12) {
-      if (kHave512)
+    if (UseAvx() && c1 - c0 >= 12) {
+      if (Use512())
         EliminateRow512(row, pivot, m, c0, c1);
       else
         EliminateRowAvx(row, pivot, m, c0, c1);
@@ -281,8 +288,8 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
   int c = 0;
 #ifdef ZARVO_LU_AVX
   if constexpr (std::is_same_v<T, double>) {
-    if (kHaveAvx) {
-      if (kHave512)
+    if (UseAvx()) {
+      if (Use512())
         EliminateRowBy512(row, pivots, m, count, c1);
       else
         EliminateRowByAvx(row, pivots, m, count, c1);
@@ -346,8 +353,8 @@ bool AllNonzero(const T* v, int count) {
 // The panel of columns [j0, j1), column by column: the pivot search, the row
 // exchange, and every row below losing its multiple of the pivot row inside
 // the panel. False when a pivot was not usable (that column is left as it
-// is). With Width 4 or 8 (doubles only) the rows' short updates take 256- or
-// 512-bit registers; the operations are the same either way.
+// is). With Width 4 (doubles only) the rows' short updates take 256-bit
+// registers; the operations are the same either way.
 template <class T, int Width>
 [[gnu::always_inline]] inline bool FactorPanel(T** ar, T** lr, int n, int j0, int j1, T tiny,
                                                DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs) {
@@ -382,11 +389,10 @@ template <class T, int Width>
       const T mr = row[j] / pivot;
       row[j] = T(0);
       if constexpr (Width > 0) {
-        // Generic vectors: they become 256- or 512-bit registers where this
-        // is inlined into a function built for AVX or AVX-512.
+        // Generic vectors: they become 256-bit registers where this is
+        // inlined into a function built for AVX.
         using V [[gnu::vector_size(Width * sizeof(T))]] = T;
-        V mv;
-        for (int e = 0; e < Width; ++e) mv[e] = mr;
+        const V mv = mr - V{};  // mr in every lane (x - +0 is x, -0 included)
         int c = j + 1;
         for (; c + Width <= j1; c += Width) {
           V x, y;
@@ -407,16 +413,13 @@ template <class T, int Width>
 
 #ifdef ZARVO_LU_AVX
 // The column-major copy of a panel of `rows` rows: kPanel columns of the
-// entries, then kPanel of the multipliers, ld apart; null when there is no
-// room. Kept per thread, so once it holds the first panel of a matrix, every
-// later (shorter) panel of it fits.
-double* ColumnPanelBuffer(int rows, std::size_t& ld) {
-  constexpr int W = 8;
-  // Room for a chunk that starts on the last row; the padding stays zero,
-  // and a zero is never picked nor eliminated.
-  ld = (static_cast<std::size_t>(rows) + 2 * W - 1) / W * W;
-  return Scratch<double, 2>::Get(2 * kPanel * ld);
-}
+// entries, then kPanel of the multipliers, ColumnPanelLd(rows) apart. Room
+// for a chunk of 8 that starts on the last row: that padding is zero, and a
+// zero is never picked nor eliminated.
+std::size_t ColumnPanelLd(int rows) { return (static_cast<std::size_t>(rows) + 15) / 8 * 8; }
+// Null when there is no room. Kept per thread, so the buffer that holds the
+// first panel of a matrix holds every later (shorter) one.
+double* ColumnPanelBuffer(int rows) { return Scratch<double, 2>::Get(2 * kPanel * ColumnPanelLd(rows)); }
 
 [[gnu::target("avx")]] bool FactorPanelAvx(double** ar, double** lr, int n, int j0, int j1, double tiny,
                                            DynamicGrid<double>* rhsGrid, DynamicArray<double>* rhs) {
@@ -456,23 +459,23 @@ double* ColumnPanelBuffer(int rows, std::size_t& ld) {
 // first index of its own largest, and among the lanes the largest wins, the
 // smallest index on a tie. The panel's rows of l are written whole left of
 // the panel's end, and its pivot rows, final now, get their zeros right of
-// it: with this form for every panel, l needs no clearing beforehand. False
-// when there is no room for the copy.
+// it: with this form for every panel, l needs no clearing beforehand. p is
+// ColumnPanelBuffer's room for the matrix's first panel. False when a pivot
+// was not usable, as FactorPanel.
 [[gnu::target("avx512f")]] bool FactorPanelColumns512(double** ar, double** lr, int n, int j0, int j1,
                                                      double tiny, DynamicGrid<double>* rhsGrid,
-                                                     DynamicArray<double>* rhs, bool& ok) {
+                                                     DynamicArray<double>* rhs, double* const p) {
   constexpr int W = 8;
   typedef double V __attribute__((vector_size(W * sizeof(double))));
   typedef long long I __attribute__((vector_size(W * sizeof(double))));
   const int rows = n - j0, width = j1 - j0;
-  std::size_t ld = 0;
-  double* const p = ColumnPanelBuffer(rows, ld);
-  if (!p) return false;
+  const std::size_t ld = ColumnPanelLd(rows);
   double* const mult = p + kPanel * ld;
+  bool ok = true;
   // A column of multipliers is written below its diagonal when its pivot is
   // used, cleared when not; the zeros above it are set here.
   for (int c = 0; c < width; ++c) {
-    std::fill(p + c * ld + rows, p + (c + 1) * ld, 0.0);
+    std::fill(p + c * ld + rows, p + c * ld + rows + 8, 0.0);
     std::fill(mult + c * ld, mult + c * ld + width, 0.0);
   }
   // In and out by 8 x 8 blocks turned in registers, the rest one by one.
@@ -571,15 +574,9 @@ double* ColumnPanelBuffer(int rows, std::size_t& ld) {
     }
     if (i < width) std::fill(dl + width, dl + rows, 0.0);
   }
-  return true;
+  return ok;
 }
 
-[[gnu::target("avx512f")]] bool FactorPanel512(double** ar, double** lr, int n, int j0, int j1, double tiny,
-                                              DynamicGrid<double>* rhsGrid, DynamicArray<double>* rhs) {
-  bool ok = true;
-  if (FactorPanelColumns512(ar, lr, n, j0, j1, tiny, rhsGrid, rhs, ok)) return ok;
-  return FactorPanel<double, 8>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs);
-}
 #endif
 
 // Blocked by panels of columns, with exactly the arithmetic of the plain
@@ -601,17 +598,16 @@ double* ColumnPanelBuffer(int rows, std::size_t& ld) {
 template <class T>
 bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs) {
   // l starts all zero, unless every panel goes through the column-major form,
-  // which writes all of l (at n = 1000, clearing it first was 7 % of the
-  // time). That form is taken when the processor has AVX-512 and the copy of
-  // the first, largest panel has room.
-  bool lWhole = false;
+  // which writes all of l. That form is taken when the processor has AVX-512,
+  // from kColumnPanelFrom unknowns on (below, its copies cost more than they
+  // save), and when the copy of the first, largest panel has room.
+  [[maybe_unused]] double* columnPanel = nullptr;
 #ifdef ZARVO_LU_AVX
   if constexpr (std::is_same_v<T, double>) {
-    std::size_t ld = 0;
-    lWhole = kHave512 && ColumnPanelBuffer(n, ld) != nullptr;
+    if (Use512() && n >= kColumnPanelFrom) columnPanel = ColumnPanelBuffer(n);
   }
 #endif
-  if (!lWhole)
+  if (!columnPanel)
     for (int r = 0; r < n; ++r) std::fill(lr[r], lr[r] + n, T(0));
 
   T scale = T(0);
@@ -692,7 +688,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
         // them go through the tiled kernel for those, then each takes the
         // ones among the kTile in order: every entry still sees its pivot
         // rows in increasing order.
-        if (kHaveAvx && strip) {
+        if (UseAvx() && strip) {
           finishRow(i++, j0);
           while (i + kTile <= j1) {
             bool dense = true;
@@ -737,7 +733,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
     // negative for a tile.
     int units[kGroup];
 #ifdef ZARVO_LU_AVX
-    const int tile = kHave512 ? kTileWide : kTile;
+    const int tile = Use512() ? kTileWide : kTile;
 #else
     const int tile = kTile;
 #endif
@@ -747,7 +743,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
       int i = g0;
 #ifdef ZARVO_LU_AVX
       if constexpr (std::is_same_v<T, double>) {
-        if (kHaveAvx && packed) {
+        if (UseAvx() && packed) {
           while (i + tile <= g1) {
             int sparse = -1;
             for (int r = 0; r < tile && sparse < 0; ++r)
@@ -821,9 +817,9 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
       const int j1 = std::min(b1, j0 + kPanel);
 #ifdef ZARVO_LU_AVX
       if constexpr (std::is_same_v<T, double>) {
-        if (kHave512)
-          ok = FactorPanel512(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
-        else if (kHaveAvx)
+        if (columnPanel)
+          ok = FactorPanelColumns512(ar, lr, n, j0, j1, tiny, rhsGrid, rhs, columnPanel) && ok;
+        else if (UseAvx())
           ok = FactorPanelAvx(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
         else
           ok = FactorPanel<T, 0>(ar, lr, n, j0, j1, tiny, rhsGrid, rhs) && ok;
@@ -881,6 +877,15 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
     std::copy(rows[r], rows[r] + n, a.rows[r]);
   }
   return ok;
+}
+
+int LimitLUVectorLevel(int level) {
+#ifdef ZARVO_LU_AVX
+  return gVectorLevel.exchange(std::clamp(level, 0, kVectorLevel));
+#else
+  (void)level;
+  return 0;
+#endif
 }
 
 template bool CalculateLUDecomposition<double>(DynamicGrid<double>&, DynamicGrid<double>&,

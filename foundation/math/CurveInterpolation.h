@@ -33,6 +33,13 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l,
                               std::type_identity_t<DynamicGrid<T>>* rhsGrid,
                               std::type_identity_t<DynamicArray<T>>* rhs);
 
+// The widest vector instructions CalculateLUDecomposition may use: 0 none,
+// 1 AVX, 2 AVX-512F, never more than the processor runs (the default). The
+// factors are the same bit for bit at every level, which is what lowering it
+// is for: tests compare the levels on one machine. Not to be changed while
+// another thread factors. Returns the level before.
+int LimitLUVectorLevel(int level);
+
 // Chord-length parameters (The NURBS Book eq. 9.5): uk[0] = 0, uk[k] =
 // uk[k-1] + |Q[k] - Q[k-1]| / (sum of the chords), the last exactly 1. Open:
 // one parameter per point; closed: one more, the closing chord Q[n-1] -> Q[0]

@@ -189,9 +189,17 @@ void PanelsMatchThePlainElimination() {
   }
 }
 
+// At every vector level this processor runs (plain, AVX, AVX-512): the
+// factors may not depend on the machine.
 TEST(CalculateLUDecomposition, PanelsMatchThePlainEliminationBitForBit) {
-  PanelsMatchThePlainElimination<double>();
-  PanelsMatchThePlainElimination<float>();
+  const int top = LimitLUVectorLevel(2);  // the processor's level
+  for (int level = 0; level <= top; ++level) {
+    LimitLUVectorLevel(level);
+    SCOPED_TRACE(testing::Message() << "vector level " << level);
+    PanelsMatchThePlainElimination<double>();
+    PanelsMatchThePlainElimination<float>();
+  }
+  LimitLUVectorLevel(top);
 }
 
 }  // namespace

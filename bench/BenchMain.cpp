@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,8 +117,16 @@ class TableReporter : public benchmark::BenchmarkReporter {
         }
         continue;
       }
-      // One row per benchmark: its median, or its only run.
-      if (aggregate ? run.aggregate_name != "median" : run.repetitions > 1) continue;
+      // One row per benchmark: its median, or its only run. A repeated
+      // benchmark that stopped with an error has no aggregates, so its first
+      // run stands for it.
+      std::string name = run.run_name.function_name;
+      name.append("/").append(run.run_name.args);
+      if (run.error_occurred) {
+        if (!errored_.insert(name).second) continue;
+      } else if (aggregate ? run.aggregate_name != "median" : run.repetitions > 1) {
+        continue;
+      }
       Row row;
       row.job = Job(run.run_name.function_name);
       row.size = Size(run.run_name.args);
@@ -199,6 +208,7 @@ class TableReporter : public benchmark::BenchmarkReporter {
  private:
   std::vector<Row> rows_;
   std::map<std::string, double> spread_;
+  std::set<std::string> errored_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   double load_ = 0;
 };
@@ -229,7 +239,8 @@ int main(int argc, char** argv) {
   }
   benchmark::Shutdown();
   if (FailedChecks() > 0) {
-    std::fprintf(stderr, "%d benchmark rows FAILED their check of ours against the peer\n", FailedChecks());
+    std::fprintf(stderr, "%d runs FAILED their check of ours against the peer (each repetition counts)\n",
+                 FailedChecks());
     return 1;
   }
   return 0;

@@ -596,10 +596,8 @@ struct Fnv {
   }
 };
 
-// The rings and triangles of both bridging methods on one layout.
-std::uint64_t RingsAndTriangles(const Layout& l) {
-  Shape s;
-  MakeLayout(s, l);
+// The rings and triangles of both bridging methods on one shape.
+std::uint64_t RingsAndTriangles(Shape& s) {
   Fnv f;
   for (int method = 0; method < 2; ++method) {
     Container<DynamicArray<int>> loops = s.Loops();
@@ -616,6 +614,12 @@ std::uint64_t RingsAndTriangles(const Layout& l) {
     f.Tris(byCorner);
   }
   return f.h;
+}
+
+std::uint64_t RingsAndTriangles(const Layout& l) {
+  Shape s;
+  MakeLayout(s, l);
+  return RingsAndTriangles(s);
 }
 
 TEST(PolHoles, RandomLayoutsKeepTheirRingsAndTriangles) {
@@ -715,22 +719,8 @@ TEST(PolHoles, HiddenHoleGridsKeepTheirRingsAndTriangles) {
     SCOPED_TRACE(c.seed);
     Shape s;
     MakeHoleGrid(s, c.n, c.k, c.per, c.wobble, c.seed);
-    Fnv f;
-    for (int method = 0; method < 2; ++method) {
-      Container<DynamicArray<int>> loops = s.Loops();
-      Pol pol(s.pts, nullptr, 0);
-      if (method == 0) {
-        f.Word(pol.AllocPol(loops, kTol));
-      } else {
-        LegacyBridge(s, pol, loops);
-      }
-      f.Ring(pol);
-      DynamicArray<Vec3<int>> byPoint, byCorner;
-      pol.CalcTriple(&byPoint, &byCorner);
-      f.Tris(byPoint);
-      f.Tris(byCorner);
-    }
-    EXPECT_EQ(f.h, c.want) << std::hex << f.h;
+    const std::uint64_t h = RingsAndTriangles(s);
+    EXPECT_EQ(h, c.want) << std::hex << h;
   }
 }
 

@@ -643,7 +643,13 @@ e_UV GridSurface<T>::ConvertEtpToSurKnotI(DynamicArray<int>& out, const SurfEdgT
   const BKnot<T>& k = edg % 2 == 0 ? knotU : knotV;
   const bool straight = IsEtpStraight(edg, e.dir);
   out.ReAlloc(in.Count());
-  for (int i = 0; i < in.Count(); ++i) out[i] = straight ? in[i] : k.count - 1 - in[i];
+  // An index read from a file may lie anywhere in int; mirrored in 64 bits
+  // and clamped, it stays outside the knots (and in order) for the callers'
+  // range checks instead of overflowing.
+  for (int i = 0; i < in.Count(); ++i)
+    out[i] = straight ? in[i]
+                      : static_cast<int>(std::clamp<long long>(k.count - 1LL - in[i], std::numeric_limits<int>::min(),
+                                                               std::numeric_limits<int>::max()));
   if (out.count > 1) std::sort(out.begin(), out.end());
   return static_cast<e_UV>(edg % 2);
 }

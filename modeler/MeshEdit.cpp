@@ -192,6 +192,15 @@ void MeshEdit::Done(int error, int selm) {
   if (!open) return;
   open = false;
   host.EditEnded(*this, error, selm);
+  // No record answered during the edit may be used after it, and the host
+  // keeps every edit for the session: what the records took goes back now,
+  // or a long session (or a fuzzer's thousands of edits) would hold every
+  // edit's record blocks.
+  pointRecords.Clear();
+  polyRecords.Clear();
+  std::vector<std::unique_ptr<st_GCoreVertex*[]>>().swap(cornerBlocks);
+  cornerNext = nullptr;
+  cornerFree = 0;
 }
 
 std::vector<int> MeshEdit::Layers(int selector) const { return host.LayersOf(selector); }
@@ -218,8 +227,10 @@ Polygon* MeshEdit::LivePolygon(Id polygon) {
 
 st_GCoreVertex** MeshEdit::Corners(std::size_t n) {
   if (n > cornerFree) {
-    constexpr std::size_t kBlock = 1 << 14;
-    const std::size_t size = std::max(n, kBlock);
+    // Blocks grow with the edit, so an edit of a few polygons takes little.
+    constexpr std::size_t kFirstBlock = 1 << 8, kBlock = 1 << 14;
+    const std::size_t grown = std::min(kBlock, kFirstBlock << std::min<std::size_t>(cornerBlocks.size(), 6));
+    const std::size_t size = std::max(n, grown);
     cornerBlocks.push_back(std::make_unique_for_overwrite<st_GCoreVertex*[]>(size));
     cornerNext = cornerBlocks.back().get();
     cornerFree = size;

@@ -99,6 +99,7 @@ class MeshEdit {
       if (!blocks[b]) blocks[b] = std::make_unique<R[]>(kSize);
       return blocks[b][id & (kSize - 1)];
     }
+    void Clear() { std::vector<std::unique_ptr<R[]>>().swap(blocks); }
 
    private:
     static constexpr int kBits = 10;

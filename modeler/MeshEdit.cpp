@@ -192,10 +192,16 @@ void MeshEdit::Done(int error, int selm) {
   if (!open) return;
   open = false;
   host.EditEnded(*this, error, selm);
-  // No record answered during the edit may be used after it, and the host
-  // keeps every edit for the session: what the records took goes back now,
+  // No record or text answered during the edit may be used after it, the
+  // scene before it is in the undo list now, and the host keeps every edit
+  // for the session: what they took goes back now,
   // or a long session (or a fuzzer's thousands of edits) would hold every
   // edit's record blocks.
+  before = Scene();
+  std::vector<Id>().swap(added);
+  surfaceTexts.clear();
+  lastSurface = {nullptr, nullptr};
+  keptTags.clear();
   pointRecords.Clear();
   polyRecords.Clear();
   std::vector<std::unique_ptr<st_GCoreVertex*[]>>().swap(cornerBlocks);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "geometry/mesh/UVMaps.h"
 #include "host/ModuleGlobals.h"
 #include "modeler/Host.h"
+
 
 namespace {
 
@@ -63,7 +65,17 @@ void Check(const LwElements& e) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static modeler::Host host;
+  // The host keeps every edit of its session, so that a plug-in calling
+  // through a stale edit stays safe; a session of millions of inputs would
+  // outgrow the fuzzer's memory limit on that alone. A fresh host every few
+  // thousand inputs keeps long sessions without that.
+  static std::unique_ptr<modeler::Host> session;
+  static unsigned inputs = 0;
+  if (!session || ++inputs % 4096 == 0) {
+    session.reset();
+    session = std::make_unique<modeler::Host>();
+  }
+  modeler::Host& host = *session;
   globalm = &modeler::Host::Global;
 
   modeler::Scene scene;

@@ -76,13 +76,7 @@ st_LWToolEvent TopEvent(double x, double y) {
 void BM_ToolDrag50(benchmark::State& state) {
   options = new OptLeg;
   modeler::Host host;
-  st_LWWireDrawAccess access{};
-  access.moveTo = &modeler::WireMove;
-  access.lineTo = &modeler::WireLine;
-  access.circle = &modeler::WireCircle;
-  access.text = &modeler::WireText;
-  access.axis = 2;
-  access.pxScale = 0.01;
+  st_LWWireDrawAccess access = modeler::WireAccess(2, 0.01);
   LwViewport vp;
   LwEvent ev;
   LwScene scene;

@@ -44,4 +44,15 @@ void WireText(void*, const char* text, int justify) {
   Record(op);
 }
 
+st_LWWireDrawAccess WireAccess(int axis, double pxScale) {
+  st_LWWireDrawAccess access{};
+  access.moveTo = &WireMove;
+  access.lineTo = &WireLine;
+  access.circle = &WireCircle;
+  access.text = &WireText;
+  access.axis = axis;
+  access.pxScale = pxScale;
+  return access;
+}
+
 }  // namespace modeler

@@ -509,13 +509,7 @@ TEST_F(UcsButTest, SymbolsAndLabels) {
 TEST(UcsButHost, WorldLinesInTheHostView) {
   options = new OptLeg;
   modeler::Host host;
-  st_LWWireDrawAccess access{};
-  access.moveTo = &modeler::WireMove;
-  access.lineTo = &modeler::WireLine;
-  access.circle = &modeler::WireCircle;
-  access.text = &modeler::WireText;
-  access.axis = 2;
-  access.pxScale = 0.01;
+  st_LWWireDrawAccess access = modeler::WireAccess(2, 0.01);
   LwViewport vp;
   host.journal.BeginDraw("test", 2, 0.01);
   vp.RefreshDraw(&access, nullptr);

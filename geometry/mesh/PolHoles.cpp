@@ -367,6 +367,21 @@ bool BoxesNear(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>&
            mx(p.y, q.y) < mn(a.y, b.y) - pad || mn(p.y, q.y) > mx(a.y, b.y) + pad);
 }
 
+// The segments a-b and p-q cross at a point inside both: each has its ends
+// strictly on opposite sides of the other's line. IntEdges decides by the
+// lines' meeting point, which it refuses when the directions' cross product
+// falls under a fixed bound (every pair of edges of a layout a millimetre
+// across or smaller) and, with a tolerance of zero, misses by rounding; the
+// signs have neither fault, so a bridge across an edge is never let through.
+bool CrossesProperly(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& p,
+                     const Vec2<double>& q) {
+  const Vec2<double> d = b - a;
+  const Vec2<double> e = q - p;
+  const double sp = d.Cross2D(p - a), sq = d.Cross2D(q - a);
+  const double sa = e.Cross2D(a - p), sb = e.Cross2D(b - p);
+  return ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) && ((sa > 0 && sb < 0) || (sa < 0 && sb > 0));
+}
+
 // Edge j of loop l (to corner j + 1) against the segment a-b between the
 // points ia and ib, of length len: it has neither point at an end, both a
 // and b lie within len of it (a segment that meets the edge has both ends
@@ -382,7 +397,7 @@ bool EdgeMeetsSegment(const IhWrap& poly, int l, int j, int ia, int ib, const Ve
   const int pk = poly.PointAt(l, k);
   if (pj == ia || pj == ib || pk == ia || pk == ib) return false;
   if (DistPntSeg2D(a, p, q) > len || DistPntSeg2D(b, p, q) > len) return false;
-  return Vec2<double>::IntEdges(a, b, p, q, tol);
+  return CrossesProperly(a, b, p, q) || Vec2<double>::IntEdges(a, b, p, q, tol);
 }
 
 }  // namespace
@@ -582,7 +597,7 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Re
     const Vec2<double>& p = poly.Pos(r.fromLoop, r.fromCorner);
     const Vec2<double>& q = poly.Pos(r.toLoop, r.toCorner);
     if (pad >= 0 && !BoxesNear(a, b, p, q, pad)) return false;
-    return Vec2<double>::IntEdges(a, b, p, q, tol);
+    return CrossesProperly(a, b, p, q) || Vec2<double>::IntEdges(a, b, p, q, tol);
   };
   int* hint = nullptr;
   int* recordHint = nullptr;

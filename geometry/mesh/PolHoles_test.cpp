@@ -724,4 +724,35 @@ TEST(PolHoles, HiddenHoleGridsKeepTheirRingsAndTriangles) {
   }
 }
 
+// The bridging test of a connection decides crossings by the orientation of
+// the ends, so it holds at any scale: a layout shrunk to micrometres or
+// nanometres (where the edges' cross products fall below any fixed
+// parallel bound) and a tolerance of zero (where the meeting point found by
+// intersecting lines misses both edges by rounding) still gives bridges
+// that cross no edge.
+TEST(PolHoles, BridgesCrossNoEdgeAtAnyScaleOrTolerance) {
+  struct Case {
+    int n, k, per, wobble;
+  };
+  const Case layouts[] = {{400, 16, 40, 0}, {300, 36, 20, 0}, {200, 9, 40, 2}, {120, 9, 12, 0}, {300, 25, 16, 2}};
+  for (const Case& c : layouts)
+    for (std::uint64_t seed = 10; seed < 14; ++seed)
+      for (double scale : {1.0, 1e-6, 1e-9})
+        for (double tol : {0.0, 1e-6 * scale}) {
+          SCOPED_TRACE(testing::Message() << c.n << " " << c.k << " " << c.per << " wobble " << c.wobble
+                                          << " seed " << seed << " scale " << scale << " tol " << tol);
+          Shape s;
+          MakeHoleGrid(s, c.n, c.k, c.per, c.wobble, seed);
+          for (int i = 0; i < s.pts.pnt.count; ++i) s.pts.pnt.items[i].pos *= scale;
+          auto loops = s.Loops();
+          Pol pol(s.pts, loops, tol);
+          std::vector<int> holes;
+          for (size_t h = 1; h < s.loops.size(); ++h) holes.push_back(static_cast<int>(h));
+          ExpectBridged(s, pol, holes);
+          double area = std::fabs(Area(s, s.loops[0]));
+          for (int h : holes) area -= std::fabs(Area(s, s.loops[h]));
+          EXPECT_NEAR(std::fabs(Area(s, Corners(pol))), area, 1e-12 * std::fabs(Area(s, s.loops[0])));
+        }
+}
+
 }  // namespace

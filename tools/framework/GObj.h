@@ -16,6 +16,8 @@
 
 class BEvent;
 class CsTool;
+template <class T>
+class CSys;
 class Hnd;
 class Wrap;
 
@@ -36,6 +38,9 @@ class GObj : public Choice {
   // snapping pass (BEvent::AddSnapPnt) for the kinds of mask; a plain object
   // offers nothing.
   virtual void CalcNearSnap(BEvent& ev, const SSlave<Hnd>& hnd, SSlave<Wrap> wrap, f_SnapMask mask) const;
+  // The object's coordinate system: its tool's, when it has a tool; false
+  // (cs untouched) otherwise.
+  virtual bool CalcObjCSys(CSys<double>& cs);
 
   Curs curs;
   SObject<Polys> polys;  // polygons and surfaces, indexed as picks name them

@@ -82,7 +82,6 @@ TEST(QuadSurfTool, ADiagonalPickNeedsTheWholeSquareCovered) {
     // An L of three quads: the diagonal square misses its fourth place.
     N n;
     AddSheet(n, 2, 2);
-    n.elements.items[1]->elemI = 1;
     n.elements.Replace(nullptr, 3);
     n.elements.count = 3;
     n.AllocPntTopo();

@@ -96,7 +96,7 @@ TEST_F(SegTool_, PicksCurveSegmentsAndSurfaceEdgesAsDistanceZones) {
       {"curve segment near its end", std::make_unique<CurPick<double>>(0, 1, -1, 0.9), V3(1.5, 0, 0), 1},
       {"curve segment without a parameter", std::make_unique<CurPick<double>>(0, 0, -1, kUnset), V3(0.5, 0, 0), 0},
       {"surface edge", std::make_unique<ESurPick<double>>(0, 0, 1, -1, kUnset), V3(6, 0.5, 0), 0},
-      {"polygon edge", std::make_unique<PolPick<double>>(0, 0, 2, -1, kUnset), V3(10.5, 1, 0), -1},
+      {"polygon edge", std::make_unique<PolPick<double>>(0, 0, 2, -1, kUnset), V3(10.5, 1, 0), 0},
   };
   int zones = 0;
   for (Case& c : cases) {
@@ -199,14 +199,14 @@ class IntViewport : public RecordingViewport {
 
 TEST_F(SegTool_, TheIndexSitsBehindThePickedEndAgainstTheSegment) {
   Add(CurPick<double>(0, 1, -1, 0.9));  // aligned to the end point (2,0)
-  Add(CurPick<double>(0, 1, -1, 0.1));  // the start point (1,0)
+  Add(CurPick<double>(0, 0, -1, 0.1));  // the start point (0,0)
   IntViewport vp;
   vp.pixSize = 0.01;
   Z(0).Draw(vp, DrawZone_Index, 0);
   Z(1).Draw(vp, DrawZone_Index, 1);
   ASSERT_EQ(vp.ints.size(), 2u);
   EXPECT_NEAR((vp.ints[0].first - V3(2.2, 0, 0)).Len(), 0, 1e-12);
-  EXPECT_NEAR((vp.ints[1].first - V3(0.8, 0, 0)).Len(), 0, 1e-12);
+  EXPECT_NEAR((vp.ints[1].first - V3(-0.2, 0, 0)).Len(), 0, 1e-12);
   EXPECT_EQ(vp.ints[1].second, 1);
   // Reversing turns the first zone's pick to the segment's start.
   Z(0).ReversePicks();

@@ -20,6 +20,9 @@
 
 #include "bench/BenchRatio.h"
 
+#include "cells/CellRegistry.h"
+#include "plugin/RegisterAllCells.h"
+
 #include "foundation/containers/Container.h"
 #include "modeler/Host.h"
 #include "modeler/WireRecord.h"
@@ -131,6 +134,10 @@ class ZigzagSnap : public Snap {
 };
 
 void BM_SegZoneShiftDrag50(benchmark::State& state) {
+  // The value kinds are enumeration cells, read through the class registry
+  // as start-up fills it.
+  CellTableStart();
+  RegisterAllCells();
   options = new OptLeg;
   modeler::Host host;
   st_LWWireDrawAccess access = modeler::WireAccess(2, 0.01);

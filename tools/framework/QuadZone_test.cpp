@@ -201,4 +201,29 @@ TEST(QuadSurfTool, FirstPickInAnAxisViewTakesEdgeZero) {
   EXPECT_EQ(z.grid(0, 0).downEdg.ih, 0);
 }
 
+// Seen in perspective from above with the screen's up along -y, the
+// quad's edge at y = 1 (edge 2) is the lowest on screen: it faces lower v.
+TEST(QuadSurfTool, FirstPickInPerspectiveTakesTheLowestEdgeOnScreen) {
+  Sheet s(1, 1);
+  QuadSurfTool tool(s.n);
+  PlainEvent ev;
+  RecordingViewport persp;
+  persp.pAxis = static_cast<e_PAxis>(6);
+  persp.camRay = BRay<double>(Vec3<double>(0.5, 0.5, 5), Vec3<double>(0, 0, -1));
+  persp.frame.J = Vec3<double>(0, -1, 0);
+  persp.frame.K = Vec3<double>(0, 0, -1);
+  ev.vpt = &persp;
+  tool.strokeEvent = &ev;
+  const Container<GeomPick<double>> pick = Faces(s.n, {0});
+  QuadZone z(tool, *pick.items[0]);
+  ASSERT_EQ(z.grid.nU * z.grid.nV, 1);
+  EXPECT_EQ(z.grid(0, 0).downEdg.edg, 2);
+  // The same pick seen from the top view keeps edge 0.
+  RecordingViewport top;
+  top.pAxis = static_cast<e_PAxis>(2);
+  ev.vpt = &top;
+  QuadZone again(tool, *pick.items[0]);
+  EXPECT_EQ(again.grid(0, 0).downEdg.edg, 0);
+}
+
 }  // namespace

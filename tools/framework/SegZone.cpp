@@ -172,9 +172,13 @@ SegTool::SegTool(Snap& s) : EditTool(s) {
   AllocTagsOf(kFields);
   SegTool::Reset();
   if (auto* vt = dynamic_cast<ValType*>(DistValTypeTag().GetM())) {
-    *static_cast<Tag*>(vt->TagAt(ValType::kType))->IntM() = ValType::kDistance;
-    *static_cast<Tag*>(vt->TagAt(ValType::kAdjust))->IntM() = 0;
-    *static_cast<Tag*>(vt->TagAt(ValType::kRange))->IntM() = 0;
+    // The fields are enumerations: without the class registry there is no
+    // integer to set, and the kind keeps its defaults.
+    const int set[][2] = {{ValType::kType, ValType::kDistance}, {ValType::kAdjust, 0}, {ValType::kRange, 0}};
+    for (const auto& f : set) {
+      BTag* t = vt->TagAt(f[0]);
+      if (int* p = t && t->IsTag() ? static_cast<Tag*>(t)->IntM() : nullptr) *p = f[1];
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "geometry/surfaces/GeomPick.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "tools/framework/QuadZone.h"
+#include "tools/framework/LwScene.h"
 #include "tools/framework/ToolEvent_testutil.h"
 
 namespace {
@@ -199,6 +200,38 @@ TEST(QuadSurfTool, FirstPickInAnAxisViewTakesEdgeZero) {
   ASSERT_EQ(z.grid.nU * z.grid.nV, 1);
   EXPECT_EQ(z.grid(0, 0).downEdg.edg, 0);
   EXPECT_EQ(z.grid(0, 0).downEdg.ih, 0);
+}
+
+// Clicks in the top view go through the NURBS picking: a click inside a
+// quad picks it, a constrained click on empty space picks every quad.
+TEST(QuadSurfTool, ClicksPickUnderTheCursorAndAConstrainedClickOnEmptySpacePicksAll) {
+  Sheet s(3, 2);
+  QuadSurfTool tool(s.n);
+  LwScene scene;
+  RecordingViewport top;
+  top.pAxis = static_cast<e_PAxis>(2);
+  top.pixSize = 0.01;
+  PlainEvent ev;
+  ev.vpt = &top;
+  auto clickAt = [&](double x, double y, std::uint32_t flags) {
+    ev.flags = flags;
+    ev.ray = BRay<double>(Vec3<double>(x, y, 10), Vec3<double>(0, 0, -1));
+    // The cursor in the view's own coordinates, as the host event gives it.
+    ev.CalcPntVpt(ev.eventVpt, Vec3<double>(x, y, 0));
+    ev.downVpt = ev.eventVpt;
+    EXPECT_EQ(tool.MouseDown(ev, scene), MOUSE_CS_FIRST);
+    EXPECT_EQ(tool.MouseUp(ev, scene), MOUSE_EDIT_UP);
+  };
+  clickAt(1.5, 0.5, 0);  // inside quad 1
+  ASSERT_NE(Zone0(tool), nullptr);
+  EXPECT_EQ(Cells(*Zone0(tool)), (std::vector<std::vector<int>>{{1}}));
+  clickAt(1.5, 0.5, 0);  // again: removes it
+  EXPECT_EQ(tool.zones.count, 0);
+  clickAt(20, 20, 0);  // empty space picks nothing
+  EXPECT_EQ(tool.zones.count, 0);
+  clickAt(20, 20, BEvent::kFlagConstrain);
+  ASSERT_NE(Zone0(tool), nullptr);
+  EXPECT_EQ(Zone0(tool)->grid.nU * Zone0(tool)->grid.nV, 6);
 }
 
 // Seen in perspective from above with the screen's up along -y, the

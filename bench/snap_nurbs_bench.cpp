@@ -40,16 +40,16 @@ class DownEvent : public Event<double> {
   }
 };
 
-// side x side unit quads in z = 0 over a shared lattice, boxes set.
-std::unique_ptr<Nurbs<double>> Sheet(int side) {
+// nx x ny unit quads in z = 0 over a shared lattice, boxes set.
+std::unique_ptr<Nurbs<double>> Sheet(int nx, int ny) {
   auto n = std::make_unique<Nurbs<double>>();
-  const int pts = (side + 1) * (side + 1);
-  for (int y = 0; y <= side; ++y)
-    for (int x = 0; x <= side; ++x) n->points.AddNewPoint(Vec3<double>(x, y, 0), pts);
-  n->elements.ReAllocMem(side * side);
-  auto at = [&](int x, int y) { return x + (side + 1) * y; };
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
+  const int pts = (nx + 1) * (ny + 1);
+  for (int y = 0; y <= ny; ++y)
+    for (int x = 0; x <= nx; ++x) n->points.AddNewPoint(Vec3<double>(x, y, 0), pts);
+  n->elements.ReAllocMem(nx * ny);
+  auto at = [&](int x, int y) { return x + (nx + 1) * y; };
+  for (int y = 0; y < ny; ++y)
+    for (int x = 0; x < nx; ++x) {
       auto* q = new Quad<double>(n->points, nullptr, Vec4<int>(at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)));
       q->elemI = n->elements.count;
       q->RefreshBox();
@@ -69,12 +69,18 @@ std::uint64_t Mix(const SnapNurbs<double>& s) {
 }
 
 void BM_SnapNurbs(benchmark::State& state) {
-  const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
-  const std::unique_ptr<Nurbs<double>> n = Sheet(side);
-  const DownEvent ev(side / 2 + 0.5, side / 2 + 0.5);
+  // Exactly the element count asked for: the bounding pass's threshold
+  // lies just below 10^5.
+  const int count = static_cast<int>(state.range(0));
+  int nx = static_cast<int>(std::lround(std::sqrt(static_cast<double>(count))));
+  while (count % nx != 0) --nx;
+  const int ny = count / nx;
+  const std::unique_ptr<Nurbs<double>> n = Sheet(nx, ny);
+  const DownEvent ev(nx / 2 + 0.5, ny / 2 + 0.5);
   const f_SnapMask mask = 0x5000;  // polygon faces and edges
   {
     SnapNurbs<double> probe(*n, ev, mask, 2);
+    state.counters["elements"] = n->elements.count;
     state.counters["candidates"] = probe.candidates.count;
     state.counters["bb_workers"] = probe.bbWorkers;
     state.counters["snap_workers"] = probe.eventWorkers;

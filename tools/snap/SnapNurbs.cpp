@@ -260,6 +260,7 @@ void SnapNurbs<T>::CalcCtrlPicks(Container<GeomPick<T>>& out, const Nurbs<T>& n,
       if (!el) continue;
       const int e = g->ItemI();
       if (g->IsCurPick()) {
+        if (!(el->Flag() & 0x3)) continue;  // a curve pick naming a surface is stale
         for (int j = 0; j < el->EdgCount(0); ++j)
           if (take(e, FlatEdge(*el, 0, j))) Append(out, new CurPick<T>(e, j, -1, GeomPick<T>::kUnsetT));
       } else if (g->IsEdgI()) {

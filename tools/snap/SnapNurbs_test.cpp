@@ -298,10 +298,10 @@ TEST(SnapNurbs, CtrlPicksOfCurvesFacesAndConnectedElements) {
        0x1000,
        {new PolPick<double>(1, -1, -1, -1, 0), new PolPick<double>(0, -1, -1, -1, 0)},
        {{1, -1, -1}, {0, -1, -1}}},
-      {"a pick naming no element, loop or edge",
+      {"a pick naming no element, loop or edge, or a curve pick on a quad",
        0x4410,
        {new PolPick<double>(40, -1, -1, -1, 0), new PolPick<double>(-2, 0, 1, -1, 0),
-        new PolPick<double>(2, 0, 9, -1, 0)},
+        new PolPick<double>(2, 0, 9, -1, 0), new CurPick<double>(2, 0, -1, 0.5)},
        {}},
   };
   for (Case& c : cases) {

@@ -262,6 +262,44 @@ TEST(ZonePicksZoneI, TheFirstDecidingZoneWinsAndUnusableStopsTheAsking) {
   EXPECT_EQ(zi.count, 3);
 }
 
+// Every stroke of a tool in edit mode edits the zones its picks fall in,
+// with the phase of the stroke's event; nothing is added or removed.
+class EditModeTool : public ItemTool {
+ public:
+  using ItemTool::ItemTool;
+  bool EditZoneMode() override { return editMode; }
+  bool EditPickInZone(const GeomPick<double>& pick, int zone, int phase) override {
+    edits.push_back({pick.ItemI(), zone, phase});
+    return true;
+  }
+  bool editMode = false;
+  std::vector<std::vector<int>> edits;
+};
+
+TEST(EditToolEditMode, EditStrokesReachTheZonesOfTheirPicksWithThePhase) {
+  ListSnap snap;
+  EditModeTool tool(snap);
+  LwScene scene;
+  PlainEvent ev;
+  for (int i : {4, 5}) {
+    tool.strokeMode = ZoneStroke_Undecided;
+    tool.ProcessingPicksToZones(Picks({i}));
+  }
+  tool.editMode = true;
+  // Without a stroke event nothing is edited.
+  tool.ProcessingPicksToZones(Picks({5}));
+  EXPECT_TRUE(tool.edits.empty());
+  EXPECT_EQ(tool.strokeMode, ZoneStroke_Edit);
+  snap.under = {5, 9, 4};
+  ev.phase = 0;
+  tool.MouseDown(ev, scene);
+  ev.phase = 2;
+  tool.MouseMove(ev, scene);
+  EXPECT_EQ(tool.edits, (std::vector<std::vector<int>>{{5, 1, 0}, {4, 0, 0}, {5, 1, 2}, {4, 0, 2}}));
+  EXPECT_EQ(tool.ZoneItems(), (std::vector<int>{4, 5}));
+  EXPECT_EQ(tool.strokeMode, ZoneStroke_Edit);
+}
+
 // ----------------------------------------------------------------- values
 
 using EditToolValues = EditToolFixture;
@@ -332,9 +370,20 @@ TEST_F(EditToolValues, ZonesBoxFollowsTheZonesAndIsRecomputedAfterAChange) {
   top.pAxis = static_cast<e_PAxis>(2);
   BBox2D<double> b2;
   EXPECT_TRUE(tool.CalcVptBoxDefer(b2, top));
+  EXPECT_EQ(b2.min, Vec2<double>(1, 2));
+  EXPECT_EQ(b2.max, Vec2<double>(5, 10));
   RecordingViewport persp;
   persp.pAxis = static_cast<e_PAxis>(6);
   EXPECT_FALSE(tool.CalcVptBoxDefer(b2, persp));
+  // One zone's box in the free view: its points seen from the camera on
+  // the frame's plane (z = 0 holds them already).
+  persp.camRay = BRay<double>(Vec3<double>(0, 0, 10), Vec3<double>(0, 0, -1));
+  BBox2D<double> zb;
+  ASSERT_TRUE(tool.Z(1).CalcVptBox(zb, persp));
+  EXPECT_EQ(zb.min, Vec2<double>(3, 6));
+  EXPECT_EQ(zb.max, Vec2<double>(3, 6));
+  tool.Z(1).items.clear();
+  EXPECT_FALSE(tool.Z(1).CalcVptBox(zb, persp));
 }
 
 // ---------------------------------------------------------------- drawing

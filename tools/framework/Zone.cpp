@@ -5,6 +5,7 @@
 #include "tools/framework/EditTool.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/Hnd.h"
+#include "tools/framework/Viewport.h"
 
 ZARVO_CELL_NO_FACTORY(Zone)
 
@@ -68,6 +69,32 @@ void Zone::CalcBox(BBox<double>& box) const {
   VectorArray<Vec3<double>, double> pts;
   ExportCP(pts);
   for (int i = 0; i < pts.count; ++i) box.AddPnt(pts[i]);
+}
+
+bool Zone::CalcVptBox(BBox2D<double>& out, const Viewport& vp) const {
+  VectorArray<Vec3<double>, double> pts;
+  ExportCP(pts);
+  const CSys<double>& cs = vp.CSysC();
+  const bool free = vp.PAxis() > 5;
+  bool any = false;
+  for (int i = 0; i < pts.count; ++i) {
+    Vec3<double> p = pts[i];
+    if (free) {
+      const Vec3<double> c = vp.CamRay().origin;
+      Vec3<double> hit;
+      if (!BRay<double>(c, p - c).IntersectRayPlane(hit, cs.origin, cs.K)) continue;
+      p = hit;
+    }
+    Vec2<double> v;
+    cs.CalcPntWorldToCs(v, p);
+    if (!any) {
+      out.Set2Pnt(v, v);
+      any = true;
+    } else {
+      out.AddPnt(v);
+    }
+  }
+  return any;
 }
 
 namespace {

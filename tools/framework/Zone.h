@@ -89,6 +89,11 @@ class Zone : public HCell {
 
   // The empty box grown by every point of ExportCP.
   void CalcBox(BBox<double>& box) const;
+  // The 2D box of the ExportCP points in vp's drawing system: each point in
+  // the frame's coordinates in the axis views (0 to 5), its camera ray met
+  // with the frame's plane in the free views; false without points (or
+  // when no point meets the plane).
+  bool CalcVptBox(BBox2D<double>& out, const Viewport& vp) const;
 
   // Over the live handles: AdjustValue of each (true when any changed);
   // every value set to v, or moved by d (a handle without a value reads 0),

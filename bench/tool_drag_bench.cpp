@@ -4,6 +4,10 @@
 // 50-control-point cubic preview drawn through the host viewport into the
 // headless host's wire recorder. Timed per drag; the goal is 2 ms.
 //
+// A Shift-drag over 50 segment zones of the segment tool, timed per drag:
+// every zone's handle value follows the drag, then the zones, their
+// handles and their values are drawn the same way. The goal is 2 ms.
+//
 // Beside it, the preview's sampling alone (16 divisions per span) against
 // GLU's NURBS tessellator sampling the same curve at the same density.
 
@@ -16,6 +20,9 @@
 
 #include "bench/BenchRatio.h"
 
+#include "cells/CellRegistry.h"
+#include "plugin/RegisterAllCells.h"
+
 #include "foundation/containers/Container.h"
 #include "modeler/Host.h"
 #include "modeler/WireRecord.h"
@@ -26,6 +33,8 @@
 #include "tools/framework/LwEvent.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwViewport.h"
+#include "tools/framework/SegZone.h"
+#include "tools/snap/Snap.h"
 #include "tools/snap/Ucs.h"
 #ifdef ZARVO_HAVE_GLU
 #include "bench/GluCount.h"
@@ -109,6 +118,70 @@ void BM_ToolDrag50(benchmark::State& state) {
   options = nullptr;
 }
 BENCHMARK(BM_ToolDrag50)->Unit(benchmark::kMicrosecond);
+
+// A snapping object holding one curve of 50 segments along a zigzag; it
+// picks nothing itself (the zones are made from picks of every segment).
+class ZigzagSnap : public Snap {
+ public:
+  ZigzagSnap() {
+    const int c = curs.AddEmptyCur(-1, -1, 4);
+    for (int i = 0; i < kHandles; ++i)
+      curs.AddLineSeg(c, Vec3<double>(0.1 * i, 0.05 * (i % 2), 0), Vec3<double>(0.1 * (i + 1), 0.05 * ((i + 1) % 2), 0),
+                      kHandles);
+  }
+  bool PickGeom(Container<GeomPick<double>>&, f_SnapMask, const BEvent&) override { return false; }
+  bool PickGeomAll(Container<GeomPick<double>>&, f_SnapMask, BEvent&) override { return false; }
+};
+
+void BM_SegZoneShiftDrag50(benchmark::State& state) {
+  // The value kinds are enumeration cells, read through the class registry
+  // as start-up fills it.
+  CellTableStart();
+  RegisterAllCells();
+  options = new OptLeg;
+  modeler::Host host;
+  st_LWWireDrawAccess access = modeler::WireAccess(2, 0.01);
+  LwViewport vp;
+  LwEvent ev;
+  LwScene scene;
+  ZigzagSnap snap;
+  SegTool tool(snap);
+  Container<GeomPick<double>> picks;
+  for (int i = 0; i < kHandles; ++i)
+    picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity,
+                                 static_cast<GeomPick<double>*>(new CurPick<double>(0, i, -1, 0.25)), kHandles);
+  tool.strokeMode = ZoneStroke_Undecided;
+  tool.ProcessingPicksToZones(picks);
+  tool.strokeMode = ZoneStroke_Idle;
+  tool.SetValues(0.25);  // touched zones: their values are drawn
+  if (tool.zones.count != kHandles) {
+    state.SkipWithError("the zones were not made");
+    options = nullptr;
+    return;
+  }
+  st_LWToolEvent down = TopEvent(0, 0);
+  vp.RefreshDown(&down);
+  ev.Down(&down, &vp);
+  ev.flags |= BEvent::kFlagShift;
+  tool.MouseDown(ev, scene);
+  double t = 0;
+  for (auto _ : state) {
+    t += 0.001;
+    st_LWToolEvent drag = TopEvent(t, 0.5 * t);
+    ev.Adjust(&drag);
+    ev.flags |= BEvent::kFlagShift;
+    tool.MouseMove(ev, scene);
+    host.journal.BeginDraw("bench", 2, 0.01);
+    vp.RefreshDraw(&access, nullptr);
+    tool.Draw(vp, true, true);
+    benchmark::DoNotOptimize(tool.ValueP());
+    state.PauseTiming();
+    host.journal.Clear();
+    state.ResumeTiming();
+  }
+  options = nullptr;
+}
+BENCHMARK(BM_SegZoneShiftDrag50)->Unit(benchmark::kMicrosecond);
 
 #ifdef ZARVO_HAVE_GLU
 // The curve in GLU's arrays (homogeneous control points), sampled at kDivs

@@ -25,3 +25,26 @@ TEST(DragEdg, SingleTurnsTheNearerEndKeepingTheLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// With t = 0 the first end lands on the target in the view's plane; the
+// component along the view axis (z and y for 0/3, x and z for 1/4, x and y
+// for 2/5) keeps its value, and the edge keeps its shape.
+TEST(DragEdg, DualAtTheFirstEndMovesItOntoTheTargetInTheViewPlane) {
+  const V3 target(7, 8, 9);
+  const struct {
+    int axis;
+    V3 a;
+  } cases[] = {{0, V3(1, 8, 9)}, {3, V3(1, 8, 9)}, {1, V3(7, 2, 9)}, {4, V3(7, 2, 9)},
+               {2, V3(7, 8, 3)}, {5, V3(7, 8, 3)}, {6, target},      {7, target}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.axis);
+    V3 a(1, 2, 3), b(4, 6, 3);
+    DragEdgDualPnt(a, b, 0.0, target, static_cast<e_PAxis>(c.axis));
+    EXPECT_EQ(a, c.a);
+    EXPECT_EQ(b - a, V3(3, 4, 0));
+  }
+}
+
+}  // namespace

@@ -94,6 +94,11 @@ class EventPick {
   virtual void DrawPerp(BaseViewport<T>&) const {}
   virtual void DrawRuler(BaseViewport<T>&) const {}
   virtual GeomPick<T>* GPick() const = 0;
+  // The surface normal where the event met the pick (zero when none) and
+  // the pick's depth along the event ray (its distance from the camera):
+  // what the front-most of several picks is chosen by.
+  virtual Vec3<T> Normal() const = 0;
+  virtual T Depth() const = 0;
 };
 
 template <class T>
@@ -116,4 +121,6 @@ class GeomEventPick : public EventPick<T> {
   bool IsPick() const override { return pick != nullptr; }
   bool IsPickValid() const override { return pick && pick->ItemI() >= 0; }
   GeomPick<T>* GPick() const override { return pick; }
+  Vec3<T> Normal() const override { return normal; }
+  T Depth() const override { return camDist; }
 };

@@ -9,10 +9,14 @@
 #include "tools/framework/Choice.h"
 #include "tools/framework/CsSwitch.h"
 #include "tools/framework/CsTool.h"
+#include "tools/framework/EditTool.h"
 #include "tools/framework/Cmd.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/LwScene.h"
+#include "tools/framework/QuadZone.h"
 #include "tools/framework/SceneCmd.h"
+#include "tools/framework/SegZone.h"
+#include "tools/framework/SurfZone.h"
 #include "tools/framework/Util.h"
 #include "tools/framework/ValType.h"
 #include "tools/framework/WebCmd.h"
@@ -42,6 +46,14 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(CsTool),
       ZARVO_CELL_DESC(CsArea),
       ZARVO_CELL_DESC(CsCloned),
+      ZARVO_CELL_DESC(Zone),
+      ZARVO_CELL_DESC(EditTool),
+      ZARVO_CELL_DESC(SegZone),
+      ZARVO_CELL_DESC(SegValZone),
+      ZARVO_CELL_DESC(SegTool),
+      ZARVO_CELL_DESC(SurfZone),
+      ZARVO_CELL_DESC(PickSurfTool),
+      ZARVO_CELL_DESC(QuadSurfTool),
   };
   RegisterCells(kClasses);
 }

@@ -49,6 +49,20 @@ struct TwoQuads {
   }
 };
 
+// An nx x ny sheet of unit quads in z = 0: the quad of cell (cx, cy) is
+// element cx + nx * cy, on the points (cx, cy) (cx+1, cy) (cx+1, cy+1)
+// (cx, cy+1) of a shared (nx+1) x (ny+1) lattice.
+inline void AddSheet(N& n, int nx, int ny) {
+  auto at = [&](int x, int y) { return x + (nx + 1) * y; };
+  for (int y = 0; y <= ny; ++y)
+    for (int x = 0; x <= nx; ++x) n.points.AddNewPoint(Vec3<double>(x, y, 0), (nx + 1) * (ny + 1));
+  for (int cy = 0; cy < ny; ++cy)
+    for (int cx = 0; cx < nx; ++cx)
+      AddElem(n, new Quad<double>(n.points, nullptr,
+                                  Vec4<int>(at(cx, cy), at(cx + 1, cy), at(cx + 1, cy + 1), at(cx, cy + 1))));
+  n.AllocPntTopo();
+}
+
 }  // namespace nurbs_test
 
 #include "geometry/curves/NurbsCurve.h"

@@ -13,10 +13,16 @@
 // opposite corner; later clicks take a handle (the depth handle among
 // them) for dragging. A build writes the box spanned by the two corners on
 // the work plane and the depth: 8 points, 6 quads.
+//
+// "ProbeQuads": a quad-surface tool over the primary layer's NURBS object.
+// The layer is read by the first build (the host builds once at
+// activation); clicks pick quads into the tool's grid, and every build
+// selects the host polygons of the grid's cells.
 
 #include <memory>
 #include <new>
 
+#include "bridge/LwNurbs.h"
 #include "sdk/Globals.h"
 #include "sdk/Module.h"
 #include "sdk/Tool.h"
@@ -27,6 +33,8 @@
 #include "tools/framework/LwEvent.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwViewport.h"
+#include "tools/framework/QuadZone.h"
+#include "geometry/surfaces/Element.h"
 
 namespace {
 
@@ -285,12 +293,110 @@ int ActivateProbeHandles(int version, GlobalFunc*, void* local, void*) {
   return ACTIVATE_OK;
 }
 
+// The adapter between the host's tool callbacks and the quad-surface tool.
+struct QuadsProbe {
+  GlobalFunc* global = nullptr;
+  std::unique_ptr<LwNurbs> nurbs;     // the layer as the tool sees it
+  std::unique_ptr<QuadSurfTool> tool;  // made with the first build
+  LwViewport vp;
+  LwEvent event;
+  LwScene scene;
+  int test = TOOLTEST_UPDATE;  // the first build reads the layer
+  bool dirty = true;
+};
+
+QuadsProbe* QuadsOf(void* inst) { return static_cast<QuadsProbe*>(inst); }
+
+int QuadsDown(void* inst, st_LWToolEvent* ev) {
+  QuadsProbe* p = QuadsOf(inst);
+  if (!p->tool) return 1;
+  p->vp.RefreshDown(ev);
+  p->event.Down(ev, &p->vp);
+  p->tool->MouseDown(p->event, p->scene);
+  p->test = TOOLTEST_UPDATE;
+  p->dirty = true;
+  return 1;
+}
+
+void QuadsMove(void* inst, st_LWToolEvent* ev) {
+  QuadsProbe* p = QuadsOf(inst);
+  if (!p->tool) return;
+  p->event.Adjust(ev);
+  p->tool->MouseMove(p->event, p->scene);
+  p->test = TOOLTEST_UPDATE;
+  p->dirty = true;
+}
+
+void QuadsUp(void* inst, st_LWToolEvent*) {
+  QuadsProbe* p = QuadsOf(inst);
+  if (!p->tool) return;
+  p->tool->MouseUp(p->event, p->scene);
+  p->dirty = true;
+}
+
+void QuadsDraw(void* inst, st_LWWireDrawAccess* access) {
+  QuadsProbe* p = QuadsOf(inst);
+  p->dirty = false;
+  if (!p->tool) return;
+  p->vp.RefreshDraw(access, nullptr);
+  p->tool->Draw(p->vp, true, false);
+}
+
+int QuadsDirty(void* inst) { return QuadsOf(inst)->dirty ? TOOLDIRTY_WIREFRAME : 0; }
+
+const char* QuadsBuild(void* inst, st_MeshEditOp* op) {
+  QuadsProbe* p = QuadsOf(inst);
+  p->test = TOOLTEST_NOTHING;
+  // Host handles hold for one mesh edit only: every build reads the layer
+  // afresh and finds the cells' polygons there (the layer is the one the
+  // tool started on, so element indices agree).
+  auto layer = std::make_unique<LwNurbs>(op, p->global, OPLYR_PRIMARY, false);
+  if (!p->tool) {
+    p->nurbs = std::move(layer);
+    p->tool = std::make_unique<QuadSurfTool>(*p->nurbs);
+    return nullptr;
+  }
+  const auto* zone = p->tool->zones.count > 0 ? dynamic_cast<const QuadZone*>(p->tool->zones.items[0]) : nullptr;
+  if (!zone) return nullptr;
+  for (int u = 0; u < zone->grid.nU; ++u)
+    for (int v = 0; v < zone->grid.nV; ++v) {
+      const int e = zone->grid(u, v).downEdg.elem;
+      const Element<double>* elem = e >= 0 && e < layer->elements.count ? layer->elements.items[e] : nullptr;
+      if (elem && elem->pol) op->polSelect(op->state, elem->pol, 1);
+    }
+  return nullptr;
+}
+
+int QuadsTest(void* inst) { return QuadsOf(inst)->test; }
+
+void QuadsDone(void* inst) { delete QuadsOf(inst); }
+
+int ActivateProbeQuads(int version, GlobalFunc* global, void* local, void*) {
+  if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
+  auto* rec = static_cast<LWMeshEditTool*>(local);
+  auto* p = new (std::nothrow) QuadsProbe;
+  if (!p) return 2;
+  p->global = global;
+  rec->instance = p;
+  rec->tool->done = &QuadsDone;
+  rec->tool->draw = &QuadsDraw;
+  rec->tool->dirty = &QuadsDirty;
+  rec->tool->down = &QuadsDown;
+  rec->tool->move = &QuadsMove;
+  rec->tool->up = &QuadsUp;
+  rec->build = &QuadsBuild;
+  rec->test = &QuadsTest;
+  return ACTIVATE_OK;
+}
+
 const st_ServerTagInfo probeTags[] = {{"Probe Handles", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo boxTags[] = {{"Probe Box", SRVTAG_USERNAME}, {"", 0}};
+const st_ServerTagInfo quadsTags[] = {{"Probe Quads", SRVTAG_USERNAME}, {"", 0}};
 
 const st_ServerRecord servers[] = {
     {SERVER_CLASS_TOOL, "ProbeHandles", &ActivateProbeHandles, probeTags},
     {SERVER_CLASS_TOOL, "ProbeBox", &ActivateProbeBox, boxTags},
+    {SERVER_CLASS_TOOL, "ProbeQuads", &ActivateProbeQuads, quadsTags},
     {nullptr, nullptr, nullptr, nullptr}};
 
 int started = 0;

@@ -16,6 +16,12 @@
 
 class BEvent;
 class CsTool;
+template <class T>
+class BaseSegment;
+template <class T>
+class GeomPick;
+template <class T>
+class CSys;
 class Hnd;
 class Wrap;
 
@@ -36,6 +42,28 @@ class GObj : public Choice {
   // snapping pass (BEvent::AddSnapPnt) for the kinds of mask; a plain object
   // offers nothing.
   virtual void CalcNearSnap(BEvent& ev, const SSlave<Hnd>& hnd, SSlave<Wrap> wrap, f_SnapMask mask) const;
+  // The object's coordinate system: its tool's, when it has a tool; false
+  // (cs untouched) otherwise.
+  virtual bool CalcObjCSys(CSys<double>& cs);
+
+  // ------------------------------------------------------ picks of edges
+  // The segment a pick names, owned by the object: segment EdgI of curve
+  // ItemI for a curve segment pick, edge EdgI of loop Ih of surface ItemI
+  // for a surface edge pick; null for any other pick or one naming nothing
+  // here.
+  const BaseSegment<double>* PickSeg(const GeomPick<double>& p) const;
+  // Both picks name the same edge: the same segment of the same curve, or
+  // surface edges running through the same points (either way round, so
+  // the two sides of a shared edge are one edge).
+  bool IsEqualPickEdg(const GeomPick<double>& a, const GeomPick<double>& b) const;
+  // A pick of an end point of a curve segment moves to the segment's other
+  // end; polygon and surface edge picks as the polygons flip them; others
+  // unchanged.
+  void FlipEndSegPntI(GeomPick<double>& p) const;
+  // A curve segment pick names the segment end nearer its parameter (the
+  // first point without one); surface edge picks as the polygons align
+  // them; others unchanged.
+  void AlignToEndSegPntI(GeomPick<double>& p) const;
 
   Curs curs;
   SObject<Polys> polys;  // polygons and surfaces, indexed as picks name them

@@ -44,6 +44,12 @@ double HVal::Value() const {
   return c ? c->value : 0.0;
 }
 
+double* HVal::ValueP() {
+  Tag* t = value.Obj();
+  auto* c = t ? dynamic_cast<DblCell*>(t->GetM()) : nullptr;
+  return c ? &c->value : nullptr;
+}
+
 void HVal::MouseDown() {
   if (const DblCell* c = DblOf(value.Obj())) startValue = c->value;
 }

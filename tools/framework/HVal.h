@@ -64,6 +64,9 @@ class HVal {
   const ValType* ValTypeP() const;
   bool IsValueLive() const;
   double Value() const;
+  // The stored number itself, for panels that edit it in place; null
+  // without a live value.
+  double* ValueP();
 
   double startValue = 0.0;
   double lowerLimit = std::numeric_limits<double>::lowest();

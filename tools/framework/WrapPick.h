@@ -114,6 +114,8 @@ class WrapEventPick : public EventPick<double> {
   void Draw(BaseViewport<double>& vp) const override;
   void DrawPerp(BaseViewport<double>& vp) const override;
   GeomPick<double>* GPick() const override;
+  Vec3<double> Normal() const override { return normal; }
+  double Depth() const override { return camDist; }
 
   // A new polygon pick (owned by the caller) of the polygon this point and
   // other share, or null: the same polygon when both are polygon picks of

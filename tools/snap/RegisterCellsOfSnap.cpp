@@ -5,12 +5,14 @@
 #include "cells/CellRegistry.h"
 #include "tools/snap/CSnap.h"
 #include "tools/snap/Constr.h"
+#include "tools/snap/Snap.h"
 #include "tools/snap/Ucs.h"
 
 void RegisterCellsOfSnap() {
   static constexpr CellClassDesc kClasses[] = {
       ZARVO_CELL_DESC(Constr),
       ZARVO_CELL_DESC(CSnap),
+      ZARVO_CELL_DESC(Snap),
       ZARVO_CELL_DESC(Ucs),
   };
   RegisterCells(kClasses);

@@ -1,0 +1,5 @@
+#include "tools/legacy/HndParam.h"
+
+HndParam::HndParam(GeomPick<double>* p, double v) : value(v) { pick.MoveObj(p); }
+
+HndParam::~HndParam() = default;

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "foundation/containers/DynamicGrid.h"
+#include "geometry/nurbs/NurbsGridObjects_test.h"
 #include "geometry/nurbs/NurbsTestObjects_test.h"
 #include "geometry/surfaces/GeomPick.h"
+#include "geometry/surfaces/Triangle.h"
 
 namespace {
 
@@ -43,6 +45,27 @@ Pick At(int elem, int u, int v) {
   return p;
 }
 
+// Cells side by side see each other across the edges that face: the
+// right neighbour of (u, v) is the cell (u + 1, v), whose left neighbour
+// is (u, v); the same upwards. A wrong turn of a new cell's down edge
+// breaks this.
+void ExpectNeighboursAgree(const Grid& g) {
+  for (int u = 0; u < g.nU; ++u)
+    for (int v = 0; v < g.nV; ++v) {
+      SCOPED_TRACE(testing::Message() << "cell " << u << ", " << v);
+      EXPECT_EQ(g(u, v).pos.x - g(0, 0).pos.x, u);
+      EXPECT_EQ(g(u, v).pos.y - g(0, 0).pos.y, v);
+      if (u + 1 < g.nU) {
+        EXPECT_EQ(g(u, v).incid[1].elem, g(u + 1, v).downEdg.elem);
+        EXPECT_EQ(g(u + 1, v).incid[3].elem, g(u, v).downEdg.elem);
+      }
+      if (v + 1 < g.nV) {
+        EXPECT_EQ(g(u, v).incid[2].elem, g(u, v + 1).downEdg.elem);
+        EXPECT_EQ(g(u, v + 1).incid[0].elem, g(u, v).downEdg.elem);
+      }
+    }
+}
+
 TEST(QuadPickGrow, SurfaceTwoCellsAwayTakesTheOneBetween) {
   N n;
   AddSheet(n, 3, 1);  // quads 0, 1, 2 in a row along x
@@ -72,12 +95,7 @@ TEST(QuadPickGrow, SurfaceTwoCellsAwayTakesTheOneBetween) {
   std::vector<int> elems = Elems(grown);
   EXPECT_EQ(elems[1], 1);
   EXPECT_TRUE((elems == std::vector<int>{0, 1, 2}) || (elems == std::vector<int>{2, 1, 0}));
-  // Every cell's position matches its place, and neighbours agree: the
-  // middle cell's left or right neighbour is the cell beside it.
-  for (int u = 0; u < grown.nU; ++u) EXPECT_EQ(grown(u, 0).pos.x - grown(0, 0).pos.x, u);
-  const Pick& mid = grown(1, 0);
-  EXPECT_EQ(mid.incid[1].elem, grown(2, 0).downEdg.elem);
-  EXPECT_EQ(mid.incid[3].elem, grown(0, 0).downEdg.elem);
+  ExpectNeighboursAgree(grown);
 }
 
 TEST(QuadPickGrow, DiagonalPickNeedsTheWholeSquare) {
@@ -96,6 +114,7 @@ TEST(QuadPickGrow, DiagonalPickNeedsTheWholeSquare) {
     std::vector<int> elems = Elems(grown);
     std::sort(elems.begin(), elems.end());
     EXPECT_EQ(elems, (std::vector<int>{0, 1, 2, 3}));
+    ExpectNeighboursAgree(grown);
   }
   {
     // Quads 0, 1 and 3 of the square: 3 is reached through 1, but the
@@ -115,6 +134,36 @@ TEST(QuadPickGrow, DiagonalPickNeedsTheWholeSquare) {
     EXPECT_FALSE(Pick::ExpandGrid(grown, cells, g, found));
     EXPECT_EQ(grown.rows, nullptr);
   }
+}
+
+TEST(QuadPickGrow, NurbsPatchesGrowLikeQuads) {
+  // Four bilinear NURBS patches in a 2 x 2 block over a shared lattice,
+  // and a triangle against the block's side, which the walk does not
+  // enter: no grid takes a triangle.
+  grid_test::Obj<double> o;
+  int id[3][3];
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) id[x][y] = o.Pt(Vec3<double>(x, y, 0));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) o.AddGrid({{id[x][y], id[x][y + 1]}, {id[x + 1][y], id[x + 1][y + 1]}});
+  const int apex = o.Pt(Vec3<double>(3, 0.5, 0));
+  o.Add(new Triangle<double>(o.n.points, nullptr, Vec3<int>(id[2][0], apex, id[2][1])));
+  o.n.AllocPntTopo();
+  const Grid g = OneCell(o.n, 0);
+  DynamicArray<Pick> cells;
+  DynamicArray<int> cellOf;
+  const int found = Pick::FindPick(cells, cellOf, o.n.elements, g, GSurPick<double>());
+  EXPECT_EQ(found, -1);  // a pick naming no element
+  EXPECT_EQ(cells.count, 4);
+  EXPECT_EQ(cellOf[4], -1);
+  GSurPick<double> pick;
+  pick.item = 3;  // the patch diagonal to the first
+  const int diag = Pick::FindPick(cells, cellOf, o.n.elements, g, pick);
+  ASSERT_GE(diag, 0);
+  Grid grown;
+  ASSERT_TRUE(Pick::ExpandGrid(grown, cells, g, diag));
+  EXPECT_EQ(grown.nU * grown.nV, 4);
+  ExpectNeighboursAgree(grown);
 }
 
 TEST(QuadPickGrow, WalkRefusesWhatItCannotReach) {

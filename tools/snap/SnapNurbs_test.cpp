@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "foundation/math/BBox.h"
+#include "foundation/math/BBubble.h"
 #include "foundation/threads/TrEvalClass.h"
 #include "geometry/EventPick.h"
 #include "geometry/curves/NurbsCurve.h"
@@ -40,6 +42,20 @@ class DownEvent : public Event<double> {
   BRay<double> EventRay() const override { return BRay<double>(V3(at.x, at.y, 100), V3(0, 0, -1)); }
   bool IsIntersectBox2D(const BBox2D<double>& b, double t) const override {
     return b.min.x - t <= at.x && at.x <= b.max.x + t && b.min.y - t <= at.y && at.y <= b.max.y + t;
+  }
+};
+
+// The same view taken as a free one: the bounding test measures the
+// cursor ray against each element's sphere.
+class FreeEvent : public DownEvent {
+ public:
+  using DownEvent::DownEvent;
+  e_PAxis PAxis() const override { return PAXIS_FREE; }
+  bool IsIntersectBubble(const BBubble<double>& b, double t2) const override {
+    const BRay<double> r = EventRay();
+    const V3 off = b.centre - r.origin;
+    const V3 across = off - r.dir * off.Dot(r.dir);
+    return across.Len() <= b.radius + std::sqrt(t2);
   }
 };
 
@@ -107,6 +123,26 @@ TEST(SnapNurbs, FindsTheFacesUnderTheCursorOnly) {
   ASSERT_EQ(out.count, 1);
   EXPECT_NE(out.items[0], s.picks.items[0]->GPick());
   EXPECT_EQ(out.items[0]->ItemI(), 1);
+}
+
+TEST(SnapNurbs, FreeViewsTestSpheres) {
+  N n;
+  AddSheet(n, 4, 1);
+  RefreshBoxes(n);
+  // Quad 1 keeps a sphere wide enough to reach the cursor, which is used
+  // as it is; quad 2 a circle of a principal view far away, which says
+  // nothing about a free view and is passed over for its box's sphere.
+  n.elements.items[1]->bubble.SetBoxPersp(n.elements.items[1]->box);
+  n.elements.items[1]->bubble.radius = 5;
+  n.elements.items[2]->bubble.axis = PAXIS_PZ;
+  n.elements.items[2]->bubble.centre = V3(50, 50, 0);
+  n.elements.items[2]->bubble.radius = 0.1;
+  FreeEvent ev(2.5, 0.5);
+  SnapNurbs<double> s(n, ev, 0x1000, 0);
+  EXPECT_EQ(std::vector<int>(s.candidates.begin(), s.candidates.end()), (std::vector<int>{1, 2}));
+  ASSERT_EQ(s.picks.count, 1);
+  EXPECT_EQ(s.picks.items[0]->GPick()->ItemI(), 2);
+  EXPECT_EQ(n.elements.items[2]->bubble.axis, PAXIS_PZ);  // the object is only read
 }
 
 TEST(SnapNurbs, NearClippingKeepsTheFrontFacingPicks) {

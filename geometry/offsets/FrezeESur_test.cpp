@@ -75,8 +75,7 @@ struct Frozen {
     }
     FrezeESur<double>::CreateFEdge(edges, surfs, o.n);
     FrezeESur<double>::Merge(cnt, surfs, edges);
-    for (int i = 0; i < surfs.count; ++i)
-      if (surfs.items[i]) maxCnt += surfs.items[i]->CalcFreezeOutMaxCnt();
+    maxCnt = static_cast<int>(FrezeESur<double>::ReserveFreezeOut(surfs));
     for (int i = 0; i < surfs.count; ++i)
       if (surfs.items[i]) surfs.items[i]->CalcFreezeSurfOut(out, o.n.points, maxCnt);
   }
@@ -257,7 +256,8 @@ TEST(FrezeESur, TwoSheetsSharingACurvedEdgeFreezeOntoTheSamePoints) {
     if (!c.flipV) {
       EXPECT_TRUE(m.Oriented());
     }
-    EXPECT_LE(r.out.count, r.maxCnt);
+    // The bound is the cell count: every cell leaves a slot.
+    EXPECT_EQ(r.out.count, r.maxCnt);
   }
 }
 
@@ -498,6 +498,7 @@ TEST(FrezeESur, ClosedTubesWrapAndWeldAlongTheirSharedRing) {
     EXPECT_TRUE(m.posAgree);
     // Each tube wraps: nU cells round, nV - 1 along.
     EXPECT_EQ(m.quads, 2 * nU * (nV - 1));
+    EXPECT_EQ(r.out.count, r.maxCnt);
     // One tube of nU x (2 nV - 1) samples, open only at its two end rings.
     EXPECT_EQ(static_cast<int>(m.pos.size()), nU * (2 * nV - 1));
     const auto uses = m.UseCounts();
@@ -537,7 +538,8 @@ TEST(FrezeESur, CollapsedCellsBecomeTrianglesOrLeaveAnEmptySlot) {
     EXPECT_EQ(m.tris, c.tris);
     EXPECT_EQ(m.empty, c.empty);
     EXPECT_EQ(r.out.count, c.quads + c.tris + c.empty);
-    EXPECT_LE(r.out.count, r.maxCnt);
+    // The bound is the cell count: every cell leaves a slot.
+    EXPECT_EQ(r.out.count, r.maxCnt);
     // Triangles use the apex once and two distinct other points.
     for (const auto& p : m.polys) {
       std::set<Key> distinct(p.begin(), p.end());

@@ -168,6 +168,31 @@ std::uint64_t SurfaceFingerprint(bool rational) {
   return f.h;
 }
 
+template <class T>
+std::uint64_t CurvePointFingerprint(int degree, bool closed, bool rational) {
+  VectorArray<Vec3<T>, T> pts;
+  DynamicArray<T> w;
+  for (int i = 0; i < 17; ++i) {
+    pts.Add(Vec3<T>(T(i), T((i * 37 % 11) / 11.0), T(0.1 * (i % 3))), 17);
+    w.Add(T(0.6 + 0.1 * (i % 5)), 17);
+  }
+  NurbsSegment<T> s;
+  s.AllocSeg(pts, rational ? &w : nullptr, degree, closed);
+  FpHash<T> f;
+  std::vector<T> ts;
+  for (int i = 0; i <= 997; ++i) ts.push_back(s.StartT() + (s.EndT() - s.StartT()) * T(i) / T(997));
+  for (int i = 0; i < s.knot.count; ++i) ts.push_back(s.knot.items[i]);
+  int hint = -1;
+  for (T t : ts) {
+    Vec3<T> p;
+    s.CalcPnt(p, t);
+    f.Add(p);
+    s.CalcPnt(p, t, hint);
+    f.Add(p);
+  }
+  return f.h;
+}
+
 TEST(EvaluationBits, CurveDerivativesKeepTheirRecordedBits) {
   struct Case {
     int degree;
@@ -192,6 +217,33 @@ TEST(EvaluationBits, CurveDerivativesKeepTheirRecordedBits) {
                                       << (c.rational ? " rational" : " plain"));
     EXPECT_EQ(CurveFingerprint<double>(c.degree, c.closed, c.rational), c.d);
     EXPECT_EQ(CurveFingerprint<float>(c.degree, c.closed, c.rational), c.f);
+  }
+}
+
+TEST(EvaluationBits, CurvePointsKeepTheirRecordedBits) {
+  struct Case {
+    int degree;
+    bool closed, rational;
+    std::uint64_t d, f;  // double, float
+  } cases[] = {
+      {1, false, false, 0xa3013ea9295eda33ULL, 0xfeae10130bd5915fULL},
+      {1, false, true, 0x0278ae9af2e7eb57ULL, 0x51729b63ff53fd2fULL},
+      {1, true, false, 0x5cee40db1acc7697ULL, 0x92a611355ba869c7ULL},
+      {1, true, true, 0xbe6b787d8a7f9b9bULL, 0x523f2b96899165bfULL},
+      {2, false, false, 0x91aa0dc7a73c683fULL, 0x7667b23504a99053ULL},
+      {2, false, true, 0x6cd71ae92c33c07fULL, 0xb0664b6451bde647ULL},
+      {2, true, false, 0x6cfd3c58920d0d9bULL, 0x9b2c9bfd825f015bULL},
+      {2, true, true, 0x9a6d6c1212be2337ULL, 0x064ba5415e10b967ULL},
+      {3, false, false, 0x910b37e4cd1bf53fULL, 0x8fda6f2e2ca1a9e3ULL},
+      {3, false, true, 0x28d723dd702d940bULL, 0xa7300339af67dbc3ULL},
+      {3, true, false, 0xae5b3f4a43de645fULL, 0x0343a5a29696f933ULL},
+      {3, true, true, 0xa95d3ba9021603c3ULL, 0x18c146cbebea0543ULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "degree " << c.degree << (c.closed ? " closed" : " open")
+                                      << (c.rational ? " rational" : " plain"));
+    EXPECT_EQ(CurvePointFingerprint<double>(c.degree, c.closed, c.rational), c.d);
+    EXPECT_EQ(CurvePointFingerprint<float>(c.degree, c.closed, c.rational), c.f);
   }
 }
 

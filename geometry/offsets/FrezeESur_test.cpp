@@ -476,7 +476,9 @@ TEST(FrezeESur, SamplingSideBySideGivesTheSameGridsAsOneByOne) {
     const auto& b = static_cast<FrezeGridESur<double>*>(many.items[k])->grid;
     ASSERT_EQ(a.nU, b.nU);
     ASSERT_EQ(a.nV, b.nV);
-    if (k == 6) EXPECT_EQ(a.nU, 0);
+    if (k == 6) {
+      EXPECT_EQ(a.nU, 0);
+    }
     for (int i = 0; i < a.nU; ++i) {
       for (int j = 0; j < a.nV; ++j) {
         EXPECT_EQ(a(i, j).pnt, b(i, j).pnt);

@@ -17,6 +17,11 @@
 // precision, ours at the knot averages, so the two meshes are different
 // piecewise-flat pictures of the same surface.
 //
+// Both sides' results are kept until the clock stops, as a host keeps
+// them, and freed untimed. Ours samples the surfaces with up to four
+// threads and has the pages of its quads mapped in beforehand likewise (the
+// element pool's reservation), as the freeze command does; GLU runs on one.
+//
 // Freezing is a command a modeller runs once: its time depends on the
 // heap's state (a run at density 16 keeps some 920 000 quads, over 300 MB),
 // so each density is timed twice, with the C library's allocator as a host
@@ -29,6 +34,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,25 +92,33 @@ const Patchwork& Work() {
   return w;
 }
 
-// One freeze of every surface; the number of polygons made. With area, the
-// area of the polygons (a quad as two triangles over its 0-2 diagonal).
-long FreezeOurs(const Nurbs<double>& n, int density, double* area = nullptr) {
+// One freeze of every surface, kept as a host keeps a freeze's result: the
+// freeze objects, their shared edges and the polygons live until the run
+// is dropped, after the clock stops (as GLU's stored vertices do).
+struct FreezeRun {
   Container<FrezeESur<double>> surfs;
-  surfs.ReAllocMem(n.elements.count);
-  for (int i = 0; i < n.elements.count; ++i) {
-    auto* f = new FrezeGridESur<double>(*static_cast<const GridSurface<double>*>(n.elements.items[i]), density);
-    surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, static_cast<FrezeESur<double>*>(f), 1);
-  }
   Container<FEdge<double>> edges;
-  FrezeESur<double>::CreateFEdge(edges, surfs, n);
-  NewPntCnt cnt;
-  FrezeESur<double>::Merge(cnt, surfs, edges);
-  int total = 0;
-  for (int i = 0; i < surfs.count; ++i) total += surfs.items[i]->CalcFreezeOutMaxCnt();
   Container<Element<double>> out;
-  for (int i = 0; i < surfs.count; ++i) surfs.items[i]->CalcFreezeSurfOut(out, n.points, total);
-  if (area) {
-    *area = 0;
+
+  FreezeRun(const Nurbs<double>& n, int density) {
+    surfs.ReAllocMem(n.elements.count);
+    for (int i = 0; i < n.elements.count; ++i) {
+      auto* f =
+          new FrezeGridESur<double>(*static_cast<const GridSurface<double>*>(n.elements.items[i]), density, false);
+      surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, static_cast<FrezeESur<double>*>(f), 1);
+    }
+    FrezeESur<double>::SampleAll(surfs);
+    FrezeESur<double>::CreateFEdge(edges, surfs, n);
+    NewPntCnt cnt;
+    FrezeESur<double>::Merge(cnt, surfs, edges);
+    const int total = static_cast<int>(FrezeESur<double>::ReserveFreezeOut(surfs));
+    for (int i = 0; i < surfs.count; ++i) surfs.items[i]->CalcFreezeSurfOut(out, n.points, total);
+  }
+
+  // The area of the polygons (a quad as two triangles over its 0-2
+  // diagonal).
+  double Area() const {
+    double area = 0;
     for (int i = 0; i < out.count; ++i) {
       const auto* q = dynamic_cast<const Quad<double>*>(out.items[i]);
       if (!q) continue;
@@ -115,11 +129,11 @@ long FreezeOurs(const Nurbs<double>& n, int density, double* area = nullptr) {
       Vec3<double> x, y;
       x.Cross(b - a, c - a);
       y.Cross(c - a, d - a);
-      *area += 0.5 * (x.Len() + y.Len());
+      area += 0.5 * (x.Len() + y.Len());
     }
+    return area;
   }
-  return out.count;
-}
+};
 
 #ifdef ZARVO_HAVE_GLU
 // Every surface's knots and homogeneous control points (V fastest).
@@ -178,7 +192,8 @@ double TimeOne(bool ours, int density) {
   const Patchwork& w = Work();
   if (ours) {
     const auto t0 = Clock::now();
-    benchmark::DoNotOptimize(FreezeOurs(w.n, density));
+    const FreezeRun run(w.n, density);
+    benchmark::DoNotOptimize(run.out.items);
     return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
   }
 #ifdef ZARVO_HAVE_GLU
@@ -205,8 +220,9 @@ const FreshJob kFresh[] = {
 bool CheckSame([[maybe_unused]] benchmark::State& state, [[maybe_unused]] int density) {
 #ifdef ZARVO_HAVE_GLU
   const Patchwork& w = Work();
-  double oursArea = 0;
-  const long polys = FreezeOurs(w.n, density, &oursArea);
+  const FreezeRun run(w.n, density);
+  const double oursArea = run.Area();
+  const long polys = run.out.count;
   GluWork glu(w.n, density);
   GluCount count(true);
   const long tris = glu.Tessellate(count);
@@ -240,10 +256,12 @@ void BM_FreezeSurfaces_steady(benchmark::State& state) {
   GluCount count(true);
   benchmark::DoNotOptimize(glu.Tessellate(count));
 #endif
-  benchmark::DoNotOptimize(FreezeOurs(w.n, density));
+  std::unique_ptr<FreezeRun> run = std::make_unique<FreezeRun>(w.n, density);
   for (auto _ : state) {
+    run.reset();  // the last result dropped before the clock starts
     const auto t0 = Clock::now();
-    benchmark::DoNotOptimize(FreezeOurs(w.n, density));
+    run = std::make_unique<FreezeRun>(w.n, density);
+    benchmark::DoNotOptimize(run->out.items);
     const auto t1 = Clock::now();
     tOurs += std::chrono::duration<double>(t1 - t0).count();
 #ifdef ZARVO_HAVE_GLU

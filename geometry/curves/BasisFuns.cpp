@@ -1,5 +1,7 @@
 #include "geometry/curves/BasisFuns.h"
 
+#include "geometry/curves/BasisFunsUnrolled.h"
+
 template <class T>
 void BasisFuns(T* N, int i, T u, const BKnot<T>& U) {
   const int p = U.degree;
@@ -79,74 +81,13 @@ void DersBasisFuns(int i, T u, int n, const BKnot<T>& U, T (&ders)[4][4]) {
   }
 }
 
-namespace {
-
-// The basis and its first two derivatives from one pass of the A2.2
-// recurrence (The NURBS Book eq. 2.9, applied once and twice):
-//   N'_{j,p}  = p (N_{j,p-1} / (u_{j+p} - u_j) - N_{j+1,p-1} / (u_{j+p+1} - u_{j+1}))
-//   N''_{j,p} = p (N'_{j,p-1} / (u_{j+p} - u_j) - N'_{j+1,p-1} / (u_{j+p+1} - u_{j+1}))
-// The recurrence forms the quotients N_{j,l-1} / (knot difference of level l)
-// at every level l anyway; those of level p give row 1, those of level p - 1
-// give N'_{.,p-1} and so row 2. So the derivatives cost a few products and
-// no division beyond the p (p + 1) / 2 reciprocals of the basis itself. P is
-// the degree, fixed per instance so that every loop unrolls.
-template <class T, int P>
-void DersBasisFunsUnrolled(int i, T u, int n, const T* k, T (&ders)[4][4]) {
-  T left[P + 1];
-  T right[P + 1];
-  T N[P + 1];
-  T inv[P + 1][P + 1];  // inv[l][r]: 1 / the r-th knot difference of level l
-  T q[P + 1][P + 1];    // q[l][r] = N_{r,l-1} inv[l][r]
-  N[0] = T(1);
-  for (int j = 1; j <= P; ++j) {
-    left[j] = u - k[i + 1 - j];
-    right[j] = k[i + j] - u;
-    T saved = T(0);
-    for (int r = 0; r < j; ++r) {
-      inv[j][r] = T(1) / (right[r + 1] + left[j - r]);
-      const T temp = N[r] * inv[j][r];
-      q[j][r] = temp;
-      N[r] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    N[j] = saved;
-  }
-  for (int j = 0; j <= P; ++j) ders[0][j] = N[j];
-  if (n < 1) return;
-  if constexpr (P == 0) {
-    ders[1][0] = T(0);
-    if (n >= 2) ders[2][0] = T(0);
-  } else {
-    // Row 1: p (q[p][r - 1] - q[p][r]), the terms outside 0 .. p - 1 zero.
-    ders[1][0] = -T(P) * q[P][0];
-    for (int r = 1; r < P; ++r) ders[1][r] = T(P) * (q[P][r - 1] - q[P][r]);
-    ders[1][P] = T(P) * q[P][P - 1];
-    if (n < 2) return;
-    if constexpr (P == 1) {
-      ders[2][0] = T(0);
-      ders[2][1] = T(0);
-    } else {
-      // e[s] = N'_{s,p-1} inv[p][s], then row 2 as row 1 with e for q.
-      T e[P];
-      e[0] = -T(P - 1) * q[P - 1][0] * inv[P][0];
-      for (int s = 1; s < P - 1; ++s) e[s] = T(P - 1) * (q[P - 1][s - 1] - q[P - 1][s]) * inv[P][s];
-      e[P - 1] = T(P - 1) * q[P - 1][P - 2] * inv[P][P - 1];
-      ders[2][0] = -T(P) * e[0];
-      for (int r = 1; r < P; ++r) ders[2][r] = T(P) * (e[r - 1] - e[r]);
-      ders[2][P] = T(P) * e[P - 1];
-    }
-  }
-}
-
-}  // namespace
-
 template <class T>
 void DersBasisFunsFast(int i, T u, int n, const BKnot<T>& U, T (&ders)[4][4]) {
   switch (U.degree) {
-    case 0: DersBasisFunsUnrolled<T, 0>(i, u, n, U.items, ders); break;
-    case 1: DersBasisFunsUnrolled<T, 1>(i, u, n, U.items, ders); break;
-    case 2: DersBasisFunsUnrolled<T, 2>(i, u, n, U.items, ders); break;
-    default: DersBasisFunsUnrolled<T, 3>(i, u, n, U.items, ders); break;
+    case 0: basisfuns::DersBasisFunsUnrolled<T, 0>(i, u, n, U.items, ders); break;
+    case 1: basisfuns::DersBasisFunsUnrolled<T, 1>(i, u, n, U.items, ders); break;
+    case 2: basisfuns::DersBasisFunsUnrolled<T, 2>(i, u, n, U.items, ders); break;
+    default: basisfuns::DersBasisFunsUnrolled<T, 3>(i, u, n, U.items, ders); break;
   }
 }
 

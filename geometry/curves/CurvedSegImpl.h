@@ -214,9 +214,8 @@ void Derivs(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& knot, const ObjectA
 
 template <int N, class T>
 void Derivs(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& knot, const ObjectArray<PntPw<T>>& cps, T t) {
-  SegDerN<T, N> d;
-  d.Alloc(knot, t);
-  d.CalcDerivPw(out, cps);
+  int hint = -1;
+  SegDerN<T, N>::CalcDerivPw(out, knot, t, hint, cps);
 }
 
 // The point at t with the first derivative as direction.

@@ -629,19 +629,15 @@ void NurbsSegment<T>::CalcPnt(Vec3<T>& out, T t, int& hint) const {
 
 template <class T>
 void NurbsSegment<T>::CalcVel(BRay<T>& out, T t, int& hint) const {
-  SegDerN<T, 2> d;
-  d.Alloc(knot, t, hint);
   StaticArray<Vec3<T>, 2, 2> ck;
-  d.CalcDerivPw(ck, cp);
+  SegDerN<T, 2>::CalcDerivPw(ck, knot, t, hint, cp);
   out.origin = ck.items[0];
   out.dir = ck.items[1];
 }
 
 template <class T>
 void NurbsSegment<T>::CalcDer(StaticArray<Vec3<T>, 3, 3>& out, T t, int& hint) const {
-  SegDerN<T, 3> d;
-  d.Alloc(knot, t, hint);
-  d.CalcDerivPw(out, cp);
+  SegDerN<T, 3>::CalcDerivPw(out, knot, t, hint, cp);
 }
 
 template <class T>

@@ -3,6 +3,50 @@
 #include <type_traits>
 
 #include "geometry/curves/BasisFuns.h"
+#include "geometry/curves/BasisFunsUnrolled.h"
+
+namespace {
+
+// ck[k] for k < N from the basis rows row(k, j), j < C, and the C control
+// points from c: one pass over the points for all rows, then the rational
+// correction of The NURBS Book A4.2,
+//   C_k = (A_k - sum_i C(k, i) w_i C_(k-i)) / w_0.
+template <class T, int N, int C, class Row>
+inline void SumRational(StaticArray<Vec3<T>, N, N>& ck, const PntPw<T>* c, Row row) {
+  T ax[N] = {}, ay[N] = {}, az[N] = {}, aw[N] = {};
+  for (int j = 0; j < C; ++j) {
+    const Vec4<T>& pw = c[j].pw;
+    for (int k = 0; k < N; ++k) {
+      const T b = row(k, j);
+      ax[k] += b * pw.x;
+      ay[k] += b * pw.y;
+      az[k] += b * pw.z;
+      aw[k] += b * pw.w;
+    }
+  }
+  ck.count = N;
+  const T inv = T(1) / aw[0];
+  const Vec3<T> c0(ax[0] * inv, ay[0] * inv, az[0] * inv);
+  ck.items[0] = c0;
+  const Vec3<T> c1((ax[1] - aw[1] * c0.x) * inv, (ay[1] - aw[1] * c0.y) * inv, (az[1] - aw[1] * c0.z) * inv);
+  ck.items[1] = c1;
+  if constexpr (N == 3) {
+    const T w1 = T(2) * aw[1];
+    ck.items[2] = Vec3<T>((ax[2] - w1 * c1.x - aw[2] * c0.x) * inv, (ay[2] - w1 * c1.y - aw[2] * c0.y) * inv,
+                          (az[2] - w1 * c1.z - aw[2] * c0.z) * inv);
+  }
+}
+
+// The basis of degree P at t in span, straight into the sums.
+template <class T, int N, int P>
+void DerivPwOfDegree(StaticArray<Vec3<T>, N, N>& ck, const BKnot<T>& knot, T t, int span,
+                     const ObjectArray<PntPw<T>>& cps) {
+  T table[4][4];
+  basisfuns::DersBasisFunsUnrolled<T, P>(span, t, N - 1, knot.items, table);
+  SumRational<T, N, P + 1>(ck, cps.items + (span - P), [&](int k, int j) { return table[k][j]; });
+}
+
+}  // namespace
 
 template <class T>
 void SegN<T>::Alloc(const BKnot<T>& knot, T t, bool closed) {
@@ -97,40 +141,33 @@ void SegDerN<T, N>::CalcDerivPw(StaticArray<Vec3<T>, N, N>& ck, const ObjectArra
     for (int k = 0; k < N; ++k) ck.items[k] = Vec3<T>();
     return;
   }
-  const int cnt = ders[0].count;
-  // One pass over the control points for all rows, unrolled for the count;
-  // the weight is read from the record itself, not through the reference's
-  // virtual Weight().
-  T ax[N] = {}, ay[N] = {}, az[N] = {}, aw[N] = {};
+  // The weight is read from the record itself, not through the reference's
+  // virtual Weight(); the sums unroll for the count.
   const PntPw<T>* c = cps.items + first;
-  auto sum = [&](auto count) {
-    for (int j = 0; j < decltype(count)::value; ++j) {
-      const Vec4<T>& pw = c[j].pw;
-      for (int k = 0; k < N; ++k) {
-        const T b = ders[k].items[j];
-        ax[k] += b * pw.x;
-        ay[k] += b * pw.y;
-        az[k] += b * pw.z;
-        aw[k] += b * pw.w;
-      }
-    }
-  };
-  switch (cnt) {
-    case 1: sum(std::integral_constant<int, 1>()); break;
-    case 2: sum(std::integral_constant<int, 2>()); break;
-    case 3: sum(std::integral_constant<int, 3>()); break;
-    default: sum(std::integral_constant<int, 4>()); break;
+  const auto row = [&](int k, int j) { return ders[k].items[j]; };
+  switch (ders[0].count) {
+    case 1: SumRational<T, N, 1>(ck, c, row); break;
+    case 2: SumRational<T, N, 2>(ck, c, row); break;
+    case 3: SumRational<T, N, 3>(ck, c, row); break;
+    default: SumRational<T, N, 4>(ck, c, row); break;
   }
-  // The rational correction of A4.2: C_k = (A_k - sum_i C(k, i) w_i C_(k-i)) / w_0.
-  const T inv = T(1) / aw[0];
-  const Vec3<T> c0(ax[0] * inv, ay[0] * inv, az[0] * inv);
-  ck.items[0] = c0;
-  const Vec3<T> c1((ax[1] - aw[1] * c0.x) * inv, (ay[1] - aw[1] * c0.y) * inv, (az[1] - aw[1] * c0.z) * inv);
-  ck.items[1] = c1;
-  if constexpr (N == 3) {
-    const T w1 = T(2) * aw[1];
-    ck.items[2] = Vec3<T>((ax[2] - w1 * c1.x - aw[2] * c0.x) * inv, (ay[2] - w1 * c1.y - aw[2] * c0.y) * inv,
-                          (az[2] - w1 * c1.z - aw[2] * c0.z) * inv);
+}
+
+template <class T, int N>
+void SegDerN<T, N>::CalcDerivPw(StaticArray<Vec3<T>, N, N>& ck, const BKnot<T>& knot, T t, int& hint,
+                                const ObjectArray<PntPw<T>>& cps) {
+  const int span = hint < 0 ? knot.FindSpan(t) : knot.FindSpanFrom(t, hint);
+  hint = span;
+  if (span < 0) {  // not a valid vector: all zero, as the record gives
+    ck.count = N;
+    for (int k = 0; k < N; ++k) ck.items[k] = Vec3<T>();
+    return;
+  }
+  switch (knot.degree) {
+    case 0: DerivPwOfDegree<T, N, 0>(ck, knot, t, span, cps); break;
+    case 1: DerivPwOfDegree<T, N, 1>(ck, knot, t, span, cps); break;
+    case 2: DerivPwOfDegree<T, N, 2>(ck, knot, t, span, cps); break;
+    default: DerivPwOfDegree<T, N, 3>(ck, knot, t, span, cps); break;
   }
 }
 

@@ -75,4 +75,8 @@ struct SegDerN {
   // their weights, then the rational correction (The NURBS Book A4.2). Row 0
   // is the point, row 1 the first derivative, row 2 the second.
   void CalcDerivPw(StaticArray<Vec3<T>, N, N>& ck, const ObjectArray<PntPw<T>>& cps) const;
+  // Alloc(knot, t, hint) then CalcDerivPw(ck, cps) in one pass, without the
+  // record: the same bits, for a curve evaluated point after point.
+  static void CalcDerivPw(StaticArray<Vec3<T>, N, N>& ck, const BKnot<T>& knot, T t, int& hint,
+                          const ObjectArray<PntPw<T>>& cps);
 };

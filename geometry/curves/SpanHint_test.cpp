@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "foundation/containers/DynamicGrid.h"
 #include "foundation/math/BRay.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/surfaces/NurbsSurface.h"
 
 namespace {
 
@@ -73,6 +76,189 @@ TEST(SpanHint, HintedCurveEvaluationIsBitIdenticalInAnyOrder) {
       EXPECT_TRUE(SameBitsH(r.origin, q.origin) && SameBitsH(r.dir, q.dir)) << t;
       for (int k = 0; k < 3; ++k) EXPECT_TRUE(SameBitsH(d.items[k], e.items[k])) << t << " row " << k;
     }
+  }
+}
+
+
+// Fingerprints of evaluation results, FNV-1a over their bytes, so that a
+// faster evaluation can be held to the very bits the plain one gave when
+// these were recorded (on curves of every degree, open and closed, plain and
+// rational, at 998 parameters and the knots; on a bicubic net at 53 x 53
+// parameters; with and without hints).
+template <class T>
+struct FpHash {
+  std::uint64_t h = 1469598103934665603ULL;
+  void Add(const Vec3<T>& v) {
+    const T c[3] = {v.x, v.y, v.z};
+    unsigned char b[sizeof c];
+    std::memcpy(b, c, sizeof c);
+    for (unsigned char x : b) h = (h ^ x) * 1099511628211ULL;
+  }
+};
+
+template <class T>
+std::uint64_t CurveFingerprint(int degree, bool closed, bool rational) {
+  VectorArray<Vec3<T>, T> pts;
+  DynamicArray<T> w;
+  for (int i = 0; i < 17; ++i) {
+    pts.Add(Vec3<T>(T(i), T((i * 37 % 11) / 11.0), T(0.1 * (i % 3))), 17);
+    w.Add(T(0.6 + 0.1 * (i % 5)), 17);
+  }
+  NurbsSegment<T> s;
+  s.AllocSeg(pts, rational ? &w : nullptr, degree, closed);
+  FpHash<T> f;
+  std::vector<T> ts;
+  for (int i = 0; i <= 997; ++i) ts.push_back(s.StartT() + (s.EndT() - s.StartT()) * T(i) / T(997));
+  for (int i = 0; i < s.knot.count; ++i) ts.push_back(s.knot.items[i]);
+  int hv = -1, hd = -1;
+  for (T t : ts) {
+    BRay<T> r;
+    StaticArray<Vec3<T>, 3, 3> d;
+    s.CalcVel(r, t);
+    f.Add(r.origin);
+    f.Add(r.dir);
+    s.CalcDer(d, t);
+    for (int k = 0; k < 3; ++k) f.Add(d.items[k]);
+    s.CalcVel(r, t, hv);
+    f.Add(r.origin);
+    f.Add(r.dir);
+    s.CalcDer(d, t, hd);
+    for (int k = 0; k < 3; ++k) f.Add(d.items[k]);
+  }
+  return f.h;
+}
+
+template <class T>
+std::uint64_t SurfaceFingerprint(bool rational) {
+  Points<T> pts;
+  NurbsSurface<T> s(pts);
+  DynamicGrid<int> idx;
+  DynamicGrid<double> w;
+  const int n = 7;
+  AllocGridFnc(idx.rows, idx.nU, idx.nV, idx.capU, idx.capV, n, n);
+  AllocGridFnc(w.rows, w.nU, w.nV, w.capU, w.capV, n, n);
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      idx.rows[i][j] = pts.AddNewPoint(Vec3<T>(T(i), T(j), T(((i * 5 + j * 3) % 7) / 7.0)), n * n);
+      w.rows[i][j] = 0.5 + ((i * 3 + j) % 4) / 4.0;
+    }
+  }
+  s.AllocGrid(idx, rational ? &w : nullptr);
+  FpHash<T> f;
+  SurfHint<T> hint;
+  for (int a = 0; a <= 52; ++a) {
+    for (int b = 0; b <= 52; ++b) {
+      const T u = T(a) / T(52), v = T(b) / T(52);
+      Vec3<T> p;
+      BRay<T> du, dv;
+      s.CalcPnt(p, u, v);
+      f.Add(p);
+      s.CalcDer(du, dv, u, v);
+      f.Add(du.origin);
+      f.Add(du.dir);
+      f.Add(dv.dir);
+      s.CalcPnt(p, u, v, hint);
+      f.Add(p);
+      s.CalcDer(du, dv, u, v, hint);
+      f.Add(du.origin);
+      f.Add(du.dir);
+      f.Add(dv.dir);
+    }
+  }
+  return f.h;
+}
+
+template <class T>
+std::uint64_t CurvePointFingerprint(int degree, bool closed, bool rational) {
+  VectorArray<Vec3<T>, T> pts;
+  DynamicArray<T> w;
+  for (int i = 0; i < 17; ++i) {
+    pts.Add(Vec3<T>(T(i), T((i * 37 % 11) / 11.0), T(0.1 * (i % 3))), 17);
+    w.Add(T(0.6 + 0.1 * (i % 5)), 17);
+  }
+  NurbsSegment<T> s;
+  s.AllocSeg(pts, rational ? &w : nullptr, degree, closed);
+  FpHash<T> f;
+  std::vector<T> ts;
+  for (int i = 0; i <= 997; ++i) ts.push_back(s.StartT() + (s.EndT() - s.StartT()) * T(i) / T(997));
+  for (int i = 0; i < s.knot.count; ++i) ts.push_back(s.knot.items[i]);
+  int hint = -1;
+  for (T t : ts) {
+    Vec3<T> p;
+    s.CalcPnt(p, t);
+    f.Add(p);
+    s.CalcPnt(p, t, hint);
+    f.Add(p);
+  }
+  return f.h;
+}
+
+TEST(EvaluationBits, CurveDerivativesKeepTheirRecordedBits) {
+  struct Case {
+    int degree;
+    bool closed, rational;
+    std::uint64_t d, f;  // double, float
+  } cases[] = {
+      {1, false, false, 0xd7e76a4ef22588dbULL, 0xe2258d988729b0abULL},
+      {1, false, true, 0x6314b25553cb2b37ULL, 0x6c8ea4b286c284cfULL},
+      {1, true, false, 0xba69e1bbe488609bULL, 0x013e227466af41fbULL},
+      {1, true, true, 0x7c3400241e1a21c7ULL, 0x71d54cf1a943322fULL},
+      {2, false, false, 0xb1a25fa3229c46b3ULL, 0x6bd8e19d679fbadfULL},
+      {2, false, true, 0x2302e38c46f28947ULL, 0xb405f8f77995d00fULL},
+      {2, true, false, 0x267cdaf7e8904bebULL, 0xe80af552a9c51cc7ULL},
+      {2, true, true, 0x2bc43d5f8c02cc6bULL, 0x967e904942a68ff7ULL},
+      {3, false, false, 0x6a028097c118a5d3ULL, 0x42cb299b0de09a3bULL},
+      {3, false, true, 0x9cdb43ba04a7f84bULL, 0x26ba520be450c1c7ULL},
+      {3, true, false, 0xdd516dc0b357b9dfULL, 0x8134b40ab817ff4fULL},
+      {3, true, true, 0x6c1431dc6cd2e97bULL, 0xe94d52a7cfb6d573ULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "degree " << c.degree << (c.closed ? " closed" : " open")
+                                      << (c.rational ? " rational" : " plain"));
+    EXPECT_EQ(CurveFingerprint<double>(c.degree, c.closed, c.rational), c.d);
+    EXPECT_EQ(CurveFingerprint<float>(c.degree, c.closed, c.rational), c.f);
+  }
+}
+
+TEST(EvaluationBits, CurvePointsKeepTheirRecordedBits) {
+  struct Case {
+    int degree;
+    bool closed, rational;
+    std::uint64_t d, f;  // double, float
+  } cases[] = {
+      {1, false, false, 0xa3013ea9295eda33ULL, 0xfeae10130bd5915fULL},
+      {1, false, true, 0x0278ae9af2e7eb57ULL, 0x51729b63ff53fd2fULL},
+      {1, true, false, 0x5cee40db1acc7697ULL, 0x92a611355ba869c7ULL},
+      {1, true, true, 0xbe6b787d8a7f9b9bULL, 0x523f2b96899165bfULL},
+      {2, false, false, 0x91aa0dc7a73c683fULL, 0x7667b23504a99053ULL},
+      {2, false, true, 0x6cd71ae92c33c07fULL, 0xb0664b6451bde647ULL},
+      {2, true, false, 0x6cfd3c58920d0d9bULL, 0x9b2c9bfd825f015bULL},
+      {2, true, true, 0x9a6d6c1212be2337ULL, 0x064ba5415e10b967ULL},
+      {3, false, false, 0x910b37e4cd1bf53fULL, 0x8fda6f2e2ca1a9e3ULL},
+      {3, false, true, 0x28d723dd702d940bULL, 0xa7300339af67dbc3ULL},
+      {3, true, false, 0xae5b3f4a43de645fULL, 0x0343a5a29696f933ULL},
+      {3, true, true, 0xa95d3ba9021603c3ULL, 0x18c146cbebea0543ULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "degree " << c.degree << (c.closed ? " closed" : " open")
+                                      << (c.rational ? " rational" : " plain"));
+    EXPECT_EQ(CurvePointFingerprint<double>(c.degree, c.closed, c.rational), c.d);
+    EXPECT_EQ(CurvePointFingerprint<float>(c.degree, c.closed, c.rational), c.f);
+  }
+}
+
+TEST(EvaluationBits, SurfacePointsAndDerivativesKeepTheirRecordedBits) {
+  struct Case {
+    bool rational;
+    std::uint64_t d, f;
+  } cases[] = {
+      {false, 0x478e5088965d0d6bULL, 0xe110fec093af7c87ULL},
+      {true, 0xea46fc4d1eb3ec27ULL, 0x28994110bfdb5053ULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rational ? "rational" : "plain");
+    EXPECT_EQ(SurfaceFingerprint<double>(c.rational), c.d);
+    EXPECT_EQ(SurfaceFingerprint<float>(c.rational), c.f);
   }
 }
 

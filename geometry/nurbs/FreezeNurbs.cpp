@@ -182,17 +182,16 @@ void FreezeNurbs<T>::AllocFixedOut(const Nurbs<T>& object, int div, bool record,
     } else if (type == ElemType_FlatSurface) {
       f = new FrezeFlatESur<T>(*static_cast<const FlatSurface<T>*>(el), div);
     } else if (type == ElemType_BezierSurface || type == ElemType_NurbsSurface) {
-      f = new FrezeGridESur<T>(*static_cast<const GridSurface<T>*>(el), div);
+      f = new FrezeGridESur<T>(*static_cast<const GridSurface<T>*>(el), div, false);
     }
     surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, f, ne);
   }
+  FrezeESur<T>::SampleAll(surfs);
   // 3. Shared edges welded, then every freeze numbers its own points.
   FrezeESur<T>::CreateFEdge(edges, surfs, object);
   FrezeESur<T>::Merge(cnt, surfs, edges);
   // 4. The polygons; the growth step is their bound, kept inside int.
-  long long bound = 0;
-  for (int j = 0; j < surfs.count; ++j)
-    if (surfs.items[j]) bound += surfs.items[j]->CalcFreezeOutMaxCnt();
+  const long long bound = FrezeESur<T>::ReserveFreezeOut(surfs);
   const int growth = bound > 0x7FFFFFFF - this->elements.count ? 0x7FFFFFFF - this->elements.count
                                                                    : static_cast<int>(bound > 0 ? bound : 1);
   for (int j = 0; j < surfs.count; ++j) {

@@ -1,10 +1,15 @@
 #include "geometry/offsets/FrezeESur.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/surfaces/Element.h"
+#include "geometry/surfaces/ElementPool.h"
 #include "geometry/surfaces/GridSurface.h"
+#include "geometry/surfaces/Quad.h"
 
 namespace {
 
@@ -103,10 +108,50 @@ void FrezeESur<T>::Merge(NewPntCnt& cnt, Container<FrezeESur>& surfs, const Cont
   }
 }
 
+template <class T>
+void FrezeESur<T>::SampleAll(Container<FrezeESur>& surfs) {
+  std::atomic<int> next{0};
+  const auto work = [&] {
+    for (int i = next++; i < surfs.count; i = next++)
+      if (surfs.items[i]) surfs.items[i]->Sample();
+  };
+  const unsigned hw = std::thread::hardware_concurrency();
+  int n = surfs.count / 2 < 4 ? surfs.count / 2 : 4;
+  if (hw > 0 && n > static_cast<int>(hw)) n = static_cast<int>(hw);
+  std::vector<std::thread> helpers;
+  for (int k = 1; k < n; ++k) {
+    try {
+      helpers.emplace_back(work);
+    } catch (...) {
+      break;  // no more threads to be had: the ones running share the rest
+    }
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+}
+
+template <class T>
+long long FrezeESur<T>::ReserveFreezeOut(const Container<FrezeESur>& surfs) {
+  long long bound = 0;
+  for (int i = 0; i < surfs.count; ++i)
+    if (surfs.items[i]) bound += surfs.items[i]->CalcFreezeOutMaxCnt();
+  if (bound > 0) ElementPool::Reserve(sizeof(Quad<T>), static_cast<std::size_t>(bound));
+  return bound;
+}
+
 // -------------------------------------------------------- FrezeGridESur
 
 template <class T>
-FrezeGridESur<T>::FrezeGridESur(const GridSurface<T>& s, int density) : FrezeESur<T>(&s, density) {
+FrezeGridESur<T>::FrezeGridESur(const GridSurface<T>& s, int density, bool sample) : FrezeESur<T>(&s, density) {
+  if (sample) Sample();
+}
+
+template <class T>
+void FrezeGridESur<T>::Sample() {
+  if (sampled) return;
+  sampled = true;
+  const GridSurface<T>& s = Grid();
+  const int density = this->density;
   // At most density samples per control row and direction, plus the end.
   const auto along = [&](int rows) -> long long { return rows < 3 ? rows : 1LL * rows * density + 1; };
   const long long nU = along(s.CountU()), nV = along(s.CountV());
@@ -143,7 +188,11 @@ void FrezeGridESur<T>::Merge(NewPntCnt& cnt) {
 
 template <class T>
 int FrezeGridESur<T>::CalcFreezeOutMaxCnt() const {
-  return grid.nU * grid.nV;
+  if (grid.nU <= 0 || grid.nV <= 0) return 0;
+  const GridSurface<T>& s = Grid();
+  const int rows = grid.nU - 1 + (s.closedU ? 1 : 0);
+  const int cols = grid.nV - 1 + (s.closedV ? 1 : 0);
+  return rows > 0 && cols > 0 ? rows * cols : 0;
 }
 
 template <class T>

@@ -32,6 +32,10 @@ class FrezeESur : public ESur<T> {
  public:
   FrezeESur(const Surface<T>* s, int density) : ESur<T>(s), density(density) {}
 
+  // Takes the samples of a freeze object made without them; nothing here.
+  // Reads only its surface: freeze objects of one object sample side by
+  // side.
+  virtual void Sample() {}
   // Numbers the freeze points that are still without a point; nothing here.
   virtual void Merge(NewPntCnt& cnt);
   // An upper bound of the polygons CalcFreezeSurfOut appends.
@@ -51,11 +55,20 @@ class FrezeESur : public ESur<T> {
   // Edges whose partner has no freeze object get none. The object's point
   // topology must be built (Nurbs::AllocPntTopo).
   static void CreateFEdge(Container<FEdge<T>>& edges, Container<FrezeESur>& surfs, const Nurbs<T>& nurbs);
+  // Sample() on every freeze object of surfs, by up to four threads when
+  // there are several (one where no thread can be started). Before
+  // CreateFEdge.
+  static void SampleAll(Container<FrezeESur>& surfs);
   // Welds the freeze points of every FEdge pairwise, then lets every freeze
   // object number the points still without one. An edge whose sides hold a
   // different number of freeze points (sampled with other knots or another
   // density) is not welded: each side keeps its own points there.
   static void Merge(NewPntCnt& cnt, Container<FrezeESur>& surfs, const Container<FEdge<T>>& edges);
+  // The bound of the polygons all of surfs append (their
+  // CalcFreezeOutMaxCnt summed), with room for as many quads taken from the
+  // system beforehand: made by the hundred thousand, they then come without
+  // page faults.
+  static long long ReserveFreezeOut(const Container<FrezeESur>& surfs);
 
   int density = 0;  // divisions per iso span requested by the run
 };
@@ -72,13 +85,18 @@ class FrezeGridESur : public FrezeESur<T> {
   // give more than kMaxFreezePnt samples, a surface that cannot be
   // evaluated, or one whose samples are not all finite (a control point or
   // weight that is not a number).
-  FrezeGridESur(const GridSurface<T>& s, int density);
+  // With sample false the grid stays empty until Sample (or SampleAll)
+  // takes the samples, the same ones.
+  FrezeGridESur(const GridSurface<T>& s, int density, bool sample = true);
 
   // The most samples one surface may take (16.7 million, some 800 MB of
   // freeze points): a larger density is taken for bad input.
   static constexpr long long kMaxFreezePnt = 1LL << 24;
 
+  // The samples, once; nothing after the first call.
+  void Sample() override;
   void Merge(NewPntCnt& cnt) override;
+  // The cells: what CalcFreezeSurfOut appends, null slots included.
   int CalcFreezeOutMaxCnt() const override;
   // Row by row, one quad per cell, a triangle where one side of the cell
   // collapses to one point; a cell with more collapsed sides leaves an
@@ -95,6 +113,8 @@ class FrezeGridESur : public FrezeESur<T> {
 
  private:
   const GridSurface<T>& Grid() const;
+
+  bool sampled = false;
 };
 
 // A curved edge shared by two frozen surfaces. Side A is the side of the

@@ -75,8 +75,7 @@ struct Frozen {
     }
     FrezeESur<double>::CreateFEdge(edges, surfs, o.n);
     FrezeESur<double>::Merge(cnt, surfs, edges);
-    for (int i = 0; i < surfs.count; ++i)
-      if (surfs.items[i]) maxCnt += surfs.items[i]->CalcFreezeOutMaxCnt();
+    maxCnt = static_cast<int>(FrezeESur<double>::ReserveFreezeOut(surfs));
     for (int i = 0; i < surfs.count; ++i)
       if (surfs.items[i]) surfs.items[i]->CalcFreezeSurfOut(out, o.n.points, maxCnt);
   }
@@ -257,7 +256,8 @@ TEST(FrezeESur, TwoSheetsSharingACurvedEdgeFreezeOntoTheSamePoints) {
     if (!c.flipV) {
       EXPECT_TRUE(m.Oriented());
     }
-    EXPECT_LE(r.out.count, r.maxCnt);
+    // The bound is the cell count: every cell leaves a slot.
+    EXPECT_EQ(r.out.count, r.maxCnt);
   }
 }
 
@@ -441,6 +441,57 @@ TEST(FrezeESur, ANotANumberControlPointSkipsItsSurfaceOnly) {
   for (int b = 0; b < r.G(1).grid.nV; ++b) EXPECT_GE(r.G(1).grid(0, b).pnt, 0);
 }
 
+TEST(FrezeESur, SamplingSideBySideGivesTheSameGridsAsOneByOne) {
+  // Ten surfaces of different sizes and densities (enough for several
+  // threads), one with a control point that is not a number, and a slot
+  // without a freeze object.
+  Obj o;
+  for (int k = 0; k < 10; ++k) {
+    const int rows = 2 + k % 4, cols = 3 + k % 3;
+    std::vector<std::vector<int>> g(rows, std::vector<int>(cols));
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < cols; ++j) g[i][j] = o.Pt(V3(10.0 * k + i, j, 0.1 * ((i * j + k) % 5)));
+    o.AddGrid(g, k == 1);
+  }
+  auto* bad = static_cast<NurbsSurface<double>*>(o.n.elements.items[6]);
+  bad->net(1, 1).ChangeCp(V3(std::numeric_limits<double>::quiet_NaN(), 0, 0));
+  Container<FrezeESur<double>> one, many;
+  for (int k = 0; k < o.n.elements.count; ++k) {
+    const auto& g = *static_cast<const GridSurface<double>*>(o.n.elements.items[k]);
+    const int d = 1 + k % 5;
+    FrezeESur<double>* a = k == 8 ? nullptr : new FrezeGridESur<double>(g, d);
+    FrezeESur<double>* b = k == 8 ? nullptr : new FrezeGridESur<double>(g, d, false);
+    one.items = MoveItemToCont(one.items, one.count, one.capacity, a, 16);
+    many.items = MoveItemToCont(many.items, many.count, many.capacity, b, 16);
+  }
+  FrezeESur<double>::SampleAll(many);
+  FrezeESur<double>::SampleAll(many);  // a second call samples nothing again
+  for (int k = 0; k < one.count; ++k) {
+    SCOPED_TRACE(k);
+    if (k == 8) {
+      EXPECT_EQ(many.items[k], nullptr);
+      continue;
+    }
+    const auto& a = static_cast<FrezeGridESur<double>*>(one.items[k])->grid;
+    const auto& b = static_cast<FrezeGridESur<double>*>(many.items[k])->grid;
+    ASSERT_EQ(a.nU, b.nU);
+    ASSERT_EQ(a.nV, b.nV);
+    if (k == 6) {
+      EXPECT_EQ(a.nU, 0);
+    }
+    for (int i = 0; i < a.nU; ++i) {
+      for (int j = 0; j < a.nV; ++j) {
+        EXPECT_EQ(a(i, j).pnt, b(i, j).pnt);
+        EXPECT_EQ(a(i, j).state, b(i, j).state);
+        EXPECT_EQ(a(i, j).cp.x, b(i, j).cp.x);
+        EXPECT_EQ(a(i, j).cp.y, b(i, j).cp.y);
+        EXPECT_EQ(a(i, j).cp.z, b(i, j).cp.z);
+      }
+    }
+    EXPECT_EQ(one.items[k]->CalcFreezeOutMaxCnt(), many.items[k]->CalcFreezeOutMaxCnt());
+  }
+}
+
 // A tube around z: `around` distinct control rows on a circle (closed in
 // U), columns at the listed heights. With reverse the rows run round the
 // other way, starting so that the shared ring is met in the same sense.
@@ -498,6 +549,7 @@ TEST(FrezeESur, ClosedTubesWrapAndWeldAlongTheirSharedRing) {
     EXPECT_TRUE(m.posAgree);
     // Each tube wraps: nU cells round, nV - 1 along.
     EXPECT_EQ(m.quads, 2 * nU * (nV - 1));
+    EXPECT_EQ(r.out.count, r.maxCnt);
     // One tube of nU x (2 nV - 1) samples, open only at its two end rings.
     EXPECT_EQ(static_cast<int>(m.pos.size()), nU * (2 * nV - 1));
     const auto uses = m.UseCounts();
@@ -537,7 +589,8 @@ TEST(FrezeESur, CollapsedCellsBecomeTrianglesOrLeaveAnEmptySlot) {
     EXPECT_EQ(m.tris, c.tris);
     EXPECT_EQ(m.empty, c.empty);
     EXPECT_EQ(r.out.count, c.quads + c.tris + c.empty);
-    EXPECT_LE(r.out.count, r.maxCnt);
+    // The bound is the cell count: every cell leaves a slot.
+    EXPECT_EQ(r.out.count, r.maxCnt);
     // Triangles use the apex once and two distinct other points.
     for (const auto& p : m.polys) {
       std::set<Key> distinct(p.begin(), p.end());

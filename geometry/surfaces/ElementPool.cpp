@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <thread>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -58,6 +60,24 @@ void UnmapBlock(void* b) {
 #endif
 }
 
+// Has the pages of [p, p + bytes) mapped in, as the first writes would; a
+// system without the call keeps its faults.
+void Populate(void* p, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  // The range starts behind a block's record: from its page on.
+  const auto at = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(4095);
+  madvise(reinterpret_cast<void*>(at), reinterpret_cast<std::uintptr_t>(p) + bytes - at, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
+struct Room {
+  void* at;
+  std::size_t bytes;
+};
+
 class Pool {
  public:
   explicit Pool(std::size_t size) : size_((size + 15) & ~std::size_t(15)), slots_((kBlock - kHeader) / size_) {}
@@ -84,6 +104,22 @@ class Pool {
     ++live_;
     if (!b->free && b->used == slots_) Unlink(b);
     return p;
+  }
+
+  // New blocks, linked, until the blocks with room hold count free slots;
+  // the parts of them that count will use go to fresh.
+  void Reserve(std::size_t count, std::vector<Room>& fresh) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::size_t have = 0;
+    for (Block* b = room_; b && have < count; b = b->next) have += slots_ - b->live;
+    while (have < count) {
+      Block* b = NewBlock();
+      if (!b) return;
+      Link(b);
+      const std::size_t use = count - have < slots_ ? count - have : slots_;
+      fresh.push_back(Room{reinterpret_cast<char*>(b) + kHeader, use * size_});
+      have += slots_;
+    }
   }
 
   void Free(void* p) {
@@ -199,6 +235,39 @@ void* ElementPool::Alloc(std::size_t size) {
   if (pool) throw std::bad_alloc();
   // Sizes beyond the pools come from the heap; Free tells them by size.
   return ::operator new(size);
+}
+
+void ElementPool::Reserve(std::size_t size, std::size_t count) noexcept {
+  Pool* pool = Pooled(size) ? PoolFor(size) : nullptr;
+  if (!pool || count == 0) return;
+  std::vector<Room> fresh;
+  try {
+    pool->Reserve(count, fresh);
+  } catch (...) {
+    return;  // out of memory for the list: the objects fault in as they come
+  }
+  // A few blocks fault in as fast as they are written; many are mapped in
+  // by up to four threads, each a contiguous share of the blocks.
+  constexpr std::size_t kPerThread = 4;
+  if (fresh.size() < 2 * kPerThread) return;
+  const unsigned hw = std::thread::hardware_concurrency();
+  std::size_t n = fresh.size() / kPerThread;
+  if (n > 4) n = 4;
+  if (hw > 0 && n > hw) n = hw;
+  const auto share = [&](std::size_t k) {
+    for (std::size_t i = k * fresh.size() / n; i < (k + 1) * fresh.size() / n; ++i)
+      Populate(fresh[i].at, fresh[i].bytes);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t k = 1; k < n; ++k) {
+    try {
+      helpers.emplace_back(share, k);
+    } catch (...) {
+      share(k);  // no thread to be had: this one does that share too
+    }
+  }
+  share(0);
+  for (std::thread& t : helpers) t.join();
 }
 
 void ElementPool::Free(void* p, std::size_t size) noexcept {

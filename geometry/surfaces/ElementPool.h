@@ -17,6 +17,12 @@ class ElementPool {
   static void* Alloc(std::size_t size);
   // p from Alloc with the same size.
   static void Free(void* p, std::size_t size) noexcept;
+  // Room for count more objects of size, taken from the system now in as
+  // few blocks as the count needs, with the pages of a large room mapped in
+  // beforehand by a few threads at once: a run that knows how many objects
+  // it makes (a freeze) then makes them without page faults. The room serves
+  // any later request of that size; nothing for sizes beyond the pools.
+  static void Reserve(std::size_t size, std::size_t count) noexcept;
 
   // What the pools hold now: blocks taken from the system (spares
   // included) and objects in use, over all sizes.

@@ -53,4 +53,34 @@ TEST(ElementPool, FreezeSizedBatchesComeBackAndReleaseTheirBlocks) {
   EXPECT_EQ(ElementPool::LiveCount(), live0);
 }
 
+TEST(ElementPool, ReservedRoomServesTheCountWithoutNewBlocks) {
+  Points<double> pts;
+  PntP<double> r[4];
+  for (int k = 0; k < 4; ++k) {
+    r[k].pnt = k;
+    r[k].cp = Vec3<double>(k % 2, k / 2, 0);
+  }
+  // Small (mapped in as written) and large (mapped in by threads first).
+  for (const std::size_t count : {std::size_t(100), std::size_t(60000)}) {
+    SCOPED_TRACE(count);
+    const std::size_t live0 = ElementPool::LiveCount();
+    ElementPool::Reserve(sizeof(Quad<double>), count);
+    // Reserving hands out nothing.
+    EXPECT_EQ(ElementPool::LiveCount(), live0);
+    const std::size_t blocks = ElementPool::BlockCount();
+    std::vector<Quad<double>*> made;
+    for (std::size_t i = 0; i < count; ++i) made.push_back(new Quad<double>(pts, nullptr, r[0], r[1], r[2], r[3]));
+    EXPECT_EQ(ElementPool::BlockCount(), blocks);
+    for (std::size_t i = 0; i < made.size(); ++i) made[i]->corners.items[2].pnt = static_cast<int>(i);
+    for (std::size_t i = 0; i < made.size(); ++i) ASSERT_EQ(made[i]->corners.items[2].pnt, static_cast<int>(i));
+    for (Quad<double>* q : made) delete q;
+    EXPECT_EQ(ElementPool::LiveCount(), live0);
+  }
+  // Nothing to reserve, or a size the pools do not serve: no blocks.
+  const std::size_t blocks = ElementPool::BlockCount();
+  ElementPool::Reserve(sizeof(Quad<double>), 0);
+  ElementPool::Reserve(ElementPool::kBlockBytes, 1000);
+  EXPECT_EQ(ElementPool::BlockCount(), blocks);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "geometry/surfaces/GeomPick.h"
 #include "tools/framework/EdgeZone.h"
 #include "tools/framework/Hnd.h"
+#include "tools/framework/LwScene.h"
 #include "tools/framework/ToolEvent_testutil.h"
 #include "tools/framework/ValType.h"
 #include "tools/snap/Snap.h"
@@ -210,6 +211,39 @@ TEST(EdgeTool, SelectAllTakesEveryEdgeOnce) {
   ASSERT_EQ(tool.zones.count, 1);
   // Every edge of both quads and both curve segments, each once.
   EXPECT_EQ(Z0(tool).edges.count, 10);
+}
+
+// In the top view a click near an edge picks it, a plain click inside a
+// quad picks nothing, and a constrained one picks the quad's edges.
+TEST(EdgeTool, ClicksPickEdgesAndAConstrainedClickInAQuadPicksItsEdges) {
+  QuadsAndCurve q;
+  EdgeTool tool(q.n);
+  LwScene scene;
+  RecordingViewport top;
+  top.pAxis = static_cast<e_PAxis>(2);
+  top.pixSize = 0.01;
+  PlainEvent ev;
+  ev.vpt = &top;
+  auto clickAt = [&](double x, double y, std::uint32_t flags) {
+    ev.flags = flags;
+    ev.ray = BRay<double>(Vec3<double>(x, y, 10), Vec3<double>(0, 0, -1));
+    ev.CalcPntVpt(ev.eventVpt, Vec3<double>(x, y, 0));
+    ev.downVpt = ev.eventVpt;
+    tool.MouseDown(ev, scene);
+    tool.MouseUp(ev, scene);
+  };
+  clickAt(0.5, 0.5, 0);
+  EXPECT_EQ(tool.zones.count, 0);
+  clickAt(0.5, 0.0, 0);  // quad 0's edge 0
+  ASSERT_EQ(tool.zones.count, 1);
+  EXPECT_EQ(Z0(tool).edges.count, 1);
+  EXPECT_EQ(Z0(tool).edges.items[0], (SurfEdgTopo{0, 0, 0, -1}));
+  clickAt(1.5, 3.0, 0);  // segment 1 of the curve
+  EXPECT_EQ(Z0(tool).edges.count, 2);
+  tool.zones.Reset();
+  clickAt(1.5, 0.5, BEvent::kFlagConstrain);  // inside quad 1
+  ASSERT_EQ(tool.zones.count, 1);
+  EXPECT_EQ(Elems(Z0(tool)), (std::vector<int>{1, 1, 1, 1}));
 }
 
 // A snap object with one flat surface, the square (0,0)..(2,1) (edge 0 from

@@ -247,6 +247,29 @@ TEST(OffsetTool, ExportParamSelGivesOneValuePerParameterPointOfEachEdge) {
   EXPECT_GT(Z(tool, 1).angles.lo, Z(tool, 1).angles.hi);
 }
 
+// With "EditAllSketch" on, a value set from the panel reaches only the
+// zones on elements of the selected sketch colour.
+TEST(OffsetTool, APanelValueReachesOnlyTheSelectedSketchColour) {
+  Strip s({90, 90});
+  s.n.elements.items[0]->sketchColor = 3;
+  s.n.elements.items[1]->sketchColor = 5;
+  OffsetTool tool = MakeTool(s.n);
+  Stroke(tool, {Strip::Left(0).Clone(), Strip::Left(1).Clone(), s.Seg(0).Clone()});
+  ASSERT_EQ(tool.zones.count, 3);
+  EXPECT_EQ(Z(tool, 0).CalcSketchColor(), 3);
+  EXPECT_EQ(Z(tool, 1).CalcSketchColor(), 5);
+  EXPECT_EQ(Z(tool, 2).CalcSketchColor(), -1);
+  Tag all(nullptr, "EditAllSketch", new IntCell);
+  static_cast<IntCell*>(all.GetM())->value = 1;
+  tool.SetEditAllSketch(all);
+  tool.Refresh();
+  tool.selColor = 1;  // the second colour present: 5
+  tool.SetValues(0.5);
+  EXPECT_EQ(Z(tool, 0).Offset(), 0.0);
+  EXPECT_EQ(Z(tool, 1).Offset(), 0.5);
+  EXPECT_EQ(Z(tool, 2).Offset(), 0.0);
+}
+
 TEST(OffsetZone, AZoneOfANonEdgePickHasNothingToDrawOrExport) {
   Strip s({90});
   OffsetTool tool = MakeTool(s.n);

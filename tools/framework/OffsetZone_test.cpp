@@ -133,6 +133,7 @@ TEST(OffsetTool, WithTheThresholdLinkedOnlySharedEdgesSteepEnoughArePicked) {
       {"at the threshold", 30, -1, 0, true},
       {"below the threshold", 30, 31, 0, false},
       {"flat shared edge", 0, 1, 0, false},
+      {"folded back onto itself", 180, 179.9, 0, true},
       {"open edge", 90, 0, 1, false},
       {"curve segment", 90, 0, 2, false},
   };

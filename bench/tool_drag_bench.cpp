@@ -7,6 +7,8 @@
 // A Shift-drag over 50 segment zones of the segment tool, timed per drag:
 // every zone's handle value follows the drag, then the zones, their
 // handles and their values are drawn the same way. The goal is 2 ms.
+// The same Shift-drag over 50 offset zones of the offset tool, on the inner
+// edges of a strip of 51 quads of a NURBS object.
 //
 // Beside it, the preview's sampling alone (16 divisions per span) against
 // GLU's NURBS tessellator sampling the same curve at the same density.
@@ -23,7 +25,11 @@
 #include "cells/CellRegistry.h"
 #include "plugin/RegisterAllCells.h"
 
+#include "cells/values/EnumCells.h"
 #include "foundation/containers/Container.h"
+#include "geometry/nurbs/Nurbs.h"
+#include "geometry/surfaces/GeomPick.h"
+#include "geometry/surfaces/Quad.h"
 #include "modeler/Host.h"
 #include "modeler/WireRecord.h"
 #include "options/OptLeg.h"
@@ -33,6 +39,7 @@
 #include "tools/framework/LwEvent.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwViewport.h"
+#include "tools/framework/OffsetZone.h"
 #include "tools/framework/SegZone.h"
 #include "tools/snap/Snap.h"
 #include "tools/snap/Ucs.h"
@@ -182,6 +189,67 @@ void BM_SegZoneShiftDrag50(benchmark::State& state) {
   options = nullptr;
 }
 BENCHMARK(BM_SegZoneShiftDrag50)->Unit(benchmark::kMicrosecond);
+
+void BM_OffsetZoneShiftDrag50(benchmark::State& state) {
+  CellTableStart();
+  RegisterAllCells();
+  options = new OptLeg;
+  modeler::Host host;
+  st_LWWireDrawAccess access = modeler::WireAccess(2, 0.01);
+  LwViewport vp;
+  LwEvent ev;
+  LwScene scene;
+  // Quad i spans x = i .. i + 1, y = 0 .. 1; its edge 1 (x = i + 1) is
+  // shared with quad i + 1.
+  Nurbs<double> strip;
+  for (int i = 0; i <= kHandles + 1; ++i) {
+    strip.points.AddNewPoint(Vec3<double>(i, 0, 0), 2 * kHandles);
+    strip.points.AddNewPoint(Vec3<double>(i, 1, 0), 2 * kHandles);
+  }
+  for (int i = 0; i <= kHandles; ++i) {
+    auto* q = new Quad<double>(strip.points, nullptr, Vec4<int>(2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1));
+    q->elemI = strip.elements.count;
+    q->RefreshBox();
+    strip.elements.items = MoveItemToCont(strip.elements.items, strip.elements.count, strip.elements.capacity,
+                                          static_cast<Element<double>*>(q), kHandles + 1);
+  }
+  OffsetTool tool(strip, 0x4410, 0, ec_ValRange());
+  Container<GeomPick<double>> picks;
+  for (int i = 0; i < kHandles; ++i)
+    picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity,
+                                 static_cast<GeomPick<double>*>(new PolPick<double>(i, 0, 1, 0, 0.5)), kHandles);
+  tool.strokeMode = ZoneStroke_Undecided;
+  tool.ProcessingPicksToZones(picks);
+  tool.strokeMode = ZoneStroke_Idle;
+  tool.SetValues(0.25);
+  if (tool.zones.count != kHandles) {
+    state.SkipWithError("the zones were not made");
+    options = nullptr;
+    return;
+  }
+  st_LWToolEvent down = TopEvent(0, 0);
+  vp.RefreshDown(&down);
+  ev.Down(&down, &vp);
+  ev.flags |= BEvent::kFlagShift;
+  tool.MouseDown(ev, scene);
+  double t = 0;
+  for (auto _ : state) {
+    t += 0.001;
+    st_LWToolEvent drag = TopEvent(t, 0.5 * t);
+    ev.Adjust(&drag);
+    ev.flags |= BEvent::kFlagShift;
+    tool.MouseMove(ev, scene);
+    host.journal.BeginDraw("bench", 2, 0.01);
+    vp.RefreshDraw(&access, nullptr);
+    tool.Draw(vp, true, true);
+    benchmark::DoNotOptimize(tool.ValueP());
+    state.PauseTiming();
+    host.journal.Clear();
+    state.ResumeTiming();
+  }
+  options = nullptr;
+}
+BENCHMARK(BM_OffsetZoneShiftDrag50)->Unit(benchmark::kMicrosecond);
 
 #ifdef ZARVO_HAVE_GLU
 // The curve in GLU's arrays (homogeneous control points), sampled at kDivs

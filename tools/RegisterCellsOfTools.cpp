@@ -9,10 +9,12 @@
 #include "tools/framework/Choice.h"
 #include "tools/framework/CsSwitch.h"
 #include "tools/framework/CsTool.h"
+#include "tools/framework/EdgeZone.h"
 #include "tools/framework/EditTool.h"
 #include "tools/framework/Cmd.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/LwScene.h"
+#include "tools/framework/OffsetZone.h"
 #include "tools/framework/QuadZone.h"
 #include "tools/framework/SceneCmd.h"
 #include "tools/framework/SegZone.h"
@@ -54,6 +56,12 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(SurfZone),
       ZARVO_CELL_DESC(PickSurfTool),
       ZARVO_CELL_DESC(QuadSurfTool),
+      ZARVO_CELL_DESC(EdgesZone),
+      ZARVO_CELL_DESC(EdgeSelect),
+      ZARVO_CELL_DESC(EdgeTool),
+      ZARVO_CELL_DESC(EdgZone),
+      ZARVO_CELL_DESC(OffsetZone),
+      ZARVO_CELL_DESC(OffsetTool),
   };
   RegisterCells(kClasses);
 }

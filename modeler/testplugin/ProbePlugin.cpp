@@ -18,6 +18,11 @@
 // The layer is read by the first build (the host builds once at
 // activation); clicks pick quads into the tool's grid, and every build
 // selects the host polygons of the grid's cells.
+//
+// "ProbeOffset": the same adapter over an offset tool (curve segments and
+// surface edges, no angle threshold). Every build writes, per zone with a
+// handle, a two-point polygon from the handle's position along +Y by the
+// zone's value.
 
 #include <memory>
 #include <new>
@@ -33,7 +38,14 @@
 #include "tools/framework/LwEvent.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwViewport.h"
+#include "tools/framework/OffsetZone.h"
 #include "tools/framework/QuadZone.h"
+#include "cells/CellRegistry.h"
+#include "cells/values/EnumCells.h"
+#include "geometry/RegisterCellsOfGeometry.h"
+#include "options/RegisterCellsOfOptions.h"
+#include "tools/RegisterCellsOfTools.h"
+#include "tools/snap/RegisterCellsOfSnap.h"
 #include "geometry/surfaces/Element.h"
 
 namespace {
@@ -293,11 +305,13 @@ int ActivateProbeHandles(int version, GlobalFunc*, void* local, void*) {
   return ACTIVATE_OK;
 }
 
-// The adapter between the host's tool callbacks and the quad-surface tool.
+// The adapter between the host's tool callbacks and the quad-surface tool
+// (or the offset tool).
 struct QuadsProbe {
   GlobalFunc* global = nullptr;
-  std::unique_ptr<LwNurbs> nurbs;     // the layer as the tool sees it
-  std::unique_ptr<QuadSurfTool> tool;  // made with the first build
+  bool offset = false;             // an offset tool instead
+  std::unique_ptr<LwNurbs> nurbs;  // the layer as the tool sees it
+  std::unique_ptr<EditTool> tool;  // made with the first build
   LwViewport vp;
   LwEvent event;
   LwScene scene;
@@ -353,7 +367,23 @@ const char* QuadsBuild(void* inst, st_MeshEditOp* op) {
   auto layer = std::make_unique<LwNurbs>(op, p->global, OPLYR_PRIMARY, false);
   if (!p->tool) {
     p->nurbs = std::move(layer);
-    p->tool = std::make_unique<QuadSurfTool>(*p->nurbs);
+    if (p->offset) {
+      p->tool = std::make_unique<OffsetTool>(*p->nurbs, 0x4410, 0, ec_ValRange());
+    } else {
+      p->tool = std::make_unique<QuadSurfTool>(*p->nurbs);
+    }
+    return nullptr;
+  }
+  if (p->offset) {
+    for (int i = 0; i < p->tool->zones.count; ++i) {
+      const auto* z = dynamic_cast<const OffsetZone*>(p->tool->zones.items[i]);
+      const Hnd* h = z ? z->hnd.Obj() : nullptr;
+      if (!h) continue;
+      const double a[3] = {h->pos.x, h->pos.y, h->pos.z};
+      const double b[3] = {h->pos.x, h->pos.y + z->Offset(), h->pos.z};
+      st_GCoreVertex* pts[2] = {op->addPoint(op->state, a), op->addPoint(op->state, b)};
+      op->addFace(op->state, nullptr, 2, pts);
+    }
     return nullptr;
   }
   const auto* zone = p->tool->zones.count > 0 ? dynamic_cast<const QuadZone*>(p->tool->zones.items[0]) : nullptr;
@@ -371,12 +401,24 @@ int QuadsTest(void* inst) { return QuadsOf(inst)->test; }
 
 void QuadsDone(void* inst) { delete QuadsOf(inst); }
 
-int ActivateProbeQuads(int version, GlobalFunc* global, void* local, void*) {
+int ActivateEditProbe(int version, GlobalFunc* global, void* local, bool offset) {
   if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
+  // The value kinds of the handles are enumeration cells, read through the
+  // class registry; the probe fills its own as the plug-in's start-up does.
+  static const bool registered = [] {
+    CellTableStart();
+    RegisterCellsThroughOptions();
+    RegisterCellsOfGeometry();
+    RegisterCellsOfSnap();
+    RegisterCellsOfTools();
+    return true;
+  }();
+  (void)registered;
   auto* rec = static_cast<LWMeshEditTool*>(local);
   auto* p = new (std::nothrow) QuadsProbe;
   if (!p) return 2;
   p->global = global;
+  p->offset = offset;
   rec->instance = p;
   rec->tool->done = &QuadsDone;
   rec->tool->draw = &QuadsDraw;
@@ -389,14 +431,24 @@ int ActivateProbeQuads(int version, GlobalFunc* global, void* local, void*) {
   return ACTIVATE_OK;
 }
 
+int ActivateProbeQuads(int version, GlobalFunc* global, void* local, void*) {
+  return ActivateEditProbe(version, global, local, false);
+}
+
+int ActivateProbeOffset(int version, GlobalFunc* global, void* local, void*) {
+  return ActivateEditProbe(version, global, local, true);
+}
+
 const st_ServerTagInfo probeTags[] = {{"Probe Handles", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo boxTags[] = {{"Probe Box", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo quadsTags[] = {{"Probe Quads", SRVTAG_USERNAME}, {"", 0}};
+const st_ServerTagInfo offsetTags[] = {{"Probe Offset", SRVTAG_USERNAME}, {"", 0}};
 
 const st_ServerRecord servers[] = {
     {SERVER_CLASS_TOOL, "ProbeHandles", &ActivateProbeHandles, probeTags},
     {SERVER_CLASS_TOOL, "ProbeBox", &ActivateProbeBox, boxTags},
     {SERVER_CLASS_TOOL, "ProbeQuads", &ActivateProbeQuads, quadsTags},
+    {SERVER_CLASS_TOOL, "ProbeOffset", &ActivateProbeOffset, offsetTags},
     {nullptr, nullptr, nullptr, nullptr}};
 
 int started = 0;

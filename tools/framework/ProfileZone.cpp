@@ -61,8 +61,11 @@ int ProfileZone::AddPick(const GeomPick<double>& p) {
   const BaseSegment<double>* seg = g ? g->PickSeg(p) : nullptr;
   if (!seg) return -1;
   const int n = hnds.count;
-  ProfileHPick proto(*this, p, Vec3<double>(), valueKind);
-  const int r = ChainHPick::AddEdgPickToChain(chain, vertices, proto, *seg, p);
+  int r = -1;
+  {
+    const ProfileHPick proto(*this, p, Vec3<double>(), valueKind);
+    r = ChainHPick::AddEdgPickToChain(chain, vertices, proto, *seg, p);
+  }
   // Vertices made but not kept took their handles with them; drop their
   // observers from the zone (the tool drops its own when it cleans up).
   int k = n;

@@ -215,4 +215,37 @@ TEST_F(RoundZone_, PicksBelongToTheZoneOnlyAtTheRoundedEnd) {
   EXPECT_EQ(cps.count, 0);
 }
 
+TEST_F(RoundZone_, PicksNamingNothingGiveQuietZones) {
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  for (e_FilletHndMode mode : {FilletHndMode_Ends, FilletHndMode_Corner, FilletHndMode_Edge}) {
+    SCOPED_TRACE(mode);
+    std::unique_ptr<RoundZone> z;
+    if (mode == FilletHndMode_Edge) {
+      z = Make(mode, ESurPick<double>(9, 0, 0, -1, kU), ESurPick<double>(0, 0, 7, -1, kU));
+    } else {
+      z = Make(mode, CurPick<double>(9, 0, 1, kU), CurPick<double>(0, 5, 0, kU));
+    }
+    EXPECT_EQ(z->CalcThreshAngle(), std::numeric_limits<double>::max());
+    ExpectNear(z->radiusHnd->pos, V3());
+    RecordingViewport vp;
+    z->Draw(vp, 0, 0);
+    EXPECT_TRUE(vp.lines.empty());
+    EXPECT_TRUE(vp.pnts.empty());
+    if (mode == FilletHndMode_Ends) {
+      ASSERT_NE(z->rayHndA.Obj(), nullptr);
+      EXPECT_FALSE(z->rayHndA->enabled);
+      EXPECT_FALSE(z->rayHndB->enabled);
+    }
+  }
+  // A drag with an eye ray of NaN leaves the ray value; the radius follows
+  // that value as on any drag: (d - v) tan(45 degrees) with d = v = 1.
+  auto z = Make(FilletHndMode_Ends, CurPick<double>(0, 0, 1, kU), CurPick<double>(1, 0, 1, kU));
+  *z->radiusHnd->value.ValueP() = 7.0;
+  PlainEvent ev;
+  ev.ray = BRay<double>(V3(kNaN, 0, 5), V3(0, 0, -1));
+  z->rayHndA->MoveHnd(ev);
+  EXPECT_DOUBLE_EQ(z->Ray0Dist(), 1.0);
+  EXPECT_NEAR(z->Radius(), 0.0, 1e-12);
+}
+
 }  // namespace

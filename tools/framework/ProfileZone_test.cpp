@@ -104,6 +104,16 @@ TEST_F(ProfileZone_, RailEndsInterpolateTheVerticesBetween) {
   }
 }
 
+TEST_F(ProfileZone_, ANewVertexStartsWithItsNeighboursValues) {
+  auto z = Rail(0, 0);
+  EndOf(*z, 0).SetRadius(2.0);
+  EndOf(*z, 0).SetAngle(5.0);
+  Start(*z).SetRadius(8.0);
+  ASSERT_EQ(z->AddPick(CurPick<double>(1, 0, -1, kU)), 1);
+  EXPECT_DOUBLE_EQ(EndOf(*z, 1).Radius(), 2.0);
+  EXPECT_DOUBLE_EQ(EndOf(*z, 1).Angle(), 5.0);
+}
+
 TEST_F(ProfileZone_, AZeroRadiusAtEitherEndExportsNothing) {
   struct Case {
     const char* what;

@@ -15,7 +15,10 @@
 #include "tools/framework/GObj.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/OffsetZone.h"
+#include "tools/framework/PickChain.h"
+#include "tools/framework/ProfileZone.h"
 #include "tools/framework/QuadZone.h"
+#include "tools/framework/RoundZone.h"
 #include "tools/framework/SceneCmd.h"
 #include "tools/framework/SegZone.h"
 #include "tools/framework/SurfZone.h"
@@ -23,6 +26,8 @@
 #include "tools/framework/ValType.h"
 #include "tools/framework/WebCmd.h"
 #include "tools/framework/WrapBuff.h"
+#include "tools/legacy/HPick.h"
+#include "tools/legacy/ProfileHPick.h"
 
 void RegisterCellsOfTools() {
   static constexpr CellClassDesc kClasses[] = {
@@ -62,6 +67,13 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(EdgZone),
       ZARVO_CELL_DESC(OffsetZone),
       ZARVO_CELL_DESC(OffsetTool),
+      ZARVO_CELL_DESC(RoundZone),
+      ZARVO_CELL_DESC(HPick),
+      ZARVO_CELL_DESC(PosHPick),
+      ZARVO_CELL_DESC(ChainHPick),
+      ZARVO_CELL_DESC(ProfileHPick),
+      ZARVO_CELL_DESC(ProfileZone),
+      ZARVO_CELL_DESC(ProfileTool),
   };
   RegisterCells(kClasses);
 }

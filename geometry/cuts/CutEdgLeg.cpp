@@ -132,7 +132,7 @@ void CutEdgLeg::add_pntpoledgt(int polygon, int point, int edge, double t) {
   if (polygon < 0 || polygon >= pols.count || !pols.items[polygon] || point < 0) return;
   if (edge == -1) {
     polInPnts.Add(polygon, point, 16, 16);
-    pntPolEdgT.Add(point, st_POLEDGPARAM{polygon, -1, -1.0}, 4, 16);
+    pntPolEdgT.Add(point, st_POLEDGPARAM{polygon, -1, -1.0}, 4, Doubling(pntPolEdgT.rowCapacity));
     polTouched.items[polygon] = true;
     return;
   }
@@ -149,7 +149,7 @@ void CutEdgLeg::add_pntpoledgt(int polygon, int point, int edge, double t) {
     if (q < 0 || q >= pols.count) continue;
     polTouched.items[q] = true;
     if (!FindPlacement(point, q)) polEdgPnts.Add(q, point, 16, 16);
-    pntPolEdgT.Add(point, st_POLEDGPARAM{q, r.edg, r.val == 0 ? t : 1 - t}, 4, 16);
+    pntPolEdgT.Add(point, st_POLEDGPARAM{q, r.edg, r.val == 0 ? t : 1 - t}, 4, Doubling(pntPolEdgT.rowCapacity));
   }
 }
 
@@ -171,7 +171,7 @@ void CutEdgLeg::modifyExistingEdgPnt(int point, int target, const st_POLEDGPARAM
     for (int k = 0; k < n; ++k) {
       const EDGPNTI at = pntEdges.rows[point][k];
       (at.end == 0 ? edgStart : edgEnd).items[at.edge] = target;
-      pntEdges.Add(target, at, 4, 16);
+      pntEdges.Add(target, at, 4, Doubling(pntEdges.rowCapacity));
     }
     if (n > 0) pntEdges.itemCounts[point] = 0;
   } else if (place) {
@@ -207,7 +207,7 @@ void CutEdgLeg::addEdge(int polygon, PNTEDGPARAMPARAM& a, PNTEDGPARAMPARAM& b, d
   for (PNTEDGPARAMPARAM* r : {&a, &b}) {
     if (r->pnt == -1) {
       r->pnt = cutPnts.count;
-      cutPnts.Add(r->pos, 16);
+      cutPnts.Add(r->pos, Doubling(cutPnts.count));
       add_pntpoledgt(polygon, r->pnt, r->edge, r->edge == -1 ? -1.0 : r->tEdge);
     } else if (r->pnt < pnts.pnt.count) {
       DynamicArray<int> around;
@@ -216,10 +216,10 @@ void CutEdgLeg::addEdge(int polygon, PNTEDGPARAMPARAM& a, PNTEDGPARAMPARAM& b, d
         if (q >= 0 && q < polTouched.count) polTouched.items[q] = true;
     }
   }
-  pntEdges.Add(a.pnt, EDGPNTI{e, 0}, 4, 16);
-  pntEdges.Add(b.pnt, EDGPNTI{e, 1}, 4, 16);
-  edgStart.Add(a.pnt, 16);
-  edgEnd.Add(b.pnt, 16);
+  pntEdges.Add(a.pnt, EDGPNTI{e, 0}, 4, Doubling(pntEdges.rowCapacity));
+  pntEdges.Add(b.pnt, EDGPNTI{e, 1}, 4, Doubling(pntEdges.rowCapacity));
+  edgStart.Add(a.pnt, Doubling(edgStart.count));
+  edgEnd.Add(b.pnt, Doubling(edgEnd.count));
 }
 
 namespace {

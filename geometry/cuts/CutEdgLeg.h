@@ -173,4 +173,8 @@ class CutEdgLeg : public Polys {
 
  private:
   void ResetBookkeeping();
+  // The growth step for appending to a list of count items: the list
+  // doubles (16 at least), so the cut points, cut edges and per-point rows
+  // of a large set are not copied whole every few appends.
+  static int Doubling(int count) { return count > 16 ? count : 16; }
 };

@@ -20,16 +20,17 @@ void CutEdgLeg::ExportConnectedPolys_cumulative(DynamicArray<int>& out, const in
   }
   while (polTouched.count < pols.count) polTouched.Add(false, pols.count);
   const int first = out.count;
-  DynamicArray<int> around;
+  // The polygons at a point in the topology's order; the flags drop the
+  // repeats a polygon with several corners on the point would bring.
   auto visit = [&](int pnt) {
-    if (pnt < 0 || pnt >= pnts.pnt.count) return;
-    around.count = 0;
-    polTopo.PntIncidPolys(pnt, around);
-    for (int a = 0; a < around.count; ++a) {
-      const int q = around[a];
+    if (pnt < 0 || pnt >= pnts.pnt.count || pnt >= polTopo.pntPol.count) return;
+    const PPI* at = polTopo.pntPol.Items(pnt);
+    const int m = polTopo.pntPol.Count(pnt);
+    for (int a = 0; a < m; ++a) {
+      const int q = at[a].pol;
       if (q < 0 || q >= pols.count || polTouched[q]) continue;
       polTouched[q] = true;
-      out.Add(q, 16);
+      out.Add(q, Doubling(out.count));
     }
   };
   for (int s = 0; s < n; ++s) visit(starts[s]);
@@ -193,7 +194,7 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
   for (int j = 0; j < pols.count; ++j) {
     const Pol* p = pols.items[j];
     if (p == nullptr || j >= polTouched.count || !polTouched[j] || p->corners.count <= 2) continue;
-    split.Add(j, 16);
+    split.Add(j, Doubling(split.count));
     // A listed polygon always leaves a face: one that cannot be traced (no
     // usable planar form, or no loop closing with a positive turn) comes out
     // whole, so a caller replacing the split polygons by their faces loses

@@ -210,7 +210,7 @@ TEST_F(Grid, ListedPolygonsOnlyAreEnteredAndBadIndicesSkipped) {
   more.Add(a, 1);
   t.AllocPntPolI(more);
   ASSERT_EQ(t.pntPol.count, pts.pnt.count);
-  EXPECT_EQ(t.pntPol.items[6]->count, 0);
+  EXPECT_EQ(t.pntPol.Count(6), 0);
   at1.Reset();
   t.PntIncidPolys(1, at1);
   EXPECT_EQ(Vec(at1), (std::vector<int>{b, a}));

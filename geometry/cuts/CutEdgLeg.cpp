@@ -77,6 +77,8 @@ void CutEdgLeg::ResetBookkeeping() {
   EmptyRows(polInPnts, pols.count);
   polTouched.Reset();
   for (int i = 0; i < pols.count; ++i) polTouched.Add(false, pols.count);
+  cuttable_.ReAlloc(pols.count);
+  for (int i = 0; i < pols.count; ++i) cuttable_.items[i] = 0;
 }
 
 const PolPlane* CutEdgLeg::EnsurePlane(int i) const {
@@ -101,6 +103,13 @@ void CutEdgLeg::ReAllocEdgesMem() {
 
 bool CutEdgLeg::IsCuttablePol(int i) const {
   if (i < 0 || i >= pols.count || !pols.items[i]) return false;
+  if (i < cuttable_.count && cuttable_.items[i] != 0) return cuttable_.items[i] == 1;
+  const bool yes = CuttableNow(i);
+  if (i < cuttable_.count) cuttable_.items[i] = yes ? 1 : 2;
+  return yes;
+}
+
+bool CutEdgLeg::CuttableNow(int i) const {
   const Pol& p = *pols.items[i];
   const int n = p.corners.count;
   if (n < 3) return false;

@@ -190,6 +190,11 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
   std::vector<std::vector<int>> occurs(static_cast<std::size_t>(total));
   HalfEdges he;
   he.out.resize(static_cast<std::size_t>(total));
+  // Scratch kept from one split polygon to the next, emptied before use.
+  std::vector<std::vector<std::pair<double, int>>> onEdge;
+  std::vector<int> ring;
+  std::vector<char> taken;
+  DynamicArray<int> faces, loop, idx;
 
   for (int j = 0; j < pols.count; ++j) {
     const Pol* p = pols.items[j];
@@ -223,7 +228,8 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
     };
     he.start.count = 0;
     he.end.count = 0;
-    std::vector<std::vector<std::pair<double, int>>> onEdge(static_cast<std::size_t>(n));
+    if (onEdge.size() < static_cast<std::size_t>(n)) onEdge.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) onEdge[k].clear();
 
     for (int k = 0; k < n; ++k) {
       const int v = p->corners[k];
@@ -255,7 +261,7 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
     }
 
     // The boundary: each corner, then the points on its edge by t.
-    std::vector<int> ring;
+    ring.clear();
     for (int k = 0; k < n; ++k) {
       ring.push_back(p->corners[k]);
       auto& l = onEdge[k];
@@ -292,12 +298,12 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
     // towards the polygon's inside, until the first half-edge comes back.
     const bool acw = f->orient;
     const int H = he.start.count;
-    std::vector<char> taken(static_cast<std::size_t>(H), 0);
-    DynamicArray<int> faces;
+    taken.assign(static_cast<std::size_t>(H), 0);
+    faces.count = 0;
     Container<DynamicArray<int>> holes;
     for (int h0 = 0; h0 < H; ++h0) {
       if (taken[h0]) continue;
-      DynamicArray<int> loop;
+      loop.count = 0;
       loop.Add(he.start[h0] + base, 8);
       taken[h0] = 1;
       double sum = 0.0;
@@ -339,7 +345,6 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
     }
     if (holes.count > 0) out.AddPolysHoles(faces, holes, false, f->frame, tol);
 
-    DynamicArray<int> idx;
     for (int k = 0; k < faces.count; ++k) {
       const int fi = faces[k];
       const Pol* q = out.pols.items[fi];

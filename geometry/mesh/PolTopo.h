@@ -29,11 +29,11 @@ struct PE {
   std::int32_t edg = -1;
 };
 
-// Per point, the corners using it. Every point's list is a stretch of one
-// shared pool, so an index over n points costs two heap blocks instead of
-// one or two per point. A list that outgrows its room moves to the pool's
-// end with twice the room (the stretch left behind is not reused until the
-// next Reset); a list already at the end grows in place.
+// Per point (0 <= pnt < count for every member below), the corners using
+// it. Every point's list is a stretch of one shared pool, so an index over
+// n points costs two heap blocks instead of one or two per point. A list
+// outgrowing its room moves to the pool's end with twice the room (the old
+// stretch stays unused until Reset); one already at the end grows in place.
 class PntPolLists {
  public:
   int count = 0;  // points covered

@@ -77,6 +77,8 @@ void CutEdgLeg::ResetBookkeeping() {
   EmptyRows(polInPnts, pols.count);
   polTouched.Reset();
   for (int i = 0; i < pols.count; ++i) polTouched.Add(false, pols.count);
+  cuttable_.ReAlloc(pols.count);
+  for (int i = 0; i < pols.count; ++i) cuttable_.items[i] = 0;
 }
 
 const PolPlane* CutEdgLeg::EnsurePlane(int i) const {
@@ -101,6 +103,13 @@ void CutEdgLeg::ReAllocEdgesMem() {
 
 bool CutEdgLeg::IsCuttablePol(int i) const {
   if (i < 0 || i >= pols.count || !pols.items[i]) return false;
+  if (i < cuttable_.count && cuttable_.items[i] != 0) return cuttable_.items[i] == 1;
+  const bool yes = CuttableNow(i);
+  if (i < cuttable_.count) cuttable_.items[i] = yes ? 1 : 2;
+  return yes;
+}
+
+bool CutEdgLeg::CuttableNow(int i) const {
   const Pol& p = *pols.items[i];
   const int n = p.corners.count;
   if (n < 3) return false;
@@ -132,7 +141,7 @@ void CutEdgLeg::add_pntpoledgt(int polygon, int point, int edge, double t) {
   if (polygon < 0 || polygon >= pols.count || !pols.items[polygon] || point < 0) return;
   if (edge == -1) {
     polInPnts.Add(polygon, point, 16, 16);
-    pntPolEdgT.Add(point, st_POLEDGPARAM{polygon, -1, -1.0}, 4, 16);
+    pntPolEdgT.Add(point, st_POLEDGPARAM{polygon, -1, -1.0}, 4, Doubling(pntPolEdgT.rowCapacity));
     polTouched.items[polygon] = true;
     return;
   }
@@ -149,7 +158,7 @@ void CutEdgLeg::add_pntpoledgt(int polygon, int point, int edge, double t) {
     if (q < 0 || q >= pols.count) continue;
     polTouched.items[q] = true;
     if (!FindPlacement(point, q)) polEdgPnts.Add(q, point, 16, 16);
-    pntPolEdgT.Add(point, st_POLEDGPARAM{q, r.edg, r.val == 0 ? t : 1 - t}, 4, 16);
+    pntPolEdgT.Add(point, st_POLEDGPARAM{q, r.edg, r.val == 0 ? t : 1 - t}, 4, Doubling(pntPolEdgT.rowCapacity));
   }
 }
 
@@ -171,7 +180,7 @@ void CutEdgLeg::modifyExistingEdgPnt(int point, int target, const st_POLEDGPARAM
     for (int k = 0; k < n; ++k) {
       const EDGPNTI at = pntEdges.rows[point][k];
       (at.end == 0 ? edgStart : edgEnd).items[at.edge] = target;
-      pntEdges.Add(target, at, 4, 16);
+      pntEdges.Add(target, at, 4, Doubling(pntEdges.rowCapacity));
     }
     if (n > 0) pntEdges.itemCounts[point] = 0;
   } else if (place) {
@@ -207,7 +216,7 @@ void CutEdgLeg::addEdge(int polygon, PNTEDGPARAMPARAM& a, PNTEDGPARAMPARAM& b, d
   for (PNTEDGPARAMPARAM* r : {&a, &b}) {
     if (r->pnt == -1) {
       r->pnt = cutPnts.count;
-      cutPnts.Add(r->pos, 16);
+      cutPnts.Add(r->pos, Doubling(cutPnts.count));
       add_pntpoledgt(polygon, r->pnt, r->edge, r->edge == -1 ? -1.0 : r->tEdge);
     } else if (r->pnt < pnts.pnt.count) {
       DynamicArray<int> around;
@@ -216,10 +225,10 @@ void CutEdgLeg::addEdge(int polygon, PNTEDGPARAMPARAM& a, PNTEDGPARAMPARAM& b, d
         if (q >= 0 && q < polTouched.count) polTouched.items[q] = true;
     }
   }
-  pntEdges.Add(a.pnt, EDGPNTI{e, 0}, 4, 16);
-  pntEdges.Add(b.pnt, EDGPNTI{e, 1}, 4, 16);
-  edgStart.Add(a.pnt, 16);
-  edgEnd.Add(b.pnt, 16);
+  pntEdges.Add(a.pnt, EDGPNTI{e, 0}, 4, Doubling(pntEdges.rowCapacity));
+  pntEdges.Add(b.pnt, EDGPNTI{e, 1}, 4, Doubling(pntEdges.rowCapacity));
+  edgStart.Add(a.pnt, Doubling(edgStart.count));
+  edgEnd.Add(b.pnt, Doubling(edgEnd.count));
 }
 
 namespace {

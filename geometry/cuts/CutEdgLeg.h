@@ -164,7 +164,8 @@ class CutEdgLeg : public Polys {
   // is appended here.
   void UnifyPointsAobj_withBobj(const CutEdgLeg& B, Polys& p);
 
-  // Whether polygon i is cut at all (see the file comment).
+  // Whether polygon i is cut at all (see the file comment). Remembered per
+  // polygon until the next ReAllocEdgesMem.
   bool IsCuttablePol(int i) const;
   // The first placement of point on polygon, or null.
   const st_POLEDGPARAM* FindPlacement(int point, int polygon) const;
@@ -173,4 +174,14 @@ class CutEdgLeg : public Polys {
 
  private:
   void ResetBookkeeping();
+  bool CuttableNow(int i) const;
+  // The growth step for appending to a list of count items: the list
+  // doubles (16 at least), so the cut points, cut edges and per-point rows
+  // of a large set are not copied whole every few appends.
+  static int Doubling(int count) { return count > 16 ? count : 16; }
+  // Per polygon, IsCuttablePol's answer once asked (0 not yet, 1 yes, 2
+  // no): a polygon is asked once per partner it meets, and the answer (a
+  // normal at three corners, a planar form) does not change while the
+  // polygons and points stay as ReAllocEdgesMem found them.
+  mutable DynamicArray<std::int8_t> cuttable_;
 };

@@ -20,16 +20,17 @@ void CutEdgLeg::ExportConnectedPolys_cumulative(DynamicArray<int>& out, const in
   }
   while (polTouched.count < pols.count) polTouched.Add(false, pols.count);
   const int first = out.count;
-  DynamicArray<int> around;
+  // The polygons at a point in the topology's order; the flags drop the
+  // repeats a polygon with several corners on the point would bring.
   auto visit = [&](int pnt) {
-    if (pnt < 0 || pnt >= pnts.pnt.count) return;
-    around.count = 0;
-    polTopo.PntIncidPolys(pnt, around);
-    for (int a = 0; a < around.count; ++a) {
-      const int q = around[a];
+    if (pnt < 0 || pnt >= pnts.pnt.count || pnt >= polTopo.pntPol.count) return;
+    const PPI* at = polTopo.pntPol.Items(pnt);
+    const int m = polTopo.pntPol.Count(pnt);
+    for (int a = 0; a < m; ++a) {
+      const int q = at[a].pol;
       if (q < 0 || q >= pols.count || polTouched[q]) continue;
       polTouched[q] = true;
-      out.Add(q, 16);
+      out.Add(q, Doubling(out.count));
     }
   };
   for (int s = 0; s < n; ++s) visit(starts[s]);
@@ -189,11 +190,16 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
   std::vector<std::vector<int>> occurs(static_cast<std::size_t>(total));
   HalfEdges he;
   he.out.resize(static_cast<std::size_t>(total));
+  // Scratch kept from one split polygon to the next, emptied before use.
+  std::vector<std::vector<std::pair<double, int>>> onEdge;
+  std::vector<int> ring;
+  std::vector<char> taken;
+  DynamicArray<int> faces, loop, idx;
 
   for (int j = 0; j < pols.count; ++j) {
     const Pol* p = pols.items[j];
     if (p == nullptr || j >= polTouched.count || !polTouched[j] || p->corners.count <= 2) continue;
-    split.Add(j, 16);
+    split.Add(j, Doubling(split.count));
     // A listed polygon always leaves a face: one that cannot be traced (no
     // usable planar form, or no loop closing with a positive turn) comes out
     // whole, so a caller replacing the split polygons by their faces loses
@@ -222,7 +228,8 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
     };
     he.start.count = 0;
     he.end.count = 0;
-    std::vector<std::vector<std::pair<double, int>>> onEdge(static_cast<std::size_t>(n));
+    if (onEdge.size() < static_cast<std::size_t>(n)) onEdge.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) onEdge[k].clear();
 
     for (int k = 0; k < n; ++k) {
       const int v = p->corners[k];
@@ -254,7 +261,7 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
     }
 
     // The boundary: each corner, then the points on its edge by t.
-    std::vector<int> ring;
+    ring.clear();
     for (int k = 0; k < n; ++k) {
       ring.push_back(p->corners[k]);
       auto& l = onEdge[k];
@@ -291,12 +298,12 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
     // towards the polygon's inside, until the first half-edge comes back.
     const bool acw = f->orient;
     const int H = he.start.count;
-    std::vector<char> taken(static_cast<std::size_t>(H), 0);
-    DynamicArray<int> faces;
+    taken.assign(static_cast<std::size_t>(H), 0);
+    faces.count = 0;
     Container<DynamicArray<int>> holes;
     for (int h0 = 0; h0 < H; ++h0) {
       if (taken[h0]) continue;
-      DynamicArray<int> loop;
+      loop.count = 0;
       loop.Add(he.start[h0] + base, 8);
       taken[h0] = 1;
       double sum = 0.0;
@@ -338,7 +345,6 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fixCrack
     }
     if (holes.count > 0) out.AddPolysHoles(faces, holes, false, f->frame, tol);
 
-    DynamicArray<int> idx;
     for (int k = 0; k < faces.count; ++k) {
       const int fi = faces[k];
       const Pol* q = out.pols.items[fi];

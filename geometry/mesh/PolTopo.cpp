@@ -16,6 +16,52 @@ void SortUnique(DynamicArray<int>& out, int from) {
 
 }  // namespace
 
+void PntPolLists::Build(const int* room, int n) {
+  Reset();
+  if (n <= 0) return;
+  spans_.ReAlloc(n);
+  int at = 0;
+  for (int i = 0; i < n; ++i) {
+    spans_.items[i] = Span{at, 0, room[i]};
+    at += room[i];
+  }
+  pool_.ReAlloc(at);
+  count = n;
+}
+
+void PntPolLists::Resize(int n) {
+  if (n < 0) n = 0;
+  const int old = count;
+  spans_.ReAlloc(n);
+  for (int i = old; i < n; ++i) spans_.items[i] = Span{pool_.count, 0, 0};
+  count = n;
+}
+
+void PntPolLists::GrowPool(int n) {
+  // The pool's block doubles: lists moved one by one to its end would
+  // otherwise copy the whole pool each time.
+  if (n > pool_.capacity) pool_.ReAllocMem(n > 2 * pool_.capacity ? n : 2 * pool_.capacity);
+  pool_.ReAlloc(n);
+}
+
+void PntPolLists::Add(int pnt, const PPI& e) {
+  Span& s = spans_.items[pnt];
+  if (s.used == s.room) {
+    const int grown = s.room < 2 ? 4 : 2 * s.room;
+    if (s.first + s.room == pool_.count) {
+      // Last in the pool: the room grows in place.
+      GrowPool(s.first + grown);
+    } else {
+      const int to = pool_.count;
+      GrowPool(to + grown);
+      for (int k = 0; k < s.used; ++k) pool_.items[to + k] = pool_.items[s.first + k];
+      s.first = to;
+    }
+    s.room = grown;
+  }
+  pool_.items[s.first + s.used++] = e;
+}
+
 template <class T, class P>
 int PolTopo<T, P>::PolPntCount(int pol) const {
   const P* p = PolAt(pol);
@@ -32,10 +78,8 @@ template <class T, class P>
 void PolTopo<T, P>::AllocPntPolI() {
   const int n = points->pnt.count;
   if (n == 0) return;
-  pntPol.Reset();
-  pntPol.ReAlloc(n);
-  // Each list gets its exact room first: grown corner by corner, a point
-  // used by more polygons than one growth step would be reallocated.
+  // Two passes: the uses per point give each list its exact stretch of the
+  // pool, then the corners are entered in polygon order.
   DynamicArray<int> uses(n);
   for (int i = 0; i < n; ++i) uses.items[i] = 0;
   for (int i = 0; i < pols->count; ++i) {
@@ -46,8 +90,7 @@ void PolTopo<T, P>::AllocPntPolI() {
       if (pnt >= 0 && pnt < n) ++uses.items[pnt];
     }
   }
-  for (int i = 0; i < n; ++i)
-    if (uses.items[i] > 0) pntPol.items[i]->ReAllocMem(uses.items[i]);
+  pntPol.Build(uses.items, n);
   for (int i = 0; i < pols->count; ++i)
     if (pols->items[i]) AddPolPntPolI(i);
 }
@@ -56,8 +99,7 @@ template <class T, class P>
 void PolTopo<T, P>::AllocPntPolI(const DynamicArray<int>& polList) {
   const int n = points->pnt.count;
   if (n == 0) return;
-  pntPol.ReAlloc(n);
-  for (int i = 0; i < n; ++i) pntPol.GetDeferM(i);
+  pntPol.Resize(n);
   for (int k = 0; k < polList.count; ++k) AddPolPntPolI(polList.items[k]);
 }
 
@@ -67,7 +109,7 @@ void PolTopo<T, P>::AddPolPntPolI(int pol) {
   if (!p) return;
   for (int c = 0; c < p->corners.count; ++c) {
     const int pnt = p->corners.items[c];
-    if (pnt >= 0 && pnt < pntPol.count) pntPol.items[pnt]->Add(PPI{pol, c}, 4);
+    if (pnt >= 0 && pnt < pntPol.count) pntPol.Add(pnt, PPI{pol, c});
   }
 }
 
@@ -78,9 +120,9 @@ void PolTopo<T, P>::RemovePol(int pol) {
   for (int c = 0; c < p->corners.count; ++c) {
     const int pnt = p->corners.items[c];
     if (pnt < 0 || pnt >= pntPol.count) continue;
-    DynamicArray<PPI>& l = *pntPol.items[pnt];
-    for (int i = l.count - 1; i >= 0; --i)
-      if (l.items[i].pol == pol) l.DeleteFast(i);
+    const PPI* l = pntPol.Items(pnt);
+    for (int i = pntPol.Count(pnt) - 1; i >= 0; --i)
+      if (l[i].pol == pol) pntPol.DeleteFast(pnt, i);
   }
 }
 
@@ -89,10 +131,9 @@ bool PolTopo<T, P>::IsTopoPol(int pol) const {
   const P* p = PolAt(pol);
   if (!p) return false;
   for (int c = 0; c < p->corners.count; ++c) {
-    const DynamicArray<PPI>* l = List(p->corners.items[c]);
-    if (!l) continue;
-    for (int i = 0; i < l->count; ++i)
-      if (l->items[i].pol != pol) return true;
+    const Uses l = List(p->corners.items[c]);
+    for (int i = 0; i < l.count; ++i)
+      if (l.items[i].pol != pol) return true;
   }
   return false;
 }
@@ -102,55 +143,51 @@ bool PolTopo<T, P>::IsPolConnectedPol(int a, int b) const {
   const P* p = PolAt(a);
   if (!p) return false;
   for (int c = 0; c < p->corners.count; ++c) {
-    const DynamicArray<PPI>* l = List(p->corners.items[c]);
-    if (!l) continue;
-    for (int i = 0; i < l->count; ++i)
-      if (l->items[i].pol == b) return true;
+    const Uses l = List(p->corners.items[c]);
+    for (int i = 0; i < l.count; ++i)
+      if (l.items[i].pol == b) return true;
   }
   return false;
 }
 
 template <class T, class P>
 int PolTopo<T, P>::PntInPolIncid(DynamicArray<int>& out, int pnt, int pol) const {
-  if (const DynamicArray<PPI>* l = List(pnt))
-    for (int i = 0; i < l->count; ++i)
-      if (l->items[i].pol == pol) out.Add(l->items[i].corner, 2);
+  const Uses l = List(pnt);
+  for (int i = 0; i < l.count; ++i)
+    if (l.items[i].pol == pol) out.Add(l.items[i].corner, 2);
   return out.count;
 }
 
 template <class T, class P>
 void PolTopo<T, P>::PntIncidPolys(int pnt, DynamicArray<int>& out) const {
-  const DynamicArray<PPI>* l = List(pnt);
-  if (!l) return;
-  for (int i = 0; i < l->count; ++i) {
-    const int pol = l->items[i].pol;
+  const Uses l = List(pnt);
+  for (int i = 0; i < l.count; ++i) {
+    const int pol = l.items[i].pol;
     bool held = false;
     for (int k = 0; k < out.count && !held; ++k) held = out.items[k] == pol;
-    if (!held) out.Add(pol, l->count);
+    if (!held) out.Add(pol, l.count);
   }
 }
 
 template <class T, class P>
 void PolTopo<T, P>::PntIncidPolys(int pnt, DynamicArray<PPI>& out) const {
-  const DynamicArray<PPI>* l = List(pnt);
-  if (!l) return;
-  for (int i = 0; i < l->count; ++i) {
+  const Uses l = List(pnt);
+  for (int i = 0; i < l.count; ++i) {
     bool held = false;
-    for (int k = 0; k < out.count && !held; ++k) held = out.items[k].pol == l->items[i].pol;
-    if (!held) out.Add(l->items[i], l->count);
+    for (int k = 0; k < out.count && !held; ++k) held = out.items[k].pol == l.items[i].pol;
+    if (!held) out.Add(l.items[i], l.count);
   }
 }
 
 template <class T, class P>
 void PolTopo<T, P>::PntIncidPnts(int pnt, DynamicArray<int>& out) const {
-  const DynamicArray<PPI>* l = List(pnt);
-  if (!l) return;
-  out.ReAllocMem(out.count + 2 * l->count);
-  for (int i = 0; i < l->count; ++i) {
-    const P* p = PolAt(l->items[i].pol);
+  const Uses l = List(pnt);
+  out.ReAllocMem(out.count + 2 * l.count);
+  for (int i = 0; i < l.count; ++i) {
+    const P* p = PolAt(l.items[i].pol);
     if (!p || p->corners.count == 0) continue;
     const int n = p->corners.count;
-    const int c = l->items[i].corner;
+    const int c = l.items[i].corner;
     if (c < 0 || c >= n) continue;
     out.Add(p->corners.items[(c + 1) % n], 2);
     out.Add(p->corners.items[(c + n - 1) % n], 2);
@@ -162,14 +199,13 @@ template <class T, class P>
 int PolTopo<T, P>::FindNPntSharedPol(const DynamicArray<int>& pnts) const {
   if (pnts.count == 0) return -1;
   DynamicArray<int> cand;
-  const DynamicArray<PPI>* first = List(pnts.items[0]);
-  if (!first) return -1;
-  for (int i = 0; i < first->count; ++i) cand.Add(first->items[i].pol, first->count);
+  const Uses first = List(pnts.items[0]);
+  for (int i = 0; i < first.count; ++i) cand.Add(first.items[i].pol, first.count);
   for (int k = 1; k < pnts.count && cand.count > 0; ++k) {
-    const DynamicArray<PPI>* l = List(pnts.items[k]);
+    const Uses l = List(pnts.items[k]);
     for (int c = cand.count - 1; c >= 0; --c) {
       bool held = false;
-      for (int i = 0; l && i < l->count && !held; ++i) held = l->items[i].pol == cand.items[c];
+      for (int i = 0; i < l.count && !held; ++i) held = l.items[i].pol == cand.items[c];
       if (!held) cand.DeleteFast(c);
     }
   }
@@ -178,17 +214,17 @@ int PolTopo<T, P>::FindNPntSharedPol(const DynamicArray<int>& pnts) const {
 
 template <class T, class P>
 void PolTopo<T, P>::TwoPntIncidPolys(int a, int b, DynamicArray<SIEP>& out, bool pairs) const {
-  const DynamicArray<PPI>* la = List(a);
-  const DynamicArray<PPI>* lb = List(b);
-  if (!la || !lb) return;
-  const int step = la->count > lb->count ? la->count : lb->count;
-  for (int i = 0; i < la->count; ++i) {
-    const PPI& ea = la->items[i];
+  const Uses la = List(a);
+  const Uses lb = List(b);
+  if (la.count == 0 || lb.count == 0) return;
+  const int step = la.count > lb.count ? la.count : lb.count;
+  for (int i = 0; i < la.count; ++i) {
+    const PPI& ea = la.items[i];
     const P* p = PolAt(ea.pol);
     if (!p || p->corners.count == 0) continue;
     const int n = p->corners.count;
-    for (int k = 0; k < lb->count; ++k) {
-      const PPI& eb = lb->items[k];
+    for (int k = 0; k < lb.count; ++k) {
+      const PPI& eb = lb.items[k];
       if (eb.pol != ea.pol) continue;
       SIEP rec;
       if (eb.corner == (ea.corner + 1) % n)
@@ -237,10 +273,9 @@ void PolTopo<T, P>::PolIncidPolys(int pol, DynamicArray<int>& out) const {
   if (!p) return;
   const int from = out.count;
   for (int c = 0; c < p->corners.count; ++c) {
-    const DynamicArray<PPI>* l = List(p->corners.items[c]);
-    if (!l) continue;
-    for (int i = 0; i < l->count; ++i)
-      if (l->items[i].pol != pol) out.Add(l->items[i].pol, 8);
+    const Uses l = List(p->corners.items[c]);
+    for (int i = 0; i < l.count; ++i)
+      if (l.items[i].pol != pol) out.Add(l.items[i].pol, 8);
   }
   SortUnique(out, from);
 }

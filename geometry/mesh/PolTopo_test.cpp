@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "geometry/mesh/Pol.h"
@@ -210,10 +211,66 @@ TEST_F(Grid, ListedPolygonsOnlyAreEnteredAndBadIndicesSkipped) {
   more.Add(a, 1);
   t.AllocPntPolI(more);
   ASSERT_EQ(t.pntPol.count, pts.pnt.count);
-  EXPECT_EQ(t.pntPol.items[6]->count, 0);
+  EXPECT_EQ(t.pntPol.Count(6), 0);
   at1.Reset();
   t.PntIncidPolys(1, at1);
   EXPECT_EQ(Vec(at1), (std::vector<int>{b, a}));
+}
+
+// The corners at each point, sorted, as a fresh build over pols lists them.
+std::vector<std::vector<std::pair<int, int>>> Lists(const PolTopo<double, Pol>& t) {
+  std::vector<std::vector<std::pair<int, int>>> out(static_cast<std::size_t>(t.pntPol.count));
+  for (int p = 0; p < t.pntPol.count; ++p) {
+    for (int i = 0; i < t.pntPol.Count(p); ++i)
+      out[p].emplace_back(t.pntPol.Items(p)[i].pol, t.pntPol.Items(p)[i].corner);
+    std::sort(out[p].begin(), out[p].end());
+  }
+  return out;
+}
+
+// Lists share one pool: a list outgrowing its room moves to the pool's end
+// (or grows in place when it is last). Polygons entered one by one into
+// exactly sized lists, then removed, must leave every list as a fresh
+// build over the remaining polygons would, and the lists of the other
+// points untouched by the moves.
+TEST_F(Grid, ListsThatOutgrowTheirRoomKeepEveryEntry) {
+  const int a = Add({0, 1, 4});
+  Add({1, 2, 5, 4});
+  PolTopo<double, Pol> t(pols, pts);
+  t.AllocPntPolI();
+  // Fans around points 4 and 1 push both lists past their room, in turns,
+  // so each moves while the other sits last in the pool.
+  std::vector<int> added;
+  for (int k = 0; k < 12; ++k) {
+    added.push_back(Add({4, 3, k % 2 == 0 ? 0 : 5}));
+    t.AddPolPntPolI(added.back());
+    added.push_back(Add({1, 0, k % 2 == 0 ? 3 : 2}));
+    t.AddPolPntPolI(added.back());
+  }
+  PolTopo<double, Pol> fresh(pols, pts);
+  fresh.AllocPntPolI();
+  EXPECT_EQ(Lists(t), Lists(fresh));
+
+  // Removing polygons, the first one included, keeps the rest.
+  for (int r : {a, added[3], added[10], added[23]}) {
+    t.RemovePol(r);
+    delete pols.items[r];
+    pols.items[r] = nullptr;
+  }
+  PolTopo<double, Pol> after(pols, pts);
+  after.AllocPntPolI();
+  EXPECT_EQ(Lists(t), Lists(after));
+  DynamicArray<SIEP> recs;
+  t.TwoPntIncidPolys(0, 1, recs, false);
+  DynamicArray<SIEP> want;
+  after.TwoPntIncidPolys(0, 1, want, false);
+  EXPECT_EQ(recs.count, want.count);
+
+  // A rebuild after Reset starts from an empty pool.
+  t.pntPol.Reset();
+  EXPECT_EQ(t.pntPol.count, 0);
+  t.AllocPntPolI();
+  EXPECT_EQ(Lists(t), Lists(after));
 }
 
 TEST_F(Grid, ListedEntryOnAnEmptyPointContainerBuildsNothing) {

@@ -1,5 +1,6 @@
 #include "geometry/mesh/Polys.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "geometry/BaseViewport.h"
@@ -376,22 +377,58 @@ bool Polys::IsPolEdgOpen(int i, int e, bool withSurfaces) const {
 }
 
 bool Polys::IsPolVolumeObj() const {
-  // The set's own topology may be stale or empty; an empty one would find
-  // no polygon on any edge and call every mesh closed. The scratch
-  // topology only reads the polygons and points.
-  PolTopo<double, Pol> own(const_cast<Container<Pol>&>(pols), const_cast<Points<double>&>(pnts));
-  const bool current = IsPolTopoCurrent();
-  if (!current) own.AllocPntPolI();
-  const PolTopo<double, Pol>& topo = current ? polTopo : own;
-  // One scratch list for every edge: a fresh one per edge costs a heap
-  // block per edge of the mesh.
-  DynamicArray<SIEP> runs;
-  for (int i = 0; i < pols.count; ++i) {
-    const Pol* p = pols.items[i];
-    if (!p) continue;
-    for (int e = 0; e < p->corners.count; ++e) {
-      int a = -1, b = -1;
-      if (IsEdgRunOnce(topo, p, e, a, b, runs)) return false;
+  // An edge is open when exactly one polygon runs it an odd number of times
+  // (a polygon crossing its own bridge runs the bridge twice, which cancels).
+  // Counted from the corner rings as a point-polygon topology built from
+  // them counts it: each pair of adjacent corners {a, b} once for its
+  // polygon, a pair on one point twice (each corner finds the other) except
+  // in a polygon of one corner, and the one pair of a two-corner polygon
+  // once. Corners naming no point are passed over. The pairs are grouped by
+  // their lower point in two counting passes, then sorted within a group:
+  // no topology, no heap list per point.
+  const int np = pnts.pnt.count;
+  struct Run {
+    int hi, pol;
+  };
+  DynamicArray<int> from(np + 1);
+  for (int i = 0; i <= np; ++i) from.items[i] = 0;
+  auto pairs = [&](auto&& put) {
+    for (int i = 0; i < pols.count; ++i) {
+      const Pol* p = pols.items[i];
+      if (!p) continue;
+      const int n = p->corners.count;
+      const int m = n == 2 ? 1 : n;
+      for (int c = 0; c < m; ++c) {
+        const int a = p->corners.items[c], b = p->corners.items[(c + 1) % n];
+        if (a < 0 || a >= np || b < 0 || b >= np) continue;
+        const int lo = a < b ? a : b, hi = a < b ? b : a;
+        put(lo, Run{hi, i});
+        if (a == b && n > 1) put(lo, Run{hi, i});
+      }
+    }
+  };
+  pairs([&](int lo, const Run&) { ++from.items[lo + 1]; });
+  for (int i = 0; i < np; ++i) from.items[i + 1] += from.items[i];
+  DynamicArray<Run> runs(from.items[np]);
+  DynamicArray<int> at(np);
+  for (int i = 0; i < np; ++i) at.items[i] = from.items[i];
+  pairs([&](int lo, const Run& r) { runs.items[at.items[lo]++] = r; });
+  auto before = [](const Run& x, const Run& y) { return x.hi < y.hi || (x.hi == y.hi && x.pol < y.pol); };
+  for (int lo = 0; lo < np; ++lo) {
+    Run* g = runs.items + from.items[lo];
+    Run* e = runs.items + from.items[lo + 1];
+    std::sort(g, e, before);
+    while (g != e) {
+      // One edge {lo, g->hi}: the polygons running it an odd number of times.
+      int odd = 0;
+      const int hi = g->hi;
+      while (g != e && g->hi == hi) {
+        const int pol = g->pol;
+        int k = 0;
+        for (; g != e && g->hi == hi && g->pol == pol; ++g) ++k;
+        odd += k & 1;
+      }
+      if (odd == 1) return false;
     }
   }
   return true;

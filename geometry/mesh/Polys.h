@@ -176,8 +176,8 @@ class Polys {
   // does not have.
   bool IsPolEdgOpen(int i, int e, bool withSurfaces) const;
   // No edge of any polygon is open: the polygons close a volume. True for a
-  // set without polygons. Works on a topology of its own when the set's is
-  // not current.
+  // set without polygons. Reads the corner rings only, answering as
+  // IsPolEdgOpen would over a topology built from them.
   bool IsPolVolumeObj() const;
 
   // ------------------------------------- frames, moves and orientation

@@ -21,8 +21,7 @@ void Polys::OffsetPolysUV(DynamicArray<int>& made, const DynamicArray<int>* sel,
   const bool topo = IsPolTopoCurrent();
   for (int j = 0; j < n; ++j) pnts.AddNewPoint(pnts.pnt.items[j].pos + dirs.items[j] * dist, n);
   // The table grows with the points so that it stays current.
-  if (topo)
-    while (polTopo.pntPol.count < pnts.pnt.count) polTopo.pntPol.AddEmpty(n);
+  if (topo) polTopo.pntPol.Resize(pnts.pnt.count);
   const int count = sel ? sel->count : pols.count;
   DynamicArray<int> idx;
   for (int k = 0; k < count; ++k) {

@@ -156,11 +156,11 @@ void Polys::CalculateRedundantPol(DynamicArray<int>& out, int i) const {
     const Pol* o = at.pol >= 0 && at.pol < pols.count ? pols.items[at.pol] : nullptr;
     if (!o || at.corner < 0 || at.corner >= o->corners.count) continue;
     const int pt = o->corners.items[at.corner];
-    const DynamicArray<PPI>* list = pt >= 0 && pt < polTopo.pntPol.count ? polTopo.pntPol.items[pt] : nullptr;
-    if (!list) continue;
-    for (int m = 0; m < list->count; ++m) {
-      if (list->items[m].pol != i) continue;
-      if (p->IsEqual(*o, list->items[m], at)) out.Add(at.pol, connected.count);
+    if (pt < 0 || pt >= polTopo.pntPol.count) continue;
+    const PPI* list = polTopo.pntPol.Items(pt);
+    for (int m = 0; m < polTopo.pntPol.Count(pt); ++m) {
+      if (list[m].pol != i) continue;
+      if (p->IsEqual(*o, list[m], at)) out.Add(at.pol, connected.count);
       break;
     }
   }

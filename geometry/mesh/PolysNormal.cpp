@@ -180,10 +180,9 @@ bool Polys::objectNormal(Vec3<double>& n, const PolPick<double>& pick) const {
 void Polys::pointNormal(Vec3<double>& n, int pnt) {
   n = Vec3<double>();
   if (!IsPolTopoCurrent()) polTopo.AllocPntPolI();
-  if (pnt < 0 || pnt >= polTopo.pntPol.count || !polTopo.pntPol.items[pnt]) return;
-  const DynamicArray<PPI>& uses = *polTopo.pntPol.items[pnt];
-  if (uses.count == 0) return;
-  objectNormal(n, PolPick<double>(uses.items[0].pol, 0, uses.items[0].corner, 0, GeomPick<double>::kUnsetT));
+  if (pnt < 0 || pnt >= polTopo.pntPol.count || polTopo.pntPol.Count(pnt) == 0) return;
+  const PPI& first = polTopo.pntPol.Items(pnt)[0];
+  objectNormal(n, PolPick<double>(first.pol, 0, first.corner, 0, GeomPick<double>::kUnsetT));
 }
 
 void Polys::CalculatePointsNormals(VectorArray<Vec3<double>, double>& out) {

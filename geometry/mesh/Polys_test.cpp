@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -400,6 +402,81 @@ TEST(PolysVolume, ClosedCubeIsAVolumeAndEveryMissingFaceOpensIt) {
     open.SetPolNull(sel);
     EXPECT_FALSE(open.IsPolVolumeObj());
   }
+}
+
+// The closed test reads the corner rings without a topology; it must agree
+// with the edge test over a topology built from the same polygons on sets
+// that defeat a simple count: polygons running an edge twice across a
+// bridge, faces doubled or doubled reversed, two-corner polygons, a ring
+// whose last corner repeats its first, empty slots. The cube with random
+// changes, drawn from a fixed seed.
+TEST(PolysVolume, ClosedTestAgreesWithTheOpenEdgeTestOverATopology) {
+  FakeElements e;
+  std::uint32_t seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  int closed = 0, open = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    Polys s(e);
+    Cube(s);
+    const int changes = next(4);
+    for (int c = 0; c < changes; ++c) {
+      switch (next(6)) {
+        case 0: {  // a face gone
+          DynamicArray<int> sel;
+          sel.Add(next(s.pols.count), 1);
+          s.SetPolNull(sel);
+          break;
+        }
+        case 1: {  // a face again, as it is or reversed
+          const Pol* p = s.pols.items[next(s.pols.count)];
+          if (!p) break;
+          std::vector<int> v(p->corners.begin(), p->corners.end());
+          if (next(2) == 0) std::reverse(v.begin(), v.end());
+          s.AddPol(v.data(), static_cast<int>(v.size()), 4);
+          break;
+        }
+        case 2: {  // a ring out and back along the edge a-b and on to c
+          const int a = next(8), b = next(8), d = next(8);
+          const int v[] = {a, b, d, b};
+          s.AddPol(v, 4, 4);
+          break;
+        }
+        case 3: {  // two corners
+          const int v[] = {next(8), next(8)};
+          s.AddPol(v, 2, 4);
+          break;
+        }
+        case 4: {  // the last corner on the first point
+          const int a = next(8);
+          const int v[] = {a, next(8), next(8), a};
+          s.AddPol(v, 4, 4);
+          break;
+        }
+        default: {  // any three to five points
+          const int n = 3 + next(3);
+          std::vector<int> v;
+          for (int k = 0; k < n; ++k) v.push_back(next(8));
+          s.AddPol(v.data(), n, 4);
+          break;
+        }
+      }
+    }
+    s.polTopo.pntPol.Reset();
+    s.polTopo.AllocPntPolI();
+    bool anyOpen = false;
+    for (int i = 0; i < s.pols.count; ++i)
+      for (int k = 0; s.pols.items[i] && k < s.pols.items[i]->corners.count; ++k)
+        anyOpen = anyOpen || s.IsPolEdgOpen(i, k, false);
+    EXPECT_EQ(s.IsPolVolumeObj(), !anyOpen);
+    ++(anyOpen ? open : closed);
+  }
+  // The draw reaches both answers.
+  EXPECT_GT(closed, 20);
+  EXPECT_GT(open, 20);
 }
 
 TEST(PolysVolume, OpenEdgesAndSurfaceEdges) {

@@ -96,10 +96,13 @@ void SourceTree<T>::Build() {
   order_.resize(srcs_.size());
   keyX_.resize(srcs_.size());
   keyY_.resize(srcs_.size());
+  flat_.resize(srcs_.size());
   for (std::size_t i = 0; i < order_.size(); ++i) {
+    const Src& s = srcs_[i];
     order_[i] = static_cast<int>(i);
-    keyX_[i] = srcs_[i].raw.min.x + srcs_[i].raw.max.x;
-    keyY_[i] = srcs_[i].raw.min.y + srcs_[i].raw.max.y;
+    keyX_[i] = s.raw.min.x + s.raw.max.x;
+    keyY_[i] = s.raw.min.y + s.raw.max.y;
+    flat_[i] = {s.raw.min.x, s.raw.min.y, s.raw.min.z, s.raw.max.x, s.raw.max.y, s.raw.max.z, s.maxOff};
   }
   nodes_.clear();
   // A tree of halves down to four bases a leaf: fewer than n / 2 nodes.
@@ -107,6 +110,7 @@ void SourceTree<T>::Build() {
   if (!srcs_.empty()) BuildNode(0, static_cast<int>(order_.size()));
   keyX_ = {};
   keyY_ = {};
+  flat_ = {};
   // The bases in leaf order: a query reads its leaves' bases side by side.
   std::vector<Src> inOrder;
   inOrder.reserve(srcs_.size());
@@ -195,17 +199,20 @@ template <class T>
 int SourceTree<T>::BuildNode(int from, int to) {
   const int id = static_cast<int>(nodes_.size());
   nodes_.emplace_back();
+  // The boxes come from the flat copy: the bases' records are large, and
+  // every level reads all of them.
+  const Flat& f0 = flat_[static_cast<std::size_t>(order_[from])];
   BBox<T> box;
-  box.min = srcs_[order_[from]].raw.min;
-  box.max = srcs_[order_[from]].raw.max;
+  box.min = Vec3<T>(f0.minX, f0.minY, f0.minZ);
+  box.max = Vec3<T>(f0.maxX, f0.maxY, f0.maxZ);
   T maxOff = 0;
   for (int k = from; k < to; ++k) {
-    const Src& s = srcs_[order_[k]];
-    box.min.x = std::min(box.min.x, s.raw.min.x);
-    box.min.y = std::min(box.min.y, s.raw.min.y);
-    box.max.x = std::max(box.max.x, s.raw.max.x);
-    box.max.y = std::max(box.max.y, s.raw.max.y);
-    maxOff = std::max(maxOff, s.maxOff);
+    const Flat& f = flat_[static_cast<std::size_t>(order_[k])];
+    box.min.x = std::min(box.min.x, f.minX);
+    box.min.y = std::min(box.min.y, f.minY);
+    box.max.x = std::max(box.max.x, f.maxX);
+    box.max.y = std::max(box.max.y, f.maxY);
+    maxOff = std::max(maxOff, f.maxOff);
   }
   nodes_[id].box = box;
   nodes_[id].maxOff = maxOff;

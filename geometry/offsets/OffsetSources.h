@@ -64,6 +64,10 @@ class SourceTree {
   std::vector<std::pair<T, T>> offs_;
   std::vector<int> order_;
   std::vector<T> keyX_, keyY_;  // while building: twice each base's box centre
+  struct Flat {
+    T minX, minY, minZ, maxX, maxY, maxZ, maxOff;
+  };
+  std::vector<Flat> flat_;  // while building: each base's box and largest offset
   std::vector<Node> nodes_;
 
   int BuildNode(int from, int to);

@@ -120,8 +120,14 @@ void SourceTree<T>::Build() {
 }
 
 template <class T>
-bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap) const {
+bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
   if (nodes_.empty()) return false;
+  // A base that answers true is never below a node the walk passes by
+  // (its box and offset are within the node's), so trying it first
+  // changes no answer.
+  const int n = static_cast<int>(srcs_.size());
+  if (hint && *hint >= 0 && *hint < n && SrcTooClose(srcs_[static_cast<std::size_t>(*hint)], p, tol, cap))
+    return true;
   if (!Within(BoxDist2(nodes_[0].box, p), std::min(nodes_[0].maxOff, cap) - tol)) return false;
   // Halving down to four bases a leaf keeps the depth below 32.
   int stack[96];
@@ -131,7 +137,10 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap) const {
     const Node& nd = nodes_[stack[--top]];
     if (nd.left < 0) {
       for (int k = nd.from; k < nd.to; ++k)
-        if (SrcTooClose(srcs_[order_[k]], p, tol, cap)) return true;
+        if (SrcTooClose(srcs_[order_[k]], p, tol, cap)) {
+          if (hint) *hint = order_[k];
+          return true;
+        }
       continue;
     }
     // The nearer child first: where p is too close, the base that shows it
@@ -146,8 +155,11 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap) const {
 }
 
 template <class T>
-bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap) const {
+bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap, int* hint) const {
   if (nodes_.empty()) return false;
+  const int n = static_cast<int>(srcs_.size());
+  if (hint && *hint >= 0 && *hint < n && SrcLineTooClose(srcs_[static_cast<std::size_t>(*hint)], a, b, tol, cap))
+    return true;
   // A node can hold the base only when its box lies within reach of both
   // ends; the answer is found sooner through the child nearer to them.
   auto reaches = [&](const Node& nd, T& dist2) {
@@ -167,12 +179,11 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
   while (top > 0) {
     const Node& nd = nodes_[stack[--top]];
     if (nd.left < 0) {
-      for (int k = nd.from; k < nd.to; ++k) {
-        const Src& s = srcs_[order_[k]];
-        if (!s.straight) continue;
-        const T r = std::min(s.maxOff, cap) - tol;
-        if (Within(LineDist2(s, a), r) && Within(LineDist2(s, b), r)) return true;
-      }
+      for (int k = nd.from; k < nd.to; ++k)
+        if (SrcLineTooClose(srcs_[order_[k]], a, b, tol, cap)) {
+          if (hint) *hint = order_[k];
+          return true;
+        }
       continue;
     }
     T dl = 0, dr = 0;
@@ -180,6 +191,13 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
     PushReached(stack, top, nd.left, inL, dl, nd.right, inR, dr);
   }
   return false;
+}
+
+template <class T>
+bool SourceTree<T>::SrcLineTooClose(const Src& s, const Vec3<T>& a, const Vec3<T>& b, T tol, T cap) const {
+  if (!s.straight) return false;
+  const T r = std::min(s.maxOff, cap) - tol;
+  return Within(LineDist2(s, a), r) && Within(LineDist2(s, b), r);
 }
 
 template <class T>

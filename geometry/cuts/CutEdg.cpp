@@ -43,12 +43,24 @@ typename CutEdg<T>::Cut* CutEdg<T>::CutWithPlane(NewPntCnt&, const BRay<T>&, T) 
 
 template <class T>
 int CutEdg<T>::CheckDuplicated(int& insertAt, const Vec3<T>& p, T t, T tol) const {
-  insertAt = 0;
-  while (insertAt < cuts.count && cuts.items[insertAt]->t < t) ++insertAt;
-  if (tol > T(0))
-    for (int i = 0; i < cuts.count; ++i)
-      if (Near(cuts.items[i]->pos, p, tol)) return i;
-  return -1;
+  // One pass reads each cut once for both answers (a dense offset's lists
+  // hold dozens of cuts, each behind a pointer).
+  insertAt = -1;
+  int dup = -1;
+  int i = 0;
+  for (; i < cuts.count; ++i) {
+    const Cut& c = *cuts.items[i];
+    if (insertAt < 0 && !(c.t < t)) insertAt = i;
+    if (tol > T(0) && Near(c.pos, p, tol)) {
+      dup = i;
+      break;
+    }
+  }
+  if (insertAt < 0) {
+    while (i < cuts.count && cuts.items[i]->t < t) ++i;
+    insertAt = i;
+  }
+  return dup;
 }
 
 template <class T>

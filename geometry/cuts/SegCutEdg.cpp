@@ -44,6 +44,18 @@ bool SameJoint(const PRef<T>& a, const PRef<T>& b) {
   return a.pnt >= 0 && a.pnt == b.pnt && a.state == b.state;
 }
 
+// a.Angle(b) >= pi / 2 (false where either is zero, whose angle is -1),
+// read from the angle's cosine: the arc cosine is taken only where the
+// cosine is so near 0 that its rounding could decide.
+template <class T>
+bool AtLeastRightAngle(const Vec2<T>& a, const Vec2<T>& b) {
+  if (a.Len() * b.Len() == T(0)) return false;
+  const T c = Vec2<T>::AngleCos(a, b);
+  if (c < T(-1e-6)) return true;
+  if (c > T(1e-6)) return false;
+  return a.Angle(b) >= T(std::numbers::pi / 2);
+}
+
 template <class T>
 thread_local DynamicArray<Bubble2Pnt<T>> B2PBuffAM;
 template <class T>
@@ -368,9 +380,8 @@ void SegCutEdg<T>::SetCutsOrientLoop(Container<SegCutEdg>& lists, const StaticAr
       tan[i] = len < T(1e-10) ? Vec2<T>() : Vec2<T>(tan[i].x / len, tan[i].y / len);
       nrm[i] = o[i] == 1 ? Vec2<T>(-tan[i].y, tan[i].x) : Vec2<T>(tan[i].y, -tan[i].x);
     }
-    const T half = T(std::numbers::pi / 2);
-    c[0]->side = tan[0].Angle(nrm[1]) >= half ? 1 : 0;
-    c[1]->side = tan[1].Angle(nrm[0]) >= half ? 1 : 0;
+    c[0]->side = AtLeastRightAngle(tan[0], nrm[1]) ? 1 : 0;
+    c[1]->side = AtLeastRightAngle(tan[1], nrm[0]) ? 1 : 0;
     return;
   }
   if (cls[0] == kInterior) cls[0] = 1 - cls[1];

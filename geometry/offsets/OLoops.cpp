@@ -375,6 +375,7 @@ T OwnCap(const OLoopData<T>& d, int i) {
 template <class T>
 void DropWhollyNear(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, T tol) {
   if (tree.Empty()) return;
+  int hint = -1;  // the base that took the last line: neighbours' lines often lie near it too
   Walk(d.osegs, loop.first, [&](int i) {
     OSeg<T>& r = d.osegs.items[i];
     if (r.offsetSeg < 0 || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) return;
@@ -383,7 +384,7 @@ void DropWhollyNear(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree
     Vec3<T> a, b;
     s.CalcPnt(a, s.StartT());
     s.CalcPnt(b, s.EndT());
-    if (!tree.LineTooClose(a, b, tol, OwnCap(d, i))) return;
+    if (!tree.LineTooClose(a, b, tol, OwnCap(d, i), &hint)) return;
     r.trimFirst = d.segs.count;
     r.trimCount = 0;
   });
@@ -409,6 +410,7 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
   };
   std::vector<Part> parts;
   std::vector<const SegCut<T, Vec3<T>>*> cuts;
+  int hint = -1;  // the base that took the last part: the next one often lies near it too
   Walk(d.osegs, loop.first, [&](int i) {
     OSeg<T>& r = d.osegs.items[i];
     if (r.cutList < 0 || r.cutList >= d.cuts.count || !d.cuts.items[r.cutList] || !d.cuts.items[r.cutList]->seg)
@@ -474,7 +476,7 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
       if (!pt.keepSide) continue;
       Vec3<T> mid;
       seg.CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
-      if (!tree.Empty() && tree.TooClose(mid, tol, cap)) continue;
+      if (!tree.Empty() && tree.TooClose(mid, tol, cap, &hint)) continue;
       BaseSegment<T>* part = seg.CloneCrop(pt.t0, pt.t1, pt.i0, pt.i1 == -2 ? i1 : pt.i1);
       if (!part) {
         if (pt.joinIfEmpty) pu.Join(pt.k0, pt.k1);

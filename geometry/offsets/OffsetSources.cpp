@@ -96,10 +96,13 @@ void SourceTree<T>::Build() {
   order_.resize(srcs_.size());
   keyX_.resize(srcs_.size());
   keyY_.resize(srcs_.size());
+  flat_.resize(srcs_.size());
   for (std::size_t i = 0; i < order_.size(); ++i) {
+    const Src& s = srcs_[i];
     order_[i] = static_cast<int>(i);
-    keyX_[i] = srcs_[i].raw.min.x + srcs_[i].raw.max.x;
-    keyY_[i] = srcs_[i].raw.min.y + srcs_[i].raw.max.y;
+    keyX_[i] = s.raw.min.x + s.raw.max.x;
+    keyY_[i] = s.raw.min.y + s.raw.max.y;
+    flat_[i] = {s.raw.min.x, s.raw.min.y, s.raw.min.z, s.raw.max.x, s.raw.max.y, s.raw.max.z, s.maxOff};
   }
   nodes_.clear();
   // A tree of halves down to four bases a leaf: fewer than n / 2 nodes.
@@ -107,6 +110,7 @@ void SourceTree<T>::Build() {
   if (!srcs_.empty()) BuildNode(0, static_cast<int>(order_.size()));
   keyX_ = {};
   keyY_ = {};
+  flat_ = {};
   // The bases in leaf order: a query reads its leaves' bases side by side.
   std::vector<Src> inOrder;
   inOrder.reserve(srcs_.size());
@@ -116,8 +120,14 @@ void SourceTree<T>::Build() {
 }
 
 template <class T>
-bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap) const {
+bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
   if (nodes_.empty()) return false;
+  // A base that answers true is never below a node the walk passes by
+  // (its box and offset are within the node's), so trying it first
+  // changes no answer.
+  const int n = static_cast<int>(srcs_.size());
+  if (hint && *hint >= 0 && *hint < n && SrcTooClose(srcs_[static_cast<std::size_t>(*hint)], p, tol, cap))
+    return true;
   if (!Within(BoxDist2(nodes_[0].box, p), std::min(nodes_[0].maxOff, cap) - tol)) return false;
   // Halving down to four bases a leaf keeps the depth below 32.
   int stack[96];
@@ -127,7 +137,10 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap) const {
     const Node& nd = nodes_[stack[--top]];
     if (nd.left < 0) {
       for (int k = nd.from; k < nd.to; ++k)
-        if (SrcTooClose(srcs_[order_[k]], p, tol, cap)) return true;
+        if (SrcTooClose(srcs_[order_[k]], p, tol, cap)) {
+          if (hint) *hint = order_[k];
+          return true;
+        }
       continue;
     }
     // The nearer child first: where p is too close, the base that shows it
@@ -142,8 +155,11 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap) const {
 }
 
 template <class T>
-bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap) const {
+bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap, int* hint) const {
   if (nodes_.empty()) return false;
+  const int n = static_cast<int>(srcs_.size());
+  if (hint && *hint >= 0 && *hint < n && SrcLineTooClose(srcs_[static_cast<std::size_t>(*hint)], a, b, tol, cap))
+    return true;
   // A node can hold the base only when its box lies within reach of both
   // ends; the answer is found sooner through the child nearer to them.
   auto reaches = [&](const Node& nd, T& dist2) {
@@ -163,12 +179,11 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
   while (top > 0) {
     const Node& nd = nodes_[stack[--top]];
     if (nd.left < 0) {
-      for (int k = nd.from; k < nd.to; ++k) {
-        const Src& s = srcs_[order_[k]];
-        if (!s.straight) continue;
-        const T r = std::min(s.maxOff, cap) - tol;
-        if (Within(LineDist2(s, a), r) && Within(LineDist2(s, b), r)) return true;
-      }
+      for (int k = nd.from; k < nd.to; ++k)
+        if (SrcLineTooClose(srcs_[order_[k]], a, b, tol, cap)) {
+          if (hint) *hint = order_[k];
+          return true;
+        }
       continue;
     }
     T dl = 0, dr = 0;
@@ -176,6 +191,13 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
     PushReached(stack, top, nd.left, inL, dl, nd.right, inR, dr);
   }
   return false;
+}
+
+template <class T>
+bool SourceTree<T>::SrcLineTooClose(const Src& s, const Vec3<T>& a, const Vec3<T>& b, T tol, T cap) const {
+  if (!s.straight) return false;
+  const T r = std::min(s.maxOff, cap) - tol;
+  return Within(LineDist2(s, a), r) && Within(LineDist2(s, b), r);
 }
 
 template <class T>
@@ -195,17 +217,20 @@ template <class T>
 int SourceTree<T>::BuildNode(int from, int to) {
   const int id = static_cast<int>(nodes_.size());
   nodes_.emplace_back();
+  // The boxes come from the flat copy: the bases' records are large, and
+  // every level reads all of them.
+  const Flat& f0 = flat_[static_cast<std::size_t>(order_[from])];
   BBox<T> box;
-  box.min = srcs_[order_[from]].raw.min;
-  box.max = srcs_[order_[from]].raw.max;
+  box.min = Vec3<T>(f0.minX, f0.minY, f0.minZ);
+  box.max = Vec3<T>(f0.maxX, f0.maxY, f0.maxZ);
   T maxOff = 0;
   for (int k = from; k < to; ++k) {
-    const Src& s = srcs_[order_[k]];
-    box.min.x = std::min(box.min.x, s.raw.min.x);
-    box.min.y = std::min(box.min.y, s.raw.min.y);
-    box.max.x = std::max(box.max.x, s.raw.max.x);
-    box.max.y = std::max(box.max.y, s.raw.max.y);
-    maxOff = std::max(maxOff, s.maxOff);
+    const Flat& f = flat_[static_cast<std::size_t>(order_[k])];
+    box.min.x = std::min(box.min.x, f.minX);
+    box.min.y = std::min(box.min.y, f.minY);
+    box.max.x = std::max(box.max.x, f.maxX);
+    box.max.y = std::max(box.max.y, f.maxY);
+    maxOff = std::max(maxOff, f.maxOff);
   }
   nodes_[id].box = box;
   nodes_[id].maxOff = maxOff;

@@ -37,13 +37,16 @@ class SourceTree {
   // (less a thousandth of the offset for a curved base, whose offset is an
   // approximation), its offset taken at most cap: a point of an offset by
   // cap only keeps its own distance from bases offset further.
-  bool TooClose(const Vec3<T>& p, T tol, T cap) const;
+  // hint, when given, is a base to try first (from an earlier query nearby;
+  // -1 for none), and takes the base that answered true: the answer is
+  // the same with or without it, found sooner along a run of queries.
+  bool TooClose(const Vec3<T>& p, T tol, T cap, int* hint = nullptr) const;
   // True when one straight base with one offset has both a and b nearer
   // than that offset (at most cap) less tol: the points nearer than that to
   // a straight base form a convex region, so the whole line from a to b
   // lies in it and every part of it would be trimmed. Curved bases and
   // bases with varying offsets never answer for a whole line.
-  bool LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap) const;
+  bool LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap, int* hint = nullptr) const;
 
  private:
   struct Src {
@@ -64,6 +67,10 @@ class SourceTree {
   std::vector<std::pair<T, T>> offs_;
   std::vector<int> order_;
   std::vector<T> keyX_, keyY_;  // while building: twice each base's box centre
+  struct Flat {
+    T minX, minY, minZ, maxX, maxY, maxZ, maxOff;
+  };
+  std::vector<Flat> flat_;  // while building: each base's box and largest offset
   std::vector<Node> nodes_;
 
   int BuildNode(int from, int to);
@@ -72,4 +79,5 @@ class SourceTree {
   // given, takes the nearest point's place along it (0 at p0, 1 at p1).
   static T LineDist2(const Src& s, const Vec3<T>& p, T* at = nullptr);
   bool SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) const;
+  bool SrcLineTooClose(const Src& s, const Vec3<T>& a, const Vec3<T>& b, T tol, T cap) const;
 };

@@ -197,15 +197,15 @@ void LwElements::WriteOldPntMaps(const DynamicArray<st_GCoreVertex*>& newPts,
       const int p = j % N;
       const int g = j / N;
       st_GCoreVertex* src = inPntIds.items[p];
-      const DynamicArray<int>* around = p < pntElems.count ? pntElems.items[p] : nullptr;
-      const bool plainOnly = !around || around->count == 0;
+      const IntListView around = pntElems[p];
+      const bool plainOnly = around.count == 0;
       if (plainOnly) {
         if (op->pointVPGet(op->state, src, nullptr, value))
           op->pntVMap(op->state, newPts.items[j], type, name, dim, value);
         continue;
       }
-      for (int k = 0; k < around->count; ++k) {
-        const int e = around->items[k];
+      for (int k = 0; k < around.count; ++k) {
+        const int e = around.items[k];
         const long long target = e + static_cast<long long>(g) * M;
         if (e < 0 || e >= M || target >= newPols.count) continue;
         if (op->pointVPGet(op->state, src, inPolIds.items[e], value))

@@ -61,8 +61,8 @@ TEST_F(LwElementsTest, SelectedPolygonsShareTheirUnselectedPointsInOrderOfFirstU
   ASSERT_EQ(e.inElems.count, 2);
   EXPECT_EQ(std::vector<int>(e.inElems.items[0]->begin(), e.inElems.items[0]->end()), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(std::vector<int>(e.inElems.items[1]->begin(), e.inElems.items[1]->end()), (std::vector<int>{3, 2, 4}));
-  EXPECT_EQ(std::vector<int>(e.pntElems.items[2]->begin(), e.pntElems.items[2]->end()), (std::vector<int>{0, 1}));
-  EXPECT_EQ(e.pntElems.items[0]->count, 0);
+  EXPECT_EQ(std::vector<int>(e.pntElems[2].begin(), e.pntElems[2].end()), (std::vector<int>{0, 1}));
+  EXPECT_EQ(e.pntElems.Size(0), 0);
   EXPECT_EQ(e.inPntIds.items[1], V(L(1).points[0].id));
   EXPECT_TRUE(e.IsFace(0));
   EXPECT_TRUE(e.IsElemSel(1));
@@ -96,7 +96,7 @@ TEST_F(LwElementsTest, LayerModeFourKeepsTheListedLayersOnly) {
   EXPECT_FALSE(e.layers.items[1]);
   EXPECT_TRUE(e.layers.items[2]);
   // Curves are not faces: no incidence.
-  EXPECT_EQ(e.pntElems.items[0]->count, 0);
+  EXPECT_EQ(e.pntElems.Size(0), 0);
 }
 
 TEST_F(LwElementsTest, SelectionModeThreeReadsUnselectedElements) {
@@ -164,7 +164,7 @@ TEST_F(LwElementsTest, PointsScannedOutOfIdentifierOrderAreFoundByIdentifier) {
     }
   }
   EXPECT_EQ(std::vector<int>(e.inElems.items[2]->begin(), e.inElems.items[2]->end()), (std::vector<int>{6, 4, 5}));
-  EXPECT_EQ(std::vector<int>(e.pntElems.items[5]->begin(), e.pntElems.items[5]->end()), (std::vector<int>{2, 3}));
+  EXPECT_EQ(std::vector<int>(e.pntElems[5].begin(), e.pntElems[5].end()), (std::vector<int>{2, 3}));
 }
 
 TEST_F(LwElementsTest, CheckDirtyFollowsTheHostMesh) {

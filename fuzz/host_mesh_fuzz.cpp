@@ -56,7 +56,7 @@ void Check(const LwElements& e) {
     }
   }
   for (int i = 0; i < e.pntElems.count; ++i) {
-    const DynamicArray<int>& l = *e.pntElems.items[i];
+    const IntListView l = e.pntElems[i];
     for (int a = 0; a < l.count; ++a)
       if (l.items[a] < 0 || l.items[a] >= e.inElems.count || (a > 0 && l.items[a] <= l.items[a - 1])) std::abort();
   }

@@ -36,8 +36,7 @@ void CVolumes::AddVolPolRecursion(DynamicArray<bool>& used, DynamicArray<int>& e
     }
     for (int c = 0; c < corners->count; ++c) {
       const int v = (*corners)[c];
-      if (v < 0 || v >= e.pntElems.count || e.pntElems.items[v] == nullptr) continue;
-      const DynamicArray<int>& around = *e.pntElems.items[v];
+      const IntListView around = e.pntElems[v];
       for (int a = 0; a < around.count; ++a)
         if (around[a] >= 0 && around[a] < used.count && !used[around[a]]) stack.Add(around[a], 16);
     }

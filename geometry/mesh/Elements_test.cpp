@@ -187,7 +187,8 @@ TEST(Elements, MaterialNamesAreMatchedAsTheHostKeepsThem) {
 TEST(Elements, ResetAndCopyOfTheInput) {
   FakeElements src;
   TwoTriangles(src);
-  src.pntElems.AddEmptyM(1)->Add(0, 1);
+  const int first[] = {0};
+  src.pntElems.AddList(first, 1);
   src.AddMatNameUniq("wood", {1, 1, 1}, 1);
 
   FakeElements e;

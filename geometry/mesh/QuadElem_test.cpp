@@ -75,8 +75,7 @@ TEST(QuadElem, SquareComesBackAsOneElementOfTwoTriangles) {
   EXPECT_GT(u.x * w.y - u.y * w.x, 0);
   // Every point knows its element.
   for (int p = 0; p < 4; ++p) {
-    ASSERT_NE(q.pntElems.items[p], nullptr);
-    EXPECT_EQ(q.pntElems.items[p]->count, 1);
+    EXPECT_EQ(q.pntElems.Size(p), 1);
   }
 }
 

@@ -76,6 +76,33 @@ TEST_F(LwElementsTest, SelectedPolygonsShareTheirUnselectedPointsInOrderOfFirstU
   EXPECT_FALSE(e.IsElemSel(2));
 }
 
+// No point selected: the selected faces bring every point, and each face is
+// listed once at each point it names, however often it names it; curves are
+// not listed.
+TEST_F(LwElementsTest, SelectedFacesOverNoSelectedPointListEachFaceOncePerPoint) {
+  Load(SceneText("1 1 1 0",
+                 "surfaces 1\nsurface \"Default\" 0.5 0.5 0.5\nlayers 1\nlayer 1 \"\"\npoints 4\n"
+                 "p 0 0 0 0\np 1 0 0 0\np 0 1 0 0\np 1 1 0 0\npolygons 4\n"
+                 "poly \"FACE\" \"Default\" 1 4 3 1 3 2 0\n"
+                 "poly \"CURV\" \"Default\" 1 2 0 3 0\n"
+                 "poly \"FACE\" \"Default\" 0 3 0 1 2 0\n"
+                 "poly \"FACE\" \"Default\" 1 3 1 2 0 0\nvmaps 0\n"));
+  LwElements e;
+  e.AddLwMesh(1, 0, OPLYR_PRIMARY, Begin());
+  ASSERT_EQ(e.inPnts.count, 4);
+  const double xs[4] = {1, 1, 0, 0};  // points 3, 1, 2, 0 in order of first use
+  const double ys[4] = {1, 0, 1, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(e.inPnts.items[i].x, xs[i]) << i;
+    EXPECT_EQ(e.inPnts.items[i].y, ys[i]) << i;
+  }
+  ASSERT_EQ(e.inElems.count, 3);
+  const std::vector<int> around[4] = {{0}, {0, 2}, {0, 2}, {2}};
+  ASSERT_EQ(e.pntElems.count, 4);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(std::vector<int>(e.pntElems[i].begin(), e.pntElems[i].end()), around[i]) << i;
+}
+
 TEST_F(LwElementsTest, LayerModeFourKeepsTheListedLayersOnly) {
   std::string body = "surfaces 1\nsurface \"Default\" 0.5 0.5 0.5\nlayers 3\n";
   for (int k = 1; k <= 3; ++k) {

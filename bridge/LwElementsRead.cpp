@@ -214,6 +214,7 @@ struct ReadScan {
   // table; they get the same indices as appending them to the table would.
   IdIndex* throughPolygons = nullptr;
   DynamicArray<st_GCoreVertex*> cornerIds;  // the polygon being kept, copied
+  DynamicArray<int> corners;                // its corners' input indices
 
   bool LayerKept(int layer) const {
     if (!byLayer) return true;
@@ -243,9 +244,9 @@ struct ReadScan {
     if (n > 0) std::memcpy(cornerIds.items, p->points, sizeof(st_GCoreVertex*) * static_cast<std::size_t>(n));
     e.inPolIds.Add(p->pol, std::max(16, e.inPolIds.count));
     e.inPolTypes.Add(p->type, std::max(16, e.inPolTypes.count));
-    DynamicArray<int>* corners = e.inElems.AddEmptyM(std::max(16, e.inElems.count));
-    corners->ReAlloc(n);
-    for (int k = 0; k < n; ++k) corners->items[k] = PointIndex(cornerIds.items[k]);
+    corners.ReAlloc(n);
+    for (int k = 0; k < n; ++k) corners.items[k] = PointIndex(cornerIds.items[k]);
+    e.inElems.AddList(corners);
   }
 };
 
@@ -265,7 +266,7 @@ void ListElementsAtPoints(LwElements& e) {
   e.pntElems.Begin(np);
   for (int j = 0; j < nq; ++j) {
     if (!incident(j)) continue;
-    const DynamicArray<int>& c = *e.inElems.items[j];
+    const IntListView c = e.inElems[j];
     for (int k = 0; k < c.count; ++k) {
       const int p = c.items[k];
       if (last.items[p] == j) continue;
@@ -277,7 +278,7 @@ void ListElementsAtPoints(LwElements& e) {
   for (int i = 0; i < np; ++i) last.items[i] = -1;
   for (int j = 0; j < nq; ++j) {
     if (!incident(j)) continue;
-    const DynamicArray<int>& c = *e.inElems.items[j];
+    const IntListView c = e.inElems[j];
     for (int k = 0; k < c.count; ++k) {
       const int p = c.items[k];
       if (last.items[p] == j) continue;
@@ -348,10 +349,10 @@ void LwElements::AddLwMesh(int sel, int type, int layerSel, st_MeshEditOp* o) {
   inPnts.ReAllocMem(np);
   inPolIds.ReAllocMem(nq);
   inPolTypes.ReAllocMem(nq);
-  inElems.ReAllocMem(nq);
+  inElems.Reserve(nq, 0);
 
   if (layerSel == OPLYR_ALL) ReadLayerTable(layers);
-  ReadScan scan{*this, sel, static_cast<unsigned int>(type), layerSel == OPLYR_ALL, op, nullptr, nullptr, {}};
+  ReadScan scan{*this, sel, static_cast<unsigned int>(type), layerSel == OPLYR_ALL, op, nullptr, nullptr, {}, {}};
   // The counts are of what the mode may keep: a scan the count says keeps
   // nothing is not made (a selected read over a large unselected mesh would
   // otherwise visit every point of it).
@@ -509,8 +510,8 @@ void LwElements::ReadUv(Polys& polys) {
 bool LwElements::isDimensionAssignedOnPolygons(DynamicArray<int>& pols, st_MeshEditOp* o, unsigned int tag) {
   if (pols.count == 0) return false;
   const int first = pols.items[0];
-  if (first < 0 || first >= inElems.count || inElems.items[first]->count == 0) return false;
-  const int p0 = inElems.items[first]->items[0];
+  if (first < 0 || first >= inElems.count || inElems.Size(first) == 0) return false;
+  const int p0 = inElems[first][0];
   if (p0 < 0 || p0 >= pntElems.count) return false;
   const IntListView around = pntElems[p0];
   for (int c = 0; c < around.count; ++c) {
@@ -518,7 +519,7 @@ bool LwElements::isDimensionAssignedOnPolygons(DynamicArray<int>& pols, st_MeshE
     if (ElemType(cand) != lwcode::kQDIM) continue;
     if (!o || !o->polyTag || !o->polyTag(o->state, inPolIds.items[cand], tag)) continue;
     bool stays = true;
-    const DynamicArray<int>& corners = *inElems.items[cand];
+    const IntListView corners = inElems[cand];
     for (int k = 0; k < corners.count && stays; ++k) {
       const int p = corners.items[k];
       bool touches = false;
@@ -535,7 +536,7 @@ bool LwElements::isDimensionAssignedOnPolygons(DynamicArray<int>& pols, st_MeshE
 double LwElements::CalculateTotalDistance() {
   double sum = 0;
   for (int j = 0; j < inElems.count; ++j) {
-    const DynamicArray<int>& c = *inElems.items[j];
+    const IntListView c = inElems[j];
     if (ElemType(j) != lwcode::kQDIM || c.count != 2 || !IsElemSel(j)) continue;
     sum += (inPnts.items[c.items[1]] - inPnts.items[c.items[0]]).Len();
   }
@@ -567,7 +568,7 @@ void LwElements::CalculateLWCurvePnt(Vec3<double>& out, const Vec3<double>* p, d
 
 void LwElements::CalculateLWCurvePoints(VectorArray<Vec3<double>, double>& out, int elem, int n) {
   if (elem < 0 || elem >= inElems.count || n < 1) return;
-  const DynamicArray<int>& c = *inElems.items[elem];
+  const IntListView c = inElems[elem];
   const int m = c.count;
   for (int k = 0; k < m; ++k)
     if (c.items[k] < 0 || c.items[k] >= inPnts.count) return;

@@ -225,7 +225,7 @@ void LwElements::Remove(int elem) {
     removedElems.ReAlloc(inPolIds.count);
     for (int j = 0; j < removedElems.count; ++j) removedElems.items[j] = false;
     for (int j = 0; j < inElems.count; ++j) {
-      const DynamicArray<int>& c = *inElems.items[j];
+      const IntListView c = inElems[j];
       for (int k = 0; k < c.count; ++k) {
         bool seen = false;
         for (int l = 0; l < k && !seen; ++l) seen = c.items[l] == c.items[k];
@@ -236,7 +236,7 @@ void LwElements::Remove(int elem) {
   if (removedElems.items[elem]) return;
   removedElems.items[elem] = true;
   op->remPoly(op->state, inPolIds.items[elem]);
-  const DynamicArray<int>& c = *inElems.items[elem];
+  const IntListView c = inElems[elem];
   for (int k = 0; k < c.count; ++k) {
     const int p = c.items[k];
     bool seen = false;

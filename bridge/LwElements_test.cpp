@@ -59,8 +59,8 @@ TEST_F(LwElementsTest, SelectedPolygonsShareTheirUnselectedPointsInOrderOfFirstU
     EXPECT_EQ(e.inPnts.items[i].y, xs[i][1]) << i;
   }
   ASSERT_EQ(e.inElems.count, 2);
-  EXPECT_EQ(std::vector<int>(e.inElems.items[0]->begin(), e.inElems.items[0]->end()), (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(std::vector<int>(e.inElems.items[1]->begin(), e.inElems.items[1]->end()), (std::vector<int>{3, 2, 4}));
+  EXPECT_EQ(std::vector<int>(e.inElems[0].begin(), e.inElems[0].end()), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(std::vector<int>(e.inElems[1].begin(), e.inElems[1].end()), (std::vector<int>{3, 2, 4}));
   EXPECT_EQ(std::vector<int>(e.pntElems[2].begin(), e.pntElems[2].end()), (std::vector<int>{0, 1}));
   EXPECT_EQ(e.pntElems.Size(0), 0);
   EXPECT_EQ(e.inPntIds.items[1], V(L(1).points[0].id));
@@ -185,12 +185,12 @@ TEST_F(LwElementsTest, PointsScannedOutOfIdentifierOrderAreFoundByIdentifier) {
     const st_EDPolygonInfo* host = e.op->polyInfo(e.op->state, e.inPolIds.items[j]);
     ASSERT_EQ(host->numPnts, 3);
     for (int k = 0; k < 3; ++k) {
-      const int p = e.inElems.items[j]->items[k];
+      const int p = e.inElems[j][k];
       ASSERT_GE(p, 0);
       EXPECT_EQ(e.inPntIds.items[p], host->points[k]) << j << " " << k;
     }
   }
-  EXPECT_EQ(std::vector<int>(e.inElems.items[2]->begin(), e.inElems.items[2]->end()), (std::vector<int>{6, 4, 5}));
+  EXPECT_EQ(std::vector<int>(e.inElems[2].begin(), e.inElems[2].end()), (std::vector<int>{6, 4, 5}));
   EXPECT_EQ(std::vector<int>(e.pntElems[5].begin(), e.pntElems[5].end()), (std::vector<int>{2, 3}));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // IntLists: many short lists of ints kept in two flat arrays, list i being
 // values[starts[i] .. starts[i + 1]). A mesh of a million elements has a
-// million such lists (the elements around each point); held as one block
-// they cost two allocations instead of two per list, and a scan over them
-// reads memory in order.
+// million such lists (the corners of each element, the elements around each
+// point); held as one block they cost two allocations instead of two per
+// list, and a scan over them reads memory in order.
 //
 // Built in two passes when the sizes are not known beforehand: Begin(n)
 // opens n empty lists, Count(i) once per value list i will get, Allocate(),
@@ -11,6 +11,10 @@
 // appended whole (AddList), which is what a reader that knows each list's
 // values at once uses. A list index outside 0..count-1 reads as an empty
 // list.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "foundation/containers/DynamicArray.h"
 
@@ -64,8 +68,14 @@ class IntLists {
       starts.ReAlloc(1);
       starts.items[0] = 0;
     }
-    for (int k = 0; k < n; ++k) values.Add(v[k], values.count > 0 ? values.count : 16);
-    starts.Add(values.count, starts.count);
+    if (n > 0) {
+      // Doubling: a reader appends a million lists one by one.
+      if (values.capacity < values.count + n) values.ReAllocMem(std::max(values.count + n, 2 * values.capacity));
+      std::memcpy(values.items + values.count, v, sizeof(int) * static_cast<std::size_t>(n));
+      values.count += n;
+    }
+    if (starts.count == starts.capacity) starts.ReAllocMem(std::max(16, 2 * starts.capacity));
+    starts.AddFast(values.count);
     ++count;
   }
   void AddList(const DynamicArray<int>& v) { AddList(v.items, v.count); }

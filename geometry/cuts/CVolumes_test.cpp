@@ -174,8 +174,8 @@ TEST(CVolumesFromElements, OneVolumePerGroupOfFacesJoinedByPoints) {
   e.pntElems.Begin(e.inPnts.count);
   for (int pass = 0; pass < 2; ++pass) {
     for (int k = 0; k < e.inElems.count; ++k)
-      for (int c = 0; c < e.inElems.items[k]->count; ++c) {
-        const int p = (*e.inElems.items[k])[c];
+      for (int c = 0; c < e.inElems.Size(k); ++c) {
+        const int p = e.inElems[k][c];
         if (pass == 0)
           e.pntElems.Count(p);
         else

@@ -46,7 +46,7 @@ using PolysUVMaps = UVMaps<UVMap<Polys, Pol, double>, Polys, Pol>;
 class Elements {
  public:
   VectorArray<Vec3<double>, double> inPnts;   // an input point's index is its position here
-  Container<DynamicArray<int>> inElems;        // corners of each host polygon read, as input point indices
+  IntLists inElems;                            // corners of each host polygon read, as input point indices
   IntLists pntElems;                           // per input point: the input elements using it
   Container<CMaterial> materials;              // elements name a material by its index here
 

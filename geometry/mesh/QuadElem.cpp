@@ -447,8 +447,8 @@ void QuadElem::AddMeshPlatf_GroupQuads_Step3(int firstFace, int faceCount, int f
         }
       }
     }
-    auto* outline = new DynamicArray<int>();
-    topo.UnifyPolys(*outline, group, nullptr);
+    DynamicArray<int> outline;
+    topo.UnifyPolys(outline, group, nullptr);
     const PlatfQuad& q0 = inFaces.items[s];
     bool usable = true;
     for (int k = 0; k < 3; ++k) usable = usable && q0.p[k] >= 0 && q0.p[k] < inPnts.count;
@@ -459,10 +459,10 @@ void QuadElem::AddMeshPlatf_GroupQuads_Step3(int firstFace, int faceCount, int f
     const double ang = a.Angle(b);
     if (ang > 0.001 && ang < 3.141592653589793 - 0.001 && nrm.Normalize()) {
       int rot = 0;
-      AlignPolNorm<double>(rot, pts, *outline, nrm);
+      AlignPolNorm<double>(rot, pts, outline, nrm);
     }
     const int elem = inElems.count;
-    inElems.items = MoveItemToCont(inElems.items, inElems.count, inElems.capacity, outline, 16);
+    inElems.AddList(outline);
     Row(elemFaces, elem) = group;
     for (int r = 0; r < group.count; ++r) inFaces.items[group.items[r]].elem = elem;
   }

@@ -62,7 +62,8 @@ class IntLists {
     starts.ReAllocMem(count + lists + 1);
     values.ReAllocMem(Total() + total);
   }
-  // Appends a list of v[0..n-1] (n <= 0: an empty list).
+  // Appends a list of v[0..n-1] (n <= 0: an empty list); v must not point
+  // into these lists.
   void AddList(const int* v, int n) {
     if (count == 0) {
       starts.ReAlloc(1);

@@ -95,7 +95,7 @@ bool UsableDegree(std::uint32_t d, std::uint32_t count) { return d >= 1 && d <= 
 // from NKNT, weights from NWGT, corners from corners[cursor] on (cursor
 // moves past them). Each control point names its input point for now;
 // Adopt maps it into the caller's points. Null on any rule broken.
-std::unique_ptr<NurbsSegment<double>> ReadSeg(StoredTexts& t, const DynamicArray<int>& corners, int& cursor,
+std::unique_ptr<NurbsSegment<double>> ReadSeg(StoredTexts& t, IntListView corners, int& cursor,
                                               const VectorArray<Vec3<double>, double>& in) {
   std::uint32_t p = 0, d = 0;
   const int room = corners.count - cursor;
@@ -141,7 +141,7 @@ void GrowTable(DynamicArray<int>& table, int n) {
 }
 
 // The flat-surface loops or curve segments read, before adoption.
-bool ReadSegs(StoredTexts& t, Segs& out, std::uint32_t count, const DynamicArray<int>& corners, int& cursor,
+bool ReadSegs(StoredTexts& t, Segs& out, std::uint32_t count, IntListView corners, int& cursor,
               const VectorArray<Vec3<double>, double>& in) {
   // Every segment takes two corners at least.
   if (count > static_cast<std::uint32_t>((corners.count - cursor) / 2)) return false;
@@ -158,9 +158,8 @@ bool ReadSegs(StoredTexts& t, Segs& out, std::uint32_t count, const DynamicArray
 // ------------------------------------------------------------------ curves
 
 Cur* LwElements::AcquireNCur2(Points<double>& pts, int elem, DynamicArray<int>& table) const {
-  if (elem < 0 || elem >= inElems.count || elem >= inPolIds.count || !inElems.items[elem] || !op || !op->polyTag)
-    return nullptr;
-  const DynamicArray<int>& corners = *inElems.items[elem];
+  if (elem < 0 || elem >= inElems.count || elem >= inPolIds.count || !op || !op->polyTag) return nullptr;
+  const IntListView corners = inElems[elem];
   if (corners.count < 2) return nullptr;
   StoredTexts t;
   if (!t.Read(op, inPolIds.items[elem])) return nullptr;
@@ -183,8 +182,8 @@ Cur* LwElements::AcquireNCur2(Points<double>& pts, int elem, DynamicArray<int>& 
 }
 
 Cur* LwElements::AcquireNCurlegacy(Points<double>& pts, int elem, DynamicArray<int>& table) const {
-  if (elem < 0 || elem >= inElems.count || !inElems.items[elem]) return nullptr;
-  const DynamicArray<int>& corners = *inElems.items[elem];
+  if (elem < 0 || elem >= inElems.count) return nullptr;
+  const IntListView corners = inElems[elem];
   GrowTable(table, inPnts.count);
   auto* cur = new Cur(pts);
   cur->sketchColor = SketchColor(elem);
@@ -262,9 +261,8 @@ void LwElements::WriteCurs(Container<Cur>& curs, Points<double>& pts, DynamicArr
 // ---------------------------------------------------------------- surfaces
 
 Surf<double>* LwElements::AcquireSurf(Points<double>& pts, int elem, DynamicArray<int>& table) {
-  if (elem < 0 || elem >= inElems.count || elem >= inPolIds.count || !inElems.items[elem] || !op || !op->polyTag)
-    return nullptr;
-  const DynamicArray<int>& corners = *inElems.items[elem];
+  if (elem < 0 || elem >= inElems.count || elem >= inPolIds.count || !op || !op->polyTag) return nullptr;
+  const IntListView corners = inElems[elem];
   StoredTexts t;
   if (!t.Read(op, inPolIds.items[elem])) return nullptr;
   // Points added or removed in the host since the surface was written.
@@ -436,11 +434,13 @@ void LwElements::acquireShpCollType(ShpInst& inst, int elem) const {
 }
 
 ShpInst* LwElements::acquireShpInst(int elem) {
-  if (elem < 0 || elem >= inElems.count || elem >= inPolIds.count || !inElems.items[elem]) return nullptr;
+  if (elem < 0 || elem >= inElems.count || elem >= inPolIds.count) return nullptr;
   Vec4<double> corners;
   const bool hasCorners = acquireShpInstCornAngles(elem, corners);
   const e_LibType type = acquireShpInstLibType(elem);
-  ShpInst* inst = new ShpInst(inPnts, *inElems.items[elem], elem, hasCorners ? &corners : nullptr, type,
+  DynamicArray<int> points;
+  for (int p : inElems[elem]) points.Add(p, inElems.Size(elem));
+  ShpInst* inst = new ShpInst(inPnts, points, elem, hasCorners ? &corners : nullptr, type,
                               ElemTag(elem, kSDIR), ElemTag(elem, kPART));
   acquireShpCollType(*inst, elem);
   return inst;

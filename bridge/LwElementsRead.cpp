@@ -214,6 +214,7 @@ struct ReadScan {
   // table; they get the same indices as appending them to the table would.
   IdIndex* throughPolygons = nullptr;
   DynamicArray<st_GCoreVertex*> cornerIds;  // the polygon being kept, copied
+  DynamicArray<int> corners;                // its corners' input indices
 
   bool LayerKept(int layer) const {
     if (!byLayer) return true;
@@ -231,7 +232,6 @@ struct ReadScan {
     // Doubling: a filtered read may meet a million points this way.
     e.inPntIds.Add(id, std::max(16, e.inPntIds.count));
     e.inPnts.Add(pos, std::max(16, e.inPnts.count));
-    e.pntElems.AddEmpty(std::max(16, e.pntElems.count));
     throughPolygons->Insert(id, index);
     return index;
   }
@@ -242,23 +242,51 @@ struct ReadScan {
     // could reuse the host's record.
     cornerIds.ReAlloc(n);
     if (n > 0) std::memcpy(cornerIds.items, p->points, sizeof(st_GCoreVertex*) * static_cast<std::size_t>(n));
-    const int j = e.inPolIds.count;
     e.inPolIds.Add(p->pol, std::max(16, e.inPolIds.count));
     e.inPolTypes.Add(p->type, std::max(16, e.inPolTypes.count));
-    DynamicArray<int>* corners = e.inElems.AddEmptyM(std::max(16, e.inElems.count));
-    corners->ReAlloc(n);
-    const bool incident = p->type == POLY_FACE || p->type == lwcode::kQDIM;
-    for (int k = 0; k < n; ++k) {
-      const int index = PointIndex(cornerIds.items[k]);
-      corners->items[k] = index;
-      if (incident) {
-        DynamicArray<int>& list = *e.pntElems.items[index];
-        // Polygons arrive in order, so j is already listed only as the last.
-        if (list.count == 0 || list.items[list.count - 1] != j) list.Add(j, 4);
-      }
-    }
+    corners.ReAlloc(n);
+    for (int k = 0; k < n; ++k) corners.items[k] = PointIndex(cornerIds.items[k]);
+    e.inElems.AddList(corners);
   }
 };
+
+// Faces and dimension polygons are listed at each of their points, in the
+// order read, once however often they name the point.
+void ListElementsAtPoints(LwElements& e) {
+  const int np = e.inPnts.count;
+  const int nq = e.inElems.count;
+  auto incident = [&](int j) {
+    const unsigned int type = e.inPolTypes.items[j];
+    return type == POLY_FACE || type == lwcode::kQDIM;
+  };
+  // Elements are numbered in order, so an element already counted or put at
+  // a point is the last one there.
+  DynamicArray<int> last(np);
+  for (int i = 0; i < np; ++i) last.items[i] = -1;
+  e.pntElems.Begin(np);
+  for (int j = 0; j < nq; ++j) {
+    if (!incident(j)) continue;
+    const IntListView c = e.inElems[j];
+    for (int k = 0; k < c.count; ++k) {
+      const int p = c.items[k];
+      if (last.items[p] == j) continue;
+      last.items[p] = j;
+      e.pntElems.Count(p);
+    }
+  }
+  e.pntElems.Allocate();
+  for (int i = 0; i < np; ++i) last.items[i] = -1;
+  for (int j = 0; j < nq; ++j) {
+    if (!incident(j)) continue;
+    const IntListView c = e.inElems[j];
+    for (int k = 0; k < c.count; ++k) {
+      const int p = c.items[k];
+      if (last.items[p] == j) continue;
+      last.items[p] = j;
+      e.pntElems.Put(p, j);
+    }
+  }
+}
 
 int ScanPoint(void* data, const st_EDPointInfo* p) {
   ReadScan& s = *static_cast<ReadScan*>(data);
@@ -319,24 +347,26 @@ void LwElements::AddLwMesh(int sel, int type, int layerSel, st_MeshEditOp* o) {
   const int nq = std::max(0, op->polyCount(op->state, layerSel, countMode));
   inPntIds.ReAllocMem(np);
   inPnts.ReAllocMem(np);
-  pntElems.ReAllocMem(np);
   inPolIds.ReAllocMem(nq);
   inPolTypes.ReAllocMem(nq);
-  inElems.ReAllocMem(nq);
+  inElems.Reserve(nq, 0);
 
   if (layerSel == OPLYR_ALL) ReadLayerTable(layers);
-  ReadScan scan{*this, sel, static_cast<unsigned int>(type), layerSel == OPLYR_ALL, op, nullptr, nullptr, {}};
-  op->pointScan(op->state, &ScanPoint, &scan, layerSel);
+  ReadScan scan{*this, sel, static_cast<unsigned int>(type), layerSel == OPLYR_ALL, op, nullptr, nullptr, {}, {}};
+  // The counts are of what the mode may keep: a scan the count says keeps
+  // nothing is not made (a selected read over a large unselected mesh would
+  // otherwise visit every point of it).
+  if (np > 0) op->pointScan(op->state, &ScanPoint, &scan, layerSel);
 
   const int count = inPntIds.count;
-  for (int i = 0; i < count; ++i) pntElems.AddEmpty(16);
   ScannedPoints scanned(inPntIds, count);
   // Filtered reads may meet most points through polygons; about one per
   // polygon in a closed or grid mesh.
   IdIndex throughPolygons(sel == 1 || sel == 3 || layerSel == OPLYR_ALL ? nq : 0);
   scan.scanned = &scanned;
   scan.throughPolygons = &throughPolygons;
-  op->polyScan(op->state, type != 0 ? &ScanPolyOne : &ScanPolyAll, &scan, layerSel);
+  if (nq > 0) op->polyScan(op->state, type != 0 ? &ScanPolyOne : &ScanPolyAll, &scan, layerSel);
+  ListElementsAtPoints(*this);
 }
 
 bool LwElements::CheckDirty(st_MeshEditOp* cur) const {
@@ -480,24 +510,22 @@ void LwElements::ReadUv(Polys& polys) {
 bool LwElements::isDimensionAssignedOnPolygons(DynamicArray<int>& pols, st_MeshEditOp* o, unsigned int tag) {
   if (pols.count == 0) return false;
   const int first = pols.items[0];
-  if (first < 0 || first >= inElems.count || inElems.items[first]->count == 0) return false;
-  const int p0 = inElems.items[first]->items[0];
+  if (first < 0 || first >= inElems.count || inElems.Size(first) == 0) return false;
+  const int p0 = inElems[first][0];
   if (p0 < 0 || p0 >= pntElems.count) return false;
-  const DynamicArray<int>& around = *pntElems.items[p0];
+  const IntListView around = pntElems[p0];
   for (int c = 0; c < around.count; ++c) {
     const int cand = around.items[c];
     if (ElemType(cand) != lwcode::kQDIM) continue;
     if (!o || !o->polyTag || !o->polyTag(o->state, inPolIds.items[cand], tag)) continue;
     bool stays = true;
-    const DynamicArray<int>& corners = *inElems.items[cand];
+    const IntListView corners = inElems[cand];
     for (int k = 0; k < corners.count && stays; ++k) {
       const int p = corners.items[k];
       bool touches = false;
-      if (p >= 0 && p < pntElems.count) {
-        const DynamicArray<int>& at = *pntElems.items[p];
-        for (int a = 0; a < at.count && !touches; ++a)
-          for (int l = 0; l < pols.count && !touches; ++l) touches = at.items[a] == pols.items[l];
-      }
+      const IntListView at = pntElems[p];
+      for (int a = 0; a < at.count && !touches; ++a)
+        for (int l = 0; l < pols.count && !touches; ++l) touches = at.items[a] == pols.items[l];
       stays = touches;
     }
     if (stays) return true;
@@ -508,7 +536,7 @@ bool LwElements::isDimensionAssignedOnPolygons(DynamicArray<int>& pols, st_MeshE
 double LwElements::CalculateTotalDistance() {
   double sum = 0;
   for (int j = 0; j < inElems.count; ++j) {
-    const DynamicArray<int>& c = *inElems.items[j];
+    const IntListView c = inElems[j];
     if (ElemType(j) != lwcode::kQDIM || c.count != 2 || !IsElemSel(j)) continue;
     sum += (inPnts.items[c.items[1]] - inPnts.items[c.items[0]]).Len();
   }
@@ -540,7 +568,7 @@ void LwElements::CalculateLWCurvePnt(Vec3<double>& out, const Vec3<double>* p, d
 
 void LwElements::CalculateLWCurvePoints(VectorArray<Vec3<double>, double>& out, int elem, int n) {
   if (elem < 0 || elem >= inElems.count || n < 1) return;
-  const DynamicArray<int>& c = *inElems.items[elem];
+  const IntListView c = inElems[elem];
   const int m = c.count;
   for (int k = 0; k < m; ++k)
     if (c.items[k] < 0 || c.items[k] >= inPnts.count) return;

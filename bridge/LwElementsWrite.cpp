@@ -197,15 +197,15 @@ void LwElements::WriteOldPntMaps(const DynamicArray<st_GCoreVertex*>& newPts,
       const int p = j % N;
       const int g = j / N;
       st_GCoreVertex* src = inPntIds.items[p];
-      const DynamicArray<int>* around = p < pntElems.count ? pntElems.items[p] : nullptr;
-      const bool plainOnly = !around || around->count == 0;
+      const IntListView around = pntElems[p];
+      const bool plainOnly = around.count == 0;
       if (plainOnly) {
         if (op->pointVPGet(op->state, src, nullptr, value))
           op->pntVMap(op->state, newPts.items[j], type, name, dim, value);
         continue;
       }
-      for (int k = 0; k < around->count; ++k) {
-        const int e = around->items[k];
+      for (int k = 0; k < around.count; ++k) {
+        const int e = around.items[k];
         const long long target = e + static_cast<long long>(g) * M;
         if (e < 0 || e >= M || target >= newPols.count) continue;
         if (op->pointVPGet(op->state, src, inPolIds.items[e], value))
@@ -225,7 +225,7 @@ void LwElements::Remove(int elem) {
     removedElems.ReAlloc(inPolIds.count);
     for (int j = 0; j < removedElems.count; ++j) removedElems.items[j] = false;
     for (int j = 0; j < inElems.count; ++j) {
-      const DynamicArray<int>& c = *inElems.items[j];
+      const IntListView c = inElems[j];
       for (int k = 0; k < c.count; ++k) {
         bool seen = false;
         for (int l = 0; l < k && !seen; ++l) seen = c.items[l] == c.items[k];
@@ -236,7 +236,7 @@ void LwElements::Remove(int elem) {
   if (removedElems.items[elem]) return;
   removedElems.items[elem] = true;
   op->remPoly(op->state, inPolIds.items[elem]);
-  const DynamicArray<int>& c = *inElems.items[elem];
+  const IntListView c = inElems[elem];
   for (int k = 0; k < c.count; ++k) {
     const int p = c.items[k];
     bool seen = false;

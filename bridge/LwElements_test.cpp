@@ -59,10 +59,10 @@ TEST_F(LwElementsTest, SelectedPolygonsShareTheirUnselectedPointsInOrderOfFirstU
     EXPECT_EQ(e.inPnts.items[i].y, xs[i][1]) << i;
   }
   ASSERT_EQ(e.inElems.count, 2);
-  EXPECT_EQ(std::vector<int>(e.inElems.items[0]->begin(), e.inElems.items[0]->end()), (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(std::vector<int>(e.inElems.items[1]->begin(), e.inElems.items[1]->end()), (std::vector<int>{3, 2, 4}));
-  EXPECT_EQ(std::vector<int>(e.pntElems.items[2]->begin(), e.pntElems.items[2]->end()), (std::vector<int>{0, 1}));
-  EXPECT_EQ(e.pntElems.items[0]->count, 0);
+  EXPECT_EQ(std::vector<int>(e.inElems[0].begin(), e.inElems[0].end()), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(std::vector<int>(e.inElems[1].begin(), e.inElems[1].end()), (std::vector<int>{3, 2, 4}));
+  EXPECT_EQ(std::vector<int>(e.pntElems[2].begin(), e.pntElems[2].end()), (std::vector<int>{0, 1}));
+  EXPECT_EQ(e.pntElems.Size(0), 0);
   EXPECT_EQ(e.inPntIds.items[1], V(L(1).points[0].id));
   EXPECT_TRUE(e.IsFace(0));
   EXPECT_TRUE(e.IsElemSel(1));
@@ -74,6 +74,33 @@ TEST_F(LwElementsTest, SelectedPolygonsShareTheirUnselectedPointsInOrderOfFirstU
   EXPECT_EQ(e.inPnts.count, 5);
   EXPECT_EQ(e.inElems.count, 3);
   EXPECT_FALSE(e.IsElemSel(2));
+}
+
+// No point selected: the selected faces bring every point, and each face is
+// listed once at each point it names, however often it names it; curves are
+// not listed.
+TEST_F(LwElementsTest, SelectedFacesOverNoSelectedPointListEachFaceOncePerPoint) {
+  Load(SceneText("1 1 1 0",
+                 "surfaces 1\nsurface \"Default\" 0.5 0.5 0.5\nlayers 1\nlayer 1 \"\"\npoints 4\n"
+                 "p 0 0 0 0\np 1 0 0 0\np 0 1 0 0\np 1 1 0 0\npolygons 4\n"
+                 "poly \"FACE\" \"Default\" 1 4 3 1 3 2 0\n"
+                 "poly \"CURV\" \"Default\" 1 2 0 3 0\n"
+                 "poly \"FACE\" \"Default\" 0 3 0 1 2 0\n"
+                 "poly \"FACE\" \"Default\" 1 3 1 2 0 0\nvmaps 0\n"));
+  LwElements e;
+  e.AddLwMesh(1, 0, OPLYR_PRIMARY, Begin());
+  ASSERT_EQ(e.inPnts.count, 4);
+  const double xs[4] = {1, 1, 0, 0};  // points 3, 1, 2, 0 in order of first use
+  const double ys[4] = {1, 0, 1, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(e.inPnts.items[i].x, xs[i]) << i;
+    EXPECT_EQ(e.inPnts.items[i].y, ys[i]) << i;
+  }
+  ASSERT_EQ(e.inElems.count, 3);
+  const std::vector<int> around[4] = {{0}, {0, 2}, {0, 2}, {2}};
+  ASSERT_EQ(e.pntElems.count, 4);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(std::vector<int>(e.pntElems[i].begin(), e.pntElems[i].end()), around[i]) << i;
 }
 
 TEST_F(LwElementsTest, LayerModeFourKeepsTheListedLayersOnly) {
@@ -96,7 +123,7 @@ TEST_F(LwElementsTest, LayerModeFourKeepsTheListedLayersOnly) {
   EXPECT_FALSE(e.layers.items[1]);
   EXPECT_TRUE(e.layers.items[2]);
   // Curves are not faces: no incidence.
-  EXPECT_EQ(e.pntElems.items[0]->count, 0);
+  EXPECT_EQ(e.pntElems.Size(0), 0);
 }
 
 TEST_F(LwElementsTest, SelectionModeThreeReadsUnselectedElements) {
@@ -158,13 +185,13 @@ TEST_F(LwElementsTest, PointsScannedOutOfIdentifierOrderAreFoundByIdentifier) {
     const st_EDPolygonInfo* host = e.op->polyInfo(e.op->state, e.inPolIds.items[j]);
     ASSERT_EQ(host->numPnts, 3);
     for (int k = 0; k < 3; ++k) {
-      const int p = e.inElems.items[j]->items[k];
+      const int p = e.inElems[j][k];
       ASSERT_GE(p, 0);
       EXPECT_EQ(e.inPntIds.items[p], host->points[k]) << j << " " << k;
     }
   }
-  EXPECT_EQ(std::vector<int>(e.inElems.items[2]->begin(), e.inElems.items[2]->end()), (std::vector<int>{6, 4, 5}));
-  EXPECT_EQ(std::vector<int>(e.pntElems.items[5]->begin(), e.pntElems.items[5]->end()), (std::vector<int>{2, 3}));
+  EXPECT_EQ(std::vector<int>(e.inElems[2].begin(), e.inElems[2].end()), (std::vector<int>{6, 4, 5}));
+  EXPECT_EQ(std::vector<int>(e.pntElems[5].begin(), e.pntElems[5].end()), (std::vector<int>{2, 3}));
 }
 
 TEST_F(LwElementsTest, CheckDirtyFollowsTheHostMesh) {

@@ -49,14 +49,14 @@ void Check(const LwElements& e) {
   for (int j = 0; j < e.inElems.count; ++j) {
     const st_EDPolygonInfo* host = e.op->polyInfo(e.op->state, e.inPolIds.items[j]);
     const int n = host && host->points ? host->numPnts : 0;
-    if (!host || e.inElems.items[j]->count != n) std::abort();
+    if (!host || e.inElems.Size(j) != n) std::abort();
     for (int k = 0; k < n; ++k) {
-      const int p = e.inElems.items[j]->items[k];
+      const int p = e.inElems[j][k];
       if (p < 0 || p >= e.inPnts.count || e.inPntIds.items[p] != host->points[k]) std::abort();
     }
   }
   for (int i = 0; i < e.pntElems.count; ++i) {
-    const DynamicArray<int>& l = *e.pntElems.items[i];
+    const IntListView l = e.pntElems[i];
     for (int a = 0; a < l.count; ++a)
       if (l.items[a] < 0 || l.items[a] >= e.inElems.count || (a > 0 && l.items[a] <= l.items[a - 1])) std::abort();
   }

@@ -26,18 +26,16 @@ void CVolumes::AddVolPolRecursion(DynamicArray<bool>& used, DynamicArray<int>& e
     if (k < 0 || k >= used.count || used[k]) continue;
     elems.Add(k, 16);
     used[k] = true;
-    const DynamicArray<int>* corners = e.inElems.items[k];
-    if (corners == nullptr) continue;
-    for (int c = 0; c < corners->count; ++c) {
-      const int v = (*corners)[c];
+    const IntListView corners = e.inElems[k];
+    for (int c = 0; c < corners.count; ++c) {
+      const int v = corners[c];
       if (v < 0 || v >= pointMap.count || pointMap[v] != -1) continue;
       pointMap[v] = points.count;
       points.Add(v, 16);
     }
-    for (int c = 0; c < corners->count; ++c) {
-      const int v = (*corners)[c];
-      if (v < 0 || v >= e.pntElems.count || e.pntElems.items[v] == nullptr) continue;
-      const DynamicArray<int>& around = *e.pntElems.items[v];
+    for (int c = 0; c < corners.count; ++c) {
+      const int v = corners[c];
+      const IntListView around = e.pntElems[v];
       for (int a = 0; a < around.count; ++a)
         if (around[a] >= 0 && around[a] < used.count && !used[around[a]]) stack.Add(around[a], 16);
     }
@@ -49,7 +47,7 @@ void CVolumes::AllocVolumesUV(Elements& e, bool readUv, bool, bool) {
   if (n == 0) return;
   DynamicArray<bool> used;
   for (int k = 0; k < n; ++k)
-    used.Add(!e.IsFace(k) || e.inElems.items[k] == nullptr || e.inElems.items[k]->count <= 2, n);
+    used.Add(!e.IsFace(k) || e.inElems.Size(k) <= 2, n);
   DynamicArray<int> pointMap;
   for (int v = 0; v < e.inPnts.count; ++v) pointMap.Add(-1, e.inPnts.count);
   for (int k = 0; k < n; ++k) {
@@ -59,7 +57,7 @@ void CVolumes::AllocVolumesUV(Elements& e, bool readUv, bool, bool) {
     auto* o = new CutEdgLeg(e);
     for (int j = 0; j < points.count; ++j) o->pnts.AddElemPoint(e.inPnts[points[j]], points[j], points.count);
     for (int j = 0; j < elems.count; ++j) {
-      const DynamicArray<int>& corners = *e.inElems.items[elems[j]];
+      const IntListView corners = e.inElems[elems[j]];
       DynamicArray<int> idx;
       for (int c = 0; c < corners.count; ++c) idx.Add(pointMap[corners[c]], corners.count);
       if (!o->AddPol(idx, elems.count)) continue;

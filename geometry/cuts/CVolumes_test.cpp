@@ -171,9 +171,18 @@ TEST(CVolumesFromElements, OneVolumePerGroupOfFacesJoinedByPoints) {
   e.AddElem({a, b}, FakeElements::kLWCurve);
   e.sketch.assign(12, 3);
   // The per-point element lists, as the host reader fills them.
-  e.pntElems.ReAllocNULL(e.inPnts.count);
-  for (int k = 0; k < e.inElems.count; ++k)
-    for (int c = 0; c < e.inElems.items[k]->count; ++c) e.pntElems.GetDeferM((*e.inElems.items[k])[c])->Add(k, 4);
+  e.pntElems.Begin(e.inPnts.count);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int k = 0; k < e.inElems.count; ++k)
+      for (int c = 0; c < e.inElems.Size(k); ++c) {
+        const int p = e.inElems[k][c];
+        if (pass == 0)
+          e.pntElems.Count(p);
+        else
+          e.pntElems.Put(p, k);
+      }
+    if (pass == 0) e.pntElems.Allocate();
+  }
 
   CVolumes vol(e, true, false);
   ASSERT_EQ(vol.objects.count, 2);

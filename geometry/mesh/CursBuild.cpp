@@ -37,8 +37,7 @@ void Curs::AllocCurs(const Elements& elements) {
   for (int& t : table) t = -1;
   const int n = elements.inElems.count;
   for (int j = 0; j < n; ++j) {
-    const DynamicArray<int>* corners = elements.inElems.items[j];
-    if (!corners || corners->count < 2) continue;
+    if (elements.inElems.Size(j) < 2) continue;
     Cur* c = nullptr;
     if (elements.IsNurbsCurve(j))
       c = elements.AcquireNCurlegacy(*pnts, j, table);

@@ -69,7 +69,7 @@ TEST(CursBuild, BoxOfTheCurves) {
 Cur* AcquirePolyline(const FakeElements& e, Points<double>& pts, int elem, DynamicArray<int>& table) {
   auto* c = new Cur(pts);
   c->srcElem = elem;
-  const DynamicArray<int>& corners = *e.inElems.items[elem];
+  const IntListView corners = e.inElems[elem];
   for (int k = 0; k + 1 < corners.count; ++k) {
     int ends[2];
     for (int m = 0; m < 2; ++m) {

@@ -16,6 +16,7 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/IntLists.h"
 #include "foundation/math/BBox.h"
 #include "foundation/math/CSys.h"
 #include "foundation/math/Vec.h"
@@ -45,8 +46,8 @@ using PolysUVMaps = UVMaps<UVMap<Polys, Pol, double>, Polys, Pol>;
 class Elements {
  public:
   VectorArray<Vec3<double>, double> inPnts;   // an input point's index is its position here
-  Container<DynamicArray<int>> inElems;        // corners of each host polygon read, as input point indices
-  Container<DynamicArray<int>> pntElems;       // per input point: the input elements using it
+  IntLists inElems;                            // corners of each host polygon read, as input point indices
+  IntLists pntElems;                           // per input point: the input elements using it
   Container<CMaterial> materials;              // elements name a material by its index here
 
   Elements() = default;

@@ -5,8 +5,8 @@
 #include "geometry/mesh/Points.h"
 
 Pol* Elements::AcquirePolygon(Points<double>& pts, int elem, DynamicArray<int>& table) {
-  if (elem < 0 || elem >= inElems.count || !inElems.items[elem]) return nullptr;
-  const DynamicArray<int>& corners = *inElems.items[elem];
+  if (elem < 0 || elem >= inElems.count) return nullptr;
+  const IntListView corners = inElems[elem];
   // A corner naming no input point is left out; decide before anything is
   // copied so that a refused element leaves pts and table as they were.
   int valid = 0;

@@ -187,7 +187,8 @@ TEST(Elements, MaterialNamesAreMatchedAsTheHostKeepsThem) {
 TEST(Elements, ResetAndCopyOfTheInput) {
   FakeElements src;
   TwoTriangles(src);
-  src.pntElems.AddEmptyM(1)->Add(0, 1);
+  const int first[] = {0};
+  src.pntElems.AddList(first, 1);
   src.AddMatNameUniq("wood", {1, 1, 1}, 1);
 
   FakeElements e;
@@ -195,8 +196,8 @@ TEST(Elements, ResetAndCopyOfTheInput) {
   e.CopyIn(src, false);
   ASSERT_EQ(e.inPnts.count, 4);
   ASSERT_EQ(e.inElems.count, 2);
-  EXPECT_NE(e.inElems.items[0], src.inElems.items[0]);  // a deep copy
-  EXPECT_EQ(e.inElems.items[1]->items[2], 3);
+  EXPECT_NE(e.inElems[0].items, src.inElems[0].items);  // a deep copy
+  EXPECT_EQ(e.inElems[1][2], 3);
   EXPECT_EQ(e.pntElems.count, 1);
   EXPECT_STREQ(e.materials.items[0]->NameP(), "old");
   e.CopyIn(src, true);

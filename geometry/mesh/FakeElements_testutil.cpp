@@ -8,8 +8,7 @@ int FakeElements::AddPnt(const Vec3<double>& p) {
 }
 
 int FakeElements::AddElem(std::initializer_list<int> corners, unsigned kind) {
-  DynamicArray<int>* l = inElems.AddEmptyM(8);
-  for (int c : corners) l->Add(c, int(corners.size()));
+  inElems.AddList(corners.begin(), static_cast<int>(corners.size()));
   kinds.resize(inElems.count, 0u);
   kinds[inElems.count - 1] = kind;
   return inElems.count - 1;

@@ -164,8 +164,8 @@ void Polys::ReducePolysUV(Polys& out, DynamicArray<int>& reduced, bool removePnt
     if (pols.items[i] && pols.items[i]->elemI != -1) ownElems.insert(pols.items[i]->elemI);
   for (int i = 0; i < pnts.pnt.count; ++i) {
     const int l = pnts.pnt.items[i].link;
-    if (l < 0 || l >= elem.pntElems.count || !elem.pntElems.items[l]) continue;
-    const DynamicArray<int>& users = *elem.pntElems.items[l];
+    if (l < 0 || l >= elem.pntElems.count) continue;
+    const IntListView users = elem.pntElems[l];
     for (int u = 0; u < users.count; ++u)
       if (!ownElems.count(users.items[u])) mark.items[i] = false;
   }

@@ -89,8 +89,10 @@ TEST(PolysReduce, PointOfAnElementOutsideTheSetStays) {
   Polys s(e);
   const V3 at[] = {V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(0, 2, 0), V3(2, 1, 0)};
   for (int i = 0; i < 5; ++i) s.pnts.AddElemPoint(at[i], i, 8);
-  for (int i = 0; i < 5; ++i) e.pntElems.AddEmptyM(8)->Add(0, 4);
-  e.pntElems.items[4]->Add(1, 4);
+  const int square[] = {0};
+  const int both[] = {0, 1};
+  for (int i = 0; i < 4; ++i) e.pntElems.AddList(square, 1);
+  e.pntElems.AddList(both, 2);
   AddPolIdx(s, {0, 1, 4, 2, 3});
   s.pols.items[0]->elemI = 0;
   s.ReducePolysUV(true, true, 0.01);
@@ -98,7 +100,8 @@ TEST(PolysReduce, PointOfAnElementOutsideTheSetStays) {
   EXPECT_EQ(Corners(s, 0), (std::vector<int>{0, 1, 4, 2, 3}));
 
   // Without the other user the straight point goes, the identity stays.
-  e.pntElems.items[4]->count = 1;
+  e.pntElems.Reset();
+  for (int i = 0; i < 5; ++i) e.pntElems.AddList(square, 1);
   s.pols.items[0]->sketchColor = 3;
   s.ReducePolysUV(true, true, 0.01);
   ASSERT_EQ(s.pols.count, 1);

@@ -447,8 +447,8 @@ void QuadElem::AddMeshPlatf_GroupQuads_Step3(int firstFace, int faceCount, int f
         }
       }
     }
-    auto* outline = new DynamicArray<int>();
-    topo.UnifyPolys(*outline, group, nullptr);
+    DynamicArray<int> outline;
+    topo.UnifyPolys(outline, group, nullptr);
     const PlatfQuad& q0 = inFaces.items[s];
     bool usable = true;
     for (int k = 0; k < 3; ++k) usable = usable && q0.p[k] >= 0 && q0.p[k] < inPnts.count;
@@ -459,22 +459,33 @@ void QuadElem::AddMeshPlatf_GroupQuads_Step3(int firstFace, int faceCount, int f
     const double ang = a.Angle(b);
     if (ang > 0.001 && ang < 3.141592653589793 - 0.001 && nrm.Normalize()) {
       int rot = 0;
-      AlignPolNorm<double>(rot, pts, *outline, nrm);
+      AlignPolNorm<double>(rot, pts, outline, nrm);
     }
     const int elem = inElems.count;
-    inElems.items = MoveItemToCont(inElems.items, inElems.count, inElems.capacity, outline, 16);
+    inElems.AddList(outline);
     Row(elemFaces, elem) = group;
     for (int r = 0; r < group.count; ++r) inFaces.items[group.items[r]].elem = elem;
   }
 
-  if (pntElems.count < inPnts.count) pntElems.ReAllocNULL(inPnts.count);
+  // The lists are gathered one by one (an element joins a point's list
+  // once, in the order the faces name it), then kept flat.
+  Container<DynamicArray<int>> around;
+  around.ReAllocNULL(std::max(pntElems.count, inPnts.count));
+  for (int i = 0; i < pntElems.count; ++i)
+    for (int v : pntElems[i]) around.GetDeferM(i)->Add(v, 4);
   for (int f = 0; f < inFaces.count; ++f) {
     const PlatfQuad& q = inFaces.items[f];
     if (q.elem < 0) continue;
     for (int k = 0; k < q.n; ++k)
-      if (q.p[k] >= firstPoint && q.p[k] < endPoint) pntElems.GetDeferM(q.p[k])->AddUnique(q.elem, 4);
+      if (q.p[k] >= firstPoint && q.p[k] < endPoint) around.GetDeferM(q.p[k])->AddUnique(q.elem, 4);
   }
-  for (int i = firstPoint; i < endPoint; ++i) pntElems.GetDeferM(i);
+  pntElems.Reset();
+  for (int i = 0; i < around.count; ++i) {
+    if (around.items[i])
+      pntElems.AddList(*around.items[i]);
+    else
+      pntElems.AddList(nullptr, 0);
+  }
 }
 
 void QuadElem::ReadUv(Polys& polys) {

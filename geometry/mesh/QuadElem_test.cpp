@@ -34,7 +34,7 @@ struct Input {
   }
 };
 
-std::vector<int> Sorted(const DynamicArray<int>& a) {
+std::vector<int> Sorted(IntListView a) {
   std::vector<int> v(a.begin(), a.end());
   std::sort(v.begin(), v.end());
   return v;
@@ -56,7 +56,7 @@ TEST(QuadElem, SquareComesBackAsOneElementOfTwoTriangles) {
 
   ASSERT_EQ(q.inPnts.count, 4);
   ASSERT_EQ(q.inElems.count, 1);
-  EXPECT_EQ(Sorted(*q.inElems.items[0]), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(Sorted(q.inElems[0]), (std::vector<int>{0, 1, 2, 3}));
   ASSERT_EQ(q.inFaces.count, 2);
   ASSERT_EQ(q.elemFaces.items[0]->count, 2);
   int outline = 0, inner = 0;
@@ -69,14 +69,13 @@ TEST(QuadElem, SquareComesBackAsOneElementOfTwoTriangles) {
   EXPECT_EQ(outline, 4);
   EXPECT_EQ(inner, 2);  // the diagonal, once from each side
   // The outline turns like the square: its right-hand normal is +z.
-  const DynamicArray<int>& o = *q.inElems.items[0];
+  const IntListView o = q.inElems[0];
   const V3 u = q.inPnts.items[o.items[1]] - q.inPnts.items[o.items[0]];
   const V3 w = q.inPnts.items[o.items[o.count - 1]] - q.inPnts.items[o.items[0]];
   EXPECT_GT(u.x * w.y - u.y * w.x, 0);
   // Every point knows its element.
   for (int p = 0; p < 4; ++p) {
-    ASSERT_NE(q.pntElems.items[p], nullptr);
-    EXPECT_EQ(q.pntElems.items[p]->count, 1);
+    EXPECT_EQ(q.pntElems.Size(p), 1);
   }
 }
 
@@ -89,8 +88,8 @@ TEST(QuadElem, NeighbourPolygonsStayApart) {
   s.Polygon({b, e, f, c});
   Round(q, s);
   ASSERT_EQ(q.inElems.count, 2);
-  EXPECT_EQ(q.inElems.items[0]->count, 4);
-  EXPECT_EQ(q.inElems.items[1]->count, 4);
+  EXPECT_EQ(q.inElems.Size(0), 4);
+  EXPECT_EQ(q.inElems.Size(1), 4);
   EXPECT_EQ(q.inPnts.count, 6);  // the shared edge's points once
 }
 
@@ -113,7 +112,7 @@ TEST(QuadElem, RemovedElementVanishesKeptPointsSurvive) {
   EXPECT_EQ(q.OutBox()->min.x, 1.0);
   q.QuadElemOutToIn();
   ASSERT_EQ(q.inElems.count, 1);
-  EXPECT_EQ(q.inElems.items[0]->count, 4);
+  EXPECT_EQ(q.inElems.Size(0), 4);
 
   q.BuildBegin(TheWrap());
   q.RemoveAll();
@@ -136,7 +135,7 @@ TEST(QuadElem, RemovingAQuadRemovesItsFourthPoint) {
   q.outFaces.Add(quad, 1);
   q.QuadElemOutToIn();
   ASSERT_EQ(q.inElems.count, 1);
-  EXPECT_EQ(Sorted(*q.inElems.items[0]), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(Sorted(q.inElems[0]), (std::vector<int>{0, 1, 2, 3}));
 
   q.BuildBegin(TheWrap());
   q.Remove(0);

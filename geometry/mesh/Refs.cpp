@@ -2,9 +2,15 @@
 
 #include "geometry/mesh/Elements.h"
 
-Refs::Refs(Elements& e, const VectorArray<Vec3<double>, double>& points, const Container<DynamicArray<int>>& elements)
-    : el(e), elems(elements) {
+Refs::Refs(Elements& e, const VectorArray<Vec3<double>, double>& points, const IntLists& elements) : el(e) {
   pnts.AddArray(points);
+  elems.ReAllocMem(elements.count);
+  for (int j = 0; j < elements.count; ++j) {
+    DynamicArray<int>* l = elems.AddEmptyM(elements.count);
+    const IntListView corners = elements[j];
+    l->ReAllocMem(corners.count);
+    for (int c : corners) l->AddFast(c);
+  }
 }
 
 void Refs::Move(const Vec3<double>& v) {

@@ -6,6 +6,7 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/IntLists.h"
 #include "foundation/math/Vec.h"
 #include "foundation/math/VectorArray.h"
 
@@ -17,7 +18,7 @@ class Refs {
   VectorArray<Vec3<double>, double> pnts;
   Container<DynamicArray<int>> elems;  // the index of an entry is its element index in el
 
-  Refs(Elements& e, const VectorArray<Vec3<double>, double>& points, const Container<DynamicArray<int>>& elements);
+  Refs(Elements& e, const VectorArray<Vec3<double>, double>& points, const IntLists& elements);
 
   void Move(const Vec3<double>& v);
   // Writes every point (WritePnt), then every element on its corners'

@@ -23,6 +23,7 @@ int KindOf(const SSlave<GObj>& obj) {
 Wrap::Wrap(Scene& s, const SSlave<GObj>& obj, int k) : master(this), scene(&s), kind(-1), gobj(obj) {
   buff = new WrapBuff(*this);
   kind = k >= 0 ? k : KindOf(obj);
+  if (GObj* o = gobj.Obj()) o->node = this;
 }
 
 Wrap::~Wrap() = default;

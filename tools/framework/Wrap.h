@@ -33,7 +33,7 @@ class Wrap {
   explicit Wrap(Scene& scene, int kind = kKindNone);
   // A node on scene observing the object obj observes. Unless a kind is
   // given: 0 when obj is empty, 4 for a raw-mesh object (class "ZarvoObj"),
-  // 3 for any other object.
+  // 3 for any other object. The object's node link observes this node.
   Wrap(Scene& scene, const SSlave<GObj>& obj, int kind = -1);
   Wrap(const Wrap&) = delete;
   Wrap& operator=(const Wrap&) = delete;

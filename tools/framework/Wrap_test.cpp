@@ -169,6 +169,18 @@ TEST(Wrap, KindFollowsTheObjectsClass) {
   EXPECT_EQ(Wrap(scene, See(raw)).Kind(), Wrap::kKindGObjChild);
 }
 
+TEST(Wrap, TheObjectsNodeLinkFollowsTheLastNodeMade) {
+  LwScene scene;
+  RoleObj obj(true, false);
+  {
+    Wrap first(scene, See(obj));
+    EXPECT_EQ(obj.node.Obj(), &first);
+    LwWrap host(scene, obj);
+    EXPECT_EQ(obj.node.Obj(), &host);
+  }
+  EXPECT_EQ(obj.node.Obj(), nullptr);
+}
+
 TEST(Wrap, ClosurePullsBuildingParentsAndWalksChildrenOnce) {
   TreeScene scene;
   RoleObj buildObj(true, false), modObj(false, true), bothObj(true, true), grandObj(true, false);

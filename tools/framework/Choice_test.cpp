@@ -110,6 +110,11 @@ TEST(Choice, WithoutToolMouseResetAndDrawDoNothing) {
   with.Reset();
   EXPECT_EQ(tool.resets, 1);
   EXPECT_EQ(tool.calls, 0);
+  with.Draw(scene.viewport, scene);
+  EXPECT_EQ(tool.draws, 1);
+  EXPECT_TRUE(tool.drewHandles);
+  none.Draw(scene.viewport, scene);
+  EXPECT_EQ(tool.draws, 1);
 }
 
 TEST(Choice, BaseAnswersOfTheSuggestionProtocol) {
@@ -219,7 +224,10 @@ class CloningWrap : public Wrap {
   int lastArg = -1;
 };
 
-class TestUtil : public Util {};
+class TestUtil : public Util {
+ public:
+  void IniPanel() override {}
+};
 
 TEST(Util, RefreshWrapClonesResizesTheListToTheCount) {
   LwScene scene;

@@ -154,6 +154,7 @@ class TestTool : public GObj {
 
 class TestUtil : public Util {
  public:
+  void IniPanel() override {}
   void ResetObj() override { ++resets; }
   void Modify(Scene&) override { ++modified; }
   int resets = 0, modified = 0;

@@ -31,8 +31,8 @@ class Util : public Choice {
   void Refresh() override;
 
   virtual void IniUtil();
-  // Builds the utility's panel; concrete utilities supply it.
-  virtual void IniPanel() {}
+  // Builds the utility's panel; every concrete utility supplies it.
+  virtual void IniPanel() = 0;
   // The scene observer follows what s observes.
   virtual void IniScene(SSlave<Scene> s);
   // The scene's change run by the focus: nothing here.

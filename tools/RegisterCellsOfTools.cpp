@@ -46,6 +46,7 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(Scene),
       ZARVO_CELL_DESC(LwScene),
       ZARVO_CELL_DESC(Choice),
+      ZARVO_CELL_DESC(Choice_SetSuggest),
       ZARVO_CELL_DESC(Util),
       ZARVO_CELL_DESC(GObj),
       ZARVO_CELL_DESC(WrapBuff),

@@ -65,6 +65,7 @@ class GObj : public Choice {
   // them; others unchanged.
   void AlignToEndSegPntI(GeomPick<double>& p) const;
 
+  SSlave<Wrap> node;         // the build-tree node holding the object, if any
   Curs curs;
   SObject<Polys> polys;  // polygons and surfaces, indexed as picks name them
   SSlave<GObj> parent;   // the parent object; empty when there is none

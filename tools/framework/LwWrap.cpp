@@ -12,11 +12,19 @@ SSlave<GObj> Observe(GObj& o) {
   return s;
 }
 
+CSys<double> HostFrame() {
+  CSys<double> cs;
+  cs.I = {1, 0, 0};
+  cs.J = {0, 0, 1};
+  cs.K = {0, 1, 0};
+  return cs;
+}
+
 }  // namespace
 
-LwWrap::LwWrap(Scene& scene) : Wrap(scene) {}
+LwWrap::LwWrap(Scene& scene) : Wrap(scene), placement(HostFrame()) {}
 
-LwWrap::LwWrap(Scene& scene, GObj& o) : Wrap(scene, Observe(o)), obj(Observe(o)) {}
+LwWrap::LwWrap(Scene& scene, GObj& o) : Wrap(scene, Observe(o)), obj(Observe(o)), placement(HostFrame()) {}
 
 LwWrap::~LwWrap() = default;
 

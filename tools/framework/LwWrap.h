@@ -1,7 +1,7 @@
 #pragma once
 // LwWrap: the build-tree node of a host that has no node tree of its own:
 // the whole edited layer is one wrap, placed at the identity, optionally
-// observing one parametric object. Start-up makes one (lw_wrap) and every
+// observing one parametric object. It has no parent and no children. Start-up makes one (lw_wrap) and every
 // tool writes its results through it.
 
 #include "foundation/ownership/SMaster.h"
@@ -26,7 +26,8 @@ class LwWrap : public Wrap {
   GObj* GObjM() override;
   const GObj* GObjC() const override;
   GObj* GObjP() const override;
-  // A copy of the identity placement, whatever SetPlatfObjCSys was given.
+  // The host's fixed frame (second and third axes exchanged), whatever
+  // SetPlatfObjCSys was given.
   CSys<double> GetPlatfObjCSys() const override { return placement; }
   const char* Name() const override { return ""; }
   SSlave<Wrap> ParentSL() const override { return SSlave<Wrap>(); }

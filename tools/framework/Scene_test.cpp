@@ -154,6 +154,7 @@ class TestTool : public GObj {
 
 class TestUtil : public Util {
  public:
+  void IniPanel() override {}
   void ResetObj() override { ++resets; }
   void Modify(Scene&) override { ++modified; }
   int resets = 0, modified = 0;
@@ -296,12 +297,16 @@ TEST(LwWrap, StartupWrapAndObjectWrap) {
   EXPECT_FALSE(start.AttachChild(start));
   EXPECT_FALSE(start.IsEqual(start));
 
-  // The placement stays the identity whatever the tools ask for.
+  // The placement stays the host's fixed frame (second and third axes
+  // exchanged) whatever the tools ask for; the tree's frame is the identity.
+  CSys<double> host;
+  host.J = Vec3<double>(0, 0, 1);
+  host.K = Vec3<double>(0, 1, 0);
   CSys<double> moved;
   moved.origin = Vec3<double>(5, 6, 7);
   moved.I = Vec3<double>(0, 1, 0);
   start.SetPlatfObjCSys(moved, true);
-  EXPECT_EQ(start.GetPlatfObjCSys(), CSys<double>());
+  EXPECT_EQ(start.GetPlatfObjCSys(), host);
   EXPECT_EQ(start.CalcWrapCSys(), CSys<double>());
 
   auto obj = std::make_unique<GObj>();

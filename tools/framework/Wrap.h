@@ -31,9 +31,10 @@ class Wrap {
 
   // A node on scene holding no object.
   explicit Wrap(Scene& scene, int kind = kKindNone);
-  // A node on scene observing the object obj observes (none when obj is
-  // empty). Kind 3 unless given.
-  Wrap(Scene& scene, const SSlave<GObj>& obj, int kind = kKindGObj);
+  // A node on scene observing the object obj observes. Unless a kind is
+  // given: 0 when obj is empty, 4 for a raw-mesh object (class "ZarvoObj"),
+  // 3 for any other object. The object's node link observes this node.
+  Wrap(Scene& scene, const SSlave<GObj>& obj, int kind = -1);
   Wrap(const Wrap&) = delete;
   Wrap& operator=(const Wrap&) = delete;
   virtual ~Wrap();
@@ -69,8 +70,17 @@ class Wrap {
   // and the changes do nothing here.
   virtual bool IsEqual(Wrap& other) const;
   virtual bool IsHidden() const;
+  // The base tells the scene's undo hooks of the edit (this node, then the
+  // child; this node, then its parent) and answers true when the nodes
+  // involved are valid; a host with a node tree performs the edit in its
+  // override.
   virtual bool AttachChild(Wrap& child);
   virtual bool DetachFromParent();
+  // A clone of the node made by the host: none here.
+  virtual SSlave<Wrap> ClonePlatfNode(int n);
+  // Writes an element model's output into the host mesh: nothing to do
+  // here, and the output always passes.
+  virtual bool ImportPlatfMeshFromElemOut(Elements& elements);
   virtual void DirtyPlatfObj();
   virtual void SetNodeName(const DynamicString<char>& name);
   virtual void SetPlatfObjCSys(const CSys<double>& cs, bool keepMesh);
@@ -80,16 +90,41 @@ class Wrap {
   // mirror reads the host mesh).
   virtual void ExportPlatfMeshToElemIn(Elements& elements);
 
-  // The scene commands' operations on the selected nodes. Removing
-  // modifiers, collapsing into one raw-mesh object and converting to plain
-  // mesh belong to the object base: until it lands they change nothing,
-  // and the collapse answers an empty observer.
+  // ------------------------------------ tree edits (undo notes only here)
+  // Tells the undo hooks that node goes; false (nothing told) when it is
+  // empty, gone or not valid. Deletes nothing itself.
+  static bool DeleteNode(SSlave<Wrap> node);
+  // Puts this node in old's place: attached to old's live parent, and old's
+  // children attached to it, each keeping its placement. Nothing unless
+  // both nodes are valid. other is not read.
+  void Reconnect(Wrap& old, Wrap& other);
+
+  // ------------------------------ list operations (WrapList.cpp)
+  // Lists may hold empty slots. Membership compares node identity.
+  // Appends to builds the input nodes whose object builds and to modifiers
+  // those whose object modifies (an object may do both); pulls in the
+  // building parents of the modifiers, then, transitively, every child of a
+  // build node that builds or modifies. No node lands twice in a list.
+  static void CalcIncidBuildModif(Container<SSlave<Wrap>>& builds, Container<SSlave<Wrap>>& modifiers,
+                                  Container<SSlave<Wrap>>& input);
+  // The scene commands "Cleanup", "Collapse" and "Convert" on the selected
+  // nodes. Cleanup inspects the object nodes without parent and changes
+  // nothing. Collapse turns the object nodes' builds (and every other node
+  // except kind 0) into raw-mesh clones and selects the last one made;
+  // convert makes plain-mesh clones of the builds and selects the last.
+  // The answer is the last node made (empty when none was).
   static void CleanupModifiers(Container<SSlave<Wrap>>& wraps);
   static SSlave<Wrap> CollapseToZarvo(Container<SSlave<Wrap>>& wraps);
   static void ConvertToMesh(Container<SSlave<Wrap>>& wraps);
+  // Clones as a new node holding a raw-mesh object, or a plain mesh, named
+  // after this node. A host without a node tree makes none (empty
+  // observer). The argument is not read.
+  SSlave<Wrap> CloneZarvoObj(int n);
+  SSlave<Wrap> ClonePlatfMesh(int n);
 
-  // The node's coordinate system: the placement of its object.
-  CSys<double> CalcWrapCSys() const { return GetPlatfObjCSys(); }
+  // The frame objects of the tree work in: the identity, whatever the
+  // node's placement.
+  CSys<double> CalcWrapCSys() const { return CSys<double>(); }
   int Kind() const { return kind; }
   Scene& SceneM() const { return *scene; }
   // Moves the node to another scene (start-up keeps the host wrap across a

@@ -411,4 +411,50 @@ TEST(GObjBuild, BuildNeedsAnInitialisedObjectOnANode) {
   EXPECT_EQ(e.buildBegins, 1);
 }
 
+// A node holding an object, with children given by the test.
+class TreeNode : public Wrap {
+ public:
+  TreeNode(Scene& s, GObj& obj) : Wrap(s, Observe(obj)) {}
+  static SSlave<GObj> Observe(GObj& o) {
+    SSlave<GObj> sl;
+    sl = &o;
+    return sl;
+  }
+  Container<SSlave<Wrap>> ChildrenSL() const override {
+    Container<SSlave<Wrap>> out;
+    for (Wrap* k : kids) {
+      auto* sl = new SSlave<Wrap>;
+      *sl = k;
+      out.items = MoveItemToCont(out.items, out.count, out.capacity, sl, 2);
+    }
+    return out;
+  }
+  void DirtyPlatfObj() override { ++dirtied; }
+  std::vector<Wrap*> kids;
+  int dirtied = 0;
+};
+
+TEST(GObjBuild, ModifierChildRunsOnceAndBecomesTheModifier) {
+  KindElements parentElems, childElems, builderElems;
+  Strip(parentElems, KindElements::kFace);
+  Strip(childElems, KindElements::kFace);
+  Strip(builderElems, KindElements::kFace);
+  LwScene scene;
+  GObj parent(parentElems);
+  Marker child(childElems);
+  GObj builder(builderElems);  // a child that builds: marked dirty, not run
+  for (GObj* o : {&parent, static_cast<GObj*>(&child), &builder}) o->AllocObjectTopo(false);
+  TreeNode node(scene, parent), childNode(scene, child), builderNode(scene, builder);
+  node.kids = {&childNode, &builderNode};
+  parent.node = &node;
+  parent.IniObj();
+  ASSERT_TRUE(parent.Build());
+  EXPECT_EQ(child.writes, 1);
+  EXPECT_EQ(parent.modifier.Obj(), &child);
+  EXPECT_EQ(parentElems.buildBegins, 2);  // the object's own write, then the modifier's
+  EXPECT_EQ(builderNode.dirtied, 1);
+  EXPECT_TRUE(builder.IsDirty());
+  EXPECT_EQ(childNode.dirtied, 1);  // it also builds (the base IsBuild): both steps
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "geometry/surfaces/GeomPick.h"
 #include "options/sets/objects/base/UVOpt.h"
 #include "tools/framework/CsTool.h"
+#include "tools/framework/Viewport.h"
 #include "tools/framework/Wrap.h"
 
 namespace {
@@ -51,6 +52,18 @@ GObj::~GObj() {
   volumes.FreeVolumes();
   groups.groups.Reset();
   polys = nullptr;
+}
+
+void GObj::Draw(Viewport& vp, Scene& scene) {
+  Choice::Draw(vp, scene);
+  Wrap* n = node.Obj();
+  if (!n) return;
+  SSlave<Wrap> ps = n->ParentSL();
+  const Wrap* p = ps.Obj();
+  if (!p) return;
+  const BBox<double> a = n->BoxWorld(nullptr), b = p->BoxWorld(nullptr);
+  // Dots every 10 pixels, smallest brush, colour 2.
+  vp.DRAW_LINE_DOT_SCR((a.min + a.max) * 0.5, (b.min + b.max) * 0.5, 10, 0, 2);
 }
 
 void GObj::IniObj() { initialised = true; }

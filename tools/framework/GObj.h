@@ -63,6 +63,10 @@ class GObj : public Choice {
   GObj& operator=(const GObj&) = delete;
   ~GObj() override;
 
+  // The choice's drawing, then a dotted screen line from the centre of the
+  // node's world box to that of its parent node (none without parent).
+  void Draw(Viewport& vp, Scene& scene) override;
+
   // ----------------------------------------------------- life cycle
   virtual void IniObj();
   // Empties all working geometry: volumes, polygon set (with its points and

@@ -17,6 +17,7 @@
 #include "tools/framework/EditTool.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
+#include "tools/framework/ToolEvent_testutil.h"
 #include "tools/framework/Wrap.h"
 
 namespace {
@@ -409,6 +410,43 @@ TEST(GObjBuild, BuildNeedsAnInitialisedObjectOnANode) {
   o.ResetGeom();
   EXPECT_TRUE(o.Build());  // empty: the elements are reset, nothing written
   EXPECT_EQ(e.buildBegins, 1);
+}
+
+// Counts the pixel dots drawn.
+class DotViewport : public RecordingViewport {
+ public:
+  std::vector<std::pair<Vec2<int>, e_Col>> dots;
+  void DRAW_PNT_PIX(const Vec2<int>& p, e_BrushSize, e_Col col) override { dots.push_back({p, col}); }
+};
+
+// A node whose world box is given.
+class BoxNode : public ChildWrap {
+ public:
+  BoxNode(Scene& s, Wrap* parent, const V3& lo, const V3& hi) : ChildWrap(s, parent, CSys<double>()) {
+    box.Set2Pnt(lo, hi);
+  }
+  BBox<double> BoxWorld(const CSys<double>*) const override { return box; }
+  BBox<double> box;
+};
+
+TEST(GObjDraw, DottedLineToTheParentOnlyWithAParent) {
+  LwScene scene;
+  DotViewport vp;
+  vp.pAxis = PAXIS_PZ;
+  vp.pixSize = 1;
+  GObj o;
+  o.Draw(vp, scene);  // no node
+  LwWrap host(scene, o);
+  o.node = &host;
+  o.Draw(vp, scene);  // the host node has no parent
+  EXPECT_TRUE(vp.dots.empty());
+
+  BoxNode top(scene, nullptr, V3{-1, -1, 0}, V3{1, 1, 0});
+  BoxNode child(scene, &top, V3{99, -1, 0}, V3{101, 1, 0});
+  o.node = &child;
+  o.Draw(vp, scene);
+  EXPECT_EQ(vp.dots.size(), 10u);  // centres 100 pixels apart, a dot every 10
+  for (const auto& d : vp.dots) EXPECT_EQ(d.second, 2);
 }
 
 // A node holding an object, with children given by the test.

@@ -25,7 +25,10 @@ Pol* Elements::AcquirePolygon(Points<double>& pts, int elem, DynamicArray<int>& 
   for (int c = 0; c < corners.count; ++c) {
     const int i = corners.items[c];
     if (i < 0 || i >= inPnts.count) continue;
-    if (table.items[i] == -1) table.items[i] = pts.AddElemPoint(inPnts.items[i], i, 1);
+    // A full point array grows by the input's size at once (never more points
+    // than that come through one table): one-by-one growth reallocated the
+    // array for every point read.
+    if (table.items[i] == -1) table.items[i] = pts.AddElemPoint(inPnts.items[i], i, inPnts.count);
     p->corners.Add(table.items[i], valid);
   }
   p->RefreshBox();

@@ -7,6 +7,7 @@
 #include "tools/framework/LwScene.h"
 #include "tools/framework/ToolEvent_testutil.h"
 #include "tools/framework/Util.h"
+#include "tools/snap/CSnap.h"
 
 namespace {
 
@@ -46,9 +47,11 @@ TEST(Focus, PrototypeFromTheRegistry) {
   EXPECT_EQ(none.prototype.Obj(), nullptr);
   Focus util(Util::kCellSKey);  // no factory
   EXPECT_EQ(util.prototype.Obj(), nullptr);
-  Focus obj(GObj::kCellSKey);
+  Focus base(GObj::kCellSKey);  // only derived objects are made by key
+  EXPECT_EQ(base.prototype.Obj(), nullptr);
+  Focus obj(CSnap::kCellSKey);
   ASSERT_NE(obj.prototype.Obj(), nullptr);
-  EXPECT_EQ(obj.prototype->CellSKey(), GObj::kCellSKey);
+  EXPECT_EQ(obj.prototype->CellSKey(), CSnap::kCellSKey);
 
   // Mode 0 of a class that is no object: the choice and mode only.
   LwScene scene;

@@ -1,18 +1,24 @@
 #pragma once
-// GObj: the parametric object a wrap observes. Only what the viewport's
-// pick drawing, the wraps and the scene's focus read is here so far: the
-// object's curves, its polygons and surfaces (a polygon set over the
-// object's elements, none until the object builds one), all owned by the
-// object, and its link to a parent object. The object base completes it.
-// A cell: wraps and picks observe it through SSlave<GObj> (its embedded
-// master), which reads null once it is gone.
+// GObj: the base of every parametric object, and the scratch geometry
+// container the tools' build callbacks make on the fly. It reads its input
+// from an element model it does not own, holds its working geometry (curves
+// on their own points, a polygon set over the elements, curve groups over the
+// curves, closed volumes), all owned by the object, and writes its result
+// back into the same elements. A cell: wraps and picks observe it through
+// SSlave<GObj> (its embedded master), which reads null once it is gone.
+//
+// An object made without an element model (GObj()) has no polygon set and
+// reads nothing: every allocation step leaves it empty.
 
 #include "foundation/ownership/SMaster.h"
 #include "foundation/ownership/SObject.h"
 #include "geometry/mesh/Curs.h"
 #include "geometry/mesh/Polys.h"
 #include "options/sets/tools/snap/SnapMask.h"
+#include "geometry/curves/CGroups.h"
+#include "geometry/cuts/CVolumes.h"
 #include "tools/framework/Choice.h"
+#include "tools/framework/WrapBuff.h"
 
 class BEvent;
 class CsTool;
@@ -22,29 +28,125 @@ template <class T>
 class GeomPick;
 template <class T>
 class CSys;
+class Elements;
 class Hnd;
+class UVOpt;
 class Wrap;
+template <class T>
+class BBox;
 
 class GObj : public Choice {
   ZARVO_CELL_CLASS(GObj, Choice)
+  ZARVO_CELL_FIELDS()
 
  public:
-  GObj() = default;
+  // Field indices (after Choice's "SetSuggest").
+  enum : int { kUV = 1 };
+  // The bits of ObjAllocFlag: which working geometry Alloc builds.
+  enum : int {
+    kAllocCurs = 0x01,
+    kAllocGroups = 0x02,    // only with kAllocCurs
+    kAllocPolys = 0x04,
+    kAllocVolumes = 0x08,
+    kAllocUv = 0x10,        // with kAllocPolys and/or kAllocVolumes
+    kAllocTopo = 0x20,      // only with kAllocPolys
+  };
+
+  // Without element model: no polygon set, nothing to read.
+  GObj();
+  // Reads from and writes to elements, which must outlive the object.
+  explicit GObj(Elements& elements);
+  // Shares other's elements; empty curves, groups and volumes; a copy of
+  // other's polygons (asNew: as new points, without element links).
+  GObj(GObj& other, bool asNew);
+  GObj(const GObj&) = delete;
+  GObj& operator=(const GObj&) = delete;
   ~GObj() override;
 
-  // Whether the object has built its geometry, and whether its last build
-  // changed it: a plain object is built and never modified.
+  // The choice's drawing, then a dotted screen line from the centre of the
+  // node's world box to that of its parent node (none without parent).
+  void Draw(Viewport& vp, Scene& scene) override;
+
+  // ----------------------------------------------------- life cycle
+  virtual void IniObj();
+  // Empties all working geometry: volumes, polygon set (with its points and
+  // topology), curves, the curves' points and the groups.
+  virtual void ResetGeom();
+  // Whether the object produces geometry of its own (true), and whether it
+  // changes the geometry of its parent node (false).
   virtual bool IsBuild() const;
   virtual bool IsModify() const;
+  virtual bool IsLinkMe() const;
+  // Writes the object's own geometry into its elements: nothing here.
+  virtual void Write();
+  // A modifier changes target's output here: nothing in the base.
+  virtual void WriteModifier(Wrap& target, double tol);
+  // 0: the object's coordinate system is its tool's; anything else: not.
+  virtual int CSysOwner() const;
   // The tool of a tool-like object; none here.
   virtual CsTool* Tool();
+  // False: nothing linked. Called by derived objects during their refresh.
+  virtual bool RefreshLinkToParent();
+  virtual void RefreshSetSuggest(bool);
   // Offers the object's geometry near the event to the event's scene
   // snapping pass (BEvent::AddSnapPnt) for the kinds of mask; a plain object
   // offers nothing.
   virtual void CalcNearSnap(BEvent& ev, const SSlave<Hnd>& hnd, SSlave<Wrap> wrap, f_SnapMask mask) const;
-  // The object's coordinate system: its tool's, when it has a tool; false
-  // (cs untouched) otherwise.
+  // The object's coordinate system: its tool's, when CSysOwner() is 0 and it
+  // has a tool; false (cs untouched) otherwise.
   virtual bool CalcObjCSys(CSys<double>& cs);
+  // The tool's placement synchronised with cs; false (nothing done) under
+  // the same conditions as CalcObjCSys.
+  bool SyncPlatfCSys(const CSys<double>& cs, int mode);
+  // The frame the object's node sits in: the parent node's, the node's own
+  // placement without parent, and without node the frame that exchanges the
+  // second and third axes (not the identity).
+  CSys<double> ParentCSys() const;
+  // The elements' output box in world coordinates (its corners taken from cs
+  // to world); false and the single point at cs's origin when the elements
+  // have no valid output box.
+  bool CalcOutBoxWorld(BBox<double>& box, const CSys<double>& cs) const;
+  // The elements' output box as it is; false and the single point (0,0,0)
+  // when there is none.
+  bool CalcOutBoxLocal(BBox<double>& box) const;
+  // The tool is a CsTool whose "DepthType" is 0.
+  virtual bool Is2d() const;
+  // No curve, no polygon point, polygon, surface or shape instance, no
+  // volume.
+  bool IsEmpty() const;
+
+  // ---------------------------------------------- geometry allocation
+  // (GObjAlloc.cpp). The curve step replaces the curve set; the polygon step
+  // adds to the polygon set without clearing it (callers that rebuild call
+  // ResetGeom first). Order: curves (and groups), polygons (and topology),
+  // volumes.
+  void Alloc(ObjAllocFlag flags);
+  // The same steps; its topology step also clears the topology first and
+  // builds the surface edges.
+  void Alloc(bool curves, bool groups, bool polygons, bool uv, bool topology, bool volumes);
+  // Curves, polygons with uv and the full topology; always true.
+  bool AllocObjectTopo(bool uv);
+  // The curves first when asked, then the volumes; always true.
+  bool AllocVolumesUV(bool uv, bool curves);
+
+  // ------------------------------------------------- build steps
+  // (GObjBuild.cpp). The modifier step writes this object's change into
+  // target's object's elements; false and nothing written for an empty
+  // object, a target holding no object, or one whose object is gone.
+  bool BuildModifier(Wrap& target, double tol);
+  // The complete build of an object inside a node tree.
+  bool Build();
+  void Log(const char* text);
+
+  // ------------------------------------------------------ fields
+  // Thin names over the field table (AllocTags and DefaultTags are the
+  // table's): append "UV" when missing; the index of a field name (id set to
+  // the table's serial); the UV options back to their defaults.
+  void MoveToDataItems861();
+  static int StatTagFind861(const char* name, int& id) { return StatTagFind(name, &id); }
+  void UVDefault();
+  // The "UV" value; null when the field is missing.
+  UVOpt* UV() const;
 
   // ------------------------------------------------------ picks of edges
   // The segment a pick names, owned by the object: segment EdgI of curve
@@ -65,8 +167,13 @@ class GObj : public Choice {
   // them; others unchanged.
   void AlignToEndSegPntI(GeomPick<double>& p) const;
 
+  bool initialised = false;  // set by IniObj
   SSlave<Wrap> node;         // the build-tree node holding the object, if any
+  SSlave<GObj> modifier;     // the modifier that last changed the output
+  Elements* elements = nullptr;  // not owned; null for GObj()
   Curs curs;
   SObject<Polys> polys;  // polygons and surfaces, indexed as picks name them
+  CGroups groups;        // over curs
+  CVolumes volumes;
   SSlave<GObj> parent;   // the parent object; empty when there is none
 };

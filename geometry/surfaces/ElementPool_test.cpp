@@ -95,12 +95,14 @@ TEST(ElementPool, SegmentsComeBackWithTheSizeOfTheirOwnKind) {
   EXPECT_EQ(ElementPool::LiveCount(), live0);
 }
 
+// Two object sizes, made alternately.
+constexpr std::size_t kPoolTestSizes[] = {208, 352};
+
 // Objects made on several threads at once and freed on another, as a
 // layer read builds its elements on workers and the caller frees them.
 TEST(ElementPool, ObjectsMadeOnWorkersAndFreedElsewhere) {
   constexpr int kThreads = 6;
   constexpr int kEach = 30000;
-  constexpr std::size_t kSizes[] = {208, 352};
   const std::size_t live0 = ElementPool::LiveCount();
   const std::size_t blocks0 = ElementPool::BlockCount();
   std::vector<std::vector<void*>> made(kThreads);
@@ -109,7 +111,7 @@ TEST(ElementPool, ObjectsMadeOnWorkersAndFreedElsewhere) {
     workers.emplace_back([&made, t] {
       made[t].reserve(kEach);
       for (int i = 0; i < kEach; ++i) {
-        const std::size_t size = kSizes[i % 2];
+        const std::size_t size = kPoolTestSizes[i % 2];
         auto* p = static_cast<std::uint32_t*>(ElementPool::Alloc(size));
         // Every slot whole and owned: stamped end to end with its owner.
         for (std::size_t w = 0; w < size / 4; ++w) p[w] = static_cast<std::uint32_t>(t * kEach + i);
@@ -121,7 +123,7 @@ TEST(ElementPool, ObjectsMadeOnWorkersAndFreedElsewhere) {
   for (int t = 0; t < kThreads; ++t)
     for (int i = 0; i < kEach; ++i) {
       const auto* p = static_cast<const std::uint32_t*>(made[t][i]);
-      const std::size_t size = kSizes[i % 2];
+      const std::size_t size = kPoolTestSizes[i % 2];
       const auto stamp = static_cast<std::uint32_t>(t * kEach + i);
       ASSERT_TRUE(p[0] == stamp && p[size / 4 - 1] == stamp) << t << " " << i;
     }
@@ -129,18 +131,18 @@ TEST(ElementPool, ObjectsMadeOnWorkersAndFreedElsewhere) {
   // A freed slot stays in the pool but is poisoned; a live one is not.
   void* live = made[0][0];
   void* freed = made[0][2];
-  ElementPool::Free(freed, kSizes[0]);
+  ElementPool::Free(freed, kPoolTestSizes[0]);
   EXPECT_FALSE(__asan_address_is_poisoned(live));
   EXPECT_TRUE(__asan_address_is_poisoned(freed));
-  made[0][2] = ElementPool::Alloc(kSizes[0]);
+  made[0][2] = ElementPool::Alloc(kPoolTestSizes[0]);
   EXPECT_FALSE(__asan_address_is_poisoned(made[0][2]));
 #endif
   // Freed on this thread, half in reverse: every block empties and goes
   // back to the system but for one spare per size.
   for (int t = 0; t < kThreads; ++t)
-    for (int i = kEach - 1; i >= 0; i -= 2) ElementPool::Free(made[t][i], kSizes[i % 2]);
+    for (int i = kEach - 1; i >= 0; i -= 2) ElementPool::Free(made[t][i], kPoolTestSizes[i % 2]);
   for (int t = kThreads - 1; t >= 0; --t)
-    for (int i = 0; i < kEach; i += 2) ElementPool::Free(made[t][i], kSizes[i % 2]);
+    for (int i = 0; i < kEach; i += 2) ElementPool::Free(made[t][i], kPoolTestSizes[i % 2]);
   EXPECT_EQ(ElementPool::LiveCount(), live0);
   EXPECT_LE(ElementPool::BlockCount(), blocks0 + 2);
 }

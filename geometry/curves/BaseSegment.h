@@ -15,6 +15,7 @@
 // operation a kind does not support answers a neutral value (false, null,
 // -1, 0) or does nothing.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/containers/Container.h"
@@ -30,6 +31,7 @@
 #include "foundation/threads/ScratchLease.h"
 #include "geometry/DrawStyle.h"
 #include "geometry/curves/IdxItem.h"
+#include "geometry/surfaces/ElementPool.h"
 
 class MemBlockR;
 class MemBlockW;
@@ -138,6 +140,12 @@ class BaseSegment {
   // ------------------------------------------------- the virtual interface
 
   virtual ~BaseSegment() = default;
+
+  // Segments are made by the hundred thousand (the curves and surface edges
+  // of a layer read): they come from blocks of many (ElementPool), not one
+  // heap allocation each.
+  static void* operator new(std::size_t size) { return ElementPool::New(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { ElementPool::Delete(p, size); }
   // n empty control-point references. Base: nothing.
   virtual void AllocP(int n);
   // The control points of a range of src. Base: nothing.

@@ -12,7 +12,6 @@
 #include "foundation/containers/StaticArray.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/surfaces/Element.h"
-#include "geometry/surfaces/ElementPool.h"
 
 template <class T, int N>
 class CornerSurface : public LinearSurface<T> {
@@ -21,11 +20,6 @@ class CornerSurface : public LinearSurface<T> {
 
   explicit CornerSurface(const Points<T>& pts, st_GCorePolygon* hostPol = nullptr)
       : LinearSurface<T>(pts, hostPol) {}
-
-  // A freeze makes quads and triangles by the hundred thousand: they come
-  // from blocks of many (ElementPool), not one heap allocation each.
-  static void* operator new(std::size_t size) { return ElementPool::Alloc(size); }
-  static void operator delete(void* p, std::size_t size) noexcept { ElementPool::Free(p, size); }
 
   // Corner of the walk point (edg, pnt).
   static int Corner(int edg, int pnt) { return ((edg + pnt) % N + N) % N; }

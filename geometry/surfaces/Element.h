@@ -13,6 +13,7 @@
 // Element records begin with the 8-byte header: int32 attribute, then the
 // int32 sketch colour (only for file versions 2018.494 and later).
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/containers/Container.h"
@@ -29,6 +30,7 @@
 #include "foundation/math/Vec.h"
 #include "geometry/DrawStyle.h"
 #include "geometry/mesh/Points.h"
+#include "geometry/surfaces/ElementPool.h"
 #include "options/sets/tools/snap/SnapMask.h"
 
 class MemBlockR;
@@ -103,6 +105,12 @@ class Element {
   // "Base" states what this class does where a kind does not replace it.
 
   virtual ~Element() = default;
+
+  // Elements are made by the hundred thousand (a layer read, a freeze):
+  // they come from blocks of many (ElementPool), not one heap allocation
+  // each. The sized delete gets the size of the element's own kind.
+  static void* operator new(std::size_t size) { return ElementPool::New(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { ElementPool::Delete(p, size); }
   // Base: nothing.
   virtual void AllocIso(int n);
   // Base: nothing.

@@ -1,5 +1,6 @@
 #include "geometry/surfaces/ElementPool.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -9,6 +10,25 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POOL_ASAN 1
+#endif
+#endif
+
+#if defined(POOL_ASAN)
+#include <sanitizer/asan_interface.h>
+// Slots not handed out are poisoned, so that the sanitizer still reports a
+// use of a freed element although its memory stays in the pool.
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
 namespace {
@@ -22,7 +42,10 @@ struct FreeSlot {
 
 // A block's record sits at its start; blocks are aligned to their size, so
 // an object finds its block by masking its address.
+class Pool;
+
 struct Block {
+  Pool* owner = nullptr;  // the pool whose lock guards this block
   Block* prev = nullptr;
   Block* next = nullptr;  // in the pool's list of blocks with room
   FreeSlot* free = nullptr;
@@ -53,6 +76,7 @@ void* MapBlock() {
 }
 
 void UnmapBlock(void* b) {
+  POOL_UNPOISON(b, kBlock);
 #if defined(__linux__)
   munmap(b, kBlock);
 #else
@@ -78,9 +102,16 @@ struct Room {
   std::size_t bytes;
 };
 
+// The one spare block of a size, shared by that size's pools.
+struct Spare {
+  std::mutex mutex;
+  void* block = nullptr;
+};
+
 class Pool {
  public:
-  explicit Pool(std::size_t size) : size_((size + 15) & ~std::size_t(15)), slots_((kBlock - kHeader) / size_) {}
+  Pool(std::size_t size, Spare& spare)
+      : size_((size + 15) & ~std::size_t(15)), slots_((kBlock - kHeader) / size_), spare_(spare) {}
 
   std::size_t Size() const { return size_; }
 
@@ -95,9 +126,11 @@ class Pool {
     void* p;
     if (b->free) {
       p = b->free;
+      POOL_UNPOISON(p, size_);
       b->free = b->free->next;
     } else {
       p = reinterpret_cast<char*>(b) + kHeader + b->used * size_;
+      POOL_UNPOISON(p, size_);
       ++b->used;
     }
     ++b->live;
@@ -122,25 +155,27 @@ class Pool {
     }
   }
 
+  // p's block belongs to this pool.
   void Free(void* p) {
-    Block* b = reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1));
+    Block* b = BlockOf(p);
     std::lock_guard<std::mutex> lock(mutex_);
     auto* s = static_cast<FreeSlot*>(p);
     s->next = b->free;
+    POOL_POISON(p, size_);
     b->free = s;
     --b->live;
     --live_;
     if (b->live == 0) {
       if (b->listed) Unlink(b);
-      if (!spare_) {
-        spare_ = b;
-      } else {
-        UnmapBlock(b);
-        --blocks_;
-      }
+      --blocks_;
+      GiveBack(b);
       return;
     }
     if (!b->listed) Link(b);
+  }
+
+  static Block* BlockOf(void* p) {
+    return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1));
   }
 
   std::size_t Blocks() {
@@ -154,14 +189,32 @@ class Pool {
 
  private:
   Block* NewBlock() {
-    void* mem = spare_;
-    spare_ = nullptr;
-    if (!mem) {
-      mem = MapBlock();
-      if (!mem) return nullptr;
-      ++blocks_;
+    void* mem = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(spare_.mutex);
+      mem = spare_.block;
+      spare_.block = nullptr;
     }
-    return new (mem) Block();
+    if (!mem) mem = MapBlock();
+    if (!mem) return nullptr;
+    ++blocks_;
+    POOL_UNPOISON(mem, kHeader);
+    POOL_POISON(static_cast<char*>(mem) + kHeader, kBlock - kHeader);
+    Block* b = new (mem) Block();
+    b->owner = this;
+    return b;
+  }
+  // An emptied block becomes the size's spare, or goes back to the system.
+  void GiveBack(Block* b) {
+    POOL_POISON(b, kBlock);
+    {
+      std::lock_guard<std::mutex> lock(spare_.mutex);
+      if (!spare_.block) {
+        spare_.block = b;
+        return;
+      }
+    }
+    UnmapBlock(b);
   }
   void Link(Block* b) {
     b->prev = nullptr;
@@ -181,27 +234,48 @@ class Pool {
   std::mutex mutex_;
   const std::size_t size_;
   const std::size_t slots_;
-  Block* room_ = nullptr;   // blocks with a free slot
-  Block* spare_ = nullptr;  // an empty block kept for the next request
-  std::size_t blocks_ = 0;
+  Spare& spare_;
+  Block* room_ = nullptr;  // blocks with a free slot
+  std::size_t blocks_ = 0;  // in use by this pool (the spare not counted)
   std::size_t live_ = 0;
 };
 
-// The pools by object size. Never destroyed: elements may be freed by
-// destructors of static objects that run after this file's would.
-constexpr int kMaxPools = 16;
+// The pools by object size, each size split over kShards pools: a thread
+// takes its objects from the pool of its own shard, so the workers that build
+// elements side by side do not queue on one lock; a freed object goes back to
+// the pool of its block, whichever thread frees it. Every shard of a size is
+// made when the size is first asked for, so that all threads agree on which
+// sizes are pooled. Never destroyed: elements may be freed by destructors of
+// static objects that run after this file's would.
+constexpr int kMaxSizes = 24;
+constexpr int kShards = 8;
+struct SizePools {
+  std::size_t size = 0;
+  Spare spare;
+  Pool* shards[kShards] = {};
+};
 struct Pools {
   std::mutex mutex;
-  Pool* pools[kMaxPools] = {};
-  int count = 0;
+  SizePools* sizes[kMaxSizes] = {};
+  std::atomic<int> count{0};
 
-  Pool* For(std::size_t size) {
+  SizePools* For(std::size_t size) {
+    const std::size_t rounded = (size + 15) & ~std::size_t(15);
+    // Sizes are only ever added: a size seen in the published prefix stays.
+    const int seen = count.load(std::memory_order_acquire);
+    for (int i = 0; i < seen; ++i)
+      if (sizes[i]->size == rounded) return sizes[i];
     std::lock_guard<std::mutex> lock(mutex);
-    for (int i = 0; i < count; ++i)
-      if (pools[i]->Size() == ((size + 15) & ~std::size_t(15))) return pools[i];
-    if (count == kMaxPools) return nullptr;
-    pools[count] = new Pool(size);
-    return pools[count++];
+    const int n = count.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
+      if (sizes[i]->size == rounded) return sizes[i];
+    if (n == kMaxSizes) return nullptr;
+    auto* e = new SizePools();
+    e->size = rounded;
+    for (Pool*& p : e->shards) p = new Pool(rounded, e->spare);
+    sizes[n] = e;
+    count.store(n + 1, std::memory_order_release);
+    return e;
   }
 };
 
@@ -212,33 +286,42 @@ Pools& All() {
 
 bool Pooled(std::size_t size) { return size > 0 && size <= (kBlock - kHeader) / 4; }
 
-// The last pool asked for and its size: a freeze asks for one or two sizes
-// again and again.
-thread_local std::size_t lastSize = 0;
-thread_local Pool* lastPool = nullptr;
+// This thread's shard, dealt round the threads as they first allocate.
+int Shard() {
+  static std::atomic<unsigned> next{0};
+  thread_local const int shard = static_cast<int>(next.fetch_add(1, std::memory_order_relaxed) % kShards);
+  return shard;
+}
 
-Pool* PoolFor(std::size_t size) {
-  if (size == lastSize && lastPool) return lastPool;
-  Pool* p = All().For(size);
+// The last size asked for and its pools: a read or a freeze asks for a few
+// sizes again and again.
+thread_local std::size_t lastSize = 0;
+thread_local SizePools* lastPools = nullptr;
+
+SizePools* PoolsFor(std::size_t size) {
+  if (size == lastSize && lastPools) return lastPools;
+  SizePools* p = All().For(size);
   lastSize = size;
-  lastPool = p;
+  lastPools = p;
   return p;
 }
 
 }  // namespace
 
 void* ElementPool::Alloc(std::size_t size) {
-  Pool* pool = Pooled(size) ? PoolFor(size) : nullptr;
-  void* p = pool ? pool->Alloc() : nullptr;
+  SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
+  void* p = pools ? pools->shards[Shard()]->Alloc() : nullptr;
   if (p) return p;
   // Out of memory, as a plain new would be.
-  if (pool) throw std::bad_alloc();
+  if (pools) throw std::bad_alloc();
   // Sizes beyond the pools come from the heap; Free tells them by size.
   return ::operator new(size);
 }
 
 void ElementPool::Reserve(std::size_t size, std::size_t count) noexcept {
-  Pool* pool = Pooled(size) ? PoolFor(size) : nullptr;
+  // Into this thread's pool of the size, which its allocations draw from.
+  SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
+  Pool* pool = pools ? pools->shards[Shard()] : nullptr;
   if (!pool || count == 0) return;
   std::vector<Room> fresh;
   try {
@@ -272,25 +355,48 @@ void ElementPool::Reserve(std::size_t size, std::size_t count) noexcept {
 
 void ElementPool::Free(void* p, std::size_t size) noexcept {
   if (!p) return;
-  Pool* pool = Pooled(size) ? PoolFor(size) : nullptr;
-  if (pool)
-    pool->Free(p);
+  SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
+  if (pools)
+    Pool::BlockOf(p)->owner->Free(p);
   else
     ::operator delete(p);
 }
 
+void* ElementPool::New(std::size_t size) {
+#if defined(POOL_ASAN)
+  return ::operator new(size);
+#else
+  return Alloc(size);
+#endif
+}
+
+void ElementPool::Delete(void* p, std::size_t size) noexcept {
+#if defined(POOL_ASAN)
+  (void)size;
+  ::operator delete(p);
+#else
+  Free(p, size);
+#endif
+}
+
 std::size_t ElementPool::BlockCount() {
   Pools& all = All();
-  std::lock_guard<std::mutex> lock(all.mutex);
   std::size_t n = 0;
-  for (int i = 0; i < all.count; ++i) n += all.pools[i]->Blocks();
+  const int sizes = all.count.load(std::memory_order_acquire);
+  for (int i = 0; i < sizes; ++i) {
+    SizePools& e = *all.sizes[i];
+    for (Pool* p : e.shards) n += p->Blocks();
+    std::lock_guard<std::mutex> lock(e.spare.mutex);
+    if (e.spare.block) ++n;
+  }
   return n;
 }
 
 std::size_t ElementPool::LiveCount() {
   Pools& all = All();
-  std::lock_guard<std::mutex> lock(all.mutex);
   std::size_t n = 0;
-  for (int i = 0; i < all.count; ++i) n += all.pools[i]->Live();
+  const int sizes = all.count.load(std::memory_order_acquire);
+  for (int i = 0; i < sizes; ++i)
+    for (Pool* p : all.sizes[i]->shards) n += p->Live();
   return n;
 }

@@ -458,15 +458,23 @@ BaseSegment<T>* GridSurface<T>::CalcGridEdg(e_Edg4 e) const {
   // A knot vector that does not match the net would make a curve that reads
   // past its control points.
   if (n < 2 || CountU() < 1 || CountV() < 1 || k.count != n + k.degree + 1) return nullptr;
-  ObjectArray<PntPw<T>> cps;
-  cps.Alloc(n);
+  // The control points and the reversed knots are copied into the new
+  // segment: per-thread scratch spares the heap two short-lived blocks per
+  // edge (a read of many stored surfaces builds four edges each). Every
+  // field of a scratch point is overwritten by Pw.
+  thread_local ObjectArray<PntPw<T>> cps;
+  thread_local BKnot<T> reversed;
+  if (cps.capacity < n) cps.Alloc(n);
+  cps.count = n;
   for (int p = 0; p < n; ++p) {
     int u = 0, v = 0;
     GridEdgPntToUV(u, v, e, p);
     Pw(cps[p], GP{u, v});
   }
   if (e < 2) return CreateBNSegFnc(cps, k, e);
-  return CreateBNSegFnc(cps, BKnot<T>(k, CmdRev{}), e);
+  reversed = k;
+  reversed.Reverse();
+  return CreateBNSegFnc(cps, reversed, e);
 }
 
 template <class T>

@@ -41,18 +41,16 @@ struct Grid {
         pts.push_back(Vec3<double>{double(x), double(y), 0});
         elems.inPnts.Add(pts.back(), w * w);
       }
-    for (int i = 0; i < w * w; ++i) elems.pntElems.AddEmptyM(w * w);
+    std::vector<std::vector<int>> faces(static_cast<std::size_t>(w) * w);
     for (int y = 0; y < n; ++y)
       for (int x = 0; x < n; ++x) {
         const int a = y * w + x;
         const int c[4] = {a, a + 1, a + 1 + w, a + w};
         quads.push_back({std::size_t(c[0]), std::size_t(c[1]), std::size_t(c[2]), std::size_t(c[3])});
-        DynamicArray<int>* l = elems.inElems.AddEmptyM(n * n);
-        for (int k : c) {
-          l->Add(k, 4);
-          elems.pntElems.items[k]->Add(elems.inElems.count - 1, 4);
-        }
+        elems.inElems.AddList(c, 4);
+        for (int k : c) faces[k].push_back(elems.inElems.count - 1);
       }
+    for (const auto& f : faces) elems.pntElems.AddList(f.data(), static_cast<int>(f.size()));
   }
 };
 
@@ -64,7 +62,7 @@ long long Ours(Grid& g) {
   o.AllocObjectTopo(false);
   const Polys& p = *o.polys;
   long long incid = 0;
-  for (int i = 0; i < p.polTopo.pntPol.count; ++i) incid += p.polTopo.pntPol.items[i]->count;
+  for (int i = 0; i < p.polTopo.pntPol.count; ++i) incid += p.polTopo.pntPol.Count(i);
   // Every face enters each of its four corners once.
   if (incid != 4LL * p.pols.count) return -1;
   return Counts(p.pnts.pnt.count, p.pols.count);

@@ -34,16 +34,21 @@ class KindElements : public QuadElem {
 
   int Pnt(double x, double y, double z) {
     inPnts.Add(V3{x, y, z}, 8);
-    pntElems.AddEmptyM(8);
+    faces.emplace_back();
+    SyncPntElems();
     return inPnts.count - 1;
   }
   void Elem(Kind k, std::initializer_list<int> corners) {
-    DynamicArray<int>* l = inElems.AddEmptyM(8);
-    for (int c : corners) {
-      l->Add(c, 8);
-      pntElems.items[c]->Add(inElems.count - 1, 4);
-    }
+    inElems.AddList(corners.begin(), static_cast<int>(corners.size()));
+    for (int c : corners) faces[c].push_back(inElems.count - 1);
     kinds.push_back(k);
+    SyncPntElems();
+  }
+  // The point-to-element lists as a read leaves them, from the lists kept here.
+  std::vector<std::vector<int>> faces;
+  void SyncPntElems() {
+    pntElems.Reset();
+    for (const auto& f : faces) pntElems.AddList(f.data(), static_cast<int>(f.size()));
   }
   bool Is(int e, Kind k) const { return e >= 0 && e < int(kinds.size()) && kinds[e] == k; }
   bool IsFace(int e) const override { return Is(e, kFace); }
@@ -54,7 +59,7 @@ class KindElements : public QuadElem {
   Cur* AcquireNCur2(Points<double>& pts, int e, DynamicArray<int>& table) const override {
     auto* c = new Cur(pts);
     c->srcElem = e;
-    const DynamicArray<int>& corners = *inElems.items[e];
+    const IntListView corners = inElems[e];
     for (int k = 0; k + 1 < corners.count; ++k) {
       int ends[2];
       for (int m = 0; m < 2; ++m) {
@@ -69,8 +74,7 @@ class KindElements : public QuadElem {
   ShpInst* acquireShpInst(int) override { return new ShpInst; }
   Surf<double>* AcquireSurf(Points<double>& pts, int e, DynamicArray<int>& table) override {
     DynamicArray<int> idx;
-    for (int i = 0; i < inElems.items[e]->count; ++i) {
-      const int c = (*inElems.items[e])[i];
+    for (const int c : inElems[e]) {
       if (table[c] < 0) table[c] = pts.AddNewPoint(inPnts[c], 8);
       idx.Add(table[c], 8);
     }
@@ -168,7 +172,7 @@ TEST(GObjAlloc, AllocObjectTopoTwiceDoublesFacesAndPointIncidence) {
   o.AllocObjectTopo(false);
   EXPECT_EQ(o.polys->pols.count, 2);
   ASSERT_EQ(o.polys->polTopo.pntPol.count, 6);
-  EXPECT_EQ(o.polys->polTopo.pntPol.items[1]->count, 2);  // point 1 is on both squares
+  EXPECT_EQ(o.polys->polTopo.pntPol.Count(1), 2);  // point 1 is on both squares
   o.AllocObjectTopo(false);
   EXPECT_EQ(o.polys->pols.count, 4);
   EXPECT_EQ(o.polys->polTopo.pntPol.count, o.polys->pnts.pnt.count);

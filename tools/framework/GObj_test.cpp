@@ -302,7 +302,8 @@ TEST(GObjCSys, ParentFrameComesFromTheTree) {
   o.node = &top;
   EXPECT_EQ(o.ParentCSys(), a);  // no parent: the node's own placement
   o.node = &child;
-  EXPECT_EQ(o.ParentCSys(), a);  // the parent's frame, not the node's
+  // The parent's node frame, which is the identity whatever its placement.
+  EXPECT_EQ(o.ParentCSys(), CSys<double>());
 }
 
 TEST(GObjCSys, NoToolNoFrameAndNot2d) {

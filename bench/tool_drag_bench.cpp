@@ -126,6 +126,43 @@ void BM_ToolDrag50(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolDrag50)->Unit(benchmark::kMicrosecond);
 
+// One Shift-drag of every zone's value per iteration: the zones are made
+// from the picks and their values touched (so they are drawn), then each
+// drag moves the cursor, adjusts every zone and draws zones, handles and
+// values through the host viewport.
+void TimeShiftDrag(benchmark::State& state, EditTool& tool, const Container<GeomPick<double>>& picks,
+                   modeler::Host& host, st_LWWireDrawAccess& access, LwViewport& vp, LwEvent& ev,
+                   LwScene& scene) {
+  tool.strokeMode = ZoneStroke_Undecided;
+  tool.ProcessingPicksToZones(picks);
+  tool.strokeMode = ZoneStroke_Idle;
+  tool.SetValues(0.25);
+  if (tool.zones.count != kHandles) {
+    state.SkipWithError("the zones were not made");
+    return;
+  }
+  st_LWToolEvent down = TopEvent(0, 0);
+  vp.RefreshDown(&down);
+  ev.Down(&down, &vp);
+  ev.flags |= BEvent::kFlagShift;
+  tool.MouseDown(ev, scene);
+  double t = 0;
+  for (auto _ : state) {
+    t += 0.001;
+    st_LWToolEvent drag = TopEvent(t, 0.5 * t);
+    ev.Adjust(&drag);
+    ev.flags |= BEvent::kFlagShift;
+    tool.MouseMove(ev, scene);
+    host.journal.BeginDraw("bench", 2, 0.01);
+    vp.RefreshDraw(&access, nullptr);
+    tool.Draw(vp, true, true);
+    benchmark::DoNotOptimize(tool.ValueP());
+    state.PauseTiming();
+    host.journal.Clear();
+    state.ResumeTiming();
+  }
+}
+
 // A snapping object holding one curve of 50 segments along a zigzag; it
 // picks nothing itself (the zones are made from picks of every segment).
 class ZigzagSnap : public Snap {
@@ -157,35 +194,7 @@ void BM_SegZoneShiftDrag50(benchmark::State& state) {
   for (int i = 0; i < kHandles; ++i)
     picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity,
                                  static_cast<GeomPick<double>*>(new CurPick<double>(0, i, -1, 0.25)), kHandles);
-  tool.strokeMode = ZoneStroke_Undecided;
-  tool.ProcessingPicksToZones(picks);
-  tool.strokeMode = ZoneStroke_Idle;
-  tool.SetValues(0.25);  // touched zones: their values are drawn
-  if (tool.zones.count != kHandles) {
-    state.SkipWithError("the zones were not made");
-    options = nullptr;
-    return;
-  }
-  st_LWToolEvent down = TopEvent(0, 0);
-  vp.RefreshDown(&down);
-  ev.Down(&down, &vp);
-  ev.flags |= BEvent::kFlagShift;
-  tool.MouseDown(ev, scene);
-  double t = 0;
-  for (auto _ : state) {
-    t += 0.001;
-    st_LWToolEvent drag = TopEvent(t, 0.5 * t);
-    ev.Adjust(&drag);
-    ev.flags |= BEvent::kFlagShift;
-    tool.MouseMove(ev, scene);
-    host.journal.BeginDraw("bench", 2, 0.01);
-    vp.RefreshDraw(&access, nullptr);
-    tool.Draw(vp, true, true);
-    benchmark::DoNotOptimize(tool.ValueP());
-    state.PauseTiming();
-    host.journal.Clear();
-    state.ResumeTiming();
-  }
+  TimeShiftDrag(state, tool, picks, host, access, vp, ev, scene);
   options = nullptr;
 }
 BENCHMARK(BM_SegZoneShiftDrag50)->Unit(benchmark::kMicrosecond);
@@ -218,35 +227,7 @@ void BM_OffsetZoneShiftDrag50(benchmark::State& state) {
   for (int i = 0; i < kHandles; ++i)
     picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity,
                                  static_cast<GeomPick<double>*>(new PolPick<double>(i, 0, 1, 0, 0.5)), kHandles);
-  tool.strokeMode = ZoneStroke_Undecided;
-  tool.ProcessingPicksToZones(picks);
-  tool.strokeMode = ZoneStroke_Idle;
-  tool.SetValues(0.25);
-  if (tool.zones.count != kHandles) {
-    state.SkipWithError("the zones were not made");
-    options = nullptr;
-    return;
-  }
-  st_LWToolEvent down = TopEvent(0, 0);
-  vp.RefreshDown(&down);
-  ev.Down(&down, &vp);
-  ev.flags |= BEvent::kFlagShift;
-  tool.MouseDown(ev, scene);
-  double t = 0;
-  for (auto _ : state) {
-    t += 0.001;
-    st_LWToolEvent drag = TopEvent(t, 0.5 * t);
-    ev.Adjust(&drag);
-    ev.flags |= BEvent::kFlagShift;
-    tool.MouseMove(ev, scene);
-    host.journal.BeginDraw("bench", 2, 0.01);
-    vp.RefreshDraw(&access, nullptr);
-    tool.Draw(vp, true, true);
-    benchmark::DoNotOptimize(tool.ValueP());
-    state.PauseTiming();
-    host.journal.Clear();
-    state.ResumeTiming();
-  }
+  TimeShiftDrag(state, tool, picks, host, access, vp, ev, scene);
   options = nullptr;
 }
 BENCHMARK(BM_OffsetZoneShiftDrag50)->Unit(benchmark::kMicrosecond);

@@ -260,32 +260,25 @@ void ListElementsAtPoints(LwElements& e) {
     return type == POLY_FACE || type == lwcode::kQDIM;
   };
   // Elements are numbered in order, so an element already counted or put at
-  // a point is the last one there.
+  // a point is the last one there. The same walk counts, then puts.
   DynamicArray<int> last(np);
-  for (int i = 0; i < np; ++i) last.items[i] = -1;
+  auto eachIncidence = [&](auto&& at) {
+    for (int i = 0; i < np; ++i) last.items[i] = -1;
+    for (int j = 0; j < nq; ++j) {
+      if (!incident(j)) continue;
+      const IntListView c = e.inElems[j];
+      for (int k = 0; k < c.count; ++k) {
+        const int p = c.items[k];
+        if (last.items[p] == j) continue;
+        last.items[p] = j;
+        at(p, j);
+      }
+    }
+  };
   e.pntElems.Begin(np);
-  for (int j = 0; j < nq; ++j) {
-    if (!incident(j)) continue;
-    const IntListView c = e.inElems[j];
-    for (int k = 0; k < c.count; ++k) {
-      const int p = c.items[k];
-      if (last.items[p] == j) continue;
-      last.items[p] = j;
-      e.pntElems.Count(p);
-    }
-  }
+  eachIncidence([&](int p, int) { e.pntElems.Count(p); });
   e.pntElems.Allocate();
-  for (int i = 0; i < np; ++i) last.items[i] = -1;
-  for (int j = 0; j < nq; ++j) {
-    if (!incident(j)) continue;
-    const IntListView c = e.inElems[j];
-    for (int k = 0; k < c.count; ++k) {
-      const int p = c.items[k];
-      if (last.items[p] == j) continue;
-      last.items[p] = j;
-      e.pntElems.Put(p, j);
-    }
-  }
+  eachIncidence([&](int p, int j) { e.pntElems.Put(p, j); });
 }
 
 int ScanPoint(void* data, const st_EDPointInfo* p) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "geometry/mesh/Elements.h"
@@ -46,6 +47,8 @@ class FakeElements : public Elements {
   std::vector<ElemWrite> writtenElems;
   std::vector<std::pair<int, Vec3<double>>> moved;  // MovePnt calls
   int oldPntMapsCalls = 0;
+  // The numbers of new points and polygons handed to the last WriteOldPntMaps.
+  std::pair<int, int> oldPntMapsSizes{-1, -1};
   int readUvCalls = 0;
   int resetOutCalls = 0;
   std::vector<int> removed;
@@ -89,8 +92,9 @@ class FakeElements : public Elements {
   }
   st_GCorePolygon* WriteShpInst(ShpInst&) override { return nullptr; }
   ShpInst* acquireShpInst(int elem) override { return makeShpInst ? makeShpInst(elem) : nullptr; }
-  void WriteOldPntMaps(const DynamicArray<st_GCoreVertex*>&, const DynamicArray<st_GCorePolygon*>&) override {
+  void WriteOldPntMaps(const DynamicArray<st_GCoreVertex*>& pnts, const DynamicArray<st_GCorePolygon*>& pols) override {
     ++oldPntMapsCalls;
+    oldPntMapsSizes = {pnts.count, pols.count};
   }
   void drawSketchColor(st_GCorePolygon*, int) override {}
   bool IsPntSel(int pnt) const override { return pnt >= 0 && pnt < int(pntSel.size()) && pntSel[pnt]; }

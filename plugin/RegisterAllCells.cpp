@@ -2,6 +2,7 @@
 
 #include "cells/CellRegistry.h"
 #include "geometry/RegisterCellsOfGeometry.h"
+#include "objects/RegisterCellsOfParamObjects.h"
 #include "options/RegisterCellsOfOptions.h"
 #include "tools/RegisterCellsOfTools.h"
 #include "tools/snap/RegisterCellsOfSnap.h"
@@ -13,4 +14,5 @@ void RegisterAllCells() {
   RegisterCellsOfSnap();
   RegisterCellsOfUi();
   RegisterCellsOfTools();
+  RegisterCellsOfParamObjects();
 }

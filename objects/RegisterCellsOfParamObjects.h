@@ -1,0 +1,4 @@
+#pragma once
+// The class registrations of the parametric objects.
+
+void RegisterCellsOfParamObjects();

@@ -12,7 +12,9 @@
 #include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "geometry/curves/Cur.h"
+#include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/surfaces/FSurf.h"
 #include "geometry/mesh/QuadElem.h"
 #include "options/Opt.h"
 #include "tools/framework/LwScene.h"
@@ -244,6 +246,36 @@ TEST_F(DocObjTest, DerivativeLinesFollowTheCubic) {
   EXPECT_EQ(vp.lines[0].a, (V3{0, 0, 0}));
   EXPECT_NEAR(vp.lines[0].b.x, 3.0, 1e-9);
   EXPECT_NEAR(vp.lines[0].b.y, 3.0, 1e-9);
+}
+
+// A flat surface, a square from (10, 0) to (12, 2), gets its number and its
+// edge labels inside it like a polygon.
+TEST_F(DocObjTest, FlatSurfaceNumberAndEdges) {
+  Polys& p = *obj->polys.Obj();
+  p.pols.Reset();
+  DynamicArray<int> idx;
+  for (const V3& v : {V3{10, 0, 0}, V3{12, 0, 0}, V3{12, 2, 0}, V3{10, 2, 0}}) idx.Add(p.pnts.AddNewPoint(v, 4), 4);
+  NurbsCurve<double> loop(p.pnts, idx, true);
+  p.surfs.items = MoveItemToCont(p.surfs.items, p.surfs.count, p.surfs.capacity,
+                                 static_cast<Surf<double>*>(new FSurf<double>(p.pnts, loop.segs)), 1);
+  Set("Polys", 1);
+  Draw();
+  ASSERT_EQ(vp.Texts(), (std::vector<std::string>{"f0"}));
+  EXPECT_NEAR(vp.labels[0].p.x, 11, 1e-12);
+  EXPECT_NEAR(vp.labels[0].p.y, 1, 1e-12);
+
+  Set("Polys", 0);
+  Set("SurfEdgI", 1);
+  vp.labels.clear();
+  Draw();
+  ASSERT_EQ(vp.Texts(), (std::vector<std::string>{"e0", "e1", "e2", "e3"}));
+  for (const auto& l : vp.labels) {
+    SCOPED_TRACE(l.text);
+    EXPECT_GT(l.p.x, 10.1);
+    EXPECT_LT(l.p.x, 11.9);
+    EXPECT_GT(l.p.y, 0.1);
+    EXPECT_LT(l.p.y, 1.9);
+  }
 }
 
 // Binding "Data" elsewhere takes the field out of the old target's partner

@@ -533,7 +533,13 @@ class TreeNode : public Wrap {
     return out;
   }
   void DirtyPlatfObj() override { ++dirtied; }
+  SSlave<Wrap> ParentSL() const override {
+    SSlave<Wrap> sl;
+    if (up) sl = up;
+    return sl;
+  }
   std::vector<Wrap*> kids;
+  Wrap* up = nullptr;
   int dirtied = 0;
 };
 
@@ -558,6 +564,41 @@ TEST(GObjBuild, ModifierChildRunsOnceAndBecomesTheModifier) {
   EXPECT_EQ(builderNode.dirtied, 1);
   EXPECT_TRUE(builder.IsDirty());
   EXPECT_EQ(childNode.dirtied, 1);  // it also builds (the base IsBuild): both steps
+}
+
+TEST(GObjBuild, OnlyTheLastModifierChildWritesIntoTheParent) {
+  KindElements parentElems, aElems, bElems;
+  Strip(parentElems, KindElements::kFace);
+  Strip(aElems, KindElements::kFace);
+  Strip(bElems, KindElements::kFace);
+  LwScene scene;
+  GObj parent(parentElems);
+  Marker a(aElems), b(bElems);
+  TreeNode parentNode(scene, parent), aNode(scene, a), bNode(scene, b);
+  parentNode.kids = {&aNode, &bNode};
+  aNode.up = bNode.up = &parentNode;
+  for (Marker* m : {&a, &b}) {
+    m->AllocObjectTopo(false);
+    m->IniObj();
+  }
+
+  // b is the last modifier under the parent: it writes into the parent's
+  // elements once and becomes the parent's modifier.
+  ASSERT_TRUE(b.Build());
+  EXPECT_EQ(b.writes, 1);
+  EXPECT_EQ(parent.modifier.Obj(), &b);
+  EXPECT_EQ(parentElems.buildBegins, 1);
+  EXPECT_EQ(parentNode.dirtied, 1);
+
+  // a is not the last: the parent is only marked for a rebuild.
+  parent.Refresh();
+  ASSERT_FALSE(parent.IsDirty());
+  ASSERT_TRUE(a.Build());
+  EXPECT_EQ(a.writes, 0);
+  EXPECT_TRUE(parent.IsDirty());
+  EXPECT_EQ(parent.modifier.Obj(), &b);
+  EXPECT_EQ(parentElems.buildBegins, 1);
+  EXPECT_EQ(parentNode.dirtied, 2);
 }
 
 }  // namespace

@@ -16,52 +16,6 @@ void SortUnique(DynamicArray<int>& out, int from) {
 
 }  // namespace
 
-void PntPolLists::Build(const int* room, int n) {
-  Reset();
-  if (n <= 0) return;
-  spans_.ReAlloc(n);
-  int at = 0;
-  for (int i = 0; i < n; ++i) {
-    spans_.items[i] = Span{at, 0, room[i]};
-    at += room[i];
-  }
-  pool_.ReAlloc(at);
-  count = n;
-}
-
-void PntPolLists::Resize(int n) {
-  if (n < 0) n = 0;
-  const int old = count;
-  spans_.ReAlloc(n);
-  for (int i = old; i < n; ++i) spans_.items[i] = Span{pool_.count, 0, 0};
-  count = n;
-}
-
-void PntPolLists::GrowPool(int n) {
-  // The pool's block doubles: lists moved one by one to its end would
-  // otherwise copy the whole pool each time.
-  if (n > pool_.capacity) pool_.ReAllocMem(n > 2 * pool_.capacity ? n : 2 * pool_.capacity);
-  pool_.ReAlloc(n);
-}
-
-void PntPolLists::Add(int pnt, const PPI& e) {
-  Span& s = spans_.items[pnt];
-  if (s.used == s.room) {
-    const int grown = s.room < 2 ? 4 : 2 * s.room;
-    if (s.first + s.room == pool_.count) {
-      // Last in the pool: the room grows in place.
-      GrowPool(s.first + grown);
-    } else {
-      const int to = pool_.count;
-      GrowPool(to + grown);
-      for (int k = 0; k < s.used; ++k) pool_.items[to + k] = pool_.items[s.first + k];
-      s.first = to;
-    }
-    s.room = grown;
-  }
-  pool_.items[s.first + s.used++] = e;
-}
-
 template <class T, class P>
 int PolTopo<T, P>::PolPntCount(int pol) const {
   const P* p = PolAt(pol);

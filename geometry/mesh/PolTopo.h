@@ -13,6 +13,7 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "geometry/mesh/BTopo.h"
+#include "geometry/mesh/PntLists.h"
 
 template <class T>
 class Points;
@@ -29,48 +30,8 @@ struct PE {
   std::int32_t edg = -1;
 };
 
-// Per point (0 <= pnt < count for every member below), the corners using
-// it. Every point's list is a stretch of one shared pool, so an index over
-// n points costs two heap blocks instead of one or two per point. A list
-// outgrowing its room moves to the pool's end with twice the room (the old
-// stretch stays unused until Reset); one already at the end grows in place.
-class PntPolLists {
- public:
-  int count = 0;  // points covered
-
-  // No points; the blocks are kept for the next build.
-  void Reset() {
-    count = 0;
-    spans_.count = 0;
-    pool_.count = 0;
-  }
-  // n points (n >= 0) with empty lists, point i's list with room for
-  // room[i] entries, laid out in point order.
-  void Build(const int* room, int n);
-  // The count becomes n: lists of points below it keep their entries,
-  // lists past it go, new points come with empty lists.
-  void Resize(int n);
-  int Count(int pnt) const { return spans_.items[pnt].used; }
-  const PPI* Items(int pnt) const { return pool_.items + spans_.items[pnt].first; }
-  PPI* Items(int pnt) { return pool_.items + spans_.items[pnt].first; }
-  void Add(int pnt, const PPI& e);
-  // Removes entry i of pnt's list, its last entry taking the place.
-  void DeleteFast(int pnt, int i) {
-    Span& s = spans_.items[pnt];
-    pool_.items[s.first + i] = pool_.items[s.first + s.used - 1];
-    --s.used;
-  }
-
- private:
-  struct Span {
-    std::int32_t first = 0;
-    std::int32_t used = 0;
-    std::int32_t room = 0;
-  };
-  void GrowPool(int n);
-  DynamicArray<Span> spans_;
-  DynamicArray<PPI> pool_;
-};
+// Per point, the corners using it.
+using PntPolLists = PntLists<PPI>;
 
 template <class T, class P>
 class PolTopo : public BTopo<int> {

@@ -246,8 +246,8 @@ bool Polys::IsSurfPicksConnected(const GeomPick<double>& a, const GeomPick<doubl
       if (!seg || !f->IsEdgOuterNotSing(ih, e)) continue;
       for (int k = 1; k < seg->Count(); ++k) {
         const int pnt = seg->Pnt(k);
-        if (pnt < 0 || pnt >= topo.pntSurf.count || !topo.pntSurf.items[pnt]) continue;
-        for (const SIEP& u : *topo.pntSurf.items[pnt])
+        if (pnt < 0 || pnt >= topo.pntSurf.count) continue;
+        for (const SIEP& u : topo.pntSurf[pnt])
           if (u.item == other) return true;
       }
     }

@@ -188,8 +188,8 @@ void Polys::ReduceNurbs(Polys& out, DynamicArray<int>& reduced, const DynamicArr
           if (!ms.IsEdgOuterNotSing(ih, e)) continue;
           const BaseSegment<double>* seg = ms[ih].items[e];
           const int p = seg && seg->Count() > 0 ? seg->Pnt(0) : -1;
-          if (p < 0 || p >= keep.count || p >= surfTopo.pntEdg.count || !surfTopo.pntEdg.items[p]) continue;
-          const DynamicArray<int>& at = *surfTopo.pntEdg.items[p];
+          if (p < 0 || p >= keep.count || p >= surfTopo.pntEdg.count) continue;
+          const auto at = surfTopo.pntEdg[p];
           int outline = 0;
           for (int k = 0; k < at.count; ++k) outline += onOutline(at.items[k]) ? 1 : 0;
           if (outline == 2) keep.items[p] = false;

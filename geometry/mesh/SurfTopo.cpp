@@ -40,8 +40,7 @@ template <class T, class S, class B>
 void SurfTopo<T, S, B>::AllocPntSurfI() {
   const int n = points->pnt.count;
   if (n == 0) return;
-  pntSurf.Reset();
-  pntSurf.ReAlloc(n);
+  pntSurf.Build(nullptr, n);
   for (int s = 0; s < surfs->count; ++s)
     if (surfs->items[s]) AddSurfPntSurfI(s);
 }
@@ -57,7 +56,7 @@ void SurfTopo<T, S, B>::AddSurfPntSurfI(int surf) {
       const int m = EnteredCount(*seg);
       for (int k = 0; k < m; ++k) {
         const int p = seg->Pnt(k);
-        if (p >= 0 && p < pntSurf.count) pntSurf.items[p]->Add(SIEP{surf, h, e, k}, 4);
+        if (p >= 0 && p < pntSurf.count) pntSurf.Add(p, SIEP{surf, h, e, k});
       }
     }
   }
@@ -67,8 +66,7 @@ template <class T, class S, class B>
 void SurfTopo<T, S, B>::AllocEdges() {
   const int n = points->pnt.count;
   if (n == 0) return;
-  pntEdg.Reset();
-  pntEdg.ReAlloc(n);
+  pntEdg.Build(nullptr, n);
   edges.Reset();
   for (int s = 0; s < surfs->count; ++s)
     if (surfs->items[s]) AddSurfEdges(s);
@@ -88,8 +86,8 @@ void SurfTopo<T, S, B>::AddSurfEdges(int surf) {
       if (FindEdg(*seg).i >= 0) continue;
       edges.Add(const_cast<B*>(seg), points->pnt.count);
       const int idx = edges.count - 1;
-      pntEdg.items[a]->Add(idx, 4);
-      if (b != a) pntEdg.items[b]->Add(idx, 4);
+      pntEdg.Add(a, idx);
+      if (b != a) pntEdg.Add(b, idx);
     }
   }
 }
@@ -101,8 +99,8 @@ EdgIdx SurfTopo<T, S, B>::FindEdg(const B& seg) const {
   const int a = seg.Pnt(0);
   const int b = seg.Pnt(n - 1);
   if (a < 0 || a >= pntEdg.count || b < 0 || b >= pntEdg.count) return NoEdg();
-  const DynamicArray<int>& la = *pntEdg.items[a];
-  const DynamicArray<int>& lb = *pntEdg.items[b];
+  const auto la = pntEdg[a];
+  const auto lb = pntEdg[b];
   for (int i = 0; i < la.count; ++i) {
     for (int k = 0; k < lb.count; ++k) {
       if (la.items[i] != lb.items[k]) continue;
@@ -119,7 +117,7 @@ template <class T, class S, class B>
 bool SurfTopo<T, S, B>::PntIncidEdg(DynamicArray<EdgIdx>& out, int pnt, int excluded) const {
   out.Reset();
   if (pnt < 0 || pnt >= pntEdg.count) return false;
-  const DynamicArray<int>& l = *pntEdg.items[pnt];
+  const auto l = pntEdg[pnt];
   for (int i = 0; i < l.count; ++i) {
     const int e = l.items[i];
     if (e == excluded || e < 0 || e >= edges.count) continue;
@@ -141,7 +139,7 @@ void SurfTopo<T, S, B>::EdgPntIncidNurbs(DynamicArray<SIEO>& out, const B& edge)
     if (reversed && edge.Pnt(n - 1) == edge.Pnt(0)) break;
     const int p = edge.Pnt(reversed ? n - 1 : 0);
     if (p < 0 || p >= pntSurf.count) continue;
-    const DynamicArray<SIEP>& l = *pntSurf.items[p];
+    const auto l = pntSurf[p];
     for (int i = 0; i < l.count; ++i) {
       const SIEP& u = l.items[i];
       if (u.val != 0) continue;
@@ -197,7 +195,7 @@ void SurfTopo<T, S, B>::SurfConnectNurbs(DynamicArray<int>& out, const DynamicAr
         for (int c = 0; c < seg->Count(); ++c) {
           const int p = seg->Pnt(c);
           if (p < 0 || p >= pntSurf.count) continue;
-          const DynamicArray<SIEP>& l = *pntSurf.items[p];
+          const auto l = pntSurf[p];
           for (int i = 0; i < l.count; ++i) {
             const int s = l.items[i].item;
             if (s < 0 || s >= marked.count || marked.items[s]) continue;
@@ -218,7 +216,7 @@ void SurfTopo<T, S, B>::PntIncidEdgSeg(int pnt, Container<B>& segs) const {
       if (segs.items[k] && Matches(*segs.items[k], seg, false)) return true;
     return false;
   };
-  const DynamicArray<SIEP>& l = *pntSurf.items[pnt];
+  const auto l = pntSurf[pnt];
   for (int i = 0; i < l.count; ++i) {
     const SIEP& u = l.items[i];
     // The lists also hold the inner control points of curved edges; only
@@ -295,7 +293,7 @@ bool SurfTopo<T, S, B>::IsTopoSurf(int surf) const {
       for (int k = 0; k < seg->Count() - 1; ++k) {
         const int p = seg->Pnt(k);
         if (p < 0 || p >= pntSurf.count) continue;
-        const DynamicArray<SIEP>& l = *pntSurf.items[p];
+        const auto l = pntSurf[p];
         for (int i = 0; i < l.count; ++i)
           if (l.items[i].item != surf) return true;
       }
@@ -306,8 +304,8 @@ bool SurfTopo<T, S, B>::IsTopoSurf(int surf) const {
 template <class T, class S, class B>
 void SurfTopo<T, S, B>::TwoPntIncidNurbs(int a, int b, DynamicArray<SIEO>& out) const {
   if (a < 0 || a >= pntSurf.count || b < 0 || b >= pntSurf.count) return;
-  const DynamicArray<SIEP>& la = *pntSurf.items[a];
-  const DynamicArray<SIEP>& lb = *pntSurf.items[b];
+  const auto la = pntSurf[a];
+  const auto lb = pntSurf[b];
   const int step = la.count > lb.count ? la.count : lb.count;
   if (a == b) {
     for (int i = 0; i < la.count; ++i) {
@@ -335,7 +333,7 @@ void SurfTopo<T, S, B>::TwoPntIncidNurbs(int a, int b, DynamicArray<SIEO>& out) 
 template <class T, class S, class B>
 void SurfTopo<T, S, B>::PntIncidUniqueNurbs(int pnt, DynamicArray<SIEP>& out) const {
   if (pnt < 0 || pnt >= pntSurf.count) return;
-  const DynamicArray<SIEP>& l = *pntSurf.items[pnt];
+  const auto l = pntSurf[pnt];
   for (int i = 0; i < l.count; ++i) {
     bool held = false;
     for (int k = 0; k < out.count && !held; ++k) held = out.items[k].item == l.items[i].item;

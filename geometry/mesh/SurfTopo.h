@@ -15,6 +15,7 @@
 #include "foundation/ownership/SObject.h"
 #include "geometry/curves/IdxItem.h"
 #include "geometry/mesh/BTopo.h"
+#include "geometry/mesh/PntLists.h"
 
 template <class T>
 class Points;
@@ -44,8 +45,8 @@ class SurfTopo {
  public:
   Container<S>* surfs;                  // not owned
   Points<T>* points;                    // not owned
-  Container<DynamicArray<SIEP>> pntSurf;  // per point {surface, loop, edge, place}
-  Container<DynamicArray<int>> pntEdg;    // per point, edges starting or ending there
+  PntLists<SIEP> pntSurf;  // per point {surface, loop, edge, place}
+  PntLists<int> pntEdg;    // per point, edges starting or ending there
   DynamicArray<B*> edges;               // segments of the surfaces' loops
 
   SurfTopo(Container<S>& surfaces, Points<T>& pts) : surfs(&surfaces), points(&pts) {}

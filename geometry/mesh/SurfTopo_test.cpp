@@ -193,8 +193,8 @@ TEST(SurfTopoPeriodic, ClosedCubicLoopEntersEachControlPointOnce) {
   int entries = 0;
   for (int p = 0; p < 5; ++p) {
     SCOPED_TRACE(p);
-    EXPECT_EQ(t.pntSurf.items[p]->count, 1);
-    entries += t.pntSurf.items[p]->count;
+    EXPECT_EQ(t.pntSurf.Count(p), 1);
+    entries += t.pntSurf.Count(p);
   }
   EXPECT_EQ(entries, 8 - 3);
 }

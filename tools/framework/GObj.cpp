@@ -80,24 +80,30 @@ void GObj::WriteModifier(Wrap&, double) {}
 
 int GObj::CSysOwner() const { return 2; }
 
-CsTool* GObj::Tool() { return nullptr; }
-
 bool GObj::RefreshLinkToParent() { return false; }
 
 void GObj::RefreshSetSuggest(bool) {}
 
 void GObj::CalcNearSnap(BEvent&, const SSlave<Hnd>&, SSlave<Wrap>, f_SnapMask) const {}
 
+namespace {
+
+// The object's construction-plane tool, when its tool is one. The tool is
+// the choice's own (IsTool, ToolM): the same one Mouse, Draw and Reset reach.
+CsTool* CsToolOf(GObj& o) { return o.IsTool() ? dynamic_cast<CsTool*>(o.ToolM()) : nullptr; }
+
+}  // namespace
+
 // A missing tool answers false rather than being called through null.
 bool GObj::CalcObjCSys(CSys<double>& cs) {
   if (CSysOwner() != 0) return false;
-  CsTool* tool = Tool();
+  CsTool* tool = CsToolOf(*this);
   return tool != nullptr && tool->CalcToolCSys(cs);
 }
 
 bool GObj::SyncPlatfCSys(const CSys<double>& cs, int mode) {
   if (CSysOwner() != 0) return false;
-  CsTool* tool = Tool();
+  CsTool* tool = CsToolOf(*this);
   return tool != nullptr && tool->SyncPlatfCSys(cs, mode);
 }
 
@@ -147,7 +153,8 @@ bool GObj::CalcOutBoxLocal(BBox<double>& box) const {
 }
 
 bool GObj::Is2d() const {
-  CsTool* tool = const_cast<GObj*>(this)->Tool();
+  if (!IsToolCast<CsTool>()) return false;
+  const auto* tool = dynamic_cast<const CsTool*>(Tool());
   return tool != nullptr && tool->TagInt(CsTool::kDepthType) == 0;
 }
 

@@ -83,8 +83,6 @@ class GObj : public Choice {
   virtual void WriteModifier(Wrap& target, double tol);
   // 0: the object's coordinate system is its tool's; anything else: not.
   virtual int CSysOwner() const;
-  // The tool of a tool-like object; none here.
-  virtual CsTool* Tool();
   // False: nothing linked. Called by derived objects during their refresh.
   virtual bool RefreshLinkToParent();
   virtual void RefreshSetSuggest(bool);
@@ -93,7 +91,9 @@ class GObj : public Choice {
   // offers nothing.
   virtual void CalcNearSnap(BEvent& ev, const SSlave<Hnd>& hnd, SSlave<Wrap> wrap, f_SnapMask mask) const;
   // The object's coordinate system: its tool's, when CSysOwner() is 0 and it
-  // has a tool; false (cs untouched) otherwise.
+  // has a construction-plane tool (the Choice's IsTool and ToolM, the one
+  // tool the mouse, draw and reset requests reach too); false (cs untouched)
+  // otherwise.
   virtual bool CalcObjCSys(CSys<double>& cs);
   // The tool's placement synchronised with cs; false (nothing done) under
   // the same conditions as CalcObjCSys.
@@ -126,6 +126,14 @@ class GObj : public Choice {
   void Alloc(bool curves, bool groups, bool polygons, bool uv, bool topology, bool volumes);
   // Curves, polygons with uv and the full topology; always true.
   bool AllocObjectTopo(bool uv);
+  // Detaches the polygons from the input elements: polygons and surfaces
+  // lose their element, every point becomes new, and the input is reset, so
+  // a later write makes new geometry instead of replacing the input.
+  void ResetInElem();
+  // A quad element model's triangulated output becomes its input again, so
+  // that what reads the input sees what was last written; any other model
+  // is left as it is.
+  static void QuadOutToIn(Elements& e);
   // The curves first when asked, then the volumes; always true.
   bool AllocVolumesUV(bool uv, bool curves);
 

@@ -57,3 +57,8 @@ bool GObj::AllocVolumesUV(bool uv, bool curves) {
   volumes.AllocVolumesUV(*elements, uv, true, true);
   return true;
 }
+
+void GObj::ResetInElem() {
+  if (Polys* p = polys.Obj()) p->ClearElem();
+  if (elements) elements->ResetIn();
+}

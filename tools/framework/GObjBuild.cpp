@@ -19,13 +19,11 @@ double BuildTol(const Elements& e) {
   return tol;
 }
 
-// The triangulated output of a quad element model becomes its input again,
-// so that a modifier reads what the object last wrote.
-void QuadOutToIn(Elements& e) {
+}  // namespace
+
+void GObj::QuadOutToIn(Elements& e) {
   if (auto* q = dynamic_cast<QuadElem*>(&e)) q->QuadElemOutToIn();
 }
-
-}  // namespace
 
 bool GObj::BuildModifier(Wrap& target, double tol) {
   Refresh();

@@ -304,6 +304,11 @@ TEST(GObjCSys, ParentFrameComesFromTheTree) {
   o.node = &child;
   // The parent's node frame, which is the identity whatever its placement.
   EXPECT_EQ(o.ParentCSys(), CSys<double>());
+  // On the host node (no parent): its placement, the same axis-exchanging
+  // frame as without node.
+  LwWrap host(scene, o);
+  ASSERT_EQ(o.node.Obj(), &host);
+  EXPECT_EQ(o.ParentCSys(), free);
 }
 
 TEST(GObjCSys, NoToolNoFrameAndNot2d) {
@@ -319,9 +324,11 @@ TEST(GObjCSys, NoToolNoFrameAndNot2d) {
 // An object whose frame is its tool's, with or without a tool.
 class ToolObj : public GObj {
  public:
-  CsTool* tool = nullptr;
+  BTool* tool = nullptr;
   int owner = 0;
-  CsTool* Tool() override { return tool; }
+  bool IsTool() const override { return tool != nullptr; }
+  const BTool* Tool() const override { return tool; }
+  BTool* ToolM() override { return tool; }
   int CSysOwner() const override { return owner; }
 };
 
@@ -343,6 +350,59 @@ TEST(GObjCSys, ToolOwnedFrameNeedsATool) {
   EXPECT_FALSE(o.CalcObjCSys(cs));
   EXPECT_FALSE(o.SyncPlatfCSys(cs, 0));
   EXPECT_EQ(cs.origin, (V3{5, 5, 5}));
+}
+
+// A construction-plane tool of a derived class that records what reaches it.
+class CountingCsTool : public CsTool {
+ public:
+  e_MouseResult MouseDown(BEvent&, Scene&) override {
+    ++downs;
+    return static_cast<e_MouseResult>(7);
+  }
+  void Reset() override { ++resets; }
+  void Draw(Viewport&, bool, bool) override { ++draws; }
+  bool CalcToolCSys(CSys<double>& out) override {
+    out.origin = V3{1, 2, 3};
+    return true;
+  }
+  int downs = 0, resets = 0, draws = 0;
+};
+
+TEST(GObjTool, TheChoicesRequestsAndTheFrameReachTheOneTool) {
+  LwScene scene;
+  CountingCsTool tool;
+  tool.SetTagInt(CsTool::kDepthType, 0);
+  ToolObj o;
+  o.tool = &tool;
+  // Mouse, reset and draw go through Choice to the object's tool.
+  scene.event.phase = 0;
+  EXPECT_EQ(o.Mouse(scene), 7);
+  o.Reset();
+  o.Draw(scene.viewport, scene);
+  Choice& c = o;
+  c.Draw(scene.viewport, scene);
+  EXPECT_EQ(tool.downs, 1);
+  EXPECT_EQ(tool.resets, 1);
+  EXPECT_EQ(tool.draws, 2);
+  EXPECT_TRUE(o.IsToolCast<CsTool>());
+  EXPECT_FALSE(o.IsToolCast<EditTool>());
+  EXPECT_TRUE(o.Is2d());
+  // The object's frame is that tool's frame.
+  tool.SetTagInt(CsTool::kDepthType, 1);
+  CSys<double> got;
+  got.origin = V3{9, 9, 9};
+  EXPECT_TRUE(o.CalcObjCSys(got));
+  EXPECT_EQ(got.origin, (V3{1, 2, 3}));
+
+  // An edit tool is a tool, but not a construction plane: no frame, not 2D.
+  EditTool edit;
+  o.tool = &edit;
+  EXPECT_TRUE(o.IsToolCast<EditTool>());
+  EXPECT_FALSE(o.IsToolCast<CsTool>());
+  EXPECT_FALSE(o.Is2d());
+  got.origin = V3{9, 9, 9};
+  EXPECT_FALSE(o.CalcObjCSys(got));
+  EXPECT_EQ(got.origin, (V3{9, 9, 9}));
 }
 
 TEST(GObjBox, OutputBoxOrOnePointAtTheOrigin) {
@@ -473,7 +533,13 @@ class TreeNode : public Wrap {
     return out;
   }
   void DirtyPlatfObj() override { ++dirtied; }
+  SSlave<Wrap> ParentSL() const override {
+    SSlave<Wrap> sl;
+    if (up) sl = up;
+    return sl;
+  }
   std::vector<Wrap*> kids;
+  Wrap* up = nullptr;
   int dirtied = 0;
 };
 
@@ -498,6 +564,41 @@ TEST(GObjBuild, ModifierChildRunsOnceAndBecomesTheModifier) {
   EXPECT_EQ(builderNode.dirtied, 1);
   EXPECT_TRUE(builder.IsDirty());
   EXPECT_EQ(childNode.dirtied, 1);  // it also builds (the base IsBuild): both steps
+}
+
+TEST(GObjBuild, OnlyTheLastModifierChildWritesIntoTheParent) {
+  KindElements parentElems, aElems, bElems;
+  Strip(parentElems, KindElements::kFace);
+  Strip(aElems, KindElements::kFace);
+  Strip(bElems, KindElements::kFace);
+  LwScene scene;
+  GObj parent(parentElems);
+  Marker a(aElems), b(bElems);
+  TreeNode parentNode(scene, parent), aNode(scene, a), bNode(scene, b);
+  parentNode.kids = {&aNode, &bNode};
+  aNode.up = bNode.up = &parentNode;
+  for (Marker* m : {&a, &b}) {
+    m->AllocObjectTopo(false);
+    m->IniObj();
+  }
+
+  // b is the last modifier under the parent: it writes into the parent's
+  // elements once and becomes the parent's modifier.
+  ASSERT_TRUE(b.Build());
+  EXPECT_EQ(b.writes, 1);
+  EXPECT_EQ(parent.modifier.Obj(), &b);
+  EXPECT_EQ(parentElems.buildBegins, 1);
+  EXPECT_EQ(parentNode.dirtied, 1);
+
+  // a is not the last: the parent is only marked for a rebuild.
+  parent.Refresh();
+  ASSERT_FALSE(parent.IsDirty());
+  ASSERT_TRUE(a.Build());
+  EXPECT_EQ(a.writes, 0);
+  EXPECT_TRUE(parent.IsDirty());
+  EXPECT_EQ(parent.modifier.Obj(), &b);
+  EXPECT_EQ(parentElems.buildBegins, 1);
+  EXPECT_EQ(parentNode.dirtied, 2);
 }
 
 }  // namespace

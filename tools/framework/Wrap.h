@@ -15,12 +15,38 @@
 #include "foundation/ownership/SMaster.h"
 #include "foundation/ownership/SObject.h"
 
+#include <cstdint>
+
 class Elements;
 class GObj;
 class Scene;
 class WrapBuff;
 template <class T>
 class DynamicString;
+
+// How CalcParent_nvol delivers the parent's geometry: in world coordinates
+// turned inside out (a negative volume), as the parent has it, or in the
+// coordinate system of the asking node.
+enum e_WrapTransf : std::int32_t {
+  WrapTransf_WorldFlipped = 0,
+  WrapTransf_Parent = 1,
+  WrapTransf_This = 2,
+};
+
+// Where CalcParent_nvol takes the parent's geometry from: its host mesh,
+// the input of the object its edit buffer names, or the input of its
+// snapshot object. Any other value fails.
+enum e_WrapExportType : std::int32_t {
+  WrapExportType_PlatfMesh = 0,
+  WrapExportType_GObjSrc = 1,
+  WrapExportType_GObjDefer = 2,
+};
+
+// The raw-mesh object's refresh of its stored mesh from its geometry. The
+// raw-mesh object lives above this layer and installs it at start-up; while
+// it is null, AllocZarvoObjMeshFromInElem ends after detaching the input.
+using ZarvoObjRefreshTagsFn = void (*)(GObj& zarvoObj);
+extern ZarvoObjRefreshTagsFn zarvoObjRefreshTagsFromGeom;
 
 class Wrap {
  public:
@@ -109,8 +135,10 @@ class Wrap {
                                   Container<SSlave<Wrap>>& input);
   // The scene commands "Cleanup", "Collapse" and "Convert" on the selected
   // nodes. Cleanup inspects the object nodes without parent and changes
-  // nothing. Collapse turns the object nodes' builds (and every other node
-  // except kind 0) into raw-mesh clones and selects the last one made;
+  // nothing. Collapse rebuilds the raw-mesh builds in place from their last
+  // output (AllocZarvoObjMeshFromInElem) and turns the other builds (and
+  // every other node except kind 0) into raw-mesh clones, selecting the last
+  // one made;
   // convert makes plain-mesh clones of the builds and selects the last.
   // The answer is the last node made (empty when none was).
   static void CleanupModifiers(Container<SSlave<Wrap>>& wraps);
@@ -121,6 +149,27 @@ class Wrap {
   // observer). The argument is not read.
   SSlave<Wrap> CloneZarvoObj(int n);
   SSlave<Wrap> ClonePlatfMesh(int n);
+
+  // ------------------------------ geometry from the tree (WrapParent.cpp)
+  // Fills obj's volumes (with UVs) from this node's parent: its geometry,
+  // taken from source, becomes the input of obj's elements, and each volume
+  // is delivered as transf says. False, with obj untouched, when there is no
+  // live parent; false after resetting obj's input for a source outside 0
+  // to 2. An absent source object leaves the input empty and still answers
+  // true. flag is not read.
+  bool CalcParent_nvol(GObj& obj, bool flag, e_WrapTransf transf, e_WrapExportType source);
+  // A new object in out holding the parent's polygons (with UVs) in this
+  // node's coordinate system, read through this node's object's input
+  // elements, and thresh = a ten-thousandth of the parent's world box
+  // diagonal (at least 1e-10). Nothing changes without a live parent, or
+  // when this node has no object with elements to read through. flag is
+  // not read.
+  void CalcParentGObjCs_npol(SObject<GObj>& out, bool flag, double& thresh);
+  // A raw-mesh node's object rebuilt from its input elements: its polygons
+  // (with UVs) read afresh and detached from the input, then its stored mesh
+  // refreshed through zarvoObjRefreshTagsFromGeom. Nothing for a node whose
+  // object is missing or not a raw-mesh object.
+  void AllocZarvoObjMeshFromInElem();
 
   // The frame objects of the tree work in: the identity, whatever the
   // node's placement.

@@ -84,7 +84,12 @@ SSlave<Wrap> Wrap::CollapseToZarvo(Container<SSlave<Wrap>>& wraps) {
     if (!w) continue;
     // A raw-mesh node is already what the collapse makes: it is rebuilt in
     // place from its own output, never cloned.
-    if (w->Kind() == kKindGObjChild) continue;
+    if (w->Kind() == kKindGObjChild) {
+      GObj* o = w->GObjM();
+      if (o && o->elements) GObj::QuadOutToIn(*o->elements);
+      w->AllocZarvoObjMeshFromInElem();
+      continue;
+    }
     last = w->CloneZarvoObj(0);
   }
   for (int i = 0; i < others.count; ++i)

@@ -86,8 +86,6 @@ bool GObj::RefreshLinkToParent() { return false; }
 
 void GObj::RefreshSetSuggest(bool) {}
 
-void GObj::CalcNearSnap(BEvent&, const SSlave<Hnd>&, SSlave<Wrap>, f_SnapMask) const {}
-
 // A missing tool answers false rather than being called through null.
 bool GObj::CalcObjCSys(CSys<double>& cs) {
   if (CSysOwner() != 0) return false;

@@ -88,9 +88,9 @@ class GObj : public Choice {
   // False: nothing linked. Called by derived objects during their refresh.
   virtual bool RefreshLinkToParent();
   virtual void RefreshSetSuggest(bool);
-  // Offers the object's geometry near the event to the event's scene
-  // snapping pass (BEvent::AddSnapPnt) for the kinds of mask; a plain object
-  // offers nothing.
+  // Offers the object's pivot and geometry near the event to the event's
+  // scene snapping pass (BEvent::AddSnapPnt) for the kinds of mask
+  // (GObjPick.cpp); nothing without a node.
   virtual void CalcNearSnap(BEvent& ev, const SSlave<Hnd>& hnd, SSlave<Wrap> wrap, f_SnapMask mask) const;
   // The object's coordinate system: its tool's, when CSysOwner() is 0 and it
   // has a tool; false (cs untouched) otherwise.
@@ -166,6 +166,33 @@ class GObj : public Choice {
   // first point without one); surface edge picks as the polygons align
   // them; others unchanged.
   void AlignToEndSegPntI(GeomPick<double>& p) const;
+
+  // ---------------------------------------- selection picks (GObjPick.cpp)
+  // Picks carry indices only: they go stale when the object rebuilds, and a
+  // pick naming nothing here resolves to null or -1.
+
+  // One curve segment pick per segment of every curve whose element is
+  // selected, appended; nothing when every curve or none is selected.
+  void CalcSelCurSegPics(Container<GeomPick<double>>& out) const;
+  // One surface edge pick per outer, non-singular edge of the selected
+  // surfaces, each topological edge once (on the first surface reaching
+  // it); nothing when every surface or none is selected. Needs the surface
+  // topology with its edges (AllocObjectTopo): an edge it does not know
+  // yields no pick.
+  void CalcSelSurfEdgPics(Container<GeomPick<double>>& out) const;
+  // Same kind on the same item: curve picks by segment and point, surface
+  // edge picks by loop, edge and point, polygon picks by edge; other kinds
+  // never. Surface edge picks on different surfaces: the same edge either
+  // way round.
+  bool IsEqualPick(const GeomPick<double>& a, const GeomPick<double>& b) const;
+  // The point index of a point on a curve segment (into the curves' points)
+  // or of a surface control point (into the polygon set's points); -1 for
+  // any other pick.
+  int PickPnt(const GeomPick<double>& p) const;
+  // The point record a point pick names: on a curve segment, a surface
+  // control point, or a point of the curves or of the polygon set; null
+  // otherwise.
+  const Pnt<double>* PickPntPos(const GeomPick<double>& p) const;
 
   bool initialised = false;  // set by IniObj
   SSlave<Wrap> node;         // the build-tree node holding the object, if any

@@ -194,6 +194,38 @@ class GObj : public Choice {
   // otherwise.
   const Pnt<double>* PickPntPos(const GeomPick<double>& p) const;
 
+  // ---------------------------------------- conversions (GObjConvert.cpp)
+  // Each appends to its output and leaves what the output held in place;
+  // new points are new points without a host vertex. Nothing is reported:
+  // empty input makes nothing, polygons collapsing to two points or fewer
+  // are dropped.
+
+  // Every surface edge and every polygon edge (hole edges included) becomes
+  // a straight one-segment curve on a copy of polys' points, then the
+  // curves are joined within 1e-10. The surfaces' edge segments are
+  // re-allocated and the polygons get their planar forms.
+  static void CONVERT_Polys_Curs(Curs& out, Polys& polys);
+  // One polygon per poly-line of curs with segments (its vertices: the
+  // segments' first points, and the last point of an open one), with the
+  // curve's sketch colour, merged within tol and repaired. masks, when
+  // given, receives per vertex the OR of the ids of the segments meeting
+  // there (0 for none), also for a polygon that is dropped.
+  static void CONVERT_PolyLines_Polys(Polys& out, Curs& curs, double tol, DynamicArray<int>* masks);
+  // Polygons with holes from the groups, frozen with freezeErr: the inner
+  // loops fill, outlines and lone open curves are hole loops (masks: the
+  // inner loops' and open curves' vertices, then the outlines'). With
+  // removeInner a polygon inside an odd number of loops goes. The empty
+  // slots of out are removed; the new polygons face `facing`.
+  static void CONVERT_Groups_Polys(Polys& out, CGroups& groups, double freezeErr, bool removeInner,
+                                   const Vec3<double>& facing, double tol, DynamicArray<int>* masks);
+  // The same as flat surfaces, without freezing; lone open curves are
+  // ignored.
+  static void CONVERT_Groups_Nurbs(Polys& out, CGroups& groups, bool removeInner, const Vec3<double>& facing,
+                                   double tol);
+  // One flat surface per closed curve with segments, on new points of out,
+  // with the curve's sketch colour; open curves are skipped.
+  static void CONVERT_Curs_Nurbs(Polys& out, Curs& curs, double unused);
+
   bool initialised = false;  // set by IniObj
   SSlave<Wrap> node;         // the build-tree node holding the object, if any
   SSlave<GObj> modifier;     // the modifier that last changed the output

@@ -34,6 +34,7 @@ class UVOpt;
 class Wrap;
 template <class T>
 class BBox;
+struct st_UV_OPTIONS;
 
 class GObj : public Choice {
   ZARVO_CELL_CLASS(GObj, Choice)
@@ -225,6 +226,32 @@ class GObj : public Choice {
   // One flat surface per closed curve with segments, on new points of out,
   // with the curve's sketch colour; open curves are skipped.
   static void CONVERT_Curs_Nurbs(Polys& out, Curs& curs, double unused);
+
+  // ------------------------------------------ extrusion (GObjExtrude.cpp)
+  // Into this object's polygon set (nothing without one); new points are
+  // copies moved by the vector, without host vertex. Nothing is reported.
+
+  // The set's polygons and surfaces (after src's are appended, with their
+  // UVs, when src is given) become the bases of a solid along v: bases
+  // turned against v, top copies along v, and walls along every edge no
+  // other base uses, wound so that they face out. removeBase deletes the
+  // bases (empty slots stay). With uv given and active, every UV map gives
+  // the wall strips UVs (uv's stretch mode is set to 1). Nothing for a v
+  // shorter than tol or not finite.
+  void ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double tol, st_UV_OPTIONS* uv);
+  // The curves, frozen with freezeErr, into side quads along v, and closed
+  // ones also into a base cap facing against v and a top cap along it;
+  // the curve's sketch colour on all of them.
+  void extrudeCurs_Polys(Curs& curs, double freezeErr, const Vec3<double>& v);
+  // One ruled NURBS strip along v per segment of every curve, over new
+  // points for the curve's control points and their moved copies, with the
+  // segment's weights. A closed curve's last strip ends on its first point.
+  void ExtrudeOpenCurs_Nurbs(Curs& curs, const Vec3<double>& v);
+  // src (moved; without uv its UV maps dropped) and curves (moved) extruded
+  // along plane's third axis from below the lowest to above the highest
+  // bounding sphere of vols' volumes; nothing when vols holds none.
+  void extrudeCursPolysOnUCStoFitVolumes(Polys* src, Curs* curves, double freezeErr, const CSys<double>& plane,
+                                         GObj& vols, double tol, st_UV_OPTIONS* uv);
 
   bool initialised = false;  // set by IniObj
   SSlave<Wrap> node;         // the build-tree node holding the object, if any

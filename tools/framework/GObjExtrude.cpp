@@ -122,14 +122,19 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
   for (int j = 0; j < nP; ++j) {
     Pol* b = p.pols.items[j];
     if (!b) continue;
-    if (!b->Plane()) b->Alloc2d();
-    const bool acw = b->Plane() && b->Plane()->orient;
+    // The planar form only for a base that gets a wall: inside a mesh most
+    // bases get none.
+    int acw = -1;
     const int m = b->corners.count;
     for (int k = 0; k < m; ++k) {
       if (!p.IsPolEdgOpen(j, k, false)) continue;
+      if (acw < 0) {
+        if (!b->Plane()) b->Alloc2d();
+        acw = b->Plane() && b->Plane()->orient;
+      }
       const int a = b->corners.items[k], c = b->corners.items[(k + 1) % m];
       idx.count = 0;
-      if (acw) {
+      if (acw == 1) {
         for (const int q : {a, c, c + nV, a + nV}) idx.Add(q, 4);
       } else {
         for (const int q : {c, a, a + nV, c + nV}) idx.Add(q, 4);

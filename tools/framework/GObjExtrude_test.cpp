@@ -193,6 +193,51 @@ TEST(GObjExtrudeUV, WallUVsStepAlongTheOutlineAndNoneWithoutBase) {
   }
 }
 
+TEST(GObjExtrudeUV, TopsShowTheirBaseUVsEvenWhenAMapLagsBehind) {
+  QuadElem e;
+  GObj o(e);
+  Polys& p = *o.polys;
+  AddPolAt(p, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  p.uvMaps.AddEmptyMap("uv", 0);
+  auto& map = *p.uvMaps.items[0];
+  // The first square has values 0..3; the second was added after the map
+  // and has no list yet.
+  DynamicArray<int>* l = map.pols.AddEmptyM(1);
+  for (int k = 0; k < 4; ++k) {
+    map.values.Add(Vec2<double>(k, 10 + k), 4);
+    l->Add(k, 4);
+  }
+  AddPolAt(p, {{3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}});
+  st_UV_OPTIONS uv;
+  uv.Active = 1;
+  ASSERT_EQ(map.pols.count, 1);
+  // Downwards: the bases face against the vector already and are not
+  // turned (a turn would give the second square its list on the way).
+  o.ExtrudeUV(nullptr, V3{0, 0, -1}, 0, 1e-6, &uv);
+  ASSERT_EQ(p.pols.count, 2 + 2 + 8);
+  ASSERT_EQ(map.pols.count, p.pols.count);
+  // The top of the first square (slot 2) carries the same values at the
+  // same points, read through its corners (it was turned over).
+  const Pol& base = *p.pols.items[0];
+  const Pol& top = *p.pols.items[2];
+  for (int k = 0; k < 4; ++k) {
+    Vec2<double> bu, tu;
+    ASSERT_TRUE(map.CornerUv(bu, 0, k));
+    const int pt = base.corners.items[k] + 8;
+    int tk = -1;
+    for (int c = 0; c < 4; ++c)
+      if (top.corners.items[c] == pt) tk = c;
+    ASSERT_GE(tk, 0);
+    ASSERT_TRUE(map.CornerUv(tu, 2, tk)) << k;
+    EXPECT_EQ(tu, bu) << k;
+  }
+  // Every wall got its strip values.
+  for (int w = 4; w < 12; ++w) {
+    Vec2<double> t;
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(map.CornerUv(t, w, k)) << w << " " << k;
+  }
+}
+
 TEST(GObjExtrudeUV, ShortOrNonFiniteVectorDoesNothing) {
   const V3 vectors[] = {{0, 0, 1e-7}, {0, 0, NAN}, {INFINITY, 0, 0}, {0, 0, 0}};
   for (const V3& v : vectors) {

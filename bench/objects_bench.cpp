@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
 #include <cmath>
 
 #include "bench/BenchRatio.h"
@@ -193,6 +194,62 @@ void BM_ExtrudeUVQuadGrid(benchmark::State& state) {
 void ExtrudeSizes(benchmark::internal::Benchmark* b) { b->ArgName("side")->Arg(32)->Arg(100)->Arg(317); }
 
 BENCHMARK(BM_ExtrudeUVQuadGrid)->Apply(ExtrudeSizes)->Unit(benchmark::kMillisecond);
+
+// The first extrusion of a fresh process, as a host's single command runs
+// it: each child builds the grid, times one extrusion and checks its counts
+// (a wrong count fails the child).
+std::string ExtrudeJob(bool ours, int n) { return std::string("extrude_") + (ours ? "ours_" : "cgal_") + std::to_string(n); }
+
+double TimeFirstExtrude(bool ours, int n) {
+  using Clock = std::chrono::steady_clock;
+  Grid g(n);
+  const long long expect = ExtrudeCounts(2LL * (n + 1) * (n + 1), 2LL * (2LL * n * n + 4LL * n));
+  long long got = -1;
+  double ns = 0;
+  if (ours) {
+    Polys src(g.elems);
+    for (const Vec3<double>& q : g.pts) src.pnts.AddNewPoint(q, static_cast<int>(g.pts.size()));
+    for (const auto& quad : g.quads) {
+      const int c[4] = {int(quad[0]), int(quad[1]), int(quad[2]), int(quad[3])};
+      src.AddPol(c, 4, static_cast<int>(g.quads.size()));
+    }
+    const auto t0 = Clock::now();
+    got = OursExtrude(g.elems, src);
+    ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+  } else {
+#ifdef ZARVO_HAVE_CGAL
+    std::vector<K::Point_3> cp;
+    for (const Vec3<double>& p : g.pts) cp.emplace_back(p.x, p.y, p.z);
+    Mesh in;
+    CGAL::Polygon_mesh_processing::polygon_soup_to_polygon_mesh(cp, g.quads, in);
+    const auto t0 = Clock::now();
+    got = PeerExtrude(in);
+    ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+#endif
+  }
+  return got == expect ? ns : -1;
+}
+
+const bool kExtrudeJobs = [] {
+  for (int n : {100, 317}) {
+    FreshJob(ExtrudeJob(true, n), [n] { return TimeFirstExtrude(true, n); });
+    FreshJob(ExtrudeJob(false, n), [n] { return TimeFirstExtrude(false, n); });
+  }
+  return true;
+}();
+
+void BM_ExtrudeUVQuadGrid_first_run(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+#ifdef ZARVO_HAVE_CGAL
+  const std::string peerJob = ExtrudeJob(false, n);
+#else
+  const std::string peerJob;
+#endif
+  RunFreshRatio(state, "CGAL", ExtrudeJob(true, n), peerJob);
+  state.counters["faces"] = double(n) * n;
+}
+
+BENCHMARK(BM_ExtrudeUVQuadGrid_first_run)->ArgName("side")->Arg(100)->Arg(317)->Unit(benchmark::kMillisecond);
 
 // --------------------------------------------- groups into holed polygons
 

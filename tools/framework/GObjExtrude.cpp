@@ -87,8 +87,11 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
     if (p.surfs.items[s]) p.surfs.items[s]->ReAllocEdgSeg();
   p.ResetTopo();
   p.polTopo.AllocPntPolI();
-  p.surfTopo.AllocPntSurfI();
-  p.surfTopo.AllocEdges();
+  // Only the surface walls ask the surface topology.
+  if (nS > 0) {
+    p.surfTopo.AllocPntSurfI();
+    p.surfTopo.AllocEdges();
+  }
 
   // Top caps: slot nP + j is the copy of slot j (empty for an empty one).
   DynamicArray<int> idx;

@@ -237,3 +237,47 @@ TEST(GObjConvertCurs, ClosedCurvesBecomeFlatSurfaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// Degenerate input: a curve through a point that is not a number, and one
+// of zero length. Nothing may crash; what is made stays within its kind.
+TEST(GObjConvertDegenerate, NotANumberAndZeroLengthCurves) {
+  const VectorArray<V3, double> lines[] = {
+      Pts({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}),  // its middle point made NaN below
+      Pts({{2, 2, 2}, {2, 2, 2}}),
+  };
+  for (const auto& l : lines) {
+    for (const bool closed : {false, true}) {
+      SCOPED_TRACE(closed);
+      QuadElem e;
+      Curs curs;
+      curs.AddPolyLine(l, closed, -1, 2);
+      ASSERT_EQ(curs.curs.count, 1);
+      if (l.count == 3) {
+        curs.pnts->pnt.items[1].pos.x = NAN;
+        curs.RefreshP();
+      }
+      Polys out(e);
+      DynamicArray<int> masks;
+      GObj::CONVERT_PolyLines_Polys(out, curs, 1e-6, &masks);
+      // One mask per vertex of the curve as it was made (none without
+      // segments).
+      const Cur* c = curs.curs.count > 0 ? curs.curs.items[0] : nullptr;
+      const int segs = c ? c->SegCount() : 0;
+      EXPECT_EQ(masks.count, segs == 0 ? 0 : segs + (c->closed ? 0 : 1));
+      GObj::CONVERT_Curs_Nurbs(out, curs, 0);
+      CGroups groups(curs, PAXIS_PZ, 1e-6);
+      GObj::CONVERT_Groups_Polys(out, groups, 0.01, true, V3{0, 0, 1}, 1e-6, nullptr);
+      GObj::CONVERT_Groups_Nurbs(out, groups, true, V3{0, 0, 1}, 1e-6);
+      for (int i = 0; i < out.pols.count; ++i)
+        if (out.pols.items[i]) {
+          EXPECT_GE(out.pols.items[i]->corners.count, 3);
+        }
+      Curs back;
+      GObj::CONVERT_Polys_Curs(back, out);
+    }
+  }
+}
+
+}  // namespace

@@ -426,3 +426,35 @@ TEST(GObjExtrudeOrient, TurningOfAnOutline) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GObjExtrudeDegenerate, NotANumberAndZeroLengthCurves) {
+  const VectorArray<V3, double> lines[] = {
+      Pts({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}),  // its middle point made NaN below
+      Pts({{2, 2, 2}, {2, 2, 2}}),
+  };
+  for (const auto& l : lines) {
+    for (const bool closed : {false, true}) {
+      SCOPED_TRACE(closed);
+      QuadElem e;
+      GObj o(e);
+      Curs curs;
+      curs.AddPolyLine(l, closed, -1, 2);
+      ASSERT_EQ(curs.curs.count, 1);
+      if (l.count == 3) {
+        curs.pnts->pnt.items[1].pos.x = NAN;
+        curs.RefreshP();
+      }
+      o.extrudeCurs_Polys(curs, 0.01, V3{0, 0, 1});
+      o.ExtrudeOpenCurs_Nurbs(curs, V3{0, 0, 1});
+      o.ExtrudeUV(nullptr, V3{0, 0, 1}, 1, 1e-6, nullptr);
+      for (int i = 0; i < o.polys->pols.count; ++i)
+        if (o.polys->pols.items[i]) {
+          EXPECT_GE(o.polys->pols.items[i]->corners.count, 2);
+        }
+    }
+  }
+}
+
+}  // namespace

@@ -34,7 +34,6 @@ class UVOpt;
 class Wrap;
 template <class T>
 class BBox;
-struct st_UV_OPTIONS;
 
 class GObj : public Choice {
   ZARVO_CELL_CLASS(GObj, Choice)
@@ -216,7 +215,8 @@ class GObj : public Choice {
   // loops fill, outlines and lone open curves are hole loops (masks: the
   // inner loops' and open curves' vertices, then the outlines'). With
   // removeInner a polygon inside an odd number of loops goes. The empty
-  // slots of out are removed; the new polygons face `facing`.
+  // slots of out are removed; only the new polygons take holes, are
+  // repaired and face `facing`.
   static void CONVERT_Groups_Polys(Polys& out, CGroups& groups, double freezeErr, bool removeInner,
                                    const Vec3<double>& facing, double tol, DynamicArray<int>* masks);
   // The same as flat surfaces, without freezing; lone open curves are

@@ -2,6 +2,19 @@
 // element model with their point-to-polygon incidence) over quad grids,
 // beside CGAL building a Surface_mesh from the same polygon soup (its
 // halfedges give the same point-to-face incidence).
+//
+// The object's extrusion (ExtrudeUV of a quad grid given as source, into a
+// fresh object: caps, walls along the border) beside CGAL's extrude_mesh
+// of the same grid into a fresh mesh. Before timing both must give the same
+// vertex count and the same number of triangles their faces stand for
+// (CGAL splits each wall quad in two).
+//
+// The object's conversion of curve groups into polygons with holes
+// (CONVERT_Groups_Polys, remove-inner on: one outline with 10 to 10^3
+// square holes, grouped once beforehand) beside the GLU tessellator in
+// boundary-only mode with the odd winding rule on the same loops (the
+// normal given, the tessellator kept between calls). Before timing both
+// must bound the same area.
 
 #include <benchmark/benchmark.h>
 
@@ -9,14 +22,23 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <cmath>
+
 #include "bench/BenchRatio.h"
+#include "geometry/curves/CGroups.h"
 #include "geometry/mesh/QuadElem.h"
 #include "tools/framework/GObj.h"
 
 #ifdef ZARVO_HAVE_CGAL
+#include <CGAL/Polygon_mesh_processing/extrude.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Simple_cartesian.h>
 #include <CGAL/Surface_mesh.h>
+#endif
+
+#ifdef ZARVO_HAVE_GLU
+#include <GL/glu.h>
 #endif
 
 namespace {
@@ -109,5 +131,241 @@ void GridSizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_AllocObjectTopoQuadGrid)->Apply(GridSizes)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------ extrusion
+
+// Vertices, and the triangles the faces stand for (a face of k corners
+// k - 2).
+long long ExtrudeCounts(long long vertices, long long triangles) { return vertices * 1000003LL + triangles; }
+
+long long OursExtrude(Elements& e, Polys& src) {
+  GObj o(e);
+  o.ExtrudeUV(&src, Vec3<double>{0, 0, 1}, 0, 1e-6, nullptr);
+  const Polys& p = *o.polys;
+  long long tris = 0;
+  for (int i = 0; i < p.pols.count; ++i)
+    if (const Pol* q = p.pols.items[i]) tris += q->corners.count - 2;
+  return ExtrudeCounts(p.pnts.pnt.count, tris);
+}
+
+#ifdef ZARVO_HAVE_CGAL
+long long PeerExtrude(const Mesh& in) {
+  Mesh out;
+  CGAL::Polygon_mesh_processing::extrude_mesh(in, out, K::Vector_3(0, 0, 1));
+  long long tris = 0;
+  for (const auto f : out.faces()) tris += static_cast<long long>(out.degree(f)) - 2;
+  return ExtrudeCounts(static_cast<long long>(out.number_of_vertices()), tris);
+}
+#endif
+
+void BM_ExtrudeUVQuadGrid(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Grid g(n);
+  Polys src(g.elems);
+  for (const Vec3<double>& q : g.pts) src.pnts.AddNewPoint(q, static_cast<int>(g.pts.size()));
+  for (const auto& quad : g.quads) {
+    const int c[4] = {int(quad[0]), int(quad[1]), int(quad[2]), int(quad[3])};
+    src.AddPol(c, 4, static_cast<int>(g.quads.size()));
+  }
+  const long long ours = OursExtrude(g.elems, src);
+  const long long expect = ExtrudeCounts(2LL * (n + 1) * (n + 1), 2LL * (2LL * n * n + 4LL * n));
+  if (ours != expect) {
+    FailCheck(state, "ours made " + std::to_string(ours) + " instead of the box's counts");
+    return;
+  }
+#ifdef ZARVO_HAVE_CGAL
+  std::vector<K::Point_3> cp;
+  cp.reserve(g.pts.size());
+  for (const Vec3<double>& p : g.pts) cp.emplace_back(p.x, p.y, p.z);
+  Mesh in;
+  CGAL::Polygon_mesh_processing::polygon_soup_to_polygon_mesh(cp, g.quads, in);
+  const long long peer = PeerExtrude(in);
+  if (peer != ours) {
+    FailCheck(state, "counts differ: ours " + std::to_string(ours) + ", CGAL " + std::to_string(peer));
+    return;
+  }
+  RunRatio(state, "CGAL", [&] { return OursExtrude(g.elems, src); }, [&] { return PeerExtrude(in); });
+#else
+  RunOurs(state, "CGAL", [&] { return OursExtrude(g.elems, src); });
+#endif
+  state.counters["faces"] = double(n) * n;
+}
+
+void ExtrudeSizes(benchmark::internal::Benchmark* b) { b->ArgName("side")->Arg(32)->Arg(100)->Arg(317); }
+
+BENCHMARK(BM_ExtrudeUVQuadGrid)->Apply(ExtrudeSizes)->Unit(benchmark::kMillisecond);
+
+// The first extrusion of a fresh process, as a host's single command runs
+// it: each child builds the grid, times one extrusion and checks its counts
+// (a wrong count fails the child).
+std::string ExtrudeJob(bool ours, int n) { return std::string("extrude_") + (ours ? "ours_" : "cgal_") + std::to_string(n); }
+
+double TimeFirstExtrude(bool ours, int n) {
+  using Clock = std::chrono::steady_clock;
+  Grid g(n);
+  const long long expect = ExtrudeCounts(2LL * (n + 1) * (n + 1), 2LL * (2LL * n * n + 4LL * n));
+  long long got = -1;
+  double ns = 0;
+  if (ours) {
+    Polys src(g.elems);
+    for (const Vec3<double>& q : g.pts) src.pnts.AddNewPoint(q, static_cast<int>(g.pts.size()));
+    for (const auto& quad : g.quads) {
+      const int c[4] = {int(quad[0]), int(quad[1]), int(quad[2]), int(quad[3])};
+      src.AddPol(c, 4, static_cast<int>(g.quads.size()));
+    }
+    const auto t0 = Clock::now();
+    got = OursExtrude(g.elems, src);
+    ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+  } else {
+#ifdef ZARVO_HAVE_CGAL
+    std::vector<K::Point_3> cp;
+    for (const Vec3<double>& p : g.pts) cp.emplace_back(p.x, p.y, p.z);
+    Mesh in;
+    CGAL::Polygon_mesh_processing::polygon_soup_to_polygon_mesh(cp, g.quads, in);
+    const auto t0 = Clock::now();
+    got = PeerExtrude(in);
+    ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+#endif
+  }
+  return got == expect ? ns : -1;
+}
+
+const bool kExtrudeJobs = [] {
+  for (int n : {100, 317}) {
+    FreshJob(ExtrudeJob(true, n), [n] { return TimeFirstExtrude(true, n); });
+    FreshJob(ExtrudeJob(false, n), [n] { return TimeFirstExtrude(false, n); });
+  }
+  return true;
+}();
+
+void BM_ExtrudeUVQuadGrid_first_run(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+#ifdef ZARVO_HAVE_CGAL
+  const std::string peerJob = ExtrudeJob(false, n);
+#else
+  const std::string peerJob;
+#endif
+  RunFreshRatio(state, "CGAL", ExtrudeJob(true, n), peerJob);
+  state.counters["faces"] = double(n) * n;
+}
+
+BENCHMARK(BM_ExtrudeUVQuadGrid_first_run)->ArgName("side")->Arg(100)->Arg(317)->Unit(benchmark::kMillisecond);
+
+// --------------------------------------------- groups into holed polygons
+
+// One square outline holding h unit square holes on a grid of 2-unit cells;
+// the loops as curves and as GLU contours (x, y, z per corner).
+struct HoledOutline {
+  Curs curs;
+  std::vector<std::vector<double>> contours;
+  double area = 0;
+
+  explicit HoledOutline(int h) {
+    const int m = static_cast<int>(std::ceil(std::sqrt(double(h))));
+    Add(0, 0, 2.0 * m);
+    area = 4.0 * m * m - h;
+    for (int i = 0; i < h; ++i) Add(2.0 * (i % m) + 0.5, 2.0 * (i / m) + 0.5, 1);
+  }
+  void Add(double x, double y, double size) {
+    VectorArray<Vec3<double>, double> pts;
+    const double c[4][2] = {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
+    std::vector<double> xyz;
+    for (const auto& q : c) {
+      pts.Add(Vec3<double>{q[0], q[1], 0}, 4);
+      xyz.insert(xyz.end(), {q[0], q[1], 0.0});
+    }
+    curs.AddPolyLine(pts, true, -1, 16);
+    contours.push_back(std::move(xyz));
+  }
+};
+
+double OursHoled(Elements& e, CGroups& groups, bool measure) {
+  Polys out(e);
+  GObj::CONVERT_Groups_Polys(out, groups, 0.01, true, Vec3<double>{0, 0, 1}, 1e-6, nullptr);
+  if (!measure) return 0;
+  double a = 0;
+  for (int i = 0; i < out.pols.count; ++i) a += out.CalculatePolygonArea(i);
+  return out.pols.count == 1 ? a : -1;
+}
+
+#ifdef ZARVO_HAVE_GLU
+// Signed area of the contours GLU hands out (outlines anticlockwise about
+// the normal, holes clockwise).
+struct GluLoops {
+  std::vector<const double*> ring;
+  double area = 0;
+  bool measure = false;
+};
+
+void GLAPIENTRY LoopBegin(GLenum, void* d) { static_cast<GluLoops*>(d)->ring.clear(); }
+void GLAPIENTRY LoopVertex(void* v, void* d) { static_cast<GluLoops*>(d)->ring.push_back(static_cast<const double*>(v)); }
+void GLAPIENTRY LoopEnd(void* d) {
+  auto* l = static_cast<GluLoops*>(d);
+  if (!l->measure) return;
+  const std::size_t n = l->ring.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const double* a = l->ring[i];
+    const double* b = l->ring[(i + 1) % n];
+    l->area += (a[0] * b[1] - b[0] * a[1]) * 0.5;
+  }
+}
+
+struct GluBoundary {
+  GLUtesselator* tess = gluNewTess();
+  GluBoundary() {
+    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(LoopBegin));
+    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(LoopVertex));
+    gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<_GLUfuncptr>(LoopEnd));
+    gluTessProperty(tess, GLU_TESS_BOUNDARY_ONLY, GL_TRUE);
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+    gluTessNormal(tess, 0, 0, 1);
+  }
+  ~GluBoundary() { gluDeleteTess(tess); }
+  GluBoundary(const GluBoundary&) = delete;
+  GluBoundary& operator=(const GluBoundary&) = delete;
+
+  double Run(const HoledOutline& h, bool measure) {
+    GluLoops l;
+    l.measure = measure;
+    gluTessBeginPolygon(tess, &l);
+    for (const auto& ring : h.contours) {
+      gluTessBeginContour(tess);
+      for (std::size_t i = 0; i < ring.size(); i += 3) {
+        double* p = const_cast<double*>(&ring[i]);
+        gluTessVertex(tess, p, p);
+      }
+      gluTessEndContour(tess);
+    }
+    gluTessEndPolygon(tess);
+    return l.area;
+  }
+};
+#endif
+
+void BM_ConvertGroupsPolysHoles(benchmark::State& state) {
+  const int h = static_cast<int>(state.range(0));
+  HoledOutline shape(h);
+  FaceElements e;
+  CGroups groups(shape.curs, PAXIS_PZ, 1e-6);
+  const double ours = OursHoled(e, groups, true);
+  if (!(std::fabs(ours - shape.area) <= 1e-9 * shape.area)) {
+    FailCheck(state, "ours bounds " + Num(ours) + " instead of " + Num(shape.area));
+    return;
+  }
+#ifdef ZARVO_HAVE_GLU
+  GluBoundary glu;
+  const double peer = glu.Run(shape, true);
+  if (!(std::fabs(ours - peer) <= 1e-9 * shape.area)) {
+    FailCheck(state, "areas differ: ours " + Num(ours) + ", GLU " + Num(peer));
+    return;
+  }
+  RunRatio(state, "GLU", [&] { OursHoled(e, groups, false); }, [&] { glu.Run(shape, false); });
+#else
+  RunOurs(state, "GLU", [&] { OursHoled(e, groups, false); });
+#endif
+  state.counters["holes"] = h;
+}
+
+BENCHMARK(BM_ConvertGroupsPolysHoles)->ArgName("holes")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -84,8 +84,6 @@ bool GObj::RefreshLinkToParent() { return false; }
 
 void GObj::RefreshSetSuggest(bool) {}
 
-void GObj::CalcNearSnap(BEvent&, const SSlave<Hnd>&, SSlave<Wrap>, f_SnapMask) const {}
-
 namespace {
 
 // The object's construction-plane tool, when its tool is one. The tool is

@@ -86,9 +86,9 @@ class GObj : public Choice {
   // False: nothing linked. Called by derived objects during their refresh.
   virtual bool RefreshLinkToParent();
   virtual void RefreshSetSuggest(bool);
-  // Offers the object's geometry near the event to the event's scene
-  // snapping pass (BEvent::AddSnapPnt) for the kinds of mask; a plain object
-  // offers nothing.
+  // Offers the object's pivot and geometry near the event to the event's
+  // scene snapping pass (BEvent::AddSnapPnt) for the kinds of mask
+  // (GObjPick.cpp); nothing without a node.
   virtual void CalcNearSnap(BEvent& ev, const SSlave<Hnd>& hnd, SSlave<Wrap> wrap, f_SnapMask mask) const;
   // The object's coordinate system: its tool's, when CSysOwner() is 0 and it
   // has a construction-plane tool (the Choice's IsTool and ToolM, the one
@@ -174,6 +174,92 @@ class GObj : public Choice {
   // first point without one); surface edge picks as the polygons align
   // them; others unchanged.
   void AlignToEndSegPntI(GeomPick<double>& p) const;
+
+  // ---------------------------------------- selection picks (GObjPick.cpp)
+  // Picks carry indices only: they go stale when the object rebuilds, and a
+  // pick naming nothing here resolves to null or -1.
+
+  // One curve segment pick per segment of every curve whose element is
+  // selected, appended; nothing when every curve or none is selected.
+  void CalcSelCurSegPics(Container<GeomPick<double>>& out) const;
+  // One surface edge pick per outer, non-singular edge of the selected
+  // surfaces, each topological edge once (on the first surface reaching
+  // it); nothing when every surface or none is selected. Needs the surface
+  // topology with its edges (AllocObjectTopo): an edge it does not know
+  // yields no pick.
+  void CalcSelSurfEdgPics(Container<GeomPick<double>>& out) const;
+  // Same kind on the same item: curve picks by segment and point, surface
+  // edge picks by loop, edge and point, polygon picks by edge; other kinds
+  // never. Surface edge picks on different surfaces: the same edge either
+  // way round.
+  bool IsEqualPick(const GeomPick<double>& a, const GeomPick<double>& b) const;
+  // The point index of a point on a curve segment (into the curves' points)
+  // or of a surface control point (into the polygon set's points); -1 for
+  // any other pick.
+  int PickPnt(const GeomPick<double>& p) const;
+  // The point record a point pick names: on a curve segment, a surface
+  // control point, or a point of the curves or of the polygon set; null
+  // otherwise.
+  const Pnt<double>* PickPntPos(const GeomPick<double>& p) const;
+
+  // ---------------------------------------- conversions (GObjConvert.cpp)
+  // Each appends to its output and leaves what the output held in place;
+  // new points are new points without a host vertex. Nothing is reported:
+  // empty input makes nothing, polygons collapsing to two points or fewer
+  // are dropped.
+
+  // Every surface edge and every polygon edge (hole edges included) becomes
+  // a straight one-segment curve on a copy of polys' points, then the
+  // curves are joined within 1e-10. The surfaces' edge segments are
+  // re-allocated and the polygons get their planar forms.
+  static void CONVERT_Polys_Curs(Curs& out, Polys& polys);
+  // One polygon per poly-line of curs with segments (its vertices: the
+  // segments' first points, and the last point of an open one), with the
+  // curve's sketch colour, merged within tol and repaired. masks, when
+  // given, receives per vertex the OR of the ids of the segments meeting
+  // there (0 for none), also for a polygon that is dropped.
+  static void CONVERT_PolyLines_Polys(Polys& out, Curs& curs, double tol, DynamicArray<int>* masks);
+  // Polygons with holes from the groups, frozen with freezeErr: the inner
+  // loops fill, outlines and lone open curves are hole loops (masks: the
+  // inner loops' and open curves' vertices, then the outlines'). With
+  // removeInner a polygon inside an odd number of loops goes. The empty
+  // slots of out are removed; only the new polygons take holes, are
+  // repaired and face `facing`.
+  static void CONVERT_Groups_Polys(Polys& out, CGroups& groups, double freezeErr, bool removeInner,
+                                   const Vec3<double>& facing, double tol, DynamicArray<int>* masks);
+  // The same as flat surfaces, without freezing; lone open curves are
+  // ignored.
+  static void CONVERT_Groups_Nurbs(Polys& out, CGroups& groups, bool removeInner, const Vec3<double>& facing,
+                                   double tol);
+  // One flat surface per closed curve with segments, on new points of out,
+  // with the curve's sketch colour; open curves are skipped.
+  static void CONVERT_Curs_Nurbs(Polys& out, Curs& curs, double unused);
+
+  // ------------------------------------------ extrusion (GObjExtrude.cpp)
+  // Into this object's polygon set (nothing without one); new points are
+  // copies moved by the vector, without host vertex. Nothing is reported.
+
+  // The set's polygons and surfaces (after src's are appended, with their
+  // UVs, when src is given) become the bases of a solid along v: bases
+  // turned against v, top copies along v, and walls along every edge no
+  // other base uses, wound so that they face out. removeBase deletes the
+  // bases (empty slots stay). With uv given and active, every UV map gives
+  // the wall strips UVs (uv's stretch mode is set to 1). Nothing for a v
+  // shorter than tol or not finite.
+  void ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double tol, st_UV_OPTIONS* uv);
+  // The curves, frozen with freezeErr, into side quads along v, and closed
+  // ones also into a base cap facing against v and a top cap along it;
+  // the curve's sketch colour on all of them.
+  void extrudeCurs_Polys(Curs& curs, double freezeErr, const Vec3<double>& v);
+  // One ruled NURBS strip along v per segment of every curve, over new
+  // points for the curve's control points and their moved copies, with the
+  // segment's weights. A closed curve's last strip ends on its first point.
+  void ExtrudeOpenCurs_Nurbs(Curs& curs, const Vec3<double>& v);
+  // src (moved; without uv its UV maps dropped) and curves (moved) extruded
+  // along plane's third axis from below the lowest to above the highest
+  // bounding sphere of vols' volumes; nothing when vols holds none.
+  void extrudeCursPolysOnUCStoFitVolumes(Polys* src, Curs* curves, double freezeErr, const CSys<double>& plane,
+                                         GObj& vols, double tol, st_UV_OPTIONS* uv);
 
   bool initialised = false;  // set by IniObj
   SSlave<Wrap> node;         // the build-tree node holding the object, if any

@@ -165,15 +165,16 @@ void ConvertPolygon2(Container<DynamicArray<int>>& byPoint, Container<DynamicArr
 
 namespace {
 
-// The finite corners of a ring still to be clipped, in a k-d tree of
-// boxes (halved along the longer side, about eight corners a leaf), so that
-// an ear is tested only against the corners of the boxes that reach into
-// it, the copies of its apex and the corners that are not finite: the only
-// corners TriangleIntersectWithRestPolygon can find spoiling it. The answer
-// is therefore the same as its walk over the whole ring. A tree fits
-// corners that lie along curves (a ring's corners mostly do), where a
-// uniform grid's cells fill up unevenly and an ear's long fan edges cross
-// many of them; boxes emptied by clipping are passed over.
+// The finite corners of a ring still to be clipped, in a tree of boxes over
+// runs of the ring (eight corners a leaf, each box the union of its two
+// halves), so that an ear is tested only against the corners of the boxes
+// that reach into it, the copies of its apex and the corners that are not
+// finite: the only corners TriangleIntersectWithRestPolygon can find
+// spoiling it. The answer is therefore the same as its walk over the whole
+// ring. Neighbours along a ring lie close, so boxes over its runs are tight
+// and cost no sorting to build; unlike a uniform grid they stay small where
+// corners crowd along a curve, and an ear's long fan edges cross few of
+// them. Boxes emptied by clipping are passed over.
 template <class T>
 class EarTree {
  public:
@@ -198,7 +199,11 @@ class EarTree {
       i = j;
     }
 
-    order_.reserve(static_cast<std::size_t>(m));
+    // Leaf j holds the positions [8j, 8j + 8) and sits at node leaves_ + j;
+    // node i has the children 2i and 2i + 1, the root is node 1.
+    leaves_ = 1;
+    while (leaves_ * kLeaf < m) leaves_ *= 2;
+    nodes_.assign(2 * static_cast<std::size_t>(leaves_), Node{});
     scale_ = 0;
     for (int i = 0; i < m; ++i) {
       const Vec2<T>& p = pos.items[i];
@@ -206,12 +211,24 @@ class EarTree {
         odd_.push_back(i);
         continue;
       }
-      order_.push_back(i);
+      Node& leaf = nodes_[static_cast<std::size_t>(leaves_ + i / kLeaf)];
+      leaf.x0 = p.x < leaf.x0 ? p.x : leaf.x0;
+      leaf.y0 = p.y < leaf.y0 ? p.y : leaf.y0;
+      leaf.x1 = p.x > leaf.x1 ? p.x : leaf.x1;
+      leaf.y1 = p.y > leaf.y1 ? p.y : leaf.y1;
+      ++leaf.live;
       scale_ = std::fmax(scale_, std::fmax(std::fabs(double(p.x)), std::fabs(double(p.y))));
     }
-    leafOf_.assign(static_cast<std::size_t>(m), -1);
-    nodes_.reserve(2 * order_.size() / kLeaf + 2);
-    if (!order_.empty()) Build(0, static_cast<int>(order_.size()), -1);
+    for (int i = leaves_ - 1; i >= 1; --i) {
+      Node& up = nodes_[static_cast<std::size_t>(i)];
+      const Node& l = nodes_[static_cast<std::size_t>(2 * i)];
+      const Node& r = nodes_[static_cast<std::size_t>(2 * i + 1)];
+      up.x0 = l.x0 < r.x0 ? l.x0 : r.x0;
+      up.y0 = l.y0 < r.y0 ? l.y0 : r.y0;
+      up.x1 = l.x1 > r.x1 ? l.x1 : r.x1;
+      up.y1 = l.y1 > r.y1 ? l.y1 : r.y1;
+      up.live = l.live + r.live;
+    }
   }
 
   // A corner that lies beyond one of the ear's edge lines (the outer side,
@@ -259,10 +276,10 @@ class EarTree {
 
   // Call before the node leaves the ring.
   void Remove(const BStack<int>* n) {
-    const std::size_t i = static_cast<std::size_t>(n->index);
-    node_[i] = nullptr;
-    for (int id = leafOf_[i]; id >= 0; id = nodes_[static_cast<std::size_t>(id)].parent)
-      --nodes_[static_cast<std::size_t>(id)].live;
+    const int i = n->index;
+    node_[static_cast<std::size_t>(i)] = nullptr;
+    if (!Finite(i)) return;
+    for (int id = leaves_ + i / kLeaf; id >= 1; id /= 2) --nodes_[static_cast<std::size_t>(id)].live;
   }
 
   // TriangleIntersectWithRestPolygon(node, pos, nullptr, acw).
@@ -280,74 +297,42 @@ class EarTree {
       if (spoils(node_[static_cast<std::size_t>(j)])) return true;
     for (const int j : odd_)
       if (spoils(node_[static_cast<std::size_t>(j)])) return true;
-    if (nodes_.empty()) return false;
     const FarSide far(ear, acw, scale_);
+    const int m = static_cast<int>(node_.size());
     // Boxes wholly off the ear's box (EarCornerSpoils passes over every
     // corner of them) or beyond an edge line hold no spoiling corner.
     int stack[64];
     int top = 0;
-    stack[top++] = 0;
+    stack[top++] = 1;
     while (top > 0) {
-      const Node& n = nodes_[static_cast<std::size_t>(stack[--top])];
+      const int id = stack[--top];
+      const Node& n = nodes_[static_cast<std::size_t>(id)];
       if (n.live == 0 || n.x1 < ear.minX || n.x0 > ear.maxX || n.y1 < ear.minY || n.y0 > ear.maxY ||
           far.BoxOutside(n.x0, n.y0, n.x1, n.y1))
         continue;
-      if (n.left < 0) {
-        for (int k = n.from; k < n.to; ++k) {
-          const BStack<int>* q = node_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])];
-          if (q && q->value != node->value && !far.Outside(pos_.items[q->index]) && spoils(q)) return true;
-        }
+      if (id < leaves_) {
+        stack[top++] = 2 * id + 1;
+        stack[top++] = 2 * id;
         continue;
       }
-      stack[top++] = n.right;
-      stack[top++] = n.left;
+      const int from = (id - leaves_) * kLeaf;
+      const int to = from + kLeaf < m ? from + kLeaf : m;
+      for (int k = from; k < to; ++k) {
+        const BStack<int>* q = node_[static_cast<std::size_t>(k)];
+        if (q && q->value != node->value && Finite(k) && !far.Outside(pos_.items[k]) && spoils(q)) return true;
+      }
     }
     return false;
   }
 
  private:
   static constexpr int kLeaf = 8;
+  // An empty box (no finite corner) lies off every ear's box.
   struct Node {
-    T x0, y0, x1, y1;
-    int from, to;  // corners order_[from..to)
-    int left = -1, right = -1, parent = -1;
-    int live = 0;  // corners of the box still in the ring
+    T x0 = std::numeric_limits<T>::infinity(), y0 = std::numeric_limits<T>::infinity();
+    T x1 = -std::numeric_limits<T>::infinity(), y1 = -std::numeric_limits<T>::infinity();
+    int live = 0;  // finite corners of the box still in the ring
   };
-
-  int Build(int from, int to, int parent) {
-    Node n{};
-    n.from = from;
-    n.to = to;
-    n.parent = parent;
-    n.live = to - from;
-    n.left = n.right = -1;
-    const Vec2<T>& f = pos_.items[order_[static_cast<std::size_t>(from)]];
-    n.x0 = n.x1 = f.x;
-    n.y0 = n.y1 = f.y;
-    for (int i = from + 1; i < to; ++i) {
-      const Vec2<T>& q = pos_.items[order_[static_cast<std::size_t>(i)]];
-      n.x0 = q.x < n.x0 ? q.x : n.x0;
-      n.y0 = q.y < n.y0 ? q.y : n.y0;
-      n.x1 = q.x > n.x1 ? q.x : n.x1;
-      n.y1 = q.y > n.y1 ? q.y : n.y1;
-    }
-    const int id = static_cast<int>(nodes_.size());
-    nodes_.push_back(n);
-    if (to - from <= kLeaf) {
-      for (int i = from; i < to; ++i) leafOf_[static_cast<std::size_t>(order_[static_cast<std::size_t>(i)])] = id;
-      return id;
-    }
-    const bool byX = n.x1 - n.x0 >= n.y1 - n.y0;
-    const int mid = from + (to - from) / 2;
-    std::nth_element(order_.begin() + from, order_.begin() + mid, order_.begin() + to, [&](int a, int b) {
-      return byX ? pos_.items[a].x < pos_.items[b].x : pos_.items[a].y < pos_.items[b].y;
-    });
-    const int left = Build(from, mid, id);
-    const int right = Build(mid, to, id);
-    nodes_[static_cast<std::size_t>(id)].left = left;
-    nodes_[static_cast<std::size_t>(id)].right = right;
-    return id;
-  }
 
   bool Finite(int i) const { return std::isfinite(pos_.items[i].x) && std::isfinite(pos_.items[i].y); }
 
@@ -355,9 +340,8 @@ class EarTree {
   std::vector<BStack<int>*> node_;  // by position; null once clipped
   std::vector<int> copy_;           // the next corner of the same point, -1 for none
   std::vector<int> odd_;            // corners that are not finite
-  std::vector<int> order_;          // the finite corners, each box's a run
-  std::vector<int> leafOf_;         // by position, the leaf holding it; -1 for none
-  std::vector<Node> nodes_;         // nodes_[0] the root
+  int leaves_ = 1;                  // a power of two
+  std::vector<Node> nodes_;         // nodes_[1] the root
   double scale_ = 0;                // the largest coordinate of a finite corner
 };
 

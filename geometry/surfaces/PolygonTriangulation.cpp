@@ -307,9 +307,11 @@ class EarTree {
     while (top > 0) {
       const int id = stack[--top];
       const Node& n = nodes_[static_cast<std::size_t>(id)];
-      if (n.live == 0 || n.x1 < ear.minX || n.x0 > ear.maxX || n.y1 < ear.minY || n.y0 > ear.maxY ||
-          far.BoxOutside(n.x0, n.y0, n.x1, n.y1))
-        continue;
+      if (n.live == 0 || n.x1 < ear.minX || n.x0 > ear.maxX || n.y1 < ear.minY || n.y0 > ear.maxY) continue;
+      // A box holding a corner of the ear lies beyond none of its edge
+      // lines; the boxes on the paths to the ear's corners are such.
+      const auto holds = [&](const Vec2<T>& v) { return v.x >= n.x0 && v.x <= n.x1 && v.y >= n.y0 && v.y <= n.y1; };
+      if (!holds(ear.apex) && !holds(ear.a) && !holds(ear.c) && far.BoxOutside(n.x0, n.y0, n.x1, n.y1)) continue;
       if (id < leaves_) {
         stack[top++] = 2 * id + 1;
         stack[top++] = 2 * id;

@@ -321,7 +321,12 @@ class EarTree {
       const int to = from + kLeaf < m ? from + kLeaf : m;
       for (int k = from; k < to; ++k) {
         const BStack<int>* q = node_[static_cast<std::size_t>(k)];
-        if (q && q->value != node->value && Finite(k) && !far.Outside(pos_.items[k]) && spoils(q)) return true;
+        if (!q) continue;
+        // Off the ear's box (EarCornerSpoils passes it over), or not finite
+        // (tested above): the comparisons fail for both.
+        const Vec2<T>& v = pos_.items[k];
+        if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) continue;
+        if (q->value != node->value && !far.Outside(v) && spoils(q)) return true;
       }
     }
     return false;

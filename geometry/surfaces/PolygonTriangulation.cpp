@@ -202,7 +202,7 @@ class EarTree {
     // Leaf j holds the positions [8j, 8j + 8) and sits at node leaves_ + j;
     // node i has the children 2i and 2i + 1, the root is node 1.
     leaves_ = 1;
-    while (leaves_ * kLeaf < m) leaves_ *= 2;
+    while (static_cast<long long>(leaves_) * kLeaf < m) leaves_ *= 2;
     nodes_.assign(2 * static_cast<std::size_t>(leaves_), Node{});
     scale_ = 0;
     for (int i = 0; i < m; ++i) {

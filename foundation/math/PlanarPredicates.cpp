@@ -278,10 +278,14 @@ EarTriangle<T>::EarTriangle(const BStack<int>* apexNode, const DynamicArray<Vec2
       apex(pos.items[apexNode->index]),
       c(pos.items[apexNode->next->index]) {
   const T slack = T(1e-10);
-  minX = std::fmin(a.x, std::fmin(apex.x, c.x)) - slack;
-  maxX = std::fmax(a.x, std::fmax(apex.x, c.x)) + slack;
-  minY = std::fmin(a.y, std::fmin(apex.y, c.y)) - slack;
-  maxY = std::fmax(a.y, std::fmax(apex.y, c.y)) + slack;
+  // fmin and fmax (a NaN gives way to the other value) without the library
+  // calls: every ear test builds one.
+  const auto lo = [](T x, T y) { return y < x || std::isnan(x) ? y : x; };
+  const auto hi = [](T x, T y) { return y > x || std::isnan(x) ? y : x; };
+  minX = lo(a.x, lo(apex.x, c.x)) - slack;
+  maxX = hi(a.x, hi(apex.x, c.x)) + slack;
+  minY = lo(a.y, lo(apex.y, c.y)) - slack;
+  maxY = hi(a.y, hi(apex.y, c.y)) + slack;
 }
 
 template <class T>

@@ -218,6 +218,12 @@ bool RecordShadowsBox(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<
                       const Vec2<double>& lo, const Vec2<double>& hi, double tol) {
   // Finite values here; plain comparisons inline where fmax is a call.
   const auto mx = CellGrid::Max;
+  const auto mn = CellGrid::Min;
+  // A connection that hides the box crosses the hull of p and the box, so
+  // it meets the hull's box; most that do not hide it are turned away here.
+  if (mx(q1.x, q2.x) < mn(p.x, lo.x) || mn(q1.x, q2.x) > mx(p.x, hi.x) || mx(q1.y, q2.y) < mn(p.y, lo.y) ||
+      mn(q1.y, q2.y) > mx(p.y, hi.y))
+    return false;
   const double ex = q2.x - q1.x, ey = q2.y - q1.y;
   const double e1 = std::fabs(ex) + std::fabs(ey);
   const double p1x = q1.x - p.x, p1y = q1.y - p.y, p2x = q2.x - p.x, p2y = q2.y - p.y;
@@ -269,6 +275,8 @@ bool RecordShadowsBox(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<
 // The connection that last stopped a crossing test of a segment ending in
 // q's cell, or -1 (IhEdgeGrid, below).
 int RecordBlockerNear(const IhEdgeGrid& grid, const Vec2<double>& q);
+// Record i has just been connected or moved (IhEdgeGrid::Connected).
+void NoteConnected(IhEdgeGrid& grid, const IhWrap& poly, const Rec& r, int i);
 
 // Ties the nearest reachable holes to corner `corner` of `fromLoop`: holes
 // are tried nearest box first, and the first that passes takes the
@@ -340,6 +348,7 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
     r.toCorner = c;
     r.length = d;
     ends.Move(before, r, poly);
+    if (grid) NoteConnected(*grid, poly, r, h);
     return;
   }
 }
@@ -402,12 +411,13 @@ bool EdgeMeetsSegment(const IhWrap& poly, int l, int j, int ia, int ib, const Ve
 
 }  // namespace
 
-// The edges of the outline and the usable holes in a uniform grid, so that
-// the crossing test of a candidate connection visits only the edges near
-// it. An edge that IntEdges finds meeting the segment within tol comes
-// within 2 tol of it; the cells visited cover the segment widened by more
-// than that, and every cell an edge passes through holds it. The answer is
-// therefore the same as the test of every edge.
+// The edges of the outline and the usable holes, and the connections made,
+// in a uniform grid, so that the crossing test of a candidate connection
+// visits only the edges and connections near it. A segment that IntEdges
+// finds meeting the candidate within tol comes within 2 tol of it; the
+// cells visited cover the candidate widened by more than that, and every
+// cell a segment passes through holds it. The answer is therefore the same
+// as the test of every edge and connection.
 struct IhEdgeGrid {
   std::vector<std::pair<int, int>> edge;  // per edge id: loop, corner
   CellGrid grid;
@@ -424,6 +434,18 @@ struct IhEdgeGrid {
   // earlier connection mostly meets the one its neighbour met.
   std::vector<int> recordBlocker;
   std::vector<int> corners;  // per loop
+  // The connections by cell, as the edges are, so that a crossing test
+  // visits the connections near its segment instead of them all. A
+  // connection moved to another corner leaves entries behind: an entry
+  // counts only while its stamp is its record's.
+  struct RecordEntry {
+    int record, next;
+    unsigned stamp;
+  };
+  std::vector<int> recordHead;  // per cell, its latest entry or -1
+  std::vector<RecordEntry> recordEntries;
+  std::vector<unsigned> recordStamp;  // per record
+  std::vector<unsigned> recordSeen;   // per record, the query that last met it
 
   IhEdgeGrid(const IhWrap& poly, const DynamicArray<Rec>& recs, double tol) {
     const int loops = 1 + poly.HoleCount();
@@ -474,6 +496,21 @@ struct IhEdgeGrid {
     seen.assign(static_cast<std::size_t>(m), 0);
     blocker.assign(grid.Cells(), -1);
     recordBlocker.assign(grid.Cells(), -1);
+    recordHead.assign(grid.Cells(), -1);
+    recordStamp.assign(static_cast<std::size_t>(recs.count), 0);
+    recordSeen.assign(static_cast<std::size_t>(recs.count), 0);
+  }
+
+  // Record i has just been connected (or moved): its segment goes into
+  // every cell it passes through, as an edge's does.
+  void Connected(const IhWrap& poly, const Rec& r, int i) {
+    const unsigned stamp = ++recordStamp[static_cast<std::size_t>(i)];
+    const Vec2<double> ends[2] = {poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner)};
+    grid.Hull(ends, 2, 0, [&](std::size_t c) {
+      recordEntries.push_back({i, recordHead[c], stamp});
+      recordHead[c] = static_cast<int>(recordEntries.size()) - 1;
+      return false;
+    });
   }
 
   // Edge e or a neighbour of it on its loop passes test(loop, corner).
@@ -491,23 +528,36 @@ struct IhEdgeGrid {
     return poly.Pos(l, (j + end) % poly.CornerCount(l));
   }
 
-  // Some edge near the segment a-b passes test(loop, corner); the cells
-  // are visited from a's end.
-  template <class F>
-  bool Any(const Vec2<double>& a, const Vec2<double>& b, F&& test, int* hit = nullptr) {
+  // Some connection near the segment a-b passes testRecord(record index)
+  // or some edge near it passes test(loop, corner); the cells are visited
+  // from a's end, the connections of a cell before its edges.
+  template <class R, class F>
+  bool Any(const Vec2<double>& a, const Vec2<double>& b, R&& testRecord, F&& test, int* recordHit, int* hit) {
     if (++query == 0) {
       std::fill(seen.begin(), seen.end(), 0);
+      std::fill(recordSeen.begin(), recordSeen.end(), 0);
       query = 1;
     }
     const Vec2<double> ends[2] = {a, b};
     return grid.Hull(ends, 2, pad, [&](std::size_t c) {
+      for (int k = recordHead[c]; k >= 0;) {
+        const RecordEntry& en = recordEntries[static_cast<std::size_t>(k)];
+        k = en.next;
+        const std::size_t r = static_cast<std::size_t>(en.record);
+        if (en.stamp != recordStamp[r] || recordSeen[r] == query) continue;
+        recordSeen[r] = query;
+        if (testRecord(en.record)) {
+          *recordHit = en.record;
+          return true;
+        }
+      }
       for (int i = start[c]; i < start[c + 1]; ++i) {
         const int e = items[static_cast<std::size_t>(i)];
         if (seen[static_cast<std::size_t>(e)] == query) continue;
         seen[static_cast<std::size_t>(e)] = query;
         const auto& [l, j] = edge[static_cast<std::size_t>(e)];
         if (test(l, j)) {
-          if (hit) *hit = e;
+          *hit = e;
           return true;
         }
       }
@@ -520,6 +570,7 @@ namespace {
 int RecordBlockerNear(const IhEdgeGrid& grid, const Vec2<double>& q) {
   return grid.recordBlocker[grid.grid.Cell(q.x, q.y)];
 }
+void NoteConnected(IhEdgeGrid& grid, const IhWrap& poly, const Rec& r, int i) { grid.Connected(poly, r, i); }
 }  // namespace
 
 template <class T>
@@ -615,12 +666,12 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Re
         if (meets(l, j)) return true;
     }
   }
+  if (grid)
+    return grid->Any(
+        a, b, [&](int i) { return meetsRecord(records.items[i]); }, meets, recordHint, hint);
   for (int i = 0; i < records.count; ++i)
-    if (meetsRecord(records.items[i])) {
-      if (recordHint) *recordHint = i;
-      return true;
-    }
-  return grid && grid->Any(a, b, meets, hint);
+    if (meetsRecord(records.items[i])) return true;
+  return false;
 }
 
 bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWrap& poly, bool align,

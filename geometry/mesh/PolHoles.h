@@ -91,14 +91,15 @@ struct HConnect {
                       const Pol2DIHWrap<T, Points<T>>& poly);
 };
 
-// A grid of a polygon's edges that IhToLwPolFnc builds for its crossing
-// tests (PolHoles.cpp).
+// A grid of a polygon's edges and connections that IhToLwPolFnc builds for
+// its crossing tests (PolHoles.cpp).
 struct IhEdgeGrid;
 
 // The segment a-b between points ia and ib (its length len) meets an
 // outline or hole edge that has neither point at an end, or the segment of
-// a connected record. With a grid of the polygon's edges only the edges
-// near the segment are tested, with the same answer.
+// a connected record. With the grid of the polygon's edges and connections
+// that IhToLwPolFnc keeps, only those near the segment are tested, with the
+// same answer.
 bool IhToLwPol_IsEdgeABIntersectPolFnc(const Pol2DIHWrap<double, Points<double>>& poly,
                                        const DynamicArray<HConnect<double>>& records, int ia,
                                        int ib, const Vec2<double>& a, const Vec2<double>& b,

@@ -12,7 +12,6 @@
 #include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/EarTest.h"
 #include "foundation/math/VectorArray.h"
-#include "geometry/surfaces/CellGrid.h"
 #include "geometry/mesh/Points.h"
 
 void JoinIslandsFnc(DynamicArray<int>& contour, const IntrArr<int, DynamicArray<int>>& island) {
@@ -166,15 +165,20 @@ void ConvertPolygon2(Container<DynamicArray<int>>& byPoint, Container<DynamicArr
 
 namespace {
 
-// The corners of a ring still to be clipped, in a uniform grid of their
-// positions, so that an ear is tested only against the corners within its
-// box, the copies of its apex and the corners that are not finite: the
-// only corners TriangleIntersectWithRestPolygon can find spoiling it. The
-// answer is therefore the same as its walk over the whole ring.
+// The finite corners of a ring still to be clipped, in a tree of boxes over
+// runs of the ring (eight corners a leaf, each box the union of its two
+// halves), so that an ear is tested only against the corners of the boxes
+// that reach into it, the copies of its apex and the corners that are not
+// finite: the only corners TriangleIntersectWithRestPolygon can find
+// spoiling it. The answer is therefore the same as its walk over the whole
+// ring. Neighbours along a ring lie close, so boxes over its runs are tight
+// and cost no sorting to build; unlike a uniform grid they stay small where
+// corners crowd along a curve, and an ear's long fan edges cross few of
+// them. Boxes emptied by clipping are passed over.
 template <class T>
-class EarGrid {
+class EarTree {
  public:
-  EarGrid(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, const DynamicArray<int>& pointIdx)
+  EarTree(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, const DynamicArray<int>& pointIdx)
       : pos_(pos), node_(static_cast<std::size_t>(pointIdx.count)) {
     const int m = pointIdx.count;
     BStack<int>* n = &ring;
@@ -195,38 +199,35 @@ class EarGrid {
       i = j;
     }
 
-    bool any = false;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // Leaf j holds the positions [8j, 8j + 8) and sits at node leaves_ + j;
+    // node i has the children 2i and 2i + 1, the root is node 1.
+    leaves_ = 1;
+    while (static_cast<long long>(leaves_) * kLeaf < m) leaves_ *= 2;
+    nodes_.assign(2 * static_cast<std::size_t>(leaves_), Node{});
+    scale_ = 0;
     for (int i = 0; i < m; ++i) {
       const Vec2<T>& p = pos.items[i];
       if (!Finite(i)) {
         odd_.push_back(i);
         continue;
       }
-      if (!any) {
-        x0 = x1 = p.x;
-        y0 = y1 = p.y;
-        any = true;
-      }
-      x0 = std::fmin(x0, double(p.x));
-      x1 = std::fmax(x1, double(p.x));
-      y0 = std::fmin(y0, double(p.y));
-      y1 = std::fmax(y1, double(p.y));
+      Node& leaf = nodes_[static_cast<std::size_t>(leaves_ + i / kLeaf)];
+      leaf.x0 = p.x < leaf.x0 ? p.x : leaf.x0;
+      leaf.y0 = p.y < leaf.y0 ? p.y : leaf.y0;
+      leaf.x1 = p.x > leaf.x1 ? p.x : leaf.x1;
+      leaf.y1 = p.y > leaf.y1 ? p.y : leaf.y1;
+      ++leaf.live;
+      scale_ = std::fmax(scale_, std::fmax(std::fabs(double(p.x)), std::fabs(double(p.y))));
     }
-    scale_ = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
-    // About eight corners a cell: the corner test after the edge-line
-    // check costs less than the walk over more, emptier cells.
-    grid_.Fit(x0, y0, x1, y1, std::max(m / 8, 1));
-    start_.assign(grid_.Cells() + 1, 0);
-    for (int i = 0; i < m; ++i)
-      if (Finite(i)) ++start_[Cell(i) + 1];
-    for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
-    count_.assign(start_.size() - 1, 0);
-    items_.resize(static_cast<std::size_t>(start_.back()));
-    for (int i = 0; i < m; ++i) {
-      if (!Finite(i)) continue;
-      const std::size_t c = Cell(i);
-      items_[static_cast<std::size_t>(start_[c] + count_[c]++)] = i;
+    for (int i = leaves_ - 1; i >= 1; --i) {
+      Node& up = nodes_[static_cast<std::size_t>(i)];
+      const Node& l = nodes_[static_cast<std::size_t>(2 * i)];
+      const Node& r = nodes_[static_cast<std::size_t>(2 * i + 1)];
+      up.x0 = l.x0 < r.x0 ? l.x0 : r.x0;
+      up.y0 = l.y0 < r.y0 ? l.y0 : r.y0;
+      up.x1 = l.x1 > r.x1 ? l.x1 : r.x1;
+      up.y1 = l.y1 > r.y1 ? l.y1 : r.y1;
+      up.live = l.live + r.live;
     }
   }
 
@@ -234,7 +235,10 @@ class EarGrid {
   // as the in-triangle test's SideOfEdge has it) by far more than that
   // test's 1e-10 band plus the rounding of the side and of the distance to
   // the edge, at the largest coordinate of the ring: the in-triangle test
-  // answers "outside" for it, so the full corner test can be skipped.
+  // answers "outside" for it, so the full corner test can be skipped. A box
+  // is beyond the line when its corner least far beyond is: the side is
+  // linear in the point, and the margin dwarfs the rounding at any corner
+  // of a box of ring corners.
   struct FarSide {
     Vec2<T> u[3];
     T ex[3], ey[3];
@@ -257,13 +261,29 @@ class EarGrid {
       }
       return false;
     }
+    bool BoxOutside(T x0, T y0, T x1, T y1) const {
+      for (int i = 0; i < 3; ++i) {
+        // side * outer grows with y along ex * outer and with x along
+        // -ey * outer: the least of it lies at the corner against those.
+        const T y = ex[i] * outer > 0 ? y0 : y1;
+        const T x = ey[i] * outer > 0 ? x1 : x0;
+        const T side = (y - u[i].y) * ex[i] - (x - u[i].x) * ey[i];
+        if (double(side) * outer > limit[i]) return true;
+      }
+      return false;
+    }
   };
 
   // Call before the node leaves the ring.
-  void Remove(const BStack<int>* n) { node_[static_cast<std::size_t>(n->index)] = nullptr; }
+  void Remove(const BStack<int>* n) {
+    const int i = n->index;
+    node_[static_cast<std::size_t>(i)] = nullptr;
+    if (!Finite(i)) return;
+    for (int id = leaves_ + i / kLeaf; id >= 1; id /= 2) --nodes_[static_cast<std::size_t>(id)].live;
+  }
 
   // TriangleIntersectWithRestPolygon(node, pos, nullptr, acw).
-  bool Spoiled(const BStack<int>* node, bool acw) {
+  bool Spoiled(const BStack<int>* node, bool acw) const {
     const EarTriangle<T> ear(node, pos_);
     const BStack<int>* prev = node->previous;
     const BStack<int>* next = node->next;
@@ -277,43 +297,63 @@ class EarGrid {
       if (spoils(node_[static_cast<std::size_t>(j)])) return true;
     for (const int j : odd_)
       if (spoils(node_[static_cast<std::size_t>(j)])) return true;
-    // The cells the triangle, widened past the 1e-10 band of the
-    // in-triangle test, touches.
-    const Vec2<double> tri[3] = {Vec2<double>(ear.apex.x, ear.apex.y), Vec2<double>(ear.a.x, ear.a.y),
-                                 Vec2<double>(ear.c.x, ear.c.y)};
-    const double w = 2e-10 + 1e-12 * (std::fabs(tri[0].x) + std::fabs(tri[0].y));
     const FarSide far(ear, acw, scale_);
-    return grid_.Hull(tri, 3, w, [&](std::size_t c) {
-      int* first = items_.data() + start_[c];
-      int& n = count_[c];
-      for (int k = 0; k < n;) {
-        const BStack<int>* q = node_[static_cast<std::size_t>(first[k])];
-        if (!q) {
-          first[k] = first[--n];  // clipped: out of the cell for good
-          continue;
-        }
-        if (q->value != node->value && !far.Outside(pos_.items[q->index]) && spoils(q)) return true;
-        ++k;
+    const int m = static_cast<int>(node_.size());
+    // Boxes wholly off the ear's box (EarCornerSpoils passes over every
+    // corner of them) or beyond an edge line hold no spoiling corner.
+    int stack[64];
+    int top = 0;
+    stack[top++] = 1;
+    while (top > 0) {
+      const int id = stack[--top];
+      const Node& n = nodes_[static_cast<std::size_t>(id)];
+      if (n.live == 0 || n.x1 < ear.minX || n.x0 > ear.maxX || n.y1 < ear.minY || n.y0 > ear.maxY) continue;
+      // A box holding a corner of the ear lies beyond none of its edge
+      // lines; the boxes on the paths to the ear's corners are such.
+      const auto holds = [&](const Vec2<T>& v) { return v.x >= n.x0 && v.x <= n.x1 && v.y >= n.y0 && v.y <= n.y1; };
+      if (!holds(ear.apex) && !holds(ear.a) && !holds(ear.c) && far.BoxOutside(n.x0, n.y0, n.x1, n.y1)) continue;
+      if (id < leaves_) {
+        stack[top++] = 2 * id + 1;
+        stack[top++] = 2 * id;
+        continue;
       }
-      return false;
-    });
+      const int from = (id - leaves_) * kLeaf;
+      const int to = from + kLeaf < m ? from + kLeaf : m;
+      for (int k = from; k < to; ++k) {
+        const BStack<int>* q = node_[static_cast<std::size_t>(k)];
+        if (!q) continue;
+        // Off the ear's box (EarCornerSpoils passes it over), or not finite
+        // (tested above): the comparisons fail for both.
+        const Vec2<T>& v = pos_.items[k];
+        if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) continue;
+        if (q->value != node->value && !far.Outside(v) && spoils(q)) return true;
+      }
+    }
+    return false;
   }
 
  private:
+  static constexpr int kLeaf = 8;
+  // An empty box (no finite corner) lies off every ear's box.
+  struct Node {
+    T x0 = std::numeric_limits<T>::infinity(), y0 = std::numeric_limits<T>::infinity();
+    T x1 = -std::numeric_limits<T>::infinity(), y1 = -std::numeric_limits<T>::infinity();
+    int live = 0;  // finite corners of the box still in the ring
+  };
+
   bool Finite(int i) const { return std::isfinite(pos_.items[i].x) && std::isfinite(pos_.items[i].y); }
-  std::size_t Cell(int i) const { return grid_.Cell(pos_.items[i].x, pos_.items[i].y); }
 
   const DynamicArray<Vec2<T>>& pos_;
   std::vector<BStack<int>*> node_;  // by position; null once clipped
   std::vector<int> copy_;           // the next corner of the same point, -1 for none
   std::vector<int> odd_;            // corners that are not finite
-  CellGrid grid_;
-  double scale_ = 0;  // the largest coordinate of a finite corner
-  std::vector<int> start_, count_, items_;
+  int leaves_ = 1;                  // a power of two
+  std::vector<Node> nodes_;         // nodes_[1] the root
+  double scale_ = 0;                // the largest coordinate of a finite corner
 };
 
-// Below this many corners the walk over the ring is as quick as the grid.
-constexpr int kEarGridFrom = 48;
+// Below this many corners the walk over the ring is as quick as the tree.
+constexpr int kEarTreeFrom = 48;
 
 enum class CornerKind { Cut, NearlyStraight, Spike };
 
@@ -361,10 +401,10 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     ~FreeNodes() { alloc.deallocate(p, n); }
   } freeNodes{nodeAlloc, nodes, static_cast<std::size_t>(m - 1)};
   BStack<int> ring(pointIdx.items, m, nodes);
-  std::unique_ptr<EarGrid<T>> grid;
-  if (m >= kEarGridFrom) grid = std::make_unique<EarGrid<T>>(ring, pos, pointIdx);
+  std::unique_ptr<EarTree<T>> tree;
+  if (m >= kEarTreeFrom) tree = std::make_unique<EarTree<T>>(ring, pos, pointIdx);
   const auto clip = [&](BStack<int>* n) {
-    if (grid) grid->Remove(n);
+    if (tree) tree->Remove(n);
     n->DeleteItem();
   };
   BStack<int>* cur = &ring;
@@ -388,7 +428,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     // spoiled, so the costlier ear test waits until the angle lets it cut.
     const CornerKind kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
     if ((!closesBridge && kind == CornerKind::NearlyStraight) ||
-        (grid ? grid->Spoiled(cur, acw) : TriangleIntersectWithRestPolygon(cur, pos, nullptr, acw))) {
+        (tree ? tree->Spoiled(cur, acw) : TriangleIntersectWithRestPolygon(cur, pos, nullptr, acw))) {
       cur = next;
       continue;
     }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "foundation/math/VectorArray.h"
@@ -215,6 +216,135 @@ TEST(TriplePolygon, DegenerateInputGivesNothing) {
   TriplePolygon<double>(nullptr, &only, RegularNGon(5), Iota(5), true);
   EXPECT_EQ(only.count, 3);
   TriplePolygon<double>(nullptr, nullptr, RegularNGon(5), Iota(5), true);
+}
+
+// Rings long enough for the ear test's box tree: a comb with deep teeth, a
+// star of sharp spikes (half its corners reflex, the ears long and thin), a
+// wobbly circle, and a square with a hole bridged in (the bridge's two
+// points repeat). An ear passed that a remaining corner spoils makes
+// triangles overlap, so the areas no longer add up to the ring's.
+template <class T>
+VectorArray<Vec2<T>, T> LargeRing(int kind) {
+  VectorArray<Vec2<T>, T> a;
+  const auto add = [&](double x, double y) { a.Add(Vec2<T>(T(x), T(y)), 64); };
+  const double pi = std::numbers::pi;
+  switch (kind) {
+    case 0:  // comb: 30 teeth of height 10 over a spine of height 1
+      for (int i = 0; i < 30; ++i) {
+        add(2 * i, 1);
+        add(2 * i + 0.5, 11 - 0.1 * i);
+        add(2 * i + 1, 11 - 0.1 * i);
+        add(2 * i + 1.5, 1);
+      }
+      add(60, 0);
+      add(0, 0);
+      for (int i = 0; i < a.count / 2; ++i) std::swap(a.items[i], a.items[a.count - 1 - i]);  // anticlockwise
+      break;
+    case 1:  // star of 60 spikes
+      for (int i = 0; i < 120; ++i) {
+        const double r = i % 2 ? 3 : 100, t = 2 * pi * i / 120;
+        add(r * std::cos(t), r * std::sin(t));
+      }
+      break;
+    case 2:  // wobbly circle of 500 corners
+      for (int i = 0; i < 500; ++i) {
+        const double r = 100 + 0.1 * ((i * 7919) % 13 - 6), t = 2 * pi * i / 500;
+        add(r * std::cos(t), r * std::sin(t));
+      }
+      break;
+    default:  // square of 4 x 20 corners, hole of 4 x 10 bridged from (0, 0) to (5, 5)
+      for (int s = 0; s < 4; ++s)
+        for (int i = 0; i < 20; ++i) {
+          const double u = i * 1.0;
+          const double xy[4][2] = {{u, 0}, {20, u}, {20 - u, 20}, {0, 20 - u}};
+          add(xy[s][0], xy[s][1]);
+        }
+      add(0, 0);
+      for (int s = 0; s < 4; ++s)
+        for (int i = 0; i < 10; ++i) {
+          const double u = i * 1.0;
+          const double xy[4][2] = {{5, 5 + u}, {5 + u, 15}, {15, 15 - u}, {15 - u, 5}};  // clockwise
+          add(xy[s][0], xy[s][1]);
+        }
+      add(5, 5);
+      break;
+  }
+  return a;
+}
+
+template <class T>
+double RingArea(const VectorArray<Vec2<T>, T>& pts) {
+  double a = 0;
+  for (int i = 0; i < pts.count; ++i) {
+    const Vec2<T>& p = pts.items[i];
+    const Vec2<T>& q = pts.items[(i + 1) % pts.count];
+    a += 0.5 * (double(p.x) * double(q.y) - double(q.x) * double(p.y));
+  }
+  return a;
+}
+
+template <class T>
+void ExpectLargeRingsCoveredOnce() {
+  for (int kind = 0; kind < 4; ++kind)
+    for (const bool acw : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "ring " << kind << (acw ? " anticlockwise" : " clockwise"));
+      VectorArray<Vec2<T>, T> pts = LargeRing<T>(kind);
+      if (!acw) pts.Reverse();
+      const int m = pts.count;
+      // The bridged square names its repeated corners by one point each.
+      DynamicArray<int> idx = Iota(m);
+      if (kind == 3) {
+        for (int i = 0; i < m; ++i)
+          for (int j = 0; j < i; ++j)
+            if (pts.items[i].x == pts.items[j].x && pts.items[i].y == pts.items[j].y) idx.items[i] = idx.items[j];
+      }
+      DynamicArray<Vec3<int>> byPoint, byPos;
+      TriplePolygon<T>(&byPoint, &byPos, pts, idx, acw);
+      const double want = RingArea(pts);
+      double sum = 0, plain = 0;
+      for (const Vec3<int>& t : byPos) {
+        ASSERT_TRUE(t.x >= 0 && t.x < m && t.y >= 0 && t.y < m && t.z >= 0 && t.z < m);
+        const auto at = [&](int i) { return Vec2<double>(pts.items[i].x, pts.items[i].y); };
+        const double a = SignedArea(at(t.x), at(t.y), at(t.z));
+        sum += a;
+        plain += std::fabs(a);
+      }
+      // No triangle turns the wrong way, and none overlaps another.
+      const double tol = (sizeof(T) == 4 ? 1e-5 : 1e-11) * std::fabs(want);
+      EXPECT_NEAR(std::fabs(sum), plain, tol);
+      EXPECT_LE(plain, std::fabs(want) + tol);
+      EXPECT_LE(byPos.count, m - 2);
+      if (sizeof(T) == 4) continue;
+      // In double every ring is covered whole. (In float a sliver whose
+      // corner's cosine rounds to 1 is dropped as a spike.)
+      EXPECT_NEAR(sum, want, tol);
+      // The bridged square may close its bridge with one triangle for three
+      // corners.
+      if (kind != 3) {
+        EXPECT_EQ(byPos.count, m - 2);
+      }
+    }
+}
+
+TEST(TriplePolygon, LargeRingsAreCoveredOnce) {
+  ExpectLargeRingsCoveredOnce<double>();
+  ExpectLargeRingsCoveredOnce<float>();
+}
+
+// Corners that are not finite in a long ring: the ears beside them are
+// tested against the whole ring, the others pass them over; the walk ends
+// and every triangle names corners of the ring.
+TEST(TriplePolygon, LargeRingWithACornerThatIsNotANumber) {
+  VectorArray<V2, double> pts = LargeRing<double>(2);
+  pts.items[100] = V2(std::numeric_limits<double>::quiet_NaN(), 0);
+  pts.items[300].y = std::numeric_limits<double>::infinity();
+  const Tris t = RunTriple(pts, Iota(pts.count), true);
+  EXPECT_FALSE(t.byPos.empty());
+  EXPECT_LE(t.byPos.size(), static_cast<size_t>(pts.count - 2));
+  for (const Vec3<int>& tri : t.byPos) {
+    ASSERT_TRUE(tri.x >= 0 && tri.x < pts.count && tri.y >= 0 && tri.y < pts.count && tri.z >= 0 &&
+                tri.z < pts.count);
+  }
 }
 
 TEST(CalcPolNormShiftFnc, FirstUsableCorner) {

@@ -16,12 +16,6 @@
 
 namespace {
 
-int ClampIndex(double k) {
-  constexpr double lo = std::numeric_limits<int>::min();
-  constexpr double hi = std::numeric_limits<int>::max();
-  return k < lo ? std::numeric_limits<int>::min() : k > hi ? std::numeric_limits<int>::max() : static_cast<int>(k);
-}
-
 constexpr FieldDesc kUcsFields[] = {
     IntField("UcsPol", 0),
     EnumField<ec_Corn4>("Corner", 0),
@@ -40,9 +34,6 @@ void SetIntAt(HCell& c, int i, int v) {
     t->Dirty();
   }
 }
-
-// The symbol's arms, in pixels.
-constexpr int kSymbolPix = 40;
 
 }  // namespace
 
@@ -72,6 +63,8 @@ Ucs& Ucs::operator=(const Ucs& other) {
 }
 
 int Ucs::Corner() const { return IntAt(*this, kCorner); }
+
+int Ucs::UcsPol() const { return IntAt(*this, kUcsPol); }
 
 BBox2D<double> Ucs::CalcAreaBoxCS() const {
   BBox2D<double> box;
@@ -104,44 +97,6 @@ void Ucs::RefreshCorn(CsTool&) {
   Vec3<double> o;
   cs.CalcPntCsToWorld(o, Vec3<double>(x, y, 0.0));
   cs.origin = o;
-}
-
-void Ucs::Draw(Viewport& vp, const BEvent& ev, e_Col col) {
-  if (!isSet) return;
-  vp.DRAW_UCS(cs, col, kSymbolPix);
-  if (!BEvent::SnapOptC().Grid()) return;
-  Vec2<double> g;
-  const Vec2<int> mark = ProjectEventToGridCS(g, ev.EventRay(), ev.PAxis());
-  vp.DRAW_UCS_GRID(*this, mark);
-}
-
-void Ucs::ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const {
-  if (!IsPrincipalAxis(axis) || axis != pAxis) {
-    cs.IntersectEventCSys(out, ray);
-    return;
-  }
-  out = ray.origin;
-  const int depth = axis % 3;
-  out[depth] = cs.origin[depth];
-}
-
-Vec2<int> Ucs::ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const {
-  Vec3<double> w;
-  ProjectEventToCSys(w, ray, axis);
-  cs.CalcPntWorldToCs(out, w);
-  const double unit = BEvent::SnapOptC().GridUnit();
-  if (!(unit > 0.0) || !std::isfinite(unit)) return Vec2<int>(0, 0);
-  const double kx = std::round(out.x / unit), ky = std::round(out.y / unit);
-  if (!std::isfinite(kx) || !std::isfinite(ky)) return Vec2<int>(0, 0);
-  out = Vec2<double>(kx * unit, ky * unit);
-  return Vec2<int>(ClampIndex(kx), ClampIndex(ky));
-}
-
-Vec2<int> Ucs::ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const {
-  Vec2<double> g;
-  const Vec2<int> k = ProjectEventToGridCS(g, ray, axis);
-  cs.CalcPntCsToWorld(out, Vec3<double>(g.x, g.y, 0.0));
-  return k;
 }
 
 bool Ucs::IsEqualPick(const EventPick<double>& p) const {

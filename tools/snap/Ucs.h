@@ -38,6 +38,8 @@ class Ucs : public HCell {
   Ucs& operator=(const Ucs& other);
 
   int Corner() const;
+  // "UcsPol": non-zero when Draw outlines the polygon the plane rests on.
+  int UcsPol() const;
 
   // The event on the plane. In the principal view the plane was taken from,
   // the ray origin with its depth component replaced by the plane origin's
@@ -45,14 +47,21 @@ class Ucs : public HCell {
   // view the ray's crossing with the plane, or the ray origin dropped onto
   // the plane for a ray that runs along it.
   void ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const;
+  // The event on the plane in plane coordinates: in the principal view the
+  // plane was taken from, the ray origin's two screen coordinates measured
+  // from the plane origin (no intersection); otherwise the ray's crossing
+  // with the plane.
+  void ProjectEventToCSysCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const;
   // The event's point on the plane, in plane coordinates, rounded to the
-  // nearest multiple of the snapping options' GridUnit, and its two grid
-  // indices. A GridUnit that is not a positive finite number leaves the
-  // point unrounded with indices (0, 0); indices beyond the int range are
-  // clamped to it.
+  // nearest multiple of the snapping options' GridUnit (halves away from
+  // zero), and its two grid indices. A GridUnit of 0 or one that is not
+  // finite, or a node index beyond the int range, leaves the point
+  // unrounded with indices (0, 0).
   Vec2<int> ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const;
   // The same grid point as a world point.
   Vec2<int> ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const;
+  // step := GridUnit; whether it spans at least three of vp's pixels.
+  bool CalcDrawGrid(double& step, const Viewport& vp) const;
 
   // Whether the plane rests on the polygon p's wrapped pick names: a
   // polygon pick of the same node with the same polygon index. False for a
@@ -67,8 +76,13 @@ class Ucs : public HCell {
   // Puts the origin at the "Corner" corner of the polygon's box, keeping
   // the axes; nothing for a plane on no polygon. The tool is not read yet.
   void RefreshCorn(CsTool& tool);
-  // The plane's symbol in col, and the grid (with the event's grid point
-  // marked) when the snapping option Grid is on. Nothing for an unset plane.
+  // The plane in vp: the outline of its polygon in colour 2 when "UcsPol"
+  // is set; its axes in col (the UCS symbol, or two axis lines when vp sees
+  // the plane edge-on; the screen-box forms on a viewport that knows its
+  // box); the grid when the snapping option Grid is on (with the event's
+  // grid point marked, none for a plane of a free view seen edge-on from a
+  // principal view); and with the option UcsRul the ruler of the event's
+  // snapped point when that lies on the plane.
   void Draw(Viewport& vp, const BEvent& ev, e_Col col);
   // The plane := c (set; principal axis the one c matches exactly, else
   // free); no polygon.

@@ -25,7 +25,6 @@ TEST(Ucs, EventOnTheGrid) {
   ucs.cs.origin = Vec3<double>(0, 0, 1);
   ucs.cs.I = Vec3<double>(0, 1, 0);
   ucs.cs.J = Vec3<double>(-1, 0, 0);
-  const int kMax = std::numeric_limits<int>::max();
   struct Case {
     const char* name;
     double unit;
@@ -36,9 +35,10 @@ TEST(Ucs, EventOnTheGrid) {
       {"rounded to the nearest multiple", 0.25, {-0.3, 0.62, 5}, {0.5, 0.25}, 2, 1},
       {"a half step rounds away from zero", 0.5, {0.25, -0.75, 5}, {-1.0, -0.5}, -2, -1},
       {"grid off: the plane point itself", 0.0, {-0.3, 0.62, 5}, {0.62, 0.3}, 0, 0},
-      {"a negative step is no grid", -1.0, {-0.3, 0.62, 5}, {0.62, 0.3}, 0, 0},
+      {"a negative step rounds alike, counting the other way", -1.0, {-0.3, 0.62, 5}, {1, 0}, -1, 0},
       {"a NaN step is no grid", NAN, {-0.3, 0.62, 5}, {0.62, 0.3}, 0, 0},
-      {"indices beyond int are clamped", 1e-300, {0, 1, 5}, {1, 0}, kMax, 0},
+      {"indices beyond int: no grid", 1e-300, {0, 1, 5}, {1, 0}, 0, 0},
+      {"an infinite step is no grid", INFINITY, {-0.3, 0.62, 5}, {0.62, 0.3}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

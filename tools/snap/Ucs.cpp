@@ -6,13 +6,18 @@
 #include "cells/FieldTable.h"
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
+#include "foundation/math/VectorArray.h"
+#include "geometry/mesh/Pol.h"
 #include "geometry/mesh/Polys.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/BEvent.h"
+#include "tools/framework/CsTool.h"
 #include "tools/framework/GObj.h"
+#include "tools/framework/LwScene.h"
 #include "tools/framework/Viewport.h"
 #include "tools/framework/Wrap.h"
 #include "tools/framework/WrapPick.h"
+#include "tools/snap/CSnap.h"
 
 namespace {
 
@@ -88,15 +93,102 @@ BBox2D<double> Ucs::CalcAreaBoxCS() const {
   return box;
 }
 
-void Ucs::RefreshCorn(CsTool&) {
-  const BBox2D<double> box = CalcAreaBoxCS();
-  if (!box.isSet) return;
-  const int c = Corner();
-  const double x = c == 1 || c == 2 ? box.max.x : box.min.x;
-  const double y = c == 2 || c == 3 ? box.max.y : box.min.y;
-  Vec3<double> o;
-  cs.CalcPntCsToWorld(o, Vec3<double>(x, y, 0.0));
-  cs.origin = o;
+bool Ucs::CalcPolPickCorner(Vec3<double>& out, int c, const CSys<double>& system) const {
+  const Wrap* w = IsPickPol() ? pickWrap.Obj() : nullptr;
+  const GObj* o = w ? w->GObjC() : nullptr;
+  const Polys* ps = o ? o->polys.Obj() : nullptr;
+  const Pol* pol = ps && pickPol < ps->pols.count ? ps->pols.items[pickPol] : nullptr;
+  if (!pol) return false;
+  // The chain reads the points unchecked: a polygon naming a point its set
+  // lacks has no corner.
+  const int n = PointCount(ps->pnts);
+  for (int i = 0; i < pol->corners.count; ++i)
+    if (pol->corners.items[i] < 0 || pol->corners.items[i] >= n) return false;
+  VectorArray<Vec3<double>, double> world;
+  if (!pol->ExportPolPntChain(world)) return false;
+  const CSys<double> objCs = w->CalcWrapCSys();
+  for (int i = 0; i < world.count; ++i) objCs.CalcPntCsToWorld(world.items[i], Vec3<double>(world.items[i]));
+  VectorArray<Vec2<double>, double> flat;
+  system.CalcPntsWorldToCs(flat, world);
+  const int k = flat.FindCornerPoint2D(static_cast<e_Corn4>(c));
+  if (k < 0) return false;
+  out = world.items[k];
+  return true;
+}
+
+void Ucs::RefreshCorn(CsTool& tool) {
+  BTag* t = TagAt(kCorner);
+  if (!t || !t->IsDirty()) return;
+  t->Refresh();
+  Vec3<double> c;
+  if (!isSet || !CalcPolPickCorner(c, Corner(), cs)) return;
+  const Vec3<double> d = c - cs.origin;
+  const Vec2<double> shift(cs.I.Dot(d), cs.J.Dot(d));
+  cs.origin = c;
+  tool.WorkUcsOriginModif(shift);
+}
+
+CSys<double> Ucs::GroundFrame() {
+  CSys<double> g;
+  g.I = Vec3<double>(1, 0, 0);
+  g.J = Vec3<double>(0, 0, 1);
+  g.K = Vec3<double>(0, 1, 0);
+  g.origin = Vec3<double>(0, 0, 0);
+  return g;
+}
+
+void Ucs::Alloc(BEvent& ev, Scene& scene, int corner) {
+  const e_PAxis axis = ev.PAxis();
+  const Viewport* vp = ev.Vpt();
+  // The frame of a principal view: the viewport's axes, or the view's own
+  // without a viewport.
+  auto viewFrame = [&] {
+    CSys<double> f;
+    if (vp) {
+      f = vp->CSysC();
+    } else {
+      f.AllocPAxisLeft(axis);
+    }
+    return f;
+  };
+  const Ucs* stored = scene.prevUcs.Obj();
+  if (stored) {
+    const int mode = BEvent::SnapOptC().Mode();
+    if (mode == 2) {
+      *this = *stored;
+      isSet = true;
+      return;
+    }
+    if (mode == 0) {
+      pAxis = axis;
+      cs = IsPrincipalAxis(axis) ? viewFrame() : GroundFrame();
+      isSet = true;
+      return;
+    }
+  }
+  pAxis = axis;
+  if (BTag* t = TagAt(kCorner); t && t->IsTag()) {
+    if (int* p = static_cast<Tag*>(t)->IntM()) *p = corner;
+  }
+  if (!IsPrincipalAxis(axis)) {
+    // The engine's pick replaces the polygon; without one it stays none.
+    pickWrap = SSlave<Wrap>();
+    pickPol = -1;
+    const auto* lw = dynamic_cast<const LwScene*>(&scene);
+    CSnap* engine = lw ? lw->snap.Obj() : nullptr;
+    if (!engine || !engine->PickUcs(*this, ev)) cs = GroundFrame();
+  } else {
+    if (stored && stored->pAxis == axis) {
+      cs = stored->cs;
+    } else {
+      cs = viewFrame();
+      cs.origin = Vec3<double>(0, 0, 0);
+    }
+    pickWrap = SSlave<Wrap>();
+    pickPol = -1;
+  }
+  isSet = true;
+  scene.StoreUcs(*this);
 }
 
 bool Ucs::IsEqualPick(const EventPick<double>& p) const {

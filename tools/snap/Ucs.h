@@ -17,6 +17,7 @@ template <class T>
 class EventPick;
 class BEvent;
 class CsTool;
+class Scene;
 class Viewport;
 class Wrap;
 
@@ -73,8 +74,15 @@ class Ucs : public HCell {
   // corners taken from the object's system to the world); unset when the
   // plane rests on no live polygon or a corner names no point.
   BBox2D<double> CalcAreaBoxCS() const;
-  // Puts the origin at the "Corner" corner of the polygon's box, keeping
-  // the axes; nothing for a plane on no polygon. The tool is not read yet.
+  // The world position of the picked polygon's point nearest to corner c
+  // (0 left-down, 1 right-down, 2 right-up, 3 left-up) of the points' box
+  // in system's x and y (the first of equally near points); the points are
+  // taken from the object's frame to the world. False for a plane on no
+  // live polygon, one with fewer than three points or a point it lacks.
+  bool CalcPolPickCorner(Vec3<double>& out, int c, const CSys<double>& system) const;
+  // Only when "Corner" has changed: clears that mark, and for a set plane
+  // on a polygon moves the origin to the polygon's corner point in the
+  // plane's own axes (which stay), telling tool the in-plane shift.
   void RefreshCorn(CsTool& tool);
   // The plane in vp: the outline of its polygon in colour 2 when "UcsPol"
   // is set; its axes in col (the UCS symbol, or two axis lines when vp sees
@@ -87,6 +95,21 @@ class Ucs : public HCell {
   // The plane := c (set; principal axis the one c matches exactly, else
   // free); no polygon.
   void Alloc(const CSys<double>& c);
+  // The plane of a click, by the snapping option "Mode" once the scene
+  // holds a stored plane: Fix copies that plane (its polygon included);
+  // Off takes the event's view frame (the viewport's whole frame in a
+  // principal view, the ground frame in a free view) and leaves the polygon
+  // and the stored plane alone. Auto, and any mode before a plane is
+  // stored, sets "Corner" to corner (unmarked) and builds: in a free view
+  // the plane the scene's active snap engine picks under the cursor, or the
+  // ground frame; in a principal view the stored plane's frame when it was
+  // built for this view, else the viewport's axes at (0, 0, 0), no polygon;
+  // the result becomes the scene's stored plane.
+  void Alloc(BEvent& ev, Scene& scene, int corner);
+
+  // I (1, 0, 0), J (0, 0, 1), K (0, 1, 0) at the origin: the horizontal
+  // plane of the Y-up world.
+  static CSys<double> GroundFrame();
 
   bool isSet = false;
   CSys<double> cs;

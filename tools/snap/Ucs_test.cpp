@@ -4,11 +4,17 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
 #include "options/Opt.h"
 #include "options/sets/SnapOpt.h"
+#include "tools/framework/CsTool_testutil.h"
+#include "tools/framework/LwScene.h"
+#include "tools/framework/Wrap.h"
+#include "tools/framework/WrapPick_testutil.h"
+#include "tools/snap/CSnap.h"
 
 namespace {
 
@@ -58,6 +64,240 @@ TEST(Ucs, EventOnTheGrid) {
     EXPECT_EQ(w.z, 1.0);
   }
   g_opt.ResetObj();
+}
+
+
+
+// ------------------------------------------------ building on a click
+
+void SetMode(int mode) { SnapOpt::CurrentM()->SetModeDirt(mode); }
+
+// A snap engine whose plane pick under the cursor gives a known plane, or
+// fails.
+class PlanePicker : public CSnap {
+ public:
+  bool PickUcs(Ucs& u, const BEvent&) override {
+    ++asked;
+    if (!finds) return false;
+    u.cs = plane;
+    return true;
+  }
+  bool finds = true;
+  int asked = 0;
+  CSys<double> plane;
+};
+
+bool SameFrame(const CSys<double>& a, const CSys<double>& b) {
+  return a.I == b.I && a.J == b.J && a.K == b.K && a.origin == b.origin;
+}
+
+// A click in a top view (whose frame sits at (7, 8, 9)) or a free view,
+// with a scene that may already hold a stored plane.
+struct Click {
+  Click() {
+    g_opt = new Opt;
+    top.frame.origin = Vec3<double>(7, 8, 9);
+    ev.vpt = &top;
+    ev.ray = BRay<double>(Vec3<double>(3, 4, 5), Vec3<double>(0, 0, -1));
+    picker.plane.I = Vec3<double>(0, 1, 0);
+    picker.plane.J = Vec3<double>(0, 0, 1);
+    picker.plane.K = Vec3<double>(1, 0, 0);
+    picker.plane.origin = Vec3<double>(2, 0, 0);
+  }
+  ~Click() { g_opt.ResetObj(); }
+  void Free() { ev.vpt = &free; }
+  // A stored plane built for view v, origin (1, 2, 3), resting on the fold's
+  // first polygon.
+  Ucs& Store(e_PAxis v) {
+    Ucs s;
+    s.isSet = true;
+    s.pAxis = v;
+    s.cs.AllocPAxisLeft(v);
+    s.cs.origin = Vec3<double>(1, 2, 3);
+    SSlave<GObj> seen;
+    seen = &fold.obj;
+    s.pickWrap = scene.MoveWrap(new Wrap(scene, seen), 4);
+    s.pickPol = 0;
+    scene.StoreUcs(s);
+    return *scene.prevUcs;
+  }
+  Fold fold;
+  LwScene scene;
+  ViewOf top{2};
+  ViewOf free{6};
+  PlainEvent ev;
+  PlanePicker picker;
+};
+
+TEST(UcsAlloc, TheFirstClickBuildsAndStoresThePlaneWhateverTheMode) {
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    Click c;
+    SetMode(mode);
+    Ucs u;
+    u.Alloc(c.ev, c.scene, 2);
+    EXPECT_TRUE(u.isSet);
+    EXPECT_EQ(u.pAxis, PAXIS_PZ);
+    EXPECT_EQ(u.Corner(), 2);
+    // The viewport's axes at the world origin.
+    CSys<double> expect = c.top.frame;
+    expect.origin = Vec3<double>();
+    EXPECT_TRUE(SameFrame(u.cs, expect));
+    ASSERT_NE(c.scene.prevUcs.Obj(), nullptr);
+    EXPECT_TRUE(SameFrame(c.scene.prevUcs->cs, expect));
+    EXPECT_EQ(c.scene.prevUcs->pAxis, PAXIS_PZ);
+  }
+}
+
+TEST(UcsAlloc, AutoReusesTheStoredPlaneOfTheSameViewOnly) {
+  Click c;
+  SetMode(1);
+  const Ucs& same = c.Store(PAXIS_PZ);
+  Ucs u;
+  u.pickWrap = same.pickWrap;
+  u.pickPol = 0;
+  u.Alloc(c.ev, c.scene, 0);
+  EXPECT_EQ(u.cs.origin, Vec3<double>(1, 2, 3));
+  EXPECT_EQ(u.pickPol, -1);  // the pick is emptied
+  EXPECT_EQ(u.pickWrap.Obj(), nullptr);
+
+  c.Store(PAXIS_PY);
+  u.Alloc(c.ev, c.scene, 0);
+  EXPECT_EQ(u.cs.origin, Vec3<double>());
+  EXPECT_EQ(u.cs.K, c.top.frame.K);
+  EXPECT_EQ(c.scene.prevUcs->pAxis, PAXIS_PZ);  // the new plane is stored
+}
+
+TEST(UcsAlloc, AutoInAFreeViewTakesTheEnginesPlaneOrTheGroundFrame) {
+  const CSys<double> ground = Ucs::GroundFrame();
+  EXPECT_EQ(ground.J, Vec3<double>(0, 0, 1));
+  EXPECT_EQ(ground.K, Vec3<double>(0, 1, 0));
+  struct Case {
+    const char* name;
+    bool engine, finds;
+  } cases[] = {{"no engine", false, false}, {"nothing under the cursor", true, false}, {"a plane found", true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Click c;
+    SetMode(1);
+    c.Free();
+    if (k.engine) c.scene.snap = &c.picker;
+    c.picker.finds = k.finds;
+    Ucs u;
+    u.Alloc(c.ev, c.scene, 0);
+    EXPECT_EQ(u.pAxis, PAXIS_FREE);
+    EXPECT_EQ(c.picker.asked, k.engine ? 1 : 0);
+    EXPECT_TRUE(SameFrame(u.cs, k.finds ? c.picker.plane : ground));
+    EXPECT_TRUE(SameFrame(c.scene.prevUcs->cs, u.cs));
+  }
+}
+
+TEST(UcsAlloc, OffTakesTheViewAndLeavesTheStoredPlane) {
+  Click c;
+  const Ucs& stored = c.Store(PAXIS_PZ);
+  SetMode(0);
+  Ucs u;
+  u.pickPol = 5;
+  u.Alloc(c.ev, c.scene, 3);
+  EXPECT_TRUE(SameFrame(u.cs, c.top.frame));  // origin (7, 8, 9) included
+  EXPECT_EQ(u.pickPol, 5);
+  EXPECT_EQ(u.Corner(), 0);
+  c.Free();
+  u.Alloc(c.ev, c.scene, 3);
+  EXPECT_TRUE(SameFrame(u.cs, Ucs::GroundFrame()));
+  EXPECT_EQ(u.pAxis, PAXIS_FREE);
+  EXPECT_EQ(stored.cs.origin, Vec3<double>(1, 2, 3));
+  EXPECT_EQ(stored.pAxis, PAXIS_PZ);
+}
+
+TEST(UcsAlloc, FixCopiesTheStoredPlaneWithItsPick) {
+  Click c;
+  const Ucs& stored = c.Store(PAXIS_PY);
+  SetMode(2);
+  c.Free();
+  Ucs u;
+  u.Alloc(c.ev, c.scene, 1);
+  EXPECT_TRUE(u.isSet);
+  EXPECT_TRUE(SameFrame(u.cs, stored.cs));
+  EXPECT_EQ(u.pAxis, PAXIS_PY);
+  EXPECT_EQ(u.pickPol, 0);
+  EXPECT_EQ(u.pickWrap.Obj(), stored.pickWrap.Obj());
+  EXPECT_TRUE(u.IsPickPol());
+}
+
+// ---------------------------------------------------------- the corner
+
+// A tool that records the origin shifts its work plane reports.
+class ShiftTool : public CsTool {
+ public:
+  void WorkUcsOriginModif(const Vec2<double>& d) override { shifts.push_back(d); }
+  std::vector<Vec2<double>> shifts;
+};
+
+TEST(UcsCorner, TheCornerPointOfThePickedPolygon) {
+  Click c;
+  Ucs& u = c.Store(PAXIS_PZ);  // on the unit square from (0, 0, 0)
+  Vec3<double> p;
+  CSys<double> world;
+  struct Case {
+    int corner;
+    Vec3<double> at;
+  } cases[] = {{0, {0, 0, 0}}, {1, {1, 0, 0}}, {2, {1, 1, 0}}, {3, {0, 1, 0}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.corner);
+    ASSERT_TRUE(u.CalcPolPickCorner(p, k.corner, world));
+    EXPECT_EQ(p, k.at);
+  }
+  // Corners as seen in another system: turned a half, right-up is the
+  // world's left-down.
+  CSys<double> turned;
+  turned.I = Vec3<double>(-1, 0, 0);
+  turned.J = Vec3<double>(0, -1, 0);
+  ASSERT_TRUE(u.CalcPolPickCorner(p, 2, turned));
+  EXPECT_EQ(p, Vec3<double>(0, 0, 0));
+
+  // No polygon, or one naming a point its set lacks: no corner.
+  c.fold.obj.polys->pols.items[0]->corners.items[1] = 99;
+  EXPECT_FALSE(u.CalcPolPickCorner(p, 2, world));
+  u.pickPol = -1;
+  EXPECT_FALSE(u.CalcPolPickCorner(p, 2, world));
+}
+
+TEST(UcsCorner, ChangingTheCornerMovesTheOriginOfAPolygonPlaneOnly) {
+  Click c;
+  Ucs& u = c.Store(PAXIS_PZ);
+  u.cs = CSys<double>();
+  u.cs.origin = Vec3<double>(0.25, 0.5, 0);
+  ShiftTool tool;
+  BTag* corner = u.TagAt(Ucs::kCorner);
+  // Unchanged field: nothing happens.
+  corner->Refresh();
+  u.RefreshCorn(tool);
+  EXPECT_EQ(u.cs.origin, Vec3<double>(0.25, 0.5, 0));
+  // Right-up: the origin moves to (1, 1, 0), the axes stay, the tool hears
+  // the shift in plane coordinates.
+  SetIntAt(u, Ucs::kCorner, 2);
+  corner->Dirty();
+  u.RefreshCorn(tool);
+  EXPECT_EQ(u.cs.origin, Vec3<double>(1, 1, 0));
+  EXPECT_EQ(u.cs.I, Vec3<double>(1, 0, 0));
+  ASSERT_EQ(tool.shifts.size(), 1u);
+  EXPECT_EQ(tool.shifts[0].x, 0.75);
+  EXPECT_EQ(tool.shifts[0].y, 0.5);
+  EXPECT_FALSE(corner->IsDirty());
+
+  // A plane on no polygon, or not set: only the mark is cleared.
+  for (int spoil : {0, 1}) {
+    SCOPED_TRACE(spoil);
+    if (spoil == 0) u.pickPol = -1;
+    else u.isSet = false;
+    SetIntAt(u, Ucs::kCorner, 0);
+    corner->Dirty();
+    u.RefreshCorn(tool);
+    EXPECT_FALSE(corner->IsDirty());
+    EXPECT_EQ(u.cs.origin, Vec3<double>(1, 1, 0));
+    EXPECT_EQ(tool.shifts.size(), 1u);
+  }
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ constinit const FieldTable Ucs::kFields{nullptr, kUcsFields};
 Ucs::Ucs() { AllocTagsOf(kFields); }
 
 Ucs::Ucs(const Ucs& other)
-    : HCell(), isSet(other.isSet), cs(other.cs), pAxis(other.pAxis), pickWrap(other.pickWrap),
+    : HCell(), isSet(true), cs(other.cs), pAxis(other.pAxis), pickWrap(other.pickWrap),
       pickPol(other.pickPol) {
   AllocTagsOf(kFields);
   SetIntAt(*this, kUcsPol, IntAt(other, kUcsPol));
@@ -195,7 +195,8 @@ bool Ucs::IsEqualPick(const EventPick<double>& p) const {
   if (pickPol < 0) return false;
   const auto* w = dynamic_cast<const WrapEventPick*>(&p);
   const WrapPick* pick = w ? w->wpick.Obj() : nullptr;
-  return pick && pick->IsPolPick() && pick->gpick->ItemI() == pickPol && pick->IsEqualWrap(pickWrap);
+  // Two picks without a node lie on the same one.
+  return pick && pick->gpick.Obj() && pick->IsEqualWrap(pickWrap) && pick->gpick->ItemI() == pickPol;
 }
 
 void Ucs::Alloc(const CSys<double>& c) {

@@ -32,9 +32,9 @@ class Ucs : public HCell {
   enum : int { kUcsPol, kCorner };
 
   Ucs();
-  // The plane (set flag, system, axis, the polygon it rests on) and the
-  // two field values: the copy is a cell of its own, without parent,
-  // children or observers (links included) of the source.
+  // The plane (system, axis, the polygon it rests on) and the two field
+  // values: the copy is a cell of its own, without parent, children or
+  // observers (links included) of the source, and always a set plane.
   Ucs(const Ucs& other);
   Ucs& operator=(const Ucs& other);
 
@@ -64,9 +64,10 @@ class Ucs : public HCell {
   // step := GridUnit; whether it spans at least three of vp's pixels.
   bool CalcDrawGrid(double& step, const Viewport& vp) const;
 
-  // Whether the plane rests on the polygon p's wrapped pick names: a
-  // polygon pick of the same node with the same polygon index. False for a
-  // plane built on no polygon.
+  // Whether p's wrapped geometry pick lies on the node the plane's polygon
+  // came from (two picks without a node count as one node) and names the
+  // same item index. False for a plane built on no polygon and for an event
+  // pick without a geometry pick.
   bool IsEqualPick(const EventPick<double>& p) const;
   // Whether the plane is set and rests on a polygon whose node is alive.
   bool IsPickPol() const { return isSet && pickPol >= 0 && pickWrap.Obj() != nullptr; }

@@ -8,6 +8,7 @@
 
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
+#include "foundation/streams/MemBlock.h"
 #include "options/Opt.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/CsTool_testutil.h"
@@ -298,6 +299,51 @@ TEST(UcsCorner, ChangingTheCornerMovesTheOriginOfAPolygonPlaneOnly) {
     EXPECT_EQ(u.cs.origin, Vec3<double>(1, 1, 0));
     EXPECT_EQ(tool.shifts.size(), 1u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UcsPick, EqualPickNeedsTheSameNodeAndItem) {
+  Click c;
+  Ucs& u = c.Store(PAXIS_PZ);  // polygon 0 of the fold's node
+  Fold other;
+  SSlave<GObj> seen;
+  seen = &other.obj;
+  const SSlave<Wrap> otherWrap = c.scene.MoveWrap(new Wrap(c.scene, seen), 4);
+  auto pickOn = [](const SSlave<Wrap>& w, int item) {
+    return WrapEventPick(0x4000, Vec3<double>(), Vec3<double>(), 0, 0,
+                         new WrapPick(PolPick<double>(item, 0, -1, -1, GeomPick<double>::kUnsetT), w));
+  };
+  EXPECT_TRUE(u.IsEqualPick(pickOn(u.pickWrap, 0)));
+  EXPECT_FALSE(u.IsEqualPick(pickOn(u.pickWrap, 1)));
+  EXPECT_FALSE(u.IsEqualPick(pickOn(otherWrap, 0)));  // another object, same index
+  EXPECT_FALSE(u.IsEqualPick(WrapEventPick(0x4000, Vec3<double>(), Vec3<double>(), 0, 0, nullptr)));
+  // Neither pick on a node: one item is enough.
+  u.pickWrap = SSlave<Wrap>();
+  EXPECT_TRUE(u.IsEqualPick(pickOn(SSlave<Wrap>(), 0)));
+  u.pickPol = -1;
+  EXPECT_FALSE(u.IsEqualPick(pickOn(SSlave<Wrap>(), -1)));
+}
+
+TEST(UcsCell, StoredFieldsRoundTripAndCopiesAreSet) {
+  Ucs u;
+  EXPECT_FALSE(u.isSet);
+  *static_cast<Tag*>(u.TagAt(Ucs::kUcsPol))->IntM() = 1;
+  *static_cast<Tag*>(u.TagAt(Ucs::kCorner))->IntM() = 3;
+  MemBlock m;
+  MemBlockW w(m);
+  ASSERT_TRUE(u.Export(w));
+  Ucs back;
+  MemBlockR r(m);
+  ASSERT_TRUE(back.Import(r, 2020.01));
+  EXPECT_EQ(back.UcsPol(), 1);
+  EXPECT_EQ(back.Corner(), 3);
+  // A copy is a set plane whatever the source.
+  const Ucs copy(u);
+  EXPECT_TRUE(copy.isSet);
+  EXPECT_EQ(copy.Corner(), 3);
 }
 
 }  // namespace

@@ -67,6 +67,22 @@ Ucs& Ucs::operator=(const Ucs& other) {
   return *this;
 }
 
+void Ucs::Copy(const Cell& other) {
+  HCell::Copy(other);
+  const auto* u = dynamic_cast<const Ucs*>(&other);
+  if (!u || u == this) return;
+  isSet = u->isSet;
+  cs = u->cs;
+  pAxis = u->pAxis;
+  pickWrap = u->pickWrap;
+  pickPol = u->pickPol;
+}
+
+void Ucs::CopyValue(const Cell& other) {
+  HCell::CopyValue(other);
+  Copy(other);
+}
+
 int Ucs::Corner() const { return IntAt(*this, kCorner); }
 
 int Ucs::UcsPol() const { return IntAt(*this, kUcsPol); }

@@ -38,6 +38,19 @@ class Ucs : public HCell {
   Ucs(const Ucs& other);
   Ucs& operator=(const Ucs& other);
 
+  // The fields by stored position, and then the plane itself (its set
+  // flag, system, axis and polygon); CopyValue takes the fields' values
+  // first. From a cell of another class only the fields of HCell.
+  void Copy(const Cell& other) override;
+  void CopyValue(const Cell& other) override;
+  // The position of a field name (-1 for none); id receives the field's
+  // declaration number, 881 for "Corner" and 880 for any other name.
+  static int StatTagFind881(const char* name, int& id) {
+    const int i = StatTagFind(name);
+    id = i == kCorner ? 881 : 880;
+    return i;
+  }
+
   int Corner() const;
   // "UcsPol": non-zero when Draw outlines the polygon the plane rests on.
   int UcsPol() const;

@@ -347,3 +347,37 @@ TEST(UcsCell, StoredFieldsRoundTripAndCopiesAreSet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UcsCell, CloneAndCopyTakeThePlaneAndTheFields) {
+  Click c;
+  const Ucs& stored = c.Store(PAXIS_PY);
+  SObject<Cell> clone;
+  clone = stored.Clone();
+  auto* u = dynamic_cast<Ucs*>(clone.Obj());
+  ASSERT_NE(u, nullptr);
+  EXPECT_TRUE(u->isSet);
+  EXPECT_EQ(u->pAxis, PAXIS_PY);
+  EXPECT_EQ(u->cs.origin, Vec3<double>(1, 2, 3));
+  EXPECT_TRUE(u->IsPickPol());
+  *static_cast<Tag*>(u->TagAt(Ucs::kCorner))->IntM() = 2;
+  Ucs target;
+  target.CopyValue(*u);
+  EXPECT_EQ(target.Corner(), 2);
+  EXPECT_EQ(target.cs.origin, Vec3<double>(1, 2, 3));
+  EXPECT_EQ(target.pickPol, 0);
+
+  struct Case {
+    const char* name;
+    int index, id;
+  } cases[] = {{"Corner", Ucs::kCorner, 881}, {"UcsPol", Ucs::kUcsPol, 880}, {"corner", -1, 880}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    int id = 0;
+    EXPECT_EQ(Ucs::StatTagFind881(k.name, id), k.index);
+    EXPECT_EQ(id, k.id);
+  }
+}
+
+}  // namespace

@@ -146,6 +146,7 @@ TEST_F(UcsProjectTest, AxesByAlignmentAndBoxMode) {
   } cases[] = {
       {"facing the view: the symbol", PAXIS_PZ, false, {"x", "y"}, 2},
       {"edge-on: two axis lines", PAXIS_PY, false, {}, 2},
+      {"a free view: the symbol", PAXIS_FREE, false, {"x", "y"}, 2},
       {"facing, box mode: labelled box axes", PAXIS_PZ, true, {"+X", "-X", "+Y", "-Y"}, 2},
       {"edge-on, box mode: one unlabelled box axis", PAXIS_PY, true, {}, 1},
   };

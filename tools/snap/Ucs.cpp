@@ -218,8 +218,6 @@ bool Ucs::IsEqualPick(const EventPick<double>& p) const {
 void Ucs::Alloc(const CSys<double>& c) {
   isSet = true;
   cs = c;
-  pAxis = c.RecognizePAxis(1e-10);
-  pickWrap = SSlave<Wrap>();
-  pickPol = -1;
+  pAxis = PAXIS_FREE;
   Dirty();
 }

@@ -106,8 +106,8 @@ class Ucs : public HCell {
   // principal view); and with the option UcsRul the ruler of the event's
   // snapped point when that lies on the plane.
   void Draw(Viewport& vp, const BEvent& ev, e_Col col);
-  // The plane := c (set; principal axis the one c matches exactly, else
-  // free); no polygon.
+  // The plane := c, set, taken as a plane of a free view; the polygon and
+  // the fields stay.
   void Alloc(const CSys<double>& c);
   // The plane of a click, by the snapping option "Mode" once the scene
   // holds a stored plane: Fix copies that plane (its polygon included);

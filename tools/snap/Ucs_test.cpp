@@ -327,6 +327,18 @@ TEST(UcsPick, EqualPickNeedsTheSameNodeAndItem) {
   EXPECT_FALSE(u.IsEqualPick(pickOn(SSlave<Wrap>(), -1)));
 }
 
+TEST(UcsAlloc, AGivenFrameIsAFreeViewPlaneKeepingItsPolygon) {
+  Click c;
+  Ucs& u = c.Store(PAXIS_PZ);
+  CSys<double> f;
+  f.origin = Vec3<double>(4, 5, 6);
+  u.Alloc(f);
+  EXPECT_TRUE(u.isSet);
+  EXPECT_EQ(u.pAxis, PAXIS_FREE);  // even for a frame of a principal view
+  EXPECT_EQ(u.cs.origin, Vec3<double>(4, 5, 6));
+  EXPECT_EQ(u.pickPol, 0);
+}
+
 TEST(UcsCell, StoredFieldsRoundTripAndCopiesAreSet) {
   Ucs u;
   EXPECT_FALSE(u.isSet);

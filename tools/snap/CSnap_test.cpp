@@ -263,6 +263,44 @@ TEST_F(CSnapTest, CullingNeverDropsASegmentWithinReach) {
   EXPECT_GT(within, 20);  // the draw does reach the cursor
 }
 
+// The same in a free view, the cursor near the middle of the screen: every
+// segment with a point the snap result takes as within reach keeps its curve
+// and itself among the candidates.
+TEST_F(CSnapTest, FreeViewCullingKeepsEverySegmentWithinReach) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-1, 1);
+  Free();
+  int within = 0;
+  for (int round = 0; round < 20; ++round) {
+    snap.curs.curs.Reset();
+    for (int c = 0; c < 30; ++c) {
+      const V3 p(u(rng) * 3, u(rng) * 3, u(rng) * 8);
+      snap.curs.AddLine(p, p + V3(u(rng), u(rng), u(rng)) * 1.5, -1, 4);
+    }
+    for (int e = 0; e < 20; ++e) {
+      const V3 o(u(rng) * 0.4, u(rng) * 0.4, 9);
+      ev.ray = BRay<double>(o, (o - vp.camRay.origin).Unit());
+      snap.AllocBH(ev, true, false, false);
+      std::set<int> kept;
+      for (int i = 0; i < snap.candCur.count; ++i)
+        if (Segs(i) == std::vector<int>{0}) kept.insert(snap.candCur[i]);
+      for (int c = 0; c < snap.curs.curs.count; ++c) {
+        const BaseSegment<double>* s = snap.curs.curs.items[c]->segs.items[0];
+        const V3 a = s->PC(0).CalcCp(), b = s->PC(1).CalcCp();
+        bool hit = false;
+        for (int k = 0; k <= 40 && !hit; ++k) {
+          snap.snapRes.Reset();
+          hit = snap.snapRes.AddSnapPoint(ev, a + (b - a) * (k / 40.0), SnapTest).value == -2;
+        }
+        if (!hit) continue;
+        ++within;
+        EXPECT_TRUE(kept.count(c)) << "curve " << c;
+      }
+    }
+  }
+  EXPECT_GT(within, 100);
+}
+
 TEST_F(CSnapTest, SnapLengthRoundsToTheWorkPlaneGrid) {
   Ucs plane;
   plane.isSet = true;

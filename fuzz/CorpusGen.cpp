@@ -16,6 +16,8 @@
 #include "tools/framework/CsTool.h"
 #include "tools/framework/SceneCmd.h"
 #include "tools/framework/ValType.h"
+#include "tools/snap/RegisterCellsOfSnap.h"
+#include "tools/snap/Ucs.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
   }
   StartTestRegistry();
   RegisterCellsOfTools();
+  RegisterCellsOfSnap();
   const std::string dir = argv[1];
 
   TestTree plain;
@@ -134,5 +137,23 @@ int main(int argc, char** argv) {
   toolOut.put(2);
   toolOut.write(reinterpret_cast<const char*>(&toolKey), 8);
   toolOut.write(tool.b.data(), static_cast<std::streamsize>(tool.b.size()));
+  toolOut.close();
+
+  // A work plane read by its class key: the polygon outline on, the origin
+  // at the left-up corner.
+  Ucs ucs;
+  *static_cast<Tag*>(ucs.TagAt(Ucs::kUcsPol))->IntM() = 1;
+  *static_cast<Tag*>(ucs.TagAt(Ucs::kCorner))->IntM() = 3;
+  MemBlock ucsBytes;
+  MemBlockW ucsW(ucsBytes);
+  ucs.Export(ucsW);
+  std::vector<char> payload(ucsBytes.GetSize());
+  MemBlockR ucsR(ucsBytes);
+  ucsR.ReadNextRaw(payload.data(), payload.size());
+  const unsigned long long ucsKey = Ucs::kCellSKey;
+  std::ofstream ucsOut(dir + "/ucs_current", std::ios::binary);
+  ucsOut.put(0);
+  ucsOut.write(reinterpret_cast<const char*>(&ucsKey), 8);
+  ucsOut.write(payload.data(), static_cast<std::streamsize>(payload.size()));
   return 0;
 }

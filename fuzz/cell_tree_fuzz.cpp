@@ -25,6 +25,8 @@
 #include "tools/framework/CsTool.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/SceneCmd.h"
+#include "tools/snap/RegisterCellsOfSnap.h"
+#include "tools/snap/Ucs.h"
 #include "ui/RegisterCellsOfUi.h"
 #include "ui/panels/NumPanel.h"
 #include "ui/panels/PanelMarkers.h"
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The panels' classes too: objects carry a panel field that must load (and
   // drop its retired forms) from whatever bytes a file holds.
   static const bool started = (StartTestRegistry(), RegisterCellsThroughOptions(), RegisterCellsOfUi(),
-                                      RegisterCellsOfTools(), true);
+                                      RegisterCellsOfTools(), RegisterCellsOfSnap(), true);
   (void)started;
   if (size < 1) return 0;
   static const double kVersions[] = {2020.01, 0.0, 5.2, 5.5, 2018.1, 2020.02, 5.2036, 2019.0};
@@ -79,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                NumPanel::kCellSKey,  ObjPanel::kCellSKey,
                                                AutoUcsCmd::kCellSKey, ResetOptCmd::kCellSKey,
                                                CleanupCmd::kCellSKey, GObj::kCellSKey,
-                                               CsTool::kCellSKey};
+                                               CsTool::kCellSKey,     Ucs::kCellSKey};
     if ((key & 0xF0) == 0x50) key = kKeys[(key & 0xF) % (sizeof kKeys / sizeof kKeys[0])];
     MemBlock rest;
     rest.SetData(data + 9, size - 9);

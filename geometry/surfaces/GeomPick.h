@@ -227,3 +227,24 @@ class PolPick : public GeomPick<T> {
   T EdgT() const override { return edgT; }
 };
 
+
+// A pick of a polygon of a closed volume object: the polygon pick's fields
+// and the object's index among the volumes.
+template <class T>
+class PolObjPick : public PolPick<T> {
+ public:
+  std::int32_t obj = -1;
+
+  PolObjPick() = default;
+  PolObjPick(int i, int h, int e, int p, T t, int o) : PolPick<T>(i, h, e, p, t), obj(o) {}
+
+  // The polygon pick's fields, and the object index of another volume
+  // object pick (-1 from other kinds).
+  void Copy(const GeomPick<T>& o) override {
+    PolPick<T>::Copy(o);
+    obj = o.IsPolObjPick() ? static_cast<const PolObjPick&>(o).obj : -1;
+  }
+  GeomPick<T>* Clone() const override { return new PolObjPick(*this); }
+  bool IsPolObjPick() const override { return true; }
+  bool IsEqualType(const GeomPick<T>& o) const override { return o.IsPolObjPick(); }
+};

@@ -49,8 +49,8 @@ void DrawBoxDiagonal(Viewport& vp, const Ucs& ucs, const BBox2D<double>& box, do
 bool HasPickedBest(const BEvent& ev) {
   const CSnap* snap = ev.snap.Obj();
   if (!snap) return false;
-  const EventPick<double>* best = snap->res.Best();
-  return best && best->IsPick();
+  const SnapPnt* best = snap->snapRes.BestPnt();
+  return best && best->pick.Obj();
 }
 
 Hnd* LiveAt(const Container<SSlave<Hnd>>& list, int i) { return list.items[i] ? list.items[i]->Obj() : nullptr; }

@@ -272,17 +272,11 @@ e_MouseResult CsTool::MouseDown(BEvent& ev, Scene& scene) {
   return r;
 }
 
-void CsTool::FirstMouseClick(BEvent& ev, Scene&) {
+void CsTool::FirstMouseClick(BEvent& ev, Scene& scene) {
   DirtyRecur();
   Ucs* ucs = WorkUcs();
   if (!ucs) return;
-  ucs->isSet = false;
-  // The plane through the cursor in the view's frame, until the snapping
-  // engine builds it from what lies under the cursor.
-  CSys<double> c;
-  if (const Viewport* vp = ev.Vpt()) c = vp->CSysC();
-  c.origin = ev.ray.origin;
-  ucs->Alloc(c);
+  ucs->Alloc(ev, scene, BEvent::SnapOptC().IntOf(SnapOpt::kCorner));
   SnapEvent(ev, activeHnd, ucs);
   if (Fix() == 0) {
     BRay<double> r = ToolRay();

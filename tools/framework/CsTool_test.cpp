@@ -101,6 +101,21 @@ TEST(CsTool, FirstClickAnswers7AndLaterClicks8) {
   EXPECT_EQ(f.tool.next, 1);
 }
 
+TEST(CsTool, TheFirstClickBuildsTheWorkPlaneAndStoresItWithTheScene) {
+  ClickFixture f;
+  ASSERT_EQ(f.scene.prevUcs.Obj(), nullptr);
+  f.tool.MouseDown(f.At(1, 1), f.scene);
+  const Ucs& u = *f.tool.WorkUcs();
+  EXPECT_TRUE(u.isSet);
+  EXPECT_EQ(u.pAxis, PAXIS_PZ);
+  // The top view's axes through the world origin, kept by the scene.
+  ExpectNear(u.cs.K, f.top.frame.K);
+  ExpectNear(u.cs.origin, Vec3<double>());
+  ASSERT_NE(f.scene.prevUcs.Obj(), nullptr);
+  ExpectNear(f.scene.prevUcs->cs.K, u.cs.K);
+  EXPECT_EQ(f.scene.prevUcs->pAxis, PAXIS_PZ);
+}
+
 TEST(CsTool, APhasedClickOnAShownToolButtonChangesItsFieldAndAnswers0) {
   ClickFixture f;
   f.tool.IniDefBut();

@@ -74,7 +74,7 @@ void LwViewport::RefreshDraw(st_LWWireDrawAccess* acc, CSnap* snap) {
     if (const LwScene* scene = lw_scene.Obj())
       if (const Viewport* down = scene->event.Vpt()) frame = down->CSysC();
   }
-  if (snap) snap->res.Draw(*this, *snap);
+  if (snap) snap->snapRes.Draw(*this, *snap);
 }
 
 void LwViewport::RefreshDown(const st_LWToolEvent* ev) {

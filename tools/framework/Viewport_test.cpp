@@ -631,10 +631,9 @@ TEST_F(LwViewportTest, PerspectiveDrawWithAnEngineTakesTheFrameOfTheLastDown) {
   ASSERT_FALSE(downFrame == vp.CSysC());
 
   CSnap snap;
-  snap.res.pnts.items = MoveItemToCont(snap.res.pnts.items, snap.res.pnts.count, snap.res.pnts.capacity,
-                                       static_cast<EventPick<double>*>(new WrapEventPick(
-                                           0x8000, Vec3<double>(1, 2, 3), Vec3<double>(), 0, 0, nullptr)),
-                                       1);
+  SnapRes& res = snap.snapRes;
+  res.snapPnts.items = MoveItemToCont(res.snapPnts.items, res.snapPnts.count, res.snapPnts.capacity,
+                                      new SnapPnt(Vec3<double>(1, 2, 3), 0), 1);
   struct Case {
     const char* name;
     int axis;
@@ -651,7 +650,7 @@ TEST_F(LwViewportTest, PerspectiveDrawWithAnEngineTakesTheFrameOfTheLastDown) {
     SCOPED_TRACE(c.name);
     CrossRecordingLwViewport view;
     const CSys<double> before = view.CSysC();
-    snap.res.best = c.drawsResult ? 0 : -1;
+    res.best.value = c.drawsResult ? 0 : -1;
     access.axis = c.axis;
     access.pxScale = 0.01;
     host.journal.BeginDraw("test", c.axis, 0.01);

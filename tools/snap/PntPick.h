@@ -1,7 +1,7 @@
 #pragma once
-// PntPick: the base of the point picks of the snapping engine, a geometry
-// pick whose item index is the index of a point. Only what the wrapped
-// picks use is here so far.
+// PntPick: a pick of a single mesh point, and the base of the point picks of
+// curves and surfaces (PntCurPick, PntSurPick). Its item index is the point
+// index; it names no island, edge or parameter.
 
 #include <cstdint>
 

@@ -6,21 +6,20 @@
 #include "cells/FieldTable.h"
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
+#include "foundation/math/VectorArray.h"
+#include "geometry/mesh/Pol.h"
 #include "geometry/mesh/Polys.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/BEvent.h"
+#include "tools/framework/CsTool.h"
 #include "tools/framework/GObj.h"
+#include "tools/framework/LwScene.h"
 #include "tools/framework/Viewport.h"
 #include "tools/framework/Wrap.h"
 #include "tools/framework/WrapPick.h"
+#include "tools/snap/CSnap.h"
 
 namespace {
-
-int ClampIndex(double k) {
-  constexpr double lo = std::numeric_limits<int>::min();
-  constexpr double hi = std::numeric_limits<int>::max();
-  return k < lo ? std::numeric_limits<int>::min() : k > hi ? std::numeric_limits<int>::max() : static_cast<int>(k);
-}
 
 constexpr FieldDesc kUcsFields[] = {
     IntField("UcsPol", 0),
@@ -41,9 +40,6 @@ void SetIntAt(HCell& c, int i, int v) {
   }
 }
 
-// The symbol's arms, in pixels.
-constexpr int kSymbolPix = 40;
-
 }  // namespace
 
 ZARVO_CELL_CREATE(Ucs)
@@ -53,7 +49,7 @@ constinit const FieldTable Ucs::kFields{nullptr, kUcsFields};
 Ucs::Ucs() { AllocTagsOf(kFields); }
 
 Ucs::Ucs(const Ucs& other)
-    : HCell(), isSet(other.isSet), cs(other.cs), pAxis(other.pAxis), pickWrap(other.pickWrap),
+    : HCell(), isSet(true), cs(other.cs), pAxis(other.pAxis), pickWrap(other.pickWrap),
       pickPol(other.pickPol) {
   AllocTagsOf(kFields);
   SetIntAt(*this, kUcsPol, IntAt(other, kUcsPol));
@@ -71,7 +67,25 @@ Ucs& Ucs::operator=(const Ucs& other) {
   return *this;
 }
 
+void Ucs::Copy(const Cell& other) {
+  HCell::Copy(other);
+  const auto* u = dynamic_cast<const Ucs*>(&other);
+  if (!u || u == this) return;
+  isSet = u->isSet;
+  cs = u->cs;
+  pAxis = u->pAxis;
+  pickWrap = u->pickWrap;
+  pickPol = u->pickPol;
+}
+
+void Ucs::CopyValue(const Cell& other) {
+  HCell::CopyValue(other);
+  Copy(other);
+}
+
 int Ucs::Corner() const { return IntAt(*this, kCorner); }
+
+int Ucs::UcsPol() const { return IntAt(*this, kUcsPol); }
 
 BBox2D<double> Ucs::CalcAreaBoxCS() const {
   BBox2D<double> box;
@@ -95,67 +109,115 @@ BBox2D<double> Ucs::CalcAreaBoxCS() const {
   return box;
 }
 
-void Ucs::RefreshCorn(CsTool&) {
-  const BBox2D<double> box = CalcAreaBoxCS();
-  if (!box.isSet) return;
-  const int c = Corner();
-  const double x = c == 1 || c == 2 ? box.max.x : box.min.x;
-  const double y = c == 2 || c == 3 ? box.max.y : box.min.y;
-  Vec3<double> o;
-  cs.CalcPntCsToWorld(o, Vec3<double>(x, y, 0.0));
-  cs.origin = o;
+bool Ucs::CalcPolPickCorner(Vec3<double>& out, int c, const CSys<double>& system) const {
+  const Wrap* w = IsPickPol() ? pickWrap.Obj() : nullptr;
+  const GObj* o = w ? w->GObjC() : nullptr;
+  const Polys* ps = o ? o->polys.Obj() : nullptr;
+  const Pol* pol = ps && pickPol < ps->pols.count ? ps->pols.items[pickPol] : nullptr;
+  if (!pol) return false;
+  // The chain reads the points unchecked: a polygon naming a point its set
+  // lacks has no corner.
+  const int n = PointCount(ps->pnts);
+  for (int i = 0; i < pol->corners.count; ++i)
+    if (pol->corners.items[i] < 0 || pol->corners.items[i] >= n) return false;
+  VectorArray<Vec3<double>, double> world;
+  if (!pol->ExportPolPntChain(world)) return false;
+  const CSys<double> objCs = w->CalcWrapCSys();
+  for (int i = 0; i < world.count; ++i) objCs.CalcPntCsToWorld(world.items[i], Vec3<double>(world.items[i]));
+  VectorArray<Vec2<double>, double> flat;
+  system.CalcPntsWorldToCs(flat, world);
+  const int k = flat.FindCornerPoint2D(static_cast<e_Corn4>(c));
+  if (k < 0) return false;
+  out = world.items[k];
+  return true;
 }
 
-void Ucs::Draw(Viewport& vp, const BEvent& ev, e_Col col) {
-  if (!isSet) return;
-  vp.DRAW_UCS(cs, col, kSymbolPix);
-  if (!BEvent::SnapOptC().Grid()) return;
-  Vec2<double> g;
-  const Vec2<int> mark = ProjectEventToGridCS(g, ev.EventRay(), ev.PAxis());
-  vp.DRAW_UCS_GRID(*this, mark);
+void Ucs::RefreshCorn(CsTool& tool) {
+  BTag* t = TagAt(kCorner);
+  if (!t || !t->IsDirty()) return;
+  t->Refresh();
+  Vec3<double> c;
+  if (!isSet || !CalcPolPickCorner(c, Corner(), cs)) return;
+  const Vec3<double> d = c - cs.origin;
+  const Vec2<double> shift(cs.I.Dot(d), cs.J.Dot(d));
+  cs.origin = c;
+  tool.WorkUcsOriginModif(shift);
 }
 
-void Ucs::ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const {
-  if (!IsPrincipalAxis(axis) || axis != pAxis) {
-    cs.IntersectEventCSys(out, ray);
-    return;
+CSys<double> Ucs::GroundFrame() {
+  CSys<double> g;
+  g.I = Vec3<double>(1, 0, 0);
+  g.J = Vec3<double>(0, 0, 1);
+  g.K = Vec3<double>(0, 1, 0);
+  g.origin = Vec3<double>(0, 0, 0);
+  return g;
+}
+
+void Ucs::Alloc(BEvent& ev, Scene& scene, int corner) {
+  const e_PAxis axis = ev.PAxis();
+  const Viewport* vp = ev.Vpt();
+  // The frame of a principal view: the viewport's axes, or the view's own
+  // without a viewport.
+  auto viewFrame = [&] {
+    CSys<double> f;
+    if (vp) {
+      f = vp->CSysC();
+    } else {
+      f.AllocPAxisLeft(axis);
+    }
+    return f;
+  };
+  const Ucs* stored = scene.prevUcs.Obj();
+  if (stored) {
+    const int mode = BEvent::SnapOptC().Mode();
+    if (mode == 2) {
+      *this = *stored;
+      isSet = true;
+      return;
+    }
+    if (mode == 0) {
+      pAxis = axis;
+      cs = IsPrincipalAxis(axis) ? viewFrame() : GroundFrame();
+      isSet = true;
+      return;
+    }
   }
-  out = ray.origin;
-  const int depth = axis % 3;
-  out[depth] = cs.origin[depth];
-}
-
-Vec2<int> Ucs::ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const {
-  Vec3<double> w;
-  ProjectEventToCSys(w, ray, axis);
-  cs.CalcPntWorldToCs(out, w);
-  const double unit = BEvent::SnapOptC().GridUnit();
-  if (!(unit > 0.0) || !std::isfinite(unit)) return Vec2<int>(0, 0);
-  const double kx = std::round(out.x / unit), ky = std::round(out.y / unit);
-  if (!std::isfinite(kx) || !std::isfinite(ky)) return Vec2<int>(0, 0);
-  out = Vec2<double>(kx * unit, ky * unit);
-  return Vec2<int>(ClampIndex(kx), ClampIndex(ky));
-}
-
-Vec2<int> Ucs::ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const {
-  Vec2<double> g;
-  const Vec2<int> k = ProjectEventToGridCS(g, ray, axis);
-  cs.CalcPntCsToWorld(out, Vec3<double>(g.x, g.y, 0.0));
-  return k;
+  pAxis = axis;
+  if (BTag* t = TagAt(kCorner); t && t->IsTag()) {
+    if (int* p = static_cast<Tag*>(t)->IntM()) *p = corner;
+  }
+  if (!IsPrincipalAxis(axis)) {
+    // The engine's pick replaces the polygon; without one it stays none.
+    pickWrap = SSlave<Wrap>();
+    pickPol = -1;
+    const auto* lw = dynamic_cast<const LwScene*>(&scene);
+    CSnap* engine = lw ? lw->snap.Obj() : nullptr;
+    if (!engine || !engine->PickUcs(*this, ev)) cs = GroundFrame();
+  } else {
+    if (stored && stored->pAxis == axis) {
+      cs = stored->cs;
+    } else {
+      cs = viewFrame();
+      cs.origin = Vec3<double>(0, 0, 0);
+    }
+    pickWrap = SSlave<Wrap>();
+    pickPol = -1;
+  }
+  isSet = true;
+  scene.StoreUcs(*this);
 }
 
 bool Ucs::IsEqualPick(const EventPick<double>& p) const {
   if (pickPol < 0) return false;
   const auto* w = dynamic_cast<const WrapEventPick*>(&p);
   const WrapPick* pick = w ? w->wpick.Obj() : nullptr;
-  return pick && pick->IsPolPick() && pick->gpick->ItemI() == pickPol && pick->IsEqualWrap(pickWrap);
+  // Two picks without a node lie on the same one.
+  return pick && pick->gpick.Obj() && pick->IsEqualWrap(pickWrap) && pick->gpick->ItemI() == pickPol;
 }
 
 void Ucs::Alloc(const CSys<double>& c) {
   isSet = true;
   cs = c;
-  pAxis = c.RecognizePAxis(1e-10);
-  pickWrap = SSlave<Wrap>();
-  pickPol = -1;
+  pAxis = PAXIS_FREE;
   Dirty();
 }

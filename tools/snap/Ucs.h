@@ -17,6 +17,7 @@ template <class T>
 class EventPick;
 class BEvent;
 class CsTool;
+class Scene;
 class Viewport;
 class Wrap;
 
@@ -31,13 +32,28 @@ class Ucs : public HCell {
   enum : int { kUcsPol, kCorner };
 
   Ucs();
-  // The plane (set flag, system, axis, the polygon it rests on) and the
-  // two field values: the copy is a cell of its own, without parent,
-  // children or observers (links included) of the source.
+  // The plane (system, axis, the polygon it rests on) and the two field
+  // values: the copy is a cell of its own, without parent, children or
+  // observers (links included) of the source, and always a set plane.
   Ucs(const Ucs& other);
   Ucs& operator=(const Ucs& other);
 
+  // The fields by stored position, and then the plane itself (its set
+  // flag, system, axis and polygon); CopyValue takes the fields' values
+  // first. From a cell of another class only the fields of HCell.
+  void Copy(const Cell& other) override;
+  void CopyValue(const Cell& other) override;
+  // The position of a field name (-1 for none); id receives the field's
+  // declaration number, 881 for "Corner" and 880 for any other name.
+  static int StatTagFind881(const char* name, int& id) {
+    const int i = StatTagFind(name);
+    id = i == kCorner ? 881 : 880;
+    return i;
+  }
+
   int Corner() const;
+  // "UcsPol": non-zero when Draw outlines the polygon the plane rests on.
+  int UcsPol() const;
 
   // The event on the plane. In the principal view the plane was taken from,
   // the ray origin with its depth component replaced by the plane origin's
@@ -45,18 +61,26 @@ class Ucs : public HCell {
   // view the ray's crossing with the plane, or the ray origin dropped onto
   // the plane for a ray that runs along it.
   void ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const;
+  // The event on the plane in plane coordinates: in the principal view the
+  // plane was taken from, the ray origin's two screen coordinates measured
+  // from the plane origin (no intersection); otherwise the ray's crossing
+  // with the plane.
+  void ProjectEventToCSysCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const;
   // The event's point on the plane, in plane coordinates, rounded to the
-  // nearest multiple of the snapping options' GridUnit, and its two grid
-  // indices. A GridUnit that is not a positive finite number leaves the
-  // point unrounded with indices (0, 0); indices beyond the int range are
-  // clamped to it.
+  // nearest multiple of the snapping options' GridUnit (halves away from
+  // zero), and its two grid indices. A GridUnit of 0 or one that is not
+  // finite, or a node index beyond the int range, leaves the point
+  // unrounded with indices (0, 0).
   Vec2<int> ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const;
   // The same grid point as a world point.
   Vec2<int> ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const;
+  // step := GridUnit; whether it spans at least three of vp's pixels.
+  bool CalcDrawGrid(double& step, const Viewport& vp) const;
 
-  // Whether the plane rests on the polygon p's wrapped pick names: a
-  // polygon pick of the same node with the same polygon index. False for a
-  // plane built on no polygon.
+  // Whether p's wrapped geometry pick lies on the node the plane's polygon
+  // came from (two picks without a node count as one node) and names the
+  // same item index. False for a plane built on no polygon and for an event
+  // pick without a geometry pick.
   bool IsEqualPick(const EventPick<double>& p) const;
   // Whether the plane is set and rests on a polygon whose node is alive.
   bool IsPickPol() const { return isSet && pickPol >= 0 && pickWrap.Obj() != nullptr; }
@@ -64,15 +88,42 @@ class Ucs : public HCell {
   // corners taken from the object's system to the world); unset when the
   // plane rests on no live polygon or a corner names no point.
   BBox2D<double> CalcAreaBoxCS() const;
-  // Puts the origin at the "Corner" corner of the polygon's box, keeping
-  // the axes; nothing for a plane on no polygon. The tool is not read yet.
+  // The world position of the picked polygon's point nearest to corner c
+  // (0 left-down, 1 right-down, 2 right-up, 3 left-up) of the points' box
+  // in system's x and y (the first of equally near points); the points are
+  // taken from the object's frame to the world. False for a plane on no
+  // live polygon, one with fewer than three points or a point it lacks.
+  bool CalcPolPickCorner(Vec3<double>& out, int c, const CSys<double>& system) const;
+  // Only when "Corner" has changed: clears that mark, and for a set plane
+  // on a polygon moves the origin to the polygon's corner point in the
+  // plane's own axes (which stay), telling tool the in-plane shift.
   void RefreshCorn(CsTool& tool);
-  // The plane's symbol in col, and the grid (with the event's grid point
-  // marked) when the snapping option Grid is on. Nothing for an unset plane.
+  // The plane in vp: the outline of its polygon in colour 2 when "UcsPol"
+  // is set; its axes in col (the UCS symbol, or two axis lines when vp sees
+  // the plane edge-on; the screen-box forms on a viewport that knows its
+  // box); the grid when the snapping option Grid is on (with the event's
+  // grid point marked, none for a plane of a free view seen edge-on from a
+  // principal view); and with the option UcsRul the ruler of the event's
+  // snapped point when that lies on the plane.
   void Draw(Viewport& vp, const BEvent& ev, e_Col col);
-  // The plane := c (set; principal axis the one c matches exactly, else
-  // free); no polygon.
+  // The plane := c, set, taken as a plane of a free view; the polygon and
+  // the fields stay.
   void Alloc(const CSys<double>& c);
+  // The plane of a click, by the snapping option "Mode" once the scene
+  // holds a stored plane: Fix copies that plane (its polygon included);
+  // Off takes the event's view frame (the viewport's whole frame in a
+  // principal view, the ground frame in a free view) and leaves the polygon
+  // and the stored plane alone. Auto, and any mode before a plane is
+  // stored, sets "Corner" to corner (unmarked) and builds: in a free view
+  // the plane the scene's active snap engine picks under the cursor, or the
+  // ground frame; in a principal view the stored plane's frame when it was
+  // built for this view, else the viewport's axes at (0, 0, 0), no polygon;
+  // the result becomes the scene's stored plane.
+  void Alloc(BEvent& ev, Scene& scene, int corner);
+
+  // I (1, 0, 0), J (0, 0, 1), K (0, 1, 0) at the origin: the horizontal
+  // plane of the Y-up world.
+  static CSys<double> GroundFrame();
 
   bool isSet = false;
   CSys<double> cs;

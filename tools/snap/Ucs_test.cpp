@@ -4,11 +4,18 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
+#include "foundation/streams/MemBlock.h"
 #include "options/Opt.h"
 #include "options/sets/SnapOpt.h"
+#include "tools/framework/CsTool_testutil.h"
+#include "tools/framework/LwScene.h"
+#include "tools/framework/Wrap.h"
+#include "tools/framework/WrapPick_testutil.h"
+#include "tools/snap/CSnap.h"
 
 namespace {
 
@@ -25,7 +32,6 @@ TEST(Ucs, EventOnTheGrid) {
   ucs.cs.origin = Vec3<double>(0, 0, 1);
   ucs.cs.I = Vec3<double>(0, 1, 0);
   ucs.cs.J = Vec3<double>(-1, 0, 0);
-  const int kMax = std::numeric_limits<int>::max();
   struct Case {
     const char* name;
     double unit;
@@ -36,9 +42,10 @@ TEST(Ucs, EventOnTheGrid) {
       {"rounded to the nearest multiple", 0.25, {-0.3, 0.62, 5}, {0.5, 0.25}, 2, 1},
       {"a half step rounds away from zero", 0.5, {0.25, -0.75, 5}, {-1.0, -0.5}, -2, -1},
       {"grid off: the plane point itself", 0.0, {-0.3, 0.62, 5}, {0.62, 0.3}, 0, 0},
-      {"a negative step is no grid", -1.0, {-0.3, 0.62, 5}, {0.62, 0.3}, 0, 0},
+      {"a negative step rounds alike, counting the other way", -1.0, {-0.3, 0.62, 5}, {1, 0}, -1, 0},
       {"a NaN step is no grid", NAN, {-0.3, 0.62, 5}, {0.62, 0.3}, 0, 0},
-      {"indices beyond int are clamped", 1e-300, {0, 1, 5}, {1, 0}, kMax, 0},
+      {"indices beyond int: no grid", 1e-300, {0, 1, 5}, {1, 0}, 0, 0},
+      {"an infinite step is no grid", INFINITY, {-0.3, 0.62, 5}, {0.62, 0.3}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,6 +65,331 @@ TEST(Ucs, EventOnTheGrid) {
     EXPECT_EQ(w.z, 1.0);
   }
   g_opt.ResetObj();
+}
+
+
+
+// ------------------------------------------------ building on a click
+
+void SetMode(int mode) { SnapOpt::CurrentM()->SetModeDirt(mode); }
+
+// A snap engine whose plane pick under the cursor gives a known plane, or
+// fails.
+class PlanePicker : public CSnap {
+ public:
+  bool PickUcs(Ucs& u, const BEvent&) override {
+    ++asked;
+    if (!finds) return false;
+    u.cs = plane;
+    return true;
+  }
+  bool finds = true;
+  int asked = 0;
+  CSys<double> plane;
+};
+
+bool SameFrame(const CSys<double>& a, const CSys<double>& b) {
+  return a.I == b.I && a.J == b.J && a.K == b.K && a.origin == b.origin;
+}
+
+// A click in a top view (whose frame sits at (7, 8, 9)) or a free view,
+// with a scene that may already hold a stored plane.
+struct Click {
+  Click() {
+    g_opt = new Opt;
+    top.frame.origin = Vec3<double>(7, 8, 9);
+    ev.vpt = &top;
+    ev.ray = BRay<double>(Vec3<double>(3, 4, 5), Vec3<double>(0, 0, -1));
+    picker.plane.I = Vec3<double>(0, 1, 0);
+    picker.plane.J = Vec3<double>(0, 0, 1);
+    picker.plane.K = Vec3<double>(1, 0, 0);
+    picker.plane.origin = Vec3<double>(2, 0, 0);
+  }
+  ~Click() { g_opt.ResetObj(); }
+  void Free() { ev.vpt = &free; }
+  // A stored plane built for view v, origin (1, 2, 3), resting on the fold's
+  // first polygon.
+  Ucs& Store(e_PAxis v) {
+    Ucs s;
+    s.isSet = true;
+    s.pAxis = v;
+    s.cs.AllocPAxisLeft(v);
+    s.cs.origin = Vec3<double>(1, 2, 3);
+    SSlave<GObj> seen;
+    seen = &fold.obj;
+    s.pickWrap = scene.MoveWrap(new Wrap(scene, seen), 4);
+    s.pickPol = 0;
+    scene.StoreUcs(s);
+    return *scene.prevUcs;
+  }
+  Fold fold;
+  LwScene scene;
+  ViewOf top{2};
+  ViewOf free{6};
+  PlainEvent ev;
+  PlanePicker picker;
+};
+
+TEST(UcsAlloc, TheFirstClickBuildsAndStoresThePlaneWhateverTheMode) {
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    Click c;
+    SetMode(mode);
+    Ucs u;
+    u.Alloc(c.ev, c.scene, 2);
+    EXPECT_TRUE(u.isSet);
+    EXPECT_EQ(u.pAxis, PAXIS_PZ);
+    EXPECT_EQ(u.Corner(), 2);
+    // The viewport's axes at the world origin.
+    CSys<double> expect = c.top.frame;
+    expect.origin = Vec3<double>();
+    EXPECT_TRUE(SameFrame(u.cs, expect));
+    ASSERT_NE(c.scene.prevUcs.Obj(), nullptr);
+    EXPECT_TRUE(SameFrame(c.scene.prevUcs->cs, expect));
+    EXPECT_EQ(c.scene.prevUcs->pAxis, PAXIS_PZ);
+  }
+}
+
+TEST(UcsAlloc, AutoReusesTheStoredPlaneOfTheSameViewOnly) {
+  Click c;
+  SetMode(1);
+  const Ucs& same = c.Store(PAXIS_PZ);
+  Ucs u;
+  u.pickWrap = same.pickWrap;
+  u.pickPol = 0;
+  u.Alloc(c.ev, c.scene, 0);
+  EXPECT_EQ(u.cs.origin, Vec3<double>(1, 2, 3));
+  EXPECT_EQ(u.pickPol, -1);  // the pick is emptied
+  EXPECT_EQ(u.pickWrap.Obj(), nullptr);
+
+  c.Store(PAXIS_PY);
+  u.Alloc(c.ev, c.scene, 0);
+  EXPECT_EQ(u.cs.origin, Vec3<double>());
+  EXPECT_EQ(u.cs.K, c.top.frame.K);
+  EXPECT_EQ(c.scene.prevUcs->pAxis, PAXIS_PZ);  // the new plane is stored
+}
+
+TEST(UcsAlloc, AutoInAFreeViewTakesTheEnginesPlaneOrTheGroundFrame) {
+  const CSys<double> ground = Ucs::GroundFrame();
+  EXPECT_EQ(ground.J, Vec3<double>(0, 0, 1));
+  EXPECT_EQ(ground.K, Vec3<double>(0, 1, 0));
+  struct Case {
+    const char* name;
+    bool engine, finds;
+  } cases[] = {{"no engine", false, false}, {"nothing under the cursor", true, false}, {"a plane found", true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Click c;
+    SetMode(1);
+    c.Free();
+    if (k.engine) c.scene.snap = &c.picker;
+    c.picker.finds = k.finds;
+    Ucs u;
+    u.Alloc(c.ev, c.scene, 0);
+    EXPECT_EQ(u.pAxis, PAXIS_FREE);
+    EXPECT_EQ(c.picker.asked, k.engine ? 1 : 0);
+    EXPECT_TRUE(SameFrame(u.cs, k.finds ? c.picker.plane : ground));
+    EXPECT_TRUE(SameFrame(c.scene.prevUcs->cs, u.cs));
+  }
+}
+
+TEST(UcsAlloc, OffTakesTheViewAndLeavesTheStoredPlane) {
+  Click c;
+  const Ucs& stored = c.Store(PAXIS_PZ);
+  SetMode(0);
+  Ucs u;
+  u.pickPol = 5;
+  u.Alloc(c.ev, c.scene, 3);
+  EXPECT_TRUE(SameFrame(u.cs, c.top.frame));  // origin (7, 8, 9) included
+  EXPECT_EQ(u.pickPol, 5);
+  EXPECT_EQ(u.Corner(), 0);
+  c.Free();
+  u.Alloc(c.ev, c.scene, 3);
+  EXPECT_TRUE(SameFrame(u.cs, Ucs::GroundFrame()));
+  EXPECT_EQ(u.pAxis, PAXIS_FREE);
+  EXPECT_EQ(stored.cs.origin, Vec3<double>(1, 2, 3));
+  EXPECT_EQ(stored.pAxis, PAXIS_PZ);
+}
+
+TEST(UcsAlloc, FixCopiesTheStoredPlaneWithItsPick) {
+  Click c;
+  const Ucs& stored = c.Store(PAXIS_PY);
+  SetMode(2);
+  c.Free();
+  Ucs u;
+  u.Alloc(c.ev, c.scene, 1);
+  EXPECT_TRUE(u.isSet);
+  EXPECT_TRUE(SameFrame(u.cs, stored.cs));
+  EXPECT_EQ(u.pAxis, PAXIS_PY);
+  EXPECT_EQ(u.pickPol, 0);
+  EXPECT_EQ(u.pickWrap.Obj(), stored.pickWrap.Obj());
+  EXPECT_TRUE(u.IsPickPol());
+}
+
+// ---------------------------------------------------------- the corner
+
+// A tool that records the origin shifts its work plane reports.
+class ShiftTool : public CsTool {
+ public:
+  void WorkUcsOriginModif(const Vec2<double>& d) override { shifts.push_back(d); }
+  std::vector<Vec2<double>> shifts;
+};
+
+TEST(UcsCorner, TheCornerPointOfThePickedPolygon) {
+  Click c;
+  Ucs& u = c.Store(PAXIS_PZ);  // on the unit square from (0, 0, 0)
+  Vec3<double> p;
+  CSys<double> world;
+  struct Case {
+    int corner;
+    Vec3<double> at;
+  } cases[] = {{0, {0, 0, 0}}, {1, {1, 0, 0}}, {2, {1, 1, 0}}, {3, {0, 1, 0}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.corner);
+    ASSERT_TRUE(u.CalcPolPickCorner(p, k.corner, world));
+    EXPECT_EQ(p, k.at);
+  }
+  // Corners as seen in another system: turned a half, right-up is the
+  // world's left-down.
+  CSys<double> turned;
+  turned.I = Vec3<double>(-1, 0, 0);
+  turned.J = Vec3<double>(0, -1, 0);
+  ASSERT_TRUE(u.CalcPolPickCorner(p, 2, turned));
+  EXPECT_EQ(p, Vec3<double>(0, 0, 0));
+
+  // No polygon, or one naming a point its set lacks: no corner.
+  c.fold.obj.polys->pols.items[0]->corners.items[1] = 99;
+  EXPECT_FALSE(u.CalcPolPickCorner(p, 2, world));
+  u.pickPol = -1;
+  EXPECT_FALSE(u.CalcPolPickCorner(p, 2, world));
+}
+
+TEST(UcsCorner, ChangingTheCornerMovesTheOriginOfAPolygonPlaneOnly) {
+  Click c;
+  Ucs& u = c.Store(PAXIS_PZ);
+  u.cs = CSys<double>();
+  u.cs.origin = Vec3<double>(0.25, 0.5, 0);
+  ShiftTool tool;
+  BTag* corner = u.TagAt(Ucs::kCorner);
+  // Unchanged field: nothing happens.
+  corner->Refresh();
+  u.RefreshCorn(tool);
+  EXPECT_EQ(u.cs.origin, Vec3<double>(0.25, 0.5, 0));
+  // Right-up: the origin moves to (1, 1, 0), the axes stay, the tool hears
+  // the shift in plane coordinates.
+  SetIntAt(u, Ucs::kCorner, 2);
+  corner->Dirty();
+  u.RefreshCorn(tool);
+  EXPECT_EQ(u.cs.origin, Vec3<double>(1, 1, 0));
+  EXPECT_EQ(u.cs.I, Vec3<double>(1, 0, 0));
+  ASSERT_EQ(tool.shifts.size(), 1u);
+  EXPECT_EQ(tool.shifts[0].x, 0.75);
+  EXPECT_EQ(tool.shifts[0].y, 0.5);
+  EXPECT_FALSE(corner->IsDirty());
+
+  // A plane on no polygon, or not set: only the mark is cleared.
+  for (int spoil : {0, 1}) {
+    SCOPED_TRACE(spoil);
+    if (spoil == 0) u.pickPol = -1;
+    else u.isSet = false;
+    SetIntAt(u, Ucs::kCorner, 0);
+    corner->Dirty();
+    u.RefreshCorn(tool);
+    EXPECT_FALSE(corner->IsDirty());
+    EXPECT_EQ(u.cs.origin, Vec3<double>(1, 1, 0));
+    EXPECT_EQ(tool.shifts.size(), 1u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UcsPick, EqualPickNeedsTheSameNodeAndItem) {
+  Click c;
+  Ucs& u = c.Store(PAXIS_PZ);  // polygon 0 of the fold's node
+  Fold other;
+  SSlave<GObj> seen;
+  seen = &other.obj;
+  const SSlave<Wrap> otherWrap = c.scene.MoveWrap(new Wrap(c.scene, seen), 4);
+  auto pickOn = [](const SSlave<Wrap>& w, int item) {
+    return WrapEventPick(0x4000, Vec3<double>(), Vec3<double>(), 0, 0,
+                         new WrapPick(PolPick<double>(item, 0, -1, -1, GeomPick<double>::kUnsetT), w));
+  };
+  EXPECT_TRUE(u.IsEqualPick(pickOn(u.pickWrap, 0)));
+  EXPECT_FALSE(u.IsEqualPick(pickOn(u.pickWrap, 1)));
+  EXPECT_FALSE(u.IsEqualPick(pickOn(otherWrap, 0)));  // another object, same index
+  EXPECT_FALSE(u.IsEqualPick(WrapEventPick(0x4000, Vec3<double>(), Vec3<double>(), 0, 0, nullptr)));
+  // Neither pick on a node: one item is enough.
+  u.pickWrap = SSlave<Wrap>();
+  EXPECT_TRUE(u.IsEqualPick(pickOn(SSlave<Wrap>(), 0)));
+  u.pickPol = -1;
+  EXPECT_FALSE(u.IsEqualPick(pickOn(SSlave<Wrap>(), -1)));
+}
+
+TEST(UcsAlloc, AGivenFrameIsAFreeViewPlaneKeepingItsPolygon) {
+  Click c;
+  Ucs& u = c.Store(PAXIS_PZ);
+  CSys<double> f;
+  f.origin = Vec3<double>(4, 5, 6);
+  u.Alloc(f);
+  EXPECT_TRUE(u.isSet);
+  EXPECT_EQ(u.pAxis, PAXIS_FREE);  // even for a frame of a principal view
+  EXPECT_EQ(u.cs.origin, Vec3<double>(4, 5, 6));
+  EXPECT_EQ(u.pickPol, 0);
+}
+
+TEST(UcsCell, StoredFieldsRoundTripAndCopiesAreSet) {
+  Ucs u;
+  EXPECT_FALSE(u.isSet);
+  *static_cast<Tag*>(u.TagAt(Ucs::kUcsPol))->IntM() = 1;
+  *static_cast<Tag*>(u.TagAt(Ucs::kCorner))->IntM() = 3;
+  MemBlock m;
+  MemBlockW w(m);
+  ASSERT_TRUE(u.Export(w));
+  Ucs back;
+  MemBlockR r(m);
+  ASSERT_TRUE(back.Import(r, 2020.01));
+  EXPECT_EQ(back.UcsPol(), 1);
+  EXPECT_EQ(back.Corner(), 3);
+  // A copy is a set plane whatever the source.
+  const Ucs copy(u);
+  EXPECT_TRUE(copy.isSet);
+  EXPECT_EQ(copy.Corner(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UcsCell, CloneAndCopyTakeThePlaneAndTheFields) {
+  Click c;
+  const Ucs& stored = c.Store(PAXIS_PY);
+  SObject<Cell> clone;
+  clone = stored.Clone();
+  auto* u = dynamic_cast<Ucs*>(clone.Obj());
+  ASSERT_NE(u, nullptr);
+  EXPECT_TRUE(u->isSet);
+  EXPECT_EQ(u->pAxis, PAXIS_PY);
+  EXPECT_EQ(u->cs.origin, Vec3<double>(1, 2, 3));
+  EXPECT_TRUE(u->IsPickPol());
+  *static_cast<Tag*>(u->TagAt(Ucs::kCorner))->IntM() = 2;
+  Ucs target;
+  target.CopyValue(*u);
+  EXPECT_EQ(target.Corner(), 2);
+  EXPECT_EQ(target.cs.origin, Vec3<double>(1, 2, 3));
+  EXPECT_EQ(target.pickPol, 0);
+
+  struct Case {
+    const char* name;
+    int index, id;
+  } cases[] = {{"Corner", Ucs::kCorner, 881}, {"UcsPol", Ucs::kUcsPol, 880}, {"corner", -1, 880}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    int id = 0;
+    EXPECT_EQ(Ucs::StatTagFind881(k.name, id), k.index);
+    EXPECT_EQ(id, k.id);
+  }
 }
 
 }  // namespace

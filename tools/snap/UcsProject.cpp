@@ -1,0 +1,132 @@
+#include "tools/snap/Ucs.h"
+
+#include <cmath>
+#include <limits>
+
+#include "geometry/mesh/Polys.h"
+#include "options/sets/SnapOpt.h"
+#include "tools/framework/BEvent.h"
+#include "tools/framework/GObj.h"
+#include "tools/framework/Viewport.h"
+#include "tools/framework/Wrap.h"
+
+// The mouse ray on the plane and its grid, and the drawing of the plane.
+
+namespace {
+
+// The view looks along the plane: the angle between the view's K and the
+// plane's K lies strictly within 0.001 rad of a right angle.
+constexpr double kEdgeOnLo = 1.5697963267948967;
+constexpr double kEdgeOnHi = 1.5717963267948964;
+
+// Pixels of the UCS symbol and of the ruler marks.
+constexpr int kSymbolPix = 50;
+constexpr int kRulerCrossPix = 10;
+constexpr int kRulerTextPix = 40;
+
+// Whether k, a rounded quotient, converts to an int.
+bool IsIntIndex(double k) {
+  return k >= static_cast<double>(std::numeric_limits<int>::min()) &&
+         k <= static_cast<double>(std::numeric_limits<int>::max());
+}
+
+}  // namespace
+
+void Ucs::ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const {
+  if (!IsPrincipalAxis(axis) || axis != pAxis) {
+    cs.IntersectEventCSys(out, ray);
+    return;
+  }
+  out = ray.origin;
+  const int depth = axis % 3;
+  out[depth] = cs.origin[depth];
+}
+
+void Ucs::ProjectEventToCSysCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const {
+  cs.IntersectEventCSysCsFast(out, ray, axis == pAxis ? axis : PAXIS_FREE);
+}
+
+Vec2<int> Ucs::ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const {
+  const double step = BEvent::SnapOptC().GridUnit();
+  ProjectEventToCSysCS(out, ray, axis);
+  if (step == 0.0 || !std::isfinite(step)) return Vec2<int>(0, 0);
+  // Halves round away from zero; a node index an int cannot hold leaves the
+  // point off the grid, as a grid of step 0 does.
+  const double kx = std::round(out.x / step), ky = std::round(out.y / step);
+  if (!IsIntIndex(kx) || !IsIntIndex(ky)) return Vec2<int>(0, 0);
+  const int ix = static_cast<int>(kx), iy = static_cast<int>(ky);
+  out = Vec2<double>(ix * step, iy * step);
+  return Vec2<int>(ix, iy);
+}
+
+Vec2<int> Ucs::ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const {
+  Vec2<double> g;
+  const Vec2<int> k = ProjectEventToGridCS(g, ray, axis);
+  cs.CalcPntCsToWorld(out, Vec3<double>(g.x, g.y, 0.0));
+  return k;
+}
+
+bool Ucs::CalcDrawGrid(double& step, const Viewport& vp) const {
+  step = BEvent::SnapOptC().GridUnit();
+  return !(3 * vp.PixSize() > step);
+}
+
+void Ucs::Draw(Viewport& vp, const BEvent& ev, e_Col col) {
+  // An unset plane has no frame to draw.
+  if (!isSet) return;
+  const SnapOpt& opt = BEvent::SnapOptC();
+  const int align = vp.CalcAlignment(cs);
+
+  if (UcsPol() != 0 && IsPickPol()) {
+    const Wrap* w = pickWrap.Obj();
+    const GObj* o = w->GObjC();
+    const Polys* ps = o ? o->polys.Obj() : nullptr;
+    if (ps && pickPol < ps->pols.count && ps->pols.items[pickPol])
+      vp.DRAW_POLYGON(*ps->pols.items[pickPol], w->CalcWrapCSys(), e_Col{2});
+  }
+
+  const bool box = vp.IsBox();
+  if (align != 0) {
+    if (!box) {
+      vp.DRAW_UCS(cs, col, kSymbolPix);
+    } else {
+      vp.DRAW_AXIS_SCRBOX(cs.origin, cs.I, "X", col, e_Col{2});
+      vp.DRAW_AXIS_SCRBOX(cs.origin, cs.J, "Y", col, e_Col{2});
+    }
+  } else if (!box) {
+    vp.DRAW_AXIS(cs.origin, cs.origin + cs.I, col);
+    vp.DRAW_AXIS(cs.origin, cs.origin + cs.J, col);
+  } else {
+    vp.DRAW_AXIS_SCRBOX(cs.origin, cs.I, nullptr, col, e_Col{2});
+  }
+
+  if (opt.Grid()) {
+    const Vec2<int> mark(ev.rayMark1, ev.rayMark2);
+    if (!IsPrincipalAxis(vp.PAxis())) {
+      vp.DRAW_UCS_GRID(*this, mark);
+    } else if (IsPrincipalAxis(pAxis)) {
+      vp.DRAW_ORTHO_GRID(*this, mark);
+    } else {
+      const double a = vp.CSysC().K.Angle(cs.K);
+      if (!(a > kEdgeOnLo && a < kEdgeOnHi)) vp.DRAW_UCS_GRID(*this, mark);
+    }
+  }
+
+  if (opt.IntOf(SnapOpt::kUcsRul) == 0 || !ev.Vpt()) return;
+  const Vec3<double> p = ev.CalcSnapOut();
+  const double kk = cs.K.Dot(cs.K);
+  const double off = kk != 0.0 ? std::fabs(cs.K.Dot(p - cs.origin)) / kk : 0.0;
+  if (!(off < 1e-10)) return;
+  Vec3<double> local;
+  cs.CalcPntWorldToCs(local, p);
+  Vec3<double> a, b;
+  cs.CalcPntCsToWorld(a, Vec3<double>(local.x, 0.0, 0.0));
+  cs.CalcPntCsToWorld(b, Vec3<double>(0.0, local.y, 0.0));
+  vp.DRAW_CROSS(a, kRulerCrossPix, cs, e_Col{1});
+  vp.DRAW_CROSS(b, kRulerCrossPix, cs, e_Col{1});
+  const double sx = local.x < 0 ? -1.0 : 1.0, sy = local.y < 0 ? -1.0 : 1.0;
+  // Each distance 40 pixels off its axis, on the side away from the point.
+  const double d = kRulerTextPix * vp.PixSize();
+  if (local.x != 0.0) vp.DRAW_DISTANCE(a + cs.J * (-d * sy), local.x);
+  if (local.y != 0.0) vp.DRAW_DISTANCE(b + cs.I * (-d * sx), local.y);
+}

@@ -1,5 +1,6 @@
 #include "modeler/ClassicPanels.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,12 @@ namespace modeler {
 namespace {
 
 std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
+
+// The layout of new controls (sdk/PanelServices.h): left and top margin, the
+// height of a control and the gap between rows.
+constexpr int kControlMargin = 4;
+constexpr int kControlHeight = 20;
+constexpr int kControlGap = 1;
 
 // The record behind a control pointer the plug-in passes, or null when it is
 // not one of the current host's.
@@ -110,6 +117,7 @@ int ClassicPanels::Open(st_LWPanel* handle, int flags) {
   host.journal.Note(host.Who() + " opens classic panel \"" + p->title + "\"" +
                     ((flags & PANF_BLOCKING) ? " and waits" : ""));
   p->shown = true;
+  p->openFlags = flags;
   if (!(flags & PANF_BLOCKING)) return 1;
   const auto answer = host.script.NextPanel();
   if (!answer) {
@@ -172,9 +180,21 @@ st_LWControl* ClassicPanels::AddControl(st_LWPanel* handle, const char* type,
     c->width = desc->width;
     c->min = desc->min;
     c->max = desc->max;
+    c->horizontal = desc->horizontal != 0;
     for (int k = 0; desc->items && desc->items[k] && k < kMaxChoiceItems; ++k)
       c->items.push_back(desc->items[k]);
   }
+  // The host's own layout: each control below the one added before it, the
+  // plug-in moves those it places itself.
+  const bool canvas = c->type == "CanvasControl";
+  c->geometry[0] = kControlMargin;
+  c->geometry[1] = kControlMargin;
+  if (!p->controls.empty()) {
+    const int* prev = p->controls.back()->geometry;
+    c->geometry[1] = prev[1] + prev[3] + kControlGap;
+  }
+  c->geometry[2] = c->width;
+  c->geometry[3] = canvas ? (desc ? std::max(desc->height, 0) : 0) : kControlHeight;
   p->controls.push_back(std::move(c));
   return &p->controls.back()->control;
 }
@@ -214,6 +234,12 @@ std::string ClassicPanels::ValueText(const ClassicControl& c) {
     case PANVAL_TEXT: return c.text;
     default: return "";
   }
+}
+
+std::string ClassicPanels::Get(const ClassicControl& c) {
+  const std::string text = ValueText(c) + (c.ghosted ? ", ghosted" : ", enabled");
+  host.journal.Note("classic control \"" + c.label + "\" get = " + text);
+  return text;
 }
 
 bool ClassicPanels::Press(ClassicControl& c) {

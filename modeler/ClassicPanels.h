@@ -22,6 +22,7 @@ struct ClassicControl {
   std::vector<std::string> items;
   double min = 0, max = 0;
   int width = 0;
+  bool horizontal = false;         // a choice whose items run in a row
   int geometry[4] = {0, 0, 0, 0};  // x, y, w, h
   st_LWPanValue value{};
   std::string text;  // storage of a text value
@@ -37,6 +38,7 @@ struct ClassicPanel {
   std::vector<std::unique_ptr<ClassicControl>> controls;
   void* userData = nullptr;
   st_LWPanCloseFunc* close = nullptr;
+  int openFlags = 0;  // of the latest open
   bool shown = false;
   bool destroyed = false;
 
@@ -58,6 +60,9 @@ class ClassicPanels {
   bool SetValue(ClassicControl& control, const std::string& text);
   // The control's value as text ("" for none).
   static std::string ValueText(const ClassicControl& control);
+  // Journals and answers the value and whether the control is ghosted:
+  // "VALUE, ghosted" or "VALUE, enabled".
+  std::string Get(const ClassicControl& control);
   // A button press: the control's event callback.
   bool Press(ClassicControl& control);
   // The user closes the panel: its close callback, then it is hidden.

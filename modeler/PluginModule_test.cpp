@@ -47,10 +47,19 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   ASSERT_TRUE(m.Load(ZARVO_PLUGIN, error)) << error;
   EXPECT_EQ(m.Version(), 3u);
   EXPECT_EQ(m.Machine(), 0x400u);
-  // The servers built so far: the options, forum and support commands and
-  // the NURBS curve and surface polygon types.
-  EXPECT_EQ(m.Servers().size(), 5u);
-  EXPECT_NE(ServerTableText(m).find("5 servers"), std::string::npos);
+  // The servers built so far: the options, forum and support commands, the
+  // Snap Panel and the three work-plane commands, and the NURBS curve and
+  // surface polygon types.
+  EXPECT_EQ(m.Servers().size(), 9u);
+  const std::string table = ServerTableText(m);
+  EXPECT_NE(table.find("9 servers"), std::string::npos);
+  // Commands without an enable condition.
+  for (const char* row :
+       {"CommandSequence  \"MENU_ZARVO2020_SNAP\"  user \"Snap Panel\"  group ZARVO2018_Options\n",
+        "CommandSequence  \"MENU_ZARVO2020_UCSoff\"  user \"UCS off\"  group ZARVO2018_UCS\n",
+        "CommandSequence  \"MENU_ZARVO2020_UCSauto\"  user \"UCS auto\"  group ZARVO2018_UCS\n",
+        "CommandSequence  \"MENU_ZARVO2020_UCS3pnt\"  user \"UCS 3pnt\"  group ZARVO2018_UCS\n"})
+    EXPECT_NE(table.find(row), std::string::npos) << row << table;
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

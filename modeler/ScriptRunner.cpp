@@ -13,6 +13,10 @@ namespace modeler {
 
 namespace {
 
+constexpr const char* kClassicUsage =
+    "classic set TITLE CONTROL VALUE | classic press TITLE CONTROL | classic get TITLE CONTROL | "
+    "classic close TITLE";
+
 bool ToDouble(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
@@ -120,6 +124,7 @@ const char* ScriptRunner::Usage() {
   draw                              draw the tool now
   end [keep|drop]                   drop the tool, keeping its result or not
   classic set TITLE CONTROL VALUE | classic press TITLE CONTROL | classic close TITLE
+  classic get TITLE CONTROL         journal a control's value and whether it is ghosted
   point move LAYER POINT X Y Z      move a point of the current object in place
   tag set LAYER POLYGON CODE TEXT | tag remove LAYER POLYGON CODE
                                     change a polygon's tag in place (CODE: four
@@ -356,8 +361,12 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
       ClassicControl* ctl = p->Control(t[3]);
       return (ctl && cp.Press(*ctl)) || Fail(error, "the panel has no control " + t[3]);
     }
+    if (n == 4 && t[1] == "get") {
+      ClassicControl* ctl = p->Control(t[3]);
+      return (ctl && (cp.Get(*ctl), true)) || Fail(error, "the panel has no control " + t[3]);
+    }
     if (n == 3 && t[1] == "close") return cp.UserClose(*p), true;
-    return usage("classic set TITLE CONTROL VALUE | classic press TITLE CONTROL | classic close TITLE");
+    return usage(kClassicUsage);
   }
   if (c == "point") {
     long long index;

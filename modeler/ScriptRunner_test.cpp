@@ -121,6 +121,7 @@ TEST_F(ScriptTest, BadLinesSayWhatIsWrong) {
       {"scene load /no/such/file", "cannot read \"/no/such/file\": No such file"},
       {"scene load /", "cannot read \"/\": it is a folder, not a regular file"},
       {"classic set \"None\" a 1", "no classic panel"},
+      {"classic get \"None\" a", "no classic panel"},
       {"undo", "nothing to undo"},
       {"eval FLY", "host command failed"},
       {"surface \"open", "not closed"},

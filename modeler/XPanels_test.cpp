@@ -159,9 +159,9 @@ TEST_F(XPanelTest, ClassicPanelsReachTheirCallbacks) {
   auto* pf = static_cast<st_LWPanelFuncs*>(Host::Global(GLOBAL_PANEL_SERVICES, 0));
   st_LWPanel* p = pf->create("Snap Panel");
   static const char* items[] = {"off", "auto", "on", nullptr};
-  const st_LWPanControlDesc desc{80, items, 0, 2};
-  st_LWControl* mode = pf->addControl(p, "Choice", &desc, "UCS");
-  st_LWControl* snap = pf->addControl(p, "BoolButton", nullptr, "SNAP");
+  const st_LWPanControlDesc desc{80, items, 0, 2, 0, 1};
+  st_LWControl* mode = pf->addControl(p, "ChoiceControl", &desc, "UCS");
+  st_LWControl* snap = pf->addControl(p, "BoolButtonControl", nullptr, "SNAP");
   st_LWPanValue v{};
   v.kind = PANVAL_POINTER;
   v.pointer = reinterpret_cast<void*>(&ControlEvent);
@@ -178,8 +178,17 @@ TEST_F(XPanelTest, ClassicPanelsReachTheirCallbacks) {
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->shown);
   EXPECT_TRUE(panel->Control("UCS")->ghosted);
+  EXPECT_TRUE(panel->Control("UCS")->horizontal);
+  // The host lays each new control one row below the one before.
+  const int* first = panel->Control("UCS")->geometry;
+  const int* second = panel->Control("SNAP")->geometry;
+  EXPECT_EQ(first[0], 4);
+  EXPECT_EQ(second[0], 4);
+  EXPECT_EQ(second[1], first[1] + 21);
   EXPECT_TRUE(cp.SetValue(*panel->Control("UCS"), "on"));
   EXPECT_EQ(events, 2);
+  EXPECT_EQ(cp.Get(*panel->Control("UCS")), "2, ghosted");
+  EXPECT_EQ(host.journal.lines.back(), "classic control \"UCS\" get = 2, ghosted");
   EXPECT_TRUE(cp.SetValue(*panel->Control("SNAP"), "1"));
   EXPECT_EQ(events, 103);
   cp.UserClose(*panel);

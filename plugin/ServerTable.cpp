@@ -6,6 +6,8 @@
 #include "bridge/NurbSurfaceType.h"
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
+#include "tools/snap/SnapPanel.h"
+#include "tools/snap/UcsCommands.h"
 
 namespace {
 
@@ -40,6 +42,14 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_q_ZARVOForum)                                                                         \
   X(ZARVOSupport, SERVER_CLASS_COMMAND, "ZARVOSupport", "ZARVO Support", "ZARVO2018_Support",      \
     nullptr, Activate_q_ZARVOSupport)                                                              \
+  X(SNAP, SERVER_CLASS_COMMAND, "SNAP", "Snap Panel", "ZARVO2018_Options", nullptr,                \
+    Activate_q_SNAP)                                                                               \
+  X(UCSoff, SERVER_CLASS_COMMAND, "UCSoff", "UCS off", "ZARVO2018_UCS", nullptr,                   \
+    Activate_q_UCSoff)                                                                             \
+  X(UCSauto, SERVER_CLASS_COMMAND, "UCSauto", "UCS auto", "ZARVO2018_UCS", nullptr,                \
+    Activate_q_UCSauto)                                                                            \
+  X(UCS3pnt, SERVER_CLASS_COMMAND, "UCS3pnt", "UCS 3pnt", "ZARVO2018_UCS", nullptr,                \
+    Activate_q_UCS3pnt)                                                                            \
   X(NurbCurveType2, SERVER_CLASS_POLYGON_HANDLER, "NurbCurveType2", "NurbCurveType2", nullptr,     \
     nullptr, Activate_q_NurbCurveType2)                                                            \
   X(NurbSurfaceType, SERVER_CLASS_POLYGON_HANDLER, "NurbSurfaceType", "NurbSurfaceType", nullptr,  \

@@ -44,11 +44,14 @@ typedef void st_LWPanEventFunc(st_LWControl* control, void* data);
 typedef void st_LWPanCloseFunc(st_LWPanel* panel, void* data);
 
 /* What a control is made of: its width, a NULL-terminated item list for
-   choices and pop-ups, and a range for numbers. */
+   choices and pop-ups, a range for numbers, the height of a canvas and, for
+   a choice, whether its items run in a row (non-zero) or in a column. */
 typedef struct st_LWPanControlDesc {
   int width;
   const char* const* items;
   double min, max;
+  int height;
+  int horizontal;
 } st_LWPanControlDesc;
 
 /* Panel attributes for setPanel. */
@@ -63,7 +66,11 @@ typedef struct st_LWPanelFuncs {
   int (*open)(st_LWPanel* panel, int flags);
   void (*close)(st_LWPanel* panel);
   void (*setPanel)(st_LWPanel* panel, int attribute, void* value);
-  /* `type` names the control kind ("BoolButton", "Choice", "Float", ...). */
+  /* `type` names the control kind ("BoolButtonControl", "ChoiceControl",
+     "FloatControl", ...). A new control goes at x 4 below the control added
+     before it (the first at y 4); controls are 20 pixels high (a canvas as
+     high as its description says) with one pixel between rows, so 21 pixels
+     below a control is the next row. */
   st_LWControl* (*addControl)(st_LWPanel* panel, const char* type,
                               const st_LWPanControlDesc* desc, const char* label);
 } st_LWPanelFuncs;

@@ -68,7 +68,7 @@ class PluginCommands : public ::testing::Test {
   std::vector<std::string> messages;
 };
 
-TEST_F(PluginCommands, TheServerTableHoldsTheThreeCommands) {
+TEST_F(PluginCommands, TheServerTableHoldsTheCommands) {
   PluginModule m;
   std::string error;
   ASSERT_TRUE(m.Load(ZARVO_PLUGIN, error)) << error;
@@ -80,6 +80,10 @@ TEST_F(PluginCommands, TheServerTableHoldsTheThreeCommands) {
       {kOptions, "ZARVO Options", "ZARVO2018_Options"},
       {kForum, "ZARVO Forum", "ZARVO2018_Forum"},
       {kSupport, "ZARVO Support", "ZARVO2018_Support"},
+      {"MENU_ZARVO2020_SNAP", "Snap Panel", "ZARVO2018_Options"},
+      {"MENU_ZARVO2020_UCSoff", "UCS off", "ZARVO2018_UCS"},
+      {"MENU_ZARVO2020_UCSauto", "UCS auto", "ZARVO2018_UCS"},
+      {"MENU_ZARVO2020_UCS3pnt", "UCS 3pnt", "ZARVO2018_UCS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

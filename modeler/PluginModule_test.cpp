@@ -51,15 +51,7 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // Snap Panel and the three work-plane commands, and the NURBS curve and
   // surface polygon types.
   EXPECT_EQ(m.Servers().size(), 9u);
-  const std::string table = ServerTableText(m);
-  EXPECT_NE(table.find("9 servers"), std::string::npos);
-  // Commands without an enable condition.
-  for (const char* row :
-       {"CommandSequence  \"MENU_ZARVO2020_SNAP\"  user \"Snap Panel\"  group ZARVO2018_Options\n",
-        "CommandSequence  \"MENU_ZARVO2020_UCSoff\"  user \"UCS off\"  group ZARVO2018_UCS\n",
-        "CommandSequence  \"MENU_ZARVO2020_UCSauto\"  user \"UCS auto\"  group ZARVO2018_UCS\n",
-        "CommandSequence  \"MENU_ZARVO2020_UCS3pnt\"  user \"UCS 3pnt\"  group ZARVO2018_UCS\n"})
-    EXPECT_NE(table.find(row), std::string::npos) << row << table;
+  EXPECT_NE(ServerTableText(m).find("9 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -192,6 +192,15 @@ TEST_F(SnapPanelTest, ForeignVersionIsRefusedWithoutEffect) {
   EXPECT_TRUE(host.journal.lines.empty());
 }
 
+void* NoServices(const char*, int) { return nullptr; }
+
+TEST_F(SnapPanelTest, AHostWithoutPanelServicesGetsNoPanel) {
+  EXPECT_EQ(Activate_q_SNAP(3, &NoServices, nullptr, nullptr), 0);
+  EXPECT_EQ(panelSnap, nullptr);
+  EXPECT_EQ(ctl_UCS_MODE, nullptr);
+  RefreshPanelSNAP();  // nothing to refresh
+}
+
 TEST_F(SnapPanelTest, TheUserClosingThePanelLetsTheCommandOpenItAgain) {
   ASSERT_EQ(Activate(), 0);
   host.ClassicPanelService().UserClose(*Panel());

@@ -64,6 +64,9 @@ class Ucs : public HCell {
   }
 
   int Corner() const;
+  // Each field back to 0, marked changed (DefaultTags resets "Corner" first).
+  void CornerDefault() { TagDefault(kCorner); }
+  void UcsPolDefault() { TagDefault(kUcsPol); }
   // "UcsPol": non-zero when Draw outlines the polygon the plane rests on.
   int UcsPol() const;
 

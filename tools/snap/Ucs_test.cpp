@@ -233,6 +233,30 @@ TEST(UcsAlloc, AutoInAFreeViewTakesTheEnginesPlaneOrTheGroundFrame) {
   }
 }
 
+// An event of a front view that has lost its viewport.
+class FrontWithoutViewport : public PlainEvent {
+ public:
+  e_PAxis PAxis() const override { return PAXIS_PY; }
+};
+
+TEST(UcsAlloc, APrincipalViewWithoutViewportTakesTheViewsOwnAxesAtTheOrigin) {
+  CSys<double> front;
+  front.AllocPAxisLeft(PAXIS_PY);
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    Click c;
+    c.Store(PAXIS_PZ);
+    SetMode(mode);
+    FrontWithoutViewport ev;
+    Ucs u;
+    u.Alloc(ev, c.scene, 0);
+    EXPECT_TRUE(u.valid);
+    EXPECT_EQ(u.pAxis, PAXIS_PY);
+    EXPECT_TRUE(SameFrame(u.csys, front));
+    EXPECT_EQ(u.csys.origin, Vec3<double>());
+  }
+}
+
 TEST(UcsAlloc, OffTakesTheViewAndLeavesTheStoredPlane) {
   Click c;
   const Ucs& stored = c.Store(PAXIS_PZ);
@@ -480,6 +504,8 @@ TEST(UcsAlloc, AGivenFrameIsAFreeViewPlaneKeepingItsPolygon) {
 TEST(UcsCell, StoredFieldsRoundTripAndCopiesAreSet) {
   Ucs u;
   EXPECT_FALSE(u.valid);
+  EXPECT_EQ(static_cast<int>(u.pAxis), -1);  // built for no view yet
+  EXPECT_EQ(u.pick.Obj(), nullptr);
   *static_cast<Tag*>(u.TagAt(Ucs::kUcsPol))->IntM() = 1;
   *static_cast<Tag*>(u.TagAt(Ucs::kCorner))->IntM() = 3;
   MemBlock m;
@@ -490,6 +516,12 @@ TEST(UcsCell, StoredFieldsRoundTripAndCopiesAreSet) {
   ASSERT_TRUE(back.Import(r, 2020.01));
   EXPECT_EQ(back.UcsPol(), 1);
   EXPECT_EQ(back.Corner(), 3);
+  // The defaults: both fields 0, marked changed.
+  back.TagAt(Ucs::kCorner)->Refresh();
+  back.DefaultTags();
+  EXPECT_EQ(back.UcsPol(), 0);
+  EXPECT_EQ(back.Corner(), 0);
+  EXPECT_TRUE(back.TagAt(Ucs::kCorner)->IsDirty());
   // A copy is a set plane whatever the source.
   const Ucs copy(u);
   EXPECT_TRUE(copy.valid);

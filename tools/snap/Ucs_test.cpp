@@ -334,6 +334,14 @@ TEST(UcsCorner, TheCornerPointOfThePickedPolygon) {
   EXPECT_EQ(p, Vec3<double>(10, 1, 0));  // the local (1, 0, 0)
   ASSERT_TRUE(u.CalcPolPickCorner(p, 0, world));
   EXPECT_EQ(p, Vec3<double>(9, 0, 0));  // the local (0, 1, 0)
+  // The area box measures the same world points: x = -(wx - 1) over
+  // wx in [9, 10], y = wy - 2 over wy in [0, 1].
+  const BBox2D<double> box = u.CalcAreaBoxCS();
+  ASSERT_TRUE(box.isSet);
+  EXPECT_EQ(box.min.x, -9);
+  EXPECT_EQ(box.max.x, -8);
+  EXPECT_EQ(box.min.y, -2);
+  EXPECT_EQ(box.max.y, -1);
   u.pick->cs.ResetObj();
 }
 

@@ -97,8 +97,8 @@ class ProbeBox : public CsTool {
   // pivot up by the depth.
   void Build(st_MeshEditOp* op) const {
     const Ucs* ucs = WorkUcs();
-    if (!ucs || !ucs->isSet || !corner0) return;
-    const CSys<double>& w = ucs->cs;
+    if (!ucs || !ucs->valid || !corner0) return;
+    const CSys<double>& w = ucs->csys;
     Vec3<double> a, b;
     w.CalcPntWorldToCs(a, corner0->pos);
     w.CalcPntWorldToCs(b, corner1->pos);

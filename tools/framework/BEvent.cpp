@@ -207,8 +207,8 @@ bool BEvent::AddSnapPnt(const SSlave<Hnd>& hnd, f_SnapMask kind, WrapPick* pick,
   // its own work plane.
   if (freeView && csHnd)
     if (const Ucs* own = h->WorkUcs()) {
-      const Vec3<double>& o = own->cs.origin;
-      const double t = ProjPntToLineNorm<double, Vec3<double>>(p, o, own->cs.K);
+      const Vec3<double>& o = own->csys.origin;
+      const double t = ProjPntToLineNorm<double, Vec3<double>>(p, o, own->csys.K);
       if (!(std::fabs(t) <= PixSize() * 0.01)) {
         delete pick;
         return false;

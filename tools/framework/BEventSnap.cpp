@@ -85,9 +85,9 @@ void BEvent::SnapConstrain(const SSlave<Hnd>& hnd, const Ucs& ucs) {
   const Hnd* h = hnd.Obj();
   if (!h) return;
   const Viewport* v = vpt.Obj();
-  if (h->IsCsHnd() && v && v->CalcAlignment(ucs.cs) == 0) return;
+  if (h->IsCsHnd() && v && v->CalcAlignment(ucs.csys) == 0) return;
   const bool ucsHit = IsUcsHit(hnd);
-  if (ucsHit) snapPlane = new CSys<double>(ucs.cs);
+  if (ucsHit) snapPlane = new CSys<double>(ucs.csys);
 
   // The constraint: its point, or else its ray. Without a snap plane, the
   // plane of the polygon the handle's pick shares with its neighbour (the
@@ -137,7 +137,7 @@ void BEvent::SnapConstrain(const SSlave<Hnd>& hnd, const Ucs& ucs) {
 
   if (!ucsHit || !SnapOptC().Grid()) return;
   const e_PAxis axis = PAxis();
-  const CSys<double>& cs = ucs.cs;
+  const CSys<double>& cs = ucs.csys;
   if (const BRay<double>* q = primaryRay.Obj()) {
     // From the primary ray's point nearest the event, the grid point; the
     // ray's crossings with the two grid lines through it, the one nearer
@@ -300,7 +300,7 @@ void BEvent::SnapGeomEdg(const SSlave<Hnd>& hnd, const Ucs& ucs) {
 void BEvent::SnapUcs(const SSlave<Hnd>& hnd, const Ucs& ucs) {
   if (!IsUcsHit(hnd) || snapPnts.count > 0) return;
   const Viewport* v = vpt.Obj();
-  if (v && v->CalcAlignment(ucs.cs) == 0) return;
+  if (v && v->CalcAlignment(ucs.csys) == 0) return;
   Vec3<double> p;
   f_SnapMask kind = kUcsPoint;
   if (SnapOptC().Grid()) {
@@ -312,7 +312,7 @@ void BEvent::SnapUcs(const SSlave<Hnd>& hnd, const Ucs& ucs) {
     ucs.ProjectEventToCSys(p, ray, PAxis());
   }
   snapPnts.items = MoveItemToCont(snapPnts.items, snapPnts.count, snapPnts.capacity,
-                                  static_cast<EventPick<double>*>(new WrapEventPick(kind, p, ucs.cs.K, 0, 0, nullptr)),
+                                  static_cast<EventPick<double>*>(new WrapEventPick(kind, p, ucs.csys.K, 0, 0, nullptr)),
                                   16);
 }
 

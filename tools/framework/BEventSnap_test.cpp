@@ -257,7 +257,7 @@ class SnapPassTest : public ::testing::Test {
     vp.pixSize = 0.01;
     vp.frame.AllocPAxisLeft(PAXIS_PZ);
     ev.vpt = &vp;
-    ucs.isSet = true;
+    ucs.valid = true;
     hnd = &handle;
     At(Vec3<double>(0.5, 0.5, 0));
   }
@@ -301,11 +301,11 @@ TEST_F(SnapPassTest, WorkPlaneFallback) {
     ev.ResetSnap();
     Switch(SnapOpt::kGrid, c.grid);
     SetInt(SnapOpt::kMode, c.mode);
-    ucs.cs = CSys<double>();
+    ucs.csys = CSys<double>();
     if (c.edgeOn) {
-      ucs.cs.I = Vec3<double>(0, 1, 0);
-      ucs.cs.J = Vec3<double>(0, 0, 1);
-      ucs.cs.K = Vec3<double>(1, 0, 0);
+      ucs.csys.I = Vec3<double>(0, 1, 0);
+      ucs.csys.J = Vec3<double>(0, 0, 1);
+      ucs.csys.K = Vec3<double>(1, 0, 0);
     }
     At(Vec3<double>(0.53, 0.47, 0));
     if (c.found) Candidate(ev, 0x8000, 0, 0);
@@ -487,7 +487,8 @@ TEST_F(SnapPassTest, PolygonUnderTheWorkPlaneSnapsToItsGrid) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ev.ResetSnap();
-    ucs.pickPol = c.planePol;
+    if (c.planePol < 0) ucs.pick.ResetObj();
+    else ucs.SetObjPick(f.obj, PolPick<double>(c.planePol, 0, -1, -1, GeomPick<double>::kUnsetT));
     At(Vec3<double>(0.53, 0.47, 0));
     WrapEventPick* face = f.Point(PolPick<double>(0, 0, -1, -1, GeomPick<double>::kUnsetT), 0x1000);
     face->point = Vec3<double>(0.53, 0.47, 0);

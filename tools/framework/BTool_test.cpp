@@ -278,8 +278,8 @@ class UcsButTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // A work plane taken in the top view: its axes are the view's.
-    tool.Plane().isSet = true;
-    tool.Plane().cs.AllocPAxisLeft(static_cast<e_PAxis>(2));
+    tool.Plane().valid = true;
+    tool.Plane().csys.AllocPAxisLeft(static_cast<e_PAxis>(2));
     tool.butBox.Set2Pnt(Vec2<double>(0, 0), Vec2<double>(1, 0.5));
   }
   // The frame's corners in work-plane coordinates.
@@ -289,7 +289,7 @@ class UcsButTest : public ::testing::Test {
     if (!b.GenerateFrame(f, vp)) return out;
     for (int i = 0; i < 5; ++i) {
       Vec2<double> v;
-      tool.Plane().cs.CalcPntWorldToCs(v, f[i]);
+      tool.Plane().csys.CalcPntWorldToCs(v, f[i]);
       out.push_back(v);
     }
     return out;
@@ -297,7 +297,7 @@ class UcsButTest : public ::testing::Test {
   // A click at work-plane (x, y) in the top view.
   PlainEvent& Click(double x, double y) {
     Vec3<double> w;
-    tool.Plane().cs.CalcPntCsToWorld(w, x, y, 0.0);
+    tool.Plane().csys.CalcPntCsToWorld(w, x, y, 0.0);
     ev.vpt = &vp;
     ev.ray = BRay<double>(w, Vec3<double>(0, 0, 1));
     return ev;
@@ -337,7 +337,7 @@ TEST_F(UcsButTest, HandleAndOverrideLayout) {
   b->handle = &h;
   VectorArray<Vec3<double>, double> f;
   ASSERT_TRUE(b->GenerateFrame(f, vp));
-  const CSys<double>& cs = tool.Plane().cs;
+  const CSys<double>& cs = tool.Plane().csys;
   // 17 pixels along X and Y and one along Z from the handle.
   ExpectNear(f[0], h.pos + cs.I * 0.17 + cs.J * 0.17 + cs.K * 0.01);
   ExpectNear(f[1], f[0] + cs.I * 0.55);
@@ -380,10 +380,10 @@ TEST_F(UcsButTest, NoLayoutReferenceNoButton) {
 
   // An unset work plane counts as none; a hidden button is not drawn.
   tool.butBox.Set2Pnt(Vec2<double>(0, 0), Vec2<double>(1, 0.5));
-  tool.Plane().isSet = false;
+  tool.Plane().valid = false;
   tool.Draw(vp, true, false);
   EXPECT_TRUE(vp.lines.empty());
-  tool.Plane().isSet = true;
+  tool.Plane().valid = true;
   b->shown = false;
   tool.Draw(vp, true, false);
   EXPECT_TRUE(vp.lines.empty());
@@ -460,8 +460,8 @@ TEST_F(UcsButTest, SymbolsAndLabels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     PlaneTool t;
-    t.Plane().isSet = true;
-    t.Plane().cs.AllocPAxisLeft(static_cast<e_PAxis>(2));
+    t.Plane().valid = true;
+    t.Plane().csys.AllocPAxisLeft(static_cast<e_PAxis>(2));
     t.butBox.Set2Pnt(Vec2<double>(0, 0), Vec2<double>(1, 0.5));
     t.AddBToolButton(0, 0, BUTSIZE_M, BUTTYPE_INCR, 0, c.label, t.Field(PlaneTool::kA));
     vp.lines.clear();
@@ -475,13 +475,13 @@ TEST_F(UcsButTest, SymbolsAndLabels) {
   // with 4-pixel tip strokes at 45 degrees.
   vp.lines.clear();
   PlaneTool t;
-  t.Plane().isSet = true;
-  t.Plane().cs.AllocPAxisLeft(static_cast<e_PAxis>(2));
+  t.Plane().valid = true;
+  t.Plane().csys.AllocPAxisLeft(static_cast<e_PAxis>(2));
   t.butBox.Set2Pnt(Vec2<double>(0, 0), Vec2<double>(1, 0.5));
   SSlave<UcsBut> b = t.AddBToolButton(0, 0, BUTSIZE_M, BUTTYPE_SWITCH, 0, "%-", t.Field(PlaneTool::kA));
   t.Draw(vp, true, false);
   ASSERT_EQ(vp.lines.size(), 9u);
-  const CSys<double>& cs = t.Plane().cs;
+  const CSys<double>& cs = t.Plane().csys;
   Vec2<double> a, e, tip;
   cs.CalcPntWorldToCs(a, vp.lines[4].a);
   cs.CalcPntWorldToCs(e, vp.lines[4].b);
@@ -515,8 +515,8 @@ TEST(UcsButHost, WorldLinesInTheHostView) {
   vp.RefreshDraw(&access, nullptr);
   {
     PlaneTool t;
-    t.Plane().isSet = true;
-    t.Plane().cs.AllocPAxisLeft(static_cast<e_PAxis>(2));
+    t.Plane().valid = true;
+    t.Plane().csys.AllocPAxisLeft(static_cast<e_PAxis>(2));
     t.butBox.Set2Pnt(Vec2<double>(0, 0), Vec2<double>(1, 0.5));
     t.AddBToolButton(2, 4, BUTSIZE_S, BUTTYPE_SWITCH, 0, "FIX", t.Field(BTool::kFix));
     t.buttons.DefaultGrp()->AddBut(new BoolBut("V", t.Field(PlaneTool::kA), 0, 0));

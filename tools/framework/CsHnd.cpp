@@ -40,9 +40,9 @@ double PixScale(Viewport& vp, const Vec3<double>& p) {
 void DrawBoxDiagonal(Viewport& vp, const Ucs& ucs, const BBox2D<double>& box, double h) {
   if (!box.isSet) return;
   Vec3<double> a, b;
-  ucs.cs.CalcPntCsToWorld(a, box.min.x, box.min.y, 0.0);
-  ucs.cs.CalcPntCsToWorld(b, box.max.x, box.max.y, 0.0);
-  const Vec3<double> up = Unit(ucs.cs.K) * h;
+  ucs.csys.CalcPntCsToWorld(a, box.min.x, box.min.y, 0.0);
+  ucs.csys.CalcPntCsToWorld(b, box.max.x, box.max.y, 0.0);
+  const Vec3<double> up = Unit(ucs.csys.K) * h;
   vp.DRAW_LINE(a + up, b + up, kSymbolCol);
 }
 
@@ -204,7 +204,7 @@ OriginHnd::OriginHnd(const Vec3<double>& p, CsTool& t) : Hnd(p, 0), tool(t) {}
 
 bool OriginHnd::Draw(Viewport& vp) {
   const Ucs* ucs = tool.WorkUcs();
-  if (!enabled || !ucs || vp.CalcAlignment(ucs->cs) != 0) return false;
+  if (!enabled || !ucs || vp.CalcAlignment(ucs->csys) != 0) return false;
   DrawBoxDiagonal(vp, *ucs, tool.buttonBox, 0.0);
   return true;
 }
@@ -212,8 +212,8 @@ bool OriginHnd::Draw(Viewport& vp) {
 void OriginHnd::MoveHnd(const BEvent& ev) {
   Ucs* ucs = tool.WorkUcs();
   if (!ucs) return;
-  if (const Viewport* vp = ev.Vpt(); vp && vp->IsUcsTop(ucs->cs)) return;
-  const Vec3<double> O = ucs->cs.origin, Z = ucs->cs.K;
+  if (const Viewport* vp = ev.Vpt(); vp && vp->IsUcsTop(ucs->csys)) return;
+  const Vec3<double> O = ucs->csys.origin, Z = ucs->csys.K;
   const double zz = Z.Dot(Z);
   double d = zz != 0.0 ? (ev.CalcSnapOut() - O).Dot(Z) / zz : 0.0;
   ev.SnapLenght(d, *ucs);
@@ -231,7 +231,7 @@ void OriginHnd::MoveHnd(const BEvent& ev) {
       h->downPos = h->downPos + shift;
     }
   }
-  ucs->cs.origin = ucs->cs.origin + shift;
+  ucs->csys.origin = ucs->csys.origin + shift;
   if (BTag* t = tool.TagAt(CsTool::kToolRayCs)) t->Dirty();
 }
 

@@ -156,7 +156,7 @@ TEST(OriginHnd, MovingThePlaneUpLowersEveryDepth) {
   ExpectNear(corner.pos, Vec3<double>(2, 1, 0.5));
   ExpectNear(corner.downPos, Vec3<double>(2, 1, 0.5));
   ExpectNear(f.pivot.pos, Vec3<double>(0, 0, 0.5));
-  ExpectNear(f.tool.WorkUcs()->cs.origin, Vec3<double>(0, 0, 0.5));
+  ExpectNear(f.tool.WorkUcs()->csys.origin, Vec3<double>(0, 0, 0.5));
   EXPECT_TRUE(f.tool.TagAt(CsTool::kToolRayCs)->IsDirty());
   d.RefreshPos();
   ExpectNear(d.pos, top);  // the top of the extrusion stays put
@@ -177,7 +177,7 @@ TEST(OriginHnd, NothingFacingThePlaneOrForABrokenEvent) {
   Aim(ev, side, Vec3<double>(5, 0, 0), Vec3<double>(-1, 0, 0), Vec3<double>(0, 0, kNaN));
   o.MoveHnd(ev);
   EXPECT_DOUBLE_EQ(f.tool.Depth(), 2.0);
-  ExpectNear(f.tool.WorkUcs()->cs.origin, Vec3<double>());
+  ExpectNear(f.tool.WorkUcs()->csys.origin, Vec3<double>());
   ExpectNear(f.pivot.pos, Vec3<double>());
 }
 

@@ -110,7 +110,7 @@ void CsArea::Refresh() {
       }
     }
     Hnd& h = AreaHnd();
-    if (box.isSet) ucs->cs.CalcPntCsToWorld(h.pos, box.max.x, box.max.y, 0.0);
+    if (box.isSet) ucs->csys.CalcPntCsToWorld(h.pos, box.max.x, box.max.y, 0.0);
     const auto place = [&](SSlave<UcsBut>& but, Tag* linked, int column, const char* label) {
       if (!linked || !linked->Get()) return;
       if (!but.Obj()) but = tool->AddBToolButton(1, column, BUTSIZE_M, BUTTYPE_SWITCH, 0, label, *linked);

@@ -9,6 +9,7 @@
 #include "tools/framework/LwScene.h"
 #include "tools/framework/UcsBut.h"
 #include "tools/framework/Wrap.h"
+#include "tools/framework/WrapPick_testutil.h"
 
 namespace {
 
@@ -25,16 +26,14 @@ constexpr FieldDesc kOwnerFields[] = {IntField("LimitPol", 0), IntField("LimitOb
 constinit const FieldTable Owner::kFields{nullptr, kOwnerFields};
 
 struct AreaFixture : PlaneToolFixture {
-  AreaFixture() : wrap(scene.MoveWrap(new Wrap(scene), 4)) {
+  AreaFixture() {
     Ucs& u = *tool.WorkUcs();
-    u.pickWrap = wrap;
-    u.pickPol = 0;
+    u.SetObjPick(fold.obj, PolPick<double>(0, 0, -1, -1, GeomPick<double>::kUnsetT));
     area = tool.Area();
     area->SetPol(owner.Field(0));
     area->SetObj(owner.Field(1));
   }
-  LwScene scene;
-  SSlave<Wrap> wrap;
+  Fold fold;
   Owner owner;
   CsArea* area = nullptr;
 };
@@ -74,7 +73,7 @@ TEST(CsArea, OffOrWithoutAPickedPolygonNothingHoldsAndTheButtonsHide) {
   f.area->Refresh();
   EXPECT_FALSE(f.area->butPol->shown);
   SetIntAt(*f.area, CsArea::kEnabled, 1);
-  f.tool.WorkUcs()->pickPol = -1;  // the plane rests on no polygon
+  f.tool.WorkUcs()->pick.ResetObj();  // the plane rests on no polygon
   EXPECT_FALSE(f.area->IsPick());
   EXPECT_FALSE(f.area->IsPolVal());
   f.area->Dirty();
@@ -128,7 +127,7 @@ TEST(CsCloned, TheMinusButtonKeepsOneAndThePlusButtonAdds) {
   EXPECT_EQ(c.butMinus->tag.Obj(), c.TagAt(CsCloned::kCount));
   // Clicked at the middle of each button in the top view, on a plane taken
   // in that view.
-  f.tool.WorkUcs()->cs.AllocPAxisLeft(static_cast<e_PAxis>(2));
+  f.tool.WorkUcs()->csys.AllocPAxisLeft(static_cast<e_PAxis>(2));
   ViewOf top(2);
   f.tool.buttonBox.Set2Pnt(Vec2<double>(0, 0), Vec2<double>(1, 1));
   VectorArray<Vec3<double>, double> frame;

@@ -339,13 +339,13 @@ void CsTool::Refresh() {
       w->Refresh();
     }
     if (BTag* r = TagAt(kToolRayCs); r && r->IsDirty()) RefreshToolCsys();
-    if (ucs && ucs->isSet) {
+    if (ucs && ucs->valid) {
       BBox2D<double> box;
       for (int i = 0; i < hnds.count; ++i) {
         const Hnd* h = Live(hnds.items[i]);
         if (!h || !h->IsCsHnd()) continue;
         Vec2<double> p;
-        ucs->cs.CalcPntWorldToCs(p, h->pos);
+        ucs->csys.CalcPntWorldToCs(p, h->pos);
         if (box.isSet) {
           box.AddPnt(p);
         } else {
@@ -355,7 +355,7 @@ void CsTool::Refresh() {
       buttonBox = box;
     }
     if (!originHnd.Obj() && ucs) {
-      originHnd = new OriginHnd(ucs->cs.origin, *this);
+      originHnd = new OriginHnd(ucs->csys.origin, *this);
       *hnds.AddEmptyM(4) = originHnd.Obj();
     }
     if (TagInt(kDepthType) != -1) {
@@ -382,7 +382,7 @@ void CsTool::Refresh() {
 void CsTool::Draw(Viewport& vp, bool, bool) {
   BTool::Draw(vp, true, false);
   const Ucs* ucs = WorkUcs();
-  if (!ucs || !ucs->isSet || !IsPhased()) return;
+  if (!ucs || !ucs->valid || !IsPhased()) return;
   // One colour for the automatic plane, another for the fixed one; no
   // plane when the work plane is off.
   const int mode = BEvent::SnapOptC().Mode();

@@ -17,7 +17,7 @@
 
 namespace {
 
-bool SetPlane(const Ucs* u) { return u && u->isSet; }
+bool SetPlane(const Ucs* u) { return u && u->valid; }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ bool CsTool::RefreshToolCsys() {
     if (auto* c = rayTag ? dynamic_cast<RayDCell*>(rayTag->GetM()) : nullptr) c->value.dir = r.dir;
   }
   CSys<double>& t = *toolCs;
-  const CSys<double>& w = ucs->cs;
+  const CSys<double>& w = ucs->csys;
   w.CalcPntCsToWorld(t.origin, r.origin);
   w.CalcVectorCsToWorld(t.I, r.dir);
   t.K = w.K;
@@ -66,7 +66,7 @@ void CsTool::ToolCSysOriginModif(const Vec3<double>& p) {
   if (!RefreshToolCsys()) return;
   toolCs->origin = p;
   BRay<double> r = ToolRay();
-  WorkUcs()->cs.CalcPntWorldToCs(r.origin, p);
+  WorkUcs()->csys.CalcPntWorldToCs(r.origin, p);
   SetToolRay(r);
   DirtyToolCsys();
 }
@@ -76,7 +76,7 @@ void CsTool::ToolCSysINormModif(const Vec3<double>& dir) {
   toolCs->I = dir;
   BRay<double> r = ToolRay();
   Vec3<double> v;
-  WorkUcs()->cs.CalcVectorWorldToCs(v, dir);
+  WorkUcs()->csys.CalcVectorWorldToCs(v, dir);
   v.z = 0.0;
   v.Normalize();
   r.dir = v;
@@ -86,7 +86,7 @@ void CsTool::ToolCSysINormModif(const Vec3<double>& dir) {
 
 void CsTool::ToolCSysOriginIPntModif(const Vec3<double>& origin, const Vec3<double>& inner) {
   if (!RefreshToolCsys()) return;
-  const CSys<double>& w = WorkUcs()->cs;
+  const CSys<double>& w = WorkUcs()->csys;
   BRay<double> r;
   w.CalcPntWorldToCs(r.origin, origin);
   Vec3<double> v;
@@ -113,10 +113,10 @@ void CsTool::ReconstructUcs(const CSys<double>& c) {
     SetToolRay(BRay<double>(Vec3<double>(), Vec3<double>(1, 0, 0)));
     ucs->pAxis = PAXIS_FREE;
   } else {
-    c.CalcPntCsToWorld(ucs->cs.origin, -r.origin.x, -r.origin.y, 0.0);
+    c.CalcPntCsToWorld(ucs->csys.origin, -r.origin.x, -r.origin.y, 0.0);
   }
-  ucs->pAxis = ucs->cs.RecognizePAxis(1e-10);
-  if (ucs->pAxis >= 0 && ucs->pAxis < 6) ucs->cs.AllocPAxisLeft(ucs->pAxis);
+  ucs->pAxis = ucs->csys.RecognizePAxis(1e-10);
+  if (ucs->pAxis >= 0 && ucs->pAxis < 6) ucs->csys.AllocPAxisLeft(ucs->pAxis);
   DirtyToolCsys();
 }
 
@@ -129,16 +129,16 @@ bool CsTool::SyncPlatfCSys(const CSys<double>& c, e_SyncNodeCSys mode) {
       ReconstructUcs(c);
       return true;
     case 1:
-      if (!ucs->isSet) ucs->Alloc(c);
+      if (!ucs->valid) ucs->Alloc(c);
       ReconstructUcs(c);
       return true;
     case 2:
-      if (ucs->isSet) return false;
+      if (ucs->valid) return false;
       ucs->Alloc(c);
       return true;
     case 3:
-      if (!ucs->isSet) return false;
-      ucs->cs = c;
+      if (!ucs->valid) return false;
+      ucs->csys = c;
       ucs->pAxis = PAXIS_FREE;
       ReconstructUcs(c);
       return true;
@@ -157,7 +157,7 @@ const double* CsTool::ConvHndPosLWtoUCS(const double* p) {
   static double buf[3];
   if (!p) return nullptr;
   Vec3<double> out(p[0], p[1], p[2]);
-  if (const Ucs* u = WorkUcs()) u->cs.CalcPntWorldToCs(out, Vec3<double>(p[0], p[1], p[2]));
+  if (const Ucs* u = WorkUcs()) u->csys.CalcPntWorldToCs(out, Vec3<double>(p[0], p[1], p[2]));
   buf[0] = out.x, buf[1] = out.y, buf[2] = out.z;
   return buf;
 }
@@ -166,7 +166,7 @@ const double* CsTool::ConvHndPosUCStoLW(const double* p) {
   static double buf[3];
   if (!p) return nullptr;
   Vec3<double> out(p[0], p[1], p[2]);
-  if (const Ucs* u = WorkUcs()) u->cs.CalcPntCsToWorld(out, Vec3<double>(p[0], p[1], p[2]));
+  if (const Ucs* u = WorkUcs()) u->csys.CalcPntCsToWorld(out, Vec3<double>(p[0], p[1], p[2]));
   buf[0] = out.x, buf[1] = out.y, buf[2] = out.z;
   return buf;
 }
@@ -176,7 +176,7 @@ const double* CsTool::ConvHndPosUCStoLW(const double* p) {
 void BEvent::SnapActiveHnd(CsTool& tool) {
   const Ucs* ucs = tool.WorkUcs();
   const Viewport* vp = Vpt();
-  const e_Alignment a = vp && ucs ? vp->CalcAlignment(ucs->cs) : 2;
+  const e_Alignment a = vp && ucs ? vp->CalcAlignment(ucs->csys) : 2;
   Hnd::CalcSnapToHnd(tool.activeHnd, tool.hnds, *this, a);
   if (ucs) Hnd::CalcSnapToNearest(tool.activeHnd, tool.hnds, *this, *ucs);
 }

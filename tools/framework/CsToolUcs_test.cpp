@@ -29,11 +29,11 @@ struct FloorPlane {
     seen = &fold.obj;
     wrap = scene.MoveWrap(new Wrap(scene, seen), 4);
     ucs.Alloc(CSys<double>());
-    ucs.cs.I = Vec3<double>(0, 1, 0);
-    ucs.cs.J = Vec3<double>(-1, 0, 0);
-    ucs.pickWrap = wrap;
-    ucs.pickPol = 0;
+    ucs.csys.I = Vec3<double>(0, 1, 0);
+    ucs.csys.J = Vec3<double>(-1, 0, 0);
+    ucs.SetObjPick(fold.obj, Face(0));
   }
+  static PolPick<double> Face(int i) { return PolPick<double>(i, 0, -1, -1, GeomPick<double>::kUnsetT); }
   Fold fold;
   LwScene scene;
   SSlave<Wrap> wrap;
@@ -59,8 +59,8 @@ TEST(UcsArea, ThePickedPolygonsBoxAndItsCorners) {
     SetIntAt(u, Ucs::kCorner, c);
     EXPECT_EQ(u.Corner(), c);
     u.RefreshCorn(t.tool);
-    ExpectNear(u.cs.origin, corners[c]);
-    ExpectNear(u.cs.I, Vec3<double>(0, 1, 0));  // the axes stay
+    ExpectNear(u.csys.origin, corners[c]);
+    ExpectNear(u.csys.I, Vec3<double>(0, 1, 0));  // the axes stay
   }
 }
 
@@ -70,20 +70,20 @@ TEST(UcsArea, NoPolygonNoBoxAndTheOriginStays) {
     const char* what;
     void (*spoil)(FloorPlane&);
   } cases[] = {
-      {"no polygon", [](FloorPlane& f) { f.ucs.pickPol = -1; }},
-      {"a polygon the object lacks", [](FloorPlane& f) { f.ucs.pickPol = 7; }},
+      {"no pick", [](FloorPlane& f) { f.ucs.pick.ResetObj(); }},
+      {"a polygon the object lacks", [](FloorPlane& f) { f.ucs.SetObjPick(f.fold.obj, FloorPlane::Face(7)); }},
       {"a corner naming no point", [](FloorPlane& f) { f.fold.obj.polys->pols.items[0]->corners.items[2] = 99; }},
       {"the object without polygons", [](FloorPlane& f) { f.fold.obj.polys.ResetObj(); }},
-      {"the node gone", [](FloorPlane& f) { f.ucs.pickWrap = SSlave<Wrap>(); }},
+      {"the object gone", [](FloorPlane& f) { f.ucs.pick->snapObj = SSlave<GObj>(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FloorPlane f;
-    f.ucs.cs.origin = Vec3<double>(3, 4, 5);
+    f.ucs.csys.origin = Vec3<double>(3, 4, 5);
     c.spoil(f);
     EXPECT_FALSE(f.ucs.CalcAreaBoxCS().isSet);
     f.ucs.RefreshCorn(t.tool);
-    ExpectNear(f.ucs.cs.origin, Vec3<double>(3, 4, 5));
+    ExpectNear(f.ucs.csys.origin, Vec3<double>(3, 4, 5));
   }
 }
 

@@ -31,7 +31,7 @@ class ClickTool : public CsTool {
     SetTagInt(kPhase, 1);
     const Vec3<double> p = ev.CalcSnapOut();
     own.push_back(std::make_unique<CsHnd>(p, *this, CsHnd::kPivot));
-    own.push_back(std::make_unique<CsHnd>(p + WorkUcs()->cs.I, *this, 0));
+    own.push_back(std::make_unique<CsHnd>(p + WorkUcs()->csys.I, *this, 0));
     for (auto& h : own) ObserveHnd(*this, *h);
   }
   void NextMouseClick(BEvent& ev, Scene& scene) override {
@@ -106,13 +106,13 @@ TEST(CsTool, TheFirstClickBuildsTheWorkPlaneAndStoresItWithTheScene) {
   ASSERT_EQ(f.scene.prevUcs.Obj(), nullptr);
   f.tool.MouseDown(f.At(1, 1), f.scene);
   const Ucs& u = *f.tool.WorkUcs();
-  EXPECT_TRUE(u.isSet);
+  EXPECT_TRUE(u.valid);
   EXPECT_EQ(u.pAxis, PAXIS_PZ);
   // The top view's axes through the world origin, kept by the scene.
-  ExpectNear(u.cs.K, f.top.frame.K);
-  ExpectNear(u.cs.origin, Vec3<double>());
+  ExpectNear(u.csys.K, f.top.frame.K);
+  ExpectNear(u.csys.origin, Vec3<double>());
   ASSERT_NE(f.scene.prevUcs.Obj(), nullptr);
-  ExpectNear(f.scene.prevUcs->cs.K, u.cs.K);
+  ExpectNear(f.scene.prevUcs->csys.K, u.csys.K);
   EXPECT_EQ(f.scene.prevUcs->pAxis, PAXIS_PZ);
 }
 
@@ -263,7 +263,7 @@ TEST(CsToolCSys, IdentityAndFalseBeforeTheFirstClick) {
 TEST(CsToolCSys, TheFirstClickPutsTheOriginAtTheClickOnThePlaneAxes) {
   ClickFixture f;
   f.tool.MouseDown(f.At(2, 3), f.scene);
-  const CSys<double>& w = f.tool.WorkUcs()->cs;
+  const CSys<double>& w = f.tool.WorkUcs()->csys;
   CSys<double> t;
   ASSERT_TRUE(f.tool.CalcToolCSys(t));
   ExpectNear(t.origin, Vec3<double>(2, 3, 0));
@@ -305,12 +305,12 @@ TEST(CsToolCSys, SynchronisingPutsTheToolOriginOnTheObjectsOrigin) {
   CSys<double> t;
   ASSERT_TRUE(tool.CalcToolCSys(t));
   ExpectNear(t.origin, Vec3<double>(10, 0, 0));
-  ExpectNear(tool.WorkUcs()->cs.origin, Vec3<double>(9, -2, 0));
+  ExpectNear(tool.WorkUcs()->csys.origin, Vec3<double>(9, -2, 0));
   // Mode 2 leaves a set plane alone.
   CSys<double> other;
   other.origin = Vec3<double>(0, 0, 7);
   EXPECT_FALSE(tool.SyncPlatfCSys(other, 2));
-  ExpectNear(tool.WorkUcs()->cs.origin, Vec3<double>(9, -2, 0));
+  ExpectNear(tool.WorkUcs()->csys.origin, Vec3<double>(9, -2, 0));
   EXPECT_FALSE(tool.SyncPlatfCSys(other, 4));
   EXPECT_FALSE(tool.SyncPlatfCSys(other, 9));
   // A turned tool direction resets the ray; a plane at the world origin
@@ -324,7 +324,7 @@ TEST(CsToolCSys, SynchronisingPutsTheToolOriginOnTheObjectsOrigin) {
 
 TEST(CsToolCSys, ConversionsShareTheirBuffers) {
   PlaneToolFixture f;
-  f.tool.WorkUcs()->cs.origin = Vec3<double>(1, 1, 1);
+  f.tool.WorkUcs()->csys.origin = Vec3<double>(1, 1, 1);
   const double a[3] = {2, 3, 4}, b[3] = {5, 5, 5};
   const double* ra = f.tool.ConvHndPosLWtoUCS(a);
   EXPECT_DOUBLE_EQ(ra[0], 1.0);

@@ -148,7 +148,7 @@ void Hnd::MoveHnd(const BEvent& ev) {
 Vec3<double> Hnd::CalcNorm() const {
   if (IsCsHnd()) {
     const Ucs* u = WorkUcs();
-    return u ? u->cs.K : Vec3<double>();
+    return u ? u->csys.K : Vec3<double>();
   }
   const EventPick<double>* p = pick.Obj();
   if (!p) return Vec3<double>();
@@ -203,9 +203,9 @@ void Hnd::CalcSnapToNearest(SSlave<Hnd>& active, Container<SSlave<Hnd>>& handles
                             const Ucs& ucs) {
   if (const Hnd* a = active.Obj(); a && !a->IsCsHnd()) return;
   const Viewport* vp = ev.Vpt();
-  const e_Alignment alignment = vp ? vp->CalcAlignment(ucs.cs) : 2;
+  const e_Alignment alignment = vp ? vp->CalcAlignment(ucs.csys) : 2;
   const BRay<double>& ray = ev.EventRay();
-  const Vec3<double>& k = ucs.cs.K;
+  const Vec3<double>& k = ucs.csys.K;
   DynamicArray<Hnd*> list;
   DynamicArray<double> dist;
   for (int i = 0; i < handles.count; ++i) {

@@ -305,8 +305,8 @@ TEST(Hnd, NearestDistanceFollowsTheWorkPlane) {
   // View +Z sees the XZ plane edge-on: the offset along its normal counts,
   // not the distance from the ray.
   Ucs side;
-  side.cs.J = Vec3<double>(0, 0, 1);
-  side.cs.K = Vec3<double>(0, -1, 0);
+  side.csys.J = Vec3<double>(0, 0, 1);
+  side.csys.K = Vec3<double>(0, -1, 0);
   At at(2, Vec3<double>(5, 0.5, 0));
   FarHnd offset(Vec3<double>(9, 0.6, 0), 0), ray(Vec3<double>(5, 2, 0), 0);
   HandleList hl;
@@ -323,7 +323,7 @@ TEST(Hnd, NearestDistanceFollowsTheWorkPlane) {
   // A work-plane handle is measured from the event on the plane, others
   // from the ray.
   Ucs raised;
-  raised.cs.origin = Vec3<double>(0, 0, 4);
+  raised.csys.origin = Vec3<double>(0, 0, 4);
   raised.pAxis = PAXIS_PZ;
   At top(2, Vec3<double>(0, 0, 0));
   PlaneHnd plane(Vec3<double>(0.5, 0, 10), &raised);  // 0.5 from the ray, 6 from (0, 0, 4)
@@ -501,7 +501,7 @@ TEST(Hnd, NormalsFromPicksAndConstraints) {
   EXPECT_EQ(h.CalcNorm(), Vec3<double>(0, 0, 5));
   // A work-plane handle answers its plane's normal whatever its pick.
   Ucs ucs;
-  ucs.cs.K = Vec3<double>(1, 0, 0);
+  ucs.csys.K = Vec3<double>(1, 0, 0);
   PlaneHnd plane(Vec3<double>(), &ucs);
   plane.pick = new GeomEventPick<double>;
   EXPECT_EQ(plane.CalcNorm(), Vec3<double>(1, 0, 0));
@@ -511,11 +511,11 @@ TEST(Hnd, NormalsFromPicksAndConstraints) {
 
 TEST(Ucs, ProjectEventToCSys) {
   Ucs u;
-  u.cs.origin = Vec3<double>(0, 0, 2);
+  u.csys.origin = Vec3<double>(0, 0, 2);
   u.pAxis = PAXIS_PZ;
   // Tilted so that its own view and any other tell apart.
-  u.cs.K = Vec3<double>(0, 0.6, 0.8);
-  u.cs.J = Vec3<double>(0, 0.8, -0.6);
+  u.csys.K = Vec3<double>(0, 0.6, 0.8);
+  u.csys.J = Vec3<double>(0, 0.8, -0.6);
   struct Case {
     const char* name;
     BRay<double> ray;

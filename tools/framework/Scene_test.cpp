@@ -29,8 +29,8 @@ namespace {
 
 Ucs PlaneAt(double z) {
   Ucs u;
-  u.isSet = true;
-  u.cs.origin = Vec3<double>(0, 0, z);
+  u.valid = true;
+  u.csys.origin = Vec3<double>(0, 0, z);
   return u;
 }
 
@@ -39,12 +39,12 @@ TEST(Scene, StoredWorkPlane) {
   EXPECT_EQ(scene.prevUcs.Obj(), nullptr);
   Ucs* first = scene.PrevUcsDefer();
   ASSERT_NE(first, nullptr);
-  EXPECT_FALSE(first->isSet);
+  EXPECT_FALSE(first->valid);
   EXPECT_EQ(scene.PrevUcsDefer(), first);
   scene.StoreUcs(PlaneAt(2));
   // Stored into the same object, which the next tool starts from.
   EXPECT_EQ(scene.PrevUcsDefer(), first);
-  EXPECT_EQ(first->cs.origin, Vec3<double>(0, 0, 2));
+  EXPECT_EQ(first->csys.origin, Vec3<double>(0, 0, 2));
 
   LwScene fresh;
   const Ucs a = PlaneAt(3);
@@ -54,9 +54,9 @@ TEST(Scene, StoredWorkPlane) {
   EXPECT_NE(kept, &a);  // a copy, not the caller's plane
   fresh.StoreUcs(PlaneAt(4));
   EXPECT_EQ(fresh.prevUcs.Obj(), kept);
-  EXPECT_EQ(kept->cs.origin, Vec3<double>(0, 0, 4));
+  EXPECT_EQ(kept->csys.origin, Vec3<double>(0, 0, 4));
   fresh.StoreUcs(*kept);  // storing the stored plane itself changes nothing
-  EXPECT_EQ(kept->cs.origin, Vec3<double>(0, 0, 4));
+  EXPECT_EQ(kept->csys.origin, Vec3<double>(0, 0, 4));
 }
 
 TEST(Scene, WrapListsAndSyncs) {

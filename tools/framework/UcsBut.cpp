@@ -59,14 +59,14 @@ Vec2<int> UcsBut::SizePix(e_ButSize s) {
 const Ucs* UcsBut::WorkUcsC() const {
   const Tag* t = workPlane.Obj();
   const auto* u = t ? dynamic_cast<const Ucs*>(t->Get()) : nullptr;
-  return u && u->isSet ? u : nullptr;
+  return u && u->valid ? u : nullptr;
 }
 
 bool UcsBut::CalcLwButCSys(CSys<double>& out) const {
   if (planeOverride) {
     out = *planeOverride;
   } else if (const Ucs* u = WorkUcsC()) {
-    out = u->cs;
+    out = u->csys;
   } else {
     return false;
   }
@@ -125,7 +125,7 @@ bool UcsBut::IsOn() const {
 
 void UcsBut::Draw(Viewport& vp) {
   if (!shown || !tag.Obj()) return;
-  if (const Ucs* u = WorkUcsC(); u && vp.CalcAlignment(u->cs) == 0) return;
+  if (const Ucs* u = WorkUcsC(); u && vp.CalcAlignment(u->csys) == 0) return;
   VectorArray<Vec3<double>, double> f;
   if (!GenerateFrame(f, vp)) return;
   const e_Col c = IsOn() ? kColOn : kColOff;

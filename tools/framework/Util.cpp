@@ -62,7 +62,7 @@ SSlave<Wrap> Util::ActiveWrap() {
   Scene* s = hold.Obj();
   if (s && s->selWraps.count == 0 && IsUcsPol()) {
     auto* tool = dynamic_cast<CsTool*>(ToolM());
-    if (const Ucs* ucs = tool ? tool->WorkUcs() : nullptr) return ucs->pickWrap;
+    if (const Ucs* ucs = tool ? tool->WorkUcs() : nullptr) return ucs->pick.Obj() ? ucs->pick->wrap : SSlave<Wrap>();
   }
   return SSlave<Wrap>();
 }

@@ -154,9 +154,9 @@ void Viewport::DRAW_ORTHO_GRID(Ucs& ucs, const Vec2<int>& mark) {
   Vec3<double> a, b;
   frame.CalcPntCsToWorld(a, vptBox.min.x, vptBox.min.y, 0.0);
   frame.CalcPntCsToWorld(b, vptBox.max.x, vptBox.max.y, 0.0);
-  ucs.cs.CalcPntWorldToCs(a, a);
-  ucs.cs.CalcPntWorldToCs(b, b);
-  DrawGrid(*this, ucs.cs, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), step,
+  ucs.csys.CalcPntWorldToCs(a, a);
+  ucs.csys.CalcPntWorldToCs(b, b);
+  DrawGrid(*this, ucs.csys, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), step,
            mark);
 }
 
@@ -173,15 +173,15 @@ void Viewport::DRAW_UCS_GRID(Ucs& ucs, const Vec2<int>& mark) {
     frame.CalcPntCsToWorld(p, at[k].x, at[k].y, 0.0);
     const BRay<double> ray = pAxis > 5 ? BRay<double>(camRay.origin, p - camRay.origin) : BRay<double>(p, frame.K);
     Vec3<double> hit = p;
-    ucs.cs.IntersectEventCSys(hit, ray);
-    ucs.cs.CalcPntWorldToCs(hits[k], hit);
+    ucs.csys.IntersectEventCSys(hit, ray);
+    ucs.csys.CalcPntWorldToCs(hits[k], hit);
   }
   BBox2D<double> box;
   box.SetPntArray(hits, 5);
   const double hw = std::min(200 * step, box.max.x - box.min.x) / 2;
   const double hh = std::min(200 * step, box.max.y - box.min.y) / 2;
   const Vec2<double> c = hits[4];
-  DrawGrid(*this, ucs.cs, c.x - hw, c.x + hw, c.y - hh, c.y + hh, step, mark);
+  DrawGrid(*this, ucs.csys, c.x - hw, c.x + hw, c.y - hh, c.y + hh, step, mark);
 }
 
 void Viewport::DRAW_RULER(const Vec3<double>& p, const Vec3<double>& direction, int pixels, e_Col col) {

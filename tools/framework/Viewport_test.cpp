@@ -446,7 +446,7 @@ TEST(Viewport, GridNeedsThreePixelSteps) {
   vp.frame.AllocPAxisLeft(PAXIS_PZ);
   vp.vptBox.Set2Pnt(Vec2<double>(-1, -1), Vec2<double>(1, 1));
   Ucs ucs;
-  ucs.isSet = true;
+  ucs.valid = true;
   const double step = 0.2;  // the default grid unit
   vp.pixSize = step / 2.9;
   vp.DRAW_ORTHO_GRID(ucs, Vec2<int>(0, 0));

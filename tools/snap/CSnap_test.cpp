@@ -303,7 +303,7 @@ TEST_F(CSnapTest, FreeViewCullingKeepsEverySegmentWithinReach) {
 
 TEST_F(CSnapTest, SnapLengthRoundsToTheWorkPlaneGrid) {
   Ucs plane;
-  plane.isSet = true;
+  plane.valid = true;
   SSlave<Ucs> link;
   link = &plane;
   const double inf = std::numeric_limits<double>::infinity();

@@ -67,7 +67,7 @@ void SnapRes::InitializeWorkplane(const BEvent& ev, SSlave<Ucs>& plane, bool inU
   const bool ctrl = (ev.flags & BEvent::kFlagConstrain) != 0;
   const Ucs* u = ucs.Obj();
   // The ray lives in a buffer of the constraint's class: copy it at once.
-  if (const BRay<double>* r = c->CalcRay(ev.EventRay(), ctrl, u ? &u->cs : nullptr))
+  if (const BRay<double>* r = c->CalcRay(ev.EventRay(), ctrl, u ? &u->csys : nullptr))
     constrRay = new BRay<double>(*r);
 }
 
@@ -98,7 +98,7 @@ Index SnapRes::AddSnapPoint(const BEvent& ev, const Vec3<double>& p, e_SnapStore
   }
 
   if (IsUcsInUse()) {
-    const CSys<double>& cs = ucs->cs;
+    const CSys<double>& cs = ucs->csys;
     const double kk = cs.K.Dot(cs.K);
     const double s = kk != 0.0 ? (p - cs.origin).Dot(cs.K) / kk : 0.0;
     if (std::fabs(s) > 0.01 * ev.PixSize()) return Index(-1);

@@ -47,9 +47,9 @@ class SnapResTest : public ::testing::Test {
   }
   // A work plane z = 0 linked and in use.
   void UsePlane() {
-    plane.isSet = true;
-    plane.cs.origin = V3(0, 0, 0);
-    plane.cs.K = V3(0, 0, 1);
+    plane.valid = true;
+    plane.csys.origin = V3(0, 0, 0);
+    plane.csys.K = V3(0, 0, 1);
     SSlave<Ucs> link;
     link = &plane;
     res.InitializeWorkplane(ev, link, true, nullptr);
@@ -203,7 +203,7 @@ class PivotRay : public Constr {
 TEST_F(SnapResTest, InitializeWorkplaneCopiesPivotAndRayAndResetForgetsThem) {
   Ortho(PAXIS_PZ, V3(1, 2, 3));
   ev.flags = BEvent::kFlagConstrain;
-  plane.isSet = true;
+  plane.valid = true;
   SSlave<Ucs> link;
   link = &plane;
   PivotRay c;
@@ -212,7 +212,7 @@ TEST_F(SnapResTest, InitializeWorkplaneCopiesPivotAndRayAndResetForgetsThem) {
   EXPECT_EQ(res.ucs.Obj(), &plane);
   EXPECT_EQ(res.constr, &c);
   EXPECT_TRUE(c.askedCtrl);
-  EXPECT_EQ(c.askedCs, &plane.cs);
+  EXPECT_EQ(c.askedCs, &plane.csys);
   ASSERT_NE(res.pivot.Obj(), nullptr);
   EXPECT_EQ(*res.pivot, V3(7, 8, 9));
   ASSERT_NE(res.constrRay.Obj(), nullptr);

@@ -48,34 +48,35 @@ constinit const FieldTable Ucs::kFields{nullptr, kUcsFields};
 
 Ucs::Ucs() { AllocTagsOf(kFields); }
 
-Ucs::Ucs(const Ucs& other)
-    : HCell(), isSet(true), cs(other.cs), pAxis(other.pAxis), pickWrap(other.pickWrap),
-      pickPol(other.pickPol) {
+Ucs::Ucs(const Ucs& other) : HCell() {
   AllocTagsOf(kFields);
-  SetIntAt(*this, kUcsPol, IntAt(other, kUcsPol));
-  SetIntAt(*this, kCorner, IntAt(other, kCorner));
+  Copy(other);
+  valid = true;
 }
 
 Ucs& Ucs::operator=(const Ucs& other) {
-  isSet = other.isSet;
-  cs = other.cs;
-  pAxis = other.pAxis;
-  pickWrap = other.pickWrap;
-  pickPol = other.pickPol;
+  Copy(other);
+  return *this;
+}
+
+void Ucs::Copy(const Ucs& other) {
+  if (&other == this) return;
   SetIntAt(*this, kUcsPol, IntAt(other, kUcsPol));
   SetIntAt(*this, kCorner, IntAt(other, kCorner));
-  return *this;
+  pick = other.pick.Obj() ? other.pick->Clone() : nullptr;
+  pAxis = other.pAxis;
+  csys = other.csys;
+  valid = other.valid;
 }
 
 void Ucs::Copy(const Cell& other) {
   HCell::Copy(other);
   const auto* u = dynamic_cast<const Ucs*>(&other);
   if (!u || u == this) return;
-  isSet = u->isSet;
-  cs = u->cs;
+  pick = u->pick.Obj() ? u->pick->Clone() : nullptr;
   pAxis = u->pAxis;
-  pickWrap = u->pickWrap;
-  pickPol = u->pickPol;
+  csys = u->csys;
+  valid = u->valid;
 }
 
 void Ucs::CopyValue(const Cell& other) {
@@ -87,22 +88,31 @@ int Ucs::Corner() const { return IntAt(*this, kCorner); }
 
 int Ucs::UcsPol() const { return IntAt(*this, kUcsPol); }
 
+namespace {
+
+// Whether every corner of the picked polygon names a point of its set:
+// the polygon's own readers index the points unchecked.
+bool CornersInSet(const WrapPick& pick) {
+  const Pol& pol = *pick.PolC();
+  const int n = PointCount(pick.SnapObjP()->polys->pnts);
+  for (int i = 0; i < pol.corners.count; ++i)
+    if (pol.corners.items[i] < 0 || pol.corners.items[i] >= n) return false;
+  return true;
+}
+
+}  // namespace
+
 BBox2D<double> Ucs::CalcAreaBoxCS() const {
   BBox2D<double> box;
-  const Wrap* w = IsPickPol() ? pickWrap.Obj() : nullptr;
-  const GObj* o = w ? w->GObjC() : nullptr;
-  const Polys* ps = o ? o->polys.Obj() : nullptr;
-  const Pol* pol = ps && pickPol < ps->pols.count ? ps->pols.items[pickPol] : nullptr;
-  if (!pol) return box;
-  const CSys<double> objCs = w->CalcWrapCSys();
-  const int n = PointCount(ps->pnts);
-  for (int i = 0; i < pol->corners.count; ++i) {
-    const int k = pol->corners.items[i];
-    if (k < 0 || k >= n) return BBox2D<double>();
-    Vec3<double> world;
-    objCs.CalcPntCsToWorld(world, PointPosition(ps->pnts, k));
+  if (!IsPickPol() || !CornersInSet(*pick)) return box;
+  const Pol& pol = PickPolC();
+  const Points<double>& pnts = pick->SnapObjP()->polys->pnts;
+  const CSys<double>* frame = pick->cs.Obj();
+  for (int i = 0; i < pol.corners.count; ++i) {
+    Vec3<double> world = PointPosition(pnts, pol.corners.items[i]);
+    if (frame) frame->CalcPntCsToWorld(world, Vec3<double>(world));
     Vec2<double> p;
-    cs.CalcPntWorldToCs(p, world);
+    csys.CalcPntWorldToCs(p, world);
     if (box.isSet) box.AddPnt(p);
     else box.Set2Pnt(p, p);
   }
@@ -110,20 +120,11 @@ BBox2D<double> Ucs::CalcAreaBoxCS() const {
 }
 
 bool Ucs::CalcPolPickCorner(Vec3<double>& out, int c, const CSys<double>& system) const {
-  const Wrap* w = IsPickPol() ? pickWrap.Obj() : nullptr;
-  const GObj* o = w ? w->GObjC() : nullptr;
-  const Polys* ps = o ? o->polys.Obj() : nullptr;
-  const Pol* pol = ps && pickPol < ps->pols.count ? ps->pols.items[pickPol] : nullptr;
-  if (!pol) return false;
-  // The chain reads the points unchecked: a polygon naming a point its set
-  // lacks has no corner.
-  const int n = PointCount(ps->pnts);
-  for (int i = 0; i < pol->corners.count; ++i)
-    if (pol->corners.items[i] < 0 || pol->corners.items[i] >= n) return false;
+  if (!IsPickPol() || !CornersInSet(*pick)) return false;
   VectorArray<Vec3<double>, double> world;
-  if (!pol->ExportPolPntChain(world)) return false;
-  const CSys<double> objCs = w->CalcWrapCSys();
-  for (int i = 0; i < world.count; ++i) objCs.CalcPntCsToWorld(world.items[i], Vec3<double>(world.items[i]));
+  if (!PickPolC().ExportPolPntChain(world)) return false;
+  if (const CSys<double>* frame = pick->cs.Obj())
+    for (int i = 0; i < world.count; ++i) frame->CalcPntCsToWorld(world.items[i], Vec3<double>(world.items[i]));
   VectorArray<Vec2<double>, double> flat;
   system.CalcPntsWorldToCs(flat, world);
   const int k = flat.FindCornerPoint2D(static_cast<e_Corn4>(c));
@@ -137,10 +138,10 @@ void Ucs::RefreshCorn(CsTool& tool) {
   if (!t || !t->IsDirty()) return;
   t->Refresh();
   Vec3<double> c;
-  if (!isSet || !CalcPolPickCorner(c, Corner(), cs)) return;
-  const Vec3<double> d = c - cs.origin;
-  const Vec2<double> shift(cs.I.Dot(d), cs.J.Dot(d));
-  cs.origin = c;
+  if (!valid || !CalcPolPickCorner(c, Corner(), csys)) return;
+  const Vec3<double> d = c - csys.origin;
+  const Vec2<double> shift(csys.I.Dot(d), csys.J.Dot(d));
+  csys.origin = c;
   tool.WorkUcsOriginModif(shift);
 }
 
@@ -171,53 +172,65 @@ void Ucs::Alloc(BEvent& ev, Scene& scene, int corner) {
   if (stored) {
     const int mode = BEvent::SnapOptC().Mode();
     if (mode == 2) {
-      *this = *stored;
-      isSet = true;
+      Copy(*stored);
+      valid = true;
       return;
     }
     if (mode == 0) {
       pAxis = axis;
-      cs = IsPrincipalAxis(axis) ? viewFrame() : GroundFrame();
-      isSet = true;
+      csys = IsPrincipalAxis(axis) ? viewFrame() : GroundFrame();
+      valid = true;
       return;
     }
   }
   pAxis = axis;
+  // Unmarked, so that RefreshCorn does not move the new origin again.
   if (BTag* t = TagAt(kCorner); t && t->IsTag()) {
     if (int* p = static_cast<Tag*>(t)->IntM()) *p = corner;
   }
   if (!IsPrincipalAxis(axis)) {
-    // The engine's pick replaces the polygon; without one it stays none.
-    pickWrap = SSlave<Wrap>();
-    pickPol = -1;
+    // The engine sets a new pick when it finds a polygon or surface under
+    // the cursor; the old one never outlives this click.
+    pick.ResetObj();
     const auto* lw = dynamic_cast<const LwScene*>(&scene);
     CSnap* engine = lw ? lw->snap.Obj() : nullptr;
-    if (!engine || !engine->PickUcs(*this, ev)) cs = GroundFrame();
+    if (!engine || !engine->PickUcs(*this, ev)) csys = GroundFrame();
   } else {
     if (stored && stored->pAxis == axis) {
-      cs = stored->cs;
+      csys = stored->csys;
     } else {
-      cs = viewFrame();
-      cs.origin = Vec3<double>(0, 0, 0);
+      csys = viewFrame();
+      csys.origin = Vec3<double>(0, 0, 0);
     }
-    pickWrap = SSlave<Wrap>();
-    pickPol = -1;
+    pick.ResetObj();
   }
-  isSet = true;
+  valid = true;
   scene.StoreUcs(*this);
 }
 
 bool Ucs::IsEqualPick(const EventPick<double>& p) const {
-  if (pickPol < 0) return false;
+  const WrapPick* mine = pick.Obj();
+  if (!mine || !mine->gpick.Obj()) return false;
   const auto* w = dynamic_cast<const WrapEventPick*>(&p);
-  const WrapPick* pick = w ? w->wpick.Obj() : nullptr;
+  const WrapPick* other = w ? w->wpick.Obj() : nullptr;
   // Two picks without a node lie on the same one.
-  return pick && pick->gpick.Obj() && pick->IsEqualWrap(pickWrap) && pick->gpick->ItemI() == pickPol;
+  return other && other->gpick.Obj() && other->IsEqualWrap(mine->wrap) &&
+         other->gpick->ItemI() == mine->gpick->ItemI();
+}
+
+void Ucs::SetObjPick(GObj& o, const GeomPick<double>& g) {
+  auto* p = new WrapPick(g, o);
+  p->wrap = o.node;
+  if (const Wrap* node = o.node.Obj()) {
+    const CSys<double> place = node->CalcWrapCSys();
+    if (!(place == CSys<double>())) p->cs = new CSys<double>(place);
+  }
+  pick = p;
 }
 
 void Ucs::Alloc(const CSys<double>& c) {
-  isSet = true;
-  cs = c;
+  valid = true;
+  csys = c;
   pAxis = PAXIS_FREE;
   Dirty();
 }

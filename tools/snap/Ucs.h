@@ -1,22 +1,30 @@
 #pragma once
-// Ucs: the work plane of the snapping engine. It is a cell so that a tool can
-// hold it in a field ("WorkUcs") and tool buttons can follow that field. Only
-// what the viewport's grid drawing, the handles and the tool buttons read is
-// here so far: whether the plane is set, its coordinate system, the principal
-// axis it was taken from, the polygon it was built on, and the event
-// projected onto it.
+// Ucs: the work plane of click-to-place tools. It is a cell so that a tool can
+// hold it in a field ("WorkUcs") and tool buttons can follow that field. It
+// holds whether the plane is built, its coordinate system (I and J in the
+// plane, K its normal), the principal view it was built for, and the pick of
+// the polygon or surface it was taken from; it projects events onto itself
+// and its grid and draws itself.
 
 #include "cells/HCell.h"
 #include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
 #include "foundation/math/PAxis.h"
 #include "foundation/ownership/SMaster.h"
+#include "foundation/ownership/SObject.h"
 #include "geometry/DrawStyle.h"
+#include "tools/framework/WrapPick.h"
 
 template <class T>
 class EventPick;
+template <class T>
+class GeomPick;
+template <class T>
+class Surf;
 class BEvent;
 class CsTool;
+class GObj;
+class Pol;
 class Scene;
 class Viewport;
 class Wrap;
@@ -32,15 +40,19 @@ class Ucs : public HCell {
   enum : int { kUcsPol, kCorner };
 
   Ucs();
-  // The plane (system, axis, the polygon it rests on) and the two field
+  // The plane (system, axis, its own copy of the pick) and the two field
   // values: the copy is a cell of its own, without parent, children or
-  // observers (links included) of the source, and always a set plane.
+  // observers (links included) of the source, and always a valid plane,
+  // whatever the source's flag.
   Ucs(const Ucs& other);
+  // Copy(other).
   Ucs& operator=(const Ucs& other);
 
-  // The fields by stored position, and then the plane itself (its set
-  // flag, system, axis and polygon); CopyValue takes the fields' values
-  // first. From a cell of another class only the fields of HCell.
+  // The fields by stored position, and then the plane itself (its valid
+  // flag, system, axis and a deep copy of the pick; an empty pick stays
+  // empty); CopyValue takes the fields' values first. From a cell of
+  // another class only the fields of HCell.
+  void Copy(const Ucs& other);
   void Copy(const Cell& other) override;
   void CopyValue(const Cell& other) override;
   // The position of a field name (-1 for none); id receives the field's
@@ -52,6 +64,9 @@ class Ucs : public HCell {
   }
 
   int Corner() const;
+  // Each field back to 0, marked changed (DefaultTags resets "Corner" first).
+  void CornerDefault() { TagDefault(kCorner); }
+  void UcsPolDefault() { TagDefault(kUcsPol); }
   // "UcsPol": non-zero when Draw outlines the polygon the plane rests on.
   int UcsPol() const;
 
@@ -82,19 +97,29 @@ class Ucs : public HCell {
   // same item index. False for a plane built on no polygon and for an event
   // pick without a geometry pick.
   bool IsEqualPick(const EventPick<double>& p) const;
-  // Whether the plane is set and rests on a polygon whose node is alive.
-  bool IsPickPol() const { return isSet && pickPol >= 0 && pickWrap.Obj() != nullptr; }
-  // The box, in plane x and y, of the polygon the plane rests on (its
-  // corners taken from the object's system to the world); unset when the
-  // plane rests on no live polygon or a corner names no point.
+  // The pick := a new pick of g on o (bound to o's node, in the node's
+  // frame when that is not the world's); what the plane held before is
+  // deleted.
+  void SetObjPick(GObj& o, const GeomPick<double>& g);
+  // Whether the plane holds a pick of a polygon / surface that its object
+  // still has (a live object and an item index below its count).
+  bool IsPickPol() const { return pick.Obj() && pick->IsPolPick(); }
+  bool IsPickSurf() const { return pick.Obj() && pick->IsSurfPick(); }
+  // The picked polygon / surface. Unchecked: callers first make sure with
+  // IsPickPol / IsPickSurf that there is one.
+  const Pol& PickPolC() const { return *pick->PolC(); }
+  const Surf<double>& PickSurfC() const { return *pick->SurfC(); }
+  // The box, in plane x and y, of the picked polygon's points (taken from
+  // the pick's frame to the world); unset for no polygon pick, a polygon
+  // without points or one naming a point its set lacks.
   BBox2D<double> CalcAreaBoxCS() const;
   // The world position of the picked polygon's point nearest to corner c
   // (0 left-down, 1 right-down, 2 right-up, 3 left-up) of the points' box
   // in system's x and y (the first of equally near points); the points are
-  // taken from the object's frame to the world. False for a plane on no
-  // live polygon, one with fewer than three points or a point it lacks.
+  // taken from the pick's frame to the world. False for no polygon pick, a
+  // polygon without points, or one naming a point its set lacks.
   bool CalcPolPickCorner(Vec3<double>& out, int c, const CSys<double>& system) const;
-  // Only when "Corner" has changed: clears that mark, and for a set plane
+  // Only when "Corner" has changed: clears that mark, and for a valid plane
   // on a polygon moves the origin to the polygon's corner point in the
   // plane's own axes (which stay), telling tool the in-plane shift.
   void RefreshCorn(CsTool& tool);
@@ -106,7 +131,7 @@ class Ucs : public HCell {
   // principal view); and with the option UcsRul the ruler of the event's
   // snapped point when that lies on the plane.
   void Draw(Viewport& vp, const BEvent& ev, e_Col col);
-  // The plane := c, set, taken as a plane of a free view; the polygon and
+  // The plane := c, valid, taken as a plane of a free view; the pick and
   // the fields stay.
   void Alloc(const CSys<double>& c);
   // The plane of a click, by the snapping option "Mode" once the scene
@@ -125,10 +150,13 @@ class Ucs : public HCell {
   // plane of the Y-up world.
   static CSys<double> GroundFrame();
 
-  bool isSet = false;
-  CSys<double> cs;
-  e_PAxis pAxis = PAXIS_FREE;
-  // The node and polygon index the plane was built on; -1: none.
-  SSlave<Wrap> pickWrap;
-  int pickPol = -1;
+  // The polygon or surface pick the plane was taken from (owned; empty when
+  // none).
+  SObject<WrapPick> pick;
+  // The principal view the plane was built for (6 and 7: free views); -1
+  // until it is first built.
+  e_PAxis pAxis = static_cast<e_PAxis>(-1);
+  CSys<double> csys;
+  // Set once the plane is built or copied; never cleared.
+  bool valid = false;
 };

@@ -3,12 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/mesh/Polys.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/BEvent.h"
-#include "tools/framework/GObj.h"
 #include "tools/framework/Viewport.h"
-#include "tools/framework/Wrap.h"
 
 // The mouse ray on the plane and its grid, and the drawing of the plane.
 
@@ -34,16 +31,16 @@ bool IsIntIndex(double k) {
 
 void Ucs::ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const {
   if (!IsPrincipalAxis(axis) || axis != pAxis) {
-    cs.IntersectEventCSys(out, ray);
+    csys.IntersectEventCSys(out, ray);
     return;
   }
   out = ray.origin;
   const int depth = axis % 3;
-  out[depth] = cs.origin[depth];
+  out[depth] = csys.origin[depth];
 }
 
 void Ucs::ProjectEventToCSysCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const {
-  cs.IntersectEventCSysCsFast(out, ray, axis == pAxis ? axis : PAXIS_FREE);
+  csys.IntersectEventCSysCsFast(out, ray, axis == pAxis ? axis : PAXIS_FREE);
 }
 
 Vec2<int> Ucs::ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const {
@@ -62,7 +59,7 @@ Vec2<int> Ucs::ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, 
 Vec2<int> Ucs::ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const {
   Vec2<double> g;
   const Vec2<int> k = ProjectEventToGridCS(g, ray, axis);
-  cs.CalcPntCsToWorld(out, Vec3<double>(g.x, g.y, 0.0));
+  csys.CalcPntCsToWorld(out, Vec3<double>(g.x, g.y, 0.0));
   return k;
 }
 
@@ -73,31 +70,29 @@ bool Ucs::CalcDrawGrid(double& step, const Viewport& vp) const {
 
 void Ucs::Draw(Viewport& vp, const BEvent& ev, e_Col col) {
   // An unset plane has no frame to draw.
-  if (!isSet) return;
+  if (!valid) return;
   const SnapOpt& opt = BEvent::SnapOptC();
-  const int align = vp.CalcAlignment(cs);
+  const int align = vp.CalcAlignment(csys);
 
+  // Points of a pick without a frame are world points.
   if (UcsPol() != 0 && IsPickPol()) {
-    const Wrap* w = pickWrap.Obj();
-    const GObj* o = w->GObjC();
-    const Polys* ps = o ? o->polys.Obj() : nullptr;
-    if (ps && pickPol < ps->pols.count && ps->pols.items[pickPol])
-      vp.DRAW_POLYGON(*ps->pols.items[pickPol], w->CalcWrapCSys(), e_Col{2});
+    if (const CSys<double>* frame = pick->cs.Obj()) vp.DRAW_POLYGON(PickPolC(), *frame, e_Col{2});
+    else vp.DRAW_POLYGON(PickPolC(), e_Col{2});
   }
 
   const bool box = vp.IsBox();
   if (align != 0) {
     if (!box) {
-      vp.DRAW_UCS(cs, col, kSymbolPix);
+      vp.DRAW_UCS(csys, col, kSymbolPix);
     } else {
-      vp.DRAW_AXIS_SCRBOX(cs.origin, cs.I, "X", col, e_Col{2});
-      vp.DRAW_AXIS_SCRBOX(cs.origin, cs.J, "Y", col, e_Col{2});
+      vp.DRAW_AXIS_SCRBOX(csys.origin, csys.I, "X", col, e_Col{2});
+      vp.DRAW_AXIS_SCRBOX(csys.origin, csys.J, "Y", col, e_Col{2});
     }
   } else if (!box) {
-    vp.DRAW_AXIS(cs.origin, cs.origin + cs.I, col);
-    vp.DRAW_AXIS(cs.origin, cs.origin + cs.J, col);
+    vp.DRAW_AXIS(csys.origin, csys.origin + csys.I, col);
+    vp.DRAW_AXIS(csys.origin, csys.origin + csys.J, col);
   } else {
-    vp.DRAW_AXIS_SCRBOX(cs.origin, cs.I, nullptr, col, e_Col{2});
+    vp.DRAW_AXIS_SCRBOX(csys.origin, csys.I, nullptr, col, e_Col{2});
   }
 
   if (opt.Grid()) {
@@ -107,26 +102,26 @@ void Ucs::Draw(Viewport& vp, const BEvent& ev, e_Col col) {
     } else if (IsPrincipalAxis(pAxis)) {
       vp.DRAW_ORTHO_GRID(*this, mark);
     } else {
-      const double a = vp.CSysC().K.Angle(cs.K);
+      const double a = vp.CSysC().K.Angle(csys.K);
       if (!(a > kEdgeOnLo && a < kEdgeOnHi)) vp.DRAW_UCS_GRID(*this, mark);
     }
   }
 
   if (opt.IntOf(SnapOpt::kUcsRul) == 0 || !ev.Vpt()) return;
   const Vec3<double> p = ev.CalcSnapOut();
-  const double kk = cs.K.Dot(cs.K);
-  const double off = kk != 0.0 ? std::fabs(cs.K.Dot(p - cs.origin)) / kk : 0.0;
+  const double kk = csys.K.Dot(csys.K);
+  const double off = kk != 0.0 ? std::fabs(csys.K.Dot(p - csys.origin)) / kk : 0.0;
   if (!(off < 1e-10)) return;
   Vec3<double> local;
-  cs.CalcPntWorldToCs(local, p);
+  csys.CalcPntWorldToCs(local, p);
   Vec3<double> a, b;
-  cs.CalcPntCsToWorld(a, Vec3<double>(local.x, 0.0, 0.0));
-  cs.CalcPntCsToWorld(b, Vec3<double>(0.0, local.y, 0.0));
-  vp.DRAW_CROSS(a, kRulerCrossPix, cs, e_Col{1});
-  vp.DRAW_CROSS(b, kRulerCrossPix, cs, e_Col{1});
+  csys.CalcPntCsToWorld(a, Vec3<double>(local.x, 0.0, 0.0));
+  csys.CalcPntCsToWorld(b, Vec3<double>(0.0, local.y, 0.0));
+  vp.DRAW_CROSS(a, kRulerCrossPix, csys, e_Col{1});
+  vp.DRAW_CROSS(b, kRulerCrossPix, csys, e_Col{1});
   const double sx = local.x < 0 ? -1.0 : 1.0, sy = local.y < 0 ? -1.0 : 1.0;
   // Each distance 40 pixels off its axis, on the side away from the point.
   const double d = kRulerTextPix * vp.PixSize();
-  if (local.x != 0.0) vp.DRAW_DISTANCE(a + cs.J * (-d * sy), local.x);
-  if (local.y != 0.0) vp.DRAW_DISTANCE(b + cs.I * (-d * sx), local.y);
+  if (local.x != 0.0) vp.DRAW_DISTANCE(a + csys.J * (-d * sy), local.x);
+  if (local.y != 0.0) vp.DRAW_DISTANCE(b + csys.I * (-d * sx), local.y);
 }

@@ -12,6 +12,7 @@
 #include "options/Opt.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/ToolEvent_testutil.h"
+#include "tools/framework/WrapPick_testutil.h"
 
 namespace {
 
@@ -63,10 +64,10 @@ class UcsProjectTest : public ::testing::Test {
   // A plane built for principal view v, its origin at o.
   static Ucs Plane(e_PAxis v, const V3& o) {
     Ucs u;
-    u.isSet = true;
+    u.valid = true;
     u.pAxis = v;
-    u.cs.AllocPAxisLeft(v);
-    u.cs.origin = o;
+    u.csys.AllocPAxisLeft(v);
+    u.csys.origin = o;
     return u;
   }
 };
@@ -82,7 +83,7 @@ TEST_F(UcsProjectTest, ProjectionsInTheOwnViewAndInOthers) {
   Vec2<double> local;
   top.ProjectEventToCSysCS(local, ray, PAXIS_PZ);
   Vec2<double> expect;
-  top.cs.CalcPntWorldToCs(expect, p);
+  top.csys.CalcPntWorldToCs(expect, p);
   EXPECT_EQ(local.x, expect.x);
   EXPECT_EQ(local.y, expect.y);
 
@@ -92,7 +93,7 @@ TEST_F(UcsProjectTest, ProjectionsInTheOwnViewAndInOthers) {
     top.ProjectEventToCSys(p, ray, v);
     EXPECT_NEAR((p - V3(0.3 + 7.5 * 0.75, 0.7, 1.5)).Len(), 0.0, 1e-12);
     top.ProjectEventToCSysCS(local, ray, v);
-    top.cs.CalcPntWorldToCs(expect, p);
+    top.csys.CalcPntWorldToCs(expect, p);
     EXPECT_NEAR(local.x, expect.x, 1e-12);
     EXPECT_NEAR(local.y, expect.y, 1e-12);
   }
@@ -104,7 +105,7 @@ TEST_F(UcsProjectTest, ProjectionsInTheOwnViewAndInOthers) {
 TEST_F(UcsProjectTest, GridNodesAndWhetherTheGridIsDrawn) {
   // The plane z = 0 of a free view, plane x and y the world's.
   Ucs u;
-  u.isSet = true;
+  u.valid = true;
   struct Case {
     const char* name;
     double step;
@@ -167,8 +168,8 @@ TEST_F(UcsProjectTest, AxesByAlignmentAndBoxMode) {
     for (const auto& t : vp.texts) EXPECT_EQ(t.col, 2);
     if (!c.box && !c.texts.empty()) {
       // The symbol's arms are 50 pixels long.
-      EXPECT_NEAR((vp.worldTexts[0].p - (u.cs.origin + u.cs.I * 0.5)).Len(), 0.0, 1e-12);
-      EXPECT_NEAR((vp.worldTexts[1].p - (u.cs.origin + u.cs.J * 0.5)).Len(), 0.0, 1e-12);
+      EXPECT_NEAR((vp.worldTexts[0].p - (u.csys.origin + u.csys.I * 0.5)).Len(), 0.0, 1e-12);
+      EXPECT_NEAR((vp.worldTexts[1].p - (u.csys.origin + u.csys.J * 0.5)).Len(), 0.0, 1e-12);
     }
   }
 }
@@ -196,9 +197,9 @@ TEST_F(UcsProjectTest, GridIsLeftOutForAFreePlaneSeenEdgeOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Ucs u;
-    u.isSet = true;
+    u.valid = true;
     u.pAxis = c.planeView;
-    u.cs.AllocK(V3(), c.k.Unit(), V3(1, 0, 0));
+    u.csys.AllocK(V3(), c.k.Unit(), V3(1, 0, 0));
     DrawViewport vp;
     vp.pAxis = c.view;
     vp.pixSize = 0.01;
@@ -237,22 +238,22 @@ TEST_F(UcsProjectTest, RulerMarksAPointOnThePlane) {
   // On the I axis (plane y = 0): both crosses (B at the origin), only the
   // x distance, 40 pixels on the -J side.
   V3 onI;
-  u.cs.CalcPntCsToWorld(onI, V3(0.3, 0, 0));
+  u.csys.CalcPntCsToWorld(onI, V3(0.3, 0, 0));
   ev.snapOut = onI;
   vp.worldTexts.clear();
   u.Draw(vp, ev, e_Col{3});
   ASSERT_EQ(vp.planeCrosses.size(), 2u);
   EXPECT_NEAR((vp.planeCrosses[0].p - onI).Len(), 0.0, 1e-12);
-  EXPECT_NEAR((vp.planeCrosses[1].p - u.cs.origin).Len(), 0.0, 1e-12);
+  EXPECT_NEAR((vp.planeCrosses[1].p - u.csys.origin).Len(), 0.0, 1e-12);
   EXPECT_EQ(vp.planeCrosses[0].pixels, 10);
   EXPECT_EQ(vp.planeCrosses[0].col, 1);
   auto r = rulerTexts();
   ASSERT_EQ(r.size(), 1u);
-  EXPECT_NEAR((r[0]->p - (onI - u.cs.J * 0.4)).Len(), 0.0, 1e-12);
+  EXPECT_NEAR((r[0]->p - (onI - u.csys.J * 0.4)).Len(), 0.0, 1e-12);
 
   // In the third quadrant both distances, each away from the point.
   V3 q;
-  u.cs.CalcPntCsToWorld(q, V3(-0.3, -0.2, 0));
+  u.csys.CalcPntCsToWorld(q, V3(-0.3, -0.2, 0));
   ev.snapOut = q;
   vp.worldTexts.clear();
   vp.planeCrosses.clear();
@@ -260,10 +261,55 @@ TEST_F(UcsProjectTest, RulerMarksAPointOnThePlane) {
   r = rulerTexts();
   ASSERT_EQ(r.size(), 2u);
   V3 a, b;
-  u.cs.CalcPntCsToWorld(a, V3(-0.3, 0.4, 0));
-  u.cs.CalcPntCsToWorld(b, V3(0.4, -0.2, 0));
+  u.csys.CalcPntCsToWorld(a, V3(-0.3, 0.4, 0));
+  u.csys.CalcPntCsToWorld(b, V3(0.4, -0.2, 0));
   EXPECT_NEAR((r[0]->p - a).Len(), 0.0, 1e-12);
   EXPECT_NEAR((r[1]->p - b).Len(), 0.0, 1e-12);
+}
+
+TEST_F(UcsProjectTest, OutlineOfThePickedPolygonInColourTwo) {
+  // The fold's floor, the unit square at z = 0, drawn in a top view.
+  Fold fold;
+  PlainEvent ev;
+  CSys<double> shifted;
+  shifted.origin = V3(10, 0, 0);
+  struct Case {
+    const char* name;
+    int ucsPol;
+    bool surface;  // a surface pick in place of the polygon
+    const CSys<double>* frame;
+    size_t outline;
+    V3 first;  // the start of the outline's first edge
+  } cases[] = {
+      {"outlined in world points", 1, false, nullptr, 4, V3(0, 0, 0)},
+      {"outlined in the pick's frame", 1, false, &shifted, 4, V3(10, 0, 0)},
+      {"UcsPol off: no outline", 0, false, nullptr, 0, V3()},
+      {"a pick that is no polygon: no outline", 1, true, nullptr, 0, V3()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ucs u = Plane(PAXIS_PZ, V3());
+    *static_cast<Tag*>(u.TagAt(Ucs::kUcsPol))->IntM() = c.ucsPol;
+    if (c.surface) {
+      u.SetObjPick(fold.obj, FSurPick<double>());
+    } else {
+      u.SetObjPick(fold.obj, PolPick<double>(0, 0, -1, -1, GeomPick<double>::kUnsetT));
+      if (c.frame) u.pick->cs = new CSys<double>(*c.frame);
+    }
+    DrawViewport vp;
+    vp.pAxis = PAXIS_PZ;
+    vp.pixSize = 0.01;
+    vp.frame.AllocPAxisLeft(PAXIS_PZ);
+    u.Draw(vp, ev, e_Col{3});
+    std::vector<RecordingViewport::Line> outline;
+    for (const auto& l : vp.lines)
+      if (l.col == 2) outline.push_back(l);
+    ASSERT_EQ(outline.size(), c.outline);
+    if (c.outline) {
+      EXPECT_EQ(outline[0].a, c.first);
+      EXPECT_EQ(outline[0].b, c.first + V3(1, 0, 0));
+    }
+  }
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ int Activate_q_UCS3pnt(int version, GlobalFunc* global, void* local, void*) {
   Ucs* stored = lw_scene.Obj() ? lw_scene->PrevUcsDefer() : nullptr;
   if (points.count == 3 && stored) {
     // Points on one line give the fallback frame, which is kept as it is.
-    stored->cs.AllocPol(points[0], points[1], points[2]);
+    stored->csys.AllocPol(points[0], points[1], points[2]);
     SetMode(kModeFix);
     SaveSnapOptions();
     sys.ObjDefer()->MessageInfo("UCS fixed created from 3 points!", nullptr);

@@ -104,7 +104,7 @@ TEST_F(UcsCommandsTest, ForeignVersionsAreRefusedWithoutEffect) {
   }
   EXPECT_EQ(ModeTag().Int(), 1);
   EXPECT_TRUE(host.journal.messages.empty());
-  EXPECT_FALSE(lw_scene->PrevUcsDefer()->isSet);
+  EXPECT_FALSE(lw_scene->PrevUcsDefer()->valid);
   EXPECT_FALSE(std::filesystem::exists(OptionsFolder()));
   EXPECT_EQ(host.OpenEdit(), nullptr);
 }
@@ -163,7 +163,7 @@ TEST_F(UcsCommandsTest, ThreePointsFixTheStoredPlane) {
     Points(c.points);
     EXPECT_EQ(Run(&Activate_q_UCS3pnt), 0);
     EXPECT_EQ(Messages(), std::vector<std::string>{"info: UCS fixed created from 3 points!"});
-    const CSys<double>& cs = lw_scene->PrevUcsDefer()->cs;
+    const CSys<double>& cs = lw_scene->PrevUcsDefer()->csys;
     EXPECT_EQ(cs.origin, Vec3<double>(0, 0, 0));
     EXPECT_EQ(cs.I, Vec3<double>(1, 0, 0));
     // K is the normal of the three points, J completes the frame.
@@ -197,7 +197,7 @@ TEST_F(UcsCommandsTest, PointsOnOneLineGiveTheGroundFrame) {
     SnapOpt::CurrentM()->SetModeDirt(0);
     Points(c.points);
     EXPECT_EQ(Run(&Activate_q_UCS3pnt), 0);
-    const CSys<double>& cs = lw_scene->PrevUcsDefer()->cs;
+    const CSys<double>& cs = lw_scene->PrevUcsDefer()->csys;
     EXPECT_EQ(cs.I, Vec3<double>(1, 0, 0));
     EXPECT_EQ(cs.J, Vec3<double>(0, 0, 1));
     EXPECT_EQ(cs.K, Vec3<double>(0, 1, 0));
@@ -221,11 +221,11 @@ TEST_F(UcsCommandsTest, FewerThanThreePointsChangeNothing) {
     host.journal.Clear();
     SnapOpt::CurrentM()->SetModeDirt(1);
     Ucs& stored = *lw_scene->PrevUcsDefer();
-    stored.cs.origin = Vec3<double>(5, 6, 7);
+    stored.csys.origin = Vec3<double>(5, 6, 7);
     Points(c.points);
     EXPECT_EQ(Run(&Activate_q_UCS3pnt), 0);
     EXPECT_EQ(Messages(), std::vector<std::string>{"error: 3 points must be selected!"});
-    EXPECT_EQ(stored.cs.origin, Vec3<double>(5, 6, 7));
+    EXPECT_EQ(stored.csys.origin, Vec3<double>(5, 6, 7));
     EXPECT_EQ(ModeTag().Int(), 1);
     EXPECT_EQ(host.OpenEdit(), nullptr);
   }

@@ -142,6 +142,15 @@ TEST_F(ProjRaysTest, PolygonVertexAndEdgeRaysWithTheirPerpendiculars) {
   res.CalculateProjRays(ev, snap);
   ExpectRays({{{1, 0, 0}, 0}, {{0, 1, 0}, 0}, {{-1, 0, 0}, 0}, {{0, -1, 0}, 1}, {{1, 0, 0}, 1}, {{0, 1, 0}, 1}});
 
+  // A corner named past the polygon's end wraps around: edge 4 of three is
+  // corner 1, the point A, joined to O and B.
+  opt.SnapProjPerp = 0;
+  res.projPnts.Reset();
+  Remember(V3(1, 0, 0), new PolPick<double>(pol, 0, 4, 0, GeomPick<double>::kUnsetT));
+  Ortho(PAXIS_PZ, V3(1, 0, 0));
+  res.CalculateProjRays(ev, snap);
+  ExpectRays({{{-1, 0, 0}, 0}, {V3(-1, 1, 0).Unit(), 0}});
+
   // A point on an edge looks along it both ways.
   opt.SnapProjPerp = 0;
   res.projPnts.Reset();

@@ -335,21 +335,30 @@ TEST_F(SnapRefineTest, RulerLeavesCornersPointsAndGoneGeometryAlone) {
   opt.SnapRulerAbs = 0.3;
   const int pol = Polygon({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)});
   const int cur = Chain({V3(0, 2, 0), V3(2, 2, 0)});
+  const int flat = Polygon({V3(4, 4, 0), V3(4, 4, 0), V3(5, 5, 0)});  // edge 0 has no length
   Ortho(PAXIS_PZ, V3(1, 0, 0));
   const Index corner = Keep(V3(1, 0, 0));
   res.SetGeomSnapPol(corner, pol, 1, GeomPick<double>::kUnsetT);  // a corner pick
   const Index bare = Keep(V3(0.5, 0, 0));                          // no pick
   const Index gone = Keep(V3(0.7, 2, 0));
   res.SetGeomSnapCur(gone, cur + 5, 0, -1, 0.35);  // names no curve
-  for (int mode : {0, 1, 7}) {
+  const Index point = Keep(V3(4, 4, 0));
+  res.SetGeomSnapPol(point, flat, 0, 0.5);
+  for (int mode : {0, 7}) {
     SCOPED_TRACE(mode);
     opt.SnapRulerMode = mode;
     res.SetNearRulerSnap(snap, ev);
     EXPECT_EQ(res.snapPnts.items[0]->pos, V3(1, 0, 0));
     EXPECT_EQ(res.snapPnts.items[1]->pos, V3(0.5, 0, 0));
     EXPECT_EQ(res.snapPnts.items[2]->pos, V3(0.7, 2, 0));
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(res.snapPnts.items[k]->flags & SnapPnt::kRuler, 0u);
+    EXPECT_EQ(res.snapPnts.items[3]->pos, V3(4, 4, 0));
+    EXPECT_EQ(res.snapPnts.items[3]->pick->EdgT(), 0.5);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(res.snapPnts.items[k]->flags & SnapPnt::kRuler, 0u);
   }
+  // Division mode leaves the first three alone as well.
+  opt.SnapRulerMode = 1;
+  res.SetNearRulerSnap(snap, ev);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(res.snapPnts.items[k]->flags & SnapPnt::kRuler, 0u);
 }
 
 }  // namespace

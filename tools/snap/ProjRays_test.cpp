@@ -239,6 +239,16 @@ TEST_F(ProjRaysTest, ProjConstGridSnapCrossesTheConstraintOrTheGridLines) {
   ExpectNear(res.BestPnt()->pos, V3(1, 0.1, 5));
   // A ray seen end-on crosses no grid line.
   EXPECT_FALSE(res.SetProjConstGridSnap(BRay<double>(V3(1.2, 0.1, 0), V3(0, 0, 1)), ev));
+
+  // A free view crosses in the plane's dominant projection and takes all
+  // three coordinates of the crossing, which lies on the projection ray.
+  vp.pAxis = PAXIS_FREE;
+  vp.camRay = BRay<double>(V3(1.2, 0.7, 10), V3(0, 0, -1));
+  vp.frame.K = V3(0, 0, -1);
+  ev.ray = BRay<double>(V3(1.2, 0.7, 0), V3(0, 0, -1));
+  res.BestPntM()->pos = V3(1.2, 0.1, 0);
+  EXPECT_TRUE(res.SetProjConstGridSnap(BRay<double>(V3(0, 0.1, 0.3), V3(1, 0, 0)), ev));
+  ExpectNear(res.BestPnt()->pos, V3(1, 0.1, 0.3));
 }
 
 }  // namespace

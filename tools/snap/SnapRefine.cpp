@@ -243,14 +243,8 @@ bool SnapRes::SetNearConstGridSnap(GObj& obj, BEvent& ev) {
 
 namespace {
 
-// The piece of geometry a snap point's pick lies on, for the ruler.
-struct RulerPiece {
-  BaseSegment<double>* seg = nullptr;  // obj's own, or owned below
-  std::unique_ptr<BaseSegment<double>> own;
-};
-
-// obj's curve segment, polygon edge (as a new line) or surface edge named by
-// pick; null when the pick names no such thing or it is gone.
+// obj's curve segment, or surface edge, named by pick; null when the pick
+// names no such thing.
 BaseSegment<double>* CurveSegOf(GObj& obj, const GeomPick<double>& pick) {
   const int c = pick.ItemI(), s = pick.EdgI();
   if (c < 0 || c >= obj.curs.curs.count || !obj.curs.curs.items[c]) return nullptr;

@@ -98,11 +98,19 @@ int SnapOpt::IntOf(int index) const {
 
 bool SnapOpt::SwitchOf(int index) const { return SwitchOn(*this, index); }
 
-double SnapOpt::GridUnit() const {
-  const BTag* t = TagAt(kGridUnit);
+namespace {
+
+double DoubleOf(const HCell& cell, int index) {
+  const BTag* t = cell.TagAt(index);
   const auto* d = t ? dynamic_cast<const DblCell*>(t->Get()) : nullptr;
   return d ? d->value : 0.0;
 }
+
+}  // namespace
+
+double SnapOpt::GridUnit() const { return DoubleOf(*this, kGridUnit); }
+
+double SnapOpt::AngleVal() const { return DoubleOf(*this, kAngleVal); }
 
 void SnapOpt::SetModeDirt(int mode) {
   BTag* t = TagAt(kMode);

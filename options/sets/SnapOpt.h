@@ -77,6 +77,11 @@ class SnapOpt : public HCell {
   bool Cent() const { return SwitchOf(kCent); }
   bool Rul() const { return SwitchOf(kRul); }
   double GridUnit() const;
+  // The angle snapping as the snapping engine last copied it: the switch
+  // the Ctrl state is compared with, and the step in radians (0 when the
+  // field is missing).
+  bool AngleCtrl() const { return SwitchOf(kAngleCtrl); }
+  double AngleVal() const;
   void SetModeDirt(int mode);
   void SetGridDirt(bool on);
   int IntOf(int index) const;

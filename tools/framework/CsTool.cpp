@@ -234,13 +234,7 @@ void CsTool::SetDepthHndActive() {
 }
 
 const Cell* CsTool::ShapeMP() {
-  if (shapeLib && shapeLib->FileCount() > 0) {
-    const int n = shapeLib->FileCount();
-    // A negative remainder would index before the list.
-    const int i = ((shapeLib->CurrentIndex() % n) + n) % n;
-    shapeLib->SetCurrentIndex(i);
-    if (shapeLib->IsPresetValid()) return shapeLib->ShapeM();
-  }
+  if (shapeLib && shapeLib->WrapCurrentIndex() && shapeLib->IsPresetValid()) return shapeLib->ShapeM();
   if (shapeSource) return shapeSource->ShapeC();
   return nullptr;
 }

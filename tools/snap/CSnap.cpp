@@ -15,6 +15,7 @@
 #include "tools/framework/LwScene.h"
 #include "tools/framework/Viewport.h"
 #include "tools/framework/WrapPick.h"
+#include "tools/snap/SnapRefine.h"
 
 namespace {
 
@@ -119,18 +120,7 @@ bool CSnap::SnapPoint(BEvent& ev, SSlave<Hnd>&, Ucs*) {
 bool CSnap::SnapLength(double& out, double length) const {
   out = length;
   if (!snapRes.ucsInUse || snapRes.options.SnapGridMode != 2) return false;
-  const double g = snapRes.options.SnapGridValue;
-  // A grid that is not a positive finite step, or a count of steps an int
-  // cannot hold, leaves the length as it is.
-  if (!(g > 0.0) || !std::isfinite(g)) return false;
-  const double h = g / 2;
-  const double steps = length > 0 ? std::floor((length + h) / g) : std::ceil((length - h) / g);
-  if (!(steps >= std::numeric_limits<int>::min() && steps <= std::numeric_limits<int>::max())) return false;
-  const int n = static_cast<int>(steps);
-  const double e = n * g;
-  const double rest = length - e;
-  out = rest > h ? e + g : rest < -h ? e - g : e;
-  return true;
+  return RoundToSnapStep(out, snapRes.options.SnapGridValue);
 }
 
 const BEvent* CSnap::EventC() const { return lw_scene.Obj() ? &lw_scene->event : nullptr; }

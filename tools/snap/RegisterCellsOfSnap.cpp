@@ -11,6 +11,10 @@
 void RegisterCellsOfSnap() {
   static constexpr CellClassDesc kClasses[] = {
       ZARVO_CELL_DESC(Constr),
+      ZARVO_CELL_DESC(RayConstr),
+      ZARVO_CELL_DESC(PivConstr),
+      ZARVO_CELL_DESC(CornUcsConstr),
+      ZARVO_CELL_DESC(ChainUcsConstr),
       ZARVO_CELL_DESC(CSnap),
       ZARVO_CELL_DESC(Snap),
       ZARVO_CELL_DESC(Ucs),

@@ -148,6 +148,55 @@ class SnapRes {
   // below), and moves the ruler base to pnt when asked.
   bool AddUniqueProjPnt(const SnapPnt& pnt, bool setRulerBase);
 
+  // ------------------------------------------------------- refinements
+  // The view components of a point: in an orthographic event (PAxis 0..5)
+  // xpaxis[axis] and ypaxis[axis], in a free event all three; a refined
+  // point changes only those, its depth stays. The event position is the
+  // event ray's origin. Each reads the legacy grid and ruler settings live.
+
+  // p to the nearest node of the work-plane grid: its three plane
+  // coordinates (the height above the plane too) rounded to the grid value.
+  // Unchanged without a linked plane or with a grid value that rounds
+  // nothing (not positive, not finite).
+  void CalculateGridEvent(Vec3<double>& p) const;
+  // The event position onto the constraint ray (its point nearest the eye
+  // ray; the cursor's foot on it when the eye looks along it), then, on a
+  // work plane in use with GRID mode 2, onto the nearer crossing of the ray
+  // with the grid lines through the cursor's node (J on equal distance).
+  // False when there is no constraint ray, or when neither grid line
+  // crosses it (the position stays on the ray).
+  bool CalculateConstraintEvent(BEvent& ev);
+  // The best point onto the nearest crossing of the geometry it lies on
+  // with the constraint ray, or with the grid lines through the event's
+  // grid node (or onto that node). False, when nothing is crossed, for the
+  // caller to drop the snap points. Needs a best point and a work plane in
+  // use, and a constraint ray or GRID mode 2.
+  bool SetNearConstGridSnap(GObj& obj, BEvent& ev);
+  // Every snap point on a curve segment, polygon edge or surface edge moved
+  // to whole ruler steps along it (Value mode: steps of the ruler Value
+  // measured from the end at the ruler base, or from the nearer end;
+  // division mode: the ruler division count of equal pieces), with its pick
+  // parameter and flag bit 0. Points whose geometry is gone, pieces of no
+  // length and division counts below 1 are left alone.
+  void SetNearRulerSnap(GObj& obj, BEvent& ev);
+
+  // ------------------------------------------------------ projection rays
+  // Rebuilds projRays: with SNAP and PROJECTION SNAP on, every projection
+  // point sends rays along the work-plane axes (ORTHO), along the tangents
+  // or edges that meet there (TAN) and square to them in the plane (PERP);
+  // only rays that pass within reach of the cursor are kept. Rebuilds obj's
+  // point-to-polygon topology when it is out of date.
+  void CalculateProjRays(const BEvent& ev, GObj& obj);
+  // The best point onto the crossing of ray with the constraint ray, or with
+  // the grid lines through the event's grid node (the crossing nearest the
+  // event position). False without a work plane in use, without constraint
+  // ray and GRID mode 2, or when nothing crosses.
+  bool SetProjConstGridSnap(const BRay<double>& ray, BEvent& ev);
+  // The best point to whole ruler Values along ray from its origin, with
+  // flag bit 0. False, nothing changed, unless SNAP and RULER SNAP are on
+  // in Value mode, or when ray runs along the view of an orthographic event.
+  bool SetProjRulerSnap(const BRay<double>& ray, BEvent& ev);
+
   // The comment, cut to 7 characters; null clears it.
   void SetSnapComment(const char* text);
 

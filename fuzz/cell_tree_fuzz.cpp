@@ -17,6 +17,7 @@
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/TestTrees_testutil.h"
+#include "cells/values/EnumCells.h"
 #include "foundation/ownership/Index.h"
 #include "foundation/streams/MemBlock.h"
 #include "fuzz/RecordBytes.h"
@@ -71,6 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tree.EvalTagPath(cell, index, pc->path, 5.2);
   }
 
+  // Gathering hidden data walks whatever tree was read, every field kind
+  // and depth; the host panel adds no control for what it finds.
+  {
+    SObject<Cell> made;
+    made = NumPanel::Create();
+    auto* panel = static_cast<NumPanel*>(made.Obj());
+    panel->AddTagsRootPath(tree, e_RootPathMode_Own);
+    panel->IniHiddenTags();
+    if (panel->ChildCount() != 0) std::abort();
+  }
+
   // A class key taken from the data reads a cell of a registered class, or
   // nothing; the low bits pick a test class often enough to get past the key.
   if (size >= 9) {
@@ -81,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                NumPanel::kCellSKey,  ObjPanel::kCellSKey,
                                                AutoUcsCmd::kCellSKey, ResetOptCmd::kCellSKey,
                                                CleanupCmd::kCellSKey, GObj::kCellSKey,
-                                               CsTool::kCellSKey,     Ucs::kCellSKey};
+                                               CsTool::kCellSKey,     Ucs::kCellSKey,
+                                               ec_ParamMapItemType::kCellSKey};
     if ((key & 0xF0) == 0x50) key = kKeys[(key & 0xF) % (sizeof kKeys / sizeof kKeys[0])];
     MemBlock rest;
     rest.SetData(data + 9, size - 9);

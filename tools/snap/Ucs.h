@@ -17,6 +17,8 @@ template <class T>
 class EventPick;
 class BEvent;
 class CsTool;
+class NumPanel;
+struct s_PanGenHelper;
 class Scene;
 class Viewport;
 class Wrap;
@@ -124,6 +126,13 @@ class Ucs : public HCell {
   // I (1, 0, 0), J (0, 0, 1), K (0, 1, 0) at the origin: the horizontal
   // plane of the Y-up world.
   static CSys<double> GroundFrame();
+
+  // Declares the work-plane and snapping section of a click-to-place
+  // panel (UcsPanel.cpp): the groups "Ucs" and "Snapping" (groupFlag is
+  // their last flag) with the controls of the snapping options, the corner
+  // bound to the registered work plane's "Corner" (cornerOnWorkPlane) or to
+  // the snapping option "Corner".
+  static void AddSnapPanel(NumPanel& panel, s_PanGenHelper& gen, bool groupFlag, bool cornerOnWorkPlane);
 
   bool isSet = false;
   CSys<double> cs;

@@ -16,16 +16,6 @@ bool NumPanel::Import(MemBlockR&, double) { return true; }
 
 bool NumPanel::Export(MemBlockW&) const { return true; }
 
-void NumPanel::Ini_DynNumPan_from_StatNumPan(NumPanel& declaration) { panelWord = declaration.panelWord; }
-
-void NumPanel::Enable(bool on) {
-  enabled = on;
-  for (int i = 0; i < ChildCount(); ++i) {
-    HCell* c = ChildAt(i);
-    if (c && IsInheritedKey(c->CellSKey(), NumPanelControl::kCellSKey)) static_cast<NumPanelControl*>(c)->RefreshControlsEnable();
-  }
-}
-
 void NumPanel::AddTagsRootPath(HCell& root, e_RootPathMode mode) {
   for (int i = 0; i < roots.count; ++i) {
     if (roots.items[i] && roots.items[i]->root.Obj() == &root) return;

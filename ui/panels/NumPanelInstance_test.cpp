@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cells/CellRegistry.h"
+#include "cells/FieldTable.h"
 #include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
@@ -159,15 +160,58 @@ std::vector<std::string> Names(HCell& list) {
   return out;
 }
 
+// A panel class with a field of its own, and an object holding one in
+// "Pan" beside a plain field: the panel's field must not count as the
+// object's data.
+class FieldPanel : public LwNumPanel {
+  ZARVO_CELL_CLASS(FieldPanel, NumPanel)
+  ZARVO_CELL_FIELDS()
+
+ public:
+  FieldPanel() { AllocTagsOf(kFields); }
+};
+
+class PanelOwner : public HCell {
+  ZARVO_CELL_CLASS(PanelOwner, HCell)
+  ZARVO_CELL_FIELDS()
+
+ public:
+  PanelOwner() { AllocTagsOf(kFields); }
+};
+
+ZARVO_CELL_CREATE(FieldPanel)
+ZARVO_CELL_CREATE(PanelOwner)
+
+constexpr FieldDesc kFieldPanelFields[] = {IntField("Inner", 0)};
+constexpr FieldDesc kPanelOwnerFields[] = {
+    FieldDesc{"Pan", FieldPanel::kCellSKey, &FieldPanel::Create, nullptr},
+    IntField("X", 0),
+};
+
 class PanelInstance : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterTestControl();
+    static constexpr CellClassDesc kClasses[] = {ZARVO_CELL_DESC(FieldPanel), ZARVO_CELL_DESC(PanelOwner)};
+    RegisterCells(kClasses);
     g_log.clear();
   }
 };
 
 }  // namespace
+
+constinit const FieldTable FieldPanel::kFields{nullptr, kFieldPanelFields};
+constinit const FieldTable PanelOwner::kFields{nullptr, kPanelOwnerFields};
+
+TEST_F(PanelInstance, HiddenDataDoesNotEnterAPanelField) {
+  FillingPanel panel;
+  PanelOwner owner;
+  ASSERT_EQ(owner.TagAt(0)->Get()->CellSKey(), FieldPanel::kCellSKey);
+  panel.AddTagsRootPath(owner, e_RootPathMode_Own);
+  panel.IniHiddenTags();
+  ASSERT_EQ(panel.hidden.size(), 1u);
+  EXPECT_STREQ(panel.hidden[0]->finalName, "X");
+}
 
 TEST_F(PanelInstance, FillingClonesDepthFirstBindsEveryRootAndHidesTheRest) {
   Declaration decl;

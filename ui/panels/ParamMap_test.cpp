@@ -110,6 +110,7 @@ TEST(ParamMapGenerator, BlocksThatWouldOverlapAreRefused) {
   SetPath(p, "p");
   std::int32_t& counter = ParamMapGenerator::IdGeneratorDefer();
   const std::int32_t saved = counter;
+  const std::int32_t savedMax = ParamMapGenerator::s_max_id;
   struct Case {
     std::int32_t counter;
     int count;
@@ -126,7 +127,11 @@ TEST(ParamMapGenerator, BlocksThatWouldOverlapAreRefused) {
   // The last numbers of the range still go out.
   counter = 2147483647 - 2;
   EXPECT_EQ(ParamMapGenerator::ObtainId(key, 2, TypeOf(0), 0, p), 2147483647 - 2);
-  counter = saved + 0;
+  EXPECT_EQ(counter, 2147483647);
+  EXPECT_EQ(ParamMapGenerator::s_max_id, 2147483647);
+  // The other tests measure from where they find the counters.
+  counter = saved;
+  ParamMapGenerator::s_max_id = savedMax;
 }
 
 TEST(ec_ParamMapItemType, StoresFourBytes) {

@@ -6,7 +6,9 @@
 // Beyond "no crash, no leak, no undefined behaviour" it checks that whatever
 // was read writes a payload that reads back, at the current version, into a
 // tree writing the same bytes; and that the tag path read from the stream
-// resolves or fails without touching memory outside the tree.
+// resolves or fails without touching memory outside the tree; and that a
+// panel gathering the hidden data of the read tree walks it whole and, as
+// the host panel, adds nothing.
 
 #include <cstdint>
 #include <cstdlib>

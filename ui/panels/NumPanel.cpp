@@ -1,10 +1,8 @@
 #include "ui/panels/NumPanel.h"
 
-#include "cells/CellRegistry.h"
 #include "cells/Tag.h"
 #include "foundation/ownership/Index.h"
 #include "ui/panels/LwNumPanel.h"
-#include "ui/panels/NumPanelControl.h"
 
 Cell* NumPanel::Create() { return new LwNumPanel; }
 

@@ -151,9 +151,17 @@ endfunction()
 # One GoogleTest program per layer, <name>_tests, linking the layer (and so
 # what it stands on) and the headless host. Helpers used only by tests may sit
 # in files named *_testutil.cpp.
+# Test helpers of a lower layer that a higher layer's tests use as well
+# (ZARVO_SHARED_TESTUTIL_<layer>): the recording panel of the panel tests
+# checks the panel sections the tools declare.
+set(ZARVO_SHARED_TESTUTIL_tools ui/panels/PanelTestPanels_testutil.cpp)
+
 function(zarvo_add_test_program name)
   zarvo_glob_folders(tests FOLDERS ${ZARVO_LAYER_${name}}
                      PATTERNS *_test.cpp *_testutil.cpp)
+  if(tests AND DEFINED ZARVO_SHARED_TESTUTIL_${name})
+    list(APPEND tests ${ZARVO_SHARED_TESTUTIL_${name}})
+  endif()
   if(NOT tests)
     return()
   endif()

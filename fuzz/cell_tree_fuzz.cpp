@@ -6,7 +6,9 @@
 // Beyond "no crash, no leak, no undefined behaviour" it checks that whatever
 // was read writes a payload that reads back, at the current version, into a
 // tree writing the same bytes; and that the tag path read from the stream
-// resolves or fails without touching memory outside the tree.
+// resolves or fails without touching memory outside the tree; and that a
+// panel gathering the hidden data of the read tree walks it whole and, as
+// the host panel, adds nothing.
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/TestTrees_testutil.h"
+#include "cells/values/EnumCells.h"
 #include "foundation/ownership/Index.h"
 #include "foundation/streams/MemBlock.h"
 #include "fuzz/RecordBytes.h"
@@ -71,6 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tree.EvalTagPath(cell, index, pc->path, 5.2);
   }
 
+  // Gathering hidden data walks whatever tree was read, every field kind
+  // and depth; the host panel adds no control for what it finds.
+  {
+    SObject<Cell> made;
+    made = NumPanel::Create();
+    auto* panel = static_cast<NumPanel*>(made.Obj());
+    panel->AddTagsRootPath(tree, e_RootPathMode_Own);
+    panel->IniHiddenTags();
+    if (panel->ChildCount() != 0) std::abort();
+  }
+
   // A class key taken from the data reads a cell of a registered class, or
   // nothing; the low bits pick a test class often enough to get past the key.
   if (size >= 9) {
@@ -81,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                NumPanel::kCellSKey,  ObjPanel::kCellSKey,
                                                AutoUcsCmd::kCellSKey, ResetOptCmd::kCellSKey,
                                                CleanupCmd::kCellSKey, GObj::kCellSKey,
-                                               CsTool::kCellSKey,     Ucs::kCellSKey};
+                                               CsTool::kCellSKey,     Ucs::kCellSKey,
+                                               ec_ParamMapItemType::kCellSKey};
     if ((key & 0xF0) == 0x50) key = kKeys[(key & 0xF) % (sizeof kKeys / sizeof kKeys[0])];
     MemBlock rest;
     rest.SetData(data + 9, size - 9);

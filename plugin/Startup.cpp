@@ -10,6 +10,8 @@
 #include "plugin/RegisterAllCells.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
+#include "tools/framework/NumPanelScene.h"
+#include "ui/panels/PanelUndo.h"
 
 void* Startup() {
   try {
@@ -31,6 +33,7 @@ void* Startup() {
       lw_wrap->SetScene(*lw_scene);
     }
     wrapMeshWillBeModified = &LwSceneWrapMeshWillBeModified;
+    panelUndoFind = &NumPanelSceneUndo;
     return reinterpret_cast<void*>(std::uintptr_t{4});
   } catch (...) {
     return nullptr;
@@ -45,6 +48,7 @@ void Shutdown(void*) {
     options.ResetObj();
     g_opt.ResetObj();
     wrapMeshWillBeModified = nullptr;
+    panelUndoFind = nullptr;
     lw_scene.ResetObj();
   } catch (...) {
   }

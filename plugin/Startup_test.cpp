@@ -15,6 +15,8 @@
 #include "plugin/ServerTable.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
+#include "tools/framework/NumPanelScene.h"
+#include "ui/panels/PanelUndo.h"
 
 TEST(Startup, AnswersTokenFourAndShutsDown) {
   void* token = Startup();
@@ -77,6 +79,7 @@ TEST(Startup, MakesTheOptionsAndShutdownReleasesThem) {
 TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   ASSERT_EQ(lw_scene.Obj(), nullptr);
   ASSERT_EQ(wrapMeshWillBeModified, nullptr);
+  ASSERT_EQ(panelUndoFind, nullptr);
   lw_wrap.ResetObj();
   Startup();
   ASSERT_NE(lw_scene.Obj(), nullptr);
@@ -98,6 +101,8 @@ TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   lw_scene->UndoM().Begin(*lw_scene, "edit", "test");
   wrapMeshWillBeModified(*lw_wrap);
   EXPECT_TRUE(lw_scene->UndoC().IsInStep());
+  // Panels reach their owner's undo through the tool framework's hook.
+  EXPECT_EQ(panelUndoFind, &NumPanelSceneUndo);
 
   LwWrap* kept = lw_wrap.Obj();
   Shutdown(nullptr);
@@ -105,6 +110,7 @@ TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   EXPECT_EQ(g_opt.Obj(), nullptr);
   EXPECT_EQ(lw_scene.Obj(), nullptr);
   EXPECT_EQ(wrapMeshWillBeModified, nullptr);
+  EXPECT_EQ(panelUndoFind, nullptr);
   EXPECT_EQ(lw_wrap.Obj(), kept);
   EXPECT_NE(sys.ObjDefer(), nullptr);
 

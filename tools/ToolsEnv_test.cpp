@@ -5,6 +5,7 @@
 #include "options/RegisterCellsOfOptions.h"
 #include "tools/RegisterCellsOfTools.h"
 #include "tools/snap/RegisterCellsOfSnap.h"
+#include "ui/RegisterCellsOfUi.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ class ToolsEnv : public ::testing::Environment {
   void SetUp() override {
     CellTableStart();
     RegisterCellsThroughOptions();
+    RegisterCellsOfUi();
     RegisterCellsOfSnap();
     RegisterCellsOfTools();
   }

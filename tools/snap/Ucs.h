@@ -24,7 +24,9 @@ class Surf;
 class BEvent;
 class CsTool;
 class GObj;
+class NumPanel;
 class Pol;
+struct s_PanGenHelper;
 class Scene;
 class Viewport;
 class Wrap;
@@ -149,6 +151,13 @@ class Ucs : public HCell {
   // I (1, 0, 0), J (0, 0, 1), K (0, 1, 0) at the origin: the horizontal
   // plane of the Y-up world.
   static CSys<double> GroundFrame();
+
+  // Declares the work-plane and snapping section of a click-to-place
+  // panel (UcsPanel.cpp): the groups "Ucs" and "Snapping" (groupFlag is
+  // their last flag) with the controls of the snapping options, the corner
+  // bound to the registered work plane's "Corner" (cornerOnWorkPlane) or to
+  // the snapping option "Corner".
+  static void AddSnapPanel(NumPanel& panel, s_PanGenHelper& gen, bool groupFlag, bool cornerOnWorkPlane);
 
   // The polygon or surface pick the plane was taken from (owned; empty when
   // none).

@@ -1,10 +1,8 @@
 #include "ui/panels/NumPanel.h"
 
-#include "cells/CellRegistry.h"
 #include "cells/Tag.h"
 #include "foundation/ownership/Index.h"
 #include "ui/panels/LwNumPanel.h"
-#include "ui/panels/NumPanelControl.h"
 
 Cell* NumPanel::Create() { return new LwNumPanel; }
 
@@ -15,16 +13,6 @@ NumPanel::~NumPanel() { roots.Reset(); }
 bool NumPanel::Import(MemBlockR&, double) { return true; }
 
 bool NumPanel::Export(MemBlockW&) const { return true; }
-
-void NumPanel::Ini_DynNumPan_from_StatNumPan(NumPanel& declaration) { panelWord = declaration.panelWord; }
-
-void NumPanel::Enable(bool on) {
-  enabled = on;
-  for (int i = 0; i < ChildCount(); ++i) {
-    HCell* c = ChildAt(i);
-    if (c && IsInheritedKey(c->CellSKey(), NumPanelControl::kCellSKey)) static_cast<NumPanelControl*>(c)->RefreshControlsEnable();
-  }
-}
 
 void NumPanel::AddTagsRootPath(HCell& root, e_RootPathMode mode) {
   for (int i = 0; i < roots.count; ++i) {

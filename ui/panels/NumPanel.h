@@ -16,9 +16,13 @@
 
 #include "cells/HCell.h"
 #include "cells/TagPath.h"
+#include "foundation/containers/DynamicArray.h"
 #include "ui/panels/PanelCondition.h"
 
 class PanStrItems;
+class NumPanelControl;
+struct NumPanelEvent;
+class Tag;
 class IntParamCell;
 class DblParamCell;
 class Index;
@@ -104,11 +108,15 @@ class NumPanel : public HCell {
   virtual void AddStaticTextControl(s_PanGenHelper& state, const char* label, const ConditionWrapper& condition) = 0;
   virtual void BeginHGroup(s_PanGenHelper& state) = 0;
   virtual void EndHGroup(s_PanGenHelper& state) = 0;
-  // Fills this instance from a declaration panel. Generic form: takes the
-  // panel word (the filling with controls belongs to the instance layer).
+  // Fills this instance from a declaration panel (NumPanelInstance.cpp):
+  // its controls are replaced by clones of the declaration's, the panel
+  // word is taken, every control binds to every live root, and hidden data
+  // ties the unshown fields of the own-data roots. The host panel replaces
+  // it by nothing.
   virtual void Ini_DynNumPan_from_StatNumPan(NumPanel& declaration);
   virtual void IniHiddenTagsPlatf() = 0;
-  // Sets the enabled flag and has every control refresh its enable state.
+  // Sets the enabled flag, marks every control dirty, then
+  // RefreshControlsEnable().
   virtual void Enable(bool on);
   virtual bool IsPlatfPanelActive() const = 0;
   virtual void ForceExportToParamMap() = 0;
@@ -127,6 +135,36 @@ class NumPanel : public HCell {
   static bool EvalPath(SSlave<HCell>& holder, Index& index, const TagPath& path, HCell& root);
   // The shared empty cell unresolved paths give.
   static Cell& EmptyCell();
+
+  // ------------------------------------ instance (NumPanelInstance.cpp)
+  // When dirty: the dirty mark cleared, fields and controls refreshed.
+  // Then, dirty or not, RefreshControlsEnable().
+  void Refresh() override;
+  // RefreshControlsEnable of every child that is a control, in order.
+  void RefreshControlsEnable();
+  // Removes every control and every root.
+  void Reset();
+  // Clones from's children into `into`, depth first, giving each control
+  // this panel. A child the registry cannot clone (no factory, as for every
+  // control class on this host) is skipped together with its subtree.
+  void IniPanelRecur(HCell& into, HCell& from);
+  // A hidden-data control for every leaf field of the own-data roots that
+  // no control shows (a panel-valued field is not entered), then
+  // IniHiddenTagsPlatf(). A path for which AddHiddenDataControlDyn does
+  // not add exactly one control binds nothing.
+  void IniHiddenTags();
+  // Collects below `field` the paths of leaf fields not yet seen and shown
+  // by no control; `path` ends at `field`.
+  void IniHiddenTagsRecur(Container<TagPath>& paths, DynamicArray<const Tag*>& seen, const Tag& field,
+                          const TagPath& path);
+  // The control whose item range [n, n + WindowIdCount()) holds `item`,
+  // searched depth first, skipping NumPanelSwitch subtrees; empty for none.
+  SSlave<NumPanelControl> FindControlByPanelItemId(int item);
+  // Type 1 or 2: the item's control handles it (false when no control
+  // holds the item). Type 0 opens a step of the owner's undo when none is
+  // open, type 3 closes an open one; both answer true, with or without an
+  // undo to reach. Any other type: false.
+  bool ProcessPanelEvent(NumPanelEvent& event);
 
   std::uint64_t panelWord = 0;
   bool enabled = true;

@@ -85,7 +85,7 @@ void SnapRes::CalculateProjRays(const BEvent& ev, GObj& obj) {
   if (polys && polys->polTopo.pntPol.count != polys->pnts.pnt.count) polys->polTopo.AllocPntPolI();
 
   const Ucs* plane = ucs.Obj();
-  const CSys<double> frame = plane ? plane->cs : Ucs::GroundFrame();
+  const CSys<double> frame = plane ? plane->csys : Ucs::GroundFrame();
   const int axis = ev.PAxis();
   const Vec3<double> at = ev.ray.origin;
 
@@ -136,7 +136,7 @@ bool SnapRes::SetProjConstGridSnap(const BRay<double>& ray, BEvent& ev) {
   SnapPnt* b = BestPntM();
   const BRay<double>* cr = constrRay.Obj();
   if (!b || !IsUcsInUse() || !(cr || options.SnapGridMode == kGridUcs)) return false;
-  const CSys<double>& cs = ucs->cs;
+  const CSys<double>& cs = ucs->csys;
   const int view = ev.PAxis();
   const e_PAxis a = IsPrincipalAxis(view) ? static_cast<e_PAxis>(view) : static_cast<e_PAxis>(DominantNormalAxis(cs.K));
   if (cr) return cr->IntersectRayRayAxis(b->pos, ray, a);

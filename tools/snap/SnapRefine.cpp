@@ -120,11 +120,11 @@ void SnapRes::CalculateGridEvent(Vec3<double>& p) const {
   if (!u) return;
   const double g = options.SnapGridValue;
   Vec3<double> l;
-  u->cs.CalcPntWorldToCs(l, p);
+  u->csys.CalcPntWorldToCs(l, p);
   // The height above the plane rounds with the rest.
   bool rounded = false;
   for (int k = 0; k < 3; ++k) rounded = RoundToSnapStep(l[k], g) || rounded;
-  if (rounded) u->cs.CalcPntCsToWorld(p, l);
+  if (rounded) u->csys.CalcPntCsToWorld(p, l);
 }
 
 bool SnapRes::CalculateConstraintEvent(BEvent& ev) {
@@ -141,7 +141,7 @@ bool SnapRes::CalculateConstraintEvent(BEvent& ev) {
   at = on;
   if (!IsUcsInUse() || options.SnapGridMode != kGridUcs) return true;
 
-  const CSys<double>& cs = ucs->cs;
+  const CSys<double>& cs = ucs->csys;
   const e_PAxis a = static_cast<e_PAxis>(DominantNormalAxis(cs.K));
   Vec3<double> l;
   cs.CalcPntWorldToCs(l, at);
@@ -166,7 +166,7 @@ bool SnapRes::SetNearConstGridSnap(GObj& obj, BEvent& ev) {
   SnapPnt* b = BestPntM();
   const bool gridOn = options.SnapGridMode == kGridUcs;
   if (!b || !IsUcsInUse() || !(constrRay.Obj() || gridOn)) return false;
-  const CSys<double>& cs = ucs->cs;
+  const CSys<double>& cs = ucs->csys;
   const int axis = ev.PAxis();
   const GeomPick<double>* pick = b->pick.Obj();
 

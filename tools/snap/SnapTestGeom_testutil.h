@@ -39,9 +39,9 @@ class SnapGeomTest : public ::testing::Test {
   }
   // The world XY plane (origin o) linked and in use.
   void UsePlane(const V3& o = V3()) {
-    plane.isSet = true;
-    plane.cs = CSys<double>();
-    plane.cs.origin = o;
+    plane.valid = true;
+    plane.csys = CSys<double>();
+    plane.csys.origin = o;
     SSlave<Ucs> link;
     link = &plane;
     res.InitializeWorkplane(ev, link, true, nullptr);

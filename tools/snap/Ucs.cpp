@@ -8,6 +8,7 @@
 #include "cells/values/EnumCells.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/mesh/Pol.h"
+#include "geometry/surfaces/GeomPick.h"
 #include "geometry/mesh/Polys.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/BEvent.h"
@@ -220,4 +221,9 @@ void Ucs::Alloc(const CSys<double>& c) {
   cs = c;
   pAxis = PAXIS_FREE;
   Dirty();
+}
+
+void Ucs::SetObjPick(GObj& obj, const GeomPick<double>& pick) {
+  pickWrap = obj.node;
+  pickPol = pick.IsPolPick() ? pick.ItemI() : -1;
 }

@@ -17,6 +17,9 @@ template <class T>
 class EventPick;
 class BEvent;
 class CsTool;
+class GObj;
+template <class T>
+class GeomPick;
 class Scene;
 class Viewport;
 class Wrap;
@@ -109,6 +112,9 @@ class Ucs : public HCell {
   // The plane := c, set, taken as a plane of a free view; the polygon and
   // the fields stay.
   void Alloc(const CSys<double>& c);
+  // The plane rests on what pick names on obj: obj's node and, for a
+  // polygon pick, its polygon (none for any other pick).
+  void SetObjPick(GObj& obj, const GeomPick<double>& pick);
   // The plane of a click, by the snapping option "Mode" once the scene
   // holds a stored plane: Fix copies that plane (its polygon included);
   // Off takes the event's view frame (the viewport's whole frame in a

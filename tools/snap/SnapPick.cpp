@@ -87,9 +87,13 @@ bool CSnap::PickUcs(Ucs& ucs, const BEvent& ev) {
     if (!CalcSurfNormFnc(set->pnts, pol->corners, n, 0.001) || !IsFiniteNonZero(n)) return false;
     ucs.SetObjPick(*this, pick);
     // The corner as the screen shows it; the first corner when the picked
-    // polygon cannot be placed (the engine held by no node).
+    // polygon cannot be placed (the engine held by no node). The corner
+    // search reads the plane's polygon only once the plane counts as set.
+    const bool wasSet = ucs.isSet;
+    ucs.isSet = true;
     if (!ucs.CalcPolPickCorner(origin, BEvent::SnapOptC().IntOf(SnapOpt::kCorner), view))
       origin = PointPosition(set->pnts, pol->corners.items[0]);
+    ucs.isSet = wasSet;
   } else {
     const Surf<double>* f = item >= 0 && item < set->surfs.count ? set->surfs.items[item] : nullptr;
     if (!f || !f->CalcNorm(n) || !IsFiniteNonZero(n)) return false;
@@ -115,6 +119,7 @@ bool CSnap::PickUcs(Ucs& ucs, const BEvent& ev) {
     return false;
   }
   ucs.cs = cs;
+  ucs.isSet = true;
   return true;
 }
 

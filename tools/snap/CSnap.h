@@ -106,7 +106,7 @@ class CSnap : public Snap {
   // open border), 0x80 the surfaces connected to a picked face or the ring
   // of four-sided patches across a picked edge. With nothing under the
   // cursor every element of the asked kinds. New picks owned by out; true
-  // when out holds one. Builds the surface topology when it is stale.
+  // when out holds one. Rebuilds the surface topology first.
   bool PickGeomAll(Container<GeomPick<double>>& out, f_SnapMask mask, BEvent& ev) override;
   // Until the snap modes land the result is emptied, the output is the
   // cursor's world position and nothing is found.

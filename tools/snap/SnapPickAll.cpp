@@ -125,13 +125,11 @@ bool CSnap::PickGeomAll(Container<GeomPick<double>>& out, f_SnapMask mask, BEven
   Polys* set = polys.Obj();
   if (!set || !(mask & (0x80 | 0x400))) return out.count > 0;
   Topo& topo = set->surfTopo;
-  // The edge lists point into the surfaces' loops: rebuilt whenever they
-  // do not cover the set's points.
-  const int nPnt = set->pnts.pnt.count;
-  if (topo.pntSurf.count != nPnt || topo.pntEdg.count != nPnt) {
-    topo.AllocPntSurfI();
-    topo.AllocEdges();
-  }
+  // The edge list points into the surfaces' loops, and nothing tells when
+  // the geometry under it was rebuilt: a stale list would read freed
+  // segments. It is built afresh for every request.
+  topo.AllocPntSurfI();
+  topo.AllocEdges();
   const Container<Surf<double>>& surfs = set->surfs;
 
   if (mask & 0x400) {

@@ -165,6 +165,26 @@ TEST_F(SnapNearTest, FreeViewEdgeFootFollowsTheScreen) {
   EXPECT_NEAR((PosAt(0) - V3(0, 0.5, 0)).Len(), 0, 1e-9);
 }
 
+// An eye ray running across the view direction (K . d = 0) cannot slide
+// the edge ends onto the cursor's plane: they stay where they are, and the
+// foot is measured on the edge itself, never a point that is not a number.
+TEST_F(SnapNearTest, AnEyeRayAcrossTheViewLeavesTheEdgeEndsInPlace) {
+  Polygon({V3(0, 0, 0), V3(1, 0, 0)});
+  Free(V3(0.5, 0, 0));
+  snap.AllocBH(ev, false, true, false);
+  ASSERT_EQ(snap.candPol.count, 1);
+  vp.frame.K = V3(1, 0, 0);
+  ev.ray = BRay<double>(V3(0.3, 0.01, 0), V3(0, 0, -1));
+  EXPECT_TRUE(snap.IsPolNear(ev, 0, CSnap::kSkip, SnapKeep, CSnap::kSkip));
+  ASSERT_EQ(snap.snapRes.snapPnts.count, 2);
+  for (int k = 0; k < snap.snapRes.snapPnts.count; ++k) {
+    const V3& p = PosAt(k);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_NEAR(p.x, 0.3, 1e-12);
+    EXPECT_NEAR(Picks()[k]->EdgT(), 0.3 + (k == 1 ? 0.4 : 0), 1e-12);
+  }
+}
+
 // ---------------------------------------------------------------- surfaces
 
 TEST_F(SnapNearTest, NurbsSurfacePartsInOrthographicViews) {

@@ -101,10 +101,10 @@ class CSnap : public Snap {
   bool PickUcs(Ucs& ucs, const BEvent& ev) override;
   // (SnapPickAll.cpp) The pick under the cursor grown to what it belongs
   // to: 0x8 every curve, 0x10 / 0x20 the segments / segment ends of the
-  // curves under the cursor (of all curves with nothing picked), 0x400 a
-  // chain of surface edges turning less than 45 degrees (any turn along an
-  // open border), 0x80 the surfaces connected to a picked face or the ring
-  // of four-sided patches across a picked edge. With nothing under the
+  // curves under the cursor, each curve once (of all curves with nothing
+  // picked), 0x400 a chain of surface edges turning less than 45 degrees
+  // (any turn along an open border), 0x80 the surfaces connected to a
+  // picked face or the ring of four-sided patches across a picked edge. With nothing under the
   // cursor every element of the asked kinds. New picks owned by out; true
   // when out holds one. Rebuilds the surface topology first.
   bool PickGeomAll(Container<GeomPick<double>>& out, f_SnapMask mask, BEvent& ev) override;

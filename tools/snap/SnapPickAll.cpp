@@ -3,6 +3,7 @@
 // rings of four-sided patches.
 
 #include <cmath>
+#include <vector>
 
 #include "foundation/ownership/SObject.h"
 #include "geometry/curves/BaseSegment.h"
@@ -109,8 +110,15 @@ bool CSnap::PickGeomAll(Container<GeomPick<double>>& out, f_SnapMask mask, BEven
   if (mask & (0x10 | 0x20)) {
     const bool ends = (mask & 0x20) != 0;
     if (!noCurve) {
-      for (int k = 0; k < curvePicks.count; ++k)
-        if (curvePicks.items[k]->IsCurPick()) AddCurve(out, curs, curvePicks.items[k]->ItemI(), ends);
+      // A cursor where segments of one curve meet picks the curve more than
+      // once; its segments are taken once.
+      std::vector<bool> taken(curs.curs.count, false);
+      for (int k = 0; k < curvePicks.count; ++k) {
+        const int c = curvePicks.items[k]->ItemI();
+        if (!curvePicks.items[k]->IsCurPick() || c < 0 || c >= curs.curs.count || taken[c]) continue;
+        taken[c] = true;
+        AddCurve(out, curs, c, ends);
+      }
       return out.count > 0;
     }
     if (noSurf)

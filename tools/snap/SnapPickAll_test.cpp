@@ -70,6 +70,7 @@ TEST_F(PickAllTest, CurvesGrowToTheirSegmentsOrSegmentEnds) {
     std::vector<std::string> picks;
   } cases[] = {
       {"segments of the curve under the cursor", {1.5, 0.02, 0}, 0x10, {"0 0 -1", "0 1 -1", "0 2 -1"}},
+      {"where two of its segments meet: still once each", {1.0, 0.02, 0}, 0x10, {"0 0 -1", "0 1 -1", "0 2 -1"}},
       {"their ends", {1.5, 0.02, 0}, 0x20, {"0 0 0", "0 0 1", "0 1 0", "0 1 1", "0 2 0", "0 2 1"}},
       {"a picked curve ends the request before whole curves", {0.5, 5.01, 0}, 0x18, {"1 0 -1"}},
       {"nothing under the cursor: every curve's ends", {0.5, 3, 0}, 0x20,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/curves/NurbsSegment.h"
 #include "tools/snap/SnapScene_testutil.h"
 
 namespace {
@@ -205,6 +206,35 @@ TEST_F(StripTest, AFaceUnderTheCursorGivesItsWholeBoundary) {
   const std::vector<V3> got = EdgeMids(0x400);
   // The top quad of the first column, its four edges.
   ExpectSameEdges(got, {Mid(1, 0, 1, 1), Mid(1, 1, 2, 1), Mid(2, 0, 2, 1), Mid(1, 0, 2, 0)});
+}
+
+// An edge that leaves a point with no tangent there (a quadratic whose
+// first two control points coincide) gives no direction to go on in: the
+// border walk from the picked edge stops at it, and the border is taken
+// the other way round instead.
+TEST_F(PickAllTest, AnEdgeWithoutATangentIsNoContinuation) {
+  const int a = Pnt(V3(0, 0, 0)), b = Pnt(V3(1, 0, 0)), c = Pnt(V3(1, 1, 0)), d = Pnt(V3(0, 1, 0));
+  Points<double>& pts = snap.polys->pnts;
+  Container<BaseSegment<double>> segs;
+  auto add = [&](BaseSegment<double>* seg) { segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, seg, 4); };
+  add(new LineSegment<double>(pts, a, b));
+  DynamicArray<int> idx;
+  DynamicArray<double> w;
+  for (int k : {b, b, c}) {
+    idx.Add(k, 3);
+    w.Add(1.0, 3);
+  }
+  add(new NurbsSegment<double>(pts, idx, w, 2, false));
+  add(new LineSegment<double>(pts, c, d));
+  add(new LineSegment<double>(pts, d, a));
+  snap.polys->surfs.items = MoveItemToCont(snap.polys->surfs.items, snap.polys->surfs.count,
+                                           snap.polys->surfs.capacity,
+                                           static_cast<Surf<double>*>(new FSurf<double>(pts, segs)), 4);
+  Ortho(PAXIS_PZ, V3(0.5, 0.02, 0));
+  const std::vector<V3> got = EdgeMids(0x400);
+  const std::vector<V3> want = {V3(0.5, 0, 0), V3(0, 0.5, 0), V3(0.5, 1, 0), V3(1, 0.5, 0)};
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t k = 0; k < want.size(); ++k) EXPECT_LT((got[k] - want[k]).Len(), 1e-9) << k;
 }
 
 // ------------------------------------------------------------- surfaces

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/snap/SnapScene_testutil.h"
@@ -219,6 +220,19 @@ TEST_F(SnapNearTest, NurbsSurfacePartsInOrthographicViews) {
     EXPECT_EQ(snap.IsSurfNear(ev, 0, c.cp, c.edg, c.iso, c.in), !c.picks.empty());
     EXPECT_EQ(Found(), c.picks);
   }
+  // Free view, with a reach of about a tenth there: the foot nearest the
+  // eye ray on each line.
+  opt.SnapThresholdPix = 1;
+  for (const auto& [at, pick] : {std::pair{V3(1.0, 0.6, 0), "surf 0 isoU 1"}, std::pair{V3(0.7, 1.02, 0), "surf 0 isoV 1"}}) {
+    SCOPED_TRACE(pick);
+    Free(at);
+    snap.snapRes.Reset();
+    snap.AllocBH(ev, false, false, true);
+    ASSERT_EQ(snap.candSurf.count, 1);
+    EXPECT_TRUE(snap.IsSurfNear(ev, 0, S, K, K, S));
+    EXPECT_EQ(Found(), std::vector<std::string>{pick});
+  }
+  opt.SnapThresholdPix = 10;
   // The U line's pick says where on the line the foot lies.
   Ortho(PAXIS_PZ, V3(1.03, 0.6, 0));
   snap.snapRes.Reset();

@@ -3,6 +3,7 @@
 // single-kind picks built on them.
 
 #include <cmath>
+#include <initializer_list>
 
 #include "foundation/math/BBubble.h"
 #include "foundation/math/CSys.h"

@@ -87,30 +87,6 @@ void CSnap::FreeSnapObj() {
 
 void CSnap::ClearSnapResult() { snapRes.Reset(); }
 
-bool CSnap::PickCurve(const BEvent& ev) {
-  AllocBH(ev, true, false, false);
-  return false;
-}
-
-bool CSnap::PickSurf(const BEvent& ev) {
-  AllocBH(ev, false, false, true);
-  return false;
-}
-
-bool CSnap::PickPolygon(const BEvent& ev) {
-  AllocBH(ev, false, true, false);
-  return false;
-}
-
-bool CSnap::PickUcs(Ucs&, const BEvent&) { return false; }
-
-bool CSnap::PickGeom(Container<GeomPick<double>>&, f_SnapMask, const BEvent& ev) {
-  AllocBH(ev, true, true, true);
-  return false;
-}
-
-bool CSnap::PickGeomAll(Container<GeomPick<double>>&, f_SnapMask, BEvent&) { return false; }
-
 bool CSnap::SnapPoint(BEvent& ev, SSlave<Hnd>&, Ucs*) {
   snapRes.Reset();
   ev.snapOut = ev.ray.origin;
@@ -202,15 +178,4 @@ void CSnap::AllocBH(const BEvent& ev, bool curves, bool polygons, bool surfaces)
       }
     }
   }
-}
-
-EventPick<double>* CSnap::CloneBestEPick() const {
-  const SnapPnt* b = snapRes.BestPnt();
-  if (!b || !b->pick.Obj()) return nullptr;
-  Vec3<double> n;
-  if (b->pick->IsPolPick() && polys.Obj()) {
-    Vec3<double> m;
-    if (polys->objectNormal(m, static_cast<const PolPick<double>&>(*b->pick))) n = m;
-  }
-  return new WrapEventPick(0, b->pos, n, 0, 0, new WrapPick(*b->pick, node));
 }

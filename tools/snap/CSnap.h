@@ -40,12 +40,73 @@ class CSnap : public Snap {
   void FreeSnapObj();
 
   void ClearSnapResult() override;
-  // The precise picks are not built yet: nothing is found.
+
+  // ------------------------------------------ near tests (SnapNear.cpp)
+  // What a near test does with one part of an element: kSkip leaves it
+  // out; SnapTest, SnapKeep and SnapOcclude go to SnapRes::AddSnapPoint. A
+  // part hits when AddSnapPoint answers an index or -2. i is a position in
+  // the candidate list of its kind (candCur, candPol, candSurf) of the last
+  // collection; a position beyond it hits nothing. Stored points get the
+  // pick of where they lie. Reach: PixSize x snap radius in orthographic
+  // views; in free views that radius scaled to the part's sphere centre
+  // (BEvent::CalcSnapThreshPersp; the plain radius without a viewport).
+  static constexpr e_SnapStore kSkip = static_cast<e_SnapStore>(-1);
+
+  // Control points of the candidate segments (end points carry StartT or
+  // EndT, closed segments and inner points the unset parameter), then, on a
+  // segment none of whose control points hit, its nearest point.
+  bool IsCurveNear(const BEvent& ev, int i, e_SnapStore pnt, e_SnapStore seg);
+  // Corners, else the nearest points of the edges (k to k + 1 mod n,
+  // parameter in [0, 1]), else (free views only) the eye ray's crossing
+  // with the face. A polygon of fewer than two corners, or one naming a
+  // point the set lacks, never hits.
+  bool IsPolNear(const BEvent& ev, int i, e_SnapStore pnt, e_SnapStore edg, e_SnapStore in);
+  // Control points (of the boundary edges for a flat surface, of the net
+  // for a NURBS one), else boundary edges, else iso lines (NURBS only),
+  // else (free views only) the face under the cursor.
+  bool IsSurfNear(const BEvent& ev, int i, e_SnapStore cp, e_SnapStore edg, e_SnapStore iso, e_SnapStore in);
+  // Every volume's polygons under the cursor, found through its box tree
+  // and stored (SnapKeep) with an object pick: the face crossings in free
+  // views, the nearest points of every edge in orthographic ones. True when
+  // a pick was attached.
+  bool IsVolObjNear(BEvent& ev);
+
+  // ---------------------------------------- single-kind picks (SnapNear.cpp)
+  // Each empties the snap result, collects and tests its kind only, and
+  // leaves the comment empty; the answer says whether the best point lies
+  // on that kind. Surfaces and polygons are tested by their faces only, so
+  // orthographic views find none.
   bool PickCurve(const BEvent& ev) override;
   bool PickSurf(const BEvent& ev) override;
   bool PickPolygon(const BEvent& ev) override;
-  bool PickUcs(Ucs& ucs, const BEvent& ev) override;
+  // The volume polygon under the cursor (IsVolObjNear).
+  bool PickObject(BEvent& ev);
+
+  // ------------------------------------------------ picks (SnapPick.cpp)
+  // Mask bits: 0x8, 0x10 curve segments; 0x40 curve control points; 0x80
+  // surface faces (orthographic: boundary edges); 0x200 iso lines; 0x400
+  // surface edges; 0x800 surface control points; 0x1000 polygon faces
+  // (orthographic: edges); 0x4000 polygon edges; 0x8000 corners. In free
+  // views the faces of every candidate then hide the points behind them.
+  // Appends a copy of the pick of every point left visible; true when the
+  // snap result holds a point at all, hidden ones included.
   bool PickGeom(Container<GeomPick<double>>& out, f_SnapMask mask, const BEvent& ev) override;
+  // The face under the cursor becomes ucs's plane: K its normal, the
+  // origin a corner of a polygon ("Corner" of the snap options, as the
+  // screen shows it; the first corner when that fails) or the start of a
+  // surface's first edge, I from the world axis nearest the view's J.
+  // ucs's polygon is emptied first and names the face's polygon on
+  // success. False, the plane untouched, with no face under the cursor or
+  // one without a normal.
+  bool PickUcs(Ucs& ucs, const BEvent& ev) override;
+  // (SnapPickAll.cpp) The pick under the cursor grown to what it belongs
+  // to: 0x8 every curve, 0x10 / 0x20 the segments / segment ends of the
+  // curves under the cursor, each curve once (of all curves with nothing
+  // picked), 0x400 a chain of surface edges turning less than 45 degrees
+  // (any turn along an open border), 0x80 the surfaces connected to a
+  // picked face or the ring of four-sided patches across a picked edge. With nothing under the
+  // cursor every element of the asked kinds. New picks owned by out; true
+  // when out holds one. Rebuilds the surface topology first.
   bool PickGeomAll(Container<GeomPick<double>>& out, f_SnapMask mask, BEvent& ev) override;
   // Until the snap modes land the result is emptied, the output is the
   // cursor's world position and nothing is found.
@@ -74,8 +135,14 @@ class CSnap : public Snap {
   void AllocBH(const BEvent& ev, bool curves, bool polygons, bool surfaces);
 
   // A new copy of the best point as an event pick (the caller's), or null
-  // when there is no best point or it has no pick.
+  // when there is no best point or it has no pick. A polygon pick carries
+  // the polygon's normal there (of the volume it names, for an object
+  // pick).
   EventPick<double>* CloneBestEPick() const;
+  // The direction of the best point's curve segment (its tangent at the
+  // pick) or polygon edge (corner e minus corner e + 1, unit). False, out
+  // unchanged, for any other pick and for an edge or tangent of no length.
+  bool GetGeomSnapNorm(Vec3<double>& out) const;
 
   DynamicArray<int> candCur;   // curve indices
   DynamicArray<int> candPol;   // polygon indices

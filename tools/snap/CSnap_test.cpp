@@ -20,54 +20,18 @@
 #include "tools/framework/ToolEvent_testutil.h"
 #include "tools/framework/WrapPick.h"
 #include "tools/snap/PntPick.h"
+#include "tools/snap/SnapScene_testutil.h"
 #include "tools/snap/Ucs.h"
 
 namespace {
 
 using V3 = Vec3<double>;
 
-SNAP_OPTIONS DefaultSnapOptions() {
-  OptLeg leg;
-  return leg.Snap;
-}
-
 std::vector<int> List(const DynamicArray<int>& a) { return std::vector<int>(a.begin(), a.end()); }
 
-// An engine over an element container with default settings (radius 10),
-// and an event in a viewport of pixel size 0.01: r = 0.1.
-class CSnapTest : public ::testing::Test {
+// The engine and event of SnapScene (radius 10, pixel size 0.01: r = 0.1).
+class CSnapTest : public ::testing::Test, public SnapScene {
  protected:
-  CSnapTest() : snap(elements, opt) {
-    vp.pixSize = 0.01;
-    ev.vpt = &vp;
-  }
-
-  void Ortho(e_PAxis axis, const V3& at) {
-    vp.pAxis = axis;
-    ev.ray = BRay<double>(at, V3(0, 0, -1));
-  }
-  // Camera at (0, 0, 10) looking down -z; the cursor ray from one unit in
-  // front of it along the view.
-  void Free() {
-    vp.pAxis = PAXIS_FREE;
-    vp.camRay = BRay<double>(V3(0, 0, 10), V3(0, 0, -1));
-    vp.frame.K = V3(0, 0, -1);
-    ev.ray = BRay<double>(V3(0, 0, 9), V3(0, 0, -1));
-  }
-  // A curve of line segments through pts; its index.
-  int Chain(std::initializer_list<V3> pts) {
-    const V3* p = pts.begin();
-    const int c = snap.curs.AddLine(p[0], p[1], -1, 4);
-    for (size_t k = 2; k < pts.size(); ++k) snap.curs.AddLineSeg(c, p[k - 1], p[k], 4);
-    return c;
-  }
-  // A polygon over new points; its index.
-  int Polygon(std::initializer_list<V3> pts) {
-    DynamicArray<int> idx;
-    for (const V3& p : pts) idx.Add(snap.polys->pnts.AddNewPoint(p, 8), 8);
-    EXPECT_TRUE(snap.polys->AddPol(idx, 4));
-    return snap.polys->pols.count - 1;
-  }
   // A flat surface whose loop runs through pts; an entry of `singular`
   // repeats that corner as a segment of one point.
   int Surface(std::initializer_list<V3> pts, int singular = -1) {
@@ -90,12 +54,6 @@ class CSnapTest : public ::testing::Test {
   }
   std::vector<int> Segs(int k) const { return List(*snap.candSeg.items[k]); }
   std::vector<int> Edges(int k, int loop) const { return List(*snap.candEdg.items[k]->items[loop]); }
-
-  QuadElem elements;
-  SNAP_OPTIONS opt = DefaultSnapOptions();
-  CSnap snap;
-  RecordingViewport vp;
-  PlainEvent ev;
 };
 
 TEST_F(CSnapTest, OrthographicKeepsWhatLiesWithinTwoReachesOfTheBox) {

@@ -8,6 +8,7 @@
 #include "cells/values/EnumCells.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/mesh/Pol.h"
+#include "geometry/surfaces/GeomPick.h"
 #include "geometry/mesh/Polys.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/BEvent.h"
@@ -234,3 +235,4 @@ void Ucs::Alloc(const CSys<double>& c) {
   pAxis = PAXIS_FREE;
   Dirty();
 }
+

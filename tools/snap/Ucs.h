@@ -24,6 +24,8 @@ class Surf;
 class BEvent;
 class CsTool;
 class GObj;
+template <class T>
+class GeomPick;
 class NumPanel;
 class Pol;
 struct s_PanGenHelper;

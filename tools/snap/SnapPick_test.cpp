@@ -214,8 +214,10 @@ TEST_F(SnapPickTest, PickUcsTakesTheFaceNormalAndTurnsAHintAlongIt) {
   ExpectNear(ucs.csys.K, V3(0, -1, 0));
   ExpectNear(ucs.csys.J, V3(0, 0, 1));
   EXPECT_EQ(ucs.pAxis, PAXIS_FREE);
-  EXPECT_TRUE(ucs.IsPickPol() && ucs.pick->ItemI() == 0);
-  ExpectNear(ucs.csys.origin, V3(0, 0, 0));  // no node: the first corner
+  EXPECT_TRUE(ucs.IsPickPol() && ucs.pick->gpick->ItemI() == 0);
+  // The option's corner 0, left-down as the screen shows it (the screen's
+  // up runs along -z on this face).
+  ExpectNear(ucs.csys.origin, V3(0, 0, 1));
 
   // A square lying in z = 0 seen from above: the hint +y stays.
   snap.polys->pols.Reset();
@@ -225,7 +227,7 @@ TEST_F(SnapPickTest, PickUcsTakesTheFaceNormalAndTurnsAHintAlongIt) {
   ExpectNear(ucs.csys.K, V3(0, 0, 1));
   ExpectNear(ucs.csys.J, V3(0, 1, 0));
   ExpectNear(ucs.csys.origin, V3(2, 0, 0));
-  EXPECT_TRUE(ucs.IsPickPol() && ucs.pick->ItemI() == 0);
+  EXPECT_TRUE(ucs.IsPickPol() && ucs.pick->gpick->ItemI() == 0);
 
   // A NURBS patch: the origin at the start of its first edge.
   std::vector<std::vector<int>> net(2, std::vector<int>(2));
@@ -300,7 +302,7 @@ TEST_F(SnapPickTest, PickUcsFailsWithoutAFaceWithANormal) {
   // The same stage on a sound triangle succeeds.
   staged.polys->pnts.pnt.items[1].pos = V3(2, 0, 0);
   EXPECT_TRUE(staged.PickUcs(ucs, ev));
-  EXPECT_TRUE(ucs.IsPickPol() && ucs.pick->ItemI() == 0);
+  EXPECT_TRUE(ucs.IsPickPol() && ucs.pick->gpick->ItemI() == 0);
 }
 
 TEST_F(SnapPickTest, TheWorkPlaneOfAFreeViewClickComesFromTheEngine) {
@@ -313,7 +315,7 @@ TEST_F(SnapPickTest, TheWorkPlaneOfAFreeViewClickComesFromTheEngine) {
   EXPECT_TRUE(onFace.valid);
   ExpectNear(onFace.csys.K, V3(0, 0, 1));
   ExpectNear(onFace.csys.origin, V3(0, 0, 1));
-  EXPECT_TRUE(onFace.IsPickPol() && onFace.pick->ItemI() == 0);
+  EXPECT_TRUE(onFace.IsPickPol() && onFace.pick->gpick->ItemI() == 0);
   // Beside the face: the ground frame, no polygon.
   Free(V3(5, 5, 0));
   Ucs ground;

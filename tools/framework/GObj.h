@@ -306,13 +306,15 @@ class GObj : public Choice {
   // The region of the picked polygon's connected group that the other
   // polygons bound and the pick's foot lies in is removed from the host;
   // the rest of the group stays, its cut polygons written as their pieces.
-  // Nothing for a pick naming no polygon, or one without a host element.
+  // Nothing for a pick naming no polygon, or one without a host element;
+  // nothing either when the other polygons cut none of the group.
   void TrimPolygon(Wrap& wrap, PolPick<double> pick, double tol);
   // Rescales the polygons and curves axis by axis to the placement's axis
   // lengths, the parts of box inside the intervals (intervals[0..2], one
   // list per axis; null for none) scaled by fixedScale instead and the
   // rest stretched to fill, then places them by the placement's origin and
-  // directions.
+  // directions. A coordinate outside the box maps to 0 (the box must hold
+  // the geometry). Nothing for a box that is not set.
   void TransfShape3D_DimIntervals(CSys<double>& placement, Vec3<double>& fixedScale,
                                   DynamicArray<Range<double>>* intervals, BBox<double>& box);
   // x mapped from the first input part holding it onto the output part of

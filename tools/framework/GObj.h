@@ -305,7 +305,8 @@ class GObj : public Choice {
   // ------------------------------------- trimming and rescale (GObjTrim.cpp)
   // The region of the picked polygon's connected group that the other
   // polygons bound and the pick's foot lies in is removed from the host;
-  // the rest of the group stays, its cut polygons written as their pieces.
+  // the rest of the group stays (its uncut polygons left in place, its cut
+  // ones replaced by their pieces).
   // Nothing for a pick naming no polygon, or one without a host element;
   // nothing either when the other polygons cut none of the group.
   void TrimPolygon(Wrap& wrap, PolPick<double> pick, double tol);
@@ -324,8 +325,8 @@ class GObj : public Choice {
                                                     const DynamicArray<Range<double>>& out, double x);
 
   // ------------------------------------------------ write-back (GObjWrite.cpp)
-  // Writes the object's polygons (in the work plane's frame already) into
-  // the host. Mode off: all polygons, then surfaces, as new geometry on new
+  // Writes the object's polygons into the host at the positions they hold
+  // (plane only gives the extrusion's direction and reference). Mode off: all polygons, then surfaces, as new geometry on new
   // points. Modes add to cut against target's volumes: with extrude, the
   // curves and polygons extruded along plane's K through the volumes are
   // the operand (add slices the volumes with it, or with the curves

@@ -227,6 +227,26 @@ TEST_F(SquareOverSquare, AddCursWritesOffAsIsAndRemovesReplacedCurvesFirst) {
   EXPECT_NEAR(length, 12, 1e-9);
 }
 
+TEST(GObjCurveBool, AddSwallowsAnOldLoopTheNewOneEnclosesWithoutCuttingIt) {
+  FakeElements e;
+  GObj o(e);
+  const auto small = Pts({{1.5, 1.5, 0}, {1.8, 1.5, 0}, {1.8, 1.8, 0}, {1.5, 1.8, 0}});
+  o.curs.AddPolyLine(small, true, 1, 4);
+  o.curs.curs.items[0]->srcElem = 9;
+  o.curs.AddPolyLine(Pts({{5, 5, 0}, {6, 5, 0}}), false, 1, 4);  // far away: stays
+  o.curs.curs.items[1]->srcElem = 10;
+  Curs regions, fresh;
+  regions.AddPolyLine(small, true, 1, 4);
+  fresh.AddPolyLine(Pts({{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}}), true, 2, 4);
+  o.AddCurs(regions, fresh, RTBOOL_Union, PlaneK({0, 0, 1}), 0, kTol, nullptr);
+  ASSERT_EQ(e.calls.size(), 2u);
+  EXPECT_EQ(e.calls[0].kind, 'R');
+  EXPECT_EQ(e.calls[0].elem, 9);
+  EXPECT_EQ(e.calls[1].kind, 'C');
+  ASSERT_EQ(e.calls[1].items.size(), 1u);
+  EXPECT_EQ(e.calls[1].items[0].size(), 5u);  // the new square alone
+}
+
 TEST(GObjCurveBool, AddCursWithoutElementsWritesNothing) {
   GObj o;
   Curs none, fresh;

@@ -15,17 +15,40 @@
 // boundary-only mode with the odd winding rule on the same loops (the
 // normal given, the tessellator kept between calls). Before timing both
 // must bound the same area.
+//
+// The object write-back in its subtract mode with extrusion and reduce
+// (WriteLegacy: the volume read from the element model, a 0.6 square
+// extruded through it, subtracted, the result merged and written) on
+// subdivided boxes of about 10^3 to 10^5 triangles, beside CGAL's
+// extrude_mesh of the same square plus corefine_and_compute_difference
+// (both meshes built from the same arrays in the call). Before timing both
+// must leave the same volume (ours: the box faces not removed plus the
+// written polygons).
+//
+// The curve boolean "add" (RT_CURS_bool) of one rectangle into 10^2 to
+// 10^4 existing unit squares (their loops the regions), beside CGAL's
+// Polygon_set_2::join of the rectangle into a copy of the set holding the
+// squares (join changes its set; ours leaves the existing curves as they
+// are). Before timing both must give the same outline length: ours the
+// pieces it returns plus the squares it does not replace.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstddef>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include <chrono>
 #include <cmath>
 
+#include "bench/BenchMeshes.h"
 #include "bench/BenchRatio.h"
+#include "bench/ObjectsBoolCgal.h"
+#include "foundation/math/CSys.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/Cur.h"
 #include "geometry/curves/CGroups.h"
 #include "geometry/mesh/QuadElem.h"
 #include "tools/framework/GObj.h"
@@ -368,4 +391,203 @@ void BM_ConvertGroupsPolysHoles(benchmark::State& state) {
 
 BENCHMARK(BM_ConvertGroupsPolysHoles)->ArgName("holes")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// ------------------------------------------------- write-back with extrusion
+
+// A box as the element model's input, whose writes the benchmark keeps as
+// the host would: the removed elements and the written polygons' volume.
+class WriteBackElements : public FaceElements {
+ public:
+  std::vector<std::vector<Vec3<double>>> tris;  // the input, for the volume
+  std::vector<char> removed;
+  double writtenVolume = 0;
+  int written = 0;
+
+  explicit WriteBackElements(const TriMesh& m) {
+    for (const auto& p : m.points) inPnts.Add(Vec3<double>(p[0], p[1], p[2]), static_cast<int>(m.points.size()));
+    std::vector<std::vector<int>> faces(m.points.size());
+    for (const auto& t : m.tris) {
+      inElems.AddList(t.data(), 3);
+      for (int k : t) faces[k].push_back(inElems.count - 1);
+      tris.push_back({inPnts[t[0]], inPnts[t[1]], inPnts[t[2]]});
+    }
+    for (const auto& f : faces) pntElems.AddList(f.data(), static_cast<int>(f.size()));
+  }
+  void Clear() {
+    removed.assign(tris.size(), 0);
+    writtenVolume = 0;
+    written = 0;
+  }
+  void Remove(int elem) override {
+    if (elem >= 0 && elem < static_cast<int>(removed.size())) removed[elem] = 1;
+  }
+  void Remove(DynamicArray<int>& elems) override {
+    for (const int i : elems) Remove(i);
+  }
+  void WritePolys(Container<Pol>& pols, const PolysUVMaps&, const DynamicArray<int>* list) override {
+    const int n = list ? list->count : pols.count;
+    for (int k = 0; k < n; ++k) {
+      const int i = list ? (*list)[k] : k;
+      const Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
+      if (!p) continue;
+      ++written;
+      const Vec3<double>& a = p->points->pnt[p->corners[0]].pos;
+      for (int c = 1; c + 1 < p->corners.count; ++c)
+        writtenVolume +=
+            a.Dot(CrossRight(p->points->pnt[p->corners[c]].pos, p->points->pnt[p->corners[c + 1]].pos)) / 6.0;
+    }
+  }
+  // The box after the write: its faces not removed and what was written.
+  double Volume() const {
+    double v = writtenVolume;
+    for (std::size_t i = 0; i < tris.size(); ++i)
+      if (!removed[i]) v += tris[i][0].Dot(CrossRight(tris[i][1], tris[i][2])) / 6.0;
+    return v;
+  }
+};
+
+constexpr double kSquareLo[2] = {-0.287, -0.3131}, kSquareHi[2] = {0.3129, 0.2869};
+
+double OursWriteBack(WriteBackElements& e) {
+  e.Clear();
+  GObj target(e), square(e);
+  target.AllocVolumesUV(true, false);
+  DynamicArray<int> idx;
+  for (const auto& [x, y] : {std::pair{kSquareLo[0], kSquareLo[1]}, std::pair{kSquareHi[0], kSquareLo[1]},
+                             std::pair{kSquareHi[0], kSquareHi[1]}, std::pair{kSquareLo[0], kSquareHi[1]}})
+    idx.Add(square.polys->pnts.AddNewPoint(Vec3<double>(x, y, 0), 4), 4);
+  square.polys->AddPol(idx, 1);
+  CSys<double> plane;
+  plane.I = Vec3<double>(1, 0, 0);
+  plane.J = Vec3<double>(0, 1, 0);
+  plane.K = Vec3<double>(0, 0, 1);
+  plane.origin = Vec3<double>(0, 0, 0);
+  square.WriteLegacy(RTBOOL_Subtract, true, 0.01, 1, &target, plane, false, 1e-9, nullptr);
+  return e.Volume();
+}
+
+// The square as two triangles below the box, facing up.
+TriMesh SquareBase() {
+  TriMesh m;
+  m.points = {{kSquareLo[0], kSquareLo[1], -2}, {kSquareHi[0], kSquareLo[1], -2},
+              {kSquareHi[0], kSquareHi[1], -2}, {kSquareLo[0], kSquareHi[1], -2}};
+  m.tris = {{0, 1, 2}, {0, 2, 3}};
+  return m;
+}
+
+void BM_WriteLegacySubtractExtrudeReduce(benchmark::State& state) {
+  const int k = static_cast<int>(state.range(0));
+  const double lo[3] = {-1, -1, -1}, hi[3] = {1, 1, 1};
+  const TriMesh box = Box(lo, hi, k);
+  state.counters["faces"] = static_cast<double>(box.tris.size());
+  WriteBackElements e(box);
+  const double ours = OursWriteBack(e);
+#ifdef ZARVO_HAVE_CGAL
+  const TriMesh base = SquareBase();
+  const double dir[3] = {0, 0, 4};
+  const double peer = CgalExtrudeSubtractVolume(box, base, dir);
+  if (!(std::fabs(ours - peer) <= 1e-9 * std::fmax(1.0, std::fabs(peer)))) {
+    FailCheck(state, "our volume " + Num(ours) + ", CGAL's " + Num(peer));
+    return;
+  }
+  RunRatio(state, "CGAL", [&] { benchmark::DoNotOptimize(OursWriteBack(e)); },
+           [&] { benchmark::DoNotOptimize(CgalExtrudeSubtractVolume(box, base, dir)); });
+#else
+  (void)ours;
+  RunOurs(state, "CGAL (libcgal-dev)", [&] { return OursWriteBack(e) > 0; });
+#endif
+}
+
+// k = 9, 29, 91: 6 k^2 squares of two triangles, about 10^3, 10^4, 10^5.
+void WriteBackSizes(benchmark::internal::Benchmark* b) {
+  b->ArgName("k")->Arg(9)->Arg(29);
+  if (BenchBig()) b->Arg(91);
+}
+
+BENCHMARK(BM_WriteLegacySubtractExtrudeReduce)->Apply(WriteBackSizes)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------ curve boolean "add"
+
+// n unit squares two apart in rows of side ceil(sqrt(n)); the new
+// rectangle spans the first three of the first row.
+struct RectScene {
+  std::vector<std::array<double, 4>> squares;
+  std::array<double, 4> fresh{0.5, 0.5, 4.5, 1.5};
+  explicit RectScene(int n) {
+    const int side = static_cast<int>(std::ceil(std::sqrt(double(n))));
+    for (int i = 0; i < n; ++i) {
+      const double x = 2.0 * (i % side), y = 2.0 * (i / side);
+      squares.push_back({x, y, x + 1, y + 1});
+    }
+  }
+};
+
+void AddRect(Curs& c, const std::array<double, 4>& r) {
+  VectorArray<Vec3<double>, double> p;
+  p.Add(Vec3<double>(r[0], r[1], 0), 4);
+  p.Add(Vec3<double>(r[2], r[1], 0), 4);
+  p.Add(Vec3<double>(r[2], r[3], 0), 4);
+  p.Add(Vec3<double>(r[0], r[3], 0), 4);
+  c.AddPolyLine(p, true, 1, c.curs.count + 1);
+}
+
+double CurveLength(const Curs& c) {
+  double l = 0;
+  for (int i = 0; i < c.curs.count; ++i) {
+    const Cur* cur = c.curs.items[i];
+    if (!cur) continue;
+    for (int s = 0; s < cur->segs.count; ++s) {
+      Vec3<double> a, b;
+      cur->segs.items[s]->CalcCp(a, 0);
+      cur->segs.items[s]->CalcCp(b, cur->segs.items[s]->Count() - 1);
+      l += (b - a).Len();
+    }
+  }
+  return l;
+}
+
+// The outline length after the add: the returned pieces and the squares
+// the add does not replace.
+double OursAdd(GObj& o, Curs& regions, Curs& fresh, bool measure) {
+  Curs out;
+  DynamicArray<int> cut;
+  CSys<double> plane;
+  plane.K = Vec3<double>(0, 0, 1);
+  o.RT_CURS_bool(out, &cut, regions, fresh, RTBOOL_Union, 1e-9, plane, nullptr);
+  if (!measure) return 0;
+  std::vector<char> replaced(static_cast<std::size_t>(o.curs.curs.count), 0);
+  for (const int i : cut) replaced[i] = 1;
+  double l = CurveLength(out);
+  for (int i = 0; i < o.curs.curs.count; ++i)
+    if (!replaced[i]) l += 4;
+  return l;
+}
+
+void BM_CurveBoolAddRect(benchmark::State& state) {
+  const RectScene scene(static_cast<int>(state.range(0)));
+  GObj o;
+  Curs regions, fresh;
+  for (const auto& r : scene.squares) {
+    AddRect(o.curs, r);
+    AddRect(regions, r);
+  }
+  AddRect(fresh, scene.fresh);
+  const double ours = OursAdd(o, regions, fresh, true);
+#ifdef ZARVO_HAVE_CGAL
+  const CgalRectSet peerSet(scene.squares);
+  const double peer = peerSet.JoinCopy(scene.fresh, true);
+  if (!(std::fabs(ours - peer) <= 1e-9 * std::fmax(1.0, peer))) {
+    FailCheck(state, "our outline " + Num(ours) + ", CGAL's " + Num(peer));
+    return;
+  }
+  RunRatio(state, "CGAL", [&] { OursAdd(o, regions, fresh, false); },
+           [&] { benchmark::DoNotOptimize(peerSet.JoinCopy(scene.fresh, false)); });
+#else
+  (void)ours;
+  RunOurs(state, "CGAL (libcgal-dev)", [&] { OursAdd(o, regions, fresh, false); });
+#endif
+}
+
+BENCHMARK(BM_CurveBoolAddRect)->ArgName("squares")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+

@@ -1,5 +1,11 @@
 #include "geometry/mesh/FakeElements_testutil.h"
 
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/Cur.h"
+#include "geometry/mesh/Pol.h"
+#include "geometry/mesh/Points.h"
+#include "geometry/mesh/Surf.h"
+
 namespace mesh_test {
 
 int FakeElements::AddPnt(const Vec3<double>& p) {
@@ -24,6 +30,58 @@ st_GCorePolygon* FakeElements::WriteElem(int elem, const DynamicArray<st_GCoreVe
   for (st_GCoreVertex* c : corners) w.corners.push_back(Number(c));
   writtenElems.push_back(w);
   return reinterpret_cast<st_GCorePolygon*>(static_cast<std::uintptr_t>(writtenElems.size()));
+}
+
+void FakeElements::WriteCurs(Container<Cur>& curs, Points<double>&, DynamicArray<int>* subset) {
+  Call call{'C', -1, {}, {}};
+  const int n = subset ? subset->count : curs.count;
+  for (int k = 0; k < n; ++k) {
+    const int i = subset ? subset->items[k] : k;
+    if (i < 0 || i >= curs.count || !curs.items[i]) continue;
+    const Cur& c = *curs.items[i];
+    std::vector<Vec3<double>> cps;
+    for (int s = 0; s < c.segs.count; ++s) {
+      const BaseSegment<double>* seg = c.segs.items[s];
+      if (!seg) continue;
+      for (int j = cps.empty() ? 0 : 1; j < seg->Count(); ++j) {
+        Vec3<double> p;
+        seg->CalcCp(p, j);
+        cps.push_back(p);
+      }
+    }
+    call.items.push_back(cps);
+    call.elems.push_back(c.srcElem);
+  }
+  calls.push_back(call);
+}
+
+void FakeElements::WritePolys(Container<Pol>& pols, const PolysUVMaps&, const DynamicArray<int>* subset) {
+  Call call{'P', -1, {}, {}};
+  const int n = subset ? subset->count : pols.count;
+  for (int k = 0; k < n; ++k) {
+    const int i = subset ? subset->items[k] : k;
+    if (i < 0 || i >= pols.count || !pols.items[i]) continue;
+    const Pol& p = *pols.items[i];
+    std::vector<Vec3<double>> corners;
+    for (int c = 0; c < p.corners.count; ++c) {
+      const int v = p.corners.items[c];
+      corners.push_back(p.points && v >= 0 && v < p.points->pnt.count ? p.points->pnt.items[v].pos
+                                                                       : Vec3<double>());
+    }
+    call.items.push_back(corners);
+    call.elems.push_back(p.elemI);
+  }
+  calls.push_back(call);
+}
+
+void FakeElements::WriteSurfaces(Container<Surf<double>>& surfs, Points<double>&) {
+  Call call{'S', -1, {}, {}};
+  for (int i = 0; i < surfs.count; ++i)
+    if (surfs.items[i]) {
+      call.items.emplace_back();
+      call.elems.push_back(surfs.items[i]->elemI);
+    }
+  calls.push_back(call);
 }
 
 }  // namespace mesh_test

@@ -52,6 +52,18 @@ class FakeElements : public Elements {
   int readUvCalls = 0;
   int resetOutCalls = 0;
   std::vector<int> removed;
+  // Every curve, polygon and surface write and every removal, in call
+  // order: a write keeps per item its positions (a curve: its segments'
+  // control points, each shared end once; a polygon: its corners; a
+  // surface: nothing) and its element index (-1 for a curve: its source
+  // element); a removal keeps the element in elem.
+  struct Call {
+    char kind;  // 'C' curves, 'P' polygons, 'S' surfaces, 'R' removal
+    int elem = -1;
+    std::vector<std::vector<Vec3<double>>> items;
+    std::vector<int> elems;
+  };
+  std::vector<Call> calls;
 
   // Appends an input point or element; its index.
   int AddPnt(const Vec3<double>& p);
@@ -62,14 +74,17 @@ class FakeElements : public Elements {
   void ResetOut() override { ++resetOutCalls; }
   void BuildBegin(Wrap&) override {}
   void BuildEnd() override {}
-  void WriteCurs(Container<Cur>&, Points<double>&, DynamicArray<int>*) override {}
-  void WritePolys(Container<Pol>&, const PolysUVMaps&, const DynamicArray<int>*) override {}
+  void WriteCurs(Container<Cur>& curs, Points<double>& pts, DynamicArray<int>* subset) override;
+  void WritePolys(Container<Pol>& pols, const PolysUVMaps& uv, const DynamicArray<int>* subset) override;
+  void WriteSurfaces(Container<Surf<double>>& surfs, Points<double>& pts) override;
   void WriteMat(Wrap&) override {}
   void WriteUv(const Container<Pol>&, const PolysUVMaps&, const DynamicArray<int>*) override {}
   void ReadUv(Polys&) override { ++readUvCalls; }
   void ReadMat(DynamicArray<int>&, DynamicArray<int>&) override {}
   void Remove(int elem) override {
-    if (elem != -1) removed.push_back(elem);
+    if (elem == -1) return;
+    removed.push_back(elem);
+    calls.push_back(Call{'R', elem, {}, {}});
   }
   void Remove(DynamicArray<int>& elems) override {
     for (int e : elems) Remove(e);

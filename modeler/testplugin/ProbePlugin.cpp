@@ -23,6 +23,11 @@
 // surface edges, no angle threshold). Every build writes, per zone with a
 // handle, a two-point polygon from the handle's position along +Y by the
 // zone's value.
+//
+// "ProbeWriteBack": the object write-back. A click puts a 0.5 square
+// centred on it on the ground plane (y = 0); every build reads the primary
+// layer into a target with volumes and writes the square with its panel's
+// "Mode" (0 to 4), "Extrude" and "Reduce" through the write-back.
 
 #include <memory>
 #include <new>
@@ -31,6 +36,10 @@
 #include "sdk/Globals.h"
 #include "sdk/Module.h"
 #include "sdk/Tool.h"
+#include "sdk/XPanel.h"
+#include "bridge/LwElements.h"
+#include "tools/framework/GObj.h"
+#include "tools/framework/Wrap.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CsHnd.h"
 #include "tools/framework/CsTool.h"
@@ -305,6 +314,21 @@ int ActivateProbeHandles(int version, GlobalFunc*, void* local, void*) {
   return ACTIVATE_OK;
 }
 
+// The value kinds of the handles and the objects' fields are cells, read
+// through the class registry; the probe fills its own as the plug-in's
+// start-up does, once.
+void RegisterProbeCells() {
+  static const bool registered = [] {
+    CellTableStart();
+    RegisterCellsThroughOptions();
+    RegisterCellsOfGeometry();
+    RegisterCellsOfSnap();
+    RegisterCellsOfTools();
+    return true;
+  }();
+  (void)registered;
+}
+
 // The adapter between the host's tool callbacks and the quad-surface tool
 // (or the offset tool).
 struct QuadsProbe {
@@ -403,17 +427,7 @@ void QuadsDone(void* inst) { delete QuadsOf(inst); }
 
 int ActivateEditProbe(int version, GlobalFunc* global, void* local, bool offset) {
   if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
-  // The value kinds of the handles are enumeration cells, read through the
-  // class registry; the probe fills its own as the plug-in's start-up does.
-  static const bool registered = [] {
-    CellTableStart();
-    RegisterCellsThroughOptions();
-    RegisterCellsOfGeometry();
-    RegisterCellsOfSnap();
-    RegisterCellsOfTools();
-    return true;
-  }();
-  (void)registered;
+  RegisterProbeCells();
   auto* rec = static_cast<LWMeshEditTool*>(local);
   auto* p = new (std::nothrow) QuadsProbe;
   if (!p) return 2;
@@ -439,16 +453,122 @@ int ActivateProbeOffset(int version, GlobalFunc* global, void* local, void*) {
   return ActivateEditProbe(version, global, local, true);
 }
 
+// The adapter of the write-back probe: the click, the panel's values and
+// the scene the build's node lives in.
+struct WriteBackProbe {
+  GlobalFunc* global = nullptr;
+  LwScene scene;
+  double at[3] = {0, 0, 0};
+  bool clicked = false;
+  int mode = 0, extrude = 0, reduce = 0;
+  int test = TOOLTEST_NOTHING;
+};
+
+WriteBackProbe* WriteBackOf(void* inst) { return static_cast<WriteBackProbe*>(inst); }
+
+int WriteBackDown(void* inst, st_LWToolEvent* ev) {
+  WriteBackProbe* p = WriteBackOf(inst);
+  for (int k = 0; k < 3; ++k) p->at[k] = ev->cursor[k];
+  p->clicked = true;
+  p->test = TOOLTEST_UPDATE;
+  return 1;
+}
+
+void WriteBackUp(void* inst, st_LWToolEvent*) { WriteBackOf(inst)->test = TOOLTEST_UPDATE; }
+
+void* WriteBackGet(void* inst, unsigned long cid) {
+  WriteBackProbe* p = WriteBackOf(inst);
+  switch (cid) {
+    case 0x8001: return &p->mode;
+    case 0x8002: return &p->extrude;
+    case 0x8003: return &p->reduce;
+    default: return nullptr;
+  }
+}
+
+int WriteBackSet(void* inst, unsigned long cid, void* value) {
+  int* slot = static_cast<int*>(WriteBackGet(inst, cid));
+  if (!slot || !value) return XPSET_NOTHING;
+  *slot = *static_cast<int*>(value);
+  WriteBackOf(inst)->test = TOOLTEST_UPDATE;
+  return XPSET_REDRAW;
+}
+
+st_LWXPanel* WriteBackPanel(void* inst) {
+  auto* xp = static_cast<const st_LWXPanelFuncs*>(WriteBackOf(inst)->global(GLOBAL_XPANEL, 0));
+  if (!xp) return nullptr;
+  static const st_LWXPanelControl controls[] = {
+      {0x8001, "Mode", "integer"}, {0x8002, "Extrude", "iBoolean"}, {0x8003, "Reduce", "iBoolean"}, {0, nullptr, nullptr}};
+  static const st_LWXPanelDataDesc data[] = {
+      {0x8001, "Mode", "integer"}, {0x8002, "Extrude", "integer"}, {0x8003, "Reduce", "integer"}, {0, nullptr, nullptr}};
+  st_LWXPanel* panel = xp->create(LWXP_VIEW, controls);
+  if (!panel) return nullptr;
+  xp->describe(panel, data, &WriteBackGet, &WriteBackSet);
+  return panel;
+}
+
+const char* WriteBackBuild(void* inst, st_MeshEditOp* op) {
+  WriteBackProbe* p = WriteBackOf(inst);
+  p->test = TOOLTEST_NOTHING;
+  if (!p->clicked) return nullptr;
+  LwElements layer;
+  layer.AddLwMesh(0, 0, OPLYR_PRIMARY, op);
+  Wrap node(p->scene);
+  layer.BuildBegin(node);
+  GObj target(layer);
+  target.AllocVolumesUV(true, false);
+  GObj square(layer);
+  const Vec3<double> c(p->at[0], 0, p->at[2]);
+  DynamicArray<int> idx;
+  for (const Vec3<double>& d : {Vec3<double>(-0.25, 0, -0.25), Vec3<double>(-0.25, 0, 0.25),
+                                Vec3<double>(0.25, 0, 0.25), Vec3<double>(0.25, 0, -0.25)})
+    idx.Add(square.polys->pnts.AddNewPoint(c + d, 4), 4);
+  square.polys->AddPol(idx, 1);
+  // The ground plane through the click, its normal the host's up axis.
+  CSys<double> plane;
+  plane.I = Vec3<double>(1, 0, 0);
+  plane.J = Vec3<double>(0, 0, 1);
+  plane.K = Vec3<double>(0, 1, 0);
+  plane.origin = c;
+  square.WriteLegacy(static_cast<e_RTBOOL>(p->mode), p->extrude != 0, 0.01, p->reduce, &target, plane, false, 1e-6,
+                     nullptr);
+  layer.BuildEnd();
+  return nullptr;
+}
+
+int WriteBackTest(void* inst) { return WriteBackOf(inst)->test; }
+
+void WriteBackDone(void* inst) { delete WriteBackOf(inst); }
+
+int ActivateProbeWriteBack(int version, GlobalFunc* global, void* local, void*) {
+  if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
+  RegisterProbeCells();
+  auto* rec = static_cast<LWMeshEditTool*>(local);
+  auto* p = new (std::nothrow) WriteBackProbe;
+  if (!p) return 2;
+  p->global = global;
+  rec->instance = p;
+  rec->tool->done = &WriteBackDone;
+  rec->tool->down = &WriteBackDown;
+  rec->tool->up = &WriteBackUp;
+  rec->tool->panel = &WriteBackPanel;
+  rec->build = &WriteBackBuild;
+  rec->test = &WriteBackTest;
+  return ACTIVATE_OK;
+}
+
 const st_ServerTagInfo probeTags[] = {{"Probe Handles", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo boxTags[] = {{"Probe Box", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo quadsTags[] = {{"Probe Quads", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo offsetTags[] = {{"Probe Offset", SRVTAG_USERNAME}, {"", 0}};
+const st_ServerTagInfo writeBackTags[] = {{"Probe Write Back", SRVTAG_USERNAME}, {"", 0}};
 
 const st_ServerRecord servers[] = {
     {SERVER_CLASS_TOOL, "ProbeHandles", &ActivateProbeHandles, probeTags},
     {SERVER_CLASS_TOOL, "ProbeBox", &ActivateProbeBox, boxTags},
     {SERVER_CLASS_TOOL, "ProbeQuads", &ActivateProbeQuads, quadsTags},
     {SERVER_CLASS_TOOL, "ProbeOffset", &ActivateProbeOffset, offsetTags},
+    {SERVER_CLASS_TOOL, "ProbeWriteBack", &ActivateProbeWriteBack, writeBackTags},
     {nullptr, nullptr, nullptr, nullptr}};
 
 int started = 0;

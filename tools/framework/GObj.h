@@ -34,6 +34,12 @@ class UVOpt;
 class Wrap;
 template <class T>
 class BBox;
+template <class T>
+class PolPick;
+template <class T>
+struct Range;
+template <class V, class S>
+class VectorArray;
 
 class GObj : public Choice {
   ZARVO_CELL_CLASS(GObj, Choice)
@@ -260,6 +266,78 @@ class GObj : public Choice {
   // bounding sphere of vols' volumes; nothing when vols holds none.
   void extrudeCursPolysOnUCStoFitVolumes(Polys* src, Curs* curves, double freezeErr, const CSys<double>& plane,
                                          GObj& vols, double tol, st_UV_OPTIONS* uv);
+
+  // ------------------------------ curve booleans and slicing (GObjBool.cpp)
+  // The curve cuts work in the principal plane facing the work plane: the
+  // axis of the largest component of its K (y over x, z over both on
+  // equal magnitudes).
+
+  // The object's curves (the existing geometry) combined with the new
+  // curves newCurs by mode, into result (appended): add and sub keep the
+  // outline of the union or difference with the loops of regions, int
+  // keeps all pieces of both, cut only the existing curves divided at the
+  // new ones. cutList, when given, receives the indices of the object's
+  // curves the result replaces; cutPoints, when given, is emptied and
+  // receives the cut positions (int and cut). The object's curves keep
+  // their geometry; their cut lists are emptied. Mode off or a value
+  // outside the five modes does nothing.
+  void RT_CURS_bool(Curs& result, DynamicArray<int>* cutList, Curs& regions, Curs& newCurs, e_RTBOOL mode,
+                    double tol, const CSys<double>& plane, VectorArray<Vec3<double>, double>* cutPoints);
+  // Writes the outcome into the elements: mode off writes newCurs as they
+  // are; any other mode removes the host curves the boolean replaces, then
+  // writes its result. Nothing without elements.
+  void AddCurs(Curs& regions, Curs& newCurs, e_RTBOOL mode, const CSys<double>& plane, double unused, double tol,
+               VectorArray<Vec3<double>, double>* cutPoints);
+  // Imprints the curves (frozen into poly-lines within freezeErr) on the
+  // volumes' polygons lying under them within tol: every cut host polygon
+  // is removed and its pieces written, as one set (sliceMode 1) or one set
+  // per connected piece (other non-zero modes). Mode 0 writes nothing.
+  void SlicePolyLine(Curs& curves, int sliceMode, double freezeErr, double tol);
+  // Cuts the engine's polygons along every segment of the poly-lines that
+  // lies in a polygon's plane within tol at both ends.
+  static void CUT_Polys_PolyLines(CutEdgLeg& engine, BBtree<Pol>& tree, Curs& lines, double tol);
+  // Cuts the volumes with the polygons of cutters: a volume they meet has
+  // its cut host polygons removed and their pieces written; a volume they
+  // miss has only its polygons without host element written (those are not
+  // in the mesh yet). Nothing for cutters without polygons.
+  void SliceWithPolygons(Polys& cutters, double tol);
+
+  // ------------------------------------- trimming and rescale (GObjTrim.cpp)
+  // The region of the picked polygon's connected group that the other
+  // polygons bound and the pick's foot lies in is removed from the host;
+  // the rest of the group stays (its uncut polygons left in place, its cut
+  // ones replaced by their pieces).
+  // Nothing for a pick naming no polygon, or one without a host element;
+  // nothing either when the other polygons cut none of the group.
+  void TrimPolygon(Wrap& wrap, PolPick<double> pick, double tol);
+  // Rescales the polygons and curves axis by axis to the placement's axis
+  // lengths, the parts of box inside the intervals (intervals[0..2], one
+  // list per axis; null for none) scaled by fixedScale instead and the
+  // rest stretched to fill, then places them by the placement's origin and
+  // directions. A coordinate outside the box maps to 0 (the box must hold
+  // the geometry). Nothing for a box that is not set.
+  void TransfShape3D_DimIntervals(CSys<double>& placement, Vec3<double>& fixedScale,
+                                  DynamicArray<Range<double>>* intervals, BBox<double>& box);
+  // x mapped from the first input part holding it onto the output part of
+  // the same index; a zero-length input part maps to its output start; x in
+  // no part gives 0.
+  static double TransfShape3D_DimIntervals_Evaluate(const DynamicArray<Range<double>>& in,
+                                                    const DynamicArray<Range<double>>& out, double x);
+
+  // ------------------------------------------------ write-back (GObjWrite.cpp)
+  // Writes the object's polygons into the host at the positions they hold
+  // (plane only gives the extrusion's direction and reference). Mode off: all polygons, then surfaces, as new geometry on new
+  // points. Modes add to cut against target's volumes: with extrude, the
+  // curves and polygons extruded along plane's K through the volumes are
+  // the operand (add slices the volumes with it, or with the curves
+  // themselves when sliceLines); without, the polygons themselves. The
+  // replaced host polygons are removed, then the result written (with
+  // reduce: coplanar neighbours merged, polygons only). Modes add to cut
+  // with a null target, and modes outside the five, write nothing. The
+  // object is changed (points made new; curves closed and polygons moved
+  // by the extrusion): callers hand a scratch copy.
+  void WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce, GObj* target,
+                   const CSys<double>& plane, bool sliceLines, double tol, st_UV_OPTIONS* uv);
 
   bool initialised = false;  // set by IniObj
   SSlave<Wrap> node;         // the build-tree node holding the object, if any

@@ -1,0 +1,31 @@
+#pragma once
+// The peer side of the object write-back and curve boolean benchmarks, in
+// its own translation unit (bench/ObjectsBoolCgal.cpp) so that CGAL's
+// corefinement and planar Boolean templates are compiled once. Without
+// CGAL the functions are not built.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "bench/VolumeBooleanCgal.h"
+
+// The base (a flat triangle mesh) extruded along dir (extrude_mesh, turned
+// to face out), then subtracted from the volume (corefine_and_compute_
+// difference). The result's volume, or a negative value when CGAL fails.
+double CgalExtrudeSubtractVolume(const TriMesh& volume, const TriMesh& base, const double dir[3]);
+
+// A planar polygon set holding axis rectangles, for the union of one more.
+class CgalRectSet {
+ public:
+  // Each rectangle {x0, y0, x1, y1}.
+  explicit CgalRectSet(const std::vector<std::array<double, 4>>& rects);
+  ~CgalRectSet();
+  // A copy of the set joined with r; the total length of the result's
+  // outer and hole boundaries (computed only when asked).
+  double JoinCopy(const std::array<double, 4>& r, bool measure) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl;
+};

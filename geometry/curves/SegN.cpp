@@ -70,7 +70,7 @@ bool HasAvx() {
 // point span - P + j. One load per value when the four share a span.
 template <int P>
 struct LaneSpan {
-  Lanes kn[2 * P + 1];
+  Lanes kn[2 * P];
   Lanes cx[P + 1], cy[P + 1], cz[P + 1], cw[P + 1];
 };
 
@@ -92,7 +92,7 @@ template <int P>
   // Lanes in different spans: the knots through a small table, each
   // control point's four coordinates as one load, then turned from rows of
   // points into rows of coordinates.
-  alignas(32) double g[2 * P + 1][kLanes];
+  alignas(32) double g[2 * P][kLanes];
   for (int l = 0; l < kLanes; ++l) {
     const double* k = knots + span[l] - P + 1;
     for (int m = 0; m < 2 * P; ++m) g[m][l] = k[m];
@@ -155,7 +155,7 @@ template <int P>
   }
 }
 
-// DersBasisFunsUnrolled lane by lane, rows 0 .. R - 1.
+// DersBasisFunsUnrolled lane by lane, rows 0 .. R - 1, degree 1 to 3.
 template <int P, int R>
 [[gnu::always_inline]] inline void LaneDers(const Lanes& u, const Lanes* kn, Lanes (&ders)[3][P + 1]) {
   Lanes left[P + 1], right[P + 1], N[P + 1];
@@ -180,27 +180,22 @@ template <int P, int R>
   }
   for (int j = 0; j <= P; ++j) ders[0][j] = N[j];
   const double p = P;
-  if constexpr (P == 0) {
-    ders[1][0] = Lanes{};
-    if constexpr (R == 3) ders[2][0] = Lanes{};
-  } else {
-    ders[1][0] = -p * q[P][0];
-    for (int r = 1; r < P; ++r) ders[1][r] = p * (q[P][r - 1] - q[P][r]);
-    ders[1][P] = p * q[P][P - 1];
-    if constexpr (R == 3) {
-      if constexpr (P == 1) {
-        ders[2][0] = Lanes{};
-        ders[2][1] = Lanes{};
-      } else {
-        const double p1 = P - 1;
-        Lanes e[P];
-        e[0] = -p1 * q[P - 1][0] * inv[P][0];
-        for (int s = 1; s < P - 1; ++s) e[s] = p1 * (q[P - 1][s - 1] - q[P - 1][s]) * inv[P][s];
-        e[P - 1] = p1 * q[P - 1][P - 2] * inv[P][P - 1];
-        ders[2][0] = -p * e[0];
-        for (int r = 1; r < P; ++r) ders[2][r] = p * (e[r - 1] - e[r]);
-        ders[2][P] = p * e[P - 1];
-      }
+  ders[1][0] = -p * q[P][0];
+  for (int r = 1; r < P; ++r) ders[1][r] = p * (q[P][r - 1] - q[P][r]);
+  ders[1][P] = p * q[P][P - 1];
+  if constexpr (R == 3) {
+    if constexpr (P == 1) {
+      ders[2][0] = Lanes{};
+      ders[2][1] = Lanes{};
+    } else {
+      const double p1 = P - 1;
+      Lanes e[P];
+      e[0] = -p1 * q[P - 1][0] * inv[P][0];
+      for (int s = 1; s < P - 1; ++s) e[s] = p1 * (q[P - 1][s - 1] - q[P - 1][s]) * inv[P][s];
+      e[P - 1] = p1 * q[P - 1][P - 2] * inv[P][P - 1];
+      ders[2][0] = -p * e[0];
+      for (int r = 1; r < P; ++r) ders[2][r] = p * (e[r - 1] - e[r]);
+      ders[2][P] = p * e[P - 1];
     }
   }
 }
@@ -309,7 +304,7 @@ void SegN<T>::CalcPnts(Vec3<T>* out, const BKnot<T>& knot, const T* ts, int coun
                        const ObjectArray<PntPw<T>>& cps) {
   int start = 0;
   if constexpr (std::is_same_v<T, double>) {
-    if (HasAvx() && knot.degree >= 0 && knot.degree <= 3) {
+    if (HasAvx() && knot.degree >= 1 && knot.degree <= 3) {  // degree 0 is a step: one call each
       int spans[kBlock];
       while (count - start >= kLanes) {
         const int n = std::min(kBlock, (count - start) / kLanes * kLanes);
@@ -317,7 +312,6 @@ void SegN<T>::CalcPnts(Vec3<T>* out, const BKnot<T>& knot, const T* ts, int coun
         if (!SpansOf(spans, knot, ts + start, n, h)) break;  // the single form gives the empty record's values
         hint = h;
         switch (knot.degree) {
-          case 0: PointsAvx<0>(out + start, ts + start, spans, n, knot.items, cps.items); break;
           case 1: PointsAvx<1>(out + start, ts + start, spans, n, knot.items, cps.items); break;
           case 2: PointsAvx<2>(out + start, ts + start, spans, n, knot.items, cps.items); break;
           default: PointsAvx<3>(out + start, ts + start, spans, n, knot.items, cps.items); break;
@@ -423,7 +417,7 @@ void SegDerN<T, N>::CalcDerivsPw(StaticArray<Vec3<T>, N, N>* ck, const BKnot<T>&
                                  int& hint, const ObjectArray<PntPw<T>>& cps) {
   int start = 0;
   if constexpr (std::is_same_v<T, double>) {
-    if (HasAvx() && knot.degree >= 0 && knot.degree <= 3) {
+    if (HasAvx() && knot.degree >= 1 && knot.degree <= 3) {  // degree 0 is a step: one call each
       int spans[kBlock];
       while (count - start >= kLanes) {
         const int n = std::min(kBlock, (count - start) / kLanes * kLanes);
@@ -431,7 +425,6 @@ void SegDerN<T, N>::CalcDerivsPw(StaticArray<Vec3<T>, N, N>* ck, const BKnot<T>&
         if (!SpansOf(spans, knot, ts + start, n, h)) break;
         hint = h;
         switch (knot.degree) {
-          case 0: DerivsAvx<0, N>(ck + start, ts + start, spans, n, knot.items, cps.items); break;
           case 1: DerivsAvx<1, N>(ck + start, ts + start, spans, n, knot.items, cps.items); break;
           case 2: DerivsAvx<2, N>(ck + start, ts + start, spans, n, knot.items, cps.items); break;
           default: DerivsAvx<3, N>(ck + start, ts + start, spans, n, knot.items, cps.items); break;

@@ -1,7 +1,8 @@
 // NURBS segments against OpenCASCADE on the same curves in one run: a
 // rational cubic of 100 spans evaluated at 10^6 parameters (point; point and
 // first derivative; up to the second), the parameters in order (a display's
-// walk: ours with the span hint) and shuffled (ours without), beside both
+// walk: ours through the forms over many parameters, 1,024 a call) and
+// shuffled (ours one call each, without the span hint), beside both
 // BSplCLib (OpenCASCADE's general call) and GeomAdaptor_Curve (its span
 // cache, what its own algorithms use); building the arc-length table and
 // asking parameters at lengths beside GCPnts_AbscissaPoint; and
@@ -40,6 +41,7 @@ namespace {
 using V3 = Vec3<double>;
 constexpr int kSpans = 100;
 constexpr int kParams = 1000000;
+constexpr int kBlock = 1024;  // parameters per call of ours in order
 
 // The rational cubic: 103 control points along a wavy path, weights in
 // [0.5, 1.5], clamped uniform knots.
@@ -153,11 +155,32 @@ Eval EvalPeer(const Peer& p, const GeomAdaptor_Curve& a, bool cached, double t, 
 // Every parameter on both sides: the largest gap of each row relative to
 // the largest value of that row. Empty when all agree within 1e-12.
 std::string CheckEval(benchmark::State& state, const NurbsSegment<double>& s, const Peer& p,
-                      const GeomAdaptor_Curve& a, bool cached, const std::vector<double>& ts, int order) {
+                      const GeomAdaptor_Curve& a, bool cached, const std::vector<double>& ts, int order,
+                      bool shuffled) {
   double gap[3] = {}, size[3] = {};
-  int hint = -1;
-  for (double t : ts) {
-    const Eval x = EvalOurs(s, t, order, hint);
+  // Ours as timed: in order a block at a time, shuffled one call each.
+  int hint = shuffled ? -2 : -1;
+  std::vector<Eval> block(kBlock);
+  std::vector<V3> pnt(kBlock);
+  std::vector<BRay<double>> vel(kBlock);
+  std::vector<StaticArray<V3, 3, 3>> der(kBlock);
+  for (int i = 0; i < int(ts.size()); ++i) {
+    const double t = ts[i];
+    if (!shuffled && i % kBlock == 0) {
+      const int n = std::min<int>(kBlock, int(ts.size()) - i);
+      if (order == 0)
+        s.CalcPnt(pnt.data(), ts.data() + i, n, hint);
+      else if (order == 1)
+        s.CalcVel(vel.data(), ts.data() + i, n, hint);
+      else
+        s.CalcDer(der.data(), ts.data() + i, n, hint);
+      for (int j = 0; j < n; ++j) {
+        block[j].d[0] = order == 0 ? pnt[j] : order == 1 ? vel[j].origin : der[j].items[0];
+        block[j].d[1] = order == 1 ? vel[j].dir : der[j].items[1];
+        block[j].d[2] = der[j].items[2];
+      }
+    }
+    const Eval x = shuffled ? EvalOurs(s, t, order, hint) : block[i % kBlock];
     const Eval y = EvalPeer(p, a, cached, t, order);
     for (int k = 0; k <= order; ++k) {
       gap[k] = std::max(gap[k], (x.d[k] - y.d[k]).Len());
@@ -182,16 +205,39 @@ void BM_NurbsEval(benchmark::State& state) {
   const bool shuffled = state.range(1) != 0;
   const bool cached = state.range(2) != 0;
   const std::vector<double>& ts = Params(shuffled);
+  // In order, ours walks the parameters as a display does, a block at a
+  // time through the forms over many parameters; shuffled, one call each
+  // without the hint.
+  std::vector<V3> pnt(kBlock);
+  std::vector<BRay<double>> vel(kBlock);
+  std::vector<StaticArray<V3, 3, 3>> der(kBlock);
   auto ours = [&] {
     double sink = 0;
-    int hint = shuffled ? -2 : -1;
-    for (double t : ts) sink += EvalOurs(*s, t, order, hint).d[order].x;
+    if (shuffled) {
+      int hint = -2;
+      for (double t : ts) sink += EvalOurs(*s, t, order, hint).d[order].x;
+    } else {
+      int hint = -1;
+      for (int i = 0; i < kParams; i += kBlock) {
+        const int n = std::min(kBlock, kParams - i);
+        if (order == 0) {
+          s->CalcPnt(pnt.data(), ts.data() + i, n, hint);
+          for (int j = 0; j < n; ++j) sink += pnt[j].x;
+        } else if (order == 1) {
+          s->CalcVel(vel.data(), ts.data() + i, n, hint);
+          for (int j = 0; j < n; ++j) sink += vel[j].dir.x;
+        } else {
+          s->CalcDer(der.data(), ts.data() + i, n, hint);
+          for (int j = 0; j < n; ++j) sink += der[j].items[2].x;
+        }
+      }
+    }
     benchmark::DoNotOptimize(sink);
   };
 #ifdef ZARVO_HAVE_OCCT
   const Peer p(*s);
   const GeomAdaptor_Curve adaptor(p.curve);
-  const std::string bad = CheckEval(state, *s, p, adaptor, cached, ts, order);
+  const std::string bad = CheckEval(state, *s, p, adaptor, cached, ts, order, shuffled);
   if (!bad.empty()) {
     FailCheck(state, bad);
     return;

@@ -1,5 +1,6 @@
 #include "geometry/curves/NurbsSegment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -638,6 +639,31 @@ void NurbsSegment<T>::CalcVel(BRay<T>& out, T t, int& hint) const {
 template <class T>
 void NurbsSegment<T>::CalcDer(StaticArray<Vec3<T>, 3, 3>& out, T t, int& hint) const {
   SegDerN<T, 3>::CalcDerivPw(out, knot, t, hint, cp);
+}
+
+template <class T>
+void NurbsSegment<T>::CalcPnt(Vec3<T>* out, const T* ts, int count, int& hint) const {
+  SegN<T>::CalcPnts(out, knot, ts, count, hint, cp);
+}
+
+template <class T>
+void NurbsSegment<T>::CalcVel(BRay<T>* out, const T* ts, int count, int& hint) const {
+  // In blocks through a small buffer: the rows come out as pairs of points.
+  constexpr int kBlock = 64;
+  StaticArray<Vec3<T>, 2, 2> ck[kBlock];
+  for (int i = 0; i < count; i += kBlock) {
+    const int n = std::min(kBlock, count - i);
+    SegDerN<T, 2>::CalcDerivsPw(ck, knot, ts + i, n, hint, cp);
+    for (int j = 0; j < n; ++j) {
+      out[i + j].origin = ck[j].items[0];
+      out[i + j].dir = ck[j].items[1];
+    }
+  }
+}
+
+template <class T>
+void NurbsSegment<T>::CalcDer(StaticArray<Vec3<T>, 3, 3>* out, const T* ts, int count, int& hint) const {
+  SegDerN<T, 3>::CalcDerivsPw(out, knot, ts, count, hint, cp);
 }
 
 template <class T>

@@ -271,6 +271,14 @@ class NurbsSegment : public BaseSegment<T> {
   void CalcPnt(Vec3<T>& out, T t, int& hint) const;
   void CalcVel(BRay<T>& out, T t, int& hint) const;
   void CalcDer(StaticArray<Vec3<T>, 3, 3>& out, T t, int& hint) const;
+  // The same at count parameters ts into out[0 .. count - 1], the hint
+  // passed on from one to the next: out[i] is bit for bit the single call
+  // at ts[i]. For a walk (a display's, a sampler's) in one call: runs in one
+  // span share its knots and control points, and several parameters are
+  // evaluated side by side where the processor allows.
+  void CalcPnt(Vec3<T>* out, const T* ts, int count, int& hint) const;
+  void CalcVel(BRay<T>* out, const T* ts, int count, int& hint) const;
+  void CalcDer(StaticArray<Vec3<T>, 3, 3>* out, const T* ts, int count, int& hint) const;
   void CalcKnot(BKnot<T>& out) const override { out = knot; }
   T CalcIsoT(int i) const override;
   bool IteratePnt(SegCut<T, Vec3<T>>& cut, const Vec3<T>& x, T maxDist, T tol) const override;

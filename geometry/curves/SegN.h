@@ -37,6 +37,16 @@ struct SegN {
 
   // sum N_j Pw_j, the first three divided by the fourth.
   void CalcPnt(Vec3<T>& out, const ObjectArray<PntPw<T>>& cps) const;
+  // The points at count parameters ts into out: out[i] is, bit for bit,
+  // Alloc(knot, ts[i], closed, hint) then CalcPnt(out[i], cps), hint passed
+  // on from one parameter to the next. Parameters in order (a display's
+  // walk) are the fast case: runs of them in one knot span share that span's
+  // knots and control points, and the basis of several parameters is taken
+  // side by side in vector registers where the processor has them (the
+  // same IEEE operations lane by lane, so the same bits). Any order gives
+  // the same values. Does nothing for count <= 0.
+  static void CalcPnts(Vec3<T>* out, const BKnot<T>& knot, const T* ts, int count, int& hint,
+                       const ObjectArray<PntPw<T>>& cps);
   // sum N_j P_j.
   void CalcPnt(Vec3<T>& out, const ObjectArray<PntP<T>>& cps) const;
 
@@ -79,4 +89,8 @@ struct SegDerN {
   // record: the same bits, for a curve evaluated point after point.
   static void CalcDerivPw(StaticArray<Vec3<T>, N, N>& ck, const BKnot<T>& knot, T t, int& hint,
                           const ObjectArray<PntPw<T>>& cps);
+  // The same at count parameters ts into ck[0 .. count - 1], as SegN's
+  // CalcPnts: bit for bit the single calls in turn, with the hint passed on.
+  static void CalcDerivsPw(StaticArray<Vec3<T>, N, N>* ck, const BKnot<T>& knot, const T* ts, int count,
+                           int& hint, const ObjectArray<PntPw<T>>& cps);
 };

@@ -79,6 +79,98 @@ TEST(SpanHint, HintedCurveEvaluationIsBitIdenticalInAnyOrder) {
   }
 }
 
+// The forms over many parameters at once against the single calls: every
+// degree, open and closed, plain and rational, parameters in order, shuffled,
+// runs that start inside a span and cross several, knots, the ends, outside
+// the range and NaNs, at counts that leave every remainder of the lanes; in
+// double (lanes where the processor has them) and float.
+template <class T>
+void CheckBatchAgainstSingle(int degree, bool closed, bool rational) {
+  VectorArray<Vec3<T>, T> pts;
+  DynamicArray<T> w;
+  for (int i = 0; i < 19; ++i) {
+    pts.Add(Vec3<T>(T(i), T(std::sin(0.7 * i)), T(0.1 * (i % 3))), 19);
+    w.Add(T(0.6 + 0.1 * (i % 5)), 19);
+  }
+  NurbsSegment<T> s;
+  s.AllocSeg(pts, rational ? &w : nullptr, degree, closed);
+  const T t0 = s.StartT(), t1 = s.EndT();
+  std::vector<T> walk;  // in order, many per span, then a few per span
+  for (int i = 0; i <= 700; ++i) walk.push_back(t0 + (t1 - t0) * T(i) / T(700));
+  for (int i = 0; i <= 37; ++i) walk.push_back(t0 + (t1 - t0) * T(i) / T(37));
+  std::vector<T> mixed = walk;
+  std::shuffle(mixed.begin(), mixed.end(), std::mt19937_64(5));
+  for (int i = 0; i < s.knot.count; ++i) mixed.push_back(s.knot.items[i]);
+  for (T x : {t0 - 1, t1 + 1, t0, t1, T(std::nan("")), t0, t0, t0}) mixed.push_back(x);
+  const auto same = [](const Vec3<T>& a, const Vec3<T>& b) {
+    if (std::isnan(a.x) && std::isnan(b.x)) return true;  // a NaN's payload is not a result
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  const std::vector<T>* walks[] = {&walk, &mixed};
+  for (const auto* ts : walks) {
+    for (int count : {int(ts->size()), 1, 3, 4, 5, 7, 8, 259, 517}) {
+      count = std::min<int>(count, int(ts->size()));
+      std::vector<Vec3<T>> p(count);
+      std::vector<BRay<T>> v(count);
+      std::vector<StaticArray<Vec3<T>, 3, 3>> d(count);
+      int hp = 2, hv = -1, hd = 5;  // any hint holds
+      s.CalcPnt(p.data(), ts->data(), count, hp);
+      s.CalcVel(v.data(), ts->data(), count, hv);
+      s.CalcDer(d.data(), ts->data(), count, hd);
+      int bad = 0;
+      for (int i = 0; i < count; ++i) {
+        const T t = (*ts)[i];
+        Vec3<T> a;
+        s.CalcPnt(a, t);
+        BRay<T> r;
+        s.CalcVel(r, t);
+        StaticArray<Vec3<T>, 3, 3> e;
+        s.CalcDer(e, t);
+        bool ok = same(a, p[i]) && same(r.origin, v[i].origin) && same(r.dir, v[i].dir) && d[i].count == 3;
+        for (int k = 0; k < 3; ++k) ok = ok && same(e.items[k], d[i].items[k]);
+        if (!ok && ++bad <= 3) ADD_FAILURE() << "count " << count << " at " << i << " t " << t;
+      }
+      const int last = s.knot.FindSpan(ts->at(count - 1));
+      EXPECT_TRUE(hp == last && hv == last && hd == last) << "hint after " << count;
+    }
+  }
+  int hint = 3;  // nothing asked, nothing written
+  s.CalcPnt(static_cast<Vec3<T>*>(nullptr), nullptr, 0, hint);
+  EXPECT_EQ(hint, 3);
+}
+
+TEST(SpanHint, ManyParametersAtOnceAreBitIdenticalToSingleCalls) {
+  for (int degree = 1; degree <= 3; ++degree) {
+    for (bool closed : {false, true}) {
+      for (bool rational : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "degree " << degree << (closed ? " closed" : " open")
+                                          << (rational ? " rational" : " plain"));
+        CheckBatchAgainstSingle<double>(degree, closed, rational);
+        CheckBatchAgainstSingle<float>(degree, closed, rational);
+      }
+    }
+  }
+}
+
+TEST(SpanHint, ManyParametersOnAnInvalidKnotVectorGiveTheEmptyRecordsValues) {
+  NurbsSegment<double> s;  // no knots: every parameter gives the single call's values
+  const double ts[6] = {0, 0.1, 0.2, 0.3, 0.4, 0.5};
+  Vec3<double> p[6];
+  StaticArray<Vec3<double>, 3, 3> d[6];
+  int h1 = -1, h2 = -1;
+  s.CalcPnt(p, ts, 6, h1);
+  s.CalcDer(d, ts, 6, h2);
+  for (int i = 0; i < 6; ++i) {
+    Vec3<double> a;
+    s.CalcPnt(a, ts[i]);
+    StaticArray<Vec3<double>, 3, 3> e;
+    s.CalcDer(e, ts[i]);
+    EXPECT_TRUE(SameBitsH(a, p[i]));
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(SameBitsH(e.items[k], d[i].items[k]));
+  }
+  EXPECT_EQ(h1, -1);
+  EXPECT_EQ(h2, -1);
+}
 
 // Fingerprints of evaluation results, FNV-1a over their bytes, so that a
 // faster evaluation can be held to the very bits the plain one gave when

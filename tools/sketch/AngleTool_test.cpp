@@ -14,7 +14,9 @@
 #include "cells/values/ScalarCells.h"
 #include "tools/framework/CsTool_testutil.h"
 #include "tools/framework/LwScene.h"
+#include "foundation/streams/MemBlock.h"
 #include "tools/sketch/AngleTool.h"
+#include "tools/sketch/VectorTool.h"
 
 namespace {
 
@@ -299,6 +301,49 @@ TEST(AngleTool, WithoutAPlaneNothingIsDrawnAndNothingBreaks) {
   tool.ChangeRadius(2);
   tool.Refresh();
   EXPECT_FALSE(tool.IsPivot());
+}
+
+}  // namespace
+
+namespace {
+
+// Both inputs store their own fields after the base's and read them back;
+// the alias "SegCount" is not stored.
+TEST(SketchInputs, StoredFieldsReadBack) {
+  AngleTool angle;
+  SetIntAt(angle, AngleTool::kMode, 2);
+  SetDblAt(angle, AngleTool::kRadius, 2.0);
+  SetDblAt(angle, AngleTool::kAngle, 7.5);
+  SetDblAt(angle, AngleTool::kScale, 0.25);
+  VectorTool vector;
+  SetIntAt(vector, VectorTool::kMode, 4);
+  SetDblAt(vector, VectorTool::kDist, 3.0);
+  SetDblAt(vector, VectorTool::kScaleDist, 1.5);
+  struct Case {
+    const char* name;
+    HCell* written;
+    HCell* read;
+  };
+  AngleTool angleRead;
+  VectorTool vectorRead;
+  const Case cases[] = {{"angle", &angle, &angleRead}, {"vector", &vector, &vectorRead}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemBlock m;
+    MemBlockW w(m);
+    ASSERT_TRUE(c.written->Export(w));
+    MemBlockR r(m);
+    ASSERT_TRUE(c.read->Import(r, 2020.01));
+    for (int i = 15; i < c.written->TagCount(); ++i) {
+      const BTag* t = c.written->TagAt(i);
+      if (t->IsExTag()) continue;
+      EXPECT_TRUE(t->Get()->IsEqual(*c.read->TagAt(i)->Get())) << t->Name().Text();
+    }
+  }
+  EXPECT_EQ(TagIntOf(angleRead.TagAt(AngleTool::kMode)), 2);
+  EXPECT_EQ(DblAt(angleRead, AngleTool::kAngle), 7.5);
+  EXPECT_EQ(TagIntOf(vectorRead.TagAt(VectorTool::kMode)), 4);
+  EXPECT_EQ(DblAt(vectorRead, VectorTool::kScaleDist), 1.5);
 }
 
 }  // namespace

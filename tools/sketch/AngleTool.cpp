@@ -289,6 +289,20 @@ void AngleTool::RefreshScale(const CSys<double>* cs) {
   if (cs) p4->pos = cs->origin + cs->I * (s * Radius());
 }
 
+void AngleTool::KeepFinite(const CSys<double>* cs) {
+  // A value typed as no number would carry NaN into every handle; the
+  // handles still hold the last good state, so the value is read back from
+  // them (0 without them).
+  const CsHnd* p0 = pivotHnd.Obj();
+  if (IsTagDirty(kRadius) && !std::isfinite(Radius())) {
+    const CsHnd* p1 = radiusHnd.Obj();
+    SetQuiet(kRadius, p0 && p1 ? (p1->pos - p0->pos).Len() : 0.0);
+  }
+  auto angleOf = [&](const CsHnd* h) { return cs && h ? cs->AngleAcwPntWorld(h->pos, 0.0) : 0.0; };
+  if (IsTagDirty(kAngle) && !std::isfinite(Angle())) SetQuiet(kAngle, angleOf(angleHnd.Obj()));
+  if (IsTagDirty(kAngleSeg) && !std::isfinite(AngleSeg())) SetQuiet(kAngleSeg, angleOf(segHnd.Obj()));
+}
+
 void AngleTool::Refresh() {
   if (IsDirty() && IsPhased()) {
     CSys<double> c;
@@ -299,6 +313,7 @@ void AngleTool::Refresh() {
       const CsHnd* p3 = segHnd.Obj();
       if (IsAngleSeg() != (p3 && p3->enabled)) MarkDirty(kAngle);
     }
+    KeepFinite(cs);
     if (IsTagDirty(kRadius)) RefreshRadius(cs);
     if (IsTagDirty(kAngle)) RefreshAngle(cs);
     if (IsTagDirty(kAngleSeg)) RefreshAngleSeg(cs);

@@ -106,6 +106,8 @@ class AngleTool : public CsTool {
   CsHnd* NewHnd(SObject<CsHnd>& slot, const Vec3<double>& p, int flags, int number);
   // The step option and its length; false when no step is to be taken.
   bool StepOn(double& s) const;
+  // Radius, Angle and AngleSeg made numbers again where a typed value is not.
+  void KeepFinite(const CSys<double>* cs);
   void RefreshRadius(const CSys<double>* cs);
   void RefreshAngle(const CSys<double>* cs);
   void RefreshAngleSeg(const CSys<double>* cs);

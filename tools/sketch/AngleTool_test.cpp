@@ -347,3 +347,59 @@ TEST(SketchInputs, StoredFieldsReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AngleTool, TheGuidesAndThePivotDragged) {
+  AngleFixture f;
+  f.Three(0, 2);
+  f.tool.DrawHelpers(f.top, true, true);
+  ASSERT_GE(f.top.lines.size(), 2u);
+  ExpectNear(f.top.lines[0].b, Vec3<double>(2, 0, 0));
+  EXPECT_EQ(f.top.lines[0].col, 1);
+  ExpectNear(f.top.lines[1].b, Vec3<double>(0, 2, 0));
+  EXPECT_EQ(f.top.lines[1].col, 0);
+  // Seen edge-on, the plane shows no guides.
+  ViewOf side(PAXIS_PX);
+  f.tool.DrawHelpers(side, false, false);
+  EXPECT_TRUE(side.lines.empty());
+  // The pivot carries the whole construction; the values stay.
+  f.tool.activeHnd = f.tool.pivotHnd.Obj();
+  f.Drag(1, 1);
+  ExpectNear(f.tool.radiusHnd->pos, Vec3<double>(3, 1, 0));
+  ExpectNear(f.tool.angleHnd->pos, Vec3<double>(1, 3, 0));
+  EXPECT_NEAR(f.tool.Radius(), 2.0, 1e-12);
+  EXPECT_NEAR(f.tool.Angle(), kPi / 2, 1e-12);
+}
+
+TEST(SketchInputs, ValuesTypedAsNoNumberAreReadBackFromTheHandles) {
+  struct Case {
+    int field;
+    double want;
+  } cases[] = {{AngleTool::kRadius, 2.0}, {AngleTool::kAngle, kPi / 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    AngleFixture f;
+    f.Three(0, 2);
+    static_cast<DblCell*>(f.tool.TagAt(c.field)->GetDirt())->value = NAN;
+    f.tool.Refresh();
+    EXPECT_NEAR(DblAt(f.tool, c.field), c.want, 1e-12);
+    ExpectNear(f.tool.angleHnd->pos, Vec3<double>(0, 2, 0));
+  }
+  VectorTool v;
+  LwScene scene;
+  ViewOf top(PAXIS_NZ);
+  PlainEvent ev;
+  Aim(ev, top, Vec3<double>(), Vec3<double>(0, 0, -1), Vec3<double>());
+  v.MouseDown(ev, scene);
+  v.Refresh();
+  Aim(ev, top, Vec3<double>(3, 4, 0), Vec3<double>(0, 0, -1), Vec3<double>(3, 4, 0));
+  v.MouseDown(ev, scene);
+  v.Refresh();
+  v.ChangeDist(NAN);
+  v.Refresh();
+  EXPECT_NEAR(v.Dist(), 5.0, 1e-12);
+  ExpectNear(v.dirHnd->pos, Vec3<double>(3, 4, 0));
+}
+
+}  // namespace

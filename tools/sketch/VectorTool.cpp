@@ -303,6 +303,12 @@ void VectorTool::RefreshMode() {
 void VectorTool::RefreshDist() {
   if (!IsTagDirty(kDist)) return;
   Accept(kDist);
+  // A distance typed as no number is read back from the handles.
+  if (!std::isfinite(Dist())) {
+    const Hnd* p = pivotHnd.Obj();
+    const Hnd* d = dirHnd.Obj();
+    SetQuiet(kDist, p && d ? (d->pos - p->pos).Len() : 0.0);
+  }
   const int mode = Mode();
   if (mode == 4) RefreshCenterHnd();
   if (mode == 3) RefreshScaleHnd();

@@ -260,20 +260,34 @@ TEST(AngleTool, TheStepRoundsTheArcAtTheMiddleRadius) {
 }
 
 TEST(AngleTool, AngleStepZeroRadius) {
-  // The radius handle dragged back onto the pivot, or a step of 0: the angle
-  // stays finite and no count is drawn.
-  for (double step : {0.5, 0.0}) {
-    SCOPED_TRACE(step);
-    StepFixture f(step);
+  // The radius handle dragged back onto the pivot, a step of 0, or a step so
+  // short that the count does not fit an int: the angle stays finite (as
+  // dragged where no rounding is possible) and no count is drawn.
+  struct Case {
+    const char* name;
+    double step;
+    bool zeroRadius;
+    double angle;  // after dragging the angle end to (0, -2); NAN: only finite
+  } cases[] = {
+      {"radius back on the pivot", 0.5, true, NAN},
+      {"a zero step", 0.0, false, -std::numbers::pi / 2},
+      {"a count beyond int", 1e-12, false, -std::numbers::pi / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StepFixture f(c.step);
     f.Three(0, 2);
-    if (step > 0) {
+    if (c.zeroRadius) {
       f.tool.activeHnd = f.tool.radiusHnd.Obj();
       f.Drag(0, 0);
       EXPECT_EQ(f.tool.Radius(), 0.0);
     }
     f.tool.activeHnd = f.tool.angleHnd.Obj();
-    f.Drag(-1, 1);
+    f.Drag(0, -2);
     EXPECT_TRUE(std::isfinite(f.tool.Angle()));
+    if (!std::isnan(c.angle)) {
+      EXPECT_NEAR(f.tool.Angle(), c.angle, 1e-12);
+    }
     EXPECT_TRUE(f.Comments().empty());
   }
 }

@@ -17,6 +17,8 @@
 #include "tools/framework/SceneCmd.h"
 #include "tools/framework/ValType.h"
 #include "tools/snap/RegisterCellsOfSnap.h"
+#include "tools/sketch/AngleTool.h"
+#include "tools/sketch/VectorTool.h"
 #include "tools/snap/Ucs.h"
 
 namespace {
@@ -155,5 +157,34 @@ int main(int argc, char** argv) {
   ucsOut.put(0);
   ucsOut.write(reinterpret_cast<const char*>(&ucsKey), 8);
   ucsOut.write(payload.data(), static_cast<std::streamsize>(payload.size()));
+  ucsOut.close();
+
+  // The angle and vector inputs read by their class keys, with values a
+  // drag leaves: a segmented angle past a half turn, a scaled vector.
+  auto writeKeyed = [&](const char* name, unsigned long long key, const Cell& c) {
+    MemBlock bytes;
+    MemBlockW bw(bytes);
+    c.Export(bw);
+    std::vector<char> data(bytes.GetSize());
+    MemBlockR br(bytes);
+    br.ReadNextRaw(data.data(), data.size());
+    std::ofstream o(dir + "/" + name, std::ios::binary);
+    o.put(0);
+    o.write(reinterpret_cast<const char*>(&key), 8);
+    o.write(data.data(), static_cast<std::streamsize>(data.size()));
+  };
+  AngleTool angle;
+  *static_cast<Tag*>(angle.TagAt(AngleTool::kMode))->IntM() = 2;
+  static_cast<DblCell*>(angle.TagAt(AngleTool::kRadius)->GetM())->value = 2.0;
+  static_cast<DblCell*>(angle.TagAt(AngleTool::kAngle)->GetM())->value = 4.71238898038469;
+  static_cast<DblCell*>(angle.TagAt(AngleTool::kAngleSeg)->GetM())->value = 2.356194490192345;
+  static_cast<DblCell*>(angle.TagAt(AngleTool::kScale)->GetM())->value = 0.5;
+  writeKeyed("angle_tool_current", AngleTool::kCellSKey, angle);
+  VectorTool vector;
+  *static_cast<Tag*>(vector.TagAt(VectorTool::kMode))->IntM() = 3;
+  static_cast<DblCell*>(vector.TagAt(VectorTool::kDist)->GetM())->value = 4.0;
+  static_cast<DblCell*>(vector.TagAt(VectorTool::kScale)->GetM())->value = 0.25;
+  static_cast<DblCell*>(vector.TagAt(VectorTool::kScaleDist)->GetM())->value = 1.0;
+  writeKeyed("vector_tool_current", VectorTool::kCellSKey, vector);
   return 0;
 }

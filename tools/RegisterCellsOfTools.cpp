@@ -28,6 +28,8 @@
 #include "tools/framework/WrapBuff.h"
 #include "tools/legacy/HPick.h"
 #include "tools/legacy/ProfileHPick.h"
+#include "tools/sketch/AngleTool.h"
+#include "tools/sketch/VectorTool.h"
 
 void RegisterCellsOfTools() {
   static constexpr CellClassDesc kClasses[] = {
@@ -75,6 +77,8 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(ProfileHPick),
       ZARVO_CELL_DESC(ProfileZone),
       ZARVO_CELL_DESC(ProfileTool),
+      ZARVO_CELL_DESC(AngleTool),
+      ZARVO_CELL_DESC(VectorTool),
   };
   RegisterCells(kClasses);
 }

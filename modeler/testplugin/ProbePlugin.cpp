@@ -24,6 +24,9 @@
 // handle, a two-point polygon from the handle's position along +Y by the
 // zone's value.
 //
+// "ProbeAngle" and "ProbeVector": the angle and vector inputs
+// (ProbeInputs.cpp).
+//
 // "ProbeWriteBack": the object write-back. A click puts a 0.5 square
 // centred on it on the ground plane (y = 0); every build reads the primary
 // layer into a target with volumes and writes the square with its panel's
@@ -56,6 +59,7 @@
 #include "tools/RegisterCellsOfTools.h"
 #include "tools/snap/RegisterCellsOfSnap.h"
 #include "geometry/surfaces/Element.h"
+#include "modeler/testplugin/ProbeInputs.h"
 
 namespace {
 
@@ -562,6 +566,19 @@ const st_ServerTagInfo boxTags[] = {{"Probe Box", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo quadsTags[] = {{"Probe Quads", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo offsetTags[] = {{"Probe Offset", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo writeBackTags[] = {{"Probe Write Back", SRVTAG_USERNAME}, {"", 0}};
+// The inputs' fields are made through the class registry.
+int ActivateAngle(int version, GlobalFunc* global, void* local, void* data) {
+  RegisterProbeCells();
+  return ActivateProbeAngle(version, global, local, data);
+}
+
+int ActivateVector(int version, GlobalFunc* global, void* local, void* data) {
+  RegisterProbeCells();
+  return ActivateProbeVector(version, global, local, data);
+}
+
+const st_ServerTagInfo angleTags[] = {{"Probe Angle", SRVTAG_USERNAME}, {"", 0}};
+const st_ServerTagInfo vectorTags[] = {{"Probe Vector", SRVTAG_USERNAME}, {"", 0}};
 
 const st_ServerRecord servers[] = {
     {SERVER_CLASS_TOOL, "ProbeHandles", &ActivateProbeHandles, probeTags},
@@ -569,6 +586,8 @@ const st_ServerRecord servers[] = {
     {SERVER_CLASS_TOOL, "ProbeQuads", &ActivateProbeQuads, quadsTags},
     {SERVER_CLASS_TOOL, "ProbeOffset", &ActivateProbeOffset, offsetTags},
     {SERVER_CLASS_TOOL, "ProbeWriteBack", &ActivateProbeWriteBack, writeBackTags},
+    {SERVER_CLASS_TOOL, "ProbeAngle", &ActivateAngle, angleTags},
+    {SERVER_CLASS_TOOL, "ProbeVector", &ActivateVector, vectorTags},
     {nullptr, nullptr, nullptr, nullptr}};
 
 int started = 0;

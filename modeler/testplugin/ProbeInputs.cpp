@@ -1,0 +1,216 @@
+// The probe plug-in's input tools, driven end to end by scripts:
+//
+// "ProbeAngle": an angle input in mode 2 whose "SegCount" is linked to a
+// probe field holding 3 (the angle divided in two segments).
+// "ProbeVector": a vector input whose mode comes from the probe field shown
+// in its panel as "Mode" (0x8001).
+//
+// Every event is followed by the tool's refresh, as the embedding objects
+// do; every build writes one point per live handle of the tool.
+
+#include "modeler/testplugin/ProbeInputs.h"
+
+#include <new>
+
+#include "cells/Tag.h"
+#include "cells/values/ScalarCells.h"
+#include "sdk/Module.h"
+#include "sdk/Tool.h"
+#include "sdk/XPanel.h"
+#include "tools/framework/CsHnd.h"
+#include "tools/framework/LwEvent.h"
+#include "tools/framework/LwScene.h"
+#include "tools/framework/LwViewport.h"
+#include "tools/sketch/AngleTool.h"
+#include "tools/sketch/VectorTool.h"
+
+namespace {
+
+template <class T>
+struct InputProbe {
+  T tool;
+  LwViewport vp;
+  LwEvent event;
+  LwScene scene;
+  GlobalFunc* global = nullptr;
+  int test = TOOLTEST_NOTHING;
+  bool dirty = true;
+};
+
+struct AngleProbe : InputProbe<AngleTool> {
+  AngleProbe() : count(nullptr, "SegCount", new IntCell) {
+    static_cast<IntCell*>(count.GetM())->value = 3;
+    SetIntOf(tool, AngleTool::kMode, 2);
+    tool.SetSegCount(count);
+  }
+  static void SetIntOf(CsTool& t, int field, int v) {
+    BTag* tag = t.TagAt(field);
+    if (int* p = tag && tag->IsTag() ? static_cast<Tag*>(tag)->IntM() : nullptr) *p = v;
+  }
+  Tag count;
+};
+
+struct VectorProbe : InputProbe<VectorTool> {
+  int mode = 1;
+};
+
+template <class P>
+P* Of(void* inst) {
+  return static_cast<P*>(inst);
+}
+
+template <class P>
+int Down(void* inst, st_LWToolEvent* ev) {
+  P* p = Of<P>(inst);
+  p->vp.RefreshDown(ev);
+  p->event.Down(ev, &p->vp);
+  p->tool.MouseDown(p->event, p->scene);
+  p->tool.Refresh();
+  p->test = TOOLTEST_UPDATE;
+  p->dirty = true;
+  return 1;
+}
+
+template <class P>
+void Move(void* inst, st_LWToolEvent* ev) {
+  P* p = Of<P>(inst);
+  p->event.Adjust(ev);
+  p->tool.MouseMove(p->event, p->scene);
+  p->tool.Refresh();
+  p->test = TOOLTEST_UPDATE;
+  p->dirty = true;
+}
+
+template <class P>
+void Up(void* inst, st_LWToolEvent*) {
+  P* p = Of<P>(inst);
+  p->tool.MouseUp(p->event, p->scene);
+  p->tool.Refresh();
+  p->test = TOOLTEST_UPDATE;
+  p->dirty = true;
+}
+
+template <class P>
+void Draw(void* inst, st_LWWireDrawAccess* access) {
+  P* p = Of<P>(inst);
+  p->vp.RefreshDraw(access, nullptr);
+  p->tool.Draw(p->vp, true, false);
+  p->dirty = false;
+}
+
+template <class P>
+int Dirty(void* inst) {
+  return Of<P>(inst)->dirty ? TOOLDIRTY_WIREFRAME : 0;
+}
+
+template <class P>
+int Count(void* inst, st_LWToolEvent*) {
+  return Of<P>(inst)->tool.HndCount();
+}
+
+template <class P>
+int Handle(void* inst, st_LWToolEvent*, int index, double position[3]) {
+  P* p = Of<P>(inst);
+  Vec3<double> at(position[0], position[1], position[2]);
+  const int answer = p->tool.Handle(p->event, at, index);
+  position[0] = at.x, position[1] = at.y, position[2] = at.z;
+  return answer;
+}
+
+void AddPoint(st_MeshEditOp* op, const Hnd* h) {
+  if (!h) return;
+  const double pos[3] = {h->pos.x, h->pos.y, h->pos.z};
+  op->addPoint(op->state, pos);
+}
+
+const char* AngleBuild(void* inst, st_MeshEditOp* op) {
+  AngleProbe* p = Of<AngleProbe>(inst);
+  p->test = TOOLTEST_NOTHING;
+  const AngleTool& t = p->tool;
+  for (const CsHnd* h : {t.pivotHnd.Obj(), t.radiusHnd.Obj(), t.angleHnd.Obj(), t.segHnd.Obj(), t.scaleHnd.Obj()})
+    AddPoint(op, h);
+  return nullptr;
+}
+
+const char* VectorBuild(void* inst, st_MeshEditOp* op) {
+  VectorProbe* p = Of<VectorProbe>(inst);
+  p->test = TOOLTEST_NOTHING;
+  const VectorTool& t = p->tool;
+  for (const Hnd* h : {t.pivotHnd.Obj(), t.dirHnd.Obj(), t.centHnd.Obj(), t.scaleHnd.Obj()}) AddPoint(op, h);
+  return nullptr;
+}
+
+template <class P>
+int Test(void* inst) {
+  return Of<P>(inst)->test;
+}
+
+template <class P>
+void Done(void* inst) {
+  delete Of<P>(inst);
+}
+
+void* VectorGet(void* inst, unsigned long cid) { return cid == 0x8001 ? &Of<VectorProbe>(inst)->mode : nullptr; }
+
+int VectorSet(void* inst, unsigned long cid, void* value) {
+  VectorProbe* p = Of<VectorProbe>(inst);
+  if (cid != 0x8001 || !value) return XPSET_NOTHING;
+  p->mode = *static_cast<int*>(value);
+  // The embedding code's value copy into the tool's field, marked so that a
+  // running input rebuilds its handles.
+  BTag* tag = p->tool.TagAt(VectorTool::kMode);
+  if (int* m = tag && tag->IsTag() ? static_cast<Tag*>(tag)->IntM() : nullptr) {
+    *m = p->mode;
+    tag->Dirty();
+  }
+  p->tool.Refresh();
+  p->test = TOOLTEST_UPDATE;
+  return XPSET_REDRAW;
+}
+
+st_LWXPanel* VectorPanel(void* inst) {
+  auto* xp = static_cast<const st_LWXPanelFuncs*>(Of<VectorProbe>(inst)->global(GLOBAL_XPANEL, 0));
+  if (!xp) return nullptr;
+  static const st_LWXPanelControl controls[] = {{0x8001, "Mode", "integer"}, {0, nullptr, nullptr}};
+  static const st_LWXPanelDataDesc data[] = {{0x8001, "Mode", "integer"}, {0, nullptr, nullptr}};
+  st_LWXPanel* panel = xp->create(LWXP_VIEW, controls);
+  if (!panel) return nullptr;
+  xp->describe(panel, data, &VectorGet, &VectorSet);
+  return panel;
+}
+
+template <class P>
+P* Install(int version, GlobalFunc* global, void* local, const char* (*build)(void*, st_MeshEditOp*)) {
+  if (version != TOOL_INTERFACE_VERSION) return nullptr;
+  auto* rec = static_cast<LWMeshEditTool*>(local);
+  auto* p = new (std::nothrow) P;
+  if (!p) return nullptr;
+  p->global = global;
+  rec->instance = p;
+  rec->tool->done = &Done<P>;
+  rec->tool->draw = &Draw<P>;
+  rec->tool->dirty = &Dirty<P>;
+  rec->tool->count = &Count<P>;
+  rec->tool->handle = &Handle<P>;
+  rec->tool->down = &Down<P>;
+  rec->tool->move = &Move<P>;
+  rec->tool->up = &Up<P>;
+  rec->build = build;
+  rec->test = &Test<P>;
+  return p;
+}
+
+}  // namespace
+
+int ActivateProbeAngle(int version, GlobalFunc* global, void* local, void*) {
+  if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
+  return Install<AngleProbe>(version, global, local, &AngleBuild) ? ACTIVATE_OK : 2;
+}
+
+int ActivateProbeVector(int version, GlobalFunc* global, void* local, void*) {
+  if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
+  auto* rec = static_cast<LWMeshEditTool*>(local);
+  if (!Install<VectorProbe>(version, global, local, &VectorBuild)) return 2;
+  rec->tool->panel = &VectorPanel;
+  return ACTIVATE_OK;
+}

@@ -371,6 +371,20 @@ TEST(OLoopsProperty, ReportedEmptyOffsetsGiveOneLoop) {
     EXPECT_GE(r.least, row.d - 1e-9 * Size({row.outline}));
     EXPECT_GT(r.area, 0);
   }
+  // Whichever corner the loop starts at (so whichever piece the export
+  // meets first), the star's offset is the same one closed loop.
+  const Poly star = Star(8, 10, 6, 182);
+  const double area = OffsetPolys({star}, 0.6, 2e-9).area;
+  for (int start : {1, 37, 91, 150, 181}) {
+    SCOPED_TRACE(start);
+    Poly p = star;
+    std::rotate(p.begin(), p.begin() + start, p.end());
+    const Result r = OffsetPolys({p}, 0.6, 2e-9);
+    EXPECT_EQ(r.chains, 1);
+    EXPECT_EQ(r.closedCurves, 1);
+    EXPECT_EQ(r.curves, 1);
+    EXPECT_NEAR(r.area, area, 1e-9 * area);
+  }
 }
 
 // A bar 10 by 1 of collinear corners: inwards by less than half its width

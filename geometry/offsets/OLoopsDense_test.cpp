@@ -306,6 +306,87 @@ TEST(OLoopsProperty, DenseOutlinesOfTheReport) {
   EXPECT_NEAR(r.area, kPi * 9.5 * 9.5, 0.5);
 }
 
+// Outlines drawn from seeds: the kind, the corner count (5 to a few
+// hundred, spread over the scales), the shape's own parameters and the
+// distance (0.3 % to 15 % of the size) all come from the seed; both sides.
+TEST(OLoopsProperty, RandomOutlinesFromSeeds) {
+  for (std::uint64_t seed = 1; seed <= 60; ++seed) {
+    Rng r{seed * 0x9E3779B97F4A7C15ULL};
+    r.U();
+    const int kind = static_cast<int>(r.U() * 5);
+    const int n = 5 + static_cast<int>(std::exp(r.U() * std::log(400.0)));
+    std::vector<Poly> outline;
+    std::string name;
+    switch (kind) {
+      case 0:
+        outline = {Convex(n, seed)};
+        name = "convex";
+        break;
+      case 1: {
+        const int arms = 3 + static_cast<int>(r.U() * 9);
+        const double inner = 2 + 7 * r.U();
+        outline = {Star(arms, 10, inner, std::max(n, 2 * arms))};
+        name = "star";
+        break;
+      }
+      case 2:
+        outline = {Comb(2 + static_cast<int>(r.U() * 8), std::max(n, 40))};
+        name = "comb";
+        break;
+      case 3:
+        outline = {NoisyCircle(n, 0.5 * r.U(), seed)};
+        name = "noisy circle";
+        break;
+      default:
+        outline = {NoisyCircle(std::max(n, 12), 0.3 * r.U(), seed), Hole(Convex(std::max(n / 3, 5), seed + 1), 0.3 + 0.2 * r.U())};
+        name = "with a hole";
+        break;
+    }
+    // Log-uniform between 0.3 % and 15 % of the size.
+    const double f = 0.003 * std::exp(r.U() * std::log(50.0));
+    SCOPED_TRACE("seed " + std::to_string(seed) + " " + name + " n " + std::to_string(n));
+    CheckOffsets({{name.c_str(), outline}}, {f});
+  }
+}
+
+// The remaining outlines of the faults' report: the 182-corner star inwards
+// by 0.03 of its size (the exported curves came back empty there), and the
+// noisy circle of 3000 corners inwards by 0.5 (no curve and no closed chain
+// at all): one closed loop each, in both exports.
+TEST(OLoopsProperty, ReportedEmptyOffsetsGiveOneLoop) {
+  struct Row {
+    const char* name;
+    Poly outline;
+    double d;
+  };
+  const std::vector<Row> rows{{"star 182", Star(8, 10, 6, 182), 0.03 * 20},
+                              {"circle 3000", NoisyCircle(3000, 0.1, 7), 0.5}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Result r = OffsetPolys({row.outline}, row.d, 1e-10 * Size({row.outline}));
+    EXPECT_EQ(r.chains, 1);
+    EXPECT_EQ(r.closedChains, 1);
+    EXPECT_EQ(r.curves, 1);
+    EXPECT_EQ(r.closedCurves, 1);
+    EXPECT_GE(r.least, row.d - 1e-9 * Size({row.outline}));
+    EXPECT_GT(r.area, 0);
+  }
+  // Whichever corner the loop starts at (so whichever piece the export
+  // meets first), the star's offset is the same one closed loop.
+  const Poly star = Star(8, 10, 6, 182);
+  const double area = OffsetPolys({star}, 0.6, 2e-9).area;
+  for (int start : {1, 37, 91, 150, 181}) {
+    SCOPED_TRACE(start);
+    Poly p = star;
+    std::rotate(p.begin(), p.begin() + start, p.end());
+    const Result r = OffsetPolys({p}, 0.6, 2e-9);
+    EXPECT_EQ(r.chains, 1);
+    EXPECT_EQ(r.closedCurves, 1);
+    EXPECT_EQ(r.curves, 1);
+    EXPECT_NEAR(r.area, area, 1e-9 * area);
+  }
+}
+
 // A bar 10 by 1 of collinear corners: inwards by less than half its width
 // the offset is the bar shrunk by d on every side (the collinear pieces
 // become one line each way); by more, nothing is left, and nothing open

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/cuts/SegCut.h"
@@ -102,7 +103,10 @@ void SourceTree<T>::Build() {
     order_[i] = static_cast<int>(i);
     keyX_[i] = s.raw.min.x + s.raw.max.x;
     keyY_[i] = s.raw.min.y + s.raw.max.y;
-    flat_[i] = {s.raw.min.x, s.raw.min.y, s.raw.min.z, s.raw.max.x, s.raw.max.y, s.raw.max.z, s.maxOff};
+    const bool line = s.seg && s.seg->Count() == 2;
+    flat_[i] = {s.raw.min.x, s.raw.min.y, s.raw.min.z, s.raw.max.x, s.raw.max.y, s.raw.max.z, s.maxOff,
+                line ? s.p0.x : s.raw.min.x, line ? s.p0.y : s.raw.min.y, line ? s.p1.x : s.raw.max.x,
+                line ? s.p1.y : s.raw.max.y, line};
   }
   nodes_.clear();
   // A tree of halves down to four bases a leaf: fewer than n / 2 nodes.
@@ -120,6 +124,17 @@ void SourceTree<T>::Build() {
 }
 
 template <class T>
+inline T SourceTree<T>::NodeDist2(const Node& nd, const Vec3<T>& p, T reach) {
+  const T box = BoxDist2(nd.box, p);
+  if (!nd.strip || !Within(box, reach)) return box;
+  const T a = p.x * nd.ux + p.y * nd.uy, c = p.y * nd.ux - p.x * nd.uy;
+  const T da = nd.a0 - a > 0 ? nd.a0 - a : (a - nd.a1 > 0 ? a - nd.a1 : T(0));
+  const T dc = nd.c0 - c > 0 ? nd.c0 - c : (c - nd.c1 > 0 ? c - nd.c1 : T(0));
+  const T strip = da * da + dc * dc;
+  return strip > box ? strip : box;
+}
+
+template <class T>
 bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
   if (nodes_.empty()) return false;
   // A base that answers true is never below a node the walk passes by
@@ -128,7 +143,10 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
   const int n = static_cast<int>(srcs_.size());
   if (hint && *hint >= 0 && *hint < n && SrcTooClose(srcs_[static_cast<std::size_t>(*hint)], p, tol, cap))
     return true;
-  if (!Within(BoxDist2(nodes_[0].box, p), std::min(nodes_[0].maxOff, cap) - tol)) return false;
+  {
+    const T reach = std::min(nodes_[0].maxOff, cap) - tol;
+    if (!Within(NodeDist2(nodes_[0], p, reach), reach)) return false;
+  }
   // Halving down to four bases a leaf keeps the depth below 32.
   int stack[96];
   int top = 0;
@@ -147,8 +165,9 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
     // is found early.
     const Node& l = nodes_[nd.left];
     const Node& r = nodes_[nd.right];
-    const T dl = BoxDist2(l.box, p), dr = BoxDist2(r.box, p);
-    const bool inL = Within(dl, std::min(l.maxOff, cap) - tol), inR = Within(dr, std::min(r.maxOff, cap) - tol);
+    const T reachL = std::min(l.maxOff, cap) - tol, reachR = std::min(r.maxOff, cap) - tol;
+    const T dl = NodeDist2(l, p, reachL), dr = NodeDist2(r, p, reachR);
+    const bool inL = Within(dl, reachL), inR = Within(dr, reachR);
     PushReached(stack, top, nd.left, inL, dl, nd.right, inR, dr);
   }
   return false;
@@ -164,9 +183,9 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
   // ends; the answer is found sooner through the child nearer to them.
   auto reaches = [&](const Node& nd, T& dist2) {
     const T reach = std::min(nd.maxOff, cap) - tol;
-    const T da = BoxDist2(nd.box, a);
+    const T da = NodeDist2(nd, a, reach);
     if (!Within(da, reach)) return false;
-    const T db = BoxDist2(nd.box, b);
+    const T db = NodeDist2(nd, b, reach);
     if (!Within(db, reach)) return false;
     dist2 = da + db;
     return true;
@@ -234,6 +253,60 @@ int SourceTree<T>::BuildNode(int from, int to) {
   }
   nodes_[id].box = box;
   nodes_[id].maxOff = maxOff;
+  // The strip: the mean direction of the lines (their directions doubled
+  // in angle, so that opposite ones add up), then the range of every
+  // base's ends (a curve's box corners) along and across it. Small nodes
+  // keep their box alone: it is about as tight, and cheaper to test.
+  if (to - from > 4) {
+    T sc = 0, ss = 0;
+    for (int k = from; k < to; ++k) {
+      const Flat& f = flat_[static_cast<std::size_t>(order_[k])];
+      if (!f.line) continue;
+      const T dx = f.x1 - f.x0, dy = f.y1 - f.y0;
+      sc += dx * dx - dy * dy;
+      ss += 2 * dx * dy;
+    }
+    T ux = 1, uy = 0;
+    const T len = std::hypot(sc, ss);
+    if (len > 0 && std::isfinite(len)) {
+      const T c = sc / len;
+      ux = std::sqrt(std::max(T(0), (1 + c) / 2));
+      uy = std::sqrt(std::max(T(0), (1 - c) / 2));
+      if (ss < 0) uy = -uy;
+      const T n = std::hypot(ux, uy);
+      ux /= n;
+      uy /= n;
+    }
+    T a0 = std::numeric_limits<T>::infinity(), a1 = -a0, c0 = a0, c1 = -a0;
+    auto take = [&](T x, T y) {
+      const T a = x * ux + y * uy, c = y * ux - x * uy;
+      a0 = std::min(a0, a);
+      a1 = std::max(a1, a);
+      c0 = std::min(c0, c);
+      c1 = std::max(c1, c);
+    };
+    for (int k = from; k < to; ++k) {
+      const Flat& f = flat_[static_cast<std::size_t>(order_[k])];
+      take(f.x0, f.y0);
+      take(f.x1, f.y1);
+      if (!f.line) {
+        take(f.x0, f.y1);
+        take(f.x1, f.y0);
+      }
+    }
+    // Rounding of the projections: the strip is widened by a few units of
+    // the coordinates' size so that it still holds its bases.
+    const T mag = std::max({std::abs(box.min.x), std::abs(box.max.x), std::abs(box.min.y), std::abs(box.max.y)});
+    const T slack = 8 * std::numeric_limits<T>::epsilon() * mag;
+    Node& nd = nodes_[id];
+    nd.strip = true;
+    nd.ux = ux;
+    nd.uy = uy;
+    nd.a0 = a0 - slack;
+    nd.a1 = a1 + slack;
+    nd.c0 = c0 - slack;
+    nd.c1 = c1 + slack;
+  }
   nodes_[id].from = from;
   nodes_[id].to = to;
   if (to - from <= 4) return id;

@@ -62,6 +62,12 @@ class SourceTree {
     BBox<T> box;
     T maxOff = 0;
     int left = -1, right = -1, from = 0, to = 0;
+    // A strip along the node's mean direction (ux, uy) holding all its
+    // bases: [a0, a1] along it, [c0, c1] across. Bases along a slanted
+    // straight run fill a box far wider than they are; the strip stays as
+    // thin as the run, so a point beside the run reaches none of it.
+    T ux = 1, uy = 0, a0 = 0, a1 = 0, c0 = 0, c1 = 0;
+    bool strip = false;  // the strip is set (else the box alone bounds the node)
   };
   std::vector<Src> srcs_;
   std::vector<std::pair<T, T>> offs_;
@@ -69,11 +75,17 @@ class SourceTree {
   std::vector<T> keyX_, keyY_;  // while building: twice each base's box centre
   struct Flat {
     T minX, minY, minZ, maxX, maxY, maxZ, maxOff;
+    T x0, y0, x1, y1;  // a line's ends (else the box's corners)
+    bool line;
   };
   std::vector<Flat> flat_;  // while building: each base's box and largest offset
   std::vector<Node> nodes_;
 
   int BuildNode(int from, int to);
+  // The squared distance in XY from p to the node's box and strip (the
+  // larger of the two: both hold every base of the node); the box's alone
+  // when that is already beyond reach.
+  static T NodeDist2(const Node& nd, const Vec3<T>& p, T reach);
   T OffsetAt(const Src& s, T t) const;
   // The squared distance in XY from p to the straight base s; at, when
   // given, takes the nearest point's place along it (0 at p0, 1 at p1).

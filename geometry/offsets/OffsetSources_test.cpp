@@ -55,4 +55,74 @@ TEST(SourceTree, HintNeverChangesAnAnswer) {
   EXPECT_GE(hint, 0);
 }
 
+// The tree answers as a search over every base does (each base in a tree of
+// its own): a long slanted straight run of 800 collinear bases (whose
+// nodes the tree bounds by thin strips along the run), a second run the
+// other way across it, a noisy zigzag and curved bases; points beside the
+// runs at the offset and just inside and outside it, and points scattered
+// over the whole; lines between neighbouring points.
+TEST(SourceTree, AnswersAsEveryBaseAlone) {
+  std::vector<std::unique_ptr<BaseSegment<double>>> bases;
+  std::vector<double> offs;
+  auto run = [&](V3 a, V3 b, int n, double off) {
+    for (int i = 0; i < n; ++i) {
+      bases.push_back(std::make_unique<LineSegment<double>>(a + (b - a) * (double(i) / n),
+                                                            a + (b - a) * (double(i + 1) / n)));
+      offs.push_back(off);
+    }
+  };
+  run(V3(0, 0, 0), V3(30, 17, 0), 800, 0.5);
+  run(V3(2, 14, 0), V3(26, -3, 0), 300, 0.5);
+  for (int i = 0; i < 120; ++i) {
+    const V3 a(-5 + 0.1 * i, 20 + ((i * 7) % 5) * 0.03, 0), b(-5 + 0.1 * (i + 1), 20 + (((i + 1) * 7) % 5) * 0.03, 0);
+    bases.push_back(std::make_unique<LineSegment<double>>(a, b));
+    offs.push_back(i % 9 == 0 ? 1.5 : 0.5);
+  }
+  for (int i = 0; i < 6; ++i) {
+    bases.push_back(std::make_unique<NurbsSegment<double>>(V3(5 * i, -6, 0), V3(5 * i + 4, -4, 0)));
+    offs.push_back(0.7);
+  }
+  SourceTree<double> tree;
+  std::vector<SourceTree<double>> alone(bases.size());
+  for (std::size_t k = 0; k < bases.size(); ++k) {
+    tree.Add(bases[k].get(), offs[k]);
+    alone[k].Add(bases[k].get(), offs[k]);
+    alone[k].Build();
+  }
+  tree.Build();
+  const double tol = 1e-9;
+  std::vector<V3> pts;
+  const V3 u = V3(30, 17, 0).Unit(), n(-u.y, u.x, 0);
+  for (int i = 0; i <= 400; ++i)
+    for (double side : {-1.0, 1.0})
+      for (double e : {-1e-7, -2 * tol, 0.0, 2 * tol, 1e-7, 0.3})
+        pts.push_back(u * (0.0861 * i) + n * (side * (0.5 - tol + e)));
+  std::uint64_t s = 5;
+  for (int i = 0; i < 3000; ++i) {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double x = static_cast<double>(s >> 11) / 9007199254740992.0;
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double y = static_cast<double>(s >> 11) / 9007199254740992.0;
+    pts.push_back(V3(-8 + 46 * x, -9 + 32 * y, 0));
+  }
+  int close = 0, far = 0;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const V3& p = pts[i];
+    const V3& q = pts[i + 1 < pts.size() ? i + 1 : 0];
+    for (double cap : {0.6, 5.0}) {
+      bool any = false, anyLine = false;
+      for (const SourceTree<double>& t : alone) {
+        any = any || t.TooClose(p, tol, cap);
+        anyLine = anyLine || t.LineTooClose(p, q, tol, cap);
+      }
+      ASSERT_EQ(tree.TooClose(p, tol, cap), any) << p.x << " " << p.y << " cap " << cap;
+      ASSERT_EQ(tree.LineTooClose(p, q, tol, cap), anyLine) << p.x << " " << p.y << " cap " << cap;
+      close += any;
+      far += !any;
+    }
+  }
+  EXPECT_GT(close, 1000);
+  EXPECT_GT(far, 1000);
+}
+
 }  // namespace

@@ -1,0 +1,127 @@
+#include "foundation/math/BoxPairs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Box = BBox<double>;
+using Pairs = std::vector<std::pair<int, int>>;
+
+struct Lcg {
+  std::uint64_t s;
+  double U() {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(s >> 11) / 9007199254740992.0;
+  }
+};
+
+Box MakeBox(double x0, double y0, double x1, double y1) {
+  Box b;
+  b.min = Vec3<double>(x0, y0, 0);
+  b.max = Vec3<double>(x1, y1, 0);
+  return b;
+}
+
+bool Finite(const Box& b) {
+  return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) && std::isfinite(b.max.y);
+}
+
+// Every pair of finite boxes within tol of each other, in (i, j) order.
+Pairs AllPairs(const std::vector<Box>& boxes, double tol) {
+  Pairs out;
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      const Box& a = boxes[i];
+      const Box& b = boxes[j];
+      if (!Finite(a) || !Finite(b)) continue;
+      if (a.max.x + tol < b.min.x || b.max.x + tol < a.min.x || a.max.y + tol < b.min.y || b.max.y + tol < a.min.y)
+        continue;
+      out.emplace_back(static_cast<int>(i), static_cast<int>(j));
+    }
+  return out;
+}
+
+Pairs GridPairs(const std::vector<Box>& boxes, double tol) {
+  Pairs out;
+  ForBoxPairs(boxes, tol, [&](int i, int j) { out.emplace_back(i, j); });
+  return out;
+}
+
+// The pieces of a dense outline: many short boxes along a wobbly ring, some
+// long ones across it (the mitres of sharp corners), points (zero-length
+// pieces), repeated boxes and boxes exactly tol apart.
+std::vector<Box> Outline(std::uint64_t seed, int n, double tol) {
+  Lcg r{seed};
+  std::vector<Box> boxes;
+  for (int i = 0; i < n; ++i) {
+    const double a = 6.283185307179586 * i / n;
+    const double rad = 10 + 0.3 * (r.U() - 0.5);
+    const double x = rad * std::cos(a), y = rad * std::sin(a);
+    const double k = r.U();
+    double w = 0.02 * r.U(), h = 0.02 * r.U();
+    if (k < 0.03) w = 8 * r.U();  // long across the ring
+    if (k > 0.97) w = h = 0;      // a point
+    boxes.push_back(MakeBox(x, y, x + w, y + h));
+    if (r.U() < 0.02) boxes.push_back(boxes.back());
+    if (r.U() < 0.02) boxes.push_back(MakeBox(x + w + tol, y, x + w + tol + 0.01, y + 0.01));
+  }
+  return boxes;
+}
+
+// The grid finds exactly the pairs all-pairs does, each once and in (i, j)
+// order (the crossings' point numbers follow that order), at scales where
+// the cells are small, where one huge box dominates their size, and with
+// tol 0 (touching boxes still meet).
+TEST(BoxPairs, GridFindsEveryPairAllPairsFinds) {
+  struct Row {
+    const char* name;
+    std::uint64_t seed;
+    int n;
+    double tol;
+    bool huge;
+  };
+  for (const Row& row : {Row{"ring", 1, 1500, 1e-9, false}, Row{"ring, tol 0", 2, 1500, 0, false},
+                         Row{"ring, coarse tol", 3, 800, 0.05, false}, Row{"one huge box", 4, 600, 1e-9, true}}) {
+    SCOPED_TRACE(row.name);
+    std::vector<Box> boxes = Outline(row.seed, row.n, row.tol);
+    if (row.huge) boxes.insert(boxes.begin() + 7, MakeBox(-1e7, -3, 1e7, 3));
+    const Pairs expect = AllPairs(boxes, row.tol);
+    ASSERT_FALSE(expect.empty());
+    EXPECT_EQ(GridPairs(boxes, row.tol), expect);
+  }
+}
+
+// Boxes with NaN or infinite corners, or huge enough that the mean size
+// overflows, cost no finite pair and break no order.
+TEST(BoxPairs, NonFiniteAndHugeBoxesLoseNoFinitePair) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double big = std::numeric_limits<double>::max();
+  for (const Box& odd : {MakeBox(nan, 0, 1, 1), MakeBox(-inf, -inf, inf, inf), MakeBox(-big, -big, big, big),
+                         MakeBox(0, 0, nan, nan)}) {
+    std::vector<Box> boxes = Outline(9, 300, 1e-9);
+    boxes.insert(boxes.begin() + 3, odd);
+    boxes.push_back(odd);
+    const Pairs expect = AllPairs(boxes, 1e-9);
+    Pairs got = GridPairs(boxes, 1e-9);
+    for (std::size_t k = 1; k < got.size(); ++k) ASSERT_LT(got[k - 1], got[k]);
+    Pairs finite;
+    for (const auto& p : got)
+      if (Finite(boxes[p.first]) && Finite(boxes[p.second])) finite.push_back(p);
+    EXPECT_EQ(finite, expect);
+  }
+}
+
+TEST(BoxPairs, FewerThanTwoBoxesGiveNoPair) {
+  EXPECT_TRUE(GridPairs({}, 1e-9).empty());
+  EXPECT_TRUE(GridPairs({MakeBox(0, 0, 1, 1)}, 1e-9).empty());
+}
+
+}  // namespace

@@ -30,6 +30,8 @@
 #include "tools/framework/SceneCmd.h"
 #include "tools/snap/RegisterCellsOfSnap.h"
 #include "tools/snap/Ucs.h"
+#include "tools/sketch/RectCorn.h"
+#include "tools/sketch/RectTool.h"
 #include "ui/RegisterCellsOfUi.h"
 #include "ui/panels/NumPanel.h"
 #include "ui/panels/PanelMarkers.h"
@@ -96,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                AutoUcsCmd::kCellSKey, ResetOptCmd::kCellSKey,
                                                CleanupCmd::kCellSKey, GObj::kCellSKey,
                                                CsTool::kCellSKey,     Ucs::kCellSKey,
-                                               ec_ParamMapItemType::kCellSKey};
+                                               ec_ParamMapItemType::kCellSKey, RectTool::kCellSKey,
+                                               RectCorn::kCellSKey};
     if ((key & 0xF0) == 0x50) key = kKeys[(key & 0xF) % (sizeof kKeys / sizeof kKeys[0])];
     MemBlock rest;
     rest.SetData(data + 9, size - 9);

@@ -15,7 +15,11 @@
 #include "options/sets/tools/sketch/RectToolSize.h"
 #include "cells/Synapser.h"
 #include "tools/framework/CsTool_testutil.h"
+#include "cells/values/EnumCells.h"
+#include "tools/framework/BShapeLibrary.h"
+#include "tools/framework/But.h"
 #include "tools/framework/LwScene.h"
+#include "tools/framework/UcsBut.h"
 #include "tools/sketch/RectCorn.h"
 #include "tools/sketch/RectSizePopup.h"
 #include "tools/sketch/RectTool.h"
@@ -485,6 +489,166 @@ TEST(RectTool, RectStepZero) {
   double v = 1.3;
   EXPECT_FALSE(f.tool.StepSize(v, false));
   EXPECT_EQ(v, 1.3);
+}
+
+TEST(RectTool, FixedSizeFollowsTheMouseFromItsCentre) {
+  RectFixture f;
+  SetDblAt(f.Size(), RectToolSize::kX, 2);
+  SetDblAt(f.Size(), RectToolSize::kY, 1);
+  f.tool.SetTagInt(BTool::kFix, 1);
+  f.Down(kQ);
+  ASSERT_EQ(f.tool.activeHnd.Obj(), f.tool.PivHnd.Obj());
+  const CSys<double> cs = f.Cs();
+  ExpectNear(f.Corner(2), kQ + cs.I + cs.J * 0.5);
+  f.Drag(kQ + cs.I * 3);
+  EXPECT_DOUBLE_EQ(f.tool.X(), 2);
+  EXPECT_DOUBLE_EQ(f.tool.Y(), 1);
+  ExpectNear(f.Centre(), kQ + cs.I * 3);
+  ExpectNear(f.Corner(0), kQ + cs.I * 2 - cs.J * 0.5);
+
+  // A fixed size of nothing falls back to dragging one out.
+  RectFixture g;
+  SetDblAt(g.Size(), RectToolSize::kX, 0);
+  g.tool.SetTagInt(BTool::kFix, 1);
+  g.Down(kQ);
+  EXPECT_EQ(g.tool.Fix(), 0);
+  EXPECT_EQ(g.tool.activeHnd.Obj(), g.tool.CornHnd[1].Obj());
+}
+
+TEST(RectTool, ModeSharedWithTheOptionAndItsButtons) {
+  Tag opt(nullptr, "Mode", new ec_TRectMode);
+  *opt.IntM() = 2;
+  RectTool tool;
+  const int before = tool.buttons.DefaultGrp()->count;
+  tool.IniModeSize(opt, true);
+  EXPECT_EQ(tool.Mode(), 2);
+  ASSERT_EQ(tool.buttons.DefaultGrp()->count, before + 3);
+  const char* labels[] = {"Cent", "Corn", "Rot"};
+  for (int i = 0; i < 3; ++i) {
+    auto* b = dynamic_cast<ChoiceBut*>(tool.buttons.DefaultGrp()->items[before + i]);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->choice, i);
+    EXPECT_EQ(b->tag.Obj(), tool.TagAt(RectTool::kMode));
+    EXPECT_STREQ(b->Name(), labels[i]);
+    EXPECT_EQ(b->cell.min.x, i + 1);
+    EXPECT_EQ(b->cell.min.y, 1);
+  }
+  RectTool plain;
+  plain.IniModeSize(opt, false);
+  EXPECT_EQ(plain.buttons.DefaultGrp()->count, before);
+}
+
+// A library of one valid shape of the given size.
+class OneShape : public BShapeLibrary {
+ public:
+  explicit OneShape(const Vec3<double>& s) : size(s) {}
+  int FileCount() const override { return 1; }
+  int CurrentIndex() const override { return 0; }
+  void SetCurrentIndex(int) override {}
+  bool IsPresetValid() const override { return true; }
+  const Cell* ShapeM() override { return &shape; }
+  Vec3<double> ShapeSize() override { return size; }
+  IntCell shape;
+  Vec3<double> size;
+};
+
+TEST(RectTool, DefTakesTheShapeSizeOnceAndOrientButtons) {
+  struct Case {
+    int hv;
+    double x, y;
+  } cases[] = {{0, 3, 2}, {1, 2, 3}, {-1, 2, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hv);
+    RectFixture f;
+    OneShape lib(Vec3<double>(3, 2, 1));
+    f.tool.shapeLib = &lib;
+    f.tool.SetTagInt(CsTool::kOrientHV, c.hv);
+    f.Down(kQ);
+    f.tool.SetTagInt(CsTool::kDef, 1);
+    f.tool.Refresh();
+    EXPECT_DOUBLE_EQ(f.tool.X(), c.x);
+    EXPECT_DOUBLE_EQ(f.tool.Y(), c.y);
+    EXPECT_EQ(f.tool.TagInt(CsTool::kDef), 0);
+    const UcsBut* h = f.tool.OrientButH.Obj();
+    const UcsBut* v = f.tool.OrientButV.Obj();
+    if (c.hv == -1) {
+      EXPECT_EQ(h, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(h && v);
+    EXPECT_TRUE(h->shown && v->shown);
+    EXPECT_EQ(h->type, BUTTYPE_CHOICE);
+    EXPECT_EQ(h->index, 0);
+    EXPECT_EQ(v->index, 1);
+    EXPECT_EQ(h->column, 2);
+    EXPECT_EQ(h->row, 2);
+    EXPECT_EQ(v->row, 3);
+    EXPECT_STREQ(h->label.Text(), "%-");
+    EXPECT_STREQ(v->label.Text(), "%|");
+  }
+}
+
+// An old tree: the tool's own size (dropped), its "SizeZ" and the corner
+// switches under their old names.
+TEST(RectTool, AnOldTreeDropsItsSizeAndForwardsTheRest) {
+  std::vector<std::uint8_t> b;
+  const auto raw = [&b](const void* p, std::size_t n) {
+    const auto* c = static_cast<const std::uint8_t*>(p);
+    b.insert(b.end(), c, c + n);
+  };
+  const auto i32 = [&](std::int32_t x) { raw(&x, 4); };
+  const auto str = [&](const char* t) {
+    i32(static_cast<std::int32_t>(std::strlen(t)));
+    for (const char* p = t; *p; ++p) {
+      const std::int16_t u = static_cast<signed char>(*p);
+      raw(&u, 2);
+    }
+  };
+  const char* ver = "5.400000";
+  const auto field = [&](const char* name, std::uint64_t key, const std::vector<std::uint8_t>& value) {
+    str(name);
+    raw(&key, 8);
+    const std::uint64_t size = 4 + 2 * std::strlen(ver) + value.size() + 1;
+    raw(&size, 8);
+    str(ver);
+    b.insert(b.end(), value.begin(), value.end());
+    b.push_back(0);
+  };
+  RectToolSize old;
+  SetDblAt(old, RectToolSize::kX, 7);
+  MemBlock sizeBytes;
+  MemBlockW sw(sizeBytes);
+  ASSERT_TRUE(old.Export(sw));
+  std::vector<std::uint8_t> sizePayload(sizeBytes.GetSize());
+  MemBlockR sr(sizeBytes);
+  sr.ReadNextRaw(sizePayload.data(), sizePayload.size());
+  const double depth = 0.5;
+  std::vector<std::uint8_t> cornPayload;
+  {
+    std::vector<std::uint8_t> keep;
+    keep.swap(b);
+    i32(1);
+    const std::int32_t one = 1;
+    field("Right", IntCell::kCellSKey, std::vector<std::uint8_t>((const std::uint8_t*)&one, (const std::uint8_t*)&one + 4));
+    cornPayload.swap(b);
+    b.swap(keep);
+  }
+  i32(3);
+  field("Size", RectToolSize::kCellSKey, sizePayload);
+  field("SizeZ", DistCell::kCellSKey, std::vector<std::uint8_t>((const std::uint8_t*)&depth, (const std::uint8_t*)&depth + 8));
+  field("Corn", RectCorn::kCellSKey, cornPayload);
+
+  MemBlock m;
+  m.SetData(b.data(), b.size());
+  MemBlockR r(m);
+  RectTool tool;
+  Tag size(nullptr, "Size", new RectToolSize);
+  tool.SetSize(size);
+  ASSERT_TRUE(tool.Import(r, 5.4));
+  EXPECT_DOUBLE_EQ(tool.Depth(), 0.5);
+  EXPECT_DOUBLE_EQ(tool.X(), 1.0);
+  EXPECT_EQ(TagIntOf(tool.Corn()->TagAt(RectCorn::kRightCorn)), 1);
+  EXPECT_EQ(TagIntOf(tool.Corn()->TagAt(RectCorn::kLeftCorn)), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "foundation/streams/MemBlock.h"
@@ -649,6 +650,20 @@ TEST(RectTool, AnOldTreeDropsItsSizeAndForwardsTheRest) {
   EXPECT_DOUBLE_EQ(tool.X(), 1.0);
   EXPECT_EQ(TagIntOf(tool.Corn()->TagAt(RectCorn::kRightCorn)), 1);
   EXPECT_EQ(TagIntOf(tool.Corn()->TagAt(RectCorn::kLeftCorn)), 0);
+}
+
+TEST(RectTool, ANotANumberDragLeavesTheRectangle) {
+  RectFixture f;
+  f.Down(kQ);
+  const CSys<double> cs = f.Cs();
+  f.Drag(kQ + cs.I * 3 - cs.J * 2);
+  const Vec3<double> c1 = f.Corner(1);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  f.Drag(Vec3<double>(nan, 0, 0));
+  EXPECT_NEAR(f.tool.X(), 3, 1e-9);
+  EXPECT_NEAR(f.tool.Y(), 2, 1e-9);
+  ExpectNear(f.Corner(1), c1);
+  ExpectNear(f.Centre(), kQ + cs.I * 1.5 - cs.J);
 }
 
 }  // namespace

@@ -193,12 +193,12 @@ void RectTool::ChangeActiveHnd() {
   }
 
   // Centre and corner modes: first the sides A lies on, measured from the
-  // opposite side's handle.
+  // opposite side's handle (marked: a corner sets both, an edge one).
   const Vec3<double> A = a->pos;
-  if (corner == 2 || edge == 1 || corner == 1) SetSizeVal(2, (A - pos(EdgHnd[3])).Dot(I) <= 0 ? -1.0 : 1.0, false);
-  if (corner == 3 || edge == 3 || corner == 0) SetSizeVal(2, (A - pos(EdgHnd[1])).Dot(I) >= 0 ? -1.0 : 1.0, false);
-  if (corner == 0 || edge == 0 || corner == 1) SetSizeVal(3, (A - pos(EdgHnd[2])).Dot(J) >= 0 ? -1.0 : 1.0, false);
-  if (corner == 3 || edge == 2 || corner == 2) SetSizeVal(3, (A - pos(EdgHnd[0])).Dot(J) <= 0 ? -1.0 : 1.0, false);
+  if (corner == 2 || edge == 1 || corner == 1) SetSizeVal(2, (A - pos(EdgHnd[3])).Dot(I) <= 0 ? -1.0 : 1.0, true);
+  if (corner == 3 || edge == 3 || corner == 0) SetSizeVal(2, (A - pos(EdgHnd[1])).Dot(I) >= 0 ? -1.0 : 1.0, true);
+  if (corner == 0 || edge == 0 || corner == 1) SetSizeVal(3, (A - pos(EdgHnd[2])).Dot(J) >= 0 ? -1.0 : 1.0, true);
+  if (corner == 3 || edge == 2 || corner == 2) SetSizeVal(3, (A - pos(EdgHnd[0])).Dot(J) <= 0 ? -1.0 : 1.0, true);
 
   Vec3<double> P = pos(PivHnd);
   const Constr* con = a->constraint.Obj();

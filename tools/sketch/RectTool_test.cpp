@@ -330,10 +330,14 @@ TEST(RectTool, CentreModeEdgeDragWritesUnmarkedCornerDragMarked) {
   f.Down(f.Edge(1));
   ASSERT_EQ(f.tool.activeHnd.Obj(), f.tool.EdgHnd[1].Obj());
   BTag* x = f.Size().TagAt(RectToolSize::kX);
+  BTag* signX = f.Size().TagAt(RectToolSize::kSignX);
   x->Refresh();
+  signX->Refresh();
   f.tool.MouseMove(f.At(kQ + cs.I * 3), f.scene);
   EXPECT_NEAR(f.tool.X(), 6, 1e-9);
   EXPECT_FALSE(x->IsDirty());
+  // The side is written marked, the width not.
+  EXPECT_TRUE(signX->IsDirty());
   f.tool.Refresh();
   f.Down(f.Corner(2));
   ASSERT_EQ(f.tool.activeHnd.Obj(), f.tool.CornHnd[2].Obj());

@@ -20,6 +20,10 @@
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/VectorTool.h"
 #include "tools/snap/Ucs.h"
+#include "options/DistCell.h"
+#include "options/sets/tools/sketch/RectToolSize.h"
+#include "tools/sketch/RectCorn.h"
+#include "tools/sketch/RectTool.h"
 
 namespace {
 
@@ -186,5 +190,41 @@ int main(int argc, char** argv) {
   static_cast<DblCell*>(vector.TagAt(VectorTool::kScale)->GetM())->value = 0.25;
   static_cast<DblCell*>(vector.TagAt(VectorTool::kScaleDist)->GetM())->value = 1.0;
   writeKeyed("vector_tool_current", VectorTool::kCellSKey, vector);
+
+  // A rectangle input read by its class key: the rotated-base mode and its
+  // corner switches on (the size link is never stored).
+  RectTool rect;
+  *static_cast<Tag*>(rect.TagAt(RectTool::kMode))->IntM() = RectTool::kModeRotBase;
+  *static_cast<Tag*>(rect.Corn()->TagAt(RectCorn::kEnabled))->IntM() = 1;
+  *static_cast<Tag*>(rect.Corn()->TagAt(RectCorn::kRightCorn))->IntM() = 1;
+  writeKeyed("rect_tool_current", RectTool::kCellSKey, rect);
+  const unsigned long long rectKey = RectTool::kCellSKey;
+
+  // An old rectangle input: its own size (dropped), "SizeZ" (into the
+  // depth) and the corner switches under their old names "Left" and "Right".
+  Payload oldRect;
+  const std::int32_t three = 3;
+  oldRect.Raw(&three, 4);
+  RectToolSize oldSize;
+  MemBlock sizeBytes;
+  MemBlockW sizeW(sizeBytes);
+  oldSize.Export(sizeW);
+  std::vector<char> sizePayload(sizeBytes.GetSize());
+  MemBlockR sizeR(sizeBytes);
+  sizeR.ReadNextRaw(sizePayload.data(), sizePayload.size());
+  oldRect.Field("Size", RectToolSize::kCellSKey, sizePayload, "5.200000");
+  const double depth = 0.5;
+  oldRect.Field("SizeZ", DistCell::kCellSKey, std::vector<char>((const char*)&depth, (const char*)&depth + 8),
+                "5.200000");
+  Payload corn;
+  const std::int32_t two = 2;
+  corn.Raw(&two, 4);
+  corn.Field("Left", IntCell::kCellSKey, std::vector<char>((const char*)&one, (const char*)&one + 4), "5.200000");
+  corn.Field("Right", IntCell::kCellSKey, std::vector<char>((const char*)&one, (const char*)&one + 4), "5.200000");
+  oldRect.Field("Corn", RectCorn::kCellSKey, corn.b, "5.200000");
+  std::ofstream oldRectOut(dir + "/rect_tool_retired_5_2", std::ios::binary);
+  oldRectOut.put(2);
+  oldRectOut.write(reinterpret_cast<const char*>(&rectKey), 8);
+  oldRectOut.write(oldRect.b.data(), static_cast<std::streamsize>(oldRect.b.size()));
   return 0;
 }

@@ -32,6 +32,8 @@
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/VectorTool.h"
 #include "tools/snap/Ucs.h"
+#include "tools/sketch/RectCorn.h"
+#include "tools/sketch/RectTool.h"
 #include "ui/RegisterCellsOfUi.h"
 #include "ui/panels/NumPanel.h"
 #include "ui/panels/PanelMarkers.h"
@@ -99,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                CleanupCmd::kCellSKey, GObj::kCellSKey,
                                                CsTool::kCellSKey,     Ucs::kCellSKey,
                                                ec_ParamMapItemType::kCellSKey, AngleTool::kCellSKey,
-                                               VectorTool::kCellSKey};
+                                               VectorTool::kCellSKey, RectTool::kCellSKey, RectCorn::kCellSKey};
     if ((key & 0xF0) == 0x50) key = kKeys[(key & 0xF) % (sizeof kKeys / sizeof kKeys[0])];
     MemBlock rest;
     rest.SetData(data + 9, size - 9);

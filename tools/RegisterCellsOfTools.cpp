@@ -29,6 +29,8 @@
 #include "tools/legacy/HPick.h"
 #include "tools/legacy/ProfileHPick.h"
 #include "tools/sketch/AngleTool.h"
+#include "tools/sketch/RectCorn.h"
+#include "tools/sketch/RectTool.h"
 #include "tools/sketch/VectorTool.h"
 
 void RegisterCellsOfTools() {
@@ -56,6 +58,8 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(CsTool),
       ZARVO_CELL_DESC(CsArea),
       ZARVO_CELL_DESC(CsCloned),
+      ZARVO_CELL_DESC(RectTool),
+      ZARVO_CELL_DESC(RectCorn),
       ZARVO_CELL_DESC(Zone),
       ZARVO_CELL_DESC(EditTool),
       ZARVO_CELL_DESC(SegZone),

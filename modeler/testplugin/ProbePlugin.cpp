@@ -14,6 +14,11 @@
 // them) for dragging. A build writes the box spanned by the two corners on
 // the work plane and the depth: 8 points, 6 quads.
 //
+// "ProbeRect": the rectangle input, its size linked to a size cell of the
+// probe and its mode shared with a probe mode value, with the mode buttons.
+// The first click and its drag lay out a rectangle; a build writes one
+// point per corner handle.
+//
 // "ProbeQuads": a quad-surface tool over the primary layer's NURBS object.
 // The layer is read by the first build (the host builds once at
 // activation); clicks pick quads into the tool's grid, and every build
@@ -60,6 +65,9 @@
 #include "tools/snap/RegisterCellsOfSnap.h"
 #include "geometry/surfaces/Element.h"
 #include "modeler/testplugin/ProbeInputs.h"
+#include "options/sets/tools/sketch/RectToolSize.h"
+#include "cells/Tag.h"
+#include "tools/sketch/RectTool.h"
 
 namespace {
 
@@ -333,6 +341,110 @@ void RegisterProbeCells() {
   (void)registered;
 }
 
+// The adapter between the host's tool callbacks and the rectangle input.
+// The size and the mode value outlive the tool that links to them.
+struct RectProbe {
+  RectProbe() {
+    if (int* m = mode.IntM()) *m = RectTool::kModeCorner;
+    tool.SetSize(size);
+    tool.IniModeSize(mode, true);
+  }
+  Tag size{nullptr, "Size", new PopupRectToolSize};
+  Tag mode{nullptr, "Mode", new ec_TRectMode};
+  RectTool tool;
+  LwViewport vp;
+  LwEvent event;
+  LwScene scene;
+  int test = TOOLTEST_NOTHING;
+  bool dirty = true;
+};
+
+RectProbe* RectOf(void* inst) { return static_cast<RectProbe*>(inst); }
+
+int RectDown(void* inst, st_LWToolEvent* ev) {
+  RectProbe* p = RectOf(inst);
+  p->vp.RefreshDown(ev);
+  p->event.Down(ev, &p->vp);
+  p->tool.MouseDown(p->event, p->scene);
+  p->tool.Dirty();
+  p->tool.Refresh();
+  p->dirty = true;
+  return 1;
+}
+
+void RectMove(void* inst, st_LWToolEvent* ev) {
+  RectProbe* p = RectOf(inst);
+  p->event.Adjust(ev);
+  p->tool.MouseMove(p->event, p->scene);
+  p->tool.Dirty();
+  p->tool.Refresh();
+  p->test = TOOLTEST_UPDATE;
+  p->dirty = true;
+}
+
+void RectUp(void* inst, st_LWToolEvent*) {
+  RectProbe* p = RectOf(inst);
+  p->tool.MouseUp(p->event, p->scene);
+  p->tool.Dirty();
+  p->tool.Refresh();
+  p->test = TOOLTEST_UPDATE;
+  p->dirty = true;
+}
+
+void RectDraw(void* inst, st_LWWireDrawAccess* access) {
+  RectProbe* p = RectOf(inst);
+  p->vp.RefreshDraw(access, nullptr);
+  p->tool.Draw(p->vp, true, false);
+  p->dirty = false;
+}
+
+int RectDirty(void* inst) { return RectOf(inst)->dirty ? TOOLDIRTY_WIREFRAME : 0; }
+
+int RectCount(void* inst, st_LWToolEvent*) { return RectOf(inst)->tool.HndCount(); }
+
+int RectHandle(void* inst, st_LWToolEvent*, int index, double position[3]) {
+  RectProbe* p = RectOf(inst);
+  Vec3<double> at(position[0], position[1], position[2]);
+  const int answer = p->tool.Handle(p->event, at, index);
+  position[0] = at.x, position[1] = at.y, position[2] = at.z;
+  return answer;
+}
+
+const char* RectBuild(void* inst, st_MeshEditOp* op) {
+  RectProbe* p = RectOf(inst);
+  p->test = TOOLTEST_NOTHING;
+  for (const SObject<Hnd>& h : p->tool.CornHnd) {
+    if (!h.Obj()) continue;
+    const double pos[3] = {h->pos.x, h->pos.y, h->pos.z};
+    op->addPoint(op->state, pos);
+  }
+  return nullptr;
+}
+
+int RectTest(void* inst) { return RectOf(inst)->test; }
+
+void RectDone(void* inst) { delete RectOf(inst); }
+
+int ActivateProbeRect(int version, GlobalFunc*, void* local, void*) {
+  if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
+  RegisterProbeCells();
+  auto* rec = static_cast<LWMeshEditTool*>(local);
+  auto* p = new (std::nothrow) RectProbe;
+  if (!p) return 2;
+  rec->instance = p;
+  rec->tool->done = &RectDone;
+  rec->tool->draw = &RectDraw;
+  rec->tool->dirty = &RectDirty;
+  rec->tool->count = &RectCount;
+  rec->tool->handle = &RectHandle;
+  rec->tool->down = &RectDown;
+  rec->tool->move = &RectMove;
+  rec->tool->up = &RectUp;
+  rec->build = &RectBuild;
+  rec->test = &RectTest;
+  return ACTIVATE_OK;
+}
+
 // The adapter between the host's tool callbacks and the quad-surface tool
 // (or the offset tool).
 struct QuadsProbe {
@@ -563,6 +675,7 @@ int ActivateProbeWriteBack(int version, GlobalFunc* global, void* local, void*) 
 
 const st_ServerTagInfo probeTags[] = {{"Probe Handles", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo boxTags[] = {{"Probe Box", SRVTAG_USERNAME}, {"", 0}};
+const st_ServerTagInfo rectTags[] = {{"Probe Rect", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo quadsTags[] = {{"Probe Quads", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo offsetTags[] = {{"Probe Offset", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo writeBackTags[] = {{"Probe Write Back", SRVTAG_USERNAME}, {"", 0}};
@@ -583,6 +696,7 @@ const st_ServerTagInfo vectorTags[] = {{"Probe Vector", SRVTAG_USERNAME}, {"", 0
 const st_ServerRecord servers[] = {
     {SERVER_CLASS_TOOL, "ProbeHandles", &ActivateProbeHandles, probeTags},
     {SERVER_CLASS_TOOL, "ProbeBox", &ActivateProbeBox, boxTags},
+    {SERVER_CLASS_TOOL, "ProbeRect", &ActivateProbeRect, rectTags},
     {SERVER_CLASS_TOOL, "ProbeQuads", &ActivateProbeQuads, quadsTags},
     {SERVER_CLASS_TOOL, "ProbeOffset", &ActivateProbeOffset, offsetTags},
     {SERVER_CLASS_TOOL, "ProbeWriteBack", &ActivateProbeWriteBack, writeBackTags},

@@ -13,7 +13,20 @@ class RectToolSize : public HCell {
   ZARVO_CELL_FIELDS()
 
  public:
+  enum : int { kX = 0, kY = 1, kSignX = 2, kSignY = 3 };
+
   RectToolSize();
+
+  // The field index of a name (-1 for none); id receives 259 + index, and
+  // 259 for a miss.
+  static int StatTagFind262(const char* name, int& id) {
+    const int i = StatTagFind(name);
+    id = 259 + (i < 0 ? 0 : i);
+    return i;
+  }
+  // "<X> x <Y>", each in the global units and digits: the name proposed
+  // for a new size preset. Always true.
+  bool PopupIniName(DynamicString<char>& text) const override;
 };
 
 // A rectangle size that offers stored size presets (preset folder

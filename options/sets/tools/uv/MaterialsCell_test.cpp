@@ -108,3 +108,38 @@ TEST(MaterialsCell, RegisteredUnderItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::uint8_t> Record(const Cell& c) {
+  MemBlock m;
+  MemBlockW w(m);
+  EXPECT_TRUE(c.Export(w));
+  std::vector<std::uint8_t> out(m.GetSize());
+  MemBlockR r(m);
+  if (!out.empty()) r.ReadNextRaw(out.data(), out.size());
+  return out;
+}
+
+// A copy writes the very bytes of what it copied, empty names included.
+TEST(MaterialsCell, CopyOfAReadListWritesTheSameRecord) {
+  MaterialsCell a;
+  Fill(a);
+  a.value.items = MoveItemToCont(a.value.items, a.value.count, a.value.capacity, new CMaterial, 1);
+  // A stored name may hold a NUL with text after it.
+  auto* odd = new CMaterial;
+  odd->value.SetString("a\0b", 3);
+  a.value.items = MoveItemToCont(a.value.items, a.value.count, a.value.capacity, odd, 1);
+  MemBlock block;
+  MemBlockW w(block);
+  ASSERT_TRUE(a.Export(w));
+  MaterialsCell read;
+  MemBlockR r(block);
+  ASSERT_TRUE(read.Import(r, 2020.01));
+  MaterialsCell copy;
+  copy.Copy(read);
+  EXPECT_EQ(Record(copy), Record(read));
+  EXPECT_EQ(Record(read), Record(a));
+}
+
+}  // namespace

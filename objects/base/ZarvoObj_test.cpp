@@ -301,3 +301,51 @@ TEST(ZarvoObj, OlderTreeWithRetiredPanelLoadsWithoutIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZarvoObj, DirtSynapMarksTheLinkedFieldsNotTheObject) {
+  // b stands for an options tree holding the linked field.
+  ZarvoObj a, b;
+  auto& pa = *static_cast<Tag*>(a.TagAt(ZarvoObj::kPoints));
+  auto& pb = *static_cast<Tag*>(b.TagAt(ZarvoObj::kPoints));
+  pb.SetOptFlagRecur();
+  pa.ConnectOptRecur(pb);
+  a.Refresh();
+  b.Refresh();
+  pa.Refresh();
+  pb.Refresh();
+  ASSERT_FALSE(pb.IsDirty());
+  DAV3DCell* value = a.PointsDirtSynap();
+  ASSERT_EQ(value, pa.GetM());
+  EXPECT_TRUE(pb.IsDirty());
+  EXPECT_FALSE(pa.IsDirty());
+  EXPECT_FALSE(a.IsDirty());
+}
+
+TEST(ZarvoObj, FrameIsTheNodesPlacementWhileItHasOne) {
+  LwScene scene;
+  ZarvoObj o;
+  CSys<double> cs;
+  {
+    Wrap node(scene, See(o));
+    cs.origin = V3{7, 7, 7};
+    EXPECT_TRUE(o.CalcObjCSys(cs));
+    EXPECT_EQ(cs, node.GetPlatfObjCSys());
+  }
+  EXPECT_FALSE(o.CalcObjCSys(cs));
+  EXPECT_EQ(cs.origin, (V3{0, 0, 0}));
+}
+
+TEST(LwGObj, ObjectOnOtherElementsKeepsThemAsItsModel) {
+  LwElements other;
+  LwGObj o(other);
+  EXPECT_EQ(o.elements, &other);
+  ASSERT_NE(o.polys.Obj(), nullptr);
+  EXPECT_EQ(&o.polys->elem, &other);
+  LwGObj own;
+  EXPECT_EQ(own.elements, &own.hostElements);
+  EXPECT_EQ(&own.polys->elem, &own.hostElements);
+}
+
+}  // namespace

@@ -253,4 +253,70 @@ TEST(BoolObj, NothingIsWrittenForAFlatObjectOrATargetWithoutObject) {
   EXPECT_TRUE(targetElems.calls.empty());
 }
 
+// The six outward faces of a box over its corners 0..7 (bit 0: x, bit 1:
+// y, bit 2: z of the high side).
+constexpr int kBoxFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+
+V3 Corner(const V3& lo, const V3& hi, int k) {
+  return V3{(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z};
+}
+
+using Face = std::vector<V3>;
+
+double Volume(const std::vector<Face>& faces) {
+  double v = 0;
+  for (const Face& f : faces)
+    for (std::size_t k = 1; k + 1 < f.size(); ++k) {
+      const V3 &a = f[0], &b = f[k], &c = f[k + 1];
+      v += a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x);
+    }
+  return v / 6;
+}
+
+// A modifier in "sub" mode bores its box out of the target's cube: the
+// host keeps the cube's untouched faces, loses the cut ones and gains the
+// pieces, and the whole encloses the cube less the overlap.
+TEST(BoolObj, SubModeCutsTheObjectOutOfTheTargetsVolume) {
+  LwScene scene;
+  FakeElements targetElems;
+  const V3 lo{-0.5, -0.5, -0.5}, hi{0.5, 0.5, 0.5};
+  std::vector<Face> cube;
+  for (int k = 0; k < 8; ++k) targetElems.AddPnt(Corner(lo, hi, k));
+  std::vector<std::vector<int>> users(8);
+  for (const auto& f : kBoxFaces) {
+    const int e = targetElems.AddElem({f[0], f[1], f[2], f[3]}, FakeElements::kFace);
+    Face face;
+    for (int c : f) {
+      users[c].push_back(e);
+      face.push_back(Corner(lo, hi, c));
+    }
+    cube.push_back(face);
+  }
+  for (const auto& u : users) targetElems.pntElems.AddList(u.data(), static_cast<int>(u.size()));
+  GObj target(targetElems);
+  Wrap targetNode(scene, See(target));
+
+  BoolObj o;
+  o.SetBoolModeDirt(2);
+  Polys& p = *o.polys;
+  const V3 blo{0, -0.25, -0.25}, bhi{1, 0.25, 0.25};
+  for (int k = 0; k < 8; ++k) p.pnts.AddNewPoint(Corner(blo, bhi, k), 8);
+  for (const auto& f : kBoxFaces)
+    p.pols.items = MoveItemToCont(p.pols.items, p.pols.count, p.pols.capacity, new Pol(p.pnts, f, 4), 6);
+
+  o.WriteModifier(targetNode, 1e-6);
+  std::vector<bool> gone(6, false);
+  std::vector<Face> faces;
+  for (const auto& call : targetElems.calls) {
+    if (call.kind == 'R' && call.elem >= 0 && call.elem < 6) gone[static_cast<std::size_t>(call.elem)] = true;
+    if (call.kind == 'P') faces.insert(faces.end(), call.items.begin(), call.items.end());
+  }
+  ASSERT_FALSE(faces.empty());
+  EXPECT_TRUE(gone[5]) << "the x+ face is cut";
+  EXPECT_FALSE(gone[4]) << "the x- face is untouched";
+  for (std::size_t i = 0; i < 6; ++i)
+    if (!gone[i]) faces.push_back(cube[i]);
+  EXPECT_NEAR(Volume(faces), 1.0 - 0.5 * 0.5 * 0.5, 1e-9);
+}
+
 }  // namespace

@@ -155,6 +155,7 @@ endfunction()
 # (ZARVO_SHARED_TESTUTIL_<layer>): the recording panel of the panel tests
 # checks the panel sections the tools declare.
 set(ZARVO_SHARED_TESTUTIL_tools ui/panels/PanelTestPanels_testutil.cpp)
+set(ZARVO_SHARED_TESTUTIL_objects ui/panels/PanelTestPanels_testutil.cpp)
 
 function(zarvo_add_test_program name)
   zarvo_glob_folders(tests FOLDERS ${ZARVO_LAYER_${name}}

@@ -11,7 +11,11 @@
 #include "cells/TagPath.h"
 #include "cells/TestTrees_testutil.h"
 #include "cells/values/ScalarCells.h"
+#include "cells/values/ArrayCells.h"
 #include "foundation/streams/MemBlock.h"
+#include "geometry/mesh/RawMeshCells.h"
+#include "objects/base/ZarvoObj.h"
+#include "options/sets/tools/uv/MaterialsCell.h"
 #include "tools/RegisterCellsOfTools.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/SceneCmd.h"
@@ -226,5 +230,29 @@ int main(int argc, char** argv) {
   oldRectOut.put(2);
   oldRectOut.write(reinterpret_cast<const char*>(&rectKey), 8);
   oldRectOut.write(oldRect.b.data(), static_cast<std::streamsize>(oldRect.b.size()));
+
+  // A raw-mesh object read by its class key: a triangle over three of four
+  // points, a UV map with one list, one material.
+  ZarvoObj raw;
+  for (Vec3<double> p : {Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(5, 5, 5)})
+    raw.PointsDirtSynap()->value.Add(p, 4);
+  DynamicArray<int> corners;
+  for (int i : {0, 1, 2}) corners.Add(i, 3);
+  PolysCell& pols = *raw.PolysDirtSynap();
+  pols.value.items =
+      MoveItemToCont(pols.value.items, pols.value.count, pols.value.capacity, new PolygonRawData(corners, 0, -1), 1);
+  VectorArray<Vec2<double>, double> uvs;
+  for (Vec2<double> v : {Vec2<double>(0, 0), Vec2<double>(1, 0), Vec2<double>(0, 1)}) uvs.Add(v, 3);
+  Container<DynamicArray<int>> lists;
+  lists.items = MoveItemToCont(lists.items, lists.count, lists.capacity, new DynamicArray<int>(corners), 1);
+  UVMapsCell& maps = *raw.UVMapsDirtSynap();
+  maps.value.items = MoveItemToCont(maps.value.items, maps.value.count, maps.value.capacity,
+                                    new UVMapRawData(DynamicString<char>("UV"), uvs, lists), 1);
+  auto* wood = new CMaterial;
+  wood->value.SetString("Wood");
+  wood->color = Vec3<double>(0.25, 0.5, 0.75);
+  MaterialsCell& mats = *raw.MaterialsDirtSynap();
+  mats.value.items = MoveItemToCont(mats.value.items, mats.value.count, mats.value.capacity, wood, 1);
+  writeKeyed("zarvo_obj_current", ZarvoObj::kCellSKey, raw);
   return 0;
 }

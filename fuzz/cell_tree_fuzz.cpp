@@ -22,6 +22,8 @@
 #include "cells/values/EnumCells.h"
 #include "foundation/ownership/Index.h"
 #include "foundation/streams/MemBlock.h"
+#include "objects/RegisterCellsOfParamObjects.h"
+#include "objects/base/ZarvoObj.h"
 #include "fuzz/RecordBytes.h"
 #include "options/RegisterCellsOfOptions.h"
 #include "tools/RegisterCellsOfTools.h"
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The panels' classes too: objects carry a panel field that must load (and
   // drop its retired forms) from whatever bytes a file holds.
   static const bool started = (StartTestRegistry(), RegisterCellsThroughOptions(), RegisterCellsOfUi(),
-                                      RegisterCellsOfTools(), RegisterCellsOfSnap(), true);
+                                      RegisterCellsOfTools(), RegisterCellsOfSnap(), RegisterCellsOfParamObjects(), true);
   (void)started;
   if (size < 1) return 0;
   static const double kVersions[] = {2020.01, 0.0, 5.2, 5.5, 2018.1, 2020.02, 5.2036, 2019.0};
@@ -101,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                CleanupCmd::kCellSKey, GObj::kCellSKey,
                                                CsTool::kCellSKey,     Ucs::kCellSKey,
                                                ec_ParamMapItemType::kCellSKey, AngleTool::kCellSKey,
-                                               VectorTool::kCellSKey, RectTool::kCellSKey, RectCorn::kCellSKey};
+                                               VectorTool::kCellSKey, RectTool::kCellSKey, RectCorn::kCellSKey,
+                                               ZarvoObj::kCellSKey};
     if ((key & 0xF0) == 0x50) key = kKeys[(key & 0xF) % (sizeof kKeys / sizeof kKeys[0])];
     MemBlock rest;
     rest.SetData(data + 9, size - 9);

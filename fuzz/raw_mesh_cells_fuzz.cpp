@@ -1,6 +1,6 @@
 // The raw mesh cell readers on arbitrary bytes. The first byte picks the
-// cell (bit 6: UV maps, else polygons) and the block size of the stream;
-// the rest is the cell's record.
+// cell (bit 7: materials, else bit 6: UV maps, else polygons) and the block
+// size of the stream; the rest is the cell's record.
 //
 // Beyond "no crash, no leak, no undefined behaviour": an accepted cell
 // writes a record that reads back into a cell writing the very same bytes
@@ -15,6 +15,7 @@
 #include "foundation/streams/MemBlock.h"
 #include "fuzz/RecordBytes.h"
 #include "geometry/mesh/RawMeshCells.h"
+#include "options/sets/tools/uv/MaterialsCell.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemBlock m;
   m.SetBlockSize(1 + (data[0] & 0x3F));
   m.SetData(data + 1, size - 1);
-  if (data[0] & 0x40)
+  if (data[0] & 0x80)
+    Check<MaterialsCell>(m);
+  else if (data[0] & 0x40)
     Check<UVMapsCell>(m);
   else
     Check<PolysCell>(m);

@@ -3,11 +3,18 @@
 #include "objects/RegisterCellsOfParamObjects.h"
 
 #include "cells/CellRegistry.h"
+#include "objects/base/BoolObj.h"
 #include "objects/base/DocObj.h"
+#include "objects/base/ZarvoObj.h"
+#include "tools/framework/Wrap.h"
 
 void RegisterCellsOfParamObjects() {
   static constexpr CellClassDesc kClasses[] = {
       ZARVO_CELL_DESC(DocObj),
+      ZARVO_CELL_DESC(BoolObj),
+      ZARVO_CELL_DESC(ZarvoObj),
   };
   RegisterCells(kClasses);
+  // The build tree freezes a node into a raw-mesh object through this.
+  zarvoObjRefreshTagsFromGeom = &ZarvoObj_RefreshTagsFromGeom;
 }

@@ -30,6 +30,8 @@ template <class T>
 class CSys;
 class Elements;
 class Hnd;
+class NumPanel;
+struct s_PanGenHelper;
 class UVOpt;
 class Wrap;
 template <class T>
@@ -161,6 +163,16 @@ class GObj : public Choice {
   void UVDefault();
   // The "UV" value; null when the field is missing.
   UVOpt* UV() const;
+
+  // ------------------------------------------------ UV options (GObjUv.cpp)
+  // The builders' record from the object's "UV", member by member (the
+  // stretch mode starts at -1 and then takes the field's value). Without the
+  // field the record is that of a new field: no UV map.
+  void FillUvOptions(st_UV_OPTIONS& out) const;
+  // Declares the panel section "UV Maps": its group, "Make UV Map", and
+  // "Real-World Size" and the two sizes, each enabled only while the
+  // switches above it are on. The paths start at the object's "UV".
+  static void AddUvPanel(NumPanel& panel, s_PanGenHelper& gen);
 
   // ------------------------------------------------------ picks of edges
   // The segment a pick names, owned by the object: segment EdgI of curve

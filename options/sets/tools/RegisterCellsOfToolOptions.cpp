@@ -18,6 +18,7 @@
 #include "options/sets/tools/sketch/ArcToolSize.h"
 #include "options/sets/tools/sketch/CircToolSize.h"
 #include "options/sets/tools/sketch/RectToolSize.h"
+#include "options/sets/tools/uv/MaterialsCell.h"
 #include "options/sets/tools/uv/RandUVOpt.h"
 
 void RegisterCellsOfToolOptions() {
@@ -48,6 +49,7 @@ void RegisterCellsOfToolOptions() {
       ZARVO_CELL_DESC(SurfaceCloneOpt),
       // UV tools.
       ZARVO_CELL_DESC(RandUVOpt),
+      ZARVO_CELL_DESC(MaterialsCell),
   };
   RegisterCells(kClasses);
 }

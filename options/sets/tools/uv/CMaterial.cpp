@@ -6,7 +6,9 @@ ZARVO_CELL_NO_FACTORY(BMaterial)
 
 BMaterial* BMaterial::Clone() const {
   auto* m = new CMaterial;
-  m->value.SetString(value);
+  // Every unit, also past a NUL a stored name may hold, so the clone writes
+  // the very record of its original.
+  m->value = value;
   m->color = color;
   return m;
 }

@@ -28,6 +28,7 @@
 #include "tools/framework/WrapBuff.h"
 #include "tools/legacy/HPick.h"
 #include "tools/legacy/ProfileHPick.h"
+#include "tools/sketch/ArcTool.h"
 
 void RegisterCellsOfTools() {
   static constexpr CellClassDesc kClasses[] = {
@@ -52,6 +53,7 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(WrapBuff),
       ZARVO_CELL_DESC(BTool),
       ZARVO_CELL_DESC(CsTool),
+      ZARVO_CELL_DESC(ArcTool),
       ZARVO_CELL_DESC(CsArea),
       ZARVO_CELL_DESC(CsCloned),
       ZARVO_CELL_DESC(Zone),

@@ -14,6 +14,9 @@
 #include "options/DistCell.h"
 #include "options/Opt.h"
 #include "options/sets/tools/sketch/ArcToolSize.h"
+#include "cells/values/EnumCells.h"
+#include "tools/framework/But.h"
+#include "tools/framework/Buttons.h"
 #include "tools/framework/CsTool_testutil.h"
 #include "tools/framework/LwScene.h"
 #include "tools/snap/Constr.h"
@@ -178,6 +181,32 @@ TEST(ArcTool, IsValidArcUsesTheSinglePrecisionThreshold) {
 }
 
 // ------------------------------------------------------- modes and handles
+
+TEST(ArcTool, IniModeTakesTheOptionAndAddsTheChoiceButtons) {
+  for (bool addButtons : {false, true}) {
+    SCOPED_TRACE(addButtons);
+    ArcTool tool;
+    Tag option(nullptr, "Mode", new ec_TArcMode);
+    SetIntAt(tool, ArcTool::kMode, 0);
+    *option.IntM() = 2;
+    ButGroup& g = *tool.buttons.DefaultGrp();
+    const int before = g.count;
+    tool.IniMode(option, addButtons);
+    EXPECT_EQ(tool.Mode(), 2);
+    ASSERT_EQ(g.count, before + (addButtons ? 3 : 0));
+    if (!addButtons) continue;
+    const char* labels[] = {"3pnt", "tan", "angle"};
+    for (int i = 0; i < 3; ++i) {
+      const auto* b = dynamic_cast<const ChoiceBut*>(g.items[before + i]);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->choice, i);
+      EXPECT_EQ(b->tag.Obj(), tool.TagAt(ArcTool::kMode));
+      EXPECT_EQ(b->cell.min.x, i + 1);
+      EXPECT_EQ(b->cell.min.y, 1);
+      EXPECT_STREQ(b->Name(), labels[i]);
+    }
+  }
+}
 
 TEST(ArcTool, ChangeModeWrapsAndAModeBelowRangeHasNoHandles) {
   PlacedTool p(0);

@@ -246,9 +246,13 @@ void ArcTool::DrawHelpers(Viewport& vp, bool drawArc, bool drawRadius, bool draw
       vp.DRAW_LINE(c->pos, e->pos, 0);
       const double step = BoundValue(TagAt(kStepDist));
       if (m && IsBound(TagAt(kStep)) && BoundValue(TagAt(kStep)) != 0.0 && step > 0.0) {
-        char text[32];
-        std::snprintf(text, sizeof text, "s %d", static_cast<int>(r / step + 0.5));
-        vp.DRAW_COMMENT_NORM(m->pos, (m->pos - c->pos).Unit(), 1.0, 14, text, 1);
+        // A count beyond 32 bits is not shown (it would not convert).
+        const double n = r / step + 0.5;
+        if (n >= INT32_MIN && n <= INT32_MAX) {
+          char text[32];
+          std::snprintf(text, sizeof text, "s %d", static_cast<int>(n));
+          vp.DRAW_COMMENT_NORM(m->pos, (m->pos - c->pos).Unit(), 1.0, 14, text, 1);
+        }
       }
     }
     const Hnd* sb = Slot(kStartBackTan);

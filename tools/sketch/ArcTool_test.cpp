@@ -439,6 +439,20 @@ TEST(ArcToolMouse, ThreePointClicksAndTheMidDrag) {
   EXPECT_EQ(f.tool.Angle(), 0.0);
 }
 
+TEST(ArcToolMouse, ThreePointSecondClickKeepsTheEndFarthestFromTheStart) {
+  ArcFixture f(0);
+  f.Down(0, 0);
+  f.Move(1, 0);
+  // The press lands beyond where the end followed the mouse: the mid takes
+  // the press, then mid and end swap so that the end is the farther one.
+  f.Down(3, 0);
+  EXPECT_EQ(f.tool.TagInt(CsTool::kPhase), 2);
+  EXPECT_TRUE(f.tool.IsActive(ArcTool::kEnd));
+  ExpectNear(PosOf(f.tool, ArcTool::kEnd), V(3, 0, 0));
+  ExpectNear(PosOf(f.tool, ArcTool::kMid), V(1, 0, 0));
+  ExpectNear(PosOf(f.tool, ArcTool::kStart), V(0, 0, 0));
+}
+
 TEST(ArcToolMouse, ArcCollinearThreePoints) {
   ArcFixture f(0);
   f.Down(0, 0);
@@ -530,7 +544,11 @@ TEST(ArcToolMouse, AngleModeMidDragSnapsTheRadiusToTheStepAndShowsTheCount) {
     double dist;
     double radius;
     const char* text;
-  } cases[] = {{true, 0.25, 1.25, "s 5"}, {false, 0.25, 1.13, nullptr}, {true, 0.0, 1.13, nullptr}};
+  } cases[] = {{true, 0.25, 1.25, "s 5"},
+               {false, 0.25, 1.13, nullptr},
+               {true, 0.0, 1.13, nullptr},
+               // A step index beyond 32 bits: the radius stays as dragged.
+               {true, 1e-300, 1.13, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dist);
     ArcFixture f(2);

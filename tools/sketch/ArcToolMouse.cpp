@@ -212,10 +212,17 @@ void ArcTool::ChangeActiveHnd() {
       // Without an apex (a handle on its end point, tangents that never
       // meet) nothing is re-placed and the values stay.
       if (!ok) break;
+      Hnd* tangents[4] = {sb, st, eb, et};
+      Vec3<double> before[4];
+      for (int i = 0; i < 4; ++i) before[i] = tangents[i]->pos;
       Vec3<double> d;
       RefreshTangents(moved, apex, &d);
       CenterFromHandles(apex);
-      if (!c->enabled) break;
+      if (!c->enabled) {
+        // No centre for this apex: the tangents go back where they were.
+        for (int i = 0; i < 4; ++i) tangents[i]->pos = before[i];
+        break;
+      }
       const double r = (S - c->pos).Len();
       SetSize(0, r, kSilent);
       if (r == 0.0) break;

@@ -615,7 +615,7 @@ TEST(ArcToolMouse, TangentDragOfTheEndTangentMakesTheArc) {
   EXPECT_NEAR(f.tool.Radius(), std::sqrt(2.0), 1e-9);
 }
 
-TEST(ArcToolMouse, TangentDragWithoutAnApexKeepsTheValues) {
+TEST(ArcToolMouse, TangentDragWithoutApexOrCentreKeepsTheValues) {
   ArcFixture f(1);
   f.Down(0, 0);
   f.Move(2, 0);
@@ -632,6 +632,19 @@ TEST(ArcToolMouse, TangentDragWithoutAnApexKeepsTheValues) {
       EXPECT_TRUE(std::isfinite(h->pos.x) && std::isfinite(h->pos.y)) << i;
     }
   }
+  // The start tangent along the chord: the apex lies on the chord and the
+  // two tangent lines coincide, so no centre exists. The other tangent
+  // handles stay where they were, and so do the values.
+  const V centre = PosOf(f.tool, ArcTool::kCentre);
+  const V endTan = PosOf(f.tool, ArcTool::kEndTan), endBack = PosOf(f.tool, ArcTool::kEndBackTan);
+  const V startBack = PosOf(f.tool, ArcTool::kStartBackTan);
+  f.Drag(ArcTool::kStartTan, 1, 0);
+  EXPECT_EQ(f.tool.Radius(), r);
+  EXPECT_EQ(f.tool.Angle(), a);
+  ExpectNear(PosOf(f.tool, ArcTool::kCentre), centre);
+  ExpectNear(PosOf(f.tool, ArcTool::kEndTan), endTan);
+  ExpectNear(PosOf(f.tool, ArcTool::kEndBackTan), endBack);
+  ExpectNear(PosOf(f.tool, ArcTool::kStartBackTan), startBack);
 }
 
 TEST(ArcToolMouse, FixCarriesTheWholeArc) {

@@ -15,6 +15,7 @@
 #include "foundation/streams/MemBlock.h"
 #include "geometry/mesh/RawMeshCells.h"
 #include "objects/base/ZarvoObj.h"
+#include "options/DistCell.h"
 #include "options/sets/tools/uv/MaterialsCell.h"
 #include "tools/RegisterCellsOfTools.h"
 #include "tools/framework/CsTool.h"
@@ -22,6 +23,7 @@
 #include "tools/framework/ValType.h"
 #include "tools/snap/RegisterCellsOfSnap.h"
 #include "tools/sketch/AngleTool.h"
+#include "tools/sketch/ArcTool.h"
 #include "tools/sketch/VectorTool.h"
 #include "tools/snap/Ucs.h"
 #include "options/DistCell.h"
@@ -148,6 +150,23 @@ int main(int argc, char** argv) {
   toolOut.write(reinterpret_cast<const char*>(&toolKey), 8);
   toolOut.write(tool.b.data(), static_cast<std::streamsize>(tool.b.size()));
   toolOut.close();
+
+  // An arc input of an old tree, read by its class key: the size values it
+  // kept in the tool itself move into its size cell.
+  Payload arc;
+  const std::int32_t four = 4;
+  arc.Raw(&four, 4);
+  const auto dbl = [](double v) { return std::vector<char>((const char*)&v, (const char*)&v + 8); };
+  arc.Field("Radius", DistCell::kCellSKey, dbl(3.0), "5.200000");
+  arc.Field("Angle", DblCell::kCellSKey, dbl(-1.5), "5.200000");
+  arc.Field("Spiral", IntCell::kCellSKey, std::vector<char>((const char*)&one, (const char*)&one + 4), "5.200000");
+  arc.Field("RadiusEnd", DblCell::kCellSKey, dbl(0.5), "5.200000");
+  const unsigned long long arcKey = ArcTool::kCellSKey;
+  std::ofstream arcOut(dir + "/arc_tool_size_5_2", std::ios::binary);
+  arcOut.put(2);
+  arcOut.write(reinterpret_cast<const char*>(&arcKey), 8);
+  arcOut.write(arc.b.data(), static_cast<std::streamsize>(arc.b.size()));
+  arcOut.close();
 
   // A work plane read by its class key: the polygon outline on, the origin
   // at the left-up corner.

@@ -29,6 +29,7 @@
 #include "tools/legacy/HPick.h"
 #include "tools/legacy/ProfileHPick.h"
 #include "tools/sketch/AngleTool.h"
+#include "tools/sketch/ArcTool.h"
 #include "tools/sketch/RectCorn.h"
 #include "tools/sketch/RectTool.h"
 #include "tools/sketch/VectorTool.h"
@@ -56,6 +57,7 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(WrapBuff),
       ZARVO_CELL_DESC(BTool),
       ZARVO_CELL_DESC(CsTool),
+      ZARVO_CELL_DESC(ArcTool),
       ZARVO_CELL_DESC(CsArea),
       ZARVO_CELL_DESC(CsCloned),
       ZARVO_CELL_DESC(RectTool),

@@ -31,6 +31,10 @@
 //
 // "ProbeAngle" and "ProbeVector": the angle and vector inputs
 // (ProbeInputs.cpp).
+// "ProbeArc": the arc input, its mode taken from the panel field "Mode"
+// (0 "3 point", 1 "Tangent", 2 "Angle"). Every build writes one point per
+// live handle, in slot order (centre, start, end, mid, then the tangent
+// handles).
 //
 // "ProbeWriteBack": the object write-back. A click puts a 0.5 square
 // centred on it on the ground plane (y = 0); every build reads the primary
@@ -57,6 +61,7 @@
 #include "tools/framework/LwViewport.h"
 #include "tools/framework/OffsetZone.h"
 #include "tools/framework/QuadZone.h"
+#include "tools/sketch/ArcTool.h"
 #include "cells/CellRegistry.h"
 #include "cells/values/EnumCells.h"
 #include "geometry/RegisterCellsOfGeometry.h"
@@ -673,6 +678,128 @@ int ActivateProbeWriteBack(int version, GlobalFunc* global, void* local, void*) 
   return ACTIVATE_OK;
 }
 
+// The adapter between the host's tool callbacks and the arc input.
+struct ArcProbe {
+  GlobalFunc* global = nullptr;
+  ArcTool tool;
+  LwViewport vp;
+  LwEvent event;
+  LwScene scene;
+  int mode = 0;
+  int test = TOOLTEST_NOTHING;
+  bool dirty = true;
+};
+
+ArcProbe* ArcOf(void* inst) { return static_cast<ArcProbe*>(inst); }
+
+void ArcRefresh(ArcProbe* p) {
+  p->tool.Refresh();
+  p->test = TOOLTEST_UPDATE;
+  p->dirty = true;
+}
+
+int ArcDown(void* inst, st_LWToolEvent* ev) {
+  ArcProbe* p = ArcOf(inst);
+  p->vp.RefreshDown(ev);
+  p->event.Down(ev, &p->vp);
+  p->tool.MouseDown(p->event, p->scene);
+  ArcRefresh(p);
+  return 1;
+}
+
+void ArcMove(void* inst, st_LWToolEvent* ev) {
+  ArcProbe* p = ArcOf(inst);
+  p->event.Adjust(ev);
+  p->tool.MouseMove(p->event, p->scene);
+  ArcRefresh(p);
+}
+
+void ArcUp(void* inst, st_LWToolEvent*) {
+  ArcProbe* p = ArcOf(inst);
+  p->tool.MouseUp(p->event, p->scene);
+  ArcRefresh(p);
+}
+
+void ArcDraw(void* inst, st_LWWireDrawAccess* access) {
+  ArcProbe* p = ArcOf(inst);
+  p->vp.RefreshDraw(access, nullptr);
+  p->tool.Draw(p->vp, true, false);
+  p->tool.DrawHelpers(p->vp, true, false, false);
+  p->dirty = false;
+}
+
+int ArcDirty(void* inst) { return ArcOf(inst)->dirty ? TOOLDIRTY_WIREFRAME : 0; }
+
+int ArcCount(void* inst, st_LWToolEvent*) { return ArcOf(inst)->tool.HndCount(); }
+
+int ArcHandle(void* inst, st_LWToolEvent*, int index, double position[3]) {
+  ArcProbe* p = ArcOf(inst);
+  Vec3<double> at(position[0], position[1], position[2]);
+  const int answer = p->tool.Handle(p->event, at, index);
+  position[0] = at.x, position[1] = at.y, position[2] = at.z;
+  return answer;
+}
+
+void* ArcGet(void* inst, unsigned long cid) { return cid == 0x8001 ? &ArcOf(inst)->mode : nullptr; }
+
+int ArcSet(void* inst, unsigned long cid, void* value) {
+  ArcProbe* p = ArcOf(inst);
+  if (cid != 0x8001 || !value) return XPSET_NOTHING;
+  p->mode = *static_cast<int*>(value);
+  p->tool.ChangeMode(p->mode);
+  p->test = TOOLTEST_UPDATE;
+  return XPSET_REDRAW;
+}
+
+st_LWXPanel* ArcPanel(void* inst) {
+  auto* xp = static_cast<const st_LWXPanelFuncs*>(ArcOf(inst)->global(GLOBAL_XPANEL, 0));
+  if (!xp) return nullptr;
+  static const st_LWXPanelControl controls[] = {{0x8001, "Mode", "integer"}, {0, nullptr, nullptr}};
+  static const st_LWXPanelDataDesc data[] = {{0x8001, "Mode", "integer"}, {0, nullptr, nullptr}};
+  st_LWXPanel* panel = xp->create(LWXP_VIEW, controls);
+  if (!panel) return nullptr;
+  xp->describe(panel, data, &ArcGet, &ArcSet);
+  return panel;
+}
+
+const char* ArcBuild(void* inst, st_MeshEditOp* op) {
+  ArcProbe* p = ArcOf(inst);
+  p->test = TOOLTEST_NOTHING;
+  for (int s = 0; s < ArcTool::kSlotCount; ++s) {
+    if (const Hnd* h = p->tool.Slot(s)) {
+      const double pos[3] = {h->pos.x, h->pos.y, h->pos.z};
+      op->addPoint(op->state, pos);
+    }
+  }
+  return nullptr;
+}
+
+int ArcTest(void* inst) { return ArcOf(inst)->test; }
+
+void ArcDone(void* inst) { delete ArcOf(inst); }
+
+int ActivateProbeArc(int version, GlobalFunc* global, void* local, void*) {
+  if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
+  RegisterProbeCells();
+  auto* rec = static_cast<LWMeshEditTool*>(local);
+  auto* p = new (std::nothrow) ArcProbe;
+  if (!p) return 2;
+  p->global = global;
+  rec->instance = p;
+  rec->tool->done = &ArcDone;
+  rec->tool->draw = &ArcDraw;
+  rec->tool->dirty = &ArcDirty;
+  rec->tool->count = &ArcCount;
+  rec->tool->handle = &ArcHandle;
+  rec->tool->down = &ArcDown;
+  rec->tool->move = &ArcMove;
+  rec->tool->up = &ArcUp;
+  rec->tool->panel = &ArcPanel;
+  rec->build = &ArcBuild;
+  rec->test = &ArcTest;
+  return ACTIVATE_OK;
+}
+
 const st_ServerTagInfo probeTags[] = {{"Probe Handles", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo boxTags[] = {{"Probe Box", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo rectTags[] = {{"Probe Rect", SRVTAG_USERNAME}, {"", 0}};
@@ -692,6 +819,7 @@ int ActivateVector(int version, GlobalFunc* global, void* local, void* data) {
 
 const st_ServerTagInfo angleTags[] = {{"Probe Angle", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo vectorTags[] = {{"Probe Vector", SRVTAG_USERNAME}, {"", 0}};
+const st_ServerTagInfo arcTags[] = {{"Probe Arc", SRVTAG_USERNAME}, {"", 0}};
 
 const st_ServerRecord servers[] = {
     {SERVER_CLASS_TOOL, "ProbeHandles", &ActivateProbeHandles, probeTags},
@@ -702,6 +830,7 @@ const st_ServerRecord servers[] = {
     {SERVER_CLASS_TOOL, "ProbeWriteBack", &ActivateProbeWriteBack, writeBackTags},
     {SERVER_CLASS_TOOL, "ProbeAngle", &ActivateAngle, angleTags},
     {SERVER_CLASS_TOOL, "ProbeVector", &ActivateVector, vectorTags},
+    {SERVER_CLASS_TOOL, "ProbeArc", &ActivateProbeArc, arcTags},
     {nullptr, nullptr, nullptr, nullptr}};
 
 int started = 0;

@@ -1,5 +1,7 @@
 #include "options/sets/tools/sketch/ArcToolSize.h"
 
+#include <string_view>
+
 #include "cells/FieldTable.h"
 #include "options/DistCell.h"
 
@@ -19,3 +21,32 @@ constexpr FieldDesc kArcToolSizeFields[] = {
 constinit const FieldTable ArcToolSize::kFields{nullptr, kArcToolSizeFields};
 
 ArcToolSize::ArcToolSize() { AllocTagsOf(kFields); }
+
+namespace {
+
+bool Is(const char* name, const char* what) { return name && std::string_view(name) == what; }
+
+}  // namespace
+
+int ArcToolSize::StatTagFind266(const char* name, int& gen) {
+  gen = 266;
+  if (Is(name, "Radius")) return 0;
+  if (Is(name, "Angle")) return 1;
+  return -1;
+}
+
+int ArcToolSize::StatTagFind267(const char* name, int& gen) {
+  if (Is(name, "Spiral")) {
+    gen = 267;
+    return 2;
+  }
+  return StatTagFind266(name, gen);
+}
+
+int ArcToolSize::StatTagFind268(const char* name, int& gen) {
+  if (Is(name, "RadiusEnd")) {
+    gen = 268;
+    return 3;
+  }
+  return StatTagFind267(name, gen);
+}

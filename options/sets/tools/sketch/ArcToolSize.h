@@ -12,4 +12,12 @@ class ArcToolSize : public HCell {
 
  public:
   ArcToolSize();
+
+  // Field lookups of the panel declarations, by generation: 268 answers
+  // "RadiusEnd", 267 "Spiral", 266 "Angle" and "Radius"; an older
+  // generation answers the rest, -1 for a name none holds. gen receives the
+  // generation that answered.
+  static int StatTagFind266(const char* name, int& gen);
+  static int StatTagFind267(const char* name, int& gen);
+  static int StatTagFind268(const char* name, int& gen);
 };

@@ -1,0 +1,108 @@
+// The arc input's controls in a numeric panel declaration: the mode, the
+// radius and sweep of its size cell and, for objects with a depth, the depth
+// switch and value.
+
+#include <limits>
+
+#include "cells/Tag.h"
+#include "cells/values/EnumCells.h"
+#include "cells/values/ParamCells.h"
+#include "cells/values/ScalarCells.h"
+#include "options/DistCell.h"
+#include "options/sets/tools/sketch/ArcToolSize.h"
+#include "tools/sketch/ArcTool.h"
+#include "ui/panels/NumPanel.h"
+#include "ui/panels/PanStrItems.h"
+
+namespace {
+
+constexpr double kMax = std::numeric_limits<double>::max();
+
+void PathMode(TagPath& p) {
+  int gen = 0;
+  p.AddItem(ArcTool::kCellSKey, ArcTool::StatTagFind1086("Mode", gen), ec_TArcMode::kCellSKey, "Mode");
+  p.finalName = "Mode";
+  p.SetStringPath("ArcTool", ArcTool::kCellSKey, "Mode", ec_TArcMode::kCellSKey);
+}
+
+template <class V>
+void SizePath(TagPath& p, const char* name) {
+  int gen = 0;
+  p.AddItem(ArcTool::kCellSKey, ArcTool::StatTagFind1086("Size", gen), ArcToolSize::kCellSKey, "Size");
+  p.AddItem(ArcToolSize::kCellSKey, ArcToolSize::StatTagFind268(name, gen), V::kCellSKey, name);
+  p.finalName = name;
+  p.SetStringPath("ArcTool", ArcTool::kCellSKey, "Size", ArcToolSize::kCellSKey, name, V::kCellSKey);
+}
+
+void PathRadius(TagPath& p) { SizePath<DistCell>(p, "Radius"); }
+void PathAngle(TagPath& p) { SizePath<DblCell>(p, "Angle"); }
+
+void PathDepthType(TagPath& p) {
+  int gen = 0;
+  p.AddItem(CsTool::kCellSKey, CsTool::StatTagFind("DepthType", &gen), ec_2D3D::kCellSKey, "DepthType");
+  p.finalName = "DepthType";
+  p.SetStringPath("CsTool", CsTool::kCellSKey, "DepthType", ec_2D3D::kCellSKey);
+}
+
+void PathDepth(TagPath& p) {
+  int gen = 0;
+  p.AddItem(ArcTool::kCellSKey, ArcTool::StatTagFind1086("Depth", gen), DistCell::kCellSKey, "Depth");
+  p.finalName = "Depth";
+  p.SetStringPath("ArcTool", ArcTool::kCellSKey, "Depth", DistCell::kCellSKey);
+}
+
+// A declaration's path, handed to the declaring code's resolver as every
+// declaration does.
+class BuiltPath : public TagPath {
+ public:
+  explicit BuiltPath(void (*build)(TagPath&)) {
+    if (build) build(*this);
+    TagPathStorage::TagPathToCell(build);
+  }
+};
+
+// The depth is edited only while the depth switch says "3D".
+class EnableIfDepth3D : public ConditionBase {
+ public:
+  ConditionBase* Clone() const override { return new EnableIfDepth3D; }
+  bool Condition(NumPanel& panel) const override {
+    return ConditionBase::ReadInt(panel.TagPathToCell(PathDepthType)) == 1;
+  }
+};
+
+}  // namespace
+
+void ArcTool::AddArcPanel(NumPanel& panel, s_PanGenHelper& gen, bool withDepth) {
+  const ConditionWrapper always;
+  {
+    BuiltPath none(nullptr);
+    panel.AddGroup(gen, none, false, "Tool", true);
+  }
+  {
+    BuiltPath p(PathMode);
+    PanStrItems items(3, "3 point", "Tangent", "Angle");
+    panel.AddEnumControl(gen, p, e_EnumControlType_Index, items, "", always);
+  }
+  {
+    BuiltPath p(PathRadius);
+    DblParamCell limits(0.0, 0.0, kMax);
+    panel.AddDblControl(gen, p, e_UnitType_Dist, limits, "Radius", always);
+  }
+  {
+    BuiltPath p(PathAngle);
+    DblParamCell limits(0.0, -kMax, kMax);
+    panel.AddDblControl(gen, p, e_UnitType_Angle, limits, "Angle", always);
+  }
+  if (!withDepth) return;
+  {
+    BuiltPath p(PathDepthType);
+    PanStrItems items(2, "2D", "3D");
+    panel.AddEnumControl(gen, p, e_EnumControlType_Index, items, "", always);
+  }
+  {
+    BuiltPath p(PathDepth);
+    DblParamCell limits(0.0, 0.0, kMax);
+    ConditionWrapper c(new EnableIfDepth3D);
+    panel.AddDblControl(gen, p, e_UnitType_Dist, limits, "Depth", c);
+  }
+}

@@ -401,6 +401,74 @@ TEST_F(SnapModesTest, InstanceAndInputPoints) {
   }
 }
 
+TEST_F(SnapModesTest, EndsOfEachKind) {
+  Only({&SNAP_OPTIONS::SnapEnd});
+  struct Case {
+    const char* name;
+    int kind;  // 0 open curve, 1 closed curve, 2 polygon, 3 surface
+    bool found;
+    std::string pick;
+  } cases[] = {
+      {"open curve: its end", 0, true, "cur"},
+      {"closed curve: no ends", 1, false, ""},
+      {"polygon corner", 2, true, "pol"},
+      {"surface edge end", 3, true, "surf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    snap.curs.curs.Reset();
+    snap.polys->pols.Reset();
+    snap.polys->surfs.Reset();
+    const V3 a(0, 0, 0), b(1, 0, 0), d(1, 1, 0);
+    switch (c.kind) {
+      case 0: Chain({a, b, d}); break;
+      case 1: {
+        const int k = Chain({a, b, d, a});
+        snap.curs.curs.items[k]->closed = true;
+        break;
+      }
+      case 2: Polygon({a, b, d}); break;
+      case 3: FlatSurf({a, b, d}); break;
+    }
+    Ortho(PAXIS_PZ, V3(0.98, 0.03, 0));
+    EXPECT_EQ(Run(), c.found);
+    if (!c.found) continue;
+    ExpectAt(Best()->pos, b);
+    const GeomPick<double>* p = Best()->pick.Obj();
+    ASSERT_NE(p, nullptr);
+    const std::string kind = p->IsCurPick() ? "cur" : p->IsPolPick() ? "pol" : p->IsESurfPick() ? "surf" : "?";
+    EXPECT_EQ(kind, c.pick);
+  }
+}
+
+TEST_F(SnapModesTest, TangentFromThePivotTouchesTheArc) {
+  snap.curs.AddArc(V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), -1, 4);
+  FixedConstr& c = Constrain();
+  c.hasPivot = true;
+  c.pivot = V3(2, 0, 0);
+  Only({&SNAP_OPTIONS::SnapTan, &SNAP_OPTIONS::SnapNear});
+  Ortho(PAXIS_PZ, V3(0.52, 0.85, 0));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Comment(), "tan");
+  ExpectAt(Best()->pos, V3(0.5, std::sqrt(0.75), 0), 1e-6);
+}
+
+TEST_F(SnapModesTest, ProjectionRayFootNamesItsRay) {
+  Only({&SNAP_OPTIONS::SnapProj});
+  Ortho(PAXIS_PZ, V3(0.5, 0.04, 0));
+  Prepare(nullptr);
+  SnapRes& r = snap.snapRes;
+  r.projRays.Reset();
+  for (const V3& o : {V3(0, 2, 0), V3(0, 0, 0)})
+    r.projRays.items = MoveItemToCont(r.projRays.items, r.projRays.count, r.projRays.capacity,
+                                      new ProjRay<double>(o, V3(1, 0, 0), 2), 4);
+  ASSERT_TRUE(snap.SnapToPROJ(ev));
+  EXPECT_EQ(Comment(), "proj");
+  ExpectAt(Best()->pos, V3(0.5, 0, 0));
+  ASSERT_EQ(Best()->rays.count, 1);
+  EXPECT_EQ(Best()->rays.items[0], 1);
+}
+
 // The event position after a true snap is the best point, and that point
 // lies within reach unless a mode moved it on purpose (the centre).
 TEST_F(SnapModesTest, InvariantEventTakesTheBestPointWithinReach) {

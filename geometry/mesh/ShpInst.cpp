@@ -45,3 +45,5 @@ void ShpInst::CalcCylCentDown(Vec3<double>& out) const {
 }
 
 void ShpInst::CalcBubCent(Vec3<double>& out) const { placement.CalcPntCsToWorld(out, size.x / 2, size.y / 2, size.z / 2); }
+
+void ShpInst::CalcSnapPnt(VectorArray<Vec3<double>, double>&) const {}

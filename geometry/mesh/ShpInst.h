@@ -61,4 +61,7 @@ class ShpInst {
   void CalcCylCentDown(Vec3<double>& out) const;
   // The centre of the collision bubble: the placement point of size / 2.
   void CalcBubCent(Vec3<double>& out) const;
+  // Appends the instance's snap points to out. The shape kinds that offer
+  // any override it; a plain instance offers none.
+  virtual void CalcSnapPnt(VectorArray<Vec3<double>, double>& out) const;
 };

@@ -12,7 +12,10 @@
 // the work plane and the first corner (the pivot), the second click the
 // opposite corner; later clicks take a handle (the depth handle among
 // them) for dragging. A build writes the box spanned by the two corners on
-// the work plane and the depth: 8 points, 6 quads.
+// the work plane and the depth: 8 points, 6 quads. Its clicks snap: the
+// first build (the host builds once at activation) reads the primary layer
+// into a snap engine with SNAP and END on, which becomes the scene's active
+// snap object, and the host draw shows its markers.
 //
 // "ProbeRect": the rectangle input, its size linked to a size cell of the
 // probe and its mode shared with a probe mode value, with the mode buttons.
@@ -62,6 +65,8 @@
 #include "tools/framework/OffsetZone.h"
 #include "tools/framework/QuadZone.h"
 #include "tools/sketch/ArcTool.h"
+#include "options/OptLeg.h"
+#include "tools/snap/CSnap.h"
 #include "cells/CellRegistry.h"
 #include "cells/values/EnumCells.h"
 #include "geometry/RegisterCellsOfGeometry.h"
@@ -148,11 +153,26 @@ class ProbeBox : public CsTool {
 
 // The adapter between the host's tool callbacks and the box tool.
 struct BoxProbe {
+  BoxProbe() {
+    OptLeg leg;
+    snapOpt = leg.Snap;
+    snapOpt.SnapOnLeg = 1;
+    snapOpt.SnapEnd = 1;
+  }
+  ~BoxProbe() {
+    scene.snap = nullptr;
+    event.snap = nullptr;
+    snap.reset();
+  }
+  GlobalFunc* global = nullptr;
   ProbeBox tool;
   LwViewport vp;
   LwEvent event;
   LwScene scene;
-  int test = TOOLTEST_NOTHING;
+  SNAP_OPTIONS snapOpt;
+  std::unique_ptr<LwElements> mesh;  // the layer the engine snaps to
+  std::unique_ptr<CSnap> snap;    // made with the first build
+  int test = TOOLTEST_UPDATE;     // the first build reads the layer
   bool dirty = true;
 };
 
@@ -162,6 +182,7 @@ int BoxDown(void* inst, st_LWToolEvent* ev) {
   BoxProbe* p = BoxOf(inst);
   p->vp.RefreshDown(ev);
   p->event.Down(ev, &p->vp);
+  if (p->snap) p->event.snap = p->snap.get();
   p->tool.MouseDown(p->event, p->scene);
   p->tool.Dirty();
   p->tool.Refresh();
@@ -190,7 +211,7 @@ void BoxUp(void* inst, st_LWToolEvent*) {
 
 void BoxDraw(void* inst, st_LWWireDrawAccess* access) {
   BoxProbe* p = BoxOf(inst);
-  p->vp.RefreshDraw(access, nullptr);
+  p->vp.RefreshDraw(access, p->scene.snap.Obj());
   p->tool.Draw(p->vp, true, false);
   p->dirty = false;
 }
@@ -210,6 +231,16 @@ int BoxHandle(void* inst, st_LWToolEvent*, int index, double position[3]) {
 const char* BoxBuild(void* inst, st_MeshEditOp* op) {
   BoxProbe* p = BoxOf(inst);
   p->test = TOOLTEST_NOTHING;
+  if (!p->snap) {
+    // The positions are copied into the engine's own geometry: the host's
+    // handles need not outlive this mesh edit.
+    p->mesh = std::make_unique<LwElements>();
+    p->mesh->AddLwMesh(0, 0, OPLYR_PRIMARY, op);
+    p->snap = std::make_unique<CSnap>(*p->mesh, p->snapOpt);
+    p->snap->Alloc(true, false, true, false, false, false);
+    p->scene.snap = p->snap.get();
+    return nullptr;
+  }
   p->tool.Build(op);
   return nullptr;
 }
@@ -218,11 +249,12 @@ int BoxTest(void* inst) { return BoxOf(inst)->test; }
 
 void BoxDone(void* inst) { delete BoxOf(inst); }
 
-int ActivateProbeBox(int version, GlobalFunc*, void* local, void*) {
+int ActivateProbeBox(int version, GlobalFunc* global, void* local, void*) {
   if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
   auto* rec = static_cast<LWMeshEditTool*>(local);
   auto* p = new (std::nothrow) BoxProbe;
   if (!p) return 2;
+  p->global = global;
   rec->instance = p;
   rec->tool->done = &BoxDone;
   rec->tool->draw = &BoxDraw;

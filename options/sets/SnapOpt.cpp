@@ -118,6 +118,13 @@ void SnapOpt::SetModeDirt(int mode) {
   if (int* p = static_cast<Tag*>(t)->IntDirt()) *p = mode;
 }
 
+void SnapOpt::SetAngleDirt(bool ctrl, double angle) {
+  if (BTag* t = TagAt(kAngleCtrl))
+    if (auto* b = dynamic_cast<BoolCell*>(t->GetDirt())) b->value = ctrl;
+  if (BTag* t = TagAt(kAngleVal))
+    if (auto* d = dynamic_cast<DblCell*>(t->GetDirt())) d->value = angle;
+}
+
 void SnapOpt::SetGridDirt(bool on) {
   BTag* t = TagAt(kGrid);
   if (!t) return;

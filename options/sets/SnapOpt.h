@@ -84,6 +84,9 @@ class SnapOpt : public HCell {
   double AngleVal() const;
   void SetModeDirt(int mode);
   void SetGridDirt(bool on);
+  // "AngleCtrl" and "AngleVal" (radians) as the snapping engine copies them
+  // from the legacy settings on every snap; a missing field is skipped.
+  void SetAngleDirt(bool ctrl, double angle);
   int IntOf(int index) const;
   bool SwitchOf(int index) const;
 

@@ -71,7 +71,7 @@ class But2dCell : public IntCell {
 Hnd* Live(const SSlave<Hnd>* s) { return s ? s->Obj() : nullptr; }
 
 // Snaps the event with the engine it carries; without one the output is
-// the cursor's world position, as the engine gives until its modes land.
+// the cursor's world position.
 void SnapEvent(BEvent& ev, SSlave<Hnd>& active, Ucs* plane) {
   if (CSnap* s = ev.snap.Obj()) {
     s->SnapPoint(ev, active, plane);

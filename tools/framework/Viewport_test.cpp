@@ -613,10 +613,13 @@ TEST_F(LwViewportTest, CloseRaysOrAPanKeepTheEyeDistance) {
   EXPECT_TRUE(std::isfinite(options->ViewportDepth));
 }
 
-// A host viewport that records the screen crosses the host cannot show.
+// A host viewport that records the point markers it is asked to draw.
 class CrossRecordingLwViewport : public LwViewport {
  public:
-  void DRAW_CROSS_SCR(const Vec3<double>& p, int, e_Col) override { crosses.push_back(p); }
+  void DRAW_PNT(const Vec3<double>& p, e_BrushSize brush, e_Col col) override {
+    crosses.push_back(p);
+    LwViewport::DRAW_PNT(p, brush, col);
+  }
   std::vector<Vec3<double>> crosses;
 };
 

@@ -87,12 +87,6 @@ void CSnap::FreeSnapObj() {
 
 void CSnap::ClearSnapResult() { snapRes.Reset(); }
 
-bool CSnap::SnapPoint(BEvent& ev, SSlave<Hnd>&, Ucs*) {
-  snapRes.Reset();
-  ev.snapOut = ev.ray.origin;
-  return false;
-}
-
 bool CSnap::SnapLength(double& out, double length) const {
   out = length;
   if (!snapRes.ucsInUse || snapRes.options.SnapGridMode != 2) return false;

@@ -108,9 +108,38 @@ class CSnap : public Snap {
   // cursor every element of the asked kinds. New picks owned by out; true
   // when out holds one. Rebuilds the surface topology first.
   bool PickGeomAll(Container<GeomPick<double>>& out, f_SnapMask mask, BEvent& ev) override;
-  // Until the snap modes land the result is emptied, the output is the
-  // cursor's world position and nothing is found.
+  // (SnapModes.cpp) One event snapped: projected onto the work plane
+  // (plane, else the work plane of a live construction-plane handle), the
+  // snap result prepared with the live handle's constraint, the candidates
+  // collected once, then with SNAP on the enabled modes in this order until
+  // one finds a point: INST, INT, END, PERP and TAN (with a pivot only),
+  // CENT, PNT, PROJ, AXIS, NEAR. The event position becomes the best point;
+  // without one the constraint ray's point (stored), the constraint's angle
+  // point (Ctrl or angle snapping; not stored) or the work-plane grid node
+  // (GRID mode 2; stored). The event is linked to this engine and the
+  // options' "AngleCtrl" and "AngleVal" are refreshed from the legacy
+  // settings. True when a best point exists afterwards.
   bool SnapPoint(BEvent& ev, SSlave<Hnd>& active, Ucs* plane) override;
+  // The modes SnapPoint tries; each answers whether a best point exists
+  // afterwards (CENT: true only for a centre found). INST, INT, END, PERP,
+  // TAN, CENT and PNT do nothing under a constraint ray; PERP and TAN need
+  // the pivot. INT cuts copies of the parts within reach with each other
+  // and with the projection-ray and work-plane axis lines in the view plane
+  // (a free view: the work plane's principal plane; none without a work
+  // plane). NEAR drops every point when the constraint or grid refinement
+  // fails.
+  bool SnapToINST(BEvent& ev);
+  bool SnapToINT(BEvent& ev);
+  bool SnapToENDS(BEvent& ev);
+  bool SnapToPERP(BEvent& ev);
+  bool SnapToTAN(BEvent& ev);
+  bool SnapToCENT(BEvent& ev);
+  bool SnapToPOINTS(BEvent& ev);
+  bool SnapToPROJ(BEvent& ev);
+  bool SnapToAXIS(BEvent& ev);
+  bool SnapToNEAR(BEvent& ev);
+  // The snap result holds points and a best index.
+  bool HasBestPnt() const;
   // length to the nearest multiple of the grid value when the snap runs on
   // a work plane and the GRID mode is 2 ("UCS"); halves round away from
   // zero. False and out = length otherwise, and for a grid value that is

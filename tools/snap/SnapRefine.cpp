@@ -241,10 +241,6 @@ bool SnapRes::SetNearConstGridSnap(GObj& obj, BEvent& ev) {
   return true;
 }
 
-namespace {
-
-// obj's curve segment, or surface edge, named by pick; null when the pick
-// names no such thing.
 BaseSegment<double>* CurveSegOf(GObj& obj, const GeomPick<double>& pick) {
   const int c = pick.ItemI(), s = pick.EdgI();
   if (c < 0 || c >= obj.curs.curs.count || !obj.curs.curs.items[c]) return nullptr;
@@ -279,6 +275,8 @@ bool PolEdgOf(GObj& obj, const GeomPick<double>& pick, Vec3<double>& a, Vec3<dou
   b = pts.pnt[ib].pos;
   return true;
 }
+
+namespace {
 
 // The parameter of len along seg, len kept on the piece.
 double LengthParam(const BaseSegment<double>& seg, double len, double total) {

@@ -6,6 +6,12 @@
 #include "foundation/math/PAxis.h"
 #include "foundation/math/Vec.h"
 
+template <class T>
+class BaseSegment;
+template <class T>
+class GeomPick;
+class GObj;
+
 // v to the nearest multiple of step, halves away from zero: with h = step/2,
 // n = floor((v + h)/step) for v > 0, else ceil((v - h)/step), as a 32-bit
 // count; m = n step, r = v - m; then m + step when r > h, m - step when
@@ -27,3 +33,10 @@ bool intersectStraightLinesNormAxis(Vec3<double>& out, const Vec3<double>& p1, c
 // both others, else 1 when |y| > |z| and |y| >= |x|, else 2; the later
 // component wins ties.
 int DominantNormalAxis(const Vec3<double>& n);
+
+// The geometry a snap pick names in obj: its curve segment, its surface
+// edge, or the two ends of its polygon edge (corner e to corner e + 1,
+// wrapping). Null or false when the pick names no such thing.
+BaseSegment<double>* CurveSegOf(GObj& obj, const GeomPick<double>& pick);
+BaseSegment<double>* SurfEdgOf(GObj& obj, const GeomPick<double>& pick);
+bool PolEdgOf(GObj& obj, const GeomPick<double>& pick, Vec3<double>& a, Vec3<double>& b);

@@ -323,9 +323,3 @@ void SnapRes::SetSnapComment(const char* text) {
   comment[sizeof comment - 1] = '\0';
 }
 
-void SnapRes::Draw(Viewport& vp, GObj&) const {
-  const SnapPnt* b = BestPnt();
-  if (!b) return;
-  if (comment[0]) vp.DRAW_TEXT_UP(b->pos, 10, comment, e_Col{1});
-  vp.DRAW_CROSS_SCR(b->pos, 6, e_Col{5});
-}

@@ -200,7 +200,14 @@ class SnapRes {
   // The comment, cut to 7 characters; null clears it.
   void SetSnapComment(const char* text);
 
-  // The best point and its comment.
+  // (SnapDraw.cpp) The markers of the last snap: the remembered projection
+  // points (with SNAP and PROJECTION SNAP on), the constraint ray, the
+  // ruler marks of a ruler point (division mode: N + 1 marks, none for N
+  // below 1; Value mode: the piece from the ruler base to the point with its
+  // length), then the best point with its comment and the projection rays
+  // it lies on, each labelled by kind when the point lies 16 pixels or more
+  // from the ray's origin. obj is the geometry the picks index; ray indices
+  // beyond the ray list are skipped.
   void Draw(Viewport& vp, GObj& obj) const;
 
   // The plane is linked and restricts the points.

@@ -44,9 +44,9 @@ int Nearest(const VectorArray<Vec2<double>, double>& pts, const Vec2<double>& p)
 // testing them all; the work is not. A ring is crossed exactly when one of
 // its edges passes OpenEdgeCrossingAt2D (the count's corner rule only
 // drops a crossing already counted on the edge before), so
-// - the edges that stopped the latest segments are tried first: the tries
-//   from one hole to another run side by side and are mostly stopped by
-//   the same edge;
+// - the edges and jumpers that stopped the latest segments are tried
+//   first: the tries from one hole to another run side by side and are
+//   mostly stopped by the same edge;
 // - a hole is tried only when the box of its edge boxes comes within the
 //   count's box tolerance of the segment's box, found through a grid of
 //   those boxes (holes with a box that is not finite are always tried).
@@ -119,6 +119,11 @@ class Blockers {
       seg.Set2Pnt(a, b);
       for (int i = 0; i < kRecent; ++i) {
         const Hit k = recent_[i];
+        if (k.ring == kJumper && IntersectOpenEdges(a, b, jumpers_[static_cast<std::size_t>(k.edge)].a,
+                                                    jumpers_[static_cast<std::size_t>(k.edge)].b)) {
+          Remember(k);
+          return false;
+        }
         if (k.ring >= -1 && Crosses(k.ring, k.edge, a, d, seg, g)) {
           Remember(k);
           return false;
@@ -151,14 +156,18 @@ class Blockers {
         }
       }
     }
-    for (const Seg& s : jumpers_)
-      if (IntersectOpenEdges(a, b, s.a, s.b)) return false;
+    for (std::size_t i = 0; i < jumpers_.size(); ++i)
+      if (IntersectOpenEdges(a, b, jumpers_[i].a, jumpers_[i].b)) {
+        Remember(Hit{kJumper, static_cast<int>(i)});
+        return false;
+      }
     return true;
   }
 
  private:
+  static constexpr int kJumper = -3;
   struct Hit {
-    int ring = -2, edge = 0;  // ring -1: the outline; -2: none
+    int ring = -2, edge = 0;  // ring -1: the outline; kJumper: jumper `edge`; -2: none
   };
 
   const Form* Ring(int ring) const { return ring < 0 ? &outline_ : holes_.items[ring]; }
@@ -203,7 +212,7 @@ class Blockers {
     return true;
   }
 
-  static constexpr int kRecent = 4;
+  static constexpr int kRecent = 8;
   const Form& outline_;
   const Container<Form>& holes_;
   const std::vector<Seg>& jumpers_;

@@ -115,7 +115,10 @@ int CountOpenEdgeCrossings2D(const VectorArray<Vec2<T>, T>& ring, const DynamicA
 template <class T>
 inline bool OpenEdgeCrossingAt2D(const Vec2<T>& u, const Vec2<T>& v, const BBox2D<T>& edgeBox, const Vec2<T>& a,
                                  const Vec2<T>& d, const BBox2D<T>& segBox, T band, T boxTol, T& s) {
-  if (!edgeBox.IsBoxOverlap(segBox, boxTol)) return false;
+  // edgeBox.IsBoxOverlap(segBox, boxTol), written out to stay inline.
+  if (segBox.min.x - boxTol > edgeBox.max.x || edgeBox.min.x - boxTol > segBox.max.x ||
+      segBox.min.y - boxTol > edgeBox.max.y || edgeBox.min.y - boxTol > segBox.max.y)
+    return false;
   const Vec2<T> w = v - u;
   const T D = d.y * w.x - w.y * d.x;
   if (std::abs(D) < T(1e-10)) return false;

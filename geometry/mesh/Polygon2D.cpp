@@ -188,17 +188,11 @@ int CountOpenEdgeCrossings2D(const VectorArray<Vec2<T>, T>& ring, const DynamicA
   int endOfEdge = -1;       // the last counted crossing lay at the end of this edge
   bool startOfFirst = false;  // a crossing at corner 0 was counted on edge 0
   for (int j = 0; j < n; ++j) {
-    if (!edgeBoxes.items[j].IsBoxOverlap(segBox, boxTol)) continue;
     const Vec2<T>& u = ring.items[j];
-    const Vec2<T> w = ring.items[(j + 1) % n] - u;
-    const T D = d.y * w.x - w.y * d.x;
-    if (std::abs(D) < T(1e-10)) continue;
-    // a + t d = u + s w, solved by Cramer's rule.
-    const Vec2<T> r = u - a;
-    const T t = (w.x * r.y - w.y * r.x) / D;
-    const T s = (d.x * r.y - d.y * r.x) / D;
-    if (t < band || t > T(1) - band || s < T(0) || s > T(1)) continue;
-    const T h = tol / (edgeLens ? edgeLens[j] : w.Len());
+    const Vec2<T>& v = ring.items[(j + 1) % n];
+    T s = 0;
+    if (!OpenEdgeCrossingAt2D<T>(u, v, edgeBoxes.items[j], a, d, segBox, band, boxTol, s)) continue;
+    const T h = tol / (edgeLens ? edgeLens[j] : (v - u).Len());
     if (s < h) {
       if (endOfEdge == j - 1 && j > 0) continue;
       if (j == 0) startOfFirst = true;

@@ -10,6 +10,7 @@
 // unit((P1 - P0) x (Pn-1 - P0)), X = unit(P1 - P0), Y = X x Z. A ring that
 // turns anticlockwise about its normal is therefore clockwise in 2-D.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -105,6 +106,28 @@ template <class T>
 int CountOpenEdgeCrossings2D(const VectorArray<Vec2<T>, T>& ring, const DynamicArray<BBox2D<T>>& edgeBoxes,
                              const Vec2<T>& a, const Vec2<T>& b, T tol, T band, T boxTol,
                              const T* edgeLens);
+
+// One edge u-v of that walk (box edgeBox) against the segment from a along
+// d (box segBox): true when the walk counts a crossing there before its
+// corner rule, s then the crossing's parameter along the edge. Shared by
+// the count and by callers that only ask whether any edge is crossed, so
+// both decide alike to the last bit.
+template <class T>
+inline bool OpenEdgeCrossingAt2D(const Vec2<T>& u, const Vec2<T>& v, const BBox2D<T>& edgeBox, const Vec2<T>& a,
+                                 const Vec2<T>& d, const BBox2D<T>& segBox, T band, T boxTol, T& s) {
+  // edgeBox.IsBoxOverlap(segBox, boxTol), written out to stay inline.
+  if (segBox.min.x - boxTol > edgeBox.max.x || edgeBox.min.x - boxTol > segBox.max.x ||
+      segBox.min.y - boxTol > edgeBox.max.y || edgeBox.min.y - boxTol > segBox.max.y)
+    return false;
+  const Vec2<T> w = v - u;
+  const T D = d.y * w.x - w.y * d.x;
+  if (std::abs(D) < T(1e-10)) return false;
+  // a + t d = u + s w, solved by Cramer's rule.
+  const Vec2<T> r = u - a;
+  const T t = (w.x * r.y - w.y * r.x) / D;
+  s = (d.x * r.y - d.y * r.x) / D;
+  return !(t < band || t > T(1) - band || s < T(0) || s > T(1));
+}
 
 // The n-gon shape ratios (NGonRatioUniform, NGonRatioQUADTRI_90DEG) live
 // with the polygon splitting that chooses pieces by them.

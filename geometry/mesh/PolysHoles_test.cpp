@@ -178,3 +178,45 @@ TEST(PolysHoles, FlatSurfacesTakeHoleCurvesAsLoops) {
     }
   }
 }
+
+// Many holes in one outline, scattered unevenly and listed out of order,
+// so that most holes are tied to another hole rather than to the outline:
+// the ring each outline ends with is pinned, corner by corner.
+TEST(PolysHoles, ManyHolesGiveThePinnedRing) {
+  for (bool nesting : {false, true}) {
+    SCOPED_TRACE(nesting ? "with nesting" : "without nesting");
+    FakeElements e;
+    Polys s(e);
+    const int outer = AddSquare(s, 0, 12);
+    // A polygon inside the large hole below: an island, no part of the ring.
+    const int island = AddPolAt(s, {{9.3, 9.3, 0}, {10.2, 9.3, 0}, {10.2, 10.2, 0}, {9.3, 10.2, 0}});
+    Container<DynamicArray<int>> holes;
+    for (int k = 0; k < 15; ++k) {
+      const int i = (k * 7) % 15;  // out of order
+      const double x = 0.8 + 2.7 * (i % 4) + 0.3 * ((i * 7) % 3);
+      const double y = 0.7 + 2.7 * (i / 4) + 0.2 * ((i * 5) % 4);
+      const double w = 0.7 + 0.1 * (i % 3);
+      if (i % 5 == 2)
+        AddRing(holes, AddPoints(s, {{x, y, 0}, {x + w, y + 0.1, 0}, {x + 0.4, y + w, 0}}));
+      else
+        AddRing(holes, AddPoints(s, {{x, y, 0}, {x + w, y, 0}, {x + w, y + w, 0}, {x, y + w, 0}}));
+    }
+    AddRing(holes, SquarePoints(s, 9, 10.5));
+    DynamicArray<int> list = Idx({outer, island});
+    s.AddPolysHoles(list, holes, nesting, CSys<double>(), kTol);
+    // Every hole is reached: the outline, each hole once, and each of the
+    // 16 jumpers walked there and back.
+    const std::vector<int> ring = {
+        0,  8,  11, 31, 33, 32, 31, 11, 10, 27, 30, 37, 36, 35, 34, 37, 30, 29, 28, 27, 10, 9,  57, 60, 59,
+        58, 57, 9,  8,  0,  1,  13, 12, 45, 44, 43, 42, 45, 12, 14, 38, 41, 65, 68, 67, 66, 65, 41, 40, 39,
+        38, 14, 13, 1,  2,  17, 16, 50, 52, 51, 50, 16, 15, 49, 48, 47, 46, 49, 15, 18, 26, 25, 24, 23, 26,
+        18, 17, 2,  3,  21, 20, 19, 63, 62, 61, 64, 63, 19, 22, 53, 56, 55, 54, 53, 22, 21, 3};
+    EXPECT_EQ(Corners(s, outer), ring);
+    if (nesting) {
+      EXPECT_EQ(s.pols.items[island], nullptr);
+    } else {
+      ASSERT_NE(s.pols.items[island], nullptr);
+      EXPECT_EQ(Corners(s, island), (std::vector<int>{4, 5, 6, 7}));
+    }
+  }
+}

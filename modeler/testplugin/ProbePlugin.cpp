@@ -74,6 +74,7 @@
 #include "tools/RegisterCellsOfTools.h"
 #include "tools/snap/RegisterCellsOfSnap.h"
 #include "geometry/surfaces/Element.h"
+#include "modeler/testplugin/ProbeAdapter.h"
 #include "modeler/testplugin/ProbeInputs.h"
 #include "options/sets/tools/sketch/RectToolSize.h"
 #include "cells/Tag.h"
@@ -216,18 +217,6 @@ void BoxDraw(void* inst, st_LWWireDrawAccess* access) {
   p->dirty = false;
 }
 
-int BoxDirty(void* inst) { return BoxOf(inst)->dirty ? TOOLDIRTY_WIREFRAME : 0; }
-
-int BoxCount(void* inst, st_LWToolEvent*) { return BoxOf(inst)->tool.HndCount(); }
-
-int BoxHandle(void* inst, st_LWToolEvent*, int index, double position[3]) {
-  BoxProbe* p = BoxOf(inst);
-  Vec3<double> at(position[0], position[1], position[2]);
-  const int answer = p->tool.Handle(p->event, at, index);
-  position[0] = at.x, position[1] = at.y, position[2] = at.z;
-  return answer;
-}
-
 const char* BoxBuild(void* inst, st_MeshEditOp* op) {
   BoxProbe* p = BoxOf(inst);
   p->test = TOOLTEST_NOTHING;
@@ -245,32 +234,20 @@ const char* BoxBuild(void* inst, st_MeshEditOp* op) {
   return nullptr;
 }
 
-int BoxTest(void* inst) { return BoxOf(inst)->test; }
-
-void BoxDone(void* inst) { delete BoxOf(inst); }
-
 int ActivateProbeBox(int version, GlobalFunc* global, void* local, void*) {
   if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
+  if (!probe::Install<BoxProbe>(version, global, local, &BoxBuild)) return 2;
   auto* rec = static_cast<LWMeshEditTool*>(local);
-  auto* p = new (std::nothrow) BoxProbe;
-  if (!p) return 2;
-  p->global = global;
-  rec->instance = p;
-  rec->tool->done = &BoxDone;
   rec->tool->draw = &BoxDraw;
-  rec->tool->dirty = &BoxDirty;
-  rec->tool->count = &BoxCount;
-  rec->tool->handle = &BoxHandle;
   rec->tool->down = &BoxDown;
   rec->tool->move = &BoxMove;
   rec->tool->up = &BoxUp;
-  rec->build = &BoxBuild;
-  rec->test = &BoxTest;
   return ACTIVATE_OK;
 }
 
 // The adapter between the host's tool callbacks and the tool.
 struct Probe {
+  GlobalFunc* global = nullptr;
   ProbeHandles tool;
   LwViewport vp;
   LwEvent event;
@@ -311,25 +288,6 @@ void ProbeUp(void* inst, st_LWToolEvent*) {
   p->dirty = true;
 }
 
-void ProbeDraw(void* inst, st_LWWireDrawAccess* access) {
-  Probe* p = Of(inst);
-  p->vp.RefreshDraw(access, nullptr);
-  p->tool.Draw(p->vp, true, false);
-  p->dirty = false;
-}
-
-int ProbeDirty(void* inst) { return Of(inst)->dirty ? TOOLDIRTY_WIREFRAME : 0; }
-
-int ProbeCount(void* inst, st_LWToolEvent*) { return Of(inst)->tool.HndCount(); }
-
-int ProbeHandle(void* inst, st_LWToolEvent*, int index, double position[3]) {
-  Probe* p = Of(inst);
-  Vec3<double> at(position[0], position[1], position[2]);
-  const int answer = p->tool.Handle(p->event, at, index);
-  position[0] = at.x, position[1] = at.y, position[2] = at.z;
-  return answer;
-}
-
 const char* ProbeBuild(void* inst, st_MeshEditOp* op) {
   Probe* p = Of(inst);
   p->test = TOOLTEST_NOTHING;
@@ -340,26 +298,14 @@ const char* ProbeBuild(void* inst, st_MeshEditOp* op) {
   return nullptr;
 }
 
-int ProbeTest(void* inst) { return Of(inst)->test; }
-
-void ProbeDone(void* inst) { delete Of(inst); }
-
-int ActivateProbeHandles(int version, GlobalFunc*, void* local, void*) {
+int ActivateProbeHandles(int version, GlobalFunc* global, void* local, void*) {
   if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
+  // Out of memory: refused, nothing escapes to the host.
+  if (!probe::Install<Probe>(version, global, local, &ProbeBuild)) return 2;
   auto* rec = static_cast<LWMeshEditTool*>(local);
-  auto* p = new (std::nothrow) Probe;
-  if (!p) return 2;  // out of memory: refused, nothing escapes to the host
-  rec->instance = p;
-  rec->tool->done = &ProbeDone;
-  rec->tool->draw = &ProbeDraw;
-  rec->tool->dirty = &ProbeDirty;
-  rec->tool->count = &ProbeCount;
-  rec->tool->handle = &ProbeHandle;
   rec->tool->down = &ProbeDown;
   rec->tool->move = &ProbeMove;
   rec->tool->up = &ProbeUp;
-  rec->build = &ProbeBuild;
-  rec->test = &ProbeTest;
   return ACTIVATE_OK;
 }
 
@@ -386,6 +332,7 @@ struct RectProbe {
     tool.SetSize(size);
     tool.IniModeSize(mode, true);
   }
+  GlobalFunc* global = nullptr;
   Tag size{nullptr, "Size", new PopupRectToolSize};
   Tag mode{nullptr, "Mode", new ec_TRectMode};
   RectTool tool;
@@ -428,25 +375,6 @@ void RectUp(void* inst, st_LWToolEvent*) {
   p->dirty = true;
 }
 
-void RectDraw(void* inst, st_LWWireDrawAccess* access) {
-  RectProbe* p = RectOf(inst);
-  p->vp.RefreshDraw(access, nullptr);
-  p->tool.Draw(p->vp, true, false);
-  p->dirty = false;
-}
-
-int RectDirty(void* inst) { return RectOf(inst)->dirty ? TOOLDIRTY_WIREFRAME : 0; }
-
-int RectCount(void* inst, st_LWToolEvent*) { return RectOf(inst)->tool.HndCount(); }
-
-int RectHandle(void* inst, st_LWToolEvent*, int index, double position[3]) {
-  RectProbe* p = RectOf(inst);
-  Vec3<double> at(position[0], position[1], position[2]);
-  const int answer = p->tool.Handle(p->event, at, index);
-  position[0] = at.x, position[1] = at.y, position[2] = at.z;
-  return answer;
-}
-
 const char* RectBuild(void* inst, st_MeshEditOp* op) {
   RectProbe* p = RectOf(inst);
   p->test = TOOLTEST_NOTHING;
@@ -458,27 +386,14 @@ const char* RectBuild(void* inst, st_MeshEditOp* op) {
   return nullptr;
 }
 
-int RectTest(void* inst) { return RectOf(inst)->test; }
-
-void RectDone(void* inst) { delete RectOf(inst); }
-
-int ActivateProbeRect(int version, GlobalFunc*, void* local, void*) {
+int ActivateProbeRect(int version, GlobalFunc* global, void* local, void*) {
   if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
   RegisterProbeCells();
+  if (!probe::Install<RectProbe>(version, global, local, &RectBuild)) return 2;
   auto* rec = static_cast<LWMeshEditTool*>(local);
-  auto* p = new (std::nothrow) RectProbe;
-  if (!p) return 2;
-  rec->instance = p;
-  rec->tool->done = &RectDone;
-  rec->tool->draw = &RectDraw;
-  rec->tool->dirty = &RectDirty;
-  rec->tool->count = &RectCount;
-  rec->tool->handle = &RectHandle;
   rec->tool->down = &RectDown;
   rec->tool->move = &RectMove;
   rec->tool->up = &RectUp;
-  rec->build = &RectBuild;
-  rec->test = &RectTest;
   return ACTIVATE_OK;
 }
 
@@ -722,60 +637,18 @@ struct ArcProbe {
   bool dirty = true;
 };
 
-ArcProbe* ArcOf(void* inst) { return static_cast<ArcProbe*>(inst); }
-
-void ArcRefresh(ArcProbe* p) {
-  p->tool.Refresh();
-  p->test = TOOLTEST_UPDATE;
-  p->dirty = true;
-}
-
-int ArcDown(void* inst, st_LWToolEvent* ev) {
-  ArcProbe* p = ArcOf(inst);
-  p->vp.RefreshDown(ev);
-  p->event.Down(ev, &p->vp);
-  p->tool.MouseDown(p->event, p->scene);
-  ArcRefresh(p);
-  return 1;
-}
-
-void ArcMove(void* inst, st_LWToolEvent* ev) {
-  ArcProbe* p = ArcOf(inst);
-  p->event.Adjust(ev);
-  p->tool.MouseMove(p->event, p->scene);
-  ArcRefresh(p);
-}
-
-void ArcUp(void* inst, st_LWToolEvent*) {
-  ArcProbe* p = ArcOf(inst);
-  p->tool.MouseUp(p->event, p->scene);
-  ArcRefresh(p);
-}
-
 void ArcDraw(void* inst, st_LWWireDrawAccess* access) {
-  ArcProbe* p = ArcOf(inst);
+  ArcProbe* p = probe::Of<ArcProbe>(inst);
   p->vp.RefreshDraw(access, nullptr);
   p->tool.Draw(p->vp, true, false);
   p->tool.DrawHelpers(p->vp, true, false, false);
   p->dirty = false;
 }
 
-int ArcDirty(void* inst) { return ArcOf(inst)->dirty ? TOOLDIRTY_WIREFRAME : 0; }
-
-int ArcCount(void* inst, st_LWToolEvent*) { return ArcOf(inst)->tool.HndCount(); }
-
-int ArcHandle(void* inst, st_LWToolEvent*, int index, double position[3]) {
-  ArcProbe* p = ArcOf(inst);
-  Vec3<double> at(position[0], position[1], position[2]);
-  const int answer = p->tool.Handle(p->event, at, index);
-  position[0] = at.x, position[1] = at.y, position[2] = at.z;
-  return answer;
-}
-
-void* ArcGet(void* inst, unsigned long cid) { return cid == 0x8001 ? &ArcOf(inst)->mode : nullptr; }
+void* ArcGet(void* inst, unsigned long cid) { return cid == 0x8001 ? &probe::Of<ArcProbe>(inst)->mode : nullptr; }
 
 int ArcSet(void* inst, unsigned long cid, void* value) {
-  ArcProbe* p = ArcOf(inst);
+  ArcProbe* p = probe::Of<ArcProbe>(inst);
   if (cid != 0x8001 || !value) return XPSET_NOTHING;
   p->mode = *static_cast<int*>(value);
   p->tool.ChangeMode(p->mode);
@@ -784,7 +657,7 @@ int ArcSet(void* inst, unsigned long cid, void* value) {
 }
 
 st_LWXPanel* ArcPanel(void* inst) {
-  auto* xp = static_cast<const st_LWXPanelFuncs*>(ArcOf(inst)->global(GLOBAL_XPANEL, 0));
+  auto* xp = static_cast<const st_LWXPanelFuncs*>(probe::Of<ArcProbe>(inst)->global(GLOBAL_XPANEL, 0));
   if (!xp) return nullptr;
   static const st_LWXPanelControl controls[] = {{0x8001, "Mode", "integer"}, {0, nullptr, nullptr}};
   static const st_LWXPanelDataDesc data[] = {{0x8001, "Mode", "integer"}, {0, nullptr, nullptr}};
@@ -795,7 +668,7 @@ st_LWXPanel* ArcPanel(void* inst) {
 }
 
 const char* ArcBuild(void* inst, st_MeshEditOp* op) {
-  ArcProbe* p = ArcOf(inst);
+  ArcProbe* p = probe::Of<ArcProbe>(inst);
   p->test = TOOLTEST_NOTHING;
   for (int s = 0; s < ArcTool::kSlotCount; ++s) {
     if (const Hnd* h = p->tool.Slot(s)) {
@@ -806,29 +679,13 @@ const char* ArcBuild(void* inst, st_MeshEditOp* op) {
   return nullptr;
 }
 
-int ArcTest(void* inst) { return ArcOf(inst)->test; }
-
-void ArcDone(void* inst) { delete ArcOf(inst); }
-
 int ActivateProbeArc(int version, GlobalFunc* global, void* local, void*) {
   if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
   RegisterProbeCells();
+  if (!probe::Install<ArcProbe>(version, global, local, &ArcBuild)) return 2;
   auto* rec = static_cast<LWMeshEditTool*>(local);
-  auto* p = new (std::nothrow) ArcProbe;
-  if (!p) return 2;
-  p->global = global;
-  rec->instance = p;
-  rec->tool->done = &ArcDone;
   rec->tool->draw = &ArcDraw;
-  rec->tool->dirty = &ArcDirty;
-  rec->tool->count = &ArcCount;
-  rec->tool->handle = &ArcHandle;
-  rec->tool->down = &ArcDown;
-  rec->tool->move = &ArcMove;
-  rec->tool->up = &ArcUp;
   rec->tool->panel = &ArcPanel;
-  rec->build = &ArcBuild;
-  rec->test = &ArcTest;
   return ACTIVATE_OK;
 }
 

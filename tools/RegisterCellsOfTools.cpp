@@ -30,6 +30,7 @@
 #include "tools/legacy/ProfileHPick.h"
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/ArcTool.h"
+#include "tools/sketch/PointTool.h"
 #include "tools/sketch/RectCorn.h"
 #include "tools/sketch/RectTool.h"
 #include "tools/sketch/VectorTool.h"
@@ -85,6 +86,7 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(ProfileTool),
       ZARVO_CELL_DESC(AngleTool),
       ZARVO_CELL_DESC(VectorTool),
+      ZARVO_CELL_DESC(PointTool),
   };
   RegisterCells(kClasses);
 }

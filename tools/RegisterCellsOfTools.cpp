@@ -30,6 +30,7 @@
 #include "tools/legacy/ProfileHPick.h"
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/ArcTool.h"
+#include "tools/sketch/PointCsTool.h"
 #include "tools/sketch/PointTool.h"
 #include "tools/sketch/RectCorn.h"
 #include "tools/sketch/RectTool.h"
@@ -87,6 +88,7 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(AngleTool),
       ZARVO_CELL_DESC(VectorTool),
       ZARVO_CELL_DESC(PointTool),
+      ZARVO_CELL_DESC(PointCsTool),
   };
   RegisterCells(kClasses);
 }

@@ -1,7 +1,17 @@
 #include "tools/sketch/PointTool.h"
 
+#include <cmath>
+
 #include "tools/framework/BEvent.h"
 #include "tools/snap/CSnap.h"
+
+namespace {
+
+// A point that is not finite would reach the mesh through the servers that
+// read the handle; such an input is ignored.
+bool IsFinitePnt(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+}  // namespace
 
 ZARVO_CELL_CREATE(PointTool)
 
@@ -23,6 +33,7 @@ bool PointTool::CalcToolCSys(CSys<double>& cs) {
 }
 
 e_MouseResult PointTool::MouseDown(BEvent& ev, Scene&) {
+  if (!IsFinitePnt(ev.CalcSnapOut())) return MOUSE_NOTHING;
   if (Hnd* a = activeHnd.Obj()) {
     a->pos = ev.CalcSnapOut();
     return MOUSE_CS_NEXT;
@@ -43,7 +54,7 @@ e_MouseResult PointTool::MouseMove(BEvent& ev, Scene& scene) {
   } else {
     ev.snapOut = ev.ray.origin;
   }
-  a->MoveHnd(ev);
+  if (IsFinitePnt(ev.CalcSnapOut())) a->MoveHnd(ev);
   Refresh();
   return MOUSE_NOTHING;
 }

@@ -28,11 +28,13 @@ class PointTool : public BTool {
   e_MouseResult MouseHover(BEvent&) override { return static_cast<e_MouseResult>(1); }
   // With an active handle it moves to the snapped press position
   // (MOUSE_CS_NEXT); otherwise the point handle is created there, listed
-  // and made active (MOUSE_CS_FIRST).
+  // and made active (MOUSE_CS_FIRST). A snapped position that is not finite
+  // changes nothing (MOUSE_NOTHING).
   e_MouseResult MouseDown(BEvent& ev, Scene& scene) override;
   e_MouseResult MouseUp(BEvent&, Scene&) override { return MOUSE_EDIT_UP; }
   // While a viewport button is held: MOUSE_BUT_MOVE, nothing changed.
-  // Otherwise the active handle follows the snapped mouse; MOUSE_NOTHING.
+  // Otherwise the active handle follows the snapped mouse (a position that
+  // is not finite leaves it where it is); MOUSE_NOTHING.
   e_MouseResult MouseMove(BEvent& ev, Scene& scene) override;
 
   // The point; null before the first press.

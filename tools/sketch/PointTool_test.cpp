@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tools/framework/CsTool_testutil.h"
 #include "tools/framework/LwScene.h"
 #include "tools/sketch/PointTool.h"
@@ -71,6 +73,27 @@ TEST(PointTool, DragMovesActiveHandleAndResetEmpties) {
   EXPECT_EQ(LiveHnds(f.tool), 0);
   // After the reset the next press starts again.
   EXPECT_EQ(f.tool.MouseDown(f.At(Vec3<double>(0, 1, 0)), f.scene), MOUSE_CS_FIRST);
+}
+
+// A non-finite snapped position must never become the point: neither a
+// first press, nor a later press, nor a drag takes it.
+TEST(PointTool, NonFinitePositionChangesNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Vec3<double> bad[] = {{nan, 0, 0}, {0, inf, 0}, {0, 0, -inf}};
+  for (const Vec3<double>& p : bad) {
+    SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+    PointFixture f;
+    EXPECT_EQ(f.tool.MouseDown(f.At(p), f.scene), MOUSE_NOTHING);
+    EXPECT_FALSE(f.tool.IsPhased());
+    f.tool.MouseDown(f.At(Vec3<double>(1, 2, 0)), f.scene);
+    EXPECT_EQ(f.tool.MouseDown(f.At(p), f.scene), MOUSE_NOTHING);
+    f.tool.MouseMove(f.At(p), f.scene);
+    ASSERT_NE(f.tool.PointHnd(), nullptr);
+    EXPECT_EQ(f.tool.PointHnd()->pos.x, 1.0);
+    EXPECT_EQ(f.tool.PointHnd()->pos.y, 2.0);
+    EXPECT_EQ(f.tool.PointHnd()->pos.z, 0.0);
+  }
 }
 
 TEST(PointTool, GroundPlaneWithoutConstructionPlane) {

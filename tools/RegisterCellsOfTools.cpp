@@ -30,6 +30,8 @@
 #include "tools/legacy/ProfileHPick.h"
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/ArcTool.h"
+#include "tools/sketch/PointCsTool.h"
+#include "tools/sketch/PointTool.h"
 #include "tools/sketch/RectCorn.h"
 #include "tools/sketch/RectTool.h"
 #include "tools/sketch/VectorTool.h"
@@ -85,6 +87,8 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(ProfileTool),
       ZARVO_CELL_DESC(AngleTool),
       ZARVO_CELL_DESC(VectorTool),
+      ZARVO_CELL_DESC(PointTool),
+      ZARVO_CELL_DESC(PointCsTool),
   };
   RegisterCells(kClasses);
 }

@@ -11,6 +11,7 @@
 #include "foundation/math/BBox.h"
 #include "foundation/math/CSys.h"
 #include "foundation/ownership/SMaster.h"
+#include "tools/framework/CSYSD_SM.h"
 #include "foundation/text/DynamicString.h"
 
 class BEvent;
@@ -72,7 +73,7 @@ class But {
   // The label: the name, "" when it is empty; computed labels may be null.
   virtual const char* Name() const;
   // No coordinate system is tied to an in-viewport button.
-  virtual SSlave<CSys<double>> PivotCSys() const { return SSlave<CSys<double>>(); }
+  virtual SSlave<CSYSD_SM> PivotCSys() const { return SSlave<CSYSD_SM>(); }
 
   // The button's box in the viewport's 2D drawing system within a group box
   // whose lower-left corner is groupBox.min; p is the pixel size. False for

@@ -1,0 +1,85 @@
+#pragma once
+// NetTool: the chain input. A click-to-place tool that collects an ordered
+// chain of points ("Points"), one handle per point, which its owner (a line
+// or polygon server, or an object with a chain) reads back. "Mode" 0 is
+// the free chain, 1 the planar chain whose point handles always lie on the
+// work plane. "Side", "Width" and "Platform" are links to fields of the
+// owner. The point model is in NetPnt.h.
+//
+// NetTool_Close and NetTool_DeleteLast are the message cells the panel's
+// buttons hand to the tool.
+
+#include "foundation/containers/Container.h"
+#include "foundation/ownership/SObject.h"
+#include "tools/framework/CsTool.h"
+
+template <class T>
+class BKnot;
+class ContNetPnt;
+class Hnd;
+class NetPnt;
+class UcsBut;
+
+class NetTool : public CsTool {
+  ZARVO_CELL_CLASS(NetTool, CsTool)
+  ZARVO_CELL_FIELDS()
+
+ public:
+  enum : int {
+    kMode = 15,
+    kSide = 16,
+    kWidth = 17,
+    kLocked = 18,
+    kStart = 19,
+    kEnd = 20,
+    kTangent = 21,
+    kDist = 22,
+    kAngle = 23,
+    kPoints = 24,
+    kToolValType = 25,
+    kRadius = 26,
+    kPlatform = 27,
+  };
+
+  NetTool();
+  ~NetTool() override;
+
+  // The index of the named field among all of them (-1 when none); id
+  // receives the stored serial number.
+  static int StatTagFind1118(const char* name, int& id);
+
+  // The field's value cell for writing, the field itself left clean; every
+  // live linked cell that is not dirty yet is marked, dead links dropped.
+  Cell* DistDirtSynap() { return DirtSynap(kDist); }
+  Cell* AngleDirtSynap() { return DirtSynap(kAngle); }
+  Cell* PointsDirtSynap() { return DirtSynap(kPoints); }
+  Cell* RadiusDirtSynap() { return DirtSynap(kRadius); }
+  Cell* StartDirtSynap() { return DirtSynap(kStart); }
+  Cell* EndDirtSynap() { return DirtSynap(kEnd); }
+
+  int Mode() const { return TagInt(kMode); }
+  double Radius() const;
+  ContNetPnt* Points() const;
+  int PointCount() const;
+  NetPnt* PointAt(int i) const;
+  bool IsTagDirty(int index) const;
+
+  SSlave<UcsBut> LockBut;
+  SSlave<UcsBut> StartBut;
+  SSlave<UcsBut> EndBut;
+  SSlave<UcsBut> TanBut;
+  Container<Hnd> TanHnds;
+  SObject<Hnd> WidthHnd;
+  SObject<BKnot<double>> PickKnot;
+
+ private:
+  Cell* DirtSynap(int index);
+};
+
+class NetTool_Close : public Cell {
+  ZARVO_CELL_CLASS(NetTool_Close, Cell)
+};
+
+class NetTool_DeleteLast : public Cell {
+  ZARVO_CELL_CLASS(NetTool_DeleteLast, Cell)
+};

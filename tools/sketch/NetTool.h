@@ -57,6 +57,47 @@ class NetTool : public CsTool {
   Cell* StartDirtSynap() { return DirtSynap(kStart); }
   Cell* EndDirtSynap() { return DirtSynap(kEnd); }
 
+  // ------------------------------------------------------------ editing
+  // (NetToolEdit.cpp)
+  // "Locked" := 1 on a phased, open chain of more than two points.
+  void Close();
+  void LockUnLock();
+  // Unlocks a locked chain; else removes the last point and activates the
+  // new last one.
+  void DeleteLast();
+  // Close / DeleteLast for the two message cells; other cells are ignored.
+  SSlave<Cell> Processing(const Cell& message) override;
+  // Every point deleted, the width and tangent handles too, then the base.
+  void Reset() override;
+  void ResetHandles();
+  // Appends a point at a world position with its handle constraints.
+  void AddPnt(const Vec3<double>& world);
+  void ChangePos(const Vec3<double>& world);
+  void ChangeIndex(int i);
+  void ChangeValue(double v);
+  void ChangeDistance(double d);
+  // The angle at the last inner point, clamped to [0, pi] (NaN as pi); the
+  // last point keeps its side of the previous segment.
+  void ChangeAngle(double angle);
+
+  bool IsLockable() const;
+  int FindPntI() const;
+  bool IsLastDist() const;
+  double DistanceLast() const;
+  bool IsLastAngle() const;
+  // The unsigned angle at the last inner point, -1 for a zero-length
+  // segment or fewer than three points.
+  double AngleLast() const;
+  // The first point's handle as the tool's pivot; null on an empty chain.
+  bool IsPivot() const { return PivotHnd() != nullptr; }
+  Hnd* PivotHnd() const;
+
+  // Adopts imported or copied points, applies "Dist"/"Angle" and the lock
+  // rules, and writes back the last segment's length and angle.
+  void Refresh() override;
+  void RefreshDistAngle();
+  void RefreshLockStartEnd();
+
   int Mode() const { return TagInt(kMode); }
   double Radius() const;
   ContNetPnt* Points() const;
@@ -74,6 +115,11 @@ class NetTool : public CsTool {
 
  private:
   Cell* DirtSynap(int index);
+  double DblAt(int index) const;
+  void SetIntDirt(int index, int v);
+  void DropDeadHnds();
+  Hnd* HndOf(int i) const;
+  Vec3<double> HndPos(int i) const;
 };
 
 class NetTool_Close : public Cell {

@@ -7,6 +7,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <numbers>
 
 #include "cells/CellRegistry.h"
 #include "cells/Tag.h"
@@ -16,6 +18,7 @@
 #include "foundation/streams/MemBlock.h"
 #include "options/Opt.h"
 #include "options/sets/SnapOpt.h"
+#include "tools/snap/Constr.h"
 #include "tools/framework/CsTool_testutil.h"
 #include "tools/framework/ValType.h"
 #include "tools/sketch/NetPnt.h"
@@ -374,6 +377,131 @@ TEST(NetTool, DirtSynapMarksLinkedCellsNotTheField) {
   EXPECT_EQ(tool.TagInt(NetTool::kStart), 0);
   EXPECT_NE(dynamic_cast<DblCell*>(tool.DistDirtSynap()), nullptr);
   EXPECT_NE(dynamic_cast<ContNetPnt*>(tool.PointsDirtSynap()), nullptr);
+}
+
+// A phased chain through the given plane points, the last one active.
+struct Chain {
+  Chain(std::initializer_list<Vec3<double>> pts, int mode = 0) {
+    SetIntAt(f.tool, NetTool::kMode, mode);
+    // Set up and refreshed once before the first click, as by an owner.
+    f.tool.Refresh();
+    f.tool.SetTagInt(CsTool::kPhase, 1);
+    for (const auto& p : pts) f.tool.AddPnt(p);
+    f.tool.ChangeIndex(f.tool.PointCount() - 1);
+    f.tool.Refresh();
+  }
+  NetTool& t() { return f.tool; }
+  ChainFixture f;
+};
+
+TEST(NetToolEdit, LastPointOnFirstLocksTheChain) {
+  for (int autoLock : {1, 0}) {
+    g_opt = new Opt;
+    SetIntAt(*g_opt, g_opt->FindTag("AutoLock"), autoLock);
+    {
+      Chain c({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}});
+      EXPECT_TRUE(c.t().IsLockable() || autoLock == 1) << autoLock;
+      if (autoLock) {
+        EXPECT_EQ(c.t().TagInt(NetTool::kLocked), 1);
+        EXPECT_EQ(c.t().PointCount(), 3);
+      } else {
+        EXPECT_EQ(c.t().TagInt(NetTool::kLocked), 0);
+        EXPECT_EQ(c.t().PointCount(), 4);
+        c.t().LockUnLock();
+        c.t().Refresh();
+        EXPECT_EQ(c.t().TagInt(NetTool::kLocked), 1);
+        EXPECT_EQ(c.t().PointCount(), 3);
+      }
+      // The closed chain's ends are tied to each other, not pivoted.
+      EXPECT_NE(dynamic_cast<ChainUcsConstr*>(c.t().PointAt(0)->PntHnd->constraint.Obj()), nullptr);
+      EXPECT_NE(dynamic_cast<ChainUcsConstr*>(c.t().PointAt(2)->PntHnd->constraint.Obj()), nullptr);
+      // Every handle the tool observes is alive.
+      for (int i = 0; i < c.t().hnds.count; ++i) EXPECT_NE(c.t().hnds.items[i]->Obj(), nullptr);
+    }
+    g_opt.ResetObj();
+  }
+}
+
+TEST(NetToolEdit, CloseNeedsThreePoints) {
+  Chain three({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  three.t().Processing(NetTool_Close());
+  three.t().Refresh();
+  EXPECT_EQ(three.t().TagInt(NetTool::kLocked), 1);
+  EXPECT_EQ(three.t().PointCount(), 3);
+
+  Chain two({{0, 0, 0}, {1, 0, 0}});
+  two.t().Close();
+  EXPECT_EQ(two.t().TagInt(NetTool::kLocked), 0);
+}
+
+TEST(NetToolEdit, DeleteLastUnlocksFirst) {
+  Chain c({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  c.t().Close();
+  c.t().Refresh();
+  ASSERT_EQ(c.t().TagInt(NetTool::kLocked), 1);
+  c.t().Processing(NetTool_DeleteLast());
+  EXPECT_EQ(c.t().TagInt(NetTool::kLocked), 0);
+  EXPECT_EQ(c.t().PointCount(), 4);
+  c.t().DeleteLast();
+  EXPECT_EQ(c.t().PointCount(), 3);
+  EXPECT_EQ(c.t().FindPntI(), 2);
+  c.t().Refresh();
+  for (int i = 0; i < c.t().hnds.count; ++i) EXPECT_NE(c.t().hnds.items[i]->Obj(), nullptr);
+
+  Chain one({{0, 0, 0}});
+  one.t().DeleteLast();
+  EXPECT_EQ(one.t().PointCount(), 0);
+  EXPECT_EQ(one.t().FindPntI(), -1);
+  EXPECT_EQ(one.t().PivotHnd(), nullptr);
+  one.t().DeleteLast();  // empty: nothing to delete
+}
+
+TEST(NetToolEdit, ChangeAngleKeepsTheSide) {
+  const struct {
+    double angle;
+    Vec3<double> last;
+  } cases[] = {
+      {std::numbers::pi / 2, {1, 1, 0}}, {4.0, {2, 0, 0}}, {-1.0, {0, 0, 0}}, {std::nan(""), {2, 0, 0}}};
+  for (const auto& k : cases) {
+    Chain c({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 1);
+    ASSERT_TRUE(c.t().IsLastAngle());
+    EXPECT_NEAR(c.t().AngleLast(), std::numbers::pi / 2, 1e-12);
+    c.t().ChangeAngle(k.angle);
+    ExpectNear(c.t().PointAt(2)->Pos(), k.last);
+    c.t().Refresh();
+    // An angle of 0 lays the last point onto the first, which closes the
+    // chain and drops the duplicate.
+    ASSERT_EQ(c.t().PointCount(), k.angle == -1.0 ? 2 : 3);
+    if (c.t().PointCount() == 3) ExpectNear(c.t().PointAt(2)->PntHnd->pos, k.last);
+  }
+  // A free chain's plain handles take no angle.
+  SnapMode snap(0);
+  Chain free({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  EXPECT_FALSE(free.t().IsLastAngle());
+  free.t().ChangeAngle(0.0);
+  ExpectNear(free.t().PointAt(2)->Pos(), Vec3<double>(1, 1, 0));
+}
+
+TEST(NetToolEdit, ChangeDistanceAlongTheLastSegment) {
+  Chain c({{0, 0, 0}, {1, 0, 0}});
+  c.t().ChangeDistance(2);
+  ExpectNear(c.t().PointAt(1)->Pos(), Vec3<double>(2, 0, 0));
+  c.t().Refresh();
+  EXPECT_EQ(DblAt(c.t(), NetTool::kDist), 2.0);
+
+  Chain zero({{0, 0, 0}, {0, 0, 0}});
+  zero.t().ChangeDistance(2);
+  ExpectNear(zero.t().PointAt(1)->Pos(), Vec3<double>());
+  EXPECT_EQ(zero.t().AngleLast(), -1.0);
+}
+
+TEST(NetToolEdit, ResetEmptiesTheChain) {
+  Chain c({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  c.t().Reset();
+  EXPECT_EQ(c.t().PointCount(), 0);
+  EXPECT_FALSE(c.t().IsPhased());
+  EXPECT_EQ(c.t().PickKnot.Obj(), nullptr);
+  for (int i = 0; i < c.t().hnds.count; ++i) EXPECT_NE(c.t().hnds.items[i]->Obj(), nullptr);
 }
 
 }  // namespace

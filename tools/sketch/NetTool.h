@@ -57,8 +57,21 @@ class NetTool : public CsTool {
   Cell* StartDirtSynap() { return DirtSynap(kStart); }
   Cell* EndDirtSynap() { return DirtSynap(kEnd); }
 
+  // ------------------------------------------------------------- set-up
+  // (NetToolEdit.cpp; IniMode first: it resets the chain)
+  // "Mode" := mode and the lock button "LCK", hidden until the lock rules
+  // show it.
+  void IniMode(int mode);
+  void IniTangent();
+  void IniStartEnd();
+  // The owner's side choice as three buttons; not observed by the tool.
+  void IniLeftCentRight(Tag& side);
+  // Link "Width", "Side" and "Platform" to the owner's fields.
+  void SetWidth(Tag& t);
+  void SetSide(Tag& t);
+  void SetPlatform(Tag& t);
+
   // ------------------------------------------------------------ editing
-  // (NetToolEdit.cpp)
   // "Locked" := 1 on a phased, open chain of more than two points.
   void Close();
   void LockUnLock();
@@ -116,6 +129,7 @@ class NetTool : public CsTool {
  private:
   Cell* DirtSynap(int index);
   double DblAt(int index) const;
+  void SetIntAt(int index, int v);
   void SetIntDirt(int index, int v);
   void DropDeadHnds();
   Hnd* HndOf(int i) const;

@@ -11,6 +11,7 @@
 #include "options/Opt.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/BEvent.h"
+#include "tools/framework/CsSwitch.h"
 #include "tools/framework/Hnd.h"
 #include "tools/framework/UcsBut.h"
 #include "tools/sketch/NetPnt.h"
@@ -51,6 +52,11 @@ int AutoLock() {
 
 }  // namespace
 
+void NetTool::SetIntAt(int index, int v) {
+  BTag* t = TagAt(index);
+  if (int* p = t && t->IsTag() ? static_cast<Tag*>(t)->IntM() : nullptr) *p = v;
+}
+
 void NetTool::SetIntDirt(int index, int v) {
   BTag* t = TagAt(index);
   if (int* p = t && t->IsTag() ? static_cast<Tag*>(t)->IntM() : nullptr) {
@@ -76,6 +82,36 @@ Vec3<double> NetTool::HndPos(int i) const {
   const Hnd* h = HndOf(i);
   return h ? h->pos : Vec3<double>();
 }
+
+// ------------------------------------------------------------------ set-up
+
+void NetTool::IniMode(int mode) {
+  SetIntAt(kMode, mode);
+  if (auto* locked = dynamic_cast<Tag*>(TagAt(kLocked))) {
+    LockBut = AddBToolButton(-1, 0, BUTSIZE_S, BUTTYPE_SWITCH, 0, "LCK", *locked);
+    if (UcsBut* b = LockBut.Obj()) b->shown = false;
+  }
+  Reset();
+}
+
+void NetTool::IniTangent() {
+  if (auto* t = dynamic_cast<Tag*>(TagAt(kTangent))) TanBut = AddBToolButton(2, 2, BUTSIZE_S, BUTTYPE_SWITCH, 0, "TAN", *t);
+}
+
+void NetTool::IniStartEnd() {
+  if (auto* t = dynamic_cast<Tag*>(TagAt(kStart))) StartBut = AddBToolButton(1, 1, BUTSIZE_S, BUTTYPE_SWITCH, 0, "start", *t);
+  if (auto* t = dynamic_cast<Tag*>(TagAt(kEnd))) EndBut = AddBToolButton(2, 1, BUTSIZE_S, BUTTYPE_SWITCH, 0, "end", *t);
+}
+
+void NetTool::IniLeftCentRight(Tag& side) {
+  AddBToolButton(1, 1, BUTSIZE_S, BUTTYPE_CHOICE, 0, "left", side);
+  AddBToolButton(2, 1, BUTSIZE_S, BUTTYPE_CHOICE, 2, "cent", side);
+  AddBToolButton(3, 1, BUTSIZE_S, BUTTYPE_CHOICE, 1, "right", side);
+}
+
+void NetTool::SetWidth(Tag& t) { RelinkExTag(TagAt(kWidth), t); }
+void NetTool::SetSide(Tag& t) { RelinkExTag(TagAt(kSide), t); }
+void NetTool::SetPlatform(Tag& t) { RelinkExTag(TagAt(kPlatform), t); }
 
 // ------------------------------------------------------------------ editing
 

@@ -422,6 +422,52 @@ TEST(NetToolEdit, LastPointOnFirstLocksTheChain) {
   }
 }
 
+// Without automatic locking the lock button appears at the first point
+// once the last one lies on it; the end buttons only on an open chain.
+TEST(NetToolEdit, LockButtonAndEndButtons) {
+  g_opt = new Opt;
+  SetIntAt(*g_opt, g_opt->FindTag("AutoLock"), 0);
+  {
+    ChainFixture f;
+    f.tool.IniMode(0);
+    f.tool.IniStartEnd();
+    ASSERT_NE(f.tool.LockBut.Obj(), nullptr);
+    EXPECT_FALSE(f.tool.LockBut->shown);
+    EXPECT_STREQ(f.tool.LockBut->label.Text(), "LCK");
+    f.tool.Refresh();
+    f.tool.SetTagInt(CsTool::kPhase, 1);
+    const Vec3<double> pts[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    for (const auto& p : pts) f.tool.AddPnt(p);
+    f.tool.Refresh();
+    EXPECT_FALSE(f.tool.LockBut->shown);
+    EXPECT_TRUE(f.tool.StartBut->shown);
+    EXPECT_TRUE(f.tool.EndBut->shown);
+
+    f.tool.AddPnt(Vec3<double>());
+    f.tool.Refresh();
+    EXPECT_EQ(f.tool.PointCount(), 4);
+    EXPECT_TRUE(f.tool.LockBut->shown);
+    EXPECT_EQ(f.tool.LockBut->handle.Obj(), f.tool.PivotHnd());
+    EXPECT_FALSE(f.tool.StartBut->shown);
+    EXPECT_FALSE(f.tool.EndBut->shown);
+  }
+  g_opt.ResetObj();
+}
+
+TEST(NetToolEdit, WidthAndSideReadTheOwnersFields) {
+  NetTool owner;  // any cell with integer and distance fields will do
+  NetTool tool;
+  tool.SetWidth(*static_cast<Tag*>(owner.TagAt(NetTool::kDist)));
+  tool.SetSide(*static_cast<Tag*>(owner.TagAt(NetTool::kLocked)));
+  SetDblAt(owner, NetTool::kDist, 0.3);
+  SetIntAt(owner, NetTool::kLocked, 2);
+  EXPECT_EQ(DblAt(tool, NetTool::kWidth), 0.3);
+  EXPECT_EQ(TagIntOf(tool.TagAt(NetTool::kSide)), 2);
+  // Relinking leaves the first target's partner list.
+  tool.SetWidth(*static_cast<Tag*>(owner.TagAt(NetTool::kAngle)));
+  EXPECT_EQ(DblAt(tool, NetTool::kWidth), 0.0);
+}
+
 TEST(NetToolEdit, CloseNeedsThreePoints) {
   Chain three({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   three.t().Processing(NetTool_Close());

@@ -101,6 +101,13 @@ class NetTool : public CsTool {
   // The unsigned angle at the last inner point, -1 for a zero-length
   // segment or fewer than three points.
   double AngleLast() const;
+  // Step snapping of the last segment to the owner's "StepDist" (shifted by
+  // "StepOffset"): whether the owner's side and platform allow it, the
+  // snapped length and the step count. A step count beyond 32 bits leaves
+  // the length unsnapped and counts 0.
+  bool IsSnapStepPossible();
+  double CalcLastSegSnapDist() const;
+  int CalcLastSegStepCount() const;
   // The first point's handle as the tool's pivot; null on an empty chain.
   bool IsPivot() const { return PivotHnd() != nullptr; }
   Hnd* PivotHnd() const;
@@ -133,6 +140,8 @@ class NetTool : public CsTool {
   void SetIntDirt(int index, int v);
   void DropDeadHnds();
   Hnd* HndOf(int i) const;
+  // The bound tag of an ExTag field, or null.
+  const Tag* Linked(int index) const;
   Vec3<double> HndPos(int i) const;
 };
 

@@ -278,6 +278,70 @@ double NetTool::AngleLast() const {
 
 Hnd* NetTool::PivotHnd() const { return PointCount() > 0 ? HndOf(0) : nullptr; }
 
+// ------------------------------------------------------------ step snapping
+
+const Tag* NetTool::Linked(int index) const {
+  const BTag* t = TagAt(index);
+  return t && t->IsExTag() ? static_cast<const ExTag*>(t)->Bound() : nullptr;
+}
+
+bool NetTool::IsSnapStepPossible() {
+  const int n = PointCount();
+  CSys<double> cs;
+  if (!Linked(kStep) || n <= 1 || !CalcToolCSys(cs)) return false;
+  if (n == 2) return true;
+  if (!Linked(kSide)) return true;
+  const int t = cs.CalcAcwWorld(HndPos(n - 2) - HndPos(n - 3), HndPos(n - 1) - HndPos(n - 2));
+  const int side = TagIntOf(TagAt(kSide));
+  const int platform = TagIntOf(TagAt(kPlatform));
+  if (platform == 0) return false;
+  return (side == 0 && t != 1) || (side == 1 && t == 1);
+}
+
+namespace {
+
+// The step length s > 0 and offset o of a tool, false without a step.
+bool StepOf(const NetTool& tool, double& s, double& o) {
+  auto dbl = [&](int index) {
+    const BTag* t = tool.TagAt(index);
+    const auto* d = t ? dynamic_cast<const DblCell*>(t->Get()) : nullptr;
+    return d ? d->value : 0.0;
+  };
+  s = dbl(CsTool::kStepDist);
+  o = dbl(CsTool::kStepOffset);
+  return tool.PointCount() > 1 && s > 0.0;
+}
+
+bool FitsInt(double k) { return k >= -2147483648.0 && k <= 2147483647.0; }
+
+}  // namespace
+
+double NetTool::CalcLastSegSnapDist() const {
+  const int n = PointCount();
+  const double len = n > 1 ? (HndPos(n - 1) - HndPos(n - 2)).Len() : 0.0;
+  double s = 0.0;
+  double o = 0.0;
+  if (!Linked(kStepDist) || !StepOf(*this, s, o)) return len;
+  const double x = len - o;
+  const double h = s / 2;
+  const double k = x > 0.0 ? std::floor((x + h) / s) : std::ceil((x - h) / s);
+  // A step index beyond 32 bits has no integer step: the length stays.
+  if (!FitsInt(k)) return len;
+  double r = static_cast<int>(k) * s;
+  if (x - r > h) r += s;
+  if (x - r < -h) r -= s;
+  return r + o;
+}
+
+int NetTool::CalcLastSegStepCount() const {
+  const int n = PointCount();
+  double s = 0.0;
+  double o = 0.0;
+  if (!Linked(kStepDist) || !StepOf(*this, s, o)) return 0;
+  const double c = ((HndPos(n - 1) - HndPos(n - 2)).Len() - o) / s + 0.5;
+  return FitsInt(c) ? static_cast<int>(c) : 0;
+}
+
 // ------------------------------------------------------------------ refresh
 
 void NetTool::RefreshDistAngle() {

@@ -468,6 +468,62 @@ TEST(NetToolEdit, WidthAndSideReadTheOwnersFields) {
   EXPECT_EQ(DblAt(tool, NetTool::kWidth), 0.0);
 }
 
+Tag& TagOf(HCell& c, int i) { return *static_cast<Tag*>(c.TagAt(i)); }
+
+TEST(NetToolEdit, StepSnappingOfTheLastSegment) {
+  const struct {
+    double len, offset;
+    bool withOffset;
+    double snapped;
+    int count;
+  } cases[] = {{1.13, 0, false, 1.25, 5}, {1.12, 0, false, 1.0, 4}, {0.05, 0.1, true, 0.1, 0}, {0.0, 0, false, 0.0, 0}};
+  for (const auto& k : cases) {
+    Chain c({{0, 0, 0}, {k.len, 0, 0}});
+    NetTool owner;  // its distance fields stand for an owner's step fields
+    SetDblAt(owner, NetTool::kDist, 0.25);
+    SetDblAt(owner, NetTool::kAngle, k.offset);
+    c.t().SetStepDist(TagOf(owner, NetTool::kDist));
+    if (k.withOffset) c.t().SetStepOffset(TagOf(owner, NetTool::kAngle));
+    EXPECT_NEAR(c.t().CalcLastSegSnapDist(), k.snapped, 1e-12) << k.len;
+    EXPECT_EQ(c.t().CalcLastSegStepCount(), k.count) << k.len;
+  }
+  // Without a step length, or with an index beyond 32 bits, nothing snaps.
+  Chain c({{0, 0, 0}, {1.13, 0, 0}});
+  EXPECT_EQ(c.t().CalcLastSegSnapDist(), 1.13);
+  NetTool owner;
+  SetDblAt(owner, NetTool::kDist, 1e-12);
+  c.t().SetStepDist(TagOf(owner, NetTool::kDist));
+  EXPECT_EQ(c.t().CalcLastSegSnapDist(), 1.13);
+  EXPECT_EQ(c.t().CalcLastSegStepCount(), 0);
+}
+
+TEST(NetToolEdit, StepSnappingDependsOnSideAndTurn) {
+  const struct {
+    bool sideLinked;
+    int side, platform;
+    // The last point's world y. The tool frame is left-handed (its y axis
+    // is world -y here), so +1 is a clockwise turn in the tool's frame.
+    double turnY;
+    bool possible;
+  } cases[] = {
+      {false, 0, 0, 1, true}, {true, 0, 1, 1, true},  {true, 0, 1, -1, false}, {true, 0, 0, 1, false},
+      {true, 1, 1, -1, true}, {true, 1, 1, 1, false}, {true, 2, 1, 1, false},
+  };
+  for (const auto& k : cases) {
+    Chain c({{0, 0, 0}, {1, 0, 0}, {1, k.turnY, 0}}, 1);
+    NetTool owner;
+    SetIntAt(owner, NetTool::kLocked, k.side);
+    SetIntAt(owner, NetTool::kTangent, k.platform);
+    EXPECT_FALSE(c.t().IsSnapStepPossible());  // "Step" not linked
+    c.t().SetStep(TagOf(owner, NetTool::kStart));
+    if (k.sideLinked) {
+      c.t().SetSide(TagOf(owner, NetTool::kLocked));
+      c.t().SetPlatform(TagOf(owner, NetTool::kTangent));
+    }
+    EXPECT_EQ(c.t().IsSnapStepPossible(), k.possible) << k.sideLinked << k.side << k.platform << k.turnY;
+  }
+}
+
 TEST(NetToolEdit, CloseNeedsThreePoints) {
   Chain three({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   three.t().Processing(NetTool_Close());

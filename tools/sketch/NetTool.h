@@ -101,6 +101,15 @@ class NetTool : public CsTool {
   // The unsigned angle at the last inner point, -1 for a zero-length
   // segment or fewer than three points.
   double AngleLast() const;
+  // The last segment's length, the last angle and the active point's index
+  // for the owners' legacy panels: held in one value of each kind shared by
+  // every chain tool (the next call of any tool overwrites it); null when
+  // the active point is not the last (not a work-plane handle for the
+  // angle; no active point for the index).
+  const double* DistanceMP() const;
+  const double* AngleMP() const;
+  const int* ChainI_MP() const;
+
   // Step snapping of the last segment to the owner's "StepDist" (shifted by
   // "StepOffset"): whether the owner's side and platform allow it, the
   // snapped length and the step count. A step count beyond 32 bits leaves

@@ -23,6 +23,12 @@ namespace {
 
 constexpr double kPosTol = 1e-10;
 
+// The values behind DistanceMP, AngleMP and ChainI_MP, shared by every
+// chain tool.
+double g_lastDist = 0.0;
+double g_lastAngle = 0.0;
+int g_chainI = -1;
+
 SSlave<Hnd> Observe(Hnd* h) {
   SSlave<Hnd> s;
   s = h;
@@ -219,6 +225,7 @@ void NetTool::ChangeAngle(double angle) {
   if (!IsLastAngle()) return;
   const int n = PointCount();
   const double d = DistanceLast();
+  g_lastDist = d;
   const double a = std::isnan(angle) || angle > std::numbers::pi ? std::numbers::pi : angle < 0.0 ? 0.0 : angle;
   NetPnt* last = PointAt(n - 1);
   const Vec3<double> p1 = PointAt(n - 2)->Pos();
@@ -277,6 +284,23 @@ double NetTool::AngleLast() const {
 }
 
 Hnd* NetTool::PivotHnd() const { return PointCount() > 0 ? HndOf(0) : nullptr; }
+
+const double* NetTool::DistanceMP() const {
+  if (!IsLastDist()) return nullptr;
+  g_lastDist = DistanceLast();
+  return &g_lastDist;
+}
+
+const double* NetTool::AngleMP() const {
+  if (!IsLastAngle()) return nullptr;
+  g_lastAngle = AngleLast();
+  return &g_lastAngle;
+}
+
+const int* NetTool::ChainI_MP() const {
+  g_chainI = FindPntI();
+  return g_chainI == -1 ? nullptr : &g_chainI;
+}
 
 // ------------------------------------------------------------ step snapping
 

@@ -524,6 +524,22 @@ TEST(NetToolEdit, StepSnappingDependsOnSideAndTurn) {
   }
 }
 
+TEST(NetToolEdit, PanelValuesOfTheActivePoint) {
+  Chain c({{0, 0, 0}, {3, 4, 0}});
+  ASSERT_NE(c.t().DistanceMP(), nullptr);
+  EXPECT_EQ(*c.t().DistanceMP(), 5.0);
+  ASSERT_NE(c.t().ChainI_MP(), nullptr);
+  EXPECT_EQ(*c.t().ChainI_MP(), 1);
+  c.t().ChangeIndex(0);
+  EXPECT_EQ(c.t().DistanceMP(), nullptr);
+  EXPECT_EQ(*c.t().ChainI_MP(), 0);
+  c.t().ChangeIndex(7);  // outside the chain: unchanged
+  EXPECT_EQ(*c.t().ChainI_MP(), 0);
+  c.t().activeHnd = static_cast<Hnd*>(nullptr);
+  EXPECT_EQ(c.t().ChainI_MP(), nullptr);
+  EXPECT_EQ(c.t().AngleMP(), nullptr);
+}
+
 TEST(NetToolEdit, CloseNeedsThreePoints) {
   Chain three({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   three.t().Processing(NetTool_Close());

@@ -24,6 +24,9 @@
 #include "tools/snap/RegisterCellsOfSnap.h"
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/ArcTool.h"
+#include "cells/values/VectorCells.h"
+#include "tools/sketch/NetPnt.h"
+#include "tools/sketch/NetTool.h"
 #include "tools/sketch/VectorTool.h"
 #include "tools/snap/Ucs.h"
 #include "options/DistCell.h"
@@ -213,6 +216,18 @@ int main(int argc, char** argv) {
   static_cast<DblCell*>(vector.TagAt(VectorTool::kScale)->GetM())->value = 0.25;
   static_cast<DblCell*>(vector.TagAt(VectorTool::kScaleDist)->GetM())->value = 1.0;
   writeKeyed("vector_tool_current", VectorTool::kCellSKey, vector);
+
+  // A chain input with three points read by its class key.
+  NetTool net;
+  for (int i = 0; i < 3; ++i) {
+    auto* p = new NetPnt;
+    static_cast<Vec3DCell*>(p->TagAt(NetPnt::kPos)->GetM())->value = Vec3<double>(i, i * i, 0);
+    static_cast<DblCell*>(p->TagAt(NetPnt::kRadius)->GetM())->value = 0.1 * i;
+    p->value = Vec3<double>(i, 0, 1);
+    net.Points()->MoveDirt(p, 16);
+  }
+  *static_cast<Tag*>(net.TagAt(NetTool::kLocked))->IntM() = 1;
+  writeKeyed("net_tool_three_points", NetTool::kCellSKey, net);
 
   // A rectangle input read by its class key: the rotated-base mode and its
   // corner switches on (the size link is never stored).

@@ -34,6 +34,8 @@
 #include "tools/sketch/PointTool.h"
 #include "tools/sketch/RectCorn.h"
 #include "tools/sketch/RectTool.h"
+#include "tools/sketch/NetPnt.h"
+#include "tools/sketch/NetTool.h"
 #include "tools/sketch/VectorTool.h"
 
 void RegisterCellsOfTools() {
@@ -89,6 +91,11 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(VectorTool),
       ZARVO_CELL_DESC(PointTool),
       ZARVO_CELL_DESC(PointCsTool),
+      ZARVO_CELL_DESC(NetTool),
+      ZARVO_CELL_DESC(NetPnt),
+      ZARVO_CELL_DESC(ContNetPnt),
+      ZARVO_CELL_DESC(NetTool_Close),
+      ZARVO_CELL_DESC(NetTool_DeleteLast),
   };
   RegisterCells(kClasses);
 }

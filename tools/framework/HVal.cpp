@@ -27,6 +27,11 @@ const DblCell* DblOf(const Tag* t) { return t ? dynamic_cast<const DblCell*>(t->
 
 HVal::HVal(Tag& v) { value = &v; }
 
+void HVal::LinkValue(Tag& v) { value = &v; }
+
+void HVal::LinkValueType(Tag& type) { valueType = &type; }
+
+
 HVal::HVal(Tag& v, Tag& type) {
   value = &v;
   valueType = &type;

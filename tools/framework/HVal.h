@@ -68,6 +68,11 @@ class HVal {
   // without a live value.
   double* ValueP();
 
+  // Re-links the value / the value type (handles whose value follows a
+  // switch of their owner).
+  void LinkValue(Tag& v);
+  void LinkValueType(Tag& type);
+
   double startValue = 0.0;
   double lowerLimit = std::numeric_limits<double>::lowest();
   double upperLimit = std::numeric_limits<double>::max();

@@ -1,0 +1,163 @@
+#pragma once
+// NetTool: the chain input. A click-to-place tool that collects an ordered
+// chain of points ("Points"), one handle per point, which its owner (a line
+// or polygon server, or an object with a chain) reads back. "Mode" 0 is
+// the free chain, 1 the planar chain whose point handles always lie on the
+// work plane. "Side", "Width" and "Platform" are links to fields of the
+// owner. The point model is in NetPnt.h.
+//
+// NetTool_Close and NetTool_DeleteLast are the message cells the panel's
+// buttons hand to the tool.
+
+#include "foundation/containers/Container.h"
+#include "foundation/ownership/SObject.h"
+#include "tools/framework/CsTool.h"
+
+template <class T>
+class BKnot;
+class ContNetPnt;
+class Hnd;
+class NetPnt;
+class UcsBut;
+
+class NetTool : public CsTool {
+  ZARVO_CELL_CLASS(NetTool, CsTool)
+  ZARVO_CELL_FIELDS()
+
+ public:
+  enum : int {
+    kMode = 15,
+    kSide = 16,
+    kWidth = 17,
+    kLocked = 18,
+    kStart = 19,
+    kEnd = 20,
+    kTangent = 21,
+    kDist = 22,
+    kAngle = 23,
+    kPoints = 24,
+    kToolValType = 25,
+    kRadius = 26,
+    kPlatform = 27,
+  };
+
+  NetTool();
+  ~NetTool() override;
+
+  // The index of the named field among all of them (-1 when none); id
+  // receives the stored serial number.
+  static int StatTagFind1118(const char* name, int& id);
+
+  // The field's value cell for writing, the field itself left clean; every
+  // live linked cell that is not dirty yet is marked, dead links dropped.
+  Cell* DistDirtSynap() { return DirtSynap(kDist); }
+  Cell* AngleDirtSynap() { return DirtSynap(kAngle); }
+  Cell* PointsDirtSynap() { return DirtSynap(kPoints); }
+  Cell* RadiusDirtSynap() { return DirtSynap(kRadius); }
+  Cell* StartDirtSynap() { return DirtSynap(kStart); }
+  Cell* EndDirtSynap() { return DirtSynap(kEnd); }
+
+  // ------------------------------------------------------------- set-up
+  // (NetToolEdit.cpp; IniMode first: it resets the chain)
+  // "Mode" := mode and the lock button "LCK", hidden until the lock rules
+  // show it.
+  void IniMode(int mode);
+  void IniTangent();
+  void IniStartEnd();
+  // The owner's side choice as three buttons; not observed by the tool.
+  void IniLeftCentRight(Tag& side);
+  // Link "Width", "Side" and "Platform" to the owner's fields.
+  void SetWidth(Tag& t);
+  void SetSide(Tag& t);
+  void SetPlatform(Tag& t);
+
+  // ------------------------------------------------------------ editing
+  // "Locked" := 1 on a phased, open chain of more than two points.
+  void Close();
+  void LockUnLock();
+  // Unlocks a locked chain; else removes the last point and activates the
+  // new last one.
+  void DeleteLast();
+  // Close / DeleteLast for the two message cells; other cells are ignored.
+  SSlave<Cell> Processing(const Cell& message) override;
+  // Every point deleted, the width and tangent handles too, then the base.
+  void Reset() override;
+  void ResetHandles();
+  // Appends a point at a world position with its handle constraints.
+  void AddPnt(const Vec3<double>& world);
+  void ChangePos(const Vec3<double>& world);
+  void ChangeIndex(int i);
+  void ChangeValue(double v);
+  void ChangeDistance(double d);
+  // The angle at the last inner point, clamped to [0, pi] (NaN as pi); the
+  // last point keeps its side of the previous segment.
+  void ChangeAngle(double angle);
+
+  bool IsLockable() const;
+  int FindPntI() const;
+  bool IsLastDist() const;
+  double DistanceLast() const;
+  bool IsLastAngle() const;
+  // The unsigned angle at the last inner point, -1 for a zero-length
+  // segment or fewer than three points.
+  double AngleLast() const;
+  // The last segment's length, the last angle and the active point's index
+  // for the owners' legacy panels: held in one value of each kind shared by
+  // every chain tool (the next call of any tool overwrites it); null when
+  // the active point is not the last (not a work-plane handle for the
+  // angle; no active point for the index).
+  const double* DistanceMP() const;
+  const double* AngleMP() const;
+  const int* ChainI_MP() const;
+
+  // Step snapping of the last segment to the owner's "StepDist" (shifted by
+  // "StepOffset"): whether the owner's side and platform allow it, the
+  // snapped length and the step count. A step count beyond 32 bits leaves
+  // the length unsnapped and counts 0.
+  bool IsSnapStepPossible();
+  double CalcLastSegSnapDist() const;
+  int CalcLastSegStepCount() const;
+  // The first point's handle as the tool's pivot; null on an empty chain.
+  bool IsPivot() const { return PivotHnd() != nullptr; }
+  Hnd* PivotHnd() const;
+
+  // Adopts imported or copied points, applies "Dist"/"Angle" and the lock
+  // rules, and writes back the last segment's length and angle.
+  void Refresh() override;
+  void RefreshDistAngle();
+  void RefreshLockStartEnd();
+
+  int Mode() const { return TagInt(kMode); }
+  double Radius() const;
+  ContNetPnt* Points() const;
+  int PointCount() const;
+  NetPnt* PointAt(int i) const;
+  bool IsTagDirty(int index) const;
+
+  SSlave<UcsBut> LockBut;
+  SSlave<UcsBut> StartBut;
+  SSlave<UcsBut> EndBut;
+  SSlave<UcsBut> TanBut;
+  Container<Hnd> TanHnds;
+  SObject<Hnd> WidthHnd;
+  SObject<BKnot<double>> PickKnot;
+
+ private:
+  Cell* DirtSynap(int index);
+  double DblAt(int index) const;
+  void SetIntAt(int index, int v);
+  void SetIntDirt(int index, int v);
+  void DropDeadHnds();
+  Hnd* HndOf(int i) const;
+  // The bound tag of an ExTag field, or null.
+  const Tag* Linked(int index) const;
+  Vec3<double> HndPos(int i) const;
+};
+
+class NetTool_Close : public Cell {
+  ZARVO_CELL_CLASS(NetTool_Close, Cell)
+};
+
+class NetTool_DeleteLast : public Cell {
+  ZARVO_CELL_CLASS(NetTool_DeleteLast, Cell)
+};

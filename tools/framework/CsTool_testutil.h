@@ -3,12 +3,44 @@
 // work plane through the world origin, already phased, with a pivot handle
 // at the origin and a depth.
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
 #include "tools/framework/CsHnd.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/ToolEvent_testutil.h"
 #include "tools/snap/Ucs.h"
+
+// A stored field list of one integer field under the given name, as a
+// program of the given version wrote it (for reading retired fields).
+inline std::vector<std::uint8_t> OneIntField(const char* name, std::int32_t v, const char* version) {
+  std::vector<std::uint8_t> b;
+  const auto raw = [&b](const void* p, std::size_t n) {
+    const auto* c = static_cast<const std::uint8_t*>(p);
+    b.insert(b.end(), c, c + n);
+  };
+  const auto i32 = [&](std::int32_t x) { raw(&x, 4); };
+  const auto str = [&](const char* t) {
+    i32(static_cast<std::int32_t>(std::strlen(t)));
+    for (const char* p = t; *p; ++p) {
+      const std::int16_t u = static_cast<signed char>(*p);
+      raw(&u, 2);
+    }
+  };
+  i32(1);
+  str(name);
+  const std::uint64_t key = IntCell::kCellSKey;
+  raw(&key, 8);
+  const std::uint64_t size = 4 + 2 * std::strlen(version) + 4 + 1;
+  raw(&size, 8);
+  str(version);
+  i32(v);
+  b.push_back(0);
+  return b;
+}
 
 inline void ObserveHnd(BTool& tool, Hnd& h) { *tool.hnds.AddEmptyM(4) = &h; }
 

@@ -49,6 +49,42 @@ void Up(void* inst, st_LWToolEvent*) {
   p->dirty = true;
 }
 
+// The callbacks of a tool whose fields are all marked changed before each
+// refresh (its handles rebuilt from scratch); a press asks for no build,
+// only a drag or a release does.
+template <class P>
+int MarkedDown(void* inst, st_LWToolEvent* ev) {
+  P* p = Of<P>(inst);
+  p->vp.RefreshDown(ev);
+  p->event.Down(ev, &p->vp);
+  p->tool.MouseDown(p->event, p->scene);
+  p->tool.Dirty();
+  p->tool.Refresh();
+  p->dirty = true;
+  return 1;
+}
+
+template <class P>
+void MarkedMove(void* inst, st_LWToolEvent* ev) {
+  P* p = Of<P>(inst);
+  p->event.Adjust(ev);
+  p->tool.MouseMove(p->event, p->scene);
+  p->tool.Dirty();
+  p->tool.Refresh();
+  p->test = TOOLTEST_UPDATE;
+  p->dirty = true;
+}
+
+template <class P>
+void MarkedUp(void* inst, st_LWToolEvent*) {
+  P* p = Of<P>(inst);
+  p->tool.MouseUp(p->event, p->scene);
+  p->tool.Dirty();
+  p->tool.Refresh();
+  p->test = TOOLTEST_UPDATE;
+  p->dirty = true;
+}
+
 template <class P>
 void Draw(void* inst, st_LWWireDrawAccess* access) {
   P* p = Of<P>(inst);

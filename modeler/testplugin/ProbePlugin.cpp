@@ -179,37 +179,6 @@ struct BoxProbe {
 
 BoxProbe* BoxOf(void* inst) { return static_cast<BoxProbe*>(inst); }
 
-int BoxDown(void* inst, st_LWToolEvent* ev) {
-  BoxProbe* p = BoxOf(inst);
-  p->vp.RefreshDown(ev);
-  p->event.Down(ev, &p->vp);
-  if (p->snap) p->event.snap = p->snap.get();
-  p->tool.MouseDown(p->event, p->scene);
-  p->tool.Dirty();
-  p->tool.Refresh();
-  p->dirty = true;
-  return 1;
-}
-
-void BoxMove(void* inst, st_LWToolEvent* ev) {
-  BoxProbe* p = BoxOf(inst);
-  p->event.Adjust(ev);
-  p->tool.MouseMove(p->event, p->scene);
-  p->tool.Dirty();
-  p->tool.Refresh();
-  p->test = TOOLTEST_UPDATE;
-  p->dirty = true;
-}
-
-void BoxUp(void* inst, st_LWToolEvent*) {
-  BoxProbe* p = BoxOf(inst);
-  p->tool.MouseUp(p->event, p->scene);
-  p->tool.Dirty();
-  p->tool.Refresh();
-  p->test = TOOLTEST_UPDATE;
-  p->dirty = true;
-}
-
 void BoxDraw(void* inst, st_LWWireDrawAccess* access) {
   BoxProbe* p = BoxOf(inst);
   p->vp.RefreshDraw(access, p->scene.snap.Obj());
@@ -228,6 +197,7 @@ const char* BoxBuild(void* inst, st_MeshEditOp* op) {
     p->snap = std::make_unique<CSnap>(*p->mesh, p->snapOpt);
     p->snap->Alloc(true, false, true, false, false, false);
     p->scene.snap = p->snap.get();
+    p->event.snap = p->snap.get();
     return nullptr;
   }
   p->tool.Build(op);
@@ -239,9 +209,9 @@ int ActivateProbeBox(int version, GlobalFunc* global, void* local, void*) {
   if (!probe::Install<BoxProbe>(version, global, local, &BoxBuild)) return 2;
   auto* rec = static_cast<LWMeshEditTool*>(local);
   rec->tool->draw = &BoxDraw;
-  rec->tool->down = &BoxDown;
-  rec->tool->move = &BoxMove;
-  rec->tool->up = &BoxUp;
+  rec->tool->down = &probe::MarkedDown<BoxProbe>;
+  rec->tool->move = &probe::MarkedMove<BoxProbe>;
+  rec->tool->up = &probe::MarkedUp<BoxProbe>;
   return ACTIVATE_OK;
 }
 
@@ -291,10 +261,7 @@ void ProbeUp(void* inst, st_LWToolEvent*) {
 const char* ProbeBuild(void* inst, st_MeshEditOp* op) {
   Probe* p = Of(inst);
   p->test = TOOLTEST_NOTHING;
-  for (const Hnd* h : {&p->tool.h0, &p->tool.h1, &p->tool.h2}) {
-    const double pos[3] = {h->pos.x, h->pos.y, h->pos.z};
-    op->addPoint(op->state, pos);
-  }
+  for (const Hnd* h : {&p->tool.h0, &p->tool.h1, &p->tool.h2}) probe::AddPoint(op, h);
   return nullptr;
 }
 
@@ -343,46 +310,10 @@ struct RectProbe {
   bool dirty = true;
 };
 
-RectProbe* RectOf(void* inst) { return static_cast<RectProbe*>(inst); }
-
-int RectDown(void* inst, st_LWToolEvent* ev) {
-  RectProbe* p = RectOf(inst);
-  p->vp.RefreshDown(ev);
-  p->event.Down(ev, &p->vp);
-  p->tool.MouseDown(p->event, p->scene);
-  p->tool.Dirty();
-  p->tool.Refresh();
-  p->dirty = true;
-  return 1;
-}
-
-void RectMove(void* inst, st_LWToolEvent* ev) {
-  RectProbe* p = RectOf(inst);
-  p->event.Adjust(ev);
-  p->tool.MouseMove(p->event, p->scene);
-  p->tool.Dirty();
-  p->tool.Refresh();
-  p->test = TOOLTEST_UPDATE;
-  p->dirty = true;
-}
-
-void RectUp(void* inst, st_LWToolEvent*) {
-  RectProbe* p = RectOf(inst);
-  p->tool.MouseUp(p->event, p->scene);
-  p->tool.Dirty();
-  p->tool.Refresh();
-  p->test = TOOLTEST_UPDATE;
-  p->dirty = true;
-}
-
 const char* RectBuild(void* inst, st_MeshEditOp* op) {
-  RectProbe* p = RectOf(inst);
+  RectProbe* p = probe::Of<RectProbe>(inst);
   p->test = TOOLTEST_NOTHING;
-  for (const SObject<Hnd>& h : p->tool.CornHnd) {
-    if (!h.Obj()) continue;
-    const double pos[3] = {h->pos.x, h->pos.y, h->pos.z};
-    op->addPoint(op->state, pos);
-  }
+  for (const SObject<Hnd>& h : p->tool.CornHnd) probe::AddPoint(op, h.Obj());
   return nullptr;
 }
 
@@ -391,9 +322,9 @@ int ActivateProbeRect(int version, GlobalFunc* global, void* local, void*) {
   RegisterProbeCells();
   if (!probe::Install<RectProbe>(version, global, local, &RectBuild)) return 2;
   auto* rec = static_cast<LWMeshEditTool*>(local);
-  rec->tool->down = &RectDown;
-  rec->tool->move = &RectMove;
-  rec->tool->up = &RectUp;
+  rec->tool->down = &probe::MarkedDown<RectProbe>;
+  rec->tool->move = &probe::MarkedMove<RectProbe>;
+  rec->tool->up = &probe::MarkedUp<RectProbe>;
   return ACTIVATE_OK;
 }
 
@@ -670,12 +601,7 @@ st_LWXPanel* ArcPanel(void* inst) {
 const char* ArcBuild(void* inst, st_MeshEditOp* op) {
   ArcProbe* p = probe::Of<ArcProbe>(inst);
   p->test = TOOLTEST_NOTHING;
-  for (int s = 0; s < ArcTool::kSlotCount; ++s) {
-    if (const Hnd* h = p->tool.Slot(s)) {
-      const double pos[3] = {h->pos.x, h->pos.y, h->pos.z};
-      op->addPoint(op->state, pos);
-    }
-  }
+  for (int s = 0; s < ArcTool::kSlotCount; ++s) probe::AddPoint(op, p->tool.Slot(s));
   return nullptr;
 }
 

@@ -14,9 +14,11 @@
 #include "tools/framework/ToolEvent_testutil.h"
 #include "tools/snap/Ucs.h"
 
-// A stored field list of one integer field under the given name, as a
-// program of the given version wrote it (for reading retired fields).
-inline std::vector<std::uint8_t> OneIntField(const char* name, std::int32_t v, const char* version) {
+// A stored field list of one field: its name, value class key and value
+// bytes, as a program of the given version wrote it (for reading retired
+// fields).
+inline std::vector<std::uint8_t> OneField(const char* name, unsigned long long key, const void* value,
+                                          std::size_t valueSize, const char* version) {
   std::vector<std::uint8_t> b;
   const auto raw = [&b](const void* p, std::size_t n) {
     const auto* c = static_cast<const std::uint8_t*>(p);
@@ -32,14 +34,22 @@ inline std::vector<std::uint8_t> OneIntField(const char* name, std::int32_t v, c
   };
   i32(1);
   str(name);
-  const std::uint64_t key = IntCell::kCellSKey;
-  raw(&key, 8);
-  const std::uint64_t size = 4 + 2 * std::strlen(version) + 4 + 1;
+  const std::uint64_t k = key;
+  raw(&k, 8);
+  const std::uint64_t size = 4 + 2 * std::strlen(version) + valueSize + 1;
   raw(&size, 8);
   str(version);
-  i32(v);
+  raw(value, valueSize);
   b.push_back(0);
   return b;
+}
+
+inline std::vector<std::uint8_t> OneIntField(const char* name, std::int32_t v, const char* version) {
+  return OneField(name, IntCell::kCellSKey, &v, sizeof v, version);
+}
+
+inline std::vector<std::uint8_t> OneDblField(const char* name, unsigned long long key, double v, const char* version) {
+  return OneField(name, key, &v, sizeof v, version);
 }
 
 inline void ObserveHnd(BTool& tool, Hnd& h) { *tool.hnds.AddEmptyM(4) = &h; }

@@ -179,33 +179,6 @@ TEST(RectTool, SizePopupCallbacksWithoutAndWithACell) {
   rect_sizeSL = static_cast<PopupRectToolSize*>(nullptr);
 }
 
-// A stored tree of one field holding a double.
-std::vector<std::uint8_t> OneDblField(const char* name, unsigned long long key, double v, const char* version) {
-  std::vector<std::uint8_t> b;
-  const auto raw = [&b](const void* p, std::size_t n) {
-    const auto* c = static_cast<const std::uint8_t*>(p);
-    b.insert(b.end(), c, c + n);
-  };
-  const auto i32 = [&](std::int32_t x) { raw(&x, 4); };
-  const auto str = [&](const char* t) {
-    i32(static_cast<std::int32_t>(std::strlen(t)));
-    for (const char* p = t; *p; ++p) {
-      const std::int16_t u = static_cast<signed char>(*p);
-      raw(&u, 2);
-    }
-  };
-  i32(1);
-  str(name);
-  const std::uint64_t k = key;
-  raw(&k, 8);
-  const std::uint64_t size = 4 + 2 * std::strlen(version) + 8 + 1;
-  raw(&size, 8);
-  str(version);
-  raw(&v, 8);
-  b.push_back(0);
-  return b;
-}
-
 TEST(RectTool, AnOldSizeZLandsInDepth) {
   const std::vector<std::uint8_t> tree = OneDblField("SizeZ", DistCell::kCellSKey, 0.75, "5.200000");
   MemBlock m;

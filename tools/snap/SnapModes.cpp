@@ -348,6 +348,20 @@ static void ForCandSegs(CSnap& snap, F fn) {
   }
 }
 
+// Every foot found on a curve segment (ci, s) / a surface edge (si, l, e)
+// offered as a snap point on it, with the foot's parameter.
+static void AddCurFeet(SnapRes& r, BEvent& ev, const Container<SegCutLeg<double>>& feet, int ci, int s) {
+  for (int k = 0; k < feet.count; ++k)
+    if (feet.items[k] && feet.items[k]->pos.Obj())
+      r.SetGeomSnapCur(r.AddSnapPoint(ev, *feet.items[k]->pos, SnapKeep), ci, s, -1, feet.items[k]->t);
+}
+
+static void AddSurfFeet(SnapRes& r, BEvent& ev, const Container<SegCutLeg<double>>& feet, int si, int l, int e) {
+  for (int k = 0; k < feet.count; ++k)
+    if (feet.items[k] && feet.items[k]->pos.Obj())
+      r.SetGeomSnapSurf(r.AddSnapPoint(ev, *feet.items[k]->pos, SnapKeep), si, l, e, feet.items[k]->t);
+}
+
 bool CSnap::SnapToPERP(BEvent& ev) {
   if (snapRes.constrRay.Obj() || !snapRes.pivot.Obj()) return false;
   const Vec3<double> P = *snapRes.pivot;
@@ -357,10 +371,7 @@ bool CSnap::SnapToPERP(BEvent& ev) {
   ForCandSegs(*this, [&](int ci, int s, const BaseSegment<double>& seg) {
     Container<SegCutLeg<double>> feet;
     seg.CalcNearPerp(feet, P, eye, view);
-    for (int k = 0; k < feet.count; ++k)
-      if (feet.items[k] && feet.items[k]->pos.Obj())
-        snapRes.SetGeomSnapCur(snapRes.AddSnapPoint(ev, *feet.items[k]->pos, SnapKeep), ci, s, -1,
-                               feet.items[k]->t);
+    AddCurFeet(snapRes, ev, feet, ci, s);
   });
 
   Polys* set = polys.Obj();
@@ -405,10 +416,7 @@ bool CSnap::SnapToPERP(BEvent& ev) {
   ForNearSurfEdges(*this, ev, [&](int si, int l, int e, const BaseSegment<double>& seg) {
     Container<SegCutLeg<double>> feet;
     seg.CalcNearPerp(feet, P, eye, view);
-    for (int k = 0; k < feet.count; ++k)
-      if (feet.items[k] && feet.items[k]->pos.Obj())
-        snapRes.SetGeomSnapSurf(snapRes.AddSnapPoint(ev, *feet.items[k]->pos, SnapKeep), si, l, e,
-                                feet.items[k]->t);
+    AddSurfFeet(snapRes, ev, feet, si, l, e);
   });
 
   const SNAP_OPTIONS& o = snapRes.options;
@@ -431,18 +439,12 @@ bool CSnap::SnapToTAN(BEvent& ev) {
   ForCandSegs(*this, [&](int ci, int s, const BaseSegment<double>& seg) {
     Container<SegCutLeg<double>> feet;
     seg.CalcNearTan(feet, P, eye, view);
-    for (int k = 0; k < feet.count; ++k)
-      if (feet.items[k] && feet.items[k]->pos.Obj())
-        snapRes.SetGeomSnapCur(snapRes.AddSnapPoint(ev, *feet.items[k]->pos, SnapKeep), ci, s, -1,
-                               feet.items[k]->t);
+    AddCurFeet(snapRes, ev, feet, ci, s);
   });
   ForNearSurfEdges(*this, ev, [&](int si, int l, int e, const BaseSegment<double>& seg) {
     Container<SegCutLeg<double>> feet;
     seg.CalcNearTan(feet, P, eye, view);
-    for (int k = 0; k < feet.count; ++k)
-      if (feet.items[k] && feet.items[k]->pos.Obj())
-        snapRes.SetGeomSnapSurf(snapRes.AddSnapPoint(ev, *feet.items[k]->pos, SnapKeep), si, l, e,
-                                feet.items[k]->t);
+    AddSurfFeet(snapRes, ev, feet, si, l, e);
   });
   snapRes.StoreBestSnapAsProjPnt();
   return HasBestPnt();

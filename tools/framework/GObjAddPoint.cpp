@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
+#include "geometry/curves/PRef.h"
+#include "geometry/mesh/Points.h"
 #include "geometry/curves/SegCutLeg.h"
 #include "geometry/cuts/CutCurve.h"
 #include "geometry/mesh/Elements.h"
@@ -25,6 +28,43 @@ bool IsCurveCut(const GeomPick<double>* p, const Curs& curs) {
   if (c < 0 || c >= curs.curs.count || !curs.curs.items[c]) return false;
   const double t = p->EdgT();
   return std::isfinite(t) && t != -1.0 && p->EdgI() < curs.curs.items[c]->SegCount();
+}
+
+// The pieces of a division each end on a point of their own at a cut, yet
+// the cut is one point of the mesh: every reference of a new point at `at`
+// (within tol on each axis) is made to name one point, an existing point
+// there when there is one. Existing points are never merged.
+void ShareCutPoint(Curs& pieces, const Vec3<double>& at, double tol) {
+  Points<double>& pts = *pieces.pnts;
+  auto near = [&](int i) {
+    if (i < 0 || i >= pts.pnt.count) return false;
+    const Vec3<double>& p = pts.pnt.items[i].pos;
+    return std::fabs(p.x - at.x) < tol && std::fabs(p.y - at.y) < tol && std::fabs(p.z - at.z) < tol;
+  };
+  auto isNew = [&](int i) { return pts.pnt.items[i].state == PntStateNew; };
+  int keep = -1;
+  for (int c = 0; c < pieces.curs.count; ++c) {
+    const Cur* cur = pieces.curs.items[c];
+    for (int s = 0; cur && s < cur->segs.count; ++s) {
+      const BaseSegment<double>* seg = cur->segs.items[s];
+      for (int j = 0; seg && j < seg->Count(); ++j) {
+        const int i = seg->PC(j).pnt;
+        if (near(i) && (keep < 0 || (isNew(keep) && !isNew(i)))) keep = i;
+      }
+    }
+  }
+  if (keep < 0) return;
+  const Vec3<double> pos = pts.pnt.items[keep].pos;
+  for (int c = 0; c < pieces.curs.count; ++c) {
+    Cur* cur = pieces.curs.items[c];
+    for (int s = 0; cur && s < cur->segs.count; ++s) {
+      BaseSegment<double>* seg = cur->segs.items[s];
+      for (int j = 0; seg && j < seg->Count(); ++j) {
+        const int i = seg->PC(j).pnt;
+        if (i != keep && near(i) && isNew(i)) seg->PM(j).ChangeCpPnt(pos, keep);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -62,8 +102,11 @@ void GObj::AddPoint(const Vec3<double>& position, const Container<GeomPick<doubl
     // split at the point, not merely given a vertex there.
     Curs pieces;
     copy.DivideCutCurs(pieces, false, CutCurFlag_Pieces, tol);
-    elements->Remove(src.srcElem);
+    ShareCutPoint(pieces, position, tol);
+    // The pieces go in before the old curve goes out: the host keeps a
+    // removed point only while a polygon still uses it.
     elements->WriteCurs(pieces.curs, *pieces.pnts, nullptr);
+    elements->Remove(src.srcElem);
   }
 
   // Polygons and surfaces: copies with the picked points inserted replace
@@ -72,6 +115,9 @@ void GObj::AddPoint(const Vec3<double>& position, const Container<GeomPick<doubl
     Polys changed(*elements);
     DynamicArray<int> polOut, surfOut;
     own->IncludePicks(changed, polOut, surfOut, picks, tol);
+    // Written first, for the same reason as the curves.
+    if (changed.pols.count) elements->WritePolys(changed.pols, changed.uvMaps, nullptr);
+    if (changed.surfs.count) elements->WriteSurfaces(changed.surfs, changed.pnts);
     for (int i = 0; i < polOut.count; ++i) {
       const int k = polOut.items[i];
       if (k >= 0 && k < own->pols.count && own->pols.items[k]) elements->Remove(own->pols.items[k]->elemI);
@@ -80,8 +126,6 @@ void GObj::AddPoint(const Vec3<double>& position, const Container<GeomPick<doubl
       const int k = surfOut.items[i];
       if (k >= 0 && k < own->surfs.count && own->surfs.items[k]) elements->Remove(own->surfs.items[k]->elemI);
     }
-    if (changed.pols.count) elements->WritePolys(changed.pols, changed.uvMaps, nullptr);
-    if (changed.surfs.count) elements->WriteSurfaces(changed.surfs, changed.pnts);
   }
 
   if (picks.count == 0) elements->WritePnt(position);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "foundation/math/VectorArray.h"
+#include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
+#include "geometry/curves/PRef.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 #include "geometry/surfaces/GeomPick.h"
 #include "tools/framework/GObj.h"
@@ -33,6 +35,22 @@ void OneCurve(GObj& o, const Line& pts, bool closed) {
   const int i = o.curs.AddPolyLine(a, closed, -1, 4);
   o.curs.curs.items[i]->srcElem = 10;
 }
+
+// Also keeps, per written curve, the point index of every control point.
+class RefElements : public FakeElements {
+ public:
+  std::vector<std::vector<int>> refs;
+  void WriteCurs(Container<Cur>& curs, Points<double>& pts, DynamicArray<int>* subset) override {
+    for (int i = 0; i < curs.count; ++i) {
+      std::vector<int> r;
+      const Cur& c = *curs.items[i];
+      for (int s = 0; s < c.segs.count; ++s)
+        for (int j = 0; j < c.segs.items[s]->Count(); ++j) r.push_back(c.segs.items[s]->PC(j).pnt);
+      refs.push_back(r);
+    }
+    FakeElements::WriteCurs(curs, pts, subset);
+  }
+};
 
 std::vector<const FakeElements::Call*> CallsOf(const FakeElements& e, char kind) {
   std::vector<const FakeElements::Call*> out;
@@ -110,7 +128,7 @@ TEST(GObjAddPoint, PickedCurveIsSplitAtThePoint) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeElements e;
+    RefElements e;
     GObj o(e);
     OneCurve(o, c.curve, c.closed);
     Container<GeomPick<double>> picks;
@@ -121,6 +139,14 @@ TEST(GObjAddPoint, PickedCurveIsSplitAtThePoint) {
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(Sorted(written[0]->items), Sorted(c.pieces));
     EXPECT_TRUE(e.writtenPnts.empty());  // no lone point beside the pieces
+    // The pieces share one point at the cut, and are in before the old
+    // curve goes out.
+    ASSERT_EQ(e.refs.size(), 2u);
+    const bool firstEndsThere = written[0]->items[0].back() == c.at;
+    const int a = firstEndsThere ? e.refs[0].back() : e.refs[0].front();
+    const int b = firstEndsThere ? e.refs[1].front() : e.refs[1].back();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(e.calls.front().kind, 'C');
   }
 }
 
@@ -189,8 +215,9 @@ TEST(GObjAddPoint, PointOnSharedEdgeJoinsBothPolygons) {
     EXPECT_EQ(std::count(corners.begin(), corners.end(), V3(1, 0.5, 0)), 1);
   }
   EXPECT_TRUE(CallsOf(e, 'C').empty());
-  // The removals come before the writes.
-  EXPECT_EQ(e.calls.back().kind, 'P');
+  // The new polygons go in before the old ones go out (the host keeps a
+  // removed point only while a polygon uses it).
+  EXPECT_EQ(e.calls.front().kind, 'P');
 }
 
 }  // namespace

@@ -282,6 +282,12 @@ int SketchSnapLayerMode() {
 
 bool SketchMeshChanged(const SketchData& r, st_MeshEditOp* op) { return !r.inElems || r.inElems->CheckDirty(op); }
 
+void SketchUseEdit(SketchData& r, st_MeshEditOp* op) {
+  if (!op) return;
+  if (r.outElems) r.outElems->op = op;
+  if (r.inElems) r.inElems->op = op;
+}
+
 void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
   if (op && r.inElems && r.outElems && SketchMeshChanged(r, op)) {
     r.inElems->AddLwMesh(0, 0, SketchSnapLayerMode(), op);
@@ -300,6 +306,8 @@ void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
         groups.ExportIloops(*r.oldCurs);
       }
     }
+  } else {
+    SketchUseEdit(r, op);
   }
   r.RefreshBooleans();
 }

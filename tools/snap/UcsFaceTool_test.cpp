@@ -104,6 +104,23 @@ TEST_F(UcsFaceToolTest, AClickOnATiltedQuadBecomesTheStoredPlaneAtTheEnd) {
   EXPECT_NEAR(c.J.Dot(c.K), 0.0, 1e-9);
 }
 
+TEST_F(UcsFaceToolTest, DraggingTheOriginHandleMovesTheToolSystemOnThePlane) {
+  TiltedQuad();
+  StartFace();
+  Down(V3(0, 0.5, 0));
+  ASSERT_EQ(session->HandleIndex(), 0);
+  // Another point of the quad's plane, away from its corners and edges.
+  const V3 to(0.4, 0.75, 0.5);
+  Drag(to);
+  CSys<double> t;
+  ASSERT_TRUE(Data()->tool->CalcToolCSys(t));
+  ExpectNear(t.origin, to, 1e-6);
+  EXPECT_EQ(Saved(&OptLeg::UcsFaceAngle), options->UcsFaceAngle);
+  EXPECT_EQ(DirtyUCSface(Data()), 0);  // the host drew after the drag
+  session->End(true);
+  ExpectNear(Stored()->csys.origin, to, 1e-6);
+}
+
 TEST_F(UcsFaceToolTest, PanelButtonsDoNothingBeforeTheFirstClick) {
   StartFace();
   const int test = TestUCSface(Data());

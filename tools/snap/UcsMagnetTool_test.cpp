@@ -205,6 +205,19 @@ TEST_F(UcsMagnetToolTest, TheDragSetsTheStartThresholdPlusDx) {
   EXPECT_EQ(options->UcsMagnetThreshold, 0.0);
 }
 
+TEST_F(UcsMagnetToolTest, TheAltButtonAsksForACloneWithoutARedraw) {
+  StartMagnet();
+  for (int flags : {TOOLEV_ALT_BUTTON, 0}) {
+    SCOPED_TRACE(flags);
+    Data()->redraw = 0;
+    st_LWToolEvent ev = Event(V3(0, 0, 0), flags);
+    EXPECT_EQ(DownUCSMagnet(Data(), &ev), 1);
+    EXPECT_EQ(Data()->active, 1);
+    EXPECT_EQ(TestUCSMagnet(Data()), flags ? TOOLTEST_CLONE : TOOLTEST_UPDATE);
+    EXPECT_EQ(DirtyUCSMagnet(Data()), flags ? 0 : 3);
+  }
+}
+
 TEST_F(UcsMagnetToolTest, DrawsThePlanesAtThePlusMinusThresholdAndTheMovedPoints) {
   StartMagnet();
   host.journal.draws.clear();

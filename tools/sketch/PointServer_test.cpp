@@ -96,7 +96,7 @@ class PointServerTest : public ::testing::Test {
     funcs.down(record.instance, &ev);
   }
   void Build() {
-    st_MeshEditOp* op = host.BeginEdit(0, modeler::EditKind::kTool);
+    st_MeshEditOp* op = host.BeginEdit(OPSEL_USER, modeler::EditKind::kTool);
     ASSERT_NE(op, nullptr);
     record.build(record.instance, op);
     op->done(op->state, 0, 0);

@@ -301,8 +301,9 @@ void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
       r.targetObj->AllocVolumesUV(true, true);
       if (r.oldCurs) {
         EmptyCurs(*r.oldCurs);
+        // The region loops of every group: the curve booleans take each
+        // closed region once (an outline is only the union of its regions).
         CGroups groups(r.targetObj->curs, r.targetObj->curs.CheckAxis(), SketchTolerance());
-        groups.ExportOloops(*r.oldCurs);
         groups.ExportIloops(*r.oldCurs);
       }
     }

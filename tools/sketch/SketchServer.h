@@ -108,7 +108,7 @@ struct SketchCurveData : SketchData {
   ~SketchCurveData() override;
 
   std::unique_ptr<GObj> targetObj;  // curves and closed volumes of outElems
-  std::unique_ptr<Curs> oldCurs;    // closed curve groups of targetObj
+  std::unique_ptr<Curs> oldCurs;    // closed region loops of targetObj's curve groups
   std::unique_ptr<Curs> newCurs;    // the curves of the current build
 };
 
@@ -190,7 +190,7 @@ void SketchEndCurve(SketchCurveData& r);
 // are both on; outElems: the selected points and polygons of the primary
 // layer), snap's geometry and topology rebuilt without UVs, the target's
 // curves and volumes with UVs, and oldCurs set to the target's closed
-// curve groups; otherwise the mirrors take op for their writes
+// curve groups' region loops; otherwise the mirrors take op for their writes
 // (SketchUseEdit). Then the boolean hook refreshes. A null op only
 // refreshes.
 void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op);

@@ -422,6 +422,19 @@ TEST(NetToolHnds, OldFilesRetiredFieldsAreReadAndDropped) {
   SObject<LegacyTag> none;
   tool.AllocLegacyTag(6, none);
   EXPECT_EQ(none.Obj(), nullptr);
+
+  // All five in one list, followed by a current field: reading past the
+  // retired values lands on it.
+  std::vector<std::uint8_t> all = {6, 0, 0, 0};
+  auto append = [&all](const std::vector<std::uint8_t>& one) { all.insert(all.end(), one.begin() + 4, one.end()); };
+  for (const auto& f : fields) append(OneField(f.name, f.key, f.value, f.size, "5.500000"));
+  append(OneDblField("Radius", DblCell::kCellSKey, 0.2, "5.500000"));
+  MemBlock m;
+  m.SetData(all.data(), all.size());
+  MemBlockR r(m);
+  ASSERT_TRUE(tool.Import(r, 5.5));
+  EXPECT_EQ(tool.Radius(), 0.2);
+  EXPECT_EQ(tool.PointCount(), 0);
 }
 
 // ------------------------------------------------------------------- panel

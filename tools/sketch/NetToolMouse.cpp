@@ -140,6 +140,11 @@ e_MouseResult NetTool::MouseMove(BEvent& ev, Scene& scene) {
     }
   }
 
+  // The owner's band follows the width handle; a tangent pair stays a
+  // straight line through its end point.
+  DragWidthHnd();
+  MirrorTanHnd();
+
   if (const Hnd* a = activeHnd.Obj()) ChangePos(a->pos);
   return MOUSE_EDIT_DRAG;
 }

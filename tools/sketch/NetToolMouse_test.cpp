@@ -239,6 +239,45 @@ TEST(NetToolMouse, StepSnapOfTheLastSegment) {
   ExpectNear(HndAt(c.tool, 1), dir * 1.3);
 }
 
+// A press on the width handle takes it; its drag sets the owner's band.
+// A press on a tangent handle takes it; its drag mirrors the partner. The
+// chain's points stay where they are.
+TEST(NetToolMouse, WidthAndTangentHandlesFollowTheDrag) {
+  Tag width(nullptr, "Width", new DblCell);
+  Tag side(nullptr, "Side", new IntCell);
+  static_cast<DblCell*>(width.GetM())->value = 0.3;
+  MouseChain c;
+  c.tool.SetWidth(width);
+  c.tool.SetSide(side);
+  c.Press(V3(0, 0, 0));
+  c.Press(V3(4, 0, 0));
+  c.Drag(V3(4, 0, 0));
+  ASSERT_NE(c.tool.WidthHnd.Obj(), nullptr);
+  ExpectNear(c.tool.WidthHnd->pos, V3(2, -0.3, 0));
+  c.Press(V3(2, -0.3, 0));
+  ASSERT_EQ(c.tool.activeHnd.Obj(), c.tool.WidthHnd.Obj());
+  c.Drag(V3(2, 0.5, 0));
+  EXPECT_NEAR(static_cast<DblCell*>(width.GetM())->value, 0.5, 1e-12);
+  EXPECT_EQ(static_cast<IntCell*>(side.GetM())->value, 1);
+  ExpectNear(c.tool.WidthHnd->pos, V3(2, 0.5, 0));
+  ASSERT_EQ(c.tool.PointCount(), 2);
+  ExpectNear(HndAt(c.tool, 1), V3(4, 0, 0));
+
+  c.tool.SetTagInt(NetTool::kTangent, 1);
+  c.tool.Refresh();
+  ASSERT_EQ(c.tool.TanHnds.count, 4);
+  // Across the first point, 0.3 of the first segment away.
+  const V3 t0 = c.tool.TanHnds.items[0]->pos;
+  EXPECT_NEAR(t0.Len(), 1.2, 1e-12);
+  EXPECT_NEAR(t0.x, 0.0, 1e-12);
+  c.Press(t0);
+  ASSERT_EQ(c.tool.activeHnd.Obj(), c.tool.TanHnds.items[0]);
+  c.Drag(V3(1, -2, 0));
+  ExpectNear(c.tool.TanHnds.items[1]->pos, V3(-1, 2, 0));
+  ExpectNear(HndAt(c.tool, 0), V3(0, 0, 0));
+  EXPECT_EQ(c.tool.PointCount(), 2);
+}
+
 // ------------------------------------------------------------ guides
 
 // A phased three-point chain on the world plane, the last point active.

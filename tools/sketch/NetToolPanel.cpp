@@ -47,16 +47,6 @@ void PathTool(TagPath& p) {
   p.SetStringPath("NetTool", NetTool::kCellSKey);
 }
 
-// A declaration's path, handed to the declaring code's resolver as every
-// declaration does.
-class BuiltPath : public TagPath {
- public:
-  explicit BuiltPath(void (*build)(TagPath&)) {
-    build(*this);
-    TagPathStorage::TagPathToCell(build);
-  }
-};
-
 // Each condition asks the chain tool one question; without a tool (the path
 // resolves nowhere) the control is disabled.
 template <bool (*Ask)(const NetTool&)>

@@ -239,6 +239,29 @@ TEST(NetToolMouse, StepSnapOfTheLastSegment) {
   ExpectNear(HndAt(c.tool, 1), dir * 1.3);
 }
 
+// A cursor at no finite position adds no point and moves none.
+TEST(NetToolMouse, NonFinitePositionsChangeNoPoint) {
+  const V3 nan(NAN, 0, 0);
+  MouseChain first;
+  first.Press(nan);
+  EXPECT_EQ(first.tool.TagInt(CsTool::kPhase), 0);
+  EXPECT_EQ(first.tool.PointCount(), 0);
+  // The next press starts the chain as usual.
+  first.Press(V3(1, 0, 0));
+  ASSERT_EQ(first.tool.PointCount(), 1);
+  ExpectNear(HndAt(first.tool, 0), V3(1, 0, 0));
+
+  MouseChain c;
+  c.Press(V3(0, 0, 0));
+  c.Press(V3(1, 0, 0));
+  c.Press(nan);
+  EXPECT_EQ(c.tool.PointCount(), 2);
+  c.tool.ChangeIndex(1);
+  c.Drag(V3(0, NAN, 0));
+  ExpectNear(HndAt(c.tool, 1), V3(1, 0, 0));
+  ExpectNear(c.tool.PointAt(1)->Pos(), InPlane(c.tool, V3(1, 0, 0)));
+}
+
 // ------------------------------------------------------------ guides
 
 // A phased three-point chain on the world plane, the last point active.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,25 @@ TEST(NetToolMouse, NonFinitePositionsChangeNoPoint) {
   c.Drag(V3(0, NAN, 0));
   ExpectNear(HndAt(c.tool, 1), V3(1, 0, 0));
   ExpectNear(c.tool.PointAt(1)->Pos(), InPlane(c.tool, V3(1, 0, 0)));
+}
+
+// Everything the chain made goes with it: the points' handles, the picked
+// knot vector, the buttons.
+TEST(NetToolMouse, DestroyingTheToolTakesItsHandlesAndButtons) {
+  SSlave<Hnd> first;
+  SSlave<UcsBut> lock;
+  {
+    auto c = std::make_unique<MouseChain>();
+    c->tool.IniTangent();
+    for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)}) c->Press(p);
+    c->tool.PickKnot = new BKnot<double>;
+    first = c->tool.PointAt(0)->PntHnd.Obj();
+    lock = c->tool.LockBut.Obj();
+    ASSERT_NE(first.Obj(), nullptr);
+    ASSERT_NE(lock.Obj(), nullptr);
+  }
+  EXPECT_EQ(first.Obj(), nullptr);
+  EXPECT_EQ(lock.Obj(), nullptr);
 }
 
 // ------------------------------------------------------------ guides

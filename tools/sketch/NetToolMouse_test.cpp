@@ -14,6 +14,7 @@
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/CsTool_testutil.h"
 #include "tools/framework/LwScene.h"
+#include "tools/framework/ValType.h"
 #include "tools/sketch/NetPnt.h"
 #include "tools/sketch/NetTool.h"
 #include "tools/snap/SnapScene_testutil.h"
@@ -290,6 +291,8 @@ struct GuideChain {
     tool.WorkUcs()->Alloc(CSys<double>());
     for (const V3& p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)}) tool.AddPnt(p);
     tool.SetTagInt(CsTool::kPhase, 1);
+    // Refreshed before a point is active: the fresh "Dist" moves nothing.
+    tool.Refresh();
     tool.ChangeIndex(2);
   }
   NetTool tool;
@@ -325,6 +328,33 @@ TEST(NetToolGuides, WhatEachFlagDraws) {
     ASSERT_EQ(idx.worldTexts.size(), 3u);
     EXPECT_EQ(idx.worldTexts[2].text, "2");
     ExpectNear(idx.worldTexts[2].p, V3(2, 1, 0));
+  }
+}
+
+// Every point's value, or only the active point's while its drag adjusts
+// it (here only with the modifier).
+TEST(NetToolGuides, HandleValues) {
+  struct Case {
+    bool all, modifier;
+    std::vector<V3> at;
+  } cases[] = {
+      {true, false, {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)}},
+      {false, false, {}},
+      {false, true, {V3(2, 1, 0)}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.all * 10 + k.modifier);
+    GuideChain g;
+    auto* vt = dynamic_cast<ValType*>(g.tool.TagAt(NetTool::kToolValType)->GetM());
+    ASSERT_NE(vt, nullptr);
+    SetIntAt(*vt, ValType::kType, ValType::kWeight);
+    SetIntAt(*vt, ValType::kAdjust, 1);
+    g.tool.TagAt(NetTool::kToolValType)->Dirty();
+    g.tool.Refresh();
+    ViewOf vp(PAXIS_PZ);
+    g.tool.DrawHelpers(vp, k.modifier, false, false, k.all, false, false);
+    ASSERT_EQ(vp.worldTexts.size(), k.at.size());
+    for (size_t i = 0; i < k.at.size(); ++i) ExpectNear(vp.worldTexts[i].p, k.at[i]);
   }
 }
 

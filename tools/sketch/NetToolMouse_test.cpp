@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/CsTool_testutil.h"
 #include "tools/framework/LwScene.h"
+#include "tools/framework/ValType.h"
 #include "tools/sketch/NetPnt.h"
 #include "tools/sketch/NetTool.h"
 #include "tools/snap/SnapScene_testutil.h"
@@ -278,6 +280,48 @@ TEST(NetToolMouse, WidthAndTangentHandlesFollowTheDrag) {
   EXPECT_EQ(c.tool.PointCount(), 2);
 }
 
+// A cursor at no finite position adds no point and moves none.
+TEST(NetToolMouse, NonFinitePositionsChangeNoPoint) {
+  const V3 nan(NAN, 0, 0);
+  MouseChain first;
+  first.Press(nan);
+  EXPECT_EQ(first.tool.TagInt(CsTool::kPhase), 0);
+  EXPECT_EQ(first.tool.PointCount(), 0);
+  // The next press starts the chain as usual.
+  first.Press(V3(1, 0, 0));
+  ASSERT_EQ(first.tool.PointCount(), 1);
+  ExpectNear(HndAt(first.tool, 0), V3(1, 0, 0));
+
+  MouseChain c;
+  c.Press(V3(0, 0, 0));
+  c.Press(V3(1, 0, 0));
+  c.Press(nan);
+  EXPECT_EQ(c.tool.PointCount(), 2);
+  c.tool.ChangeIndex(1);
+  c.Drag(V3(0, NAN, 0));
+  ExpectNear(HndAt(c.tool, 1), V3(1, 0, 0));
+  ExpectNear(c.tool.PointAt(1)->Pos(), InPlane(c.tool, V3(1, 0, 0)));
+}
+
+// Everything the chain made goes with it: the points' handles, the picked
+// knot vector, the buttons.
+TEST(NetToolMouse, DestroyingTheToolTakesItsHandlesAndButtons) {
+  SSlave<Hnd> first;
+  SSlave<UcsBut> lock;
+  {
+    auto c = std::make_unique<MouseChain>();
+    c->tool.IniTangent();
+    for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)}) c->Press(p);
+    c->tool.PickKnot = new BKnot<double>;
+    first = c->tool.PointAt(0)->PntHnd.Obj();
+    lock = c->tool.LockBut.Obj();
+    ASSERT_NE(first.Obj(), nullptr);
+    ASSERT_NE(lock.Obj(), nullptr);
+  }
+  EXPECT_EQ(first.Obj(), nullptr);
+  EXPECT_EQ(lock.Obj(), nullptr);
+}
+
 // ------------------------------------------------------------ guides
 
 // A phased three-point chain on the world plane, the last point active.
@@ -286,6 +330,8 @@ struct GuideChain {
     tool.WorkUcs()->Alloc(CSys<double>());
     for (const V3& p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)}) tool.AddPnt(p);
     tool.SetTagInt(CsTool::kPhase, 1);
+    // Refreshed before a point is active: the fresh "Dist" moves nothing.
+    tool.Refresh();
     tool.ChangeIndex(2);
   }
   NetTool tool;
@@ -321,6 +367,33 @@ TEST(NetToolGuides, WhatEachFlagDraws) {
     ASSERT_EQ(idx.worldTexts.size(), 3u);
     EXPECT_EQ(idx.worldTexts[2].text, "2");
     ExpectNear(idx.worldTexts[2].p, V3(2, 1, 0));
+  }
+}
+
+// Every point's value, or only the active point's while its drag adjusts
+// it (here only with the modifier).
+TEST(NetToolGuides, HandleValues) {
+  struct Case {
+    bool all, modifier;
+    std::vector<V3> at;
+  } cases[] = {
+      {true, false, {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)}},
+      {false, false, {}},
+      {false, true, {V3(2, 1, 0)}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.all * 10 + k.modifier);
+    GuideChain g;
+    auto* vt = dynamic_cast<ValType*>(g.tool.TagAt(NetTool::kToolValType)->GetM());
+    ASSERT_NE(vt, nullptr);
+    SetIntAt(*vt, ValType::kType, ValType::kWeight);
+    SetIntAt(*vt, ValType::kAdjust, 1);
+    g.tool.TagAt(NetTool::kToolValType)->Dirty();
+    g.tool.Refresh();
+    ViewOf vp(PAXIS_PZ);
+    g.tool.DrawHelpers(vp, k.modifier, false, false, k.all, false, false);
+    ASSERT_EQ(vp.worldTexts.size(), k.at.size());
+    for (size_t i = 0; i < k.at.size(); ++i) ExpectNear(vp.worldTexts[i].p, k.at[i]);
   }
 }
 

@@ -68,6 +68,16 @@ CsArea* AreaOf(SketchData& r) {
   return cs ? cs->Area() : nullptr;
 }
 
+// The area's "Pol" field: the tag it is bound to (the field links to an
+// option or an owner's field), or the field itself when it is a plain one;
+// null while it is bound to nothing.
+Tag* AreaPolTag(CsArea& area) {
+  BTag* pol = area.TagAt(CsArea::kPol);
+  if (!pol) return nullptr;
+  if (pol->IsExTag()) return static_cast<ExTag*>(pol)->Bound();
+  return pol->IsTag() ? static_cast<Tag*>(pol) : nullptr;
+}
+
 void EmptyCurs(Curs& c) {
   c.curs.Reset();
   c.pnts->pnt.Reset();
@@ -385,8 +395,7 @@ int SketchSetShared(SketchData& r, unsigned long cid, void* value, bool& handled
     case kSketchCtlAreaPol: {
       const int* v = static_cast<const int*>(value);
       CsArea* area = AreaOf(r);
-      BTag* pol = area ? area->TagAt(CsArea::kPol) : nullptr;
-      if (!v || !pol || !pol->IsTag() || !StoreInt(static_cast<Tag*>(pol), *v)) return XPSET_NOTHING;
+      if (!v || !StoreInt(area ? AreaPolTag(*area) : nullptr, *v)) return XPSET_NOTHING;
       r.tool->Dirty();
       return SketchSetDone(r);
     }

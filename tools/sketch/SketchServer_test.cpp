@@ -24,6 +24,8 @@
 #include "sdk/Globals.h"
 #include "tools/framework/LwScene.h"
 #include "tools/sketch/PointTool.h"
+#include "tools/framework/CsSwitch.h"
+#include "tools/framework/CsTool.h"
 #include "tools/framework/GObj.h"
 #include "tools/snap/CSnap.h"
 
@@ -501,6 +503,35 @@ TEST_F(SketchFrameTest, TargetPreparationReadsTheSelectionAndItsClosedGroups) {
   EXPECT_EQ(r.targetObj->curs.curs.count, 0);
   EXPECT_EQ(r.inElems->inElems.count, 0);
   EXPECT_EQ(r.outElems->inElems.count, 0);
+}
+
+// "Polygon" is the area switch of a construction-plane tool: shown only
+// while the switch is enabled, stored and the tool marked on a set.
+TEST_F(SketchFrameTest, PolygonControlFollowsTheToolsAreaSwitch) {
+  ASSERT_EQ(Activate(), 0);
+  Rec().tool.reset(new CsTool);
+  auto& tool = static_cast<CsTool&>(*Rec().tool);
+  CsArea* area = tool.Area();
+  ASSERT_NE(area, nullptr);
+  auto* enabled = static_cast<Tag*>(area->TagAt(CsArea::kEnabled));
+  *enabled->IntM() = 0;
+  bool handled = false;
+  EXPECT_EQ(SketchGetShared(Rec(), kSketchCtlAreaPol, handled), nullptr);
+  EXPECT_TRUE(handled);
+  *enabled->IntM() = 1;
+  int v = 1;
+  // Bound to nothing there is nowhere to store it.
+  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlAreaPol, &v, handled), 0);
+  // The curve servers bind it to the shared option.
+  area->SetPol(*SketchPrimField("CurUcsPol"));
+  SetPrimInt("CurUcsPol", 0);
+  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlAreaPol, &v, handled), 2);
+  EXPECT_EQ(PrimInt("CurUcsPol"), 1);
+  EXPECT_EQ(Rec().testCode, TOOLTEST_UPDATE);
+  const void* got = SketchGetShared(Rec(), kSketchCtlAreaPol, handled);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(*static_cast<const int*>(got), 1);
+  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlAreaPol, nullptr, handled), 0);
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   EXPECT_EQ(m.Machine(), 0x400u);
   // The servers built so far: the options, forum and support commands, the
   // Snap Panel and the three work-plane commands, and the NURBS curve and
-  // surface polygon types.
-  EXPECT_EQ(m.Servers().size(), 9u);
-  EXPECT_NE(ServerTableText(m).find("9 servers"), std::string::npos);
+  // surface polygon types, and the polygon sketch tool.
+  EXPECT_EQ(m.Servers().size(), 10u);
+  EXPECT_NE(ServerTableText(m).find("10 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

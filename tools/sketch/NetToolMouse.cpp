@@ -39,6 +39,12 @@ CSnap* SceneSnap(Scene& scene) {
 
 void NetTool::FirstMouseClick(BEvent& ev, Scene& scene) {
   CsTool::FirstMouseClick(ev, scene);
+  // The base marks every field; "Dist" and "Angle" still hold no edit, and
+  // left marked the next refresh of the chain (a panel change, when the
+  // clicks had no drag) would apply their 0 and pull the last point onto
+  // the one before it.
+  if (BTag* t = TagAt(kDist)) t->Refresh();
+  if (BTag* t = TagAt(kAngle)) t->Refresh();
   SetIntAt(kPhase, 1);
   SetIntAt(kLocked, 0);
   AddPnt(ev.CalcSnapOut());

@@ -48,10 +48,11 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   EXPECT_EQ(m.Version(), 3u);
   EXPECT_EQ(m.Machine(), 0x400u);
   // The servers built so far: the options, forum and support commands, the
-  // Snap Panel and the three work-plane commands, and the NURBS curve and
-  // surface polygon types, and the polygon sketch tool.
-  EXPECT_EQ(m.Servers().size(), 10u);
-  EXPECT_NE(ServerTableText(m).find("10 servers"), std::string::npos);
+  // Snap Panel, the three work-plane commands and the two work-plane
+  // tools, the NURBS curve and surface polygon types, and the polygon
+  // sketch tool.
+  EXPECT_EQ(m.Servers().size(), 12u);
+  EXPECT_NE(ServerTableText(m).find("12 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

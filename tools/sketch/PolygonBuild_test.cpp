@@ -154,22 +154,28 @@ TEST(PolygonBuild, NewPolygonRemovedByTheWeld) {
   EXPECT_EQ(set.pols.count, 0);
 }
 
+// The overlapped square A carries a UV map; its copy keeps its values,
+// welded to the new polygon (which has none) or not.
 TEST(PolygonBuild, CopiedPolygonsKeepTheirUvLists) {
-  Targets t;
-  const int m = t.polys.uvMaps.AddEmptyMap("txuv", t.polys.pols.count);
-  auto& map = *t.polys.uvMaps.items[m];
-  for (int k = 0; k < 4; ++k) map.values.Add(Vec2<double>(0.25 * k, 1.0), 4);
-  DynamicArray<int>& a = *map.pols.items[0];
-  for (int k = 0; k < 4; ++k) a.Add(3 - k, 4);
-  Polys set(t.e);
-  DynamicArray<int> over;
-  const Vecs chain = Chain({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}});
-  ASSERT_EQ(BuildPolygonSet(set, over, t.polys, chain, 0, false, nullptr, kTol), 1);
-  ASSERT_EQ(set.uvMaps.count, 1);
-  Vec2<double> uv;
-  for (int k = 0; k < 4; ++k) {
-    ASSERT_TRUE(set.uvMaps.items[0]->CornerUv(uv, 0, k)) << k;
-    EXPECT_EQ(uv.x, 0.25 * (3 - k)) << k;
+  for (bool join : {false, true}) {
+    SCOPED_TRACE(join);
+    Targets t;
+    const int m = t.polys.uvMaps.AddEmptyMap("txuv", t.polys.pols.count);
+    auto& map = *t.polys.uvMaps.items[m];
+    for (int k = 0; k < 4; ++k) map.values.Add(Vec2<double>(0.25 * k, 1.0), 4);
+    DynamicArray<int>& a = *map.pols.items[0];
+    for (int k = 0; k < 4; ++k) a.Add(3 - k, 4);
+    Polys set(t.e);
+    DynamicArray<int> over;
+    const Vecs chain = Chain({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}});
+    ASSERT_EQ(BuildPolygonSet(set, over, t.polys, chain, 0, join, nullptr, kTol), 1);
+    ASSERT_EQ(set.uvMaps.count, 1);
+    Vec2<double> uv;
+    for (int k = 0; k < 4; ++k) {
+      ASSERT_TRUE(set.uvMaps.items[0]->CornerUv(uv, 0, k)) << k;
+      EXPECT_EQ(uv.x, 0.25 * (3 - k)) << k;
+    }
+    EXPECT_FALSE(set.uvMaps.items[0]->CornerUv(uv, 1, 0));
   }
 }
 

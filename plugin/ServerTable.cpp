@@ -7,6 +7,7 @@
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
 #include "tools/sketch/PointServer.h"
+#include "tools/sketch/PolygonServer.h"
 #include "tools/snap/SnapPanel.h"
 #include "tools/snap/UcsCommands.h"
 #include "tools/snap/UcsFaceTool.h"
@@ -62,7 +63,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(NurbSurfaceType, SERVER_CLASS_POLYGON_HANDLER, "NurbSurfaceType", "NurbSurfaceType", nullptr,  \
     nullptr, Activate_q_NurbSurfaceType)                                                           \
   X(PointTool, SERVER_CLASS_TOOL, "PointTool", "Point", "ZARVO2018_Primitives", nullptr,           \
-    Activate_q_PointTool)
+    Activate_q_PointTool)                                                                          \
+  X(PolygonTool, SERVER_CLASS_TOOL, "PolygonTool", "Polygon", "ZARVO2018_Primitives", nullptr,     \
+    Activate_q_PolygonTool)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

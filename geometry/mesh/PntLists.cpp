@@ -19,6 +19,16 @@ void PntLists<E>::Build(const int* room, int n) {
 }
 
 template <class E>
+void PntLists<E>::LayOut() {
+  int at = 0;
+  for (int i = 0; i < count; ++i) {
+    spans_.items[i].first = at;
+    at += spans_.items[i].room;
+  }
+  pool_.ReAlloc(at);
+}
+
+template <class E>
 void PntLists<E>::Resize(int n) {
   if (n < 0) n = 0;
   const int old = count;

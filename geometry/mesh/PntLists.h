@@ -46,6 +46,19 @@ class PntLists {
   // Point pnt's list (0 <= pnt < count).
   View operator[](int pnt) const { return View{Items(pnt), Count(pnt)}; }
   void Add(int pnt, const E& e);
+
+  // The counted build, for lists whose sizes are known before their
+  // entries: Build(nullptr, n), Reserve once per entry to come (nothing
+  // else in between), then LayOut gives every list exactly that room, laid
+  // out in point order, and AddInRoom fills it. One pass fewer than
+  // gathering the sizes apart, and no array for them.
+  void Reserve(int pnt) { ++spans_.items[pnt].room; }
+  void LayOut();
+  // Add where the list still has room (as reserved): no growth check.
+  void AddInRoom(int pnt, const E& e) {
+    Span& s = spans_.items[pnt];
+    pool_.items[s.first + s.used++] = e;
+  }
   // Removes entry i of pnt's list, its last entry taking the place.
   void DeleteFast(int pnt, int i) {
     Span& s = spans_.items[pnt];

@@ -24,17 +24,35 @@ TEST(PntLists, InterleavedGrowthKeepsEveryListAndItsOrder) {
   struct Case {
     const char* name;
     std::vector<int> room;  // empty: no room given
+    bool counted;           // the room reserved entry by entry
   };
   const Case cases[] = {
-      {"no room", {}},
-      {"exact room for some", {0, 3, 1, 0, 5, 2, 0}},
+      {"no room", {}, false},
+      {"exact room for some", {0, 3, 1, 0, 5, 2, 0}, false},
+      {"counted room for some", {0, 3, 1, 0, 5, 2, 0}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int n = 7;
     PntLists<int> lists;
-    lists.Build(c.room.empty() ? nullptr : c.room.data(), n);
+    if (c.counted) {
+      lists.Build(nullptr, n);
+      for (int p = 0; p < n; ++p)
+        for (int k = 0; k < c.room[static_cast<std::size_t>(p)]; ++k) lists.Reserve(p);
+      lists.LayOut();
+    } else {
+      lists.Build(c.room.empty() ? nullptr : c.room.data(), n);
+    }
     Model model(n);
+    if (c.counted) {
+      // Filled to the reserved room, then grown past it below.
+      for (int p = 0; p < n; ++p)
+        for (int k = 0; k < c.room[static_cast<std::size_t>(p)]; ++k) {
+          lists.AddInRoom(p, 1000 + 10 * p + k);
+          model[static_cast<std::size_t>(p)].push_back(1000 + 10 * p + k);
+        }
+      ExpectSame(lists, model);
+    }
     unsigned s = 12345;
     for (int k = 0; k < 400; ++k) {
       s = s * 1103515245u + 12345u;

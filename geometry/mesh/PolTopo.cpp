@@ -34,19 +34,14 @@ void PolTopo<T, P>::AllocPntPolI() {
   if (n == 0) return;
   // Two passes: the uses per point give each list its exact stretch of the
   // pool, then the corners are entered in polygon order.
-  DynamicArray<int> uses(n);
-  for (int i = 0; i < n; ++i) uses.items[i] = 0;
-  for (int i = 0; i < pols->count; ++i) {
-    const P* p = pols->items[i];
-    if (!p) continue;
-    for (int c = 0; c < p->corners.count; ++c) {
-      const int pnt = p->corners.items[c];
-      if (pnt >= 0 && pnt < n) ++uses.items[pnt];
-    }
-  }
-  pntPol.Build(uses.items, n);
-  for (int i = 0; i < pols->count; ++i)
-    if (pols->items[i]) AddPolPntPolI(i);
+  pntPol.Build(nullptr, n);
+  ForEachCorner([&](int, int, int pnt) {
+    if (pnt >= 0 && pnt < n) pntPol.Reserve(pnt);
+  });
+  pntPol.LayOut();
+  ForEachCorner([&](int pol, int c, int pnt) {
+    if (pnt >= 0 && pnt < n) pntPol.AddInRoom(pnt, PPI{pol, c});
+  });
 }
 
 template <class T, class P>

@@ -94,6 +94,24 @@ class PolTopo : public BTopo<int> {
   const P* PolAt(int pol) const {
     return pol >= 0 && pol < pols->count ? pols->items[pol] : nullptr;
   }
+  // f(pol, corner, pnt) for every corner of every filled slot, in order.
+  // Each polygon is a separate heap object with its corners in a block of
+  // their own; a set larger than the cache misses on both for every
+  // polygon, so they are fetched a few polygons ahead.
+  template <class F>
+  void ForEachCorner(F f) const {
+    constexpr int kAhead = 8;
+    P* const* items = pols->items;
+    const int m = pols->count;
+    for (int i = 0; i < m; ++i) {
+      if (i + 2 * kAhead < m && items[i + 2 * kAhead]) __builtin_prefetch(&items[i + 2 * kAhead]->corners);
+      if (i + kAhead < m && items[i + kAhead]) __builtin_prefetch(items[i + kAhead]->corners.items);
+      const P* p = items[i];
+      if (!p) continue;
+      const int* c = p->corners.items;
+      for (int k = 0, nc = p->corners.count; k < nc; ++k) f(i, k, c[k]);
+    }
+  }
   // The corners at pnt, as [first, first + n); none for a point the
   // lists do not cover.
   struct Uses {

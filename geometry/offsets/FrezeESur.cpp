@@ -110,6 +110,11 @@ void FrezeESur<T>::Merge(NewPntCnt& cnt, Container<FrezeESur>& surfs, const Cont
 
 template <class T>
 void FrezeESur<T>::SampleAll(Container<FrezeESur>& surfs) {
+  // The polygons' room, known from the surfaces before they are sampled, is
+  // mapped in by this thread while the helpers sample.
+  long long bound = 0;
+  for (int i = 0; i < surfs.count; ++i)
+    if (surfs.items[i]) bound += surfs.items[i]->CalcFreezeOutMaxCnt();
   std::atomic<int> next{0};
   const auto work = [&] {
     for (int i = next++; i < surfs.count; i = next++)
@@ -126,6 +131,7 @@ void FrezeESur<T>::SampleAll(Container<FrezeESur>& surfs) {
       break;  // no more threads to be had: the ones running share the rest
     }
   }
+  if (bound > 0) ElementPool::Reserve(sizeof(Quad<T>), static_cast<std::size_t>(bound));
   work();
   for (std::thread& t : helpers) t.join();
 }
@@ -188,11 +194,27 @@ void FrezeGridESur<T>::Merge(NewPntCnt& cnt) {
 
 template <class T>
 int FrezeGridESur<T>::CalcFreezeOutMaxCnt() const {
-  if (grid.nU <= 0 || grid.nV <= 0) return 0;
+  long long nU = grid.nU, nV = grid.nV;
   const GridSurface<T>& s = Grid();
-  const int rows = grid.nU - 1 + (s.closedU ? 1 : 0);
-  const int cols = grid.nV - 1 + (s.closedV ? 1 : 0);
-  return rows > 0 && cols > 0 ? rows * cols : 0;
+  if (!sampled) {
+    // The grid Sample will take: as many iso parameters each way as the
+    // knots give, none where Sample or CalcFreezeGrid refuse.
+    const int density = this->density;
+    const auto along = [&](int rows) -> long long { return rows < 3 ? rows : 1LL * rows * density + 1; };
+    const long long aU = along(s.CountU()), aV = along(s.CountV());
+    if (density < 1 || aU > kMaxFreezePnt || aV > kMaxFreezePnt || aU * aV > kMaxFreezePnt || !s.knotU.IsValid() ||
+        !s.knotV.IsValid() || s.knotU.degree < 1 || s.knotV.degree < 1 || s.CountU() < 1 || s.CountV() < 1)
+      return 0;
+    DynamicArray<T> iso;
+    s.knotU.CalcIsoT(iso, s.CountU() < 3 ? 1 : density, s.closedU, IsoRangeEndIfOpen);
+    nU = iso.count;
+    s.knotV.CalcIsoT(iso, s.CountV() < 3 ? 1 : density, s.closedV, IsoRangeEndIfOpen);
+    nV = iso.count;
+  }
+  if (nU <= 0 || nV <= 0) return 0;
+  const long long rows = nU - 1 + (s.closedU ? 1 : 0);
+  const long long cols = nV - 1 + (s.closedV ? 1 : 0);
+  return rows > 0 && cols > 0 ? static_cast<int>(rows * cols) : 0;
 }
 
 template <class T>

@@ -56,8 +56,9 @@ class FrezeESur : public ESur<T> {
   // topology must be built (Nurbs::AllocPntTopo).
   static void CreateFEdge(Container<FEdge<T>>& edges, Container<FrezeESur>& surfs, const Nurbs<T>& nurbs);
   // Sample() on every freeze object of surfs, by up to four threads when
-  // there are several (one where no thread can be started). Before
-  // CreateFEdge.
+  // there are several (one where no thread can be started), while this
+  // thread takes the room of the polygons the freeze objects plan
+  // (ReserveFreezeOut then finds it taken). Before CreateFEdge.
   static void SampleAll(Container<FrezeESur>& surfs);
   // Welds the freeze points of every FEdge pairwise, then lets every freeze
   // object number the points still without one. An edge whose sides hold a
@@ -96,7 +97,11 @@ class FrezeGridESur : public FrezeESur<T> {
   // The samples, once; nothing after the first call.
   void Sample() override;
   void Merge(NewPntCnt& cnt) override;
-  // The cells: what CalcFreezeSurfOut appends, null slots included.
+  // The cells: what CalcFreezeSurfOut appends, null slots included. Before
+  // sampling, the cells the samples will make (from the knots and the
+  // density; none for what Sample refuses), so that the polygons' room can
+  // be taken while sampling; a surface whose samples then prove not finite
+  // makes none.
   int CalcFreezeOutMaxCnt() const override;
   // Row by row, one quad per cell, a triangle where one side of the cell
   // collapses to one point; a cell with more collapsed sides leaves an

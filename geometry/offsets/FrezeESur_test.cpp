@@ -464,6 +464,11 @@ TEST(FrezeESur, SamplingSideBySideGivesTheSameGridsAsOneByOne) {
     one.items = MoveItemToCont(one.items, one.count, one.capacity, a, 16);
     many.items = MoveItemToCont(many.items, many.count, many.capacity, b, 16);
   }
+  // The bound known before sampling (the polygons' room is taken from it
+  // while the samples are taken) is the cells the samples make, or more
+  // where sampling fails.
+  std::vector<int> planned;
+  for (int k = 0; k < many.count; ++k) planned.push_back(many.items[k] ? many.items[k]->CalcFreezeOutMaxCnt() : 0);
   FrezeESur<double>::SampleAll(many);
   FrezeESur<double>::SampleAll(many);  // a second call samples nothing again
   for (int k = 0; k < one.count; ++k) {
@@ -489,6 +494,19 @@ TEST(FrezeESur, SamplingSideBySideGivesTheSameGridsAsOneByOne) {
       }
     }
     EXPECT_EQ(one.items[k]->CalcFreezeOutMaxCnt(), many.items[k]->CalcFreezeOutMaxCnt());
+    if (k == 6)
+      EXPECT_GT(planned[k], 0);
+    else
+      EXPECT_EQ(planned[k], many.items[k]->CalcFreezeOutMaxCnt());
+  }
+  // Densities the freeze refuses plan nothing either.
+  const auto& g2 = *static_cast<const GridSurface<double>*>(o.n.elements.items[2]);  // 4 x 5 points
+  for (const int d : {0, -2, 1 << 20}) {
+    SCOPED_TRACE(d);
+    FrezeGridESur<double> f(g2, d, false);
+    EXPECT_EQ(f.CalcFreezeOutMaxCnt(), 0);
+    f.Sample();
+    EXPECT_EQ(f.grid.nU, 0);
   }
 }
 
@@ -540,6 +558,8 @@ TEST(FrezeESur, ClosedTubesWrapAndWeldAlongTheirSharedRing) {
     ASSERT_TRUE(sa->closedU);
     ASSERT_EQ(sa->DegU(), deg);
     const auto before = Samples(o, c.density);
+    const FrezeGridESur<double> unsampled(*sa, c.density, false);
+    const int planned = unsampled.CalcFreezeOutMaxCnt();
     Frozen r(o, c.density);
     ASSERT_EQ(r.edges.count, 1);
     ExpectWeldMovesNothing(r, before);
@@ -549,6 +569,7 @@ TEST(FrezeESur, ClosedTubesWrapAndWeldAlongTheirSharedRing) {
     EXPECT_TRUE(m.posAgree);
     // Each tube wraps: nU cells round, nV - 1 along.
     EXPECT_EQ(m.quads, 2 * nU * (nV - 1));
+    EXPECT_EQ(planned, nU * (nV - 1));
     EXPECT_EQ(r.out.count, r.maxCnt);
     // One tube of nU x (2 nV - 1) samples, open only at its two end rings.
     EXPECT_EQ(static_cast<int>(m.pos.size()), nU * (2 * nV - 1));

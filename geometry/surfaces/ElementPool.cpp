@@ -84,23 +84,15 @@ void UnmapBlock(void* b) {
 #endif
 }
 
-// Has the pages of [p, p + bytes) mapped in, as the first writes would; a
-// system without the call keeps its faults.
-void Populate(void* p, std::size_t bytes) {
+// Has the pages of block b (not yet handed out: nothing in it is read)
+// mapped in, as first writes would, in one call where the system offers
+// it, else by writing to every page.
+void Populate(void* b) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  // The range starts behind a block's record: from its page on.
-  const auto at = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(4095);
-  madvise(reinterpret_cast<void*>(at), reinterpret_cast<std::uintptr_t>(p) + bytes - at, MADV_POPULATE_WRITE);
-#else
-  (void)p;
-  (void)bytes;
+  if (madvise(b, kBlock, MADV_POPULATE_WRITE) == 0) return;
 #endif
+  for (std::size_t at = 0; at < kBlock; at += 4096) static_cast<volatile char*>(b)[at] = 0;
 }
-
-struct Room {
-  void* at;
-  std::size_t bytes;
-};
 
 // The one spare block of a size, shared by that size's pools.
 struct Spare {
@@ -139,20 +131,34 @@ class Pool {
     return p;
   }
 
-  // New blocks, linked, until the blocks with room hold count free slots;
-  // the parts of them that count will use go to fresh.
-  void Reserve(std::size_t count, std::vector<Room>& fresh) {
+  // The new blocks it takes for the blocks with room to hold count free
+  // slots.
+  std::size_t BlocksShort(std::size_t count) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::size_t have = 0;
     for (Block* b = room_; b && have < count; b = b->next) have += slots_ - b->live;
-    while (have < count) {
-      Block* b = NewBlock();
-      if (!b) return;
-      Link(b);
-      const std::size_t use = count - have < slots_ ? count - have : slots_;
-      fresh.push_back(Room{reinterpret_cast<char*>(b) + kHeader, use * size_});
-      have += slots_;
+    return have >= count ? 0 : (count - have + slots_ - 1) / slots_;
+  }
+
+  // Memory for a new block (the size's spare, else from the system),
+  // writable as a whole and not yet this pool's; null when the system has
+  // none.
+  void* TakeMemory() {
+    void* mem = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(spare_.mutex);
+      mem = spare_.block;
+      spare_.block = nullptr;
     }
+    if (!mem) mem = MapBlock();
+    if (mem) POOL_UNPOISON(mem, kBlock);
+    return mem;
+  }
+
+  // Memory from TakeMemory becomes blocks with room of this pool.
+  void Adopt(const std::vector<void*>& mems) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (void* mem : mems) Link(MakeBlock(mem));
   }
 
   // p's block belongs to this pool.
@@ -189,14 +195,11 @@ class Pool {
 
  private:
   Block* NewBlock() {
-    void* mem = nullptr;
-    {
-      std::lock_guard<std::mutex> lock(spare_.mutex);
-      mem = spare_.block;
-      spare_.block = nullptr;
-    }
-    if (!mem) mem = MapBlock();
-    if (!mem) return nullptr;
+    void* mem = TakeMemory();
+    return mem ? MakeBlock(mem) : nullptr;
+  }
+  // The block's record written into mem; under the lock.
+  Block* MakeBlock(void* mem) {
     ++blocks_;
     POOL_UNPOISON(mem, kHeader);
     POOL_POISON(static_cast<char*>(mem) + kHeader, kBlock - kHeader);
@@ -323,23 +326,30 @@ void ElementPool::Reserve(std::size_t size, std::size_t count) noexcept {
   SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
   Pool* pool = pools ? pools->shards[Shard()] : nullptr;
   if (!pool || count == 0) return;
-  std::vector<Room> fresh;
+  const std::size_t blocks = pool->BlocksShort(count);
+  std::vector<void*> fresh;
   try {
-    pool->Reserve(count, fresh);
+    fresh.reserve(blocks);
   } catch (...) {
     return;  // out of memory for the list: the objects fault in as they come
   }
-  // A few blocks fault in as fast as they are written; many are mapped in
-  // by up to four threads, each a contiguous share of the blocks.
+  while (fresh.size() < blocks) {
+    void* mem = pool->TakeMemory();
+    if (!mem) break;
+    fresh.push_back(mem);
+  }
+  // The blocks are mapped in before anything is written to them: with huge
+  // pages, the first write of a block's record would map in the whole block
+  // on this thread alone. A few blocks fault in as fast as they are
+  // written; many are mapped in by up to four threads, each a contiguous
+  // share of the blocks.
   constexpr std::size_t kPerThread = 4;
-  if (fresh.size() < 2 * kPerThread) return;
   const unsigned hw = std::thread::hardware_concurrency();
-  std::size_t n = fresh.size() / kPerThread;
+  std::size_t n = fresh.size() < 2 * kPerThread ? 0 : fresh.size() / kPerThread;
   if (n > 4) n = 4;
   if (hw > 0 && n > hw) n = hw;
   const auto share = [&](std::size_t k) {
-    for (std::size_t i = k * fresh.size() / n; i < (k + 1) * fresh.size() / n; ++i)
-      Populate(fresh[i].at, fresh[i].bytes);
+    for (std::size_t i = k * fresh.size() / n; i < (k + 1) * fresh.size() / n; ++i) Populate(fresh[i]);
   };
   std::vector<std::thread> helpers;
   for (std::size_t k = 1; k < n; ++k) {
@@ -349,8 +359,9 @@ void ElementPool::Reserve(std::size_t size, std::size_t count) noexcept {
       share(k);  // no thread to be had: this one does that share too
     }
   }
-  share(0);
+  if (n > 0) share(0);
   for (std::thread& t : helpers) t.join();
+  pool->Adopt(fresh);
 }
 
 void ElementPool::Free(void* p, std::size_t size) noexcept {

@@ -12,7 +12,7 @@ class BShapeLibrary;
 // browser shows (not owned; null for none) and two entries the builders
 // clear with it.
 struct st_LibPanelGlobals {
-  st_LWXPanelFuncs* xpanf = nullptr;
+  const st_LWXPanelFuncs* xpanf = nullptr;
   BShapeLibrary* lib = nullptr;
   void* aux[2] = {nullptr, nullptr};
 };

@@ -68,13 +68,6 @@ CsArea* AreaOf(SketchData& r) {
   return cs ? cs->Area() : nullptr;
 }
 
-void EmptyCurs(Curs& c) {
-  c.curs.Reset();
-  c.pnts->pnt.Reset();
-  c.pnts->topo.Reset();
-  c.pnts->uv.Reset();
-}
-
 void ClearCallbacks(LWMeshEditTool& rec) {
   rec.instance = nullptr;
   *rec.tool = st_LWToolFuncs{};
@@ -282,6 +275,13 @@ int SketchSnapLayerMode() {
 
 bool SketchMeshChanged(const SketchData& r, st_MeshEditOp* op) { return !r.inElems || r.inElems->CheckDirty(op); }
 
+void SketchEmptyCurs(Curs& c) {
+  c.curs.Reset();
+  c.pnts->pnt.Reset();
+  c.pnts->topo.Reset();
+  c.pnts->uv.Reset();
+}
+
 void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
   if (op && r.inElems && r.outElems && SketchMeshChanged(r, op)) {
     r.inElems->AddLwMesh(0, 0, SketchSnapLayerMode(), op);
@@ -294,7 +294,7 @@ void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
       r.targetObj->ResetGeom();
       r.targetObj->AllocVolumesUV(true, true);
       if (r.oldCurs) {
-        EmptyCurs(*r.oldCurs);
+        SketchEmptyCurs(*r.oldCurs);
         CGroups groups(r.targetObj->curs, r.targetObj->curs.CheckAxis(), SketchTolerance());
         groups.ExportOloops(*r.oldCurs);
         groups.ExportIloops(*r.oldCurs);

@@ -193,6 +193,9 @@ void SketchEndCurve(SketchCurveData& r);
 // curve groups; then the boolean hook refreshes. A null op only refreshes.
 void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op);
 
+// Every curve and point of c gone (the set's points in use emptied too).
+void SketchEmptyCurs(Curs& c);
+
 // Whether inElems must be read again for op; true also for an empty mirror.
 bool SketchMeshChanged(const SketchData& r, st_MeshEditOp* op);
 // The snap mirror's host layer selector: 4 (every layer) when "SNAP" and

@@ -24,17 +24,6 @@ Vec3<double> Unit(const Vec3<double>& v) {
   return u;
 }
 
-// The world size of one pixel at p (the free views rescale it by depth).
-double PixScale(Viewport& vp, const Vec3<double>& p) {
-  double s = vp.PixSize();
-  const int a = vp.PAxis();
-  if (a == 6 || a == 7) {
-    double k = 1.0;
-    if (vp.CalcObjPixScale(k, p) && std::isfinite(k) && k > 0.0) s *= k;
-  }
-  return s;
-}
-
 // The line between the box's lower and upper corners on the work plane,
 // lifted by h along the plane's unit normal.
 void DrawBoxDiagonal(Viewport& vp, const Ucs& ucs, const BBox2D<double>& box, double h) {
@@ -76,7 +65,7 @@ bool DepthHnd::Draw(Viewport& vp) {
   const int a = vp.CalcAlignment(cs);
   if (IsDisabledViewport(a)) return false;
   if (a == 2) {
-    const double s = PixScale(vp, pos);
+    const double s = vp.PixSizeAt(pos);
     const Vec3<double> x = Unit(cs.I) * (8 * s), y = Unit(cs.J) * (8 * s);
     vp.DRAW_LINE(pos + x, pos + y, kSymbolCol);
     vp.DRAW_LINE(pos - x, pos + y, kSymbolCol);
@@ -140,7 +129,7 @@ bool CsHnd::Draw(Viewport& vp) {
   CSys<double> cs;
   if (!tool.toolCs.Obj() || !tool.CalcToolCSys(cs) || !enabled) return false;
   if (vp.CalcAlignment(cs) == 0) return false;
-  const double s = PixScale(vp, pos);
+  const double s = vp.PixSizeAt(pos);
   const Vec3<double> X = Unit(cs.I), Y = Unit(cs.J);
   if (flags & kPlus) {
     vp.DRAW_LINE(pos + X * (8 * s), pos - X * (8 * s), kSymbolCol);

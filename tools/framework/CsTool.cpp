@@ -234,7 +234,7 @@ void CsTool::SetDepthHndActive() {
 }
 
 const Cell* CsTool::ShapeMP() {
-  if (shapeLib && shapeLib->WrapCurrentIndex() && shapeLib->IsPresetValid()) return shapeLib->ShapeM();
+  if (shapeLib && shapeLib->WrapCurrentIndex() && shapeLib->IsPresetValid(shapeLib->CurrentIndex())) return shapeLib->ShapeM();
   if (shapeSource) return shapeSource->ShapeC();
   return nullptr;
 }

@@ -103,6 +103,16 @@ bool Viewport::IsUcsTop(const CSys<double>& cs) const {
   return a >= 0.0 && (a < 0.001 || a > M_PI - 0.001);
 }
 
+double Viewport::PixSizeAt(const Vec3<double>& p) {
+  double s = PixSize();
+  const int a = PAxis();
+  if (a == 6 || a == 7) {
+    double k = 1.0;
+    if (CalcObjPixScale(k, p) && std::isfinite(k) && k > 0.0) s *= k;
+  }
+  return s;
+}
+
 bool Viewport::IsUcsSide(const CSys<double>& cs) const {
   if (!IsPrincipalAxis(pAxis)) return false;
   const double a = Axis(pAxis % 3).Angle(cs.K);

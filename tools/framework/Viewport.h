@@ -62,6 +62,9 @@ class Viewport : public BaseViewport<double> {
   virtual SSlave<Viewport>* ThisSL() { return &master; }
   // May rescale a pixel size for the point p; true when scale is usable.
   virtual bool CalcObjPixScale(double& scale, const Vec3<double>& p) = 0;
+  // The world size of one pixel at p: PixSize, rescaled for p in the free
+  // views 6 and 7 when the viewport gives a finite positive factor.
+  double PixSizeAt(const Vec3<double>& p);
   // Whether the viewport knows its pixel box and its viewport box; the
   // host's viewport knows neither.
   virtual bool IsBoxPix() const { return false; }

@@ -8,7 +8,8 @@
 //
 // Sources: RectTool.cpp (fields, set-up, size access), RectToolHnds.cpp (the
 // handle sets, their placement and the refresh), RectToolDrag.cpp (clicks,
-// drags and the step rule).
+// drags and the step rule), RectToolOutput.cpp (the rectangle in the forms
+// its users build from, and the guides it draws).
 //
 // Without a linked size (an owner that never called SetSize) the tool reads
 // size 0 and creates and moves no handles.
@@ -17,9 +18,15 @@
 #include "tools/framework/CsTool.h"
 
 class Hnd;
+template <class T>
+struct PlanarUVCS;
 class RectCorn;
 class RectToolSize;
 class Tag;
+template <class V, class S>
+class VectorArray;
+class Viewport;
+struct st_UV_OPTIONS;
 
 class RectTool : public CsTool {
   ZARVO_CELL_CLASS(RectTool, CsTool)
@@ -104,6 +111,33 @@ class RectTool : public CsTool {
   // above 0). A step index beyond 32 bits leaves v as it is.
   bool StepSize(double& v, bool isY) const;
 
+  // ----------------------------------------------------------- output
+  // (RectToolOutput.cpp)
+  // A rectangle exists once the tool is phased, X and Y are at least 1e-10
+  // and the tool coordinate system can be computed.
+  bool IsRectangle();
+  // The four corners running round the rectangle (c0, c1, c2, c3; on a
+  // rotated base c0, c1, c1 + sy J, c0 + sy J); false, pts unchanged,
+  // without a rectangle.
+  bool CalcRectangle(VectorArray<Vec3<double>, double>& pts);
+  // The frame whose unit square (or box) covers the rectangle: I and J the
+  // two sides (swapped round with "OrientHV" 1), K the normal times the
+  // depth handle's value or the current shape's depth scaled with the
+  // rectangle's diagonal. Without a rectangle cs is left as it was.
+  void CalcTransfCS(CSys<double>& cs, bool noDepth);
+  // The same frame in tool coordinates: origin (-sx/2, -sy/2, 0), I (sx,
+  // 0, 0), J (0, sy, 0), K (0, 0, -depth) with a set 3D depth, else
+  // (0, 0, -1).
+  void CalcTransfCSysXY(CSys<double>& cs) const;
+  // A planar UV frame on the rectangle: U and V along its sides, sized by
+  // the option's U and V sizes, from the fixed corner when one stays in
+  // place; given in local's coordinates when local is not null. Without a
+  // rectangle uv is left as it was.
+  void CalcUvCSys(PlanarUVCS<double>& uv, const st_UV_OPTIONS& opt, const CSys<double>* local);
+  // The guides: fixed-corner mark, outline (colour 6), dimensions,
+  // orientation arrows and step counts.
+  void DrawHelpers(Viewport& vp, bool outline, bool dims);
+
   SSlave<UcsBut> OrientButH;
   SSlave<UcsBut> OrientButV;
   int FixCornIdx = -1;
@@ -112,6 +146,16 @@ class RectTool : public CsTool {
   SObject<Hnd> PivHnd;
 
  private:
+  // "Step" follows a tag owning a non-zero value; "StepDist" followed (0
+  // when it follows nothing).
+  bool IsStepOn() const;
+  double StepDistVal() const;
+  // The rectangle's tool system when a rectangle exists; its corners c0 to
+  // c3 (false when a handle the mode needs is missing); the transform of
+  // CalcTransfCS, false without a rectangle.
+  bool RectCs(CSys<double>& cs);
+  bool Corners(const CSys<double>& cs, Vec3<double> (&q)[4]) const;
+  bool TransfCS(CSys<double>& out, bool noDepth);
   bool ModeDirtySet();
   void RefreshSide(int field);
   void SetSizeVal(int field, double v, bool marked);

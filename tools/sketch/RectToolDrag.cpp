@@ -51,13 +51,21 @@ SSlave<Hnd> SL(Hnd* h) {
 
 }  // namespace
 
-bool RectTool::StepSize(double& v, bool isY) const {
+bool RectTool::IsStepOn() const {
   const BTag* step = BoundOf(TagAt(kStep));
-  if (!step || !step->Get() || TagIntOf(step) == 0) return false;
-  if (TagInt(kOrientHV) != (isY ? 1 : 0)) return false;
+  return step && step->Get() && TagIntOf(step) != 0;
+}
+
+double RectTool::StepDistVal() const {
   const BTag* distTag = BoundOf(TagAt(kStepDist));
   const auto* dist = distTag ? dynamic_cast<const DblCell*>(distTag->Get()) : nullptr;
-  const double s = dist ? dist->value : 0.0;
+  return dist ? dist->value : 0.0;
+}
+
+bool RectTool::StepSize(double& v, bool isY) const {
+  if (!IsStepOn()) return false;
+  if (TagInt(kOrientHV) != (isY ? 1 : 0)) return false;
+  const double s = StepDistVal();
   // A zero (or negative, or not-a-number) step has no multiples to snap to.
   if (!(s > 0.0)) return false;
   const double h = s / 2;

@@ -24,6 +24,7 @@
 #include "tools/sketch/RectCorn.h"
 #include "tools/sketch/RectSizePopup.h"
 #include "tools/sketch/RectTool.h"
+#include "tools/sketch/RectTool_testutil.h"
 
 namespace {
 
@@ -38,44 +39,6 @@ int LiveHnds(const RectTool& t) {
   for (int i = 0; i < 4; ++i) n += (t.CornHnd[i].Obj() ? 1 : 0) + (t.EdgHnd[i].Obj() ? 1 : 0);
   return n;
 }
-
-// A rectangle tool in the top view, its size linked to a size cell of its
-// own; clicks and drags at world points on the ground z = 0.
-struct RectFixture {
-  explicit RectFixture(int mode = RectTool::kModeCorner) : top(2) {
-    tool.SetSize(size);
-    tool.SetTagInt(RectTool::kMode, mode);
-  }
-  PlainEvent& At(const Vec3<double>& p) {
-    Aim(ev, top, p, Vec3<double>(0, 0, -1), p);
-    return ev;
-  }
-  void Down(const Vec3<double>& p) {
-    tool.MouseDown(At(p), scene);
-    tool.Dirty();
-    tool.Refresh();
-  }
-  void Drag(const Vec3<double>& p) {
-    tool.MouseMove(At(p), scene);
-    tool.Dirty();
-    tool.Refresh();
-  }
-  CSys<double> Cs() {
-    CSys<double> c;
-    EXPECT_TRUE(tool.CalcToolCSys(c));
-    return c;
-  }
-  RectToolSize& Size() { return *static_cast<RectToolSize*>(size.GetM()); }
-  Vec3<double> Corner(int i) { return tool.CornHnd[i]->pos; }
-  Vec3<double> Edge(int i) { return tool.EdgHnd[i]->pos; }
-  Vec3<double> Centre() { return tool.PivHnd->pos; }
-
-  LwScene scene;
-  ViewOf top;
-  PlainEvent ev;
-  Tag size{nullptr, "Size", new PopupRectToolSize};
-  RectTool tool;
-};
 
 const Vec3<double> kQ(0.5, 0.25, 0);
 
@@ -409,18 +372,6 @@ TEST(RectTool, SizeFromOutsideReplacesTheHandles) {
 }
 
 // The step rule on its own and through a drag.
-struct StepFixture : RectFixture {
-  explicit StepFixture(int hv, double dist) : RectFixture(RectTool::kModeCentre) {
-    *static_cast<Tag&>(step).IntM() = 1;
-    static_cast<DblCell*>(stepDist.GetM())->value = dist;
-    tool.SetStep(step);
-    tool.SetStepDist(stepDist);
-    tool.SetTagInt(CsTool::kOrientHV, hv);
-  }
-  Tag step{nullptr, "Step", new IntCell};
-  Tag stepDist{nullptr, "StepDist", new DblCell};
-};
-
 TEST(RectTool, StepRuleSnapsToHalfSteps) {
   struct Case {
     int hv;
@@ -515,20 +466,6 @@ TEST(RectTool, ModeSharedWithTheOptionAndItsButtons) {
   plain.IniModeSize(opt, false);
   EXPECT_EQ(plain.buttons.DefaultGrp()->count, before);
 }
-
-// A library of one valid shape of the given size.
-class OneShape : public BShapeLibrary {
- public:
-  explicit OneShape(const Vec3<double>& s) : size(s) {}
-  int FileCount() const override { return 1; }
-  int CurrentIndex() const override { return 0; }
-  void SetCurrentIndex(int) override {}
-  bool IsPresetValid() const override { return true; }
-  const Cell* ShapeM() override { return &shape; }
-  Vec3<double> ShapeSize() override { return size; }
-  IntCell shape;
-  Vec3<double> size;
-};
 
 TEST(RectTool, DefTakesTheShapeSizeOnceAndOrientButtons) {
   struct Case {

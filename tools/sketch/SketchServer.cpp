@@ -78,13 +78,6 @@ Tag* AreaPolTag(CsArea& area) {
   return pol->IsTag() ? static_cast<Tag*>(pol) : nullptr;
 }
 
-void EmptyCurs(Curs& c) {
-  c.curs.Reset();
-  c.pnts->pnt.Reset();
-  c.pnts->topo.Reset();
-  c.pnts->uv.Reset();
-}
-
 void ClearCallbacks(LWMeshEditTool& rec) {
   rec.instance = nullptr;
   *rec.tool = st_LWToolFuncs{};
@@ -298,6 +291,13 @@ void SketchUseEdit(SketchData& r, st_MeshEditOp* op) {
   if (r.inElems) r.inElems->op = op;
 }
 
+void SketchEmptyCurs(Curs& c) {
+  c.curs.Reset();
+  c.pnts->pnt.Reset();
+  c.pnts->topo.Reset();
+  c.pnts->uv.Reset();
+}
+
 void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
   if (op && r.inElems && r.outElems && SketchMeshChanged(r, op)) {
     r.inElems->AddLwMesh(0, 0, SketchSnapLayerMode(), op);
@@ -310,7 +310,7 @@ void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
       r.targetObj->ResetGeom();
       r.targetObj->AllocVolumesUV(true, true);
       if (r.oldCurs) {
-        EmptyCurs(*r.oldCurs);
+        SketchEmptyCurs(*r.oldCurs);
         // The region loops of every group: the curve booleans take each
         // closed region once (an outline is only the union of its regions).
         CGroups groups(r.targetObj->curs, r.targetObj->curs.CheckAxis(), SketchTolerance());

@@ -195,6 +195,9 @@ void SketchEndCurve(SketchCurveData& r);
 // refreshes.
 void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op);
 
+// Every curve and point of c gone (the set's points in use emptied too).
+void SketchEmptyCurs(Curs& c);
+
 // Whether inElems must be read again for op; true also for an empty mirror.
 bool SketchMeshChanged(const SketchData& r, st_MeshEditOp* op);
 // Every build runs in an edit of its own: when the mirrors are not read

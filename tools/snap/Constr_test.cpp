@@ -55,7 +55,7 @@ class TestLibrary : public BShapeLibrary {
   int FileCount() const override { return files; }
   int CurrentIndex() const override { return index; }
   void SetCurrentIndex(int i) override { index = i; }
-  bool IsPresetValid() const override { return valid; }
+  bool IsPresetValid(int) const override { return valid; }
   const Cell* ShapeM() override { return nullptr; }
   V3 ShapeSize() override { return size; }
 

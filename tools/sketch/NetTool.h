@@ -15,6 +15,10 @@
 
 template <class T>
 class BKnot;
+template <class T>
+class DynamicArray;
+template <class V, class S>
+class VectorArray;
 class ContNetPnt;
 class Hnd;
 class NetPnt;
@@ -122,6 +126,39 @@ class NetTool : public CsTool {
   // The first point's handle as the tool's pivot; null on an empty chain.
   bool IsPivot() const { return PivotHnd() != nullptr; }
   Hnd* PivotHnd() const;
+
+  // ------------------------------------------------------------- export
+  // (NetToolExport.cpp) The chain as plain arrays for its owners. Every
+  // form appends to the caller's arrays and never clears them; it answers
+  // false, appending nothing, for a chain of fewer than two points, an
+  // unphased tool or (tool-coordinate forms) a tool coordinate system that
+  // cannot be computed. Positions are the point handles' positions; a
+  // point repeating the previous exported position exactly (no tolerance)
+  // is exported once. Values are the handles' values (0 without a value
+  // cell). A closed chain gets no closing point.
+  //
+  // World / tool coordinates; `unused` is accepted and left untouched.
+  // Tangents (start: handle 1 - handle 0, end: handle 3 - handle 2, not
+  // normalised) only when all four tangent handles exist and are enabled.
+  bool ExportChain(VectorArray<Vec3<double>, double>& pos, DynamicArray<double>* values,
+                   VectorArray<Vec3<double>, double>* unused, VectorArray<Vec3<double>, double>* tangents);
+  bool ExportChainCS(VectorArray<Vec3<double>, double>& pos, DynamicArray<double>* values,
+                     VectorArray<Vec3<double>, double>* unused, VectorArray<Vec3<double>, double>* tangents);
+  // Each taken point shifted by offset along its handle normal; positions,
+  // values and normals grow together. With a non-zero offset and endPoints,
+  // an open chain also gets its unshifted first and last points at the
+  // ends. In the tool-coordinate form the normal is rotated into the
+  // tool's axes, and a zero one reads (0, 0, 1).
+  bool ExportChainOffset(VectorArray<Vec3<double>, double>& pos, DynamicArray<double>& values,
+                         VectorArray<Vec3<double>, double>& normals, double offset, bool endPoints);
+  bool ExportChainOffsetCS(VectorArray<Vec3<double>, double>& pos, DynamicArray<double>& values,
+                           VectorArray<Vec3<double>, double>& normals, double offset, bool endPoints);
+  // Homogeneous tool coordinates (weight 1). With all four tangent
+  // handles enabled, `tangents` gets a new array of two unit vectors in the
+  // work plane's coordinates: handle 1 - handle 0 and handle 2 - handle 3
+  // (the curve owners expect this end tangent reversed); a zero vector
+  // stays zero.
+  bool ExportChainCS(VectorArray<Vec4<double>, double>& pos, SObject<VectorArray<Vec3<double>, double>>& tangents);
 
   // ------------------------------------------------ mouse (NetToolMouse.cpp)
   // The first press: the base tool's work plane and origin, "Phase" 1,

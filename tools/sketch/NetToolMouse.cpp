@@ -44,6 +44,12 @@ void NetTool::FirstMouseClick(BEvent& ev, Scene& scene) {
   // A press at no finite position starts nothing; the next press sets the
   // work plane and origin up again.
   if (!Finite(ev.CalcSnapOut())) return;
+  // The base marks every field; "Dist" and "Angle" still hold no edit, and
+  // left marked the next refresh of the chain (a panel change, when the
+  // clicks had no drag) would apply their 0 and pull the last point onto
+  // the one before it.
+  if (BTag* t = TagAt(kDist)) t->Refresh();
+  if (BTag* t = TagAt(kAngle)) t->Refresh();
   SetIntAt(kPhase, 1);
   SetIntAt(kLocked, 0);
   AddPnt(ev.CalcSnapOut());

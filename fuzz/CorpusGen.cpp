@@ -25,6 +25,7 @@
 #include "tools/snap/RegisterCellsOfSnap.h"
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/ArcTool.h"
+#include "tools/sketch/CircTool.h"
 #include "cells/values/VectorCells.h"
 #include "tools/sketch/NetPnt.h"
 #include "tools/sketch/NetTool.h"
@@ -171,6 +172,22 @@ int main(int argc, char** argv) {
   arcOut.write(reinterpret_cast<const char*>(&arcKey), 8);
   arcOut.write(arc.b.data(), static_cast<std::streamsize>(arc.b.size()));
   arcOut.close();
+
+  // A circle input of an old tree, read by its class key: its radii move
+  // into its size cell, "RadiusC" through the retired "SizeZ" into the
+  // depth, and "SizeZ" itself into the depth.
+  Payload circ;
+  circ.Raw(&four, 4);
+  circ.Field("RadiusA", DistCell::kCellSKey, dbl(2.0), "5.200000");
+  circ.Field("RadiusB", DistCell::kCellSKey, dbl(1.0), "5.200000");
+  circ.Field("RadiusC", DistCell::kCellSKey, dbl(0.5), "5.200000");
+  circ.Field("SizeZ", DistCell::kCellSKey, dbl(0.25), "5.200000");
+  const unsigned long long circKey = CircTool::kCellSKey;
+  std::ofstream circOut(dir + "/circ_tool_retired_5_2", std::ios::binary);
+  circOut.put(2);
+  circOut.write(reinterpret_cast<const char*>(&circKey), 8);
+  circOut.write(circ.b.data(), static_cast<std::streamsize>(circ.b.size()));
+  circOut.close();
 
   // A work plane read by its class key: the polygon outline on, the origin
   // at the left-up corner.

@@ -30,6 +30,7 @@
 #include "tools/legacy/ProfileHPick.h"
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/ArcTool.h"
+#include "tools/sketch/CircTool.h"
 #include "tools/sketch/PointCsTool.h"
 #include "tools/sketch/PointTool.h"
 #include "tools/sketch/RectCorn.h"
@@ -62,6 +63,7 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(BTool),
       ZARVO_CELL_DESC(CsTool),
       ZARVO_CELL_DESC(ArcTool),
+      ZARVO_CELL_DESC(CircTool),
       ZARVO_CELL_DESC(CsArea),
       ZARVO_CELL_DESC(CsCloned),
       ZARVO_CELL_DESC(RectTool),

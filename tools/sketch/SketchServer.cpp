@@ -17,6 +17,7 @@
 #include "tools/framework/CsSwitch.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/GObj.h"
+#include "tools/framework/Hnd.h"
 #include "tools/framework/LwScene.h"
 #include "tools/snap/CSnap.h"
 #include "tools/snap/Ucs.h"
@@ -45,15 +46,6 @@ Tag* FieldOf(const HCell* set, const char* name) {
 int IntOf(const Tag* t, int fallback) { return t ? t->Int() : fallback; }
 
 DblCell* DblOf(Tag* t) { return t ? dynamic_cast<DblCell*>(t->GetM()) : nullptr; }
-
-// Stores v in an integer field through its changing access (the field
-// counts as changed, so linked cells follow).
-bool StoreInt(Tag* t, int v) {
-  int* p = t ? t->IntDirt() : nullptr;
-  if (!p) return false;
-  *p = v;
-  return true;
-}
 
 // "max freeze error" is raised to a tenth of the pixel size only when the
 // event has a viewport to take it from.
@@ -375,7 +367,7 @@ int SketchSetShared(SketchData& r, unsigned long cid, void* value, bool& handled
     case kSketchCtlColor: {
       const int* v = static_cast<const int*>(value);
       if (!v || *v < 0 || *v >= kSketchColorCount) return XPSET_NOTHING;
-      if (!StoreInt(SketchOptField("SketchColor"), *v)) return XPSET_NOTHING;
+      if (!SketchStoreInt(SketchOptField("SketchColor"), *v)) return XPSET_NOTHING;
       SaveOptions(options, g_opt);
       return SketchSetDone(r);
     }
@@ -389,13 +381,13 @@ int SketchSetShared(SketchData& r, unsigned long cid, void* value, bool& handled
       if (!v || *v < 0 || *v > 4) return XPSET_NOTHING;
       // Polygon booleans have no "cut": it falls back to "off".
       const int mode = IntOf(SketchPrimField("CurPolBoolean"), 0) == 1 ? *v % 4 : *v;
-      if (!StoreInt(SketchPrimField("CurBoolean"), mode)) return XPSET_NOTHING;
+      if (!SketchStoreInt(SketchPrimField("CurBoolean"), mode)) return XPSET_NOTHING;
       return SketchSetDone(r);
     }
     case kSketchCtlAreaPol: {
       const int* v = static_cast<const int*>(value);
       CsArea* area = AreaOf(r);
-      if (!v || !StoreInt(area ? AreaPolTag(*area) : nullptr, *v)) return XPSET_NOTHING;
+      if (!v || !SketchStoreInt(area ? AreaPolTag(*area) : nullptr, *v)) return XPSET_NOTHING;
       r.tool->Dirty();
       return SketchSetDone(r);
     }
@@ -433,3 +425,42 @@ Tag* SketchSetField(const char* set, const char* name) {
 Tag* SketchPrimField(const char* name) { return SketchSetField("Prim", name); }
 
 int SketchColorOpt() { return IntOf(SketchOptField("SketchColor"), 12); }
+
+bool SketchStoreInt(Tag* t, int v) {
+  int* p = t ? t->IntDirt() : nullptr;
+  if (!p) return false;
+  *p = v;
+  return true;
+}
+
+bool SketchStoreDbl(Tag* t, double v) {
+  if (!t || !dynamic_cast<const DblCell*>(t->Get())) return false;
+  static_cast<DblCell*>(t->GetDirt())->value = v;
+  return true;
+}
+
+void SketchEmptyCurs(Curs& c) {
+  c.curs.Reset();
+  c.pnts->pnt.Reset();
+  c.pnts->topo.Reset();
+  c.pnts->uv.Reset();
+}
+
+// ---------------------------------------------------------- centre control
+
+void* SketchGetCentre(SketchData& r, const Hnd* centre) {
+  auto* cs = dynamic_cast<CsTool*>(r.tool.get());
+  if (!cs || !centre) return nullptr;
+  const double at[3] = {centre->pos.x, centre->pos.y, centre->pos.z};
+  const double* ucs = cs->ConvHndPosLWtoUCS(at);
+  for (int k = 0; k < 3; ++k) r.get3[k] = ucs[k];
+  return r.get3;
+}
+
+bool SketchSetCentre(CsTool& tool, const double* value) {
+  if (!value || !std::isfinite(value[0]) || !std::isfinite(value[1]) || !std::isfinite(value[2])) return false;
+  const double* host = tool.ConvHndPosUCStoLW(value);
+  tool.DirtyRecur();
+  tool.ToolCSysOriginModif(Vec3<double>(host[0], host[1], host[2]));
+  return true;
+}

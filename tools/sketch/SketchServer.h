@@ -35,6 +35,8 @@
 #include "tools/framework/LwViewport.h"
 
 class BTool;
+class CsTool;
+class Hnd;
 class CSnap;
 class Curs;
 class GObj;
@@ -256,3 +258,19 @@ Tag* SketchPrimField(const char* name);          // a field of "Prim"
 Tag* SketchSetField(const char* set, const char* name);  // a field of a member set
 // The root's SketchColor (12, "White", when missing).
 int SketchColorOpt();
+
+// Stores v in an integer (a double) field through its changing access, so
+// linked cells follow; false when the field is missing or of another kind.
+bool SketchStoreInt(Tag* t, int v);
+bool SketchStoreDbl(Tag* t, double v);
+// Empties a curve set: its curves and its points.
+void SketchEmptyCurs(Curs& c);
+
+// The "Center" control of the arc and circle panels. Get: the centre
+// handle's position in work-plane coordinates, kept in r.get3; null
+// without the handle or a construction-plane tool. Set: the value taken
+// back to host coordinates becomes the tool system's origin, the tool
+// marked with its children; false (nothing changed) for a value that is
+// not three finite numbers.
+void* SketchGetCentre(SketchData& r, const Hnd* centre);
+bool SketchSetCentre(CsTool& tool, const double* value);

@@ -11,4 +11,10 @@ class CircToolSize : public HCell {
 
  public:
   CircToolSize();
+
+  // Field lookups of the panel declarations, by generation: 272 answers
+  // "RadiusB", 271 "RadiusA"; -1 for a name neither holds (gen 271). gen
+  // receives the generation that answered.
+  static int StatTagFind271(const char* name, int& gen);
+  static int StatTagFind272(const char* name, int& gen);
 };

@@ -439,13 +439,6 @@ bool SketchStoreDbl(Tag* t, double v) {
   return true;
 }
 
-void SketchEmptyCurs(Curs& c) {
-  c.curs.Reset();
-  c.pnts->pnt.Reset();
-  c.pnts->topo.Reset();
-  c.pnts->uv.Reset();
-}
-
 // ---------------------------------------------------------- centre control
 
 void* SketchGetCentre(SketchData& r, const Hnd* centre) {

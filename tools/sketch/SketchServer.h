@@ -263,8 +263,6 @@ int SketchColorOpt();
 // linked cells follow; false when the field is missing or of another kind.
 bool SketchStoreInt(Tag* t, int v);
 bool SketchStoreDbl(Tag* t, double v);
-// Empties a curve set: its curves and its points.
-void SketchEmptyCurs(Curs& c);
 
 // The "Center" control of the arc and circle panels. Get: the centre
 // handle's position in work-plane coordinates, kept in r.get3; null

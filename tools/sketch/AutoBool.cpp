@@ -153,8 +153,6 @@ void AutoBool_cur::SetGeometry(int geometry) {
   RefreshButtons();
 }
 
-void AutoBool_cur::SetMode(int mode) { SetDirt(curBoolTag, Geometry() == 1 ? mode % 4 : mode); }
-
 void AutoBool_cur::RefreshFromTarget(GObj& target) {
   Refresh_curpol_mode(target);
   RefreshButtons();

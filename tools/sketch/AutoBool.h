@@ -46,10 +46,8 @@ class AutoBool_cur {
   void RefreshButtons();
 
   // The panel's "Boolean Geometry" set: the geometry stored (marked), the
-  // buttons refreshed. "Boolean Mode": the mode stored, reduced modulo 4
-  // while the geometry is polygons (they have no cut).
+  // buttons refreshed.
   void SetGeometry(int geometry);
-  void SetMode(int mode);
   // The boolean steps of a build's target preparation.
   void RefreshFromTarget(GObj& target);
 

@@ -254,20 +254,16 @@ TEST(AutoBool, ButtonsShowTheModesTheGeometryCanDo) {
   EXPECT_EQ(b.Shown(), (std::vector<bool>{true, false, true, false, false, true}));
 }
 
-TEST(AutoBool, PanelSetsStoreTheCellsAndPolygonsHaveNoCut) {
+TEST(AutoBool, GeometrySetStoresTheCellAndRefreshesTheButtons) {
   Booleans b;
   b.ab.SetGeometry(1);
   EXPECT_EQ(b.Geometry(), 1);
+  EXPECT_TRUE(b.opt.Prim("CurPolBoolean").IsDirty());
   EXPECT_TRUE(b.ab.butSlc->shown);
   EXPECT_FALSE(b.ab.butAdd->shown);
-  b.ab.SetMode(4);
-  EXPECT_EQ(b.Mode(), 0);
-  b.ab.SetMode(3);
-  EXPECT_EQ(b.Mode(), 3);
   b.ab.SetGeometry(0);
-  b.ab.SetMode(4);
-  EXPECT_EQ(b.Mode(), 4);
   EXPECT_TRUE(b.ab.butAdd->shown);
+  EXPECT_FALSE(b.ab.butSlc->shown);
 }
 
 // ------------------------------------------------------------------ preview

@@ -13,6 +13,7 @@
 #include <numbers>
 
 #include "cells/CellRegistry.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
 #include "cells/values/ScalarCells.h"

@@ -4,6 +4,11 @@
 // probe field holding 3 (the angle divided in two segments).
 // "ProbeVector": a vector input whose mode comes from the probe field shown
 // in its panel as "Mode" (0x8001).
+// "ProbeChain": a free chain input (mode 0) with the tangent button, its
+// "Width" and "Side" linked to probe fields holding 0.3 and 0 (left). Its
+// build writes one point per chain point and, once the chain is locked, a
+// polygon through them; its drawing adds the chain's lines, lengths and
+// angles.
 //
 // Every event is followed by the tool's refresh, as the embedding objects
 // do; every build writes one point per live handle of the tool.
@@ -13,6 +18,7 @@
 #include "modeler/testplugin/ProbeAdapter.h"
 
 #include <new>
+#include <vector>
 
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
@@ -24,6 +30,8 @@
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwViewport.h"
 #include "tools/sketch/AngleTool.h"
+#include "tools/sketch/NetPnt.h"
+#include "tools/sketch/NetTool.h"
 #include "tools/sketch/VectorTool.h"
 
 namespace {
@@ -57,6 +65,50 @@ struct AngleProbe : InputProbe<AngleTool> {
 struct VectorProbe : InputProbe<VectorTool> {
   int mode = 1;
 };
+
+// The linked fields are declared before the tool, so they outlive it.
+struct ChainProbe {
+  ChainProbe() : width(nullptr, "Width", new DblCell), side(nullptr, "Side", new IntCell) {
+    static_cast<DblCell*>(width.GetM())->value = 0.3;
+    tool.IniMode(0);
+    tool.IniTangent();
+    tool.SetWidth(width);
+    tool.SetSide(side);
+  }
+  Tag width;
+  Tag side;
+  NetTool tool;
+  LwViewport vp;
+  LwEvent event;
+  LwScene scene;
+  GlobalFunc* global = nullptr;
+  int test = TOOLTEST_NOTHING;
+  bool dirty = true;
+};
+
+void ChainDraw(void* inst, st_LWWireDrawAccess* access) {
+  ChainProbe* p = Of<ChainProbe>(inst);
+  p->vp.RefreshDraw(access, nullptr);
+  p->tool.Draw(p->vp, true, false);
+  p->tool.DrawHelpers(p->vp, false, true, true, false, false, true);
+  p->dirty = false;
+}
+
+const char* ChainBuild(void* inst, st_MeshEditOp* op) {
+  ChainProbe* p = Of<ChainProbe>(inst);
+  p->test = TOOLTEST_NOTHING;
+  const NetTool& t = p->tool;
+  std::vector<st_GCoreVertex*> pts;
+  for (int i = 0; i < t.PointCount(); ++i) {
+    const Hnd* h = t.PointAt(i)->PntHnd.Obj();
+    if (!h) continue;
+    const double pos[3] = {h->pos.x, h->pos.y, h->pos.z};
+    pts.push_back(op->addPoint(op->state, pos));
+  }
+  if (t.TagInt(NetTool::kLocked) != 0 && pts.size() >= 3)
+    op->addFace(op->state, nullptr, static_cast<int>(pts.size()), pts.data());
+  return nullptr;
+}
 
 const char* AngleBuild(void* inst, st_MeshEditOp* op) {
   AngleProbe* p = Of<AngleProbe>(inst);
@@ -109,6 +161,14 @@ st_LWXPanel* VectorPanel(void* inst) {
 int ActivateProbeAngle(int version, GlobalFunc* global, void* local, void*) {
   if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
   return Install<AngleProbe>(version, global, local, &AngleBuild) ? ACTIVATE_OK : 2;
+}
+
+int ActivateProbeChain(int version, GlobalFunc* global, void* local, void*) {
+  if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
+  auto* rec = static_cast<LWMeshEditTool*>(local);
+  if (!Install<ChainProbe>(version, global, local, &ChainBuild)) return 2;
+  rec->tool->draw = &ChainDraw;
+  return ACTIVATE_OK;
 }
 
 int ActivateProbeVector(int version, GlobalFunc* global, void* local, void*) {

@@ -6,3 +6,4 @@
 
 int ActivateProbeAngle(int version, GlobalFunc* global, void* local, void* data);
 int ActivateProbeVector(int version, GlobalFunc* global, void* local, void* data);
+int ActivateProbeChain(int version, GlobalFunc* global, void* local, void* data);

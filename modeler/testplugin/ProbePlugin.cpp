@@ -32,8 +32,8 @@
 // handle, a two-point polygon from the handle's position along +Y by the
 // zone's value.
 //
-// "ProbeAngle" and "ProbeVector": the angle and vector inputs
-// (ProbeInputs.cpp).
+// "ProbeAngle", "ProbeVector" and "ProbeChain": the angle, vector and
+// chain inputs (ProbeInputs.cpp).
 // "ProbeArc": the arc input, its mode taken from the panel field "Mode"
 // (0 "3 point", 1 "Tangent", 2 "Angle"). Every build writes one point per
 // live handle, in slot order (centre, start, end, mid, then the tangent
@@ -632,9 +632,15 @@ int ActivateVector(int version, GlobalFunc* global, void* local, void* data) {
   return ActivateProbeVector(version, global, local, data);
 }
 
+int ActivateChain(int version, GlobalFunc* global, void* local, void* data) {
+  RegisterProbeCells();
+  return ActivateProbeChain(version, global, local, data);
+}
+
 const st_ServerTagInfo angleTags[] = {{"Probe Angle", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo vectorTags[] = {{"Probe Vector", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo arcTags[] = {{"Probe Arc", SRVTAG_USERNAME}, {"", 0}};
+const st_ServerTagInfo chainTags[] = {{"Probe Chain", SRVTAG_USERNAME}, {"", 0}};
 
 const st_ServerRecord servers[] = {
     {SERVER_CLASS_TOOL, "ProbeHandles", &ActivateProbeHandles, probeTags},
@@ -646,6 +652,7 @@ const st_ServerRecord servers[] = {
     {SERVER_CLASS_TOOL, "ProbeAngle", &ActivateAngle, angleTags},
     {SERVER_CLASS_TOOL, "ProbeVector", &ActivateVector, vectorTags},
     {SERVER_CLASS_TOOL, "ProbeArc", &ActivateProbeArc, arcTags},
+    {SERVER_CLASS_TOOL, "ProbeChain", &ActivateChain, chainTags},
     {nullptr, nullptr, nullptr, nullptr}};
 
 int started = 0;

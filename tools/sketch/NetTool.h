@@ -121,6 +121,34 @@ class NetTool : public CsTool {
   bool IsPivot() const { return PivotHnd() != nullptr; }
   Hnd* PivotHnd() const;
 
+  // ------------------------------------------------ mouse (NetToolMouse.cpp)
+  // The first press: the base tool's work plane and origin, "Phase" 1,
+  // "Locked" 0, and a first point that follows the mouse.
+  void FirstMouseClick(BEvent& ev, Scene& scene) override;
+  // A press that takes no handle appends a point that follows the mouse; in
+  // an axis view a free chain keeps the previous point's depth.
+  void NextMouseClick(BEvent& ev, Scene& scene) override;
+  // Before the first press: the curve segment under the scene's event (a
+  // press) becomes the chain, its control points the points, a closed one
+  // locked; kind := 0 for a two-point segment (no knot vector kept), 1
+  // otherwise (its knot vector in PickKnot). False, nothing changed, on a
+  // phased tool, for another event, or with no curve under the cursor.
+  bool FirstMousePick(Scene& scene, Tag& kind);
+  // The active handle follows the mouse; the last segment snaps to the
+  // step grid; an end dragged within the grip size of the other end
+  // (15 pixels in each coordinate; never without a viewport) lands on it.
+  // Always MOUSE_EDIT_DRAG.
+  e_MouseResult MouseMove(BEvent& ev, Scene& scene) override;
+
+  // ---------------------------------------------- guides (NetToolDraw.cpp)
+  // Only while phased: the step count at the last point, then as asked the
+  // segment lines, their lengths (and the depth), the angles at the inner
+  // points (every point of a closed chain), the handles' values (or only
+  // the active one while it is adjusted), the point indices; and the two
+  // tangent lines while all four tangent handles are enabled.
+  void DrawHelpers(Viewport& vp, bool adjustModifier, bool distances, bool angles, bool allValues, bool indices,
+                   bool lines);
+
   // Adopts imported or copied points, applies "Dist"/"Angle" and the lock
   // rules, and writes back the last segment's length and angle.
   void Refresh() override;

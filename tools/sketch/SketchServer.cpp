@@ -1,0 +1,417 @@
+#include "tools/sketch/SketchServer.h"
+
+#include <cmath>
+
+#include "bridge/LwElements.h"
+#include "cells/Tag.h"
+#include "cells/values/ScalarCells.h"
+#include "geometry/curves/CGroups.h"
+#include "geometry/mesh/Curs.h"
+#include "host/ModuleGlobals.h"
+#include "host/SketchColors.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "options/OptionsFiles.h"
+#include "sdk/Globals.h"
+#include "tools/framework/BTool.h"
+#include "tools/framework/CsSwitch.h"
+#include "tools/framework/CsTool.h"
+#include "tools/framework/GObj.h"
+#include "tools/framework/LwScene.h"
+#include "tools/snap/CSnap.h"
+#include "tools/snap/Ucs.h"
+
+const char* const kSketchColorChoices[] = {
+    sketchCOLORname[0], sketchCOLORname[1], sketchCOLORname[2],  sketchCOLORname[3],  sketchCOLORname[4],
+    sketchCOLORname[5], sketchCOLORname[6], sketchCOLORname[7],  sketchCOLORname[8],  sketchCOLORname[9],
+    sketchCOLORname[10], sketchCOLORname[11], sketchCOLORname[12], nullptr};
+const char* const kSketchBoolGeometryChoices[] = {"curves", "polygons", nullptr};
+const char* const kSketchBoolModeChoices[] = {"off", "add", "sub", "int", "cut", nullptr};
+
+namespace {
+
+// The pixel size is no finer than this on any viewport the host offers: a
+// tolerance from it stays meaningful without a viewport (1 / 630000).
+constexpr double kToleranceNoViewport = 1.5873015873015873e-06;
+
+SketchData* Rec(void* instance) { return static_cast<SketchData*>(instance); }
+
+Tag* FieldOf(const HCell* set, const char* name) {
+  if (!set) return nullptr;
+  BTag* t = set->TagAt(set->FindTag(name));
+  return t && t->IsTag() ? static_cast<Tag*>(t) : nullptr;
+}
+
+int IntOf(const Tag* t, int fallback) { return t ? t->Int() : fallback; }
+
+DblCell* DblOf(Tag* t) { return t ? dynamic_cast<DblCell*>(t->GetM()) : nullptr; }
+
+// Stores v in an integer field through its changing access (the field
+// counts as changed, so linked cells follow).
+bool StoreInt(Tag* t, int v) {
+  int* p = t ? t->IntDirt() : nullptr;
+  if (!p) return false;
+  *p = v;
+  return true;
+}
+
+// "max freeze error" is raised to a tenth of the pixel size only when the
+// event has a viewport to take it from.
+void RaiseFreezeErr() {
+  const Viewport* v = lw_scene.Obj() ? lw_scene->event.Vpt() : nullptr;
+  if (v && g_opt.Obj()) g_opt->FreezeErrFix(v->PixSize());
+}
+
+// The area switch of a construction-plane tool; null for other tools.
+CsArea* AreaOf(SketchData& r) {
+  auto* cs = dynamic_cast<CsTool*>(r.tool.get());
+  return cs ? cs->Area() : nullptr;
+}
+
+void EmptyCurs(Curs& c) {
+  c.curs.Reset();
+  c.pnts->pnt.Reset();
+  c.pnts->topo.Reset();
+  c.pnts->uv.Reset();
+}
+
+void ClearCallbacks(LWMeshEditTool& rec) {
+  rec.instance = nullptr;
+  *rec.tool = st_LWToolFuncs{};
+  rec.build = nullptr;
+  rec.test = nullptr;
+  rec.end = nullptr;
+}
+
+}  // namespace
+
+SketchData::SketchData() = default;
+SketchData::~SketchData() = default;
+SketchCurveData::SketchCurveData() = default;
+SketchCurveData::~SketchCurveData() = default;
+
+// ------------------------------------------------------------ activation
+
+int SketchActivate(int version, GlobalFunc* global, void* local, const SketchCallbacks& cb,
+                   SketchData* (*make)(), bool (*setup)(SketchData&)) {
+  if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
+  auto* rec = static_cast<LWMeshEditTool*>(local);
+  if (!rec || !rec->tool || !make || !setup) return 2;
+  SketchData* r = nullptr;
+  try {
+    globalm = global;
+    localm = local;
+    if (!options.Obj() || !g_opt.Obj() || !lw_scene.Obj()) return 2;
+    LoadOptions(options, g_opt);
+    r = make();
+    if (!r) return 2;
+    rec->instance = r;
+    st_LWToolFuncs& f = *rec->tool;
+    f.done = &SketchDone;
+    f.draw = cb.draw;
+    f.help = &SketchHelp;
+    f.dirty = &SketchDirtyCb;
+    f.count = &SketchCount;
+    f.handle = &SketchHandle;
+    f.start = nullptr;
+    f.adjust = &SketchAdjust;
+    f.down = &SketchDown;
+    f.move = nullptr;
+    f.up = nullptr;
+    f.event = &SketchEvent;
+    f.panel = cb.panel;
+    rec->build = cb.build;
+    rec->test = &SketchTest;
+    rec->end = cb.end;
+    if (!setup(*r) || !r->tool) {
+      ClearCallbacks(*rec);
+      delete r;
+      return 2;
+    }
+    r->tool->FocusOptTags();
+    r->testCode = TOOLTEST_UPDATE;
+    return ACTIVATE_OK;
+  } catch (...) {
+    if (r) {
+      ClearCallbacks(*rec);
+      delete r;
+    }
+    return 2;
+  }
+}
+
+bool SketchMakeMirrors(SketchData& r) {
+  r.outElems = std::make_unique<LwElements>();
+  r.inElems = std::make_unique<LwElements>();
+  return true;
+}
+
+bool SketchMakeSnap(SketchData& r) {
+  if (!r.inElems || !options.Obj() || !lw_scene.Obj()) return false;
+  r.snap = std::make_unique<CSnap>(*r.inElems, options->Snap);
+  lw_scene->snap = r.snap.get();
+  lw_scene->event.snap = r.snap.get();
+  return true;
+}
+
+bool SketchMakeTarget(SketchCurveData& r) {
+  if (!r.outElems) return false;
+  r.targetObj = std::make_unique<GObj>(*r.outElems);
+  r.oldCurs = std::make_unique<Curs>();
+  r.newCurs = std::make_unique<Curs>();
+  return true;
+}
+
+// ------------------------------------------------------------- callbacks
+
+void SketchDone(void* instance) {
+  try {
+    delete Rec(instance);
+  } catch (...) {
+  }
+}
+
+const char* SketchHelp(void*, st_LWToolEvent*) { return nullptr; }
+
+int SketchDirtyCb(void* instance) {
+  const SketchData* r = Rec(instance);
+  return r && r->dirtyFlag ? kSketchDirty : 0;
+}
+
+int SketchCount(void* instance, st_LWToolEvent*) {
+  const SketchData* r = Rec(instance);
+  return r && r->tool ? r->tool->HndCount() : 1;
+}
+
+int SketchHandle(void* instance, st_LWToolEvent*, int index, double position[3]) {
+  SketchData* r = Rec(instance);
+  if (!r || !r->tool || !lw_scene.Obj()) return 0;
+  try {
+    Vec3<double> at;
+    const int answer = r->tool->Handle(lw_scene->event, at, index);
+    if (answer && position) position[0] = at.x, position[1] = at.y, position[2] = at.z;
+    return answer;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int SketchAdjust(void* instance, st_LWToolEvent* event, int index) {
+  SketchData* r = Rec(instance);
+  if (!r || !r->tool || !lw_scene.Obj()) return index;
+  try {
+    lw_scene->event.Adjust(event);
+    r->tool->MouseMove(lw_scene->event, *lw_scene);
+    r->tool->Refresh();
+  } catch (...) {
+  }
+  r->testCode = TOOLTEST_UPDATE;
+  r->dirtyFlag = kSketchDirty;
+  return index;
+}
+
+int SketchDown(void* instance, st_LWToolEvent* event) {
+  SketchData* r = Rec(instance);
+  if (!r || !r->tool || !lw_scene.Obj()) return 1;
+  try {
+    r->downVp.RefreshDown(event);
+    lw_scene->event.Down(event, &r->downVp);
+    r->tool->MouseDown(lw_scene->event, *lw_scene);
+  } catch (...) {
+  }
+  r->testCode = event && (event->flags & kSketchCloneFlag) ? TOOLTEST_CLONE : TOOLTEST_UPDATE;
+  return 1;
+}
+
+void SketchEvent(void* instance, int code) {
+  SketchData* r = Rec(instance);
+  if (!r || code < TOOLEVENT_DROP || code > TOOLEVENT_ACTIVATE) return;
+  try {
+    if (r->tool) r->tool->Reset();
+  } catch (...) {
+  }
+  r->testCode = TOOLTEST_UPDATE;
+  r->dirtyFlag = kSketchDirty;
+}
+
+int SketchTest(void* instance) {
+  const SketchData* r = Rec(instance);
+  return r ? r->testCode : TOOLTEST_NOTHING;
+}
+
+// ----------------------------------------------------- tolerance, drawing
+
+double SketchTolerance() {
+  const Viewport* v = lw_scene.Obj() ? lw_scene->event.Vpt() : nullptr;
+  return v ? 0.01 * v->PixSize() : kToleranceNoViewport;
+}
+
+void SketchDrawBegin(SketchData& r, LwViewport& vp, st_LWWireDrawAccess* access) {
+  vp.RefreshDraw(access, r.snap.get());
+}
+
+void SketchDrawEnd(SketchData& r) { r.dirtyFlag = 0; }
+
+// ------------------------------------------------------------------- end
+
+void SketchEndCommon(SketchData& r) {
+  SaveOptions(options, g_opt);
+  r.testCode = TOOLTEST_UPDATE;
+}
+
+void SketchEndCurve(SketchCurveData& r) {
+  if (r.targetObj) r.targetObj->ResetGeom();
+  if (r.snap) r.snap->FreeSnapObj();
+  if (r.inElems) r.inElems->Reset(true);
+  if (r.outElems) r.outElems->Reset(true);
+  if (r.tool) {
+    r.tool->Reset();
+    auto* cs = dynamic_cast<CsTool*>(r.tool.get());
+    const Ucs* ucs = cs ? cs->WorkUcs() : nullptr;
+    if (ucs && lw_scene.Obj()) lw_scene->StoreUcs(*ucs);
+  }
+  SketchEndCommon(r);
+}
+
+// ------------------------------------------------------------------ build
+
+int SketchSnapLayerMode() {
+  const OptLeg* leg = options.Obj();
+  return leg && leg->Snap.SnapOnLeg && leg->Snap.SnapBgLayersLeg ? OPLYR_ALL : OPLYR_PRIMARY;
+}
+
+bool SketchMeshChanged(const SketchData& r, st_MeshEditOp* op) { return !r.inElems || r.inElems->CheckDirty(op); }
+
+void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
+  if (op && r.inElems && r.outElems && SketchMeshChanged(r, op)) {
+    r.inElems->AddLwMesh(0, 0, SketchSnapLayerMode(), op);
+    r.outElems->AddLwMesh(1, 0, OPLYR_PRIMARY, op);
+    if (r.snap) {
+      r.snap->ResetGeom();
+      r.snap->AllocObjectTopo(false);
+    }
+    if (r.targetObj) {
+      r.targetObj->ResetGeom();
+      r.targetObj->AllocVolumesUV(true, true);
+      if (r.oldCurs) {
+        EmptyCurs(*r.oldCurs);
+        CGroups groups(r.targetObj->curs, r.targetObj->curs.CheckAxis(), SketchTolerance());
+        groups.ExportOloops(*r.oldCurs);
+        groups.ExportIloops(*r.oldCurs);
+      }
+    }
+  }
+  r.RefreshBooleans();
+}
+
+// ------------------------------------------------------------------ panel
+
+st_LWXPanel* SketchMakePanel(const st_LWXPanelFuncs*& xpanf, SketchData& r, const SketchPanelDesc& desc) {
+  xpanf = static_cast<const st_LWXPanelFuncs*>(globalm ? globalm(GLOBAL_XPANEL, 0) : nullptr);
+  if (!xpanf || !xpanf->create || !xpanf->describe || !desc.controls || !desc.data) return nullptr;
+  st_LWXPanel* panel = xpanf->create(LWXP_VIEW, desc.controls);
+  if (!panel) return nullptr;
+  if (desc.buttonCid && xpanf->setData) xpanf->setData(panel, desc.buttonCid, &r);
+  xpanf->describe(panel, desc.data, desc.get, desc.set);
+  if (desc.hints && xpanf->hint) xpanf->hint(panel, 0, desc.hints);
+  return panel;
+}
+
+void* SketchGetShared(SketchData& r, unsigned long cid, bool& handled) {
+  handled = true;
+  switch (cid) {
+    case kSketchCtlColor:
+      r.getInt = SketchColorOpt();
+      return &r.getInt;
+    case kSketchCtlBoolGeometry:
+      return r.GetBoolGeometry();
+    case kSketchCtlBoolMode:
+      r.getInt = IntOf(SketchPrimField("CurBoolean"), 0);
+      return &r.getInt;
+    case kSketchCtlAreaPol: {
+      CsArea* area = AreaOf(r);
+      if (!area || TagIntOf(area->TagAt(CsArea::kEnabled)) == 0) return nullptr;
+      r.getInt = TagIntOf(area->TagAt(CsArea::kPol));
+      return &r.getInt;
+    }
+    case kSketchCtlFreezeErr: {
+      if (IntOf(SketchPrimField("CurBoolean"), 0) == 0 || IntOf(SketchPrimField("CurPolBoolean"), 0) == 0 ||
+          !r.FreezeErrApplies())
+        return nullptr;
+      RaiseFreezeErr();
+      const DblCell* err = DblOf(SketchOptField("FreezeErr"));
+      if (!err) return nullptr;
+      r.getDouble = err->value;
+      return &r.getDouble;
+    }
+    default:
+      handled = false;
+      return nullptr;
+  }
+}
+
+int SketchSetShared(SketchData& r, unsigned long cid, void* value, bool& handled) {
+  handled = true;
+  switch (cid) {
+    case kSketchCtlColor: {
+      const int* v = static_cast<const int*>(value);
+      if (!v || *v < 0 || *v >= kSketchColorCount) return XPSET_NOTHING;
+      if (!StoreInt(SketchOptField("SketchColor"), *v)) return XPSET_NOTHING;
+      SaveOptions(options, g_opt);
+      return SketchSetDone(r);
+    }
+    case kSketchCtlBoolGeometry: {
+      const int* v = static_cast<const int*>(value);
+      if (!v || *v < 0 || *v > 1 || !r.SetBoolGeometry(*v)) return XPSET_NOTHING;
+      return SketchSetDone(r);
+    }
+    case kSketchCtlBoolMode: {
+      const int* v = static_cast<const int*>(value);
+      if (!v || *v < 0 || *v > 4) return XPSET_NOTHING;
+      // Polygon booleans have no "cut": it falls back to "off".
+      const int mode = IntOf(SketchPrimField("CurPolBoolean"), 0) == 1 ? *v % 4 : *v;
+      if (!StoreInt(SketchPrimField("CurBoolean"), mode)) return XPSET_NOTHING;
+      return SketchSetDone(r);
+    }
+    case kSketchCtlAreaPol: {
+      const int* v = static_cast<const int*>(value);
+      CsArea* area = AreaOf(r);
+      BTag* pol = area ? area->TagAt(CsArea::kPol) : nullptr;
+      if (!v || !pol || !pol->IsTag() || !StoreInt(static_cast<Tag*>(pol), *v)) return XPSET_NOTHING;
+      r.tool->Dirty();
+      return SketchSetDone(r);
+    }
+    case kSketchCtlFreezeErr: {
+      const double* v = static_cast<const double*>(value);
+      Tag* field = SketchOptField("FreezeErr");
+      if (!v || !std::isfinite(*v) || !DblOf(field)) return XPSET_NOTHING;
+      static_cast<DblCell*>(field->GetDirt())->value = *v;
+      RaiseFreezeErr();
+      return SketchSetDone(r);
+    }
+    default:
+      handled = false;
+      return XPSET_NOTHING;
+  }
+}
+
+int SketchSetDone(SketchData& r) {
+  SaveOptions(options, g_opt);
+  if (r.tool) r.tool->Refresh();
+  r.testCode = TOOLTEST_UPDATE;
+  r.dirtyFlag = 1;
+  return XPSET_REDRAW;
+}
+
+// ---------------------------------------------------------------- options
+
+Tag* SketchOptField(const char* name) { return FieldOf(g_opt.Obj(), name); }
+
+Tag* SketchSetField(const char* set, const char* name) {
+  Tag* t = SketchOptField(set);
+  return FieldOf(t ? dynamic_cast<HCell*>(t->GetM()) : nullptr, name);
+}
+
+Tag* SketchPrimField(const char* name) { return SketchSetField("Prim", name); }
+
+int SketchColorOpt() { return IntOf(SketchOptField("SketchColor"), 12); }

@@ -1,0 +1,249 @@
+#pragma once
+// The frame the sketch servers share: the instance record's common part,
+// the activation steps, the host callbacks that only pass the mouse to the
+// input tool (down, adjust, handle, count, event, dirty, test, help, done),
+// the working tolerance, the panel construction with the controls several
+// panels carry, the target preparation of the curve servers, and the common
+// parts of draw and end.
+//
+// A server derives its record from SketchData (or SketchCurveData), writes
+// its own draw, build, end and panel callbacks and a setup, and activates
+// through SketchActivate:
+//
+//   bool SetupX(st_XData& r) {
+//     if (!SketchMakeMirrors(r) || !SketchMakeSnap(r)) return false;
+//     r.tool.reset(XTool::Create());  ... the tool's extras ...
+//     return true;
+//   }
+//   int Activate_q_XTool(int version, GlobalFunc* global, void* local, void*) {
+//     return SketchActivate<st_XData, &SetupX>(version, global, local, kXCallbacks);
+//   }
+//
+// Every callback runs on the host's tool thread. Every entry the host calls
+// catches whatever escapes, so a failure inside never reaches the host.
+// The record owns everything it points to and is freed by the done callback;
+// the scene's observers of its snap engine and viewport read null after it.
+
+#include <cstdint>
+#include <memory>
+#include <new>
+
+#include "sdk/MeshEdit.h"
+#include "sdk/Module.h"
+#include "sdk/Tool.h"
+#include "sdk/XPanel.h"
+#include "tools/framework/LwViewport.h"
+
+class BTool;
+class CSnap;
+class Curs;
+class GObj;
+class LwElements;
+class Tag;
+
+// Control ids the sketch panels share (their own controls use ids from
+// 0x8000 upwards; "Polygon" is one of them, shared by the curve servers).
+enum : unsigned long {
+  kSketchCtlColor = 0x8400,
+  kSketchCtlBoolGeometry = 0x8406,
+  kSketchCtlBoolMode = 0x8407,
+  kSketchCtlAreaPol = 0x8000,
+  kSketchCtlFreezeErr = 0x8409,
+};
+
+// The test codes, dirty answer and event codes the frame uses (the host's).
+enum : int { kSketchDirty = TOOLDIRTY_WIREFRAME | TOOLDIRTY_HELPTEXT };
+// The flag of a host mouse-down that asks for a clone of the built result.
+constexpr int kSketchCloneFlag = 8;
+
+// The choices of "Sketch Color" (the sketch colour names), null-ended for
+// the host's string list hint; of "Boolean Geometry" and "Boolean Mode".
+extern const char* const kSketchColorChoices[];
+extern const char* const kSketchBoolGeometryChoices[];
+extern const char* const kSketchBoolModeChoices[];
+
+// The part of the instance record every sketch server has. A record is made
+// zeroed (every member value-initialised) by the activation.
+struct SketchData {
+  SketchData();
+  // The server's members go first (derived records), then the tool, the
+  // snap engine and last the mirrors the engines read.
+  virtual ~SketchData();
+  SketchData(const SketchData&) = delete;
+  SketchData& operator=(const SketchData&) = delete;
+
+  std::unique_ptr<LwElements> outElems;  // target mirror: the build writes into it
+  std::unique_ptr<LwElements> inElems;   // snap mirror: what the tool snaps to
+  std::unique_ptr<CSnap> snap;           // over inElems; the scene's active engine
+  std::unique_ptr<BTool> tool;           // the input tool (typed by the server)
+  std::int32_t testCode = 0;             // answered by test
+  std::int32_t dirtyFlag = 0;            // non-zero while a redraw is pending
+  // The viewport the down callback refreshes; it lives with the record,
+  // so the scene event's observer of it reads null once the record is gone.
+  LwViewport downVp;
+  // Storage of the values a get answers (the host reads them right away).
+  int getInt = 0;
+  double getDouble = 0.0;
+  double get3[3] = {0.0, 0.0, 0.0};
+
+  // ---- hooks of the automatic booleans (curve servers). The defaults are
+  // those of a server without booleans.
+  // "Boolean Geometry": the stored value, or null when it does not apply.
+  virtual void* GetBoolGeometry() { return nullptr; }
+  // "Boolean Geometry" set; false when the server does not handle it.
+  virtual bool SetBoolGeometry(int) { return false; }
+  // The boolean geometry and its buttons refreshed from the target object
+  // (the last step of the target preparation).
+  virtual void RefreshBooleans() {}
+  // The server's own condition for showing "max freeze error" (beside
+  // both boolean options being on).
+  virtual bool FreezeErrApplies() const { return true; }
+};
+
+// The record of the curve servers (line, rectangle, arc, circle): the
+// target object over outElems with its closed curve groups and the curves
+// of the current build.
+struct SketchCurveData : SketchData {
+  SketchCurveData();
+  ~SketchCurveData() override;
+
+  std::unique_ptr<GObj> targetObj;  // curves and closed volumes of outElems
+  std::unique_ptr<Curs> oldCurs;    // closed curve groups of targetObj
+  std::unique_ptr<Curs> newCurs;    // the curves of the current build
+};
+
+// The server's own callbacks; the frame installs the others.
+struct SketchCallbacks {
+  void (*draw)(void* instance, st_LWWireDrawAccess* access);
+  st_LWXPanel* (*panel)(void* instance);
+  const char* (*build)(void* instance, st_MeshEditOp* op);
+  void (*end)(void* instance, int keep);
+};
+
+// ------------------------------------------------------------ activation
+
+// An activation, all of it: a version other than 4 answers 1 and nothing
+// happens. Otherwise the host's global function is kept, the options
+// loaded, a record made by make (zeroed) stored as the host's instance and
+// the callback table filled (start, move and up stay unset); setup does
+// the server's own steps (mirrors, engines, tool and its extras); then the
+// tool's option-linked fields are focused and testCode set to 1; answer 0.
+// A null host record, missing options or scene, a record that cannot be
+// made, or a setup that fails or throws answer 2 with nothing left
+// installed.
+int SketchActivate(int version, GlobalFunc* global, void* local, const SketchCallbacks& cb,
+                   SketchData* (*make)(), bool (*setup)(SketchData&));
+template <class R, bool (*Setup)(R&)>
+int SketchActivate(int version, GlobalFunc* global, void* local, const SketchCallbacks& cb) {
+  return SketchActivate(
+      version, global, local, cb, []() -> SketchData* { return new (std::nothrow) R(); },
+      [](SketchData& d) { return Setup(static_cast<R&>(d)); });
+}
+// Setup steps shared by every server: outElems and inElems; snap over
+// inElems with the legacy snap options, made the scene's active engine
+// (and the scene event's). False when there are no options or scene.
+bool SketchMakeMirrors(SketchData& r);
+bool SketchMakeSnap(SketchData& r);
+// The curve servers' target object over outElems, oldCurs and newCurs.
+bool SketchMakeTarget(SketchCurveData& r);
+
+// ------------------------------------------------------------- callbacks
+// Installed by SketchActivate; public for servers that call them.
+
+void SketchDone(void* instance);
+const char* SketchHelp(void* instance, st_LWToolEvent* event);
+int SketchDirtyCb(void* instance);
+int SketchCount(void* instance, st_LWToolEvent* event);
+int SketchHandle(void* instance, st_LWToolEvent* event, int index, double position[3]);
+int SketchAdjust(void* instance, st_LWToolEvent* event, int index);
+int SketchDown(void* instance, st_LWToolEvent* event);
+void SketchEvent(void* instance, int code);
+int SketchTest(void* instance);
+
+// ----------------------------------------------------- tolerance, drawing
+
+// 0.01 x the pixel size of the scene event's viewport; 1/630000 when the
+// event has none (or there is no scene).
+double SketchTolerance();
+
+// The common start of a draw: vp set up on access over the record's snap
+// engine. The server draws (the tool and its guides), then calls
+// SketchDrawEnd, which clears dirtyFlag.
+void SketchDrawBegin(SketchData& r, LwViewport& vp, st_LWWireDrawAccess* access);
+void SketchDrawEnd(SketchData& r);
+
+// ------------------------------------------------------------------- end
+
+// The common last step of end: the options saved, testCode 1.
+void SketchEndCommon(SketchData& r);
+// End of the curve servers (line, rectangle, arc, circle), all of it: the
+// target's working geometry reset, the snap engine's data released, both
+// mirrors reset, the tool reset, its work plane stored in the scene for
+// the next tool, the common step. keep is not consulted.
+void SketchEndCurve(SketchCurveData& r);
+
+// ------------------------------------------------------------------ build
+
+// The target preparation at the start of the curve servers' builds: when
+// inElems reports a changed host mesh, both mirrors are read again from op
+// (inElems: the primary layer, or every layer when "SNAP" and "BG LAYERS"
+// are both on; outElems: the selected points and polygons of the primary
+// layer), snap's geometry and topology rebuilt without UVs, the target's
+// curves and volumes with UVs, and oldCurs set to the target's closed
+// curve groups; then the boolean hook refreshes. A null op only refreshes.
+void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op);
+
+// Whether inElems must be read again for op; true also for an empty mirror.
+bool SketchMeshChanged(const SketchData& r, st_MeshEditOp* op);
+// The snap mirror's host layer selector: 4 (every layer) when "SNAP" and
+// "BG LAYERS" are both on, else 0 (the primary layer).
+int SketchSnapLayerMode();
+
+// ------------------------------------------------------------------ panel
+
+// What a server's panel is made of. buttonCid names the control whose user
+// data is the record (0: none); hints may be null.
+struct SketchPanelDesc {
+  const st_LWXPanelControl* controls;
+  const st_LWXPanelDataDesc* data;
+  st_LWXPanelGetFunc* get;
+  st_LWXPanelSetFunc* set;
+  const LWXPanelHint* hints;
+  unsigned long buttonCid;
+};
+
+// Builds the view panel: the host's "LWXPanel" functions are fetched into
+// xpanf (the server's panel global; null when the host has none), the panel
+// created from the control list, the record attached to the button,
+// described and hinted. Null when the host cannot make a panel.
+st_LWXPanel* SketchMakePanel(const st_LWXPanelFuncs*& xpanf, SketchData& r, const SketchPanelDesc& desc);
+
+// Hint list entries: numbers, texts and functions all travel as void*.
+inline LWXPanelHint SketchHintN(std::uintptr_t v) { return reinterpret_cast<void*>(v); }
+inline LWXPanelHint SketchHintP(const void* p) { return const_cast<void*>(p); }
+template <class F>
+LWXPanelHint SketchHintFn(F* f) {
+  return reinterpret_cast<void*>(f);
+}
+
+// The shared controls' get: handled says whether cid is one of them; the
+// answer is the value's storage or null when it does not apply now.
+void* SketchGetShared(SketchData& r, unsigned long cid, bool& handled);
+// The shared controls' set: handled says whether cid is one of them. A
+// handled change ends with SketchSetDone (answer 2); a refused value (null
+// pointer, a choice outside its list, a distance that is not finite) or a
+// control that does not apply now answers 0 and changes nothing.
+int SketchSetShared(SketchData& r, unsigned long cid, void* value, bool& handled);
+// The common end of a handled set: options saved, tool refreshed, testCode
+// 1 and dirtyFlag 1; answers 2 (redraw the panel).
+int SketchSetDone(SketchData& r);
+
+// ---------------------------------------------------------------- options
+
+// Fields of the options root the sketch servers use, reached through g_opt
+// at every use (a load may replace the root); null when missing.
+Tag* SketchOptField(const char* name);           // a member of the root
+Tag* SketchPrimField(const char* name);          // a field of "Prim"
+Tag* SketchSetField(const char* set, const char* name);  // a field of a member set
+// The root's SketchColor (12, "White", when missing).
+int SketchColorOpt();

@@ -1,0 +1,432 @@
+// The sketch server frame driven through the host's callback table, over a
+// small server of its own (the point input, a build that only counts): the
+// activation, the test codes and dirty flags of every callback sequence,
+// the handle callback, the working tolerance and the shared controls.
+
+#include "tools/sketch/SketchServer.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "cells/Tag.h"
+#include "cells/values/ScalarCells.h"
+#include "foundation/platform/TempHome_testutil.h"
+#include "host/ModuleGlobals.h"
+#include "modeler/Host.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "sdk/Globals.h"
+#include "tools/framework/LwScene.h"
+#include "tools/sketch/PointTool.h"
+#include "tools/snap/CSnap.h"
+
+namespace {
+
+struct st_FrameData : SketchData {
+  PointTool& Tool() const { return static_cast<PointTool&>(*tool); }
+  int builds = 0;
+};
+
+st_FrameData* FrameOf(void* inst) { return static_cast<st_FrameData*>(inst); }
+
+bool SetupFrame(st_FrameData& r) {
+  if (!SketchMakeMirrors(r) || !SketchMakeSnap(r)) return false;
+  r.tool.reset(new PointTool);
+  return true;
+}
+
+void DrawFrame(void* inst, st_LWWireDrawAccess* access) {
+  st_FrameData& r = *FrameOf(inst);
+  LwViewport vp;
+  SketchDrawBegin(r, vp, access);
+  r.tool->Draw(vp, true, false);
+  SketchDrawEnd(r);
+}
+
+const char* BuildFrame(void* inst, st_MeshEditOp*) {
+  ++FrameOf(inst)->builds;
+  FrameOf(inst)->testCode = TOOLTEST_NOTHING;
+  return nullptr;
+}
+
+void EndFrame(void* inst, int) {
+  FrameOf(inst)->tool->Reset();
+  SketchEndCommon(*FrameOf(inst));
+}
+
+const SketchCallbacks kFrameCallbacks = {&DrawFrame, nullptr, &BuildFrame, &EndFrame};
+
+void PenMove(void*, const float*, int) {}
+void PenLine(void*, const float*, int) {}
+void PenCircle(void*, double, int) {}
+void PenText(void*, const char*, int) {}
+
+class SketchFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.Ready());
+    savedGlobal = globalm;
+    options = new OptLeg;
+    g_opt = new Opt;
+    lw_scene = new LwScene;
+    record.tool = &funcs;
+  }
+  void TearDown() override {
+    if (record.instance && funcs.done) funcs.done(record.instance);
+    lw_scene.ResetObj();
+    options.ResetObj();
+    g_opt.ResetObj();
+    globalm = savedGlobal;
+  }
+
+  int Activate(int version = TOOL_INTERFACE_VERSION) {
+    return SketchActivate<st_FrameData, &SetupFrame>(version, &modeler::Host::Global, &record, kFrameCallbacks);
+  }
+  st_FrameData& Rec() { return *FrameOf(record.instance); }
+
+  // A host event in the view along Z, 0.01 per pixel.
+  static st_LWToolEvent At(double x, double y, int flags = 0) {
+    st_LWToolEvent ev{};
+    const double pos[3] = {x, y, 0};
+    for (int k = 0; k < 3; ++k) ev.cursor[k] = ev.snapped[k] = pos[k];
+    ev.viewDir[2] = ev.pickDir[2] = 1;
+    ev.pixelRight[0] = -0.01;
+    ev.pixelDown[1] = -0.01;
+    ev.portAxis = 2;
+    ev.flags = flags;
+    return ev;
+  }
+  void Down(double x, double y, int flags = 0) {
+    st_LWToolEvent ev = At(x, y, flags);
+    EXPECT_EQ(funcs.down(record.instance, &ev), 1);
+  }
+  void Adjust(double x, double y) {
+    st_LWToolEvent ev = At(x, y);
+    EXPECT_EQ(funcs.adjust(record.instance, &ev, 0), 0);
+  }
+  void Draw() {
+    st_LWWireDrawAccess access{};
+    access.moveTo = &PenMove;
+    access.lineTo = &PenLine;
+    access.circle = &PenCircle;
+    access.text = &PenText;
+    access.axis = 2;
+    access.pxScale = 0.01;
+    funcs.draw(record.instance, &access);
+  }
+  void Build() {
+    st_MeshEditOp* op = host.BeginEdit(0, modeler::EditKind::kTool);
+    ASSERT_NE(op, nullptr);
+    record.build(record.instance, op);
+    op->done(op->state, 0, 0);
+  }
+
+  TempHome home{"sketchframe"};
+  modeler::Host host;
+  st_LWToolFuncs funcs{};
+  LWMeshEditTool record{};
+  GlobalFunc* savedGlobal = nullptr;
+};
+
+TEST_F(SketchFrameTest, ForeignVersionInstallsNothing) {
+  for (int version : {3, 5}) {
+    SCOPED_TRACE(version);
+    globalm = nullptr;
+    EXPECT_EQ(Activate(version), 1);
+    EXPECT_EQ(record.instance, nullptr);
+    EXPECT_EQ(record.build, nullptr);
+    EXPECT_EQ(record.test, nullptr);
+    EXPECT_EQ(record.end, nullptr);
+    EXPECT_EQ(funcs.done, nullptr);
+    EXPECT_EQ(funcs.down, nullptr);
+    EXPECT_EQ(funcs.adjust, nullptr);
+    EXPECT_EQ(funcs.draw, nullptr);
+    EXPECT_EQ(globalm, nullptr);  // the host's function is not even kept
+  }
+}
+
+TEST_F(SketchFrameTest, ActivationInstallsTheFrameAndMakesTheSnapEngineActive) {
+  ASSERT_EQ(Activate(), 0);
+  ASSERT_NE(record.instance, nullptr);
+  EXPECT_EQ(globalm, &modeler::Host::Global);
+  EXPECT_EQ(record.test(record.instance), TOOLTEST_UPDATE);
+  EXPECT_EQ(funcs.dirty(record.instance), 0);
+  // Start, move and up are left to the host: the down and adjust carry it.
+  EXPECT_EQ(funcs.start, nullptr);
+  EXPECT_EQ(funcs.move, nullptr);
+  EXPECT_EQ(funcs.up, nullptr);
+  EXPECT_EQ(funcs.help(record.instance, nullptr), nullptr);
+  EXPECT_EQ(lw_scene->snap.Obj(), Rec().snap.get());
+  EXPECT_EQ(lw_scene->event.snap.Obj(), Rec().snap.get());
+  // Done frees the record; the scene's observers then read null.
+  funcs.done(record.instance);
+  record.instance = nullptr;
+  EXPECT_EQ(lw_scene->snap.Obj(), nullptr);
+  EXPECT_EQ(lw_scene->event.snap.Obj(), nullptr);
+}
+
+TEST_F(SketchFrameTest, MissingOptionsRefuseWithoutInstalling) {
+  options.ResetObj();
+  EXPECT_EQ(Activate(), 2);
+  EXPECT_EQ(record.instance, nullptr);
+  EXPECT_EQ(funcs.down, nullptr);
+}
+
+// One callback and what test and dirty answer after it (-1: not checked).
+struct Step {
+  const char* what;  // "down", "adjust", "build", "event", "end", "draw", "color"
+  int arg;           // flags of down, code of event, keep of end, colour set
+  int test;
+  int dirty;  // the dirty callback's answer: 3 while a redraw is pending
+};
+
+struct Sequence {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+TEST_F(SketchFrameTest, TestCodesAndDirtyFlagsFollowEveryCallback) {
+  const Sequence sequences[] = {
+      {"a down asks for an update, a build clears it",
+       {{"down", 0, 1, 0}, {"build", 0, 0, 0}, {"draw", 0, 0, 0}, {"build", 0, 0, 0}}},
+      {"the clone flag alone makes the down ask for a clone",
+       {{"down", 8, 4, -1},
+        {"build", 0, 0, -1},
+        {"down", 1 | 2 | 4 | 16, 1, -1},
+        {"down", 8 | 1, 4, -1},
+        {"down", 0, 1, -1}}},
+      {"adjust marks dirty even when nothing moved; a draw clears it",
+       {{"down", 0, 1, -1},
+        {"adjust", 0, 1, 3},
+        {"draw", 0, 1, 0},
+        {"build", 0, 0, 0},
+        {"adjust", 0, 1, 3},
+        {"build", 0, 0, 3},
+        {"draw", 0, 0, 0}}},
+      {"events 0 to 2 reset; 3 and above change nothing",
+       {{"down", 0, 1, -1},
+        {"adjust", 0, 1, 3},
+        {"draw", 0, 1, 0},
+        {"build", 0, 0, 0},
+        {"event", 3, 0, 0},
+        {"event", 7, 0, 0},
+        {"event", -1, 0, 0},
+        {"event", 0, 1, 3},
+        {"build", 0, 0, 3},
+        {"event", 1, 1, 3},
+        {"draw", 0, 1, 0},
+        {"build", 0, 0, 0},
+        {"event", 2, 1, 3}}},
+      {"a handled panel change asks for an update and a redraw",
+       {{"build", 0, 0, 0}, {"color", 5, 1, 3}, {"draw", 0, 1, 0}, {"build", 0, 0, 0}, {"color", 13, 0, 0}}},
+      {"end asks for an update whatever it is told",
+       {{"down", 0, 1, -1}, {"build", 0, 0, -1}, {"end", 0, 1, -1}, {"build", 0, 0, -1}, {"end", 1, 1, -1}}},
+  };
+  for (const Sequence& s : sequences) {
+    SCOPED_TRACE(s.name);
+    ASSERT_EQ(Activate(), 0);
+    EXPECT_EQ(record.test(record.instance), 1);
+    for (std::size_t i = 0; i < s.steps.size(); ++i) {
+      const Step& st = s.steps[i];
+      SCOPED_TRACE(std::to_string(i) + ": " + st.what + " " + std::to_string(st.arg));
+      const std::string what = st.what;
+      if (what == "down") {
+        Down(1, 2, st.arg);
+      } else if (what == "adjust") {
+        Adjust(1, 2);
+      } else if (what == "build") {
+        Build();
+      } else if (what == "event") {
+        funcs.event(record.instance, st.arg);
+      } else if (what == "end") {
+        record.end(record.instance, st.arg);
+      } else if (what == "draw") {
+        Draw();
+      } else if (what == "color") {
+        int v = st.arg;
+        bool handled = false;
+        SketchSetShared(Rec(), kSketchCtlColor, &v, handled);
+        EXPECT_TRUE(handled);
+      }
+      if (st.test >= 0) {
+        EXPECT_EQ(record.test(record.instance), st.test);
+      }
+      if (st.dirty >= 0) {
+        EXPECT_EQ(funcs.dirty(record.instance), st.dirty);
+      }
+    }
+    funcs.done(record.instance);
+    record.instance = nullptr;
+  }
+}
+
+TEST_F(SketchFrameTest, EventResetsTheToolOnlyForItsThreeCodes) {
+  ASSERT_EQ(Activate(), 0);
+  Down(1, 2);
+  ASSERT_TRUE(Rec().Tool().IsPhased());
+  funcs.event(record.instance, 3);
+  EXPECT_TRUE(Rec().Tool().IsPhased());
+  funcs.event(record.instance, TOOLEVENT_RESET);
+  EXPECT_FALSE(Rec().Tool().IsPhased());
+}
+
+TEST_F(SketchFrameTest, HandleAnswersOnlyWithAnActiveHandle) {
+  ASSERT_EQ(Activate(), 0);
+  st_LWToolEvent ev = At(1, 2);
+  double at[3] = {7, 7, 7};
+  EXPECT_EQ(funcs.count(record.instance, &ev), 1);
+  EXPECT_EQ(funcs.handle(record.instance, &ev, 0, at), 0);
+  EXPECT_EQ(at[0], 7.0);  // no position without a handle
+
+  Down(1, 2);
+  Adjust(3, 2);
+  ASSERT_NE(Rec().Tool().PointHnd(), nullptr);
+  EXPECT_EQ(Rec().Tool().PointHnd()->pos.x, 3.0);
+  EXPECT_EQ(funcs.count(record.instance, &ev), 1);
+  // The index is not consulted: every index answers the active handle, at
+  // the last event's position.
+  for (int index : {0, 5}) {
+    SCOPED_TRACE(index);
+    double pos[3] = {0, 0, 0};
+    EXPECT_EQ(funcs.handle(record.instance, &ev, index, pos), Rec().Tool().PointHnd()->priority + 1);
+    EXPECT_EQ(pos[0], 3.0);
+    EXPECT_EQ(pos[1], 2.0);
+  }
+}
+
+TEST_F(SketchFrameTest, WorkingToleranceFollowsTheEventViewport) {
+  EXPECT_EQ(SketchTolerance(), 1.5873015873015873e-06);
+  ASSERT_EQ(Activate(), 0);
+  EXPECT_EQ(SketchTolerance(), 1.5873015873015873e-06);
+  Down(0, 0);
+  ASSERT_NE(lw_scene->event.Vpt(), nullptr);
+  EXPECT_DOUBLE_EQ(SketchTolerance(), 0.01 * lw_scene->event.Vpt()->PixSize());
+  EXPECT_NEAR(SketchTolerance(), 1e-4, 1e-12);
+  // The kept viewport goes with the record: no stale viewport afterwards.
+  funcs.done(record.instance);
+  record.instance = nullptr;
+  EXPECT_EQ(lw_scene->event.Vpt(), nullptr);
+  EXPECT_EQ(SketchTolerance(), 1.5873015873015873e-06);
+}
+
+int PrimInt(const char* name) { return SketchPrimField(name)->Int(); }
+void SetPrimInt(const char* name, int v) { *SketchPrimField(name)->IntM() = v; }
+double FreezeErr() { return static_cast<const DblCell*>(SketchOptField("FreezeErr")->Get())->value; }
+void SetFreezeErr(double v) { static_cast<DblCell*>(SketchOptField("FreezeErr")->GetM())->value = v; }
+
+TEST_F(SketchFrameTest, BooleanModeKeepsItsRangeAndPolygonsHaveNoCut) {
+  ASSERT_EQ(Activate(), 0);
+  struct Case {
+    int polygons;  // CurPolBoolean
+    int value;
+    int answer;
+    int stored;
+  } const cases[] = {
+      {0, 4, 2, 4}, {1, 4, 2, 0}, {1, 3, 2, 3}, {0, 0, 2, 0}, {0, 5, 0, 2}, {1, -1, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.polygons) + " " + std::to_string(c.value));
+    SetPrimInt("CurPolBoolean", c.polygons);
+    SetPrimInt("CurBoolean", 2);
+    Rec().testCode = 0;
+    int v = c.value;
+    bool handled = false;
+    EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlBoolMode, &v, handled), c.answer);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(PrimInt("CurBoolean"), c.stored);
+    EXPECT_EQ(Rec().testCode, c.answer ? 1 : 0);
+    const void* got = SketchGetShared(Rec(), kSketchCtlBoolMode, handled);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(*static_cast<const int*>(got), c.stored);
+  }
+  bool handled = false;
+  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlBoolMode, nullptr, handled), 0);
+  EXPECT_EQ(PrimInt("CurBoolean"), 2);
+}
+
+TEST_F(SketchFrameTest, FreezeErrorShowsOnlyWithBothBooleansAndRisesOnlyWithAViewport) {
+  ASSERT_EQ(Activate(), 0);
+  bool handled = false;
+  SetFreezeErr(1e-6);
+  for (int geometry : {0, 1}) {
+    for (int mode : {0, 2}) {
+      SetPrimInt("CurPolBoolean", geometry);
+      SetPrimInt("CurBoolean", mode);
+      const void* got = SketchGetShared(Rec(), kSketchCtlFreezeErr, handled);
+      EXPECT_TRUE(handled);
+      EXPECT_EQ(got != nullptr, geometry && mode) << geometry << " " << mode;
+    }
+  }
+  // Without a viewport on the event the stored value is answered as it is.
+  const void* got = SketchGetShared(Rec(), kSketchCtlFreezeErr, handled);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(*static_cast<const double*>(got), 1e-6);
+  EXPECT_EQ(FreezeErr(), 1e-6);
+  // With one (0.01 per pixel) it rises to a tenth of the pixel size.
+  Down(0, 0);
+  got = SketchGetShared(Rec(), kSketchCtlFreezeErr, handled);
+  ASSERT_NE(got, nullptr);
+  EXPECT_NEAR(*static_cast<const double*>(got), 1e-3, 1e-12);
+  EXPECT_NEAR(FreezeErr(), 1e-3, 1e-12);
+  // A set replaces the value, then rises the same way; a value that is not
+  // finite is refused.
+  double v = 0.5;
+  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlFreezeErr, &v, handled), 2);
+  EXPECT_EQ(FreezeErr(), 0.5);
+  v = 0;
+  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlFreezeErr, &v, handled), 2);
+  EXPECT_NEAR(FreezeErr(), 1e-3, 1e-12);
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    v = bad;
+    EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlFreezeErr, &v, handled), 0);
+    EXPECT_NEAR(FreezeErr(), 1e-3, 1e-12);
+  }
+  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlFreezeErr, nullptr, handled), 0);
+}
+
+TEST_F(SketchFrameTest, SharedControlsRefuseWhatDoesNotApply) {
+  ASSERT_EQ(Activate(), 0);
+  bool handled = false;
+  // The sketch colour: a choice of the list is stored; others are refused.
+  int v = 3;
+  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlColor, &v, handled), 2);
+  EXPECT_EQ(SketchColorOpt(), 3);
+  for (int bad : {-1, 13}) {
+    v = bad;
+    EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlColor, &v, handled), 0);
+  }
+  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlColor, nullptr, handled), 0);
+  EXPECT_EQ(*static_cast<const int*>(SketchGetShared(Rec(), kSketchCtlColor, handled)), 3);
+  // The point input has no area and this server no booleans.
+  EXPECT_EQ(SketchGetShared(Rec(), kSketchCtlAreaPol, handled), nullptr);
+  EXPECT_TRUE(handled);
+  v = 1;
+  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlAreaPol, &v, handled), 0);
+  EXPECT_EQ(SketchGetShared(Rec(), kSketchCtlBoolGeometry, handled), nullptr);
+  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlBoolGeometry, &v, handled), 0);
+  // Ids of the server's own controls are not the frame's.
+  EXPECT_EQ(SketchGetShared(Rec(), 0x8001, handled), nullptr);
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(SketchSetShared(Rec(), 0x8001, &v, handled), 0);
+  EXPECT_FALSE(handled);
+}
+
+TEST_F(SketchFrameTest, PanelCarriesTheRecordOnItsButton) {
+  ASSERT_EQ(Activate(), 0);
+  static const st_LWXPanelControl controls[] = {{0x8004, "Delete last", "vButton"}, {0, nullptr, nullptr}};
+  static const st_LWXPanelDataDesc data[] = {{0x8004, "Delete last", "integer"}, {0, nullptr, nullptr}};
+  const st_LWXPanelFuncs* xpanf = nullptr;
+  const SketchPanelDesc desc = {controls, data, nullptr, nullptr, nullptr, 0x8004};
+  st_LWXPanel* panel = SketchMakePanel(xpanf, Rec(), desc);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(xpanf, nullptr);
+  EXPECT_EQ(xpanf->getData(panel, 0x8004), &Rec());
+  // Without the host's panel functions there is no panel, and no failure.
+  globalm = nullptr;
+  EXPECT_EQ(SketchMakePanel(xpanf, Rec(), desc), nullptr);
+}
+
+}  // namespace

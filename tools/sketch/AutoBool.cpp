@@ -1,11 +1,11 @@
 #include "tools/sketch/AutoBool.h"
 
+#include "bridge/LwElements.h"
 #include "cells/Tag.h"
+#include "cells/values/ScalarCells.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/mesh/Curs.h"
 #include "geometry/mesh/Elements.h"
-#include "options/Opt.h"
-#include "options/sets/SnapOpt.h"
 #include "tools/framework/CsSwitch.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/GObj.h"
@@ -18,18 +18,13 @@ namespace {
 
 // The snapping options' work-plane mode; 0 without options.
 int WorkPlaneMode() {
-  const Opt* opt = g_opt.Obj();
-  const BTag* t = opt ? opt->TagAt(opt->FindTag("SnapData")) : nullptr;
-  const auto* snap = t ? dynamic_cast<const SnapOpt*>(t->Get()) : nullptr;
-  return snap ? snap->Mode() : 0;
+  const Tag* t = SketchSetField("SnapData", "Mode");
+  return t ? t->Int() : 0;
 }
 
-// The option "Prim" -> field; 0 without options.
 int PrimInt(const char* field) {
-  const Opt* opt = g_opt.Obj();
-  const BTag* t = opt ? opt->TagAt(opt->FindTag("Prim")) : nullptr;
-  const auto* prim = t ? dynamic_cast<const HCell*>(t->Get()) : nullptr;
-  return prim ? TagIntOf(prim->TagAt(prim->FindTag(field))) : 0;
+  const Tag* t = SketchPrimField(field);
+  return t ? t->Int() : 0;
 }
 
 void SetDirt(const SSlave<Tag>& tag, int v) {
@@ -213,4 +208,32 @@ void OutputCurs(const AutoBool_cur& autoBool, s_CurOutput& o) {
   else
     builder.AllocSliceCurve(*o.newCurs, 0);
   builder.Draw(true, mode, o.freezeErr, 0, o.target, o.workPlane, o.onPolygon, o.tol, nullptr);
+}
+
+// ---------------------------------------------------------- server record
+
+void* SketchBoolData::GetBoolGeometry() { return targetObj ? autoBool.Refresh_curpol_mode(*targetObj) : nullptr; }
+
+bool SketchBoolData::SetBoolGeometry(int geometry) {
+  if (!autoBool.curPolTag.Obj()) return false;
+  autoBool.SetGeometry(geometry);
+  return true;
+}
+
+void SketchBoolData::RefreshBooleans() {
+  if (targetObj) autoBool.RefreshFromTarget(*targetObj);
+}
+
+s_CurOutput SketchCurOutput(SketchBoolData& r, VectorArray<Vec3<double>, double>* cuts) {
+  s_CurOutput o;
+  o.out = r.outElems.get();
+  o.target = r.targetObj.get();
+  o.oldCurs = r.oldCurs.get();
+  o.newCurs = r.newCurs.get();
+  o.cuts = cuts;
+  Tag* err = SketchOptField("FreezeErr");
+  const auto* d = err ? dynamic_cast<const DblCell*>(err->Get()) : nullptr;
+  if (d) o.freezeErr = d->value;
+  o.tol = SketchTolerance();
+  return o;
 }

@@ -14,6 +14,7 @@
 #include "foundation/math/VectorArray.h"
 #include "foundation/ownership/SMaster.h"
 #include "geometry/cuts/CVolumes.h"
+#include "tools/sketch/SketchServer.h"
 
 class CsTool;
 class Curs;
@@ -93,3 +94,22 @@ struct s_CurOutput {
 // them through a primitive builder in outline mode. Nothing without out,
 // and nothing but the plain write without a target.
 void OutputCurs(const AutoBool_cur& autoBool, s_CurOutput& o);
+
+// The record of the curve servers with automatic booleans: the frame's
+// boolean hooks answered by autoBool over the target object.
+struct SketchBoolData : SketchCurveData {
+  // "Boolean Geometry": the geometry while the target has both curves and
+  // volume polygons, else no value (the cells corrected first).
+  void* GetBoolGeometry() override;
+  bool SetBoolGeometry(int geometry) override;
+  // The boolean steps of the target preparation.
+  void RefreshBooleans() override;
+
+  AutoBool_cur autoBool;
+};
+
+// The output step's members every curve server fills alike: the mirrors,
+// target and curve sets of r, cuts, the options' "FreezeErr" and the
+// working tolerance. The server adds its coordinate systems, which outlines
+// a polygon boolean takes and whether the input lies on a polygon.
+s_CurOutput SketchCurOutput(SketchBoolData& r, VectorArray<Vec3<double>, double>* cuts);

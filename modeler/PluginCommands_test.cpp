@@ -97,6 +97,34 @@ TEST_F(PluginCommands, TheServerTableHoldsTheCommands) {
   }
 }
 
+TEST_F(PluginCommands, TheServerTableHoldsTheWorkPlaneTools) {
+  PluginModule m;
+  std::string error;
+  ASSERT_TRUE(m.Load(ZARVO_PLUGIN, error)) << error;
+  struct Case {
+    const char* name;
+    const char* user;
+    const char* group;
+    const char* enable;  // null: none declared
+  } cases[] = {
+      {"MENU_ZARVO2020_UCSface", "UCS face", "ZARVO2018_UCS", nullptr},
+      {"MENU_ZARVO2020_UCSMagnetTool", "UCS Magnet", "ZARVO2018_FixAnalyze", "pol"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ServerInfo* s = m.Find(c.name);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->className, SERVER_CLASS_TOOL);
+    EXPECT_EQ(s->userName, c.user);
+    EXPECT_EQ(s->buttonName, c.user);
+    EXPECT_EQ(s->group, c.group);
+    EXPECT_EQ(s->hasEnable, c.enable != nullptr);
+    if (c.enable) {
+      EXPECT_EQ(s->enable, c.enable);
+    }
+  }
+}
+
 TEST_F(PluginCommands, OtherInterfaceVersionsAreRefusedWithoutEffect) {
   Host host;
   std::string error;

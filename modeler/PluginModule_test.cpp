@@ -48,10 +48,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   EXPECT_EQ(m.Version(), 3u);
   EXPECT_EQ(m.Machine(), 0x400u);
   // The servers built so far: the options, forum and support commands, the
-  // Snap Panel and the three work-plane commands, and the NURBS curve and
-  // surface polygon types.
-  EXPECT_EQ(m.Servers().size(), 9u);
-  EXPECT_NE(ServerTableText(m).find("9 servers"), std::string::npos);
+  // Snap Panel, the three work-plane commands and the two work-plane
+  // tools, and the NURBS curve and surface polygon types.
+  EXPECT_EQ(m.Servers().size(), 11u);
+  EXPECT_NE(ServerTableText(m).find("11 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "modeler/Host.h"
 #include "modeler/WireRecord.h"
@@ -52,6 +53,11 @@ constexpr int kMaxHandles = 100000;
 ToolSession::ToolSession(Host& host, std::string server)
     : host(host), server(std::move(server)), baseline(host.scene) {}
 
+ToolSession::ToolSession(Host& host, std::string server, ActivateFunc* activate)
+    : ToolSession(host, std::move(server)) {
+  direct = activate;
+}
+
 ToolSession::~ToolSession() {
   if (active) End(true);
 }
@@ -59,8 +65,9 @@ ToolSession::~ToolSession() {
 XPanelRecord* ToolSession::Panel() { return panelId ? host.xpanels.FindId(panelId) : nullptr; }
 
 bool ToolSession::Activate(std::string& error) {
-  const ServerInfo* s = host.plugin.Find(server);
-  if (!s || !s->activate) {
+  const ServerInfo* s = direct ? nullptr : host.plugin.Find(server);
+  ActivateFunc* activate = direct ? direct : s ? s->activate : nullptr;
+  if (!activate) {
     error = "the plug-in has no server " + server;
     return false;
   }
@@ -72,7 +79,7 @@ bool ToolSession::Activate(std::string& error) {
   const std::string outer = host.running;
   host.running = server;
   host.journal.Note("tool " + server);
-  const int r = s->activate(TOOL_INTERFACE_VERSION, &Host::Global, &record, nullptr);
+  const int r = activate(TOOL_INTERFACE_VERSION, &Host::Global, &record, nullptr);
   if (r != ACTIVATE_OK) {
     host.running = outer;
     error = server + " refused activation (answered " + std::to_string(r) + ")";

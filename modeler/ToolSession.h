@@ -15,6 +15,7 @@
 #include <string>
 
 #include "modeler/Scene.h"
+#include "sdk/Module.h"
 #include "sdk/Tool.h"
 
 namespace modeler {
@@ -25,6 +26,9 @@ struct XPanelRecord;
 class ToolSession {
  public:
   ToolSession(Host& host, std::string server);
+  // A server of this process rather than of the loaded plug-in: Activate
+  // calls `activate` itself (a layer's tests drive its tools in-process).
+  ToolSession(Host& host, std::string server, ActivateFunc* activate);
   ~ToolSession();
   ToolSession(const ToolSession&) = delete;
   ToolSession& operator=(const ToolSession&) = delete;
@@ -55,6 +59,8 @@ class ToolSession {
   const std::string& Server() const { return server; }
   int Builds() const { return builds; }
   int HandleIndex() const { return handle; }
+  // The instance the tool's activation put in its record; null before.
+  void* Instance() const { return record.instance; }
 
  private:
   void Cycle();
@@ -63,6 +69,7 @@ class ToolSession {
 
   Host& host;
   std::string server;
+  ActivateFunc* direct = nullptr;
   LWMeshEditTool record{};
   st_LWToolFuncs funcs{};
   unsigned long panelId = 0;

@@ -8,6 +8,8 @@
 #include "tools/framework/WebCmd.h"
 #include "tools/snap/SnapPanel.h"
 #include "tools/snap/UcsCommands.h"
+#include "tools/snap/UcsFaceTool.h"
+#include "tools/snap/UcsMagnetTool.h"
 
 namespace {
 
@@ -50,6 +52,10 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_q_UCSauto)                                                                            \
   X(UCS3pnt, SERVER_CLASS_COMMAND, "UCS3pnt", "UCS 3pnt", "ZARVO2018_UCS", nullptr,                \
     Activate_q_UCS3pnt)                                                                            \
+  X(UCSface, SERVER_CLASS_TOOL, "UCSface", "UCS face", "ZARVO2018_UCS", nullptr,                   \
+    Activate_q_UCSface)                                                                            \
+  X(UCSMagnetTool, SERVER_CLASS_TOOL, "UCSMagnetTool", "UCS Magnet", "ZARVO2018_FixAnalyze",       \
+    "pol", Activate_q_UCSMagnetTool)                                                               \
   X(NurbCurveType2, SERVER_CLASS_POLYGON_HANDLER, "NurbCurveType2", "NurbCurveType2", nullptr,     \
     nullptr, Activate_q_NurbCurveType2)                                                            \
   X(NurbSurfaceType, SERVER_CLASS_POLYGON_HANDLER, "NurbSurfaceType", "NurbSurfaceType", nullptr,  \

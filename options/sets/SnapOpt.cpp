@@ -118,6 +118,12 @@ void SnapOpt::SetModeDirt(int mode) {
   if (int* p = static_cast<Tag*>(t)->IntDirt()) *p = mode;
 }
 
+void SnapOpt::SetMode(int mode) {
+  BTag* t = TagAt(kMode);
+  if (!t || !t->IsTag()) return;
+  if (int* p = static_cast<Tag*>(t)->IntM()) *p = mode;
+}
+
 void SnapOpt::SetAngleDirt(bool ctrl, double angle) {
   if (BTag* t = TagAt(kAngleCtrl))
     if (auto* b = dynamic_cast<BoolCell*>(t->GetDirt())) b->value = ctrl;

@@ -83,6 +83,9 @@ class SnapOpt : public HCell {
   bool AngleCtrl() const { return SwitchOf(kAngleCtrl); }
   double AngleVal() const;
   void SetModeDirt(int mode);
+  // "Mode" := mode without marking the field changed (the interactive work-
+  // plane tools switch it quietly); nothing when the field is missing.
+  void SetMode(int mode);
   void SetGridDirt(bool on);
   // "AngleCtrl" and "AngleVal" (radians) as the snapping engine copies them
   // from the legacy settings on every snap; a missing field is skipped.

@@ -336,6 +336,17 @@ class GObj : public Choice {
   static double TransfShape3D_DimIntervals_Evaluate(const DynamicArray<Range<double>>& in,
                                                     const DynamicArray<Range<double>>& out, double x);
 
+  // ------------------------------------------ the point magnet (tools/snap/Magnet.cpp)
+  // Pulls the elements' input points lying closer than threshold to the I-J
+  // plane of plane onto it: for point j at p, in index order, t = (p - o).K
+  // / (K.K) (0 for a zero K); when |t| < threshold, strictly, the point
+  // moves to p - t K through Elements::MovePnt and that position is
+  // appended to moved, which is emptied first. With a unit K, t is the
+  // signed distance to the plane, so a threshold of 0 (or NaN) moves
+  // nothing. The object's own working geometry is left as it was. Nothing
+  // but emptying moved without elements.
+  void Magnet(VectorArray<Vec3<double>, double>& moved, double threshold, const CSys<double>& plane);
+
   // ------------------------------------------------ write-back (GObjWrite.cpp)
   // Writes the object's polygons into the host at the positions they hold
   // (plane only gives the extrusion's direction and reference). Mode off: all polygons, then surfaces, as new geometry on new

@@ -359,9 +359,11 @@ TEST(AutoBoolOutput, CurveAddWritesTheUnionOutlineInPlaceOfTheOldCurve) {
   SquareOutput s;
   s.Set(0, 1);
   OutputCurs(s.ab, s.o);
-  ASSERT_FALSE(s.e.calls.empty());
-  EXPECT_EQ(s.e.calls[0].kind, 'R');
-  EXPECT_EQ(s.e.calls[0].elem, 7);
+  ASSERT_EQ(s.e.calls.size(), 2u);
+  EXPECT_EQ(s.e.calls[0].kind, 'C');
+  EXPECT_EQ(s.e.calls[0].items.size(), 1u);
+  EXPECT_EQ(s.e.calls[1].kind, 'R');
+  EXPECT_EQ(s.e.calls[1].elem, 7);
   const std::vector<V3> pts = s.WrittenCurvePoints();
   for (const V3& corner : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(3, 1, 0), V3(3, 3, 0), V3(1, 3, 0),
                            V3(1, 2, 0), V3(0, 2, 0)})

@@ -296,7 +296,10 @@ void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
       if (r.oldCurs) {
         EmptyCurs(*r.oldCurs);
         CGroups groups(r.targetObj->curs, r.targetObj->curs.CheckAxis(), SketchTolerance());
-        groups.ExportOloops(*r.oldCurs);
+        // Each region once: a point inside the target is inside an odd
+        // number of these loops. The outlines would count every region
+        // twice (a lone closed curve is its group's outline and its
+        // region alike).
         groups.ExportIloops(*r.oldCurs);
       }
     }

@@ -29,6 +29,11 @@ void LwElements::ResetOut() {
 void LwElements::BuildBegin(Wrap&) {
   outPntIds = inPntIds;
   outPolIds = inPolIds;
+  // Removals are counted per build: a mirror kept for the next edit (its
+  // elements still live) must remove them again there, and the host's edit
+  // that dropped the last build's result has them all back.
+  pntUses.Reset();
+  removedElems.Reset();
 }
 
 st_GCoreVertex* LwElements::WritePnt(const Vec3<double>& pos) {

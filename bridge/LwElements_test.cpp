@@ -457,6 +457,27 @@ TEST_F(LwElementsTest, RemoveTakesThePolygonThenItsPointsNoOtherPolygonUses) {
   EXPECT_TRUE(L(1).points.empty());
 }
 
+// A mirror kept from one build to the next (the host dropped the first
+// build's edit, so every element is back): the second build removes again.
+TEST_F(LwElementsTest, RemoveAgainInTheNextBuild) {
+  Load(SceneText("1 1 1 0", kTwoSelectedTriangles));
+  LwElements e;
+  e.AddLwMesh(0, 0, OPLYR_PRIMARY, Begin());
+  st_MeshEditOp spy = *op;
+  RemoveSpy::real = op;
+  spy.remPoint = &RemoveSpy::RemPoint;
+  spy.remPoly = &RemoveSpy::RemPoly;
+  e.op = &spy;
+  for (int build = 0; build < 2; ++build) {
+    SCOPED_TRACE(build);
+    RemoveSpy::calls.clear();
+    e.BuildBegin(TheWrap());
+    e.Remove(0);
+    ASSERT_FALSE(RemoveSpy::calls.empty());
+    EXPECT_EQ(RemoveSpy::calls[0], "poly " + std::to_string(reinterpret_cast<std::uintptr_t>(e.inPolIds.items[0])));
+  }
+}
+
 TEST_F(LwElementsTest, RemoveAllTakesPolygonsBeforePoints) {
   Load(SceneText("1 1 1 0", kTwoSelectedTriangles));
   LwElements e;

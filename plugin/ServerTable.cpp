@@ -6,6 +6,7 @@
 #include "bridge/NurbSurfaceType.h"
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
+#include "tools/sketch/PolygonServer.h"
 #include "tools/snap/SnapPanel.h"
 #include "tools/snap/UcsCommands.h"
 #include "tools/snap/UcsFaceTool.h"
@@ -59,7 +60,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(NurbCurveType2, SERVER_CLASS_POLYGON_HANDLER, "NurbCurveType2", "NurbCurveType2", nullptr,     \
     nullptr, Activate_q_NurbCurveType2)                                                            \
   X(NurbSurfaceType, SERVER_CLASS_POLYGON_HANDLER, "NurbSurfaceType", "NurbSurfaceType", nullptr,  \
-    nullptr, Activate_q_NurbSurfaceType)
+    nullptr, Activate_q_NurbSurfaceType)                                                           \
+  X(PolygonTool, SERVER_CLASS_TOOL, "PolygonTool", "Polygon", "ZARVO2018_Primitives", nullptr,     \
+    Activate_q_PolygonTool)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -15,10 +15,16 @@
 
 template <class T>
 class BKnot;
+template <class T>
+class DynamicArray;
+template <class V, class S>
+class VectorArray;
 class ContNetPnt;
 class Hnd;
 class NetPnt;
+class NumPanel;
 class UcsBut;
+struct s_PanGenHelper;
 
 class NetTool : public CsTool {
   ZARVO_CELL_CLASS(NetTool, CsTool)
@@ -124,6 +130,39 @@ class NetTool : public CsTool {
   bool IsPivot() const { return PivotHnd() != nullptr; }
   Hnd* PivotHnd() const;
 
+  // ------------------------------------------------------------- export
+  // (NetToolExport.cpp) The chain as plain arrays for its owners. Every
+  // form appends to the caller's arrays and never clears them; it answers
+  // false, appending nothing, for a chain of fewer than two points, an
+  // unphased tool or (tool-coordinate forms) a tool coordinate system that
+  // cannot be computed. Positions are the point handles' positions; a
+  // point repeating the previous exported position exactly (no tolerance)
+  // is exported once. Values are the handles' values (0 without a value
+  // cell). A closed chain gets no closing point.
+  //
+  // World / tool coordinates; `unused` is accepted and left untouched.
+  // Tangents (start: handle 1 - handle 0, end: handle 3 - handle 2, not
+  // normalised) only when all four tangent handles exist and are enabled.
+  bool ExportChain(VectorArray<Vec3<double>, double>& pos, DynamicArray<double>* values,
+                   VectorArray<Vec3<double>, double>* unused, VectorArray<Vec3<double>, double>* tangents);
+  bool ExportChainCS(VectorArray<Vec3<double>, double>& pos, DynamicArray<double>* values,
+                     VectorArray<Vec3<double>, double>* unused, VectorArray<Vec3<double>, double>* tangents);
+  // Each taken point shifted by offset along its handle normal; positions,
+  // values and normals grow together. With a non-zero offset and endPoints,
+  // an open chain also gets its unshifted first and last points at the
+  // ends. In the tool-coordinate form the normal is rotated into the
+  // tool's axes, and a zero one reads (0, 0, 1).
+  bool ExportChainOffset(VectorArray<Vec3<double>, double>& pos, DynamicArray<double>& values,
+                         VectorArray<Vec3<double>, double>& normals, double offset, bool endPoints);
+  bool ExportChainOffsetCS(VectorArray<Vec3<double>, double>& pos, DynamicArray<double>& values,
+                           VectorArray<Vec3<double>, double>& normals, double offset, bool endPoints);
+  // Homogeneous tool coordinates (weight 1). With all four tangent
+  // handles enabled, `tangents` gets a new array of two unit vectors in the
+  // work plane's coordinates: handle 1 - handle 0 and handle 2 - handle 3
+  // (the curve owners expect this end tangent reversed); a zero vector
+  // stays zero.
+  bool ExportChainCS(VectorArray<Vec4<double>, double>& pos, SObject<VectorArray<Vec3<double>, double>>& tangents);
+
   // ------------------------------------------------ mouse (NetToolMouse.cpp)
   // The first press: the base tool's work plane and origin, "Phase" 1,
   // "Locked" 0, and a first point that follows the mouse.
@@ -158,6 +197,37 @@ class NetTool : public CsTool {
   void RefreshDistAngle();
   void RefreshLockStartEnd();
 
+  // ------------------------------------ width and tangent handles
+  // (NetToolHnds.cpp)
+  // The owner's band width as a handle beside the first segment's midpoint,
+  // on the side "Side" names (at half the width for a centred band): made
+  // once both "Width" and "Side" are linked to a field holding a value,
+  // disabled below two points.
+  void RefreshWidthHnd();
+  // When "Tangent" changed: on an open chain of two or more points, the four
+  // tangent handles across the end points (the point handles disabled
+  // meanwhile); otherwise "Tangent" falls back to 0 and the tangent handles
+  // go. "TAN" is enabled only while the chain is neither lockable nor
+  // locked.
+  void RefreshTangentHnds();
+  // The mouse-move reactions to a dragged width or tangent handle: the width
+  // handle sets "Width" (its distance from the first segment's line) and
+  // picks the side it lies on; a tangent handle moves its partner to its
+  // mirror image through the pair's end point. Each answers whether the
+  // active handle was one of its kind.
+  bool DragWidthHnd();
+  bool MirrorTanHnd();
+
+  // The work plane's origin moved by d (plane x and y): the points keep
+  // their world positions, and so does the tool's ray.
+  void WorkUcsOriginModif(const Vec2<double>& d) override;
+
+  // --------------------------------------- panel (NetToolPanel.cpp)
+  // The chain's controls in an owner's numeric panel declaration: "Locked",
+  // the global "Auto Lock", the "Close" and "Delete last" buttons, then the
+  // last segment's "Distance" and "Angle" and the points as hidden data.
+  static void AddChainPanel(NumPanel& panel, s_PanGenHelper& gen);
+
   int Mode() const { return TagInt(kMode); }
   double Radius() const;
   ContNetPnt* Points() const;
@@ -183,6 +253,13 @@ class NetTool : public CsTool {
   // The bound tag of an ExTag field, or null.
   const Tag* Linked(int index) const;
   Vec3<double> HndPos(int i) const;
+  // h is constrained by angle steps around `pivot` (nothing for a null h).
+  static void SetPivConstr(Hnd* h, Hnd* pivot);
+  // The frame of the first segment between the handle positions of P[0]
+  // and P[1]: I along it, K the work plane's normal, J = I x K; false
+  // below two points.
+  bool FirstSegFrame(CSys<double>& band) const;
+  void SetPointHndsEnabled(bool on);
 };
 
 class NetTool_Close : public Cell {

@@ -6,6 +6,7 @@
 #include "bridge/NurbSurfaceType.h"
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
+#include "tools/sketch/PointServer.h"
 #include "tools/sketch/PolygonServer.h"
 #include "tools/snap/SnapPanel.h"
 #include "tools/sketch/LineServer.h"
@@ -64,6 +65,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     nullptr, Activate_q_NurbCurveType2)                                                            \
   X(NurbSurfaceType, SERVER_CLASS_POLYGON_HANDLER, "NurbSurfaceType", "NurbSurfaceType", nullptr,  \
     nullptr, Activate_q_NurbSurfaceType)                                                           \
+  X(PointTool, SERVER_CLASS_TOOL, "PointTool", "Point", "ZARVO2018_Primitives", nullptr,           \
+    Activate_q_PointTool)                                                                          \
   X(PolygonTool, SERVER_CLASS_TOOL, "PolygonTool", "Polygon", "ZARVO2018_Primitives", nullptr,     \
     Activate_q_PolygonTool)
 

@@ -220,6 +220,20 @@ class GObj : public Choice {
   // otherwise.
   const Pnt<double>* PickPntPos(const GeomPick<double>& p) const;
 
+  // ------------------------------------------ point insertion (GObjAddPoint.cpp)
+  // Inserts a point at position into the curves, polygons and surfaces the
+  // picks name and writes the changes into the elements (the caller has
+  // opened the write). Each picked curve (a curve pick with a segment and a
+  // finite parameter) is cut at all of its picks at once and written as
+  // separate pieces that share one point there, then its element removed;
+  // then the polygons and surfaces take in the picked points
+  // (Polys::IncludePicks), are written, and their old elements removed.
+  // (New geometry goes in before the old goes out, so the points they
+  // share stay in the host.) With no picks a lone point is written. A
+  // position that is not finite, or an object without elements, writes
+  // nothing. tol is the working tolerance of the cuts and merges.
+  void AddPoint(const Vec3<double>& position, const Container<GeomPick<double>>& picks, double tol);
+
   // ---------------------------------------- conversions (GObjConvert.cpp)
   // Each appends to its output and leaves what the output held in place;
   // new points are new points without a host vertex. Nothing is reported:

@@ -224,9 +224,6 @@ const char* BuildLine(void* instance, st_MeshEditOp* op) {
   if (!r || !r->tool || !r->newCurs) return nullptr;
   try {
     SketchPrepareTarget(*r, op);
-    // Mirrors kept from an earlier edit write through this one.
-    if (op && r->outElems) r->outElems->op = op;
-    if (op && r->inElems) r->inElems->op = op;
     line_iso.count = 0;
     EmptyCurs(*r->newCurs);
     NetTool& tool = r->Tool();

@@ -68,6 +68,16 @@ CsArea* AreaOf(SketchData& r) {
   return cs ? cs->Area() : nullptr;
 }
 
+// The area's "Pol" field: the tag it is bound to (the field links to an
+// option or an owner's field), or the field itself when it is a plain one;
+// null while it is bound to nothing.
+Tag* AreaPolTag(CsArea& area) {
+  BTag* pol = area.TagAt(CsArea::kPol);
+  if (!pol) return nullptr;
+  if (pol->IsExTag()) return static_cast<ExTag*>(pol)->Bound();
+  return pol->IsTag() ? static_cast<Tag*>(pol) : nullptr;
+}
+
 void EmptyCurs(Curs& c) {
   c.curs.Reset();
   c.pnts->pnt.Reset();
@@ -282,6 +292,12 @@ int SketchSnapLayerMode() {
 
 bool SketchMeshChanged(const SketchData& r, st_MeshEditOp* op) { return !r.inElems || r.inElems->CheckDirty(op); }
 
+void SketchUseEdit(SketchData& r, st_MeshEditOp* op) {
+  if (!op) return;
+  if (r.outElems) r.outElems->op = op;
+  if (r.inElems) r.inElems->op = op;
+}
+
 void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
   if (op && r.inElems && r.outElems && SketchMeshChanged(r, op)) {
     r.inElems->AddLwMesh(0, 0, SketchSnapLayerMode(), op);
@@ -295,14 +311,14 @@ void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
       r.targetObj->AllocVolumesUV(true, true);
       if (r.oldCurs) {
         EmptyCurs(*r.oldCurs);
+        // The region loops of every group: the curve booleans take each
+        // closed region once (an outline is only the union of its regions).
         CGroups groups(r.targetObj->curs, r.targetObj->curs.CheckAxis(), SketchTolerance());
-        // Each region once: a point inside the target is inside an odd
-        // number of these loops. The outlines would count every region
-        // twice (a lone closed curve is its group's outline and its
-        // region alike).
         groups.ExportIloops(*r.oldCurs);
       }
     }
+  } else {
+    SketchUseEdit(r, op);
   }
   r.RefreshBooleans();
 }
@@ -379,8 +395,7 @@ int SketchSetShared(SketchData& r, unsigned long cid, void* value, bool& handled
     case kSketchCtlAreaPol: {
       const int* v = static_cast<const int*>(value);
       CsArea* area = AreaOf(r);
-      BTag* pol = area ? area->TagAt(CsArea::kPol) : nullptr;
-      if (!v || !pol || !pol->IsTag() || !StoreInt(static_cast<Tag*>(pol), *v)) return XPSET_NOTHING;
+      if (!v || !StoreInt(area ? AreaPolTag(*area) : nullptr, *v)) return XPSET_NOTHING;
       r.tool->Dirty();
       return SketchSetDone(r);
     }

@@ -108,7 +108,7 @@ struct SketchCurveData : SketchData {
   ~SketchCurveData() override;
 
   std::unique_ptr<GObj> targetObj;  // curves and closed volumes of outElems
-  std::unique_ptr<Curs> oldCurs;    // closed curve groups of targetObj
+  std::unique_ptr<Curs> oldCurs;    // closed region loops of targetObj's curve groups
   std::unique_ptr<Curs> newCurs;    // the curves of the current build
 };
 
@@ -190,11 +190,17 @@ void SketchEndCurve(SketchCurveData& r);
 // are both on; outElems: the selected points and polygons of the primary
 // layer), snap's geometry and topology rebuilt without UVs, the target's
 // curves and volumes with UVs, and oldCurs set to the target's closed
-// curve groups; then the boolean hook refreshes. A null op only refreshes.
+// curve groups' region loops; otherwise the mirrors take op for their writes
+// (SketchUseEdit). Then the boolean hook refreshes. A null op only
+// refreshes.
 void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op);
 
 // Whether inElems must be read again for op; true also for an empty mirror.
 bool SketchMeshChanged(const SketchData& r, st_MeshEditOp* op);
+// Every build runs in an edit of its own: when the mirrors are not read
+// again, their identifiers still hold but their writes must go through op,
+// not through the (ended) edit of their last read.
+void SketchUseEdit(SketchData& r, st_MeshEditOp* op);
 // The snap mirror's host layer selector: 4 (every layer) when "SNAP" and
 // "BG LAYERS" are both on, else 0 (the primary layer).
 int SketchSnapLayerMode();

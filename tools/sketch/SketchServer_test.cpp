@@ -16,11 +16,17 @@
 #include "foundation/platform/TempHome_testutil.h"
 #include "host/ModuleGlobals.h"
 #include "modeler/Host.h"
+#include "bridge/LwElements.h"
+#include "geometry/curves/Cur.h"
+#include "geometry/mesh/Curs.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "sdk/Globals.h"
 #include "tools/framework/LwScene.h"
 #include "tools/sketch/PointTool.h"
+#include "tools/framework/CsSwitch.h"
+#include "tools/framework/CsTool.h"
+#include "tools/framework/GObj.h"
 #include "tools/snap/CSnap.h"
 
 namespace {
@@ -58,6 +64,29 @@ void EndFrame(void* inst, int) {
 }
 
 const SketchCallbacks kFrameCallbacks = {&DrawFrame, nullptr, &BuildFrame, &EndFrame};
+
+// A curve server of the frame: its build only prepares the target.
+struct st_CurveFrameData : SketchCurveData {
+  st_MeshEditOp* lastOp = nullptr;
+};
+
+bool SetupCurveFrame(st_CurveFrameData& r) {
+  if (!SketchMakeMirrors(r) || !SketchMakeSnap(r) || !SketchMakeTarget(r)) return false;
+  r.tool.reset(new PointTool);
+  return true;
+}
+
+const char* BuildCurveFrame(void* inst, st_MeshEditOp* op) {
+  auto& r = *static_cast<st_CurveFrameData*>(inst);
+  SketchPrepareTarget(r, op);
+  r.lastOp = op;
+  r.testCode = TOOLTEST_NOTHING;
+  return nullptr;
+}
+
+void EndCurveFrame(void* inst, int) { SketchEndCurve(*static_cast<st_CurveFrameData*>(inst)); }
+
+const SketchCallbacks kCurveFrameCallbacks = {&DrawFrame, nullptr, &BuildCurveFrame, &EndCurveFrame};
 
 void PenMove(void*, const float*, int) {}
 void PenLine(void*, const float*, int) {}
@@ -118,7 +147,7 @@ class SketchFrameTest : public ::testing::Test {
     funcs.draw(record.instance, &access);
   }
   void Build() {
-    st_MeshEditOp* op = host.BeginEdit(0, modeler::EditKind::kTool);
+    st_MeshEditOp* op = host.BeginEdit(OPSEL_USER, modeler::EditKind::kTool);
     ASSERT_NE(op, nullptr);
     record.build(record.instance, op);
     op->done(op->state, 0, 0);
@@ -427,6 +456,82 @@ TEST_F(SketchFrameTest, PanelCarriesTheRecordOnItsButton) {
   // Without the host's panel functions there is no panel, and no failure.
   globalm = nullptr;
   EXPECT_EQ(SketchMakePanel(xpanf, Rec(), desc), nullptr);
+}
+
+// The curve servers' target: the selected curves of the primary layer,
+// their closed groups as the boolean partners, every curve for snapping.
+// A later build in a new edit keeps the mirrors but writes through it.
+TEST_F(SketchFrameTest, TargetPreparationReadsTheSelectionAndItsClosedGroups) {
+  modeler::Scene next;
+  std::vector<modeler::Id> ids;
+  const double pts[][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {5, 0, 0}, {6, 0, 0}, {8, 0, 0}, {9, 0, 0}};
+  for (const auto& p : pts) ids.push_back(next.AddPoint(next.current, 1, p).id);
+  next.SurfaceNamed(next.current, "Default");
+  const struct {
+    std::vector<int> corners;
+    bool selected;
+  } curves[] = {{{0, 1, 2, 3, 0}, true}, {{4, 5}, true}, {{6, 7}, false}};
+  for (const auto& c : curves) {
+    modeler::Polygon p;
+    p.type = SDK_ID4('Q', 'C', 'U', 'R');
+    p.surface = "Default";
+    p.selected = c.selected;
+    for (int i : c.corners) p.points.push_back(ids[i]);
+    next.AddPolygon(next.current, 1, p);
+  }
+  host.ReplaceScene(next);
+
+  ASSERT_EQ((SketchActivate<st_CurveFrameData, &SetupCurveFrame>(TOOL_INTERFACE_VERSION, &modeler::Host::Global,
+                                                                  &record, kCurveFrameCallbacks)),
+            0);
+  auto& r = *static_cast<st_CurveFrameData*>(record.instance);
+  Build();
+  EXPECT_EQ(r.inElems->inElems.count, 3);
+  EXPECT_EQ(r.outElems->inElems.count, 2);
+  EXPECT_EQ(r.targetObj->curs.curs.count, 2);
+  EXPECT_EQ(r.snap->curs.curs.count, 3);
+  ASSERT_EQ(r.oldCurs->curs.count, 1);
+  EXPECT_TRUE(r.oldCurs->curs.items[0]->closed);
+
+  Build();
+  EXPECT_EQ(r.outElems->op, r.lastOp);
+  EXPECT_EQ(r.inElems->op, r.lastOp);
+  EXPECT_EQ(r.oldCurs->curs.count, 1);
+
+  record.end(record.instance, 1);
+  EXPECT_EQ(record.test(record.instance), TOOLTEST_UPDATE);
+  EXPECT_EQ(r.targetObj->curs.curs.count, 0);
+  EXPECT_EQ(r.inElems->inElems.count, 0);
+  EXPECT_EQ(r.outElems->inElems.count, 0);
+}
+
+// "Polygon" is the area switch of a construction-plane tool: shown only
+// while the switch is enabled, stored and the tool marked on a set.
+TEST_F(SketchFrameTest, PolygonControlFollowsTheToolsAreaSwitch) {
+  ASSERT_EQ(Activate(), 0);
+  Rec().tool.reset(new CsTool);
+  auto& tool = static_cast<CsTool&>(*Rec().tool);
+  CsArea* area = tool.Area();
+  ASSERT_NE(area, nullptr);
+  auto* enabled = static_cast<Tag*>(area->TagAt(CsArea::kEnabled));
+  *enabled->IntM() = 0;
+  bool handled = false;
+  EXPECT_EQ(SketchGetShared(Rec(), kSketchCtlAreaPol, handled), nullptr);
+  EXPECT_TRUE(handled);
+  *enabled->IntM() = 1;
+  int v = 1;
+  // Bound to nothing there is nowhere to store it.
+  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlAreaPol, &v, handled), 0);
+  // The curve servers bind it to the shared option.
+  area->SetPol(*SketchPrimField("CurUcsPol"));
+  SetPrimInt("CurUcsPol", 0);
+  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlAreaPol, &v, handled), 2);
+  EXPECT_EQ(PrimInt("CurUcsPol"), 1);
+  EXPECT_EQ(Rec().testCode, TOOLTEST_UPDATE);
+  const void* got = SketchGetShared(Rec(), kSketchCtlAreaPol, handled);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(*static_cast<const int*>(got), 1);
+  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlAreaPol, nullptr, handled), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tools/sketch/PointServer.h"
 #include "tools/sketch/PolygonServer.h"
 #include "tools/snap/SnapPanel.h"
+#include "tools/sketch/LineServer.h"
 #include "tools/snap/UcsCommands.h"
 #include "tools/snap/UcsFaceTool.h"
 #include "tools/snap/UcsMagnetTool.h"
@@ -58,6 +59,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_q_UCSface)                                                                            \
   X(UCSMagnetTool, SERVER_CLASS_TOOL, "UCSMagnetTool", "UCS Magnet", "ZARVO2018_FixAnalyze",       \
     "pol", Activate_q_UCSMagnetTool)                                                               \
+  X(LineTool, SERVER_CLASS_TOOL, "LineTool", "Line", "ZARVO2018_Primitives", nullptr,             \
+    Activate_q_LineTool)                                                                           \
   X(NurbCurveType2, SERVER_CLASS_POLYGON_HANDLER, "NurbCurveType2", "NurbCurveType2", nullptr,     \
     nullptr, Activate_q_NurbCurveType2)                                                            \
   X(NurbSurfaceType, SERVER_CLASS_POLYGON_HANDLER, "NurbSurfaceType", "NurbSurfaceType", nullptr,  \

@@ -310,8 +310,10 @@ class GObj : public Choice {
   void RT_CURS_bool(Curs& result, DynamicArray<int>* cutList, Curs& regions, Curs& newCurs, e_RTBOOL mode,
                     double tol, const CSys<double>& plane, VectorArray<Vec3<double>, double>* cutPoints);
   // Writes the outcome into the elements: mode off writes newCurs as they
-  // are; any other mode removes the host curves the boolean replaces, then
-  // writes its result. Nothing without elements.
+  // are; any other mode writes its result, the pieces that meet end to end
+  // joined within tol into one curve, then removes the host curves the
+  // boolean replaces (after the write: the pieces stand on their points).
+  // Nothing without elements.
   void AddCurs(Curs& regions, Curs& newCurs, e_RTBOOL mode, const CSys<double>& plane, double unused, double tol,
                VectorArray<Vec3<double>, double>* cutPoints);
   // Imprints the curves (frozen into poly-lines within freezeErr) on the

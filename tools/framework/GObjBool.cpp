@@ -127,9 +127,14 @@ void GObj::AddCurs(Curs& regions, Curs& newCurs, e_RTBOOL mode, const CSys<doubl
   Curs out;
   DynamicArray<int> cut;
   RT_CURS_bool(out, &cut, regions, newCurs, mode, tol, plane, cutPoints);
+  // The pieces of one outline meet end to end: written as one curve each.
+  out.Join(tol);
+  // The pieces of a replaced curve stand on its host points: they go in
+  // first, so that the removal, which takes the points of the curve along,
+  // leaves the points a live piece still uses.
+  elements->WriteCurs(out.curs, *out.pnts, nullptr);
   for (const int i : cut)
     if (i >= 0 && i < curs.curs.count && curs.curs.items[i]) elements->Remove(curs.curs.items[i]->srcElem);
-  elements->WriteCurs(out.curs, *out.pnts, nullptr);
 }
 
 void GObj::CUT_Polys_PolyLines(CutEdgLeg& engine, BBtree<Pol>& tree, Curs& lines, double tol) {

@@ -207,7 +207,7 @@ TEST_F(SquareOverSquare, OffAndUnknownModesDoNothing) {
   }
 }
 
-TEST_F(SquareOverSquare, AddCursWritesOffAsIsAndRemovesReplacedCurvesFirst) {
+TEST_F(SquareOverSquare, AddCursWritesOffAsIsAndTheUnionAsOneCurveBeforeRemovingTheOld) {
   o.AddCurs(regions, fresh, RTBOOL_None, PlaneK({0, 0, 1}), 0, kTol, nullptr);
   ASSERT_EQ(e.calls.size(), 1u);
   EXPECT_EQ(e.calls[0].kind, 'C');
@@ -217,12 +217,14 @@ TEST_F(SquareOverSquare, AddCursWritesOffAsIsAndRemovesReplacedCurvesFirst) {
 
   e.calls.clear();
   o.AddCurs(regions, fresh, RTBOOL_Union, PlaneK({0, 0, 1}), 0, kTol, nullptr);
+  // The pieces keep the old curve's points: they go in before it goes out.
   ASSERT_EQ(e.calls.size(), 2u);
-  EXPECT_EQ(e.calls[0].kind, 'R');
-  EXPECT_EQ(e.calls[0].elem, 7);
-  EXPECT_EQ(e.calls[1].kind, 'C');
+  EXPECT_EQ(e.calls[0].kind, 'C');
+  EXPECT_EQ(e.calls[1].kind, 'R');
+  EXPECT_EQ(e.calls[1].elem, 7);
+  ASSERT_EQ(e.calls[0].items.size(), 1u) << "the union's outline is one curve";
   double length = 0;
-  for (const auto& cps : e.calls[1].items)
+  for (const auto& cps : e.calls[0].items)
     for (std::size_t i = 1; i < cps.size(); ++i) length += (cps[i] - cps[i - 1]).Len();
   EXPECT_NEAR(length, 12, 1e-9);
 }
@@ -240,11 +242,11 @@ TEST(GObjCurveBool, AddSwallowsAnOldLoopTheNewOneEnclosesWithoutCuttingIt) {
   fresh.AddPolyLine(Pts({{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}}), true, 2, 4);
   o.AddCurs(regions, fresh, RTBOOL_Union, PlaneK({0, 0, 1}), 0, kTol, nullptr);
   ASSERT_EQ(e.calls.size(), 2u);
-  EXPECT_EQ(e.calls[0].kind, 'R');
-  EXPECT_EQ(e.calls[0].elem, 9);
-  EXPECT_EQ(e.calls[1].kind, 'C');
-  ASSERT_EQ(e.calls[1].items.size(), 1u);
-  EXPECT_EQ(e.calls[1].items[0].size(), 5u);  // the new square alone
+  EXPECT_EQ(e.calls[0].kind, 'C');
+  ASSERT_EQ(e.calls[0].items.size(), 1u);
+  EXPECT_EQ(e.calls[0].items[0].size(), 5u);  // the new square alone
+  EXPECT_EQ(e.calls[1].kind, 'R');
+  EXPECT_EQ(e.calls[1].elem, 9);
 }
 
 TEST(GObjCurveBool, AddCursWithoutElementsWritesNothing) {

@@ -1,0 +1,295 @@
+// The line server driven through the host's callback table: its buttons,
+// its panel's own controls, and what its builds make of the clicked chain.
+
+#include "tools/sketch/LineServer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cells/Tag.h"
+#include "foundation/platform/TempHome_testutil.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/Cur.h"
+#include "geometry/mesh/Curs.h"
+#include "host/ModuleGlobals.h"
+#include "modeler/Host.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "sdk/Globals.h"
+#include "tools/framework/CsSwitch.h"
+#include "tools/framework/LwScene.h"
+#include "tools/framework/LwWrap.h"
+#include "tools/framework/UcsBut.h"
+#include "tools/sketch/LineBuild.h"
+#include "tools/sketch/NetTool.h"
+
+namespace {
+
+void PenMove(void*, const float*, int) {}
+void PenLine(void*, const float*, int) {}
+void PenCircle(void*, double, int) {}
+void PenText(void*, const char*, int) {}
+
+Tag& LineOpt(const char* name) { return *SketchSetField("Line", name); }
+void SetPrim(const char* name, int v) { *SketchPrimField(name)->IntM() = v; }
+
+class LineServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.Ready());
+    savedGlobal = globalm;
+    options = new OptLeg;
+    g_opt = new Opt;
+    lw_scene = new LwScene;
+    lw_wrap = new LwWrap(*lw_scene);
+    record.tool = &funcs;
+  }
+  void TearDown() override {
+    if (record.instance && funcs.done) funcs.done(record.instance);
+    lw_wrap.ResetObj();
+    lw_scene.ResetObj();
+    options.ResetObj();
+    g_opt.ResetObj();
+    globalm = savedGlobal;
+  }
+  void Activate() {
+    ASSERT_EQ(Activate_q_LineTool(TOOL_INTERFACE_VERSION, &modeler::Host::Global, &record, nullptr), 0);
+    // Options are loaded by the activation: the settings of a test go after.
+    *SketchSetField("SnapData", "Mode")->IntM() = 0;
+  }
+  st_LineData& Rec() { return *static_cast<st_LineData*>(record.instance); }
+  NetTool& Tool() { return Rec().Tool(); }
+
+  // A click in the view along Z, 0.01 per pixel, and the build the host
+  // runs when the test callback asks for it, as after every host event.
+  void Click(double x, double y, bool drag = false) {
+    st_LWToolEvent ev{};
+    const double pos[3] = {x, y, 0};
+    for (int k = 0; k < 3; ++k) ev.cursor[k] = ev.snapped[k] = pos[k];
+    ev.viewDir[2] = ev.pickDir[2] = 1;
+    ev.pixelRight[0] = -0.01;
+    ev.pixelDown[1] = -0.01;
+    ev.portAxis = 2;
+    if (drag)
+      funcs.adjust(record.instance, &ev, 0);
+    else
+      EXPECT_EQ(funcs.down(record.instance, &ev), 1);
+    if (record.test(record.instance) == TOOLTEST_UPDATE) Build();
+  }
+  // A fourth point pressed inside the triangle and dragged onto the first.
+  void BackToFirst() {
+    Click(0.5, 0.6);
+    Click(0.02, 0.01, true);
+  }
+  void Build() {
+    st_MeshEditOp* op = host.BeginEdit(0, modeler::EditKind::kTool);
+    ASSERT_NE(op, nullptr);
+    record.build(record.instance, op);
+    op->done(op->state, 0, 0);
+  }
+  void Draw() {
+    st_LWWireDrawAccess access{};
+    access.moveTo = &PenMove;
+    access.lineTo = &PenLine;
+    access.circle = &PenCircle;
+    access.text = &PenText;
+    access.axis = 2;
+    access.pxScale = 0.01;
+    funcs.draw(record.instance, &access);
+  }
+  int Set(unsigned long cid, int v) { return SetLine(record.instance, cid, &v); }
+  const int* GetInt(unsigned long cid) { return static_cast<const int*>(GetLine(record.instance, cid)); }
+  // The first new curve of the last build.
+  const Cur* Built() {
+    const Curs& c = *Rec().newCurs;
+    return c.curs.count > 0 ? c.curs.items[0] : nullptr;
+  }
+
+  TempHome home{"lineserver"};
+  modeler::Host host;
+  st_LWToolFuncs funcs{};
+  LWMeshEditTool record{};
+  GlobalFunc* savedGlobal = nullptr;
+};
+
+TEST_F(LineServerTest, ActivationAddsTheModeButtonsAndKeepsTheRecord) {
+  Activate();
+  EXPECT_EQ(line, &Rec());
+  EXPECT_EQ(Tool().Mode(), 0);
+  // The six boolean buttons, the lock button, then the three modes.
+  const Container<UcsBut>& b = Tool().toolButtons.buttons;
+  ASSERT_EQ(b.count, 10);
+  const char* labels[] = {"Line", "Cur", "Spl"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(labels[i]);
+    const UcsBut& but = *b.items[7 + i];
+    EXPECT_STREQ(but.label.Text(), labels[i]);
+    EXPECT_EQ(but.type, BUTTYPE_CHOICE);
+    EXPECT_EQ(but.index, i);
+    EXPECT_EQ(but.tag.Obj(), &LineOpt("Mode"));
+  }
+  EXPECT_EQ(TagIntOf(Tool().Area()->TagAt(CsArea::kEnabled)), 1);
+  EXPECT_EQ(record.test(record.instance), TOOLTEST_UPDATE);
+  // Done forgets the record it frees.
+  funcs.done(record.instance);
+  record.instance = nullptr;
+  EXPECT_EQ(line, nullptr);
+}
+
+TEST_F(LineServerTest, ModeDecidesWhichControlsHaveAValue) {
+  Activate();
+  struct Case {
+    int mode;
+    bool smoothEnds, degree, showWeight, freezeErr;
+  };
+  const Case cases[] = {
+      {kLineModeLine, false, false, false, false},
+      {kLineModeCurve, false, true, true, true},
+      {kLineModeSpline, true, false, false, true},
+  };
+  SetPrim("CurBoolean", 1);
+  SetPrim("CurPolBoolean", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    EXPECT_EQ(Set(kLineCtlMode, c.mode), XPSET_REDRAW);
+    ASSERT_NE(GetInt(kLineCtlMode), nullptr);
+    EXPECT_EQ(*GetInt(kLineCtlMode), c.mode);
+    EXPECT_EQ(GetInt(kLineCtlSmoothEnds) != nullptr, c.smoothEnds);
+    EXPECT_EQ(GetInt(kLineCtlDegree) != nullptr, c.degree);
+    EXPECT_EQ(GetInt(kLineCtlShowWeight) != nullptr, c.showWeight);
+    EXPECT_EQ(GetLine(record.instance, kSketchCtlFreezeErr) != nullptr, c.freezeErr);
+    // No active handle: no weight, whatever the mode.
+    EXPECT_EQ(GetLine(record.instance, kLineCtlWeight), nullptr);
+  }
+  // Buttons and the unknown answer nothing.
+  for (const unsigned long cid : {static_cast<unsigned long>(kLineCtlClose), static_cast<unsigned long>(kLineCtlDeleteLast), 0x9999ul})
+    EXPECT_EQ(GetLine(record.instance, cid), nullptr);
+  EXPECT_EQ(Set(kLineCtlClose, 1), XPSET_NOTHING);
+  EXPECT_EQ(Set(0x9999, 1), XPSET_NOTHING);
+  EXPECT_EQ(SetLine(record.instance, kLineCtlMode, nullptr), XPSET_NOTHING);
+}
+
+TEST_F(LineServerTest, DegreeIsStoredThenBroughtIntoTwoToThree) {
+  Activate();
+  const int cases[][2] = {{1, 2}, {2, 2}, {3, 3}, {7, 3}, {-5, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    EXPECT_EQ(Set(kLineCtlDegree, c[0]), XPSET_REDRAW);
+    EXPECT_EQ(LineOpt("Degree").Int(), c[1]);
+  }
+}
+
+TEST_F(LineServerTest, LockedTogglesWhateverTheValue) {
+  Activate();
+  EXPECT_EQ(Set(kLineCtlAutoLock, 0), XPSET_REDRAW);
+  Click(0, 0);
+  Click(1, 0);
+  Click(1, 1);
+  BackToFirst();  // the chain can be locked
+  ASSERT_EQ(Tool().PointCount(), 4);
+  ASSERT_EQ(*GetInt(kLineCtlLocked), 0);
+  EXPECT_EQ(Set(kLineCtlLocked, 0), XPSET_REDRAW);  // its own value
+  EXPECT_EQ(*GetInt(kLineCtlLocked), 1);
+  EXPECT_EQ(Set(kLineCtlLocked, 1), XPSET_REDRAW);
+  EXPECT_EQ(*GetInt(kLineCtlLocked), 0);
+}
+
+TEST_F(LineServerTest, TheHiddenValueIsKeptUnderItsOwnId) {
+  Activate();
+  std::int64_t v = 0x1122334455667788;
+  EXPECT_EQ(SetLine(record.instance, kLineCtlLegacyValue, &v), XPSET_REDRAW);
+  EXPECT_EQ(*static_cast<const std::int64_t*>(GetLine(record.instance, kLineCtlLegacyValue)), v);
+}
+
+// Segment lengths of a curve, from each segment's first control point to
+// its last.
+std::vector<double> SegLengths(const Cur& c) {
+  std::vector<double> out;
+  for (int s = 0; s < c.segs.count; ++s) {
+    Vec3<double> a, b;
+    c.segs.items[s]->CalcCp(a, 0);
+    c.segs.items[s]->CalcCp(b, c.segs.items[s]->Count() - 1);
+    out.push_back((b - a).Len());
+  }
+  return out;
+}
+
+TEST_F(LineServerTest, BuildsCloseTheChainOnlyWhereTheyShould) {
+  struct Case {
+    const char* name;
+    int clicks;
+    bool lock;
+    int geometry, mode;
+    bool closed;
+    int segments;
+  };
+  const Case cases[] = {
+      {"two points with sub: an open line", 2, false, 0, 2, false, 1},
+      {"three locked points: closed, no extra point", 3, true, 0, 0, true, 3},
+      {"three points, curve add: closed by the boolean", 3, false, 0, 1, true, 3},
+      {"three points, off: open", 3, false, 0, 0, false, 2},
+  };
+  const double at[][2] = {{0, 0}, {1, 0}, {1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Activate();
+    SetPrim("CurPolBoolean", c.geometry);
+    SetPrim("CurBoolean", c.mode);
+    for (int i = 0; i < c.clicks; ++i) Click(at[i][0], at[i][1]);
+    // A point dragged back onto the first: the chain locks itself and the
+    // duplicate goes.
+    if (c.lock) BackToFirst();
+    Build();
+    EXPECT_EQ(Tool().TagInt(NetTool::kLocked) != 0, c.lock);
+    EXPECT_EQ(record.test(record.instance), TOOLTEST_NOTHING);
+    const Cur* cur = Built();
+    ASSERT_NE(cur, nullptr);
+    EXPECT_EQ(cur->closed, c.closed);
+    const std::vector<double> lengths = SegLengths(*cur);
+    EXPECT_EQ(static_cast<int>(lengths.size()), c.segments);
+    for (const double l : lengths) EXPECT_GT(l, 0.5) << "a segment of length 0";
+    EXPECT_EQ(Rec().newCurs->pnts->pnt.count, c.segments + (c.closed ? 0 : 1));
+    funcs.done(record.instance);
+    record.instance = nullptr;
+  }
+}
+
+TEST_F(LineServerTest, OnlyASingleSegmentCurveBuildShowsItsControlPoints) {
+  Activate();
+  Click(0, 0);
+  Click(1, 0);
+  Click(1, 1);
+  const int cases[][2] = {{kLineModeCurve, 3}, {kLineModeLine, 0}, {kLineModeSpline, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    Set(kLineCtlMode, c[0]);
+    Build();
+    ASSERT_NE(Built(), nullptr);
+    EXPECT_EQ(line_iso.count, c[1]);
+    Draw();
+  }
+}
+
+TEST_F(LineServerTest, SplineCoincidentPoints) {
+  Activate();
+  Set(kLineCtlMode, kLineModeSpline);
+  for (int i = 0; i < 3; ++i) Click(2, 2);
+  Build();
+  EXPECT_EQ(Rec().newCurs->curs.count, 0);
+  EXPECT_EQ(record.test(record.instance), TOOLTEST_NOTHING);
+  const modeler::Layer* l = host.scene.CurrentObject().FindLayer(1);
+  EXPECT_TRUE(!l || l->polygons.empty());
+}
+
+TEST_F(LineServerTest, FewerThanTwoPointsWriteNothing) {
+  Activate();
+  Build();
+  Click(0, 0);
+  Build();
+  EXPECT_EQ(Rec().newCurs->curs.count, 0);
+  EXPECT_EQ(record.test(record.instance), TOOLTEST_NOTHING);
+}
+
+}  // namespace

@@ -20,11 +20,14 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "bench/BenchRatio.h"
 #include "bridge/LwNurbs.h"
@@ -197,6 +200,26 @@ void LwNurbsReadArgs(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_LwNurbsRead)->Apply(LwNurbsReadArgs)->ArgNames({"n", "all"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The element building job with each chunk's thread CPU time summed: the
+// work done, apart from the time the workers waited for a core or a lock.
+struct TimedCalcElem {
+  CalcElemLwNurbs job;
+  std::atomic<long long>* cpuNs;
+
+  int CountTR() const { return job.CountTR(); }
+  bool IsParallelTR() const { return job.IsParallelTR(); }
+  void EvalTR(Interval chunk) {
+    const long long t0 = ThreadCpuNs();
+    job.EvalTR(chunk);
+    cpuNs->fetch_add(ThreadCpuNs() - t0, std::memory_order_relaxed);
+  }
+  static long long ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+  }
+};
+
 void BM_LwNurbsBuildElements(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int workers = static_cast<int>(state.range(1));
@@ -205,8 +228,9 @@ void BM_LwNurbsBuildElements(benchmark::State& state) {
   st_MeshEditOp* op = L->host->BeginEdit(OPSEL_USER, modeler::EditKind::kCommand);
   LwNurbs read(op, &modeler::Host::Global, OPLYR_PRIMARY, false, 1);
   std::vector<Element<double>*> slots(static_cast<std::size_t>(read.pols.count), nullptr);
+  std::atomic<long long> cpuNs{0};
   for (auto _ : state) {
-    CalcElemLwNurbs job{&read, slots.data(), static_cast<int>(slots.size())};
+    TimedCalcElem job{CalcElemLwNurbs{&read, slots.data(), static_cast<int>(slots.size())}, &cpuNs};
     TrEvalClass(job, workers);
     state.PauseTiming();
     for (Element<double>*& e : slots) {
@@ -218,6 +242,11 @@ void BM_LwNurbsBuildElements(benchmark::State& state) {
   op->done(op->state, EDERR_USERABORT, 0);
   globalm = nullptr;
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * n);
+  // CPU time of all workers per element: flat from 1 to 4 workers when
+  // the building itself scales; the wall-clock rate falls short of it only
+  // by the cores the machine could not give.
+  state.counters["worker_cpu_ns_per_item"] =
+      static_cast<double>(cpuNs.load()) / (static_cast<double>(state.iterations()) * n);
 }
 BENCHMARK(BM_LwNurbsBuildElements)
     ->ArgsProduct({{10000, 100000}, {1, 2, 4}})

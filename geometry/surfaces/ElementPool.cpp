@@ -94,10 +94,17 @@ void Populate(void* b) {
   for (std::size_t at = 0; at < kBlock; at += 4096) static_cast<volatile char*>(b)[at] = 0;
 }
 
-// The one spare block of a size, shared by that size's pools.
+// The spare blocks of a size, shared by that size's pools: as many as the
+// size has shards. Work spread over several threads fills one block per
+// shard at least; were all but one of those unmapped when emptied, every
+// run on workers would map, zero (and, for huge pages, compact memory for)
+// those blocks afresh, work that the kernel does largely one thread at a
+// time, and the run would hardly gain from its threads.
+constexpr int kSpares = static_cast<int>(ElementPool::kSpareBlocks);
 struct Spare {
   std::mutex mutex;
-  void* block = nullptr;
+  void* blocks[kSpares] = {};
+  int count = 0;
 };
 
 class Pool {
@@ -147,8 +154,7 @@ class Pool {
     void* mem = nullptr;
     {
       std::lock_guard<std::mutex> lock(spare_.mutex);
-      mem = spare_.block;
-      spare_.block = nullptr;
+      if (spare_.count > 0) mem = spare_.blocks[--spare_.count];
     }
     if (!mem) mem = MapBlock();
     if (mem) POOL_UNPOISON(mem, kBlock);
@@ -207,13 +213,14 @@ class Pool {
     b->owner = this;
     return b;
   }
-  // An emptied block becomes the size's spare, or goes back to the system.
+  // An emptied block becomes one of the size's spares, or goes back to the
+  // system when they are all taken.
   void GiveBack(Block* b) {
     POOL_POISON(b, kBlock);
     {
       std::lock_guard<std::mutex> lock(spare_.mutex);
-      if (!spare_.block) {
-        spare_.block = b;
+      if (spare_.count < kSpares) {
+        spare_.blocks[spare_.count++] = b;
         return;
       }
     }
@@ -251,7 +258,7 @@ class Pool {
 // sizes are pooled. Never destroyed: elements may be freed by destructors of
 // static objects that run after this file's would.
 constexpr int kMaxSizes = 24;
-constexpr int kShards = 8;
+constexpr int kShards = kSpares;
 struct SizePools {
   std::size_t size = 0;
   Spare spare;
@@ -398,7 +405,7 @@ std::size_t ElementPool::BlockCount() {
     SizePools& e = *all.sizes[i];
     for (Pool* p : e.shards) n += p->Blocks();
     std::lock_guard<std::mutex> lock(e.spare.mutex);
-    if (e.spare.block) ++n;
+    n += static_cast<std::size_t>(e.spare.count);
   }
   return n;
 }

@@ -5,8 +5,9 @@
 // instead of one heap allocation per object, and the blocks ask for huge
 // pages where the system offers them, so that first touching a large result
 // costs few page faults. A freed object serves the next request of its size;
-// a block whose objects are all freed goes back to the system (one spare
-// block per size is kept).
+// a block whose objects are all freed is kept as a spare of its size (up to
+// kSpareBlocks per size, so that the next run on as many threads finds its
+// blocks mapped in) or goes back to the system.
 //
 // Any thread may allocate and free. Each size is split over a few pools,
 // each with its own lock and blocks, and a thread allocates from one of them,
@@ -42,4 +43,6 @@ class ElementPool {
   static std::size_t LiveCount();
 
   static constexpr std::size_t kBlockBytes = std::size_t(2) << 20;
+  // Emptied blocks kept per object size: one for each pool of the size.
+  static constexpr std::size_t kSpareBlocks = 8;
 };

@@ -59,11 +59,11 @@ TEST(ElementPool, FreezeSizedBatchesComeBackAndReleaseTheirBlocks) {
     }
   }
   // Freed in an order unlike the making: the slots serve again, and the
-  // emptied blocks go back to the system but for a spare per size.
+  // emptied blocks go back to the system but for the spares of each size.
   for (std::size_t i = 0; i < made.size(); i += 2) delete made[i];
   for (std::size_t i = 1; i < made.size(); i += 2) delete made[i];
   EXPECT_EQ(ElementPool::LiveCount(), live0);
-  EXPECT_LE(ElementPool::BlockCount(), blocks0 + 2);
+  EXPECT_LE(ElementPool::BlockCount(), blocks0 + 2 * ElementPool::kSpareBlocks);
   // A clone comes from the pool too and goes back alike.
   Quad<double> plain(pts, nullptr, r[0], r[1], r[2], r[3]);
   Element<double>* c = plain.Clone(pts);
@@ -168,13 +168,45 @@ TEST(ElementPool, ObjectsMadeOnWorkersAndFreedElsewhere) {
   EXPECT_FALSE(__asan_address_is_poisoned(made[0][2]));
 #endif
   // Freed on this thread, half in reverse: every block empties and goes
-  // back to the system but for one spare per size.
+  // back to the system but for the spares of each size.
   for (int t = 0; t < kThreads; ++t)
     for (int i = kEach - 1; i >= 0; i -= 2) ElementPool::Free(made[t][i], kPoolTestSizes[i % 2]);
   for (int t = kThreads - 1; t >= 0; --t)
     for (int i = 0; i < kEach; i += 2) ElementPool::Free(made[t][i], kPoolTestSizes[i % 2]);
   EXPECT_EQ(ElementPool::LiveCount(), live0);
-  EXPECT_LE(ElementPool::BlockCount(), blocks0 + 2);
+  EXPECT_LE(ElementPool::BlockCount(), blocks0 + 2 * ElementPool::kSpareBlocks);
+}
+
+// A run's emptied blocks serve the next run of their size without new
+// mappings, up to the spares a size keeps; the others go back to the system.
+TEST(ElementPool, EmptiedBlocksServeTheNextRunUpToTheSpares) {
+  constexpr std::size_t kSize = 1008;  // a size no other test asks for
+  // Fewer than a block holds, whatever its record takes.
+  const std::size_t perBlock = ElementPool::kBlockBytes / kSize - 1;
+  const std::size_t spares = ElementPool::kSpareBlocks;
+  const std::size_t blocks0 = ElementPool::BlockCount();
+  auto make = [&](std::size_t count) {
+    std::vector<void*> made;
+    for (std::size_t i = 0; i < count; ++i) made.push_back(ElementPool::Alloc(kSize));
+    return made;
+  };
+  auto release = [](std::vector<void*>& made) {
+    for (void* p : made) ElementPool::Free(p, kSize);
+    made.clear();
+  };
+  // More than twice the spares' worth on one thread (perBlock + 2 is more
+  // than any block holds): more blocks than that.
+  std::vector<void*> made = make(2 * spares * (perBlock + 2));
+  EXPECT_GT(ElementPool::BlockCount(), blocks0 + 2 * spares);
+  release(made);
+  EXPECT_EQ(ElementPool::BlockCount(), blocks0 + spares);
+  // The spares' worth again, twice over: no block is mapped anew.
+  for (int round = 0; round < 2; ++round) {
+    made = make(spares * perBlock);
+    EXPECT_EQ(ElementPool::BlockCount(), blocks0 + spares) << round;
+    release(made);
+  }
+  EXPECT_EQ(ElementPool::BlockCount(), blocks0 + spares);
 }
 
 }  // namespace

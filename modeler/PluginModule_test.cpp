@@ -49,9 +49,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   EXPECT_EQ(m.Machine(), 0x400u);
   // The servers built so far: the options, forum and support commands, the
   // Snap Panel, the three work-plane commands and the two work-plane
-  // tools, and the NURBS curve and surface polygon types.
-  EXPECT_EQ(m.Servers().size(), 11u);
-  EXPECT_NE(ServerTableText(m).find("11 servers"), std::string::npos);
+  // tools, the NURBS curve and surface polygon types, and the rectangle
+  // sketch tool.
+  EXPECT_EQ(m.Servers().size(), 12u);
+  EXPECT_NE(ServerTableText(m).find("12 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

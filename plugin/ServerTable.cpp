@@ -10,6 +10,7 @@
 #include "tools/snap/UcsCommands.h"
 #include "tools/snap/UcsFaceTool.h"
 #include "tools/snap/UcsMagnetTool.h"
+#include "tools/sketch/RectangleServer.h"
 
 namespace {
 
@@ -59,7 +60,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(NurbCurveType2, SERVER_CLASS_POLYGON_HANDLER, "NurbCurveType2", "NurbCurveType2", nullptr,     \
     nullptr, Activate_q_NurbCurveType2)                                                            \
   X(NurbSurfaceType, SERVER_CLASS_POLYGON_HANDLER, "NurbSurfaceType", "NurbSurfaceType", nullptr,  \
-    nullptr, Activate_q_NurbSurfaceType)
+    nullptr, Activate_q_NurbSurfaceType)                                                           \
+  X(RectangleTool, SERVER_CLASS_TOOL, "RectangleTool", "Rectangle", "ZARVO2018_Primitives",         \
+    nullptr, Activate_q_RectangleTool)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -49,10 +49,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   EXPECT_EQ(m.Machine(), 0x400u);
   // The servers built so far: the options, forum and support commands, the
   // Snap Panel, the three work-plane commands and the two work-plane
-  // tools, the NURBS curve and surface polygon types, and the point, line
-  // and polygon sketch tools.
-  EXPECT_EQ(m.Servers().size(), 14u);
-  EXPECT_NE(ServerTableText(m).find("14 servers"), std::string::npos);
+  // tools, the NURBS curve and surface polygon types, and the point,
+  // rectangle, line and polygon sketch tools.
+  EXPECT_EQ(m.Servers().size(), 15u);
+  EXPECT_NE(ServerTableText(m).find("15 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

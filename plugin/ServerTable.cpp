@@ -13,6 +13,7 @@
 #include "tools/snap/UcsCommands.h"
 #include "tools/snap/UcsFaceTool.h"
 #include "tools/snap/UcsMagnetTool.h"
+#include "tools/sketch/RectangleServer.h"
 
 namespace {
 
@@ -68,7 +69,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(PointTool, SERVER_CLASS_TOOL, "PointTool", "Point", "ZARVO2018_Primitives", nullptr,           \
     Activate_q_PointTool)                                                                          \
   X(PolygonTool, SERVER_CLASS_TOOL, "PolygonTool", "Polygon", "ZARVO2018_Primitives", nullptr,     \
-    Activate_q_PolygonTool)
+    Activate_q_PolygonTool)                                                                        \
+  X(RectangleTool, SERVER_CLASS_TOOL, "RectangleTool", "Rectangle", "ZARVO2018_Primitives",         \
+    nullptr, Activate_q_RectangleTool)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

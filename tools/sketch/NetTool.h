@@ -94,6 +94,9 @@ class NetTool : public CsTool {
   void ChangeAngle(double angle);
 
   bool IsLockable() const;
+  // A free chain ("Mode" 0) drawn without a work plane (the snapping
+  // options' "Mode" 0): its points lie on whatever object they snapped to.
+  bool IsOnObject() const;
   int FindPntI() const;
   bool IsLastDist() const;
   double DistanceLast() const;

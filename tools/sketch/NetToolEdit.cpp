@@ -249,6 +249,10 @@ bool NetTool::IsLockable() const {
   return std::fabs(a.x - b.x) < kPosTol && std::fabs(a.y - b.y) < kPosTol && std::fabs(a.z - b.z) < kPosTol;
 }
 
+bool NetTool::IsOnObject() const {
+  return Mode() == 0 && BEvent::SnapOptC().Mode() == 0;
+}
+
 int NetTool::FindPntI() const {
   const Hnd* h = activeHnd.Obj();
   if (!h) return -1;

@@ -638,3 +638,18 @@ TEST(NetToolEdit, ResetEmptiesTheChain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetTool, OnAnObjectOnlyAsAFreeChainWithoutWorkPlane) {
+  const int cases[][3] = {{0, 0, 1}, {0, 1, 0}, {0, 2, 0}, {1, 0, 0}, {1, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "chain mode " << c[0] << ", work plane " << c[1]);
+    SnapMode snap(c[1]);
+    NetTool tool;
+    tool.IniMode(c[0]);
+    EXPECT_EQ(tool.IsOnObject(), c[2] != 0);
+  }
+}
+
+}  // namespace

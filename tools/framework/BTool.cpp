@@ -1,5 +1,6 @@
 #include "tools/framework/BTool.h"
 
+#include <climits>
 #include <cmath>
 #include <string_view>
 
@@ -169,7 +170,9 @@ int BTool::Handle(BEvent& ev, Vec3<double>& pos, int) {
   const Hnd* a = activeHnd.Obj();
   if (!a) return 0;
   pos = ev.EventRay().origin;
-  return a->priority + 1;
+  // The moving handles of the circle input carry the largest number; one
+  // more would wrap to a negative id, so the answer stays at the largest.
+  return a->priority < INT_MAX ? a->priority + 1 : INT_MAX;
 }
 
 int BTool::HndCount() const {

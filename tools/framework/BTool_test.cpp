@@ -102,6 +102,12 @@ TEST(BTool, HostHandleCallbacks) {
     EXPECT_EQ(pos, Vec3<double>(7, 8, 9));
   }
 
+  // The largest number stays the largest id instead of wrapping.
+  Hnd top(Vec3<double>(), INT_MAX);
+  tool.activeHnd = &top;
+  EXPECT_EQ(tool.Handle(ev, pos, 0), INT_MAX);
+  tool.activeHnd = &b;
+
   // While a tool button is pressed the host sees one handle.
   tool.toolButtons.pressed.value = 0;
   EXPECT_EQ(tool.HndCount(), 1);

@@ -6,6 +6,8 @@
 #include "bridge/NurbSurfaceType.h"
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
+#include "tools/sketch/ArcServer.h"
+#include "tools/sketch/CircleServer.h"
 #include "tools/snap/SnapPanel.h"
 #include "tools/snap/UcsCommands.h"
 #include "tools/snap/UcsFaceTool.h"
@@ -56,6 +58,10 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_q_UCSface)                                                                            \
   X(UCSMagnetTool, SERVER_CLASS_TOOL, "UCSMagnetTool", "UCS Magnet", "ZARVO2018_FixAnalyze",       \
     "pol", Activate_q_UCSMagnetTool)                                                               \
+  X(ArcTool, SERVER_CLASS_TOOL, "ArcTool", "Arc", "ZARVO2018_Primitives", nullptr,                 \
+    Activate_q_ArcTool)                                                                            \
+  X(CircleTool, SERVER_CLASS_TOOL, "CircleTool", "Circle", "ZARVO2018_Primitives", nullptr,        \
+    Activate_q_CircleTool)                                                                         \
   X(NurbCurveType2, SERVER_CLASS_POLYGON_HANDLER, "NurbCurveType2", "NurbCurveType2", nullptr,     \
     nullptr, Activate_q_NurbCurveType2)                                                            \
   X(NurbSurfaceType, SERVER_CLASS_POLYGON_HANDLER, "NurbSurfaceType", "NurbSurfaceType", nullptr,  \

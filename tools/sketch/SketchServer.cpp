@@ -202,6 +202,11 @@ int SketchDown(void* instance, st_LWToolEvent* event) {
     r->downVp.RefreshDown(event);
     lw_scene->event.Down(event, &r->downVp);
     r->tool->MouseDown(lw_scene->event, *lw_scene);
+    // The press leaves marks for the tool's refresh (the arc input marks
+    // its radius when it places its handles); settled now, they cannot
+    // undo the first drag, whose refresh would otherwise run them after
+    // the move and put the dragged handle back.
+    r->tool->Refresh();
   } catch (...) {
   }
   r->testCode = event && (event->flags & kSketchCloneFlag) ? TOOLTEST_CLONE : TOOLTEST_UPDATE;
@@ -285,6 +290,11 @@ void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
         groups.ExportIloops(*r.oldCurs);
       }
     }
+  } else if (op) {
+    // The mesh is as it was, but this build's edit is another one: the
+    // mirrors write and ask through it, not through the edit that has ended.
+    if (r.inElems) r.inElems->op = op;
+    if (r.outElems) r.outElems->op = op;
   }
   r.RefreshBooleans();
 }

@@ -158,6 +158,7 @@ int SketchDirtyCb(void* instance);
 int SketchCount(void* instance, st_LWToolEvent* event);
 int SketchHandle(void* instance, st_LWToolEvent* event, int index, double position[3]);
 int SketchAdjust(void* instance, st_LWToolEvent* event, int index);
+// The tool's mouse-down, then its refresh.
 int SketchDown(void* instance, st_LWToolEvent* event);
 void SketchEvent(void* instance, int code);
 int SketchTest(void* instance);
@@ -192,7 +193,9 @@ void SketchEndCurve(SketchCurveData& r);
 // are both on; outElems: the selected points and polygons of the primary
 // layer), snap's geometry and topology rebuilt without UVs, the target's
 // curves and volumes with UVs, and oldCurs set to the target's closed
-// curve groups; then the boolean hook refreshes. A null op only refreshes.
+// curve groups; otherwise both mirrors keep what they hold and take op for
+// this build's reads and writes. Then the boolean hook refreshes. A null op
+// only refreshes.
 void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op);
 
 // Whether inElems must be read again for op; true also for an empty mirror.

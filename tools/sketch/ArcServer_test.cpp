@@ -229,3 +229,45 @@ TEST_F(ArcServerHost, PanelValues) {
 }
 
 }  // namespace
+
+namespace {
+
+class ArcServerBoolean : public SketchHostTest {};
+
+TEST_F(ArcServerBoolean, CurveAddWritesTheArcAsAClosedSector) {
+  // The target: a circle of radius 1 about (10,0,0), drawn by the circle
+  // server and kept.
+  ASSERT_EQ(Activate(&Activate_q_CircleTool), 0);
+  Down(10, 0);
+  Adjust(11, 0);
+  Build();
+  ASSERT_EQ(Curves().size(), 1u);
+  funcs.done(record.instance);
+  record.instance = nullptr;
+
+  *SketchPrimField("CurBoolean")->IntM() = 1;
+  ASSERT_EQ(Activate(&Activate_q_ArcTool), 0);
+  Down(0, 0);
+  Adjust(2, 0);
+  Down(1, 1);
+  Build();
+  EXPECT_EQ(SketchPrimField("CurBoolean")->Int(), 1);
+  // The circle and the sector, each closed; the sector runs through the
+  // arc's centre.
+  int sectors = 0;
+  for (const modeler::Polygon* p : Curves()) {
+    const auto& ids = p->points;
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_EQ(ids[0], ids[ids.size() - 1]);
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      const modeler::Point* pt = host.scene.FindPoint(ids[k]);
+      if (pt && std::fabs(pt->pos[0] - 1) < 1e-9 && std::fabs(pt->pos[1]) < 1e-9) {
+        ++sectors;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(sectors, 1);
+}
+
+}  // namespace

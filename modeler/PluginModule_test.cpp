@@ -49,9 +49,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   EXPECT_EQ(m.Machine(), 0x400u);
   // The servers built so far: the options, forum and support commands, the
   // Snap Panel, the three work-plane commands and the two work-plane
-  // tools, and the NURBS curve and surface polygon types.
-  EXPECT_EQ(m.Servers().size(), 11u);
-  EXPECT_NE(ServerTableText(m).find("11 servers"), std::string::npos);
+  // tools, the arc and circle sketch tools, and the NURBS curve and surface
+  // polygon types.
+  EXPECT_EQ(m.Servers().size(), 13u);
+  EXPECT_NE(ServerTableText(m).find("13 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -12,6 +12,7 @@
 #include "cells/TestTrees_testutil.h"
 #include "cells/values/ScalarCells.h"
 #include "cells/values/ArrayCells.h"
+#include "cells/values/EnumCells.h"
 #include "foundation/streams/MemBlock.h"
 #include "geometry/mesh/RawMeshCells.h"
 #include "objects/base/ZarvoObj.h"
@@ -245,6 +246,34 @@ int main(int argc, char** argv) {
   }
   *static_cast<Tag*>(net.TagAt(NetTool::kLocked))->IntM() = 1;
   writeKeyed("net_tool_three_points", NetTool::kCellSKey, net);
+
+  // An old chain input (5.5) with every field retired at 5.5103 (the band's
+  // side and width, an edited point's index and the point itself, the
+  // single/all switch), all dropped on reading, beside a current "Radius".
+  Payload oldNet;
+  const std::int32_t six = 6;
+  const auto i32 = [](std::int32_t v) { return std::vector<char>((const char*)&v, (const char*)&v + 4); };
+  oldNet.Raw(&six, 4);
+  oldNet.Field("Side", ec_LRC::kCellSKey, i32(1), "5.500000");
+  oldNet.Field("Width", DistCell::kCellSKey, dbl(0.25), "5.500000");
+  oldNet.Field("PointI", IntCell::kCellSKey, i32(2), "5.500000");
+  NetPnt oldPnt;
+  static_cast<Vec3DCell*>(oldPnt.TagAt(NetPnt::kPos)->GetM())->value = Vec3<double>(1, 2, 3);
+  MemBlock pntBytes;
+  MemBlockW pntW(pntBytes);
+  oldPnt.Export(pntW);
+  std::vector<char> pntPayload(pntBytes.GetSize());
+  MemBlockR pntR(pntBytes);
+  pntR.ReadNextRaw(pntPayload.data(), pntPayload.size());
+  oldNet.Field("Point", NetPnt::kCellSKey, pntPayload, "5.500000");
+  oldNet.Field("SingleAll", ec_SingleAll::kCellSKey, i32(1), "5.500000");
+  oldNet.Field("Radius", DblCell::kCellSKey, dbl(0.2), "5.500000");
+  const unsigned long long netKey = NetTool::kCellSKey;
+  std::ofstream oldNetOut(dir + "/net_tool_retired_5_5", std::ios::binary);
+  oldNetOut.put(3);
+  oldNetOut.write(reinterpret_cast<const char*>(&netKey), 8);
+  oldNetOut.write(oldNet.b.data(), static_cast<std::streamsize>(oldNet.b.size()));
+  oldNetOut.close();
 
   // A rectangle input read by its class key: the rotated-base mode and its
   // corner switches on (the size link is never stored).

@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // A class key taken from the data reads a cell of a registered class, or
-  // nothing; the low bits pick a test class often enough to get past the key.
+  // nothing; the low byte picks a test class often enough to get past the key.
   if (size >= 9) {
     unsigned long long key = 0;
     std::memcpy(&key, data + 1, 8);
@@ -105,7 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                ec_ParamMapItemType::kCellSKey, AngleTool::kCellSKey,
                                                VectorTool::kCellSKey, RectTool::kCellSKey, RectCorn::kCellSKey,
                                                ZarvoObj::kCellSKey};
-    if ((key & 0xF0) == 0x50) key = kKeys[(key & 0xF) % (sizeof kKeys / sizeof kKeys[0])];
+    // 0x50-0x5F reach the first sixteen keys, 0x40-0x4F the ones after.
+    if ((key & 0xE0) == 0x40) {
+      const unsigned long long slot = (key & 0x10) ? (key & 0xF) : 16 + (key & 0xF);
+      key = kKeys[slot % (sizeof kKeys / sizeof kKeys[0])];
+    }
     MemBlock rest;
     rest.SetData(data + 9, size - 9);
     MemBlockR rr(rest);

@@ -42,16 +42,6 @@ void PathRealWorld(TagPath& p) { UvPath<IntCell>(p, "RealWorld"); }
 void PathSizeU(TagPath& p) { UvPath<DistCell>(p, "SizeU"); }
 void PathSizeV(TagPath& p) { UvPath<DistCell>(p, "SizeV"); }
 
-// A declaration's path, built on a fresh path and handed to the declaring
-// code's resolver as every declaration does.
-class BuiltPath : public TagPath {
- public:
-  explicit BuiltPath(void (*build)(TagPath&)) {
-    if (build) build(*this);
-    TagPathStorage::TagPathToCell(build);
-  }
-};
-
 bool On(NumPanel& panel, void (*path)(TagPath&)) { return ConditionBase::ReadInt(panel.TagPathToCell(path)) != 0; }
 
 class EnableIfActive : public ConditionBase {

@@ -51,16 +51,6 @@ void PathDepth(TagPath& p) {
   p.SetStringPath("ArcTool", ArcTool::kCellSKey, "Depth", DistCell::kCellSKey);
 }
 
-// A declaration's path, handed to the declaring code's resolver as every
-// declaration does.
-class BuiltPath : public TagPath {
- public:
-  explicit BuiltPath(void (*build)(TagPath&)) {
-    if (build) build(*this);
-    TagPathStorage::TagPathToCell(build);
-  }
-};
-
 // The depth is edited only while the depth switch says "3D".
 class EnableIfDepth3D : public ConditionBase {
  public:

@@ -49,16 +49,6 @@ void PathDepth(TagPath& p) {
   p.SetStringPath("CsTool", CsTool::kCellSKey, "Depth", DistCell::kCellSKey);
 }
 
-// A declaration's path, handed to the declaring code's resolver as every
-// declaration does.
-class BuiltPath : public TagPath {
- public:
-  explicit BuiltPath(void (*build)(TagPath&)) {
-    if (build) build(*this);
-    TagPathStorage::TagPathToCell(build);
-  }
-};
-
 // Radius B is edited only in the elliptic mode.
 class EnableIfElliptic : public ConditionBase {
  public:

@@ -51,10 +51,16 @@ ZARVO_CELL_CREATE(NetTool_DeleteLast)
 
 NetTool::NetTool() { AllocTagsOf(kFields); }
 
+// The tool's own objects go first, then its button observers; the base
+// then deletes the fields, and with "Points" the points and their handles.
 NetTool::~NetTool() {
   PickKnot.ResetObj();
   WidthHnd.ResetObj();
   TanHnds.Reset();
+  LockBut = static_cast<const UcsBut*>(nullptr);
+  StartBut = static_cast<const UcsBut*>(nullptr);
+  EndBut = static_cast<const UcsBut*>(nullptr);
+  TanBut = static_cast<const UcsBut*>(nullptr);
 }
 
 int NetTool::StatTagFind1118(const char* name, int& id) {

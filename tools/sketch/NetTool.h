@@ -18,7 +18,9 @@ class BKnot;
 class ContNetPnt;
 class Hnd;
 class NetPnt;
+class NumPanel;
 class UcsBut;
+struct s_PanGenHelper;
 
 class NetTool : public CsTool {
   ZARVO_CELL_CLASS(NetTool, CsTool)
@@ -158,6 +160,37 @@ class NetTool : public CsTool {
   void RefreshDistAngle();
   void RefreshLockStartEnd();
 
+  // ------------------------------------ width and tangent handles
+  // (NetToolHnds.cpp)
+  // The owner's band width as a handle beside the first segment's midpoint,
+  // on the side "Side" names (at half the width for a centred band): made
+  // once both "Width" and "Side" are linked to a field holding a value,
+  // disabled below two points.
+  void RefreshWidthHnd();
+  // When "Tangent" changed: on an open chain of two or more points, the four
+  // tangent handles across the end points (the point handles disabled
+  // meanwhile); otherwise "Tangent" falls back to 0 and the tangent handles
+  // go. "TAN" is enabled only while the chain is neither lockable nor
+  // locked.
+  void RefreshTangentHnds();
+  // The mouse-move reactions to a dragged width or tangent handle: the width
+  // handle sets "Width" (its distance from the first segment's line) and
+  // picks the side it lies on; a tangent handle moves its partner to its
+  // mirror image through the pair's end point. Each answers whether the
+  // active handle was one of its kind.
+  bool DragWidthHnd();
+  bool MirrorTanHnd();
+
+  // The work plane's origin moved by d (plane x and y): the points keep
+  // their world positions, and so does the tool's ray.
+  void WorkUcsOriginModif(const Vec2<double>& d) override;
+
+  // --------------------------------------- panel (NetToolPanel.cpp)
+  // The chain's controls in an owner's numeric panel declaration: "Locked",
+  // the global "Auto Lock", the "Close" and "Delete last" buttons, then the
+  // last segment's "Distance" and "Angle" and the points as hidden data.
+  static void AddChainPanel(NumPanel& panel, s_PanGenHelper& gen);
+
   int Mode() const { return TagInt(kMode); }
   double Radius() const;
   ContNetPnt* Points() const;
@@ -183,6 +216,13 @@ class NetTool : public CsTool {
   // The bound tag of an ExTag field, or null.
   const Tag* Linked(int index) const;
   Vec3<double> HndPos(int i) const;
+  // h is constrained by angle steps around `pivot` (nothing for a null h).
+  static void SetPivConstr(Hnd* h, Hnd* pivot);
+  // The frame of the first segment between the handle positions of P[0]
+  // and P[1]: I along it, K the work plane's normal, J = I x K; false
+  // below two points.
+  bool FirstSegFrame(CSys<double>& band) const;
+  void SetPointHndsEnabled(bool on);
 };
 
 class NetTool_Close : public Cell {

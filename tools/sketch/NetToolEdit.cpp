@@ -89,6 +89,8 @@ Vec3<double> NetTool::HndPos(int i) const {
   return h ? h->pos : Vec3<double>();
 }
 
+void NetTool::SetPivConstr(Hnd* h, Hnd* pivot) { SetPiv(h, pivot); }
+
 // ------------------------------------------------------------------ set-up
 
 void NetTool::IniMode(int mode) {
@@ -434,6 +436,8 @@ void NetTool::Refresh() {
     if (IsLastAngle())
       if (auto* d = dynamic_cast<DblCell*>(AngleDirtSynap())) d->value = AngleLast();
     RefreshOrigin(Mode() == 1 || BEvent::SnapOptC().IsUcs());
+    RefreshWidthHnd();
+    RefreshTangentHnds();
   }
   CsTool::Refresh();
 }

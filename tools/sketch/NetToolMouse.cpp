@@ -27,6 +27,8 @@ Vec3<double> UnitOr0(const Vec3<double>& v) {
   return l > 0.0 ? v * (1.0 / l) : Vec3<double>();
 }
 
+bool Finite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
 // The snapping engine of a scene: the one its event carries, else the one
 // the host scene keeps active.
 CSnap* SceneSnap(Scene& scene) {
@@ -39,6 +41,9 @@ CSnap* SceneSnap(Scene& scene) {
 
 void NetTool::FirstMouseClick(BEvent& ev, Scene& scene) {
   CsTool::FirstMouseClick(ev, scene);
+  // A press at no finite position starts nothing; the next press sets the
+  // work plane and origin up again.
+  if (!Finite(ev.CalcSnapOut())) return;
   SetIntAt(kPhase, 1);
   SetIntAt(kLocked, 0);
   AddPnt(ev.CalcSnapOut());
@@ -60,6 +65,7 @@ void NetTool::NextMouseClick(BEvent& ev, Scene& scene) {
     const int k = axis % 3;
     p[k] = HndPos(before - 1)[k];
   }
+  if (!Finite(p)) return;
   AddPnt(p);
   if ((Mode() == 1 || ucsOn) && PointCount() == 2) ToolCSysOriginModif(ev.CalcSnapOut());
   activeHnd = HndOf(PointCount() - 1);
@@ -73,7 +79,8 @@ bool NetTool::FirstMousePick(Scene& scene, Tag& kind) {
   const SnapPnt* best = snap->snapRes.BestPnt();
   const GeomPick<double>* pick = best ? best->pick.Obj() : nullptr;
   const BaseSegment<double>* picked = pick ? snap->PickSeg(*pick) : nullptr;
-  BaseSegment<double>* seg = picked ? picked->Clone() : nullptr;
+  // A segment with a control point at no finite position gives no chain.
+  BaseSegment<double>* seg = picked && !picked->IsNaN() ? picked->Clone() : nullptr;
   if (!seg) return false;
 
   SetIntAt(kPhase, 1);
@@ -117,7 +124,14 @@ bool NetTool::FirstMousePick(Scene& scene, Tag& kind) {
 }
 
 e_MouseResult NetTool::MouseMove(BEvent& ev, Scene& scene) {
+  Hnd* dragged = activeHnd.Obj();
+  const Vec3<double> was = dragged ? dragged->pos : Vec3<double>();
   if (CsTool::MouseMove(ev, scene) != MOUSE_NOTHING || !activeHnd.Obj()) return MOUSE_EDIT_DRAG;
+  // A drag to no finite position leaves the point where it was.
+  if (dragged == activeHnd.Obj() && !Finite(dragged->pos)) {
+    dragged->pos = was;
+    return MOUSE_EDIT_DRAG;
+  }
   const int n = PointCount();
 
   const BTag* step = TagAt(kStep);
@@ -139,6 +153,11 @@ e_MouseResult NetTool::MouseMove(BEvent& ev, Scene& scene) {
         ChangePos(first);
     }
   }
+
+  // The owner's band follows the width handle; a tangent pair stays a
+  // straight line through its end point.
+  DragWidthHnd();
+  MirrorTanHnd();
 
   if (const Hnd* a = activeHnd.Obj()) ChangePos(a->pos);
   return MOUSE_EDIT_DRAG;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/CsTool_testutil.h"
 #include "tools/framework/LwScene.h"
+#include "tools/framework/ValType.h"
 #include "tools/sketch/NetPnt.h"
 #include "tools/sketch/NetTool.h"
 #include "tools/snap/SnapScene_testutil.h"
@@ -239,6 +241,87 @@ TEST(NetToolMouse, StepSnapOfTheLastSegment) {
   ExpectNear(HndAt(c.tool, 1), dir * 1.3);
 }
 
+// A press on the width handle takes it; its drag sets the owner's band.
+// A press on a tangent handle takes it; its drag mirrors the partner. The
+// chain's points stay where they are.
+TEST(NetToolMouse, WidthAndTangentHandlesFollowTheDrag) {
+  Tag width(nullptr, "Width", new DblCell);
+  Tag side(nullptr, "Side", new IntCell);
+  static_cast<DblCell*>(width.GetM())->value = 0.3;
+  MouseChain c;
+  c.tool.SetWidth(width);
+  c.tool.SetSide(side);
+  c.Press(V3(0, 0, 0));
+  c.Press(V3(4, 0, 0));
+  c.Drag(V3(4, 0, 0));
+  ASSERT_NE(c.tool.WidthHnd.Obj(), nullptr);
+  ExpectNear(c.tool.WidthHnd->pos, V3(2, -0.3, 0));
+  c.Press(V3(2, -0.3, 0));
+  ASSERT_EQ(c.tool.activeHnd.Obj(), c.tool.WidthHnd.Obj());
+  c.Drag(V3(2, 0.5, 0));
+  EXPECT_NEAR(static_cast<DblCell*>(width.GetM())->value, 0.5, 1e-12);
+  EXPECT_EQ(static_cast<IntCell*>(side.GetM())->value, 1);
+  ExpectNear(c.tool.WidthHnd->pos, V3(2, 0.5, 0));
+  ASSERT_EQ(c.tool.PointCount(), 2);
+  ExpectNear(HndAt(c.tool, 1), V3(4, 0, 0));
+
+  c.tool.SetTagInt(NetTool::kTangent, 1);
+  c.tool.Refresh();
+  ASSERT_EQ(c.tool.TanHnds.count, 4);
+  // Across the first point, 0.3 of the first segment away.
+  const V3 t0 = c.tool.TanHnds.items[0]->pos;
+  EXPECT_NEAR(t0.Len(), 1.2, 1e-12);
+  EXPECT_NEAR(t0.x, 0.0, 1e-12);
+  c.Press(t0);
+  ASSERT_EQ(c.tool.activeHnd.Obj(), c.tool.TanHnds.items[0]);
+  c.Drag(V3(1, -2, 0));
+  ExpectNear(c.tool.TanHnds.items[1]->pos, V3(-1, 2, 0));
+  ExpectNear(HndAt(c.tool, 0), V3(0, 0, 0));
+  EXPECT_EQ(c.tool.PointCount(), 2);
+}
+
+// A cursor at no finite position adds no point and moves none.
+TEST(NetToolMouse, NonFinitePositionsChangeNoPoint) {
+  const V3 nan(NAN, 0, 0);
+  MouseChain first;
+  first.Press(nan);
+  EXPECT_EQ(first.tool.TagInt(CsTool::kPhase), 0);
+  EXPECT_EQ(first.tool.PointCount(), 0);
+  // The next press starts the chain as usual.
+  first.Press(V3(1, 0, 0));
+  ASSERT_EQ(first.tool.PointCount(), 1);
+  ExpectNear(HndAt(first.tool, 0), V3(1, 0, 0));
+
+  MouseChain c;
+  c.Press(V3(0, 0, 0));
+  c.Press(V3(1, 0, 0));
+  c.Press(nan);
+  EXPECT_EQ(c.tool.PointCount(), 2);
+  c.tool.ChangeIndex(1);
+  c.Drag(V3(0, NAN, 0));
+  ExpectNear(HndAt(c.tool, 1), V3(1, 0, 0));
+  ExpectNear(c.tool.PointAt(1)->Pos(), InPlane(c.tool, V3(1, 0, 0)));
+}
+
+// Everything the chain made goes with it: the points' handles, the picked
+// knot vector, the buttons.
+TEST(NetToolMouse, DestroyingTheToolTakesItsHandlesAndButtons) {
+  SSlave<Hnd> first;
+  SSlave<UcsBut> lock;
+  {
+    auto c = std::make_unique<MouseChain>();
+    c->tool.IniTangent();
+    for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)}) c->Press(p);
+    c->tool.PickKnot = new BKnot<double>;
+    first = c->tool.PointAt(0)->PntHnd.Obj();
+    lock = c->tool.LockBut.Obj();
+    ASSERT_NE(first.Obj(), nullptr);
+    ASSERT_NE(lock.Obj(), nullptr);
+  }
+  EXPECT_EQ(first.Obj(), nullptr);
+  EXPECT_EQ(lock.Obj(), nullptr);
+}
+
 // ------------------------------------------------------------ guides
 
 // A phased three-point chain on the world plane, the last point active.
@@ -247,6 +330,8 @@ struct GuideChain {
     tool.WorkUcs()->Alloc(CSys<double>());
     for (const V3& p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)}) tool.AddPnt(p);
     tool.SetTagInt(CsTool::kPhase, 1);
+    // Refreshed before a point is active: the fresh "Dist" moves nothing.
+    tool.Refresh();
     tool.ChangeIndex(2);
   }
   NetTool tool;
@@ -282,6 +367,33 @@ TEST(NetToolGuides, WhatEachFlagDraws) {
     ASSERT_EQ(idx.worldTexts.size(), 3u);
     EXPECT_EQ(idx.worldTexts[2].text, "2");
     ExpectNear(idx.worldTexts[2].p, V3(2, 1, 0));
+  }
+}
+
+// Every point's value, or only the active point's while its drag adjusts
+// it (here only with the modifier).
+TEST(NetToolGuides, HandleValues) {
+  struct Case {
+    bool all, modifier;
+    std::vector<V3> at;
+  } cases[] = {
+      {true, false, {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)}},
+      {false, false, {}},
+      {false, true, {V3(2, 1, 0)}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.all * 10 + k.modifier);
+    GuideChain g;
+    auto* vt = dynamic_cast<ValType*>(g.tool.TagAt(NetTool::kToolValType)->GetM());
+    ASSERT_NE(vt, nullptr);
+    SetIntAt(*vt, ValType::kType, ValType::kWeight);
+    SetIntAt(*vt, ValType::kAdjust, 1);
+    g.tool.TagAt(NetTool::kToolValType)->Dirty();
+    g.tool.Refresh();
+    ViewOf vp(PAXIS_PZ);
+    g.tool.DrawHelpers(vp, k.modifier, false, false, k.all, false, false);
+    ASSERT_EQ(vp.worldTexts.size(), k.at.size());
+    for (size_t i = 0; i < k.at.size(); ++i) ExpectNear(vp.worldTexts[i].p, k.at[i]);
   }
 }
 

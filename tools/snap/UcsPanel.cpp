@@ -62,16 +62,6 @@ void PathUcsCorner(TagPath& p) {
   p.SetStringPath("Ucs", Ucs::kCellSKey, "Corner", ec_Corn4::kCellSKey);
 }
 
-// A declaration's path: built by its function on a fresh path, then handed
-// to the declaring code's resolver as every declaration does.
-class BuiltPath : public TagPath {
- public:
-  explicit BuiltPath(void (*build)(TagPath&)) {
-    if (build) build(*this);
-    TagPathStorage::TagPathToCell(build);
-  }
-};
-
 int Mode(NumPanel& panel) { return ConditionBase::ReadInt(panel.TagPathToCell(PathMode)); }
 bool On(NumPanel& panel, void (*path)(TagPath&)) { return ConditionBase::ReadBool(panel.TagPathToCell(path)); }
 

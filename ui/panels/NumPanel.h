@@ -64,6 +64,17 @@ class TagPathStorage {
   static Cell& TagPathToCell(void (*build)(TagPath&));
 };
 
+// A declaration's path: built by its function on a fresh path (none for a
+// null function, as for a group), then handed to the resolver above as every
+// declaration does.
+class BuiltPath : public TagPath {
+ public:
+  explicit BuiltPath(void (*build)(TagPath&)) {
+    if (build) build(*this);
+    TagPathStorage::TagPathToCell(build);
+  }
+};
+
 class NumPanel : public HCell {
   ZARVO_CELL_CLASS(NumPanel, HCell)
 

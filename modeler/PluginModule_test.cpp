@@ -50,9 +50,9 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // The servers built so far: the options, forum and support commands, the
   // Snap Panel, the three work-plane commands and the two work-plane
   // tools, the NURBS curve and surface polygon types, and the point,
-  // rectangle, line and polygon sketch tools.
-  EXPECT_EQ(m.Servers().size(), 15u);
-  EXPECT_NE(ServerTableText(m).find("15 servers"), std::string::npos);
+  // rectangle, line, polygon, arc and circle sketch tools.
+  EXPECT_EQ(m.Servers().size(), 17u);
+  EXPECT_NE(ServerTableText(m).find("17 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

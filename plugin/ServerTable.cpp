@@ -6,6 +6,8 @@
 #include "bridge/NurbSurfaceType.h"
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
+#include "tools/sketch/ArcServer.h"
+#include "tools/sketch/CircleServer.h"
 #include "tools/sketch/PointServer.h"
 #include "tools/sketch/PolygonServer.h"
 #include "tools/snap/SnapPanel.h"
@@ -62,6 +64,10 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     "pol", Activate_q_UCSMagnetTool)                                                               \
   X(LineTool, SERVER_CLASS_TOOL, "LineTool", "Line", "ZARVO2018_Primitives", nullptr,             \
     Activate_q_LineTool)                                                                           \
+  X(ArcTool, SERVER_CLASS_TOOL, "ArcTool", "Arc", "ZARVO2018_Primitives", nullptr,                 \
+    Activate_q_ArcTool)                                                                            \
+  X(CircleTool, SERVER_CLASS_TOOL, "CircleTool", "Circle", "ZARVO2018_Primitives", nullptr,        \
+    Activate_q_CircleTool)                                                                         \
   X(NurbCurveType2, SERVER_CLASS_POLYGON_HANDLER, "NurbCurveType2", "NurbCurveType2", nullptr,     \
     nullptr, Activate_q_NurbCurveType2)                                                            \
   X(NurbSurfaceType, SERVER_CLASS_POLYGON_HANDLER, "NurbSurfaceType", "NurbSurfaceType", nullptr,  \

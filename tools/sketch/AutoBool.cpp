@@ -153,6 +153,10 @@ void AutoBool_cur::RefreshFromTarget(GObj& target) {
   RefreshButtons();
 }
 
+bool CurBooleanNeedsArea(int curPolBoolean, int curBoolean) {
+  return (curPolBoolean == 0 && curBoolean == 1) || curBoolean == 2 || (curPolBoolean == 1 && curBoolean == 3);
+}
+
 // ----------------------------------------------------------------- preview
 
 void DrawPrimCur_boolean_helpers(VectorArray<Vec3<double>, double>& cuts, Curs& newCurs, Viewport& vp,

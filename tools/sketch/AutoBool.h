@@ -65,6 +65,11 @@ class AutoBool_cur {
   CsTool* tool = nullptr;  // not owned
 };
 
+// Whether the boolean needs an area to work with, so that an open outline
+// is closed first: curves with add, sub in either geometry, polygons with
+// int.
+bool CurBooleanNeedsArea(int curPolBoolean, int curBoolean);
+
 // The preview of the pending boolean, by the options' mode and geometry:
 // the new curves that will cut (colour 0) or be subtracted (colour 1), and
 // the cut points of the last curve boolean (colour 1, brush 2). access is

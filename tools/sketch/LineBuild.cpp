@@ -7,6 +7,7 @@
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/mesh/Curs.h"
+#include "tools/sketch/AutoBool.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ int Spline(Curs& out, const VectorArray<Vec3<double>, double>& pos, bool closed,
 
 bool LineIsClosed(bool locked, int curPolBoolean, int curBoolean, int pointCount) {
   if (locked) return true;
-  const bool area = (curPolBoolean == 0 && curBoolean == 1) || curBoolean == 2 || (curPolBoolean == 1 && curBoolean == 3);
-  return area && pointCount >= 3;
+  return CurBooleanNeedsArea(curPolBoolean, curBoolean) && pointCount >= 3;
 }
 
 int LineMakeCurve(Curs& out, const VectorArray<Vec3<double>, double>& pos, DynamicArray<double>& weights,

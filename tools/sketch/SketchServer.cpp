@@ -212,6 +212,11 @@ int SketchDown(void* instance, st_LWToolEvent* event) {
     r->downVp.RefreshDown(event);
     lw_scene->event.Down(event, &r->downVp);
     r->tool->MouseDown(lw_scene->event, *lw_scene);
+    // The press leaves marks for the tool's refresh (the arc input marks
+    // its radius when it places its handles); settled now, they cannot
+    // undo the first drag, whose refresh would otherwise run them after
+    // the move and put the dragged handle back.
+    r->tool->Refresh();
   } catch (...) {
   }
   r->testCode = event && (event->flags & kSketchCloneFlag) ? TOOLTEST_CLONE : TOOLTEST_UPDATE;

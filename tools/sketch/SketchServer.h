@@ -158,6 +158,7 @@ int SketchDirtyCb(void* instance);
 int SketchCount(void* instance, st_LWToolEvent* event);
 int SketchHandle(void* instance, st_LWToolEvent* event, int index, double position[3]);
 int SketchAdjust(void* instance, st_LWToolEvent* event, int index);
+// The tool's mouse-down, then its refresh.
 int SketchDown(void* instance, st_LWToolEvent* event);
 void SketchEvent(void* instance, int code);
 int SketchTest(void* instance);

@@ -15,6 +15,7 @@
 #include "tools/framework/CsTool_testutil.h"
 #include "tools/sketch/ArcServer.h"
 #include "tools/sketch/ArcTool.h"
+#include "tools/sketch/CircleServer.h"
 #include "tools/sketch/SketchServer_testutil.h"
 #include "tools/snap/Ucs.h"
 

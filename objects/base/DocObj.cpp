@@ -40,17 +40,6 @@ struct Settings {
   int operator[](int i) const { return v[i]; }
 };
 
-// The world size of one pixel at p (the free views rescale it by depth).
-double PixAt(Viewport& vp, const Vec3<double>& p) {
-  double s = vp.PixSize();
-  const int a = vp.PAxis();
-  if (a == 6 || a == 7) {
-    double k = 1.0;
-    if (vp.CalcObjPixScale(k, p) && std::isfinite(k) && k > 0.0) s *= k;
-  }
-  return s;
-}
-
 Vec3<double> Unit(Vec3<double> v) {
   v.Normalize();
   return v;
@@ -235,7 +224,7 @@ void DocObj::Draw(Viewport& vp, Scene&) {
           if (edgMode == 1) {
             BRay<double> perp;
             Vec3<double> at = centre;
-            if (p->CalcEdgPerpOut(perp, k, 0.5)) at = perp.origin - Unit(perp.dir) * (kLabelPix * PixAt(vp, perp.origin));
+            if (p->CalcEdgPerpOut(perp, k, 0.5)) at = perp.origin - Unit(perp.dir) * (kLabelPix * vp.PixSizeAt(perp.origin));
             Text(vp, at, "e%d", k);
           } else if (edgMode == 2) {
             if (hasNormal) vp.DRAW_RAY(centre, normal, kRayPix, kBrush, kCol);
@@ -251,7 +240,7 @@ void DocObj::Draw(Viewport& vp, Scene&) {
         if (edgMode == 1) {
           BRay<double> perp;
           if (s.CalcEdgPerpOut(perp, LoopOrient(s, ih), at))
-            Text(vp, perp.origin - Unit(perp.dir) * (kLabelPix * PixAt(vp, perp.origin)), "e%d", e);
+            Text(vp, perp.origin - Unit(perp.dir) * (kLabelPix * vp.PixSizeAt(perp.origin)), "e%d", e);
         } else if (edgMode == 2) {
           Vec3<double> p, n;
           if (s.CalcEdgPnt(p, at) && s.CalcEdgNorm(n, at)) vp.DRAW_RAY(p, n, kRayPix, kBrush, kCol);
@@ -288,7 +277,7 @@ void DocObj::Draw(Viewport& vp, Scene&) {
         ForEachKnot(seg, [&](double u, int m) {
           BRay<double> perp;
           if (!s.CalcEdgPerpOut(perp, LoopOrient(s, ih), IhEdgT<double>{ih, e, u})) return;
-          const Vec3<double> label = perp.origin + Unit(perp.dir) * (kLabelPix * PixAt(vp, perp.origin));
+          const Vec3<double> label = perp.origin + Unit(perp.dir) * (kLabelPix * vp.PixSizeAt(perp.origin));
           vp.DRAW_PNT(perp.origin, kBrush, kCol);
           vp.DRAW_LINE(perp.origin, label, kCol);
           KnotText(text, m, u);
@@ -340,7 +329,7 @@ void DocObj::Draw(Viewport& vp, Scene&) {
             BRay<double> perp;
             if (!s.CalcEdgPerpOut(perp, LoopOrient(s, ih), at)) continue;
             vp.DRAW_PNT(perp.origin, kBrush, kCol);
-            vp.DRAW_LINE(perp.origin, perp.origin - Unit(perp.dir) * (kTickPix * PixAt(vp, perp.origin)), kCol);
+            vp.DRAW_LINE(perp.origin, perp.origin - Unit(perp.dir) * (kTickPix * vp.PixSizeAt(perp.origin)), kCol);
           } else {
             BRay<double> tan;
             if (!s.CalcEdgTan(tan, at)) continue;

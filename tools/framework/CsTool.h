@@ -122,8 +122,10 @@ class CsTool : public BTool {
   void SetStepOffset(Tag& tag);
 
   // Whether a live handle of the list is the pivot, and that handle.
-  bool IsPivot() const { return PivotHnd() != nullptr; }
-  Hnd* PivotHnd() const;
+  // Input tools keep their pivot in a handle of their own; the framework
+  // (depth handle, snapping) asks through these.
+  virtual bool IsPivot() const { return PivotHnd() != nullptr; }
+  virtual Hnd* PivotHnd() const;
   void SetDepthHndActive();
   const Cell* ShapeMP();
 

@@ -67,8 +67,8 @@ class AngleTool : public CsTool {
   void NextMouseClick(BEvent& ev, Scene& scene) override;
   // The pivot handle of this tool (the base's answer would take any handle
   // that counts as a pivot).
-  bool IsPivot() const { return pivotHnd.Obj() != nullptr; }
-  Hnd* PivotHnd() const;
+  bool IsPivot() const override { return pivotHnd.Obj() != nullptr; }
+  Hnd* PivotHnd() const override;
 
   // Construction guides; called by the embedding code from its drawing.
   void DrawHelpers(Viewport& vp, bool drawRadius, bool drawAngle);

@@ -127,8 +127,8 @@ class NetTool : public CsTool {
   double CalcLastSegSnapDist() const;
   int CalcLastSegStepCount() const;
   // The first point's handle as the tool's pivot; null on an empty chain.
-  bool IsPivot() const { return PivotHnd() != nullptr; }
-  Hnd* PivotHnd() const;
+  bool IsPivot() const override { return PivotHnd() != nullptr; }
+  Hnd* PivotHnd() const override;
 
   // ------------------------------------------------------------- export
   // (NetToolExport.cpp) The chain as plain arrays for its owners. Every

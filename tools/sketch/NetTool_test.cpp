@@ -463,6 +463,9 @@ TEST(NetToolEdit, LockButtonAndEndButtons) {
     EXPECT_EQ(f.tool.PointCount(), 4);
     EXPECT_TRUE(f.tool.LockBut->shown);
     EXPECT_EQ(f.tool.LockBut->handle.Obj(), f.tool.PivotHnd());
+    // The framework's depth handle and snapping ask through the base.
+    const CsTool& base = f.tool;
+    EXPECT_EQ(base.PivotHnd(), f.tool.PivotHnd());
     EXPECT_FALSE(f.tool.StartBut->shown);
     EXPECT_FALSE(f.tool.EndBut->shown);
   }

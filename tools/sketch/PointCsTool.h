@@ -38,8 +38,8 @@ class PointCsTool : public CsTool {
 
   // The origin handle is the pivot (it carries no pivot flag, so the
   // base's search through the flags would not find it).
-  bool IsPivot() const { return originPntHnd.Obj() != nullptr; }
-  Hnd* PivotHnd() const { return originPntHnd.Obj(); }
+  bool IsPivot() const override { return originPntHnd.Obj() != nullptr; }
+  Hnd* PivotHnd() const override { return originPntHnd.Obj(); }
 
   SObject<CsHnd> originPntHnd;
   SObject<CsHnd> axisHnd;

@@ -40,6 +40,8 @@ TEST(PointCsTool, FirstClickPlacesBothHandlesThenRefreshStandsAxis) {
   EXPECT_EQ(f.tool.activeHnd.Obj(), f.tool.originPntHnd.Obj());
   EXPECT_TRUE(f.tool.IsPivot());
   EXPECT_EQ(f.tool.PivotHnd(), f.tool.originPntHnd.Obj());
+  const CsTool& base = f.tool;
+  EXPECT_EQ(base.PivotHnd(), f.tool.originPntHnd.Obj());
   EXPECT_EQ(f.tool.TagInt(CsTool::kPhase), 1);
   EXPECT_EQ(f.tool.hnds.count, 2);
 

@@ -83,8 +83,8 @@ class RectTool : public CsTool {
   void FirstMouseClick(BEvent& ev, Scene& scene) override;
   void NextMouseClick(BEvent& ev, Scene& scene) override;
   e_MouseResult MouseMove(BEvent& ev, Scene& scene) override;
-  bool IsPivot() const { return PivHnd.Obj() != nullptr; }
-  Hnd* PivotHnd() const { return PivHnd.Obj(); }
+  bool IsPivot() const override { return PivHnd.Obj() != nullptr; }
+  Hnd* PivotHnd() const override { return PivHnd.Obj(); }
 
   // ---------------------------------------------------------- handles
   // (RectToolHnds.cpp)

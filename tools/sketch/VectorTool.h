@@ -34,8 +34,8 @@ class VectorTool : public CsTool {
   VectorTool();
   ~VectorTool() override;
 
-  bool IsPivot() const { return pivotHnd.Obj() != nullptr; }
-  Hnd* PivotHnd() const { return pivotHnd.Obj(); }
+  bool IsPivot() const override { return pivotHnd.Obj() != nullptr; }
+  Hnd* PivotHnd() const override { return pivotHnd.Obj(); }
 
   // False for the current mode; otherwise the mode taken modulo 5 into
   // 0..4 (-1 selects 4), Phase 2, and the handles rebuilt for it.

@@ -19,10 +19,7 @@ namespace {
 
 class PointServerTest : public SketchHostTest {
  protected:
-  void SetUp() override {
-    SketchHostTest::SetUp();
-    buildSelection = OPSEL_USER;
-  }
+  PointServerTest() { buildSelection = OPSEL_USER; }
   void Activate() {
     ASSERT_EQ(SketchHostTest::Activate(&Activate_q_PointTool), 0);
     ASSERT_NE(record.instance, nullptr);

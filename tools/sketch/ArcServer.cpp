@@ -171,27 +171,8 @@ void BuildArcCurve(st_ArcData& r, st_MeshEditOp* op) {
   OutputCurs(r.autoBool, out);
 }
 
-const char* BuildArc(void* instance, st_MeshEditOp* op) {
-  st_ArcData* r = Rec(instance);
-  if (!r) return nullptr;
-  try {
-    if (r->tool) BuildArcCurve(*r, op);
-  } catch (...) {
-  }
-  r->testCode = TOOLTEST_NOTHING;
-  return nullptr;
-}
-
-void EndArc(void* instance, int) {
-  st_ArcData* r = Rec(instance);
-  if (!r) return;
-  try {
-    SketchEndCurve(*r);
-  } catch (...) {
-  }
-}
-
-const SketchCallbacks kArcCallbacks = {&DrawArc, &PanelArc, &BuildArc, &EndArc};
+const SketchCallbacks kArcCallbacks = {&DrawArc, &PanelArc, &SketchBuildCb<st_ArcData, &BuildArcCurve>,
+                                       &SketchEndCurveCb<st_ArcData>};
 
 }  // namespace
 

@@ -135,27 +135,8 @@ void BuildCircleCurve(st_CircleData& r, st_MeshEditOp* op) {
   OutputCurs(r.autoBool, out);
 }
 
-const char* BuildCircle(void* instance, st_MeshEditOp* op) {
-  st_CircleData* r = Rec(instance);
-  if (!r) return nullptr;
-  try {
-    if (r->tool) BuildCircleCurve(*r, op);
-  } catch (...) {
-  }
-  r->testCode = TOOLTEST_NOTHING;
-  return nullptr;
-}
-
-void EndCircle(void* instance, int) {
-  st_CircleData* r = Rec(instance);
-  if (!r) return;
-  try {
-    SketchEndCurve(*r);
-  } catch (...) {
-  }
-}
-
-const SketchCallbacks kCircleCallbacks = {&DrawCircle, &PanelCircle, &BuildCircle, &EndCircle};
+const SketchCallbacks kCircleCallbacks = {&DrawCircle, &PanelCircle, &SketchBuildCb<st_CircleData, &BuildCircleCurve>,
+                                          &SketchEndCurveCb<st_CircleData>};
 
 }  // namespace
 

@@ -253,14 +253,7 @@ const char* BuildLine(void* instance, st_MeshEditOp* op) {
   return nullptr;
 }
 
-void EndLine(void* instance, int) {
-  st_LineData* r = Rec(instance);
-  if (!r) return;
-  try {
-    SketchEndCurve(*r);
-  } catch (...) {
-  }
-}
+void EndLine(void* instance, int keep) { SketchEndCurveCb<st_LineData>(instance, keep); }
 
 // ------------------------------------------------------------------ panel
 

@@ -271,6 +271,23 @@ void* SketchGetShared(SketchData& r, unsigned long cid, bool& handled);
 // pointer, a choice outside its list, a distance that is not finite) or a
 // control that does not apply now answers 0 and changes nothing.
 int SketchSetShared(SketchData& r, unsigned long cid, void* value, bool& handled);
+// A set callback around a server's own controls: a record without a tool
+// answers XPSET_NOTHING; the shared controls are answered first; then a
+// null value, or anything Own throws, answers XPSET_NOTHING.
+template <class R, int (*Own)(R&, unsigned long, void*)>
+int SketchSetCb(void* instance, unsigned long cid, void* value) {
+  R* r = static_cast<R*>(instance);
+  if (!r || !r->tool) return XPSET_NOTHING;
+  try {
+    bool handled = false;
+    const int shared = SketchSetShared(*r, cid, value, handled);
+    if (handled) return shared;
+    if (!value) return XPSET_NOTHING;
+    return Own(*r, cid, value);
+  } catch (...) {
+    return XPSET_NOTHING;
+  }
+}
 // The common end of a handled set: options saved, tool refreshed, testCode
 // 1 and dirtyFlag 1; answers 2 (redraw the panel).
 int SketchSetDone(SketchData& r);

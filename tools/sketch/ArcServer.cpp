@@ -171,27 +171,8 @@ void BuildArcCurve(st_ArcData& r, st_MeshEditOp* op) {
   OutputCurs(r.autoBool, out);
 }
 
-const char* BuildArc(void* instance, st_MeshEditOp* op) {
-  st_ArcData* r = Rec(instance);
-  if (!r) return nullptr;
-  try {
-    if (r->tool) BuildArcCurve(*r, op);
-  } catch (...) {
-  }
-  r->testCode = TOOLTEST_NOTHING;
-  return nullptr;
-}
-
-void EndArc(void* instance, int) {
-  st_ArcData* r = Rec(instance);
-  if (!r) return;
-  try {
-    SketchEndCurve(*r);
-  } catch (...) {
-  }
-}
-
-const SketchCallbacks kArcCallbacks = {&DrawArc, &PanelArc, &BuildArc, &EndArc};
+const SketchCallbacks kArcCallbacks = {&DrawArc, &PanelArc, &SketchBuildCb<st_ArcData, &BuildArcCurve>,
+                                       &SketchEndCurveCb<st_ArcData>};
 
 }  // namespace
 
@@ -272,57 +253,57 @@ void* GetArc(void* instance, unsigned long cid) {
   }
 }
 
-int SetArc(void* instance, unsigned long cid, void* value) {
-  st_ArcData* r = Rec(instance);
-  if (!r || !r->tool) return XPSET_NOTHING;
-  try {
-    bool handled = false;
-    const int shared = SketchSetShared(*r, cid, value, handled);
-    if (handled) return shared;
-    if (!value) return XPSET_NOTHING;
-    ArcTool& tool = r->Tool();
-    // The value's storage is the control's type: read only as that.
-    const auto iv = [value] { return *static_cast<const int*>(value); };
-    const auto dv = [value] { return *static_cast<const double*>(value); };
-    switch (cid) {
-      case kArcCtlMode:
-        tool.ChangeMode(iv());
-        break;
-      case kArcCtlCentre:
-        if (!SketchSetCentre(tool, static_cast<const double*>(value))) return XPSET_NOTHING;
-        break;
-      case kArcCtlRadius:
-        if (!std::isfinite(dv())) return XPSET_NOTHING;
-        tool.ChangeRadius(dv());
-        break;
-      case kArcCtlAngle:
-        if (!std::isfinite(dv()) || !SketchStoreDbl(SizeField(tool, 1), dv())) return XPSET_NOTHING;
-        break;
-      case kArcCtlDepthType:
-        // The non-negative remainder: any integer lands on 2D or 3D.
-        tool.SetTagInt(CsTool::kDepthType, ((iv() % 2) + 2) % 2);
-        break;
-      case kArcCtlDepth:
-        if (!std::isfinite(dv()) || !SketchStoreDbl(dynamic_cast<Tag*>(tool.TagAt(CsTool::kDepth)), dv()))
-          return XPSET_NOTHING;
-        break;
-      case kArcCtlSpiral:
-        if (!SketchStoreInt(SizeField(tool, 2), iv())) return XPSET_NOTHING;
-        break;
-      case kArcCtlRadiusEnd:
-        if (!std::isfinite(dv()) || !SketchStoreDbl(SizeField(tool, 3), dv())) return XPSET_NOTHING;
-        break;
-      case kArcCtlShowDim:
-        if (!SketchStoreInt(ArcOpt("ShowDim"), iv())) return XPSET_NOTHING;
-        break;
-      case kArcCtlShowAng:
-        if (!SketchStoreInt(ArcOpt("ShowAng"), iv())) return XPSET_NOTHING;
-        break;
-      default:
+namespace {
+
+// The server's own controls; the shared ones and a null value are answered
+// by SketchSetCb.
+int SetArcControl(st_ArcData& r, unsigned long cid, void* value) {
+  ArcTool& tool = r.Tool();
+  // The value's storage is the control's type: read only as that.
+  const auto iv = [value] { return *static_cast<const int*>(value); };
+  const auto dv = [value] { return *static_cast<const double*>(value); };
+  switch (cid) {
+    case kArcCtlMode:
+      tool.ChangeMode(iv());
+      break;
+    case kArcCtlCentre:
+      if (!SketchSetCentre(tool, static_cast<const double*>(value))) return XPSET_NOTHING;
+      break;
+    case kArcCtlRadius:
+      if (!std::isfinite(dv())) return XPSET_NOTHING;
+      tool.ChangeRadius(dv());
+      break;
+    case kArcCtlAngle:
+      if (!std::isfinite(dv()) || !SketchStoreDbl(SizeField(tool, 1), dv())) return XPSET_NOTHING;
+      break;
+    case kArcCtlDepthType:
+      // The non-negative remainder: any integer lands on 2D or 3D.
+      tool.SetTagInt(CsTool::kDepthType, ((iv() % 2) + 2) % 2);
+      break;
+    case kArcCtlDepth:
+      if (!std::isfinite(dv()) || !SketchStoreDbl(dynamic_cast<Tag*>(tool.TagAt(CsTool::kDepth)), dv()))
         return XPSET_NOTHING;
-    }
-    return SketchSetDone(*r);
-  } catch (...) {
-    return XPSET_NOTHING;
+      break;
+    case kArcCtlSpiral:
+      if (!SketchStoreInt(SizeField(tool, 2), iv())) return XPSET_NOTHING;
+      break;
+    case kArcCtlRadiusEnd:
+      if (!std::isfinite(dv()) || !SketchStoreDbl(SizeField(tool, 3), dv())) return XPSET_NOTHING;
+      break;
+    case kArcCtlShowDim:
+      if (!SketchStoreInt(ArcOpt("ShowDim"), iv())) return XPSET_NOTHING;
+      break;
+    case kArcCtlShowAng:
+      if (!SketchStoreInt(ArcOpt("ShowAng"), iv())) return XPSET_NOTHING;
+      break;
+    default:
+      return XPSET_NOTHING;
   }
+  return SketchSetDone(r);
+}
+
+}  // namespace
+
+int SetArc(void* instance, unsigned long cid, void* value) {
+  return SketchSetCb<st_ArcData, &SetArcControl>(instance, cid, value);
 }

@@ -135,27 +135,8 @@ void BuildCircleCurve(st_CircleData& r, st_MeshEditOp* op) {
   OutputCurs(r.autoBool, out);
 }
 
-const char* BuildCircle(void* instance, st_MeshEditOp* op) {
-  st_CircleData* r = Rec(instance);
-  if (!r) return nullptr;
-  try {
-    if (r->tool) BuildCircleCurve(*r, op);
-  } catch (...) {
-  }
-  r->testCode = TOOLTEST_NOTHING;
-  return nullptr;
-}
-
-void EndCircle(void* instance, int) {
-  st_CircleData* r = Rec(instance);
-  if (!r) return;
-  try {
-    SketchEndCurve(*r);
-  } catch (...) {
-  }
-}
-
-const SketchCallbacks kCircleCallbacks = {&DrawCircle, &PanelCircle, &BuildCircle, &EndCircle};
+const SketchCallbacks kCircleCallbacks = {&DrawCircle, &PanelCircle, &SketchBuildCb<st_CircleData, &BuildCircleCurve>,
+                                          &SketchEndCurveCb<st_CircleData>};
 
 }  // namespace
 
@@ -203,41 +184,41 @@ void* GetCircle(void* instance, unsigned long cid) {
   }
 }
 
-int SetCircle(void* instance, unsigned long cid, void* value) {
-  st_CircleData* r = Rec(instance);
-  if (!r || !r->tool) return XPSET_NOTHING;
-  try {
-    bool handled = false;
-    const int shared = SketchSetShared(*r, cid, value, handled);
-    if (handled) return shared;
-    if (!value) return XPSET_NOTHING;
-    CircTool& tool = r->Tool();
-    // The value's storage is the control's type: read only as that.
-    const auto iv = [value] { return *static_cast<const int*>(value); };
-    const auto dv = [value] { return *static_cast<const double*>(value); };
-    switch (cid) {
-      case kCircleCtlMode:
-        tool.ChangeMode(iv());
-        break;
-      case kCircleCtlCentre:
-        if (!SketchSetCentre(tool, static_cast<const double*>(value))) return XPSET_NOTHING;
-        break;
-      case kCircleCtlRadiusA:
-        if (!std::isfinite(dv())) return XPSET_NOTHING;
-        tool.ChangeRadiusA(dv());
-        break;
-      case kCircleCtlRadiusB:
-        if (!std::isfinite(dv())) return XPSET_NOTHING;
-        tool.ChangeRadiusB(dv());
-        break;
-      case kCircleCtlShowDim:
-        if (!SketchStoreInt(ShowDimOpt(), iv())) return XPSET_NOTHING;
-        break;
-      default:
-        return XPSET_NOTHING;
-    }
-    return SketchSetDone(*r);
-  } catch (...) {
-    return XPSET_NOTHING;
+namespace {
+
+// The server's own controls; the shared ones and a null value are answered
+// by SketchSetCb.
+int SetCircleControl(st_CircleData& r, unsigned long cid, void* value) {
+  CircTool& tool = r.Tool();
+  // The value's storage is the control's type: read only as that.
+  const auto iv = [value] { return *static_cast<const int*>(value); };
+  const auto dv = [value] { return *static_cast<const double*>(value); };
+  switch (cid) {
+    case kCircleCtlMode:
+      tool.ChangeMode(iv());
+      break;
+    case kCircleCtlCentre:
+      if (!SketchSetCentre(tool, static_cast<const double*>(value))) return XPSET_NOTHING;
+      break;
+    case kCircleCtlRadiusA:
+      if (!std::isfinite(dv())) return XPSET_NOTHING;
+      tool.ChangeRadiusA(dv());
+      break;
+    case kCircleCtlRadiusB:
+      if (!std::isfinite(dv())) return XPSET_NOTHING;
+      tool.ChangeRadiusB(dv());
+      break;
+    case kCircleCtlShowDim:
+      if (!SketchStoreInt(ShowDimOpt(), iv())) return XPSET_NOTHING;
+      break;
+    default:
+      return XPSET_NOTHING;
   }
+  return SketchSetDone(r);
+}
+
+}  // namespace
+
+int SetCircle(void* instance, unsigned long cid, void* value) {
+  return SketchSetCb<st_CircleData, &SetCircleControl>(instance, cid, value);
 }

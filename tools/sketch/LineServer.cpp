@@ -253,14 +253,7 @@ const char* BuildLine(void* instance, st_MeshEditOp* op) {
   return nullptr;
 }
 
-void EndLine(void* instance, int) {
-  st_LineData* r = Rec(instance);
-  if (!r) return;
-  try {
-    SketchEndCurve(*r);
-  } catch (...) {
-  }
-}
+void EndLine(void* instance, int keep) { SketchEndCurveCb<st_LineData>(instance, keep); }
 
 // ------------------------------------------------------------------ panel
 
@@ -334,82 +327,82 @@ void* GetLine(void* instance, unsigned long cid) {
   }
 }
 
-int SetLine(void* instance, unsigned long cid, void* value) {
-  st_LineData* r = Rec(instance);
-  if (!r || !r->tool) return XPSET_NOTHING;
-  try {
-    bool handled = false;
-    const int shared = SketchSetShared(*r, cid, value, handled);
-    if (handled) return shared;
-    if (!value) return XPSET_NOTHING;
-    NetTool& tool = r->Tool();
-    const int* iv = static_cast<const int*>(value);
-    const double* dv = static_cast<const double*>(value);
-    const auto store = [&](const char* field) { return StoreInt(LineField(field), *iv); };
-    switch (cid) {
-      case kLineCtlMode:
-        if (!store("Mode")) return XPSET_NOTHING;
-        break;
-      case kLineCtlSmoothEnds:
-        if (!store("LegacySpline")) return XPSET_NOTHING;
-        break;
-      case kLineCtlDegree: {
-        // Stored as given, then brought into the degrees the curve offers.
-        if (!store("Degree")) return XPSET_NOTHING;
-        const int d = *iv >= 4 ? 3 : (*iv < 2 ? 2 : *iv);
-        StoreInt(LineField("Degree"), d);
-        break;
-      }
-      case kLineCtlLocked:
-        // A toggle whatever the value: the host may hand the value it shows.
-        tool.LockUnLock();
-        break;
-      case kLineCtlAutoLock:
-        if (!StoreInt(SketchOptField("AutoLock"), *iv)) return XPSET_NOTHING;
-        break;
-      case kLineCtlIndex:
-        tool.ChangeIndex(*iv);
-        break;
-      case kLineCtlPosition: {
-        if (!std::isfinite(dv[0]) || !std::isfinite(dv[1]) || !std::isfinite(dv[2])) return XPSET_NOTHING;
-        const double* p = tool.ConvHndPosUCStoLW(dv);
-        if (!p) return XPSET_NOTHING;
-        tool.ChangePos(Vec3<double>(p[0], p[1], p[2]));
-        break;
-      }
-      case kLineCtlWeight:
-        if (!std::isfinite(*dv)) return XPSET_NOTHING;
-        tool.ChangeValue(*dv);
-        break;
-      case kLineCtlDistance:
-        if (!std::isfinite(*dv)) return XPSET_NOTHING;
-        tool.ChangeDistance(*dv);
-        break;
-      case kLineCtlAngle:
-        tool.ChangeAngle(*dv);
-        break;
-      case kLineCtlShowIndex:
-        if (!store("ShowId")) return XPSET_NOTHING;
-        break;
-      case kLineCtlShowDistance:
-        if (!store("ShowDist")) return XPSET_NOTHING;
-        break;
-      case kLineCtlShowAngle:
-        if (!store("ShowAng")) return XPSET_NOTHING;
-        break;
-      case kLineCtlShowWeight:
-        if (!store("ShowWi")) return XPSET_NOTHING;
-        break;
-      case kLineCtlLegacyValue:
-        r->legacyValue = *static_cast<const std::int64_t*>(value);
-        break;
-      default:
-        return XPSET_NOTHING;
+namespace {
+
+// The server's own controls; the shared ones and a null value are answered
+// by SketchSetCb.
+int SetLineControl(st_LineData& r, unsigned long cid, void* value) {
+  NetTool& tool = r.Tool();
+  const int* iv = static_cast<const int*>(value);
+  const double* dv = static_cast<const double*>(value);
+  const auto store = [&](const char* field) { return StoreInt(LineField(field), *iv); };
+  switch (cid) {
+    case kLineCtlMode:
+      if (!store("Mode")) return XPSET_NOTHING;
+      break;
+    case kLineCtlSmoothEnds:
+      if (!store("LegacySpline")) return XPSET_NOTHING;
+      break;
+    case kLineCtlDegree: {
+      // Stored as given, then brought into the degrees the curve offers.
+      if (!store("Degree")) return XPSET_NOTHING;
+      const int d = *iv >= 4 ? 3 : (*iv < 2 ? 2 : *iv);
+      StoreInt(LineField("Degree"), d);
+      break;
     }
-    return SketchSetDone(*r);
-  } catch (...) {
-    return XPSET_NOTHING;
+    case kLineCtlLocked:
+      // A toggle whatever the value: the host may hand the value it shows.
+      tool.LockUnLock();
+      break;
+    case kLineCtlAutoLock:
+      if (!StoreInt(SketchOptField("AutoLock"), *iv)) return XPSET_NOTHING;
+      break;
+    case kLineCtlIndex:
+      tool.ChangeIndex(*iv);
+      break;
+    case kLineCtlPosition: {
+      if (!std::isfinite(dv[0]) || !std::isfinite(dv[1]) || !std::isfinite(dv[2])) return XPSET_NOTHING;
+      const double* p = tool.ConvHndPosUCStoLW(dv);
+      if (!p) return XPSET_NOTHING;
+      tool.ChangePos(Vec3<double>(p[0], p[1], p[2]));
+      break;
+    }
+    case kLineCtlWeight:
+      if (!std::isfinite(*dv)) return XPSET_NOTHING;
+      tool.ChangeValue(*dv);
+      break;
+    case kLineCtlDistance:
+      if (!std::isfinite(*dv)) return XPSET_NOTHING;
+      tool.ChangeDistance(*dv);
+      break;
+    case kLineCtlAngle:
+      tool.ChangeAngle(*dv);
+      break;
+    case kLineCtlShowIndex:
+      if (!store("ShowId")) return XPSET_NOTHING;
+      break;
+    case kLineCtlShowDistance:
+      if (!store("ShowDist")) return XPSET_NOTHING;
+      break;
+    case kLineCtlShowAngle:
+      if (!store("ShowAng")) return XPSET_NOTHING;
+      break;
+    case kLineCtlShowWeight:
+      if (!store("ShowWi")) return XPSET_NOTHING;
+      break;
+    case kLineCtlLegacyValue:
+      r.legacyValue = *static_cast<const std::int64_t*>(value);
+      break;
+    default:
+      return XPSET_NOTHING;
   }
+  return SketchSetDone(r);
+}
+
+}  // namespace
+
+int SetLine(void* instance, unsigned long cid, void* value) {
+  return SketchSetCb<st_LineData, &SetLineControl>(instance, cid, value);
 }
 
 void BtnLineCloseClickFunc(st_LWXPanel* panel, int) {

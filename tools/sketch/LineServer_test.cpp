@@ -9,69 +9,34 @@
 #include <vector>
 
 #include "cells/Tag.h"
-#include "foundation/platform/TempHome_testutil.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/mesh/Curs.h"
-#include "host/ModuleGlobals.h"
-#include "modeler/Host.h"
-#include "options/Opt.h"
-#include "options/OptLeg.h"
-#include "sdk/Globals.h"
 #include "tools/framework/CsSwitch.h"
-#include "tools/framework/LwScene.h"
-#include "tools/framework/LwWrap.h"
 #include "tools/framework/UcsBut.h"
 #include "tools/sketch/LineBuild.h"
 #include "tools/sketch/NetTool.h"
+#include "tools/sketch/SketchServer_testutil.h"
 
 namespace {
-
-void PenMove(void*, const float*, int) {}
-void PenLine(void*, const float*, int) {}
-void PenCircle(void*, double, int) {}
-void PenText(void*, const char*, int) {}
 
 Tag& LineOpt(const char* name) { return *SketchSetField("Line", name); }
 void SetPrim(const char* name, int v) { *SketchPrimField(name)->IntM() = v; }
 
-class LineServerTest : public ::testing::Test {
+class LineServerTest : public SketchHostTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(home.Ready());
-    savedGlobal = globalm;
-    options = new OptLeg;
-    g_opt = new Opt;
-    lw_scene = new LwScene;
-    lw_wrap = new LwWrap(*lw_scene);
-    record.tool = &funcs;
-  }
-  void TearDown() override {
-    if (record.instance && funcs.done) funcs.done(record.instance);
-    lw_wrap.ResetObj();
-    lw_scene.ResetObj();
-    options.ResetObj();
-    g_opt.ResetObj();
-    globalm = savedGlobal;
-  }
   void Activate() {
-    ASSERT_EQ(Activate_q_LineTool(TOOL_INTERFACE_VERSION, &modeler::Host::Global, &record, nullptr), 0);
+    ASSERT_EQ(SketchHostTest::Activate(&Activate_q_LineTool), 0);
     // Options are loaded by the activation: the settings of a test go after.
     *SketchSetField("SnapData", "Mode")->IntM() = 0;
   }
-  st_LineData& Rec() { return *static_cast<st_LineData*>(record.instance); }
+  st_LineData& Rec() { return SketchHostTest::Rec<st_LineData>(); }
   NetTool& Tool() { return Rec().Tool(); }
 
   // A click in the view along Z, 0.01 per pixel, and the build the host
   // runs when the test callback asks for it, as after every host event.
   void Click(double x, double y, bool drag = false) {
-    st_LWToolEvent ev{};
-    const double pos[3] = {x, y, 0};
-    for (int k = 0; k < 3; ++k) ev.cursor[k] = ev.snapped[k] = pos[k];
-    ev.viewDir[2] = ev.pickDir[2] = 1;
-    ev.pixelRight[0] = -0.01;
-    ev.pixelDown[1] = -0.01;
-    ev.portAxis = 2;
+    st_LWToolEvent ev = At(x, y);
     if (drag)
       funcs.adjust(record.instance, &ev, 0);
     else
@@ -83,22 +48,6 @@ class LineServerTest : public ::testing::Test {
     Click(0.5, 0.6);
     Click(0.02, 0.01, true);
   }
-  void Build() {
-    st_MeshEditOp* op = host.BeginEdit(0, modeler::EditKind::kTool);
-    ASSERT_NE(op, nullptr);
-    record.build(record.instance, op);
-    op->done(op->state, 0, 0);
-  }
-  void Draw() {
-    st_LWWireDrawAccess access{};
-    access.moveTo = &PenMove;
-    access.lineTo = &PenLine;
-    access.circle = &PenCircle;
-    access.text = &PenText;
-    access.axis = 2;
-    access.pxScale = 0.01;
-    funcs.draw(record.instance, &access);
-  }
   int Set(unsigned long cid, int v) { return SetLine(record.instance, cid, &v); }
   const int* GetInt(unsigned long cid) { return static_cast<const int*>(GetLine(record.instance, cid)); }
   // The first new curve of the last build.
@@ -106,12 +55,6 @@ class LineServerTest : public ::testing::Test {
     const Curs& c = *Rec().newCurs;
     return c.curs.count > 0 ? c.curs.items[0] : nullptr;
   }
-
-  TempHome home{"lineserver"};
-  modeler::Host host;
-  st_LWToolFuncs funcs{};
-  LWMeshEditTool record{};
-  GlobalFunc* savedGlobal = nullptr;
 };
 
 TEST_F(LineServerTest, ActivationAddsTheModeButtonsAndKeepsTheRecord) {

@@ -11,57 +11,20 @@
 #include <limits>
 #include <vector>
 
-#include "bridge/LwElements.h"
-#include "foundation/platform/TempHome_testutil.h"
-#include "host/ModuleGlobals.h"
-#include "modeler/Host.h"
-#include "options/Opt.h"
-#include "options/OptLeg.h"
-#include "tools/framework/LwScene.h"
-#include "tools/framework/LwWrap.h"
 #include "tools/sketch/PointTool.h"
+#include "tools/sketch/SketchServer_testutil.h"
 #include "tools/snap/CSnap.h"
 
 namespace {
 
-struct Pen {
-  int moves = 0;
-  int lines = 0;
-  std::vector<Vec3<double>> at;
-};
-void PenMove(void* d, const float* p, int) {
-  static_cast<Pen*>(d)->moves++;
-  static_cast<Pen*>(d)->at.emplace_back(p[0], p[1], p[2]);
-}
-void PenLine(void* d, const float*, int) { static_cast<Pen*>(d)->lines++; }
-void PenCircle(void*, double, int) {}
-void PenText(void*, const char*, int) {}
-
-class PointServerTest : public ::testing::Test {
+class PointServerTest : public SketchHostTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(home.Ready());
-    savedGlobal = globalm;
-    options = new OptLeg;
-    g_opt = new Opt;
-    lw_scene = new LwScene;
-    lw_wrap = new LwWrap(*lw_scene);
-    record.tool = &funcs;
-  }
-  void TearDown() override {
-    if (record.instance && funcs.done) funcs.done(record.instance);
-    lw_wrap.ResetObj();
-    lw_scene.ResetObj();
-    options.ResetObj();
-    g_opt.ResetObj();
-    globalm = savedGlobal;
-  }
-
+  PointServerTest() { buildSelection = OPSEL_USER; }
   void Activate() {
-    ASSERT_EQ(Activate_q_PointTool(TOOL_INTERFACE_VERSION, &modeler::Host::Global, &record, nullptr), 0);
+    ASSERT_EQ(SketchHostTest::Activate(&Activate_q_PointTool), 0);
     ASSERT_NE(record.instance, nullptr);
   }
-  st_PointData& Rec() { return *static_cast<st_PointData*>(record.instance); }
+  st_PointData& Rec() { return SketchHostTest::Rec<st_PointData>(); }
 
   // Two unit quads side by side on layer 1, sharing the edge x = 1.
   void TwoQuads() {
@@ -83,43 +46,6 @@ class PointServerTest : public ::testing::Test {
     host.ReplaceScene(next);
   }
   const modeler::Layer& Layer1() { return *host.scene.CurrentObject().FindLayer(1); }
-
-  // A host mouse-down in the view along Z, 0.01 per pixel.
-  void Down(double x, double y) {
-    st_LWToolEvent ev{};
-    const double pos[3] = {x, y, 0};
-    for (int k = 0; k < 3; ++k) ev.cursor[k] = ev.snapped[k] = pos[k];
-    ev.viewDir[2] = ev.pickDir[2] = 1;
-    ev.pixelRight[0] = -0.01;
-    ev.pixelDown[1] = -0.01;
-    ev.portAxis = 2;
-    funcs.down(record.instance, &ev);
-  }
-  void Build() {
-    st_MeshEditOp* op = host.BeginEdit(OPSEL_USER, modeler::EditKind::kTool);
-    ASSERT_NE(op, nullptr);
-    record.build(record.instance, op);
-    op->done(op->state, 0, 0);
-  }
-  Pen Draw() {
-    Pen pen;
-    st_LWWireDrawAccess access{};
-    access.data = &pen;
-    access.moveTo = &PenMove;
-    access.lineTo = &PenLine;
-    access.circle = &PenCircle;
-    access.text = &PenText;
-    access.axis = 2;
-    access.pxScale = 0.01;
-    funcs.draw(record.instance, &access);
-    return pen;
-  }
-
-  TempHome home{"pointserver"};
-  modeler::Host host;
-  st_LWToolFuncs funcs{};
-  LWMeshEditTool record{};
-  GlobalFunc* savedGlobal = nullptr;
 };
 
 TEST_F(PointServerTest, WithoutAPointABuildWritesNothing) {
@@ -192,10 +118,10 @@ TEST_F(PointServerTest, PanelPositionIsTheHandleInHostCoordinates) {
 
 TEST_F(PointServerTest, DrawMarksThePointWithACross) {
   Activate();
-  Pen none = Draw();
+  SketchPen none = Draw();
   EXPECT_EQ(none.lines, 0);
   Down(1, 2);
-  Pen pen = Draw();
+  SketchPen pen = Draw();
   // Two strokes of 6 pixels to either side, about the point.
   EXPECT_EQ(pen.lines, 2);
   ASSERT_EQ(pen.at.size(), 2u);

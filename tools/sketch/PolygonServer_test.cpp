@@ -9,65 +9,35 @@
 #include <limits>
 #include <vector>
 
-#include "foundation/platform/TempHome_testutil.h"
-#include "host/ModuleGlobals.h"
-#include "modeler/Host.h"
-#include "options/Opt.h"
-#include "options/OptLeg.h"
-#include "sdk/Globals.h"
 #include "tools/framework/Hnd.h"
-#include "tools/framework/LwScene.h"
-#include "tools/framework/LwWrap.h"
 #include "tools/sketch/NetPnt.h"
 #include "tools/sketch/NetTool.h"
+#include "tools/sketch/SketchServer_testutil.h"
 #include "tools/snap/Ucs.h"
 
 namespace {
 
 using V3 = Vec3<double>;
 
-class PolygonServerTest : public ::testing::Test {
+class PolygonServerTest : public SketchHostTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(home.Ready());
-    savedGlobal = globalm;
-    options = new OptLeg;
-    g_opt = new Opt;
-    lw_scene = new LwScene;
-    lw_wrap = new LwWrap(*lw_scene);
-    record.tool = &funcs;
-    ASSERT_EQ(Activate_q_PolygonTool(TOOL_INTERFACE_VERSION, &modeler::Host::Global, &record, nullptr), 0);
+    SketchHostTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(SketchHostTest::Activate(&Activate_q_PolygonTool), 0);
   }
-  void TearDown() override {
-    if (record.instance && funcs.done) funcs.done(record.instance);
-    lw_wrap.ResetObj();
-    lw_scene.ResetObj();
-    options.ResetObj();
-    g_opt.ResetObj();
-    globalm = savedGlobal;
-  }
-  st_PolygonData& Rec() { return *static_cast<st_PolygonData*>(record.instance); }
+  st_PolygonData& Rec() { return SketchHostTest::Rec<st_PolygonData>(); }
 
   // A click (down, build) in the view along Z at 0.01 per pixel.
   void Click(double x, double y) {
-    st_LWToolEvent ev{};
-    const double pos[3] = {x, y, 0};
-    for (int k = 0; k < 3; ++k) ev.cursor[k] = ev.snapped[k] = pos[k];
-    ev.viewDir[2] = ev.pickDir[2] = 1;
-    ev.pixelRight[0] = -0.01;
-    ev.pixelDown[1] = -0.01;
-    ev.portAxis = 2;
-    EXPECT_EQ(funcs.down(record.instance, &ev), 1);
+    EXPECT_EQ(Down(x, y), 1);
     Build();
   }
   // A build as the host runs one: the scene of the tool's start restored,
   // then a fresh edit whose result stays until the next build.
   void Build() {
     host.ReplaceScene(baseline);
-    st_MeshEditOp* op = host.BeginEdit(0, modeler::EditKind::kTool);
-    ASSERT_NE(op, nullptr);
-    record.build(record.instance, op);
-    op->done(op->state, 0, 0);
+    SketchHostTest::Build();
   }
   std::vector<std::vector<V3>> Polygons() {
     std::vector<std::vector<V3>> out;
@@ -85,12 +55,7 @@ class PolygonServerTest : public ::testing::Test {
   const int* GetInt(unsigned long cid) { return static_cast<const int*>(GetPolP(record.instance, cid)); }
   const double* Get3(unsigned long cid) { return static_cast<const double*>(GetPolP(record.instance, cid)); }
 
-  TempHome home{"polygonserver"};
-  modeler::Host host;
   modeler::Scene baseline;
-  st_LWToolFuncs funcs{};
-  LWMeshEditTool record{};
-  GlobalFunc* savedGlobal = nullptr;
 };
 
 TEST_F(PolygonServerTest, PointShowsTheChainIndexAndSettingItActivatesThatPoint) {

@@ -205,14 +205,7 @@ const char* BuildRectangle(void* instance, st_MeshEditOp* op) {
   return nullptr;
 }
 
-void EndRectangle(void* instance, int) {
-  st_RectangleData* r = Rec(instance);
-  if (!r) return;
-  try {
-    SketchEndCurve(*r);
-  } catch (...) {
-  }
-}
+void EndRectangle(void* instance, int keep) { SketchEndCurveCb<st_RectangleData>(instance, keep); }
 
 // ----------------------------------------------------------------- panel
 

@@ -16,21 +16,14 @@
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
 #include "foundation/math/VectorArray.h"
-#include "foundation/platform/TempHome_testutil.h"
 #include "geometry/mesh/Curs.h"
-#include "host/ModuleGlobals.h"
-#include "modeler/Host.h"
 #include "options/GlobalOpt.h"
-#include "options/Opt.h"
-#include "options/OptLeg.h"
 #include "options/sets/tools/sketch/RectToolSize.h"
-#include "sdk/Globals.h"
 #include "tools/framework/BShapeLibrary.h"
-#include "tools/framework/LwScene.h"
-#include "tools/framework/LwWrap.h"
 #include "tools/sketch/LibPanelFuncs.h"
 #include "tools/sketch/RectSizePopup.h"
 #include "tools/sketch/RectTool.h"
+#include "tools/sketch/SketchServer_testutil.h"
 
 namespace {
 
@@ -68,79 +61,35 @@ class TestShapes : public BShapeLibrary {
   int rescans = 0;
 };
 
-std::vector<std::string> g_texts;
-void PenMove(void*, const float*, int) {}
-void PenLine(void*, const float*, int) {}
-void PenCircle(void*, double, int) {}
-void PenText(void*, const char* text, int) { g_texts.push_back(text ? text : ""); }
-
-class RectServerTest : public ::testing::Test {
+class RectServerTest : public SketchHostTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(home.Ready());
-    savedGlobal = globalm;
-    options = new OptLeg;
-    g_opt = new Opt;
-    lw_scene = new LwScene;
-    lw_wrap = new LwWrap(*lw_scene);
-    record.tool = &funcs;
+    SketchHostTest::SetUp();
+    if (HasFatalFailure()) return;
     TestShapes::files = 3;
     TestShapes::broken = -1;
     TestShapes::used = -1;
     BShapeLibrary::InstallFactory([]() -> BShapeLibrary* { return new TestShapes; });
   }
   void TearDown() override {
-    if (record.instance && funcs.done) funcs.done(record.instance);
+    SketchHostTest::TearDown();
     BShapeLibrary::InstallFactory(nullptr);
-    lw_wrap.ResetObj();
-    lw_scene.ResetObj();
-    options.ResetObj();
-    g_opt.ResetObj();
-    globalm = savedGlobal;
   }
 
   void Activate() {
-    ASSERT_EQ(Activate_q_RectangleTool(TOOL_INTERFACE_VERSION, &modeler::Host::Global, &record, nullptr), 0);
+    ASSERT_EQ(SketchHostTest::Activate(&Activate_q_RectangleTool), 0);
     ASSERT_NE(record.instance, nullptr);
   }
-  st_RectangleData& Rec() { return *static_cast<st_RectangleData*>(record.instance); }
+  st_RectangleData& Rec() { return SketchHostTest::Rec<st_RectangleData>(); }
   TestShapes& Lib() { return static_cast<TestShapes&>(*Rec().lib); }
 
-  // A host event in the top view, 0.01 per pixel.
-  static st_LWToolEvent At(double x, double y) {
-    st_LWToolEvent ev{};
-    const double pos[3] = {x, y, 0};
-    for (int k = 0; k < 3; ++k) ev.cursor[k] = ev.snapped[k] = pos[k];
-    ev.viewDir[2] = ev.pickDir[2] = 1;
-    ev.pixelRight[0] = -0.01;
-    ev.pixelDown[1] = -0.01;
-    ev.portAxis = 2;
-    return ev;
-  }
   void Drag(double x0, double y0, double x1, double y1) {
     st_LWToolEvent down = At(x0, y0), to = At(x1, y1);
     funcs.down(record.instance, &down);
     funcs.adjust(record.instance, &to, 0);
   }
-  void Build() {
-    st_MeshEditOp* op = host.BeginEdit(0, modeler::EditKind::kTool);
-    ASSERT_NE(op, nullptr);
-    record.build(record.instance, op);
-    op->done(op->state, 0, 0);
-  }
   // The texts one draw writes.
-  std::vector<std::string> DrawnTexts() {
-    g_texts.clear();
-    st_LWWireDrawAccess access{};
-    access.moveTo = &PenMove;
-    access.lineTo = &PenLine;
-    access.circle = &PenCircle;
-    access.text = &PenText;
-    access.axis = 2;
-    access.pxScale = 0.01;
-    funcs.draw(record.instance, &access);
-    return g_texts;
-  }
+  std::vector<std::string> DrawnTexts() { return Draw().texts; }
   int SetInt(unsigned long cid, int v) { return SetRectangle(record.instance, cid, &v); }
   int SetDouble(unsigned long cid, double v) { return SetRectangle(record.instance, cid, &v); }
   std::optional<int> GetInt(unsigned long cid) {
@@ -172,12 +121,6 @@ class RectServerTest : public ::testing::Test {
     }
     return out;
   }
-
-  TempHome home{"rectserver"};
-  modeler::Host host;
-  st_LWToolFuncs funcs{};
-  LWMeshEditTool record{};
-  GlobalFunc* savedGlobal = nullptr;
 };
 
 // The corners of a written curve, sorted, for comparing without caring

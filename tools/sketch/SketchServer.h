@@ -184,6 +184,17 @@ void SketchEndCommon(SketchData& r);
 // mirrors reset, the tool reset, its work plane stored in the scene for
 // the next tool, the common step. keep is not consulted.
 void SketchEndCurve(SketchCurveData& r);
+// The end callback of a curve server whose end is SketchEndCurve alone;
+// what it throws stays here, away from the host.
+template <class R>
+void SketchEndCurveCb(void* instance, int) {
+  R* r = static_cast<R*>(instance);
+  if (!r) return;
+  try {
+    SketchEndCurve(*r);
+  } catch (...) {
+  }
+}
 
 // ------------------------------------------------------------------ build
 
@@ -197,6 +208,20 @@ void SketchEndCurve(SketchCurveData& r);
 // (SketchUseEdit). Then the boolean hook refreshes. A null op only
 // refreshes.
 void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op);
+// A build callback around the server's body: the body runs when the record
+// has a tool, what it throws stays here, and testCode ends at "nothing"
+// either way, so a failed build is not asked for again.
+template <class R, void (*Body)(R&, st_MeshEditOp*)>
+const char* SketchBuildCb(void* instance, st_MeshEditOp* op) {
+  R* r = static_cast<R*>(instance);
+  if (!r) return nullptr;
+  try {
+    if (r->tool) Body(*r, op);
+  } catch (...) {
+  }
+  r->testCode = TOOLTEST_NOTHING;
+  return nullptr;
+}
 
 // Every curve and point of c gone (the set's points in use emptied too).
 void SketchEmptyCurs(Curs& c);
@@ -246,6 +271,23 @@ void* SketchGetShared(SketchData& r, unsigned long cid, bool& handled);
 // pointer, a choice outside its list, a distance that is not finite) or a
 // control that does not apply now answers 0 and changes nothing.
 int SketchSetShared(SketchData& r, unsigned long cid, void* value, bool& handled);
+// A set callback around a server's own controls: a record without a tool
+// answers XPSET_NOTHING; the shared controls are answered first; then a
+// null value, or anything Own throws, answers XPSET_NOTHING.
+template <class R, int (*Own)(R&, unsigned long, void*)>
+int SketchSetCb(void* instance, unsigned long cid, void* value) {
+  R* r = static_cast<R*>(instance);
+  if (!r || !r->tool) return XPSET_NOTHING;
+  try {
+    bool handled = false;
+    const int shared = SketchSetShared(*r, cid, value, handled);
+    if (handled) return shared;
+    if (!value) return XPSET_NOTHING;
+    return Own(*r, cid, value);
+  } catch (...) {
+    return XPSET_NOTHING;
+  }
+}
 // The common end of a handled set: options saved, tool refreshed, testCode
 // 1 and dirtyFlag 1; answers 2 (redraw the panel).
 int SketchSetDone(SketchData& r);

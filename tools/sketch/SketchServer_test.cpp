@@ -13,17 +13,10 @@
 
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
-#include "foundation/platform/TempHome_testutil.h"
-#include "host/ModuleGlobals.h"
-#include "modeler/Host.h"
-#include "bridge/LwElements.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/mesh/Curs.h"
-#include "options/Opt.h"
-#include "options/OptLeg.h"
-#include "sdk/Globals.h"
-#include "tools/framework/LwScene.h"
 #include "tools/sketch/PointTool.h"
+#include "tools/sketch/SketchServer_testutil.h"
 #include "tools/framework/CsSwitch.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/GObj.h"
@@ -88,76 +81,18 @@ void EndCurveFrame(void* inst, int) { SketchEndCurve(*static_cast<st_CurveFrameD
 
 const SketchCallbacks kCurveFrameCallbacks = {&DrawFrame, nullptr, &BuildCurveFrame, &EndCurveFrame};
 
-void PenMove(void*, const float*, int) {}
-void PenLine(void*, const float*, int) {}
-void PenCircle(void*, double, int) {}
-void PenText(void*, const char*, int) {}
-
-class SketchFrameTest : public ::testing::Test {
+class SketchFrameTest : public SketchHostTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(home.Ready());
-    savedGlobal = globalm;
-    options = new OptLeg;
-    g_opt = new Opt;
-    lw_scene = new LwScene;
-    record.tool = &funcs;
-  }
-  void TearDown() override {
-    if (record.instance && funcs.done) funcs.done(record.instance);
-    lw_scene.ResetObj();
-    options.ResetObj();
-    g_opt.ResetObj();
-    globalm = savedGlobal;
-  }
+  SketchFrameTest() { buildSelection = OPSEL_USER; }
 
   int Activate(int version = TOOL_INTERFACE_VERSION) {
     return SketchActivate<st_FrameData, &SetupFrame>(version, &modeler::Host::Global, &record, kFrameCallbacks);
   }
   st_FrameData& Rec() { return *FrameOf(record.instance); }
 
-  // A host event in the view along Z, 0.01 per pixel.
-  static st_LWToolEvent At(double x, double y, int flags = 0) {
-    st_LWToolEvent ev{};
-    const double pos[3] = {x, y, 0};
-    for (int k = 0; k < 3; ++k) ev.cursor[k] = ev.snapped[k] = pos[k];
-    ev.viewDir[2] = ev.pickDir[2] = 1;
-    ev.pixelRight[0] = -0.01;
-    ev.pixelDown[1] = -0.01;
-    ev.portAxis = 2;
-    ev.flags = flags;
-    return ev;
-  }
-  void Down(double x, double y, int flags = 0) {
-    st_LWToolEvent ev = At(x, y, flags);
-    EXPECT_EQ(funcs.down(record.instance, &ev), 1);
-  }
-  void Adjust(double x, double y) {
-    st_LWToolEvent ev = At(x, y);
-    EXPECT_EQ(funcs.adjust(record.instance, &ev, 0), 0);
-  }
-  void Draw() {
-    st_LWWireDrawAccess access{};
-    access.moveTo = &PenMove;
-    access.lineTo = &PenLine;
-    access.circle = &PenCircle;
-    access.text = &PenText;
-    access.axis = 2;
-    access.pxScale = 0.01;
-    funcs.draw(record.instance, &access);
-  }
-  void Build() {
-    st_MeshEditOp* op = host.BeginEdit(OPSEL_USER, modeler::EditKind::kTool);
-    ASSERT_NE(op, nullptr);
-    record.build(record.instance, op);
-    op->done(op->state, 0, 0);
-  }
-
-  TempHome home{"sketchframe"};
-  modeler::Host host;
-  st_LWToolFuncs funcs{};
-  LWMeshEditTool record{};
-  GlobalFunc* savedGlobal = nullptr;
+  // The frame takes every press and answers a drag with 0.
+  void Down(double x, double y, int flags = 0) { EXPECT_EQ(SketchHostTest::Down(x, y, flags), 1); }
+  void Adjust(double x, double y) { EXPECT_EQ(SketchHostTest::Adjust(x, y), 0); }
 };
 
 TEST_F(SketchFrameTest, ForeignVersionInstallsNothing) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "bridge/LwElements.h"
@@ -20,6 +21,22 @@
 #include "tools/sketch/SketchServer.h"
 
 using SketchActivateFn = int (*)(int, GlobalFunc*, void*, void*);
+
+// What one draw callback wrote: the strokes, the points moved to, the texts.
+struct SketchPen {
+  int moves = 0;
+  int lines = 0;
+  std::vector<Vec3<double>> at;
+  std::vector<std::string> texts;
+
+  static void Move(void* d, const float* p, int) {
+    static_cast<SketchPen*>(d)->moves++;
+    static_cast<SketchPen*>(d)->at.emplace_back(p[0], p[1], p[2]);
+  }
+  static void Line(void* d, const float*, int) { static_cast<SketchPen*>(d)->lines++; }
+  static void Circle(void*, double, int) {}
+  static void Text(void* d, const char* text, int) { static_cast<SketchPen*>(d)->texts.push_back(text ? text : ""); }
+};
 
 class SketchHostTest : public ::testing::Test {
  protected:
@@ -61,17 +78,31 @@ class SketchHostTest : public ::testing::Test {
     ev.flags = flags;
     return ev;
   }
-  void Down(double x, double y) {
-    st_LWToolEvent ev = At(x, y);
-    funcs.down(record.instance, &ev);
+  int Down(double x, double y, int flags = 0) {
+    st_LWToolEvent ev = At(x, y, flags);
+    return funcs.down(record.instance, &ev);
   }
-  void Adjust(double x, double y) {
+  int Adjust(double x, double y) {
     st_LWToolEvent ev = At(x, y);
-    funcs.adjust(record.instance, &ev, 0);
+    return funcs.adjust(record.instance, &ev, 0);
   }
-  // A build on the host's mesh; the edit ends kept.
+  // One draw in the top view.
+  SketchPen Draw() {
+    SketchPen pen;
+    st_LWWireDrawAccess access{};
+    access.data = &pen;
+    access.moveTo = &SketchPen::Move;
+    access.lineTo = &SketchPen::Line;
+    access.circle = &SketchPen::Circle;
+    access.text = &SketchPen::Text;
+    access.axis = 2;
+    access.pxScale = 0.01;
+    funcs.draw(record.instance, &access);
+    return pen;
+  }
+  // A build on the host's mesh over buildSelection; the edit ends kept.
   void Build() {
-    st_MeshEditOp* op = host.BeginEdit(0, modeler::EditKind::kTool);
+    st_MeshEditOp* op = host.BeginEdit(buildSelection, modeler::EditKind::kTool);
     ASSERT_NE(op, nullptr);
     record.build(record.instance, op);
     op->done(op->state, 0, 0);
@@ -95,4 +126,5 @@ class SketchHostTest : public ::testing::Test {
   st_LWToolFuncs funcs{};
   LWMeshEditTool record{};
   GlobalFunc* savedGlobal = nullptr;
+  int buildSelection = OPSEL_GLOBAL;
 };

@@ -11,6 +11,7 @@
 #include "cells/values/VectorCells.h"
 #include "foundation/containers/ShrinkContEmpty.h"
 #include "options/DistCell.h"
+#include "options/Opt.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/BShapeLibrary.h"
@@ -185,6 +186,16 @@ CsArea* CsTool::Area() const {
 CsCloned* CsTool::Clone() const {
   BTag* t = TagAt(kClone);
   return t ? dynamic_cast<CsCloned*>(t->GetM()) : nullptr;
+}
+
+void CsTool::LinkFieldToOption(int field, const char* option) {
+  Opt* opt = g_opt.Obj();
+  if (!opt) return;
+  int serial = 0;
+  const int i = Opt::StatTagFind980(option, serial);
+  BTag* from = i >= 0 ? opt->TagAt(i) : nullptr;
+  BTag* to = TagAt(field);
+  if (from && from->IsTag() && to && to->IsTag()) static_cast<Tag*>(to)->ConnectOptRecur(*static_cast<Tag*>(from));
 }
 
 Hnd* CsTool::PivotHnd() const {

@@ -120,6 +120,10 @@ class CsTool : public BTool {
   void SetStep(Tag& tag);
   void SetStepDist(Tag& tag);
   void SetStepOffset(Tag& tag);
+  // Links field `field` to the global option named `option`, so the tool
+  // starts from the option's value and changes reach it; nothing without
+  // options or when either is not a plain field.
+  void LinkFieldToOption(int field, const char* option);
 
   // Whether a live handle of the list is the pivot, and that handle.
   // Input tools keep their pivot in a handle of their own; the framework

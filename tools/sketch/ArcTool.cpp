@@ -78,14 +78,7 @@ ZARVO_CELL_CREATE(ArcTool)
 
 ArcTool::ArcTool() {
   AllocTagsOf(kFields);
-  if (Opt* opt = g_opt.Obj()) {
-    int serial = 0;
-    const int i = Opt::StatTagFind980("ArcSize", serial);
-    BTag* option = i >= 0 ? opt->TagAt(i) : nullptr;
-    BTag* size = TagAt(kSize);
-    if (option && option->IsTag() && size && size->IsTag())
-      static_cast<Tag*>(size)->ConnectOptRecur(*static_cast<Tag*>(option));
-  }
+  LinkFieldToOption(kSize, "ArcSize");
 }
 
 ArcTool::~ArcTool() {

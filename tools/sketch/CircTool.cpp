@@ -94,14 +94,7 @@ ZARVO_CELL_CREATE(CircTool)
 
 CircTool::CircTool() {
   AllocTagsOf(kFields);
-  if (Opt* opt = g_opt.Obj()) {
-    int serial = 0;
-    const int i = Opt::StatTagFind980("CircSize", serial);
-    BTag* option = i >= 0 ? opt->TagAt(i) : nullptr;
-    BTag* size = TagAt(kSize);
-    if (option && option->IsTag() && size && size->IsTag())
-      static_cast<Tag*>(size)->ConnectOptRecur(*static_cast<Tag*>(option));
-  }
+  LinkFieldToOption(kSize, "CircSize");
 }
 
 CircTool::~CircTool() {

@@ -11,6 +11,7 @@
 #include "options/DistCell.h"
 #include "options/sets/tools/sketch/ArcToolSize.h"
 #include "tools/sketch/ArcTool.h"
+#include "tools/sketch/DepthPanel.h"
 #include "ui/panels/NumPanel.h"
 #include "ui/panels/PanStrItems.h"
 
@@ -37,28 +38,12 @@ void SizePath(TagPath& p, const char* name) {
 void PathRadius(TagPath& p) { SizePath<DistCell>(p, "Radius"); }
 void PathAngle(TagPath& p) { SizePath<DblCell>(p, "Angle"); }
 
-void PathDepthType(TagPath& p) {
-  int gen = 0;
-  p.AddItem(CsTool::kCellSKey, CsTool::StatTagFind("DepthType", &gen), ec_2D3D::kCellSKey, "DepthType");
-  p.finalName = "DepthType";
-  p.SetStringPath("CsTool", CsTool::kCellSKey, "DepthType", ec_2D3D::kCellSKey);
-}
-
 void PathDepth(TagPath& p) {
   int gen = 0;
   p.AddItem(ArcTool::kCellSKey, ArcTool::StatTagFind1086("Depth", gen), DistCell::kCellSKey, "Depth");
   p.finalName = "Depth";
   p.SetStringPath("ArcTool", ArcTool::kCellSKey, "Depth", DistCell::kCellSKey);
 }
-
-// The depth is edited only while the depth switch says "3D".
-class EnableIfDepth3D : public ConditionBase {
- public:
-  ConditionBase* Clone() const override { return new EnableIfDepth3D; }
-  bool Condition(NumPanel& panel) const override {
-    return ConditionBase::ReadInt(panel.TagPathToCell(PathDepthType)) == 1;
-  }
-};
 
 }  // namespace
 
@@ -83,16 +68,5 @@ void ArcTool::AddArcPanel(NumPanel& panel, s_PanGenHelper& gen, bool withDepth) 
     DblParamCell limits(0.0, -kMax, kMax);
     panel.AddDblControl(gen, p, e_UnitType_Angle, limits, "Angle", always);
   }
-  if (!withDepth) return;
-  {
-    BuiltPath p(PathDepthType);
-    PanStrItems items(2, "2D", "3D");
-    panel.AddEnumControl(gen, p, e_EnumControlType_Index, items, "", always);
-  }
-  {
-    BuiltPath p(PathDepth);
-    DblParamCell limits(0.0, 0.0, kMax);
-    ConditionWrapper c(new EnableIfDepth3D);
-    panel.AddDblControl(gen, p, e_UnitType_Dist, limits, "Depth", c);
-  }
+  if (withDepth) AddDepthControls(panel, gen, PathDepth, 0.0);
 }

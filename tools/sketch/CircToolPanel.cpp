@@ -10,6 +10,7 @@
 #include "options/DistCell.h"
 #include "options/sets/tools/sketch/CircToolSize.h"
 #include "tools/sketch/CircTool.h"
+#include "tools/sketch/DepthPanel.h"
 #include "ui/panels/NumPanel.h"
 #include "ui/panels/PanStrItems.h"
 
@@ -35,13 +36,6 @@ void SizePath(TagPath& p, const char* name) {
 void PathRadiusA(TagPath& p) { SizePath(p, "RadiusA"); }
 void PathRadiusB(TagPath& p) { SizePath(p, "RadiusB"); }
 
-void PathDepthType(TagPath& p) {
-  int gen = 0;
-  p.AddItem(CsTool::kCellSKey, CsTool::StatTagFind("DepthType", &gen), ec_2D3D::kCellSKey, "DepthType");
-  p.finalName = "DepthType";
-  p.SetStringPath("CsTool", CsTool::kCellSKey, "DepthType", ec_2D3D::kCellSKey);
-}
-
 void PathDepth(TagPath& p) {
   int gen = 0;
   p.AddItem(CsTool::kCellSKey, CsTool::StatTagFind("Depth", &gen), DistCell::kCellSKey, "Depth");
@@ -55,15 +49,6 @@ class EnableIfElliptic : public ConditionBase {
   ConditionBase* Clone() const override { return new EnableIfElliptic; }
   bool Condition(NumPanel& panel) const override {
     return ConditionBase::ReadInt(panel.TagPathToCell(PathMode)) == CircTool::kModeElliptic;
-  }
-};
-
-// The depth is edited only while the depth switch says "3D".
-class EnableIfDepth3D : public ConditionBase {
- public:
-  ConditionBase* Clone() const override { return new EnableIfDepth3D; }
-  bool Condition(NumPanel& panel) const override {
-    return ConditionBase::ReadInt(panel.TagPathToCell(PathDepthType)) == 1;
   }
 };
 
@@ -91,16 +76,5 @@ void CircTool::AddCircPanel(NumPanel& panel, s_PanGenHelper& gen, bool withDepth
     ConditionWrapper c(new EnableIfElliptic);
     panel.AddDblControl(gen, p, e_UnitType_Dist, limits, "Radius B", c);
   }
-  if (!withDepth) return;
-  {
-    BuiltPath p(PathDepthType);
-    PanStrItems items(2, "2D", "3D");
-    panel.AddEnumControl(gen, p, e_EnumControlType_Index, items, "", always);
-  }
-  {
-    BuiltPath p(PathDepth);
-    DblParamCell limits(0.0, -kMax, kMax);
-    ConditionWrapper c(new EnableIfDepth3D);
-    panel.AddDblControl(gen, p, e_UnitType_Dist, limits, "Depth", c);
-  }
+  if (withDepth) AddDepthControls(panel, gen, PathDepth, -kMax);
 }

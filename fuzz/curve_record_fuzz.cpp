@@ -27,8 +27,6 @@ namespace {
 
 using fuzzrec::Bytes;
 
-bool Finite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 // Equal coordinates, or both not a number: the points record may hold NaN
 // positions, and a curve over them reads back over the same NaNs.
 bool SameCoord(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
@@ -62,7 +60,7 @@ void Exercise(NurbsCurve<double>& c, const Points<double>& pts) {
       const int p = c.Pnt(pt);
       if (p < 0 || p >= n) std::abort();
       const Vec3<double> cp = c.PC(pt).CalcCp();
-      if (Finite(cp) && !c.box.IsPntInside(cp, 1e-9)) std::abort();
+      if (cp.IsFinite() && !c.box.IsPntInside(cp, 1e-9)) std::abort();
       ++visits;
     } while (c.IterElemP(pt));
     if (visits != c.CalcPRefCount() || pt.edg != 0 || pt.pnt != 0) std::abort();

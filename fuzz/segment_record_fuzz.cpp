@@ -63,7 +63,7 @@ void Exercise(const BaseSegment<T>& s, const Points<T>& pts, const std::uint8_t*
       for (int k = 0; k < 3; ++k)
         if (!(std::fabs(cp[k] - want[k]) <= tol * (T(1) + std::fabs(want[k])))) std::abort();
     }
-    const bool finite = std::isfinite(cp.x) && std::isfinite(cp.y) && std::isfinite(cp.z);
+    const bool finite = cp.IsFinite();
     const T boxTol = s.SegType() == SegType_Nurbs ? T(1e-5) * (T(1) + std::fabs(cp.x) + std::fabs(cp.y) + std::fabs(cp.z)) : T(0);
     if (!s.box.isSet || (finite && !s.box.IsPntInside(cp, boxTol))) std::abort();
   }

@@ -47,6 +47,8 @@ struct Vec2 {
   // The 2D cross product x * b.y - y * b.x (positive when b lies anticlockwise).
   constexpr T Cross2D(const Vec2& b) const { return x * b.y - y * b.x; }
   constexpr T LenSq() const { return x * x + y * y; }
+  // False when either coordinate is infinite or not a number.
+  bool IsFinite() const { return std::isfinite(x) && std::isfinite(y); }
   T Len() const { return std::sqrt(x * x + y * y); }
   Vec2 Unit() const {
     const T len = Len();
@@ -114,6 +116,8 @@ struct Vec3 {
 
   constexpr T Dot(const Vec3& b) const { return x * b.x + y * b.y + z * b.z; }
   constexpr T LenSq() const { return x * x + y * y + z * z; }
+  // False when any coordinate is infinite or not a number.
+  bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
   T Len() const { return std::sqrt(x * x + y * y + z * z); }
   // A unit copy; the zero vector when the length is not above 0.
   Vec3 Unit() const {

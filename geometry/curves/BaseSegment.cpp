@@ -18,11 +18,6 @@ namespace {
 // Joints of a chain are compared per coordinate within this.
 constexpr double kJointTol = 1e-10;
 
-template <class T>
-bool IsFiniteVec(const Vec3<T>& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 }  // namespace
 
 // ----------------------------------------------------- neutral base bodies
@@ -454,9 +449,9 @@ BaseSegment<T>* BaseSegment<T>::ImportSeg(MemBlockR& in, double version, const P
   // reads as 1, as a weight that is not a positive number does.
   for (int i = 0; i < seg->Count(); ++i) {
     const int p = seg->Pnt(i);
-    if (p < 0 || !IsFiniteVec(PointPosition(pts, p))) continue;
+    if (p < 0 || !PointPosition(pts, p).IsFinite()) continue;
     const Vec4<T> pw = seg->PC(i).CalcPw4();
-    if (IsFiniteVec(Vec3<T>(pw.x, pw.y, pw.z))) continue;
+    if (Vec3<T>(pw.x, pw.y, pw.z).IsFinite()) continue;
     seg->ChangeWeight(i, T(1));
     seg->RefreshP(pts, i);
   }

@@ -16,11 +16,6 @@ namespace segbox {
 
 // A box is built from finite points only: one NaN seeding it would make
 // every comparison after it false and hide the finite points from it.
-template <class T>
-bool IsFinitePnt(const Vec3<T>& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 // The box of the finite points among pts[0..n), flag set; the empty box
 // (SetEmpty) when none is.
 template <class T, class At>
@@ -29,7 +24,7 @@ void SetFinite(BaseSegment<T>& s, int n, At at) {
   s.box.SetEmpty();
   for (int i = 0; i < n; ++i) {
     const Vec3<T> p = at(i);
-    if (IsFinitePnt(p)) s.box.AddPnt(p);
+    if (p.IsFinite()) s.box.AddPnt(p);
   }
 }
 

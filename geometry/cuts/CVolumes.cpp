@@ -7,8 +7,6 @@
 
 namespace {
 
-bool Finite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 }  // namespace
 
 CVolumes::CVolumes(Elements& e, bool a, bool b) {
@@ -165,7 +163,7 @@ bool CVolumes::CalcPointInside(int i, const Vec3<double>& p, double tol) const {
   if (i < 0 || i >= objects.count || objects.items[i] == nullptr || trees.items[i] == nullptr) return false;
   const CutEdgLeg& o = *objects.items[i];
   const BBtree<Pol>& tree = *trees.items[i];
-  if (o.pols.count == 0 || !Finite(p) || !Finite(tree.box.min) || !Finite(tree.box.max)) return false;
+  if (o.pols.count == 0 || !p.IsFinite() || !tree.box.min.IsFinite() || !tree.box.max.IsFinite()) return false;
   const Vec3<double> ext = tree.box.max - tree.box.min;
   // The first far point is the plain one; the others lean away from it
   // by unequal amounts per axis so that a grazed edge or corner is missed.
@@ -191,7 +189,7 @@ bool CVolumes::CalcPointInside(int i, const Vec3<double>& p, double tol) const {
       if (!q->intersectPolygonAbscissa(h, p, far, tol)) {
         // A meeting exactly on the outline may be refused by every polygon
         // around it; it leaves the count in doubt all the same.
-        if (Finite(h) && h.DistEdg(p, far) < tol && q->IsPntOnEdgePolygon(h, tol)) grazed = true;
+        if (h.IsFinite() && h.DistEdg(p, far) < tol && q->IsPntOnEdgePolygon(h, tol)) grazed = true;
         continue;
       }
       bool seen = false;

@@ -38,8 +38,6 @@ bool HasSurfs(const Polys& s) {
   return false;
 }
 
-bool Finite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 }  // namespace
 
 CutEdgLeg::CutEdgLeg(const Polys& polys, bool asNew, CSys<double>* cs, bool allPlanes)
@@ -117,7 +115,7 @@ bool CutEdgLeg::CuttableNow(int i) const {
   if (!f || f->IsEmpty() || f->corners.count != n) return false;
   for (int k = 0; k < n; ++k) {
     const int c = p.corners.items[k];
-    if (c < 0 || c >= pnts.pnt.count || !Finite(pnts.pnt.items[c].pos)) return false;
+    if (c < 0 || c >= pnts.pnt.count || !pnts.pnt.items[c].pos.IsFinite()) return false;
   }
   Vec3<double> nrm;
   const Vec3<double>& a = pnts.pnt.items[p.corners.items[0]].pos;
@@ -292,7 +290,7 @@ void CutEdgLeg::cutBwithAPolygon3D(int k, int j, CutEdgLeg& B, CutEdgLeg& A, dou
   B.fixEdgeCuts(&pk, cuts, tol);
   for (int m = 1; m < cuts.count; ++m) {
     PNTEDGPARAMPARAM c = cuts.items[m - 1], d = cuts.items[m];
-    if (!Finite(c.pos) || !Finite(d.pos)) continue;
+    if (!c.pos.IsFinite() || !d.pos.IsFinite()) continue;
     if (c.pnt != -1 && c.pnt == d.pnt && (c.pos - d.pos).Len() > tol) {
       c.pnt = c.corner = -1;
       d.pnt = d.corner = -1;

@@ -16,8 +16,6 @@ bool Near3(const Vec3<double>& a, const Vec3<double>& b, double tol) {
   return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
 }
 
-bool Finite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 PNTEDGPARAMPARAM FreeRec(const Vec3<double>& pos, double tCut) {
   PNTEDGPARAMPARAM r;
   r.pnt = -1;
@@ -76,7 +74,7 @@ void CutEdgLeg::fixEdgeCuts(const Pol* polygon, DynamicArray<PNTEDGPARAMPARAM>& 
 
 void CutEdgLeg::cutPolygonWithEdge(int i, CutEdgLeg& B, int j, PNTEDGPARAMPARAM& P, PNTEDGPARAMPARAM& Q,
                                    double tol) {
-  if (!IsCuttablePol(i) || !Finite(P.pos) || !Finite(Q.pos)) return;
+  if (!IsCuttablePol(i) || !P.pos.IsFinite() || !Q.pos.IsFinite()) return;
   const bool bare = j == -1;
   if (!bare && !B.IsCuttablePol(j)) return;
   const Pol& pol = *pols.items[i];

@@ -64,11 +64,6 @@ void SortRanges(DynamicArray<Range<T>>& ranges) {
                    [](const Range<T>& a, const Range<T>& b) { return a.lo < b.lo; });
 }
 
-template <class T>
-bool IsFinite2(const Vec2<T>& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
 bool IsSlicedKind(int type) {
   return type == ElemType_Triangle || type == ElemType_Quad || type == ElemType_PolygonIsland;
 }
@@ -130,7 +125,7 @@ void CutElem<T, E>::CalcQuadTriElem(const Points<T>& points, NewPntCnt& cnt, Con
   do {
     Vec2<T> p;
     cs.CalcPntWorldToCs(p, elem->PC(pt).CalcCp());
-    if (!IsFinite2(p)) return;
+    if (!p.IsFinite()) return;
     s.buff2d.Add(p, refs);
   } while (elem->IterElemPnt(pt));
 
@@ -148,7 +143,7 @@ void CutElem<T, E>::CalcQuadTriElem(const Points<T>& points, NewPntCnt& cnt, Con
       if (!list->cuts.items[c]) continue;
       Vec2<T> p;
       cs.CalcPntWorldToCs(p, list->cuts.items[c]->pos);
-      if (!IsFinite2(p)) return;
+      if (!p.IsFinite()) return;
       JoinRange(s.rangeU, p.x, tol);
       JoinRange(s.rangeV, p.y, tol);
     }

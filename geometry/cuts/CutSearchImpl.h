@@ -75,11 +75,6 @@ T SearchTol(T tol, const P& a, const P& b) {
 // anti-parallel, are tested for overlap instead of crossed.
 constexpr double kParallelAngle = 0.0001;
 
-template <class T>
-bool Finite(const Vec3<T>& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 // Within tol in every coordinate.
 template <class T>
 bool Near(const Vec3<T>& a, const Vec3<T>& b, T tol) {
@@ -101,7 +96,7 @@ template <class T>
 void Closest(T& t, Vec3<T>& at, const BaseSegment<T>& seg, const Vec3<T>& p, T lo, T hi) {
   SegCutLeg<T> leg;
   if (seg.IteratePnt(leg, p, lo, hi, std::numeric_limits<T>::max()) && leg.pos.Obj() &&
-      std::isfinite(leg.t) && Finite(*leg.pos)) {
+      std::isfinite(leg.t) && (*leg.pos).IsFinite()) {
     t = leg.t;
     at = *leg.pos;
     return;
@@ -132,7 +127,7 @@ bool SetUpLinePair(LinePair<T>& pair, const BaseSegment<T>& sa, const BaseSegmen
   sa.CalcPnt(pair.A1, pair.eta);
   sb.CalcPnt(pair.B0, pair.stb);
   sb.CalcPnt(pair.B1, pair.etb);
-  if (!Finite(pair.A0) || !Finite(pair.A1) || !Finite(pair.B0) || !Finite(pair.B1)) return false;
+  if (!pair.A0.IsFinite() || !pair.A1.IsFinite() || !pair.B0.IsFinite() || !pair.B1.IsFinite()) return false;
   if (chain && (pair.A0 == pair.B1 || pair.A1 == pair.B0)) return false;
   const Vec3<T> da = pair.A0 - pair.A1, db = pair.B0 - pair.B1;
   const T la = da.Len(), lb = db.Len();

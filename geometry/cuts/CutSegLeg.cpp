@@ -47,7 +47,7 @@ void CutSegLeg<T>::Alloc() {
 template <class T>
 int CutSegLeg<T>::AddCutThresh(const SegCutLeg<T>& cut, T tol) {
   const Vec3<T>* p = cut.pos.Obj();
-  if (!p || !Finite(*p) || !std::isfinite(cut.t)) return -1;
+  if (!p || !p->IsFinite() || !std::isfinite(cut.t)) return -1;
   const T st = seg->StartT(), et = seg->EndT();
   Vec3<T> s, e;
   seg->CalcPnt(s, st);
@@ -279,7 +279,7 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
         ps = s2;
         pt = t2;
       }
-      if (!Finite(PA) || !Finite(PB)) continue;
+      if (!PA.IsFinite() || !PB.IsFinite()) continue;
       if (!(Dist(PA, PB, axis) < 10 * tol)) continue;
       if ((PA - PB).Len() < tol) PB = PA;
       const int before = cuts.count;
@@ -354,7 +354,7 @@ template <class T>
 bool CutSegLeg<T>::IntersectRay2D(Vec3<T>& hit, BRay<T>& ray, e_CwAcw side, e_PAxis axis, T tol) {
   BBubble<T>& bub = seg->bubble;
   if (bub.axis < 0) bub.SetBox(seg->box, axis);
-  if (!Finite(ray.origin) || !Finite(ray.dir) || !Finite(bub.centre)) return false;
+  if (!ray.origin.IsFinite() || !ray.dir.IsFinite() || !bub.centre.IsFinite()) return false;
   // Distance of the bubble centre from the ray's line, in the bubble's view
   // plane, or in space for a sphere.
   const Vec3<T> oc = bub.centre - ray.origin;

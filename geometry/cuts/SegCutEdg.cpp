@@ -248,7 +248,7 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
         ps = s2;
         pt = t2;
       }
-      if (!Finite(PA) || !Finite(PB)) continue;
+      if (!PA.IsFinite() || !PB.IsFinite()) continue;
       if (!(Dist(PA, PB, axis) < 10 * tol)) continue;
       if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
       const int before = a.cuts.count;

@@ -21,11 +21,9 @@ constexpr double kTiny = 1e-10;
 // spring's fit would not fit in memory long before).
 constexpr float kMaxTurns = 4096.0f;
 
-bool Finite(const V3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 bool AllFinite(const VectorArray<V3, double>& pts) {
   for (const V3& p : pts)
-    if (!Finite(p)) return false;
+    if (!p.IsFinite()) return false;
   return true;
 }
 
@@ -58,7 +56,7 @@ double CosAt(const V3& a, const V3& b, const V3& c) {
 // ================================================================== lines
 
 int Curs::AddLine(const Vec3<double>& a, const Vec3<double>& b, int colour, int step) {
-  if (!Finite(a) || !Finite(b) || Coincide(a, b)) return -1;
+  if (!a.IsFinite() || !b.IsFinite() || Coincide(a, b)) return -1;
   const int c = AddEmptyCur(colour, -1, step);
   const int ia = pnts->AddNewPoint(a, 2);
   const int ib = pnts->AddNewPoint(b, 1);
@@ -68,7 +66,7 @@ int Curs::AddLine(const Vec3<double>& a, const Vec3<double>& b, int colour, int 
 
 int Curs::AddLineSeg(int curve, Vec3<double> a, Vec3<double> b, int step) {
   Cur* c = CurAt(curve);
-  if (!c || !Finite(a) || !Finite(b)) return -1;
+  if (!c || !a.IsFinite() || !b.IsFinite()) return -1;
   int start = ChainedPnt(*c);
   if (start < 0) start = pnts->AddNewPoint(a, 2);
   const int end = pnts->AddNewPoint(b, 1);
@@ -77,7 +75,7 @@ int Curs::AddLineSeg(int curve, Vec3<double> a, Vec3<double> b, int step) {
 
 int Curs::AddLineSeg(int curve, Vec3<double> p, int step) {
   Cur* c = CurAt(curve);
-  if (!c || !Finite(p)) return -1;
+  if (!c || !p.IsFinite()) return -1;
   const int end = pnts->AddNewPoint(p, 1);
   int start = ChainedPnt(*c);
   if (start < 0) start = end;
@@ -102,7 +100,7 @@ int Curs::AddPolyLine(const VectorArray<Vec3<double>, double>& pts, bool closed,
 int Curs::AddPolygon(const VectorArray<Vec3<double>, double>& pts, const DynamicArray<int>& order, bool locked,
                      int colour, int step) {
   for (int o : order)
-    if (o < 0 || o >= pts.count || !Finite(pts[o])) return -1;
+    if (o < 0 || o >= pts.count || !pts[o].IsFinite()) return -1;
   const int c = AddEmptyCur(colour, -1, step);
   const int n = order.count;
   if (n < 2) return c;
@@ -167,7 +165,7 @@ int Curs::AddGICur2(VectorArray<Vec3<double>, double>& pts, int degree, bool clo
 // ==================================================================== arcs
 
 int Curs::AddArc(const Vec3<double>& a, const Vec3<double>& b, const Vec3<double>& c, int colour, int step) {
-  if (!Finite(a) || !Finite(b) || !Finite(c) || Coincide(a, b)) return -1;
+  if (!a.IsFinite() || !b.IsFinite() || !c.IsFinite() || Coincide(a, b)) return -1;
   const int cur = AddEmptyCur(colour, -1, step);
   AddArcSeg(cur, a, b, c, 1);
   return cur;
@@ -175,7 +173,7 @@ int Curs::AddArc(const Vec3<double>& a, const Vec3<double>& b, const Vec3<double
 
 int Curs::AddArcSeg(int curve, Vec3<double> a, Vec3<double> b, Vec3<double> c, int step) {
   Cur* cur = CurAt(curve);
-  if (!cur || !Finite(a) || !Finite(b) || !Finite(c)) return -1;
+  if (!cur || !a.IsFinite() || !b.IsFinite() || !c.IsFinite()) return -1;
   int ia = ChainedPnt(*cur);
   if (ia < 0) ia = pnts->AddNewPoint(a, 3);
   const V3 start = pnts->pnt[ia].pos;

@@ -22,8 +22,6 @@ constexpr f_SnapMask kSnapPolPnt = 0x8000;
 constexpr f_SnapMask kSnapPolEdg = 0x4000;
 constexpr f_SnapMask kSnapPolFace = 0x1000;
 
-bool Finite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 bool Near3(const Vec3<double>& a, const Vec3<double>& b, double tol) {
   return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
 }
@@ -87,7 +85,7 @@ bool Pol::intersectPolygonEdge(DynamicArray<PNTEDGPARAMPARAM>& cuts, const Vec3<
   cuts.Reset();
   const PolPlane* f = Form(*this);
   const int n = corners.count;
-  if (!f || n < 2 || !Finite(a) || !Finite(b)) return false;
+  if (!f || n < 2 || !a.IsFinite() || !b.IsFinite()) return false;
   Vec2<double> a2, b2;
   f->frame.CalcPntWorldToCs(a2, a);
   f->frame.CalcPntWorldToCs(b2, b);
@@ -234,7 +232,7 @@ bool Pol::intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts, con
 
 bool Pol::IntersectPolygonAxis(Vec3<double>& out, const Vec3<double>& p, const Vec3<double>& d, double tol) const {
   const PolPlane* f = Form(*this);
-  if (!f || corners.count < 1 || !Finite(p) || !Finite(d)) return false;
+  if (!f || corners.count < 1 || !p.IsFinite() || !d.IsFinite()) return false;
   const Vec3<double>& N = f->frame.K;
   const double ang = N.Angle(d);
   if (ang < 0 || std::fabs(ang - kHalfPi) <= 0.001) return false;
@@ -250,7 +248,7 @@ bool Pol::IntersectPolygonAxis(Vec3<double>& out, const Vec3<double>& p, const V
 bool Pol::intersectPolygonAbscissa(Vec3<double>& out, const Vec3<double>& a, const Vec3<double>& b,
                                    double tol) const {
   const PolPlane* f = Form(*this);
-  if (!f || corners.count < 1 || !Finite(a) || !Finite(b)) return false;
+  if (!f || corners.count < 1 || !a.IsFinite() || !b.IsFinite()) return false;
   const Vec3<double>& N = f->frame.K;
   const Vec3<double> d = b - a;
   const double ang = N.Angle(d.Unit());
@@ -287,7 +285,7 @@ int Pol::intersectPolygonOpenEdge2D(const Vec2<double>& a, const Vec2<double>& b
 int Pol::intersectPolygonOpenEdge(const Vec3<double>& a, const Vec3<double>& b, double tol) const {
   const PolPlane* f = Form(*this);
   const double len = (a - b).Len();
-  if (!f || !(len > 0) || !Finite(a) || !Finite(b)) return 0;
+  if (!f || !(len > 0) || !a.IsFinite() || !b.IsFinite()) return 0;
   Vec2<double> a2, b2;
   f->frame.CalcPntWorldToCs(a2, a);
   f->frame.CalcPntWorldToCs(b2, b);

@@ -39,12 +39,10 @@ V3 UnitOrZero(const V3& v) {
   return l > 0.0 ? v / l : V3{0, 0, 0};
 }
 
-bool Finite(const V3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 // Every listed position is a number.
 bool AllFinite(const V3* pos, const int* idx, int n) {
   for (int i = 0; i < n; ++i)
-    if (!Finite(pos[idx[i]])) return false;
+    if (!pos[idx[i]].IsFinite()) return false;
   return true;
 }
 
@@ -68,7 +66,7 @@ bool ListUsable(const V3* pos, const int* idx, int n, int points) {
   if (!pos || !idx) return false;
   for (int i = 0; i < n; ++i) {
     if (idx[i] < 0 || (points >= 0 && idx[i] >= points)) return false;
-    if (!Finite(pos[idx[i]])) return false;
+    if (!pos[idx[i]].IsFinite()) return false;
   }
   return true;
 }

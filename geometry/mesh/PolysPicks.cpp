@@ -29,8 +29,6 @@ using SurEntry = ItemObj<int, ItemObj<int, ESurPick<double>>>;
 
 constexpr f_SnapMask kPolygonSnaps = 0x1000 | 0x4000 | 0x8000;
 
-bool Finite(const Vec3<double>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 const PolPick<double>* AsPolPick(const GeomPick<double>& p) {
   return p.IsPolPick() ? static_cast<const PolPick<double>*>(&p) : nullptr;
 }
@@ -118,14 +116,14 @@ bool Polys::CalculatePickPos(Vec3<double>& out, const GeomPick<double>& pick) co
     if (!p->IsPolEdgT() || !PickedPolEdge(*this, *p, pol, a, b)) return false;
     Vec3<double> q;
     q.EvalOnEdge(pnts.pnt.items[a].pos, pnts.pnt.items[b].pos, p->edgT);
-    if (!Finite(q)) return false;
+    if (!q.IsFinite()) return false;
     out = q;
     return true;
   }
   if (AsSurPick(pick)) {
     const Surf<double>* f = PickedSurf(*this, pick);
     Vec3<double> q;
-    if (!f || !f->CalcPnt(q, pick) || !Finite(q)) return false;
+    if (!f || !f->CalcPnt(q, pick) || !q.IsFinite()) return false;
     out = q;
     return true;
   }
@@ -288,7 +286,7 @@ void Polys::IncludePicks(Polys& out, DynamicArray<int>& polOut, DynamicArray<int
     if (!f || !f->IsNSurf()) continue;
     ESurPick<double> opp;
     Vec3<double> q;
-    if (!f->CalculateOppositeEdgPick(opp, *p) || !f->CalcPnt(q, opp) || !Finite(q)) continue;
+    if (!f->CalculateOppositeEdgPick(opp, *p) || !f->CalcPnt(q, opp) || !q.IsFinite()) continue;
     if (out.pnts.FindPntPos(q, tol) >= 0) continue;
     const int pnt = out.pnts.AddNewPoint(q, step);
     Container<GeomPick<double>> across;

@@ -20,8 +20,6 @@ struct QuadWork {
   bool placed = false;
 };
 
-bool IsFinite(const Vec3<double>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // Rotates a four-entry list by s places (entry p moves to p + s).
 void Rotate4(int* a, int s) {
   s = ((s % 4) + 4) % 4;
@@ -147,7 +145,7 @@ bool Polys::CalcQPol(QuadPolygon<double>& quad, CSys<double>& cs, int pol, int m
   if (!p || p->corners.count < 3) return false;
   for (int k = 0; k < p->corners.count; ++k) {
     const int c = p->corners.items[k];
-    if (c < 0 || c >= pnts.pnt.count || !IsFinite(pnts.pnt.items[c].pos)) return false;
+    if (c < 0 || c >= pnts.pnt.count || !pnts.pnt.items[c].pos.IsFinite()) return false;
   }
   // A polygon with bridged holes passes some point twice; telling its outer
   // outline from its holes needs the planar form.

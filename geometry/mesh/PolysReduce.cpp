@@ -10,13 +10,11 @@
 
 namespace {
 
-bool IsFinite(const Vec3<double>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // Every corner names a point of the set at a finite position.
 bool HasFiniteCorners(const Polys& s, const Pol& p) {
   for (int k = 0; k < p.corners.count; ++k) {
     const int c = p.corners.items[k];
-    if (c < 0 || c >= s.pnts.pnt.count || !IsFinite(s.pnts.pnt.items[c].pos)) return false;
+    if (c < 0 || c >= s.pnts.pnt.count || !s.pnts.pnt.items[c].pos.IsFinite()) return false;
   }
   return true;
 }
@@ -25,7 +23,7 @@ bool HasFiniteCorners(const Polys& s, const Pol& p) {
 // three corners or none usable.
 Vec3<double> PolNormal(const Polys& s, const Pol& p) {
   Vec3<double> n;
-  if (p.corners.count < 3 || !CalcPolNormShiftFnc<double>(s.pnts, p.corners, n) || !IsFinite(n))
+  if (p.corners.count < 3 || !CalcPolNormShiftFnc<double>(s.pnts, p.corners, n) || !n.IsFinite())
     return Vec3<double>();
   return n;
 }

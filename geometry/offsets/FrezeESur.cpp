@@ -167,7 +167,7 @@ void FrezeGridESur<T>::Sample() {
   for (int a = 0; finite && a < grid.nU; ++a) {
     for (int b = 0; finite && b < grid.nV; ++b) {
       const Vec3<T>& p = grid.rows[a][b].cp;
-      finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+      finite = p.IsFinite();
     }
   }
   // Polygons on points that are not numbers would corrupt the frozen mesh

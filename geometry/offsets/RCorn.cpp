@@ -73,11 +73,6 @@ BaseSegment<T>* AsType(BaseSegment<T>* bez, const e_SegType& type) {
   return out;
 }
 
-template <class T>
-bool Finite(const Vec3<T>& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // The crossings of the two legs' offset curves at distance d (left of each
 // leg for d > 0) in the corner's plane, as world points, in the order the
 // offset run's cut lists hold them. Both offsets are built, joined and
@@ -105,7 +100,7 @@ void OffsetCrossings(std::vector<Vec3<T>>& out, const CSys<T>& cs, const BaseSeg
     if (!list) continue;
     for (int c = 0; c < list->cuts.count; ++c) {
       const SegCut<T, Vec3<T>>* cut = list->cuts.items[c];
-      if (!cut || !Finite(cut->pos)) continue;
+      if (!cut || !cut->pos.IsFinite()) continue;
       Vec3<T> w;
       cs.CalcPntCsToWorld(w, cut->pos);
       out.push_back(w);
@@ -482,7 +477,7 @@ BaseSegment<T>* RCorn<T>::CalcRoundSeg(int mode, T blendScale, const e_SegType& 
   if (mode == kFillet) {
     if (type != SegType_Line && type != SegType_Bezier && type != SegType_Nurbs) return nullptr;
     Vec3<T> x;
-    if (!r0.ProjectRayToRay(x, r1, std::numeric_limits<T>::max()) || !Finite(x)) return nullptr;
+    if (!r0.ProjectRayToRay(x, r1, std::numeric_limits<T>::max()) || !x.IsFinite()) return nullptr;
     // Built as the Bezier arc and handed over as the type asked for, so a
     // line request gets the chord rather than nothing.
     Seg* bez = Seg::CreateEmptySeg(SegType_Bezier);
@@ -687,7 +682,7 @@ BaseSegment<T>* CalcRoundSeg(const RoundOpt& opt, const BRay<T>& from, const BRa
     if (mode != kChamfer) return nullptr;
     c = (o1 + o2) * T(0.5);
   }
-  if (!Finite(c)) return nullptr;
+  if (!c.IsFinite()) return nullptr;
   thread_local Container<BaseSegment<T>> legs;
   legs.Reset();
   BaseSegment<T>* legA = BaseSegment<T>::CreateEmptySeg(SegType_Line);

@@ -29,16 +29,6 @@ void AllocNet(ObjectGrid<PntP<T>>& net, int nU, int nV) {
 }
 
 template <class T>
-bool IsFinite(T t) {
-  return std::isfinite(t);
-}
-
-template <class T>
-bool IsFinite(const Vec3<T>& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
-template <class T>
 bool IsFiniteKnot(const BKnot<T>& k) {
   for (const T& t : k)
     if (!std::isfinite(t)) return false;
@@ -453,7 +443,7 @@ void BezierSurface<T>::ShiftClosedV(int s) {
 template <class T>
 T BezierSurface<T>::ReposFP(typename GridSurface<T>::Foot& foot) {
   // A foot that is not a number would spread NaN over the net.
-  if (!IsNetValid() || !IsFinite(foot.uv.x) || !IsFinite(foot.uv.y) || !IsFinite(foot.pos)) return T(0);
+  if (!IsNetValid() || !std::isfinite(foot.uv.x) || !std::isfinite(foot.uv.y) || !foot.pos.IsFinite()) return T(0);
   SurfN<T> n;
   n.nu.Alloc(this->knotU, foot.uv.x, this->closedU);
   n.nv.Alloc(this->knotV, foot.uv.y, this->closedV);
@@ -470,7 +460,7 @@ T BezierSurface<T>::ReposIsoPnt(const ReposSurfN<T>& rec) {
       a.span >= net.nU || b.span < b.degree || b.span >= net.nV || a.n.count != a.degree + 1 ||
       b.n.count != b.degree + 1)
     return T(0);
-  if (rec.gp.u < 0 || rec.gp.u >= net.nU || rec.gp.v < 0 || rec.gp.v >= net.nV || !IsFinite(rec.target)) return T(0);
+  if (rec.gp.u < 0 || rec.gp.u >= net.nU || rec.gp.v < 0 || rec.gp.v >= net.nV || !rec.target.IsFinite()) return T(0);
   SurfN<T> n;
   n.nu = a;
   n.nv = b;

@@ -207,11 +207,6 @@ bool CornerSurface<T, N>::CalcSnap(Container<EventPick<T>>& out, const Event<T>&
 
 namespace {
 
-template <class T>
-bool IsFiniteVec(const Vec3<T>& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // Distance from the 2-D origin to the segment a-b (a point for a zero-length
 // segment).
 template <class T>
@@ -232,7 +227,7 @@ T DistZeroToSeg(const Vec2<T>& a, const Vec2<T>& b) {
 // meets first.
 template <class T, int N>
 bool CornerSurface<T, N>::IterateRay(SurFoot<T, Vec3<T>>& foot, const BRay<T>& ray, T tol) const {
-  if (!(tol >= T(0)) || !IsFiniteVec(ray.origin) || !IsFiniteVec(ray.dir)) return false;
+  if (!(tol >= T(0)) || !ray.origin.IsFinite() || !ray.dir.IsFinite()) return false;
   const BRay<T> r(ray.origin, ray.dir.Unit());
   if (r.dir.LenSq() == T(0)) return false;
   // The bubble is taken from the corners themselves: the stored one may be
@@ -246,7 +241,7 @@ bool CornerSurface<T, N>::IterateRay(SurFoot<T, Vec3<T>>& foot, const BRay<T>& r
       hi[i] = std::max(hi[i], p[i]);
     }
   }
-  if (!IsFiniteVec(lo) || !IsFiniteVec(hi)) return false;
+  if (!lo.IsFinite() || !hi.IsFinite()) return false;
   const Vec3<T> centre = (lo + hi) * T(0.5);
   const T radius = (hi - lo).Len() * T(0.5);
   if (!(r.Dist(centre) - radius <= tol)) return false;

@@ -341,7 +341,7 @@ class EarTree {
     int live = 0;  // finite corners of the box still in the ring
   };
 
-  bool Finite(int i) const { return std::isfinite(pos_.items[i].x) && std::isfinite(pos_.items[i].y); }
+  bool Finite(int i) const { return pos_.items[i].IsFinite(); }
 
   const DynamicArray<Vec2<T>>& pos_;
   std::vector<BStack<int>*> node_;  // by position; null once clipped

@@ -65,13 +65,13 @@ void FromRef(Vec4<T>& out, const PRef<T>& r) {
 
 template <class T>
 bool IsUsable(const Vec3<T>& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+  return v.IsFinite();
 }
 // A weight that is not finite and positive would put the surface at
 // infinity or make it undefined.
 template <class T>
 bool IsUsable(const Vec4<T>& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w) && v.w > T(0);
+  return Vec3<T>(v.x, v.y, v.z).IsFinite() && std::isfinite(v.w) && v.w > T(0);
 }
 
 template <class T, class V>

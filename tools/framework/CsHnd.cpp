@@ -290,10 +290,7 @@ RayHnd::RayHnd(const GeomPick<double>& pick, const GObj& object, Tag& v, Tag& ty
   if (pick.IsCurPick()) ok = CurPickRay(ray, static_cast<const CurPick<double>&>(pick), object.curs);
   else if (pick.IsESurfPick()) ok = SurfPickRay(ray, pick, object.polys.Obj());
   else if (pick.IsPolPick()) ok = PolPickRay(ray, pick, object.polys.Obj());
-  const auto finite = [](const Vec3<double>& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-  };
-  if (!ok || !finite(ray.origin) || !finite(ray.dir)) {
+  if (!ok || !ray.origin.IsFinite() || !ray.dir.IsFinite()) {
     ray = BRay<double>();
     enabled = false;
   }

@@ -323,7 +323,7 @@ e_MouseResult CsTool::MouseMove(BEvent& ev, Scene&) {
     a->MoveHnd(ev);
   } else {
     const Vec3<double> d = ev.CalcSnapOut() - a->pos;
-    if (std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z)) {
+    if (d.IsFinite()) {
       for (int i = 0; i < hnds.count; ++i) {
         Hnd* h = Live(hnds.items[i]);
         if (!h || !h->CanBeMoveByPivot()) continue;

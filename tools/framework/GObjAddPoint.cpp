@@ -18,8 +18,6 @@
 
 namespace {
 
-bool IsFinite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 // A pick that can cut curve `count` curves hold: a curve pick with a curve,
 // a segment and a finite parameter (-1 and the unset value mean none).
 bool IsCurveCut(const GeomPick<double>* p, const Curs& curs) {
@@ -70,7 +68,7 @@ void ShareCutPoint(Curs& pieces, const Vec3<double>& at, double tol) {
 }  // namespace
 
 void GObj::AddPoint(const Vec3<double>& position, const Container<GeomPick<double>>& picks, double tol) {
-  if (!elements || !IsFinite(position)) return;
+  if (!elements || !position.IsFinite()) return;
 
   // Curves. Several picks may name one curve (both sides of a closed
   // curve's seam, a vertex two segments share): the curve is cut at all of

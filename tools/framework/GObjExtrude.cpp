@@ -26,8 +26,6 @@ void Append(Container<C>& c, T* item, int step) {
   c.items = MoveItemToCont(c.items, c.count, c.capacity, static_cast<C*>(item), step);
 }
 
-bool IsFinite(const Vec3<double>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // Polygon over idx appended with the identity given, and an empty UV record
 // of its size in every map, so the maps stay aligned with the polygons.
 // False when the polygon was refused.
@@ -68,7 +66,7 @@ void BandGrid(DynamicGrid<int>& g, const Pol& base, int shift) {
 
 void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double tol, st_UV_OPTIONS* uv) {
   Polys* set = polys.Obj();
-  if (!set || !IsFinite(v)) return;
+  if (!set || !v.IsFinite()) return;
   const double len = v.Len();
   if (tol > len) return;
   const Vec3<double> n = len > 0 ? v * (1.0 / len) : Vec3<double>{0, 0, 0};

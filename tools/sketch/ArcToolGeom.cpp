@@ -28,8 +28,6 @@ Vec3<double> CrossR(const Vec3<double>& a, const Vec3<double>& b) {
   return r;
 }
 
-bool Finite(const Vec3<double>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 void ArcTool::CenterFromHandles(Vec3<double>& apex) {
@@ -62,7 +60,7 @@ void ArcTool::CenterFromHandles(Vec3<double>& apex) {
     }
     const double t = (Mid(S, M) - Mid(E, M)).Dot(w) / q;
     k = Mid(E, M) + d * t;
-    if (!Finite(k)) {
+    if (!k.IsFinite()) {
       c->Disable();
       return;
     }
@@ -91,7 +89,7 @@ void ArcTool::CenterFromHandles(Vec3<double>& apex) {
         return;
       }
       k = S + n * ((P - E).Dot(E - S) / q);
-      if (!Finite(k)) {
+      if (!k.IsFinite()) {
         c->Disable();
         return;
       }

@@ -20,8 +20,6 @@ void SetPhaseSilent(CircTool& tool, int v) {
   if (int* p = static_cast<Tag*>(tool.TagAt(CsTool::kPhase))->IntM()) *p = v;
 }
 
-bool IsFinite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 }  // namespace
 
 void CircTool::FirstMouseClick(BEvent& ev, Scene& scene) {
@@ -208,7 +206,7 @@ void CircTool::Refresh3PntCenter() {
     set = true;
   }
   // Points that are not finite give no centre: it stays where it is.
-  if (!set || !IsFinite(centre)) return;
+  if (!set || !centre.IsFinite()) return;
   c->pos = centre;
   ToolCSysOriginModif(centre);
 }

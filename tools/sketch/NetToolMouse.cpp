@@ -27,8 +27,6 @@ Vec3<double> UnitOr0(const Vec3<double>& v) {
   return l > 0.0 ? v * (1.0 / l) : Vec3<double>();
 }
 
-bool Finite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 // The snapping engine of a scene: the one its event carries, else the one
 // the host scene keeps active.
 CSnap* SceneSnap(Scene& scene) {
@@ -43,7 +41,7 @@ void NetTool::FirstMouseClick(BEvent& ev, Scene& scene) {
   CsTool::FirstMouseClick(ev, scene);
   // A press at no finite position starts nothing; the next press sets the
   // work plane and origin up again.
-  if (!Finite(ev.CalcSnapOut())) return;
+  if (!ev.CalcSnapOut().IsFinite()) return;
   // The base marks every field; "Dist" and "Angle" still hold no edit, and
   // left marked the next refresh of the chain (a panel change, when the
   // clicks had no drag) would apply their 0 and pull the last point onto
@@ -71,7 +69,7 @@ void NetTool::NextMouseClick(BEvent& ev, Scene& scene) {
     const int k = axis % 3;
     p[k] = HndPos(before - 1)[k];
   }
-  if (!Finite(p)) return;
+  if (!p.IsFinite()) return;
   AddPnt(p);
   if ((Mode() == 1 || ucsOn) && PointCount() == 2) ToolCSysOriginModif(ev.CalcSnapOut());
   activeHnd = HndOf(PointCount() - 1);
@@ -134,7 +132,7 @@ e_MouseResult NetTool::MouseMove(BEvent& ev, Scene& scene) {
   const Vec3<double> was = dragged ? dragged->pos : Vec3<double>();
   if (CsTool::MouseMove(ev, scene) != MOUSE_NOTHING || !activeHnd.Obj()) return MOUSE_EDIT_DRAG;
   // A drag to no finite position leaves the point where it was.
-  if (dragged == activeHnd.Obj() && !Finite(dragged->pos)) {
+  if (dragged == activeHnd.Obj() && !dragged->pos.IsFinite()) {
     dragged->pos = was;
     return MOUSE_EDIT_DRAG;
   }

@@ -9,8 +9,6 @@ namespace {
 
 // A point that is not finite would reach the mesh through the servers that
 // read the handle; such an input is ignored.
-bool IsFinitePnt(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 }  // namespace
 
 ZARVO_CELL_CREATE(PointTool)
@@ -33,7 +31,7 @@ bool PointTool::CalcToolCSys(CSys<double>& cs) {
 }
 
 e_MouseResult PointTool::MouseDown(BEvent& ev, Scene&) {
-  if (!IsFinitePnt(ev.CalcSnapOut())) return MOUSE_NOTHING;
+  if (!ev.CalcSnapOut().IsFinite()) return MOUSE_NOTHING;
   if (Hnd* a = activeHnd.Obj()) {
     a->pos = ev.CalcSnapOut();
     return MOUSE_CS_NEXT;
@@ -54,7 +52,7 @@ e_MouseResult PointTool::MouseMove(BEvent& ev, Scene& scene) {
   } else {
     ev.snapOut = ev.ray.origin;
   }
-  if (IsFinitePnt(ev.CalcSnapOut())) a->MoveHnd(ev);
+  if (ev.CalcSnapOut().IsFinite()) a->MoveHnd(ev);
   Refresh();
   return MOUSE_NOTHING;
 }

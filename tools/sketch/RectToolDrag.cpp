@@ -113,7 +113,7 @@ e_MouseResult RectTool::MouseMove(BEvent& ev, Scene& scene) {
   if (CsTool::MouseMove(ev, scene) != MOUSE_NOTHING) return MOUSE_EDIT_DRAG;
   // An event off every number would spread into the size and the tool
   // system: the handle goes back and the rectangle stays as it was.
-  if (a && a == activeHnd.Obj() && !(std::isfinite(a->pos.x) && std::isfinite(a->pos.y) && std::isfinite(a->pos.z))) {
+  if (a && a == activeHnd.Obj() && !a->pos.IsFinite()) {
     a->pos = before;
     return MOUSE_EDIT_DRAG;
   }

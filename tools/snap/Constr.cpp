@@ -26,8 +26,6 @@ SSlave<Hnd> Constr::Next() const { return {}; }
 
 namespace {
 
-bool IsFinite(const Vec3<double>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // Angle snapping applies while the option and the Ctrl state differ.
 bool IsAngleActive(bool ctrl) { return SnapOpt::Current().AngleCtrl() != ctrl; }
 
@@ -40,7 +38,7 @@ Vec3<double> CursorOnPlane(const CSys<double>& cs, const BRay<double>& eventRay)
 }
 
 // A usable line direction: of unit length (so not zero) and finite.
-bool IsDirection(const Vec3<double>& d) { return IsFinite(d) && d.LenSq() > 0.0; }
+bool IsDirection(const Vec3<double>& d) { return d.IsFinite() && d.LenSq() > 0.0; }
 
 }  // namespace
 
@@ -58,7 +56,7 @@ const BRay<double>* RayConstr::CalcRay(const BRay<double>& eventRay, bool ctrl, 
   if (!IsAngleActive(ctrl)) return nullptr;
   BRay<double> r = ray;
   if (ray.ProjectRayToRay(eventRay) < 0.0) r.dir = -r.dir;
-  if (!IsFinite(r.origin) || !IsDirection(r.dir)) return nullptr;
+  if (!r.origin.IsFinite() || !IsDirection(r.dir)) return nullptr;
   out = r;
   return &out;
 }
@@ -76,7 +74,7 @@ const BRay<double>* PivConstr::CalcRay(const BRay<double>& eventRay, bool ctrl, 
   const Vec3<double> h = CursorOnPlane(*csys, eventRay);
   Vec3<double> dir;
   csys->AngleSnap(dir, h, pivot->pos, SnapOpt::Current().AngleVal());
-  if (!IsFinite(pivot->pos) || !IsDirection(dir)) return nullptr;
+  if (!pivot->pos.IsFinite() || !IsDirection(dir)) return nullptr;
   out = BRay<double>(pivot->pos, dir);
   return &out;
 }
@@ -116,7 +114,7 @@ const BRay<double>* CornUcsConstr::CalcRay(const BRay<double>& eventRay, bool ct
     shaped = IsDirection(dir);
   }
   if (!shaped) csys->CrossSnap(dir, h, corner->pos);
-  if (!IsFinite(corner->pos) || !IsDirection(dir)) return nullptr;
+  if (!corner->pos.IsFinite() || !IsDirection(dir)) return nullptr;
   out = BRay<double>(corner->pos, dir);
   return &out;
 }
@@ -161,7 +159,7 @@ const Vec3<double>* ChainUcsConstr::CalcPoint(const BRay<double>& eventRay, bool
     const double dn = d2.Dot(n);
     if (dn != 0.0) p = p2 + d2 * ((p1 - p2).Dot(n) / dn);
   }
-  if (!IsFinite(p)) return nullptr;
+  if (!p.IsFinite()) return nullptr;
   out = p;
   return &out;
 }

@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kGridUcs = 2;  // GRID mode "UCS": the work-plane grid
 
-bool IsFinite(const Vec3<double>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // The tangent directions of a curve pick at parameter t of segment k: the
 // tangent there inside the segment; at a joint the neighbour's tangent
 // first, then the segment's own.
@@ -92,7 +90,7 @@ void SnapRes::CalculateProjRays(const BEvent& ev, GObj& obj) {
   Container<ProjRay<double>> candidates;
   const auto offer = [&](const Vec3<double>& o, const Vec3<double>& d, int kind) {
     // A ray needs a direction; a tangent of a point-like piece has none.
-    if (!IsFinite(o) || !IsFinite(d) || d.LenSq() == 0.0) return;
+    if (!o.IsFinite() || !d.IsFinite() || d.LenSq() == 0.0) return;
     candidates.items = MoveItemToCont(candidates.items, candidates.count, candidates.capacity,
                                       new ProjRay<double>(o, d, kind), 4);
   };
@@ -174,7 +172,7 @@ bool SnapRes::SetProjRulerSnap(const BRay<double>& ray, BEvent& ev) {
   double t = dd != 0.0 ? (b->pos - r.origin).Dot(r.dir) / dd : 0.0;
   RoundToSnapStep(t, options.SnapRulerAbs);
   const Vec3<double> p = ray.origin + ray.dir * t;
-  if (!IsFinite(p)) return false;
+  if (!p.IsFinite()) return false;
   b->flags |= SnapPnt::kRuler;
   b->pos = p;
   return true;

@@ -22,7 +22,7 @@
 namespace {
 
 bool IsFiniteNonZero(const Vec3<double>& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && v.Dot(v) > 0.0;
+  return v.IsFinite() && v.Dot(v) > 0.0;
 }
 
 }  // namespace

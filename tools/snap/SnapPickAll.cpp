@@ -54,7 +54,7 @@ const Seg* EdgeSeg(const Surf<double>& f, int l, int e) {
 }
 
 bool IsUsableTan(const Vec3<double>& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && v.Dot(v) > 0.0;
+  return v.IsFinite() && v.Dot(v) > 0.0;
 }
 
 // Walks on from the end of cur (topology edge curEdge) along the edge that

@@ -15,8 +15,6 @@ namespace {
 
 constexpr double kUnset = GeomPick<double>::kUnsetT;
 
-bool IsFinite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- SnapPnt
@@ -74,7 +72,7 @@ void SnapRes::InitializeWorkplane(const BEvent& ev, SSlave<Ucs>& plane, bool inU
 Index SnapRes::AddSnapPoint(const BEvent& ev, const Vec3<double>& p, e_SnapStore store,
                             const DynamicArray<int>* rayIndices) {
   // A point that is not finite would become a best point nothing can use.
-  if (!IsFinite(p)) return Index(-1);
+  if (!p.IsFinite()) return Index(-1);
   const double r = ev.PixSize() * options.SnapThresholdPix;
   const double reach = r * r;
   const BRay<double> eye = ev.EventRay();

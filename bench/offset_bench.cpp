@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -396,6 +397,31 @@ double LineArea(const Segs& out) {
   return a;
 }
 
+// A digest of every control point of out, bit for bit, in order (below
+// 2^32: a counter holds it exactly). Work on the loop offset's speed must
+// leave the output as it was; the digests of two runs
+// (--benchmark_format=json shows them whole) tell whether it did.
+double Digest(const Segs& out) {
+  std::uint64_t h = 1469598103934665603ULL;
+  auto mix = [&](double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    h = (h ^ bits) * 1099511628211ULL;
+  };
+  for (int i = 0; i < out.count; ++i) {
+    const BaseSegment<double>* s = out.items[i];
+    if (!s) continue;
+    for (int k = 0; k < s->Count(); ++k) {
+      V3 p;
+      s->CalcCp(p, k);
+      mix(p.x);
+      mix(p.y);
+      mix(p.z);
+    }
+  }
+  return static_cast<double>((h ^ (h >> 32)) & 0xffffffffULL);
+}
+
 // Ours beside Clipper (all sizes) and CGAL (to 10^4 points): Clipper's area
 // and least distance must equal ours before its ratio is timed; CGAL's time
 // and its area's difference from ours are counters of their own.
@@ -416,6 +442,7 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
     state.counters["ours_first_ns"] = firstMs * 1e6;
     if (!CheckOurs(state, pts, out, d, "ours", &ourLeast)) return;
     ourArea = LineArea(out);
+    state.counters["ours_digest"] = Digest(out);
   }
   auto ours = [&] { benchmark::DoNotOptimize(OffsetLoopOurs(segs, d, true)); };
 #ifdef ZARVO_HAVE_CGAL

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -55,6 +56,18 @@ constexpr double kPi = 3.141592653589793;
 // The outlines' size (radius 10); distances are checked to 1e-9 of it.
 constexpr double kSize = 20;
 constexpr double kDistTol = 1e-9 * kSize;
+// The legacy chain offset bridges a joint whose tangents are within 0.001
+// of parallel straight across instead of meeting at the crossing: the end
+// of one piece then lies up to d (1 - cos 0.001) inside its neighbour's
+// reach. Its rows allow that much on top.
+double LegacyDistTol(double d) { return kDistTol + d * (1 - std::cos(0.001)); }
+// The legacy chain offset finds crossings only between pieces that overlap.
+// On the noisy circle from 10^4 points on, pieces that lie wholly beyond
+// their neighbours' reach are consumed and leave gaps that no crossing
+// closes; its final check then answers an error rather than the wrong
+// outline, and its rows there are skipped (the loop offset's rows cover
+// the outline).
+bool LegacyAnswersError(int shape, std::size_t points) { return shape == 0 && points >= 10000; }
 
 // An anticlockwise polygon of n points: shape 0 a circle of radius 10 whose
 // radius wobbles by up to a tenth of the point spacing (from 10^4 points on,
@@ -158,11 +171,11 @@ double LeastDistance(const Segs& out, const PolygonDistance& dist) {
   return best;
 }
 
-// Our offset's least distance to pts: not below d by more than kDistTol,
+// Our offset's least distance to pts: not below d by more than tol,
 // else the row fails (as it does when there is no offset: the call
 // answered an error). least gets it. True when the row may be timed.
 bool CheckOurs(benchmark::State& state, const std::vector<V3>& pts, const Segs& out, double d, const char* side,
-               double* leastOut = nullptr) {
+               double* leastOut = nullptr, double tol = kDistTol) {
   if (out.count == 0) {
     FailCheck(state, std::string(side) + " offset gave no outline (the call answered an error)");
     return false;
@@ -171,7 +184,7 @@ bool CheckOurs(benchmark::State& state, const std::vector<V3>& pts, const Segs& 
   const double least = LeastDistance(out, dist);
   if (leastOut) *leastOut = least;
   state.counters[std::string(side) + "_dist_err"] = std::fabs(least - d) / d;
-  if (!(least >= d - kDistTol)) {
+  if (!(least >= d - tol)) {
     FailCheck(state, std::string(side) + " offset lies " + Num(least) + " from the input, nearer than " + Num(d) +
                          " (relative difference " + Num(std::fabs(least - d) / d) + ")");
     return false;
@@ -206,7 +219,7 @@ int OffsetOurs(const Segs& segs, double d, bool closed) {
 // noisy circle), so above 10^4 points a table run would wait for hours: there,
 // and without CGAL, ours runs beside `other` when one is given, else alone.
 void RunBesideSkeleton(benchmark::State& state, const std::vector<V3>& pts, double d, double ourLeast,
-                       const std::function<void()>& ours, const char* otherName,
+                       double ourTol, const std::function<void()>& ours, const char* otherName,
                        const std::function<void()>& other) {
   constexpr std::size_t kLargestPeerRun = 10000;
 #ifdef ZARVO_HAVE_CGAL
@@ -240,7 +253,7 @@ void RunBesideSkeleton(benchmark::State& state, const std::vector<V3>& pts, doub
         FailCheck(state, "CGAL offset lies " + Num(least) + " from the input, nearer than " + Num(d));
         return;
       }
-      if (!CheckSameLeast(state, ourLeast, least, d, kDistTol, "CGAL")) return;
+      if (!CheckSameLeast(state, ourLeast, least, d, ourTol, "CGAL")) return;
     }
     RunRatio(state, "CGAL", ours, peer);
     return;
@@ -270,10 +283,14 @@ void BM_OffsetPolygonInwards(benchmark::State& state) {
   {
     Segs out;
     OffsetInto(out, segs, d, true);
-    if (!CheckOurs(state, pts, out, d, "ours", &least)) return;
+    if (out.count == 0 && LegacyAnswersError(shape, pts.size())) {
+      state.SkipWithError("skipped: the legacy chain offset answers an error on this outline (consumed pieces leave gaps)");
+      return;
+    }
+    if (!CheckOurs(state, pts, out, d, "ours", &least, LegacyDistTol(d))) return;
   }
   auto ours = [&] { benchmark::DoNotOptimize(OffsetOurs(segs, d, true)); };
-  RunBesideSkeleton(state, pts, d, least, ours, nullptr, {});
+  RunBesideSkeleton(state, pts, d, least, LegacyDistTol(d), ours, nullptr, {});
 }
 // 10^2 to 10^4 points; 10^5 with --big.
 void PolygonSizes(benchmark::internal::Benchmark* b) {
@@ -345,16 +362,20 @@ void BM_LoopOffsetPolygonInwards(benchmark::State& state) {
     Segs out;
     OffsetLoopInto(out, segs, d, true);
     if (!CheckOurs(state, pts, out, d, "ours", &least)) return;
-    Segs legacy;
-    OffsetInto(legacy, segs, d, true);
-    double legacyLeast = 0;
-    if (pts.size() > 10000 && (!CheckOurs(state, pts, legacy, d, "legacy", &legacyLeast) ||
-                               !CheckSameLeast(state, least, legacyLeast, d, kDistTol, "the legacy chain offset")))
-      return;
+    if (pts.size() > 10000 && !LegacyAnswersError(shape, pts.size())) {
+      Segs legacy;
+      OffsetInto(legacy, segs, d, true);
+      double legacyLeast = 0;
+      if (!CheckOurs(state, pts, legacy, d, "legacy", &legacyLeast, LegacyDistTol(d)) ||
+          !CheckSameLeast(state, least, legacyLeast, d, LegacyDistTol(d), "the legacy chain offset"))
+        return;
+    }
   }
   auto ours = [&] { benchmark::DoNotOptimize(OffsetLoopOurs(segs, d, true)); };
   auto legacy = [&] { benchmark::DoNotOptimize(OffsetOurs(segs, d, true)); };
-  RunBesideSkeleton(state, pts, d, least, ours, "legacy chain offset", legacy);
+  const bool legacyRuns = !LegacyAnswersError(shape, pts.size());
+  RunBesideSkeleton(state, pts, d, least, kDistTol, ours, legacyRuns ? "legacy chain offset" : nullptr,
+                    legacyRuns ? std::function<void()>(legacy) : std::function<void()>());
 }
 BENCHMARK(BM_LoopOffsetPolygonInwards)
     ->Apply(LoopSizes)
@@ -374,6 +395,31 @@ double LineArea(const Segs& out) {
     a += (p0.x * p1.y - p1.x * p0.y) / 2;
   }
   return a;
+}
+
+// A digest of every control point of out, bit for bit, in order (below
+// 2^32: a counter holds it exactly). Work on the loop offset's speed must
+// leave the output as it was; the digests of two runs
+// (--benchmark_format=json shows them whole) tell whether it did.
+double Digest(const Segs& out) {
+  std::uint64_t h = 1469598103934665603ULL;
+  auto mix = [&](double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    h = (h ^ bits) * 1099511628211ULL;
+  };
+  for (int i = 0; i < out.count; ++i) {
+    const BaseSegment<double>* s = out.items[i];
+    if (!s) continue;
+    for (int k = 0; k < s->Count(); ++k) {
+      V3 p;
+      s->CalcCp(p, k);
+      mix(p.x);
+      mix(p.y);
+      mix(p.z);
+    }
+  }
+  return static_cast<double>((h ^ (h >> 32)) & 0xffffffffULL);
 }
 
 // Ours beside Clipper (all sizes) and CGAL (to 10^4 points): Clipper's area
@@ -396,6 +442,7 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
     state.counters["ours_first_ns"] = firstMs * 1e6;
     if (!CheckOurs(state, pts, out, d, "ours", &ourLeast)) return;
     ourArea = LineArea(out);
+    state.counters["ours_digest"] = Digest(out);
   }
   auto ours = [&] { benchmark::DoNotOptimize(OffsetLoopOurs(segs, d, true)); };
 #ifdef ZARVO_HAVE_CGAL

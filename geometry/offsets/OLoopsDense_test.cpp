@@ -479,3 +479,50 @@ TEST(OffsetLegacyFinalCheck, JaggedCircleGivesTheOffsetOrAnError) {
 
 }  // namespace
 
+
+// A circle of 1,000 corners whose radius wobbles by up to a tenth of their
+// spacing, offset inwards by 0.5 (eight times the spacing): every corner's
+// neighbours' offsets overlap, and the trimming leaves bridges whose own
+// pieces were cut away beside other pieces at a slant. Folding such a
+// bridge into its new neighbour cut the corner short, the final check then
+// dropped those pieces and the call answered an error. The outline must be
+// the loop offset's: the same area, and no point nearer than the distance
+// (less what the straight step across joints within 0.001 of parallel
+// takes, d (1 - cos 0.001)).
+TEST(OffsetLegacyFinalCheck, NoisyCircleGivesTheLoopOffsetsOutline) {
+  struct Case {
+    std::uint64_t seed;
+    bool mustSucceed;
+  } cases[] = {{0x9E3779B97F4A7C15ULL, true}, {3, false}, {11, false}, {29, false}};
+  const double d = 0.5;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.seed);
+    const Poly p = NoisyCircle(1000, 0.1, k.seed);
+    const Segs segs = LineChain(p);
+    NOffsetParam<double> prm;
+    prm.offset = d;
+    prm.side = CwAcw_Acw;
+    Segs out;
+    const bool ok = OffsetSegLegacy<double>::OffsetLegacy(true, out, segs, prm, true, nullptr, 1e-6);
+    if (k.mustSucceed) {
+      ASSERT_TRUE(ok);
+    }
+    if (!ok) continue;
+    const Result loops = OffsetPolys({p}, d, 2e-9);
+    ASSERT_EQ(loops.closedChains, 1);
+    const std::vector<Poly> outline{p};
+    const OutlineDistance dist(outline, d);
+    double least = 1e300;
+    std::vector<const Seg*> ss;
+    for (int i = 0; i < out.count; ++i) {
+      ss.push_back(out.items[i]);
+      for (int j = 0; j <= 8; ++j) {
+        V3 m;
+        out.items[i]->CalcPnt(m, out.items[i]->StartT() + (out.items[i]->EndT() - out.items[i]->StartT()) * j / 8);
+        least = std::min(least, dist.To(m));
+      }
+    }
+    EXPECT_GE(least, d - d * (1 - std::cos(0.001)) - 1e-9);
+    EXPECT_NEAR(ChainArea(ss), loops.area, 1e-6 * loops.area);
+  }
+}

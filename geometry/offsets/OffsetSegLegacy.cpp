@@ -542,7 +542,11 @@ void TrimChunks(Container<Container<OffsetSegLegacy<T>>>& chunks, T tol) {
 // Folds a bridge into the neighbour it continues (turn below a quarter
 // turn): the neighbour's end moves to the bridge's far end. A bridge wraps
 // round to the other end of its chunk only where that end really meets it,
-// and a base copy is never bent. One pass, compacting as it goes.
+// and a base copy is never bent. The far end must lie on the line the
+// neighbour leaves along (within tol): after trimming, a bridge whose own
+// piece was cut away can sit beside another piece at a slant, and moving
+// that piece's end would cut the corner short, nearer to the chain than
+// the offset. One pass, compacting as it goes.
 template <class T>
 void MergeBridges(Container<OffsetSegLegacy<T>>& c, T tol) {
   using Piece = OffsetSegLegacy<T>;
@@ -568,6 +572,12 @@ void MergeBridges(Container<OffsetSegLegacy<T>>& c, T tol) {
       if (fold) {
         const T ang = out ? BaseSegment<T>::CalcConnectAngle(*nb, *p) : BaseSegment<T>::CalcConnectAngle(*p, *nb);
         fold = ang < T(kQuarterPi);
+      }
+      if (fold) {
+        const Vec3<T> at = out ? LastCp(*nb) : FirstCp(*nb);
+        const Vec3<T> dir = UnitTan(*nb, out ? nb->EndT() : nb->StartT());
+        const Vec3<T> far = out ? LastCp(*p) : FirstCp(*p);
+        fold = std::abs(dir.x * (far.y - at.y) - dir.y * (far.x - at.x)) <= tol;
       }
       if (fold) {
         if (out)

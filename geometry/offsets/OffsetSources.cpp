@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/cuts/SegCut.h"
@@ -116,11 +117,25 @@ void SourceTree<T>::Build() {
   keyY_ = {};
   flat_ = {};
   // The bases in leaf order: a query reads its leaves' bases side by side.
-  std::vector<Src> inOrder;
-  inOrder.reserve(srcs_.size());
-  for (int k : order_) inOrder.push_back(srcs_[static_cast<std::size_t>(k)]);
-  srcs_.swap(inOrder);
-  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
+  // They are put there in place, cycle by cycle: a second array of them
+  // would be fresh memory the size of the first on every build (beyond the
+  // allocator's mapping threshold from about a thousand bases, each of its
+  // pages a fault).
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    if (order_[i] == static_cast<int>(i)) continue;
+    Src held = std::move(srcs_[i]);
+    std::size_t j = i;
+    for (;;) {
+      const std::size_t k = static_cast<std::size_t>(order_[j]);
+      order_[j] = static_cast<int>(j);
+      if (k == i) {
+        srcs_[j] = std::move(held);
+        break;
+      }
+      srcs_[j] = std::move(srcs_[k]);
+      j = k;
+    }
+  }
 }
 
 template <class T>

@@ -95,6 +95,7 @@ class Blockers {
       y1 = std::fmax(y1, b.max.y);
     }
     grid_.Fit(x0, y0, x1, y1, static_cast<int>(gridded.size()));
+    if (any) gx0_ = x0, gy0_ = y0, gx1_ = x1, gy1_ = y1;
     start_.assign(grid_.Cells() + 1, 0);
     const auto cells = [&](int h, auto&& f) {
       const BBox2D<double>& b = box_[static_cast<std::size_t>(h)];
@@ -113,6 +114,9 @@ class Blockers {
   void Use(const std::vector<Seg>& jumpers) {
     jumpers_ = &jumpers;
     for (Hit& h : recent_) h = Hit{};
+    for (auto& cell : jumperCells_) cell.clear();
+    jumpersBeyond_.clear();
+    filed_ = 0;
   }
 
   bool Free(const Vec2<double>& a, const Vec2<double>& b, double tol) {
@@ -142,27 +146,36 @@ class Blockers {
         if (RingCrossed(h, a, d, seg, g)) return false;
       if (++query_ == 0) {
         std::fill(seen_.begin(), seen_.end(), 0);
+        std::fill(jumperSeen_.begin(), jumperSeen_.end(), 0);
         query_ = 1;
       }
-      // The cells from a's side first: the ring in the way mostly lies
-      // near the segment's start.
-      const int c0 = grid_.Col(seg.min.x - g), c1 = grid_.Col(seg.max.x + g);
-      const int r0 = grid_.Row(seg.min.y - g), r1 = grid_.Row(seg.max.y + g);
-      const bool leftFirst = a.x <= b.x, lowFirst = a.y <= b.y;
-      for (int ri = 0; ri <= r1 - r0; ++ri) {
-        const int r = lowFirst ? r0 + ri : r1 - ri;
-        for (int ci = 0; ci <= c1 - c0; ++ci) {
-          const int c = leftFirst ? c0 + ci : c1 - ci;
-          const std::size_t cell = static_cast<std::size_t>(r) * static_cast<std::size_t>(grid_.nx) + static_cast<std::size_t>(c);
-          for (int i = start_[cell]; i < start_[cell + 1]; ++i) {
-            const int h = items_[static_cast<std::size_t>(i)];
-            if (seen_[static_cast<std::size_t>(h)] == query_) continue;
-            seen_[static_cast<std::size_t>(h)] = query_;
-            if (!box_[static_cast<std::size_t>(h)].IsBoxOverlap(seg, g)) continue;
-            if (RingCrossed(h, a, d, seg, g)) return false;
-          }
+      FileJumpers();
+      // The cells the segment passes, from a's side first: the ring in the
+      // way mostly lies near the segment's start. A crossing lies in the
+      // box of the hole's edge and of the jumper, both inside the grid's
+      // box, and on the segment: in a cell the segment passes, widened by
+      // the box tolerance and by far more than the rounding of a crossing
+      // found with a cross product down to 1e-10.
+      const Vec2<double> ends[2] = {a, b};
+      const bool crossed = grid_.Hull(ends, 2, g + 1e-5 * len, [&](std::size_t cell) {
+        for (int i = start_[cell]; i < start_[cell + 1]; ++i) {
+          const int h = items_[static_cast<std::size_t>(i)];
+          if (seen_[static_cast<std::size_t>(h)] == query_) continue;
+          seen_[static_cast<std::size_t>(h)] = query_;
+          if (!box_[static_cast<std::size_t>(h)].IsBoxOverlap(seg, g)) continue;
+          if (RingCrossed(h, a, d, seg, g)) return true;
         }
-      }
+        for (const int j : jumperCells_[cell]) {
+          if (jumperSeen_[static_cast<std::size_t>(j)] == query_) continue;
+          jumperSeen_[static_cast<std::size_t>(j)] = query_;
+          if (JumperCrossed(j, a, b)) return true;
+        }
+        return false;
+      });
+      if (crossed) return false;
+      for (const int j : jumpersBeyond_)
+        if (JumperCrossed(j, a, b)) return false;
+      return true;
     }
     for (std::size_t i = 0; i < jumpers_->size(); ++i)
       if (IntersectOpenEdges(a, b, (*jumpers_)[i].a, (*jumpers_)[i].b)) {
@@ -179,6 +192,37 @@ class Blockers {
   };
 
   const Form* Ring(int ring) const { return ring < 0 ? &outline_ : holes_.items[ring]; }
+
+  bool JumperCrossed(int j, const Vec2<double>& a, const Vec2<double>& b) {
+    const Seg& s = (*jumpers_)[static_cast<std::size_t>(j)];
+    if (!IntersectOpenEdges(a, b, s.a, s.b)) return false;
+    Remember(Hit{kJumper, j});
+    return true;
+  }
+
+  // Files the jumpers made since the last call: by the cells of their box
+  // (grown by far more than rounding) when it lies inside the grid's box,
+  // else beside the grid, tried by every query.
+  void FileJumpers() {
+    if (jumperCells_.size() != grid_.Cells()) jumperCells_.resize(grid_.Cells());
+    jumperSeen_.resize(jumpers_->size(), 0);
+    for (; filed_ < jumpers_->size(); ++filed_) {
+      const Seg& s = (*jumpers_)[filed_];
+      BBox2D<double> b;
+      b.Set2Pnt(s.a, s.b);
+      const double eps = 1e-9 * (std::fabs(b.min.x) + std::fabs(b.max.x) + std::fabs(b.min.y) + std::fabs(b.max.y));
+      const bool inside = std::isfinite(eps) && b.min.x - eps >= gx0_ && b.max.x + eps <= gx1_ &&
+                          b.min.y - eps >= gy0_ && b.max.y + eps <= gy1_;
+      if (!inside) {
+        jumpersBeyond_.push_back(static_cast<int>(filed_));
+        continue;
+      }
+      for (int r = grid_.Row(b.min.y - eps); r <= grid_.Row(b.max.y + eps); ++r)
+        for (int c = grid_.Col(b.min.x - eps); c <= grid_.Col(b.max.x + eps); ++c)
+          jumperCells_[static_cast<std::size_t>(r) * static_cast<std::size_t>(grid_.nx) + static_cast<std::size_t>(c)]
+              .push_back(static_cast<int>(filed_));
+    }
+  }
 
   bool Crosses(int ring, int j, const Vec2<double>& a, const Vec2<double>& d, const BBox2D<double>& seg,
                double g) const {
@@ -228,8 +272,12 @@ class Blockers {
   std::vector<int> always_;
   CellGrid grid_;
   std::vector<int> start_, items_;
-  std::vector<unsigned> seen_;
+  std::vector<unsigned> seen_, jumperSeen_;
   unsigned query_ = 0;
+  double gx0_ = 0, gy0_ = 0, gx1_ = -1, gy1_ = -1;  // the grid's box; empty without gridded holes
+  std::vector<std::vector<int>> jumperCells_;
+  std::vector<int> jumpersBeyond_;
+  std::size_t filed_ = 0;
   Hit recent_[kRecent];
 };
 

@@ -32,23 +32,30 @@ constexpr int kMergeFew = 48;
 // rewritten indices. The walk, for each corner j in turn: the corners that
 // follow j and coincide with it go while they are its direct successors;
 // every later corner that coincides takes j's point. Only coinciding
-// corners matter, so each corner is kept in a hash of cells of side 2 tol
-// at its current position (a coincidence is a box test within tol, so the
-// cells next to j's hold every candidate even after rounding); a corner
+// corners matter, so each corner is kept in a hash of cells of side 3 tol
+// at its current position. A coincidence is a box test within tol, a third
+// of a cell: per axis the cell of j and the one on the side of j's nearer
+// half hold every candidate, with a sixth of a cell to spare for rounding,
+// so 8 cells are looked at (27 for coordinates large against tol); a corner
 // that takes another point is filed again in that point's cell (an old
-// entry is only ever weighed by the corner's current point). Answers false, changing nothing, when a
-// coordinate is too large against tol for whole cell numbers.
+// entry is only ever weighed by the corner's current point). Answers
+// false, changing nothing, when a coordinate is too large against tol for
+// whole cell numbers.
 bool MergeCornersByCell(const Points<double>& pnts, DynamicArray<int>& c, DynamicArray<int>& removed, double tol) {
   const int n = c.count;
-  const double side = 2 * tol;
+  const double side = 3 * tol;
   const auto pos = [&](int id) -> const Vec3<double>& { return pnts.pnt.items[id].pos; };
   const auto finite = [](const Vec3<double>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+  // Cell numbers far below 2^52 keep the rounding of a coordinate over the
+  // side far below the margin; up to 1e12 the nearer half is told as well.
+  double most = 0;
   for (int k = 0; k < n; ++k) {
     const Vec3<double>& v = pos(c.items[k]);
     if (!finite(v)) continue;
-    const double m = std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z))) / side;
-    if (!(m < 4e18)) return false;
+    most = std::fmax(most, std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z))) / side);
   }
+  if (!(most < 1e15)) return false;
+  const bool halves = most < 1e12;
   struct Key {
     long long x, y, z;
     bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
@@ -71,7 +78,9 @@ bool MergeCornersByCell(const Points<double>& pnts, DynamicArray<int>& c, Dynami
   struct Entry {
     int id, next;
   };
-  std::vector<Slot> slots(std::size_t(1) << 4);
+  std::size_t size = 16;
+  while (size < 4 * static_cast<std::size_t>(n)) size *= 2;
+  std::vector<Slot> slots(size);
   std::vector<Entry> entries;
   entries.reserve(static_cast<std::size_t>(n) * 2);
   std::size_t used = 0;
@@ -113,11 +122,17 @@ bool MergeCornersByCell(const Points<double>& pnts, DynamicArray<int>& c, Dynami
     }
     if (!finite(pj)) continue;
     const Key kj = keyOf(pj);
+    // Per axis the cell and the neighbour on the side of the nearer half,
+    // or both neighbours.
+    const auto side2 = [&](double v, long long k) { return v / side - static_cast<double>(k) < 0.5 ? -1LL : 1LL; };
+    const long long sx = side2(pj.x, kj.x), sy = side2(pj.y, kj.y), sz = side2(pj.z, kj.z);
+    const long long lo = halves ? 0 : -1;
     found.clear();
-    for (long long dx = -1; dx <= 1; ++dx)
-      for (long long dy = -1; dy <= 1; ++dy)
-        for (long long dz = -1; dz <= 1; ++dz) {
-          const Slot& s = find(Key{kj.x + dx, kj.y + dy, kj.z + dz});
+    for (long long dx = lo; dx <= 1; ++dx)
+      for (long long dy = lo; dy <= 1; ++dy)
+        for (long long dz = lo; dz <= 1; ++dz) {
+          const Slot& s = find(halves ? Key{kj.x + dx * sx, kj.y + dy * sy, kj.z + dz * sz}
+                                      : Key{kj.x + dx, kj.y + dy, kj.z + dz});
           for (int e = s.head; e >= 0; e = entries[static_cast<std::size_t>(e)].next) {
             const int k = entries[static_cast<std::size_t>(e)].id;
             if (k <= j || !alive[static_cast<std::size_t>(k)] || seen[static_cast<std::size_t>(k)] == j) continue;

@@ -387,13 +387,13 @@ TEST(PolysJoin, MergeOfLongRingsMatchesThePairwiseWalk) {
     return static_cast<double>(seed >> 11) / 9007199254740992.0;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (const double tol : {kJoinTol, 0.01, 0.0, 1e-300})
+  for (const double tol : {kJoinTol, 0.01, 2e-12, 0.0, 1e-300, std::numeric_limits<double>::quiet_NaN()})
     for (int round = 0; round < 12; ++round) {
       SCOPED_TRACE(testing::Message() << "tol " << tol << " round " << round);
       FakeElements e;
       Polys s(e);
       const int n = 50 + static_cast<int>(rnd() * 400);
-      const double t = tol > 1e-12 ? tol : kJoinTol;
+      const double t = tol > 1e-13 ? tol : kJoinTol;
       std::vector<int> ring;
       for (int k = 0; k < n; ++k) {
         const double pick = rnd();

@@ -174,67 +174,56 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
   }
   auto usable = [&](int k) { return forms.items[k] && !forms.items[k]->IsEmpty(); };
   // Enclosing holes move ahead of the holes they enclose: an outline meets
-  // a hole before the islands inside it. The pass below swaps two places
-  // only when the rings there have overlapping boxes, so the places of one
-  // group of rings linked by overlaps only ever hold rings of that group,
-  // and the pass runs group by group over the places each group holds.
+  // a hole before the islands inside it. The pass: for each place k, the
+  // ring there is weighed against the rings at every later place in turn
+  // and swapped with one it lies in, going on from there with the ring it
+  // took. Only a ring whose box overlaps can be swapped, so each ring asks
+  // a grid of boxes for those and weighs them in the order of their places.
   DynamicArray<int> order(nh);
   for (int k = 0; k < nh; ++k) order.items[k] = k;
-  // Every usable ring by its box, for the rings that may meet a box.
   std::vector<BBox2D<double>> boxes(static_cast<std::size_t>(nh));
   for (int k = 0; k < nh; ++k)
     if (usable(k)) boxes[static_cast<std::size_t>(k)] = forms.items[k]->box;
   BoxCells cells(boxes, tol);
-  {
-    std::vector<int> root(static_cast<std::size_t>(nh));
-    for (int k = 0; k < nh; ++k) root[static_cast<std::size_t>(k)] = k;
-    const auto find = [&](int k) {
-      while (root[static_cast<std::size_t>(k)] != k) k = root[static_cast<std::size_t>(k)] = root[static_cast<std::size_t>(root[static_cast<std::size_t>(k)])];
-      return k;
-    };
-    for (int k = 0; k < nh; ++k) {
-      if (!usable(k)) continue;
-      const BBox2D<double>& bk = forms.items[k]->box;
-      cells.Around(bk, [&](int l) {
-        if (Overlap2D(bk, forms.items[l]->box, tol)) root[static_cast<std::size_t>(find(k))] = find(l);
-      });
-      cells.Add(k, bk);
-    }
-    std::vector<std::vector<int>> groups(static_cast<std::size_t>(nh));
-    for (int k = 0; k < nh; ++k)
-      if (usable(k)) groups[static_cast<std::size_t>(find(k))].push_back(k);
-    for (const std::vector<int>& places : groups) {
-      const int n = static_cast<int>(places.size());
-      for (int k = 0; k + 1 < n; ++k) {
-        for (int l = k + 1; l < n; ++l) {
-          int& pa = order.items[places[static_cast<std::size_t>(k)]];
-          int& pb = order.items[places[static_cast<std::size_t>(l)]];
-          const int a = pa, b = pb;
-          if (Overlap2D(forms.items[a]->box, forms.items[b]->box, tol) &&
-              FirstInside(*forms.items[a], *forms.items[b], tol)) {
-            pa = b;
-            pb = a;
-          }
-        }
-      }
-    }
-  }
-  // The rings whose boxes may overlap box b, each once, in the order of
-  // `order`: only those can pass the overlap test.
+  for (int k = 0; k < nh; ++k)
+    if (usable(k)) cells.Add(k, forms.items[k]->box);
   std::vector<int> place(static_cast<std::size_t>(nh)), seen(static_cast<std::size_t>(nh), 0), near;
-  for (int o = 0; o < nh; ++o) place[static_cast<std::size_t>(order.items[o])] = o;
+  for (int k = 0; k < nh; ++k) place[static_cast<std::size_t>(k)] = k;
   int stamp = 0;
-  const auto meeting = [&](const BBox2D<double>& b) {
+  // The rings whose boxes may overlap box b, each once, placed after
+  // `after`, in the order of their places.
+  const auto meeting = [&](const BBox2D<double>& b, int after) {
     near.clear();
     ++stamp;
     cells.Around(b, [&](int k) {
-      if (seen[static_cast<std::size_t>(k)] == stamp) return;
+      if (seen[static_cast<std::size_t>(k)] == stamp || place[static_cast<std::size_t>(k)] <= after) return;
       seen[static_cast<std::size_t>(k)] = stamp;
       near.push_back(k);
     });
     std::sort(near.begin(), near.end(),
               [&](int x, int y) { return place[static_cast<std::size_t>(x)] < place[static_cast<std::size_t>(y)]; });
   };
+  for (int k = 0; k + 1 < nh; ++k) {
+    int a = order.items[k];
+    if (!usable(a)) continue;
+    for (int from = k, again = 1; again;) {
+      again = 0;
+      meeting(forms.items[a]->box, from);
+      for (const int b : near) {
+        if (!Overlap2D(forms.items[a]->box, forms.items[b]->box, tol) || !FirstInside(*forms.items[a], *forms.items[b], tol))
+          continue;
+        const int l = place[static_cast<std::size_t>(b)];
+        order.items[k] = b;
+        order.items[l] = a;
+        place[static_cast<std::size_t>(b)] = k;
+        place[static_cast<std::size_t>(a)] = l;
+        a = b;
+        from = l;
+        again = 1;
+        break;
+      }
+    }
+  }
   DynamicArray<int> depth(list.count);
   for (int j = 0; j < list.count; ++j) depth.items[j] = 0;
   if (nesting) {
@@ -242,7 +231,7 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
       const Pol* p = at(j);
       const PolPlane* pf = p ? p->Plane() : nullptr;
       if (!pf || pf->IsEmpty()) continue;
-      meeting(pf->box);
+      meeting(pf->box, -1);
       for (const int k : near) {
         const PolPlane& hf = *forms.items[k];
         if (Overlap2D(pf->box, hf.box, tol) && !Equal2D(pf->box, hf.box) && FirstInside(*pf, hf, tol))
@@ -270,7 +259,7 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
       // first corner lies in one of them, and only those whose box holds
       // that corner can hold it.
       std::unique_ptr<BoxCells> taking;
-      meeting(pf->box);
+      meeting(pf->box, -1);
       for (const int k : near) {
         if (taken.items[k]) continue;
         const PolPlane& hf = *forms.items[k];

@@ -3,6 +3,7 @@
 // exploding a set into pieces that share no point.
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -70,39 +71,49 @@ bool MergeCornersByCell(const Points<double>& pnts, DynamicArray<int>& c, Dynami
     h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ULL + (h >> 31);
     return h ^ (h >> 32);
   };
-  // Open addressing: slot -> (cell, first entry); entries chained per cell.
-  struct Slot {
+  // Open addressing over cell numbers: slot -> cell; per cell its key and
+  // first entry; entries chained per cell. Small records, so the table of a
+  // long ring stays in cache.
+  struct Cell {
     Key key;
-    int head = -1;
+    int head;
   };
   struct Entry {
     int id, next;
   };
   std::size_t size = 16;
-  while (size < 4 * static_cast<std::size_t>(n)) size *= 2;
-  std::vector<Slot> slots(size);
+  while (size < 2 * static_cast<std::size_t>(n)) size *= 2;
+  std::vector<int> slots(size, -1);
+  std::vector<Cell> cellsOf;
+  cellsOf.reserve(static_cast<std::size_t>(n));
   std::vector<Entry> entries;
-  entries.reserve(static_cast<std::size_t>(n) * 2);
-  std::size_t used = 0;
-  const auto find = [&](const Key& k) -> Slot& {
+  entries.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(n) / 2);
+  // The slot of key k: the one holding its cell, or the empty one where it
+  // would go.
+  const auto slotOf = [&](const Key& k) -> int& {
     const std::size_t mask = slots.size() - 1;
-    for (std::size_t s = hash(k) & mask;; s = (s + 1) & mask)
-      if (slots[s].head < 0 || slots[s].key == k) return slots[s];
+    for (std::size_t i = hash(k) & mask;; i = (i + 1) & mask)
+      if (slots[i] < 0 || cellsOf[static_cast<std::size_t>(slots[i])].key == k) return slots[i];
+  };
+  const auto headOf = [&](const Key& k) {
+    const int c = slotOf(k);
+    return c < 0 ? -1 : cellsOf[static_cast<std::size_t>(c)].head;
   };
   const auto file = [&](int id, const Vec3<double>& v) {
-    if (2 * (used + 1) > slots.size()) {
-      std::vector<Slot> old(slots.size() * 2);
-      old.swap(slots);
-      for (const Slot& o : old)
-        if (o.head >= 0) find(o.key) = o;
+    if (2 * (cellsOf.size() + 1) > slots.size()) {
+      std::fill(slots.begin(), slots.end(), -1);
+      slots.resize(slots.size() * 2, -1);
+      for (std::size_t c = 0; c < cellsOf.size(); ++c) slotOf(cellsOf[c].key) = static_cast<int>(c);
     }
-    Slot& s = find(keyOf(v));
-    if (s.head < 0) {
-      s.key = keyOf(v);
-      ++used;
+    const Key k = keyOf(v);
+    int& slot = slotOf(k);
+    if (slot < 0) {
+      slot = static_cast<int>(cellsOf.size());
+      cellsOf.push_back(Cell{k, -1});
     }
-    entries.push_back(Entry{id, s.head});
-    s.head = static_cast<int>(entries.size()) - 1;
+    Cell& cell = cellsOf[static_cast<std::size_t>(slot)];
+    entries.push_back(Entry{id, cell.head});
+    cell.head = static_cast<int>(entries.size()) - 1;
   };
   std::vector<int> cur(c.items, c.items + n), next(static_cast<std::size_t>(n)), seen(static_cast<std::size_t>(n), -1);
   std::vector<char> alive(static_cast<std::size_t>(n), 1);
@@ -131,9 +142,9 @@ bool MergeCornersByCell(const Points<double>& pnts, DynamicArray<int>& c, Dynami
     for (long long dx = lo; dx <= 1; ++dx)
       for (long long dy = lo; dy <= 1; ++dy)
         for (long long dz = lo; dz <= 1; ++dz) {
-          const Slot& s = find(halves ? Key{kj.x + dx * sx, kj.y + dy * sy, kj.z + dz * sz}
-                                      : Key{kj.x + dx, kj.y + dy, kj.z + dz});
-          for (int e = s.head; e >= 0; e = entries[static_cast<std::size_t>(e)].next) {
+          const int head = headOf(halves ? Key{kj.x + dx * sx, kj.y + dy * sy, kj.z + dz * sz}
+                                         : Key{kj.x + dx, kj.y + dy, kj.z + dz});
+          for (int e = head; e >= 0; e = entries[static_cast<std::size_t>(e)].next) {
             const int k = entries[static_cast<std::size_t>(e)].id;
             if (k <= j || !alive[static_cast<std::size_t>(k)] || seen[static_cast<std::size_t>(k)] == j) continue;
             seen[static_cast<std::size_t>(k)] = j;

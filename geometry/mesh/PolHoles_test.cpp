@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -649,7 +650,7 @@ TEST(PolHoles, RandomLayoutsKeepTheirRingsAndTriangles) {
       {{500, 0, false, 17}, 0xa60473f9563ed42aULL},
       {{500, 0, true, 18}, 0xc06627be6496baaaULL},
       {{800, 60, false, 19}, 0x3cbf8a7be293f147ULL},
-      {{800, 60, true, 20}, 0x77aff86f0fc774ULL},
+      {{800, 60, true, 20}, 0x1ad7344337fc921eULL},
       {{1500, 100, false, 21}, 0x2eb6dde59fe76e27ULL},
       {{1500, 100, true, 22}, 0x8e1182c458899abdULL},
       {{30, 8, true, 23}, 0xbd8d8672f32a2741ULL},
@@ -753,6 +754,230 @@ TEST(PolHoles, BridgesCrossNoEdgeAtAnyScaleOrTolerance) {
           for (int h : holes) area -= std::fabs(Area(s, s.loops[h]));
           EXPECT_NEAR(std::fabs(Area(s, Corners(pol))), area, 1e-12 * std::fabs(Area(s, s.loops[0])));
         }
+}
+
+}  // namespace
+
+namespace {
+
+// The jumpers of one shape (loop 0 the outline, the rest holes), read back
+// from the marks.
+struct Jumped {
+  Points<double>* pts = nullptr;
+  std::unique_ptr<Pol> pol;
+  Container<DynamicArray<int>> loops;
+  Container<PolPlane> holes;
+  DynamicArray<int> outlineMark;
+  DynamicArray2D<int, 1, 1> holeMark;
+  DynamicArray<Vec2<int>> ends;
+  int count = 0;
+  std::vector<std::pair<V2, V2>> segs;  // per jumper its two ends
+  std::vector<int> by;                  // per hole the jumper that connects it, -1 none
+
+  const PolPlane& Outline() const { return *pol->Plane(); }
+};
+
+void Jump(Shape& s, Jumped& j, double tol) {
+  j.loops = s.Loops();
+  j.pol = std::make_unique<Pol>(s.pts, nullptr, 0);
+  ASSERT_TRUE(j.pol->AllocPol(j.loops.items[0]->items, j.loops.items[0]->count));
+  j.pol->Alloc2d();
+  const PolPlane& o = j.Outline();
+  for (int l = 1; l < j.loops.count; ++l)
+    j.holes.items = MoveItemToCont(j.holes.items, j.holes.count, j.holes.capacity,
+                                   new PolPlane(s.pts, *j.loops.items[l], false, true, false, &o.frame, o.orient), 4);
+  for (int i = 0; i < o.corners.count; ++i) j.outlineMark.Add(-1, 4);
+  j.holeMark.ReAllocMem(j.holes.count);
+  for (int h = 0; h < j.holes.count; ++h) {
+    j.holeMark.Add(h, -1, 1, 1);
+    j.holeMark.itemCounts[h] = 0;
+    for (int c = 0; c < j.holes.items[h]->corners.count; ++c) j.holeMark.Add(h, -1, 4, 1);
+  }
+  j.count = CreateJumpers(o, j.holes, j.outlineMark, j.holeMark, j.ends, tol);
+  ASSERT_EQ(j.ends.count, j.count);
+  // Each jumper marks exactly one corner of each loop it joins.
+  j.segs.assign(static_cast<std::size_t>(j.count), {});
+  j.by.assign(static_cast<std::size_t>(j.holes.count), -1);
+  std::vector<int> marks(static_cast<std::size_t>(j.count), 0);
+  for (int c = 0; c < o.corners.count; ++c)
+    if (const int m = j.outlineMark.items[c]; m >= 0) {
+      ASSERT_LT(m, j.count);
+      EXPECT_EQ(j.ends.items[m].x, -1);
+      j.segs[static_cast<std::size_t>(m)].first = o.corners.items[c];
+      ++marks[static_cast<std::size_t>(m)];
+    }
+  for (int h = 0; h < j.holes.count; ++h)
+    for (int c = 0; c < j.holeMark.Count(h); ++c)
+      if (const int m = j.holeMark(h, c); m >= 0) {
+        ASSERT_LT(m, j.count);
+        const Vec2<int>& e = j.ends.items[m];
+        ASSERT_TRUE(e.x == h || e.y == h) << "jumper " << m << " marks hole " << h;
+        (e.x == h ? j.segs[static_cast<std::size_t>(m)].first : j.segs[static_cast<std::size_t>(m)].second) =
+            j.holes.items[h]->corners.items[c];
+        ++marks[static_cast<std::size_t>(m)];
+      }
+  for (int m = 0; m < j.count; ++m) {
+    EXPECT_EQ(marks[static_cast<std::size_t>(m)], 2) << "jumper " << m;
+    const Vec2<int>& e = j.ends.items[m];
+    const int joined = e.x < 0 ? e.y : e.x;
+    ASSERT_TRUE(joined >= 0 && joined < j.holes.count);
+    EXPECT_EQ(j.by[static_cast<std::size_t>(joined)], -1) << "hole " << joined << " connected twice";
+    j.by[static_cast<std::size_t>(joined)] = m;
+    // A jumper between holes hangs from a hole connected before it.
+    if (e.x >= 0) {
+      EXPECT_GE(j.by[static_cast<std::size_t>(e.y)], 0) << "jumper " << m;
+    }
+  }
+}
+
+// Whether the segment fails the tests a jumper must pass.
+bool Blocked(const Jumped& j, const V2& a, const V2& b, double tol) {
+  if (IntersectPolygonOpenEdge2D<double>(j.Outline().corners, j.Outline().edgeBoxes, a, b, tol) > 0) return true;
+  for (const auto& [p, q] : j.segs)
+    if (IntersectOpenEdges(a, b, p, q)) return true;
+  for (int h = 0; h < j.holes.count; ++h)
+    if (IntersectPolygonOpenEdge2D<double>(j.holes.items[h]->corners, j.holes.items[h]->edgeBoxes, a, b, tol) > 0)
+      return true;
+  return false;
+}
+
+bool Finite(const V2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Every jumper passes the tests and, where its ends are finite, crosses no
+// loop edge and no other jumper; and the search stopped only when no hole
+// left out has a jumper to take: from a free outline corner (one the
+// outline passes once) or from a free corner of a connected hole, every
+// segment to a free corner of it is blocked.
+void ExpectJumpersSound(const Jumped& j, double tol) {
+  const PolPlane& o = j.Outline();
+  std::vector<std::pair<V2, V2>> edges;
+  for (const PolPlane* f : {&o}) {
+    for (int c = 0; c < f->corners.count; ++c)
+      edges.push_back({f->corners.items[c], f->corners.items[(c + 1) % f->corners.count]});
+  }
+  for (int h = 0; h < j.holes.count; ++h) {
+    const PolPlane& f = *j.holes.items[h];
+    for (int c = 0; c < f.corners.count; ++c) edges.push_back({f.corners.items[c], f.corners.items[(c + 1) % f.corners.count]});
+  }
+  const auto shares = [](const V2& a, const V2& b, const V2& p, const V2& q) {
+    return a == p || a == q || b == p || b == q;
+  };
+  for (std::size_t m = 0; m < j.segs.size(); ++m) {
+    const auto& [a, b] = j.segs[m];
+    EXPECT_EQ(IntersectPolygonOpenEdge2D<double>(o.corners, o.edgeBoxes, a, b, tol), 0) << "jumper " << m;
+    for (int h = 0; h < j.holes.count; ++h)
+      EXPECT_EQ(IntersectPolygonOpenEdge2D<double>(j.holes.items[h]->corners, j.holes.items[h]->edgeBoxes, a, b, tol), 0)
+          << "jumper " << m << " hole " << h;
+    for (std::size_t k = 0; k < j.segs.size(); ++k)
+      if (k != m) {
+        EXPECT_FALSE(IntersectOpenEdges(a, b, j.segs[k].first, j.segs[k].second)) << m << " " << k;
+      }
+    if (!Finite(a) || !Finite(b)) continue;
+    for (const auto& [p, q] : edges)
+      if (Finite(p) && Finite(q) && !shares(a, b, p, q)) {
+        EXPECT_FALSE(Crosses(a, b, p, q)) << "jumper " << m;
+      }
+    for (std::size_t k = 0; k < j.segs.size(); ++k) {
+      const auto& [p, q] = j.segs[k];
+      if (k != m && Finite(p) && Finite(q) && !shares(a, b, p, q)) {
+        EXPECT_FALSE(Crosses(a, b, p, q)) << m << " " << k;
+      }
+    }
+  }
+  const DynamicArray<int>& ring = *o.ring;
+  for (int m = 0; m < j.holes.count; ++m) {
+    if (j.by[static_cast<std::size_t>(m)] >= 0 || j.holes.items[m]->corners.count == 0) continue;
+    const PolPlane& hm = *j.holes.items[m];
+    for (int c = 0; c < hm.corners.count; ++c) {
+      if (j.holeMark(m, c) >= 0) continue;
+      const V2& pc = hm.corners.items[c];
+      for (int k = 0; k < o.corners.count; ++k)
+        if (j.outlineMark.items[k] < 0 && std::count(ring.begin(), ring.end(), ring.items[k]) == 1) {
+          EXPECT_TRUE(Blocked(j, o.corners.items[k], pc, tol)) << "hole " << m << " could reach the outline";
+        }
+      for (int b = 0; b < j.holes.count; ++b) {
+        if (j.by[static_cast<std::size_t>(b)] < 0) continue;
+        for (int d = 0; d < j.holes.items[b]->corners.count; ++d)
+          if (j.holeMark(b, d) < 0) {
+            EXPECT_TRUE(Blocked(j, pc, j.holes.items[b]->corners.items[d], tol))
+                << "hole " << m << " could reach hole " << b;
+          }
+      }
+    }
+  }
+}
+
+// Square holes in the cells of a g x g grid, listed in a shuffled order;
+// with `enclosed` every cell holds a second, smaller square inside the
+// first (a hole in a hole); with `framed` all of them lie inside one large
+// square hole.
+void MakeSquares(Shape& s, int g, bool enclosed, bool framed, std::uint64_t seed) {
+  Rng r{seed};
+  s.Add(Rect(0, 0, 4.0 * g + 4, 4.0 * g + 4));
+  std::vector<Ring> rings;
+  if (framed) rings.push_back(Rect(1, 1, 4.0 * g + 3, 4.0 * g + 3));
+  for (int i = 0; i < g * g; ++i) {
+    const double x = 2 + 4.0 * (i % g) + r.U() * 0.4, y = 2 + 4.0 * (i / g) + r.U() * 0.4;
+    rings.push_back(Rect(x + 0.3, y + 0.3, x + 3.3, y + 3.3));
+    if (enclosed) rings.push_back(Rect(x + 1.2, y + 1.1, x + 2.3, y + 2.4));
+  }
+  for (std::size_t i = rings.size(); i > 1; --i) std::swap(rings[i - 1], rings[static_cast<std::size_t>(r.U() * i)]);
+  for (const Ring& ring : rings) s.Add(ring);
+}
+
+TEST(PolHolesJumpers, EveryReachableHoleIsConnectedWithoutCrossings) {
+  struct Case {
+    std::string what;
+    int g;
+    bool enclosed, framed;
+    bool whole;  // every hole is reached
+  };
+  // One jumper per corner can use up the corners a hole needs (a square in
+  // a square has only the one around it to go to), so only the small grids
+  // are reached whole.
+  const std::vector<Case> cases = {
+      {"a grid", 6, false, false, true},      {"a grid in a hole", 6, false, true, true},
+      {"a large grid", 14, false, false, false}, {"holes in holes", 5, true, false, false},
+      {"holes in holes in a hole", 4, true, true, false},
+  };
+  for (const Case& c : cases)
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(testing::Message() << c.what << " seed " << seed);
+      Shape s;
+      MakeSquares(s, c.g, c.enclosed, c.framed, seed);
+      Jumped j;
+      Jump(s, j, kTol);
+      if (c.whole) {
+        EXPECT_EQ(j.count, j.holes.count);
+      }
+      ExpectJumpersSound(j, kTol);
+    }
+  // Wobbly holes hidden behind each other, and squares of which some have
+  // a corner that is not a number: whatever is left out has no jumper to
+  // take.
+  for (std::uint64_t seed = 30; seed < 36; ++seed) {
+    SCOPED_TRACE(testing::Message() << "hidden holes seed " << seed);
+    Shape s;
+    MakeHoleGrid(s, 200 + 50 * static_cast<int>(seed % 3), 16 + static_cast<int>(seed % 4) * 9, 6 + static_cast<int>(seed % 5) * 4,
+                 static_cast<int>(seed % 3), seed);
+    Jumped j;
+    Jump(s, j, kTol);
+    ExpectJumpersSound(j, kTol);
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (std::uint64_t seed = 40; seed < 44; ++seed) {
+    SCOPED_TRACE(testing::Message() << "corners not a number, seed " << seed);
+    Shape s;
+    MakeSquares(s, 5, seed % 2 == 1, false, seed);
+    Rng r{seed};
+    for (int k = 0; k < 3; ++k) {
+      const std::size_t l = 1 + static_cast<std::size_t>(r.U() * (s.loops.size() - 1));
+      s.pts.pnt.items[s.loops[l][static_cast<std::size_t>(r.U() * s.loops[l].size())]].pos.x = nan;
+    }
+    Jumped j;
+    Jump(s, j, kTol);
+    ExpectJumpersSound(j, kTol);
+  }
 }
 
 }  // namespace

@@ -364,9 +364,13 @@ bool IsEdgRunOnce(const PolTopo<double, Pol>& topo, const Pol* p, int e, int& a,
 }  // namespace
 
 bool Polys::IsPolEdgOpen(int i, int e, bool withSurfaces) const {
+  DynamicArray<SIEP> runs;
+  return IsPolEdgOpen(i, e, withSurfaces, runs);
+}
+
+bool Polys::IsPolEdgOpen(int i, int e, bool withSurfaces, DynamicArray<SIEP>& runs) const {
   const Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
   int a = -1, b = -1;
-  DynamicArray<SIEP> runs;
   if (!IsEdgRunOnce(polTopo, p, e, a, b, runs)) return false;
   if (!withSurfaces) return true;
   if (a < 0 || a >= pnts.pnt.count || b < 0 || b >= pnts.pnt.count) return true;

@@ -175,6 +175,9 @@ class Polys {
   // built surface topology for withSurfaces); false for an edge the set
   // does not have.
   bool IsPolEdgOpen(int i, int e, bool withSurfaces) const;
+  // The same with the caller's scratch list, for a caller asking edge
+  // after edge.
+  bool IsPolEdgOpen(int i, int e, bool withSurfaces, DynamicArray<SIEP>& scratch) const;
   // No edge of any polygon is open: the polygons close a volume. True for a
   // set without polygons. Reads the corner rings only, answering as
   // IsPolEdgOpen would over a topology built from them.

@@ -1,10 +1,17 @@
 // Polys: hole rings and hole curves handed out to the outline polygons and
 // flat surfaces that hold them.
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include "foundation/math/BBox.h"
 #include "geometry/cuts/CutCurve.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/Polys.h"
+#include "geometry/surfaces/CellGrid.h"
 #include "geometry/surfaces/FSurf.h"
 
 namespace {
@@ -15,10 +22,94 @@ bool Overlap2D(const BBox2D<double>& a, const BBox2D<double>& b, double tol) {
 
 bool Equal2D(const BBox2D<double>& a, const BBox2D<double>& b) { return a.min == b.min && a.max == b.max; }
 
-// The first corner of a lies inside b (both laid in one frame).
+// The first corner of a lies inside b (both laid in one frame). A corner
+// beyond b's box by more than tol is outside: the ray count is spared, and
+// so is its miscount where the ray from such a point grazes a corner of b.
 bool FirstInside(const PolPlane& a, const PolPlane& b, double tol) {
-  return a.corners.count > 0 && b.IsPntInsidePolygon2D(a.corners.items[0], tol);
+  if (a.corners.count == 0) return false;
+  const Vec2<double>& p = a.corners.items[0];
+  if (p.x < b.box.min.x - tol || p.x > b.box.max.x + tol || p.y < b.box.min.y - tol || p.y > b.box.max.y + tol)
+    return false;
+  return b.IsPntInsidePolygon2D(p, tol);
 }
+
+bool Finite2D(const BBox2D<double>& b) {
+  return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) && std::isfinite(b.max.y);
+}
+
+// Boxes filed in a grid by the cells they cover (grown by tol), for the
+// boxes near a point or a box; boxes that are not finite are always
+// listed. The grid is fitted to `fit`; boxes beyond it land in the border
+// cells, as the clamped cell mapping puts every point of them there.
+class BoxCells {
+ public:
+  BoxCells(const std::vector<BBox2D<double>>& fit, double tol) : tol_(tol) {
+    bool any = false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const BBox2D<double>& b : fit) {
+      if (!b.isSet || !Finite2D(b)) continue;
+      if (!any) x0 = b.min.x, y0 = b.min.y, x1 = b.max.x, y1 = b.max.y;
+      any = true;
+      x0 = std::fmin(x0, b.min.x);
+      y0 = std::fmin(y0, b.min.y);
+      x1 = std::fmax(x1, b.max.x);
+      y1 = std::fmax(y1, b.max.y);
+    }
+    if (!std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) x0 = y0 = x1 = y1 = 0;
+    grid_.Fit(x0, y0, x1, y1, static_cast<int>(fit.size()));
+    cells_.resize(grid_.Cells());
+  }
+
+  void Add(int id, const BBox2D<double>& b) {
+    if (!Finite2D(b)) {
+      always_.push_back(id);
+      return;
+    }
+    for (int r = grid_.Row(b.min.y - tol_); r <= grid_.Row(b.max.y + tol_); ++r)
+      for (int c = grid_.Col(b.min.x - tol_); c <= grid_.Col(b.max.x + tol_); ++c) cells_[Cell(r, c)].push_back(id);
+  }
+
+  // Calls f(id) for the boxes filed in p's cell and those always listed
+  // (a box may come more than once); stops when f answers true.
+  template <class F>
+  bool Near(const Vec2<double>& p, F&& f) const {
+    for (const int id : always_)
+      if (f(id)) return true;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      for (const auto& cell : cells_)
+        for (const int id : cell)
+          if (f(id)) return true;
+      return false;
+    }
+    for (const int id : cells_[Cell(grid_.Row(p.y), grid_.Col(p.x))])
+      if (f(id)) return true;
+    return false;
+  }
+
+  // Calls f(id) for the boxes filed in the cells that b (grown by tol)
+  // covers, every box if b is not finite; a box may come more than once.
+  template <class F>
+  void Around(const BBox2D<double>& b, F&& f) const {
+    for (const int id : always_) f(id);
+    if (!Finite2D(b)) {
+      for (const auto& cell : cells_)
+        for (const int id : cell) f(id);
+      return;
+    }
+    for (int r = grid_.Row(b.min.y - tol_); r <= grid_.Row(b.max.y + tol_); ++r)
+      for (int c = grid_.Col(b.min.x - tol_); c <= grid_.Col(b.max.x + tol_); ++c)
+        for (const int id : cells_[Cell(r, c)]) f(id);
+  }
+
+ private:
+  std::size_t Cell(int r, int c) const {
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(grid_.nx) + static_cast<std::size_t>(c);
+  }
+  double tol_;
+  CellGrid grid_;
+  std::vector<std::vector<int>> cells_;
+  std::vector<int> always_;
+};
 
 // Overlap within tol on x and y only: the curves lie in one plane, so z
 // carries nothing but rounding.
@@ -83,17 +174,53 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
   }
   auto usable = [&](int k) { return forms.items[k] && !forms.items[k]->IsEmpty(); };
   // Enclosing holes move ahead of the holes they enclose: an outline meets
-  // a hole before the islands inside it.
+  // a hole before the islands inside it. The pass: for each place k, the
+  // ring there is weighed against the rings at every later place in turn
+  // and swapped with one it lies in, going on from there with the ring it
+  // took. Only a ring whose box overlaps can be swapped, so each ring asks
+  // a grid of boxes for those and weighs them in the order of their places.
   DynamicArray<int> order(nh);
   for (int k = 0; k < nh; ++k) order.items[k] = k;
+  std::vector<BBox2D<double>> boxes(static_cast<std::size_t>(nh));
+  for (int k = 0; k < nh; ++k)
+    if (usable(k)) boxes[static_cast<std::size_t>(k)] = forms.items[k]->box;
+  BoxCells cells(boxes, tol);
+  for (int k = 0; k < nh; ++k)
+    if (usable(k)) cells.Add(k, forms.items[k]->box);
+  std::vector<int> place(static_cast<std::size_t>(nh)), seen(static_cast<std::size_t>(nh), 0), near;
+  for (int k = 0; k < nh; ++k) place[static_cast<std::size_t>(k)] = k;
+  int stamp = 0;
+  // The rings whose boxes may overlap box b, each once, placed after
+  // `after`, in the order of their places.
+  const auto meeting = [&](const BBox2D<double>& b, int after) {
+    near.clear();
+    ++stamp;
+    cells.Around(b, [&](int k) {
+      if (seen[static_cast<std::size_t>(k)] == stamp || place[static_cast<std::size_t>(k)] <= after) return;
+      seen[static_cast<std::size_t>(k)] = stamp;
+      near.push_back(k);
+    });
+    std::sort(near.begin(), near.end(),
+              [&](int x, int y) { return place[static_cast<std::size_t>(x)] < place[static_cast<std::size_t>(y)]; });
+  };
   for (int k = 0; k + 1 < nh; ++k) {
-    for (int l = k + 1; l < nh; ++l) {
-      const int a = order.items[k], b = order.items[l];
-      if (!usable(a) || !usable(b)) continue;
-      if (Overlap2D(forms.items[a]->box, forms.items[b]->box, tol) &&
-          FirstInside(*forms.items[a], *forms.items[b], tol)) {
+    int a = order.items[k];
+    if (!usable(a)) continue;
+    for (int from = k, again = 1; again;) {
+      again = 0;
+      meeting(forms.items[a]->box, from);
+      for (const int b : near) {
+        if (!Overlap2D(forms.items[a]->box, forms.items[b]->box, tol) || !FirstInside(*forms.items[a], *forms.items[b], tol))
+          continue;
+        const int l = place[static_cast<std::size_t>(b)];
         order.items[k] = b;
         order.items[l] = a;
+        place[static_cast<std::size_t>(b)] = k;
+        place[static_cast<std::size_t>(a)] = l;
+        a = b;
+        from = l;
+        again = 1;
+        break;
       }
     }
   }
@@ -104,8 +231,8 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
       const Pol* p = at(j);
       const PolPlane* pf = p ? p->Plane() : nullptr;
       if (!pf || pf->IsEmpty()) continue;
-      for (int k = 0; k < nh; ++k) {
-        if (!usable(k)) continue;
+      meeting(pf->box, -1);
+      for (const int k : near) {
         const PolPlane& hf = *forms.items[k];
         if (Overlap2D(pf->box, hf.box, tol) && !Equal2D(pf->box, hf.box) && FirstInside(*pf, hf, tol))
           ++depth.items[j];
@@ -128,19 +255,26 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
     Container<PolPlane> mine;
     const PolPlane* pf = p->Plane();
     if (pf && !pf->IsEmpty()) {
-      for (int o = 0; o < nh; ++o) {
-        const int k = order.items[o];
-        if (taken.items[k] || !usable(k)) continue;
+      // The holes taken so far by their boxes: a ring is an island when its
+      // first corner lies in one of them, and only those whose box holds
+      // that corner can hold it.
+      std::unique_ptr<BoxCells> taking;
+      meeting(pf->box, -1);
+      for (const int k : near) {
+        if (taken.items[k]) continue;
         const PolPlane& hf = *forms.items[k];
         if (!Overlap2D(hf.box, pf->box, tol) || Equal2D(hf.box, pf->box) || !FirstInside(hf, *pf, tol)) continue;
-        bool island = false;
-        for (int c = 0; c < mine.count && !island; ++c) island = FirstInside(hf, *mine.items[c], tol);
+        if (!taking) taking = std::make_unique<BoxCells>(boxes, tol);
+        const bool island = hf.corners.count > 0 && taking->Near(hf.corners.items[0], [&](int c) {
+          return FirstInside(hf, *mine.items[c], tol);
+        });
         if (island) continue;
         // Laid again, now against the outline's turn: the ring is reversed
         // in place when it runs the outline's way.
         mine.items = MoveItemToCont(mine.items, mine.count, mine.capacity,
                                    new PolPlane(pnts, *holes.items[k], false, true, false, &pf->frame, pf->orient), nh);
         taken.items[k] = true;
+        taking->Add(mine.count - 1, mine.items[mine.count - 1]->box);
       }
     }
     p->AddPolHolesLegacy(mine, tol);

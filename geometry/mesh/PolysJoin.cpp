@@ -3,6 +3,9 @@
 // exploding a set into pieces that share no point.
 
 #include <cmath>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/mesh/PolOutline.h"
@@ -20,6 +23,145 @@ bool Coincide(const Vec3<double>& a, const Vec3<double>& b, double tol) {
 void RemoveCorner(DynamicArray<int>& list, int k) {
   for (int m = k + 1; m < list.count; ++m) list.items[m - 1] = list.items[m];
   --list.count;
+}
+
+// Below this many corners the plain pairwise walk is the faster one.
+constexpr int kMergeFew = 48;
+
+// The pairwise walk of MergePolyPointsUV without its pairs: the same
+// removals (in the same order, at the same positions) and the same
+// rewritten indices. The walk, for each corner j in turn: the corners that
+// follow j and coincide with it go while they are its direct successors;
+// every later corner that coincides takes j's point. Only coinciding
+// corners matter, so each corner is kept in a hash of cells of side 3 tol
+// at its current position. A coincidence is a box test within tol, a third
+// of a cell: per axis the cell of j and the one on the side of j's nearer
+// half hold every candidate, with a sixth of a cell to spare for rounding,
+// so 8 cells are looked at (27 for coordinates large against tol); a corner
+// that takes another point is filed again in that point's cell (an old
+// entry is only ever weighed by the corner's current point). Answers
+// false, changing nothing, when a coordinate is too large against tol for
+// whole cell numbers.
+bool MergeCornersByCell(const Points<double>& pnts, DynamicArray<int>& c, DynamicArray<int>& removed, double tol) {
+  const int n = c.count;
+  const double side = 3 * tol;
+  const auto pos = [&](int id) -> const Vec3<double>& { return pnts.pnt.items[id].pos; };
+  const auto finite = [](const Vec3<double>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+  // Cell numbers far below 2^52 keep the rounding of a coordinate over the
+  // side far below the margin; up to 1e12 the nearer half is told as well.
+  double most = 0;
+  for (int k = 0; k < n; ++k) {
+    const Vec3<double>& v = pos(c.items[k]);
+    if (!finite(v)) continue;
+    most = std::fmax(most, std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z))) / side);
+  }
+  if (!(most < 1e15)) return false;
+  const bool halves = most < 1e12;
+  struct Key {
+    long long x, y, z;
+    bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  const auto keyOf = [&](const Vec3<double>& v) {
+    return Key{static_cast<long long>(std::floor(v.x / side)), static_cast<long long>(std::floor(v.y / side)),
+               static_cast<long long>(std::floor(v.z / side))};
+  };
+  const auto hash = [](const Key& k) {
+    std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ULL;
+    h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4FULL + (h >> 29);
+    h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ULL + (h >> 31);
+    return h ^ (h >> 32);
+  };
+  // Open addressing over cell numbers: slot -> cell; per cell its key and
+  // first entry; entries chained per cell. Small records, so the table of a
+  // long ring stays in cache.
+  struct Cell {
+    Key key;
+    int head;
+  };
+  struct Entry {
+    int id, next;
+  };
+  std::size_t size = 16;
+  while (size < 2 * static_cast<std::size_t>(n)) size *= 2;
+  std::vector<int> slots(size, -1);
+  std::vector<Cell> cellsOf;
+  cellsOf.reserve(static_cast<std::size_t>(n));
+  std::vector<Entry> entries;
+  entries.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(n) / 2);
+  // The slot of key k: the one holding its cell, or the empty one where it
+  // would go.
+  const auto slotOf = [&](const Key& k) -> int& {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash(k) & mask;; i = (i + 1) & mask)
+      if (slots[i] < 0 || cellsOf[static_cast<std::size_t>(slots[i])].key == k) return slots[i];
+  };
+  const auto headOf = [&](const Key& k) {
+    const int c = slotOf(k);
+    return c < 0 ? -1 : cellsOf[static_cast<std::size_t>(c)].head;
+  };
+  const auto file = [&](int id, const Vec3<double>& v) {
+    if (2 * (cellsOf.size() + 1) > slots.size()) {
+      std::fill(slots.begin(), slots.end(), -1);
+      slots.resize(slots.size() * 2, -1);
+      for (std::size_t c = 0; c < cellsOf.size(); ++c) slotOf(cellsOf[c].key) = static_cast<int>(c);
+    }
+    const Key k = keyOf(v);
+    int& slot = slotOf(k);
+    if (slot < 0) {
+      slot = static_cast<int>(cellsOf.size());
+      cellsOf.push_back(Cell{k, -1});
+    }
+    Cell& cell = cellsOf[static_cast<std::size_t>(slot)];
+    entries.push_back(Entry{id, cell.head});
+    cell.head = static_cast<int>(entries.size()) - 1;
+  };
+  std::vector<int> cur(c.items, c.items + n), next(static_cast<std::size_t>(n)), seen(static_cast<std::size_t>(n), -1);
+  std::vector<char> alive(static_cast<std::size_t>(n), 1);
+  for (int k = 0; k < n; ++k) {
+    next[static_cast<std::size_t>(k)] = k + 1;
+    if (finite(pos(cur[static_cast<std::size_t>(k)]))) file(k, pos(cur[static_cast<std::size_t>(k)]));
+  }
+  std::vector<int> found;
+  int at = 0;  // j's position in the shrinking list
+  for (int j = 0; j < n; j = next[static_cast<std::size_t>(j)], ++at) {
+    const Vec3<double>& pj = pos(cur[static_cast<std::size_t>(j)]);
+    int& nj = next[static_cast<std::size_t>(j)];
+    while (nj < n && Coincide(pj, pos(cur[static_cast<std::size_t>(nj)]), tol)) {
+      removed.Add(at + 1, n);
+      alive[static_cast<std::size_t>(nj)] = 0;
+      nj = next[static_cast<std::size_t>(nj)];
+    }
+    if (!finite(pj)) continue;
+    const Key kj = keyOf(pj);
+    // Per axis the cell and the neighbour on the side of the nearer half,
+    // or both neighbours.
+    const auto side2 = [&](double v, long long k) { return v / side - static_cast<double>(k) < 0.5 ? -1LL : 1LL; };
+    const long long sx = side2(pj.x, kj.x), sy = side2(pj.y, kj.y), sz = side2(pj.z, kj.z);
+    const long long lo = halves ? 0 : -1;
+    found.clear();
+    for (long long dx = lo; dx <= 1; ++dx)
+      for (long long dy = lo; dy <= 1; ++dy)
+        for (long long dz = lo; dz <= 1; ++dz) {
+          const int head = headOf(halves ? Key{kj.x + dx * sx, kj.y + dy * sy, kj.z + dz * sz}
+                                         : Key{kj.x + dx, kj.y + dy, kj.z + dz});
+          for (int e = head; e >= 0; e = entries[static_cast<std::size_t>(e)].next) {
+            const int k = entries[static_cast<std::size_t>(e)].id;
+            if (k <= j || !alive[static_cast<std::size_t>(k)] || seen[static_cast<std::size_t>(k)] == j) continue;
+            seen[static_cast<std::size_t>(k)] = j;
+            if (Coincide(pj, pos(cur[static_cast<std::size_t>(k)]), tol)) found.push_back(k);
+          }
+        }
+    for (const int k : found) {
+      if (cur[static_cast<std::size_t>(k)] == cur[static_cast<std::size_t>(j)]) continue;
+      cur[static_cast<std::size_t>(k)] = cur[static_cast<std::size_t>(j)];
+      file(k, pj);
+    }
+  }
+  int w = 0;
+  for (int k = 0; k < n; ++k)
+    if (alive[static_cast<std::size_t>(k)]) c.items[w++] = cur[static_cast<std::size_t>(k)];
+  c.count = w;
+  return true;
 }
 
 // Every map gets empty lists up to n polygons (see PolysConvert.cpp).
@@ -40,19 +182,22 @@ int Polys::MergePolyPointsUV(int i, double tol) {
   for (int k = 0; k < c.count; ++k)
     if (c.items[k] < 0 || c.items[k] >= pnts.pnt.count) return 0;
   DynamicArray<int> removed;
-  for (int j = 0; j + 1 < c.count; ++j) {
-    for (int k = j + 1; k < c.count;) {
-      if (!Coincide(pnts.pnt.items[c.items[j]].pos, pnts.pnt.items[c.items[k]].pos, tol)) {
-        ++k;
-        continue;
-      }
-      if (k == j + 1) {
-        removed.Add(k, c.count);
-        RemoveCorner(c, k);
-      } else {
-        // The outline touches itself here: both corners name one point.
-        c.items[k] = c.items[j];
-        ++k;
+  // Corners coincide only with a tolerance above 0.
+  if (tol > 0 && !(c.count > kMergeFew && MergeCornersByCell(pnts, c, removed, tol))) {
+    for (int j = 0; j + 1 < c.count; ++j) {
+      for (int k = j + 1; k < c.count;) {
+        if (!Coincide(pnts.pnt.items[c.items[j]].pos, pnts.pnt.items[c.items[k]].pos, tol)) {
+          ++k;
+          continue;
+        }
+        if (k == j + 1) {
+          removed.Add(k, c.count);
+          RemoveCorner(c, k);
+        } else {
+          // The outline touches itself here: both corners name one point.
+          c.items[k] = c.items[j];
+          ++k;
+        }
       }
     }
   }

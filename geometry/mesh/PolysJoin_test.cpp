@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/PolysTestUtil_test.h"
@@ -339,4 +342,100 @@ TEST(PolysJoin, DegenerateInputNeverBreaksAnOperation) {
     ASSERT_GE(s.pols.count, 1);
     EXPECT_TRUE(UvFollowsCorners(s, 0));
   }
+}
+
+namespace {
+
+// The merge of one polygon's corners as its contract states it, pair by
+// pair; removed gets the positions in the order of removal.
+std::vector<int> PlainMerge(const Polys& s, std::vector<int> c, double tol, std::vector<int>& removed) {
+  const auto near = [&](int a, int b) {
+    const V3& p = s.pnts.pnt.items[a].pos;
+    const V3& q = s.pnts.pnt.items[b].pos;
+    return std::fabs(p.x - q.x) < tol && std::fabs(p.y - q.y) < tol && std::fabs(p.z - q.z) < tol;
+  };
+  for (std::size_t j = 0; j + 1 < c.size(); ++j)
+    for (std::size_t k = j + 1; k < c.size();) {
+      if (!near(c[j], c[k])) {
+        ++k;
+      } else if (k == j + 1) {
+        removed.push_back(static_cast<int>(k));
+        c.erase(c.begin() + static_cast<std::ptrdiff_t>(k));
+      } else {
+        c[k] = c[j];
+        ++k;
+      }
+    }
+  if (c.size() >= 2 && c.front() == c.back()) {
+    removed.push_back(static_cast<int>(c.size()) - 1);
+    c.pop_back();
+  }
+  return c;
+}
+
+}  // namespace
+
+// Long rings full of what the merge acts on (repeated corners, corners
+// within tol of an earlier one or of the one before, pinches, runs of
+// near points drifting past tol, points just outside tol, NaN): the
+// corners, the count and the UV lists come out as the pairwise walk
+// gives them.
+TEST(PolysJoin, MergeOfLongRingsMatchesThePairwiseWalk) {
+  std::uint64_t seed = 12345;
+  const auto rnd = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double tol : {kJoinTol, 0.01, 2e-12, 0.0, 1e-300, std::numeric_limits<double>::quiet_NaN()})
+    for (int round = 0; round < 12; ++round) {
+      SCOPED_TRACE(testing::Message() << "tol " << tol << " round " << round);
+      FakeElements e;
+      Polys s(e);
+      const int n = 50 + static_cast<int>(rnd() * 400);
+      const double t = tol > 1e-13 ? tol : kJoinTol;
+      std::vector<int> ring;
+      for (int k = 0; k < n; ++k) {
+        const double pick = rnd();
+        const auto at = [&](int i) { return s.pnts.pnt.items[i].pos; };
+        const auto add = [&](V3 p) { ring.push_back(AddPoints(s, {p})[0]); };
+        if (ring.empty() || pick < 0.3) {
+          add(V3(rnd() * 20, rnd() * 20, rnd() < 0.5 ? 0 : rnd()));
+        } else if (pick < 0.4) {
+          ring.push_back(ring.back());
+        } else if (pick < 0.5) {
+          ring.push_back(ring[static_cast<std::size_t>(rnd() * ring.size())]);
+        } else if (pick < 0.65) {
+          const V3 p = at(ring.back());
+          add(V3(p.x + (rnd() - 0.5) * t, p.y + (rnd() - 0.5) * t, p.z));
+        } else if (pick < 0.8) {
+          const V3 p = at(ring[static_cast<std::size_t>(rnd() * ring.size())]);
+          add(V3(p.x + (rnd() - 0.5) * 1.8 * t, p.y - (rnd() - 0.5) * 1.8 * t, p.z + (rnd() - 0.5) * t));
+        } else if (pick < 0.9) {
+          const V3 p = at(ring[static_cast<std::size_t>(rnd() * ring.size())]);
+          add(V3(p.x + t * (1 + 1e-9), p.y, p.z));
+        } else if (pick < 0.95) {
+          add(V3(nan, rnd(), 0));
+        } else {
+          add(V3(rnd() * 1e-3, rnd() * 1e-3, 0));
+        }
+      }
+      if (round % 3 == 0) ring.push_back(ring.front());
+      // Adding drops an index repeated at once; the walk starts from what
+      // the polygon holds.
+      const int i = AddPolIdx(s, ring);
+      ASSERT_GE(i, 0);
+      ring = Corners(s, i);
+      AddXyUv(s, i);
+      const std::vector<int> uvBefore(s.uvMaps.items[0]->List(i)->begin(), s.uvMaps.items[0]->List(i)->end());
+      std::vector<int> removed;
+      const std::vector<int> want = PlainMerge(s, ring, tol, removed);
+      std::vector<int> uvWant = uvBefore;
+      for (const int r : removed) uvWant.erase(uvWant.begin() + r);
+
+      EXPECT_EQ(s.MergePolyPointsUV(i, tol), static_cast<int>(removed.size()));
+      EXPECT_EQ(Corners(s, i), want);
+      const DynamicArray<int>* uv = s.uvMaps.items[0]->List(i);
+      EXPECT_EQ(std::vector<int>(uv->begin(), uv->end()), uvWant);
+    }
 }

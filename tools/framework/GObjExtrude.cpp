@@ -120,6 +120,7 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
 
   // Walls along the open edges of the bases, wound as their base so that
   // they face out of the solid.
+  DynamicArray<SIEP> runs;
   for (int j = 0; j < nP; ++j) {
     Pol* b = p.pols.items[j];
     if (!b) continue;
@@ -128,7 +129,7 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
     int acw = -1;
     const int m = b->corners.count;
     for (int k = 0; k < m; ++k) {
-      if (!p.IsPolEdgOpen(j, k, false)) continue;
+      if (!p.IsPolEdgOpen(j, k, false, runs)) continue;
       if (acw < 0) {
         if (!b->Plane()) b->Alloc2d();
         acw = b->Plane() && b->Plane()->orient;
@@ -171,6 +172,9 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
     }
   }
 
+  // Nothing below asks the topology (the UVs build their own), and the
+  // set ends without one: kept, every turned cap would be filed again.
+  p.ResetTopo();
   if (removeBase) {
     DynamicArray<int> bases;
     for (int j = 0; j < nP; ++j)

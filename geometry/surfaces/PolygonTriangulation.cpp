@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -178,25 +179,68 @@ namespace {
 template <class T>
 class EarTree {
  public:
-  EarTree(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, const DynamicArray<int>& pointIdx)
-      : pos_(pos), node_(static_cast<std::size_t>(pointIdx.count)) {
+  // An empty box (no finite corner) lies off every ear's box.
+  struct Node {
+    T x0 = std::numeric_limits<T>::infinity(), y0 = std::numeric_limits<T>::infinity();
+    T x1 = -std::numeric_limits<T>::infinity(), y1 = -std::numeric_limits<T>::infinity();
+    int live = 0;  // finite corners of the box still in the ring
+  };
+  // The tree's arrays, kept by the caller between rings so that a ring
+  // costs no allocation once the arrays have grown to its size.
+  struct Arrays {
+    std::vector<BStack<int>*> node;
+    std::vector<int> copy, odd, firstOf, lastOf;
+    std::vector<std::pair<int, int>> byId;
+    std::vector<Node> nodes;
+  };
+
+  EarTree(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, const DynamicArray<int>& pointIdx, Arrays& a)
+      : pos_(pos), node_(a.node), copy_(a.copy), odd_(a.odd), nodes_(a.nodes) {
     const int m = pointIdx.count;
+    node_.assign(static_cast<std::size_t>(m), nullptr);
     BStack<int>* n = &ring;
     for (int i = 0; i < m; ++i, n = n->next) node_[static_cast<std::size_t>(n->index)] = n;
 
-    // Copies share a point index: a circular list through each group.
-    std::vector<std::pair<int, int>> byId(static_cast<std::size_t>(m));
-    for (int i = 0; i < m; ++i) byId[static_cast<std::size_t>(i)] = {pointIdx.items[i], i};
-    std::sort(byId.begin(), byId.end());
+    // Copies share a point index: a circular list through each group, in
+    // the order of their positions.
     copy_.assign(static_cast<std::size_t>(m), -1);
-    for (int i = 0; i < m;) {
-      int j = i;
-      while (j < m && byId[static_cast<std::size_t>(j)].first == byId[static_cast<std::size_t>(i)].first) ++j;
-      if (j - i > 1)
-        for (int k = i; k < j; ++k)
-          copy_[static_cast<std::size_t>(byId[static_cast<std::size_t>(k)].second)] =
-              byId[static_cast<std::size_t>(k + 1 < j ? k + 1 : i)].second;
-      i = j;
+    odd_.clear();
+    int least = 0, most = -1;
+    for (int i = 0; i < m; ++i) {
+      const int id = pointIdx.items[i];
+      if (i == 0 || id < least) least = id;
+      if (i == 0 || id > most) most = id;
+    }
+    if (static_cast<long long>(most) - least < 4LL * m + 64) {
+      // Point indices in a narrow range (the usual case): each group is
+      // chained through its first and last position seen so far.
+      const std::size_t span = static_cast<std::size_t>(most - least) + 1;
+      a.firstOf.assign(span, -1);
+      a.lastOf.resize(span);
+      for (int i = 0; i < m; ++i) {
+        const std::size_t id = static_cast<std::size_t>(pointIdx.items[i] - least);
+        if (a.firstOf[id] < 0) {
+          a.firstOf[id] = i;
+        } else {
+          copy_[static_cast<std::size_t>(a.lastOf[id])] = i;
+          copy_[static_cast<std::size_t>(i)] = a.firstOf[id];
+        }
+        a.lastOf[id] = i;
+      }
+    } else {
+      std::vector<std::pair<int, int>>& byId = a.byId;
+      byId.resize(static_cast<std::size_t>(m));
+      for (int i = 0; i < m; ++i) byId[static_cast<std::size_t>(i)] = {pointIdx.items[i], i};
+      std::sort(byId.begin(), byId.end());
+      for (int i = 0; i < m;) {
+        int j = i;
+        while (j < m && byId[static_cast<std::size_t>(j)].first == byId[static_cast<std::size_t>(i)].first) ++j;
+        if (j - i > 1)
+          for (int k = i; k < j; ++k)
+            copy_[static_cast<std::size_t>(byId[static_cast<std::size_t>(k)].second)] =
+                byId[static_cast<std::size_t>(k + 1 < j ? k + 1 : i)].second;
+        i = j;
+      }
     }
 
     // Leaf j holds the positions [8j, 8j + 8) and sits at node leaves_ + j;
@@ -334,22 +378,49 @@ class EarTree {
 
  private:
   static constexpr int kLeaf = 8;
-  // An empty box (no finite corner) lies off every ear's box.
-  struct Node {
-    T x0 = std::numeric_limits<T>::infinity(), y0 = std::numeric_limits<T>::infinity();
-    T x1 = -std::numeric_limits<T>::infinity(), y1 = -std::numeric_limits<T>::infinity();
-    int live = 0;  // finite corners of the box still in the ring
-  };
 
   bool Finite(int i) const { return std::isfinite(pos_.items[i].x) && std::isfinite(pos_.items[i].y); }
 
   const DynamicArray<Vec2<T>>& pos_;
-  std::vector<BStack<int>*> node_;  // by position; null once clipped
-  std::vector<int> copy_;           // the next corner of the same point, -1 for none
-  std::vector<int> odd_;            // corners that are not finite
-  int leaves_ = 1;                  // a power of two
-  std::vector<Node> nodes_;         // nodes_[1] the root
-  double scale_ = 0;                // the largest coordinate of a finite corner
+  std::vector<BStack<int>*>& node_;  // by position; null once clipped
+  std::vector<int>& copy_;           // the next corner of the same point, -1 for none
+  std::vector<int>& odd_;            // corners that are not finite
+  int leaves_ = 1;                   // a power of two
+  std::vector<Node>& nodes_;         // nodes_[1] the root
+  double scale_ = 0;                 // the largest coordinate of a finite corner
+};
+
+// The work arrays of the ear clipping, one set per thread and type, kept
+// between calls up to a bound: a ring then costs no allocation (and no
+// fresh pages) once a ring of its size was clipped on the thread.
+template <class T>
+struct TripleScratch {
+  std::allocator<BStack<int>> alloc;
+  BStack<int>* nodes = nullptr;
+  std::size_t capacity = 0;
+  typename EarTree<T>::Arrays tree;
+
+  ~TripleScratch() { Release(); }
+  BStack<int>* Nodes(std::size_t n) {
+    if (n > capacity) {
+      Release();
+      nodes = alloc.allocate(n);
+      capacity = n;
+    }
+    return nodes;
+  }
+  void Release() {
+    if (nodes) alloc.deallocate(nodes, capacity);
+    nodes = nullptr;
+    capacity = 0;
+  }
+  // Past this many corners the arrays are given back after the call.
+  static constexpr std::size_t kKeepUpTo = 1 << 16;
+  void Trim() {
+    if (capacity <= kKeepUpTo) return;
+    Release();
+    tree = typename EarTree<T>::Arrays();
+  }
 };
 
 // Below this many corners the walk over the ring is as quick as the tree.
@@ -391,18 +462,21 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     if (byPoint) byPoint->Add(Vec3<int>(a->value, b->value, c->value), m);
     if (byPos) byPos->Add(Vec3<int>(a->index, b->index, c->index), m);
   };
-  // The ring's nodes in one block, so the walk allocates nothing per corner.
-  std::allocator<BStack<int>> nodeAlloc;
-  BStack<int>* const nodes = nodeAlloc.allocate(static_cast<std::size_t>(m - 1));
-  struct FreeNodes {
-    std::allocator<BStack<int>>& alloc;
-    BStack<int>* p;
-    std::size_t n;
-    ~FreeNodes() { alloc.deallocate(p, n); }
-  } freeNodes{nodeAlloc, nodes, static_cast<std::size_t>(m - 1)};
+  // The ring's nodes in one block, so the walk allocates nothing per corner;
+  // the block and the tree's arrays come from the thread's scratch, which
+  // this call alone uses while it runs (nothing below calls back here).
+  thread_local TripleScratch<T> scratch;
+  struct TrimAfter {
+    TripleScratch<T>& s;
+    ~TrimAfter() { s.Trim(); }
+  };
+  BStack<int>* const nodes = scratch.Nodes(static_cast<std::size_t>(m - 1));
+  // Declared before the ring: the ring's nodes are gone before the block
+  // may be given back.
+  const TrimAfter trim{scratch};
   BStack<int> ring(pointIdx.items, m, nodes);
-  std::unique_ptr<EarTree<T>> tree;
-  if (m >= kEarTreeFrom) tree = std::make_unique<EarTree<T>>(ring, pos, pointIdx);
+  std::optional<EarTree<T>> tree;
+  if (m >= kEarTreeFrom) tree.emplace(ring, pos, pointIdx, scratch.tree);
   const auto clip = [&](BStack<int>* n) {
     if (tree) tree->Remove(n);
     n->DeleteItem();

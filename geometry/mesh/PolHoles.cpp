@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -203,8 +204,8 @@ class ConnectedEnds {
   std::unordered_map<int, int> count_;
 };
 
-// The segment q1-q2 (a connection) meets every segment from p to a point of
-// the box [lo, hi] as IntEdges(p, b, q1, q2, tol) would find it, so a try
+// Covers: the segment q1-q2 (a connection) meets every segment from p to a
+// point of the box [lo, hi] as IntEdges(p, b, q1, q2, tol) would find it, so a try
 // from p to any corner of a hole inside the box fails the crossing test.
 // Every quantity below is linear in b, so its least and greatest values
 // over the box lie at the two corners its gradient picks: the two segments
@@ -214,63 +215,90 @@ class ConnectedEnds {
 // times a bound on the rounding of the computed crossing point and of its
 // distances to the two segments (the error grows as the determinant
 // shrinks).
-bool RecordShadowsBox(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<double>& q2,
-                      const Vec2<double>& lo, const Vec2<double>& hi, double tol) {
-  // Finite values here; plain comparisons inline where fmax is a call.
-  const auto mx = CellGrid::Max;
-  const auto mn = CellGrid::Min;
-  // A connection that hides the box crosses the hull of p and the box, so
-  // it meets the hull's box; most that do not hide it are turned away here.
-  if (mx(q1.x, q2.x) < mn(p.x, lo.x) || mn(q1.x, q2.x) > mx(p.x, hi.x) || mx(q1.y, q2.y) < mn(p.y, lo.y) ||
-      mn(q1.y, q2.y) > mx(p.y, hi.y))
-    return false;
-  const double ex = q2.x - q1.x, ey = q2.y - q1.y;
-  const double e1 = std::fabs(ex) + std::fabs(ey);
-  const double p1x = q1.x - p.x, p1y = q1.y - p.y, p2x = q2.x - p.x, p2y = q2.y - p.y;
-  const double m1 = std::fabs(p1x) + std::fabs(p1y), m2 = std::fabs(p2x) + std::fabs(p2y);
-  // The largest |b - p| and |b - q1| (sums of the coordinates' sizes).
-  const double dMax = mx(std::fabs(lo.x - p.x), std::fabs(hi.x - p.x)) + mx(std::fabs(lo.y - p.y), std::fabs(hi.y - p.y));
-  const double bMax =
-      mx(std::fabs(lo.x - q1.x), std::fabs(hi.x - q1.x)) + mx(std::fabs(lo.y - q1.y), std::fabs(hi.y - q1.y));
-  // The box corners where a function of gradient (gx, gy) is least and
-  // greatest.
-  const auto ends = [&](double gx, double gy, Vec2<double>& least, Vec2<double>& most) {
-    least = Vec2<double>(gx > 0 ? lo.x : hi.x, gy > 0 ? lo.y : hi.y);
-    most = Vec2<double>(gx > 0 ? hi.x : lo.x, gy > 0 ? hi.y : lo.y);
-  };
-  // p against the segment's line; the box must lie wholly on the other side.
-  const double sp = ex * (p.y - q1.y) - ey * (p.x - q1.x);
-  if (!(std::fabs(sp) > 1e-12 * e1 * m1)) return false;
-  Vec2<double> a, b;
-  ends(-ey, ex, a, b);
-  // IntSlope's determinant, (b - p) x e with its sign flipped; it has the
-  // same gradient as the side of b against the segment's line.
-  const double denA = (a.y - p.y) * ex - (a.x - p.x) * ey, denB = (b.y - p.y) * ex - (b.x - p.x) * ey;
-  const double denBound = 1e-10 + 1e-14 * dMax * e1;
-  if (!((denA > denBound && denB > denBound) || (denA < -denBound && denB < -denBound))) return false;
-  const double sideA = ex * (a.y - q1.y) - ey * (a.x - q1.x), sideB = ex * (b.y - q1.y) - ey * (b.x - q1.x);
-  const double sideBound = 1e-12 * e1 * bMax;
-  if (sp > 0 ? !(sideA < -sideBound && sideB < -sideBound) : !(sideA > sideBound && sideB > sideBound)) return false;
-  // q1 and q2 on either side of every line p-b, each always on the same side.
-  ends(p1y, -p1x, a, b);
-  const double c1A = (a.x - p.x) * p1y - (a.y - p.y) * p1x, c1B = (b.x - p.x) * p1y - (b.y - p.y) * p1x;
-  const double c1Bound = 1e-12 * dMax * m1;
-  const int s1 = c1A > c1Bound && c1B > c1Bound ? 1 : (c1A < -c1Bound && c1B < -c1Bound ? -1 : 0);
-  if (s1 == 0) return false;
-  ends(p2y, -p2x, a, b);
-  const double c2A = (a.x - p.x) * p2y - (a.y - p.y) * p2x, c2B = (b.x - p.x) * p2y - (b.y - p.y) * p2x;
-  const double c2Bound = 1e-12 * dMax * m2;
-  if (s1 > 0 ? !(c2A < -c2Bound && c2B < -c2Bound) : !(c2A > c2Bound && c2B > c2Bound)) return false;
-  const double denMin = CellGrid::Min(std::fabs(denA), std::fabs(denB));
-  const double scale = mx(mx(mx(std::fabs(p.x), std::fabs(p.y)), mx(std::fabs(q1.x), std::fabs(q1.y))),
-                          mx(mx(std::fabs(q2.x), std::fabs(q2.y)),
-                             mx(mx(std::fabs(lo.x), std::fabs(hi.x)), mx(std::fabs(lo.y), std::fabs(hi.y)))));
-  // The crossing point moves along p-b by at most 3u e1 dMax (m + dMax) /
-  // |det| (u the unit roundoff, 1.1e-16: the rounding of IntSlope's
-  // numerator and determinant), and the point, the segments' differences
-  // and the distances to the segments add a few u times the coordinates.
-  return tol >= 4e-15 * e1 * dMax * (dMax + mx(m1, m2)) / denMin + 1e-14 * scale;
-}
+class RecordShadow {
+ public:
+  // The parts that depend on p and the connection alone, worked out once
+  // for all the boxes tried against them.
+  RecordShadow(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<double>& q2) : p_(p), q1_(q1) {
+    const auto mx = CellGrid::Max;
+    const auto mn = CellGrid::Min;
+    qx0_ = mn(q1.x, q2.x);
+    qx1_ = mx(q1.x, q2.x);
+    qy0_ = mn(q1.y, q2.y);
+    qy1_ = mx(q1.y, q2.y);
+    ex_ = q2.x - q1.x;
+    ey_ = q2.y - q1.y;
+    e1_ = std::fabs(ex_) + std::fabs(ey_);
+    p1x_ = q1.x - p.x;
+    p1y_ = q1.y - p.y;
+    p2x_ = q2.x - p.x;
+    p2y_ = q2.y - p.y;
+    m1_ = std::fabs(p1x_) + std::fabs(p1y_);
+    m2_ = std::fabs(p2x_) + std::fabs(p2y_);
+    // p against the segment's line; the box must lie wholly on the other side.
+    sp_ = ex_ * (p.y - q1.y) - ey_ * (p.x - q1.x);
+    some_ = std::fabs(sp_) > 1e-12 * e1_ * m1_;
+    scale_ = mx(mx(mx(std::fabs(p.x), std::fabs(p.y)), mx(std::fabs(q1.x), std::fabs(q1.y))),
+                mx(std::fabs(q2.x), std::fabs(q2.y)));
+  }
+
+  bool Covers(const Vec2<double>& lo, const Vec2<double>& hi, double tol) const {
+    // Finite values here; plain comparisons inline where fmax is a call.
+    const auto mx = CellGrid::Max;
+    const auto mn = CellGrid::Min;
+    if (!some_) return false;
+    const Vec2<double>& p = p_;
+    const Vec2<double>& q1 = q1_;
+    const double ex = ex_, ey = ey_, e1 = e1_, p1x = p1x_, p1y = p1y_, p2x = p2x_, p2y = p2y_, m1 = m1_, m2 = m2_;
+    // A connection that hides the box crosses the hull of p and the box, so
+    // it meets the hull's box; most that do not hide it are turned away here.
+    if (qx1_ < mn(p.x, lo.x) || qx0_ > mx(p.x, hi.x) || qy1_ < mn(p.y, lo.y) || qy0_ > mx(p.y, hi.y)) return false;
+    // The largest |b - p| and |b - q1| (sums of the coordinates' sizes).
+    const double dMax =
+        mx(std::fabs(lo.x - p.x), std::fabs(hi.x - p.x)) + mx(std::fabs(lo.y - p.y), std::fabs(hi.y - p.y));
+    const double bMax =
+        mx(std::fabs(lo.x - q1.x), std::fabs(hi.x - q1.x)) + mx(std::fabs(lo.y - q1.y), std::fabs(hi.y - q1.y));
+    // The box corners where a function of gradient (gx, gy) is least and
+    // greatest.
+    const auto ends = [&](double gx, double gy, Vec2<double>& least, Vec2<double>& most) {
+      least = Vec2<double>(gx > 0 ? lo.x : hi.x, gy > 0 ? lo.y : hi.y);
+      most = Vec2<double>(gx > 0 ? hi.x : lo.x, gy > 0 ? hi.y : lo.y);
+    };
+    Vec2<double> a, b;
+    ends(-ey, ex, a, b);
+    // IntSlope's determinant, (b - p) x e with its sign flipped; it has the
+    // same gradient as the side of b against the segment's line.
+    const double denA = (a.y - p.y) * ex - (a.x - p.x) * ey, denB = (b.y - p.y) * ex - (b.x - p.x) * ey;
+    const double denBound = 1e-10 + 1e-14 * dMax * e1;
+    if (!((denA > denBound && denB > denBound) || (denA < -denBound && denB < -denBound))) return false;
+    const double sideA = ex * (a.y - q1.y) - ey * (a.x - q1.x), sideB = ex * (b.y - q1.y) - ey * (b.x - q1.x);
+    const double sideBound = 1e-12 * e1 * bMax;
+    if (sp_ > 0 ? !(sideA < -sideBound && sideB < -sideBound) : !(sideA > sideBound && sideB > sideBound))
+      return false;
+    // q1 and q2 on either side of every line p-b, each always on the same side.
+    ends(p1y, -p1x, a, b);
+    const double c1A = (a.x - p.x) * p1y - (a.y - p.y) * p1x, c1B = (b.x - p.x) * p1y - (b.y - p.y) * p1x;
+    const double c1Bound = 1e-12 * dMax * m1;
+    const int s1 = c1A > c1Bound && c1B > c1Bound ? 1 : (c1A < -c1Bound && c1B < -c1Bound ? -1 : 0);
+    if (s1 == 0) return false;
+    ends(p2y, -p2x, a, b);
+    const double c2A = (a.x - p.x) * p2y - (a.y - p.y) * p2x, c2B = (b.x - p.x) * p2y - (b.y - p.y) * p2x;
+    const double c2Bound = 1e-12 * dMax * m2;
+    if (s1 > 0 ? !(c2A < -c2Bound && c2B < -c2Bound) : !(c2A > c2Bound && c2B > c2Bound)) return false;
+    const double denMin = CellGrid::Min(std::fabs(denA), std::fabs(denB));
+    const double scale = mx(scale_, mx(mx(std::fabs(lo.x), std::fabs(hi.x)), mx(std::fabs(lo.y), std::fabs(hi.y))));
+    // The crossing point moves along p-b by at most 3u e1 dMax (m + dMax) /
+    // |det| (u the unit roundoff, 1.1e-16: the rounding of IntSlope's
+    // numerator and determinant), and the point, the segments' differences
+    // and the distances to the segments add a few u times the coordinates.
+    return tol >= 4e-15 * e1 * dMax * (dMax + mx(m1, m2)) / denMin + 1e-14 * scale;
+  }
+
+ private:
+  Vec2<double> p_, q1_;
+  double qx0_, qx1_, qy0_, qy1_, ex_, ey_, e1_, p1x_, p1y_, p2x_, p2y_, m1_, m2_, sp_, scale_;
+  bool some_;
+};
 
 // The connection that last stopped a crossing test of a segment ending in
 // q's cell, or -1 (IhEdgeGrid, below).
@@ -284,19 +312,33 @@ void NoteConnected(IhEdgeGrid& grid, const IhWrap& poly, const Rec& r, int i);
 // FindNearestUncheckedHoleBB called until it finds none (nothing it reads
 // changes before the call returns), drawn from a heap of the box distances
 // so that a corner trying many holes costs H log H rather than H^2.
+// active: the usable holes not yet expanded, in increasing order (an
+// expanded hole is connected for good, and is never tried again).
 void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int corner, double tol,
                  IhEdgeGrid* grid, const CornerTrees* byX, ConnectedEnds& ends,
                  std::vector<std::pair<double, int>>& heap, std::vector<int>& lastNearest,
-                 const std::vector<BBox2D<double>>& holeBox, std::vector<int>& lastBlocker) {
+                 const std::vector<BBox2D<double>>& holeBox, std::vector<int>& lastBlocker,
+                 const std::vector<int>& active) {
   const Vec2<double>& p = poly.Pos(fromLoop, corner);
   const int pa = poly.PointAt(fromLoop, corner);
   heap.clear();
   int lastHider = -1;
-  for (int h = 0; h < recs.count; ++h) {
+  std::optional<RecordShadow> shadow[2];
+  int shadowOf[2] = {-1, -1};
+  for (const int h : active) {
     const Rec& r = recs.items[h];
-    if (h + 1 == fromLoop || (r.flags & Rec::Unusable)) continue;
-    if ((r.flags & Rec::Expanded) && r.IsConnected()) continue;
-    const double d = (p - r.centre).Len() - r.radius;
+    if (h + 1 == fromLoop) continue;
+    const Vec2<double> v = p - r.centre;
+    const double v2 = v.x * v.x + v.y * v.y;
+    // A connected hole whose box circle lies farther from p than its
+    // connection is long, by far more than the rounding of the distances,
+    // is passed over without the root (the test below would pass it over
+    // too); an unconnected one has no such bound.
+    if (r.IsConnected()) {
+      const double reach = r.length + r.radius;
+      if (v2 > reach * reach * (1 + 1e-9)) continue;
+    }
+    const double d = v.Len() - r.radius;
     if (!(d == d)) continue;
     if (r.IsConnected() && !(r.length > d)) continue;
     // A connection that stopped an earlier try at this hole, or the one
@@ -305,9 +347,19 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
     const BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
     const auto hides = [&](int rb) {
       if (rb < 0 || !recs.items[rb].IsConnected()) return false;
-      const Rec& b = recs.items[rb];
-      return RecordShadowsBox(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner), box.min,
-                              box.max, tol);
+      // Mostly one or two connections hide the holes a corner cannot
+      // reach: the last two met keep their parts (no record moves before
+      // this call returns).
+      if (rb != shadowOf[0]) {
+        std::swap(shadowOf[0], shadowOf[1]);
+        std::swap(shadow[0], shadow[1]);
+        if (rb != shadowOf[0]) {
+          const Rec& b = recs.items[rb];
+          shadow[0].emplace(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner));
+          shadowOf[0] = rb;
+        }
+      }
+      return shadow[0]->Covers(box.min, box.max, tol);
     };
     const int rb = lastBlocker[static_cast<std::size_t>(h)];
     if (hides(rb)) {
@@ -725,17 +777,24 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     heap.reserve(static_cast<std::size_t>(holes));
     std::vector<int> lastNearest(static_cast<std::size_t>(holes), -1);
     std::vector<int> lastBlocker(static_cast<std::size_t>(holes), -1);
+    std::vector<int> active;
+    active.reserve(static_cast<std::size_t>(usable));
+    for (int h = 0; h < holes; ++h)
+      if (!(scratch.items[h].flags & Rec::Unusable)) active.push_back(h);
     for (int j = 0; j < no; ++j)
       if (!ends.Has(scratch, poly.PointAt(0, j), poly))
-        ConnectFrom(scratch, poly, 0, j, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox, lastBlocker);
+        ConnectFrom(scratch, poly, 0, j, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox, lastBlocker,
+                    active);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
       if (k == holes) break;
       scratch.items[k].flags |= Rec::Expanded;
+      active.erase(std::find(active.begin(), active.end(), k));
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
         if (!ends.Has(scratch, poly.PointAt(k + 1, l), poly))
-          ConnectFrom(scratch, poly, k + 1, l, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox, lastBlocker);
+          ConnectFrom(scratch, poly, k + 1, l, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox,
+                      lastBlocker, active);
     }
   }
 

@@ -278,7 +278,8 @@ class EarTree {
   // A corner that lies beyond one of the ear's edge lines (the outer side,
   // as the in-triangle test's SideOfEdge has it) by far more than that
   // test's 1e-10 band plus the rounding of the side and of the distance to
-  // the edge, at the largest coordinate of the ring: the in-triangle test
+  // the edge, at the largest coordinate of the ring (the band times the
+  // edge's length or more): the in-triangle test
   // answers "outside" for it, so the full corner test can be skipped. A box
   // is beyond the line when its corner least far beyond is: the side is
   // linear in the point, and the margin dwarfs the rounding at any corner
@@ -295,7 +296,9 @@ class EarTree {
         u[i] = *corner[i];
         ex[i] = corner[(i + 1) % 3]->x - u[i].x;
         ey[i] = corner[(i + 1) % 3]->y - u[i].y;
-        limit[i] = band * std::sqrt(double(ex[i]) * double(ex[i]) + double(ey[i]) * double(ey[i]));
+        // |ex| + |ey| bounds the edge's length from above: a wider margin
+        // (by at most a factor of the square root of two), and no root.
+        limit[i] = band * (std::fabs(double(ex[i])) + std::fabs(double(ey[i])));
       }
     }
     bool Outside(const Vec2<T>& p) const {

@@ -525,26 +525,33 @@ struct IhEdgeGrid {
     const double scale = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
     pad = 2 * tol + 1e-9 * (scale + (x1 - x0) + (y1 - y0));
     grid.Fit(x0, y0, x1, y1, m);
-    // Two passes over the same cells: count, then fill.
-    std::vector<int> count(grid.Cells(), 0);
-    for (int e = 0; e < m; ++e) {
+    // The cells of edge e: where its box spans a few cells, all of them
+    // (the mapping is monotone, so every point of the edge falls in one),
+    // else those its hull passes through.
+    const auto cellsOf = [&](int e, auto&& f) {
       const Vec2<double> ends[2] = {Pos(poly, e, 0), Pos(poly, e, 1)};
+      const int c0 = grid.Col(CellGrid::Min(ends[0].x, ends[1].x)), c1 = grid.Col(CellGrid::Max(ends[0].x, ends[1].x));
+      const int r0 = grid.Row(CellGrid::Min(ends[0].y, ends[1].y)), r1 = grid.Row(CellGrid::Max(ends[0].y, ends[1].y));
+      if ((c1 - c0 + 1) * (r1 - r0 + 1) <= 4) {
+        for (int r = r0; r <= r1; ++r)
+          for (int c = c0; c <= c1; ++c)
+            f(static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(c));
+        return;
+      }
       grid.Hull(ends, 2, 0, [&](std::size_t c) {
-        ++count[c];
+        f(c);
         return false;
       });
-    }
+    };
+    // Two passes over the same cells: count, then fill.
+    std::vector<int> count(grid.Cells(), 0);
+    for (int e = 0; e < m; ++e) cellsOf(e, [&](std::size_t c) { ++count[c]; });
     start.assign(count.size() + 1, 0);
     for (std::size_t c = 0; c < count.size(); ++c) start[c + 1] = start[c] + count[c];
     items.resize(static_cast<std::size_t>(start.back()));
     std::fill(count.begin(), count.end(), 0);
-    for (int e = 0; e < m; ++e) {
-      const Vec2<double> ends[2] = {Pos(poly, e, 0), Pos(poly, e, 1)};
-      grid.Hull(ends, 2, 0, [&](std::size_t c) {
-        items[static_cast<std::size_t>(start[c] + count[c]++)] = e;
-        return false;
-      });
-    }
+    for (int e = 0; e < m; ++e)
+      cellsOf(e, [&](std::size_t c) { items[static_cast<std::size_t>(start[c] + count[c]++)] = e; });
     seen.assign(static_cast<std::size_t>(m), 0);
     blocker.assign(grid.Cells(), -1);
     recordBlocker.assign(grid.Cells(), -1);

@@ -176,6 +176,17 @@ namespace {
 // and cost no sorting to build; unlike a uniform grid they stay small where
 // corners crowd along a curve, and an ear's long fan edges cross few of
 // them. Boxes emptied by clipping are passed over.
+// The first corner along the ring after the ear's that spoils the ear at
+// node (EarCornerSpoils), or null: TriangleIntersectWithRestPolygon's walk,
+// naming the corner it stops at.
+template <class T>
+const BStack<int>* RingSpoiler(const BStack<int>* node, const DynamicArray<Vec2<T>>& pos, bool acw) {
+  const EarTriangle<T> ear(node, pos);
+  for (const BStack<int>* m = node->next->next; m != node->previous; m = m->next)
+    if (EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot) return m;
+  return nullptr;
+}
+
 template <class T>
 class EarTree {
  public:
@@ -329,21 +340,22 @@ class EarTree {
     for (int id = leaves_ + i / kLeaf; id >= 1; id /= 2) --nodes_[static_cast<std::size_t>(id)].live;
   }
 
-  // TriangleIntersectWithRestPolygon(node, pos, nullptr, acw).
-  bool Spoiled(const BStack<int>* node, bool acw) const {
+  // A corner that spoils the ear at node, or null when none does: null
+  // exactly when TriangleIntersectWithRestPolygon(node, pos, nullptr, acw)
+  // answers false.
+  const BStack<int>* Spoiler(const BStack<int>* node, bool acw) const {
     const EarTriangle<T> ear(node, pos_);
     const BStack<int>* prev = node->previous;
     const BStack<int>* next = node->next;
     const auto spoils = [&](const BStack<int>* q) {
       return q && q != node && q != prev && q != next && EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot;
     };
-    if (!Finite(prev->index) || !Finite(node->index) || !Finite(next->index))
-      return TriangleIntersectWithRestPolygon(node, pos_, nullptr, acw);
+    if (!Finite(prev->index) || !Finite(node->index) || !Finite(next->index)) return RingSpoiler(node, pos_, acw);
     for (int j = copy_[static_cast<std::size_t>(node->index)]; j >= 0 && j != node->index;
          j = copy_[static_cast<std::size_t>(j)])
-      if (spoils(node_[static_cast<std::size_t>(j)])) return true;
+      if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
     for (const int j : odd_)
-      if (spoils(node_[static_cast<std::size_t>(j)])) return true;
+      if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
     const FarSide far(ear, acw, scale_);
     const int m = static_cast<int>(node_.size());
     // Boxes wholly off the ear's box (EarCornerSpoils passes over every
@@ -373,11 +385,14 @@ class EarTree {
         // (tested above): the comparisons fail for both.
         const Vec2<T>& v = pos_.items[k];
         if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) continue;
-        if (q->value != node->value && !far.Outside(v) && spoils(q)) return true;
+        if (q->value != node->value && !far.Outside(v) && spoils(q)) return q;
       }
     }
-    return false;
+    return nullptr;
   }
+
+  // The node at position i, null once clipped.
+  const BStack<int>* Alive(int i) const { return node_[static_cast<std::size_t>(i)]; }
 
  private:
   static constexpr int kLeaf = 8;
@@ -479,10 +494,36 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   const TrimAfter trim{scratch};
   BStack<int> ring(pointIdx.items, m, nodes);
   std::optional<EarTree<T>> tree;
-  if (m >= kEarTreeFrom) tree.emplace(ring, pos, pointIdx, scratch.tree);
+  // Small rings: their nodes by position, null once clipped.
+  const BStack<int>* small[kEarTreeFrom] = {};
+  if (m >= kEarTreeFrom) {
+    tree.emplace(ring, pos, pointIdx, scratch.tree);
+  } else {
+    const BStack<int>* n = &ring;
+    for (int i = 0; i < m; ++i, n = n->next) small[n->index] = n;
+  }
   const auto clip = [&](BStack<int>* n) {
-    if (tree) tree->Remove(n);
+    if (tree)
+      tree->Remove(n);
+    else
+      small[n->index] = nullptr;
     n->DeleteItem();
+  };
+  // After a bridge the walk keeps coming back to one apex whose ear a hole
+  // corner spoils, each time with a new neighbour: the corner that spoiled
+  // the last spoiled ear is tried first. The answer is an "any", so trying
+  // one corner early changes nothing but the time.
+  int lastSpoiler = -1;
+  const auto spoiled = [&](const BStack<int>* node) {
+    if (lastSpoiler >= 0) {
+      const BStack<int>* q = tree ? tree->Alive(lastSpoiler) : small[lastSpoiler];
+      if (q && q != node && q != node->previous && q != node->next &&
+          EarCornerSpoils(EarTriangle<T>(node, pos), q, pos, acw) != EarSpoiledNot)
+        return true;
+    }
+    const BStack<int>* s = tree ? tree->Spoiler(node, acw) : RingSpoiler(node, pos, acw);
+    if (s) lastSpoiler = s->index;
+    return s != nullptr;
   };
   BStack<int>* cur = &ring;
   int left = m;
@@ -505,7 +546,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     // spoiled, so the costlier ear test waits until the angle lets it cut.
     const CornerKind kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
     if ((!closesBridge && kind == CornerKind::NearlyStraight) ||
-        (tree ? tree->Spoiled(cur, acw) : TriangleIntersectWithRestPolygon(cur, pos, nullptr, acw))) {
+        spoiled(cur)) {
       cur = next;
       continue;
     }

@@ -82,7 +82,11 @@ class CornerTrees {
   // hint: a corner of the loop to start from (the answer for a point near
   // p, say), or -1. It only lets the search pass over more boxes sooner:
   // the least distance and the lower corner among equal ones win as before.
-  int Nearest(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist, int hint = -1) const {
+  // limit: only a corner nearer than limit is wanted; when the nearest lies
+  // that near, it is the answer as before, otherwise the answer is some
+  // corner at limit or beyond, or -1.
+  int Nearest(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist, int hint = -1,
+              double limit = kNone) const {
     const Tree& t = trees_[static_cast<std::size_t>(loop)];
     if (t.nodes.empty()) return NearestCorner(poly, loop, p, dist);
     int best = -1;
@@ -91,7 +95,7 @@ class CornerTrees {
       best = hint;
       dist = (poly.Pos(loop, hint) - p).Len();
     }
-    Visit(poly, loop, t, 0, p, best, dist);
+    Visit(poly, loop, t, 0, p, best, dist, limit);
     return best;
   }
 
@@ -145,14 +149,19 @@ class CornerTrees {
   // relative 1e-8: every corner in it then lies farther than the best by
   // far more than the rounding of a distance, so it could neither win nor
   // tie.
+  // With limit, boxes and corners beyond it by as much are passed over
+  // too: no corner there is nearer than limit.
   static void Visit(const IhWrap& poly, int l, const Tree& t, int id, const Vec2<double>& p, int& best,
-                    double& dist) {
+                    double& dist, double limit) {
     const Node& n = t.nodes[static_cast<std::size_t>(id)];
+    // The distance that decides what is passed over (kNone: none is).
+    const auto bound = [&] { return best >= 0 ? CellGrid::Min(dist, limit) : limit; };
     if (n.left < 0) {
       for (int i = n.from; i < n.to; ++i) {
         const int c = t.order[static_cast<std::size_t>(i)];
         const Vec2<double> v = poly.Pos(l, c) - p;
-        if (best >= 0 && v.x * v.x + v.y * v.y > dist * dist * (1 + 1e-8)) continue;
+        const double b = bound();
+        if (v.x * v.x + v.y * v.y > b * b * (1 + 1e-8)) continue;
         const double d = v.Len();
         if (best < 0 || d < dist || (d == dist && c < best)) {
           best = c;
@@ -165,9 +174,10 @@ class CornerTrees {
     const double dr = BoxDist2(t.nodes[static_cast<std::size_t>(n.right)], p);
     const int first = dl <= dr ? n.left : n.right;
     const double df = dl <= dr ? dl : dr, ds = dl <= dr ? dr : dl;
-    if (best < 0 || !(df > dist * dist * (1 + 1e-8))) Visit(poly, l, t, first, p, best, dist);
-    if (best < 0 || !(ds > dist * dist * (1 + 1e-8)))
-      Visit(poly, l, t, first == n.left ? n.right : n.left, p, best, dist);
+    double b = bound();
+    if (!(df > b * b * (1 + 1e-8))) Visit(poly, l, t, first, p, best, dist, limit);
+    b = bound();
+    if (!(ds > b * b * (1 + 1e-8))) Visit(poly, l, t, first == n.left ? n.right : n.left, p, best, dist, limit);
   }
 
   std::vector<Tree> trees_;
@@ -382,7 +392,8 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
     double d = 0;
     // The search from the previous corner mostly found the same hole corner.
     int& hint = lastNearest[static_cast<std::size_t>(h)];
-    const int c = byX ? byX->Nearest(poly, h + 1, p, d, hint) : NearestCorner(poly, h + 1, p, d);
+    const int c = byX ? byX->Nearest(poly, h + 1, p, d, hint, r.IsConnected() ? r.length : kNone)
+                      : NearestCorner(poly, h + 1, p, d);
     hint = c;
     if (c < 0 || !std::isfinite(d)) continue;
     if (r.IsConnected() && r.length <= d) continue;

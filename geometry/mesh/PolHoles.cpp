@@ -316,68 +316,144 @@ int RecordBlockerNear(const IhEdgeGrid& grid, const Vec2<double>& q);
 // Record i has just been connected or moved (IhEdgeGrid::Connected).
 void NoteConnected(IhEdgeGrid& grid, const IhWrap& poly, const Rec& r, int i);
 
+// The usable holes in small groups of neighbours (by their box centres on
+// a coarse grid), each with the box around its holes and the connection
+// that last hid one of them from a corner: a corner far behind that
+// connection passes over the whole group with one test. Few holes make one
+// group, which is never tested as a whole.
+struct HoleGroups {
+  struct Group {
+    BBox2D<double> box;
+    int from = 0, to = 0;  // members[from..to)
+    int blocker = -1;
+  };
+  std::vector<Group> groups;
+  std::vector<int> members;
+
+  HoleGroups(const DynamicArray<Rec>& recs, const std::vector<BBox2D<double>>& holeBox) {
+    for (int h = 0; h < recs.count; ++h)
+      if (!(recs.items[h].flags & Rec::Unusable)) members.push_back(h);
+    const int n = static_cast<int>(members.size());
+    if (n < kFrom) {
+      groups.push_back(Group{BBox2D<double>(), 0, n, -1});
+      return;
+    }
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < n; ++i) {
+      const Vec2<double>& c = recs.items[members[static_cast<std::size_t>(i)]].centre;
+      x0 = i == 0 ? c.x : CellGrid::Min(x0, c.x);
+      y0 = i == 0 ? c.y : CellGrid::Min(y0, c.y);
+      x1 = i == 0 ? c.x : CellGrid::Max(x1, c.x);
+      y1 = i == 0 ? c.y : CellGrid::Max(y1, c.y);
+    }
+    CellGrid cells;
+    cells.Fit(x0, y0, x1, y1, (n + kPer - 1) / kPer);
+    std::vector<int> start(cells.Cells() + 1, 0);
+    for (const int h : members) ++start[cells.Cell(recs.items[h].centre.x, recs.items[h].centre.y) + 1];
+    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    std::vector<int> sorted(members.size());
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (const int h : members)
+      sorted[static_cast<std::size_t>(fill[cells.Cell(recs.items[h].centre.x, recs.items[h].centre.y)]++)] = h;
+    members.swap(sorted);
+    for (std::size_t c = 0; c + 1 < start.size(); ++c) {
+      if (start[c] == start[c + 1]) continue;
+      Group g{BBox2D<double>(), start[c], start[c + 1], -1};
+      for (int i = g.from; i < g.to; ++i) {
+        const BBox2D<double>& b = holeBox[static_cast<std::size_t>(members[static_cast<std::size_t>(i)])];
+        if (i == g.from) {
+          g.box = b;
+        } else {
+          g.box.min.x = CellGrid::Min(g.box.min.x, b.min.x);
+          g.box.min.y = CellGrid::Min(g.box.min.y, b.min.y);
+          g.box.max.x = CellGrid::Max(g.box.max.x, b.max.x);
+          g.box.max.y = CellGrid::Max(g.box.max.y, b.max.y);
+        }
+      }
+      groups.push_back(g);
+    }
+  }
+
+ private:
+  static constexpr int kFrom = 16;  // fewer holes: one group
+  static constexpr int kPer = 4;    // holes a group, about
+};
+
 // Ties the nearest reachable holes to corner `corner` of `fromLoop`: holes
 // are tried nearest box first, and the first that passes takes the
 // connection (replacing a longer one it had). The order is that of
 // FindNearestUncheckedHoleBB called until it finds none (nothing it reads
 // changes before the call returns), drawn from a heap of the box distances
 // so that a corner trying many holes costs H log H rather than H^2.
-// active: the usable holes not yet expanded, in increasing order (an
-// expanded hole is connected for good, and is never tried again).
+// The holes are visited group by group (HoleGroups); the heap's order does
+// not depend on that.
 void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int corner, double tol,
                  IhEdgeGrid* grid, const CornerTrees* byX, ConnectedEnds& ends,
                  std::vector<std::pair<double, int>>& heap, std::vector<int>& lastNearest,
                  const std::vector<BBox2D<double>>& holeBox, std::vector<int>& lastBlocker,
-                 const std::vector<int>& active) {
+                 HoleGroups& groups) {
   const Vec2<double>& p = poly.Pos(fromLoop, corner);
   const int pa = poly.PointAt(fromLoop, corner);
   heap.clear();
   int lastHider = -1;
   std::optional<RecordShadow> shadow[2];
   int shadowOf[2] = {-1, -1};
-  for (const int h : active) {
-    const Rec& r = recs.items[h];
-    if (h + 1 == fromLoop) continue;
-    const Vec2<double> v = p - r.centre;
-    const double v2 = v.x * v.x + v.y * v.y;
-    // A connected hole whose box circle lies farther from p than its
-    // connection is long, by far more than the rounding of the distances,
-    // is passed over without the root (the test below would pass it over
-    // too); an unconnected one has no such bound.
-    if (r.IsConnected()) {
-      const double reach = r.length + r.radius;
-      if (v2 > reach * reach * (1 + 1e-9)) continue;
-    }
-    const double d = v.Len() - r.radius;
-    if (!(d == d)) continue;
-    if (r.IsConnected() && !(r.length > d)) continue;
-    // A connection that stopped an earlier try at this hole, or the one
-    // that hid the hole before, may hide the whole hole from p; then this
-    // try would fail as well.
-    const BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
-    const auto hides = [&](int rb) {
-      if (rb < 0 || !recs.items[rb].IsConnected()) return false;
-      // Mostly one or two connections hide the holes a corner cannot
-      // reach: the last two met keep their parts (no record moves before
-      // this call returns).
+  // Connection rb hides the box from p (RecordShadow::Covers).
+  const auto hides = [&](int rb, const BBox2D<double>& box) {
+    if (rb < 0 || !recs.items[rb].IsConnected()) return false;
+    // Mostly one or two connections hide the holes a corner cannot
+    // reach: the last two met keep their parts (no record moves before
+    // this call returns).
+    if (rb != shadowOf[0]) {
+      std::swap(shadowOf[0], shadowOf[1]);
+      std::swap(shadow[0], shadow[1]);
       if (rb != shadowOf[0]) {
-        std::swap(shadowOf[0], shadowOf[1]);
-        std::swap(shadow[0], shadow[1]);
-        if (rb != shadowOf[0]) {
-          const Rec& b = recs.items[rb];
-          shadow[0].emplace(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner));
-          shadowOf[0] = rb;
-        }
+        const Rec& b = recs.items[rb];
+        shadow[0].emplace(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner));
+        shadowOf[0] = rb;
       }
-      return shadow[0]->Covers(box.min, box.max, tol);
-    };
-    const int rb = lastBlocker[static_cast<std::size_t>(h)];
-    if (hides(rb)) {
-      lastHider = rb;
-      continue;
     }
-    if (lastHider != rb && hides(lastHider)) continue;
-    heap.push_back({d, h});
+    return shadow[0]->Covers(box.min, box.max, tol);
+  };
+  const bool grouped = groups.groups.size() > 1;
+  for (HoleGroups::Group& g : groups.groups) {
+    // The connection that last hid one of the group's holes may hide them
+    // all at once.
+    if (grouped && hides(g.blocker, g.box)) continue;
+    for (int i = g.from; i < g.to; ++i) {
+      const int h = groups.members[static_cast<std::size_t>(i)];
+      const Rec& r = recs.items[h];
+      // An expanded hole is connected for good, and is never tried again.
+      if (h + 1 == fromLoop || ((r.flags & Rec::Expanded) && r.IsConnected())) continue;
+      const Vec2<double> v = p - r.centre;
+      const double v2 = v.x * v.x + v.y * v.y;
+      // A connected hole whose box circle lies farther from p than its
+      // connection is long, by far more than the rounding of the distances,
+      // is passed over without the root (the test below would pass it over
+      // too); an unconnected one has no such bound.
+      if (r.IsConnected()) {
+        const double reach = r.length + r.radius;
+        if (v2 > reach * reach * (1 + 1e-9)) continue;
+      }
+      const double d = v.Len() - r.radius;
+      if (!(d == d)) continue;
+      if (r.IsConnected() && !(r.length > d)) continue;
+      // A connection that stopped an earlier try at this hole, or the one
+      // that hid the hole before, may hide the whole hole from p; then this
+      // try would fail as well.
+      const BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
+      const int rb = lastBlocker[static_cast<std::size_t>(h)];
+      if (hides(rb, box)) {
+        lastHider = rb;
+        g.blocker = rb;
+        continue;
+      }
+      if (lastHider != rb && hides(lastHider, box)) {
+        g.blocker = lastHider;
+        continue;
+      }
+      heap.push_back({d, h});
+    }
   }
   // Nearest first, the lower index among equal distances.
   const auto later = [](const std::pair<double, int>& x, const std::pair<double, int>& y) {
@@ -795,24 +871,20 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     heap.reserve(static_cast<std::size_t>(holes));
     std::vector<int> lastNearest(static_cast<std::size_t>(holes), -1);
     std::vector<int> lastBlocker(static_cast<std::size_t>(holes), -1);
-    std::vector<int> active;
-    active.reserve(static_cast<std::size_t>(usable));
-    for (int h = 0; h < holes; ++h)
-      if (!(scratch.items[h].flags & Rec::Unusable)) active.push_back(h);
+    HoleGroups groups(scratch, holeBox);
     for (int j = 0; j < no; ++j)
       if (!ends.Has(scratch, poly.PointAt(0, j), poly))
         ConnectFrom(scratch, poly, 0, j, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox, lastBlocker,
-                    active);
+                    groups);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
       if (k == holes) break;
       scratch.items[k].flags |= Rec::Expanded;
-      active.erase(std::find(active.begin(), active.end(), k));
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
         if (!ends.Has(scratch, poly.PointAt(k + 1, l), poly))
           ConnectFrom(scratch, poly, k + 1, l, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox,
-                      lastBlocker, active);
+                      lastBlocker, groups);
     }
   }
 

@@ -192,25 +192,46 @@ class ConnectedEnds {
  public:
   bool Has(const DynamicArray<Rec>& recs, int pnt, const IhWrap& poly) const {
     if (!used_) return Rec::IsConnectedPnt(recs, pnt, poly);
+    if (InArray(pnt)) return byPoint_[static_cast<std::size_t>(pnt)] > 0;
     return count_.find(pnt) != count_.end();
   }
-  void Use() { used_ = true; }
+  // points: the size of the point container (every point index of the
+  // loops lies below it); corners: the loops' corners. The counts go in an
+  // array by point index unless the container is far larger than the loops.
+  void Use(int points, int corners) {
+    used_ = true;
+    if (points <= 8 * corners + 1024) byPoint_.assign(static_cast<std::size_t>(points), 0);
+  }
   void Move(const Rec& before, const Rec& after, const IhWrap& poly) {
     if (!used_) return;
     if (before.IsConnected()) {
       Drop(poly.PointAt(before.fromLoop, before.fromCorner));
       Drop(poly.PointAt(before.toLoop, before.toCorner));
     }
-    ++count_[poly.PointAt(after.fromLoop, after.fromCorner)];
-    ++count_[poly.PointAt(after.toLoop, after.toCorner)];
+    Add(poly.PointAt(after.fromLoop, after.fromCorner));
+    Add(poly.PointAt(after.toLoop, after.toCorner));
   }
 
  private:
+  // Any index outside the array (none, with loops of the container) goes
+  // to the map.
+  bool InArray(int pnt) const { return pnt >= 0 && static_cast<std::size_t>(pnt) < byPoint_.size(); }
+  void Add(int pnt) {
+    if (InArray(pnt))
+      ++byPoint_[static_cast<std::size_t>(pnt)];
+    else
+      ++count_[pnt];
+  }
   void Drop(int pnt) {
+    if (InArray(pnt)) {
+      --byPoint_[static_cast<std::size_t>(pnt)];
+      return;
+    }
     const auto it = count_.find(pnt);
     if (it != count_.end() && --it->second == 0) count_.erase(it);
   }
   bool used_ = false;
+  std::vector<int> byPoint_;
   std::unordered_map<int, int> count_;
 };
 
@@ -865,7 +886,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     if (no + holeCorners >= kEdgeGridFrom) {
       grid = std::make_unique<IhEdgeGrid>(poly, scratch, tol);
       byX = std::make_unique<CornerTrees>(poly, scratch);
-      ends.Use();
+      ends.Use(poly.points->pnt.count, no + holeCorners);
     }
     std::vector<std::pair<double, int>> heap;
     heap.reserve(static_cast<std::size_t>(holes));

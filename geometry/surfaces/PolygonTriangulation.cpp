@@ -433,7 +433,7 @@ struct TripleScratch {
     capacity = 0;
   }
   // Past this many corners the arrays are given back after the call.
-  static constexpr std::size_t kKeepUpTo = 1 << 16;
+  static constexpr std::size_t kKeepUpTo = 1 << 14;
   void Trim() {
     if (capacity <= kKeepUpTo) return;
     Release();

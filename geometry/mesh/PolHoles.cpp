@@ -555,18 +555,20 @@ bool CrossesProperly(const Vec2<double>& a, const Vec2<double>& b, const Vec2<do
 // points ia and ib, of length len: it has neither point at an end, both a
 // and b lie within len of it (a segment that meets the edge has both ends
 // within its length of it), and the two meet within tol.
-bool EdgeMeetsSegment(const IhWrap& poly, int l, int j, int ia, int ib, const Vec2<double>& a,
-                      const Vec2<double>& b, double len, double tol, double pad) {
-  const int n = poly.CornerCount(l);
-  const int k = (j + 1) % n;
-  const Vec2<double>& p = poly.Pos(l, j);
-  const Vec2<double>& q = poly.Pos(l, k);
+// The same for the edge p-q between the points pj and pk.
+bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int pk, int ia, int ib,
+                      const Vec2<double>& a, const Vec2<double>& b, double len, double tol, double pad) {
   if (pad >= 0 && !BoxesNear(a, b, p, q, pad)) return false;
-  const int pj = poly.PointAt(l, j);
-  const int pk = poly.PointAt(l, k);
   if (pj == ia || pj == ib || pk == ia || pk == ib) return false;
   if (DistPntSeg2D(a, p, q) > len || DistPntSeg2D(b, p, q) > len) return false;
   return CrossesProperly(a, b, p, q) || Vec2<double>::IntEdges(a, b, p, q, tol);
+}
+
+bool EdgeMeetsSegment(const IhWrap& poly, int l, int j, int ia, int ib, const Vec2<double>& a,
+                      const Vec2<double>& b, double len, double tol, double pad) {
+  const int k = (j + 1) % poly.CornerCount(l);
+  return EdgeMeetsSegment(poly.Pos(l, j), poly.Pos(l, k), poly.PointAt(l, j), poly.PointAt(l, k), ia, ib, a, b, len,
+                          tol, pad);
 }
 
 }  // namespace
@@ -580,6 +582,14 @@ bool EdgeMeetsSegment(const IhWrap& poly, int l, int j, int ia, int ib, const Ve
 // as the test of every edge and connection.
 struct IhEdgeGrid {
   std::vector<std::pair<int, int>> edge;  // per edge id: loop, corner
+  // Per edge id its ends and their points, side by side for the crossing
+  // tests.
+  struct EdgeData {
+    Vec2<double> p, q;
+    int pj, pk;
+  };
+  std::vector<EdgeData> data;
+  std::vector<int> loopFirst;  // per loop, the id of its edge from corner 0
   CellGrid grid;
   double pad = 0;
   std::vector<int> start, items;
@@ -613,10 +623,14 @@ struct IhEdgeGrid {
     for (int l = 0; l < loops; ++l) corners[static_cast<std::size_t>(l)] = poly.CornerCount(l);
     bool any = false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    loopFirst.assign(static_cast<std::size_t>(loops), -1);
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
-      for (int j = 0; j < poly.CornerCount(l); ++j) {
+      loopFirst[static_cast<std::size_t>(l)] = static_cast<int>(edge.size());
+      const int n = poly.CornerCount(l);
+      for (int j = 0; j < n; ++j) {
         edge.push_back({l, j});
+        data.push_back({poly.Pos(l, j), poly.Pos(l, (j + 1) % n), poly.PointAt(l, j), poly.PointAt(l, (j + 1) % n)});
         const Vec2<double>& p = poly.Pos(l, j);
         if (!any) {
           x0 = x1 = p.x;
@@ -680,13 +694,14 @@ struct IhEdgeGrid {
     });
   }
 
-  // Edge e or a neighbour of it on its loop passes test(loop, corner).
+  // Edge e or a neighbour of it on its loop passes test(edge id).
   template <class F>
   bool AroundEdge(int e, F&& test) const {
     const auto& [l, j] = edge[static_cast<std::size_t>(e)];
     const int count = corners[static_cast<std::size_t>(l)];
+    const int first = loopFirst[static_cast<std::size_t>(l)];
     for (const int k : {j, (j + 1) % count, (j + count - 1) % count})
-      if (test(l, k)) return true;
+      if (test(first + k)) return true;
     return false;
   }
 
@@ -696,7 +711,7 @@ struct IhEdgeGrid {
   }
 
   // Some connection near the segment a-b passes testRecord(record index)
-  // or some edge near it passes test(loop, corner); the cells are visited
+  // or some edge near it passes test(edge id); the cells are visited
   // from a's end, the connections of a cell before its edges.
   template <class R, class F>
   bool Any(const Vec2<double>& a, const Vec2<double>& b, R&& testRecord, F&& test, int* recordHit, int* hit) {
@@ -722,8 +737,7 @@ struct IhEdgeGrid {
         const int e = items[static_cast<std::size_t>(i)];
         if (seen[static_cast<std::size_t>(e)] == query) continue;
         seen[static_cast<std::size_t>(e)] = query;
-        const auto& [l, j] = edge[static_cast<std::size_t>(e)];
-        if (test(l, j)) {
+        if (test(e)) {
           *hit = e;
           return true;
         }
@@ -810,6 +824,10 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Re
   // With the grid, boxes farther apart than its pad are passed over.
   const double pad = grid ? grid->pad : -1;
   const auto meets = [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, pad); };
+  const auto meetsEdge = [&](int e) {
+    const IhEdgeGrid::EdgeData& d = grid->data[static_cast<std::size_t>(e)];
+    return EdgeMeetsSegment(d.p, d.q, d.pj, d.pk, ia, ib, a, b, len, tol, pad);
+  };
   const auto meetsRecord = [&](const Rec& r) {
     if (!r.IsConnected()) return false;
     const Vec2<double>& p = poly.Pos(r.fromLoop, r.fromCorner);
@@ -824,7 +842,7 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Re
     hint = &grid->blocker[cell];
     recordHint = &grid->recordBlocker[cell];
     if (*recordHint >= 0 && *recordHint < records.count && meetsRecord(records.items[*recordHint])) return true;
-    if (*hint >= 0 && grid->AroundEdge(*hint, meets)) return true;
+    if (*hint >= 0 && grid->AroundEdge(*hint, meetsEdge)) return true;
   } else {
     const int loops = 1 + poly.HoleCount();
     for (int l = 0; l < loops; ++l) {
@@ -835,7 +853,7 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Re
   }
   if (grid)
     return grid->Any(
-        a, b, [&](int i) { return meetsRecord(records.items[i]); }, meets, recordHint, hint);
+        a, b, [&](int i) { return meetsRecord(records.items[i]); }, meetsEdge, recordHint, hint);
   for (int i = 0; i < records.count; ++i)
     if (meetsRecord(records.items[i])) return true;
   return false;

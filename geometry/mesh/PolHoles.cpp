@@ -60,7 +60,7 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
   return best;
 }
 
-// The corners of each loop in a small k-d tree (boxes halved along their
+// The corners of each hole in a small k-d tree (boxes halved along their
 // longer side), so that the nearest corner is found among the boxes that
 // can hold one as near as the best yet. The answer is NearestCorner's:
 // distances are computed alike, equal ones go to the lower corner, and a box
@@ -69,8 +69,10 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
 class CornerTrees {
  public:
   CornerTrees(const IhWrap& poly, const DynamicArray<Rec>& recs) : trees_(static_cast<std::size_t>(1 + recs.count)) {
-    for (int l = 0; l <= recs.count; ++l) {
-      if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
+    // Connections end at hole corners only: the outline (loop 0) gets no
+    // tree, and a search on it scans its corners.
+    for (int l = 1; l <= recs.count; ++l) {
+      if (recs.items[l - 1].flags & Rec::Unusable) continue;
       if (poly.CornerCount(l) < kTreeFrom) continue;
       Tree& t = trees_[static_cast<std::size_t>(l)];
       t.order.resize(static_cast<std::size_t>(poly.CornerCount(l)));
@@ -419,22 +421,23 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
   int lastHider = -1;
   std::optional<RecordShadow> shadow[2];
   int shadowOf[2] = {-1, -1};
+  int recent = 0;  // the slot met last
   // Connection rb hides the box from p (RecordShadow::Covers).
   const auto hides = [&](int rb, const BBox2D<double>& box) {
     if (rb < 0 || !recs.items[rb].IsConnected()) return false;
     // Mostly one or two connections hide the holes a corner cannot
     // reach: the last two met keep their parts (no record moves before
     // this call returns).
-    if (rb != shadowOf[0]) {
-      std::swap(shadowOf[0], shadowOf[1]);
-      std::swap(shadow[0], shadow[1]);
-      if (rb != shadowOf[0]) {
+    if (rb != shadowOf[recent]) {
+      // The other slot, found there or built in it in place of the older.
+      recent = 1 - recent;
+      if (rb != shadowOf[recent]) {
         const Rec& b = recs.items[rb];
-        shadow[0].emplace(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner));
-        shadowOf[0] = rb;
+        shadow[recent].emplace(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner));
+        shadowOf[recent] = rb;
       }
     }
-    return shadow[0]->Covers(box.min, box.max, tol);
+    return shadow[recent]->Covers(box.min, box.max, tol);
   };
   const bool grouped = groups.groups.size() > 1;
   for (HoleGroups::Group& g : groups.groups) {

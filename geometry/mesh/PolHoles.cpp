@@ -399,7 +399,7 @@ struct HoleGroups {
 
  private:
   static constexpr int kFrom = 16;  // fewer holes: one group
-  static constexpr int kPer = 4;    // holes a group, about
+  static constexpr int kPer = 12;   // holes a group, about
 };
 
 // Ties the nearest reachable holes to corner `corner` of `fromLoop`: holes

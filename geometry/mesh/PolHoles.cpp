@@ -623,7 +623,13 @@ struct IhEdgeGrid {
   IhEdgeGrid(const IhWrap& poly, const DynamicArray<Rec>& recs, double tol) {
     const int loops = 1 + poly.HoleCount();
     corners.resize(static_cast<std::size_t>(loops));
-    for (int l = 0; l < loops; ++l) corners[static_cast<std::size_t>(l)] = poly.CornerCount(l);
+    std::size_t total = 0;
+    for (int l = 0; l < loops; ++l) {
+      corners[static_cast<std::size_t>(l)] = poly.CornerCount(l);
+      if (l == 0 || !(recs.items[l - 1].flags & Rec::Unusable)) total += static_cast<std::size_t>(poly.CornerCount(l));
+    }
+    edge.reserve(total);
+    data.reserve(total);
     bool any = false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     loopFirst.assign(static_cast<std::size_t>(loops), -1);

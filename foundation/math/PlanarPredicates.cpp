@@ -177,24 +177,34 @@ double AcosNear(double x) {
 // The turning sum of a closed polygon whose corner k is at(k), 0 <= k < n.
 template <class T, class At>
 bool AcwTurning(int n, const At& at) {
-  const auto unit = [](const Vec2<T>& d) { return d.Len() <= T(1e-10) ? Vec2<T>() : d.Unit(); };
+  // Vec2::Unit with its length taken once.
+  const auto unit = [](const Vec2<T>& d) {
+    const T len = d.Len();
+    return len <= T(1e-10) ? Vec2<T>() : Vec2<T>(d.x / len, d.y / len);
+  };
   if constexpr (std::is_same_v<T, double>) {
     // The same sum with each angle's acos replaced by a near value: off by
     // at most 1e-4 a term, so a sum farther than 2e-4 a corner from zero
     // (plus the summations' rounding) has the sign of the exact one, and
     // only sums near zero take the exact walk below. The cosine is formed
     // as Vec2::Angle forms it.
+    // Each edge's direction and its length serve both corners it bounds.
     double near = 0;
     bool usable = true;
+    Vec2<T> d1 = unit(at(1 % n) - at(0));
+    T l1 = d1.Len();
     for (int j = 0; j < n && usable; ++j) {
-      const Vec2<T> d1 = unit(at((j + 1) % n) - at(j));
       const Vec2<T> d2 = unit(at((j + 2) % n) - at((j + 1) % n));
+      const T l2 = d2.Len();
       const T c = d1.Cross2D(d2);
+      const T len = l1 * l2;
+      const Vec2<T> e1 = d1;
+      d1 = d2;
+      l1 = l2;
       if (!(c > T(0)) && !(c < T(0))) continue;
-      const T len = d1.Len() * d2.Len();
       double a = -1;  // Vec2::Angle's answer for a zero length
       if (len != T(0)) {
-        const double x = std::clamp(d1.Dot(d2) / len, T(-1), T(1));
+        const double x = std::clamp(e1.Dot(d2) / len, T(-1), T(1));
         usable = x == x;
         a = AcosNear(x);
       }

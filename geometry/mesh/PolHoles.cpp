@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -59,7 +60,7 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
   return best;
 }
 
-// The corners of each loop in a small k-d tree (boxes halved along their
+// The corners of each hole in a small k-d tree (boxes halved along their
 // longer side), so that the nearest corner is found among the boxes that
 // can hold one as near as the best yet. The answer is NearestCorner's:
 // distances are computed alike, equal ones go to the lower corner, and a box
@@ -68,8 +69,10 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
 class CornerTrees {
  public:
   CornerTrees(const IhWrap& poly, const DynamicArray<Rec>& recs) : trees_(static_cast<std::size_t>(1 + recs.count)) {
-    for (int l = 0; l <= recs.count; ++l) {
-      if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
+    // Connections end at hole corners only: the outline (loop 0) gets no
+    // tree, and a search on it scans its corners.
+    for (int l = 1; l <= recs.count; ++l) {
+      if (recs.items[l - 1].flags & Rec::Unusable) continue;
       if (poly.CornerCount(l) < kTreeFrom) continue;
       Tree& t = trees_[static_cast<std::size_t>(l)];
       t.order.resize(static_cast<std::size_t>(poly.CornerCount(l)));
@@ -81,7 +84,11 @@ class CornerTrees {
   // hint: a corner of the loop to start from (the answer for a point near
   // p, say), or -1. It only lets the search pass over more boxes sooner:
   // the least distance and the lower corner among equal ones win as before.
-  int Nearest(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist, int hint = -1) const {
+  // limit: only a corner nearer than limit is wanted; when the nearest lies
+  // that near, it is the answer as before, otherwise the answer is some
+  // corner at limit or beyond, or -1.
+  int Nearest(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist, int hint = -1,
+              double limit = kNone) const {
     const Tree& t = trees_[static_cast<std::size_t>(loop)];
     if (t.nodes.empty()) return NearestCorner(poly, loop, p, dist);
     int best = -1;
@@ -90,7 +97,7 @@ class CornerTrees {
       best = hint;
       dist = (poly.Pos(loop, hint) - p).Len();
     }
-    Visit(poly, loop, t, 0, p, best, dist);
+    Visit(poly, loop, t, 0, p, best, dist, limit);
     return best;
   }
 
@@ -144,14 +151,19 @@ class CornerTrees {
   // relative 1e-8: every corner in it then lies farther than the best by
   // far more than the rounding of a distance, so it could neither win nor
   // tie.
+  // With limit, boxes and corners beyond it by as much are passed over
+  // too: no corner there is nearer than limit.
   static void Visit(const IhWrap& poly, int l, const Tree& t, int id, const Vec2<double>& p, int& best,
-                    double& dist) {
+                    double& dist, double limit) {
     const Node& n = t.nodes[static_cast<std::size_t>(id)];
+    // The distance that decides what is passed over (kNone: none is).
+    const auto bound = [&] { return best >= 0 ? CellGrid::Min(dist, limit) : limit; };
     if (n.left < 0) {
       for (int i = n.from; i < n.to; ++i) {
         const int c = t.order[static_cast<std::size_t>(i)];
         const Vec2<double> v = poly.Pos(l, c) - p;
-        if (best >= 0 && v.x * v.x + v.y * v.y > dist * dist * (1 + 1e-8)) continue;
+        const double b = bound();
+        if (v.x * v.x + v.y * v.y > b * b * (1 + 1e-8)) continue;
         const double d = v.Len();
         if (best < 0 || d < dist || (d == dist && c < best)) {
           best = c;
@@ -164,9 +176,10 @@ class CornerTrees {
     const double dr = BoxDist2(t.nodes[static_cast<std::size_t>(n.right)], p);
     const int first = dl <= dr ? n.left : n.right;
     const double df = dl <= dr ? dl : dr, ds = dl <= dr ? dr : dl;
-    if (best < 0 || !(df > dist * dist * (1 + 1e-8))) Visit(poly, l, t, first, p, best, dist);
-    if (best < 0 || !(ds > dist * dist * (1 + 1e-8)))
-      Visit(poly, l, t, first == n.left ? n.right : n.left, p, best, dist);
+    double b = bound();
+    if (!(df > b * b * (1 + 1e-8))) Visit(poly, l, t, first, p, best, dist, limit);
+    b = bound();
+    if (!(ds > b * b * (1 + 1e-8))) Visit(poly, l, t, first == n.left ? n.right : n.left, p, best, dist, limit);
   }
 
   std::vector<Tree> trees_;
@@ -181,30 +194,51 @@ class ConnectedEnds {
  public:
   bool Has(const DynamicArray<Rec>& recs, int pnt, const IhWrap& poly) const {
     if (!used_) return Rec::IsConnectedPnt(recs, pnt, poly);
+    if (InArray(pnt)) return byPoint_[static_cast<std::size_t>(pnt)] > 0;
     return count_.find(pnt) != count_.end();
   }
-  void Use() { used_ = true; }
+  // points: the size of the point container (every point index of the
+  // loops lies below it); corners: the loops' corners. The counts go in an
+  // array by point index unless the container is far larger than the loops.
+  void Use(int points, int corners) {
+    used_ = true;
+    if (points <= 8 * corners + 1024) byPoint_.assign(static_cast<std::size_t>(points), 0);
+  }
   void Move(const Rec& before, const Rec& after, const IhWrap& poly) {
     if (!used_) return;
     if (before.IsConnected()) {
       Drop(poly.PointAt(before.fromLoop, before.fromCorner));
       Drop(poly.PointAt(before.toLoop, before.toCorner));
     }
-    ++count_[poly.PointAt(after.fromLoop, after.fromCorner)];
-    ++count_[poly.PointAt(after.toLoop, after.toCorner)];
+    Add(poly.PointAt(after.fromLoop, after.fromCorner));
+    Add(poly.PointAt(after.toLoop, after.toCorner));
   }
 
  private:
+  // Any index outside the array (none, with loops of the container) goes
+  // to the map.
+  bool InArray(int pnt) const { return pnt >= 0 && static_cast<std::size_t>(pnt) < byPoint_.size(); }
+  void Add(int pnt) {
+    if (InArray(pnt))
+      ++byPoint_[static_cast<std::size_t>(pnt)];
+    else
+      ++count_[pnt];
+  }
   void Drop(int pnt) {
+    if (InArray(pnt)) {
+      --byPoint_[static_cast<std::size_t>(pnt)];
+      return;
+    }
     const auto it = count_.find(pnt);
     if (it != count_.end() && --it->second == 0) count_.erase(it);
   }
   bool used_ = false;
+  std::vector<int> byPoint_;
   std::unordered_map<int, int> count_;
 };
 
-// The segment q1-q2 (a connection) meets every segment from p to a point of
-// the box [lo, hi] as IntEdges(p, b, q1, q2, tol) would find it, so a try
+// Covers: the segment q1-q2 (a connection) meets every segment from p to a
+// point of the box [lo, hi] as IntEdges(p, b, q1, q2, tol) would find it, so a try
 // from p to any corner of a hole inside the box fails the crossing test.
 // Every quantity below is linear in b, so its least and greatest values
 // over the box lie at the two corners its gradient picks: the two segments
@@ -214,63 +248,90 @@ class ConnectedEnds {
 // times a bound on the rounding of the computed crossing point and of its
 // distances to the two segments (the error grows as the determinant
 // shrinks).
-bool RecordShadowsBox(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<double>& q2,
-                      const Vec2<double>& lo, const Vec2<double>& hi, double tol) {
-  // Finite values here; plain comparisons inline where fmax is a call.
-  const auto mx = CellGrid::Max;
-  const auto mn = CellGrid::Min;
-  // A connection that hides the box crosses the hull of p and the box, so
-  // it meets the hull's box; most that do not hide it are turned away here.
-  if (mx(q1.x, q2.x) < mn(p.x, lo.x) || mn(q1.x, q2.x) > mx(p.x, hi.x) || mx(q1.y, q2.y) < mn(p.y, lo.y) ||
-      mn(q1.y, q2.y) > mx(p.y, hi.y))
-    return false;
-  const double ex = q2.x - q1.x, ey = q2.y - q1.y;
-  const double e1 = std::fabs(ex) + std::fabs(ey);
-  const double p1x = q1.x - p.x, p1y = q1.y - p.y, p2x = q2.x - p.x, p2y = q2.y - p.y;
-  const double m1 = std::fabs(p1x) + std::fabs(p1y), m2 = std::fabs(p2x) + std::fabs(p2y);
-  // The largest |b - p| and |b - q1| (sums of the coordinates' sizes).
-  const double dMax = mx(std::fabs(lo.x - p.x), std::fabs(hi.x - p.x)) + mx(std::fabs(lo.y - p.y), std::fabs(hi.y - p.y));
-  const double bMax =
-      mx(std::fabs(lo.x - q1.x), std::fabs(hi.x - q1.x)) + mx(std::fabs(lo.y - q1.y), std::fabs(hi.y - q1.y));
-  // The box corners where a function of gradient (gx, gy) is least and
-  // greatest.
-  const auto ends = [&](double gx, double gy, Vec2<double>& least, Vec2<double>& most) {
-    least = Vec2<double>(gx > 0 ? lo.x : hi.x, gy > 0 ? lo.y : hi.y);
-    most = Vec2<double>(gx > 0 ? hi.x : lo.x, gy > 0 ? hi.y : lo.y);
-  };
-  // p against the segment's line; the box must lie wholly on the other side.
-  const double sp = ex * (p.y - q1.y) - ey * (p.x - q1.x);
-  if (!(std::fabs(sp) > 1e-12 * e1 * m1)) return false;
-  Vec2<double> a, b;
-  ends(-ey, ex, a, b);
-  // IntSlope's determinant, (b - p) x e with its sign flipped; it has the
-  // same gradient as the side of b against the segment's line.
-  const double denA = (a.y - p.y) * ex - (a.x - p.x) * ey, denB = (b.y - p.y) * ex - (b.x - p.x) * ey;
-  const double denBound = 1e-10 + 1e-14 * dMax * e1;
-  if (!((denA > denBound && denB > denBound) || (denA < -denBound && denB < -denBound))) return false;
-  const double sideA = ex * (a.y - q1.y) - ey * (a.x - q1.x), sideB = ex * (b.y - q1.y) - ey * (b.x - q1.x);
-  const double sideBound = 1e-12 * e1 * bMax;
-  if (sp > 0 ? !(sideA < -sideBound && sideB < -sideBound) : !(sideA > sideBound && sideB > sideBound)) return false;
-  // q1 and q2 on either side of every line p-b, each always on the same side.
-  ends(p1y, -p1x, a, b);
-  const double c1A = (a.x - p.x) * p1y - (a.y - p.y) * p1x, c1B = (b.x - p.x) * p1y - (b.y - p.y) * p1x;
-  const double c1Bound = 1e-12 * dMax * m1;
-  const int s1 = c1A > c1Bound && c1B > c1Bound ? 1 : (c1A < -c1Bound && c1B < -c1Bound ? -1 : 0);
-  if (s1 == 0) return false;
-  ends(p2y, -p2x, a, b);
-  const double c2A = (a.x - p.x) * p2y - (a.y - p.y) * p2x, c2B = (b.x - p.x) * p2y - (b.y - p.y) * p2x;
-  const double c2Bound = 1e-12 * dMax * m2;
-  if (s1 > 0 ? !(c2A < -c2Bound && c2B < -c2Bound) : !(c2A > c2Bound && c2B > c2Bound)) return false;
-  const double denMin = CellGrid::Min(std::fabs(denA), std::fabs(denB));
-  const double scale = mx(mx(mx(std::fabs(p.x), std::fabs(p.y)), mx(std::fabs(q1.x), std::fabs(q1.y))),
-                          mx(mx(std::fabs(q2.x), std::fabs(q2.y)),
-                             mx(mx(std::fabs(lo.x), std::fabs(hi.x)), mx(std::fabs(lo.y), std::fabs(hi.y)))));
-  // The crossing point moves along p-b by at most 3u e1 dMax (m + dMax) /
-  // |det| (u the unit roundoff, 1.1e-16: the rounding of IntSlope's
-  // numerator and determinant), and the point, the segments' differences
-  // and the distances to the segments add a few u times the coordinates.
-  return tol >= 4e-15 * e1 * dMax * (dMax + mx(m1, m2)) / denMin + 1e-14 * scale;
-}
+class RecordShadow {
+ public:
+  // The parts that depend on p and the connection alone, worked out once
+  // for all the boxes tried against them.
+  RecordShadow(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<double>& q2) : p_(p), q1_(q1) {
+    const auto mx = CellGrid::Max;
+    const auto mn = CellGrid::Min;
+    qx0_ = mn(q1.x, q2.x);
+    qx1_ = mx(q1.x, q2.x);
+    qy0_ = mn(q1.y, q2.y);
+    qy1_ = mx(q1.y, q2.y);
+    ex_ = q2.x - q1.x;
+    ey_ = q2.y - q1.y;
+    e1_ = std::fabs(ex_) + std::fabs(ey_);
+    p1x_ = q1.x - p.x;
+    p1y_ = q1.y - p.y;
+    p2x_ = q2.x - p.x;
+    p2y_ = q2.y - p.y;
+    m1_ = std::fabs(p1x_) + std::fabs(p1y_);
+    m2_ = std::fabs(p2x_) + std::fabs(p2y_);
+    // p against the segment's line; the box must lie wholly on the other side.
+    sp_ = ex_ * (p.y - q1.y) - ey_ * (p.x - q1.x);
+    some_ = std::fabs(sp_) > 1e-12 * e1_ * m1_;
+    scale_ = mx(mx(mx(std::fabs(p.x), std::fabs(p.y)), mx(std::fabs(q1.x), std::fabs(q1.y))),
+                mx(std::fabs(q2.x), std::fabs(q2.y)));
+  }
+
+  bool Covers(const Vec2<double>& lo, const Vec2<double>& hi, double tol) const {
+    // Finite values here; plain comparisons inline where fmax is a call.
+    const auto mx = CellGrid::Max;
+    const auto mn = CellGrid::Min;
+    if (!some_) return false;
+    const Vec2<double>& p = p_;
+    const Vec2<double>& q1 = q1_;
+    const double ex = ex_, ey = ey_, e1 = e1_, p1x = p1x_, p1y = p1y_, p2x = p2x_, p2y = p2y_, m1 = m1_, m2 = m2_;
+    // A connection that hides the box crosses the hull of p and the box, so
+    // it meets the hull's box; most that do not hide it are turned away here.
+    if (qx1_ < mn(p.x, lo.x) || qx0_ > mx(p.x, hi.x) || qy1_ < mn(p.y, lo.y) || qy0_ > mx(p.y, hi.y)) return false;
+    // The largest |b - p| and |b - q1| (sums of the coordinates' sizes).
+    const double dMax =
+        mx(std::fabs(lo.x - p.x), std::fabs(hi.x - p.x)) + mx(std::fabs(lo.y - p.y), std::fabs(hi.y - p.y));
+    const double bMax =
+        mx(std::fabs(lo.x - q1.x), std::fabs(hi.x - q1.x)) + mx(std::fabs(lo.y - q1.y), std::fabs(hi.y - q1.y));
+    // The box corners where a function of gradient (gx, gy) is least and
+    // greatest.
+    const auto ends = [&](double gx, double gy, Vec2<double>& least, Vec2<double>& most) {
+      least = Vec2<double>(gx > 0 ? lo.x : hi.x, gy > 0 ? lo.y : hi.y);
+      most = Vec2<double>(gx > 0 ? hi.x : lo.x, gy > 0 ? hi.y : lo.y);
+    };
+    Vec2<double> a, b;
+    ends(-ey, ex, a, b);
+    // IntSlope's determinant, (b - p) x e with its sign flipped; it has the
+    // same gradient as the side of b against the segment's line.
+    const double denA = (a.y - p.y) * ex - (a.x - p.x) * ey, denB = (b.y - p.y) * ex - (b.x - p.x) * ey;
+    const double denBound = 1e-10 + 1e-14 * dMax * e1;
+    if (!((denA > denBound && denB > denBound) || (denA < -denBound && denB < -denBound))) return false;
+    const double sideA = ex * (a.y - q1.y) - ey * (a.x - q1.x), sideB = ex * (b.y - q1.y) - ey * (b.x - q1.x);
+    const double sideBound = 1e-12 * e1 * bMax;
+    if (sp_ > 0 ? !(sideA < -sideBound && sideB < -sideBound) : !(sideA > sideBound && sideB > sideBound))
+      return false;
+    // q1 and q2 on either side of every line p-b, each always on the same side.
+    ends(p1y, -p1x, a, b);
+    const double c1A = (a.x - p.x) * p1y - (a.y - p.y) * p1x, c1B = (b.x - p.x) * p1y - (b.y - p.y) * p1x;
+    const double c1Bound = 1e-12 * dMax * m1;
+    const int s1 = c1A > c1Bound && c1B > c1Bound ? 1 : (c1A < -c1Bound && c1B < -c1Bound ? -1 : 0);
+    if (s1 == 0) return false;
+    ends(p2y, -p2x, a, b);
+    const double c2A = (a.x - p.x) * p2y - (a.y - p.y) * p2x, c2B = (b.x - p.x) * p2y - (b.y - p.y) * p2x;
+    const double c2Bound = 1e-12 * dMax * m2;
+    if (s1 > 0 ? !(c2A < -c2Bound && c2B < -c2Bound) : !(c2A > c2Bound && c2B > c2Bound)) return false;
+    const double denMin = CellGrid::Min(std::fabs(denA), std::fabs(denB));
+    const double scale = mx(scale_, mx(mx(std::fabs(lo.x), std::fabs(hi.x)), mx(std::fabs(lo.y), std::fabs(hi.y))));
+    // The crossing point moves along p-b by at most 3u e1 dMax (m + dMax) /
+    // |det| (u the unit roundoff, 1.1e-16: the rounding of IntSlope's
+    // numerator and determinant), and the point, the segments' differences
+    // and the distances to the segments add a few u times the coordinates.
+    return tol >= 4e-15 * e1 * dMax * (dMax + mx(m1, m2)) / denMin + 1e-14 * scale;
+  }
+
+ private:
+  Vec2<double> p_, q1_;
+  double qx0_, qx1_, qy0_, qy1_, ex_, ey_, e1_, p1x_, p1y_, p2x_, p2y_, m1_, m2_, sp_, scale_;
+  bool some_;
+};
 
 // The connection that last stopped a crossing test of a segment ending in
 // q's cell, or -1 (IhEdgeGrid, below).
@@ -278,44 +339,145 @@ int RecordBlockerNear(const IhEdgeGrid& grid, const Vec2<double>& q);
 // Record i has just been connected or moved (IhEdgeGrid::Connected).
 void NoteConnected(IhEdgeGrid& grid, const IhWrap& poly, const Rec& r, int i);
 
+// The usable holes in small groups of neighbours (by their box centres on
+// a coarse grid), each with the box around its holes and the connection
+// that last hid one of them from a corner: a corner far behind that
+// connection passes over the whole group with one test. Few holes make one
+// group, which is never tested as a whole.
+struct HoleGroups {
+  struct Group {
+    BBox2D<double> box;
+    int from = 0, to = 0;  // members[from..to)
+    int blocker = -1;
+  };
+  std::vector<Group> groups;
+  std::vector<int> members;
+
+  HoleGroups(const DynamicArray<Rec>& recs, const std::vector<BBox2D<double>>& holeBox) {
+    for (int h = 0; h < recs.count; ++h)
+      if (!(recs.items[h].flags & Rec::Unusable)) members.push_back(h);
+    const int n = static_cast<int>(members.size());
+    if (n < kFrom) {
+      groups.push_back(Group{BBox2D<double>(), 0, n, -1});
+      return;
+    }
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < n; ++i) {
+      const Vec2<double>& c = recs.items[members[static_cast<std::size_t>(i)]].centre;
+      x0 = i == 0 ? c.x : CellGrid::Min(x0, c.x);
+      y0 = i == 0 ? c.y : CellGrid::Min(y0, c.y);
+      x1 = i == 0 ? c.x : CellGrid::Max(x1, c.x);
+      y1 = i == 0 ? c.y : CellGrid::Max(y1, c.y);
+    }
+    CellGrid cells;
+    cells.Fit(x0, y0, x1, y1, (n + kPer - 1) / kPer);
+    std::vector<int> start(cells.Cells() + 1, 0);
+    for (const int h : members) ++start[cells.Cell(recs.items[h].centre.x, recs.items[h].centre.y) + 1];
+    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    std::vector<int> sorted(members.size());
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (const int h : members)
+      sorted[static_cast<std::size_t>(fill[cells.Cell(recs.items[h].centre.x, recs.items[h].centre.y)]++)] = h;
+    members.swap(sorted);
+    for (std::size_t c = 0; c + 1 < start.size(); ++c) {
+      if (start[c] == start[c + 1]) continue;
+      Group g{BBox2D<double>(), start[c], start[c + 1], -1};
+      for (int i = g.from; i < g.to; ++i) {
+        const BBox2D<double>& b = holeBox[static_cast<std::size_t>(members[static_cast<std::size_t>(i)])];
+        if (i == g.from) {
+          g.box = b;
+        } else {
+          g.box.min.x = CellGrid::Min(g.box.min.x, b.min.x);
+          g.box.min.y = CellGrid::Min(g.box.min.y, b.min.y);
+          g.box.max.x = CellGrid::Max(g.box.max.x, b.max.x);
+          g.box.max.y = CellGrid::Max(g.box.max.y, b.max.y);
+        }
+      }
+      groups.push_back(g);
+    }
+  }
+
+ private:
+  static constexpr int kFrom = 16;  // fewer holes: one group
+  static constexpr int kPer = 12;   // holes a group, about
+};
+
 // Ties the nearest reachable holes to corner `corner` of `fromLoop`: holes
 // are tried nearest box first, and the first that passes takes the
 // connection (replacing a longer one it had). The order is that of
 // FindNearestUncheckedHoleBB called until it finds none (nothing it reads
 // changes before the call returns), drawn from a heap of the box distances
 // so that a corner trying many holes costs H log H rather than H^2.
+// The holes are visited group by group (HoleGroups); the heap's order does
+// not depend on that.
 void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int corner, double tol,
                  IhEdgeGrid* grid, const CornerTrees* byX, ConnectedEnds& ends,
                  std::vector<std::pair<double, int>>& heap, std::vector<int>& lastNearest,
-                 const std::vector<BBox2D<double>>& holeBox, std::vector<int>& lastBlocker) {
+                 const std::vector<BBox2D<double>>& holeBox, std::vector<int>& lastBlocker,
+                 HoleGroups& groups) {
   const Vec2<double>& p = poly.Pos(fromLoop, corner);
   const int pa = poly.PointAt(fromLoop, corner);
   heap.clear();
   int lastHider = -1;
-  for (int h = 0; h < recs.count; ++h) {
-    const Rec& r = recs.items[h];
-    if (h + 1 == fromLoop || (r.flags & Rec::Unusable)) continue;
-    if ((r.flags & Rec::Expanded) && r.IsConnected()) continue;
-    const double d = (p - r.centre).Len() - r.radius;
-    if (!(d == d)) continue;
-    if (r.IsConnected() && !(r.length > d)) continue;
-    // A connection that stopped an earlier try at this hole, or the one
-    // that hid the hole before, may hide the whole hole from p; then this
-    // try would fail as well.
-    const BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
-    const auto hides = [&](int rb) {
-      if (rb < 0 || !recs.items[rb].IsConnected()) return false;
-      const Rec& b = recs.items[rb];
-      return RecordShadowsBox(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner), box.min,
-                              box.max, tol);
-    };
-    const int rb = lastBlocker[static_cast<std::size_t>(h)];
-    if (hides(rb)) {
-      lastHider = rb;
-      continue;
+  std::optional<RecordShadow> shadow[2];
+  int shadowOf[2] = {-1, -1};
+  int recent = 0;  // the slot met last
+  // Connection rb hides the box from p (RecordShadow::Covers).
+  const auto hides = [&](int rb, const BBox2D<double>& box) {
+    if (rb < 0 || !recs.items[rb].IsConnected()) return false;
+    // Mostly one or two connections hide the holes a corner cannot
+    // reach: the last two met keep their parts (no record moves before
+    // this call returns).
+    if (rb != shadowOf[recent]) {
+      // The other slot, found there or built in it in place of the older.
+      recent = 1 - recent;
+      if (rb != shadowOf[recent]) {
+        const Rec& b = recs.items[rb];
+        shadow[recent].emplace(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner));
+        shadowOf[recent] = rb;
+      }
     }
-    if (lastHider != rb && hides(lastHider)) continue;
-    heap.push_back({d, h});
+    return shadow[recent]->Covers(box.min, box.max, tol);
+  };
+  const bool grouped = groups.groups.size() > 1;
+  for (HoleGroups::Group& g : groups.groups) {
+    // The connection that last hid one of the group's holes may hide them
+    // all at once.
+    if (grouped && hides(g.blocker, g.box)) continue;
+    for (int i = g.from; i < g.to; ++i) {
+      const int h = groups.members[static_cast<std::size_t>(i)];
+      const Rec& r = recs.items[h];
+      // An expanded hole is connected for good, and is never tried again.
+      if (h + 1 == fromLoop || ((r.flags & Rec::Expanded) && r.IsConnected())) continue;
+      const Vec2<double> v = p - r.centre;
+      const double v2 = v.x * v.x + v.y * v.y;
+      // A connected hole whose box circle lies farther from p than its
+      // connection is long, by far more than the rounding of the distances,
+      // is passed over without the root (the test below would pass it over
+      // too); an unconnected one has no such bound.
+      if (r.IsConnected()) {
+        const double reach = r.length + r.radius;
+        if (v2 > reach * reach * (1 + 1e-9)) continue;
+      }
+      const double d = v.Len() - r.radius;
+      if (!(d == d)) continue;
+      if (r.IsConnected() && !(r.length > d)) continue;
+      // A connection that stopped an earlier try at this hole, or the one
+      // that hid the hole before, may hide the whole hole from p; then this
+      // try would fail as well.
+      const BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
+      const int rb = lastBlocker[static_cast<std::size_t>(h)];
+      if (hides(rb, box)) {
+        lastHider = rb;
+        g.blocker = rb;
+        continue;
+      }
+      if (lastHider != rb && hides(lastHider, box)) {
+        g.blocker = lastHider;
+        continue;
+      }
+      heap.push_back({d, h});
+    }
   }
   // Nearest first, the lower index among equal distances.
   const auto later = [](const std::pair<double, int>& x, const std::pair<double, int>& y) {
@@ -330,7 +492,8 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
     double d = 0;
     // The search from the previous corner mostly found the same hole corner.
     int& hint = lastNearest[static_cast<std::size_t>(h)];
-    const int c = byX ? byX->Nearest(poly, h + 1, p, d, hint) : NearestCorner(poly, h + 1, p, d);
+    const int c = byX ? byX->Nearest(poly, h + 1, p, d, hint, r.IsConnected() ? r.length : kNone)
+                      : NearestCorner(poly, h + 1, p, d);
     hint = c;
     if (c < 0 || !std::isfinite(d)) continue;
     if (r.IsConnected() && r.length <= d) continue;
@@ -395,18 +558,20 @@ bool CrossesProperly(const Vec2<double>& a, const Vec2<double>& b, const Vec2<do
 // points ia and ib, of length len: it has neither point at an end, both a
 // and b lie within len of it (a segment that meets the edge has both ends
 // within its length of it), and the two meet within tol.
-bool EdgeMeetsSegment(const IhWrap& poly, int l, int j, int ia, int ib, const Vec2<double>& a,
-                      const Vec2<double>& b, double len, double tol, double pad) {
-  const int n = poly.CornerCount(l);
-  const int k = (j + 1) % n;
-  const Vec2<double>& p = poly.Pos(l, j);
-  const Vec2<double>& q = poly.Pos(l, k);
+// The same for the edge p-q between the points pj and pk.
+bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int pk, int ia, int ib,
+                      const Vec2<double>& a, const Vec2<double>& b, double len, double tol, double pad) {
   if (pad >= 0 && !BoxesNear(a, b, p, q, pad)) return false;
-  const int pj = poly.PointAt(l, j);
-  const int pk = poly.PointAt(l, k);
   if (pj == ia || pj == ib || pk == ia || pk == ib) return false;
   if (DistPntSeg2D(a, p, q) > len || DistPntSeg2D(b, p, q) > len) return false;
   return CrossesProperly(a, b, p, q) || Vec2<double>::IntEdges(a, b, p, q, tol);
+}
+
+bool EdgeMeetsSegment(const IhWrap& poly, int l, int j, int ia, int ib, const Vec2<double>& a,
+                      const Vec2<double>& b, double len, double tol, double pad) {
+  const int k = (j + 1) % poly.CornerCount(l);
+  return EdgeMeetsSegment(poly.Pos(l, j), poly.Pos(l, k), poly.PointAt(l, j), poly.PointAt(l, k), ia, ib, a, b, len,
+                          tol, pad);
 }
 
 }  // namespace
@@ -420,6 +585,14 @@ bool EdgeMeetsSegment(const IhWrap& poly, int l, int j, int ia, int ib, const Ve
 // as the test of every edge and connection.
 struct IhEdgeGrid {
   std::vector<std::pair<int, int>> edge;  // per edge id: loop, corner
+  // Per edge id its ends and their points, side by side for the crossing
+  // tests.
+  struct EdgeData {
+    Vec2<double> p, q;
+    int pj, pk;
+  };
+  std::vector<EdgeData> data;
+  std::vector<int> loopFirst;  // per loop, the id of its edge from corner 0
   CellGrid grid;
   double pad = 0;
   std::vector<int> start, items;
@@ -450,13 +623,23 @@ struct IhEdgeGrid {
   IhEdgeGrid(const IhWrap& poly, const DynamicArray<Rec>& recs, double tol) {
     const int loops = 1 + poly.HoleCount();
     corners.resize(static_cast<std::size_t>(loops));
-    for (int l = 0; l < loops; ++l) corners[static_cast<std::size_t>(l)] = poly.CornerCount(l);
+    std::size_t total = 0;
+    for (int l = 0; l < loops; ++l) {
+      corners[static_cast<std::size_t>(l)] = poly.CornerCount(l);
+      if (l == 0 || !(recs.items[l - 1].flags & Rec::Unusable)) total += static_cast<std::size_t>(poly.CornerCount(l));
+    }
+    edge.reserve(total);
+    data.reserve(total);
     bool any = false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    loopFirst.assign(static_cast<std::size_t>(loops), -1);
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
-      for (int j = 0; j < poly.CornerCount(l); ++j) {
+      loopFirst[static_cast<std::size_t>(l)] = static_cast<int>(edge.size());
+      const int n = poly.CornerCount(l);
+      for (int j = 0; j < n; ++j) {
         edge.push_back({l, j});
+        data.push_back({poly.Pos(l, j), poly.Pos(l, (j + 1) % n), poly.PointAt(l, j), poly.PointAt(l, (j + 1) % n)});
         const Vec2<double>& p = poly.Pos(l, j);
         if (!any) {
           x0 = x1 = p.x;
@@ -473,26 +656,33 @@ struct IhEdgeGrid {
     const double scale = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
     pad = 2 * tol + 1e-9 * (scale + (x1 - x0) + (y1 - y0));
     grid.Fit(x0, y0, x1, y1, m);
-    // Two passes over the same cells: count, then fill.
-    std::vector<int> count(grid.Cells(), 0);
-    for (int e = 0; e < m; ++e) {
+    // The cells of edge e: where its box spans a few cells, all of them
+    // (the mapping is monotone, so every point of the edge falls in one),
+    // else those its hull passes through.
+    const auto cellsOf = [&](int e, auto&& f) {
       const Vec2<double> ends[2] = {Pos(poly, e, 0), Pos(poly, e, 1)};
+      const int c0 = grid.Col(CellGrid::Min(ends[0].x, ends[1].x)), c1 = grid.Col(CellGrid::Max(ends[0].x, ends[1].x));
+      const int r0 = grid.Row(CellGrid::Min(ends[0].y, ends[1].y)), r1 = grid.Row(CellGrid::Max(ends[0].y, ends[1].y));
+      if ((c1 - c0 + 1) * (r1 - r0 + 1) <= 4) {
+        for (int r = r0; r <= r1; ++r)
+          for (int c = c0; c <= c1; ++c)
+            f(static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(c));
+        return;
+      }
       grid.Hull(ends, 2, 0, [&](std::size_t c) {
-        ++count[c];
+        f(c);
         return false;
       });
-    }
+    };
+    // Two passes over the same cells: count, then fill.
+    std::vector<int> count(grid.Cells(), 0);
+    for (int e = 0; e < m; ++e) cellsOf(e, [&](std::size_t c) { ++count[c]; });
     start.assign(count.size() + 1, 0);
     for (std::size_t c = 0; c < count.size(); ++c) start[c + 1] = start[c] + count[c];
     items.resize(static_cast<std::size_t>(start.back()));
     std::fill(count.begin(), count.end(), 0);
-    for (int e = 0; e < m; ++e) {
-      const Vec2<double> ends[2] = {Pos(poly, e, 0), Pos(poly, e, 1)};
-      grid.Hull(ends, 2, 0, [&](std::size_t c) {
-        items[static_cast<std::size_t>(start[c] + count[c]++)] = e;
-        return false;
-      });
-    }
+    for (int e = 0; e < m; ++e)
+      cellsOf(e, [&](std::size_t c) { items[static_cast<std::size_t>(start[c] + count[c]++)] = e; });
     seen.assign(static_cast<std::size_t>(m), 0);
     blocker.assign(grid.Cells(), -1);
     recordBlocker.assign(grid.Cells(), -1);
@@ -513,13 +703,14 @@ struct IhEdgeGrid {
     });
   }
 
-  // Edge e or a neighbour of it on its loop passes test(loop, corner).
+  // Edge e or a neighbour of it on its loop passes test(edge id).
   template <class F>
   bool AroundEdge(int e, F&& test) const {
     const auto& [l, j] = edge[static_cast<std::size_t>(e)];
     const int count = corners[static_cast<std::size_t>(l)];
+    const int first = loopFirst[static_cast<std::size_t>(l)];
     for (const int k : {j, (j + 1) % count, (j + count - 1) % count})
-      if (test(l, k)) return true;
+      if (test(first + k)) return true;
     return false;
   }
 
@@ -529,7 +720,7 @@ struct IhEdgeGrid {
   }
 
   // Some connection near the segment a-b passes testRecord(record index)
-  // or some edge near it passes test(loop, corner); the cells are visited
+  // or some edge near it passes test(edge id); the cells are visited
   // from a's end, the connections of a cell before its edges.
   template <class R, class F>
   bool Any(const Vec2<double>& a, const Vec2<double>& b, R&& testRecord, F&& test, int* recordHit, int* hit) {
@@ -555,8 +746,7 @@ struct IhEdgeGrid {
         const int e = items[static_cast<std::size_t>(i)];
         if (seen[static_cast<std::size_t>(e)] == query) continue;
         seen[static_cast<std::size_t>(e)] = query;
-        const auto& [l, j] = edge[static_cast<std::size_t>(e)];
-        if (test(l, j)) {
+        if (test(e)) {
           *hit = e;
           return true;
         }
@@ -643,6 +833,10 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Re
   // With the grid, boxes farther apart than its pad are passed over.
   const double pad = grid ? grid->pad : -1;
   const auto meets = [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, pad); };
+  const auto meetsEdge = [&](int e) {
+    const IhEdgeGrid::EdgeData& d = grid->data[static_cast<std::size_t>(e)];
+    return EdgeMeetsSegment(d.p, d.q, d.pj, d.pk, ia, ib, a, b, len, tol, pad);
+  };
   const auto meetsRecord = [&](const Rec& r) {
     if (!r.IsConnected()) return false;
     const Vec2<double>& p = poly.Pos(r.fromLoop, r.fromCorner);
@@ -657,7 +851,7 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Re
     hint = &grid->blocker[cell];
     recordHint = &grid->recordBlocker[cell];
     if (*recordHint >= 0 && *recordHint < records.count && meetsRecord(records.items[*recordHint])) return true;
-    if (*hint >= 0 && grid->AroundEdge(*hint, meets)) return true;
+    if (*hint >= 0 && grid->AroundEdge(*hint, meetsEdge)) return true;
   } else {
     const int loops = 1 + poly.HoleCount();
     for (int l = 0; l < loops; ++l) {
@@ -668,7 +862,7 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Re
   }
   if (grid)
     return grid->Any(
-        a, b, [&](int i) { return meetsRecord(records.items[i]); }, meets, recordHint, hint);
+        a, b, [&](int i) { return meetsRecord(records.items[i]); }, meetsEdge, recordHint, hint);
   for (int i = 0; i < records.count; ++i)
     if (meetsRecord(records.items[i])) return true;
   return false;
@@ -719,15 +913,17 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     if (no + holeCorners >= kEdgeGridFrom) {
       grid = std::make_unique<IhEdgeGrid>(poly, scratch, tol);
       byX = std::make_unique<CornerTrees>(poly, scratch);
-      ends.Use();
+      ends.Use(poly.points->pnt.count, no + holeCorners);
     }
     std::vector<std::pair<double, int>> heap;
     heap.reserve(static_cast<std::size_t>(holes));
     std::vector<int> lastNearest(static_cast<std::size_t>(holes), -1);
     std::vector<int> lastBlocker(static_cast<std::size_t>(holes), -1);
+    HoleGroups groups(scratch, holeBox);
     for (int j = 0; j < no; ++j)
       if (!ends.Has(scratch, poly.PointAt(0, j), poly))
-        ConnectFrom(scratch, poly, 0, j, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox, lastBlocker);
+        ConnectFrom(scratch, poly, 0, j, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox, lastBlocker,
+                    groups);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
@@ -735,7 +931,8 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       scratch.items[k].flags |= Rec::Expanded;
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
         if (!ends.Has(scratch, poly.PointAt(k + 1, l), poly))
-          ConnectFrom(scratch, poly, k + 1, l, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox, lastBlocker);
+          ConnectFrom(scratch, poly, k + 1, l, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox,
+                      lastBlocker, groups);
     }
   }
 

@@ -15,6 +15,7 @@
 
 #include "geometry/mesh/CreateJumpers.h"
 #include "geometry/mesh/Pol.h"
+#include "geometry/surfaces/PolygonTriangulation.h"
 
 namespace {
 
@@ -722,6 +723,88 @@ TEST(PolHoles, HiddenHoleGridsKeepTheirRingsAndTriangles) {
     MakeHoleGrid(s, c.n, c.k, c.per, c.wobble, c.seed);
     const std::uint64_t h = RingsAndTriangles(s);
     EXPECT_EQ(h, c.want) << std::hex << h;
+  }
+}
+
+// Coarse layouts (coordinates on a grid of 1 or 1/2): holes touch the
+// outline and each other, bridges share points, and the ear test must turn
+// down ears that would cut across a bridge at a repeated point. The ring's
+// triangles turn one way, and they are the same whether
+// the ring's point indices are compact or far apart (the repeated points
+// are found either way) and after larger and smaller rings were clipped on
+// the thread.
+void MakeCoarseLayout(Shape& s, std::uint64_t seed) {
+  Rng r{seed * 7919 + 13};
+  const double pi = 3.141592653589793;
+  const int n = 20 + static_cast<int>(r.U() * 60), k = 1 + static_cast<int>(r.U() * 8);
+  const double q = r.U() < 0.5 ? 1 : 2;
+  const double big = 10 + r.U() * 10;
+  const auto snap = [&](double v) { return std::round(v * q) / q; };
+  const auto add = [&](const Ring& ring) {
+    Ring clean;
+    for (const V2& p : ring)
+      if (clean.empty() || !(clean.back().x == p.x && clean.back().y == p.y)) clean.push_back(p);
+    s.Add(clean);
+  };
+  Ring outline;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * pi * i / n, rad = big * (0.8 + 0.2 * r.U());
+    outline.push_back({snap(rad * std::cos(a)), snap(rad * std::sin(a))});
+  }
+  add(outline);
+  for (int h = 0; h < k; ++h) {
+    const double a = 2 * pi * r.U(), d = big * 0.6 * std::sqrt(r.U()), hr = big * (0.1 + 0.2 * r.U());
+    const int m = 3 + static_cast<int>(r.U() * 12);
+    Ring hole;
+    for (int i = 0; i < m; ++i) {
+      const double b = -2 * pi * i / m;
+      hole.push_back({snap(d * std::cos(a) + hr * std::cos(b)), snap(d * std::sin(a) + hr * std::sin(b))});
+    }
+    add(hole);
+  }
+}
+
+TEST(PolHoles, CoarseBridgedRingsGiveTheSameTrianglesWhateverTheirIndices) {
+  for (const std::uint64_t seed : {2, 4, 6, 7, 8, 10, 13, 14, 16, 19}) {
+    SCOPED_TRACE(seed);
+    Shape s;
+    MakeCoarseLayout(s, seed);
+    Container<DynamicArray<int>> loops = s.Loops();
+    Pol pol(s.pts, loops, kTol);
+    DynamicArray<Vec3<int>> wantByPoint, wantByPos;
+    pol.CalcTriple(&wantByPoint, &wantByPos);
+    ASSERT_TRUE(pol.plane.Obj());
+    ASSERT_GE(pol.corners.count, 48);
+    const auto& flat = pol.plane->corners;
+    const bool acw = pol.plane->orient;
+    const auto area = [&](const Vec3<int>& t) {
+      const Vec2<double>&a = flat.items[t.x], &b = flat.items[t.y], &c = flat.items[t.z];
+      return 0.5 * ((b - a).x * (c - a).y - (b - a).y * (c - a).x);
+    };
+    // The holes may overlap one another here, so the ring need not be
+    // covered whole; but no triangle turns against the others.
+    double sum = 0, plain = 0;
+    for (const Vec3<int>& t : wantByPos) {
+      sum += area(t);
+      plain += std::fabs(area(t));
+    }
+    EXPECT_GT(wantByPos.count, 0);
+    EXPECT_NEAR(std::fabs(sum), plain, 1e-9 * plain);
+
+    DynamicArray<int> spread(pol.corners);
+    for (int& i : spread) i = i * 40009 - 1000000;
+    DynamicArray<Vec3<int>> byPoint, byPos;
+    TriplePolygon<double>(&byPoint, &byPos, flat, spread, acw);
+    ASSERT_EQ(byPos.count, wantByPos.count);
+    for (int t = 0; t < byPos.count; ++t) {
+      EXPECT_EQ(byPos.items[t], wantByPos.items[t]) << t;
+      const Vec3<int>& w = wantByPoint.items[t];
+      EXPECT_EQ(byPoint.items[t], Vec3<int>(w.x * 40009 - 1000000, w.y * 40009 - 1000000, w.z * 40009 - 1000000));
+    }
+    byPos.Reset();
+    TriplePolygon<double>(nullptr, &byPos, flat, pol.corners, acw);
+    ASSERT_EQ(byPos.count, wantByPos.count);
+    for (int t = 0; t < byPos.count; ++t) EXPECT_EQ(byPos.items[t], wantByPos.items[t]) << t;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -175,28 +176,82 @@ namespace {
 // and cost no sorting to build; unlike a uniform grid they stay small where
 // corners crowd along a curve, and an ear's long fan edges cross few of
 // them. Boxes emptied by clipping are passed over.
+// The first corner along the ring after the ear's that spoils the ear at
+// node (EarCornerSpoils), or null: TriangleIntersectWithRestPolygon's walk,
+// naming the corner it stops at.
+template <class T>
+const BStack<int>* RingSpoiler(const BStack<int>* node, const DynamicArray<Vec2<T>>& pos, bool acw) {
+  const EarTriangle<T> ear(node, pos);
+  for (const BStack<int>* m = node->next->next; m != node->previous; m = m->next)
+    if (EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot) return m;
+  return nullptr;
+}
+
 template <class T>
 class EarTree {
  public:
-  EarTree(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, const DynamicArray<int>& pointIdx)
-      : pos_(pos), node_(static_cast<std::size_t>(pointIdx.count)) {
+  // An empty box (no finite corner) lies off every ear's box.
+  struct Node {
+    T x0 = std::numeric_limits<T>::infinity(), y0 = std::numeric_limits<T>::infinity();
+    T x1 = -std::numeric_limits<T>::infinity(), y1 = -std::numeric_limits<T>::infinity();
+    int live = 0;  // finite corners of the box still in the ring
+  };
+  // The tree's arrays, kept by the caller between rings so that a ring
+  // costs no allocation once the arrays have grown to its size.
+  struct Arrays {
+    std::vector<BStack<int>*> node;
+    std::vector<int> copy, odd, firstOf, lastOf;
+    std::vector<std::pair<int, int>> byId;
+    std::vector<Node> nodes;
+  };
+
+  EarTree(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, const DynamicArray<int>& pointIdx, Arrays& a)
+      : pos_(pos), node_(a.node), copy_(a.copy), odd_(a.odd), nodes_(a.nodes) {
     const int m = pointIdx.count;
+    node_.assign(static_cast<std::size_t>(m), nullptr);
     BStack<int>* n = &ring;
     for (int i = 0; i < m; ++i, n = n->next) node_[static_cast<std::size_t>(n->index)] = n;
 
-    // Copies share a point index: a circular list through each group.
-    std::vector<std::pair<int, int>> byId(static_cast<std::size_t>(m));
-    for (int i = 0; i < m; ++i) byId[static_cast<std::size_t>(i)] = {pointIdx.items[i], i};
-    std::sort(byId.begin(), byId.end());
+    // Copies share a point index: a circular list through each group, in
+    // the order of their positions.
     copy_.assign(static_cast<std::size_t>(m), -1);
-    for (int i = 0; i < m;) {
-      int j = i;
-      while (j < m && byId[static_cast<std::size_t>(j)].first == byId[static_cast<std::size_t>(i)].first) ++j;
-      if (j - i > 1)
-        for (int k = i; k < j; ++k)
-          copy_[static_cast<std::size_t>(byId[static_cast<std::size_t>(k)].second)] =
-              byId[static_cast<std::size_t>(k + 1 < j ? k + 1 : i)].second;
-      i = j;
+    odd_.clear();
+    int least = 0, most = -1;
+    for (int i = 0; i < m; ++i) {
+      const int id = pointIdx.items[i];
+      if (i == 0 || id < least) least = id;
+      if (i == 0 || id > most) most = id;
+    }
+    if (static_cast<long long>(most) - least < 4LL * m + 64) {
+      // Point indices in a narrow range (the usual case): each group is
+      // chained through its first and last position seen so far.
+      const std::size_t span = static_cast<std::size_t>(most - least) + 1;
+      a.firstOf.assign(span, -1);
+      a.lastOf.resize(span);
+      for (int i = 0; i < m; ++i) {
+        const std::size_t id = static_cast<std::size_t>(pointIdx.items[i] - least);
+        if (a.firstOf[id] < 0) {
+          a.firstOf[id] = i;
+        } else {
+          copy_[static_cast<std::size_t>(a.lastOf[id])] = i;
+          copy_[static_cast<std::size_t>(i)] = a.firstOf[id];
+        }
+        a.lastOf[id] = i;
+      }
+    } else {
+      std::vector<std::pair<int, int>>& byId = a.byId;
+      byId.resize(static_cast<std::size_t>(m));
+      for (int i = 0; i < m; ++i) byId[static_cast<std::size_t>(i)] = {pointIdx.items[i], i};
+      std::sort(byId.begin(), byId.end());
+      for (int i = 0; i < m;) {
+        int j = i;
+        while (j < m && byId[static_cast<std::size_t>(j)].first == byId[static_cast<std::size_t>(i)].first) ++j;
+        if (j - i > 1)
+          for (int k = i; k < j; ++k)
+            copy_[static_cast<std::size_t>(byId[static_cast<std::size_t>(k)].second)] =
+                byId[static_cast<std::size_t>(k + 1 < j ? k + 1 : i)].second;
+        i = j;
+      }
     }
 
     // Leaf j holds the positions [8j, 8j + 8) and sits at node leaves_ + j;
@@ -234,7 +289,8 @@ class EarTree {
   // A corner that lies beyond one of the ear's edge lines (the outer side,
   // as the in-triangle test's SideOfEdge has it) by far more than that
   // test's 1e-10 band plus the rounding of the side and of the distance to
-  // the edge, at the largest coordinate of the ring: the in-triangle test
+  // the edge, at the largest coordinate of the ring (the band times the
+  // edge's length or more): the in-triangle test
   // answers "outside" for it, so the full corner test can be skipped. A box
   // is beyond the line when its corner least far beyond is: the side is
   // linear in the point, and the margin dwarfs the rounding at any corner
@@ -251,7 +307,9 @@ class EarTree {
         u[i] = *corner[i];
         ex[i] = corner[(i + 1) % 3]->x - u[i].x;
         ey[i] = corner[(i + 1) % 3]->y - u[i].y;
-        limit[i] = band * std::sqrt(double(ex[i]) * double(ex[i]) + double(ey[i]) * double(ey[i]));
+        // |ex| + |ey| bounds the edge's length from above: a wider margin
+        // (by at most a factor of the square root of two), and no root.
+        limit[i] = band * (std::fabs(double(ex[i])) + std::fabs(double(ey[i])));
       }
     }
     bool Outside(const Vec2<T>& p) const {
@@ -282,21 +340,22 @@ class EarTree {
     for (int id = leaves_ + i / kLeaf; id >= 1; id /= 2) --nodes_[static_cast<std::size_t>(id)].live;
   }
 
-  // TriangleIntersectWithRestPolygon(node, pos, nullptr, acw).
-  bool Spoiled(const BStack<int>* node, bool acw) const {
+  // A corner that spoils the ear at node, or null when none does: null
+  // exactly when TriangleIntersectWithRestPolygon(node, pos, nullptr, acw)
+  // answers false.
+  const BStack<int>* Spoiler(const BStack<int>* node, bool acw) const {
     const EarTriangle<T> ear(node, pos_);
     const BStack<int>* prev = node->previous;
     const BStack<int>* next = node->next;
     const auto spoils = [&](const BStack<int>* q) {
       return q && q != node && q != prev && q != next && EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot;
     };
-    if (!Finite(prev->index) || !Finite(node->index) || !Finite(next->index))
-      return TriangleIntersectWithRestPolygon(node, pos_, nullptr, acw);
+    if (!Finite(prev->index) || !Finite(node->index) || !Finite(next->index)) return RingSpoiler(node, pos_, acw);
     for (int j = copy_[static_cast<std::size_t>(node->index)]; j >= 0 && j != node->index;
          j = copy_[static_cast<std::size_t>(j)])
-      if (spoils(node_[static_cast<std::size_t>(j)])) return true;
+      if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
     for (const int j : odd_)
-      if (spoils(node_[static_cast<std::size_t>(j)])) return true;
+      if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
     const FarSide far(ear, acw, scale_);
     const int m = static_cast<int>(node_.size());
     // Boxes wholly off the ear's box (EarCornerSpoils passes over every
@@ -326,30 +385,60 @@ class EarTree {
         // (tested above): the comparisons fail for both.
         const Vec2<T>& v = pos_.items[k];
         if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) continue;
-        if (q->value != node->value && !far.Outside(v) && spoils(q)) return true;
+        if (q->value != node->value && !far.Outside(v) && spoils(q)) return q;
       }
     }
-    return false;
+    return nullptr;
   }
+
+  // The node at position i, null once clipped.
+  const BStack<int>* Alive(int i) const { return node_[static_cast<std::size_t>(i)]; }
 
  private:
   static constexpr int kLeaf = 8;
-  // An empty box (no finite corner) lies off every ear's box.
-  struct Node {
-    T x0 = std::numeric_limits<T>::infinity(), y0 = std::numeric_limits<T>::infinity();
-    T x1 = -std::numeric_limits<T>::infinity(), y1 = -std::numeric_limits<T>::infinity();
-    int live = 0;  // finite corners of the box still in the ring
-  };
 
   bool Finite(int i) const { return pos_.items[i].IsFinite(); }
 
   const DynamicArray<Vec2<T>>& pos_;
-  std::vector<BStack<int>*> node_;  // by position; null once clipped
-  std::vector<int> copy_;           // the next corner of the same point, -1 for none
-  std::vector<int> odd_;            // corners that are not finite
-  int leaves_ = 1;                  // a power of two
-  std::vector<Node> nodes_;         // nodes_[1] the root
-  double scale_ = 0;                // the largest coordinate of a finite corner
+  std::vector<BStack<int>*>& node_;  // by position; null once clipped
+  std::vector<int>& copy_;           // the next corner of the same point, -1 for none
+  std::vector<int>& odd_;            // corners that are not finite
+  int leaves_ = 1;                   // a power of two
+  std::vector<Node>& nodes_;         // nodes_[1] the root
+  double scale_ = 0;                 // the largest coordinate of a finite corner
+};
+
+// The work arrays of the ear clipping, one set per thread and type, kept
+// between calls up to a bound: a ring then costs no allocation (and no
+// fresh pages) once a ring of its size was clipped on the thread.
+template <class T>
+struct TripleScratch {
+  std::allocator<BStack<int>> alloc;
+  BStack<int>* nodes = nullptr;
+  std::size_t capacity = 0;
+  typename EarTree<T>::Arrays tree;
+
+  ~TripleScratch() { Release(); }
+  BStack<int>* Nodes(std::size_t n) {
+    if (n > capacity) {
+      Release();
+      nodes = alloc.allocate(n);
+      capacity = n;
+    }
+    return nodes;
+  }
+  void Release() {
+    if (nodes) alloc.deallocate(nodes, capacity);
+    nodes = nullptr;
+    capacity = 0;
+  }
+  // Past this many corners the arrays are given back after the call.
+  static constexpr std::size_t kKeepUpTo = 1 << 14;
+  void Trim() {
+    if (capacity <= kKeepUpTo) return;
+    Release();
+    tree = typename EarTree<T>::Arrays();
+  }
 };
 
 // Below this many corners the walk over the ring is as quick as the tree.
@@ -391,21 +480,50 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     if (byPoint) byPoint->Add(Vec3<int>(a->value, b->value, c->value), m);
     if (byPos) byPos->Add(Vec3<int>(a->index, b->index, c->index), m);
   };
-  // The ring's nodes in one block, so the walk allocates nothing per corner.
-  std::allocator<BStack<int>> nodeAlloc;
-  BStack<int>* const nodes = nodeAlloc.allocate(static_cast<std::size_t>(m - 1));
-  struct FreeNodes {
-    std::allocator<BStack<int>>& alloc;
-    BStack<int>* p;
-    std::size_t n;
-    ~FreeNodes() { alloc.deallocate(p, n); }
-  } freeNodes{nodeAlloc, nodes, static_cast<std::size_t>(m - 1)};
+  // The ring's nodes in one block, so the walk allocates nothing per corner;
+  // the block and the tree's arrays come from the thread's scratch, which
+  // this call alone uses while it runs (nothing below calls back here).
+  thread_local TripleScratch<T> scratch;
+  struct TrimAfter {
+    TripleScratch<T>& s;
+    ~TrimAfter() { s.Trim(); }
+  };
+  BStack<int>* const nodes = scratch.Nodes(static_cast<std::size_t>(m - 1));
+  // Declared before the ring: the ring's nodes are gone before the block
+  // may be given back.
+  const TrimAfter trim{scratch};
   BStack<int> ring(pointIdx.items, m, nodes);
-  std::unique_ptr<EarTree<T>> tree;
-  if (m >= kEarTreeFrom) tree = std::make_unique<EarTree<T>>(ring, pos, pointIdx);
+  std::optional<EarTree<T>> tree;
+  // Small rings: their nodes by position, null once clipped.
+  const BStack<int>* small[kEarTreeFrom] = {};
+  if (m >= kEarTreeFrom) {
+    tree.emplace(ring, pos, pointIdx, scratch.tree);
+  } else {
+    const BStack<int>* n = &ring;
+    for (int i = 0; i < m; ++i, n = n->next) small[n->index] = n;
+  }
   const auto clip = [&](BStack<int>* n) {
-    if (tree) tree->Remove(n);
+    if (tree)
+      tree->Remove(n);
+    else
+      small[n->index] = nullptr;
     n->DeleteItem();
+  };
+  // After a bridge the walk keeps coming back to one apex whose ear a hole
+  // corner spoils, each time with a new neighbour: the corner that spoiled
+  // the last spoiled ear is tried first. The answer is an "any", so trying
+  // one corner early changes nothing but the time.
+  int lastSpoiler = -1;
+  const auto spoiled = [&](const BStack<int>* node) {
+    if (lastSpoiler >= 0) {
+      const BStack<int>* q = tree ? tree->Alive(lastSpoiler) : small[lastSpoiler];
+      if (q && q != node && q != node->previous && q != node->next &&
+          EarCornerSpoils(EarTriangle<T>(node, pos), q, pos, acw) != EarSpoiledNot)
+        return true;
+    }
+    const BStack<int>* s = tree ? tree->Spoiler(node, acw) : RingSpoiler(node, pos, acw);
+    if (s) lastSpoiler = s->index;
+    return s != nullptr;
   };
   BStack<int>* cur = &ring;
   int left = m;
@@ -428,7 +546,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     // spoiled, so the costlier ear test waits until the angle lets it cut.
     const CornerKind kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
     if ((!closesBridge && kind == CornerKind::NearlyStraight) ||
-        (tree ? tree->Spoiled(cur, acw) : TriangleIntersectWithRestPolygon(cur, pos, nullptr, acw))) {
+        spoiled(cur)) {
       cur = next;
       continue;
     }

@@ -237,9 +237,10 @@ class ConnectedEnds {
   std::unordered_map<int, int> count_;
 };
 
-// Covers: the segment q1-q2 (a connection) meets every segment from p to a
-// point of the box [lo, hi] as IntEdges(p, b, q1, q2, tol) would find it, so a try
-// from p to any corner of a hole inside the box fails the crossing test.
+// A connection q1-q2 seen from p. Covers: the connection meets every
+// segment from p to a point b of the box [lo, hi] as IntEdges(p, b, q1, q2,
+// tol) would find it, so a try from p to any corner of a hole inside the
+// box fails the crossing test.
 // Every quantity below is linear in b, so its least and greatest values
 // over the box lie at the two corners its gradient picks: the two segments
 // cross at a point inside both (strict sides, by margins far above the

@@ -47,11 +47,17 @@ bool Usable(const Polygon2D<Points<double>, double>& h) {
 }
 
 // The corner of loop nearest to p, the first of equal distances; -1 for none.
-int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist) {
+// limit: only a corner nearer than limit is wanted; corners beyond it by
+// far more than the rounding of a distance are passed over without a root,
+// so when none lies nearer the answer may be -1.
+int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist, double limit = kNone) {
   int best = -1;
   dist = kNone;
+  const double far2 = limit * limit * (1 + 1e-8);  // infinite without a limit
   for (int c = 0; c < poly.CornerCount(loop); ++c) {
-    const double d = (poly.Pos(loop, c) - p).Len();
+    const Vec2<double> v = poly.Pos(loop, c) - p;
+    if (v.x * v.x + v.y * v.y > far2) continue;
+    const double d = v.Len();
     if (best < 0 || d < dist) {
       best = c;
       dist = d;
@@ -90,7 +96,7 @@ class CornerTrees {
   int Nearest(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist, int hint = -1,
               double limit = kNone) const {
     const Tree& t = trees_[static_cast<std::size_t>(loop)];
-    if (t.nodes.empty()) return NearestCorner(poly, loop, p, dist);
+    if (t.nodes.empty()) return NearestCorner(poly, loop, p, dist, limit);
     int best = -1;
     dist = kNone;
     if (hint >= 0 && hint < poly.CornerCount(loop)) {
@@ -497,8 +503,8 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
     double d = 0;
     // The search from the previous corner mostly found the same hole corner.
     int& hint = lastNearest[static_cast<std::size_t>(h)];
-    const int c = byX ? byX->Nearest(poly, h + 1, p, d, hint, r.IsConnected() ? r.length : kNone)
-                      : NearestCorner(poly, h + 1, p, d);
+    const double limit = r.IsConnected() ? r.length : kNone;
+    const int c = byX ? byX->Nearest(poly, h + 1, p, d, hint, limit) : NearestCorner(poly, h + 1, p, d, limit);
     hint = c;
     if (c < 0 || !std::isfinite(d)) continue;
     if (r.IsConnected() && r.length <= d) continue;

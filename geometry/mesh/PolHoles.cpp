@@ -47,11 +47,17 @@ bool Usable(const Polygon2D<Points<double>, double>& h) {
 }
 
 // The corner of loop nearest to p, the first of equal distances; -1 for none.
-int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist) {
+// limit: only a corner nearer than limit is wanted; corners beyond it by
+// far more than the rounding of a distance are passed over without a root,
+// so when none lies nearer the answer may be -1.
+int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist, double limit = kNone) {
   int best = -1;
   dist = kNone;
+  const double far2 = limit * limit * (1 + 1e-8);  // infinite without a limit
   for (int c = 0; c < poly.CornerCount(loop); ++c) {
-    const double d = (poly.Pos(loop, c) - p).Len();
+    const Vec2<double> v = poly.Pos(loop, c) - p;
+    if (v.x * v.x + v.y * v.y > far2) continue;
+    const double d = v.Len();
     if (best < 0 || d < dist) {
       best = c;
       dist = d;
@@ -90,7 +96,7 @@ class CornerTrees {
   int Nearest(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist, int hint = -1,
               double limit = kNone) const {
     const Tree& t = trees_[static_cast<std::size_t>(loop)];
-    if (t.nodes.empty()) return NearestCorner(poly, loop, p, dist);
+    if (t.nodes.empty()) return NearestCorner(poly, loop, p, dist, limit);
     int best = -1;
     dist = kNone;
     if (hint >= 0 && hint < poly.CornerCount(loop)) {
@@ -237,9 +243,10 @@ class ConnectedEnds {
   std::unordered_map<int, int> count_;
 };
 
-// Covers: the segment q1-q2 (a connection) meets every segment from p to a
-// point of the box [lo, hi] as IntEdges(p, b, q1, q2, tol) would find it, so a try
-// from p to any corner of a hole inside the box fails the crossing test.
+// A connection q1-q2 seen from p. Covers: the connection meets every
+// segment from p to a point b of the box [lo, hi] as IntEdges(p, b, q1, q2,
+// tol) would find it, so a try from p to any corner of a hole inside the
+// box fails the crossing test.
 // Every quantity below is linear in b, so its least and greatest values
 // over the box lie at the two corners its gradient picks: the two segments
 // cross at a point inside both (strict sides, by margins far above the
@@ -342,8 +349,7 @@ void NoteConnected(IhEdgeGrid& grid, const IhWrap& poly, const Rec& r, int i);
 // The usable holes in small groups of neighbours (by their box centres on
 // a coarse grid), each with the box around its holes and the connection
 // that last hid one of them from a corner: a corner far behind that
-// connection passes over the whole group with one test. Few holes make one
-// group, which is never tested as a whole.
+// connection passes over the whole group with one test.
 struct HoleGroups {
   struct Group {
     BBox2D<double> box;
@@ -353,14 +359,14 @@ struct HoleGroups {
   std::vector<Group> groups;
   std::vector<int> members;
 
-  HoleGroups(const DynamicArray<Rec>& recs, const std::vector<BBox2D<double>>& holeBox) {
+  // Empty (no group, no member) when there are few holes: then every usable
+  // hole is visited in order, and nothing is allocated.
+  HoleGroups(const DynamicArray<Rec>& recs, const std::vector<BBox2D<double>>& holeBox, int usable) {
+    if (usable < kFrom) return;
+    members.reserve(static_cast<std::size_t>(usable));
     for (int h = 0; h < recs.count; ++h)
       if (!(recs.items[h].flags & Rec::Unusable)) members.push_back(h);
     const int n = static_cast<int>(members.size());
-    if (n < kFrom) {
-      groups.push_back(Group{BBox2D<double>(), 0, n, -1});
-      return;
-    }
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (int i = 0; i < n; ++i) {
       const Vec2<double>& c = recs.items[members[static_cast<std::size_t>(i)]].centre;
@@ -439,44 +445,49 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
     }
     return shadow[recent]->Covers(box.min, box.max, tol);
   };
-  const bool grouped = groups.groups.size() > 1;
-  for (HoleGroups::Group& g : groups.groups) {
-    // The connection that last hid one of the group's holes may hide them
-    // all at once.
-    if (grouped && hides(g.blocker, g.box)) continue;
-    for (int i = g.from; i < g.to; ++i) {
-      const int h = groups.members[static_cast<std::size_t>(i)];
-      const Rec& r = recs.items[h];
-      // An expanded hole is connected for good, and is never tried again.
-      if (h + 1 == fromLoop || ((r.flags & Rec::Expanded) && r.IsConnected())) continue;
-      const Vec2<double> v = p - r.centre;
-      const double v2 = v.x * v.x + v.y * v.y;
-      // A connected hole whose box circle lies farther from p than its
-      // connection is long, by far more than the rounding of the distances,
-      // is passed over without the root (the test below would pass it over
-      // too); an unconnected one has no such bound.
-      if (r.IsConnected()) {
-        const double reach = r.length + r.radius;
-        if (v2 > reach * reach * (1 + 1e-9)) continue;
-      }
-      const double d = v.Len() - r.radius;
-      if (!(d == d)) continue;
-      if (r.IsConnected() && !(r.length > d)) continue;
-      // A connection that stopped an earlier try at this hole, or the one
-      // that hid the hole before, may hide the whole hole from p; then this
-      // try would fail as well.
-      const BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
-      const int rb = lastBlocker[static_cast<std::size_t>(h)];
-      if (hides(rb, box)) {
-        lastHider = rb;
-        g.blocker = rb;
-        continue;
-      }
-      if (lastHider != rb && hides(lastHider, box)) {
-        g.blocker = lastHider;
-        continue;
-      }
-      heap.push_back({d, h});
+  // Hole h of group g (null: no groups) goes on the heap unless it can be
+  // passed over.
+  const auto consider = [&](int h, HoleGroups::Group* g) {
+    const Rec& r = recs.items[h];
+    // An expanded hole is connected for good, and is never tried again.
+    if (h + 1 == fromLoop || (r.flags & Rec::Unusable) || ((r.flags & Rec::Expanded) && r.IsConnected())) return;
+    const Vec2<double> v = p - r.centre;
+    const double v2 = v.x * v.x + v.y * v.y;
+    // A connected hole whose box circle lies farther from p than its
+    // connection is long, by far more than the rounding of the distances,
+    // is passed over without the root (the test below would pass it over
+    // too); an unconnected one has no such bound.
+    if (r.IsConnected()) {
+      const double reach = r.length + r.radius;
+      if (v2 > reach * reach * (1 + 1e-9)) return;
+    }
+    const double d = v.Len() - r.radius;
+    if (!(d == d)) return;
+    if (r.IsConnected() && !(r.length > d)) return;
+    // A connection that stopped an earlier try at this hole, or the one
+    // that hid the hole before, may hide the whole hole from p; then this
+    // try would fail as well.
+    const BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
+    const int rb = lastBlocker[static_cast<std::size_t>(h)];
+    if (hides(rb, box)) {
+      lastHider = rb;
+      if (g) g->blocker = rb;
+      return;
+    }
+    if (lastHider != rb && hides(lastHider, box)) {
+      if (g) g->blocker = lastHider;
+      return;
+    }
+    heap.push_back({d, h});
+  };
+  if (groups.groups.empty()) {
+    for (int h = 0; h < recs.count; ++h) consider(h, nullptr);
+  } else {
+    for (HoleGroups::Group& g : groups.groups) {
+      // The connection that last hid one of the group's holes may hide
+      // them all at once.
+      if (hides(g.blocker, g.box)) continue;
+      for (int i = g.from; i < g.to; ++i) consider(groups.members[static_cast<std::size_t>(i)], &g);
     }
   }
   // Nearest first, the lower index among equal distances.
@@ -492,8 +503,8 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
     double d = 0;
     // The search from the previous corner mostly found the same hole corner.
     int& hint = lastNearest[static_cast<std::size_t>(h)];
-    const int c = byX ? byX->Nearest(poly, h + 1, p, d, hint, r.IsConnected() ? r.length : kNone)
-                      : NearestCorner(poly, h + 1, p, d);
+    const double limit = r.IsConnected() ? r.length : kNone;
+    const int c = byX ? byX->Nearest(poly, h + 1, p, d, hint, limit) : NearestCorner(poly, h + 1, p, d, limit);
     hint = c;
     if (c < 0 || !std::isfinite(d)) continue;
     if (r.IsConnected() && r.length <= d) continue;
@@ -919,7 +930,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     heap.reserve(static_cast<std::size_t>(holes));
     std::vector<int> lastNearest(static_cast<std::size_t>(holes), -1);
     std::vector<int> lastBlocker(static_cast<std::size_t>(holes), -1);
-    HoleGroups groups(scratch, holeBox);
+    HoleGroups groups(scratch, holeBox, usable);
     for (int j = 0; j < no; ++j)
       if (!ends.Has(scratch, poly.PointAt(0, j), poly))
         ConnectFrom(scratch, poly, 0, j, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox, lastBlocker,

@@ -166,16 +166,6 @@ void ConvertPolygon2(Container<DynamicArray<int>>& byPoint, Container<DynamicArr
 
 namespace {
 
-// The finite corners of a ring still to be clipped, in a tree of boxes over
-// runs of the ring (eight corners a leaf, each box the union of its two
-// halves), so that an ear is tested only against the corners of the boxes
-// that reach into it, the copies of its apex and the corners that are not
-// finite: the only corners TriangleIntersectWithRestPolygon can find
-// spoiling it. The answer is therefore the same as its walk over the whole
-// ring. Neighbours along a ring lie close, so boxes over its runs are tight
-// and cost no sorting to build; unlike a uniform grid they stay small where
-// corners crowd along a curve, and an ear's long fan edges cross few of
-// them. Boxes emptied by clipping are passed over.
 // The first corner along the ring after the ear's that spoils the ear at
 // node (EarCornerSpoils), or null: TriangleIntersectWithRestPolygon's walk,
 // naming the corner it stops at.
@@ -187,6 +177,16 @@ const BStack<int>* RingSpoiler(const BStack<int>* node, const DynamicArray<Vec2<
   return nullptr;
 }
 
+// The finite corners of a ring still to be clipped, in a tree of boxes over
+// runs of the ring (eight corners a leaf, each box the union of its two
+// halves), so that an ear is tested only against the corners of the boxes
+// that reach into it, the copies of its apex and the corners that are not
+// finite: the only corners TriangleIntersectWithRestPolygon can find
+// spoiling it. The answer is therefore the same as its walk over the whole
+// ring. Neighbours along a ring lie close, so boxes over its runs are tight
+// and cost no sorting to build; unlike a uniform grid they stay small where
+// corners crowd along a curve, and an ear's long fan edges cross few of
+// them. Boxes emptied by clipping are passed over.
 template <class T>
 class EarTree {
  public:

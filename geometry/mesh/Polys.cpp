@@ -364,13 +364,9 @@ bool IsEdgRunOnce(const PolTopo<double, Pol>& topo, const Pol* p, int e, int& a,
 }  // namespace
 
 bool Polys::IsPolEdgOpen(int i, int e, bool withSurfaces) const {
-  DynamicArray<SIEP> runs;
-  return IsPolEdgOpen(i, e, withSurfaces, runs);
-}
-
-bool Polys::IsPolEdgOpen(int i, int e, bool withSurfaces, DynamicArray<SIEP>& runs) const {
   const Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
   int a = -1, b = -1;
+  DynamicArray<SIEP> runs;
   if (!IsEdgRunOnce(polTopo, p, e, a, b, runs)) return false;
   if (!withSurfaces) return true;
   if (a < 0 || a >= pnts.pnt.count || b < 0 || b >= pnts.pnt.count) return true;
@@ -380,25 +376,15 @@ bool Polys::IsPolEdgOpen(int i, int e, bool withSurfaces, DynamicArray<SIEP>& ru
   return uses.count == 0;
 }
 
-bool Polys::IsPolVolumeObj() const {
-  // An edge is open when exactly one polygon runs it an odd number of times
-  // (a polygon crossing its own bridge runs the bridge twice, which cancels).
-  // Counted from the corner rings as a point-polygon topology built from
-  // them counts it: each pair of adjacent corners {a, b} once for its
-  // polygon, a pair on one point twice (each corner finds the other) except
-  // in a polygon of one corner, and the one pair of a two-corner polygon
-  // once. Corners naming no point are passed over. The pairs are grouped by
-  // their lower point in two counting passes, then sorted within a group:
-  // no topology, no heap list per point.
-  const int np = pnts.pnt.count;
-  struct Run {
-    int hi, pol;
-  };
-  DynamicArray<int> from(np + 1);
-  for (int i = 0; i <= np; ++i) from.items[i] = 0;
+bool Polys::IsPolVolumeObj() const { return !PolEdgeRuns(*this).AnyOpen(); }
+
+PolEdgeRuns::PolEdgeRuns(const Polys& set) : set_(set) {
+  const int np = set.pnts.pnt.count;
+  from_.ReAlloc(np + 1);
+  for (int i = 0; i <= np; ++i) from_.items[i] = 0;
   auto pairs = [&](auto&& put) {
-    for (int i = 0; i < pols.count; ++i) {
-      const Pol* p = pols.items[i];
+    for (int i = 0; i < set.pols.count; ++i) {
+      const Pol* p = set.pols.items[i];
       if (!p) continue;
       const int n = p->corners.count;
       const int m = n == 2 ? 1 : n;
@@ -411,29 +397,62 @@ bool Polys::IsPolVolumeObj() const {
       }
     }
   };
-  pairs([&](int lo, const Run&) { ++from.items[lo + 1]; });
-  for (int i = 0; i < np; ++i) from.items[i + 1] += from.items[i];
-  DynamicArray<Run> runs(from.items[np]);
+  pairs([&](int lo, const Run&) { ++from_.items[lo + 1]; });
+  for (int i = 0; i < np; ++i) from_.items[i + 1] += from_.items[i];
+  runs_.ReAlloc(from_.items[np]);
   DynamicArray<int> at(np);
-  for (int i = 0; i < np; ++i) at.items[i] = from.items[i];
-  pairs([&](int lo, const Run& r) { runs.items[at.items[lo]++] = r; });
+  for (int i = 0; i < np; ++i) at.items[i] = from_.items[i];
+  pairs([&](int lo, const Run& r) { runs_.items[at.items[lo]++] = r; });
   auto before = [](const Run& x, const Run& y) { return x.hi < y.hi || (x.hi == y.hi && x.pol < y.pol); };
+  for (int lo = 0; lo < np; ++lo) std::sort(runs_.items + from_.items[lo], runs_.items + from_.items[lo + 1], before);
+}
+
+namespace {
+
+// The polygons running the edge whose runs are [g, e) (one higher point,
+// sorted by polygon) an odd number of times.
+template <class R>
+int OddOf(const R* g, const R* e) {
+  int odd = 0;
+  while (g != e) {
+    const int pol = g->pol;
+    int k = 0;
+    for (; g != e && g->pol == pol; ++g) ++k;
+    odd += k & 1;
+  }
+  return odd;
+}
+
+}  // namespace
+
+int PolEdgeRuns::OddRuns(int a, int b) const {
+  const int np = from_.count - 1;
+  if (a < 0 || a >= np || b < 0 || b >= np) return 0;
+  const int lo = a < b ? a : b, hi = a < b ? b : a;
+  const Run* g = runs_.items + from_.items[lo];
+  const Run* e = runs_.items + from_.items[lo + 1];
+  g = std::lower_bound(g, e, hi, [](const Run& r, int h) { return r.hi < h; });
+  const Run* f = std::upper_bound(g, e, hi, [](int h, const Run& r) { return h < r.hi; });
+  return OddOf(g, f);
+}
+
+bool PolEdgeRuns::IsOpen(int i, int e) const {
+  const Pol* p = i >= 0 && i < set_.pols.count ? set_.pols.items[i] : nullptr;
+  if (!p || e < 0 || e >= p->corners.count) return false;
+  return OddRuns(p->corners.items[e], p->corners.items[(e + 1) % p->corners.count]) == 1;
+}
+
+bool PolEdgeRuns::AnyOpen() const {
+  const int np = from_.count - 1;
   for (int lo = 0; lo < np; ++lo) {
-    Run* g = runs.items + from.items[lo];
-    Run* e = runs.items + from.items[lo + 1];
-    std::sort(g, e, before);
+    const Run* g = runs_.items + from_.items[lo];
+    const Run* e = runs_.items + from_.items[lo + 1];
     while (g != e) {
-      // One edge {lo, g->hi}: the polygons running it an odd number of times.
-      int odd = 0;
-      const int hi = g->hi;
-      while (g != e && g->hi == hi) {
-        const int pol = g->pol;
-        int k = 0;
-        for (; g != e && g->hi == hi && g->pol == pol; ++g) ++k;
-        odd += k & 1;
-      }
-      if (odd == 1) return false;
+      const Run* f = g;
+      while (f != e && f->hi == g->hi) ++f;
+      if (OddOf(g, f) == 1) return true;
+      g = f;
     }
   }
-  return true;
+  return false;
 }

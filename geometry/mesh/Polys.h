@@ -175,9 +175,6 @@ class Polys {
   // built surface topology for withSurfaces); false for an edge the set
   // does not have.
   bool IsPolEdgOpen(int i, int e, bool withSurfaces) const;
-  // The same with the caller's scratch list, for a caller asking edge
-  // after edge.
-  bool IsPolEdgOpen(int i, int e, bool withSurfaces, DynamicArray<SIEP>& scratch) const;
   // No edge of any polygon is open: the polygons close a volume. True for a
   // set without polygons. Reads the corner rings only, answering as
   // IsPolEdgOpen would over a topology built from them.
@@ -592,6 +589,36 @@ class Polys {
   void RefreshSurfs();
   void RefreshPolBoxes();
   void ShiftBoxes(const Vec3<double>& v, int first);
+};
+
+// The edges of a polygon set counted once from its corner rings: per edge
+// {a, b} the polygons that run it an odd number of times (a polygon
+// crossing its own bridge runs the bridge twice, which cancels), as a
+// point-polygon topology built from the same rings counts them: each pair
+// of adjacent corners once for its polygon, a pair on one point twice
+// (each corner finds the other) except in a polygon of one corner, the one
+// pair of a two-corner polygon once; corners naming no point are passed
+// over. Built in two counting passes and a sort per point; a query is a
+// binary search. Answers for the rings as they were when built.
+class PolEdgeRuns {
+ public:
+  explicit PolEdgeRuns(const Polys& set);
+  // The polygons that run {a, b} an odd number of times.
+  int OddRuns(int a, int b) const;
+  // What IsPolEdgOpen(i, e, false) answers over a topology built from the
+  // rings: exactly one polygon runs the edge an odd number of times; false
+  // for an edge the set does not have.
+  bool IsOpen(int i, int e) const;
+  // Some edge is open.
+  bool AnyOpen() const;
+
+ private:
+  struct Run {
+    int hi, pol;
+  };
+  const Polys& set_;
+  DynamicArray<int> from_;  // the runs of lower point p: from_[p] .. from_[p + 1]
+  DynamicArray<Run> runs_;  // per point sorted by higher point, then polygon
 };
 
 // The shortest edge of the outline idx (edge k from corner k to k + 1, and

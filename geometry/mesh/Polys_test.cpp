@@ -404,12 +404,12 @@ TEST(PolysVolume, ClosedCubeIsAVolumeAndEveryMissingFaceOpensIt) {
   }
 }
 
-// The closed test reads the corner rings without a topology; it must agree
-// with the edge test over a topology built from the same polygons on sets
-// that defeat a simple count: polygons running an edge twice across a
-// bridge, faces doubled or doubled reversed, two-corner polygons, a ring
-// whose last corner repeats its first, empty slots. The cube with random
-// changes, drawn from a fixed seed.
+// The closed test and the edge table read the corner rings without a
+// topology; they must agree with the edge test over a topology built from
+// the same polygons on sets that defeat a simple count: polygons running
+// an edge twice across a bridge, faces doubled or doubled reversed,
+// two-corner polygons, a ring whose last corner repeats its first, empty
+// slots. The cube with random changes, drawn from a fixed seed.
 TEST(PolysVolume, ClosedTestAgreesWithTheOpenEdgeTestOverATopology) {
   FakeElements e;
   std::uint32_t seed = 12345;
@@ -467,10 +467,18 @@ TEST(PolysVolume, ClosedTestAgreesWithTheOpenEdgeTestOverATopology) {
     }
     s.polTopo.pntPol.Reset();
     s.polTopo.AllocPntPolI();
+    // Edge by edge, the table counted from the rings answers as the
+    // topology does, edges the set lacks included.
+    const PolEdgeRuns table(s);
     bool anyOpen = false;
-    for (int i = 0; i < s.pols.count; ++i)
-      for (int k = 0; s.pols.items[i] && k < s.pols.items[i]->corners.count; ++k)
-        anyOpen = anyOpen || s.IsPolEdgOpen(i, k, false);
+    for (int i = -1; i <= s.pols.count; ++i) {
+      const int n = i >= 0 && i < s.pols.count && s.pols.items[i] ? s.pols.items[i]->corners.count : 0;
+      for (int k = -1; k <= n; ++k) {
+        const bool open = s.IsPolEdgOpen(i, k, false);
+        EXPECT_EQ(table.IsOpen(i, k), open) << "polygon " << i << " edge " << k;
+        anyOpen = anyOpen || open;
+      }
+    }
     EXPECT_EQ(s.IsPolVolumeObj(), !anyOpen);
     ++(anyOpen ? open : closed);
   }

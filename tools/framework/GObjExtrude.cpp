@@ -84,7 +84,8 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
   for (int s = 0; s < nS; ++s)
     if (p.surfs.items[s]) p.surfs.items[s]->ReAllocEdgSeg();
   p.ResetTopo();
-  p.polTopo.AllocPntPolI();
+  // The open edges of the bases, counted once from their rings.
+  const PolEdgeRuns baseEdges(p);
   // Only the surface walls ask the surface topology.
   if (nS > 0) {
     p.surfTopo.AllocPntSurfI();
@@ -120,7 +121,6 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
 
   // Walls along the open edges of the bases, wound as their base so that
   // they face out of the solid.
-  DynamicArray<SIEP> runs;
   for (int j = 0; j < nP; ++j) {
     Pol* b = p.pols.items[j];
     if (!b) continue;
@@ -129,7 +129,7 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
     int acw = -1;
     const int m = b->corners.count;
     for (int k = 0; k < m; ++k) {
-      if (!p.IsPolEdgOpen(j, k, false, runs)) continue;
+      if (!baseEdges.IsOpen(j, k)) continue;
       if (acw < 0) {
         if (!b->Plane()) b->Alloc2d();
         acw = b->Plane() && b->Plane()->orient;

@@ -36,13 +36,17 @@ struct CellGrid {
     sy = h > 0 ? ny / h : 0;
   }
   std::size_t Cells() const { return static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny); }
+  // A box so wide that its width overflows leaves sx (sy) 0, and a far
+  // coordinate then maps to inf * 0: such a coordinate falls in the first
+  // column (row), as every other does then, rather than reaching the int
+  // conversion as NaN.
   int Col(double x) const {
     const double f = (x - x0) * sx;
-    return f <= 0 ? 0 : (f >= nx - 1 ? nx - 1 : static_cast<int>(f));
+    return !(f > 0) ? 0 : (f >= nx - 1 ? nx - 1 : static_cast<int>(f));
   }
   int Row(double y) const {
     const double f = (y - y0) * sy;
-    return f <= 0 ? 0 : (f >= ny - 1 ? ny - 1 : static_cast<int>(f));
+    return !(f > 0) ? 0 : (f >= ny - 1 ? ny - 1 : static_cast<int>(f));
   }
   std::size_t Cell(double x, double y) const {
     return static_cast<std::size_t>(Row(y)) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(Col(x));

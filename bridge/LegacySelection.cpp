@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/containers/ElementPool.h"
 #include "host/ModuleGlobals.h"
 
 int pntnum = 0;
@@ -126,7 +127,7 @@ int allocElements(int layer, int polMode, int pntMode, int withTopology, unsigne
         if (i >= 0) elements.pntPol[i] = additempint16(elements.pntPol[i], &elements.pntPolCount[i], j);
       }
     }
-    std::free(table);
+    ElementPool::ArrayFree(table);
   }
   elements.allocated = 1;
   return 1;
@@ -135,22 +136,22 @@ int allocElements(int layer, int polMode, int pntMode, int withTopology, unsigne
 void freeElements() {
   if (!elements.allocated) return;
   for (int j = 0; j < polRoom; ++j) {
-    if (elements.polPntID) std::free(elements.polPntID[j]);
-    if (elements.polPntIdx) std::free(elements.polPntIdx[j]);
+    if (elements.polPntID) ElementPool::ArrayFree(elements.polPntID[j]);
+    if (elements.polPntIdx) ElementPool::ArrayFree(elements.polPntIdx[j]);
   }
   for (int i = 0; i < pntRoom; ++i)
-    if (elements.pntPol) std::free(elements.pntPol[i]);
-  std::free(elements.pntID);
-  std::free(elements.pntPos);
-  std::free(elements.pntFlags);
-  std::free(elements.polID);
-  std::free(elements.polPntCount);
-  std::free(elements.polPntID);
-  std::free(elements.polFlags);
-  std::free(elements.polType);
-  std::free(elements.pntPolCount);
-  std::free(elements.pntPol);
-  std::free(elements.polPntIdx);
+    if (elements.pntPol) ElementPool::ArrayFree(elements.pntPol[i]);
+  ElementPool::ArrayFree(elements.pntID);
+  ElementPool::ArrayFree(elements.pntPos);
+  ElementPool::ArrayFree(elements.pntFlags);
+  ElementPool::ArrayFree(elements.polID);
+  ElementPool::ArrayFree(elements.polPntCount);
+  ElementPool::ArrayFree(elements.polPntID);
+  ElementPool::ArrayFree(elements.polFlags);
+  ElementPool::ArrayFree(elements.polType);
+  ElementPool::ArrayFree(elements.pntPolCount);
+  ElementPool::ArrayFree(elements.pntPol);
+  ElementPool::ArrayFree(elements.polPntIdx);
   const int topology = elements.elements;
   const unsigned int type = elements.type;
   elements = st_ELEMENTS{};

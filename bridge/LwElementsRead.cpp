@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge/LwElements.h"
+#include "foundation/containers/ElementPool.h"
 #include "foundation/legacy/LegacyArrays.h"
 #include "foundation/sorting/SortArray.h"
 #include "geometry/mesh/Points.h"
@@ -172,7 +173,7 @@ class ScannedPoints {
   }
   ScannedPoints(const ScannedPoints&) = delete;
   ScannedPoints& operator=(const ScannedPoints&) = delete;
-  ~ScannedPoints() { std::free(table); }
+  ~ScannedPoints() { ElementPool::ArrayFree(table); }
 
   int Find(const st_GCoreVertex* id) const {
     const std::uintptr_t key = Key(id);

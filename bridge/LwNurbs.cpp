@@ -8,6 +8,7 @@
 #include "bridge/LwPolygon.h"
 #include "bridge/MeshEditOpLwPol.h"
 #include "bridge/PackedNumbers.h"
+#include "foundation/containers/ElementPool.h"
 #include "foundation/containers/GridStorage.h"
 #include "foundation/math/PAxis.h"
 #include "foundation/math/PlanarPredicates.h"
@@ -27,6 +28,11 @@
 #include "sdk/Globals.h"
 
 void CalcElemLwNurbs::EvalTR(Interval chunk) {
+  // The elements' own arrays (control points, knots, nets, edges, iso
+  // lines: over a dozen small buffers an element) come from the pools that
+  // keep their memory mapped between reads; from the heap, each worker
+  // would fault fresh pages in for them on every read, one at a time.
+  ElementPool::ArrayScope pooled;
   for (int i = chunk.start; i < chunk.start + chunk.count; ++i) slots[i] = nurbs->CalcElem(i);
 }
 

@@ -13,7 +13,9 @@
 // ended by a NUL of its own, so a reader of one polygon never runs into the
 // next. Elements are built by CalcElemLwNurbs on TrEvalClass workers from
 // 1,000 polygons on; each CalcElem reads the shared arrays and texts only
-// and writes its own slot.
+// and writes its own slot. The job's workers take the elements' arrays from
+// ElementPool's array pools (an ArrayScope each), whose memory stays mapped
+// from one read to the next.
 //
 // Stored data is outside input. A polygon whose tags are missing or
 // malformed, whose counts run past its corners or its text, whose degrees

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bridge/PackedNumbers.h"
+#include "foundation/containers/ElementPool.h"
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
@@ -487,6 +489,20 @@ TEST_F(LwNurbsTest, ElementsBuiltOnSeveralThreadsEqualThoseOfOne) {
         EXPECT_EQ(Refs(a), Refs(b)) << e;
         EXPECT_TRUE(a.IsEqual(b)) << e;
       }
+    }
+    // The read's elements keep their arrays in the pools; built again here,
+    // outside any worker, from the heap: the same elements either way.
+    const auto* pooledSeg = dynamic_cast<const NurbsSegment<double>*>(FirstSeg(one.elements.items[0]));
+    ASSERT_NE(pooledSeg, nullptr);
+    EXPECT_TRUE(ElementPool::Owns(pooledSeg->cp.items));
+    for (int e = 0; e < count; ++e) {
+      std::unique_ptr<Element<double>> heap(one.CalcElem(e));
+      ASSERT_NE(heap, nullptr) << e;
+      if (e == 0) {
+        EXPECT_FALSE(ElementPool::Owns(dynamic_cast<const NurbsSegment<double>*>(FirstSeg(heap.get()))->cp.items));
+      }
+      EXPECT_EQ(Refs(*heap), Refs(*one.elements.items[e])) << e;
+      EXPECT_TRUE(heap->IsEqual(*one.elements.items[e])) << e;
     }
     Done();
   }

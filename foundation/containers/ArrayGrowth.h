@@ -4,7 +4,9 @@
 // system shares.
 //
 // Memory contract: a capacity of 0 means no buffer; any other capacity means
-// the buffer came from malloc and may go to realloc. Buffers never shrink.
+// the buffer came from ElementPool::ArrayAlloc (or malloc) and may go to
+// ElementPool::ArrayRealloc and ElementPool::ArrayFree, never to realloc or
+// free themselves. Buffers never shrink.
 // Growth is linear, never doubling: a single append on a full array grows it
 // by the caller's step, a block append grows it to exactly the size needed.
 // Blocks of items move and copy byte for byte, single items through T's
@@ -29,6 +31,8 @@
 #include <new>
 #include <type_traits>
 
+#include "foundation/containers/ElementPool.h"
+
 namespace array_detail {
 
 // Copies one item into a slot. Slots of a fresh buffer hold no object, so an
@@ -43,12 +47,12 @@ inline void Put(T& slot, const U& value) {
   }
 }
 
-// Resizes a raw buffer to n slots: malloc when no buffer is held (capacity
-// 0), realloc otherwise. n > 0.
+// Resizes a raw buffer to n slots: ArrayAlloc when no buffer is held (capacity
+// 0), ArrayRealloc otherwise. n > 0.
 template <class T>
 T* Resize(T* items, int capacity, int n) {
   const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(n);
-  void* p = capacity == 0 ? std::malloc(bytes) : std::realloc(static_cast<void*>(items), bytes);
+  void* p = capacity == 0 ? ElementPool::ArrayAlloc(bytes) : ElementPool::ArrayRealloc(static_cast<void*>(items), bytes);
   return static_cast<T*>(p);
 }
 
@@ -222,8 +226,8 @@ T* setArray(T* items, int& count, int& capacity, const std::type_identity_t<T>& 
     return items;
   }
   if (capacity < n) {
-    if (capacity != 0) std::free(static_cast<void*>(items));
-    items = static_cast<T*>(std::malloc(sizeof(T) * static_cast<std::size_t>(n)));
+    if (capacity != 0) ElementPool::ArrayFree(static_cast<void*>(items));
+    items = static_cast<T*>(ElementPool::ArrayAlloc(sizeof(T) * static_cast<std::size_t>(n)));
     capacity = n;
   }
   for (int i = 0; i < n; ++i) array_detail::Put(items[i], v);

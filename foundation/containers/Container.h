@@ -9,7 +9,8 @@
 // virtual destructor where T has one; items never move in memory, only their
 // pointers do. An item lives in one slot of one array at a time.
 //
-// The pointer array comes from malloc/realloc and is released with free; a
+// The pointer array comes from ElementPool::ArrayAlloc/ArrayRealloc and is
+// released with ElementPool::ArrayFree (see ArrayGrowth.h); a
 // capacity of 0 means no array. Growth is linear: a single append or insert
 // on a full array grows it by the caller's step (a step below 1 counts as
 // 1), block copies and moves grow it to exactly the size needed, and nothing
@@ -84,13 +85,13 @@ T** InsertItemToCont(T** items, int& count, int& capacity, std::type_identity_t<
     return items;
   }
   const int grown = capacity + (step < 1 ? 1 : step);
-  T** fresh = static_cast<T**>(std::malloc(sizeof(T*) * static_cast<std::size_t>(grown)));
+  T** fresh = static_cast<T**>(ElementPool::ArrayAlloc(sizeof(T*) * static_cast<std::size_t>(grown)));
   if (index > 0) std::memcpy(static_cast<void*>(fresh), static_cast<const void*>(items), sizeof(T*) * index);
   fresh[index] = item;
   if (count > index)
     std::memcpy(static_cast<void*>(fresh + index + 1), static_cast<const void*>(items + index),
                 sizeof(T*) * static_cast<std::size_t>(count - index));
-  if (capacity > 0) std::free(static_cast<void*>(items));
+  if (capacity > 0) ElementPool::ArrayFree(static_cast<void*>(items));
   capacity = grown;
   ++count;
   return fresh;
@@ -205,7 +206,7 @@ class Container {
 
   virtual ~Container() {
     Reset();
-    if (capacity != 0) std::free(static_cast<void*>(items));
+    if (capacity != 0) ElementPool::ArrayFree(static_cast<void*>(items));
     items = nullptr;
     capacity = 0;
   }
@@ -223,7 +224,7 @@ class Container {
   void ResetMem() {
     if (capacity <= 0) return;
     Reset();
-    std::free(static_cast<void*>(items));
+    ElementPool::ArrayFree(static_cast<void*>(items));
     items = nullptr;
     capacity = 0;
   }

@@ -5,8 +5,8 @@
 //
 // Layout: items[u] is column u, an array of countV cells; cell (u, v) is
 // items[u][v], a T* that owns its item or is empty (null). The column table
-// and the columns come from malloc and go to free; items are made with new
-// and deleted with delete. Functions that build a new table return it and
+// and the columns come from ElementPool::ArrayAlloc and go to ArrayFree;
+// items are made with new and deleted with delete. Functions that build a new table return it and
 // the caller stores it back; both counts are updated through references.
 // Functions that move items into a new table free only the old arrays, never
 // the items. Negative counts count as 0; insertion indexes are clamped to
@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "foundation/containers/ContainerItem.h"
+#include "foundation/containers/ElementPool.h"
 
 namespace cont2d_detail {
 
@@ -23,9 +24,9 @@ namespace cont2d_detail {
 template <class T>
 T*** NewTable(int nU, int nV) {
   if (nU <= 0) return nullptr;
-  T*** table = static_cast<T***>(std::malloc(sizeof(T**) * static_cast<std::size_t>(nU)));
+  T*** table = static_cast<T***>(ElementPool::ArrayAlloc(sizeof(T**) * static_cast<std::size_t>(nU)));
   const std::size_t cells = static_cast<std::size_t>(nV > 0 ? nV : 1);
-  for (int u = 0; u < nU; ++u) table[u] = static_cast<T**>(std::malloc(sizeof(T*) * cells));
+  for (int u = 0; u < nU; ++u) table[u] = static_cast<T**>(ElementPool::ArrayAlloc(sizeof(T*) * cells));
   return table;
 }
 
@@ -40,8 +41,8 @@ inline int Clamp(int i, int hi) { return i < 0 ? 0 : (i > hi ? hi : i); }
 template <class T>
 void FreeRAWContainer2D(T*** items, int countU) {
   if (!items) return;
-  for (int u = 0; u < countU; ++u) std::free(static_cast<void*>(items[u]));
-  if (countU != 0) std::free(static_cast<void*>(items));
+  for (int u = 0; u < countU; ++u) ElementPool::ArrayFree(static_cast<void*>(items[u]));
+  if (countU != 0) ElementPool::ArrayFree(static_cast<void*>(items));
 }
 
 // Sets the counts to nU, nV and returns a table whose cells are not

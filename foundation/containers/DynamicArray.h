@@ -59,7 +59,7 @@ class DynamicArray {
 
   // Frees the buffer when one is held; items are not destroyed.
   virtual ~DynamicArray() {
-    if (capacity > 0) std::free(static_cast<void*>(items));
+    if (capacity > 0) ElementPool::ArrayFree(static_cast<void*>(items));
     items = nullptr;
     count = 0;
     capacity = 0;

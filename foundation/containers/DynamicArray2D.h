@@ -53,9 +53,9 @@ class DynamicArray2D {
       AllocMem(n);
       return;
     }
-    rows = static_cast<T**>(std::realloc(static_cast<void*>(rows), sizeof(T*) * static_cast<std::size_t>(n)));
-    itemCounts = static_cast<int*>(std::realloc(itemCounts, sizeof(int) * static_cast<std::size_t>(n)));
-    itemCapacities = static_cast<int*>(std::realloc(itemCapacities, sizeof(int) * static_cast<std::size_t>(n)));
+    rows = static_cast<T**>(ElementPool::ArrayRealloc(static_cast<void*>(rows), sizeof(T*) * static_cast<std::size_t>(n)));
+    itemCounts = static_cast<int*>(ElementPool::ArrayRealloc(itemCounts, sizeof(int) * static_cast<std::size_t>(n)));
+    itemCapacities = static_cast<int*>(ElementPool::ArrayRealloc(itemCapacities, sizeof(int) * static_cast<std::size_t>(n)));
     for (int r = rowCapacity; r < n; ++r) {
       rows[r] = nullptr;
       itemCounts[r] = 0;
@@ -92,11 +92,11 @@ class DynamicArray2D {
   // = n); a buffer the row held before is released.
   void AllocSlave(int row, int n) {
     if (row >= rowCapacity) ReAllocMem(row + 1);
-    if (itemCapacities[row] != 0) std::free(static_cast<void*>(rows[row]));
+    if (itemCapacities[row] != 0) ElementPool::ArrayFree(static_cast<void*>(rows[row]));
     rows[row] = nullptr;
     itemCounts[row] = itemCapacities[row] = 0;
     if (n > 0) {
-      rows[row] = static_cast<T*>(std::malloc(sizeof(T) * static_cast<std::size_t>(n)));
+      rows[row] = static_cast<T*>(ElementPool::ArrayAlloc(sizeof(T) * static_cast<std::size_t>(n)));
       itemCounts[row] = itemCapacities[row] = n;
     }
     if (row >= rowCount) rowCount = row + 1;
@@ -112,7 +112,7 @@ class DynamicArray2D {
       itemCounts[r] = src.itemCounts[r];
       itemCapacities[r] = src.itemCapacities[r];
       if (itemCapacities[r] == 0) continue;
-      rows[r] = static_cast<T*>(std::malloc(sizeof(T) * static_cast<std::size_t>(itemCapacities[r])));
+      rows[r] = static_cast<T*>(ElementPool::ArrayAlloc(sizeof(T) * static_cast<std::size_t>(itemCapacities[r])));
       array_detail::CopyBytes(rows[r], src.rows[r], itemCounts[r]);
     }
   }
@@ -121,11 +121,11 @@ class DynamicArray2D {
   void Free() {
     if (rowCapacity != 0) {
       for (int r = 0; r < rowCapacity; ++r) {
-        if (itemCapacities[r] != 0 && rows[r]) std::free(static_cast<void*>(rows[r]));
+        if (itemCapacities[r] != 0 && rows[r]) ElementPool::ArrayFree(static_cast<void*>(rows[r]));
       }
-      std::free(itemCounts);
-      std::free(itemCapacities);
-      std::free(static_cast<void*>(rows));
+      ElementPool::ArrayFree(itemCounts);
+      ElementPool::ArrayFree(itemCapacities);
+      ElementPool::ArrayFree(static_cast<void*>(rows));
       rows = nullptr;
       itemCounts = nullptr;
       itemCapacities = nullptr;

@@ -6,7 +6,8 @@
 // U count, V count, U capacity, V capacity. Every row of the table (0 .. U
 // capacity - 1) holds a buffer of V capacity items while the V capacity is
 // above 0, and is null while it is 0; so freeing a grid frees each allocated
-// row exactly once. Buffers come from malloc/realloc and never shrink;
+// row exactly once. Buffers come from ElementPool::ArrayAlloc and
+// ArrayRealloc (see ArrayGrowth.h) and never shrink;
 // lowering a count keeps the storage. Items are never destroyed; only the
 // object-grid forms construct them (default construction in place).
 //
@@ -22,6 +23,8 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/containers/ElementPool.h"
+
 namespace grid_detail {
 
 // Header bytes in front of the row table: the first and past-the-last
@@ -36,7 +39,7 @@ inline std::uintptr_t* Head(void* rows) {
 
 template <class T>
 T* NewRow(int n) {
-  return n > 0 ? static_cast<T*>(std::malloc(sizeof(T) * static_cast<std::size_t>(n))) : nullptr;
+  return n > 0 ? static_cast<T*>(ElementPool::ArrayAlloc(sizeof(T) * static_cast<std::size_t>(n))) : nullptr;
 }
 
 // Whether row lives in the table's shared block (and so is not freed alone).
@@ -68,7 +71,7 @@ template <class T>
 T** NewTable(int n, std::size_t items) {
   static_assert(alignof(T) <= kHeader, "grid items need at most malloc's alignment");
   const std::size_t table = (sizeof(T*) * static_cast<std::size_t>(n) + kHeader - 1) / kHeader * kHeader;
-  char* block = static_cast<char*>(std::malloc(kHeader + table + sizeof(T) * items));
+  char* block = static_cast<char*>(ElementPool::ArrayAlloc(kHeader + table + sizeof(T) * items));
   auto* h = reinterpret_cast<std::uintptr_t*>(block);
   h[0] = h[1] = 0;
   if (items > 0) {
@@ -85,8 +88,8 @@ template <class T>
 void FreeGridMem(T**& rows, int& nU, int& nV, int& capU, int& capV) {
   if (rows) {
     for (int u = 0; u < capU; ++u)
-      if (!grid_detail::SharedRow(rows, rows[u])) std::free(static_cast<void*>(rows[u]));
-    std::free(static_cast<void*>(grid_detail::Head(rows)));
+      if (!grid_detail::SharedRow(rows, rows[u])) ElementPool::ArrayFree(static_cast<void*>(rows[u]));
+    ElementPool::ArrayFree(static_cast<void*>(grid_detail::Head(rows)));
   }
   rows = nullptr;
   nU = nV = capU = capV = 0;
@@ -129,7 +132,7 @@ void ReAllocGridMemU(T**& rows, int& /*nU*/, int& /*nV*/, int& capU, int& capV, 
     // The table moves: rows in its block move out first.
     grid_detail::OwnRows(rows, capU, capV);
     const std::size_t bytes = grid_detail::kHeader + sizeof(T*) * static_cast<std::size_t>(n);
-    char* block = static_cast<char*>(std::realloc(static_cast<void*>(grid_detail::Head(rows)), bytes));
+    char* block = static_cast<char*>(ElementPool::ArrayRealloc(static_cast<void*>(grid_detail::Head(rows)), bytes));
     rows = reinterpret_cast<T**>(block + grid_detail::kHeader);
   }
   for (int u = capU; u < n; ++u) rows[u] = grid_detail::NewRow<T>(capV);
@@ -143,7 +146,7 @@ void ReAllocGridMemV(T**& rows, int& /*nU*/, int& /*nV*/, int& capU, int& capV, 
   if (n <= 0 || capV >= n) return;
   const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(n);
   if (rows) grid_detail::OwnRows(rows, capU, capV);
-  for (int u = 0; u < capU; ++u) rows[u] = static_cast<T*>(std::realloc(static_cast<void*>(rows[u]), bytes));
+  for (int u = 0; u < capU; ++u) rows[u] = static_cast<T*>(ElementPool::ArrayRealloc(static_cast<void*>(rows[u]), bytes));
   capV = n;
 }
 

@@ -125,7 +125,7 @@ class HashContainer {
         delete p;
       }
     }
-    if (oldCapacity > 0) std::free(static_cast<void*>(old));
+    if (oldCapacity > 0) ElementPool::ArrayFree(static_cast<void*>(old));
   }
 
   // The slot holding a pair with a key equal to key, or -1: at once when

@@ -23,7 +23,7 @@ class ObjectArray {
 
   virtual ~ObjectArray() {
     count = 0;
-    if (capacity > 0) std::free(static_cast<void*>(items));
+    if (capacity > 0) ElementPool::ArrayFree(static_cast<void*>(items));
     items = nullptr;
     capacity = 0;
   }
@@ -31,11 +31,11 @@ class ObjectArray {
   // Count and capacity n, each item default-constructed; no buffer when
   // n <= 0. A buffer held before is released first. Returns the buffer.
   T* Alloc(int n) {
-    if (capacity > 0) std::free(static_cast<void*>(items));
+    if (capacity > 0) ElementPool::ArrayFree(static_cast<void*>(items));
     items = nullptr;
     count = capacity = 0;
     if (n <= 0) return nullptr;
-    items = static_cast<T*>(std::malloc(sizeof(T) * static_cast<std::size_t>(n)));
+    items = static_cast<T*>(ElementPool::ArrayAlloc(sizeof(T) * static_cast<std::size_t>(n)));
     for (int i = 0; i < n; ++i) ::new (static_cast<void*>(items + i)) T();
     count = capacity = n;
     return items;

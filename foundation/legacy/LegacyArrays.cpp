@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/containers/ElementPool.h"
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -31,7 +33,7 @@ T* AppendOne(T* items, int count, const T& value) {
   if (!grown) return items;
   CopyItems(grown, items, count);
   grown[count] = value;
-  std::free(static_cast<void*>(items));
+  ElementPool::ArrayFree(static_cast<void*>(items));
   return grown;
 }
 
@@ -44,7 +46,7 @@ T* AppendBlock16(T* items, int* count, const T& value) {
     T* grown = Calloc<T>(n + 16);
     if (!grown) return items;
     CopyItems(grown, items, n);
-    if (n != 0) std::free(static_cast<void*>(items));
+    if (n != 0) ElementPool::ArrayFree(static_cast<void*>(items));
     items = grown;
   }
   items[n++] = v;
@@ -62,7 +64,7 @@ T* InsertOne(T* items, int count, int index, const T& value) {
   CopyItems(grown, items, index);
   grown[index] = value;
   CopyItems(grown + index + 1, items + index, count - index);
-  if (items) std::free(static_cast<void*>(items));
+  if (items) ElementPool::ArrayFree(static_cast<void*>(items));
   return grown;
 }
 
@@ -158,7 +160,7 @@ int* additempint16(int* items, int* count, int value) {
   int n = *count < 0 ? 0 : *count;
   if (n % 16 == 0) {
     int* grown = n == 0 ? Calloc<int>(16)
-                        : static_cast<int*>(std::realloc(items, sizeof(int) * static_cast<std::size_t>(n + 16)));
+                        : static_cast<int*>(ElementPool::ArrayRealloc(items, sizeof(int) * static_cast<std::size_t>(n + 16)));
     if (!grown) return items;
     items = grown;
   }
@@ -176,7 +178,7 @@ V3* addItemToArrayVector(V3* items, int* count, int* capacity, const V3& value, 
   if (*count >= *capacity) {
     const int grow = step < 1 ? 1 : step;
     const std::size_t bytes = sizeof(V3) * static_cast<std::size_t>(*capacity + grow);
-    void* p = *capacity <= 0 ? std::malloc(bytes) : std::realloc(static_cast<void*>(items), bytes);
+    void* p = *capacity <= 0 ? std::malloc(bytes) : ElementPool::ArrayRealloc(static_cast<void*>(items), bytes);
     if (!p) return items;
     items = static_cast<V3*>(p);
     *capacity += grow;
@@ -194,8 +196,8 @@ int* addarrayint16(int* a, int* countA, int* b, int* countB) {
     CopyItems(out, a, na);
     CopyItems(out + na, b, nb);
   }
-  std::free(a);
-  if (b != a) std::free(b);
+  ElementPool::ArrayFree(a);
+  if (b != a) ElementPool::ArrayFree(b);
   *countA = sum;
   return out;
 }
@@ -255,7 +257,7 @@ void shiftArrayInt(int* items, int count, int shift) {
     if (to >= count) to -= count;
     items[to] = old[i];
   }
-  std::free(old);
+  ElementPool::ArrayFree(old);
 }
 
 void revArrayInt(int* items, int n) { ReverseAll(items, n); }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "foundation/containers/ElementPool.h"
 #include "foundation/math/PAxis.h"
 
 namespace {
@@ -290,13 +291,13 @@ int intersectEdgesPnt2D3D(V3** planar, V3** spatial, st_GCoreVertex*** ids, int*
   const V3 newSpatial = (spA + spB) * 0.5;
 
   const std::size_t grown = static_cast<std::size_t>(n) + 1;
-  auto* pl2 = static_cast<V3*>(std::realloc(static_cast<void*>(pl), grown * sizeof(V3)));
+  auto* pl2 = static_cast<V3*>(ElementPool::ArrayRealloc(static_cast<void*>(pl), grown * sizeof(V3)));
   if (!pl2) return -1;
   *planar = pl2;
-  auto* sp2 = static_cast<V3*>(std::realloc(static_cast<void*>(sp), grown * sizeof(V3)));
+  auto* sp2 = static_cast<V3*>(ElementPool::ArrayRealloc(static_cast<void*>(sp), grown * sizeof(V3)));
   if (!sp2) return -1;
   *spatial = sp2;
-  auto* id2 = static_cast<st_GCoreVertex**>(std::realloc(static_cast<void*>(*ids), grown * sizeof(st_GCoreVertex*)));
+  auto* id2 = static_cast<st_GCoreVertex**>(ElementPool::ArrayRealloc(static_cast<void*>(*ids), grown * sizeof(st_GCoreVertex*)));
   if (!id2) return -1;
   *ids = id2;
 

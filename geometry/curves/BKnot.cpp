@@ -6,6 +6,7 @@
 
 #include "foundation/containers/ArrayGrowth.h"
 #include "foundation/containers/ArraySearch.h"
+#include "foundation/containers/ElementPool.h"
 #include "foundation/text/DebugLog.h"
 #include "foundation/text/DynamicString.h"
 #include "geometry/curves/BasisFuns.h"
@@ -120,7 +121,7 @@ bool BKnot<T>::IsEqualKnot(const BKnot& k) const {
 
 template <class T>
 void BKnot<T>::AllocFresh(int n) {
-  if (this->capacity > 0) std::free(static_cast<void*>(items));
+  if (this->capacity > 0) ElementPool::ArrayFree(static_cast<void*>(items));
   items = nullptr;
   this->capacity = 0;
   count = 0;

@@ -31,7 +31,7 @@
 #include "foundation/threads/ScratchLease.h"
 #include "geometry/DrawStyle.h"
 #include "geometry/curves/IdxItem.h"
-#include "geometry/surfaces/ElementPool.h"
+#include "foundation/containers/ElementPool.h"
 
 class MemBlockR;
 class MemBlockW;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/containers/ElementPool.h"
 #include "foundation/legacy/LegacyArrays.h"
 #include "foundation/legacy/LegacyPoly2D.h"
 
@@ -21,14 +22,14 @@ int* GrowInts(int* a, int& room, int need) {
   if (need <= room && a) return a;
   int cap = std::max(need, room * 2);
   if (cap < 4) cap = 4;
-  a = static_cast<int*>(std::realloc(a, sizeof(int) * cap));
+  a = static_cast<int*>(ElementPool::ArrayRealloc(a, sizeof(int) * cap));
   for (int i = room; i < cap; ++i) a[i] = 0;
   room = cap;
   return a;
 }
 
 int** GrowPtrs(int** a, int room, int cap) {
-  a = static_cast<int**>(std::realloc(a, sizeof(int*) * cap));
+  a = static_cast<int**>(ElementPool::ArrayRealloc(a, sizeof(int*) * cap));
   for (int i = room; i < cap; ++i) a[i] = nullptr;
   return a;
 }
@@ -101,7 +102,7 @@ void LoopAppend(st_FIXHI* h, int k, int value) {
 }
 
 void DropSub(st_FIXHI* h, int i) {
-  std::free(h->subs[i]);
+  ElementPool::ArrayFree(h->subs[i]);
   h->subs[i] = nullptr;
   h->subSizes[i] = 0;
 }
@@ -135,25 +136,25 @@ bool CrossesOthers(const st_FIXHI* h, const V2& a, const V2& b, int skip) {
 void MeshAppendOwned(st_MESH* mesh, int* list, int size, int flag) {
   if (mesh->count >= mesh->capacity) {
     const int cap = std::max(4, mesh->capacity * 2);
-    mesh->flags = static_cast<int*>(std::realloc(mesh->flags, sizeof(int) * cap));
-    mesh->sizes = static_cast<int*>(std::realloc(mesh->sizes, sizeof(int) * cap));
+    mesh->flags = static_cast<int*>(ElementPool::ArrayRealloc(mesh->flags, sizeof(int) * cap));
+    mesh->sizes = static_cast<int*>(ElementPool::ArrayRealloc(mesh->sizes, sizeof(int) * cap));
     mesh->lists = GrowPtrs(mesh->lists, mesh->capacity, cap);
     for (int i = mesh->capacity; i < cap; ++i) mesh->flags[i] = mesh->sizes[i] = 0;
     mesh->capacity = cap;
   }
   const int k = mesh->count++;
-  std::free(mesh->lists[k]);
+  ElementPool::ArrayFree(mesh->lists[k]);
   mesh->lists[k] = list;
   mesh->sizes[k] = size;
   mesh->flags[k] = flag;
 }
 
 void FreeSubs(st_FIXHI* h) {
-  for (int i = 0; i < h->subRoom; ++i) std::free(h->subs ? h->subs[i] : nullptr);
-  std::free(h->subs);
-  std::free(h->subSizes);
-  std::free(h->subIsland);
-  std::free(h->subRooms);
+  for (int i = 0; i < h->subRoom; ++i) ElementPool::ArrayFree(h->subs ? h->subs[i] : nullptr);
+  ElementPool::ArrayFree(h->subs);
+  ElementPool::ArrayFree(h->subSizes);
+  ElementPool::ArrayFree(h->subIsland);
+  ElementPool::ArrayFree(h->subRooms);
   h->subs = nullptr;
   h->subSizes = h->subIsland = h->subRooms = nullptr;
   h->subCount = h->subRoom = 0;
@@ -196,7 +197,7 @@ int fixPolygonH_I(st_GCoreVertex* const* ids, const int* idx, const V3* pos, int
   for (int round = 0;; ++round) {
     FILL_OPAK_BOD_POLE(ids, h.loops[0], h.loopSizes[0], points, &h);
     FIX_ISLANDS_HOLES(&h);
-    std::free(h.marks);
+    ElementPool::ArrayFree(h.marks);
     h.marks = nullptr;
     for (int k = 0; k < h.loopCount; ++k) {
       MeshAppendOwned(mesh, h.loops[k], h.loopSizes[k], h.loopFinished[k]);
@@ -221,11 +222,11 @@ int fixPolygonH_I(st_GCoreVertex* const* ids, const int* idx, const V3* pos, int
   for (int k = 0; k < mesh->count; ++k)
     if (mesh->sizes[k] < 3 || !fixDegeneratePoly(mesh->lists[k], pos, mesh->sizes[k])) mesh->sizes[k] = 0;
 
-  std::free(h.pos2);
-  std::free(h.loops);
-  std::free(h.loopSizes);
-  std::free(h.loopFinished);
-  std::free(h.loopRooms);
+  ElementPool::ArrayFree(h.pos2);
+  ElementPool::ArrayFree(h.loops);
+  ElementPool::ArrayFree(h.loopSizes);
+  ElementPool::ArrayFree(h.loopFinished);
+  ElementPool::ArrayFree(h.loopRooms);
   return 1;
 }
 
@@ -264,7 +265,7 @@ void FIX_ISLANDS_HOLES(st_FIXHI* h) {
       OPRAV_DIERY(h, g);
       // Loop k is spent; the last loop takes its slot and is not looked at
       // again for this group.
-      std::free(h->loops[k]);
+      ElementPool::ArrayFree(h->loops[k]);
       const int last = --h->loopCount;
       h->loops[k] = h->loops[last];
       h->loopSizes[k] = h->loopSizes[last];
@@ -308,7 +309,7 @@ int ZAPLN_SLUCKY(st_FIXHI* h, int g, int k) {
     buf[nb++] = e;
   }
   if (nb > 0) AddSub(h, buf, nb, 0);
-  std::free(buf);
+  ElementPool::ArrayFree(buf);
   return 1;
 }
 
@@ -475,7 +476,7 @@ int fixHoleInIsland(st_FIXHI* h, int i, int ho) {
   if (n2 > 1 && Same(h, two[n2 - 1], two[0])) --n2;
 
   DropSub(h, ho);
-  std::free(h->subs[i]);
+  ElementPool::ArrayFree(h->subs[i]);
   h->subs[i] = one;
   h->subSizes[i] = n1;
   h->subRooms[i] = room;

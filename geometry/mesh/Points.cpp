@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "foundation/containers/ElementPool.h"
 #include "foundation/math/VectorArray.h"
 #include "foundation/streams/MemBlock.h"
 
@@ -428,7 +429,7 @@ bool Points<T>::Import(MemBlockR& in, double /*version*/) {
   std::int32_t m = 0;
   if (!in.ReadNext(m) || m < 0 || kUvBytes * static_cast<std::uint64_t>(m) > in.Remaining()) return false;
   // Exactly m entries: a fresh buffer, none for m = 0.
-  if (uv.capacity > 0) std::free(static_cast<void*>(uv.items));
+  if (uv.capacity > 0) ElementPool::ArrayFree(static_cast<void*>(uv.items));
   uv.items = nullptr;
   uv.count = uv.capacity = 0;
   uv.ReAlloc(m);

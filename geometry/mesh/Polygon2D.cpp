@@ -6,6 +6,7 @@
 #include <new>
 #include <numbers>
 
+#include "foundation/containers/ElementPool.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/mesh/PolOutline.h"
 #include "geometry/mesh/Points.h"
@@ -220,9 +221,9 @@ int* RepositionArrayFnc(int* data, int& count, int& capacity, const int* order, 
   if (n < 0) return data;
   for (int j = 0; j < n; ++j)
     if (order[j] < 0 || order[j] >= count) return data;
-  int* out = n > 0 ? static_cast<int*>(std::malloc(sizeof(int) * static_cast<size_t>(n))) : nullptr;
+  int* out = n > 0 ? static_cast<int*>(ElementPool::ArrayAlloc(sizeof(int) * static_cast<size_t>(n))) : nullptr;
   for (int j = 0; j < n; ++j) out[j] = data[order[j]];
-  if (capacity > 0) std::free(data);
+  if (capacity > 0) ElementPool::ArrayFree(data);
   count = n;
   capacity = n;
   return out;

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "foundation/containers/ElementPool.h"
 #include "foundation/legacy/LegacyArrays.h"
 #include "foundation/legacy/LegacyPoly2D.h"
 #include "foundation/math/PlanarPredicates.h"
@@ -404,9 +405,9 @@ void addpolytomesh(st_MESH* mesh, const int* list, int size, int flag, int step)
   if (mesh->count >= mesh->capacity || !mesh->lists) {
     const int grow = step > 0 ? step : 1;
     const int cap = mesh->count + grow > mesh->capacity ? mesh->capacity + grow : mesh->capacity;
-    mesh->flags = static_cast<int*>(std::realloc(mesh->flags, sizeof(int) * cap));
-    mesh->sizes = static_cast<int*>(std::realloc(mesh->sizes, sizeof(int) * cap));
-    mesh->lists = static_cast<int**>(std::realloc(mesh->lists, sizeof(int*) * cap));
+    mesh->flags = static_cast<int*>(ElementPool::ArrayRealloc(mesh->flags, sizeof(int) * cap));
+    mesh->sizes = static_cast<int*>(ElementPool::ArrayRealloc(mesh->sizes, sizeof(int) * cap));
+    mesh->lists = static_cast<int**>(ElementPool::ArrayRealloc(mesh->lists, sizeof(int*) * cap));
     for (int i = mesh->capacity; i < cap; ++i) {
       mesh->flags[i] = mesh->sizes[i] = 0;
       mesh->lists[i] = nullptr;
@@ -414,7 +415,7 @@ void addpolytomesh(st_MESH* mesh, const int* list, int size, int flag, int step)
     mesh->capacity = cap;
   }
   const int k = mesh->count++;
-  std::free(mesh->lists[k]);
+  ElementPool::ArrayFree(mesh->lists[k]);
   mesh->lists[k] = CopyList(list, size);
   mesh->sizes[k] = size;
   mesh->flags[k] = flag;
@@ -424,17 +425,17 @@ void addstacktomesh(st_MESH* mesh, st_StackInt* node, int flag, int step) {
   int n = 0;
   int* buf = releaseStackInt(node, nullptr, &n);
   addpolytomesh(mesh, buf, n, flag, step);
-  std::free(buf);
+  ElementPool::ArrayFree(buf);
 }
 
 void freemesh(st_MESH* mesh) {
   if (!mesh) return;
   const int n = mesh->capacity > mesh->count ? mesh->capacity : mesh->count;
   if (mesh->lists)
-    for (int i = 0; i < n; ++i) std::free(mesh->lists[i]);
-  std::free(mesh->lists);
-  std::free(mesh->flags);
-  std::free(mesh->sizes);
+    for (int i = 0; i < n; ++i) ElementPool::ArrayFree(mesh->lists[i]);
+  ElementPool::ArrayFree(mesh->lists);
+  ElementPool::ArrayFree(mesh->flags);
+  ElementPool::ArrayFree(mesh->sizes);
   mesh->lists = nullptr;
   mesh->flags = nullptr;
   mesh->sizes = nullptr;
@@ -566,7 +567,7 @@ st_MESH* triplePolygon(const V3* pos, int* idx, int n) {
   freeStackInt(node);
   if (m->count == 0) {
     freemesh(m);
-    std::free(m);
+    ElementPool::ArrayFree(m);
     return nullptr;
   }
   return m;
@@ -615,7 +616,7 @@ st_MESH* triplePolygonMaxEdg(const V3* pos, int* idx, int n) {
   freeStackInt(node);
   if (m->count == 0) {
     freemesh(m);
-    std::free(m);
+    ElementPool::ArrayFree(m);
     return nullptr;
   }
   return m;
@@ -753,7 +754,7 @@ int addFace1024(st_GCoreVertex* const* ids, int* idx, const V3* pos, int n, cons
     if (addFace(ids, pieces->lists[k], surface, sz)) ++added;
   }
   freemesh(pieces);
-  std::free(pieces);
+  ElementPool::ArrayFree(pieces);
   return added;
 }
 
@@ -994,9 +995,9 @@ int refreshFaceFix(int row) {
   const int m = static_cast<int>(outline.size());
   if (inserted || checkRepeatedPntInPolygon(ids, outline.data(), m))
     result = addFaceFix(row, ids, outline.data(), spatial, m, count) ? 1 : 0;
-  std::free(planar);
-  std::free(spatial);
-  std::free(ids);
+  ElementPool::ArrayFree(planar);
+  ElementPool::ArrayFree(spatial);
+  ElementPool::ArrayFree(ids);
   return result;
 }
 
@@ -1021,7 +1022,7 @@ int tripleNonplanar(double /*tol*/) {
     if (!tris) continue;
     if (ReplaceRow(row, *tris, pos.data(), V3{0, 0, 0})) ++changed;
     freemesh(tris);
-    std::free(tris);
+    ElementPool::ArrayFree(tris);
   }
   return changed;
 }
@@ -1044,13 +1045,13 @@ int makeConvex() {
     }
     st_MESH* convex = makePolyConvex(pos.data(), tris);
     freemesh(tris);
-    std::free(tris);
+    ElementPool::ArrayFree(tris);
     if (!convex) continue;
     int pts = 0;
     for (int k = 0; k < convex->count; ++k) pts = std::max(pts, convex->sizes[k]);
     if ((convex->count > 1 || pts < n) && ReplaceRow(row, *convex, pos.data(), RowNormal(row))) ++changed;
     freemesh(convex);
-    std::free(convex);
+    ElementPool::ArrayFree(convex);
   }
   return changed;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "foundation/containers/ElementPool.h"
 #include "geometry/mesh/UVMaps.h"
 #include "options/OptLeg.h"
 
@@ -260,7 +261,7 @@ bool UVMaps<M, P, PL>::Unify(const UVMaps& other, int n) {
   for (int q = 0; q < oldCount; ++q)
     if (old[q]) fresh = MoveItemToCont(fresh, freshCount, freshCap, old[q], 4);
   // Every map now lives in the new array; the old one holds only nulls.
-  if (this->capacity > 0) std::free(static_cast<void*>(old));
+  if (this->capacity > 0) ElementPool::ArrayFree(static_cast<void*>(old));
   items = fresh;
   count = freshCount;
   this->capacity = freshCap;

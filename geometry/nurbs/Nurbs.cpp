@@ -1,5 +1,6 @@
 #include "geometry/nurbs/Nurbs.h"
 
+#include "foundation/containers/ElementPool.h"
 #include "foundation/streams/ContStream.h"
 #include "foundation/streams/MemBlock.h"
 #include "geometry/curves/BaseSegment.h"
@@ -167,7 +168,7 @@ void Nurbs<T>::AllocPntTopo() {
     first += r.count;
     r.count = 0;
   }
-  if (points.topo.capacity > 0) std::free(static_cast<void*>(points.topo.items));
+  if (points.topo.capacity > 0) ElementPool::ArrayFree(static_cast<void*>(points.topo.items));
   points.topo.items = nullptr;
   points.topo.count = points.topo.capacity = 0;
   points.topo.ReAlloc(total);

@@ -7,7 +7,7 @@
 
 #include "geometry/nurbs/Nurbs.h"
 #include "geometry/surfaces/Element.h"
-#include "geometry/surfaces/ElementPool.h"
+#include "foundation/containers/ElementPool.h"
 #include "geometry/surfaces/GridSurface.h"
 #include "geometry/surfaces/Quad.h"
 

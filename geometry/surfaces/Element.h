@@ -30,7 +30,7 @@
 #include "foundation/math/Vec.h"
 #include "geometry/DrawStyle.h"
 #include "geometry/mesh/Points.h"
-#include "geometry/surfaces/ElementPool.h"
+#include "foundation/containers/ElementPool.h"
 #include "options/sets/tools/snap/SnapMask.h"
 
 class MemBlockR;

@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
-#include "geometry/surfaces/ElementPool.h"
+#include "foundation/containers/ElementPool.h"
 #include "geometry/surfaces/Quad.h"
 #include "geometry/surfaces/Triangle.h"
 
@@ -123,90 +122,6 @@ TEST(ElementPool, SegmentsComeBackWithTheSizeOfTheirOwnKind) {
   EXPECT_EQ(ElementPool::LiveCount(), live0 + made.size());
   for (BaseSegment<double>* s : made) delete s;
   EXPECT_EQ(ElementPool::LiveCount(), live0);
-}
-
-// Two object sizes, made alternately.
-constexpr std::size_t kPoolTestSizes[] = {208, 352};
-
-// Objects made on several threads at once and freed on another, as a
-// layer read builds its elements on workers and the caller frees them.
-TEST(ElementPool, ObjectsMadeOnWorkersAndFreedElsewhere) {
-  constexpr int kThreads = 6;
-  constexpr int kEach = 30000;
-  const std::size_t live0 = ElementPool::LiveCount();
-  const std::size_t blocks0 = ElementPool::BlockCount();
-  std::vector<std::vector<void*>> made(kThreads);
-  std::vector<std::thread> workers;
-  for (int t = 0; t < kThreads; ++t)
-    workers.emplace_back([&made, t] {
-      made[t].reserve(kEach);
-      for (int i = 0; i < kEach; ++i) {
-        const std::size_t size = kPoolTestSizes[i % 2];
-        auto* p = static_cast<std::uint32_t*>(ElementPool::Alloc(size));
-        // Every slot whole and owned: stamped end to end with its owner.
-        for (std::size_t w = 0; w < size / 4; ++w) p[w] = static_cast<std::uint32_t>(t * kEach + i);
-        made[t].push_back(p);
-      }
-    });
-  for (std::thread& w : workers) w.join();
-  EXPECT_EQ(ElementPool::LiveCount(), live0 + std::size_t{kThreads} * kEach);
-  for (int t = 0; t < kThreads; ++t)
-    for (int i = 0; i < kEach; ++i) {
-      const auto* p = static_cast<const std::uint32_t*>(made[t][i]);
-      const std::size_t size = kPoolTestSizes[i % 2];
-      const auto stamp = static_cast<std::uint32_t>(t * kEach + i);
-      ASSERT_TRUE(p[0] == stamp && p[size / 4 - 1] == stamp) << t << " " << i;
-    }
-#if defined(TEST_ASAN)
-  // A freed slot stays in the pool but is poisoned; a live one is not.
-  void* live = made[0][0];
-  void* freed = made[0][2];
-  ElementPool::Free(freed, kPoolTestSizes[0]);
-  EXPECT_FALSE(__asan_address_is_poisoned(live));
-  EXPECT_TRUE(__asan_address_is_poisoned(freed));
-  made[0][2] = ElementPool::Alloc(kPoolTestSizes[0]);
-  EXPECT_FALSE(__asan_address_is_poisoned(made[0][2]));
-#endif
-  // Freed on this thread, half in reverse: every block empties and goes
-  // back to the system but for the spares of each size.
-  for (int t = 0; t < kThreads; ++t)
-    for (int i = kEach - 1; i >= 0; i -= 2) ElementPool::Free(made[t][i], kPoolTestSizes[i % 2]);
-  for (int t = kThreads - 1; t >= 0; --t)
-    for (int i = 0; i < kEach; i += 2) ElementPool::Free(made[t][i], kPoolTestSizes[i % 2]);
-  EXPECT_EQ(ElementPool::LiveCount(), live0);
-  EXPECT_LE(ElementPool::BlockCount(), blocks0 + 2 * ElementPool::kSpareBlocks);
-}
-
-// A run's emptied blocks serve the next run of their size without new
-// mappings, up to the spares a size keeps; the others go back to the system.
-TEST(ElementPool, EmptiedBlocksServeTheNextRunUpToTheSpares) {
-  constexpr std::size_t kSize = 1008;  // a size no other test asks for
-  // Fewer than a block holds, whatever its record takes.
-  const std::size_t perBlock = ElementPool::kBlockBytes / kSize - 1;
-  const std::size_t spares = ElementPool::kSpareBlocks;
-  const std::size_t blocks0 = ElementPool::BlockCount();
-  auto make = [&](std::size_t count) {
-    std::vector<void*> made;
-    for (std::size_t i = 0; i < count; ++i) made.push_back(ElementPool::Alloc(kSize));
-    return made;
-  };
-  auto release = [](std::vector<void*>& made) {
-    for (void* p : made) ElementPool::Free(p, kSize);
-    made.clear();
-  };
-  // More than twice the spares' worth on one thread (perBlock + 2 is more
-  // than any block holds): more blocks than that.
-  std::vector<void*> made = make(2 * spares * (perBlock + 2));
-  EXPECT_GT(ElementPool::BlockCount(), blocks0 + 2 * spares);
-  release(made);
-  EXPECT_EQ(ElementPool::BlockCount(), blocks0 + spares);
-  // The spares' worth again, twice over: no block is mapped anew.
-  for (int round = 0; round < 2; ++round) {
-    made = make(spares * perBlock);
-    EXPECT_EQ(ElementPool::BlockCount(), blocks0 + spares) << round;
-    release(made);
-  }
-  EXPECT_EQ(ElementPool::BlockCount(), blocks0 + spares);
 }
 
 }  // namespace

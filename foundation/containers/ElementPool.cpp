@@ -1,0 +1,717 @@
+#include "foundation/containers/ElementPool.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POOL_ASAN 1
+#endif
+#endif
+
+#if defined(POOL_ASAN)
+#include <sanitizer/asan_interface.h>
+// Slots not handed out are poisoned, so that the sanitizer still reports a
+// use of a freed element although its memory stays in the pool.
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+constexpr std::size_t kBlock = ElementPool::kBlockBytes;
+constexpr std::size_t kHeader = 64;  // the block's record, then the objects
+
+struct FreeSlot {
+  FreeSlot* next;
+};
+
+// A block's record sits at its start; blocks are aligned to their size, so
+// an object finds its block by masking its address.
+class Pool;
+
+struct Block {
+  Pool* owner = nullptr;  // the pool whose lock guards this block
+  Block* prev = nullptr;
+  Block* next = nullptr;  // in the pool's list of blocks with room
+  FreeSlot* free = nullptr;
+  std::size_t used = 0;  // slots handed out from the fresh end so far
+  std::size_t live = 0;
+  bool listed = false;
+};
+static_assert(sizeof(Block) <= kHeader);
+
+// Which 2 MiB regions of the address space are blocks of the pools: a
+// two-level table over the 47-bit user address space, a byte per region,
+// whose second level is made when a block first lands in its range and
+// never freed. A region is marked from the moment its block is taken from
+// the system until just before it goes back, so a live pointer of the heap
+// never reads as pooled. Readers take no lock.
+constexpr int kAddressBits = 47;
+constexpr int kRegionBits = 21;
+static_assert(std::size_t(1) << kRegionBits == kBlock);
+constexpr int kLeafBits = 13;
+constexpr std::size_t kRoots = std::size_t(1) << (kAddressBits - kRegionBits - kLeafBits);
+using Leaf = std::atomic<std::uint8_t>;
+std::atomic<Leaf*> g_regions[kRoots];
+std::mutex g_regionsMutex;
+
+bool InAddressSpace(const void* p) { return (reinterpret_cast<std::uintptr_t>(p) >> kAddressBits) == 0; }
+
+// False when the table has no room for the mark (no memory for a level).
+bool MarkRegion(void* b, bool pooled) {
+  const std::uintptr_t region = reinterpret_cast<std::uintptr_t>(b) >> kRegionBits;
+  std::atomic<Leaf*>& root = g_regions[region >> kLeafBits];
+  Leaf* leaf = root.load(std::memory_order_acquire);
+  if (!leaf) {
+    std::lock_guard<std::mutex> lock(g_regionsMutex);
+    leaf = root.load(std::memory_order_relaxed);
+    if (!leaf) {
+      leaf = new (std::nothrow) Leaf[std::size_t(1) << kLeafBits]();
+      if (!leaf) return false;
+      root.store(leaf, std::memory_order_release);
+    }
+  }
+  leaf[region & ((std::uintptr_t(1) << kLeafBits) - 1)].store(pooled ? 1 : 0, std::memory_order_relaxed);
+  return true;
+}
+
+bool InRegions(const void* p) {
+  if (!p || !InAddressSpace(p)) return false;
+  const std::uintptr_t region = reinterpret_cast<std::uintptr_t>(p) >> kRegionBits;
+  const Leaf* leaf = g_regions[region >> kLeafBits].load(std::memory_order_acquire);
+  return leaf && leaf[region & ((std::uintptr_t(1) << kLeafBits) - 1)].load(std::memory_order_relaxed) != 0;
+}
+
+void ReleaseMemory(void* b) {
+#if defined(__linux__)
+  munmap(b, kBlock);
+#else
+  std::free(b);
+#endif
+}
+
+void* MapBlock() {
+#if defined(__linux__)
+  // Twice the size, then the aligned middle kept.
+  void* raw = mmap(nullptr, 2 * kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto at = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t start = (at + kBlock - 1) & ~(kBlock - 1);
+  if (start > at) munmap(raw, start - at);
+  const std::uintptr_t end = start + kBlock;
+  if (at + 2 * kBlock > end) munmap(reinterpret_cast<void*>(end), at + 2 * kBlock - end);
+  void* b = reinterpret_cast<void*>(start);
+#if defined(MADV_HUGEPAGE)
+  madvise(b, kBlock, MADV_HUGEPAGE);
+#endif
+#else
+  void* b = std::aligned_alloc(kBlock, kBlock);
+  if (!b) return nullptr;
+#endif
+  // Array buffers are told apart by this mark: a block without it serves no
+  // one.
+  if (!InAddressSpace(b) || !MarkRegion(b, true)) {
+    ReleaseMemory(b);
+    return nullptr;
+  }
+  return b;
+}
+
+void UnmapBlock(void* b) {
+  POOL_UNPOISON(b, kBlock);
+  MarkRegion(b, false);  // its level exists: the mapping made it
+  ReleaseMemory(b);
+}
+
+// Has the pages of block b (not yet handed out: nothing in it is read)
+// mapped in, as first writes would, in one call where the system offers
+// it, else by writing to every page.
+void Populate(void* b) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  if (madvise(b, kBlock, MADV_POPULATE_WRITE) == 0) return;
+#endif
+  for (std::size_t at = 0; at < kBlock; at += 4096) static_cast<volatile char*>(b)[at] = 0;
+}
+
+// The spare blocks of a size, shared by that size's pools: as many as the
+// size has shards. Work spread over several threads fills one block per
+// shard at least; were all but one of those unmapped when emptied, every
+// run on workers would map, zero (and, for huge pages, compact memory for)
+// those blocks afresh, work that the kernel does largely one thread at a
+// time, and the run would hardly gain from its threads.
+// The sizes array buffers are rounded up to: steps of a sixteenth to an
+// eighth of the size, so a buffer wastes at most about a fifth of its slot
+// and a build's many arrays share few pools.
+constexpr std::size_t kArrayClasses[] = {16,  32,  48,  64,  80,  96,   112,  128,  160,  192,  224,  256,
+                                         320, 384, 448, 512, 640, 768,  896,  1024, 1280, 1536, 1792, 2048};
+constexpr int kArrayClassCount = static_cast<int>(sizeof(kArrayClasses) / sizeof(kArrayClasses[0]));
+static_assert(kArrayClasses[kArrayClassCount - 1] == ElementPool::kArrayMaxBytes);
+
+constexpr int kSpares = static_cast<int>(ElementPool::kSpareBlocks);
+// An array class keeps more: a build of a hundred thousand elements fills
+// tens of blocks of each of its main classes (over fifty of the control
+// points' class), and what is not kept is mapped and zeroed again by the
+// next build. Bounded over all classes by kArraySpareBlocks (g_arraySpares
+// counts them). An object size equal to an array class shares its pools,
+// and so its spares.
+constexpr int kArraySparesPerClass = 128;
+constexpr int kArraySpareBudget = static_cast<int>(ElementPool::kArraySpareBlocks);
+std::atomic<int> g_arraySpares{0};
+
+bool IsArrayClass(std::size_t size) {
+  for (std::size_t c : kArrayClasses)
+    if (c == size) return true;
+  return false;
+}
+
+struct Spare {
+  std::mutex mutex;
+  void* blocks[kArraySparesPerClass] = {};
+  int count = 0;
+  int cap = kSpares;
+  bool array = false;  // an array class: counts against the budget
+
+  // Under the mutex: whether an emptied block may stay.
+  bool Room() {
+    if (count >= cap) return false;
+    if (!array) return true;
+    if (g_arraySpares.fetch_add(1, std::memory_order_relaxed) < kArraySpareBudget) return true;
+    g_arraySpares.fetch_sub(1, std::memory_order_relaxed);
+    return false;
+  }
+  // Under the mutex: the last spare taken, or null.
+  void* Take() {
+    if (count == 0) return nullptr;
+    if (array) g_arraySpares.fetch_sub(1, std::memory_order_relaxed);
+    return blocks[--count];
+  }
+};
+
+// Cache-line aligned: the pools of one size are made one after another, and
+// workers that lock neighbouring pools would otherwise pass a shared line
+// back and forth on every allocation.
+class alignas(64) Pool {
+ public:
+  Pool(std::size_t size, Spare& spare)
+      : size_((size + 15) & ~std::size_t(15)), slots_((kBlock - kHeader) / size_), spare_(spare) {}
+
+  std::size_t Size() const { return size_; }
+
+  // A slot, of which the first `reveal` bytes (at most the size) are
+  // usable; under AddressSanitizer the rest stays poisoned.
+  void* Alloc(std::size_t reveal) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return AllocLocked(reveal);
+  }
+
+  // Up to n slots under one lock, linked through their first word (the
+  // only bytes not poisoned); null when the system has no memory. They
+  // count as in use until handed out or given back (ReturnBatch).
+  FreeSlot* TakeBatch(int n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    FreeSlot* head = nullptr;
+    for (int k = 0; k < n; ++k) {
+      auto* s = static_cast<FreeSlot*>(AllocLocked(sizeof(FreeSlot)));
+      if (!s) break;
+      s->next = head;
+      head = s;
+    }
+    return head;
+  }
+
+  // A slot of a batch handed out: its first `reveal` bytes usable.
+  void Reveal(void* p, std::size_t reveal) const {
+    POOL_POISON(p, size_);
+    POOL_UNPOISON(p, reveal < size_ ? reveal : size_);
+  }
+
+  // The slots of a batch not handed out, back under one lock.
+  void ReturnBatch(FreeSlot* head) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (head) {
+      FreeSlot* next = head->next;
+      FreeLocked(head);
+      head = next;
+    }
+  }
+
+  // The new blocks it takes for the blocks with room to hold count free
+  // slots.
+  std::size_t BlocksShort(std::size_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::size_t have = 0;
+    for (Block* b = room_; b && have < count; b = b->next) have += slots_ - b->live;
+    return have >= count ? 0 : (count - have + slots_ - 1) / slots_;
+  }
+
+  // Memory for a new block (the size's spare, else from the system),
+  // writable as a whole and not yet this pool's; null when the system has
+  // none.
+  void* TakeMemory() {
+    void* mem = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(spare_.mutex);
+      mem = spare_.Take();
+    }
+    if (!mem) mem = MapBlock();
+    if (mem) POOL_UNPOISON(mem, kBlock);
+    return mem;
+  }
+
+  // Memory from TakeMemory becomes blocks with room of this pool.
+  void Adopt(const std::vector<void*>& mems) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (void* mem : mems) Link(MakeBlock(mem));
+  }
+
+  // p's block belongs to this pool.
+  void Free(void* p) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    FreeLocked(p);
+  }
+
+  static Block* BlockOf(void* p) {
+    return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1));
+  }
+
+  std::size_t Blocks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return blocks_;
+  }
+  std::size_t Live() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return live_;
+  }
+
+ private:
+  // Alloc and Free with the lock held.
+  void* AllocLocked(std::size_t reveal) {
+    Block* b = room_;
+    if (!b) {
+      b = NewBlock();
+      if (!b) return nullptr;
+      Link(b);
+    }
+    void* p;
+    if (b->free) {
+      p = b->free;
+      POOL_UNPOISON(p, size_);
+      b->free = b->free->next;
+    } else {
+      p = reinterpret_cast<char*>(b) + kHeader + b->used * size_;
+      POOL_UNPOISON(p, size_);
+      ++b->used;
+    }
+    if (reveal < size_) POOL_POISON(static_cast<char*>(p) + reveal, size_ - reveal);
+    ++b->live;
+    ++live_;
+    if (!b->free && b->used == slots_) Unlink(b);
+    return p;
+  }
+  void FreeLocked(void* p) {
+    Block* b = BlockOf(p);
+    auto* s = static_cast<FreeSlot*>(p);
+    POOL_UNPOISON(p, sizeof(FreeSlot));  // a buffer may have asked for less
+    s->next = b->free;
+    POOL_POISON(p, size_);
+    b->free = s;
+    --b->live;
+    --live_;
+    if (b->live == 0) {
+      if (b->listed) Unlink(b);
+      --blocks_;
+      GiveBack(b);
+      return;
+    }
+    if (!b->listed) Link(b);
+  }
+  Block* NewBlock() {
+    void* mem = TakeMemory();
+    return mem ? MakeBlock(mem) : nullptr;
+  }
+  // The block's record written into mem; under the lock.
+  Block* MakeBlock(void* mem) {
+    ++blocks_;
+    POOL_UNPOISON(mem, kHeader);
+    POOL_POISON(static_cast<char*>(mem) + kHeader, kBlock - kHeader);
+    Block* b = new (mem) Block();
+    b->owner = this;
+    return b;
+  }
+  // An emptied block becomes one of the size's spares, or goes back to the
+  // system when there is no room for it.
+  void GiveBack(Block* b) {
+    POOL_POISON(b, kBlock);
+    {
+      std::lock_guard<std::mutex> lock(spare_.mutex);
+      if (spare_.Room()) {
+        spare_.blocks[spare_.count++] = b;
+        return;
+      }
+    }
+    UnmapBlock(b);
+  }
+  void Link(Block* b) {
+    b->prev = nullptr;
+    b->next = room_;
+    if (room_) room_->prev = b;
+    room_ = b;
+    b->listed = true;
+  }
+  void Unlink(Block* b) {
+    if (b->prev) b->prev->next = b->next;
+    if (b->next) b->next->prev = b->prev;
+    if (room_ == b) room_ = b->next;
+    b->prev = b->next = nullptr;
+    b->listed = false;
+  }
+
+  std::mutex mutex_;
+  const std::size_t size_;
+  const std::size_t slots_;
+  Spare& spare_;
+  Block* room_ = nullptr;  // blocks with a free slot
+  std::size_t blocks_ = 0;  // in use by this pool (the spare not counted)
+  std::size_t live_ = 0;
+};
+
+// The pools by object size, each size split over kShards pools: a thread
+// takes its objects from the pool of its own shard, so the workers that build
+// elements side by side do not queue on one lock; a freed object goes back to
+// the pool of its block, whichever thread frees it. Every shard of a size is
+// made when the size is first asked for, so that all threads agree on which
+// sizes are pooled. Never destroyed: elements may be freed by destructors of
+// static objects that run after this file's would.
+constexpr int kMaxSizes = 64;  // the array classes and the object sizes
+constexpr int kShards = kSpares;
+struct SizePools {
+  std::size_t size = 0;
+  Spare spare;
+  Pool* shards[kShards] = {};
+};
+struct Pools {
+  std::mutex mutex;
+  SizePools* sizes[kMaxSizes] = {};
+  std::atomic<int> count{0};
+
+  SizePools* For(std::size_t size) {
+    const std::size_t rounded = (size + 15) & ~std::size_t(15);
+    // Sizes are only ever added: a size seen in the published prefix stays.
+    const int seen = count.load(std::memory_order_acquire);
+    for (int i = 0; i < seen; ++i)
+      if (sizes[i]->size == rounded) return sizes[i];
+    std::lock_guard<std::mutex> lock(mutex);
+    const int n = count.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
+      if (sizes[i]->size == rounded) return sizes[i];
+    if (n == kMaxSizes) return nullptr;
+    auto* e = new SizePools();
+    e->size = rounded;
+    if (IsArrayClass(rounded)) {
+      e->spare.cap = kArraySparesPerClass;
+      e->spare.array = true;
+    }
+    for (Pool*& p : e->shards) p = new Pool(rounded, e->spare);
+    sizes[n] = e;
+    count.store(n + 1, std::memory_order_release);
+    return e;
+  }
+};
+
+Pools& All() {
+  static Pools* p = new Pools();
+  return *p;
+}
+
+bool Pooled(std::size_t size) { return size > 0 && size <= (kBlock - kHeader) / 4; }
+
+// This thread's shard, dealt round the threads as they first allocate.
+int Shard() {
+  static std::atomic<unsigned> next{0};
+  thread_local const int shard = static_cast<int>(next.fetch_add(1, std::memory_order_relaxed) % kShards);
+  return shard;
+}
+
+// The last size asked for and its pools: a read or a freeze asks for a few
+// sizes again and again.
+thread_local std::size_t lastSize = 0;
+thread_local SizePools* lastPools = nullptr;
+
+SizePools* PoolsFor(std::size_t size) {
+  if (size == lastSize && lastPools) return lastPools;
+  SizePools* p = All().For(size);
+  lastSize = size;
+  lastPools = p;
+  return p;
+}
+
+// ---- array buffers
+
+// The class of every size in sixteens, 1 to kArrayMaxBytes / 16.
+struct ArrayClassTable {
+  std::uint8_t of[ElementPool::kArrayMaxBytes / 16 + 1] = {};
+  constexpr ArrayClassTable() {
+    int c = 0;
+    for (std::size_t k = 1; k <= ElementPool::kArrayMaxBytes / 16; ++k) {
+      while (kArrayClasses[c] < 16 * k) ++c;
+      of[k] = static_cast<std::uint8_t>(c);
+    }
+  }
+};
+constexpr ArrayClassTable kArrayClassOf;
+
+std::atomic<SizePools*> g_arrayPools[kArrayClassCount];
+
+SizePools* ArrayPools(std::size_t bytes) {
+  const int c = kArrayClassOf.of[(bytes + 15) / 16];
+  SizePools* p = g_arrayPools[c].load(std::memory_order_acquire);
+  if (!p) {
+    p = All().For(kArrayClasses[c]);
+    g_arrayPools[c].store(p, std::memory_order_release);
+  }
+  return p;
+}
+
+// Scopes open on this thread, and on all threads: the second spares the
+// threads outside any scope (nearly always all) a thread-local read.
+thread_local int t_arrayScopes = 0;
+std::atomic<int> g_arrayScopes{0};
+
+bool InArrayScope() { return g_arrayScopes.load(std::memory_order_relaxed) > 0 && t_arrayScopes > 0; }
+
+// Slots a thread inside a scope has taken ahead from one of its pools, a
+// batch at a time: one lock per batch instead of one per slot. Four workers
+// each locking their own pool for every one of an element's twenty-odd
+// slots spend a fifth of their time on the locks (the lines of a lock stay
+// with its worker, but every lock and unlock is an atomic operation once
+// the process runs threads).
+struct Ahead {
+  SizePools* sizes = nullptr;  // whose pool; null while unused
+  Pool* pool = nullptr;        // this thread's pool of those sizes
+  FreeSlot* head = nullptr;
+};
+constexpr int kAheadBatch = 32;
+constexpr int kAheadObjectSizes = 8;  // an element build makes a few sizes
+struct ThreadAhead {
+  Ahead arrays[kArrayClassCount];
+  Ahead objects[kAheadObjectSizes];
+};
+thread_local ThreadAhead t_ahead;
+
+// A slot of sizes for this thread (its first `reveal` bytes usable), from
+// what it took ahead in `a`; null when the system has no memory.
+void* TakeAhead(Ahead& a, SizePools* sizes, std::size_t reveal) {
+  if (!a.head) {
+    if (!a.pool) {
+      a.sizes = sizes;
+      a.pool = sizes->shards[Shard()];
+    }
+    a.head = a.pool->TakeBatch(kAheadBatch);
+    if (!a.head) return nullptr;
+  }
+  FreeSlot* s = a.head;
+  a.head = s->next;
+  a.pool->Reveal(s, reveal);
+  return s;
+}
+
+// Every slot taken ahead goes back to its pool.
+void ReturnAhead() {
+  for (Ahead& a : t_ahead.arrays)
+    if (a.head) {
+      a.pool->ReturnBatch(a.head);
+      a.head = nullptr;
+    }
+  for (Ahead& a : t_ahead.objects)
+    if (a.head) {
+      a.pool->ReturnBatch(a.head);
+      a.head = nullptr;
+    }
+}
+
+}  // namespace
+
+ElementPool::ArrayScope::ArrayScope() noexcept {
+  ++t_arrayScopes;
+  g_arrayScopes.fetch_add(1, std::memory_order_relaxed);
+}
+
+ElementPool::ArrayScope::~ArrayScope() {
+  if (t_arrayScopes == 1) ReturnAhead();
+  g_arrayScopes.fetch_sub(1, std::memory_order_relaxed);
+  --t_arrayScopes;
+}
+
+bool ElementPool::Owns(const void* p) noexcept { return InRegions(p); }
+
+void* ElementPool::ArrayAlloc(std::size_t bytes) noexcept {
+  if (bytes > 0 && bytes <= kArrayMaxBytes && InArrayScope()) {
+    try {
+      Ahead& a = t_ahead.arrays[kArrayClassOf.of[(bytes + 15) / 16]];
+      if (SizePools* pools = a.sizes ? a.sizes : ArrayPools(bytes))
+        if (void* p = TakeAhead(a, pools, bytes)) return p;
+    } catch (...) {
+      // No memory for the pools' own records: the heap may still serve.
+    }
+  }
+  return std::malloc(bytes);
+}
+
+void* ElementPool::ArrayRealloc(void* p, std::size_t bytes) noexcept {
+  if (!p) return ArrayAlloc(bytes);
+  if (!InRegions(p)) return std::realloc(p, bytes);
+  Pool* owner = Pool::BlockOf(p)->owner;
+  const std::size_t have = owner->Size();
+  if (bytes <= have) {
+    POOL_UNPOISON(p, bytes);
+    return p;
+  }
+  void* q = ArrayAlloc(bytes);
+  if (!q) return nullptr;
+  // The whole slot is copied: bytes beyond the old size are slots the array
+  // holds no item in.
+  POOL_UNPOISON(p, have);
+  std::memcpy(q, p, have);
+  owner->Free(p);
+  return q;
+}
+
+void ElementPool::ArrayFree(void* p) noexcept {
+  if (!p) return;
+  if (InRegions(p))
+    Pool::BlockOf(p)->owner->Free(p);
+  else
+    std::free(p);
+}
+
+void* ElementPool::Alloc(std::size_t size) {
+  SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
+  void* p = nullptr;
+  if (pools && InArrayScope()) {
+    // Taken ahead in a scope: from the entry of these sizes, or a free one;
+    // with all taken by other sizes, one at a time as outside.
+    Ahead* a = nullptr;
+    for (Ahead& e : t_ahead.objects)
+      if (e.sizes == pools || !e.sizes) {
+        a = &e;
+        break;
+      }
+    if (a) {
+      p = TakeAhead(*a, pools, pools->size);
+      if (p) return p;
+    }
+  }
+  if (pools && !p) p = pools->shards[Shard()]->Alloc(pools->size);
+  if (p) return p;
+  // Out of memory, as a plain new would be.
+  if (pools) throw std::bad_alloc();
+  // Sizes beyond the pools come from the heap; Free tells them by size.
+  return ::operator new(size);
+}
+
+void ElementPool::Reserve(std::size_t size, std::size_t count) noexcept {
+  // Into this thread's pool of the size, which its allocations draw from.
+  SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
+  Pool* pool = pools ? pools->shards[Shard()] : nullptr;
+  if (!pool || count == 0) return;
+  const std::size_t blocks = pool->BlocksShort(count);
+  std::vector<void*> fresh;
+  try {
+    fresh.reserve(blocks);
+  } catch (...) {
+    return;  // out of memory for the list: the objects fault in as they come
+  }
+  while (fresh.size() < blocks) {
+    void* mem = pool->TakeMemory();
+    if (!mem) break;
+    fresh.push_back(mem);
+  }
+  // The blocks are mapped in before anything is written to them: with huge
+  // pages, the first write of a block's record would map in the whole block
+  // on this thread alone. A few blocks fault in as fast as they are
+  // written; many are mapped in by up to four threads, each a contiguous
+  // share of the blocks.
+  constexpr std::size_t kPerThread = 4;
+  const unsigned hw = std::thread::hardware_concurrency();
+  std::size_t n = fresh.size() < 2 * kPerThread ? 0 : fresh.size() / kPerThread;
+  if (n > 4) n = 4;
+  if (hw > 0 && n > hw) n = hw;
+  const auto share = [&](std::size_t k) {
+    for (std::size_t i = k * fresh.size() / n; i < (k + 1) * fresh.size() / n; ++i) Populate(fresh[i]);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t k = 1; k < n; ++k) {
+    try {
+      helpers.emplace_back(share, k);
+    } catch (...) {
+      share(k);  // no thread to be had: this one does that share too
+    }
+  }
+  if (n > 0) share(0);
+  for (std::thread& t : helpers) t.join();
+  pool->Adopt(fresh);
+}
+
+void ElementPool::Free(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
+  if (pools)
+    Pool::BlockOf(p)->owner->Free(p);
+  else
+    ::operator delete(p);
+}
+
+void* ElementPool::New(std::size_t size) {
+#if defined(POOL_ASAN)
+  return ::operator new(size);
+#else
+  return Alloc(size);
+#endif
+}
+
+void ElementPool::Delete(void* p, std::size_t size) noexcept {
+#if defined(POOL_ASAN)
+  (void)size;
+  ::operator delete(p);
+#else
+  Free(p, size);
+#endif
+}
+
+std::size_t ElementPool::BlockCount() {
+  Pools& all = All();
+  std::size_t n = 0;
+  const int sizes = all.count.load(std::memory_order_acquire);
+  for (int i = 0; i < sizes; ++i) {
+    SizePools& e = *all.sizes[i];
+    for (Pool* p : e.shards) n += p->Blocks();
+    std::lock_guard<std::mutex> lock(e.spare.mutex);
+    n += static_cast<std::size_t>(e.spare.count);
+  }
+  return n;
+}
+
+std::size_t ElementPool::LiveCount() {
+  Pools& all = All();
+  std::size_t n = 0;
+  const int sizes = all.count.load(std::memory_order_acquire);
+  for (int i = 0; i < sizes; ++i)
+    for (Pool* p : all.sizes[i]->shards) n += p->Live();
+  return n;
+}

@@ -1,0 +1,271 @@
+#include "foundation/containers/ElementPool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "foundation/containers/DynamicArray.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEST_ASAN 1
+#endif
+#endif
+#if defined(TEST_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+// Two object sizes, made alternately.
+constexpr std::size_t kPoolTestSizes[] = {208, 352};
+
+// Objects made on several threads at once and freed on another, as a
+// layer read builds its elements on workers and the caller frees them.
+TEST(ElementPool, ObjectsMadeOnWorkersAndFreedElsewhere) {
+  constexpr int kThreads = 6;
+  constexpr int kEach = 30000;
+  const std::size_t live0 = ElementPool::LiveCount();
+  const std::size_t blocks0 = ElementPool::BlockCount();
+  std::vector<std::vector<void*>> made(kThreads);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t)
+    workers.emplace_back([&made, t] {
+      made[t].reserve(kEach);
+      for (int i = 0; i < kEach; ++i) {
+        const std::size_t size = kPoolTestSizes[i % 2];
+        auto* p = static_cast<std::uint32_t*>(ElementPool::Alloc(size));
+        // Every slot whole and owned: stamped end to end with its owner.
+        for (std::size_t w = 0; w < size / 4; ++w) p[w] = static_cast<std::uint32_t>(t * kEach + i);
+        made[t].push_back(p);
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  EXPECT_EQ(ElementPool::LiveCount(), live0 + std::size_t{kThreads} * kEach);
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kEach; ++i) {
+      const auto* p = static_cast<const std::uint32_t*>(made[t][i]);
+      const std::size_t size = kPoolTestSizes[i % 2];
+      const auto stamp = static_cast<std::uint32_t>(t * kEach + i);
+      ASSERT_TRUE(p[0] == stamp && p[size / 4 - 1] == stamp) << t << " " << i;
+    }
+#if defined(TEST_ASAN)
+  // A freed slot stays in the pool but is poisoned; a live one is not.
+  void* live = made[0][0];
+  void* freed = made[0][2];
+  ElementPool::Free(freed, kPoolTestSizes[0]);
+  EXPECT_FALSE(__asan_address_is_poisoned(live));
+  EXPECT_TRUE(__asan_address_is_poisoned(freed));
+  made[0][2] = ElementPool::Alloc(kPoolTestSizes[0]);
+  EXPECT_FALSE(__asan_address_is_poisoned(made[0][2]));
+#endif
+  // Freed on this thread, half in reverse: every block empties and goes
+  // back to the system but for the spares of each size.
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = kEach - 1; i >= 0; i -= 2) ElementPool::Free(made[t][i], kPoolTestSizes[i % 2]);
+  for (int t = kThreads - 1; t >= 0; --t)
+    for (int i = 0; i < kEach; i += 2) ElementPool::Free(made[t][i], kPoolTestSizes[i % 2]);
+  EXPECT_EQ(ElementPool::LiveCount(), live0);
+  EXPECT_LE(ElementPool::BlockCount(), blocks0 + 2 * ElementPool::kSpareBlocks);
+}
+
+// A run's emptied blocks serve the next run of their size without new
+// mappings, up to the spares a size keeps; the others go back to the system.
+TEST(ElementPool, EmptiedBlocksServeTheNextRunUpToTheSpares) {
+  constexpr std::size_t kSize = 1008;  // a size no other test asks for
+  // Fewer than a block holds, whatever its record takes.
+  const std::size_t perBlock = ElementPool::kBlockBytes / kSize - 1;
+  const std::size_t spares = ElementPool::kSpareBlocks;
+  const std::size_t blocks0 = ElementPool::BlockCount();
+  auto make = [&](std::size_t count) {
+    std::vector<void*> made;
+    for (std::size_t i = 0; i < count; ++i) made.push_back(ElementPool::Alloc(kSize));
+    return made;
+  };
+  auto release = [](std::vector<void*>& made) {
+    for (void* p : made) ElementPool::Free(p, kSize);
+    made.clear();
+  };
+  // More than twice the spares' worth on one thread (perBlock + 2 is more
+  // than any block holds): more blocks than that.
+  std::vector<void*> made = make(2 * spares * (perBlock + 2));
+  EXPECT_GT(ElementPool::BlockCount(), blocks0 + 2 * spares);
+  release(made);
+  EXPECT_EQ(ElementPool::BlockCount(), blocks0 + spares);
+  // The spares' worth again, twice over: no block is mapped anew.
+  for (int round = 0; round < 2; ++round) {
+    made = make(spares * perBlock);
+    EXPECT_EQ(ElementPool::BlockCount(), blocks0 + spares) << round;
+    release(made);
+  }
+  EXPECT_EQ(ElementPool::BlockCount(), blocks0 + spares);
+}
+
+// ---- array buffers
+
+void Stamp(void* p, std::size_t bytes, std::uint8_t seed) {
+  auto* b = static_cast<std::uint8_t*>(p);
+  for (std::size_t i = 0; i < bytes; ++i) b[i] = static_cast<std::uint8_t>(seed + i);
+}
+bool Stamped(const void* p, std::size_t bytes, std::uint8_t seed) {
+  const auto* b = static_cast<const std::uint8_t*>(p);
+  for (std::size_t i = 0; i < bytes; ++i)
+    if (b[i] != static_cast<std::uint8_t>(seed + i)) return false;
+  return true;
+}
+
+TEST(ElementPool, ArrayBuffersComeFromThePoolsOnlyInsideAScope) {
+  const std::size_t live0 = ElementPool::LiveCount();
+  int onStack = 0;
+  void* heap = std::malloc(64);
+  EXPECT_FALSE(ElementPool::Owns(nullptr));
+  EXPECT_FALSE(ElementPool::Owns(&onStack));
+  EXPECT_FALSE(ElementPool::Owns(heap));
+  std::free(heap);
+
+  void* outside = ElementPool::ArrayAlloc(64);
+  EXPECT_FALSE(ElementPool::Owns(outside));
+  void* inside = nullptr;
+  void* nested = nullptr;
+  void* large = nullptr;
+  {
+    ElementPool::ArrayScope scope;
+    inside = ElementPool::ArrayAlloc(64);
+    {
+      ElementPool::ArrayScope again;
+      nested = ElementPool::ArrayAlloc(1);
+    }
+    // Still inside the outer scope.
+    large = ElementPool::ArrayAlloc(ElementPool::kArrayMaxBytes + 1);
+    void* last = ElementPool::ArrayAlloc(ElementPool::kArrayMaxBytes);
+    EXPECT_TRUE(ElementPool::Owns(last));
+    ElementPool::ArrayFree(last);
+  }
+  EXPECT_TRUE(ElementPool::Owns(inside));
+  EXPECT_TRUE(ElementPool::Owns(nested));
+  EXPECT_FALSE(ElementPool::Owns(large));  // beyond the classes: the heap
+  EXPECT_EQ(ElementPool::LiveCount(), live0 + 2);
+  // After the scope, another thread, either kind: each goes back where it
+  // came from.
+  std::thread([&] {
+    ElementPool::ArrayFree(inside);
+    ElementPool::ArrayFree(outside);
+  }).join();
+  ElementPool::ArrayFree(nested);
+  ElementPool::ArrayFree(large);
+  ElementPool::ArrayFree(nullptr);
+  EXPECT_EQ(ElementPool::LiveCount(), live0);
+}
+
+TEST(ElementPool, ArrayReallocKeepsTheContentsWhereverTheBufferMoves) {
+  const std::size_t live0 = ElementPool::LiveCount();
+  struct Step {
+    const char* name;
+    std::size_t bytes;
+    bool pooled;  // where the buffer is after the step
+    bool same;    // a pooled buffer stayed where it was
+  };
+  // Inside a scope, a pooled buffer grows within its slot, then to a larger
+  // class, then out of the pools (past the classes); a heap buffer stays on
+  // the heap.
+  const Step steps[] = {
+      {"made", 20, true, false},
+      {"within its class", 30, true, true},
+      {"to a larger class", 100, true, false},
+      {"past the classes", 3000, false, false},
+      {"on the heap", 3100, false, false},
+  };
+  void* p = nullptr;
+  std::size_t have = 0;
+  {
+    ElementPool::ArrayScope scope;
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.name);
+      const bool wasPooled = ElementPool::Owns(p);
+      void* q = ElementPool::ArrayRealloc(p, s.bytes);
+      ASSERT_NE(q, nullptr);
+      EXPECT_EQ(ElementPool::Owns(q), s.pooled);
+      if (wasPooled) {
+        EXPECT_EQ(q == p, s.same);
+      }
+      EXPECT_TRUE(Stamped(q, have, 7));
+      Stamp(q, s.bytes, 7);
+      p = q;
+      have = s.bytes;
+    }
+  }
+  ElementPool::ArrayFree(p);
+  // Grown outside any scope, a pooled buffer moves to the heap.
+  {
+    ElementPool::ArrayScope scope;
+    p = ElementPool::ArrayAlloc(40);
+  }
+  Stamp(p, 40, 3);
+  void* q = ElementPool::ArrayRealloc(p, 200);
+  EXPECT_FALSE(ElementPool::Owns(q));
+  EXPECT_TRUE(Stamped(q, 40, 3));
+  ElementPool::ArrayFree(q);
+  EXPECT_EQ(ElementPool::LiveCount(), live0);
+}
+
+// As a layer read does: arrays made on workers inside scopes, then grown,
+// copied and destroyed on the caller's thread after the workers ended.
+TEST(ElementPool, ArraysMadeOnWorkersLiveOnElsewhere) {
+  constexpr int kThreads = 4;
+  constexpr int kEach = 5000;
+  const std::size_t live0 = ElementPool::LiveCount();
+  std::vector<std::vector<DynamicArray<int>*>> made(kThreads);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t)
+    workers.emplace_back([&made, t] {
+      ElementPool::ArrayScope scope;
+      for (int i = 0; i < kEach; ++i) {
+        auto* a = new DynamicArray<int>();
+        // 1 to 40 items: sizes across several classes, grown one by one.
+        for (int k = 0; k < 1 + i % 40; ++k) a->Add(t * kEach + i + k, 1);
+        made[t].push_back(a);
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  EXPECT_GT(ElementPool::LiveCount(), live0);
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kEach; ++i) {
+      DynamicArray<int>& a = *made[t][i];
+      ASSERT_TRUE(ElementPool::Owns(a.items));
+      ASSERT_EQ(a.count, 1 + i % 40);
+      for (int k = 0; k < a.count; ++k) ASSERT_EQ(a.items[k], t * kEach + i + k) << t << " " << i;
+      // Grown here, past its slot: moved to the heap with its items.
+      a.Add(-1, 64);
+      ASSERT_FALSE(ElementPool::Owns(a.items));
+      ASSERT_EQ(a.items[a.count - 2], t * kEach + i + a.count - 2);
+      DynamicArray<int> copy(a);
+      ASSERT_EQ(copy.count, a.count);
+      ASSERT_EQ(copy.items[0], a.items[0]);
+      delete made[t][i];
+    }
+  EXPECT_EQ(ElementPool::LiveCount(), live0);
+}
+
+#if defined(TEST_ASAN)
+TEST(ElementPool, PooledArrayBytesBeyondTheSizeAskedForArePoisoned) {
+  ElementPool::ArrayScope scope;
+  auto* p = static_cast<char*>(ElementPool::ArrayAlloc(20));  // a slot of 32
+  ASSERT_TRUE(ElementPool::Owns(p));
+  EXPECT_FALSE(__asan_region_is_poisoned(p, 20));
+  EXPECT_TRUE(__asan_address_is_poisoned(p + 20));
+  EXPECT_TRUE(__asan_address_is_poisoned(p + 31));
+  // Grown within its slot: the new bytes become usable.
+  ASSERT_EQ(ElementPool::ArrayRealloc(p, 32), p);
+  EXPECT_FALSE(__asan_region_is_poisoned(p, 32));
+  ElementPool::ArrayFree(p);
+  EXPECT_TRUE(__asan_address_is_poisoned(p));
+}
+#endif
+
+}  // namespace

@@ -13,15 +13,7 @@
 #include <sys/mman.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define POOL_ASAN 1
-#endif
-#endif
-
-#if defined(POOL_ASAN)
+#if defined(ZARVO_ASAN)
 #include <sanitizer/asan_interface.h>
 // Slots not handed out are poisoned, so that the sanitizer still reports a
 // use of a freed element although its memory stays in the pool.
@@ -678,7 +670,7 @@ void ElementPool::Free(void* p, std::size_t size) noexcept {
 }
 
 void* ElementPool::New(std::size_t size) {
-#if defined(POOL_ASAN)
+#if defined(ZARVO_ASAN)
   return ::operator new(size);
 #else
   return Alloc(size);
@@ -686,7 +678,7 @@ void* ElementPool::New(std::size_t size) {
 }
 
 void ElementPool::Delete(void* p, std::size_t size) noexcept {
-#if defined(POOL_ASAN)
+#if defined(ZARVO_ASAN)
   (void)size;
   ::operator delete(p);
 #else

@@ -30,6 +30,16 @@
 
 #include <cstddef>
 
+// Set in builds under AddressSanitizer, where New and Delete pass to the
+// heap and pooled slots not handed out are poisoned.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZARVO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARVO_ASAN 1
+#endif
+#endif
+
 class ElementPool {
  public:
   static void* Alloc(std::size_t size);

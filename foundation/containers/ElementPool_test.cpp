@@ -10,14 +10,7 @@
 
 #include "foundation/containers/DynamicArray.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TEST_ASAN 1
-#endif
-#endif
-#if defined(TEST_ASAN)
+#if defined(ZARVO_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -55,7 +48,7 @@ TEST(ElementPool, ObjectsMadeOnWorkersAndFreedElsewhere) {
       const auto stamp = static_cast<std::uint32_t>(t * kEach + i);
       ASSERT_TRUE(p[0] == stamp && p[size / 4 - 1] == stamp) << t << " " << i;
     }
-#if defined(TEST_ASAN)
+#if defined(ZARVO_ASAN)
   // A freed slot stays in the pool but is poisoned; a live one is not.
   void* live = made[0][0];
   void* freed = made[0][2];
@@ -252,7 +245,7 @@ TEST(ElementPool, ArraysMadeOnWorkersLiveOnElsewhere) {
   EXPECT_EQ(ElementPool::LiveCount(), live0);
 }
 
-#if defined(TEST_ASAN)
+#if defined(ZARVO_ASAN)
 TEST(ElementPool, PooledArrayBytesBeyondTheSizeAskedForArePoisoned) {
   ElementPool::ArrayScope scope;
   auto* p = static_cast<char*>(ElementPool::ArrayAlloc(20));  // a slot of 32

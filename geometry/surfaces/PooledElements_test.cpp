@@ -10,21 +10,14 @@
 #include "geometry/surfaces/Quad.h"
 #include "geometry/surfaces/Triangle.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TEST_ASAN 1
-#endif
-#endif
-#if defined(TEST_ASAN)
+#if defined(ZARVO_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
 
 namespace {
 
 TEST(ElementPool, FreezeSizedBatchesComeBackAndReleaseTheirBlocks) {
-#if defined(TEST_ASAN)
+#if defined(ZARVO_ASAN)
   GTEST_SKIP() << "elements come from the heap under AddressSanitizer";
 #endif
   Points<double> pts;
@@ -102,7 +95,7 @@ TEST(ElementPool, ReservedRoomServesTheCountWithoutNewBlocks) {
 }
 
 TEST(ElementPool, SegmentsComeBackWithTheSizeOfTheirOwnKind) {
-#if defined(TEST_ASAN)
+#if defined(ZARVO_ASAN)
   GTEST_SKIP() << "segments come from the heap under AddressSanitizer";
 #endif
   Points<double> pts;

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <type_traits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "geometry/curves/PRef.h"
 
@@ -13,6 +18,26 @@ namespace {
 template <class T>
 bool Near(const Vec3<T>& a, const Vec3<T>& b, T tol) {
   return std::abs(a.x - b.x) < tol && std::abs(a.y - b.y) < tol && std::abs(a.z - b.z) < tol;
+}
+
+// A dense offset makes its cuts by the hundred megabytes, and every one is
+// written once into memory fresh from the system: a large block asks for
+// huge pages over the whole 2 MiB pages it spans, so that first touching
+// it faults once per 2 MiB instead of once per 4 KiB (a fault is dear on a
+// virtual machine). The advice only covers the block's own memory, whole
+// pages of it; small blocks (small runs) are left as they are.
+void AdviseHugePages(void* mem, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+  if (bytes < 2 * kHuge) return;
+  const auto at = reinterpret_cast<std::uintptr_t>(mem);
+  const std::uintptr_t start = (at + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t end = (at + bytes) & ~(kHuge - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)mem;
+  (void)bytes;
+#endif
 }
 
 }  // namespace
@@ -29,7 +54,10 @@ typename CutStore<T>::Cut* CutStore<T>::New(const Cut& c) {
     // Blocks double from 64 cuts up to 64k: small runs stay small.
     const int next = size_ == 0 ? 64 : std::min(2 * size_, 65536);
     blocks_.reserve(blocks_.size() + 1);
-    blocks_.push_back(static_cast<Cut*>(::operator new(sizeof(Cut) * static_cast<std::size_t>(next))));
+    const std::size_t bytes = sizeof(Cut) * static_cast<std::size_t>(next);
+    void* mem = ::operator new(bytes);
+    AdviseHugePages(mem, bytes);
+    blocks_.push_back(static_cast<Cut*>(mem));
     size_ = next;
     used_ = 0;
   }

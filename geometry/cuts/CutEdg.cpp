@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <type_traits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "geometry/curves/PRef.h"
 
@@ -13,6 +18,36 @@ namespace {
 template <class T>
 bool Near(const Vec3<T>& a, const Vec3<T>& b, T tol) {
   return std::abs(a.x - b.x) < tol && std::abs(a.y - b.y) < tol && std::abs(a.z - b.z) < tol;
+}
+
+// A dense offset makes its cuts by the hundred megabytes, and every one is
+// written once into memory fresh from the system. A large block (all of it
+// is written but for the last block's tail) is mapped in by one call for
+// all its pages where the system offers that, instead of one page fault
+// per 4 KiB as the cuts reach it (a fault is dear, on a virtual machine
+// above all), and asks for huge pages over the whole 2 MiB pages it spans.
+// The advice covers only the block's own memory; small blocks (small runs)
+// are left as they are.
+void PrepareLargeBlock(void* mem, std::size_t bytes) {
+#if defined(__linux__)
+  constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+  if (!mem || bytes < 2 * kHuge) return;
+  const auto at = reinterpret_cast<std::uintptr_t>(mem);
+#if defined(MADV_HUGEPAGE)
+  const std::uintptr_t start = (at + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t end = (at + bytes) & ~(kHuge - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+#if defined(MADV_POPULATE_WRITE)
+  constexpr std::uintptr_t kPage = 4096;
+  const std::uintptr_t first = (at + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t last = (at + bytes) & ~(kPage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+#else
+  (void)mem;
+  (void)bytes;
+#endif
 }
 
 }  // namespace
@@ -29,7 +64,10 @@ typename CutStore<T>::Cut* CutStore<T>::New(const Cut& c) {
     // Blocks double from 64 cuts up to 64k: small runs stay small.
     const int next = size_ == 0 ? 64 : std::min(2 * size_, 65536);
     blocks_.reserve(blocks_.size() + 1);
-    blocks_.push_back(static_cast<Cut*>(::operator new(sizeof(Cut) * static_cast<std::size_t>(next))));
+    const std::size_t bytes = sizeof(Cut) * static_cast<std::size_t>(next);
+    void* mem = ::operator new(bytes);
+    PrepareLargeBlock(mem, bytes);
+    blocks_.push_back(static_cast<Cut*>(mem));
     size_ = next;
     used_ = 0;
   }

@@ -163,6 +163,23 @@ class PointUnion {
   std::unordered_map<std::int64_t, std::int64_t> up_;
 };
 
+// The work arrays of CrossLists, kept by the thread between runs: on a dense
+// outline they hold a few records per crossing (tens of megabytes at 10^5
+// corners), and fresh memory costs a page fault per 4 KiB on every run.
+template <class T>
+struct CrossScratch {
+  std::vector<BBox<T>> boxes;
+  std::vector<StaticArray<Vec2<int>, 0, 2>> refs;  // per crossing number: its first two (list, cut)
+  std::vector<int> lastList;                       // per crossing number: the last list that held it
+  bool inUse = false;
+};
+
+template <class T>
+ScratchLease<CrossScratch<T>> CrossScratchM() {
+  thread_local CrossScratch<T> s;
+  return {s, s.inUse};
+}
+
 // Crosses the cut lists (indices into d.cuts) pairwise wherever their
 // segments' boxes meet, in (i, j) order, which fixes the point numbers the
 // crossings draw; with group given, pairs of one group are left out (they
@@ -172,7 +189,9 @@ template <class T>
 void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, const std::vector<int>* group,
                 bool closed, T tol) {
   const int m = static_cast<int>(lists.size());
-  std::vector<BBox<T>> boxes;
+  auto scratch = CrossScratchM<T>();
+  std::vector<BBox<T>>& boxes = scratch->boxes;
+  boxes.clear();
   boxes.reserve(m);
   for (int k = 0; k < m; ++k) boxes.push_back(d.cuts.items[lists[k]]->seg->box);
   const int c0 = cnt.count;
@@ -191,8 +210,10 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   }
   if (drawn <= 0) return;
   // For each number the first two lists holding it, the first cut of each.
-  std::vector<StaticArray<Vec2<int>, 0, 2>> refs(drawn);
-  std::vector<int> lastList(drawn, -1);
+  std::vector<StaticArray<Vec2<int>, 0, 2>>& refs = scratch->refs;
+  std::vector<int>& lastList = scratch->lastList;
+  refs.assign(static_cast<std::size_t>(drawn), {});
+  lastList.assign(static_cast<std::size_t>(drawn), -1);
   for (int k = 0; k < m; ++k) {
     const SegCutEdg<T>& l = *d.cuts.items[lists[k]];
     for (int c = 0; c < l.cuts.count; ++c) {

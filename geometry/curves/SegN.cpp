@@ -98,18 +98,17 @@ template <int P>
     for (int m = 0; m < 2 * P; ++m) g[m][l] = k[m];
   }
   for (int m = 0; m < 2 * P; ++m) std::memcpy(&s.kn[m], g[m], sizeof(Lanes));
-  typedef long long Mask __attribute__((vector_size(32)));
   for (int j = 0; j <= P; ++j) {
     Lanes r[kLanes];
     for (int l = 0; l < kLanes; ++l) std::memcpy(&r[l], &cps[span[l] - P + j].pw, sizeof(Lanes));
-    const Lanes xz01 = __builtin_shuffle(r[0], r[1], Mask{0, 4, 2, 6});
-    const Lanes yw01 = __builtin_shuffle(r[0], r[1], Mask{1, 5, 3, 7});
-    const Lanes xz23 = __builtin_shuffle(r[2], r[3], Mask{0, 4, 2, 6});
-    const Lanes yw23 = __builtin_shuffle(r[2], r[3], Mask{1, 5, 3, 7});
-    s.cx[j] = __builtin_shuffle(xz01, xz23, Mask{0, 1, 4, 5});
-    s.cz[j] = __builtin_shuffle(xz01, xz23, Mask{2, 3, 6, 7});
-    s.cy[j] = __builtin_shuffle(yw01, yw23, Mask{0, 1, 4, 5});
-    s.cw[j] = __builtin_shuffle(yw01, yw23, Mask{2, 3, 6, 7});
+    const Lanes xz01 = __builtin_shufflevector(r[0], r[1], 0, 4, 2, 6);
+    const Lanes yw01 = __builtin_shufflevector(r[0], r[1], 1, 5, 3, 7);
+    const Lanes xz23 = __builtin_shufflevector(r[2], r[3], 0, 4, 2, 6);
+    const Lanes yw23 = __builtin_shufflevector(r[2], r[3], 1, 5, 3, 7);
+    s.cx[j] = __builtin_shufflevector(xz01, xz23, 0, 1, 4, 5);
+    s.cz[j] = __builtin_shufflevector(xz01, xz23, 2, 3, 6, 7);
+    s.cy[j] = __builtin_shufflevector(yw01, yw23, 0, 1, 4, 5);
+    s.cw[j] = __builtin_shufflevector(yw01, yw23, 2, 3, 6, 7);
   }
 }
 

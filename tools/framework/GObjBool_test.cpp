@@ -7,6 +7,7 @@
 
 #include "foundation/math/CSys.h"
 #include "foundation/math/VectorArray.h"
+#include "foundation/math/VectorArray_testutil.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/cuts/BoxFixture_testutil.h"
@@ -17,13 +18,8 @@ namespace {
 
 using mesh_test::FakeElements;
 using V3 = Vec3<double>;
+using math_test::Pts;
 constexpr double kTol = 1e-6;
-
-VectorArray<V3, double> Pts(std::initializer_list<V3> l) {
-  VectorArray<V3, double> a;
-  for (const V3& p : l) a.Add(p, 8);
-  return a;
-}
 
 // A frame with the given third axis (the other axes do not matter to the
 // cuts).

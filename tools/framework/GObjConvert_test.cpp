@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <numbers>
 
+#include "foundation/math/VectorArray_testutil.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/CGroups.h"
 #include "geometry/curves/Cur.h"
@@ -15,13 +16,8 @@
 namespace {
 
 using V3 = Vec3<double>;
+using math_test::Pts;
 constexpr double kPi = std::numbers::pi;
-
-VectorArray<V3, double> Pts(std::initializer_list<V3> l) {
-  VectorArray<V3, double> a;
-  for (const V3& p : l) a.Add(p, 8);
-  return a;
-}
 
 // The square [lo, hi]^2 at z 0, anticlockwise seen from +z.
 VectorArray<V3, double> Square(double lo, double hi) {

@@ -7,6 +7,7 @@
 
 #include "foundation/math/CSys.h"
 #include "foundation/math/PlanarPredicates.h"
+#include "foundation/math/VectorArray_testutil.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/NurbsCurve.h"
@@ -18,12 +19,7 @@
 namespace {
 
 using V3 = Vec3<double>;
-
-VectorArray<V3, double> Pts(std::initializer_list<V3> l) {
-  VectorArray<V3, double> a;
-  for (const V3& p : l) a.Add(p, 8);
-  return a;
-}
+using math_test::Pts;
 
 // A polygon at the given positions, on new points of p; its index.
 int AddPolAt(Polys& p, std::initializer_list<V3> corners, int sketch = -1) {

@@ -10,6 +10,7 @@
 
 #include "foundation/math/CSys.h"
 #include "foundation/math/VectorArray.h"
+#include "foundation/math/VectorArray_testutil.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/cuts/BoxFixture_testutil.h"
 #include "geometry/mesh/FakeElements_testutil.h"
@@ -20,23 +21,9 @@ namespace {
 
 using mesh_test::FakeElements;
 using V3 = Vec3<double>;
+using math_test::Pts;
 using Face = std::vector<V3>;
 constexpr double kTol = 1e-6;
-
-VectorArray<V3, double> Pts(std::initializer_list<V3> l) {
-  VectorArray<V3, double> a;
-  for (const V3& p : l) a.Add(p, 8);
-  return a;
-}
-
-CSys<double> Ground() {
-  CSys<double> cs;
-  cs.I = V3(1, 0, 0);
-  cs.J = V3(0, 1, 0);
-  cs.K = V3(0, 0, 1);
-  cs.origin = V3(0, 0, 0);
-  return cs;
-}
 
 // The enclosed volume of the faces by fans from each face's first corner
 // (exact for planar faces, bridged holes included); positive when they
@@ -121,7 +108,7 @@ TEST_F(CubeTarget, SubtractingTheExtrudedSquareBoresAHoleAndRemovesFirst) {
     e.calls.clear();
     obj.ResetGeom();
     Square(0.25);
-    obj.WriteLegacy(RTBOOL_Subtract, true, 0.01, reduce, &target, Ground(), false, kTol, nullptr);
+    obj.WriteLegacy(RTBOOL_Subtract, true, 0.01, reduce, &target, CSys<double>(), false, kTol, nullptr);
     std::vector<Face> faces;
     EXPECT_TRUE(Apply(faces));
     EXPECT_TRUE(EdgesPaired(faces));
@@ -153,7 +140,7 @@ TEST_F(CubeTarget, OpenCurvesTakePartOnlyWhenTheyCanBeClosed) {
     VectorArray<V3, double> pts;
     for (const V3& p : c.line) pts.Add(p, 4);
     obj.curs.AddPolyLine(pts, false, 1, 4);
-    obj.WriteLegacy(RTBOOL_Subtract, true, 0.01, 0, &target, Ground(), false, kTol, nullptr);
+    obj.WriteLegacy(RTBOOL_Subtract, true, 0.01, 0, &target, CSys<double>(), false, kTol, nullptr);
     std::vector<Face> faces;
     EXPECT_TRUE(Apply(faces));
     EXPECT_NEAR(Volume(faces), c.volume, 1e-9);
@@ -181,7 +168,7 @@ TEST_F(CubeTarget, AddWithExtrusionSlicesTheCubeAndWritesOnlyItsPieces) {
     obj.ResetGeom();
     obj.curs.AddPolyLine(
         Pts({{-0.25, -0.25, c.z}, {0.25, -0.25, c.z}, {0.25, 0.25, c.z}, {-0.25, 0.25, c.z}}), true, 1, 4);
-    obj.WriteLegacy(RTBOOL_Union, true, 0.01, 0, &target, Ground(), c.sliceLines, kTol, nullptr);
+    obj.WriteLegacy(RTBOOL_Union, true, 0.01, 0, &target, CSys<double>(), c.sliceLines, kTol, nullptr);
     std::vector<int> removed;
     for (const auto& call : e.calls)
       if (call.kind == 'R') removed.push_back(call.elem);
@@ -205,7 +192,7 @@ TEST_F(CubeTarget, ExtrusionWithoutVolumesLeavesTheMeshAlone) {
     e.calls.clear();
     obj.ResetGeom();
     Square(0.25);
-    obj.WriteLegacy(static_cast<e_RTBOOL>(mode), true, 0.01, 0, &empty, Ground(), false, kTol, nullptr);
+    obj.WriteLegacy(static_cast<e_RTBOOL>(mode), true, 0.01, 0, &empty, CSys<double>(), false, kTol, nullptr);
     for (const auto& call : e.calls) {
       EXPECT_NE(call.kind, 'R');
       EXPECT_TRUE(call.items.empty());
@@ -224,7 +211,7 @@ TEST_F(CubeTarget, NullTargetOrUnknownModeWritesNothing) {
     e.calls.clear();
     obj.ResetGeom();
     cuts_test::AddBox(*obj.polys, V3(0, 0, 0), V3(1, 1, 1));
-    obj.WriteLegacy(static_cast<e_RTBOOL>(c.mode), false, 0.01, 0, c.withTarget ? &target : nullptr, Ground(),
+    obj.WriteLegacy(static_cast<e_RTBOOL>(c.mode), false, 0.01, 0, c.withTarget ? &target : nullptr, CSys<double>(),
                     false, kTol, nullptr);
     EXPECT_TRUE(e.calls.empty());
   }
@@ -244,7 +231,7 @@ TEST(GObjWriteLegacy, OffWritesPolygonsThenSurfacesOnFreshPoints) {
   p.pols.items[0]->ExportEdges(edges, false);
   p.surfs.items = MoveItemToCont(p.surfs.items, p.surfs.count, p.surfs.capacity,
                                  static_cast<Surf<double>*>(new FSurf<double>(p.pnts, edges)), 1);
-  obj.WriteLegacy(RTBOOL_None, false, 0.01, 1, nullptr, Ground(), false, kTol, nullptr);
+  obj.WriteLegacy(RTBOOL_None, false, 0.01, 1, nullptr, CSys<double>(), false, kTol, nullptr);
   ASSERT_EQ(e.calls.size(), 2u);
   EXPECT_EQ(e.calls[0].kind, 'P');
   EXPECT_EQ(e.calls[0].items.size(), 6u);
@@ -275,7 +262,7 @@ TEST(GObjWriteLegacy, ReduceMergesCoplanarNeighboursBeforeWriting) {
     const int q0[] = {0, 1, 4, 5}, q1[] = {1, 2, 3, 4};
     p.AddPol(q0, 4, 4);
     p.AddPol(q1, 4, 4);
-    obj.WriteLegacy(RTBOOL_Union, false, 0.01, c.reduce, &target, Ground(), false, kTol, nullptr);
+    obj.WriteLegacy(RTBOOL_Union, false, 0.01, c.reduce, &target, CSys<double>(), false, kTol, nullptr);
     std::vector<char> kinds;
     for (const auto& call : e.calls) kinds.push_back(call.kind);
     EXPECT_EQ(kinds, c.kinds);

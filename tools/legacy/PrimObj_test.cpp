@@ -9,6 +9,7 @@
 
 #include "foundation/math/CSys.h"
 #include "foundation/math/VectorArray.h"
+#include "foundation/math/VectorArray_testutil.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/cuts/BoxFixture_testutil.h"
 #include "geometry/mesh/FakeElements_testutil.h"
@@ -18,21 +19,8 @@ namespace {
 
 using mesh_test::FakeElements;
 using V3 = Vec3<double>;
+using math_test::Pts;
 constexpr double kTol = 1e-6;
-
-VectorArray<V3, double> Pts(std::initializer_list<V3> l) {
-  VectorArray<V3, double> a;
-  for (const V3& p : l) a.Add(p, 8);
-  return a;
-}
-
-CSys<double> Ground() {
-  CSys<double> cs;
-  cs.I = V3(1, 0, 0);
-  cs.J = V3(0, 1, 0);
-  cs.K = V3(0, 0, 1);
-  return cs;
-}
 
 TEST(PrimObj, AllocSliceCurveCopiesOneCurveOntoItsOwnPoints) {
   FakeElements e;
@@ -102,7 +90,7 @@ TEST_F(PrimObjOnCube, OutlineModesSliceOrCutTheVolumes) {
     e.removed.clear();
     PrimObj b(e, true);
     Outline(b, 0.25, c.z);
-    b.Draw(true, c.mode, 0.01, 0, &target, Ground(), c.onPolygon, kTol, nullptr);
+    b.Draw(true, c.mode, 0.01, 0, &target, CSys<double>(), c.onPolygon, kTol, nullptr);
     EXPECT_EQ(Removed(), c.removed);
     bool polygons = false;
     for (const auto& call : e.calls) polygons = polygons || (call.kind == 'P' && !call.items.empty());
@@ -118,7 +106,7 @@ TEST_F(PrimObjOnCube, NothingIsWrittenWithoutATargetOrForAModeOutOfRange) {
     e.calls.clear();
     PrimObj b(e, true);
     Outline(b, 0.25, 0);
-    b.Draw(true, static_cast<e_RTBOOL>(mode), 0.01, 0, mode == 5 || mode == -1 ? &target : nullptr, Ground(), false,
+    b.Draw(true, static_cast<e_RTBOOL>(mode), 0.01, 0, mode == 5 || mode == -1 ? &target : nullptr, CSys<double>(), false,
            kTol, nullptr);
     EXPECT_TRUE(e.calls.empty());
   }
@@ -128,7 +116,7 @@ TEST_F(PrimObjOnCube, ModeOffWritesTheBuildersPolygonsAsNewGeometry) {
   PrimObj b(e, true);
   Outline(b, 0.25, 0);
   cuts_test::AddBox(*b.polys, V3(2, 2, 2), V3(3, 3, 3));
-  b.Draw(true, RTBOOL_None, 0.01, 0, &target, Ground(), false, kTol, nullptr);
+  b.Draw(true, RTBOOL_None, 0.01, 0, &target, CSys<double>(), false, kTol, nullptr);
   EXPECT_TRUE(e.removed.empty());
   ASSERT_FALSE(e.calls.empty());
   EXPECT_EQ(e.calls[0].kind, 'P');

@@ -12,6 +12,7 @@
 #include "cells/Tag.h"
 #include "foundation/math/CSys.h"
 #include "foundation/math/VectorArray.h"
+#include "foundation/math/VectorArray_testutil.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/cuts/BoxFixture_testutil.h"
 #include "geometry/mesh/FakeElements_testutil.h"
@@ -29,21 +30,8 @@ namespace {
 
 using mesh_test::FakeElements;
 using V3 = Vec3<double>;
+using math_test::Pts;
 constexpr double kTol = 1e-6;
-
-VectorArray<V3, double> Pts(std::initializer_list<V3> l) {
-  VectorArray<V3, double> a;
-  for (const V3& p : l) a.Add(p, 8);
-  return a;
-}
-
-CSys<double> Ground() {
-  CSys<double> cs;
-  cs.I = V3(1, 0, 0);
-  cs.J = V3(0, 1, 0);
-  cs.K = V3(0, 0, 1);
-  return cs;
-}
 
 // A fresh options root for the life of the object (made before and
 // dropped after everything that links to it).
@@ -320,8 +308,8 @@ struct SquareOutput : Booleans {
     o.oldCurs = &old;
     o.newCurs = &fresh;
     o.cuts = &cuts;
-    o.curveCs = Ground();
-    o.workPlane = Ground();
+    o.curveCs = CSys<double>();
+    o.workPlane = CSys<double>();
     o.tol = kTol;
   }
   std::vector<V3> WrittenCurvePoints() const {
@@ -398,7 +386,7 @@ TEST(AutoBoolOutput, PolygonSliceCutsTheTargetAlongTheOutline) {
   o.out = &b.e;
   o.target = &b.target;
   o.newCurs = &fresh;
-  o.workPlane = Ground();
+  o.workPlane = CSys<double>();
   o.freezeErr = 0.01;
   o.tol = kTol;
   b.Set(1, 1);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "foundation/math/CurveInterpolation.h"
+#include "foundation/math/VectorArray_testutil.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/mesh/Curs.h"
@@ -15,12 +16,7 @@
 namespace {
 
 using V3 = Vec3<double>;
-
-VectorArray<V3, double> Pts(std::initializer_list<V3> l) {
-  VectorArray<V3, double> a;
-  for (const V3& p : l) a.Add(p, 8);
-  return a;
-}
+using math_test::Pts;
 
 // The distance from p to the nearest of many points along the curve.
 double DistToCurve(const Cur& c, const V3& p) {

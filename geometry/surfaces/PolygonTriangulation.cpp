@@ -13,6 +13,7 @@
 #include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/EarTest.h"
 #include "foundation/math/VectorArray.h"
+#include "foundation/threads/ScratchLease.h"
 #include "geometry/mesh/Points.h"
 
 void JoinIslandsFnc(DynamicArray<int>& contour, const IntrArr<int, DynamicArray<int>>& island) {
@@ -417,6 +418,7 @@ struct TripleScratch {
   BStack<int>* nodes = nullptr;
   std::size_t capacity = 0;
   typename EarTree<T>::Arrays tree;
+  bool inUse = false;
 
   ~TripleScratch() { Release(); }
   BStack<int>* Nodes(std::size_t n) {
@@ -483,7 +485,9 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // The ring's nodes in one block, so the walk allocates nothing per corner;
   // the block and the tree's arrays come from the thread's scratch, which
   // this call alone uses while it runs (nothing below calls back here).
-  thread_local TripleScratch<T> scratch;
+  thread_local TripleScratch<T> threadScratch;
+  const ScratchLease<TripleScratch<T>> lease(threadScratch, threadScratch.inUse);
+  TripleScratch<T>& scratch = *lease;
   struct TrimAfter {
     TripleScratch<T>& s;
     ~TrimAfter() { s.Trim(); }

@@ -36,13 +36,11 @@ double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<dou
   return (p - (a + d * t)).Len();
 }
 
-bool Finite(const Vec2<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 // A hole form the walk can take in: a ring of at least two finite corners.
 bool Usable(const Polygon2D<Points<double>, double>& h) {
   if (h.IsEmpty() || h.corners.count < 2) return false;
   for (int i = 0; i < h.corners.count; ++i)
-    if (!Finite(h.corners.items[i])) return false;
+    if (!h.corners.items[i].IsFinite()) return false;
   return true;
 }
 
@@ -914,7 +912,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   // An outline that is not finite cannot be measured against; no hole is
   // reached and the outline stays as it is.
   bool outlineFinite = true;
-  for (int c = 0; c < no; ++c) outlineFinite = outlineFinite && Finite(poly.Pos(0, c));
+  for (int c = 0; c < no; ++c) outlineFinite = outlineFinite && poly.Pos(0, c).IsFinite();
 
   if (outlineFinite) {
     // Small polygons test every edge; the grid would cost more than it saves.
@@ -1100,7 +1098,7 @@ bool BoundsArea(const PolPlane& h, double tol) {
 
 bool FiniteForm(const PolPlane& h) {
   for (int i = 0; i < h.corners.count; ++i)
-    if (!Finite(h.corners.items[i])) return false;
+    if (!h.corners.items[i].IsFinite()) return false;
   return true;
 }
 

@@ -39,17 +39,12 @@ bool Eq3(const Vec3<T>& a, const Vec3<T>& b, T tol) {
 }
 
 template <class T>
-bool Finite3(const Vec3<T>& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-template <class T>
 bool AllFiniteCp(const BaseSegment<T>& s) {
   if (s.Count() < 2) return false;
   for (int i = 0; i < s.Count(); ++i) {
     Vec3<T> v;
     s.CalcCp(v, i);
-    if (!Finite3(v)) return false;
+    if (!v.IsFinite()) return false;
   }
   return true;
 }
@@ -61,12 +56,12 @@ bool IsUsableSource(const BaseSegment<T>& s, T tol) {
   if (n < 2) return false;
   Vec3<T> first;
   s.CalcCp(first, 0);
-  if (!Finite3(first)) return false;
+  if (!first.IsFinite()) return false;
   bool spread = false;
   for (int i = 1; i < n; ++i) {
     Vec3<T> p;
     s.CalcCp(p, i);
-    if (!Finite3(p)) return false;
+    if (!p.IsFinite()) return false;
     if (!Eq3(p, first, tol)) spread = true;
   }
   return spread;
@@ -78,7 +73,7 @@ bool IsUsablePiece(const OffsetSegLegacy<T>& p) {
   for (int i = 0; i < p.Count(); ++i) {
     Vec3<T> v;
     p.CalcCp(v, i);
-    if (!Finite3(v)) return false;
+    if (!v.IsFinite()) return false;
   }
   return true;
 }
@@ -228,7 +223,7 @@ bool JoinStep(Container<Container<OffsetSegLegacy<T>>>& chunks, OffsetSegLegacy<
   } else {
     return false;
   }
-  if (!Finite3(x)) return false;
+  if (!x.IsFinite()) return false;
   const bool atL = Eq3(x, lEnd, tol), atK = Eq3(x, kStart, tol);
   if (ahead && atL && atK) return false;
   if (!atL) Append(last, MakeBridge(L, Piece::KindBridgeOut, lEnd, x), 4);

@@ -65,8 +65,10 @@ bool WrapPick::IsValidSnap() const {
   const GeomPick<double>* g = gpick.Obj();
   if (!o || !g) return false;
   const Polys* ps = PolysOf(o);
-  if (g->IsPolPick() && !(ps && g->ItemI() < ps->pols.count)) return false;
-  if (g->IsESurfPick() && !(ps && g->ItemI() < ps->surfs.count)) return false;
+  // A negative index is never a slot: PolC and SurfC would read before the
+  // array.
+  if (g->IsPolPick() && !(ps && g->ItemI() >= 0 && g->ItemI() < ps->pols.count)) return false;
+  if (g->IsESurfPick() && !(ps && g->ItemI() >= 0 && g->ItemI() < ps->surfs.count)) return false;
   if (check != 0 && CalcCrc() != check) return false;
   return true;
 }

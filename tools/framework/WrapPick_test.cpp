@@ -38,6 +38,7 @@ TEST(WrapPick, ValidityFollowsTheObject) {
   Case cases[] = {
       {"last polygon", WrapPick(Face(2), f.obj), true},
       {"index equal to the count", WrapPick(Face(3), f.obj), false},
+      {"no polygon index", WrapPick(Face(-1), f.obj), false},
       {"surface of an object without surfaces", WrapPick(surf, f.obj), false},
       // Only polygon and surface indices are checked against the object.
       {"curve pick", WrapPick(cur, f.obj), true},

@@ -159,6 +159,7 @@ bool SourceTree<T>::BuildGrid() {
   gridN_ = 0;
   cellStart_.clear();
   cellItems_.clear();
+  near_.clear();
   const std::size_t n = srcs_.size();
   if (n == 0) return false;
   T x0 = srcs_[0].box.min.x, y0 = srcs_[0].box.min.y, x1 = srcs_[0].box.max.x, y1 = srcs_[0].box.max.y;
@@ -241,6 +242,12 @@ bool SourceTree<T>::BuildGrid() {
         for (int ix = ix0; ix <= ix1; ++ix) cellItems_[static_cast<std::size_t>(at[iy * nx + ix]++)] = static_cast<int>(i);
     }
     at.clear();
+    near_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Src& s = srcs_[i];
+      near_[i] = {s.box.min.x, s.box.min.y, s.box.max.x, s.box.max.y, s.p0.x, s.p0.y, s.p1.x, s.p1.y, s.maxOff,
+                  s.straight};
+    }
     gridX0_ = x0;
     gridY0_ = y0;
     gridX1_ = x1;
@@ -290,7 +297,12 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
     if (c < 0) return false;
     for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
       const int i = cellItems_[static_cast<std::size_t>(k)];
-      if (SrcTooClose(srcs_[static_cast<std::size_t>(i)], p, tol, cap)) {
+      const Near& q = near_[static_cast<std::size_t>(i)];
+      // As SrcTooClose, from the record read side by side.
+      if (p.x < q.minX || p.x > q.maxX || p.y < q.minY || p.y > q.maxY) continue;
+      const bool close = q.straight ? Within(LineDist2(q.x0, q.y0, q.x1, q.y1, p, nullptr), std::min(q.maxOff, cap) - tol)
+                                    : SrcTooClose(srcs_[static_cast<std::size_t>(i)], p, tol, cap);
+      if (close) {
         if (hint) *hint = i;
         return true;
       }
@@ -341,7 +353,12 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
     const int from = c >= 0 ? cellStart_[c] : 0, to = c >= 0 ? cellStart_[c + 1] : n;
     for (int k = from; k < to; ++k) {
       const int i = c >= 0 ? cellItems_[static_cast<std::size_t>(k)] : k;
-      if (SrcLineTooClose(srcs_[static_cast<std::size_t>(i)], a, b, tol, cap)) {
+      // As SrcLineTooClose, from the record read side by side.
+      const Near& q = near_[static_cast<std::size_t>(i)];
+      if (!q.straight) continue;
+      const T r = std::min(q.maxOff, cap) - tol;
+      if (Within(LineDist2(q.x0, q.y0, q.x1, q.y1, a, nullptr), r) &&
+          Within(LineDist2(q.x0, q.y0, q.x1, q.y1, b, nullptr), r)) {
         if (hint) *hint = i;
         return true;
       }
@@ -390,14 +407,17 @@ bool SourceTree<T>::SrcLineTooClose(const Src& s, const Vec3<T>& a, const Vec3<T
 
 template <class T>
 T SourceTree<T>::LineDist2(const Src& s, const Vec3<T>& p, T* at) {
-  const Vec3<T>& a = s.p0;
-  const Vec3<T>& b = s.p1;
-  const T ex = b.x - a.x, ey = b.y - a.y;
+  return LineDist2(s.p0.x, s.p0.y, s.p1.x, s.p1.y, p, at);
+}
+
+template <class T>
+T SourceTree<T>::LineDist2(T ax, T ay, T bx, T by, const Vec3<T>& p, T* at) {
+  const T ex = bx - ax, ey = by - ay;
   const T l2 = ex * ex + ey * ey;
-  T f = l2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / l2 : T(0);
+  T f = l2 > 0 ? ((p.x - ax) * ex + (p.y - ay) * ey) / l2 : T(0);
   f = std::clamp(f, T(0), T(1));
   if (at) *at = f;
-  const T dx = p.x - (a.x + f * ex), dy = p.y - (a.y + f * ey);
+  const T dx = p.x - (ax + f * ex), dy = p.y - (ay + f * ey);
   return dx * dx + dy * dy;
 }
 

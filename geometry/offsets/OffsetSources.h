@@ -95,6 +95,16 @@ class SourceTree {
   T gridX0_ = 0, gridY0_ = 0, gridX1_ = 0, gridY1_ = 0, gridH_ = 1, gridSlack_ = 0;
   int gridNx_ = 0, gridNy_ = 0, gridN_ = 0;
   std::vector<int> cellStart_, cellItems_;
+  // What a grid query reads of each base, side by side: its widened box, a
+  // line's ends and its largest offset (the records above are large, and a
+  // cell lists a few dozen bases).
+  struct Near {
+    T minX, minY, maxX, maxY;
+    T x0, y0, x1, y1;
+    T maxOff;
+    bool straight;
+  };
+  std::vector<Near> near_;
 
   // Files the bases in the grid; false (no grid) when it would hold too
   // many entries.
@@ -110,6 +120,7 @@ class SourceTree {
   // The squared distance in XY from p to the straight base s; at, when
   // given, takes the nearest point's place along it (0 at p0, 1 at p1).
   static T LineDist2(const Src& s, const Vec3<T>& p, T* at = nullptr);
+  static T LineDist2(T ax, T ay, T bx, T by, const Vec3<T>& p, T* at);
   bool SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) const;
   bool SrcLineTooClose(const Src& s, const Vec3<T>& a, const Vec3<T>& b, T tol, T cap) const;
 };

@@ -36,9 +36,14 @@ int AppendSeg(Container<BaseSegment<T>>& segs, BaseSegment<T>* s) {
 // its extent) would give an offset whose shape is lost in the rounding; the
 // division and crossing of such pieces, which all meet at that size, then
 // runs without end in sight. Distances up to the base's own size always pass.
+// The limit depends on the base alone: it is taken once for all the
+// record's distances.
 template <class T>
-bool RepresentableOffset(const BaseSegment<T>& b, T offset, T tol) {
-  constexpr T kUlps = T(8);
+constexpr T kOffsetUlps = T(8);
+
+template <class T>
+T RepresentableLimit(const BaseSegment<T>& b, T tol) {
+  constexpr T kUlps = kOffsetUlps<T>;
   constexpr T eps = std::numeric_limits<T>::epsilon();
   T scale = T(0);
   Vec3<T> lo, hi;
@@ -55,8 +60,12 @@ bool RepresentableOffset(const BaseSegment<T>& b, T offset, T tol) {
     any = true;
   }
   const T size = any ? (hi - lo).Len() : T(0);
-  const T own = kUlps * eps * std::abs(offset);
-  const T limit = std::max(tol > T(0) ? tol : T(0), kUlps * eps * (scale + size));
+  return std::max(tol > T(0) ? tol : T(0), kUlps * eps * (scale + size));
+}
+
+template <class T>
+bool RepresentableOffset(T offset, T limit) {
+  const T own = kOffsetUlps<T> * std::numeric_limits<T>::epsilon() * std::abs(offset);
   return own <= limit;
 }
 
@@ -262,8 +271,9 @@ bool OSeg<T>::AllocOffset(Segs& segs, const Isos& isos, bool fixTan, T arcTol) {
   if (base < 0 || !segs.items[base] || isoCount <= 0) return false;
   for (int i = 0; i < isoCount; ++i)
     if (!std::isfinite(isos.items[isoFirst + i].offset)) return false;
+  const T limit = RepresentableLimit(*segs.items[base], arcTol);
   for (int i = 0; i < isoCount; ++i)
-    if (!RepresentableOffset(*segs.items[base], isos.items[isoFirst + i].offset, arcTol)) return false;
+    if (!RepresentableOffset(isos.items[isoFirst + i].offset, limit)) return false;
   const T first = isos.items[isoFirst].offset;
   if (first > T(0))
     side = 1;

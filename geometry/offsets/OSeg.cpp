@@ -86,6 +86,18 @@ Vec3<T> PerpPoint(const BaseSegment<T>& s, T t, T d) {
   return ray.origin + n * d;
 }
 
+// PerpPoint from an iso record of s taken at t: a NURBS segment's point
+// and unit first derivative there are the ones its tangent ray gives (both
+// come from one derivative evaluation, rows 0 and 1 alike), so the record
+// saves evaluating them again. Other kinds, and a record taken elsewhere,
+// go through the segment.
+template <class T>
+Vec3<T> PerpPointAt(const BaseSegment<T>& s, T t, T d, const OIso<T>& iso) {
+  if (s.SegType() != SegType_Nurbs || iso.t != t) return PerpPoint(s, t, d);
+  const Vec3<T> n = Vec3<T>(-iso.tangent.y, iso.tangent.x, T(0)).Unit();
+  return iso.point + n * d;
+}
+
 template <class T>
 bool AllZero(const DynamicArray<OIso<T>>& isos, int first, int n) {
   for (int i = 0; i < n; ++i)
@@ -302,7 +314,8 @@ void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos) {
     return;
   }
   const BaseSegment<T>& b = *segs.items[base];
-  auto* line = new LineSegment<T>(PerpPoint(b, b.StartT(), o0), PerpPoint(b, b.EndT(), o1));
+  auto* line = new LineSegment<T>(PerpPointAt(b, b.StartT(), o0, isos.items[isoFirst]),
+                                  PerpPointAt(b, b.EndT(), o1, isos.items[isoFirst + 1]));
   line->id = b.id;
   offsetSeg = AppendSeg<T>(segs, line);
   type = OSegType_Offset;

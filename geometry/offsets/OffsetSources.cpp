@@ -356,6 +356,11 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
       // As SrcLineTooClose, from the record read side by side.
       const Near& q = near_[static_cast<std::size_t>(i)];
       if (!q.straight) continue;
+      // a beyond the widened box (and the rounding of the line's ends) lies
+      // further than the offset from the base.
+      if (c >= 0 && (a.x < q.minX - gridSlack_ || a.x > q.maxX + gridSlack_ || a.y < q.minY - gridSlack_ ||
+                     a.y > q.maxY + gridSlack_))
+        continue;
       const T r = std::min(q.maxOff, cap) - tol;
       if (Within(LineDist2(q.x0, q.y0, q.x1, q.y1, a, nullptr), r) &&
           Within(LineDist2(q.x0, q.y0, q.x1, q.y1, b, nullptr), r)) {

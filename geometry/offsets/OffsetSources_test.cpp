@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -171,6 +172,32 @@ TEST(SourceTree, ShortBasesGoToTheTree) {
   const auto [close, far] = ExpectAnswersAsEveryBase(tree, bases, offs, pts, tol);
   EXPECT_GT(close, 500);
   EXPECT_GT(far, 500);
+}
+
+// Points that are not finite are never too close, whether the bases are
+// filed in the grid or in the tree, and whatever the hint.
+TEST(SourceTree, PointsNotFiniteAreNeverTooClose) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  for (double len : {1.0, 0.002}) {  // long bases go to the grid, short ones to the tree
+    SCOPED_TRACE(len);
+    std::vector<std::unique_ptr<BaseSegment<double>>> bases;
+    SourceTree<double> tree;
+    for (int i = 0; i < 50; ++i) {
+      bases.push_back(std::make_unique<LineSegment<double>>(V3(i * len, 0, 0), V3((i + 1) * len, 0, 0)));
+      tree.Add(bases.back().get(), 0.5);
+    }
+    tree.Build();
+    EXPECT_EQ(tree.Gridded(), len == 1.0);
+    const V3 near(len, 0.1, 0);
+    ASSERT_TRUE(tree.TooClose(near, 1e-9, 1.0));
+    for (const V3& p : {V3(nan, 0.1, 0), V3(len, nan, 0), V3(inf, 0.1, 0), V3(-inf, -inf, 0)}) {
+      int hint = 3;
+      EXPECT_FALSE(tree.TooClose(p, 1e-9, 1.0));
+      EXPECT_FALSE(tree.TooClose(p, 1e-9, 1.0, &hint));
+      EXPECT_FALSE(tree.LineTooClose(p, near, 1e-9, 1.0, &hint));
+      EXPECT_FALSE(tree.LineTooClose(near, p, 1e-9, 1.0));
+    }
+  }
 }
 
 }  // namespace

@@ -475,6 +475,7 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   // other's ends) leave one line per place: a second one the same way is
   // dropped, and two opposite ones enclose nothing and both go.
   std::vector<std::pair<std::int64_t, int>> byStart;
+  byStart.reserve(made.size());
   auto keyOf = [&](const BaseSegment<T>* s, bool end) {
     const PRef<T>& r = s->PC(end ? s->Count() - 1 : 0);
     return PointUnion::Key(r.pnt, r.state);

@@ -21,7 +21,13 @@ BKnot<T>::BKnot(const BKnot& k, const CmdRev&) : DynamicArray<T>(k), degree(k.de
 
 template <class T>
 BKnot<T>& BKnot<T>::operator=(const BKnot& src) {
-  return operator=(static_cast<const DynamicArray<T>&>(src));
+  // The source's kind is known here: no cast to ask it (every segment copy
+  // comes through here).
+  if (&src == this) return *this;
+  degree = src.degree;
+  count = 0;
+  this->AddArray(src);
+  return *this;
 }
 
 template <class T>

@@ -248,6 +248,7 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
 template <class T>
 void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<T>& d) {
   std::vector<int> seen;
+  seen.reserve(static_cast<std::size_t>(d.osegs.count));
   Walk(d.osegs, loop.first, [&](int i) {
     const int root = Root(d.osegs, i);
     const OSeg<T>& r = d.osegs.items[root];
@@ -474,6 +475,7 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   // other's ends) leave one line per place: a second one the same way is
   // dropped, and two opposite ones enclose nothing and both go.
   std::vector<std::pair<std::int64_t, int>> byStart;
+  byStart.reserve(made.size());
   auto keyOf = [&](const BaseSegment<T>* s, bool end) {
     const PRef<T>& r = s->PC(end ? s->Count() - 1 : 0);
     return PointUnion::Key(r.pnt, r.state);
@@ -905,6 +907,7 @@ template <class T>
 void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
   auto& osegs = d.osegs;
   std::vector<int> lists;
+  lists.reserve(static_cast<std::size_t>(osegs.count));
   Walk(osegs, first, [&](int i) {
     OSeg<T>& r = osegs.items[i];
     // Records already trimmed whole take no part in the crossings.
@@ -1125,6 +1128,8 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   for (OffsetLoop<T>& l : loops) l.IntersectOSeg(cnt, data, tol);
   // The rings' offsets cross and trim one another as well as themselves.
   std::vector<int> lists, group;
+  lists.reserve(static_cast<std::size_t>(data.cuts.count));
+  group.reserve(static_cast<std::size_t>(data.cuts.count));
   int rings = 0;
   for (int k = 0; k < loops.count; ++k) {
     if (!loops[k].closed) continue;
@@ -1139,6 +1144,7 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   if (rings >= 2) CrossLists(cnt, data, lists, &group, true, tol);
   PointUnion pu;
   std::vector<int> made;
+  made.reserve(static_cast<std::size_t>(data.cuts.count));
   for (int k = 0; k < loops.count; ++k)
     SplitAndKeep(loops[k], data, loops[k].closed ? ringSources : own[k], pu, tol, made);
   WeldPieceEnds(data, made, pu, tol);

@@ -36,9 +36,14 @@ int AppendSeg(Container<BaseSegment<T>>& segs, BaseSegment<T>* s) {
 // its extent) would give an offset whose shape is lost in the rounding; the
 // division and crossing of such pieces, which all meet at that size, then
 // runs without end in sight. Distances up to the base's own size always pass.
+// The limit depends on the base alone: it is taken once for all the
+// record's distances.
 template <class T>
-bool RepresentableOffset(const BaseSegment<T>& b, T offset, T tol) {
-  constexpr T kUlps = T(8);
+constexpr T kOffsetUlps = T(8);
+
+template <class T>
+T RepresentableLimit(const BaseSegment<T>& b, T tol) {
+  constexpr T kUlps = kOffsetUlps<T>;
   constexpr T eps = std::numeric_limits<T>::epsilon();
   T scale = T(0);
   Vec3<T> lo, hi;
@@ -55,8 +60,12 @@ bool RepresentableOffset(const BaseSegment<T>& b, T offset, T tol) {
     any = true;
   }
   const T size = any ? (hi - lo).Len() : T(0);
-  const T own = kUlps * eps * std::abs(offset);
-  const T limit = std::max(tol > T(0) ? tol : T(0), kUlps * eps * (scale + size));
+  return std::max(tol > T(0) ? tol : T(0), kUlps * eps * (scale + size));
+}
+
+template <class T>
+bool RepresentableOffset(T offset, T limit) {
+  const T own = kOffsetUlps<T> * std::numeric_limits<T>::epsilon() * std::abs(offset);
   return own <= limit;
 }
 
@@ -75,6 +84,18 @@ Vec3<T> PerpPoint(const BaseSegment<T>& s, T t, T d) {
   s.CalcTan(ray, t);
   const Vec3<T> n = Vec3<T>(-ray.dir.y, ray.dir.x, T(0)).Unit();
   return ray.origin + n * d;
+}
+
+// PerpPoint from an iso record of s taken at t: a NURBS segment's point
+// and unit first derivative there are the ones its tangent ray gives (both
+// come from one derivative evaluation, rows 0 and 1 alike), so the record
+// saves evaluating them again. Other kinds, and a record taken elsewhere,
+// go through the segment.
+template <class T>
+Vec3<T> PerpPointAt(const BaseSegment<T>& s, T t, T d, const OIso<T>& iso) {
+  if (s.SegType() != SegType_Nurbs || iso.t != t) return PerpPoint(s, t, d);
+  const Vec3<T> n = Vec3<T>(-iso.tangent.y, iso.tangent.x, T(0)).Unit();
+  return iso.point + n * d;
 }
 
 template <class T>
@@ -262,8 +283,9 @@ bool OSeg<T>::AllocOffset(Segs& segs, const Isos& isos, bool fixTan, T arcTol) {
   if (base < 0 || !segs.items[base] || isoCount <= 0) return false;
   for (int i = 0; i < isoCount; ++i)
     if (!std::isfinite(isos.items[isoFirst + i].offset)) return false;
+  const T limit = RepresentableLimit(*segs.items[base], arcTol);
   for (int i = 0; i < isoCount; ++i)
-    if (!RepresentableOffset(*segs.items[base], isos.items[isoFirst + i].offset, arcTol)) return false;
+    if (!RepresentableOffset(isos.items[isoFirst + i].offset, limit)) return false;
   const T first = isos.items[isoFirst].offset;
   if (first > T(0))
     side = 1;
@@ -292,7 +314,8 @@ void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos) {
     return;
   }
   const BaseSegment<T>& b = *segs.items[base];
-  auto* line = new LineSegment<T>(PerpPoint(b, b.StartT(), o0), PerpPoint(b, b.EndT(), o1));
+  auto* line = new LineSegment<T>(PerpPointAt(b, b.StartT(), o0, isos.items[isoFirst]),
+                                  PerpPointAt(b, b.EndT(), o1, isos.items[isoFirst + 1]));
   line->id = b.id;
   offsetSeg = AppendSeg<T>(segs, line);
   type = OSegType_Offset;

@@ -103,6 +103,57 @@ TEST(OSeg, LineOffsets) {
   }
 }
 
+// A straight NURBS base's offset line takes its ends from the iso records'
+// points and tangents; they must be, bit for bit, the points d along the
+// left normal of the base's own tangent rays at its ends (plain, rational,
+// on an odd knot range, reversed, at awkward coordinates).
+TEST(OSeg, StraightNurbsOffsetEndsAreItsTangentRaysBitForBit) {
+  struct Case {
+    const char* name;
+    V3 a, b;
+    double w0;        // the first control point's weight
+    double k0, k1;    // the knot range
+    e_FwdRev dir;
+  } cases[] = {
+      {"plain", {0, 0, 0}, {2, 0, 0}, 1, 0, 1, e_Fwd},
+      {"slanted, awkward coordinates", {0.1, -7.3, 0.2}, {3.7e-3, 1.9, -0.4}, 1, 0, 1, e_Fwd},
+      {"rational", {1, 2, 0}, {-3, 0.5, 0}, 2.5, 0, 1, e_Fwd},
+      {"odd knot range", {-0.3, 0.7, 0}, {4.1, 5.9, 0}, 1, 0.1, 0.37, e_Fwd},
+      {"reversed", {0.3, 9.1, 0}, {-6.2, 0.4, 0}, 1, 0, 1, e_Rev},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* seg = new NurbsSegment<double>(c.a, c.b);
+    if (c.w0 != 1) seg->ChangeWeight(0, c.w0);
+    if (c.k0 != 0 || c.k1 != 1) {
+      BKnot<double>* k = seg->KnotM();
+      ASSERT_EQ(k->count, 4);
+      k->items[0] = k->items[1] = c.k0;
+      k->items[2] = k->items[3] = c.k1;
+    }
+    OneRec o(seg, c.dir);
+    o.Values({0.7, 1.3}, OIso_Keep);
+    ASSERT_TRUE(o.R().AllocOffset(o.segs, o.isos, false, 1e-9));
+    const Seg& b = o.Base();
+    // The values as they lie along the (perhaps reversed) base.
+    const double d0 = o.isos.items[o.R().isoFirst].offset, d1 = o.isos.items[o.R().isoFirst + 1].offset;
+    EXPECT_EQ(d0, c.dir == e_Rev ? 1.3 : 0.7);
+    auto expected = [&](double t, double d) {
+      BRay<double> ray;
+      b.CalcTan(ray, t);
+      return ray.origin + V3(-ray.dir.y, ray.dir.x, 0).Unit() * d;
+    };
+    const V3 e0 = expected(b.StartT(), d0), e1 = expected(b.EndT(), d1);
+    const V3 s0 = Cp(*o.Off(), 0), s1 = Cp(*o.Off(), 1);
+    EXPECT_EQ(s0.x, e0.x);
+    EXPECT_EQ(s0.y, e0.y);
+    EXPECT_EQ(s0.z, e0.z);
+    EXPECT_EQ(s1.x, e1.x);
+    EXPECT_EQ(s1.y, e1.y);
+    EXPECT_EQ(s1.z, e1.z);
+  }
+}
+
 TEST(OSeg, NotFiniteValuesGiveNoOffset) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   OneRec line(new LineSegment<double>(V3(0, 0, 0), V3(2, 0, 0)), e_Fwd);

@@ -95,6 +95,8 @@ void SourceTree<T>::Reserve(int n) {
 
 template <class T>
 void SourceTree<T>::Build() {
+  nodes_.clear();
+  if (BuildGrid()) return;
   order_.resize(srcs_.size());
   keyX_.resize(srcs_.size());
   keyY_.resize(srcs_.size());
@@ -109,7 +111,6 @@ void SourceTree<T>::Build() {
                 line ? s.p0.x : s.raw.min.x, line ? s.p0.y : s.raw.min.y, line ? s.p1.x : s.raw.max.x,
                 line ? s.p1.y : s.raw.max.y, line};
   }
-  nodes_.clear();
   // A tree of halves down to four bases a leaf: fewer than n / 2 nodes.
   nodes_.reserve(srcs_.size() / 2 + 1);
   if (!srcs_.empty()) BuildNode(0, static_cast<int>(order_.size()));
@@ -138,6 +139,138 @@ void SourceTree<T>::Build() {
   }
 }
 
+
+namespace {
+
+// The cell along one axis of a coordinate v (already less the grid's
+// start) in cells of size h, clamped to [0, n - 1]. Monotone in v, so a
+// point within a box lies in one of the cells the box's corners give.
+template <class T>
+int CellIndex(T v, T h, int n) {
+  const T f = v / h;
+  if (!(f > 0)) return 0;
+  return f < T(n - 1) ? static_cast<int>(f) : n - 1;
+}
+
+}  // namespace
+
+template <class T>
+bool SourceTree<T>::BuildGrid() {
+  gridN_ = 0;
+  cellStart_.clear();
+  cellItems_.clear();
+  near_.clear();
+  const std::size_t n = srcs_.size();
+  if (n == 0) return false;
+  T x0 = srcs_[0].box.min.x, y0 = srcs_[0].box.min.y, x1 = srcs_[0].box.max.x, y1 = srcs_[0].box.max.y;
+  for (const Src& s : srcs_) {
+    x0 = std::min(x0, s.box.min.x);
+    y0 = std::min(y0, s.box.min.y);
+    x1 = std::max(x1, s.box.max.x);
+    y1 = std::max(y1, s.box.max.y);
+  }
+  const T w = x1 - x0, hgt = y1 - y0;
+  if (!(w >= 0 && hgt >= 0 && std::isfinite(w) && std::isfinite(hgt))) return false;
+  // Bases far shorter than their offset crowd every cell near the outline
+  // with the many that lie within the offset of it (a coarser grid only
+  // gathers more); there the tree, which prunes them by their distance,
+  // answers sooner. Told first from the bases' mean length and offset,
+  // then from the cells' mean list.
+  {
+    T len = 0, off = 0;
+    for (const Src& s : srcs_) {
+      len += std::max(s.raw.max.x - s.raw.min.x, s.raw.max.y - s.raw.min.y);
+      off += s.maxOff;
+    }
+    if (!(2 * off <= 32 * len)) return false;
+  }
+  // A base is filed in every cell its widened box meets, grown by a few
+  // units of the coordinates' size: a line's ends, computed apart from its
+  // box, may round just past it.
+  const T mag = std::max({std::abs(x0), std::abs(x1), std::abs(y0), std::abs(y1)});
+  const T slack = 8 * std::numeric_limits<T>::epsilon() * mag;
+  // About two cells a base; a run along one axis gets cells along it.
+  T h = std::sqrt(w * hgt / static_cast<T>(2 * n));
+  if (!(h > 0)) h = std::max(w, hgt) / static_cast<T>(2 * n);
+  if (!(h > 0)) h = std::max(T(1), slack);
+  // Bases as long as the outline's size, or offsets far larger than the
+  // bases, would fill cells by the thousand: up to three coarser grids are
+  // tried, then the tree serves.
+  const std::size_t limit = 24 * n + 64;
+  constexpr T kMaxCells = T(1 << 14);
+  constexpr std::size_t kMaxMeanList = 48;
+  for (int attempt = 0; attempt < 4; ++attempt, h *= 2) {
+    if (!(w / h < kMaxCells && hgt / h < kMaxCells)) continue;
+    const int nx = static_cast<int>(w / h) + 1, ny = static_cast<int>(hgt / h) + 1;
+    if (static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) > 4 * n + 64) continue;
+    auto span = [&](const Src& s, int& ix0, int& ix1, int& iy0, int& iy1) {
+      ix0 = CellIndex(s.box.min.x - slack - x0, h, nx);
+      ix1 = CellIndex(s.box.max.x + slack - x0, h, nx);
+      iy0 = CellIndex(s.box.min.y - slack - y0, h, ny);
+      iy1 = CellIndex(s.box.max.y + slack - y0, h, ny);
+    };
+    std::size_t entries = 0;
+    for (const Src& s : srcs_) {
+      int ix0, ix1, iy0, iy1;
+      span(s, ix0, ix1, iy0, iy1);
+      entries += static_cast<std::size_t>(ix1 - ix0 + 1) * static_cast<std::size_t>(iy1 - iy0 + 1);
+      if (entries > limit) break;
+    }
+    if (entries > limit) continue;
+    // Counted, then filled in the bases' order.
+    const int cells = nx * ny;
+    cellStart_.assign(static_cast<std::size_t>(cells) + 1, 0);
+    for (const Src& s : srcs_) {
+      int ix0, ix1, iy0, iy1;
+      span(s, ix0, ix1, iy0, iy1);
+      for (int iy = iy0; iy <= iy1; ++iy)
+        for (int ix = ix0; ix <= ix1; ++ix) ++cellStart_[static_cast<std::size_t>(iy * nx + ix) + 1];
+    }
+    int filled = 0;
+    for (int c = 0; c < cells; ++c) {
+      filled += cellStart_[c + 1] > 0;
+      cellStart_[c + 1] += cellStart_[c];
+    }
+    if (entries > kMaxMeanList * static_cast<std::size_t>(filled)) break;
+    cellItems_.resize(entries);
+    std::vector<int>& at = order_;  // the next free slot of each cell
+    at.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+      int ix0, ix1, iy0, iy1;
+      span(srcs_[i], ix0, ix1, iy0, iy1);
+      for (int iy = iy0; iy <= iy1; ++iy)
+        for (int ix = ix0; ix <= ix1; ++ix) cellItems_[static_cast<std::size_t>(at[iy * nx + ix]++)] = static_cast<int>(i);
+    }
+    at.clear();
+    near_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Src& s = srcs_[i];
+      near_[i] = {s.box.min.x, s.box.min.y, s.box.max.x, s.box.max.y, s.p0.x, s.p0.y, s.p1.x, s.p1.y, s.maxOff,
+                  s.straight};
+    }
+    gridX0_ = x0;
+    gridY0_ = y0;
+    gridX1_ = x1;
+    gridY1_ = y1;
+    gridSlack_ = slack;
+    gridH_ = h;
+    gridNx_ = nx;
+    gridNy_ = ny;
+    gridN_ = cells;
+    return true;
+  }
+  cellStart_.clear();
+  return false;
+}
+
+template <class T>
+int SourceTree<T>::CellOf(const Vec3<T>& p) const {
+  if (!(p.x >= gridX0_ - gridSlack_ && p.x <= gridX1_ + gridSlack_ && p.y >= gridY0_ - gridSlack_ &&
+        p.y <= gridY1_ + gridSlack_))
+    return -1;
+  return CellIndex(p.y - gridY0_, gridH_, gridNy_) * gridNx_ + CellIndex(p.x - gridX0_, gridH_, gridNx_);
+}
+
 template <class T>
 inline T SourceTree<T>::NodeDist2(const Node& nd, const Vec3<T>& p, T reach) {
   const T box = BoxDist2(nd.box, p);
@@ -151,13 +284,31 @@ inline T SourceTree<T>::NodeDist2(const Node& nd, const Vec3<T>& p, T reach) {
 
 template <class T>
 bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
-  if (nodes_.empty()) return false;
+  if (nodes_.empty() && gridN_ == 0) return false;
   // A base that answers true is never below a node the walk passes by
-  // (its box and offset are within the node's), so trying it first
-  // changes no answer.
+  // (its box and offset are within the node's), nor outside the cell of a
+  // point inside its widened box, so trying it first changes no answer.
   const int n = static_cast<int>(srcs_.size());
   if (hint && *hint >= 0 && *hint < n && SrcTooClose(srcs_[static_cast<std::size_t>(*hint)], p, tol, cap))
     return true;
+  if (gridN_ > 0) {
+    // Only a base whose widened box holds p can be too close to it.
+    const int c = CellOf(p);
+    if (c < 0) return false;
+    for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
+      const int i = cellItems_[static_cast<std::size_t>(k)];
+      const Near& q = near_[static_cast<std::size_t>(i)];
+      // As SrcTooClose, from the record read side by side.
+      if (p.x < q.minX || p.x > q.maxX || p.y < q.minY || p.y > q.maxY) continue;
+      const bool close = q.straight ? Within(LineDist2(q.x0, q.y0, q.x1, q.y1, p, nullptr), std::min(q.maxOff, cap) - tol)
+                                    : SrcTooClose(srcs_[static_cast<std::size_t>(i)], p, tol, cap);
+      if (close) {
+        if (hint) *hint = i;
+        return true;
+      }
+    }
+    return false;
+  }
   {
     const T reach = std::min(nodes_[0].maxOff, cap) - tol;
     if (!Within(NodeDist2(nodes_[0], p, reach), reach)) return false;
@@ -190,10 +341,35 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
 
 template <class T>
 bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap, int* hint) const {
-  if (nodes_.empty()) return false;
+  if (nodes_.empty() && gridN_ == 0) return false;
   const int n = static_cast<int>(srcs_.size());
   if (hint && *hint >= 0 && *hint < n && SrcLineTooClose(srcs_[static_cast<std::size_t>(*hint)], a, b, tol, cap))
     return true;
+  if (gridN_ > 0) {
+    // A base within its offset of a lies in a's cell; with a negative
+    // tolerance its reach passes its widened box, and every base is read.
+    const int c = tol >= 0 ? CellOf(a) : -2;
+    if (c == -1) return false;
+    const int from = c >= 0 ? cellStart_[c] : 0, to = c >= 0 ? cellStart_[c + 1] : n;
+    for (int k = from; k < to; ++k) {
+      const int i = c >= 0 ? cellItems_[static_cast<std::size_t>(k)] : k;
+      // As SrcLineTooClose, from the record read side by side.
+      const Near& q = near_[static_cast<std::size_t>(i)];
+      if (!q.straight) continue;
+      // a beyond the widened box (and the rounding of the line's ends) lies
+      // further than the offset from the base.
+      if (c >= 0 && (a.x < q.minX - gridSlack_ || a.x > q.maxX + gridSlack_ || a.y < q.minY - gridSlack_ ||
+                     a.y > q.maxY + gridSlack_))
+        continue;
+      const T r = std::min(q.maxOff, cap) - tol;
+      if (Within(LineDist2(q.x0, q.y0, q.x1, q.y1, a, nullptr), r) &&
+          Within(LineDist2(q.x0, q.y0, q.x1, q.y1, b, nullptr), r)) {
+        if (hint) *hint = i;
+        return true;
+      }
+    }
+    return false;
+  }
   // A node can hold the base only when its box lies within reach of both
   // ends; the answer is found sooner through the child nearer to them.
   auto reaches = [&](const Node& nd, T& dist2) {
@@ -236,14 +412,17 @@ bool SourceTree<T>::SrcLineTooClose(const Src& s, const Vec3<T>& a, const Vec3<T
 
 template <class T>
 T SourceTree<T>::LineDist2(const Src& s, const Vec3<T>& p, T* at) {
-  const Vec3<T>& a = s.p0;
-  const Vec3<T>& b = s.p1;
-  const T ex = b.x - a.x, ey = b.y - a.y;
+  return LineDist2(s.p0.x, s.p0.y, s.p1.x, s.p1.y, p, at);
+}
+
+template <class T>
+T SourceTree<T>::LineDist2(T ax, T ay, T bx, T by, const Vec3<T>& p, T* at) {
+  const T ex = bx - ax, ey = by - ay;
   const T l2 = ex * ex + ey * ey;
-  T f = l2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / l2 : T(0);
+  T f = l2 > 0 ? ((p.x - ax) * ex + (p.y - ay) * ey) / l2 : T(0);
   f = std::clamp(f, T(0), T(1));
   if (at) *at = f;
-  const T dx = p.x - (a.x + f * ex), dy = p.y - (a.y + f * ey);
+  const T dx = p.x - (ax + f * ex), dy = p.y - (ay + f * ey);
   return dx * dx + dy * dy;
 }
 

@@ -5,10 +5,15 @@
 // trimming of offset loops and the legacy chain offset use it to drop what
 // their crossing rules left behind.
 //
-// Distances are measured in the XY plane. Cost: building n log n; a query
-// visits only the nodes whose box comes within their largest offset of the
-// point (for a point at the offset distance from a smooth outline, the few
-// bases near its foot).
+// Distances are measured in the XY plane. The bases are filed in a grid of
+// cells, each cell listing the bases whose box widened by their offset
+// meets it: a query reads the one cell its point lies in. Where the widened
+// boxes would fill too many cells (bases long beside the outline's size,
+// offsets of very different sizes), a bounding-volume tree is built
+// instead, whose query visits only the nodes whose box comes within their
+// largest offset of the point. Cost: building linear (grid) or n log n
+// (tree); a query for a point at the offset distance from a smooth outline
+// reads the few bases near its foot.
 
 #include <utility>
 #include <vector>
@@ -32,6 +37,8 @@ class SourceTree {
   void Reserve(int n);
   void Build();
   bool Empty() const { return srcs_.empty(); }
+  // Whether Build filed the bases in the grid (else in the tree).
+  bool Gridded() const { return gridN_ > 0; }
 
   // True when some base lies nearer to p than its offset there less tol
   // (less a thousandth of the offset for a curved base, whose offset is an
@@ -80,7 +87,30 @@ class SourceTree {
   };
   std::vector<Flat> flat_;  // while building: each base's box and largest offset
   std::vector<Node> nodes_;
+  // The grid: gridNx_ x gridNy_ cells of size gridH_ from (gridX0_,
+  // gridY0_); cell c lists the bases cellItems_[cellStart_[c] ..
+  // cellStart_[c + 1]). It covers the widened boxes from (gridX0_,
+  // gridY0_) to (gridX1_, gridY1_), give or take gridSlack_. gridN_ is the
+  // cell count, 0 without a grid.
+  T gridX0_ = 0, gridY0_ = 0, gridX1_ = 0, gridY1_ = 0, gridH_ = 1, gridSlack_ = 0;
+  int gridNx_ = 0, gridNy_ = 0, gridN_ = 0;
+  std::vector<int> cellStart_, cellItems_;
+  // What a grid query reads of each base, side by side: its widened box, a
+  // line's ends and its largest offset (the records above are large, and a
+  // cell lists a few dozen bases).
+  struct Near {
+    T minX, minY, maxX, maxY;
+    T x0, y0, x1, y1;
+    T maxOff;
+    bool straight;
+  };
+  std::vector<Near> near_;
 
+  // Files the bases in the grid; false (no grid) when it would hold too
+  // many entries.
+  bool BuildGrid();
+  // The cell of p, -1 outside the grid (or for a point that is not finite).
+  int CellOf(const Vec3<T>& p) const;
   int BuildNode(int from, int to);
   // The squared distance in XY from p to the node's box and strip (the
   // larger of the two: both hold every base of the node); the box's alone
@@ -90,6 +120,7 @@ class SourceTree {
   // The squared distance in XY from p to the straight base s; at, when
   // given, takes the nearest point's place along it (0 at p0, 1 at p1).
   static T LineDist2(const Src& s, const Vec3<T>& p, T* at = nullptr);
+  static T LineDist2(T ax, T ay, T bx, T by, const Vec3<T>& p, T* at);
   bool SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) const;
   bool SrcLineTooClose(const Src& s, const Vec3<T>& a, const Vec3<T>& b, T tol, T cap) const;
 };

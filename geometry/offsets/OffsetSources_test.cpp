@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/curves/LineSegment.h"
@@ -13,6 +15,37 @@
 namespace {
 
 using V3 = Vec3<double>;
+
+// Asserts that tree answers every query on pts (and on the lines between
+// neighbouring points) as a search over every base alone does; answers the
+// number of (point, cap) queries that came out too close and not.
+std::pair<int, int> ExpectAnswersAsEveryBase(const SourceTree<double>& tree,
+                                            const std::vector<std::unique_ptr<BaseSegment<double>>>& bases,
+                                            const std::vector<double>& offs, const std::vector<V3>& pts, double tol) {
+  std::vector<SourceTree<double>> alone(bases.size());
+  for (std::size_t k = 0; k < bases.size(); ++k) {
+    alone[k].Add(bases[k].get(), offs[k]);
+    alone[k].Build();
+  }
+  int close = 0, far = 0;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const V3& p = pts[i];
+    const V3& q = pts[i + 1 < pts.size() ? i + 1 : 0];
+    for (double cap : {0.6, 5.0}) {
+      bool any = false, anyLine = false;
+      for (const SourceTree<double>& t : alone) {
+        any = any || t.TooClose(p, tol, cap);
+        anyLine = anyLine || t.LineTooClose(p, q, tol, cap);
+      }
+      EXPECT_EQ(tree.TooClose(p, tol, cap), any) << p.x << " " << p.y << " cap " << cap;
+      EXPECT_EQ(tree.LineTooClose(p, q, tol, cap), anyLine) << p.x << " " << p.y << " cap " << cap;
+      if (tree.TooClose(p, tol, cap) != any || tree.LineTooClose(p, q, tol, cap) != anyLine) return {close, far};
+      close += any;
+      far += !any;
+    }
+  }
+  return {close, far};
+}
 
 // A jagged ring of 60 line bases offset by 0.5, one of them offset by 2
 // and one curved base: queries on a grid over the ring, with a hint left
@@ -83,13 +116,9 @@ TEST(SourceTree, AnswersAsEveryBaseAlone) {
     offs.push_back(0.7);
   }
   SourceTree<double> tree;
-  std::vector<SourceTree<double>> alone(bases.size());
-  for (std::size_t k = 0; k < bases.size(); ++k) {
-    tree.Add(bases[k].get(), offs[k]);
-    alone[k].Add(bases[k].get(), offs[k]);
-    alone[k].Build();
-  }
+  for (std::size_t k = 0; k < bases.size(); ++k) tree.Add(bases[k].get(), offs[k]);
   tree.Build();
+  EXPECT_TRUE(tree.Gridded());
   const double tol = 1e-9;
   std::vector<V3> pts;
   const V3 u = V3(30, 17, 0).Unit(), n(-u.y, u.x, 0);
@@ -105,24 +134,70 @@ TEST(SourceTree, AnswersAsEveryBaseAlone) {
     const double y = static_cast<double>(s >> 11) / 9007199254740992.0;
     pts.push_back(V3(-8 + 46 * x, -9 + 32 * y, 0));
   }
-  int close = 0, far = 0;
-  for (std::size_t i = 0; i < pts.size(); ++i) {
-    const V3& p = pts[i];
-    const V3& q = pts[i + 1 < pts.size() ? i + 1 : 0];
-    for (double cap : {0.6, 5.0}) {
-      bool any = false, anyLine = false;
-      for (const SourceTree<double>& t : alone) {
-        any = any || t.TooClose(p, tol, cap);
-        anyLine = anyLine || t.LineTooClose(p, q, tol, cap);
-      }
-      ASSERT_EQ(tree.TooClose(p, tol, cap), any) << p.x << " " << p.y << " cap " << cap;
-      ASSERT_EQ(tree.LineTooClose(p, q, tol, cap), anyLine) << p.x << " " << p.y << " cap " << cap;
-      close += any;
-      far += !any;
-    }
-  }
+  const auto [close, far] = ExpectAnswersAsEveryBase(tree, bases, offs, pts, tol);
   EXPECT_GT(close, 1000);
   EXPECT_GT(far, 1000);
+}
+
+// Bases far shorter than their offset (a noisy ring of 600 pieces of about
+// a hundredth, offset by 0.5) are not filed in the grid, whose cells would
+// each list a hundred of them: the tree serves, and answers as every base
+// alone does, at the offset, just inside and outside it, and beyond.
+TEST(SourceTree, ShortBasesGoToTheTree) {
+  std::vector<std::unique_ptr<BaseSegment<double>>> bases;
+  std::vector<double> offs;
+  std::vector<V3> ring;
+  std::uint64_t s = 11;
+  for (int i = 0; i < 600; ++i) {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double u = static_cast<double>(s >> 11) / 9007199254740992.0;
+    const double a = 2 * 3.141592653589793 * i / 600, r = 1 + (u - 0.5) * 0.002;
+    ring.push_back(V3(r * std::cos(a), r * std::sin(a), 0));
+  }
+  SourceTree<double> tree;
+  for (int i = 0; i < 600; ++i) {
+    bases.push_back(std::make_unique<LineSegment<double>>(ring[i], ring[(i + 1) % 600]));
+    offs.push_back(0.5);
+    tree.Add(bases.back().get(), 0.5);
+  }
+  tree.Build();
+  EXPECT_FALSE(tree.Gridded());
+  const double tol = 1e-9;
+  std::vector<V3> pts;
+  for (int i = 0; i < 300; ++i) {
+    const double a = 2 * 3.141592653589793 * (i + 0.5) / 300;
+    for (double r : {0.5 - 1e-7, 0.5, 0.5 + 1e-7, 0.3, 1.2, 1.5 + 1e-7, 1.7})
+      pts.push_back(V3(r * std::cos(a), r * std::sin(a), 0));
+  }
+  const auto [close, far] = ExpectAnswersAsEveryBase(tree, bases, offs, pts, tol);
+  EXPECT_GT(close, 500);
+  EXPECT_GT(far, 500);
+}
+
+// Points that are not finite are never too close, whether the bases are
+// filed in the grid or in the tree, and whatever the hint.
+TEST(SourceTree, PointsNotFiniteAreNeverTooClose) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  for (double len : {1.0, 0.002}) {  // long bases go to the grid, short ones to the tree
+    SCOPED_TRACE(len);
+    std::vector<std::unique_ptr<BaseSegment<double>>> bases;
+    SourceTree<double> tree;
+    for (int i = 0; i < 50; ++i) {
+      bases.push_back(std::make_unique<LineSegment<double>>(V3(i * len, 0, 0), V3((i + 1) * len, 0, 0)));
+      tree.Add(bases.back().get(), 0.5);
+    }
+    tree.Build();
+    EXPECT_EQ(tree.Gridded(), len == 1.0);
+    const V3 near(len, 0.1, 0);
+    ASSERT_TRUE(tree.TooClose(near, 1e-9, 1.0));
+    for (const V3& p : {V3(nan, 0.1, 0), V3(len, nan, 0), V3(inf, 0.1, 0), V3(-inf, -inf, 0)}) {
+      int hint = 3;
+      EXPECT_FALSE(tree.TooClose(p, 1e-9, 1.0));
+      EXPECT_FALSE(tree.TooClose(p, 1e-9, 1.0, &hint));
+      EXPECT_FALSE(tree.LineTooClose(p, near, 1e-9, 1.0, &hint));
+      EXPECT_FALSE(tree.LineTooClose(near, p, 1e-9, 1.0));
+    }
+  }
 }
 
 }  // namespace

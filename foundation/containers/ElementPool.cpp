@@ -141,12 +141,13 @@ void Populate(void* b) {
   for (std::size_t at = 0; at < kBlock; at += 4096) static_cast<volatile char*>(b)[at] = 0;
 }
 
-// The spare blocks of a size, shared by that size's pools: as many as the
-// size has shards. Work spread over several threads fills one block per
-// shard at least; were all but one of those unmapped when emptied, every
-// run on workers would map, zero (and, for huge pages, compact memory for)
-// those blocks afresh, work that the kernel does largely one thread at a
-// time, and the run would hardly gain from its threads.
+// The spare blocks of a size, shared by that size's pools: kSpareBlocks,
+// more than the size has shards. Work spread over several threads fills one
+// block per shard at least, and a large build many; were those beyond the
+// spares unmapped when emptied, every run would map, zero (and, for huge
+// pages, compact memory for) those blocks afresh, work that the kernel does
+// largely one thread at a time, and a run on workers would hardly gain from
+// its threads.
 // The sizes array buffers are rounded up to: steps of a sixteenth to an
 // eighth of the size, so a buffer wastes at most about a fifth of its slot
 // and a build's many arrays share few pools.
@@ -391,7 +392,8 @@ class alignas(64) Pool {
 // sizes are pooled. Never destroyed: elements may be freed by destructors of
 // static objects that run after this file's would.
 constexpr int kMaxSizes = 64;  // the array classes and the object sizes
-constexpr int kShards = kSpares;
+constexpr int kShards = 8;
+static_assert(kShards <= kSpares);
 struct SizePools {
   std::size_t size = 0;
   Spare spare;

@@ -100,6 +100,38 @@ TEST(ElementPool, EmptiedBlocksServeTheNextRunUpToTheSpares) {
   EXPECT_EQ(ElementPool::BlockCount(), blocks0 + spares);
 }
 
+// A run of more blocks than a size has pools, made on several threads: a
+// block each thread starts is partly filled, so such a run takes more
+// blocks than one thread would. All of them stay for the next run of that
+// size (regression: eight were kept, and every run on four threads of a
+// layer read mapped, and the kernel zeroed, the blocks beyond those again).
+TEST(ElementPool, EmptiedBlocksOfARunOnSeveralThreadsAllServeTheNextRun) {
+  constexpr std::size_t kSize = 1104;  // a size no other test asks for
+  constexpr int kThreads = 4;
+  const std::size_t each = 3 * (ElementPool::kBlockBytes / kSize) + 7;  // three blocks and a bit
+  const std::size_t blocks0 = ElementPool::BlockCount();
+  std::vector<std::vector<void*>> made(kThreads);
+  auto run = [&] {
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+      workers.emplace_back([&made, t, each] {
+        for (std::size_t i = 0; i < each; ++i) made[t].push_back(ElementPool::Alloc(kSize));
+      });
+    for (std::thread& w : workers) w.join();
+    const std::size_t peak = ElementPool::BlockCount();
+    for (std::vector<void*>& m : made) {
+      for (void* p : m) ElementPool::Free(p, kSize);
+      m.clear();
+    }
+    return peak;
+  };
+  const std::size_t peak = run();
+  ASSERT_GT(peak, blocks0 + 8);  // more than the pools of a size
+  EXPECT_EQ(ElementPool::BlockCount(), peak);  // every emptied block kept
+  EXPECT_EQ(run(), peak);  // and no new one needed
+  EXPECT_EQ(ElementPool::BlockCount(), peak);
+}
+
 // ---- array buffers
 
 void Stamp(void* p, std::size_t bytes, std::uint8_t seed) {

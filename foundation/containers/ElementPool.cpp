@@ -435,11 +435,35 @@ Pools& All() {
 
 bool Pooled(std::size_t size) { return size > 0 && size <= (kBlock - kHeader) / 4; }
 
-// This thread's shard, dealt round the threads as they first allocate.
+// This thread's shard: of those the fewest running threads hold, the
+// first, taken when the thread first allocates and given up when it ends.
+// Threads that build side by side so get shards of their own, and the
+// workers of a build leave the shard of the thread that started them (and
+// its long-lived objects) alone, run after run: dealt round instead, a
+// worker often landed on that shard, where the blocks shared with objects
+// that outlive each build fill with scattered freed slots, whose reuse
+// costs a cache miss each; that worker then took about twice as long as
+// its peers, and the build waited for it.
+std::atomic<int> g_shardThreads[kShards];
+std::mutex g_shardMutex;
+
+struct ShardHold {
+  int shard = 0;
+  ShardHold() {
+    std::lock_guard<std::mutex> lock(g_shardMutex);
+    for (int k = 1; k < kShards; ++k)
+      if (g_shardThreads[k].load(std::memory_order_relaxed) < g_shardThreads[shard].load(std::memory_order_relaxed))
+        shard = k;
+    g_shardThreads[shard].fetch_add(1, std::memory_order_relaxed);
+  }
+  ~ShardHold() { g_shardThreads[shard].fetch_sub(1, std::memory_order_relaxed); }
+  ShardHold(const ShardHold&) = delete;
+  ShardHold& operator=(const ShardHold&) = delete;
+};
+
 int Shard() {
-  static std::atomic<unsigned> next{0};
-  thread_local const int shard = static_cast<int>(next.fetch_add(1, std::memory_order_relaxed) % kShards);
-  return shard;
+  thread_local const ShardHold hold;
+  return hold.shard;
 }
 
 // The last size asked for and its pools: a read or a freeze asks for a few

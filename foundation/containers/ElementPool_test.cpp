@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -130,6 +132,41 @@ TEST(ElementPool, EmptiedBlocksOfARunOnSeveralThreadsAllServeTheNextRun) {
   EXPECT_EQ(ElementPool::BlockCount(), peak);  // every emptied block kept
   EXPECT_EQ(run(), peak);  // and no new one needed
   EXPECT_EQ(ElementPool::BlockCount(), peak);
+}
+
+// Threads that allocate side by side take pools of their own, and none of
+// them the pool of a thread that stays and keeps its objects (a host's
+// thread and the layer it holds), build after build: a slot of a worker
+// never lies in a block of the staying thread. Dealt round, one worker in
+// every few builds shared that thread's blocks, and reusing the freed slots
+// scattered through them made it the build's straggler.
+TEST(ElementPool, WorkersOfEachRunKeepApartFromTheStayingThread) {
+  constexpr std::size_t kSize = 1200;  // a size no other test asks for
+  constexpr int kWorkers = 4;
+  auto blockOf = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p) / ElementPool::kBlockBytes; };
+  void* kept = ElementPool::Alloc(kSize);  // this thread's, with room left in its block
+  for (int run = 0; run < 6; ++run) {
+    SCOPED_TRACE(run);
+    std::vector<void*> made(kWorkers, nullptr);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kWorkers; ++t)
+      workers.emplace_back([&made, &ready, t] {
+        made[t] = ElementPool::Alloc(kSize);
+        // All alive at once, as the workers of one build are.
+        ready.fetch_add(1);
+        while (ready.load() < kWorkers) std::this_thread::yield();
+      });
+    for (std::thread& w : workers) w.join();
+    std::set<std::uintptr_t> blocks;
+    for (void* p : made) {
+      EXPECT_NE(blockOf(p), blockOf(kept));
+      blocks.insert(blockOf(p));
+    }
+    EXPECT_EQ(blocks.size(), std::size_t{kWorkers});
+    for (void* p : made) ElementPool::Free(p, kSize);
+  }
+  ElementPool::Free(kept, kSize);
 }
 
 // ---- array buffers

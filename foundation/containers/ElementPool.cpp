@@ -141,12 +141,13 @@ void Populate(void* b) {
   for (std::size_t at = 0; at < kBlock; at += 4096) static_cast<volatile char*>(b)[at] = 0;
 }
 
-// The spare blocks of a size, shared by that size's pools: as many as the
-// size has shards. Work spread over several threads fills one block per
-// shard at least; were all but one of those unmapped when emptied, every
-// run on workers would map, zero (and, for huge pages, compact memory for)
-// those blocks afresh, work that the kernel does largely one thread at a
-// time, and the run would hardly gain from its threads.
+// The spare blocks of a size, shared by that size's pools: kSpareBlocks,
+// more than the size has shards. Work spread over several threads fills one
+// block per shard at least, and a large build many; were those beyond the
+// spares unmapped when emptied, every run would map, zero (and, for huge
+// pages, compact memory for) those blocks afresh, work that the kernel does
+// largely one thread at a time, and a run on workers would hardly gain from
+// its threads.
 // The sizes array buffers are rounded up to: steps of a sixteenth to an
 // eighth of the size, so a buffer wastes at most about a fifth of its slot
 // and a build's many arrays share few pools.
@@ -391,7 +392,8 @@ class alignas(64) Pool {
 // sizes are pooled. Never destroyed: elements may be freed by destructors of
 // static objects that run after this file's would.
 constexpr int kMaxSizes = 64;  // the array classes and the object sizes
-constexpr int kShards = kSpares;
+constexpr int kShards = 8;
+static_assert(kShards <= kSpares);
 struct SizePools {
   std::size_t size = 0;
   Spare spare;
@@ -433,11 +435,35 @@ Pools& All() {
 
 bool Pooled(std::size_t size) { return size > 0 && size <= (kBlock - kHeader) / 4; }
 
-// This thread's shard, dealt round the threads as they first allocate.
+// This thread's shard: of those the fewest running threads hold, the
+// first, taken when the thread first allocates and given up when it ends.
+// Threads that build side by side so get shards of their own, and the
+// workers of a build leave the shard of the thread that started them (and
+// its long-lived objects) alone, run after run: dealt round instead, a
+// worker often landed on that shard, where the blocks shared with objects
+// that outlive each build fill with scattered freed slots, whose reuse
+// costs a cache miss each; that worker then took about twice as long as
+// its peers, and the build waited for it.
+std::atomic<int> g_shardThreads[kShards];
+std::mutex g_shardMutex;
+
+struct ShardHold {
+  int shard = 0;
+  ShardHold() {
+    std::lock_guard<std::mutex> lock(g_shardMutex);
+    for (int k = 1; k < kShards; ++k)
+      if (g_shardThreads[k].load(std::memory_order_relaxed) < g_shardThreads[shard].load(std::memory_order_relaxed))
+        shard = k;
+    g_shardThreads[shard].fetch_add(1, std::memory_order_relaxed);
+  }
+  ~ShardHold() { g_shardThreads[shard].fetch_sub(1, std::memory_order_relaxed); }
+  ShardHold(const ShardHold&) = delete;
+  ShardHold& operator=(const ShardHold&) = delete;
+};
+
 int Shard() {
-  static std::atomic<unsigned> next{0};
-  thread_local const int shard = static_cast<int>(next.fetch_add(1, std::memory_order_relaxed) % kShards);
-  return shard;
+  thread_local const ShardHold hold;
+  return hold.shard;
 }
 
 // The last size asked for and its pools: a read or a freeze asks for a few

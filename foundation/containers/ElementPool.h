@@ -107,6 +107,9 @@ class ElementPool {
   static constexpr std::size_t kArrayMaxBytes = 2048;
   static constexpr std::size_t kArraySpareBlocks = 256;
   static constexpr std::size_t kBlockBytes = std::size_t(2) << 20;
-  // Emptied blocks kept per object size: one for each pool of the size.
-  static constexpr std::size_t kSpareBlocks = 8;
+  // Emptied blocks kept per object size: a build of a hundred thousand
+  // elements fills over eight blocks of its largest element size, and on
+  // several threads one more partly filled block per thread; a build that
+  // finds fewer kept maps and the kernel zeroes the rest afresh, each time.
+  static constexpr std::size_t kSpareBlocks = 32;
 };

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -98,6 +100,73 @@ TEST(ElementPool, EmptiedBlocksServeTheNextRunUpToTheSpares) {
     release(made);
   }
   EXPECT_EQ(ElementPool::BlockCount(), blocks0 + spares);
+}
+
+// A run of more blocks than a size has pools, made on several threads: a
+// block each thread starts is partly filled, so such a run takes more
+// blocks than one thread would. All of them stay for the next run of that
+// size (regression: eight were kept, and every run on four threads of a
+// layer read mapped, and the kernel zeroed, the blocks beyond those again).
+TEST(ElementPool, EmptiedBlocksOfARunOnSeveralThreadsAllServeTheNextRun) {
+  constexpr std::size_t kSize = 1104;  // a size no other test asks for
+  constexpr int kThreads = 4;
+  const std::size_t each = 3 * (ElementPool::kBlockBytes / kSize) + 7;  // three blocks and a bit
+  const std::size_t blocks0 = ElementPool::BlockCount();
+  std::vector<std::vector<void*>> made(kThreads);
+  auto run = [&] {
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+      workers.emplace_back([&made, t, each] {
+        for (std::size_t i = 0; i < each; ++i) made[t].push_back(ElementPool::Alloc(kSize));
+      });
+    for (std::thread& w : workers) w.join();
+    const std::size_t peak = ElementPool::BlockCount();
+    for (std::vector<void*>& m : made) {
+      for (void* p : m) ElementPool::Free(p, kSize);
+      m.clear();
+    }
+    return peak;
+  };
+  const std::size_t peak = run();
+  ASSERT_GT(peak, blocks0 + 8);  // more than the pools of a size
+  EXPECT_EQ(ElementPool::BlockCount(), peak);  // every emptied block kept
+  EXPECT_EQ(run(), peak);  // and no new one needed
+  EXPECT_EQ(ElementPool::BlockCount(), peak);
+}
+
+// Threads that allocate side by side take pools of their own, and none of
+// them the pool of a thread that stays and keeps its objects (a host's
+// thread and the layer it holds), build after build: a slot of a worker
+// never lies in a block of the staying thread. Dealt round, one worker in
+// every few builds shared that thread's blocks, and reusing the freed slots
+// scattered through them made it the build's straggler.
+TEST(ElementPool, WorkersOfEachRunKeepApartFromTheStayingThread) {
+  constexpr std::size_t kSize = 1200;  // a size no other test asks for
+  constexpr int kWorkers = 4;
+  auto blockOf = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p) / ElementPool::kBlockBytes; };
+  void* kept = ElementPool::Alloc(kSize);  // this thread's, with room left in its block
+  for (int run = 0; run < 6; ++run) {
+    SCOPED_TRACE(run);
+    std::vector<void*> made(kWorkers, nullptr);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kWorkers; ++t)
+      workers.emplace_back([&made, &ready, t] {
+        made[t] = ElementPool::Alloc(kSize);
+        // All alive at once, as the workers of one build are.
+        ready.fetch_add(1);
+        while (ready.load() < kWorkers) std::this_thread::yield();
+      });
+    for (std::thread& w : workers) w.join();
+    std::set<std::uintptr_t> blocks;
+    for (void* p : made) {
+      EXPECT_NE(blockOf(p), blockOf(kept));
+      blocks.insert(blockOf(p));
+    }
+    EXPECT_EQ(blocks.size(), std::size_t{kWorkers});
+    for (void* p : made) ElementPool::Free(p, kSize);
+  }
+  ElementPool::Free(kept, kSize);
 }
 
 // ---- array buffers

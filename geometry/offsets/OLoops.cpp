@@ -367,13 +367,78 @@ bool LineCapsule(T dx, T dy, T inv2, const Capsule<T>& c, T px, T py, T qx, T qy
   return lo < hi;
 }
 
+// The region an offset line swept from its base: the quadrilateral of
+// the base's ends and the line's ends (the line as stretched or cropped to
+// its neighbours'), anticlockwise. Where every piece of a simple ring is
+// offset to its left and joined to the next, these regions tile what lies
+// between the ring and its raw offset, and each one lowers the winding
+// number of the points it covers by one: a point strictly inside one of
+// them has winding 0 or less, so it lies outside the offset however far it
+// is from the bases (it is in a mitre's corner of another joint).
+template <class T>
+struct Sweep {
+  // Per side: its inward unit normal (nx, ny) and nx x + ny y at the side:
+  // a point is inside by nx x + ny y - c.
+  T nx[4] = {}, ny[4] = {}, c[4] = {};
+  bool ok = false;
+};
+
+// The sweep of the anticlockwise convex quadrilateral p; false for a side
+// of no length.
+template <class T>
+bool MakeSweep(Sweep<T>& w, const Vec3<T>* p) {
+  for (int k = 0; k < 4; ++k) {
+    const Vec3<T>& a = p[k];
+    const Vec3<T>& b = p[(k + 1) & 3];
+    const T ex = b.x - a.x, ey = b.y - a.y;
+    const T el = std::hypot(ex, ey);
+    if (!(el > 0) || !std::isfinite(el)) return false;
+    w.nx[k] = -ey / el;
+    w.ny[k] = ex / el;
+    w.c[k] = w.nx[k] * a.x + w.ny[k] * a.y;
+  }
+  w.ok = true;
+  return true;
+}
+
+// Whether (x, y) lies inside the sweep by more than m.
+template <class T>
+bool InSweep(const Sweep<T>& w, T x, T y, T m) {
+  for (int k = 0; k < 4; ++k)
+    if (!(w.nx[k] * x + w.ny[k] * y - w.c[k] > m)) return false;
+  return true;
+}
+
+// The open interval of u for which a + u d lies inside the sweep by more
+// than m (clipped against each side in turn). False when there is none.
+template <class T>
+bool LineSweep(const Vec3<T>& a, T dx, T dy, const Sweep<T>& w, T m, T& lo, T& hi) {
+  lo = -std::numeric_limits<T>::infinity();
+  hi = -lo;
+  for (int k = 0; k < 4; ++k) {
+    // Inside: c0 + u c1 > m.
+    const T c0 = w.nx[k] * a.x + w.ny[k] * a.y - w.c[k];
+    const T c1 = w.nx[k] * dx + w.ny[k] * dy;
+    if (c1 == 0) {
+      if (!(c0 > m)) return false;
+      continue;
+    }
+    const T u = (m - c0) / c1;
+    if (c1 > 0)
+      lo = std::max(lo, u);
+    else
+      hi = std::min(hi, u);
+  }
+  return lo < hi;
+}
+
 // The ends of the line from a to b that lie inside the capsules' reaches:
 // every point a + u (b - a) with u < lo, and every one with u > hi, lies
 // strictly inside the reach of one of them. lo >= hi: the whole line does.
 // lo = 0 and hi = 1 when neither end does.
 template <class T>
-void LineCover(const Vec3<T>& a, const Vec3<T>& b, const Capsule<T>* caps, int n, T tol, T cap,
-               std::vector<std::pair<T, T>>& spans, T& lo, T& hi) {
+void LineCover(const Vec3<T>& a, const Vec3<T>& b, const Capsule<T>* caps, int n, const Sweep<T>* sweeps, int ns,
+               T tol, T cap, std::vector<std::pair<T, T>>& spans, T& lo, T& hi) {
   lo = 0;
   hi = 1;
   const T dx = b.x - a.x, dy = b.y - a.y;
@@ -388,8 +453,17 @@ void LineCover(const Vec3<T>& a, const Vec3<T>& b, const Capsule<T>* caps, int n
     const T r = CapsuleReach(c, cap, tol);
     endIn = InCapsule(c, a.x, a.y, r) || InCapsule(c, b.x, b.y, r);
   }
+  // The sweeps' margin: as the reaches', so that a crossing with a swept
+  // line's offset stays inside what is left.
+  const T m = std::max(T(16) * tol, T(1e-6) * cap);
+  for (int k = 0; k < ns && !endIn; ++k)
+    endIn = sweeps[k].ok && (InSweep(sweeps[k], a.x, a.y, m) || InSweep(sweeps[k], b.x, b.y, m));
   if (!endIn) return;
   spans.clear();
+  for (int k = 0; k < ns; ++k) {
+    T l, h;
+    if (sweeps[k].ok && LineSweep(a, dx, dy, sweeps[k], m, l, h) && h > 0 && l < 1) spans.emplace_back(l, h);
+  }
   const T inv2 = 1 / l2;
   for (int k = 0; k < n; ++k) {
     const Capsule<T>& c = caps[k];
@@ -423,30 +497,84 @@ void LineCover(const Vec3<T>& a, const Vec3<T>& b, const Capsule<T>* caps, int n
 }
 
 // The records on either side of a record in its loop whose bases' reaches
-// are tested against its line: on a dense outline a line's ends lie in
-// the reach of bases this near, and a wider window costs more than the
-// cuts it saves.
-constexpr int kCoverWindow = 32;
+// and sweeps are tested against its line: on a dense outline most of a
+// stretched line lies in the sweeps of records this near, and a wider
+// window costs more than the cuts it saves.
+constexpr int kCoverWindow = 12;
 // Only lines stretched to more than this many times their base's length
 // are tested against the window: those are the ones that cross dozens of
 // others (on a dense noisy outline, where the offset distance is hundreds
 // of times the spacing); the test costs more than it saves on the others.
 constexpr int kCoverStretch = 4;
 
-// Before the crossing search, the offset lines are cut back to what may
-// stay: a line lying wholly nearer to the bases than their offsets goes
-// (its record gets an empty list of trimmed pieces), and a line whose end
-// lies in such reach loses that end. Either way only points that the
-// trimming would remove go, and the crossings there need not be found. A
-// line is tested against the one straight base whose reach holds both its
-// ends (anywhere, through the tree), then, when it was stretched far
-// beyond its base, against the reaches of the straight bases of the
-// records near its own in the loop. On dense noisy outlines, where each
-// offset is stretched to its neighbours' and crosses dozens of others,
-// this leaves the search the lines and parts that reach the offset's
-// outline. A cropped end takes a new point of cnt.
+// The sweeps of a ring's records in loop order, or none (an empty vector)
+// unless the ring's bases run on from one to the next (within tol) and
+// every record with an offset line sweeps a convex region on the line's
+// left (the line anticlockwise from its base, the two the same way).
+// Joined at their bases' shared corners (where the lines do not meet,
+// through the corner itself, which sweeps nothing), the offset lines then
+// make a ring whose winding number is the outline's less the number of
+// sweeps that hold the point. Bridges and extension lines are left out:
+// they lie within the offset distance of their corner.
 template <class T>
-void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, T tol) {
+std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<T>& d, T tol) {
+  const int n = static_cast<int>(order.size());
+  if (n < 3) return {};
+  std::vector<Sweep<T>> out(static_cast<std::size_t>(n));
+  auto ends = [](const BaseSegment<T>* s, Vec3<T>& p0, Vec3<T>& p1) {
+    if (!s || s->Count() != 2 || s->closed) return false;
+    s->CalcPnt(p0, s->StartT());
+    s->CalcPnt(p1, s->EndT());
+    return std::isfinite(p0.x) && std::isfinite(p0.y) && std::isfinite(p1.x) && std::isfinite(p1.y);
+  };
+  bool any = false, first = true;
+  Vec3<T> start, last;  // the first base's start, the last one's end
+  for (int q = 0; q < n; ++q) {
+    const OSeg<T>& r = d.osegs.items[order[static_cast<std::size_t>(q)]];
+    if (r.type == OSegType_Bridge || r.type == OSegType_ExtPrev || r.type == OSegType_ExtNext) continue;
+    if (r.type != OSegType_Offset || r.offsetSeg < 0 || r.offsetSeg >= d.segs.count || r.offsetSeg == r.base ||
+        r.base < 0 || r.base >= d.segs.count)
+      return {};
+    Vec3<T> a0, b0, a1, b1;
+    if (!ends(d.segs.items[r.base], a0, b0) || !ends(d.segs.items[r.offsetSeg], a1, b1)) return {};
+    if (first)
+      start = a0;
+    else if (!(std::hypot(a0.x - last.x, a0.y - last.y) <= tol))
+      return {};
+    first = false;
+    last = b0;
+    const Vec3<T> c[4] = {a0, b0, b1, a1};
+    if (!((b0.x - a0.x) * (b1.x - a1.x) + (b0.y - a0.y) * (b1.y - a1.y) > 0)) return {};
+    for (int k = 0; k < 4; ++k) {
+      const Vec3<T>& p = c[k];
+      const Vec3<T>& p1 = c[(k + 1) & 3];
+      const Vec3<T>& p2 = c[(k + 2) & 3];
+      if (!((p1.x - p.x) * (p2.y - p1.y) - (p1.y - p.y) * (p2.x - p1.x) > 0)) return {};
+    }
+    if (!MakeSweep(out[static_cast<std::size_t>(q)], c)) return {};
+    any = true;
+  }
+  if (!any || !(std::hypot(start.x - last.x, start.y - last.y) <= tol)) return {};
+  return out;
+}
+
+// Before the crossing search, the offset lines are cut back to what may
+// stay: a line lying wholly nearer to the bases than their offsets, or
+// (on a ring of lines offset to their left) inside the regions its
+// neighbours swept, goes (its record gets an empty list of trimmed
+// pieces), and a line whose end lies there loses that end. Either way only
+// points that the trimming would remove go, and the crossings there need
+// not be found. A line is tested against the one straight base whose
+// reach holds both its ends (anywhere, through the tree), then, when it
+// was stretched far beyond its base, against the reaches and sweeps of
+// the records near its own in the loop. On dense noisy outlines, where
+// each offset is stretched to its neighbours' and crosses dozens of
+// others, this leaves the search the lines and parts that reach the
+// offset's outline. A cropped end takes a new point of cnt. sweeps: the
+// loop is the set's one ring, so the sweeps may be used.
+template <class T>
+void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, T tol,
+              bool sweeps) {
   if (tree.Empty()) return;
   std::vector<int> order;
   Walk(d.osegs, loop.first, [&](int i) { order.push_back(i); });
@@ -482,7 +610,18 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
     }
     return c;
   };
+  // The ring's sweeps, made when a window first needs them (the lines are
+  // cropped only after every test, so they are made from the lines as
+  // joined).
+  std::vector<Sweep<T>> ringSweeps;
+  bool sweepsMade = !sweeps || !loop.closed;
+  struct Crop {
+    int q;
+    T lo, hi;
+  };
+  std::vector<Crop> crops;
   std::vector<Capsule<T>> win;
+  std::vector<Sweep<T>> winSweeps;
   std::vector<std::pair<T, T>> spans;
   int hint = -1;  // the base that took the last line: neighbours' lines often lie near it too
   for (int q = 0; q < n; ++q) {
@@ -510,38 +649,51 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
           window = std::max(1, static_cast<int>(std::min(T(kCoverWindow), std::sqrt(l2 / b2) / 2)));
       }
     if (window > 0) {
+      if (!sweepsMade) {
+        ringSweeps = RingSweeps(order, d, tol);
+        sweepsMade = true;
+      }
       win.clear();
+      winSweeps.clear();
       for (int k = -window; k <= window; ++k) {
         int at = q + k;
         if (loop.closed) at = ((at % n) + n) % n;
         if (k == 0 || at < 0 || at >= n || at == q) continue;
         win.push_back(capsuleAt(at));
+        if (!ringSweeps.empty() && ringSweeps[static_cast<std::size_t>(at)].ok)
+          winSweeps.push_back(ringSweeps[static_cast<std::size_t>(at)]);
       }
       T lo, hi;
-      LineCover(a, b, win.data(), static_cast<int>(win.size()), tol, cap, spans, lo, hi);
+      LineCover(a, b, win.data(), static_cast<int>(win.size()), winSweeps.data(), static_cast<int>(winSweeps.size()),
+                tol, cap, spans, lo, hi);
       gone = !(lo < hi);
-      if (!gone && (lo > 0 || hi < 1)) {
-        const T st = s.StartT(), et = s.EndT();
-        const T t0 = lo > 0 ? st + (et - st) * lo : st, t1 = hi < 1 ? st + (et - st) * hi : et;
-        // The parameter runs evenly along a line of two control points
-        // unless they carry weights: the crop is kept only where its ends
-        // are where the cover put them.
-        Vec3<T> c0, c1;
-        s.CalcPnt(c0, t0);
-        s.CalcPnt(c1, t1);
-        const Vec3<T> w0 = a + (b - a) * lo, w1 = a + (b - a) * hi;
-        const bool even = std::hypot(c0.x - w0.x, c0.y - w0.y) <= tol && std::hypot(c1.x - w1.x, c1.y - w1.y) <= tol;
-        if (BaseSegment<T>* crop =
-                even ? s.CloneCrop(t0, t1, lo > 0 ? cnt.Next() : -1, hi < 1 ? cnt.Next() : -1) : nullptr) {
-          crop->id = s.id;
-          delete d.segs.items[r.offsetSeg];
-          d.segs.items[r.offsetSeg] = crop;
-        }
-      }
+      if (!gone && (lo > 0 || hi < 1)) crops.push_back({q, lo, hi});
     }
     if (!gone) continue;
     r.trimFirst = d.segs.count;
     r.trimCount = 0;
+  }
+  for (const Crop& c : crops) {
+    OSeg<T>& r = d.osegs.items[order[static_cast<std::size_t>(c.q)]];
+    const BaseSegment<T>& s = *d.segs.items[r.offsetSeg];
+    Vec3<T> a, b;
+    s.CalcPnt(a, s.StartT());
+    s.CalcPnt(b, s.EndT());
+    const T st = s.StartT(), et = s.EndT();
+    const T t0 = c.lo > 0 ? st + (et - st) * c.lo : st, t1 = c.hi < 1 ? st + (et - st) * c.hi : et;
+    // The parameter runs evenly along a line of two control points unless
+    // they carry weights: the crop is kept only where its ends are where
+    // the cover put them.
+    Vec3<T> c0, c1;
+    s.CalcPnt(c0, t0);
+    s.CalcPnt(c1, t1);
+    const Vec3<T> w0 = a + (b - a) * c.lo, w1 = a + (b - a) * c.hi;
+    if (!(std::hypot(c0.x - w0.x, c0.y - w0.y) <= tol && std::hypot(c1.x - w1.x, c1.y - w1.y) <= tol)) continue;
+    if (BaseSegment<T>* crop = s.CloneCrop(t0, t1, c.lo > 0 ? cnt.Next() : -1, c.hi < 1 ? cnt.Next() : -1)) {
+      crop->id = s.id;
+      delete d.segs.items[r.offsetSeg];
+      d.segs.items[r.offsetSeg] = crop;
+    }
   }
 }
 
@@ -1358,7 +1510,8 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
     AddSources(own[k], loops[k], data);
     own[k].Build();
   }
-  for (int k = 0; k < loops.count; ++k) CullNear(cnt, loops[k], data, loops[k].closed ? ringSources : own[k], tol);
+  for (int k = 0; k < loops.count; ++k)
+    CullNear(cnt, loops[k], data, loops[k].closed ? ringSources : own[k], tol, loops.count == 1);
   data.cuts.ReAllocMem(data.cuts.count + CaclOloopsOSegCount());
   for (OffsetLoop<T>& l : loops) l.IntersectOSeg(cnt, data, tol);
   // The rings' offsets cross and trim one another as well as themselves.

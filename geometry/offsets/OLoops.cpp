@@ -506,6 +506,9 @@ constexpr int kCoverWindow = 12;
 // others (on a dense noisy outline, where the offset distance is hundreds
 // of times the spacing); the test costs more than it saves on the others.
 constexpr int kCoverStretch = 4;
+// The least window (half the stretch) at which a line is also tested
+// against the sweeps.
+constexpr int kSweepWindow = 4;
 
 // The sweeps of a ring's records in loop order, or none (an empty vector)
 // unless the ring's bases run on from one to the next (within tol) and
@@ -592,11 +595,15 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
       if (std::abs(d.isos.items[root.isoFirst + k].offset) != off) return nullptr;
     return std::isfinite(off) ? s : nullptr;
   };
-  // Each record's reach, made when a window first needs it.
+  // Each record's reach, made when a window first needs it (most loops
+  // never need one).
   constexpr T unmade = T(-2);
-  std::vector<Capsule<T>> caps(static_cast<std::size_t>(n));
-  for (Capsule<T>& c : caps) c.off = unmade;
+  std::vector<Capsule<T>> caps;
   auto capsuleAt = [&](int q) -> const Capsule<T>& {
+    if (caps.empty()) {
+      caps.resize(static_cast<std::size_t>(n));
+      for (Capsule<T>& c : caps) c.off = unmade;
+    }
     Capsule<T>& c = caps[static_cast<std::size_t>(q)];
     if (c.off != unmade) return c;
     c.off = -1;
@@ -638,18 +645,19 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
     // The window for a line stretched far beyond its base: a line n times
     // its base's length reaches about n / 2 records either way.
     int window = 0;
-    T off = 0;
-    if (!gone)
-      if (const BaseSegment<T>* base = straightBase(i, off)) {
-        // A straight base's box spans its length.
-        const T bx = base->box.max.x - base->box.min.x, by = base->box.max.y - base->box.min.y;
-        const T lx = b.x - a.x, ly = b.y - a.y;
-        const T l2 = lx * lx + ly * ly, b2 = bx * bx + by * by;
-        if (l2 > T(kCoverStretch * kCoverStretch) * b2)
-          window = std::max(1, static_cast<int>(std::min(T(kCoverWindow), std::sqrt(l2 / b2) / 2)));
-      }
+    const BaseSegment<T>* base = r.base >= 0 && r.base < d.segs.count ? d.segs.items[r.base] : nullptr;
+    if (!gone && base && base->Count() == 2 && !base->closed) {
+      // A straight base's box spans its length.
+      const T bx = base->box.max.x - base->box.min.x, by = base->box.max.y - base->box.min.y;
+      const T lx = b.x - a.x, ly = b.y - a.y;
+      const T l2 = lx * lx + ly * ly, b2 = bx * bx + by * by;
+      if (l2 > T(kCoverStretch * kCoverStretch) * b2)
+        window = std::max(1, static_cast<int>(std::min(T(kCoverWindow), std::sqrt(l2 / b2) / 2)));
+    }
     if (window > 0) {
-      if (!sweepsMade) {
+      // The sweeps cost a pass over the whole ring: worth it only where
+      // lines are stretched far (a ring offset by many times its spacing).
+      if (!sweepsMade && window >= kSweepWindow) {
         ringSweeps = RingSweeps(order, d, tol);
         sweepsMade = true;
       }

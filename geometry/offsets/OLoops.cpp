@@ -283,29 +283,427 @@ T OwnCap(const OLoopData<T>& d, int i) {
   return cap;
 }
 
-// Records whose offset is a line lying wholly nearer to one straight base
-// than that base's offset are trimmed before the crossing search: all of
-// such a line would go, and its crossings lie where nothing stays, so
-// they need not be found. On dense noisy outlines, where each offset
-// crosses many of its neighbours', this leaves the search the few lines
-// that reach the offset's outline. The record gets an empty list of
-// trimmed pieces.
+// A straight base with one offset all along, as the trimming measures it:
+// the points nearer to it than some r form a capsule, a convex region.
 template <class T>
-void DropWhollyNear(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, T tol) {
+struct Capsule {
+  T x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  T off = -1;          // < 0: no capsule (a curved base, a varying offset)
+  T len = 0, inv2 = 0;  // the line's length and 1 / its square (0 for a point)
+};
+
+template <class T>
+Capsule<T> MakeCapsule(T x0, T y0, T x1, T y1, T off) {
+  const T l2 = (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0);
+  const T len = std::sqrt(l2);
+  return {x0, y0, x1, y1, off, len, l2 > 0 && std::isfinite(len) ? 1 / l2 : T(0)};
+}
+
+// The radius a capsule is tested at: its offset (at most cap) less a margin
+// well above tol. A line is cropped where it enters that reach, so the
+// crossing that ends the part which stays (at the full offset, where the
+// outline turns) lies a margin inside what is left of it, never on or past
+// a cropped end.
+template <class T>
+T CapsuleReach(const Capsule<T>& c, T cap, T tol) {
+  const T off = std::min(c.off, cap);
+  return off - std::max(T(16) * tol, T(1e-6) * off);
+}
+
+// Whether the point (x, y) lies nearer than r to the capsule's line.
+template <class T>
+bool InCapsule(const Capsule<T>& c, T x, T y, T r) {
+  const T ex = c.x1 - c.x0, ey = c.y1 - c.y0;
+  const T f = std::clamp(((x - c.x0) * ex + (y - c.y0) * ey) * c.inv2, T(0), T(1));
+  const T dx = x - (c.x0 + f * ex), dy = y - (c.y0 + f * ey);
+  return r > 0 && dx * dx + dy * dy < r * r;
+}
+
+// The parameters u of the points a + u d nearer than r to the capsule's
+// line (a the origin, p and q its ends relative to a; inv2 = 1 / |d|^2):
+// one open interval, the capsule being convex, the hull of the intervals
+// of the discs at p and q and of the strip between them. False when the
+// line misses the capsule.
+template <class T>
+bool LineCapsule(T dx, T dy, T inv2, const Capsule<T>& c, T px, T py, T qx, T qy, T r, T& lo, T& hi) {
+  if (!(r > 0)) return false;
+  const T l2 = dx * dx + dy * dy;
+  lo = std::numeric_limits<T>::infinity();
+  hi = -lo;
+  const T r2 = r * r;
+  auto disc = [&](T cx, T cy) {
+    // |u d - c|^2 < r^2: l2 u^2 - 2 (d.c) u + |c|^2 - r^2 < 0.
+    const T dc = dx * cx + dy * cy;
+    const T det = dc * dc - l2 * (cx * cx + cy * cy - r2);
+    if (!(det > 0)) return;
+    const T sq = std::sqrt(det);
+    lo = std::min(lo, (dc - sq) * inv2);
+    hi = std::max(hi, (dc + sq) * inv2);
+  };
+  disc(px, py);
+  disc(qx, qy);
+  if (c.len > 0) {
+    // Along: 0 <= (u d - p).e <= |e|^2; across: |(u d - p) x e| < r |e|.
+    const T ex = qx - px, ey = qy - py;
+    T a = -std::numeric_limits<T>::infinity(), b = -a;
+    bool none = false;
+    auto clip = [&](T k, T v, T from, T to) {  // from <= k u + v <= to
+      if (k == 0) {
+        none = none || !(v >= from && v <= to);
+        return;
+      }
+      const T ik = 1 / k;
+      T u0 = (from - v) * ik, u1 = (to - v) * ik;
+      if (k < 0) std::swap(u0, u1);
+      a = std::max(a, u0);
+      b = std::min(b, u1);
+    };
+    clip(dx * ex + dy * ey, -(px * ex + py * ey), T(0), c.len * c.len);
+    clip(dx * ey - dy * ex, -(px * ey - py * ex), -r * c.len, r * c.len);
+    if (!none && a < b) {
+      lo = std::min(lo, a);
+      hi = std::max(hi, b);
+    }
+  }
+  return lo < hi;
+}
+
+// The region an offset line swept from its base: the quadrilateral of
+// the base's ends and the line's ends (the line as stretched or cropped to
+// its neighbours'), anticlockwise. Where every piece of a simple ring is
+// offset to its left and joined to the next, these regions tile what lies
+// between the ring and its raw offset, and each one lowers the winding
+// number of the points it covers by one: a point strictly inside one of
+// them has winding 0 or less, so it lies outside the offset however far it
+// is from the bases (it is in a mitre's corner of another joint).
+template <class T>
+struct Sweep {
+  // Per side: its inward unit normal (nx, ny) and nx x + ny y at the side:
+  // a point is inside by nx x + ny y - c.
+  T nx[4] = {}, ny[4] = {}, c[4] = {};
+  bool ok = false;
+};
+
+// The sweep of the anticlockwise convex quadrilateral p; false for a side
+// of no length.
+template <class T>
+bool MakeSweep(Sweep<T>& w, const Vec3<T>* p) {
+  for (int k = 0; k < 4; ++k) {
+    const Vec3<T>& a = p[k];
+    const Vec3<T>& b = p[(k + 1) & 3];
+    const T ex = b.x - a.x, ey = b.y - a.y;
+    const T el = std::hypot(ex, ey);
+    if (!(el > 0) || !std::isfinite(el)) return false;
+    w.nx[k] = -ey / el;
+    w.ny[k] = ex / el;
+    w.c[k] = w.nx[k] * a.x + w.ny[k] * a.y;
+  }
+  w.ok = true;
+  return true;
+}
+
+// Whether (x, y) lies inside the sweep by more than m.
+template <class T>
+bool InSweep(const Sweep<T>& w, T x, T y, T m) {
+  for (int k = 0; k < 4; ++k)
+    if (!(w.nx[k] * x + w.ny[k] * y - w.c[k] > m)) return false;
+  return true;
+}
+
+// The open interval of u for which a + u d lies inside the sweep by more
+// than m (clipped against each side in turn). False when there is none.
+template <class T>
+bool LineSweep(const Vec3<T>& a, T dx, T dy, const Sweep<T>& w, T m, T& lo, T& hi) {
+  lo = -std::numeric_limits<T>::infinity();
+  hi = -lo;
+  for (int k = 0; k < 4; ++k) {
+    // Inside: c0 + u c1 > m.
+    const T c0 = w.nx[k] * a.x + w.ny[k] * a.y - w.c[k];
+    const T c1 = w.nx[k] * dx + w.ny[k] * dy;
+    if (c1 == 0) {
+      if (!(c0 > m)) return false;
+      continue;
+    }
+    const T u = (m - c0) / c1;
+    if (c1 > 0)
+      lo = std::max(lo, u);
+    else
+      hi = std::min(hi, u);
+  }
+  return lo < hi;
+}
+
+// The ends of the line from a to b that lie inside the capsules' reaches:
+// every point a + u (b - a) with u < lo, and every one with u > hi, lies
+// strictly inside the reach of one of them. lo >= hi: the whole line does.
+// lo = 0 and hi = 1 when neither end does.
+template <class T>
+void LineCover(const Vec3<T>& a, const Vec3<T>& b, const Capsule<T>* caps, int n, const Sweep<T>* sweeps, int ns,
+               T tol, T cap, std::vector<std::pair<T, T>>& spans, T& lo, T& hi) {
+  lo = 0;
+  hi = 1;
+  const T dx = b.x - a.x, dy = b.y - a.y;
+  const T l2 = dx * dx + dy * dy;
+  if (!(l2 > 0) || !std::isfinite(l2)) return;
+  // Only a line with an end inside some reach loses anything: most lines
+  // are told by their ends alone.
+  bool endIn = false;
+  for (int k = 0; k < n && !endIn; ++k) {
+    const Capsule<T>& c = caps[k];
+    if (c.off < 0) continue;
+    const T r = CapsuleReach(c, cap, tol);
+    endIn = InCapsule(c, a.x, a.y, r) || InCapsule(c, b.x, b.y, r);
+  }
+  // The sweeps' margin: as the reaches', so that a crossing with a swept
+  // line's offset stays inside what is left.
+  const T m = std::max(T(16) * tol, T(1e-6) * cap);
+  for (int k = 0; k < ns && !endIn; ++k)
+    endIn = sweeps[k].ok && (InSweep(sweeps[k], a.x, a.y, m) || InSweep(sweeps[k], b.x, b.y, m));
+  if (!endIn) return;
+  spans.clear();
+  for (int k = 0; k < ns; ++k) {
+    T l, h;
+    if (sweeps[k].ok && LineSweep(a, dx, dy, sweeps[k], m, l, h) && h > 0 && l < 1) spans.emplace_back(l, h);
+  }
+  const T inv2 = 1 / l2;
+  for (int k = 0; k < n; ++k) {
+    const Capsule<T>& c = caps[k];
+    if (c.off < 0) continue;
+    T l, h;
+    if (LineCapsule(dx, dy, inv2, c, c.x0 - a.x, c.y0 - a.y, c.x1 - a.x, c.y1 - a.y, CapsuleReach(c, cap, tol), l,
+                    h) &&
+        h > 0 && l < 1)
+      spans.emplace_back(l, h);
+  }
+  // From u = 0 on, the furthest reach of the spans that hold the point
+  // reached so far strictly inside them; then the same back from u = 1.
+  for (;;) {
+    T next = lo;
+    for (const auto& [l, h] : spans)
+      if (l < lo && h > next) next = h;
+    if (!(next > lo)) break;
+    lo = next;
+    if (lo > 1) {
+      hi = 0;
+      return;
+    }
+  }
+  for (;;) {
+    T next = hi;
+    for (const auto& [l, h] : spans)
+      if (h > hi && l < next) next = l;
+    if (!(next < hi)) break;
+    hi = next;
+  }
+}
+
+// The records on either side of a record in its loop whose bases' reaches
+// and sweeps are tested against its line: on a dense outline most of a
+// stretched line lies in the sweeps of records this near, and a wider
+// window costs more than the cuts it saves.
+constexpr int kCoverWindow = 12;
+// Only lines stretched to more than this many times their base's length
+// are tested against the window: those are the ones that cross dozens of
+// others (on a dense noisy outline, where the offset distance is hundreds
+// of times the spacing); the test costs more than it saves on the others.
+constexpr int kCoverStretch = 4;
+// The least window (half the stretch) at which a line is also tested
+// against the sweeps.
+constexpr int kSweepWindow = 4;
+
+// The sweeps of a ring's records in loop order, or none (an empty vector)
+// unless the ring's bases run on from one to the next (within tol) and
+// every record with an offset line sweeps a convex region on the line's
+// left (the line anticlockwise from its base, the two the same way).
+// Joined at their bases' shared corners (where the lines do not meet,
+// through the corner itself, which sweeps nothing), the offset lines then
+// make a ring whose winding number is the outline's less the number of
+// sweeps that hold the point. Bridges and extension lines are left out:
+// they lie within the offset distance of their corner.
+template <class T>
+std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<T>& d, T tol) {
+  const int n = static_cast<int>(order.size());
+  if (n < 3) return {};
+  std::vector<Sweep<T>> out(static_cast<std::size_t>(n));
+  auto ends = [](const BaseSegment<T>* s, Vec3<T>& p0, Vec3<T>& p1) {
+    if (!s || s->Count() != 2 || s->closed) return false;
+    s->CalcPnt(p0, s->StartT());
+    s->CalcPnt(p1, s->EndT());
+    return std::isfinite(p0.x) && std::isfinite(p0.y) && std::isfinite(p1.x) && std::isfinite(p1.y);
+  };
+  bool any = false, first = true;
+  Vec3<T> start, last;  // the first base's start, the last one's end
+  for (int q = 0; q < n; ++q) {
+    const OSeg<T>& r = d.osegs.items[order[static_cast<std::size_t>(q)]];
+    if (r.type == OSegType_Bridge || r.type == OSegType_ExtPrev || r.type == OSegType_ExtNext) continue;
+    if (r.type != OSegType_Offset || r.offsetSeg < 0 || r.offsetSeg >= d.segs.count || r.offsetSeg == r.base ||
+        r.base < 0 || r.base >= d.segs.count)
+      return {};
+    Vec3<T> a0, b0, a1, b1;
+    if (!ends(d.segs.items[r.base], a0, b0) || !ends(d.segs.items[r.offsetSeg], a1, b1)) return {};
+    if (first)
+      start = a0;
+    else if (!(std::hypot(a0.x - last.x, a0.y - last.y) <= tol))
+      return {};
+    first = false;
+    last = b0;
+    const Vec3<T> c[4] = {a0, b0, b1, a1};
+    if (!((b0.x - a0.x) * (b1.x - a1.x) + (b0.y - a0.y) * (b1.y - a1.y) > 0)) return {};
+    for (int k = 0; k < 4; ++k) {
+      const Vec3<T>& p = c[k];
+      const Vec3<T>& p1 = c[(k + 1) & 3];
+      const Vec3<T>& p2 = c[(k + 2) & 3];
+      if (!((p1.x - p.x) * (p2.y - p1.y) - (p1.y - p.y) * (p2.x - p1.x) > 0)) return {};
+    }
+    if (!MakeSweep(out[static_cast<std::size_t>(q)], c)) return {};
+    any = true;
+  }
+  if (!any || !(std::hypot(start.x - last.x, start.y - last.y) <= tol)) return {};
+  return out;
+}
+
+// Before the crossing search, the offset lines are cut back to what may
+// stay: a line lying wholly nearer to the bases than their offsets, or
+// (on a ring of lines offset to their left) inside the regions its
+// neighbours swept, goes (its record gets an empty list of trimmed
+// pieces), and a line whose end lies there loses that end. Either way only
+// points that the trimming would remove go, and the crossings there need
+// not be found. A line is tested against the one straight base whose
+// reach holds both its ends (anywhere, through the tree), then, when it
+// was stretched far beyond its base, against the reaches and sweeps of
+// the records near its own in the loop. On dense noisy outlines, where
+// each offset is stretched to its neighbours' and crosses dozens of
+// others, this leaves the search the lines and parts that reach the
+// offset's outline. A cropped end takes a new point of cnt. sweeps: the
+// loop is the set's one ring, so the sweeps may be used.
+template <class T>
+void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, T tol,
+              bool sweeps) {
   if (tree.Empty()) return;
+  std::vector<int> order;
+  Walk(d.osegs, loop.first, [&](int i) { order.push_back(i); });
+  const int n = static_cast<int>(order.size());
+  // The straight base of the undivided record behind a record with its one
+  // offset, or null.
+  auto straightBase = [&](int i, T& off) -> const BaseSegment<T>* {
+    const OSeg<T>& root = d.osegs.items[Root(d.osegs, i)];
+    if (root.base < 0 || root.base >= d.segs.count || !d.segs.items[root.base]) return nullptr;
+    if (!(root.isoFirst >= 0 && root.isoCount > 0 && root.isoFirst + root.isoCount <= d.isos.count)) return nullptr;
+    const BaseSegment<T>* s = d.segs.items[root.base];
+    if (s->Count() != 2 || s->closed) return nullptr;
+    off = std::abs(d.isos.items[root.isoFirst].offset);
+    for (int k = 1; k < root.isoCount; ++k)
+      if (std::abs(d.isos.items[root.isoFirst + k].offset) != off) return nullptr;
+    return std::isfinite(off) ? s : nullptr;
+  };
+  // Each record's reach, made when a window first needs it (most loops
+  // never need one).
+  constexpr T unmade = T(-2);
+  std::vector<Capsule<T>> caps;
+  auto capsuleAt = [&](int q) -> const Capsule<T>& {
+    if (caps.empty()) {
+      caps.resize(static_cast<std::size_t>(n));
+      for (Capsule<T>& c : caps) c.off = unmade;
+    }
+    Capsule<T>& c = caps[static_cast<std::size_t>(q)];
+    if (c.off != unmade) return c;
+    c.off = -1;
+    T off = 0;
+    if (const BaseSegment<T>* s = straightBase(order[static_cast<std::size_t>(q)], off)) {
+      Vec3<T> p0, p1;
+      s->CalcPnt(p0, s->StartT());
+      s->CalcPnt(p1, s->EndT());
+      if (std::isfinite(p0.x) && std::isfinite(p0.y) && std::isfinite(p1.x) && std::isfinite(p1.y))
+        c = MakeCapsule(p0.x, p0.y, p1.x, p1.y, off);
+    }
+    return c;
+  };
+  // The ring's sweeps, made when a window first needs them (the lines are
+  // cropped only after every test, so they are made from the lines as
+  // joined).
+  std::vector<Sweep<T>> ringSweeps;
+  bool sweepsMade = !sweeps || !loop.closed;
+  struct Crop {
+    int q;
+    T lo, hi;
+  };
+  std::vector<Crop> crops;
+  std::vector<Capsule<T>> win;
+  std::vector<Sweep<T>> winSweeps;
+  std::vector<std::pair<T, T>> spans;
   int hint = -1;  // the base that took the last line: neighbours' lines often lie near it too
-  Walk(d.osegs, loop.first, [&](int i) {
+  for (int q = 0; q < n; ++q) {
+    const int i = order[static_cast<std::size_t>(q)];
     OSeg<T>& r = d.osegs.items[i];
-    if (r.offsetSeg < 0 || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) return;
+    if (r.offsetSeg < 0 || r.offsetSeg == r.base || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) continue;
     const BaseSegment<T>& s = *d.segs.items[r.offsetSeg];
-    if (s.Count() != 2 || s.closed) return;
+    if (s.Count() != 2 || s.closed) continue;
     Vec3<T> a, b;
     s.CalcPnt(a, s.StartT());
     s.CalcPnt(b, s.EndT());
-    if (!tree.LineTooClose(a, b, tol, OwnCap(d, i), &hint)) return;
+    const T cap = OwnCap(d, i);
+    bool gone = tree.LineTooClose(a, b, tol, cap, &hint);
+    // The window for a line stretched far beyond its base: a line n times
+    // its base's length reaches about n / 2 records either way.
+    int window = 0;
+    const BaseSegment<T>* base = r.base >= 0 && r.base < d.segs.count ? d.segs.items[r.base] : nullptr;
+    if (!gone && base && base->Count() == 2 && !base->closed) {
+      // A straight base's box spans its length.
+      const T bx = base->box.max.x - base->box.min.x, by = base->box.max.y - base->box.min.y;
+      const T lx = b.x - a.x, ly = b.y - a.y;
+      const T l2 = lx * lx + ly * ly, b2 = bx * bx + by * by;
+      if (l2 > T(kCoverStretch * kCoverStretch) * b2)
+        window = std::max(1, static_cast<int>(std::min(T(kCoverWindow), std::sqrt(l2 / b2) / 2)));
+    }
+    if (window > 0) {
+      // The sweeps cost a pass over the whole ring: worth it only where
+      // lines are stretched far (a ring offset by many times its spacing).
+      if (!sweepsMade && window >= kSweepWindow) {
+        ringSweeps = RingSweeps(order, d, tol);
+        sweepsMade = true;
+      }
+      win.clear();
+      winSweeps.clear();
+      for (int k = -window; k <= window; ++k) {
+        int at = q + k;
+        if (loop.closed) at = ((at % n) + n) % n;
+        if (k == 0 || at < 0 || at >= n || at == q) continue;
+        win.push_back(capsuleAt(at));
+        if (!ringSweeps.empty() && ringSweeps[static_cast<std::size_t>(at)].ok)
+          winSweeps.push_back(ringSweeps[static_cast<std::size_t>(at)]);
+      }
+      T lo, hi;
+      LineCover(a, b, win.data(), static_cast<int>(win.size()), winSweeps.data(), static_cast<int>(winSweeps.size()),
+                tol, cap, spans, lo, hi);
+      gone = !(lo < hi);
+      if (!gone && (lo > 0 || hi < 1)) crops.push_back({q, lo, hi});
+    }
+    if (!gone) continue;
     r.trimFirst = d.segs.count;
     r.trimCount = 0;
-  });
+  }
+  for (const Crop& c : crops) {
+    OSeg<T>& r = d.osegs.items[order[static_cast<std::size_t>(c.q)]];
+    const BaseSegment<T>& s = *d.segs.items[r.offsetSeg];
+    Vec3<T> a, b;
+    s.CalcPnt(a, s.StartT());
+    s.CalcPnt(b, s.EndT());
+    const T st = s.StartT(), et = s.EndT();
+    const T t0 = c.lo > 0 ? st + (et - st) * c.lo : st, t1 = c.hi < 1 ? st + (et - st) * c.hi : et;
+    // The parameter runs evenly along a line of two control points unless
+    // they carry weights: the crop is kept only where its ends are where
+    // the cover put them.
+    Vec3<T> c0, c1;
+    s.CalcPnt(c0, t0);
+    s.CalcPnt(c1, t1);
+    const Vec3<T> w0 = a + (b - a) * c.lo, w1 = a + (b - a) * c.hi;
+    if (!(std::hypot(c0.x - w0.x, c0.y - w0.y) <= tol && std::hypot(c1.x - w1.x, c1.y - w1.y) <= tol)) continue;
+    if (BaseSegment<T>* crop = s.CloneCrop(t0, t1, c.lo > 0 ? cnt.Next() : -1, c.hi < 1 ? cnt.Next() : -1)) {
+      crop->id = s.id;
+      delete d.segs.items[r.offsetSeg];
+      d.segs.items[r.offsetSeg] = crop;
+    }
+  }
 }
 
 // Every record of the loop with a cut list is divided at all its cuts; the
@@ -1123,7 +1521,8 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
     AddSources(own[k], loops[k], data);
     own[k].Build();
   }
-  for (int k = 0; k < loops.count; ++k) DropWhollyNear(loops[k], data, loops[k].closed ? ringSources : own[k], tol);
+  for (int k = 0; k < loops.count; ++k)
+    CullNear(cnt, loops[k], data, loops[k].closed ? ringSources : own[k], tol, loops.count == 1);
   data.cuts.ReAllocMem(data.cuts.count + CaclOloopsOSegCount());
   for (OffsetLoop<T>& l : loops) l.IntersectOSeg(cnt, data, tol);
   // The rings' offsets cross and trim one another as well as themselves.

@@ -387,6 +387,45 @@ TEST(OLoopsProperty, ReportedEmptyOffsetsGiveOneLoop) {
   }
 }
 
+// Inwards by tens to hundreds of times the corner spacing, the offset
+// lines of a noisy circle are stretched far past their bases to meet their
+// neighbours', and most of each lies within other corners' reach: those
+// lines are cut back before their crossings are searched. The outline
+// must still come out whole, whichever corner the loop starts at and
+// whichever way it runs: one closed loop that keeps the distance, of one
+// area when the outline starts elsewhere or is mirrored.
+TEST(OLoopsProperty, StretchedOffsetsOfDenseNoisyCirclesGiveOneLoop) {
+  struct Row {
+    int n;
+    double noise, d;
+  };
+  for (const Row& row : {Row{3000, 0.1, 0.5}, Row{10000, 0.1, 0.5}, Row{4000, 0.5, 1.5}}) {
+    SCOPED_TRACE(std::to_string(row.n) + " corners, noise " + std::to_string(row.noise));
+    const Poly p = NoisyCircle(row.n, row.noise, 11);
+    const double size = Size({p});
+    const Result r = OffsetPolys({p}, row.d, 1e-10 * size);
+    EXPECT_EQ(r.chains, 1);
+    EXPECT_EQ(r.closedChains, 1);
+    EXPECT_EQ(r.curves, 1);
+    EXPECT_EQ(r.closedCurves, 1);
+    EXPECT_GE(r.least, row.d - 1e-9 * size);
+    // Within the offset of the circle through the outmost corners; the
+    // mitres at the dents take a few percent off.
+    const double outer = 10 + row.noise * 2 * kPi * 10 / row.n - row.d;
+    EXPECT_LT(r.area, kPi * outer * outer);
+    EXPECT_GT(r.area, 0.8 * kPi * outer * outer);
+    Poly rotated = p;
+    std::rotate(rotated.begin(), rotated.begin() + row.n / 3, rotated.end());
+    Poly mirrored;
+    for (auto it = p.rbegin(); it != p.rend(); ++it) mirrored.push_back(V3(-it->x, it->y, 0));
+    for (const Poly& q : {rotated, mirrored}) {
+      const Result s = OffsetPolys({q}, row.d, 1e-10 * size);
+      EXPECT_EQ(s.closedChains, 1);
+      EXPECT_NEAR(s.area, r.area, 1e-9 * r.area);
+    }
+  }
+}
+
 // A bar 10 by 1 of collinear corners: inwards by less than half its width
 // the offset is the bar shrunk by d on every side (the collinear pieces
 // become one line each way); by more, nothing is left, and nothing open

@@ -511,6 +511,47 @@ constexpr int kCoverStretch = 4;
 // against the sweeps.
 constexpr int kSweepWindow = 4;
 
+// Distance from p to the segment a-b (finite points).
+template <class T>
+T DistToSeg(const Vec3<T>& p, const Vec3<T>& a, const Vec3<T>& b) {
+  const T ex = b.x - a.x, ey = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
+  const T ee = ex * ex + ey * ey;
+  T u = ee > 0 ? (px * ex + py * ey) / ee : T(0);
+  u = u < 0 ? T(0) : (u > 1 ? T(1) : u);
+  return std::hypot(px - u * ex, py - u * ey);
+}
+
+// Whether the segments p-q and r-s cross or come within tol of each other
+// (finite points): a touch counts, so that only a ring that surely does not
+// cross itself passes.
+template <class T>
+bool SegsMeet(const Vec3<T>& p, const Vec3<T>& q, const Vec3<T>& r, const Vec3<T>& s, T tol) {
+  auto side = [](const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  };
+  const T d1 = side(p, q, r), d2 = side(p, q, s), d3 = side(r, s, p), d4 = side(r, s, q);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  return DistToSeg(r, p, q) <= tol || DistToSeg(s, p, q) <= tol || DistToSeg(p, r, s) <= tol ||
+         DistToSeg(q, r, s) <= tol;
+}
+
+// Whether the closed ring of segments (from[i], to[i]), each running on
+// from the one before, meets itself only at the corners that neighbouring
+// segments share. Pairs are found through a grid of their boxes.
+template <class T>
+bool RingDoesNotMeetItself(const std::vector<Vec3<T>>& from, const std::vector<Vec3<T>>& to, T tol) {
+  const int n = static_cast<int>(from.size());
+  std::vector<BBox<T>> boxes(static_cast<std::size_t>(n));
+  for (std::size_t i = 0; i < from.size(); ++i) boxes[i].Set2Pnt(from[i], to[i]);
+  bool meets = false;
+  ForBoxPairs(boxes, tol, [&](int i, int j) {
+    if (meets || j == i + 1 || (i == 0 && j == n - 1)) return;
+    const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
+    meets = SegsMeet(from[a], to[a], from[b], to[b], tol);
+  });
+  return !meets;
+}
+
 // The sweeps of a ring's records in loop order, or none (an empty vector)
 // unless the ring's bases run on from one to the next (within tol) and
 // every record with an offset line sweeps a convex region on the line's
@@ -519,7 +560,9 @@ constexpr int kSweepWindow = 4;
 // through the corner itself, which sweeps nothing), the offset lines then
 // make a ring whose winding number is the outline's less the number of
 // sweeps that hold the point. Bridges and extension lines are left out:
-// they lie within the offset distance of their corner.
+// they lie within the offset distance of their corner. The winding count
+// holds only for a ring that does not cross itself, so a ring whose bases
+// meet anywhere but at their shared corners gets no sweeps.
 template <class T>
 std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<T>& d, T tol) {
   const int n = static_cast<int>(order.size());
@@ -533,6 +576,9 @@ std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<
   };
   bool any = false, first = true;
   Vec3<T> start, last;  // the first base's start, the last one's end
+  std::vector<Vec3<T>> from, to;  // the ring's bases
+  from.reserve(static_cast<std::size_t>(n));
+  to.reserve(static_cast<std::size_t>(n));
   for (int q = 0; q < n; ++q) {
     const OSeg<T>& r = d.osegs.items[order[static_cast<std::size_t>(q)]];
     if (r.type == OSegType_Bridge || r.type == OSegType_ExtPrev || r.type == OSegType_ExtNext) continue;
@@ -547,6 +593,8 @@ std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<
       return {};
     first = false;
     last = b0;
+    from.push_back(a0);
+    to.push_back(b0);
     const Vec3<T> c[4] = {a0, b0, b1, a1};
     if (!((b0.x - a0.x) * (b1.x - a1.x) + (b0.y - a0.y) * (b1.y - a1.y) > 0)) return {};
     for (int k = 0; k < 4; ++k) {
@@ -559,6 +607,7 @@ std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<
     any = true;
   }
   if (!any || !(std::hypot(start.x - last.x, start.y - last.y) <= tol)) return {};
+  if (!RingDoesNotMeetItself(from, to, tol)) return {};
   return out;
 }
 

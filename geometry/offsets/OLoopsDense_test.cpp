@@ -426,6 +426,31 @@ TEST(OLoopsProperty, StretchedOffsetsOfDenseNoisyCirclesGiveOneLoop) {
   }
 }
 
+// An outline that crosses itself (a dense noisy limacon, whose inner loop
+// is wound twice) offset into its loops: the shortcut for a set of one
+// ring must give what the general path gives, which a second ring far
+// away (a small square that vanishes) forces.
+TEST(OLoopsProperty, SelfCrossingOutlineOffsetsAsWithASecondRing) {
+  Rng r{5};
+  const int n = 3000;
+  Poly p;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * kPi * i / n;
+    const double rad = 5 * (1 + 2 * std::cos(a)) + (r.U() - 0.5) * 0.004;
+    p.push_back(V3(rad * std::cos(a), rad * std::sin(a), 0));
+  }
+  const Poly square = {V3(1000, 1000, 0), V3(1000.01, 1000, 0), V3(1000.01, 1000.01, 0), V3(1000, 1000.01, 0)};
+  const double size = Size({p});
+  for (const double d : {0.3, 1.0}) {
+    SCOPED_TRACE(d);
+    const Result one = OffsetPolys({p}, d, 1e-10 * size);
+    const Result two = OffsetPolys({p, square}, d, 1e-10 * size);
+    EXPECT_EQ(one.closedChains, two.closedChains);
+    EXPECT_EQ(one.closedCurves, two.closedCurves);
+    EXPECT_NEAR(one.area, two.area, 1e-9 * std::abs(two.area) + 1e-12);
+  }
+}
+
 // A bar 10 by 1 of collinear corners: inwards by less than half its width
 // the offset is the bar shrunk by d on every side (the collinear pieces
 // become one line each way); by more, nothing is left, and nothing open

@@ -399,8 +399,8 @@ PolEdgeRuns::PolEdgeRuns(const Polys& set) {
     }
     ringAt_.items[i + 1] = rings_.count;
   }
-  from_.ReAlloc(np + 1);
-  for (int i = 0; i <= np; ++i) from_.items[i] = 0;
+  from_.ReAlloc(np + 2);
+  for (int i = 0; i < np + 2; ++i) from_.items[i] = 0;
   auto pairs = [&](auto&& put) {
     for (int i = 0; i < nPol; ++i) {
       const int* r = rings_.items + ringAt_.items[i];
@@ -415,12 +415,14 @@ PolEdgeRuns::PolEdgeRuns(const Polys& set) {
       }
     }
   };
-  pairs([&](int lo, const Run&) { ++from_.items[lo + 1]; });
-  for (int i = 0; i < np; ++i) from_.items[i + 1] += from_.items[i];
-  runs_.ReAlloc(from_.items[np]);
-  DynamicArray<int> at(np);
-  for (int i = 0; i < np; ++i) at.items[i] = from_.items[i];
-  pairs([&](int lo, const Run& r) { runs_.items[at.items[lo]++] = r; });
+  // Counted two slots on and summed, so that from_[p + 1] is where p's runs
+  // start; filling moves it on to where they end, which is where p + 1's
+  // start, and from_ ends as it should be without a second cursor array.
+  pairs([&](int lo, const Run&) { ++from_.items[lo + 2]; });
+  for (int i = 0; i < np; ++i) from_.items[i + 2] += from_.items[i + 1];
+  runs_.ReAlloc(from_.items[np + 1]);
+  pairs([&](int lo, const Run& r) { runs_.items[from_.items[lo + 1]++] = r; });
+  from_.ReAlloc(np + 1);
   // A point has a handful of runs: sorted by insertion, in place. Equal
   // runs are alike, so any sort gives the same list.
   auto before = [](const Run& x, const Run& y) { return x.hi < y.hi || (x.hi == y.hi && x.pol < y.pol); };

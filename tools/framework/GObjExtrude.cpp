@@ -84,12 +84,13 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
   for (int s = 0; s < nS; ++s)
     if (p.surfs.items[s]) p.surfs.items[s]->AlignSurf(back);
 
+  // The open edges of the bases, counted once from their rings (before the
+  // copies of the points: no base names one).
+  const PolEdgeRuns baseEdges(p);
   for (int i = 0; i < nV; ++i) p.pnts.AddNewPoint(p.pnts.pnt.items[i].pos + v, nV);
   for (int s = 0; s < nS; ++s)
     if (p.surfs.items[s]) p.surfs.items[s]->ReAllocEdgSeg();
   p.ResetTopo();
-  // The open edges of the bases, counted once from their rings.
-  const PolEdgeRuns baseEdges(p);
   // Only the surface walls ask the surface topology.
   if (nS > 0) {
     p.surfTopo.AllocPntSurfI();

@@ -16,6 +16,11 @@
 
 #if defined(ZARVO_ASAN)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+// The pools' own records live as long as the program, reached from this
+// file's statics; a plug-in unloaded before the leak check takes those
+// statics with it, so the records are marked as meant to stay.
+#define POOL_KEEP(p) __lsan_ignore_object(p)
 // Slots not handed out are poisoned, so that the sanitizer still reports a
 // use of a freed element although its memory stays in the pool.
 #define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
@@ -23,6 +28,7 @@
 #else
 #define POOL_POISON(p, n) ((void)(p), (void)(n))
 #define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#define POOL_KEEP(p) ((void)(p))
 #endif
 
 namespace {
@@ -81,6 +87,7 @@ bool MarkRegion(void* b, std::uint8_t mark) {
     if (!leaf) {
       leaf = new (std::nothrow) Leaf[std::size_t(1) << kLeafBits]();
       if (!leaf) return false;
+      POOL_KEEP(leaf);
       root.store(leaf, std::memory_order_release);
     }
   }
@@ -421,12 +428,16 @@ struct Pools {
       if (sizes[i]->size == rounded) return sizes[i];
     if (n == kMaxSizes) return nullptr;
     auto* e = new SizePools();
+    POOL_KEEP(e);
     e->size = rounded;
     if (IsArrayClass(rounded)) {
       e->spare.cap = kArraySparesPerClass;
       e->spare.array = true;
     }
-    for (Pool*& p : e->shards) p = new Pool(rounded, e->spare);
+    for (Pool*& p : e->shards) {
+      p = new Pool(rounded, e->spare);
+      POOL_KEEP(p);
+    }
     sizes[n] = e;
     count.store(n + 1, std::memory_order_release);
     return e;
@@ -434,7 +445,11 @@ struct Pools {
 };
 
 Pools& All() {
-  static Pools* p = new Pools();
+  static Pools* p = [] {
+    auto* made = new Pools();
+    POOL_KEEP(made);
+    return made;
+  }();
   return *p;
 }
 
@@ -515,7 +530,11 @@ struct LargeSpares {
 };
 
 LargeSpares& Larges() {
-  static LargeSpares* s = new LargeSpares();
+  static LargeSpares* s = [] {
+    auto* made = new LargeSpares();
+    POOL_KEEP(made);
+    return made;
+  }();
   return *s;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -15,6 +16,11 @@
 
 #if defined(ZARVO_ASAN)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+// The pools' own records live as long as the program, reached from this
+// file's statics; a plug-in unloaded before the leak check takes those
+// statics with it, so the records are marked as meant to stay.
+#define POOL_KEEP(p) __lsan_ignore_object(p)
 // Slots not handed out are poisoned, so that the sanitizer still reports a
 // use of a freed element although its memory stays in the pool.
 #define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
@@ -22,6 +28,7 @@
 #else
 #define POOL_POISON(p, n) ((void)(p), (void)(n))
 #define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#define POOL_KEEP(p) ((void)(p))
 #endif
 
 namespace {
@@ -65,8 +72,12 @@ std::mutex g_regionsMutex;
 
 bool InAddressSpace(const void* p) { return (reinterpret_cast<std::uintptr_t>(p) >> kAddressBits) == 0; }
 
+// What a region's mark says: not ours, a block of the pools, or the first
+// region of a large array buffer's mapping.
+constexpr std::uint8_t kRegionNone = 0, kRegionBlock = 1, kRegionLarge = 2;
+
 // False when the table has no room for the mark (no memory for a level).
-bool MarkRegion(void* b, bool pooled) {
+bool MarkRegion(void* b, std::uint8_t mark) {
   const std::uintptr_t region = reinterpret_cast<std::uintptr_t>(b) >> kRegionBits;
   std::atomic<Leaf*>& root = g_regions[region >> kLeafBits];
   Leaf* leaf = root.load(std::memory_order_acquire);
@@ -76,19 +87,22 @@ bool MarkRegion(void* b, bool pooled) {
     if (!leaf) {
       leaf = new (std::nothrow) Leaf[std::size_t(1) << kLeafBits]();
       if (!leaf) return false;
+      POOL_KEEP(leaf);
       root.store(leaf, std::memory_order_release);
     }
   }
-  leaf[region & ((std::uintptr_t(1) << kLeafBits) - 1)].store(pooled ? 1 : 0, std::memory_order_relaxed);
+  leaf[region & ((std::uintptr_t(1) << kLeafBits) - 1)].store(mark, std::memory_order_relaxed);
   return true;
 }
 
-bool InRegions(const void* p) {
-  if (!p || !InAddressSpace(p)) return false;
+std::uint8_t RegionMark(const void* p) {
+  if (!p || !InAddressSpace(p)) return kRegionNone;
   const std::uintptr_t region = reinterpret_cast<std::uintptr_t>(p) >> kRegionBits;
   const Leaf* leaf = g_regions[region >> kLeafBits].load(std::memory_order_acquire);
-  return leaf && leaf[region & ((std::uintptr_t(1) << kLeafBits) - 1)].load(std::memory_order_relaxed) != 0;
+  return leaf ? leaf[region & ((std::uintptr_t(1) << kLeafBits) - 1)].load(std::memory_order_relaxed) : kRegionNone;
 }
+
+bool InRegions(const void* p) { return RegionMark(p) != kRegionNone; }
 
 void ReleaseMemory(void* b) {
 #if defined(__linux__)
@@ -118,7 +132,7 @@ void* MapBlock() {
 #endif
   // Array buffers are told apart by this mark: a block without it serves no
   // one.
-  if (!InAddressSpace(b) || !MarkRegion(b, true)) {
+  if (!InAddressSpace(b) || !MarkRegion(b, kRegionBlock)) {
     ReleaseMemory(b);
     return nullptr;
   }
@@ -127,7 +141,7 @@ void* MapBlock() {
 
 void UnmapBlock(void* b) {
   POOL_UNPOISON(b, kBlock);
-  MarkRegion(b, false);  // its level exists: the mapping made it
+  MarkRegion(b, kRegionNone);  // its level exists: the mapping made it
   ReleaseMemory(b);
 }
 
@@ -416,12 +430,16 @@ struct Pools {
       if (sizes[i]->size == rounded) return sizes[i];
     if (n == kMaxSizes) return nullptr;
     auto* e = new SizePools();
+    POOL_KEEP(e);
     e->size = rounded;
     if (IsArrayClass(rounded)) {
       e->spare.cap = kArraySparesPerClass;
       e->spare.array = true;
     }
-    for (Pool*& p : e->shards) p = new Pool(rounded, e->spare);
+    for (Pool*& p : e->shards) {
+      p = new Pool(rounded, e->spare);
+      POOL_KEEP(p);
+    }
     sizes[n] = e;
     count.store(n + 1, std::memory_order_release);
     return e;
@@ -429,7 +447,11 @@ struct Pools {
 };
 
 Pools& All() {
-  static Pools* p = new Pools();
+  static Pools* p = [] {
+    auto* made = new Pools();
+    POOL_KEEP(made);
+    return made;
+  }();
   return *p;
 }
 
@@ -506,6 +528,145 @@ SizePools* ArrayPools(std::size_t bytes) {
   return p;
 }
 
+// ---- large array buffers
+//
+// A buffer of kLargeArrayBytes or more asked for inside an ArrayScope gets a
+// mapping of its own, whole blocks aligned to the block size, with a record
+// at its start and its first region marked; freed, the mapping is kept
+// (up to kLargeKeep of them and kLargeKeepBytes in all) for the next buffer
+// of about its size, so that a build's points and tables find their pages
+// mapped in, whatever the heap has done in between. A mapping not kept goes
+// back to the system.
+
+struct LargeRecord {
+  std::size_t bytes;  // the whole mapping, record included
+};
+static_assert(sizeof(LargeRecord) <= kHeader);
+
+constexpr std::size_t kLargeMinBytes = ElementPool::kLargeArrayBytes;
+constexpr int kLargeKeep = 16;
+constexpr std::size_t kLargeKeepBytes = std::size_t(128) << 20;
+
+struct LargeSpares {
+  std::mutex mutex;
+  LargeRecord* kept[kLargeKeep] = {};
+  std::size_t keptBytes[kLargeKeep] = {};  // their sizes: a kept record is poisoned
+  int count = 0;
+  std::size_t bytes = 0;
+};
+
+LargeSpares& Larges() {
+  static LargeSpares* s = [] {
+    auto* made = new LargeSpares();
+    POOL_KEEP(made);
+    return made;
+  }();
+  return *s;
+}
+
+// A mapping of `bytes` (a multiple of the block size), aligned to the
+// block size; null when the system has none.
+LargeRecord* MapLarge(std::size_t bytes) {
+#if defined(__linux__)
+  void* raw = mmap(nullptr, bytes + kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto at = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t start = (at + kBlock - 1) & ~(kBlock - 1);
+  if (start > at) munmap(raw, start - at);
+  const std::uintptr_t end = start + bytes;
+  if (at + bytes + kBlock > end) munmap(reinterpret_cast<void*>(end), at + bytes + kBlock - end);
+  void* b = reinterpret_cast<void*>(start);
+#if defined(MADV_HUGEPAGE)
+  madvise(b, bytes, MADV_HUGEPAGE);
+#endif
+#else
+  void* b = std::aligned_alloc(kBlock, bytes);
+  if (!b) return nullptr;
+#endif
+  if (!InAddressSpace(b) || !MarkRegion(b, kRegionLarge)) {
+#if defined(__linux__)
+    munmap(b, bytes);
+#else
+    std::free(b);
+#endif
+    return nullptr;
+  }
+  auto* r = static_cast<LargeRecord*>(b);
+  r->bytes = bytes;
+  return r;
+}
+
+void UnmapLarge(LargeRecord* r) {
+  const std::size_t bytes = r->bytes;
+  POOL_UNPOISON(r, bytes);
+  MarkRegion(r, kRegionNone);
+#if defined(__linux__)
+  munmap(r, bytes);
+#else
+  std::free(r);
+#endif
+}
+
+LargeRecord* LargeOf(const void* p) {
+  return reinterpret_cast<LargeRecord*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1));
+}
+
+std::size_t LargeRoom(const LargeRecord* r) { return r->bytes - kHeader; }
+
+// A large buffer whose first `bytes` are usable; null when the system has
+// no memory for it.
+void* LargeAlloc(std::size_t bytes) {
+  if (bytes > std::numeric_limits<std::size_t>::max() - kHeader - kBlock) return nullptr;
+  const std::size_t want = (bytes + kHeader + kBlock - 1) & ~(kBlock - 1);
+  LargeRecord* r = nullptr;
+  {
+    // The smallest kept mapping that holds it without wasting more than
+    // its own size.
+    LargeSpares& s = Larges();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    int best = -1;
+    for (int i = 0; i < s.count; ++i) {
+      const std::size_t have = s.keptBytes[i];
+      if (have >= want && have <= 2 * want && (best < 0 || have < s.keptBytes[best])) best = i;
+    }
+    if (best >= 0) {
+      r = s.kept[best];
+      s.bytes -= s.keptBytes[best];
+      --s.count;
+      s.kept[best] = s.kept[s.count];
+      s.keptBytes[best] = s.keptBytes[s.count];
+    }
+  }
+  if (r) {
+    POOL_UNPOISON(r, kHeader);
+  } else {
+    r = MapLarge(want);
+    if (!r) return nullptr;
+  }
+  char* data = reinterpret_cast<char*>(r) + kHeader;
+  POOL_POISON(data, LargeRoom(r));
+  POOL_UNPOISON(data, bytes);
+  return data;
+}
+
+void LargeFree(void* p) {
+  LargeRecord* r = LargeOf(p);
+  POOL_UNPOISON(r, kHeader);
+  const std::size_t bytes = r->bytes;
+  POOL_POISON(r, bytes);
+  {
+    LargeSpares& s = Larges();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.count < kLargeKeep && s.bytes + bytes <= kLargeKeepBytes) {
+      s.kept[s.count] = r;
+      s.keptBytes[s.count++] = bytes;
+      s.bytes += bytes;
+      return;
+    }
+  }
+  UnmapLarge(r);
+}
+
 // Scopes open on this thread, and on all threads: the second spares the
 // threads outside any scope (nearly always all) a thread-local read.
 thread_local int t_arrayScopes = 0;
@@ -579,6 +740,8 @@ ElementPool::ArrayScope::~ArrayScope() {
 bool ElementPool::Owns(const void* p) noexcept { return InRegions(p); }
 
 void* ElementPool::ArrayAlloc(std::size_t bytes) noexcept {
+  if (bytes >= kLargeMinBytes && InArrayScope())
+    if (void* p = LargeAlloc(bytes)) return p;
   if (bytes > 0 && bytes <= kArrayMaxBytes && InArrayScope()) {
     try {
       Ahead& a = t_ahead.arrays[kArrayClassOf.of[(bytes + 15) / 16]];
@@ -593,7 +756,23 @@ void* ElementPool::ArrayAlloc(std::size_t bytes) noexcept {
 
 void* ElementPool::ArrayRealloc(void* p, std::size_t bytes) noexcept {
   if (!p) return ArrayAlloc(bytes);
-  if (!InRegions(p)) return std::realloc(p, bytes);
+  const std::uint8_t mark = RegionMark(p);
+  if (mark == kRegionNone) return std::realloc(p, bytes);
+  if (mark == kRegionLarge) {
+    const std::size_t room = LargeRoom(LargeOf(p));
+    if (bytes <= room) {
+      POOL_UNPOISON(p, bytes);
+      return p;
+    }
+    void* q = ArrayAlloc(bytes);
+    if (!q) return nullptr;
+    // The whole room is copied, as for a pooled slot: the array holds no
+    // item beyond it.
+    POOL_UNPOISON(p, room);
+    std::memcpy(q, p, room);
+    LargeFree(p);
+    return q;
+  }
   Pool* owner = Pool::BlockOf(p)->owner;
   const std::size_t have = owner->Size();
   if (bytes <= have) {
@@ -612,7 +791,10 @@ void* ElementPool::ArrayRealloc(void* p, std::size_t bytes) noexcept {
 
 void ElementPool::ArrayFree(void* p) noexcept {
   if (!p) return;
-  if (InRegions(p))
+  const std::uint8_t mark = RegionMark(p);
+  if (mark == kRegionLarge)
+    LargeFree(p);
+  else if (mark == kRegionBlock)
     Pool::BlockOf(p)->owner->Free(p);
   else
     std::free(p);

@@ -69,7 +69,10 @@ class ElementPool {
   // freed through these three, never through malloc, realloc or free
   // directly. A buffer asked for on a thread inside an ArrayScope, of at
   // most kArrayMaxBytes, comes from the pools (its size rounded up to one of
-  // a few classes); every other buffer comes from malloc. ArrayRealloc and
+  // a few classes); one of kLargeArrayBytes or more gets a mapping of its
+  // own, which is kept when freed (up to a bound) for the next large buffer
+  // of about its size, so that a build's big tables do not fault their pages
+  // in afresh each time; every other buffer comes from malloc. ArrayRealloc and
   // ArrayFree take either kind on any thread, telling them apart by address
   // (Owns), so a pooled buffer may outlive its scope, move to another owner
   // and be grown or freed anywhere. Outside a scope, a pooled buffer that
@@ -105,6 +108,7 @@ class ElementPool {
   };
 
   static constexpr std::size_t kArrayMaxBytes = 2048;
+  static constexpr std::size_t kLargeArrayBytes = std::size_t(256) << 10;
   static constexpr std::size_t kArraySpareBlocks = 256;
   static constexpr std::size_t kBlockBytes = std::size_t(2) << 20;
   // Emptied blocks kept per object size: a build of a hundred thousand

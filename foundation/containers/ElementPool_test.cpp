@@ -276,6 +276,60 @@ TEST(ElementPool, ArrayReallocKeepsTheContentsWhereverTheBufferMoves) {
   EXPECT_EQ(ElementPool::LiveCount(), live0);
 }
 
+// The big tables of a build: inside a scope a large buffer gets a mapping
+// of its own, grows within it in place and past it with its contents; a
+// freed mapping serves the next buffer of its size, whichever thread freed
+// it; outside a scope large buffers are the heap's, and a mapped one grown
+// there moves to the heap.
+TEST(ElementPool, LargeArrayBuffersKeepTheirMappingsForTheNextBuild) {
+  // Sizes no other test asks for: three and a half blocks, then five.
+  const std::size_t block = ElementPool::kBlockBytes;
+  const std::size_t first = 3 * block + block / 2, grown = 5 * block;
+  void* p = nullptr;
+  void* again = nullptr;
+  {
+    ElementPool::ArrayScope scope;
+    p = ElementPool::ArrayAlloc(first);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(ElementPool::Owns(p));
+    Stamp(p, first, 5);
+    void* q = ElementPool::ArrayRealloc(p, first + 1000);  // within its mapping
+    EXPECT_EQ(q, p);
+    EXPECT_TRUE(Stamped(q, first, 5));
+    void* r = ElementPool::ArrayRealloc(q, grown);  // past it
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(ElementPool::Owns(r));
+    EXPECT_TRUE(Stamped(r, first, 5));
+    // The first mapping was kept: a buffer of its size gets it back.
+    again = ElementPool::ArrayAlloc(first);
+    EXPECT_EQ(again, p);
+    p = r;
+  }
+  std::thread([&] { ElementPool::ArrayFree(again); }).join();
+  // Outside a scope: grown, the mapped buffer moves to the heap.
+  Stamp(p, grown, 9);
+  void* h = ElementPool::ArrayRealloc(p, grown + block);
+  ASSERT_NE(h, nullptr);
+  EXPECT_FALSE(ElementPool::Owns(h));
+  EXPECT_TRUE(Stamped(h, grown, 9));
+  ElementPool::ArrayFree(h);
+  void* heap = ElementPool::ArrayAlloc(ElementPool::kLargeArrayBytes);
+  EXPECT_FALSE(ElementPool::Owns(heap));
+  ElementPool::ArrayFree(heap);
+#if defined(ZARVO_ASAN)
+  {
+    ElementPool::ArrayScope scope;
+    const std::size_t big = ElementPool::kLargeArrayBytes;
+    auto* c = static_cast<char*>(ElementPool::ArrayAlloc(big + 10));
+    ASSERT_TRUE(ElementPool::Owns(c));
+    EXPECT_FALSE(__asan_region_is_poisoned(c, big + 10));
+    EXPECT_TRUE(__asan_address_is_poisoned(c + big + 10));
+    ElementPool::ArrayFree(c);
+    EXPECT_TRUE(__asan_address_is_poisoned(c));
+  }
+#endif
+}
+
 // As a layer read does: arrays made on workers inside scopes, then grown,
 // copied and destroyed on the caller's thread after the workers ended.
 TEST(ElementPool, ArraysMadeOnWorkersLiveOnElsewhere) {

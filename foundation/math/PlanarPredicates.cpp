@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <type_traits>
 
@@ -9,12 +10,36 @@
 #include "foundation/math/VectorArray.h"
 #include "foundation/math/WindingEdge.h"
 
+namespace {
+
+// Whether the legs' angle lies inside (tol, pi - tol), told from their
+// cosine without the arc cosine: 1 when surely inside, 0 when the cosine
+// alone cannot tell (near either limit, a leg not of unit length, a value
+// not finite). cos(tol) >= 1 - tol^2 / 2 for every tol, and the margin is
+// far above the rounding of the cosine and of the angle, so "surely
+// inside" is what the angle itself would say.
+template <class T>
+bool SurelyInsideAngle(const Vec3<T>& u, const Vec3<T>& v, T tol) {
+  constexpr T kMargin = std::numeric_limits<T>::epsilon() * T(1 << 20);
+  const T uu = u.LenSq(), vv = v.LenSq();
+  if (!(uu > T(0.99) && uu < T(1.01) && vv > T(0.99) && vv < T(1.01))) return false;
+  const T c = u.Dot(v);
+  const T lim = T(1) - tol * tol * T(0.5) - kMargin;
+  return c < lim && -c < lim;
+}
+
+}  // namespace
+
 template <class T>
 bool CalcSurfNormFnc(Vec3<T>& n, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c, T tol) {
   const Vec3<T> u = (b - a).Unit();
   const Vec3<T> v = (c - a).Unit();
-  const T g = u.Angle(v);
-  if (tol >= g || g >= std::numbers::pi_v<T> - tol) return false;
+  // Nearly every corner of a mesh is far from both limits: the arc cosine
+  // is taken only for the few that are not.
+  if (!SurelyInsideAngle(u, v, tol)) {
+    const T g = u.Angle(v);
+    if (tol >= g || g >= std::numbers::pi_v<T> - tol) return false;
+  }
   n = CrossRight(u, v).Unit();
   return n.Len() >= T(1e-5f);
 }

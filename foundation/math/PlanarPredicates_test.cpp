@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <numbers>
+#include <vector>
 
 #include "foundation/containers/StaticArray.h"
 #include "foundation/math/VectorArray.h"
@@ -41,6 +43,66 @@ TEST(CalcSurfNormFnc, RefusesDegenerateCornersWithoutWriting) {
   Vec3<float> nf;
   EXPECT_TRUE(CalcSurfNormFnc<float>(nf, {0, 0, 0}, {1, 0, 0}, {1, 0.01f, 0}, 0.001f));
   EXPECT_EQ(nf, Vec3<float>(0, 0, 1));
+}
+
+// The normal as defined: the angle of the unit legs against the limits,
+// then the unit cross product and its length test.
+template <class T>
+bool NormalByTheAngle(Vec3<T>& n, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c, T tol) {
+  const Vec3<T> u = (b - a).Unit(), v = (c - a).Unit();
+  const T g = u.Angle(v);
+  if (tol >= g || g >= std::numbers::pi_v<T> - tol) return false;
+  n = CrossRight(u, v).Unit();
+  return n.Len() >= T(1e-5f);
+}
+
+// Corners opened to just inside, on and just outside both limits, at
+// several scales and tolerances (out-of-range ones included), legs of zero
+// length and values not finite: the answer and the normal written are
+// those of the angle itself.
+template <class T>
+void NormalAgreesWithTheAngleAtTheLimits() {
+  const T pi = std::numbers::pi_v<T>;
+  const T nan = std::numeric_limits<T>::quiet_NaN(), inf = std::numeric_limits<T>::infinity();
+  const T eps = std::numeric_limits<T>::epsilon();
+  std::vector<T> offsets = {0, eps, -eps, 4 * eps, -4 * eps, T(1e-3), T(-1e-3), T(0.2), T(-0.2)};
+  for (T d = T(1e-12); d < T(1e-2); d *= 10) {
+    offsets.push_back(d);
+    offsets.push_back(-d);
+  }
+  const T tols[] = {T(0.001), 0, T(-1), T(1.2), T(2), nan};
+  const T scales[] = {T(1), sizeof(T) == 8 ? T(1e-150) : T(1e-18), sizeof(T) == 8 ? T(1e150) : T(1e18)};
+  int written = 0;
+  for (const T tol : tols)
+    for (const T scale : scales)
+      for (const T limit : {tol, pi - tol, pi / 2})
+        for (const T off : offsets) {
+          const T g = limit + off;
+          const Vec3<T> a(T(0.3) * scale, T(-0.7) * scale, T(0.1) * scale);
+          const Vec3<T> b = a + Vec3<T>(T(2), T(1), 0) * scale;
+          const Vec3<T> leg = Vec3<T>(std::cos(g), std::sin(g), 0);
+          // The second leg at angle g from the first, in their plane.
+          const Vec3<T> e1 = Vec3<T>(2, 1, 0).Unit(), e2 = CrossRight(Vec3<T>(0, 0, 1), e1);
+          const Vec3<T> c = a + (e1 * leg.x + e2 * leg.y) * (T(3) * scale);
+          Vec3<T> want(7, 7, 7), got(7, 7, 7);
+          const bool w = NormalByTheAngle(want, a, b, c, tol);
+          const bool r = CalcSurfNormFnc(got, a, b, c, tol);
+          ASSERT_EQ(r, w) << "tol " << tol << " scale " << scale << " angle " << g;
+          EXPECT_EQ(got, want) << "tol " << tol << " scale " << scale << " angle " << g;
+          written += r;
+        }
+  EXPECT_GT(written, 0);
+  for (const Vec3<T>& odd : {Vec3<T>(nan, 0, 0), Vec3<T>(inf, 1, 0), Vec3<T>(0, 0, 0)}) {
+    Vec3<T> want(7, 7, 7), got(7, 7, 7);
+    const Vec3<T> o(0, 0, 0), x(1, 0, 0);
+    EXPECT_EQ(CalcSurfNormFnc(got, o, x, odd, T(0.001)), NormalByTheAngle(want, o, x, odd, T(0.001)));
+    EXPECT_EQ(got.x == got.x, want.x == want.x);
+  }
+}
+
+TEST(CalcSurfNormFnc, AgreesWithTheAngleOfTheLegsAtTheLimits) {
+  NormalAgreesWithTheAngleAtTheLimits<double>();
+  NormalAgreesWithTheAngleAtTheLimits<float>();
 }
 
 }  // namespace

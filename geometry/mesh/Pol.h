@@ -14,11 +14,13 @@
 // allocators refuse a list naming a point the container lacks, the queries
 // trust the stored corners.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/DynamicGrid.h"
+#include "foundation/containers/ElementPool.h"
 #include "foundation/containers/ItemObj.h"
 #include "foundation/math/BBox.h"
 #include "foundation/math/BBubble.h"
@@ -88,6 +90,12 @@ class Pol {
   Pol(const Pol&) = delete;
   Pol& operator=(const Pol&) = delete;
   ~Pol() = default;
+
+  // Polygons are made by the hundred thousand (a mesh read, an extrusion):
+  // they come from blocks of many (ElementPool), not one heap allocation
+  // each.
+  static void* operator new(std::size_t size) { return ElementPool::New(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { ElementPool::Delete(p, size); }
 
   // Takes the corners, leaving out any corner equal to the one just stored
   // (the wrap from last to first is not checked), then sets box and bubble;

@@ -1,6 +1,7 @@
 #include "geometry/mesh/PolOutline.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "foundation/containers/ArrayReorder.h"
@@ -84,14 +85,66 @@ int FixPolygonCrack(DynamicArray<int>* removed, DynamicArray<int>& list) {
   return repairs;
 }
 
+namespace {
+
+constexpr double kCornerTol = 0.001;
+
+// What AlignPolNorm decides for one rotation (corners a, b and c of the
+// list), told from the legs b - a and c - a without roots or divisions: 1
+// the corner has a normal and it lies more than 90 degrees from ref, 0 it
+// has one within 90 degrees, -1 when that is not clear beyond the rounding
+// of the exact test (a corner near the angle limits or near square to ref,
+// values out of range or not finite). A corner surely inside the limits
+// has a cross product far from zero, so its unit normal always passes the
+// length test, and its direction is that of b - a x c - a.
+template <class T>
+int QuickCornerTurn(const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c, const Vec3<T>& ref) {
+  constexpr T kMargin = std::numeric_limits<T>::epsilon() * T(1 << 20);
+  constexpr T kLow = std::numeric_limits<T>::min() / std::numeric_limits<T>::epsilon();
+  constexpr T kTol = T(kCornerTol);
+  constexpr T kLim = T(1) - kTol * kTol * T(0.5) - kMargin;
+  const Vec3<T> e1 = b - a, e2 = c - a;
+  const T l1 = e1.LenSq(), l2 = e2.LenSq(), ll = l1 * l2;
+  if (!(l1 > kLow && l2 > kLow && ll > kLow && ll < std::numeric_limits<T>::max())) return -1;
+  const T d = e1.Dot(e2);
+  if (!(d * d < kLim * kLim * ll)) return -1;
+  const Vec3<T> x = CrossRight(e1, e2);
+  const T s = x.Dot(ref);
+  if (!(s * s > kMargin * kMargin * (x.LenSq() * ref.LenSq()))) return -1;
+  return s < T(0) ? 1 : 0;
+}
+
+// n.Angle(ref) > pi / 2 for a unit n, told by the sign of n . ref where that
+// sign is clear of the rounding of the angle; the arc cosine otherwise (ref
+// near square to n, of zero length or not finite).
+template <class T>
+bool AngleAboveRight(const Vec3<T>& n, const Vec3<T>& ref) {
+  constexpr T kMargin = std::numeric_limits<T>::epsilon() * T(1 << 20);
+  const T d = n.Dot(ref);
+  const T nn = n.LenSq();
+  if (nn > T(0.99) && nn < T(1.01) && d * d > kMargin * kMargin * ref.LenSq()) return d < T(0);
+  return n.Angle(ref) > std::numbers::pi_v<T> / 2;
+}
+
+}  // namespace
+
 template <class T>
 bool AlignPolNorm(int& rotations, const Points<T>& points, DynamicArray<int>& list,
                   const Vec3<T>& normal) {
   for (int r = 0; r < list.count; ++r) {
     rotations = r;
+    if (list.count >= 3) {
+      const int quick = QuickCornerTurn(PointPosition(points, list.items[0]), PointPosition(points, list.items[1]),
+                                        PointPosition(points, list.items[list.count - 1]), normal);
+      if (quick == 1) {
+        FlipPolNorm<T>(list);
+        return true;
+      }
+      if (quick == 0) return false;
+    }
     Vec3<T> n;
-    if (CalcSurfNormFnc<T>(points, list, n, T(0.001))) {
-      if (n.Angle(normal) > std::numbers::pi_v<T> / 2) {
+    if (CalcSurfNormFnc<T>(points, list, n, T(kCornerTol))) {
+      if (AngleAboveRight(n, normal)) {
         FlipPolNorm<T>(list);
         return true;
       }

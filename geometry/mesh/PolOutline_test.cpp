@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
 #include <vector>
 
 #include "foundation/math/VectorArray.h"
@@ -90,6 +95,68 @@ TEST(AlignPolNorm, TurnsUntilACornerHasANormalThenFlipsAgainstTheReference) {
     ASSERT_TRUE(CalcSurfNormFnc<double>(pts, l, n, 0.001));
     EXPECT_GT(n.Dot(c.ref), 0.99);
   }
+}
+
+// AlignPolNorm as defined: per rotation the corner normal of the first,
+// second and last corner, and its angle to the reference.
+bool AlignByTheAngle(int& rotations, const Points<double>& pts, DynamicArray<int>& list, const V3& ref) {
+  for (int r = 0; r < list.count; ++r) {
+    rotations = r;
+    V3 n;
+    if (CalcSurfNormFnc<double>(pts, list, n, 0.001)) {
+      if (n.Angle(ref) > std::numbers::pi / 2) {
+        FlipPolNorm<double>(list);
+        return true;
+      }
+      return false;
+    }
+    std::rotate(list.items, list.items + list.count - 1, list.items + list.count);
+  }
+  rotations = -1;
+  return false;
+}
+
+// Rings whose first corners open at angles about the corner limit, and
+// references about square to the ring's plane, at several scales, with a
+// degenerate, a zero or a non-finite reference among them: the turn, the
+// flip and the list are those of the angles themselves.
+TEST(AlignPolNorm, AgreesWithTheAnglesNearTheLimitsAndSquareReferences) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  const double offsets[] = {0, 3e-17, -3e-17, 1e-16, -1e-16, 1e-13, -1e-13, 1e-10, -1e-10, 1e-7, -1e-7, 0.3};
+  int flips = 0, keeps = 0;
+  for (const double scale : {1.0, 1e-140, 1e140})
+    for (const double cornerOff : offsets)
+      for (const double refOff : offsets)
+        for (int round = 0; round < 3; ++round) {
+          // Corner 0 at the origin, corner 1 along x, the last corner at
+          // the corner limit plus cornerOff from x; corner 2 off the plane
+          // a little. The reference lies in the plane along +-x, tilted
+          // refOff out of it, or is degenerate.
+          const double g = 0.001 + cornerOff;
+          Points<double> pts;
+          pts.AddNewPoint(V3(0, 0, 0), 4);
+          pts.AddNewPoint(V3(scale, 0, 0), 4);
+          pts.AddNewPoint(V3(scale, scale, scale * 1e-3 * unit(rng)), 4);
+          pts.AddNewPoint(V3(std::cos(g) * scale, std::sin(g) * scale, 0), 4);
+          const double side = round == 1 ? -1 : 1;
+          V3 ref(std::cos(refOff) * side, 0, std::sin(refOff) * side);
+          if (round == 2) ref = refOff == 0 ? V3(0, 0, 0) : refOff > 0.1 ? V3(nan, 0, 1) : ref * 1e-300;
+          DynamicArray<int> got = List({0, 1, 2, 3}), want = List({0, 1, 2, 3});
+          int rg = 99, rw = 99;
+          const bool fg = AlignPolNorm<double>(rg, pts, got, ref);
+          const bool fw = AlignByTheAngle(rw, pts, want, ref);
+          SCOPED_TRACE(testing::Message() << "scale " << scale << " corner " << cornerOff << " ref " << refOff
+                                          << " round " << round);
+          EXPECT_EQ(fg, fw);
+          EXPECT_EQ(rg, rw);
+          EXPECT_EQ(Vec(got), Vec(want));
+          if (rw >= 0) (fw ? flips : keeps)++;
+        }
+  // The draw reaches every answer.
+  EXPECT_GT(flips, 0);
+  EXPECT_GT(keeps, 0);
 }
 
 }  // namespace

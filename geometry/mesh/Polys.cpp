@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "geometry/BaseViewport.h"
 #include "geometry/curves/LineSegment.h"
@@ -378,18 +379,35 @@ bool Polys::IsPolEdgOpen(int i, int e, bool withSurfaces) const {
 
 bool Polys::IsPolVolumeObj() const { return !PolEdgeRuns(*this).AnyOpen(); }
 
-PolEdgeRuns::PolEdgeRuns(const Polys& set) : set_(set) {
+PolEdgeRuns::PolEdgeRuns(const Polys& set) {
   const int np = set.pnts.pnt.count;
-  from_.ReAlloc(np + 1);
-  for (int i = 0; i <= np; ++i) from_.items[i] = 0;
-  auto pairs = [&](auto&& put) {
-    for (int i = 0; i < set.pols.count; ++i) {
-      const Pol* p = set.pols.items[i];
-      if (!p) continue;
+  const int nPol = set.pols.count;
+  // One pass over the polygons: every later pass reads the flat copy.
+  ringAt_.ReAlloc(nPol + 1);
+  ringAt_.items[0] = 0;
+  rings_.ReAllocMem(nPol < std::numeric_limits<int>::max() / 4 ? 4 * nPol : nPol);
+  for (int i = 0; i < nPol; ++i) {
+    const Pol* p = set.pols.items[i];
+    if (p && p->corners.count > 0) {
       const int n = p->corners.count;
+      if (n > rings_.capacity - rings_.count) {
+        const int half = std::numeric_limits<int>::max() / 2;
+        rings_.ReAllocMem(rings_.capacity < half && rings_.count + n < 2 * rings_.capacity ? 2 * rings_.capacity
+                                                                                          : rings_.count + n);
+      }
+      rings_.AddArray(p->corners);
+    }
+    ringAt_.items[i + 1] = rings_.count;
+  }
+  from_.ReAlloc(np + 2);
+  for (int i = 0; i < np + 2; ++i) from_.items[i] = 0;
+  auto pairs = [&](auto&& put) {
+    for (int i = 0; i < nPol; ++i) {
+      const int* r = rings_.items + ringAt_.items[i];
+      const int n = ringAt_.items[i + 1] - ringAt_.items[i];
       const int m = n == 2 ? 1 : n;
       for (int c = 0; c < m; ++c) {
-        const int a = p->corners.items[c], b = p->corners.items[(c + 1) % n];
+        const int a = r[c], b = r[c + 1 < n ? c + 1 : 0];
         if (a < 0 || a >= np || b < 0 || b >= np) continue;
         const int lo = a < b ? a : b, hi = a < b ? b : a;
         put(lo, Run{hi, i});
@@ -397,14 +415,31 @@ PolEdgeRuns::PolEdgeRuns(const Polys& set) : set_(set) {
       }
     }
   };
-  pairs([&](int lo, const Run&) { ++from_.items[lo + 1]; });
-  for (int i = 0; i < np; ++i) from_.items[i + 1] += from_.items[i];
-  runs_.ReAlloc(from_.items[np]);
-  DynamicArray<int> at(np);
-  for (int i = 0; i < np; ++i) at.items[i] = from_.items[i];
-  pairs([&](int lo, const Run& r) { runs_.items[at.items[lo]++] = r; });
+  // Counted two slots on and summed, so that from_[p + 1] is where p's runs
+  // start; filling moves it on to where they end, which is where p + 1's
+  // start, and from_ ends as it should be without a second cursor array.
+  pairs([&](int lo, const Run&) { ++from_.items[lo + 2]; });
+  for (int i = 0; i < np; ++i) from_.items[i + 2] += from_.items[i + 1];
+  runs_.ReAlloc(from_.items[np + 1]);
+  pairs([&](int lo, const Run& r) { runs_.items[from_.items[lo + 1]++] = r; });
+  from_.ReAlloc(np + 1);
+  // A point has a handful of runs: sorted by insertion, in place. Equal
+  // runs are alike, so any sort gives the same list.
   auto before = [](const Run& x, const Run& y) { return x.hi < y.hi || (x.hi == y.hi && x.pol < y.pol); };
-  for (int lo = 0; lo < np; ++lo) std::sort(runs_.items + from_.items[lo], runs_.items + from_.items[lo + 1], before);
+  for (int lo = 0; lo < np; ++lo) {
+    Run* g = runs_.items + from_.items[lo];
+    Run* e = runs_.items + from_.items[lo + 1];
+    if (e - g > 16) {
+      std::sort(g, e, before);
+      continue;
+    }
+    for (Run* k = g + 1; k < e; ++k) {
+      const Run r = *k;
+      Run* j = k;
+      for (; j > g && before(r, j[-1]); --j) *j = j[-1];
+      *j = r;
+    }
+  }
 }
 
 namespace {
@@ -431,15 +466,23 @@ int PolEdgeRuns::OddRuns(int a, int b) const {
   const int lo = a < b ? a : b, hi = a < b ? b : a;
   const Run* g = runs_.items + from_.items[lo];
   const Run* e = runs_.items + from_.items[lo + 1];
-  g = std::lower_bound(g, e, hi, [](const Run& r, int h) { return r.hi < h; });
-  const Run* f = std::upper_bound(g, e, hi, [](int h, const Run& r) { return h < r.hi; });
-  return OddOf(g, f);
+  if (e - g > 16) {
+    g = std::lower_bound(g, e, hi, [](const Run& r, int h) { return r.hi < h; });
+    e = std::upper_bound(g, e, hi, [](int h, const Run& r) { return h < r.hi; });
+  } else {
+    while (g != e && g->hi < hi) ++g;
+    const Run* f = g;
+    while (f != e && f->hi == hi) ++f;
+    e = f;
+  }
+  return OddOf(g, e);
 }
 
 bool PolEdgeRuns::IsOpen(int i, int e) const {
-  const Pol* p = i >= 0 && i < set_.pols.count ? set_.pols.items[i] : nullptr;
-  if (!p || e < 0 || e >= p->corners.count) return false;
-  return OddRuns(p->corners.items[e], p->corners.items[(e + 1) % p->corners.count]) == 1;
+  const int n = RingCount(i);
+  if (e < 0 || e >= n) return false;
+  const int* r = Ring(i);
+  return OddRuns(r[e], r[e + 1 < n ? e + 1 : 0]) == 1;
 }
 
 bool PolEdgeRuns::AnyOpen() const {

@@ -598,8 +598,10 @@ class Polys {
 // of adjacent corners once for its polygon, a pair on one point twice
 // (each corner finds the other) except in a polygon of one corner, the one
 // pair of a two-corner polygon once; corners naming no point are passed
-// over. Built in two counting passes and a sort per point; a query is a
-// binary search. Answers for the rings as they were when built.
+// over. The rings are copied once into one flat list, which the two
+// counting passes, a sort per point and the queries then read instead of
+// the polygons; a query scans the few runs of its lower point. Answers for
+// the rings as they were when built.
 class PolEdgeRuns {
  public:
   explicit PolEdgeRuns(const Polys& set);
@@ -611,12 +613,19 @@ class PolEdgeRuns {
   bool IsOpen(int i, int e) const;
   // Some edge is open.
   bool AnyOpen() const;
+  // Polygon i's ring as it was when built: its corner count (0 for an empty
+  // slot or an index outside the set) and its corners.
+  int RingCount(int i) const {
+    return i >= 0 && i + 1 < ringAt_.count ? ringAt_.items[i + 1] - ringAt_.items[i] : 0;
+  }
+  const int* Ring(int i) const { return rings_.items + ringAt_.items[i]; }
 
  private:
   struct Run {
     int hi, pol;
   };
-  const Polys& set_;
+  DynamicArray<int> ringAt_;  // polygon i's corners: rings_[ringAt_[i]] .. rings_[ringAt_[i + 1]]
+  DynamicArray<int> rings_;
   DynamicArray<int> from_;  // the runs of lower point p: from_[p] .. from_[p + 1]
   DynamicArray<Run> runs_;  // per point sorted by higher point, then polygon
 };

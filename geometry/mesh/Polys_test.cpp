@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -485,6 +486,47 @@ TEST(PolysVolume, ClosedTestAgreesWithTheOpenEdgeTestOverATopology) {
   // The draw reaches both answers.
   EXPECT_GT(closed, 20);
   EXPECT_GT(open, 20);
+}
+
+// A point many polygons meet at: a fan of triangles round point 0, some
+// of them twice or reversed, some spokes left open. The table answers as
+// the topology does for every edge, and keeps each ring as it was built.
+TEST(PolysVolume, ManyPolygonsAtOnePointAnswerAsTheTopology) {
+  FakeElements e;
+  Polys s(e);
+  const int rim = 24;
+  s.pnts.AddNewPoint(Vec3<double>(0, 0, 0), rim + 1);
+  for (int k = 0; k < rim; ++k)
+    s.pnts.AddNewPoint(Vec3<double>(std::cos(k * 0.26), std::sin(k * 0.26), 0), rim + 1);
+  for (int k = 0; k < rim; ++k) {
+    if (k % 7 == 3) continue;  // a gap: two spokes open
+    const int t[] = {0, 1 + k, 1 + (k + 1) % rim};
+    ASSERT_TRUE(s.AddPol(t, 3, 8));
+    if (k % 5 == 0) {
+      ASSERT_TRUE(s.AddPol(t, 3, 8));  // the same again
+    }
+    if (k % 6 == 1) {
+      const int r[] = {0, 1 + (k + 1) % rim, 1 + k};
+      ASSERT_TRUE(s.AddPol(r, 3, 8));
+    }
+  }
+  s.polTopo.AllocPntPolI();
+  const PolEdgeRuns table(s);
+  int open = 0;
+  for (int i = 0; i < s.pols.count; ++i) {
+    const Pol& p = *s.pols.items[i];
+    ASSERT_EQ(table.RingCount(i), p.corners.count);
+    EXPECT_EQ(std::vector<int>(table.Ring(i), table.Ring(i) + p.corners.count),
+              std::vector<int>(p.corners.begin(), p.corners.end()));
+    for (int k = 0; k < p.corners.count; ++k) {
+      const bool want = s.IsPolEdgOpen(i, k, false);
+      EXPECT_EQ(table.IsOpen(i, k), want) << "polygon " << i << " edge " << k;
+      open += want;
+    }
+  }
+  EXPECT_GT(open, 0);
+  EXPECT_EQ(table.RingCount(-1), 0);
+  EXPECT_EQ(table.RingCount(s.pols.count), 0);
 }
 
 TEST(PolysVolume, OpenEdgesAndSurfaceEdges) {

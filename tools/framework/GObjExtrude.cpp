@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "foundation/containers/DynamicGrid.h"
+#include "foundation/containers/ElementPool.h"
 #include "foundation/containers/GridStorage.h"
 #include "foundation/math/CSys.h"
 #include "foundation/math/PlanarPredicates.h"
@@ -72,6 +73,9 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
   const Vec3<double> n = len > 0 ? v * (1.0 / len) : Vec3<double>{0, 0, 0};
   const Vec3<double> back = -n;
   Polys& p = *set;
+  // The copies, caps and walls with their corner lists come from the
+  // pools, whose blocks stay mapped between runs.
+  ElementPool::ArrayScope pooled;
   if (src) p.AddPolysNurbsUV(*src, true, true, false);
   const int nP = p.pols.count, nS = p.surfs.count, nV = p.pnts.pnt.count;
 
@@ -80,12 +84,13 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
   for (int s = 0; s < nS; ++s)
     if (p.surfs.items[s]) p.surfs.items[s]->AlignSurf(back);
 
+  // The open edges of the bases, counted once from their rings (before the
+  // copies of the points: no base names one).
+  const PolEdgeRuns baseEdges(p);
   for (int i = 0; i < nV; ++i) p.pnts.AddNewPoint(p.pnts.pnt.items[i].pos + v, nV);
   for (int s = 0; s < nS; ++s)
     if (p.surfs.items[s]) p.surfs.items[s]->ReAllocEdgSeg();
   p.ResetTopo();
-  // The open edges of the bases, counted once from their rings.
-  const PolEdgeRuns baseEdges(p);
   // Only the surface walls ask the surface topology.
   if (nS > 0) {
     p.surfTopo.AllocPntSurfI();
@@ -93,6 +98,10 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
   }
 
   // Top caps: slot nP + j is the copy of slot j (empty for an empty one).
+  // Without repairs to come (a source given) a cap is turned to face along
+  // the vector at once, while its points are at hand; nothing else reads or
+  // writes it or its UVs in between.
+  const bool alignTopsNow = src != nullptr;
   DynamicArray<int> idx;
   for (int j = 0; j < nP; ++j) {
     const Pol* b = p.pols.items[j];
@@ -101,12 +110,16 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
       p.uvMaps.AddUvPol(j, nP);
       continue;
     }
+    const int m = baseEdges.RingCount(j);
+    const int* ring = baseEdges.Ring(j);
     idx.count = 0;
-    for (const int c : b->corners) idx.Add(c + nV, b->corners.count);
+    idx.ReAllocMem(m);
+    for (int k = 0; k < m; ++k) idx.AddFast(ring[k] + nV);
     auto* t = new Pol(p.pnts, idx);
     t->SetElemSketchMat(b->elemI, b->sketchColor, b->material, b->freezeMark);
     Append(p.pols, t, nP);
     p.uvMaps.AddUvPol(j, nP);
+    if (alignTopsNow) p.AlignPolygonUV(nP + j, n);
   }
   for (int s = 0; s < nS; ++s) {
     const Surf<double>* b = p.surfs.items[s];
@@ -122,19 +135,19 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
   // Walls along the open edges of the bases, wound as their base so that
   // they face out of the solid.
   for (int j = 0; j < nP; ++j) {
-    Pol* b = p.pols.items[j];
-    if (!b) continue;
     // The planar form only for a base that gets a wall: inside a mesh most
     // bases get none.
     int acw = -1;
-    const int m = b->corners.count;
+    const int m = baseEdges.RingCount(j);
+    const int* ring = baseEdges.Ring(j);
     for (int k = 0; k < m; ++k) {
       if (!baseEdges.IsOpen(j, k)) continue;
+      Pol* b = p.pols.items[j];
       if (acw < 0) {
         if (!b->Plane()) b->Alloc2d();
         acw = b->Plane() && b->Plane()->orient;
       }
-      const int a = b->corners.items[k], c = b->corners.items[(k + 1) % m];
+      const int a = ring[k], c = ring[k + 1 < m ? k + 1 : 0];
       idx.count = 0;
       if (acw == 1) {
         for (const int q : {a, c, c + nV, a + nV}) idx.Add(q, 4);
@@ -194,8 +207,9 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
       p.FixDegeneratePolyUV(i, beyondRepair);
     }
   }
-  for (int j = nP; j < 2 * nP; ++j)
-    if (p.pols.items[j]) p.AlignPolygonUV(j, n);
+  if (!alignTopsNow)
+    for (int j = nP; j < 2 * nP; ++j)
+      if (p.pols.items[j]) p.AlignPolygonUV(j, n);
   for (int s = nS; s < 2 * nS; ++s)
     if (p.surfs.items[s]) p.surfs.items[s]->AlignSurf(n);
 

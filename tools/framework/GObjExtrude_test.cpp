@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "foundation/math/CSys.h"
 #include "foundation/math/PlanarPredicates.h"
@@ -454,3 +455,70 @@ TEST(GObjExtrudeDegenerate, NotANumberAndZeroLengthCurves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clean set: a 3 x 2 grid of unit squares, some wound up and some down,
+// and a triangle apart, each polygon with its own UV values.
+void CleanSetWithUVs(Polys& p) {
+  for (int y = 0; y <= 2; ++y)
+    for (int x = 0; x <= 3; ++x) p.pnts.AddNewPoint(V3(x, y, 0), 16);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const int a = y * 4 + x, b = a + 1, c = a + 5, d = a + 4;
+      const int up[] = {a, b, c, d}, down[] = {a, d, c, b};
+      ASSERT_TRUE(p.AddPol((x + y) % 2 == 0 ? up : down, 4, 8));
+      p.pols.items[p.pols.count - 1]->sketchColor = x;
+    }
+  AddPolAt(p, {{5, 0, 0}, {6, 0, 0}, {5, 1, 0}}, 9);
+  p.uvMaps.AddEmptyMap("uv", 0);
+  auto& map = *p.uvMaps.items[0];
+  for (int i = 0; i < p.pols.count; ++i) {
+    DynamicArray<int>* l = map.pols.AddEmptyM(1);
+    for (int k = 0; k < p.pols.items[i]->corners.count; ++k) {
+      l->Add(map.values.count, 4);
+      map.values.Add(Vec2<double>(i, k), 4);
+    }
+  }
+}
+
+}  // namespace
+
+// The same clean set extruded in place and given as the source of an empty
+// object (its caps then turned as they are made): the same polygons, corner
+// for corner, with the same UVs.
+TEST(GObjExtrudeUV, InPlaceAndAsSourceGiveTheSameSolid) {
+  QuadElem e;
+  Polys src(e);
+  CleanSetWithUVs(src);
+  for (const V3 v : {V3{0, 0, 2}, V3{0.5, 0, -1}}) {
+    SCOPED_TRACE(testing::PrintToString(v.z));
+    GObj a(e), b(e);
+    CleanSetWithUVs(*a.polys);
+    st_UV_OPTIONS uv;
+    uv.Active = 1;
+    a.ExtrudeUV(nullptr, v, 0, 1e-6, &uv);
+    b.ExtrudeUV(&src, v, 0, 1e-6, &uv);
+    const Polys& pa = *a.polys;
+    const Polys& pb = *b.polys;
+    ASSERT_EQ(pa.pols.count, pb.pols.count);
+    ASSERT_EQ(pa.pnts.pnt.count, pb.pnts.pnt.count);
+    EXPECT_TRUE(IsClosedConsistently(pb));
+    for (int i = 0; i < pa.pols.count; ++i) {
+      const Pol& qa = *pa.pols.items[i];
+      const Pol& qb = *pb.pols.items[i];
+      ASSERT_EQ(std::vector<int>(qa.corners.begin(), qa.corners.end()),
+                std::vector<int>(qb.corners.begin(), qb.corners.end()))
+          << i;
+      EXPECT_EQ(qa.sketchColor, qb.sketchColor) << i;
+      for (int k = 0; k < qa.corners.count; ++k) {
+        Vec2<double> ua, ub;
+        const bool ha = pa.uvMaps.items[0]->CornerUv(ua, i, k);
+        EXPECT_EQ(ha, pb.uvMaps.items[0]->CornerUv(ub, i, k)) << i << " " << k;
+        if (ha) {
+          EXPECT_EQ(ua, ub) << i << " " << k;
+        }
+      }
+    }
+  }
+}

@@ -7,7 +7,11 @@
 // fresh object: caps, walls along the border) beside CGAL's extrude_mesh
 // of the same grid into a fresh mesh. Before timing both must give the same
 // vertex count and the same number of triangles their faces stand for
-// (CGAL splits each wall quad in two).
+// (CGAL splits each wall quad in two). The plain rows run both sides in
+// this process, where one side's freed memory can speed or slow the
+// other's next call; the "steady alone" rows run each side in a process of
+// its own (the median of ten calls after the first), the "first run" rows
+// the first call of a fresh process.
 //
 // The object's conversion of curve groups into polygons with holes
 // (CONVERT_Groups_Polys, remove-inner on: one outline with 10 to 10^3
@@ -40,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -218,17 +223,31 @@ void ExtrudeSizes(benchmark::internal::Benchmark* b) { b->ArgName("side")->Arg(3
 
 BENCHMARK(BM_ExtrudeUVQuadGrid)->Apply(ExtrudeSizes)->Unit(benchmark::kMillisecond);
 
-// The first extrusion of a fresh process, as a host's single command runs
-// it: each child builds the grid, times one extrusion and checks its counts
-// (a wrong count fails the child).
-std::string ExtrudeJob(bool ours, int n) { return std::string("extrude_") + (ours ? "ours_" : "cgal_") + std::to_string(n); }
+// Extrusions in a fresh process, as a host runs them: each child builds the
+// grid, then times `calls` extrusions one after the other, checking every
+// count (a wrong count fails the child). One call is the first extrusion of
+// a host's single command; with more, the child answers the median of the
+// calls after the first, each side's steady state in a process of its own,
+// so that neither side's heap is warmed or cooled by the other's.
+std::string ExtrudeJob(bool ours, int n, int calls) {
+  return std::string("extrude_") + (ours ? "ours_" : "cgal_") + std::to_string(n) + "_" + std::to_string(calls);
+}
 
-double TimeFirstExtrude(bool ours, int n) {
+double TimeExtrudes(bool ours, int n, int calls) {
   using Clock = std::chrono::steady_clock;
   Grid g(n);
   const long long expect = ExtrudeCounts(2LL * (n + 1) * (n + 1), 2LL * (2LL * n * n + 4LL * n));
-  long long got = -1;
-  double ns = 0;
+  std::vector<double> ns;
+  auto timed = [&](auto&& run) {
+    for (int i = 0; i < calls; ++i) {
+      const auto t0 = Clock::now();
+      const long long got = run();
+      ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
+      if (got != expect) return false;
+    }
+    return true;
+  };
+  bool ok = false;
   if (ours) {
     Polys src(g.elems);
     for (const Vec3<double>& q : g.pts) src.pnts.AddNewPoint(q, static_cast<int>(g.pts.size()));
@@ -236,43 +255,50 @@ double TimeFirstExtrude(bool ours, int n) {
       const int c[4] = {int(quad[0]), int(quad[1]), int(quad[2]), int(quad[3])};
       src.AddPol(c, 4, static_cast<int>(g.quads.size()));
     }
-    const auto t0 = Clock::now();
-    got = OursExtrude(g.elems, src);
-    ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    ok = timed([&] { return OursExtrude(g.elems, src); });
   } else {
 #ifdef ZARVO_HAVE_CGAL
     std::vector<K::Point_3> cp;
     for (const Vec3<double>& p : g.pts) cp.emplace_back(p.x, p.y, p.z);
     Mesh in;
     CGAL::Polygon_mesh_processing::polygon_soup_to_polygon_mesh(cp, g.quads, in);
-    const auto t0 = Clock::now();
-    got = PeerExtrude(in);
-    ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    ok = timed([&] { return PeerExtrude(in); });
 #endif
   }
-  return got == expect ? ns : -1;
+  if (!ok) return -1;
+  if (ns.size() == 1) return ns[0];
+  std::vector<double> steady(ns.begin() + 1, ns.end());
+  std::nth_element(steady.begin(), steady.begin() + static_cast<long>(steady.size() / 2), steady.end());
+  return steady[steady.size() / 2];
 }
 
+constexpr int kSteadyCalls = 11;
+
 const bool kExtrudeJobs = [] {
-  for (int n : {100, 317}) {
-    FreshJob(ExtrudeJob(true, n), [n] { return TimeFirstExtrude(true, n); });
-    FreshJob(ExtrudeJob(false, n), [n] { return TimeFirstExtrude(false, n); });
-  }
+  for (int n : {100, 317})
+    for (int calls : {1, kSteadyCalls}) {
+      FreshJob(ExtrudeJob(true, n, calls), [n, calls] { return TimeExtrudes(true, n, calls); });
+      FreshJob(ExtrudeJob(false, n, calls), [n, calls] { return TimeExtrudes(false, n, calls); });
+    }
   return true;
 }();
 
-void BM_ExtrudeUVQuadGrid_first_run(benchmark::State& state) {
+void RunFreshExtrudes(benchmark::State& state, int calls) {
   const int n = static_cast<int>(state.range(0));
 #ifdef ZARVO_HAVE_CGAL
-  const std::string peerJob = ExtrudeJob(false, n);
+  const std::string peerJob = ExtrudeJob(false, n, calls);
 #else
   const std::string peerJob;
 #endif
-  RunFreshRatio(state, "CGAL", ExtrudeJob(true, n), peerJob);
+  RunFreshRatio(state, "CGAL", ExtrudeJob(true, n, calls), peerJob);
   state.counters["faces"] = double(n) * n;
 }
 
+void BM_ExtrudeUVQuadGrid_first_run(benchmark::State& state) { RunFreshExtrudes(state, 1); }
+void BM_ExtrudeUVQuadGrid_steady_alone(benchmark::State& state) { RunFreshExtrudes(state, kSteadyCalls); }
+
 BENCHMARK(BM_ExtrudeUVQuadGrid_first_run)->ArgName("side")->Arg(100)->Arg(317)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtrudeUVQuadGrid_steady_alone)->ArgName("side")->Arg(100)->Arg(317)->Unit(benchmark::kMillisecond);
 
 // --------------------------------------------- groups into holed polygons
 

@@ -758,34 +758,23 @@ void* ElementPool::ArrayRealloc(void* p, std::size_t bytes) noexcept {
   if (!p) return ArrayAlloc(bytes);
   const std::uint8_t mark = RegionMark(p);
   if (mark == kRegionNone) return std::realloc(p, bytes);
-  if (mark == kRegionLarge) {
-    const std::size_t room = LargeRoom(LargeOf(p));
-    if (bytes <= room) {
-      POOL_UNPOISON(p, bytes);
-      return p;
-    }
-    void* q = ArrayAlloc(bytes);
-    if (!q) return nullptr;
-    // The whole room is copied, as for a pooled slot: the array holds no
-    // item beyond it.
-    POOL_UNPOISON(p, room);
-    std::memcpy(q, p, room);
-    LargeFree(p);
-    return q;
-  }
-  Pool* owner = Pool::BlockOf(p)->owner;
-  const std::size_t have = owner->Size();
-  if (bytes <= have) {
+  // The room of a large buffer is its mapping's, of a pooled one its slot's.
+  const bool large = mark == kRegionLarge;
+  Pool* owner = large ? nullptr : Pool::BlockOf(p)->owner;
+  const std::size_t room = large ? LargeRoom(LargeOf(p)) : owner->Size();
+  if (bytes <= room) {
     POOL_UNPOISON(p, bytes);
     return p;
   }
   void* q = ArrayAlloc(bytes);
   if (!q) return nullptr;
-  // The whole slot is copied: bytes beyond the old size are slots the array
-  // holds no item in.
-  POOL_UNPOISON(p, have);
-  std::memcpy(q, p, have);
-  owner->Free(p);
+  // The whole room is copied: bytes beyond the old size hold no item.
+  POOL_UNPOISON(p, room);
+  std::memcpy(q, p, room);
+  if (large)
+    LargeFree(p);
+  else
+    owner->Free(p);
   return q;
 }
 

@@ -429,6 +429,8 @@ PolEdgeRuns::PolEdgeRuns(const Polys& set) {
   for (int lo = 0; lo < np; ++lo) {
     Run* g = runs_.items + from_.items[lo];
     Run* e = runs_.items + from_.items[lo + 1];
+    // Nothing to order; with no runs at all the list has no buffer.
+    if (e - g < 2) continue;
     if (e - g > 16) {
       std::sort(g, e, before);
       continue;

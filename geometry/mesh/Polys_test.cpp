@@ -561,3 +561,15 @@ TEST(PolysVolume, OpenEdgesAndSurfaceEdges) {
 }
 
 }  // namespace
+
+// Points but no polygon: the table has no edge runs at all, answers no
+// edge, and the set counts as closed.
+TEST(PolysVolume, PointsWithoutPolygonsGiveAnEmptyTable) {
+  FakeElements e;
+  Polys s(e);
+  for (int k = 0; k < 3; ++k) s.pnts.AddNewPoint(Vec3<double>(k, 0, 0), 3);
+  const PolEdgeRuns table(s);
+  EXPECT_EQ(table.RingCount(0), 0);
+  EXPECT_FALSE(table.IsOpen(0, 0));
+  EXPECT_TRUE(s.IsPolVolumeObj());
+}

@@ -104,46 +104,53 @@ std::uint8_t RegionMark(const void* p) {
 
 bool InRegions(const void* p) { return RegionMark(p) != kRegionNone; }
 
-void ReleaseMemory(void* b) {
+// A mapping of `bytes` (a multiple of the block size) aligned to the block
+// size, marked so that the array buffers in it are told apart from heap
+// ones (a mapping without its mark serves no one); null when the system
+// has none.
+void* MapRegion(std::size_t bytes, std::uint8_t mark) {
 #if defined(__linux__)
-  munmap(b, kBlock);
-#else
-  std::free(b);
-#endif
-}
-
-void* MapBlock() {
-#if defined(__linux__)
-  // Twice the size, then the aligned middle kept.
-  void* raw = mmap(nullptr, 2 * kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // A block more than asked, then the aligned part kept.
+  void* raw = mmap(nullptr, bytes + kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const auto at = reinterpret_cast<std::uintptr_t>(raw);
   const std::uintptr_t start = (at + kBlock - 1) & ~(kBlock - 1);
   if (start > at) munmap(raw, start - at);
-  const std::uintptr_t end = start + kBlock;
-  if (at + 2 * kBlock > end) munmap(reinterpret_cast<void*>(end), at + 2 * kBlock - end);
+  const std::uintptr_t end = start + bytes;
+  if (at + bytes + kBlock > end) munmap(reinterpret_cast<void*>(end), at + bytes + kBlock - end);
   void* b = reinterpret_cast<void*>(start);
 #if defined(MADV_HUGEPAGE)
-  madvise(b, kBlock, MADV_HUGEPAGE);
+  madvise(b, bytes, MADV_HUGEPAGE);
 #endif
 #else
-  void* b = std::aligned_alloc(kBlock, kBlock);
+  void* b = std::aligned_alloc(kBlock, bytes);
   if (!b) return nullptr;
 #endif
-  // Array buffers are told apart by this mark: a block without it serves no
-  // one.
-  if (!InAddressSpace(b) || !MarkRegion(b, kRegionBlock)) {
-    ReleaseMemory(b);
+  if (!InAddressSpace(b) || !MarkRegion(b, mark)) {
+#if defined(__linux__)
+    munmap(b, bytes);
+#else
+    std::free(b);
+#endif
     return nullptr;
   }
   return b;
 }
 
-void UnmapBlock(void* b) {
-  POOL_UNPOISON(b, kBlock);
+// Gives back a mapping of MapRegion.
+void UnmapRegion(void* b, std::size_t bytes) {
+  POOL_UNPOISON(b, bytes);
   MarkRegion(b, kRegionNone);  // its level exists: the mapping made it
-  ReleaseMemory(b);
+#if defined(__linux__)
+  munmap(b, bytes);
+#else
+  std::free(b);
+#endif
 }
+
+void* MapBlock() { return MapRegion(kBlock, kRegionBlock); }
+
+void UnmapBlock(void* b) { UnmapRegion(b, kBlock); }
 
 // Has the pages of block b (not yet handed out: nothing in it is read)
 // mapped in, as first writes would, in one call where the system offers
@@ -564,47 +571,12 @@ LargeSpares& Larges() {
   return *s;
 }
 
-// A mapping of `bytes` (a multiple of the block size), aligned to the
-// block size; null when the system has none.
+// A large buffer's mapping of `bytes` (a multiple of the block size), its
+// record filled; null when the system has none.
 LargeRecord* MapLarge(std::size_t bytes) {
-#if defined(__linux__)
-  void* raw = mmap(nullptr, bytes + kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  const auto at = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t start = (at + kBlock - 1) & ~(kBlock - 1);
-  if (start > at) munmap(raw, start - at);
-  const std::uintptr_t end = start + bytes;
-  if (at + bytes + kBlock > end) munmap(reinterpret_cast<void*>(end), at + bytes + kBlock - end);
-  void* b = reinterpret_cast<void*>(start);
-#if defined(MADV_HUGEPAGE)
-  madvise(b, bytes, MADV_HUGEPAGE);
-#endif
-#else
-  void* b = std::aligned_alloc(kBlock, bytes);
-  if (!b) return nullptr;
-#endif
-  if (!InAddressSpace(b) || !MarkRegion(b, kRegionLarge)) {
-#if defined(__linux__)
-    munmap(b, bytes);
-#else
-    std::free(b);
-#endif
-    return nullptr;
-  }
-  auto* r = static_cast<LargeRecord*>(b);
-  r->bytes = bytes;
+  auto* r = static_cast<LargeRecord*>(MapRegion(bytes, kRegionLarge));
+  if (r) r->bytes = bytes;
   return r;
-}
-
-void UnmapLarge(LargeRecord* r) {
-  const std::size_t bytes = r->bytes;
-  POOL_UNPOISON(r, bytes);
-  MarkRegion(r, kRegionNone);
-#if defined(__linux__)
-  munmap(r, bytes);
-#else
-  std::free(r);
-#endif
 }
 
 LargeRecord* LargeOf(const void* p) {
@@ -664,7 +636,7 @@ void LargeFree(void* p) {
       return;
     }
   }
-  UnmapLarge(r);
+  UnmapRegion(r, bytes);  // its size read before it was poisoned
 }
 
 // Scopes open on this thread, and on all threads: the second spares the

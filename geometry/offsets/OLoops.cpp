@@ -511,14 +511,13 @@ constexpr int kCoverStretch = 4;
 // against the sweeps.
 constexpr int kSweepWindow = 4;
 
-// Distance from p to the segment a-b (finite points).
+// Distance in the plane from p to the segment a-b.
 template <class T>
 T DistToSeg(const Vec3<T>& p, const Vec3<T>& a, const Vec3<T>& b) {
-  const T ex = b.x - a.x, ey = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
-  const T ee = ex * ex + ey * ey;
-  T u = ee > 0 ? (px * ex + py * ey) / ee : T(0);
-  u = u < 0 ? T(0) : (u > 1 ? T(1) : u);
-  return std::hypot(px - u * ex, py - u * ey);
+  const Vec2<T> q(p.x, p.y);
+  Vec2<T> on;
+  q.ProjEdge(on, Vec2<T>(a.x, a.y), Vec2<T>(b.x, b.y));
+  return (q - on).Len();
 }
 
 // Whether the segments p-q and r-s cross or come within tol of each other

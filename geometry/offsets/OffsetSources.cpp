@@ -140,20 +140,6 @@ void SourceTree<T>::Build() {
 }
 
 
-namespace {
-
-// The cell along one axis of a coordinate v (already less the grid's
-// start) in cells of size h, clamped to [0, n - 1]. Monotone in v, so a
-// point within a box lies in one of the cells the box's corners give.
-template <class T>
-int CellIndex(T v, T h, int n) {
-  const T f = v / h;
-  if (!(f > 0)) return 0;
-  return f < T(n - 1) ? static_cast<int>(f) : n - 1;
-}
-
-}  // namespace
-
 template <class T>
 bool SourceTree<T>::BuildGrid() {
   gridN_ = 0;
@@ -203,11 +189,16 @@ bool SourceTree<T>::BuildGrid() {
     if (!(w / h < kMaxCells && hgt / h < kMaxCells)) continue;
     const int nx = static_cast<int>(w / h) + 1, ny = static_cast<int>(hgt / h) + 1;
     if (static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) > 4 * n + 64) continue;
+    grid_.x0 = static_cast<double>(x0);
+    grid_.y0 = static_cast<double>(y0);
+    grid_.sx = grid_.sy = 1 / static_cast<double>(h);
+    grid_.nx = nx;
+    grid_.ny = ny;
     auto span = [&](const Src& s, int& ix0, int& ix1, int& iy0, int& iy1) {
-      ix0 = CellIndex(s.box.min.x - slack - x0, h, nx);
-      ix1 = CellIndex(s.box.max.x + slack - x0, h, nx);
-      iy0 = CellIndex(s.box.min.y - slack - y0, h, ny);
-      iy1 = CellIndex(s.box.max.y + slack - y0, h, ny);
+      ix0 = grid_.Col(static_cast<double>(s.box.min.x - slack));
+      ix1 = grid_.Col(static_cast<double>(s.box.max.x + slack));
+      iy0 = grid_.Row(static_cast<double>(s.box.min.y - slack));
+      iy1 = grid_.Row(static_cast<double>(s.box.max.y + slack));
     };
     std::size_t entries = 0;
     for (const Src& s : srcs_) {
@@ -253,9 +244,6 @@ bool SourceTree<T>::BuildGrid() {
     gridX1_ = x1;
     gridY1_ = y1;
     gridSlack_ = slack;
-    gridH_ = h;
-    gridNx_ = nx;
-    gridNy_ = ny;
     gridN_ = cells;
     return true;
   }
@@ -268,7 +256,7 @@ int SourceTree<T>::CellOf(const Vec3<T>& p) const {
   if (!(p.x >= gridX0_ - gridSlack_ && p.x <= gridX1_ + gridSlack_ && p.y >= gridY0_ - gridSlack_ &&
         p.y <= gridY1_ + gridSlack_))
     return -1;
-  return CellIndex(p.y - gridY0_, gridH_, gridNy_) * gridNx_ + CellIndex(p.x - gridX0_, gridH_, gridNx_);
+  return static_cast<int>(grid_.Cell(static_cast<double>(p.x), static_cast<double>(p.y)));
 }
 
 template <class T>

@@ -20,6 +20,7 @@
 
 #include "foundation/math/BBox.h"
 #include "foundation/math/Vec.h"
+#include "geometry/surfaces/CellGrid.h"
 
 template <class T>
 class BaseSegment;
@@ -87,13 +88,13 @@ class SourceTree {
   };
   std::vector<Flat> flat_;  // while building: each base's box and largest offset
   std::vector<Node> nodes_;
-  // The grid: gridNx_ x gridNy_ cells of size gridH_ from (gridX0_,
-  // gridY0_); cell c lists the bases cellItems_[cellStart_[c] ..
+  // The grid's cells; cell c lists the bases cellItems_[cellStart_[c] ..
   // cellStart_[c + 1]). It covers the widened boxes from (gridX0_,
   // gridY0_) to (gridX1_, gridY1_), give or take gridSlack_. gridN_ is the
   // cell count, 0 without a grid.
-  T gridX0_ = 0, gridY0_ = 0, gridX1_ = 0, gridY1_ = 0, gridH_ = 1, gridSlack_ = 0;
-  int gridNx_ = 0, gridNy_ = 0, gridN_ = 0;
+  CellGrid grid_;
+  T gridX0_ = 0, gridY0_ = 0, gridX1_ = 0, gridY1_ = 0, gridSlack_ = 0;
+  int gridN_ = 0;
   std::vector<int> cellStart_, cellItems_;
   // What a grid query reads of each base, side by side: its widened box, a
   // line's ends and its largest offset (the records above are large, and a

@@ -557,7 +557,10 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     if (closesBridge) {
       // Three corners left, or the ear closes a hole bridge.
       emit(prev, cur, next);
-      if (after == prev) break;  // the ring is used up
+      // The ring is used up: three corners, or two that share a point
+      // (after is cur itself), which only a corner that is not finite lets
+      // get this far.
+      if (after == prev || after == cur) break;
       clip(cur);
       clip(next);
       clip(after);

@@ -218,6 +218,18 @@ TEST(TriplePolygon, DegenerateInputGivesNothing) {
   TriplePolygon<double>(nullptr, nullptr, RegularNGon(5), Iota(5), true);
 }
 
+// A bridge closing at the first corner leaves two corners of one point, one
+// of them not a number, so their "ear" passes the turn test; closing it
+// again once removed the same corner twice.
+TEST(TriplePolygon, BridgeClosingOnTwoCopiesOfOnePointEndsTheWalk) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const VectorArray<V2, double> pts = Pts({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {nan, 0.5}});
+  const Tris t = RunTriple(pts, Ints({0, 1, 2, 2, 2}), false);
+  ASSERT_EQ(t.byPos.size(), 2u);
+  EXPECT_EQ(t.byPos[0], Vec3<int>(4, 0, 1));
+  EXPECT_EQ(t.byPos[1], Vec3<int>(3, 4, 3));
+}
+
 // Rings long enough for the ear test's box tree: a comb with deep teeth, a
 // star of sharp spikes (half its corners reflex, the ears long and thin), a
 // wobbly circle, and a square with a hole bridged in (the bridge's two

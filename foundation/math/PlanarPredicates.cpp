@@ -307,23 +307,6 @@ T ProjectionPntToEdgAxis(Vec3<T>& out, const Vec3<T>& p, const Vec3<T>& a, const
 }
 
 template <class T>
-EarTriangle<T>::EarTriangle(const BStack<int>* apexNode, const DynamicArray<Vec2<T>>& pos)
-    : node(apexNode),
-      a(pos.items[apexNode->previous->index]),
-      apex(pos.items[apexNode->index]),
-      c(pos.items[apexNode->next->index]) {
-  const T slack = T(1e-10);
-  // fmin and fmax (a NaN gives way to the other value) without the library
-  // calls: every ear test builds one.
-  const auto lo = [](T x, T y) { return y < x || std::isnan(x) ? y : x; };
-  const auto hi = [](T x, T y) { return y > x || std::isnan(x) ? y : x; };
-  minX = lo(a.x, lo(apex.x, c.x)) - slack;
-  maxX = hi(a.x, hi(apex.x, c.x)) + slack;
-  minY = lo(a.y, lo(apex.y, c.y)) - slack;
-  maxY = hi(a.y, hi(apex.y, c.y)) + slack;
-}
-
-template <class T>
 EarSpoil EarCornerSpoils(const EarTriangle<T>& ear, const BStack<int>* m, const DynamicArray<Vec2<T>>& pos,
                          bool acw) {
   const BStack<int>* node = ear.node;
@@ -439,7 +422,6 @@ T Arc3PntLength(const Vec3<T>& s, const Vec3<T>& m, const Vec3<T>& e) {
   template T Angle3pnt2D<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&);                       \
   template T ProjectionPntToEdgAxis<T>(Vec3<T>&, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&,   \
                                        e_PAxis);                                                   \
-  template struct EarTriangle<T>;                                                                   \
   template EarSpoil EarCornerSpoils<T>(const EarTriangle<T>&, const BStack<int>*,                    \
                                        const DynamicArray<Vec2<T>>&, bool);                          \
   template bool TriangleIntersectWithRestPolygon<T>(const BStack<int>*,                            \

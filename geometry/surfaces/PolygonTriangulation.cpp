@@ -1,6 +1,7 @@
 #include "geometry/surfaces/PolygonTriangulation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -373,31 +374,60 @@ class EarTree {
     // Boxes wholly off the ear's box (EarCornerSpoils passes over every
     // corner of them) or beyond an edge line hold no spoiling corner.
     int stack[64];
-    int top = 0;
-    stack[top++] = 1;
-    while (top > 0) {
-      const int id = stack[--top];
-      const Node& n = nodes_[static_cast<std::size_t>(id)];
-      if (n.live == 0 || n.x1 < ear.minX || n.x0 > ear.maxX || n.y1 < ear.minY || n.y0 > ear.maxY) continue;
-      // A box holding a corner of the ear lies beyond none of its edge
-      // lines; the boxes on the paths to the ear's corners are such.
-      const auto holds = [&](const Vec2<T>& v) { return v.x >= n.x0 && v.x <= n.x1 && v.y >= n.y0 && v.y <= n.y1; };
-      if (!holds(ear.apex) && !holds(ear.a) && !holds(ear.c) && far.BoxOutside(n.x0, n.y0, n.x1, n.y1)) continue;
-      if (id < leaves_) {
-        stack[top++] = 2 * id + 1;
-        stack[top++] = 2 * id;
-        continue;
+    const auto descend = [&](int from) -> const BStack<int>* {
+      int top = 0;
+      stack[top++] = from;
+      while (top > 0) {
+        const int id = stack[--top];
+        const Node& n = nodes_[static_cast<std::size_t>(id)];
+        if (n.live == 0 || n.x1 < ear.minX || n.x0 > ear.maxX || n.y1 < ear.minY || n.y0 > ear.maxY) continue;
+        // A box holding a corner of the ear lies beyond none of its edge
+        // lines.
+        const auto holds = [&](const Vec2<T>& v) { return v.x >= n.x0 && v.x <= n.x1 && v.y >= n.y0 && v.y <= n.y1; };
+        if (!holds(ear.apex) && !holds(ear.a) && !holds(ear.c) && far.BoxOutside(n.x0, n.y0, n.x1, n.y1)) continue;
+        if (id < leaves_) {
+          stack[top++] = 2 * id + 1;
+          stack[top++] = 2 * id;
+          continue;
+        }
+        const int first = (id - leaves_) * kLeaf;
+        const int last = first + kLeaf < m ? first + kLeaf : m;
+        for (int k = first; k < last; ++k) {
+          const BStack<int>* q = node_[static_cast<std::size_t>(k)];
+          if (!q) continue;
+          // Off the ear's box (EarCornerSpoils passes it over), or not
+          // finite (tested above): the comparisons fail for both.
+          const Vec2<T>& v = pos_.items[k];
+          if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) continue;
+          if (q->value != node->value && !far.Outside(v) && spoils(q)) return q;
+        }
       }
-      const int from = (id - leaves_) * kLeaf;
-      const int to = from + kLeaf < m ? from + kLeaf : m;
-      for (int k = from; k < to; ++k) {
-        const BStack<int>* q = node_[static_cast<std::size_t>(k)];
-        if (!q) continue;
-        // Off the ear's box (EarCornerSpoils passes it over), or not finite
-        // (tested above): the comparisons fail for both.
-        const Vec2<T>& v = pos_.items[k];
-        if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) continue;
-        if (q->value != node->value && !far.Outside(v) && spoils(q)) return q;
+      return nullptr;
+    };
+    // The tree is covered by the leaves of the ear's corners, the boxes on
+    // the paths up from them (which hold an ear corner, so none can be
+    // passed over), and the boxes beside those paths: each of those is
+    // searched from the top down. Starting at the leaves spares visiting
+    // the paths' boxes, which thin ears reaching across the ring make long.
+    // Two paths from leaves u and v run side by side at the level of the
+    // highest bit of u ^ v (counted up from the leaves) and are one above it.
+    const int leaf[3] = {leaves_ + node->index / kLeaf, leaves_ + prev->index / kLeaf, leaves_ + next->index / kLeaf};
+    const auto meet = [](int u, int v) { return std::bit_width(static_cast<unsigned>(u ^ v)) - 1; };
+    const int depth = std::bit_width(static_cast<unsigned>(leaves_)) - 1;
+    for (int i = 0; i < 3; ++i) {
+      int top = depth;  // the levels of this path still its own
+      int beside[2] = {-1, -1};
+      for (int j = 0, b = 0; j < 3; ++j) {
+        if (j == i) continue;
+        const int h = meet(leaf[i], leaf[j]);
+        if (j < i) top = std::min(top, h + 1);
+        beside[b++] = h;
+      }
+      if (top <= 0) continue;  // the same leaf as an earlier path
+      if (const BStack<int>* q = descend(leaf[i])) return q;
+      for (int h = 0; h < top; ++h) {
+        if (h == beside[0] || h == beside[1]) continue;
+        if (const BStack<int>* q = descend((leaf[i] >> h) ^ 1)) return q;
       }
     }
     return nullptr;

@@ -225,8 +225,8 @@ bool AcwTurning(int n, const At& at) {
     //   1e-10; its squared length decides that, but for the few within
     //   rounding of the bound, where the walk's own length does.
     // - Where the edges' cross product is more than 1e-14 of the product of
-    //   their (larger) 1-norms, the unit edges' cross product, off by a few
-    //   units of rounding, has its sign; below that the edges run nearly
+    //   their lengths, the unit edges' cross product, off by a few units of
+    //   rounding, has its sign; below that the edges run nearly
     //   straight on, for a term of at most 3e-8 (taken as 0), or nearly
     //   back, where the unit edges' own cross product gives the sign of a
     //   term of about pi.
@@ -241,19 +241,19 @@ bool AcwTurning(int n, const At& at) {
     Vec2<T> e1 = at(1 % n) - at(0);
     double s1 = e1.x * e1.x + e1.y * e1.y;
     bool z1 = zero(e1, s1);
-    for (int j = 0; j < n; ++j) {
-      const Vec2<T> e2 = at((j + 2) % n) - at((j + 1) % n);
+    for (int j = 0, j1 = 1 % n, j2 = 2 % n; j < n; ++j) {
+      const Vec2<T> e2 = at(j2) - at(j1);
       const double s2 = e2.x * e2.x + e2.y * e2.y;
-      const bool z2 = zero(e2, s2);
-      const double c = e1.Cross2D(e2), d = e1.Dot(e2);
-      if (!(std::fabs(c) <= std::numeric_limits<double>::max() && std::fabs(d) <= std::numeric_limits<double>::max() &&
-            s2 <= std::numeric_limits<double>::max())) {
+      // A finite squared length bounds both products below: nothing
+      // overflows, and no corner is not a number.
+      if (!(s2 <= std::numeric_limits<double>::max())) {
         usable = false;
         break;
       }
+      const bool z2 = zero(e2, s2);
       if (!z1 && !z2) {
-        const double norms = (std::fabs(e1.x) + std::fabs(e1.y)) * (std::fabs(e2.x) + std::fabs(e2.y));
-        if (std::fabs(c) > 1e-14 * norms) {
+        const double c = e1.Cross2D(e2), d = e1.Dot(e2);
+        if (c * c > 1e-28 * s1 * s2) {
           near += c > 0 ? AngleNear(c, d) : -AngleNear(c, d);
         } else if (d < 0) {
           const T cu = unit(e1).Cross2D(unit(e2));
@@ -264,6 +264,8 @@ bool AcwTurning(int n, const At& at) {
       e1 = e2;
       s1 = s2;
       z1 = z2;
+      j1 = j2;
+      j2 = j2 + 1 < n ? j2 + 1 : 0;
     }
     const double bound = 2e-5 * n + 1e-15 * double(n) * double(n);
     if (usable && std::fabs(near) > bound) return near > 0;

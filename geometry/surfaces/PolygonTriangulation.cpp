@@ -441,10 +441,11 @@ class EarTree {
   // back to the previous corner, so one next corner often stays for a long
   // run of ears, each a thin triangle fanning out from it. Those ears are
   // then tested against the few corners within their angle at the apex
-  // instead of the tree. False (nothing changes) when the ring is not fit
-  // for it: too many corners crowd the apex, or coordinates so large that
-  // the in-triangle test's products could overflow.
-  bool IndexFan(int apex) {
+  // instead of the tree. live: the corners left in the ring, which sizes
+  // the index. False (nothing changes) when the ring is not fit for it: too
+  // many corners crowd the apex, or coordinates so large that the
+  // in-triangle test's products could overflow.
+  bool IndexFan(int apex, int live) {
     fanApex_ = -1;
     if (!Alive(apex) || !Finite(apex)) return false;
     const double eps = double(std::numeric_limits<T>::epsilon());
@@ -464,19 +465,19 @@ class EarTree {
     const Vec2<T>& c = pos_.items[apex];
     fanNear_.clear();
     fanBucket_.resize(static_cast<std::size_t>(m));
-    int live = 0;
-    for (int k = 0; k < m; ++k) {
-      fanBucket_[static_cast<std::size_t>(k)] = -1;
-      if (k == apex || !node_[static_cast<std::size_t>(k)] || !Finite(k)) continue;
-      ++live;
-    }
+    // About one bucket for each corner still in the ring.
     int buckets = 4;
     while (buckets < live) buckets *= 2;
     const double perUnit = buckets / 4.0;  // a power of two: exact
     fanStart_.assign(static_cast<std::size_t>(buckets) + 1, 0);
     for (int k = 0; k < m; ++k) {
-      if (k == apex || !node_[static_cast<std::size_t>(k)] || !Finite(k)) continue;
+      fanBucket_[static_cast<std::size_t>(k)] = -1;
+      if (k == apex || !node_[static_cast<std::size_t>(k)]) continue;
+      // Corners that are not finite are the caller's; with coordinates
+      // below 1e100 nothing else gives a difference that is not finite.
       const double dx = double(pos_.items[k].x) - double(c.x), dy = double(pos_.items[k].y) - double(c.y);
+      if (!(std::fabs(dx) <= std::numeric_limits<double>::max() && std::fabs(dy) <= std::numeric_limits<double>::max()))
+        continue;
       if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) {
         if (fanNear_.size() >= kFanNearMost) return false;
         fanNear_.push_back(k);
@@ -637,7 +638,7 @@ struct TripleScratch {
 // Below this many corners the walk over the ring is as quick as the tree.
 constexpr int kEarTreeFrom = 48;
 // Ears in a run with one next corner before the run gets its fan index,
-// besides one for every 32 corners left.
+// besides one for every 64 corners left.
 constexpr int kFanRunFrom = 8;
 
 enum class CornerKind { Cut, NearlyStraight, Spike };
@@ -729,9 +730,9 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       fanApex = apex;
       // Indexing costs a pass over the ring: worth it once a run has gone
       // on for a while, as the long ones do.
-      if (fanRun >= kFanRunFrom + left / 32 && fanTried != apex) {
+      if (fanRun >= kFanRunFrom + left / 64 && fanTried != apex) {
         fanTried = apex;
-        tree->IndexFan(apex);
+        tree->IndexFan(apex, left);
       }
     }
     if (lastSpoiler >= 0) {

@@ -174,8 +174,19 @@ namespace {
 template <class T>
 const BStack<int>* RingSpoiler(const BStack<int>* node, const DynamicArray<Vec2<T>>& pos, bool acw) {
   const EarTriangle<T> ear(node, pos);
-  for (const BStack<int>* m = node->next->next; m != node->previous; m = m->next)
+  const int prevId = node->previous->value, nextId = node->next->value, apexId = node->value;
+  for (const BStack<int>* m = node->next->next; m != node->previous; m = m->next) {
+    // The corners EarCornerSpoils passes over at once: those of the
+    // neighbours' points, and (but for copies of the apex) those off the
+    // ear's box.
+    const int id = m->value;
+    if (id == prevId || id == nextId) continue;
+    if (id != apexId) {
+      const Vec2<T>& q = pos.items[m->index];
+      if (q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) continue;
+    }
     if (EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot) return m;
+  }
   return nullptr;
 }
 

@@ -476,9 +476,10 @@ class EarTree {
     const Vec2<T>& c = pos_.items[apex];
     fanNear_.clear();
     fanBucket_.resize(static_cast<std::size_t>(m));
-    // About one bucket for each corner still in the ring.
+    // About two buckets for each corner still in the ring: seen from a
+    // corner of a ring, the others mostly fill about half a turn.
     int buckets = 4;
-    while (buckets < live) buckets *= 2;
+    while (buckets < 2 * live) buckets *= 2;
     const double perUnit = buckets / 4.0;  // a power of two: exact
     fanStart_.assign(static_cast<std::size_t>(buckets) + 1, 0);
     for (int k = 0; k < m; ++k) {

@@ -472,19 +472,19 @@ class EarTree {
     // most 1e-5, and the pseudo-angles of the legs and of the corner are
     // each off by less than 1e-14.
     fanDelta_ = 1.01e-5 + 1e-13;
-    const int m = static_cast<int>(node_.size());
     const Vec2<T>& c = pos_.items[apex];
     fanNear_.clear();
-    fanBucket_.resize(static_cast<std::size_t>(m));
+    fanBucket_.clear();  // position, bucket: two entries a corner
     // About two buckets for each corner still in the ring: seen from a
     // corner of a ring, the others mostly fill about half a turn.
     int buckets = 4;
     while (buckets < 2 * live) buckets *= 2;
     const double perUnit = buckets / 4.0;  // a power of two: exact
     fanStart_.assign(static_cast<std::size_t>(buckets) + 1, 0);
-    for (int k = 0; k < m; ++k) {
-      fanBucket_[static_cast<std::size_t>(k)] = -1;
-      if (k == apex || !node_[static_cast<std::size_t>(k)]) continue;
+    // Round the ring itself, so the cost follows the corners left in it.
+    const BStack<int>* const from = node_[static_cast<std::size_t>(apex)];
+    for (const BStack<int>* q = from->next; q != from; q = q->next) {
+      const int k = q->index;
       // Corners that are not finite are the caller's; with coordinates
       // below 1e100 nothing else gives a difference that is not finite.
       const double dx = double(pos_.items[k].x) - double(c.x), dy = double(pos_.items[k].y) - double(c.y);
@@ -496,15 +496,14 @@ class EarTree {
         continue;
       }
       const int b = std::min(static_cast<int>(Pseudo(dx, dy) * perUnit), buckets - 1);
-      fanBucket_[static_cast<std::size_t>(k)] = b;
+      fanBucket_.push_back(k);
+      fanBucket_.push_back(b);
       ++fanStart_[static_cast<std::size_t>(b) + 1];
     }
     for (int b = 0; b < buckets; ++b) fanStart_[static_cast<std::size_t>(b) + 1] += fanStart_[static_cast<std::size_t>(b)];
     fanOrder_.resize(static_cast<std::size_t>(fanStart_[static_cast<std::size_t>(buckets)]));
-    for (int k = 0; k < m; ++k) {
-      const int b = fanBucket_[static_cast<std::size_t>(k)];
-      if (b >= 0) fanOrder_[static_cast<std::size_t>(fanStart_[static_cast<std::size_t>(b)]++)] = k;
-    }
+    for (std::size_t i = 0; i < fanBucket_.size(); i += 2)
+      fanOrder_[static_cast<std::size_t>(fanStart_[static_cast<std::size_t>(fanBucket_[i + 1])]++)] = fanBucket_[i];
     for (int b = buckets; b > 0; --b) fanStart_[static_cast<std::size_t>(b)] = fanStart_[static_cast<std::size_t>(b) - 1];
     fanStart_[0] = 0;
     fanBuckets_ = buckets;
@@ -607,7 +606,7 @@ class EarTree {
   std::vector<int>& fanStart_;   // bucket b holds fanOrder_[fanStart_[b] .. fanStart_[b + 1])
   std::vector<int>& fanOrder_;
   std::vector<int>& fanNear_;    // corners within fanNearR_ of the apex
-  std::vector<int>& fanBucket_;  // work array of the build
+  std::vector<int>& fanBucket_;  // work array of the build: position, bucket
   int fanApex_ = -1;
   int fanBuckets_ = 0;
   double fanNearR_ = 0, fanDelta_ = 0;

@@ -14,7 +14,21 @@ struct EarTriangle {
   const BStack<int>* node;
   Vec2<T> a, apex, c;
   T minX, maxX, minY, maxY;
-  EarTriangle(const BStack<int>* apexNode, const DynamicArray<Vec2<T>>& pos);
+  EarTriangle(const BStack<int>* apexNode, const DynamicArray<Vec2<T>>& pos)
+      : node(apexNode),
+        a(pos.items[apexNode->previous->index]),
+        apex(pos.items[apexNode->index]),
+        c(pos.items[apexNode->next->index]) {
+    // fmin and fmax (a NaN gives way to the other value) without the
+    // library calls: every ear test builds one.
+    const auto lo = [](T x, T y) { return y < x || x != x ? y : x; };
+    const auto hi = [](T x, T y) { return y > x || x != x ? y : x; };
+    const T slack = T(1e-10);
+    minX = lo(a.x, lo(apex.x, c.x)) - slack;
+    maxX = hi(a.x, hi(apex.x, c.x)) + slack;
+    minY = lo(a.y, lo(apex.y, c.y)) - slack;
+    maxY = hi(a.y, hi(apex.y, c.y)) + slack;
+  }
 };
 
 enum EarSpoil : int {

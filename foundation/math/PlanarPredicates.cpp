@@ -192,11 +192,19 @@ bool CalcAcwOrient2dFnc(const Vec3<Vec2<T>>& tri) {
 
 namespace {
 
-// acos(x) for |x| <= 1 within 6.8e-5 (a cubic in |x| times sqrt(1 - |x|)).
-double AcosNear(double x) {
-  const double ax = std::fabs(x);
-  const double r = std::sqrt(1 - ax) * (1.5707288 + ax * (-0.2121144 + ax * (0.0742610 + ax * -0.0187293)));
-  return x >= 0 ? r : std::numbers::pi - r;
+// atan(a) for 0 <= a <= 1 within 1.2e-5 (the coefficients of Abramowitz and
+// Stegun 4.4.48).
+double AtanUnitNear(double a) {
+  const double a2 = a * a;
+  return a * (0.9998660 + a2 * (-0.3302995 + a2 * (0.1801410 + a2 * (-0.0851330 + a2 * 0.0208351))));
+}
+
+// The angle between two vectors, 0..pi, from their cross product c (taken
+// as |c|) and dot product d, within 1.2e-5 (one division, no root).
+double AngleNear(double c, double d) {
+  const double y = std::fabs(c), x = std::fabs(d);
+  const double r = y <= x ? AtanUnitNear(y / x) : std::numbers::pi / 2 - AtanUnitNear(x / y);
+  return d >= 0 ? r : std::numbers::pi - r;
 }
 
 // The turning sum of a closed polygon whose corner k is at(k), 0 <= k < n.
@@ -208,34 +216,58 @@ bool AcwTurning(int n, const At& at) {
     return len <= T(1e-10) ? Vec2<T>() : Vec2<T>(d.x / len, d.y / len);
   };
   if constexpr (std::is_same_v<T, double>) {
-    // The same sum with each angle's acos replaced by a near value: off by
-    // at most 1e-4 a term, so a sum farther than 2e-4 a corner from zero
-    // (plus the summations' rounding) has the sign of the exact one, and
-    // only sums near zero take the exact walk below. The cosine is formed
-    // as Vec2::Angle forms it.
-    // Each edge's direction and its length serve both corners it bounds.
+    // The same sum from the edges as they are, without making them unit:
+    // each term is the angle between two edges (within 1.2e-5 of it), signed
+    // like the unit edges' cross product, so a sum farther than 2e-5 a
+    // corner from zero (plus the summations' rounding) has the sign of the
+    // exact one, and only sums near zero take the exact walk below.
+    // - An edge is a zero vector for the walk when its length is at most
+    //   1e-10; its squared length decides that, but for the few within
+    //   rounding of the bound, where the walk's own length does.
+    // - Where the edges' cross product is more than 1e-14 of the product of
+    //   their lengths, the unit edges' cross product, off by a few units of
+    //   rounding, has its sign; below that the edges run nearly
+    //   straight on, for a term of at most 3e-8 (taken as 0), or nearly
+    //   back, where the unit edges' own cross product gives the sign of a
+    //   term of about pi.
+    // The walk's acos of a rounded cosine lies within 3e-8 of the angle.
+    const auto zero = [&](const Vec2<T>& d, double lenSq) {
+      if (lenSq < 1e-20 * (1 - 1e-12)) return true;
+      if (lenSq > 1e-20 * (1 + 1e-12)) return false;
+      return d.Len() <= T(1e-10);
+    };
     double near = 0;
     bool usable = true;
-    Vec2<T> d1 = unit(at(1 % n) - at(0));
-    T l1 = d1.Len();
-    for (int j = 0; j < n && usable; ++j) {
-      const Vec2<T> d2 = unit(at((j + 2) % n) - at((j + 1) % n));
-      const T l2 = d2.Len();
-      const T c = d1.Cross2D(d2);
-      const T len = l1 * l2;
-      const Vec2<T> e1 = d1;
-      d1 = d2;
-      l1 = l2;
-      if (!(c > T(0)) && !(c < T(0))) continue;
-      double a = -1;  // Vec2::Angle's answer for a zero length
-      if (len != T(0)) {
-        const double x = std::clamp(e1.Dot(d2) / len, T(-1), T(1));
-        usable = x == x;
-        a = AcosNear(x);
+    Vec2<T> e1 = at(1 % n) - at(0);
+    double s1 = e1.x * e1.x + e1.y * e1.y;
+    bool z1 = zero(e1, s1);
+    for (int j = 0, j1 = 1 % n, j2 = 2 % n; j < n; ++j) {
+      const Vec2<T> e2 = at(j2) - at(j1);
+      const double s2 = e2.x * e2.x + e2.y * e2.y;
+      // A finite squared length bounds both products below: nothing
+      // overflows, and no corner is not a number.
+      if (!(s2 <= std::numeric_limits<double>::max())) {
+        usable = false;
+        break;
       }
-      near += c > T(0) ? a : -a;
+      const bool z2 = zero(e2, s2);
+      if (!z1 && !z2) {
+        const double c = e1.Cross2D(e2), d = e1.Dot(e2);
+        if (c * c > 1e-28 * s1 * s2) {
+          near += c > 0 ? AngleNear(c, d) : -AngleNear(c, d);
+        } else if (d < 0) {
+          const T cu = unit(e1).Cross2D(unit(e2));
+          if (cu > T(0)) near += std::numbers::pi;
+          if (cu < T(0)) near -= std::numbers::pi;
+        }
+      }
+      e1 = e2;
+      s1 = s2;
+      z1 = z2;
+      j1 = j2;
+      j2 = j2 + 1 < n ? j2 + 1 : 0;
     }
-    const double bound = 2e-4 * n + 1e-15 * double(n) * double(n);
+    const double bound = 2e-5 * n + 1e-15 * double(n) * double(n);
     if (usable && std::fabs(near) > bound) return near > 0;
   }
   T sum = T(0);
@@ -304,23 +336,6 @@ T ProjectionPntToEdgAxis(Vec3<T>& out, const Vec3<T>& p, const Vec3<T>& a, const
   if (t > T(1)) t = T(1);
   out = a + d * t;
   return t;
-}
-
-template <class T>
-EarTriangle<T>::EarTriangle(const BStack<int>* apexNode, const DynamicArray<Vec2<T>>& pos)
-    : node(apexNode),
-      a(pos.items[apexNode->previous->index]),
-      apex(pos.items[apexNode->index]),
-      c(pos.items[apexNode->next->index]) {
-  const T slack = T(1e-10);
-  // fmin and fmax (a NaN gives way to the other value) without the library
-  // calls: every ear test builds one.
-  const auto lo = [](T x, T y) { return y < x || std::isnan(x) ? y : x; };
-  const auto hi = [](T x, T y) { return y > x || std::isnan(x) ? y : x; };
-  minX = lo(a.x, lo(apex.x, c.x)) - slack;
-  maxX = hi(a.x, hi(apex.x, c.x)) + slack;
-  minY = lo(a.y, lo(apex.y, c.y)) - slack;
-  maxY = hi(a.y, hi(apex.y, c.y)) + slack;
 }
 
 template <class T>
@@ -439,7 +454,6 @@ T Arc3PntLength(const Vec3<T>& s, const Vec3<T>& m, const Vec3<T>& e) {
   template T Angle3pnt2D<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&);                       \
   template T ProjectionPntToEdgAxis<T>(Vec3<T>&, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&,   \
                                        e_PAxis);                                                   \
-  template struct EarTriangle<T>;                                                                   \
   template EarSpoil EarCornerSpoils<T>(const EarTriangle<T>&, const BStack<int>*,                    \
                                        const DynamicArray<Vec2<T>>&, bool);                          \
   template bool TriangleIntersectWithRestPolygon<T>(const BStack<int>*,                            \

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <numbers>
@@ -196,6 +197,112 @@ TEST(CalcAcwOrient2dFnc, WholePolygonsAndIndexLists) {
   for (int k : {9, 0, 1, 2, 3}) all.Add(k, 5);
   EXPECT_TRUE(CalcAcwOrient2dFnc(sq, IntrArr<int, DynamicArray<int>>(Interval(1, 4), all)));
   EXPECT_FALSE(CalcAcwOrient2dFnc(sq, IntrArr<int, DynamicArray<int>>(Interval(1, 0), all)));
+}
+
+// The turning sum as it is defined: unit edges (an edge of length 1e-10 or
+// less a zero vector), each corner's angle added or taken away by the sign
+// of the unit edges' cross product.
+bool TurnsAnticlockwise(const DynamicArray<V2>& p) {
+  const int n = p.count;
+  const auto unit = [](const V2& d) {
+    const double len = d.Len();
+    return len <= 1e-10 ? V2() : V2(d.x / len, d.y / len);
+  };
+  double sum = 0;
+  for (int j = 0; j < n; ++j) {
+    const V2 d1 = unit(p.items[(j + 1) % n] - p.items[j]);
+    const V2 d2 = unit(p.items[(j + 2) % n] - p.items[(j + 1) % n]);
+    const double c = d1.Cross2D(d2);
+    if (c > 0) sum += d1.Angle(d2);
+    if (c < 0) sum -= d1.Angle(d2);
+  }
+  return sum > 0;
+}
+
+// Rings whose turning a shortcut could misjudge: runs of nearly straight
+// corners, figure-eights that turn not at all, rings crossing themselves,
+// tiny and huge coordinates, both ways round; and two built to tell a
+// shortcut from the walk:
+// - a circle with spikes out and back to within a unit of rounding, each
+//   tip's turn of about pi on the side its unit edges give, against the
+//   side of the edges' own cross product;
+// - a diamond that turns only at the ends of edges exactly 1e-10 long (no
+//   turn at all, as those edges vanish) or just longer.
+TEST(CalcAcwOrient2dFnc, AgreesWithTheTurningSumOnAwkwardRings) {
+  std::uint64_t seed = 99;
+  const auto rnd = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  const double pi = std::numbers::pi;
+  const auto check = [](DynamicArray<V2> p, bool want) {
+    for (const bool reverse : {false, true}) {
+      SCOPED_TRACE(reverse ? "reversed" : "as built");
+      if (reverse) p.Reverse();
+      EXPECT_EQ(CalcAcwOrient2dFnc(p), TurnsAnticlockwise(p));
+      if (!reverse) {
+        EXPECT_EQ(CalcAcwOrient2dFnc(p), want);
+      }
+    }
+  };
+  for (int kind = 0; kind < 4; ++kind)
+    for (int trial = 0; trial < 40; ++trial) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " trial " << trial);
+      DynamicArray<V2> p;
+      const double scale = std::pow(10.0, -4 + 10 * rnd());
+      const int n = 3 + static_cast<int>(rnd() * (trial % 4 == 0 ? 3000 : 60));
+      for (int i = 0; i < n; ++i) {
+        const double a = 2 * pi * i / n;
+        V2 q(std::cos(a), std::sin(a));
+        if (kind == 1) q = V2(a, 1e-13 * std::sin(40 * a) * (rnd() - 0.5));  // nearly straight
+        if (kind == 1 && i == n - 1) q = V2(pi, -1);                         // and back
+        if (kind == 2) q = V2(std::sin(a), std::sin(2 * a) * (0.5 + 0.01 * (rnd() - 0.5)));  // figure-eight
+        if (kind == 3) q = V2(rnd() - 0.5, rnd() - 0.5);                     // crossing itself
+        p.Add(q * scale, n);
+      }
+      for (const bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse ? "reversed" : "as built");
+        if (reverse) p.Reverse();
+        EXPECT_EQ(CalcAcwOrient2dFnc(p), TurnsAnticlockwise(p));
+      }
+    }
+  // Spikes out from a circle and back to within a unit of rounding: each
+  // spike's base turns about pi right, and its tip, whose edges' own cross
+  // product is exactly 0, turns about pi to the side its unit edges give.
+  // Tips all turning left leave the circle's own turn of 2 pi left (taking
+  // them as no turn, or as right turns, would turn the ring right); tips
+  // all turning right turn it right.
+  const auto unit = [](const V2& d) { return V2(d.x / d.Len(), d.y / d.Len()); };
+  for (const int side : {-1, 1}) {
+    SCOPED_TRACE(testing::Message() << "spikes turning " << (side > 0 ? "left" : "right"));
+    DynamicArray<V2> p;
+    int spikes = 0;
+    for (int i = 0; i < 400 && spikes < 40; ++i) {
+      const double a = 2 * pi * i / 400;
+      const V2 base(std::cos(a), std::sin(a)), tip = base * 1.5;
+      bool found = false;
+      for (const double dx : {-1.0, 0.0, 1.0})
+        for (const double dy : {-1.0, 0.0, 1.0}) {
+          const V2 back(dx == 0 ? base.x : std::nextafter(base.x, 2 * dx), dy == 0 ? base.y : std::nextafter(base.y, 2 * dy));
+          const V2 e1 = tip - base, e2 = back - tip;
+          if (found || e1.Cross2D(e2) != 0 || !(unit(e1).Cross2D(unit(e2)) * side > 0)) continue;
+          found = true;
+          p.Add(base, 64);
+          p.Add(tip, 64);
+          p.Add(back, 64);
+          ++spikes;
+        }
+    }
+    ASSERT_EQ(spikes, 40);
+    check(p, side > 0);
+  }
+  for (const double x : {std::nextafter(1e-10, 0.0), 1e-10, std::nextafter(1e-10, 1.0)}) {
+    SCOPED_TRACE(testing::Message() << "diamond, edges " << x);
+    DynamicArray<V2> p;
+    for (const V2& q : {V2(-1, x), V2(-1, 0), V2(-x, -1), V2(0, -1), V2(1, -x), V2(1, 0), V2(x, 1), V2(0, 1)})
+      p.Add(q, 8);
+    check(p, x > 1e-10);
+  }
 }
 
 TEST(CalculateArrayACWvalue, SignedTurningOfAnOpenPolyline) {

@@ -66,8 +66,9 @@ bool Pol::AllocPol(const int* list, int n) {
     plane.ResetObj();
     SetElemSketchMat(-1, -1, -1, -1);
   }
+  corners.ReAllocMem(corners.count + n);
   for (int i = 0; i < n; ++i)
-    if (corners.count == 0 || corners.items[corners.count - 1] != list[i]) corners.Add(list[i], n);
+    if (corners.count == 0 || corners.items[corners.count - 1] != list[i]) corners.AddFast(list[i]);
   SetBox();
   return true;
 }

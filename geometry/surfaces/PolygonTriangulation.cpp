@@ -1,6 +1,7 @@
 #include "geometry/surfaces/PolygonTriangulation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -173,8 +174,19 @@ namespace {
 template <class T>
 const BStack<int>* RingSpoiler(const BStack<int>* node, const DynamicArray<Vec2<T>>& pos, bool acw) {
   const EarTriangle<T> ear(node, pos);
-  for (const BStack<int>* m = node->next->next; m != node->previous; m = m->next)
+  const int prevId = node->previous->value, nextId = node->next->value, apexId = node->value;
+  for (const BStack<int>* m = node->next->next; m != node->previous; m = m->next) {
+    // The corners EarCornerSpoils passes over at once: those of the
+    // neighbours' points, and (but for copies of the apex) those off the
+    // ear's box.
+    const int id = m->value;
+    if (id == prevId || id == nextId) continue;
+    if (id != apexId) {
+      const Vec2<T>& q = pos.items[m->index];
+      if (q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) continue;
+    }
     if (EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot) return m;
+  }
   return nullptr;
 }
 
@@ -195,7 +207,9 @@ class EarTree {
   struct Node {
     T x0 = std::numeric_limits<T>::infinity(), y0 = std::numeric_limits<T>::infinity();
     T x1 = -std::numeric_limits<T>::infinity(), y1 = -std::numeric_limits<T>::infinity();
-    int live = 0;  // finite corners of the box still in the ring
+    // A leaf's finite corners still in the ring; an inner node's children
+    // that still hold one. Zero exactly when the box holds none.
+    int live = 0;
   };
   // The tree's arrays, kept by the caller between rings so that a ring
   // costs no allocation once the arrays have grown to its size.
@@ -204,10 +218,12 @@ class EarTree {
     std::vector<int> copy, odd, firstOf, lastOf;
     std::vector<std::pair<int, int>> byId;
     std::vector<Node> nodes;
+    std::vector<int> fanStart, fanOrder, fanNear, fanBucket;
   };
 
   EarTree(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, const DynamicArray<int>& pointIdx, Arrays& a)
-      : pos_(pos), node_(a.node), copy_(a.copy), odd_(a.odd), nodes_(a.nodes) {
+      : pos_(pos), node_(a.node), copy_(a.copy), odd_(a.odd), nodes_(a.nodes), fanStart_(a.fanStart),
+        fanOrder_(a.fanOrder), fanNear_(a.fanNear), fanBucket_(a.fanBucket) {
     const int m = pointIdx.count;
     node_.assign(static_cast<std::size_t>(m), nullptr);
     BStack<int>* n = &ring;
@@ -273,7 +289,9 @@ class EarTree {
       leaf.x1 = p.x > leaf.x1 ? p.x : leaf.x1;
       leaf.y1 = p.y > leaf.y1 ? p.y : leaf.y1;
       ++leaf.live;
-      scale_ = std::fmax(scale_, std::fmax(std::fabs(double(p.x)), std::fabs(double(p.y))));
+      const double ax = std::fabs(double(p.x)), ay = std::fabs(double(p.y));
+      scale_ = ax > scale_ ? ax : scale_;
+      scale_ = ay > scale_ ? ay : scale_;
     }
     for (int i = leaves_ - 1; i >= 1; --i) {
       Node& up = nodes_[static_cast<std::size_t>(i)];
@@ -283,7 +301,7 @@ class EarTree {
       up.y0 = l.y0 < r.y0 ? l.y0 : r.y0;
       up.x1 = l.x1 > r.x1 ? l.x1 : r.x1;
       up.y1 = l.y1 > r.y1 ? l.y1 : r.y1;
-      up.live = l.live + r.live;
+      up.live = (l.live > 0) + (r.live > 0);
     }
   }
 
@@ -338,7 +356,8 @@ class EarTree {
     const int i = n->index;
     node_[static_cast<std::size_t>(i)] = nullptr;
     if (!Finite(i)) return;
-    for (int id = leaves_ + i / kLeaf; id >= 1; id /= 2) --nodes_[static_cast<std::size_t>(id)].live;
+    for (int id = leaves_ + i / kLeaf; id >= 1; id /= 2)
+      if (--nodes_[static_cast<std::size_t>(id)].live > 0) break;
   }
 
   // A corner that spoils the ear at node, or null when none does: null
@@ -357,36 +376,69 @@ class EarTree {
       if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
     for (const int j : odd_)
       if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
+    if (fanApex_ == next->index && fanApex_ >= 0) {
+      int found = -1;
+      if (FanSpoiler(ear, node, acw, found)) return found >= 0 ? node_[static_cast<std::size_t>(found)] : nullptr;
+    }
     const FarSide far(ear, acw, scale_);
     const int m = static_cast<int>(node_.size());
     // Boxes wholly off the ear's box (EarCornerSpoils passes over every
     // corner of them) or beyond an edge line hold no spoiling corner.
     int stack[64];
-    int top = 0;
-    stack[top++] = 1;
-    while (top > 0) {
-      const int id = stack[--top];
-      const Node& n = nodes_[static_cast<std::size_t>(id)];
-      if (n.live == 0 || n.x1 < ear.minX || n.x0 > ear.maxX || n.y1 < ear.minY || n.y0 > ear.maxY) continue;
-      // A box holding a corner of the ear lies beyond none of its edge
-      // lines; the boxes on the paths to the ear's corners are such.
-      const auto holds = [&](const Vec2<T>& v) { return v.x >= n.x0 && v.x <= n.x1 && v.y >= n.y0 && v.y <= n.y1; };
-      if (!holds(ear.apex) && !holds(ear.a) && !holds(ear.c) && far.BoxOutside(n.x0, n.y0, n.x1, n.y1)) continue;
-      if (id < leaves_) {
-        stack[top++] = 2 * id + 1;
-        stack[top++] = 2 * id;
-        continue;
+    const auto descend = [&](int from) -> const BStack<int>* {
+      int top = 0;
+      stack[top++] = from;
+      while (top > 0) {
+        const int id = stack[--top];
+        const Node& n = nodes_[static_cast<std::size_t>(id)];
+        if (n.live == 0 || n.x1 < ear.minX || n.x0 > ear.maxX || n.y1 < ear.minY || n.y0 > ear.maxY) continue;
+        // A box holding a corner of the ear lies beyond none of its edge
+        // lines.
+        const auto holds = [&](const Vec2<T>& v) { return v.x >= n.x0 && v.x <= n.x1 && v.y >= n.y0 && v.y <= n.y1; };
+        if (!holds(ear.apex) && !holds(ear.a) && !holds(ear.c) && far.BoxOutside(n.x0, n.y0, n.x1, n.y1)) continue;
+        if (id < leaves_) {
+          stack[top++] = 2 * id + 1;
+          stack[top++] = 2 * id;
+          continue;
+        }
+        const int first = (id - leaves_) * kLeaf;
+        const int last = first + kLeaf < m ? first + kLeaf : m;
+        for (int k = first; k < last; ++k) {
+          const BStack<int>* q = node_[static_cast<std::size_t>(k)];
+          if (!q) continue;
+          // Off the ear's box (EarCornerSpoils passes it over), or not
+          // finite (tested above): the comparisons fail for both.
+          const Vec2<T>& v = pos_.items[k];
+          if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) continue;
+          if (q->value != node->value && !far.Outside(v) && spoils(q)) return q;
+        }
       }
-      const int from = (id - leaves_) * kLeaf;
-      const int to = from + kLeaf < m ? from + kLeaf : m;
-      for (int k = from; k < to; ++k) {
-        const BStack<int>* q = node_[static_cast<std::size_t>(k)];
-        if (!q) continue;
-        // Off the ear's box (EarCornerSpoils passes it over), or not finite
-        // (tested above): the comparisons fail for both.
-        const Vec2<T>& v = pos_.items[k];
-        if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) continue;
-        if (q->value != node->value && !far.Outside(v) && spoils(q)) return q;
+      return nullptr;
+    };
+    // The tree is covered by the leaves of the ear's corners, the boxes on
+    // the paths up from them (which hold an ear corner, so none can be
+    // passed over), and the boxes beside those paths: each of those is
+    // searched from the top down. Starting at the leaves spares visiting
+    // the paths' boxes, which thin ears reaching across the ring make long.
+    // Two paths from leaves u and v run side by side at the level of the
+    // highest bit of u ^ v (counted up from the leaves) and are one above it.
+    const int leaf[3] = {leaves_ + node->index / kLeaf, leaves_ + prev->index / kLeaf, leaves_ + next->index / kLeaf};
+    const auto meet = [](int u, int v) { return std::bit_width(static_cast<unsigned>(u ^ v)) - 1; };
+    const int depth = std::bit_width(static_cast<unsigned>(leaves_)) - 1;
+    for (int i = 0; i < 3; ++i) {
+      int top = depth;  // the levels of this path still its own
+      int beside[2] = {-1, -1};
+      for (int j = 0, b = 0; j < 3; ++j) {
+        if (j == i) continue;
+        const int h = meet(leaf[i], leaf[j]);
+        if (j < i) top = std::min(top, h + 1);
+        beside[b++] = h;
+      }
+      if (top <= 0) continue;  // the same leaf as an earlier path
+      if (const BStack<int>* q = descend(leaf[i])) return q;
+      for (int h = 0; h < top; ++h) {
+        if (h == beside[0] || h == beside[1]) continue;
+        if (const BStack<int>* q = descend((leaf[i] >> h) ^ 1)) return q;
       }
     }
     return nullptr;
@@ -395,10 +447,152 @@ class EarTree {
   // The node at position i, null once clipped.
   const BStack<int>* Alive(int i) const { return node_[static_cast<std::size_t>(i)]; }
 
+  // The corners by their direction seen from the corner at position apex,
+  // for the ears whose next corner it is: after an ear is cut the walk goes
+  // back to the previous corner, so one next corner often stays for a long
+  // run of ears, each a thin triangle fanning out from it. Those ears are
+  // then tested against the few corners within their angle at the apex
+  // instead of the tree. live: the corners left in the ring, which sizes
+  // the index. False (nothing changes) when the ring is not fit for it: too
+  // many corners crowd the apex, or coordinates so large that the
+  // in-triangle test's products could overflow.
+  bool IndexFan(int apex, int live) {
+    fanApex_ = -1;
+    if (!Alive(apex) || !Finite(apex)) return false;
+    const double eps = double(std::numeric_limits<T>::epsilon());
+    if (!(scale_ < (sizeof(T) == sizeof(float) ? 1e15 : 1e100))) return false;
+    // How far outside an ear a corner may lie and still be found in it: the
+    // in-triangle test's 1e-10 band, and the rounding of its sides and
+    // distances for corners of coordinates up to scale_.
+    const double reach = 1e-10 * (1 + 1e-6) + 64 * eps * scale_;
+    fanNearR_ = 1e5 * reach;
+    // The angle (in pseudo-angle units, which never grow faster than the
+    // angle) a corner farther than fanNearR_ from the apex may lie outside
+    // an ear and still be within reach of it; asin(x) < 1.0001 x for x at
+    // most 1e-5, and the pseudo-angles of the legs and of the corner are
+    // each off by less than 1e-14.
+    fanDelta_ = 1.01e-5 + 1e-13;
+    const Vec2<T>& c = pos_.items[apex];
+    fanNear_.clear();
+    fanBucket_.clear();  // position, bucket: two entries a corner
+    // About two buckets for each corner still in the ring: seen from a
+    // corner of a ring, the others mostly fill about half a turn.
+    int buckets = 4;
+    while (buckets < 2 * live) buckets *= 2;
+    const double perUnit = buckets / 4.0;  // a power of two: exact
+    fanStart_.assign(static_cast<std::size_t>(buckets) + 1, 0);
+    // Round the ring itself, so the cost follows the corners left in it.
+    const BStack<int>* const from = node_[static_cast<std::size_t>(apex)];
+    for (const BStack<int>* q = from->next; q != from; q = q->next) {
+      const int k = q->index;
+      // Corners that are not finite are the caller's; with coordinates
+      // below 1e100 nothing else gives a difference that is not finite.
+      const double dx = double(pos_.items[k].x) - double(c.x), dy = double(pos_.items[k].y) - double(c.y);
+      if (!(std::fabs(dx) <= std::numeric_limits<double>::max() && std::fabs(dy) <= std::numeric_limits<double>::max()))
+        continue;
+      if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) {
+        if (fanNear_.size() >= kFanNearMost) return false;
+        fanNear_.push_back(k);
+        continue;
+      }
+      const int b = std::min(static_cast<int>(Pseudo(dx, dy) * perUnit), buckets - 1);
+      fanBucket_.push_back(k);
+      fanBucket_.push_back(b);
+      ++fanStart_[static_cast<std::size_t>(b) + 1];
+    }
+    for (int b = 0; b < buckets; ++b) fanStart_[static_cast<std::size_t>(b) + 1] += fanStart_[static_cast<std::size_t>(b)];
+    fanOrder_.resize(static_cast<std::size_t>(fanStart_[static_cast<std::size_t>(buckets)]));
+    for (std::size_t i = 0; i < fanBucket_.size(); i += 2)
+      fanOrder_[static_cast<std::size_t>(fanStart_[static_cast<std::size_t>(fanBucket_[i + 1])]++)] = fanBucket_[i];
+    for (int b = buckets; b > 0; --b) fanStart_[static_cast<std::size_t>(b)] = fanStart_[static_cast<std::size_t>(b) - 1];
+    fanStart_[0] = 0;
+    fanBuckets_ = buckets;
+    fanApex_ = apex;
+    return true;
+  }
+  int FanApex() const { return fanApex_; }
+
  private:
   static constexpr int kLeaf = 8;
 
   bool Finite(int i) const { return pos_.items[i].IsFinite(); }
+
+  // Most corners an apex may have within fanNearR_ for its fan to be indexed.
+  static constexpr std::size_t kFanNearMost = 16;
+
+  // A stand-in for the direction of (x, y), in [0, 4], growing with the
+  // angle anticlockwise from the positive x axis (4 only where rounding
+  // lifts an angle just below a full turn) and never faster than it.
+  static double Pseudo(double x, double y) {
+    const double r = y / (std::fabs(x) + std::fabs(y));
+    return x >= 0 ? (y >= 0 ? r : 4 + r) : 2 - r;
+  }
+
+  // The ear's spoiler among the corners of the fan index (found its
+  // position, or -1 for none): true when the index could answer. An ear
+  // corner that spoils lies within `reach` of the ear; the ear's legs from
+  // the apex are longer than fanNearR_ and its angle there (at most a
+  // radian) wide enough that every point within reach of it and farther
+  // than fanNearR_ from the apex lies within fanDelta_ of its angle (the
+  // region within reach behind the apex lies within reach / sin(angle / 2)
+  // of it), and the index holds every live finite corner but the apex,
+  // those nearer than fanNearR_ in a list of their own. Copies of the apex
+  // and corners that are not finite are the caller's.
+  bool FanSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw, int& found) const {
+    const Vec2<T>& c = ear.c;
+    const double ax = double(ear.a.x) - double(c.x), ay = double(ear.a.y) - double(c.y);
+    const double bx = double(ear.apex.x) - double(c.x), by = double(ear.apex.y) - double(c.y);
+    if ((std::fabs(ax) <= fanNearR_ && std::fabs(ay) <= fanNearR_) ||
+        (std::fabs(bx) <= fanNearR_ && std::fabs(by) <= fanNearR_))
+      return false;
+    const double pa = Pseudo(ax, ay), pb = Pseudo(bx, by);
+    double lo = pa, span = pb - pa;
+    if (span < 0) span += 4;
+    if (span > 2) {
+      lo = pb;
+      span = 4 - span;
+    }
+    // pi reach / fanNearR_ is below 3.2e-5.
+    if (!(span <= 0.5 && span >= 3.2e-5 + 1e-13)) return false;
+    const BStack<int>* prev = node->previous;
+    const BStack<int>* next = node->next;
+    const auto spoils = [&](int k) {
+      const BStack<int>* q = node_[static_cast<std::size_t>(k)];
+      if (!q || q == node || q == prev || q == next || q->value == node->value) return false;
+      const Vec2<T>& v = pos_.items[k];
+      if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) return false;
+      return EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot;
+    };
+    found = -1;
+    for (const int k : fanNear_)
+      if (spoils(k)) {
+        found = k;
+        return true;
+      }
+    // The buckets b0 .. b1, taken around the full turn; lo lies in [0, 4]
+    // and the span below a half turn, so they wrap at most once.
+    const double perUnit = fanBuckets_ / 4.0;
+    const int b0 = static_cast<int>(std::floor((lo - fanDelta_) * perUnit));
+    const int b1 = static_cast<int>(std::floor((lo + span + fanDelta_) * perUnit));
+    const auto scan = [&](int from, int to) {  // buckets from .. to, within 0 .. fanBuckets_ - 1
+      const int end = fanStart_[static_cast<std::size_t>(to) + 1];
+      for (int i = fanStart_[static_cast<std::size_t>(from)]; i < end; ++i)
+        if (spoils(fanOrder_[static_cast<std::size_t>(i)])) {
+          found = fanOrder_[static_cast<std::size_t>(i)];
+          return true;
+        }
+      return false;
+    };
+    const int last = fanBuckets_ - 1;
+    if (b0 < 0) {
+      if (!scan(b0 + fanBuckets_, last)) scan(0, std::min(b1, last));
+    } else if (b1 > last) {
+      if (!scan(std::min(b0, last), last)) scan(0, b1 - fanBuckets_);
+    } else {
+      scan(b0, b1);
+    }
+    return true;
+  }
 
   const DynamicArray<Vec2<T>>& pos_;
   std::vector<BStack<int>*>& node_;  // by position; null once clipped
@@ -407,6 +601,15 @@ class EarTree {
   int leaves_ = 1;                   // a power of two
   std::vector<Node>& nodes_;         // nodes_[1] the root
   double scale_ = 0;                 // the largest coordinate of a finite corner
+  // The fan index (IndexFan): corners by direction from the corner at
+  // fanApex_ (-1: none), fanBuckets_ buckets over the pseudo-angles.
+  std::vector<int>& fanStart_;   // bucket b holds fanOrder_[fanStart_[b] .. fanStart_[b + 1])
+  std::vector<int>& fanOrder_;
+  std::vector<int>& fanNear_;    // corners within fanNearR_ of the apex
+  std::vector<int>& fanBucket_;  // work array of the build: position, bucket
+  int fanApex_ = -1;
+  int fanBuckets_ = 0;
+  double fanNearR_ = 0, fanDelta_ = 0;
 };
 
 // The work arrays of the ear clipping, one set per thread and type, kept
@@ -445,6 +648,9 @@ struct TripleScratch {
 
 // Below this many corners the walk over the ring is as quick as the tree.
 constexpr int kEarTreeFrom = 48;
+// Ears in a run with one next corner before the run gets its fan index,
+// besides one for every 64 corners left.
+constexpr int kFanRunFrom = 8;
 
 enum class CornerKind { Cut, NearlyStraight, Spike };
 
@@ -478,9 +684,13 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   const int m = pointIdx.count;
   if (m <= 2 || pts.count < m) return;
   const DynamicArray<Vec2<T>>& pos = pts;
+  // At most m triangles: each but the one that ends the walk takes a corner
+  // or more away.
+  if (byPoint) byPoint->ReAllocMem(byPoint->count + m);
+  if (byPos) byPos->ReAllocMem(byPos->count + m);
   const auto emit = [&](const BStack<int>* a, const BStack<int>* b, const BStack<int>* c) {
-    if (byPoint) byPoint->Add(Vec3<int>(a->value, b->value, c->value), m);
-    if (byPos) byPos->Add(Vec3<int>(a->index, b->index, c->index), m);
+    if (byPoint) byPoint->AddFast(Vec3<int>(a->value, b->value, c->value));
+    if (byPos) byPos->AddFast(Vec3<int>(a->index, b->index, c->index));
   };
   // The ring's nodes in one block, so the walk allocates nothing per corner;
   // the block and the tree's arrays come from the thread's scratch, which
@@ -518,7 +728,24 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // the last spoiled ear is tried first. The answer is an "any", so trying
   // one corner early changes nothing but the time.
   int lastSpoiler = -1;
+  // The apex of the current run of ears that share their next corner, and
+  // the run's length so far.
+  int fanApex = -1;
+  int fanRun = 0;
+  int fanTried = -1;  // the last apex given a fan index, or refused one
+  int left = m;
   const auto spoiled = [&](const BStack<int>* node) {
+    if (tree) {
+      const int apex = node->next->index;
+      fanRun = apex == fanApex ? fanRun + 1 : 1;
+      fanApex = apex;
+      // Indexing costs a pass over the ring: worth it once a run has gone
+      // on for a while, as the long ones do.
+      if (fanRun >= kFanRunFrom + left / 64 && fanTried != apex) {
+        fanTried = apex;
+        tree->IndexFan(apex, left);
+      }
+    }
     if (lastSpoiler >= 0) {
       const BStack<int>* q = tree ? tree->Alive(lastSpoiler) : small[lastSpoiler];
       if (q && q != node && q != node->previous && q != node->next &&
@@ -530,7 +757,6 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     return s != nullptr;
   };
   BStack<int>* cur = &ring;
-  int left = m;
   int steps = 0;
   while (left > 0 && steps <= m) {
     BStack<int>* prev = cur->previous;
@@ -557,7 +783,10 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     if (closesBridge) {
       // Three corners left, or the ear closes a hole bridge.
       emit(prev, cur, next);
-      if (after == prev) break;  // the ring is used up
+      // The ring is used up: three corners, or two that share a point
+      // (after is cur itself), which only a corner that is not finite lets
+      // get this far.
+      if (after == prev || after == cur) break;
       clip(cur);
       clip(next);
       clip(after);

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
 
+#include "foundation/containers/BStack.h"
+#include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/mesh/Points.h"
 
@@ -218,6 +222,18 @@ TEST(TriplePolygon, DegenerateInputGivesNothing) {
   TriplePolygon<double>(nullptr, nullptr, RegularNGon(5), Iota(5), true);
 }
 
+// A bridge closing at the first corner leaves two corners of one point, one
+// of them not a number, so their "ear" passes the turn test; closing it
+// again once removed the same corner twice.
+TEST(TriplePolygon, BridgeClosingOnTwoCopiesOfOnePointEndsTheWalk) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const VectorArray<V2, double> pts = Pts({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {nan, 0.5}});
+  const Tris t = RunTriple(pts, Ints({0, 1, 2, 2, 2}), false);
+  ASSERT_EQ(t.byPos.size(), 2u);
+  EXPECT_EQ(t.byPos[0], Vec3<int>(4, 0, 1));
+  EXPECT_EQ(t.byPos[1], Vec3<int>(3, 4, 3));
+}
+
 // Rings long enough for the ear test's box tree: a comb with deep teeth, a
 // star of sharp spikes (half its corners reflex, the ears long and thin), a
 // wobbly circle, and a square with a hole bridged in (the bridge's two
@@ -345,6 +361,181 @@ TEST(TriplePolygon, LargeRingWithACornerThatIsNotANumber) {
     ASSERT_TRUE(tri.x >= 0 && tri.x < pts.count && tri.y >= 0 && tri.y < pts.count && tri.z >= 0 &&
                 tri.z < pts.count);
   }
+}
+
+// The walk as it is defined, with the ear test over the whole ring: the
+// reference for the pruned ear tests.
+template <class T>
+std::vector<Vec3<int>> PlainWalk(const VectorArray<Vec2<T>, T>& pts, const DynamicArray<int>& idx, bool acw) {
+  std::vector<Vec3<int>> out;
+  const int m = idx.count;
+  if (m <= 2) return out;
+  BStack<int> ring(idx.items, m);
+  BStack<int>* cur = &ring;
+  int left = m, steps = 0;
+  while (left > 0 && steps <= m) {
+    BStack<int>* prev = cur->previous;
+    BStack<int>* next = cur->next;
+    ++steps;
+    const Vec2<T>& p = pts.items[prev->index];
+    const Vec2<T>& c = pts.items[cur->index];
+    const Vec2<T>& n = pts.items[next->index];
+    const T t = (c - p).Cross2D(n - c);
+    if (std::fabs(t) <= T(1e-10) || (t > T(0)) != acw || TriangleIntersectWithRestPolygon(cur, pts, nullptr, acw)) {
+      cur = next;
+      continue;
+    }
+    BStack<int>* after = next->next;
+    if (prev->value == after->value) {
+      out.push_back({prev->index, cur->index, next->index});
+      if (after == prev || after == cur) break;
+      cur->DeleteItem();
+      next->DeleteItem();
+      after->DeleteItem();
+      left -= 3;
+      cur = prev;
+      steps = 0;
+      continue;
+    }
+    const T a = Angle3pnt2D(p, c, n);
+    if (a == T(0)) {
+      BStack<int>* on = next;
+      cur->DeleteItem();
+      --left;
+      cur = on;
+    } else if (a > std::numbers::pi_v<T> - T(0.001)) {
+      cur = next;
+    } else {
+      out.push_back({prev->index, cur->index, next->index});
+      cur->DeleteItem();
+      --left;
+      cur = prev;
+      steps = 0;
+    }
+  }
+  return out;
+}
+
+template <class T>
+void ExpectPlainWalk(const std::vector<Vec2<double>>& ring, const std::vector<int>& ids, bool acw) {
+  VectorArray<Vec2<T>, T> pts;
+  DynamicArray<int> idx;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    pts.Add(Vec2<T>(T(ring[i].x), T(ring[i].y)), 64);
+    idx.Add(ids[i], 64);
+  }
+  const std::vector<Vec3<int>> want = PlainWalk<T>(pts, idx, acw);
+  DynamicArray<Vec3<int>> got;
+  TriplePolygon<T>(nullptr, &got, pts, idx, acw);
+  ASSERT_EQ(static_cast<std::size_t>(got.count), want.size());
+  for (int i = 0; i < got.count; ++i) ASSERT_EQ(got.items[i], want[static_cast<std::size_t>(i)]) << i;
+}
+
+// A hole of three corners bridged into the ring from corner `from`: the
+// ring runs to it, round the hole from its first corner and back.
+void BridgeIn(std::vector<Vec2<double>>& ring, std::vector<int>& ids, int from, const std::vector<Vec2<double>>& hole) {
+  std::vector<Vec2<double>> r(ring.begin(), ring.begin() + from + 1);
+  std::vector<int> i(ids.begin(), ids.begin() + from + 1);
+  int id = 0;
+  for (const int k : ids) id = std::max(id, k + 1);
+  for (std::size_t k = 0; k <= hole.size(); ++k) {
+    r.push_back(hole[k % hole.size()]);
+    i.push_back(id + static_cast<int>(k % hole.size()));
+  }
+  r.insert(r.end(), ring.begin() + from, ring.end());
+  i.insert(i.end(), ids.begin() + from, ids.end());
+  ring = r;
+  ids = i;
+}
+
+// Rings that make long runs of thin ears from one corner (a ring clipped
+// from its first corner fans out from its second), with corners set where
+// a pruned ear test could miss them. Every one gives the plain walk's
+// triangles, in float and double, either way round.
+template <class T>
+void ExpectFansMatchThePlainWalk() {
+  const double pi = std::numbers::pi;
+  std::uint64_t seed = 12345;
+  const auto rnd = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
+  };
+  // Circles: smooth, wobbly, on a coarse grid (repeated points, collinear
+  // runs), with a corner that is not finite.
+  struct Circle {
+    const char* what;
+    int n;
+    double wobble, grid;
+    bool nan;
+  };
+  const Circle circles[] = {{"smooth", 1000, 0, 0, false},
+                            {"wobbly", 1500, 0.3, 0, false},
+                            {"coarse", 600, 0.3, 0.5, false},
+                            {"not finite", 400, 0.2, 0, true}};
+  for (const Circle& c : circles) {
+    std::vector<Vec2<double>> ring;
+    std::vector<int> ids;
+    for (int i = 0; i < c.n; ++i) {
+      const double a = 2 * pi * i / c.n, r = 100 + c.wobble * rnd() * (2 * pi * 100 / c.n);
+      Vec2<double> q(r * std::cos(a), r * std::sin(a));
+      if (c.grid > 0) q = Vec2<double>(std::round(q.x / c.grid) * c.grid, std::round(q.y / c.grid) * c.grid);
+      int id = i;
+      for (int j = 0; j < i; ++j)
+        if (ring[static_cast<std::size_t>(j)] == q) id = ids[static_cast<std::size_t>(j)];
+      ring.push_back(q);
+      ids.push_back(id);
+    }
+    if (c.nan) ring[static_cast<std::size_t>(c.n / 3)].x = std::numeric_limits<double>::quiet_NaN();
+    for (const bool acw : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.what << (acw ? " anticlockwise" : " clockwise"));
+      std::vector<Vec2<double>> r = ring;
+      std::vector<int> i = ids;
+      if (!acw) {
+        std::reverse(r.begin() + 1, r.end());
+        std::reverse(i.begin() + 1, i.end());
+      }
+      ExpectPlainWalk<T>(r, i, acw);
+    }
+  }
+  // An arc of a circle through the fan's apex (0, 0), so the apex sees one
+  // corner, (-128, 0), straight along -x: the edge from the apex to it lies
+  // on a boundary between direction buckets. A hole corner just across that
+  // edge spoils, within the in-triangle test's 1e-10 band, the ear on the
+  // other side (which is clipped first); one twice as far does not; one
+  // 1e-7 from the apex, inside that ear, spoils it from nearer than the
+  // legs' shortest length for directions.
+  struct Arc {
+    const char* what;
+    std::vector<Vec2<double>> hole;
+  };
+  const int n = 512, k = n / 2 + 1;  // corner k is (-128, 0)
+  const double inEar = pi + pi / (2 * n);
+  const Vec2<double> nearApex(1e-7 * std::cos(inEar), 1e-7 * std::sin(inEar));
+  const Arc arcs[] = {{"no hole", {}},
+                      {"across the edge, within the band", {{-64, 0.5e-10}, {-65, 1}, {-63, 1}}},
+                      {"across the edge, beyond the band", {{-64, 2e-10}, {-65, 1}, {-63, 1}}},
+                      {"near the apex", {nearApex, nearApex + Vec2<double>(-0.5, 0.5), nearApex + Vec2<double>(0, 0.5)}}};
+  for (const Arc& a : arcs)
+    for (const bool mirror : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "arc, " << a.what << (mirror ? ", mirrored" : ""));
+      std::vector<Vec2<double>> ring;
+      std::vector<int> ids;
+      for (int i = 0; i < n; ++i) {
+        const double phi = 2 * pi * (i - 1) / n;
+        ring.push_back(i == k ? Vec2<double>(-128, 0) : Vec2<double>(-64 + 64 * std::cos(phi), 64 * std::sin(phi)));
+        ids.push_back(i);
+      }
+      ring[1] = Vec2<double>(0, 0);
+      if (!a.hole.empty()) BridgeIn(ring, ids, n / 4, a.hole);
+      if (mirror)
+        for (Vec2<double>& q : ring) q.y = -q.y;
+      ExpectPlainWalk<T>(ring, ids, !mirror);
+    }
+}
+
+TEST(TriplePolygon, FansMatchThePlainWalk) {
+  ExpectFansMatchThePlainWalk<double>();
+  ExpectFansMatchThePlainWalk<float>();
 }
 
 TEST(CalcPolNormShiftFnc, FirstUsableCorner) {

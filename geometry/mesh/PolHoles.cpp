@@ -241,101 +241,73 @@ class ConnectedEnds {
   std::unordered_map<int, int> count_;
 };
 
-// A connection q1-q2 seen from p. Covers: the connection meets every
-// segment from p to a point b of the box [lo, hi] as IntEdges(p, b, q1, q2,
-// tol) would find it, so a try from p to any corner of a hole inside the
-// box fails the crossing test.
-// Every quantity below is linear in b, so its least and greatest values
-// over the box lie at the two corners its gradient picks: the two segments
-// cross at a point inside both (strict sides, by margins far above the
-// rounding of a cross product, taken at the box's largest extents), the
-// determinant stays clear of IntSlope's parallel bound, and tol exceeds ten
-// times a bound on the rounding of the computed crossing point and of its
-// distances to the two segments (the error grows as the determinant
-// shrinks).
+// A connection q1-q2 seen from p. Hides(box): for every point b of the box
+// the crossing test of the segment p-b against the connection,
+// CrossesProperly(p, b, q1, q2), answers true, so a try from p to any
+// corner of a hole inside the box fails.
+// That test asks for four signs: of q1 and of q2 against the line p-b, and
+// of p and of b against the connection's line. Exactly,
+//   (b - p) x (q1 - p) = (p - q1) x (b - q1),
+// so each of the four is linear in b, and its least and greatest values
+// over the box lie at the two corners its gradient picks. Every value the
+// test forms is a cross product of differences of points within the
+// polygon's extent D, so its rounding stays below 6.7e-16 D^2 (three
+// roundings on each of two products of at most D^2, and the sign survives
+// the last); `margin` (4e-15 D^2 and a floor far above the subnormal
+// range) exceeds that and the rounding of the values worked out here, so a
+// value found beyond the margin has the sign the test will see at every
+// point of the box.
 class RecordShadow {
  public:
-  // The parts that depend on p and the connection alone, worked out once
-  // for all the boxes tried against them.
-  RecordShadow(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<double>& q2) : p_(p), q1_(q1) {
+  RecordShadow(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<double>& q2, double margin)
+      : q1_(q1), q2_(q2), m_(margin) {
     const auto mx = CellGrid::Max;
     const auto mn = CellGrid::Min;
     qx0_ = mn(q1.x, q2.x);
     qx1_ = mx(q1.x, q2.x);
     qy0_ = mn(q1.y, q2.y);
     qy1_ = mx(q1.y, q2.y);
-    ex_ = q2.x - q1.x;
-    ey_ = q2.y - q1.y;
-    e1_ = std::fabs(ex_) + std::fabs(ey_);
-    p1x_ = q1.x - p.x;
-    p1y_ = q1.y - p.y;
-    p2x_ = q2.x - p.x;
-    p2y_ = q2.y - p.y;
-    m1_ = std::fabs(p1x_) + std::fabs(p1y_);
-    m2_ = std::fabs(p2x_) + std::fabs(p2y_);
-    // p against the segment's line; the box must lie wholly on the other side.
-    sp_ = ex_ * (p.y - q1.y) - ey_ * (p.x - q1.x);
-    some_ = std::fabs(sp_) > 1e-12 * e1_ * m1_;
-    scale_ = mx(mx(mx(std::fabs(p.x), std::fabs(p.y)), mx(std::fabs(q1.x), std::fabs(q1.y))),
-                mx(std::fabs(q2.x), std::fabs(q2.y)));
+    px_ = p.x;
+    py_ = p.y;
+    e_ = q2 - q1;
+    w1_ = p - q1;
+    w2_ = p - q2;
+    // p against the connection's line; b must lie beyond the margin on the
+    // other side.
+    const double sa = e_.Cross2D(w1_);
+    side_ = sa > margin ? 1 : (sa < -margin ? -1 : 0);
   }
 
-  bool Covers(const Vec2<double>& lo, const Vec2<double>& hi, double tol) const {
-    // Finite values here; plain comparisons inline where fmax is a call.
-    const auto mx = CellGrid::Max;
-    const auto mn = CellGrid::Min;
-    if (!some_) return false;
-    const Vec2<double>& p = p_;
-    const Vec2<double>& q1 = q1_;
-    const double ex = ex_, ey = ey_, e1 = e1_, p1x = p1x_, p1y = p1y_, p2x = p2x_, p2y = p2y_, m1 = m1_, m2 = m2_;
-    // A connection that hides the box crosses the hull of p and the box, so
-    // it meets the hull's box; most that do not hide it are turned away here.
-    if (qx1_ < mn(p.x, lo.x) || qx0_ > mx(p.x, hi.x) || qy1_ < mn(p.y, lo.y) || qy0_ > mx(p.y, hi.y)) return false;
-    // The largest |b - p| and |b - q1| (sums of the coordinates' sizes).
-    const double dMax =
-        mx(std::fabs(lo.x - p.x), std::fabs(hi.x - p.x)) + mx(std::fabs(lo.y - p.y), std::fabs(hi.y - p.y));
-    const double bMax =
-        mx(std::fabs(lo.x - q1.x), std::fabs(hi.x - q1.x)) + mx(std::fabs(lo.y - q1.y), std::fabs(hi.y - q1.y));
-    // The box corners where a function of gradient (gx, gy) is least and
-    // greatest.
-    const auto ends = [&](double gx, double gy, Vec2<double>& least, Vec2<double>& most) {
-      least = Vec2<double>(gx > 0 ? lo.x : hi.x, gy > 0 ? lo.y : hi.y);
-      most = Vec2<double>(gx > 0 ? hi.x : lo.x, gy > 0 ? hi.y : lo.y);
-    };
-    Vec2<double> a, b;
-    ends(-ey, ex, a, b);
-    // IntSlope's determinant, (b - p) x e with its sign flipped; it has the
-    // same gradient as the side of b against the segment's line.
-    const double denA = (a.y - p.y) * ex - (a.x - p.x) * ey, denB = (b.y - p.y) * ex - (b.x - p.x) * ey;
-    const double denBound = 1e-10 + 1e-14 * dMax * e1;
-    if (!((denA > denBound && denB > denBound) || (denA < -denBound && denB < -denBound))) return false;
-    const double sideA = ex * (a.y - q1.y) - ey * (a.x - q1.x), sideB = ex * (b.y - q1.y) - ey * (b.x - q1.x);
-    const double sideBound = 1e-12 * e1 * bMax;
-    if (sp_ > 0 ? !(sideA < -sideBound && sideB < -sideBound) : !(sideA > sideBound && sideB > sideBound))
+  bool Hides(const Vec2<double>& lo, const Vec2<double>& hi) const {
+    if (side_ == 0) return false;
+    // A connection that hides the box crosses every segment from p to it,
+    // so it meets the box around p and the box.
+    if (qx1_ < CellGrid::Min(px_, lo.x) || qx0_ > CellGrid::Max(px_, hi.x) || qy1_ < CellGrid::Min(py_, lo.y) ||
+        qy0_ > CellGrid::Max(py_, hi.y))
       return false;
-    // q1 and q2 on either side of every line p-b, each always on the same side.
-    ends(p1y, -p1x, a, b);
-    const double c1A = (a.x - p.x) * p1y - (a.y - p.y) * p1x, c1B = (b.x - p.x) * p1y - (b.y - p.y) * p1x;
-    const double c1Bound = 1e-12 * dMax * m1;
-    const int s1 = c1A > c1Bound && c1B > c1Bound ? 1 : (c1A < -c1Bound && c1B < -c1Bound ? -1 : 0);
+    // The least and greatest of w x (b - q) over the box: gradient (-w.y, w.x).
+    const auto range = [&](const Vec2<double>& w, const Vec2<double>& q, double& least, double& most) {
+      const double bxLeast = -w.y > 0 ? lo.x : hi.x, byLeast = w.x > 0 ? lo.y : hi.y;
+      const double bxMost = -w.y > 0 ? hi.x : lo.x, byMost = w.x > 0 ? hi.y : lo.y;
+      least = w.Cross2D(Vec2<double>(bxLeast, byLeast) - q);
+      most = w.Cross2D(Vec2<double>(bxMost, byMost) - q);
+    };
+    double least = 0, most = 0;
+    // b on the other side of the connection's line.
+    range(e_, q1_, least, most);
+    if (side_ > 0 ? !(most < -m_) : !(least > m_)) return false;
+    // q1 and q2 on either side of every line p-b.
+    range(w1_, q1_, least, most);
+    const int s1 = least > m_ ? 1 : (most < -m_ ? -1 : 0);
     if (s1 == 0) return false;
-    ends(p2y, -p2x, a, b);
-    const double c2A = (a.x - p.x) * p2y - (a.y - p.y) * p2x, c2B = (b.x - p.x) * p2y - (b.y - p.y) * p2x;
-    const double c2Bound = 1e-12 * dMax * m2;
-    if (s1 > 0 ? !(c2A < -c2Bound && c2B < -c2Bound) : !(c2A > c2Bound && c2B > c2Bound)) return false;
-    const double denMin = CellGrid::Min(std::fabs(denA), std::fabs(denB));
-    const double scale = mx(scale_, mx(mx(std::fabs(lo.x), std::fabs(hi.x)), mx(std::fabs(lo.y), std::fabs(hi.y))));
-    // The crossing point moves along p-b by at most 3u e1 dMax (m + dMax) /
-    // |det| (u the unit roundoff, 1.1e-16: the rounding of IntSlope's
-    // numerator and determinant), and the point, the segments' differences
-    // and the distances to the segments add a few u times the coordinates.
-    return tol >= 4e-15 * e1 * dMax * (dMax + mx(m1, m2)) / denMin + 1e-14 * scale;
+    range(w2_, q2_, least, most);
+    return s1 > 0 ? most < -m_ : least > m_;
   }
 
  private:
-  Vec2<double> p_, q1_;
-  double qx0_, qx1_, qy0_, qy1_, ex_, ey_, e1_, p1x_, p1y_, p2x_, p2y_, m1_, m2_, sp_, scale_;
-  bool some_;
+  Vec2<double> q1_, q2_, e_, w1_, w2_;
+  double qx0_, qx1_, qy0_, qy1_, px_, py_, m_;
+  int side_ = 0;
 };
 
 // The connection that last stopped a crossing test of a segment ending in
@@ -418,7 +390,7 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
                  IhEdgeGrid* grid, const CornerTrees* byX, ConnectedEnds& ends,
                  std::vector<std::pair<double, int>>& heap, std::vector<int>& lastNearest,
                  const std::vector<BBox2D<double>>& holeBox, std::vector<int>& lastBlocker,
-                 HoleGroups& groups) {
+                 HoleGroups& groups, double margin) {
   const Vec2<double>& p = poly.Pos(fromLoop, corner);
   const int pa = poly.PointAt(fromLoop, corner);
   heap.clear();
@@ -426,7 +398,7 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
   std::optional<RecordShadow> shadow[2];
   int shadowOf[2] = {-1, -1};
   int recent = 0;  // the slot met last
-  // Connection rb hides the box from p (RecordShadow::Covers).
+  // Connection rb hides the box from p (RecordShadow::Hides).
   const auto hides = [&](int rb, const BBox2D<double>& box) {
     if (rb < 0 || !recs.items[rb].IsConnected()) return false;
     // Mostly one or two connections hide the holes a corner cannot
@@ -437,11 +409,11 @@ void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int 
       recent = 1 - recent;
       if (rb != shadowOf[recent]) {
         const Rec& b = recs.items[rb];
-        shadow[recent].emplace(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner));
+        shadow[recent].emplace(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner), margin);
         shadowOf[recent] = rb;
       }
     }
-    return shadow[recent]->Covers(box.min, box.max, tol);
+    return shadow[recent]->Hides(box.min, box.max);
   };
   // Hole h of group g (null: no groups) goes on the heap unless it can be
   // passed over.
@@ -915,6 +887,26 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   for (int c = 0; c < no; ++c) outlineFinite = outlineFinite && poly.Pos(0, c).IsFinite();
 
   if (outlineFinite) {
+    // The extent of the loops searched, for the rounding margin of the
+    // shadow tests (RecordShadow).
+    double x0 = poly.Pos(0, 0).x, x1 = x0, y0 = poly.Pos(0, 0).y, y1 = y0;
+    for (int c = 0; c < no; ++c) {
+      const Vec2<double>& q = poly.Pos(0, c);
+      x0 = CellGrid::Min(x0, q.x);
+      x1 = CellGrid::Max(x1, q.x);
+      y0 = CellGrid::Min(y0, q.y);
+      y1 = CellGrid::Max(y1, q.y);
+    }
+    for (int h = 0; h < holes; ++h) {
+      if (scratch.items[h].flags & Rec::Unusable) continue;
+      const BBox2D<double>& b = holeBox[static_cast<std::size_t>(h)];
+      x0 = CellGrid::Min(x0, b.min.x);
+      x1 = CellGrid::Max(x1, b.max.x);
+      y0 = CellGrid::Min(y0, b.min.y);
+      y1 = CellGrid::Max(y1, b.max.y);
+    }
+    const double extent = CellGrid::Max(x1 - x0, y1 - y0);
+    const double margin = 4e-15 * extent * extent + 1e-290;
     // Small polygons test every edge; the grid would cost more than it saves.
     std::unique_ptr<IhEdgeGrid> grid;
     std::unique_ptr<CornerTrees> byX;
@@ -932,7 +924,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     for (int j = 0; j < no; ++j)
       if (!ends.Has(scratch, poly.PointAt(0, j), poly))
         ConnectFrom(scratch, poly, 0, j, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox, lastBlocker,
-                    groups);
+                    groups, margin);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
@@ -941,7 +933,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
         if (!ends.Has(scratch, poly.PointAt(k + 1, l), poly))
           ConnectFrom(scratch, poly, k + 1, l, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox,
-                      lastBlocker, groups);
+                      lastBlocker, groups, margin);
     }
   }
 

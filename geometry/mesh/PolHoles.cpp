@@ -64,6 +64,13 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
   return best;
 }
 
+// The least and greatest products x y over x in [x0, x1], y in [y0, y1].
+void ProductRange(double x0, double x1, double y0, double y1, double& least, double& most) {
+  const double a = x0 * y0, b = x0 * y1, c = x1 * y0, d = x1 * y1;
+  least = CellGrid::Min(CellGrid::Min(a, b), CellGrid::Min(c, d));
+  most = CellGrid::Max(CellGrid::Max(a, b), CellGrid::Max(c, d));
+}
+
 // The corners of each hole in a small k-d tree (boxes halved along their
 // longer side), so that the nearest corner is found among the boxes that
 // can hold one as near as the best yet. The answer is NearestCorner's:
@@ -103,6 +110,39 @@ class CornerTrees {
     }
     Visit(poly, loop, t, 0, p, best, dist, limit);
     return best;
+  }
+
+  // Corner c of the loop is nearer than every other corner to every point
+  // of the box [p0, p1], by far more than the rounding of the distances
+  // Nearest compares, so that Nearest answers c for each of them (with any
+  // hint, and with any limit the distance to c lies within).
+  // For another corner r, with b' = b - c and r' = r - c,
+  //   |b - r|^2 - |b - c|^2 = |r'|^2 - 2 b' . r',
+  // linear in b, least at the box corner against r - c; it must exceed
+  // margin (1e-14 D^2 with D the extent: the squared distances round by
+  // less than 2.2e-15 D^2 each, this value by less than 2e-15 D^2). A tree
+  // node is passed over whole where the least |r'|^2 over its box less the
+  // greatest 2 b' . r' (interval products) exceeds the margin by more than
+  // their rounding.
+  bool NearestThroughout(const IhWrap& poly, int loop, int c, const Vec2<double>& p0, const Vec2<double>& p1,
+                         double margin) const {
+    const Vec2<double>& q = poly.Pos(loop, c);
+    const auto beats = [&](int k) {
+      if (k == c) return true;
+      const Vec2<double>& r = poly.Pos(loop, k);
+      const Vec2<double> u = q - r;
+      const Vec2<double> b(u.x > 0 ? p0.x : p1.x, u.y > 0 ? p0.y : p1.y);
+      const Vec2<double> w = (b - q) + (b - r);
+      return u.x * w.x + u.y * w.y > margin;
+    };
+    const Tree& t = trees_[static_cast<std::size_t>(loop)];
+    if (t.nodes.empty()) {
+      for (int k = 0; k < poly.CornerCount(loop); ++k)
+        if (!beats(k)) return false;
+      return true;
+    }
+    const Vec2<double> b0 = p0 - q, b1 = p1 - q;
+    return Throughout(t, 0, q, b0, b1, margin, beats);
   }
 
  private:
@@ -184,6 +224,25 @@ class CornerTrees {
     if (!(df > b * b * (1 + 1e-8))) Visit(poly, l, t, first, p, best, dist, limit);
     b = bound();
     if (!(ds > b * b * (1 + 1e-8))) Visit(poly, l, t, first == n.left ? n.right : n.left, p, best, dist, limit);
+  }
+
+  template <class F>
+  static bool Throughout(const Tree& t, int id, const Vec2<double>& q, const Vec2<double>& b0,
+                         const Vec2<double>& b1, double margin, F&& beats) {
+    const Node& n = t.nodes[static_cast<std::size_t>(id)];
+    const double rx0 = n.x0 - q.x, rx1 = n.x1 - q.x, ry0 = n.y0 - q.y, ry1 = n.y1 - q.y;
+    const double dx = rx0 > 0 ? rx0 : (rx1 < 0 ? -rx1 : 0), dy = ry0 > 0 ? ry0 : (ry1 < 0 ? -ry1 : 0);
+    double xl = 0, xh = 0, yl = 0, yh = 0;
+    ProductRange(b0.x, b1.x, rx0, rx1, xl, xh);
+    ProductRange(b0.y, b1.y, ry0, ry1, yl, yh);
+    const double near2 = dx * dx + dy * dy, dot = 2 * (xh + yh);
+    if (near2 - dot > margin + 1e-12 * (near2 + std::fabs(dot))) return true;
+    if (n.left < 0) {
+      for (int i = n.from; i < n.to; ++i)
+        if (!beats(t.order[static_cast<std::size_t>(i)])) return false;
+      return true;
+    }
+    return Throughout(t, n.left, q, b0, b1, margin, beats) && Throughout(t, n.right, q, b0, b1, margin, beats);
   }
 
   std::vector<Tree> trees_;
@@ -310,192 +369,46 @@ class RecordShadow {
   int side_ = 0;
 };
 
-// The connection that last stopped a crossing test of a segment ending in
-// q's cell, or -1 (IhEdgeGrid, below).
-int RecordBlockerNear(const IhEdgeGrid& grid, const Vec2<double>& q);
-// Record i has just been connected or moved (IhEdgeGrid::Connected).
-void NoteConnected(IhEdgeGrid& grid, const IhWrap& poly, const Rec& r, int i);
-
-// The usable holes in small groups of neighbours (by their box centres on
-// a coarse grid), each with the box around its holes and the connection
-// that last hid one of them from a corner: a corner far behind that
-// connection passes over the whole group with one test.
-struct HoleGroups {
-  struct Group {
-    BBox2D<double> box;
-    int from = 0, to = 0;  // members[from..to)
-    int blocker = -1;
+// RecordShadow::Hides for every start a in the box [p0, p1] at once: each
+// segment from a point of that box to a point of [lo, hi] crosses the
+// connection q1-q2 as the proper-crossing test finds it. The sides of a and
+// of b against the connection's line are linear over their boxes; the
+// other two signs, (a - q) x (b - q) for q = q1, q2, are bounded by the
+// interval products of the differences' ranges, whose rounding stays
+// within the same margin.
+bool ShadowOverBoxes(const Vec2<double>& q1, const Vec2<double>& q2, const Vec2<double>& p0, const Vec2<double>& p1,
+                     const Vec2<double>& lo, const Vec2<double>& hi, double m) {
+  const Vec2<double> e = q2 - q1;
+  const auto range = [&](const Vec2<double>& b0, const Vec2<double>& b1, double& least, double& most) {
+    least = e.Cross2D(Vec2<double>(-e.y > 0 ? b0.x : b1.x, e.x > 0 ? b0.y : b1.y) - q1);
+    most = e.Cross2D(Vec2<double>(-e.y > 0 ? b1.x : b0.x, e.x > 0 ? b1.y : b0.y) - q1);
   };
-  std::vector<Group> groups;
-  std::vector<int> members;
-
-  // Empty (no group, no member) when there are few holes: then every usable
-  // hole is visited in order, and nothing is allocated.
-  HoleGroups(const DynamicArray<Rec>& recs, const std::vector<BBox2D<double>>& holeBox, int usable) {
-    if (usable < kFrom) return;
-    members.reserve(static_cast<std::size_t>(usable));
-    for (int h = 0; h < recs.count; ++h)
-      if (!(recs.items[h].flags & Rec::Unusable)) members.push_back(h);
-    const int n = static_cast<int>(members.size());
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (int i = 0; i < n; ++i) {
-      const Vec2<double>& c = recs.items[members[static_cast<std::size_t>(i)]].centre;
-      x0 = i == 0 ? c.x : CellGrid::Min(x0, c.x);
-      y0 = i == 0 ? c.y : CellGrid::Min(y0, c.y);
-      x1 = i == 0 ? c.x : CellGrid::Max(x1, c.x);
-      y1 = i == 0 ? c.y : CellGrid::Max(y1, c.y);
-    }
-    CellGrid cells;
-    cells.Fit(x0, y0, x1, y1, (n + kPer - 1) / kPer);
-    std::vector<int> start(cells.Cells() + 1, 0);
-    for (const int h : members) ++start[cells.Cell(recs.items[h].centre.x, recs.items[h].centre.y) + 1];
-    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-    std::vector<int> sorted(members.size());
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    for (const int h : members)
-      sorted[static_cast<std::size_t>(fill[cells.Cell(recs.items[h].centre.x, recs.items[h].centre.y)]++)] = h;
-    members.swap(sorted);
-    for (std::size_t c = 0; c + 1 < start.size(); ++c) {
-      if (start[c] == start[c + 1]) continue;
-      Group g{BBox2D<double>(), start[c], start[c + 1], -1};
-      for (int i = g.from; i < g.to; ++i) {
-        const BBox2D<double>& b = holeBox[static_cast<std::size_t>(members[static_cast<std::size_t>(i)])];
-        if (i == g.from) {
-          g.box = b;
-        } else {
-          g.box.min.x = CellGrid::Min(g.box.min.x, b.min.x);
-          g.box.min.y = CellGrid::Min(g.box.min.y, b.min.y);
-          g.box.max.x = CellGrid::Max(g.box.max.x, b.max.x);
-          g.box.max.y = CellGrid::Max(g.box.max.y, b.max.y);
-        }
-      }
-      groups.push_back(g);
-    }
-  }
-
- private:
-  static constexpr int kFrom = 16;  // fewer holes: one group
-  static constexpr int kPer = 12;   // holes a group, about
-};
-
-// Ties the nearest reachable holes to corner `corner` of `fromLoop`: holes
-// are tried nearest box first, and the first that passes takes the
-// connection (replacing a longer one it had). The order is that of
-// FindNearestUncheckedHoleBB called until it finds none (nothing it reads
-// changes before the call returns), drawn from a heap of the box distances
-// so that a corner trying many holes costs H log H rather than H^2.
-// The holes are visited group by group (HoleGroups); the heap's order does
-// not depend on that.
-void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int corner, double tol,
-                 IhEdgeGrid* grid, const CornerTrees* byX, ConnectedEnds& ends,
-                 std::vector<std::pair<double, int>>& heap, std::vector<int>& lastNearest,
-                 const std::vector<BBox2D<double>>& holeBox, std::vector<int>& lastBlocker,
-                 HoleGroups& groups, double margin) {
-  const Vec2<double>& p = poly.Pos(fromLoop, corner);
-  const int pa = poly.PointAt(fromLoop, corner);
-  heap.clear();
-  int lastHider = -1;
-  std::optional<RecordShadow> shadow[2];
-  int shadowOf[2] = {-1, -1};
-  int recent = 0;  // the slot met last
-  // Connection rb hides the box from p (RecordShadow::Hides).
-  const auto hides = [&](int rb, const BBox2D<double>& box) {
-    if (rb < 0 || !recs.items[rb].IsConnected()) return false;
-    // Mostly one or two connections hide the holes a corner cannot
-    // reach: the last two met keep their parts (no record moves before
-    // this call returns).
-    if (rb != shadowOf[recent]) {
-      // The other slot, found there or built in it in place of the older.
-      recent = 1 - recent;
-      if (rb != shadowOf[recent]) {
-        const Rec& b = recs.items[rb];
-        shadow[recent].emplace(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner), margin);
-        shadowOf[recent] = rb;
-      }
-    }
-    return shadow[recent]->Hides(box.min, box.max);
+  double least = 0, most = 0;
+  range(p0, p1, least, most);
+  const int side = least > m ? 1 : (most < -m ? -1 : 0);
+  if (side == 0) return false;
+  range(lo, hi, least, most);
+  if (side > 0 ? !(most < -m) : !(least > m)) return false;
+  const auto cross = [&](const Vec2<double>& q) {
+    double xyLo = 0, xyHi = 0, yxLo = 0, yxHi = 0;
+    ProductRange(p0.x - q.x, p1.x - q.x, lo.y - q.y, hi.y - q.y, xyLo, xyHi);
+    ProductRange(p0.y - q.y, p1.y - q.y, lo.x - q.x, hi.x - q.x, yxLo, yxHi);
+    least = xyLo - yxHi;
+    most = xyHi - yxLo;
+    return least > m ? 1 : (most < -m ? -1 : 0);
   };
-  // Hole h of group g (null: no groups) goes on the heap unless it can be
-  // passed over.
-  const auto consider = [&](int h, HoleGroups::Group* g) {
-    const Rec& r = recs.items[h];
-    // An expanded hole is connected for good, and is never tried again.
-    if (h + 1 == fromLoop || (r.flags & Rec::Unusable) || ((r.flags & Rec::Expanded) && r.IsConnected())) return;
-    const Vec2<double> v = p - r.centre;
-    const double v2 = v.x * v.x + v.y * v.y;
-    // A connected hole whose box circle lies farther from p than its
-    // connection is long, by far more than the rounding of the distances,
-    // is passed over without the root (the test below would pass it over
-    // too); an unconnected one has no such bound.
-    if (r.IsConnected()) {
-      const double reach = r.length + r.radius;
-      if (v2 > reach * reach * (1 + 1e-9)) return;
-    }
-    const double d = v.Len() - r.radius;
-    if (!(d == d)) return;
-    if (r.IsConnected() && !(r.length > d)) return;
-    // A connection that stopped an earlier try at this hole, or the one
-    // that hid the hole before, may hide the whole hole from p; then this
-    // try would fail as well.
-    const BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
-    const int rb = lastBlocker[static_cast<std::size_t>(h)];
-    if (hides(rb, box)) {
-      lastHider = rb;
-      if (g) g->blocker = rb;
-      return;
-    }
-    if (lastHider != rb && hides(lastHider, box)) {
-      if (g) g->blocker = lastHider;
-      return;
-    }
-    heap.push_back({d, h});
-  };
-  if (groups.groups.empty()) {
-    for (int h = 0; h < recs.count; ++h) consider(h, nullptr);
-  } else {
-    for (HoleGroups::Group& g : groups.groups) {
-      // The connection that last hid one of the group's holes may hide
-      // them all at once.
-      if (hides(g.blocker, g.box)) continue;
-      for (int i = g.from; i < g.to; ++i) consider(groups.members[static_cast<std::size_t>(i)], &g);
-    }
-  }
-  // Nearest first, the lower index among equal distances.
-  const auto later = [](const std::pair<double, int>& x, const std::pair<double, int>& y) {
-    return x.first > y.first || (x.first == y.first && x.second > y.second);
-  };
-  std::make_heap(heap.begin(), heap.end(), later);
-  while (!heap.empty()) {
-    std::pop_heap(heap.begin(), heap.end(), later);
-    const int h = heap.back().second;
-    heap.pop_back();
-    Rec& r = recs.items[h];
-    double d = 0;
-    // The search from the previous corner mostly found the same hole corner.
-    int& hint = lastNearest[static_cast<std::size_t>(h)];
-    const double limit = r.IsConnected() ? r.length : kNone;
-    const int c = byX ? byX->Nearest(poly, h + 1, p, d, hint, limit) : NearestCorner(poly, h + 1, p, d, limit);
-    hint = c;
-    if (c < 0 || !std::isfinite(d)) continue;
-    if (r.IsConnected() && r.length <= d) continue;
-    const int pb = poly.PointAt(h + 1, c);
-    if (ends.Has(recs, pb, poly)) continue;
-    if (IhToLwPol_IsEdgeABIntersectPolFnc(poly, recs, pa, pb, p, poly.Pos(h + 1, c), d, tol, grid)) {
-      // The connection that last stopped a segment ending near this one's.
-      if (grid) lastBlocker[static_cast<std::size_t>(h)] = RecordBlockerNear(*grid, poly.Pos(h + 1, c));
-      continue;
-    }
-    const Rec before = r;
-    r.fromLoop = fromLoop;
-    r.fromCorner = corner;
-    r.toLoop = h + 1;
-    r.toCorner = c;
-    r.length = d;
-    ends.Move(before, r, poly);
-    if (grid) NoteConnected(*grid, poly, r, h);
-    return;
-  }
+  const int s1 = cross(q1);
+  return s1 != 0 && cross(q2) == -s1;
 }
+
+// A connection (record index) and an edge (edge id of the grid) that
+// stopped a crossing test; -1 for none.
+struct Blocker {
+  int record = -1;
+  int edge = -1;
+};
+bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
+                    const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, Blocker* own, Blocker* own2);
 
 // Appends the points of `loop` from corner `from` up to (not including)
 // `to`; from == to runs once around the loop.
@@ -520,19 +433,64 @@ bool BoxesNear(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>&
            mx(p.y, q.y) < mn(a.y, b.y) - pad || mn(p.y, q.y) > mx(a.y, b.y) + pad);
 }
 
-// The segments a-b and p-q cross at a point inside both: each has its ends
-// strictly on opposite sides of the other's line. IntEdges decides by the
-// lines' meeting point, which it refuses when the directions' cross product
-// falls under a fixed bound (every pair of edges of a layout a millimetre
-// across or smaller) and, with a tolerance of zero, misses by rounding; the
-// signs have neither fault, so a bridge across an edge is never let through.
-bool CrossesProperly(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& p,
-                     const Vec2<double>& q) {
+// What the crossing tests of one search share. pad: boxes of two segments
+// farther apart than this do not meet (negative: no box test). With
+// `apart`, two segments whose ends lie far on one side of the other's line
+// are turned away by their signs alone (MeetSigns); slack and rounding are
+// the bounds that makes sound.
+struct MeetLimits {
+  double pad = -1;
+  bool apart = false;
+  double slack = 0;     // 1e-14 (S + D + |tol|): S the largest coordinate, D the extent
+  double rounding = 0;  // above the rounding of a cross product of differences, 1e-15 D^2
+};
+
+enum MeetSign { kApart, kProper, kUndecided };
+
+// The segments a-b and p-q by the signs of each one's ends against the
+// other's line.
+// kProper: they cross at a point inside both, each having its ends strictly
+// on opposite sides of the other's line. IntEdges decides by the lines'
+// meeting point, which it refuses when the directions' cross product falls
+// under a fixed bound (every pair of edges of a layout a millimetre across
+// or smaller) and, with a tolerance of zero, misses by rounding; the signs
+// have neither fault, so a bridge across an edge is never let through.
+// kApart (with lim.apart only): IntEdges(a, b, p, q, tol) is surely false.
+// Either p and q lie on one side of the line a-b, both farther than
+// tol + slack from it, so that no point of p-q comes within tol of any
+// point near that line, where IntEdges puts the meeting point it accepts
+// (its rounding, with the point within tol of a-b, stays below the slack);
+// or a and b lie farther than 2 tol + slack on one side of the line p-q, so
+// that no point within tol of a-b comes within tol of p-q. The distances
+// are read from the cross products, |d x (p - a)| / |d|, with the L1 length
+// standing above |d| and the rounding bound above the products' error.
+// kUndecided: IntEdges decides.
+MeetSign MeetSigns(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& p, const Vec2<double>& q,
+                   double tol, const MeetLimits& lim) {
   const Vec2<double> d = b - a;
   const Vec2<double> e = q - p;
   const double sp = d.Cross2D(p - a), sq = d.Cross2D(q - a);
   const double sa = e.Cross2D(a - p), sb = e.Cross2D(b - p);
-  return ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) && ((sa > 0 && sb < 0) || (sa < 0 && sb > 0));
+  if (((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) && ((sa > 0 && sb < 0) || (sa < 0 && sb > 0))) return kProper;
+  if (!lim.apart) return kUndecided;
+  if ((sp > 0 && sq > 0) || (sp < 0 && sq < 0)) {
+    const double bound = (tol + lim.slack) * ((std::fabs(d.x) + std::fabs(d.y)) * (1 + 1e-14)) + lim.rounding;
+    if (CellGrid::Min(std::fabs(sp), std::fabs(sq)) > bound) return kApart;
+  }
+  if ((sa > 0 && sb > 0) || (sa < 0 && sb < 0)) {
+    const double bound = (2 * tol + lim.slack) * ((std::fabs(e.x) + std::fabs(e.y)) * (1 + 1e-14)) + lim.rounding;
+    if (CellGrid::Min(std::fabs(sa), std::fabs(sb)) > bound) return kApart;
+  }
+  return kUndecided;
+}
+
+// The segment a-b meets the connection p-q as the crossing test finds it.
+bool MeetsConnection(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& p, const Vec2<double>& q,
+                     double tol, const MeetLimits& lim) {
+  if (lim.pad >= 0 && !BoxesNear(a, b, p, q, lim.pad)) return false;
+  const MeetSign s = MeetSigns(a, b, p, q, tol, lim);
+  if (s != kUndecided) return s == kProper;
+  return Vec2<double>::IntEdges(a, b, p, q, tol);
 }
 
 // Edge j of loop l (to corner j + 1) against the segment a-b between the
@@ -541,18 +499,20 @@ bool CrossesProperly(const Vec2<double>& a, const Vec2<double>& b, const Vec2<do
 // within its length of it), and the two meet within tol.
 // The same for the edge p-q between the points pj and pk.
 bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int pk, int ia, int ib,
-                      const Vec2<double>& a, const Vec2<double>& b, double len, double tol, double pad) {
-  if (pad >= 0 && !BoxesNear(a, b, p, q, pad)) return false;
+                      const Vec2<double>& a, const Vec2<double>& b, double len, double tol, const MeetLimits& lim) {
+  if (lim.pad >= 0 && !BoxesNear(a, b, p, q, lim.pad)) return false;
   if (pj == ia || pj == ib || pk == ia || pk == ib) return false;
+  const MeetSign s = MeetSigns(a, b, p, q, tol, lim);
+  if (s == kApart) return false;
   if (DistPntSeg2D(a, p, q) > len || DistPntSeg2D(b, p, q) > len) return false;
-  return CrossesProperly(a, b, p, q) || Vec2<double>::IntEdges(a, b, p, q, tol);
+  return s == kProper || Vec2<double>::IntEdges(a, b, p, q, tol);
 }
 
 bool EdgeMeetsSegment(const IhWrap& poly, int l, int j, int ia, int ib, const Vec2<double>& a,
-                      const Vec2<double>& b, double len, double tol, double pad) {
+                      const Vec2<double>& b, double len, double tol, const MeetLimits& lim) {
   const int k = (j + 1) % poly.CornerCount(l);
   return EdgeMeetsSegment(poly.Pos(l, j), poly.Pos(l, k), poly.PointAt(l, j), poly.PointAt(l, k), ia, ib, a, b, len,
-                          tol, pad);
+                          tol, lim);
 }
 
 }  // namespace
@@ -576,6 +536,7 @@ struct IhEdgeGrid {
   std::vector<int> loopFirst;  // per loop, the id of its edge from corner 0
   CellGrid grid;
   double pad = 0;
+  MeetLimits limits;  // pad, and the bounds of the sign test (MeetSigns)
   std::vector<int> start, items;
   std::vector<unsigned> seen;  // per edge id, the query that last met it
   unsigned query = 0;
@@ -636,6 +597,11 @@ struct IhEdgeGrid {
     const int m = static_cast<int>(edge.size());
     const double scale = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
     pad = 2 * tol + 1e-9 * (scale + (x1 - x0) + (y1 - y0));
+    limits.pad = pad;
+    limits.apart = true;
+    const double extent = CellGrid::Max(x1 - x0, y1 - y0);
+    limits.slack = 1e-14 * (scale + extent + std::fabs(tol));
+    limits.rounding = 1e-15 * extent * extent + 1e-290;
     grid.Fit(x0, y0, x1, y1, m);
     // The cells of edge e: where its box spans a few cells, all of them
     // (the mapping is monotone, so every point of the edge falls in one),
@@ -738,10 +704,355 @@ struct IhEdgeGrid {
 };
 
 namespace {
-int RecordBlockerNear(const IhEdgeGrid& grid, const Vec2<double>& q) {
-  return grid.recordBlocker[grid.grid.Cell(q.x, q.y)];
+
+// The usable holes in small groups of neighbours (by their box centres on
+// a coarse grid), each with the box around its holes and the connection
+// that last hid one of them from a corner: a corner far behind that
+// connection passes over the whole group with one test.
+struct HoleGroups {
+  struct Group {
+    BBox2D<double> box;
+    int from = 0, to = 0;  // members[from..to)
+    int blocker = -1;
+  };
+  std::vector<Group> groups;
+  std::vector<int> members;
+
+  // Empty (no group, no member) when there are few holes: then every usable
+  // hole is visited in order, and nothing is allocated.
+  HoleGroups(const DynamicArray<Rec>& recs, const std::vector<BBox2D<double>>& holeBox, int usable) {
+    if (usable < kFrom) return;
+    members.reserve(static_cast<std::size_t>(usable));
+    for (int h = 0; h < recs.count; ++h)
+      if (!(recs.items[h].flags & Rec::Unusable)) members.push_back(h);
+    const int n = static_cast<int>(members.size());
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < n; ++i) {
+      const Vec2<double>& c = recs.items[members[static_cast<std::size_t>(i)]].centre;
+      x0 = i == 0 ? c.x : CellGrid::Min(x0, c.x);
+      y0 = i == 0 ? c.y : CellGrid::Min(y0, c.y);
+      x1 = i == 0 ? c.x : CellGrid::Max(x1, c.x);
+      y1 = i == 0 ? c.y : CellGrid::Max(y1, c.y);
+    }
+    CellGrid cells;
+    cells.Fit(x0, y0, x1, y1, (n + kPer - 1) / kPer);
+    std::vector<int> start(cells.Cells() + 1, 0);
+    for (const int h : members) ++start[cells.Cell(recs.items[h].centre.x, recs.items[h].centre.y) + 1];
+    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    std::vector<int> sorted(members.size());
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (const int h : members)
+      sorted[static_cast<std::size_t>(fill[cells.Cell(recs.items[h].centre.x, recs.items[h].centre.y)]++)] = h;
+    members.swap(sorted);
+    for (std::size_t c = 0; c + 1 < start.size(); ++c) {
+      if (start[c] == start[c + 1]) continue;
+      Group g{BBox2D<double>(), start[c], start[c + 1], -1};
+      for (int i = g.from; i < g.to; ++i) {
+        const BBox2D<double>& b = holeBox[static_cast<std::size_t>(members[static_cast<std::size_t>(i)])];
+        if (i == g.from) {
+          g.box = b;
+        } else {
+          g.box.min.x = CellGrid::Min(g.box.min.x, b.min.x);
+          g.box.min.y = CellGrid::Min(g.box.min.y, b.min.y);
+          g.box.max.x = CellGrid::Max(g.box.max.x, b.max.x);
+          g.box.max.y = CellGrid::Max(g.box.max.y, b.max.y);
+        }
+      }
+      groups.push_back(g);
+    }
+  }
+
+ private:
+  static constexpr int kFrom = 16;  // fewer holes: one group
+  static constexpr int kPer = 12;   // holes a group, about
+};
+
+// A run of corners of one loop, from..to, over which something about one
+// hole is known, so that those corners need not find it again.
+struct CornerRun {
+  int loop = -1, from = 0, to = -1;
+  bool Has(int l, int c) const { return l == loop && c >= from && c <= to; }
+};
+
+// Ties holes to the corners of the outline and of the holes, one corner at
+// a time (From), in the order FindNearestUncheckedHoleBB gives and with the
+// tests IhToLwPolFnc makes; the rest is how it avoids most of the work:
+// - holes are visited group by group (HoleGroups), and a connection that
+//   hid a hole or a group from a corner is tried on it first from the next;
+// - where a connection hides a hole's box (RecordShadow), it is asked
+//   whether it hides it from the next few corners of the loop as well
+//   (ShadowOverBoxes over their box), and so for a whole run of corners;
+//   such a run holds while the connection stays where it is;
+// - the nearest corner of a hole is asked for a run of corners at once in
+//   the same way (CornerTrees::NearestThroughout): the corner found for one
+//   corner of the loop is mostly the nearest for the next ones too, and the
+//   geometry never changes;
+// - the crossing test tries first what stopped the last try at the same
+//   hole and the last try from the same corner (SegmentBlocked).
+// Each of these only skips work whose answer is known, so every choice is
+// the one of the plain search.
+class HoleSearch {
+ public:
+  HoleSearch(DynamicArray<Rec>& recs, const IhWrap& poly, double tol, double margin,
+             const std::vector<BBox2D<double>>& holeBox, int usable, IhEdgeGrid* grid, const CornerTrees* trees,
+             ConnectedEnds& ends)
+      : recs_(recs),
+        poly_(poly),
+        tol_(tol),
+        margin_(margin),
+        holeBox_(holeBox),
+        grid_(grid),
+        trees_(trees),
+        ends_(ends),
+        groups_(recs, holeBox, usable) {
+    const std::size_t n = static_cast<std::size_t>(recs.count);
+    heap_.reserve(n);
+    hint_.assign(n, -1);
+    blocker_.resize(n);
+    hideBy_.assign(n, -1);
+    hole_.resize(n);
+    group_.resize(groups_.groups.size());
+  }
+
+  // Ties the nearest reachable hole to corner `corner` of `fromLoop`: holes
+  // are tried nearest box first, and the first that passes takes the
+  // connection (replacing a longer one it had). The order is that of
+  // FindNearestUncheckedHoleBB called until it finds none (nothing it reads
+  // changes before the call returns), drawn from a heap of the box
+  // distances so that a corner trying many holes costs H log H rather than
+  // H^2; the heap's order does not depend on the groups.
+  void From(int fromLoop, int corner);
+
+ private:
+  // What is known about one hole over runs of corners.
+  struct HoleRuns {
+    CornerRun hidden;       // its box is hidden by connection hiddenBy...
+    int hiddenBy = -1;
+    unsigned hiddenAt = 0;  // ...while that connection's stamp is this
+    int hideRun = 8;        // the run asked for next
+    CornerRun near;         // corner nearCorner is its nearest
+    int nearCorner = -1;
+    int nearRun = 8;
+  };
+  struct GroupRuns {
+    CornerRun hidden;
+    int hiddenBy = -1;
+    unsigned hiddenAt = 0;
+    int hideRun = 8;
+  };
+
+  // The box of corners from..to of a loop.
+  void RunBox(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) const {
+    lo = hi = poly_.Pos(loop, from);
+    for (int c = from + 1; c <= to; ++c) {
+      const Vec2<double>& q = poly_.Pos(loop, c);
+      lo.x = CellGrid::Min(lo.x, q.x);
+      lo.y = CellGrid::Min(lo.y, q.y);
+      hi.x = CellGrid::Max(hi.x, q.x);
+      hi.y = CellGrid::Max(hi.y, q.y);
+    }
+  }
+
+  // Connection rb hides box from corners corner.. of fromLoop: the longest
+  // run asked for (length `ask`, halved until it holds) goes to `run`.
+  template <class R>
+  void HiddenRun(R& runs, int rb, const BBox2D<double>& box, int fromLoop, int corner) {
+    const int last = poly_.CornerCount(fromLoop) - 1;
+    const Rec& b = recs_.items[rb];
+    const Vec2<double>& q1 = poly_.Pos(b.fromLoop, b.fromCorner);
+    const Vec2<double>& q2 = poly_.Pos(b.toLoop, b.toCorner);
+    for (int ask = runs.hideRun; ask >= 2; ask /= 4) {
+      const int to = std::min(corner + ask, last);
+      if (to <= corner) return;
+      Vec2<double> lo, hi;
+      RunBox(fromLoop, corner, to, lo, hi);
+      if (ShadowOverBoxes(q1, q2, lo, hi, box.min, box.max, margin_)) {
+        runs.hidden = {fromLoop, corner, to};
+        runs.hiddenBy = rb;
+        runs.hiddenAt = grid_->recordStamp[static_cast<std::size_t>(rb)];
+        runs.hideRun = std::min(2 * ask, kLongestRun);
+        return;
+      }
+      runs.hideRun = std::max(ask / 2, 2);
+    }
+  }
+  template <class R>
+  bool KnownHidden(const R& runs, int fromLoop, int corner) const {
+    return runs.hidden.Has(fromLoop, corner) &&
+           grid_->recordStamp[static_cast<std::size_t>(runs.hiddenBy)] == runs.hiddenAt;
+  }
+
+  // Corner c of hole h is its nearest from corners corner.. of fromLoop:
+  // as HiddenRun.
+  void NearRun(int h, int c, int fromLoop, int corner) {
+    HoleRuns& runs = hole_[static_cast<std::size_t>(h)];
+    const int last = poly_.CornerCount(fromLoop) - 1;
+    for (int ask = runs.nearRun; ask >= 2; ask /= 4) {
+      const int to = std::min(corner + ask, last);
+      if (to <= corner) return;
+      Vec2<double> lo, hi;
+      RunBox(fromLoop, corner, to, lo, hi);
+      if (trees_->NearestThroughout(poly_, h + 1, c, lo, hi, nearMargin_)) {
+        runs.near = {fromLoop, corner, to};
+        runs.nearCorner = c;
+        runs.nearRun = std::min(2 * ask, kLongestRun);
+        return;
+      }
+      runs.nearRun = std::max(ask / 2, 2);
+    }
+  }
+
+  static constexpr int kLongestRun = 256;
+
+  DynamicArray<Rec>& recs_;
+  const IhWrap& poly_;
+  const double tol_, margin_;
+  const double nearMargin_ = 2.5 * margin_;  // 1e-14 D^2 (NearestThroughout)
+  const std::vector<BBox2D<double>>& holeBox_;
+  IhEdgeGrid* grid_;
+  const CornerTrees* trees_;
+  ConnectedEnds& ends_;
+  HoleGroups groups_;
+  std::vector<std::pair<double, int>> heap_;
+  std::vector<int> hint_;          // per hole, the corner the last search found
+  std::vector<Blocker> blocker_;   // per hole, what stopped its last try
+  std::vector<int> hideBy_;        // per hole, the connection that last stopped or hid it
+  std::vector<HoleRuns> hole_;
+  std::vector<GroupRuns> group_;
+};
+
+void HoleSearch::From(int fromLoop, int corner) {
+  const Vec2<double>& p = poly_.Pos(fromLoop, corner);
+  const int pa = poly_.PointAt(fromLoop, corner);
+  heap_.clear();
+  // Runs are kept only with the grid, whose connections carry stamps.
+  const bool runs = grid_ != nullptr && trees_ != nullptr;
+  int lastHider = -1;
+  Blocker fromHere;  // what stopped the last try from this corner
+  std::optional<RecordShadow> shadow[2];
+  int shadowOf[2] = {-1, -1};
+  int recent = 0;  // the slot met last
+  // Connection rb hides the box from p (RecordShadow::Hides).
+  const auto hides = [&](int rb, const BBox2D<double>& box) {
+    if (rb < 0 || !recs_.items[rb].IsConnected()) return false;
+    // Mostly one or two connections hide the holes a corner cannot
+    // reach: the last two met keep their parts (no record moves before
+    // this call returns).
+    if (rb != shadowOf[recent]) {
+      // The other slot, found there or built in it in place of the older.
+      recent = 1 - recent;
+      if (rb != shadowOf[recent]) {
+        const Rec& b = recs_.items[rb];
+        shadow[recent].emplace(p, poly_.Pos(b.fromLoop, b.fromCorner), poly_.Pos(b.toLoop, b.toCorner), margin_);
+        shadowOf[recent] = rb;
+      }
+    }
+    return shadow[recent]->Hides(box.min, box.max);
+  };
+  // Hole h of group g (null: no groups) goes on the heap unless it can be
+  // passed over.
+  const auto consider = [&](int h, HoleGroups::Group* g) {
+    const Rec& r = recs_.items[h];
+    // An expanded hole is connected for good, and is never tried again.
+    if (h + 1 == fromLoop || (r.flags & Rec::Unusable) || ((r.flags & Rec::Expanded) && r.IsConnected())) return;
+    const Vec2<double> v = p - r.centre;
+    const double v2 = v.x * v.x + v.y * v.y;
+    // A connected hole whose box circle lies farther from p than its
+    // connection is long, by far more than the rounding of the distances,
+    // is passed over without the root (the test below would pass it over
+    // too); an unconnected one has no such bound.
+    if (r.IsConnected()) {
+      const double reach = r.length + r.radius;
+      if (v2 > reach * reach * (1 + 1e-9)) return;
+    }
+    const double d = v.Len() - r.radius;
+    if (!(d == d)) return;
+    if (r.IsConnected() && !(r.length > d)) return;
+    HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+    if (runs && KnownHidden(known, fromLoop, corner)) {
+      if (g) g->blocker = known.hiddenBy;
+      return;
+    }
+    // A connection that stopped an earlier try at this hole, or the one
+    // that hid the hole before, may hide the whole hole from p; then this
+    // try would fail as well.
+    const BBox2D<double>& box = holeBox_[static_cast<std::size_t>(h)];
+    const int rb = hideBy_[static_cast<std::size_t>(h)];
+    int by = -1;
+    if (hides(rb, box)) {
+      by = lastHider = rb;
+    } else if (lastHider != rb && hides(lastHider, box)) {
+      by = lastHider;
+    }
+    if (by >= 0) {
+      if (g) g->blocker = by;
+      if (runs) HiddenRun(known, by, box, fromLoop, corner);
+      return;
+    }
+    heap_.push_back({d, h});
+  };
+  if (groups_.groups.empty()) {
+    for (int h = 0; h < recs_.count; ++h) consider(h, nullptr);
+  } else {
+    for (std::size_t i = 0; i < groups_.groups.size(); ++i) {
+      HoleGroups::Group& g = groups_.groups[i];
+      GroupRuns& known = group_[i];
+      if (runs && KnownHidden(known, fromLoop, corner)) continue;
+      // The connection that last hid one of the group's holes may hide
+      // them all at once.
+      if (hides(g.blocker, g.box)) {
+        if (runs) HiddenRun(known, g.blocker, g.box, fromLoop, corner);
+        continue;
+      }
+      for (int k = g.from; k < g.to; ++k) consider(groups_.members[static_cast<std::size_t>(k)], &g);
+    }
+  }
+  // Nearest first, the lower index among equal distances.
+  const auto later = [](const std::pair<double, int>& x, const std::pair<double, int>& y) {
+    return x.first > y.first || (x.first == y.first && x.second > y.second);
+  };
+  std::make_heap(heap_.begin(), heap_.end(), later);
+  while (!heap_.empty()) {
+    std::pop_heap(heap_.begin(), heap_.end(), later);
+    const int h = heap_.back().second;
+    heap_.pop_back();
+    Rec& r = recs_.items[h];
+    HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+    int c = -1;
+    double d = 0;
+    if (runs && known.near.Has(fromLoop, corner)) {
+      // Measured as the search measures it.
+      c = known.nearCorner;
+      d = (poly_.Pos(h + 1, c) - p).Len();
+    } else {
+      // The search from the previous corner mostly found the same hole corner.
+      int& hint = hint_[static_cast<std::size_t>(h)];
+      const double limit = r.IsConnected() ? r.length : kNone;
+      c = trees_ ? trees_->Nearest(poly_, h + 1, p, d, hint, limit) : NearestCorner(poly_, h + 1, p, d, limit);
+      hint = c;
+      if (runs && c >= 0 && d < limit) NearRun(h, c, fromLoop, corner);
+    }
+    if (c < 0 || !std::isfinite(d)) continue;
+    if (r.IsConnected() && r.length <= d) continue;
+    const int pb = poly_.PointAt(h + 1, c);
+    if (ends_.Has(recs_, pb, poly_)) continue;
+    Blocker& hb = blocker_[static_cast<std::size_t>(h)];
+    if (SegmentBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, grid_, &hb, &fromHere)) {
+      fromHere = hb;
+      if (hb.record >= 0) hideBy_[static_cast<std::size_t>(h)] = hb.record;
+      continue;
+    }
+    const Rec before = r;
+    r.fromLoop = fromLoop;
+    r.fromCorner = corner;
+    r.toLoop = h + 1;
+    r.toCorner = c;
+    r.length = d;
+    ends_.Move(before, r, poly_);
+    if (grid_) grid_->Connected(poly_, r, h);
+    return;
+  }
 }
-void NoteConnected(IhEdgeGrid& grid, const IhWrap& poly, const Rec& r, int i) { grid.Connected(poly, r, i); }
 }  // namespace
 
 template <class T>
@@ -808,45 +1119,82 @@ int HConnect<T>::FindNext(const DynamicArray<HConnect>& records, const IhPntI& p
   return best;
 }
 
-bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Rec>& records, int ia,
-                                       int ib, const Vec2<double>& a, const Vec2<double>& b,
-                                       double len, double tol, IhEdgeGrid* grid) {
-  // With the grid, boxes farther apart than its pad are passed over.
-  const double pad = grid ? grid->pad : -1;
-  const auto meets = [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, pad); };
+namespace {
+
+// The segment a-b meets the polygon as IhToLwPol_IsEdgeABIntersectPolFnc
+// finds it. With the grid, `own` (null, or two of them) hold a connection
+// and an edge that stopped earlier segments like this one: they are tried
+// first, and whatever stops this one is kept in the first. The answer is an
+// "any", so the order of the tests does not change it.
+bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
+                    const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, Blocker* own, Blocker* own2) {
+  // With the grid, boxes farther apart than its pad are passed over, and
+  // segments far apart are turned away by their signs.
+  const MeetLimits plain;
+  const MeetLimits& lim = grid ? grid->limits : plain;
+  const auto meets = [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, lim); };
   const auto meetsEdge = [&](int e) {
     const IhEdgeGrid::EdgeData& d = grid->data[static_cast<std::size_t>(e)];
-    return EdgeMeetsSegment(d.p, d.q, d.pj, d.pk, ia, ib, a, b, len, tol, pad);
+    return EdgeMeetsSegment(d.p, d.q, d.pj, d.pk, ia, ib, a, b, len, tol, lim);
   };
   const auto meetsRecord = [&](const Rec& r) {
     if (!r.IsConnected()) return false;
-    const Vec2<double>& p = poly.Pos(r.fromLoop, r.fromCorner);
-    const Vec2<double>& q = poly.Pos(r.toLoop, r.toCorner);
-    if (pad >= 0 && !BoxesNear(a, b, p, q, pad)) return false;
-    return CrossesProperly(a, b, p, q) || Vec2<double>::IntEdges(a, b, p, q, tol);
+    return MeetsConnection(a, b, poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner), tol, lim);
   };
-  int* hint = nullptr;
-  int* recordHint = nullptr;
-  if (grid) {
-    const std::size_t cell = grid->grid.Cell(b.x, b.y);
-    hint = &grid->blocker[cell];
-    recordHint = &grid->recordBlocker[cell];
-    if (*recordHint >= 0 && *recordHint < records.count && meetsRecord(records.items[*recordHint])) return true;
-    if (*hint >= 0 && grid->AroundEdge(*hint, meetsEdge)) return true;
-  } else {
+  if (!grid) {
     const int loops = 1 + poly.HoleCount();
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (records.items[l - 1].flags & Rec::Unusable)) continue;
       for (int j = 0; j < poly.CornerCount(l); ++j)
         if (meets(l, j)) return true;
     }
+    for (int i = 0; i < records.count; ++i)
+      if (meetsRecord(records.items[i])) return true;
+    return false;
   }
-  if (grid)
-    return grid->Any(
-        a, b, [&](int i) { return meetsRecord(records.items[i]); }, meetsEdge, recordHint, hint);
-  for (int i = 0; i < records.count; ++i)
-    if (meetsRecord(records.items[i])) return true;
-  return false;
+  // Tries a hint set; the edge and its neighbours on its loop.
+  int found = -1;  // the edge that stopped the segment
+  const auto aroundEdge = [&](int e) {
+    return grid->AroundEdge(e, [&](int k) {
+      if (!meetsEdge(k)) return false;
+      found = k;
+      return true;
+    });
+  };
+  const auto keep = [&](int record, int edge) {
+    if (own) *own = {record, edge};
+    return true;
+  };
+  for (Blocker* h : {own, own2}) {
+    if (!h) continue;
+    if (h->record >= 0 && h->record < records.count && meetsRecord(records.items[h->record]))
+      return keep(h->record, h->edge);
+    if (h->edge >= 0 && aroundEdge(h->edge)) return keep(h->record, found);
+  }
+  const std::size_t cell = grid->grid.Cell(b.x, b.y);
+  int& hint = grid->blocker[cell];
+  int& recordHint = grid->recordBlocker[cell];
+  if (recordHint >= 0 && recordHint < records.count && meetsRecord(records.items[recordHint]))
+    return keep(recordHint, own ? own->edge : -1);
+  if (hint >= 0 && aroundEdge(hint)) return keep(own ? own->record : -1, found);
+  int recordHit = -1, edgeHit = -1;
+  if (!grid->Any(
+          a, b, [&](int i) { return meetsRecord(records.items[i]); }, meetsEdge, &recordHit, &edgeHit))
+    return false;
+  if (recordHit >= 0) {
+    recordHint = recordHit;
+    return keep(recordHit, own ? own->edge : -1);
+  }
+  hint = edgeHit;
+  return keep(own ? own->record : -1, edgeHit);
+}
+
+}  // namespace
+
+bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Rec>& records, int ia,
+                                       int ib, const Vec2<double>& a, const Vec2<double>& b,
+                                       double len, double tol, IhEdgeGrid* grid) {
+  return SegmentBlocked(poly, records, ia, ib, a, b, len, tol, grid, nullptr, nullptr);
 }
 
 bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWrap& poly, bool align,
@@ -916,24 +1264,16 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       byX = std::make_unique<CornerTrees>(poly, scratch);
       ends.Use(poly.points->pnt.count, no + holeCorners);
     }
-    std::vector<std::pair<double, int>> heap;
-    heap.reserve(static_cast<std::size_t>(holes));
-    std::vector<int> lastNearest(static_cast<std::size_t>(holes), -1);
-    std::vector<int> lastBlocker(static_cast<std::size_t>(holes), -1);
-    HoleGroups groups(scratch, holeBox, usable);
+    HoleSearch search(scratch, poly, tol, margin, holeBox, usable, grid.get(), byX.get(), ends);
     for (int j = 0; j < no; ++j)
-      if (!ends.Has(scratch, poly.PointAt(0, j), poly))
-        ConnectFrom(scratch, poly, 0, j, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox, lastBlocker,
-                    groups, margin);
+      if (!ends.Has(scratch, poly.PointAt(0, j), poly)) search.From(0, j);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
       if (k == holes) break;
       scratch.items[k].flags |= Rec::Expanded;
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
-        if (!ends.Has(scratch, poly.PointAt(k + 1, l), poly))
-          ConnectFrom(scratch, poly, k + 1, l, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox,
-                      lastBlocker, groups, margin);
+        if (!ends.Has(scratch, poly.PointAt(k + 1, l), poly)) search.From(k + 1, l);
     }
   }
 

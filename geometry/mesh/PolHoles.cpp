@@ -375,9 +375,10 @@ class RecordShadow {
 // of b against the connection's line are linear over their boxes; the
 // other two signs, (a - q) x (b - q) for q = q1, q2, are bounded by the
 // interval products of the differences' ranges, whose rounding stays
-// within the same margin.
+// within the same margin. mEnds (at least m): the margin asked of the sides
+// of a and b, larger where the crossing point must keep away from the ends.
 bool ShadowOverBoxes(const Vec2<double>& q1, const Vec2<double>& q2, const Vec2<double>& p0, const Vec2<double>& p1,
-                     const Vec2<double>& lo, const Vec2<double>& hi, double m) {
+                     const Vec2<double>& lo, const Vec2<double>& hi, double m, double mEnds) {
   const Vec2<double> e = q2 - q1;
   const auto range = [&](const Vec2<double>& b0, const Vec2<double>& b1, double& least, double& most) {
     least = e.Cross2D(Vec2<double>(-e.y > 0 ? b0.x : b1.x, e.x > 0 ? b0.y : b1.y) - q1);
@@ -385,10 +386,10 @@ bool ShadowOverBoxes(const Vec2<double>& q1, const Vec2<double>& q2, const Vec2<
   };
   double least = 0, most = 0;
   range(p0, p1, least, most);
-  const int side = least > m ? 1 : (most < -m ? -1 : 0);
+  const int side = least > mEnds ? 1 : (most < -mEnds ? -1 : 0);
   if (side == 0) return false;
   range(lo, hi, least, most);
-  if (side > 0 ? !(most < -m) : !(least > m)) return false;
+  if (side > 0 ? !(most < -mEnds) : !(least > mEnds)) return false;
   const auto cross = [&](const Vec2<double>& q) {
     double xyLo = 0, xyHi = 0, yxLo = 0, yxHi = 0;
     ProductRange(p0.x - q.x, p1.x - q.x, lo.y - q.y, hi.y - q.y, xyLo, xyHi);
@@ -406,6 +407,7 @@ bool ShadowOverBoxes(const Vec2<double>& q1, const Vec2<double>& q2, const Vec2<
 struct Blocker {
   int record = -1;
   int edge = -1;
+  bool byEdge = false;  // the edge, not the connection, stopped the last one
 };
 bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
                     const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, Blocker* own, Blocker* own2);
@@ -438,14 +440,19 @@ bool BoxesNear(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>&
 // `apart`, two segments whose ends lie far on one side of the other's line
 // are turned away by their signs alone (MeetSigns); slack and rounding are
 // the bounds that makes sound.
+// With `apart` too, sure and sureEnds are the margins beyond which a
+// proper crossing is certain and its point lies so far inside both
+// segments that an edge's distance test passes (kSure).
 struct MeetLimits {
   double pad = -1;
   bool apart = false;
   double slack = 0;     // 1e-14 (S + D + |tol|): S the largest coordinate, D the extent
   double rounding = 0;  // above the rounding of a cross product of differences, 1e-15 D^2
+  double sure = 0;      // 4e-15 D^2, the margin of RecordShadow
+  double sureEnds = 0;  // 1e-14 (S + D) D
 };
 
-enum MeetSign { kApart, kProper, kUndecided };
+enum MeetSign { kApart, kProper, kSure, kUndecided };
 
 // The segments a-b and p-q by the signs of each one's ends against the
 // other's line.
@@ -464,6 +471,13 @@ enum MeetSign { kApart, kProper, kUndecided };
 // that no point within tol of a-b comes within tol of p-q. The distances
 // are read from the cross products, |d x (p - a)| / |d|, with the L1 length
 // standing above |d| and the rounding bound above the products' error.
+// kSure (with lim.apart only): kProper, and every sign lies beyond its
+// margin: the exact signs are these, so the segments cross at a point x
+// inside both, and since a and b lie beyond sureEnds / |p - q| from the
+// line p-q, x keeps that far from each of them: both distances of a and b
+// to p-q, each at most |a - x| or |b - x| and so below |a - b| by that
+// much, stay below the computed length of a-b when rounded (DistPntSeg2D
+// rounds by less than 2e-15 (S + D), a length by less than 5e-16 D).
 // kUndecided: IntEdges decides.
 MeetSign MeetSigns(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& p, const Vec2<double>& q,
                    double tol, const MeetLimits& lim) {
@@ -471,7 +485,12 @@ MeetSign MeetSigns(const Vec2<double>& a, const Vec2<double>& b, const Vec2<doub
   const Vec2<double> e = q - p;
   const double sp = d.Cross2D(p - a), sq = d.Cross2D(q - a);
   const double sa = e.Cross2D(a - p), sb = e.Cross2D(b - p);
-  if (((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) && ((sa > 0 && sb < 0) || (sa < 0 && sb > 0))) return kProper;
+  if (((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) && ((sa > 0 && sb < 0) || (sa < 0 && sb > 0))) {
+    if (lim.apart && CellGrid::Min(std::fabs(sp), std::fabs(sq)) > lim.sure &&
+        CellGrid::Min(std::fabs(sa), std::fabs(sb)) > lim.sureEnds)
+      return kSure;
+    return kProper;
+  }
   if (!lim.apart) return kUndecided;
   if ((sp > 0 && sq > 0) || (sp < 0 && sq < 0)) {
     const double bound = (tol + lim.slack) * ((std::fabs(d.x) + std::fabs(d.y)) * (1 + 1e-14)) + lim.rounding;
@@ -489,7 +508,7 @@ bool MeetsConnection(const Vec2<double>& a, const Vec2<double>& b, const Vec2<do
                      double tol, const MeetLimits& lim) {
   if (lim.pad >= 0 && !BoxesNear(a, b, p, q, lim.pad)) return false;
   const MeetSign s = MeetSigns(a, b, p, q, tol, lim);
-  if (s != kUndecided) return s == kProper;
+  if (s != kUndecided) return s != kApart;
   return Vec2<double>::IntEdges(a, b, p, q, tol);
 }
 
@@ -504,6 +523,8 @@ bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int 
   if (pj == ia || pj == ib || pk == ia || pk == ib) return false;
   const MeetSign s = MeetSigns(a, b, p, q, tol, lim);
   if (s == kApart) return false;
+  // The distances are sure to pass for a length no shorter than a-b's.
+  if (s == kSure && len * len >= (b - a).LenSq() * (1 - 2e-15)) return true;
   if (DistPntSeg2D(a, p, q) > len || DistPntSeg2D(b, p, q) > len) return false;
   return s == kProper || Vec2<double>::IntEdges(a, b, p, q, tol);
 }
@@ -602,6 +623,8 @@ struct IhEdgeGrid {
     const double extent = CellGrid::Max(x1 - x0, y1 - y0);
     limits.slack = 1e-14 * (scale + extent + std::fabs(tol));
     limits.rounding = 1e-15 * extent * extent + 1e-290;
+    limits.sure = 4e-15 * extent * extent + 1e-290;
+    limits.sureEnds = 1e-14 * (scale + extent) * extent + 1e-290;
     grid.Fit(x0, y0, x1, y1, m);
     // The cells of edge e: where its box spans a few cells, all of them
     // (the mapping is monotone, so every point of the edge falls in one),
@@ -714,6 +737,12 @@ struct HoleGroups {
     BBox2D<double> box;
     int from = 0, to = 0;  // members[from..to)
     int blocker = -1;
+    // What lets a corner pass over the whole group: its members not yet
+    // expanded, those not connected, the longest reach (connection length
+    // and radius) any connected one has had, and the box of their centres.
+    int live = 0, open = 0;
+    double reach = 0;
+    Vec2<double> c0, c1;
   };
   std::vector<Group> groups;
   std::vector<int> members;
@@ -746,12 +775,21 @@ struct HoleGroups {
     members.swap(sorted);
     for (std::size_t c = 0; c + 1 < start.size(); ++c) {
       if (start[c] == start[c + 1]) continue;
-      Group g{BBox2D<double>(), start[c], start[c + 1], -1};
+      Group g;
+      g.from = start[c];
+      g.to = start[c + 1];
+      g.live = g.open = g.to - g.from;
       for (int i = g.from; i < g.to; ++i) {
         const BBox2D<double>& b = holeBox[static_cast<std::size_t>(members[static_cast<std::size_t>(i)])];
+        const Vec2<double>& m = recs.items[members[static_cast<std::size_t>(i)]].centre;
         if (i == g.from) {
           g.box = b;
+          g.c0 = g.c1 = m;
         } else {
+          g.c0.x = CellGrid::Min(g.c0.x, m.x);
+          g.c0.y = CellGrid::Min(g.c0.y, m.y);
+          g.c1.x = CellGrid::Max(g.c1.x, m.x);
+          g.c1.y = CellGrid::Max(g.c1.y, m.y);
           g.box.min.x = CellGrid::Min(g.box.min.x, b.min.x);
           g.box.min.y = CellGrid::Min(g.box.min.y, b.min.y);
           g.box.max.x = CellGrid::Max(g.box.max.x, b.max.x);
@@ -774,6 +812,64 @@ struct CornerRun {
   bool Has(int l, int c) const { return l == loop && c >= from && c <= to; }
 };
 
+// The boxes of runs of a loop's corners in a few steps, from the boxes of
+// its corners in aligned blocks of 16, made for a loop the first time it is
+// asked about.
+class LoopMeasure {
+ public:
+  explicit LoopMeasure(const IhWrap& poly) : poly_(poly), loops_(static_cast<std::size_t>(1 + poly.HoleCount())) {}
+
+  // The box of corners from..to.
+  void Box(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) {
+    const Loop& m = Get(loop);
+    lo = hi = poly_.Pos(loop, from);
+    const auto add = [&](const Vec2<double>& a, const Vec2<double>& b) {
+      lo.x = CellGrid::Min(lo.x, a.x);
+      lo.y = CellGrid::Min(lo.y, a.y);
+      hi.x = CellGrid::Max(hi.x, b.x);
+      hi.y = CellGrid::Max(hi.y, b.y);
+    };
+    int c = from + 1;
+    for (; c <= to && (c % kBlock) != 0; ++c) add(poly_.Pos(loop, c), poly_.Pos(loop, c));
+    for (; c + kBlock - 1 <= to; c += kBlock) {
+      const std::size_t k = static_cast<std::size_t>(c / kBlock);
+      add(m.lo[k], m.hi[k]);
+    }
+    for (; c <= to; ++c) add(poly_.Pos(loop, c), poly_.Pos(loop, c));
+  }
+
+ private:
+  static constexpr int kBlock = 16;
+  struct Loop {
+    bool made = false;
+    std::vector<Vec2<double>> lo, hi;
+  };
+  const Loop& Get(int loop) {
+    Loop& m = loops_[static_cast<std::size_t>(loop)];
+    if (m.made) return m;
+    m.made = true;
+    const int n = poly_.CornerCount(loop);
+    const std::size_t blocks = static_cast<std::size_t>((n + kBlock - 1) / kBlock);
+    m.lo.resize(blocks);
+    m.hi.resize(blocks);
+    for (int c = 0; c < n; ++c) {
+      const Vec2<double>& q = poly_.Pos(loop, c);
+      const std::size_t k = static_cast<std::size_t>(c / kBlock);
+      if (c % kBlock == 0) {
+        m.lo[k] = m.hi[k] = q;
+      } else {
+        m.lo[k].x = CellGrid::Min(m.lo[k].x, q.x);
+        m.lo[k].y = CellGrid::Min(m.lo[k].y, q.y);
+        m.hi[k].x = CellGrid::Max(m.hi[k].x, q.x);
+        m.hi[k].y = CellGrid::Max(m.hi[k].y, q.y);
+      }
+    }
+    return m;
+  }
+  const IhWrap& poly_;
+  std::vector<Loop> loops_;
+};
+
 // Ties holes to the corners of the outline and of the holes, one corner at
 // a time (From), in the order FindNearestUncheckedHoleBB gives and with the
 // tests IhToLwPolFnc makes; the rest is how it avoids most of the work:
@@ -789,10 +885,11 @@ struct CornerRun {
 //   geometry never changes;
 // - the crossing test tries first what stopped the last try at the same
 //   hole and the last try from the same corner (SegmentBlocked).
-// Each of these only skips work whose answer is known, so every choice is
-// the one of the plain search.
+// Each of these only skips tries that would fail, so every choice is the
+// one of the plain search.
 class HoleSearch {
  public:
+  // margin: the rounding margin of the sign tests (RecordShadow).
   HoleSearch(DynamicArray<Rec>& recs, const IhWrap& poly, double tol, double margin,
              const std::vector<BBox2D<double>>& holeBox, int usable, IhEdgeGrid* grid, const CornerTrees* trees,
              ConnectedEnds& ends)
@@ -804,7 +901,8 @@ class HoleSearch {
         grid_(grid),
         trees_(trees),
         ends_(ends),
-        groups_(recs, holeBox, usable) {
+        groups_(recs, holeBox, usable),
+        measure_(poly) {
     const std::size_t n = static_cast<std::size_t>(recs.count);
     heap_.reserve(n);
     hint_.assign(n, -1);
@@ -812,6 +910,17 @@ class HoleSearch {
     hideBy_.assign(n, -1);
     hole_.resize(n);
     group_.resize(groups_.groups.size());
+    groupOf_.assign(n, -1);
+    for (std::size_t g = 0; g < groups_.groups.size(); ++g)
+      for (int k = groups_.groups[g].from; k < groups_.groups[g].to; ++k)
+        groupOf_[static_cast<std::size_t>(groups_.members[static_cast<std::size_t>(k)])] = static_cast<int>(g);
+  }
+
+  // Marks connected hole h expanded: it is never tried again.
+  void Expand(int h) {
+    recs_.items[h].flags |= Rec::Expanded;
+    const int g = groupOf_[static_cast<std::size_t>(h)];
+    if (g >= 0) --groups_.groups[static_cast<std::size_t>(g)].live;
   }
 
   // Ties the nearest reachable hole to corner `corner` of `fromLoop`: holes
@@ -830,6 +939,7 @@ class HoleSearch {
     int hiddenBy = -1;
     unsigned hiddenAt = 0;  // ...while that connection's stamp is this
     int hideRun = 8;        // the run asked for next
+    int missLoop = -1, missAt = -1, missBy = -1;  // where hideBy last failed to hide it
     CornerRun near;         // corner nearCorner is its nearest
     int nearCorner = -1;
     int nearRun = 8;
@@ -841,20 +951,10 @@ class HoleSearch {
     int hideRun = 8;
   };
 
-  // The box of corners from..to of a loop.
-  void RunBox(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) const {
-    lo = hi = poly_.Pos(loop, from);
-    for (int c = from + 1; c <= to; ++c) {
-      const Vec2<double>& q = poly_.Pos(loop, c);
-      lo.x = CellGrid::Min(lo.x, q.x);
-      lo.y = CellGrid::Min(lo.y, q.y);
-      hi.x = CellGrid::Max(hi.x, q.x);
-      hi.y = CellGrid::Max(hi.y, q.y);
-    }
-  }
+  unsigned Stamp(int record) const { return grid_->recordStamp[static_cast<std::size_t>(record)]; }
 
   // Connection rb hides box from corners corner.. of fromLoop: the longest
-  // run asked for (length `ask`, halved until it holds) goes to `run`.
+  // run asked for (halved twice at most until it holds) is kept.
   template <class R>
   void HiddenRun(R& runs, int rb, const BBox2D<double>& box, int fromLoop, int corner) {
     const int last = poly_.CornerCount(fromLoop) - 1;
@@ -865,11 +965,11 @@ class HoleSearch {
       const int to = std::min(corner + ask, last);
       if (to <= corner) return;
       Vec2<double> lo, hi;
-      RunBox(fromLoop, corner, to, lo, hi);
-      if (ShadowOverBoxes(q1, q2, lo, hi, box.min, box.max, margin_)) {
+      measure_.Box(fromLoop, corner, to, lo, hi);
+      if (ShadowOverBoxes(q1, q2, lo, hi, box.min, box.max, margin_, margin_)) {
         runs.hidden = {fromLoop, corner, to};
         runs.hiddenBy = rb;
-        runs.hiddenAt = grid_->recordStamp[static_cast<std::size_t>(rb)];
+        runs.hiddenAt = Stamp(rb);
         runs.hideRun = std::min(2 * ask, kLongestRun);
         return;
       }
@@ -878,20 +978,18 @@ class HoleSearch {
   }
   template <class R>
   bool KnownHidden(const R& runs, int fromLoop, int corner) const {
-    return runs.hidden.Has(fromLoop, corner) &&
-           grid_->recordStamp[static_cast<std::size_t>(runs.hiddenBy)] == runs.hiddenAt;
+    return runs.hidden.Has(fromLoop, corner) && Stamp(runs.hiddenBy) == runs.hiddenAt;
   }
 
-  // Corner c of hole h is its nearest from corners corner.. of fromLoop:
-  // as HiddenRun.
-  void NearRun(int h, int c, int fromLoop, int corner) {
-    HoleRuns& runs = hole_[static_cast<std::size_t>(h)];
+  // Corner c of hole h is its nearest from corners corner.. of fromLoop: as
+  // HiddenRun.
+  void NearRun(HoleRuns& runs, int h, int c, int fromLoop, int corner) {
     const int last = poly_.CornerCount(fromLoop) - 1;
     for (int ask = runs.nearRun; ask >= 2; ask /= 4) {
       const int to = std::min(corner + ask, last);
       if (to <= corner) return;
       Vec2<double> lo, hi;
-      RunBox(fromLoop, corner, to, lo, hi);
+      measure_.Box(fromLoop, corner, to, lo, hi);
       if (trees_->NearestThroughout(poly_, h + 1, c, lo, hi, nearMargin_)) {
         runs.near = {fromLoop, corner, to};
         runs.nearCorner = c;
@@ -913,12 +1011,14 @@ class HoleSearch {
   const CornerTrees* trees_;
   ConnectedEnds& ends_;
   HoleGroups groups_;
+  LoopMeasure measure_;
   std::vector<std::pair<double, int>> heap_;
   std::vector<int> hint_;          // per hole, the corner the last search found
   std::vector<Blocker> blocker_;   // per hole, what stopped its last try
   std::vector<int> hideBy_;        // per hole, the connection that last stopped or hid it
   std::vector<HoleRuns> hole_;
   std::vector<GroupRuns> group_;
+  std::vector<int> groupOf_;  // per hole, its group, or -1
 };
 
 void HoleSearch::From(int fromLoop, int corner) {
@@ -979,7 +1079,11 @@ void HoleSearch::From(int fromLoop, int corner) {
     const BBox2D<double>& box = holeBox_[static_cast<std::size_t>(h)];
     const int rb = hideBy_[static_cast<std::size_t>(h)];
     int by = -1;
-    if (hides(rb, box)) {
+    // A connection that failed to hide the hole from the previous corner
+    // mostly fails from this one too.
+    const bool again = known.missLoop == fromLoop && known.missAt == corner - 1 && known.missBy == rb &&
+                       blocker_[static_cast<std::size_t>(h)].byEdge;
+    if (!again && hides(rb, box)) {
       by = lastHider = rb;
     } else if (lastHider != rb && hides(lastHider, box)) {
       by = lastHider;
@@ -989,6 +1093,9 @@ void HoleSearch::From(int fromLoop, int corner) {
       if (runs) HiddenRun(known, by, box, fromLoop, corner);
       return;
     }
+    known.missLoop = fromLoop;
+    known.missAt = corner;
+    known.missBy = rb;
     heap_.push_back({d, h});
   };
   if (groups_.groups.empty()) {
@@ -996,6 +1103,15 @@ void HoleSearch::From(int fromLoop, int corner) {
   } else {
     for (std::size_t i = 0; i < groups_.groups.size(); ++i) {
       HoleGroups::Group& g = groups_.groups[i];
+      // Every member expanded, or every one connected and out of reach
+      // (as each would find it below: its centre lies farther from p than
+      // the box of the centres, its reach no longer than the group's).
+      if (g.live == 0) continue;
+      if (g.open == 0) {
+        const double dx = CellGrid::Max(CellGrid::Max(g.c0.x - p.x, p.x - g.c1.x), 0.0);
+        const double dy = CellGrid::Max(CellGrid::Max(g.c0.y - p.y, p.y - g.c1.y), 0.0);
+        if (dx * dx + dy * dy > g.reach * g.reach * (1 + 1e-9) * (1 + 1e-12)) continue;
+      }
       GroupRuns& known = group_[i];
       if (runs && KnownHidden(known, fromLoop, corner)) continue;
       // The connection that last hid one of the group's holes may hide
@@ -1020,7 +1136,8 @@ void HoleSearch::From(int fromLoop, int corner) {
     HoleRuns& known = hole_[static_cast<std::size_t>(h)];
     int c = -1;
     double d = 0;
-    if (runs && known.near.Has(fromLoop, corner)) {
+    const bool nearKnown = runs && known.near.Has(fromLoop, corner);
+    if (nearKnown) {
       // Measured as the search measures it.
       c = known.nearCorner;
       d = (poly_.Pos(h + 1, c) - p).Len();
@@ -1030,7 +1147,7 @@ void HoleSearch::From(int fromLoop, int corner) {
       const double limit = r.IsConnected() ? r.length : kNone;
       c = trees_ ? trees_->Nearest(poly_, h + 1, p, d, hint, limit) : NearestCorner(poly_, h + 1, p, d, limit);
       hint = c;
-      if (runs && c >= 0 && d < limit) NearRun(h, c, fromLoop, corner);
+      if (runs && c >= 0 && d < limit) NearRun(known, h, c, fromLoop, corner);
     }
     if (c < 0 || !std::isfinite(d)) continue;
     if (r.IsConnected() && r.length <= d) continue;
@@ -1050,9 +1167,16 @@ void HoleSearch::From(int fromLoop, int corner) {
     r.length = d;
     ends_.Move(before, r, poly_);
     if (grid_) grid_->Connected(poly_, r, h);
+    const int gi = groupOf_[static_cast<std::size_t>(h)];
+    if (gi >= 0) {
+      HoleGroups::Group& g = groups_.groups[static_cast<std::size_t>(gi)];
+      if (!before.IsConnected()) --g.open;
+      g.reach = CellGrid::Max(g.reach, r.length + r.radius);
+    }
     return;
   }
 }
+
 }  // namespace
 
 template <class T>
@@ -1161,32 +1285,40 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
       return true;
     });
   };
-  const auto keep = [&](int record, int edge) {
-    if (own) *own = {record, edge};
+  const auto keep = [&](int record, int edge, bool byEdge) {
+    if (own) *own = {record, edge, byEdge};
     return true;
+  };
+  // The kind that stopped the last one first.
+  const auto byRecord = [&](const Blocker* h) {
+    return h->record >= 0 && h->record < records.count && meetsRecord(records.items[h->record]);
   };
   for (Blocker* h : {own, own2}) {
     if (!h) continue;
-    if (h->record >= 0 && h->record < records.count && meetsRecord(records.items[h->record]))
-      return keep(h->record, h->edge);
-    if (h->edge >= 0 && aroundEdge(h->edge)) return keep(h->record, found);
+    if (h->byEdge) {
+      if (h->edge >= 0 && aroundEdge(h->edge)) return keep(own ? own->record : -1, found, true);
+      if (byRecord(h)) return keep(h->record, own ? own->edge : -1, false);
+    } else {
+      if (byRecord(h)) return keep(h->record, own ? own->edge : -1, false);
+      if (h->edge >= 0 && aroundEdge(h->edge)) return keep(own ? own->record : -1, found, true);
+    }
   }
   const std::size_t cell = grid->grid.Cell(b.x, b.y);
   int& hint = grid->blocker[cell];
   int& recordHint = grid->recordBlocker[cell];
   if (recordHint >= 0 && recordHint < records.count && meetsRecord(records.items[recordHint]))
-    return keep(recordHint, own ? own->edge : -1);
-  if (hint >= 0 && aroundEdge(hint)) return keep(own ? own->record : -1, found);
+    return keep(recordHint, own ? own->edge : -1, false);
+  if (hint >= 0 && aroundEdge(hint)) return keep(own ? own->record : -1, found, true);
   int recordHit = -1, edgeHit = -1;
   if (!grid->Any(
           a, b, [&](int i) { return meetsRecord(records.items[i]); }, meetsEdge, &recordHit, &edgeHit))
     return false;
   if (recordHit >= 0) {
     recordHint = recordHit;
-    return keep(recordHit, own ? own->edge : -1);
+    return keep(recordHit, own ? own->edge : -1, false);
   }
   hint = edgeHit;
-  return keep(own ? own->record : -1, edgeHit);
+  return keep(own ? own->record : -1, edgeHit, true);
 }
 
 }  // namespace
@@ -1271,7 +1403,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
       if (k == holes) break;
-      scratch.items[k].flags |= Rec::Expanded;
+      search.Expand(k);
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
         if (!ends.Has(scratch, poly.PointAt(k + 1, l), poly)) search.From(k + 1, l);
     }

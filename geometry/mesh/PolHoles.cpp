@@ -135,9 +135,12 @@ class CornerTrees {
       const Vec2<double> w = (b - q) + (b - r);
       return u.x * w.x + u.y * w.y > margin;
     };
+    // The neighbours along the ring are the likeliest to come nearer.
+    const int n = poly.CornerCount(loop);
+    if (!beats((c + 1) % n) || !beats((c + n - 1) % n)) return false;
     const Tree& t = trees_[static_cast<std::size_t>(loop)];
     if (t.nodes.empty()) {
-      for (int k = 0; k < poly.CornerCount(loop); ++k)
+      for (int k = 0; k < n; ++k)
         if (!beats(k)) return false;
       return true;
     }
@@ -521,6 +524,11 @@ bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int 
                       const Vec2<double>& a, const Vec2<double>& b, double len, double tol, const MeetLimits& lim) {
   if (lim.pad >= 0 && !BoxesNear(a, b, p, q, lim.pad)) return false;
   if (pj == ia || pj == ib || pk == ia || pk == ib) return false;
+  if (!lim.apart) {
+    // Small polygons: the distances turn most edges away first.
+    if (DistPntSeg2D(a, p, q) > len || DistPntSeg2D(b, p, q) > len) return false;
+    return MeetSigns(a, b, p, q, tol, lim) == kProper || Vec2<double>::IntEdges(a, b, p, q, tol);
+  }
   const MeetSign s = MeetSigns(a, b, p, q, tol, lim);
   if (s == kApart) return false;
   // The distances are sure to pass for a length no shorter than a-b's.
@@ -817,7 +825,7 @@ struct CornerRun {
 // asked about.
 class LoopMeasure {
  public:
-  explicit LoopMeasure(const IhWrap& poly) : poly_(poly), loops_(static_cast<std::size_t>(1 + poly.HoleCount())) {}
+  explicit LoopMeasure(const IhWrap& poly) : poly_(poly) {}
 
   // The box of corners from..to.
   void Box(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) {
@@ -845,6 +853,7 @@ class LoopMeasure {
     std::vector<Vec2<double>> lo, hi;
   };
   const Loop& Get(int loop) {
+    if (loops_.empty()) loops_.resize(static_cast<std::size_t>(1 + poly_.HoleCount()));
     Loop& m = loops_[static_cast<std::size_t>(loop)];
     if (m.made) return m;
     m.made = true;
@@ -905,21 +914,17 @@ class HoleSearch {
         measure_(poly) {
     const std::size_t n = static_cast<std::size_t>(recs.count);
     heap_.reserve(n);
-    hint_.assign(n, -1);
-    blocker_.resize(n);
-    hideBy_.assign(n, -1);
     hole_.resize(n);
     group_.resize(groups_.groups.size());
-    groupOf_.assign(n, -1);
     for (std::size_t g = 0; g < groups_.groups.size(); ++g)
       for (int k = groups_.groups[g].from; k < groups_.groups[g].to; ++k)
-        groupOf_[static_cast<std::size_t>(groups_.members[static_cast<std::size_t>(k)])] = static_cast<int>(g);
+        hole_[static_cast<std::size_t>(groups_.members[static_cast<std::size_t>(k)])].group = static_cast<int>(g);
   }
 
   // Marks connected hole h expanded: it is never tried again.
   void Expand(int h) {
     recs_.items[h].flags |= Rec::Expanded;
-    const int g = groupOf_[static_cast<std::size_t>(h)];
+    const int g = hole_[static_cast<std::size_t>(h)].group;
     if (g >= 0) --groups_.groups[static_cast<std::size_t>(g)].live;
   }
 
@@ -933,8 +938,13 @@ class HoleSearch {
   void From(int fromLoop, int corner);
 
  private:
-  // What is known about one hole over runs of corners.
+  // What is kept of one hole between corners: hints for its searches, and
+  // what is known about it over runs of corners.
   struct HoleRuns {
+    int hint = -1;    // the corner its last search found
+    Blocker blocker;  // what stopped its last try
+    int hideBy = -1;  // the connection that last stopped or hid it
+    int group = -1;   // its group, or -1
     CornerRun hidden;       // its box is hidden by connection hiddenBy...
     int hiddenBy = -1;
     unsigned hiddenAt = 0;  // ...while that connection's stamp is this
@@ -1013,12 +1023,8 @@ class HoleSearch {
   HoleGroups groups_;
   LoopMeasure measure_;
   std::vector<std::pair<double, int>> heap_;
-  std::vector<int> hint_;          // per hole, the corner the last search found
-  std::vector<Blocker> blocker_;   // per hole, what stopped its last try
-  std::vector<int> hideBy_;        // per hole, the connection that last stopped or hid it
   std::vector<HoleRuns> hole_;
   std::vector<GroupRuns> group_;
-  std::vector<int> groupOf_;  // per hole, its group, or -1
 };
 
 void HoleSearch::From(int fromLoop, int corner) {
@@ -1077,12 +1083,12 @@ void HoleSearch::From(int fromLoop, int corner) {
     // that hid the hole before, may hide the whole hole from p; then this
     // try would fail as well.
     const BBox2D<double>& box = holeBox_[static_cast<std::size_t>(h)];
-    const int rb = hideBy_[static_cast<std::size_t>(h)];
+    const int rb = hole_[static_cast<std::size_t>(h)].hideBy;
     int by = -1;
     // A connection that failed to hide the hole from the previous corner
     // mostly fails from this one too.
     const bool again = known.missLoop == fromLoop && known.missAt == corner - 1 && known.missBy == rb &&
-                       blocker_[static_cast<std::size_t>(h)].byEdge;
+                       hole_[static_cast<std::size_t>(h)].blocker.byEdge;
     if (!again && hides(rb, box)) {
       by = lastHider = rb;
     } else if (lastHider != rb && hides(lastHider, box)) {
@@ -1141,9 +1147,10 @@ void HoleSearch::From(int fromLoop, int corner) {
       // Measured as the search measures it.
       c = known.nearCorner;
       d = (poly_.Pos(h + 1, c) - p).Len();
+      hole_[static_cast<std::size_t>(h)].hint = c;
     } else {
       // The search from the previous corner mostly found the same hole corner.
-      int& hint = hint_[static_cast<std::size_t>(h)];
+      int& hint = hole_[static_cast<std::size_t>(h)].hint;
       const double limit = r.IsConnected() ? r.length : kNone;
       c = trees_ ? trees_->Nearest(poly_, h + 1, p, d, hint, limit) : NearestCorner(poly_, h + 1, p, d, limit);
       hint = c;
@@ -1153,10 +1160,10 @@ void HoleSearch::From(int fromLoop, int corner) {
     if (r.IsConnected() && r.length <= d) continue;
     const int pb = poly_.PointAt(h + 1, c);
     if (ends_.Has(recs_, pb, poly_)) continue;
-    Blocker& hb = blocker_[static_cast<std::size_t>(h)];
+    Blocker& hb = hole_[static_cast<std::size_t>(h)].blocker;
     if (SegmentBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, grid_, &hb, &fromHere)) {
       fromHere = hb;
-      if (hb.record >= 0) hideBy_[static_cast<std::size_t>(h)] = hb.record;
+      if (hb.record >= 0) hole_[static_cast<std::size_t>(h)].hideBy = hb.record;
       continue;
     }
     const Rec before = r;
@@ -1167,7 +1174,7 @@ void HoleSearch::From(int fromLoop, int corner) {
     r.length = d;
     ends_.Move(before, r, poly_);
     if (grid_) grid_->Connected(poly_, r, h);
-    const int gi = groupOf_[static_cast<std::size_t>(h)];
+    const int gi = hole_[static_cast<std::size_t>(h)].group;
     if (gi >= 0) {
       HoleGroups::Group& g = groups_.groups[static_cast<std::size_t>(gi)];
       if (!before.IsConnected()) --g.open;
@@ -1306,9 +1313,12 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
   const std::size_t cell = grid->grid.Cell(b.x, b.y);
   int& hint = grid->blocker[cell];
   int& recordHint = grid->recordBlocker[cell];
-  if (recordHint >= 0 && recordHint < records.count && meetsRecord(records.items[recordHint]))
-    return keep(recordHint, own ? own->edge : -1, false);
-  if (hint >= 0 && aroundEdge(hint)) return keep(own ? own->record : -1, found, true);
+  // The cells' hints serve the callers without hints of their own.
+  if (!own) {
+    if (recordHint >= 0 && recordHint < records.count && meetsRecord(records.items[recordHint]))
+      return keep(recordHint, -1, false);
+    if (hint >= 0 && aroundEdge(hint)) return keep(-1, found, true);
+  }
   int recordHit = -1, edgeHit = -1;
   if (!grid->Any(
           a, b, [&](int i) { return meetsRecord(records.items[i]); }, meetsEdge, &recordHit, &edgeHit))

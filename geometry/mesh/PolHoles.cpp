@@ -92,6 +92,8 @@ class CornerTrees {
     }
   }
 
+  bool HasTree(int loop) const { return !trees_[static_cast<std::size_t>(loop)].nodes.empty(); }
+
   // hint: a corner of the loop to start from (the answer for a point near
   // p, say), or -1. It only lets the search pass over more boxes sooner:
   // the least distance and the lower corner among equal ones win as before.
@@ -485,20 +487,23 @@ enum MeetSign { kApart, kProper, kSure, kUndecided };
 MeetSign MeetSigns(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& p, const Vec2<double>& q,
                    double tol, const MeetLimits& lim) {
   const Vec2<double> d = b - a;
-  const Vec2<double> e = q - p;
   const double sp = d.Cross2D(p - a), sq = d.Cross2D(q - a);
+  const bool straddle = (sp > 0 && sq < 0) || (sp < 0 && sq > 0);
+  // Most edges near a segment lie to one side of it: decided before the
+  // other two signs are needed.
+  if (!straddle && lim.apart && ((sp > 0 && sq > 0) || (sp < 0 && sq < 0))) {
+    const double bound = (tol + lim.slack) * ((std::fabs(d.x) + std::fabs(d.y)) * (1 + 1e-14)) + lim.rounding;
+    if (CellGrid::Min(std::fabs(sp), std::fabs(sq)) > bound) return kApart;
+  }
+  const Vec2<double> e = q - p;
   const double sa = e.Cross2D(a - p), sb = e.Cross2D(b - p);
-  if (((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) && ((sa > 0 && sb < 0) || (sa < 0 && sb > 0))) {
+  if (straddle && ((sa > 0 && sb < 0) || (sa < 0 && sb > 0))) {
     if (lim.apart && CellGrid::Min(std::fabs(sp), std::fabs(sq)) > lim.sure &&
         CellGrid::Min(std::fabs(sa), std::fabs(sb)) > lim.sureEnds)
       return kSure;
     return kProper;
   }
   if (!lim.apart) return kUndecided;
-  if ((sp > 0 && sq > 0) || (sp < 0 && sq < 0)) {
-    const double bound = (tol + lim.slack) * ((std::fabs(d.x) + std::fabs(d.y)) * (1 + 1e-14)) + lim.rounding;
-    if (CellGrid::Min(std::fabs(sp), std::fabs(sq)) > bound) return kApart;
-  }
   if ((sa > 0 && sb > 0) || (sa < 0 && sb < 0)) {
     const double bound = (2 * tol + lim.slack) * ((std::fabs(e.x) + std::fabs(e.y)) * (1 + 1e-14)) + lim.rounding;
     if (CellGrid::Min(std::fabs(sa), std::fabs(sb)) > bound) return kApart;
@@ -975,7 +980,7 @@ class HoleSearch {
       const int to = std::min(corner + ask, last);
       if (to <= corner) return;
       Vec2<double> lo, hi;
-      measure_.Box(fromLoop, corner, to, lo, hi);
+      RunBox(fromLoop, corner, to, lo, hi);
       if (ShadowOverBoxes(q1, q2, lo, hi, box.min, box.max, margin_, margin_)) {
         runs.hidden = {fromLoop, corner, to};
         runs.hiddenBy = rb;
@@ -999,7 +1004,7 @@ class HoleSearch {
       const int to = std::min(corner + ask, last);
       if (to <= corner) return;
       Vec2<double> lo, hi;
-      measure_.Box(fromLoop, corner, to, lo, hi);
+      RunBox(fromLoop, corner, to, lo, hi);
       if (trees_->NearestThroughout(poly_, h + 1, c, lo, hi, nearMargin_)) {
         runs.near = {fromLoop, corner, to};
         runs.nearCorner = c;
@@ -1011,6 +1016,28 @@ class HoleSearch {
   }
 
   static constexpr int kLongestRun = 256;
+
+  // The box of corners corner..to of a loop; the holes ask for runs of a
+  // few lengths from the same corner, so the boxes of one corner are kept.
+  void RunBox(int loop, int corner, int to, Vec2<double>& lo, Vec2<double>& hi) {
+    if (loop != boxLoop_ || corner != boxCorner_) {
+      boxLoop_ = loop;
+      boxCorner_ = corner;
+      for (int& t : boxTo_) t = -1;
+    }
+    int slot = 0;
+    while (slot < kBoxSlots - 1 && (2 << slot) < to - corner) ++slot;
+    if (boxTo_[slot] != to) {
+      measure_.Box(loop, corner, to, boxLo_[slot], boxHi_[slot]);
+      boxTo_[slot] = to;
+    }
+    lo = boxLo_[slot];
+    hi = boxHi_[slot];
+  }
+  static constexpr int kBoxSlots = 8;
+  int boxLoop_ = -1, boxCorner_ = -1;
+  int boxTo_[kBoxSlots] = {};
+  Vec2<double> boxLo_[kBoxSlots], boxHi_[kBoxSlots];
 
   DynamicArray<Rec>& recs_;
   const IhWrap& poly_;
@@ -1154,7 +1181,8 @@ void HoleSearch::From(int fromLoop, int corner) {
       const double limit = r.IsConnected() ? r.length : kNone;
       c = trees_ ? trees_->Nearest(poly_, h + 1, p, d, hint, limit) : NearestCorner(poly_, h + 1, p, d, limit);
       hint = c;
-      if (runs && c >= 0 && d < limit) NearRun(known, h, c, fromLoop, corner);
+      // Small holes are searched as quickly as a run is certified.
+      if (runs && c >= 0 && d < limit && trees_->HasTree(h + 1)) NearRun(known, h, c, fromLoop, corner);
     }
     if (c < 0 || !std::isfinite(d)) continue;
     if (r.IsConnected() && r.length <= d) continue;

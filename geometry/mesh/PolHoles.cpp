@@ -89,6 +89,9 @@ class CornerTrees {
       t.order.resize(static_cast<std::size_t>(poly.CornerCount(l)));
       for (std::size_t c = 0; c < t.order.size(); ++c) t.order[c] = static_cast<int>(c);
       Build(poly, l, t, 0, static_cast<int>(t.order.size()));
+      // The corners in the tree's order, side by side for the leaves.
+      t.pos.resize(t.order.size());
+      for (std::size_t i = 0; i < t.order.size(); ++i) t.pos[i] = poly.Pos(l, t.order[i]);
     }
   }
 
@@ -129,9 +132,8 @@ class CornerTrees {
   bool NearestThroughout(const IhWrap& poly, int loop, int c, const Vec2<double>& p0, const Vec2<double>& p1,
                          double margin) const {
     const Vec2<double>& q = poly.Pos(loop, c);
-    const auto beats = [&](int k) {
+    const auto beats = [&](int k, const Vec2<double>& r) {
       if (k == c) return true;
-      const Vec2<double>& r = poly.Pos(loop, k);
       const Vec2<double> u = q - r;
       const Vec2<double> b(u.x > 0 ? p0.x : p1.x, u.y > 0 ? p0.y : p1.y);
       const Vec2<double> w = (b - q) + (b - r);
@@ -139,11 +141,12 @@ class CornerTrees {
     };
     // The neighbours along the ring are the likeliest to come nearer.
     const int n = poly.CornerCount(loop);
-    if (!beats((c + 1) % n) || !beats((c + n - 1) % n)) return false;
+    if (!beats((c + 1) % n, poly.Pos(loop, (c + 1) % n)) || !beats((c + n - 1) % n, poly.Pos(loop, (c + n - 1) % n)))
+      return false;
     const Tree& t = trees_[static_cast<std::size_t>(loop)];
     if (t.nodes.empty()) {
       for (int k = 0; k < n; ++k)
-        if (!beats(k)) return false;
+        if (!beats(k, poly.Pos(loop, k))) return false;
       return true;
     }
     const Vec2<double> b0 = p0 - q, b1 = p1 - q;
@@ -161,6 +164,7 @@ class CornerTrees {
   };
   struct Tree {
     std::vector<int> order;
+    std::vector<Vec2<double>> pos;  // the corners in that order
     std::vector<Node> nodes;
   };
 
@@ -210,7 +214,7 @@ class CornerTrees {
     if (n.left < 0) {
       for (int i = n.from; i < n.to; ++i) {
         const int c = t.order[static_cast<std::size_t>(i)];
-        const Vec2<double> v = poly.Pos(l, c) - p;
+        const Vec2<double> v = t.pos[static_cast<std::size_t>(i)] - p;
         const double b = bound();
         if (v.x * v.x + v.y * v.y > b * b * (1 + 1e-8)) continue;
         const double d = v.Len();
@@ -244,7 +248,7 @@ class CornerTrees {
     if (near2 - dot > margin + 1e-12 * (near2 + std::fabs(dot))) return true;
     if (n.left < 0) {
       for (int i = n.from; i < n.to; ++i)
-        if (!beats(t.order[static_cast<std::size_t>(i)])) return false;
+        if (!beats(t.order[static_cast<std::size_t>(i)], t.pos[static_cast<std::size_t>(i)])) return false;
       return true;
     }
     return Throughout(t, n.left, q, b0, b1, margin, beats) && Throughout(t, n.right, q, b0, b1, margin, beats);

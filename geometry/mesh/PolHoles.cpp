@@ -838,7 +838,6 @@ class LoopMeasure {
 
   // The box of corners from..to.
   void Box(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) {
-    const Loop& m = Get(loop);
     lo = hi = poly_.Pos(loop, from);
     const auto add = [&](const Vec2<double>& a, const Vec2<double>& b) {
       lo.x = CellGrid::Min(lo.x, a.x);
@@ -847,45 +846,45 @@ class LoopMeasure {
       hi.y = CellGrid::Max(hi.y, b.y);
     };
     int c = from + 1;
-    for (; c <= to && (c % kBlock) != 0; ++c) add(poly_.Pos(loop, c), poly_.Pos(loop, c));
-    for (; c + kBlock - 1 <= to; c += kBlock) {
-      const std::size_t k = static_cast<std::size_t>(c / kBlock);
-      add(m.lo[k], m.hi[k]);
+    if (to - from >= 2 * kBlock) {
+      const std::size_t first = First(loop);
+      for (; c <= to && (c % kBlock) != 0; ++c) add(poly_.Pos(loop, c), poly_.Pos(loop, c));
+      for (; c + kBlock - 1 <= to; c += kBlock) {
+        const std::size_t k = first + static_cast<std::size_t>(c / kBlock);
+        add(lo_[k], hi_[k]);
+      }
     }
     for (; c <= to; ++c) add(poly_.Pos(loop, c), poly_.Pos(loop, c));
   }
 
  private:
   static constexpr int kBlock = 16;
-  struct Loop {
-    bool made = false;
-    std::vector<Vec2<double>> lo, hi;
-  };
-  const Loop& Get(int loop) {
-    if (loops_.empty()) loops_.resize(static_cast<std::size_t>(1 + poly_.HoleCount()));
-    Loop& m = loops_[static_cast<std::size_t>(loop)];
-    if (m.made) return m;
-    m.made = true;
+  // Where the loop's blocks start in lo_ and hi_, made when first asked.
+  std::size_t First(int loop) {
+    if (first_.empty()) first_.assign(static_cast<std::size_t>(1 + poly_.HoleCount()), -1);
+    long& f = first_[static_cast<std::size_t>(loop)];
+    if (f >= 0) return static_cast<std::size_t>(f);
+    f = static_cast<long>(lo_.size());
     const int n = poly_.CornerCount(loop);
-    const std::size_t blocks = static_cast<std::size_t>((n + kBlock - 1) / kBlock);
-    m.lo.resize(blocks);
-    m.hi.resize(blocks);
     for (int c = 0; c < n; ++c) {
       const Vec2<double>& q = poly_.Pos(loop, c);
-      const std::size_t k = static_cast<std::size_t>(c / kBlock);
       if (c % kBlock == 0) {
-        m.lo[k] = m.hi[k] = q;
-      } else {
-        m.lo[k].x = CellGrid::Min(m.lo[k].x, q.x);
-        m.lo[k].y = CellGrid::Min(m.lo[k].y, q.y);
-        m.hi[k].x = CellGrid::Max(m.hi[k].x, q.x);
-        m.hi[k].y = CellGrid::Max(m.hi[k].y, q.y);
+        lo_.push_back(q);
+        hi_.push_back(q);
+        continue;
       }
+      Vec2<double>& l = lo_.back();
+      Vec2<double>& h = hi_.back();
+      l.x = CellGrid::Min(l.x, q.x);
+      l.y = CellGrid::Min(l.y, q.y);
+      h.x = CellGrid::Max(h.x, q.x);
+      h.y = CellGrid::Max(h.y, q.y);
     }
-    return m;
+    return static_cast<std::size_t>(f);
   }
   const IhWrap& poly_;
-  std::vector<Loop> loops_;
+  std::vector<long> first_;        // per loop, -1 until made
+  std::vector<Vec2<double>> lo_, hi_;  // the blocks of every loop made
 };
 
 // Ties holes to the corners of the outline and of the holes, one corner at

@@ -64,6 +64,13 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
   return best;
 }
 
+// The least and greatest products x y over x in [x0, x1], y in [y0, y1].
+void ProductRange(double x0, double x1, double y0, double y1, double& least, double& most) {
+  const double a = x0 * y0, b = x0 * y1, c = x1 * y0, d = x1 * y1;
+  least = CellGrid::Min(CellGrid::Min(a, b), CellGrid::Min(c, d));
+  most = CellGrid::Max(CellGrid::Max(a, b), CellGrid::Max(c, d));
+}
+
 // The corners of each hole in a small k-d tree (boxes halved along their
 // longer side), so that the nearest corner is found among the boxes that
 // can hold one as near as the best yet. The answer is NearestCorner's:
@@ -82,8 +89,13 @@ class CornerTrees {
       t.order.resize(static_cast<std::size_t>(poly.CornerCount(l)));
       for (std::size_t c = 0; c < t.order.size(); ++c) t.order[c] = static_cast<int>(c);
       Build(poly, l, t, 0, static_cast<int>(t.order.size()));
+      // The corners in the tree's order, side by side for the leaves.
+      t.pos.resize(t.order.size());
+      for (std::size_t i = 0; i < t.order.size(); ++i) t.pos[i] = poly.Pos(l, t.order[i]);
     }
   }
+
+  bool HasTree(int loop) const { return !trees_[static_cast<std::size_t>(loop)].nodes.empty(); }
 
   // hint: a corner of the loop to start from (the answer for a point near
   // p, say), or -1. It only lets the search pass over more boxes sooner:
@@ -105,6 +117,42 @@ class CornerTrees {
     return best;
   }
 
+  // Corner c of the loop is nearer than every other corner to every point
+  // of the box [p0, p1], by far more than the rounding of the distances
+  // Nearest compares, so that Nearest answers c for each of them (with any
+  // hint, and with any limit the distance to c lies within).
+  // For another corner r, with b' = b - c and r' = r - c,
+  //   |b - r|^2 - |b - c|^2 = |r'|^2 - 2 b' . r',
+  // linear in b, least at the box corner against r - c; it must exceed
+  // margin (1e-14 D^2 with D the extent: the squared distances round by
+  // less than 2.2e-15 D^2 each, this value by less than 2e-15 D^2). A tree
+  // node is passed over whole where the least |r'|^2 over its box less the
+  // greatest 2 b' . r' (interval products) exceeds the margin by more than
+  // their rounding.
+  bool NearestThroughout(const IhWrap& poly, int loop, int c, const Vec2<double>& p0, const Vec2<double>& p1,
+                         double margin) const {
+    const Vec2<double>& q = poly.Pos(loop, c);
+    const auto beats = [&](int k, const Vec2<double>& r) {
+      if (k == c) return true;
+      const Vec2<double> u = q - r;
+      const Vec2<double> b(u.x > 0 ? p0.x : p1.x, u.y > 0 ? p0.y : p1.y);
+      const Vec2<double> w = (b - q) + (b - r);
+      return u.x * w.x + u.y * w.y > margin;
+    };
+    // The neighbours along the ring are the likeliest to come nearer.
+    const int n = poly.CornerCount(loop);
+    if (!beats((c + 1) % n, poly.Pos(loop, (c + 1) % n)) || !beats((c + n - 1) % n, poly.Pos(loop, (c + n - 1) % n)))
+      return false;
+    const Tree& t = trees_[static_cast<std::size_t>(loop)];
+    if (t.nodes.empty()) {
+      for (int k = 0; k < n; ++k)
+        if (!beats(k, poly.Pos(loop, k))) return false;
+      return true;
+    }
+    const Vec2<double> b0 = p0 - q, b1 = p1 - q;
+    return Throughout(t, 0, q, b0, b1, margin, beats);
+  }
+
  private:
   static constexpr int kLeaf = 8;
   // Smaller loops are scanned whole: quicker than building their tree.
@@ -116,6 +164,7 @@ class CornerTrees {
   };
   struct Tree {
     std::vector<int> order;
+    std::vector<Vec2<double>> pos;  // the corners in that order
     std::vector<Node> nodes;
   };
 
@@ -165,7 +214,7 @@ class CornerTrees {
     if (n.left < 0) {
       for (int i = n.from; i < n.to; ++i) {
         const int c = t.order[static_cast<std::size_t>(i)];
-        const Vec2<double> v = poly.Pos(l, c) - p;
+        const Vec2<double> v = t.pos[static_cast<std::size_t>(i)] - p;
         const double b = bound();
         if (v.x * v.x + v.y * v.y > b * b * (1 + 1e-8)) continue;
         const double d = v.Len();
@@ -184,6 +233,25 @@ class CornerTrees {
     if (!(df > b * b * (1 + 1e-8))) Visit(poly, l, t, first, p, best, dist, limit);
     b = bound();
     if (!(ds > b * b * (1 + 1e-8))) Visit(poly, l, t, first == n.left ? n.right : n.left, p, best, dist, limit);
+  }
+
+  template <class F>
+  static bool Throughout(const Tree& t, int id, const Vec2<double>& q, const Vec2<double>& b0,
+                         const Vec2<double>& b1, double margin, F&& beats) {
+    const Node& n = t.nodes[static_cast<std::size_t>(id)];
+    const double rx0 = n.x0 - q.x, rx1 = n.x1 - q.x, ry0 = n.y0 - q.y, ry1 = n.y1 - q.y;
+    const double dx = rx0 > 0 ? rx0 : (rx1 < 0 ? -rx1 : 0), dy = ry0 > 0 ? ry0 : (ry1 < 0 ? -ry1 : 0);
+    double xl = 0, xh = 0, yl = 0, yh = 0;
+    ProductRange(b0.x, b1.x, rx0, rx1, xl, xh);
+    ProductRange(b0.y, b1.y, ry0, ry1, yl, yh);
+    const double near2 = dx * dx + dy * dy, dot = 2 * (xh + yh);
+    if (near2 - dot > margin + 1e-12 * (near2 + std::fabs(dot))) return true;
+    if (n.left < 0) {
+      for (int i = n.from; i < n.to; ++i)
+        if (!beats(t.order[static_cast<std::size_t>(i)], t.pos[static_cast<std::size_t>(i)])) return false;
+      return true;
+    }
+    return Throughout(t, n.left, q, b0, b1, margin, beats) && Throughout(t, n.right, q, b0, b1, margin, beats);
   }
 
   std::vector<Tree> trees_;
@@ -241,289 +309,117 @@ class ConnectedEnds {
   std::unordered_map<int, int> count_;
 };
 
-// A connection q1-q2 seen from p. Covers: the connection meets every
-// segment from p to a point b of the box [lo, hi] as IntEdges(p, b, q1, q2,
-// tol) would find it, so a try from p to any corner of a hole inside the
-// box fails the crossing test.
-// Every quantity below is linear in b, so its least and greatest values
-// over the box lie at the two corners its gradient picks: the two segments
-// cross at a point inside both (strict sides, by margins far above the
-// rounding of a cross product, taken at the box's largest extents), the
-// determinant stays clear of IntSlope's parallel bound, and tol exceeds ten
-// times a bound on the rounding of the computed crossing point and of its
-// distances to the two segments (the error grows as the determinant
-// shrinks).
+// A connection q1-q2 seen from p. Hides(box): for every point b of the box
+// the crossing test of the segment p-b against the connection,
+// CrossesProperly(p, b, q1, q2), answers true, so a try from p to any
+// corner of a hole inside the box fails.
+// That test asks for four signs: of q1 and of q2 against the line p-b, and
+// of p and of b against the connection's line. Exactly,
+//   (b - p) x (q1 - p) = (p - q1) x (b - q1),
+// so each of the four is linear in b, and its least and greatest values
+// over the box lie at the two corners its gradient picks. Every value the
+// test forms is a cross product of differences of points within the
+// polygon's extent D, so its rounding stays below 6.7e-16 D^2 (three
+// roundings on each of two products of at most D^2, and the sign survives
+// the last); `margin` (4e-15 D^2 and a floor far above the subnormal
+// range) exceeds that and the rounding of the values worked out here, so a
+// value found beyond the margin has the sign the test will see at every
+// point of the box.
 class RecordShadow {
  public:
-  // The parts that depend on p and the connection alone, worked out once
-  // for all the boxes tried against them.
-  RecordShadow(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<double>& q2) : p_(p), q1_(q1) {
+  RecordShadow(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<double>& q2, double margin)
+      : q1_(q1), q2_(q2), m_(margin) {
     const auto mx = CellGrid::Max;
     const auto mn = CellGrid::Min;
     qx0_ = mn(q1.x, q2.x);
     qx1_ = mx(q1.x, q2.x);
     qy0_ = mn(q1.y, q2.y);
     qy1_ = mx(q1.y, q2.y);
-    ex_ = q2.x - q1.x;
-    ey_ = q2.y - q1.y;
-    e1_ = std::fabs(ex_) + std::fabs(ey_);
-    p1x_ = q1.x - p.x;
-    p1y_ = q1.y - p.y;
-    p2x_ = q2.x - p.x;
-    p2y_ = q2.y - p.y;
-    m1_ = std::fabs(p1x_) + std::fabs(p1y_);
-    m2_ = std::fabs(p2x_) + std::fabs(p2y_);
-    // p against the segment's line; the box must lie wholly on the other side.
-    sp_ = ex_ * (p.y - q1.y) - ey_ * (p.x - q1.x);
-    some_ = std::fabs(sp_) > 1e-12 * e1_ * m1_;
-    scale_ = mx(mx(mx(std::fabs(p.x), std::fabs(p.y)), mx(std::fabs(q1.x), std::fabs(q1.y))),
-                mx(std::fabs(q2.x), std::fabs(q2.y)));
+    px_ = p.x;
+    py_ = p.y;
+    e_ = q2 - q1;
+    w1_ = p - q1;
+    w2_ = p - q2;
+    // p against the connection's line; b must lie beyond the margin on the
+    // other side.
+    const double sa = e_.Cross2D(w1_);
+    side_ = sa > margin ? 1 : (sa < -margin ? -1 : 0);
   }
 
-  bool Covers(const Vec2<double>& lo, const Vec2<double>& hi, double tol) const {
-    // Finite values here; plain comparisons inline where fmax is a call.
-    const auto mx = CellGrid::Max;
-    const auto mn = CellGrid::Min;
-    if (!some_) return false;
-    const Vec2<double>& p = p_;
-    const Vec2<double>& q1 = q1_;
-    const double ex = ex_, ey = ey_, e1 = e1_, p1x = p1x_, p1y = p1y_, p2x = p2x_, p2y = p2y_, m1 = m1_, m2 = m2_;
-    // A connection that hides the box crosses the hull of p and the box, so
-    // it meets the hull's box; most that do not hide it are turned away here.
-    if (qx1_ < mn(p.x, lo.x) || qx0_ > mx(p.x, hi.x) || qy1_ < mn(p.y, lo.y) || qy0_ > mx(p.y, hi.y)) return false;
-    // The largest |b - p| and |b - q1| (sums of the coordinates' sizes).
-    const double dMax =
-        mx(std::fabs(lo.x - p.x), std::fabs(hi.x - p.x)) + mx(std::fabs(lo.y - p.y), std::fabs(hi.y - p.y));
-    const double bMax =
-        mx(std::fabs(lo.x - q1.x), std::fabs(hi.x - q1.x)) + mx(std::fabs(lo.y - q1.y), std::fabs(hi.y - q1.y));
-    // The box corners where a function of gradient (gx, gy) is least and
-    // greatest.
-    const auto ends = [&](double gx, double gy, Vec2<double>& least, Vec2<double>& most) {
-      least = Vec2<double>(gx > 0 ? lo.x : hi.x, gy > 0 ? lo.y : hi.y);
-      most = Vec2<double>(gx > 0 ? hi.x : lo.x, gy > 0 ? hi.y : lo.y);
-    };
-    Vec2<double> a, b;
-    ends(-ey, ex, a, b);
-    // IntSlope's determinant, (b - p) x e with its sign flipped; it has the
-    // same gradient as the side of b against the segment's line.
-    const double denA = (a.y - p.y) * ex - (a.x - p.x) * ey, denB = (b.y - p.y) * ex - (b.x - p.x) * ey;
-    const double denBound = 1e-10 + 1e-14 * dMax * e1;
-    if (!((denA > denBound && denB > denBound) || (denA < -denBound && denB < -denBound))) return false;
-    const double sideA = ex * (a.y - q1.y) - ey * (a.x - q1.x), sideB = ex * (b.y - q1.y) - ey * (b.x - q1.x);
-    const double sideBound = 1e-12 * e1 * bMax;
-    if (sp_ > 0 ? !(sideA < -sideBound && sideB < -sideBound) : !(sideA > sideBound && sideB > sideBound))
+  bool Hides(const Vec2<double>& lo, const Vec2<double>& hi) const {
+    if (side_ == 0) return false;
+    // A connection that hides the box crosses every segment from p to it,
+    // so it meets the box around p and the box.
+    if (qx1_ < CellGrid::Min(px_, lo.x) || qx0_ > CellGrid::Max(px_, hi.x) || qy1_ < CellGrid::Min(py_, lo.y) ||
+        qy0_ > CellGrid::Max(py_, hi.y))
       return false;
-    // q1 and q2 on either side of every line p-b, each always on the same side.
-    ends(p1y, -p1x, a, b);
-    const double c1A = (a.x - p.x) * p1y - (a.y - p.y) * p1x, c1B = (b.x - p.x) * p1y - (b.y - p.y) * p1x;
-    const double c1Bound = 1e-12 * dMax * m1;
-    const int s1 = c1A > c1Bound && c1B > c1Bound ? 1 : (c1A < -c1Bound && c1B < -c1Bound ? -1 : 0);
+    // The least and greatest of w x (b - q) over the box: gradient (-w.y, w.x).
+    const auto range = [&](const Vec2<double>& w, const Vec2<double>& q, double& least, double& most) {
+      const double bxLeast = -w.y > 0 ? lo.x : hi.x, byLeast = w.x > 0 ? lo.y : hi.y;
+      const double bxMost = -w.y > 0 ? hi.x : lo.x, byMost = w.x > 0 ? hi.y : lo.y;
+      least = w.Cross2D(Vec2<double>(bxLeast, byLeast) - q);
+      most = w.Cross2D(Vec2<double>(bxMost, byMost) - q);
+    };
+    double least = 0, most = 0;
+    // b on the other side of the connection's line.
+    range(e_, q1_, least, most);
+    if (side_ > 0 ? !(most < -m_) : !(least > m_)) return false;
+    // q1 and q2 on either side of every line p-b.
+    range(w1_, q1_, least, most);
+    const int s1 = least > m_ ? 1 : (most < -m_ ? -1 : 0);
     if (s1 == 0) return false;
-    ends(p2y, -p2x, a, b);
-    const double c2A = (a.x - p.x) * p2y - (a.y - p.y) * p2x, c2B = (b.x - p.x) * p2y - (b.y - p.y) * p2x;
-    const double c2Bound = 1e-12 * dMax * m2;
-    if (s1 > 0 ? !(c2A < -c2Bound && c2B < -c2Bound) : !(c2A > c2Bound && c2B > c2Bound)) return false;
-    const double denMin = CellGrid::Min(std::fabs(denA), std::fabs(denB));
-    const double scale = mx(scale_, mx(mx(std::fabs(lo.x), std::fabs(hi.x)), mx(std::fabs(lo.y), std::fabs(hi.y))));
-    // The crossing point moves along p-b by at most 3u e1 dMax (m + dMax) /
-    // |det| (u the unit roundoff, 1.1e-16: the rounding of IntSlope's
-    // numerator and determinant), and the point, the segments' differences
-    // and the distances to the segments add a few u times the coordinates.
-    return tol >= 4e-15 * e1 * dMax * (dMax + mx(m1, m2)) / denMin + 1e-14 * scale;
+    range(w2_, q2_, least, most);
+    return s1 > 0 ? most < -m_ : least > m_;
   }
 
  private:
-  Vec2<double> p_, q1_;
-  double qx0_, qx1_, qy0_, qy1_, ex_, ey_, e1_, p1x_, p1y_, p2x_, p2y_, m1_, m2_, sp_, scale_;
-  bool some_;
+  Vec2<double> q1_, q2_, e_, w1_, w2_;
+  double qx0_, qx1_, qy0_, qy1_, px_, py_, m_;
+  int side_ = 0;
 };
 
-// The connection that last stopped a crossing test of a segment ending in
-// q's cell, or -1 (IhEdgeGrid, below).
-int RecordBlockerNear(const IhEdgeGrid& grid, const Vec2<double>& q);
-// Record i has just been connected or moved (IhEdgeGrid::Connected).
-void NoteConnected(IhEdgeGrid& grid, const IhWrap& poly, const Rec& r, int i);
-
-// The usable holes in small groups of neighbours (by their box centres on
-// a coarse grid), each with the box around its holes and the connection
-// that last hid one of them from a corner: a corner far behind that
-// connection passes over the whole group with one test.
-struct HoleGroups {
-  struct Group {
-    BBox2D<double> box;
-    int from = 0, to = 0;  // members[from..to)
-    int blocker = -1;
+// RecordShadow::Hides for every start a in the box [p0, p1] at once: each
+// segment from a point of that box to a point of [lo, hi] crosses the
+// connection q1-q2 as the proper-crossing test finds it. The sides of a and
+// of b against the connection's line are linear over their boxes; the
+// other two signs, (a - q) x (b - q) for q = q1, q2, are bounded by the
+// interval products of the differences' ranges, whose rounding stays
+// within the same margin. mEnds (at least m): the margin asked of the sides
+// of a and b, larger where the crossing point must keep away from the ends.
+bool ShadowOverBoxes(const Vec2<double>& q1, const Vec2<double>& q2, const Vec2<double>& p0, const Vec2<double>& p1,
+                     const Vec2<double>& lo, const Vec2<double>& hi, double m, double mEnds) {
+  const Vec2<double> e = q2 - q1;
+  const auto range = [&](const Vec2<double>& b0, const Vec2<double>& b1, double& least, double& most) {
+    least = e.Cross2D(Vec2<double>(-e.y > 0 ? b0.x : b1.x, e.x > 0 ? b0.y : b1.y) - q1);
+    most = e.Cross2D(Vec2<double>(-e.y > 0 ? b1.x : b0.x, e.x > 0 ? b1.y : b0.y) - q1);
   };
-  std::vector<Group> groups;
-  std::vector<int> members;
-
-  // Empty (no group, no member) when there are few holes: then every usable
-  // hole is visited in order, and nothing is allocated.
-  HoleGroups(const DynamicArray<Rec>& recs, const std::vector<BBox2D<double>>& holeBox, int usable) {
-    if (usable < kFrom) return;
-    members.reserve(static_cast<std::size_t>(usable));
-    for (int h = 0; h < recs.count; ++h)
-      if (!(recs.items[h].flags & Rec::Unusable)) members.push_back(h);
-    const int n = static_cast<int>(members.size());
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (int i = 0; i < n; ++i) {
-      const Vec2<double>& c = recs.items[members[static_cast<std::size_t>(i)]].centre;
-      x0 = i == 0 ? c.x : CellGrid::Min(x0, c.x);
-      y0 = i == 0 ? c.y : CellGrid::Min(y0, c.y);
-      x1 = i == 0 ? c.x : CellGrid::Max(x1, c.x);
-      y1 = i == 0 ? c.y : CellGrid::Max(y1, c.y);
-    }
-    CellGrid cells;
-    cells.Fit(x0, y0, x1, y1, (n + kPer - 1) / kPer);
-    std::vector<int> start(cells.Cells() + 1, 0);
-    for (const int h : members) ++start[cells.Cell(recs.items[h].centre.x, recs.items[h].centre.y) + 1];
-    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-    std::vector<int> sorted(members.size());
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    for (const int h : members)
-      sorted[static_cast<std::size_t>(fill[cells.Cell(recs.items[h].centre.x, recs.items[h].centre.y)]++)] = h;
-    members.swap(sorted);
-    for (std::size_t c = 0; c + 1 < start.size(); ++c) {
-      if (start[c] == start[c + 1]) continue;
-      Group g{BBox2D<double>(), start[c], start[c + 1], -1};
-      for (int i = g.from; i < g.to; ++i) {
-        const BBox2D<double>& b = holeBox[static_cast<std::size_t>(members[static_cast<std::size_t>(i)])];
-        if (i == g.from) {
-          g.box = b;
-        } else {
-          g.box.min.x = CellGrid::Min(g.box.min.x, b.min.x);
-          g.box.min.y = CellGrid::Min(g.box.min.y, b.min.y);
-          g.box.max.x = CellGrid::Max(g.box.max.x, b.max.x);
-          g.box.max.y = CellGrid::Max(g.box.max.y, b.max.y);
-        }
-      }
-      groups.push_back(g);
-    }
-  }
-
- private:
-  static constexpr int kFrom = 16;  // fewer holes: one group
-  static constexpr int kPer = 12;   // holes a group, about
-};
-
-// Ties the nearest reachable holes to corner `corner` of `fromLoop`: holes
-// are tried nearest box first, and the first that passes takes the
-// connection (replacing a longer one it had). The order is that of
-// FindNearestUncheckedHoleBB called until it finds none (nothing it reads
-// changes before the call returns), drawn from a heap of the box distances
-// so that a corner trying many holes costs H log H rather than H^2.
-// The holes are visited group by group (HoleGroups); the heap's order does
-// not depend on that.
-void ConnectFrom(DynamicArray<Rec>& recs, const IhWrap& poly, int fromLoop, int corner, double tol,
-                 IhEdgeGrid* grid, const CornerTrees* byX, ConnectedEnds& ends,
-                 std::vector<std::pair<double, int>>& heap, std::vector<int>& lastNearest,
-                 const std::vector<BBox2D<double>>& holeBox, std::vector<int>& lastBlocker,
-                 HoleGroups& groups) {
-  const Vec2<double>& p = poly.Pos(fromLoop, corner);
-  const int pa = poly.PointAt(fromLoop, corner);
-  heap.clear();
-  int lastHider = -1;
-  std::optional<RecordShadow> shadow[2];
-  int shadowOf[2] = {-1, -1};
-  int recent = 0;  // the slot met last
-  // Connection rb hides the box from p (RecordShadow::Covers).
-  const auto hides = [&](int rb, const BBox2D<double>& box) {
-    if (rb < 0 || !recs.items[rb].IsConnected()) return false;
-    // Mostly one or two connections hide the holes a corner cannot
-    // reach: the last two met keep their parts (no record moves before
-    // this call returns).
-    if (rb != shadowOf[recent]) {
-      // The other slot, found there or built in it in place of the older.
-      recent = 1 - recent;
-      if (rb != shadowOf[recent]) {
-        const Rec& b = recs.items[rb];
-        shadow[recent].emplace(p, poly.Pos(b.fromLoop, b.fromCorner), poly.Pos(b.toLoop, b.toCorner));
-        shadowOf[recent] = rb;
-      }
-    }
-    return shadow[recent]->Covers(box.min, box.max, tol);
+  double least = 0, most = 0;
+  range(p0, p1, least, most);
+  const int side = least > mEnds ? 1 : (most < -mEnds ? -1 : 0);
+  if (side == 0) return false;
+  range(lo, hi, least, most);
+  if (side > 0 ? !(most < -mEnds) : !(least > mEnds)) return false;
+  const auto cross = [&](const Vec2<double>& q) {
+    double xyLo = 0, xyHi = 0, yxLo = 0, yxHi = 0;
+    ProductRange(p0.x - q.x, p1.x - q.x, lo.y - q.y, hi.y - q.y, xyLo, xyHi);
+    ProductRange(p0.y - q.y, p1.y - q.y, lo.x - q.x, hi.x - q.x, yxLo, yxHi);
+    least = xyLo - yxHi;
+    most = xyHi - yxLo;
+    return least > m ? 1 : (most < -m ? -1 : 0);
   };
-  // Hole h of group g (null: no groups) goes on the heap unless it can be
-  // passed over.
-  const auto consider = [&](int h, HoleGroups::Group* g) {
-    const Rec& r = recs.items[h];
-    // An expanded hole is connected for good, and is never tried again.
-    if (h + 1 == fromLoop || (r.flags & Rec::Unusable) || ((r.flags & Rec::Expanded) && r.IsConnected())) return;
-    const Vec2<double> v = p - r.centre;
-    const double v2 = v.x * v.x + v.y * v.y;
-    // A connected hole whose box circle lies farther from p than its
-    // connection is long, by far more than the rounding of the distances,
-    // is passed over without the root (the test below would pass it over
-    // too); an unconnected one has no such bound.
-    if (r.IsConnected()) {
-      const double reach = r.length + r.radius;
-      if (v2 > reach * reach * (1 + 1e-9)) return;
-    }
-    const double d = v.Len() - r.radius;
-    if (!(d == d)) return;
-    if (r.IsConnected() && !(r.length > d)) return;
-    // A connection that stopped an earlier try at this hole, or the one
-    // that hid the hole before, may hide the whole hole from p; then this
-    // try would fail as well.
-    const BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
-    const int rb = lastBlocker[static_cast<std::size_t>(h)];
-    if (hides(rb, box)) {
-      lastHider = rb;
-      if (g) g->blocker = rb;
-      return;
-    }
-    if (lastHider != rb && hides(lastHider, box)) {
-      if (g) g->blocker = lastHider;
-      return;
-    }
-    heap.push_back({d, h});
-  };
-  if (groups.groups.empty()) {
-    for (int h = 0; h < recs.count; ++h) consider(h, nullptr);
-  } else {
-    for (HoleGroups::Group& g : groups.groups) {
-      // The connection that last hid one of the group's holes may hide
-      // them all at once.
-      if (hides(g.blocker, g.box)) continue;
-      for (int i = g.from; i < g.to; ++i) consider(groups.members[static_cast<std::size_t>(i)], &g);
-    }
-  }
-  // Nearest first, the lower index among equal distances.
-  const auto later = [](const std::pair<double, int>& x, const std::pair<double, int>& y) {
-    return x.first > y.first || (x.first == y.first && x.second > y.second);
-  };
-  std::make_heap(heap.begin(), heap.end(), later);
-  while (!heap.empty()) {
-    std::pop_heap(heap.begin(), heap.end(), later);
-    const int h = heap.back().second;
-    heap.pop_back();
-    Rec& r = recs.items[h];
-    double d = 0;
-    // The search from the previous corner mostly found the same hole corner.
-    int& hint = lastNearest[static_cast<std::size_t>(h)];
-    const double limit = r.IsConnected() ? r.length : kNone;
-    const int c = byX ? byX->Nearest(poly, h + 1, p, d, hint, limit) : NearestCorner(poly, h + 1, p, d, limit);
-    hint = c;
-    if (c < 0 || !std::isfinite(d)) continue;
-    if (r.IsConnected() && r.length <= d) continue;
-    const int pb = poly.PointAt(h + 1, c);
-    if (ends.Has(recs, pb, poly)) continue;
-    if (IhToLwPol_IsEdgeABIntersectPolFnc(poly, recs, pa, pb, p, poly.Pos(h + 1, c), d, tol, grid)) {
-      // The connection that last stopped a segment ending near this one's.
-      if (grid) lastBlocker[static_cast<std::size_t>(h)] = RecordBlockerNear(*grid, poly.Pos(h + 1, c));
-      continue;
-    }
-    const Rec before = r;
-    r.fromLoop = fromLoop;
-    r.fromCorner = corner;
-    r.toLoop = h + 1;
-    r.toCorner = c;
-    r.length = d;
-    ends.Move(before, r, poly);
-    if (grid) NoteConnected(*grid, poly, r, h);
-    return;
-  }
+  const int s1 = cross(q1);
+  return s1 != 0 && cross(q2) == -s1;
 }
+
+// A connection (record index) and an edge (edge id of the grid) that
+// stopped a crossing test; -1 for none.
+struct Blocker {
+  int record = -1;
+  int edge = -1;
+  bool byEdge = false;  // the edge, not the connection, stopped the last one
+};
+bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
+                    const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, Blocker* own, Blocker* own2);
 
 // Appends the points of `loop` from corner `from` up to (not including)
 // `to`; from == to runs once around the loop.
@@ -548,19 +444,84 @@ bool BoxesNear(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>&
            mx(p.y, q.y) < mn(a.y, b.y) - pad || mn(p.y, q.y) > mx(a.y, b.y) + pad);
 }
 
-// The segments a-b and p-q cross at a point inside both: each has its ends
-// strictly on opposite sides of the other's line. IntEdges decides by the
-// lines' meeting point, which it refuses when the directions' cross product
-// falls under a fixed bound (every pair of edges of a layout a millimetre
-// across or smaller) and, with a tolerance of zero, misses by rounding; the
-// signs have neither fault, so a bridge across an edge is never let through.
-bool CrossesProperly(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& p,
-                     const Vec2<double>& q) {
+// What the crossing tests of one search share. pad: boxes of two segments
+// farther apart than this do not meet (negative: no box test). With
+// `apart`, two segments whose ends lie far on one side of the other's line
+// are turned away by their signs alone (MeetSigns); slack and rounding are
+// the bounds that makes sound.
+// With `apart` too, sure and sureEnds are the margins beyond which a
+// proper crossing is certain and its point lies so far inside both
+// segments that an edge's distance test passes (kSure).
+struct MeetLimits {
+  double pad = -1;
+  bool apart = false;
+  double slack = 0;     // 1e-14 (S + D + |tol|): S the largest coordinate, D the extent
+  double rounding = 0;  // above the rounding of a cross product of differences, 1e-15 D^2
+  double sure = 0;      // 4e-15 D^2, the margin of RecordShadow
+  double sureEnds = 0;  // 1e-14 (S + D) D
+};
+
+enum MeetSign { kApart, kProper, kSure, kUndecided };
+
+// The segments a-b and p-q by the signs of each one's ends against the
+// other's line.
+// kProper: they cross at a point inside both, each having its ends strictly
+// on opposite sides of the other's line. IntEdges decides by the lines'
+// meeting point, which it refuses when the directions' cross product falls
+// under a fixed bound (every pair of edges of a layout a millimetre across
+// or smaller) and, with a tolerance of zero, misses by rounding; the signs
+// have neither fault, so a bridge across an edge is never let through.
+// kApart (with lim.apart only): IntEdges(a, b, p, q, tol) is surely false.
+// Either p and q lie on one side of the line a-b, both farther than
+// tol + slack from it, so that no point of p-q comes within tol of any
+// point near that line, where IntEdges puts the meeting point it accepts
+// (its rounding, with the point within tol of a-b, stays below the slack);
+// or a and b lie farther than 2 tol + slack on one side of the line p-q, so
+// that no point within tol of a-b comes within tol of p-q. The distances
+// are read from the cross products, |d x (p - a)| / |d|, with the L1 length
+// standing above |d| and the rounding bound above the products' error.
+// kSure (with lim.apart only): kProper, and every sign lies beyond its
+// margin: the exact signs are these, so the segments cross at a point x
+// inside both, and since a and b lie beyond sureEnds / |p - q| from the
+// line p-q, x keeps that far from each of them: both distances of a and b
+// to p-q, each at most |a - x| or |b - x| and so below |a - b| by that
+// much, stay below the computed length of a-b when rounded (DistPntSeg2D
+// rounds by less than 2e-15 (S + D), a length by less than 5e-16 D).
+// kUndecided: IntEdges decides.
+MeetSign MeetSigns(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& p, const Vec2<double>& q,
+                   double tol, const MeetLimits& lim) {
   const Vec2<double> d = b - a;
-  const Vec2<double> e = q - p;
   const double sp = d.Cross2D(p - a), sq = d.Cross2D(q - a);
+  const bool straddle = (sp > 0 && sq < 0) || (sp < 0 && sq > 0);
+  // Most edges near a segment lie to one side of it: decided before the
+  // other two signs are needed.
+  if (!straddle && lim.apart && ((sp > 0 && sq > 0) || (sp < 0 && sq < 0))) {
+    const double bound = (tol + lim.slack) * ((std::fabs(d.x) + std::fabs(d.y)) * (1 + 1e-14)) + lim.rounding;
+    if (CellGrid::Min(std::fabs(sp), std::fabs(sq)) > bound) return kApart;
+  }
+  const Vec2<double> e = q - p;
   const double sa = e.Cross2D(a - p), sb = e.Cross2D(b - p);
-  return ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) && ((sa > 0 && sb < 0) || (sa < 0 && sb > 0));
+  if (straddle && ((sa > 0 && sb < 0) || (sa < 0 && sb > 0))) {
+    if (lim.apart && CellGrid::Min(std::fabs(sp), std::fabs(sq)) > lim.sure &&
+        CellGrid::Min(std::fabs(sa), std::fabs(sb)) > lim.sureEnds)
+      return kSure;
+    return kProper;
+  }
+  if (!lim.apart) return kUndecided;
+  if ((sa > 0 && sb > 0) || (sa < 0 && sb < 0)) {
+    const double bound = (2 * tol + lim.slack) * ((std::fabs(e.x) + std::fabs(e.y)) * (1 + 1e-14)) + lim.rounding;
+    if (CellGrid::Min(std::fabs(sa), std::fabs(sb)) > bound) return kApart;
+  }
+  return kUndecided;
+}
+
+// The segment a-b meets the connection p-q as the crossing test finds it.
+bool MeetsConnection(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& p, const Vec2<double>& q,
+                     double tol, const MeetLimits& lim) {
+  if (lim.pad >= 0 && !BoxesNear(a, b, p, q, lim.pad)) return false;
+  const MeetSign s = MeetSigns(a, b, p, q, tol, lim);
+  if (s != kUndecided) return s != kApart;
+  return Vec2<double>::IntEdges(a, b, p, q, tol);
 }
 
 // Edge j of loop l (to corner j + 1) against the segment a-b between the
@@ -569,18 +530,27 @@ bool CrossesProperly(const Vec2<double>& a, const Vec2<double>& b, const Vec2<do
 // within its length of it), and the two meet within tol.
 // The same for the edge p-q between the points pj and pk.
 bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int pk, int ia, int ib,
-                      const Vec2<double>& a, const Vec2<double>& b, double len, double tol, double pad) {
-  if (pad >= 0 && !BoxesNear(a, b, p, q, pad)) return false;
+                      const Vec2<double>& a, const Vec2<double>& b, double len, double tol, const MeetLimits& lim) {
+  if (lim.pad >= 0 && !BoxesNear(a, b, p, q, lim.pad)) return false;
   if (pj == ia || pj == ib || pk == ia || pk == ib) return false;
+  if (!lim.apart) {
+    // Small polygons: the distances turn most edges away first.
+    if (DistPntSeg2D(a, p, q) > len || DistPntSeg2D(b, p, q) > len) return false;
+    return MeetSigns(a, b, p, q, tol, lim) == kProper || Vec2<double>::IntEdges(a, b, p, q, tol);
+  }
+  const MeetSign s = MeetSigns(a, b, p, q, tol, lim);
+  if (s == kApart) return false;
+  // The distances are sure to pass for a length no shorter than a-b's.
+  if (s == kSure && len * len >= (b - a).LenSq() * (1 - 2e-15)) return true;
   if (DistPntSeg2D(a, p, q) > len || DistPntSeg2D(b, p, q) > len) return false;
-  return CrossesProperly(a, b, p, q) || Vec2<double>::IntEdges(a, b, p, q, tol);
+  return s == kProper || Vec2<double>::IntEdges(a, b, p, q, tol);
 }
 
 bool EdgeMeetsSegment(const IhWrap& poly, int l, int j, int ia, int ib, const Vec2<double>& a,
-                      const Vec2<double>& b, double len, double tol, double pad) {
+                      const Vec2<double>& b, double len, double tol, const MeetLimits& lim) {
   const int k = (j + 1) % poly.CornerCount(l);
   return EdgeMeetsSegment(poly.Pos(l, j), poly.Pos(l, k), poly.PointAt(l, j), poly.PointAt(l, k), ia, ib, a, b, len,
-                          tol, pad);
+                          tol, lim);
 }
 
 }  // namespace
@@ -604,6 +574,7 @@ struct IhEdgeGrid {
   std::vector<int> loopFirst;  // per loop, the id of its edge from corner 0
   CellGrid grid;
   double pad = 0;
+  MeetLimits limits;  // pad, and the bounds of the sign test (MeetSigns)
   std::vector<int> start, items;
   std::vector<unsigned> seen;  // per edge id, the query that last met it
   unsigned query = 0;
@@ -664,6 +635,13 @@ struct IhEdgeGrid {
     const int m = static_cast<int>(edge.size());
     const double scale = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
     pad = 2 * tol + 1e-9 * (scale + (x1 - x0) + (y1 - y0));
+    limits.pad = pad;
+    limits.apart = true;
+    const double extent = CellGrid::Max(x1 - x0, y1 - y0);
+    limits.slack = 1e-14 * (scale + extent + std::fabs(tol));
+    limits.rounding = 1e-15 * extent * extent + 1e-290;
+    limits.sure = 4e-15 * extent * extent + 1e-290;
+    limits.sureEnds = 1e-14 * (scale + extent) * extent + 1e-290;
     grid.Fit(x0, y0, x1, y1, m);
     // The cells of edge e: where its box spans a few cells, all of them
     // (the mapping is monotone, so every point of the edge falls in one),
@@ -766,10 +744,477 @@ struct IhEdgeGrid {
 };
 
 namespace {
-int RecordBlockerNear(const IhEdgeGrid& grid, const Vec2<double>& q) {
-  return grid.recordBlocker[grid.grid.Cell(q.x, q.y)];
+
+// The usable holes in small groups of neighbours (by their box centres on
+// a coarse grid), each with the box around its holes and the connection
+// that last hid one of them from a corner: a corner far behind that
+// connection passes over the whole group with one test.
+struct HoleGroups {
+  struct Group {
+    BBox2D<double> box;
+    int from = 0, to = 0;  // members[from..to)
+    int blocker = -1;
+    // What lets a corner pass over the whole group: its members not yet
+    // expanded, those not connected, the longest reach (connection length
+    // and radius) any connected one has had, and the box of their centres.
+    int live = 0, open = 0;
+    double reach = 0;
+    Vec2<double> c0, c1;
+  };
+  std::vector<Group> groups;
+  std::vector<int> members;
+
+  // Empty (no group, no member) when there are few holes: then every usable
+  // hole is visited in order, and nothing is allocated.
+  HoleGroups(const DynamicArray<Rec>& recs, const std::vector<BBox2D<double>>& holeBox, int usable) {
+    if (usable < kFrom) return;
+    members.reserve(static_cast<std::size_t>(usable));
+    for (int h = 0; h < recs.count; ++h)
+      if (!(recs.items[h].flags & Rec::Unusable)) members.push_back(h);
+    const int n = static_cast<int>(members.size());
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < n; ++i) {
+      const Vec2<double>& c = recs.items[members[static_cast<std::size_t>(i)]].centre;
+      x0 = i == 0 ? c.x : CellGrid::Min(x0, c.x);
+      y0 = i == 0 ? c.y : CellGrid::Min(y0, c.y);
+      x1 = i == 0 ? c.x : CellGrid::Max(x1, c.x);
+      y1 = i == 0 ? c.y : CellGrid::Max(y1, c.y);
+    }
+    CellGrid cells;
+    cells.Fit(x0, y0, x1, y1, (n + kPer - 1) / kPer);
+    std::vector<int> start(cells.Cells() + 1, 0);
+    for (const int h : members) ++start[cells.Cell(recs.items[h].centre.x, recs.items[h].centre.y) + 1];
+    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    std::vector<int> sorted(members.size());
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (const int h : members)
+      sorted[static_cast<std::size_t>(fill[cells.Cell(recs.items[h].centre.x, recs.items[h].centre.y)]++)] = h;
+    members.swap(sorted);
+    for (std::size_t c = 0; c + 1 < start.size(); ++c) {
+      if (start[c] == start[c + 1]) continue;
+      Group g;
+      g.from = start[c];
+      g.to = start[c + 1];
+      g.live = g.open = g.to - g.from;
+      for (int i = g.from; i < g.to; ++i) {
+        const BBox2D<double>& b = holeBox[static_cast<std::size_t>(members[static_cast<std::size_t>(i)])];
+        const Vec2<double>& m = recs.items[members[static_cast<std::size_t>(i)]].centre;
+        if (i == g.from) {
+          g.box = b;
+          g.c0 = g.c1 = m;
+        } else {
+          g.c0.x = CellGrid::Min(g.c0.x, m.x);
+          g.c0.y = CellGrid::Min(g.c0.y, m.y);
+          g.c1.x = CellGrid::Max(g.c1.x, m.x);
+          g.c1.y = CellGrid::Max(g.c1.y, m.y);
+          g.box.min.x = CellGrid::Min(g.box.min.x, b.min.x);
+          g.box.min.y = CellGrid::Min(g.box.min.y, b.min.y);
+          g.box.max.x = CellGrid::Max(g.box.max.x, b.max.x);
+          g.box.max.y = CellGrid::Max(g.box.max.y, b.max.y);
+        }
+      }
+      groups.push_back(g);
+    }
+  }
+
+ private:
+  static constexpr int kFrom = 16;  // fewer holes: one group
+  static constexpr int kPer = 12;   // holes a group, about
+};
+
+// A run of corners of one loop, from..to, over which something about one
+// hole is known, so that those corners need not find it again.
+struct CornerRun {
+  int loop = -1, from = 0, to = -1;
+  bool Has(int l, int c) const { return l == loop && c >= from && c <= to; }
+};
+
+// The boxes of runs of a loop's corners in a few steps, from the boxes of
+// its corners in aligned blocks of 16, made for a loop the first time it is
+// asked about.
+class LoopMeasure {
+ public:
+  explicit LoopMeasure(const IhWrap& poly) : poly_(poly) {}
+
+  // The box of corners from..to.
+  void Box(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) {
+    lo = hi = poly_.Pos(loop, from);
+    const auto add = [&](const Vec2<double>& a, const Vec2<double>& b) {
+      lo.x = CellGrid::Min(lo.x, a.x);
+      lo.y = CellGrid::Min(lo.y, a.y);
+      hi.x = CellGrid::Max(hi.x, b.x);
+      hi.y = CellGrid::Max(hi.y, b.y);
+    };
+    int c = from + 1;
+    if (to - from >= 2 * kBlock) {
+      const std::size_t first = First(loop);
+      for (; c <= to && (c % kBlock) != 0; ++c) add(poly_.Pos(loop, c), poly_.Pos(loop, c));
+      for (; c + kBlock - 1 <= to; c += kBlock) {
+        const std::size_t k = first + static_cast<std::size_t>(c / kBlock);
+        add(lo_[k], hi_[k]);
+      }
+    }
+    for (; c <= to; ++c) add(poly_.Pos(loop, c), poly_.Pos(loop, c));
+  }
+
+ private:
+  static constexpr int kBlock = 16;
+  // Where the loop's blocks start in lo_ and hi_, made when first asked.
+  std::size_t First(int loop) {
+    if (first_.empty()) first_.assign(static_cast<std::size_t>(1 + poly_.HoleCount()), -1);
+    long& f = first_[static_cast<std::size_t>(loop)];
+    if (f >= 0) return static_cast<std::size_t>(f);
+    f = static_cast<long>(lo_.size());
+    const int n = poly_.CornerCount(loop);
+    for (int c = 0; c < n; ++c) {
+      const Vec2<double>& q = poly_.Pos(loop, c);
+      if (c % kBlock == 0) {
+        lo_.push_back(q);
+        hi_.push_back(q);
+        continue;
+      }
+      Vec2<double>& l = lo_.back();
+      Vec2<double>& h = hi_.back();
+      l.x = CellGrid::Min(l.x, q.x);
+      l.y = CellGrid::Min(l.y, q.y);
+      h.x = CellGrid::Max(h.x, q.x);
+      h.y = CellGrid::Max(h.y, q.y);
+    }
+    return static_cast<std::size_t>(f);
+  }
+  const IhWrap& poly_;
+  std::vector<long> first_;        // per loop, -1 until made
+  std::vector<Vec2<double>> lo_, hi_;  // the blocks of every loop made
+};
+
+// Ties holes to the corners of the outline and of the holes, one corner at
+// a time (From), in the order FindNearestUncheckedHoleBB gives and with the
+// tests IhToLwPolFnc makes; the rest is how it avoids most of the work:
+// - holes are visited group by group (HoleGroups), and a connection that
+//   hid a hole or a group from a corner is tried on it first from the next;
+// - where a connection hides a hole's box (RecordShadow), it is asked
+//   whether it hides it from the next few corners of the loop as well
+//   (ShadowOverBoxes over their box), and so for a whole run of corners;
+//   such a run holds while the connection stays where it is;
+// - the nearest corner of a hole is asked for a run of corners at once in
+//   the same way (CornerTrees::NearestThroughout): the corner found for one
+//   corner of the loop is mostly the nearest for the next ones too, and the
+//   geometry never changes;
+// - the crossing test tries first what stopped the last try at the same
+//   hole and the last try from the same corner (SegmentBlocked).
+// Each of these only skips tries that would fail, so every choice is the
+// one of the plain search.
+class HoleSearch {
+ public:
+  // margin: the rounding margin of the sign tests (RecordShadow).
+  HoleSearch(DynamicArray<Rec>& recs, const IhWrap& poly, double tol, double margin,
+             const std::vector<BBox2D<double>>& holeBox, int usable, IhEdgeGrid* grid, const CornerTrees* trees,
+             ConnectedEnds& ends)
+      : recs_(recs),
+        poly_(poly),
+        tol_(tol),
+        margin_(margin),
+        holeBox_(holeBox),
+        grid_(grid),
+        trees_(trees),
+        ends_(ends),
+        groups_(recs, holeBox, usable),
+        measure_(poly) {
+    const std::size_t n = static_cast<std::size_t>(recs.count);
+    heap_.reserve(n);
+    hole_.resize(n);
+    group_.resize(groups_.groups.size());
+    for (std::size_t g = 0; g < groups_.groups.size(); ++g)
+      for (int k = groups_.groups[g].from; k < groups_.groups[g].to; ++k)
+        hole_[static_cast<std::size_t>(groups_.members[static_cast<std::size_t>(k)])].group = static_cast<int>(g);
+  }
+
+  // Marks connected hole h expanded: it is never tried again.
+  void Expand(int h) {
+    recs_.items[h].flags |= Rec::Expanded;
+    const int g = hole_[static_cast<std::size_t>(h)].group;
+    if (g >= 0) --groups_.groups[static_cast<std::size_t>(g)].live;
+  }
+
+  // Ties the nearest reachable hole to corner `corner` of `fromLoop`: holes
+  // are tried nearest box first, and the first that passes takes the
+  // connection (replacing a longer one it had). The order is that of
+  // FindNearestUncheckedHoleBB called until it finds none (nothing it reads
+  // changes before the call returns), drawn from a heap of the box
+  // distances so that a corner trying many holes costs H log H rather than
+  // H^2; the heap's order does not depend on the groups.
+  void From(int fromLoop, int corner);
+
+ private:
+  // What is kept of one hole between corners: hints for its searches, and
+  // what is known about it over runs of corners.
+  struct HoleRuns {
+    int hint = -1;    // the corner its last search found
+    Blocker blocker;  // what stopped its last try
+    int hideBy = -1;  // the connection that last stopped or hid it
+    int group = -1;   // its group, or -1
+    CornerRun hidden;       // its box is hidden by connection hiddenBy...
+    int hiddenBy = -1;
+    unsigned hiddenAt = 0;  // ...while that connection's stamp is this
+    int hideRun = 8;        // the run asked for next
+    int missLoop = -1, missAt = -1, missBy = -1;  // where hideBy last failed to hide it
+    CornerRun near;         // corner nearCorner is its nearest
+    int nearCorner = -1;
+    int nearRun = 8;
+  };
+  struct GroupRuns {
+    CornerRun hidden;
+    int hiddenBy = -1;
+    unsigned hiddenAt = 0;
+    int hideRun = 8;
+  };
+
+  unsigned Stamp(int record) const { return grid_->recordStamp[static_cast<std::size_t>(record)]; }
+
+  // Connection rb hides box from corners corner.. of fromLoop: the longest
+  // run asked for (halved twice at most until it holds) is kept.
+  template <class R>
+  void HiddenRun(R& runs, int rb, const BBox2D<double>& box, int fromLoop, int corner) {
+    const int last = poly_.CornerCount(fromLoop) - 1;
+    const Rec& b = recs_.items[rb];
+    const Vec2<double>& q1 = poly_.Pos(b.fromLoop, b.fromCorner);
+    const Vec2<double>& q2 = poly_.Pos(b.toLoop, b.toCorner);
+    for (int ask = runs.hideRun; ask >= 2; ask /= 4) {
+      const int to = std::min(corner + ask, last);
+      if (to <= corner) return;
+      Vec2<double> lo, hi;
+      RunBox(fromLoop, corner, to, lo, hi);
+      if (ShadowOverBoxes(q1, q2, lo, hi, box.min, box.max, margin_, margin_)) {
+        runs.hidden = {fromLoop, corner, to};
+        runs.hiddenBy = rb;
+        runs.hiddenAt = Stamp(rb);
+        runs.hideRun = std::min(2 * ask, kLongestRun);
+        return;
+      }
+      runs.hideRun = std::max(ask / 2, 2);
+    }
+  }
+  template <class R>
+  bool KnownHidden(const R& runs, int fromLoop, int corner) const {
+    return runs.hidden.Has(fromLoop, corner) && Stamp(runs.hiddenBy) == runs.hiddenAt;
+  }
+
+  // Corner c of hole h is its nearest from corners corner.. of fromLoop: as
+  // HiddenRun.
+  void NearRun(HoleRuns& runs, int h, int c, int fromLoop, int corner) {
+    const int last = poly_.CornerCount(fromLoop) - 1;
+    for (int ask = runs.nearRun; ask >= 2; ask /= 4) {
+      const int to = std::min(corner + ask, last);
+      if (to <= corner) return;
+      Vec2<double> lo, hi;
+      RunBox(fromLoop, corner, to, lo, hi);
+      if (trees_->NearestThroughout(poly_, h + 1, c, lo, hi, nearMargin_)) {
+        runs.near = {fromLoop, corner, to};
+        runs.nearCorner = c;
+        runs.nearRun = std::min(2 * ask, kLongestRun);
+        return;
+      }
+      runs.nearRun = std::max(ask / 2, 2);
+    }
+  }
+
+  static constexpr int kLongestRun = 256;
+
+  // The box of corners corner..to of a loop; the holes ask for runs of a
+  // few lengths from the same corner, so the boxes of one corner are kept.
+  void RunBox(int loop, int corner, int to, Vec2<double>& lo, Vec2<double>& hi) {
+    if (loop != boxLoop_ || corner != boxCorner_) {
+      boxLoop_ = loop;
+      boxCorner_ = corner;
+      for (int& t : boxTo_) t = -1;
+    }
+    int slot = 0;
+    while (slot < kBoxSlots - 1 && (2 << slot) < to - corner) ++slot;
+    if (boxTo_[slot] != to) {
+      measure_.Box(loop, corner, to, boxLo_[slot], boxHi_[slot]);
+      boxTo_[slot] = to;
+    }
+    lo = boxLo_[slot];
+    hi = boxHi_[slot];
+  }
+  static constexpr int kBoxSlots = 8;
+  int boxLoop_ = -1, boxCorner_ = -1;
+  int boxTo_[kBoxSlots] = {};
+  Vec2<double> boxLo_[kBoxSlots], boxHi_[kBoxSlots];
+
+  DynamicArray<Rec>& recs_;
+  const IhWrap& poly_;
+  const double tol_, margin_;
+  const double nearMargin_ = 2.5 * margin_;  // 1e-14 D^2 (NearestThroughout)
+  const std::vector<BBox2D<double>>& holeBox_;
+  IhEdgeGrid* grid_;
+  const CornerTrees* trees_;
+  ConnectedEnds& ends_;
+  HoleGroups groups_;
+  LoopMeasure measure_;
+  std::vector<std::pair<double, int>> heap_;
+  std::vector<HoleRuns> hole_;
+  std::vector<GroupRuns> group_;
+};
+
+void HoleSearch::From(int fromLoop, int corner) {
+  const Vec2<double>& p = poly_.Pos(fromLoop, corner);
+  const int pa = poly_.PointAt(fromLoop, corner);
+  heap_.clear();
+  // Runs are kept only with the grid, whose connections carry stamps.
+  const bool runs = grid_ != nullptr && trees_ != nullptr;
+  int lastHider = -1;
+  Blocker fromHere;  // what stopped the last try from this corner
+  std::optional<RecordShadow> shadow[2];
+  int shadowOf[2] = {-1, -1};
+  int recent = 0;  // the slot met last
+  // Connection rb hides the box from p (RecordShadow::Hides).
+  const auto hides = [&](int rb, const BBox2D<double>& box) {
+    if (rb < 0 || !recs_.items[rb].IsConnected()) return false;
+    // Mostly one or two connections hide the holes a corner cannot
+    // reach: the last two met keep their parts (no record moves before
+    // this call returns).
+    if (rb != shadowOf[recent]) {
+      // The other slot, found there or built in it in place of the older.
+      recent = 1 - recent;
+      if (rb != shadowOf[recent]) {
+        const Rec& b = recs_.items[rb];
+        shadow[recent].emplace(p, poly_.Pos(b.fromLoop, b.fromCorner), poly_.Pos(b.toLoop, b.toCorner), margin_);
+        shadowOf[recent] = rb;
+      }
+    }
+    return shadow[recent]->Hides(box.min, box.max);
+  };
+  // Hole h of group g (null: no groups) goes on the heap unless it can be
+  // passed over.
+  const auto consider = [&](int h, HoleGroups::Group* g) {
+    const Rec& r = recs_.items[h];
+    // An expanded hole is connected for good, and is never tried again.
+    if (h + 1 == fromLoop || (r.flags & Rec::Unusable) || ((r.flags & Rec::Expanded) && r.IsConnected())) return;
+    const Vec2<double> v = p - r.centre;
+    const double v2 = v.x * v.x + v.y * v.y;
+    // A connected hole whose box circle lies farther from p than its
+    // connection is long, by far more than the rounding of the distances,
+    // is passed over without the root (the test below would pass it over
+    // too); an unconnected one has no such bound.
+    if (r.IsConnected()) {
+      const double reach = r.length + r.radius;
+      if (v2 > reach * reach * (1 + 1e-9)) return;
+    }
+    const double d = v.Len() - r.radius;
+    if (!(d == d)) return;
+    if (r.IsConnected() && !(r.length > d)) return;
+    HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+    if (runs && KnownHidden(known, fromLoop, corner)) {
+      if (g) g->blocker = known.hiddenBy;
+      return;
+    }
+    // A connection that stopped an earlier try at this hole, or the one
+    // that hid the hole before, may hide the whole hole from p; then this
+    // try would fail as well.
+    const BBox2D<double>& box = holeBox_[static_cast<std::size_t>(h)];
+    const int rb = hole_[static_cast<std::size_t>(h)].hideBy;
+    int by = -1;
+    // A connection that failed to hide the hole from the previous corner
+    // mostly fails from this one too.
+    const bool again = known.missLoop == fromLoop && known.missAt == corner - 1 && known.missBy == rb &&
+                       hole_[static_cast<std::size_t>(h)].blocker.byEdge;
+    if (!again && hides(rb, box)) {
+      by = lastHider = rb;
+    } else if (lastHider != rb && hides(lastHider, box)) {
+      by = lastHider;
+    }
+    if (by >= 0) {
+      if (g) g->blocker = by;
+      if (runs) HiddenRun(known, by, box, fromLoop, corner);
+      return;
+    }
+    known.missLoop = fromLoop;
+    known.missAt = corner;
+    known.missBy = rb;
+    heap_.push_back({d, h});
+  };
+  if (groups_.groups.empty()) {
+    for (int h = 0; h < recs_.count; ++h) consider(h, nullptr);
+  } else {
+    for (std::size_t i = 0; i < groups_.groups.size(); ++i) {
+      HoleGroups::Group& g = groups_.groups[i];
+      // Every member expanded, or every one connected and out of reach
+      // (as each would find it below: its centre lies farther from p than
+      // the box of the centres, its reach no longer than the group's).
+      if (g.live == 0) continue;
+      if (g.open == 0) {
+        const double dx = CellGrid::Max(CellGrid::Max(g.c0.x - p.x, p.x - g.c1.x), 0.0);
+        const double dy = CellGrid::Max(CellGrid::Max(g.c0.y - p.y, p.y - g.c1.y), 0.0);
+        if (dx * dx + dy * dy > g.reach * g.reach * (1 + 1e-9) * (1 + 1e-12)) continue;
+      }
+      GroupRuns& known = group_[i];
+      if (runs && KnownHidden(known, fromLoop, corner)) continue;
+      // The connection that last hid one of the group's holes may hide
+      // them all at once.
+      if (hides(g.blocker, g.box)) {
+        if (runs) HiddenRun(known, g.blocker, g.box, fromLoop, corner);
+        continue;
+      }
+      for (int k = g.from; k < g.to; ++k) consider(groups_.members[static_cast<std::size_t>(k)], &g);
+    }
+  }
+  // Nearest first, the lower index among equal distances.
+  const auto later = [](const std::pair<double, int>& x, const std::pair<double, int>& y) {
+    return x.first > y.first || (x.first == y.first && x.second > y.second);
+  };
+  std::make_heap(heap_.begin(), heap_.end(), later);
+  while (!heap_.empty()) {
+    std::pop_heap(heap_.begin(), heap_.end(), later);
+    const int h = heap_.back().second;
+    heap_.pop_back();
+    Rec& r = recs_.items[h];
+    HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+    int c = -1;
+    double d = 0;
+    const bool nearKnown = runs && known.near.Has(fromLoop, corner);
+    if (nearKnown) {
+      // Measured as the search measures it.
+      c = known.nearCorner;
+      d = (poly_.Pos(h + 1, c) - p).Len();
+      hole_[static_cast<std::size_t>(h)].hint = c;
+    } else {
+      // The search from the previous corner mostly found the same hole corner.
+      int& hint = hole_[static_cast<std::size_t>(h)].hint;
+      const double limit = r.IsConnected() ? r.length : kNone;
+      c = trees_ ? trees_->Nearest(poly_, h + 1, p, d, hint, limit) : NearestCorner(poly_, h + 1, p, d, limit);
+      hint = c;
+      // Small holes are searched as quickly as a run is certified.
+      if (runs && c >= 0 && d < limit && trees_->HasTree(h + 1)) NearRun(known, h, c, fromLoop, corner);
+    }
+    if (c < 0 || !std::isfinite(d)) continue;
+    if (r.IsConnected() && r.length <= d) continue;
+    const int pb = poly_.PointAt(h + 1, c);
+    if (ends_.Has(recs_, pb, poly_)) continue;
+    Blocker& hb = hole_[static_cast<std::size_t>(h)].blocker;
+    if (SegmentBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, grid_, &hb, &fromHere)) {
+      fromHere = hb;
+      if (hb.record >= 0) hole_[static_cast<std::size_t>(h)].hideBy = hb.record;
+      continue;
+    }
+    const Rec before = r;
+    r.fromLoop = fromLoop;
+    r.fromCorner = corner;
+    r.toLoop = h + 1;
+    r.toCorner = c;
+    r.length = d;
+    ends_.Move(before, r, poly_);
+    if (grid_) grid_->Connected(poly_, r, h);
+    const int gi = hole_[static_cast<std::size_t>(h)].group;
+    if (gi >= 0) {
+      HoleGroups::Group& g = groups_.groups[static_cast<std::size_t>(gi)];
+      if (!before.IsConnected()) --g.open;
+      g.reach = CellGrid::Max(g.reach, r.length + r.radius);
+    }
+    return;
+  }
 }
-void NoteConnected(IhEdgeGrid& grid, const IhWrap& poly, const Rec& r, int i) { grid.Connected(poly, r, i); }
+
 }  // namespace
 
 template <class T>
@@ -836,45 +1281,93 @@ int HConnect<T>::FindNext(const DynamicArray<HConnect>& records, const IhPntI& p
   return best;
 }
 
-bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Rec>& records, int ia,
-                                       int ib, const Vec2<double>& a, const Vec2<double>& b,
-                                       double len, double tol, IhEdgeGrid* grid) {
-  // With the grid, boxes farther apart than its pad are passed over.
-  const double pad = grid ? grid->pad : -1;
-  const auto meets = [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, pad); };
+namespace {
+
+// The segment a-b meets the polygon as IhToLwPol_IsEdgeABIntersectPolFnc
+// finds it. With the grid, `own` (null, or two of them) hold a connection
+// and an edge that stopped earlier segments like this one: they are tried
+// first, and whatever stops this one is kept in the first. The answer is an
+// "any", so the order of the tests does not change it.
+bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
+                    const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, Blocker* own, Blocker* own2) {
+  // With the grid, boxes farther apart than its pad are passed over, and
+  // segments far apart are turned away by their signs.
+  const MeetLimits plain;
+  const MeetLimits& lim = grid ? grid->limits : plain;
+  const auto meets = [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, lim); };
   const auto meetsEdge = [&](int e) {
     const IhEdgeGrid::EdgeData& d = grid->data[static_cast<std::size_t>(e)];
-    return EdgeMeetsSegment(d.p, d.q, d.pj, d.pk, ia, ib, a, b, len, tol, pad);
+    return EdgeMeetsSegment(d.p, d.q, d.pj, d.pk, ia, ib, a, b, len, tol, lim);
   };
   const auto meetsRecord = [&](const Rec& r) {
     if (!r.IsConnected()) return false;
-    const Vec2<double>& p = poly.Pos(r.fromLoop, r.fromCorner);
-    const Vec2<double>& q = poly.Pos(r.toLoop, r.toCorner);
-    if (pad >= 0 && !BoxesNear(a, b, p, q, pad)) return false;
-    return CrossesProperly(a, b, p, q) || Vec2<double>::IntEdges(a, b, p, q, tol);
+    return MeetsConnection(a, b, poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner), tol, lim);
   };
-  int* hint = nullptr;
-  int* recordHint = nullptr;
-  if (grid) {
-    const std::size_t cell = grid->grid.Cell(b.x, b.y);
-    hint = &grid->blocker[cell];
-    recordHint = &grid->recordBlocker[cell];
-    if (*recordHint >= 0 && *recordHint < records.count && meetsRecord(records.items[*recordHint])) return true;
-    if (*hint >= 0 && grid->AroundEdge(*hint, meetsEdge)) return true;
-  } else {
+  if (!grid) {
     const int loops = 1 + poly.HoleCount();
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (records.items[l - 1].flags & Rec::Unusable)) continue;
       for (int j = 0; j < poly.CornerCount(l); ++j)
         if (meets(l, j)) return true;
     }
+    for (int i = 0; i < records.count; ++i)
+      if (meetsRecord(records.items[i])) return true;
+    return false;
   }
-  if (grid)
-    return grid->Any(
-        a, b, [&](int i) { return meetsRecord(records.items[i]); }, meetsEdge, recordHint, hint);
-  for (int i = 0; i < records.count; ++i)
-    if (meetsRecord(records.items[i])) return true;
-  return false;
+  // Tries a hint set; the edge and its neighbours on its loop.
+  int found = -1;  // the edge that stopped the segment
+  const auto aroundEdge = [&](int e) {
+    return grid->AroundEdge(e, [&](int k) {
+      if (!meetsEdge(k)) return false;
+      found = k;
+      return true;
+    });
+  };
+  const auto keep = [&](int record, int edge, bool byEdge) {
+    if (own) *own = {record, edge, byEdge};
+    return true;
+  };
+  // The kind that stopped the last one first.
+  const auto byRecord = [&](const Blocker* h) {
+    return h->record >= 0 && h->record < records.count && meetsRecord(records.items[h->record]);
+  };
+  for (Blocker* h : {own, own2}) {
+    if (!h) continue;
+    if (h->byEdge) {
+      if (h->edge >= 0 && aroundEdge(h->edge)) return keep(own ? own->record : -1, found, true);
+      if (byRecord(h)) return keep(h->record, own ? own->edge : -1, false);
+    } else {
+      if (byRecord(h)) return keep(h->record, own ? own->edge : -1, false);
+      if (h->edge >= 0 && aroundEdge(h->edge)) return keep(own ? own->record : -1, found, true);
+    }
+  }
+  const std::size_t cell = grid->grid.Cell(b.x, b.y);
+  int& hint = grid->blocker[cell];
+  int& recordHint = grid->recordBlocker[cell];
+  // The cells' hints serve the callers without hints of their own.
+  if (!own) {
+    if (recordHint >= 0 && recordHint < records.count && meetsRecord(records.items[recordHint]))
+      return keep(recordHint, -1, false);
+    if (hint >= 0 && aroundEdge(hint)) return keep(-1, found, true);
+  }
+  int recordHit = -1, edgeHit = -1;
+  if (!grid->Any(
+          a, b, [&](int i) { return meetsRecord(records.items[i]); }, meetsEdge, &recordHit, &edgeHit))
+    return false;
+  if (recordHit >= 0) {
+    recordHint = recordHit;
+    return keep(recordHit, own ? own->edge : -1, false);
+  }
+  hint = edgeHit;
+  return keep(own ? own->record : -1, edgeHit, true);
+}
+
+}  // namespace
+
+bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Rec>& records, int ia,
+                                       int ib, const Vec2<double>& a, const Vec2<double>& b,
+                                       double len, double tol, IhEdgeGrid* grid) {
+  return SegmentBlocked(poly, records, ia, ib, a, b, len, tol, grid, nullptr, nullptr);
 }
 
 bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWrap& poly, bool align,
@@ -915,6 +1408,26 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   for (int c = 0; c < no; ++c) outlineFinite = outlineFinite && poly.Pos(0, c).IsFinite();
 
   if (outlineFinite) {
+    // The extent of the loops searched, for the rounding margin of the
+    // shadow tests (RecordShadow).
+    double x0 = poly.Pos(0, 0).x, x1 = x0, y0 = poly.Pos(0, 0).y, y1 = y0;
+    for (int c = 0; c < no; ++c) {
+      const Vec2<double>& q = poly.Pos(0, c);
+      x0 = CellGrid::Min(x0, q.x);
+      x1 = CellGrid::Max(x1, q.x);
+      y0 = CellGrid::Min(y0, q.y);
+      y1 = CellGrid::Max(y1, q.y);
+    }
+    for (int h = 0; h < holes; ++h) {
+      if (scratch.items[h].flags & Rec::Unusable) continue;
+      const BBox2D<double>& b = holeBox[static_cast<std::size_t>(h)];
+      x0 = CellGrid::Min(x0, b.min.x);
+      x1 = CellGrid::Max(x1, b.max.x);
+      y0 = CellGrid::Min(y0, b.min.y);
+      y1 = CellGrid::Max(y1, b.max.y);
+    }
+    const double extent = CellGrid::Max(x1 - x0, y1 - y0);
+    const double margin = 4e-15 * extent * extent + 1e-290;
     // Small polygons test every edge; the grid would cost more than it saves.
     std::unique_ptr<IhEdgeGrid> grid;
     std::unique_ptr<CornerTrees> byX;
@@ -924,24 +1437,16 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       byX = std::make_unique<CornerTrees>(poly, scratch);
       ends.Use(poly.points->pnt.count, no + holeCorners);
     }
-    std::vector<std::pair<double, int>> heap;
-    heap.reserve(static_cast<std::size_t>(holes));
-    std::vector<int> lastNearest(static_cast<std::size_t>(holes), -1);
-    std::vector<int> lastBlocker(static_cast<std::size_t>(holes), -1);
-    HoleGroups groups(scratch, holeBox, usable);
+    HoleSearch search(scratch, poly, tol, margin, holeBox, usable, grid.get(), byX.get(), ends);
     for (int j = 0; j < no; ++j)
-      if (!ends.Has(scratch, poly.PointAt(0, j), poly))
-        ConnectFrom(scratch, poly, 0, j, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox, lastBlocker,
-                    groups);
+      if (!ends.Has(scratch, poly.PointAt(0, j), poly)) search.From(0, j);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
       if (k == holes) break;
-      scratch.items[k].flags |= Rec::Expanded;
+      search.Expand(k);
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
-        if (!ends.Has(scratch, poly.PointAt(k + 1, l), poly))
-          ConnectFrom(scratch, poly, k + 1, l, tol, grid.get(), byX.get(), ends, heap, lastNearest, holeBox,
-                      lastBlocker, groups);
+        if (!ends.Has(scratch, poly.PointAt(k + 1, l), poly)) search.From(k + 1, l);
     }
   }
 

@@ -839,6 +839,149 @@ TEST(PolHoles, BridgesCrossNoEdgeAtAnyScaleOrTolerance) {
         }
 }
 
+// The connection search as the algorithm states it, with none of the
+// shortcuts: for each corner every hole in the order of its box circle,
+// its nearest corner by a scan, and the crossing test over every edge and
+// connection (the routine without its grid).
+void PlainConnections(DynamicArray<HConnect<double>>& recs, const Pol2DIHWrap<double, Points<double>>& poly,
+                      double tol) {
+  using Rec = HConnect<double>;
+  const int holes = poly.HoleCount();
+  recs.ReAlloc(holes);
+  for (int h = 0; h < holes; ++h) {
+    Rec& r = recs.items[h];
+    r = Rec();
+    r.length = std::numeric_limits<double>::max();
+    const PolPlane& f = poly.Loop(h + 1);
+    bool usable = !f.IsEmpty() && f.corners.count >= 2;
+    for (int c = 0; usable && c < f.corners.count; ++c) usable = f.corners.items[c].IsFinite();
+    if (!usable) {
+      r.flags = Rec::Unusable;
+      continue;
+    }
+    BBox2D<double> box;
+    box.SetPntArray(f.corners.items, f.corners.count);
+    r.centre = (box.min + box.max) * 0.5;
+    r.radius = (r.centre - box.min).Len();
+    r.radius2 = r.radius * r.radius;
+  }
+  const auto search = [&](int from, int j) {
+    const V2& p = poly.Pos(from, j);
+    for (Rec& r : recs) r.flags &= ~Rec::Checked;
+    for (int h; (h = Rec::FindNearestUncheckedHoleBB(recs, from, p)) >= 0;) {
+      Rec& r = recs.items[h];
+      r.flags |= Rec::Checked;
+      int c = -1;
+      double d = 0;
+      for (int k = 0; k < poly.CornerCount(h + 1); ++k) {
+        const double dk = (poly.Pos(h + 1, k) - p).Len();
+        if (c < 0 || dk < d) {
+          c = k;
+          d = dk;
+        }
+      }
+      if (r.IsConnected() && r.length <= d) continue;
+      const int pb = poly.PointAt(h + 1, c);
+      if (Rec::IsConnectedPnt(recs, pb, poly)) continue;
+      if (IhToLwPol_IsEdgeABIntersectPolFnc(poly, recs, poly.PointAt(from, j), pb, p, poly.Pos(h + 1, c), d, tol))
+        continue;
+      r.fromLoop = from;
+      r.fromCorner = j;
+      r.toLoop = h + 1;
+      r.toCorner = c;
+      r.length = d;
+      return;
+    }
+  };
+  for (int j = 0; j < poly.CornerCount(0); ++j)
+    if (!Rec::IsConnectedPnt(recs, poly.PointAt(0, j), poly)) search(0, j);
+  for (;;) {
+    int k = 0;
+    while (k < holes && !(recs.items[k].IsConnected() && !(recs.items[k].flags & Rec::Expanded))) ++k;
+    if (k == holes) break;
+    recs.items[k].flags |= Rec::Expanded;
+    for (int l = 0; l < poly.CornerCount(k + 1); ++l)
+      if (!Rec::IsConnectedPnt(recs, poly.PointAt(k + 1, l), poly)) search(k + 1, l);
+  }
+}
+
+// The connections IhToLwPolFnc makes, with its grids, trees, groups,
+// hints and runs of certified corners, are those of the plain search, on
+// layouts large enough for every shortcut: hidden holes on grids (fine,
+// snapped so that points repeat and edges line up, rough), holes with
+// corner trees, many holes in groups, coarse stars whose holes touch each
+// other and the outline, and the same shrunk to micrometres with a
+// tolerance of zero.
+TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
+  struct Case {
+    std::string what;
+    int kind;  // 0 hole grid (n, k, per, wobble), 1 random layout (n, k, coarse in wobble)
+    int n, k, per, wobble;
+    double scale, tol;
+  };
+  const std::vector<Case> cases = {
+      {"hidden holes", 0, 160, 25, 10, 0, 1, kTol},
+      {"snapped hidden holes", 0, 140, 36, 8, 1, 1, kTol},
+      {"rough hidden holes", 0, 120, 20, 12, 2, 1, kTol},
+      {"holes with trees", 0, 150, 16, 40, 0, 1, kTol},
+      {"snapped holes with trees", 0, 200, 9, 48, 1, 1, kTol},
+      {"large holes", 0, 400, 4, 150, 0, 1, kTol},
+      {"rough large holes", 0, 300, 9, 80, 2, 1, kTol},
+      {"many small holes", 0, 100, 49, 5, 0, 1, 1e-10},
+      {"many snapped holes", 0, 100, 49, 6, 1, 1, 0},
+      {"stars", 1, 120, 30, 0, 0, 1, kTol},
+      {"coarse stars", 1, 160, 40, 0, 1, 1, kTol},
+      {"coarse stars, few", 1, 60, 12, 0, 1, 1, kTol},
+      {"coarse stars, wide tolerance", 1, 160, 40, 0, 1, 1, 0.05},
+      {"snapped holes, wide tolerance", 0, 140, 36, 8, 1, 1, 0.02},
+      {"hidden holes, wide tolerance", 0, 160, 25, 10, 0, 1, 0.3},
+      {"shrunk hidden holes, tolerance 0", 0, 160, 25, 10, 2, 1e-6, 0},
+      {"shrunk holes with trees", 0, 150, 16, 40, 1, 1e-6, 1e-12},
+  };
+  for (const Case& c : cases)
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(testing::Message() << c.what << " seed " << seed);
+      Shape s;
+      if (c.kind == 0)
+        MakeHoleGrid(s, c.n, c.k, c.per, c.wobble, seed * 7 + static_cast<std::uint64_t>(c.n));
+      else
+        MakeLayout(s, {c.n, c.k, c.wobble == 1, seed * 13 + static_cast<std::uint64_t>(c.k)});
+      for (int i = 0; i < s.pts.pnt.count; ++i) s.pts.pnt.items[i].pos *= c.scale;
+      std::vector<DynamicArray<int>> rings(s.loops.size());
+      for (std::size_t l = 0; l < s.loops.size(); ++l)
+        for (int i : s.loops[l]) rings[l].Add(i, 4);
+      PolPlane form(s.pts, rings[0], true, true, false, nullptr, false);
+      ASSERT_FALSE(form.IsEmpty());
+      Container<PolPlane> holes;
+      for (std::size_t l = 1; l < rings.size(); ++l)
+        holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
+                                     new PolPlane(s.pts, rings[l], false, true, false, &form.frame, form.orient), 4);
+      Pol2DIHWrap<double, Points<double>> wrap;
+      wrap.points = &s.pts;
+      wrap.outline = &form;
+      wrap.holes = &holes;
+      wrap.normal = V3(0, 0, 1);
+      DynamicArray<HConnect<double>> plain, got;
+      PlainConnections(plain, wrap, c.tol);
+      DynamicArray<int> ring;
+      IhToLwPolFnc(ring, got, wrap, false, c.tol);
+      ASSERT_EQ(got.count, plain.count);
+      int connected = 0;
+      for (int h = 0; h < got.count; ++h) {
+        SCOPED_TRACE(h);
+        const HConnect<double>&g = got.items[h], &w = plain.items[h];
+        connected += w.IsConnected();
+        EXPECT_EQ(g.fromLoop, w.fromLoop);
+        EXPECT_EQ(g.fromCorner, w.fromCorner);
+        EXPECT_EQ(g.toLoop, w.toLoop);
+        EXPECT_EQ(g.toCorner, w.toCorner);
+        EXPECT_EQ(g.length, w.length);
+      }
+      // Most holes are reached, many of them only from other holes.
+      EXPECT_GT(connected, got.count / 2);
+    }
+}
+
 }  // namespace
 
 namespace {

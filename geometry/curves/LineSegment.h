@@ -97,6 +97,9 @@ class LineSegment : public BaseSegment<T> {
   // takes index i0 (i1) with state 3 when that is 0 or more, else the
   // source end's state, index and UV when it lies exactly on it.
   BaseSegment<T>* CloneCrop(T t0, T t1, int i0, int i1) const override;
+  // The ends of that part, as its references: what CloneCrop gives without
+  // making the line (false, a and b untouched, for t0 > t1).
+  bool CropEnds(PntP<T>& a, PntP<T>& b, T t0, T t1, int i0, int i1) const;
   // From a line: both references; from another kind: its first and last
   // control-point references.
   void Copy(const BaseSegment<T>& src, bool clearPnt) override;

@@ -89,6 +89,62 @@ struct SegScratch {
   bool inUse = false;
 };
 
+}  // namespace
+
+// A kept part of a record's offset segment. A part of a line is held by its
+// two end references alone and becomes a segment only when it is exported
+// (a dense offset keeps thousands of them, each once trimmed and once
+// exported); a part of a curve is its own crop.
+template <class T>
+struct OPiece {
+  PntP<T> ends[2];
+  BaseSegment<T>* curve = nullptr;  // owned; null for a part of a line
+  std::int32_t id = -1;             // the offset segment's id
+  bool alive = true;                // false once the welding dropped it
+};
+
+template <class T>
+struct OPieces {
+  std::vector<OPiece<T>> items;
+  OPieces() = default;
+  OPieces(const OPieces&) = delete;
+  OPieces& operator=(const OPieces&) = delete;
+  ~OPieces() {
+    for (OPiece<T>& p : items) delete p.curve;
+  }
+};
+
+namespace {
+
+template <class T>
+OPieces<T>& PiecesM(OLoopData<T>& d) {
+  if (!d.pieces) d.pieces = std::make_unique<OPieces<T>>();
+  return *d.pieces;
+}
+
+template <class T>
+int PieceCount(const OLoopData<T>& d) {
+  return d.pieces ? static_cast<int>(d.pieces->items.size()) : 0;
+}
+
+// The first (e = 0) or last (e = 1) control-point reference of a piece.
+template <class T>
+const PRef<T>& PieceEnd(const OPiece<T>& p, int e) {
+  return p.curve ? p.curve->PC(e == 0 ? 0 : p.curve->Count() - 1) : p.ends[e];
+}
+template <class T>
+PRef<T>& PieceEndM(OPiece<T>& p, int e) {
+  return p.curve ? p.curve->PM(e == 0 ? 0 : p.curve->Count() - 1) : p.ends[e];
+}
+template <class T>
+Vec3<T> PieceEndPos(const OPiece<T>& p, int e) {
+  return p.curve ? PieceEnd(p, e).CalcCp() : p.ends[e].cp;
+}
+template <class T>
+int PieceCpCount(const OPiece<T>& p) {
+  return p.curve ? p.curve->Count() : 2;
+}
+
 // The segments a loop contributes, as world copies, in loop order.
 template <class T>
 void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, bool connectOpen, bool skipBase,
@@ -102,33 +158,46 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     if (idFromRecord) w->id = rec;
     AppendSeg(buf, w);
   };
+  const OPiece<T>* pieces = d.pieces ? d.pieces->items.data() : nullptr;
+  const int pieceCount = PieceCount(d);
+  // A part of a line goes out through a line of its own ends.
+  LineSegment<T> line;
   Walk(osegs, loop.first, [&](int i) {
     const OSeg<T>& r = osegs.items[i];
     if (skipBase && r.type == OSegType_Base) return;
-    int from = -1, n = 0;
-    if (r.trimFirst >= 0) {
-      from = r.trimFirst;
-      n = r.trimCount;
-    } else if (r.offsetSeg >= 0) {
-      from = r.offsetSeg;
-      n = 1;
-    }
-    int firstPiece = -1, lastPiece = -1;
-    for (int k = 0; k < n; ++k) {
-      if (!segs.items[from + k]) continue;
-      if (firstPiece < 0) firstPiece = from + k;
-      lastPiece = from + k;
-    }
-    if (firstPiece < 0) return;
     const BaseSegment<T>* base = r.base >= 0 ? segs.items[r.base] : nullptr;
     const bool ends = connectOpen && !loop.closed && base;
-    if (ends && r.prev == -1) add(new LineSegment<T>(base->PC(0), segs.items[firstPiece]->PC(0)), i, true);
-    for (int k = 0; k < n; ++k)
-      if (segs.items[from + k]) add(segs.items[from + k], i, false);
-    if (ends && r.next == -1) {
-      const BaseSegment<T>& lp = *segs.items[lastPiece];
-      add(new LineSegment<T>(base->PC(base->Count() - 1), lp.PC(lp.Count() - 1)), i, true);
+    if (r.trimFirst >= 0) {
+      const int from = r.trimFirst, n = r.trimFirst + r.trimCount <= pieceCount ? r.trimCount : 0;
+      int firstPiece = -1, lastPiece = -1;
+      for (int k = 0; k < n; ++k) {
+        if (!pieces[from + k].alive) continue;
+        if (firstPiece < 0) firstPiece = from + k;
+        lastPiece = from + k;
+      }
+      if (firstPiece < 0) return;
+      if (ends && r.prev == -1) add(new LineSegment<T>(base->PC(0), PieceEnd(pieces[firstPiece], 0)), i, true);
+      for (int k = 0; k < n; ++k) {
+        const OPiece<T>& p = pieces[from + k];
+        if (!p.alive) continue;
+        if (p.curve) {
+          add(p.curve, i, false);
+        } else {
+          line.cp.items[0] = p.ends[0];
+          line.cp.items[1] = p.ends[1];
+          line.id = p.id;
+          add(&line, i, false);
+        }
+      }
+      if (ends && r.next == -1)
+        add(new LineSegment<T>(base->PC(base->Count() - 1), PieceEnd(pieces[lastPiece], 1)), i, true);
+      return;
     }
+    if (r.offsetSeg < 0 || !segs.items[r.offsetSeg]) return;
+    const BaseSegment<T>& off = *segs.items[r.offsetSeg];
+    if (ends && r.prev == -1) add(new LineSegment<T>(base->PC(0), off.PC(0)), i, true);
+    add(segs.items[r.offsetSeg], i, false);
+    if (ends && r.next == -1) add(new LineSegment<T>(base->PC(base->Count() - 1), off.PC(off.Count() - 1)), i, true);
   });
 }
 
@@ -727,7 +796,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
       if (!gone && (lo > 0 || hi < 1)) crops.push_back({q, lo, hi});
     }
     if (!gone) continue;
-    r.trimFirst = d.segs.count;
+    r.trimFirst = PieceCount(d);
     r.trimCount = 0;
   }
   for (const Crop& c : crops) {
@@ -831,9 +900,11 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
       pu.Join(k0, PointUnion::Key(r1.pnt, r1.state));
       if (i1 >= 0) pu.Join(k0, PointUnion::Key(i1, 3));
     }
-    r.trimFirst = d.segs.count;
+    OPieces<T>& store = PiecesM(d);
+    r.trimFirst = static_cast<int>(store.items.size());
     r.trimCount = 0;
     const T cap = OwnCap(d, i);
+    const auto* line = seg.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&seg) : nullptr;
     // A part is judged by its middle before it is copied: on dense noisy
     // outlines nearly all parts go.
     for (const Part& pt : parts) {
@@ -841,13 +912,23 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
       Vec3<T> mid;
       seg.CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
       if (!tree.Empty() && tree.TooClose(mid, tol, cap, &hint)) continue;
-      BaseSegment<T>* part = seg.CloneCrop(pt.t0, pt.t1, pt.i0, pt.i1 == -2 ? i1 : pt.i1);
-      if (!part) {
+      OPiece<T> piece;
+      const int e1 = pt.i1 == -2 ? i1 : pt.i1;
+      bool made1 = false;
+      if (line) {
+        made1 = line->CropEnds(piece.ends[0], piece.ends[1], pt.t0, pt.t1, pt.i0, e1);
+      } else {
+        piece.curve = seg.CloneCrop(pt.t0, pt.t1, pt.i0, e1);
+        if (piece.curve) piece.curve->id = seg.id;
+        made1 = piece.curve != nullptr;
+      }
+      if (!made1) {
         if (pt.joinIfEmpty) pu.Join(pt.k0, pt.k1);
         continue;
       }
-      part->id = seg.id;
-      made.push_back(AppendSeg(d.segs, part));
+      piece.id = seg.id;
+      made.push_back(static_cast<int>(store.items.size()));
+      store.items.push_back(piece);
       ++r.trimCount;
     }
   });
@@ -862,15 +943,17 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     T x, y;
     std::int64_t key;
   };
+  if (made.empty()) return;
+  std::vector<OPiece<T>>& pieces = d.pieces->items;
   std::vector<End> ends;
   ends.reserve(made.size() * 2);
   for (int i : made) {
-    const BaseSegment<T>* s = d.segs.items[i];
+    const OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
     for (int e = 0; e < 2; ++e) {
-      const PRef<T>& r = s->PC(e == 0 ? 0 : s->Count() - 1);
+      const PRef<T>& r = PieceEnd(s, e);
       const std::int64_t k = PointUnion::Key(r.pnt, r.state);
       if (k < 0) continue;
-      const Vec3<T> p = r.CalcCp();
+      const Vec3<T> p = PieceEndPos(s, e);
       if (std::isfinite(p.x) && std::isfinite(p.y)) ends.push_back({p.x, p.y, k});
     }
   }
@@ -906,9 +989,9 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   }
   if (pu.Any())
     for (int i : made) {
-      BaseSegment<T>* s = d.segs.items[i];
+      OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
       for (int e = 0; e < 2; ++e) {
-        PRef<T>& r = s->PM(e == 0 ? 0 : s->Count() - 1);
+        PRef<T>& r = PieceEndM(s, e);
         const std::int64_t k = PointUnion::Key(r.pnt, r.state);
         if (k < 0) continue;
         const std::int64_t to = pu.Find(k);
@@ -922,38 +1005,42 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   // dropped, and two opposite ones enclose nothing and both go.
   std::vector<std::pair<std::int64_t, int>> byStart;
   byStart.reserve(made.size());
-  auto keyOf = [&](const BaseSegment<T>* s, bool end) {
-    const PRef<T>& r = s->PC(end ? s->Count() - 1 : 0);
+  auto keyOf = [&](const OPiece<T>& s, bool end) {
+    const PRef<T>& r = PieceEnd(s, end ? 1 : 0);
     return PointUnion::Key(r.pnt, r.state);
   };
   for (int i : made) {
-    const BaseSegment<T>* s = d.segs.items[i];
-    if (s && s->Count() == 2 && keyOf(s, false) >= 0 && keyOf(s, true) >= 0) byStart.emplace_back(keyOf(s, false), i);
+    const OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
+    if (s.alive && PieceCpCount(s) == 2 && keyOf(s, false) >= 0 && keyOf(s, true) >= 0)
+      byStart.emplace_back(keyOf(s, false), i);
   }
   std::sort(byStart.begin(), byStart.end());
   auto from = [&](std::int64_t k) { return std::lower_bound(byStart.begin(), byStart.end(), std::make_pair(k, -1)); };
+  auto drop = [&](OPiece<T>& p) {
+    delete p.curve;
+    p.curve = nullptr;
+    p.alive = false;
+  };
   for (int i : made) {
-    BaseSegment<T>* s = d.segs.items[i];
-    if (!s || s->Count() != 2) continue;
+    OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
+    if (!s.alive || PieceCpCount(s) != 2) continue;
     const std::int64_t a = keyOf(s, false), b = keyOf(s, true);
     if (a < 0 || b < 0 || a == b) continue;
     bool twin = false;
     for (auto it = from(a); it != byStart.end() && it->first == a; ++it) {
       const int j = it->second;
-      if (j != i && d.segs.items[j] && keyOf(d.segs.items[j], true) == b && j < i) twin = true;
+      const OPiece<T>& o = pieces[static_cast<std::size_t>(j)];
+      if (j != i && o.alive && keyOf(o, true) == b && j < i) twin = true;
     }
     if (twin) {
-      delete s;
-      d.segs.items[i] = nullptr;
+      drop(s);
       continue;
     }
     for (auto it = from(b); it != byStart.end() && it->first == b; ++it) {
-      const int j = it->second;
-      if (d.segs.items[j] && keyOf(d.segs.items[j], true) == a) {
-        delete d.segs.items[j];
-        d.segs.items[j] = nullptr;
-        delete s;
-        d.segs.items[i] = nullptr;
+      OPiece<T>& o = pieces[static_cast<std::size_t>(it->second)];
+      if (o.alive && keyOf(o, true) == a) {
+        drop(o);
+        drop(s);
         break;
       }
     }

@@ -31,6 +31,8 @@ class SegCutEdg;
 template <class T>
 class CutStore;
 template <class T>
+struct OPieces;
+template <class T>
 class Element;
 template <class T>
 class Points;
@@ -55,6 +57,9 @@ struct OLoopData {
   std::unique_ptr<CutStore<T>> cutStore;  // the cut lists' cuts, made with the first list
   Container<SegCutEdg<T>> cuts;           // one cut list per record with an offset (owned)
   DynamicArray<OIso<T>> isos;
+  // The trimmed pieces, which a record's trimFirst and trimCount index:
+  // kept parts of the offset segments, made by the trimming pass.
+  std::unique_ptr<OPieces<T>> pieces;
   // The tolerance of the last joining passes: the export drops rings
   // thinner than it.
   T tol = T(0);

@@ -67,7 +67,7 @@ struct OSeg {
   std::int32_t side = -1;       // 1 first offset positive, 0 negative
   std::int32_t parts = 0;       // valid runs of a failed offset
   std::int32_t cutList = -1;
-  std::int32_t trimFirst = -1;
+  std::int32_t trimFirst = -1;  // the record's trimmed pieces in the set's piece store
   std::int32_t trimCount = 0;
 
   // ------------------------------------------------ record management

@@ -316,26 +316,30 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
 // its distance from everything else).
 template <class T>
 void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<T>& d) {
-  std::vector<int> seen;
-  seen.reserve(static_cast<std::size_t>(d.osegs.count));
+  // Marked, then added in the order of their indices.
+  std::vector<char> seen(static_cast<std::size_t>(d.osegs.count), 0);
+  int lo = d.osegs.count, hi = -1, count = 0;
   Walk(d.osegs, loop.first, [&](int i) {
     const int root = Root(d.osegs, i);
     const OSeg<T>& r = d.osegs.items[root];
     if (r.base < 0 || r.base >= d.segs.count || !d.segs.items[r.base] || r.isoFirst < 0 || r.isoCount <= 0 ||
         r.isoFirst + r.isoCount > d.isos.count)
       return;
-    seen.push_back(root);
+    if (seen[static_cast<std::size_t>(root)]) return;
+    seen[static_cast<std::size_t>(root)] = 1;
+    lo = std::min(lo, root);
+    hi = std::max(hi, root);
+    ++count;
   });
-  std::sort(seen.begin(), seen.end());
-  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
   std::vector<std::pair<T, T>> offs;
-  tree.Reserve(static_cast<int>(seen.size()));
-  for (int root : seen) {
+  tree.Reserve(count);
+  for (int root = lo; root <= hi; ++root) {
+    if (!seen[static_cast<std::size_t>(root)]) continue;
     const OSeg<T>& r = d.osegs.items[root];
     offs.clear();
     for (int k = 0; k < r.isoCount; ++k)
       offs.emplace_back(d.isos.items[r.isoFirst + k].t, d.isos.items[r.isoFirst + k].offset);
-    tree.Add(d.segs.items[r.base], offs);
+    tree.Add(d.segs.items[r.base], offs.data(), static_cast<int>(offs.size()));
   }
 }
 

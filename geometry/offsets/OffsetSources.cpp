@@ -42,11 +42,17 @@ bool Within(T d2, T r) {
 
 template <class T>
 void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets) {
-  if (!seg || offsets.empty()) return;
+  Add(seg, offsets.data(), static_cast<int>(offsets.size()));
+}
+
+template <class T>
+void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::pair<T, T>* offsets, int n) {
+  if (!seg || n <= 0) return;
   Src s;
   s.seg = seg;
   s.offFirst = static_cast<int>(offs_.size());
-  for (const auto& [t, v] : offsets) {
+  for (int k = 0; k < n; ++k) {
+    const auto& [t, v] = offsets[k];
     const T o = std::abs(v);
     if (!std::isfinite(o) || !std::isfinite(t)) {
       offs_.resize(static_cast<std::size_t>(s.offFirst));
@@ -61,7 +67,8 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
     offs_.resize(static_cast<std::size_t>(s.offFirst));
     return;
   }
-  std::sort(o0, offs_.end());
+  // Given by parameter as a rule (iso records run along their base).
+  if (!std::is_sorted(o0, offs_.end())) std::sort(o0, offs_.end());
   s.straight = seg->Count() == 2;
   for (auto it = o0; it != offs_.end(); ++it) s.straight = s.straight && it->second == s.maxOff;
   if (seg->Count() == 2) {
@@ -90,7 +97,9 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, T offset) {
 
 template <class T>
 void SourceTree<T>::Reserve(int n) {
-  if (n > 0) srcs_.reserve(srcs_.size() + static_cast<std::size_t>(n));
+  if (n <= 0) return;
+  srcs_.reserve(srcs_.size() + static_cast<std::size_t>(n));
+  offs_.reserve(offs_.size() + 2 * static_cast<std::size_t>(n));
 }
 
 template <class T>

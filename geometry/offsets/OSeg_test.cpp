@@ -323,6 +323,32 @@ TEST(OIso, TrimPartsCount) {
   }
 }
 
+// Where an offset nearly reaches the centre of curvature, the offset
+// point's velocity is left to the rounding and its angle to the curve's
+// takes any value (on a curve a million across, offsets within a few parts
+// in 10^14 of the radius of curvature give angles about the limit): the
+// validity told without the angle must be the one the angle gives, near
+// its limit of 0.001 as anywhere else.
+TEST(OIso, ValidityWithoutTheAngleIsTheAnglesOwn) {
+  const double size = 1e6;
+  std::unique_ptr<Seg> s(Curve({{0, 0, 0}, {size, size, 0}, {2 * size, 0, 0}}, 2, false));
+  int nearLimit = 0;
+  for (int i = 0; i <= 400; ++i) {
+    const double t = i / 400.0;
+    const double r = size * std::pow(4 + (2 - 4 * t) * (2 - 4 * t), 1.5) / 8;  // radius of curvature at t
+    for (int m = -60; m <= 60; ++m) {
+      Iso a, b;
+      a.t = b.t = t;
+      a.offset = b.offset = -r * (1 + m * 1e-15);
+      const double angle = a.AllocVnTan(*s);
+      b.AllocVn(*s);
+      ASSERT_EQ(a.valid, b.valid) << "t " << t << " angle " << angle;
+      nearLimit += angle > 0.00099 && angle < 0.00101;
+    }
+  }
+  EXPECT_GT(nearLimit, 10);
+}
+
 // The quadratic (0,0) (1,1) (2,0) has radius of curvature 1 at its apex and
 // (4 + (2 - 4t)^2)^1.5 / 8 elsewhere: 1.5 to the right folds the middle.
 TEST(OSeg, FoldedOffsetIsDividedAtTheValidRuns) {

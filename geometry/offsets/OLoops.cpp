@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <numbers>
 #include <unordered_map>
@@ -104,27 +105,28 @@ struct OPiece {
 };
 
 template <class T>
-struct OPieces {
-  std::vector<OPiece<T>> items;
-  OPieces() = default;
-  OPieces(const OPieces&) = delete;
-  OPieces& operator=(const OPieces&) = delete;
-  ~OPieces() {
-    for (OPiece<T>& p : items) delete p.curve;
+struct OLoopStore {
+  std::vector<OPiece<T>> pieces;
+  std::deque<SegCutEdg<T>> lists;  // addresses stay while it grows
+  OLoopStore() = default;
+  OLoopStore(const OLoopStore&) = delete;
+  OLoopStore& operator=(const OLoopStore&) = delete;
+  ~OLoopStore() {
+    for (OPiece<T>& p : pieces) delete p.curve;
   }
 };
 
 namespace {
 
 template <class T>
-OPieces<T>& PiecesM(OLoopData<T>& d) {
-  if (!d.pieces) d.pieces = std::make_unique<OPieces<T>>();
-  return *d.pieces;
+OLoopStore<T>& StoreM(OLoopData<T>& d) {
+  if (!d.store) d.store = std::make_unique<OLoopStore<T>>();
+  return *d.store;
 }
 
 template <class T>
 int PieceCount(const OLoopData<T>& d) {
-  return d.pieces ? static_cast<int>(d.pieces->items.size()) : 0;
+  return d.store ? static_cast<int>(d.store->pieces.size()) : 0;
 }
 
 // The first (e = 0) or last (e = 1) control-point reference of a piece.
@@ -158,7 +160,7 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     if (idFromRecord) w->id = rec;
     AppendSeg(buf, w);
   };
-  const OPiece<T>* pieces = d.pieces ? d.pieces->items.data() : nullptr;
+  const OPiece<T>* pieces = d.store ? d.store->pieces.data() : nullptr;
   const int pieceCount = PieceCount(d);
   // A part of a line goes out through a line of its own ends.
   LineSegment<T> line;
@@ -829,7 +831,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
 
 // Every record of the loop with a cut list is divided at all its cuts; the
 // parts whose middle lies nearer to a source than its offset (less tol) go,
-// the others are appended to d.segs as the record's trimmed pieces (a
+// the others are appended to the store as the record's trimmed pieces (a
 // record none of whose parts stays has trimFirst >= 0 and trimCount 0).
 // Cuts at one place, and a cut on a piece's end, name one point: pu learns
 // it. made collects the new pieces' indices.
@@ -904,8 +906,8 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
       pu.Join(k0, PointUnion::Key(r1.pnt, r1.state));
       if (i1 >= 0) pu.Join(k0, PointUnion::Key(i1, 3));
     }
-    OPieces<T>& store = PiecesM(d);
-    r.trimFirst = static_cast<int>(store.items.size());
+    std::vector<OPiece<T>>& store = StoreM(d).pieces;
+    r.trimFirst = static_cast<int>(store.size());
     r.trimCount = 0;
     const T cap = OwnCap(d, i);
     const auto* line = seg.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&seg) : nullptr;
@@ -931,8 +933,8 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
         continue;
       }
       piece.id = seg.id;
-      made.push_back(static_cast<int>(store.items.size()));
-      store.items.push_back(piece);
+      made.push_back(static_cast<int>(store.size()));
+      store.push_back(piece);
       ++r.trimCount;
     }
   });
@@ -948,7 +950,7 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     std::int64_t key;
   };
   if (made.empty()) return;
-  std::vector<OPiece<T>>& pieces = d.pieces->items;
+  std::vector<OPiece<T>>& pieces = d.store->pieces;
   std::vector<End> ends;
   ends.reserve(made.size() * 2);
   for (int i : made) {
@@ -1215,7 +1217,13 @@ template <class T>
 OLoopData<T>::OLoopData() = default;
 
 template <class T>
-OLoopData<T>::~OLoopData() = default;
+OLoopData<T>::~OLoopData() {
+  // The lists are the store's.
+  if (store) {
+    for (int i = 0; i < cuts.count; ++i) cuts.items[i] = nullptr;
+    cuts.count = 0;
+  }
+}
 
 // ------------------------------------------------------------ OffsetLoop
 
@@ -1449,7 +1457,7 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
     OSeg<T>& r = osegs.items[i];
     // Records already trimmed whole take no part in the crossings.
     if (r.offsetSeg < 0 || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) return;
-    auto* list = new SegCutEdg<T>(d.segs.items[r.offsetSeg]);
+    SegCutEdg<T>* list = &StoreM(d).lists.emplace_back(d.segs.items[r.offsetSeg]);
     list->orient = r.side;
     if (!d.cutStore) d.cutStore = std::make_unique<CutStore<T>>();
     list->store = d.cutStore.get();

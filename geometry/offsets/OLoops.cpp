@@ -1450,6 +1450,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
 
 template <class T>
 void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
+  ElementPool::ArrayScope pooled;
   auto& osegs = d.osegs;
   std::vector<int> lists;
   lists.reserve(static_cast<std::size_t>(osegs.count));

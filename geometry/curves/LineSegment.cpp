@@ -393,11 +393,6 @@ void LineSegment<T>::RotateAcw2D(T angle) {
 // -------------------------------------------------------------- evaluation
 
 template <class T>
-void LineSegment<T>::CalcPnt(Vec3<T>& out, T t) const {
-  out.EvalOnEdge(cp.items[0].cp, cp.items[1].cp, t);
-}
-
-template <class T>
 void LineSegment<T>::CalcPw4(Vec4<T>& out, int i) const {
   const Vec3<T>& p = cp.items[i].cp;
   out = Vec4<T>(p.x, p.y, p.z, T(1));

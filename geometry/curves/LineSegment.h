@@ -120,8 +120,9 @@ class LineSegment : public BaseSegment<T> {
   void Move2D(const Vec2<T>& v) override;
   void Scale2D(const Vec2<T>& s) override;
   void RotateAcw2D(T angle) override;
-  // t is not clamped.
-  void CalcPnt(Vec3<T>& out, T t) const override;
+  // t is not clamped. Defined here so that a caller that knows it holds a
+  // line evaluates it without a call.
+  void CalcPnt(Vec3<T>& out, T t) const override { out.EvalOnEdge(cp.items[0].cp, cp.items[1].cp, t); }
   void CalcCp(Vec3<T>& out, int i) const override { out = cp.items[i].cp; }
   void CalcPw4(Vec4<T>& out, int i) const override;
   void CalcTan(Vec3<T>& out, T t) const override;

@@ -8,6 +8,7 @@
 #include "geometry/cuts/BubblePieces.h"
 #include "geometry/cuts/CutSearchImpl.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/LineSegment.h"
 #include "geometry/curves/SegCutLeg.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/offsets/IntersectLines.h"
@@ -49,8 +50,10 @@ bool SameJoint(const PRef<T>& a, const PRef<T>& b) {
 // cosine is so near 0 that its rounding could decide.
 template <class T>
 bool AtLeastRightAngle(const Vec2<T>& a, const Vec2<T>& b) {
-  if (a.Len() * b.Len() == T(0)) return false;
-  const T c = Vec2<T>::AngleCos(a, b);
+  // The cosine as Vec2::AngleCos works it out.
+  const T p = a.Len() * b.Len();
+  if (p == T(0)) return false;
+  const T c = std::clamp(a.Dot(b) / p, T(-1), T(1));
   if (c < T(-1e-6)) return true;
   if (c > T(1e-6)) return false;
   return a.Angle(b) >= T(std::numbers::pi / 2);
@@ -305,12 +308,25 @@ int SegCutEdg<T>::IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, b
   const PRef<T>* rt = t == stb ? &sb.PC(0) : (t == etb ? &sb.PC(sb.Count() - 1) : nullptr);
   if (rs && rt && rs->pnt >= 0 && rs->IsEqualCp(*rt)) return 0;
   Vec3<T> PA, PB;
-  sa.CalcPnt(PA, s);
-  sb.CalcPnt(PB, t);
-  if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
-  const int ia = a.AddCutThresh(MakeCut(PA, s), cutTol);
+  int ia, ib;
+  if (sa.SegType() == SegType_Line && sb.SegType() == SegType_Line) {
+    // Two lines: their points and ends read as they are.
+    const auto& la = static_cast<const LineSegment<T>&>(sa);
+    const auto& lb = static_cast<const LineSegment<T>&>(sb);
+    la.LineSegment<T>::CalcPnt(PA, s);
+    lb.LineSegment<T>::CalcPnt(PB, t);
+    if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
+    using Ends = typename CutEdg<T>::Ends;
+    ia = a.AddCutThresh(MakeCut(PA, s), cutTol, Ends{!la.closed, la.cp.items[0].cp, la.cp.items[1].cp, T(0), T(1)});
+    ib = b.AddCutThresh(MakeCut(PB, t), cutTol, Ends{!lb.closed, lb.cp.items[0].cp, lb.cp.items[1].cp, T(0), T(1)});
+  } else {
+    sa.CalcPnt(PA, s);
+    sb.CalcPnt(PB, t);
+    if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
+    ia = a.AddCutThresh(MakeCut(PA, s), cutTol);
+    ib = b.AddCutThresh(MakeCut(PB, t), cutTol);
+  }
   Cut* ca = ia >= 0 ? a.cuts.items[ia] : nullptr;
-  const int ib = b.AddCutThresh(MakeCut(PB, t), cutTol);
   Cut* cb = ib >= 0 ? b.cuts.items[ib] : nullptr;
   if (!ca || !cb) return 0;
   return TieNumbers(cnt, *ca, *cb) ? 1 : 0;

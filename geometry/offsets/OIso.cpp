@@ -170,6 +170,15 @@ T OIso<T>::Fill(const BaseSegment<T>& seg, bool wantAngle) {
     return T(-1);
   }
   normal = Vec3<T>(-d1.y / e, d1.x / e, T(0));
+  // Without a second derivative in the plane (a line), g below is the
+  // first derivative itself, up to the sign of a zero (every term added to
+  // it is a zero times finite values), and its angle to u is the rounding
+  // of a unit vector against itself: valid.
+  if (!wantAngle && d2.x == T(0) && d2.y == T(0) && std::isfinite(offset) && std::isfinite(d1.x) &&
+      std::isfinite(d1.y)) {
+    valid = true;
+    return T(-1);
+  }
   const T f = (d1.x * d2.x + d1.y * d2.y) / e;
   const T e2 = e * e;
   Vec2<T> g(d1.x + offset * (f * d1.y - e * d2.y) / e2, d1.y + offset * (e * d2.x - f * d1.x) / e2);

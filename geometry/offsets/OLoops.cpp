@@ -849,6 +849,17 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
   };
   std::vector<Part> parts;
   std::vector<const SegCut<T, Vec3<T>>*> cuts;
+  parts.reserve(8);
+  cuts.reserve(8);
+  // Room for the pieces: each list gives at most one more than its cuts.
+  {
+    std::size_t room = StoreM(d).pieces.size();
+    Walk(d.osegs, loop.first, [&](int i) {
+      const int c = d.osegs.items[i].cutList;
+      if (c >= 0 && c < d.cuts.count && d.cuts.items[c]) room += static_cast<std::size_t>(d.cuts.items[c]->cuts.count) + 1;
+    });
+    d.store->pieces.reserve(room);
+  }
   int hint = -1;  // the base that took the last part: the next one often lies near it too
   Walk(d.osegs, loop.first, [&](int i) {
     OSeg<T>& r = d.osegs.items[i];
@@ -1093,13 +1104,39 @@ int PreferredTurn(const OffsetLoop<T>& loop, const OLoopData<T>& d) {
 // from its start the same way, so that a chain is whole whatever the order
 // of buf. A closed or locked piece is a chain of its own. emit(chain,
 // closed) receives the pieces in order and owns them.
+// The work arrays of AssembleChains, kept by the thread between runs.
+template <class T>
+struct ChainScratch {
+  std::vector<std::pair<std::int64_t, int>> starts, ends;
+  std::vector<int> freeStarts, freeEnds, cand, back, fwd;
+  std::vector<char> used, alone;
+  std::vector<BaseSegment<T>*> chain;
+  bool inUse = false;
+};
+
+template <class T>
+ScratchLease<ChainScratch<T>> ChainScratchM() {
+  thread_local ChainScratch<T> s;
+  return {s, s.inUse};
+}
+
 template <class T, class F>
 void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
   const int n = buf.count;
+  auto scratch = ChainScratchM<T>();
   // (point key, piece) sorted by key: the pieces that start (end) at a point.
-  std::vector<std::pair<std::int64_t, int>> starts, ends;
-  std::vector<int> freeStarts, freeEnds;
-  std::vector<char> used(static_cast<std::size_t>(n), 0), alone(static_cast<std::size_t>(n), 0);
+  std::vector<std::pair<std::int64_t, int>>& starts = scratch->starts;
+  std::vector<std::pair<std::int64_t, int>>& ends = scratch->ends;
+  std::vector<int>& freeStarts = scratch->freeStarts;
+  std::vector<int>& freeEnds = scratch->freeEnds;
+  std::vector<char>& used = scratch->used;
+  std::vector<char>& alone = scratch->alone;
+  starts.clear();
+  ends.clear();
+  freeStarts.clear();
+  freeEnds.clear();
+  used.assign(static_cast<std::size_t>(n), 0);
+  alone.assign(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
     BaseSegment<T>* s = buf.items[i];
     if (!s) {
@@ -1129,7 +1166,7 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     return v;
   };
   // The piece to follow from ref (an end when forward, a start otherwise).
-  std::vector<int> cand;
+  std::vector<int>& cand = scratch->cand;
   auto pick = [&](int from, bool forward) -> int {
     const BaseSegment<T>* s = buf.items[from];
     const PRef<T>& r = forward ? s->PC(s->Count() - 1) : s->PC(0);
@@ -1168,8 +1205,9 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     }
     return best;
   };
-  std::vector<BaseSegment<T>*> chain;
-  std::vector<int> back;
+  std::vector<BaseSegment<T>*>& chain = scratch->chain;
+  std::vector<int>& back = scratch->back;
+  std::vector<int>& fwd = scratch->fwd;
   for (int i = 0; i < n; ++i) {
     if (used[i]) continue;
     used[i] = 1;
@@ -1179,7 +1217,7 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
       emit(chain, true);
       continue;
     }
-    std::vector<int> fwd{i};
+    fwd.assign(1, i);
     bool closedChain = false;
     for (;;) {
       const int tail = fwd.back();
@@ -1653,8 +1691,8 @@ void OLoops<T>::DivideInvOSeg(bool fixTan, T tol) {
 template <class T>
 void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   data.tol = tol;
-  const int n = CaclOloopsOSegCount();
-  data.segs.ReAllocMem(data.segs.count + 2 * n);
+  // No room is set aside for the joining lines: most joints stretch or
+  // crop the offsets they join, and the segments grow as lines come.
   for (OffsetLoop<T>& l : loops) l.ConnectOSeg(cnt, data, mode, tol);
   // The sources: the rings of one set bound one region (islands and their
   // holes), so their offsets keep their distance from all the rings' bases;

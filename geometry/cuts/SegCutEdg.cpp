@@ -387,6 +387,41 @@ void SegCutEdg<T>::SetCutsOrientLoop(Container<SegCutEdg>& lists, const StaticAr
   for (int i = 0; i < 2; ++i)
     cls[i] = c[i]->t == l[i]->StartT() ? 0 : (c[i]->t == l[i]->EndT() ? 1 : kInterior);
   if (cls[0] == kInterior && cls[1] == kInterior) {
+    if (l[0]->seg->SegType() == SegType_Line && l[1]->seg->SegType() == SegType_Line) {
+      // Two lines: each cosine below is, to the rounding, the cross
+      // product of their directions over the product of their lengths in
+      // the plane, up to sign; where that is clear of the test's 1e-6 its
+      // sign decides both sides, without the roots of the unit vectors.
+      // Squared lengths between lo and hi keep every product below in the
+      // normal range, for doubles as for floats.
+      static const T hi = std::sqrt(std::sqrt(std::numeric_limits<T>::max())) * T(1e-3);
+      static const T lo = T(1) / hi;
+      Vec3<T> d[2];
+      T s[2];
+      bool plain = true;
+      for (int i = 0; i < 2; ++i) {
+        const auto& line = static_cast<const LineSegment<T>&>(*l[i]->seg);
+        d[i] = line.cp.items[1].cp - line.cp.items[0].cp;
+        s[i] = d[i].x * d[i].x + d[i].y * d[i].y;
+        // In range for the products below, and well inside the plane
+        // (a direction nearly along z has no tangent in the plane).
+        plain = plain && d[i].IsFinite() && s[i] >= lo && s[i] <= hi &&
+                s[i] >= T(1e-16) * (s[i] + d[i].z * d[i].z);
+      }
+      if (plain) {
+        const T k = d[0].x * d[1].y - d[0].y * d[1].x;
+        const T margin = T(1.001e-6);
+        if (k * k > margin * margin * s[0] * s[1]) {
+          // tan0 . nrm1 is -k (orient 1) or k over the lengths; tan1 . nrm0
+          // is k (orient 1) or -k.
+          const bool negative0 = o[1] == 1 ? k > 0 : k < 0;
+          const bool negative1 = o[0] == 1 ? k < 0 : k > 0;
+          c[0]->side = negative0 ? 1 : 0;
+          c[1]->side = negative1 ? 1 : 0;
+          return;
+        }
+      }
+    }
     Vec2<T> tan[2], nrm[2];
     for (int i = 0; i < 2; ++i) {
       Vec3<T> t3;

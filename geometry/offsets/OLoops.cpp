@@ -1019,20 +1019,39 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     }
   // Offsets that lie on one another (collinear lines, divided at each
   // other's ends) leave one line per place: a second one the same way is
-  // dropped, and two opposite ones enclose nothing and both go.
-  std::vector<std::pair<std::int64_t, int>> byStart;
-  byStart.reserve(made.size());
+  // dropped, and two opposite ones enclose nothing and both go. The lines
+  // that start at a point are found through a hash of the points, each
+  // point's in the order they were made.
   auto keyOf = [&](const OPiece<T>& s, bool end) {
     const PRef<T>& r = PieceEnd(s, end ? 1 : 0);
     return PointUnion::Key(r.pnt, r.state);
   };
+  int bits = 4;
+  while ((std::size_t(1) << bits) < 2 * made.size()) ++bits;
+  const std::size_t mask = (std::size_t(1) << bits) - 1;
+  std::vector<std::int64_t> hkey(mask + 1, -1);
+  std::vector<int> head(mask + 1, -1), tail(mask + 1, -1), next(pieces.size(), -1);
+  auto slotOf = [&](std::int64_t k) {
+    std::size_t at = static_cast<std::size_t>((static_cast<std::uint64_t>(k) * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
+    while (hkey[at] != -1 && hkey[at] != k) at = (at + 1) & mask;
+    return at;
+  };
   for (int i : made) {
     const OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
-    if (s.alive && PieceCpCount(s) == 2 && keyOf(s, false) >= 0 && keyOf(s, true) >= 0)
-      byStart.emplace_back(keyOf(s, false), i);
+    if (!(s.alive && PieceCpCount(s) == 2 && keyOf(s, false) >= 0 && keyOf(s, true) >= 0)) continue;
+    const std::size_t at = slotOf(keyOf(s, false));
+    if (hkey[at] == -1) {
+      hkey[at] = keyOf(s, false);
+      head[at] = i;
+    } else {
+      next[static_cast<std::size_t>(tail[at])] = i;
+    }
+    tail[at] = i;
   }
-  std::sort(byStart.begin(), byStart.end());
-  auto from = [&](std::int64_t k) { return std::lower_bound(byStart.begin(), byStart.end(), std::make_pair(k, -1)); };
+  auto from = [&](std::int64_t k) {
+    const std::size_t at = slotOf(k);
+    return hkey[at] == k ? head[at] : -1;
+  };
   auto drop = [&](OPiece<T>& p) {
     delete p.curve;
     p.curve = nullptr;
@@ -1044,8 +1063,7 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     const std::int64_t a = keyOf(s, false), b = keyOf(s, true);
     if (a < 0 || b < 0 || a == b) continue;
     bool twin = false;
-    for (auto it = from(a); it != byStart.end() && it->first == a; ++it) {
-      const int j = it->second;
+    for (int j = from(a); j >= 0; j = next[static_cast<std::size_t>(j)]) {
       const OPiece<T>& o = pieces[static_cast<std::size_t>(j)];
       if (j != i && o.alive && keyOf(o, true) == b && j < i) twin = true;
     }
@@ -1053,8 +1071,8 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
       drop(s);
       continue;
     }
-    for (auto it = from(b); it != byStart.end() && it->first == b; ++it) {
-      OPiece<T>& o = pieces[static_cast<std::size_t>(it->second)];
+    for (int j = from(b); j >= 0; j = next[static_cast<std::size_t>(j)]) {
+      OPiece<T>& o = pieces[static_cast<std::size_t>(j)];
       if (o.alive && keyOf(o, true) == a) {
         drop(o);
         drop(s);

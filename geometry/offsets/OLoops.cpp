@@ -234,6 +234,51 @@ class PointUnion {
   std::unordered_map<std::int64_t, std::int64_t> up_;
 };
 
+// The items that share a key (a point's name, 0 or more), each key's in the
+// order they were added, through a hash of the keys with a chain through
+// the items: what a sorted list of (key, item) pairs gives, without the
+// sort or a search for every look-up.
+class KeyChains {
+ public:
+  // Room for n keys, items numbered below m.
+  void Reset(std::size_t n, std::size_t m) {
+    bits_ = 4;
+    while ((std::size_t(1) << bits_) < 2 * n) ++bits_;
+    mask_ = (std::size_t(1) << bits_) - 1;
+    keys_.assign(mask_ + 1, -1);
+    head_.resize(mask_ + 1);
+    tail_.resize(mask_ + 1);
+    next_.assign(m, -1);
+  }
+  void Add(std::int64_t key, int item) {
+    const std::size_t at = Slot(key);
+    if (keys_[at] == -1) {
+      keys_[at] = key;
+      head_[at] = item;
+    } else {
+      next_[static_cast<std::size_t>(tail_[at])] = item;
+    }
+    tail_[at] = item;
+  }
+  // The first item of key, -1 for none; then Next until -1.
+  int First(std::int64_t key) const {
+    const std::size_t at = Slot(key);
+    return keys_[at] == key ? head_[at] : -1;
+  }
+  int Next(int item) const { return next_[static_cast<std::size_t>(item)]; }
+
+ private:
+  std::size_t Slot(std::int64_t key) const {
+    std::size_t at = static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> (64 - bits_));
+    while (keys_[at] != -1 && keys_[at] != key) at = (at + 1) & mask_;
+    return at;
+  }
+  int bits_ = 4;
+  std::size_t mask_ = 15;
+  std::vector<std::int64_t> keys_;
+  std::vector<int> head_, tail_, next_;
+};
+
 // The work arrays of CrossLists, kept by the thread between runs: on a dense
 // outline they hold a few records per crossing (tens of megabytes at 10^5
 // corners), and fresh memory costs a page fault per 4 KiB on every run.
@@ -1026,32 +1071,12 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     const PRef<T>& r = PieceEnd(s, end ? 1 : 0);
     return PointUnion::Key(r.pnt, r.state);
   };
-  int bits = 4;
-  while ((std::size_t(1) << bits) < 2 * made.size()) ++bits;
-  const std::size_t mask = (std::size_t(1) << bits) - 1;
-  std::vector<std::int64_t> hkey(mask + 1, -1);
-  std::vector<int> head(mask + 1, -1), tail(mask + 1, -1), next(pieces.size(), -1);
-  auto slotOf = [&](std::int64_t k) {
-    std::size_t at = static_cast<std::size_t>((static_cast<std::uint64_t>(k) * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
-    while (hkey[at] != -1 && hkey[at] != k) at = (at + 1) & mask;
-    return at;
-  };
+  KeyChains byStart;
+  byStart.Reset(made.size(), pieces.size());
   for (int i : made) {
     const OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
-    if (!(s.alive && PieceCpCount(s) == 2 && keyOf(s, false) >= 0 && keyOf(s, true) >= 0)) continue;
-    const std::size_t at = slotOf(keyOf(s, false));
-    if (hkey[at] == -1) {
-      hkey[at] = keyOf(s, false);
-      head[at] = i;
-    } else {
-      next[static_cast<std::size_t>(tail[at])] = i;
-    }
-    tail[at] = i;
+    if (s.alive && PieceCpCount(s) == 2 && keyOf(s, false) >= 0 && keyOf(s, true) >= 0) byStart.Add(keyOf(s, false), i);
   }
-  auto from = [&](std::int64_t k) {
-    const std::size_t at = slotOf(k);
-    return hkey[at] == k ? head[at] : -1;
-  };
   auto drop = [&](OPiece<T>& p) {
     delete p.curve;
     p.curve = nullptr;
@@ -1063,7 +1088,7 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     const std::int64_t a = keyOf(s, false), b = keyOf(s, true);
     if (a < 0 || b < 0 || a == b) continue;
     bool twin = false;
-    for (int j = from(a); j >= 0; j = next[static_cast<std::size_t>(j)]) {
+    for (int j = byStart.First(a); j >= 0; j = byStart.Next(j)) {
       const OPiece<T>& o = pieces[static_cast<std::size_t>(j)];
       if (j != i && o.alive && keyOf(o, true) == b && j < i) twin = true;
     }
@@ -1071,7 +1096,7 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
       drop(s);
       continue;
     }
-    for (int j = from(b); j >= 0; j = next[static_cast<std::size_t>(j)]) {
+    for (int j = byStart.First(b); j >= 0; j = byStart.Next(j)) {
       OPiece<T>& o = pieces[static_cast<std::size_t>(j)];
       if (o.alive && keyOf(o, true) == a) {
         drop(o);
@@ -1125,7 +1150,7 @@ int PreferredTurn(const OffsetLoop<T>& loop, const OLoopData<T>& d) {
 // The work arrays of AssembleChains, kept by the thread between runs.
 template <class T>
 struct ChainScratch {
-  std::vector<std::pair<std::int64_t, int>> starts, ends;
+  KeyChains starts, ends;
   std::vector<int> freeStarts, freeEnds, cand, back, fwd;
   std::vector<char> used, alone;
   std::vector<BaseSegment<T>*> chain;
@@ -1142,15 +1167,15 @@ template <class T, class F>
 void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
   const int n = buf.count;
   auto scratch = ChainScratchM<T>();
-  // (point key, piece) sorted by key: the pieces that start (end) at a point.
-  std::vector<std::pair<std::int64_t, int>>& starts = scratch->starts;
-  std::vector<std::pair<std::int64_t, int>>& ends = scratch->ends;
+  // The pieces that start (end) at a point, in their order.
+  KeyChains& starts = scratch->starts;
+  KeyChains& ends = scratch->ends;
   std::vector<int>& freeStarts = scratch->freeStarts;
   std::vector<int>& freeEnds = scratch->freeEnds;
   std::vector<char>& used = scratch->used;
   std::vector<char>& alone = scratch->alone;
-  starts.clear();
-  ends.clear();
+  starts.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
+  ends.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
   freeStarts.clear();
   freeEnds.clear();
   used.assign(static_cast<std::size_t>(n), 0);
@@ -1167,16 +1192,14 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     const PRef<T>& a = s->PC(0);
     const PRef<T>& b = s->PC(s->Count() - 1);
     if (a.pnt >= 0)
-      starts.emplace_back(PointUnion::Key(a.pnt, a.state), i);
+      starts.Add(PointUnion::Key(a.pnt, a.state), i);
     else
       freeStarts.push_back(i);
     if (b.pnt >= 0)
-      ends.emplace_back(PointUnion::Key(b.pnt, b.state), i);
+      ends.Add(PointUnion::Key(b.pnt, b.state), i);
     else
       freeEnds.push_back(i);
   }
-  std::sort(starts.begin(), starts.end());
-  std::sort(ends.begin(), ends.end());
   auto dirAt = [&](int i, bool atEnd) {
     Vec3<T> v;
     const BaseSegment<T>* s = buf.items[i];
@@ -1190,11 +1213,9 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     const PRef<T>& r = forward ? s->PC(s->Count() - 1) : s->PC(0);
     cand.clear();
     if (r.pnt >= 0) {
-      const auto& m = forward ? starts : ends;
-      const std::int64_t k = PointUnion::Key(r.pnt, r.state);
-      for (auto it = std::lower_bound(m.begin(), m.end(), std::make_pair(k, -1)); it != m.end() && it->first == k;
-           ++it)
-        if (!used[it->second]) cand.push_back(it->second);
+      const KeyChains& m = forward ? starts : ends;
+      for (int j = m.First(PointUnion::Key(r.pnt, r.state)); j >= 0; j = m.Next(j))
+        if (!used[j]) cand.push_back(j);
     } else {
       for (int j : forward ? freeStarts : freeEnds) {
         if (used[j]) continue;

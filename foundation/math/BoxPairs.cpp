@@ -66,7 +66,9 @@ void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
       ++counted;
     }
   }
-  T cell = counted > 0 ? sum / T(counted) + 2 * tol : T(1);
+  // Twice the mean size: a box spans two cells or so a side, and a cell
+  // holds few boxes.
+  T cell = counted > 0 ? 2 * sum / T(counted) + 2 * tol : T(1);
   if (!(cell > 0) || !std::isfinite(cell)) cell = T(1);
   // Any cell numbering that grows with the coordinate names a pair in
   // exactly one shared cell: the scaled floor serves.

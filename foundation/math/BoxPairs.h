@@ -62,8 +62,8 @@ class BoxPairGrid {
 
 // Calls f(i, j) for every pair (i < j) of the boxes that come within tol
 // of each other in the XY plane, in (i, j) order, which fixes the point
-// numbers the crossings draw. Found through a grid whose cell is the boxes'
-// mean size: box i looks in its cells for boxes after it and names a pair
+// numbers the crossings draw. Found through a grid whose cell is twice the
+// boxes' mean size: box i looks in its cells for boxes after it and names a pair
 // in the first cell the two share. A box that spans too many cells (or is
 // not finite) is tried against every other box. Costs about the number of
 // boxes plus the pairs near each other; no list of the pairs is kept (a

@@ -145,7 +145,8 @@ void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
       for (int y = s.y0; y <= s.y1; ++y)
         for (int x = s.x0; x <= s.x1; ++x) {
           const long long key = static_cast<long long>(y) * w + x;
-          std::size_t at = static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
+          const std::uint64_t h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL;
+          std::size_t at = static_cast<std::size_t>(h >> (64 - bits));
           while (hashKeys_[at] != -1 && hashKeys_[at] != key) at = (at + 1) & mask;
           if (hashKeys_[at] == -1) {
             hashKeys_[at] = key;
@@ -159,7 +160,7 @@ void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
   // lists its boxes in order.
   cellStart_.assign(static_cast<std::size_t>(cells) + 1, 0);
   for (int e = 0; e < g; ++e) ++cellStart_[static_cast<std::size_t>(entryCell_[static_cast<std::size_t>(e)]) + 1];
-  for (int c = 0; c < cells; ++c) cellStart_[static_cast<std::size_t>(c) + 1] += cellStart_[static_cast<std::size_t>(c)];
+  for (std::size_t c = 0; c < static_cast<std::size_t>(cells); ++c) cellStart_[c + 1] += cellStart_[c];
   next_.assign(cellStart_.begin(), cellStart_.end() - 1);
   for (int i = 0; i < n; ++i)
     for (int e = posStart_[static_cast<std::size_t>(i)]; e < posStart_[static_cast<std::size_t>(i) + 1]; ++e) {

@@ -329,8 +329,8 @@ TEST(SegCutEdg, SetCutsOrientLoopOfTwoLinesFollowsTheRule) {
         for (int i = 0; i < 2; ++i) {
           Cut* cut = new Cut;
           cut->t = 0.5;
-          lists.items[i]->cuts.items =
-              MoveItemToCont(lists.items[i]->cuts.items, lists.items[i]->cuts.count, lists.items[i]->cuts.capacity, cut, 1);
+          Container<Cut>& cuts = lists.items[i]->cuts;
+          cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, cut, 1);
         }
         StaticArray<Vec2<int>, 0, 2> refs;
         refs.items[0] = Vec2<int>(0, 0);

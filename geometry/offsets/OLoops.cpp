@@ -269,7 +269,8 @@ class KeyChains {
 
  private:
   std::size_t Slot(std::int64_t key) const {
-    std::size_t at = static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> (64 - bits_));
+    const std::uint64_t h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL;
+    std::size_t at = static_cast<std::size_t>(h >> (64 - bits_));
     while (keys_[at] != -1 && keys_[at] != key) at = (at + 1) & mask_;
     return at;
   }
@@ -901,7 +902,8 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
     std::size_t room = StoreM(d).pieces.size();
     Walk(d.osegs, loop.first, [&](int i) {
       const int c = d.osegs.items[i].cutList;
-      if (c >= 0 && c < d.cuts.count && d.cuts.items[c]) room += static_cast<std::size_t>(d.cuts.items[c]->cuts.count) + 1;
+      if (c >= 0 && c < d.cuts.count && d.cuts.items[c])
+        room += static_cast<std::size_t>(d.cuts.items[c]->cuts.count) + 1;
     });
     d.store->pieces.reserve(room);
   }

@@ -149,9 +149,17 @@ bool SetUpLinePair(LinePair<T>& pair, const BaseSegment<T>& sa, const BaseSegmen
   if (!pair.parallel) {
     T c = da.Dot(db) / (la * lb);
     c = c > T(1) ? T(1) : (c < T(-1) ? T(-1) : c);
-    // Directions further than a few degrees from parallel need no angle.
-    const T ang = std::abs(c) < T(0.999) ? T(1) : std::acos(c);
-    pair.parallel = ang < T(kParallelAngle) || ang > T(3.141492653589793);
+    // Directions further than a few degrees from parallel need no angle,
+    // nor those whose cosine lies clear of the limit's (cos 0.0001 =
+    // 0.999999995) on either side.
+    if (c > T(0.9999999951) || c < T(-0.9999999951)) {
+      pair.parallel = true;
+    } else if (c < T(0.9999999949) && c > T(-0.9999999949)) {
+      pair.parallel = false;
+    } else {
+      const T ang = std::abs(c) < T(0.999) ? T(1) : std::acos(c);
+      pair.parallel = ang < T(kParallelAngle) || ang > T(3.141492653589793);
+    }
   }
   return true;
 }

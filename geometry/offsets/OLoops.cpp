@@ -503,24 +503,67 @@ struct Sweep {
   // a point is inside by nx x + ny y - c.
   T nx[4] = {}, ny[4] = {}, c[4] = {};
   bool ok = false;
+  // The quadrilateral's corners, until the sides are worked out from them
+  // (most sweeps of a ring are never read).
+  T px[4] = {}, py[4] = {};
+  bool made = false;
 };
 
-// The sweep of the anticlockwise convex quadrilateral p; false for a side
-// of no length.
+// Whether the side from (ax, ay) to (bx, by) has a length, finite and not
+// 0, as hypot measures it (which it needs only where the length might pass
+// the largest number).
+template <class T>
+bool SideHasLength(T ax, T ay, T bx, T by) {
+  const T ex = bx - ax, ey = by - ay;
+  if (!std::isfinite(ex) || !std::isfinite(ey) || (ex == T(0) && ey == T(0))) return false;
+  if (std::max(std::abs(ex), std::abs(ey)) < std::numeric_limits<T>::max() / 2) return true;
+  return std::isfinite(std::hypot(ex, ey));
+}
+
+// Whether hypot(dx, dy) <= tol, told from the squares where that is clear
+// by a wide margin.
+template <class T>
+bool WithinTol(T dx, T dy, T tol) {
+  if (dx == T(0) && dy == T(0)) return tol >= T(0);
+  constexpr T eps = std::numeric_limits<T>::epsilon();
+  const T d2 = dx * dx + dy * dy, t2 = tol * tol;
+  if (tol > T(0) && std::isfinite(d2) && std::isfinite(t2) && d2 >= std::numeric_limits<T>::min() / eps &&
+      t2 >= std::numeric_limits<T>::min() / eps) {
+    if (d2 <= t2 * (1 - 8 * eps)) return true;
+    if (d2 >= t2 * (1 + 8 * eps)) return false;
+  }
+  return std::hypot(dx, dy) <= tol;
+}
+
+// The sweep of the anticlockwise convex quadrilateral p: its corners kept,
+// ok when every side has a length.
 template <class T>
 bool MakeSweep(Sweep<T>& w, const Vec3<T>* p) {
   for (int k = 0; k < 4; ++k) {
     const Vec3<T>& a = p[k];
     const Vec3<T>& b = p[(k + 1) & 3];
-    const T ex = b.x - a.x, ey = b.y - a.y;
-    const T el = std::hypot(ex, ey);
-    if (!(el > 0) || !std::isfinite(el)) return false;
-    w.nx[k] = -ey / el;
-    w.ny[k] = ex / el;
-    w.c[k] = w.nx[k] * a.x + w.ny[k] * a.y;
+    if (!SideHasLength(a.x, a.y, b.x, b.y)) return false;
+    w.px[k] = a.x;
+    w.py[k] = a.y;
   }
   w.ok = true;
   return true;
+}
+
+// The sides of a sweep, worked out from its corners the first time.
+template <class T>
+const Sweep<T>& MadeSweep(Sweep<T>& w) {
+  if (w.made || !w.ok) return w;
+  for (int k = 0; k < 4; ++k) {
+    const T ax = w.px[k], ay = w.py[k], bx = w.px[(k + 1) & 3], by = w.py[(k + 1) & 3];
+    const T ex = bx - ax, ey = by - ay;
+    const T el = std::hypot(ex, ey);
+    w.nx[k] = -ey / el;
+    w.ny[k] = ex / el;
+    w.c[k] = w.nx[k] * ax + w.ny[k] * ay;
+  }
+  w.made = true;
+  return w;
 }
 
 // Whether (x, y) lies inside the sweep by more than m.
@@ -709,7 +752,7 @@ std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<
     if (!ends(d.segs.items[r.base], a0, b0) || !ends(d.segs.items[r.offsetSeg], a1, b1)) return {};
     if (first)
       start = a0;
-    else if (!(std::hypot(a0.x - last.x, a0.y - last.y) <= tol))
+    else if (!WithinTol(a0.x - last.x, a0.y - last.y, tol))
       return {};
     first = false;
     last = b0;
@@ -726,7 +769,7 @@ std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<
     if (!MakeSweep(out[static_cast<std::size_t>(q)], c)) return {};
     any = true;
   }
-  if (!any || !(std::hypot(start.x - last.x, start.y - last.y) <= tol)) return {};
+  if (!any || !WithinTol(start.x - last.x, start.y - last.y, tol)) return {};
   if (!RingDoesNotMeetItself(from, to, tol)) return {};
   return out;
 }
@@ -839,7 +882,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
         if (k == 0 || at < 0 || at >= n || at == q) continue;
         win.push_back(capsuleAt(at));
         if (!ringSweeps.empty() && ringSweeps[static_cast<std::size_t>(at)].ok)
-          winSweeps.push_back(ringSweeps[static_cast<std::size_t>(at)]);
+          winSweeps.push_back(MadeSweep(ringSweeps[static_cast<std::size_t>(at)]));
       }
       T lo, hi;
       LineCover(a, b, win.data(), static_cast<int>(win.size()), winSweeps.data(), static_cast<int>(winSweeps.size()),
@@ -1438,16 +1481,27 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
                             osegs.items[Root(osegs, cur)].base == osegs.items[Root(osegs, nxt)].base;
       if (!sameRoot) {
         // Only directions within a few degrees of parallel matter below;
-        // the arc cosine is taken only for those.
+        // the arc cosine is taken only for those, and of those only near
+        // the limit (cos 0.001 = 0.99999950000004): elsewhere the cosine
+        // tells whether the angle lies within 0.001 of 0 or of pi.
         const T cosAng = Vec3<T>::AngleCos(rayL.dir, rayK.dir);
-        const T ang = std::abs(cosAng) < T(0.999) ? T(1) : std::acos(cosAng);
-        bridge = (L.id >= 0 && L.id == K.id) || ang < T(0.001) || std::abs(ang - std::numbers::pi_v<T>) < T(0.001);
+        bool near0 = false, nearPi = false;
+        if (cosAng > T(0.99999951)) {
+          near0 = true;
+        } else if (cosAng < T(-0.99999951)) {
+          nearPi = true;
+        } else if (!(cosAng < T(0.99999949) && cosAng > T(-0.99999949))) {
+          const T ang = std::abs(cosAng) < T(0.999) ? T(1) : std::acos(cosAng);
+          near0 = ang < T(0.001);
+          nearPi = std::abs(ang - std::numbers::pi_v<T>) < T(0.001);
+        }
+        bridge = (L.id >= 0 && L.id == K.id) || near0 || nearPi;
         // Ends of nearly parallel offsets are first extended or cropped to
         // meet, as at any corner: a bridge there would be a chord of the
         // corner's round, nearer to the corner than the distance. Only
         // where that finds no meeting (parallel lines, a step) is the
         // bridge built.
-        tryExtension = !bridge || (!(L.id >= 0 && L.id == K.id) && ang < T(0.001));
+        tryExtension = !bridge || (!(L.id >= 0 && L.id == K.id) && near0);
       }
       bool extended = false;
       if (tryExtension) {

@@ -715,6 +715,15 @@ bool RingDoesNotMeetItself(const std::vector<Vec3<T>>& from, const std::vector<V
   return !meets;
 }
 
+// The ends of a segment of two control points that are finite in x and y.
+template <class T>
+bool OffsetEnds(const BaseSegment<T>* s, Vec3<T>& p0, Vec3<T>& p1) {
+  if (!s || s->Count() != 2 || s->closed) return false;
+  s->CalcPnt(p0, s->StartT());
+  s->CalcPnt(p1, s->EndT());
+  return std::isfinite(p0.x) && std::isfinite(p0.y) && std::isfinite(p1.x) && std::isfinite(p1.y);
+}
+
 // The sweeps of a ring's records in loop order, or none (an empty vector)
 // unless the ring's bases run on from one to the next (within tol) and
 // every record with an offset line sweeps a convex region on the line's
@@ -727,14 +736,18 @@ bool RingDoesNotMeetItself(const std::vector<Vec3<T>>& from, const std::vector<V
 // holds only for a ring that does not cross itself, so a ring whose bases
 // meet anywhere but at their shared corners gets no sweeps.
 template <class T>
-std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<T>& d, T tol) {
+std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<T>& d, T tol,
+                                 const SourceTree<T>& tree) {
   const int n = static_cast<int>(order.size());
   if (n < 3) return {};
   std::vector<Sweep<T>> out(static_cast<std::size_t>(n));
-  auto ends = [](const BaseSegment<T>* s, Vec3<T>& p0, Vec3<T>& p1) {
+  // A base's ends as the sources hold them, else worked out here.
+  auto ends = [&](const BaseSegment<T>* s, Vec3<T>& p0, Vec3<T>& p1) {
     if (!s || s->Count() != 2 || s->closed) return false;
-    s->CalcPnt(p0, s->StartT());
-    s->CalcPnt(p1, s->EndT());
+    if (!tree.LineEnds(s, p0, p1)) {
+      s->CalcPnt(p0, s->StartT());
+      s->CalcPnt(p1, s->EndT());
+    }
     return std::isfinite(p0.x) && std::isfinite(p0.y) && std::isfinite(p1.x) && std::isfinite(p1.y);
   };
   bool any = false, first = true;
@@ -749,7 +762,7 @@ std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<
         r.base < 0 || r.base >= d.segs.count)
       return {};
     Vec3<T> a0, b0, a1, b1;
-    if (!ends(d.segs.items[r.base], a0, b0) || !ends(d.segs.items[r.offsetSeg], a1, b1)) return {};
+    if (!ends(d.segs.items[r.base], a0, b0) || !OffsetEnds(d.segs.items[r.offsetSeg], a1, b1)) return {};
     if (first)
       start = a0;
     else if (!WithinTol(a0.x - last.x, a0.y - last.y, tol))
@@ -823,8 +836,10 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
     T off = 0;
     if (const BaseSegment<T>* s = straightBase(order[static_cast<std::size_t>(q)], off)) {
       Vec3<T> p0, p1;
-      s->CalcPnt(p0, s->StartT());
-      s->CalcPnt(p1, s->EndT());
+      if (!tree.LineEnds(s, p0, p1)) {
+        s->CalcPnt(p0, s->StartT());
+        s->CalcPnt(p1, s->EndT());
+      }
       if (std::isfinite(p0.x) && std::isfinite(p0.y) && std::isfinite(p1.x) && std::isfinite(p1.y))
         c = MakeCapsule(p0.x, p0.y, p1.x, p1.y, off);
     }
@@ -871,7 +886,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
       // The sweeps cost a pass over the whole ring: worth it only where
       // lines are stretched far (a ring offset by many times its spacing).
       if (!sweepsMade && window >= kSweepWindow) {
-        ringSweeps = RingSweeps(order, d, tol);
+        ringSweeps = RingSweeps(order, d, tol, tree);
         sweepsMade = true;
       }
       win.clear();

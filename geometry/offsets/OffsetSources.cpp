@@ -87,6 +87,7 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::pair<T, T>* offset
   s.box.max.x += s.maxOff;
   s.box.max.y += s.maxOff;
   srcs_.push_back(std::move(s));
+  linesFiled_ = false;
 }
 
 template <class T>
@@ -105,6 +106,7 @@ void SourceTree<T>::Reserve(int n) {
 template <class T>
 void SourceTree<T>::Build() {
   nodes_.clear();
+  linesFiled_ = false;
   if (BuildGrid()) return;
   order_.resize(srcs_.size());
   keyX_.resize(srcs_.size());
@@ -398,6 +400,33 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
     PushReached(stack, top, nd.left, inL, dl, nd.right, inR, dr);
   }
   return false;
+}
+
+template <class T>
+bool SourceTree<T>::LineEnds(const BaseSegment<T>* seg, Vec3<T>& p0, Vec3<T>& p1) const {
+  // Callers walk a loop, whose bases were added in its order: the base
+  // after the last one found is tried first.
+  const std::size_t next = static_cast<std::size_t>(lastLine_ + 1);
+  if (next < srcs_.size() && srcs_[next].seg == seg && seg->Count() == 2) {
+    lastLine_ = static_cast<int>(next);
+    p0 = srcs_[next].p0;
+    p1 = srcs_[next].p1;
+    return true;
+  }
+  if (!linesFiled_) {
+    lines_.clear();
+    for (std::size_t i = 0; i < srcs_.size(); ++i)
+      if (srcs_[i].seg && srcs_[i].seg->Count() == 2) lines_.emplace_back(srcs_[i].seg, static_cast<int>(i));
+    std::sort(lines_.begin(), lines_.end());
+    linesFiled_ = true;
+  }
+  const auto it = std::lower_bound(lines_.begin(), lines_.end(), std::make_pair(seg, -1));
+  if (it == lines_.end() || it->first != seg) return false;
+  const Src& s = srcs_[static_cast<std::size_t>(it->second)];
+  lastLine_ = it->second;
+  p0 = s.p0;
+  p1 = s.p1;
+  return true;
 }
 
 template <class T>

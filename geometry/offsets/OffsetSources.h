@@ -58,6 +58,10 @@ class SourceTree {
   // lies in it and every part of it would be trimmed. Curved bases and
   // bases with varying offsets never answer for a whole line.
   bool LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap, int* hint = nullptr) const;
+  // The points at the start and end parameters of seg (CalcPnt's, bit for
+  // bit) as Add worked them out, when seg was added with two control
+  // points; false otherwise. The first call files the bases by address.
+  bool LineEnds(const BaseSegment<T>* seg, Vec3<T>& p0, Vec3<T>& p1) const;
 
  private:
   struct Src {
@@ -109,6 +113,11 @@ class SourceTree {
     bool straight;
   };
   std::vector<Near> near_;
+  // The bases with two control points by address, for LineEnds: filed on
+  // its first call.
+  mutable std::vector<std::pair<const BaseSegment<T>*, int>> lines_;
+  mutable bool linesFiled_ = false;
+  mutable int lastLine_ = -1;  // the base LineEnds found last
 
   // Files the bases in the grid; false (no grid) when it would hold too
   // many entries.

@@ -108,11 +108,20 @@ template <class T>
 struct OLoopStore {
   std::vector<OPiece<T>> pieces;
   std::deque<SegCutEdg<T>> lists;  // addresses stay while it grows
-  OLoopStore() = default;
+  // The piece array of the last store the thread let go, for the next one
+  // (a dense offset's pieces fill a hundred kilobytes and more, fresh pages
+  // each run otherwise).
+  static std::vector<OPiece<T>>& Spare() {
+    thread_local std::vector<OPiece<T>> spare;
+    return spare;
+  }
+  OLoopStore() { pieces.swap(Spare()); }
   OLoopStore(const OLoopStore&) = delete;
   OLoopStore& operator=(const OLoopStore&) = delete;
   ~OLoopStore() {
     for (OPiece<T>& p : pieces) delete p.curve;
+    pieces.clear();
+    if (pieces.capacity() > Spare().capacity()) pieces.swap(Spare());
   }
 };
 
@@ -278,6 +287,42 @@ class KeyChains {
   std::size_t mask_ = 15;
   std::vector<std::int64_t> keys_;
   std::vector<int> head_, tail_, next_;
+};
+
+// The rings' sources of a run, kept by the thread for the next run (their
+// arrays run to hundreds of kilobytes from a thousand bases, fresh pages
+// each run otherwise); a run on a thread whose tree is in use has a tree
+// of its own.
+template <class T>
+struct RingSourcesScratch {
+  SourceTree<T> tree;
+  bool inUse = false;
+};
+
+template <class T>
+class RingSourcesHold {
+ public:
+  RingSourcesHold() {
+    thread_local RingSourcesScratch<T> s;
+    scratch_ = s.inUse ? nullptr : &s;
+    if (scratch_) {
+      scratch_->inUse = true;
+      scratch_->tree.Clear();
+    }
+  }
+  ~RingSourcesHold() {
+    if (scratch_) {
+      scratch_->tree.Clear();
+      scratch_->inUse = false;
+    }
+  }
+  RingSourcesHold(const RingSourcesHold&) = delete;
+  RingSourcesHold& operator=(const RingSourcesHold&) = delete;
+  SourceTree<T>& operator*() const { return scratch_ ? scratch_->tree : own_; }
+
+ private:
+  RingSourcesScratch<T>* scratch_ = nullptr;
+  mutable SourceTree<T> own_;
 };
 
 // The work arrays of CrossLists, kept by the thread between runs: on a dense
@@ -1807,7 +1852,8 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   // The sources: the rings of one set bound one region (islands and their
   // holes), so their offsets keep their distance from all the rings' bases;
   // an open loop's only from its own.
-  SourceTree<T> ringSources;
+  const RingSourcesHold<T> ringHold;
+  SourceTree<T>& ringSources = *ringHold;
   for (const OffsetLoop<T>& l : loops)
     if (l.closed) AddSources(ringSources, l, data);
   ringSources.Build();

@@ -104,6 +104,24 @@ void SourceTree<T>::Reserve(int n) {
 }
 
 template <class T>
+void SourceTree<T>::Clear() {
+  srcs_.clear();
+  offs_.clear();
+  order_.clear();
+  keyX_.clear();
+  keyY_.clear();
+  flat_.clear();
+  nodes_.clear();
+  gridN_ = 0;
+  cellStart_.clear();
+  cellItems_.clear();
+  near_.clear();
+  lines_.clear();
+  linesFiled_ = false;
+  lastLine_ = -1;
+}
+
+template <class T>
 void SourceTree<T>::Build() {
   nodes_.clear();
   linesFiled_ = false;

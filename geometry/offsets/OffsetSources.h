@@ -40,6 +40,9 @@ class SourceTree {
   // the copies of growing).
   void Reserve(int n);
   void Build();
+  // No bases, as a fresh tree, keeping the room of the arrays for the next
+  // bases (a tree kept between runs faults no fresh pages in).
+  void Clear();
   bool Empty() const { return srcs_.empty(); }
   // Whether Build filed the bases in the grid (else in the tree).
   bool Gridded() const { return gridN_ > 0; }

@@ -245,4 +245,51 @@ TEST(SourceTree, LineEndsAreTheBasesOwnPoints) {
   }
 }
 
+// A tree cleared and filled again answers as a fresh one, whether its
+// first bases went to the grid and its second to the tree or the other way
+// round (a run keeps the tree of the one before).
+TEST(SourceTree, ClearedTreeAnswersAsAFreshOne) {
+  auto ring = [](double len, int n, double r0) {
+    std::vector<std::unique_ptr<BaseSegment<double>>> bases;
+    for (int i = 0; i < n; ++i) {
+      const double a0 = len * i / r0, a1 = len * (i + 1) / r0;
+      bases.push_back(std::make_unique<LineSegment<double>>(V3(r0 * std::cos(a0), r0 * std::sin(a0), 0),
+                                                            V3(r0 * std::cos(a1), r0 * std::sin(a1), 0)));
+    }
+    return bases;
+  };
+  const auto longBases = ring(1.0, 40, 8), shortBases = ring(0.002, 300, 8.5);
+  for (bool longFirst : {true, false}) {
+    SCOPED_TRACE(longFirst);
+    const auto& first = longFirst ? longBases : shortBases;
+    const auto& second = longFirst ? shortBases : longBases;
+    SourceTree<double> kept, fresh;
+    for (const auto& b : first) kept.Add(b.get(), 0.5);
+    kept.Build();
+    kept.Clear();
+    EXPECT_TRUE(kept.Empty());
+    for (const auto& b : second) {
+      kept.Add(b.get(), 0.5);
+      fresh.Add(b.get(), 0.5);
+    }
+    kept.Build();
+    fresh.Build();
+    EXPECT_EQ(kept.Gridded(), fresh.Gridded());
+    for (double y = -9.5; y <= 9.5; y += 0.23)
+      for (double x = -9.5; x <= 9.5; x += 0.29) {
+        const V3 p(x, y, 0), q(x + 0.05, y + 0.03, 0);
+        ASSERT_EQ(kept.TooClose(p, 1e-9, 1.0), fresh.TooClose(p, 1e-9, 1.0)) << x << " " << y;
+        ASSERT_EQ(kept.LineTooClose(p, q, 1e-9, 1.0), fresh.LineTooClose(p, q, 1e-9, 1.0)) << x << " " << y;
+      }
+    for (const auto& b : second) {
+      V3 a0, a1, b0, b1;
+      ASSERT_EQ(kept.LineEnds(b.get(), a0, a1), fresh.LineEnds(b.get(), b0, b1));
+      EXPECT_EQ(a0, b0);
+      EXPECT_EQ(a1, b1);
+    }
+    V3 a0, a1;
+    EXPECT_FALSE(kept.LineEnds(first.front().get(), a0, a1));
+  }
+}
+
 }  // namespace

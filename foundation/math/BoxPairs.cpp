@@ -79,22 +79,35 @@ void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
   posStart_.assign(boxes.size() + 1, 0);
   long long gx0 = 0, gy0 = 0, gx1 = -1, gy1 = -1;
   bool any = false;
+  // The floor of a value within the limit, by the truncation and a step
+  // down for a negative value with a fraction.
+  auto floorOf = [](T v) {
+    const long long t = static_cast<long long>(v);
+    return t - (static_cast<T>(t) > v ? 1 : 0);
+  };
+  const T lim = T(kCellLimit);
+  auto inRange = [&](T v) { return v > -lim && v < lim; };
   for (int i = 0; i < n; ++i) {
     const Box& b = boxes_[static_cast<std::size_t>(i)];
-    const T lx = std::floor((b.x0 - tol) * inv), hx = std::floor((b.x1 + tol) * inv);
-    const T ly = std::floor((b.y0 - tol) * inv), hy = std::floor((b.y1 + tol) * inv);
-    const T lim = T(kCellLimit);
-    const bool inRange = std::abs(lx) < lim && std::abs(hx) < lim && std::abs(ly) < lim && std::abs(hy) < lim;
-    if (!inRange || !(lx <= hx) || !(ly <= hy) ||
-        (static_cast<long long>(hx - lx) + 1) * (static_cast<long long>(hy - ly) + 1) > kMaxCells) {
+    const T vx0 = (b.x0 - tol) * inv, vx1 = (b.x1 + tol) * inv;
+    const T vy0 = (b.y0 - tol) * inv, vy1 = (b.y1 + tol) * inv;
+    // Out of range, not numbers, or over too many cells: tried against all.
+    bool large = !(inRange(vx0) && inRange(vx1) && inRange(vy0) && inRange(vy1)) || !(vx0 <= vx1) || !(vy0 <= vy1);
+    long long x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (!large) {
+      x0 = floorOf(vx0);
+      x1 = floorOf(vx1);
+      y0 = floorOf(vy0);
+      y1 = floorOf(vy1);
+      large = (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells;
+    }
+    if (large) {
       isLarge_[static_cast<std::size_t>(i)] = 1;
       large_.push_back(i);
       spans_[static_cast<std::size_t>(i)] = {1, 1, 0, 0};
       posStart_[static_cast<std::size_t>(i) + 1] = 0;
       continue;
     }
-    const long long x0 = static_cast<long long>(lx), x1 = static_cast<long long>(hx);
-    const long long y0 = static_cast<long long>(ly), y1 = static_cast<long long>(hy);
     gx0 = any ? std::min(gx0, x0) : x0;
     gy0 = any ? std::min(gy0, y0) : y0;
     gx1 = any ? std::max(gx1, x1) : x1;

@@ -35,12 +35,19 @@ Pol::Pol(Points<double>& pts, const VectorArray<Vec3<double>, double>& positions
 }
 
 Pol::Pol(Points<double>& pts, const Pol& src) : points(&pts) {
-  if (src.corners.count == 0) return;
+  const int n = src.corners.count;
+  if (n == 0) return;
+  const int* from = src.corners.items;
   // A container that lacks one of src's points cannot hold the copy.
-  for (int i = 0; i < src.corners.count; ++i)
-    if (src.corners.items[i] < 0 || src.corners.items[i] >= pts.pnt.count) return;
+  const int have = pts.pnt.count;
+  for (int i = 0; i < n; ++i)
+    if (from[i] < 0 || from[i] >= have) return;
   SetElemSketchMat(src);
-  corners.AddArray(src.corners);
+  // Exactly n slots, as an array copy takes; a few corners are copied
+  // faster by hand than through a block copy.
+  corners.ReAllocMem(n);
+  for (int i = 0; i < n; ++i) corners.items[i] = from[i];
+  corners.count = n;
   if (src.plane.Obj()) plane = src.plane->Clone();
   // The clone still names src's corner list; it describes ours now.
   if (plane.Obj() && !plane->IsEmpty()) plane->ring = &corners;
@@ -48,26 +55,68 @@ Pol::Pol(Points<double>& pts, const Pol& src) : points(&pts) {
   bubble = src.bubble;
 }
 
+void Pol::DeleteMany(Pol* const* items, int n) {
+  constexpr int kBatch = 256;
+  void* lists[kBatch];
+  void* slots[kBatch];
+  int nl = 0, ns = 0;
+  auto flush = [&] {
+    ElementPool::ArrayFreeMany(lists, nl);
+    ElementPool::DeleteMany(slots, ns, sizeof(Pol));
+    nl = ns = 0;
+  };
+  for (int i = 0; i < n; ++i) {
+    Pol* p = items[i];
+    if (!p) continue;
+    // The list's buffer leaves with the batch: the array then holds none.
+    DynamicArray<int>& c = p->corners;
+    if (c.capacity > 0) lists[nl++] = c.items;
+    c.items = nullptr;
+    c.count = c.capacity = 0;
+    p->~Pol();
+    slots[ns++] = p;
+    if (ns == kBatch) flush();
+  }
+  flush();
+}
+
 void Pol::SetBox() {
-  box.SetEmpty();
-  if (corners.count == 0) return;
-  box.min = box.max = P(0);
+  const int n = corners.count;
+  if (n == 0) {
+    box.SetEmpty();
+    return;
+  }
+  const Pnt<double>* at = points->pnt.items;
+  const int* c = corners.items;
+  box.min = box.max = at[c[0]].pos;
   box.isSet = true;
-  for (int i = 1; i < corners.count; ++i) box.AddPnt(P(i));
+  for (int i = 1; i < n; ++i) box.AddPnt(at[c[i]].pos);
   bubble.SetBoxPersp(box);
 }
 
 bool Pol::AllocPol(const int* list, int n) {
   if (n < 2 || !list) return false;
+  const int have = points->pnt.count;
   for (int i = 0; i < n; ++i)
-    if (list[i] < 0 || list[i] >= points->pnt.count) return false;
+    if (list[i] < 0 || list[i] >= have) return false;
   if (corners.count > 0) {
     corners.Reset();
     plane.ResetObj();
     SetElemSketchMat(-1, -1, -1, -1);
   }
-  for (int i = 0; i < n; ++i)
-    if (corners.count == 0 || corners.items[corners.count - 1] != list[i]) corners.Add(list[i], n);
+  if (corners.capacity == 0) {
+    // A fresh list: the first append would grow it by n, to exactly the room
+    // all corners need, so it is made that size at once.
+    corners.ReAllocMem(n);
+    int* to = corners.items;
+    int k = 0;
+    for (int i = 0; i < n; ++i)
+      if (k == 0 || to[k - 1] != list[i]) to[k++] = list[i];
+    corners.count = k;
+  } else {
+    for (int i = 0; i < n; ++i)
+      if (corners.count == 0 || corners.items[corners.count - 1] != list[i]) corners.Add(list[i], n);
+  }
   SetBox();
   return true;
 }

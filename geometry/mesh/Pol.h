@@ -96,6 +96,11 @@ class Pol {
   // each.
   static void* operator new(std::size_t size) { return ElementPool::New(size); }
   static void operator delete(void* p, std::size_t size) noexcept { ElementPool::Delete(p, size); }
+  // delete of each of items[0..n) in order (empty slots passed over), the
+  // polygons and their corner lists given back to the pools a batch at a
+  // time rather than one lock each: a set of a hundred thousand polygons
+  // spends a sixth of an extrusion being freed otherwise.
+  static void DeleteMany(Pol* const* items, int n);
 
   // Takes the corners, leaving out any corner equal to the one just stored
   // (the wrap from last to first is not checked), then sets box and bubble;

@@ -63,7 +63,8 @@ void Polys::Reset() {
   pnts.pnt.Reset();
   pnts.topo.Reset();
   pnts.uv.Reset();
-  pols.Reset();
+  Pol::DeleteMany(pols.items, pols.count);
+  pols.count = 0;
   surfs.Reset();
   insts.Reset();
   ResetTopo();
@@ -382,10 +383,45 @@ bool Polys::IsPolVolumeObj() const { return !PolEdgeRuns(*this).AnyOpen(); }
 PolEdgeRuns::PolEdgeRuns(const Polys& set) {
   const int np = set.pnts.pnt.count;
   const int nPol = set.pols.count;
-  // One pass over the polygons: every later pass reads the flat copy.
+  from_.ReAlloc(np + 2);
+  for (int i = 0; i < np + 2; ++i) from_.items[i] = 0;
+  // The pairs of the ring at r (n corners), each handed to put(lo, hi,
+  // corner the pair starts at), twice for a pair on one point but in a ring
+  // of one corner. A ring whose corners all name points (named), as nearly
+  // every one does, is read without a test per pair, its last pair first.
+  auto pairs = [np](const int* r, int n, bool named, auto&& put) {
+    if (n == 0) return;
+    if (named && n != 2) {
+      int a = r[n - 1];
+      for (int c = 0, from = n - 1; c < n; from = c++) {
+        const int b = r[c];
+        const int lo = a < b ? a : b, hi = a < b ? b : a;
+        put(lo, hi, from);
+        if (a == b && n > 1) put(lo, hi, from);
+        a = b;
+      }
+      return;
+    }
+    const int m = n == 2 ? 1 : n;
+    for (int c = 0; c < m; ++c) {
+      const int a = r[c], b = r[c + 1 < n ? c + 1 : 0];
+      if (a < 0 || a >= np || b < 0 || b >= np) continue;
+      const int lo = a < b ? a : b, hi = a < b ? b : a;
+      put(lo, hi, c);
+      if (a == b) put(lo, hi, c);
+    }
+  };
+  // One pass over the polygons copies the rings and counts the runs of
+  // each lower point two slots on, so that the sums make from_[p + 1]
+  // where p's runs start; filling moves it on to where they end, which is
+  // where p + 1's start, and from_ ends as it should be without a second
+  // cursor array. The fill reads the flat copy. Rings with a corner naming
+  // no point are listed for it.
   ringAt_.ReAlloc(nPol + 1);
   ringAt_.items[0] = 0;
   rings_.ReAllocMem(nPol < std::numeric_limits<int>::max() / 4 ? 4 * nPol : nPol);
+  DynamicArray<int> unnamed, twos;
+  int* counts = from_.items + 2;
   for (int i = 0; i < nPol; ++i) {
     const Pol* p = set.pols.items[i];
     if (p && p->corners.count > 0) {
@@ -395,72 +431,93 @@ PolEdgeRuns::PolEdgeRuns(const Polys& set) {
         rings_.ReAllocMem(rings_.capacity < half && rings_.count + n < 2 * rings_.capacity ? 2 * rings_.capacity
                                                                                           : rings_.count + n);
       }
-      rings_.AddArray(p->corners);
+      int* to = rings_.items + rings_.count;
+      const int* c = p->corners.items;
+      unsigned stray = 0;
+      for (int k = 0; k < n; ++k) {
+        to[k] = c[k];
+        stray |= static_cast<unsigned>(c[k]) >= static_cast<unsigned>(np);
+      }
+      rings_.count += n;
+      if (stray) unnamed.Add(i, 8);
+      if (n == 2) twos.Add(i, 8);
+      pairs(to, n, !stray, [counts](int lo, int, int) { ++counts[lo]; });
     }
     ringAt_.items[i + 1] = rings_.count;
   }
-  from_.ReAlloc(np + 2);
-  for (int i = 0; i < np + 2; ++i) from_.items[i] = 0;
-  auto pairs = [&](auto&& put) {
-    for (int i = 0; i < nPol; ++i) {
-      const int* r = rings_.items + ringAt_.items[i];
-      const int n = ringAt_.items[i + 1] - ringAt_.items[i];
-      const int m = n == 2 ? 1 : n;
-      for (int c = 0; c < m; ++c) {
-        const int a = r[c], b = r[c + 1 < n ? c + 1 : 0];
-        if (a < 0 || a >= np || b < 0 || b >= np) continue;
-        const int lo = a < b ? a : b, hi = a < b ? b : a;
-        put(lo, Run{hi, i});
-        if (a == b && n > 1) put(lo, Run{hi, i});
-      }
-    }
-  };
-  // Counted two slots on and summed, so that from_[p + 1] is where p's runs
-  // start; filling moves it on to where they end, which is where p + 1's
-  // start, and from_ ends as it should be without a second cursor array.
-  pairs([&](int lo, const Run&) { ++from_.items[lo + 2]; });
   for (int i = 0; i < np; ++i) from_.items[i + 2] += from_.items[i + 1];
   runs_.ReAlloc(from_.items[np + 1]);
-  pairs([&](int lo, const Run& r) { runs_.items[from_.items[lo + 1]++] = r; });
+  Run* runs = runs_.items;
+  int* next = from_.items + 1;
+  for (int i = 0, u = 0; i < nPol; ++i) {
+    const int at = ringAt_.items[i];
+    const bool named = u == unnamed.count || unnamed.items[u] != i;
+    if (!named) ++u;
+    pairs(rings_.items + at, ringAt_.items[i + 1] - at, named,
+          [runs, next, at](int lo, int hi, int c) { runs[next[lo]++] = Run{hi, at + c}; });
+  }
   from_.ReAlloc(np + 1);
-  // A point has a handful of runs: sorted by insertion, in place. Equal
-  // runs are alike, so any sort gives the same list.
-  auto before = [](const Run& x, const Run& y) { return x.hi < y.hi || (x.hi == y.hi && x.pol < y.pol); };
+  // A corner without runs (naming no point) starts no edge the set has.
+  open_.ReAlloc(rings_.count);
+  for (int k = 0; k < rings_.count; ++k) open_.items[k] = 0;
+  // A point has a handful of runs: sorted by insertion, in place. They were
+  // filled in polygon order, so ordering them by higher point alone, keeping
+  // the order of equals, orders them by higher point, then polygon; many are
+  // sorted by higher point, then corner, which orders them so too.
+  auto before = [](const Run& x, const Run& y) { return x.hi < y.hi || (x.hi == y.hi && x.at < y.at); };
   for (int lo = 0; lo < np; ++lo) {
-    Run* g = runs_.items + from_.items[lo];
-    Run* e = runs_.items + from_.items[lo + 1];
-    // Nothing to order; with no runs at all the list has no buffer.
-    if (e - g < 2) continue;
+    Run* g = runs + from_.items[lo];
+    Run* e = runs + from_.items[lo + 1];
     if (e - g > 16) {
       std::sort(g, e, before);
-      continue;
+    } else {
+      for (Run* k = g + 1; k < e; ++k) {
+        const Run r = *k;
+        Run* j = k;
+        for (; j > g && r.hi < j[-1].hi; --j) *j = j[-1];
+        *j = r;
+      }
     }
-    for (Run* k = g + 1; k < e; ++k) {
-      const Run r = *k;
-      Run* j = k;
-      for (; j > g && before(r, j[-1]); --j) *j = j[-1];
-      *j = r;
+    // Each edge of the point while its runs are at hand: every corner that
+    // starts a run of an edge one polygon runs oddly is open. One run is one
+    // polygon running the edge once; two are never one polygon oddly (one
+    // polygon twice, or two polygons once each).
+    while (g != e) {
+      Run* f = g + 1;
+      while (f != e && f->hi == g->hi) ++f;
+      if (f - g == 1 || (f - g > 2 && OddOf(g, f) == 1))
+        for (const Run* r = g; r != f; ++r) {
+          // A run on one point comes twice: its corner counts once.
+          openCount_ += open_.items[r->at] == 0;
+          open_.items[r->at] = 1;
+        }
+      g = f;
     }
   }
+  // The second corner of a two-corner ring starts the same edge back.
+  for (const int i : twos) {
+    unsigned char* o = open_.items + ringAt_.items[i];
+    o[1] = o[0];
+    openCount_ += o[1];
+  }
+  anyOpen_ = openCount_ > 0;
 }
 
-namespace {
+int PolEdgeRuns::PolOf(int at) const {
+  return static_cast<int>(std::upper_bound(ringAt_.items, ringAt_.items + ringAt_.count, at) - ringAt_.items) - 1;
+}
 
-// The polygons running the edge whose runs are [g, e) (one higher point,
-// sorted by polygon) an odd number of times.
-template <class R>
-int OddOf(const R* g, const R* e) {
+int PolEdgeRuns::OddOf(const Run* g, const Run* e) const {
   int odd = 0;
   while (g != e) {
-    const int pol = g->pol;
+    const int pol = PolOf(g->at);
+    const int end = ringAt_.items[pol + 1];
     int k = 0;
-    for (; g != e && g->pol == pol; ++g) ++k;
+    for (; g != e && g->at < end; ++g) ++k;
     odd += k & 1;
   }
   return odd;
 }
-
-}  // namespace
 
 int PolEdgeRuns::OddRuns(int a, int b) const {
   const int np = from_.count - 1;
@@ -478,26 +535,4 @@ int PolEdgeRuns::OddRuns(int a, int b) const {
     e = f;
   }
   return OddOf(g, e);
-}
-
-bool PolEdgeRuns::IsOpen(int i, int e) const {
-  const int n = RingCount(i);
-  if (e < 0 || e >= n) return false;
-  const int* r = Ring(i);
-  return OddRuns(r[e], r[e + 1 < n ? e + 1 : 0]) == 1;
-}
-
-bool PolEdgeRuns::AnyOpen() const {
-  const int np = from_.count - 1;
-  for (int lo = 0; lo < np; ++lo) {
-    const Run* g = runs_.items + from_.items[lo];
-    const Run* e = runs_.items + from_.items[lo + 1];
-    while (g != e) {
-      const Run* f = g;
-      while (f != e && f->hi == g->hi) ++f;
-      if (OddOf(g, f) == 1) return true;
-      g = f;
-    }
-  }
-  return false;
 }

@@ -410,7 +410,8 @@ TEST(PolysVolume, ClosedCubeIsAVolumeAndEveryMissingFaceOpensIt) {
 // the same polygons on sets that defeat a simple count: polygons running
 // an edge twice across a bridge, faces doubled or doubled reversed,
 // two-corner polygons, a ring whose last corner repeats its first, empty
-// slots. The cube with random changes, drawn from a fixed seed.
+// slots, corners naming no point. The cube with random changes, drawn from
+// a fixed seed.
 TEST(PolysVolume, ClosedTestAgreesWithTheOpenEdgeTestOverATopology) {
   FakeElements e;
   std::uint32_t seed = 12345;
@@ -466,20 +467,36 @@ TEST(PolysVolume, ClosedTestAgreesWithTheOpenEdgeTestOverATopology) {
         }
       }
     }
+    // Now and then a corner naming no point, which the topology passes over.
+    if (trial % 9 == 4) {
+      for (int i = 0; i < s.pols.count; ++i) {
+        Pol* p = s.pols.items[(trial + i) % s.pols.count];
+        if (!p) continue;
+        p->corners.items[trial % p->corners.count] = trial % 2 ? -1 : s.pnts.pnt.count + 1;
+        break;
+      }
+    }
     s.polTopo.pntPol.Reset();
     s.polTopo.AllocPntPolI();
     // Edge by edge, the table counted from the rings answers as the
     // topology does, edges the set lacks included.
     const PolEdgeRuns table(s);
     bool anyOpen = false;
+    int opens = 0;
     for (int i = -1; i <= s.pols.count; ++i) {
       const int n = i >= 0 && i < s.pols.count && s.pols.items[i] ? s.pols.items[i]->corners.count : 0;
       for (int k = -1; k <= n; ++k) {
         const bool open = s.IsPolEdgOpen(i, k, false);
         EXPECT_EQ(table.IsOpen(i, k), open) << "polygon " << i << " edge " << k;
+        if (k >= 0 && k < n) {
+          EXPECT_EQ(table.OpenFlags(i)[k] != 0, open) << "polygon " << i << " edge " << k;
+        }
         anyOpen = anyOpen || open;
+        opens += open;
       }
     }
+    EXPECT_EQ(table.OpenCount(), opens);
+    EXPECT_EQ(table.AnyOpen(), anyOpen);
     EXPECT_EQ(s.IsPolVolumeObj(), !anyOpen);
     ++(anyOpen ? open : closed);
   }

@@ -76,6 +76,11 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
   // The copies, caps and walls with their corner lists come from the
   // pools, whose blocks stay mapped between runs.
   ElementPool::ArrayScope pooled;
+  // The points and polygons (but walls) double: their room is made once,
+  // so that neither the source's items nor their copies move the whole
+  // arrays again.
+  p.pnts.pnt.ReAllocMem(2 * (p.pnts.pnt.count + (src ? src->pnts.pnt.count : 0)));
+  p.pols.ReAllocMem(2 * (p.pols.count + (src ? src->pols.count : 0)));
   if (src) p.AddPolysNurbsUV(*src, true, true, false);
   const int nP = p.pols.count, nS = p.surfs.count, nV = p.pnts.pnt.count;
 
@@ -87,7 +92,15 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
   // The open edges of the bases, counted once from their rings (before the
   // copies of the points: no base names one).
   const PolEdgeRuns baseEdges(p);
-  for (int i = 0; i < nV; ++i) p.pnts.AddNewPoint(p.pnts.pnt.items[i].pos + v, nV);
+  // Caps and walls in room made once.
+  p.pols.ReAllocMem(2 * nP + baseEdges.OpenCount());
+  // Each copy a new point (AddNewPoint's defaults).
+  p.pnts.pnt.ReAllocMem(2 * nV);
+  for (int i = 0; i < nV; ++i) {
+    Pnt<double> q;
+    q.pos = p.pnts.pnt.items[i].pos + v;
+    p.pnts.pnt.AddFast(q);
+  }
   for (int s = 0; s < nS; ++s)
     if (p.surfs.items[s]) p.surfs.items[s]->ReAllocEdgSeg();
   p.ResetTopo();
@@ -140,8 +153,9 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
     int acw = -1;
     const int m = baseEdges.RingCount(j);
     const int* ring = baseEdges.Ring(j);
+    const unsigned char* open = baseEdges.OpenFlags(j);
     for (int k = 0; k < m; ++k) {
-      if (!baseEdges.IsOpen(j, k)) continue;
+      if (!open[k]) continue;
       Pol* b = p.pols.items[j];
       if (acw < 0) {
         if (!b->Plane()) b->Alloc2d();

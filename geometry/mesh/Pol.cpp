@@ -66,6 +66,7 @@ void Pol::DeleteMany(Pol* const* items, int n) {
     nl = ns = 0;
   };
   for (int i = 0; i < n; ++i) {
+    FetchAhead(items, i, n);
     Pol* p = items[i];
     if (!p) continue;
     // The list's buffer leaves with the batch: the array then holds none.

@@ -96,6 +96,15 @@ class Pol {
   // each.
   static void* operator new(std::size_t size) { return ElementPool::New(size); }
   static void operator delete(void* p, std::size_t size) noexcept { ElementPool::Delete(p, size); }
+  // For a walk in order over the n polygons of items, at i: fetches the
+  // record of the polygon 16 ahead and the corners of the one 8 ahead. The
+  // polygons of a large set and their corner lists lie apart, so each
+  // would miss the cache on both.
+  static void FetchAhead(Pol* const* items, int i, int n) {
+    constexpr int kAhead = 16;
+    if (i + 2 * kAhead < n && items[i + 2 * kAhead]) __builtin_prefetch(&items[i + 2 * kAhead]->corners);
+    if (i + kAhead < n && items[i + kAhead]) __builtin_prefetch(items[i + kAhead]->corners.items);
+  }
   // delete of each of items[0..n) in order (empty slots passed over), the
   // polygons and their corner lists given back to the pools a batch at a
   // time rather than one lock each: a set of a hundred thousand polygons

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 #include "geometry/BaseViewport.h"
 #include "geometry/curves/LineSegment.h"
@@ -196,8 +198,11 @@ void Polys::AddPolysNurbsUV(const Polys& src, bool addPols, bool addSurfs, bool 
   pnts.pnt.AddArray(src.pnts.pnt);
   if (addPols) {
     const int k = pols.count;
-    for (int i = 0; i < src.pols.count; ++i) {
-      const Pol* s = src.pols.items[i];
+    Pol* const* from = src.pols.items;
+    const int m = src.pols.count;
+    for (int i = 0; i < m; ++i) {
+      Pol::FetchAhead(from, i, m);
+      const Pol* s = from[i];
       Pol* p = s ? new Pol(pnts, *s) : nullptr;
       if (p && n > 0)
         for (int c = 0; c < p->corners.count; ++c) p->corners.items[c] += n;
@@ -381,8 +386,58 @@ bool Polys::IsPolEdgOpen(int i, int e, bool withSurfaces) const {
 bool Polys::IsPolVolumeObj() const { return !PolEdgeRuns(*this).AnyOpen(); }
 
 PolEdgeRuns::PolEdgeRuns(const Polys& set) {
-  const int np = set.pnts.pnt.count;
+  // One pass over the polygons: every later pass reads the flat copy.
   const int nPol = set.pols.count;
+  ringAt_.ReAlloc(nPol + 1);
+  ringAt_.items[0] = 0;
+  rings_.ReAllocMem(nPol < std::numeric_limits<int>::max() / 4 ? 4 * nPol : nPol);
+  for (int i = 0; i < nPol; ++i) {
+    Pol::FetchAhead(set.pols.items, i, nPol);
+    const Pol* p = set.pols.items[i];
+    if (p && p->corners.count > 0) {
+      const int n = p->corners.count;
+      if (n > rings_.capacity - rings_.count) {
+        const int half = std::numeric_limits<int>::max() / 2;
+        rings_.ReAllocMem(rings_.capacity < half && rings_.count + n < 2 * rings_.capacity ? 2 * rings_.capacity
+                                                                                          : rings_.count + n);
+      }
+      int* to = rings_.items + rings_.count;
+      const int* c = p->corners.items;
+      for (int k = 0; k < n; ++k) to[k] = c[k];
+      rings_.count += n;
+    }
+    ringAt_.items[i + 1] = rings_.count;
+  }
+  Index(set.pnts.pnt.count);
+}
+
+namespace {
+
+// to, empty, takes over from's buffer and items; from is left empty.
+void TakeOver(DynamicArray<int>& to, DynamicArray<int>& from) {
+  std::swap(to.items, from.items);
+  std::swap(to.count, from.count);
+  std::swap(to.capacity, from.capacity);
+}
+
+}  // namespace
+
+PolEdgeRuns::PolEdgeRuns(DynamicArray<int>& ringAt, DynamicArray<int>& rings, int np) {
+  TakeOver(ringAt_, ringAt);
+  TakeOver(rings_, rings);
+  // Lists that do not bound their rings hold none.
+  bool bounded = ringAt_.count > 0 && ringAt_.items[0] == 0 && ringAt_.items[ringAt_.count - 1] == rings_.count;
+  for (int i = 1; bounded && i < ringAt_.count; ++i) bounded = ringAt_.items[i - 1] <= ringAt_.items[i];
+  if (!bounded) {
+    ringAt_.ReAlloc(1);
+    ringAt_.items[0] = 0;
+    rings_.count = 0;
+  }
+  Index(np < 0 ? 0 : np);
+}
+
+void PolEdgeRuns::Index(int np) {
+  const int nPol = ringAt_.count - 1;
   from_.ReAlloc(np + 2);
   for (int i = 0; i < np + 2; ++i) from_.items[i] = 0;
   // The pairs of the ring at r (n corners), each handed to put(lo, hi,
@@ -411,39 +466,40 @@ PolEdgeRuns::PolEdgeRuns(const Polys& set) {
       if (a == b) put(lo, hi, c);
     }
   };
-  // One pass over the polygons copies the rings and counts the runs of
-  // each lower point two slots on, so that the sums make from_[p + 1]
-  // where p's runs start; filling moves it on to where they end, which is
-  // where p + 1's start, and from_ ends as it should be without a second
-  // cursor array. The fill reads the flat copy. Rings with a corner naming
-  // no point are listed for it.
-  ringAt_.ReAlloc(nPol + 1);
-  ringAt_.items[0] = 0;
-  rings_.ReAllocMem(nPol < std::numeric_limits<int>::max() / 4 ? 4 * nPol : nPol);
+  // The runs of each lower point counted two slots on, so that the sums
+  // make from_[p + 1] where p's runs start; filling moves it on to where
+  // they end, which is where p + 1's start, and from_ ends as it should be
+  // without a second cursor array. Rings with a corner naming no point, and
+  // rings of two corners, are listed on the way.
+  // The common ring, of three or more corners all naming points, is read
+  // by a loop of its own in both passes.
   DynamicArray<int> unnamed, twos;
   int* counts = from_.items + 2;
+  // The largest corner as unsigned (a negative one reads as too large),
+  // over all rings at once: nearly always every corner names a point, and
+  // no ring needs a look of its own.
+  auto top = [](const int* r, int n) {
+    unsigned t = 0;
+    for (int k = 0; k < n; ++k) t = std::max(t, static_cast<unsigned>(r[k]));
+    return t;
+  };
+  const bool allNamed = top(rings_.items, rings_.count) < static_cast<unsigned>(np) || rings_.count == 0;
   for (int i = 0; i < nPol; ++i) {
-    const Pol* p = set.pols.items[i];
-    if (p && p->corners.count > 0) {
-      const int n = p->corners.count;
-      if (n > rings_.capacity - rings_.count) {
-        const int half = std::numeric_limits<int>::max() / 2;
-        rings_.ReAllocMem(rings_.capacity < half && rings_.count + n < 2 * rings_.capacity ? 2 * rings_.capacity
-                                                                                          : rings_.count + n);
+    const int* r = rings_.items + ringAt_.items[i];
+    const int n = ringAt_.items[i + 1] - ringAt_.items[i];
+    const bool named = allNamed || n == 0 || top(r, n) < static_cast<unsigned>(np);
+    if (!named) unnamed.Add(i, 8);
+    if (n == 2) twos.Add(i, 8);
+    if (named && n > 2) {
+      int a = r[n - 1];
+      for (int c = 0; c < n; ++c) {
+        const int b = r[c];
+        counts[a < b ? a : b] += 1 + (a == b);
+        a = b;
       }
-      int* to = rings_.items + rings_.count;
-      const int* c = p->corners.items;
-      unsigned stray = 0;
-      for (int k = 0; k < n; ++k) {
-        to[k] = c[k];
-        stray |= static_cast<unsigned>(c[k]) >= static_cast<unsigned>(np);
-      }
-      rings_.count += n;
-      if (stray) unnamed.Add(i, 8);
-      if (n == 2) twos.Add(i, 8);
-      pairs(to, n, !stray, [counts](int lo, int, int) { ++counts[lo]; });
+      continue;
     }
-    ringAt_.items[i + 1] = rings_.count;
+    pairs(r, n, named, [counts](int lo, int, int) { ++counts[lo]; });
   }
   for (int i = 0; i < np; ++i) from_.items[i + 2] += from_.items[i + 1];
   runs_.ReAlloc(from_.items[np + 1]);
@@ -451,23 +507,48 @@ PolEdgeRuns::PolEdgeRuns(const Polys& set) {
   int* next = from_.items + 1;
   for (int i = 0, u = 0; i < nPol; ++i) {
     const int at = ringAt_.items[i];
+    const int n = ringAt_.items[i + 1] - at;
     const bool named = u == unnamed.count || unnamed.items[u] != i;
     if (!named) ++u;
-    pairs(rings_.items + at, ringAt_.items[i + 1] - at, named,
-          [runs, next, at](int lo, int hi, int c) { runs[next[lo]++] = Run{hi, at + c}; });
+    const int* r = rings_.items + at;
+    if (named && n > 2) {
+      int a = r[n - 1];
+      for (int c = 0, from = at + n - 1; c < n; from = at + c++) {
+        const int b = r[c];
+        const Run run{a < b ? b : a, from};
+        const int lo = a < b ? a : b;
+        runs[next[lo]++] = run;
+        if (a == b) runs[next[lo]++] = run;
+        a = b;
+      }
+      continue;
+    }
+    pairs(r, n, named, [runs, next, at](int lo, int hi, int c) { runs[next[lo]++] = Run{hi, at + c}; });
   }
   from_.ReAlloc(np + 1);
   // A corner without runs (naming no point) starts no edge the set has.
   open_.ReAlloc(rings_.count);
-  for (int k = 0; k < rings_.count; ++k) open_.items[k] = 0;
+  if (rings_.count > 0) std::memset(open_.items, 0, static_cast<std::size_t>(rings_.count));
   // A point has a handful of runs: sorted by insertion, in place. They were
   // filled in polygon order, so ordering them by higher point alone, keeping
   // the order of equals, orders them by higher point, then polygon; many are
   // sorted by higher point, then corner, which orders them so too.
   auto before = [](const Run& x, const Run& y) { return x.hi < y.hi || (x.hi == y.hi && x.at < y.at); };
+  auto mark = [this](const Run& r) {
+    // A run on one point comes twice: its corner counts once.
+    openCount_ += open_.items[r.at] == 0;
+    open_.items[r.at] = 1;
+  };
   for (int lo = 0; lo < np; ++lo) {
     Run* g = runs + from_.items[lo];
     Run* e = runs + from_.items[lo + 1];
+    // No run, or one, or two: told at once (two on one edge are never one
+    // polygon running it oddly).
+    if (e - g < 3) {
+      if (e - g == 1 || (e - g == 2 && g[0].hi != g[1].hi))
+        for (; g != e; ++g) mark(*g);
+      continue;
+    }
     if (e - g > 16) {
       std::sort(g, e, before);
     } else {
@@ -486,11 +567,7 @@ PolEdgeRuns::PolEdgeRuns(const Polys& set) {
       Run* f = g + 1;
       while (f != e && f->hi == g->hi) ++f;
       if (f - g == 1 || (f - g > 2 && OddOf(g, f) == 1))
-        for (const Run* r = g; r != f; ++r) {
-          // A run on one point comes twice: its corner counts once.
-          openCount_ += open_.items[r->at] == 0;
-          open_.items[r->at] = 1;
-        }
+        for (const Run* r = g; r != f; ++r) mark(*r);
       g = f;
     }
   }

@@ -606,6 +606,12 @@ class Polys {
 class PolEdgeRuns {
  public:
   explicit PolEdgeRuns(const Polys& set);
+  // The same for rings given as one flat list, which the table takes over
+  // (both arrays are left empty): ring i is rings[ringAt[i]] ..
+  // rings[ringAt[i + 1]] (ringAt holds one entry more than there are
+  // rings, the first 0, none decreasing, the last the count of rings),
+  // over points 0 .. np - 1.
+  PolEdgeRuns(DynamicArray<int>& ringAt, DynamicArray<int>& rings, int np);
   // The polygons that run {a, b} an odd number of times.
   int OddRuns(int a, int b) const;
   // What IsPolEdgOpen(i, e, false) answers over a topology built from the
@@ -633,6 +639,8 @@ class PolEdgeRuns {
     int hi;
     int at;  // the corner in rings_ the edge starts at, which tells its polygon
   };
+  // Everything but the rings, from the rings over points 0 .. np - 1.
+  void Index(int np);
   // The polygon whose ring holds corner at of rings_.
   int PolOf(int at) const;
   // The polygons running the edge whose runs are [g, e) (one higher point,

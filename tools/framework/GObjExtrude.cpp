@@ -84,16 +84,9 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
   if (src) p.AddPolysNurbsUV(*src, true, true, false);
   const int nP = p.pols.count, nS = p.surfs.count, nV = p.pnts.pnt.count;
 
-  for (int j = 0; j < nP; ++j)
-    if (p.pols.items[j]) p.AlignPolygonUV(j, back);
   for (int s = 0; s < nS; ++s)
     if (p.surfs.items[s]) p.surfs.items[s]->AlignSurf(back);
 
-  // The open edges of the bases, counted once from their rings (before the
-  // copies of the points: no base names one).
-  const PolEdgeRuns baseEdges(p);
-  // Caps and walls in room made once.
-  p.pols.ReAllocMem(2 * nP + baseEdges.OpenCount());
   // Each copy a new point (AddNewPoint's defaults).
   p.pnts.pnt.ReAllocMem(2 * nV);
   for (int i = 0; i < nV; ++i) {
@@ -110,30 +103,58 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
     p.surfTopo.AllocEdges();
   }
 
-  // Top caps: slot nP + j is the copy of slot j (empty for an empty one).
-  // Without repairs to come (a source given) a cap is turned to face along
-  // the vector at once, while its points are at hand; nothing else reads or
-  // writes it or its UVs in between.
+  // Each base turned against the vector, its ring kept for the edge table,
+  // and its top cap made at once, while the base is at hand: slot nP + j is
+  // the copy of slot j (empty for an empty one). Without repairs to come (a
+  // source given) a cap is turned to face along the vector at once too;
+  // nothing else reads or writes it or its UVs in between.
   const bool alignTopsNow = src != nullptr;
+  // A map with fewer lists than there are bases takes the caps' lists where
+  // later bases would look for theirs: then every base is turned first.
+  bool alignBasesNow = true;
+  for (int m = 0; m < p.uvMaps.count; ++m)
+    if (p.uvMaps.items[m] && p.uvMaps.items[m]->pols.count < nP) alignBasesNow = false;
+  if (!alignBasesNow)
+    for (int j = 0; j < nP; ++j)
+      if (p.pols.items[j]) p.AlignPolygonUV(j, back);
+  DynamicArray<int> ringAt(nP + 1), rings(RoomFor{nP < std::numeric_limits<int>::max() / 4 ? 4 * nP : nP});
+  ringAt.items[0] = 0;
   DynamicArray<int> idx;
   for (int j = 0; j < nP; ++j) {
-    const Pol* b = p.pols.items[j];
+    Pol::FetchAhead(p.pols.items, j, nP);
+    Pol* b = p.pols.items[j];
     if (!b) {
+      ringAt.items[j + 1] = rings.count;
       Append(p.pols, static_cast<Pol*>(nullptr), nP);
       p.uvMaps.AddUvPol(j, nP);
       continue;
     }
-    const int m = baseEdges.RingCount(j);
-    const int* ring = baseEdges.Ring(j);
+    if (alignBasesNow) p.AlignPolygonUV(j, back);
+    const int m = b->corners.count;
+    if (m > rings.capacity - rings.count) {
+      const int half = std::numeric_limits<int>::max() / 2;
+      rings.ReAllocMem(rings.capacity < half && rings.count + m < 2 * rings.capacity ? 2 * rings.capacity
+                                                                                     : rings.count + m);
+    }
+    const int* ring = b->corners.items;
     idx.count = 0;
     idx.ReAllocMem(m);
-    for (int k = 0; k < m; ++k) idx.AddFast(ring[k] + nV);
+    for (int k = 0; k < m; ++k) {
+      rings.AddFast(ring[k]);
+      idx.AddFast(ring[k] + nV);
+    }
+    ringAt.items[j + 1] = rings.count;
     auto* t = new Pol(p.pnts, idx);
     t->SetElemSketchMat(b->elemI, b->sketchColor, b->material, b->freezeMark);
     Append(p.pols, t, nP);
-    p.uvMaps.AddUvPol(j, nP);
+    if (p.uvMaps.count > 0) p.uvMaps.AddUvPol(j, nP);
     if (alignTopsNow) p.AlignPolygonUV(nP + j, n);
   }
+  // The open edges of the bases, counted once from their rings (over the
+  // base points: no base names a copy).
+  const PolEdgeRuns baseEdges(ringAt, rings, nV);
+  // The walls in room made once.
+  p.pols.ReAllocMem(2 * nP + baseEdges.OpenCount());
   for (int s = 0; s < nS; ++s) {
     const Surf<double>* b = p.surfs.items[s];
     Surf<double>* t = b ? b->Clone(p.pnts) : nullptr;

@@ -89,9 +89,14 @@ void Pol::SetBox() {
   }
   const Pnt<double>* at = points->pnt.items;
   const int* c = corners.items;
-  box.min = box.max = at[c[0]].pos;
+  // Grown in a local box, which stays in registers: the points might
+  // otherwise alias the member, which would be stored at every corner.
+  BBox<double> b;
+  b.min = b.max = at[c[0]].pos;
+  for (int i = 1; i < n; ++i) b.AddPnt(at[c[i]].pos);
+  box.min = b.min;
+  box.max = b.max;
   box.isSet = true;
-  for (int i = 1; i < n; ++i) box.AddPnt(at[c[i]].pos);
   bubble.SetBoxPersp(box);
 }
 

@@ -97,7 +97,7 @@ class Pol {
   static void* operator new(std::size_t size) { return ElementPool::New(size); }
   static void operator delete(void* p, std::size_t size) noexcept { ElementPool::Delete(p, size); }
   // For a walk in order over the n polygons of items, at i: fetches the
-  // record of the polygon 16 ahead and the corners of the one 8 ahead. The
+  // record of the polygon 32 ahead and the corners of the one 16 ahead. The
   // polygons of a large set and their corner lists lie apart, so each
   // would miss the cache on both.
   static void FetchAhead(Pol* const* items, int i, int n) {

@@ -137,12 +137,15 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
                                                                                      : rings.count + m);
     }
     const int* ring = b->corners.items;
-    idx.count = 0;
     idx.ReAllocMem(m);
+    int* kept = rings.items + rings.count;
+    int* up = idx.items;
     for (int k = 0; k < m; ++k) {
-      rings.AddFast(ring[k]);
-      idx.AddFast(ring[k] + nV);
+      kept[k] = ring[k];
+      up[k] = ring[k] + nV;
     }
+    rings.count += m;
+    idx.count = m;
     ringAt.items[j + 1] = rings.count;
     auto* t = new Pol(p.pnts, idx);
     t->SetElemSketchMat(b->elemI, b->sketchColor, b->material, b->freezeMark);

@@ -34,19 +34,17 @@ Pol::Pol(Points<double>& pts, const VectorArray<Vec3<double>, double>& positions
   AllocPol(positions);
 }
 
-Pol::Pol(Points<double>& pts, const Pol& src) : points(&pts) {
+Pol::Pol(Points<double>& pts, const Pol& src, int shift, int limit) : points(&pts) {
   const int n = src.corners.count;
   if (n == 0) return;
   const int* from = src.corners.items;
-  // A container that lacks one of src's points cannot hold the copy.
-  const int have = pts.pnt.count;
   for (int i = 0; i < n; ++i)
-    if (from[i] < 0 || from[i] >= have) return;
+    if (from[i] < 0 || from[i] >= limit) return;
   SetElemSketchMat(src);
   // Exactly n slots, as an array copy takes; a few corners are copied
   // faster by hand than through a block copy.
   corners.ReAllocMem(n);
-  for (int i = 0; i < n; ++i) corners.items[i] = from[i];
+  for (int i = 0; i < n; ++i) corners.items[i] = from[i] + shift;
   corners.count = n;
   if (src.plane.Obj()) plane = src.plane->Clone();
   // The clone still names src's corner list; it describes ours now.

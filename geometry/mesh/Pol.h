@@ -86,7 +86,11 @@ class Pol {
   // A copy of src over pts (which holds the same indices): identity,
   // corners, planar form, box and bubble. A src without corners, or one
   // naming a point pts lacks, gives an empty polygon.
-  Pol(Points<double>& pts, const Pol& src);
+  Pol(Points<double>& pts, const Pol& src) : Pol(pts, src, 0, pts.pnt.count) {}
+  // The same over pts holding src's points from index shift on: each corner
+  // is src's raised by shift. A src without corners, or one with a corner
+  // below 0 or at limit or beyond (before the shift), gives an empty polygon.
+  Pol(Points<double>& pts, const Pol& src, int shift, int limit);
   Pol(const Pol&) = delete;
   Pol& operator=(const Pol&) = delete;
   ~Pol() = default;

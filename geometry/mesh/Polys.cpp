@@ -203,10 +203,7 @@ void Polys::AddPolysNurbsUV(const Polys& src, bool addPols, bool addSurfs, bool 
     for (int i = 0; i < m; ++i) {
       Pol::FetchAhead(from, i, m);
       const Pol* s = from[i];
-      Pol* p = s ? new Pol(pnts, *s) : nullptr;
-      if (p && n > 0)
-        for (int c = 0; c < p->corners.count; ++c) p->corners.items[c] += n;
-      Append(pols, p, src.pols.count);
+      Append(pols, s ? new Pol(pnts, *s, n, pnts.pnt.count) : nullptr, src.pols.count);
     }
     if (uvMaps.count > 0 || src.uvMaps.count > 0) {
       uvMaps.Unify(src.uvMaps, k);

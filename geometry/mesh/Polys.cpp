@@ -531,9 +531,10 @@ void PolEdgeRuns::Index(int np) {
   // the order of equals, orders them by higher point, then polygon; many are
   // sorted by higher point, then corner, which orders them so too.
   auto before = [](const Run& x, const Run& y) { return x.hi < y.hi || (x.hi == y.hi && x.at < y.at); };
-  auto mark = [this](const Run& r) {
+  int opens = 0;
+  auto mark = [this, &opens](const Run& r) {
     // A run on one point comes twice: its corner counts once.
-    openCount_ += open_.items[r.at] == 0;
+    opens += open_.items[r.at] == 0;
     open_.items[r.at] = 1;
   };
   for (int lo = 0; lo < np; ++lo) {
@@ -571,10 +572,20 @@ void PolEdgeRuns::Index(int np) {
   // The second corner of a two-corner ring starts the same edge back.
   for (const int i : twos) {
     unsigned char* o = open_.items + ringAt_.items[i];
+    opens += o[1] == 0 && o[0] != 0;
     o[1] = o[0];
-    openCount_ += o[1];
   }
-  anyOpen_ = openCount_ > 0;
+  // The open corners listed in order; flags are 0 or 1, so a search for 1
+  // finds each.
+  openAt_.ReAllocMem(opens);
+  const unsigned char* const first = open_.items;
+  const unsigned char* const end = first + open_.count;
+  for (const unsigned char* at = first; at < end && openAt_.count < opens; ++at) {
+    at = static_cast<const unsigned char*>(std::memchr(at, 1, static_cast<std::size_t>(end - at)));
+    if (!at) break;
+    openAt_.AddFast(static_cast<int>(at - first));
+  }
+  anyOpen_ = opens > 0;
 }
 
 int PolEdgeRuns::PolOf(int at) const {

@@ -623,7 +623,14 @@ class PolEdgeRuns {
   // Some edge is open.
   bool AnyOpen() const { return anyOpen_; }
   // The open edges of all rings, each counted once per ring that has it.
-  int OpenCount() const { return openCount_; }
+  int OpenCount() const { return openAt_.count; }
+  // The k-th of them in ring order (0 <= k < OpenCount()): edge `edge` of
+  // polygon `pol`.
+  void OpenEdge(int k, int& pol, int& edge) const {
+    const int at = openAt_.items[k];
+    pol = PolOf(at);
+    edge = at - ringAt_.items[pol];
+  }
   // Polygon i's ring as it was when built: its corner count (0 for an empty
   // slot or an index outside the set) and its corners.
   int RingCount(int i) const {
@@ -651,7 +658,7 @@ class PolEdgeRuns {
   DynamicArray<int> from_;  // the runs of lower point p: from_[p] .. from_[p + 1]
   DynamicArray<Run> runs_;  // per point sorted by higher point, then polygon
   DynamicArray<unsigned char> open_;  // per corner of rings_: the edge from it is open
-  int openCount_ = 0;
+  DynamicArray<int> openAt_;          // the corners of rings_ whose edge is open, in order
   bool anyOpen_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "geometry/RecordingViewport_test.h"
@@ -493,7 +494,7 @@ TEST(PolysVolume, ClosedTestAgreesWithTheOpenEdgeTestOverATopology) {
     EXPECT_EQ(ringAt.count + rings.count, 0);
     EXPECT_EQ(flat.OpenCount(), table.OpenCount());
     bool anyOpen = false;
-    int opens = 0;
+    std::vector<std::pair<int, int>> opens;
     for (int i = -1; i <= s.pols.count; ++i) {
       const int n = i >= 0 && i < s.pols.count && s.pols.items[i] ? s.pols.items[i]->corners.count : 0;
       for (int k = -1; k <= n; ++k) {
@@ -504,10 +505,16 @@ TEST(PolysVolume, ClosedTestAgreesWithTheOpenEdgeTestOverATopology) {
         }
         EXPECT_EQ(flat.IsOpen(i, k), open) << "polygon " << i << " edge " << k;
         anyOpen = anyOpen || open;
-        opens += open;
+        if (open) opens.emplace_back(i, k);
       }
     }
-    EXPECT_EQ(table.OpenCount(), opens);
+    // The open edges listed in ring order.
+    ASSERT_EQ(table.OpenCount(), static_cast<int>(opens.size()));
+    for (int o = 0; o < table.OpenCount(); ++o) {
+      int i = -1, k = -1;
+      table.OpenEdge(o, i, k);
+      EXPECT_EQ(std::make_pair(i, k), opens[o]) << o;
+    }
     EXPECT_EQ(table.AnyOpen(), anyOpen);
     EXPECT_EQ(s.IsPolVolumeObj(), !anyOpen);
     ++(anyOpen ? open : closed);

@@ -171,29 +171,29 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
 
   // Walls along the open edges of the bases, wound as their base so that
   // they face out of the solid.
-  for (int j = 0; j < nP; ++j) {
-    // The planar form only for a base that gets a wall: inside a mesh most
-    // bases get none.
-    int acw = -1;
+  // The open edges come in ring order, base by base. The planar form only
+  // for a base that gets a wall: inside a mesh most bases get none.
+  int acw = -1;
+  for (int o = 0, last = -1; o < baseEdges.OpenCount(); ++o) {
+    int j = 0, k = 0;
+    baseEdges.OpenEdge(o, j, k);
+    if (j != last) acw = -1;
+    last = j;
     const int m = baseEdges.RingCount(j);
     const int* ring = baseEdges.Ring(j);
-    const unsigned char* open = baseEdges.OpenFlags(j);
-    for (int k = 0; k < m; ++k) {
-      if (!open[k]) continue;
-      Pol* b = p.pols.items[j];
-      if (acw < 0) {
-        if (!b->Plane()) b->Alloc2d();
-        acw = b->Plane() && b->Plane()->orient;
-      }
-      const int a = ring[k], c = ring[k + 1 < m ? k + 1 : 0];
-      idx.count = 0;
-      if (acw == 1) {
-        for (const int q : {a, c, c + nV, a + nV}) idx.Add(q, 4);
-      } else {
-        for (const int q : {c, a, a + nV, c + nV}) idx.Add(q, 4);
-      }
-      AddPolUV(p, idx, b->elemI, b->sketchColor, b->material, m);
+    Pol* b = p.pols.items[j];
+    if (acw < 0) {
+      if (!b->Plane()) b->Alloc2d();
+      acw = b->Plane() && b->Plane()->orient;
     }
+    const int a = ring[k], c = ring[k + 1 < m ? k + 1 : 0];
+    idx.count = 0;
+    if (acw == 1) {
+      for (const int q : {a, c, c + nV, a + nV}) idx.Add(q, 4);
+    } else {
+      for (const int q : {c, a, a + nV, c + nV}) idx.Add(q, 4);
+    }
+    AddPolUV(p, idx, b->elemI, b->sketchColor, b->material, m);
   }
   for (int s = 0; s < nS; ++s) {
     const Surf<double>* b = p.surfs.items[s];

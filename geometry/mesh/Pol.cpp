@@ -64,8 +64,7 @@ void Pol::DeleteMany(Pol* const* items, int n) {
     nl = ns = 0;
   };
   for (int i = 0; i < n; ++i) {
-    FetchAhead(items, i, n);
-    Pol* p = items[i];
+    Pol* p = FetchAhead(items, i, n);
     if (!p) continue;
     // The list's buffer leaves with the batch: the array then holds none.
     DynamicArray<int>& c = p->corners;

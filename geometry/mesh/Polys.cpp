@@ -201,8 +201,7 @@ void Polys::AddPolysNurbsUV(const Polys& src, bool addPols, bool addSurfs, bool 
     Pol* const* from = src.pols.items;
     const int m = src.pols.count;
     for (int i = 0; i < m; ++i) {
-      Pol::FetchAhead(from, i, m);
-      const Pol* s = from[i];
+      const Pol* s = Pol::FetchAhead(from, i, m);
       Append(pols, s ? new Pol(pnts, *s, n, pnts.pnt.count) : nullptr, src.pols.count);
     }
     if (uvMaps.count > 0 || src.uvMaps.count > 0) {
@@ -389,8 +388,7 @@ PolEdgeRuns::PolEdgeRuns(const Polys& set) {
   ringAt_.items[0] = 0;
   rings_.ReAllocMem(nPol < std::numeric_limits<int>::max() / 4 ? 4 * nPol : nPol);
   for (int i = 0; i < nPol; ++i) {
-    Pol::FetchAhead(set.pols.items, i, nPol);
-    const Pol* p = set.pols.items[i];
+    const Pol* p = Pol::FetchAhead(set.pols.items, i, nPol);
     if (p && p->corners.count > 0) {
       const int n = p->corners.count;
       if (n > rings_.capacity - rings_.count) {

@@ -121,8 +121,7 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
   ringAt.items[0] = 0;
   DynamicArray<int> idx;
   for (int j = 0; j < nP; ++j) {
-    Pol::FetchAhead(p.pols.items, j, nP);
-    Pol* b = p.pols.items[j];
+    Pol* b = Pol::FetchAhead(p.pols.items, j, nP);
     if (!b) {
       ringAt.items[j + 1] = rings.count;
       Append(p.pols, static_cast<Pol*>(nullptr), nP);

@@ -101,13 +101,21 @@ class Pol {
   static void* operator new(std::size_t size) { return ElementPool::New(size); }
   static void operator delete(void* p, std::size_t size) noexcept { ElementPool::Delete(p, size); }
   // For a walk in order over the n polygons of items: polygon i, with the
-  // record of the polygon 32 ahead and the corners of the one 16 ahead
-  // fetched. The polygons of a large set and their corner lists lie apart,
-  // so each would miss the cache on both. (It answers the polygon so that
-  // the call is kept: a compiler may drop a call that only fetches.)
-  static Pol* FetchAhead(Pol* const* items, int i, int n) {
+  // record of the polygon 32 ahead (with whole, its box and bubble too) and
+  // the corners of the one 16 ahead fetched. The polygons of a large set
+  // and their corner lists lie apart, so each would miss the cache on both.
+  // (It answers the polygon so that the call is kept: a compiler may drop a
+  // call that only fetches.)
+  static Pol* FetchAhead(Pol* const* items, int i, int n, bool whole = false) {
     constexpr int kAhead = 16;
-    if (i + 2 * kAhead < n && items[i + 2 * kAhead]) __builtin_prefetch(&items[i + 2 * kAhead]->corners);
+    if (i + 2 * kAhead < n && items[i + 2 * kAhead]) {
+      const Pol* far = items[i + 2 * kAhead];
+      __builtin_prefetch(&far->corners);
+      if (whole) {
+        __builtin_prefetch(&far->box.max);
+        __builtin_prefetch(&far->bubble.radius);
+      }
+    }
     if (i + kAhead < n && items[i + kAhead]) __builtin_prefetch(items[i + kAhead]->corners.items);
     return items[i];
   }

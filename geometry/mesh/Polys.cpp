@@ -201,7 +201,7 @@ void Polys::AddPolysNurbsUV(const Polys& src, bool addPols, bool addSurfs, bool 
     Pol* const* from = src.pols.items;
     const int m = src.pols.count;
     for (int i = 0; i < m; ++i) {
-      const Pol* s = Pol::FetchAhead(from, i, m);
+      const Pol* s = Pol::FetchAhead(from, i, m, true);
       Append(pols, s ? new Pol(pnts, *s, n, pnts.pnt.count) : nullptr, src.pols.count);
     }
     if (uvMaps.count > 0 || src.uvMaps.count > 0) {

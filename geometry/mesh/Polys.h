@@ -598,9 +598,9 @@ class Polys {
 // of adjacent corners once for its polygon, a pair on one point twice
 // (each corner finds the other) except in a polygon of one corner, the one
 // pair of a two-corner polygon once; corners naming no point are passed
-// over. The rings are copied once into one flat list, their runs counted
-// on the way; the fill and a sort per point then read the copy instead of
-// the polygons, and each edge of every ring is judged open or not while its
+// over. The rings are copied once into one flat list (or handed over as
+// one), which the counting, the fill and a sort per point then read instead
+// of the polygons; each edge of every ring is judged open or not while its
 // point's runs are at hand, so IsOpen reads one flag. Answers for the rings
 // as they were when built.
 class PolEdgeRuns {

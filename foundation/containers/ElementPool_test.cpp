@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <latch>
 #include <set>
 #include <thread>
 #include <vector>
@@ -114,10 +115,16 @@ TEST(ElementPool, EmptiedBlocksOfARunOnSeveralThreadsAllServeTheNextRun) {
   const std::size_t blocks0 = ElementPool::BlockCount();
   std::vector<std::vector<void*>> made(kThreads);
   auto run = [&] {
+    // Every worker holds its pool until all have taken theirs: a worker
+    // started after another ended would take over that one's pool and its
+    // partly filled block, and the run would need one block fewer.
+    std::latch started(kThreads);
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t)
-      workers.emplace_back([&made, t, each] {
-        for (std::size_t i = 0; i < each; ++i) made[t].push_back(ElementPool::Alloc(kSize));
+      workers.emplace_back([&made, &started, t, each] {
+        made[t].push_back(ElementPool::Alloc(kSize));
+        started.arrive_and_wait();
+        for (std::size_t i = 1; i < each; ++i) made[t].push_back(ElementPool::Alloc(kSize));
       });
     for (std::thread& w : workers) w.join();
     const std::size_t peak = ElementPool::BlockCount();

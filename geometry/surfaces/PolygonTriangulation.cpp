@@ -665,6 +665,18 @@ CornerKind JudgeCorner(const Vec2<T>& p, const Vec2<T>& c, const Vec2<T>& n) {
   constexpr double kBoundCos = -0.99999950000004167;
   const Vec2<T> u = p - c;
   const Vec2<T> v = n - c;
+  // Most corners are far from both: a cosine below 0.995 in size, told
+  // without roots from the squares (the rounding of the cosine below is a
+  // few units of T's last place), within a range of lengths where neither
+  // the squares nor the lengths below leave T's normal range.
+  {
+    constexpr double lo = sizeof(T) == sizeof(float) ? 1e-30 : 1e-280;
+    constexpr double hi = sizeof(T) == sizeof(float) ? 1e30 : 1e280;
+    const double uu = double(u.x) * double(u.x) + double(u.y) * double(u.y);
+    const double vv = double(v.x) * double(v.x) + double(v.y) * double(v.y);
+    const double d = double(u.x) * double(v.x) + double(u.y) * double(v.y);
+    if (uu > lo && uu < hi && vv > lo && vv < hi && d * d < 0.99 * uu * vv) return CornerKind::Cut;
+  }
   const T len = u.Len() * v.Len();
   if (len == T(0)) return CornerKind::Cut;  // the angle's -1
   const T x = std::clamp(u.Dot(v) / len, T(-1), T(1));

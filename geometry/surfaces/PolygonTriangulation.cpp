@@ -490,32 +490,28 @@ class EarTree {
   // leaves) and are one above it.
   template <class Keep, class Corner>
   const BStack<int>* Search(const int (&at)[3], const Keep& keep, const Corner& corner) const {
-    // The boxes to search from, in the order they are searched: pushed
-    // last first onto the one stack of the search, each is searched whole
-    // before the next.
-    int starts[3 * 32];
-    int count = 0;
-    const int leaf[3] = {leaves_ + at[0] / kLeaf, leaves_ + at[1] / kLeaf, leaves_ + at[2] / kLeaf};
-    const auto meet = [](int u, int v) { return std::bit_width(static_cast<unsigned>(u ^ v)) - 1; };
-    for (int i = 0; i < 3; ++i) {
-      int top = depth_;  // the levels of this path still its own
-      int beside[2] = {-1, -1};
-      for (int j = 0, b = 0; j < 3; ++j) {
-        if (j == i) continue;
-        const int h = meet(leaf[i], leaf[j]);
-        if (j < i) top = std::min(top, h + 1);
-        beside[b++] = h;
-      }
-      if (top <= 0) continue;  // the same leaf as an earlier path
-      starts[count++] = leaf[i];
-      for (int h = 0; h < top; ++h)
-        if (h != beside[0] && h != beside[1]) starts[count++] = (leaf[i] >> h) ^ 1;
-    }
-    // Below the starts the stack holds at most two nodes a level.
+    // The boxes to search from, pushed last first onto the one stack of the
+    // search so that each is searched whole before the next: path 0's leaf
+    // and the boxes beside it from the bottom up, then path 1's, then path
+    // 2's. Below the starts the stack holds at most two nodes a level.
     int stack[3 * 32 + 64];
     int top = 0;
-    for (int i = count - 1; i >= 0; --i)
-      if (nodes_[static_cast<std::size_t>(starts[i])].live > 0) stack[top++] = starts[i];
+    const int leaf[3] = {leaves_ + at[0] / kLeaf, leaves_ + at[1] / kLeaf, leaves_ + at[2] / kLeaf};
+    const auto meet = [](int u, int v) { return std::bit_width(static_cast<unsigned>(u ^ v)) - 1; };
+    const int h01 = meet(leaf[0], leaf[1]), h02 = meet(leaf[0], leaf[2]), h12 = meet(leaf[1], leaf[2]);
+    // Per path: the levels still its own, and the two where it runs beside
+    // another path (whose box there is that path's, not one beside it).
+    const int own[3] = {depth_, std::min(depth_, h01 + 1), std::min({depth_, h02 + 1, h12 + 1})};
+    const int besideA[3] = {h01, h01, h02}, besideB[3] = {h02, h12, h12};
+    const auto push = [&](int id) {
+      if (nodes_[static_cast<std::size_t>(id)].live > 0) stack[top++] = id;
+    };
+    for (int i = 2; i >= 0; --i) {
+      if (own[i] <= 0) continue;  // the same leaf as an earlier path
+      for (int h = own[i] - 1; h >= 0; --h)
+        if (h != besideA[i] && h != besideB[i]) push((leaf[i] >> h) ^ 1);
+      push(leaf[i]);
+    }
     const int m = static_cast<int>(node_.size());
     while (top > 0) {
       const int id = stack[--top];

@@ -218,12 +218,31 @@ class EarTree {
     std::vector<int> copy, odd, firstOf, lastOf;
     std::vector<std::pair<int, int>> byId;
     std::vector<Node> nodes;
-    std::vector<int> fanStart, fanOrder, fanNear, fanBucket;
+    // The two fans' corners (relative direction, position) and the corners
+    // near their centres.
+    std::vector<std::pair<double, int>> fanCorners[2];
+    std::vector<int> fanNear[2];
+    // By position: the build that last put the corner in a fan's chain, and
+    // its place in the fan's sorted corners. Builds are numbered on from
+    // ring to ring, so the marks need no clearing.
+    std::vector<unsigned> fanMark[2];
+    std::vector<int> fanAt[2];
+    unsigned fanBuilds = 0;
+    // The whole fan index's buckets, corners, near corners and work array.
+    std::vector<int> fanStart, fanOrder, fanNearWhole, fanBucket;
   };
 
   EarTree(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, const DynamicArray<int>& pointIdx, Arrays& a)
       : pos_(pos), node_(a.node), copy_(a.copy), odd_(a.odd), nodes_(a.nodes), fanStart_(a.fanStart),
-        fanOrder_(a.fanOrder), fanNear_(a.fanNear), fanBucket_(a.fanBucket) {
+        fanOrder_(a.fanOrder), fanNear_(a.fanNearWhole), fanBucket_(a.fanBucket), arrays_(a) {
+    for (int side = 0; side < 2; ++side) {
+      fans_[side].corners = &a.fanCorners[side];
+      fans_[side].nearCorners = &a.fanNear[side];
+      if (a.fanMark[side].size() < static_cast<std::size_t>(pointIdx.count)) {
+        a.fanMark[side].resize(static_cast<std::size_t>(pointIdx.count), 0u);
+        a.fanAt[side].resize(static_cast<std::size_t>(pointIdx.count));
+      }
+    }
     const int m = pointIdx.count;
     node_.assign(static_cast<std::size_t>(m), nullptr);
     BStack<int>* n = &ring;
@@ -271,10 +290,14 @@ class EarTree {
       }
     }
 
+    // Copies mean bridges, and bridges a walk that zigzags between chains.
+    sectors_ = m >= kFanSectorsFrom && std::any_of(copy_.begin(), copy_.end(), [](int j) { return j >= 0; });
+
     // Leaf j holds the positions [8j, 8j + 8) and sits at node leaves_ + j;
     // node i has the children 2i and 2i + 1, the root is node 1.
     leaves_ = 1;
     while (static_cast<long long>(leaves_) * kLeaf < m) leaves_ *= 2;
+    depth_ = std::bit_width(static_cast<unsigned>(leaves_)) - 1;
     nodes_.assign(2 * static_cast<std::size_t>(leaves_), Node{});
     scale_ = 0;
     for (int i = 0; i < m; ++i) {
@@ -303,6 +326,17 @@ class EarTree {
       up.y1 = l.y1 > r.y1 ? l.y1 : r.y1;
       up.live = (l.live > 0) + (r.live > 0);
     }
+
+    // How far outside an ear a corner may lie and still be found in it: the
+    // in-triangle test's 1e-10 band, and the rounding of its sides and
+    // distances for corners of coordinates up to scale_. Past the bound on
+    // the coordinates the in-triangle test's products could overflow, and
+    // the fans are not used.
+    const double eps = double(std::numeric_limits<T>::epsilon());
+    fansUsable_ = scale_ < (sizeof(T) == sizeof(float) ? 1e15 : 1e100);
+    sectors_ = sectors_ && fansUsable_;
+    reach_ = 1e-10 * (1 + 1e-6) + 64 * eps * scale_;
+    fanNearR_ = 1e5 * reach_;
   }
 
   // A corner that lies beyond one of the ear's edge lines (the outer side,
@@ -363,7 +397,7 @@ class EarTree {
   // A corner that spoils the ear at node, or null when none does: null
   // exactly when TriangleIntersectWithRestPolygon(node, pos, nullptr, acw)
   // answers false.
-  const BStack<int>* Spoiler(const BStack<int>* node, bool acw) const {
+  const BStack<int>* Spoiler(const BStack<int>* node, bool acw) {
     const EarTriangle<T> ear(node, pos_);
     const BStack<int>* prev = node->previous;
     const BStack<int>* next = node->next;
@@ -376,76 +410,16 @@ class EarTree {
       if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
     for (const int j : odd_)
       if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
-    if (fanApex_ == next->index && fanApex_ >= 0) {
-      int found = -1;
-      if (FanSpoiler(ear, node, acw, found)) return found >= 0 ? node_[static_cast<std::size_t>(found)] : nullptr;
-    }
-    const FarSide far(ear, acw, scale_);
-    const int m = static_cast<int>(node_.size());
-    // Boxes wholly off the ear's box (EarCornerSpoils passes over every
-    // corner of them) or beyond an edge line hold no spoiling corner.
-    int stack[64];
-    const auto descend = [&](int from) -> const BStack<int>* {
-      int top = 0;
-      stack[top++] = from;
-      while (top > 0) {
-        const int id = stack[--top];
-        const Node& n = nodes_[static_cast<std::size_t>(id)];
-        if (n.live == 0 || n.x1 < ear.minX || n.x0 > ear.maxX || n.y1 < ear.minY || n.y0 > ear.maxY) continue;
-        // A box holding a corner of the ear lies beyond none of its edge
-        // lines.
-        const auto holds = [&](const Vec2<T>& v) { return v.x >= n.x0 && v.x <= n.x1 && v.y >= n.y0 && v.y <= n.y1; };
-        if (!holds(ear.apex) && !holds(ear.a) && !holds(ear.c) && far.BoxOutside(n.x0, n.y0, n.x1, n.y1)) continue;
-        if (id < leaves_) {
-          stack[top++] = 2 * id + 1;
-          stack[top++] = 2 * id;
-          continue;
-        }
-        const int first = (id - leaves_) * kLeaf;
-        const int last = first + kLeaf < m ? first + kLeaf : m;
-        for (int k = first; k < last; ++k) {
-          const BStack<int>* q = node_[static_cast<std::size_t>(k)];
-          if (!q) continue;
-          // Off the ear's box (EarCornerSpoils passes it over), or not
-          // finite (tested above): the comparisons fail for both.
-          const Vec2<T>& v = pos_.items[k];
-          if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) continue;
-          if (q->value != node->value && !far.Outside(v) && spoils(q)) return q;
-        }
-      }
-      return nullptr;
-    };
-    // The tree is covered by the leaves of the ear's corners, the boxes on
-    // the paths up from them (which hold an ear corner, so none can be
-    // passed over), and the boxes beside those paths: each of those is
-    // searched from the top down. Starting at the leaves spares visiting
-    // the paths' boxes, which thin ears reaching across the ring make long.
-    // Two paths from leaves u and v run side by side at the level of the
-    // highest bit of u ^ v (counted up from the leaves) and are one above it.
-    const int leaf[3] = {leaves_ + node->index / kLeaf, leaves_ + prev->index / kLeaf, leaves_ + next->index / kLeaf};
-    const auto meet = [](int u, int v) { return std::bit_width(static_cast<unsigned>(u ^ v)) - 1; };
-    const int depth = std::bit_width(static_cast<unsigned>(leaves_)) - 1;
-    for (int i = 0; i < 3; ++i) {
-      int top = depth;  // the levels of this path still its own
-      int beside[2] = {-1, -1};
-      for (int j = 0, b = 0; j < 3; ++j) {
-        if (j == i) continue;
-        const int h = meet(leaf[i], leaf[j]);
-        if (j < i) top = std::min(top, h + 1);
-        beside[b++] = h;
-      }
-      if (top <= 0) continue;  // the same leaf as an earlier path
-      if (const BStack<int>* q = descend(leaf[i])) return q;
-      for (int h = 0; h < top; ++h) {
-        if (h == beside[0] || h == beside[1]) continue;
-        if (const BStack<int>* q = descend((leaf[i] >> h) ^ 1)) return q;
-      }
-    }
-    return nullptr;
+    int found = -1;
+    if (sectors_ ? FanSpoiler(ear, node, acw, found)
+                 : fanApex_ == next->index && fanApex_ >= 0 && WholeFanSpoiler(ear, node, acw, found))
+      return Noted(node, found >= 0 ? node_[static_cast<std::size_t>(found)] : nullptr);
+    return Noted(node, TreeSpoiler(ear, node, acw));
   }
 
   // The node at position i, null once clipped.
   const BStack<int>* Alive(int i) const { return node_[static_cast<std::size_t>(i)]; }
+  bool Sectors() const { return sectors_; }
 
   // The corners by their direction seen from the corner at position apex,
   // for the ears whose next corner it is: after an ear is cut the walk goes
@@ -456,22 +430,9 @@ class EarTree {
   // the index. False (nothing changes) when the ring is not fit for it: too
   // many corners crowd the apex, or coordinates so large that the
   // in-triangle test's products could overflow.
-  bool IndexFan(int apex, int live) {
+  [[gnu::noinline]] bool IndexFan(int apex, int live) {
     fanApex_ = -1;
-    if (!Alive(apex) || !Finite(apex)) return false;
-    const double eps = double(std::numeric_limits<T>::epsilon());
-    if (!(scale_ < (sizeof(T) == sizeof(float) ? 1e15 : 1e100))) return false;
-    // How far outside an ear a corner may lie and still be found in it: the
-    // in-triangle test's 1e-10 band, and the rounding of its sides and
-    // distances for corners of coordinates up to scale_.
-    const double reach = 1e-10 * (1 + 1e-6) + 64 * eps * scale_;
-    fanNearR_ = 1e5 * reach;
-    // The angle (in pseudo-angle units, which never grow faster than the
-    // angle) a corner farther than fanNearR_ from the apex may lie outside
-    // an ear and still be within reach of it; asin(x) < 1.0001 x for x at
-    // most 1e-5, and the pseudo-angles of the legs and of the corner are
-    // each off by less than 1e-14.
-    fanDelta_ = 1.01e-5 + 1e-13;
+    if (!Alive(apex) || !Finite(apex) || !fansUsable_) return false;
     const Vec2<T>& c = pos_.items[apex];
     fanNear_.clear();
     fanBucket_.clear();  // position, bucket: two entries a corner
@@ -510,15 +471,124 @@ class EarTree {
     fanApex_ = apex;
     return true;
   }
-  int FanApex() const { return fanApex_; }
 
  private:
   static constexpr int kLeaf = 8;
 
   bool Finite(int i) const { return pos_.items[i].IsFinite(); }
 
-  // Most corners an apex may have within fanNearR_ for its fan to be indexed.
-  static constexpr std::size_t kFanNearMost = 16;
+  // The search of the tree for the boxes `keep` lets through and the
+  // corners in their leaves (`corner`, which stops the search with a
+  // non-null answer), for a region that holds the corners at positions
+  // at[0], at[1], at[2]. The tree is covered by the leaves of those
+  // corners, the boxes on the paths up from them (which hold a corner of
+  // the region, so none can be passed over), and the boxes beside those
+  // paths: each of those is searched from the top down. Starting at the
+  // leaves spares visiting the paths' boxes, which thin regions reaching
+  // across the ring make long. Two paths from leaves u and v run side by
+  // side at the level of the highest bit of u ^ v (counted up from the
+  // leaves) and are one above it.
+  template <class Keep, class Corner>
+  const BStack<int>* Search(const int (&at)[3], const Keep& keep, const Corner& corner) const {
+    // The boxes to search from, pushed last first onto the one stack of the
+    // search so that each is searched whole before the next: path 0's leaf
+    // and the boxes beside it from the bottom up, then path 1's, then path
+    // 2's. Below the starts the stack holds at most two nodes a level.
+    int stack[3 * 32 + 64];
+    int top = 0;
+    const int leaf[3] = {leaves_ + at[0] / kLeaf, leaves_ + at[1] / kLeaf, leaves_ + at[2] / kLeaf};
+    const auto meet = [](int u, int v) { return std::bit_width(static_cast<unsigned>(u ^ v)) - 1; };
+    const int h01 = meet(leaf[0], leaf[1]), h02 = meet(leaf[0], leaf[2]), h12 = meet(leaf[1], leaf[2]);
+    // Per path: the levels still its own, and the two where it runs beside
+    // another path (whose box there is that path's, not one beside it).
+    const int own[3] = {depth_, std::min(depth_, h01 + 1), std::min({depth_, h02 + 1, h12 + 1})};
+    const int besideA[3] = {h01, h01, h02}, besideB[3] = {h02, h12, h12};
+    const auto push = [&](int id) {
+      if (nodes_[static_cast<std::size_t>(id)].live > 0) stack[top++] = id;
+    };
+    for (int i = 2; i >= 0; --i) {
+      if (own[i] <= 0) continue;  // the same leaf as an earlier path
+      for (int h = own[i] - 1; h >= 0; --h)
+        if (h != besideA[i] && h != besideB[i]) push((leaf[i] >> h) ^ 1);
+      push(leaf[i]);
+    }
+    const int m = static_cast<int>(node_.size());
+    while (top > 0) {
+      const int id = stack[--top];
+      if (!keep(nodes_[static_cast<std::size_t>(id)], id)) continue;
+      if (id < leaves_) {
+        // Children without a finite corner left are not visited.
+        if (nodes_[static_cast<std::size_t>(2 * id + 1)].live > 0) stack[top++] = 2 * id + 1;
+        if (nodes_[static_cast<std::size_t>(2 * id)].live > 0) stack[top++] = 2 * id;
+        continue;
+      }
+      const int first = (id - leaves_) * kLeaf;
+      const int last = first + kLeaf < m ? first + kLeaf : m;
+      for (int k = first; k < last; ++k)
+        if (const BStack<int>* q = node_[static_cast<std::size_t>(k)])
+          if (const BStack<int>* s = corner(k, q)) return s;
+    }
+    return nullptr;
+  }
+
+  // The tree's answer for Spoiler, for an ear of finite corners: boxes
+  // wholly off the ear's box (EarCornerSpoils passes over every corner of
+  // them) or beyond an edge line hold no spoiling corner.
+  const BStack<int>* TreeSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) const {
+    const BStack<int>* prev = node->previous;
+    const BStack<int>* next = node->next;
+    const FarSide far(ear, acw, scale_);
+    const auto keep = [&](const Node& n, int) {
+      if (n.x1 < ear.minX || n.x0 > ear.maxX || n.y1 < ear.minY || n.y0 > ear.maxY) return false;
+      // A box holding a corner of the ear lies beyond none of its edge
+      // lines.
+      const auto holds = [&](const Vec2<T>& v) { return v.x >= n.x0 && v.x <= n.x1 && v.y >= n.y0 && v.y <= n.y1; };
+      return holds(ear.apex) || holds(ear.a) || holds(ear.c) || !far.BoxOutside(n.x0, n.y0, n.x1, n.y1);
+    };
+    const auto corner = [&](int k, const BStack<int>* q) -> const BStack<int>* {
+      // Off the ear's box (EarCornerSpoils passes it over), or not finite
+      // (tested by the caller): the comparisons fail for both.
+      const Vec2<T>& v = pos_.items[k];
+      if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) return nullptr;
+      if (q == node || q == prev || q == next || q->value == node->value || far.Outside(v)) return nullptr;
+      return EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot ? q : nullptr;
+    };
+    const int at[3] = {node->index, prev->index, next->index};
+    return Search(at, keep, corner);
+  }
+
+  // A clean ear's previous and next corner, and how many clean ears in a
+  // row have shared each. After a cut the walk's next ear shares its next
+  // corner with the cut one whatever the ring, so a fan around a next
+  // corner is seen only from its second ear on.
+  const BStack<int>* Noted(const BStack<int>* node, const BStack<int>* spoiler) {
+    if (!spoiler) {
+      const int p = node->previous->index, n = node->next->index;
+      cleanRun_[0] = p == cleanAt_[0] ? cleanRun_[0] + 1 : 1;
+      cleanRun_[1] = n == cleanAt_[1] ? cleanRun_[1] + 1 : 1;
+      cleanAt_[0] = p;
+      cleanAt_[1] = n;
+    }
+    return spoiler;
+  }
+
+  // Corners a bridged ring needs for the fans over regions to pay.
+  static constexpr int kFanSectorsFrom = 512;
+  // Corners of the chain a fan's first index looks ahead, and most.
+  static constexpr int kFanLookFrom = 16;
+  static constexpr int kFanLookMost = 4096;
+  // Most corners in a fan's region besides its chain, beyond the chain's
+  // own count.
+  static constexpr std::size_t kFanOthersMost = 32;
+  // The widest sector of directions a fan index covers (a quarter turn).
+  static constexpr double kFanSpanMost = 1.0;
+  // The angle (in pseudo-angle units, which never grow faster than the
+  // angle) a corner farther than fanNearR_ from a centre may lie outside an
+  // ear at that centre and still be within reach of it; asin(x) < 1.0001 x
+  // for x at most 1e-5, and the pseudo-angles of the legs and of the corner
+  // are each off by less than 1e-14 (with the turn to the fan's base, by
+  // less than 1e-13).
+  static constexpr double kFanDelta = 1.01e-5 + 1e-12;
 
   // A stand-in for the direction of (x, y), in [0, 4], growing with the
   // angle anticlockwise from the positive x axis (4 only where rounding
@@ -528,17 +598,35 @@ class EarTree {
     return x >= 0 ? (y >= 0 ? r : 4 + r) : 2 - r;
   }
 
+  // The relative direction r - base taken into [-2, 2] (a half turn either
+  // way).
+  static double Turn(double r) { return r < -2 ? r + 4 : (r > 2 ? r - 4 : r); }
+
+  // A direction of pseudo-angle p (any value within a turn of [0, 4)).
+  static void Direction(double p, double& x, double& y) {
+    p = p < 0 ? p + 4 : (p >= 4 ? p - 4 : p);
+    if (p < 1) {
+      x = 1 - p, y = p;
+    } else if (p < 2) {
+      x = 1 - p, y = 2 - p;
+    } else if (p < 3) {
+      x = p - 3, y = 2 - p;
+    } else {
+      x = p - 3, y = p - 4;
+    }
+  }
+
   // The ear's spoiler among the corners of the fan index (found its
   // position, or -1 for none): true when the index could answer. An ear
   // corner that spoils lies within `reach` of the ear; the ear's legs from
   // the apex are longer than fanNearR_ and its angle there (at most a
   // radian) wide enough that every point within reach of it and farther
-  // than fanNearR_ from the apex lies within fanDelta_ of its angle (the
+  // than fanNearR_ from the apex lies within kFanDelta of its angle (the
   // region within reach behind the apex lies within reach / sin(angle / 2)
   // of it), and the index holds every live finite corner but the apex,
   // those nearer than fanNearR_ in a list of their own. Copies of the apex
   // and corners that are not finite are the caller's.
-  bool FanSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw, int& found) const {
+  bool WholeFanSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw, int& found) const {
     const Vec2<T>& c = ear.c;
     const double ax = double(ear.a.x) - double(c.x), ay = double(ear.a.y) - double(c.y);
     const double bx = double(ear.apex.x) - double(c.x), by = double(ear.apex.y) - double(c.y);
@@ -572,8 +660,8 @@ class EarTree {
     // The buckets b0 .. b1, taken around the full turn; lo lies in [0, 4]
     // and the span below a half turn, so they wrap at most once.
     const double perUnit = fanBuckets_ / 4.0;
-    const int b0 = static_cast<int>(std::floor((lo - fanDelta_) * perUnit));
-    const int b1 = static_cast<int>(std::floor((lo + span + fanDelta_) * perUnit));
+    const int b0 = static_cast<int>(std::floor((lo - kFanDelta) * perUnit));
+    const int b1 = static_cast<int>(std::floor((lo + span + kFanDelta) * perUnit));
     const auto scan = [&](int from, int to) {  // buckets from .. to, within 0 .. fanBuckets_ - 1
       const int end = fanStart_[static_cast<std::size_t>(to) + 1];
       for (int i = fanStart_[static_cast<std::size_t>(from)]; i < end; ++i)
@@ -594,14 +682,308 @@ class EarTree {
     return true;
   }
 
+  // A fan: after an ear is cut the walk goes back to the previous corner,
+  // so one corner often stays the previous or the next corner of a run of
+  // ears, each a thin triangle reaching from it to a chain of the ring
+  // (between two chains the walk zigzags: one corner stays for a run of
+  // ears, then one across). The fan index holds the corners that can spoil
+  // the ears to the chain ahead, those of the region that the chain spans
+  // seen from the centre, sorted by their direction from it: an ear of the
+  // fan is tested against the few of them within its angle at the centre.
+  struct Fan {
+    int center = -1;        // the centre's position; -1: no index
+    int refused = -1;       // a centre whose index could not be built
+    int look = 0;           // corners of the chain the index looked ahead
+    double cx = 0, cy = 0;
+    double base = 0;        // the pseudo-angle relative directions start from
+    double lo = 0, hi = 0;  // ears with legs within these relative directions,
+    double r2 = 0;          // squared lengths up to r2,
+    double nx = 0, ny = 0, off = 0;  // and reaching no farther than off along (nx, ny) may use the index
+    unsigned serial = 0;    // the build's number (Arrays::fanBuilds)
+    std::vector<std::pair<double, int>>* corners = nullptr;  // (relative direction, position), sorted
+    std::vector<int>* nearCorners = nullptr;                 // within fanNearR_ of the centre
+  };
+
+  enum class FanAnswer { Answered, Outside, Unfit };
+
+  // The ear's spoiler through a fan index whose centre is the ear's
+  // previous (side 0) or next (side 1) corner (found its position, or -1
+  // for none), when the fan can answer. An ear corner that spoils lies
+  // within reach_ of the ear. When the ear's legs from the centre are
+  // longer than fanNearR_ and its angle there (at most a radian) wide
+  // enough, every point within reach of it and farther than fanNearR_ from
+  // the centre lies within kFanDelta of that angle (the region within reach
+  // behind the centre lies within reach / sin(angle / 2) of it). With its
+  // legs within the fan's region the index holds every such corner that is
+  // live and finite but the centre, those near the centre in a list of
+  // their own. Copies of the apex and corners that are not finite are the
+  // caller's; copies of the centre share a point with an ear corner and
+  // spoil nothing.
+  FanAnswer FanQuery(const Fan& f, int side, const EarTriangle<T>& ear, const BStack<int>* node, bool acw,
+                     int& found) const {
+    const std::vector<std::pair<double, int>>& c = *f.corners;
+    const BStack<int>* farNode = side == 0 ? node->next : node->previous;
+    const std::size_t ka = static_cast<std::size_t>(node->index), kb = static_cast<std::size_t>(farNode->index);
+    const std::vector<unsigned>& mark = arrays_.fanMark[side];
+    const std::vector<int>& at = arrays_.fanAt[side];
+    double lo, hi;
+    // The places in c from which the scan runs down and up.
+    std::ptrdiff_t down, up;
+    if (mark[ka] == f.serial && mark[kb] == f.serial) {
+      // Both legs end at corners of the chain: within the fan's region,
+      // with their directions at hand.
+      const int ia = at[ka], ib = at[kb];
+      const double ra = c[static_cast<std::size_t>(ia)].first, rb = c[static_cast<std::size_t>(ib)].first;
+      lo = std::min(ra, rb);
+      hi = std::max(ra, rb);
+      down = std::min(ia, ib);
+      up = std::max(ia, ib) + 1;
+    } else {
+      const Vec2<T>& far = side == 0 ? ear.c : ear.a;
+      const double ax = double(ear.apex.x) - f.cx, ay = double(ear.apex.y) - f.cy;
+      const double bx = double(far.x) - f.cx, by = double(far.y) - f.cy;
+      if ((std::fabs(ax) <= fanNearR_ && std::fabs(ay) <= fanNearR_) ||
+          (std::fabs(bx) <= fanNearR_ && std::fabs(by) <= fanNearR_))
+        return FanAnswer::Unfit;
+      if (!(ax * ax + ay * ay <= f.r2 && bx * bx + by * by <= f.r2 && f.nx * ax + f.ny * ay <= f.off &&
+            f.nx * bx + f.ny * by <= f.off))
+        return FanAnswer::Outside;
+      const double ra = Turn(Pseudo(ax, ay) - f.base), rb = Turn(Pseudo(bx, by) - f.base);
+      lo = std::min(ra, rb);
+      hi = std::max(ra, rb);
+      if (!(lo >= f.lo && hi <= f.hi)) return FanAnswer::Outside;
+      down = std::lower_bound(c.begin(), c.end(), lo, [](const std::pair<double, int>& e, double r) { return e.first < r; }) -
+             c.begin();
+      up = down;
+    }
+    // pi reach / fanNearR_ is below 3.2e-5.
+    if (!(hi - lo <= 0.5 && hi - lo >= 3.2e-5 + 1e-13)) return FanAnswer::Unfit;
+    const BStack<int>* prev = node->previous;
+    const BStack<int>* next = node->next;
+    const auto spoils = [&](int k) {
+      const BStack<int>* q = node_[static_cast<std::size_t>(k)];
+      if (!q || q == node || q == prev || q == next || q->value == node->value) return false;
+      const Vec2<T>& v = pos_.items[k];
+      if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) return false;
+      return EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot;
+    };
+    found = -1;
+    for (const int k : *f.nearCorners)
+      if (spoils(k)) {
+        found = k;
+        return FanAnswer::Answered;
+      }
+    // Every corner within kFanDelta of [lo, hi]: down from `down` and up
+    // from `up` (all of c between them lies within [lo, hi]).
+    for (std::ptrdiff_t i = down - 1; i >= 0 && c[static_cast<std::size_t>(i)].first >= lo - kFanDelta; --i)
+      if (spoils(c[static_cast<std::size_t>(i)].second)) {
+        found = c[static_cast<std::size_t>(i)].second;
+        return FanAnswer::Answered;
+      }
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(c.size());
+    for (std::ptrdiff_t i = down; i < n && (i < up || c[static_cast<std::size_t>(i)].first <= hi + kFanDelta); ++i)
+      if (spoils(c[static_cast<std::size_t>(i)].second)) {
+        found = c[static_cast<std::size_t>(i)].second;
+        return FanAnswer::Answered;
+      }
+    return FanAnswer::Answered;
+  }
+
+  // Indexes the fan around `center` (side 0: the ears' previous corner, its
+  // chain running on along the ring; side 1: their next corner, its chain
+  // running back) over the region that the chain's first `look` corners
+  // span from it: the sector of their directions, cut off by their
+  // distance and by a line beyond them. The chain runs up to a corner that
+  // is not finite or near the centre, a jump in position (a bridge), or a
+  // sector wider than kFanSpanMost; its positions run one way, so its
+  // corners are all the live corners of their run of positions, which the
+  // search of the region passes over. False when the centre is not fit for
+  // it: not finite, crowded by near corners, a chain of fewer than two
+  // corners, or more corners in the region than the chain promises.
+  [[gnu::noinline]] bool BuildFan(int side, const BStack<int>* center, int look) {
+    Fan& f = fans_[side];
+    const int ci = center->index;
+    f.center = -1;
+    f.refused = ci;
+    if (!Finite(ci)) return false;
+    const double cx = double(pos_.items[ci].x), cy = double(pos_.items[ci].y);
+    std::vector<std::pair<double, int>>& out = *f.corners;
+    std::vector<int>& nearOut = *f.nearCorners;
+    out.clear();
+    nearOut.clear();
+    const auto from = [&](int k, double& dx, double& dy) {
+      dx = double(pos_.items[k].x) - cx;
+      dy = double(pos_.items[k].y) - cy;
+    };
+    double base = 0, lo = 0, hi = 0, r2 = 0;
+    int at = -1;
+    for (const BStack<int>* q = side == 0 ? center->next : center->previous;
+         q != center && static_cast<int>(out.size()) <= look; q = side == 0 ? q->next : q->previous) {
+      const int k = q->index;
+      if (at >= 0 && (side == 0 ? k < at : k > at)) break;
+      if (!Finite(k)) break;
+      double dx, dy;
+      from(k, dx, dy);
+      if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) break;
+      const double p = Pseudo(dx, dy);
+      if (at < 0) base = p;
+      const double rel = Turn(p - base);
+      const double nlo = std::min(lo, rel), nhi = std::max(hi, rel);
+      if (nhi - nlo > kFanSpanMost) break;
+      lo = nlo;
+      hi = nhi;
+      r2 = std::max(r2, dx * dx + dy * dy);
+      out.emplace_back(rel, k);
+      at = k;
+    }
+    // The ear itself takes two corners of the chain.
+    if (out.size() < 2) return false;
+    const int runFrom = std::min(out.front().second, at), runTo = std::max(out.front().second, at);
+    // The chain's directions mostly turn one way from the centre.
+    if (out.back().first < out.front().first) std::reverse(out.begin(), out.end());
+    if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
+    const std::size_t chain = out.size();
+    // The far line: square to the chain from its first corner to its last,
+    // moved out to the corner farthest across it from the centre. The ears
+    // of the chain lie on the centre's side of it.
+    double fx, fy, lx, ly;
+    from(out.front().second, fx, fy);
+    from(out.back().second, lx, ly);
+    double nx = fy - ly, ny = lx - fx;
+    if (nx * fx + ny * fy < 0) nx = -nx, ny = -ny;
+    double nl = std::sqrt(nx * nx + ny * ny);
+    if (!(nl > 1e-9 * std::sqrt(r2))) nx = fx, ny = fy, nl = std::sqrt(fx * fx + fy * fy);
+    nx /= nl;
+    ny /= nl;
+    double off = 0;
+    for (const auto& e : out) {
+      double dx, dy;
+      from(e.second, dx, dy);
+      off = std::max(off, nx * dx + ny * dy);
+    }
+    f.base = base;
+    f.lo = lo;
+    f.hi = hi;
+    f.r2 = r2;
+    f.nx = nx;
+    f.ny = ny;
+    f.off = off;
+    f.cx = cx;
+    f.cy = cy;
+    f.look = look;
+    // A corner within reach of an ear of the fan lies no farther from the
+    // centre than rq, no farther along the far line's normal than offq,
+    // and within kFanDelta of the chain's directions; the boxes are passed
+    // over only beyond those bounds, or beyond the lines at four times that
+    // angle from the chain's directions (a margin far above the rounding of
+    // the sides for corners farther than fanNearR_ from the centre).
+    const double rq = std::sqrt(r2) * (1 + 1e-9) + 4 * reach_, rq2 = rq * rq;
+    const double offq = off + 2 * reach_;
+    double ux, uy, wx, wy;
+    Direction(base + lo - 4 * kFanDelta, ux, uy);
+    Direction(base + hi + 4 * kFanDelta, wx, wy);
+    const std::size_t most = 2 * out.size() + kFanOthersMost;
+    const int depth = depth_;
+    const auto keep = [&](const Node& n, int id) {
+      // The node's positions, [first, first + count).
+      const int level = std::bit_width(static_cast<unsigned>(id)) - 1;
+      const int count = kLeaf << (depth - level);
+      const int first = (id - (1 << level)) * count;
+      if (first >= runFrom && first + count - 1 <= runTo) return false;
+      const double x0 = double(n.x0) - cx, x1 = double(n.x1) - cx, y0 = double(n.y0) - cy, y1 = double(n.y1) - cy;
+      const double gx = x0 > 0 ? x0 : (x1 < 0 ? -x1 : 0), gy = y0 > 0 ? y0 : (y1 < 0 ? -y1 : 0);
+      if (gx * gx + gy * gy > rq2) return false;
+      if ((nx > 0 ? x0 : x1) * nx + (ny > 0 ? y0 : y1) * ny > offq + reach_) return false;
+      if (x0 > fanNearR_ || x1 < -fanNearR_ || y0 > fanNearR_ || y1 < -fanNearR_) {
+        // The most of cross(u, d) and of cross(d, w) over the box: a box
+        // with none of them above zero lies beyond one of the lines.
+        const double su = (ux > 0 ? y1 : y0) * ux - (uy > 0 ? x0 : x1) * uy;
+        const double sw = (wy > 0 ? x1 : x0) * wy - (wx > 0 ? y0 : y1) * wx;
+        if (su < 0 || sw < 0) return false;
+      }
+      return true;
+    };
+    bool full = false;
+    const auto corner = [&](int k, const BStack<int>* q) -> const BStack<int>* {
+      if ((k >= runFrom && k <= runTo) || k == ci || !Finite(k)) return nullptr;
+      double dx, dy;
+      from(k, dx, dy);
+      if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) {
+        if (nearOut.size() >= kFanNearMost) full = true;
+        nearOut.push_back(k);
+        return full ? q : nullptr;
+      }
+      if (dx * dx + dy * dy > rq2 || nx * dx + ny * dy > offq) return nullptr;
+      const double rel = Turn(Pseudo(dx, dy) - base);
+      if (rel < lo - kFanDelta || rel > hi + kFanDelta) return nullptr;
+      if (out.size() >= most) full = true;
+      out.emplace_back(rel, k);
+      return full ? q : nullptr;
+    };
+    const int at3[3] = {ci, runFrom, runTo};
+    Search(at3, keep, corner);
+    if (full) return false;
+    // The few corners found besides the chain, sorted in.
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());
+    std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());
+    if (++arrays_.fanBuilds == 0) {
+      for (std::vector<unsigned>& v : arrays_.fanMark) std::fill(v.begin(), v.end(), 0u);
+      arrays_.fanBuilds = 1;
+    }
+    f.serial = arrays_.fanBuilds;
+    std::vector<unsigned>& mark = arrays_.fanMark[side];
+    std::vector<int>& place = arrays_.fanAt[side];
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const int k = out[i].second;
+      if (k < runFrom || k > runTo) continue;
+      mark[static_cast<std::size_t>(k)] = f.serial;
+      place[static_cast<std::size_t>(k)] = static_cast<int>(i);
+    }
+    f.center = ci;
+    f.refused = -1;
+    return true;
+  }
+
+  // The ear's spoiler through a fan around its previous or its next corner
+  // (found its position, or -1): true when a fan answered. An ear that
+  // shares that corner with the last clean ear continues a run: its fan is
+  // indexed, or indexed anew looking twice as far when the ear left the
+  // fan's region.
+  [[gnu::noinline]] bool FanSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw, int& found) {
+    for (int side = 0; side < 2; ++side) {
+      const BStack<int>* center = side == 0 ? node->previous : node->next;
+      const int ci = center->index;
+      Fan& f = fans_[side];
+      const bool run = ci == cleanAt_[side] && cleanRun_[side] >= (side == 0 ? 3 : 4);
+      if (f.center != ci && (!run || f.refused == ci || !BuildFan(side, center, kFanLookFrom))) continue;
+      FanAnswer a = FanQuery(f, side, ear, node, acw, found);
+      if (a == FanAnswer::Outside && run && BuildFan(side, center, std::min(2 * f.look, kFanLookMost)))
+        a = FanQuery(f, side, ear, node, acw, found);
+      if (a == FanAnswer::Answered) return true;
+    }
+    return false;
+  }
+
+  // Most corners a fan's centre may have near it (within fanNearR_ and the
+  // fan's reach) for the fan to be indexed.
+  static constexpr std::size_t kFanNearMost = 16;
+
   const DynamicArray<Vec2<T>>& pos_;
   std::vector<BStack<int>*>& node_;  // by position; null once clipped
   std::vector<int>& copy_;           // the next corner of the same point, -1 for none
   std::vector<int>& odd_;            // corners that are not finite
   int leaves_ = 1;                   // a power of two
+  int depth_ = 0;                    // the leaves' level below the root
   std::vector<Node>& nodes_;         // nodes_[1] the root
   double scale_ = 0;                 // the largest coordinate of a finite corner
-  // The fan index (IndexFan): corners by direction from the corner at
+  bool fansUsable_ = false;
+  // A long ring whose corners share points (holes bridged in): the walk
+  // zigzags between chains, and the fans of previous and next corners are
+  // indexed over their regions (FanSpoiler). Otherwise the walk makes long
+  // runs around one next corner, each indexed over the whole ring
+  // (IndexFan), and short rings gain little from either.
+  bool sectors_ = false;
+  // The whole fan index (IndexFan): corners by direction from the corner at
   // fanApex_ (-1: none), fanBuckets_ buckets over the pseudo-angles.
   std::vector<int>& fanStart_;   // bucket b holds fanOrder_[fanStart_[b] .. fanStart_[b + 1])
   std::vector<int>& fanOrder_;
@@ -609,7 +991,12 @@ class EarTree {
   std::vector<int>& fanBucket_;  // work array of the build: position, bucket
   int fanApex_ = -1;
   int fanBuckets_ = 0;
-  double fanNearR_ = 0, fanDelta_ = 0;
+  Arrays& arrays_;
+  double reach_ = 0;     // how far outside an ear a corner may be found in it
+  double fanNearR_ = 0;  // corners this near a fan's centre (in x and y) are listed apart
+  Fan fans_[2];          // around the ears' previous corners, and around their next ones
+  int cleanAt_[2] = {-1, -1};  // the last clean ear's previous and next corner
+  int cleanRun_[2] = {0, 0};   // clean ears in a row that shared them
 };
 
 // The work arrays of the ear clipping, one set per thread and type, kept
@@ -648,8 +1035,9 @@ struct TripleScratch {
 
 // Below this many corners the walk over the ring is as quick as the tree.
 constexpr int kEarTreeFrom = 48;
-// Ears in a run with one next corner before the run gets its fan index,
-// besides one for every 64 corners left.
+
+// Ears in a run with one next corner before the run gets its whole fan
+// index, besides one for every 64 corners left.
 constexpr int kFanRunFrom = 8;
 
 enum class CornerKind { Cut, NearlyStraight, Spike };
@@ -665,6 +1053,18 @@ CornerKind JudgeCorner(const Vec2<T>& p, const Vec2<T>& c, const Vec2<T>& n) {
   constexpr double kBoundCos = -0.99999950000004167;
   const Vec2<T> u = p - c;
   const Vec2<T> v = n - c;
+  // Most corners are far from both: a cosine below 0.995 in size, told
+  // without roots from the squares (the rounding of the cosine below is a
+  // few units of T's last place), within a range of lengths where neither
+  // the squares nor the lengths below leave T's normal range.
+  {
+    constexpr double lo = sizeof(T) == sizeof(float) ? 1e-30 : 1e-280;
+    constexpr double hi = sizeof(T) == sizeof(float) ? 1e30 : 1e280;
+    const double uu = double(u.x) * double(u.x) + double(u.y) * double(u.y);
+    const double vv = double(v.x) * double(v.x) + double(v.y) * double(v.y);
+    const double d = double(u.x) * double(v.x) + double(u.y) * double(v.y);
+    if (uu > lo && uu < hi && vv > lo && vv < hi && d * d < 0.99 * uu * vv) return CornerKind::Cut;
+  }
   const T len = u.Len() * v.Len();
   if (len == T(0)) return CornerKind::Cut;  // the angle's -1
   const T x = std::clamp(u.Dot(v) / len, T(-1), T(1));
@@ -732,10 +1132,10 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // the run's length so far.
   int fanApex = -1;
   int fanRun = 0;
-  int fanTried = -1;  // the last apex given a fan index, or refused one
+  int fanTried = -1;  // the last apex given a whole fan index, or refused one
   int left = m;
   const auto spoiled = [&](const BStack<int>* node) {
-    if (tree) {
+    if (tree && !tree->Sectors()) {
       const int apex = node->next->index;
       fanRun = apex == fanApex ? fanRun + 1 : 1;
       fanApex = apex;

@@ -538,6 +538,109 @@ TEST(TriplePolygon, FansMatchThePlainWalk) {
   ExpectFansMatchThePlainWalk<float>();
 }
 
+// Faces of a wobbly circle around a grid of holes, each hole bridged in from
+// the ring corner nearest its first corner: long bridged rings whose walk
+// zigzags between chains, so that the fans of previous and of next corners
+// are indexed over their regions (the chain ahead, the corners of the
+// region besides it, those near the fan's corner). Fine; with many holes,
+// the inner ones behind the outer ones, so that regions hold corners
+// besides their chains; snapped to a coarse grid (repeated points,
+// collinear runs, corners on the fans' edges); with tiny holes, whose
+// corners lie within the in-triangle test's band of ears that pass them;
+// with holes touching the outline at its corners (points of their own at
+// the outline corners' places, which spoil the ears through those places);
+// and with corners that are not finite. Every one gives the plain walk's
+// triangles, in float and double, either way round.
+template <class T>
+void ExpectBridgedFacesMatchThePlainWalk() {
+  const double pi = std::numbers::pi;
+  struct Face {
+    const char* what;
+    int n, grid, per;
+    double snap, tiny;
+    int touch;  // a touching hole at every touch-th outline corner, 0: none
+    bool nan;
+  };
+  const Face faces[] = {{"fine", 1200, 3, 40, 0, 0, 0, false},
+                        {"many holes", 900, 6, 12, 0, 0, 0, false},
+                        {"coarse", 1000, 4, 24, 0.5, 0, 0, false},
+                        {"tiny holes", 1000, 3, 30, 0, 1e-10, 0, false},
+                        {"touching holes", 1000, 3, 30, 0, 0, 23, false},
+                        {"not finite", 800, 3, 20, 0, 0, 0, true}};
+  std::uint64_t seed = 777;
+  const auto rnd = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
+  };
+  for (const Face& f : faces) {
+    const auto snap = [&](Vec2<double> q) {
+      return f.snap > 0 ? Vec2<double>(std::round(q.x / f.snap) * f.snap, std::round(q.y / f.snap) * f.snap) : q;
+    };
+    std::vector<Vec2<double>> ring;
+    std::vector<int> ids;
+    for (int i = 0; i < f.n; ++i) {
+      const double a = 2 * pi * i / f.n, r = 100 + 0.2 * rnd() * (2 * pi * 100 / f.n);
+      const Vec2<double> q = snap(Vec2<double>(r * std::cos(a), r * std::sin(a)));
+      if (!ring.empty() && ring.back() == q) continue;
+      ring.push_back(q);
+      ids.push_back(i);
+    }
+    std::vector<std::vector<Vec2<double>>> holes;
+    const double cell = 120.0 / f.grid;
+    for (int h = 0; h < f.grid * f.grid; ++h) {
+      const double cx = -60 + cell * (h % f.grid + 0.5) + 0.1 * rnd() * cell;
+      const double cy = -60 + cell * (h / f.grid + 0.5) + 0.1 * rnd() * cell;
+      std::vector<Vec2<double>> hole;
+      for (int i = 0; i < f.per; ++i) {
+        const double a = -2 * pi * i / f.per, r = cell * 0.3;
+        const Vec2<double> q = snap(Vec2<double>(cx + r * std::cos(a), cy + r * std::sin(a)));
+        if (hole.empty() || !(hole.back() == q)) hole.push_back(q);
+      }
+      holes.push_back(hole);
+    }
+    if (f.tiny > 0)
+      for (int h = 0; h < 40; ++h) {
+        const double a = 2 * pi * (h + 0.5 * rnd()) / 40, r = 70 + 25 * (rnd() + 0.5);
+        const Vec2<double> c(r * std::cos(a), r * std::sin(a));
+        holes.push_back({c, c + Vec2<double>(0, -f.tiny), c + Vec2<double>(-f.tiny, -0.5 * f.tiny)});
+      }
+    if (f.touch > 0)
+      for (std::size_t i = 0; i < ring.size(); i += static_cast<std::size_t>(f.touch)) {
+        const Vec2<double> in = ring[i] * (1 - 1e-4);
+        holes.push_back({ring[i], in + Vec2<double>(-ring[i].y, ring[i].x) * 1e-4, in * (1 - 1e-4)});
+      }
+    // Each hole from the ring corner nearest its first corner (but not at
+    // its place).
+    for (std::vector<Vec2<double>>& hole : holes) {
+      std::size_t from = ring.size();
+      for (std::size_t i = 0; i < ring.size(); ++i)
+        if (!(ring[i] == hole[0]) &&
+            (from == ring.size() || (ring[i] - hole[0]).LenSq() < (ring[from] - hole[0]).LenSq()))
+          from = i;
+      BridgeIn(ring, ids, static_cast<int>(from), hole);
+    }
+    if (f.nan) {
+      ring[ring.size() / 3].x = std::numeric_limits<double>::quiet_NaN();
+      ring[2 * ring.size() / 3].y = std::numeric_limits<double>::infinity();
+    }
+    for (const bool acw : {true, false}) {
+      SCOPED_TRACE(testing::Message() << f.what << (acw ? " anticlockwise" : " clockwise"));
+      std::vector<Vec2<double>> r = ring;
+      std::vector<int> i = ids;
+      if (!acw) {
+        std::reverse(r.begin() + 1, r.end());
+        std::reverse(i.begin() + 1, i.end());
+      }
+      ExpectPlainWalk<T>(r, i, acw);
+    }
+  }
+}
+
+TEST(TriplePolygon, BridgedFacesMatchThePlainWalk) {
+  ExpectBridgedFacesMatchThePlainWalk<double>();
+  ExpectBridgedFacesMatchThePlainWalk<float>();
+}
+
 TEST(CalcPolNormShiftFnc, FirstUsableCorner) {
   Points<double> pts;
   for (V3 p : {V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(0, 1, 0)}) pts.AddNewPoint(p, 5);

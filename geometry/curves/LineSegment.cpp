@@ -317,20 +317,7 @@ void LineSegment<T>::RefreshBox(const Points<T>& pts) {
 
 template <class T>
 void LineSegment<T>::RefreshBox() {
-  // What segbox::SetFinite gives for two points, without the empty box's
-  // round trip: the first finite end is the box, the second widens it.
-  this->bubble.axis = -1;
-  const Vec3<T>& a = cp.items[0].cp;
-  const Vec3<T>& b = cp.items[1].cp;
-  const bool fa = a.IsFinite(), fb = b.IsFinite();
-  BBox<T>& box = this->box;
-  if (!fa && !fb) {
-    box.SetEmpty();
-    return;
-  }
-  box.isSet = true;
-  box.min = box.max = fa ? a : b;
-  if (fa && fb) box.AddPnt(b);
+  segbox::SetFinite(*this, 2, [&](int i) { return cp.items[i].cp; });
 }
 
 template <class T>

@@ -18,11 +18,25 @@ namespace segbox {
 // every comparison after it false and hide the finite points from it.
 // The box of the finite points among pts[0..n), flag set; the empty box
 // (SetEmpty) when none is.
+// Adding a finite point to the empty box makes the box that point, so the
+// first finite point is taken as the box directly.
 template <class T, class At>
 void SetFinite(BaseSegment<T>& s, int n, At at) {
   s.bubble.axis = -1;
-  s.box.SetEmpty();
-  for (int i = 0; i < n; ++i) {
+  int i = 0;
+  for (; i < n; ++i) {
+    const Vec3<T> p = at(i);
+    if (!p.IsFinite()) continue;
+    s.box.min = p;
+    s.box.max = p;
+    s.box.isSet = true;
+    break;
+  }
+  if (i == n) {
+    s.box.SetEmpty();
+    return;
+  }
+  for (++i; i < n; ++i) {
     const Vec3<T> p = at(i);
     if (p.IsFinite()) s.box.AddPnt(p);
   }

@@ -1216,19 +1216,34 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
 // sliver the trimming leaves where nearly parallel pieces overlap: no offset.
 template <class T>
 bool Sliver(const std::vector<BaseSegment<T>*>& chain, T tol) {
-  T area = 0, length = 0;
-  for (const BaseSegment<T>* s : chain) {
-    const int k = s->Count() == 2 ? 1 : 8;
-    Vec3<T> p0;
-    s->CalcPnt(p0, s->StartT());
-    for (int j = 1; j <= k; ++j) {
-      Vec3<T> p1;
-      s->CalcPnt(p1, s->StartT() + (s->EndT() - s->StartT()) * T(j) / T(k));
-      area += (p0.x * p1.y - p1.x * p0.y) / 2;
-      length += std::hypot(p1.x - p0.x, p1.y - p0.y);
-      p0 = p1;
+  // The length is first bounded by the sum of |dx| + |dy|, which is never
+  // below it: an area clear of that bound (with room for the rounding of
+  // both sums) is no sliver, and the roots are taken only for the others.
+  auto walk = [&](bool roots, T& area, T& length) {
+    area = 0;
+    length = 0;
+    for (const BaseSegment<T>* s : chain) {
+      const int k = s->Count() == 2 ? 1 : 8;
+      Vec3<T> p0;
+      s->CalcPnt(p0, s->StartT());
+      for (int j = 1; j <= k; ++j) {
+        Vec3<T> p1;
+        s->CalcPnt(p1, s->StartT() + (s->EndT() - s->StartT()) * T(j) / T(k));
+        area += (p0.x * p1.y - p1.x * p0.y) / 2;
+        length += roots ? std::hypot(p1.x - p0.x, p1.y - p0.y) : std::abs(p1.x - p0.x) + std::abs(p1.y - p0.y);
+        p0 = p1;
+      }
     }
-  }
+  };
+  T area, length;
+  walk(false, area, length);
+  // Each sum is within (terms) ulps of its value: a hundred-thousandth
+  // covers both while the terms are few enough for the type.
+  const T terms = T(8) * static_cast<T>(chain.size());
+  if (terms * std::numeric_limits<T>::epsilon() < T(1e-5) && std::isfinite(length) &&
+      std::abs(area) > tol * length * T(1.0001))
+    return false;
+  walk(true, area, length);
   return std::abs(area) <= tol * length;
 }
 

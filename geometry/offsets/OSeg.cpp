@@ -283,9 +283,17 @@ bool OSeg<T>::AllocOffset(Segs& segs, const Isos& isos, bool fixTan, T arcTol) {
   if (base < 0 || !segs.items[base] || isoCount <= 0) return false;
   for (int i = 0; i < isoCount; ++i)
     if (!std::isfinite(isos.items[isoFirst + i].offset)) return false;
-  const T limit = RepresentableLimit(*segs.items[base], arcTol);
-  for (int i = 0; i < isoCount; ++i)
-    if (!RepresentableOffset(isos.items[isoFirst + i].offset, limit)) return false;
+  // The limit is never below the tolerance: offsets that pass against the
+  // tolerance alone pass against it, and the scan of the base's control
+  // points for its size is needed only for the others.
+  bool withinTol = true;
+  for (int i = 0; i < isoCount && withinTol; ++i)
+    withinTol = RepresentableOffset(isos.items[isoFirst + i].offset, arcTol > T(0) ? arcTol : T(0));
+  if (!withinTol) {
+    const T limit = RepresentableLimit(*segs.items[base], arcTol);
+    for (int i = 0; i < isoCount; ++i)
+      if (!RepresentableOffset(isos.items[isoFirst + i].offset, limit)) return false;
+  }
   const T first = isos.items[isoFirst].offset;
   if (first > T(0))
     side = 1;

@@ -116,6 +116,7 @@ void SourceTree<T>::Clear() {
   cellStart_.clear();
   cellItems_.clear();
   near_.clear();
+  spans_.clear();
   lines_.clear();
   linesFiled_ = false;
   lastLine_ = -1;
@@ -230,22 +231,20 @@ bool SourceTree<T>::BuildGrid() {
       iy1 = grid_.Row(static_cast<double>(s.box.max.y + slack));
     };
     std::size_t entries = 0;
-    for (const Src& s : srcs_) {
-      int ix0, ix1, iy0, iy1;
-      span(s, ix0, ix1, iy0, iy1);
-      entries += static_cast<std::size_t>(ix1 - ix0 + 1) * static_cast<std::size_t>(iy1 - iy0 + 1);
+    spans_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      Span& sp = spans_[i];
+      span(srcs_[i], sp.x0, sp.x1, sp.y0, sp.y1);
+      entries += static_cast<std::size_t>(sp.x1 - sp.x0 + 1) * static_cast<std::size_t>(sp.y1 - sp.y0 + 1);
       if (entries > limit) break;
     }
     if (entries > limit) continue;
     // Counted, then filled in the bases' order.
     const int cells = nx * ny;
     cellStart_.assign(static_cast<std::size_t>(cells) + 1, 0);
-    for (const Src& s : srcs_) {
-      int ix0, ix1, iy0, iy1;
-      span(s, ix0, ix1, iy0, iy1);
-      for (int iy = iy0; iy <= iy1; ++iy)
-        for (int ix = ix0; ix <= ix1; ++ix) ++cellStart_[static_cast<std::size_t>(iy * nx + ix) + 1];
-    }
+    for (const Span& sp : spans_)
+      for (int iy = sp.y0; iy <= sp.y1; ++iy)
+        for (int ix = sp.x0; ix <= sp.x1; ++ix) ++cellStart_[static_cast<std::size_t>(iy * nx + ix) + 1];
     int filled = 0;
     for (int c = 0; c < cells; ++c) {
       filled += cellStart_[c + 1] > 0;
@@ -256,12 +255,13 @@ bool SourceTree<T>::BuildGrid() {
     std::vector<int>& at = order_;  // the next free slot of each cell
     at.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (std::size_t i = 0; i < n; ++i) {
-      int ix0, ix1, iy0, iy1;
-      span(srcs_[i], ix0, ix1, iy0, iy1);
-      for (int iy = iy0; iy <= iy1; ++iy)
-        for (int ix = ix0; ix <= ix1; ++ix) cellItems_[static_cast<std::size_t>(at[iy * nx + ix]++)] = static_cast<int>(i);
+      const Span& sp = spans_[i];
+      for (int iy = sp.y0; iy <= sp.y1; ++iy)
+        for (int ix = sp.x0; ix <= sp.x1; ++ix)
+          cellItems_[static_cast<std::size_t>(at[iy * nx + ix]++)] = static_cast<int>(i);
     }
     at.clear();
+    spans_.clear();
     near_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
       const Src& s = srcs_[i];

@@ -106,6 +106,12 @@ class SourceTree {
   T gridX0_ = 0, gridY0_ = 0, gridX1_ = 0, gridY1_ = 0, gridSlack_ = 0;
   int gridN_ = 0;
   std::vector<int> cellStart_, cellItems_;
+  // While building: each base's span of cells, found once for the count
+  // and the filling.
+  struct Span {
+    int x0, x1, y0, y1;
+  };
+  std::vector<Span> spans_;
   // What a grid query reads of each base, side by side: its widened box, a
   // line's ends and its largest offset (the records above are large, and a
   // cell lists a few dozen bases).

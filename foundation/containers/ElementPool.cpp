@@ -1,5 +1,6 @@
 #include "foundation/containers/ElementPool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -240,11 +241,32 @@ class alignas(64) Pool {
   FreeSlot* TakeBatch(int n) {
     std::lock_guard<std::mutex> lock(mutex_);
     FreeSlot* head = nullptr;
-    for (int k = 0; k < n; ++k) {
+    int k = 0;
+    while (k < n) {
+      Block* b = room_;
+      if (b && !b->free && b->used < slots_) {
+        // From the fresh end of a block: a run of slots in one go, linked
+        // so that they are handed out in address order.
+        const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(n - k), slots_ - b->used);
+        char* first = reinterpret_cast<char*>(b) + kHeader + b->used * size_;
+        for (std::size_t j = take; j-- > 0;) {
+          auto* s = reinterpret_cast<FreeSlot*>(first + j * size_);
+          POOL_UNPOISON(s, sizeof(FreeSlot));
+          s->next = head;
+          head = s;
+        }
+        b->used += take;
+        b->live += take;
+        live_ += take;
+        k += static_cast<int>(take);
+        if (b->used == slots_) Unlink(b);
+        continue;
+      }
       auto* s = static_cast<FreeSlot*>(AllocLocked(sizeof(FreeSlot)));
       if (!s) break;
       s->next = head;
       head = s;
+      ++k;
     }
     return head;
   }
@@ -298,6 +320,23 @@ class alignas(64) Pool {
   void Free(void* p) {
     std::lock_guard<std::mutex> lock(mutex_);
     FreeLocked(p);
+  }
+
+  // Frees ps[i], ps[i + 1], ... (null entries passed over) under one lock
+  // for as long as their blocks belong to this pool and, with arrays, their
+  // regions are blocks; the index of the first entry left. ps[i] is one of
+  // this pool's. A block emptied on the way goes back as Free gives it
+  // back: the entries after it lie in blocks that still hold them.
+  int FreeRun(void* const* ps, int i, int n, bool arrays) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (; i < n; ++i) {
+      void* p = ps[i];
+      if (!p) continue;
+      if (arrays && RegionMark(p) != kRegionBlock) break;
+      if (BlockOf(p)->owner != this) break;
+      FreeLocked(p);
+    }
+    return i;
   }
 
   static Block* BlockOf(void* p) {
@@ -662,6 +701,11 @@ constexpr int kAheadObjectSizes = 8;  // an element build makes a few sizes
 struct ThreadAhead {
   Ahead arrays[kArrayClassCount];
   Ahead objects[kAheadObjectSizes];
+  // The entry the last object came from and the size asked for then: a
+  // build asks for one object size again and again, and finds its entry
+  // without a search.
+  Ahead* lastObject = nullptr;
+  std::size_t lastObjectSize = 0;
 };
 thread_local ThreadAhead t_ahead;
 
@@ -711,10 +755,38 @@ ElementPool::ArrayScope::~ArrayScope() {
 
 bool ElementPool::Owns(const void* p) noexcept { return InRegions(p); }
 
+namespace {
+
+// A slot this thread has taken ahead in `a`, its first `reveal` bytes
+// usable; null when none is left.
+inline void* PopAhead(Ahead& a, std::size_t reveal) {
+  FreeSlot* s = a.head;
+  if (!s) return nullptr;
+  a.head = s->next;
+  a.pool->Reveal(s, reveal);
+  return s;
+}
+
+// Out of line, so that the common case above them keeps few registers.
+[[gnu::noinline]] void* ArrayAllocSlow(std::size_t bytes) noexcept;
+[[gnu::noinline]] void* AllocSlow(std::size_t size);
+
+}  // namespace
+
+// The common case, a small buffer or an object of the last size on a thread
+// inside a scope with a slot left, is served first, the rest out of line.
 void* ElementPool::ArrayAlloc(std::size_t bytes) noexcept {
+  if (bytes - 1 < kArrayMaxBytes && InArrayScope())
+    if (void* p = PopAhead(t_ahead.arrays[kArrayClassOf.of[(bytes + 15) / 16]], bytes)) return p;
+  return ArrayAllocSlow(bytes);
+}
+
+namespace {
+
+void* ArrayAllocSlow(std::size_t bytes) noexcept {
   if (bytes >= kLargeMinBytes && InArrayScope())
     if (void* p = LargeAlloc(bytes)) return p;
-  if (bytes > 0 && bytes <= kArrayMaxBytes && InArrayScope()) {
+  if (bytes > 0 && bytes <= ElementPool::kArrayMaxBytes && InArrayScope()) {
     try {
       Ahead& a = t_ahead.arrays[kArrayClassOf.of[(bytes + 15) / 16]];
       if (SizePools* pools = a.sizes ? a.sizes : ArrayPools(bytes))
@@ -725,6 +797,8 @@ void* ElementPool::ArrayAlloc(std::size_t bytes) noexcept {
   }
   return std::malloc(bytes);
 }
+
+}  // namespace
 
 void* ElementPool::ArrayRealloc(void* p, std::size_t bytes) noexcept {
   if (!p) return ArrayAlloc(bytes);
@@ -761,7 +835,35 @@ void ElementPool::ArrayFree(void* p) noexcept {
     std::free(p);
 }
 
+void ElementPool::ArrayFreeMany(void* const* ps, int n) noexcept {
+  int i = 0;
+  while (i < n) {
+    void* p = ps[i];
+    if (!p) {
+      ++i;
+      continue;
+    }
+    if (RegionMark(p) != kRegionBlock) {
+      ArrayFree(p);
+      ++i;
+      continue;
+    }
+    i = Pool::BlockOf(p)->owner->FreeRun(ps, i, n, true);
+  }
+}
+
 void* ElementPool::Alloc(std::size_t size) {
+  if (InArrayScope()) {
+    ThreadAhead& t = t_ahead;
+    if (t.lastObject && t.lastObjectSize == size)
+      if (void* p = PopAhead(*t.lastObject, t.lastObject->sizes->size)) return p;
+  }
+  return AllocSlow(size);
+}
+
+namespace {
+
+void* AllocSlow(std::size_t size) {
   SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
   void* p = nullptr;
   if (pools && InArrayScope()) {
@@ -775,7 +877,11 @@ void* ElementPool::Alloc(std::size_t size) {
       }
     if (a) {
       p = TakeAhead(*a, pools, pools->size);
-      if (p) return p;
+      if (p) {
+        t_ahead.lastObject = a;
+        t_ahead.lastObjectSize = size;
+        return p;
+      }
     }
   }
   if (pools && !p) p = pools->shards[Shard()]->Alloc(pools->size);
@@ -785,6 +891,8 @@ void* ElementPool::Alloc(std::size_t size) {
   // Sizes beyond the pools come from the heap; Free tells them by size.
   return ::operator new(size);
 }
+
+}  // namespace
 
 void ElementPool::Reserve(std::size_t size, std::size_t count) noexcept {
   // Into this thread's pool of the size, which its allocations draw from.
@@ -852,6 +960,25 @@ void ElementPool::Delete(void* p, std::size_t size) noexcept {
   ::operator delete(p);
 #else
   Free(p, size);
+#endif
+}
+
+void ElementPool::DeleteMany(void* const* ps, int n, std::size_t size) noexcept {
+#if defined(ZARVO_ASAN)
+  for (int i = 0; i < n; ++i) Delete(ps[i], size);
+#else
+  if (!Pooled(size) || !PoolsFor(size)) {
+    for (int i = 0; i < n; ++i) Free(ps[i], size);
+    return;
+  }
+  int i = 0;
+  while (i < n) {
+    if (!ps[i]) {
+      ++i;
+      continue;
+    }
+    i = Pool::BlockOf(ps[i])->owner->FreeRun(ps, i, n, false);
+  }
 #endif
 }
 

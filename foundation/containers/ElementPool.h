@@ -55,6 +55,11 @@ class ElementPool {
   static void* New(std::size_t size);
   // p from New with the same size.
   static void Delete(void* p, std::size_t size) noexcept;
+  // Delete of each of ps[0..n) (null entries skipped), all from New with
+  // this size: the run of them that one pool holds is freed under one lock,
+  // where Delete takes one each. For freeing a whole build's objects (a
+  // set of a hundred thousand polygons) in the order they were made.
+  static void DeleteMany(void* const* ps, int n, std::size_t size) noexcept;
 
   // What the pools hold now: blocks taken from the system (spares
   // included) and objects in use, over all sizes (with the slots that a
@@ -90,6 +95,9 @@ class ElementPool {
   static void* ArrayRealloc(void* p, std::size_t bytes) noexcept;
   // Like free for buffers of ArrayAlloc (or malloc); null does nothing.
   static void ArrayFree(void* p) noexcept;
+  // ArrayFree of each of ps[0..n) (null entries skipped), the run of pooled
+  // buffers that one pool holds under one lock.
+  static void ArrayFreeMany(void* const* ps, int n) noexcept;
   // Whether p lies in a block of the pools (spares included).
   static bool Owns(const void* p) noexcept;
 

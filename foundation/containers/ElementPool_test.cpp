@@ -368,6 +368,70 @@ TEST(ElementPool, ArraysMadeOnWorkersLiveOnElsewhere) {
   EXPECT_EQ(ElementPool::LiveCount(), live0);
 }
 
+// A build's objects and arrays freed in one go, as a polygon set frees its
+// polygons: objects of two sizes made alternately inside a scope (each
+// slot whole: the size of the last object asked for is served first) and
+// on a worker outside one, with empty entries between; arrays from the
+// heap, the pools of several classes and a large mapping. Each goes back
+// where it came from, as one free each would send it.
+TEST(ElementPool, ManyFreedAtOnceGoBackAsEachWould) {
+  constexpr std::size_t kSizes[] = {1136, 1168};  // sizes no other test asks for
+  constexpr int kEach = 3000;
+  const std::size_t live0 = ElementPool::LiveCount();
+  const std::size_t blocks0 = ElementPool::BlockCount();
+  std::vector<void*> objects[2];
+  {
+    ElementPool::ArrayScope scope;
+    for (int i = 0; i < kEach; ++i) {
+      const int k = i % 2;
+      void* p = ElementPool::New(kSizes[k]);
+      Stamp(p, kSizes[k], static_cast<std::uint8_t>(i));
+      objects[k].push_back(p);
+      if (i % 7 == 0) objects[k].push_back(nullptr);
+    }
+  }
+  std::thread([&] {
+    for (int i = 0; i < kEach; ++i) objects[0].push_back(ElementPool::New(kSizes[0]));
+  }).join();
+  for (int i = 0, k0 = 0, k1 = 0; i < kEach; ++i) {
+    std::vector<void*>& made = objects[i % 2];
+    int& at = i % 2 ? k1 : k0;
+    while (!made[at]) ++at;
+    ASSERT_TRUE(Stamped(made[at++], kSizes[i % 2], static_cast<std::uint8_t>(i))) << i;
+  }
+
+  std::vector<void*> arrays;
+  arrays.push_back(ElementPool::ArrayAlloc(48));  // outside a scope: the heap
+  {
+    ElementPool::ArrayScope scope;
+    for (int i = 0; i < kEach; ++i) {
+      arrays.push_back(ElementPool::ArrayAlloc(16 + 16 * (i % 5)));
+      if (i % 500 == 0) arrays.push_back(nullptr);
+    }
+    arrays.push_back(ElementPool::ArrayAlloc(ElementPool::kLargeArrayBytes));
+    arrays.push_back(ElementPool::ArrayAlloc(ElementPool::kArrayMaxBytes + 16));  // the heap
+    arrays.push_back(ElementPool::ArrayAlloc(64));
+  }
+#if !defined(ZARVO_ASAN)
+  EXPECT_GT(ElementPool::LiveCount(), live0 + 2 * kEach);
+#endif
+  for (const std::vector<void*>& made : objects)
+    ElementPool::DeleteMany(made.data(), static_cast<int>(made.size()), kSizes[&made - objects]);
+  ElementPool::ArrayFreeMany(arrays.data(), static_cast<int>(arrays.size()));
+  EXPECT_EQ(ElementPool::LiveCount(), live0);
+  // The emptied blocks are kept as spares (or given back) as single frees
+  // leave them.
+  EXPECT_LE(ElementPool::BlockCount(), blocks0 + 2 * ElementPool::kSpareBlocks + 2);
+#if defined(ZARVO_ASAN)
+  for (void* p : arrays)
+    if (p && ElementPool::Owns(p)) {
+      EXPECT_TRUE(__asan_address_is_poisoned(p));
+    }
+#endif
+  ElementPool::DeleteMany(nullptr, 0, kSizes[0]);
+  ElementPool::ArrayFreeMany(nullptr, 0);
+}
+
 #if defined(ZARVO_ASAN)
 TEST(ElementPool, PooledArrayBytesBeyondTheSizeAskedForArePoisoned) {
   ElementPool::ArrayScope scope;

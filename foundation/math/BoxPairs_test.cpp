@@ -75,10 +75,23 @@ std::vector<Box> Outline(std::uint64_t seed, int n, double tol) {
   return boxes;
 }
 
+// Boxes filling a square (every cell of the grid's box in use), jittered
+// about a lattice so that neighbours overlap, touch or stay apart.
+std::vector<Box> Tiles(std::uint64_t seed, int side) {
+  Lcg r{seed};
+  std::vector<Box> boxes;
+  for (int i = 0; i < side * side; ++i) {
+    const double x = (i % side) + 0.2 * r.U(), y = (i / side) + 0.2 * r.U();
+    boxes.push_back(MakeBox(x, y, x + 0.7 + 0.4 * r.U(), y + 0.7 + 0.4 * r.U()));
+  }
+  return boxes;
+}
+
 // The grid finds exactly the pairs all-pairs does, each once and in (i, j)
 // order (the crossings' point numbers follow that order), at scales where
-// the cells are small, where one huge box dominates their size, and with
-// tol 0 (touching boxes still meet).
+// the cells are small, where one huge box dominates their size, with tol 0
+// (touching boxes still meet), and for boxes along a ring (a thin band of
+// the grid's cells in use) as for boxes filling a square.
 TEST(BoxPairs, GridFindsEveryPairAllPairsFinds) {
   struct Row {
     const char* name;
@@ -88,9 +101,10 @@ TEST(BoxPairs, GridFindsEveryPairAllPairsFinds) {
     bool huge;
   };
   for (const Row& row : {Row{"ring", 1, 1500, 1e-9, false}, Row{"ring, tol 0", 2, 1500, 0, false},
-                         Row{"ring, coarse tol", 3, 800, 0.05, false}, Row{"one huge box", 4, 600, 1e-9, true}}) {
+                         Row{"ring, coarse tol", 3, 800, 0.05, false}, Row{"one huge box", 4, 600, 1e-9, true},
+                         Row{"tiles", 5, -40, 1e-9, false}, Row{"tiles, coarse tol", 6, -25, 0.3, false}}) {
     SCOPED_TRACE(row.name);
-    std::vector<Box> boxes = Outline(row.seed, row.n, row.tol);
+    std::vector<Box> boxes = row.n < 0 ? Tiles(row.seed, -row.n) : Outline(row.seed, row.n, row.tol);
     if (row.huge) boxes.insert(boxes.begin() + 7, MakeBox(-1e7, -3, 1e7, 3));
     const Pairs expect = AllPairs(boxes, row.tol);
     ASSERT_FALSE(expect.empty());

@@ -221,15 +221,15 @@ BaseSegment<T>* LineSegment<T>::CloneInsertKnot(const DynamicArray<T>& ts) const
 }
 
 template <class T>
-BaseSegment<T>* LineSegment<T>::CloneCrop(T t0, T t1, int i0, int i1) const {
-  if (t0 > t1) return nullptr;
+bool LineSegment<T>::CropEnds(PntP<T>& a, PntP<T>& b, T t0, T t1, int i0, int i1) const {
+  if (t0 > t1) return false;
   const T u0 = t0 > T(0) ? t0 : T(0);
   const T u1 = t1 < T(1) ? t1 : T(1);
-  Vec3<T> a, b;
-  CalcPnt(a, u0);
-  CalcPnt(b, u1);
-  auto* c = new LineSegment(a, b);
-  c->id = this->id;
+  Vec3<T> p, q;
+  CalcPnt(p, u0);
+  CalcPnt(q, u1);
+  a.AllocCp(p);
+  b.AllocCp(q);
   auto end = [](PntP<T>& r, int index, bool onEnd, const PntP<T>& src) {
     if (index >= 0) {
       r.pnt = index;
@@ -240,8 +240,19 @@ BaseSegment<T>* LineSegment<T>::CloneCrop(T t0, T t1, int i0, int i1) const {
       r.uv = src.uv;
     }
   };
-  end(c->cp.items[0], i0, u0 == this->StartT(), cp.items[0]);
-  end(c->cp.items[1], i1, u1 == this->EndT(), cp.items[1]);
+  end(a, i0, u0 == this->StartT(), cp.items[0]);
+  end(b, i1, u1 == this->EndT(), cp.items[1]);
+  return true;
+}
+
+template <class T>
+BaseSegment<T>* LineSegment<T>::CloneCrop(T t0, T t1, int i0, int i1) const {
+  PntP<T> a, b;
+  if (!CropEnds(a, b, t0, t1, i0, i1)) return nullptr;
+  auto* c = new LineSegment(a.cp, b.cp);
+  c->id = this->id;
+  c->cp.items[0] = a;
+  c->cp.items[1] = b;
   return c;
 }
 
@@ -380,11 +391,6 @@ void LineSegment<T>::RotateAcw2D(T angle) {
 }
 
 // -------------------------------------------------------------- evaluation
-
-template <class T>
-void LineSegment<T>::CalcPnt(Vec3<T>& out, T t) const {
-  out.EvalOnEdge(cp.items[0].cp, cp.items[1].cp, t);
-}
 
 template <class T>
 void LineSegment<T>::CalcPw4(Vec4<T>& out, int i) const {

@@ -97,6 +97,9 @@ class LineSegment : public BaseSegment<T> {
   // takes index i0 (i1) with state 3 when that is 0 or more, else the
   // source end's state, index and UV when it lies exactly on it.
   BaseSegment<T>* CloneCrop(T t0, T t1, int i0, int i1) const override;
+  // The ends of that part, as its references: what CloneCrop gives without
+  // making the line (false, a and b untouched, for t0 > t1).
+  bool CropEnds(PntP<T>& a, PntP<T>& b, T t0, T t1, int i0, int i1) const;
   // From a line: both references; from another kind: its first and last
   // control-point references.
   void Copy(const BaseSegment<T>& src, bool clearPnt) override;
@@ -117,8 +120,9 @@ class LineSegment : public BaseSegment<T> {
   void Move2D(const Vec2<T>& v) override;
   void Scale2D(const Vec2<T>& s) override;
   void RotateAcw2D(T angle) override;
-  // t is not clamped.
-  void CalcPnt(Vec3<T>& out, T t) const override;
+  // t is not clamped. Defined here so that a caller that knows it holds a
+  // line evaluates it without a call.
+  void CalcPnt(Vec3<T>& out, T t) const override { out.EvalOnEdge(cp.items[0].cp, cp.items[1].cp, t); }
   void CalcCp(Vec3<T>& out, int i) const override { out = cp.items[i].cp; }
   void CalcPw4(Vec4<T>& out, int i) const override;
   void CalcTan(Vec3<T>& out, T t) const override;

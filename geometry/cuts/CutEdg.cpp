@@ -102,7 +102,8 @@ int CutEdg<T>::CheckDuplicated(int& insertAt, const Vec3<T>& p, T t, T tol) cons
 }
 
 template <class T>
-int CutEdg<T>::AddCutThresh(const Cut& cut, T tol) {
+template <class E>
+int CutEdg<T>::AddCut(const Cut& cut, T tol, const E& ends) {
   if (!std::isfinite(cut.t) || !std::isfinite(cut.pos.x) || !std::isfinite(cut.pos.y) ||
       !std::isfinite(cut.pos.z))
     return -1;
@@ -116,17 +117,19 @@ int CutEdg<T>::AddCutThresh(const Cut& cut, T tol) {
     c.count = 1;
     return NewCut(c);
   };
-  if (tol > T(0) && IsEdgOpen()) {
-    const Vec3<T> s = StartPos();
+  if (tol > T(0) && ends.Open()) {
+    const Vec3<T> s = ends.Start();
     if (Near(cut.pos, s, tol)) {
-      if (cuts.count > 0 && cuts.items[0]->t == StartT()) return 0;
-      cuts.items = InsertItemToCont(cuts.items, cuts.count, cuts.capacity, endCut(s, StartT()), 0, 16);
+      const T st = ends.StartT();
+      if (cuts.count > 0 && cuts.items[0]->t == st) return 0;
+      cuts.items = InsertItemToCont(cuts.items, cuts.count, cuts.capacity, endCut(s, st), 0, 16);
       return 0;
     }
-    const Vec3<T> e = EndPos();
+    const Vec3<T> e = ends.End();
     if (Near(cut.pos, e, tol)) {
-      if (cuts.count > 0 && cuts.items[cuts.count - 1]->t == EndT()) return cuts.count - 1;
-      cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, endCut(e, EndT()), 16);
+      const T et = ends.EndT();
+      if (cuts.count > 0 && cuts.items[cuts.count - 1]->t == et) return cuts.count - 1;
+      cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, endCut(e, et), 16);
       return cuts.count - 1;
     }
   }
@@ -138,6 +141,33 @@ int CutEdg<T>::AddCutThresh(const Cut& cut, T tol) {
   }
   cuts.items = InsertItemToCont(cuts.items, cuts.count, cuts.capacity, NewCut(cut), at, std::max(4, cuts.count));
   return at;
+}
+
+template <class T>
+int CutEdg<T>::AddCutThresh(const Cut& cut, T tol) {
+  // Each end read only when the rule gets to it.
+  struct Virtual {
+    const CutEdg& e;
+    bool Open() const { return e.IsEdgOpen(); }
+    Vec3<T> Start() const { return e.StartPos(); }
+    Vec3<T> End() const { return e.EndPos(); }
+    T StartT() const { return e.StartT(); }
+    T EndT() const { return e.EndT(); }
+  };
+  return AddCut(cut, tol, Virtual{*this});
+}
+
+template <class T>
+int CutEdg<T>::AddCutThresh(const Cut& cut, T tol, const Ends& ends) {
+  struct Given {
+    const Ends& e;
+    bool Open() const { return e.open; }
+    Vec3<T> Start() const { return e.start; }
+    Vec3<T> End() const { return e.end; }
+    T StartT() const { return e.startT; }
+    T EndT() const { return e.endT; }
+  };
+  return AddCut(cut, tol, Given{ends});
 }
 
 template class CutStore<double>;

@@ -74,12 +74,23 @@ class CutEdg {
   // tol counts once more; else a copy goes to its sorted place. Answers the
   // index standing for the cut; -1 (nothing added) for a non-finite one.
   int AddCutThresh(const Cut& cut, T tol);
+  // What AddCutThresh reads of the edge, for a caller that has it at hand
+  // (the crossing of two lines): the same answer without the calls.
+  struct Ends {
+    bool open;
+    Vec3<T> start, end;
+    T startT, endT;
+  };
+  int AddCutThresh(const Cut& cut, T tol, const Ends& ends);
   // The first cut within tol of p (tol > 0 only), else -1; insertAt = the
   // number of cuts with a parameter below t.
   int CheckDuplicated(int& insertAt, const Vec3<T>& p, T t, T tol) const;
 
  private:
   Cut* NewCut(const Cut& c) { return store ? store->New(c) : new Cut(c); }
+  // AddCutThresh over the edge's ends as e gives them.
+  template <class E>
+  int AddCut(const Cut& cut, T tol, const E& e);
   // Cuts in a store are the store's: the list forgets them, and owns
   // whatever it gets from now on.
   void Detach() {

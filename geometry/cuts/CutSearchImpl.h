@@ -11,6 +11,7 @@
 #include "foundation/math/PAxis.h"
 #include "foundation/math/Vec.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/LineSegment.h"
 #include "geometry/curves/SegCutLeg.h"
 
 namespace cutsearch {
@@ -119,14 +120,27 @@ struct LinePair {
 // not finite or, for chain neighbours, the segments share an end.
 template <class T>
 bool SetUpLinePair(LinePair<T>& pair, const BaseSegment<T>& sa, const BaseSegment<T>& sb, bool chain) {
-  pair.sta = sa.StartT();
-  pair.eta = sa.EndT();
-  pair.stb = sb.StartT();
-  pair.etb = sb.EndT();
-  sa.CalcPnt(pair.A0, pair.sta);
-  sa.CalcPnt(pair.A1, pair.eta);
-  sb.CalcPnt(pair.B0, pair.stb);
-  sb.CalcPnt(pair.B1, pair.etb);
+  if (sa.SegType() == SegType_Line && sb.SegType() == SegType_Line) {
+    // Two lines (nearly every pair of an offset loop): their own
+    // evaluation, without a call through the interface.
+    const auto& la = static_cast<const LineSegment<T>&>(sa);
+    const auto& lb = static_cast<const LineSegment<T>&>(sb);
+    pair.sta = pair.stb = T(0);
+    pair.eta = pair.etb = T(1);
+    la.LineSegment<T>::CalcPnt(pair.A0, T(0));
+    la.LineSegment<T>::CalcPnt(pair.A1, T(1));
+    lb.LineSegment<T>::CalcPnt(pair.B0, T(0));
+    lb.LineSegment<T>::CalcPnt(pair.B1, T(1));
+  } else {
+    pair.sta = sa.StartT();
+    pair.eta = sa.EndT();
+    pair.stb = sb.StartT();
+    pair.etb = sb.EndT();
+    sa.CalcPnt(pair.A0, pair.sta);
+    sa.CalcPnt(pair.A1, pair.eta);
+    sb.CalcPnt(pair.B0, pair.stb);
+    sb.CalcPnt(pair.B1, pair.etb);
+  }
   if (!pair.A0.IsFinite() || !pair.A1.IsFinite() || !pair.B0.IsFinite() || !pair.B1.IsFinite()) return false;
   if (chain && (pair.A0 == pair.B1 || pair.A1 == pair.B0)) return false;
   const Vec3<T> da = pair.A0 - pair.A1, db = pair.B0 - pair.B1;
@@ -135,9 +149,17 @@ bool SetUpLinePair(LinePair<T>& pair, const BaseSegment<T>& sa, const BaseSegmen
   if (!pair.parallel) {
     T c = da.Dot(db) / (la * lb);
     c = c > T(1) ? T(1) : (c < T(-1) ? T(-1) : c);
-    // Directions further than a few degrees from parallel need no angle.
-    const T ang = std::abs(c) < T(0.999) ? T(1) : std::acos(c);
-    pair.parallel = ang < T(kParallelAngle) || ang > T(3.141492653589793);
+    // Directions further than a few degrees from parallel need no angle,
+    // nor those whose cosine lies clear of the limit's (cos 0.0001 =
+    // 0.999999995) on either side.
+    if (c > T(0.9999999951) || c < T(-0.9999999951)) {
+      pair.parallel = true;
+    } else if (c < T(0.9999999949) && c > T(-0.9999999949)) {
+      pair.parallel = false;
+    } else {
+      const T ang = std::abs(c) < T(0.999) ? T(1) : std::acos(c);
+      pair.parallel = ang < T(kParallelAngle) || ang > T(3.141492653589793);
+    }
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include "geometry/cuts/BubblePieces.h"
 #include "geometry/cuts/CutSearchImpl.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/LineSegment.h"
 #include "geometry/curves/SegCutLeg.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/offsets/IntersectLines.h"
@@ -49,8 +50,10 @@ bool SameJoint(const PRef<T>& a, const PRef<T>& b) {
 // cosine is so near 0 that its rounding could decide.
 template <class T>
 bool AtLeastRightAngle(const Vec2<T>& a, const Vec2<T>& b) {
-  if (a.Len() * b.Len() == T(0)) return false;
-  const T c = Vec2<T>::AngleCos(a, b);
+  // The cosine as Vec2::AngleCos works it out.
+  const T p = a.Len() * b.Len();
+  if (p == T(0)) return false;
+  const T c = std::clamp(a.Dot(b) / p, T(-1), T(1));
   if (c < T(-1e-6)) return true;
   if (c > T(1e-6)) return false;
   return a.Angle(b) >= T(std::numbers::pi / 2);
@@ -305,12 +308,25 @@ int SegCutEdg<T>::IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, b
   const PRef<T>* rt = t == stb ? &sb.PC(0) : (t == etb ? &sb.PC(sb.Count() - 1) : nullptr);
   if (rs && rt && rs->pnt >= 0 && rs->IsEqualCp(*rt)) return 0;
   Vec3<T> PA, PB;
-  sa.CalcPnt(PA, s);
-  sb.CalcPnt(PB, t);
-  if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
-  const int ia = a.AddCutThresh(MakeCut(PA, s), cutTol);
+  int ia, ib;
+  if (sa.SegType() == SegType_Line && sb.SegType() == SegType_Line) {
+    // Two lines: their points and ends read as they are.
+    const auto& la = static_cast<const LineSegment<T>&>(sa);
+    const auto& lb = static_cast<const LineSegment<T>&>(sb);
+    la.LineSegment<T>::CalcPnt(PA, s);
+    lb.LineSegment<T>::CalcPnt(PB, t);
+    if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
+    using Ends = typename CutEdg<T>::Ends;
+    ia = a.AddCutThresh(MakeCut(PA, s), cutTol, Ends{!la.closed, la.cp.items[0].cp, la.cp.items[1].cp, T(0), T(1)});
+    ib = b.AddCutThresh(MakeCut(PB, t), cutTol, Ends{!lb.closed, lb.cp.items[0].cp, lb.cp.items[1].cp, T(0), T(1)});
+  } else {
+    sa.CalcPnt(PA, s);
+    sb.CalcPnt(PB, t);
+    if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
+    ia = a.AddCutThresh(MakeCut(PA, s), cutTol);
+    ib = b.AddCutThresh(MakeCut(PB, t), cutTol);
+  }
   Cut* ca = ia >= 0 ? a.cuts.items[ia] : nullptr;
-  const int ib = b.AddCutThresh(MakeCut(PB, t), cutTol);
   Cut* cb = ib >= 0 ? b.cuts.items[ib] : nullptr;
   if (!ca || !cb) return 0;
   return TieNumbers(cnt, *ca, *cb) ? 1 : 0;
@@ -371,6 +387,41 @@ void SegCutEdg<T>::SetCutsOrientLoop(Container<SegCutEdg>& lists, const StaticAr
   for (int i = 0; i < 2; ++i)
     cls[i] = c[i]->t == l[i]->StartT() ? 0 : (c[i]->t == l[i]->EndT() ? 1 : kInterior);
   if (cls[0] == kInterior && cls[1] == kInterior) {
+    if (l[0]->seg->SegType() == SegType_Line && l[1]->seg->SegType() == SegType_Line) {
+      // Two lines: each cosine below is, to the rounding, the cross
+      // product of their directions over the product of their lengths in
+      // the plane, up to sign; where that is clear of the test's 1e-6 its
+      // sign decides both sides, without the roots of the unit vectors.
+      // Squared lengths between lo and hi keep every product below in the
+      // normal range, for doubles as for floats.
+      static const T hi = std::sqrt(std::sqrt(std::numeric_limits<T>::max())) * T(1e-3);
+      static const T lo = T(1) / hi;
+      Vec3<T> d[2];
+      T s[2];
+      bool plain = true;
+      for (int i = 0; i < 2; ++i) {
+        const auto& line = static_cast<const LineSegment<T>&>(*l[i]->seg);
+        d[i] = line.cp.items[1].cp - line.cp.items[0].cp;
+        s[i] = d[i].x * d[i].x + d[i].y * d[i].y;
+        // In range for the products below, and well inside the plane
+        // (a direction nearly along z has no tangent in the plane).
+        plain = plain && d[i].IsFinite() && s[i] >= lo && s[i] <= hi &&
+                s[i] >= T(1e-16) * (s[i] + d[i].z * d[i].z);
+      }
+      if (plain) {
+        const T k = d[0].x * d[1].y - d[0].y * d[1].x;
+        const T margin = T(1.001e-6);
+        if (k * k > margin * margin * s[0] * s[1]) {
+          // tan0 . nrm1 is -k (orient 1) or k over the lengths; tan1 . nrm0
+          // is k (orient 1) or -k.
+          const bool negative0 = o[1] == 1 ? k > 0 : k < 0;
+          const bool negative1 = o[0] == 1 ? k < 0 : k > 0;
+          c[0]->side = negative0 ? 1 : 0;
+          c[1]->side = negative1 ? 1 : 0;
+          return;
+        }
+      }
+    }
     Vec2<T> tan[2], nrm[2];
     for (int i = 0; i < 2; ++i) {
       Vec3<T> t3;

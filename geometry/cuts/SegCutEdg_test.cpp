@@ -275,6 +275,75 @@ TEST(SegCutEdg, SetCutsOrientLoop) {
   SegCutEdg<double>::SetCutsOrientLoop(lists, refs, false);
 }
 
+// The sides of two lines crossing in their insides, as the rule gives them
+// from their unit tangents and normals in the plane: a side is 1 where the
+// tangent makes at least a right angle with the other line's normal on its
+// loop's side (its cosine below -1e-6, or its angle from pi / 2 on within
+// 1e-6 of 0).
+int ModelSide(const V3& da, const V3& db, int orientB) {
+  auto tan = [](const V3& d) {
+    const double l3 = d.Len();
+    const V3 t3 = l3 > 0 ? d / l3 : V3();
+    const Vec2<double> t(t3.x, t3.y);
+    const double len = t.Len();
+    return len < 1e-10 ? Vec2<double>() : Vec2<double>(t.x / len, t.y / len);
+  };
+  const Vec2<double> ta = tan(da), tb = tan(db);
+  const Vec2<double> nb = orientB == 1 ? Vec2<double>(-tb.y, tb.x) : Vec2<double>(tb.y, -tb.x);
+  if (ta.Len() * nb.Len() == 0) return 0;
+  const double c = Vec2<double>::AngleCos(ta, nb);
+  if (c < -1e-6) return 1;
+  if (c > 1e-6) return 0;
+  return ta.Angle(nb) >= 3.141592653589793 / 2 ? 1 : 0;
+}
+
+// Lines at every angle to each other, nearly parallel ones among them
+// (where the cosines pass the test's 1e-6), of every length, with the loop
+// either way: the sides are the rule's.
+TEST(SegCutEdg, SetCutsOrientLoopOfTwoLinesFollowsTheRule) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-1, 1);
+  int nearLimit = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const double scale = std::pow(10.0, 12 * u(rng));
+    const double a0 = 3.2 * u(rng);
+    double angle = 3.2 * u(rng);
+    if (round % 2 == 0) {
+      // sin(angle) about 1e-6: the cosines about the test's bound.
+      angle = (round % 4 == 0 ? 0.0 : 3.141592653589793) + 1e-6 * (1 + 0.01 * u(rng)) * (u(rng) < 0 ? -1 : 1);
+      ++nearLimit;
+    }
+    const V3 c(u(rng) * scale, u(rng) * scale, 0);
+    const double la = scale * (0.1 + u(rng) * u(rng)), lb = scale * (0.1 + u(rng) * u(rng));
+    const double z = round % 7 == 0 ? 0.3 * la : 0.0;
+    const V3 da(std::cos(a0) * la, std::sin(a0) * la, z), db(std::cos(a0 + angle) * lb, std::sin(a0 + angle) * lb, 0);
+    LineSegment<double> s0(c - da * 0.5, c + da * 0.5), s1(c - db * 0.5, c + db * 0.5);
+    const V3 ea = s0.cp.items[1].cp - s0.cp.items[0].cp, eb = s1.cp.items[1].cp - s1.cp.items[0].cp;
+    for (int o0 : {0, 1})
+      for (int o1 : {0, 1}) {
+        Container<SegCutEdg<double>> lists;
+        lists.AddClones(SegCutEdg<double>(&s0), 1);
+        lists.AddClones(SegCutEdg<double>(&s1), 1);
+        lists.items[0]->orient = o0;
+        lists.items[1]->orient = o1;
+        for (int i = 0; i < 2; ++i) {
+          Cut* cut = new Cut;
+          cut->t = 0.5;
+          Container<Cut>& cuts = lists.items[i]->cuts;
+          cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, cut, 1);
+        }
+        StaticArray<Vec2<int>, 0, 2> refs;
+        refs.items[0] = Vec2<int>(0, 0);
+        refs.items[1] = Vec2<int>(1, 0);
+        refs.count = 2;
+        SegCutEdg<double>::SetCutsOrientLoop(lists, refs, true);
+        ASSERT_EQ(lists.items[0]->cuts.items[0]->side, ModelSide(ea, eb, o1)) << round << " " << o0 << o1;
+        ASSERT_EQ(lists.items[1]->cuts.items[0]->side, ModelSide(eb, ea, o0)) << round << " " << o0 << o1;
+      }
+  }
+  EXPECT_GT(nearLimit, 100);
+}
+
 // Random pairs of line, Bezier and NURBS segments: every numbered cut lies
 // near a cut of the other list with the same number.
 TEST(SegCutEdg, PropertyNumberedCutsLieTogether) {

@@ -34,13 +34,18 @@ Pol::Pol(Points<double>& pts, const VectorArray<Vec3<double>, double>& positions
   AllocPol(positions);
 }
 
-Pol::Pol(Points<double>& pts, const Pol& src) : points(&pts) {
-  if (src.corners.count == 0) return;
-  // A container that lacks one of src's points cannot hold the copy.
-  for (int i = 0; i < src.corners.count; ++i)
-    if (src.corners.items[i] < 0 || src.corners.items[i] >= pts.pnt.count) return;
+Pol::Pol(Points<double>& pts, const Pol& src, int shift, int limit) : points(&pts) {
+  const int n = src.corners.count;
+  if (n == 0) return;
+  const int* from = src.corners.items;
+  for (int i = 0; i < n; ++i)
+    if (from[i] < 0 || from[i] >= limit) return;
   SetElemSketchMat(src);
-  corners.AddArray(src.corners);
+  // Exactly n slots, as an array copy takes; a few corners are copied
+  // faster by hand than through a block copy.
+  corners.ReAllocMem(n);
+  for (int i = 0; i < n; ++i) corners.items[i] = from[i] + shift;
+  corners.count = n;
   if (src.plane.Obj()) plane = src.plane->Clone();
   // The clone still names src's corner list; it describes ours now.
   if (plane.Obj() && !plane->IsEmpty()) plane->ring = &corners;
@@ -48,19 +53,55 @@ Pol::Pol(Points<double>& pts, const Pol& src) : points(&pts) {
   bubble = src.bubble;
 }
 
+void Pol::DeleteMany(Pol* const* items, int n) {
+  constexpr int kBatch = 256;
+  void* lists[kBatch];
+  void* slots[kBatch];
+  int nl = 0, ns = 0;
+  auto flush = [&] {
+    ElementPool::ArrayFreeMany(lists, nl);
+    ElementPool::DeleteMany(slots, ns, sizeof(Pol));
+    nl = ns = 0;
+  };
+  for (int i = 0; i < n; ++i) {
+    Pol* p = FetchAhead(items, i, n);
+    if (!p) continue;
+    // The list's buffer leaves with the batch: the array then holds none.
+    DynamicArray<int>& c = p->corners;
+    if (c.capacity > 0) lists[nl++] = c.items;
+    c.items = nullptr;
+    c.count = c.capacity = 0;
+    p->~Pol();
+    slots[ns++] = p;
+    if (ns == kBatch) flush();
+  }
+  flush();
+}
+
 void Pol::SetBox() {
-  box.SetEmpty();
-  if (corners.count == 0) return;
-  box.min = box.max = P(0);
+  const int n = corners.count;
+  if (n == 0) {
+    box.SetEmpty();
+    return;
+  }
+  const Pnt<double>* at = points->pnt.items;
+  const int* c = corners.items;
+  // Grown in a local box, which stays in registers: the points might
+  // otherwise alias the member, which would be stored at every corner.
+  BBox<double> b;
+  b.min = b.max = at[c[0]].pos;
+  for (int i = 1; i < n; ++i) b.AddPnt(at[c[i]].pos);
+  box.min = b.min;
+  box.max = b.max;
   box.isSet = true;
-  for (int i = 1; i < corners.count; ++i) box.AddPnt(P(i));
   bubble.SetBoxPersp(box);
 }
 
 bool Pol::AllocPol(const int* list, int n) {
   if (n < 2 || !list) return false;
+  const int have = points->pnt.count;
   for (int i = 0; i < n; ++i)
-    if (list[i] < 0 || list[i] >= points->pnt.count) return false;
+    if (list[i] < 0 || list[i] >= have) return false;
   if (corners.count > 0) {
     corners.Reset();
     plane.ResetObj();

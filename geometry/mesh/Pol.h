@@ -86,7 +86,11 @@ class Pol {
   // A copy of src over pts (which holds the same indices): identity,
   // corners, planar form, box and bubble. A src without corners, or one
   // naming a point pts lacks, gives an empty polygon.
-  Pol(Points<double>& pts, const Pol& src);
+  Pol(Points<double>& pts, const Pol& src) : Pol(pts, src, 0, pts.pnt.count) {}
+  // The same over pts holding src's points from index shift on: each corner
+  // is src's raised by shift. A src without corners, or one with a corner
+  // below 0 or at limit or beyond (before the shift), gives an empty polygon.
+  Pol(Points<double>& pts, const Pol& src, int shift, int limit);
   Pol(const Pol&) = delete;
   Pol& operator=(const Pol&) = delete;
   ~Pol() = default;
@@ -96,6 +100,30 @@ class Pol {
   // each.
   static void* operator new(std::size_t size) { return ElementPool::New(size); }
   static void operator delete(void* p, std::size_t size) noexcept { ElementPool::Delete(p, size); }
+  // For a walk in order over the n polygons of items: polygon i, with the
+  // record of the polygon 32 ahead (with whole, its box and bubble too) and
+  // the corners of the one 16 ahead fetched. The polygons of a large set
+  // and their corner lists lie apart, so each would miss the cache on both.
+  // (It answers the polygon so that the call is kept: a compiler may drop a
+  // call that only fetches.)
+  static Pol* FetchAhead(Pol* const* items, int i, int n, bool whole = false) {
+    constexpr int kAhead = 16;
+    if (i + 2 * kAhead < n && items[i + 2 * kAhead]) {
+      const Pol* far = items[i + 2 * kAhead];
+      __builtin_prefetch(&far->corners);
+      if (whole) {
+        __builtin_prefetch(&far->box.max);
+        __builtin_prefetch(&far->bubble.radius);
+      }
+    }
+    if (i + kAhead < n && items[i + kAhead]) __builtin_prefetch(items[i + kAhead]->corners.items);
+    return items[i];
+  }
+  // delete of each of items[0..n) in order (empty slots passed over), the
+  // polygons and their corner lists given back to the pools a batch at a
+  // time rather than one lock each: a set of a hundred thousand polygons
+  // spends a sixth of an extrusion being freed otherwise.
+  static void DeleteMany(Pol* const* items, int n);
 
   // Takes the corners, leaving out any corner equal to the one just stored
   // (the wrap from last to first is not checked), then sets box and bubble;

@@ -126,11 +126,10 @@ bool AngleAboveRight(const Vec3<T>& n, const Vec3<T>& ref) {
   return n.Angle(ref) > std::numbers::pi_v<T> / 2;
 }
 
-}  // namespace
-
+// AlignPolNorm, rotation by rotation.
 template <class T>
-bool AlignPolNorm(int& rotations, const Points<T>& points, DynamicArray<int>& list,
-                  const Vec3<T>& normal) {
+[[gnu::noinline]] bool AlignPolNormTurning(int& rotations, const Points<T>& points, DynamicArray<int>& list,
+                                           const Vec3<T>& normal) {
   for (int r = 0; r < list.count; ++r) {
     rotations = r;
     if (list.count >= 3) {
@@ -154,6 +153,26 @@ bool AlignPolNorm(int& rotations, const Points<T>& points, DynamicArray<int>& li
   }
   rotations = -1;
   return false;
+}
+
+}  // namespace
+
+// Nearly every outline is decided by its first corner's quick test: that
+// test comes first, the rest out of line.
+template <class T>
+bool AlignPolNorm(int& rotations, const Points<T>& points, DynamicArray<int>& list,
+                  const Vec3<T>& normal) {
+  if (list.count >= 3) {
+    const int* c = list.items;
+    const int quick = QuickCornerTurn(PointPosition(points, c[0]), PointPosition(points, c[1]),
+                                      PointPosition(points, c[list.count - 1]), normal);
+    if (quick >= 0) {
+      rotations = 0;
+      if (quick == 1) FlipPolNorm<T>(list);
+      return quick == 1;
+    }
+  }
+  return AlignPolNormTurning(rotations, points, list, normal);
 }
 
 #define ZARVO_POL_OUTLINE(T)                                               \

@@ -99,6 +99,26 @@ TEST_F(PolPoints, PositionsBecomeNewPointsAndTheCopyOwnsItsPlane) {
   Pol lost(fewer, p);
   EXPECT_EQ(lost.corners.count, 0);
   EXPECT_EQ(lost.elemI, -1);
+
+  // Onto a container holding p's points from index 3 on (points 11 to 13
+  // added for it): corners raised, the limit bounding p's own indices.
+  Fill(pts, {V3(0, 0, 5), V3(1, 0, 5), V3(0, 1, 5)});
+  struct Shifted {
+    int shift, limit;
+    std::vector<int> want;  // empty: an empty polygon
+  };
+  const Shifted shifted[] = {{3, 11, {11, 12, 13}}, {0, 11, {8, 9, 10}}, {3, 10, {}}, {-8, 11, {0, 1, 2}}};
+  for (const Shifted& c : shifted) {
+    SCOPED_TRACE(c.shift);
+    SCOPED_TRACE(c.limit);
+    Pol q(pts, p, c.shift, c.limit);
+    EXPECT_EQ(Corners(q), c.want);
+    EXPECT_EQ(q.elemI, c.want.empty() ? -1 : 3);
+    EXPECT_EQ(q.Plane() != nullptr, !c.want.empty());
+    if (q.Plane()) {
+      EXPECT_EQ(q.Plane()->ring, &q.corners);
+    }
+  }
 }
 
 TEST(PolFlip, FlipKeepsTheFirstCornerAndLeavesShortListsAlone) {

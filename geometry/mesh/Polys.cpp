@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 #include "geometry/BaseViewport.h"
 #include "geometry/curves/LineSegment.h"
@@ -63,7 +65,8 @@ void Polys::Reset() {
   pnts.pnt.Reset();
   pnts.topo.Reset();
   pnts.uv.Reset();
-  pols.Reset();
+  Pol::DeleteMany(pols.items, pols.count);
+  pols.count = 0;
   surfs.Reset();
   insts.Reset();
   ResetTopo();
@@ -195,12 +198,11 @@ void Polys::AddPolysNurbsUV(const Polys& src, bool addPols, bool addSurfs, bool 
   pnts.pnt.AddArray(src.pnts.pnt);
   if (addPols) {
     const int k = pols.count;
-    for (int i = 0; i < src.pols.count; ++i) {
-      const Pol* s = src.pols.items[i];
-      Pol* p = s ? new Pol(pnts, *s) : nullptr;
-      if (p && n > 0)
-        for (int c = 0; c < p->corners.count; ++c) p->corners.items[c] += n;
-      Append(pols, p, src.pols.count);
+    Pol* const* from = src.pols.items;
+    const int m = src.pols.count;
+    for (int i = 0; i < m; ++i) {
+      const Pol* s = Pol::FetchAhead(from, i, m, true);
+      Append(pols, s ? new Pol(pnts, *s, n, pnts.pnt.count) : nullptr, src.pols.count);
     }
     if (uvMaps.count > 0 || src.uvMaps.count > 0) {
       uvMaps.Unify(src.uvMaps, k);
@@ -380,14 +382,13 @@ bool Polys::IsPolEdgOpen(int i, int e, bool withSurfaces) const {
 bool Polys::IsPolVolumeObj() const { return !PolEdgeRuns(*this).AnyOpen(); }
 
 PolEdgeRuns::PolEdgeRuns(const Polys& set) {
-  const int np = set.pnts.pnt.count;
-  const int nPol = set.pols.count;
   // One pass over the polygons: every later pass reads the flat copy.
+  const int nPol = set.pols.count;
   ringAt_.ReAlloc(nPol + 1);
   ringAt_.items[0] = 0;
   rings_.ReAllocMem(nPol < std::numeric_limits<int>::max() / 4 ? 4 * nPol : nPol);
   for (int i = 0; i < nPol; ++i) {
-    const Pol* p = set.pols.items[i];
+    const Pol* p = Pol::FetchAhead(set.pols.items, i, nPol);
     if (p && p->corners.count > 0) {
       const int n = p->corners.count;
       if (n > rings_.capacity - rings_.count) {
@@ -395,72 +396,211 @@ PolEdgeRuns::PolEdgeRuns(const Polys& set) {
         rings_.ReAllocMem(rings_.capacity < half && rings_.count + n < 2 * rings_.capacity ? 2 * rings_.capacity
                                                                                           : rings_.count + n);
       }
-      rings_.AddArray(p->corners);
+      int* to = rings_.items + rings_.count;
+      const int* c = p->corners.items;
+      for (int k = 0; k < n; ++k) to[k] = c[k];
+      rings_.count += n;
     }
     ringAt_.items[i + 1] = rings_.count;
   }
-  from_.ReAlloc(np + 2);
-  for (int i = 0; i < np + 2; ++i) from_.items[i] = 0;
-  auto pairs = [&](auto&& put) {
-    for (int i = 0; i < nPol; ++i) {
-      const int* r = rings_.items + ringAt_.items[i];
-      const int n = ringAt_.items[i + 1] - ringAt_.items[i];
-      const int m = n == 2 ? 1 : n;
-      for (int c = 0; c < m; ++c) {
-        const int a = r[c], b = r[c + 1 < n ? c + 1 : 0];
-        if (a < 0 || a >= np || b < 0 || b >= np) continue;
-        const int lo = a < b ? a : b, hi = a < b ? b : a;
-        put(lo, Run{hi, i});
-        if (a == b && n > 1) put(lo, Run{hi, i});
-      }
-    }
-  };
-  // Counted two slots on and summed, so that from_[p + 1] is where p's runs
-  // start; filling moves it on to where they end, which is where p + 1's
-  // start, and from_ ends as it should be without a second cursor array.
-  pairs([&](int lo, const Run&) { ++from_.items[lo + 2]; });
-  for (int i = 0; i < np; ++i) from_.items[i + 2] += from_.items[i + 1];
-  runs_.ReAlloc(from_.items[np + 1]);
-  pairs([&](int lo, const Run& r) { runs_.items[from_.items[lo + 1]++] = r; });
-  from_.ReAlloc(np + 1);
-  // A point has a handful of runs: sorted by insertion, in place. Equal
-  // runs are alike, so any sort gives the same list.
-  auto before = [](const Run& x, const Run& y) { return x.hi < y.hi || (x.hi == y.hi && x.pol < y.pol); };
-  for (int lo = 0; lo < np; ++lo) {
-    Run* g = runs_.items + from_.items[lo];
-    Run* e = runs_.items + from_.items[lo + 1];
-    // Nothing to order; with no runs at all the list has no buffer.
-    if (e - g < 2) continue;
-    if (e - g > 16) {
-      std::sort(g, e, before);
-      continue;
-    }
-    for (Run* k = g + 1; k < e; ++k) {
-      const Run r = *k;
-      Run* j = k;
-      for (; j > g && before(r, j[-1]); --j) *j = j[-1];
-      *j = r;
-    }
-  }
+  Index(set.pnts.pnt.count);
 }
 
 namespace {
 
-// The polygons running the edge whose runs are [g, e) (one higher point,
-// sorted by polygon) an odd number of times.
-template <class R>
-int OddOf(const R* g, const R* e) {
+// to, empty, takes over from's buffer and items; from is left empty.
+void TakeOver(DynamicArray<int>& to, DynamicArray<int>& from) {
+  std::swap(to.items, from.items);
+  std::swap(to.count, from.count);
+  std::swap(to.capacity, from.capacity);
+}
+
+}  // namespace
+
+PolEdgeRuns::PolEdgeRuns(DynamicArray<int>& ringAt, DynamicArray<int>& rings, int np) {
+  TakeOver(ringAt_, ringAt);
+  TakeOver(rings_, rings);
+  // Lists that do not bound their rings hold none.
+  bool bounded = ringAt_.count > 0 && ringAt_.items[0] == 0 && ringAt_.items[ringAt_.count - 1] == rings_.count;
+  for (int i = 1; bounded && i < ringAt_.count; ++i) bounded = ringAt_.items[i - 1] <= ringAt_.items[i];
+  if (!bounded) {
+    ringAt_.ReAlloc(1);
+    ringAt_.items[0] = 0;
+    rings_.count = 0;
+  }
+  Index(np < 0 ? 0 : np);
+}
+
+void PolEdgeRuns::Index(int np) {
+  const int nPol = ringAt_.count - 1;
+  from_.ReAlloc(np + 2);
+  for (int i = 0; i < np + 2; ++i) from_.items[i] = 0;
+  // The pairs of the ring at r (n corners), each handed to put(lo, hi,
+  // corner the pair starts at), twice for a pair on one point but in a ring
+  // of one corner. A ring whose corners all name points (named), as nearly
+  // every one does, is read without a test per pair, its last pair first.
+  auto pairs = [np](const int* r, int n, bool named, auto&& put) {
+    if (n == 0) return;
+    if (named && n != 2) {
+      int a = r[n - 1];
+      for (int c = 0, from = n - 1; c < n; from = c++) {
+        const int b = r[c];
+        const int lo = a < b ? a : b, hi = a < b ? b : a;
+        put(lo, hi, from);
+        if (a == b && n > 1) put(lo, hi, from);
+        a = b;
+      }
+      return;
+    }
+    const int m = n == 2 ? 1 : n;
+    for (int c = 0; c < m; ++c) {
+      const int a = r[c], b = r[c + 1 < n ? c + 1 : 0];
+      if (a < 0 || a >= np || b < 0 || b >= np) continue;
+      const int lo = a < b ? a : b, hi = a < b ? b : a;
+      put(lo, hi, c);
+      if (a == b) put(lo, hi, c);
+    }
+  };
+  // The runs of each lower point counted two slots on, so that the sums
+  // make from_[p + 1] where p's runs start; filling moves it on to where
+  // they end, which is where p + 1's start, and from_ ends as it should be
+  // without a second cursor array. Rings with a corner naming no point, and
+  // rings of two corners, are listed on the way.
+  // The common ring, of three or more corners all naming points, is read
+  // by a loop of its own in both passes.
+  DynamicArray<int> unnamed, twos;
+  int* counts = from_.items + 2;
+  // The largest corner as unsigned (a negative one reads as too large),
+  // over all rings at once: nearly always every corner names a point, and
+  // no ring needs a look of its own.
+  auto top = [](const int* r, int n) {
+    unsigned t = 0;
+    for (int k = 0; k < n; ++k) t = std::max(t, static_cast<unsigned>(r[k]));
+    return t;
+  };
+  const bool allNamed = top(rings_.items, rings_.count) < static_cast<unsigned>(np) || rings_.count == 0;
+  for (int i = 0; i < nPol; ++i) {
+    const int* r = rings_.items + ringAt_.items[i];
+    const int n = ringAt_.items[i + 1] - ringAt_.items[i];
+    const bool named = allNamed || n == 0 || top(r, n) < static_cast<unsigned>(np);
+    if (!named) unnamed.Add(i, 8);
+    if (n == 2) twos.Add(i, 8);
+    if (named && n > 2) {
+      int a = r[n - 1];
+      for (int c = 0; c < n; ++c) {
+        const int b = r[c];
+        counts[a < b ? a : b] += 1 + (a == b);
+        a = b;
+      }
+      continue;
+    }
+    pairs(r, n, named, [counts](int lo, int, int) { ++counts[lo]; });
+  }
+  for (int i = 0; i < np; ++i) from_.items[i + 2] += from_.items[i + 1];
+  runs_.ReAlloc(from_.items[np + 1]);
+  Run* runs = runs_.items;
+  int* next = from_.items + 1;
+  for (int i = 0, u = 0; i < nPol; ++i) {
+    const int at = ringAt_.items[i];
+    const int n = ringAt_.items[i + 1] - at;
+    const bool named = u == unnamed.count || unnamed.items[u] != i;
+    if (!named) ++u;
+    const int* r = rings_.items + at;
+    if (named && n > 2) {
+      int a = r[n - 1];
+      for (int c = 0, from = at + n - 1; c < n; from = at + c++) {
+        const int b = r[c];
+        const Run run{a < b ? b : a, from};
+        const int lo = a < b ? a : b;
+        runs[next[lo]++] = run;
+        if (a == b) runs[next[lo]++] = run;
+        a = b;
+      }
+      continue;
+    }
+    pairs(r, n, named, [runs, next, at](int lo, int hi, int c) { runs[next[lo]++] = Run{hi, at + c}; });
+  }
+  from_.ReAlloc(np + 1);
+  // A corner without runs (naming no point) starts no edge the set has.
+  open_.ReAlloc(rings_.count);
+  if (rings_.count > 0) std::memset(open_.items, 0, static_cast<std::size_t>(rings_.count));
+  // A point has a handful of runs: sorted by insertion, in place. They were
+  // filled in polygon order, so ordering them by higher point alone, keeping
+  // the order of equals, orders them by higher point, then polygon; many are
+  // sorted by higher point, then corner, which orders them so too.
+  auto before = [](const Run& x, const Run& y) { return x.hi < y.hi || (x.hi == y.hi && x.at < y.at); };
+  int opens = 0;
+  auto mark = [this, &opens](const Run& r) {
+    // A run on one point comes twice: its corner counts once.
+    opens += open_.items[r.at] == 0;
+    open_.items[r.at] = 1;
+  };
+  for (int lo = 0; lo < np; ++lo) {
+    Run* g = runs + from_.items[lo];
+    Run* e = runs + from_.items[lo + 1];
+    // No run, or one, or two: told at once (two on one edge are never one
+    // polygon running it oddly).
+    if (e - g < 3) {
+      if (e - g == 1 || (e - g == 2 && g[0].hi != g[1].hi))
+        for (; g != e; ++g) mark(*g);
+      continue;
+    }
+    if (e - g > 16) {
+      std::sort(g, e, before);
+    } else {
+      for (Run* k = g + 1; k < e; ++k) {
+        const Run r = *k;
+        Run* j = k;
+        for (; j > g && r.hi < j[-1].hi; --j) *j = j[-1];
+        *j = r;
+      }
+    }
+    // Each edge of the point while its runs are at hand: every corner that
+    // starts a run of an edge one polygon runs oddly is open. One run is one
+    // polygon running the edge once; two are never one polygon oddly (one
+    // polygon twice, or two polygons once each).
+    while (g != e) {
+      Run* f = g + 1;
+      while (f != e && f->hi == g->hi) ++f;
+      if (f - g == 1 || (f - g > 2 && OddOf(g, f) == 1))
+        for (const Run* r = g; r != f; ++r) mark(*r);
+      g = f;
+    }
+  }
+  // The second corner of a two-corner ring starts the same edge back.
+  for (const int i : twos) {
+    unsigned char* o = open_.items + ringAt_.items[i];
+    opens += o[1] == 0 && o[0] != 0;
+    o[1] = o[0];
+  }
+  // The open corners listed in order; flags are 0 or 1, so a search for 1
+  // finds each.
+  openAt_.ReAllocMem(opens);
+  const unsigned char* const first = open_.items;
+  const unsigned char* const end = first + open_.count;
+  for (const unsigned char* at = first; at < end && openAt_.count < opens; ++at) {
+    at = static_cast<const unsigned char*>(std::memchr(at, 1, static_cast<std::size_t>(end - at)));
+    if (!at) break;
+    openAt_.AddFast(static_cast<int>(at - first));
+  }
+  anyOpen_ = opens > 0;
+}
+
+int PolEdgeRuns::PolOf(int at) const {
+  return static_cast<int>(std::upper_bound(ringAt_.items, ringAt_.items + ringAt_.count, at) - ringAt_.items) - 1;
+}
+
+int PolEdgeRuns::OddOf(const Run* g, const Run* e) const {
   int odd = 0;
   while (g != e) {
-    const int pol = g->pol;
+    const int pol = PolOf(g->at);
+    const int end = ringAt_.items[pol + 1];
     int k = 0;
-    for (; g != e && g->pol == pol; ++g) ++k;
+    for (; g != e && g->at < end; ++g) ++k;
     odd += k & 1;
   }
   return odd;
 }
-
-}  // namespace
 
 int PolEdgeRuns::OddRuns(int a, int b) const {
   const int np = from_.count - 1;
@@ -478,26 +618,4 @@ int PolEdgeRuns::OddRuns(int a, int b) const {
     e = f;
   }
   return OddOf(g, e);
-}
-
-bool PolEdgeRuns::IsOpen(int i, int e) const {
-  const int n = RingCount(i);
-  if (e < 0 || e >= n) return false;
-  const int* r = Ring(i);
-  return OddRuns(r[e], r[e + 1 < n ? e + 1 : 0]) == 1;
-}
-
-bool PolEdgeRuns::AnyOpen() const {
-  const int np = from_.count - 1;
-  for (int lo = 0; lo < np; ++lo) {
-    const Run* g = runs_.items + from_.items[lo];
-    const Run* e = runs_.items + from_.items[lo + 1];
-    while (g != e) {
-      const Run* f = g;
-      while (f != e && f->hi == g->hi) ++f;
-      if (OddOf(g, f) == 1) return true;
-      g = f;
-    }
-  }
-  return false;
 }

@@ -598,36 +598,68 @@ class Polys {
 // of adjacent corners once for its polygon, a pair on one point twice
 // (each corner finds the other) except in a polygon of one corner, the one
 // pair of a two-corner polygon once; corners naming no point are passed
-// over. The rings are copied once into one flat list, which the two
-// counting passes, a sort per point and the queries then read instead of
-// the polygons; a query scans the few runs of its lower point. Answers for
-// the rings as they were when built.
+// over. The rings are copied once into one flat list (or handed over as
+// one), which the counting, the fill and a sort per point then read instead
+// of the polygons; each edge of every ring is judged open or not while its
+// point's runs are at hand, so IsOpen reads one flag. Answers for the rings
+// as they were when built.
 class PolEdgeRuns {
  public:
   explicit PolEdgeRuns(const Polys& set);
+  // The same for rings given as one flat list, which the table takes over
+  // (both arrays are left empty): ring i is rings[ringAt[i]] ..
+  // rings[ringAt[i + 1]] (ringAt holds one entry more than there are
+  // rings, the first 0, none decreasing, the last the count of rings),
+  // over points 0 .. np - 1.
+  PolEdgeRuns(DynamicArray<int>& ringAt, DynamicArray<int>& rings, int np);
   // The polygons that run {a, b} an odd number of times.
   int OddRuns(int a, int b) const;
   // What IsPolEdgOpen(i, e, false) answers over a topology built from the
   // rings: exactly one polygon runs the edge an odd number of times; false
   // for an edge the set does not have.
-  bool IsOpen(int i, int e) const;
+  bool IsOpen(int i, int e) const {
+    return e >= 0 && e < RingCount(i) && open_.items[ringAt_.items[i] + e] != 0;
+  }
   // Some edge is open.
-  bool AnyOpen() const;
+  bool AnyOpen() const { return anyOpen_; }
+  // The open edges of all rings, each counted once per ring that has it.
+  int OpenCount() const { return openAt_.count; }
+  // The k-th of them in ring order (0 <= k < OpenCount()): edge `edge` of
+  // polygon `pol`.
+  void OpenEdge(int k, int& pol, int& edge) const {
+    const int at = openAt_.items[k];
+    pol = PolOf(at);
+    edge = at - ringAt_.items[pol];
+  }
   // Polygon i's ring as it was when built: its corner count (0 for an empty
   // slot or an index outside the set) and its corners.
   int RingCount(int i) const {
     return i >= 0 && i + 1 < ringAt_.count ? ringAt_.items[i + 1] - ringAt_.items[i] : 0;
   }
   const int* Ring(int i) const { return rings_.items + ringAt_.items[i]; }
+  // Polygon i's edges as flags, one per corner of Ring(i): flag e is
+  // IsOpen(i, e).
+  const unsigned char* OpenFlags(int i) const { return open_.items + ringAt_.items[i]; }
 
  private:
   struct Run {
-    int hi, pol;
+    int hi;
+    int at;  // the corner in rings_ the edge starts at, which tells its polygon
   };
+  // Everything but the rings, from the rings over points 0 .. np - 1.
+  void Index(int np);
+  // The polygon whose ring holds corner at of rings_.
+  int PolOf(int at) const;
+  // The polygons running the edge whose runs are [g, e) (one higher point,
+  // each polygon's runs together, polygons in order) an odd number of times.
+  int OddOf(const Run* g, const Run* e) const;
   DynamicArray<int> ringAt_;  // polygon i's corners: rings_[ringAt_[i]] .. rings_[ringAt_[i + 1]]
   DynamicArray<int> rings_;
   DynamicArray<int> from_;  // the runs of lower point p: from_[p] .. from_[p + 1]
   DynamicArray<Run> runs_;  // per point sorted by higher point, then polygon
+  DynamicArray<unsigned char> open_;  // per corner of rings_: the edge from it is open
+  DynamicArray<int> openAt_;          // the corners of rings_ whose edge is open, in order
+  bool anyOpen_ = false;
 };
 
 // The shortest edge of the outline idx (edge k from corner k to k + 1, and

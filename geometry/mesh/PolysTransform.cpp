@@ -212,14 +212,17 @@ void Polys::AlignPolygonUV(int i, const Vec3<double>& dir) {
   if (!p || p->corners.count < 3) return;
   int shift = 0;
   const bool flipped = AlignPolNorm<double>(shift, *p->points, p->corners, dir);
-  if (shift == -1) return;
-  if ((flipped || shift > 0) && IsPolTopoCurrent()) {
+  // Unchanged, or without a normal (shift -1).
+  if (!flipped && shift <= 0) return;
+  if (IsPolTopoCurrent()) {
     polTopo.RemovePol(i);
     polTopo.AddPolPntPolI(i);
   }
-  if (shift > 0) uvMaps.ShiftPolygonUV(i, shift);
-  if (flipped) uvMaps.FlipPolygonUV(i);
-  if (flipped || shift > 0) p->plane.ResetObj();
+  if (uvMaps.count > 0) {
+    if (shift > 0) uvMaps.ShiftPolygonUV(i, shift);
+    if (flipped) uvMaps.FlipPolygonUV(i);
+  }
+  p->plane.ResetObj();
 }
 
 void Polys::AlignPolysUV(DynamicArray<int>& start) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "geometry/RecordingViewport_test.h"
@@ -410,7 +411,8 @@ TEST(PolysVolume, ClosedCubeIsAVolumeAndEveryMissingFaceOpensIt) {
 // the same polygons on sets that defeat a simple count: polygons running
 // an edge twice across a bridge, faces doubled or doubled reversed,
 // two-corner polygons, a ring whose last corner repeats its first, empty
-// slots. The cube with random changes, drawn from a fixed seed.
+// slots, corners naming no point. The cube with random changes, drawn from
+// a fixed seed.
 TEST(PolysVolume, ClosedTestAgreesWithTheOpenEdgeTestOverATopology) {
   FakeElements e;
   std::uint32_t seed = 12345;
@@ -466,20 +468,54 @@ TEST(PolysVolume, ClosedTestAgreesWithTheOpenEdgeTestOverATopology) {
         }
       }
     }
+    // Now and then a corner naming no point, which the topology passes over.
+    if (trial % 9 == 4) {
+      for (int i = 0; i < s.pols.count; ++i) {
+        Pol* p = s.pols.items[(trial + i) % s.pols.count];
+        if (!p) continue;
+        p->corners.items[trial % p->corners.count] = trial % 2 ? -1 : s.pnts.pnt.count + 1;
+        break;
+      }
+    }
     s.polTopo.pntPol.Reset();
     s.polTopo.AllocPntPolI();
     // Edge by edge, the table counted from the rings answers as the
     // topology does, edges the set lacks included.
     const PolEdgeRuns table(s);
+    // The same rings handed over as one flat list give the same table.
+    DynamicArray<int> ringAt, rings;
+    ringAt.Add(0, 8);
+    for (int i = 0; i < s.pols.count; ++i) {
+      if (const Pol* p = s.pols.items[i])
+        for (const int k : p->corners) rings.Add(k, 8);
+      ringAt.Add(rings.count, 8);
+    }
+    const PolEdgeRuns flat(ringAt, rings, s.pnts.pnt.count);
+    EXPECT_EQ(ringAt.count + rings.count, 0);
+    EXPECT_EQ(flat.OpenCount(), table.OpenCount());
     bool anyOpen = false;
+    std::vector<std::pair<int, int>> opens;
     for (int i = -1; i <= s.pols.count; ++i) {
       const int n = i >= 0 && i < s.pols.count && s.pols.items[i] ? s.pols.items[i]->corners.count : 0;
       for (int k = -1; k <= n; ++k) {
         const bool open = s.IsPolEdgOpen(i, k, false);
         EXPECT_EQ(table.IsOpen(i, k), open) << "polygon " << i << " edge " << k;
+        if (k >= 0 && k < n) {
+          EXPECT_EQ(table.OpenFlags(i)[k] != 0, open) << "polygon " << i << " edge " << k;
+        }
+        EXPECT_EQ(flat.IsOpen(i, k), open) << "polygon " << i << " edge " << k;
         anyOpen = anyOpen || open;
+        if (open) opens.emplace_back(i, k);
       }
     }
+    // The open edges listed in ring order.
+    ASSERT_EQ(table.OpenCount(), static_cast<int>(opens.size()));
+    for (int o = 0; o < table.OpenCount(); ++o) {
+      int i = -1, k = -1;
+      table.OpenEdge(o, i, k);
+      EXPECT_EQ(std::make_pair(i, k), opens[o]) << o;
+    }
+    EXPECT_EQ(table.AnyOpen(), anyOpen);
     EXPECT_EQ(s.IsPolVolumeObj(), !anyOpen);
     ++(anyOpen ? open : closed);
   }
@@ -561,6 +597,38 @@ TEST(PolysVolume, OpenEdgesAndSurfaceEdges) {
 }
 
 }  // namespace
+
+// Flat lists that do not bound their rings (no first entry, a first entry
+// other than 0, a last one other than the count of rings, a decrease) hold
+// no ring at all; a sound list over no points holds its rings but no edge.
+TEST(PolysVolume, FlatRingListsThatDoNotBoundTheirRingsHoldNone) {
+  struct Case {
+    const char* name;
+    std::vector<int> ringAt, rings;
+    int np;
+    int ringCount;  // of ring 0
+  };
+  const Case cases[] = {
+      {"no entry", {}, {0, 1, 2}, 3, 0},
+      {"first not 0", {1, 3}, {0, 1, 2}, 3, 0},
+      {"last not the count", {0, 2}, {0, 1, 2}, 3, 0},
+      {"decreasing", {0, 3, 2, 3}, {0, 1, 2}, 3, 0},
+      {"sound", {0, 3}, {0, 1, 2}, 3, 3},
+      {"sound, no points", {0, 3}, {0, 1, 2}, 0, 3},
+      {"sound, points below zero", {0, 3}, {0, 1, 2}, -4, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DynamicArray<int> ringAt, rings;
+    for (const int k : c.ringAt) ringAt.Add(k, 4);
+    for (const int k : c.rings) rings.Add(k, 4);
+    const PolEdgeRuns table(ringAt, rings, c.np);
+    EXPECT_EQ(table.RingCount(0), c.ringCount);
+    EXPECT_EQ(table.RingCount(1), 0);
+    EXPECT_EQ(table.OpenCount(), c.ringCount > 0 && c.np > 0 ? 3 : 0);
+    EXPECT_EQ(table.IsOpen(0, 0), c.ringCount > 0 && c.np > 0);
+  }
+}
 
 // Points but no polygon: the table has no edge runs at all, answers no
 // edge, and the set counts as closed.

@@ -1,5 +1,6 @@
 #include "geometry/offsets/OIso.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -128,10 +129,34 @@ struct IsoScratch {
   bool inUse = false;
 };
 
+// Whether the angle between a and b (Vec2::Angle) is below 0.001, read
+// from its cosine: cos 0.001 = 0.99999950000004, and the arc cosine is
+// taken only between the two bounds around it.
+template <class T>
+bool AngleBelowLimit(const Vec2<T>& a, const Vec2<T>& b) {
+  // As Vec2::Angle works it out, up to its arc cosine.
+  const T p = a.Len() * b.Len();
+  if (p == T(0)) return true;  // the angle -1
+  const T c = std::clamp(a.Dot(b) / p, T(-1), T(1));
+  if (c > T(0.99999951)) return true;
+  if (c < T(0.99999949)) return false;
+  return std::acos(c) < T(0.001);
+}
+
 }  // namespace
 
 template <class T>
 T OIso<T>::AllocVnTan(const BaseSegment<T>& seg) {
+  return Fill(seg, true);
+}
+
+template <class T>
+void OIso<T>::AllocVn(const BaseSegment<T>& seg) {
+  Fill(seg, false);
+}
+
+template <class T>
+T OIso<T>::Fill(const BaseSegment<T>& seg, bool wantAngle) {
   StaticArray<Vec3<T>, 3, 3> d;
   seg.CalcDer(d, t);
   const Vec3<T>& d1 = d.items[1];
@@ -145,11 +170,24 @@ T OIso<T>::AllocVnTan(const BaseSegment<T>& seg) {
     return T(-1);
   }
   normal = Vec3<T>(-d1.y / e, d1.x / e, T(0));
+  // Without a second derivative in the plane (a line), g below is the
+  // first derivative itself, up to the sign of a zero (every term added to
+  // it is a zero times finite values), and its angle to u is the rounding
+  // of a unit vector against itself: valid.
+  if (!wantAngle && d2.x == T(0) && d2.y == T(0) && std::isfinite(offset) && std::isfinite(d1.x) &&
+      std::isfinite(d1.y)) {
+    valid = true;
+    return T(-1);
+  }
   const T f = (d1.x * d2.x + d1.y * d2.y) / e;
   const T e2 = e * e;
   Vec2<T> g(d1.x + offset * (f * d1.y - e * d2.y) / e2, d1.y + offset * (e * d2.x - f * d1.x) / e2);
   const Vec2<T> u(d1.x / e, d1.y / e);
   if (!(g.Len() > kLenTol<T>)) g = Vec2<T>();
+  if (!wantAngle) {
+    valid = AngleBelowLimit(u, g.Unit());
+    return T(-1);
+  }
   const T angle = u.Angle(g.Unit());
   valid = angle < T(0.001);
   return angle;
@@ -175,7 +213,7 @@ bool OIso<T>::CalcOIso(OIso& out, T t, const BaseSegment<T>& seg, const OIso& a,
     out.offset = len > T(0) ? (da * b.offset + (len - da) * a.offset) / len : a.offset;
   }
   out.t = t;
-  out.AllocVnTan(seg);
+  out.AllocVn(seg);
   return true;
 }
 

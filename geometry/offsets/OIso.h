@@ -59,6 +59,10 @@ struct OIso {
   // the angle between the curve's direction and the offset point's velocity
   // (-1 when either has no length: such points count as valid).
   T AllocVnTan(const BaseSegment<T>& seg);
+  // The same fields, without the angle: valid is told from the angle's
+  // cosine where that is clear by a wide margin, and the arc cosine is
+  // taken only near the limit (the same answer either way).
+  void AllocVn(const BaseSegment<T>& seg);
 
   // out = the record at t with its offset interpolated between a and b
   // (linearly in the parameter; across the seam of a closed segment when
@@ -95,4 +99,8 @@ struct OIso {
 
   // This thread's record buffer with exactly n records (contents left).
   static ScratchLease<Buff> OIsoBuffM_ReAlloc(int n);
+
+ private:
+  // Both of the above: the angle is worked out when asked for, else -1.
+  T Fill(const BaseSegment<T>& seg, bool angle);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <numbers>
 #include <unordered_map>
@@ -89,6 +90,72 @@ struct SegScratch {
   bool inUse = false;
 };
 
+}  // namespace
+
+// A kept part of a record's offset segment. A part of a line is held by its
+// two end references alone and becomes a segment only when it is exported
+// (a dense offset keeps thousands of them, each once trimmed and once
+// exported); a part of a curve is its own crop.
+template <class T>
+struct OPiece {
+  PntP<T> ends[2];
+  BaseSegment<T>* curve = nullptr;  // owned; null for a part of a line
+  std::int32_t id = -1;             // the offset segment's id
+  bool alive = true;                // false once the welding dropped it
+};
+
+template <class T>
+struct OLoopStore {
+  std::vector<OPiece<T>> pieces;
+  std::deque<SegCutEdg<T>> lists;  // addresses stay while it grows
+  // The piece array of the last store the thread let go, for the next one
+  // (a dense offset's pieces fill a hundred kilobytes and more, fresh pages
+  // each run otherwise).
+  static std::vector<OPiece<T>>& Spare() {
+    thread_local std::vector<OPiece<T>> spare;
+    return spare;
+  }
+  OLoopStore() { pieces.swap(Spare()); }
+  OLoopStore(const OLoopStore&) = delete;
+  OLoopStore& operator=(const OLoopStore&) = delete;
+  ~OLoopStore() {
+    for (OPiece<T>& p : pieces) delete p.curve;
+    pieces.clear();
+    if (pieces.capacity() > Spare().capacity()) pieces.swap(Spare());
+  }
+};
+
+namespace {
+
+template <class T>
+OLoopStore<T>& StoreM(OLoopData<T>& d) {
+  if (!d.store) d.store = std::make_unique<OLoopStore<T>>();
+  return *d.store;
+}
+
+template <class T>
+int PieceCount(const OLoopData<T>& d) {
+  return d.store ? static_cast<int>(d.store->pieces.size()) : 0;
+}
+
+// The first (e = 0) or last (e = 1) control-point reference of a piece.
+template <class T>
+const PRef<T>& PieceEnd(const OPiece<T>& p, int e) {
+  return p.curve ? p.curve->PC(e == 0 ? 0 : p.curve->Count() - 1) : p.ends[e];
+}
+template <class T>
+PRef<T>& PieceEndM(OPiece<T>& p, int e) {
+  return p.curve ? p.curve->PM(e == 0 ? 0 : p.curve->Count() - 1) : p.ends[e];
+}
+template <class T>
+Vec3<T> PieceEndPos(const OPiece<T>& p, int e) {
+  return p.curve ? PieceEnd(p, e).CalcCp() : p.ends[e].cp;
+}
+template <class T>
+int PieceCpCount(const OPiece<T>& p) {
+  return p.curve ? p.curve->Count() : 2;
+}
+
 // The segments a loop contributes, as world copies, in loop order.
 template <class T>
 void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, bool connectOpen, bool skipBase,
@@ -102,33 +169,46 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     if (idFromRecord) w->id = rec;
     AppendSeg(buf, w);
   };
+  const OPiece<T>* pieces = d.store ? d.store->pieces.data() : nullptr;
+  const int pieceCount = PieceCount(d);
+  // A part of a line goes out through a line of its own ends.
+  LineSegment<T> line;
   Walk(osegs, loop.first, [&](int i) {
     const OSeg<T>& r = osegs.items[i];
     if (skipBase && r.type == OSegType_Base) return;
-    int from = -1, n = 0;
-    if (r.trimFirst >= 0) {
-      from = r.trimFirst;
-      n = r.trimCount;
-    } else if (r.offsetSeg >= 0) {
-      from = r.offsetSeg;
-      n = 1;
-    }
-    int firstPiece = -1, lastPiece = -1;
-    for (int k = 0; k < n; ++k) {
-      if (!segs.items[from + k]) continue;
-      if (firstPiece < 0) firstPiece = from + k;
-      lastPiece = from + k;
-    }
-    if (firstPiece < 0) return;
     const BaseSegment<T>* base = r.base >= 0 ? segs.items[r.base] : nullptr;
     const bool ends = connectOpen && !loop.closed && base;
-    if (ends && r.prev == -1) add(new LineSegment<T>(base->PC(0), segs.items[firstPiece]->PC(0)), i, true);
-    for (int k = 0; k < n; ++k)
-      if (segs.items[from + k]) add(segs.items[from + k], i, false);
-    if (ends && r.next == -1) {
-      const BaseSegment<T>& lp = *segs.items[lastPiece];
-      add(new LineSegment<T>(base->PC(base->Count() - 1), lp.PC(lp.Count() - 1)), i, true);
+    if (r.trimFirst >= 0) {
+      const int from = r.trimFirst, n = r.trimFirst + r.trimCount <= pieceCount ? r.trimCount : 0;
+      int firstPiece = -1, lastPiece = -1;
+      for (int k = 0; k < n; ++k) {
+        if (!pieces[from + k].alive) continue;
+        if (firstPiece < 0) firstPiece = from + k;
+        lastPiece = from + k;
+      }
+      if (firstPiece < 0) return;
+      if (ends && r.prev == -1) add(new LineSegment<T>(base->PC(0), PieceEnd(pieces[firstPiece], 0)), i, true);
+      for (int k = 0; k < n; ++k) {
+        const OPiece<T>& p = pieces[from + k];
+        if (!p.alive) continue;
+        if (p.curve) {
+          add(p.curve, i, false);
+        } else {
+          line.cp.items[0] = p.ends[0];
+          line.cp.items[1] = p.ends[1];
+          line.id = p.id;
+          add(&line, i, false);
+        }
+      }
+      if (ends && r.next == -1)
+        add(new LineSegment<T>(base->PC(base->Count() - 1), PieceEnd(pieces[lastPiece], 1)), i, true);
+      return;
     }
+    if (r.offsetSeg < 0 || !segs.items[r.offsetSeg]) return;
+    const BaseSegment<T>& off = *segs.items[r.offsetSeg];
+    if (ends && r.prev == -1) add(new LineSegment<T>(base->PC(0), off.PC(0)), i, true);
+    add(segs.items[r.offsetSeg], i, false);
+    if (ends && r.next == -1) add(new LineSegment<T>(base->PC(base->Count() - 1), off.PC(off.Count() - 1)), i, true);
   });
 }
 
@@ -161,6 +241,88 @@ class PointUnion {
 
  private:
   std::unordered_map<std::int64_t, std::int64_t> up_;
+};
+
+// The items that share a key (a point's name, 0 or more), each key's in the
+// order they were added, through a hash of the keys with a chain through
+// the items: what a sorted list of (key, item) pairs gives, without the
+// sort or a search for every look-up.
+class KeyChains {
+ public:
+  // Room for n keys, items numbered below m.
+  void Reset(std::size_t n, std::size_t m) {
+    bits_ = 4;
+    while ((std::size_t(1) << bits_) < 2 * n) ++bits_;
+    mask_ = (std::size_t(1) << bits_) - 1;
+    keys_.assign(mask_ + 1, -1);
+    head_.resize(mask_ + 1);
+    tail_.resize(mask_ + 1);
+    next_.assign(m, -1);
+  }
+  void Add(std::int64_t key, int item) {
+    const std::size_t at = Slot(key);
+    if (keys_[at] == -1) {
+      keys_[at] = key;
+      head_[at] = item;
+    } else {
+      next_[static_cast<std::size_t>(tail_[at])] = item;
+    }
+    tail_[at] = item;
+  }
+  // The first item of key, -1 for none; then Next until -1.
+  int First(std::int64_t key) const {
+    const std::size_t at = Slot(key);
+    return keys_[at] == key ? head_[at] : -1;
+  }
+  int Next(int item) const { return next_[static_cast<std::size_t>(item)]; }
+
+ private:
+  std::size_t Slot(std::int64_t key) const {
+    const std::uint64_t h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL;
+    std::size_t at = static_cast<std::size_t>(h >> (64 - bits_));
+    while (keys_[at] != -1 && keys_[at] != key) at = (at + 1) & mask_;
+    return at;
+  }
+  int bits_ = 4;
+  std::size_t mask_ = 15;
+  std::vector<std::int64_t> keys_;
+  std::vector<int> head_, tail_, next_;
+};
+
+// The rings' sources of a run, kept by the thread for the next run (their
+// arrays run to hundreds of kilobytes from a thousand bases, fresh pages
+// each run otherwise); a run on a thread whose tree is in use has a tree
+// of its own.
+template <class T>
+struct RingSourcesScratch {
+  SourceTree<T> tree;
+  bool inUse = false;
+};
+
+template <class T>
+class RingSourcesHold {
+ public:
+  RingSourcesHold() {
+    thread_local RingSourcesScratch<T> s;
+    scratch_ = s.inUse ? nullptr : &s;
+    if (scratch_) {
+      scratch_->inUse = true;
+      scratch_->tree.Clear();
+    }
+  }
+  ~RingSourcesHold() {
+    if (scratch_) {
+      scratch_->tree.Clear();
+      scratch_->inUse = false;
+    }
+  }
+  RingSourcesHold(const RingSourcesHold&) = delete;
+  RingSourcesHold& operator=(const RingSourcesHold&) = delete;
+  SourceTree<T>& operator*() const { return scratch_ ? scratch_->tree : own_; }
+
+ private:
+  RingSourcesScratch<T>* scratch_ = nullptr;
+  mutable SourceTree<T> own_;
 };
 
 // The work arrays of CrossLists, kept by the thread between runs: on a dense
@@ -247,26 +409,30 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
 // its distance from everything else).
 template <class T>
 void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<T>& d) {
-  std::vector<int> seen;
-  seen.reserve(static_cast<std::size_t>(d.osegs.count));
+  // Marked, then added in the order of their indices.
+  std::vector<char> seen(static_cast<std::size_t>(d.osegs.count), 0);
+  int lo = d.osegs.count, hi = -1, count = 0;
   Walk(d.osegs, loop.first, [&](int i) {
     const int root = Root(d.osegs, i);
     const OSeg<T>& r = d.osegs.items[root];
     if (r.base < 0 || r.base >= d.segs.count || !d.segs.items[r.base] || r.isoFirst < 0 || r.isoCount <= 0 ||
         r.isoFirst + r.isoCount > d.isos.count)
       return;
-    seen.push_back(root);
+    if (seen[static_cast<std::size_t>(root)]) return;
+    seen[static_cast<std::size_t>(root)] = 1;
+    lo = std::min(lo, root);
+    hi = std::max(hi, root);
+    ++count;
   });
-  std::sort(seen.begin(), seen.end());
-  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
   std::vector<std::pair<T, T>> offs;
-  tree.Reserve(static_cast<int>(seen.size()));
-  for (int root : seen) {
+  tree.Reserve(count);
+  for (int root = lo; root <= hi; ++root) {
+    if (!seen[static_cast<std::size_t>(root)]) continue;
     const OSeg<T>& r = d.osegs.items[root];
     offs.clear();
     for (int k = 0; k < r.isoCount; ++k)
       offs.emplace_back(d.isos.items[r.isoFirst + k].t, d.isos.items[r.isoFirst + k].offset);
-    tree.Add(d.segs.items[r.base], offs);
+    tree.Add(d.segs.items[r.base], offs.data(), static_cast<int>(offs.size()));
   }
 }
 
@@ -382,24 +548,67 @@ struct Sweep {
   // a point is inside by nx x + ny y - c.
   T nx[4] = {}, ny[4] = {}, c[4] = {};
   bool ok = false;
+  // The quadrilateral's corners, until the sides are worked out from them
+  // (most sweeps of a ring are never read).
+  T px[4] = {}, py[4] = {};
+  bool made = false;
 };
 
-// The sweep of the anticlockwise convex quadrilateral p; false for a side
-// of no length.
+// Whether the side from (ax, ay) to (bx, by) has a length, finite and not
+// 0, as hypot measures it (which it needs only where the length might pass
+// the largest number).
+template <class T>
+bool SideHasLength(T ax, T ay, T bx, T by) {
+  const T ex = bx - ax, ey = by - ay;
+  if (!std::isfinite(ex) || !std::isfinite(ey) || (ex == T(0) && ey == T(0))) return false;
+  if (std::max(std::abs(ex), std::abs(ey)) < std::numeric_limits<T>::max() / 2) return true;
+  return std::isfinite(std::hypot(ex, ey));
+}
+
+// Whether hypot(dx, dy) <= tol, told from the squares where that is clear
+// by a wide margin.
+template <class T>
+bool WithinTol(T dx, T dy, T tol) {
+  if (dx == T(0) && dy == T(0)) return tol >= T(0);
+  constexpr T eps = std::numeric_limits<T>::epsilon();
+  const T d2 = dx * dx + dy * dy, t2 = tol * tol;
+  if (tol > T(0) && std::isfinite(d2) && std::isfinite(t2) && d2 >= std::numeric_limits<T>::min() / eps &&
+      t2 >= std::numeric_limits<T>::min() / eps) {
+    if (d2 <= t2 * (1 - 8 * eps)) return true;
+    if (d2 >= t2 * (1 + 8 * eps)) return false;
+  }
+  return std::hypot(dx, dy) <= tol;
+}
+
+// The sweep of the anticlockwise convex quadrilateral p: its corners kept,
+// ok when every side has a length.
 template <class T>
 bool MakeSweep(Sweep<T>& w, const Vec3<T>* p) {
   for (int k = 0; k < 4; ++k) {
     const Vec3<T>& a = p[k];
     const Vec3<T>& b = p[(k + 1) & 3];
-    const T ex = b.x - a.x, ey = b.y - a.y;
-    const T el = std::hypot(ex, ey);
-    if (!(el > 0) || !std::isfinite(el)) return false;
-    w.nx[k] = -ey / el;
-    w.ny[k] = ex / el;
-    w.c[k] = w.nx[k] * a.x + w.ny[k] * a.y;
+    if (!SideHasLength(a.x, a.y, b.x, b.y)) return false;
+    w.px[k] = a.x;
+    w.py[k] = a.y;
   }
   w.ok = true;
   return true;
+}
+
+// The sides of a sweep, worked out from its corners the first time.
+template <class T>
+const Sweep<T>& MadeSweep(Sweep<T>& w) {
+  if (w.made || !w.ok) return w;
+  for (int k = 0; k < 4; ++k) {
+    const T ax = w.px[k], ay = w.py[k], bx = w.px[(k + 1) & 3], by = w.py[(k + 1) & 3];
+    const T ex = bx - ax, ey = by - ay;
+    const T el = std::hypot(ex, ey);
+    w.nx[k] = -ey / el;
+    w.ny[k] = ex / el;
+    w.c[k] = w.nx[k] * ax + w.ny[k] * ay;
+  }
+  w.made = true;
+  return w;
 }
 
 // Whether (x, y) lies inside the sweep by more than m.
@@ -551,6 +760,15 @@ bool RingDoesNotMeetItself(const std::vector<Vec3<T>>& from, const std::vector<V
   return !meets;
 }
 
+// The ends of a segment of two control points that are finite in x and y.
+template <class T>
+bool OffsetEnds(const BaseSegment<T>* s, Vec3<T>& p0, Vec3<T>& p1) {
+  if (!s || s->Count() != 2 || s->closed) return false;
+  s->CalcPnt(p0, s->StartT());
+  s->CalcPnt(p1, s->EndT());
+  return std::isfinite(p0.x) && std::isfinite(p0.y) && std::isfinite(p1.x) && std::isfinite(p1.y);
+}
+
 // The sweeps of a ring's records in loop order, or none (an empty vector)
 // unless the ring's bases run on from one to the next (within tol) and
 // every record with an offset line sweeps a convex region on the line's
@@ -563,14 +781,18 @@ bool RingDoesNotMeetItself(const std::vector<Vec3<T>>& from, const std::vector<V
 // holds only for a ring that does not cross itself, so a ring whose bases
 // meet anywhere but at their shared corners gets no sweeps.
 template <class T>
-std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<T>& d, T tol) {
+std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<T>& d, T tol,
+                                 const SourceTree<T>& tree) {
   const int n = static_cast<int>(order.size());
   if (n < 3) return {};
   std::vector<Sweep<T>> out(static_cast<std::size_t>(n));
-  auto ends = [](const BaseSegment<T>* s, Vec3<T>& p0, Vec3<T>& p1) {
+  // A base's ends as the sources hold them, else worked out here.
+  auto ends = [&](const BaseSegment<T>* s, Vec3<T>& p0, Vec3<T>& p1) {
     if (!s || s->Count() != 2 || s->closed) return false;
-    s->CalcPnt(p0, s->StartT());
-    s->CalcPnt(p1, s->EndT());
+    if (!tree.LineEnds(s, p0, p1)) {
+      s->CalcPnt(p0, s->StartT());
+      s->CalcPnt(p1, s->EndT());
+    }
     return std::isfinite(p0.x) && std::isfinite(p0.y) && std::isfinite(p1.x) && std::isfinite(p1.y);
   };
   bool any = false, first = true;
@@ -585,10 +807,10 @@ std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<
         r.base < 0 || r.base >= d.segs.count)
       return {};
     Vec3<T> a0, b0, a1, b1;
-    if (!ends(d.segs.items[r.base], a0, b0) || !ends(d.segs.items[r.offsetSeg], a1, b1)) return {};
+    if (!ends(d.segs.items[r.base], a0, b0) || !OffsetEnds(d.segs.items[r.offsetSeg], a1, b1)) return {};
     if (first)
       start = a0;
-    else if (!(std::hypot(a0.x - last.x, a0.y - last.y) <= tol))
+    else if (!WithinTol(a0.x - last.x, a0.y - last.y, tol))
       return {};
     first = false;
     last = b0;
@@ -605,7 +827,7 @@ std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<
     if (!MakeSweep(out[static_cast<std::size_t>(q)], c)) return {};
     any = true;
   }
-  if (!any || !(std::hypot(start.x - last.x, start.y - last.y) <= tol)) return {};
+  if (!any || !WithinTol(start.x - last.x, start.y - last.y, tol)) return {};
   if (!RingDoesNotMeetItself(from, to, tol)) return {};
   return out;
 }
@@ -659,8 +881,10 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
     T off = 0;
     if (const BaseSegment<T>* s = straightBase(order[static_cast<std::size_t>(q)], off)) {
       Vec3<T> p0, p1;
-      s->CalcPnt(p0, s->StartT());
-      s->CalcPnt(p1, s->EndT());
+      if (!tree.LineEnds(s, p0, p1)) {
+        s->CalcPnt(p0, s->StartT());
+        s->CalcPnt(p1, s->EndT());
+      }
       if (std::isfinite(p0.x) && std::isfinite(p0.y) && std::isfinite(p1.x) && std::isfinite(p1.y))
         c = MakeCapsule(p0.x, p0.y, p1.x, p1.y, off);
     }
@@ -707,7 +931,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
       // The sweeps cost a pass over the whole ring: worth it only where
       // lines are stretched far (a ring offset by many times its spacing).
       if (!sweepsMade && window >= kSweepWindow) {
-        ringSweeps = RingSweeps(order, d, tol);
+        ringSweeps = RingSweeps(order, d, tol, tree);
         sweepsMade = true;
       }
       win.clear();
@@ -718,7 +942,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
         if (k == 0 || at < 0 || at >= n || at == q) continue;
         win.push_back(capsuleAt(at));
         if (!ringSweeps.empty() && ringSweeps[static_cast<std::size_t>(at)].ok)
-          winSweeps.push_back(ringSweeps[static_cast<std::size_t>(at)]);
+          winSweeps.push_back(MadeSweep(ringSweeps[static_cast<std::size_t>(at)]));
       }
       T lo, hi;
       LineCover(a, b, win.data(), static_cast<int>(win.size()), winSweeps.data(), static_cast<int>(winSweeps.size()),
@@ -727,7 +951,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
       if (!gone && (lo > 0 || hi < 1)) crops.push_back({q, lo, hi});
     }
     if (!gone) continue;
-    r.trimFirst = d.segs.count;
+    r.trimFirst = PieceCount(d);
     r.trimCount = 0;
   }
   for (const Crop& c : crops) {
@@ -756,7 +980,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
 
 // Every record of the loop with a cut list is divided at all its cuts; the
 // parts whose middle lies nearer to a source than its offset (less tol) go,
-// the others are appended to d.segs as the record's trimmed pieces (a
+// the others are appended to the store as the record's trimmed pieces (a
 // record none of whose parts stays has trimFirst >= 0 and trimCount 0).
 // Cuts at one place, and a cut on a piece's end, name one point: pu learns
 // it. made collects the new pieces' indices.
@@ -774,6 +998,18 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
   };
   std::vector<Part> parts;
   std::vector<const SegCut<T, Vec3<T>>*> cuts;
+  parts.reserve(8);
+  cuts.reserve(8);
+  // Room for the pieces: each list gives at most one more than its cuts.
+  {
+    std::size_t room = StoreM(d).pieces.size();
+    Walk(d.osegs, loop.first, [&](int i) {
+      const int c = d.osegs.items[i].cutList;
+      if (c >= 0 && c < d.cuts.count && d.cuts.items[c])
+        room += static_cast<std::size_t>(d.cuts.items[c]->cuts.count) + 1;
+    });
+    d.store->pieces.reserve(room);
+  }
   int hint = -1;  // the base that took the last part: the next one often lies near it too
   Walk(d.osegs, loop.first, [&](int i) {
     OSeg<T>& r = d.osegs.items[i];
@@ -831,9 +1067,11 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
       pu.Join(k0, PointUnion::Key(r1.pnt, r1.state));
       if (i1 >= 0) pu.Join(k0, PointUnion::Key(i1, 3));
     }
-    r.trimFirst = d.segs.count;
+    std::vector<OPiece<T>>& store = StoreM(d).pieces;
+    r.trimFirst = static_cast<int>(store.size());
     r.trimCount = 0;
     const T cap = OwnCap(d, i);
+    const auto* line = seg.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&seg) : nullptr;
     // A part is judged by its middle before it is copied: on dense noisy
     // outlines nearly all parts go.
     for (const Part& pt : parts) {
@@ -841,13 +1079,23 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
       Vec3<T> mid;
       seg.CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
       if (!tree.Empty() && tree.TooClose(mid, tol, cap, &hint)) continue;
-      BaseSegment<T>* part = seg.CloneCrop(pt.t0, pt.t1, pt.i0, pt.i1 == -2 ? i1 : pt.i1);
-      if (!part) {
+      OPiece<T> piece;
+      const int e1 = pt.i1 == -2 ? i1 : pt.i1;
+      bool made1 = false;
+      if (line) {
+        made1 = line->CropEnds(piece.ends[0], piece.ends[1], pt.t0, pt.t1, pt.i0, e1);
+      } else {
+        piece.curve = seg.CloneCrop(pt.t0, pt.t1, pt.i0, e1);
+        if (piece.curve) piece.curve->id = seg.id;
+        made1 = piece.curve != nullptr;
+      }
+      if (!made1) {
         if (pt.joinIfEmpty) pu.Join(pt.k0, pt.k1);
         continue;
       }
-      part->id = seg.id;
-      made.push_back(AppendSeg(d.segs, part));
+      piece.id = seg.id;
+      made.push_back(static_cast<int>(store.size()));
+      store.push_back(piece);
       ++r.trimCount;
     }
   });
@@ -862,15 +1110,17 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     T x, y;
     std::int64_t key;
   };
+  if (made.empty()) return;
+  std::vector<OPiece<T>>& pieces = d.store->pieces;
   std::vector<End> ends;
   ends.reserve(made.size() * 2);
   for (int i : made) {
-    const BaseSegment<T>* s = d.segs.items[i];
+    const OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
     for (int e = 0; e < 2; ++e) {
-      const PRef<T>& r = s->PC(e == 0 ? 0 : s->Count() - 1);
+      const PRef<T>& r = PieceEnd(s, e);
       const std::int64_t k = PointUnion::Key(r.pnt, r.state);
       if (k < 0) continue;
-      const Vec3<T> p = r.CalcCp();
+      const Vec3<T> p = PieceEndPos(s, e);
       if (std::isfinite(p.x) && std::isfinite(p.y)) ends.push_back({p.x, p.y, k});
     }
   }
@@ -906,9 +1156,9 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   }
   if (pu.Any())
     for (int i : made) {
-      BaseSegment<T>* s = d.segs.items[i];
+      OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
       for (int e = 0; e < 2; ++e) {
-        PRef<T>& r = s->PM(e == 0 ? 0 : s->Count() - 1);
+        PRef<T>& r = PieceEndM(s, e);
         const std::int64_t k = PointUnion::Key(r.pnt, r.state);
         if (k < 0) continue;
         const std::int64_t to = pu.Find(k);
@@ -919,41 +1169,43 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     }
   // Offsets that lie on one another (collinear lines, divided at each
   // other's ends) leave one line per place: a second one the same way is
-  // dropped, and two opposite ones enclose nothing and both go.
-  std::vector<std::pair<std::int64_t, int>> byStart;
-  byStart.reserve(made.size());
-  auto keyOf = [&](const BaseSegment<T>* s, bool end) {
-    const PRef<T>& r = s->PC(end ? s->Count() - 1 : 0);
+  // dropped, and two opposite ones enclose nothing and both go. The lines
+  // that start at a point are found through a hash of the points, each
+  // point's in the order they were made.
+  auto keyOf = [&](const OPiece<T>& s, bool end) {
+    const PRef<T>& r = PieceEnd(s, end ? 1 : 0);
     return PointUnion::Key(r.pnt, r.state);
   };
+  KeyChains byStart;
+  byStart.Reset(made.size(), pieces.size());
   for (int i : made) {
-    const BaseSegment<T>* s = d.segs.items[i];
-    if (s && s->Count() == 2 && keyOf(s, false) >= 0 && keyOf(s, true) >= 0) byStart.emplace_back(keyOf(s, false), i);
+    const OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
+    if (s.alive && PieceCpCount(s) == 2 && keyOf(s, false) >= 0 && keyOf(s, true) >= 0) byStart.Add(keyOf(s, false), i);
   }
-  std::sort(byStart.begin(), byStart.end());
-  auto from = [&](std::int64_t k) { return std::lower_bound(byStart.begin(), byStart.end(), std::make_pair(k, -1)); };
+  auto drop = [&](OPiece<T>& p) {
+    delete p.curve;
+    p.curve = nullptr;
+    p.alive = false;
+  };
   for (int i : made) {
-    BaseSegment<T>* s = d.segs.items[i];
-    if (!s || s->Count() != 2) continue;
+    OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
+    if (!s.alive || PieceCpCount(s) != 2) continue;
     const std::int64_t a = keyOf(s, false), b = keyOf(s, true);
     if (a < 0 || b < 0 || a == b) continue;
     bool twin = false;
-    for (auto it = from(a); it != byStart.end() && it->first == a; ++it) {
-      const int j = it->second;
-      if (j != i && d.segs.items[j] && keyOf(d.segs.items[j], true) == b && j < i) twin = true;
+    for (int j = byStart.First(a); j >= 0; j = byStart.Next(j)) {
+      const OPiece<T>& o = pieces[static_cast<std::size_t>(j)];
+      if (j != i && o.alive && keyOf(o, true) == b && j < i) twin = true;
     }
     if (twin) {
-      delete s;
-      d.segs.items[i] = nullptr;
+      drop(s);
       continue;
     }
-    for (auto it = from(b); it != byStart.end() && it->first == b; ++it) {
-      const int j = it->second;
-      if (d.segs.items[j] && keyOf(d.segs.items[j], true) == a) {
-        delete d.segs.items[j];
-        d.segs.items[j] = nullptr;
-        delete s;
-        d.segs.items[i] = nullptr;
+    for (int j = byStart.First(b); j >= 0; j = byStart.Next(j)) {
+      OPiece<T>& o = pieces[static_cast<std::size_t>(j)];
+      if (o.alive && keyOf(o, true) == a) {
+        drop(o);
+        drop(s);
         break;
       }
     }
@@ -1000,13 +1252,39 @@ int PreferredTurn(const OffsetLoop<T>& loop, const OLoopData<T>& d) {
 // from its start the same way, so that a chain is whole whatever the order
 // of buf. A closed or locked piece is a chain of its own. emit(chain,
 // closed) receives the pieces in order and owns them.
+// The work arrays of AssembleChains, kept by the thread between runs.
+template <class T>
+struct ChainScratch {
+  KeyChains starts, ends;
+  std::vector<int> freeStarts, freeEnds, cand, back, fwd;
+  std::vector<char> used, alone;
+  std::vector<BaseSegment<T>*> chain;
+  bool inUse = false;
+};
+
+template <class T>
+ScratchLease<ChainScratch<T>> ChainScratchM() {
+  thread_local ChainScratch<T> s;
+  return {s, s.inUse};
+}
+
 template <class T, class F>
 void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
   const int n = buf.count;
-  // (point key, piece) sorted by key: the pieces that start (end) at a point.
-  std::vector<std::pair<std::int64_t, int>> starts, ends;
-  std::vector<int> freeStarts, freeEnds;
-  std::vector<char> used(static_cast<std::size_t>(n), 0), alone(static_cast<std::size_t>(n), 0);
+  auto scratch = ChainScratchM<T>();
+  // The pieces that start (end) at a point, in their order.
+  KeyChains& starts = scratch->starts;
+  KeyChains& ends = scratch->ends;
+  std::vector<int>& freeStarts = scratch->freeStarts;
+  std::vector<int>& freeEnds = scratch->freeEnds;
+  std::vector<char>& used = scratch->used;
+  std::vector<char>& alone = scratch->alone;
+  starts.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
+  ends.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
+  freeStarts.clear();
+  freeEnds.clear();
+  used.assign(static_cast<std::size_t>(n), 0);
+  alone.assign(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
     BaseSegment<T>* s = buf.items[i];
     if (!s) {
@@ -1019,16 +1297,14 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     const PRef<T>& a = s->PC(0);
     const PRef<T>& b = s->PC(s->Count() - 1);
     if (a.pnt >= 0)
-      starts.emplace_back(PointUnion::Key(a.pnt, a.state), i);
+      starts.Add(PointUnion::Key(a.pnt, a.state), i);
     else
       freeStarts.push_back(i);
     if (b.pnt >= 0)
-      ends.emplace_back(PointUnion::Key(b.pnt, b.state), i);
+      ends.Add(PointUnion::Key(b.pnt, b.state), i);
     else
       freeEnds.push_back(i);
   }
-  std::sort(starts.begin(), starts.end());
-  std::sort(ends.begin(), ends.end());
   auto dirAt = [&](int i, bool atEnd) {
     Vec3<T> v;
     const BaseSegment<T>* s = buf.items[i];
@@ -1036,17 +1312,15 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     return v;
   };
   // The piece to follow from ref (an end when forward, a start otherwise).
-  std::vector<int> cand;
+  std::vector<int>& cand = scratch->cand;
   auto pick = [&](int from, bool forward) -> int {
     const BaseSegment<T>* s = buf.items[from];
     const PRef<T>& r = forward ? s->PC(s->Count() - 1) : s->PC(0);
     cand.clear();
     if (r.pnt >= 0) {
-      const auto& m = forward ? starts : ends;
-      const std::int64_t k = PointUnion::Key(r.pnt, r.state);
-      for (auto it = std::lower_bound(m.begin(), m.end(), std::make_pair(k, -1)); it != m.end() && it->first == k;
-           ++it)
-        if (!used[it->second]) cand.push_back(it->second);
+      const KeyChains& m = forward ? starts : ends;
+      for (int j = m.First(PointUnion::Key(r.pnt, r.state)); j >= 0; j = m.Next(j))
+        if (!used[j]) cand.push_back(j);
     } else {
       for (int j : forward ? freeStarts : freeEnds) {
         if (used[j]) continue;
@@ -1075,8 +1349,9 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     }
     return best;
   };
-  std::vector<BaseSegment<T>*> chain;
-  std::vector<int> back;
+  std::vector<BaseSegment<T>*>& chain = scratch->chain;
+  std::vector<int>& back = scratch->back;
+  std::vector<int>& fwd = scratch->fwd;
   for (int i = 0; i < n; ++i) {
     if (used[i]) continue;
     used[i] = 1;
@@ -1086,7 +1361,7 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
       emit(chain, true);
       continue;
     }
-    std::vector<int> fwd{i};
+    fwd.assign(1, i);
     bool closedChain = false;
     for (;;) {
       const int tail = fwd.back();
@@ -1124,7 +1399,13 @@ template <class T>
 OLoopData<T>::OLoopData() = default;
 
 template <class T>
-OLoopData<T>::~OLoopData() = default;
+OLoopData<T>::~OLoopData() {
+  // The lists are the store's.
+  if (store) {
+    for (int i = 0; i < cuts.count; ++i) cuts.items[i] = nullptr;
+    cuts.count = 0;
+  }
+}
 
 // ------------------------------------------------------------ OffsetLoop
 
@@ -1260,16 +1541,27 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
                             osegs.items[Root(osegs, cur)].base == osegs.items[Root(osegs, nxt)].base;
       if (!sameRoot) {
         // Only directions within a few degrees of parallel matter below;
-        // the arc cosine is taken only for those.
+        // the arc cosine is taken only for those, and of those only near
+        // the limit (cos 0.001 = 0.99999950000004): elsewhere the cosine
+        // tells whether the angle lies within 0.001 of 0 or of pi.
         const T cosAng = Vec3<T>::AngleCos(rayL.dir, rayK.dir);
-        const T ang = std::abs(cosAng) < T(0.999) ? T(1) : std::acos(cosAng);
-        bridge = (L.id >= 0 && L.id == K.id) || ang < T(0.001) || std::abs(ang - std::numbers::pi_v<T>) < T(0.001);
+        bool near0 = false, nearPi = false;
+        if (cosAng > T(0.99999951)) {
+          near0 = true;
+        } else if (cosAng < T(-0.99999951)) {
+          nearPi = true;
+        } else if (!(cosAng < T(0.99999949) && cosAng > T(-0.99999949))) {
+          const T ang = std::abs(cosAng) < T(0.999) ? T(1) : std::acos(cosAng);
+          near0 = ang < T(0.001);
+          nearPi = std::abs(ang - std::numbers::pi_v<T>) < T(0.001);
+        }
+        bridge = (L.id >= 0 && L.id == K.id) || near0 || nearPi;
         // Ends of nearly parallel offsets are first extended or cropped to
         // meet, as at any corner: a bridge there would be a chord of the
         // corner's round, nearer to the corner than the distance. Only
         // where that finds no meeting (parallel lines, a step) is the
         // bridge built.
-        tryExtension = !bridge || (!(L.id >= 0 && L.id == K.id) && ang < T(0.001));
+        tryExtension = !bridge || (!(L.id >= 0 && L.id == K.id) && near0);
       }
       bool extended = false;
       if (tryExtension) {
@@ -1351,6 +1643,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
 
 template <class T>
 void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
+  ElementPool::ArrayScope pooled;
   auto& osegs = d.osegs;
   std::vector<int> lists;
   lists.reserve(static_cast<std::size_t>(osegs.count));
@@ -1358,7 +1651,7 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
     OSeg<T>& r = osegs.items[i];
     // Records already trimmed whole take no part in the crossings.
     if (r.offsetSeg < 0 || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) return;
-    auto* list = new SegCutEdg<T>(d.segs.items[r.offsetSeg]);
+    SegCutEdg<T>* list = &StoreM(d).lists.emplace_back(d.segs.items[r.offsetSeg]);
     list->orient = r.side;
     if (!d.cutStore) d.cutStore = std::make_unique<CutStore<T>>();
     list->store = d.cutStore.get();
@@ -1553,13 +1846,14 @@ void OLoops<T>::DivideInvOSeg(bool fixTan, T tol) {
 template <class T>
 void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   data.tol = tol;
-  const int n = CaclOloopsOSegCount();
-  data.segs.ReAllocMem(data.segs.count + 2 * n);
+  // No room is set aside for the joining lines: most joints stretch or
+  // crop the offsets they join, and the segments grow as lines come.
   for (OffsetLoop<T>& l : loops) l.ConnectOSeg(cnt, data, mode, tol);
   // The sources: the rings of one set bound one region (islands and their
   // holes), so their offsets keep their distance from all the rings' bases;
   // an open loop's only from its own.
-  SourceTree<T> ringSources;
+  const RingSourcesHold<T> ringHold;
+  SourceTree<T>& ringSources = *ringHold;
   for (const OffsetLoop<T>& l : loops)
     if (l.closed) AddSources(ringSources, l, data);
   ringSources.Build();

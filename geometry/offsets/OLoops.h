@@ -31,6 +31,8 @@ class SegCutEdg;
 template <class T>
 class CutStore;
 template <class T>
+struct OLoopStore;
+template <class T>
 class Element;
 template <class T>
 class Points;
@@ -53,8 +55,13 @@ struct OLoopData {
   ObjectArray<OSeg<T>> osegs;        // all records of all loops
   Container<BaseSegment<T>> segs;    // base, offset, joining and trimmed segments (owned)
   std::unique_ptr<CutStore<T>> cutStore;  // the cut lists' cuts, made with the first list
-  Container<SegCutEdg<T>> cuts;           // one cut list per record with an offset (owned)
+  Container<SegCutEdg<T>> cuts;           // one cut list per record with an offset (held in store)
   DynamicArray<OIso<T>> isos;
+  // What the joining passes make in numbers, held in blocks rather than
+  // one allocation each: the cut lists that cuts names, and the trimmed
+  // pieces (kept parts of the offset segments) that a record's trimFirst
+  // and trimCount index.
+  std::unique_ptr<OLoopStore<T>> store;
   // The tolerance of the last joining passes: the export drops rings
   // thinner than it.
   T tol = T(0);

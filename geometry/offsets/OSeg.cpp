@@ -219,7 +219,7 @@ void OSeg<T>::AllocOIsoEdg(Isos& isos, const Segs& segs, const IntrArr<T, Dynami
     OIso<T>& r = range[i];
     r.offset = Transform(r.offset, mode);
     r.t = b.CalcValidT(b.FastIsoT(i));
-    r.AllocVnTan(b);
+    r.AllocVn(b);
   }
 }
 
@@ -235,7 +235,7 @@ void OSeg<T>::AllocOIsoVal(Isos& isos, const Segs& segs, T value) {
     OIso<T> r;
     r.offset = value;
     r.t = b.CalcValidT(b.FastIsoT(i));
-    r.AllocVnTan(b);
+    r.AllocVn(b);
     isos.Add(r, n);
   }
 }
@@ -271,7 +271,7 @@ void OSeg<T>::AllocOIso(Isos& isos, const Arr& osegs, const Segs& segs) {
         if (std::abs(isos.items[pf + k].t - x) < std::abs(isos.items[best].t - x)) best = pf + k;
       r.offset = isos.items[best].offset;
       r.t = x;
-      r.AllocVnTan(piece);
+      r.AllocVn(piece);
     }
     isos.Add(r, m);
     ++isoCount;

@@ -1,11 +1,12 @@
 #pragma once
 // OSeg<T>: one segment of an offset loop. The records of one loop form a
 // chain (open) or ring (closed) through prev and next, independent of their
-// order in the array; every segment a record names (its base, its offset,
-// the pieces it was trimmed to) lives by index in the loop set's one segment
-// container, and its iso records form one contiguous range of the set's iso
-// array. Records, segments and iso records are only ever appended while a
-// loop set exists, so indices stay valid.
+// order in the array; every segment a record names (its base, its offset)
+// lives by index in the loop set's one segment container, the pieces it was
+// trimmed to by index in the set's piece store, and its iso records form one
+// contiguous range of the set's iso array. Records, segments, pieces and iso
+// records are only ever appended while a loop set exists, so indices stay
+// valid.
 
 #include <cstdint>
 
@@ -67,7 +68,7 @@ struct OSeg {
   std::int32_t side = -1;       // 1 first offset positive, 0 negative
   std::int32_t parts = 0;       // valid runs of a failed offset
   std::int32_t cutList = -1;
-  std::int32_t trimFirst = -1;
+  std::int32_t trimFirst = -1;  // the record's trimmed pieces in the set's piece store
   std::int32_t trimCount = 0;
 
   // ------------------------------------------------ record management

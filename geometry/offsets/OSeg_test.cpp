@@ -323,6 +323,71 @@ TEST(OIso, TrimPartsCount) {
   }
 }
 
+// Where an offset nearly reaches the centre of curvature, the offset
+// point's velocity is left to the rounding and its angle to the curve's
+// takes any value (on a curve a million across, offsets within a few parts
+// in 10^14 of the radius of curvature give angles about the limit): the
+// validity told without the angle must be the one the angle gives, near
+// its limit of 0.001 as anywhere else.
+TEST(OIso, ValidityWithoutTheAngleIsTheAnglesOwn) {
+  const double size = 1e6;
+  std::unique_ptr<Seg> s(Curve({{0, 0, 0}, {size, size, 0}, {2 * size, 0, 0}}, 2, false));
+  int nearLimit = 0;
+  for (int i = 0; i <= 400; ++i) {
+    const double t = i / 400.0;
+    const double r = size * std::pow(4 + (2 - 4 * t) * (2 - 4 * t), 1.5) / 8;  // radius of curvature at t
+    for (int m = -60; m <= 60; ++m) {
+      Iso a, b;
+      a.t = b.t = t;
+      a.offset = b.offset = -r * (1 + m * 1e-15);
+      const double angle = a.AllocVnTan(*s);
+      b.AllocVn(*s);
+      ASSERT_EQ(a.valid, b.valid) << "t " << t << " angle " << angle;
+      nearLimit += angle > 0.00099 && angle < 0.00101;
+    }
+  }
+  EXPECT_GT(nearLimit, 10);
+}
+
+// Straight bases (lines, lines as curves of degree 1, weighted ones) of
+// every scale, with offsets up to the largest double: what the validity
+// without the angle reads off the missing second derivative is what the
+// angle says.
+TEST(OIso, ValidityOfStraightBasesIsTheAnglesOwn) {
+  const double big = std::numeric_limits<double>::max();
+  for (double scale : {1e-150, 1e-6, 1.0, 1e6, 1e150, 1e300}) {
+    std::vector<std::unique_ptr<Seg>> bases;
+    bases.emplace_back(new LineSegment<double>(V3(0.3, -0.2, 0) * scale, V3(-1.7, 2.9, 0.5) * scale));
+    bases.emplace_back(Curve({V3(0.3, -0.2, 0) * scale, V3(-1.7, 2.9, 0.5) * scale}, 1, false));
+    bases.emplace_back(Curve({V3(0, 0, 0), V3(0, 1, 0) * scale}, 1, false));
+    {
+      VectorArray<V3, double> p;
+      p.Add(V3(1, 2, 0) * scale, 4);
+      p.Add(V3(3, -1, 0) * scale, 4);
+      DynamicArray<double> w;
+      w.Add(1, 4);
+      w.Add(3.5, 4);
+      auto* s = new NurbsSegment<double>();
+      s->AllocSeg(p, &w, 1, false);
+      bases.emplace_back(s);
+    }
+    for (const auto& b : bases)
+      for (double offset : {0.0, -0.0, 0.5, -2.0, 1e-300, 1e300, -big, big})
+        for (double f : {0.0, 0.25, 1.0}) {
+          SCOPED_TRACE(testing::Message() << "scale " << scale << " offset " << offset << " at " << f);
+          Iso a, c;
+          a.t = c.t = b->StartT() + (b->EndT() - b->StartT()) * f;
+          a.offset = c.offset = offset;
+          a.AllocVnTan(*b);
+          c.AllocVn(*b);
+          EXPECT_EQ(a.valid, c.valid);
+          EXPECT_EQ(a.normal, c.normal);
+          EXPECT_EQ(a.tangent, c.tangent);
+          EXPECT_EQ(a.point, c.point);
+        }
+  }
+}
+
 // The quadratic (0,0) (1,1) (2,0) has radius of curvature 1 at its apex and
 // (4 + (2 - 4t)^2)^1.5 / 8 elsewhere: 1.5 to the right folds the middle.
 TEST(OSeg, FoldedOffsetIsDividedAtTheValidRuns) {

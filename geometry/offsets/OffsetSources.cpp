@@ -42,11 +42,17 @@ bool Within(T d2, T r) {
 
 template <class T>
 void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets) {
-  if (!seg || offsets.empty()) return;
+  Add(seg, offsets.data(), static_cast<int>(offsets.size()));
+}
+
+template <class T>
+void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::pair<T, T>* offsets, int n) {
+  if (!seg || n <= 0) return;
   Src s;
   s.seg = seg;
   s.offFirst = static_cast<int>(offs_.size());
-  for (const auto& [t, v] : offsets) {
+  for (int k = 0; k < n; ++k) {
+    const auto& [t, v] = offsets[k];
     const T o = std::abs(v);
     if (!std::isfinite(o) || !std::isfinite(t)) {
       offs_.resize(static_cast<std::size_t>(s.offFirst));
@@ -61,7 +67,8 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
     offs_.resize(static_cast<std::size_t>(s.offFirst));
     return;
   }
-  std::sort(o0, offs_.end());
+  // Given by parameter as a rule (iso records run along their base).
+  if (!std::is_sorted(o0, offs_.end())) std::sort(o0, offs_.end());
   s.straight = seg->Count() == 2;
   for (auto it = o0; it != offs_.end(); ++it) s.straight = s.straight && it->second == s.maxOff;
   if (seg->Count() == 2) {
@@ -80,6 +87,7 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
   s.box.max.x += s.maxOff;
   s.box.max.y += s.maxOff;
   srcs_.push_back(std::move(s));
+  linesFiled_ = false;
 }
 
 template <class T>
@@ -90,12 +98,33 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, T offset) {
 
 template <class T>
 void SourceTree<T>::Reserve(int n) {
-  if (n > 0) srcs_.reserve(srcs_.size() + static_cast<std::size_t>(n));
+  if (n <= 0) return;
+  srcs_.reserve(srcs_.size() + static_cast<std::size_t>(n));
+  offs_.reserve(offs_.size() + 2 * static_cast<std::size_t>(n));
+}
+
+template <class T>
+void SourceTree<T>::Clear() {
+  srcs_.clear();
+  offs_.clear();
+  order_.clear();
+  keyX_.clear();
+  keyY_.clear();
+  flat_.clear();
+  nodes_.clear();
+  gridN_ = 0;
+  cellStart_.clear();
+  cellItems_.clear();
+  near_.clear();
+  lines_.clear();
+  linesFiled_ = false;
+  lastLine_ = -1;
 }
 
 template <class T>
 void SourceTree<T>::Build() {
   nodes_.clear();
+  linesFiled_ = false;
   if (BuildGrid()) return;
   order_.resize(srcs_.size());
   keyX_.resize(srcs_.size());
@@ -389,6 +418,33 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
     PushReached(stack, top, nd.left, inL, dl, nd.right, inR, dr);
   }
   return false;
+}
+
+template <class T>
+bool SourceTree<T>::LineEnds(const BaseSegment<T>* seg, Vec3<T>& p0, Vec3<T>& p1) const {
+  // Callers walk a loop, whose bases were added in its order: the base
+  // after the last one found is tried first.
+  const std::size_t next = static_cast<std::size_t>(lastLine_ + 1);
+  if (next < srcs_.size() && srcs_[next].seg == seg && seg->Count() == 2) {
+    lastLine_ = static_cast<int>(next);
+    p0 = srcs_[next].p0;
+    p1 = srcs_[next].p1;
+    return true;
+  }
+  if (!linesFiled_) {
+    lines_.clear();
+    for (std::size_t i = 0; i < srcs_.size(); ++i)
+      if (srcs_[i].seg && srcs_[i].seg->Count() == 2) lines_.emplace_back(srcs_[i].seg, static_cast<int>(i));
+    std::sort(lines_.begin(), lines_.end());
+    linesFiled_ = true;
+  }
+  const auto it = std::lower_bound(lines_.begin(), lines_.end(), std::make_pair(seg, -1));
+  if (it == lines_.end() || it->first != seg) return false;
+  const Src& s = srcs_[static_cast<std::size_t>(it->second)];
+  lastLine_ = it->second;
+  p0 = s.p0;
+  p1 = s.p1;
+  return true;
 }
 
 template <class T>

@@ -32,11 +32,17 @@ class SourceTree {
   // at parameters; only their sizes count. A base whose offsets are all 0,
   // or not finite, or whose box is not finite, is left out.
   void Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets);
+  // The same with the n pairs at offsets.
+  void Add(const BaseSegment<T>* seg, const std::pair<T, T>* offsets, int n);
   // Every base the same distance off.
   void Add(const BaseSegment<T>* seg, T offset);
-  // Room for n more bases (optional: saves the copies of growing).
+  // Room for n more bases, and for offsets at each's ends (optional: saves
+  // the copies of growing).
   void Reserve(int n);
   void Build();
+  // No bases, as a fresh tree, keeping the room of the arrays for the next
+  // bases (a tree kept between runs faults no fresh pages in).
+  void Clear();
   bool Empty() const { return srcs_.empty(); }
   // Whether Build filed the bases in the grid (else in the tree).
   bool Gridded() const { return gridN_ > 0; }
@@ -55,6 +61,10 @@ class SourceTree {
   // lies in it and every part of it would be trimmed. Curved bases and
   // bases with varying offsets never answer for a whole line.
   bool LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap, int* hint = nullptr) const;
+  // The points at the start and end parameters of seg (CalcPnt's, bit for
+  // bit) as Add worked them out, when seg was added with two control
+  // points; false otherwise. The first call files the bases by address.
+  bool LineEnds(const BaseSegment<T>* seg, Vec3<T>& p0, Vec3<T>& p1) const;
 
  private:
   struct Src {
@@ -106,6 +116,11 @@ class SourceTree {
     bool straight;
   };
   std::vector<Near> near_;
+  // The bases with two control points by address, for LineEnds: filed on
+  // its first call.
+  mutable std::vector<std::pair<const BaseSegment<T>*, int>> lines_;
+  mutable bool linesFiled_ = false;
+  mutable int lastLine_ = -1;  // the base LineEnds found last
 
   // Files the bases in the grid; false (no grid) when it would hold too
   // many entries.

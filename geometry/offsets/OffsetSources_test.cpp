@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/math/VectorArray.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 
@@ -197,6 +198,97 @@ TEST(SourceTree, PointsNotFiniteAreNeverTooClose) {
       EXPECT_FALSE(tree.LineTooClose(p, near, 1e-9, 1.0, &hint));
       EXPECT_FALSE(tree.LineTooClose(near, p, 1e-9, 1.0));
     }
+  }
+}
+
+// The ends a base was added with are its CalcPnt at its start and end, bit
+// for bit, for NURBS lines (whose evaluation is not their control points')
+// and plain lines alike, in the grid and in the tree (which reorders its
+// bases), asked in the order of the bases, backwards and at random; a
+// curve, or a segment never added, has none.
+TEST(SourceTree, LineEndsAreTheBasesOwnPoints) {
+  for (double len : {1.0, 0.002}) {
+    SCOPED_TRACE(len);
+    std::vector<std::unique_ptr<BaseSegment<double>>> bases;
+    SourceTree<double> tree;
+    for (int i = 0; i < 50; ++i) {
+      const V3 a(i * len, 0.01 * (i % 3), 0), b((i + 1) * len, 0.01 * ((i + 1) % 3), 0);
+      if (i % 2 == 0)
+        bases.push_back(std::make_unique<NurbsSegment<double>>(a, b));
+      else
+        bases.push_back(std::make_unique<LineSegment<double>>(a, b));
+      tree.Add(bases.back().get(), 0.5);
+    }
+    VectorArray<V3, double> arc;
+    for (const V3& p : {V3(0, 1, 0), V3(1, 2, 0), V3(2, 1, 0)}) arc.Add(p * len, 4);
+    bases.push_back(std::make_unique<NurbsSegment<double>>(arc, nullptr, 2, false));
+    tree.Add(bases.back().get(), 0.5);
+    tree.Build();
+    EXPECT_EQ(tree.Gridded(), len == 1.0);
+    std::vector<int> order;
+    for (int i = 0; i < 50; ++i) order.push_back(i);
+    for (int i = 49; i >= 0; --i) order.push_back(i);
+    for (int i = 0; i < 50; ++i) order.push_back((i * 17) % 50);
+    for (int i : order) {
+      const BaseSegment<double>& s = *bases[static_cast<std::size_t>(i)];
+      V3 p0, p1, q0, q1;
+      s.CalcPnt(q0, s.StartT());
+      s.CalcPnt(q1, s.EndT());
+      ASSERT_TRUE(tree.LineEnds(&s, p0, p1)) << i;
+      EXPECT_EQ(p0, q0) << i;
+      EXPECT_EQ(p1, q1) << i;
+    }
+    V3 p0, p1;
+    EXPECT_FALSE(tree.LineEnds(bases.back().get(), p0, p1));
+    const LineSegment<double> stranger(V3(0, 0, 0), V3(1, 0, 0));
+    EXPECT_FALSE(tree.LineEnds(&stranger, p0, p1));
+  }
+}
+
+// A tree cleared and filled again answers as a fresh one, whether its
+// first bases went to the grid and its second to the tree or the other way
+// round (a run keeps the tree of the one before).
+TEST(SourceTree, ClearedTreeAnswersAsAFreshOne) {
+  auto ring = [](double len, int n, double r0) {
+    std::vector<std::unique_ptr<BaseSegment<double>>> bases;
+    for (int i = 0; i < n; ++i) {
+      const double a0 = len * i / r0, a1 = len * (i + 1) / r0;
+      bases.push_back(std::make_unique<LineSegment<double>>(V3(r0 * std::cos(a0), r0 * std::sin(a0), 0),
+                                                            V3(r0 * std::cos(a1), r0 * std::sin(a1), 0)));
+    }
+    return bases;
+  };
+  const auto longBases = ring(1.0, 40, 8), shortBases = ring(0.002, 300, 8.5);
+  for (bool longFirst : {true, false}) {
+    SCOPED_TRACE(longFirst);
+    const auto& first = longFirst ? longBases : shortBases;
+    const auto& second = longFirst ? shortBases : longBases;
+    SourceTree<double> kept, fresh;
+    for (const auto& b : first) kept.Add(b.get(), 0.5);
+    kept.Build();
+    kept.Clear();
+    EXPECT_TRUE(kept.Empty());
+    for (const auto& b : second) {
+      kept.Add(b.get(), 0.5);
+      fresh.Add(b.get(), 0.5);
+    }
+    kept.Build();
+    fresh.Build();
+    EXPECT_EQ(kept.Gridded(), fresh.Gridded());
+    for (double y = -9.5; y <= 9.5; y += 0.23)
+      for (double x = -9.5; x <= 9.5; x += 0.29) {
+        const V3 p(x, y, 0), q(x + 0.05, y + 0.03, 0);
+        ASSERT_EQ(kept.TooClose(p, 1e-9, 1.0), fresh.TooClose(p, 1e-9, 1.0)) << x << " " << y;
+        ASSERT_EQ(kept.LineTooClose(p, q, 1e-9, 1.0), fresh.LineTooClose(p, q, 1e-9, 1.0)) << x << " " << y;
+      }
+    for (const auto& b : second) {
+      V3 a0, a1, b0, b1;
+      ASSERT_EQ(kept.LineEnds(b.get(), a0, a1), fresh.LineEnds(b.get(), b0, b1));
+      EXPECT_EQ(a0, b0);
+      EXPECT_EQ(a1, b1);
+    }
+    V3 a0, a1;
+    EXPECT_FALSE(kept.LineEnds(first.front().get(), a0, a1));
   }
 }
 

@@ -76,18 +76,24 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
   // The copies, caps and walls with their corner lists come from the
   // pools, whose blocks stay mapped between runs.
   ElementPool::ArrayScope pooled;
+  // The points and polygons (but walls) double: their room is made once,
+  // so that neither the source's items nor their copies move the whole
+  // arrays again.
+  p.pnts.pnt.ReAllocMem(2 * (p.pnts.pnt.count + (src ? src->pnts.pnt.count : 0)));
+  p.pols.ReAllocMem(2 * (p.pols.count + (src ? src->pols.count : 0)));
   if (src) p.AddPolysNurbsUV(*src, true, true, false);
   const int nP = p.pols.count, nS = p.surfs.count, nV = p.pnts.pnt.count;
 
-  for (int j = 0; j < nP; ++j)
-    if (p.pols.items[j]) p.AlignPolygonUV(j, back);
   for (int s = 0; s < nS; ++s)
     if (p.surfs.items[s]) p.surfs.items[s]->AlignSurf(back);
 
-  // The open edges of the bases, counted once from their rings (before the
-  // copies of the points: no base names one).
-  const PolEdgeRuns baseEdges(p);
-  for (int i = 0; i < nV; ++i) p.pnts.AddNewPoint(p.pnts.pnt.items[i].pos + v, nV);
+  // Each copy a new point (AddNewPoint's defaults).
+  p.pnts.pnt.ReAllocMem(2 * nV);
+  for (int i = 0; i < nV; ++i) {
+    Pnt<double> q;
+    q.pos = p.pnts.pnt.items[i].pos + v;
+    p.pnts.pnt.AddFast(q);
+  }
   for (int s = 0; s < nS; ++s)
     if (p.surfs.items[s]) p.surfs.items[s]->ReAllocEdgSeg();
   p.ResetTopo();
@@ -97,30 +103,60 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
     p.surfTopo.AllocEdges();
   }
 
-  // Top caps: slot nP + j is the copy of slot j (empty for an empty one).
-  // Without repairs to come (a source given) a cap is turned to face along
-  // the vector at once, while its points are at hand; nothing else reads or
-  // writes it or its UVs in between.
+  // Each base turned against the vector, its ring kept for the edge table,
+  // and its top cap made at once, while the base is at hand: slot nP + j is
+  // the copy of slot j (empty for an empty one). Without repairs to come (a
+  // source given) a cap is turned to face along the vector at once too;
+  // nothing else reads or writes it or its UVs in between.
   const bool alignTopsNow = src != nullptr;
+  // A map with fewer lists than there are bases takes the caps' lists where
+  // later bases would look for theirs: then every base is turned first.
+  bool alignBasesNow = true;
+  for (int m = 0; m < p.uvMaps.count; ++m)
+    if (p.uvMaps.items[m] && p.uvMaps.items[m]->pols.count < nP) alignBasesNow = false;
+  if (!alignBasesNow)
+    for (int j = 0; j < nP; ++j)
+      if (p.pols.items[j]) p.AlignPolygonUV(j, back);
+  DynamicArray<int> ringAt(nP + 1), rings(RoomFor{nP < std::numeric_limits<int>::max() / 4 ? 4 * nP : nP});
+  ringAt.items[0] = 0;
   DynamicArray<int> idx;
   for (int j = 0; j < nP; ++j) {
-    const Pol* b = p.pols.items[j];
+    Pol* b = Pol::FetchAhead(p.pols.items, j, nP);
     if (!b) {
+      ringAt.items[j + 1] = rings.count;
       Append(p.pols, static_cast<Pol*>(nullptr), nP);
       p.uvMaps.AddUvPol(j, nP);
       continue;
     }
-    const int m = baseEdges.RingCount(j);
-    const int* ring = baseEdges.Ring(j);
-    idx.count = 0;
+    if (alignBasesNow) p.AlignPolygonUV(j, back);
+    const int m = b->corners.count;
+    if (m > rings.capacity - rings.count) {
+      const int half = std::numeric_limits<int>::max() / 2;
+      rings.ReAllocMem(rings.capacity < half && rings.count + m < 2 * rings.capacity ? 2 * rings.capacity
+                                                                                     : rings.count + m);
+    }
+    const int* ring = b->corners.items;
     idx.ReAllocMem(m);
-    for (int k = 0; k < m; ++k) idx.AddFast(ring[k] + nV);
+    int* kept = rings.items + rings.count;
+    int* up = idx.items;
+    for (int k = 0; k < m; ++k) {
+      kept[k] = ring[k];
+      up[k] = ring[k] + nV;
+    }
+    rings.count += m;
+    idx.count = m;
+    ringAt.items[j + 1] = rings.count;
     auto* t = new Pol(p.pnts, idx);
     t->SetElemSketchMat(b->elemI, b->sketchColor, b->material, b->freezeMark);
     Append(p.pols, t, nP);
-    p.uvMaps.AddUvPol(j, nP);
+    if (p.uvMaps.count > 0) p.uvMaps.AddUvPol(j, nP);
     if (alignTopsNow) p.AlignPolygonUV(nP + j, n);
   }
+  // The open edges of the bases, counted once from their rings (over the
+  // base points: no base names a copy).
+  const PolEdgeRuns baseEdges(ringAt, rings, nV);
+  // The walls in room made once.
+  p.pols.ReAllocMem(2 * nP + baseEdges.OpenCount());
   for (int s = 0; s < nS; ++s) {
     const Surf<double>* b = p.surfs.items[s];
     Surf<double>* t = b ? b->Clone(p.pnts) : nullptr;
@@ -134,28 +170,29 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
 
   // Walls along the open edges of the bases, wound as their base so that
   // they face out of the solid.
-  for (int j = 0; j < nP; ++j) {
-    // The planar form only for a base that gets a wall: inside a mesh most
-    // bases get none.
-    int acw = -1;
+  // The open edges come in ring order, base by base. The planar form only
+  // for a base that gets a wall: inside a mesh most bases get none.
+  int acw = -1;
+  for (int o = 0, last = -1; o < baseEdges.OpenCount(); ++o) {
+    int j = 0, k = 0;
+    baseEdges.OpenEdge(o, j, k);
+    if (j != last) acw = -1;
+    last = j;
     const int m = baseEdges.RingCount(j);
     const int* ring = baseEdges.Ring(j);
-    for (int k = 0; k < m; ++k) {
-      if (!baseEdges.IsOpen(j, k)) continue;
-      Pol* b = p.pols.items[j];
-      if (acw < 0) {
-        if (!b->Plane()) b->Alloc2d();
-        acw = b->Plane() && b->Plane()->orient;
-      }
-      const int a = ring[k], c = ring[k + 1 < m ? k + 1 : 0];
-      idx.count = 0;
-      if (acw == 1) {
-        for (const int q : {a, c, c + nV, a + nV}) idx.Add(q, 4);
-      } else {
-        for (const int q : {c, a, a + nV, c + nV}) idx.Add(q, 4);
-      }
-      AddPolUV(p, idx, b->elemI, b->sketchColor, b->material, m);
+    Pol* b = p.pols.items[j];
+    if (acw < 0) {
+      if (!b->Plane()) b->Alloc2d();
+      acw = b->Plane() && b->Plane()->orient;
     }
+    const int a = ring[k], c = ring[k + 1 < m ? k + 1 : 0];
+    idx.count = 0;
+    if (acw == 1) {
+      for (const int q : {a, c, c + nV, a + nV}) idx.Add(q, 4);
+    } else {
+      for (const int q : {c, a, a + nV, c + nV}) idx.Add(q, 4);
+    }
+    AddPolUV(p, idx, b->elemI, b->sketchColor, b->material, m);
   }
   for (int s = 0; s < nS; ++s) {
     const Surf<double>* b = p.surfs.items[s];

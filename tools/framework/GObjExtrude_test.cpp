@@ -235,6 +235,53 @@ TEST(GObjExtrudeUV, TopsShowTheirBaseUVsEvenWhenAMapLagsBehind) {
   }
 }
 
+// Upwards, every base is turned, while a map holds a list for the first of
+// three squares only: each cap appends its list where a later base looks
+// for its own, so turning a base after the caps before it were made would
+// turn a cap's list instead (regression: lists 1 and 2 came out turned
+// back). In place the caps are turned after the repairs, when the map holds
+// a list for the first cap's slot; from a source, at once, when it holds
+// none.
+TEST(GObjExtrudeUV, AMapLaggingBehindKeepsTheListsAsTheBasesTurnedThem) {
+  struct Case {
+    const char* name;
+    bool asSource;
+    std::vector<std::vector<int>> lists;  // the map's first four
+  };
+  const Case cases[] = {
+      {"in place", false, {{0, 3, 2, 1}, {0, 3, 2, 1}, {0, 3, 2, 1}, {0, 1, 2, 3}}},
+      {"as source", true, {{0, 3, 2, 1}, {0, 3, 2, 1}, {0, 3, 2, 1}, {0, 3, 2, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuadElem e;
+    GObj o(e);
+    Polys src(e);
+    Polys& p = c.asSource ? src : *o.polys;
+    for (int y = 0; y <= 1; ++y)
+      for (int x = 0; x <= 3; ++x) p.pnts.AddNewPoint(V3(x, y, 0), 8);
+    for (int x = 0; x < 3; ++x) {
+      const int q[] = {x, x + 1, x + 5, x + 4};
+      ASSERT_TRUE(p.AddPol(q, 4, 4));
+    }
+    p.uvMaps.AddEmptyMap("uv", 0);
+    auto& map = *p.uvMaps.items[0];
+    DynamicArray<int>* l = map.pols.AddEmptyM(1);
+    for (int k = 0; k < 4; ++k) {
+      map.values.Add(Vec2<double>(k, 10 + k), 4);
+      l->Add(k, 4);
+    }
+    o.ExtrudeUV(c.asSource ? &src : nullptr, V3{0, 0, 1}, 0, 1e-6, nullptr);
+    const auto& out = *o.polys->uvMaps.items[0];
+    ASSERT_EQ(o.polys->pols.count, 3 + 3 + 8);
+    ASSERT_EQ(out.pols.count, 4 + 8);
+    for (int i = 0; i < 4; ++i) {
+      const DynamicArray<int>& got = *out.pols.items[i];
+      EXPECT_EQ(std::vector<int>(got.begin(), got.end()), c.lists[i]) << i;
+    }
+  }
+}
+
 TEST(GObjExtrudeUV, ShortOrNonFiniteVectorDoesNothing) {
   const V3 vectors[] = {{0, 0, 1e-7}, {0, 0, NAN}, {INFINITY, 0, 0}, {0, 0, 0}};
   for (const V3& v : vectors) {

@@ -1,0 +1,217 @@
+#include "foundation/math/BoxPairs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+template <class T>
+struct GridScratch {
+  BoxPairGrid<T> grid;
+  bool inUse = false;
+};
+
+template <class T>
+GridScratch<T>& ThreadGrid() {
+  thread_local GridScratch<T> s;
+  return s;
+}
+
+// The boxes' cells are told apart no further out than this, so that cell
+// numbers stay integers.
+constexpr double kCellLimit = 1e9;
+// A box over more cells than this is tried against every other box.
+constexpr long long kMaxCells = 64;
+
+}  // namespace
+
+template <class T>
+BoxPairGrid<T>::Hold::Hold() {
+  GridScratch<T>& s = ThreadGrid<T>();
+  own_ = s.inUse;
+  grid_ = own_ ? new BoxPairGrid<T>() : &s.grid;
+  s.inUse = true;
+}
+
+template <class T>
+BoxPairGrid<T>::Hold::~Hold() {
+  if (own_)
+    delete grid_;
+  else
+    ThreadGrid<T>().inUse = false;
+}
+
+template <class T>
+bool BoxPairGrid<T>::Meet(int i, int j) const {
+  const Box& a = boxes_[static_cast<std::size_t>(i)];
+  const Box& b = boxes_[static_cast<std::size_t>(j)];
+  return !(a.x1 + tol_ < b.x0 || b.x1 + tol_ < a.x0 || a.y1 + tol_ < b.y0 || b.y1 + tol_ < a.y0);
+}
+
+template <class T>
+void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
+  const int n = static_cast<int>(boxes.size());
+  n_ = n;
+  tol_ = tol;
+  boxes_.resize(boxes.size());
+  T sum = 0;
+  int counted = 0;
+  for (int i = 0; i < n; ++i) {
+    const BBox<T>& b = boxes[static_cast<std::size_t>(i)];
+    boxes_[static_cast<std::size_t>(i)] = {b.min.x, b.min.y, b.max.x, b.max.y};
+    const T w = std::max(b.max.x - b.min.x, b.max.y - b.min.y);
+    if (std::isfinite(w) && w >= 0) {
+      sum += w;
+      ++counted;
+    }
+  }
+  // Twice the mean size: a box spans two cells or so a side, and a cell
+  // holds few boxes.
+  T cell = counted > 0 ? 2 * sum / T(counted) + 2 * tol : T(1);
+  if (!(cell > 0) || !std::isfinite(cell)) cell = T(1);
+  // Any cell numbering that grows with the coordinate names a pair in
+  // exactly one shared cell: the scaled floor serves.
+  const T inv = T(1) / cell;
+  spans_.resize(boxes.size());
+  isLarge_.assign(boxes.size(), 0);
+  large_.clear();
+  posStart_.assign(boxes.size() + 1, 0);
+  long long gx0 = 0, gy0 = 0, gx1 = -1, gy1 = -1;
+  bool any = false;
+  // The floor of a value within the limit, by the truncation and a step
+  // down for a negative value with a fraction.
+  auto floorOf = [](T v) {
+    const long long t = static_cast<long long>(v);
+    return t - (static_cast<T>(t) > v ? 1 : 0);
+  };
+  const T lim = T(kCellLimit);
+  auto inRange = [&](T v) { return v > -lim && v < lim; };
+  for (int i = 0; i < n; ++i) {
+    const Box& b = boxes_[static_cast<std::size_t>(i)];
+    const T vx0 = (b.x0 - tol) * inv, vx1 = (b.x1 + tol) * inv;
+    const T vy0 = (b.y0 - tol) * inv, vy1 = (b.y1 + tol) * inv;
+    // Out of range, not numbers, or over too many cells: tried against all.
+    bool large = !(inRange(vx0) && inRange(vx1) && inRange(vy0) && inRange(vy1)) || !(vx0 <= vx1) || !(vy0 <= vy1);
+    long long x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (!large) {
+      x0 = floorOf(vx0);
+      x1 = floorOf(vx1);
+      y0 = floorOf(vy0);
+      y1 = floorOf(vy1);
+      large = (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells;
+    }
+    if (large) {
+      isLarge_[static_cast<std::size_t>(i)] = 1;
+      large_.push_back(i);
+      spans_[static_cast<std::size_t>(i)] = {1, 1, 0, 0};
+      posStart_[static_cast<std::size_t>(i) + 1] = 0;
+      continue;
+    }
+    gx0 = any ? std::min(gx0, x0) : x0;
+    gy0 = any ? std::min(gy0, y0) : y0;
+    gx1 = any ? std::max(gx1, x1) : x1;
+    gy1 = any ? std::max(gy1, y1) : y1;
+    any = true;
+    posStart_[static_cast<std::size_t>(i) + 1] = static_cast<int>((x1 - x0 + 1) * (y1 - y0 + 1));
+    // Kept absolute until the grid's corner is known.
+    spans_[static_cast<std::size_t>(i)] = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                                           static_cast<int>(y1)};
+  }
+  for (int i = 0; i < n; ++i) posStart_[static_cast<std::size_t>(i) + 1] += posStart_[static_cast<std::size_t>(i)];
+  const int g = posStart_[static_cast<std::size_t>(n)];
+  entries_.resize(static_cast<std::size_t>(g));
+  entryOf_.resize(static_cast<std::size_t>(g));
+  // Spans from the grid's corner (the absolute cells lie within the limit,
+  // so their differences fit).
+  for (int i = 0; i < n; ++i) {
+    if (isLarge_[static_cast<std::size_t>(i)]) continue;
+    Span& s = spans_[static_cast<std::size_t>(i)];
+    s = {static_cast<int>(s.x0 - gx0), static_cast<int>(s.y0 - gy0), static_cast<int>(s.x1 - gx0),
+         static_cast<int>(s.y1 - gy0)};
+  }
+  const long long w = any ? gx1 - gx0 + 1 : 0, h = any ? gy1 - gy0 + 1 : 0;
+  // Each entry's cell: its place in the table of all cells where that is
+  // small, else (an outline's cells fill a thin band of its box) a number
+  // handed out by a hash of the cells in use.
+  entryCell_.resize(static_cast<std::size_t>(g));
+  int cells = 0;
+  if (w * h <= 4 * static_cast<long long>(g) + 1024) {
+    cells = static_cast<int>(w * h);
+    int e = 0;
+    for (int i = 0; i < n; ++i) {
+      if (isLarge_[static_cast<std::size_t>(i)]) continue;
+      const Span& s = spans_[static_cast<std::size_t>(i)];
+      for (int y = s.y0; y <= s.y1; ++y)
+        for (int x = s.x0; x <= s.x1; ++x) entryCell_[static_cast<std::size_t>(e++)] = static_cast<int>(y * w + x);
+    }
+  } else {
+    int bits = 4;
+    while ((std::size_t(1) << bits) < 2 * static_cast<std::size_t>(g)) ++bits;
+    const std::size_t mask = (std::size_t(1) << bits) - 1;
+    hashKeys_.assign(mask + 1, -1);
+    hashIds_.resize(mask + 1);
+    int e = 0;
+    for (int i = 0; i < n; ++i) {
+      if (isLarge_[static_cast<std::size_t>(i)]) continue;
+      const Span& s = spans_[static_cast<std::size_t>(i)];
+      for (int y = s.y0; y <= s.y1; ++y)
+        for (int x = s.x0; x <= s.x1; ++x) {
+          const long long key = static_cast<long long>(y) * w + x;
+          const std::uint64_t h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL;
+          std::size_t at = static_cast<std::size_t>(h >> (64 - bits));
+          while (hashKeys_[at] != -1 && hashKeys_[at] != key) at = (at + 1) & mask;
+          if (hashKeys_[at] == -1) {
+            hashKeys_[at] = key;
+            hashIds_[at] = cells++;
+          }
+          entryCell_[static_cast<std::size_t>(e++)] = hashIds_[at];
+        }
+    }
+  }
+  // The cells' lists: counted, then filled box by box, so that each cell
+  // lists its boxes in order.
+  cellStart_.assign(static_cast<std::size_t>(cells) + 1, 0);
+  for (int e = 0; e < g; ++e) ++cellStart_[static_cast<std::size_t>(entryCell_[static_cast<std::size_t>(e)]) + 1];
+  for (std::size_t c = 0; c < static_cast<std::size_t>(cells); ++c) cellStart_[c + 1] += cellStart_[c];
+  next_.assign(cellStart_.begin(), cellStart_.end() - 1);
+  for (int i = 0; i < n; ++i)
+    for (int e = posStart_[static_cast<std::size_t>(i)]; e < posStart_[static_cast<std::size_t>(i) + 1]; ++e) {
+      const int slot = next_[static_cast<std::size_t>(entryCell_[static_cast<std::size_t>(e)])]++;
+      entries_[static_cast<std::size_t>(slot)] = i;
+      entryOf_[static_cast<std::size_t>(e)] = slot;
+    }
+}
+
+template <class T>
+const std::vector<int>& BoxPairGrid<T>::Partners(int i) {
+  std::vector<int>& out = partners_;
+  out.clear();
+  if (i < 0 || i >= n_) return out;
+  if (isLarge_[static_cast<std::size_t>(i)]) {
+    for (int j = i + 1; j < n_; ++j)
+      if (Meet(i, j)) out.push_back(j);
+    return out;
+  }
+  const Span& a = spans_[static_cast<std::size_t>(i)];
+  int e = posStart_[static_cast<std::size_t>(i)];
+  for (int y = a.y0; y <= a.y1; ++y)
+    for (int x = a.x0; x <= a.x1; ++x, ++e) {
+      const int slot = entryOf_[static_cast<std::size_t>(e)];
+      const int end = cellStart_[static_cast<std::size_t>(entryCell_[static_cast<std::size_t>(e)]) + 1];
+      // A cell lists its boxes in order: the boxes after i follow its entry.
+      for (int q = slot + 1; q < end; ++q) {
+        const int j = entries_[static_cast<std::size_t>(q)];
+        const Span& b = spans_[static_cast<std::size_t>(j)];
+        if (std::max(a.x0, b.x0) != x || std::max(a.y0, b.y0) != y) continue;
+        if (Meet(i, j)) out.push_back(j);
+      }
+    }
+  for (int j : large_)
+    if (j > i && Meet(i, j)) out.push_back(j);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+template class BoxPairGrid<double>;
+template class BoxPairGrid<float>;

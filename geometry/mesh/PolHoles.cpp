@@ -435,8 +435,6 @@ struct Blocker {
   int edge = -1;
   bool byEdge = false;  // the edge, not the connection, stopped the last one
 };
-bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
-                    const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, Blocker* own, Blocker* own2);
 
 // Appends the points of `loop` from corner `from` up to (not including)
 // `to`; from == to runs once around the loop.
@@ -479,6 +477,28 @@ struct MeetLimits {
 };
 
 enum MeetSign { kApart, kProper, kSure, kUndecided };
+
+// The limits for loops whose corners span [x0, x1] x [y0, y1] (finite).
+MeetLimits LimitsOver(double x0, double y0, double x1, double y1, double tol) {
+  MeetLimits lim;
+  const double scale = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
+  lim.pad = 2 * tol + 1e-9 * (scale + (x1 - x0) + (y1 - y0));
+  lim.apart = true;
+  const double extent = CellGrid::Max(x1 - x0, y1 - y0);
+  lim.slack = 1e-14 * (scale + extent + std::fabs(tol));
+  lim.rounding = 1e-15 * extent * extent + 1e-290;
+  lim.sure = 4e-15 * extent * extent + 1e-290;
+  lim.sureEnds = 1e-14 * (scale + extent) * extent + 1e-290;
+  return lim;
+}
+
+// The segment a-b meets the polygon as IhToLwPol_IsEdgeABIntersectPolFnc
+// finds it; without a grid every edge and connection is tested, with the
+// limits `lim` when given (which turn most of them away by their boxes and
+// signs) or without any. own and own2: see the definition.
+bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
+                    const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, const MeetLimits* lim,
+                    Blocker* own, Blocker* own2);
 
 // The segments a-b and p-q by the signs of each one's ends against the
 // other's line.
@@ -658,15 +678,8 @@ struct IhEdgeGrid {
       }
     }
     const int m = static_cast<int>(edge.size());
-    const double scale = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
-    pad = 2 * tol + 1e-9 * (scale + (x1 - x0) + (y1 - y0));
-    limits.pad = pad;
-    limits.apart = true;
-    const double extent = CellGrid::Max(x1 - x0, y1 - y0);
-    limits.slack = 1e-14 * (scale + extent + std::fabs(tol));
-    limits.rounding = 1e-15 * extent * extent + 1e-290;
-    limits.sure = 4e-15 * extent * extent + 1e-290;
-    limits.sureEnds = 1e-14 * (scale + extent) * extent + 1e-290;
+    limits = LimitsOver(x0, y0, x1, y1, tol);
+    pad = limits.pad;
     grid.Fit(x0, y0, x1, y1, m);
     // The cells of edge e: where its box spans a few cells, all of them
     // (the mapping is monotone, so every point of the edge falls in one),
@@ -975,9 +988,10 @@ struct SearchArrays {
 class HoleSearch {
  public:
   // margin: the rounding margin of the sign tests (RecordShadow).
+  // limits: of the crossing tests without the grid.
   HoleSearch(SearchArrays& arrays, DynamicArray<Rec>& recs, const IhWrap& poly, double tol, double margin,
              const std::vector<BBox2D<double>>& holeBox, int usable, IhEdgeGrid* grid, const CornerTrees* trees,
-             ConnectedEnds& ends)
+             ConnectedEnds& ends, const MeetLimits* limits)
       : recs_(recs),
         poly_(poly),
         tol_(tol),
@@ -991,7 +1005,8 @@ class HoleSearch {
         heap_(arrays.heap),
         hole_(arrays.hole),
         group_(arrays.group),
-        live_(usable) {
+        live_(usable),
+        limits_(limits) {
     groups_.Build(recs, holeBox, usable);
     measure_.Reset(poly);
     const std::size_t n = static_cast<std::size_t>(recs.count);
@@ -1112,6 +1127,7 @@ class HoleSearch {
   std::vector<HoleRuns>& hole_;
   std::vector<GroupRuns>& group_;
   int live_;
+  const MeetLimits* limits_;
 };
 
 void HoleSearch::From(int fromLoop, int corner) {
@@ -1249,7 +1265,7 @@ void HoleSearch::From(int fromLoop, int corner) {
     const int pb = poly_.PointAt(h + 1, c);
     if (ends_.Has(recs_, pb, poly_)) continue;
     Blocker& hb = hole_[static_cast<std::size_t>(h)].blocker;
-    if (SegmentBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, grid_, &hb, &fromHere)) {
+    if (SegmentBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, grid_, limits_, &hb, &fromHere)) {
       fromHere = hb;
       if (hb.record >= 0) hole_[static_cast<std::size_t>(h)].hideBy = hb.record;
       continue;
@@ -1366,11 +1382,12 @@ namespace {
 // first, and whatever stops this one is kept in the first. The answer is an
 // "any", so the order of the tests does not change it.
 bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
-                    const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, Blocker* own, Blocker* own2) {
-  // With the grid, boxes farther apart than its pad are passed over, and
-  // segments far apart are turned away by their signs.
+                    const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, const MeetLimits* plainLimits,
+                    Blocker* own, Blocker* own2) {
+  // With the grid or the limits, boxes farther apart than their pad are
+  // passed over, and segments far apart are turned away by their signs.
   const MeetLimits plain;
-  const MeetLimits& lim = grid ? grid->limits : plain;
+  const MeetLimits& lim = grid ? grid->limits : (plainLimits ? *plainLimits : plain);
   const auto meets = [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, lim); };
   const auto meetsEdge = [&](int e) {
     const IhEdgeGrid::EdgeData& d = grid->data[static_cast<std::size_t>(e)];
@@ -1444,7 +1461,7 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
 bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Rec>& records, int ia,
                                        int ib, const Vec2<double>& a, const Vec2<double>& b,
                                        double len, double tol, IhEdgeGrid* grid) {
-  return SegmentBlocked(poly, records, ia, ib, a, b, len, tol, grid, nullptr, nullptr);
+  return SegmentBlocked(poly, records, ia, ib, a, b, len, tol, grid, nullptr, nullptr, nullptr);
 }
 
 bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWrap& poly, bool align,
@@ -1521,7 +1538,8 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       byX = &work.trees;
       ends.Use(poly.points->pnt.count, no + holeCorners);
     }
-    HoleSearch search(work.search, scratch, poly, tol, margin, holeBox, usable, grid, byX, ends);
+    const MeetLimits limits = LimitsOver(x0, y0, x1, y1, tol);
+    HoleSearch search(work.search, scratch, poly, tol, margin, holeBox, usable, grid, byX, ends, &limits);
     for (int j = 0; j < no; ++j)
       if (!ends.Has(scratch, poly.PointAt(0, j), poly)) search.From(0, j);
     for (;;) {

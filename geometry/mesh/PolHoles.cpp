@@ -29,6 +29,10 @@ using Rec = HConnect<double>;
 
 constexpr double kNone = std::numeric_limits<double>::max();
 constexpr int kEdgeGridFrom = 48;
+// With one hole each outline corner searches once and the hole's corners
+// not at all, so the plain tests stay cheaper than building the grid and
+// the corner trees up to about this many corners.
+constexpr int kEdgeGridFromOneHole = 128;
 
 double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
   const Vec2<double> d = b - a;
@@ -1531,7 +1535,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     CornerTrees* byX = nullptr;
     ConnectedEnds& ends = work.ends;
     ends.Reset();
-    if (no + holeCorners >= kEdgeGridFrom) {
+    if (no + holeCorners >= (usable == 1 ? kEdgeGridFromOneHole : kEdgeGridFrom)) {
       work.grid.Build(poly, scratch, tol);
       grid = &work.grid;
       work.trees.Build(poly, scratch);
@@ -1863,21 +1867,34 @@ void GiveBack(DynamicArray<T>& a) {
 }
 
 // Bridges the hole forms (laid in `outline`'s frame) into pol's corners, as
-// AddPolHoles describes, leaving pol's planar form as it is.
-bool BridgeHoles(Pol& pol, const PolPlane& outline, Container<PolPlane>& holes, double tol) {
+// AddPolHoles describes, leaving pol's planar form as it is. cornerNormal:
+// null, or the corner normal of pol's corners already found.
+bool BridgeHoles(Pol& pol, const PolPlane& outline, Container<PolPlane>& holes, double tol,
+                 const Vec3<double>* cornerNormal) {
   Pol2DIHWrap<double, Points<double>> wrap;
   wrap.points = pol.points;
   wrap.outline = &outline;
   wrap.holes = &holes;
   // The corner normal of the outline; where its first, second and last
   // corners lie on a line, the first corner that has one, else the plane's.
-  if (!CalcSurfNormFnc<double>(*pol.points, pol.corners, wrap.normal, 0.001) &&
-      !CalcPolNormShiftFnc<double>(*pol.points, pol.corners, wrap.normal))
+  if (cornerNormal) {
+    wrap.normal = *cornerNormal;
+  } else if (!CalcSurfNormFnc<double>(*pol.points, pol.corners, wrap.normal, 0.001) &&
+             !CalcPolNormShiftFnc<double>(*pol.points, pol.corners, wrap.normal)) {
     wrap.normal = outline.frame.K;
+  }
   thread_local BridgeArrays threadArrays;
   const ScratchLease<BridgeArrays> lease(threadArrays, threadArrays.inUse);
   BridgeArrays& a = *lease;
-  const bool ok = IhToLwPolFnc(a.ring, a.records, wrap, true, tol);
+  const bool ok = IhToLwPolFnc(a.ring, a.records, wrap, false, tol);
+  // The alignment IhToLwPolFnc would make. A ring that starts with the
+  // outline's first two corners and ends with its last has the corner
+  // normal found already: the same one, so it keeps its turn.
+  const DynamicArray<int>& r = a.ring;
+  const DynamicArray<int>& o = pol.corners;
+  const bool known = cornerNormal && r.count >= 3 && o.count >= 3 && r.items[0] == o.items[0] &&
+                     r.items[1] == o.items[1] && r.items[r.count - 1] == o.items[o.count - 1];
+  if (r.count >= 3 && !known) AlignPolNormFnc<double, Points<double>>(*pol.points, a.ring, wrap.normal);
   DropRepeats(a.ring);
   if (a.ring.count >= 2) {
     pol.corners.Reset();
@@ -1897,6 +1914,14 @@ Pol::Pol(Points<double>& pts, Container<DynamicArray<int>>& loops, double tol) :
 
 bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   if (loops.count == 0 || !loops.items[0]) return false;
+  if (loops.count > 1) {
+    // Room for the bridged ring (every corner of every loop, and each hole's
+    // bridge there and back), so that taking it needs no second buffer.
+    long long room = 0;
+    for (int l = 0; l < loops.count; ++l)
+      if (loops.items[l]) room += loops.items[l]->count + 2;
+    if (room <= std::numeric_limits<int>::max()) corners.ReAllocMem(static_cast<int>(room));
+  }
   if (!AllocPol(loops.items[0]->items, loops.items[0]->count)) return false;
   if (loops.count == 1) {
     Alloc2d();
@@ -1914,7 +1939,14 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   forms.Prepare(bytes);
   char* next = reinterpret_cast<char*>(forms.block.data());
   EndForms end{nullptr, forms};
-  PolPlane* const outline = PolPlane::MakeAt(next, *points, corners, true, true, false, nullptr, false);
+  // The outline's frame made here as the form would make it, so that its
+  // normal, where the frame found one, serves the bridging as the corner
+  // normal of the same three corners (a ring of two takes no frame).
+  CSys<double> frame;
+  const int n = corners.count;
+  const bool framed = n >= 3 && frame.AllocPol(P(0), P(1), P(n - 1));
+  PolPlane* const outline =
+      PolPlane::MakeAt(next, *points, corners, true, true, false, n >= 3 ? &frame : nullptr, false);
   end.outline = outline;
   next += PolPlane::BlockBytes(corners.count);
   // Without a plane of its own the outline cannot take holes.
@@ -1954,13 +1986,13 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
     return ok;
   }
   plane.ResetObj();
-  return BridgeHoles(*this, *outline, holes, tol) && ok;
+  return BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr) && ok;
 }
 
 bool Pol::AddPolHoles(Container<PolPlane>& holes, double tol) {
   if (!plane.Obj()) Alloc2d();
   if (plane->IsEmpty()) return holes.count == 0;
-  const bool ok = BridgeHoles(*this, *plane, holes, tol);
+  const bool ok = BridgeHoles(*this, *plane, holes, tol, nullptr);
   plane.ResetObj();
   return ok;
 }

@@ -151,9 +151,13 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
 
   box.SetPntArray(corners.items, n);
   edgeBoxes.count = n;
+  // Set2Pnt of each edge's ends, written out: a call and a division per
+  // edge cost more than the box.
   for (int j = 0; j < n; ++j) {
-    new (&edgeBoxes.items[j]) BBox2D<T>();
-    edgeBoxes.items[j].Set2Pnt(corners.items[j], corners.items[(j + 1) % n]);
+    BBox2D<T>* e = new (&edgeBoxes.items[j]) BBox2D<T>();
+    e->isSet = true;
+    e->min = e->max = corners.items[j];
+    e->AddPnt(corners.items[j + 1 < n ? j + 1 : 0]);
   }
   ring = &r;
 }

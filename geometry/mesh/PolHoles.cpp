@@ -1750,6 +1750,8 @@ class OutlineBands {
     for (int i = 0; i < n; ++i) {
       int b0 = 0, b1 = 0;
       range(i, b0, b1);
+      // A negative tol can leave an edge no band (the walk never counts it).
+      if (b1 < b0) continue;
       total += static_cast<std::size_t>(b1 - b0 + 1);
       for (int b = b0; b <= b1; ++b) ++start_[static_cast<std::size_t>(b) + 1];
     }

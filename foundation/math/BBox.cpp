@@ -97,8 +97,13 @@ void BBox2D<T>::SetPntArray(const Vec2<T>* points, int n) {
     return;
   }
   isSet = true;
-  min = max = points[0];
-  for (int i = 1; i < n; ++i) AddPnt(points[i]);
+  // Grown in a local box, which stays in registers: the points might
+  // otherwise alias the members, which would be stored at every point.
+  BBox2D b;
+  b.min = b.max = points[0];
+  for (int i = 1; i < n; ++i) b.AddPnt(points[i]);
+  min = b.min;
+  max = b.max;
 }
 
 template <class T>

@@ -207,6 +207,53 @@ double AngleNear(double c, double d) {
   return d >= 0 ? r : std::numbers::pi - r;
 }
 
+// The turning count of a closed polygon whose corner k is at(k): how many
+// times its edge direction goes round, counted by the turns that carry it
+// across the direction of +x (anticlockwise from the lower half-plane into
+// the upper, +1; clockwise back, -1). Each corner turns by less than pi
+// the way its edges' cross product says, so the count is exact; it is
+// taken only where every edge is longer than 1e-10 by a margin, no
+// coordinate difference reaches 1e150, and every corner's cross product
+// exceeds 1e-14 of the product of its edges' lengths (far above its
+// rounding, so its sign is exact): the corners where the turning sum below
+// adds the estimate of a turn, and nothing else. Then that sum lies within
+// 1.3e-5 n + 1e-15 n^2 of 2 pi times the count (the estimate's error, the
+// roundings of the cross and dot products, and of the summation), so a
+// count whose 2 pi |count| exceeds that and the sum's bound gives the
+// sum's answer. false where the count is not taken or not that clear.
+template <class T, class At>
+bool AcwTurnCount(int n, const At& at, bool& acw) {
+  const double zero = 1e-20 * (1 + 1e-12), huge = 1e300;
+  const auto up = [](const Vec2<T>& e) { return e.y > 0 || (e.y == 0 && e.x > 0); };
+  Vec2<T> e1 = at(1 % n) - at(0);
+  double s1 = e1.x * e1.x + e1.y * e1.y;
+  if (!(s1 > zero && s1 <= huge)) return false;
+  bool up1 = up(e1);
+  int turns = 0;
+  for (int j = 0, j1 = 1 % n, j2 = 2 % n; j < n; ++j) {
+    const Vec2<T> e2 = at(j2) - at(j1);
+    const double s2 = e2.x * e2.x + e2.y * e2.y;
+    if (!(s2 > zero && s2 <= huge)) return false;
+    const double c = e1.Cross2D(e2);
+    if (!(c * c > 1e-28 * s1 * s2)) return false;
+    const bool up2 = up(e2);
+    if (c > 0) {
+      turns += !up1 && up2;
+    } else {
+      turns -= up1 && !up2;
+    }
+    e1 = e2;
+    s1 = s2;
+    up1 = up2;
+    j1 = j2;
+    j2 = j2 + 1 < n ? j2 + 1 : 0;
+  }
+  const double dn = n;
+  if (2 * std::numbers::pi * std::abs(turns) <= 3.3e-5 * dn + 2e-15 * dn * dn) return false;
+  acw = turns > 0;
+  return true;
+}
+
 // The turning sum of a closed polygon whose corner k is at(k), 0 <= k < n.
 template <class T, class At>
 bool AcwTurning(int n, const At& at) {
@@ -216,6 +263,8 @@ bool AcwTurning(int n, const At& at) {
     return len <= T(1e-10) ? Vec2<T>() : Vec2<T>(d.x / len, d.y / len);
   };
   if constexpr (std::is_same_v<T, double>) {
+    bool counted = false;
+    if (AcwTurnCount<T>(n, at, counted)) return counted;
     // The same sum from the edges as they are, without making them unit:
     // each term is the angle between two edges (within 1.2e-5 of it), signed
     // like the unit edges' cross product, so a sum farther than 2e-5 a

@@ -245,15 +245,23 @@ TEST(CalcAcwOrient2dFnc, AgreesWithTheTurningSumOnAwkwardRings) {
       }
     }
   };
-  for (int kind = 0; kind < 4; ++kind)
+  for (int kind = 0; kind < 6; ++kind)
     for (int trial = 0; trial < 40; ++trial) {
       SCOPED_TRACE(testing::Message() << "kind " << kind << " trial " << trial);
       DynamicArray<V2> p;
       const double scale = std::pow(10.0, -4 + 10 * rnd());
-      const int n = 3 + static_cast<int>(rnd() * (trial % 4 == 0 ? 3000 : 60));
+      // Stars {2r+1 / r} and squares walked r times (edges along the axes)
+      // turn r times round.
+      const int rounds = 1 + trial % 4;
+      const int n = kind == 4   ? 2 * rounds + 1
+                    : kind == 5 ? 4 * rounds
+                                : 3 + static_cast<int>(rnd() * (trial % 4 == 0 ? 3000 : 60));
+      const double turn = rnd() * 2 * pi;
       for (int i = 0; i < n; ++i) {
         const double a = 2 * pi * i / n;
         V2 q(std::cos(a), std::sin(a));
+        if (kind == 4) q = V2(std::cos(turn + a * rounds), std::sin(turn + a * rounds));
+        if (kind == 5) q = V2((i + 1) % 4 < 2 ? 1 : -1, i % 4 < 2 ? 1 : -1);
         if (kind == 1) q = V2(a, 1e-13 * std::sin(40 * a) * (rnd() - 0.5));  // nearly straight
         if (kind == 1 && i == n - 1) q = V2(pi, -1);                         // and back
         if (kind == 2) q = V2(std::sin(a), std::sin(2 * a) * (0.5 + 0.01 * (rnd() - 0.5)));  // figure-eight

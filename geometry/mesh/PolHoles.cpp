@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -13,6 +14,7 @@
 #include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/VectorArray.h"
 #include "foundation/math/WindingEdge.h"
+#include "foundation/threads/ScratchLease.h"
 #include "geometry/mesh/CreateJumpers.h"
 #include "geometry/mesh/Pol.h"
 #include "geometry/mesh/PolOutline.h"
@@ -27,6 +29,10 @@ using Rec = HConnect<double>;
 
 constexpr double kNone = std::numeric_limits<double>::max();
 constexpr int kEdgeGridFrom = 48;
+// With one hole each outline corner searches once and the hole's corners
+// not at all, so the plain tests stay cheaper than building the grid and
+// the corner trees up to about this many corners.
+constexpr int kEdgeGridFromOneHole = 128;
 
 double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
   const Vec2<double> d = b - a;
@@ -79,7 +85,16 @@ void ProductRange(double x0, double x1, double y0, double y1, double& least, dou
 // the rounding of a distance. Finite corners only (usable loops).
 class CornerTrees {
  public:
-  CornerTrees(const IhWrap& poly, const DynamicArray<Rec>& recs) : trees_(static_cast<std::size_t>(1 + recs.count)) {
+  // The trees of one polygon; those of an earlier one are dropped (their
+  // arrays are kept for reuse).
+  void Build(const IhWrap& poly, const DynamicArray<Rec>& recs) {
+    const std::size_t loops = static_cast<std::size_t>(1 + recs.count);
+    if (trees_.size() < loops) trees_.resize(loops);
+    for (std::size_t l = 0; l < loops; ++l) {
+      trees_[l].order.clear();
+      trees_[l].pos.clear();
+      trees_[l].nodes.clear();
+    }
     // Connections end at hole corners only: the outline (loop 0) gets no
     // tree, and a search on it scans its corners.
     for (int l = 1; l <= recs.count; ++l) {
@@ -276,6 +291,12 @@ class ConnectedEnds {
     used_ = true;
     if (points <= 8 * corners + 1024) byPoint_.assign(static_cast<std::size_t>(points), 0);
   }
+  // Unused and empty, as made (the arrays are kept for reuse).
+  void Reset() {
+    used_ = false;
+    byPoint_.clear();
+    count_.clear();
+  }
   void Move(const Rec& before, const Rec& after, const IhWrap& poly) {
     if (!used_) return;
     if (before.IsConnected()) {
@@ -418,8 +439,6 @@ struct Blocker {
   int edge = -1;
   bool byEdge = false;  // the edge, not the connection, stopped the last one
 };
-bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
-                    const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, Blocker* own, Blocker* own2);
 
 // Appends the points of `loop` from corner `from` up to (not including)
 // `to`; from == to runs once around the loop.
@@ -462,6 +481,28 @@ struct MeetLimits {
 };
 
 enum MeetSign { kApart, kProper, kSure, kUndecided };
+
+// The limits for loops whose corners span [x0, x1] x [y0, y1] (finite).
+MeetLimits LimitsOver(double x0, double y0, double x1, double y1, double tol) {
+  MeetLimits lim;
+  const double scale = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
+  lim.pad = 2 * tol + 1e-9 * (scale + (x1 - x0) + (y1 - y0));
+  lim.apart = true;
+  const double extent = CellGrid::Max(x1 - x0, y1 - y0);
+  lim.slack = 1e-14 * (scale + extent + std::fabs(tol));
+  lim.rounding = 1e-15 * extent * extent + 1e-290;
+  lim.sure = 4e-15 * extent * extent + 1e-290;
+  lim.sureEnds = 1e-14 * (scale + extent) * extent + 1e-290;
+  return lim;
+}
+
+// The segment a-b meets the polygon as IhToLwPol_IsEdgeABIntersectPolFnc
+// finds it; without a grid every edge and connection is tested, with the
+// limits `lim` when given (which turn most of them away by their boxes and
+// signs) or without any. own and own2: see the definition.
+bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
+                    const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, const MeetLimits* lim,
+                    Blocker* own, Blocker* own2);
 
 // The segments a-b and p-q by the signs of each one's ends against the
 // other's line.
@@ -600,8 +641,16 @@ struct IhEdgeGrid {
   std::vector<unsigned> recordStamp;  // per record
   std::vector<unsigned> recordSeen;   // per record, the query that last met it
 
-  IhEdgeGrid(const IhWrap& poly, const DynamicArray<Rec>& recs, double tol) {
+  std::vector<int> count;  // per cell, while building
+
+  // The grid of one polygon; an earlier one's is dropped (its arrays are
+  // kept for reuse).
+  void Build(const IhWrap& poly, const DynamicArray<Rec>& recs, double tol) {
     const int loops = 1 + poly.HoleCount();
+    edge.clear();
+    data.clear();
+    recordEntries.clear();
+    query = 0;
     corners.resize(static_cast<std::size_t>(loops));
     std::size_t total = 0;
     for (int l = 0; l < loops; ++l) {
@@ -633,15 +682,8 @@ struct IhEdgeGrid {
       }
     }
     const int m = static_cast<int>(edge.size());
-    const double scale = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
-    pad = 2 * tol + 1e-9 * (scale + (x1 - x0) + (y1 - y0));
-    limits.pad = pad;
-    limits.apart = true;
-    const double extent = CellGrid::Max(x1 - x0, y1 - y0);
-    limits.slack = 1e-14 * (scale + extent + std::fabs(tol));
-    limits.rounding = 1e-15 * extent * extent + 1e-290;
-    limits.sure = 4e-15 * extent * extent + 1e-290;
-    limits.sureEnds = 1e-14 * (scale + extent) * extent + 1e-290;
+    limits = LimitsOver(x0, y0, x1, y1, tol);
+    pad = limits.pad;
     grid.Fit(x0, y0, x1, y1, m);
     // The cells of edge e: where its box spans a few cells, all of them
     // (the mapping is monotone, so every point of the edge falls in one),
@@ -662,7 +704,7 @@ struct IhEdgeGrid {
       });
     };
     // Two passes over the same cells: count, then fill.
-    std::vector<int> count(grid.Cells(), 0);
+    count.assign(grid.Cells(), 0);
     for (int e = 0; e < m; ++e) cellsOf(e, [&](std::size_t c) { ++count[c]; });
     start.assign(count.size() + 1, 0);
     for (std::size_t c = 0; c < count.size(); ++c) start[c + 1] = start[c] + count[c];
@@ -765,8 +807,11 @@ struct HoleGroups {
   std::vector<int> members;
 
   // Empty (no group, no member) when there are few holes: then every usable
-  // hole is visited in order, and nothing is allocated.
-  HoleGroups(const DynamicArray<Rec>& recs, const std::vector<BBox2D<double>>& holeBox, int usable) {
+  // hole is visited in order. Groups of an earlier polygon are dropped (the
+  // arrays are kept for reuse).
+  void Build(const DynamicArray<Rec>& recs, const std::vector<BBox2D<double>>& holeBox, int usable) {
+    groups.clear();
+    members.clear();
     if (usable < kFrom) return;
     members.reserve(static_cast<std::size_t>(usable));
     for (int h = 0; h < recs.count; ++h)
@@ -782,11 +827,11 @@ struct HoleGroups {
     }
     CellGrid cells;
     cells.Fit(x0, y0, x1, y1, (n + kPer - 1) / kPer);
-    std::vector<int> start(cells.Cells() + 1, 0);
+    start.assign(cells.Cells() + 1, 0);
     for (const int h : members) ++start[cells.Cell(recs.items[h].centre.x, recs.items[h].centre.y) + 1];
     for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-    std::vector<int> sorted(members.size());
-    std::vector<int> fill(start.begin(), start.end() - 1);
+    sorted.resize(members.size());
+    fill.assign(start.begin(), start.end() - 1);
     for (const int h : members)
       sorted[static_cast<std::size_t>(fill[cells.Cell(recs.items[h].centre.x, recs.items[h].centre.y)]++)] = h;
     members.swap(sorted);
@@ -818,6 +863,7 @@ struct HoleGroups {
   }
 
  private:
+  std::vector<int> start, sorted, fill;  // while building
   static constexpr int kFrom = 16;  // fewer holes: one group
   static constexpr int kPer = 12;   // holes a group, about
 };
@@ -834,11 +880,18 @@ struct CornerRun {
 // asked about.
 class LoopMeasure {
  public:
-  explicit LoopMeasure(const IhWrap& poly) : poly_(poly) {}
+  // Measures the loops of poly; blocks of an earlier polygon are dropped
+  // (the arrays are kept for reuse).
+  void Reset(const IhWrap& poly) {
+    poly_ = &poly;
+    first_.clear();
+    lo_.clear();
+    hi_.clear();
+  }
 
   // The box of corners from..to.
   void Box(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) {
-    lo = hi = poly_.Pos(loop, from);
+    lo = hi = poly_->Pos(loop, from);
     const auto add = [&](const Vec2<double>& a, const Vec2<double>& b) {
       lo.x = CellGrid::Min(lo.x, a.x);
       lo.y = CellGrid::Min(lo.y, a.y);
@@ -848,26 +901,26 @@ class LoopMeasure {
     int c = from + 1;
     if (to - from >= 2 * kBlock) {
       const std::size_t first = First(loop);
-      for (; c <= to && (c % kBlock) != 0; ++c) add(poly_.Pos(loop, c), poly_.Pos(loop, c));
+      for (; c <= to && (c % kBlock) != 0; ++c) add(poly_->Pos(loop, c), poly_->Pos(loop, c));
       for (; c + kBlock - 1 <= to; c += kBlock) {
         const std::size_t k = first + static_cast<std::size_t>(c / kBlock);
         add(lo_[k], hi_[k]);
       }
     }
-    for (; c <= to; ++c) add(poly_.Pos(loop, c), poly_.Pos(loop, c));
+    for (; c <= to; ++c) add(poly_->Pos(loop, c), poly_->Pos(loop, c));
   }
 
  private:
   static constexpr int kBlock = 16;
   // Where the loop's blocks start in lo_ and hi_, made when first asked.
   std::size_t First(int loop) {
-    if (first_.empty()) first_.assign(static_cast<std::size_t>(1 + poly_.HoleCount()), -1);
+    if (first_.empty()) first_.assign(static_cast<std::size_t>(1 + poly_->HoleCount()), -1);
     long& f = first_[static_cast<std::size_t>(loop)];
     if (f >= 0) return static_cast<std::size_t>(f);
     f = static_cast<long>(lo_.size());
-    const int n = poly_.CornerCount(loop);
+    const int n = poly_->CornerCount(loop);
     for (int c = 0; c < n; ++c) {
-      const Vec2<double>& q = poly_.Pos(loop, c);
+      const Vec2<double>& q = poly_->Pos(loop, c);
       if (c % kBlock == 0) {
         lo_.push_back(q);
         hi_.push_back(q);
@@ -882,9 +935,41 @@ class LoopMeasure {
     }
     return static_cast<std::size_t>(f);
   }
-  const IhWrap& poly_;
+  const IhWrap* poly_ = nullptr;
   std::vector<long> first_;        // per loop, -1 until made
   std::vector<Vec2<double>> lo_, hi_;  // the blocks of every loop made
+};
+
+// What is kept of one hole between corners: hints for its searches, and
+// what is known about it over runs of corners.
+struct HoleRuns {
+  int hint = -1;    // the corner its last search found
+  Blocker blocker;  // what stopped its last try
+  int hideBy = -1;  // the connection that last stopped or hid it
+  int group = -1;   // its group, or -1
+  CornerRun hidden;       // its box is hidden by connection hiddenBy...
+  int hiddenBy = -1;
+  unsigned hiddenAt = 0;  // ...while that connection's stamp is this
+  int hideRun = 8;        // the run asked for next
+  int missLoop = -1, missAt = -1, missBy = -1;  // where hideBy last failed to hide it
+  CornerRun near;         // corner nearCorner is its nearest
+  int nearCorner = -1;
+  int nearRun = 8;
+};
+struct GroupRuns {
+  CornerRun hidden;
+  int hiddenBy = -1;
+  unsigned hiddenAt = 0;
+  int hideRun = 8;
+};
+
+// The arrays a search works in, kept per thread between polygons.
+struct SearchArrays {
+  HoleGroups groups;
+  LoopMeasure measure;
+  std::vector<std::pair<double, int>> heap;
+  std::vector<HoleRuns> hole;
+  std::vector<GroupRuns> group;
 };
 
 // Ties holes to the corners of the outline and of the holes, one corner at
@@ -907,9 +992,10 @@ class LoopMeasure {
 class HoleSearch {
  public:
   // margin: the rounding margin of the sign tests (RecordShadow).
-  HoleSearch(DynamicArray<Rec>& recs, const IhWrap& poly, double tol, double margin,
+  // limits: of the crossing tests without the grid.
+  HoleSearch(SearchArrays& arrays, DynamicArray<Rec>& recs, const IhWrap& poly, double tol, double margin,
              const std::vector<BBox2D<double>>& holeBox, int usable, IhEdgeGrid* grid, const CornerTrees* trees,
-             ConnectedEnds& ends)
+             ConnectedEnds& ends, const MeetLimits* limits)
       : recs_(recs),
         poly_(poly),
         tol_(tol),
@@ -918,12 +1004,20 @@ class HoleSearch {
         grid_(grid),
         trees_(trees),
         ends_(ends),
-        groups_(recs, holeBox, usable),
-        measure_(poly) {
+        groups_(arrays.groups),
+        measure_(arrays.measure),
+        heap_(arrays.heap),
+        hole_(arrays.hole),
+        group_(arrays.group),
+        live_(usable),
+        limits_(limits) {
+    groups_.Build(recs, holeBox, usable);
+    measure_.Reset(poly);
     const std::size_t n = static_cast<std::size_t>(recs.count);
+    heap_.clear();
     heap_.reserve(n);
-    hole_.resize(n);
-    group_.resize(groups_.groups.size());
+    hole_.assign(n, HoleRuns());
+    group_.assign(groups_.groups.size(), GroupRuns());
     for (std::size_t g = 0; g < groups_.groups.size(); ++g)
       for (int k = groups_.groups[g].from; k < groups_.groups[g].to; ++k)
         hole_[static_cast<std::size_t>(groups_.members[static_cast<std::size_t>(k)])].group = static_cast<int>(g);
@@ -932,6 +1026,7 @@ class HoleSearch {
   // Marks connected hole h expanded: it is never tried again.
   void Expand(int h) {
     recs_.items[h].flags |= Rec::Expanded;
+    --live_;
     const int g = hole_[static_cast<std::size_t>(h)].group;
     if (g >= 0) --groups_.groups[static_cast<std::size_t>(g)].live;
   }
@@ -944,31 +1039,11 @@ class HoleSearch {
   // distances so that a corner trying many holes costs H log H rather than
   // H^2; the heap's order does not depend on the groups.
   void From(int fromLoop, int corner);
+  // Usable holes not yet expanded: a search from a hole's corner once its
+  // hole is expanded finds none to try when this is 0.
+  int Live() const { return live_; }
 
  private:
-  // What is kept of one hole between corners: hints for its searches, and
-  // what is known about it over runs of corners.
-  struct HoleRuns {
-    int hint = -1;    // the corner its last search found
-    Blocker blocker;  // what stopped its last try
-    int hideBy = -1;  // the connection that last stopped or hid it
-    int group = -1;   // its group, or -1
-    CornerRun hidden;       // its box is hidden by connection hiddenBy...
-    int hiddenBy = -1;
-    unsigned hiddenAt = 0;  // ...while that connection's stamp is this
-    int hideRun = 8;        // the run asked for next
-    int missLoop = -1, missAt = -1, missBy = -1;  // where hideBy last failed to hide it
-    CornerRun near;         // corner nearCorner is its nearest
-    int nearCorner = -1;
-    int nearRun = 8;
-  };
-  struct GroupRuns {
-    CornerRun hidden;
-    int hiddenBy = -1;
-    unsigned hiddenAt = 0;
-    int hideRun = 8;
-  };
-
   unsigned Stamp(int record) const { return grid_->recordStamp[static_cast<std::size_t>(record)]; }
 
   // Connection rb hides box from corners corner.. of fromLoop: the longest
@@ -1050,11 +1125,13 @@ class HoleSearch {
   IhEdgeGrid* grid_;
   const CornerTrees* trees_;
   ConnectedEnds& ends_;
-  HoleGroups groups_;
-  LoopMeasure measure_;
-  std::vector<std::pair<double, int>> heap_;
-  std::vector<HoleRuns> hole_;
-  std::vector<GroupRuns> group_;
+  HoleGroups& groups_;
+  LoopMeasure& measure_;
+  std::vector<std::pair<double, int>>& heap_;
+  std::vector<HoleRuns>& hole_;
+  std::vector<GroupRuns>& group_;
+  int live_;
+  const MeetLimits* limits_;
 };
 
 void HoleSearch::From(int fromLoop, int corner) {
@@ -1192,7 +1269,7 @@ void HoleSearch::From(int fromLoop, int corner) {
     const int pb = poly_.PointAt(h + 1, c);
     if (ends_.Has(recs_, pb, poly_)) continue;
     Blocker& hb = hole_[static_cast<std::size_t>(h)].blocker;
-    if (SegmentBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, grid_, &hb, &fromHere)) {
+    if (SegmentBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, grid_, limits_, &hb, &fromHere)) {
       fromHere = hb;
       if (hb.record >= 0) hole_[static_cast<std::size_t>(h)].hideBy = hb.record;
       continue;
@@ -1214,6 +1291,26 @@ void HoleSearch::From(int fromLoop, int corner) {
     return;
   }
 }
+
+// The arrays of IhToLwPolFnc, kept per thread so that bridging a small
+// polygon allocates nothing after the first; those of a large one are given
+// back after it.
+struct BridgeWork {
+  bool inUse = false;
+  std::vector<BBox2D<double>> holeBox;
+  IhEdgeGrid grid;
+  CornerTrees trees;
+  ConnectedEnds ends;
+  SearchArrays search;
+
+  static constexpr int kKeepUpTo = 1 << 14;  // corners
+  void Trim(int corners) {
+    if (corners <= kKeepUpTo) return;
+    BridgeWork fresh;
+    fresh.inUse = inUse;
+    *this = std::move(fresh);
+  }
+};
 
 }  // namespace
 
@@ -1289,11 +1386,12 @@ namespace {
 // first, and whatever stops this one is kept in the first. The answer is an
 // "any", so the order of the tests does not change it.
 bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
-                    const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, Blocker* own, Blocker* own2) {
-  // With the grid, boxes farther apart than its pad are passed over, and
-  // segments far apart are turned away by their signs.
+                    const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, const MeetLimits* plainLimits,
+                    Blocker* own, Blocker* own2) {
+  // With the grid or the limits, boxes farther apart than their pad are
+  // passed over, and segments far apart are turned away by their signs.
   const MeetLimits plain;
-  const MeetLimits& lim = grid ? grid->limits : plain;
+  const MeetLimits& lim = grid ? grid->limits : (plainLimits ? *plainLimits : plain);
   const auto meets = [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, lim); };
   const auto meetsEdge = [&](int e) {
     const IhEdgeGrid::EdgeData& d = grid->data[static_cast<std::size_t>(e)];
@@ -1367,7 +1465,7 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
 bool IhToLwPol_IsEdgeABIntersectPolFnc(const IhWrap& poly, const DynamicArray<Rec>& records, int ia,
                                        int ib, const Vec2<double>& a, const Vec2<double>& b,
                                        double len, double tol, IhEdgeGrid* grid) {
-  return SegmentBlocked(poly, records, ia, ib, a, b, len, tol, grid, nullptr, nullptr);
+  return SegmentBlocked(poly, records, ia, ib, a, b, len, tol, grid, nullptr, nullptr, nullptr);
 }
 
 bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWrap& poly, bool align,
@@ -1381,8 +1479,12 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     return true;
   }
 
+  thread_local BridgeWork threadWork;
+  const ScratchLease<BridgeWork> lease(threadWork, threadWork.inUse);
+  BridgeWork& work = *lease;
   scratch.ReAlloc(holes);
-  std::vector<BBox2D<double>> holeBox(static_cast<std::size_t>(holes));
+  std::vector<BBox2D<double>>& holeBox = work.holeBox;
+  holeBox.assign(static_cast<std::size_t>(holes), BBox2D<double>());
   int usable = 0;
   int holeCorners = 0;
   for (int h = 0; h < holes; ++h) {
@@ -1429,15 +1531,19 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     const double extent = CellGrid::Max(x1 - x0, y1 - y0);
     const double margin = 4e-15 * extent * extent + 1e-290;
     // Small polygons test every edge; the grid would cost more than it saves.
-    std::unique_ptr<IhEdgeGrid> grid;
-    std::unique_ptr<CornerTrees> byX;
-    ConnectedEnds ends;
-    if (no + holeCorners >= kEdgeGridFrom) {
-      grid = std::make_unique<IhEdgeGrid>(poly, scratch, tol);
-      byX = std::make_unique<CornerTrees>(poly, scratch);
+    IhEdgeGrid* grid = nullptr;
+    CornerTrees* byX = nullptr;
+    ConnectedEnds& ends = work.ends;
+    ends.Reset();
+    if (no + holeCorners >= (usable == 1 ? kEdgeGridFromOneHole : kEdgeGridFrom)) {
+      work.grid.Build(poly, scratch, tol);
+      grid = &work.grid;
+      work.trees.Build(poly, scratch);
+      byX = &work.trees;
       ends.Use(poly.points->pnt.count, no + holeCorners);
     }
-    HoleSearch search(scratch, poly, tol, margin, holeBox, usable, grid.get(), byX.get(), ends);
+    const MeetLimits limits = LimitsOver(x0, y0, x1, y1, tol);
+    HoleSearch search(work.search, scratch, poly, tol, margin, holeBox, usable, grid, byX, ends, &limits);
     for (int j = 0; j < no; ++j)
       if (!ends.Has(scratch, poly.PointAt(0, j), poly)) search.From(0, j);
     for (;;) {
@@ -1445,10 +1551,13 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
       if (k == holes) break;
       search.Expand(k);
+      // With every usable hole expanded a search finds nothing to try.
+      if (search.Live() == 0) continue;
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
         if (!ends.Has(scratch, poly.PointAt(k + 1, l), poly)) search.From(k + 1, l);
     }
   }
+  work.Trim(no + holeCorners);
 
   out.ReAllocMem(2 * holes + no + holeCorners);
   bool ok = true;
@@ -1616,7 +1725,13 @@ bool FiniteForm(const PolPlane& h) {
 // many bands, are walked whole.
 class OutlineBands {
  public:
-  OutlineBands(const PolPlane& outline, double tol) : poly_(outline.corners) {
+  // The arrays the bands live in, kept by the caller for reuse.
+  struct Arrays {
+    std::vector<int> start, edges, fill;
+  };
+  OutlineBands(const PolPlane& outline, double tol, Arrays& arrays)
+      : poly_(outline.corners), start_(arrays.start), edges_(arrays.edges) {
+    start_.clear();
     const int n = poly_.count;
     if (n < kFrom) return;
     y0_ = outline.box.min.y;
@@ -1635,6 +1750,8 @@ class OutlineBands {
     for (int i = 0; i < n; ++i) {
       int b0 = 0, b1 = 0;
       range(i, b0, b1);
+      // A negative tol can leave an edge no band (the walk never counts it).
+      if (b1 < b0) continue;
       total += static_cast<std::size_t>(b1 - b0 + 1);
       for (int b = b0; b <= b1; ++b) ++start_[static_cast<std::size_t>(b) + 1];
     }
@@ -1644,7 +1761,8 @@ class OutlineBands {
     }
     for (std::size_t b = 1; b < start_.size(); ++b) start_[b] += start_[b - 1];
     edges_.resize(total);
-    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    std::vector<int>& fill = arrays.fill;
+    fill.assign(start_.begin(), start_.end() - 1);
     for (int i = 0; i < n; ++i) {
       int b0 = 0, b1 = 0;
       range(i, b0, b1);
@@ -1677,7 +1795,8 @@ class OutlineBands {
   const DynamicArray<Vec2<double>>& poly_;
   double y0_ = 0, h_ = 0;
   int bands_ = 0;
-  std::vector<int> start_, edges_;
+  std::vector<int>& start_;
+  std::vector<int>& edges_;
 };
 
 // A hole reaching outside its outline: some corner lies outside it,
@@ -1694,6 +1813,101 @@ bool LeavesOutline(const PolPlane& outline, const OutlineBands& bands, const Pol
   return false;
 }
 
+// The forms of one AllocPol(loops) call: the outline's and the holes', laid
+// one after another in a block kept per thread, so that a polygon with holes
+// allocates no form of its own until it keeps one. The hole list points into
+// the block and owns nothing (its count goes back to 0 before it is freed).
+struct LoopForms {
+  bool inUse = false;
+  std::vector<std::max_align_t> block;
+  Container<PolPlane> holes;
+  OutlineBands::Arrays bands;
+
+  ~LoopForms() { holes.count = 0; }
+  // Room for forms of the given corner counts; earlier forms are gone.
+  void Prepare(std::size_t bytes) {
+    const std::size_t units = (bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+    if (block.size() < units) block.resize(units);
+    holes.count = 0;
+  }
+  // Blocks past this size are given back after the call.
+  static constexpr std::size_t kKeepUpTo = std::size_t{1} << 20;
+  void Trim() {
+    if (block.size() * sizeof(std::max_align_t) > kKeepUpTo) std::vector<std::max_align_t>().swap(block);
+    if (holes.capacity > 4096) holes.ResetMem();
+    if (bands.edges.size() > kKeepUpTo / sizeof(int)) bands = OutlineBands::Arrays();
+  }
+};
+
+// Ends the forms made in a LoopForms block when the call leaves.
+struct EndForms {
+  PolPlane* outline = nullptr;
+  LoopForms& forms;
+  ~EndForms() {
+    for (int h = 0; h < forms.holes.count; ++h) forms.holes.items[h]->~PolPlane();
+    forms.holes.count = 0;
+    if (outline) outline->~PolPlane();
+    forms.Trim();
+  }
+};
+
+// The connection records and the bridged ring of one call, kept per thread
+// (so polygons may still be bridged on several threads at once).
+struct BridgeArrays {
+  bool inUse = false;
+  DynamicArray<HConnect<double>> records;
+  DynamicArray<int> ring;
+};
+
+// Frees a's buffer (a scratch array grown by a large call).
+template <class T>
+void GiveBack(DynamicArray<T>& a) {
+  DynamicArray<T> empty;
+  std::swap(a.items, empty.items);
+  std::swap(a.capacity, empty.capacity);
+  a.count = 0;
+}
+
+// Bridges the hole forms (laid in `outline`'s frame) into pol's corners, as
+// AddPolHoles describes, leaving pol's planar form as it is. cornerNormal:
+// null, or the corner normal of pol's corners already found.
+bool BridgeHoles(Pol& pol, const PolPlane& outline, Container<PolPlane>& holes, double tol,
+                 const Vec3<double>* cornerNormal) {
+  Pol2DIHWrap<double, Points<double>> wrap;
+  wrap.points = pol.points;
+  wrap.outline = &outline;
+  wrap.holes = &holes;
+  // The corner normal of the outline; where its first, second and last
+  // corners lie on a line, the first corner that has one, else the plane's.
+  if (cornerNormal) {
+    wrap.normal = *cornerNormal;
+  } else if (!CalcSurfNormFnc<double>(*pol.points, pol.corners, wrap.normal, 0.001) &&
+             !CalcPolNormShiftFnc<double>(*pol.points, pol.corners, wrap.normal)) {
+    wrap.normal = outline.frame.K;
+  }
+  thread_local BridgeArrays threadArrays;
+  const ScratchLease<BridgeArrays> lease(threadArrays, threadArrays.inUse);
+  BridgeArrays& a = *lease;
+  const bool ok = IhToLwPolFnc(a.ring, a.records, wrap, false, tol);
+  // The alignment IhToLwPolFnc would make. A ring that starts with the
+  // outline's first two corners and ends with its last has the corner
+  // normal found already: the same one, so it keeps its turn.
+  const DynamicArray<int>& r = a.ring;
+  const DynamicArray<int>& o = pol.corners;
+  const bool known = cornerNormal && r.count >= 3 && o.count >= 3 && r.items[0] == o.items[0] &&
+                     r.items[1] == o.items[1] && r.items[r.count - 1] == o.items[o.count - 1];
+  if (r.count >= 3 && !known) AlignPolNormFnc<double, Points<double>>(*pol.points, a.ring, wrap.normal);
+  DropRepeats(a.ring);
+  if (a.ring.count >= 2) {
+    pol.corners.Reset();
+    pol.corners.AddArray(a.ring);
+  }
+  if (a.ring.capacity > 1 << 16) GiveBack(a.ring);
+  if (a.records.capacity > 1 << 12) GiveBack(a.records);
+  pol.RefreshBox();
+  return ok;
+}
+
 }  // namespace
 
 Pol::Pol(Points<double>& pts, Container<DynamicArray<int>>& loops, double tol) : points(&pts) {
@@ -1702,66 +1916,86 @@ Pol::Pol(Points<double>& pts, Container<DynamicArray<int>>& loops, double tol) :
 
 bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   if (loops.count == 0 || !loops.items[0]) return false;
+  if (loops.count > 1) {
+    // Room for the bridged ring (every corner of every loop, and each hole's
+    // bridge there and back), so that taking it needs no second buffer.
+    long long room = 0;
+    for (int l = 0; l < loops.count; ++l)
+      if (loops.items[l]) room += loops.items[l]->count + 2;
+    if (room <= std::numeric_limits<int>::max()) corners.ReAllocMem(static_cast<int>(room));
+  }
   if (!AllocPol(loops.items[0]->items, loops.items[0]->count)) return false;
-  Alloc2d();
-  if (loops.count == 1) return true;
+  if (loops.count == 1) {
+    Alloc2d();
+    return true;
+  }
+  // The outline's form and the holes' live in the thread's block; the
+  // polygon keeps a copy of the outline's only where it keeps the outline
+  // as it is (as Alloc2d would have made it).
+  thread_local LoopForms threadForms;
+  const ScratchLease<LoopForms> lease(threadForms, threadForms.inUse);
+  LoopForms& forms = *lease;
+  std::size_t bytes = PolPlane::BlockBytes(corners.count);
+  for (int l = 1; l < loops.count; ++l)
+    if (loops.items[l]) bytes += PolPlane::BlockBytes(loops.items[l]->count);
+  forms.Prepare(bytes);
+  char* next = reinterpret_cast<char*>(forms.block.data());
+  EndForms end{nullptr, forms};
+  // The outline's frame made here as the form would make it, so that its
+  // normal, where the frame found one, serves the bridging as the corner
+  // normal of the same three corners (a ring of two takes no frame).
+  CSys<double> frame;
+  const int n = corners.count;
+  const bool framed = n >= 3 && frame.AllocPol(P(0), P(1), P(n - 1));
+  PolPlane* const outline =
+      PolPlane::MakeAt(next, *points, corners, true, true, false, n >= 3 ? &frame : nullptr, false);
+  end.outline = outline;
+  next += PolPlane::BlockBytes(corners.count);
   // Without a plane of its own the outline cannot take holes.
-  if (!plane.Obj() || plane->IsEmpty() || !FiniteForm(*plane)) return false;
+  if (outline->IsEmpty() || !FiniteForm(*outline)) {
+    plane = outline->Clone();
+    return false;
+  }
 
   bool ok = true;
-  Container<PolPlane> holes;
-  const OutlineBands bands(*plane, tol);
+  Container<PolPlane>& holes = forms.holes;
+  const OutlineBands bands(*outline, tol, forms.bands);
   for (int l = 1; l < loops.count; ++l) {
     if (!loops.items[l]) continue;
-    PolPlane* f = new PolPlane(*points, *loops.items[l], false, true, false, &plane->frame, plane->orient);
-    if (f->IsEmpty() || f->corners.count < 2) {
-      delete f;
+    PolPlane* f = PolPlane::MakeAt(next, *points, *loops.items[l], false, true, false, &outline->frame, outline->orient);
+    const bool keep = [&] {
+      if (f->IsEmpty() || f->corners.count < 2) return false;
+      if (!FiniteForm(*f)) {
+        ok = false;
+        return false;
+      }
+      if (!BoundsArea(*f, tol)) return false;
+      if (LeavesOutline(*outline, bands, *f, tol)) {
+        ok = false;
+        return false;
+      }
+      return true;
+    }();
+    if (!keep) {
+      f->~PolPlane();
       continue;
     }
-    if (!FiniteForm(*f)) {
-      ok = false;
-      delete f;
-      continue;
-    }
-    if (!BoundsArea(*f, tol)) {
-      delete f;
-      continue;
-    }
-    if (LeavesOutline(*plane, bands, *f, tol)) {
-      ok = false;
-      delete f;
-      continue;
-    }
+    next += PolPlane::BlockBytes(loops.items[l]->count);
     holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity, f, 4);
   }
-  if (holes.count == 0) return ok;
-  return AddPolHoles(holes, tol) && ok;
+  if (holes.count == 0) {
+    plane = outline->Clone();
+    return ok;
+  }
+  plane.ResetObj();
+  return BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr) && ok;
 }
 
 bool Pol::AddPolHoles(Container<PolPlane>& holes, double tol) {
   if (!plane.Obj()) Alloc2d();
   if (plane->IsEmpty()) return holes.count == 0;
-  Pol2DIHWrap<double, Points<double>> wrap;
-  wrap.points = points;
-  wrap.outline = plane.Obj();
-  wrap.holes = &holes;
-  // The corner normal of the outline; where its first, second and last
-  // corners lie on a line, the first corner that has one, else the plane's.
-  if (!CalcSurfNormFnc<double>(*points, corners, wrap.normal, 0.001) &&
-      !CalcPolNormShiftFnc<double>(*points, corners, wrap.normal))
-    wrap.normal = plane->frame.K;
-  DynamicArray<int> ring;
-  // Scratch of this call alone, so polygons may be bridged on several
-  // threads at once.
-  DynamicArray<HConnect<double>> records;
-  const bool ok = IhToLwPolFnc(ring, records, wrap, true, tol);
+  const bool ok = BridgeHoles(*this, *plane, holes, tol, nullptr);
   plane.ResetObj();
-  DropRepeats(ring);
-  if (ring.count >= 2) {
-    corners.Reset();
-    corners.AddArray(ring);
-  }
-  SetBox();
   return ok;
 }
 

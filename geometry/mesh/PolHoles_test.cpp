@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -289,6 +290,37 @@ TEST(PolHoles, HolesOutsideTheirOutlineAreDroppedAndReported) {
       ExpectBridged(s, pol, {1, 2});
     else
       ExpectBridged(s, pol, {2});
+  }
+}
+
+// Regression: with a negative tolerance an edge of a long outline can lie
+// in no band of heights, and the bands' count of edges wrapped round, so
+// their list was made too short and filled past its end. The staircase has
+// level edges at every height; each call runs on a thread of its own, whose
+// kept arrays are new, so the sanitizer sees such a write.
+TEST(PolHoles, NegativeToleranceKeepsTheOutlineBandsInTheirList) {
+  Ring outline = {{0, 0}, {20, 0}};
+  for (int k = 1; k < 20; ++k) {
+    outline.push_back({21.0 - k, double(k)});
+    outline.push_back({20.0 - k, double(k)});
+  }
+  outline.push_back({1, 20});
+  outline.push_back({0, 20});
+  for (double tol = -0.25; tol > -50; tol *= 1.25) {
+    SCOPED_TRACE(tol);
+    Shape s;
+    s.Add(outline);
+    s.Add({{3, 3}, {3, 5}, {5, 5}, {5, 3}});
+    std::vector<int> ring;
+    std::thread([&] {
+      Container<DynamicArray<int>> loops = s.Loops();
+      Pol pol(s.pts, loops, tol);
+      ring = Corners(pol);
+    }).join();
+    // The outline stays whole whether or not the hole goes in.
+    const std::set<int> got(ring.begin(), ring.end());
+    for (int i : s.loops[0]) EXPECT_EQ(got.count(i), 1u) << i;
+    for (int i : ring) EXPECT_TRUE(i >= 0 && i < s.pts.pnt.count) << i;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "geometry/mesh/Polygon2D.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -57,6 +58,20 @@ Polygon2D<P, T>* Polygon2D<P, T>::Make(const P& points, DynamicArray<int>& r, bo
   const std::size_t head = HeadBytes<Polygon2D, T>();
   char* mem = static_cast<char*>(MallocOrThrow(head + CornerBytes<T>(r.count) + BoxBytes<T>(r.count)));
   return ::new (mem) Polygon2D(points, r, outline, orientWork, align, cs, refOrient, mem + head);
+}
+
+template <class P, class T>
+std::size_t Polygon2D<P, T>::BlockBytes(int n) {
+  constexpr std::size_t a = alignof(std::max_align_t);
+  const std::size_t bytes = HeadBytes<Polygon2D, T>() + CornerBytes<T>(n) + BoxBytes<T>(n);
+  return (bytes + a - 1) / a * a;
+}
+
+template <class P, class T>
+Polygon2D<P, T>* Polygon2D<P, T>::MakeAt(void* mem, const P& points, DynamicArray<int>& r, bool outline,
+                                         bool orientWork, bool align, const CSys<T>* cs, bool refOrient) {
+  char* block = static_cast<char*>(mem);
+  return ::new (block) Polygon2D(points, r, outline, orientWork, align, cs, refOrient, block + HeadBytes<Polygon2D, T>());
 }
 
 template <class P, class T>
@@ -136,9 +151,13 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
 
   box.SetPntArray(corners.items, n);
   edgeBoxes.count = n;
+  // Set2Pnt of each edge's ends, written out: a call and a division per
+  // edge cost more than the box.
   for (int j = 0; j < n; ++j) {
-    new (&edgeBoxes.items[j]) BBox2D<T>();
-    edgeBoxes.items[j].Set2Pnt(corners.items[j], corners.items[(j + 1) % n]);
+    BBox2D<T>* e = new (&edgeBoxes.items[j]) BBox2D<T>();
+    e->isSet = true;
+    e->min = e->max = corners.items[j];
+    e->AddPnt(corners.items[j + 1 < n ? j + 1 : 0]);
   }
   ring = &r;
 }

@@ -58,6 +58,15 @@ class Polygon2D {
                          const CSys<T>* frame, bool refOrient);
   // A heap copy, owned by the caller, in one block like Make's.
   Polygon2D* Clone() const;
+  // Make's form laid into memory the caller keeps (scratch reused from call
+  // to call): mem holds BlockBytes(ring.count) bytes, aligned as
+  // std::max_align_t. Nothing is allocated; the caller ends the form with
+  // ~Polygon2D() (never delete) before it reuses or frees mem.
+  static Polygon2D* MakeAt(void* mem, const P& points, DynamicArray<int>& ring, bool outline, bool orientWork,
+                           bool align, const CSys<T>* frame, bool refOrient);
+  // The bytes of MakeAt's block for a ring of n corners, a multiple of
+  // alignof(std::max_align_t), so blocks can be laid one after another.
+  static std::size_t BlockBytes(int n);
 
   // Forms on the heap come from malloc, so the one-block ones and the plain
   // ones are freed alike by delete.

@@ -616,6 +616,16 @@ class EarTree {
     }
   }
 
+  // Fan corner k spoils the ear at node: not one of the ear's corners nor a
+  // copy of its point, inside the ear's box, and inside the ear.
+  bool FanCornerSpoils(int k, const EarTriangle<T>& ear, const BStack<int>* node, bool acw) const {
+    const BStack<int>* q = node_[static_cast<std::size_t>(k)];
+    if (!q || q == node || q == node->previous || q == node->next || q->value == node->value) return false;
+    const Vec2<T>& v = pos_.items[k];
+    if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) return false;
+    return EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot;
+  }
+
   // The ear's spoiler among the corners of the fan index (found its
   // position, or -1 for none): true when the index could answer. An ear
   // corner that spoils lies within `reach` of the ear; the ear's legs from
@@ -642,15 +652,7 @@ class EarTree {
     }
     // pi reach / fanNearR_ is below 3.2e-5.
     if (!(span <= 0.5 && span >= 3.2e-5 + 1e-13)) return false;
-    const BStack<int>* prev = node->previous;
-    const BStack<int>* next = node->next;
-    const auto spoils = [&](int k) {
-      const BStack<int>* q = node_[static_cast<std::size_t>(k)];
-      if (!q || q == node || q == prev || q == next || q->value == node->value) return false;
-      const Vec2<T>& v = pos_.items[k];
-      if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) return false;
-      return EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot;
-    };
+    const auto spoils = [&](int k) { return FanCornerSpoils(k, ear, node, acw); };
     found = -1;
     for (const int k : fanNear_)
       if (spoils(k)) {
@@ -758,15 +760,7 @@ class EarTree {
     }
     // pi reach / fanNearR_ is below 3.2e-5.
     if (!(hi - lo <= 0.5 && hi - lo >= 3.2e-5 + 1e-13)) return FanAnswer::Unfit;
-    const BStack<int>* prev = node->previous;
-    const BStack<int>* next = node->next;
-    const auto spoils = [&](int k) {
-      const BStack<int>* q = node_[static_cast<std::size_t>(k)];
-      if (!q || q == node || q == prev || q == next || q->value == node->value) return false;
-      const Vec2<T>& v = pos_.items[k];
-      if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) return false;
-      return EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot;
-    };
+    const auto spoils = [&](int k) { return FanCornerSpoils(k, ear, node, acw); };
     found = -1;
     for (const int k : *f.nearCorners)
       if (spoils(k)) {

@@ -452,6 +452,21 @@ void BridgeIn(std::vector<Vec2<double>>& ring, std::vector<int>& ids, int from, 
 // from its first corner fans out from its second), with corners set where
 // a pruned ear test could miss them. Every one gives the plain walk's
 // triangles, in float and double, either way round.
+
+// The ring as given, anticlockwise, and reversed about its first corner.
+template <class T>
+void ExpectPlainWalkBothWays(const std::vector<Vec2<double>>& ring, const std::vector<int>& ids, const char* what) {
+  for (const bool acw : {true, false}) {
+    SCOPED_TRACE(testing::Message() << what << (acw ? " anticlockwise" : " clockwise"));
+    std::vector<Vec2<double>> r = ring;
+    std::vector<int> i = ids;
+    if (!acw) {
+      std::reverse(r.begin() + 1, r.end());
+      std::reverse(i.begin() + 1, i.end());
+    }
+    ExpectPlainWalk<T>(r, i, acw);
+  }
+}
 template <class T>
 void ExpectFansMatchThePlainWalk() {
   const double pi = std::numbers::pi;
@@ -486,16 +501,7 @@ void ExpectFansMatchThePlainWalk() {
       ids.push_back(id);
     }
     if (c.nan) ring[static_cast<std::size_t>(c.n / 3)].x = std::numeric_limits<double>::quiet_NaN();
-    for (const bool acw : {true, false}) {
-      SCOPED_TRACE(testing::Message() << c.what << (acw ? " anticlockwise" : " clockwise"));
-      std::vector<Vec2<double>> r = ring;
-      std::vector<int> i = ids;
-      if (!acw) {
-        std::reverse(r.begin() + 1, r.end());
-        std::reverse(i.begin() + 1, i.end());
-      }
-      ExpectPlainWalk<T>(r, i, acw);
-    }
+    ExpectPlainWalkBothWays<T>(ring, ids, c.what);
   }
   // An arc of a circle through the fan's apex (0, 0), so the apex sees one
   // corner, (-128, 0), straight along -x: the edge from the apex to it lies
@@ -623,16 +629,7 @@ void ExpectBridgedFacesMatchThePlainWalk() {
       ring[ring.size() / 3].x = std::numeric_limits<double>::quiet_NaN();
       ring[2 * ring.size() / 3].y = std::numeric_limits<double>::infinity();
     }
-    for (const bool acw : {true, false}) {
-      SCOPED_TRACE(testing::Message() << f.what << (acw ? " anticlockwise" : " clockwise"));
-      std::vector<Vec2<double>> r = ring;
-      std::vector<int> i = ids;
-      if (!acw) {
-        std::reverse(r.begin() + 1, r.end());
-        std::reverse(i.begin() + 1, i.end());
-      }
-      ExpectPlainWalk<T>(r, i, acw);
-    }
+    ExpectPlainWalkBothWays<T>(ring, ids, f.what);
   }
 }
 

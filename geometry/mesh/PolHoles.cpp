@@ -1040,13 +1040,18 @@ class HoleSearch {
   // changes before the call returns), drawn from a heap of the box
   // distances so that a corner trying many holes costs H log H rather than
   // H^2; the heap's order does not depend on the groups.
-  void From(int fromLoop, int corner);
+  void From(int fromLoop, int corner) { tol_ >= 0 ? Search<true>(fromLoop, corner) : Search<false>(fromLoop, corner); }
   // Usable holes not yet expanded: a search from a hole's corner once its
   // hole is expanded finds none to try when this is 0.
   int Live() const { return live_; }
 
  private:
   unsigned Stamp(int record) const { return grid_->recordStamp[static_cast<std::size_t>(record)]; }
+
+  // From, with the tests that pass a hole over made only for holes nearer
+  // than the one that takes the connection (kLazy) or for every hole first.
+  template <bool kLazy>
+  void Search(int fromLoop, int corner);
 
   // Connection rb hides box from corners corner.. of fromLoop: the longest
   // run asked for (halved twice at most until it holds) is kept.
@@ -1136,7 +1141,8 @@ class HoleSearch {
   const MeetLimits* limits_;
 };
 
-void HoleSearch::From(int fromLoop, int corner) {
+template <bool kLazy>
+void HoleSearch::Search(int fromLoop, int corner) {
   const Vec2<double>& p = poly_.Pos(fromLoop, corner);
   const int pa = poly_.PointAt(fromLoop, corner);
   heap_.clear();
@@ -1164,35 +1170,18 @@ void HoleSearch::From(int fromLoop, int corner) {
     }
     return shadow[recent]->Hides(box.min, box.max);
   };
-  // Hole h goes on the heap with its box distance unless it can be passed
-  // over by what its record says alone.
-  const auto consider = [&](int h) {
-    const Rec& r = recs_.items[h];
-    // An expanded hole is connected for good, and is never tried again.
-    if (h + 1 == fromLoop || (r.flags & Rec::Unusable) || ((r.flags & Rec::Expanded) && r.IsConnected())) return;
-    const Vec2<double> v = p - r.centre;
-    const double v2 = v.x * v.x + v.y * v.y;
-    // A connected hole whose box circle lies farther from p than its
-    // connection is long, by far more than the rounding of the distances,
-    // is passed over without the root (the test below would pass it over
-    // too); an unconnected one has no such bound.
-    if (r.IsConnected()) {
-      const double reach = r.length + r.radius;
-      if (v2 > reach * reach * (1 + 1e-9)) return;
-    }
-    const double d = v.Len() - r.radius;
-    if (!(d == d)) return;
-    if (r.IsConnected() && !(r.length > d)) return;
-    if (runs && KnownHidden(hole_[static_cast<std::size_t>(h)], fromLoop, corner)) {
-      const int g = hole_[static_cast<std::size_t>(h)].group;
-      if (g >= 0) groups_.groups[static_cast<std::size_t>(g)].blocker = hole_[static_cast<std::size_t>(h)].hiddenBy;
-      return;
-    }
-    heap_.push_back({d, h});
-  };
-  // Hole h, off the heap: a connection that stopped an earlier try at it,
-  // or the one that hid it before, may hide the whole hole from p; then
-  // its try would fail as well.
+  // The heap holds holes by their box distance and groups (as -1 - group)
+  // by a bound below their members' distances, so that the tests that pass
+  // a hole or a group over are made only for those nearer than the hole
+  // that takes the connection: a group comes off before any hole at or
+  // beyond its bound, and puts its members on.
+  // With a negative tolerance, or none, a try can pass where a hiding
+  // connection crosses it, so which holes are passed over by those tests
+  // changes the choice: there (!kLazy) they are made as they always were,
+  // for every hole in index order before any is tried.
+  // A connection that stopped an earlier try at hole h, or the one that hid
+  // it before, may hide the whole hole from p; then its try would fail as
+  // well.
   const auto hidden = [&](int h) {
     HoleRuns& known = hole_[static_cast<std::size_t>(h)];
     HoleGroups::Group* g = known.group >= 0 ? &groups_.groups[static_cast<std::size_t>(known.group)] : nullptr;
@@ -1218,11 +1207,33 @@ void HoleSearch::From(int fromLoop, int corner) {
     known.missBy = rb;
     return false;
   };
-  // The heap holds holes by their box distance and groups (as -1 - group)
-  // by a bound below their members' distances, so that the tests that pass
-  // a hole or a group over are made only for those nearer than the hole
-  // that takes the connection: a group comes off before any hole at or
-  // beyond its bound, and puts its members on.
+  // Hole h goes on the heap with its box distance unless it can be passed
+  // over by what its record says alone.
+  const auto consider = [&](int h) {
+    const Rec& r = recs_.items[h];
+    // An expanded hole is connected for good, and is never tried again.
+    if (h + 1 == fromLoop || (r.flags & Rec::Unusable) || ((r.flags & Rec::Expanded) && r.IsConnected())) return;
+    const Vec2<double> v = p - r.centre;
+    const double v2 = v.x * v.x + v.y * v.y;
+    // A connected hole whose box circle lies farther from p than its
+    // connection is long, by far more than the rounding of the distances,
+    // is passed over without the root (the test below would pass it over
+    // too); an unconnected one has no such bound.
+    if (r.IsConnected()) {
+      const double reach = r.length + r.radius;
+      if (v2 > reach * reach * (1 + 1e-9)) return;
+    }
+    const double d = v.Len() - r.radius;
+    if (!(d == d)) return;
+    if (r.IsConnected() && !(r.length > d)) return;
+    if (runs && KnownHidden(hole_[static_cast<std::size_t>(h)], fromLoop, corner)) {
+      const int g = hole_[static_cast<std::size_t>(h)].group;
+      if (g >= 0) groups_.groups[static_cast<std::size_t>(g)].blocker = hole_[static_cast<std::size_t>(h)].hiddenBy;
+      return;
+    }
+    if (!kLazy && hidden(h)) return;
+    heap_.push_back({d, h});
+  };
   if (groups_.groups.empty()) {
     for (int h = 0; h < recs_.count; ++h) consider(h);
   } else {
@@ -1237,6 +1248,16 @@ void HoleSearch::From(int fromLoop, int corner) {
       const double apart2 = dx * dx + dy * dy;
       if (g.open == 0 && apart2 > g.reach * g.reach * (1 + 1e-9) * (1 + 1e-12)) continue;
       if (runs && KnownHidden(group_[i], fromLoop, corner)) continue;
+      if constexpr (!kLazy) {
+        // The connection that last hid one of the group's holes may hide
+        // them all at once.
+        if (hides(g.blocker, g.box)) {
+          if (runs) HiddenRun(group_[i], g.blocker, g.box, fromLoop, corner);
+          continue;
+        }
+        for (int k = g.from; k < g.to; ++k) consider(groups_.members[static_cast<std::size_t>(k)]);
+        continue;
+      }
       // Each member's distance, |p - centre| - radius, is at least this
       // (with room for the rounding of both).
       const double apart = std::sqrt(apart2);
@@ -1254,7 +1275,7 @@ void HoleSearch::From(int fromLoop, int corner) {
     std::pop_heap(heap_.begin(), heap_.end(), later);
     const int h = heap_.back().second;
     heap_.pop_back();
-    if (h < 0) {
+    if (kLazy && h < 0) {
       const std::size_t i = static_cast<std::size_t>(-1 - h);
       HoleGroups::Group& g = groups_.groups[i];
       // The connection that last hid one of the group's holes may hide
@@ -1270,7 +1291,7 @@ void HoleSearch::From(int fromLoop, int corner) {
       }
       continue;
     }
-    if (hidden(h)) continue;
+    if (kLazy && hidden(h)) continue;
     Rec& r = recs_.items[h];
     HoleRuns& known = hole_[static_cast<std::size_t>(h)];
     int c = -1;

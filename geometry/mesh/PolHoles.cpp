@@ -802,6 +802,7 @@ struct HoleGroups {
     int live = 0, open = 0;
     double reach = 0;
     Vec2<double> c0, c1;
+    double radius = 0;  // the largest box circle of its members
   };
   std::vector<Group> groups;
   std::vector<int> members;
@@ -844,6 +845,7 @@ struct HoleGroups {
       for (int i = g.from; i < g.to; ++i) {
         const BBox2D<double>& b = holeBox[static_cast<std::size_t>(members[static_cast<std::size_t>(i)])];
         const Vec2<double>& m = recs.items[members[static_cast<std::size_t>(i)]].centre;
+        g.radius = CellGrid::Max(g.radius, recs.items[members[static_cast<std::size_t>(i)]].radius);
         if (i == g.from) {
           g.box = b;
           g.c0 = g.c1 = m;
@@ -1038,13 +1040,18 @@ class HoleSearch {
   // changes before the call returns), drawn from a heap of the box
   // distances so that a corner trying many holes costs H log H rather than
   // H^2; the heap's order does not depend on the groups.
-  void From(int fromLoop, int corner);
+  void From(int fromLoop, int corner) { tol_ >= 0 ? Search<true>(fromLoop, corner) : Search<false>(fromLoop, corner); }
   // Usable holes not yet expanded: a search from a hole's corner once its
   // hole is expanded finds none to try when this is 0.
   int Live() const { return live_; }
 
  private:
   unsigned Stamp(int record) const { return grid_->recordStamp[static_cast<std::size_t>(record)]; }
+
+  // From, with the tests that pass a hole over made only for holes nearer
+  // than the one that takes the connection (kLazy) or for every hole first.
+  template <bool kLazy>
+  void Search(int fromLoop, int corner);
 
   // Connection rb hides box from corners corner.. of fromLoop: the longest
   // run asked for (halved twice at most until it holds) is kept.
@@ -1134,7 +1141,8 @@ class HoleSearch {
   const MeetLimits* limits_;
 };
 
-void HoleSearch::From(int fromLoop, int corner) {
+template <bool kLazy>
+void HoleSearch::Search(int fromLoop, int corner) {
   const Vec2<double>& p = poly_.Pos(fromLoop, corner);
   const int pa = poly_.PointAt(fromLoop, corner);
   heap_.clear();
@@ -1162,9 +1170,46 @@ void HoleSearch::From(int fromLoop, int corner) {
     }
     return shadow[recent]->Hides(box.min, box.max);
   };
-  // Hole h of group g (null: no groups) goes on the heap unless it can be
-  // passed over.
-  const auto consider = [&](int h, HoleGroups::Group* g) {
+  // The heap holds holes by their box distance and groups (as -1 - group)
+  // by a bound below their members' distances, so that the tests that pass
+  // a hole or a group over are made only for those nearer than the hole
+  // that takes the connection: a group comes off before any hole at or
+  // beyond its bound, and puts its members on.
+  // With a negative tolerance, or none, a try can pass where a hiding
+  // connection crosses it, so which holes are passed over by those tests
+  // changes the choice: there (!kLazy) they are made as they always were,
+  // for every hole in index order before any is tried.
+  // A connection that stopped an earlier try at hole h, or the one that hid
+  // it before, may hide the whole hole from p; then its try would fail as
+  // well.
+  const auto hidden = [&](int h) {
+    HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+    HoleGroups::Group* g = known.group >= 0 ? &groups_.groups[static_cast<std::size_t>(known.group)] : nullptr;
+    const BBox2D<double>& box = holeBox_[static_cast<std::size_t>(h)];
+    const int rb = known.hideBy;
+    int by = -1;
+    // A connection that failed to hide the hole from the previous corner
+    // mostly fails from this one too.
+    const bool again =
+        known.missLoop == fromLoop && known.missAt == corner - 1 && known.missBy == rb && known.blocker.byEdge;
+    if (!again && hides(rb, box)) {
+      by = lastHider = rb;
+    } else if (lastHider != rb && hides(lastHider, box)) {
+      by = lastHider;
+    }
+    if (by >= 0) {
+      if (g) g->blocker = by;
+      if (runs) HiddenRun(known, by, box, fromLoop, corner);
+      return true;
+    }
+    known.missLoop = fromLoop;
+    known.missAt = corner;
+    known.missBy = rb;
+    return false;
+  };
+  // Hole h goes on the heap with its box distance unless it can be passed
+  // over by what its record says alone.
+  const auto consider = [&](int h) {
     const Rec& r = recs_.items[h];
     // An expanded hole is connected for good, and is never tried again.
     if (h + 1 == fromLoop || (r.flags & Rec::Unusable) || ((r.flags & Rec::Expanded) && r.IsConnected())) return;
@@ -1181,38 +1226,16 @@ void HoleSearch::From(int fromLoop, int corner) {
     const double d = v.Len() - r.radius;
     if (!(d == d)) return;
     if (r.IsConnected() && !(r.length > d)) return;
-    HoleRuns& known = hole_[static_cast<std::size_t>(h)];
-    if (runs && KnownHidden(known, fromLoop, corner)) {
-      if (g) g->blocker = known.hiddenBy;
+    if (runs && KnownHidden(hole_[static_cast<std::size_t>(h)], fromLoop, corner)) {
+      const int g = hole_[static_cast<std::size_t>(h)].group;
+      if (g >= 0) groups_.groups[static_cast<std::size_t>(g)].blocker = hole_[static_cast<std::size_t>(h)].hiddenBy;
       return;
     }
-    // A connection that stopped an earlier try at this hole, or the one
-    // that hid the hole before, may hide the whole hole from p; then this
-    // try would fail as well.
-    const BBox2D<double>& box = holeBox_[static_cast<std::size_t>(h)];
-    const int rb = hole_[static_cast<std::size_t>(h)].hideBy;
-    int by = -1;
-    // A connection that failed to hide the hole from the previous corner
-    // mostly fails from this one too.
-    const bool again = known.missLoop == fromLoop && known.missAt == corner - 1 && known.missBy == rb &&
-                       hole_[static_cast<std::size_t>(h)].blocker.byEdge;
-    if (!again && hides(rb, box)) {
-      by = lastHider = rb;
-    } else if (lastHider != rb && hides(lastHider, box)) {
-      by = lastHider;
-    }
-    if (by >= 0) {
-      if (g) g->blocker = by;
-      if (runs) HiddenRun(known, by, box, fromLoop, corner);
-      return;
-    }
-    known.missLoop = fromLoop;
-    known.missAt = corner;
-    known.missBy = rb;
+    if (!kLazy && hidden(h)) return;
     heap_.push_back({d, h});
   };
   if (groups_.groups.empty()) {
-    for (int h = 0; h < recs_.count; ++h) consider(h, nullptr);
+    for (int h = 0; h < recs_.count; ++h) consider(h);
   } else {
     for (std::size_t i = 0; i < groups_.groups.size(); ++i) {
       HoleGroups::Group& g = groups_.groups[i];
@@ -1220,20 +1243,27 @@ void HoleSearch::From(int fromLoop, int corner) {
       // (as each would find it below: its centre lies farther from p than
       // the box of the centres, its reach no longer than the group's).
       if (g.live == 0) continue;
-      if (g.open == 0) {
-        const double dx = CellGrid::Max(CellGrid::Max(g.c0.x - p.x, p.x - g.c1.x), 0.0);
-        const double dy = CellGrid::Max(CellGrid::Max(g.c0.y - p.y, p.y - g.c1.y), 0.0);
-        if (dx * dx + dy * dy > g.reach * g.reach * (1 + 1e-9) * (1 + 1e-12)) continue;
-      }
-      GroupRuns& known = group_[i];
-      if (runs && KnownHidden(known, fromLoop, corner)) continue;
-      // The connection that last hid one of the group's holes may hide
-      // them all at once.
-      if (hides(g.blocker, g.box)) {
-        if (runs) HiddenRun(known, g.blocker, g.box, fromLoop, corner);
+      const double dx = CellGrid::Max(CellGrid::Max(g.c0.x - p.x, p.x - g.c1.x), 0.0);
+      const double dy = CellGrid::Max(CellGrid::Max(g.c0.y - p.y, p.y - g.c1.y), 0.0);
+      const double apart2 = dx * dx + dy * dy;
+      if (g.open == 0 && apart2 > g.reach * g.reach * (1 + 1e-9) * (1 + 1e-12)) continue;
+      if (runs && KnownHidden(group_[i], fromLoop, corner)) continue;
+      if constexpr (!kLazy) {
+        // The connection that last hid one of the group's holes may hide
+        // them all at once.
+        if (hides(g.blocker, g.box)) {
+          if (runs) HiddenRun(group_[i], g.blocker, g.box, fromLoop, corner);
+          continue;
+        }
+        for (int k = g.from; k < g.to; ++k) consider(groups_.members[static_cast<std::size_t>(k)]);
         continue;
       }
-      for (int k = g.from; k < g.to; ++k) consider(groups_.members[static_cast<std::size_t>(k)], &g);
+      // Each member's distance, |p - centre| - radius, is at least this
+      // (with room for the rounding of both).
+      const double apart = std::sqrt(apart2);
+      double bound = apart - g.radius - 1e-12 * (apart + g.radius) - 1e-300;
+      if (!(bound == bound)) bound = -kNone;
+      heap_.push_back({bound, -1 - static_cast<int>(i)});
     }
   }
   // Nearest first, the lower index among equal distances.
@@ -1245,6 +1275,23 @@ void HoleSearch::From(int fromLoop, int corner) {
     std::pop_heap(heap_.begin(), heap_.end(), later);
     const int h = heap_.back().second;
     heap_.pop_back();
+    if (kLazy && h < 0) {
+      const std::size_t i = static_cast<std::size_t>(-1 - h);
+      HoleGroups::Group& g = groups_.groups[i];
+      // The connection that last hid one of the group's holes may hide
+      // them all at once.
+      if (hides(g.blocker, g.box)) {
+        if (runs) HiddenRun(group_[i], g.blocker, g.box, fromLoop, corner);
+        continue;
+      }
+      for (int k = g.from; k < g.to; ++k) {
+        const std::size_t before = heap_.size();
+        consider(groups_.members[static_cast<std::size_t>(k)]);
+        if (heap_.size() != before) std::push_heap(heap_.begin(), heap_.end(), later);
+      }
+      continue;
+    }
+    if (kLazy && hidden(h)) continue;
     Rec& r = recs_.items[h];
     HoleRuns& known = hole_[static_cast<std::size_t>(h)];
     int c = -1;

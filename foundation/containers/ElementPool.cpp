@@ -554,10 +554,10 @@ thread_local SizePools* lastPools = nullptr;
 constexpr std::size_t kDirectSizes = 64;  // up to 1 KiB
 std::atomic<SizePools*> g_directPools[kDirectSizes];
 
-SizePools* PoolsFor(std::size_t size) {
+// Out of line, so that the table's answer above costs no saved registers.
+[[gnu::noinline]] SizePools* PoolsForSlow(std::size_t size) {
   const std::size_t k = (size + 15) / 16;
   if (k < kDirectSizes) {
-    if (SizePools* p = g_directPools[k].load(std::memory_order_acquire)) return p;
     SizePools* p = All().For(size);
     if (p) g_directPools[k].store(p, std::memory_order_release);
     return p;
@@ -567,6 +567,13 @@ SizePools* PoolsFor(std::size_t size) {
   lastSize = size;
   lastPools = p;
   return p;
+}
+
+inline SizePools* PoolsFor(std::size_t size) {
+  const std::size_t k = (size + 15) / 16;
+  if (k < kDirectSizes)
+    if (SizePools* p = g_directPools[k].load(std::memory_order_acquire)) return p;
+  return PoolsForSlow(size);
 }
 
 // ---- array buffers

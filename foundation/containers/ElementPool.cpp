@@ -534,17 +534,46 @@ int Shard() {
   return hold.shard;
 }
 
+// Shard() as a plain number once known: the hold's guard is asked only the
+// first time.
+thread_local int t_shard = -1;
+inline int MyShard() {
+  if (t_shard < 0) t_shard = Shard();
+  return t_shard;
+}
+
 // The last size asked for and its pools: a read or a freeze asks for a few
 // sizes again and again.
 thread_local std::size_t lastSize = 0;
 thread_local SizePools* lastPools = nullptr;
 
-SizePools* PoolsFor(std::size_t size) {
+// The pools of the small object sizes, by size in sixteens, once asked for
+// (sizes are only ever added, so an entry never changes): a run that makes
+// and frees objects of two sizes in turn (the curves and lines of an
+// offset) missed the last size every time and searched the list.
+constexpr std::size_t kDirectSizes = 64;  // up to 1 KiB
+std::atomic<SizePools*> g_directPools[kDirectSizes];
+
+// Out of line, so that the table's answer above costs no saved registers.
+[[gnu::noinline]] SizePools* PoolsForSlow(std::size_t size) {
+  const std::size_t k = (size + 15) / 16;
+  if (k < kDirectSizes) {
+    SizePools* p = All().For(size);
+    if (p) g_directPools[k].store(p, std::memory_order_release);
+    return p;
+  }
   if (size == lastSize && lastPools) return lastPools;
   SizePools* p = All().For(size);
   lastSize = size;
   lastPools = p;
   return p;
+}
+
+inline SizePools* PoolsFor(std::size_t size) {
+  const std::size_t k = (size + 15) / 16;
+  if (k < kDirectSizes)
+    if (SizePools* p = g_directPools[k].load(std::memory_order_acquire)) return p;
+  return PoolsForSlow(size);
 }
 
 // ---- array buffers
@@ -715,7 +744,7 @@ void* TakeAhead(Ahead& a, SizePools* sizes, std::size_t reveal) {
   if (!a.head) {
     if (!a.pool) {
       a.sizes = sizes;
-      a.pool = sizes->shards[Shard()];
+      a.pool = sizes->shards[MyShard()];
     }
     a.head = a.pool->TakeBatch(kAheadBatch);
     if (!a.head) return nullptr;
@@ -884,7 +913,7 @@ void* AllocSlow(std::size_t size) {
       }
     }
   }
-  if (pools && !p) p = pools->shards[Shard()]->Alloc(pools->size);
+  if (pools && !p) p = pools->shards[MyShard()]->Alloc(pools->size);
   if (p) return p;
   // Out of memory, as a plain new would be.
   if (pools) throw std::bad_alloc();
@@ -897,7 +926,7 @@ void* AllocSlow(std::size_t size) {
 void ElementPool::Reserve(std::size_t size, std::size_t count) noexcept {
   // Into this thread's pool of the size, which its allocations draw from.
   SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
-  Pool* pool = pools ? pools->shards[Shard()] : nullptr;
+  Pool* pool = pools ? pools->shards[MyShard()] : nullptr;
   if (!pool || count == 0) return;
   const std::size_t blocks = pool->BlocksShort(count);
   std::vector<void*> fresh;

@@ -529,16 +529,15 @@ struct ShardHold {
   ShardHold& operator=(const ShardHold&) = delete;
 };
 
-int Shard() {
+// This thread's shard, kept as a plain number once known: the hold's guard
+// is asked only the first time.
+[[gnu::noinline]] int TakeShard() {
   thread_local const ShardHold hold;
   return hold.shard;
 }
-
-// Shard() as a plain number once known: the hold's guard is asked only the
-// first time.
 thread_local int t_shard = -1;
-inline int MyShard() {
-  if (t_shard < 0) t_shard = Shard();
+inline int Shard() {
+  if (t_shard < 0) t_shard = TakeShard();
   return t_shard;
 }
 
@@ -744,7 +743,7 @@ void* TakeAhead(Ahead& a, SizePools* sizes, std::size_t reveal) {
   if (!a.head) {
     if (!a.pool) {
       a.sizes = sizes;
-      a.pool = sizes->shards[MyShard()];
+      a.pool = sizes->shards[Shard()];
     }
     a.head = a.pool->TakeBatch(kAheadBatch);
     if (!a.head) return nullptr;
@@ -913,7 +912,7 @@ void* AllocSlow(std::size_t size) {
       }
     }
   }
-  if (pools && !p) p = pools->shards[MyShard()]->Alloc(pools->size);
+  if (pools && !p) p = pools->shards[Shard()]->Alloc(pools->size);
   if (p) return p;
   // Out of memory, as a plain new would be.
   if (pools) throw std::bad_alloc();
@@ -926,7 +925,7 @@ void* AllocSlow(std::size_t size) {
 void ElementPool::Reserve(std::size_t size, std::size_t count) noexcept {
   // Into this thread's pool of the size, which its allocations draw from.
   SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
-  Pool* pool = pools ? pools->shards[MyShard()] : nullptr;
+  Pool* pool = pools ? pools->shards[Shard()] : nullptr;
   if (!pool || count == 0) return;
   const std::size_t blocks = pool->BlocksShort(count);
   std::vector<void*> fresh;

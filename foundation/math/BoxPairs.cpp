@@ -105,7 +105,6 @@ void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
       isLarge_[static_cast<std::size_t>(i)] = 1;
       large_.push_back(i);
       spans_[static_cast<std::size_t>(i)] = {1, 1, 0, 0};
-      posStart_[static_cast<std::size_t>(i) + 1] = 0;
       continue;
     }
     gx0 = any ? std::min(gx0, x0) : x0;
@@ -158,8 +157,8 @@ void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
       for (int y = s.y0; y <= s.y1; ++y)
         for (int x = s.x0; x <= s.x1; ++x) {
           const long long key = static_cast<long long>(y) * w + x;
-          const std::uint64_t h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL;
-          std::size_t at = static_cast<std::size_t>(h >> (64 - bits));
+          const std::uint64_t mixed = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL;
+          std::size_t at = static_cast<std::size_t>(mixed >> (64 - bits));
           while (hashKeys_[at] != -1 && hashKeys_[at] != key) at = (at + 1) & mask;
           if (hashKeys_[at] == -1) {
             hashKeys_[at] = key;

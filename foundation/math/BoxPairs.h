@@ -8,7 +8,7 @@
 #include "foundation/math/BBox.h"
 
 // The grid behind ForBoxPairs, which keeps its arrays for the next run on
-// the thread (see Of).
+// the thread (see Hold).
 template <class T>
 class BoxPairGrid {
  public:

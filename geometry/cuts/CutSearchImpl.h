@@ -157,7 +157,7 @@ bool SetUpLinePair(LinePair<T>& pair, const BaseSegment<T>& sa, const BaseSegmen
     } else if (c < T(0.9999999949) && c > T(-0.9999999949)) {
       pair.parallel = false;
     } else {
-      const T ang = std::abs(c) < T(0.999) ? T(1) : std::acos(c);
+      const T ang = std::acos(c);
       pair.parallel = ang < T(kParallelAngle) || ang > T(3.141492653589793);
     }
   }

@@ -121,8 +121,8 @@ class Pol {
   }
   // delete of each of items[0..n) in order (empty slots passed over), the
   // polygons and their corner lists given back to the pools a batch at a
-  // time rather than one lock each: a set of a hundred thousand polygons
-  // spends a sixth of an extrusion being freed otherwise.
+  // time rather than one lock each, which large sets otherwise spend much
+  // of their freeing on.
   static void DeleteMany(Pol* const* items, int n);
 
   // Takes the corners, leaving out any corner equal to the one just stored

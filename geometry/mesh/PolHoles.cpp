@@ -274,8 +274,8 @@ class CornerTrees {
 
 // The points at which connected records end, counted, so that "is this
 // point an end of a connection" (IsConnectedPnt) costs a look-up instead of
-// a pass over the records. Kept in step by ConnectFrom, the only place that
-// connects or moves a record; without it (small polygons) the records are
+// a pass over the records. Kept in step by HoleSearch::Search, the only
+// place that connects or moves a record; without it (small polygons) the records are
 // scanned.
 class ConnectedEnds {
  public:
@@ -331,8 +331,8 @@ class ConnectedEnds {
 };
 
 // A connection q1-q2 seen from p. Hides(box): for every point b of the box
-// the crossing test of the segment p-b against the connection,
-// CrossesProperly(p, b, q1, q2), answers true, so a try from p to any
+// the crossing test of the segment p-b against the connection (MeetSigns'
+// kProper) answers true, so a try from p to any
 // corner of a hole inside the box fails.
 // That test asks for four signs: of q1 and of q2 against the line p-b, and
 // of p and of b against the connection's line. Exactly,
@@ -619,14 +619,6 @@ struct IhEdgeGrid {
   std::vector<int> start, items;
   std::vector<unsigned> seen;  // per edge id, the query that last met it
   unsigned query = 0;
-  // Per cell of a segment's far end, the edge that last met such a segment:
-  // neighbouring corners looking for the same hole are mostly stopped by
-  // the same edge, so it is tried first (the answer is an "any", so the
-  // order of the tests does not change it).
-  std::vector<int> blocker;
-  // The same per cell for the connection records: a segment that meets an
-  // earlier connection mostly meets the one its neighbour met.
-  std::vector<int> recordBlocker;
   std::vector<int> corners;  // per loop
   // The connections by cell, as the edges are, so that a crossing test
   // visits the connections near its segment instead of them all. A
@@ -713,8 +705,6 @@ struct IhEdgeGrid {
     for (int e = 0; e < m; ++e)
       cellsOf(e, [&](std::size_t c) { items[static_cast<std::size_t>(start[c] + count[c]++)] = e; });
     seen.assign(static_cast<std::size_t>(m), 0);
-    blocker.assign(grid.Cells(), -1);
-    recordBlocker.assign(grid.Cells(), -1);
     recordHead.assign(grid.Cells(), -1);
     recordStamp.assign(static_cast<std::size_t>(recs.count), 0);
     recordSeen.assign(static_cast<std::size_t>(recs.count), 0);
@@ -1486,24 +1476,11 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
       if (h->edge >= 0 && aroundEdge(h->edge)) return keep(own ? own->record : -1, found, true);
     }
   }
-  const std::size_t cell = grid->grid.Cell(b.x, b.y);
-  int& hint = grid->blocker[cell];
-  int& recordHint = grid->recordBlocker[cell];
-  // The cells' hints serve the callers without hints of their own.
-  if (!own) {
-    if (recordHint >= 0 && recordHint < records.count && meetsRecord(records.items[recordHint]))
-      return keep(recordHint, -1, false);
-    if (hint >= 0 && aroundEdge(hint)) return keep(-1, found, true);
-  }
   int recordHit = -1, edgeHit = -1;
   if (!grid->Any(
           a, b, [&](int i) { return meetsRecord(records.items[i]); }, meetsEdge, &recordHit, &edgeHit))
     return false;
-  if (recordHit >= 0) {
-    recordHint = recordHit;
-    return keep(recordHit, own ? own->edge : -1, false);
-  }
-  hint = edgeHit;
+  if (recordHit >= 0) return keep(recordHit, own ? own->edge : -1, false);
   return keep(own ? own->record : -1, edgeHit, true);
 }
 
@@ -1557,8 +1534,8 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   for (int c = 0; c < no; ++c) outlineFinite = outlineFinite && poly.Pos(0, c).IsFinite();
 
   if (outlineFinite) {
-    // The extent of the loops searched, for the rounding margin of the
-    // shadow tests (RecordShadow).
+    // The extent of the loops searched, for the bounds of the crossing and
+    // shadow tests (MeetLimits).
     double x0 = poly.Pos(0, 0).x, x1 = x0, y0 = poly.Pos(0, 0).y, y1 = y0;
     for (int c = 0; c < no; ++c) {
       const Vec2<double>& q = poly.Pos(0, c);
@@ -1575,8 +1552,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       y0 = CellGrid::Min(y0, b.min.y);
       y1 = CellGrid::Max(y1, b.max.y);
     }
-    const double extent = CellGrid::Max(x1 - x0, y1 - y0);
-    const double margin = 4e-15 * extent * extent + 1e-290;
+    const MeetLimits limits = LimitsOver(x0, y0, x1, y1, tol);
     // Small polygons test every edge; the grid would cost more than it saves.
     IhEdgeGrid* grid = nullptr;
     CornerTrees* byX = nullptr;
@@ -1589,8 +1565,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       byX = &work.trees;
       ends.Use(poly.points->pnt.count, no + holeCorners);
     }
-    const MeetLimits limits = LimitsOver(x0, y0, x1, y1, tol);
-    HoleSearch search(work.search, scratch, poly, tol, margin, holeBox, usable, grid, byX, ends, &limits);
+    HoleSearch search(work.search, scratch, poly, tol, limits.sure, holeBox, usable, grid, byX, ends, &limits);
     for (int j = 0; j < no; ++j)
       if (!ends.Has(scratch, poly.PointAt(0, j), poly)) search.From(0, j);
     for (;;) {

@@ -381,6 +381,15 @@ bool Polys::IsPolEdgOpen(int i, int e, bool withSurfaces) const {
 
 bool Polys::IsPolVolumeObj() const { return !PolEdgeRuns(*this).AnyOpen(); }
 
+int* PolEdgeRuns::RoomAtEnd(DynamicArray<int>& rings, int n) {
+  if (n > rings.capacity - rings.count) {
+    const int half = std::numeric_limits<int>::max() / 2;
+    rings.ReAllocMem(rings.capacity < half && rings.count + n < 2 * rings.capacity ? 2 * rings.capacity
+                                                                                  : rings.count + n);
+  }
+  return rings.items + rings.count;
+}
+
 PolEdgeRuns::PolEdgeRuns(const Polys& set) {
   // One pass over the polygons: every later pass reads the flat copy.
   const int nPol = set.pols.count;
@@ -391,12 +400,7 @@ PolEdgeRuns::PolEdgeRuns(const Polys& set) {
     const Pol* p = Pol::FetchAhead(set.pols.items, i, nPol);
     if (p && p->corners.count > 0) {
       const int n = p->corners.count;
-      if (n > rings_.capacity - rings_.count) {
-        const int half = std::numeric_limits<int>::max() / 2;
-        rings_.ReAllocMem(rings_.capacity < half && rings_.count + n < 2 * rings_.capacity ? 2 * rings_.capacity
-                                                                                          : rings_.count + n);
-      }
-      int* to = rings_.items + rings_.count;
+      int* to = RoomAtEnd(rings_, n);
       const int* c = p->corners.items;
       for (int k = 0; k < n; ++k) to[k] = c[k];
       rings_.count += n;
@@ -433,43 +437,30 @@ PolEdgeRuns::PolEdgeRuns(DynamicArray<int>& ringAt, DynamicArray<int>& rings, in
 
 void PolEdgeRuns::Index(int np) {
   const int nPol = ringAt_.count - 1;
-  from_.ReAlloc(np + 2);
-  for (int i = 0; i < np + 2; ++i) from_.items[i] = 0;
   // The pairs of the ring at r (n corners), each handed to put(lo, hi,
   // corner the pair starts at), twice for a pair on one point but in a ring
-  // of one corner. A ring whose corners all name points (named), as nearly
-  // every one does, is read without a test per pair, its last pair first.
-  auto pairs = [np](const int* r, int n, bool named, auto&& put) {
-    if (n == 0) return;
-    if (named && n != 2) {
-      int a = r[n - 1];
-      for (int c = 0, from = n - 1; c < n; from = c++) {
-        const int b = r[c];
-        const int lo = a < b ? a : b, hi = a < b ? b : a;
-        put(lo, hi, from);
-        if (a == b && n > 1) put(lo, hi, from);
-        a = b;
-      }
-      return;
-    }
+  // of one corner; pairs naming no point are passed over. The common ring,
+  // of three or more corners all naming points, is read by a loop of its
+  // own in both passes.
+  auto pairs = [np](const int* r, int n, auto&& put) {
     const int m = n == 2 ? 1 : n;
     for (int c = 0; c < m; ++c) {
       const int a = r[c], b = r[c + 1 < n ? c + 1 : 0];
       if (a < 0 || a >= np || b < 0 || b >= np) continue;
       const int lo = a < b ? a : b, hi = a < b ? b : a;
       put(lo, hi, c);
-      if (a == b) put(lo, hi, c);
+      if (a == b && n > 1) put(lo, hi, c);
     }
   };
   // The runs of each lower point counted two slots on, so that the sums
-  // make from_[p + 1] where p's runs start; filling moves it on to where
-  // they end, which is where p + 1's start, and from_ ends as it should be
+  // make from[p + 1] where p's runs start; filling moves it on to where
+  // they end, which is where p + 1's start, and from ends as it should be
   // without a second cursor array. Rings with a corner naming no point, and
   // rings of two corners, are listed on the way.
-  // The common ring, of three or more corners all naming points, is read
-  // by a loop of its own in both passes.
-  DynamicArray<int> unnamed, twos;
-  int* counts = from_.items + 2;
+  DynamicArray<int> from, unnamed, twos;
+  from.ReAlloc(np + 2);
+  for (int i = 0; i < np + 2; ++i) from.items[i] = 0;
+  int* counts = from.items + 2;
   // The largest corner as unsigned (a negative one reads as too large),
   // over all rings at once: nearly always every corner names a point, and
   // no ring needs a look of its own.
@@ -494,12 +485,14 @@ void PolEdgeRuns::Index(int np) {
       }
       continue;
     }
-    pairs(r, n, named, [counts](int lo, int, int) { ++counts[lo]; });
+    pairs(r, n, [counts](int lo, int, int) { ++counts[lo]; });
   }
-  for (int i = 0; i < np; ++i) from_.items[i + 2] += from_.items[i + 1];
-  runs_.ReAlloc(from_.items[np + 1]);
-  Run* runs = runs_.items;
-  int* next = from_.items + 1;
+  for (int i = 0; i < np; ++i) from.items[i + 2] += from.items[i + 1];
+  // The runs of lower point p: runs[from[p]] .. runs[from[p + 1]].
+  DynamicArray<Run> runList;
+  runList.ReAlloc(from.items[np + 1]);
+  Run* runs = runList.items;
+  int* next = from.items + 1;
   for (int i = 0, u = 0; i < nPol; ++i) {
     const int at = ringAt_.items[i];
     const int n = ringAt_.items[i + 1] - at;
@@ -518,9 +511,8 @@ void PolEdgeRuns::Index(int np) {
       }
       continue;
     }
-    pairs(r, n, named, [runs, next, at](int lo, int hi, int c) { runs[next[lo]++] = Run{hi, at + c}; });
+    pairs(r, n, [runs, next, at](int lo, int hi, int c) { runs[next[lo]++] = Run{hi, at + c}; });
   }
-  from_.ReAlloc(np + 1);
   // A corner without runs (naming no point) starts no edge the set has.
   open_.ReAlloc(rings_.count);
   if (rings_.count > 0) std::memset(open_.items, 0, static_cast<std::size_t>(rings_.count));
@@ -536,8 +528,8 @@ void PolEdgeRuns::Index(int np) {
     open_.items[r.at] = 1;
   };
   for (int lo = 0; lo < np; ++lo) {
-    Run* g = runs + from_.items[lo];
-    Run* e = runs + from_.items[lo + 1];
+    Run* g = runs + from.items[lo];
+    Run* e = runs + from.items[lo + 1];
     // No run, or one, or two: told at once (two on one edge are never one
     // polygon running it oddly).
     if (e - g < 3) {
@@ -583,7 +575,6 @@ void PolEdgeRuns::Index(int np) {
     if (!at) break;
     openAt_.AddFast(static_cast<int>(at - first));
   }
-  anyOpen_ = opens > 0;
 }
 
 int PolEdgeRuns::PolOf(int at) const {
@@ -600,22 +591,4 @@ int PolEdgeRuns::OddOf(const Run* g, const Run* e) const {
     odd += k & 1;
   }
   return odd;
-}
-
-int PolEdgeRuns::OddRuns(int a, int b) const {
-  const int np = from_.count - 1;
-  if (a < 0 || a >= np || b < 0 || b >= np) return 0;
-  const int lo = a < b ? a : b, hi = a < b ? b : a;
-  const Run* g = runs_.items + from_.items[lo];
-  const Run* e = runs_.items + from_.items[lo + 1];
-  if (e - g > 16) {
-    g = std::lower_bound(g, e, hi, [](const Run& r, int h) { return r.hi < h; });
-    e = std::upper_bound(g, e, hi, [](int h, const Run& r) { return h < r.hi; });
-  } else {
-    while (g != e && g->hi < hi) ++g;
-    const Run* f = g;
-    while (f != e && f->hi == hi) ++f;
-    e = f;
-  }
-  return OddOf(g, e);
 }

@@ -612,8 +612,9 @@ class PolEdgeRuns {
   // rings, the first 0, none decreasing, the last the count of rings),
   // over points 0 .. np - 1.
   PolEdgeRuns(DynamicArray<int>& ringAt, DynamicArray<int>& rings, int np);
-  // The polygons that run {a, b} an odd number of times.
-  int OddRuns(int a, int b) const;
+  // Room for n more corners at the end of such a flat list (grown by
+  // doubling): where they go; the count is the caller's to move on.
+  static int* RoomAtEnd(DynamicArray<int>& rings, int n);
   // What IsPolEdgOpen(i, e, false) answers over a topology built from the
   // rings: exactly one polygon runs the edge an odd number of times; false
   // for an edge the set does not have.
@@ -621,7 +622,7 @@ class PolEdgeRuns {
     return e >= 0 && e < RingCount(i) && open_.items[ringAt_.items[i] + e] != 0;
   }
   // Some edge is open.
-  bool AnyOpen() const { return anyOpen_; }
+  bool AnyOpen() const { return openAt_.count > 0; }
   // The open edges of all rings, each counted once per ring that has it.
   int OpenCount() const { return openAt_.count; }
   // The k-th of them in ring order (0 <= k < OpenCount()): edge `edge` of
@@ -655,11 +656,8 @@ class PolEdgeRuns {
   int OddOf(const Run* g, const Run* e) const;
   DynamicArray<int> ringAt_;  // polygon i's corners: rings_[ringAt_[i]] .. rings_[ringAt_[i + 1]]
   DynamicArray<int> rings_;
-  DynamicArray<int> from_;  // the runs of lower point p: from_[p] .. from_[p + 1]
-  DynamicArray<Run> runs_;  // per point sorted by higher point, then polygon
   DynamicArray<unsigned char> open_;  // per corner of rings_: the edge from it is open
   DynamicArray<int> openAt_;          // the corners of rings_ whose edge is open, in order
-  bool anyOpen_ = false;
 };
 
 // The shortest edge of the outline idx (edge k from corner k to k + 1, and

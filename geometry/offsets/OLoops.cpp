@@ -409,30 +409,26 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
 // its distance from everything else).
 template <class T>
 void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<T>& d) {
-  // Marked, then added in the order of their indices.
-  std::vector<char> seen(static_cast<std::size_t>(d.osegs.count), 0);
-  int lo = d.osegs.count, hi = -1, count = 0;
+  // Gathered, then added once each in the order of their indices.
+  std::vector<int> roots;
   Walk(d.osegs, loop.first, [&](int i) {
     const int root = Root(d.osegs, i);
     const OSeg<T>& r = d.osegs.items[root];
     if (r.base < 0 || r.base >= d.segs.count || !d.segs.items[r.base] || r.isoFirst < 0 || r.isoCount <= 0 ||
         r.isoFirst + r.isoCount > d.isos.count)
       return;
-    if (seen[static_cast<std::size_t>(root)]) return;
-    seen[static_cast<std::size_t>(root)] = 1;
-    lo = std::min(lo, root);
-    hi = std::max(hi, root);
-    ++count;
+    roots.push_back(root);
   });
+  std::sort(roots.begin(), roots.end());
+  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
   std::vector<std::pair<T, T>> offs;
-  tree.Reserve(count);
-  for (int root = lo; root <= hi; ++root) {
-    if (!seen[static_cast<std::size_t>(root)]) continue;
+  tree.Reserve(static_cast<int>(roots.size()));
+  for (const int root : roots) {
     const OSeg<T>& r = d.osegs.items[root];
     offs.clear();
     for (int k = 0; k < r.isoCount; ++k)
       offs.emplace_back(d.isos.items[r.isoFirst + k].t, d.isos.items[r.isoFirst + k].offset);
-    tree.Add(d.segs.items[r.base], offs.data(), static_cast<int>(offs.size()));
+    tree.Add(d.segs.items[r.base], offs);
   }
 }
 
@@ -1008,7 +1004,10 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
       if (c >= 0 && c < d.cuts.count && d.cuts.items[c])
         room += static_cast<std::size_t>(d.cuts.items[c]->cuts.count) + 1;
     });
-    d.store->pieces.reserve(room);
+    // Grown at least twice over, so that a set of many loops does not copy
+    // the store once per loop.
+    auto& pieces = d.store->pieces;
+    if (room > pieces.capacity()) pieces.reserve(std::max(room, 2 * pieces.capacity()));
   }
   int hint = -1;  // the base that took the last part: the next one often lies near it too
   Walk(d.osegs, loop.first, [&](int i) {
@@ -1566,7 +1565,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
         } else if (cosAng < T(-0.99999951)) {
           nearPi = true;
         } else if (!(cosAng < T(0.99999949) && cosAng > T(-0.99999949))) {
-          const T ang = std::abs(cosAng) < T(0.999) ? T(1) : std::acos(cosAng);
+          const T ang = std::acos(cosAng);
           near0 = ang < T(0.001);
           nearPi = std::abs(ang - std::numbers::pi_v<T>) < T(0.001);
         }

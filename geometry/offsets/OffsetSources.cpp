@@ -42,17 +42,11 @@ bool Within(T d2, T r) {
 
 template <class T>
 void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets) {
-  Add(seg, offsets.data(), static_cast<int>(offsets.size()));
-}
-
-template <class T>
-void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::pair<T, T>* offsets, int n) {
-  if (!seg || n <= 0) return;
+  if (!seg || offsets.empty()) return;
   Src s;
   s.seg = seg;
   s.offFirst = static_cast<int>(offs_.size());
-  for (int k = 0; k < n; ++k) {
-    const auto& [t, v] = offsets[k];
+  for (const auto& [t, v] : offsets) {
     const T o = std::abs(v);
     if (!std::isfinite(o) || !std::isfinite(t)) {
       offs_.resize(static_cast<std::size_t>(s.offFirst));

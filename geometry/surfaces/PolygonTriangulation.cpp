@@ -560,9 +560,10 @@ class EarTree {
   // A clean ear's previous and next corner, and how many clean ears in a
   // row have shared each. After a cut the walk's next ear shares its next
   // corner with the cut one whatever the ring, so a fan around a next
-  // corner is seen only from its second ear on.
+  // corner is seen only from its second ear on. Only the fans over regions
+  // read them.
   const BStack<int>* Noted(const BStack<int>* node, const BStack<int>* spoiler) {
-    if (!spoiler) {
+    if (!spoiler && sectors_) {
       const int p = node->previous->index, n = node->next->index;
       cleanRun_[0] = p == cleanAt_[0] ? cleanRun_[0] + 1 : 1;
       cleanRun_[1] = n == cleanAt_[1] ? cleanRun_[1] + 1 : 1;
@@ -628,7 +629,7 @@ class EarTree {
 
   // The ear's spoiler among the corners of the fan index (found its
   // position, or -1 for none): true when the index could answer. An ear
-  // corner that spoils lies within `reach` of the ear; the ear's legs from
+  // corner that spoils lies within reach_ of the ear; the ear's legs from
   // the apex are longer than fanNearR_ and its angle there (at most a
   // radian) wide enough that every point within reach of it and farther
   // than fanNearR_ from the apex lies within kFanDelta of its angle (the

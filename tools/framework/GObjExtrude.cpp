@@ -130,14 +130,9 @@ void GObj::ExtrudeUV(Polys* src, const Vec3<double>& v, int removeBase, double t
     }
     if (alignBasesNow) p.AlignPolygonUV(j, back);
     const int m = b->corners.count;
-    if (m > rings.capacity - rings.count) {
-      const int half = std::numeric_limits<int>::max() / 2;
-      rings.ReAllocMem(rings.capacity < half && rings.count + m < 2 * rings.capacity ? 2 * rings.capacity
-                                                                                     : rings.count + m);
-    }
+    int* kept = PolEdgeRuns::RoomAtEnd(rings, m);
     const int* ring = b->corners.items;
     idx.ReAllocMem(m);
-    int* kept = rings.items + rings.count;
     int* up = idx.items;
     for (int k = 0; k < m; ++k) {
       kept[k] = ring[k];

@@ -101,12 +101,19 @@ class CornerTrees {
       if (recs.items[l - 1].flags & Rec::Unusable) continue;
       if (poly.CornerCount(l) < kTreeFrom) continue;
       Tree& t = trees_[static_cast<std::size_t>(l)];
-      t.order.resize(static_cast<std::size_t>(poly.CornerCount(l)));
-      for (std::size_t c = 0; c < t.order.size(); ++c) t.order[c] = static_cast<int>(c);
-      Build(poly, l, t, 0, static_cast<int>(t.order.size()));
-      // The corners in the tree's order, side by side for the leaves.
-      t.pos.resize(t.order.size());
-      for (std::size_t i = 0; i < t.order.size(); ++i) t.pos[i] = poly.Pos(l, t.order[i]);
+      const int n = poly.CornerCount(l);
+      // The corners with their positions beside them, so that the splits
+      // compare plain values (the splits and so the tree are those of
+      // comparing the loop's corners by index).
+      items_.resize(static_cast<std::size_t>(n));
+      for (int c = 0; c < n; ++c) items_[static_cast<std::size_t>(c)] = {poly.Pos(l, c), c};
+      Build(t, 0, n);
+      t.order.resize(static_cast<std::size_t>(n));
+      t.pos.resize(static_cast<std::size_t>(n));
+      for (std::size_t i = 0; i < items_.size(); ++i) {
+        t.order[i] = items_[i].corner;
+        t.pos[i] = items_[i].pos;
+      }
     }
   }
 
@@ -183,10 +190,15 @@ class CornerTrees {
     std::vector<Node> nodes;
   };
 
-  static int Build(const IhWrap& poly, int l, Tree& t, int from, int to) {
+  struct Item {
+    Vec2<double> pos;
+    int corner;
+  };
+
+  int Build(Tree& t, int from, int to) {
     Node n{kNone, kNone, -kNone, -kNone, from, to};
     for (int i = from; i < to; ++i) {
-      const Vec2<double>& q = poly.Pos(l, t.order[static_cast<std::size_t>(i)]);
+      const Vec2<double>& q = items_[static_cast<std::size_t>(i)].pos;
       // Finite corners: plain comparisons, inlined.
       n.x0 = CellGrid::Min(n.x0, q.x);
       n.y0 = CellGrid::Min(n.y0, q.y);
@@ -198,11 +210,13 @@ class CornerTrees {
     if (to - from <= kLeaf) return id;
     const bool byX = n.x1 - n.x0 >= n.y1 - n.y0;
     const int mid = from + (to - from) / 2;
-    std::nth_element(t.order.begin() + from, t.order.begin() + mid, t.order.begin() + to, [&](int a, int b) {
-      return byX ? poly.Pos(l, a).x < poly.Pos(l, b).x : poly.Pos(l, a).y < poly.Pos(l, b).y;
-    });
-    const int left = Build(poly, l, t, from, mid);
-    const int right = Build(poly, l, t, mid, to);
+    const auto first = items_.begin();
+    if (byX)
+      std::nth_element(first + from, first + mid, first + to, [](const Item& a, const Item& b) { return a.pos.x < b.pos.x; });
+    else
+      std::nth_element(first + from, first + mid, first + to, [](const Item& a, const Item& b) { return a.pos.y < b.pos.y; });
+    const int left = Build(t, from, mid);
+    const int right = Build(t, mid, to);
     t.nodes[static_cast<std::size_t>(id)].left = left;
     t.nodes[static_cast<std::size_t>(id)].right = right;
     return id;
@@ -270,6 +284,7 @@ class CornerTrees {
   }
 
   std::vector<Tree> trees_;
+  std::vector<Item> items_;  // while building
 };
 
 // The points at which connected records end, counted, so that "is this

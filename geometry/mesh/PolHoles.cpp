@@ -33,6 +33,9 @@ constexpr int kEdgeGridFrom = 48;
 // not at all, so the plain tests stay cheaper than building the grid and
 // the corner trees up to about this many corners.
 constexpr int kEdgeGridFromOneHole = 128;
+// Below the grid, from about this many corners the plain tests pass over
+// blocks of corners and edges by their boxes.
+constexpr int kBlocksFrom = 64;
 
 double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
   const Vec2<double> d = b - a;
@@ -70,6 +73,97 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
   return best;
 }
 
+// The corners of the usable loops in consecutive blocks, each with the box
+// of its corners and of the corner after its last (so that it holds its
+// edges too), for the plain tests of polygons too small for the grid and the
+// trees: a block whose box lies beyond what a test asks of every corner or
+// edge in it is passed over whole. Its box bounds each of its corners'
+// coordinates exactly and each difference and square of them taken from a
+// point (rounding is monotone), so what is passed over is what the test of
+// each one would turn away.
+class LoopBlocks {
+ public:
+  static constexpr int kBlock = 8;
+  // The blocks of one polygon's finite loops; those of an earlier one are
+  // dropped (the arrays are kept for reuse).
+  void Build(const IhWrap& poly, const DynamicArray<Rec>& recs) {
+    const int loops = 1 + poly.HoleCount();
+    first_.assign(static_cast<std::size_t>(loops), -1);
+    lo_.clear();
+    hi_.clear();
+    for (int l = 0; l < loops; ++l) {
+      if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
+      first_[static_cast<std::size_t>(l)] = static_cast<int>(lo_.size());
+      const int n = poly.CornerCount(l);
+      for (int from = 0; from < n; from += kBlock) {
+        Vec2<double> lo = poly.Pos(l, from), hi = lo;
+        const int to = std::min(from + kBlock, n - 1);  // the corner after the block, or the last
+        for (int c = from + 1; c <= to; ++c) {
+          const Vec2<double>& q = poly.Pos(l, c);
+          lo.x = CellGrid::Min(lo.x, q.x);
+          lo.y = CellGrid::Min(lo.y, q.y);
+          hi.x = CellGrid::Max(hi.x, q.x);
+          hi.y = CellGrid::Max(hi.y, q.y);
+        }
+        if (from + kBlock >= n) {  // the last edge closes on corner 0
+          const Vec2<double>& q = poly.Pos(l, 0);
+          lo.x = CellGrid::Min(lo.x, q.x);
+          lo.y = CellGrid::Min(lo.y, q.y);
+          hi.x = CellGrid::Max(hi.x, q.x);
+          hi.y = CellGrid::Max(hi.y, q.y);
+        }
+        lo_.push_back(lo);
+        hi_.push_back(hi);
+      }
+    }
+  }
+  // The index of loop l's first block; -1 when the loop has none.
+  int First(int l) const { return first_[static_cast<std::size_t>(l)]; }
+  const Vec2<double>& Lo(int b) const { return lo_[static_cast<std::size_t>(b)]; }
+  const Vec2<double>& Hi(int b) const { return hi_[static_cast<std::size_t>(b)]; }
+  // The squared distance from p to block b's box, no more than that of any
+  // of its corners as NearestCorner computes it.
+  double Dist2(int b, const Vec2<double>& p) const {
+    const Vec2<double>& lo = Lo(b);
+    const Vec2<double>& hi = Hi(b);
+    const double dx = p.x < lo.x ? lo.x - p.x : (p.x > hi.x ? p.x - hi.x : 0);
+    const double dy = p.y < lo.y ? lo.y - p.y : (p.y > hi.y ? p.y - hi.y : 0);
+    return dx * dx + dy * dy;
+  }
+
+ private:
+  std::vector<int> first_;
+  std::vector<Vec2<double>> lo_, hi_;
+};
+
+// NearestCorner over the blocks (not null) of the loop: a block is passed over when
+// even its box lies farther than the limit, or than the best corner yet, by
+// the relative 1e-8 that NearestCorner's limit test allows, so that none of
+// its corners could be taken or tie.
+int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist, double limit,
+                  const LoopBlocks* blocks) {
+  if (blocks->First(loop) < 0) return NearestCorner(poly, loop, p, dist, limit);
+  int best = -1;
+  dist = kNone;
+  const double far2 = limit * limit * (1 + 1e-8);
+  const int n = poly.CornerCount(loop);
+  for (int from = 0, b = blocks->First(loop); from < n; from += LoopBlocks::kBlock, ++b) {
+    const double bound = best >= 0 ? CellGrid::Min(dist, limit) : limit;
+    if (blocks->Dist2(b, p) > bound * bound * (1 + 1e-8)) continue;
+    const int to = std::min(from + LoopBlocks::kBlock, n);
+    for (int c = from; c < to; ++c) {
+      const Vec2<double> v = poly.Pos(loop, c) - p;
+      if (v.x * v.x + v.y * v.y > far2) continue;
+      const double d = v.Len();
+      if (best < 0 || d < dist) {
+        best = c;
+        dist = d;
+      }
+    }
+  }
+  return best;
+}
+
 // The least and greatest products x y over x in [x0, x1], y in [y0, y1].
 void ProductRange(double x0, double x1, double y0, double y1, double& least, double& most) {
   const double a = x0 * y0, b = x0 * y1, c = x1 * y0, d = x1 * y1;
@@ -101,12 +195,19 @@ class CornerTrees {
       if (recs.items[l - 1].flags & Rec::Unusable) continue;
       if (poly.CornerCount(l) < kTreeFrom) continue;
       Tree& t = trees_[static_cast<std::size_t>(l)];
-      t.order.resize(static_cast<std::size_t>(poly.CornerCount(l)));
-      for (std::size_t c = 0; c < t.order.size(); ++c) t.order[c] = static_cast<int>(c);
-      Build(poly, l, t, 0, static_cast<int>(t.order.size()));
-      // The corners in the tree's order, side by side for the leaves.
-      t.pos.resize(t.order.size());
-      for (std::size_t i = 0; i < t.order.size(); ++i) t.pos[i] = poly.Pos(l, t.order[i]);
+      const int n = poly.CornerCount(l);
+      // The corners with their positions beside them, so that the splits
+      // compare plain values (the splits and so the tree are those of
+      // comparing the loop's corners by index).
+      items_.resize(static_cast<std::size_t>(n));
+      for (int c = 0; c < n; ++c) items_[static_cast<std::size_t>(c)] = {poly.Pos(l, c), c};
+      Build(t, 0, n);
+      t.order.resize(static_cast<std::size_t>(n));
+      t.pos.resize(static_cast<std::size_t>(n));
+      for (std::size_t i = 0; i < items_.size(); ++i) {
+        t.order[i] = items_[i].corner;
+        t.pos[i] = items_[i].pos;
+      }
     }
   }
 
@@ -183,10 +284,15 @@ class CornerTrees {
     std::vector<Node> nodes;
   };
 
-  static int Build(const IhWrap& poly, int l, Tree& t, int from, int to) {
+  struct Item {
+    Vec2<double> pos;
+    int corner;
+  };
+
+  int Build(Tree& t, int from, int to) {
     Node n{kNone, kNone, -kNone, -kNone, from, to};
     for (int i = from; i < to; ++i) {
-      const Vec2<double>& q = poly.Pos(l, t.order[static_cast<std::size_t>(i)]);
+      const Vec2<double>& q = items_[static_cast<std::size_t>(i)].pos;
       // Finite corners: plain comparisons, inlined.
       n.x0 = CellGrid::Min(n.x0, q.x);
       n.y0 = CellGrid::Min(n.y0, q.y);
@@ -198,11 +304,13 @@ class CornerTrees {
     if (to - from <= kLeaf) return id;
     const bool byX = n.x1 - n.x0 >= n.y1 - n.y0;
     const int mid = from + (to - from) / 2;
-    std::nth_element(t.order.begin() + from, t.order.begin() + mid, t.order.begin() + to, [&](int a, int b) {
-      return byX ? poly.Pos(l, a).x < poly.Pos(l, b).x : poly.Pos(l, a).y < poly.Pos(l, b).y;
-    });
-    const int left = Build(poly, l, t, from, mid);
-    const int right = Build(poly, l, t, mid, to);
+    const auto first = items_.begin();
+    if (byX)
+      std::nth_element(first + from, first + mid, first + to, [](const Item& a, const Item& b) { return a.pos.x < b.pos.x; });
+    else
+      std::nth_element(first + from, first + mid, first + to, [](const Item& a, const Item& b) { return a.pos.y < b.pos.y; });
+    const int left = Build(t, from, mid);
+    const int right = Build(t, mid, to);
     t.nodes[static_cast<std::size_t>(id)].left = left;
     t.nodes[static_cast<std::size_t>(id)].right = right;
     return id;
@@ -270,6 +378,7 @@ class CornerTrees {
   }
 
   std::vector<Tree> trees_;
+  std::vector<Item> items_;  // while building
 };
 
 // The points at which connected records end, counted, so that "is this
@@ -502,7 +611,7 @@ MeetLimits LimitsOver(double x0, double y0, double x1, double y1, double tol) {
 // signs) or without any. own and own2: see the definition.
 bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
                     const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, const MeetLimits* lim,
-                    Blocker* own, Blocker* own2);
+                    Blocker* own, Blocker* own2, const LoopBlocks* blocks = nullptr);
 
 // The segments a-b and p-q by the signs of each one's ends against the
 // other's line.
@@ -987,7 +1096,7 @@ class HoleSearch {
   // limits: of the crossing tests without the grid.
   HoleSearch(SearchArrays& arrays, DynamicArray<Rec>& recs, const IhWrap& poly, double tol, double margin,
              const std::vector<BBox2D<double>>& holeBox, int usable, IhEdgeGrid* grid, const CornerTrees* trees,
-             ConnectedEnds& ends, const MeetLimits* limits)
+             ConnectedEnds& ends, const MeetLimits* limits, const LoopBlocks* blocks)
       : recs_(recs),
         poly_(poly),
         tol_(tol),
@@ -1002,7 +1111,8 @@ class HoleSearch {
         hole_(arrays.hole),
         group_(arrays.group),
         live_(usable),
-        limits_(limits) {
+        limits_(limits),
+        blocks_(blocks) {
     groups_.Build(recs, holeBox, usable);
     measure_.Reset(poly);
     const std::size_t n = static_cast<std::size_t>(recs.count);
@@ -1129,6 +1239,7 @@ class HoleSearch {
   std::vector<GroupRuns>& group_;
   int live_;
   const MeetLimits* limits_;
+  const LoopBlocks* blocks_;  // without the grid and the trees, or null
 };
 
 template <bool kLazy>
@@ -1296,7 +1407,9 @@ void HoleSearch::Search(int fromLoop, int corner) {
       // The search from the previous corner mostly found the same hole corner.
       int& hint = hole_[static_cast<std::size_t>(h)].hint;
       const double limit = r.IsConnected() ? r.length : kNone;
-      c = trees_ ? trees_->Nearest(poly_, h + 1, p, d, hint, limit) : NearestCorner(poly_, h + 1, p, d, limit);
+      c = trees_    ? trees_->Nearest(poly_, h + 1, p, d, hint, limit)
+          : blocks_ ? NearestCorner(poly_, h + 1, p, d, limit, blocks_)
+                    : NearestCorner(poly_, h + 1, p, d, limit);
       hint = c;
       // Small holes are searched as quickly as a run is certified.
       if (runs && c >= 0 && d < limit && trees_->HasTree(h + 1)) NearRun(known, h, c, fromLoop, corner);
@@ -1306,7 +1419,8 @@ void HoleSearch::Search(int fromLoop, int corner) {
     const int pb = poly_.PointAt(h + 1, c);
     if (ends_.Has(recs_, pb, poly_)) continue;
     Blocker& hb = hole_[static_cast<std::size_t>(h)].blocker;
-    if (SegmentBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, grid_, limits_, &hb, &fromHere)) {
+    if (SegmentBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, grid_, limits_, &hb, &fromHere,
+                       blocks_)) {
       fromHere = hb;
       if (hb.record >= 0) hole_[static_cast<std::size_t>(h)].hideBy = hb.record;
       continue;
@@ -1338,6 +1452,7 @@ struct BridgeWork {
   IhEdgeGrid grid;
   CornerTrees trees;
   ConnectedEnds ends;
+  LoopBlocks blocks;
   SearchArrays search;
 
   static constexpr int kKeepUpTo = 1 << 14;  // corners
@@ -1424,7 +1539,7 @@ namespace {
 // "any", so the order of the tests does not change it.
 bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
                     const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, const MeetLimits* plainLimits,
-                    Blocker* own, Blocker* own2) {
+                    Blocker* own, Blocker* own2, const LoopBlocks* blocks) {
   // With the grid or the limits, boxes farther apart than their pad are
   // passed over, and segments far apart are turned away by their signs.
   const MeetLimits plain;
@@ -1440,10 +1555,32 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
   };
   if (!grid) {
     const int loops = 1 + poly.HoleCount();
+    // With the blocks, a block whose box lies beyond the pad of the
+    // segment's box holds no edge that the box test lets through.
+    const bool byBlock = blocks && lim.pad >= 0;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (byBlock) {
+      x0 = CellGrid::Min(a.x, b.x) - lim.pad;
+      x1 = CellGrid::Max(a.x, b.x) + lim.pad;
+      y0 = CellGrid::Min(a.y, b.y) - lim.pad;
+      y1 = CellGrid::Max(a.y, b.y) + lim.pad;
+    }
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (records.items[l - 1].flags & Rec::Unusable)) continue;
-      for (int j = 0; j < poly.CornerCount(l); ++j)
-        if (meets(l, j)) return true;
+      const int n = poly.CornerCount(l);
+      // The loop's blocks, or the loop as one run.
+      const int first = byBlock ? blocks->First(l) : -1;
+      const int step = first >= 0 ? LoopBlocks::kBlock : n;
+      for (int from = 0, k = first; from < n; from += step, ++k) {
+        if (first >= 0) {
+          const Vec2<double>& lo = blocks->Lo(k);
+          const Vec2<double>& hi = blocks->Hi(k);
+          if (hi.x < x0 || lo.x > x1 || hi.y < y0 || lo.y > y1) continue;
+        }
+        const int to = std::min(from + step, n);
+        for (int j = from; j < to; ++j)
+          if (meets(l, j)) return true;
+      }
     }
     for (int i = 0; i < records.count; ++i)
       if (meetsRecord(records.items[i])) return true;
@@ -1558,14 +1695,19 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     CornerTrees* byX = nullptr;
     ConnectedEnds& ends = work.ends;
     ends.Reset();
+    const LoopBlocks* blocks = nullptr;
     if (no + holeCorners >= (usable == 1 ? kEdgeGridFromOneHole : kEdgeGridFrom)) {
       work.grid.Build(poly, scratch, tol);
       grid = &work.grid;
       work.trees.Build(poly, scratch);
       byX = &work.trees;
       ends.Use(poly.points->pnt.count, no + holeCorners);
+    } else if (no + holeCorners >= kBlocksFrom) {
+      work.blocks.Build(poly, scratch);
+      blocks = &work.blocks;
     }
-    HoleSearch search(work.search, scratch, poly, tol, limits.sure, holeBox, usable, grid, byX, ends, &limits);
+    HoleSearch search(work.search, scratch, poly, tol, limits.sure, holeBox, usable, grid, byX, ends, &limits,
+                      blocks);
     for (int j = 0; j < no; ++j)
       if (!ends.Has(scratch, poly.PointAt(0, j), poly)) search.From(0, j);
     for (;;) {

@@ -937,17 +937,49 @@ void PlainConnections(DynamicArray<HConnect<double>>& recs, const Pol2DIHWrap<do
   }
 }
 
+// An outline of about 115 corners with a narrow slot cut into it from the
+// top, and one hole beside the slot. The slot's wall on the hole's side is
+// one long edge, so the corners of the far wall, densely set, lie nearer to
+// the hole than any corner that sees it: each of their tries fails on that
+// one edge alone. `shift` (0 to 3) moves the hole.
+void MakeSlotLayout(Shape& s, int shift) {
+  const double pi = 3.141592653589793;
+  Ring outline, hole;
+  const auto run = [&](V2 a, V2 b, double step) {
+    const int steps = std::max(1, static_cast<int>(std::ceil((b - a).Len() / step)));
+    for (int k = 0; k < steps; ++k) outline.push_back(a + (b - a) * (static_cast<double>(k) / steps));
+  };
+  run({0, 0}, {60, 0}, 2);
+  run({60, 0}, {60, 30}, 2);
+  run({60, 30}, {21, 30}, 2);
+  run({21, 30}, {21, 8}, 100);  // the slot's near wall, one edge
+  run({21, 8}, {20, 8}, 100);
+  run({20, 8}, {20, 30}, 1);
+  run({20, 30}, {0, 30}, 2);
+  run({0, 30}, {0, 0}, 2);
+  const V2 c(23.5 + 0.3 * shift, 19 - shift);
+  for (int i = 0; i < 8; ++i) {
+    const double a = -2 * pi * (i + 0.5) / 8;
+    hole.push_back(c + V2(1.5 * std::cos(a), 1.5 * std::sin(a)));
+  }
+  s.Add(outline);
+  s.Add(hole);
+}
+
 // The connections IhToLwPolFnc makes, with its grids, trees, groups,
 // hints and runs of certified corners, are those of the plain search, on
 // layouts large enough for every shortcut: hidden holes on grids (fine,
 // snapped so that points repeat and edges line up, rough), holes with
 // corner trees, many holes in groups, coarse stars whose holes touch each
 // other and the outline, and the same shrunk to micrometres with a
-// tolerance of zero.
+// tolerance of zero; and single holes too small for the grid, whose plain
+// tests pass over blocks of corners and edges.
 TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
   struct Case {
     std::string what;
-    int kind;  // 0 hole grid (n, k, per, wobble), 1 random layout (n, k, coarse in wobble)
+    // 0 hole grid (n, k, per, wobble), 1 random layout (n, k, coarse in
+    // wobble), 2 one hole beside a slot
+    int kind;
     int n, k, per, wobble;
     double scale, tol;
   };
@@ -969,6 +1001,12 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       {"hidden holes, wide tolerance", 0, 160, 25, 10, 0, 1, 0.3},
       {"shrunk hidden holes, tolerance 0", 0, 160, 25, 10, 2, 1e-6, 0},
       {"shrunk holes with trees", 0, 150, 16, 40, 1, 1e-6, 1e-12},
+      {"one hole in blocks", 0, 60, 1, 40, 0, 1, kTol},
+      {"one snapped hole in blocks, tolerance 0", 0, 70, 1, 50, 1, 1, 0},
+      {"one rough hole in blocks", 0, 50, 1, 60, 2, 1, 1e-10},
+      {"one coarse star hole in blocks", 1, 100, 1, 0, 1, 1, kTol},
+      {"one hole beside a slot, in blocks", 2, 0, 1, 0, 0, 1, kTol},
+      {"one hole beside a slot, in blocks, tolerance 0", 2, 0, 1, 0, 0, 1, 0},
   };
   for (const Case& c : cases)
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
@@ -976,6 +1014,8 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       Shape s;
       if (c.kind == 0)
         MakeHoleGrid(s, c.n, c.k, c.per, c.wobble, seed * 7 + static_cast<std::uint64_t>(c.n));
+      else if (c.kind == 2)
+        MakeSlotLayout(s, static_cast<int>(seed));
       else
         MakeLayout(s, {c.n, c.k, c.wobble == 1, seed * 13 + static_cast<std::uint64_t>(c.k)});
       for (int i = 0; i < s.pts.pnt.count; ++i) s.pts.pnt.items[i].pos *= c.scale;

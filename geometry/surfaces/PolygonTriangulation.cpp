@@ -489,7 +489,7 @@ class EarTree {
       }
       return nullptr;
     };
-    if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 4) {
+    if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8) {
       for (int r = r0; r <= r1; ++r)
         if (const BStack<int>* s = scan(r, c0, c1)) return s;
       return nullptr;

@@ -750,7 +750,7 @@ class EarTree {
   // Corners a bridged ring needs for the fans over regions to pay.
   static constexpr int kFanSectorsFrom = 512;
   // Corners of the chain a fan's first index looks ahead, and most.
-  static constexpr int kFanLookFrom = 16;
+  static constexpr int kFanLookFrom = 8;
   static constexpr int kFanLookMost = 4096;
   // Most corners in a fan's region besides its chain, beyond the chain's
   // own count.

@@ -199,7 +199,10 @@ const BStack<int>* RingSpoiler(const BStack<int>* node, const DynamicArray<Vec2<
 // ring. Neighbours along a ring lie close, so boxes over its runs are tight
 // and cost no sorting to build; unlike a uniform grid they stay small where
 // corners crowd along a curve, and an ear's long fan edges cross few of
-// them. Boxes emptied by clipping are passed over.
+// them. Boxes emptied by clipping are passed over. A ring whose corners
+// share points (bridged holes) is searched through a uniform grid instead
+// (BridgedSpoiler): its runs jump across the bridges, so their boxes are
+// loose, and its ears reach across the gaps between outline and holes.
 template <class T>
 class EarTree {
  public:

@@ -199,7 +199,10 @@ const BStack<int>* RingSpoiler(const BStack<int>* node, const DynamicArray<Vec2<
 // ring. Neighbours along a ring lie close, so boxes over its runs are tight
 // and cost no sorting to build; unlike a uniform grid they stay small where
 // corners crowd along a curve, and an ear's long fan edges cross few of
-// them. Boxes emptied by clipping are passed over.
+// them. Boxes emptied by clipping are passed over. A ring whose corners
+// share points (bridged holes) is searched through a uniform grid instead
+// (BridgedSpoiler): its runs jump across the bridges, so their boxes are
+// loose, and its ears reach across the gaps between outline and holes.
 template <class T>
 class EarTree {
  public:
@@ -230,6 +233,8 @@ class EarTree {
     unsigned fanBuilds = 0;
     // The whole fan index's buckets, corners, near corners and work array.
     std::vector<int> fanStart, fanOrder, fanNearWhole, fanBucket;
+    // The grid's cells (cell c holds gridItems[gridStart[c] .. gridStart[c + 1])).
+    std::vector<int> gridStart, gridItems, gridCell;
   };
 
   EarTree(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, const DynamicArray<int>& pointIdx, Arrays& a)
@@ -269,6 +274,7 @@ class EarTree {
         if (a.firstOf[id] < 0) {
           a.firstOf[id] = i;
         } else {
+          bridged_ = true;
           copy_[static_cast<std::size_t>(a.lastOf[id])] = i;
           copy_[static_cast<std::size_t>(i)] = a.firstOf[id];
         }
@@ -282,6 +288,7 @@ class EarTree {
       for (int i = 0; i < m;) {
         int j = i;
         while (j < m && byId[static_cast<std::size_t>(j)].first == byId[static_cast<std::size_t>(i)].first) ++j;
+        if (j - i > 1) bridged_ = true;
         if (j - i > 1)
           for (int k = i; k < j; ++k)
             copy_[static_cast<std::size_t>(byId[static_cast<std::size_t>(k)].second)] =
@@ -291,7 +298,7 @@ class EarTree {
     }
 
     // Copies mean bridges, and bridges a walk that zigzags between chains.
-    sectors_ = m >= kFanSectorsFrom && std::any_of(copy_.begin(), copy_.end(), [](int j) { return j >= 0; });
+    sectors_ = m >= kFanSectorsFrom && bridged_;
 
     // Leaf j holds the positions [8j, 8j + 8) and sits at node leaves_ + j;
     // node i has the children 2i and 2i + 1, the root is node 1.
@@ -337,6 +344,7 @@ class EarTree {
     sectors_ = sectors_ && fansUsable_;
     reach_ = 1e-10 * (1 + 1e-6) + 64 * eps * scale_;
     fanNearR_ = 1e5 * reach_;
+    if (bridged_ && fansUsable_) BuildGrid(a);
   }
 
   // A corner that lies beyond one of the ear's edge lines (the outer side,
@@ -385,6 +393,151 @@ class EarTree {
     }
   };
 
+  // A cell's column or row: monotone in the coordinate (a difference and a
+  // product by a positive number round monotonically), so every corner
+  // within [lo, hi] lies in the cells from ColumnOf(lo) to ColumnOf(hi).
+  // (A product that is not a number, from an infinite scale, gives 0.)
+  int ColumnOf(double x) const {
+    const double c = (x - x0_) * perX_;
+    return !(c >= 1) ? 0 : (c >= gx_ - 1 ? gx_ - 1 : static_cast<int>(c));
+  }
+  int RowOf(double y) const {
+    const double r = (y - y0_) * perY_;
+    return !(r >= 1) ? 0 : (r >= gy_ - 1 ? gy_ - 1 : static_cast<int>(r));
+  }
+
+  // A uniform grid over the finite corners, a cell for about four: in a
+  // bridged ring the walk cuts long thin ears across the gaps between
+  // outline and holes, which reach into few cells and far from the ring's
+  // runs of corners, whose boxes the tree must visit level by level.
+  [[gnu::noinline]] void BuildGrid(Arrays& a) {
+    const Node& all = nodes_[1];
+    const int m = static_cast<int>(node_.size());
+    if (!(all.live > 0)) return;
+    const double w = double(all.x1) - double(all.x0), h = double(all.y1) - double(all.y0);
+    int gx = 1, gy = 1;
+    if (w > 0 && h > 0) {
+      // Square cells, one for about four corners; the bounds are taken
+      // before the casts (a ratio of extreme sides may overflow).
+      const auto side = [&](double r) { return static_cast<int>(std::clamp(std::sqrt(m * r / 4), 1.0, 4.0 * m)); };
+      gx = side(w / h);
+      gy = side(h / w);
+      while (static_cast<long long>(gx) * gy > 4LL * m) gx > gy ? --gx : --gy;
+    } else if (w > 0) {
+      gx = m;
+    } else if (h > 0) {
+      gy = m;
+    }
+    gx_ = gx;
+    gy_ = gy;
+    x0_ = double(all.x0);
+    y0_ = double(all.y0);
+    cw_ = w > 0 ? w / gx : 1;
+    ch_ = h > 0 ? h / gy : 1;
+    perX_ = 1 / cw_;
+    perY_ = 1 / ch_;
+    const std::size_t cells = static_cast<std::size_t>(gx) * static_cast<std::size_t>(gy);
+    std::vector<int>& start = a.gridStart;
+    std::vector<int>& items = a.gridItems;
+    std::vector<int>& cellOf = a.gridCell;
+    start.assign(cells + 1, 0);
+    cellOf.resize(static_cast<std::size_t>(m));
+    for (int i = 0; i < m; ++i) {
+      if (!Finite(i)) {
+        cellOf[static_cast<std::size_t>(i)] = -1;
+        continue;
+      }
+      const int c = RowOf(double(pos_.items[i].y)) * gx + ColumnOf(double(pos_.items[i].x));
+      cellOf[static_cast<std::size_t>(i)] = c;
+      ++start[static_cast<std::size_t>(c) + 1];
+    }
+    for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
+    items.resize(static_cast<std::size_t>(start[cells]));
+    for (int i = 0; i < m; ++i)
+      if (const int c = cellOf[static_cast<std::size_t>(i)]; c >= 0) items[static_cast<std::size_t>(start[static_cast<std::size_t>(c)]++)] = i;
+    for (std::size_t c = cells; c > 0; --c) start[c] = start[c - 1];
+    start[0] = 0;
+    gridStart_ = &start;
+    gridItems_ = &items;
+    grid_ = true;
+  }
+
+  // The grid's answer for Spoiler, for an ear of finite corners: a corner
+  // that spoils lies in the ear's box and within reach_ of the ear, so the
+  // rows of cells the box covers are searched only where a band of the
+  // ear (each row's heights, widened by reach_ and the rounding of the
+  // cells' bounds) reaches, widened by reach_ and by the rounding of the
+  // edges' crossings.
+  const BStack<int>* GridSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) const {
+    const BStack<int>* prev = node->previous;
+    const BStack<int>* next = node->next;
+    const int r0 = RowOf(double(ear.minY)), r1 = RowOf(double(ear.maxY));
+    const int c0 = ColumnOf(double(ear.minX)), c1 = ColumnOf(double(ear.maxX));
+    std::optional<FarSide> far;
+    const std::vector<int>& start = *gridStart_;
+    const std::vector<int>& items = *gridItems_;
+    const auto scan = [&](int row, int from, int to) -> const BStack<int>* {
+      const int cell = row * gx_;
+      const int end = start[static_cast<std::size_t>(cell + to) + 1];
+      for (int i = start[static_cast<std::size_t>(cell + from)]; i < end; ++i) {
+        const int k = items[static_cast<std::size_t>(i)];
+        const BStack<int>* q = node_[static_cast<std::size_t>(k)];
+        if (!q) continue;
+        const Vec2<T>& v = pos_.items[k];
+        if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) continue;
+        if (q == node || q == prev || q == next || q->value == node->value) continue;
+        if (!far) far.emplace(ear, acw, scale_);
+        if (far->Outside(v)) continue;
+        if (EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot) return q;
+      }
+      return nullptr;
+    };
+    if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8) {
+      for (int r = r0; r <= r1; ++r)
+        if (const BStack<int>* s = scan(r, c0, c1)) return s;
+      return nullptr;
+    }
+    const double eps = double(std::numeric_limits<T>::epsilon());
+    const double round = 64 * std::numeric_limits<double>::epsilon() * scale_ + 16 * eps * scale_;
+    const double d = reach_ + round;
+    // The edges from their lower end: x = x + (y - y0) * slope for y in
+    // [y0, y1]. The product is at most the edge's width, so its rounding
+    // and the slope's stay a few units of the last place of the
+    // coordinates. A level edge gives its lower end alone: its other end
+    // is an end of another edge at the same height.
+    struct Edge {
+      double x, y0, y1, slope;
+    } edges[3];
+    const Vec2<T>* corner[3] = {&ear.a, &ear.apex, &ear.c};
+    for (int e = 0; e < 3; ++e) {
+      const Vec2<T>& u = *corner[e];
+      const Vec2<T>& v = *corner[e == 2 ? 0 : e + 1];
+      const bool up = u.y <= v.y;
+      const Vec2<T>& b = up ? u : v;
+      const Vec2<T>& t = up ? v : u;
+      const double dy = double(t.y) - double(b.y);
+      edges[e] = {double(b.x), double(b.y), double(t.y), dy > 0 ? (double(t.x) - double(b.x)) / dy : 0};
+    }
+    for (int r = r0; r <= r1; ++r) {
+      const double lo = y0_ + r * ch_ - d, hi = y0_ + (r + 1) * ch_ + d;
+      // The x extent of the triangle within the band lo..hi: that of its
+      // edges clipped to the band.
+      double xl = std::numeric_limits<double>::infinity(), xh = -xl;
+      for (const Edge& e : edges) {
+        if (e.y1 < lo || e.y0 > hi) continue;
+        const double x0 = e.x + ((lo > e.y0 ? lo : e.y0) - e.y0) * e.slope;
+        const double x1 = e.x + ((hi < e.y1 ? hi : e.y1) - e.y0) * e.slope;
+        xl = std::min({xl, x0, x1});
+        xh = std::max({xh, x0, x1});
+      }
+      if (!(xl <= xh)) continue;
+      const int from = std::max(c0, ColumnOf(xl - d)), to = std::min(c1, ColumnOf(xh + d));
+      if (from > to) continue;
+      if (const BStack<int>* s = scan(r, from, to)) return s;
+    }
+    return nullptr;
+  }
+
   // Call before the node leaves the ring.
   void Remove(const BStack<int>* n) {
     const int i = n->index;
@@ -417,9 +570,33 @@ class EarTree {
     return Noted(node, TreeSpoiler(ear, node, acw));
   }
 
+  // Spoiler for a ring that has a grid (Gridded), through the grid; kept
+  // apart so that the plain rings' ear test keeps its code as it was.
+  [[gnu::noinline]] const BStack<int>* BridgedSpoiler(const EarTriangle<T>& ear, bool acw) {
+    const BStack<int>* node = ear.node;
+    const BStack<int>* prev = node->previous;
+    const BStack<int>* next = node->next;
+    if (!Finite(prev->index) || !Finite(node->index) || !Finite(next->index)) return RingSpoiler(node, pos_, acw);
+    const auto spoils = [&](const BStack<int>* q) {
+      return q && q != node && q != prev && q != next && EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot;
+    };
+    for (int j = copy_[static_cast<std::size_t>(node->index)]; j >= 0 && j != node->index;
+         j = copy_[static_cast<std::size_t>(j)])
+      if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
+    for (const int j : odd_)
+      if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
+    // The walk over such a ring builds no whole fan index (IndexFan): the
+    // grid answers its ears as fast.
+    int found = -1;
+    if (sectors_ && FanSpoiler(ear, node, acw, found))
+      return Noted(node, found >= 0 ? node_[static_cast<std::size_t>(found)] : nullptr);
+    return Noted(node, GridSpoiler(ear, node, acw));
+  }
+
   // The node at position i, null once clipped.
   const BStack<int>* Alive(int i) const { return node_[static_cast<std::size_t>(i)]; }
   bool Sectors() const { return sectors_; }
+  bool Gridded() const { return grid_; }
 
   // The corners by their direction seen from the corner at position apex,
   // for the ears whose next corner it is: after an ear is cut the walk goes
@@ -576,7 +753,7 @@ class EarTree {
   // Corners a bridged ring needs for the fans over regions to pay.
   static constexpr int kFanSectorsFrom = 512;
   // Corners of the chain a fan's first index looks ahead, and most.
-  static constexpr int kFanLookFrom = 16;
+  static constexpr int kFanLookFrom = 8;
   static constexpr int kFanLookMost = 4096;
   // Most corners in a fan's region besides its chain, beyond the chain's
   // own count.
@@ -978,6 +1155,7 @@ class EarTree {
   // runs around one next corner, each indexed over the whole ring
   // (IndexFan), and short rings gain little from either.
   bool sectors_ = false;
+  bool bridged_ = false;  // some corners share a point
   // The whole fan index (IndexFan): corners by direction from the corner at
   // fanApex_ (-1: none), fanBuckets_ buckets over the pseudo-angles.
   std::vector<int>& fanStart_;   // bucket b holds fanOrder_[fanStart_[b] .. fanStart_[b + 1])
@@ -990,6 +1168,13 @@ class EarTree {
   double reach_ = 0;     // how far outside an ear a corner may be found in it
   double fanNearR_ = 0;  // corners this near a fan's centre (in x and y) are listed apart
   Fan fans_[2];          // around the ears' previous corners, and around their next ones
+  // The grid over the finite corners of a bridged ring (GridSpoiler): gx_ by
+  // gy_ cells of width cw_ and height ch_ from (x0_, y0_).
+  bool grid_ = false;
+  int gx_ = 0, gy_ = 0;
+  double x0_ = 0, y0_ = 0, cw_ = 0, ch_ = 0, perX_ = 0, perY_ = 0;
+  std::vector<int>* gridStart_ = nullptr;
+  std::vector<int>* gridItems_ = nullptr;
   int cleanAt_[2] = {-1, -1};  // the last clean ear's previous and next corner
   int cleanRun_[2] = {0, 0};   // clean ears in a row that shared them
 };
@@ -1129,6 +1314,29 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   int fanRun = 0;
   int fanTried = -1;  // the last apex given a whole fan index, or refused one
   int left = m;
+  // The ear test of a ring whose corners share points (hole bridges), for
+  // an ear tried first after a cut (first) or not.
+  const auto bridgedSpoiled = [&](const BStack<int>* node, bool first) __attribute__((noinline)) {
+    const EarTriangle<T> ear(node, pos);
+    if (lastSpoiler >= 0) {
+      const BStack<int>* q = tree->Alive(lastSpoiler);
+      if (q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot)
+        return true;
+    }
+    // Where the walk zigzags between two chains, the ear that goes back
+    // across after a cut is mostly spoiled by the corner after it on the
+    // next corner's chain.
+    if (first) {
+      const BStack<int>* q = node->next->next;
+      if (q != node->previous && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot) {
+        lastSpoiler = q->index;
+        return true;
+      }
+    }
+    const BStack<int>* s = tree->BridgedSpoiler(ear, acw);
+    if (s) lastSpoiler = s->index;
+    return s != nullptr;
+  };
   const auto spoiled = [&](const BStack<int>* node) {
     if (tree && !tree->Sectors()) {
       const int apex = node->next->index;
@@ -1153,6 +1361,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   };
   BStack<int>* cur = &ring;
   int steps = 0;
+  const bool bridged = tree && tree->Gridded();
   while (left > 0 && steps <= m) {
     BStack<int>* prev = cur->previous;
     BStack<int>* next = cur->next;
@@ -1171,7 +1380,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     // spoiled, so the costlier ear test waits until the angle lets it cut.
     const CornerKind kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
     if ((!closesBridge && kind == CornerKind::NearlyStraight) ||
-        spoiled(cur)) {
+        (bridged ? bridgedSpoiled(cur, steps == 1) : spoiled(cur))) {
       cur = next;
       continue;
     }

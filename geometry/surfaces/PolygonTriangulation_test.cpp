@@ -572,7 +572,15 @@ void ExpectBridgedFacesMatchThePlainWalk() {
                         {"coarse", 1000, 4, 24, 0.5, 0, 0, false},
                         {"tiny holes", 1000, 3, 30, 0, 1e-10, 0, false},
                         {"touching holes", 1000, 3, 30, 0, 0, 23, false},
-                        {"not finite", 800, 3, 20, 0, 0, 0, true}};
+                        {"not finite", 800, 3, 20, 0, 0, 0, true},
+                        // Below the size for the fans over regions: the
+                        // grid alone answers.
+                        {"small", 50, 1, 50, 0, 0, 0, false},
+                        {"small, many holes", 160, 3, 10, 0, 0, 0, false},
+                        {"small, coarse", 120, 2, 16, 0.5, 0, 0, false},
+                        {"small, tiny holes", 100, 1, 20, 0, 1e-10, 0, false},
+                        {"small, touching holes", 120, 1, 30, 0, 0, 17, false},
+                        {"small, not finite", 100, 2, 12, 0, 0, 0, true}};
   std::uint64_t seed = 777;
   const auto rnd = [&] {
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -631,6 +639,68 @@ void ExpectBridgedFacesMatchThePlainWalk() {
     }
     ExpectPlainWalkBothWays<T>(ring, ids, f.what);
   }
+}
+
+// Small rings on a coarse grid with square and triangular holes bridged in,
+// as laid and turned: corners fall on ears' edges (within rounding, once
+// turned) and on the grid's cell bounds, where the grid's search must reach
+// a little beyond each band of the ear to find the corners the in-triangle
+// test counts.
+template <class T>
+void ExpectCoarseBridgedRingsMatchThePlainWalk() {
+  const double pi = std::numbers::pi;
+  std::uint64_t seed = 0;
+  const auto rnd = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  // Layout 41, turned by a quarter of a right angle, has a corner at the
+  // place of an ear's corner on a cell bound: found only with the margins.
+  for (int layout = 0; layout < 100; ++layout) {
+    seed = static_cast<std::uint64_t>(layout);
+    const double g = 4 + std::floor(16 * rnd());
+    const int n = 48 + static_cast<int>(120 * rnd());
+    std::vector<Vec2<double>> ring;
+    std::vector<int> ids;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * pi * i / n, r = g * (0.8 + 0.2 * rnd());
+      const Vec2<double> q(std::round(4 * r * std::cos(a)) / 4, std::round(4 * r * std::sin(a)) / 4);
+      // Repeated places keep points of their own now and then.
+      if (!ring.empty() && ring.back() == q && rnd() < 0.7) continue;
+      ring.push_back(q);
+      ids.push_back(i);
+    }
+    const int holes = 1 + static_cast<int>(8 * rnd());
+    for (int h = 0; h < holes; ++h) {
+      // Some holes start at the place of an outline corner.
+      const Vec2<double> c = rnd() < 0.3 ? ring[static_cast<std::size_t>(rnd() * static_cast<double>(ring.size()))]
+                                         : Vec2<double>(std::round((rnd() - 0.5) * g), std::round((rnd() - 0.5) * g));
+      const double e = 1 + std::floor(3 * rnd());
+      std::vector<Vec2<double>> hole = {c, c + Vec2<double>(0, e), c + Vec2<double>(e, e)};
+      if (rnd() < 0.5) hole.push_back(c + Vec2<double>(e, 0));
+      // From the nearest ring corner not at its first corner's place.
+      std::size_t from = ring.size();
+      for (std::size_t i = 0; i < ring.size(); ++i)
+        if (!(ring[i] == c) && (from == ring.size() || (ring[i] - c).LenSq() < (ring[from] - c).LenSq())) from = i;
+      if (from == ring.size()) continue;
+      BridgeIn(ring, ids, static_cast<int>(from), hole);
+    }
+    ExpectPlainWalkBothWays<T>(ring, ids, "coarse");
+    // Turned (as a face's frame may turn it): the grid's lines become
+    // rounded, so corners lie on ears' edges only within rounding.
+    for (const double turn : {pi / 4, pi / 6}) {
+      std::vector<Vec2<double>> turned;
+      for (const Vec2<double>& q : ring)
+        turned.emplace_back(q.x * std::cos(turn) - q.y * std::sin(turn), q.x * std::sin(turn) + q.y * std::cos(turn));
+      ExpectPlainWalkBothWays<T>(turned, ids, "coarse, turned");
+    }
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(TriplePolygon, CoarseBridgedRingsMatchThePlainWalk) {
+  ExpectCoarseBridgedRingsMatchThePlainWalk<double>();
+  ExpectCoarseBridgedRingsMatchThePlainWalk<float>();
 }
 
 TEST(TriplePolygon, BridgedFacesMatchThePlainWalk) {

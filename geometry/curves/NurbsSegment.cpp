@@ -590,6 +590,32 @@ void NurbsSegment<T>::RotateAcw2D(T angle) {
 
 template <class T>
 void NurbsSegment<T>::CalcPnt(Vec3<T>& out, T t) const {
+  // Degree 1 (the lines every outline is made of) without the basis
+  // record: BasisFuns and SegN::CalcPnt written out for two functions, the
+  // same operations in the same order (the sums start from zero, as
+  // theirs do), so the point is theirs bit for bit.
+  if (knot.degree == 1 && knot.IsValid()) {
+    const int span = knot.FindSpan(t);
+    const T* k = knot.items;
+    const T left = t - k[span];
+    const T right = k[span + 1] - t;
+    const T temp = T(1) / (right + left);
+    const T b0 = T(0) + right * temp;
+    const T b1 = left * temp;
+    const Vec4<T>& c0 = cp.items[span - 1].pw;
+    const Vec4<T>& c1 = cp.items[span].pw;
+    Vec4<T> s;
+    s.x += b0 * c0.x;
+    s.y += b0 * c0.y;
+    s.z += b0 * c0.z;
+    s.w += b0 * c0.w;
+    s.x += b1 * c1.x;
+    s.y += b1 * c1.y;
+    s.z += b1 * c1.z;
+    s.w += b1 * c1.w;
+    out = {s.x / s.w, s.y / s.w, s.z / s.w};
+    return;
+  }
   SegN<T> n;
   n.Alloc(knot, t, this->closed);
   n.CalcPnt(out, cp);

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "foundation/math/BRay.h"
 #include "foundation/math/CurveInterpolation.h"
@@ -368,6 +372,64 @@ TEST(NurbsSegment, SingularSegmentsAndLines) {
 
   std::unique_ptr<NSeg> tan(NSeg::CreateTanLine(V3(1, 1, 0), V3(0, 1, 0), 2));
   EXPECT_EQ(At(*tan, 1), V3(1, 3, 0));
+}
+
+// Degree-1 points are worked out without the basis record; they must be
+// the record's bit for bit (the hinted form still goes through it), signed
+// zeros, weights, parameters beyond the range and non-finite values
+// included.
+TEST(NurbsSegment, LinePointsAreTheBasisRecordsBitForBit) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    Pts pts;
+    std::vector<double> w;  // empty: all 1
+    bool closed;
+  };
+  const Case cases[] = {
+      {"line", Points3({{0.1, -0.0, 3}, {-2.7, 5e-17, -0.0}}), {}, false},
+      {"weighted polyline", Points3({{0, 0, 0}, {1, 0.3, 0}, {2, -1, 1e8}, {-0.0, -0.0, -0.0}}), {1, 0.25, 3, 1e-3},
+       false},
+      {"closed triangle", Points3({{0, 0, 0}, {4, 1, 0}, {1, 3, 0}}), {}, true},
+      {"point beyond reach", Points3({{0, 0, 0}, {inf, 1, 0}}), {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DynamicArray<double> w;
+    for (double v : c.w) w.Add(v, 4);
+    NSeg s;
+    s.AllocSeg(c.pts, c.w.empty() ? nullptr : &w, 1, c.closed);
+    ASSERT_EQ(s.Degree(), 1);
+    const double t0 = s.StartT(), t1 = s.EndT();
+    std::vector<double> ts = {t0, t1, -0.0, t0 - 1, t1 + 0.5, nan, inf, -inf};
+    for (int k = 1; k < 16; ++k) ts.push_back(t0 + (t1 - t0) * k / 16.0);
+    for (int k = 0; k < s.knot.count; ++k) ts.push_back(s.knot[k]);
+    for (double t : ts) {
+      V3 fast, record;
+      s.CalcPnt(fast, t);
+      int hint = -1;
+      s.CalcPnt(record, t, hint);
+      for (int i = 0; i < 3; ++i) {
+        std::uint64_t a, b;
+        std::memcpy(&a, &fast[i], sizeof a);
+        std::memcpy(&b, &record[i], sizeof b);
+        EXPECT_EQ(a, b) << "t " << t << " coordinate " << i;
+      }
+    }
+  }
+  // A parameter range other than [0, 1].
+  NSeg ranged;
+  ranged.AllocLine(V3(1, 2, 3), V3(-4, 0.5, 0));
+  ranged.knot.items[0] = ranged.knot.items[1] = 2;
+  ranged.knot.items[2] = ranged.knot.items[3] = 5;
+  for (double t : {2.0, 2.3, 4.99, 5.0, 7.0}) {
+    V3 fast, record;
+    ranged.CalcPnt(fast, t);
+    int hint = -1;
+    ranged.CalcPnt(record, t, hint);
+    EXPECT_EQ(std::memcmp(&fast, &record, sizeof fast), 0) << "t " << t;
+  }
 }
 
 TEST(NurbsSegment, TangentsAndDerivativesOfTheCircle) {

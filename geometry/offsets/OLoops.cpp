@@ -1725,6 +1725,9 @@ void OffsetLoop<T>::ExportCursOut(const Points<T>& points, Container<Element<T>>
 template <class T>
 void OffsetLoop<T>::ExportSegOutFast(DynamicArray<IhSegIntr>& chains, Container<BaseSegment<T>>& out,
                                      const OLoopData<T>& d, int loopIndex) const {
+  // One new segment a piece: taken from the pools a batch at a time (one
+  // pool lock a batch, not one a piece). They may outlive the scope.
+  ElementPool::ArrayScope pooled;
   auto buf = SegBuffM_ReAllocMemReset(CalcFinalSegCount(d.osegs, false));
   Collect(*buf, *this, d, false, false, true);
   // A ring's offset is only its closed chains; the pieces of any other are
@@ -1859,6 +1862,9 @@ void OLoops<T>::DivideInvOSeg(bool fixTan, T tol) {
 
 template <class T>
 void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
+  // The joints, sources and trimming make lines and arrays by the record:
+  // from the pools a batch at a time, as the crossing pass's.
+  ElementPool::ArrayScope pooled;
   data.tol = tol;
   // No room is set aside for the joining lines: most joints stretch or
   // crop the offsets they join, and the segments grow as lines come.

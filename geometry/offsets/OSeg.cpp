@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <typeinfo>
 
 #include "foundation/containers/ArrayReorder.h"
 #include "foundation/math/BRay.h"
@@ -231,10 +232,13 @@ void OSeg<T>::AllocOIsoVal(Isos& isos, const Segs& segs, T value) {
   isoFirst = isos.count;
   isoCount = n;
   isos.ReAllocMem(isoFirst + n);
+  // A NURBS base's iso parameters straight from its knots: what FastIsoT
+  // and CalcValidT answer for it, without their two virtual calls a record.
+  const BKnot<T>* knot = typeid(b) == typeid(NurbsSegment<T>) ? b.Knot() : nullptr;
   for (int i = 0; i < n; ++i) {
     OIso<T> r;
     r.offset = value;
-    r.t = b.CalcValidT(b.FastIsoT(i));
+    r.t = knot ? knot->CalcValidT(knot->CalcFastIsoT(i, b.closed), b.closed) : b.CalcValidT(b.FastIsoT(i));
     r.AllocVn(b);
     isos.Add(r, n);
   }

@@ -57,11 +57,11 @@ bool Usable(const Polygon2D<Points<double>, double>& h) {
 // limit: only a corner nearer than limit is wanted; corners beyond it by
 // far more than the rounding of a distance are passed over without a root,
 // so when none lies nearer the answer may be -1.
-int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist, double limit = kNone) {
-  int best = -1;
-  dist = kNone;
-  const double far2 = limit * limit * (1 + 1e-8);  // infinite without a limit
-  for (int c = 0; c < poly.CornerCount(loop); ++c) {
+// Corners [from, to) of the loop into the nearest yet (best, dist; best -1
+// for none), passing over those farther than far2 squared.
+inline void ScanCorners(const IhWrap& poly, int loop, const Vec2<double>& p, int from, int to, double far2, int& best,
+                        double& dist) {
+  for (int c = from; c < to; ++c) {
     const Vec2<double> v = poly.Pos(loop, c) - p;
     if (v.x * v.x + v.y * v.y > far2) continue;
     const double d = v.Len();
@@ -70,6 +70,13 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
       dist = d;
     }
   }
+}
+
+int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& dist, double limit = kNone) {
+  int best = -1;
+  dist = kNone;
+  const double far2 = limit * limit * (1 + 1e-8);  // infinite without a limit
+  ScanCorners(poly, loop, p, 0, poly.CornerCount(loop), far2, best, dist);
   return best;
 }
 
@@ -150,16 +157,7 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
   for (int from = 0, b = blocks->First(loop); from < n; from += LoopBlocks::kBlock, ++b) {
     const double bound = best >= 0 ? CellGrid::Min(dist, limit) : limit;
     if (blocks->Dist2(b, p) > bound * bound * (1 + 1e-8)) continue;
-    const int to = std::min(from + LoopBlocks::kBlock, n);
-    for (int c = from; c < to; ++c) {
-      const Vec2<double> v = poly.Pos(loop, c) - p;
-      if (v.x * v.x + v.y * v.y > far2) continue;
-      const double d = v.Len();
-      if (best < 0 || d < dist) {
-        best = c;
-        dist = d;
-      }
-    }
+    ScanCorners(poly, loop, p, from, std::min(from + LoopBlocks::kBlock, n), far2, best, dist);
   }
   return best;
 }

@@ -438,7 +438,8 @@ class BaseSegment {
   // Every control point taken out of cs (local to world) or into it (with z
   // 0 when flat), then RefreshBox(); answers this.
   BaseSegment* TransfCsToWorld(const CSys<T>& cs);
-  BaseSegment* TransfWorldToCs(const CSys<T>& cs, bool flat);
+  // (A kind that keeps its points as plain values may override it.)
+  virtual BaseSegment* TransfWorldToCs(const CSys<T>& cs, bool flat);
   // Length of segments 0 .. n - 1 plus segment n's up to t (an n beyond the
   // chain: the whole chain; a negative n: 0).
   static T CalcLength(const Chain& chain, int n, T t);

@@ -3,7 +3,6 @@
 // the segment, so it serves every kind alike.
 #include <cmath>
 #include <limits>
-#include <typeinfo>
 
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/math/BRay.h"
@@ -12,7 +11,6 @@
 #include "foundation/math/ProjPntToLineNorm.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/BaseSegment.h"
-#include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/cuts/IntersectLinePlaneNorm.h"
 #include "geometry/mesh/Points.h"
@@ -275,21 +273,6 @@ BaseSegment<T>* BaseSegment<T>::TransfCsToWorld(const CSys<T>& cs) {
 
 template <class T>
 BaseSegment<T>* BaseSegment<T>::TransfWorldToCs(const CSys<T>& cs, bool flat) {
-  // Every offset takes its bases into its frame: a NURBS segment's weighted
-  // points are read and written in place, without the three virtual calls
-  // a point (the same arithmetic).
-  if (typeid(*this) == typeid(NurbsSegment<T>)) {
-    ObjectArray<PntPw<T>>& cps = static_cast<NurbsSegment<T>*>(this)->cp;
-    for (int j = 0; j < cps.count; ++j) {
-      PntPw<T>& r = cps.items[j];
-      Vec3<T> p = r.PntPw<T>::CalcCp();
-      cs.CalcPntWorldToCs(p, p);
-      if (flat) p.z = T(0);
-      r.PntPw<T>::ChangeCp(p);
-    }
-    RefreshBox();
-    return this;
-  }
   for (int j = 0; j < Count(); ++j) {
     Vec3<T> p;
     CalcCp(p, j);

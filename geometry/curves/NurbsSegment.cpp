@@ -586,6 +586,21 @@ void NurbsSegment<T>::RotateAcw2D(T angle) {
   if (this->box.isSet) RefreshBox();
 }
 
+// Every offset takes its bases into its frame: the weighted points are read
+// and written in place, without the virtual calls a point of the general
+// transform (the same arithmetic).
+template <class T>
+BaseSegment<T>* NurbsSegment<T>::TransfWorldToCs(const CSys<T>& cs, bool flat) {
+  for (PntPw<T>& r : cp) {
+    Vec3<T> p = r.PntPw<T>::CalcCp();
+    cs.CalcPntWorldToCs(p, p);
+    if (flat) p.z = T(0);
+    r.PntPw<T>::ChangeCp(p);
+  }
+  RefreshBox();
+  return this;
+}
+
 // -------------------------------------------------------------- evaluation
 
 template <class T>

@@ -257,6 +257,7 @@ class NurbsSegment : public BaseSegment<T> {
   void RotateAcw2D(T angle) override;
   void CalcPnt(Vec3<T>& out, T t) const override;
   void CalcCp(Vec3<T>& out, int i) const override { out = cp.items[i].CalcCp(); }
+  BaseSegment<T>* TransfWorldToCs(const CSys<T>& cs, bool flat) override;
   void CalcPw4(Vec4<T>& out, int i) const override { out = cp.items[i].pw; }
   void CalcTan(Vec3<T>& out, T t) const override;
   void CalcTan(BRay<T>& out, T t) const override;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <typeinfo>
 
 #include "foundation/containers/ArrayReorder.h"
 #include "foundation/math/BRay.h"
@@ -232,9 +231,11 @@ void OSeg<T>::AllocOIsoVal(Isos& isos, const Segs& segs, T value) {
   isoFirst = isos.count;
   isoCount = n;
   isos.ReAllocMem(isoFirst + n);
-  // A NURBS base's iso parameters straight from its knots: what FastIsoT
-  // and CalcValidT answer for it, without their two virtual calls a record.
-  const BKnot<T>* knot = typeid(b) == typeid(NurbsSegment<T>) ? b.Knot() : nullptr;
+  // What FastIsoT and CalcValidT answer, with their kind tests (virtual
+  // calls) taken once for the base rather than twice a record: a base that
+  // is no line to either reads its parameters from its knots.
+  const BKnot<T>* knot = b.Knot();
+  if (knot && (b.IsLSEG() || b.SegType() == SegType_Line)) knot = nullptr;
   for (int i = 0; i < n; ++i) {
     OIso<T> r;
     r.offset = value;

@@ -547,6 +547,22 @@ class EarTree {
       if (--nodes_[static_cast<std::size_t>(id)].live > 0) break;
   }
 
+  // The copies of the apex's point and the corners that are not finite,
+  // which no index holds: the first of them that spoils the ear, or null.
+  [[gnu::always_inline]] const BStack<int>* ListedSpoiler(const EarTriangle<T>& ear, bool acw) const {
+    const BStack<int>* node = ear.node;
+    const auto spoils = [&](const BStack<int>* q) {
+      return q && q != node && q != node->previous && q != node->next &&
+             EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot;
+    };
+    for (int j = copy_[static_cast<std::size_t>(node->index)]; j >= 0 && j != node->index;
+         j = copy_[static_cast<std::size_t>(j)])
+      if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
+    for (const int j : odd_)
+      if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
+    return nullptr;
+  }
+
   // A corner that spoils the ear at node, or null when none does: null
   // exactly when TriangleIntersectWithRestPolygon(node, pos, nullptr, acw)
   // answers false.
@@ -554,15 +570,8 @@ class EarTree {
     const EarTriangle<T> ear(node, pos_);
     const BStack<int>* prev = node->previous;
     const BStack<int>* next = node->next;
-    const auto spoils = [&](const BStack<int>* q) {
-      return q && q != node && q != prev && q != next && EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot;
-    };
     if (!Finite(prev->index) || !Finite(node->index) || !Finite(next->index)) return RingSpoiler(node, pos_, acw);
-    for (int j = copy_[static_cast<std::size_t>(node->index)]; j >= 0 && j != node->index;
-         j = copy_[static_cast<std::size_t>(j)])
-      if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
-    for (const int j : odd_)
-      if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
+    if (const BStack<int>* s = ListedSpoiler(ear, acw)) return s;
     int found = -1;
     if (sectors_ ? FanSpoiler(ear, node, acw, found)
                  : fanApex_ == next->index && fanApex_ >= 0 && WholeFanSpoiler(ear, node, acw, found))
@@ -574,17 +583,9 @@ class EarTree {
   // apart so that the plain rings' ear test keeps its code as it was.
   [[gnu::noinline]] const BStack<int>* BridgedSpoiler(const EarTriangle<T>& ear, bool acw) {
     const BStack<int>* node = ear.node;
-    const BStack<int>* prev = node->previous;
-    const BStack<int>* next = node->next;
-    if (!Finite(prev->index) || !Finite(node->index) || !Finite(next->index)) return RingSpoiler(node, pos_, acw);
-    const auto spoils = [&](const BStack<int>* q) {
-      return q && q != node && q != prev && q != next && EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot;
-    };
-    for (int j = copy_[static_cast<std::size_t>(node->index)]; j >= 0 && j != node->index;
-         j = copy_[static_cast<std::size_t>(j)])
-      if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
-    for (const int j : odd_)
-      if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
+    if (!Finite(node->previous->index) || !Finite(node->index) || !Finite(node->next->index))
+      return RingSpoiler(node, pos_, acw);
+    if (const BStack<int>* s = ListedSpoiler(ear, acw)) return s;
     // The walk over such a ring builds no whole fan index (IndexFan): the
     // grid answers its ears as fast.
     int found = -1;

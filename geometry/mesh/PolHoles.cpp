@@ -717,6 +717,9 @@ struct IhEdgeGrid {
   struct EdgeData {
     Vec2<double> p, q;
     int pj, pk;
+    // Its box, and the bound MeetSigns sets on the distances of a
+    // segment's ends from its line: they depend on the edge alone.
+    double x0, x1, y0, y1, apart;
   };
   std::vector<EdgeData> data;
   std::vector<int> loopFirst;  // per loop, the id of its edge from corner 0
@@ -767,7 +770,8 @@ struct IhEdgeGrid {
       const int n = poly.CornerCount(l);
       for (int j = 0; j < n; ++j) {
         edge.push_back({l, j});
-        data.push_back({poly.Pos(l, j), poly.Pos(l, (j + 1) % n), poly.PointAt(l, j), poly.PointAt(l, (j + 1) % n)});
+        data.push_back(
+            {poly.Pos(l, j), poly.Pos(l, (j + 1) % n), poly.PointAt(l, j), poly.PointAt(l, (j + 1) % n), 0, 0, 0, 0, 0});
         const Vec2<double>& p = poly.Pos(l, j);
         if (!any) {
           x0 = x1 = p.x;
@@ -783,6 +787,14 @@ struct IhEdgeGrid {
     const int m = static_cast<int>(edge.size());
     limits = LimitsOver(x0, y0, x1, y1, tol);
     pad = limits.pad;
+    for (EdgeData& d : data) {
+      d.x0 = CellGrid::Min(d.p.x, d.q.x);
+      d.x1 = CellGrid::Max(d.p.x, d.q.x);
+      d.y0 = CellGrid::Min(d.p.y, d.q.y);
+      d.y1 = CellGrid::Max(d.p.y, d.q.y);
+      const Vec2<double> e = d.q - d.p;
+      d.apart = (2 * tol + limits.slack) * ((std::fabs(e.x) + std::fabs(e.y)) * (1 + 1e-14)) + limits.rounding;
+    }
     grid.Fit(x0, y0, x1, y1, m);
     // The cells of edge e: where its box spans a few cells, all of them
     // (the mapping is monotone, so every point of the edge falls in one),
@@ -883,6 +895,70 @@ struct IhEdgeGrid {
 };
 
 namespace {
+
+// A crossing test's segment a-b (between the points ia and ib, of length
+// len) against the grid's edges, with what every edge test of it shares
+// worked out once: its box widened by the pad, and the bounds that depend
+// on a-b alone. Meets(edge) is EdgeMeetsSegment's answer with the grid's
+// limits (which have a pad and `apart`), by the same operations on the same
+// values, so it is the same bit for bit; it only spares the repeated parts.
+class GridSegment {
+ public:
+  GridSegment(const Vec2<double>& a, const Vec2<double>& b, int ia, int ib, double len, double tol,
+              const MeetLimits& lim)
+      : a_(a), b_(b), d_(b - a), ia_(ia), ib_(ib), len_(len), tol_(tol), lim_(lim) {
+    // A negative pad (a negative tolerance) asks for no box test.
+    const double inf = std::numeric_limits<double>::infinity();
+    const bool boxed = lim.pad >= 0;
+    x0_ = boxed ? CellGrid::Min(a.x, b.x) - lim.pad : -inf;
+    x1_ = boxed ? CellGrid::Max(a.x, b.x) + lim.pad : inf;
+    y0_ = boxed ? CellGrid::Min(a.y, b.y) - lim.pad : -inf;
+    y1_ = boxed ? CellGrid::Max(a.y, b.y) + lim.pad : inf;
+    apart_ = (tol + lim.slack) * ((std::fabs(d_.x) + std::fabs(d_.y)) * (1 + 1e-14)) + lim.rounding;
+    sureLength_ = len * len >= (b - a).LenSq() * (1 - 2e-15);
+  }
+
+  bool Meets(const IhEdgeGrid::EdgeData& e) const {
+    if (e.x1 < x0_ || e.x0 > x1_ || e.y1 < y0_ || e.y0 > y1_) return false;
+    if (e.pj == ia_ || e.pj == ib_ || e.pk == ia_ || e.pk == ib_) return false;
+    const MeetSign s = Signs(e);
+    if (s == kApart) return false;
+    if (s == kSure && sureLength_) return true;
+    if (DistPntSeg2D(a_, e.p, e.q) > len_ || DistPntSeg2D(b_, e.p, e.q) > len_) return false;
+    return s == kProper || Vec2<double>::IntEdges(a_, b_, e.p, e.q, tol_);
+  }
+
+ private:
+  // MeetSigns(a, b, p, q, tol, lim) with lim.apart set.
+  MeetSign Signs(const IhEdgeGrid::EdgeData& g) const {
+    const Vec2<double>& p = g.p;
+    const Vec2<double>& q = g.q;
+    const double sp = d_.Cross2D(p - a_), sq = d_.Cross2D(q - a_);
+    const bool straddle = (sp > 0 && sq < 0) || (sp < 0 && sq > 0);
+    if (!straddle && ((sp > 0 && sq > 0) || (sp < 0 && sq < 0))) {
+      if (CellGrid::Min(std::fabs(sp), std::fabs(sq)) > apart_) return kApart;
+    }
+    const Vec2<double> e = q - p;
+    const double sa = e.Cross2D(a_ - p), sb = e.Cross2D(b_ - p);
+    if (straddle && ((sa > 0 && sb < 0) || (sa < 0 && sb > 0))) {
+      if (CellGrid::Min(std::fabs(sp), std::fabs(sq)) > lim_.sure &&
+          CellGrid::Min(std::fabs(sa), std::fabs(sb)) > lim_.sureEnds)
+        return kSure;
+      return kProper;
+    }
+    if ((sa > 0 && sb > 0) || (sa < 0 && sb < 0)) {
+      if (CellGrid::Min(std::fabs(sa), std::fabs(sb)) > g.apart) return kApart;
+    }
+    return kUndecided;
+  }
+
+  Vec2<double> a_, b_, d_;
+  int ia_, ib_;
+  double len_, tol_;
+  const MeetLimits& lim_;
+  double x0_, x1_, y0_, y1_, apart_;
+  bool sureLength_;
+};
 
 // The usable holes in small groups of neighbours (by their box centres on
 // a coarse grid), each with the box around its holes and the connection
@@ -1543,10 +1619,6 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
   const MeetLimits plain;
   const MeetLimits& lim = grid ? grid->limits : (plainLimits ? *plainLimits : plain);
   const auto meets = [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, lim); };
-  const auto meetsEdge = [&](int e) {
-    const IhEdgeGrid::EdgeData& d = grid->data[static_cast<std::size_t>(e)];
-    return EdgeMeetsSegment(d.p, d.q, d.pj, d.pk, ia, ib, a, b, len, tol, lim);
-  };
   const auto meetsRecord = [&](const Rec& r) {
     if (!r.IsConnected()) return false;
     return MeetsConnection(a, b, poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner), tol, lim);
@@ -1584,6 +1656,8 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
       if (meetsRecord(records.items[i])) return true;
     return false;
   }
+  const GridSegment segment(a, b, ia, ib, len, tol, lim);
+  const auto meetsEdge = [&](int e) { return segment.Meets(grid->data[static_cast<std::size_t>(e)]); };
   // Tries a hint set; the edge and its neighbours on its loop.
   int found = -1;  // the edge that stopped the segment
   const auto aroundEdge = [&](int e) {

@@ -857,24 +857,30 @@ struct IhEdgeGrid {
     return poly.Pos(l, (j + end) % poly.CornerCount(l));
   }
 
-  // Some connection near the segment a-b passes testRecord(record index)
-  // or some edge near it passes test(edge id); the cells are visited
-  // from a's end, the connections of a cell before its edges.
-  template <class R, class F>
-  bool Any(const Vec2<double>& a, const Vec2<double>& b, R&& testRecord, F&& test, int* recordHit, int* hit) {
+  // A fresh stamp for seen and recordSeen.
+  unsigned NewQuery() {
     if (++query == 0) {
       std::fill(seen.begin(), seen.end(), 0);
       std::fill(recordSeen.begin(), recordSeen.end(), 0);
       query = 1;
     }
+    return query;
+  }
+
+  // Some connection near the segment a-b passes testRecord(record index)
+  // or some edge near it passes test(edge id); the cells are visited
+  // from a's end, the connections of a cell before its edges.
+  template <class R, class F>
+  bool Any(const Vec2<double>& a, const Vec2<double>& b, R&& testRecord, F&& test, int* recordHit, int* hit) {
+    const unsigned q = NewQuery();
     const Vec2<double> ends[2] = {a, b};
     return grid.Hull(ends, 2, pad, [&](std::size_t c) {
       for (int k = recordHead[c]; k >= 0;) {
         const RecordEntry& en = recordEntries[static_cast<std::size_t>(k)];
         k = en.next;
         const std::size_t r = static_cast<std::size_t>(en.record);
-        if (en.stamp != recordStamp[r] || recordSeen[r] == query) continue;
-        recordSeen[r] = query;
+        if (en.stamp != recordStamp[r] || recordSeen[r] == q) continue;
+        recordSeen[r] = q;
         if (testRecord(en.record)) {
           *recordHit = en.record;
           return true;
@@ -882,8 +888,8 @@ struct IhEdgeGrid {
       }
       for (int i = start[c]; i < start[c + 1]; ++i) {
         const int e = items[static_cast<std::size_t>(i)];
-        if (seen[static_cast<std::size_t>(e)] == query) continue;
-        seen[static_cast<std::size_t>(e)] = query;
+        if (seen[static_cast<std::size_t>(e)] == q) continue;
+        seen[static_cast<std::size_t>(e)] = q;
         if (test(e)) {
           *hit = e;
           return true;
@@ -918,10 +924,22 @@ class GridSegment {
     sureLength_ = len * len >= (b - a).LenSq() * (1 - 2e-15);
   }
 
+  // MeetsConnection(a, b, p, q, tol, lim).
+  bool MeetsConnection(const Vec2<double>& p, const Vec2<double>& q) const {
+    if (CellGrid::Max(p.x, q.x) < x0_ || CellGrid::Min(p.x, q.x) > x1_ || CellGrid::Max(p.y, q.y) < y0_ ||
+        CellGrid::Min(p.y, q.y) > y1_)
+      return false;
+    const Vec2<double> e = q - p;
+    const double apart = (2 * tol_ + lim_.slack) * ((std::fabs(e.x) + std::fabs(e.y)) * (1 + 1e-14)) + lim_.rounding;
+    const MeetSign s = Signs(p, q, apart);
+    if (s != kUndecided) return s != kApart;
+    return Vec2<double>::IntEdges(a_, b_, p, q, tol_);
+  }
+
   bool Meets(const IhEdgeGrid::EdgeData& e) const {
     if (e.x1 < x0_ || e.x0 > x1_ || e.y1 < y0_ || e.y0 > y1_) return false;
     if (e.pj == ia_ || e.pj == ib_ || e.pk == ia_ || e.pk == ib_) return false;
-    const MeetSign s = Signs(e);
+    const MeetSign s = Signs(e.p, e.q, e.apart);
     if (s == kApart) return false;
     if (s == kSure && sureLength_) return true;
     if (DistPntSeg2D(a_, e.p, e.q) > len_ || DistPntSeg2D(b_, e.p, e.q) > len_) return false;
@@ -929,10 +947,9 @@ class GridSegment {
   }
 
  private:
-  // MeetSigns(a, b, p, q, tol, lim) with lim.apart set.
-  MeetSign Signs(const IhEdgeGrid::EdgeData& g) const {
-    const Vec2<double>& p = g.p;
-    const Vec2<double>& q = g.q;
+  // MeetSigns(a, b, p, q, tol, lim) with lim.apart set; apart: its bound
+  // for p-q's line.
+  MeetSign Signs(const Vec2<double>& p, const Vec2<double>& q, double apart) const {
     const double sp = d_.Cross2D(p - a_), sq = d_.Cross2D(q - a_);
     const bool straddle = (sp > 0 && sq < 0) || (sp < 0 && sq > 0);
     if (!straddle && ((sp > 0 && sq > 0) || (sp < 0 && sq < 0))) {
@@ -947,7 +964,7 @@ class GridSegment {
       return kProper;
     }
     if ((sa > 0 && sb > 0) || (sa < 0 && sb < 0)) {
-      if (CellGrid::Min(std::fabs(sa), std::fabs(sb)) > g.apart) return kApart;
+      if (CellGrid::Min(std::fabs(sa), std::fabs(sb)) > apart) return kApart;
     }
     return kUndecided;
   }
@@ -1658,6 +1675,11 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
   }
   const GridSegment segment(a, b, ia, ib, len, tol, lim);
   const auto meetsEdge = [&](int e) { return segment.Meets(grid->data[static_cast<std::size_t>(e)]); };
+  const auto meetsConnection = [&](int i) {
+    const Rec& r = records.items[i];
+    if (!r.IsConnected()) return false;
+    return segment.MeetsConnection(poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner));
+  };
   // Tries a hint set; the edge and its neighbours on its loop.
   int found = -1;  // the edge that stopped the segment
   const auto aroundEdge = [&](int e) {
@@ -1673,7 +1695,7 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
   };
   // The kind that stopped the last one first.
   const auto byRecord = [&](const Blocker* h) {
-    return h->record >= 0 && h->record < records.count && meetsRecord(records.items[h->record]);
+    return h->record >= 0 && h->record < records.count && meetsConnection(h->record);
   };
   for (Blocker* h : {own, own2}) {
     if (!h) continue;
@@ -1686,8 +1708,7 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
     }
   }
   int recordHit = -1, edgeHit = -1;
-  if (!grid->Any(
-          a, b, [&](int i) { return meetsRecord(records.items[i]); }, meetsEdge, &recordHit, &edgeHit))
+  if (!grid->Any(a, b, meetsConnection, meetsEdge, &recordHit, &edgeHit))
     return false;
   if (recordHit >= 0) return keep(recordHit, own ? own->edge : -1, false);
   return keep(own ? own->record : -1, edgeHit, true);

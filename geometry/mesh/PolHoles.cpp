@@ -720,6 +720,7 @@ struct IhEdgeGrid {
     // Its box, and the bound MeetSigns sets on the distances of a
     // segment's ends from its line: they depend on the edge alone.
     double x0, x1, y0, y1, apart;
+    int next, prev;  // the edge ids of its neighbours on its loop
   };
   std::vector<EdgeData> data;
   std::vector<int> loopFirst;  // per loop, the id of its edge from corner 0
@@ -729,7 +730,6 @@ struct IhEdgeGrid {
   std::vector<int> start, items;
   std::vector<unsigned> seen;  // per edge id, the query that last met it
   unsigned query = 0;
-  std::vector<int> corners;  // per loop
   // The connections by cell, as the edges are, so that a crossing test
   // visits the connections near its segment instead of them all. A
   // connection moved to another corner leaves entries behind: an entry
@@ -753,12 +753,9 @@ struct IhEdgeGrid {
     data.clear();
     recordEntries.clear();
     query = 0;
-    corners.resize(static_cast<std::size_t>(loops));
     std::size_t total = 0;
-    for (int l = 0; l < loops; ++l) {
-      corners[static_cast<std::size_t>(l)] = poly.CornerCount(l);
+    for (int l = 0; l < loops; ++l)
       if (l == 0 || !(recs.items[l - 1].flags & Rec::Unusable)) total += static_cast<std::size_t>(poly.CornerCount(l));
-    }
     edge.reserve(total);
     data.reserve(total);
     bool any = false;
@@ -770,8 +767,9 @@ struct IhEdgeGrid {
       const int n = poly.CornerCount(l);
       for (int j = 0; j < n; ++j) {
         edge.push_back({l, j});
-        data.push_back(
-            {poly.Pos(l, j), poly.Pos(l, (j + 1) % n), poly.PointAt(l, j), poly.PointAt(l, (j + 1) % n), 0, 0, 0, 0, 0});
+        const int first = loopFirst[static_cast<std::size_t>(l)];
+        data.push_back({poly.Pos(l, j), poly.Pos(l, (j + 1) % n), poly.PointAt(l, j), poly.PointAt(l, (j + 1) % n), 0,
+                        0, 0, 0, 0, first + (j + 1) % n, first + (j + n - 1) % n});
         const Vec2<double>& p = poly.Pos(l, j);
         if (!any) {
           x0 = x1 = p.x;
@@ -844,12 +842,8 @@ struct IhEdgeGrid {
   // Edge e or a neighbour of it on its loop passes test(edge id).
   template <class F>
   bool AroundEdge(int e, F&& test) const {
-    const auto& [l, j] = edge[static_cast<std::size_t>(e)];
-    const int count = corners[static_cast<std::size_t>(l)];
-    const int first = loopFirst[static_cast<std::size_t>(l)];
-    for (const int k : {j, (j + 1) % count, (j + count - 1) % count})
-      if (test(first + k)) return true;
-    return false;
+    const EdgeData& d = data[static_cast<std::size_t>(e)];
+    return test(e) || test(d.next) || test(d.prev);
   }
 
   const Vec2<double>& Pos(const IhWrap& poly, int e, int end) const {

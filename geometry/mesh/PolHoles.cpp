@@ -1399,6 +1399,16 @@ void HoleSearch::Search(int fromLoop, int corner) {
     const Rec& r = recs_.items[h];
     // An expanded hole is connected for good, and is never tried again.
     if (h + 1 == fromLoop || (r.flags & Rec::Unusable) || ((r.flags & Rec::Expanded) && r.IsConnected())) return;
+    // A hole known to be hidden from here is passed over before it is
+    // measured (with a negative tolerance the groups' hints this sets steer
+    // the search, so there it comes after the measures, as it always did).
+    const auto knownHidden = [&] {
+      HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+      if (!KnownHidden(known, fromLoop, corner)) return false;
+      if (known.group >= 0) groups_.groups[static_cast<std::size_t>(known.group)].blocker = known.hiddenBy;
+      return true;
+    };
+    if (kLazy && runs && knownHidden()) return;
     const Vec2<double> v = p - r.centre;
     const double v2 = v.x * v.x + v.y * v.y;
     // A connected hole whose box circle lies farther from p than its
@@ -1412,11 +1422,7 @@ void HoleSearch::Search(int fromLoop, int corner) {
     const double d = v.Len() - r.radius;
     if (!(d == d)) return;
     if (r.IsConnected() && !(r.length > d)) return;
-    if (runs && KnownHidden(hole_[static_cast<std::size_t>(h)], fromLoop, corner)) {
-      const int g = hole_[static_cast<std::size_t>(h)].group;
-      if (g >= 0) groups_.groups[static_cast<std::size_t>(g)].blocker = hole_[static_cast<std::size_t>(h)].hiddenBy;
-      return;
-    }
+    if (!kLazy && runs && knownHidden()) return;
     if (!kLazy && hidden(h)) return;
     heap_.push_back({d, h});
   };

@@ -717,6 +717,10 @@ struct IhEdgeGrid {
   struct EdgeData {
     Vec2<double> p, q;
     int pj, pk;
+    // Its box, and the bound MeetSigns sets on the distances of a
+    // segment's ends from its line: they depend on the edge alone.
+    double x0, x1, y0, y1, apart;
+    int next, prev;  // the edge ids of its neighbours on its loop
   };
   std::vector<EdgeData> data;
   std::vector<int> loopFirst;  // per loop, the id of its edge from corner 0
@@ -726,7 +730,6 @@ struct IhEdgeGrid {
   std::vector<int> start, items;
   std::vector<unsigned> seen;  // per edge id, the query that last met it
   unsigned query = 0;
-  std::vector<int> corners;  // per loop
   // The connections by cell, as the edges are, so that a crossing test
   // visits the connections near its segment instead of them all. A
   // connection moved to another corner leaves entries behind: an entry
@@ -750,12 +753,9 @@ struct IhEdgeGrid {
     data.clear();
     recordEntries.clear();
     query = 0;
-    corners.resize(static_cast<std::size_t>(loops));
     std::size_t total = 0;
-    for (int l = 0; l < loops; ++l) {
-      corners[static_cast<std::size_t>(l)] = poly.CornerCount(l);
+    for (int l = 0; l < loops; ++l)
       if (l == 0 || !(recs.items[l - 1].flags & Rec::Unusable)) total += static_cast<std::size_t>(poly.CornerCount(l));
-    }
     edge.reserve(total);
     data.reserve(total);
     bool any = false;
@@ -767,7 +767,9 @@ struct IhEdgeGrid {
       const int n = poly.CornerCount(l);
       for (int j = 0; j < n; ++j) {
         edge.push_back({l, j});
-        data.push_back({poly.Pos(l, j), poly.Pos(l, (j + 1) % n), poly.PointAt(l, j), poly.PointAt(l, (j + 1) % n)});
+        const int first = loopFirst[static_cast<std::size_t>(l)];
+        data.push_back({poly.Pos(l, j), poly.Pos(l, (j + 1) % n), poly.PointAt(l, j), poly.PointAt(l, (j + 1) % n), 0,
+                        0, 0, 0, 0, first + (j + 1) % n, first + (j + n - 1) % n});
         const Vec2<double>& p = poly.Pos(l, j);
         if (!any) {
           x0 = x1 = p.x;
@@ -783,6 +785,14 @@ struct IhEdgeGrid {
     const int m = static_cast<int>(edge.size());
     limits = LimitsOver(x0, y0, x1, y1, tol);
     pad = limits.pad;
+    for (EdgeData& d : data) {
+      d.x0 = CellGrid::Min(d.p.x, d.q.x);
+      d.x1 = CellGrid::Max(d.p.x, d.q.x);
+      d.y0 = CellGrid::Min(d.p.y, d.q.y);
+      d.y1 = CellGrid::Max(d.p.y, d.q.y);
+      const Vec2<double> e = d.q - d.p;
+      d.apart = (2 * tol + limits.slack) * ((std::fabs(e.x) + std::fabs(e.y)) * (1 + 1e-14)) + limits.rounding;
+    }
     grid.Fit(x0, y0, x1, y1, m);
     // The cells of edge e: where its box spans a few cells, all of them
     // (the mapping is monotone, so every point of the edge falls in one),
@@ -832,12 +842,8 @@ struct IhEdgeGrid {
   // Edge e or a neighbour of it on its loop passes test(edge id).
   template <class F>
   bool AroundEdge(int e, F&& test) const {
-    const auto& [l, j] = edge[static_cast<std::size_t>(e)];
-    const int count = corners[static_cast<std::size_t>(l)];
-    const int first = loopFirst[static_cast<std::size_t>(l)];
-    for (const int k : {j, (j + 1) % count, (j + count - 1) % count})
-      if (test(first + k)) return true;
-    return false;
+    const EdgeData& d = data[static_cast<std::size_t>(e)];
+    return test(e) || test(d.next) || test(d.prev);
   }
 
   const Vec2<double>& Pos(const IhWrap& poly, int e, int end) const {
@@ -845,24 +851,30 @@ struct IhEdgeGrid {
     return poly.Pos(l, (j + end) % poly.CornerCount(l));
   }
 
-  // Some connection near the segment a-b passes testRecord(record index)
-  // or some edge near it passes test(edge id); the cells are visited
-  // from a's end, the connections of a cell before its edges.
-  template <class R, class F>
-  bool Any(const Vec2<double>& a, const Vec2<double>& b, R&& testRecord, F&& test, int* recordHit, int* hit) {
+  // A fresh stamp for seen and recordSeen.
+  unsigned NewQuery() {
     if (++query == 0) {
       std::fill(seen.begin(), seen.end(), 0);
       std::fill(recordSeen.begin(), recordSeen.end(), 0);
       query = 1;
     }
+    return query;
+  }
+
+  // Some connection near the segment a-b passes testRecord(record index)
+  // or some edge near it passes test(edge id); the cells are visited
+  // from a's end, the connections of a cell before its edges.
+  template <class R, class F>
+  bool Any(const Vec2<double>& a, const Vec2<double>& b, R&& testRecord, F&& test, int* recordHit, int* hit) {
+    const unsigned q = NewQuery();
     const Vec2<double> ends[2] = {a, b};
     return grid.Hull(ends, 2, pad, [&](std::size_t c) {
       for (int k = recordHead[c]; k >= 0;) {
         const RecordEntry& en = recordEntries[static_cast<std::size_t>(k)];
         k = en.next;
         const std::size_t r = static_cast<std::size_t>(en.record);
-        if (en.stamp != recordStamp[r] || recordSeen[r] == query) continue;
-        recordSeen[r] = query;
+        if (en.stamp != recordStamp[r] || recordSeen[r] == q) continue;
+        recordSeen[r] = q;
         if (testRecord(en.record)) {
           *recordHit = en.record;
           return true;
@@ -870,8 +882,8 @@ struct IhEdgeGrid {
       }
       for (int i = start[c]; i < start[c + 1]; ++i) {
         const int e = items[static_cast<std::size_t>(i)];
-        if (seen[static_cast<std::size_t>(e)] == query) continue;
-        seen[static_cast<std::size_t>(e)] = query;
+        if (seen[static_cast<std::size_t>(e)] == q) continue;
+        seen[static_cast<std::size_t>(e)] = q;
         if (test(e)) {
           *hit = e;
           return true;
@@ -883,6 +895,81 @@ struct IhEdgeGrid {
 };
 
 namespace {
+
+// A crossing test's segment a-b (between the points ia and ib, of length
+// len) against the grid's edges, with what every edge test of it shares
+// worked out once: its box widened by the pad, and the bounds that depend
+// on a-b alone. Meets(edge) is EdgeMeetsSegment's answer with the grid's
+// limits (which have a pad and `apart`), by the same operations on the same
+// values, so it is the same bit for bit; it only spares the repeated parts.
+class GridSegment {
+ public:
+  GridSegment(const Vec2<double>& a, const Vec2<double>& b, int ia, int ib, double len, double tol,
+              const MeetLimits& lim)
+      : a_(a), b_(b), d_(b - a), ia_(ia), ib_(ib), len_(len), tol_(tol), lim_(lim) {
+    // A negative pad (a negative tolerance) asks for no box test.
+    const double inf = std::numeric_limits<double>::infinity();
+    const bool boxed = lim.pad >= 0;
+    x0_ = boxed ? CellGrid::Min(a.x, b.x) - lim.pad : -inf;
+    x1_ = boxed ? CellGrid::Max(a.x, b.x) + lim.pad : inf;
+    y0_ = boxed ? CellGrid::Min(a.y, b.y) - lim.pad : -inf;
+    y1_ = boxed ? CellGrid::Max(a.y, b.y) + lim.pad : inf;
+    apart_ = (tol + lim.slack) * ((std::fabs(d_.x) + std::fabs(d_.y)) * (1 + 1e-14)) + lim.rounding;
+    sureLength_ = len * len >= (b - a).LenSq() * (1 - 2e-15);
+  }
+
+  // MeetsConnection(a, b, p, q, tol, lim).
+  bool MeetsConnection(const Vec2<double>& p, const Vec2<double>& q) const {
+    if (CellGrid::Max(p.x, q.x) < x0_ || CellGrid::Min(p.x, q.x) > x1_ || CellGrid::Max(p.y, q.y) < y0_ ||
+        CellGrid::Min(p.y, q.y) > y1_)
+      return false;
+    const Vec2<double> e = q - p;
+    const double apart = (2 * tol_ + lim_.slack) * ((std::fabs(e.x) + std::fabs(e.y)) * (1 + 1e-14)) + lim_.rounding;
+    const MeetSign s = Signs(p, q, apart);
+    if (s != kUndecided) return s != kApart;
+    return Vec2<double>::IntEdges(a_, b_, p, q, tol_);
+  }
+
+  bool Meets(const IhEdgeGrid::EdgeData& e) const {
+    if (e.x1 < x0_ || e.x0 > x1_ || e.y1 < y0_ || e.y0 > y1_) return false;
+    if (e.pj == ia_ || e.pj == ib_ || e.pk == ia_ || e.pk == ib_) return false;
+    const MeetSign s = Signs(e.p, e.q, e.apart);
+    if (s == kApart) return false;
+    if (s == kSure && sureLength_) return true;
+    if (DistPntSeg2D(a_, e.p, e.q) > len_ || DistPntSeg2D(b_, e.p, e.q) > len_) return false;
+    return s == kProper || Vec2<double>::IntEdges(a_, b_, e.p, e.q, tol_);
+  }
+
+ private:
+  // MeetSigns(a, b, p, q, tol, lim) with lim.apart set; apart: its bound
+  // for p-q's line.
+  MeetSign Signs(const Vec2<double>& p, const Vec2<double>& q, double apart) const {
+    const double sp = d_.Cross2D(p - a_), sq = d_.Cross2D(q - a_);
+    const bool straddle = (sp > 0 && sq < 0) || (sp < 0 && sq > 0);
+    if (!straddle && ((sp > 0 && sq > 0) || (sp < 0 && sq < 0))) {
+      if (CellGrid::Min(std::fabs(sp), std::fabs(sq)) > apart_) return kApart;
+    }
+    const Vec2<double> e = q - p;
+    const double sa = e.Cross2D(a_ - p), sb = e.Cross2D(b_ - p);
+    if (straddle && ((sa > 0 && sb < 0) || (sa < 0 && sb > 0))) {
+      if (CellGrid::Min(std::fabs(sp), std::fabs(sq)) > lim_.sure &&
+          CellGrid::Min(std::fabs(sa), std::fabs(sb)) > lim_.sureEnds)
+        return kSure;
+      return kProper;
+    }
+    if ((sa > 0 && sb > 0) || (sa < 0 && sb < 0)) {
+      if (CellGrid::Min(std::fabs(sa), std::fabs(sb)) > apart) return kApart;
+    }
+    return kUndecided;
+  }
+
+  Vec2<double> a_, b_, d_;
+  int ia_, ib_;
+  double len_, tol_;
+  const MeetLimits& lim_;
+  double x0_, x1_, y0_, y1_, apart_;
+  bool sureLength_;
+};
 
 // The usable holes in small groups of neighbours (by their box centres on
 // a coarse grid), each with the box around its holes and the connection
@@ -1312,6 +1399,16 @@ void HoleSearch::Search(int fromLoop, int corner) {
     const Rec& r = recs_.items[h];
     // An expanded hole is connected for good, and is never tried again.
     if (h + 1 == fromLoop || (r.flags & Rec::Unusable) || ((r.flags & Rec::Expanded) && r.IsConnected())) return;
+    // A hole known to be hidden from here is passed over before it is
+    // measured (with a negative tolerance the groups' hints this sets steer
+    // the search, so there it comes after the measures, as it always did).
+    const auto knownHidden = [&] {
+      HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+      if (!KnownHidden(known, fromLoop, corner)) return false;
+      if (known.group >= 0) groups_.groups[static_cast<std::size_t>(known.group)].blocker = known.hiddenBy;
+      return true;
+    };
+    if (kLazy && runs && knownHidden()) return;
     const Vec2<double> v = p - r.centre;
     const double v2 = v.x * v.x + v.y * v.y;
     // A connected hole whose box circle lies farther from p than its
@@ -1325,11 +1422,7 @@ void HoleSearch::Search(int fromLoop, int corner) {
     const double d = v.Len() - r.radius;
     if (!(d == d)) return;
     if (r.IsConnected() && !(r.length > d)) return;
-    if (runs && KnownHidden(hole_[static_cast<std::size_t>(h)], fromLoop, corner)) {
-      const int g = hole_[static_cast<std::size_t>(h)].group;
-      if (g >= 0) groups_.groups[static_cast<std::size_t>(g)].blocker = hole_[static_cast<std::size_t>(h)].hiddenBy;
-      return;
-    }
+    if (!kLazy && runs && knownHidden()) return;
     if (!kLazy && hidden(h)) return;
     heap_.push_back({d, h});
   };
@@ -1543,10 +1636,6 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
   const MeetLimits plain;
   const MeetLimits& lim = grid ? grid->limits : (plainLimits ? *plainLimits : plain);
   const auto meets = [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, lim); };
-  const auto meetsEdge = [&](int e) {
-    const IhEdgeGrid::EdgeData& d = grid->data[static_cast<std::size_t>(e)];
-    return EdgeMeetsSegment(d.p, d.q, d.pj, d.pk, ia, ib, a, b, len, tol, lim);
-  };
   const auto meetsRecord = [&](const Rec& r) {
     if (!r.IsConnected()) return false;
     return MeetsConnection(a, b, poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner), tol, lim);
@@ -1584,6 +1673,13 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
       if (meetsRecord(records.items[i])) return true;
     return false;
   }
+  const GridSegment segment(a, b, ia, ib, len, tol, lim);
+  const auto meetsEdge = [&](int e) { return segment.Meets(grid->data[static_cast<std::size_t>(e)]); };
+  const auto meetsConnection = [&](int i) {
+    const Rec& r = records.items[i];
+    if (!r.IsConnected()) return false;
+    return segment.MeetsConnection(poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner));
+  };
   // Tries a hint set; the edge and its neighbours on its loop.
   int found = -1;  // the edge that stopped the segment
   const auto aroundEdge = [&](int e) {
@@ -1599,7 +1695,7 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
   };
   // The kind that stopped the last one first.
   const auto byRecord = [&](const Blocker* h) {
-    return h->record >= 0 && h->record < records.count && meetsRecord(records.items[h->record]);
+    return h->record >= 0 && h->record < records.count && meetsConnection(h->record);
   };
   for (Blocker* h : {own, own2}) {
     if (!h) continue;
@@ -1612,8 +1708,7 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
     }
   }
   int recordHit = -1, edgeHit = -1;
-  if (!grid->Any(
-          a, b, [&](int i) { return meetsRecord(records.items[i]); }, meetsEdge, &recordHit, &edgeHit))
+  if (!grid->Any(a, b, meetsConnection, meetsEdge, &recordHit, &edgeHit))
     return false;
   if (recordHit >= 0) return keep(recordHit, own ? own->edge : -1, false);
   return keep(own ? own->record : -1, edgeHit, true);

@@ -796,6 +796,42 @@ void MakeCoarseLayout(Shape& s, std::uint64_t seed) {
   }
 }
 
+TEST(PolHoles, NegativeTolerancesKeepTheirRingsAndTriangles) {
+  // Recorded before the grid's crossing tests shared their parts per
+  // segment. A negative tolerance gives a negative pad, under which no box
+  // test may be made: the coarse layouts change their rings when one is.
+  // kind 0: a snapped hole grid (n, k, per); 1: a coarse random layout (n, k).
+  struct Case {
+    int kind, n, k, per;
+    std::uint64_t seed;
+    double tol;
+    std::uint64_t want;
+  };
+  const std::vector<Case> cases = {
+      {1, 160, 22, 0, 68, -1, 0x41f4c066d020f943ULL},      {1, 260, 37, 0, 153, -0.3, 0x5c9ef6b1b5036ca3ULL},
+      {1, 380, 55, 0, 255, -1, 0xdf227204a1314af1ULL},     {1, 660, 97, 0, 493, -0.1, 0x26765bbd30961c99ULL},
+      {0, 180, 9, 10, 124, -0.3, 0xb6f916a94a8a1fb7ULL},   {0, 320, 36, 14, 341, -0.1, 0x2649129f8cb813e8ULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.n << " seed " << c.seed << " tol " << c.tol);
+    Shape s;
+    if (c.kind == 0)
+      MakeHoleGrid(s, c.n, c.k, c.per, 1, c.seed);
+    else
+      MakeLayout(s, {c.n, c.k, true, c.seed});
+    Fnv f;
+    Container<DynamicArray<int>> loops = s.Loops();
+    Pol pol(s.pts, nullptr, 0);
+    f.Word(pol.AllocPol(loops, c.tol));
+    f.Ring(pol);
+    DynamicArray<Vec3<int>> byPoint, byCorner;
+    pol.CalcTriple(&byPoint, &byCorner);
+    f.Tris(byPoint);
+    f.Tris(byCorner);
+    EXPECT_EQ(f.h, c.want) << std::hex << f.h;
+  }
+}
+
 TEST(PolHoles, CoarseBridgedRingsGiveTheSameTrianglesWhateverTheirIndices) {
   for (const std::uint64_t seed : {2, 4, 6, 7, 8, 10, 13, 14, 16, 19}) {
     SCOPED_TRACE(seed);

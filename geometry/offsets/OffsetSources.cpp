@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -425,17 +426,33 @@ bool SourceTree<T>::LineEnds(const BaseSegment<T>* seg, Vec3<T>& p0, Vec3<T>& p1
     p1 = srcs_[next].p1;
     return true;
   }
+  if (!seg) return false;
+  // The slot an address starts its probe from: the bits above the
+  // allocation's alignment, mixed.
+  const auto slotOf = [](const BaseSegment<T>* p, std::size_t mask) {
+    return static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ULL) >> 20) &
+           mask;
+  };
   if (!linesFiled_) {
-    lines_.clear();
-    for (std::size_t i = 0; i < srcs_.size(); ++i)
-      if (srcs_[i].seg && srcs_[i].seg->Count() == 2) lines_.emplace_back(srcs_[i].seg, static_cast<int>(i));
-    std::sort(lines_.begin(), lines_.end());
+    std::size_t slots = 16;
+    while (slots < 2 * srcs_.size()) slots *= 2;
+    lines_.assign(slots, {nullptr, -1});
+    // In the order of the bases, the first entry of a base kept.
+    for (std::size_t i = 0; i < srcs_.size(); ++i) {
+      const BaseSegment<T>* p = srcs_[i].seg;
+      if (!p || p->Count() != 2) continue;
+      std::size_t k = slotOf(p, slots - 1);
+      while (lines_[k].first && lines_[k].first != p) k = (k + 1) & (slots - 1);
+      if (!lines_[k].first) lines_[k] = {p, static_cast<int>(i)};
+    }
     linesFiled_ = true;
   }
-  const auto it = std::lower_bound(lines_.begin(), lines_.end(), std::make_pair(seg, -1));
-  if (it == lines_.end() || it->first != seg) return false;
-  const Src& s = srcs_[static_cast<std::size_t>(it->second)];
-  lastLine_ = it->second;
+  const std::size_t mask = lines_.size() - 1;
+  std::size_t k = slotOf(seg, mask);
+  while (lines_[k].first && lines_[k].first != seg) k = (k + 1) & mask;
+  if (!lines_[k].first) return false;
+  const Src& s = srcs_[static_cast<std::size_t>(lines_[k].second)];
+  lastLine_ = lines_[k].second;
   p0 = s.p0;
   p1 = s.p1;
   return true;

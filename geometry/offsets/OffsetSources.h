@@ -61,9 +61,9 @@ class SourceTree {
   bool LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap, int* hint = nullptr) const;
   // The points at the start and end parameters of seg (CalcPnt's, bit for
   // bit) as Add worked them out, when seg was added with two control
-  // points; false otherwise. The first call that misses the base after the
-  // last one found files the bases by address, in a hash table (a base
-  // added more than once answers from its first entry).
+  // points; false otherwise (a base added more than once answers from one
+  // of its entries). The base after the last one found is tried first; the
+  // first call that misses it files the bases by address, in a hash table.
   bool LineEnds(const BaseSegment<T>* seg, Vec3<T>& p0, Vec3<T>& p1) const;
 
  private:

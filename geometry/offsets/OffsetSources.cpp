@@ -44,13 +44,18 @@ bool Within(T d2, T r) {
 template <class T>
 void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets) {
   if (!seg || offsets.empty()) return;
-  Src s;
+  // Made in place, and taken back when the base is left out.
+  Src& s = srcs_.emplace_back();
+  const auto leaveOut = [&] {
+    offs_.resize(static_cast<std::size_t>(s.offFirst));
+    srcs_.pop_back();
+  };
   s.seg = seg;
   s.offFirst = static_cast<int>(offs_.size());
   for (const auto& [t, v] : offsets) {
     const T o = std::abs(v);
     if (!std::isfinite(o) || !std::isfinite(t)) {
-      offs_.resize(static_cast<std::size_t>(s.offFirst));
+      leaveOut();
       return;
     }
     offs_.emplace_back(t, o);
@@ -59,14 +64,15 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
   s.offCount = static_cast<int>(offs_.size()) - s.offFirst;
   const auto o0 = offs_.begin() + s.offFirst;
   if (!(s.maxOff > 0)) {
-    offs_.resize(static_cast<std::size_t>(s.offFirst));
+    leaveOut();
     return;
   }
   // Given by parameter as a rule (iso records run along their base).
   if (!std::is_sorted(o0, offs_.end())) std::sort(o0, offs_.end());
-  s.straight = seg->Count() == 2;
+  const bool line = seg->Count() == 2;
+  s.straight = line;
   for (auto it = o0; it != offs_.end(); ++it) s.straight = s.straight && it->second == s.maxOff;
-  if (seg->Count() == 2) {
+  if (line) {
     seg->CalcPnt(s.p0, seg->StartT());
     seg->CalcPnt(s.p1, seg->EndT());
   }
@@ -74,14 +80,13 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
   s.raw = seg->box;
   if (!std::isfinite(s.box.min.x) || !std::isfinite(s.box.max.x) || !std::isfinite(s.box.min.y) ||
       !std::isfinite(s.box.max.y)) {
-    offs_.resize(static_cast<std::size_t>(s.offFirst));
+    leaveOut();
     return;
   }
   s.box.min.x -= s.maxOff;
   s.box.min.y -= s.maxOff;
   s.box.max.x += s.maxOff;
   s.box.max.y += s.maxOff;
-  srcs_.push_back(std::move(s));
   linesFiled_ = false;
 }
 

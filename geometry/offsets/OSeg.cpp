@@ -234,10 +234,10 @@ void OSeg<T>::AllocOIsoVal(Isos& isos, const Segs& segs, T value) {
   // What FastIsoT and CalcValidT answer, with their kind tests (virtual
   // calls) taken once for the base rather than twice a record: a base that
   // is no line to either reads its parameters from its knots.
-  // The records are made in the room reserved above, not copied there.
   const BKnot<T>* knot = b.Knot();
   if (knot && (b.IsLSEG() || b.SegType() == SegType_Line)) knot = nullptr;
   for (int i = 0; i < n; ++i) {
+    // Made in the room reserved above, not built aside and copied there.
     OIso<T>& r = isos.items[isos.count++];
     r = OIso<T>();
     r.offset = value;

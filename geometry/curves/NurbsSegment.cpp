@@ -377,9 +377,16 @@ BaseSegment<T>* NurbsSegment<T>::CloneEmpty() const {
   return new NurbsSegment();
 }
 
+// Copy's NURBS branch, without its virtual call and kind test: every
+// offset clones each of its bases. A derived kind copies through Copy.
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::Clone() const {
-  return curvedseg::CloneCopy(*this, false);
+  if (SegType() != SegType_Nurbs) return curvedseg::CloneCopy(*this, false);
+  auto* c = new NurbsSegment();
+  c->CopySeg(*this);
+  c->cp = cp;
+  c->knot = knot;
+  return c;
 }
 
 template <class T>

@@ -89,22 +89,6 @@ bool SameRef(const PRef<T>& a, const PRef<T>& b) {
 // ------------------------------------------------------------------ PntP
 
 template <class T>
-void PntP<T>::AllocCp(const Vec3<T>& v) {
-  cp = v;
-  this->state = -1;
-  this->pnt = -1;
-  this->uv = Interval();
-}
-
-template <class T>
-void PntP<T>::AllocCpPnt(const Vec3<T>& v, int index) {
-  cp = v;
-  this->state = -1;
-  this->pnt = index;
-  this->uv = Interval();
-}
-
-template <class T>
 void PntP<T>::Copy(const PRef<T>& r) {
   PRef<T>::Copy(r);
   r.CalcCp(cp);
@@ -148,32 +132,9 @@ bool PntP<T>::IsEqual(const PntP& o) const {
 // ----------------------------------------------------------------- PntPw
 
 template <class T>
-void PntPw<T>::AllocCp(const Vec3<T>& v) {
-  pw = {v.x, v.y, v.z, T(1)};
-  this->state = -1;
-  this->pnt = -1;
-  this->uv = Interval();
-}
-
-template <class T>
-void PntPw<T>::AllocCpPnt(const Vec3<T>& v, int index) {
-  pw = {v.x, v.y, v.z, T(1)};
-  this->state = -1;
-  this->pnt = index;
-  this->uv = Interval();
-}
-
-template <class T>
 void PntPw<T>::Copy(const PRef<T>& r) {
   PRef<T>::Copy(r);
   pw = r.CalcPw4();
-}
-
-template <class T>
-void PntPw<T>::ChangeCp(const Vec3<T>& v) {
-  pw.x = pw.w * v.x;
-  pw.y = pw.w * v.y;
-  pw.z = pw.w * v.z;
 }
 
 template <class T>

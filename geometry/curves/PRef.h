@@ -89,8 +89,11 @@ class PRef {
   static bool WeldNew(NewPntCnt& cnt, PRef& a, PRef& b);
 };
 
+// The reference kinds are final: a call on a reference of known kind (every
+// segment's own control points) is a plain call, and the setters below
+// inline there.
 template <class T>
-class PntP : public PRef<T> {
+class PntP final : public PRef<T> {
  public:
   Vec3<T> cp;  // the cached position
 
@@ -98,8 +101,13 @@ class PntP : public PRef<T> {
   PntP(const PntP&) = default;
   PntP& operator=(const PntP&) = default;
 
-  void AllocCp(const Vec3<T>& v) override;
-  void AllocCpPnt(const Vec3<T>& v, int index) override;
+  void AllocCp(const Vec3<T>& v) override { AllocCpPnt(v, -1); }
+  void AllocCpPnt(const Vec3<T>& v, int index) override {
+    cp = v;
+    this->state = -1;
+    this->pnt = index;
+    this->uv = Interval();
+  }
   void Copy(const PRef<T>& r) override;
   void ChangeCp(const Vec3<T>& v) override { cp = v; }
   void ChangeWeight(T) override {}
@@ -121,7 +129,7 @@ class PntP : public PRef<T> {
 };
 
 template <class T>
-class PntPw : public PRef<T> {
+class PntPw final : public PRef<T> {
  public:
   Vec4<T> pw;  // w x, w y, w z, w
 
@@ -129,10 +137,19 @@ class PntPw : public PRef<T> {
   PntPw(const PntPw&) = default;
   PntPw& operator=(const PntPw&) = default;
 
-  void AllocCp(const Vec3<T>& v) override;
-  void AllocCpPnt(const Vec3<T>& v, int index) override;
+  void AllocCp(const Vec3<T>& v) override { AllocCpPnt(v, -1); }
+  void AllocCpPnt(const Vec3<T>& v, int index) override {
+    pw = {v.x, v.y, v.z, T(1)};
+    this->state = -1;
+    this->pnt = index;
+    this->uv = Interval();
+  }
   void Copy(const PRef<T>& r) override;
-  void ChangeCp(const Vec3<T>& v) override;
+  void ChangeCp(const Vec3<T>& v) override {
+    pw.x = pw.w * v.x;
+    pw.y = pw.w * v.y;
+    pw.z = pw.w * v.z;
+  }
   // w = 0 (or a stored weight of 0) gives coordinates that are not numbers.
   void ChangeWeight(T w) override;
   void ChangeP(const PRef<T>& r) override;
@@ -153,7 +170,7 @@ class PntPw : public PRef<T> {
 };
 
 template <class T>
-class PntP2 : public PRef<T> {
+class PntP2 final : public PRef<T> {
  public:
   Vec2<T> p2;  // read and written directly by the 2-D line segment
 

@@ -13,17 +13,41 @@ namespace {
 // points from c: one pass over the points for all rows, then the rational
 // correction of The NURBS Book A4.2,
 //   C_k = (A_k - sum_i C(k, i) w_i C_(k-i)) / w_0.
+// Doubles are summed two coordinates at a time, (x, y) and (z, w) of a
+// point in one pair each: the same products and sums lane by lane, so the
+// same bits.
 template <class T, int N, int C, class Row>
 inline void SumRational(StaticArray<Vec3<T>, N, N>& ck, const PntPw<T>* c, Row row) {
   T ax[N] = {}, ay[N] = {}, az[N] = {}, aw[N] = {};
-  for (int j = 0; j < C; ++j) {
-    const Vec4<T>& pw = c[j].pw;
+  if constexpr (std::is_same_v<T, double>) {
+    typedef double Pair __attribute__((vector_size(16)));
+    Pair xy[N] = {}, zw[N] = {};
+    for (int j = 0; j < C; ++j) {
+      Pair pxy, pzw;
+      std::memcpy(&pxy, &c[j].pw.x, sizeof pxy);
+      std::memcpy(&pzw, &c[j].pw.z, sizeof pzw);
+      for (int k = 0; k < N; ++k) {
+        const double b = row(k, j);
+        xy[k] += b * pxy;
+        zw[k] += b * pzw;
+      }
+    }
     for (int k = 0; k < N; ++k) {
-      const T b = row(k, j);
-      ax[k] += b * pw.x;
-      ay[k] += b * pw.y;
-      az[k] += b * pw.z;
-      aw[k] += b * pw.w;
+      ax[k] = xy[k][0];
+      ay[k] = xy[k][1];
+      az[k] = zw[k][0];
+      aw[k] = zw[k][1];
+    }
+  } else {
+    for (int j = 0; j < C; ++j) {
+      const Vec4<T>& pw = c[j].pw;
+      for (int k = 0; k < N; ++k) {
+        const T b = row(k, j);
+        ax[k] += b * pw.x;
+        ay[k] += b * pw.y;
+        az[k] += b * pw.z;
+        aw[k] += b * pw.w;
+      }
     }
   }
   ck.count = N;

@@ -86,14 +86,14 @@ Vec3<T> PerpPoint(const BaseSegment<T>& s, T t, T d) {
   return ray.origin + n * d;
 }
 
-// PerpPoint from an iso record of s taken at t: a NURBS segment's point
-// and unit first derivative there are the ones its tangent ray gives (both
-// come from one derivative evaluation, rows 0 and 1 alike), so the record
-// saves evaluating them again. Other kinds, and a record taken elsewhere,
-// go through the segment.
+// PerpPoint from an iso record of s (nurbs: s is of the NURBS kind) taken
+// at t: a NURBS segment's point and unit first derivative there are the
+// ones its tangent ray gives (both come from one derivative evaluation,
+// rows 0 and 1 alike), so the record saves evaluating them again. Other
+// kinds, and a record taken elsewhere, go through the segment.
 template <class T>
-Vec3<T> PerpPointAt(const BaseSegment<T>& s, T t, T d, const OIso<T>& iso) {
-  if (s.SegType() != SegType_Nurbs || iso.t != t) return PerpPoint(s, t, d);
+Vec3<T> PerpPointAt(const BaseSegment<T>& s, bool nurbs, T t, T d, const OIso<T>& iso) {
+  if (!nurbs || iso.t != t) return PerpPoint(s, t, d);
   const Vec3<T> n = Vec3<T>(-iso.tangent.y, iso.tangent.x, T(0)).Unit();
   return iso.point + n * d;
 }
@@ -237,11 +237,12 @@ void OSeg<T>::AllocOIsoVal(Isos& isos, const Segs& segs, T value) {
   const BKnot<T>* knot = b.Knot();
   if (knot && (b.IsLSEG() || b.SegType() == SegType_Line)) knot = nullptr;
   for (int i = 0; i < n; ++i) {
-    OIso<T> r;
+    // Made in the room reserved above, not built aside and copied there.
+    OIso<T>& r = isos.items[isos.count++];
+    r = OIso<T>();
     r.offset = value;
     r.t = knot ? knot->CalcValidT(knot->CalcFastIsoT(i, b.closed), b.closed) : b.CalcValidT(b.FastIsoT(i));
     r.AllocVn(b);
-    isos.Add(r, n);
   }
 }
 
@@ -327,8 +328,9 @@ void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos) {
     return;
   }
   const BaseSegment<T>& b = *segs.items[base];
-  auto* line = new LineSegment<T>(PerpPointAt(b, b.StartT(), o0, isos.items[isoFirst]),
-                                  PerpPointAt(b, b.EndT(), o1, isos.items[isoFirst + 1]));
+  const bool nurbs = b.SegType() == SegType_Nurbs;
+  auto* line = new LineSegment<T>(PerpPointAt(b, nurbs, b.StartT(), o0, isos.items[isoFirst]),
+                                  PerpPointAt(b, nurbs, b.EndT(), o1, isos.items[isoFirst + 1]));
   line->id = b.id;
   offsetSeg = AppendSeg<T>(segs, line);
   type = OSegType_Offset;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -43,13 +44,18 @@ bool Within(T d2, T r) {
 template <class T>
 void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets) {
   if (!seg || offsets.empty()) return;
-  Src s;
+  // Made in place, and taken back when the base is left out.
+  Src& s = srcs_.emplace_back();
+  const auto leaveOut = [&] {
+    offs_.resize(static_cast<std::size_t>(s.offFirst));
+    srcs_.pop_back();
+  };
   s.seg = seg;
   s.offFirst = static_cast<int>(offs_.size());
   for (const auto& [t, v] : offsets) {
     const T o = std::abs(v);
     if (!std::isfinite(o) || !std::isfinite(t)) {
-      offs_.resize(static_cast<std::size_t>(s.offFirst));
+      leaveOut();
       return;
     }
     offs_.emplace_back(t, o);
@@ -58,14 +64,15 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
   s.offCount = static_cast<int>(offs_.size()) - s.offFirst;
   const auto o0 = offs_.begin() + s.offFirst;
   if (!(s.maxOff > 0)) {
-    offs_.resize(static_cast<std::size_t>(s.offFirst));
+    leaveOut();
     return;
   }
   // Given by parameter as a rule (iso records run along their base).
   if (!std::is_sorted(o0, offs_.end())) std::sort(o0, offs_.end());
-  s.straight = seg->Count() == 2;
+  const bool line = seg->Count() == 2;
+  s.straight = line;
   for (auto it = o0; it != offs_.end(); ++it) s.straight = s.straight && it->second == s.maxOff;
-  if (seg->Count() == 2) {
+  if (line) {
     seg->CalcPnt(s.p0, seg->StartT());
     seg->CalcPnt(s.p1, seg->EndT());
   }
@@ -73,14 +80,13 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
   s.raw = seg->box;
   if (!std::isfinite(s.box.min.x) || !std::isfinite(s.box.max.x) || !std::isfinite(s.box.min.y) ||
       !std::isfinite(s.box.max.y)) {
-    offs_.resize(static_cast<std::size_t>(s.offFirst));
+    leaveOut();
     return;
   }
   s.box.min.x -= s.maxOff;
   s.box.min.y -= s.maxOff;
   s.box.max.x += s.maxOff;
   s.box.max.y += s.maxOff;
-  srcs_.push_back(std::move(s));
   linesFiled_ = false;
 }
 
@@ -425,17 +431,33 @@ bool SourceTree<T>::LineEnds(const BaseSegment<T>* seg, Vec3<T>& p0, Vec3<T>& p1
     p1 = srcs_[next].p1;
     return true;
   }
+  if (!seg) return false;
+  // The slot an address starts its probe from: the bits above the
+  // allocation's alignment, mixed.
+  const auto slotOf = [](const BaseSegment<T>* p, std::size_t mask) {
+    return static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ULL) >> 20) &
+           mask;
+  };
   if (!linesFiled_) {
-    lines_.clear();
-    for (std::size_t i = 0; i < srcs_.size(); ++i)
-      if (srcs_[i].seg && srcs_[i].seg->Count() == 2) lines_.emplace_back(srcs_[i].seg, static_cast<int>(i));
-    std::sort(lines_.begin(), lines_.end());
+    std::size_t slots = 16;
+    while (slots < 2 * srcs_.size()) slots *= 2;
+    lines_.assign(slots, {nullptr, -1});
+    // In the order of the bases, the first entry of a base kept.
+    for (std::size_t i = 0; i < srcs_.size(); ++i) {
+      const BaseSegment<T>* p = srcs_[i].seg;
+      if (!p || p->Count() != 2) continue;
+      std::size_t k = slotOf(p, slots - 1);
+      while (lines_[k].first && lines_[k].first != p) k = (k + 1) & (slots - 1);
+      if (!lines_[k].first) lines_[k] = {p, static_cast<int>(i)};
+    }
     linesFiled_ = true;
   }
-  const auto it = std::lower_bound(lines_.begin(), lines_.end(), std::make_pair(seg, -1));
-  if (it == lines_.end() || it->first != seg) return false;
-  const Src& s = srcs_[static_cast<std::size_t>(it->second)];
-  lastLine_ = it->second;
+  const std::size_t mask = lines_.size() - 1;
+  std::size_t k = slotOf(seg, mask);
+  while (lines_[k].first && lines_[k].first != seg) k = (k + 1) & mask;
+  if (!lines_[k].first) return false;
+  const Src& s = srcs_[static_cast<std::size_t>(lines_[k].second)];
+  lastLine_ = lines_[k].second;
   p0 = s.p0;
   p1 = s.p1;
   return true;

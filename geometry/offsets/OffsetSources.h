@@ -61,7 +61,9 @@ class SourceTree {
   bool LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T cap, int* hint = nullptr) const;
   // The points at the start and end parameters of seg (CalcPnt's, bit for
   // bit) as Add worked them out, when seg was added with two control
-  // points; false otherwise. The first call files the bases by address.
+  // points; false otherwise (a base added more than once answers from one
+  // of its entries). The base after the last one found is tried first; the
+  // first call that misses it files the bases by address, in a hash table.
   bool LineEnds(const BaseSegment<T>* seg, Vec3<T>& p0, Vec3<T>& p1) const;
 
  private:
@@ -121,7 +123,8 @@ class SourceTree {
   };
   std::vector<Near> near_;
   // The bases with two control points by address, for LineEnds: filed on
-  // its first call.
+  // its first miss, in open addressing (a power of two of slots, at most
+  // half of them used; an empty slot holds null).
   mutable std::vector<std::pair<const BaseSegment<T>*, int>> lines_;
   mutable bool linesFiled_ = false;
   mutable int lastLine_ = -1;  // the base LineEnds found last

@@ -204,14 +204,16 @@ TEST(SourceTree, PointsNotFiniteAreNeverTooClose) {
 // The ends a base was added with are its CalcPnt at its start and end, bit
 // for bit, for NURBS lines (whose evaluation is not their control points')
 // and plain lines alike, in the grid and in the tree (which reorders its
-// bases), asked in the order of the bases, backwards and at random; a
-// curve, or a segment never added, has none.
+// bases), asked in the order of the bases, backwards and at random, for a
+// few bases and for thousands (whose filing by address is large); a curve,
+// or a segment never added, has none.
 TEST(SourceTree, LineEndsAreTheBasesOwnPoints) {
-  for (double len : {1.0, 0.002}) {
+  for (const auto& [len, n] : {std::pair{1.0, 50}, std::pair{0.002, 50}, std::pair{0.002, 3000}}) {
     SCOPED_TRACE(len);
+    SCOPED_TRACE(n);
     std::vector<std::unique_ptr<BaseSegment<double>>> bases;
     SourceTree<double> tree;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < n; ++i) {
       const V3 a(i * len, 0.01 * (i % 3), 0), b((i + 1) * len, 0.01 * ((i + 1) % 3), 0);
       if (i % 2 == 0)
         bases.push_back(std::make_unique<NurbsSegment<double>>(a, b));
@@ -226,9 +228,9 @@ TEST(SourceTree, LineEndsAreTheBasesOwnPoints) {
     tree.Build();
     EXPECT_EQ(tree.Gridded(), len == 1.0);
     std::vector<int> order;
-    for (int i = 0; i < 50; ++i) order.push_back(i);
-    for (int i = 49; i >= 0; --i) order.push_back(i);
-    for (int i = 0; i < 50; ++i) order.push_back((i * 17) % 50);
+    for (int i = 0; i < n; ++i) order.push_back(i);
+    for (int i = n - 1; i >= 0; --i) order.push_back(i);
+    for (int i = 0; i < n; ++i) order.push_back((i * 17) % n);
     for (int i : order) {
       const BaseSegment<double>& s = *bases[static_cast<std::size_t>(i)];
       V3 p0, p1, q0, q1;

@@ -263,23 +263,33 @@ TEST(PolHoles, DegenerateHolesAreLeftOut) {
 TEST(PolHoles, HolesOutsideTheirOutlineAreDroppedAndReported) {
   // Bridged in, such a hole made the ring cross itself. Each case keeps a
   // sound hole beside it, which still goes in.
+  // The L, or a triangle whose long edge's box covers every hole near it,
+  // so that only the edge itself tells the corners apart.
+  const Ring l = {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {0, 20}};
+  const Ring slanted = {{0, 0}, {20, 0}, {0, 20}};
   struct Case {
     std::string what;
+    const Ring& outline;
     Ring hole;
     bool ok;  // the answer of AllocPol
   };
   const std::vector<Case> cases = {
-      {"beside the outline", Rect(22, 2, 24, 4), false},
-      {"touching an outline edge from outside", Rect(10, 2, 12, 4), false},
-      {"around the outline", Rect(-5, -5, 15, 15), false},
-      {"in the notch of the L", Rect(12, 2, 14, 4), false},
-      {"half out across an edge", Rect(9, 2, 11, 4), false},
-      {"touching an outline edge from inside", Rect(8, 0, 9, 1), true},
+      {"beside the outline", l, Rect(22, 2, 24, 4), false},
+      {"touching an outline edge from outside", l, Rect(10, 2, 12, 4), false},
+      {"around the outline", l, Rect(-5, -5, 15, 15), false},
+      {"in the notch of the L", l, Rect(12, 2, 14, 4), false},
+      {"half out across an edge", l, Rect(9, 2, 11, 4), false},
+      {"touching an outline edge from inside", l, Rect(8, 0, 9, 1), true},
+      {"inside, near the slanted edge", slanted, Rect(8, 8, 9.5, 9.5), true},
+      {"beyond the slanted edge", slanted, Rect(11, 11, 12, 12), false},
+      {"across the slanted edge, its first corner inside", slanted, Rect(9, 9, 11, 11), false},
+      {"across the slanted edge, its first corner outside", slanted, {{11, 11}, {9, 11}, {9, 9}, {11, 9}}, false},
+      {"touching the slanted edge from inside", slanted, Rect(8, 8, 10, 10), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Shape s;
-    s.Add({{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {0, 20}});
+    s.Add(c.outline);
     s.Add(c.hole);
     s.Add(Rect(2, 12, 4, 14));
     Container<DynamicArray<int>> loops = s.Loops();

@@ -2152,8 +2152,11 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
       if (loops.items[l]) room += loops.items[l]->count + 2;
     if (room <= std::numeric_limits<int>::max()) corners.ReAllocMem(static_cast<int>(room));
   }
-  if (!AllocPol(loops.items[0]->items, loops.items[0]->count)) return false;
+  // The box is set once the ring is known: bridging sets it over the
+  // bridged ring.
+  if (!TakeCorners(loops.items[0]->items, loops.items[0]->count)) return false;
   if (loops.count == 1) {
+    SetBox();
     Alloc2d();
     return true;
   }
@@ -2181,6 +2184,7 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   next += PolPlane::BlockBytes(corners.count);
   // Without a plane of its own the outline cannot take holes.
   if (outline->IsEmpty() || !FiniteForm(*outline)) {
+    SetBox();
     plane = outline->Clone();
     return false;
   }
@@ -2215,6 +2219,7 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
     holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity, f, 4);
   }
   if (holes.count == 0) {
+    SetBox();
     plane = outline->Clone();
     return ok;
   }

@@ -155,10 +155,15 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
   dist = kNone;
   const double far2 = limit * limit * (1 + 1e-8);
   const int n = poly.CornerCount(loop);
+  // The bound squared changes only where a scan finds a corner.
+  double bound2 = far2;
   for (int from = 0, b = blocks->First(loop); from < n; from += LoopBlocks::kBlock, ++b) {
-    const double bound = best >= 0 ? CellGrid::Min(dist, limit) : limit;
-    if (blocks->Dist2(b, p) > bound * bound * (1 + 1e-8)) continue;
+    if (blocks->Dist2(b, p) > bound2) continue;
     ScanCorners(poly, loop, p, from, std::min(from + LoopBlocks::kBlock, n), far2, best, dist);
+    if (best >= 0) {
+      const double bound = CellGrid::Min(dist, limit);
+      bound2 = bound * bound * (1 + 1e-8);
+    }
   }
   return best;
 }

@@ -351,6 +351,42 @@ TEST(PolHoles, RepeatedAndUnknownPointsInAHole) {
   ExpectBridged(s, pol, {1});
 }
 
+// Whichever way the loops end (bridged, every hole left out, an outline
+// without a plane or not finite), the box and bubble are those of the ring
+// the polygon keeps, as a polygon made from that ring gets them.
+TEST(PolHoles, APolygonFromLoopsHasTheBoxOfTheRingItKeeps) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::string what;
+    std::vector<Ring> loops;
+  };
+  const std::vector<Case> cases = {
+      {"one loop", {Rect(0, 0, 10, 10)}},
+      {"a hole bridged in", {Rect(0, 0, 10, 10), Rect(6, 6, 8, 8)}},
+      {"a hole without area left out", {Rect(0, 0, 10, 10), {{2, 2}, {3, 3}, {4, 4}}}},
+      {"a hole outside left out", {Rect(0, 0, 10, 10), Rect(20, 20, 22, 22)}},
+      {"an outline not finite", {{{0, 0}, {10, 0}, {10, 10}, {nan, 10}}, Rect(6, 6, 8, 8)}},
+      {"an outline on a line", {{{0, 0}, {5, 0}, {10, 0}}, Rect(6, 6, 8, 8)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shape s;
+    for (const Ring& r : c.loops) s.Add(r);
+    Container<DynamicArray<int>> loops = s.Loops();
+    Pol pol(s.pts, loops, kTol);
+    ASSERT_GE(pol.corners.count, 2);
+    const Pol ring(s.pts, pol.corners.items, pol.corners.count);
+    ASSERT_TRUE(ring.box.isSet);
+    EXPECT_TRUE(pol.box.isSet);
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(same(pol.box.min[k], ring.box.min[k])) << k;
+      EXPECT_TRUE(same(pol.box.max[k], ring.box.max[k])) << k;
+    }
+    EXPECT_TRUE(same(pol.bubble.radius, ring.bubble.radius));
+  }
+}
+
 TEST(PolHoles, RefusedOutlinesAndOutlinesWithoutAPlane) {
   Shape s;
   s.Add(Rect(0, 0, 10, 10));

@@ -37,8 +37,7 @@ constexpr int kEdgeGridFromOneHole = 128;
 // blocks of corners and edges by their boxes.
 constexpr int kBlocksFrom = 64;
 
-// Inline in the crossing tests, which call it in their hottest loops.
-[[gnu::always_inline]] inline double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
+double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
   const Vec2<double> d = b - a;
   const double l2 = d.LenSq();
   double t = l2 > 0 ? (p - a).Dot(d) / l2 : 0.0;

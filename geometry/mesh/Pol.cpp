@@ -98,6 +98,12 @@ void Pol::SetBox() {
 }
 
 bool Pol::AllocPol(const int* list, int n) {
+  if (!TakeCorners(list, n)) return false;
+  SetBox();
+  return true;
+}
+
+bool Pol::TakeCorners(const int* list, int n) {
   if (n < 2 || !list) return false;
   const int have = points->pnt.count;
   for (int i = 0; i < n; ++i)
@@ -110,7 +116,6 @@ bool Pol::AllocPol(const int* list, int n) {
   corners.ReAllocMem(corners.count + n);
   for (int i = 0; i < n; ++i)
     if (corners.count == 0 || corners.items[corners.count - 1] != list[i]) corners.AddFast(list[i]);
-  SetBox();
   return true;
 }
 

@@ -344,5 +344,7 @@ class Pol {
  private:
   const Vec3<double>& P(int corner) const { return points->pnt.items[corners.items[corner]].pos; }
   void SetBox();
+  // AllocPol(list, n) but for the box and bubble, which the caller sets.
+  bool TakeCorners(const int* list, int n);
   void Flip();
 };

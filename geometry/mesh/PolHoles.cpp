@@ -154,10 +154,15 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
   dist = kNone;
   const double far2 = limit * limit * (1 + 1e-8);
   const int n = poly.CornerCount(loop);
+  // The bound squared changes only where a scan finds a corner.
+  double bound2 = far2;
   for (int from = 0, b = blocks->First(loop); from < n; from += LoopBlocks::kBlock, ++b) {
-    const double bound = best >= 0 ? CellGrid::Min(dist, limit) : limit;
-    if (blocks->Dist2(b, p) > bound * bound * (1 + 1e-8)) continue;
+    if (blocks->Dist2(b, p) > bound2) continue;
     ScanCorners(poly, loop, p, from, std::min(from + LoopBlocks::kBlock, n), far2, best, dist);
+    if (best >= 0) {
+      const double bound = CellGrid::Min(dist, limit);
+      bound2 = bound * bound * (1 + 1e-8);
+    }
   }
   return best;
 }
@@ -672,11 +677,10 @@ bool MeetsConnection(const Vec2<double>& a, const Vec2<double>& b, const Vec2<do
   return Vec2<double>::IntEdges(a, b, p, q, tol);
 }
 
-// Edge j of loop l (to corner j + 1) against the segment a-b between the
-// points ia and ib, of length len: it has neither point at an end, both a
-// and b lie within len of it (a segment that meets the edge has both ends
-// within its length of it), and the two meet within tol.
-// The same for the edge p-q between the points pj and pk.
+// The edge p-q between the points pj and pk against the segment a-b
+// between the points ia and ib, of length len: it has neither point at an
+// end, both a and b lie within len of it (a segment that meets the edge
+// has both ends within its length of it), and the two meet within tol.
 bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int pk, int ia, int ib,
                       const Vec2<double>& a, const Vec2<double>& b, double len, double tol, const MeetLimits& lim) {
   if (lim.pad >= 0 && !BoxesNear(a, b, p, q, lim.pad)) return false;
@@ -692,13 +696,6 @@ bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int 
   if (s == kSure && len * len >= (b - a).LenSq() * (1 - 2e-15)) return true;
   if (DistPntSeg2D(a, p, q) > len || DistPntSeg2D(b, p, q) > len) return false;
   return s == kProper || Vec2<double>::IntEdges(a, b, p, q, tol);
-}
-
-bool EdgeMeetsSegment(const IhWrap& poly, int l, int j, int ia, int ib, const Vec2<double>& a,
-                      const Vec2<double>& b, double len, double tol, const MeetLimits& lim) {
-  const int k = (j + 1) % poly.CornerCount(l);
-  return EdgeMeetsSegment(poly.Pos(l, j), poly.Pos(l, k), poly.PointAt(l, j), poly.PointAt(l, k), ia, ib, a, b, len,
-                          tol, lim);
 }
 
 }  // namespace
@@ -1635,18 +1632,20 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
   // passed over, and segments far apart are turned away by their signs.
   const MeetLimits plain;
   const MeetLimits& lim = grid ? grid->limits : (plainLimits ? *plainLimits : plain);
-  const auto meets = [&](int l, int j) { return EdgeMeetsSegment(poly, l, j, ia, ib, a, b, len, tol, lim); };
   const auto meetsRecord = [&](const Rec& r) {
     if (!r.IsConnected()) return false;
     return MeetsConnection(a, b, poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner), tol, lim);
   };
   if (!grid) {
     const int loops = 1 + poly.HoleCount();
-    // With the blocks, a block whose box lies beyond the pad of the
-    // segment's box holds no edge that the box test lets through.
-    const bool byBlock = blocks && lim.pad >= 0;
+    // With a pad, an edge or a block of them whose box lies beyond the pad
+    // of the segment's box is one that the box test of EdgeMeetsSegment
+    // turns away (the same bounds, computed alike), passed over here
+    // without the call.
+    const bool byBox = lim.pad >= 0;
+    const bool byBlock = blocks && byBox;
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    if (byBlock) {
+    if (byBox) {
       x0 = CellGrid::Min(a.x, b.x) - lim.pad;
       x1 = CellGrid::Max(a.x, b.x) + lim.pad;
       y0 = CellGrid::Min(a.y, b.y) - lim.pad;
@@ -1654,7 +1653,10 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
     }
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (records.items[l - 1].flags & Rec::Unusable)) continue;
-      const int n = poly.CornerCount(l);
+      const Polygon2D<Points<double>, double>& f = poly.Loop(l);
+      const Vec2<double>* pos = f.corners.items;
+      const int* pnt = f.ring->items;
+      const int n = f.corners.count;
       // The loop's blocks, or the loop as one run.
       const int first = byBlock ? blocks->First(l) : -1;
       const int step = first >= 0 ? LoopBlocks::kBlock : n;
@@ -1665,8 +1667,15 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
           if (hi.x < x0 || lo.x > x1 || hi.y < y0 || lo.y > y1) continue;
         }
         const int to = std::min(from + step, n);
-        for (int j = from; j < to; ++j)
-          if (meets(l, j)) return true;
+        for (int j = from; j < to; ++j) {
+          const int e = j + 1 < n ? j + 1 : 0;
+          const Vec2<double>& p = pos[j];
+          const Vec2<double>& q = pos[e];
+          if (byBox && (CellGrid::Max(p.x, q.x) < x0 || CellGrid::Min(p.x, q.x) > x1 ||
+                        CellGrid::Max(p.y, q.y) < y0 || CellGrid::Min(p.y, q.y) > y1))
+            continue;
+          if (EdgeMeetsSegment(p, q, pnt[j], pnt[e], ia, ib, a, b, len, tol, lim)) return true;
+        }
       }
     }
     for (int i = 0; i < records.count; ++i)
@@ -1986,9 +1995,19 @@ class OutlineBands {
   struct Arrays {
     std::vector<int> start, edges, fill;
   };
+  // Not built yet: Where walks every edge until Build.
   OutlineBands(const PolPlane& outline, double tol, Arrays& arrays)
-      : poly_(outline.corners), start_(arrays.start), edges_(arrays.edges) {
+      : outline_(outline), poly_(outline.corners), tol_(tol), arrays_(arrays), start_(arrays.start),
+        edges_(arrays.edges) {
     start_.clear();
+  }
+
+  // The bands, once (a finite outline).
+  void Build() {
+    if (built_) return;
+    built_ = true;
+    const PolPlane& outline = outline_;
+    const double tol = tol_;
     const int n = poly_.count;
     if (n < kFrom) return;
     y0_ = outline.box.min.y;
@@ -2000,8 +2019,8 @@ class OutlineBands {
     start_.assign(static_cast<std::size_t>(bands_) + 1, 0);
     const auto range = [&](int i, int& b0, int& b1) {
       const double ya = poly_.items[i].y, yb = poly_.items[(i + 1) % n].y;
-      b0 = std::max(Band(std::fmin(ya, yb) - tol) - 1, 0);
-      b1 = std::min(Band(std::fmax(ya, yb) + tol) + 1, bands_ - 1);
+      b0 = std::max(Band(CellGrid::Min(ya, yb) - tol) - 1, 0);
+      b1 = std::min(Band(CellGrid::Max(ya, yb) + tol) + 1, bands_ - 1);
     };
     std::size_t total = 0;
     for (int i = 0; i < n; ++i) {
@@ -2018,7 +2037,7 @@ class OutlineBands {
     }
     for (std::size_t b = 1; b < start_.size(); ++b) start_[b] += start_[b - 1];
     edges_.resize(total);
-    std::vector<int>& fill = arrays.fill;
+    std::vector<int>& fill = arrays_.fill;
     fill.assign(start_.begin(), start_.end() - 1);
     for (int i = 0; i < n; ++i) {
       int b0 = 0, b1 = 0;
@@ -2049,26 +2068,77 @@ class OutlineBands {
     return f <= 0 ? 0 : (f >= bands_ - 1 ? bands_ - 1 : static_cast<int>(f));
   }
 
+  const PolPlane& outline_;
   const DynamicArray<Vec2<double>>& poly_;
+  double tol_;
+  Arrays& arrays_;
+  bool built_ = false;
   double y0_ = 0, h_ = 0;
   int bands_ = 0;
   std::vector<int>& start_;
   std::vector<int>& edges_;
 };
 
+// No outline edge comes within tol of the box b (which lies within tol of
+// the outline's box), by a margin far above the rounding of the
+// in-outline walk (IsPntInPolygonFnc). Then that walk gives every point
+// of b the same answer, and never Edge: no foot it projects lies within
+// tol, and each edge it counts is one that the ray from the point to +x
+// crosses, its crossing computed far from the point on the right side;
+// so it counts the winding number, which is the same over a box that no
+// edge meets. An edge is clear of b when their boxes lie apart by the
+// margin m, or when all four corners of b widened by m lie on one side of
+// its line beyond the rounding of their cross products (the line taken
+// through the edge's first end and its rounded direction stays within
+// 2e-16 S of the edge, far inside the margin). A tol that is negative or
+// not a number, and coordinates whose products might overflow, are not
+// judged.
+[[gnu::noinline]] bool ClearOfOutline(const PolPlane& outline, const BBox2D<double>& b, double tol) {
+  if (!(tol >= 0 && tol <= 1e150)) return false;
+  const BBox2D<double>& o = outline.box;
+  const double s = CellGrid::Max(CellGrid::Max(std::fabs(o.min.x), std::fabs(o.max.x)),
+                                 CellGrid::Max(std::fabs(o.min.y), std::fabs(o.max.y)));
+  if (!(s <= 1e150)) return false;
+  const double m = tol + 1e-9 * (s + tol) + 1e-290;
+  const double x0 = b.min.x - m, x1 = b.max.x + m, y0 = b.min.y - m, y1 = b.max.y + m;
+  // Every coordinate difference below stays under 2 (s + 2 m) in size.
+  const double reach = 2 * (s + 2 * m);
+  const BBox2D<double>* e = outline.edgeBoxes.items;
+  const Vec2<double>* c = outline.corners.items;
+  const int n = outline.corners.count;
+  for (int j = 0; j < n; ++j) {
+    if (e[j].max.x < x0 || e[j].min.x > x1 || e[j].max.y < y0 || e[j].min.y > y1) continue;
+    const Vec2<double>& a = c[j];
+    const Vec2<double> d = c[j + 1 < n ? j + 1 : 0] - a;
+    const double bound = 1e-15 * (std::fabs(d.x) + std::fabs(d.y)) * reach + 1e-290;
+    const double f00 = d.x * (y0 - a.y) - d.y * (x0 - a.x), f10 = d.x * (y0 - a.y) - d.y * (x1 - a.x);
+    const double f01 = d.x * (y1 - a.y) - d.y * (x0 - a.x), f11 = d.x * (y1 - a.y) - d.y * (x1 - a.x);
+    const bool above = f00 > bound && f10 > bound && f01 > bound && f11 > bound;
+    const bool below = f00 < -bound && f10 < -bound && f01 < -bound && f11 < -bound;
+    if (!above && !below) return false;
+  }
+  return true;
+}
+
 // A hole reaching outside its outline: some corner lies outside it,
 // farther than tol from its boundary. Bridged in, it would make the ring
 // cross itself. A corner on the outline (a hole touching it from inside)
-// does not count.
-bool LeavesOutline(const PolPlane& outline, const OutlineBands& bands, const PolPlane& h, double tol) {
+// does not count. With tryClear, a hole whose box no outline edge comes
+// near is judged by its first corner (ClearOfOutline).
+bool LeavesOutline(const PolPlane& outline, OutlineBands& bands, const PolPlane& h, double tol, bool tryClear) {
   const BBox2D<double>& o = outline.box;
   const BBox2D<double>& b = h.box;
   if (b.min.x < o.min.x - tol || b.min.y < o.min.y - tol || b.max.x > o.max.x + tol || b.max.y > o.max.y + tol)
     return true;
+  if (tryClear && h.corners.count > 0 && ClearOfOutline(outline, b, tol))
+    return bands.Where(h.corners.items[0], tol) == InOutEdge_Out;
+  bands.Build();
   for (int i = 0; i < h.corners.count; ++i)
     if (bands.Where(h.corners.items[i], tol) == InOutEdge_Out) return true;
   return false;
 }
+
+constexpr int kClearHolesUpTo = 16;
 
 // The forms of one AllocPol(loops) call: the outline's and the holes', laid
 // one after another in a block kept per thread, so that a polygon with holes
@@ -2181,8 +2251,11 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
       if (loops.items[l]) room += loops.items[l]->count + 2;
     if (room <= std::numeric_limits<int>::max()) corners.ReAllocMem(static_cast<int>(room));
   }
-  if (!AllocPol(loops.items[0]->items, loops.items[0]->count)) return false;
+  // The box is set once the ring is known: bridging sets it over the
+  // bridged ring.
+  if (!TakeCorners(loops.items[0]->items, loops.items[0]->count)) return false;
   if (loops.count == 1) {
+    SetBox();
     Alloc2d();
     return true;
   }
@@ -2210,13 +2283,17 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   next += PolPlane::BlockBytes(corners.count);
   // Without a plane of its own the outline cannot take holes.
   if (outline->IsEmpty() || !FiniteForm(*outline)) {
+    SetBox();
     plane = outline->Clone();
     return false;
   }
 
   bool ok = true;
   Container<PolPlane>& holes = forms.holes;
-  const OutlineBands bands(*outline, tol, forms.bands);
+  OutlineBands bands(*outline, tol, forms.bands);
+  // The box test of every outline edge per hole costs less than the bands
+  // and a walk per corner while the holes are few.
+  const bool tryClear = loops.count - 1 <= kClearHolesUpTo;
   for (int l = 1; l < loops.count; ++l) {
     if (!loops.items[l]) continue;
     PolPlane* f = PolPlane::MakeAt(next, *points, *loops.items[l], false, true, false, &outline->frame, outline->orient);
@@ -2227,7 +2304,7 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
         return false;
       }
       if (!BoundsArea(*f, tol)) return false;
-      if (LeavesOutline(*outline, bands, *f, tol)) {
+      if (LeavesOutline(*outline, bands, *f, tol, tryClear)) {
         ok = false;
         return false;
       }
@@ -2241,6 +2318,7 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
     holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity, f, 4);
   }
   if (holes.count == 0) {
+    SetBox();
     plane = outline->Clone();
     return ok;
   }

@@ -263,23 +263,33 @@ TEST(PolHoles, DegenerateHolesAreLeftOut) {
 TEST(PolHoles, HolesOutsideTheirOutlineAreDroppedAndReported) {
   // Bridged in, such a hole made the ring cross itself. Each case keeps a
   // sound hole beside it, which still goes in.
+  // The L, or a triangle whose long edge's box covers every hole near it,
+  // so that only the edge itself tells the corners apart.
+  const Ring l = {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {0, 20}};
+  const Ring slanted = {{0, 0}, {20, 0}, {0, 20}};
   struct Case {
     std::string what;
+    const Ring& outline;
     Ring hole;
     bool ok;  // the answer of AllocPol
   };
   const std::vector<Case> cases = {
-      {"beside the outline", Rect(22, 2, 24, 4), false},
-      {"touching an outline edge from outside", Rect(10, 2, 12, 4), false},
-      {"around the outline", Rect(-5, -5, 15, 15), false},
-      {"in the notch of the L", Rect(12, 2, 14, 4), false},
-      {"half out across an edge", Rect(9, 2, 11, 4), false},
-      {"touching an outline edge from inside", Rect(8, 0, 9, 1), true},
+      {"beside the outline", l, Rect(22, 2, 24, 4), false},
+      {"touching an outline edge from outside", l, Rect(10, 2, 12, 4), false},
+      {"around the outline", l, Rect(-5, -5, 15, 15), false},
+      {"in the notch of the L", l, Rect(12, 2, 14, 4), false},
+      {"half out across an edge", l, Rect(9, 2, 11, 4), false},
+      {"touching an outline edge from inside", l, Rect(8, 0, 9, 1), true},
+      {"inside, near the slanted edge", slanted, Rect(8, 8, 9.5, 9.5), true},
+      {"beyond the slanted edge", slanted, Rect(11, 11, 12, 12), false},
+      {"across the slanted edge, its first corner inside", slanted, Rect(9, 9, 11, 11), false},
+      {"across the slanted edge, its first corner outside", slanted, {{11, 11}, {9, 11}, {9, 9}, {11, 9}}, false},
+      {"touching the slanted edge from inside", slanted, Rect(8, 8, 10, 10), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Shape s;
-    s.Add({{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {0, 20}});
+    s.Add(c.outline);
     s.Add(c.hole);
     s.Add(Rect(2, 12, 4, 14));
     Container<DynamicArray<int>> loops = s.Loops();
@@ -339,6 +349,42 @@ TEST(PolHoles, RepeatedAndUnknownPointsInAHole) {
   bad->Add(2, 1);
   Pol pol(s.pts, loops, kTol);
   ExpectBridged(s, pol, {1});
+}
+
+// Whichever way the loops end (bridged, every hole left out, an outline
+// without a plane or not finite), the box and bubble are those of the ring
+// the polygon keeps, as a polygon made from that ring gets them.
+TEST(PolHoles, APolygonFromLoopsHasTheBoxOfTheRingItKeeps) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::string what;
+    std::vector<Ring> loops;
+  };
+  const std::vector<Case> cases = {
+      {"one loop", {Rect(0, 0, 10, 10)}},
+      {"a hole bridged in", {Rect(0, 0, 10, 10), Rect(6, 6, 8, 8)}},
+      {"a hole without area left out", {Rect(0, 0, 10, 10), {{2, 2}, {3, 3}, {4, 4}}}},
+      {"a hole outside left out", {Rect(0, 0, 10, 10), Rect(20, 20, 22, 22)}},
+      {"an outline not finite", {{{0, 0}, {10, 0}, {10, 10}, {nan, 10}}, Rect(6, 6, 8, 8)}},
+      {"an outline on a line", {{{0, 0}, {5, 0}, {10, 0}}, Rect(6, 6, 8, 8)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shape s;
+    for (const Ring& r : c.loops) s.Add(r);
+    Container<DynamicArray<int>> loops = s.Loops();
+    Pol pol(s.pts, loops, kTol);
+    ASSERT_GE(pol.corners.count, 2);
+    const Pol ring(s.pts, pol.corners.items, pol.corners.count);
+    ASSERT_TRUE(ring.box.isSet);
+    EXPECT_TRUE(pol.box.isSet);
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(same(pol.box.min[k], ring.box.min[k])) << k;
+      EXPECT_TRUE(same(pol.box.max[k], ring.box.max[k])) << k;
+    }
+    EXPECT_TRUE(same(pol.bubble.radius, ring.bubble.radius));
+  }
 }
 
 TEST(PolHoles, RefusedOutlinesAndOutlinesWithoutAPlane) {

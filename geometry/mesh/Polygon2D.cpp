@@ -149,16 +149,34 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
     }
   }
 
-  box.SetPntArray(corners.items, n);
-  edgeBoxes.count = n;
-  // Set2Pnt of each edge's ends, written out: a call and a division per
-  // edge cost more than the box.
+  // The box (SetPntArray: grown corner by corner in ring order) and each
+  // edge's box (its first end widened to its second, as AddPnt does) in
+  // one pass, in locals: the edge boxes share the corners' block, so
+  // stores through them would otherwise reload every corner.
+  const Vec2<T>* c = corners.items;
+  Vec2<T> lo = c[0], hi = c[0];
+  Vec2<T> u = c[0];
   for (int j = 0; j < n; ++j) {
-    BBox2D<T>* e = new (&edgeBoxes.items[j]) BBox2D<T>();
-    e->isSet = true;
-    e->min = e->max = corners.items[j];
-    e->AddPnt(corners.items[j + 1 < n ? j + 1 : 0]);
+    const Vec2<T> v = c[j + 1 < n ? j + 1 : 0];
+    BBox2D<T> e;
+    e.isSet = true;
+    e.max.x = v.x > u.x ? v.x : u.x;
+    e.min.x = v.x < u.x ? v.x : u.x;
+    e.max.y = v.y > u.y ? v.y : u.y;
+    e.min.y = v.y < u.y ? v.y : u.y;
+    if (j + 1 < n) {
+      hi.x = v.x > hi.x ? v.x : hi.x;
+      lo.x = v.x < lo.x ? v.x : lo.x;
+      hi.y = v.y > hi.y ? v.y : hi.y;
+      lo.y = v.y < lo.y ? v.y : lo.y;
+    }
+    new (&edgeBoxes.items[j]) BBox2D<T>(e);
+    u = v;
   }
+  box.isSet = true;
+  box.min = lo;
+  box.max = hi;
+  edgeBoxes.count = n;
   ring = &r;
 }
 

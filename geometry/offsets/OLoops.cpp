@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <numbers>
 #include <unordered_map>
@@ -104,24 +103,90 @@ struct OPiece {
   bool alive = true;                // false once the welding dropped it
 };
 
+// The cut lists of a store, in blocks whose addresses stay while more are
+// added. A list handed back keeps the room of its array of cuts, and the
+// thread keeps the blocks of the last store it let go for the next one: a
+// dense offset makes a list per offset segment, each of which would take
+// and free an array every run otherwise.
+template <class T>
+struct CutLists {
+  std::vector<std::unique_ptr<SegCutEdg<T>[]>> blocks;
+  std::vector<int> sizes;
+  int block = 0, inBlock = 0;  // where the next list is taken
+  int used = 0, capacity = 0;
+
+  // An empty list of seg's cuts (no orientation, no store).
+  SegCutEdg<T>& New(BaseSegment<T>* seg) {
+    if (used == capacity) {
+      const int n = std::max(64, capacity);
+      blocks.emplace_back(new SegCutEdg<T>[static_cast<std::size_t>(n)]);
+      sizes.push_back(n);
+      capacity += n;
+    }
+    while (inBlock == sizes[static_cast<std::size_t>(block)]) {
+      ++block;
+      inBlock = 0;
+    }
+    SegCutEdg<T>& l = blocks[static_cast<std::size_t>(block)][static_cast<std::size_t>(inBlock++)];
+    ++used;
+    l.seg = seg;
+    l.orient = -1;
+    l.store = nullptr;
+    l.cuts.count = 0;
+    return l;
+  }
+  // Every list handed out forgets its cuts (they are the cut store's) and
+  // is free for the next run.
+  void Release() {
+    for (std::size_t b = 0, left = static_cast<std::size_t>(used); b < blocks.size() && left > 0; ++b) {
+      const std::size_t n = std::min(left, static_cast<std::size_t>(sizes[b]));
+      for (std::size_t k = 0; k < n; ++k) {
+        SegCutEdg<T>& l = blocks[b][k];
+        l.cuts.count = 0;
+        l.store = nullptr;
+        l.seg = nullptr;
+      }
+      left -= n;
+    }
+    block = inBlock = used = 0;
+  }
+  void Swap(CutLists& o) {
+    blocks.swap(o.blocks);
+    sizes.swap(o.sizes);
+    std::swap(block, o.block);
+    std::swap(inBlock, o.inBlock);
+    std::swap(used, o.used);
+    std::swap(capacity, o.capacity);
+  }
+};
+
 template <class T>
 struct OLoopStore {
   std::vector<OPiece<T>> pieces;
-  std::deque<SegCutEdg<T>> lists;  // addresses stay while it grows
-  // The piece array of the last store the thread let go, for the next one
-  // (a dense offset's pieces fill a hundred kilobytes and more, fresh pages
-  // each run otherwise).
+  CutLists<T> lists;
+  // The piece array and the cut lists of the last store the thread let go,
+  // for the next one (a dense offset's pieces fill a hundred kilobytes and
+  // more, fresh pages each run otherwise).
   static std::vector<OPiece<T>>& Spare() {
     thread_local std::vector<OPiece<T>> spare;
     return spare;
   }
-  OLoopStore() { pieces.swap(Spare()); }
+  static CutLists<T>& SpareLists() {
+    thread_local CutLists<T> spare;
+    return spare;
+  }
+  OLoopStore() {
+    pieces.swap(Spare());
+    lists.Swap(SpareLists());
+  }
   OLoopStore(const OLoopStore&) = delete;
   OLoopStore& operator=(const OLoopStore&) = delete;
   ~OLoopStore() {
     for (OPiece<T>& p : pieces) delete p.curve;
     pieces.clear();
     if (pieces.capacity() > Spare().capacity()) pieces.swap(Spare());
+    lists.Release();
+    if (lists.capacity > SpareLists().capacity) lists.Swap(SpareLists());
   }
 };
 
@@ -408,9 +473,19 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
 // loop, its base with its requested offsets (a failed offset still keeps
 // its distance from everything else).
 template <class T>
-void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<T>& d) {
-  // Gathered, then added once each in the order of their indices.
+struct SourcesScratch {
   std::vector<int> roots;
+  std::vector<std::pair<T, T>> offs;
+  bool inUse = false;
+};
+
+template <class T>
+void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<T>& d) {
+  thread_local SourcesScratch<T> s;
+  const ScratchLease<SourcesScratch<T>> scratch(s, s.inUse);
+  // Gathered, then added once each in the order of their indices.
+  std::vector<int>& roots = scratch->roots;
+  roots.clear();
   Walk(d.osegs, loop.first, [&](int i) {
     const int root = Root(d.osegs, i);
     const OSeg<T>& r = d.osegs.items[root];
@@ -421,7 +496,7 @@ void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<
   });
   std::sort(roots.begin(), roots.end());
   roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-  std::vector<std::pair<T, T>> offs;
+  std::vector<std::pair<T, T>>& offs = scratch->offs;
   tree.Reserve(static_cast<int>(roots.size()));
   for (const int root : roots) {
     const OSeg<T>& r = d.osegs.items[root];
@@ -444,6 +519,26 @@ T OwnCap(const OLoopData<T>& d, int i) {
   for (int k = 0; k < root.isoCount; ++k) cap = std::max(cap, std::abs(d.isos.items[root.isoFirst + k].offset));
   return cap;
 }
+
+// OwnCap of each record, worked out once (the culling and the division at
+// the crossings both ask it of most records); -1 where not yet asked.
+template <class T>
+class OwnCaps {
+ public:
+  OwnCaps(const OLoopData<T>& d, std::vector<T>& caps) : d_(d), caps_(caps) {
+    caps_.assign(static_cast<std::size_t>(d.osegs.count), T(-1));
+  }
+  T operator()(int i) {
+    if (static_cast<std::size_t>(i) >= caps_.size()) return OwnCap(d_, i);
+    T& c = caps_[static_cast<std::size_t>(i)];
+    if (c < 0) c = OwnCap(d_, i);
+    return c;
+  }
+
+ private:
+  const OLoopData<T>& d_;
+  std::vector<T>& caps_;
+};
 
 // A straight base with one offset all along, as the trimming measures it:
 // the points nearer to it than some r form a capsule, a convex region.
@@ -843,10 +938,30 @@ std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<
 // offset's outline. A cropped end takes a new point of cnt. sweeps: the
 // loop is the set's one ring, so the sweeps may be used.
 template <class T>
-void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, T tol,
-              bool sweeps) {
-  if (tree.Empty()) return;
+struct CullCrop {
+  int q;
+  T lo, hi;
+};
+
+// The work arrays of CullNear, kept by the thread between runs.
+template <class T>
+struct CullScratch {
   std::vector<int> order;
+  std::vector<Capsule<T>> caps, win;
+  std::vector<Sweep<T>> winSweeps;
+  std::vector<CullCrop<T>> crops;
+  std::vector<std::pair<T, T>> spans;
+  bool inUse = false;
+};
+
+template <class T>
+void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, T tol,
+              bool sweeps, OwnCaps<T>& ownCap) {
+  if (tree.Empty()) return;
+  thread_local CullScratch<T> scratchArrays;
+  const ScratchLease<CullScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
+  std::vector<int>& order = scratch->order;
+  order.clear();
   Walk(d.osegs, loop.first, [&](int i) { order.push_back(i); });
   const int n = static_cast<int>(order.size());
   // The straight base of the undivided record behind a record with its one
@@ -865,7 +980,8 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
   // Each record's reach, made when a window first needs it (most loops
   // never need one).
   constexpr T unmade = T(-2);
-  std::vector<Capsule<T>> caps;
+  std::vector<Capsule<T>>& caps = scratch->caps;
+  caps.clear();
   auto capsuleAt = [&](int q) -> const Capsule<T>& {
     if (caps.empty()) {
       caps.resize(static_cast<std::size_t>(n));
@@ -891,14 +1007,11 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
   // joined).
   std::vector<Sweep<T>> ringSweeps;
   bool sweepsMade = !sweeps || !loop.closed;
-  struct Crop {
-    int q;
-    T lo, hi;
-  };
-  std::vector<Crop> crops;
-  std::vector<Capsule<T>> win;
-  std::vector<Sweep<T>> winSweeps;
-  std::vector<std::pair<T, T>> spans;
+  std::vector<CullCrop<T>>& crops = scratch->crops;
+  std::vector<Capsule<T>>& win = scratch->win;
+  std::vector<Sweep<T>>& winSweeps = scratch->winSweeps;
+  std::vector<std::pair<T, T>>& spans = scratch->spans;
+  crops.clear();
   int hint = -1;  // the base that took the last line: neighbours' lines often lie near it too
   for (int q = 0; q < n; ++q) {
     const int i = order[static_cast<std::size_t>(q)];
@@ -909,7 +1022,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
     Vec3<T> a, b;
     s.CalcPnt(a, s.StartT());
     s.CalcPnt(b, s.EndT());
-    const T cap = OwnCap(d, i);
+    const T cap = ownCap(i);
     bool gone = tree.LineTooClose(a, b, tol, cap, &hint);
     // The window for a line stretched far beyond its base: a line n times
     // its base's length reaches about n / 2 records either way.
@@ -950,7 +1063,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
     r.trimFirst = PieceCount(d);
     r.trimCount = 0;
   }
-  for (const Crop& c : crops) {
+  for (const CullCrop<T>& c : crops) {
     OSeg<T>& r = d.osegs.items[order[static_cast<std::size_t>(c.q)]];
     const BaseSegment<T>& s = *d.segs.items[r.offsetSeg];
     Vec3<T> a, b;
@@ -980,22 +1093,33 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
 // record none of whose parts stays has trimFirst >= 0 and trimCount 0).
 // Cuts at one place, and a cut on a piece's end, name one point: pu learns
 // it. made collects the new pieces' indices.
+// A part between two cuts: its parameters, the point numbers of its ends
+// and their names in pu, and whether the side flags let it stay.
+template <class T>
+struct SplitPart {
+  T t0, t1;
+  int i0, i1;
+  std::int64_t k0, k1;
+  bool keepSide;
+  bool joinIfEmpty;  // a part that crops to nothing joins its ends' names
+};
+
+// The work arrays of SplitAndKeep, kept by the thread between runs.
+template <class T>
+struct SplitScratch {
+  std::vector<SplitPart<T>> parts;
+  std::vector<const SegCut<T, Vec3<T>>*> cuts;
+  bool inUse = false;
+};
+
 template <class T>
 void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, PointUnion& pu, T tol,
-                  std::vector<int>& made) {
-  // A part between two cuts: its parameters, the point numbers of its ends
-  // and their names in pu, and whether the side flags let it stay.
-  struct Part {
-    T t0, t1;
-    int i0, i1;
-    std::int64_t k0, k1;
-    bool keepSide;
-    bool joinIfEmpty;  // a part that crops to nothing joins its ends' names
-  };
-  std::vector<Part> parts;
-  std::vector<const SegCut<T, Vec3<T>>*> cuts;
-  parts.reserve(8);
-  cuts.reserve(8);
+                  std::vector<int>& made, OwnCaps<T>& ownCap) {
+  using Part = SplitPart<T>;
+  thread_local SplitScratch<T> scratchArrays;
+  const ScratchLease<SplitScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
+  std::vector<Part>& parts = scratch->parts;
+  std::vector<const SegCut<T, Vec3<T>>*>& cuts = scratch->cuts;
   // Room for the pieces: each list gives at most one more than its cuts.
   {
     std::size_t room = StoreM(d).pieces.size();
@@ -1069,7 +1193,7 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
     std::vector<OPiece<T>>& store = StoreM(d).pieces;
     r.trimFirst = static_cast<int>(store.size());
     r.trimCount = 0;
-    const T cap = OwnCap(d, i);
+    const T cap = ownCap(i);
     const auto* line = seg.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&seg) : nullptr;
     // A part is judged by its middle before it is copied: on dense noisy
     // outlines nearly all parts go.
@@ -1104,14 +1228,28 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
 // names pu joined become one: every end of the pieces made takes its
 // place's one name, so the export chains them by point identity.
 template <class T>
+struct WeldEnd {
+  T x, y;
+  std::int64_t key;
+};
+
+// The work arrays of WeldPieceEnds, kept by the thread between runs.
+template <class T>
+struct WeldScratch {
+  std::vector<WeldEnd<T>> ends;
+  std::vector<std::pair<std::uint64_t, int>> grid;
+  KeyChains byStart;
+  bool inUse = false;
+};
+
+template <class T>
 void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu, T tol) {
-  struct End {
-    T x, y;
-    std::int64_t key;
-  };
   if (made.empty()) return;
+  thread_local WeldScratch<T> scratchArrays;
+  const ScratchLease<WeldScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
   std::vector<OPiece<T>>& pieces = d.store->pieces;
-  std::vector<End> ends;
+  std::vector<WeldEnd<T>>& ends = scratch->ends;
+  ends.clear();
   ends.reserve(made.size() * 2);
   for (int i : made) {
     const OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
@@ -1131,18 +1269,32 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
   };
   // (cell, end) sorted by cell.
-  std::vector<std::pair<std::uint64_t, int>> grid;
+  std::vector<std::pair<std::uint64_t, int>>& grid = scratch->grid;
+  grid.clear();
   grid.reserve(ends.size());
   for (std::size_t u = 0; u < ends.size(); ++u) {
     if (!(std::abs(ends[u].x / cell) < T(1e9) && std::abs(ends[u].y / cell) < T(1e9))) continue;
     grid.emplace_back(key(cellOf(ends[u].x), cellOf(ends[u].y)), static_cast<int>(u));
   }
   std::sort(grid.begin(), grid.end());
-  for (std::size_t u = 0; u < ends.size(); ++u) {
+  // An end further than tol (with room for the rounding of the division)
+  // from its cell's side has no partner in the cell beyond that side: as
+  // the cell is 2 tol wide, that rules out one of the two neighbours in x
+  // and in y for almost every end.
+  auto neighbours = [](T q, long long c, long long& from, long long& to) {
+    const T f = q - static_cast<T>(c);
+    const T m = T(8) * std::numeric_limits<T>::epsilon() * (std::abs(q) + 1);
+    from = f > T(0.5) + m ? c : c - 1;
+    to = f < T(0.5) - m ? c : c + 1;
+  };
+  for (std::size_t u = 0; u < ends.size() && tol > 0; ++u) {
     if (!(std::abs(ends[u].x / cell) < T(1e9) && std::abs(ends[u].y / cell) < T(1e9))) continue;
     const long long cx = cellOf(ends[u].x), cy = cellOf(ends[u].y);
-    for (long long x = cx - 1; x <= cx + 1; ++x)
-      for (long long y = cy - 1; y <= cy + 1; ++y) {
+    long long x0, x1, y0, y1;
+    neighbours(ends[u].x / cell, cx, x0, x1);
+    neighbours(ends[u].y / cell, cy, y0, y1);
+    for (long long x = x0; x <= x1; ++x)
+      for (long long y = y0; y <= y1; ++y) {
         const std::uint64_t k = key(x, y);
         for (auto it = std::lower_bound(grid.begin(), grid.end(), std::make_pair(k, -1));
              it != grid.end() && it->first == k; ++it) {
@@ -1175,7 +1327,7 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     const PRef<T>& r = PieceEnd(s, end ? 1 : 0);
     return PointUnion::Key(r.pnt, r.state);
   };
-  KeyChains byStart;
+  KeyChains& byStart = scratch->byStart;
   byStart.Reset(made.size(), pieces.size());
   for (int i : made) {
     const OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
@@ -1665,7 +1817,7 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
     OSeg<T>& r = osegs.items[i];
     // Records already trimmed whole take no part in the crossings.
     if (r.offsetSeg < 0 || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) return;
-    SegCutEdg<T>* list = &StoreM(d).lists.emplace_back(d.segs.items[r.offsetSeg]);
+    SegCutEdg<T>* list = &StoreM(d).lists.New(d.segs.items[r.offsetSeg]);
     list->orient = r.side;
     if (!d.cutStore) d.cutStore = std::make_unique<CutStore<T>>();
     list->store = d.cutStore.get();
@@ -1683,7 +1835,9 @@ void OffsetLoop<T>::TrimOSeg(OLoopData<T>& d, T tol) {
   tree.Build();
   PointUnion pu;
   std::vector<int> made;
-  SplitAndKeep(*this, d, tree, pu, tol, made);
+  std::vector<T> caps;
+  OwnCaps<T> ownCap(d, caps);
+  SplitAndKeep(*this, d, tree, pu, tol, made, ownCap);
   WeldPieceEnds(d, made, pu, tol);
 }
 
@@ -1758,6 +1912,19 @@ ScratchLease<Container<BaseSegment<T>>> OffsetLoop<T>::SegBuffM_ReAllocMemReset(
 }
 
 // ---------------------------------------------------------------- OLoops
+
+namespace {
+
+// The work arrays of the joining passes of a set, kept by the thread
+// between runs.
+template <class T>
+struct JoinScratch {
+  std::vector<T> caps;
+  std::vector<int> lists, group, made;
+  bool inUse = false;
+};
+
+}  // namespace
 
 template <class T>
 OLoops<T>::OLoops(NewPntCnt& cnt, const BaseSegment<T>& a, const BaseSegment<T>& b, T offA, T offB, T tol,
@@ -1883,12 +2050,18 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
     AddSources(own[k], loops[k], data);
     own[k].Build();
   }
+  thread_local JoinScratch<T> scratchArrays;
+  const ScratchLease<JoinScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
+  OwnCaps<T> ownCap(data, scratch->caps);
   for (int k = 0; k < loops.count; ++k)
-    CullNear(cnt, loops[k], data, loops[k].closed ? ringSources : own[k], tol, loops.count == 1);
+    CullNear(cnt, loops[k], data, loops[k].closed ? ringSources : own[k], tol, loops.count == 1, ownCap);
   data.cuts.ReAllocMem(data.cuts.count + CaclOloopsOSegCount());
   for (OffsetLoop<T>& l : loops) l.IntersectOSeg(cnt, data, tol);
   // The rings' offsets cross and trim one another as well as themselves.
-  std::vector<int> lists, group;
+  std::vector<int>& lists = scratch->lists;
+  std::vector<int>& group = scratch->group;
+  lists.clear();
+  group.clear();
   lists.reserve(static_cast<std::size_t>(data.cuts.count));
   group.reserve(static_cast<std::size_t>(data.cuts.count));
   int rings = 0;
@@ -1904,10 +2077,11 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   }
   if (rings >= 2) CrossLists(cnt, data, lists, &group, true, tol);
   PointUnion pu;
-  std::vector<int> made;
+  std::vector<int>& made = scratch->made;
+  made.clear();
   made.reserve(static_cast<std::size_t>(data.cuts.count));
   for (int k = 0; k < loops.count; ++k)
-    SplitAndKeep(loops[k], data, loops[k].closed ? ringSources : own[k], pu, tol, made);
+    SplitAndKeep(loops[k], data, loops[k].closed ? ringSources : own[k], pu, tol, made, ownCap);
   WeldPieceEnds(data, made, pu, tol);
 }
 

@@ -1811,7 +1811,15 @@ template <class T>
 void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
   ElementPool::ArrayScope pooled;
   auto& osegs = d.osegs;
-  std::vector<int> lists;
+  // The loop's lists, in a vector the thread keeps.
+  struct Lists {
+    std::vector<int> items;
+    bool inUse = false;
+  };
+  thread_local Lists kept;
+  const ScratchLease<Lists> scratch(kept, kept.inUse);
+  std::vector<int>& lists = scratch->items;
+  lists.clear();
   lists.reserve(static_cast<std::size_t>(osegs.count));
   Walk(osegs, first, [&](int i) {
     OSeg<T>& r = osegs.items[i];
@@ -2044,9 +2052,11 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   for (const OffsetLoop<T>& l : loops)
     if (l.closed) AddSources(ringSources, l, data);
   ringSources.Build();
-  std::vector<SourceTree<T>> own(static_cast<std::size_t>(loops.count));
+  // One tree per open loop, indexed by loop (none made for a set of rings).
+  std::vector<SourceTree<T>> own;
   for (int k = 0; k < loops.count; ++k) {
     if (loops[k].closed) continue;
+    if (own.empty()) own.resize(static_cast<std::size_t>(loops.count));
     AddSources(own[k], loops[k], data);
     own[k].Build();
   }

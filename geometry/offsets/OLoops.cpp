@@ -2075,9 +2075,9 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   lists.reserve(static_cast<std::size_t>(data.cuts.count));
   group.reserve(static_cast<std::size_t>(data.cuts.count));
   int rings = 0;
-  for (int k = 0; k < loops.count; ++k) {
+  for (const OffsetLoop<T>& l : loops) rings += l.closed;
+  for (int k = 0; k < loops.count && rings >= 2; ++k) {
     if (!loops[k].closed) continue;
-    ++rings;
     Walk(data.osegs, loops[k].first, [&](int i) {
       const int c = data.osegs.items[i].cutList;
       if (c < 0 || c >= data.cuts.count || !data.cuts.items[c] || !data.cuts.items[c]->seg) return;

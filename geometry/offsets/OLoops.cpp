@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -49,6 +50,19 @@ void Walk(const ObjectArray<OSeg<T>>& osegs, int first, F&& f) {
     if (nx < 0 || nx >= osegs.count || nx == first) return;
     i = nx;
   }
+}
+
+// The records of the loop from first, in Walk's order, appended to out.
+template <class T>
+void LoopRecords(const ObjectArray<OSeg<T>>& osegs, int first, std::vector<int>& out) {
+  Walk(osegs, first, [&](int i) { out.push_back(i); });
+}
+
+// Calls f(record index) for each of a loop's records as LoopRecords gave
+// them: the joining passes walk the loop once and read the list after.
+template <class F>
+void ForRecords(std::span<const int> recs, F&& f) {
+  for (const int i : recs) f(i);
 }
 
 template <class T>
@@ -221,10 +235,14 @@ int PieceCpCount(const OPiece<T>& p) {
   return p.curve ? p.curve->Count() : 2;
 }
 
-// The segments a loop contributes, as world copies, in loop order.
+// The segments a loop contributes, as world copies, in loop order. turn:
+// the way the chains of them turn where more than two pieces meet at one
+// point (1 the sharpest left turn, the offset lying to the left of its
+// base, 0 the sharpest right turn, -1 the first piece): the way most
+// records' offsets lie.
 template <class T>
 void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, bool connectOpen, bool skipBase,
-             bool idFromRecord) {
+             bool idFromRecord, int& turn) {
   const auto& osegs = d.osegs;
   const auto& segs = d.segs;
   auto add = [&](BaseSegment<T>* local, int rec, bool owned) {
@@ -238,8 +256,11 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
   const int pieceCount = PieceCount(d);
   // A part of a line goes out through a line of its own ends.
   LineSegment<T> line;
+  int left = 0, right = 0;
   Walk(osegs, loop.first, [&](int i) {
     const OSeg<T>& r = osegs.items[i];
+    left += r.side == 1;
+    right += r.side == 0;
     if (skipBase && r.type == OSegType_Base) return;
     const BaseSegment<T>* base = r.base >= 0 ? segs.items[r.base] : nullptr;
     const bool ends = connectOpen && !loop.closed && base;
@@ -275,6 +296,7 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     add(segs.items[r.offsetSeg], i, false);
     if (ends && r.next == -1) add(new LineSegment<T>(base->PC(base->Count() - 1), off.PC(off.Count() - 1)), i, true);
   });
+  turn = left > right ? 1 : (right > left ? 0 : -1);
 }
 
 
@@ -480,13 +502,13 @@ struct SourcesScratch {
 };
 
 template <class T>
-void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<T>& d) {
+void AddSources(SourceTree<T>& tree, std::span<const int> recs, const OLoopData<T>& d) {
   thread_local SourcesScratch<T> s;
   const ScratchLease<SourcesScratch<T>> scratch(s, s.inUse);
   // Gathered, then added once each in the order of their indices.
   std::vector<int>& roots = scratch->roots;
   roots.clear();
-  Walk(d.osegs, loop.first, [&](int i) {
+  ForRecords(recs, [&](int i) {
     const int root = Root(d.osegs, i);
     const OSeg<T>& r = d.osegs.items[root];
     if (r.base < 0 || r.base >= d.segs.count || !d.segs.items[r.base] || r.isoFirst < 0 || r.isoCount <= 0 ||
@@ -872,7 +894,7 @@ bool OffsetEnds(const BaseSegment<T>* s, Vec3<T>& p0, Vec3<T>& p1) {
 // holds only for a ring that does not cross itself, so a ring whose bases
 // meet anywhere but at their shared corners gets no sweeps.
 template <class T>
-std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<T>& d, T tol,
+std::vector<Sweep<T>> RingSweeps(std::span<const int> order, const OLoopData<T>& d, T tol,
                                  const SourceTree<T>& tree) {
   const int n = static_cast<int>(order.size());
   if (n < 3) return {};
@@ -946,7 +968,6 @@ struct CullCrop {
 // The work arrays of CullNear, kept by the thread between runs.
 template <class T>
 struct CullScratch {
-  std::vector<int> order;
   std::vector<Capsule<T>> caps, win;
   std::vector<Sweep<T>> winSweeps;
   std::vector<CullCrop<T>> crops;
@@ -956,13 +977,10 @@ struct CullScratch {
 
 template <class T>
 void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, T tol,
-              bool sweeps, OwnCaps<T>& ownCap) {
+              bool sweeps, OwnCaps<T>& ownCap, std::span<const int> order) {
   if (tree.Empty()) return;
   thread_local CullScratch<T> scratchArrays;
   const ScratchLease<CullScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
-  std::vector<int>& order = scratch->order;
-  order.clear();
-  Walk(d.osegs, loop.first, [&](int i) { order.push_back(i); });
   const int n = static_cast<int>(order.size());
   // The straight base of the undivided record behind a record with its one
   // offset, or null.
@@ -1113,7 +1131,7 @@ struct SplitScratch {
 };
 
 template <class T>
-void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, PointUnion& pu, T tol,
+void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T>& tree, PointUnion& pu, T tol,
                   std::vector<int>& made, OwnCaps<T>& ownCap) {
   using Part = SplitPart<T>;
   thread_local SplitScratch<T> scratchArrays;
@@ -1123,7 +1141,7 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
   // Room for the pieces: each list gives at most one more than its cuts.
   {
     std::size_t room = StoreM(d).pieces.size();
-    Walk(d.osegs, loop.first, [&](int i) {
+    ForRecords(recs, [&](int i) {
       const int c = d.osegs.items[i].cutList;
       if (c >= 0 && c < d.cuts.count && d.cuts.items[c])
         room += static_cast<std::size_t>(d.cuts.items[c]->cuts.count) + 1;
@@ -1134,7 +1152,7 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
     if (room > pieces.capacity()) pieces.reserve(std::max(room, 2 * pieces.capacity()));
   }
   int hint = -1;  // the base that took the last part: the next one often lies near it too
-  Walk(d.osegs, loop.first, [&](int i) {
+  ForRecords(recs, [&](int i) {
     OSeg<T>& r = d.osegs.items[i];
     if (r.cutList < 0 || r.cutList >= d.cuts.count || !d.cuts.items[r.cutList] || !d.cuts.items[r.cutList]->seg)
       return;
@@ -1396,20 +1414,6 @@ bool Sliver(const std::vector<BaseSegment<T>*>& chain, T tol) {
     return false;
   walk(true, area, length);
   return std::abs(area) <= tol * length;
-}
-
-// The way a loop's offset turns where more than two of its pieces meet at
-// one point: 1 the sharpest left turn (the offset lies to the left of its
-// base), 0 the sharpest right turn, -1 the first piece.
-template <class T>
-int PreferredTurn(const OffsetLoop<T>& loop, const OLoopData<T>& d) {
-  int left = 0, right = 0;
-  Walk(d.osegs, loop.first, [&](int i) {
-    const int side = d.osegs.items[i].side;
-    left += side == 1;
-    right += side == 0;
-  });
-  return left > right ? 1 : (right > left ? 0 : -1);
 }
 
 // Chains of buf by shared end points: from each piece not yet taken, on to
@@ -1807,21 +1811,18 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
   }
 }
 
+namespace {
+
+// A cut list for each of the loop's records recs that keeps an offset, in
+// d.cuts, crossed with one another (lists is the work array of their
+// indices).
 template <class T>
-void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
-  ElementPool::ArrayScope pooled;
+void IntersectRecords(NewPntCnt& cnt, OLoopData<T>& d, std::span<const int> recs, bool closed, T tol,
+                      std::vector<int>& lists) {
   auto& osegs = d.osegs;
-  // The loop's lists, in a vector the thread keeps.
-  struct Lists {
-    std::vector<int> items;
-    bool inUse = false;
-  };
-  thread_local Lists kept;
-  const ScratchLease<Lists> scratch(kept, kept.inUse);
-  std::vector<int>& lists = scratch->items;
   lists.clear();
-  lists.reserve(static_cast<std::size_t>(osegs.count));
-  Walk(osegs, first, [&](int i) {
+  lists.reserve(recs.size());
+  ForRecords(recs, [&](int i) {
     OSeg<T>& r = osegs.items[i];
     // Records already trimmed whole take no part in the crossings.
     if (r.offsetSeg < 0 || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) return;
@@ -1836,16 +1837,36 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
   CrossLists(cnt, d, lists, nullptr, closed, tol);
 }
 
+// The work arrays of a loop's crossing pass called on its own.
+struct LoopWork {
+  std::vector<int> recs, lists;
+  bool inUse = false;
+};
+
+}  // namespace
+
+template <class T>
+void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
+  ElementPool::ArrayScope pooled;
+  thread_local LoopWork kept;
+  const ScratchLease<LoopWork> scratch(kept, kept.inUse);
+  scratch->recs.clear();
+  LoopRecords(d.osegs, first, scratch->recs);
+  IntersectRecords(cnt, d, std::span<const int>(scratch->recs), closed, tol, scratch->lists);
+}
+
 template <class T>
 void OffsetLoop<T>::TrimOSeg(OLoopData<T>& d, T tol) {
+  std::vector<int> recs;
+  LoopRecords(d.osegs, first, recs);
   SourceTree<T> tree;
-  AddSources(tree, *this, d);
+  AddSources(tree, std::span<const int>(recs), d);
   tree.Build();
   PointUnion pu;
   std::vector<int> made;
   std::vector<T> caps;
   OwnCaps<T> ownCap(d, caps);
-  SplitAndKeep(*this, d, tree, pu, tol, made, ownCap);
+  SplitAndKeep(std::span<const int>(recs), d, tree, pu, tol, made, ownCap);
   WeldPieceEnds(d, made, pu, tol);
 }
 
@@ -1866,9 +1887,12 @@ int OffsetLoop<T>::CalcFinalSegCount(const ObjectArray<OSeg<T>>& osegs, bool con
 template <class T>
 void OffsetLoop<T>::ExportCursOut(const Points<T>& points, Container<Element<T>>& out, const OLoopData<T>& d,
                                   bool connectOpen, bool skipBase, int growth) const {
-  auto buf = SegBuffM_ReAllocMemReset(CalcFinalSegCount(d.osegs, connectOpen));
-  Collect(*buf, *this, d, connectOpen, skipBase, false);
-  AssembleChains(*buf, true, PreferredTurn(*this, d), [&](std::vector<BaseSegment<T>*>& chain, bool) {
+  // The thread's buffer keeps its room from the runs before: it grows as
+  // pieces come only the first time.
+  auto buf = SegBuffM_ReAllocMemReset(0);
+  int turn = -1;
+  Collect(*buf, *this, d, connectOpen, skipBase, false, turn);
+  AssembleChains(*buf, true, turn, [&](std::vector<BaseSegment<T>*>& chain, bool) {
     if (closed && Sliver(chain, d.tol)) {
       for (BaseSegment<T>* s : chain) delete s;
       return;
@@ -1890,11 +1914,12 @@ void OffsetLoop<T>::ExportSegOutFast(DynamicArray<IhSegIntr>& chains, Container<
   // One new segment a piece: taken from the pools a batch at a time (one
   // pool lock a batch, not one a piece). They may outlive the scope.
   ElementPool::ArrayScope pooled;
-  auto buf = SegBuffM_ReAllocMemReset(CalcFinalSegCount(d.osegs, false));
-  Collect(*buf, *this, d, false, false, true);
+  auto buf = SegBuffM_ReAllocMemReset(0);
+  int turn = -1;
+  Collect(*buf, *this, d, false, false, true, turn);
   // A ring's offset is only its closed chains; the pieces of any other are
   // leftovers of the trimming and go.
-  AssembleChains(*buf, false, PreferredTurn(*this, d), [&](std::vector<BaseSegment<T>*>& segs, bool isClosed) {
+  AssembleChains(*buf, false, turn, [&](std::vector<BaseSegment<T>*>& segs, bool isClosed) {
     if (closed && (!isClosed || Sliver(segs, d.tol))) {
       for (BaseSegment<T>* s : segs) delete s;
       return;
@@ -1928,6 +1953,9 @@ namespace {
 template <class T>
 struct JoinScratch {
   std::vector<T> caps;
+  // The loops' records in loop order, loop k's from recStart[k] to
+  // recStart[k + 1].
+  std::vector<int> recs, recStart;
   std::vector<int> lists, group, made;
   bool inUse = false;
 };
@@ -2044,29 +2072,42 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   // No room is set aside for the joining lines: most joints stretch or
   // crop the offsets they join, and the segments grow as lines come.
   for (OffsetLoop<T>& l : loops) l.ConnectOSeg(cnt, data, mode, tol);
+  // From here on no pass adds or relinks records: each loop is walked once.
+  thread_local JoinScratch<T> scratchArrays;
+  const ScratchLease<JoinScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
+  std::vector<int>& recStart = scratch->recStart;
+  scratch->recs.clear();
+  recStart.assign(1, 0);
+  for (const OffsetLoop<T>& l : loops) {
+    LoopRecords(data.osegs, l.first, scratch->recs);
+    recStart.push_back(static_cast<int>(scratch->recs.size()));
+  }
+  auto recsOf = [&](int k) {
+    return std::span<const int>(scratch->recs.data() + recStart[static_cast<std::size_t>(k)],
+                                static_cast<std::size_t>(recStart[static_cast<std::size_t>(k) + 1] -
+                                                         recStart[static_cast<std::size_t>(k)]));
+  };
   // The sources: the rings of one set bound one region (islands and their
   // holes), so their offsets keep their distance from all the rings' bases;
   // an open loop's only from its own.
   const RingSourcesHold<T> ringHold;
   SourceTree<T>& ringSources = *ringHold;
-  for (const OffsetLoop<T>& l : loops)
-    if (l.closed) AddSources(ringSources, l, data);
+  for (int k = 0; k < loops.count; ++k)
+    if (loops[k].closed) AddSources(ringSources, recsOf(k), data);
   ringSources.Build();
   // One tree per open loop, indexed by loop (none made for a set of rings).
   std::vector<SourceTree<T>> own;
   for (int k = 0; k < loops.count; ++k) {
     if (loops[k].closed) continue;
     if (own.empty()) own.resize(static_cast<std::size_t>(loops.count));
-    AddSources(own[k], loops[k], data);
+    AddSources(own[k], recsOf(k), data);
     own[k].Build();
   }
-  thread_local JoinScratch<T> scratchArrays;
-  const ScratchLease<JoinScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
   OwnCaps<T> ownCap(data, scratch->caps);
   for (int k = 0; k < loops.count; ++k)
-    CullNear(cnt, loops[k], data, loops[k].closed ? ringSources : own[k], tol, loops.count == 1, ownCap);
-  data.cuts.ReAllocMem(data.cuts.count + CaclOloopsOSegCount());
-  for (OffsetLoop<T>& l : loops) l.IntersectOSeg(cnt, data, tol);
+    CullNear(cnt, loops[k], data, loops[k].closed ? ringSources : own[k], tol, loops.count == 1, ownCap, recsOf(k));
+  data.cuts.ReAllocMem(data.cuts.count + static_cast<int>(scratch->recs.size()));
+  for (int k = 0; k < loops.count; ++k) IntersectRecords(cnt, data, recsOf(k), loops[k].closed, tol, scratch->lists);
   // The rings' offsets cross and trim one another as well as themselves.
   std::vector<int>& lists = scratch->lists;
   std::vector<int>& group = scratch->group;
@@ -2078,7 +2119,7 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   for (const OffsetLoop<T>& l : loops) rings += l.closed;
   for (int k = 0; k < loops.count && rings >= 2; ++k) {
     if (!loops[k].closed) continue;
-    Walk(data.osegs, loops[k].first, [&](int i) {
+    ForRecords(recsOf(k), [&](int i) {
       const int c = data.osegs.items[i].cutList;
       if (c < 0 || c >= data.cuts.count || !data.cuts.items[c] || !data.cuts.items[c]->seg) return;
       lists.push_back(c);
@@ -2091,7 +2132,7 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   made.clear();
   made.reserve(static_cast<std::size_t>(data.cuts.count));
   for (int k = 0; k < loops.count; ++k)
-    SplitAndKeep(loops[k], data, loops[k].closed ? ringSources : own[k], pu, tol, made, ownCap);
+    SplitAndKeep(recsOf(k), data, loops[k].closed ? ringSources : own[k], pu, tol, made, ownCap);
   WeldPieceEnds(data, made, pu, tol);
 }
 

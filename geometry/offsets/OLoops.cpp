@@ -1208,7 +1208,7 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
       pu.Join(k0, PointUnion::Key(r1.pnt, r1.state));
       if (i1 >= 0) pu.Join(k0, PointUnion::Key(i1, 3));
     }
-    std::vector<OPiece<T>>& store = StoreM(d).pieces;
+    std::vector<OPiece<T>>& store = d.store->pieces;
     r.trimFirst = static_cast<int>(store.size());
     r.trimCount = 0;
     const T cap = ownCap(i);
@@ -1822,11 +1822,13 @@ void IntersectRecords(NewPntCnt& cnt, OLoopData<T>& d, std::span<const int> recs
   auto& osegs = d.osegs;
   lists.clear();
   lists.reserve(recs.size());
+  OLoopStore<T>* store = d.store.get();
   ForRecords(recs, [&](int i) {
     OSeg<T>& r = osegs.items[i];
     // Records already trimmed whole take no part in the crossings.
     if (r.offsetSeg < 0 || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) return;
-    SegCutEdg<T>* list = &StoreM(d).lists.New(d.segs.items[r.offsetSeg]);
+    if (!store) store = &StoreM(d);
+    SegCutEdg<T>* list = &store->lists.New(d.segs.items[r.offsetSeg]);
     list->orient = r.side;
     if (!d.cutStore) d.cutStore = std::make_unique<CutStore<T>>();
     list->store = d.cutStore.get();

@@ -1295,24 +1295,11 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     grid.emplace_back(key(cellOf(ends[u].x), cellOf(ends[u].y)), static_cast<int>(u));
   }
   std::sort(grid.begin(), grid.end());
-  // An end further than tol (with room for the rounding of the division)
-  // from its cell's side has no partner in the cell beyond that side: as
-  // the cell is 2 tol wide, that rules out one of the two neighbours in x
-  // and in y for almost every end.
-  auto neighbours = [](T q, long long c, long long& from, long long& to) {
-    const T f = q - static_cast<T>(c);
-    const T m = T(8) * std::numeric_limits<T>::epsilon() * (std::abs(q) + 1);
-    from = f > T(0.5) + m ? c : c - 1;
-    to = f < T(0.5) - m ? c : c + 1;
-  };
-  for (std::size_t u = 0; u < ends.size() && tol > 0; ++u) {
+  for (std::size_t u = 0; u < ends.size(); ++u) {
     if (!(std::abs(ends[u].x / cell) < T(1e9) && std::abs(ends[u].y / cell) < T(1e9))) continue;
     const long long cx = cellOf(ends[u].x), cy = cellOf(ends[u].y);
-    long long x0, x1, y0, y1;
-    neighbours(ends[u].x / cell, cx, x0, x1);
-    neighbours(ends[u].y / cell, cy, y0, y1);
-    for (long long x = x0; x <= x1; ++x)
-      for (long long y = y0; y <= y1; ++y) {
+    for (long long x = cx - 1; x <= cx + 1; ++x)
+      for (long long y = cy - 1; y <= cy + 1; ++y) {
         const std::uint64_t k = key(x, y);
         for (auto it = std::lower_bound(grid.begin(), grid.end(), std::make_pair(k, -1));
              it != grid.end() && it->first == k; ++it) {

@@ -1242,9 +1242,7 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
   });
 }
 
-// Piece ends at one place (within tol in x and y) name one point, and the
-// names pu joined become one: every end of the pieces made takes its
-// place's one name, so the export chains them by point identity.
+// An end of a piece made: where it lies and its point's name.
 template <class T>
 struct WeldEnd {
   T x, y;
@@ -1260,6 +1258,9 @@ struct WeldScratch {
   bool inUse = false;
 };
 
+// Piece ends at one place (within tol in x and y) name one point, and the
+// names pu joined become one: every end of the pieces made takes its
+// place's one name, so the export chains them by point identity.
 template <class T>
 void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu, T tol) {
   if (made.empty()) return;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -50,6 +50,19 @@ void Walk(const ObjectArray<OSeg<T>>& osegs, int first, F&& f) {
     if (nx < 0 || nx >= osegs.count || nx == first) return;
     i = nx;
   }
+}
+
+// The records of the loop from first, in Walk's order, appended to out.
+template <class T>
+void LoopRecords(const ObjectArray<OSeg<T>>& osegs, int first, std::vector<int>& out) {
+  Walk(osegs, first, [&](int i) { out.push_back(i); });
+}
+
+// Calls f(record index) for each of a loop's records as LoopRecords gave
+// them: the joining passes walk the loop once and read the list after.
+template <class F>
+void ForRecords(std::span<const int> recs, F&& f) {
+  for (const int i : recs) f(i);
 }
 
 template <class T>
@@ -104,24 +117,90 @@ struct OPiece {
   bool alive = true;                // false once the welding dropped it
 };
 
+// The cut lists of a store, in blocks whose addresses stay while more are
+// added. A list handed back keeps the room of its array of cuts, and the
+// thread keeps the blocks of the last store it let go for the next one: a
+// dense offset makes a list per offset segment, each of which would take
+// and free an array every run otherwise.
+template <class T>
+struct CutLists {
+  std::vector<std::unique_ptr<SegCutEdg<T>[]>> blocks;
+  std::vector<int> sizes;
+  int block = 0, inBlock = 0;  // where the next list is taken
+  int used = 0, capacity = 0;
+
+  // An empty list of seg's cuts (no orientation, no store).
+  SegCutEdg<T>& New(BaseSegment<T>* seg) {
+    if (used == capacity) {
+      const int n = std::max(64, capacity);
+      blocks.emplace_back(new SegCutEdg<T>[static_cast<std::size_t>(n)]);
+      sizes.push_back(n);
+      capacity += n;
+    }
+    while (inBlock == sizes[static_cast<std::size_t>(block)]) {
+      ++block;
+      inBlock = 0;
+    }
+    SegCutEdg<T>& l = blocks[static_cast<std::size_t>(block)][static_cast<std::size_t>(inBlock++)];
+    ++used;
+    l.seg = seg;
+    l.orient = -1;
+    l.store = nullptr;
+    l.cuts.count = 0;
+    return l;
+  }
+  // Every list handed out forgets its cuts (they are the cut store's) and
+  // is free for the next run.
+  void Release() {
+    for (std::size_t b = 0, left = static_cast<std::size_t>(used); b < blocks.size() && left > 0; ++b) {
+      const std::size_t n = std::min(left, static_cast<std::size_t>(sizes[b]));
+      for (std::size_t k = 0; k < n; ++k) {
+        SegCutEdg<T>& l = blocks[b][k];
+        l.cuts.count = 0;
+        l.store = nullptr;
+        l.seg = nullptr;
+      }
+      left -= n;
+    }
+    block = inBlock = used = 0;
+  }
+  void Swap(CutLists& o) {
+    blocks.swap(o.blocks);
+    sizes.swap(o.sizes);
+    std::swap(block, o.block);
+    std::swap(inBlock, o.inBlock);
+    std::swap(used, o.used);
+    std::swap(capacity, o.capacity);
+  }
+};
+
 template <class T>
 struct OLoopStore {
   std::vector<OPiece<T>> pieces;
-  std::deque<SegCutEdg<T>> lists;  // addresses stay while it grows
-  // The piece array of the last store the thread let go, for the next one
-  // (a dense offset's pieces fill a hundred kilobytes and more, fresh pages
-  // each run otherwise).
+  CutLists<T> lists;
+  // The piece array and the cut lists of the last store the thread let go,
+  // for the next one (a dense offset's pieces fill a hundred kilobytes and
+  // more, fresh pages each run otherwise).
   static std::vector<OPiece<T>>& Spare() {
     thread_local std::vector<OPiece<T>> spare;
     return spare;
   }
-  OLoopStore() { pieces.swap(Spare()); }
+  static CutLists<T>& SpareLists() {
+    thread_local CutLists<T> spare;
+    return spare;
+  }
+  OLoopStore() {
+    pieces.swap(Spare());
+    lists.Swap(SpareLists());
+  }
   OLoopStore(const OLoopStore&) = delete;
   OLoopStore& operator=(const OLoopStore&) = delete;
   ~OLoopStore() {
     for (OPiece<T>& p : pieces) delete p.curve;
     pieces.clear();
     if (pieces.capacity() > Spare().capacity()) pieces.swap(Spare());
+    lists.Release();
+    if (lists.capacity > SpareLists().capacity) lists.Swap(SpareLists());
   }
 };
 
@@ -156,10 +235,14 @@ int PieceCpCount(const OPiece<T>& p) {
   return p.curve ? p.curve->Count() : 2;
 }
 
-// The segments a loop contributes, as world copies, in loop order.
+// The segments a loop contributes, as world copies, in loop order. turn:
+// the way the chains of them turn where more than two pieces meet at one
+// point (1 the sharpest left turn, the offset lying to the left of its
+// base, 0 the sharpest right turn, -1 the first piece): the way most
+// records' offsets lie.
 template <class T>
 void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, bool connectOpen, bool skipBase,
-             bool idFromRecord) {
+             bool idFromRecord, int& turn) {
   const auto& osegs = d.osegs;
   const auto& segs = d.segs;
   auto add = [&](BaseSegment<T>* local, int rec, bool owned) {
@@ -173,8 +256,11 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
   const int pieceCount = PieceCount(d);
   // A part of a line goes out through a line of its own ends.
   LineSegment<T> line;
+  int left = 0, right = 0;
   Walk(osegs, loop.first, [&](int i) {
     const OSeg<T>& r = osegs.items[i];
+    left += r.side == 1;
+    right += r.side == 0;
     if (skipBase && r.type == OSegType_Base) return;
     const BaseSegment<T>* base = r.base >= 0 ? segs.items[r.base] : nullptr;
     const bool ends = connectOpen && !loop.closed && base;
@@ -210,6 +296,7 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     add(segs.items[r.offsetSeg], i, false);
     if (ends && r.next == -1) add(new LineSegment<T>(base->PC(base->Count() - 1), off.PC(off.Count() - 1)), i, true);
   });
+  turn = left > right ? 1 : (right > left ? 0 : -1);
 }
 
 
@@ -408,10 +495,20 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
 // loop, its base with its requested offsets (a failed offset still keeps
 // its distance from everything else).
 template <class T>
-void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<T>& d) {
-  // Gathered, then added once each in the order of their indices.
+struct SourcesScratch {
   std::vector<int> roots;
-  Walk(d.osegs, loop.first, [&](int i) {
+  std::vector<std::pair<T, T>> offs;
+  bool inUse = false;
+};
+
+template <class T>
+void AddSources(SourceTree<T>& tree, std::span<const int> recs, const OLoopData<T>& d) {
+  thread_local SourcesScratch<T> s;
+  const ScratchLease<SourcesScratch<T>> scratch(s, s.inUse);
+  // Gathered, then added once each in the order of their indices.
+  std::vector<int>& roots = scratch->roots;
+  roots.clear();
+  ForRecords(recs, [&](int i) {
     const int root = Root(d.osegs, i);
     const OSeg<T>& r = d.osegs.items[root];
     if (r.base < 0 || r.base >= d.segs.count || !d.segs.items[r.base] || r.isoFirst < 0 || r.isoCount <= 0 ||
@@ -421,7 +518,7 @@ void AddSources(SourceTree<T>& tree, const OffsetLoop<T>& loop, const OLoopData<
   });
   std::sort(roots.begin(), roots.end());
   roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-  std::vector<std::pair<T, T>> offs;
+  std::vector<std::pair<T, T>>& offs = scratch->offs;
   tree.Reserve(static_cast<int>(roots.size()));
   for (const int root : roots) {
     const OSeg<T>& r = d.osegs.items[root];
@@ -444,6 +541,26 @@ T OwnCap(const OLoopData<T>& d, int i) {
   for (int k = 0; k < root.isoCount; ++k) cap = std::max(cap, std::abs(d.isos.items[root.isoFirst + k].offset));
   return cap;
 }
+
+// OwnCap of each record, worked out once (the culling and the division at
+// the crossings both ask it of most records); -1 where not yet asked.
+template <class T>
+class OwnCaps {
+ public:
+  OwnCaps(const OLoopData<T>& d, std::vector<T>& caps) : d_(d), caps_(caps) {
+    caps_.assign(static_cast<std::size_t>(d.osegs.count), T(-1));
+  }
+  T operator()(int i) {
+    if (static_cast<std::size_t>(i) >= caps_.size()) return OwnCap(d_, i);
+    T& c = caps_[static_cast<std::size_t>(i)];
+    if (c < 0) c = OwnCap(d_, i);
+    return c;
+  }
+
+ private:
+  const OLoopData<T>& d_;
+  std::vector<T>& caps_;
+};
 
 // A straight base with one offset all along, as the trimming measures it:
 // the points nearer to it than some r form a capsule, a convex region.
@@ -777,7 +894,7 @@ bool OffsetEnds(const BaseSegment<T>* s, Vec3<T>& p0, Vec3<T>& p1) {
 // holds only for a ring that does not cross itself, so a ring whose bases
 // meet anywhere but at their shared corners gets no sweeps.
 template <class T>
-std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<T>& d, T tol,
+std::vector<Sweep<T>> RingSweeps(std::span<const int> order, const OLoopData<T>& d, T tol,
                                  const SourceTree<T>& tree) {
   const int n = static_cast<int>(order.size());
   if (n < 3) return {};
@@ -843,11 +960,27 @@ std::vector<Sweep<T>> RingSweeps(const std::vector<int>& order, const OLoopData<
 // offset's outline. A cropped end takes a new point of cnt. sweeps: the
 // loop is the set's one ring, so the sweeps may be used.
 template <class T>
+struct CullCrop {
+  int q;
+  T lo, hi;
+};
+
+// The work arrays of CullNear, kept by the thread between runs.
+template <class T>
+struct CullScratch {
+  std::vector<Capsule<T>> caps, win;
+  std::vector<Sweep<T>> winSweeps;
+  std::vector<CullCrop<T>> crops;
+  std::vector<std::pair<T, T>> spans;
+  bool inUse = false;
+};
+
+template <class T>
 void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, T tol,
-              bool sweeps) {
+              bool sweeps, OwnCaps<T>& ownCap, std::span<const int> order) {
   if (tree.Empty()) return;
-  std::vector<int> order;
-  Walk(d.osegs, loop.first, [&](int i) { order.push_back(i); });
+  thread_local CullScratch<T> scratchArrays;
+  const ScratchLease<CullScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
   const int n = static_cast<int>(order.size());
   // The straight base of the undivided record behind a record with its one
   // offset, or null.
@@ -865,7 +998,8 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
   // Each record's reach, made when a window first needs it (most loops
   // never need one).
   constexpr T unmade = T(-2);
-  std::vector<Capsule<T>> caps;
+  std::vector<Capsule<T>>& caps = scratch->caps;
+  caps.clear();
   auto capsuleAt = [&](int q) -> const Capsule<T>& {
     if (caps.empty()) {
       caps.resize(static_cast<std::size_t>(n));
@@ -891,14 +1025,11 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
   // joined).
   std::vector<Sweep<T>> ringSweeps;
   bool sweepsMade = !sweeps || !loop.closed;
-  struct Crop {
-    int q;
-    T lo, hi;
-  };
-  std::vector<Crop> crops;
-  std::vector<Capsule<T>> win;
-  std::vector<Sweep<T>> winSweeps;
-  std::vector<std::pair<T, T>> spans;
+  std::vector<CullCrop<T>>& crops = scratch->crops;
+  std::vector<Capsule<T>>& win = scratch->win;
+  std::vector<Sweep<T>>& winSweeps = scratch->winSweeps;
+  std::vector<std::pair<T, T>>& spans = scratch->spans;
+  crops.clear();
   int hint = -1;  // the base that took the last line: neighbours' lines often lie near it too
   for (int q = 0; q < n; ++q) {
     const int i = order[static_cast<std::size_t>(q)];
@@ -909,7 +1040,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
     Vec3<T> a, b;
     s.CalcPnt(a, s.StartT());
     s.CalcPnt(b, s.EndT());
-    const T cap = OwnCap(d, i);
+    const T cap = ownCap(i);
     bool gone = tree.LineTooClose(a, b, tol, cap, &hint);
     // The window for a line stretched far beyond its base: a line n times
     // its base's length reaches about n / 2 records either way.
@@ -950,7 +1081,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
     r.trimFirst = PieceCount(d);
     r.trimCount = 0;
   }
-  for (const Crop& c : crops) {
+  for (const CullCrop<T>& c : crops) {
     OSeg<T>& r = d.osegs.items[order[static_cast<std::size_t>(c.q)]];
     const BaseSegment<T>& s = *d.segs.items[r.offsetSeg];
     Vec3<T> a, b;
@@ -980,26 +1111,37 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
 // record none of whose parts stays has trimFirst >= 0 and trimCount 0).
 // Cuts at one place, and a cut on a piece's end, name one point: pu learns
 // it. made collects the new pieces' indices.
+// A part between two cuts: its parameters, the point numbers of its ends
+// and their names in pu, and whether the side flags let it stay.
 template <class T>
-void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, PointUnion& pu, T tol,
-                  std::vector<int>& made) {
-  // A part between two cuts: its parameters, the point numbers of its ends
-  // and their names in pu, and whether the side flags let it stay.
-  struct Part {
-    T t0, t1;
-    int i0, i1;
-    std::int64_t k0, k1;
-    bool keepSide;
-    bool joinIfEmpty;  // a part that crops to nothing joins its ends' names
-  };
-  std::vector<Part> parts;
+struct SplitPart {
+  T t0, t1;
+  int i0, i1;
+  std::int64_t k0, k1;
+  bool keepSide;
+  bool joinIfEmpty;  // a part that crops to nothing joins its ends' names
+};
+
+// The work arrays of SplitAndKeep, kept by the thread between runs.
+template <class T>
+struct SplitScratch {
+  std::vector<SplitPart<T>> parts;
   std::vector<const SegCut<T, Vec3<T>>*> cuts;
-  parts.reserve(8);
-  cuts.reserve(8);
+  bool inUse = false;
+};
+
+template <class T>
+void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T>& tree, PointUnion& pu, T tol,
+                  std::vector<int>& made, OwnCaps<T>& ownCap) {
+  using Part = SplitPart<T>;
+  thread_local SplitScratch<T> scratchArrays;
+  const ScratchLease<SplitScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
+  std::vector<Part>& parts = scratch->parts;
+  std::vector<const SegCut<T, Vec3<T>>*>& cuts = scratch->cuts;
   // Room for the pieces: each list gives at most one more than its cuts.
   {
     std::size_t room = StoreM(d).pieces.size();
-    Walk(d.osegs, loop.first, [&](int i) {
+    ForRecords(recs, [&](int i) {
       const int c = d.osegs.items[i].cutList;
       if (c >= 0 && c < d.cuts.count && d.cuts.items[c])
         room += static_cast<std::size_t>(d.cuts.items[c]->cuts.count) + 1;
@@ -1010,7 +1152,7 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
     if (room > pieces.capacity()) pieces.reserve(std::max(room, 2 * pieces.capacity()));
   }
   int hint = -1;  // the base that took the last part: the next one often lies near it too
-  Walk(d.osegs, loop.first, [&](int i) {
+  ForRecords(recs, [&](int i) {
     OSeg<T>& r = d.osegs.items[i];
     if (r.cutList < 0 || r.cutList >= d.cuts.count || !d.cuts.items[r.cutList] || !d.cuts.items[r.cutList]->seg)
       return;
@@ -1066,10 +1208,10 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
       pu.Join(k0, PointUnion::Key(r1.pnt, r1.state));
       if (i1 >= 0) pu.Join(k0, PointUnion::Key(i1, 3));
     }
-    std::vector<OPiece<T>>& store = StoreM(d).pieces;
+    std::vector<OPiece<T>>& store = d.store->pieces;
     r.trimFirst = static_cast<int>(store.size());
     r.trimCount = 0;
-    const T cap = OwnCap(d, i);
+    const T cap = ownCap(i);
     const auto* line = seg.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&seg) : nullptr;
     // A part is judged by its middle before it is copied: on dense noisy
     // outlines nearly all parts go.
@@ -1100,18 +1242,33 @@ void SplitAndKeep(const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T
   });
 }
 
+// An end of a piece made: where it lies and its point's name.
+template <class T>
+struct WeldEnd {
+  T x, y;
+  std::int64_t key;
+};
+
+// The work arrays of WeldPieceEnds, kept by the thread between runs.
+template <class T>
+struct WeldScratch {
+  std::vector<WeldEnd<T>> ends;
+  std::vector<std::pair<std::uint64_t, int>> grid;
+  KeyChains byStart;
+  bool inUse = false;
+};
+
 // Piece ends at one place (within tol in x and y) name one point, and the
 // names pu joined become one: every end of the pieces made takes its
 // place's one name, so the export chains them by point identity.
 template <class T>
 void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu, T tol) {
-  struct End {
-    T x, y;
-    std::int64_t key;
-  };
   if (made.empty()) return;
+  thread_local WeldScratch<T> scratchArrays;
+  const ScratchLease<WeldScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
   std::vector<OPiece<T>>& pieces = d.store->pieces;
-  std::vector<End> ends;
+  std::vector<WeldEnd<T>>& ends = scratch->ends;
+  ends.clear();
   ends.reserve(made.size() * 2);
   for (int i : made) {
     const OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
@@ -1131,7 +1288,8 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
   };
   // (cell, end) sorted by cell.
-  std::vector<std::pair<std::uint64_t, int>> grid;
+  std::vector<std::pair<std::uint64_t, int>>& grid = scratch->grid;
+  grid.clear();
   grid.reserve(ends.size());
   for (std::size_t u = 0; u < ends.size(); ++u) {
     if (!(std::abs(ends[u].x / cell) < T(1e9) && std::abs(ends[u].y / cell) < T(1e9))) continue;
@@ -1175,7 +1333,7 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     const PRef<T>& r = PieceEnd(s, end ? 1 : 0);
     return PointUnion::Key(r.pnt, r.state);
   };
-  KeyChains byStart;
+  KeyChains& byStart = scratch->byStart;
   byStart.Reset(made.size(), pieces.size());
   for (int i : made) {
     const OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
@@ -1244,20 +1402,6 @@ bool Sliver(const std::vector<BaseSegment<T>*>& chain, T tol) {
     return false;
   walk(true, area, length);
   return std::abs(area) <= tol * length;
-}
-
-// The way a loop's offset turns where more than two of its pieces meet at
-// one point: 1 the sharpest left turn (the offset lies to the left of its
-// base), 0 the sharpest right turn, -1 the first piece.
-template <class T>
-int PreferredTurn(const OffsetLoop<T>& loop, const OLoopData<T>& d) {
-  int left = 0, right = 0;
-  Walk(d.osegs, loop.first, [&](int i) {
-    const int side = d.osegs.items[i].side;
-    left += side == 1;
-    right += side == 0;
-  });
-  return left > right ? 1 : (right > left ? 0 : -1);
 }
 
 // Chains of buf by shared end points: from each piece not yet taken, on to
@@ -1655,17 +1799,24 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
   }
 }
 
+namespace {
+
+// A cut list for each of the loop's records recs that keeps an offset, in
+// d.cuts, crossed with one another (lists is the work array of their
+// indices).
 template <class T>
-void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
-  ElementPool::ArrayScope pooled;
+void IntersectRecords(NewPntCnt& cnt, OLoopData<T>& d, std::span<const int> recs, bool closed, T tol,
+                      std::vector<int>& lists) {
   auto& osegs = d.osegs;
-  std::vector<int> lists;
-  lists.reserve(static_cast<std::size_t>(osegs.count));
-  Walk(osegs, first, [&](int i) {
+  lists.clear();
+  lists.reserve(recs.size());
+  OLoopStore<T>* store = d.store.get();
+  ForRecords(recs, [&](int i) {
     OSeg<T>& r = osegs.items[i];
     // Records already trimmed whole take no part in the crossings.
     if (r.offsetSeg < 0 || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) return;
-    SegCutEdg<T>* list = &StoreM(d).lists.emplace_back(d.segs.items[r.offsetSeg]);
+    if (!store) store = &StoreM(d);
+    SegCutEdg<T>* list = &store->lists.New(d.segs.items[r.offsetSeg]);
     list->orient = r.side;
     if (!d.cutStore) d.cutStore = std::make_unique<CutStore<T>>();
     list->store = d.cutStore.get();
@@ -1676,14 +1827,36 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
   CrossLists(cnt, d, lists, nullptr, closed, tol);
 }
 
+// The work arrays of a loop's crossing pass called on its own.
+struct LoopWork {
+  std::vector<int> recs, lists;
+  bool inUse = false;
+};
+
+}  // namespace
+
+template <class T>
+void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
+  ElementPool::ArrayScope pooled;
+  thread_local LoopWork kept;
+  const ScratchLease<LoopWork> scratch(kept, kept.inUse);
+  scratch->recs.clear();
+  LoopRecords(d.osegs, first, scratch->recs);
+  IntersectRecords(cnt, d, std::span<const int>(scratch->recs), closed, tol, scratch->lists);
+}
+
 template <class T>
 void OffsetLoop<T>::TrimOSeg(OLoopData<T>& d, T tol) {
+  std::vector<int> recs;
+  LoopRecords(d.osegs, first, recs);
   SourceTree<T> tree;
-  AddSources(tree, *this, d);
+  AddSources(tree, std::span<const int>(recs), d);
   tree.Build();
   PointUnion pu;
   std::vector<int> made;
-  SplitAndKeep(*this, d, tree, pu, tol, made);
+  std::vector<T> caps;
+  OwnCaps<T> ownCap(d, caps);
+  SplitAndKeep(std::span<const int>(recs), d, tree, pu, tol, made, ownCap);
   WeldPieceEnds(d, made, pu, tol);
 }
 
@@ -1704,9 +1877,12 @@ int OffsetLoop<T>::CalcFinalSegCount(const ObjectArray<OSeg<T>>& osegs, bool con
 template <class T>
 void OffsetLoop<T>::ExportCursOut(const Points<T>& points, Container<Element<T>>& out, const OLoopData<T>& d,
                                   bool connectOpen, bool skipBase, int growth) const {
-  auto buf = SegBuffM_ReAllocMemReset(CalcFinalSegCount(d.osegs, connectOpen));
-  Collect(*buf, *this, d, connectOpen, skipBase, false);
-  AssembleChains(*buf, true, PreferredTurn(*this, d), [&](std::vector<BaseSegment<T>*>& chain, bool) {
+  // The thread's buffer keeps its room from the runs before: it grows as
+  // pieces come only the first time.
+  auto buf = SegBuffM_ReAllocMemReset(0);
+  int turn = -1;
+  Collect(*buf, *this, d, connectOpen, skipBase, false, turn);
+  AssembleChains(*buf, true, turn, [&](std::vector<BaseSegment<T>*>& chain, bool) {
     if (closed && Sliver(chain, d.tol)) {
       for (BaseSegment<T>* s : chain) delete s;
       return;
@@ -1728,11 +1904,12 @@ void OffsetLoop<T>::ExportSegOutFast(DynamicArray<IhSegIntr>& chains, Container<
   // One new segment a piece: taken from the pools a batch at a time (one
   // pool lock a batch, not one a piece). They may outlive the scope.
   ElementPool::ArrayScope pooled;
-  auto buf = SegBuffM_ReAllocMemReset(CalcFinalSegCount(d.osegs, false));
-  Collect(*buf, *this, d, false, false, true);
+  auto buf = SegBuffM_ReAllocMemReset(0);
+  int turn = -1;
+  Collect(*buf, *this, d, false, false, true, turn);
   // A ring's offset is only its closed chains; the pieces of any other are
   // leftovers of the trimming and go.
-  AssembleChains(*buf, false, PreferredTurn(*this, d), [&](std::vector<BaseSegment<T>*>& segs, bool isClosed) {
+  AssembleChains(*buf, false, turn, [&](std::vector<BaseSegment<T>*>& segs, bool isClosed) {
     if (closed && (!isClosed || Sliver(segs, d.tol))) {
       for (BaseSegment<T>* s : segs) delete s;
       return;
@@ -1758,6 +1935,22 @@ ScratchLease<Container<BaseSegment<T>>> OffsetLoop<T>::SegBuffM_ReAllocMemReset(
 }
 
 // ---------------------------------------------------------------- OLoops
+
+namespace {
+
+// The work arrays of the joining passes of a set, kept by the thread
+// between runs.
+template <class T>
+struct JoinScratch {
+  std::vector<T> caps;
+  // The loops' records in loop order, loop k's from recStart[k] to
+  // recStart[k + 1].
+  std::vector<int> recs, recStart;
+  std::vector<int> lists, group, made;
+  bool inUse = false;
+};
+
+}  // namespace
 
 template <class T>
 OLoops<T>::OLoops(NewPntCnt& cnt, const BaseSegment<T>& a, const BaseSegment<T>& b, T offA, T offB, T tol,
@@ -1869,33 +2062,54 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   // No room is set aside for the joining lines: most joints stretch or
   // crop the offsets they join, and the segments grow as lines come.
   for (OffsetLoop<T>& l : loops) l.ConnectOSeg(cnt, data, mode, tol);
+  // From here on no pass adds or relinks records: each loop is walked once.
+  thread_local JoinScratch<T> scratchArrays;
+  const ScratchLease<JoinScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
+  std::vector<int>& recStart = scratch->recStart;
+  scratch->recs.clear();
+  recStart.assign(1, 0);
+  for (const OffsetLoop<T>& l : loops) {
+    LoopRecords(data.osegs, l.first, scratch->recs);
+    recStart.push_back(static_cast<int>(scratch->recs.size()));
+  }
+  auto recsOf = [&](int k) {
+    return std::span<const int>(scratch->recs.data() + recStart[static_cast<std::size_t>(k)],
+                                static_cast<std::size_t>(recStart[static_cast<std::size_t>(k) + 1] -
+                                                         recStart[static_cast<std::size_t>(k)]));
+  };
   // The sources: the rings of one set bound one region (islands and their
   // holes), so their offsets keep their distance from all the rings' bases;
   // an open loop's only from its own.
   const RingSourcesHold<T> ringHold;
   SourceTree<T>& ringSources = *ringHold;
-  for (const OffsetLoop<T>& l : loops)
-    if (l.closed) AddSources(ringSources, l, data);
+  for (int k = 0; k < loops.count; ++k)
+    if (loops[k].closed) AddSources(ringSources, recsOf(k), data);
   ringSources.Build();
-  std::vector<SourceTree<T>> own(static_cast<std::size_t>(loops.count));
+  // One tree per open loop, indexed by loop (none made for a set of rings).
+  std::vector<SourceTree<T>> own;
   for (int k = 0; k < loops.count; ++k) {
     if (loops[k].closed) continue;
-    AddSources(own[k], loops[k], data);
+    if (own.empty()) own.resize(static_cast<std::size_t>(loops.count));
+    AddSources(own[k], recsOf(k), data);
     own[k].Build();
   }
+  OwnCaps<T> ownCap(data, scratch->caps);
   for (int k = 0; k < loops.count; ++k)
-    CullNear(cnt, loops[k], data, loops[k].closed ? ringSources : own[k], tol, loops.count == 1);
-  data.cuts.ReAllocMem(data.cuts.count + CaclOloopsOSegCount());
-  for (OffsetLoop<T>& l : loops) l.IntersectOSeg(cnt, data, tol);
+    CullNear(cnt, loops[k], data, loops[k].closed ? ringSources : own[k], tol, loops.count == 1, ownCap, recsOf(k));
+  data.cuts.ReAllocMem(data.cuts.count + static_cast<int>(scratch->recs.size()));
+  for (int k = 0; k < loops.count; ++k) IntersectRecords(cnt, data, recsOf(k), loops[k].closed, tol, scratch->lists);
   // The rings' offsets cross and trim one another as well as themselves.
-  std::vector<int> lists, group;
+  std::vector<int>& lists = scratch->lists;
+  std::vector<int>& group = scratch->group;
+  lists.clear();
+  group.clear();
   lists.reserve(static_cast<std::size_t>(data.cuts.count));
   group.reserve(static_cast<std::size_t>(data.cuts.count));
   int rings = 0;
-  for (int k = 0; k < loops.count; ++k) {
+  for (const OffsetLoop<T>& l : loops) rings += l.closed;
+  for (int k = 0; k < loops.count && rings >= 2; ++k) {
     if (!loops[k].closed) continue;
-    ++rings;
-    Walk(data.osegs, loops[k].first, [&](int i) {
+    ForRecords(recsOf(k), [&](int i) {
       const int c = data.osegs.items[i].cutList;
       if (c < 0 || c >= data.cuts.count || !data.cuts.items[c] || !data.cuts.items[c]->seg) return;
       lists.push_back(c);
@@ -1904,10 +2118,11 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   }
   if (rings >= 2) CrossLists(cnt, data, lists, &group, true, tol);
   PointUnion pu;
-  std::vector<int> made;
+  std::vector<int>& made = scratch->made;
+  made.clear();
   made.reserve(static_cast<std::size_t>(data.cuts.count));
   for (int k = 0; k < loops.count; ++k)
-    SplitAndKeep(loops[k], data, loops[k].closed ? ringSources : own[k], pu, tol, made);
+    SplitAndKeep(recsOf(k), data, loops[k].closed ? ringSources : own[k], pu, tol, made, ownCap);
   WeldPieceEnds(data, made, pu, tol);
 }
 

@@ -219,7 +219,8 @@ class EarTree {
   // corners near the ear.
   struct GridItem {
     T x, y;
-    int k;
+    int k;   // position
+    int id;  // point index
   };
   // The tree's arrays, kept by the caller between rings so that a ring
   // costs no allocation once the arrays have grown to its size.
@@ -473,7 +474,7 @@ class EarTree {
     items.resize(static_cast<std::size_t>(start[cells]));
     for (int i = 0; i < m; ++i)
       if (const int c = cellOf[static_cast<std::size_t>(i)]; c >= 0)
-        items[static_cast<std::size_t>(start[static_cast<std::size_t>(c)]++)] = {pos_.items[i].x, pos_.items[i].y, i};
+        items[static_cast<std::size_t>(start[static_cast<std::size_t>(c)]++)] = {pos_.items[i].x, pos_.items[i].y, i, node_[static_cast<std::size_t>(i)]->value};
     for (std::size_t c = cells; c > 0; --c) start[c] = start[c - 1];
     start[0] = 0;
     gridStart_ = start.data();
@@ -494,6 +495,7 @@ class EarTree {
     const BStack<int>* next = node->next;
     const int r0 = RowOf(double(ear.minY)), r1 = RowOf(double(ear.maxY));
     const int c0 = ColumnOf(double(ear.minX)), c1 = ColumnOf(double(ear.maxX));
+    const int apexId = node->value, prevId = prev->value, nextId = next->value;
     std::optional<FarSide> far;
     // Corners from xlo to xhi in cells from .. to of the row; the ear's box
     // bounds them in y.
@@ -503,12 +505,15 @@ class EarTree {
       for (int i = gridStart_[cell + from]; i < end; ++i) {
         GridItem& v = gridItems_[i];
         if (!(v.x >= xlo && v.x <= xhi && v.y >= ear.minY && v.y <= ear.maxY)) continue;
+        // The ear's corners, the copies of its apex (ListedSpoiler's) and
+        // the corners that share a point with a neighbour, which spoil
+        // nothing.
+        if (v.id == apexId || v.id == prevId || v.id == nextId) continue;
         const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
         if (!q) {
           v.x = std::numeric_limits<T>::quiet_NaN();
           continue;
         }
-        if (q == node || q == prev || q == next || q->value == node->value) continue;
         if (!far) far.emplace(ear, acw, scale_);
         if (far->Outside(pos_.items[v.k])) continue;
         if (EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot) return q;
@@ -609,7 +614,8 @@ class EarTree {
   // apart so that the plain rings' ear test keeps its code as it was.
   [[gnu::noinline]] const BStack<int>* BridgedSpoiler(const EarTriangle<T>& ear, bool acw) {
     const BStack<int>* node = ear.node;
-    if (!Finite(node->previous->index) || !Finite(node->index) || !Finite(node->next->index))
+    // Most rings have no corner that is not finite (odd_ lists them all).
+    if (!odd_.empty() && (!Finite(node->previous->index) || !Finite(node->index) || !Finite(node->next->index)))
       return RingSpoiler(node, pos_, acw);
     if (const BStack<int>* s = ListedSpoiler(ear, acw)) return s;
     // The walk over such a ring builds no whole fan index (IndexFan): the

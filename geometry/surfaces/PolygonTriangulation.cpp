@@ -353,7 +353,7 @@ class EarTree {
     sectors_ = sectors_ && fansUsable_;
     reach_ = 1e-10 * (1 + 1e-6) + 64 * eps * scale_;
     fanNearR_ = 1e5 * reach_;
-    if (bridged_ && fansUsable_) BuildGrid(a);
+    if (bridged_ && fansUsable_) BuildGrid(a, pointIdx);
   }
 
   // A corner that lies beyond one of the ear's edge lines (the outer side,
@@ -429,7 +429,7 @@ class EarTree {
   // bridged ring the walk cuts long thin ears across the gaps between
   // outline and holes, which reach into few cells and far from the ring's
   // runs of corners, whose boxes the tree must visit level by level.
-  [[gnu::noinline]] void BuildGrid(Arrays& a) {
+  [[gnu::noinline]] void BuildGrid(Arrays& a, const DynamicArray<int>& pointIdx) {
     const Node& all = nodes_[1];
     const int m = static_cast<int>(node_.size());
     if (!(all.live > 0)) return;
@@ -474,7 +474,7 @@ class EarTree {
     items.resize(static_cast<std::size_t>(start[cells]));
     for (int i = 0; i < m; ++i)
       if (const int c = cellOf[static_cast<std::size_t>(i)]; c >= 0)
-        items[static_cast<std::size_t>(start[static_cast<std::size_t>(c)]++)] = {pos_.items[i].x, pos_.items[i].y, i, node_[static_cast<std::size_t>(i)]->value};
+        items[static_cast<std::size_t>(start[static_cast<std::size_t>(c)]++)] = {pos_.items[i].x, pos_.items[i].y, i, pointIdx.items[i]};
     for (std::size_t c = cells; c > 0; --c) start[c] = start[c - 1];
     start[0] = 0;
     gridStart_ = start.data();

@@ -425,10 +425,13 @@ class EarTree {
     return double(r) < x ? std::nextafter(r, std::numeric_limits<T>::infinity()) : r;
   }
 
-  // A uniform grid over the finite corners, a cell for about four: in a
+  // A uniform grid over the finite corners, a cell for about one: in a
   // bridged ring the walk cuts long thin ears across the gaps between
   // outline and holes, which reach into few cells and far from the ring's
-  // runs of corners, whose boxes the tree must visit level by level.
+  // runs of corners, whose boxes the tree must visit level by level. The
+  // cells are kGridSplit times as tall as wide: a scan pays for each row
+  // it visits but reads a row's cells as one run, so narrow cells bound an
+  // ear's corners more tightly in x at no cost.
   [[gnu::noinline]] void BuildGrid(Arrays& a, const DynamicArray<int>& pointIdx) {
     const Node& all = nodes_[1];
     const int m = static_cast<int>(node_.size());
@@ -436,12 +439,14 @@ class EarTree {
     const double w = double(all.x1) - double(all.x0), h = double(all.y1) - double(all.y0);
     int gx = 1, gy = 1;
     if (w > 0 && h > 0) {
-      // Square cells, one for about four corners; the bounds are taken
-      // before the casts (a ratio of extreme sides may overflow).
+      // Square blocks, one for about four corners, each split into
+      // columns; the bounds are taken before the casts (a ratio of extreme
+      // sides may overflow).
       const auto side = [&](double r) { return static_cast<int>(std::clamp(std::sqrt(m * r / 4), 1.0, 4.0 * m)); };
       gx = side(w / h);
       gy = side(h / w);
       while (static_cast<long long>(gx) * gy > 4LL * m) gx > gy ? --gx : --gy;
+      gx *= kGridSplit;
     } else if (w > 0) {
       gx = m;
     } else if (h > 0) {
@@ -487,9 +492,9 @@ class EarTree {
   // rows of cells the box covers are searched only where a band of the
   // ear (each row's heights, widened by reach_ and the rounding of the
   // cells' bounds) reaches, widened by reach_ and by the rounding of the
-  // edges' crossings.
-  // A clipped corner that a scan meets near an ear is marked off (its x
-  // becomes not a number), so that later scans pass it over at once.
+  // edges' crossings. A clipped corner that a scan meets near an ear is
+  // marked off (its x becomes not a number), so that later scans pass it
+  // over at once.
   const BStack<int>* GridSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) {
     const BStack<int>* prev = node->previous;
     const BStack<int>* next = node->next;
@@ -520,7 +525,7 @@ class EarTree {
       }
       return nullptr;
     };
-    if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8) {
+    if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit) {
       for (int r = r0; r <= r1; ++r)
         if (const BStack<int>* s = scan(r, c0, c1, ear.minX, ear.maxX)) return s;
       return nullptr;
@@ -782,6 +787,9 @@ class EarTree {
     }
     return spoiler;
   }
+
+  // Columns of the grid's cells for each square block of them.
+  static constexpr int kGridSplit = 4;
 
   // Corners a bridged ring needs for the fans over regions to pay.
   static constexpr int kFanSectorsFrom = 512;

@@ -634,6 +634,7 @@ class EarTree {
   // The node at position i, null once clipped.
   const BStack<int>* Alive(int i) const { return node_[static_cast<std::size_t>(i)]; }
   bool Sectors() const { return sectors_; }
+  bool AllFinite() const { return odd_.empty(); }
   bool Gridded() const { return grid_; }
 
   // The corners by their direction seen from the corner at position apex,
@@ -1358,7 +1359,8 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // The ear test of a ring whose corners share points (hole bridges), for
   // an ear tried first after a cut (first) or not.
   const auto bridgedSpoiled = [&](const BStack<int>* node, bool first) __attribute__((noinline)) {
-    const EarTriangle<T> ear(node, pos);
+    const EarTriangle<T> ear = tree->AllFinite() ? EarTriangle<T>(node, pos, typename EarTriangle<T>::Finite{})
+                                                 : EarTriangle<T>(node, pos);
     if (lastSpoiler >= 0) {
       const BStack<int>* q = tree->Alive(lastSpoiler);
       if (q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot)

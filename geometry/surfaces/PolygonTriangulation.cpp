@@ -446,7 +446,8 @@ class EarTree {
       gx = side(w / h);
       gy = side(h / w);
       while (static_cast<long long>(gx) * gy > 4LL * m) gx > gy ? --gx : --gy;
-      gx *= kGridSplit;
+      // Within the same bound on the cells.
+      if (static_cast<long long>(gx) * gy * kGridSplit <= 4LL * m) gx *= kGridSplit;
     } else if (w > 0) {
       gx = m;
     } else if (h > 0) {

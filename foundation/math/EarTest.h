@@ -29,6 +29,22 @@ struct EarTriangle {
     minY = lo(a.y, lo(apex.y, c.y)) - slack;
     maxY = hi(a.y, hi(apex.y, c.y)) + slack;
   }
+  // The same, for a caller that knows the three corners are finite: the
+  // comparisons alone give the same box.
+  struct Finite {};
+  EarTriangle(const BStack<int>* apexNode, const DynamicArray<Vec2<T>>& pos, Finite)
+      : node(apexNode),
+        a(pos.items[apexNode->previous->index]),
+        apex(pos.items[apexNode->index]),
+        c(pos.items[apexNode->next->index]) {
+    const auto lo = [](T x, T y) { return y < x ? y : x; };
+    const auto hi = [](T x, T y) { return y > x ? y : x; };
+    const T slack = T(1e-10);
+    minX = lo(a.x, lo(apex.x, c.x)) - slack;
+    maxX = hi(a.x, hi(apex.x, c.x)) + slack;
+    minY = lo(a.y, lo(apex.y, c.y)) - slack;
+    maxY = hi(a.y, hi(apex.y, c.y)) + slack;
+  }
 };
 
 enum EarSpoil : int {

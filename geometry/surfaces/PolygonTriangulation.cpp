@@ -214,6 +214,14 @@ class EarTree {
     // that still hold one. Zero exactly when the box holds none.
     int live = 0;
   };
+  // A corner of the grid with its position beside it, so that the scan of
+  // a cell reads one run of memory and reaches the corner's node only for
+  // corners near the ear.
+  struct GridItem {
+    T x, y;
+    int k;   // position
+    int id;  // point index
+  };
   // The tree's arrays, kept by the caller between rings so that a ring
   // costs no allocation once the arrays have grown to its size.
   struct Arrays {
@@ -234,7 +242,8 @@ class EarTree {
     // The whole fan index's buckets, corners, near corners and work array.
     std::vector<int> fanStart, fanOrder, fanNearWhole, fanBucket;
     // The grid's cells (cell c holds gridItems[gridStart[c] .. gridStart[c + 1])).
-    std::vector<int> gridStart, gridItems, gridCell;
+    std::vector<int> gridStart, gridCell;
+    std::vector<GridItem> gridItems;
   };
 
   EarTree(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, const DynamicArray<int>& pointIdx, Arrays& a)
@@ -344,7 +353,7 @@ class EarTree {
     sectors_ = sectors_ && fansUsable_;
     reach_ = 1e-10 * (1 + 1e-6) + 64 * eps * scale_;
     fanNearR_ = 1e5 * reach_;
-    if (bridged_ && fansUsable_) BuildGrid(a);
+    if (bridged_ && fansUsable_) BuildGrid(a, pointIdx);
   }
 
   // A corner that lies beyond one of the ear's edge lines (the outer side,
@@ -406,23 +415,39 @@ class EarTree {
     return !(r >= 1) ? 0 : (r >= gy_ - 1 ? gy_ - 1 : static_cast<int>(r));
   }
 
-  // A uniform grid over the finite corners, a cell for about four: in a
+  // The nearest T at or below (RoundDown) or above (RoundUp) x.
+  static T RoundDown(double x) {
+    const T r = static_cast<T>(x);
+    return double(r) > x ? std::nextafter(r, -std::numeric_limits<T>::infinity()) : r;
+  }
+  static T RoundUp(double x) {
+    const T r = static_cast<T>(x);
+    return double(r) < x ? std::nextafter(r, std::numeric_limits<T>::infinity()) : r;
+  }
+
+  // A uniform grid over the finite corners, a cell for about one: in a
   // bridged ring the walk cuts long thin ears across the gaps between
   // outline and holes, which reach into few cells and far from the ring's
-  // runs of corners, whose boxes the tree must visit level by level.
-  [[gnu::noinline]] void BuildGrid(Arrays& a) {
+  // runs of corners, whose boxes the tree must visit level by level. The
+  // cells are kGridSplit times as tall as wide: a scan pays for each row
+  // it visits but reads a row's cells as one run, so narrow cells bound an
+  // ear's corners more tightly in x at no cost.
+  [[gnu::noinline]] void BuildGrid(Arrays& a, const DynamicArray<int>& pointIdx) {
     const Node& all = nodes_[1];
     const int m = static_cast<int>(node_.size());
     if (!(all.live > 0)) return;
     const double w = double(all.x1) - double(all.x0), h = double(all.y1) - double(all.y0);
     int gx = 1, gy = 1;
     if (w > 0 && h > 0) {
-      // Square cells, one for about four corners; the bounds are taken
-      // before the casts (a ratio of extreme sides may overflow).
+      // Square blocks, one for about four corners, each split into
+      // columns; the bounds are taken before the casts (a ratio of extreme
+      // sides may overflow).
       const auto side = [&](double r) { return static_cast<int>(std::clamp(std::sqrt(m * r / 4), 1.0, 4.0 * m)); };
       gx = side(w / h);
       gy = side(h / w);
       while (static_cast<long long>(gx) * gy > 4LL * m) gx > gy ? --gx : --gy;
+      // Within the same bound on the cells.
+      if (static_cast<long long>(gx) * gy * kGridSplit <= 4LL * m) gx *= kGridSplit;
     } else if (w > 0) {
       gx = m;
     } else if (h > 0) {
@@ -438,7 +463,7 @@ class EarTree {
     perY_ = 1 / ch_;
     const std::size_t cells = static_cast<std::size_t>(gx) * static_cast<std::size_t>(gy);
     std::vector<int>& start = a.gridStart;
-    std::vector<int>& items = a.gridItems;
+    std::vector<GridItem>& items = a.gridItems;
     std::vector<int>& cellOf = a.gridCell;
     start.assign(cells + 1, 0);
     cellOf.resize(static_cast<std::size_t>(m));
@@ -454,11 +479,12 @@ class EarTree {
     for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
     items.resize(static_cast<std::size_t>(start[cells]));
     for (int i = 0; i < m; ++i)
-      if (const int c = cellOf[static_cast<std::size_t>(i)]; c >= 0) items[static_cast<std::size_t>(start[static_cast<std::size_t>(c)]++)] = i;
+      if (const int c = cellOf[static_cast<std::size_t>(i)]; c >= 0)
+        items[static_cast<std::size_t>(start[static_cast<std::size_t>(c)]++)] = {pos_.items[i].x, pos_.items[i].y, i, pointIdx.items[i]};
     for (std::size_t c = cells; c > 0; --c) start[c] = start[c - 1];
     start[0] = 0;
-    gridStart_ = &start;
-    gridItems_ = &items;
+    gridStart_ = start.data();
+    gridItems_ = items.data();
     grid_ = true;
   }
 
@@ -467,34 +493,42 @@ class EarTree {
   // rows of cells the box covers are searched only where a band of the
   // ear (each row's heights, widened by reach_ and the rounding of the
   // cells' bounds) reaches, widened by reach_ and by the rounding of the
-  // edges' crossings.
-  const BStack<int>* GridSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) const {
+  // edges' crossings. A clipped corner that a scan meets near an ear is
+  // marked off (its x becomes not a number), so that later scans pass it
+  // over at once.
+  const BStack<int>* GridSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) {
     const BStack<int>* prev = node->previous;
     const BStack<int>* next = node->next;
     const int r0 = RowOf(double(ear.minY)), r1 = RowOf(double(ear.maxY));
     const int c0 = ColumnOf(double(ear.minX)), c1 = ColumnOf(double(ear.maxX));
+    const int apexId = node->value, prevId = prev->value, nextId = next->value;
     std::optional<FarSide> far;
-    const std::vector<int>& start = *gridStart_;
-    const std::vector<int>& items = *gridItems_;
-    const auto scan = [&](int row, int from, int to) -> const BStack<int>* {
+    // Corners from xlo to xhi in cells from .. to of the row; the ear's box
+    // bounds them in y.
+    const auto scan = [&](int row, int from, int to, T xlo, T xhi) -> const BStack<int>* {
       const int cell = row * gx_;
-      const int end = start[static_cast<std::size_t>(cell + to) + 1];
-      for (int i = start[static_cast<std::size_t>(cell + from)]; i < end; ++i) {
-        const int k = items[static_cast<std::size_t>(i)];
-        const BStack<int>* q = node_[static_cast<std::size_t>(k)];
-        if (!q) continue;
-        const Vec2<T>& v = pos_.items[k];
-        if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) continue;
-        if (q == node || q == prev || q == next || q->value == node->value) continue;
+      const int end = gridStart_[cell + to + 1];
+      for (int i = gridStart_[cell + from]; i < end; ++i) {
+        GridItem& v = gridItems_[i];
+        if (!(v.x >= xlo && v.x <= xhi && v.y >= ear.minY && v.y <= ear.maxY)) continue;
+        // The ear's corners, the copies of its apex (ListedSpoiler's) and
+        // the corners that share a point with a neighbour, which spoil
+        // nothing.
+        if (v.id == apexId || v.id == prevId || v.id == nextId) continue;
+        const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
+        if (!q) {
+          v.x = std::numeric_limits<T>::quiet_NaN();
+          continue;
+        }
         if (!far) far.emplace(ear, acw, scale_);
-        if (far->Outside(v)) continue;
+        if (far->Outside(pos_.items[v.k])) continue;
         if (EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot) return q;
       }
       return nullptr;
     };
-    if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8) {
+    if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit) {
       for (int r = r0; r <= r1; ++r)
-        if (const BStack<int>* s = scan(r, c0, c1)) return s;
+        if (const BStack<int>* s = scan(r, c0, c1, ear.minX, ear.maxX)) return s;
       return nullptr;
     }
     const double eps = double(std::numeric_limits<T>::epsilon());
@@ -533,7 +567,10 @@ class EarTree {
       if (!(xl <= xh)) continue;
       const int from = std::max(c0, ColumnOf(xl - d)), to = std::min(c1, ColumnOf(xh + d));
       if (from > to) continue;
-      if (const BStack<int>* s = scan(r, from, to)) return s;
+      // Within the cells, corners are passed over only beyond twice that
+      // margin. The bounds are rounded outwards into T.
+      const T xlo = std::max(ear.minX, RoundDown(xl - 2 * d)), xhi = std::min(ear.maxX, RoundUp(xh + 2 * d));
+      if (const BStack<int>* s = scan(r, from, to, xlo, xhi)) return s;
     }
     return nullptr;
   }
@@ -583,7 +620,8 @@ class EarTree {
   // apart so that the plain rings' ear test keeps its code as it was.
   [[gnu::noinline]] const BStack<int>* BridgedSpoiler(const EarTriangle<T>& ear, bool acw) {
     const BStack<int>* node = ear.node;
-    if (!Finite(node->previous->index) || !Finite(node->index) || !Finite(node->next->index))
+    // Most rings have no corner that is not finite (odd_ lists them all).
+    if (!odd_.empty() && (!Finite(node->previous->index) || !Finite(node->index) || !Finite(node->next->index)))
       return RingSpoiler(node, pos_, acw);
     if (const BStack<int>* s = ListedSpoiler(ear, acw)) return s;
     // The walk over such a ring builds no whole fan index (IndexFan): the
@@ -597,6 +635,7 @@ class EarTree {
   // The node at position i, null once clipped.
   const BStack<int>* Alive(int i) const { return node_[static_cast<std::size_t>(i)]; }
   bool Sectors() const { return sectors_; }
+  bool AllFinite() const { return odd_.empty(); }
   bool Gridded() const { return grid_; }
 
   // The corners by their direction seen from the corner at position apex,
@@ -750,6 +789,9 @@ class EarTree {
     }
     return spoiler;
   }
+
+  // Columns of the grid's cells for each square block of them.
+  static constexpr int kGridSplit = 4;
 
   // Corners a bridged ring needs for the fans over regions to pay.
   static constexpr int kFanSectorsFrom = 512;
@@ -1174,8 +1216,8 @@ class EarTree {
   bool grid_ = false;
   int gx_ = 0, gy_ = 0;
   double x0_ = 0, y0_ = 0, cw_ = 0, ch_ = 0, perX_ = 0, perY_ = 0;
-  std::vector<int>* gridStart_ = nullptr;
-  std::vector<int>* gridItems_ = nullptr;
+  const int* gridStart_ = nullptr;
+  GridItem* gridItems_ = nullptr;
   int cleanAt_[2] = {-1, -1};  // the last clean ear's previous and next corner
   int cleanRun_[2] = {0, 0};   // clean ears in a row that shared them
 };
@@ -1318,7 +1360,8 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // The ear test of a ring whose corners share points (hole bridges), for
   // an ear tried first after a cut (first) or not.
   const auto bridgedSpoiled = [&](const BStack<int>* node, bool first) __attribute__((noinline)) {
-    const EarTriangle<T> ear(node, pos);
+    const EarTriangle<T> ear = tree->AllFinite() ? EarTriangle<T>(node, pos, typename EarTriangle<T>::Finite{})
+                                                 : EarTriangle<T>(node, pos);
     if (lastSpoiler >= 0) {
       const BStack<int>* q = tree->Alive(lastSpoiler);
       if (q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot)

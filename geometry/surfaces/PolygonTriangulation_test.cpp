@@ -698,6 +698,43 @@ void ExpectCoarseBridgedRingsMatchThePlainWalk() {
   }
 }
 
+// A small bridged ring (two holes in a wobbly circle, above the size that
+// gets the grid) with one corner that is not a number, in turn at every
+// place: the ears at that corner have boxes only of their other corners,
+// and the quick tests before the grid's must not take any other box for
+// them.
+template <class T>
+void ExpectBridgedRingsWithACornerNotANumberMatchThePlainWalk() {
+  const double pi = std::numbers::pi;
+  std::vector<Vec2<double>> ring;
+  std::vector<int> ids;
+  for (int i = 0; i < 40; ++i) {
+    const double a = 2 * pi * i / 40, r = 10 + 0.3 * std::sin(7.0 * i);
+    ring.emplace_back(r * std::cos(a), r * std::sin(a));
+    ids.push_back(i);
+  }
+  for (const Vec2<double> c : {Vec2<double>(-4, 1), Vec2<double>(3, -2)}) {
+    std::vector<Vec2<double>> hole;
+    for (int i = 0; i < 8; ++i) hole.push_back(c + Vec2<double>(2 * std::cos(-pi * i / 4), 2 * std::sin(-pi * i / 4)));
+    std::size_t from = 0;
+    for (std::size_t i = 1; i < ring.size(); ++i)
+      if ((ring[i] - hole[0]).LenSq() < (ring[from] - hole[0]).LenSq()) from = i;
+    BridgeIn(ring, ids, static_cast<int>(from), hole);
+  }
+  ASSERT_GE(ring.size(), 48u);
+  for (std::size_t k = 0; k < ring.size(); ++k) {
+    std::vector<Vec2<double>> r = ring;
+    r[k].x = std::numeric_limits<double>::quiet_NaN();
+    ExpectPlainWalkBothWays<T>(r, ids, "not a number");
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(TriplePolygon, BridgedRingsWithACornerNotANumberMatchThePlainWalk) {
+  ExpectBridgedRingsWithACornerNotANumberMatchThePlainWalk<double>();
+  ExpectBridgedRingsWithACornerNotANumberMatchThePlainWalk<float>();
+}
+
 TEST(TriplePolygon, CoarseBridgedRingsMatchThePlainWalk) {
   ExpectCoarseBridgedRingsMatchThePlainWalk<double>();
   ExpectCoarseBridgedRingsMatchThePlainWalk<float>();

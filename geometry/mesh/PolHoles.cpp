@@ -781,7 +781,11 @@ struct IhEdgeGrid {
     }
     const int m = static_cast<int>(edge.size());
     limits = LimitsOver(x0, y0, x1, y1, tol);
-    pad = limits.pad;
+    // Under a negative tolerance a proper crossing still stops a try, and
+    // two segments that cross share a point: the walk must cover the
+    // segment itself, where a negative pad would narrow it to less.
+    // (NaN, from a tolerance that is not a number, walks it too.)
+    pad = limits.pad > 0 ? limits.pad : 0.0;
     for (EdgeData& d : data) {
       d.x0 = CellGrid::Min(d.p.x, d.q.x);
       d.x1 = CellGrid::Max(d.p.x, d.q.x);
@@ -1358,10 +1362,10 @@ void HoleSearch::Search(int fromLoop, int corner) {
   // a hole or a group over are made only for those nearer than the hole
   // that takes the connection: a group comes off before any hole at or
   // beyond its bound, and puts its members on.
-  // With a negative tolerance, or none, a try can pass where a hiding
-  // connection crosses it, so which holes are passed over by those tests
-  // changes the choice: there (!kLazy) they are made as they always were,
-  // for every hole in index order before any is tried.
+  // With a negative tolerance, or none (rare input, which need not be
+  // fast), those tests are made for every hole in index order before any
+  // is tried (!kLazy); they only pass over holes whose tries would fail,
+  // so the choice is the same either way.
   // A connection that stopped an earlier try at hole h, or the one that hid
   // it before, may hide the whole hole from p; then its try would fail as
   // well.
@@ -1397,8 +1401,8 @@ void HoleSearch::Search(int fromLoop, int corner) {
     // An expanded hole is connected for good, and is never tried again.
     if (h + 1 == fromLoop || (r.flags & Rec::Unusable) || ((r.flags & Rec::Expanded) && r.IsConnected())) return;
     // A hole known to be hidden from here is passed over before it is
-    // measured (with a negative tolerance the groups' hints this sets steer
-    // the search, so there it comes after the measures, as it always did).
+    // measured (with a negative tolerance after the measures, as it first
+    // was).
     const auto knownHidden = [&] {
       HoleRuns& known = hole_[static_cast<std::size_t>(h)];
       if (!KnownHidden(known, fromLoop, corner)) return false;

@@ -844,8 +844,10 @@ void MakeCoarseLayout(Shape& s, std::uint64_t seed) {
 
 TEST(PolHoles, NegativeTolerancesKeepTheirRingsAndTriangles) {
   // Recorded before the grid's crossing tests shared their parts per
-  // segment. A negative tolerance gives a negative pad, under which no box
-  // test may be made: the coarse layouts change their rings when one is.
+  // segment, the rows of seeds 68 and 255 since from the plain search (the
+  // grid's walk had been narrowed by the negative pad and missed edges the
+  // tries cross). A negative tolerance gives a negative pad, under which no
+  // box test may be made: the coarse layouts change their rings when one is.
   // kind 0: a snapped hole grid (n, k, per); 1: a coarse random layout (n, k).
   struct Case {
     int kind, n, k, per;
@@ -854,8 +856,8 @@ TEST(PolHoles, NegativeTolerancesKeepTheirRingsAndTriangles) {
     std::uint64_t want;
   };
   const std::vector<Case> cases = {
-      {1, 160, 22, 0, 68, -1, 0x41f4c066d020f943ULL},      {1, 260, 37, 0, 153, -0.3, 0x5c9ef6b1b5036ca3ULL},
-      {1, 380, 55, 0, 255, -1, 0xdf227204a1314af1ULL},     {1, 660, 97, 0, 493, -0.1, 0x26765bbd30961c99ULL},
+      {1, 160, 22, 0, 68, -1, 0xcce10d043eeee3c3ULL},      {1, 260, 37, 0, 153, -0.3, 0x5c9ef6b1b5036ca3ULL},
+      {1, 380, 55, 0, 255, -1, 0x4a29e9e23198750cULL},     {1, 660, 97, 0, 493, -0.1, 0x26765bbd30961c99ULL},
       {0, 180, 9, 10, 124, -0.3, 0xb6f916a94a8a1fb7ULL},   {0, 320, 36, 14, 341, -0.1, 0x2649129f8cb813e8ULL},
   };
   for (const Case& c : cases) {
@@ -1060,7 +1062,7 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
   struct Case {
     std::string what;
     // 0 hole grid (n, k, per, wobble), 1 random layout (n, k, coarse in
-    // wobble), 2 one hole beside a slot
+    // wobble), 2 one hole beside a slot, 3 coarse layout of seed 6 seed + n
     int kind;
     int n, k, per, wobble;
     double scale, tol;
@@ -1089,6 +1091,23 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       {"one coarse star hole in blocks", 1, 100, 1, 0, 1, 1, kTol},
       {"one hole beside a slot, in blocks", 2, 0, 1, 0, 0, 1, kTol},
       {"one hole beside a slot, in blocks, tolerance 0", 2, 0, 1, 0, 0, 1, 0},
+      // A negative tolerance lets a try through where it only touches an
+      // edge or a connection, but never where it crosses one; the grid's
+      // walk must still visit every cell the try passes through.
+      {"hidden holes, tolerance -1e-6", 0, 160, 25, 10, 0, 1, -1e-6},
+      {"snapped hidden holes, tolerance -1e-3", 0, 140, 36, 8, 1, 1, -1e-3},
+      {"rough hidden holes, tolerance -0.1", 0, 120, 20, 12, 2, 1, -0.1},
+      {"snapped holes with trees, tolerance -1", 0, 200, 9, 48, 1, 1, -1},
+      {"many snapped holes, tolerance -1e-3", 0, 100, 49, 6, 1, 1, -1e-3},
+      {"coarse stars, tolerance -1e-6", 1, 160, 40, 0, 1, 1, -1e-6},
+      {"coarse stars, tolerance -0.1", 1, 160, 40, 0, 1, 1, -0.1},
+      {"coarse stars, few, tolerance -1", 1, 60, 12, 0, 1, 1, -1},
+      {"stars, tolerance -1e-3", 1, 120, 30, 0, 0, 1, -1e-3},
+      {"one coarse star hole in blocks, tolerance -1", 1, 100, 1, 0, 1, 1, -1},
+      {"one hole beside a slot, in blocks, tolerance -0.1", 2, 0, 1, 0, 0, 1, -0.1},
+      {"coarse layouts, tolerance -0.1", 3, 35, 0, 0, 0, 1, -0.1},
+      {"coarse layouts, tolerance -1", 3, 35, 0, 0, 0, 1, -1},
+      {"coarse layouts, tolerance not a number", 3, 35, 0, 0, 0, 1, std::nan("")},
   };
   for (const Case& c : cases)
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
@@ -1098,6 +1117,8 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
         MakeHoleGrid(s, c.n, c.k, c.per, c.wobble, seed * 7 + static_cast<std::uint64_t>(c.n));
       else if (c.kind == 2)
         MakeSlotLayout(s, static_cast<int>(seed));
+      else if (c.kind == 3)
+        MakeCoarseLayout(s, 6 * seed + static_cast<std::uint64_t>(c.n));
       else
         MakeLayout(s, {c.n, c.k, c.wobble == 1, seed * 13 + static_cast<std::uint64_t>(c.k)});
       for (int i = 0; i < s.pts.pnt.count; ++i) s.pts.pnt.items[i].pos *= c.scale;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "foundation/math/VectorArray.h"
@@ -57,18 +59,18 @@ std::vector<int> Chain(const Loops& set, int loop) {
   return out;
 }
 
-// A loop of records over the given segments, each offset by value: the
-// fixture the edge-loop and surface builders produce.
-void AddLoop(Loops& set, std::vector<Seg*> segs, double value, bool closed) {
+// A loop of records over the given segments, segment k offset by
+// values[k]: the fixture the edge-loop and surface builders produce.
+void AddLoop(Loops& set, std::vector<Seg*> segs, const std::vector<double>& values, bool closed) {
   OffsetLoop<double>* loop = set.loops.AddEmptyM(1);
   loop->closed = closed;
   int prev = -1;
-  for (Seg* s : segs) {
+  for (std::size_t k = 0; k < segs.size(); ++k) {
     const int r = prev < 0 ? Rec::AddFastEmpty(set.data.osegs) : Rec::AddRightFastEmpty(set.data.osegs, prev);
     if (prev < 0) loop->first = r;
     Rec& rec = set.data.osegs[r];
-    rec.AllocBaseSeg(set.data.segs, s, e_Fwd, loop->cs);
-    rec.AllocOIsoVal(set.data.isos, set.data.segs, value);
+    rec.AllocBaseSeg(set.data.segs, segs[k], e_Fwd, loop->cs);
+    rec.AllocOIsoVal(set.data.isos, set.data.segs, values[k]);
     rec.AllocOffset(set.data.segs, set.data.isos, false, 1e-6);
     prev = r;
   }
@@ -76,6 +78,12 @@ void AddLoop(Loops& set, std::vector<Seg*> segs, double value, bool closed) {
     set.data.osegs[prev].next = loop->first;
     set.data.osegs[loop->first].prev = prev;
   }
+}
+
+// Every segment offset by value.
+void AddLoop(Loops& set, std::vector<Seg*> segs, double value, bool closed) {
+  const std::vector<double> values(segs.size(), value);
+  AddLoop(set, std::move(segs), values, closed);
 }
 
 Seg* Line(V3 a, V3 b) { return new LineSegment<double>(a, b); }
@@ -256,6 +264,134 @@ TEST(OLoops, OnATieTheNearestPointOnThePreviousOffsetWins) {
   // K still reaches its own end.
   const Seg& last = OffsetOf(set, recs.back());
   ExpectNear(Pos(last.PC(last.Count() - 1)), V3(0.06, 1, 0), 1e-12);
+}
+
+// The least distance from p to the line from a to b, in the XY plane.
+double DistToLine(const V3& p, const V3& a, const V3& b) {
+  const double ex = b.x - a.x, ey = b.y - a.y;
+  const double l2 = ex * ex + ey * ey;
+  const double f = l2 > 0 ? std::clamp(((p.x - a.x) * ex + (p.y - a.y) * ey) / l2, 0.0, 1.0) : 0.0;
+  return std::hypot(p.x - (a.x + f * ex), p.y - (a.y + f * ey));
+}
+
+// The undivided record a record comes from.
+int RootOf(const Loops& set, int r) {
+  while (set.data.osegs[r].parent >= 0) r = set.data.osegs[r].parent;
+  return r;
+}
+
+// Straight bases, each with its own offset.
+struct OwnDistanceCase {
+  const char* name;
+  std::vector<V3> corners;  // the bases run from corner to corner (back to the first on a ring)
+  std::vector<double> offs;  // one per base, signed (left positive)
+  bool closed;
+  std::vector<V3> outline;  // the offset's corners in order (a ring's not repeated)
+};
+
+// The case's offset comes out as one chain through its outline's corners,
+// and no point of it comes nearer to a base than the smaller of that base's
+// offset and its own record's.
+void ExpectOwnDistanceKept(const OwnDistanceCase& c) {
+  const int n = static_cast<int>(c.offs.size());
+  auto base = [&](int j) { return std::pair(c.corners[j], c.corners[(j + 1) % c.corners.size()]); };
+  NewPntCnt cnt;
+  Loops set;
+  if (c.closed) {
+    std::vector<Seg*> segs;
+    for (int j = 0; j < n; ++j) segs.push_back(Line(base(j).first, base(j).second));
+    AddLoop(set, segs, c.offs, true);
+  } else {
+    // The two-segment set, as the round corner builds it.
+    LineSegment<double> a(c.corners[0], c.corners[1]), b(c.corners[1], c.corners[2]);
+    set.AllocFrom2Seg(a, b, c.offs[0], c.offs[1], 1e-6, CSys<double>());
+  }
+  set.DivideInvOSeg(false, 1e-6);
+  set.ConnectOSeg(cnt, OSegExtend_StretchLine, 1e-6);
+  ASSERT_EQ(set.loops.count, 1);
+  DynamicArray<IhSegIntr> chains;
+  Container<Seg> out;
+  set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
+  ASSERT_EQ(chains.count, 1);
+  // The pieces chain end to end through the outline's corners, sampled
+  // against every base.
+  std::vector<V3> got;
+  for (int k = 0; k < chains[0].count; ++k) {
+    const Seg& s = *out.items[chains[0].first + k];
+    const V3 p0 = Pos(s.PC(0)), p1 = Pos(s.PC(s.Count() - 1));
+    if (k == 0) got.push_back(p0);
+    ExpectNear(p0, got.back(), 1e-9);
+    got.push_back(p1);
+    const int root = RootOf(set, s.id);
+    ASSERT_LT(root, n);  // no joining line of its own: the lines are stretched
+    const double own = std::abs(c.offs[static_cast<std::size_t>(root)]);
+    for (int j = 0; j < n; ++j) {
+      const double need = std::min(own, std::abs(c.offs[static_cast<std::size_t>(j)]));
+      for (int q = 0; q <= 32; ++q) {
+        V3 p;
+        s.CalcPnt(p, s.StartT() + (s.EndT() - s.StartT()) * q / 32.0);
+        EXPECT_GE(DistToLine(p, base(j).first, base(j).second), need - 1e-9) << "piece " << k << " base " << j;
+      }
+    }
+  }
+  if (c.closed) {
+    const Seg& first = *out.items[chains[0].first];
+    const Seg& last = *out.items[chains[0].first + chains[0].count - 1];
+    EXPECT_GE(first.PC(0).pnt, 0);
+    EXPECT_EQ(last.PC(last.Count() - 1).pnt, first.PC(0).pnt);
+    got.pop_back();  // back at the start
+  }
+  // Collinear pieces may split a side: the corners are the points where
+  // the direction turns.
+  std::vector<V3> turns;
+  const int m = static_cast<int>(got.size());
+  for (int k = 0; k < m; ++k) {
+    const bool end = !c.closed && (k == 0 || k == m - 1);
+    const V3& p = got[(k + m - 1) % m];
+    const V3& q = got[k];
+    const V3& r = got[(k + 1) % m];
+    const double cross = (q.x - p.x) * (r.y - q.y) - (q.y - p.y) * (r.x - q.x);
+    if (end || std::abs(cross) > 1e-9) turns.push_back(q);
+  }
+  ASSERT_EQ(turns.size(), c.outline.size());
+  // A ring may start at any corner.
+  std::size_t shift = 0;
+  while (shift < turns.size() && std::hypot(turns[shift].x - c.outline[0].x, turns[shift].y - c.outline[0].y) > 1e-9)
+    ++shift;
+  ASSERT_LT(shift, turns.size());
+  for (std::size_t k = 0; k < turns.size(); ++k) ExpectNear(turns[(k + shift) % turns.size()], c.outline[k], 1e-9);
+}
+
+// Straight bases offset by different distances, a short base offset by 1
+// beside a long one offset by 3, meeting at a convex corner: the short
+// base's offset, stretched to the corner, runs within 3 of the long base's
+// end all along but never within 1. Each offset keeps from every base the
+// smaller of that base's distance and its own, and no more: measured by its
+// neighbour's 3 the short base's offset would be dropped, whole or all but
+// its far end, and the outline would lose that side. The outlines are
+// worked out by hand.
+TEST(OLoops, EachRecordKeepsItsOwnDistanceFromBasesOffsetFurther) {
+  const OwnDistanceCase cases[] = {
+      // To the right of both; the corner is at (13, -1).
+      {"short base first", {{8, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {-1, -3}, false,
+       {{8, -1, 0}, {13, -1, 0}, {13, 10, 0}}},
+      // A base so short that its offset is stretched to seven times its
+      // length: such a line is measured against its neighbours' reach before
+      // any crossing is sought.
+      {"very short base first", {{9.5, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {-1, -3}, false,
+       {{9.5, -1, 0}, {13, -1, 0}, {13, 10, 0}}},
+      // The same corner walked the other way: the short base comes second.
+      {"short base second", {{10, 10, 0}, {10, 0, 0}, {8, 0, 0}}, {3, 1}, false,
+       {{13, 10, 0}, {13, -1, 0}, {8, -1, 0}}},
+      // A 10 by 2 ring outwards, its long sides by 3 and its short ones by 1:
+      // a 12 by 8 rectangle.
+      {"ring with short sides", {{0, 0, 0}, {10, 0, 0}, {10, 2, 0}, {0, 2, 0}}, {-3, -1, -3, -1}, true,
+       {{-1, -3, 0}, {11, -3, 0}, {11, 5, 0}, {-1, 5, 0}}},
+  };
+  for (const OwnDistanceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectOwnDistanceKept(c);
+  }
 }
 
 // The float instances run the same passes: the two-segment set stretches

@@ -1330,7 +1330,8 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   BStack<int> ring(pointIdx.items, m, nodes);
   std::optional<EarTree<T>> tree;
   // Small rings: their nodes by position, null once clipped.
-  const BStack<int>* small[kEarTreeFrom] = {};
+  // Each of the m slots is set before it is read (the rest never are).
+  const BStack<int>* small[kEarTreeFrom];
   if (m >= kEarTreeFrom) {
     tree.emplace(ring, pos, pointIdx, scratch.tree);
   } else {

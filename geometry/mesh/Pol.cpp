@@ -114,8 +114,12 @@ bool Pol::TakeCorners(const int* list, int n) {
     SetElemSketchMat(-1, -1, -1, -1);
   }
   corners.ReAllocMem(corners.count + n);
+  // In locals: the stores into the corners could otherwise reach their count.
+  int* const out = corners.items;
+  int w = corners.count;
   for (int i = 0; i < n; ++i)
-    if (corners.count == 0 || corners.items[corners.count - 1] != list[i]) corners.AddFast(list[i]);
+    if (w == 0 || out[w - 1] != list[i]) out[w++] = list[i];
+  corners.count = w;
   return true;
 }
 

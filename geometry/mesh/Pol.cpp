@@ -105,9 +105,9 @@ bool Pol::AllocPol(const int* list, int n) {
 
 bool Pol::TakeCorners(const int* list, int n) {
   if (n < 2 || !list) return false;
-  const int have = points->pnt.count;
+  const unsigned have = static_cast<unsigned>(points->pnt.count);
   for (int i = 0; i < n; ++i)
-    if (list[i] < 0 || list[i] >= have) return false;
+    if (static_cast<unsigned>(list[i]) >= have) return false;
   if (corners.count > 0) {
     corners.Reset();
     plane.ResetObj();

@@ -155,31 +155,26 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
   // edge's box (its first end widened to its second, as AddPnt does) in
   // one pass, in locals: the edge boxes share the corners' block, so
   // stores through them would otherwise reload every corner.
-  // The closing edge (back to the first corner) is taken after the loop,
-  // as it adds nothing to the box.
   const Vec2<T>* c = corners.items;
   Vec2<T> lo = c[0], hi = c[0];
   Vec2<T> u = c[0];
-  const auto edgeBox = [](const Vec2<T>& a, const Vec2<T>& b) {
+  for (int j = 0; j < n; ++j) {
+    const Vec2<T> v = c[j + 1 < n ? j + 1 : 0];
     BBox2D<T> e;
     e.isSet = true;
-    e.max.x = b.x > a.x ? b.x : a.x;
-    e.min.x = b.x < a.x ? b.x : a.x;
-    e.max.y = b.y > a.y ? b.y : a.y;
-    e.min.y = b.y < a.y ? b.y : a.y;
-    return e;
-  };
-  for (int j = 0; j + 1 < n; ++j) {
-    const Vec2<T> v = c[j + 1];
-    const BBox2D<T> e = edgeBox(u, v);
-    hi.x = v.x > hi.x ? v.x : hi.x;
-    lo.x = v.x < lo.x ? v.x : lo.x;
-    hi.y = v.y > hi.y ? v.y : hi.y;
-    lo.y = v.y < lo.y ? v.y : lo.y;
+    e.max.x = v.x > u.x ? v.x : u.x;
+    e.min.x = v.x < u.x ? v.x : u.x;
+    e.max.y = v.y > u.y ? v.y : u.y;
+    e.min.y = v.y < u.y ? v.y : u.y;
+    if (j + 1 < n) {
+      hi.x = v.x > hi.x ? v.x : hi.x;
+      lo.x = v.x < lo.x ? v.x : lo.x;
+      hi.y = v.y > hi.y ? v.y : hi.y;
+      lo.y = v.y < lo.y ? v.y : lo.y;
+    }
     new (&edgeBoxes.items[j]) BBox2D<T>(e);
     u = v;
   }
-  new (&edgeBoxes.items[n - 1]) BBox2D<T>(edgeBox(u, c[0]));
   box.isSet = true;
   box.min = lo;
   box.max = hi;

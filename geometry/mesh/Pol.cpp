@@ -105,17 +105,21 @@ bool Pol::AllocPol(const int* list, int n) {
 
 bool Pol::TakeCorners(const int* list, int n) {
   if (n < 2 || !list) return false;
-  const int have = points->pnt.count;
+  const unsigned have = static_cast<unsigned>(points->pnt.count);
   for (int i = 0; i < n; ++i)
-    if (list[i] < 0 || list[i] >= have) return false;
+    if (static_cast<unsigned>(list[i]) >= have) return false;
   if (corners.count > 0) {
     corners.Reset();
     plane.ResetObj();
     SetElemSketchMat(-1, -1, -1, -1);
   }
   corners.ReAllocMem(corners.count + n);
+  // In locals: the stores into the corners could otherwise reach their count.
+  int* const out = corners.items;
+  int w = corners.count;
   for (int i = 0; i < n; ++i)
-    if (corners.count == 0 || corners.items[corners.count - 1] != list[i]) corners.AddFast(list[i]);
+    if (w == 0 || out[w - 1] != list[i]) out[w++] = list[i];
+  corners.count = w;
   return true;
 }
 

@@ -1955,10 +1955,20 @@ namespace {
 
 // Removes repeated neighbours, the wrap from last to first included.
 void DropRepeats(DynamicArray<int>& ring) {
-  int w = 0;
-  for (int i = 0; i < ring.count; ++i)
-    if (w == 0 || ring.items[w - 1] != ring.items[i]) ring.items[w++] = ring.items[i];
-  while (w > 1 && ring.items[w - 1] == ring.items[0]) --w;
+  // In locals: the stores into the ring could otherwise reach its count.
+  int* const r = ring.items;
+  const int n = ring.count;
+  if (n <= 0) return;
+  int w = 1;
+  int last = r[0];
+  for (int i = 1; i < n; ++i) {
+    const int v = r[i];
+    if (v != last) {
+      r[w++] = v;
+      last = v;
+    }
+  }
+  while (w > 1 && r[w - 1] == r[0]) --w;
   ring.count = w;
 }
 

@@ -105,8 +105,10 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
                            bool align, const CSys<T>* cs, bool refOrient, char* arrays) {
   const int n = r.count;
   if (n <= 1 || (n == 2 && !cs)) return;
+  // One unsigned comparison per corner tells both bounds.
+  const unsigned have = static_cast<unsigned>(PointCount(points));
   for (int i = 0; i < n; ++i)
-    if (r.items[i] < 0 || r.items[i] >= PointCount(points)) return;
+    if (static_cast<unsigned>(r.items[i]) >= have) return;
 
   if (cs)
     frame = *cs;

@@ -178,13 +178,11 @@ const BStack<int>* RingSpoiler(const BStack<int>* node, const DynamicArray<Vec2<
   for (const BStack<int>* m = node->next->next; m != node->previous; m = m->next) {
     // The corners EarCornerSpoils passes over at once: those of the
     // neighbours' points, and (but for copies of the apex) those off the
-    // ear's box.
+    // ear's box. Most corners lie off the box, so it is asked first.
     const int id = m->value;
+    const Vec2<T>& q = pos.items[m->index];
+    if ((q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) && id != apexId) continue;
     if (id == prevId || id == nextId) continue;
-    if (id != apexId) {
-      const Vec2<T>& q = pos.items[m->index];
-      if (q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) continue;
-    }
     if (EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot) return m;
   }
   return nullptr;
@@ -1332,7 +1330,8 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   BStack<int> ring(pointIdx.items, m, nodes);
   std::optional<EarTree<T>> tree;
   // Small rings: their nodes by position, null once clipped.
-  const BStack<int>* small[kEarTreeFrom] = {};
+  // Each of the m slots is set before it is read (the rest never are).
+  const BStack<int>* small[kEarTreeFrom];
   if (m >= kEarTreeFrom) {
     tree.emplace(ring, pos, pointIdx, scratch.tree);
   } else {

@@ -1226,18 +1226,13 @@ class HoleSearch {
   // changes before the call returns), drawn from a heap of the box
   // distances so that a corner trying many holes costs H log H rather than
   // H^2; the heap's order does not depend on the groups.
-  void From(int fromLoop, int corner) { tol_ >= 0 ? Search<true>(fromLoop, corner) : Search<false>(fromLoop, corner); }
+  void From(int fromLoop, int corner);
   // Usable holes not yet expanded: a search from a hole's corner once its
   // hole is expanded finds none to try when this is 0.
   int Live() const { return live_; }
 
  private:
   unsigned Stamp(int record) const { return grid_->recordStamp[static_cast<std::size_t>(record)]; }
-
-  // From, with the tests that pass a hole over made only for holes nearer
-  // than the one that takes the connection (kLazy) or for every hole first.
-  template <bool kLazy>
-  void Search(int fromLoop, int corner);
 
   // Connection rb hides box from corners corner.. of fromLoop: the longest
   // run asked for (halved twice at most until it holds) is kept.
@@ -1328,8 +1323,7 @@ class HoleSearch {
   const LoopBlocks* blocks_;  // without the grid and the trees, or null
 };
 
-template <bool kLazy>
-void HoleSearch::Search(int fromLoop, int corner) {
+void HoleSearch::From(int fromLoop, int corner) {
   const Vec2<double>& p = poly_.Pos(fromLoop, corner);
   const int pa = poly_.PointAt(fromLoop, corner);
   heap_.clear();
@@ -1362,10 +1356,8 @@ void HoleSearch::Search(int fromLoop, int corner) {
   // a hole or a group over are made only for those nearer than the hole
   // that takes the connection: a group comes off before any hole at or
   // beyond its bound, and puts its members on.
-  // With a negative tolerance, or none (rare input, which need not be
-  // fast), those tests are made for every hole in index order before any
-  // is tried (!kLazy); they only pass over holes whose tries would fail,
-  // so the choice is the same either way.
+  // Those tests only pass over holes whose tries would fail, so making
+  // them late changes no choice.
   // A connection that stopped an earlier try at hole h, or the one that hid
   // it before, may hide the whole hole from p; then its try would fail as
   // well.
@@ -1401,15 +1393,12 @@ void HoleSearch::Search(int fromLoop, int corner) {
     // An expanded hole is connected for good, and is never tried again.
     if (h + 1 == fromLoop || (r.flags & Rec::Unusable) || ((r.flags & Rec::Expanded) && r.IsConnected())) return;
     // A hole known to be hidden from here is passed over before it is
-    // measured (with a negative tolerance after the measures, as it first
-    // was).
-    const auto knownHidden = [&] {
-      HoleRuns& known = hole_[static_cast<std::size_t>(h)];
-      if (!KnownHidden(known, fromLoop, corner)) return false;
+    // measured.
+    if (runs && KnownHidden(hole_[static_cast<std::size_t>(h)], fromLoop, corner)) {
+      const HoleRuns& known = hole_[static_cast<std::size_t>(h)];
       if (known.group >= 0) groups_.groups[static_cast<std::size_t>(known.group)].blocker = known.hiddenBy;
-      return true;
-    };
-    if (kLazy && runs && knownHidden()) return;
+      return;
+    }
     const Vec2<double> v = p - r.centre;
     const double v2 = v.x * v.x + v.y * v.y;
     // A connected hole whose box circle lies farther from p than its
@@ -1423,8 +1412,6 @@ void HoleSearch::Search(int fromLoop, int corner) {
     const double d = v.Len() - r.radius;
     if (!(d == d)) return;
     if (r.IsConnected() && !(r.length > d)) return;
-    if (!kLazy && runs && knownHidden()) return;
-    if (!kLazy && hidden(h)) return;
     heap_.push_back({d, h});
   };
   if (groups_.groups.empty()) {
@@ -1441,16 +1428,6 @@ void HoleSearch::Search(int fromLoop, int corner) {
       const double apart2 = dx * dx + dy * dy;
       if (g.open == 0 && apart2 > g.reach * g.reach * (1 + 1e-9) * (1 + 1e-12)) continue;
       if (runs && KnownHidden(group_[i], fromLoop, corner)) continue;
-      if constexpr (!kLazy) {
-        // The connection that last hid one of the group's holes may hide
-        // them all at once.
-        if (hides(g.blocker, g.box)) {
-          if (runs) HiddenRun(group_[i], g.blocker, g.box, fromLoop, corner);
-          continue;
-        }
-        for (int k = g.from; k < g.to; ++k) consider(groups_.members[static_cast<std::size_t>(k)]);
-        continue;
-      }
       // Each member's distance, |p - centre| - radius, is at least this
       // (with room for the rounding of both).
       const double apart = std::sqrt(apart2);
@@ -1468,7 +1445,7 @@ void HoleSearch::Search(int fromLoop, int corner) {
     std::pop_heap(heap_.begin(), heap_.end(), later);
     const int h = heap_.back().second;
     heap_.pop_back();
-    if (kLazy && h < 0) {
+    if (h < 0) {
       const std::size_t i = static_cast<std::size_t>(-1 - h);
       HoleGroups::Group& g = groups_.groups[i];
       // The connection that last hid one of the group's holes may hide
@@ -1484,7 +1461,7 @@ void HoleSearch::Search(int fromLoop, int corner) {
       }
       continue;
     }
-    if (kLazy && hidden(h)) continue;
+    if (hidden(h)) continue;
     Rec& r = recs_.items[h];
     HoleRuns& known = hole_[static_cast<std::size_t>(h)];
     int c = -1;

@@ -32,6 +32,11 @@ struct Shape {
   Points<double> pts;
   std::vector<std::vector<int>> loops;
 
+  Shape() = default;
+  explicit Shape(const std::vector<Ring>& rings) {
+    for (const Ring& r : rings) Add(r);
+  }
+
   int PointOf(const V2& p) {
     for (int i = 0; i < pts.pnt.count; ++i)
       if (pts.pnt.items[i].pos.x == p.x && pts.pnt.items[i].pos.y == p.y) return i;
@@ -178,8 +183,7 @@ TEST(PolHoles, LayoutsOfHolesBridgeIntoOneRing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Shape s;
-    for (const Ring& r : c.rings) s.Add(r);
+    Shape s(c.rings);
     Container<DynamicArray<int>> loops = s.Loops();
     Pol pol(s.pts, loops, kTol);
     std::vector<int> holes;
@@ -370,8 +374,7 @@ TEST(PolHoles, APolygonFromLoopsHasTheBoxOfTheRingItKeeps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Shape s;
-    for (const Ring& r : c.loops) s.Add(r);
+    Shape s(c.loops);
     Container<DynamicArray<int>> loops = s.Loops();
     Pol pol(s.pts, loops, kTol);
     ASSERT_GE(pol.corners.count, 2);
@@ -529,8 +532,7 @@ TEST(PolHolesJumpers, LayoutsOfHolesBridgeIntoOneRing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Shape s;
-    for (const Ring& r : c.rings) s.Add(r);
+    Shape s(c.rings);
     Container<DynamicArray<int>> loops = s.Loops();
     Pol pol(s.pts, nullptr, 0);
     LegacyBridge(s, pol, loops);

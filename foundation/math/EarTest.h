@@ -21,13 +21,7 @@ struct EarTriangle {
         c(pos.items[apexNode->next->index]) {
     // fmin and fmax (a NaN gives way to the other value) without the
     // library calls: every ear test builds one.
-    const auto lo = [](T x, T y) { return y < x || x != x ? y : x; };
-    const auto hi = [](T x, T y) { return y > x || x != x ? y : x; };
-    const T slack = T(1e-10);
-    minX = lo(a.x, lo(apex.x, c.x)) - slack;
-    maxX = hi(a.x, hi(apex.x, c.x)) + slack;
-    minY = lo(a.y, lo(apex.y, c.y)) - slack;
-    maxY = hi(a.y, hi(apex.y, c.y)) + slack;
+    Bound([](T x, T y) { return y < x || x != x ? y : x; }, [](T x, T y) { return y > x || x != x ? y : x; });
   }
   // The same, for a caller that knows the three corners are finite: the
   // comparisons alone give the same box.
@@ -37,8 +31,12 @@ struct EarTriangle {
         a(pos.items[apexNode->previous->index]),
         apex(pos.items[apexNode->index]),
         c(pos.items[apexNode->next->index]) {
-    const auto lo = [](T x, T y) { return y < x ? y : x; };
-    const auto hi = [](T x, T y) { return y > x ? y : x; };
+    Bound([](T x, T y) { return y < x ? y : x; }, [](T x, T y) { return y > x ? y : x; });
+  }
+
+ private:
+  template <class Lo, class Hi>
+  void Bound(Lo lo, Hi hi) {
     const T slack = T(1e-10);
     minX = lo(a.x, lo(apex.x, c.x)) - slack;
     maxX = hi(a.x, hi(apex.x, c.x)) + slack;

@@ -641,6 +641,14 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
 // much, stay below the computed length of a-b when rounded (DistPntSeg2D
 // rounds by less than 2e-15 (S + D), a length by less than 5e-16 D).
 // kUndecided: IntEdges decides.
+// The distance from the line of d beyond which (with lim.apart) a point
+// lies surely farther than reach from it, as a bound on the cross product
+// of d with the point's offset: reach is tol for the segment's own line and
+// 2 tol for an edge's.
+inline double ApartBound(double reach, const Vec2<double>& d, const MeetLimits& lim) {
+  return (reach + lim.slack) * ((std::fabs(d.x) + std::fabs(d.y)) * (1 + 1e-14)) + lim.rounding;
+}
+
 MeetSign MeetSigns(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& p, const Vec2<double>& q,
                    double tol, const MeetLimits& lim) {
   const Vec2<double> d = b - a;
@@ -649,7 +657,7 @@ MeetSign MeetSigns(const Vec2<double>& a, const Vec2<double>& b, const Vec2<doub
   // Most edges near a segment lie to one side of it: decided before the
   // other two signs are needed.
   if (!straddle && lim.apart && ((sp > 0 && sq > 0) || (sp < 0 && sq < 0))) {
-    const double bound = (tol + lim.slack) * ((std::fabs(d.x) + std::fabs(d.y)) * (1 + 1e-14)) + lim.rounding;
+    const double bound = ApartBound(tol, d, lim);
     if (CellGrid::Min(std::fabs(sp), std::fabs(sq)) > bound) return kApart;
   }
   const Vec2<double> e = q - p;
@@ -662,7 +670,7 @@ MeetSign MeetSigns(const Vec2<double>& a, const Vec2<double>& b, const Vec2<doub
   }
   if (!lim.apart) return kUndecided;
   if ((sa > 0 && sb > 0) || (sa < 0 && sb < 0)) {
-    const double bound = (2 * tol + lim.slack) * ((std::fabs(e.x) + std::fabs(e.y)) * (1 + 1e-14)) + lim.rounding;
+    const double bound = ApartBound(2 * tol, e, lim);
     if (CellGrid::Min(std::fabs(sa), std::fabs(sb)) > bound) return kApart;
   }
   return kUndecided;
@@ -792,7 +800,7 @@ struct IhEdgeGrid {
       d.y0 = CellGrid::Min(d.p.y, d.q.y);
       d.y1 = CellGrid::Max(d.p.y, d.q.y);
       const Vec2<double> e = d.q - d.p;
-      d.apart = (2 * tol + limits.slack) * ((std::fabs(e.x) + std::fabs(e.y)) * (1 + 1e-14)) + limits.rounding;
+      d.apart = ApartBound(2 * tol, e, limits);
     }
     grid.Fit(x0, y0, x1, y1, m);
     // The cells of edge e: where its box spans a few cells, all of them
@@ -915,7 +923,7 @@ class GridSegment {
     x1_ = boxed ? CellGrid::Max(a.x, b.x) + lim.pad : inf;
     y0_ = boxed ? CellGrid::Min(a.y, b.y) - lim.pad : -inf;
     y1_ = boxed ? CellGrid::Max(a.y, b.y) + lim.pad : inf;
-    apart_ = (tol + lim.slack) * ((std::fabs(d_.x) + std::fabs(d_.y)) * (1 + 1e-14)) + lim.rounding;
+    apart_ = ApartBound(tol, d_, lim);
     sureLength_ = len * len >= (b - a).LenSq() * (1 - 2e-15);
   }
 
@@ -925,7 +933,7 @@ class GridSegment {
         CellGrid::Min(p.y, q.y) > y1_)
       return false;
     const Vec2<double> e = q - p;
-    const double apart = (2 * tol_ + lim_.slack) * ((std::fabs(e.x) + std::fabs(e.y)) * (1 + 1e-14)) + lim_.rounding;
+    const double apart = ApartBound(2 * tol_, e, lim_);
     const MeetSign s = Signs(p, q, apart);
     if (s != kUndecided) return s != kApart;
     return Vec2<double>::IntEdges(a_, b_, p, q, tol_);

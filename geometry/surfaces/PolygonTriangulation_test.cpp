@@ -44,6 +44,12 @@ VectorArray<V2, double> RegularNGon(int n) {
   return a;
 }
 
+// The next number of a seeded sequence, uniform in [0, 1).
+double NextUnit(std::uint64_t& seed) {
+  seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+  return static_cast<double>(seed >> 11) / 9007199254740992.0;
+}
+
 DynamicArray<int> Iota(int n, int first = 0) {
   DynamicArray<int> a;
   for (int k = 0; k < n; ++k) a.Add(first + k, n);
@@ -471,10 +477,7 @@ template <class T>
 void ExpectFansMatchThePlainWalk() {
   const double pi = std::numbers::pi;
   std::uint64_t seed = 12345;
-  const auto rnd = [&] {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
-  };
+  const auto rnd = [&] { return NextUnit(seed) - 0.5; };
   // Circles: smooth, wobbly, on a coarse grid (repeated points, collinear
   // runs), with a corner that is not finite.
   struct Circle {
@@ -582,10 +585,7 @@ void ExpectBridgedFacesMatchThePlainWalk() {
                         {"small, touching holes", 120, 1, 30, 0, 0, 17, false},
                         {"small, not finite", 100, 2, 12, 0, 0, 0, true}};
   std::uint64_t seed = 777;
-  const auto rnd = [&] {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
-  };
+  const auto rnd = [&] { return NextUnit(seed) - 0.5; };
   for (const Face& f : faces) {
     const auto snap = [&](Vec2<double> q) {
       return f.snap > 0 ? Vec2<double>(std::round(q.x / f.snap) * f.snap, std::round(q.y / f.snap) * f.snap) : q;
@@ -650,10 +650,7 @@ template <class T>
 void ExpectCoarseBridgedRingsMatchThePlainWalk() {
   const double pi = std::numbers::pi;
   std::uint64_t seed = 0;
-  const auto rnd = [&] {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>(seed >> 11) / 9007199254740992.0;
-  };
+  const auto rnd = [&] { return NextUnit(seed); };
   // Layout 41, turned by a quarter of a right angle, has a corner at the
   // place of an ear's corner on a cell bound: found only with the margins.
   for (int layout = 0; layout < 100; ++layout) {

@@ -1231,9 +1231,10 @@ class HoleSearch {
   // are tried nearest box first, and the first that passes takes the
   // connection (replacing a longer one it had). The order is that of
   // FindNearestUncheckedHoleBB called until it finds none (nothing it reads
-  // changes before the call returns), drawn from a heap of the box
-  // distances so that a corner trying many holes costs H log H rather than
-  // H^2; the heap's order does not depend on the groups.
+  // changes before the call returns), drawn from a sorted list or, with
+  // many waiting, a heap of the box distances, so that a corner trying many
+  // holes costs H log H rather than H^2; the order does not depend on the
+  // groups.
   void From(int fromLoop, int corner);
   // Usable holes not yet expanded: a search from a hole's corner once its
   // hole is expanded finds none to try when this is 0.
@@ -1290,6 +1291,8 @@ class HoleSearch {
   }
 
   static constexpr int kLongestRun = 256;
+  // Up to this many holes and groups waiting, From keeps them sorted.
+  static constexpr std::size_t kSortedUpTo = 32;
 
   // The box of corners corner..to of a loop; the holes ask for runs of a
   // few lengths from the same corner, so the boxes of one corner are kept.
@@ -1448,9 +1451,34 @@ void HoleSearch::From(int fromLoop, int corner) {
   const auto later = [](const std::pair<double, int>& x, const std::pair<double, int>& y) {
     return x.first > y.first || (x.first == y.first && x.second > y.second);
   };
-  std::make_heap(heap_.begin(), heap_.end(), later);
+  // Few entries are kept sorted, the nearest last, which costs less than
+  // the heap's sifting; more are kept as a heap. The order is total (no two
+  // entries share an index), so both give the same sequence.
+  // Entry i (the last of those sorted so far) into its place among
+  // entries [0, i).
+  const auto place = [&](std::size_t i) {
+    const std::pair<double, int> e = heap_[i];
+    for (; i > 0 && later(e, heap_[i - 1]); --i) heap_[i] = heap_[i - 1];
+    heap_[i] = e;
+  };
+  bool sorted = heap_.size() <= kSortedUpTo;
+  if (!sorted)
+    std::make_heap(heap_.begin(), heap_.end(), later);
+  else if (heap_.size() > 1)
+    for (std::size_t i = 1; i < heap_.size(); ++i) place(i);
+  // The entry just pushed at the back into its place.
+  const auto pushed = [&] {
+    if (sorted && heap_.size() > kSortedUpTo) {
+      sorted = false;
+      std::make_heap(heap_.begin(), heap_.end(), later);
+    } else if (sorted) {
+      place(heap_.size() - 1);
+    } else {
+      std::push_heap(heap_.begin(), heap_.end(), later);
+    }
+  };
   while (!heap_.empty()) {
-    std::pop_heap(heap_.begin(), heap_.end(), later);
+    if (!sorted) std::pop_heap(heap_.begin(), heap_.end(), later);
     const int h = heap_.back().second;
     heap_.pop_back();
     if (h < 0) {
@@ -1465,7 +1493,7 @@ void HoleSearch::From(int fromLoop, int corner) {
       for (int k = g.from; k < g.to; ++k) {
         const std::size_t before = heap_.size();
         consider(groups_.members[static_cast<std::size_t>(k)]);
-        if (heap_.size() != before) std::push_heap(heap_.begin(), heap_.end(), later);
+        if (heap_.size() != before) pushed();
       }
       continue;
     }

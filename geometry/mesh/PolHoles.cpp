@@ -802,7 +802,10 @@ struct IhEdgeGrid {
       const Vec2<double> e = d.q - d.p;
       d.apart = ApartBound(2 * tol, e, limits);
     }
-    grid.Fit(x0, y0, x1, y1, m);
+    // About three edges a cell: a try's walk crosses mostly empty cells
+    // (the edges lie on the loops), and a cell visited costs more than the
+    // box test that turns away an edge met in it.
+    grid.Fit(x0, y0, x1, y1, (m + 2) / 3);
     // The cells of edge e: where its box spans a few cells, all of them
     // (the mapping is monotone, so every point of the edge falls in one),
     // else those its hull passes through.

@@ -716,7 +716,6 @@ bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int 
 // cell a segment passes through holds it. The answer is therefore the same
 // as the test of every edge and connection.
 struct IhEdgeGrid {
-  std::vector<std::pair<int, int>> edge;  // per edge id: loop, corner
   // Per edge id its ends and their points, side by side for the crossing
   // tests.
   struct EdgeData {
@@ -754,24 +753,21 @@ struct IhEdgeGrid {
   // kept for reuse).
   void Build(const IhWrap& poly, const DynamicArray<Rec>& recs, double tol) {
     const int loops = 1 + poly.HoleCount();
-    edge.clear();
     data.clear();
     recordEntries.clear();
     query = 0;
     std::size_t total = 0;
     for (int l = 0; l < loops; ++l)
       if (l == 0 || !(recs.items[l - 1].flags & Rec::Unusable)) total += static_cast<std::size_t>(poly.CornerCount(l));
-    edge.reserve(total);
     data.reserve(total);
     bool any = false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     loopFirst.assign(static_cast<std::size_t>(loops), -1);
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
-      loopFirst[static_cast<std::size_t>(l)] = static_cast<int>(edge.size());
+      loopFirst[static_cast<std::size_t>(l)] = static_cast<int>(data.size());
       const int n = poly.CornerCount(l);
       for (int j = 0; j < n; ++j) {
-        edge.push_back({l, j});
         const int first = loopFirst[static_cast<std::size_t>(l)];
         data.push_back({poly.Pos(l, j), poly.Pos(l, (j + 1) % n), poly.PointAt(l, j), poly.PointAt(l, (j + 1) % n), 0,
                         0, 0, 0, 0, first + (j + 1) % n, first + (j + n - 1) % n});
@@ -787,7 +783,7 @@ struct IhEdgeGrid {
         y1 = CellGrid::Max(y1, p.y);
       }
     }
-    const int m = static_cast<int>(edge.size());
+    const int m = static_cast<int>(data.size());
     limits = LimitsOver(x0, y0, x1, y1, tol);
     // Under a negative tolerance a proper crossing still stops a try, and
     // two segments that cross share a point: the walk must cover the
@@ -810,15 +806,16 @@ struct IhEdgeGrid {
     // (the mapping is monotone, so every point of the edge falls in one),
     // else those its hull passes through.
     const auto cellsOf = [&](int e, auto&& f) {
-      const Vec2<double> ends[2] = {Pos(poly, e, 0), Pos(poly, e, 1)};
-      const int c0 = grid.Col(CellGrid::Min(ends[0].x, ends[1].x)), c1 = grid.Col(CellGrid::Max(ends[0].x, ends[1].x));
-      const int r0 = grid.Row(CellGrid::Min(ends[0].y, ends[1].y)), r1 = grid.Row(CellGrid::Max(ends[0].y, ends[1].y));
+      const EdgeData& d = data[static_cast<std::size_t>(e)];
+      const int c0 = grid.Col(d.x0), c1 = grid.Col(d.x1);
+      const int r0 = grid.Row(d.y0), r1 = grid.Row(d.y1);
       if ((c1 - c0 + 1) * (r1 - r0 + 1) <= 4) {
         for (int r = r0; r <= r1; ++r)
           for (int c = c0; c <= c1; ++c)
             f(static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(c));
         return;
       }
+      const Vec2<double> ends[2] = {d.p, d.q};
       grid.Hull(ends, 2, 0, [&](std::size_t c) {
         f(c);
         return false;
@@ -856,11 +853,6 @@ struct IhEdgeGrid {
   bool AroundEdge(int e, F&& test) const {
     const EdgeData& d = data[static_cast<std::size_t>(e)];
     return test(e) || test(d.next) || test(d.prev);
-  }
-
-  const Vec2<double>& Pos(const IhWrap& poly, int e, int end) const {
-    const auto& [l, j] = edge[static_cast<std::size_t>(e)];
-    return poly.Pos(l, (j + end) % poly.CornerCount(l));
   }
 
   // A fresh stamp for seen and recordSeen.

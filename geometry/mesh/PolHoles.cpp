@@ -716,7 +716,6 @@ bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int 
 // cell a segment passes through holds it. The answer is therefore the same
 // as the test of every edge and connection.
 struct IhEdgeGrid {
-  std::vector<std::pair<int, int>> edge;  // per edge id: loop, corner
   // Per edge id its ends and their points, side by side for the crossing
   // tests.
   struct EdgeData {
@@ -754,24 +753,21 @@ struct IhEdgeGrid {
   // kept for reuse).
   void Build(const IhWrap& poly, const DynamicArray<Rec>& recs, double tol) {
     const int loops = 1 + poly.HoleCount();
-    edge.clear();
     data.clear();
     recordEntries.clear();
     query = 0;
     std::size_t total = 0;
     for (int l = 0; l < loops; ++l)
       if (l == 0 || !(recs.items[l - 1].flags & Rec::Unusable)) total += static_cast<std::size_t>(poly.CornerCount(l));
-    edge.reserve(total);
     data.reserve(total);
     bool any = false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     loopFirst.assign(static_cast<std::size_t>(loops), -1);
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
-      loopFirst[static_cast<std::size_t>(l)] = static_cast<int>(edge.size());
+      loopFirst[static_cast<std::size_t>(l)] = static_cast<int>(data.size());
       const int n = poly.CornerCount(l);
       for (int j = 0; j < n; ++j) {
-        edge.push_back({l, j});
         const int first = loopFirst[static_cast<std::size_t>(l)];
         data.push_back({poly.Pos(l, j), poly.Pos(l, (j + 1) % n), poly.PointAt(l, j), poly.PointAt(l, (j + 1) % n), 0,
                         0, 0, 0, 0, first + (j + 1) % n, first + (j + n - 1) % n});
@@ -787,7 +783,7 @@ struct IhEdgeGrid {
         y1 = CellGrid::Max(y1, p.y);
       }
     }
-    const int m = static_cast<int>(edge.size());
+    const int m = static_cast<int>(data.size());
     limits = LimitsOver(x0, y0, x1, y1, tol);
     // Under a negative tolerance a proper crossing still stops a try, and
     // two segments that cross share a point: the walk must cover the
@@ -802,20 +798,24 @@ struct IhEdgeGrid {
       const Vec2<double> e = d.q - d.p;
       d.apart = ApartBound(2 * tol, e, limits);
     }
-    grid.Fit(x0, y0, x1, y1, m);
+    // About three edges a cell: a try's walk crosses mostly empty cells
+    // (the edges lie on the loops), and a cell visited costs more than the
+    // box test that turns away an edge met in it.
+    grid.Fit(x0, y0, x1, y1, (m + 2) / 3);
     // The cells of edge e: where its box spans a few cells, all of them
     // (the mapping is monotone, so every point of the edge falls in one),
     // else those its hull passes through.
     const auto cellsOf = [&](int e, auto&& f) {
-      const Vec2<double> ends[2] = {Pos(poly, e, 0), Pos(poly, e, 1)};
-      const int c0 = grid.Col(CellGrid::Min(ends[0].x, ends[1].x)), c1 = grid.Col(CellGrid::Max(ends[0].x, ends[1].x));
-      const int r0 = grid.Row(CellGrid::Min(ends[0].y, ends[1].y)), r1 = grid.Row(CellGrid::Max(ends[0].y, ends[1].y));
+      const EdgeData& d = data[static_cast<std::size_t>(e)];
+      const int c0 = grid.Col(d.x0), c1 = grid.Col(d.x1);
+      const int r0 = grid.Row(d.y0), r1 = grid.Row(d.y1);
       if ((c1 - c0 + 1) * (r1 - r0 + 1) <= 4) {
         for (int r = r0; r <= r1; ++r)
           for (int c = c0; c <= c1; ++c)
             f(static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(c));
         return;
       }
+      const Vec2<double> ends[2] = {d.p, d.q};
       grid.Hull(ends, 2, 0, [&](std::size_t c) {
         f(c);
         return false;
@@ -853,11 +853,6 @@ struct IhEdgeGrid {
   bool AroundEdge(int e, F&& test) const {
     const EdgeData& d = data[static_cast<std::size_t>(e)];
     return test(e) || test(d.next) || test(d.prev);
-  }
-
-  const Vec2<double>& Pos(const IhWrap& poly, int e, int end) const {
-    const auto& [l, j] = edge[static_cast<std::size_t>(e)];
-    return poly.Pos(l, (j + end) % poly.CornerCount(l));
   }
 
   // A fresh stamp for seen and recordSeen.
@@ -1231,9 +1226,10 @@ class HoleSearch {
   // are tried nearest box first, and the first that passes takes the
   // connection (replacing a longer one it had). The order is that of
   // FindNearestUncheckedHoleBB called until it finds none (nothing it reads
-  // changes before the call returns), drawn from a heap of the box
-  // distances so that a corner trying many holes costs H log H rather than
-  // H^2; the heap's order does not depend on the groups.
+  // changes before the call returns), drawn from a sorted list or, with
+  // many waiting, a heap of the box distances, so that a corner trying many
+  // holes costs H log H rather than H^2; the order does not depend on the
+  // groups.
   void From(int fromLoop, int corner);
   // Usable holes not yet expanded: a search from a hole's corner once its
   // hole is expanded finds none to try when this is 0.
@@ -1290,6 +1286,8 @@ class HoleSearch {
   }
 
   static constexpr int kLongestRun = 256;
+  // Up to this many holes and groups waiting, From keeps them sorted.
+  static constexpr std::size_t kSortedUpTo = 32;
 
   // The box of corners corner..to of a loop; the holes ask for runs of a
   // few lengths from the same corner, so the boxes of one corner are kept.
@@ -1448,9 +1446,34 @@ void HoleSearch::From(int fromLoop, int corner) {
   const auto later = [](const std::pair<double, int>& x, const std::pair<double, int>& y) {
     return x.first > y.first || (x.first == y.first && x.second > y.second);
   };
-  std::make_heap(heap_.begin(), heap_.end(), later);
+  // Few entries are kept sorted, the nearest last, which costs less than
+  // the heap's sifting; more are kept as a heap. The order is total (no two
+  // entries share an index), so both give the same sequence.
+  // Entry i (the last of those sorted so far) into its place among
+  // entries [0, i).
+  const auto place = [&](std::size_t i) {
+    const std::pair<double, int> e = heap_[i];
+    for (; i > 0 && later(e, heap_[i - 1]); --i) heap_[i] = heap_[i - 1];
+    heap_[i] = e;
+  };
+  bool sorted = heap_.size() <= kSortedUpTo;
+  if (!sorted)
+    std::make_heap(heap_.begin(), heap_.end(), later);
+  else if (heap_.size() > 1)
+    for (std::size_t i = 1; i < heap_.size(); ++i) place(i);
+  // The entry just pushed at the back into its place.
+  const auto pushed = [&] {
+    if (sorted && heap_.size() > kSortedUpTo) {
+      sorted = false;
+      std::make_heap(heap_.begin(), heap_.end(), later);
+    } else if (sorted) {
+      place(heap_.size() - 1);
+    } else {
+      std::push_heap(heap_.begin(), heap_.end(), later);
+    }
+  };
   while (!heap_.empty()) {
-    std::pop_heap(heap_.begin(), heap_.end(), later);
+    if (!sorted) std::pop_heap(heap_.begin(), heap_.end(), later);
     const int h = heap_.back().second;
     heap_.pop_back();
     if (h < 0) {
@@ -1465,7 +1488,7 @@ void HoleSearch::From(int fromLoop, int corner) {
       for (int k = g.from; k < g.to; ++k) {
         const std::size_t before = heap_.size();
         consider(groups_.members[static_cast<std::size_t>(k)]);
-        if (heap_.size() != before) std::push_heap(heap_.begin(), heap_.end(), later);
+        if (heap_.size() != before) pushed();
       }
       continue;
     }

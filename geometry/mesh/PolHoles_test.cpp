@@ -1052,6 +1052,35 @@ void MakeSlotLayout(Shape& s, int shift) {
   s.Add(hole);
 }
 
+// A square outline on whole units, its sides broken at random points (so
+// corners lie in line), crowded with small rectangles, triangles and
+// rectangles with midpoints on the same grid, up to W^2 / 12 of them: they
+// overlap, touch and share points. So many holes wait at once in a corner's
+// search that its queue of them outgrows the short sorted list.
+void MakeCrowdedSquares(Shape& s, std::uint64_t seed) {
+  Rng r{seed * 104729 + 7};
+  const int w = 8 + static_cast<int>(r.U() * 30);
+  const auto step = [&] { return 1 + static_cast<int>(r.U() * 3); };
+  Ring outline;
+  for (int x = 0; x < w; x += step()) outline.push_back({double(x), 0});
+  for (int y = 0; y < w; y += step()) outline.push_back({double(w), double(y)});
+  for (int x = w; x > 0; x -= step()) outline.push_back({double(x), double(w)});
+  for (int y = w; y > 0; y -= step()) outline.push_back({0, double(y)});
+  s.Add(outline);
+  const int k = 1 + static_cast<int>(r.U() * (w * w / 12 + 1));
+  for (int h = 0; h < k; ++h) {
+    const double x = static_cast<int>(r.U() * (w - 1)), y = static_cast<int>(r.U() * (w - 1));
+    const double dx = 1 + static_cast<int>(r.U() * 3), dy = 1 + static_cast<int>(r.U() * 3);
+    const int kind = static_cast<int>(r.U() * 3);
+    if (kind == 0)
+      s.Add({{x, y}, {x, y + dy}, {x + dx, y + dy}, {x + dx, y}});
+    else if (kind == 1)
+      s.Add({{x, y}, {x + dx * 0.5, y + dy}, {x + dx, y}});
+    else
+      s.Add({{x, y}, {x, y + dy * 0.5}, {x, y + dy}, {x + dx * 0.5, y + dy}, {x + dx, y + dy}, {x + dx, y}});
+  }
+}
+
 // The connections IhToLwPolFnc makes, with its grids, trees, groups,
 // hints and runs of certified corners, are those of the plain search, on
 // layouts large enough for every shortcut: hidden holes on grids (fine,
@@ -1064,7 +1093,8 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
   struct Case {
     std::string what;
     // 0 hole grid (n, k, per, wobble), 1 random layout (n, k, coarse in
-    // wobble), 2 one hole beside a slot, 3 coarse layout of seed 6 seed + n
+    // wobble), 2 one hole beside a slot, 3 coarse layout of seed 6 seed + n,
+    // 4 crowded squares of seed seed + n
     int kind;
     int n, k, per, wobble;
     double scale, tol;
@@ -1110,6 +1140,10 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       {"coarse layouts, tolerance -0.1", 3, 35, 0, 0, 0, 1, -0.1},
       {"coarse layouts, tolerance -1", 3, 35, 0, 0, 0, 1, -1},
       {"coarse layouts, tolerance not a number", 3, 35, 0, 0, 0, 1, std::nan("")},
+      {"crowded squares", 4, 39, 0, 0, 0, 1, kTol},
+      {"crowded squares, tolerance 0", 4, 150, 0, 0, 0, 1, 0},
+      {"crowded squares, tolerance 1e-10", 4, 183, 0, 0, 0, 1, 1e-10},
+      {"crowded squares, tolerance -1e-6", 4, 515, 0, 0, 0, 1, -1e-6},
   };
   for (const Case& c : cases)
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
@@ -1121,6 +1155,8 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
         MakeSlotLayout(s, static_cast<int>(seed));
       else if (c.kind == 3)
         MakeCoarseLayout(s, 6 * seed + static_cast<std::uint64_t>(c.n));
+      else if (c.kind == 4)
+        MakeCrowdedSquares(s, seed + static_cast<std::uint64_t>(c.n));
       else
         MakeLayout(s, {c.n, c.k, c.wobble == 1, seed * 13 + static_cast<std::uint64_t>(c.k)});
       for (int i = 0; i < s.pts.pnt.count; ++i) s.pts.pnt.items[i].pos *= c.scale;

@@ -247,9 +247,9 @@ void OSeg<T>::AllocOIsoVal(Isos& isos, const Segs& segs, T value) {
   const BKnot<T>* knot = nurbs ? &nurbs->knot : b.Knot();
   if (!nurbs && knot && (b.IsLSEG() || b.SegType() == SegType_Line)) knot = nullptr;
   for (int i = 0; i < n; ++i) {
-    // Made in the room reserved above, not built aside and copied there.
+    // Made in the room reserved above, not built aside and copied there;
+    // AllocVn fills every field the two lines before it leave.
     OIso<T>& r = isos.items[isos.count++];
-    r = OIso<T>();
     r.offset = value;
     r.t = knot ? knot->CalcValidT(knot->CalcFastIsoT(i, b.closed), b.closed) : b.CalcValidT(b.FastIsoT(i));
     r.AllocVn(b);

@@ -297,28 +297,6 @@ bool BKnot<T>::RoundNumErr(const BKnot& ref, T tol) {
 // -------------------------------------------------- span search, validity
 
 template <class T>
-int BKnot<T>::FindSpan(T u) const {
-  if (!IsValid()) return -1;
-  const int p = degree;
-  const int n = count - p - 1;  // the index of the end knot U[K-p-1]
-  if (u >= items[n]) return n - 1;
-  if (u <= items[p]) return p;
-  int low = p;
-  int high = n;
-  int mid = (low + high) / 2;
-  // Ends when u lies in span mid, or when the bracket cannot narrow (a NaN u
-  // compares false with everything and ends it at once).
-  while ((u < items[mid] || u >= items[mid + 1]) && high - low > 1) {
-    if (u < items[mid])
-      high = mid;
-    else
-      low = mid;
-    mid = (low + high) / 2;
-  }
-  return mid;
-}
-
-template <class T>
 int BKnot<T>::FindSpanFrom(T u, int hint) const {
   if (!IsValid()) return -1;
   const int p = degree;
@@ -329,15 +307,6 @@ int BKnot<T>::FindSpanFrom(T u, int hint) const {
     if (hint + 1 < n && u < items[hint + 2]) return hint + 1;
   }
   return FindSpan(u);
-}
-
-template <class T>
-T BKnot<T>::CalcValidT(T u, bool closed) const {
-  const T s = StartT();
-  const T e = EndT();
-  if (u < s) return closed ? e - (s - u) : s;
-  if (u > e) return closed ? s + (u - e) : e;
-  return u;
 }
 
 template <class T>
@@ -361,14 +330,6 @@ void BKnot<T>::CalcCpSpans(StaticArray<int, 4, 4>& out, int i) const {
 }
 
 // ------------------------------------------------------------ parameter sets
-
-template <class T>
-T BKnot<T>::CalcFastIsoT(int i, bool closed) const {
-  if (closed) return CalcFastIsoClosedT(i);
-  T sum = T(0);
-  for (int k = i + 1; k <= i + degree; ++k) sum += items[k];
-  return sum / T(degree);
-}
 
 template <class T>
 T BKnot<T>::CalcFastIsoClosedT(int i) const {

@@ -132,15 +132,42 @@ class BKnot : public DynamicArray<T> {
   // The knot span i with U[i] <= u < U[i+1] (The NURBS Book A2.1): p for u at
   // or below the start, K - p - 2 for u at or beyond the end (the last span,
   // not K - p - 1); -1 for a vector that is not valid. A NaN gives some span
-  // inside the range.
-  int FindSpan(T u) const;
+  // inside the range. Defined here: every point and derivative of a curve
+  // asks it, most of them of a single span or at an end.
+  int FindSpan(T u) const {
+    if (!IsValid()) return -1;
+    const int p = degree;
+    const int n = count - p - 1;  // the index of the end knot U[K-p-1]
+    if (u >= items[n]) return n - 1;
+    if (u <= items[p]) return p;
+    int low = p;
+    int high = n;
+    int mid = (low + high) / 2;
+    // Ends when u lies in span mid, or when the bracket cannot narrow (a NaN
+    // u compares false with everything and ends it at once).
+    while ((u < items[mid] || u >= items[mid + 1]) && high - low > 1) {
+      if (u < items[mid])
+        high = mid;
+      else
+        low = mid;
+      mid = (low + high) / 2;
+    }
+    return mid;
+  }
   // FindSpan(u), without the search when u lies in span hint or the next
   // one (hint: the span of the previous parameter of an ordered walk, -1 for
   // none). On a nondecreasing vector the same span as FindSpan for every u
   // and hint: inside the range a span holding u is the only one.
   int FindSpanFrom(T u, int hint) const;
   // u clamped into the range (open) or wrapped once by the period (closed).
-  T CalcValidT(T u, bool closed) const;
+  // Defined here: every iso record of an offset asks it.
+  T CalcValidT(T u, bool closed) const {
+    const T s = StartT();
+    const T e = EndT();
+    if (u < s) return closed ? e - (s - u) : s;
+    if (u > e) return closed ? s + (u - e) : e;
+    return u;
+  }
   // The distinct non-empty spans control point i acts on, mapped into the
   // spans of one period, in the order met (at most p + 1 <= 4).
   void CalcCpSpans(StaticArray<int, 4, 4>& out, int i) const;
@@ -148,8 +175,14 @@ class BKnot : public DynamicArray<T> {
   // --------------------------------------------------------- parameter sets
 
   // Greville abscissa of control point i: (U[i+1] + ... + U[i+p]) / p;
-  // closed vectors take control point 0 as its periodic copy N.
-  T CalcFastIsoT(int i, bool closed) const;
+  // closed vectors take control point 0 as its periodic copy N. Defined
+  // here, as CalcValidT.
+  T CalcFastIsoT(int i, bool closed) const {
+    if (closed) return CalcFastIsoClosedT(i);
+    T sum = T(0);
+    for (int k = i + 1; k <= i + degree; ++k) sum += items[k];
+    return sum / T(degree);
+  }
   T CalcFastIsoClosedT(int i) const;
   // The parameter where the basis function of control point i peaks: a
   // five-point bracketing search over [U[i+1], U[i+p]] (at most 65 steps);

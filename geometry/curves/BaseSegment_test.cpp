@@ -222,12 +222,27 @@ TEST(BaseSegmentTest, StoredSegmentBoxLeavesOutPointsThatAreNotFinite) {
   struct Case {
     const char* what;
     geom_test::Rec rec;
+    V3 lo, hi;
   } cases[] = {
-      {"line", geom_test::Rec().I(0).I(0).I(-1).I(0).I(1).I(-1).I(0)},
-      {"Bezier", geom_test::Rec().I(1).I(4).I(0).I(-1).I(0).I(1).I(-1).I(0).I(3).I(-1).I(0).I(2).I(-1).I(0)
-                     .I(3).I(8).D(0).D(0).D(0).D(0).D(1).D(1).D(1).D(1)},
-      {"NURBS", geom_test::Rec().I(2).I(3).I(0).D(1).I(-1).I(0).I(1).D(1).I(-1).I(0).I(2).D(1).I(-1).I(0)
-                    .I(2).I(6).D(0).D(0).D(0).D(1).D(1).D(1)},
+      {"line", geom_test::Rec().I(0).I(0).I(-1).I(0).I(1).I(-1).I(0), V3(1, 2, 3), V3(1, 2, 3)},
+      {"Bezier",
+       geom_test::Rec().I(1).I(4).I(0).I(-1).I(0).I(1).I(-1).I(0).I(3).I(-1).I(0).I(2).I(-1).I(0)
+           .I(3).I(8).D(0).D(0).D(0).D(0).D(1).D(1).D(1).D(1),
+       V3(1, -5, 3), V3(4, 2, 6)},
+      {"NURBS",
+       geom_test::Rec().I(2).I(3).I(0).D(1).I(-1).I(0).I(1).D(1).I(-1).I(0).I(2).D(1).I(-1).I(0)
+           .I(2).I(6).D(0).D(0).D(0).D(1).D(1).D(1),
+       V3(1, -5, 3), V3(4, 2, 6)},
+      // Two control points take a shorter way to their box.
+      {"NURBS line from a point that is not a number",
+       geom_test::Rec().I(2).I(2).I(0).D(1).I(-1).I(0).I(1).D(1).I(-1).I(0).I(1).I(4).D(0).D(0).D(1).D(1),
+       V3(1, 2, 3), V3(1, 2, 3)},
+      {"NURBS line to an infinite point",
+       geom_test::Rec().I(2).I(2).I(2).D(1).I(-1).I(0).I(3).D(1).I(-1).I(0).I(1).I(4).D(0).D(0).D(1).D(1),
+       V3(4, -5, 6), V3(4, -5, 6)},
+      {"NURBS line, both ends finite",
+       geom_test::Rec().I(2).I(2).I(2).D(1).I(-1).I(0).I(1).D(1).I(-1).I(0).I(1).I(4).D(0).D(0).D(1).D(1),
+       V3(1, -5, 3), V3(4, 2, 6)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -236,8 +251,8 @@ TEST(BaseSegmentTest, StoredSegmentBoxLeavesOutPointsThatAreNotFinite) {
     MemBlockR r(m);
     std::unique_ptr<Seg> s(Seg::ImportSeg(r, 0, pts));
     ASSERT_NE(s, nullptr);
-    const V3 lo = c.what[0] == 'l' ? V3(1, 2, 3) : V3(1, -5, 3);
-    const V3 hi = c.what[0] == 'l' ? V3(1, 2, 3) : V3(4, 2, 6);
+    const V3 lo = c.lo;
+    const V3 hi = c.hi;
     EXPECT_TRUE(s->box.isSet);
     EXPECT_EQ(s->box.min, lo);
     EXPECT_EQ(s->box.max, hi);

@@ -114,13 +114,15 @@ struct LinePair {
   T sta, eta, stb, etb;
   Vec3<T> A0, A1, B0, B1;
   bool parallel = false;
+  bool lines = false;  // both are LineSegments
 };
 
 // Fills pair from sa and sb; false (nothing to cross) when an end point is
 // not finite or, for chain neighbours, the segments share an end.
 template <class T>
 bool SetUpLinePair(LinePair<T>& pair, const BaseSegment<T>& sa, const BaseSegment<T>& sb, bool chain) {
-  if (sa.SegType() == SegType_Line && sb.SegType() == SegType_Line) {
+  pair.lines = sa.SegType() == SegType_Line && sb.SegType() == SegType_Line;
+  if (pair.lines) {
     // Two lines (nearly every pair of an offset loop): their own
     // evaluation, without a call through the interface.
     const auto& la = static_cast<const LineSegment<T>&>(sa);

@@ -309,7 +309,7 @@ int SegCutEdg<T>::IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, b
   if (rs && rt && rs->pnt >= 0 && rs->IsEqualCp(*rt)) return 0;
   Vec3<T> PA, PB;
   int ia, ib;
-  if (sa.SegType() == SegType_Line && sb.SegType() == SegType_Line) {
+  if (pair.lines) {
     // Two lines: their points and ends read as they are.
     const auto& la = static_cast<const LineSegment<T>&>(sa);
     const auto& lb = static_cast<const LineSegment<T>&>(sb);
@@ -383,11 +383,16 @@ void SegCutEdg<T>::SetCutsOrientLoop(Container<SegCutEdg>& lists, const StaticAr
   if (o[0] == -1) o[0] = o[1];
   if (o[1] == -1) o[1] = o[0];
   constexpr int kInterior = 2;
+  // A line's parameters run over [0, 1]: its ends need no call.
+  const bool line[2] = {l[0]->seg->SegType() == SegType_Line, l[1]->seg->SegType() == SegType_Line};
   int cls[2];
-  for (int i = 0; i < 2; ++i)
-    cls[i] = c[i]->t == l[i]->StartT() ? 0 : (c[i]->t == l[i]->EndT() ? 1 : kInterior);
+  for (int i = 0; i < 2; ++i) {
+    const T st = line[i] ? T(0) : l[i]->StartT();
+    const T et = line[i] ? T(1) : l[i]->EndT();
+    cls[i] = c[i]->t == st ? 0 : (c[i]->t == et ? 1 : kInterior);
+  }
   if (cls[0] == kInterior && cls[1] == kInterior) {
-    if (l[0]->seg->SegType() == SegType_Line && l[1]->seg->SegType() == SegType_Line) {
+    if (line[0] && line[1]) {
       // Two lines: each cosine below is, to the rounding, the cross
       // product of their directions over the product of their lengths in
       // the plane, up to sign; where that is clear of the test's 1e-6 its

@@ -98,6 +98,13 @@ Vec3<T> PerpPointAt(const BaseSegment<T>& s, bool nurbs, T t, T d, const OIso<T>
   return iso.point + n * d;
 }
 
+// The base as a NURBS segment when it is of that kind (its one derived
+// kind overrides none of the members read through this), else null.
+template <class T>
+const NurbsSegment<T>* AsNurbs(const BaseSegment<T>& b) {
+  return b.SegType() == SegType_Nurbs ? static_cast<const NurbsSegment<T>*>(&b) : nullptr;
+}
+
 template <class T>
 bool AllZero(const DynamicArray<OIso<T>>& isos, int first, int n) {
   for (int i = 0; i < n; ++i)
@@ -227,19 +234,22 @@ template <class T>
 void OSeg<T>::AllocOIsoVal(Isos& isos, const Segs& segs, T value) {
   if (base < 0 || !segs.items[base]) return;
   const BaseSegment<T>& b = *segs.items[base];
-  const int n = b.TpCount();
+  // A NURBS base (every base of a chain of points) answers its count and
+  // knots without calls through the interface, and is no line.
+  const NurbsSegment<T>* nurbs = AsNurbs(b);
+  const int n = nurbs ? nurbs->NurbsSegment<T>::TpCount() : b.TpCount();
   isoFirst = isos.count;
   isoCount = n;
   isos.ReAllocMem(isoFirst + n);
   // What FastIsoT and CalcValidT answer, with their kind tests (virtual
   // calls) taken once for the base rather than twice a record: a base that
   // is no line to either reads its parameters from its knots.
-  const BKnot<T>* knot = b.Knot();
-  if (knot && (b.IsLSEG() || b.SegType() == SegType_Line)) knot = nullptr;
+  const BKnot<T>* knot = nurbs ? &nurbs->knot : b.Knot();
+  if (!nurbs && knot && (b.IsLSEG() || b.SegType() == SegType_Line)) knot = nullptr;
   for (int i = 0; i < n; ++i) {
-    // Made in the room reserved above, not built aside and copied there.
+    // Made in the room reserved above, not built aside and copied there;
+    // AllocVn fills every field the two lines before it leave.
     OIso<T>& r = isos.items[isos.count++];
-    r = OIso<T>();
     r.offset = value;
     r.t = knot ? knot->CalcValidT(knot->CalcFastIsoT(i, b.closed), b.closed) : b.CalcValidT(b.FastIsoT(i));
     r.AllocVn(b);
@@ -306,7 +316,8 @@ bool OSeg<T>::AllocOffset(Segs& segs, const Isos& isos, bool fixTan, T arcTol) {
   else if (first < T(0))
     side = 0;
   const BaseSegment<T>& b = *segs.items[base];
-  if (b.Count() == 2)
+  const NurbsSegment<T>* nurbs = AsNurbs(b);
+  if ((nurbs ? nurbs->cp.count : b.Count()) == 2)
     OffsetLine(segs, isos);
   else if (isoCount == 1 && b.IsArc(arcTol))
     OffsetArc(segs, isos.items[isoFirst]);
@@ -328,9 +339,12 @@ void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos) {
     return;
   }
   const BaseSegment<T>& b = *segs.items[base];
-  const bool nurbs = b.SegType() == SegType_Nurbs;
-  auto* line = new LineSegment<T>(PerpPointAt(b, nurbs, b.StartT(), o0, isos.items[isoFirst]),
-                                  PerpPointAt(b, nurbs, b.EndT(), o1, isos.items[isoFirst + 1]));
+  const NurbsSegment<T>* nb = AsNurbs(b);
+  const bool nurbs = nb != nullptr;
+  const T t0 = nb ? nb->NurbsSegment<T>::StartT() : b.StartT();
+  const T t1 = nb ? nb->NurbsSegment<T>::EndT() : b.EndT();
+  auto* line = new LineSegment<T>(PerpPointAt(b, nurbs, t0, o0, isos.items[isoFirst]),
+                                  PerpPointAt(b, nurbs, t1, o1, isos.items[isoFirst + 1]));
   line->id = b.id;
   offsetSeg = AppendSeg<T>(segs, line);
   type = OSegType_Offset;

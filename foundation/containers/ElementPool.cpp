@@ -918,18 +918,19 @@ inline void* PopAhead(Ahead& a, std::size_t reveal) {
 
 // Frees p, a slot of owner's that holds an array buffer: on a thread inside
 // a scope into its list of owner's class when owner is the thread's pool of
-// it, else under owner's lock.
-[[gnu::noinline]] void FreeArraySlow(Pool* owner, void* p) noexcept;
+// it, else under owner's lock (outside a scope at once, as ever).
+[[gnu::noinline]] void FreeArrayInScope(Pool* owner, void* p) noexcept;
 
 inline void FreeArraySlot(Pool* owner, void* p) noexcept {
   if (InArrayScope()) {
     Ahead& a = t_ahead.arrays[kArrayClassOf.of[owner->Size() / 16]];
-    if (a.pool == owner) {
+    if (a.pool == owner)
       Keep(a, p);
-      return;
-    }
+    else
+      FreeArrayInScope(owner, p);
+    return;
   }
-  FreeArraySlow(owner, p);
+  owner->Free(p);
 }
 
 // Out of line, so that the common case above them keeps few registers.
@@ -963,22 +964,21 @@ void* ArrayAllocSlow(std::size_t bytes) noexcept {
   return std::malloc(bytes);
 }
 
-void FreeArraySlow(Pool* owner, void* p) noexcept {
-  if (InArrayScope()) {
-    Ahead& a = t_ahead.arrays[kArrayClassOf.of[owner->Size() / 16]];
-    if (!a.pool) {
-      try {
-        if (SizePools* pools = ArrayPools(owner->Size())) Claim(a, pools);
-      } catch (...) {
-        // No memory for the pools' own records: freed under the lock.
-      }
-    }
-    if (a.pool == owner) {
-      Keep(a, p);
-      return;
+// The thread's list of the class has no pool yet (its first free of the
+// class in a scope came before any buffer of it), or is another's.
+void FreeArrayInScope(Pool* owner, void* p) noexcept {
+  Ahead& a = t_ahead.arrays[kArrayClassOf.of[owner->Size() / 16]];
+  if (!a.pool) {
+    try {
+      if (SizePools* pools = ArrayPools(owner->Size())) Claim(a, pools);
+    } catch (...) {
+      // No memory for the pools' own records: freed under the lock.
     }
   }
-  owner->Free(p);
+  if (a.pool == owner)
+    Keep(a, p);
+  else
+    owner->Free(p);
 }
 
 }  // namespace
@@ -1110,11 +1110,17 @@ void ElementPool::Reserve(std::size_t size, std::size_t count) noexcept {
 
 namespace {
 
-// Frees p, an object of a pooled size, of pools. Another thread's object
-// claims no entry: the entries are few, and kept for this thread's sizes.
-[[gnu::noinline]] void FreeObjectSlow(void* p, std::size_t size, SizePools* pools) noexcept {
+// Free on a thread inside a scope whose lists have no entry for the size
+// yet, or of another thread's object. That claims no entry: the entries are
+// few, and kept for this thread's sizes.
+[[gnu::noinline]] void FreeObjectInScope(void* p, std::size_t size) noexcept {
+  SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
+  if (!pools) {
+    ::operator delete(p);
+    return;
+  }
   Pool* owner = Pool::BlockOf(p)->owner;
-  if (InArrayScope() && owner == pools->shards[Shard()])
+  if (owner == pools->shards[Shard()])
     if (Ahead* a = ObjectAhead(pools, size)) {
       Keep(*a, p);
       return;
@@ -1126,14 +1132,16 @@ namespace {
 
 void ElementPool::Free(void* p, std::size_t size) noexcept {
   if (!p) return;
-  if (InArrayScope())
-    if (Ahead* a = KnownObjectAhead(size); a && Pool::BlockOf(p)->owner == a->pool) {
+  if (InArrayScope()) {
+    if (Ahead* a = KnownObjectAhead(size); a && Pool::BlockOf(p)->owner == a->pool)
       Keep(*a, p);
-      return;
-    }
+    else
+      FreeObjectInScope(p, size);
+    return;
+  }
   SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
   if (pools)
-    FreeObjectSlow(p, size, pools);
+    Pool::BlockOf(p)->owner->Free(p);
   else
     ::operator delete(p);
 }

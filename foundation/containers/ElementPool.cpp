@@ -758,6 +758,12 @@ std::atomic<int> g_arrayScopes{0};
 
 bool InArrayScope() { return g_arrayScopes.load(std::memory_order_relaxed) > 0 && t_arrayScopes > 0; }
 
+// Whether any thread is inside a scope: the frees and allocations of a run
+// outside every scope (a freeze) test only this, and pass on to the pools
+// keeping nothing in registers; the thread-local read, a call in the
+// position-independent plug-in, is left to the functions they pass to.
+inline bool AnyArrayScope() { return g_arrayScopes.load(std::memory_order_relaxed) > 0; }
+
 // Slots a thread inside a scope has taken ahead from one of its pools, a
 // batch at a time: one lock per batch instead of one per slot. Four workers
 // each locking their own pool for every one of an element's twenty-odd
@@ -919,18 +925,13 @@ inline void* PopAhead(Ahead& a, std::size_t reveal) {
 // Frees p, a slot of owner's that holds an array buffer: on a thread inside
 // a scope into its list of owner's class when owner is the thread's pool of
 // it, else under owner's lock (outside a scope at once, as ever).
-[[gnu::noinline]] void FreeArrayInScope(Pool* owner, void* p) noexcept;
+[[gnu::noinline]] void FreeArrayScoped(Pool* owner, void* p) noexcept;
 
 inline void FreeArraySlot(Pool* owner, void* p) noexcept {
-  if (InArrayScope()) {
-    Ahead& a = t_ahead.arrays[kArrayClassOf.of[owner->Size() / 16]];
-    if (a.pool == owner)
-      Keep(a, p);
-    else
-      FreeArrayInScope(owner, p);
-    return;
-  }
-  owner->Free(p);
+  if (AnyArrayScope())
+    FreeArrayScoped(owner, p);
+  else
+    owner->Free(p);
 }
 
 // Out of line, so that the common case above them keeps few registers.
@@ -964,11 +965,15 @@ void* ArrayAllocSlow(std::size_t bytes) noexcept {
   return std::malloc(bytes);
 }
 
-// The thread's list of the class has no pool yet (its first free of the
-// class in a scope came before any buffer of it), or is another's.
-void FreeArrayInScope(Pool* owner, void* p) noexcept {
+void FreeArrayScoped(Pool* owner, void* p) noexcept {
+  if (t_arrayScopes <= 0) {
+    owner->Free(p);
+    return;
+  }
   Ahead& a = t_ahead.arrays[kArrayClassOf.of[owner->Size() / 16]];
-  if (!a.pool) {
+  // The list has no pool yet when the thread's first free of the class in
+  // a scope comes before any buffer of it.
+  if (!a.pool) [[unlikely]] {
     try {
       if (SizePools* pools = ArrayPools(owner->Size())) Claim(a, pools);
     } catch (...) {
@@ -1035,26 +1040,38 @@ void ElementPool::ArrayFreeMany(void* const* ps, int n) noexcept {
   }
 }
 
-void* ElementPool::Alloc(std::size_t size) {
-  if (InArrayScope())
+namespace {
+
+// Alloc while some thread is inside a scope: this one's lists first.
+[[gnu::noinline]] void* AllocScoped(std::size_t size) {
+  if (t_arrayScopes > 0)
     if (Ahead* a = KnownObjectAhead(size))
       if (void* p = PopAhead(*a, (size + 15) & ~std::size_t(15))) return p;
   return AllocSlow(size);
 }
 
+}  // namespace
+
+void* ElementPool::Alloc(std::size_t size) {
+  if (AnyArrayScope()) return AllocScoped(size);
+  return AllocSlow(size);
+}
+
 namespace {
+
+// Taken ahead in a scope: from the entry of these sizes, or a free one;
+// null with all taken by other sizes (then one at a time as outside), or
+// when the system has no memory. Out of line, so that the path outside a
+// scope keeps few registers.
+[[gnu::noinline]] void* AllocInScope(SizePools* pools, std::size_t size) {
+  Ahead* a = ObjectAhead(pools, size);
+  return a ? TakeAhead(*a, pools, pools->size) : nullptr;
+}
 
 void* AllocSlow(std::size_t size) {
   SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
   void* p = nullptr;
-  if (pools && InArrayScope()) {
-    // Taken ahead in a scope: from the entry of these sizes, or a free one;
-    // with all taken by other sizes, one at a time as outside.
-    if (Ahead* a = ObjectAhead(pools, size)) {
-      p = TakeAhead(*a, pools, pools->size);
-      if (p) return p;
-    }
-  }
+  if (pools && InArrayScope()) p = AllocInScope(pools, size);
   if (pools && !p) p = pools->shards[Shard()]->Alloc(pools->size);
   if (p) return p;
   // Out of memory, as a plain new would be.
@@ -1130,20 +1147,36 @@ namespace {
 
 }  // namespace
 
-void ElementPool::Free(void* p, std::size_t size) noexcept {
-  if (!p) return;
-  if (InArrayScope()) {
-    if (Ahead* a = KnownObjectAhead(size); a && Pool::BlockOf(p)->owner == a->pool)
-      Keep(*a, p);
-    else
-      FreeObjectInScope(p, size);
-    return;
-  }
+namespace {
+
+// Free outside a scope: under the lock of p's pool, or to the heap. Out of
+// line, as FreeScoped is, so that Free itself saves no registers.
+[[gnu::noinline]] void FreeOutside(void* p, std::size_t size) noexcept {
   SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
   if (pools)
     Pool::BlockOf(p)->owner->Free(p);
   else
     ::operator delete(p);
+}
+
+// Free while some thread is inside a scope.
+[[gnu::noinline]] void FreeScoped(void* p, std::size_t size) noexcept {
+  if (t_arrayScopes <= 0)
+    FreeOutside(p, size);
+  else if (Ahead* a = KnownObjectAhead(size); a && Pool::BlockOf(p)->owner == a->pool)
+    Keep(*a, p);
+  else
+    FreeObjectInScope(p, size);
+}
+
+}  // namespace
+
+void ElementPool::Free(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (AnyArrayScope())
+    FreeScoped(p, size);
+  else
+    FreeOutside(p, size);
 }
 
 void* ElementPool::New(std::size_t size) {

@@ -34,6 +34,7 @@
 
 #include "bench/BenchRatio.h"
 #include "foundation/containers/Container.h"
+#include "foundation/containers/ElementPool.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/offsets/OLoops.h"
@@ -321,23 +322,29 @@ void OffsetLoopInto(Segs& out, const Segs& segs, double d, bool closed) {
   OLoops<double> set;
   OffsetLoop<double>* loop = set.loops.AddEmptyM(1);
   loop->closed = closed;
-  set.data.osegs.Alloc(0);
-  set.data.segs.ReAllocMem(2 * segs.count);
-  set.data.isos.ReAllocMem(2 * segs.count);
-  int prev = -1;
-  for (int k = 0; k < segs.count; ++k) {
-    const int r = prev < 0 ? OSeg<double>::AddFastEmpty(set.data.osegs)
-                           : OSeg<double>::AddRightFastEmpty(set.data.osegs, prev);
-    if (prev < 0) loop->first = r;
-    OSeg<double>& rec = set.data.osegs[r];
-    rec.AllocBaseSeg(set.data.segs, segs.items[k]->Clone(), e_Fwd, loop->cs);
-    rec.AllocOIsoVal(set.data.isos, set.data.segs, d);
-    rec.AllocOffset(set.data.segs, set.data.isos, false, kLoopTol);
-    prev = r;
-  }
-  if (closed && prev >= 0) {
-    set.data.osegs[prev].next = loop->first;
-    set.data.osegs[loop->first].prev = prev;
+  {
+    // The library builds its records inside a scope of the pools
+    // (OLoops::AllocFromLoops): so does this copy of that building, so that
+    // the row times what a modeller's offset does.
+    ElementPool::ArrayScope pooled;
+    set.data.osegs.Alloc(0);
+    set.data.segs.ReAllocMem(2 * segs.count);
+    set.data.isos.ReAllocMem(2 * segs.count);
+    int prev = -1;
+    for (int k = 0; k < segs.count; ++k) {
+      const int r = prev < 0 ? OSeg<double>::AddFastEmpty(set.data.osegs)
+                             : OSeg<double>::AddRightFastEmpty(set.data.osegs, prev);
+      if (prev < 0) loop->first = r;
+      OSeg<double>& rec = set.data.osegs[r];
+      rec.AllocBaseSeg(set.data.segs, segs.items[k]->Clone(), e_Fwd, loop->cs);
+      rec.AllocOIsoVal(set.data.isos, set.data.segs, d);
+      rec.AllocOffset(set.data.segs, set.data.isos, false, kLoopTol);
+      prev = r;
+    }
+    if (closed && prev >= 0) {
+      set.data.osegs[prev].next = loop->first;
+      set.data.osegs[loop->first].prev = prev;
+    }
   }
   NewPntCnt cnt;
   set.DivideInvOSeg(false, kLoopTol);

@@ -24,6 +24,7 @@
 #include <limits>
 
 #include "foundation/containers/Container.h"
+#include "foundation/containers/ElementPool.h"
 #include "foundation/math/CSys.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/NurbsSegment.h"
@@ -90,21 +91,27 @@ void LoopOffset(const Container<BaseSegment<double>>& segs, const Container<NOff
     OffsetLoop<double>* loop = set.loops.AddEmptyM(1);
     loop->cs = cs;
     loop->closed = closed;
-    int prev = -1;
-    for (int k = 0; k < segs.count; ++k) {
-      const int r = prev < 0 ? OSeg<double>::AddFastEmpty(set.data.osegs)
-                             : OSeg<double>::AddRightFastEmpty(set.data.osegs, prev);
-      if (prev < 0) loop->first = r;
-      OSeg<double>& rec = set.data.osegs[r];
-      rec.AllocBaseSeg(set.data.segs, segs.items[k]->Clone(), e_Fwd, cs);
-      const double v = params.items[k]->offset;
-      rec.AllocOIsoVal(set.data.isos, set.data.segs, pass ? -v : v);
-      rec.AllocOffset(set.data.segs, set.data.isos, true, kTol);
-      prev = r;
-    }
-    if (closed) {
-      set.data.osegs[prev].next = loop->first;
-      set.data.osegs[loop->first].prev = prev;
+    {
+      // The library builds its records inside a scope of the pools
+      // (OLoops::AllocFromLoops): so does this copy of that building, so
+      // that the passes after it meet pooled buffers, as they do there.
+      ElementPool::ArrayScope pooled;
+      int prev = -1;
+      for (int k = 0; k < segs.count; ++k) {
+        const int r = prev < 0 ? OSeg<double>::AddFastEmpty(set.data.osegs)
+                               : OSeg<double>::AddRightFastEmpty(set.data.osegs, prev);
+        if (prev < 0) loop->first = r;
+        OSeg<double>& rec = set.data.osegs[r];
+        rec.AllocBaseSeg(set.data.segs, segs.items[k]->Clone(), e_Fwd, cs);
+        const double v = params.items[k]->offset;
+        rec.AllocOIsoVal(set.data.isos, set.data.segs, pass ? -v : v);
+        rec.AllocOffset(set.data.segs, set.data.isos, true, kTol);
+        prev = r;
+      }
+      if (closed) {
+        set.data.osegs[prev].next = loop->first;
+        set.data.osegs[loop->first].prev = prev;
+      }
     }
     NewPntCnt cnt;
     set.DivideInvOSeg(true, kTol);

@@ -41,6 +41,33 @@ struct FreeSlot {
   FreeSlot* next;
 };
 
+// The slot after s in a list of free slots. A slot freed into a thread's
+// list is poisoned whole, its link too, so that a use of the freed buffer's
+// first bytes is still reported: the link is read through the poison, which
+// stays.
+inline FreeSlot* NextOf(FreeSlot* s) {
+#if defined(ZARVO_ASAN)
+  const bool hidden = __asan_address_is_poisoned(s);
+  POOL_UNPOISON(s, sizeof(FreeSlot));
+  FreeSlot* next = s->next;
+  if (hidden) POOL_POISON(s, sizeof(FreeSlot));
+  return next;
+#else
+  return s->next;
+#endif
+}
+
+inline void SetNext(FreeSlot* s, FreeSlot* next) {
+#if defined(ZARVO_ASAN)
+  const bool hidden = __asan_address_is_poisoned(s);
+  POOL_UNPOISON(s, sizeof(FreeSlot));
+  s->next = next;
+  if (hidden) POOL_POISON(s, sizeof(FreeSlot));
+#else
+  s->next = next;
+#endif
+}
+
 // A block's record sits at its start; blocks are aligned to their size, so
 // an object finds its block by masking its address.
 class Pool;
@@ -236,9 +263,10 @@ class alignas(64) Pool {
   }
 
   // Up to n slots under one lock, linked through their first word (the
-  // only bytes not poisoned); null when the system has no memory. They
-  // count as in use until handed out or given back (ReturnBatch).
-  FreeSlot* TakeBatch(int n) {
+  // only bytes not poisoned), got of them; null when the system has no
+  // memory. They count as in use until handed out or given back
+  // (ReturnBatch).
+  FreeSlot* TakeBatch(int n, int& got) {
     std::lock_guard<std::mutex> lock(mutex_);
     FreeSlot* head = nullptr;
     int k = 0;
@@ -262,12 +290,29 @@ class alignas(64) Pool {
         if (b->used == slots_) Unlink(b);
         continue;
       }
+      if (b && b->free) {
+        // From the block's free slots: a run of its list in one go, in its
+        // order (the last freed first), poisoned as it lies.
+        FreeSlot* first = b->free;
+        FreeSlot* last = first;
+        int take = 1;
+        for (FreeSlot* next; take < n - k && (next = NextOf(last)) != nullptr; ++take) last = next;
+        b->free = NextOf(last);
+        SetNext(last, head);
+        head = first;
+        b->live += static_cast<std::size_t>(take);
+        live_ += static_cast<std::size_t>(take);
+        k += take;
+        if (!b->free && b->used == slots_) Unlink(b);
+        continue;
+      }
       auto* s = static_cast<FreeSlot*>(AllocLocked(sizeof(FreeSlot)));
       if (!s) break;
       s->next = head;
       head = s;
       ++k;
     }
+    got = k;
     return head;
   }
 
@@ -281,7 +326,7 @@ class alignas(64) Pool {
   void ReturnBatch(FreeSlot* head) {
     std::lock_guard<std::mutex> lock(mutex_);
     while (head) {
-      FreeSlot* next = head->next;
+      FreeSlot* next = NextOf(head);
       FreeLocked(head);
       head = next;
     }
@@ -713,59 +758,140 @@ std::atomic<int> g_arrayScopes{0};
 
 bool InArrayScope() { return g_arrayScopes.load(std::memory_order_relaxed) > 0 && t_arrayScopes > 0; }
 
+// Whether any thread is inside a scope: the frees and allocations of a run
+// outside every scope (a freeze) test only this, and pass on to the pools
+// keeping nothing in registers; the thread-local read, a call in the
+// position-independent plug-in, is left to the functions they pass to.
+inline bool AnyArrayScope() { return g_arrayScopes.load(std::memory_order_relaxed) > 0; }
+
 // Slots a thread inside a scope has taken ahead from one of its pools, a
 // batch at a time: one lock per batch instead of one per slot. Four workers
 // each locking their own pool for every one of an element's twenty-odd
 // slots spend a fifth of their time on the locks (the lines of a lock stay
 // with its worker, but every lock and unlock is an atomic operation once
 // the process runs threads).
+//
+// The same lists take back what the thread frees inside its scope, when the
+// slot is of the list's pool: the next object or buffer of that size is the
+// one just freed, and neither the free nor that allocation takes a lock (an
+// offset clones and drops its pieces by the hundred, each with its arrays).
+// A list keeps at most kAheadKeep slots; past that, all but kAheadBatch go
+// back under one lock. Kept slots count as in use until they go back, as
+// those taken ahead do, so no block empties, and none goes back to the
+// spares or the system, while a thread's scope holds one of its slots.
 struct Ahead {
   SizePools* sizes = nullptr;  // whose pool; null while unused
   Pool* pool = nullptr;        // this thread's pool of those sizes
   FreeSlot* head = nullptr;
+  int count = 0;  // slots in the list
+  int batch = 0;  // slots the next batch takes; 0: kAheadFirstBatch
 };
 constexpr int kAheadBatch = 32;
+// A scope's first batch of a size is smaller, and each next one twice as
+// large up to kAheadBatch: a short scope (one joint, one export) asks for a
+// handful of each size, and the rest of a full batch would only be taken
+// and given back.
+constexpr int kAheadFirstBatch = 8;
+constexpr int kAheadKeep = 2 * kAheadBatch;
 constexpr int kAheadObjectSizes = 8;  // an element build makes a few sizes
 struct ThreadAhead {
   Ahead arrays[kArrayClassCount];
   Ahead objects[kAheadObjectSizes];
-  // The entry the last object came from and the size asked for then: a
-  // build asks for one object size again and again, and finds its entry
-  // without a search.
-  Ahead* lastObject = nullptr;
-  std::size_t lastObjectSize = 0;
+  // The entry of each small object size in sixteens, plus one (0: none
+  // yet): an offset makes and frees its curves and lines in turn, and finds
+  // the entry of either without a search.
+  std::uint8_t objectOf[kDirectSizes] = {};
 };
 thread_local ThreadAhead t_ahead;
+
+// The entry `a` takes this thread's pool of sizes, if it has none yet.
+inline void Claim(Ahead& a, SizePools* sizes) {
+  if (!a.pool) {
+    a.sizes = sizes;
+    a.pool = sizes->shards[Shard()];
+  }
+}
+
+// The entry of this thread's lists for objects of size (of pools),
+// claimed if none has it yet; null when all are taken by other sizes.
+Ahead* ObjectAhead(SizePools* pools, std::size_t size) {
+  for (int i = 0; i < kAheadObjectSizes; ++i) {
+    Ahead& e = t_ahead.objects[i];
+    if (e.sizes == pools || !e.sizes) {
+      Claim(e, pools);
+      const std::size_t k = (size + 15) / 16;
+      if (k < kDirectSizes) t_ahead.objectOf[k] = static_cast<std::uint8_t>(i + 1);
+      return &e;
+    }
+  }
+  return nullptr;
+}
+
+// The entry of this thread's lists for objects of size when it has one
+// and the size is small, else null.
+inline Ahead* KnownObjectAhead(std::size_t size) {
+  const std::size_t k = (size + 15) / 16;
+  if (k >= kDirectSizes) return nullptr;
+  const int e = t_ahead.objectOf[k];
+  return e ? &t_ahead.objects[e - 1] : nullptr;
+}
 
 // A slot of sizes for this thread (its first `reveal` bytes usable), from
 // what it took ahead in `a`; null when the system has no memory.
 void* TakeAhead(Ahead& a, SizePools* sizes, std::size_t reveal) {
   if (!a.head) {
-    if (!a.pool) {
-      a.sizes = sizes;
-      a.pool = sizes->shards[Shard()];
-    }
-    a.head = a.pool->TakeBatch(kAheadBatch);
+    Claim(a, sizes);
+    const int n = a.batch > 0 ? a.batch : kAheadFirstBatch;
+    a.batch = n < kAheadBatch ? 2 * n : kAheadBatch;
+    a.head = a.pool->TakeBatch(n, a.count);
     if (!a.head) return nullptr;
   }
   FreeSlot* s = a.head;
-  a.head = s->next;
+  a.head = NextOf(s);
+  --a.count;
   a.pool->Reveal(s, reveal);
   return s;
 }
 
-// Every slot taken ahead goes back to its pool.
+// The list of `a` past its first kAheadBatch slots goes back to its pool.
+[[gnu::noinline]] void ReturnSome(Ahead& a) {
+  FreeSlot* last = a.head;
+  for (int i = 1; i < kAheadBatch; ++i) last = NextOf(last);
+  FreeSlot* rest = NextOf(last);
+  SetNext(last, nullptr);
+  a.pool->ReturnBatch(rest);
+  a.count = kAheadBatch;
+}
+
+// p, a slot of a.pool that this thread frees inside its scope, joins the
+// list of `a`, poisoned whole.
+inline void Keep(Ahead& a, void* p) {
+  auto* s = static_cast<FreeSlot*>(p);
+  POOL_UNPOISON(s, sizeof(FreeSlot));  // a buffer may have asked for less
+  s->next = a.head;
+  POOL_POISON(s, a.pool->Size());
+  a.head = s;
+  if (++a.count > kAheadKeep) ReturnSome(a);
+}
+
+// Every slot taken ahead or kept goes back to its pool.
 void ReturnAhead() {
-  for (Ahead& a : t_ahead.arrays)
+  for (Ahead& a : t_ahead.arrays) {
     if (a.head) {
       a.pool->ReturnBatch(a.head);
       a.head = nullptr;
+      a.count = 0;
     }
-  for (Ahead& a : t_ahead.objects)
+    a.batch = 0;
+  }
+  for (Ahead& a : t_ahead.objects) {
     if (a.head) {
       a.pool->ReturnBatch(a.head);
       a.head = nullptr;
+      a.count = 0;
     }
+    a.batch = 0;
+  }
 }
 
 }  // namespace
@@ -790,9 +916,22 @@ namespace {
 inline void* PopAhead(Ahead& a, std::size_t reveal) {
   FreeSlot* s = a.head;
   if (!s) return nullptr;
-  a.head = s->next;
+  a.head = NextOf(s);
+  --a.count;
   a.pool->Reveal(s, reveal);
   return s;
+}
+
+// Frees p, a slot of owner's that holds an array buffer: on a thread inside
+// a scope into its list of owner's class when owner is the thread's pool of
+// it, else under owner's lock (outside a scope at once, as ever).
+[[gnu::noinline]] void FreeArrayScoped(Pool* owner, void* p) noexcept;
+
+inline void FreeArraySlot(Pool* owner, void* p) noexcept {
+  if (AnyArrayScope())
+    FreeArrayScoped(owner, p);
+  else
+    owner->Free(p);
 }
 
 // Out of line, so that the common case above them keeps few registers.
@@ -826,6 +965,27 @@ void* ArrayAllocSlow(std::size_t bytes) noexcept {
   return std::malloc(bytes);
 }
 
+void FreeArrayScoped(Pool* owner, void* p) noexcept {
+  if (t_arrayScopes <= 0) {
+    owner->Free(p);
+    return;
+  }
+  Ahead& a = t_ahead.arrays[kArrayClassOf.of[owner->Size() / 16]];
+  // The list has no pool yet when the thread's first free of the class in
+  // a scope comes before any buffer of it.
+  if (!a.pool) [[unlikely]] {
+    try {
+      if (SizePools* pools = ArrayPools(owner->Size())) Claim(a, pools);
+    } catch (...) {
+      // No memory for the pools' own records: freed under the lock.
+    }
+  }
+  if (a.pool == owner)
+    Keep(a, p);
+  else
+    owner->Free(p);
+}
+
 }  // namespace
 
 void* ElementPool::ArrayRealloc(void* p, std::size_t bytes) noexcept {
@@ -848,7 +1008,7 @@ void* ElementPool::ArrayRealloc(void* p, std::size_t bytes) noexcept {
   if (large)
     LargeFree(p);
   else
-    owner->Free(p);
+    FreeArraySlot(owner, p);
   return q;
 }
 
@@ -858,7 +1018,7 @@ void ElementPool::ArrayFree(void* p) noexcept {
   if (mark == kRegionLarge)
     LargeFree(p);
   else if (mark == kRegionBlock)
-    Pool::BlockOf(p)->owner->Free(p);
+    FreeArraySlot(Pool::BlockOf(p)->owner, p);
   else
     std::free(p);
 }
@@ -880,38 +1040,38 @@ void ElementPool::ArrayFreeMany(void* const* ps, int n) noexcept {
   }
 }
 
+namespace {
+
+// Alloc while some thread is inside a scope: this one's lists first.
+[[gnu::noinline]] void* AllocScoped(std::size_t size) {
+  if (t_arrayScopes > 0)
+    if (Ahead* a = KnownObjectAhead(size))
+      if (void* p = PopAhead(*a, (size + 15) & ~std::size_t(15))) return p;
+  return AllocSlow(size);
+}
+
+}  // namespace
+
 void* ElementPool::Alloc(std::size_t size) {
-  if (InArrayScope()) {
-    ThreadAhead& t = t_ahead;
-    if (t.lastObject && t.lastObjectSize == size)
-      if (void* p = PopAhead(*t.lastObject, t.lastObject->sizes->size)) return p;
-  }
+  if (AnyArrayScope()) return AllocScoped(size);
   return AllocSlow(size);
 }
 
 namespace {
 
+// Taken ahead in a scope: from the entry of these sizes, or a free one;
+// null with all taken by other sizes (then one at a time as outside), or
+// when the system has no memory. Out of line, so that the path outside a
+// scope keeps few registers.
+[[gnu::noinline]] void* AllocInScope(SizePools* pools, std::size_t size) {
+  Ahead* a = ObjectAhead(pools, size);
+  return a ? TakeAhead(*a, pools, pools->size) : nullptr;
+}
+
 void* AllocSlow(std::size_t size) {
   SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
   void* p = nullptr;
-  if (pools && InArrayScope()) {
-    // Taken ahead in a scope: from the entry of these sizes, or a free one;
-    // with all taken by other sizes, one at a time as outside.
-    Ahead* a = nullptr;
-    for (Ahead& e : t_ahead.objects)
-      if (e.sizes == pools || !e.sizes) {
-        a = &e;
-        break;
-      }
-    if (a) {
-      p = TakeAhead(*a, pools, pools->size);
-      if (p) {
-        t_ahead.lastObject = a;
-        t_ahead.lastObjectSize = size;
-        return p;
-      }
-    }
-  }
+  if (pools && InArrayScope()) p = AllocInScope(pools, size);
   if (pools && !p) p = pools->shards[Shard()]->Alloc(pools->size);
   if (p) return p;
   // Out of memory, as a plain new would be.
@@ -965,13 +1125,58 @@ void ElementPool::Reserve(std::size_t size, std::size_t count) noexcept {
   pool->Adopt(fresh);
 }
 
-void ElementPool::Free(void* p, std::size_t size) noexcept {
-  if (!p) return;
+namespace {
+
+// Free on a thread inside a scope whose lists have no entry for the size
+// yet, or of another thread's object. That claims no entry: the entries are
+// few, and kept for this thread's sizes.
+[[gnu::noinline]] void FreeObjectInScope(void* p, std::size_t size) noexcept {
+  SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
+  if (!pools) {
+    ::operator delete(p);
+    return;
+  }
+  Pool* owner = Pool::BlockOf(p)->owner;
+  if (owner == pools->shards[Shard()])
+    if (Ahead* a = ObjectAhead(pools, size)) {
+      Keep(*a, p);
+      return;
+    }
+  owner->Free(p);
+}
+
+}  // namespace
+
+namespace {
+
+// Free outside a scope: under the lock of p's pool, or to the heap. Out of
+// line, as FreeScoped is, so that Free itself saves no registers.
+[[gnu::noinline]] void FreeOutside(void* p, std::size_t size) noexcept {
   SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
   if (pools)
     Pool::BlockOf(p)->owner->Free(p);
   else
     ::operator delete(p);
+}
+
+// Free while some thread is inside a scope.
+[[gnu::noinline]] void FreeScoped(void* p, std::size_t size) noexcept {
+  if (t_arrayScopes <= 0)
+    FreeOutside(p, size);
+  else if (Ahead* a = KnownObjectAhead(size); a && Pool::BlockOf(p)->owner == a->pool)
+    Keep(*a, p);
+  else
+    FreeObjectInScope(p, size);
+}
+
+}  // namespace
+
+void ElementPool::Free(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (AnyArrayScope())
+    FreeScoped(p, size);
+  else
+    FreeOutside(p, size);
 }
 
 void* ElementPool::New(std::size_t size) {

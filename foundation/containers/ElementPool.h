@@ -63,7 +63,8 @@ class ElementPool {
 
   // What the pools hold now: blocks taken from the system (spares
   // included) and objects in use, over all sizes (with the slots that a
-  // thread inside an ArrayScope has taken ahead, until its scope ends).
+  // thread inside an ArrayScope has taken ahead or kept from its frees,
+  // until its scope ends).
   static std::size_t BlockCount();
   static std::size_t LiveCount();
 
@@ -105,8 +106,11 @@ class ElementPool {
   // come from the pools: set by work that makes many small arrays on
   // several threads at once and keeps them (a layer's elements). Nests.
   // Inside it the thread takes its slots (of arrays and of New's objects)
-  // from its pools a batch at a time, so it seldom takes a lock; the slots
-  // left over go back when the outermost scope ends.
+  // from its pools a batch at a time, so it seldom takes a lock, and keeps
+  // what it frees of its own pools' slots (a few dozen a size at most) for
+  // its next objects and buffers of that size, so neither takes a lock; the
+  // slots left over go back when the outermost scope ends. Slots of other
+  // threads' pools go back to them at once, as outside a scope.
   class ArrayScope {
    public:
     ArrayScope() noexcept;

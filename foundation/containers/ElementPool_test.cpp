@@ -439,6 +439,170 @@ TEST(ElementPool, ManyFreedAtOnceGoBackAsEachWould) {
   ElementPool::ArrayFreeMany(nullptr, 0);
 }
 
+// ---- slots freed inside a scope
+
+// Inside a scope a thread's frees of its own pools' slots serve its next
+// objects and buffers of their size (the slot just freed comes back first),
+// and go back to their pools when the outermost scope ends, however many
+// went through the thread's lists.
+TEST(ElementPool, SlotsFreedInAScopeServeTheNextOfTheirSizeAndGoBackWhenItEnds) {
+  constexpr std::size_t kSize = 1232;  // a size no other test asks for
+  const std::size_t live0 = ElementPool::LiveCount();
+  {
+    ElementPool::ArrayScope scope;
+    void* a = ElementPool::Alloc(kSize);
+    void* keep = ElementPool::Alloc(kSize);
+    ElementPool::Free(a, kSize);
+    EXPECT_EQ(ElementPool::Alloc(kSize), a);
+    void* x = ElementPool::ArrayAlloc(100);
+    ASSERT_TRUE(ElementPool::Owns(x));
+    ElementPool::ArrayFree(x);
+    EXPECT_EQ(ElementPool::ArrayAlloc(100), x);
+    // Grown past its class, the buffer leaves its slot to the next buffer
+    // of that class.
+    Stamp(x, 100, 4);
+    void* y = ElementPool::ArrayRealloc(x, 300);
+    EXPECT_TRUE(Stamped(y, 100, 4));
+    EXPECT_EQ(ElementPool::ArrayAlloc(100), x);
+    {
+      ElementPool::ArrayScope nested;  // its end gives nothing back
+      ElementPool::Free(keep, kSize);
+    }
+    EXPECT_EQ(ElementPool::Alloc(kSize), keep);
+    for (void* p : {a, keep}) ElementPool::Free(p, kSize);
+    for (void* p : {x, y}) ElementPool::ArrayFree(p);
+    EXPECT_GT(ElementPool::LiveCount(), live0);  // kept for this thread
+  }
+  EXPECT_EQ(ElementPool::LiveCount(), live0);
+}
+
+// Objects of two sizes and buffers of several classes made and freed in a
+// shuffled order inside a scope, across several blocks, twice: the second
+// scope takes its slots from the blocks' freed ones (a third of the first
+// scope's objects stay, so those blocks stay too). No slot is handed out
+// twice (each keeps its stamp), the thread's lists keep a few dozen slots a
+// size however many it frees, and all go back at each scope's end.
+TEST(ElementPool, ChurnInsideScopesHandsOutEachSlotOnceAndKeepsFew) {
+  static constexpr std::size_t kSizes[] = {1264, 1296};  // sizes no other test asks for
+  constexpr int kSteps = 20000;
+  const std::size_t live0 = ElementPool::LiveCount();
+  struct Made {
+    void* p;
+    std::size_t bytes;
+    int kind;  // 0, 1: an object of kSizes[kind]; 2: an array buffer
+    std::uint8_t seed;
+  };
+  std::vector<Made> live, held;
+  std::uint64_t rng = 12345;
+  auto next = [&rng] {
+    rng = rng * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::uint32_t>(rng >> 33);
+  };
+  auto release = [](const Made& m) {
+    if (m.kind < 2)
+      ElementPool::Free(m.p, kSizes[m.kind]);
+    else
+      ElementPool::ArrayFree(m.p);
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ElementPool::ArrayScope scope;
+    for (int i = 0; i < kSteps; ++i) {
+      // More made than freed in the first half, the other way round after.
+      const bool make = live.empty() || next() % 100 < (i < kSteps / 2 ? 60u : 35u);
+      if (make) {
+        const int kind = static_cast<int>(next() % 3);
+        const std::size_t bytes = kind < 2 ? kSizes[kind] : 16 + 16 * (next() % 8);
+        void* p = kind < 2 ? ElementPool::Alloc(bytes) : ElementPool::ArrayAlloc(bytes);
+        ASSERT_NE(p, nullptr);
+        const auto seed = static_cast<std::uint8_t>(i + round);
+        Stamp(p, bytes, seed);
+        live.push_back({p, bytes, kind, seed});
+      } else {
+        const std::size_t at = next() % live.size();
+        ASSERT_TRUE(Stamped(live[at].p, live[at].bytes, live[at].seed)) << i;
+        release(live[at]);
+        live[at] = live.back();
+        live.pop_back();
+      }
+    }
+    for (const Made& m : live) ASSERT_TRUE(Stamped(m.p, m.bytes, m.seed));
+    for (const Made& m : held) ASSERT_TRUE(Stamped(m.p, m.bytes, m.seed));
+    // In use, and at most a few dozen slots a size taken ahead or kept.
+    const std::size_t inUse = live0 + live.size() + held.size();
+    EXPECT_GE(ElementPool::LiveCount(), inUse);
+    EXPECT_LT(ElementPool::LiveCount(), inUse + 1000);
+    for (std::size_t k = 0; k < live.size(); ++k)
+      if (round == 0 && k % 3 == 0)
+        held.push_back(live[k]);
+      else
+        release(live[k]);
+    live.clear();
+  }
+  EXPECT_EQ(ElementPool::LiveCount(), live0 + held.size());
+  for (const Made& m : held) release(m);
+  EXPECT_EQ(ElementPool::LiveCount(), live0);
+}
+
+// A worker frees, inside its scope, objects and buffers that another thread
+// made: they go back to that thread's pools at once, not to the worker's
+// lists; and what the worker made and freed itself goes back when its scope
+// ends, before the thread does.
+TEST(ElementPool, ScopesKeepOnlyTheirThreadsOwnSlots) {
+  constexpr std::size_t kSize = 1328;  // a size no other test asks for
+  constexpr int kEach = 500;
+  const std::size_t live0 = ElementPool::LiveCount();
+  std::vector<void*> objects, arrays;
+  {
+    ElementPool::ArrayScope scope;
+    for (int i = 0; i < kEach; ++i) {
+      objects.push_back(ElementPool::Alloc(kSize));
+      arrays.push_back(ElementPool::ArrayAlloc(48));
+    }
+  }
+  ASSERT_EQ(ElementPool::LiveCount(), live0 + 2 * kEach);
+  std::size_t afterForeign = 0, whileOwnKept = 0;
+  std::thread([&] {
+    ElementPool::ArrayScope scope;
+    for (void* p : objects) ElementPool::Free(p, kSize);
+    for (void* p : arrays) ElementPool::ArrayFree(p);
+    afterForeign = ElementPool::LiveCount();
+    void* own = ElementPool::Alloc(kSize);
+    void* ownArray = ElementPool::ArrayAlloc(48);
+    ElementPool::Free(own, kSize);
+    ElementPool::ArrayFree(ownArray);
+    whileOwnKept = ElementPool::LiveCount();
+  }).join();
+  EXPECT_EQ(afterForeign, live0);
+  EXPECT_GT(whileOwnKept, live0);
+  EXPECT_EQ(ElementPool::LiveCount(), live0);
+}
+
+#if defined(ZARVO_ASAN)
+// A slot kept for the thread's next buffer is poisoned whole, its first
+// bytes too: a read of a freed buffer's first item is still reported.
+TEST(ElementPool, SlotsKeptInAScopeArePoisonedWhole) {
+  ElementPool::ArrayScope scope;
+  auto* p = static_cast<char*>(ElementPool::ArrayAlloc(40));
+  auto* q = static_cast<char*>(ElementPool::ArrayAlloc(40));
+  ASSERT_TRUE(ElementPool::Owns(p) && ElementPool::Owns(q));
+  ElementPool::ArrayFree(p);
+  ElementPool::ArrayFree(q);
+  EXPECT_TRUE(__asan_address_is_poisoned(p));
+  EXPECT_TRUE(__asan_address_is_poisoned(q));
+  EXPECT_TRUE(__asan_address_is_poisoned(q + 8));
+  // Handed out again (for a buffer of its class), the bytes asked for are
+  // usable, the rest not.
+  auto* r = static_cast<char*>(ElementPool::ArrayAlloc(36));
+  EXPECT_EQ(r, q);
+  EXPECT_FALSE(__asan_region_is_poisoned(r, 36));
+  EXPECT_TRUE(__asan_address_is_poisoned(r + 36));
+  // The slot under it in the list stays poisoned as it was.
+  EXPECT_TRUE(__asan_address_is_poisoned(p));
+  ElementPool::ArrayFree(r);
+}
+#endif
+
 #if defined(ZARVO_ASAN)
 TEST(ElementPool, PooledArrayBytesBeyondTheSizeAskedForArePoisoned) {
   ElementPool::ArrayScope scope;

@@ -1563,6 +1563,11 @@ OLoopData<T>::~OLoopData() {
     for (int i = 0; i < cuts.count; ++i) cuts.items[i] = nullptr;
     cuts.count = 0;
   }
+  // The pieces and segments, each with its arrays, go back through this
+  // thread's lists of the pools: a lock a few dozen slots, not one a slot.
+  ElementPool::ArrayScope pooled;
+  store.reset();
+  segs.Reset();
 }
 
 // ------------------------------------------------------------ OffsetLoop
@@ -1972,6 +1977,9 @@ void OLoops<T>::AllocFrom2Seg(const BaseSegment<T>& a, const BaseSegment<T>& b, 
 template <class T>
 void OLoops<T>::AllocFromLoops(const Loops<T>& loops, const ArrIntrArr<T>& values, const ec_OSide& side, bool fixTan,
                                T tol, const CSys<T>& cs) {
+  // Each record clones its base and makes its offset, with their arrays:
+  // from the pools a batch at a time, not from malloc one by one.
+  ElementPool::ArrayScope pooled;
   struct Job {
     int loop;
     e_OIso mode;

@@ -1,3 +1,4 @@
+#include "foundation/containers/ElementPool.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/offsets/OEdge.h"
 #include "geometry/offsets/OLoops.h"
@@ -53,6 +54,9 @@ void OffsetLoop<T>::AllocFromFSur(OLoopData<T>& d, const IntrArr<FwdEdgI, Dynami
 template <class T>
 void OLoops<T>::AllocFromFOsurOEdg(const Surface<T>& s, const DynamicArray<FwdEdgI>& edgeRefs,
                                    const Container<Edge<T>>& edges, bool fixTan, T tol, const CSys<T>& cs) {
+  // Each record clones its edge and makes its offset, with their arrays:
+  // from the pools a batch at a time, not from malloc one by one.
+  ElementPool::ArrayScope pooled;
   const int ihs = s.IhCount();
   if (ihs <= 0) return;
   data.segs.ReAllocMem(data.segs.count + 2 * edgeRefs.count);

@@ -1750,8 +1750,10 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     }
     ++usable;
     holeCorners += f.corners.count;
+    // The form's box is its corners' box, grown in ring order as
+    // SetPntArray grows it.
     BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
-    box.SetPntArray(f.corners.items, f.corners.count);
+    box = f.box;
     r.centre = (box.min + box.max) * 0.5;
     r.radius = (r.centre - box.min).Len();
     r.radius2 = r.radius * r.radius;
@@ -1764,14 +1766,10 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   if (outlineFinite) {
     // The extent of the loops searched, for the bounds of the crossing and
     // shadow tests (MeetLimits).
-    double x0 = poly.Pos(0, 0).x, x1 = x0, y0 = poly.Pos(0, 0).y, y1 = y0;
-    for (int c = 0; c < no; ++c) {
-      const Vec2<double>& q = poly.Pos(0, c);
-      x0 = CellGrid::Min(x0, q.x);
-      x1 = CellGrid::Max(x1, q.x);
-      y0 = CellGrid::Min(y0, q.y);
-      y1 = CellGrid::Max(y1, q.y);
-    }
+    // The outline's part is its form's box (grown from its first corner by
+    // the same comparisons).
+    const BBox2D<double>& ob = poly.Loop(0).box;
+    double x0 = ob.min.x, x1 = ob.max.x, y0 = ob.min.y, y1 = ob.max.y;
     for (int h = 0; h < holes; ++h) {
       if (scratch.items[h].flags & Rec::Unusable) continue;
       const BBox2D<double>& b = holeBox[static_cast<std::size_t>(h)];

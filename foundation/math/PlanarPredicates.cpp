@@ -209,8 +209,10 @@ double AngleNear(double c, double d) {
 
 // The turning count of a closed polygon whose corner k is at(k): how many
 // times its edge direction goes round, counted by the turns that carry it
-// across the direction of +x (anticlockwise from the lower half-plane into
-// the upper, +1; clockwise back, -1). Each corner turns by less than pi
+// from one half-plane of directions ([0, pi) and [pi, 2 pi)) into the
+// other, so across +x or -x (anticlockwise +1, clockwise -1): over the
+// closed ring each of the two is crossed as often as the direction goes
+// round, so the sum is twice the count. Each corner turns by less than pi
 // the way its edges' cross product says, so the count is exact; it is
 // taken only where every edge is longer than 1e-10 by a margin, no
 // coordinate difference reaches 1e150, and every corner's cross product
@@ -225,29 +227,36 @@ template <class T, class At>
 bool AcwTurnCount(int n, const At& at, bool& acw) {
   const double zero = 1e-20 * (1 + 1e-12), huge = 1e300;
   const auto up = [](const Vec2<T>& e) { return e.y > 0 || (e.y == 0 && e.x > 0); };
-  Vec2<T> e1 = at(1 % n) - at(0);
+  const Vec2<T> p0 = at(0), p1 = at(1 % n);
+  Vec2<T> e1 = p1 - p0;
   double s1 = e1.x * e1.x + e1.y * e1.y;
   if (!(s1 > zero && s1 <= huge)) return false;
+  // 1e-28 s1, the first factor of the next corner's bound, rounded alike.
+  double k1 = 1e-28 * s1;
   bool up1 = up(e1);
-  int turns = 0;
-  for (int j = 0, j1 = 1 % n, j2 = 2 % n; j < n; ++j) {
-    const Vec2<T> e2 = at(j2) - at(j1);
+  Vec2<T> from = p1;
+  int crossings = 0;
+  const auto corner = [&](const Vec2<T>& to) {
+    const Vec2<T> e2 = to - from;
     const double s2 = e2.x * e2.x + e2.y * e2.y;
     if (!(s2 > zero && s2 <= huge)) return false;
     const double c = e1.Cross2D(e2);
-    if (!(c * c > 1e-28 * s1 * s2)) return false;
+    if (!(c * c > k1 * s2)) return false;
     const bool up2 = up(e2);
-    if (c > 0) {
-      turns += !up1 && up2;
-    } else {
-      turns -= up1 && !up2;
-    }
+    const int moved = up1 != up2;
+    crossings += c > 0 ? moved : -moved;
     e1 = e2;
-    s1 = s2;
+    k1 = 1e-28 * s2;
     up1 = up2;
-    j1 = j2;
-    j2 = j2 + 1 < n ? j2 + 1 : 0;
-  }
+    from = to;
+    return true;
+  };
+  // The corners in the order of the ring's edges from edge 1: the edge into
+  // corner 0 and the one out of it close the walk.
+  for (int j = 2; j < n; ++j)
+    if (!corner(at(j))) return false;
+  if (!corner(p0) || !corner(p1)) return false;
+  const int turns = crossings / 2;
   const double dn = n;
   if (2 * std::numbers::pi * std::abs(turns) <= 3.3e-5 * dn + 2e-15 * dn * dn) return false;
   acw = turns > 0;

@@ -1773,8 +1773,10 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     }
     ++usable;
     holeCorners += f.corners.count;
+    // The form's box is its corners' box, grown in ring order as
+    // SetPntArray grows it.
     BBox2D<double>& box = holeBox[static_cast<std::size_t>(h)];
-    box.SetPntArray(f.corners.items, f.corners.count);
+    box = f.box;
     r.centre = (box.min + box.max) * 0.5;
     r.radius = (r.centre - box.min).Len();
     r.radius2 = r.radius * r.radius;
@@ -1787,14 +1789,10 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   if (outlineFinite) {
     // The extent of the loops searched, for the bounds of the crossing and
     // shadow tests (MeetLimits).
-    double x0 = poly.Pos(0, 0).x, x1 = x0, y0 = poly.Pos(0, 0).y, y1 = y0;
-    for (int c = 0; c < no; ++c) {
-      const Vec2<double>& q = poly.Pos(0, c);
-      x0 = CellGrid::Min(x0, q.x);
-      x1 = CellGrid::Max(x1, q.x);
-      y0 = CellGrid::Min(y0, q.y);
-      y1 = CellGrid::Max(y1, q.y);
-    }
+    // The outline's part is its form's box (grown from its first corner by
+    // the same comparisons).
+    const BBox2D<double>& ob = poly.Loop(0).box;
+    double x0 = ob.min.x, x1 = ob.max.x, y0 = ob.min.y, y1 = ob.max.y;
     for (int h = 0; h < holes; ++h) {
       if (scratch.items[h].flags & Rec::Unusable) continue;
       const BBox2D<double>& b = holeBox[static_cast<std::size_t>(h)];
@@ -2115,7 +2113,7 @@ class OutlineBands {
 // 2e-16 S of the edge, far inside the margin). A tol that is negative or
 // not a number, and coordinates whose products might overflow, are not
 // judged.
-[[gnu::noinline]] bool ClearOfOutline(const PolPlane& outline, const BBox2D<double>& b, double tol) {
+bool ClearOfOutline(const PolPlane& outline, const BBox2D<double>& b, double tol) {
   if (!(tol >= 0 && tol <= 1e150)) return false;
   const BBox2D<double>& o = outline.box;
   const double s = CellGrid::Max(CellGrid::Max(std::fabs(o.min.x), std::fabs(o.max.x)),
@@ -2142,6 +2140,36 @@ class OutlineBands {
   return true;
 }
 
+// IsPntInPolygonFnc(p, outline corners, tol) == Out for a finite p and a
+// finite outline. An edge whose ends lie both above p.y + tol, both below
+// p.y - tol or both left of p.x - tol adds nothing to that walk (its first
+// tests turn it away): told here from the edge's box, whose bounds are its
+// ends' coordinates, so a large outline's walk reads one box per edge.
+bool OutsideOutline(const PolPlane& outline, const Vec2<double>& p, double tol) {
+  const int n = outline.corners.count;
+  if (n < 16) return IsPntInPolygonFnc<double>(p, outline.corners, tol) == InOutEdge_Out;
+  const double above = p.y + tol, below = p.y - tol, left = p.x - tol;
+  const BBox2D<double>* box = outline.edgeBoxes.items;
+  const Vec2<double>* c = outline.corners.items;
+  int winding = 0;
+  for (int i = 0; i < n; ++i) {
+    const BBox2D<double>& e = box[i];
+    if (e.min.y > above || e.max.y < below || e.max.x < left) continue;
+    const int s = WindingEdgeStep(p, c[i], c[i + 1 < n ? i + 1 : 0], tol);
+    if (s == kWindingOnEdge) return false;
+    winding += s;
+  }
+  return winding == 0;
+}
+
+// With tryClear of LeavesOutline: -1 when the hole's box b is not clear of
+// the outline (ClearOfOutline), else whether its corner p lies outside it.
+[[gnu::noinline]] int LeavesWhenClear(const PolPlane& outline, const BBox2D<double>& b, const Vec2<double>& p,
+                                      double tol) {
+  if (!ClearOfOutline(outline, b, tol)) return -1;
+  return OutsideOutline(outline, p, tol) ? 1 : 0;
+}
+
 // A hole reaching outside its outline: some corner lies outside it,
 // farther than tol from its boundary. Bridged in, it would make the ring
 // cross itself. A corner on the outline (a hole touching it from inside)
@@ -2152,8 +2180,10 @@ bool LeavesOutline(const PolPlane& outline, OutlineBands& bands, const PolPlane&
   const BBox2D<double>& b = h.box;
   if (b.min.x < o.min.x - tol || b.min.y < o.min.y - tol || b.max.x > o.max.x + tol || b.max.y > o.max.y + tol)
     return true;
-  if (tryClear && h.corners.count > 0 && ClearOfOutline(outline, b, tol))
-    return bands.Where(h.corners.items[0], tol) == InOutEdge_Out;
+  if (tryClear && h.corners.count > 0) {
+    const int leaves = LeavesWhenClear(outline, b, h.corners.items[0], tol);
+    if (leaves >= 0) return leaves > 0;
+  }
   bands.Build();
   for (int i = 0; i < h.corners.count; ++i)
     if (bands.Where(h.corners.items[i], tol) == InOutEdge_Out) return true;

@@ -271,6 +271,21 @@ TEST(PolHoles, HolesOutsideTheirOutlineAreDroppedAndReported) {
   // so that only the edge itself tells the corners apart.
   const Ring l = {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {0, 20}};
   const Ring slanted = {{0, 0}, {20, 0}, {0, 20}};
+  // The L walked in steps of 2.5 (32 corners): large enough that a hole
+  // clear of it is judged by a walk that passes over edges by their boxes.
+  Ring fineL;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    const V2 a = l[i], b = l[(i + 1) % l.size()];
+    const int steps = static_cast<int>((b - a).Len() / 2.5);
+    for (int k = 0; k < steps; ++k) fineL.push_back(a + (b - a) * (double(k) / steps));
+  }
+  // The triangle with its short edges walked so (17 corners) and its long
+  // edge whole: from a hole near it, the edge the walk must count starts
+  // far left of the hole.
+  Ring fineSlanted;
+  for (int k = 0; k < 8; ++k) fineSlanted.push_back({2.5 * k, 0});
+  fineSlanted.push_back({20, 0});
+  for (int k = 0; k < 8; ++k) fineSlanted.push_back({0, 20 - 2.5 * k});
   struct Case {
     std::string what;
     const Ring& outline;
@@ -289,6 +304,12 @@ TEST(PolHoles, HolesOutsideTheirOutlineAreDroppedAndReported) {
       {"across the slanted edge, its first corner inside", slanted, Rect(9, 9, 11, 11), false},
       {"across the slanted edge, its first corner outside", slanted, {{11, 11}, {9, 11}, {9, 9}, {11, 9}}, false},
       {"touching the slanted edge from inside", slanted, Rect(8, 8, 10, 10), true},
+      {"in the notch of the finely walked L", fineL, Rect(12, 2, 14, 4), false},
+      {"inside the finely walked L, above its notch", fineL, Rect(15, 14, 17, 16), true},
+      {"inside the finely walked L, left of its notch", fineL, Rect(6, 2, 8, 4), true},
+      {"across a step of the finely walked L", fineL, Rect(9, 5, 11, 6), false},
+      {"inside the finely walked triangle, near its long edge", fineSlanted, Rect(7, 7, 8, 8), true},
+      {"beyond the long edge of the finely walked triangle", fineSlanted, Rect(11, 11, 12, 12), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -50,16 +50,80 @@ bool BoxPairGrid<T>::Meet(int i, int j) const {
 }
 
 template <class T>
+bool BoxPairGrid<T>::Sweep(T tol) {
+  const int n = n_;
+  sweepBoxes_.clear();
+  large_.clear();
+  isLarge_.assign(static_cast<std::size_t>(n), 0);
+  for (int i = 0; i < n; ++i) {
+    const Box& b = boxes_[static_cast<std::size_t>(i)];
+    // Not finite or turned inside out (NaN fails every test): tried
+    // against every other box, as the grid does.
+    if (std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1) && b.x0 <= b.x1 &&
+        b.y0 <= b.y1) {
+      sweepBoxes_.push_back({b.x0, b.y0, b.x1, b.y1, i});
+    } else {
+      isLarge_[static_cast<std::size_t>(i)] = 1;
+      large_.push_back(i);
+    }
+  }
+  // Tries beyond this many pairs close in x cost more than the grid.
+  const std::size_t budget = 16 * static_cast<std::size_t>(n) + 64;
+  std::size_t tried = large_.size() * static_cast<std::size_t>(n);
+  if (tried > budget) return false;
+  std::sort(sweepBoxes_.begin(), sweepBoxes_.end(), [](const Swept& a, const Swept& b) { return a.x0 < b.x0; });
+  pairs_.clear();
+  const std::size_t m = sweepBoxes_.size();
+  for (std::size_t a = 0; a < m; ++a) {
+    const Swept& A = sweepBoxes_[a];
+    const T reach = A.x1 + tol;
+    // B starts no further left than A, so with tol >= 0 the box test's
+    // other half in x (B.x1 + tol < A.x0) never holds: the loop's bound and
+    // the test in y are the whole of Meet.
+    for (std::size_t b = a + 1; b < m && !(reach < sweepBoxes_[b].x0); ++b) {
+      if (++tried > budget) return false;
+      const Swept& B = sweepBoxes_[b];
+      if (A.y1 + tol < B.y0 || B.y1 + tol < A.y0) continue;
+      pairs_.emplace_back(std::min(A.id, B.id), std::max(A.id, B.id));
+    }
+  }
+  for (int l : large_)
+    for (int j = 0; j < n; ++j) {
+      if (j == l || (isLarge_[static_cast<std::size_t>(j)] && j < l)) continue;
+      if (Meet(std::min(l, j), std::max(l, j))) pairs_.emplace_back(std::min(l, j), std::max(l, j));
+    }
+  // Listed by their first box, each list ascending.
+  pairStart_.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (const auto& p : pairs_) ++pairStart_[static_cast<std::size_t>(p.first) + 1];
+  for (int i = 0; i < n; ++i) pairStart_[static_cast<std::size_t>(i) + 1] += pairStart_[static_cast<std::size_t>(i)];
+  pairJ_.resize(pairs_.size());
+  next_.assign(pairStart_.begin(), pairStart_.end() - 1);
+  for (const auto& p : pairs_) pairJ_[static_cast<std::size_t>(next_[static_cast<std::size_t>(p.first)]++)] = p.second;
+  for (int i = 0; i < n; ++i)
+    std::sort(pairJ_.begin() + pairStart_[static_cast<std::size_t>(i)],
+              pairJ_.begin() + pairStart_[static_cast<std::size_t>(i) + 1]);
+  return true;
+}
+
+template <class T>
 void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
   const int n = static_cast<int>(boxes.size());
   n_ = n;
   tol_ = tol;
   boxes_.resize(boxes.size());
+  for (int i = 0; i < n; ++i) {
+    const BBox<T>& b = boxes[static_cast<std::size_t>(i)];
+    boxes_[static_cast<std::size_t>(i)] = {b.min.x, b.min.y, b.max.x, b.max.y};
+  }
+  // The sweep and the grid name the same pairs (those that Meet) when tol
+  // is not negative; a negative tol narrows the grid's cells below the
+  // boxes' reach, and the grid keeps its own answer there.
+  swept_ = tol >= 0 && Sweep(tol);
+  if (swept_) return;
   T sum = 0;
   int counted = 0;
   for (int i = 0; i < n; ++i) {
     const BBox<T>& b = boxes[static_cast<std::size_t>(i)];
-    boxes_[static_cast<std::size_t>(i)] = {b.min.x, b.min.y, b.max.x, b.max.y};
     const T w = std::max(b.max.x - b.min.x, b.max.y - b.min.y);
     if (std::isfinite(w) && w >= 0) {
       sum += w;
@@ -187,6 +251,11 @@ const std::vector<int>& BoxPairGrid<T>::Partners(int i) {
   std::vector<int>& out = partners_;
   out.clear();
   if (i < 0 || i >= n_) return out;
+  if (swept_) {
+    out.assign(pairJ_.begin() + pairStart_[static_cast<std::size_t>(i)],
+               pairJ_.begin() + pairStart_[static_cast<std::size_t>(i) + 1]);
+    return out;
+  }
   if (isLarge_[static_cast<std::size_t>(i)]) {
     for (int j = i + 1; j < n_; ++j)
       if (Meet(i, j)) out.push_back(j);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +24,20 @@ GridScratch<T>& ThreadGrid() {
 constexpr double kCellLimit = 1e9;
 // A box over more cells than this is tried against every other box.
 constexpr long long kMaxCells = 64;
+
+// Up to this many boxes are sorted by a comparison sort.
+constexpr std::size_t kSortDirect = 256;
+
+// A key of x that never decreases as x grows: x rounded to a float (which
+// rounds monotonically), its bits turned so that they sort as unsigned
+// integers do.
+template <class T>
+unsigned OrderKey(T x) {
+  const float f = static_cast<float>(x);
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
 
 }  // namespace
 
@@ -52,7 +67,7 @@ bool BoxPairGrid<T>::Meet(int i, int j) const {
 template <class T>
 bool BoxPairGrid<T>::Sweep(T tol) {
   const int n = n_;
-  sweepBoxes_.clear();
+  sweepKeys_.clear();
   large_.clear();
   isLarge_.assign(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
@@ -61,7 +76,8 @@ bool BoxPairGrid<T>::Sweep(T tol) {
     // against every other box, as the grid does.
     if (std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1) && b.x0 <= b.x1 &&
         b.y0 <= b.y1) {
-      sweepBoxes_.push_back({b.x0, b.y0, b.x1, b.y1, i});
+      const unsigned long long key = n > static_cast<int>(kSortDirect) ? OrderKey(b.x0) : 0u;
+      sweepKeys_.push_back(key << 32 | static_cast<unsigned>(i));
     } else {
       isLarge_[static_cast<std::size_t>(i)] = 1;
       large_.push_back(i);
@@ -71,9 +87,42 @@ bool BoxPairGrid<T>::Sweep(T tol) {
   const std::size_t budget = 16 * static_cast<std::size_t>(n) + 64;
   std::size_t tried = large_.size() * static_cast<std::size_t>(n);
   if (tried > budget) return false;
-  std::sort(sweepBoxes_.begin(), sweepBoxes_.end(), [](const Swept& a, const Swept& b) { return a.x0 < b.x0; });
+  // Sorted by least x. Few boxes are sorted directly; more are sorted by a
+  // key that never decreases with x a byte at a time (a comparison sort of
+  // a ring's thousands of boxes costs several times the sweep), and then
+  // among equal keys, which only lie side by side.
+  const std::size_t m = sweepKeys_.size();
+  const auto byX = [](const Swept& p, const Swept& q) { return p.x0 < q.x0; };
+  if (m > kSortDirect) {
+    sweepTmp_.resize(m);
+    for (int shift = 32; shift < 64; shift += 8) {
+      std::size_t count[257] = {};
+      for (const unsigned long long k : sweepKeys_) ++count[((k >> shift) & 0xff) + 1];
+      // A byte all the keys share moves nothing.
+      if (count[((sweepKeys_[0] >> shift) & 0xff) + 1] == m) continue;
+      for (int c = 0; c < 256; ++c) count[c + 1] += count[c];
+      for (const unsigned long long k : sweepKeys_) sweepTmp_[count[(k >> shift) & 0xff]++] = k;
+      sweepKeys_.swap(sweepTmp_);
+    }
+  }
+  sweepBoxes_.resize(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
+    const Box& b = boxes_[static_cast<std::size_t>(i)];
+    sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1, i};
+  }
+  if (m > kSortDirect) {
+    // Each step counts as a try: boxes crowded within a float's step of
+    // one another go to the grid rather than cost a quadratic sort.
+    for (std::size_t k = 1; k < m; ++k)
+      for (std::size_t j = k; j > 0 && byX(sweepBoxes_[j], sweepBoxes_[j - 1]); --j) {
+        if (++tried > budget) return false;
+        std::swap(sweepBoxes_[j], sweepBoxes_[j - 1]);
+      }
+  } else {
+    std::sort(sweepBoxes_.begin(), sweepBoxes_.end(), byX);
+  }
   pairs_.clear();
-  const std::size_t m = sweepBoxes_.size();
   for (std::size_t a = 0; a < m; ++a) {
     const Swept& A = sweepBoxes_[a];
     const T reach = A.x1 + tol;

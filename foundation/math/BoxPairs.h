@@ -56,6 +56,7 @@ class BoxPairGrid {
     int id;
   };
   std::vector<Swept> sweepBoxes_;
+  std::vector<unsigned long long> sweepKeys_, sweepTmp_;  // while sweeping: (key, box), sorted
   std::vector<std::pair<int, int>> pairs_;  // while sweeping: the pairs as found
   std::vector<int> pairStart_;              // box i's partners are pairJ_[pairStart_[i] .. pairStart_[i + 1])
   std::vector<int> pairJ_;

@@ -142,6 +142,25 @@ TEST(BoxPairs, NonFiniteAndHugeBoxesLoseNoFinitePair) {
   }
 }
 
+// Boxes in a shuffled order whose corners differ by less than a float's
+// step at their place, each overlapping the next one in x: only an order
+// by the exact coordinates pairs every box with its neighbours.
+TEST(BoxPairs, BoxesApartByLessThanAFloatStepMeetTheirNeighbours) {
+  for (int n : {100, 400}) {
+    SCOPED_TRACE(n);
+    Lcg r{11};
+    std::vector<int> place(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) place[static_cast<std::size_t>(k)] = k;
+    for (int k = n - 1; k > 0; --k)
+      std::swap(place[static_cast<std::size_t>(k)], place[static_cast<std::size_t>(r.U() * (k + 1)) % (k + 1)]);
+    std::vector<Box> boxes;
+    for (int k : place) boxes.push_back(MakeBox(1 + 1e-10 * k, 0, 1 + 1e-10 * k + 1.2e-10, 1));
+    const Pairs expect = AllPairs(boxes, 1e-12);
+    ASSERT_GE(expect.size(), static_cast<std::size_t>(n - 1));
+    EXPECT_EQ(GridPairs(boxes, 1e-12), expect);
+  }
+}
+
 TEST(BoxPairs, FewerThanTwoBoxesGiveNoPair) {
   EXPECT_TRUE(GridPairs({}, 1e-9).empty());
   EXPECT_TRUE(GridPairs({MakeBox(0, 0, 1, 1)}, 1e-9).empty());

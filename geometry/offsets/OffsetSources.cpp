@@ -273,6 +273,10 @@ bool SourceTree<T>::BuildGrid() {
     gridX1_ = x1;
     gridY1_ = y1;
     gridSlack_ = slack;
+    gridLoX_ = x0 - slack;
+    gridLoY_ = y0 - slack;
+    gridHiX_ = x1 + slack;
+    gridHiY_ = y1 + slack;
     gridN_ = cells;
     return true;
   }
@@ -281,10 +285,8 @@ bool SourceTree<T>::BuildGrid() {
 }
 
 template <class T>
-int SourceTree<T>::CellOf(const Vec3<T>& p) const {
-  if (!(p.x >= gridX0_ - gridSlack_ && p.x <= gridX1_ + gridSlack_ && p.y >= gridY0_ - gridSlack_ &&
-        p.y <= gridY1_ + gridSlack_))
-    return -1;
+inline int SourceTree<T>::CellOf(const Vec3<T>& p) const {
+  if (!(p.x >= gridLoX_ && p.x <= gridHiX_ && p.y >= gridLoY_ && p.y <= gridHiY_)) return -1;
   return static_cast<int>(grid_.Cell(static_cast<double>(p.x), static_cast<double>(p.y)));
 }
 
@@ -368,6 +370,10 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
     const int c = tol >= 0 ? CellOf(a) : -2;
     if (c == -1) return false;
     const int from = c >= 0 ? cellStart_[c] : 0, to = c >= 0 ? cellStart_[c + 1] : n;
+    // a's reach less the slack, worked out once: a base whose widened box
+    // lies beyond it by the slack is beyond a (the slack is several times
+    // the rounding of either side of the test).
+    const T aLoX = a.x + gridSlack_, aHiX = a.x - gridSlack_, aLoY = a.y + gridSlack_, aHiY = a.y - gridSlack_;
     for (int k = from; k < to; ++k) {
       const int i = c >= 0 ? cellItems_[static_cast<std::size_t>(k)] : k;
       // As SrcLineTooClose, from the record read side by side.
@@ -375,9 +381,7 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
       if (!q.straight) continue;
       // a beyond the widened box (and the rounding of the line's ends) lies
       // further than the offset from the base.
-      if (c >= 0 && (a.x < q.minX - gridSlack_ || a.x > q.maxX + gridSlack_ || a.y < q.minY - gridSlack_ ||
-                     a.y > q.maxY + gridSlack_))
-        continue;
+      if (c >= 0 && (aLoX < q.minX || aHiX > q.maxX || aLoY < q.minY || aHiY > q.maxY)) continue;
       const T r = std::min(q.maxOff, cap) - tol;
       if (Within(LineDist2(q.x0, q.y0, q.x1, q.y1, a, nullptr), r) &&
           Within(LineDist2(q.x0, q.y0, q.x1, q.y1, b, nullptr), r)) {

@@ -104,6 +104,7 @@ class SourceTree {
   // cell count, 0 without a grid.
   CellGrid grid_;
   T gridX0_ = 0, gridY0_ = 0, gridX1_ = 0, gridY1_ = 0, gridSlack_ = 0;
+  T gridLoX_ = 0, gridLoY_ = 0, gridHiX_ = 0, gridHiY_ = 0;  // the covered box with the slack
   int gridN_ = 0;
   std::vector<int> cellStart_, cellItems_;
   // While building: each base's span of cells, found once for the count

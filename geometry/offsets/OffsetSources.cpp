@@ -265,9 +265,23 @@ bool SourceTree<T>::BuildGrid() {
     near_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
       const Src& s = srcs_[i];
+      T nx = 0, ny = 0, nc = 0;
+      if (s.straight) {
+        const T ex = s.p1.x - s.p0.x, ey = s.p1.y - s.p0.y;
+        const T len = std::sqrt(ex * ex + ey * ey);
+        if (len > 0 && std::isfinite(len)) {
+          nx = -ey / len;
+          ny = ex / len;
+          nc = nx * s.p0.x + ny * s.p0.y;
+        }
+      }
       near_[i] = {s.box.min.x, s.box.min.y, s.box.max.x, s.box.max.y, s.p0.x, s.p0.y, s.p1.x, s.p1.y, s.maxOff,
-                  s.straight};
+                  nx, ny, nc, s.straight};
     }
+    // A point of the grid lies within a few times mag of a base's ends, and
+    // the normal is a unit within a few ulps: the distance to the line is
+    // then off by under 12 ulps of mag, and LineDist2's by under 4 more.
+    lineSlack_ = 4 * slack;
     gridX0_ = x0;
     gridY0_ = y0;
     gridX1_ = x1;
@@ -319,8 +333,14 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
       const Near& q = near_[static_cast<std::size_t>(i)];
       // As SrcTooClose, from the record read side by side.
       if (p.x < q.minX || p.x > q.maxX || p.y < q.minY || p.y > q.maxY) continue;
-      const bool close = q.straight ? Within(LineDist2(q.x0, q.y0, q.x1, q.y1, p, nullptr), std::min(q.maxOff, cap) - tol)
-                                    : SrcTooClose(srcs_[static_cast<std::size_t>(i)], p, tol, cap);
+      bool close;
+      if (q.straight) {
+        const T r = std::min(q.maxOff, cap) - tol;
+        if (std::abs(q.nx * p.x + q.ny * p.y - q.nc) > r + lineSlack_) continue;
+        close = Within(LineDist2(q.x0, q.y0, q.x1, q.y1, p, nullptr), r);
+      } else {
+        close = SrcTooClose(srcs_[static_cast<std::size_t>(i)], p, tol, cap);
+      }
       if (close) {
         if (hint) *hint = i;
         return true;
@@ -383,6 +403,8 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
       // further than the offset from the base.
       if (c >= 0 && (aLoX < q.minX || aHiX > q.maxX || aLoY < q.minY || aHiY > q.maxY)) continue;
       const T r = std::min(q.maxOff, cap) - tol;
+      // (a lies in the grid, as the line test's bound needs, when c >= 0)
+      if (c >= 0 && std::abs(q.nx * a.x + q.ny * a.y - q.nc) > r + lineSlack_) continue;
       if (Within(LineDist2(q.x0, q.y0, q.x1, q.y1, a, nullptr), r) &&
           Within(LineDist2(q.x0, q.y0, q.x1, q.y1, b, nullptr), r)) {
         if (hint) *hint = i;

@@ -116,12 +116,18 @@ class SourceTree {
   // What a grid query reads of each base, side by side: its widened box, a
   // line's ends and its largest offset (the records above are large, and a
   // cell lists a few dozen bases).
+  // A straight base also has its line's unit normal (nx, ny) and
+  // nx x + ny y at the line (0, 0, 0 when it has no length): a point
+  // further from the line than the offset (and the rounding, lineSlack_)
+  // is further from the base, which spares the distance to the segment.
   struct Near {
     T minX, minY, maxX, maxY;
     T x0, y0, x1, y1;
     T maxOff;
+    T nx, ny, nc;
     bool straight;
   };
+  T lineSlack_ = 0;
   std::vector<Near> near_;
   // The bases with two control points by address, for LineEnds: filed on
   // its first miss, in open addressing (a power of two of slots, at most

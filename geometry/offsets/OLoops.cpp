@@ -1270,6 +1270,8 @@ template <class T>
 struct WeldEnd {
   T x, y;
   std::int64_t key;
+  long long cx = 0, cy = 0;  // its cell, when filed
+  bool filed = false;        // within the cells' range
 };
 
 // The work arrays of WeldPieceEnds, kept by the thread between runs.
@@ -1315,13 +1317,18 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   grid.clear();
   grid.reserve(ends.size());
   for (std::size_t u = 0; u < ends.size(); ++u) {
-    if (!(std::abs(ends[u].x / cell) < T(1e9) && std::abs(ends[u].y / cell) < T(1e9))) continue;
-    grid.emplace_back(key(cellOf(ends[u].x), cellOf(ends[u].y)), static_cast<int>(u));
+    WeldEnd<T>& e = ends[u];
+    if (!(std::abs(e.x / cell) < T(1e9) && std::abs(e.y / cell) < T(1e9))) continue;
+    e.filed = true;
+    e.cx = cellOf(e.x);
+    e.cy = cellOf(e.y);
+    grid.emplace_back(key(e.cx, e.cy), static_cast<int>(u));
   }
   std::sort(grid.begin(), grid.end());
-  for (std::size_t u = 0; u < ends.size(); ++u) {
-    if (!(std::abs(ends[u].x / cell) < T(1e9) && std::abs(ends[u].y / cell) < T(1e9))) continue;
-    const long long cx = cellOf(ends[u].x), cy = cellOf(ends[u].y);
+  // (With no end within the cells' range there is nothing to join.)
+  for (std::size_t u = 0; u < ends.size() && !grid.empty(); ++u) {
+    if (!ends[u].filed) continue;
+    const long long cx = ends[u].cx, cy = ends[u].cy;
     for (long long x = cx - 1; x <= cx + 1; ++x)
       for (long long y = cy - 1; y <= cy + 1; ++y) {
         const std::uint64_t k = key(x, y);

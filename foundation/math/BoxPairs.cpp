@@ -28,15 +28,18 @@ constexpr long long kMaxCells = 64;
 // Up to this many boxes are sorted by a comparison sort.
 constexpr std::size_t kSortDirect = 256;
 
-// A key of x that never decreases as x grows: x rounded to a float (which
-// rounds monotonically), its bits turned so that they sort as unsigned
-// integers do.
+// A key of a finite x that orders as x does, to about a millionth of it:
+// the high half of its bits as a double, turned so that they sort as
+// unsigned integers do (only -0 and 0 swap, which are equal anyway). The
+// sort it serves puts the boxes in exact order afterwards, so the key only
+// decides how much is left to do then.
 template <class T>
 unsigned OrderKey(T x) {
-  const float f = static_cast<float>(x);
-  std::uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+  const double v = static_cast<double>(x);
+  std::uint64_t u;
+  std::memcpy(&u, &v, sizeof u);
+  u = (u >> 63) ? ~u : (u | (std::uint64_t(1) << 63));
+  return static_cast<unsigned>(u >> 32);
 }
 
 }  // namespace

@@ -142,10 +142,10 @@ TEST(BoxPairs, NonFiniteAndHugeBoxesLoseNoFinitePair) {
   }
 }
 
-// Boxes in a shuffled order whose corners differ by less than a float's
-// step at their place, each overlapping the next one in x: only an order
-// by the exact coordinates pairs every box with its neighbours.
-TEST(BoxPairs, BoxesApartByLessThanAFloatStepMeetTheirNeighbours) {
+// Boxes in a shuffled order whose corners differ by far less than a
+// millionth of their place, each overlapping the next one in x: only an
+// order by the exact coordinates pairs every box with its neighbours.
+TEST(BoxPairs, CrowdedShuffledBoxesMeetTheirNeighbours) {
   for (int n : {100, 400}) {
     SCOPED_TRACE(n);
     Lcg r{11};

@@ -316,13 +316,25 @@ inline T SourceTree<T>::NodeDist2(const Node& nd, const Vec3<T>& p, T reach) {
 }
 
 template <class T>
+inline bool SourceTree<T>::NearTooClose(int i, const Vec3<T>& p, T tol, T cap) const {
+  const Near& q = near_[static_cast<std::size_t>(i)];
+  if (p.x < q.minX || p.x > q.maxX || p.y < q.minY || p.y > q.maxY) return false;
+  if (!q.straight) return SrcTooClose(srcs_[static_cast<std::size_t>(i)], p, tol, cap);
+  // p lies in the widened box, so within the grid, as the line's bound needs.
+  const T r = std::min(q.maxOff, cap) - tol;
+  if (std::abs(q.nx * p.x + q.ny * p.y - q.nc) > r + lineSlack_) return false;
+  return Within(LineDist2(q.x0, q.y0, q.x1, q.y1, p, nullptr), r);
+}
+
+template <class T>
 bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
   if (nodes_.empty() && gridN_ == 0) return false;
   // A base that answers true is never below a node the walk passes by
   // (its box and offset are within the node's), nor outside the cell of a
   // point inside its widened box, so trying it first changes no answer.
   const int n = static_cast<int>(srcs_.size());
-  if (hint && *hint >= 0 && *hint < n && SrcTooClose(srcs_[static_cast<std::size_t>(*hint)], p, tol, cap))
+  if (hint && *hint >= 0 && *hint < n &&
+      (gridN_ > 0 ? NearTooClose(*hint, p, tol, cap) : SrcTooClose(srcs_[static_cast<std::size_t>(*hint)], p, tol, cap)))
     return true;
   if (gridN_ > 0) {
     // Only a base whose widened box holds p can be too close to it.
@@ -330,18 +342,7 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
     if (c < 0) return false;
     for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
       const int i = cellItems_[static_cast<std::size_t>(k)];
-      const Near& q = near_[static_cast<std::size_t>(i)];
-      // As SrcTooClose, from the record read side by side.
-      if (p.x < q.minX || p.x > q.maxX || p.y < q.minY || p.y > q.maxY) continue;
-      bool close;
-      if (q.straight) {
-        const T r = std::min(q.maxOff, cap) - tol;
-        if (std::abs(q.nx * p.x + q.ny * p.y - q.nc) > r + lineSlack_) continue;
-        close = Within(LineDist2(q.x0, q.y0, q.x1, q.y1, p, nullptr), r);
-      } else {
-        close = SrcTooClose(srcs_[static_cast<std::size_t>(i)], p, tol, cap);
-      }
-      if (close) {
+      if (NearTooClose(i, p, tol, cap)) {
         if (hint) *hint = i;
         return true;
       }

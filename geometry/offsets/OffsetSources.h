@@ -152,5 +152,7 @@ class SourceTree {
   static T LineDist2(const Src& s, const Vec3<T>& p, T* at = nullptr);
   static T LineDist2(T ax, T ay, T bx, T by, const Vec3<T>& p, T* at);
   bool SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) const;
+  // SrcTooClose for base i of the grid, from its Near record.
+  bool NearTooClose(int i, const Vec3<T>& p, T tol, T cap) const;
   bool SrcLineTooClose(const Src& s, const Vec3<T>& a, const Vec3<T>& b, T tol, T cap) const;
 };

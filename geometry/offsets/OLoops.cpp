@@ -905,11 +905,9 @@ struct RingWork {
 // they lie within the offset distance of their corner. The winding count
 // holds only for a ring that does not cross itself, so a ring whose bases
 // meet anywhere but at their shared corners gets no sweeps.
-// Kept out of line: the culling's loop calls it once at most, and runs
-// slower with it inlined.
 template <class T>
-[[gnu::noinline]] bool RingSweeps(RingWork<T>& work, std::span<const int> order, const OLoopData<T>& d, T tol,
-                    const SourceTree<T>& tree) {
+bool RingSweeps(RingWork<T>& work, std::span<const int> order, const OLoopData<T>& d, T tol,
+                const SourceTree<T>& tree) {
   const int n = static_cast<int>(order.size());
   if (n < 3) return false;
   std::vector<Sweep<T>>& out = work.out;
@@ -964,7 +962,6 @@ template <class T>
   if (!any || !WithinTol(start.x - last.x, start.y - last.y, tol)) return false;
   return RingDoesNotMeetItself(from, to, tol, work.boxes);
 }
-
 
 // Before the crossing search, the offset lines are cut back to what may
 // stay: a line lying wholly nearer to the bases than their offsets, or
@@ -1045,7 +1042,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
   // The ring's sweeps, made when a window first needs them (the lines are
   // cropped only after every test, so they are made from the lines as
   // joined).
-  const std::vector<Sweep<T>>& ringSweeps = scratch->ring.out;
+  std::vector<Sweep<T>>& ringSweeps = scratch->ring.out;
   bool haveSweeps = false;
   bool sweepsMade = !sweeps || !loop.closed;
   std::vector<CullCrop<T>>& crops = scratch->crops;
@@ -1092,7 +1089,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
         if (k == 0 || at < 0 || at >= n || at == q) continue;
         win.push_back(capsuleAt(at));
         if (haveSweeps && ringSweeps[static_cast<std::size_t>(at)].ok)
-          winSweeps.push_back(MadeSweep(scratch->ring.out[static_cast<std::size_t>(at)]));
+          winSweeps.push_back(MadeSweep(ringSweeps[static_cast<std::size_t>(at)]));
       }
       T lo, hi;
       LineCover(a, b, win.data(), static_cast<int>(win.size()), winSweeps.data(), static_cast<int>(winSweeps.size()),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +24,23 @@ GridScratch<T>& ThreadGrid() {
 constexpr double kCellLimit = 1e9;
 // A box over more cells than this is tried against every other box.
 constexpr long long kMaxCells = 64;
+
+// Up to this many boxes are sorted by a comparison sort.
+constexpr std::size_t kSortDirect = 256;
+
+// A key of a finite x that orders as x does, to about a millionth of it:
+// the high half of its bits as a double, turned so that they sort as
+// unsigned integers do (only -0 and 0 swap, which are equal anyway). The
+// sort it serves puts the boxes in exact order afterwards, so the key only
+// decides how much is left to do then.
+template <class T>
+unsigned OrderKey(T x) {
+  const double v = static_cast<double>(x);
+  std::uint64_t u;
+  std::memcpy(&u, &v, sizeof u);
+  u = (u >> 63) ? ~u : (u | (std::uint64_t(1) << 63));
+  return static_cast<unsigned>(u >> 32);
+}
 
 }  // namespace
 
@@ -50,16 +68,114 @@ bool BoxPairGrid<T>::Meet(int i, int j) const {
 }
 
 template <class T>
+bool BoxPairGrid<T>::Sweep(T tol) {
+  const int n = n_;
+  sweepKeys_.clear();
+  large_.clear();
+  isLarge_.assign(static_cast<std::size_t>(n), 0);
+  for (int i = 0; i < n; ++i) {
+    const Box& b = boxes_[static_cast<std::size_t>(i)];
+    // Not finite or turned inside out (NaN fails every test): tried
+    // against every other box, as the grid does.
+    if (std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1) && b.x0 <= b.x1 &&
+        b.y0 <= b.y1) {
+      const unsigned long long key = n > static_cast<int>(kSortDirect) ? OrderKey(b.x0) : 0u;
+      sweepKeys_.push_back(key << 32 | static_cast<unsigned>(i));
+    } else {
+      isLarge_[static_cast<std::size_t>(i)] = 1;
+      large_.push_back(i);
+    }
+  }
+  // Tries beyond this many pairs close in x cost more than the grid.
+  const std::size_t budget = 16 * static_cast<std::size_t>(n) + 64;
+  std::size_t tried = large_.size() * static_cast<std::size_t>(n);
+  if (tried > budget) return false;
+  // Sorted by least x. Few boxes are sorted directly; more are sorted by a
+  // key that never decreases with x a byte at a time (a comparison sort of
+  // a ring's thousands of boxes costs several times the sweep), and then
+  // among equal keys, which only lie side by side.
+  const std::size_t m = sweepKeys_.size();
+  const auto byX = [](const Swept& p, const Swept& q) { return p.x0 < q.x0; };
+  if (m > kSortDirect) {
+    sweepTmp_.resize(m);
+    for (int shift = 32; shift < 64; shift += 8) {
+      std::size_t count[257] = {};
+      for (const unsigned long long k : sweepKeys_) ++count[((k >> shift) & 0xff) + 1];
+      // A byte all the keys share moves nothing.
+      if (count[((sweepKeys_[0] >> shift) & 0xff) + 1] == m) continue;
+      for (int c = 0; c < 256; ++c) count[c + 1] += count[c];
+      for (const unsigned long long k : sweepKeys_) sweepTmp_[count[(k >> shift) & 0xff]++] = k;
+      sweepKeys_.swap(sweepTmp_);
+    }
+  }
+  sweepBoxes_.resize(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
+    const Box& b = boxes_[static_cast<std::size_t>(i)];
+    sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1, i};
+  }
+  if (m > kSortDirect) {
+    // Each step counts as a try: boxes crowded within a float's step of
+    // one another go to the grid rather than cost a quadratic sort.
+    for (std::size_t k = 1; k < m; ++k)
+      for (std::size_t j = k; j > 0 && byX(sweepBoxes_[j], sweepBoxes_[j - 1]); --j) {
+        if (++tried > budget) return false;
+        std::swap(sweepBoxes_[j], sweepBoxes_[j - 1]);
+      }
+  } else {
+    std::sort(sweepBoxes_.begin(), sweepBoxes_.end(), byX);
+  }
+  pairs_.clear();
+  for (std::size_t a = 0; a < m; ++a) {
+    const Swept& A = sweepBoxes_[a];
+    const T reach = A.x1 + tol;
+    // B starts no further left than A, so with tol >= 0 the box test's
+    // other half in x (B.x1 + tol < A.x0) never holds: the loop's bound and
+    // the test in y are the whole of Meet.
+    for (std::size_t b = a + 1; b < m && !(reach < sweepBoxes_[b].x0); ++b) {
+      if (++tried > budget) return false;
+      const Swept& B = sweepBoxes_[b];
+      if (A.y1 + tol < B.y0 || B.y1 + tol < A.y0) continue;
+      pairs_.emplace_back(std::min(A.id, B.id), std::max(A.id, B.id));
+    }
+  }
+  for (int l : large_)
+    for (int j = 0; j < n; ++j) {
+      if (j == l || (isLarge_[static_cast<std::size_t>(j)] && j < l)) continue;
+      if (Meet(std::min(l, j), std::max(l, j))) pairs_.emplace_back(std::min(l, j), std::max(l, j));
+    }
+  // Listed by their first box, each list ascending.
+  pairStart_.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (const auto& p : pairs_) ++pairStart_[static_cast<std::size_t>(p.first) + 1];
+  for (int i = 0; i < n; ++i) pairStart_[static_cast<std::size_t>(i) + 1] += pairStart_[static_cast<std::size_t>(i)];
+  pairJ_.resize(pairs_.size());
+  next_.assign(pairStart_.begin(), pairStart_.end() - 1);
+  for (const auto& p : pairs_) pairJ_[static_cast<std::size_t>(next_[static_cast<std::size_t>(p.first)]++)] = p.second;
+  for (int i = 0; i < n; ++i)
+    std::sort(pairJ_.begin() + pairStart_[static_cast<std::size_t>(i)],
+              pairJ_.begin() + pairStart_[static_cast<std::size_t>(i) + 1]);
+  return true;
+}
+
+template <class T>
 void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
   const int n = static_cast<int>(boxes.size());
   n_ = n;
   tol_ = tol;
   boxes_.resize(boxes.size());
+  for (int i = 0; i < n; ++i) {
+    const BBox<T>& b = boxes[static_cast<std::size_t>(i)];
+    boxes_[static_cast<std::size_t>(i)] = {b.min.x, b.min.y, b.max.x, b.max.y};
+  }
+  // The sweep and the grid name the same pairs (those that Meet) when tol
+  // is not negative; a negative tol narrows the grid's cells below the
+  // boxes' reach, and the grid keeps its own answer there.
+  swept_ = tol >= 0 && Sweep(tol);
+  if (swept_) return;
   T sum = 0;
   int counted = 0;
   for (int i = 0; i < n; ++i) {
     const BBox<T>& b = boxes[static_cast<std::size_t>(i)];
-    boxes_[static_cast<std::size_t>(i)] = {b.min.x, b.min.y, b.max.x, b.max.y};
     const T w = std::max(b.max.x - b.min.x, b.max.y - b.min.y);
     if (std::isfinite(w) && w >= 0) {
       sum += w;
@@ -187,6 +303,11 @@ const std::vector<int>& BoxPairGrid<T>::Partners(int i) {
   std::vector<int>& out = partners_;
   out.clear();
   if (i < 0 || i >= n_) return out;
+  if (swept_) {
+    out.assign(pairJ_.begin() + pairStart_[static_cast<std::size_t>(i)],
+               pairJ_.begin() + pairStart_[static_cast<std::size_t>(i) + 1]);
+    return out;
+  }
   if (isLarge_[static_cast<std::size_t>(i)]) {
     for (int j = i + 1; j < n_; ++j)
       if (Meet(i, j)) out.push_back(j);

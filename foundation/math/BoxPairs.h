@@ -42,9 +42,24 @@ class BoxPairGrid {
     T x0, y0, x1, y1;
   };
   bool Meet(int i, int j) const;
+  // Finds the pairs by a sweep along x instead of the grid, when the boxes
+  // are few enough that filing them costs more than the sweep; false
+  // (nothing kept) when the boxes overlap in x too much for it to pay.
+  bool Sweep(T tol);
 
   T tol_ = 0;
   int n_ = 0;
+  bool swept_ = false;  // the pairs are listed by box (else the grid holds them)
+  // The sweep's boxes by their least x, with their numbers.
+  struct Swept {
+    T x0, y0, x1, y1;
+    int id;
+  };
+  std::vector<Swept> sweepBoxes_;
+  std::vector<unsigned long long> sweepKeys_, sweepTmp_;  // while sweeping: (key, box), sorted
+  std::vector<std::pair<int, int>> pairs_;  // while sweeping: the pairs as found
+  std::vector<int> pairStart_;              // box i's partners are pairJ_[pairStart_[i] .. pairStart_[i + 1])
+  std::vector<int> pairJ_;
   std::vector<Box> boxes_;
   std::vector<Span> spans_;       // a box's cells, relative to the grid's corner
   std::vector<int> large_;        // boxes tried against every other one
@@ -62,12 +77,15 @@ class BoxPairGrid {
 
 // Calls f(i, j) for every pair (i < j) of the boxes that come within tol
 // of each other in the XY plane, in (i, j) order, which fixes the point
-// numbers the crossings draw. Found through a grid whose cell is twice the
-// boxes' mean size: box i looks in its cells for boxes after it and names a pair
-// in the first cell the two share. A box that spans too many cells (or is
-// not finite) is tried against every other box. Costs about the number of
-// boxes plus the pairs near each other; no list of the pairs is kept (a
-// dense outline names millions).
+// numbers the crossings draw. Where few boxes overlap in x (an outline's
+// pieces), a sweep along x lists the pairs, which are then sorted by box
+// (with tol >= 0 it names exactly the pairs the grid would). Otherwise they
+// are found through a grid whose cell is twice the boxes' mean size: box i
+// looks in its cells for boxes after it and names a pair in the first cell
+// the two share. A box that spans too many cells (or is not finite) is
+// tried against every other box. Costs about the number of boxes plus the
+// pairs near each other (the sweep adds a sort of the boxes); the grid
+// keeps no list of the pairs (a dense outline names millions).
 template <class T, class F>
 void ForBoxPairs(const std::vector<BBox<T>>& boxes, T tol, F&& f) {
   const typename BoxPairGrid<T>::Hold grid;

@@ -33,14 +33,16 @@ bool Finite(const Box& b) {
   return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) && std::isfinite(b.max.y);
 }
 
-// Every pair of finite boxes within tol of each other, in (i, j) order.
-Pairs AllPairs(const std::vector<Box>& boxes, double tol) {
+// Every pair of finite boxes within tol of each other, in (i, j) order;
+// with all, also the pairs with a box that is not finite that the test
+// does not turn down (a NaN corner fails every comparison, so it meets all).
+Pairs AllPairs(const std::vector<Box>& boxes, double tol, bool all = false) {
   Pairs out;
   for (std::size_t i = 0; i < boxes.size(); ++i)
     for (std::size_t j = i + 1; j < boxes.size(); ++j) {
       const Box& a = boxes[i];
       const Box& b = boxes[j];
-      if (!Finite(a) || !Finite(b)) continue;
+      if (!all && (!Finite(a) || !Finite(b))) continue;
       if (a.max.x + tol < b.min.x || b.max.x + tol < a.min.x || a.max.y + tol < b.min.y || b.max.y + tol < a.min.y)
         continue;
       out.emplace_back(static_cast<int>(i), static_cast<int>(j));
@@ -101,6 +103,8 @@ TEST(BoxPairs, GridFindsEveryPairAllPairsFinds) {
     bool huge;
   };
   for (const Row& row : {Row{"ring", 1, 1500, 1e-9, false}, Row{"ring, tol 0", 2, 1500, 0, false},
+                         Row{"short ring", 7, 40, 1e-9, false}, Row{"short ring, tol 0", 8, 150, 0, false},
+                         Row{"short ring, one huge box", 10, 30, 1e-9, true},
                          Row{"ring, coarse tol", 3, 800, 0.05, false}, Row{"one huge box", 4, 600, 1e-9, true},
                          Row{"tiles", 5, -40, 1e-9, false}, Row{"tiles, coarse tol", 6, -25, 0.3, false}}) {
     SCOPED_TRACE(row.name);
@@ -113,23 +117,47 @@ TEST(BoxPairs, GridFindsEveryPairAllPairsFinds) {
 }
 
 // Boxes with NaN or infinite corners, or huge enough that the mean size
-// overflows, cost no finite pair and break no order.
+// overflows, cost no finite pair and break no order; a box that is not
+// finite is tried against every other one, so the caller sees each pair the
+// box test lets through (on long outlines and on short ones).
 TEST(BoxPairs, NonFiniteAndHugeBoxesLoseNoFinitePair) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double big = std::numeric_limits<double>::max();
   for (const Box& odd : {MakeBox(nan, 0, 1, 1), MakeBox(-inf, -inf, inf, inf), MakeBox(-big, -big, big, big),
                          MakeBox(0, 0, nan, nan)}) {
-    std::vector<Box> boxes = Outline(9, 300, 1e-9);
-    boxes.insert(boxes.begin() + 3, odd);
-    boxes.push_back(odd);
-    const Pairs expect = AllPairs(boxes, 1e-9);
-    Pairs got = GridPairs(boxes, 1e-9);
-    for (std::size_t k = 1; k < got.size(); ++k) ASSERT_LT(got[k - 1], got[k]);
-    Pairs finite;
-    for (const auto& p : got)
-      if (Finite(boxes[p.first]) && Finite(boxes[p.second])) finite.push_back(p);
-    EXPECT_EQ(finite, expect);
+    for (int n : {300, 30}) {
+      std::vector<Box> boxes = Outline(9, n, 1e-9);
+      boxes.insert(boxes.begin() + 3, odd);
+      boxes.push_back(odd);
+      const Pairs expect = AllPairs(boxes, 1e-9);
+      Pairs got = GridPairs(boxes, 1e-9);
+      for (std::size_t k = 1; k < got.size(); ++k) ASSERT_LT(got[k - 1], got[k]);
+      EXPECT_EQ(got, AllPairs(boxes, 1e-9, true));
+      Pairs finite;
+      for (const auto& p : got)
+        if (Finite(boxes[p.first]) && Finite(boxes[p.second])) finite.push_back(p);
+      EXPECT_EQ(finite, expect);
+    }
+  }
+}
+
+// Boxes in a shuffled order whose corners differ by far less than a
+// millionth of their place, each overlapping the next one in x: only an
+// order by the exact coordinates pairs every box with its neighbours.
+TEST(BoxPairs, CrowdedShuffledBoxesMeetTheirNeighbours) {
+  for (int n : {100, 400}) {
+    SCOPED_TRACE(n);
+    Lcg r{11};
+    std::vector<int> place(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) place[static_cast<std::size_t>(k)] = k;
+    for (int k = n - 1; k > 0; --k)
+      std::swap(place[static_cast<std::size_t>(k)], place[static_cast<std::size_t>(r.U() * (k + 1)) % (k + 1)]);
+    std::vector<Box> boxes;
+    for (int k : place) boxes.push_back(MakeBox(1 + 1e-10 * k, 0, 1 + 1e-10 * k + 1.2e-10, 1));
+    const Pairs expect = AllPairs(boxes, 1e-12);
+    ASSERT_GE(expect.size(), static_cast<std::size_t>(n - 1));
+    EXPECT_EQ(GridPairs(boxes, 1e-12), expect);
   }
 }
 

@@ -860,9 +860,10 @@ bool SegsMeet(const Vec3<T>& p, const Vec3<T>& q, const Vec3<T>& r, const Vec3<T
 // from the one before, meets itself only at the corners that neighbouring
 // segments share. Pairs are found through a grid of their boxes.
 template <class T>
-bool RingDoesNotMeetItself(const std::vector<Vec3<T>>& from, const std::vector<Vec3<T>>& to, T tol) {
+bool RingDoesNotMeetItself(const std::vector<Vec3<T>>& from, const std::vector<Vec3<T>>& to, T tol,
+                           std::vector<BBox<T>>& boxes) {
   const int n = static_cast<int>(from.size());
-  std::vector<BBox<T>> boxes(static_cast<std::size_t>(n));
+  boxes.resize(static_cast<std::size_t>(n));
   for (std::size_t i = 0; i < from.size(); ++i) boxes[i].Set2Pnt(from[i], to[i]);
   bool meets = false;
   ForBoxPairs(boxes, tol, [&](int i, int j) {
@@ -882,8 +883,19 @@ bool OffsetEnds(const BaseSegment<T>* s, Vec3<T>& p0, Vec3<T>& p1) {
   return std::isfinite(p0.x) && std::isfinite(p0.y) && std::isfinite(p1.x) && std::isfinite(p1.y);
 }
 
-// The sweeps of a ring's records in loop order, or none (an empty vector)
-// unless the ring's bases run on from one to the next (within tol) and
+// The arrays of RingSweeps, kept by the caller between runs (a ring of
+// thousands of records fills hundreds of kilobytes of sweeps): out takes
+// the sweeps; from, to and boxes are work arrays.
+template <class T>
+struct RingWork {
+  std::vector<Sweep<T>> out;
+  std::vector<Vec3<T>> from, to;
+  std::vector<BBox<T>> boxes;
+};
+
+// Whether a ring gets sweeps, and if so its records' sweeps in loop order
+// in work.out (else what that holds means nothing). A ring gets none
+// unless its bases run on from one to the next (within tol) and
 // every record with an offset line sweeps a convex region on the line's
 // left (the line anticlockwise from its base, the two the same way).
 // Joined at their bases' shared corners (where the lines do not meet,
@@ -894,11 +906,17 @@ bool OffsetEnds(const BaseSegment<T>* s, Vec3<T>& p0, Vec3<T>& p1) {
 // holds only for a ring that does not cross itself, so a ring whose bases
 // meet anywhere but at their shared corners gets no sweeps.
 template <class T>
-std::vector<Sweep<T>> RingSweeps(std::span<const int> order, const OLoopData<T>& d, T tol,
-                                 const SourceTree<T>& tree) {
+bool RingSweeps(RingWork<T>& work, std::span<const int> order, const OLoopData<T>& d, T tol,
+                const SourceTree<T>& tree) {
   const int n = static_cast<int>(order.size());
-  if (n < 3) return {};
-  std::vector<Sweep<T>> out(static_cast<std::size_t>(n));
+  if (n < 3) return false;
+  std::vector<Sweep<T>>& out = work.out;
+  // Only a sweep's corners and flags are read before its sides are made.
+  out.resize(static_cast<std::size_t>(n));
+  for (Sweep<T>& w : out) {
+    w.ok = false;
+    w.made = false;
+  }
   // A base's ends as the sources hold them, else worked out here.
   auto ends = [&](const BaseSegment<T>* s, Vec3<T>& p0, Vec3<T>& p1) {
     if (!s || s->Count() != 2 || s->closed) return false;
@@ -910,39 +928,39 @@ std::vector<Sweep<T>> RingSweeps(std::span<const int> order, const OLoopData<T>&
   };
   bool any = false, first = true;
   Vec3<T> start, last;  // the first base's start, the last one's end
-  std::vector<Vec3<T>> from, to;  // the ring's bases
-  from.reserve(static_cast<std::size_t>(n));
-  to.reserve(static_cast<std::size_t>(n));
+  std::vector<Vec3<T>>& from = work.from;  // the ring's bases
+  std::vector<Vec3<T>>& to = work.to;
+  from.clear();
+  to.clear();
   for (int q = 0; q < n; ++q) {
     const OSeg<T>& r = d.osegs.items[order[static_cast<std::size_t>(q)]];
     if (r.type == OSegType_Bridge || r.type == OSegType_ExtPrev || r.type == OSegType_ExtNext) continue;
     if (r.type != OSegType_Offset || r.offsetSeg < 0 || r.offsetSeg >= d.segs.count || r.offsetSeg == r.base ||
         r.base < 0 || r.base >= d.segs.count)
-      return {};
+      return false;
     Vec3<T> a0, b0, a1, b1;
-    if (!ends(d.segs.items[r.base], a0, b0) || !OffsetEnds(d.segs.items[r.offsetSeg], a1, b1)) return {};
+    if (!ends(d.segs.items[r.base], a0, b0) || !OffsetEnds(d.segs.items[r.offsetSeg], a1, b1)) return false;
     if (first)
       start = a0;
     else if (!WithinTol(a0.x - last.x, a0.y - last.y, tol))
-      return {};
+      return false;
     first = false;
     last = b0;
     from.push_back(a0);
     to.push_back(b0);
     const Vec3<T> c[4] = {a0, b0, b1, a1};
-    if (!((b0.x - a0.x) * (b1.x - a1.x) + (b0.y - a0.y) * (b1.y - a1.y) > 0)) return {};
+    if (!((b0.x - a0.x) * (b1.x - a1.x) + (b0.y - a0.y) * (b1.y - a1.y) > 0)) return false;
     for (int k = 0; k < 4; ++k) {
       const Vec3<T>& p = c[k];
       const Vec3<T>& p1 = c[(k + 1) & 3];
       const Vec3<T>& p2 = c[(k + 2) & 3];
-      if (!((p1.x - p.x) * (p2.y - p1.y) - (p1.y - p.y) * (p2.x - p1.x) > 0)) return {};
+      if (!((p1.x - p.x) * (p2.y - p1.y) - (p1.y - p.y) * (p2.x - p1.x) > 0)) return false;
     }
-    if (!MakeSweep(out[static_cast<std::size_t>(q)], c)) return {};
+    if (!MakeSweep(out[static_cast<std::size_t>(q)], c)) return false;
     any = true;
   }
-  if (!any || !WithinTol(start.x - last.x, start.y - last.y, tol)) return {};
-  if (!RingDoesNotMeetItself(from, to, tol)) return {};
-  return out;
+  if (!any || !WithinTol(start.x - last.x, start.y - last.y, tol)) return false;
+  return RingDoesNotMeetItself(from, to, tol, work.boxes);
 }
 
 // Before the crossing search, the offset lines are cut back to what may
@@ -972,6 +990,7 @@ struct CullScratch {
   std::vector<Sweep<T>> winSweeps;
   std::vector<CullCrop<T>> crops;
   std::vector<std::pair<T, T>> spans;
+  RingWork<T> ring;
   bool inUse = false;
 };
 
@@ -1023,7 +1042,8 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
   // The ring's sweeps, made when a window first needs them (the lines are
   // cropped only after every test, so they are made from the lines as
   // joined).
-  std::vector<Sweep<T>> ringSweeps;
+  std::vector<Sweep<T>>& ringSweeps = scratch->ring.out;
+  bool haveSweeps = false;
   bool sweepsMade = !sweeps || !loop.closed;
   std::vector<CullCrop<T>>& crops = scratch->crops;
   std::vector<Capsule<T>>& win = scratch->win;
@@ -1058,7 +1078,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
       // The sweeps cost a pass over the whole ring: worth it only where
       // lines are stretched far (a ring offset by many times its spacing).
       if (!sweepsMade && window >= kSweepWindow) {
-        ringSweeps = RingSweeps(order, d, tol, tree);
+        haveSweeps = RingSweeps(scratch->ring, order, d, tol, tree);
         sweepsMade = true;
       }
       win.clear();
@@ -1068,7 +1088,7 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
         if (loop.closed) at = ((at % n) + n) % n;
         if (k == 0 || at < 0 || at >= n || at == q) continue;
         win.push_back(capsuleAt(at));
-        if (!ringSweeps.empty() && ringSweeps[static_cast<std::size_t>(at)].ok)
+        if (haveSweeps && ringSweeps[static_cast<std::size_t>(at)].ok)
           winSweeps.push_back(MadeSweep(ringSweeps[static_cast<std::size_t>(at)]));
       }
       T lo, hi;
@@ -1247,6 +1267,8 @@ template <class T>
 struct WeldEnd {
   T x, y;
   std::int64_t key;
+  long long cx = 0, cy = 0;  // its cell, when filed
+  bool filed = false;        // within the cells' range
 };
 
 // The work arrays of WeldPieceEnds, kept by the thread between runs.
@@ -1292,13 +1314,18 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   grid.clear();
   grid.reserve(ends.size());
   for (std::size_t u = 0; u < ends.size(); ++u) {
-    if (!(std::abs(ends[u].x / cell) < T(1e9) && std::abs(ends[u].y / cell) < T(1e9))) continue;
-    grid.emplace_back(key(cellOf(ends[u].x), cellOf(ends[u].y)), static_cast<int>(u));
+    WeldEnd<T>& e = ends[u];
+    if (!(std::abs(e.x / cell) < T(1e9) && std::abs(e.y / cell) < T(1e9))) continue;
+    e.filed = true;
+    e.cx = cellOf(e.x);
+    e.cy = cellOf(e.y);
+    grid.emplace_back(key(e.cx, e.cy), static_cast<int>(u));
   }
   std::sort(grid.begin(), grid.end());
-  for (std::size_t u = 0; u < ends.size(); ++u) {
-    if (!(std::abs(ends[u].x / cell) < T(1e9) && std::abs(ends[u].y / cell) < T(1e9))) continue;
-    const long long cx = cellOf(ends[u].x), cy = cellOf(ends[u].y);
+  // (With no end within the cells' range there is nothing to join.)
+  for (std::size_t u = 0; u < ends.size() && !grid.empty(); ++u) {
+    if (!ends[u].filed) continue;
+    const long long cx = ends[u].cx, cy = ends[u].cy;
     for (long long x = cx - 1; x <= cx + 1; ++x)
       for (long long y = cy - 1; y <= cy + 1; ++y) {
         const std::uint64_t k = key(x, y);

@@ -265,14 +265,32 @@ bool SourceTree<T>::BuildGrid() {
     near_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
       const Src& s = srcs_[i];
+      T nx = 0, ny = 0, nc = 0;
+      if (s.straight) {
+        const T ex = s.p1.x - s.p0.x, ey = s.p1.y - s.p0.y;
+        const T len = std::sqrt(ex * ex + ey * ey);
+        if (len > 0 && std::isfinite(len)) {
+          nx = -ey / len;
+          ny = ex / len;
+          nc = nx * s.p0.x + ny * s.p0.y;
+        }
+      }
       near_[i] = {s.box.min.x, s.box.min.y, s.box.max.x, s.box.max.y, s.p0.x, s.p0.y, s.p1.x, s.p1.y, s.maxOff,
-                  s.straight};
+                  nx, ny, nc, s.straight};
     }
+    // A point of the grid lies within a few times mag of a base's ends, and
+    // the normal is a unit within a few ulps: the distance to the line is
+    // then off by under 12 ulps of mag, and LineDist2's by under 4 more.
+    lineSlack_ = 4 * slack;
     gridX0_ = x0;
     gridY0_ = y0;
     gridX1_ = x1;
     gridY1_ = y1;
     gridSlack_ = slack;
+    gridLoX_ = x0 - slack;
+    gridLoY_ = y0 - slack;
+    gridHiX_ = x1 + slack;
+    gridHiY_ = y1 + slack;
     gridN_ = cells;
     return true;
   }
@@ -281,10 +299,8 @@ bool SourceTree<T>::BuildGrid() {
 }
 
 template <class T>
-int SourceTree<T>::CellOf(const Vec3<T>& p) const {
-  if (!(p.x >= gridX0_ - gridSlack_ && p.x <= gridX1_ + gridSlack_ && p.y >= gridY0_ - gridSlack_ &&
-        p.y <= gridY1_ + gridSlack_))
-    return -1;
+inline int SourceTree<T>::CellOf(const Vec3<T>& p) const {
+  if (!(p.x >= gridLoX_ && p.x <= gridHiX_ && p.y >= gridLoY_ && p.y <= gridHiY_)) return -1;
   return static_cast<int>(grid_.Cell(static_cast<double>(p.x), static_cast<double>(p.y)));
 }
 
@@ -300,13 +316,25 @@ inline T SourceTree<T>::NodeDist2(const Node& nd, const Vec3<T>& p, T reach) {
 }
 
 template <class T>
+inline bool SourceTree<T>::NearTooClose(int i, const Vec3<T>& p, T tol, T cap) const {
+  const Near& q = near_[static_cast<std::size_t>(i)];
+  if (p.x < q.minX || p.x > q.maxX || p.y < q.minY || p.y > q.maxY) return false;
+  if (!q.straight) return SrcTooClose(srcs_[static_cast<std::size_t>(i)], p, tol, cap);
+  // p lies in the widened box, so within the grid, as the line's bound needs.
+  const T r = std::min(q.maxOff, cap) - tol;
+  if (std::abs(q.nx * p.x + q.ny * p.y - q.nc) > r + lineSlack_) return false;
+  return Within(LineDist2(q.x0, q.y0, q.x1, q.y1, p, nullptr), r);
+}
+
+template <class T>
 bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
   if (nodes_.empty() && gridN_ == 0) return false;
   // A base that answers true is never below a node the walk passes by
   // (its box and offset are within the node's), nor outside the cell of a
   // point inside its widened box, so trying it first changes no answer.
   const int n = static_cast<int>(srcs_.size());
-  if (hint && *hint >= 0 && *hint < n && SrcTooClose(srcs_[static_cast<std::size_t>(*hint)], p, tol, cap))
+  if (hint && *hint >= 0 && *hint < n &&
+      (gridN_ > 0 ? NearTooClose(*hint, p, tol, cap) : SrcTooClose(srcs_[static_cast<std::size_t>(*hint)], p, tol, cap)))
     return true;
   if (gridN_ > 0) {
     // Only a base whose widened box holds p can be too close to it.
@@ -314,12 +342,7 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
     if (c < 0) return false;
     for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
       const int i = cellItems_[static_cast<std::size_t>(k)];
-      const Near& q = near_[static_cast<std::size_t>(i)];
-      // As SrcTooClose, from the record read side by side.
-      if (p.x < q.minX || p.x > q.maxX || p.y < q.minY || p.y > q.maxY) continue;
-      const bool close = q.straight ? Within(LineDist2(q.x0, q.y0, q.x1, q.y1, p, nullptr), std::min(q.maxOff, cap) - tol)
-                                    : SrcTooClose(srcs_[static_cast<std::size_t>(i)], p, tol, cap);
-      if (close) {
+      if (NearTooClose(i, p, tol, cap)) {
         if (hint) *hint = i;
         return true;
       }
@@ -368,6 +391,10 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
     const int c = tol >= 0 ? CellOf(a) : -2;
     if (c == -1) return false;
     const int from = c >= 0 ? cellStart_[c] : 0, to = c >= 0 ? cellStart_[c + 1] : n;
+    // a's reach less the slack, worked out once: a base whose widened box
+    // lies beyond it by the slack is beyond a (the slack is several times
+    // the rounding of either side of the test).
+    const T aLoX = a.x + gridSlack_, aHiX = a.x - gridSlack_, aLoY = a.y + gridSlack_, aHiY = a.y - gridSlack_;
     for (int k = from; k < to; ++k) {
       const int i = c >= 0 ? cellItems_[static_cast<std::size_t>(k)] : k;
       // As SrcLineTooClose, from the record read side by side.
@@ -375,10 +402,10 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
       if (!q.straight) continue;
       // a beyond the widened box (and the rounding of the line's ends) lies
       // further than the offset from the base.
-      if (c >= 0 && (a.x < q.minX - gridSlack_ || a.x > q.maxX + gridSlack_ || a.y < q.minY - gridSlack_ ||
-                     a.y > q.maxY + gridSlack_))
-        continue;
+      if (c >= 0 && (aLoX < q.minX || aHiX > q.maxX || aLoY < q.minY || aHiY > q.maxY)) continue;
       const T r = std::min(q.maxOff, cap) - tol;
+      // (a lies in the grid, as the line test's bound needs, when c >= 0)
+      if (c >= 0 && std::abs(q.nx * a.x + q.ny * a.y - q.nc) > r + lineSlack_) continue;
       if (Within(LineDist2(q.x0, q.y0, q.x1, q.y1, a, nullptr), r) &&
           Within(LineDist2(q.x0, q.y0, q.x1, q.y1, b, nullptr), r)) {
         if (hint) *hint = i;

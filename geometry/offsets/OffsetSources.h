@@ -104,6 +104,7 @@ class SourceTree {
   // cell count, 0 without a grid.
   CellGrid grid_;
   T gridX0_ = 0, gridY0_ = 0, gridX1_ = 0, gridY1_ = 0, gridSlack_ = 0;
+  T gridLoX_ = 0, gridLoY_ = 0, gridHiX_ = 0, gridHiY_ = 0;  // the covered box with the slack
   int gridN_ = 0;
   std::vector<int> cellStart_, cellItems_;
   // While building: each base's span of cells, found once for the count
@@ -115,12 +116,18 @@ class SourceTree {
   // What a grid query reads of each base, side by side: its widened box, a
   // line's ends and its largest offset (the records above are large, and a
   // cell lists a few dozen bases).
+  // A straight base also has its line's unit normal (nx, ny) and
+  // nx x + ny y at the line (0, 0, 0 when it has no length): a point
+  // further from the line than the offset (and the rounding, lineSlack_)
+  // is further from the base, which spares the distance to the segment.
   struct Near {
     T minX, minY, maxX, maxY;
     T x0, y0, x1, y1;
     T maxOff;
+    T nx, ny, nc;
     bool straight;
   };
+  T lineSlack_ = 0;
   std::vector<Near> near_;
   // The bases with two control points by address, for LineEnds: filed on
   // its first miss, in open addressing (a power of two of slots, at most
@@ -145,5 +152,7 @@ class SourceTree {
   static T LineDist2(const Src& s, const Vec3<T>& p, T* at = nullptr);
   static T LineDist2(T ax, T ay, T bx, T by, const Vec3<T>& p, T* at);
   bool SrcTooClose(const Src& s, const Vec3<T>& p, T tol, T cap) const;
+  // SrcTooClose for base i of the grid, from its Near record.
+  bool NearTooClose(int i, const Vec3<T>& p, T tol, T cap) const;
   bool SrcLineTooClose(const Src& s, const Vec3<T>& a, const Vec3<T>& b, T tol, T cap) const;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -17,9 +18,18 @@ namespace {
 
 using V3 = Vec3<double>;
 
+// The distance in XY from p to the segment from a to b, worked out plainly.
+double SegDist(const V3& p, const V3& a, const V3& b) {
+  const double ex = b.x - a.x, ey = b.y - a.y, l2 = ex * ex + ey * ey;
+  const double f = l2 > 0 ? std::clamp(((p.x - a.x) * ex + (p.y - a.y) * ey) / l2, 0.0, 1.0) : 0.0;
+  return std::hypot(p.x - a.x - f * ex, p.y - a.y - f * ey);
+}
+
 // Asserts that tree answers every query on pts (and on the lines between
-// neighbouring points) as a search over every base alone does; answers the
-// number of (point, cap) queries that came out too close and not.
+// neighbouring points) as a search over every base alone does, and, where
+// no curved base comes near and no point lies within 1e-12 of a base's reach,
+// as the plain distances to the bases do; answers the number of (point,
+// cap) queries that came out too close and not.
 std::pair<int, int> ExpectAnswersAsEveryBase(const SourceTree<double>& tree,
                                             const std::vector<std::unique_ptr<BaseSegment<double>>>& bases,
                                             const std::vector<double>& offs, const std::vector<V3>& pts, double tol) {
@@ -37,6 +47,36 @@ std::pair<int, int> ExpectAnswersAsEveryBase(const SourceTree<double>& tree,
       for (const SourceTree<double>& t : alone) {
         any = any || t.TooClose(p, tol, cap);
         anyLine = anyLine || t.LineTooClose(p, q, tol, cap);
+      }
+      // The plain answer, unless it is left to the rounding.
+      bool plain = false, plainLine = false, clearP = true, clearQ = true;
+      for (std::size_t k = 0; k < bases.size(); ++k) {
+        const BaseSegment<double>& g = *bases[k];
+        if (g.Count() != 2) {
+          // A curve counts only where p or q comes near its box.
+          auto far = [&](const V3& x) {
+            const double dx = std::max({g.box.min.x - x.x, 0.0, x.x - g.box.max.x});
+            const double dy = std::max({g.box.min.y - x.y, 0.0, x.y - g.box.max.y});
+            return std::hypot(dx, dy) > offs[k] + 1e-6;
+          };
+          clearP = clearP && far(p);
+          clearQ = clearQ && far(q);
+          continue;
+        }
+        V3 a, b;
+        g.CalcPnt(a, g.StartT());
+        g.CalcPnt(b, g.EndT());
+        const double r = std::min(offs[k], cap) - tol, dp = SegDist(p, a, b), dq = SegDist(q, a, b);
+        clearP = clearP && std::abs(dp - r) > 1e-12;
+        clearQ = clearQ && std::abs(dq - r) > 1e-12;
+        plain = plain || dp < r;
+        plainLine = plainLine || (dp < r && dq < r);
+      }
+      if (clearP) {
+        EXPECT_EQ(any, plain) << p.x << " " << p.y << " cap " << cap;
+      }
+      if (clearP && clearQ) {
+        EXPECT_EQ(anyLine, plainLine) << p.x << " " << p.y << " cap " << cap;
       }
       EXPECT_EQ(tree.TooClose(p, tol, cap), any) << p.x << " " << p.y << " cap " << cap;
       EXPECT_EQ(tree.LineTooClose(p, q, tol, cap), anyLine) << p.x << " " << p.y << " cap " << cap;

@@ -172,8 +172,8 @@ namespace {
 // node (EarCornerSpoils), or null: TriangleIntersectWithRestPolygon's walk,
 // naming the corner it stops at.
 template <class T>
-const BStack<int>* RingSpoiler(const BStack<int>* node, const DynamicArray<Vec2<T>>& pos, bool acw) {
-  const EarTriangle<T> ear(node, pos);
+const BStack<int>* RingSpoiler(const EarTriangle<T>& ear, const DynamicArray<Vec2<T>>& pos, bool acw) {
+  const BStack<int>* node = ear.node;
   const int prevId = node->previous->value, nextId = node->next->value, apexId = node->value;
   for (const BStack<int>* m = node->next->next; m != node->previous; m = m->next) {
     // The corners EarCornerSpoils passes over at once: those of the
@@ -598,14 +598,15 @@ class EarTree {
     return nullptr;
   }
 
-  // A corner that spoils the ear at node, or null when none does: null
-  // exactly when TriangleIntersectWithRestPolygon(node, pos, nullptr, acw)
-  // answers false.
-  const BStack<int>* Spoiler(const BStack<int>* node, bool acw) {
-    const EarTriangle<T> ear(node, pos_);
+  // A corner that spoils the ear (at ear.node), or null when none does:
+  // null exactly when TriangleIntersectWithRestPolygon(ear.node, pos,
+  // nullptr, acw) answers false.
+  const BStack<int>* Spoiler(const EarTriangle<T>& ear, bool acw) {
+    const BStack<int>* node = ear.node;
     const BStack<int>* prev = node->previous;
     const BStack<int>* next = node->next;
-    if (!Finite(prev->index) || !Finite(node->index) || !Finite(next->index)) return RingSpoiler(node, pos_, acw);
+    if (!odd_.empty() && (!Finite(prev->index) || !Finite(node->index) || !Finite(next->index)))
+      return RingSpoiler(ear, pos_, acw);
     if (const BStack<int>* s = ListedSpoiler(ear, acw)) return s;
     int found = -1;
     if (sectors_ ? FanSpoiler(ear, node, acw, found)
@@ -620,7 +621,7 @@ class EarTree {
     const BStack<int>* node = ear.node;
     // Most rings have no corner that is not finite (odd_ lists them all).
     if (!odd_.empty() && (!Finite(node->previous->index) || !Finite(node->index) || !Finite(node->next->index)))
-      return RingSpoiler(node, pos_, acw);
+      return RingSpoiler(ear, pos_, acw);
     if (const BStack<int>* s = ListedSpoiler(ear, acw)) return s;
     // The walk over such a ring builds no whole fan index (IndexFan): the
     // grid answers its ears as fast.
@@ -1338,6 +1339,13 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     const BStack<int>* n = &ring;
     for (int i = 0; i < m; ++i, n = n->next) small[n->index] = n;
   }
+  // The ear's box, by plain comparisons (EarTriangle's Finite form) when
+  // its corners are known finite: the same box for less. A finite turn
+  // tells so, as a corner that is not finite makes one of the products of
+  // the turn, and so the turn, not finite.
+  const auto earAt = [&](const BStack<int>* node, bool finite) {
+    return finite ? EarTriangle<T>(node, pos, typename EarTriangle<T>::Finite{}) : EarTriangle<T>(node, pos);
+  };
   const auto clip = [&](BStack<int>* n) {
     if (tree)
       tree->Remove(n);
@@ -1358,9 +1366,9 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   int left = m;
   // The ear test of a ring whose corners share points (hole bridges), for
   // an ear tried first after a cut (first) or not.
+  const bool ringFinite = tree && tree->AllFinite();
   const auto bridgedSpoiled = [&](const BStack<int>* node, bool first) __attribute__((noinline)) {
-    const EarTriangle<T> ear = tree->AllFinite() ? EarTriangle<T>(node, pos, typename EarTriangle<T>::Finite{})
-                                                 : EarTriangle<T>(node, pos);
+    const EarTriangle<T> ear = earAt(node, ringFinite);
     if (lastSpoiler >= 0) {
       const BStack<int>* q = tree->Alive(lastSpoiler);
       if (q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot)
@@ -1380,7 +1388,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     if (s) lastSpoiler = s->index;
     return s != nullptr;
   };
-  const auto spoiled = [&](const BStack<int>* node) {
+  const auto spoiled = [&](const BStack<int>* node, bool finite) {
     if (tree && !tree->Sectors()) {
       const int apex = node->next->index;
       fanRun = apex == fanApex ? fanRun + 1 : 1;
@@ -1392,13 +1400,13 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
         tree->IndexFan(apex, left);
       }
     }
+    const EarTriangle<T> ear = earAt(node, ringFinite || finite);
     if (lastSpoiler >= 0) {
       const BStack<int>* q = tree ? tree->Alive(lastSpoiler) : small[lastSpoiler];
-      if (q && q != node && q != node->previous && q != node->next &&
-          EarCornerSpoils(EarTriangle<T>(node, pos), q, pos, acw) != EarSpoiledNot)
+      if (q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot)
         return true;
     }
-    const BStack<int>* s = tree ? tree->Spoiler(node, acw) : RingSpoiler(node, pos, acw);
+    const BStack<int>* s = tree ? tree->Spoiler(ear, acw) : RingSpoiler(ear, pos, acw);
     if (s) lastSpoiler = s->index;
     return s != nullptr;
   };
@@ -1423,7 +1431,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     // spoiled, so the costlier ear test waits until the angle lets it cut.
     const CornerKind kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
     if ((!closesBridge && kind == CornerKind::NearlyStraight) ||
-        (bridged ? bridgedSpoiled(cur, steps == 1) : spoiled(cur))) {
+        (bridged ? bridgedSpoiled(cur, steps == 1) : spoiled(cur, std::isfinite(t)))) {
       cur = next;
       continue;
     }

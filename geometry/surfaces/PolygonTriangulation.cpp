@@ -1329,6 +1329,14 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // may be given back.
   const TrimAfter trim{scratch};
   BStack<int> ring(pointIdx.items, m, nodes);
+  // Clipping only unlinks a node: every node but the ring's own lives in the
+  // scratch block and needs no destruction, and the ring's own is left
+  // alone on its way out, so its destructor walks none of them.
+  struct Unlinked {
+    BStack<int>& r;
+    ~Unlinked() { r.previous = r.next = &r; }
+  };
+  const Unlinked unlinked{ring};
   std::optional<EarTree<T>> tree;
   // Small rings: their nodes by position, null once clipped.
   // Each of the m slots is set before it is read (the rest never are).
@@ -1351,7 +1359,8 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       tree->Remove(n);
     else
       small[n->index] = nullptr;
-    n->DeleteItem();
+    n->previous->next = n->next;
+    n->next->previous = n->previous;
   };
   // After a bridge the walk keeps coming back to one apex whose ear a hole
   // corner spoils, each time with a new neighbour: the corner that spoiled

@@ -380,6 +380,22 @@ class EarTree {
         limit[i] = band * (std::fabs(double(ex[i])) + std::fabs(double(ey[i])));
       }
     }
+    // The part of the ear's box beyond an edge is a right triangle with the
+    // edge's extents as legs: the edges are asked largest part first, so
+    // that a corner of the box outside the ear is mostly told so by the
+    // first. The answers are an "any", whatever the order.
+    void LargestFirst() {
+      const auto part = [&](int i) { return std::fabs(double(ex[i]) * double(ey[i])); };
+      const auto swap = [&](int i, int j) {
+        std::swap(u[i], u[j]);
+        std::swap(ex[i], ex[j]);
+        std::swap(ey[i], ey[j]);
+        std::swap(limit[i], limit[j]);
+      };
+      if (part(1) > part(0)) swap(0, 1);
+      if (part(2) > part(0)) swap(0, 2);
+      if (part(2) > part(1)) swap(1, 2);
+    }
     bool Outside(const Vec2<T>& p) const {
       for (int i = 0; i < 3; ++i) {
         const T side = (p.y - u[i].y) * ex[i] - (p.x - u[i].x) * ey[i];
@@ -406,11 +422,11 @@ class EarTree {
   // (A product that is not a number, from an infinite scale, gives 0.)
   int ColumnOf(double x) const {
     const double c = (x - x0_) * perX_;
-    return !(c >= 1) ? 0 : (c >= gx_ - 1 ? gx_ - 1 : static_cast<int>(c));
+    return !(c >= 1) ? 0 : (c >= lastX_ ? gx_ - 1 : static_cast<int>(c));
   }
   int RowOf(double y) const {
     const double r = (y - y0_) * perY_;
-    return !(r >= 1) ? 0 : (r >= gy_ - 1 ? gy_ - 1 : static_cast<int>(r));
+    return !(r >= 1) ? 0 : (r >= lastY_ ? gy_ - 1 : static_cast<int>(r));
   }
 
   // The nearest T at or below (RoundDown) or above (RoundUp) x.
@@ -453,6 +469,8 @@ class EarTree {
     }
     gx_ = gx;
     gy_ = gy;
+    lastX_ = gx - 1;
+    lastY_ = gy - 1;
     x0_ = double(all.x0);
     y0_ = double(all.y0);
     cw_ = w > 0 ? w / gx : 1;
@@ -501,14 +519,69 @@ class EarTree {
     const int c0 = ColumnOf(double(ear.minX)), c1 = ColumnOf(double(ear.maxX));
     const int apexId = node->value, prevId = prev->value, nextId = next->value;
     std::optional<FarSide> far;
-    // Corners from xlo to xhi in cells from .. to of the row; the ear's box
-    // bounds them in y.
-    const auto scan = [&](int row, int from, int to, T xlo, T xhi) -> const BStack<int>* {
-      const int cell = row * gx_;
-      const int end = gridStart_[cell + to + 1];
-      for (int i = gridStart_[cell + from]; i < end; ++i) {
-        GridItem& v = gridItems_[i];
-        if (!(v.x >= xlo && v.x <= xhi && v.y >= ear.minY && v.y <= ear.maxY)) continue;
+    // Kept in locals: the scan's stores (marking corners off) could
+    // otherwise reach them, as far as the compiler knows.
+    GridItem* const items = gridItems_;
+    const int* const starts = gridStart_;
+    const T ylo = ear.minY, yhi = ear.maxY;
+    // A small box has all its cells searched; a larger one, row by row,
+    // only those that the ear's band of the row reaches.
+    const bool whole = static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit;
+    // The edges from their lower end: x = x + (y - y0) * slope for y in
+    // [y0, y1]. The product is at most the edge's width, so its rounding
+    // and the slope's stay a few units of the last place of the
+    // coordinates. A level edge gives its lower end alone: its other end
+    // is an end of another edge at the same height.
+    struct Edge {
+      double x, y0, y1, slope;
+    } edges[3];
+    double d = 0;
+    if (!whole) {
+      const double eps = double(std::numeric_limits<T>::epsilon());
+      const double round = 64 * std::numeric_limits<double>::epsilon() * scale_ + 16 * eps * scale_;
+      d = reach_ + round;
+      const Vec2<T>* corner[3] = {&ear.a, &ear.apex, &ear.c};
+      for (int e = 0; e < 3; ++e) {
+        const Vec2<T>& u = *corner[e];
+        const Vec2<T>& v = *corner[e == 2 ? 0 : e + 1];
+        const bool up = u.y <= v.y;
+        const Vec2<T>& b = up ? u : v;
+        const Vec2<T>& t = up ? v : u;
+        const double dy = double(t.y) - double(b.y);
+        edges[e] = {double(b.x), double(b.y), double(t.y), dy > 0 ? (double(t.x) - double(b.x)) / dy : 0};
+      }
+    }
+    for (int r = r0; r <= r1; ++r) {
+      // Corners from xlo to xhi in cells from .. to of the row; the ear's
+      // box bounds them in y.
+      int from = c0, to = c1;
+      T xlo = ear.minX, xhi = ear.maxX;
+      if (!whole) {
+        const double lo = y0_ + r * ch_ - d, hi = y0_ + (r + 1) * ch_ + d;
+        // The x extent of the triangle within the band lo..hi: that of its
+        // edges clipped to the band.
+        double xl = std::numeric_limits<double>::infinity(), xh = -xl;
+        for (const Edge& e : edges) {
+          if (e.y1 < lo || e.y0 > hi) continue;
+          const double x0 = e.x + ((lo > e.y0 ? lo : e.y0) - e.y0) * e.slope;
+          const double x1 = e.x + ((hi < e.y1 ? hi : e.y1) - e.y0) * e.slope;
+          xl = std::min({xl, x0, x1});
+          xh = std::max({xh, x0, x1});
+        }
+        if (!(xl <= xh)) continue;
+        from = std::max(c0, ColumnOf(xl - d));
+        to = std::min(c1, ColumnOf(xh + d));
+        if (from > to) continue;
+        // Within the cells, corners are passed over only beyond twice that
+        // margin. The bounds are rounded outwards into T.
+        xlo = std::max(ear.minX, RoundDown(xl - 2 * d));
+        xhi = std::min(ear.maxX, RoundUp(xh + 2 * d));
+      }
+      const int cell = r * gx_;
+      GridItem* const end = items + starts[cell + to + 1];
+      for (GridItem* it = items + starts[cell + from]; it != end; ++it) {
+        GridItem& v = *it;
+        if (!(v.x >= xlo && v.x <= xhi && v.y >= ylo && v.y <= yhi)) continue;
         // The ear's corners, the copies of its apex (ListedSpoiler's) and
         // the corners that share a point with a neighbour, which spoil
         // nothing.
@@ -518,57 +591,10 @@ class EarTree {
           v.x = std::numeric_limits<T>::quiet_NaN();
           continue;
         }
-        if (!far) far.emplace(ear, acw, scale_);
+        if (!far) far.emplace(ear, acw, scale_).LargestFirst();
         if (far->Outside(pos_.items[v.k])) continue;
         if (EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot) return q;
       }
-      return nullptr;
-    };
-    if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit) {
-      for (int r = r0; r <= r1; ++r)
-        if (const BStack<int>* s = scan(r, c0, c1, ear.minX, ear.maxX)) return s;
-      return nullptr;
-    }
-    const double eps = double(std::numeric_limits<T>::epsilon());
-    const double round = 64 * std::numeric_limits<double>::epsilon() * scale_ + 16 * eps * scale_;
-    const double d = reach_ + round;
-    // The edges from their lower end: x = x + (y - y0) * slope for y in
-    // [y0, y1]. The product is at most the edge's width, so its rounding
-    // and the slope's stay a few units of the last place of the
-    // coordinates. A level edge gives its lower end alone: its other end
-    // is an end of another edge at the same height.
-    struct Edge {
-      double x, y0, y1, slope;
-    } edges[3];
-    const Vec2<T>* corner[3] = {&ear.a, &ear.apex, &ear.c};
-    for (int e = 0; e < 3; ++e) {
-      const Vec2<T>& u = *corner[e];
-      const Vec2<T>& v = *corner[e == 2 ? 0 : e + 1];
-      const bool up = u.y <= v.y;
-      const Vec2<T>& b = up ? u : v;
-      const Vec2<T>& t = up ? v : u;
-      const double dy = double(t.y) - double(b.y);
-      edges[e] = {double(b.x), double(b.y), double(t.y), dy > 0 ? (double(t.x) - double(b.x)) / dy : 0};
-    }
-    for (int r = r0; r <= r1; ++r) {
-      const double lo = y0_ + r * ch_ - d, hi = y0_ + (r + 1) * ch_ + d;
-      // The x extent of the triangle within the band lo..hi: that of its
-      // edges clipped to the band.
-      double xl = std::numeric_limits<double>::infinity(), xh = -xl;
-      for (const Edge& e : edges) {
-        if (e.y1 < lo || e.y0 > hi) continue;
-        const double x0 = e.x + ((lo > e.y0 ? lo : e.y0) - e.y0) * e.slope;
-        const double x1 = e.x + ((hi < e.y1 ? hi : e.y1) - e.y0) * e.slope;
-        xl = std::min({xl, x0, x1});
-        xh = std::max({xh, x0, x1});
-      }
-      if (!(xl <= xh)) continue;
-      const int from = std::max(c0, ColumnOf(xl - d)), to = std::min(c1, ColumnOf(xh + d));
-      if (from > to) continue;
-      // Within the cells, corners are passed over only beyond twice that
-      // margin. The bounds are rounded outwards into T.
-      const T xlo = std::max(ear.minX, RoundDown(xl - 2 * d)), xhi = std::min(ear.maxX, RoundUp(xh + 2 * d));
-      if (const BStack<int>* s = scan(r, from, to, xlo, xhi)) return s;
     }
     return nullptr;
   }
@@ -1214,6 +1240,7 @@ class EarTree {
   // gy_ cells of width cw_ and height ch_ from (x0_, y0_).
   bool grid_ = false;
   int gx_ = 0, gy_ = 0;
+  double lastX_ = 0, lastY_ = 0;  // gx_ - 1 and gy_ - 1
   double x0_ = 0, y0_ = 0, cw_ = 0, ch_ = 0, perX_ = 0, perY_ = 0;
   const int* gridStart_ = nullptr;
   GridItem* gridItems_ = nullptr;

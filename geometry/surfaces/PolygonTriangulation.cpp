@@ -307,15 +307,63 @@ class EarTree {
     // Copies mean bridges, and bridges a walk that zigzags between chains.
     sectors_ = m >= kFanSectorsFrom && bridged_;
 
+    // A bridged ring is searched through its grid, which needs only the box
+    // of all its finite corners; the tree is built only when the grid is
+    // not, or for the fans over regions, which search it.
+    Node all;
+    if (bridged_ && !sectors_) {
+      scale_ = 0;
+      for (int i = 0; i < m; ++i) {
+        const Vec2<T>& p = pos.items[i];
+        if (!Finite(i)) {
+          odd_.push_back(i);
+          continue;
+        }
+        all.x0 = p.x < all.x0 ? p.x : all.x0;
+        all.y0 = p.y < all.y0 ? p.y : all.y0;
+        all.x1 = p.x > all.x1 ? p.x : all.x1;
+        all.y1 = p.y > all.y1 ? p.y : all.y1;
+        ++all.live;
+        const double ax = std::fabs(double(p.x)), ay = std::fabs(double(p.y));
+        scale_ = ax > scale_ ? ax : scale_;
+        scale_ = ay > scale_ ? ay : scale_;
+      }
+    } else {
+      BuildTree(m);
+    }
+
+    // How far outside an ear a corner may lie and still be found in it: the
+    // in-triangle test's 1e-10 band, and the rounding of its sides and
+    // distances for corners of coordinates up to scale_. Past the bound on
+    // the coordinates the in-triangle test's products could overflow, and
+    // the fans are not used.
+    const double eps = double(std::numeric_limits<T>::epsilon());
+    fansUsable_ = scale_ < (sizeof(T) == sizeof(float) ? 1e15 : 1e100);
+    sectors_ = sectors_ && fansUsable_;
+    reach_ = 1e-10 * (1 + 1e-6) + 64 * eps * scale_;
+    fanNearR_ = 1e5 * reach_;
+    if (tree_) {
+      if (bridged_ && fansUsable_ && nodes_[1].live > 0) BuildGrid(a, pointIdx, nodes_[1]);
+    } else if (fansUsable_ && all.live > 0) {
+      BuildGrid(a, pointIdx, all);
+    } else {
+      odd_.clear();
+      BuildTree(m);
+    }
+  }
+
+  // The tree over the m corners (and odd_ and scale_ with it).
+  void BuildTree(int m) {
     // Leaf j holds the positions [8j, 8j + 8) and sits at node leaves_ + j;
     // node i has the children 2i and 2i + 1, the root is node 1.
+    tree_ = true;
     leaves_ = 1;
     while (static_cast<long long>(leaves_) * kLeaf < m) leaves_ *= 2;
     depth_ = std::bit_width(static_cast<unsigned>(leaves_)) - 1;
     nodes_.assign(2 * static_cast<std::size_t>(leaves_), Node{});
     scale_ = 0;
     for (int i = 0; i < m; ++i) {
-      const Vec2<T>& p = pos.items[i];
+      const Vec2<T>& p = pos_.items[i];
       if (!Finite(i)) {
         odd_.push_back(i);
         continue;
@@ -340,18 +388,6 @@ class EarTree {
       up.y1 = l.y1 > r.y1 ? l.y1 : r.y1;
       up.live = (l.live > 0) + (r.live > 0);
     }
-
-    // How far outside an ear a corner may lie and still be found in it: the
-    // in-triangle test's 1e-10 band, and the rounding of its sides and
-    // distances for corners of coordinates up to scale_. Past the bound on
-    // the coordinates the in-triangle test's products could overflow, and
-    // the fans are not used.
-    const double eps = double(std::numeric_limits<T>::epsilon());
-    fansUsable_ = scale_ < (sizeof(T) == sizeof(float) ? 1e15 : 1e100);
-    sectors_ = sectors_ && fansUsable_;
-    reach_ = 1e-10 * (1 + 1e-6) + 64 * eps * scale_;
-    fanNearR_ = 1e5 * reach_;
-    if (bridged_ && fansUsable_) BuildGrid(a, pointIdx);
   }
 
   // A corner that lies beyond one of the ear's edge lines (the outer side,
@@ -446,10 +482,8 @@ class EarTree {
   // cells are kGridSplit times as tall as wide: a scan pays for each row
   // it visits but reads a row's cells as one run, so narrow cells bound an
   // ear's corners more tightly in x at no cost.
-  [[gnu::noinline]] void BuildGrid(Arrays& a, const DynamicArray<int>& pointIdx) {
-    const Node& all = nodes_[1];
+  [[gnu::noinline]] void BuildGrid(Arrays& a, const DynamicArray<int>& pointIdx, const Node& all) {
     const int m = static_cast<int>(node_.size());
-    if (!(all.live > 0)) return;
     const double w = double(all.x1) - double(all.x0), h = double(all.y1) - double(all.y0);
     int gx = 1, gy = 1;
     if (w > 0 && h > 0) {
@@ -603,7 +637,7 @@ class EarTree {
   void Remove(const BStack<int>* n) {
     const int i = n->index;
     node_[static_cast<std::size_t>(i)] = nullptr;
-    if (!Finite(i)) return;
+    if (!tree_ || !Finite(i)) return;
     for (int id = leaves_ + i / kLeaf; id >= 1; id /= 2)
       if (--nodes_[static_cast<std::size_t>(id)].live > 0) break;
   }
@@ -1212,6 +1246,7 @@ class EarTree {
   std::vector<BStack<int>*>& node_;  // by position; null once clipped
   std::vector<int>& copy_;           // the next corner of the same point, -1 for none
   std::vector<int>& odd_;            // corners that are not finite
+  bool tree_ = false;                // the tree below is built
   int leaves_ = 1;                   // a power of two
   int depth_ = 0;                    // the leaves' level below the root
   std::vector<Node>& nodes_;         // nodes_[1] the root

@@ -558,59 +558,10 @@ class EarTree {
     GridItem* const items = gridItems_;
     const int* const starts = gridStart_;
     const T ylo = ear.minY, yhi = ear.maxY;
-    // A small box has all its cells searched; a larger one, row by row,
-    // only those that the ear's band of the row reaches.
-    const bool whole = static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit;
-    // The edges from their lower end: x = x + (y - y0) * slope for y in
-    // [y0, y1]. The product is at most the edge's width, so its rounding
-    // and the slope's stay a few units of the last place of the
-    // coordinates. A level edge gives its lower end alone: its other end
-    // is an end of another edge at the same height.
-    struct Edge {
-      double x, y0, y1, slope;
-    } edges[3];
-    double d = 0;
-    if (!whole) {
-      const double eps = double(std::numeric_limits<T>::epsilon());
-      const double round = 64 * std::numeric_limits<double>::epsilon() * scale_ + 16 * eps * scale_;
-      d = reach_ + round;
-      const Vec2<T>* corner[3] = {&ear.a, &ear.apex, &ear.c};
-      for (int e = 0; e < 3; ++e) {
-        const Vec2<T>& u = *corner[e];
-        const Vec2<T>& v = *corner[e == 2 ? 0 : e + 1];
-        const bool up = u.y <= v.y;
-        const Vec2<T>& b = up ? u : v;
-        const Vec2<T>& t = up ? v : u;
-        const double dy = double(t.y) - double(b.y);
-        edges[e] = {double(b.x), double(b.y), double(t.y), dy > 0 ? (double(t.x) - double(b.x)) / dy : 0};
-      }
-    }
-    for (int r = r0; r <= r1; ++r) {
-      // Corners from xlo to xhi in cells from .. to of the row; the ear's
-      // box bounds them in y.
-      int from = c0, to = c1;
-      T xlo = ear.minX, xhi = ear.maxX;
-      if (!whole) {
-        const double lo = y0_ + r * ch_ - d, hi = y0_ + (r + 1) * ch_ + d;
-        // The x extent of the triangle within the band lo..hi: that of its
-        // edges clipped to the band.
-        double xl = std::numeric_limits<double>::infinity(), xh = -xl;
-        for (const Edge& e : edges) {
-          if (e.y1 < lo || e.y0 > hi) continue;
-          const double x0 = e.x + ((lo > e.y0 ? lo : e.y0) - e.y0) * e.slope;
-          const double x1 = e.x + ((hi < e.y1 ? hi : e.y1) - e.y0) * e.slope;
-          xl = std::min({xl, x0, x1});
-          xh = std::max({xh, x0, x1});
-        }
-        if (!(xl <= xh)) continue;
-        from = std::max(c0, ColumnOf(xl - d));
-        to = std::min(c1, ColumnOf(xh + d));
-        if (from > to) continue;
-        // Within the cells, corners are passed over only beyond twice that
-        // margin. The bounds are rounded outwards into T.
-        xlo = std::max(ear.minX, RoundDown(xl - 2 * d));
-        xhi = std::min(ear.maxX, RoundUp(xh + 2 * d));
-      }
+    // Corners from xlo to xhi in cells from .. to of row r; the ear's box
+    // bounds them in y. Inlined at both calls: kept apart, its loop loses
+    // the locals above to memory.
+    const auto scan = [&](int r, int from, int to, T xlo, T xhi) __attribute__((always_inline)) -> const BStack<int>* {
       const int cell = r * gx_;
       GridItem* const end = items + starts[cell + to + 1];
       for (GridItem* it = items + starts[cell + from]; it != end; ++it) {
@@ -629,6 +580,55 @@ class EarTree {
         if (far->Outside(pos_.items[v.k])) continue;
         if (EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot) return q;
       }
+      return nullptr;
+    };
+    // A small box has all its cells searched; a larger one, row by row,
+    // only those that the ear's band of the row reaches.
+    if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit) {
+      for (int r = r0; r <= r1; ++r)
+        if (const BStack<int>* s = scan(r, c0, c1, ear.minX, ear.maxX)) return s;
+      return nullptr;
+    }
+    const double eps = double(std::numeric_limits<T>::epsilon());
+    const double round = 64 * std::numeric_limits<double>::epsilon() * scale_ + 16 * eps * scale_;
+    const double d = reach_ + round;
+    // The edges from their lower end: x = x + (y - y0) * slope for y in
+    // [y0, y1]. The product is at most the edge's width, so its rounding
+    // and the slope's stay a few units of the last place of the
+    // coordinates. A level edge gives its lower end alone: its other end
+    // is an end of another edge at the same height.
+    struct Edge {
+      double x, y0, y1, slope;
+    } edges[3];
+    const Vec2<T>* corner[3] = {&ear.a, &ear.apex, &ear.c};
+    for (int e = 0; e < 3; ++e) {
+      const Vec2<T>& u = *corner[e];
+      const Vec2<T>& v = *corner[e == 2 ? 0 : e + 1];
+      const bool up = u.y <= v.y;
+      const Vec2<T>& b = up ? u : v;
+      const Vec2<T>& t = up ? v : u;
+      const double dy = double(t.y) - double(b.y);
+      edges[e] = {double(b.x), double(b.y), double(t.y), dy > 0 ? (double(t.x) - double(b.x)) / dy : 0};
+    }
+    for (int r = r0; r <= r1; ++r) {
+      const double lo = y0_ + r * ch_ - d, hi = y0_ + (r + 1) * ch_ + d;
+      // The x extent of the triangle within the band lo..hi: that of its
+      // edges clipped to the band.
+      double xl = std::numeric_limits<double>::infinity(), xh = -xl;
+      for (const Edge& e : edges) {
+        if (e.y1 < lo || e.y0 > hi) continue;
+        const double x0 = e.x + ((lo > e.y0 ? lo : e.y0) - e.y0) * e.slope;
+        const double x1 = e.x + ((hi < e.y1 ? hi : e.y1) - e.y0) * e.slope;
+        xl = std::min({xl, x0, x1});
+        xh = std::max({xh, x0, x1});
+      }
+      if (!(xl <= xh)) continue;
+      const int from = std::max(c0, ColumnOf(xl - d)), to = std::min(c1, ColumnOf(xh + d));
+      if (from > to) continue;
+      // Within the cells, corners are passed over only beyond twice that
+      // margin. The bounds are rounded outwards into T.
+      const T xlo = std::max(ear.minX, RoundDown(xl - 2 * d)), xhi = std::min(ear.maxX, RoundUp(xh + 2 * d));
+      if (const BStack<int>* s = scan(r, from, to, xlo, xhi)) return s;
     }
     return nullptr;
   }
@@ -675,9 +675,10 @@ class EarTree {
     return Noted(node, TreeSpoiler(ear, node, acw));
   }
 
-  // Spoiler for a ring that has a grid (Gridded), through the grid; kept
-  // apart so that the plain rings' ear test keeps its code as it was.
-  [[gnu::noinline]] const BStack<int>* BridgedSpoiler(const EarTriangle<T>& ear, bool acw) {
+  // Spoiler for a ring that has a grid (Gridded), through the grid: built
+  // into the bridged rings' ear test, itself kept out of line, so that the
+  // plain rings' ear test keeps its code as it was.
+  [[gnu::always_inline]] const BStack<int>* BridgedSpoiler(const EarTriangle<T>& ear, bool acw) {
     const BStack<int>* node = ear.node;
     // Most rings have no corner that is not finite (odd_ lists them all).
     if (!odd_.empty() && (!Finite(node->previous->index) || !Finite(node->index) || !Finite(node->next->index)))
@@ -1435,9 +1436,9 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   int fanRun = 0;
   int fanTried = -1;  // the last apex given a whole fan index, or refused one
   int left = m;
+  const bool ringFinite = tree && tree->AllFinite();
   // The ear test of a ring whose corners share points (hole bridges), for
   // an ear tried first after a cut (first) or not.
-  const bool ringFinite = tree && tree->AllFinite();
   const auto bridgedSpoiled = [&](const BStack<int>* node, bool first) __attribute__((noinline)) {
     const EarTriangle<T> ear = earAt(node, ringFinite);
     if (lastSpoiler >= 0) {

@@ -517,8 +517,9 @@ class EarTree {
     std::vector<int>& cellOf = a.gridCell;
     start.assign(cells + 1, 0);
     cellOf.resize(static_cast<std::size_t>(m));
+    const bool anyOdd = !odd_.empty();
     for (int i = 0; i < m; ++i) {
-      if (!Finite(i)) {
+      if (anyOdd && !Finite(i)) {
         cellOf[static_cast<std::size_t>(i)] = -1;
         continue;
       }

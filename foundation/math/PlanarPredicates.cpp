@@ -74,13 +74,21 @@ bool NearSegment(const Vec2<T>& p, const Vec2<T>& u, const Vec2<T>& v, T tol) {
 
 // Every edge must hold p on its inner side (sign of SideOfEdge times
 // outerSign not positive) or within 1e-10 of the segment.
+// The ear tests call this for every corner near an ear, and most corners
+// it meets lie on the inner side of the edges, where no distance is taken:
+// the distance is kept out of line, so the common path needs no frame.
+template <class T>
+[[gnu::noinline]] bool NearEdgeOf(const Vec2<T>& p, const Vec2<T>& u, const Vec2<T>& v) {
+  return NearSegment(p, u, v, T(1e-10));
+}
+
 template <class T>
 bool PntInTriangle(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c, T outerSign) {
   const Vec2<T>* corners[3] = {&a, &b, &c};
   for (int i = 0; i < 3; ++i) {
     const Vec2<T>& u = *corners[i];
     const Vec2<T>& v = *corners[(i + 1) % 3];
-    if (SideOfEdge(p, u, v) * outerSign > T(0) && !NearSegment(p, u, v, T(1e-10))) return false;
+    if (SideOfEdge(p, u, v) * outerSign > T(0) && !NearEdgeOf(p, u, v)) return false;
   }
   return true;
 }

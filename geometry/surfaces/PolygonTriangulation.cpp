@@ -172,8 +172,8 @@ namespace {
 // node (EarCornerSpoils), or null: TriangleIntersectWithRestPolygon's walk,
 // naming the corner it stops at.
 template <class T>
-const BStack<int>* RingSpoiler(const BStack<int>* node, const DynamicArray<Vec2<T>>& pos, bool acw) {
-  const EarTriangle<T> ear(node, pos);
+const BStack<int>* RingSpoiler(const EarTriangle<T>& ear, const DynamicArray<Vec2<T>>& pos, bool acw) {
+  const BStack<int>* node = ear.node;
   const int prevId = node->previous->value, nextId = node->next->value, apexId = node->value;
   for (const BStack<int>* m = node->next->next; m != node->previous; m = m->next) {
     // The corners EarCornerSpoils passes over at once: those of the
@@ -307,15 +307,63 @@ class EarTree {
     // Copies mean bridges, and bridges a walk that zigzags between chains.
     sectors_ = m >= kFanSectorsFrom && bridged_;
 
+    // A bridged ring is searched through its grid, which needs only the box
+    // of all its finite corners; the tree is built only when the grid is
+    // not, or for the fans over regions, which search it.
+    Node all;
+    if (bridged_ && !sectors_) {
+      scale_ = 0;
+      for (int i = 0; i < m; ++i) {
+        const Vec2<T>& p = pos.items[i];
+        if (!Finite(i)) {
+          odd_.push_back(i);
+          continue;
+        }
+        all.x0 = p.x < all.x0 ? p.x : all.x0;
+        all.y0 = p.y < all.y0 ? p.y : all.y0;
+        all.x1 = p.x > all.x1 ? p.x : all.x1;
+        all.y1 = p.y > all.y1 ? p.y : all.y1;
+        ++all.live;
+        const double ax = std::fabs(double(p.x)), ay = std::fabs(double(p.y));
+        scale_ = ax > scale_ ? ax : scale_;
+        scale_ = ay > scale_ ? ay : scale_;
+      }
+    } else {
+      BuildTree(m);
+    }
+
+    // How far outside an ear a corner may lie and still be found in it: the
+    // in-triangle test's 1e-10 band, and the rounding of its sides and
+    // distances for corners of coordinates up to scale_. Past the bound on
+    // the coordinates the in-triangle test's products could overflow, and
+    // the fans are not used.
+    const double eps = double(std::numeric_limits<T>::epsilon());
+    fansUsable_ = scale_ < (sizeof(T) == sizeof(float) ? 1e15 : 1e100);
+    sectors_ = sectors_ && fansUsable_;
+    reach_ = 1e-10 * (1 + 1e-6) + 64 * eps * scale_;
+    fanNearR_ = 1e5 * reach_;
+    if (tree_) {
+      if (bridged_ && fansUsable_ && nodes_[1].live > 0) BuildGrid(a, pointIdx, nodes_[1]);
+    } else if (fansUsable_ && all.live > 0) {
+      BuildGrid(a, pointIdx, all);
+    } else {
+      odd_.clear();
+      BuildTree(m);
+    }
+  }
+
+  // The tree over the m corners (and odd_ and scale_ with it).
+  void BuildTree(int m) {
     // Leaf j holds the positions [8j, 8j + 8) and sits at node leaves_ + j;
     // node i has the children 2i and 2i + 1, the root is node 1.
+    tree_ = true;
     leaves_ = 1;
     while (static_cast<long long>(leaves_) * kLeaf < m) leaves_ *= 2;
     depth_ = std::bit_width(static_cast<unsigned>(leaves_)) - 1;
     nodes_.assign(2 * static_cast<std::size_t>(leaves_), Node{});
     scale_ = 0;
     for (int i = 0; i < m; ++i) {
-      const Vec2<T>& p = pos.items[i];
+      const Vec2<T>& p = pos_.items[i];
       if (!Finite(i)) {
         odd_.push_back(i);
         continue;
@@ -340,18 +388,6 @@ class EarTree {
       up.y1 = l.y1 > r.y1 ? l.y1 : r.y1;
       up.live = (l.live > 0) + (r.live > 0);
     }
-
-    // How far outside an ear a corner may lie and still be found in it: the
-    // in-triangle test's 1e-10 band, and the rounding of its sides and
-    // distances for corners of coordinates up to scale_. Past the bound on
-    // the coordinates the in-triangle test's products could overflow, and
-    // the fans are not used.
-    const double eps = double(std::numeric_limits<T>::epsilon());
-    fansUsable_ = scale_ < (sizeof(T) == sizeof(float) ? 1e15 : 1e100);
-    sectors_ = sectors_ && fansUsable_;
-    reach_ = 1e-10 * (1 + 1e-6) + 64 * eps * scale_;
-    fanNearR_ = 1e5 * reach_;
-    if (bridged_ && fansUsable_) BuildGrid(a, pointIdx);
   }
 
   // A corner that lies beyond one of the ear's edge lines (the outer side,
@@ -380,6 +416,22 @@ class EarTree {
         limit[i] = band * (std::fabs(double(ex[i])) + std::fabs(double(ey[i])));
       }
     }
+    // The part of the ear's box beyond an edge is a right triangle with the
+    // edge's extents as legs: the edges are asked largest part first, so
+    // that a corner of the box outside the ear is mostly told so by the
+    // first. The answers are an "any", whatever the order.
+    void LargestFirst() {
+      const auto part = [&](int i) { return std::fabs(double(ex[i]) * double(ey[i])); };
+      const auto swap = [&](int i, int j) {
+        std::swap(u[i], u[j]);
+        std::swap(ex[i], ex[j]);
+        std::swap(ey[i], ey[j]);
+        std::swap(limit[i], limit[j]);
+      };
+      if (part(1) > part(0)) swap(0, 1);
+      if (part(2) > part(0)) swap(0, 2);
+      if (part(2) > part(1)) swap(1, 2);
+    }
     bool Outside(const Vec2<T>& p) const {
       for (int i = 0; i < 3; ++i) {
         const T side = (p.y - u[i].y) * ex[i] - (p.x - u[i].x) * ey[i];
@@ -406,11 +458,11 @@ class EarTree {
   // (A product that is not a number, from an infinite scale, gives 0.)
   int ColumnOf(double x) const {
     const double c = (x - x0_) * perX_;
-    return !(c >= 1) ? 0 : (c >= gx_ - 1 ? gx_ - 1 : static_cast<int>(c));
+    return !(c >= 1) ? 0 : (c >= lastX_ ? gx_ - 1 : static_cast<int>(c));
   }
   int RowOf(double y) const {
     const double r = (y - y0_) * perY_;
-    return !(r >= 1) ? 0 : (r >= gy_ - 1 ? gy_ - 1 : static_cast<int>(r));
+    return !(r >= 1) ? 0 : (r >= lastY_ ? gy_ - 1 : static_cast<int>(r));
   }
 
   // The nearest T at or below (RoundDown) or above (RoundUp) x.
@@ -430,10 +482,8 @@ class EarTree {
   // cells are kGridSplit times as tall as wide: a scan pays for each row
   // it visits but reads a row's cells as one run, so narrow cells bound an
   // ear's corners more tightly in x at no cost.
-  [[gnu::noinline]] void BuildGrid(Arrays& a, const DynamicArray<int>& pointIdx) {
-    const Node& all = nodes_[1];
+  [[gnu::noinline]] void BuildGrid(Arrays& a, const DynamicArray<int>& pointIdx, const Node& all) {
     const int m = static_cast<int>(node_.size());
-    if (!(all.live > 0)) return;
     const double w = double(all.x1) - double(all.x0), h = double(all.y1) - double(all.y0);
     int gx = 1, gy = 1;
     if (w > 0 && h > 0) {
@@ -453,6 +503,8 @@ class EarTree {
     }
     gx_ = gx;
     gy_ = gy;
+    lastX_ = gx - 1;
+    lastY_ = gy - 1;
     x0_ = double(all.x0);
     y0_ = double(all.y0);
     cw_ = w > 0 ? w / gx : 1;
@@ -465,8 +517,9 @@ class EarTree {
     std::vector<int>& cellOf = a.gridCell;
     start.assign(cells + 1, 0);
     cellOf.resize(static_cast<std::size_t>(m));
+    const bool anyOdd = !odd_.empty();
     for (int i = 0; i < m; ++i) {
-      if (!Finite(i)) {
+      if (anyOdd && !Finite(i)) {
         cellOf[static_cast<std::size_t>(i)] = -1;
         continue;
       }
@@ -501,14 +554,20 @@ class EarTree {
     const int c0 = ColumnOf(double(ear.minX)), c1 = ColumnOf(double(ear.maxX));
     const int apexId = node->value, prevId = prev->value, nextId = next->value;
     std::optional<FarSide> far;
-    // Corners from xlo to xhi in cells from .. to of the row; the ear's box
-    // bounds them in y.
-    const auto scan = [&](int row, int from, int to, T xlo, T xhi) -> const BStack<int>* {
-      const int cell = row * gx_;
-      const int end = gridStart_[cell + to + 1];
-      for (int i = gridStart_[cell + from]; i < end; ++i) {
-        GridItem& v = gridItems_[i];
-        if (!(v.x >= xlo && v.x <= xhi && v.y >= ear.minY && v.y <= ear.maxY)) continue;
+    // Kept in locals: the scan's stores (marking corners off) could
+    // otherwise reach them, as far as the compiler knows.
+    GridItem* const items = gridItems_;
+    const int* const starts = gridStart_;
+    const T ylo = ear.minY, yhi = ear.maxY;
+    // Corners from xlo to xhi in cells from .. to of row r; the ear's box
+    // bounds them in y. Inlined at both calls: kept apart, its loop loses
+    // the locals above to memory.
+    const auto scan = [&](int r, int from, int to, T xlo, T xhi) __attribute__((always_inline)) -> const BStack<int>* {
+      const int cell = r * gx_;
+      GridItem* const end = items + starts[cell + to + 1];
+      for (GridItem* it = items + starts[cell + from]; it != end; ++it) {
+        GridItem& v = *it;
+        if (!(v.x >= xlo && v.x <= xhi && v.y >= ylo && v.y <= yhi)) continue;
         // The ear's corners, the copies of its apex (ListedSpoiler's) and
         // the corners that share a point with a neighbour, which spoil
         // nothing.
@@ -518,12 +577,14 @@ class EarTree {
           v.x = std::numeric_limits<T>::quiet_NaN();
           continue;
         }
-        if (!far) far.emplace(ear, acw, scale_);
+        if (!far) far.emplace(ear, acw, scale_).LargestFirst();
         if (far->Outside(pos_.items[v.k])) continue;
         if (EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot) return q;
       }
       return nullptr;
     };
+    // A small box has all its cells searched; a larger one, row by row,
+    // only those that the ear's band of the row reaches.
     if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit) {
       for (int r = r0; r <= r1; ++r)
         if (const BStack<int>* s = scan(r, c0, c1, ear.minX, ear.maxX)) return s;
@@ -577,7 +638,7 @@ class EarTree {
   void Remove(const BStack<int>* n) {
     const int i = n->index;
     node_[static_cast<std::size_t>(i)] = nullptr;
-    if (!Finite(i)) return;
+    if (!tree_ || !Finite(i)) return;
     for (int id = leaves_ + i / kLeaf; id >= 1; id /= 2)
       if (--nodes_[static_cast<std::size_t>(id)].live > 0) break;
   }
@@ -598,14 +659,15 @@ class EarTree {
     return nullptr;
   }
 
-  // A corner that spoils the ear at node, or null when none does: null
-  // exactly when TriangleIntersectWithRestPolygon(node, pos, nullptr, acw)
-  // answers false.
-  const BStack<int>* Spoiler(const BStack<int>* node, bool acw) {
-    const EarTriangle<T> ear(node, pos_);
+  // A corner that spoils the ear (at ear.node), or null when none does:
+  // null exactly when TriangleIntersectWithRestPolygon(ear.node, pos,
+  // nullptr, acw) answers false.
+  const BStack<int>* Spoiler(const EarTriangle<T>& ear, bool acw) {
+    const BStack<int>* node = ear.node;
     const BStack<int>* prev = node->previous;
     const BStack<int>* next = node->next;
-    if (!Finite(prev->index) || !Finite(node->index) || !Finite(next->index)) return RingSpoiler(node, pos_, acw);
+    if (!odd_.empty() && (!Finite(prev->index) || !Finite(node->index) || !Finite(next->index)))
+      return RingSpoiler(ear, pos_, acw);
     if (const BStack<int>* s = ListedSpoiler(ear, acw)) return s;
     int found = -1;
     if (sectors_ ? FanSpoiler(ear, node, acw, found)
@@ -614,13 +676,14 @@ class EarTree {
     return Noted(node, TreeSpoiler(ear, node, acw));
   }
 
-  // Spoiler for a ring that has a grid (Gridded), through the grid; kept
-  // apart so that the plain rings' ear test keeps its code as it was.
-  [[gnu::noinline]] const BStack<int>* BridgedSpoiler(const EarTriangle<T>& ear, bool acw) {
+  // Spoiler for a ring that has a grid (Gridded), through the grid: built
+  // into the bridged rings' ear test, itself kept out of line, so that the
+  // plain rings' ear test keeps its code as it was.
+  [[gnu::always_inline]] const BStack<int>* BridgedSpoiler(const EarTriangle<T>& ear, bool acw) {
     const BStack<int>* node = ear.node;
     // Most rings have no corner that is not finite (odd_ lists them all).
     if (!odd_.empty() && (!Finite(node->previous->index) || !Finite(node->index) || !Finite(node->next->index)))
-      return RingSpoiler(node, pos_, acw);
+      return RingSpoiler(ear, pos_, acw);
     if (const BStack<int>* s = ListedSpoiler(ear, acw)) return s;
     // The walk over such a ring builds no whole fan index (IndexFan): the
     // grid answers its ears as fast.
@@ -1185,6 +1248,7 @@ class EarTree {
   std::vector<BStack<int>*>& node_;  // by position; null once clipped
   std::vector<int>& copy_;           // the next corner of the same point, -1 for none
   std::vector<int>& odd_;            // corners that are not finite
+  bool tree_ = false;                // the tree below is built
   int leaves_ = 1;                   // a power of two
   int depth_ = 0;                    // the leaves' level below the root
   std::vector<Node>& nodes_;         // nodes_[1] the root
@@ -1213,6 +1277,7 @@ class EarTree {
   // gy_ cells of width cw_ and height ch_ from (x0_, y0_).
   bool grid_ = false;
   int gx_ = 0, gy_ = 0;
+  double lastX_ = 0, lastY_ = 0;  // gx_ - 1 and gy_ - 1
   double x0_ = 0, y0_ = 0, cw_ = 0, ch_ = 0, perX_ = 0, perY_ = 0;
   const int* gridStart_ = nullptr;
   GridItem* gridItems_ = nullptr;
@@ -1328,6 +1393,14 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // may be given back.
   const TrimAfter trim{scratch};
   BStack<int> ring(pointIdx.items, m, nodes);
+  // Clipping only unlinks a node: every node but the ring's own lives in the
+  // scratch block and needs no destruction, and the ring's own is left
+  // alone on its way out, so its destructor walks none of them.
+  struct Unlinked {
+    BStack<int>& r;
+    ~Unlinked() { r.previous = r.next = &r; }
+  };
+  const Unlinked unlinked{ring};
   std::optional<EarTree<T>> tree;
   // Small rings: their nodes by position, null once clipped.
   // Each of the m slots is set before it is read (the rest never are).
@@ -1338,12 +1411,20 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     const BStack<int>* n = &ring;
     for (int i = 0; i < m; ++i, n = n->next) small[n->index] = n;
   }
+  // The ear's box, by plain comparisons (EarTriangle's Finite form) when
+  // its corners are known finite: the same box for less. A finite turn
+  // tells so, as a corner that is not finite makes one of the products of
+  // the turn, and so the turn, not finite.
+  const auto earAt = [&](const BStack<int>* node, bool finite) {
+    return finite ? EarTriangle<T>(node, pos, typename EarTriangle<T>::Finite{}) : EarTriangle<T>(node, pos);
+  };
   const auto clip = [&](BStack<int>* n) {
     if (tree)
       tree->Remove(n);
     else
       small[n->index] = nullptr;
-    n->DeleteItem();
+    n->previous->next = n->next;
+    n->next->previous = n->previous;
   };
   // After a bridge the walk keeps coming back to one apex whose ear a hole
   // corner spoils, each time with a new neighbour: the corner that spoiled
@@ -1356,11 +1437,11 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   int fanRun = 0;
   int fanTried = -1;  // the last apex given a whole fan index, or refused one
   int left = m;
+  const bool ringFinite = tree && tree->AllFinite();
   // The ear test of a ring whose corners share points (hole bridges), for
   // an ear tried first after a cut (first) or not.
   const auto bridgedSpoiled = [&](const BStack<int>* node, bool first) __attribute__((noinline)) {
-    const EarTriangle<T> ear = tree->AllFinite() ? EarTriangle<T>(node, pos, typename EarTriangle<T>::Finite{})
-                                                 : EarTriangle<T>(node, pos);
+    const EarTriangle<T> ear = earAt(node, ringFinite);
     if (lastSpoiler >= 0) {
       const BStack<int>* q = tree->Alive(lastSpoiler);
       if (q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot)
@@ -1380,7 +1461,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     if (s) lastSpoiler = s->index;
     return s != nullptr;
   };
-  const auto spoiled = [&](const BStack<int>* node) {
+  const auto spoiled = [&](const BStack<int>* node, bool finite) {
     if (tree && !tree->Sectors()) {
       const int apex = node->next->index;
       fanRun = apex == fanApex ? fanRun + 1 : 1;
@@ -1392,13 +1473,13 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
         tree->IndexFan(apex, left);
       }
     }
+    const EarTriangle<T> ear = earAt(node, ringFinite || finite);
     if (lastSpoiler >= 0) {
       const BStack<int>* q = tree ? tree->Alive(lastSpoiler) : small[lastSpoiler];
-      if (q && q != node && q != node->previous && q != node->next &&
-          EarCornerSpoils(EarTriangle<T>(node, pos), q, pos, acw) != EarSpoiledNot)
+      if (q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot)
         return true;
     }
-    const BStack<int>* s = tree ? tree->Spoiler(node, acw) : RingSpoiler(node, pos, acw);
+    const BStack<int>* s = tree ? tree->Spoiler(ear, acw) : RingSpoiler(ear, pos, acw);
     if (s) lastSpoiler = s->index;
     return s != nullptr;
   };
@@ -1423,7 +1504,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     // spoiled, so the costlier ear test waits until the angle lets it cut.
     const CornerKind kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
     if ((!closesBridge && kind == CornerKind::NearlyStraight) ||
-        (bridged ? bridgedSpoiled(cur, steps == 1) : spoiled(cur))) {
+        (bridged ? bridgedSpoiled(cur, steps == 1) : spoiled(cur, std::isfinite(t)))) {
       cur = next;
       continue;
     }

@@ -695,16 +695,12 @@ void ExpectCoarseBridgedRingsMatchThePlainWalk() {
   }
 }
 
-// A small bridged ring (two holes in a wobbly circle, above the size that
-// gets the grid) with one corner that is not a number, in turn at every
-// place: the ears at that corner have boxes only of their other corners,
-// and the quick tests before the grid's must not take any other box for
-// them.
-template <class T>
-void ExpectBridgedRingsWithACornerNotANumberMatchThePlainWalk() {
+// A small bridged ring: two holes in a wobbly circle, above the size that
+// gets the grid.
+void TwoHoleRing(std::vector<Vec2<double>>& ring, std::vector<int>& ids) {
   const double pi = std::numbers::pi;
-  std::vector<Vec2<double>> ring;
-  std::vector<int> ids;
+  ring.clear();
+  ids.clear();
   for (int i = 0; i < 40; ++i) {
     const double a = 2 * pi * i / 40, r = 10 + 0.3 * std::sin(7.0 * i);
     ring.emplace_back(r * std::cos(a), r * std::sin(a));
@@ -718,6 +714,17 @@ void ExpectBridgedRingsWithACornerNotANumberMatchThePlainWalk() {
       if ((ring[i] - hole[0]).LenSq() < (ring[from] - hole[0]).LenSq()) from = i;
     BridgeIn(ring, ids, static_cast<int>(from), hole);
   }
+}
+
+// The small bridged ring with one corner that is not a number, in turn at
+// every place: the ears at that corner have boxes only of their other
+// corners, and the quick tests before the grid's must not take any other
+// box for them.
+template <class T>
+void ExpectBridgedRingsWithACornerNotANumberMatchThePlainWalk() {
+  std::vector<Vec2<double>> ring;
+  std::vector<int> ids;
+  TwoHoleRing(ring, ids);
   ASSERT_GE(ring.size(), 48u);
   for (std::size_t k = 0; k < ring.size(); ++k) {
     std::vector<Vec2<double>> r = ring;
@@ -725,6 +732,27 @@ void ExpectBridgedRingsWithACornerNotANumberMatchThePlainWalk() {
     ExpectPlainWalkBothWays<T>(r, ids, "not a number");
     if (testing::Test::HasFailure()) return;
   }
+}
+
+// Bridged rings that get no grid and are searched through the box tree
+// instead: coordinates too large for the grid's bounds on rounding, and no
+// corner finite at all.
+template <class T>
+void ExpectBridgedRingsWithoutAGridMatchThePlainWalk() {
+  std::vector<Vec2<double>> ring;
+  std::vector<int> ids;
+  TwoHoleRing(ring, ids);
+  const double huge = sizeof(T) == sizeof(float) ? 1e17 : 1e120;
+  std::vector<Vec2<double>> large;
+  for (const Vec2<double>& q : ring) large.emplace_back(q.x * huge, q.y * huge);
+  ExpectPlainWalkBothWays<T>(large, ids, "too large for the grid");
+  std::vector<Vec2<double>> none(ring.size(), Vec2<double>(std::numeric_limits<double>::quiet_NaN(), 0));
+  ExpectPlainWalkBothWays<T>(none, ids, "no corner finite");
+}
+
+TEST(TriplePolygon, BridgedRingsWithoutAGridMatchThePlainWalk) {
+  ExpectBridgedRingsWithoutAGridMatchThePlainWalk<double>();
+  ExpectBridgedRingsWithoutAGridMatchThePlainWalk<float>();
 }
 
 TEST(TriplePolygon, BridgedRingsWithACornerNotANumberMatchThePlainWalk) {

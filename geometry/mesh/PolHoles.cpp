@@ -232,7 +232,9 @@ class CornerTrees {
       best = hint;
       dist = (poly.Pos(loop, hint) - p).Len();
     }
-    Visit(poly, loop, t, 0, p, best, dist, limit);
+    const double b = best >= 0 ? CellGrid::Min(dist, limit) : limit;
+    double bound2 = b * b * (1 + 1e-8);
+    Visit(t, 0, p, best, dist, limit, bound2);
     return best;
   }
 
@@ -273,7 +275,7 @@ class CornerTrees {
   }
 
  private:
-  static constexpr int kLeaf = 8;
+  static constexpr int kLeaf = 16;
   // Smaller loops are scanned whole: quicker than building their tree.
   static constexpr int kTreeFrom = 32;
   struct Node {
@@ -332,33 +334,31 @@ class CornerTrees {
   // tie.
   // With limit, boxes and corners beyond it by as much are passed over
   // too: no corner there is nearer than limit.
-  static void Visit(const IhWrap& poly, int l, const Tree& t, int id, const Vec2<double>& p, int& best,
-                    double& dist, double limit) {
+  // bound2: the squared bound with its allowance, kept in step with best
+  // and dist (it changes only where a corner is taken).
+  static void Visit(const Tree& t, int id, const Vec2<double>& p, int& best, double& dist, double limit,
+                    double& bound2) {
     const Node& n = t.nodes[static_cast<std::size_t>(id)];
-    // The distance that decides what is passed over (kNone: none is).
-    const auto bound = [&] { return best >= 0 ? CellGrid::Min(dist, limit) : limit; };
     if (n.left < 0) {
       for (int i = n.from; i < n.to; ++i) {
-        const int c = t.order[static_cast<std::size_t>(i)];
         const Vec2<double> v = t.pos[static_cast<std::size_t>(i)] - p;
-        const double b = bound();
-        if (v.x * v.x + v.y * v.y > b * b * (1 + 1e-8)) continue;
+        if (v.x * v.x + v.y * v.y > bound2) continue;
+        const int c = t.order[static_cast<std::size_t>(i)];
         const double d = v.Len();
         if (best < 0 || d < dist || (d == dist && c < best)) {
           best = c;
           dist = d;
+          const double b = CellGrid::Min(dist, limit);
+          bound2 = b * b * (1 + 1e-8);
         }
       }
       return;
     }
     const double dl = BoxDist2(t.nodes[static_cast<std::size_t>(n.left)], p);
     const double dr = BoxDist2(t.nodes[static_cast<std::size_t>(n.right)], p);
-    const int first = dl <= dr ? n.left : n.right;
-    const double df = dl <= dr ? dl : dr, ds = dl <= dr ? dr : dl;
-    double b = bound();
-    if (!(df > b * b * (1 + 1e-8))) Visit(poly, l, t, first, p, best, dist, limit);
-    b = bound();
-    if (!(ds > b * b * (1 + 1e-8))) Visit(poly, l, t, first == n.left ? n.right : n.left, p, best, dist, limit);
+    const bool leftFirst = dl <= dr;
+    if (!((leftFirst ? dl : dr) > bound2)) Visit(t, leftFirst ? n.left : n.right, p, best, dist, limit, bound2);
+    if (!((leftFirst ? dr : dl) > bound2)) Visit(t, leftFirst ? n.right : n.left, p, best, dist, limit, bound2);
   }
 
   template <class F>

@@ -1145,6 +1145,8 @@ struct HoleRuns {
   CornerRun near;         // corner nearCorner is its nearest
   int nearCorner = -1;
   int nearRun = 8;
+  int nearSkip = 0;  // asks still to leave out
+  int nearWait = 0;  // how many the last failure left out
 };
 struct GroupRuns {
   CornerRun hidden;
@@ -1266,26 +1268,36 @@ class HoleSearch {
     return runs.hidden.Has(fromLoop, corner) && Stamp(runs.hiddenBy) == runs.hiddenAt;
   }
 
-  // Corner c of hole h is its nearest from corners corner.. of fromLoop: as
-  // HiddenRun.
+  // Corner c of hole h is its nearest from corners corner.. of fromLoop:
+  // one run is asked for, longer after a success and shorter after a
+  // failure. Where the nearest corner changes from one corner of the loop
+  // to the next (a loop close by, its corners as dense) the certificate
+  // mostly fails and costs more than the searches it would spare, so after
+  // each failure the next asks are left out, twice as many each time up to
+  // kLongestWait, until one holds again.
   void NearRun(HoleRuns& runs, int h, int c, int fromLoop, int corner) {
-    const int last = poly_.CornerCount(fromLoop) - 1;
-    for (int ask = runs.nearRun; ask >= 2; ask /= 4) {
-      const int to = std::min(corner + ask, last);
-      if (to <= corner) return;
-      Vec2<double> lo, hi;
-      RunBox(fromLoop, corner, to, lo, hi);
-      if (trees_->NearestThroughout(poly_, h + 1, c, lo, hi, nearMargin_)) {
-        runs.near = {fromLoop, corner, to};
-        runs.nearCorner = c;
-        runs.nearRun = std::min(2 * ask, kLongestRun);
-        return;
-      }
-      runs.nearRun = std::max(ask / 2, 2);
+    if (runs.nearSkip > 0) {
+      --runs.nearSkip;
+      return;
     }
+    const int to = std::min(corner + runs.nearRun, poly_.CornerCount(fromLoop) - 1);
+    if (to <= corner) return;
+    Vec2<double> lo, hi;
+    RunBox(fromLoop, corner, to, lo, hi);
+    if (trees_->NearestThroughout(poly_, h + 1, c, lo, hi, nearMargin_)) {
+      runs.near = {fromLoop, corner, to};
+      runs.nearCorner = c;
+      runs.nearRun = std::min(2 * runs.nearRun, kLongestRun);
+      runs.nearWait = 0;
+      return;
+    }
+    runs.nearRun = std::max(runs.nearRun / 2, 2);
+    runs.nearWait = runs.nearWait > 0 ? std::min(2 * runs.nearWait, kLongestWait) : 1;
+    runs.nearSkip = runs.nearWait;
   }
 
   static constexpr int kLongestRun = 256;
+  static constexpr int kLongestWait = 64;  // asks left out after a failure, at most
   // Up to this many holes and groups waiting, From keeps them sorted.
   static constexpr std::size_t kSortedUpTo = 32;
 

@@ -748,6 +748,10 @@ struct IhEdgeGrid {
   std::vector<unsigned> recordSeen;   // per record, the query that last met it
 
   std::vector<int> count;  // per cell, while building
+  struct Span {
+    int c0, c1, r0, r1;
+  };
+  std::vector<Span> span;  // per edge, its box's columns and rows, while building
 
   // The grid of one polygon; an earlier one's is dropped (its arrays are
   // kept for reuse).
@@ -790,46 +794,56 @@ struct IhEdgeGrid {
     // segment itself, where a negative pad would narrow it to less.
     // (NaN, from a tolerance that is not a number, walks it too.)
     pad = limits.pad > 0 ? limits.pad : 0.0;
-    for (EdgeData& d : data) {
-      d.x0 = CellGrid::Min(d.p.x, d.q.x);
-      d.x1 = CellGrid::Max(d.p.x, d.q.x);
-      d.y0 = CellGrid::Min(d.p.y, d.q.y);
-      d.y1 = CellGrid::Max(d.p.y, d.q.y);
-      const Vec2<double> e = d.q - d.p;
-      d.apart = ApartBound(2 * tol, e, limits);
-    }
     // About three edges a cell: a try's walk crosses mostly empty cells
     // (the edges lie on the loops), and a cell visited costs more than the
     // box test that turns away an edge met in it.
     grid.Fit(x0, y0, x1, y1, (m + 2) / 3);
-    // The cells of edge e: where its box spans a few cells, all of them
+    // The cells of an edge: where its box spans a few cells, all of them
     // (the mapping is monotone, so every point of the edge falls in one),
-    // else those its hull passes through.
-    const auto cellsOf = [&](int e, auto&& f) {
-      const EdgeData& d = data[static_cast<std::size_t>(e)];
-      const int c0 = grid.Col(d.x0), c1 = grid.Col(d.x1);
-      const int r0 = grid.Row(d.y0), r1 = grid.Row(d.y1);
-      if ((c1 - c0 + 1) * (r1 - r0 + 1) <= 4) {
-        for (int r = r0; r <= r1; ++r)
-          for (int c = c0; c <= c1; ++c)
-            f(static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(c));
-        return;
-      }
+    // else those its hull passes through. Two passes over the same cells,
+    // count then fill; the first also finishes the edge and keeps its
+    // span of cells for the second.
+    span.resize(static_cast<std::size_t>(m));
+    count.assign(grid.Cells(), 0);
+    const auto hull = [&](const EdgeData& d, auto&& f) {
       const Vec2<double> ends[2] = {d.p, d.q};
       grid.Hull(ends, 2, 0, [&](std::size_t c) {
         f(c);
         return false;
       });
     };
-    // Two passes over the same cells: count, then fill.
-    count.assign(grid.Cells(), 0);
-    for (int e = 0; e < m; ++e) cellsOf(e, [&](std::size_t c) { ++count[c]; });
+    for (int e = 0; e < m; ++e) {
+      EdgeData& d = data[static_cast<std::size_t>(e)];
+      d.x0 = CellGrid::Min(d.p.x, d.q.x);
+      d.x1 = CellGrid::Max(d.p.x, d.q.x);
+      d.y0 = CellGrid::Min(d.p.y, d.q.y);
+      d.y1 = CellGrid::Max(d.p.y, d.q.y);
+      d.apart = ApartBound(2 * tol, d.q - d.p, limits);
+      Span& sp = span[static_cast<std::size_t>(e)];
+      sp = {grid.Col(d.x0), grid.Col(d.x1), grid.Row(d.y0), grid.Row(d.y1)};
+      if ((sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1) > 4) {
+        hull(d, [&](std::size_t c) { ++count[c]; });
+        continue;
+      }
+      for (int r = sp.r0; r <= sp.r1; ++r)
+        for (int c = sp.c0; c <= sp.c1; ++c)
+          ++count[static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(c)];
+    }
     start.assign(count.size() + 1, 0);
     for (std::size_t c = 0; c < count.size(); ++c) start[c + 1] = start[c] + count[c];
     items.resize(static_cast<std::size_t>(start.back()));
     std::fill(count.begin(), count.end(), 0);
-    for (int e = 0; e < m; ++e)
-      cellsOf(e, [&](std::size_t c) { items[static_cast<std::size_t>(start[c] + count[c]++)] = e; });
+    for (int e = 0; e < m; ++e) {
+      const auto put = [&](std::size_t c) { items[static_cast<std::size_t>(start[c] + count[c]++)] = e; };
+      const Span& sp = span[static_cast<std::size_t>(e)];
+      if ((sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1) > 4) {
+        hull(data[static_cast<std::size_t>(e)], put);
+        continue;
+      }
+      for (int r = sp.r0; r <= sp.r1; ++r)
+        for (int c = sp.c0; c <= sp.c1; ++c)
+          put(static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(c));
+    }
     seen.assign(static_cast<std::size_t>(m), 0);
     recordHead.assign(grid.Cells(), -1);
     recordStamp.assign(static_cast<std::size_t>(recs.count), 0);

@@ -232,7 +232,9 @@ class CornerTrees {
       best = hint;
       dist = (poly.Pos(loop, hint) - p).Len();
     }
-    Visit(poly, loop, t, 0, p, best, dist, limit);
+    const double b = best >= 0 ? CellGrid::Min(dist, limit) : limit;
+    double bound2 = b * b * (1 + 1e-8);
+    Visit(t, 0, p, best, dist, limit, bound2);
     return best;
   }
 
@@ -273,7 +275,7 @@ class CornerTrees {
   }
 
  private:
-  static constexpr int kLeaf = 8;
+  static constexpr int kLeaf = 16;
   // Smaller loops are scanned whole: quicker than building their tree.
   static constexpr int kTreeFrom = 32;
   struct Node {
@@ -332,33 +334,31 @@ class CornerTrees {
   // tie.
   // With limit, boxes and corners beyond it by as much are passed over
   // too: no corner there is nearer than limit.
-  static void Visit(const IhWrap& poly, int l, const Tree& t, int id, const Vec2<double>& p, int& best,
-                    double& dist, double limit) {
+  // bound2: the squared bound with its allowance, kept in step with best
+  // and dist (it changes only where a corner is taken).
+  static void Visit(const Tree& t, int id, const Vec2<double>& p, int& best, double& dist, double limit,
+                    double& bound2) {
     const Node& n = t.nodes[static_cast<std::size_t>(id)];
-    // The distance that decides what is passed over (kNone: none is).
-    const auto bound = [&] { return best >= 0 ? CellGrid::Min(dist, limit) : limit; };
     if (n.left < 0) {
       for (int i = n.from; i < n.to; ++i) {
-        const int c = t.order[static_cast<std::size_t>(i)];
         const Vec2<double> v = t.pos[static_cast<std::size_t>(i)] - p;
-        const double b = bound();
-        if (v.x * v.x + v.y * v.y > b * b * (1 + 1e-8)) continue;
+        if (v.x * v.x + v.y * v.y > bound2) continue;
+        const int c = t.order[static_cast<std::size_t>(i)];
         const double d = v.Len();
         if (best < 0 || d < dist || (d == dist && c < best)) {
           best = c;
           dist = d;
+          const double b = CellGrid::Min(dist, limit);
+          bound2 = b * b * (1 + 1e-8);
         }
       }
       return;
     }
     const double dl = BoxDist2(t.nodes[static_cast<std::size_t>(n.left)], p);
     const double dr = BoxDist2(t.nodes[static_cast<std::size_t>(n.right)], p);
-    const int first = dl <= dr ? n.left : n.right;
-    const double df = dl <= dr ? dl : dr, ds = dl <= dr ? dr : dl;
-    double b = bound();
-    if (!(df > b * b * (1 + 1e-8))) Visit(poly, l, t, first, p, best, dist, limit);
-    b = bound();
-    if (!(ds > b * b * (1 + 1e-8))) Visit(poly, l, t, first == n.left ? n.right : n.left, p, best, dist, limit);
+    const bool leftFirst = dl <= dr;
+    if (!((leftFirst ? dl : dr) > bound2)) Visit(t, leftFirst ? n.left : n.right, p, best, dist, limit, bound2);
+    if (!((leftFirst ? dr : dl) > bound2)) Visit(t, leftFirst ? n.right : n.left, p, best, dist, limit, bound2);
   }
 
   template <class F>
@@ -748,6 +748,10 @@ struct IhEdgeGrid {
   std::vector<unsigned> recordSeen;   // per record, the query that last met it
 
   std::vector<int> count;  // per cell, while building
+  struct Span {
+    int c0, c1, r0, r1;
+  };
+  std::vector<Span> span;  // per edge, its box's columns and rows, while building
 
   // The grid of one polygon; an earlier one's is dropped (its arrays are
   // kept for reuse).
@@ -790,46 +794,56 @@ struct IhEdgeGrid {
     // segment itself, where a negative pad would narrow it to less.
     // (NaN, from a tolerance that is not a number, walks it too.)
     pad = limits.pad > 0 ? limits.pad : 0.0;
-    for (EdgeData& d : data) {
-      d.x0 = CellGrid::Min(d.p.x, d.q.x);
-      d.x1 = CellGrid::Max(d.p.x, d.q.x);
-      d.y0 = CellGrid::Min(d.p.y, d.q.y);
-      d.y1 = CellGrid::Max(d.p.y, d.q.y);
-      const Vec2<double> e = d.q - d.p;
-      d.apart = ApartBound(2 * tol, e, limits);
-    }
     // About three edges a cell: a try's walk crosses mostly empty cells
     // (the edges lie on the loops), and a cell visited costs more than the
     // box test that turns away an edge met in it.
     grid.Fit(x0, y0, x1, y1, (m + 2) / 3);
-    // The cells of edge e: where its box spans a few cells, all of them
+    // The cells of an edge: where its box spans a few cells, all of them
     // (the mapping is monotone, so every point of the edge falls in one),
-    // else those its hull passes through.
-    const auto cellsOf = [&](int e, auto&& f) {
-      const EdgeData& d = data[static_cast<std::size_t>(e)];
-      const int c0 = grid.Col(d.x0), c1 = grid.Col(d.x1);
-      const int r0 = grid.Row(d.y0), r1 = grid.Row(d.y1);
-      if ((c1 - c0 + 1) * (r1 - r0 + 1) <= 4) {
-        for (int r = r0; r <= r1; ++r)
-          for (int c = c0; c <= c1; ++c)
-            f(static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(c));
-        return;
-      }
+    // else those its hull passes through. Two passes over the same cells,
+    // count then fill; the first also finishes the edge and keeps its
+    // span of cells for the second.
+    span.resize(static_cast<std::size_t>(m));
+    count.assign(grid.Cells(), 0);
+    const auto hull = [&](const EdgeData& d, auto&& f) {
       const Vec2<double> ends[2] = {d.p, d.q};
       grid.Hull(ends, 2, 0, [&](std::size_t c) {
         f(c);
         return false;
       });
     };
-    // Two passes over the same cells: count, then fill.
-    count.assign(grid.Cells(), 0);
-    for (int e = 0; e < m; ++e) cellsOf(e, [&](std::size_t c) { ++count[c]; });
+    for (int e = 0; e < m; ++e) {
+      EdgeData& d = data[static_cast<std::size_t>(e)];
+      d.x0 = CellGrid::Min(d.p.x, d.q.x);
+      d.x1 = CellGrid::Max(d.p.x, d.q.x);
+      d.y0 = CellGrid::Min(d.p.y, d.q.y);
+      d.y1 = CellGrid::Max(d.p.y, d.q.y);
+      d.apart = ApartBound(2 * tol, d.q - d.p, limits);
+      Span& sp = span[static_cast<std::size_t>(e)];
+      sp = {grid.Col(d.x0), grid.Col(d.x1), grid.Row(d.y0), grid.Row(d.y1)};
+      if ((sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1) > 4) {
+        hull(d, [&](std::size_t c) { ++count[c]; });
+        continue;
+      }
+      for (int r = sp.r0; r <= sp.r1; ++r)
+        for (int c = sp.c0; c <= sp.c1; ++c)
+          ++count[static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(c)];
+    }
     start.assign(count.size() + 1, 0);
     for (std::size_t c = 0; c < count.size(); ++c) start[c + 1] = start[c] + count[c];
     items.resize(static_cast<std::size_t>(start.back()));
     std::fill(count.begin(), count.end(), 0);
-    for (int e = 0; e < m; ++e)
-      cellsOf(e, [&](std::size_t c) { items[static_cast<std::size_t>(start[c] + count[c]++)] = e; });
+    for (int e = 0; e < m; ++e) {
+      const auto put = [&](std::size_t c) { items[static_cast<std::size_t>(start[c] + count[c]++)] = e; };
+      const Span& sp = span[static_cast<std::size_t>(e)];
+      if ((sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1) > 4) {
+        hull(data[static_cast<std::size_t>(e)], put);
+        continue;
+      }
+      for (int r = sp.r0; r <= sp.r1; ++r)
+        for (int c = sp.c0; c <= sp.c1; ++c)
+          put(static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(c));
+    }
     seen.assign(static_cast<std::size_t>(m), 0);
     recordHead.assign(grid.Cells(), -1);
     recordStamp.assign(static_cast<std::size_t>(recs.count), 0);
@@ -1145,6 +1159,8 @@ struct HoleRuns {
   CornerRun near;         // corner nearCorner is its nearest
   int nearCorner = -1;
   int nearRun = 8;
+  int nearSkip = 0;  // asks still to leave out
+  int nearWait = 0;  // how many the last failure left out
 };
 struct GroupRuns {
   CornerRun hidden;
@@ -1266,26 +1282,36 @@ class HoleSearch {
     return runs.hidden.Has(fromLoop, corner) && Stamp(runs.hiddenBy) == runs.hiddenAt;
   }
 
-  // Corner c of hole h is its nearest from corners corner.. of fromLoop: as
-  // HiddenRun.
+  // Corner c of hole h is its nearest from corners corner.. of fromLoop:
+  // one run is asked for, longer after a success and shorter after a
+  // failure. Where the nearest corner changes from one corner of the loop
+  // to the next (a loop close by, its corners as dense) the certificate
+  // mostly fails and costs more than the searches it would spare, so after
+  // each failure the next asks are left out, twice as many each time up to
+  // kLongestWait, until one holds again.
   void NearRun(HoleRuns& runs, int h, int c, int fromLoop, int corner) {
-    const int last = poly_.CornerCount(fromLoop) - 1;
-    for (int ask = runs.nearRun; ask >= 2; ask /= 4) {
-      const int to = std::min(corner + ask, last);
-      if (to <= corner) return;
-      Vec2<double> lo, hi;
-      RunBox(fromLoop, corner, to, lo, hi);
-      if (trees_->NearestThroughout(poly_, h + 1, c, lo, hi, nearMargin_)) {
-        runs.near = {fromLoop, corner, to};
-        runs.nearCorner = c;
-        runs.nearRun = std::min(2 * ask, kLongestRun);
-        return;
-      }
-      runs.nearRun = std::max(ask / 2, 2);
+    if (runs.nearSkip > 0) {
+      --runs.nearSkip;
+      return;
     }
+    const int to = std::min(corner + runs.nearRun, poly_.CornerCount(fromLoop) - 1);
+    if (to <= corner) return;
+    Vec2<double> lo, hi;
+    RunBox(fromLoop, corner, to, lo, hi);
+    if (trees_->NearestThroughout(poly_, h + 1, c, lo, hi, nearMargin_)) {
+      runs.near = {fromLoop, corner, to};
+      runs.nearCorner = c;
+      runs.nearRun = std::min(2 * runs.nearRun, kLongestRun);
+      runs.nearWait = 0;
+      return;
+    }
+    runs.nearRun = std::max(runs.nearRun / 2, 2);
+    runs.nearWait = runs.nearWait > 0 ? std::min(2 * runs.nearWait, kLongestWait) : 1;
+    runs.nearSkip = runs.nearWait;
   }
 
   static constexpr int kLongestRun = 256;
+  static constexpr int kLongestWait = 64;  // asks left out after a failure, at most
   // Up to this many holes and groups waiting, From keeps them sorted.
   static constexpr std::size_t kSortedUpTo = 32;
 

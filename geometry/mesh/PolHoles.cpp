@@ -1572,6 +1572,9 @@ void HoleSearch::From(int fromLoop, int corner) {
 // The arrays of IhToLwPolFnc, kept per thread so that bridging a small
 // polygon allocates nothing after the first; those of a large one are given
 // back after it.
+// Holes beyond which the ring walk keeps the records by loop.
+constexpr int kWalkByLoopFrom = 8;
+
 struct BridgeWork {
   bool inUse = false;
   std::vector<BBox2D<double>> holeBox;
@@ -1580,6 +1583,7 @@ struct BridgeWork {
   ConnectedEnds ends;
   LoopBlocks blocks;
   SearchArrays search;
+  std::vector<int> onLoopStart, onLoop;  // the ring walk's records by loop
 
   static constexpr int kKeepUpTo = 1 << 14;  // corners
   void Trim(int corners) {
@@ -1633,17 +1637,20 @@ int HConnect<T>::FindNearestUncheckedHoleBB(const DynamicArray<HConnect>& record
   return best;
 }
 
+namespace {
+
+// The first of records ids[0..count) (all records when ids is null) whose
+// current end lies on pos's loop, of n corners, nearest forward of pos's
+// corner; a record ending at pos itself ranks last.
 template <class T>
-int HConnect<T>::FindNext(const DynamicArray<HConnect>& records, const IhPntI& pos,
-                          const Pol2DIHWrap<T, Points<T>>& poly) {
-  const int n = poly.CornerCount(pos.loop);
-  if (n <= 0) return -1;
+int NextAmong(const DynamicArray<HConnect<T>>& records, const IhPntI& pos, int n, const int* ids, int count) {
   int best = -1;
   int bestRank = 0;
-  for (int i = 0; i < records.count; ++i) {
-    const HConnect& r = records.items[i];
-    if (!r.IsConnected() || (r.flags & WalkedTwice)) continue;
-    const bool once = (r.flags & WalkedOnce) != 0;
+  for (int k = 0; k < count; ++k) {
+    const int i = ids ? ids[k] : k;
+    const HConnect<T>& r = records.items[i];
+    if (!r.IsConnected() || (r.flags & HConnect<T>::WalkedTwice)) continue;
+    const bool once = (r.flags & HConnect<T>::WalkedOnce) != 0;
     const int loop = once ? r.toLoop : r.fromLoop;
     if (loop != pos.loop) continue;
     const int e = once ? r.toCorner : r.fromCorner;
@@ -1654,6 +1661,16 @@ int HConnect<T>::FindNext(const DynamicArray<HConnect>& records, const IhPntI& p
     }
   }
   return best;
+}
+
+}  // namespace
+
+template <class T>
+int HConnect<T>::FindNext(const DynamicArray<HConnect>& records, const IhPntI& pos,
+                          const Pol2DIHWrap<T, Points<T>>& poly) {
+  const int n = poly.CornerCount(pos.loop);
+  if (n <= 0) return -1;
+  return NextAmong(records, pos, n, nullptr, records.count);
 }
 
 namespace {
@@ -1861,12 +1878,41 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   }
   work.Trim(no + holeCorners);
 
+  // With many holes, the connected records by the loops their ends lie on,
+  // each loop's in record order: a step of the walk asks only those of its
+  // loop for the next one (as FindNext would find it), where asking every
+  // record at every step grows with the square of the holes.
+  const bool byLoop = holes > kWalkByLoopFrom;
+  std::vector<int>& start = work.onLoopStart;
+  std::vector<int>& ids = work.onLoop;
+  if (byLoop) {
+    start.assign(static_cast<std::size_t>(holes) + 2, 0);
+    const auto ends = [&](const Rec& r, auto&& take) {
+      if (!r.IsConnected()) return;
+      if (r.fromLoop >= 0 && r.fromLoop <= holes) take(r.fromLoop);
+      if (r.toLoop != r.fromLoop && r.toLoop >= 0 && r.toLoop <= holes) take(r.toLoop);
+    };
+    for (int i = 0; i < holes; ++i) ends(scratch.items[i], [&](int l) { ++start[static_cast<std::size_t>(l) + 1]; });
+    for (std::size_t l = 1; l < start.size(); ++l) start[l] += start[l - 1];
+    ids.resize(static_cast<std::size_t>(start.back()));
+    for (int i = 0; i < holes; ++i)
+      ends(scratch.items[i], [&](int l) { ids[static_cast<std::size_t>(start[static_cast<std::size_t>(l)]++)] = i; });
+    // Each loop's run was filled from its start on: its start is now the
+    // next loop's.
+    for (std::size_t l = start.size() - 1; l > 0; --l) start[l] = start[l - 1];
+    start[0] = 0;
+  }
+
   out.ReAllocMem(2 * holes + no + holeCorners);
   bool ok = true;
   IhPntI pos;
   int selfSteps = 0;
   for (int step = 0; step < 2 * usable; ++step) {
-    const int f = Rec::FindNext(scratch, pos, poly);
+    const int n = poly.CornerCount(pos.loop);
+    const std::size_t l = static_cast<std::size_t>(pos.loop);
+    const int f = n <= 0   ? -1
+                  : byLoop ? NextAmong(scratch, pos, n, ids.data() + start[l], start[l + 1] - start[l])
+                           : NextAmong(scratch, pos, n, nullptr, scratch.count);
     if (f < 0) {
       // Only the outline can run out of connections: the holes not reached
       // are left out and the outline is closed below.

@@ -317,18 +317,7 @@ void LineSegment<T>::RefreshBox(const Points<T>& pts) {
 
 template <class T>
 void LineSegment<T>::RefreshBox() {
-  // Two finite ends (every line an offset makes): the box SetFinite builds,
-  // the first end widened by the second, read in place.
-  const Vec3<T>& a = cp.items[0].cp;
-  const Vec3<T>& b = cp.items[1].cp;
-  if (a.IsFinite() && b.IsFinite()) {
-    this->bubble.axis = -1;
-    this->box.min = a;
-    this->box.max = a;
-    this->box.isSet = true;
-    this->box.AddPnt(b);
-    return;
-  }
+  if (segbox::SetTwoFinite(*this, cp.items[0].cp, cp.items[1].cp)) return;
   segbox::SetFinite(*this, 2, [&](int i) { return cp.items[i].cp; });
 }
 

@@ -510,19 +510,8 @@ void NurbsSegment<T>::RefreshBox(const Points<T>& pts) {
 template <class T>
 void NurbsSegment<T>::RefreshBox() {
   // Two control points (a line, the base of every chain offset): as the
-  // line's box, the first widened by the second, when both are finite.
-  if (cp.count == 2) {
-    const Vec3<T> a = cp.items[0].CalcCp();
-    const Vec3<T> b = cp.items[1].CalcCp();
-    if (a.IsFinite() && b.IsFinite()) {
-      this->bubble.axis = -1;
-      this->box.min = a;
-      this->box.max = a;
-      this->box.isSet = true;
-      this->box.AddPnt(b);
-      return;
-    }
-  }
+  // line's box, when both are finite.
+  if (cp.count == 2 && segbox::SetTwoFinite(*this, cp.items[0].CalcCp(), cp.items[1].CalcCp())) return;
   curvedseg::BoxOfCps(*this, cp);
 }
 

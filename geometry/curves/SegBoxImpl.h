@@ -42,6 +42,20 @@ void SetFinite(BaseSegment<T>& s, int n, At at) {
   }
 }
 
+// The box of two finite ends a and b (every line an offset makes) as
+// SetFinite builds it, the first widened by the second, without its walk;
+// false, and nothing set, when either is not finite.
+template <class T>
+bool SetTwoFinite(BaseSegment<T>& s, const Vec3<T>& a, const Vec3<T>& b) {
+  if (!a.IsFinite() || !b.IsFinite()) return false;
+  s.bubble.axis = -1;
+  s.box.min = a;
+  s.box.max = a;
+  s.box.isSet = true;
+  s.box.AddPnt(b);
+  return true;
+}
+
 // The control points were put on z = 0.
 template <class T>
 void Flatten2D(BaseSegment<T>& s) {

@@ -314,19 +314,11 @@ class EarTree {
     if (bridged_ && !sectors_) {
       scale_ = 0;
       for (int i = 0; i < m; ++i) {
-        const Vec2<T>& p = pos.items[i];
         if (!Finite(i)) {
           odd_.push_back(i);
           continue;
         }
-        all.x0 = p.x < all.x0 ? p.x : all.x0;
-        all.y0 = p.y < all.y0 ? p.y : all.y0;
-        all.x1 = p.x > all.x1 ? p.x : all.x1;
-        all.y1 = p.y > all.y1 ? p.y : all.y1;
-        ++all.live;
-        const double ax = std::fabs(double(p.x)), ay = std::fabs(double(p.y));
-        scale_ = ax > scale_ ? ax : scale_;
-        scale_ = ay > scale_ ? ay : scale_;
+        TakeCorner(all, pos.items[i]);
       }
     } else {
       BuildTree(m);
@@ -352,6 +344,18 @@ class EarTree {
     }
   }
 
+  // Finite corner p joins box's live corners and the coordinates' scale.
+  void TakeCorner(Node& box, const Vec2<T>& p) {
+    box.x0 = p.x < box.x0 ? p.x : box.x0;
+    box.y0 = p.y < box.y0 ? p.y : box.y0;
+    box.x1 = p.x > box.x1 ? p.x : box.x1;
+    box.y1 = p.y > box.y1 ? p.y : box.y1;
+    ++box.live;
+    const double ax = std::fabs(double(p.x)), ay = std::fabs(double(p.y));
+    scale_ = ax > scale_ ? ax : scale_;
+    scale_ = ay > scale_ ? ay : scale_;
+  }
+
   // The tree over the m corners (and odd_ and scale_ with it).
   void BuildTree(int m) {
     // Leaf j holds the positions [8j, 8j + 8) and sits at node leaves_ + j;
@@ -363,20 +367,11 @@ class EarTree {
     nodes_.assign(2 * static_cast<std::size_t>(leaves_), Node{});
     scale_ = 0;
     for (int i = 0; i < m; ++i) {
-      const Vec2<T>& p = pos_.items[i];
       if (!Finite(i)) {
         odd_.push_back(i);
         continue;
       }
-      Node& leaf = nodes_[static_cast<std::size_t>(leaves_ + i / kLeaf)];
-      leaf.x0 = p.x < leaf.x0 ? p.x : leaf.x0;
-      leaf.y0 = p.y < leaf.y0 ? p.y : leaf.y0;
-      leaf.x1 = p.x > leaf.x1 ? p.x : leaf.x1;
-      leaf.y1 = p.y > leaf.y1 ? p.y : leaf.y1;
-      ++leaf.live;
-      const double ax = std::fabs(double(p.x)), ay = std::fabs(double(p.y));
-      scale_ = ax > scale_ ? ax : scale_;
-      scale_ = ay > scale_ ? ay : scale_;
+      TakeCorner(nodes_[static_cast<std::size_t>(leaves_ + i / kLeaf)], pos_.items[i]);
     }
     for (int i = leaves_ - 1; i >= 1; --i) {
       Node& up = nodes_[static_cast<std::size_t>(i)];

@@ -805,12 +805,20 @@ struct IhEdgeGrid {
     // span of cells for the second.
     span.resize(static_cast<std::size_t>(m));
     count.assign(grid.Cells(), 0);
-    const auto hull = [&](const EdgeData& d, auto&& f) {
-      const Vec2<double> ends[2] = {d.p, d.q};
-      grid.Hull(ends, 2, 0, [&](std::size_t c) {
-        f(c);
-        return false;
-      });
+    const auto cellsOf = [&](int e, auto&& f) {
+      const Span& sp = span[static_cast<std::size_t>(e)];
+      if ((sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1) > 4) {
+        const EdgeData& d = data[static_cast<std::size_t>(e)];
+        const Vec2<double> ends[2] = {d.p, d.q};
+        grid.Hull(ends, 2, 0, [&](std::size_t c) {
+          f(c);
+          return false;
+        });
+        return;
+      }
+      for (int r = sp.r0; r <= sp.r1; ++r)
+        for (int c = sp.c0; c <= sp.c1; ++c)
+          f(static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(c));
     };
     for (int e = 0; e < m; ++e) {
       EdgeData& d = data[static_cast<std::size_t>(e)];
@@ -819,31 +827,15 @@ struct IhEdgeGrid {
       d.y0 = CellGrid::Min(d.p.y, d.q.y);
       d.y1 = CellGrid::Max(d.p.y, d.q.y);
       d.apart = ApartBound(2 * tol, d.q - d.p, limits);
-      Span& sp = span[static_cast<std::size_t>(e)];
-      sp = {grid.Col(d.x0), grid.Col(d.x1), grid.Row(d.y0), grid.Row(d.y1)};
-      if ((sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1) > 4) {
-        hull(d, [&](std::size_t c) { ++count[c]; });
-        continue;
-      }
-      for (int r = sp.r0; r <= sp.r1; ++r)
-        for (int c = sp.c0; c <= sp.c1; ++c)
-          ++count[static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(c)];
+      span[static_cast<std::size_t>(e)] = {grid.Col(d.x0), grid.Col(d.x1), grid.Row(d.y0), grid.Row(d.y1)};
+      cellsOf(e, [&](std::size_t c) { ++count[c]; });
     }
     start.assign(count.size() + 1, 0);
     for (std::size_t c = 0; c < count.size(); ++c) start[c + 1] = start[c] + count[c];
     items.resize(static_cast<std::size_t>(start.back()));
     std::fill(count.begin(), count.end(), 0);
-    for (int e = 0; e < m; ++e) {
-      const auto put = [&](std::size_t c) { items[static_cast<std::size_t>(start[c] + count[c]++)] = e; };
-      const Span& sp = span[static_cast<std::size_t>(e)];
-      if ((sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1) > 4) {
-        hull(data[static_cast<std::size_t>(e)], put);
-        continue;
-      }
-      for (int r = sp.r0; r <= sp.r1; ++r)
-        for (int c = sp.c0; c <= sp.c1; ++c)
-          put(static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(c));
-    }
+    for (int e = 0; e < m; ++e)
+      cellsOf(e, [&](std::size_t c) { items[static_cast<std::size_t>(start[c] + count[c]++)] = e; });
     seen.assign(static_cast<std::size_t>(m), 0);
     recordHead.assign(grid.Cells(), -1);
     recordStamp.assign(static_cast<std::size_t>(recs.count), 0);
@@ -1569,12 +1561,12 @@ void HoleSearch::From(int fromLoop, int corner) {
   }
 }
 
-// The arrays of IhToLwPolFnc, kept per thread so that bridging a small
-// polygon allocates nothing after the first; those of a large one are given
-// back after it.
 // Holes beyond which the ring walk keeps the records by loop.
 constexpr int kWalkByLoopFrom = 8;
 
+// The arrays of IhToLwPolFnc, kept per thread so that bridging a small
+// polygon allocates nothing after the first; those of a large one are given
+// back after it.
 struct BridgeWork {
   bool inUse = false;
   std::vector<BBox2D<double>> holeBox;
@@ -1908,11 +1900,13 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   IhPntI pos;
   int selfSteps = 0;
   for (int step = 0; step < 2 * usable; ++step) {
-    const int n = poly.CornerCount(pos.loop);
-    const std::size_t l = static_cast<std::size_t>(pos.loop);
-    const int f = n <= 0   ? -1
-                  : byLoop ? NextAmong(scratch, pos, n, ids.data() + start[l], start[l + 1] - start[l])
-                           : NextAmong(scratch, pos, n, nullptr, scratch.count);
+    int f = -1;
+    if (!byLoop) {
+      f = Rec::FindNext(scratch, pos, poly);
+    } else if (const int n = poly.CornerCount(pos.loop); n > 0) {
+      const std::size_t l = static_cast<std::size_t>(pos.loop);
+      f = NextAmong(scratch, pos, n, ids.data() + start[l], start[l + 1] - start[l]);
+    }
     if (f < 0) {
       // Only the outline can run out of connections: the holes not reached
       // are left out and the outline is closed below.

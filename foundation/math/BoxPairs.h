@@ -2,6 +2,7 @@
 // ForBoxPairs: every pair of boxes that come within tol of each other in the
 // XY plane, found through a grid of cells instead of all pairs.
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,7 @@ class BoxPairGrid {
   void Build(const std::vector<BBox<T>>& boxes, T tol);
   // The boxes after box i that come within tol of it, ascending (valid
   // until the next call).
-  const std::vector<int>& Partners(int i);
+  std::span<const int> Partners(int i);
 
   // This thread's grid, or a fresh one (owned by the caller's holder) when
   // the thread's is in use.
@@ -42,9 +43,9 @@ class BoxPairGrid {
     T x0, y0, x1, y1;
   };
   bool Meet(int i, int j) const;
-  // Finds the pairs by a sweep along x instead of the grid, when the boxes
-  // are few enough that filing them costs more than the sweep; false
-  // (nothing kept) when the boxes overlap in x too much for it to pay.
+  // Finds the pairs by a sweep along x instead of the grid, which costs
+  // less where few boxes overlap in x; false (nothing kept) when they
+  // overlap in x too much for it to pay (its budget of tries runs out).
   bool Sweep(T tol);
 
   T tol_ = 0;

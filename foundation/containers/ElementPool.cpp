@@ -876,22 +876,16 @@ inline void Keep(Ahead& a, void* p) {
 
 // Every slot taken ahead or kept goes back to its pool.
 void ReturnAhead() {
-  for (Ahead& a : t_ahead.arrays) {
+  const auto drop = [](Ahead& a) {
     if (a.head) {
       a.pool->ReturnBatch(a.head);
       a.head = nullptr;
       a.count = 0;
     }
     a.batch = 0;
-  }
-  for (Ahead& a : t_ahead.objects) {
-    if (a.head) {
-      a.pool->ReturnBatch(a.head);
-      a.head = nullptr;
-      a.count = 0;
-    }
-    a.batch = 0;
-  }
+  };
+  for (Ahead& a : t_ahead.arrays) drop(a);
+  for (Ahead& a : t_ahead.objects) drop(a);
 }
 
 }  // namespace
@@ -1128,8 +1122,9 @@ void ElementPool::Reserve(std::size_t size, std::size_t count) noexcept {
 namespace {
 
 // Free on a thread inside a scope whose lists have no entry for the size
-// yet, or of another thread's object. That claims no entry: the entries are
-// few, and kept for this thread's sizes.
+// yet, or of another thread's object. An object of this thread's pool
+// claims the size an entry (ObjectAhead) and is kept there; another
+// thread's goes back under its pool's lock at once, claiming none.
 [[gnu::noinline]] void FreeObjectInScope(void* p, std::size_t size) noexcept {
   SizePools* pools = Pooled(size) ? PoolsFor(size) : nullptr;
   if (!pools) {

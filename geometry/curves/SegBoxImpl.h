@@ -49,10 +49,7 @@ template <class T>
 bool SetTwoFinite(BaseSegment<T>& s, const Vec3<T>& a, const Vec3<T>& b) {
   if (!a.IsFinite() || !b.IsFinite()) return false;
   s.bubble.axis = -1;
-  s.box.min = a;
-  s.box.max = a;
-  s.box.isSet = true;
-  s.box.AddPnt(b);
+  s.box.Set2Pnt(a, b);
   return true;
 }
 

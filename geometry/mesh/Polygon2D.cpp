@@ -161,27 +161,22 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
   const auto edgeBox = [eb](int j, const Vec2<T>& u, const Vec2<T>& v) {
     BBox2D<T> e;
     e.isSet = true;
-    e.max.x = v.x > u.x ? v.x : u.x;
-    e.min.x = v.x < u.x ? v.x : u.x;
-    e.max.y = v.y > u.y ? v.y : u.y;
-    e.min.y = v.y < u.y ? v.y : u.y;
+    e.min = e.max = u;
+    e.AddPnt(v);
     new (&eb[j]) BBox2D<T>(e);
   };
-  Vec2<T> lo = c[0], hi = c[0];
+  BBox2D<T> all;
+  all.isSet = true;
+  all.min = all.max = c[0];
   Vec2<T> u = c[0];
   for (int j = 0; j + 1 < n; ++j) {
     const Vec2<T> v = c[j + 1];
     edgeBox(j, u, v);
-    hi.x = v.x > hi.x ? v.x : hi.x;
-    lo.x = v.x < lo.x ? v.x : lo.x;
-    hi.y = v.y > hi.y ? v.y : hi.y;
-    lo.y = v.y < lo.y ? v.y : lo.y;
+    all.AddPnt(v);
     u = v;
   }
   edgeBox(n - 1, u, c[0]);
-  box.isSet = true;
-  box.min = lo;
-  box.max = hi;
+  box = all;
   edgeBoxes.count = n;
   ring = &r;
 }

@@ -129,7 +129,8 @@ struct CutLists {
   int block = 0, inBlock = 0;  // where the next list is taken
   int used = 0, capacity = 0;
 
-  // An empty list of seg's cuts (no orientation, no store).
+  // An empty list of seg's cuts (no orientation, no store): fresh, or
+  // emptied by Release.
   SegCutEdg<T>& New(BaseSegment<T>* seg) {
     if (used == capacity) {
       const int n = std::max(64, capacity);
@@ -145,8 +146,6 @@ struct CutLists {
     ++used;
     l.seg = seg;
     l.orient = -1;
-    l.store = nullptr;
-    l.cuts.count = 0;
     return l;
   }
   // Every list handed out forgets its cuts (they are the cut store's) and
@@ -491,9 +490,7 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   }
 }
 
-// The loop's sources: the undivided record behind every record of the
-// loop, its base with its requested offsets (a failed offset still keeps
-// its distance from everything else).
+// The work arrays of AddSources, kept by the thread between runs.
 template <class T>
 struct SourcesScratch {
   std::vector<int> roots;
@@ -501,6 +498,9 @@ struct SourcesScratch {
   bool inUse = false;
 };
 
+// The loop's sources: the undivided record behind every record of the
+// loop, its base with its requested offsets (a failed offset still keeps
+// its distance from everything else).
 template <class T>
 void AddSources(SourceTree<T>& tree, std::span<const int> recs, const OLoopData<T>& d) {
   thread_local SourcesScratch<T> s;
@@ -963,20 +963,6 @@ bool RingSweeps(RingWork<T>& work, std::span<const int> order, const OLoopData<T
   return RingDoesNotMeetItself(from, to, tol, work.boxes);
 }
 
-// Before the crossing search, the offset lines are cut back to what may
-// stay: a line lying wholly nearer to the bases than their offsets, or
-// (on a ring of lines offset to their left) inside the regions its
-// neighbours swept, goes (its record gets an empty list of trimmed
-// pieces), and a line whose end lies there loses that end. Either way only
-// points that the trimming would remove go, and the crossings there need
-// not be found. A line is tested against the one straight base whose
-// reach holds both its ends (anywhere, through the tree), then, when it
-// was stretched far beyond its base, against the reaches and sweeps of
-// the records near its own in the loop. On dense noisy outlines, where
-// each offset is stretched to its neighbours' and crosses dozens of
-// others, this leaves the search the lines and parts that reach the
-// offset's outline. A cropped end takes a new point of cnt. sweeps: the
-// loop is the set's one ring, so the sweeps may be used.
 template <class T>
 struct CullCrop {
   int q;
@@ -994,6 +980,20 @@ struct CullScratch {
   bool inUse = false;
 };
 
+// Before the crossing search, the offset lines are cut back to what may
+// stay: a line lying wholly nearer to the bases than their offsets, or
+// (on a ring of lines offset to their left) inside the regions its
+// neighbours swept, goes (its record gets an empty list of trimmed
+// pieces), and a line whose end lies there loses that end. Either way only
+// points that the trimming would remove go, and the crossings there need
+// not be found. A line is tested against the one straight base whose
+// reach holds both its ends (anywhere, through the tree), then, when it
+// was stretched far beyond its base, against the reaches and sweeps of
+// the records near its own in the loop. On dense noisy outlines, where
+// each offset is stretched to its neighbours' and crosses dozens of
+// others, this leaves the search the lines and parts that reach the
+// offset's outline. A cropped end takes a new point of cnt. sweeps: the
+// loop is the set's one ring, so the sweeps may be used.
 template <class T>
 void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const SourceTree<T>& tree, T tol,
               bool sweeps, OwnCaps<T>& ownCap, std::span<const int> order) {
@@ -1125,12 +1125,6 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
   }
 }
 
-// Every record of the loop with a cut list is divided at all its cuts; the
-// parts whose middle lies nearer to a source than its offset (less tol) go,
-// the others are appended to the store as the record's trimmed pieces (a
-// record none of whose parts stays has trimFirst >= 0 and trimCount 0).
-// Cuts at one place, and a cut on a piece's end, name one point: pu learns
-// it. made collects the new pieces' indices.
 // A part between two cuts: its parameters, the point numbers of its ends
 // and their names in pu, and whether the side flags let it stay.
 template <class T>
@@ -1150,6 +1144,12 @@ struct SplitScratch {
   bool inUse = false;
 };
 
+// Every record of the loop with a cut list is divided at all its cuts; the
+// parts whose middle lies nearer to a source than its offset (less tol) go,
+// the others are appended to the store as the record's trimmed pieces (a
+// record none of whose parts stays has trimFirst >= 0 and trimCount 0).
+// Cuts at one place, and a cut on a piece's end, name one point: pu learns
+// it. made collects the new pieces' indices.
 template <class T>
 void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T>& tree, PointUnion& pu, T tol,
                   std::vector<int>& made, OwnCaps<T>& ownCap) {

@@ -282,10 +282,6 @@ bool SourceTree<T>::BuildGrid() {
     // the normal is a unit within a few ulps: the distance to the line is
     // then off by under 12 ulps of mag, and LineDist2's by under 4 more.
     lineSlack_ = 4 * slack;
-    gridX0_ = x0;
-    gridY0_ = y0;
-    gridX1_ = x1;
-    gridY1_ = y1;
     gridSlack_ = slack;
     gridLoX_ = x0 - slack;
     gridLoY_ = y0 - slack;

@@ -99,12 +99,12 @@ class SourceTree {
   std::vector<Flat> flat_;  // while building: each base's box and largest offset
   std::vector<Node> nodes_;
   // The grid's cells; cell c lists the bases cellItems_[cellStart_[c] ..
-  // cellStart_[c + 1]). It covers the widened boxes from (gridX0_,
-  // gridY0_) to (gridX1_, gridY1_), give or take gridSlack_. gridN_ is the
-  // cell count, 0 without a grid.
+  // cellStart_[c + 1]). It covers the widened boxes, give or take
+  // gridSlack_: with it, from (gridLoX_, gridLoY_) to (gridHiX_, gridHiY_).
+  // gridN_ is the cell count, 0 without a grid.
   CellGrid grid_;
-  T gridX0_ = 0, gridY0_ = 0, gridX1_ = 0, gridY1_ = 0, gridSlack_ = 0;
-  T gridLoX_ = 0, gridLoY_ = 0, gridHiX_ = 0, gridHiY_ = 0;  // the covered box with the slack
+  T gridSlack_ = 0;
+  T gridLoX_ = 0, gridLoY_ = 0, gridHiX_ = 0, gridHiY_ = 0;
   int gridN_ = 0;
   std::vector<int> cellStart_, cellItems_;
   // While building: each base's span of cells, found once for the count

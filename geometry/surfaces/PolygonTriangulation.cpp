@@ -183,7 +183,11 @@ const BStack<int>* RingSpoiler(const EarTriangle<T>& ear, const DynamicArray<Vec
     const Vec2<T>& q = pos.items[m->index];
     if ((q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) && id != apexId) continue;
     if (id == prevId || id == nextId) continue;
-    if (EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot) return m;
+    // Past those tests a corner other than a copy of the apex lies in the
+    // ear's box, where EarCornerSpoils asks the in-triangle test alone.
+    if (id == apexId ? EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot
+                     : IsPntInTriangleFnc(q, ear.a, ear.apex, ear.c, acw))
+      return m;
   }
   return nullptr;
 }

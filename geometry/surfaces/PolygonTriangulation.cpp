@@ -168,6 +168,29 @@ void ConvertPolygon2(Container<DynamicArray<int>>& byPoint, Container<DynamicArr
 
 namespace {
 
+// p lies within 1e-10 of the segment u-v, as the in-triangle test measures
+// it; out of line, as few corners come near an ear's edges.
+template <class T>
+[[gnu::noinline]] bool NearEarEdge(const Vec2<T>& p, const Vec2<T>& u, const Vec2<T>& v) {
+  Vec2<T> foot;
+  p.ProjEdge(foot, u, v);
+  return (foot - p).Len() <= T(1e-10);
+}
+
+// IsPntInTriangleFnc(p, ear.a, ear.apex, ear.c, acw) in line: p is inside
+// unless it lies strictly outside an edge, on the side the turn makes
+// outer, and farther than 1e-10 from it. The test's product of the side
+// with a sign of 1 or -1 is the side or its negation, so its comparison
+// is one of the side itself.
+template <class T>
+bool InEar(const Vec2<T>& p, const EarTriangle<T>& ear, bool acw) {
+  const auto outside = [&](const Vec2<T>& u, const Vec2<T>& v) {
+    const T side = (p.y - u.y) * (v.x - u.x) - (p.x - u.x) * (v.y - u.y);
+    return (acw ? side < T(0) : side > T(0)) && !NearEarEdge(p, u, v);
+  };
+  return !outside(ear.a, ear.apex) && !outside(ear.apex, ear.c) && !outside(ear.c, ear.a);
+}
+
 // The first corner along the ring after the ear's that spoils the ear at
 // node (EarCornerSpoils), or null: TriangleIntersectWithRestPolygon's walk,
 // naming the corner it stops at.
@@ -186,7 +209,7 @@ const BStack<int>* RingSpoiler(const EarTriangle<T>& ear, const DynamicArray<Vec
     // Past those tests a corner other than a copy of the apex lies in the
     // ear's box, where EarCornerSpoils asks the in-triangle test alone.
     if (id == apexId ? EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot
-                     : IsPntInTriangleFnc(q, ear.a, ear.apex, ear.c, acw))
+                     : InEar(q, ear, acw))
       return m;
   }
   return nullptr;

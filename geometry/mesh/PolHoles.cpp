@@ -700,9 +700,10 @@ bool MeetsConnection(const Vec2<double>& a, const Vec2<double>& b, const Vec2<do
 // between the points ia and ib, of length len: it has neither point at an
 // end, both a and b lie within len of it (a segment that meets the edge
 // has both ends within its length of it), and the two meet within tol.
+// Its caller has already turned away, as BoxesNear would, the edges whose
+// boxes lie beyond the pad of the segment's (when there is a pad).
 bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int pk, int ia, int ib,
                       const Vec2<double>& a, const Vec2<double>& b, double len, double tol, const MeetLimits& lim) {
-  if (lim.pad >= 0 && !BoxesNear(a, b, p, q, lim.pad)) return false;
   if (pj == ia || pj == ib || pk == ia || pk == ib) return false;
   if (!lim.apart) {
     // Small polygons: the distances turn most edges away first.

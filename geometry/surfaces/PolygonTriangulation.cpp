@@ -1488,13 +1488,23 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     ~Unlinked() { r.previous = r.next = &r; }
   };
   const Unlinked unlinked{ring};
-  std::optional<EarTree<T>> tree;
+  // The tree, for rings of its size, in room of the call's own: an empty
+  // std::optional of it costs small rings the clearing of that room.
+  alignas(EarTree<T>) unsigned char treeRoom[sizeof(EarTree<T>)];
+  // The ear tests below hold the pointer itself, not its place.
+  EarTree<T>* const tree =
+      m >= kEarTreeFrom ? ::new (treeRoom) EarTree<T>(ring, pos, pointIdx, scratch.tree) : nullptr;
+  struct EndTree {
+    EarTree<T>* t;
+    ~EndTree() {
+      if (t) t->~EarTree();
+    }
+  };
+  const EndTree endTree{tree};
   // Small rings: their nodes by position, null once clipped.
   // Each of the m slots is set before it is read (the rest never are).
   const BStack<int>* small[kEarTreeFrom];
-  if (m >= kEarTreeFrom) {
-    tree.emplace(ring, pos, pointIdx, scratch.tree);
-  } else {
+  if (!tree) {
     const BStack<int>* n = &ring;
     for (int i = 0; i < m; ++i, n = n->next) small[n->index] = n;
   }
@@ -1523,7 +1533,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   const bool ringFinite = tree && tree->AllFinite();
   // The ear test of a ring whose corners share points (hole bridges), for
   // an ear tried first after a cut (first) or not.
-  const auto bridgedSpoiled = [&](const BStack<int>* node, bool first) __attribute__((noinline)) {
+  const auto bridgedSpoiled = [&, tree](const BStack<int>* node, bool first) __attribute__((noinline)) {
     const EarTriangle<T> ear = earAt(node, ringFinite);
     if (lastSpoiler >= 0) {
       const BStack<int>* q = tree->Alive(lastSpoiler);
@@ -1557,7 +1567,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     if (s) lastSpoiler = s->index;
     return s != nullptr;
   };
-  const auto spoiled = [&](const BStack<int>* node, bool finite) {
+  const auto spoiled = [&, tree](const BStack<int>* node, bool finite) {
     if (!tree->Sectors()) {
       const int apex = node->next->index;
       fanRun = apex == fanApex ? fanRun + 1 : 1;

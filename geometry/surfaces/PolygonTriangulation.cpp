@@ -196,8 +196,8 @@ bool InEar(const Vec2<T>& p, const EarTriangle<T>& ear, bool acw) {
 // naming the corner it stops at. In line in the small rings' ear test, so
 // that the ear stays in registers through the walk.
 template <class T>
-[[gnu::always_inline]] inline const BStack<int>* RingSpoiler(const EarTriangle<T>& ear, const DynamicArray<Vec2<T>>& pos,
-                                                           bool acw) {
+[[gnu::always_inline]] inline const BStack<int>* RingSpoiler(const EarTriangle<T>& ear,
+                                                           const DynamicArray<Vec2<T>>& pos, bool acw) {
   const BStack<int>* node = ear.node;
   const int prevId = node->previous->value, nextId = node->next->value, apexId = node->value;
   for (const BStack<int>* m = node->next->next; m != node->previous; m = m->next) {

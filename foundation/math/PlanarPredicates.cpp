@@ -251,8 +251,8 @@ bool AcwTurnCount(int n, const At& at, bool& acw) {
     const double c = e1.Cross2D(e2);
     if (!(c * c > k1 * s2)) return false;
     const bool up2 = up(e2);
-    const int moved = up1 != up2;
-    crossings += c > 0 ? moved : -moved;
+    // Few corners cross: a branch costs them less than the sum of a zero.
+    if (up1 != up2) crossings += c > 0 ? 1 : -1;
     e1 = e2;
     k1 = 1e-28 * s2;
     up1 = up2;
@@ -260,7 +260,9 @@ bool AcwTurnCount(int n, const At& at, bool& acw) {
     return true;
   };
   // The corners in the order of the ring's edges from edge 1: the edge into
-  // corner 0 and the one out of it close the walk.
+  // corner 0 and the one out of it close the walk. Two corners a round, so
+  // that one corner's edge values pass to the next without register moves.
+#pragma GCC unroll 2
   for (int j = 2; j < n; ++j)
     if (!corner(at(j))) return false;
   if (!corner(p0) || !corner(p1)) return false;

@@ -552,13 +552,24 @@ struct Blocker {
   bool byEdge = false;  // the edge, not the connection, stopped the last one
 };
 
+// out.Add(p, step) without the call while the walk's output has room: the
+// walk sizes it for its usual runs, and past that room it grows as Add
+// grows it.
+inline void Emit(DynamicArray<int>& out, int p, int step) {
+  if (out.count < out.capacity)
+    out.AddFast(p);
+  else
+    out.Add(p, step);
+}
+
 // Appends the points of `loop` from corner `from` up to (not including)
 // `to`; from == to runs once around the loop.
 void EmitRun(DynamicArray<int>& out, const IhWrap& poly, int loop, int from, int to) {
   const int n = poly.CornerCount(loop);
+  const int* pnt = poly.Loop(loop).ring->items;
   int c = from;
   do {
-    out.Add(poly.PointAt(loop, c), n);
+    Emit(out, pnt[c], n);
     c = (c + 1) % n;
   } while (c != to);
 }
@@ -689,9 +700,10 @@ bool MeetsConnection(const Vec2<double>& a, const Vec2<double>& b, const Vec2<do
 // between the points ia and ib, of length len: it has neither point at an
 // end, both a and b lie within len of it (a segment that meets the edge
 // has both ends within its length of it), and the two meet within tol.
+// Its caller has already turned away, as BoxesNear would, the edges whose
+// boxes lie beyond the pad of the segment's (when there is a pad).
 bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int pk, int ia, int ib,
                       const Vec2<double>& a, const Vec2<double>& b, double len, double tol, const MeetLimits& lim) {
-  if (lim.pad >= 0 && !BoxesNear(a, b, p, q, lim.pad)) return false;
   if (pj == ia || pj == ib || pk == ia || pk == ib) return false;
   if (!lim.apart) {
     // Small polygons: the distances turn most edges away first.
@@ -1928,7 +1940,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     const bool self = pos.loop == 0 && target == pos.corner;
     if (!self || selfSteps++ == 0) {
       EmitRun(out, poly, pos.loop, pos.corner, target);
-      if (!r.IsSingular(poly)) out.Add(poly.PointAt(pos.loop, target), 1);
+      if (!r.IsSingular(poly)) Emit(out, poly.PointAt(pos.loop, target), 1);
     }
     pos = next;
   }
@@ -1939,7 +1951,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     for (int c = pos.loop == 0 ? pos.corner : no; c < no; ++c) {
       const int p = poly.PointAt(0, c);
       if (p == first) break;
-      out.Add(p, no);
+      Emit(out, p, no);
     }
   }
   if (align && out.count >= 3) AlignPolNormFnc<double, Points<double>>(*poly.points, out, poly.normal);

@@ -168,11 +168,36 @@ void ConvertPolygon2(Container<DynamicArray<int>>& byPoint, Container<DynamicArr
 
 namespace {
 
+// p lies within 1e-10 of the segment u-v, as the in-triangle test measures
+// it; out of line, as few corners come near an ear's edges.
+template <class T>
+[[gnu::noinline]] bool NearEarEdge(const Vec2<T>& p, const Vec2<T>& u, const Vec2<T>& v) {
+  Vec2<T> foot;
+  p.ProjEdge(foot, u, v);
+  return (foot - p).Len() <= T(1e-10);
+}
+
+// IsPntInTriangleFnc(p, ear.a, ear.apex, ear.c, acw) in line: p is inside
+// unless it lies strictly outside an edge, on the side the turn makes
+// outer, and farther than 1e-10 from it. The test's product of the side
+// with a sign of 1 or -1 is the side or its negation, so its comparison
+// is one of the side itself.
+template <class T>
+bool InEar(const Vec2<T>& p, const EarTriangle<T>& ear, bool acw) {
+  const auto outside = [&](const Vec2<T>& u, const Vec2<T>& v) {
+    const T side = (p.y - u.y) * (v.x - u.x) - (p.x - u.x) * (v.y - u.y);
+    return (acw ? side < T(0) : side > T(0)) && !NearEarEdge(p, u, v);
+  };
+  return !outside(ear.a, ear.apex) && !outside(ear.apex, ear.c) && !outside(ear.c, ear.a);
+}
+
 // The first corner along the ring after the ear's that spoils the ear at
 // node (EarCornerSpoils), or null: TriangleIntersectWithRestPolygon's walk,
-// naming the corner it stops at.
+// naming the corner it stops at. In line in the small rings' ear test, so
+// that the ear stays in registers through the walk.
 template <class T>
-const BStack<int>* RingSpoiler(const EarTriangle<T>& ear, const DynamicArray<Vec2<T>>& pos, bool acw) {
+[[gnu::always_inline]] inline const BStack<int>* RingSpoiler(const EarTriangle<T>& ear,
+                                                           const DynamicArray<Vec2<T>>& pos, bool acw) {
   const BStack<int>* node = ear.node;
   const int prevId = node->previous->value, nextId = node->next->value, apexId = node->value;
   for (const BStack<int>* m = node->next->next; m != node->previous; m = m->next) {
@@ -183,7 +208,11 @@ const BStack<int>* RingSpoiler(const EarTriangle<T>& ear, const DynamicArray<Vec
     const Vec2<T>& q = pos.items[m->index];
     if ((q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) && id != apexId) continue;
     if (id == prevId || id == nextId) continue;
-    if (EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot) return m;
+    // Past those tests a corner other than a copy of the apex lies in the
+    // ear's box, where EarCornerSpoils asks the in-triangle test alone.
+    if (id == apexId ? EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot
+                     : InEar(q, ear, acw))
+      return m;
   }
   return nullptr;
 }
@@ -1328,8 +1357,9 @@ enum class CornerKind { Cut, NearlyStraight, Spike };
 // decides cosines within 1e-7 of the bound's, where its rounding could
 // matter; farther off, the angle lies 1e-7 or more (about 1e-4 near the
 // bound) from it, far beyond the rounding of acos in float or double.
+// In line in the ear walk, which asks it at nearly every corner.
 template <class T>
-CornerKind JudgeCorner(const Vec2<T>& p, const Vec2<T>& c, const Vec2<T>& n) {
+[[gnu::always_inline]] inline CornerKind JudgeCorner(const Vec2<T>& p, const Vec2<T>& c, const Vec2<T>& n) {
   // cos(pi - 0.001) = -cos(0.001); the bound in float lies 1e-10 from it.
   constexpr double kBoundCos = -0.99999950000004167;
   const Vec2<T> u = p - c;
@@ -1355,6 +1385,68 @@ CornerKind JudgeCorner(const Vec2<T>& p, const Vec2<T>& c, const Vec2<T>& n) {
   const T a = std::acos(x);  // near the bound, and a cosine that is not a number
   if (a > std::numbers::pi_v<T> - T(0.001)) return CornerKind::NearlyStraight;
   return a == T(0) ? CornerKind::Spike : CornerKind::Cut;
+}
+
+// The ear walk over the ring: from each corner that turns the ring's way
+// and cuts an ear no corner spoils (spoiled(node, first, finite): first
+// when the walk tried no corner since its last cut, finite when the turn
+// is), the ear is emitted and its apex clipped; a nearly straight corner
+// is passed over, a spike clipped without a triangle, and the ear that
+// closes a hole bridge takes three corners. left counts the corners still
+// in the ring.
+template <class T, class Emit, class Clip, class Spoiled>
+void WalkEars(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, int m, bool acw, int& left, const Emit& emit,
+              const Clip& clip, const Spoiled& spoiled) {
+  BStack<int>* cur = &ring;
+  int steps = 0;
+  while (left > 0 && steps <= m) {
+    BStack<int>* prev = cur->previous;
+    BStack<int>* next = cur->next;
+    ++steps;
+    const Vec2<T>& p = pos.items[prev->index];
+    const Vec2<T>& c = pos.items[cur->index];
+    const Vec2<T>& n = pos.items[next->index];
+    const T t = (c - p).Cross2D(n - c);
+    if (std::fabs(t) <= T(1e-10) || (t > T(0)) != acw) {
+      cur = next;
+      continue;
+    }
+    BStack<int>* after = next->next;
+    const bool closesBridge = prev->value == after->value;
+    // A nearly straight corner is passed over whether or not its ear is
+    // spoiled, so the costlier ear test waits until the angle lets it cut.
+    const CornerKind kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
+    if ((!closesBridge && kind == CornerKind::NearlyStraight) || spoiled(cur, steps == 1, std::isfinite(t))) {
+      cur = next;
+      continue;
+    }
+    if (closesBridge) {
+      // Three corners left, or the ear closes a hole bridge.
+      emit(prev, cur, next);
+      // The ring is used up: three corners, or two that share a point
+      // (after is cur itself), which only a corner that is not finite lets
+      // get this far.
+      if (after == prev || after == cur) break;
+      clip(cur);
+      clip(next);
+      clip(after);
+      left -= 3;
+      cur = prev;
+      steps = 0;
+      continue;
+    }
+    if (kind == CornerKind::Spike) {
+      clip(cur);
+      --left;
+      cur = next;
+      continue;
+    }
+    emit(prev, cur, next);
+    clip(cur);
+    --left;
+    cur = prev;
+    steps = 0;
+  }
 }
 
 }  // namespace
@@ -1396,13 +1488,23 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     ~Unlinked() { r.previous = r.next = &r; }
   };
   const Unlinked unlinked{ring};
-  std::optional<EarTree<T>> tree;
+  // The tree, for rings of its size, in room of the call's own: an empty
+  // std::optional of it costs small rings the clearing of that room.
+  alignas(EarTree<T>) unsigned char treeRoom[sizeof(EarTree<T>)];
+  // The ear tests below hold the pointer itself, not its place.
+  EarTree<T>* const tree =
+      m >= kEarTreeFrom ? ::new (treeRoom) EarTree<T>(ring, pos, pointIdx, scratch.tree) : nullptr;
+  struct EndTree {
+    EarTree<T>* t;
+    ~EndTree() {
+      if (t) t->~EarTree();
+    }
+  };
+  const EndTree endTree{tree};
   // Small rings: their nodes by position, null once clipped.
   // Each of the m slots is set before it is read (the rest never are).
   const BStack<int>* small[kEarTreeFrom];
-  if (m >= kEarTreeFrom) {
-    tree.emplace(ring, pos, pointIdx, scratch.tree);
-  } else {
+  if (!tree) {
     const BStack<int>* n = &ring;
     for (int i = 0; i < m; ++i, n = n->next) small[n->index] = n;
   }
@@ -1413,11 +1515,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   const auto earAt = [&](const BStack<int>* node, bool finite) {
     return finite ? EarTriangle<T>(node, pos, typename EarTriangle<T>::Finite{}) : EarTriangle<T>(node, pos);
   };
-  const auto clip = [&](BStack<int>* n) {
-    if (tree)
-      tree->Remove(n);
-    else
-      small[n->index] = nullptr;
+  const auto unlink = [](BStack<int>* n) {
     n->previous->next = n->next;
     n->next->previous = n->previous;
   };
@@ -1435,7 +1533,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   const bool ringFinite = tree && tree->AllFinite();
   // The ear test of a ring whose corners share points (hole bridges), for
   // an ear tried first after a cut (first) or not.
-  const auto bridgedSpoiled = [&](const BStack<int>* node, bool first) __attribute__((noinline)) {
+  const auto bridgedSpoiled = [&, tree](const BStack<int>* node, bool first) __attribute__((noinline)) {
     const EarTriangle<T> ear = earAt(node, ringFinite);
     if (lastSpoiler >= 0) {
       const BStack<int>* q = tree->Alive(lastSpoiler);
@@ -1456,8 +1554,21 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     if (s) lastSpoiler = s->index;
     return s != nullptr;
   };
-  const auto spoiled = [&](const BStack<int>* node, bool finite) {
-    if (tree && !tree->Sectors()) {
+  // The ear test of a ring under the tree's size, which walks the ring. It
+  // has a walk of its own, free of the tree's tests.
+  const auto smallSpoiled = [&](const BStack<int>* node, bool finite) {
+    const EarTriangle<T> ear = earAt(node, finite);
+    if (lastSpoiler >= 0) {
+      const BStack<int>* q = small[lastSpoiler];
+      if (q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot)
+        return true;
+    }
+    const BStack<int>* s = RingSpoiler(ear, pos, acw);
+    if (s) lastSpoiler = s->index;
+    return s != nullptr;
+  };
+  const auto spoiled = [&, tree](const BStack<int>* node, bool finite) {
+    if (!tree->Sectors()) {
       const int apex = node->next->index;
       fanRun = apex == fanApex ? fanRun + 1 : 1;
       fanApex = apex;
@@ -1470,65 +1581,31 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     }
     const EarTriangle<T> ear = earAt(node, ringFinite || finite);
     if (lastSpoiler >= 0) {
-      const BStack<int>* q = tree ? tree->Alive(lastSpoiler) : small[lastSpoiler];
+      const BStack<int>* q = tree->Alive(lastSpoiler);
       if (q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot)
         return true;
     }
-    const BStack<int>* s = tree ? tree->Spoiler(ear, acw) : RingSpoiler(ear, pos, acw);
+    const BStack<int>* s = tree->Spoiler(ear, acw);
     if (s) lastSpoiler = s->index;
     return s != nullptr;
   };
-  BStack<int>* cur = &ring;
-  int steps = 0;
-  const bool bridged = tree && tree->Gridded();
-  while (left > 0 && steps <= m) {
-    BStack<int>* prev = cur->previous;
-    BStack<int>* next = cur->next;
-    ++steps;
-    const Vec2<T>& p = pos.items[prev->index];
-    const Vec2<T>& c = pos.items[cur->index];
-    const Vec2<T>& n = pos.items[next->index];
-    const T t = (c - p).Cross2D(n - c);
-    if (std::fabs(t) <= T(1e-10) || (t > T(0)) != acw) {
-      cur = next;
-      continue;
-    }
-    BStack<int>* after = next->next;
-    const bool closesBridge = prev->value == after->value;
-    // A nearly straight corner is passed over whether or not its ear is
-    // spoiled, so the costlier ear test waits until the angle lets it cut.
-    const CornerKind kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
-    if ((!closesBridge && kind == CornerKind::NearlyStraight) ||
-        (bridged ? bridgedSpoiled(cur, steps == 1) : spoiled(cur, std::isfinite(t)))) {
-      cur = next;
-      continue;
-    }
-    if (closesBridge) {
-      // Three corners left, or the ear closes a hole bridge.
-      emit(prev, cur, next);
-      // The ring is used up: three corners, or two that share a point
-      // (after is cur itself), which only a corner that is not finite lets
-      // get this far.
-      if (after == prev || after == cur) break;
-      clip(cur);
-      clip(next);
-      clip(after);
-      left -= 3;
-      cur = prev;
-      steps = 0;
-      continue;
-    }
-    if (kind == CornerKind::Spike) {
-      clip(cur);
-      --left;
-      cur = next;
-      continue;
-    }
-    emit(prev, cur, next);
-    clip(cur);
-    --left;
-    cur = prev;
-    steps = 0;
+  if (tree) {
+    const bool bridged = tree->Gridded();
+    const auto clip = [&](BStack<int>* n) {
+      tree->Remove(n);
+      unlink(n);
+    };
+    WalkEars<T>(ring, pos, m, acw, left, emit, clip,
+                [&](const BStack<int>* node, bool first, bool finite) {
+                  return bridged ? bridgedSpoiled(node, first) : spoiled(node, finite);
+                });
+  } else {
+    const auto clip = [&](BStack<int>* n) {
+      small[n->index] = nullptr;
+      unlink(n);
+    };
+    WalkEars<T>(ring, pos, m, acw, left, emit, clip,
+                [&](const BStack<int>* node, bool, bool finite) { return smallSpoiled(node, finite); });
   }
 }
 

@@ -641,13 +641,14 @@ void ExpectBridgedFacesMatchThePlainWalk() {
   }
 }
 
-// Small rings on a coarse grid with square and triangular holes bridged in,
-// as laid and turned: corners fall on ears' edges (within rounding, once
-// turned) and on the grid's cell bounds, where the grid's search must reach
-// a little beyond each band of the ear to find the corners the in-triangle
-// test counts.
+// Rings on a coarse grid with square and triangular holes bridged in, as
+// laid and turned: corners fall on ears' edges (within rounding, once
+// turned) and, in rings of the tree's size, on the grid's cell bounds,
+// where the grid's search must reach a little beyond each band of the ear
+// to find the corners the in-triangle test counts. An outline has fewest
+// to fewest + spread corners and up to holeCount holes.
 template <class T>
-void ExpectCoarseBridgedRingsMatchThePlainWalk() {
+void ExpectCoarseRingsMatchThePlainWalk(int fewest, int spread, int holeCount) {
   const double pi = std::numbers::pi;
   std::uint64_t seed = 0;
   const auto rnd = [&] { return NextUnit(seed); };
@@ -656,7 +657,7 @@ void ExpectCoarseBridgedRingsMatchThePlainWalk() {
   for (int layout = 0; layout < 100; ++layout) {
     seed = static_cast<std::uint64_t>(layout);
     const double g = 4 + std::floor(16 * rnd());
-    const int n = 48 + static_cast<int>(120 * rnd());
+    const int n = fewest + static_cast<int>(spread * rnd());
     std::vector<Vec2<double>> ring;
     std::vector<int> ids;
     for (int i = 0; i < n; ++i) {
@@ -667,7 +668,7 @@ void ExpectCoarseBridgedRingsMatchThePlainWalk() {
       ring.push_back(q);
       ids.push_back(i);
     }
-    const int holes = 1 + static_cast<int>(8 * rnd());
+    const int holes = 1 + static_cast<int>(holeCount * rnd());
     for (int h = 0; h < holes; ++h) {
       // Some holes start at the place of an outline corner.
       const Vec2<double> c = rnd() < 0.3 ? ring[static_cast<std::size_t>(rnd() * static_cast<double>(ring.size()))]
@@ -761,8 +762,15 @@ TEST(TriplePolygon, BridgedRingsWithACornerNotANumberMatchThePlainWalk) {
 }
 
 TEST(TriplePolygon, CoarseBridgedRingsMatchThePlainWalk) {
-  ExpectCoarseBridgedRingsMatchThePlainWalk<double>();
-  ExpectCoarseBridgedRingsMatchThePlainWalk<float>();
+  ExpectCoarseRingsMatchThePlainWalk<double>(48, 120, 8);
+  ExpectCoarseRingsMatchThePlainWalk<float>(48, 120, 8);
+}
+
+// Rings under the tree's size (at most 32 corners and two holes of four,
+// 44 in all) walk the ring itself, with an in-triangle test of their own.
+TEST(TriplePolygon, CoarseSmallRingsMatchThePlainWalk) {
+  ExpectCoarseRingsMatchThePlainWalk<double>(4, 28, 2);
+  ExpectCoarseRingsMatchThePlainWalk<float>(4, 28, 2);
 }
 
 TEST(TriplePolygon, BridgedFacesMatchThePlainWalk) {

@@ -57,6 +57,11 @@ class BoxPairGrid {
     int id;
   };
   std::vector<Swept> sweepBoxes_;
+  struct XOrder {
+    T x0;
+    int id;
+  };
+  std::vector<XOrder> sweepOrder_;  // while sorting few boxes: their least x and numbers
   std::vector<unsigned long long> sweepKeys_, sweepTmp_;  // while sweeping: (key, box), sorted
   std::vector<std::pair<int, int>> pairs_;  // while sweeping: the pairs as found
   std::vector<int> pairStart_;              // box i's partners are pairJ_[pairStart_[i] .. pairStart_[i + 1])

@@ -483,7 +483,11 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
     for (int e = 0; e < 2; ++e) {
       const SegCutEdg<T>& l = *d.cuts.items[refs[p].items[e].x];
       const T t = l.cuts.items[refs[p].items[e].y]->t;
-      atEnd = atEnd || t == l.StartT() || t == l.EndT();
+      // A line's ends lie at 0 and 1 (most pieces are lines): no calls.
+      if (l.seg->SegType() == SegType_Line)
+        atEnd = atEnd || t == T(0) || t == T(1);
+      else
+        atEnd = atEnd || t == l.StartT() || t == l.EndT();
     }
     if (atEnd)
       for (int e = 0; e < 2; ++e) d.cuts.items[refs[p].items[e].x]->cuts.items[refs[p].items[e].y]->side = -1;
@@ -1407,6 +1411,17 @@ bool Sliver(const std::vector<BaseSegment<T>*>& chain, T tol) {
     area = 0;
     length = 0;
     for (const BaseSegment<T>* s : chain) {
+      if (s->SegType() == SegType_Line) {
+        // A line's one step runs from t = 0 to 0 + (1 - 0) * 1 / 1 = 1:
+        // its own points, without the calls.
+        const auto& l = static_cast<const LineSegment<T>&>(*s);
+        Vec3<T> p0, p1;
+        l.LineSegment<T>::CalcPnt(p0, T(0));
+        l.LineSegment<T>::CalcPnt(p1, T(1));
+        area += (p0.x * p1.y - p1.x * p0.y) / 2;
+        length += roots ? std::hypot(p1.x - p0.x, p1.y - p0.y) : std::abs(p1.x - p0.x) + std::abs(p1.y - p0.y);
+        continue;
+      }
       const int k = s->Count() == 2 ? 1 : 8;
       Vec3<T> p0;
       s->CalcPnt(p0, s->StartT());

@@ -325,15 +325,10 @@ void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
 }
 
 template <class T>
-std::span<const int> BoxPairGrid<T>::Partners(int i) {
+std::span<const int> BoxPairGrid<T>::GridPartners(int i) {
   std::vector<int>& out = partners_;
   out.clear();
-  if (i < 0 || i >= n_) return out;
-  // The sweep listed each box's partners in place.
-  if (swept_)
-    return std::span<const int>(pairJ_).subspan(static_cast<std::size_t>(pairStart_[static_cast<std::size_t>(i)]),
-                                                static_cast<std::size_t>(pairStart_[static_cast<std::size_t>(i) + 1] -
-                                                                         pairStart_[static_cast<std::size_t>(i)]));
+  if (i < 0 || i >= n_ || swept_) return out;
   if (isLarge_[static_cast<std::size_t>(i)]) {
     for (int j = i + 1; j < n_; ++j)
       if (Meet(i, j)) out.push_back(j);

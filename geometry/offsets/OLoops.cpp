@@ -1480,9 +1480,7 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
   std::vector<char>& used = scratch->used;
   std::vector<char>& alone = scratch->alone;
   starts.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
-  ends.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
   freeStarts.clear();
-  freeEnds.clear();
   used.assign(static_cast<std::size_t>(n), 0);
   alone.assign(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
@@ -1495,16 +1493,30 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     alone[i] = s->closed || s->IsLocked();
     if (alone[i]) continue;
     const PRef<T>& a = s->PC(0);
-    const PRef<T>& b = s->PC(s->Count() - 1);
     if (a.pnt >= 0)
       starts.Add(PointUnion::Key(a.pnt, a.state), i);
     else
       freeStarts.push_back(i);
-    if (b.pnt >= 0)
-      ends.Add(PointUnion::Key(b.pnt, b.state), i);
-    else
-      freeEnds.push_back(i);
   }
+  // The pieces by their ends serve only the walks back from a chain's
+  // start, which closed chains (nearly all) never take: filed at the first
+  // such walk, of the pieces not yet taken (taken ones, which emit may have
+  // freed, are never candidates), in their order as before.
+  bool endsFiled = false;
+  auto fileEnds = [&]() {
+    endsFiled = true;
+    ends.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
+    freeEnds.clear();
+    for (int i = 0; i < n; ++i) {
+      if (used[i] || alone[i]) continue;
+      const BaseSegment<T>* s = buf.items[i];
+      const PRef<T>& b = s->PC(s->Count() - 1);
+      if (b.pnt >= 0)
+        ends.Add(PointUnion::Key(b.pnt, b.state), i);
+      else
+        freeEnds.push_back(i);
+    }
+  };
   auto dirAt = [&](int i, bool atEnd) {
     Vec3<T> v;
     const BaseSegment<T>* s = buf.items[i];
@@ -1517,6 +1529,7 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     const BaseSegment<T>* s = buf.items[from];
     const PRef<T>& r = forward ? s->PC(s->Count() - 1) : s->PC(0);
     cand.clear();
+    if (!forward && !endsFiled) fileEnds();
     if (r.pnt >= 0) {
       const KeyChains& m = forward ? starts : ends;
       for (int j = m.First(PointUnion::Key(r.pnt, r.state)); j >= 0; j = m.Next(j))

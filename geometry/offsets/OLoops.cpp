@@ -450,29 +450,32 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   const int drawn = cnt.count - c0;
   // A cut of an overlap (an end of one offset lying on another) has no
   // crossing to share a number with; it gets one of its own, so that the
-  // parts it divides still name their common end.
-  for (int k = 0; k < m; ++k) {
-    SegCutEdg<T>& l = *d.cuts.items[lists[k]];
-    for (int c = 0; c < l.cuts.count; ++c)
-      if (l.cuts.items[c] && l.cuts.items[c]->pnt < 0) l.cuts.items[c]->pnt = cnt.Next();
-  }
-  if (drawn <= 0) return;
-  // For each number the first two lists holding it, the first cut of each.
+  // parts it divides still name their common end. Its number lies past
+  // the crossings' (those drawn above), so the same walk lists, for each
+  // crossing's number, the first two lists holding it, the first cut of
+  // each.
   std::vector<StaticArray<Vec2<int>, 0, 2>>& refs = scratch->refs;
   std::vector<int>& lastList = scratch->lastList;
-  refs.assign(static_cast<std::size_t>(drawn), {});
-  lastList.assign(static_cast<std::size_t>(drawn), -1);
+  if (drawn > 0) {
+    refs.assign(static_cast<std::size_t>(drawn), {});
+    lastList.assign(static_cast<std::size_t>(drawn), -1);
+  }
   for (int k = 0; k < m; ++k) {
-    const SegCutEdg<T>& l = *d.cuts.items[lists[k]];
+    SegCutEdg<T>& l = *d.cuts.items[lists[k]];
     for (int c = 0; c < l.cuts.count; ++c) {
-      const auto* cut = l.cuts.items[c];
+      auto* cut = l.cuts.items[c];
       if (!cut) continue;
+      if (cut->pnt < 0) {
+        cut->pnt = cnt.Next();
+        continue;
+      }
       const int p = cut->pnt - c0;
       if (p < 0 || p >= drawn || refs[p].count >= 2 || lastList[p] == k) continue;
       refs[p].items[refs[p].count++] = Vec2<int>(lists[k], c);
       lastList[p] = k;
     }
   }
+  if (drawn <= 0) return;
   for (int p = 0; p < drawn; ++p) {
     if (refs[p].count != 2) continue;
     SegCutEdg<T>::SetCutsOrientLoop(d.cuts, refs[p], closed);
@@ -1531,9 +1534,18 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     cand.clear();
     if (!forward && !endsFiled) fileEnds();
     if (r.pnt >= 0) {
+      // A lone candidate (the rule at nearly every joint) is taken as it
+      // is found; the list is made only where there is a choice.
       const KeyChains& m = forward ? starts : ends;
-      for (int j = m.First(PointUnion::Key(r.pnt, r.state)); j >= 0; j = m.Next(j))
-        if (!used[j]) cand.push_back(j);
+      int j = m.First(PointUnion::Key(r.pnt, r.state));
+      while (j >= 0 && used[j]) j = m.Next(j);
+      if (j < 0) return -1;
+      int k = m.Next(j);
+      while (k >= 0 && used[k]) k = m.Next(k);
+      if (k < 0 || turn < 0) return j;
+      cand.push_back(j);
+      for (; k >= 0; k = m.Next(k))
+        if (!used[k]) cand.push_back(k);
     } else {
       for (int j : forward ? freeStarts : freeEnds) {
         if (used[j]) continue;

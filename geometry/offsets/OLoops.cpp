@@ -1526,11 +1526,10 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     s->CalcTan(v, atEnd ? s->EndT() : s->StartT());
     return v;
   };
-  // The piece to follow from ref (an end when forward, a start otherwise).
+  // The piece to follow from r, the end of piece from when forward, its
+  // start otherwise (pick reads it from the piece).
   std::vector<int>& cand = scratch->cand;
-  auto pick = [&](int from, bool forward) -> int {
-    const BaseSegment<T>* s = buf.items[from];
-    const PRef<T>& r = forward ? s->PC(s->Count() - 1) : s->PC(0);
+  auto pickAt = [&](int from, bool forward, const PRef<T>& r) -> int {
     cand.clear();
     if (!forward && !endsFiled) fileEnds();
     if (r.pnt >= 0) {
@@ -1574,6 +1573,10 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     }
     return best;
   };
+  auto pick = [&](int from, bool forward) -> int {
+    const BaseSegment<T>* s = buf.items[from];
+    return pickAt(from, forward, forward ? s->PC(s->Count() - 1) : s->PC(0));
+  };
   std::vector<BaseSegment<T>*>& chain = scratch->chain;
   std::vector<int>& back = scratch->back;
   std::vector<int>& fwd = scratch->fwd;
@@ -1588,14 +1591,16 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     }
     fwd.assign(1, i);
     bool closedChain = false;
+    const PRef<T>& headStart = buf.items[i]->PC(0);
     for (;;) {
       const int tail = fwd.back();
       const BaseSegment<T>* ts = buf.items[tail];
-      if (Joined(ts->PC(ts->Count() - 1), buf.items[i]->PC(0))) {
+      const PRef<T>& tailEnd = ts->PC(ts->Count() - 1);
+      if (Joined(tailEnd, headStart)) {
         closedChain = true;
         break;
       }
-      const int nx = pick(tail, true);
+      const int nx = pickAt(tail, true, tailEnd);
       if (nx < 0) break;
       used[nx] = 1;
       fwd.push_back(nx);

@@ -108,13 +108,13 @@ bool BoxPairGrid<T>::Sweep(T tol) {
       sweepKeys_.swap(sweepTmp_);
     }
   }
-  sweepBoxes_.resize(m);
-  for (std::size_t k = 0; k < m; ++k) {
-    const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
-    const Box& b = boxes_[static_cast<std::size_t>(i)];
-    sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1, i};
-  }
   if (m > kSortDirect) {
+    sweepBoxes_.resize(m);
+    for (std::size_t k = 0; k < m; ++k) {
+      const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
+      const Box& b = boxes_[static_cast<std::size_t>(i)];
+      sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1, i};
+    }
     // Each step counts as a try: boxes crowded within a float's step of
     // one another go to the grid rather than cost a quadratic sort.
     for (std::size_t k = 1; k < m; ++k)
@@ -123,7 +123,21 @@ bool BoxPairGrid<T>::Sweep(T tol) {
         std::swap(sweepBoxes_[j], sweepBoxes_[j - 1]);
       }
   } else {
-    std::sort(sweepBoxes_.begin(), sweepBoxes_.end(), byX);
+    // Their least x and number alone are sorted, less than half a box's
+    // bytes to move. The order among equal x is left open, as it was: the
+    // boxes tried, their count and so the pairs do not depend on it.
+    sweepOrder_.resize(m);
+    for (std::size_t k = 0; k < m; ++k) {
+      const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
+      sweepOrder_[k] = {boxes_[static_cast<std::size_t>(i)].x0, i};
+    }
+    std::sort(sweepOrder_.begin(), sweepOrder_.end(), [](const XOrder& p, const XOrder& q) { return p.x0 < q.x0; });
+    sweepBoxes_.resize(m);
+    for (std::size_t k = 0; k < m; ++k) {
+      const int i = sweepOrder_[k].id;
+      const Box& b = boxes_[static_cast<std::size_t>(i)];
+      sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1, i};
+    }
   }
   pairs_.clear();
   for (std::size_t a = 0; a < m; ++a) {
@@ -151,9 +165,21 @@ bool BoxPairGrid<T>::Sweep(T tol) {
   pairJ_.resize(pairs_.size());
   next_.assign(pairStart_.begin(), pairStart_.end() - 1);
   for (const auto& p : pairs_) pairJ_[static_cast<std::size_t>(next_[static_cast<std::size_t>(p.first)]++)] = p.second;
-  for (int i = 0; i < n; ++i)
-    std::sort(pairJ_.begin() + pairStart_[static_cast<std::size_t>(i)],
-              pairJ_.begin() + pairStart_[static_cast<std::size_t>(i) + 1]);
+  // A box has a partner or two as a rule: sorted by insertion.
+  for (int i = 0; i < n; ++i) {
+    int* const lo = pairJ_.data() + pairStart_[static_cast<std::size_t>(i)];
+    int* const hi = pairJ_.data() + pairStart_[static_cast<std::size_t>(i) + 1];
+    if (hi - lo > 16) {
+      std::sort(lo, hi);
+      continue;
+    }
+    for (int* p = lo + 1; p < hi; ++p) {
+      const int v = *p;
+      int* q = p;
+      for (; q > lo && q[-1] > v; --q) *q = q[-1];
+      *q = v;
+    }
+  }
   return true;
 }
 
@@ -299,15 +325,10 @@ void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
 }
 
 template <class T>
-std::span<const int> BoxPairGrid<T>::Partners(int i) {
+std::span<const int> BoxPairGrid<T>::GridPartners(int i) {
   std::vector<int>& out = partners_;
   out.clear();
-  if (i < 0 || i >= n_) return out;
-  // The sweep listed each box's partners in place.
-  if (swept_)
-    return std::span<const int>(pairJ_).subspan(static_cast<std::size_t>(pairStart_[static_cast<std::size_t>(i)]),
-                                                static_cast<std::size_t>(pairStart_[static_cast<std::size_t>(i) + 1] -
-                                                                         pairStart_[static_cast<std::size_t>(i)]));
+  if (i < 0 || i >= n_ || swept_) return out;
   if (isLarge_[static_cast<std::size_t>(i)]) {
     for (int j = i + 1; j < n_; ++j)
       if (Meet(i, j)) out.push_back(j);

@@ -16,8 +16,16 @@ class BoxPairGrid {
   // Files the boxes (read now, not kept).
   void Build(const std::vector<BBox<T>>& boxes, T tol);
   // The boxes after box i that come within tol of it, ascending (valid
-  // until the next call).
-  std::span<const int> Partners(int i);
+  // until the next call). Where the sweep listed them, they are read in
+  // place.
+  std::span<const int> Partners(int i) {
+    if (swept_ && i >= 0 && i < n_) {
+      const int* at = pairJ_.data();
+      return std::span<const int>(at + pairStart_[static_cast<std::size_t>(i)],
+                                  at + pairStart_[static_cast<std::size_t>(i) + 1]);
+    }
+    return GridPartners(i);
+  }
 
   // This thread's grid, or a fresh one (owned by the caller's holder) when
   // the thread's is in use.
@@ -43,6 +51,8 @@ class BoxPairGrid {
     T x0, y0, x1, y1;
   };
   bool Meet(int i, int j) const;
+  // Partners of box i from the grid (or none for a box out of range).
+  std::span<const int> GridPartners(int i);
   // Finds the pairs by a sweep along x instead of the grid, which costs
   // less where few boxes overlap in x; false (nothing kept) when they
   // overlap in x too much for it to pay (its budget of tries runs out).
@@ -57,6 +67,11 @@ class BoxPairGrid {
     int id;
   };
   std::vector<Swept> sweepBoxes_;
+  struct XOrder {
+    T x0;
+    int id;
+  };
+  std::vector<XOrder> sweepOrder_;  // while sorting few boxes: their least x and numbers
   std::vector<unsigned long long> sweepKeys_, sweepTmp_;  // while sweeping: (key, box), sorted
   std::vector<std::pair<int, int>> pairs_;  // while sweeping: the pairs as found
   std::vector<int> pairStart_;              // box i's partners are pairJ_[pairStart_[i] .. pairStart_[i + 1])

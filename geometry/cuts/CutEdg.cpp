@@ -58,19 +58,17 @@ CutStore<T>::~CutStore() {
 }
 
 template <class T>
-typename CutStore<T>::Cut* CutStore<T>::New(const Cut& c) {
+typename CutStore<T>::Cut* CutStore<T>::NewBlock(const Cut& c) {
   static_assert(std::is_trivially_copyable_v<Cut> && std::is_trivially_destructible_v<Cut>);
-  if (used_ == size_) {
-    // Blocks double from 64 cuts up to 64k: small runs stay small.
-    const int next = size_ == 0 ? 64 : std::min(2 * size_, 65536);
-    blocks_.reserve(blocks_.size() + 1);
-    const std::size_t bytes = sizeof(Cut) * static_cast<std::size_t>(next);
-    void* mem = ::operator new(bytes);
-    PrepareLargeBlock(mem, bytes);
-    blocks_.push_back(static_cast<Cut*>(mem));
-    size_ = next;
-    used_ = 0;
-  }
+  // Blocks double from 64 cuts up to 64k: small runs stay small.
+  const int next = size_ == 0 ? 64 : std::min(2 * size_, 65536);
+  blocks_.reserve(blocks_.size() + 1);
+  const std::size_t bytes = sizeof(Cut) * static_cast<std::size_t>(next);
+  void* mem = ::operator new(bytes);
+  PrepareLargeBlock(mem, bytes);
+  blocks_.push_back(static_cast<Cut*>(mem));
+  size_ = next;
+  used_ = 0;
   return new (blocks_.back() + used_++) Cut(c);
 }
 

@@ -3,6 +3,7 @@
 // edge, kept sorted by parameter; the cuts of one crossing share a new-point
 // number.
 
+#include <new>
 #include <vector>
 
 #include "foundation/containers/Container.h"
@@ -25,9 +26,13 @@ class CutStore {
   CutStore(const CutStore&) = delete;
   CutStore& operator=(const CutStore&) = delete;
   ~CutStore();
-  Cut* New(const Cut& c);
+  // A copy of c in the store; the last block's room is taken in place.
+  Cut* New(const Cut& c) { return used_ < size_ ? new (blocks_.back() + used_++) Cut(c) : NewBlock(c); }
 
  private:
+  // New, once the last block is full: a block of its own.
+  Cut* NewBlock(const Cut& c);
+
   // Raw room: a cut is written only when it is made (cuts need no
   // destruction).
   std::vector<Cut*> blocks_;

@@ -14,6 +14,25 @@ void SnapEnds(T& t, T len, T tol) {
   if (t > T(1) - m && t < T(1) + m) t = T(1);
 }
 
+// The crossing in the plane of components x and y, by Cramer's rule:
+// a0 + t1 da = b0 + t2 db  <=>  t1 da - t2 db = b0 - a0. Inlined, so that
+// the plan view's constant components need no look-up.
+template <class T>
+[[gnu::always_inline]] inline bool CrossInPlane(T& t1, T& t2, const Vec3<T>& a0, const Vec3<T>& da,
+                                                const Vec3<T>& b0, const Vec3<T>& db, int x, int y) {
+  const T det = da[x] * (-db[y]) - da[y] * (-db[x]);
+  // Parallel (or degenerate) chords have no crossing; answering before the
+  // division keeps infinities and NaN out of the caller's fractions.
+  if (!(det != T(0)) || !std::isfinite(det)) return false;
+  const T rx = b0[x] - a0[x], ry = b0[y] - a0[y];
+  const T s1 = (rx * (-db[y]) - ry * (-db[x])) / det;
+  const T s2 = (da[x] * ry - da[y] * rx) / det;
+  if (!std::isfinite(s1) || !std::isfinite(s2)) return false;
+  t1 = s1;
+  t2 = s2;
+  return true;
+}
+
 }  // namespace
 
 template <class T>
@@ -21,19 +40,10 @@ bool IntersectLines(T& t1, T& t2, const Vec3<T>& a0, const Vec3<T>& a1, const Ve
                     const Vec3<T>& b1, T tol, e_PAxis axis) {
   const Vec3<T> da = a1 - a0;
   const Vec3<T> db = b1 - b0;
-  if (IsPrincipalAxis(axis)) {
-    const int x = xpaxis[axis], y = ypaxis[axis];
-    // a0 + t1 da = b0 + t2 db  <=>  t1 da - t2 db = b0 - a0, by Cramer's rule.
-    const T det = da[x] * (-db[y]) - da[y] * (-db[x]);
-    // Parallel (or degenerate) chords have no crossing; answering before the
-    // division keeps infinities and NaN out of the caller's fractions.
-    if (!(det != T(0)) || !std::isfinite(det)) return false;
-    const T rx = b0[x] - a0[x], ry = b0[y] - a0[y];
-    const T s1 = (rx * (-db[y]) - ry * (-db[x])) / det;
-    const T s2 = (da[x] * ry - da[y] * rx) / det;
-    if (!std::isfinite(s1) || !std::isfinite(s2)) return false;
-    t1 = s1;
-    t2 = s2;
+  if (axis == PAXIS_PZ || axis == PAXIS_NZ) {
+    if (!CrossInPlane(t1, t2, a0, da, b0, db, xpaxis[PAXIS_PZ], ypaxis[PAXIS_PZ])) return false;
+  } else if (IsPrincipalAxis(axis)) {
+    if (!CrossInPlane(t1, t2, a0, da, b0, db, xpaxis[axis], ypaxis[axis])) return false;
   } else {
     const BRay<T> ra(a0, da), rb(b0, db);
     t1 = ra.ProjectRayToRay(rb);

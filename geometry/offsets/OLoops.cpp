@@ -450,29 +450,32 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   const int drawn = cnt.count - c0;
   // A cut of an overlap (an end of one offset lying on another) has no
   // crossing to share a number with; it gets one of its own, so that the
-  // parts it divides still name their common end.
-  for (int k = 0; k < m; ++k) {
-    SegCutEdg<T>& l = *d.cuts.items[lists[k]];
-    for (int c = 0; c < l.cuts.count; ++c)
-      if (l.cuts.items[c] && l.cuts.items[c]->pnt < 0) l.cuts.items[c]->pnt = cnt.Next();
-  }
-  if (drawn <= 0) return;
-  // For each number the first two lists holding it, the first cut of each.
+  // parts it divides still name their common end. Its number lies past
+  // the crossings' (those drawn above), so the same walk lists, for each
+  // crossing's number, the first two lists holding it, the first cut of
+  // each.
   std::vector<StaticArray<Vec2<int>, 0, 2>>& refs = scratch->refs;
   std::vector<int>& lastList = scratch->lastList;
-  refs.assign(static_cast<std::size_t>(drawn), {});
-  lastList.assign(static_cast<std::size_t>(drawn), -1);
+  if (drawn > 0) {
+    refs.assign(static_cast<std::size_t>(drawn), {});
+    lastList.assign(static_cast<std::size_t>(drawn), -1);
+  }
   for (int k = 0; k < m; ++k) {
-    const SegCutEdg<T>& l = *d.cuts.items[lists[k]];
+    SegCutEdg<T>& l = *d.cuts.items[lists[k]];
     for (int c = 0; c < l.cuts.count; ++c) {
-      const auto* cut = l.cuts.items[c];
+      auto* cut = l.cuts.items[c];
       if (!cut) continue;
+      if (cut->pnt < 0) {
+        cut->pnt = cnt.Next();
+        continue;
+      }
       const int p = cut->pnt - c0;
       if (p < 0 || p >= drawn || refs[p].count >= 2 || lastList[p] == k) continue;
       refs[p].items[refs[p].count++] = Vec2<int>(lists[k], c);
       lastList[p] = k;
     }
   }
+  if (drawn <= 0) return;
   for (int p = 0; p < drawn; ++p) {
     if (refs[p].count != 2) continue;
     SegCutEdg<T>::SetCutsOrientLoop(d.cuts, refs[p], closed);
@@ -483,7 +486,11 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
     for (int e = 0; e < 2; ++e) {
       const SegCutEdg<T>& l = *d.cuts.items[refs[p].items[e].x];
       const T t = l.cuts.items[refs[p].items[e].y]->t;
-      atEnd = atEnd || t == l.StartT() || t == l.EndT();
+      // A line's ends lie at 0 and 1 (most pieces are lines): no calls.
+      if (l.seg->SegType() == SegType_Line)
+        atEnd = atEnd || t == T(0) || t == T(1);
+      else
+        atEnd = atEnd || t == l.StartT() || t == l.EndT();
     }
     if (atEnd)
       for (int e = 0; e < 2; ++e) d.cuts.items[refs[p].items[e].x]->cuts.items[refs[p].items[e].y]->side = -1;
@@ -1407,6 +1414,17 @@ bool Sliver(const std::vector<BaseSegment<T>*>& chain, T tol) {
     area = 0;
     length = 0;
     for (const BaseSegment<T>* s : chain) {
+      if (s->SegType() == SegType_Line) {
+        // A line's one step runs from t = 0 to 0 + (1 - 0) * 1 / 1 = 1:
+        // its own points, without the calls.
+        const auto& l = static_cast<const LineSegment<T>&>(*s);
+        Vec3<T> p0, p1;
+        l.LineSegment<T>::CalcPnt(p0, T(0));
+        l.LineSegment<T>::CalcPnt(p1, T(1));
+        area += (p0.x * p1.y - p1.x * p0.y) / 2;
+        length += roots ? std::hypot(p1.x - p0.x, p1.y - p0.y) : std::abs(p1.x - p0.x) + std::abs(p1.y - p0.y);
+        continue;
+      }
       const int k = s->Count() == 2 ? 1 : 8;
       Vec3<T> p0;
       s->CalcPnt(p0, s->StartT());
@@ -1465,9 +1483,7 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
   std::vector<char>& used = scratch->used;
   std::vector<char>& alone = scratch->alone;
   starts.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
-  ends.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
   freeStarts.clear();
-  freeEnds.clear();
   used.assign(static_cast<std::size_t>(n), 0);
   alone.assign(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
@@ -1480,32 +1496,55 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     alone[i] = s->closed || s->IsLocked();
     if (alone[i]) continue;
     const PRef<T>& a = s->PC(0);
-    const PRef<T>& b = s->PC(s->Count() - 1);
     if (a.pnt >= 0)
       starts.Add(PointUnion::Key(a.pnt, a.state), i);
     else
       freeStarts.push_back(i);
-    if (b.pnt >= 0)
-      ends.Add(PointUnion::Key(b.pnt, b.state), i);
-    else
-      freeEnds.push_back(i);
   }
+  // The pieces by their ends serve only the walks back from a chain's
+  // start, which closed chains (nearly all) never take: filed at the first
+  // such walk, of the pieces not yet taken (taken ones, which emit may have
+  // freed, are never candidates), in their order as before.
+  bool endsFiled = false;
+  auto fileEnds = [&]() {
+    endsFiled = true;
+    ends.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
+    freeEnds.clear();
+    for (int i = 0; i < n; ++i) {
+      if (used[i] || alone[i]) continue;
+      const BaseSegment<T>* s = buf.items[i];
+      const PRef<T>& b = s->PC(s->Count() - 1);
+      if (b.pnt >= 0)
+        ends.Add(PointUnion::Key(b.pnt, b.state), i);
+      else
+        freeEnds.push_back(i);
+    }
+  };
   auto dirAt = [&](int i, bool atEnd) {
     Vec3<T> v;
     const BaseSegment<T>* s = buf.items[i];
     s->CalcTan(v, atEnd ? s->EndT() : s->StartT());
     return v;
   };
-  // The piece to follow from ref (an end when forward, a start otherwise).
+  // The piece to follow from r, the end of piece from when forward, its
+  // start otherwise (pick reads it from the piece).
   std::vector<int>& cand = scratch->cand;
-  auto pick = [&](int from, bool forward) -> int {
-    const BaseSegment<T>* s = buf.items[from];
-    const PRef<T>& r = forward ? s->PC(s->Count() - 1) : s->PC(0);
+  auto pickAt = [&](int from, bool forward, const PRef<T>& r) -> int {
     cand.clear();
+    if (!forward && !endsFiled) fileEnds();
     if (r.pnt >= 0) {
+      // A lone candidate (the rule at nearly every joint) is taken as it
+      // is found; the list is made only where there is a choice.
       const KeyChains& m = forward ? starts : ends;
-      for (int j = m.First(PointUnion::Key(r.pnt, r.state)); j >= 0; j = m.Next(j))
-        if (!used[j]) cand.push_back(j);
+      int j = m.First(PointUnion::Key(r.pnt, r.state));
+      while (j >= 0 && used[j]) j = m.Next(j);
+      if (j < 0) return -1;
+      int k = m.Next(j);
+      while (k >= 0 && used[k]) k = m.Next(k);
+      if (k < 0 || turn < 0) return j;
+      cand.push_back(j);
+      for (; k >= 0; k = m.Next(k))
+        if (!used[k]) cand.push_back(k);
     } else {
       for (int j : forward ? freeStarts : freeEnds) {
         if (used[j]) continue;
@@ -1534,6 +1573,10 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     }
     return best;
   };
+  auto pick = [&](int from, bool forward) -> int {
+    const BaseSegment<T>* s = buf.items[from];
+    return pickAt(from, forward, forward ? s->PC(s->Count() - 1) : s->PC(0));
+  };
   std::vector<BaseSegment<T>*>& chain = scratch->chain;
   std::vector<int>& back = scratch->back;
   std::vector<int>& fwd = scratch->fwd;
@@ -1548,14 +1591,16 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     }
     fwd.assign(1, i);
     bool closedChain = false;
+    const PRef<T>& headStart = buf.items[i]->PC(0);
     for (;;) {
       const int tail = fwd.back();
       const BaseSegment<T>* ts = buf.items[tail];
-      if (Joined(ts->PC(ts->Count() - 1), buf.items[i]->PC(0))) {
+      const PRef<T>& tailEnd = ts->PC(ts->Count() - 1);
+      if (Joined(tailEnd, headStart)) {
         closedChain = true;
         break;
       }
-      const int nx = pick(tail, true);
+      const int nx = pickAt(tail, true, tailEnd);
       if (nx < 0) break;
       used[nx] = 1;
       fwd.push_back(nx);

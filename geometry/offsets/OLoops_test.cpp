@@ -202,6 +202,79 @@ TEST(OLoops, OpenExportConnectsTheBaseEnds) {
   ExpectNear(Pos(c1.Seg().items[0]->PC(0)), V3(2, 0.5, 0), 1e-12);
 }
 
+// Where more than two pieces meet at one point, the export goes on by the
+// sharpest turn to the side most records' offsets lie on, whichever piece
+// was filed there first. A bow-tie of two triangles named to meet at the
+// origin, walked from the right triangle: turning right there it closes
+// that triangle (then the left one on its own), turning left it runs on
+// through the left one and closes as one chain of six.
+TEST(OLoops, ExportTakesTheSharpestTurnWhereFourPiecesMeet) {
+  const V3 o(0, 0, 0), a(2, 1, 0), b(2, -1, 0), c(-2, -1, 0), d(-2, 1, 0);
+  struct Row {
+    int side;
+    std::vector<int> chainCounts;
+  };
+  for (const Row& row : {Row{0, {3, 3}}, Row{1, {6}}}) {
+    SCOPED_TRACE(row.side);
+    Loops set;
+    AddLoop(set, {Line(a, b), Line(b, o), Line(o, c), Line(c, d), Line(d, o), Line(o, a)}, 0.0, true);
+    // Point numbers: a 0, b 1, o 2, c 3, d 4.
+    const int names[6][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 2}, {2, 0}};
+    const std::vector<int> recs = Chain(set, 0);
+    ASSERT_EQ(recs.size(), 6u);
+    for (int k = 0; k < 6; ++k) {
+      Rec& r = set.data.osegs[recs[k]];
+      r.side = row.side;
+      Seg& s = *set.data.segs.items[r.offsetSeg];
+      for (int e = 0; e < 2; ++e) {
+        s.PM(e).pnt = names[k][e];
+        s.PM(e).state = 3;
+      }
+    }
+    DynamicArray<IhSegIntr> chains;
+    Container<Seg> out;
+    set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
+    std::vector<int> counts;
+    for (int i = 0; i < chains.count; ++i) counts.push_back(chains[i].count);
+    EXPECT_EQ(counts, row.chainCounts);
+    // Every chain runs on from each piece's end to the next one's start.
+    for (int i = 0; i < chains.count; ++i)
+      for (int k = 0; k < chains[i].count; ++k) {
+        const Seg& s = *out.items[chains[i].first + k];
+        const Seg& n = *out.items[chains[i].first + (k + 1) % chains[i].count];
+        ExpectNear(Pos(s.PC(1)), Pos(n.PC(0)), 0);
+      }
+  }
+}
+
+// An open chain whose pieces come out of order (its second piece first)
+// is walked back from that piece to its start and goes out whole, in its
+// order.
+TEST(OLoops, ExportWalksAnOpenChainBackToItsStart) {
+  const V3 a(0, 0, 0), b(1, 0, 0), c(2, 1, 0);
+  Loops set;
+  AddLoop(set, {Line(b, c), Line(a, b)}, 0.0, false);
+  // Point numbers: a 0, b 1, c 2.
+  const int names[2][2] = {{1, 2}, {0, 1}};
+  const std::vector<int> recs = Chain(set, 0);
+  ASSERT_EQ(recs.size(), 2u);
+  for (int k = 0; k < 2; ++k) {
+    Seg& s = *set.data.segs.items[set.data.osegs[recs[k]].offsetSeg];
+    for (int e = 0; e < 2; ++e) {
+      s.PM(e).pnt = names[k][e];
+      s.PM(e).state = 3;
+    }
+  }
+  DynamicArray<IhSegIntr> chains;
+  Container<Seg> out;
+  set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
+  ASSERT_EQ(chains.count, 1);
+  ASSERT_EQ(chains[0].count, 2);
+  ExpectNear(Pos(out.items[chains[0].first]->PC(0)), a, 0);
+  ExpectNear(Pos(out.items[chains[0].first]->PC(1)), b, 0);
+  ExpectNear(Pos(out.items[chains[0].first + 1]->PC(1)), c, 0);
+}
+
 TEST(OLoops, FoldedRecordIsDividedAndItsPiecesNeverBridged) {
   VectorArray<V3, double> p;
   for (V3 v : {V3(0, 0, 0), V3(1, 1, 0), V3(2, 0, 0)}) p.Add(v, 4);

@@ -297,14 +297,17 @@ void OSeg<T>::AllocOIso(Isos& isos, const Arr& osegs, const Segs& segs) {
 template <class T>
 bool OSeg<T>::AllocOffset(Segs& segs, const Isos& isos, bool fixTan, T arcTol) {
   if (base < 0 || !segs.items[base] || isoCount <= 0) return false;
-  for (int i = 0; i < isoCount; ++i)
-    if (!std::isfinite(isos.items[isoFirst + i].offset)) return false;
   // The limit is never below the tolerance: offsets that pass against the
   // tolerance alone pass against it, and the scan of the base's control
-  // points for its size is needed only for the others.
+  // points for its size is needed only for the others. One walk checks
+  // both.
+  const T tolLimit = arcTol > T(0) ? arcTol : T(0);
   bool withinTol = true;
-  for (int i = 0; i < isoCount && withinTol; ++i)
-    withinTol = RepresentableOffset(isos.items[isoFirst + i].offset, arcTol > T(0) ? arcTol : T(0));
+  for (int i = 0; i < isoCount; ++i) {
+    const T v = isos.items[isoFirst + i].offset;
+    if (!std::isfinite(v)) return false;
+    withinTol = withinTol && RepresentableOffset(v, tolLimit);
+  }
   if (!withinTol) {
     const T limit = RepresentableLimit(*segs.items[base], arcTol);
     for (int i = 0; i < isoCount; ++i)

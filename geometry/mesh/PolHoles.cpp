@@ -988,7 +988,7 @@ class GridSegment {
 struct HoleGroups {
   struct Group {
     BBox2D<double> box;
-    int from = 0, to = 0;  // members[from..to)
+    int from = 0, to = 0;  // members[from..to), the live ones first (HoleSearch::Expand)
     int blocker = -1;
     // What lets a corner pass over the whole group: its members not yet
     // expanded, those not connected, the longest reach (connection length
@@ -1143,6 +1143,7 @@ struct HoleRuns {
   Blocker blocker;  // what stopped its last try
   int hideBy = -1;  // the connection that last stopped or hid it
   int group = -1;   // its group, or -1
+  int slot = -1;    // its place among the group's members
   CornerRun hidden;       // its box is hidden by connection hiddenBy...
   int hiddenBy = -1;
   unsigned hiddenAt = 0;  // ...while that connection's stamp is this
@@ -1168,6 +1169,7 @@ struct SearchArrays {
   std::vector<std::pair<double, int>> heap;
   std::vector<HoleRuns> hole;
   std::vector<GroupRuns> group;
+  std::vector<int> open;  // without groups, the usable holes not yet expanded
 };
 
 // Ties holes to the corners of the outline and of the holes, one corner at
@@ -1207,6 +1209,7 @@ class HoleSearch {
         heap_(arrays.heap),
         hole_(arrays.hole),
         group_(arrays.group),
+        open_(arrays.open),
         live_(usable),
         limits_(limits),
         blocks_(blocks) {
@@ -1218,16 +1221,44 @@ class HoleSearch {
     hole_.assign(n, HoleRuns());
     group_.assign(groups_.groups.size(), GroupRuns());
     for (std::size_t g = 0; g < groups_.groups.size(); ++g)
-      for (int k = groups_.groups[g].from; k < groups_.groups[g].to; ++k)
-        hole_[static_cast<std::size_t>(groups_.members[static_cast<std::size_t>(k)])].group = static_cast<int>(g);
+      for (int k = groups_.groups[g].from; k < groups_.groups[g].to; ++k) {
+        HoleRuns& known = hole_[static_cast<std::size_t>(groups_.members[static_cast<std::size_t>(k)])];
+        known.group = static_cast<int>(g);
+        known.slot = k;
+      }
+    open_.clear();
+    if (groups_.groups.empty())
+      for (int h = 0; h < recs.count; ++h)
+        if (!(recs.items[h].flags & Rec::Unusable)) {
+          hole_[static_cast<std::size_t>(h)].slot = static_cast<int>(open_.size());
+          open_.push_back(h);
+        }
   }
 
   // Marks connected hole h expanded: it is never tried again.
   void Expand(int h) {
     recs_.items[h].flags |= Rec::Expanded;
     --live_;
+    // The search visits only the holes not yet expanded: a group's come
+    // first among its members, and without groups they are listed apart.
+    // The order they are visited in changes nothing (the holes come off in
+    // the order of their distances and indices).
     const int g = hole_[static_cast<std::size_t>(h)].group;
-    if (g >= 0) --groups_.groups[static_cast<std::size_t>(g)].live;
+    std::vector<int>& list = g >= 0 ? groups_.members : open_;
+    const int k = hole_[static_cast<std::size_t>(h)].slot;
+    int last = 0;
+    if (g >= 0) {
+      HoleGroups::Group& group = groups_.groups[static_cast<std::size_t>(g)];
+      last = group.from + --group.live;
+    } else {
+      last = static_cast<int>(open_.size()) - 1;
+    }
+    const int moved = list[static_cast<std::size_t>(last)];
+    list[static_cast<std::size_t>(k)] = moved;
+    list[static_cast<std::size_t>(last)] = h;
+    hole_[static_cast<std::size_t>(moved)].slot = k;
+    hole_[static_cast<std::size_t>(h)].slot = last;
+    if (g < 0) open_.pop_back();
   }
 
   // Ties the nearest reachable hole to corner `corner` of `fromLoop`: holes
@@ -1342,6 +1373,7 @@ class HoleSearch {
   std::vector<std::pair<double, int>>& heap_;
   std::vector<HoleRuns>& hole_;
   std::vector<GroupRuns>& group_;
+  std::vector<int>& open_;
   int live_;
   const MeetLimits* limits_;
   const LoopBlocks* blocks_;  // without the grid and the trees, or null
@@ -1439,7 +1471,7 @@ void HoleSearch::From(int fromLoop, int corner) {
     heap_.push_back({d, h});
   };
   if (groups_.groups.empty()) {
-    for (int h = 0; h < recs_.count; ++h) consider(h);
+    for (const int h : open_) consider(h);
   } else {
     for (std::size_t i = 0; i < groups_.groups.size(); ++i) {
       HoleGroups::Group& g = groups_.groups[i];
@@ -1503,7 +1535,7 @@ void HoleSearch::From(int fromLoop, int corner) {
         if (runs) HiddenRun(group_[i], g.blocker, g.box, fromLoop, corner);
         continue;
       }
-      for (int k = g.from; k < g.to; ++k) {
+      for (int k = g.from; k < g.from + g.live; ++k) {
         const std::size_t before = heap_.size();
         consider(groups_.members[static_cast<std::size_t>(k)]);
         if (heap_.size() != before) pushed();

@@ -6,7 +6,8 @@
 #include <limits>
 #include <memory>
 #include <numbers>
-#include <optional>
+#include <new>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -510,6 +511,8 @@ class RecordShadow {
   double qx0_, qx1_, qy0_, qy1_, px_, py_, m_;
   int side_ = 0;
 };
+// Built in place in a search's own room and left there (nothing to end).
+static_assert(std::is_trivially_destructible_v<RecordShadow>);
 
 // RecordShadow::Hides for every start a in the box [p0, p1] at once: each
 // segment from a point of that box to a point of [lo, hi] crosses the
@@ -1387,7 +1390,10 @@ void HoleSearch::From(int fromLoop, int corner) {
   const bool runs = grid_ != nullptr && trees_ != nullptr;
   int lastHider = -1;
   Blocker fromHere;  // what stopped the last try from this corner
-  std::optional<RecordShadow> shadow[2];
+  // Built in place as the slots are first needed: an empty optional pair
+  // would have its whole room cleared at every corner.
+  alignas(RecordShadow) unsigned char shadowRoom[2][sizeof(RecordShadow)];
+  const RecordShadow* shadow[2] = {nullptr, nullptr};
   int shadowOf[2] = {-1, -1};
   int recent = 0;  // the slot met last
   // Connection rb hides the box from p (RecordShadow::Hides).
@@ -1401,7 +1407,8 @@ void HoleSearch::From(int fromLoop, int corner) {
       recent = 1 - recent;
       if (rb != shadowOf[recent]) {
         const Rec& b = recs_.items[rb];
-        shadow[recent].emplace(p, poly_.Pos(b.fromLoop, b.fromCorner), poly_.Pos(b.toLoop, b.toCorner), margin_);
+        shadow[recent] = new (shadowRoom[recent])
+            RecordShadow(p, poly_.Pos(b.fromLoop, b.fromCorner), poly_.Pos(b.toLoop, b.toCorner), margin_);
         shadowOf[recent] = rb;
       }
     }

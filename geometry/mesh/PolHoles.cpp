@@ -1074,9 +1074,13 @@ struct CornerRun {
   bool Has(int l, int c) const { return l == loop && c >= from && c <= to; }
 };
 
-// The boxes of runs of a loop's corners in a few steps, from the boxes of
-// its corners in aligned blocks of 16, made for a loop the first time it is
-// asked about.
+// The boxes of runs of a loop's corners in a few steps, made for a loop the
+// first time it is asked about: the loop in aligned blocks of 16 corners,
+// each with its box and the boxes from its first corner up to each corner
+// and from each corner down to its last, so that a run is the union of the
+// part of a block it starts in, the blocks it covers and the part of the
+// block it ends in. The smallest and largest of the same coordinates, in
+// any order, are the same values: the box is that of a walk over the run.
 class LoopMeasure {
  public:
   // Measures the loops of poly; blocks of an earlier polygon are dropped
@@ -1084,59 +1088,95 @@ class LoopMeasure {
   void Reset(const IhWrap& poly) {
     poly_ = &poly;
     first_.clear();
-    lo_.clear();
-    hi_.clear();
+    used_ = 0;
   }
 
   // The box of corners from..to.
   void Box(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) {
-    lo = hi = poly_->Pos(loop, from);
     const auto add = [&](const Vec2<double>& a, const Vec2<double>& b) {
       lo.x = CellGrid::Min(lo.x, a.x);
       lo.y = CellGrid::Min(lo.y, a.y);
       hi.x = CellGrid::Max(hi.x, b.x);
       hi.y = CellGrid::Max(hi.y, b.y);
     };
-    int c = from + 1;
-    if (to - from >= 2 * kBlock) {
-      const std::size_t first = First(loop);
-      for (; c <= to && (c % kBlock) != 0; ++c) add(poly_->Pos(loop, c), poly_->Pos(loop, c));
-      for (; c + kBlock - 1 <= to; c += kBlock) {
-        const std::size_t k = first + static_cast<std::size_t>(c / kBlock);
-        add(lo_[k], hi_[k]);
-      }
+    const int fb = from / kBlock, tb = to / kBlock;
+    // Within a block, or on a loop too small for its parts to pay, the run
+    // is walked.
+    if (fb == tb || poly_->CornerCount(loop) < kPartsFrom) {
+      lo = hi = poly_->Pos(loop, from);
+      for (int c = from + 1; c <= to; ++c) add(poly_->Pos(loop, c), poly_->Pos(loop, c));
+      return;
     }
-    for (; c <= to; ++c) add(poly_->Pos(loop, c), poly_->Pos(loop, c));
+    const std::size_t first = First(loop);
+    const Part& head = part_[first * kBlock + static_cast<std::size_t>(from)];
+    const Part& tail = part_[first * kBlock + static_cast<std::size_t>(to)];
+    lo = head.downLo;
+    hi = head.downHi;
+    for (int b = fb + 1; b < tb; ++b) add(lo_[first + static_cast<std::size_t>(b)], hi_[first + static_cast<std::size_t>(b)]);
+    add(tail.upLo, tail.upHi);
   }
 
  private:
   static constexpr int kBlock = 16;
-  // Where the loop's blocks start in lo_ and hi_, made when first asked.
+  static constexpr int kPartsFrom = 4 * kBlock;
+  // Per corner, the box from its block's first corner up to it and the box
+  // from it down to its block's last corner.
+  struct Part {
+    Vec2<double> upLo, upHi, downLo, downHi;
+  };
+  // Where the loop's blocks start in lo_ and hi_ (and its corners, by
+  // blocks of kBlock, in part_), made when first asked.
   std::size_t First(int loop) {
     if (first_.empty()) first_.assign(static_cast<std::size_t>(1 + poly_->HoleCount()), -1);
+    const long f = first_[static_cast<std::size_t>(loop)];
+    return f >= 0 ? static_cast<std::size_t>(f) : Make(loop);
+  }
+  [[gnu::noinline]] std::size_t Make(int loop) {
     long& f = first_[static_cast<std::size_t>(loop)];
-    if (f >= 0) return static_cast<std::size_t>(f);
-    f = static_cast<long>(lo_.size());
+    f = static_cast<long>(used_);
     const int n = poly_->CornerCount(loop);
-    for (int c = 0; c < n; ++c) {
-      const Vec2<double>& q = poly_->Pos(loop, c);
-      if (c % kBlock == 0) {
-        lo_.push_back(q);
-        hi_.push_back(q);
-        continue;
+    const int blocks = (n + kBlock - 1) / kBlock;
+    used_ += static_cast<std::size_t>(blocks);
+    // The arrays only grow (every entry used is set below), so that a
+    // thread's later polygons clear nothing.
+    if (lo_.size() < used_) {
+      lo_.resize(used_);
+      hi_.resize(used_);
+      part_.resize(used_ * kBlock);
+    }
+    Part* const at = part_.data() + static_cast<std::size_t>(f) * kBlock;  // by corner
+    for (int b = 0; b < blocks; ++b) {
+      const int c0 = b * kBlock, c1 = std::min(c0 + kBlock, n) - 1;
+      Vec2<double> l = poly_->Pos(loop, c0), h = l;
+      for (int c = c0; c <= c1; ++c) {
+        const Vec2<double>& q = poly_->Pos(loop, c);
+        l.x = CellGrid::Min(l.x, q.x);
+        l.y = CellGrid::Min(l.y, q.y);
+        h.x = CellGrid::Max(h.x, q.x);
+        h.y = CellGrid::Max(h.y, q.y);
+        at[c].upLo = l;
+        at[c].upHi = h;
       }
-      Vec2<double>& l = lo_.back();
-      Vec2<double>& h = hi_.back();
-      l.x = CellGrid::Min(l.x, q.x);
-      l.y = CellGrid::Min(l.y, q.y);
-      h.x = CellGrid::Max(h.x, q.x);
-      h.y = CellGrid::Max(h.y, q.y);
+      lo_[static_cast<std::size_t>(f + b)] = l;
+      hi_[static_cast<std::size_t>(f + b)] = h;
+      l = h = poly_->Pos(loop, c1);
+      for (int c = c1; c >= c0; --c) {
+        const Vec2<double>& q = poly_->Pos(loop, c);
+        l.x = CellGrid::Min(l.x, q.x);
+        l.y = CellGrid::Min(l.y, q.y);
+        h.x = CellGrid::Max(h.x, q.x);
+        h.y = CellGrid::Max(h.y, q.y);
+        at[c].downLo = l;
+        at[c].downHi = h;
+      }
     }
     return static_cast<std::size_t>(f);
   }
   const IhWrap* poly_ = nullptr;
   std::vector<long> first_;        // per loop, -1 until made
-  std::vector<Vec2<double>> lo_, hi_;  // the blocks of every loop made
+  std::vector<Vec2<double>> lo_, hi_;  // the blocks of every loop made (used_ of them)
+  std::vector<Part> part_;         // kBlock entries a block
+  std::size_t used_ = 0;
 };
 
 // What is kept of one hole between corners: hints for its searches, and

@@ -810,7 +810,13 @@ struct IhEdgeGrid {
     count.assign(grid.Cells(), 0);
     const auto cellsOf = [&](int e, auto&& f) {
       const Span& sp = span[static_cast<std::size_t>(e)];
-      if ((sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1) > 4) {
+      const int cells = (sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1);
+      // Most edges lie in one cell.
+      if (cells == 1) {
+        f(static_cast<std::size_t>(sp.r0) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(sp.c0));
+        return;
+      }
+      if (cells > 4) {
         const EdgeData& d = data[static_cast<std::size_t>(e)];
         const Vec2<double> ends[2] = {d.p, d.q};
         grid.Hull(ends, 2, 0, [&](std::size_t c) {

@@ -6,7 +6,8 @@
 #include <limits>
 #include <memory>
 #include <numbers>
-#include <optional>
+#include <new>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -510,6 +511,8 @@ class RecordShadow {
   double qx0_, qx1_, qy0_, qy1_, px_, py_, m_;
   int side_ = 0;
 };
+// Built in place in a search's own room and left there (nothing to end).
+static_assert(std::is_trivially_destructible_v<RecordShadow>);
 
 // RecordShadow::Hides for every start a in the box [p0, p1] at once: each
 // segment from a point of that box to a point of [lo, hi] crosses the
@@ -819,7 +822,13 @@ struct IhEdgeGrid {
     count.assign(grid.Cells(), 0);
     const auto cellsOf = [&](int e, auto&& f) {
       const Span& sp = span[static_cast<std::size_t>(e)];
-      if ((sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1) > 4) {
+      const int cells = (sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1);
+      // Most edges lie in one cell.
+      if (cells == 1) {
+        f(static_cast<std::size_t>(sp.r0) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(sp.c0));
+        return;
+      }
+      if (cells > 4) {
         const EdgeData& d = data[static_cast<std::size_t>(e)];
         const Vec2<double> ends[2] = {d.p, d.q};
         grid.Hull(ends, 2, 0, [&](std::size_t c) {
@@ -1000,7 +1009,7 @@ class GridSegment {
 struct HoleGroups {
   struct Group {
     BBox2D<double> box;
-    int from = 0, to = 0;  // members[from..to)
+    int from = 0, to = 0;  // members[from..to), the live ones first (HoleSearch::Expand)
     int blocker = -1;
     // What lets a corner pass over the whole group: its members not yet
     // expanded, those not connected, the longest reach (connection length
@@ -1083,9 +1092,13 @@ struct CornerRun {
   bool Has(int l, int c) const { return l == loop && c >= from && c <= to; }
 };
 
-// The boxes of runs of a loop's corners in a few steps, from the boxes of
-// its corners in aligned blocks of 16, made for a loop the first time it is
-// asked about.
+// The boxes of runs of a loop's corners in a few steps, made for a loop the
+// first time it is asked about: the loop in aligned blocks of 16 corners,
+// each with its box and the boxes from its first corner up to each corner
+// and from each corner down to its last, so that a run is the union of the
+// part of a block it starts in, the blocks it covers and the part of the
+// block it ends in. The smallest and largest of the same coordinates, in
+// any order, are the same values: the box is that of a walk over the run.
 class LoopMeasure {
  public:
   // Measures the loops of poly; blocks of an earlier polygon are dropped
@@ -1093,59 +1106,95 @@ class LoopMeasure {
   void Reset(const IhWrap& poly) {
     poly_ = &poly;
     first_.clear();
-    lo_.clear();
-    hi_.clear();
+    used_ = 0;
   }
 
   // The box of corners from..to.
   void Box(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) {
-    lo = hi = poly_->Pos(loop, from);
     const auto add = [&](const Vec2<double>& a, const Vec2<double>& b) {
       lo.x = CellGrid::Min(lo.x, a.x);
       lo.y = CellGrid::Min(lo.y, a.y);
       hi.x = CellGrid::Max(hi.x, b.x);
       hi.y = CellGrid::Max(hi.y, b.y);
     };
-    int c = from + 1;
-    if (to - from >= 2 * kBlock) {
-      const std::size_t first = First(loop);
-      for (; c <= to && (c % kBlock) != 0; ++c) add(poly_->Pos(loop, c), poly_->Pos(loop, c));
-      for (; c + kBlock - 1 <= to; c += kBlock) {
-        const std::size_t k = first + static_cast<std::size_t>(c / kBlock);
-        add(lo_[k], hi_[k]);
-      }
+    const int fb = from / kBlock, tb = to / kBlock;
+    // Within a block, or on a loop too small for its parts to pay, the run
+    // is walked.
+    if (fb == tb || poly_->CornerCount(loop) < kPartsFrom) {
+      lo = hi = poly_->Pos(loop, from);
+      for (int c = from + 1; c <= to; ++c) add(poly_->Pos(loop, c), poly_->Pos(loop, c));
+      return;
     }
-    for (; c <= to; ++c) add(poly_->Pos(loop, c), poly_->Pos(loop, c));
+    const std::size_t first = First(loop);
+    const Part& head = part_[first * kBlock + static_cast<std::size_t>(from)];
+    const Part& tail = part_[first * kBlock + static_cast<std::size_t>(to)];
+    lo = head.downLo;
+    hi = head.downHi;
+    for (int b = fb + 1; b < tb; ++b) add(lo_[first + static_cast<std::size_t>(b)], hi_[first + static_cast<std::size_t>(b)]);
+    add(tail.upLo, tail.upHi);
   }
 
  private:
   static constexpr int kBlock = 16;
-  // Where the loop's blocks start in lo_ and hi_, made when first asked.
+  static constexpr int kPartsFrom = 4 * kBlock;
+  // Per corner, the box from its block's first corner up to it and the box
+  // from it down to its block's last corner.
+  struct Part {
+    Vec2<double> upLo, upHi, downLo, downHi;
+  };
+  // Where the loop's blocks start in lo_ and hi_ (and its corners, by
+  // blocks of kBlock, in part_), made when first asked.
   std::size_t First(int loop) {
     if (first_.empty()) first_.assign(static_cast<std::size_t>(1 + poly_->HoleCount()), -1);
+    const long f = first_[static_cast<std::size_t>(loop)];
+    return f >= 0 ? static_cast<std::size_t>(f) : Make(loop);
+  }
+  [[gnu::noinline]] std::size_t Make(int loop) {
     long& f = first_[static_cast<std::size_t>(loop)];
-    if (f >= 0) return static_cast<std::size_t>(f);
-    f = static_cast<long>(lo_.size());
+    f = static_cast<long>(used_);
     const int n = poly_->CornerCount(loop);
-    for (int c = 0; c < n; ++c) {
-      const Vec2<double>& q = poly_->Pos(loop, c);
-      if (c % kBlock == 0) {
-        lo_.push_back(q);
-        hi_.push_back(q);
-        continue;
+    const int blocks = (n + kBlock - 1) / kBlock;
+    used_ += static_cast<std::size_t>(blocks);
+    // The arrays only grow (every entry used is set below), so that a
+    // thread's later polygons clear nothing.
+    if (lo_.size() < used_) {
+      lo_.resize(used_);
+      hi_.resize(used_);
+      part_.resize(used_ * kBlock);
+    }
+    Part* const at = part_.data() + static_cast<std::size_t>(f) * kBlock;  // by corner
+    for (int b = 0; b < blocks; ++b) {
+      const int c0 = b * kBlock, c1 = std::min(c0 + kBlock, n) - 1;
+      Vec2<double> l = poly_->Pos(loop, c0), h = l;
+      for (int c = c0; c <= c1; ++c) {
+        const Vec2<double>& q = poly_->Pos(loop, c);
+        l.x = CellGrid::Min(l.x, q.x);
+        l.y = CellGrid::Min(l.y, q.y);
+        h.x = CellGrid::Max(h.x, q.x);
+        h.y = CellGrid::Max(h.y, q.y);
+        at[c].upLo = l;
+        at[c].upHi = h;
       }
-      Vec2<double>& l = lo_.back();
-      Vec2<double>& h = hi_.back();
-      l.x = CellGrid::Min(l.x, q.x);
-      l.y = CellGrid::Min(l.y, q.y);
-      h.x = CellGrid::Max(h.x, q.x);
-      h.y = CellGrid::Max(h.y, q.y);
+      lo_[static_cast<std::size_t>(f + b)] = l;
+      hi_[static_cast<std::size_t>(f + b)] = h;
+      l = h = poly_->Pos(loop, c1);
+      for (int c = c1; c >= c0; --c) {
+        const Vec2<double>& q = poly_->Pos(loop, c);
+        l.x = CellGrid::Min(l.x, q.x);
+        l.y = CellGrid::Min(l.y, q.y);
+        h.x = CellGrid::Max(h.x, q.x);
+        h.y = CellGrid::Max(h.y, q.y);
+        at[c].downLo = l;
+        at[c].downHi = h;
+      }
     }
     return static_cast<std::size_t>(f);
   }
   const IhWrap* poly_ = nullptr;
   std::vector<long> first_;        // per loop, -1 until made
-  std::vector<Vec2<double>> lo_, hi_;  // the blocks of every loop made
+  std::vector<Vec2<double>> lo_, hi_;  // the blocks of every loop made (used_ of them)
+  std::vector<Part> part_;         // kBlock entries a block
+  std::size_t used_ = 0;
 };
 
 // What is kept of one hole between corners: hints for its searches, and
@@ -1155,6 +1204,7 @@ struct HoleRuns {
   Blocker blocker;  // what stopped its last try
   int hideBy = -1;  // the connection that last stopped or hid it
   int group = -1;   // its group, or -1
+  int slot = -1;    // its place among the group's members
   CornerRun hidden;       // its box is hidden by connection hiddenBy...
   int hiddenBy = -1;
   unsigned hiddenAt = 0;  // ...while that connection's stamp is this
@@ -1180,6 +1230,7 @@ struct SearchArrays {
   std::vector<std::pair<double, int>> heap;
   std::vector<HoleRuns> hole;
   std::vector<GroupRuns> group;
+  std::vector<int> open;  // without groups, the usable holes not yet expanded
 };
 
 // Ties holes to the corners of the outline and of the holes, one corner at
@@ -1219,6 +1270,7 @@ class HoleSearch {
         heap_(arrays.heap),
         hole_(arrays.hole),
         group_(arrays.group),
+        open_(arrays.open),
         live_(usable),
         limits_(limits),
         blocks_(blocks) {
@@ -1230,16 +1282,44 @@ class HoleSearch {
     hole_.assign(n, HoleRuns());
     group_.assign(groups_.groups.size(), GroupRuns());
     for (std::size_t g = 0; g < groups_.groups.size(); ++g)
-      for (int k = groups_.groups[g].from; k < groups_.groups[g].to; ++k)
-        hole_[static_cast<std::size_t>(groups_.members[static_cast<std::size_t>(k)])].group = static_cast<int>(g);
+      for (int k = groups_.groups[g].from; k < groups_.groups[g].to; ++k) {
+        HoleRuns& known = hole_[static_cast<std::size_t>(groups_.members[static_cast<std::size_t>(k)])];
+        known.group = static_cast<int>(g);
+        known.slot = k;
+      }
+    open_.clear();
+    if (groups_.groups.empty())
+      for (int h = 0; h < recs.count; ++h)
+        if (!(recs.items[h].flags & Rec::Unusable)) {
+          hole_[static_cast<std::size_t>(h)].slot = static_cast<int>(open_.size());
+          open_.push_back(h);
+        }
   }
 
   // Marks connected hole h expanded: it is never tried again.
   void Expand(int h) {
     recs_.items[h].flags |= Rec::Expanded;
     --live_;
+    // The search visits only the holes not yet expanded: a group's come
+    // first among its members, and without groups they are listed apart.
+    // The order they are visited in changes nothing (the holes come off in
+    // the order of their distances and indices).
     const int g = hole_[static_cast<std::size_t>(h)].group;
-    if (g >= 0) --groups_.groups[static_cast<std::size_t>(g)].live;
+    std::vector<int>& list = g >= 0 ? groups_.members : open_;
+    const int k = hole_[static_cast<std::size_t>(h)].slot;
+    int last = 0;
+    if (g >= 0) {
+      HoleGroups::Group& group = groups_.groups[static_cast<std::size_t>(g)];
+      last = group.from + --group.live;
+    } else {
+      last = static_cast<int>(open_.size()) - 1;
+    }
+    const int moved = list[static_cast<std::size_t>(last)];
+    list[static_cast<std::size_t>(k)] = moved;
+    list[static_cast<std::size_t>(last)] = h;
+    hole_[static_cast<std::size_t>(moved)].slot = k;
+    hole_[static_cast<std::size_t>(h)].slot = last;
+    if (g < 0) open_.pop_back();
   }
 
   // Ties the nearest reachable hole to corner `corner` of `fromLoop`: holes
@@ -1354,6 +1434,7 @@ class HoleSearch {
   std::vector<std::pair<double, int>>& heap_;
   std::vector<HoleRuns>& hole_;
   std::vector<GroupRuns>& group_;
+  std::vector<int>& open_;
   int live_;
   const MeetLimits* limits_;
   const LoopBlocks* blocks_;  // without the grid and the trees, or null
@@ -1367,7 +1448,10 @@ void HoleSearch::From(int fromLoop, int corner) {
   const bool runs = grid_ != nullptr && trees_ != nullptr;
   int lastHider = -1;
   Blocker fromHere;  // what stopped the last try from this corner
-  std::optional<RecordShadow> shadow[2];
+  // Built in place as the slots are first needed: an empty optional pair
+  // would have its whole room cleared at every corner.
+  alignas(RecordShadow) unsigned char shadowRoom[2][sizeof(RecordShadow)];
+  const RecordShadow* shadow[2] = {nullptr, nullptr};
   int shadowOf[2] = {-1, -1};
   int recent = 0;  // the slot met last
   // Connection rb hides the box from p (RecordShadow::Hides).
@@ -1381,7 +1465,8 @@ void HoleSearch::From(int fromLoop, int corner) {
       recent = 1 - recent;
       if (rb != shadowOf[recent]) {
         const Rec& b = recs_.items[rb];
-        shadow[recent].emplace(p, poly_.Pos(b.fromLoop, b.fromCorner), poly_.Pos(b.toLoop, b.toCorner), margin_);
+        shadow[recent] = new (shadowRoom[recent])
+            RecordShadow(p, poly_.Pos(b.fromLoop, b.fromCorner), poly_.Pos(b.toLoop, b.toCorner), margin_);
         shadowOf[recent] = rb;
       }
     }
@@ -1451,7 +1536,7 @@ void HoleSearch::From(int fromLoop, int corner) {
     heap_.push_back({d, h});
   };
   if (groups_.groups.empty()) {
-    for (int h = 0; h < recs_.count; ++h) consider(h);
+    for (const int h : open_) consider(h);
   } else {
     for (std::size_t i = 0; i < groups_.groups.size(); ++i) {
       HoleGroups::Group& g = groups_.groups[i];
@@ -1515,7 +1600,7 @@ void HoleSearch::From(int fromLoop, int corner) {
         if (runs) HiddenRun(group_[i], g.blocker, g.box, fromLoop, corner);
         continue;
       }
-      for (int k = g.from; k < g.to; ++k) {
+      for (int k = g.from; k < g.from + g.live; ++k) {
         const std::size_t before = heap_.size();
         consider(groups_.members[static_cast<std::size_t>(k)]);
         if (heap_.size() != before) pushed();

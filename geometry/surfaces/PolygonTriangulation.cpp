@@ -602,7 +602,7 @@ class EarTree {
           continue;
         }
         if (!far) far.emplace(ear, acw, scale_).LargestFirst();
-        if (far->Outside(pos_.items[v.k])) continue;
+        if (far->Outside(Vec2<T>(v.x, v.y))) continue;
         if (EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot) return q;
       }
       return nullptr;

@@ -52,6 +52,9 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
   };
   s.seg = seg;
   s.offFirst = static_cast<int>(offs_.size());
+  // The least offset too: the base is offset the same all along when it is
+  // the largest.
+  T minOff = std::numeric_limits<T>::infinity();
   for (const auto& [t, v] : offsets) {
     const T o = std::abs(v);
     if (!std::isfinite(o) || !std::isfinite(t)) {
@@ -60,6 +63,7 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
     }
     offs_.emplace_back(t, o);
     s.maxOff = std::max(s.maxOff, o);
+    minOff = std::min(minOff, o);
   }
   s.offCount = static_cast<int>(offs_.size()) - s.offFirst;
   const auto o0 = offs_.begin() + s.offFirst;
@@ -70,8 +74,7 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
   // Given by parameter as a rule (iso records run along their base).
   if (!std::is_sorted(o0, offs_.end())) std::sort(o0, offs_.end());
   const bool line = seg->Count() == 2;
-  s.straight = line;
-  for (auto it = o0; it != offs_.end(); ++it) s.straight = s.straight && it->second == s.maxOff;
+  s.straight = line && minOff == s.maxOff;
   if (line) {
     seg->CalcPnt(s.p0, seg->StartT());
     seg->CalcPnt(s.p1, seg->EndT());

@@ -273,6 +273,33 @@ TEST(SourceTree, CellsHoldEveryBaseWhateverTheOrder) {
   }
 }
 
+// A line offset by different amounts along it (0.2 at its start, 1 at its
+// end) keeps the offset of each place: a point 0.5 beside it is too close
+// near the end only, and no line beside it goes whole; offset by 1 all
+// along, it does. Long (the grid) and short (the tree).
+TEST(SourceTree, ALineOffsetUnevenlyKeepsEachPlacesOffset) {
+  for (const double len : {10.0, 0.02}) {
+    SCOPED_TRACE(len);
+    const LineSegment<double> base(V3(0, 0, 0), V3(len, 0, 0));
+    SourceTree<double> uneven, even;
+    uneven.Add(&base, {{base.StartT(), 0.2}, {base.EndT(), 1.0}});
+    even.Add(&base, 1.0);
+    uneven.Build();
+    even.Build();
+    EXPECT_EQ(uneven.Gridded(), len == 10.0);
+    const V3 nearStart(0.1 * len, 0.5, 0), nearStart2(0.2 * len, 0.5, 0);
+    const V3 nearEnd(0.8 * len, 0.5, 0), nearEnd2(0.9 * len, 0.5, 0);
+    int first = 0;  // a hint at the one base
+    for (int* hint : {static_cast<int*>(nullptr), &first}) {
+      EXPECT_FALSE(uneven.TooClose(nearStart, 1e-9, 5.0, hint));
+      EXPECT_TRUE(uneven.TooClose(nearEnd2, 1e-9, 5.0, hint));
+      EXPECT_FALSE(uneven.LineTooClose(nearStart, nearStart2, 1e-9, 5.0, hint));
+      EXPECT_FALSE(uneven.LineTooClose(nearEnd, nearEnd2, 1e-9, 5.0, hint));
+      EXPECT_TRUE(even.LineTooClose(nearEnd, nearEnd2, 1e-9, 5.0, hint));
+    }
+  }
+}
+
 // Points that are not finite are never too close, whether the bases are
 // filed in the grid or in the tree, and whatever the hint.
 TEST(SourceTree, PointsNotFiniteAreNeverTooClose) {

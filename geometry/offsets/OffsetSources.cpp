@@ -444,10 +444,12 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
     // tolerance its reach passes its widened box, and every base is read.
     const int c = tol >= 0 ? CellOf(a) : -2;
     if (c == -1) return false;
-    // a's reach less the slack, worked out once: a base whose widened box
-    // lies beyond it by the slack is beyond a (the slack is several times
-    // the rounding of either side of the test).
-    const T aLoX = a.x + gridSlack_, aHiX = a.x - gridSlack_, aLoY = a.y + gridSlack_, aHiY = a.y - gridSlack_;
+    // The reach of a and b less the slack, worked out once: a base whose
+    // widened box lies beyond either of them by the slack is beyond it (the
+    // slack is several times the rounding of either side of the test; a
+    // point far outside the grid lies far beyond every base).
+    const T aLoX = std::min(a.x, b.x) + gridSlack_, aHiX = std::max(a.x, b.x) - gridSlack_;
+    const T aLoY = std::min(a.y, b.y) + gridSlack_, aHiY = std::max(a.y, b.y) - gridSlack_;
     // As SrcLineTooClose, from the record read side by side; bounded: a
     // lies in the cell, so within the grid, as the line test's bound needs.
     auto holds = [&](int i, bool bounded) {

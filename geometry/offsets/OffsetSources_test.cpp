@@ -300,6 +300,37 @@ TEST(SourceTree, ALineOffsetUnevenlyKeepsEachPlacesOffset) {
   }
 }
 
+// A line whose end lies just inside a straight base's reach where that
+// reach meets its widened box (straight out from the base's end, or
+// square to its middle) goes whole, with that end first or last; just
+// outside, it stays. Long (the grid) and short (the tree) bases.
+TEST(SourceTree, LinesEndingAtTheEdgeOfAReach) {
+  const double e = 1e-7, tol = 1e-9;
+  for (const double len : {1.0, 0.01}) {
+    SCOPED_TRACE(len);
+    const LineSegment<double> base(V3(0, 0, 0), V3(len, 0, 0));
+    SourceTree<double> tree;
+    tree.Add(&base, 0.5);
+    tree.Build();
+    EXPECT_EQ(tree.Gridded(), len == 1.0);
+    const V3 inner(len / 2, 0.1, 0);
+    struct Case {
+      V3 edge;
+      bool gone;
+    } cases[] = {
+        {{len + 0.5 - e, 0, 0}, true},  {{len + 0.5 + e, 0, 0}, false}, {{-0.5 + e, 0, 0}, true},
+        {{-0.5 - e, 0, 0}, false},      {{len / 2, 0.5 - e, 0}, true},  {{len / 2, 0.5 + e, 0}, false},
+        {{len / 2, -0.5 + e, 0}, true}, {{len / 2, -0.5 - e, 0}, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.edge.x);
+      SCOPED_TRACE(c.edge.y);
+      EXPECT_EQ(tree.LineTooClose(c.edge, inner, tol, 1.0), c.gone);
+      EXPECT_EQ(tree.LineTooClose(inner, c.edge, tol, 1.0), c.gone);
+    }
+  }
+}
+
 // Points that are not finite are never too close, whether the bases are
 // filed in the grid or in the tree, and whatever the hint.
 TEST(SourceTree, PointsNotFiniteAreNeverTooClose) {

@@ -451,15 +451,17 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
     const T aLoX = std::min(a.x, b.x) + gridSlack_, aHiX = std::max(a.x, b.x) - gridSlack_;
     const T aLoY = std::min(a.y, b.y) + gridSlack_, aHiY = std::max(a.y, b.y) - gridSlack_;
     // As SrcLineTooClose, from the record read side by side; bounded: a
-    // lies in the cell, so within the grid, as the line test's bound needs.
+    // lies in the cell, and b, once within the base's widened box, within
+    // the grid (give or take the slack), as the line test's bound needs.
     auto holds = [&](int i, bool bounded) {
       const Near& q = near_[static_cast<std::size_t>(i)];
-      // a beyond the widened box (and the rounding of the line's ends) lies
-      // further than the offset from the base.
+      // a or b beyond the widened box (and the rounding of the line's ends)
+      // lies further than the offset from the base.
       if (bounded && (aLoX < q.minX || aHiX > q.maxX || aLoY < q.minY || aHiY > q.maxY)) return false;
       if (!q.straight) return false;
       const T r = std::min(q.maxOff, cap) - tol;
       if (bounded && std::abs(q.nx * a.x + q.ny * a.y - q.nc) > r + lineSlack_) return false;
+      if (bounded && std::abs(q.nx * b.x + q.ny * b.y - q.nc) > r + lineSlack_) return false;
       return Within(LineDist2(q.x0, q.y0, q.x1, q.y1, a, nullptr), r) &&
              Within(LineDist2(q.x0, q.y0, q.x1, q.y1, b, nullptr), r);
     };

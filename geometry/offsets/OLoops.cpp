@@ -523,7 +523,8 @@ void AddSources(SourceTree<T>& tree, std::span<const int> recs, const OLoopData<
       return;
     roots.push_back(root);
   });
-  std::sort(roots.begin(), roots.end());
+  // In the loop's order they mostly come sorted already.
+  if (!std::is_sorted(roots.begin(), roots.end())) std::sort(roots.begin(), roots.end());
   roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
   std::vector<std::pair<T, T>>& offs = scratch->offs;
   tree.Reserve(static_cast<int>(roots.size()));

@@ -52,6 +52,9 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
   };
   s.seg = seg;
   s.offFirst = static_cast<int>(offs_.size());
+  // The least offset too: the base is offset the same all along when it is
+  // the largest.
+  T minOff = std::numeric_limits<T>::infinity();
   for (const auto& [t, v] : offsets) {
     const T o = std::abs(v);
     if (!std::isfinite(o) || !std::isfinite(t)) {
@@ -60,6 +63,7 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
     }
     offs_.emplace_back(t, o);
     s.maxOff = std::max(s.maxOff, o);
+    minOff = std::min(minOff, o);
   }
   s.offCount = static_cast<int>(offs_.size()) - s.offFirst;
   const auto o0 = offs_.begin() + s.offFirst;
@@ -70,8 +74,7 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
   // Given by parameter as a rule (iso records run along their base).
   if (!std::is_sorted(o0, offs_.end())) std::sort(o0, offs_.end());
   const bool line = seg->Count() == 2;
-  s.straight = line;
-  for (auto it = o0; it != offs_.end(); ++it) s.straight = s.straight && it->second == s.maxOff;
+  s.straight = line && minOff == s.maxOff;
   if (line) {
     seg->CalcPnt(s.p0, seg->StartT());
     seg->CalcPnt(s.p1, seg->EndT());
@@ -114,7 +117,8 @@ void SourceTree<T>::Clear() {
   nodes_.clear();
   gridN_ = 0;
   cellStart_.clear();
-  cellItems_.clear();
+  cellEnd_.clear();
+  cellRuns_.clear();
   near_.clear();
   spans_.clear();
   lines_.clear();
@@ -174,7 +178,8 @@ template <class T>
 bool SourceTree<T>::BuildGrid() {
   gridN_ = 0;
   cellStart_.clear();
-  cellItems_.clear();
+  cellEnd_.clear();
+  cellRuns_.clear();
   near_.clear();
   const std::size_t n = srcs_.size();
   if (n == 0) return false;
@@ -239,28 +244,80 @@ bool SourceTree<T>::BuildGrid() {
       if (entries > limit) break;
     }
     if (entries > limit) continue;
-    // Counted, then filled in the bases' order.
+    // A cell's runs start where a base meets it and the one before did
+    // not, and end where the next one does not. Where the bases meet many
+    // cells each, only the cells where one base's span differs from the one
+    // before are visited (few, along an outline whose bases come in order)
+    // to count the runs, then to fill them. Where they meet few, each cell
+    // gets room for its bases and a base extends the run its cell ended
+    // with when that run ended at the base before.
     const int cells = nx * ny;
+    const bool byChange = entries > 6 * n;
     cellStart_.assign(static_cast<std::size_t>(cells) + 1, 0);
-    for (const Span& sp : spans_)
-      for (int iy = sp.y0; iy <= sp.y1; ++iy)
-        for (int ix = sp.x0; ix <= sp.x1; ++ix) ++cellStart_[static_cast<std::size_t>(iy * nx + ix) + 1];
+    const Span none = {0, -1, 0, -1};
+    // f(cell) on the cells of span a that are not in span b.
+    auto forEachOutside = [nx](const Span& a, const Span& b, auto&& f) {
+      const auto rows = [&](int y0, int y1, int x0, int x1) {
+        for (int iy = y0; iy <= y1; ++iy)
+          for (int ix = x0; ix <= x1; ++ix) f(iy * nx + ix);
+      };
+      const int y0 = std::max(a.y0, b.y0), y1 = std::min(a.y1, b.y1);
+      if (y0 > y1 || b.x1 < a.x0 || b.x0 > a.x1) {
+        rows(a.y0, a.y1, a.x0, a.x1);
+        return;
+      }
+      rows(a.y0, y0 - 1, a.x0, a.x1);
+      rows(y1 + 1, a.y1, a.x0, a.x1);
+      if (a.x0 < b.x0) rows(y0, y1, a.x0, b.x0 - 1);
+      if (a.x1 > b.x1) rows(y0, y1, b.x1 + 1, a.x1);
+    };
+    auto same = [](const Span& a, const Span& b) {
+      return a.x0 == b.x0 && a.x1 == b.x1 && a.y0 == b.y0 && a.y1 == b.y1;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+      const Span& sp = spans_[i];
+      if (!byChange) {
+        for (int iy = sp.y0; iy <= sp.y1; ++iy)
+          for (int ix = sp.x0; ix <= sp.x1; ++ix) ++cellStart_[static_cast<std::size_t>(iy * nx + ix) + 1];
+        continue;
+      }
+      const Span& pr = i > 0 ? spans_[i - 1] : none;
+      if (!same(sp, pr)) forEachOutside(sp, pr, [&](int c) { ++cellStart_[static_cast<std::size_t>(c) + 1]; });
+    }
     int filled = 0;
     for (int c = 0; c < cells; ++c) {
       filled += cellStart_[c + 1] > 0;
       cellStart_[c + 1] += cellStart_[c];
     }
     if (entries > kMaxMeanList * static_cast<std::size_t>(filled)) break;
-    cellItems_.resize(entries);
-    std::vector<int>& at = order_;  // the next free slot of each cell
+    cellRuns_.resize(static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(cells)]));
+    std::vector<int>& at = cellEnd_;  // the next free run of each cell
     at.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (std::size_t i = 0; i < n; ++i) {
       const Span& sp = spans_[i];
-      for (int iy = sp.y0; iy <= sp.y1; ++iy)
-        for (int ix = sp.x0; ix <= sp.x1; ++ix)
-          cellItems_[static_cast<std::size_t>(at[iy * nx + ix]++)] = static_cast<int>(i);
+      const int b = static_cast<int>(i);
+      if (!byChange) {
+        for (int iy = sp.y0; iy <= sp.y1; ++iy)
+          for (int ix = sp.x0; ix <= sp.x1; ++ix) {
+            const std::size_t c = static_cast<std::size_t>(iy * nx + ix);
+            int& r = at[c];
+            if (r > cellStart_[c] && cellRuns_[static_cast<std::size_t>(r - 1)].to == b)
+              cellRuns_[static_cast<std::size_t>(r - 1)].to = b + 1;
+            else
+              cellRuns_[static_cast<std::size_t>(r++)] = {b, b + 1};
+          }
+        continue;
+      }
+      const Span& pr = i > 0 ? spans_[i - 1] : none;
+      if (same(sp, pr)) continue;
+      forEachOutside(pr, sp, [&](int c) { cellRuns_[static_cast<std::size_t>(at[static_cast<std::size_t>(c)] - 1)].to = b; });
+      forEachOutside(sp, pr, [&](int c) { cellRuns_[static_cast<std::size_t>(at[static_cast<std::size_t>(c)]++)].from = b; });
     }
-    at.clear();
+    // The runs still open end with the last base.
+    if (byChange)
+      forEachOutside(spans_[n - 1], none, [&](int c) {
+        cellRuns_[static_cast<std::size_t>(at[static_cast<std::size_t>(c)] - 1)].to = static_cast<int>(n);
+      });
     spans_.clear();
     near_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -336,12 +393,13 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
     // Only a base whose widened box holds p can be too close to it.
     const int c = CellOf(p);
     if (c < 0) return false;
-    for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
-      const int i = cellItems_[static_cast<std::size_t>(k)];
-      if (NearTooClose(i, p, tol, cap)) {
-        if (hint) *hint = i;
-        return true;
-      }
+    for (int k = cellStart_[c]; k < cellEnd_[c]; ++k) {
+      const Run run = cellRuns_[static_cast<std::size_t>(k)];
+      for (int i = run.from; i < run.to; ++i)
+        if (NearTooClose(i, p, tol, cap)) {
+          if (hint) *hint = i;
+          return true;
+        }
     }
     return false;
   }
@@ -386,27 +444,42 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
     // tolerance its reach passes its widened box, and every base is read.
     const int c = tol >= 0 ? CellOf(a) : -2;
     if (c == -1) return false;
-    const int from = c >= 0 ? cellStart_[c] : 0, to = c >= 0 ? cellStart_[c + 1] : n;
-    // a's reach less the slack, worked out once: a base whose widened box
-    // lies beyond it by the slack is beyond a (the slack is several times
-    // the rounding of either side of the test).
-    const T aLoX = a.x + gridSlack_, aHiX = a.x - gridSlack_, aLoY = a.y + gridSlack_, aHiY = a.y - gridSlack_;
-    for (int k = from; k < to; ++k) {
-      const int i = c >= 0 ? cellItems_[static_cast<std::size_t>(k)] : k;
-      // As SrcLineTooClose, from the record read side by side.
+    // The reach of a and b less the slack, worked out once: a base whose
+    // widened box lies beyond either of them by the slack is beyond it (the
+    // slack is several times the rounding of either side of the test; a
+    // point far outside the grid lies far beyond every base).
+    const T aLoX = std::min(a.x, b.x) + gridSlack_, aHiX = std::max(a.x, b.x) - gridSlack_;
+    const T aLoY = std::min(a.y, b.y) + gridSlack_, aHiY = std::max(a.y, b.y) - gridSlack_;
+    // As SrcLineTooClose, from the record read side by side; bounded: a
+    // lies in the cell, and b, once within the base's widened box, within
+    // the grid (give or take the slack), as the line test's bound needs.
+    auto holds = [&](int i, bool bounded) {
       const Near& q = near_[static_cast<std::size_t>(i)];
-      if (!q.straight) continue;
-      // a beyond the widened box (and the rounding of the line's ends) lies
-      // further than the offset from the base.
-      if (c >= 0 && (aLoX < q.minX || aHiX > q.maxX || aLoY < q.minY || aHiY > q.maxY)) continue;
+      // a or b beyond the widened box (and the rounding of the line's ends)
+      // lies further than the offset from the base.
+      if (bounded && (aLoX < q.minX || aHiX > q.maxX || aLoY < q.minY || aHiY > q.maxY)) return false;
+      if (!q.straight) return false;
       const T r = std::min(q.maxOff, cap) - tol;
-      // (a lies in the grid, as the line test's bound needs, when c >= 0)
-      if (c >= 0 && std::abs(q.nx * a.x + q.ny * a.y - q.nc) > r + lineSlack_) continue;
-      if (Within(LineDist2(q.x0, q.y0, q.x1, q.y1, a, nullptr), r) &&
-          Within(LineDist2(q.x0, q.y0, q.x1, q.y1, b, nullptr), r)) {
-        if (hint) *hint = i;
-        return true;
-      }
+      if (bounded && std::abs(q.nx * a.x + q.ny * a.y - q.nc) > r + lineSlack_) return false;
+      if (bounded && std::abs(q.nx * b.x + q.ny * b.y - q.nc) > r + lineSlack_) return false;
+      return Within(LineDist2(q.x0, q.y0, q.x1, q.y1, a, nullptr), r) &&
+             Within(LineDist2(q.x0, q.y0, q.x1, q.y1, b, nullptr), r);
+    };
+    if (c < 0) {
+      for (int i = 0; i < n; ++i)
+        if (holds(i, false)) {
+          if (hint) *hint = i;
+          return true;
+        }
+      return false;
+    }
+    for (int k = cellStart_[c]; k < cellEnd_[c]; ++k) {
+      const Run run = cellRuns_[static_cast<std::size_t>(k)];
+      for (int i = run.from; i < run.to; ++i)
+        if (holds(i, true)) {
+          if (hint) *hint = i;
+          return true;
+        }
     }
     return false;
   }

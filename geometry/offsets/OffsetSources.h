@@ -98,15 +98,22 @@ class SourceTree {
   };
   std::vector<Flat> flat_;  // while building: each base's box and largest offset
   std::vector<Node> nodes_;
-  // The grid's cells; cell c lists the bases cellItems_[cellStart_[c] ..
-  // cellStart_[c + 1]). It covers the widened boxes, give or take
-  // gridSlack_: with it, from (gridLoX_, gridLoY_) to (gridHiX_, gridHiY_).
-  // gridN_ is the cell count, 0 without a grid.
+  // The grid's cells; cell c lists the bases of the runs
+  // cellRuns_[cellStart_[c] .. cellEnd_[c]), in ascending order. A
+  // cell meets the widened boxes of a stretch of the outline, whose bases
+  // were added one after another: most cells hold one run, read without an
+  // index a base. It covers the widened boxes, give or take gridSlack_:
+  // with it, from (gridLoX_, gridLoY_) to (gridHiX_, gridHiY_). gridN_ is
+  // the cell count, 0 without a grid.
+  struct Run {
+    int from, to;  // the bases [from, to)
+  };
   CellGrid grid_;
   T gridSlack_ = 0;
   T gridLoX_ = 0, gridLoY_ = 0, gridHiX_ = 0, gridHiY_ = 0;
   int gridN_ = 0;
-  std::vector<int> cellStart_, cellItems_;
+  std::vector<int> cellStart_, cellEnd_;
+  std::vector<Run> cellRuns_;
   // While building: each base's span of cells, found once for the count
   // and the filling.
   struct Span {

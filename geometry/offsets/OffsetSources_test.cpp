@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -213,6 +214,121 @@ TEST(SourceTree, ShortBasesGoToTheTree) {
   const auto [close, far] = ExpectAnswersAsEveryBase(tree, bases, offs, pts, tol);
   EXPECT_GT(close, 500);
   EXPECT_GT(far, 500);
+}
+
+// A cell lists its bases as runs of bases added one after another; the
+// runs must hold every base whose widened box meets the cell, whatever the
+// order the bases came in: along the ring, starting half-way round (the
+// ring's last and first bases share cells), backwards, and shuffled (runs
+// of one). Bases meeting many cells each (offset 1, spacing a fifth) and
+// few (offset 0.05, spacing a third) are filed by different passes.
+TEST(SourceTree, CellsHoldEveryBaseWhateverTheOrder) {
+  struct Case {
+    const char* name;
+    int n;
+    double off;
+  } cases[] = {{"many cells a base", 300, 1.0}, {"few cells a base", 200, 0.05}};
+  for (const Case& c : cases) {
+    std::vector<V3> ring;
+    std::uint64_t s = 7;
+    for (int i = 0; i < c.n; ++i) {
+      s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+      const double u = static_cast<double>(s >> 11) / 9007199254740992.0;
+      const double a = 2 * 3.141592653589793 * i / c.n, r = 10 + (u - 0.5) * 0.02;
+      ring.push_back(V3(r * std::cos(a), r * std::sin(a), 0));
+    }
+    std::vector<V3> pts;
+    for (int i = 0; i < 150; ++i) {
+      const double a = 2 * 3.141592653589793 * (i + 0.37) / 150;
+      for (double r : {10 - c.off - 1e-7, 10 - c.off + 1e-7, 10 - c.off / 2, 10 + c.off - 1e-7, 10 + c.off + 1e-7})
+        pts.push_back(V3(r * std::cos(a), r * std::sin(a), 0));
+    }
+    std::vector<int> along(static_cast<std::size_t>(c.n));
+    for (int i = 0; i < c.n; ++i) along[static_cast<std::size_t>(i)] = i;
+    std::vector<int> half = along, back = along, shuffled = along;
+    std::rotate(half.begin(), half.begin() + c.n / 2, half.end());
+    std::reverse(back.begin(), back.end());
+    for (int i = c.n - 1; i > 0; --i) {
+      s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+      std::swap(shuffled[static_cast<std::size_t>(i)], shuffled[static_cast<std::size_t>((s >> 33) % (i + 1))]);
+    }
+    for (const auto& [order, name] : {std::pair{&along, "along"}, std::pair{&half, "from half-way"},
+                                      std::pair{&back, "backwards"}, std::pair{&shuffled, "shuffled"}}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + name);
+      std::vector<std::unique_ptr<BaseSegment<double>>> bases;
+      std::vector<double> offs;
+      SourceTree<double> tree;
+      for (const int i : *order) {
+        bases.push_back(std::make_unique<LineSegment<double>>(ring[static_cast<std::size_t>(i)],
+                                                              ring[static_cast<std::size_t>((i + 1) % c.n)]));
+        offs.push_back(c.off);
+        tree.Add(bases.back().get(), c.off);
+      }
+      tree.Build();
+      ASSERT_TRUE(tree.Gridded());
+      const auto [close, far] = ExpectAnswersAsEveryBase(tree, bases, offs, pts, 1e-9);
+      EXPECT_GT(close, 400);
+      EXPECT_GT(far, 400);
+    }
+  }
+}
+
+// A line offset by different amounts along it (0.2 at its start, 1 at its
+// end) keeps the offset of each place: a point 0.5 beside it is too close
+// near the end only, and no line beside it goes whole; offset by 1 all
+// along, it does. Long (the grid) and short (the tree).
+TEST(SourceTree, ALineOffsetUnevenlyKeepsEachPlacesOffset) {
+  for (const double len : {10.0, 0.02}) {
+    SCOPED_TRACE(len);
+    const LineSegment<double> base(V3(0, 0, 0), V3(len, 0, 0));
+    SourceTree<double> uneven, even;
+    uneven.Add(&base, {{base.StartT(), 0.2}, {base.EndT(), 1.0}});
+    even.Add(&base, 1.0);
+    uneven.Build();
+    even.Build();
+    EXPECT_EQ(uneven.Gridded(), len == 10.0);
+    const V3 nearStart(0.1 * len, 0.5, 0), nearStart2(0.2 * len, 0.5, 0);
+    const V3 nearEnd(0.8 * len, 0.5, 0), nearEnd2(0.9 * len, 0.5, 0);
+    int first = 0;  // a hint at the one base
+    for (int* hint : {static_cast<int*>(nullptr), &first}) {
+      EXPECT_FALSE(uneven.TooClose(nearStart, 1e-9, 5.0, hint));
+      EXPECT_TRUE(uneven.TooClose(nearEnd2, 1e-9, 5.0, hint));
+      EXPECT_FALSE(uneven.LineTooClose(nearStart, nearStart2, 1e-9, 5.0, hint));
+      EXPECT_FALSE(uneven.LineTooClose(nearEnd, nearEnd2, 1e-9, 5.0, hint));
+      EXPECT_TRUE(even.LineTooClose(nearEnd, nearEnd2, 1e-9, 5.0, hint));
+    }
+  }
+}
+
+// A line whose end lies just inside a straight base's reach where that
+// reach meets its widened box (straight out from the base's end, or
+// square to its middle) goes whole, with that end first or last; just
+// outside, it stays. Long (the grid) and short (the tree) bases.
+TEST(SourceTree, LinesEndingAtTheEdgeOfAReach) {
+  const double e = 1e-7, tol = 1e-9;
+  for (const double len : {1.0, 0.01}) {
+    SCOPED_TRACE(len);
+    const LineSegment<double> base(V3(0, 0, 0), V3(len, 0, 0));
+    SourceTree<double> tree;
+    tree.Add(&base, 0.5);
+    tree.Build();
+    EXPECT_EQ(tree.Gridded(), len == 1.0);
+    const V3 inner(len / 2, 0.1, 0);
+    struct Case {
+      V3 edge;
+      bool gone;
+    } cases[] = {
+        {{len + 0.5 - e, 0, 0}, true},  {{len + 0.5 + e, 0, 0}, false}, {{-0.5 + e, 0, 0}, true},
+        {{-0.5 - e, 0, 0}, false},      {{len / 2, 0.5 - e, 0}, true},  {{len / 2, 0.5 + e, 0}, false},
+        {{len / 2, -0.5 + e, 0}, true}, {{len / 2, -0.5 - e, 0}, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.edge.x);
+      SCOPED_TRACE(c.edge.y);
+      EXPECT_EQ(tree.LineTooClose(c.edge, inner, tol, 1.0), c.gone);
+      EXPECT_EQ(tree.LineTooClose(inner, c.edge, tol, 1.0), c.gone);
+    }
+  }
 }
 
 // Points that are not finite are never too close, whether the bases are

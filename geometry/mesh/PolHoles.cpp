@@ -1410,16 +1410,23 @@ class HoleSearch {
     int slot = 0;
     while (slot < kBoxSlots - 1 && (2 << slot) < to - corner) ++slot;
     if (boxTo_[slot] != to) {
-      measure_.Box(loop, corner, to, boxLo_[slot], boxHi_[slot]);
+      measure_.Box(loop, corner, to, boxLo_[slot].v, boxHi_[slot].v);
       boxTo_[slot] = to;
     }
-    lo = boxLo_[slot];
-    hi = boxHi_[slot];
+    lo = boxLo_[slot].v;
+    hi = boxHi_[slot].v;
   }
   static constexpr int kBoxSlots = 8;
   int boxLoop_ = -1, boxCorner_ = -1;
   int boxTo_[kBoxSlots] = {};
-  Vec2<double> boxLo_[kBoxSlots], boxHi_[kBoxSlots];
+  // A slot is read only once its run has been measured into it: the search
+  // is made for every call, and clearing the slots would cost more than
+  // the few runs a small face measures.
+  union BoxEnd {
+    BoxEnd() {}
+    Vec2<double> v;
+  };
+  BoxEnd boxLo_[kBoxSlots], boxHi_[kBoxSlots];
 
   DynamicArray<Rec>& recs_;
   const IhWrap& poly_;

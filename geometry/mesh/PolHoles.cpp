@@ -2545,16 +2545,7 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
     return ok;
   }
   plane.ResetObj();
-  const int first = corners.items[0], second = corners.items[1], last = corners.items[n - 1];
-  const bool bridged = BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr);
-  // A ring that starts with the outline's first two corners and ends with
-  // its last has the outline's frame (the frame of the same three points):
-  // its form, as Alloc2d would make it, is made here without finding it
-  // again.
-  const int m = corners.count;
-  if (m >= 3 && corners.items[0] == first && corners.items[1] == second && corners.items[m - 1] == last)
-    plane = PolPlane::Make(*points, corners, true, true, false, &outline->frame, false);
-  return bridged && ok;
+  return BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr) && ok;
 }
 
 bool Pol::AddPolHoles(Container<PolPlane>& holes, double tol) {

@@ -140,7 +140,31 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
   corners.items = reinterpret_cast<Vec2<T>*>(block);
   corners.count = n;
   edgeBoxes.items = reinterpret_cast<BBox2D<T>*>(block + cornerBytes);
-  for (int i = 0; i < n; ++i) frame.CalcPntWorldToCs(corners.items[i], PointPosition(points, r.items[i]));
+#ifdef ZARVO_P2D_SSE2
+  if constexpr (std::is_same_v<T, double>) {
+    // CalcPntWorldToCs with the two axes side by side: each lane takes the
+    // same products and sums in the same order, so the corners keep their
+    // bits.
+    const __m128d ox = _mm_set1_pd(frame.origin.x), oy = _mm_set1_pd(frame.origin.y),
+                  oz = _mm_set1_pd(frame.origin.z);
+    const __m128d ax = _mm_set_pd(frame.J.x, frame.I.x), ay = _mm_set_pd(frame.J.y, frame.I.y),
+                  az = _mm_set_pd(frame.J.z, frame.I.z);
+    // In locals: the stores could otherwise reach the lists' pointers.
+    const int* const idx = r.items;
+    Vec2<T>* const out = corners.items;
+    for (int i = 0; i < n; ++i) {
+      const Vec3<T>& p = PointPosition(points, idx[i]);
+      const __m128d dx = _mm_sub_pd(_mm_set1_pd(p.x), ox);
+      const __m128d dy = _mm_sub_pd(_mm_set1_pd(p.y), oy);
+      const __m128d dz = _mm_sub_pd(_mm_set1_pd(p.z), oz);
+      const __m128d xy = _mm_add_pd(_mm_add_pd(_mm_mul_pd(ax, dx), _mm_mul_pd(ay, dy)), _mm_mul_pd(az, dz));
+      _mm_storeu_pd(&out[i].x, xy);
+    }
+  } else
+#endif
+  {
+    for (int i = 0; i < n; ++i) frame.CalcPntWorldToCs(corners.items[i], PointPosition(points, r.items[i]));
+  }
 
   if (orientWork) {
     const bool acw = CalcAcwOrient2dFnc<T>(corners);

@@ -2478,7 +2478,8 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   if (!TakeCorners(loops.items[0]->items, loops.items[0]->count)) return false;
   if (loops.count == 1) {
     SetBox();
-    Alloc2d();
+    // Alloc2d's form, without asking for a bridging's frame.
+    plane = PolPlane::Make(*points, corners, true, true, false, nullptr, false);
     return true;
   }
   // The outline's form and the holes' live in the thread's block; the
@@ -2545,6 +2546,7 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
     return ok;
   }
   plane.ResetObj();
+  if (n >= 3) NoteFrame(frame, P(0), P(1), P(n - 1));
   return BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr) && ok;
 }
 

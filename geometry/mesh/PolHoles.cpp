@@ -1518,8 +1518,9 @@ void HoleSearch::From(int fromLoop, int corner) {
   // over by what its record says alone.
   const auto consider = [&](int h) {
     const Rec& r = recs_.items[h];
-    // An expanded hole is connected for good, and is never tried again.
-    if (h + 1 == fromLoop || (r.flags & Rec::Unusable) || ((r.flags & Rec::Expanded) && r.IsConnected())) return;
+    // The lists hold usable holes not yet expanded only (an expanded hole
+    // is connected for good, and is never tried again).
+    if (h + 1 == fromLoop) return;
     // A hole known to be hidden from here is passed over before it is
     // measured.
     if (runs && KnownHidden(hole_[static_cast<std::size_t>(h)], fromLoop, corner)) {

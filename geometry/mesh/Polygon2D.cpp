@@ -18,6 +18,9 @@
 #define ZARVO_P2D_SSE2 1
 #endif
 
+// The register forms load and store a corner's two coordinates at once.
+static_assert(sizeof(Vec2<double>) == 2 * sizeof(double));
+
 namespace {
 
 // Bytes of n 2-D corners rounded up so the edge boxes behind them are

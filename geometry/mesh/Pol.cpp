@@ -1,6 +1,7 @@
 #include "geometry/mesh/Pol.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -24,6 +25,21 @@ Vec3<double> RightCross(const Vec3<double>& a, const Vec3<double>& b) {
 
 bool CornerNormal(Vec3<double>& n, const Points<double>& pts, const DynamicArray<int>& list) {
   return CalcSurfNormFnc<double>(pts, list, n, 0.001);
+}
+
+// The frame Pol::NoteFrame kept. The frame is a function of the three
+// corners' positions alone, so positions equal bit for bit give the frame
+// the polygon would find.
+struct FrameNote {
+  Vec3<double> a, b, c;
+  CSys<double> frame;
+  bool set = false;
+};
+
+thread_local FrameNote frameNote;
+
+bool SameBits(const Vec3<double>& u, const Vec3<double>& v) {
+  return std::memcmp(&u, &v, sizeof(Vec3<double>)) == 0;
 }
 
 }  // namespace
@@ -133,7 +149,25 @@ bool Pol::AllocPol(const VectorArray<Vec3<double>, double>& positions) {
   return AllocPol(idx.items, idx.count);
 }
 
-void Pol::Alloc2d() { plane = PolPlane::Make(*points, corners, true, true, false, nullptr, false); }
+void Pol::NoteFrame(const CSys<double>& frame, const Vec3<double>& a, const Vec3<double>& b,
+                    const Vec3<double>& c) {
+  FrameNote& note = frameNote;
+  note.a = a;
+  note.b = b;
+  note.c = c;
+  note.frame = frame;
+  note.set = true;
+}
+
+void Pol::Alloc2d() {
+  const int n = corners.count;
+  const FrameNote& note = frameNote;
+  // The form takes a frame given to it as it is, as it would take the one
+  // it finds.
+  const bool noted = note.set && n >= 3 && SameBits(P(0), note.a) && SameBits(P(1), note.b) &&
+                     SameBits(P(n - 1), note.c);
+  plane = PolPlane::Make(*points, corners, true, true, false, noted ? &note.frame : nullptr, false);
+}
 
 void Pol::Alloc2d(const CSys<double>& cs) {
   plane = PolPlane::Make(*points, corners, true, true, true, &cs, false);

@@ -347,4 +347,10 @@ class Pol {
   // AllocPol(list, n) but for the box and bubble, which the caller sets.
   bool TakeCorners(const int* list, int n);
   void Flip();
+  // Keeps, for this thread, frame as the frame of a polygon whose first,
+  // second and last corners lie at a, b and c: bridging makes the outline's
+  // frame, and the bridged ring, which mostly starts and ends at the same
+  // corners, takes it for its planar form without finding it again.
+  static void NoteFrame(const CSys<double>& frame, const Vec3<double>& a, const Vec3<double>& b,
+                        const Vec3<double>& c);
 };

@@ -1410,16 +1410,23 @@ class HoleSearch {
     int slot = 0;
     while (slot < kBoxSlots - 1 && (2 << slot) < to - corner) ++slot;
     if (boxTo_[slot] != to) {
-      measure_.Box(loop, corner, to, boxLo_[slot], boxHi_[slot]);
+      measure_.Box(loop, corner, to, boxLo_[slot].v, boxHi_[slot].v);
       boxTo_[slot] = to;
     }
-    lo = boxLo_[slot];
-    hi = boxHi_[slot];
+    lo = boxLo_[slot].v;
+    hi = boxHi_[slot].v;
   }
   static constexpr int kBoxSlots = 8;
   int boxLoop_ = -1, boxCorner_ = -1;
   int boxTo_[kBoxSlots] = {};
-  Vec2<double> boxLo_[kBoxSlots], boxHi_[kBoxSlots];
+  // A slot is read only once its run has been measured into it: the search
+  // is made for every call, and clearing the slots would cost more than
+  // the few runs a small face measures.
+  union BoxEnd {
+    BoxEnd() {}
+    Vec2<double> v;
+  };
+  BoxEnd boxLo_[kBoxSlots], boxHi_[kBoxSlots];
 
   DynamicArray<Rec>& recs_;
   const IhWrap& poly_;
@@ -1511,8 +1518,9 @@ void HoleSearch::From(int fromLoop, int corner) {
   // over by what its record says alone.
   const auto consider = [&](int h) {
     const Rec& r = recs_.items[h];
-    // An expanded hole is connected for good, and is never tried again.
-    if (h + 1 == fromLoop || (r.flags & Rec::Unusable) || ((r.flags & Rec::Expanded) && r.IsConnected())) return;
+    // The lists hold usable holes not yet expanded only (an expanded hole
+    // is connected for good, and is never tried again).
+    if (h + 1 == fromLoop) return;
     // A hole known to be hidden from here is passed over before it is
     // measured.
     if (runs && KnownHidden(hole_[static_cast<std::size_t>(h)], fromLoop, corner)) {
@@ -2471,7 +2479,8 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   if (!TakeCorners(loops.items[0]->items, loops.items[0]->count)) return false;
   if (loops.count == 1) {
     SetBox();
-    Alloc2d();
+    // Alloc2d's form, without asking for a bridging's frame.
+    plane = PolPlane::Make(*points, corners, true, true, false, nullptr, false);
     return true;
   }
   // The outline's form and the holes' live in the thread's block; the
@@ -2538,6 +2547,7 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
     return ok;
   }
   plane.ResetObj();
+  if (n >= 3) NoteFrame(frame, P(0), P(1), P(n - 1));
   return BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr) && ok;
 }
 

@@ -6,11 +6,20 @@
 #include <limits>
 #include <new>
 #include <numbers>
+#include <type_traits>
 
 #include "foundation/containers/ElementPool.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/mesh/PolOutline.h"
 #include "geometry/mesh/Points.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZARVO_P2D_SSE2 1
+#endif
+
+// The register forms load and store a corner's two coordinates at once.
+static_assert(sizeof(Vec2<double>) == 2 * sizeof(double));
 
 namespace {
 
@@ -134,7 +143,31 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
   corners.items = reinterpret_cast<Vec2<T>*>(block);
   corners.count = n;
   edgeBoxes.items = reinterpret_cast<BBox2D<T>*>(block + cornerBytes);
-  for (int i = 0; i < n; ++i) frame.CalcPntWorldToCs(corners.items[i], PointPosition(points, r.items[i]));
+#ifdef ZARVO_P2D_SSE2
+  if constexpr (std::is_same_v<T, double>) {
+    // CalcPntWorldToCs with the two axes side by side: each lane takes the
+    // same products and sums in the same order, so the corners keep their
+    // bits.
+    const __m128d ox = _mm_set1_pd(frame.origin.x), oy = _mm_set1_pd(frame.origin.y),
+                  oz = _mm_set1_pd(frame.origin.z);
+    const __m128d ax = _mm_set_pd(frame.J.x, frame.I.x), ay = _mm_set_pd(frame.J.y, frame.I.y),
+                  az = _mm_set_pd(frame.J.z, frame.I.z);
+    // In locals: the stores could otherwise reach the lists' pointers.
+    const int* const idx = r.items;
+    Vec2<T>* const out = corners.items;
+    for (int i = 0; i < n; ++i) {
+      const Vec3<T>& p = PointPosition(points, idx[i]);
+      const __m128d dx = _mm_sub_pd(_mm_set1_pd(p.x), ox);
+      const __m128d dy = _mm_sub_pd(_mm_set1_pd(p.y), oy);
+      const __m128d dz = _mm_sub_pd(_mm_set1_pd(p.z), oz);
+      const __m128d xy = _mm_add_pd(_mm_add_pd(_mm_mul_pd(ax, dx), _mm_mul_pd(ay, dy)), _mm_mul_pd(az, dz));
+      _mm_storeu_pd(&out[i].x, xy);
+    }
+  } else
+#endif
+  {
+    for (int i = 0; i < n; ++i) frame.CalcPntWorldToCs(corners.items[i], PointPosition(points, r.items[i]));
+  }
 
   if (orientWork) {
     const bool acw = CalcAcwOrient2dFnc<T>(corners);
@@ -158,24 +191,52 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
   // The closing edge, which adds no corner to the box, comes last.
   const Vec2<T>* c = corners.items;
   BBox2D<T>* const eb = edgeBoxes.items;
-  const auto edgeBox = [eb](int j, const Vec2<T>& u, const Vec2<T>& v) {
-    BBox2D<T> e;
-    e.isSet = true;
-    e.min = e.max = u;
-    e.AddPnt(v);
-    new (&eb[j]) BBox2D<T>(e);
-  };
   BBox2D<T> all;
   all.isSet = true;
-  all.min = all.max = c[0];
-  Vec2<T> u = c[0];
-  for (int j = 0; j + 1 < n; ++j) {
-    const Vec2<T> v = c[j + 1];
-    edgeBox(j, u, v);
-    all.AddPnt(v);
-    u = v;
+#ifdef ZARVO_P2D_SSE2
+  if constexpr (std::is_same_v<T, double>) {
+    // Both coordinates in one register. min(v, w) and max(v, w) answer v
+    // where v < w (v > w) and w otherwise, as AddPnt's comparisons do, NaN
+    // and signed zeros alike, so the boxes keep their bits.
+    const auto edgeBoxPd = [eb](int j, __m128d u, __m128d v) {
+      BBox2D<T> e;
+      e.isSet = true;
+      _mm_storeu_pd(&e.min.x, _mm_min_pd(v, u));
+      _mm_storeu_pd(&e.max.x, _mm_max_pd(v, u));
+      new (&eb[j]) BBox2D<T>(e);
+    };
+    const __m128d first = _mm_loadu_pd(&c[0].x);
+    __m128d lo = first, hi = first, u = first;
+    for (int j = 0; j + 1 < n; ++j) {
+      const __m128d v = _mm_loadu_pd(&c[j + 1].x);
+      edgeBoxPd(j, u, v);
+      lo = _mm_min_pd(v, lo);
+      hi = _mm_max_pd(v, hi);
+      u = v;
+    }
+    edgeBoxPd(n - 1, u, first);
+    _mm_storeu_pd(&all.min.x, lo);
+    _mm_storeu_pd(&all.max.x, hi);
+  } else
+#endif
+  {
+    const auto edgeBox = [eb](int j, const Vec2<T>& u, const Vec2<T>& v) {
+      BBox2D<T> e;
+      e.isSet = true;
+      e.min = e.max = u;
+      e.AddPnt(v);
+      new (&eb[j]) BBox2D<T>(e);
+    };
+    all.min = all.max = c[0];
+    Vec2<T> u = c[0];
+    for (int j = 0; j + 1 < n; ++j) {
+      const Vec2<T> v = c[j + 1];
+      edgeBox(j, u, v);
+      all.AddPnt(v);
+      u = v;
+    }
+    edgeBox(n - 1, u, c[0]);
   }
-  edgeBox(n - 1, u, c[0]);
   box = all;
   edgeBoxes.count = n;
   ring = &r;

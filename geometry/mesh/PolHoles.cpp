@@ -2547,7 +2547,7 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
     return ok;
   }
   plane.ResetObj();
-  if (n >= 3) NoteFrame(frame, P(0), P(1), P(n - 1));
+  if (framed) NoteFrame(frame, P(0), P(1), P(n - 1));
   return BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr) && ok;
 }
 

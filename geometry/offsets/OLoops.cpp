@@ -1651,11 +1651,20 @@ void DeleteSegs(Segs<T>& segs) {
     segs.Reset();
     return;
   }
-  runs.busy = true;
   runs.lines.clear();
   runs.nurbs.clear();
   runs.points.clear();
   runs.knots.clear();
+  // Room for every segment first, so that nothing below allocates: without
+  // it they are deleted one by one.
+  const auto room = static_cast<std::size_t>(segs.count);
+  try {
+    for (std::vector<void*>* v : {&runs.lines, &runs.nurbs, &runs.points, &runs.knots}) v->reserve(room);
+  } catch (...) {
+    segs.Reset();
+    return;
+  }
+  runs.busy = true;
   const auto keepArray = [](auto& a, std::vector<void*>& into) {
     if (a.capacity > 0) into.push_back(static_cast<void*>(a.items));
     a.items = nullptr;

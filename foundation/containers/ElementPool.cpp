@@ -959,7 +959,9 @@ void* ArrayAllocSlow(std::size_t bytes) noexcept {
   return std::malloc(bytes);
 }
 
-void FreeArrayScoped(Pool* owner, void* p) noexcept {
+// The rarer cases of FreeArrayScoped, out of line so that the common one
+// (the thread's own slot, inside its scope) saves no registers.
+[[gnu::noinline]] void FreeArrayScopedSlow(Pool* owner, void* p) noexcept {
   if (t_arrayScopes <= 0) {
     owner->Free(p);
     return;
@@ -967,7 +969,7 @@ void FreeArrayScoped(Pool* owner, void* p) noexcept {
   Ahead& a = t_ahead.arrays[kArrayClassOf.of[owner->Size() / 16]];
   // The list has no pool yet when the thread's first free of the class in
   // a scope comes before any buffer of it.
-  if (!a.pool) [[unlikely]] {
+  if (!a.pool) {
     try {
       if (SizePools* pools = ArrayPools(owner->Size())) Claim(a, pools);
     } catch (...) {
@@ -978,6 +980,17 @@ void FreeArrayScoped(Pool* owner, void* p) noexcept {
     Keep(a, p);
   else
     owner->Free(p);
+}
+
+void FreeArrayScoped(Pool* owner, void* p) noexcept {
+  if (t_arrayScopes > 0) {
+    Ahead& a = t_ahead.arrays[kArrayClassOf.of[owner->Size() / 16]];
+    if (a.pool == owner) {
+      Keep(a, p);
+      return;
+    }
+  }
+  FreeArrayScopedSlow(owner, p);
 }
 
 }  // namespace

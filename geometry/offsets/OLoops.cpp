@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 #include <span>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/cuts/CutSegLeg.h"
 #include "geometry/cuts/SegCut.h"
@@ -1629,6 +1631,77 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
 template <class T>
 OLoopData<T>::OLoopData() = default;
 
+namespace {
+
+// Deletes the segments of segs and empties it. The lines and the NURBS
+// segments (the bases' clones) go back to the pools a run at a time, their
+// objects and the NURBS segments' two arrays each under one lock a run: one
+// by one, each of their three or so slots passed through the thread's lists
+// and then back to its block, which cost more than the segments' own
+// teardown. Any other kind is deleted as ever.
+template <class T>
+void DeleteSegs(Segs<T>& segs) {
+  struct Runs {
+    // The arrays by kind: a run ends where the pool changes.
+    std::vector<void*> lines, nurbs, points, knots;
+    bool busy = false;
+  };
+  thread_local Runs runs;
+  if (runs.busy) {
+    segs.Reset();
+    return;
+  }
+  runs.lines.clear();
+  runs.nurbs.clear();
+  runs.points.clear();
+  runs.knots.clear();
+  // Room for every segment first, so that nothing below allocates: without
+  // it they are deleted one by one.
+  const auto room = static_cast<std::size_t>(segs.count);
+  try {
+    for (std::vector<void*>* v : {&runs.lines, &runs.nurbs, &runs.points, &runs.knots}) v->reserve(room);
+  } catch (...) {
+    segs.Reset();
+    return;
+  }
+  runs.busy = true;
+  const auto keepArray = [](auto& a, std::vector<void*>& into) {
+    if (a.capacity > 0) into.push_back(static_cast<void*>(a.items));
+    a.items = nullptr;
+    a.count = 0;
+    a.capacity = 0;
+  };
+  for (int i = 0; i < segs.count; ++i) {
+    BaseSegment<T>* s = segs.items[i];
+    if (!s) continue;
+    // The exact kind, so that the size the pools are told is the object's.
+    // The records are compared by address: a kind told apart only by name
+    // (another module's) is deleted as any other, at no risk.
+    const std::type_info* kind = &typeid(*s);
+    if (kind == &typeid(LineSegment<T>)) {
+      auto* line = static_cast<LineSegment<T>*>(s);
+      line->LineSegment<T>::~LineSegment();
+      runs.lines.push_back(static_cast<void*>(line));
+    } else if (kind == &typeid(NurbsSegment<T>)) {
+      auto* nurbs = static_cast<NurbsSegment<T>*>(s);
+      keepArray(nurbs->cp, runs.points);
+      keepArray(nurbs->knot, runs.knots);
+      nurbs->NurbsSegment<T>::~NurbsSegment();
+      runs.nurbs.push_back(static_cast<void*>(nurbs));
+    } else {
+      delete s;
+    }
+  }
+  segs.count = 0;
+  ElementPool::DeleteMany(runs.lines.data(), static_cast<int>(runs.lines.size()), sizeof(LineSegment<T>));
+  ElementPool::DeleteMany(runs.nurbs.data(), static_cast<int>(runs.nurbs.size()), sizeof(NurbsSegment<T>));
+  ElementPool::ArrayFreeMany(runs.points.data(), static_cast<int>(runs.points.size()));
+  ElementPool::ArrayFreeMany(runs.knots.data(), static_cast<int>(runs.knots.size()));
+  runs.busy = false;
+}
+
+}  // namespace
+
 template <class T>
 OLoopData<T>::~OLoopData() {
   // The lists are the store's.
@@ -1640,7 +1713,7 @@ OLoopData<T>::~OLoopData() {
   // thread's lists of the pools: a lock a few dozen slots, not one a slot.
   ElementPool::ArrayScope pooled;
   store.reset();
-  segs.Reset();
+  DeleteSegs(segs);
 }
 
 // ------------------------------------------------------------ OffsetLoop

@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/containers/ElementPool.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/NurbsSegment.h"
@@ -180,6 +182,41 @@ TEST(OLoops, InwardSquareIsTrimmedAtItsCorners) {
     ExpectNear(Pos(s.PC(0)), corners[k], 1e-9);
     ExpectNear(Pos(s.PC(s.Count() - 1)), corners[(k + 1) % 4], 1e-9);
   }
+}
+
+// The set's teardown hands its segments back by kind (lines, NURBS
+// segments with their two arrays, anything else one by one): every slot it
+// took comes back, none twice. Under AddressSanitizer the objects come from
+// the heap, and the arrays still from the pools. The first run leaves the
+// thread's kept work arrays behind, so the count is taken after it.
+TEST(OLoops, TeardownGivesBackEverySegmentOfEachKind) {
+  PntP<double> a, b;
+  a.cp = V3(1, 1, 0);
+  b.cp = V3(0, 1, 0);
+  const auto run = [&](std::size_t live0) {
+    Loops set;
+    {
+      // As the set's own builders make them: the arrays from the pools.
+      ElementPool::ArrayScope pooled;
+      AddLoop(set,
+              {new NurbsSegment<double>(V3(0, 0, 0), V3(1, 0, 0)), Line({1, 0, 0}, {1, 1, 0}),
+               new BezierSegment<double>(a, b), new NurbsSegment<double>(V3(0, 1, 0), V3(0, 0, 0))},
+              0.2, true);
+    }
+    NewPntCnt cnt;
+    set.DivideInvOSeg(false, 1e-6);
+    set.ConnectOSeg(cnt, OSegExtend_StretchLine, 1e-6);
+    DynamicArray<IhSegIntr> chains;
+    Container<Seg> out;
+    set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
+    ASSERT_EQ(out.count, 4);
+    ExpectNear(Pos(out.items[0]->PC(0)), V3(0.2, 0.2, 0), 1e-9);
+    EXPECT_GT(ElementPool::LiveCount(), live0);
+  };
+  run(0);
+  const std::size_t live0 = ElementPool::LiveCount();
+  run(live0);
+  EXPECT_EQ(ElementPool::LiveCount(), live0);
 }
 
 TEST(OLoops, OpenExportConnectsTheBaseEnds) {

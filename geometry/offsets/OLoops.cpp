@@ -477,7 +477,6 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
       lastList[p] = k;
     }
   }
-  if (drawn <= 0) return;
   for (int p = 0; p < drawn; ++p) {
     if (refs[p].count != 2) continue;
     SegCutEdg<T>::SetCutsOrientLoop(d.cuts, refs[p], closed);
@@ -488,7 +487,8 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
     for (int e = 0; e < 2; ++e) {
       const SegCutEdg<T>& l = *d.cuts.items[refs[p].items[e].x];
       const T t = l.cuts.items[refs[p].items[e].y]->t;
-      // A line's ends lie at 0 and 1 (most pieces are lines): no calls.
+      // A line's ends lie at 0 and 1 (most pieces are lines): one call, not
+      // the two pairs.
       if (l.seg->SegType() == SegType_Line)
         atEnd = atEnd || t == T(0) || t == T(1);
       else
@@ -1530,11 +1530,10 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     return v;
   };
   // The piece to follow from r, the end of piece from when forward, its
-  // start otherwise (pick reads it from the piece).
+  // start otherwise.
   std::vector<int>& cand = scratch->cand;
   auto pickAt = [&](int from, bool forward, const PRef<T>& r) -> int {
     cand.clear();
-    if (!forward && !endsFiled) fileEnds();
     if (r.pnt >= 0) {
       // A lone candidate (the rule at nearly every joint) is taken as it
       // is found; the list is made only where there is a choice.
@@ -1576,10 +1575,6 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     }
     return best;
   };
-  auto pick = [&](int from, bool forward) -> int {
-    const BaseSegment<T>* s = buf.items[from];
-    return pickAt(from, forward, forward ? s->PC(s->Count() - 1) : s->PC(0));
-  };
   std::vector<BaseSegment<T>*>& chain = scratch->chain;
   std::vector<int>& back = scratch->back;
   std::vector<int>& fwd = scratch->fwd;
@@ -1609,14 +1604,18 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
       fwd.push_back(nx);
     }
     back.clear();
-    if (!closedChain)
+    if (!closedChain) {
+      // Only this walk reads the ends; the pieces taken so far were never
+      // its candidates.
+      if (!endsFiled) fileEnds();
       for (int head = i;;) {
-        const int pv = pick(head, false);
+        const int pv = pickAt(head, false, buf.items[head]->PC(0));
         if (pv < 0) break;
         used[pv] = 1;
         back.push_back(pv);
         head = pv;
       }
+    }
     for (auto it = back.rbegin(); it != back.rend(); ++it) chain.push_back(buf.items[*it]);
     for (int j : fwd) chain.push_back(buf.items[j]);
     emit(chain, closedChain);
@@ -1634,39 +1633,30 @@ OLoopData<T>::OLoopData() = default;
 namespace {
 
 // Deletes the segments of segs and empties it. The lines and the NURBS
-// segments (the bases' clones) go back to the pools a run at a time, their
-// objects and the NURBS segments' two arrays each under one lock a run: one
-// by one, each of their three or so slots passed through the thread's lists
-// and then back to its block, which cost more than the segments' own
-// teardown. Any other kind is deleted as ever.
+// segments (the bases' clones) go back to the pools in batches, their
+// objects and the NURBS segments' two arrays each under one lock a batch:
+// one by one, each of their three or so slots passed through the thread's
+// lists and then back to its block, which cost more than the segments' own
+// teardown. Any other kind is deleted as ever. The batches live on the
+// stack, so nothing here allocates and a nested teardown needs no guard.
 template <class T>
 void DeleteSegs(Segs<T>& segs) {
-  struct Runs {
-    // The arrays by kind: a run ends where the pool changes.
-    std::vector<void*> lines, nurbs, points, knots;
-    bool busy = false;
+  constexpr int kBatch = 256;
+  // By kind: a run the pools take at once ends where the pool changes.
+  void* lines[kBatch];
+  void* nurbs[kBatch];
+  void* points[kBatch];
+  void* knots[kBatch];
+  int nl = 0, nn = 0, np = 0, nk = 0;
+  const auto flush = [&] {
+    ElementPool::DeleteMany(lines, nl, sizeof(LineSegment<T>));
+    ElementPool::DeleteMany(nurbs, nn, sizeof(NurbsSegment<T>));
+    ElementPool::ArrayFreeMany(points, np);
+    ElementPool::ArrayFreeMany(knots, nk);
+    nl = nn = np = nk = 0;
   };
-  thread_local Runs runs;
-  if (runs.busy) {
-    segs.Reset();
-    return;
-  }
-  runs.lines.clear();
-  runs.nurbs.clear();
-  runs.points.clear();
-  runs.knots.clear();
-  // Room for every segment first, so that nothing below allocates: without
-  // it they are deleted one by one.
-  const auto room = static_cast<std::size_t>(segs.count);
-  try {
-    for (std::vector<void*>* v : {&runs.lines, &runs.nurbs, &runs.points, &runs.knots}) v->reserve(room);
-  } catch (...) {
-    segs.Reset();
-    return;
-  }
-  runs.busy = true;
-  const auto keepArray = [](auto& a, std::vector<void*>& into) {
-    if (a.capacity > 0) into.push_back(static_cast<void*>(a.items));
+  const auto keepArray = [](auto& a, void** into, int& k) {
+    if (a.capacity > 0) into[k++] = static_cast<void*>(a.items);
     a.items = nullptr;
     a.count = 0;
     a.capacity = 0;
@@ -1681,23 +1671,20 @@ void DeleteSegs(Segs<T>& segs) {
     if (kind == &typeid(LineSegment<T>)) {
       auto* line = static_cast<LineSegment<T>*>(s);
       line->LineSegment<T>::~LineSegment();
-      runs.lines.push_back(static_cast<void*>(line));
+      lines[nl++] = static_cast<void*>(line);
     } else if (kind == &typeid(NurbsSegment<T>)) {
-      auto* nurbs = static_cast<NurbsSegment<T>*>(s);
-      keepArray(nurbs->cp, runs.points);
-      keepArray(nurbs->knot, runs.knots);
-      nurbs->NurbsSegment<T>::~NurbsSegment();
-      runs.nurbs.push_back(static_cast<void*>(nurbs));
+      auto* n = static_cast<NurbsSegment<T>*>(s);
+      keepArray(n->cp, points, np);
+      keepArray(n->knot, knots, nk);
+      n->NurbsSegment<T>::~NurbsSegment();
+      nurbs[nn++] = static_cast<void*>(n);
     } else {
       delete s;
     }
+    if (nl == kBatch || nn == kBatch) flush();
   }
   segs.count = 0;
-  ElementPool::DeleteMany(runs.lines.data(), static_cast<int>(runs.lines.size()), sizeof(LineSegment<T>));
-  ElementPool::DeleteMany(runs.nurbs.data(), static_cast<int>(runs.nurbs.size()), sizeof(NurbsSegment<T>));
-  ElementPool::ArrayFreeMany(runs.points.data(), static_cast<int>(runs.points.size()));
-  ElementPool::ArrayFreeMany(runs.knots.data(), static_cast<int>(runs.knots.size()));
-  runs.busy = false;
+  flush();
 }
 
 }  // namespace

@@ -448,8 +448,8 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
     // widened box lies beyond either of them by the slack is beyond it (the
     // slack is several times the rounding of either side of the test; a
     // point far outside the grid lies far beyond every base).
-    const T aLoX = std::min(a.x, b.x) + gridSlack_, aHiX = std::max(a.x, b.x) - gridSlack_;
-    const T aLoY = std::min(a.y, b.y) + gridSlack_, aHiY = std::max(a.y, b.y) - gridSlack_;
+    const T abLoX = std::min(a.x, b.x) + gridSlack_, abHiX = std::max(a.x, b.x) - gridSlack_;
+    const T abLoY = std::min(a.y, b.y) + gridSlack_, abHiY = std::max(a.y, b.y) - gridSlack_;
     // As SrcLineTooClose, from the record read side by side; bounded: a
     // lies in the cell, and b, once within the base's widened box, within
     // the grid (give or take the slack), as the line test's bound needs.
@@ -457,7 +457,7 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
       const Near& q = near_[static_cast<std::size_t>(i)];
       // a or b beyond the widened box (and the rounding of the line's ends)
       // lies further than the offset from the base.
-      if (bounded && (aLoX < q.minX || aHiX > q.maxX || aLoY < q.minY || aHiY > q.maxY)) return false;
+      if (bounded && (abLoX < q.minX || abHiX > q.maxX || abLoY < q.minY || abHiY > q.maxY)) return false;
       if (!q.straight) return false;
       const T r = std::min(q.maxOff, cap) - tol;
       if (bounded && std::abs(q.nx * a.x + q.ny * a.y - q.nc) > r + lineSlack_) return false;

@@ -1204,7 +1204,7 @@ struct HoleRuns {
   Blocker blocker;  // what stopped its last try
   int hideBy = -1;  // the connection that last stopped or hid it
   int group = -1;   // its group, or -1
-  int slot = -1;    // its place among the group's members
+  int slot = -1;    // its place among the group's members (without groups, in the list of open holes)
   CornerRun hidden;       // its box is hidden by connection hiddenBy...
   int hiddenBy = -1;
   unsigned hiddenAt = 0;  // ...while that connection's stamp is this

@@ -646,14 +646,13 @@ void ExpectBridgedFacesMatchThePlainWalk() {
 // turned) and, in rings of the tree's size, on the grid's cell bounds,
 // where the grid's search must reach a little beyond each band of the ear
 // to find the corners the in-triangle test counts. An outline has fewest
-// to fewest + spread corners and up to holeCount holes.
+// to fewest + spread corners and up to holeCount holes; every bridged ring
+// has fewer than below corners when below is set.
 template <class T>
-void ExpectCoarseRingsMatchThePlainWalk(int fewest, int spread, int holeCount) {
+void ExpectCoarseRingsMatchThePlainWalk(int fewest, int spread, int holeCount, std::size_t below = 0) {
   const double pi = std::numbers::pi;
   std::uint64_t seed = 0;
   const auto rnd = [&] { return NextUnit(seed); };
-  // Layout 41, turned by a quarter of a right angle, has a corner at the
-  // place of an ear's corner on a cell bound: found only with the margins.
   for (int layout = 0; layout < 100; ++layout) {
     seed = static_cast<std::uint64_t>(layout);
     const double g = 4 + std::floor(16 * rnd());
@@ -682,6 +681,9 @@ void ExpectCoarseRingsMatchThePlainWalk(int fewest, int spread, int holeCount) {
         if (!(ring[i] == c) && (from == ring.size() || (ring[i] - c).LenSq() < (ring[from] - c).LenSq())) from = i;
       if (from == ring.size()) continue;
       BridgeIn(ring, ids, static_cast<int>(from), hole);
+    }
+    if (below > 0) {
+      ASSERT_LT(ring.size(), below);
     }
     ExpectPlainWalkBothWays<T>(ring, ids, "coarse");
     // Turned (as a face's frame may turn it): the grid's lines become
@@ -761,16 +763,19 @@ TEST(TriplePolygon, BridgedRingsWithACornerNotANumberMatchThePlainWalk) {
   ExpectBridgedRingsWithACornerNotANumberMatchThePlainWalk<float>();
 }
 
+// Layout 41, turned by a quarter of a right angle, has a corner at the
+// place of an ear's corner on a cell bound: found only with the margins.
 TEST(TriplePolygon, CoarseBridgedRingsMatchThePlainWalk) {
   ExpectCoarseRingsMatchThePlainWalk<double>(48, 120, 8);
   ExpectCoarseRingsMatchThePlainWalk<float>(48, 120, 8);
 }
 
-// Rings under the tree's size (at most 32 corners and two holes of four,
-// 44 in all) walk the ring itself, with an in-triangle test of their own.
+// Rings under the tree's size of 48 corners (at most 31 and two holes of
+// four, each bridged in with two corners more: 43 in all) walk the ring
+// itself, with an in-triangle test of their own.
 TEST(TriplePolygon, CoarseSmallRingsMatchThePlainWalk) {
-  ExpectCoarseRingsMatchThePlainWalk<double>(4, 28, 2);
-  ExpectCoarseRingsMatchThePlainWalk<float>(4, 28, 2);
+  ExpectCoarseRingsMatchThePlainWalk<double>(4, 28, 2, 48);
+  ExpectCoarseRingsMatchThePlainWalk<float>(4, 28, 2, 48);
 }
 
 TEST(TriplePolygon, BridgedFacesMatchThePlainWalk) {

@@ -169,6 +169,8 @@ bool BoxPairGrid<T>::Sweep(T tol) {
   for (int i = 0; i < n; ++i) {
     int* const lo = pairJ_.data() + pairStart_[static_cast<std::size_t>(i)];
     int* const hi = pairJ_.data() + pairStart_[static_cast<std::size_t>(i) + 1];
+    // Past a box without partners, as lo may be null (no pairs at all).
+    if (hi - lo < 2) continue;
     if (hi - lo > 16) {
       std::sort(lo, hi);
       continue;

@@ -161,9 +161,10 @@ TEST(BoxPairs, CrowdedShuffledBoxesMeetTheirNeighbours) {
   }
 }
 
-TEST(BoxPairs, FewerThanTwoBoxesGiveNoPair) {
+TEST(BoxPairs, BoxesWithoutPartnersGiveNoPair) {
   EXPECT_TRUE(GridPairs({}, 1e-9).empty());
   EXPECT_TRUE(GridPairs({MakeBox(0, 0, 1, 1)}, 1e-9).empty());
+  EXPECT_TRUE(GridPairs({MakeBox(0, 0, 1, 1), MakeBox(5, 5, 6, 6), MakeBox(0, 9, 1, 10)}, 1e-9).empty());
 }
 
 }  // namespace

@@ -61,6 +61,17 @@ std::vector<int> Chain(const Loops& set, int loop) {
   return out;
 }
 
+// Gives the ends of each record's offset the point numbers names lists, as
+// the crossing pass numbers the points it joins.
+void NameEnds(Loops& set, const std::vector<int>& recs, const std::vector<std::pair<int, int>>& names) {
+  for (std::size_t k = 0; k < recs.size() && k < names.size(); ++k) {
+    Seg& s = *set.data.segs.items[set.data.osegs[recs[k]].offsetSeg];
+    s.PM(0).pnt = names[k].first;
+    s.PM(1).pnt = names[k].second;
+    s.PM(0).state = s.PM(1).state = 3;
+  }
+}
+
 // A loop of records over the given segments, segment k offset by
 // values[k]: the fixture the edge-loop and surface builders produce.
 void AddLoop(Loops& set, std::vector<Seg*> segs, const std::vector<double>& values, bool closed) {
@@ -256,18 +267,10 @@ TEST(OLoops, ExportTakesTheSharpestTurnWhereFourPiecesMeet) {
     Loops set;
     AddLoop(set, {Line(a, b), Line(b, o), Line(o, c), Line(c, d), Line(d, o), Line(o, a)}, 0.0, true);
     // Point numbers: a 0, b 1, o 2, c 3, d 4.
-    const int names[6][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 2}, {2, 0}};
     const std::vector<int> recs = Chain(set, 0);
     ASSERT_EQ(recs.size(), 6u);
-    for (int k = 0; k < 6; ++k) {
-      Rec& r = set.data.osegs[recs[k]];
-      r.side = row.side;
-      Seg& s = *set.data.segs.items[r.offsetSeg];
-      for (int e = 0; e < 2; ++e) {
-        s.PM(e).pnt = names[k][e];
-        s.PM(e).state = 3;
-      }
-    }
+    NameEnds(set, recs, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 2}, {2, 0}});
+    for (int k : recs) set.data.osegs[k].side = row.side;
     DynamicArray<IhSegIntr> chains;
     Container<Seg> out;
     set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
@@ -292,16 +295,9 @@ TEST(OLoops, ExportWalksAnOpenChainBackToItsStart) {
   Loops set;
   AddLoop(set, {Line(b, c), Line(a, b)}, 0.0, false);
   // Point numbers: a 0, b 1, c 2.
-  const int names[2][2] = {{1, 2}, {0, 1}};
   const std::vector<int> recs = Chain(set, 0);
   ASSERT_EQ(recs.size(), 2u);
-  for (int k = 0; k < 2; ++k) {
-    Seg& s = *set.data.segs.items[set.data.osegs[recs[k]].offsetSeg];
-    for (int e = 0; e < 2; ++e) {
-      s.PM(e).pnt = names[k][e];
-      s.PM(e).state = 3;
-    }
-  }
+  NameEnds(set, recs, {{1, 2}, {0, 1}});
   DynamicArray<IhSegIntr> chains;
   Container<Seg> out;
   set.loops[0].ExportSegOutFast(chains, out, set.data, 0);

@@ -1524,6 +1524,11 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // the last spoiled ear is tried first. The answer is an "any", so trying
   // one corner early changes nothing but the time.
   int lastSpoiler = -1;
+  // Whether q, the last spoiler if still in the ring (else null), spoils
+  // the ear at node.
+  const auto spoilsAgain = [&](const EarTriangle<T>& ear, const BStack<int>* node, const BStack<int>* q) {
+    return q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot;
+  };
   // The apex of the current run of ears that share their next corner, and
   // the run's length so far.
   int fanApex = -1;
@@ -1535,11 +1540,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // an ear tried first after a cut (first) or not.
   const auto bridgedSpoiled = [&, tree](const BStack<int>* node, bool first) __attribute__((noinline)) {
     const EarTriangle<T> ear = earAt(node, ringFinite);
-    if (lastSpoiler >= 0) {
-      const BStack<int>* q = tree->Alive(lastSpoiler);
-      if (q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot)
-        return true;
-    }
+    if (lastSpoiler >= 0 && spoilsAgain(ear, node, tree->Alive(lastSpoiler))) return true;
     // Where the walk zigzags between two chains, the ear that goes back
     // across after a cut is mostly spoiled by the corner after it on the
     // next corner's chain.
@@ -1558,11 +1559,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // has a walk of its own, free of the tree's tests.
   const auto smallSpoiled = [&](const BStack<int>* node, bool finite) {
     const EarTriangle<T> ear = earAt(node, finite);
-    if (lastSpoiler >= 0) {
-      const BStack<int>* q = small[lastSpoiler];
-      if (q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot)
-        return true;
-    }
+    if (lastSpoiler >= 0 && spoilsAgain(ear, node, small[lastSpoiler])) return true;
     const BStack<int>* s = RingSpoiler(ear, pos, acw);
     if (s) lastSpoiler = s->index;
     return s != nullptr;
@@ -1580,11 +1577,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       }
     }
     const EarTriangle<T> ear = earAt(node, ringFinite || finite);
-    if (lastSpoiler >= 0) {
-      const BStack<int>* q = tree->Alive(lastSpoiler);
-      if (q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot)
-        return true;
-    }
+    if (lastSpoiler >= 0 && spoilsAgain(ear, node, tree->Alive(lastSpoiler))) return true;
     const BStack<int>* s = tree->Spoiler(ear, acw);
     if (s) lastSpoiler = s->index;
     return s != nullptr;

@@ -1163,15 +1163,19 @@ class LoopMeasure {
       part_.resize(used_ * kBlock);
     }
     Part* const at = part_.data() + static_cast<std::size_t>(f) * kBlock;  // by corner
+    // The box l-h grown by corner c.
+    const auto take = [&](Vec2<double>& l, Vec2<double>& h, int c) {
+      const Vec2<double>& q = poly_->Pos(loop, c);
+      l.x = CellGrid::Min(l.x, q.x);
+      l.y = CellGrid::Min(l.y, q.y);
+      h.x = CellGrid::Max(h.x, q.x);
+      h.y = CellGrid::Max(h.y, q.y);
+    };
     for (int b = 0; b < blocks; ++b) {
       const int c0 = b * kBlock, c1 = std::min(c0 + kBlock, n) - 1;
       Vec2<double> l = poly_->Pos(loop, c0), h = l;
       for (int c = c0; c <= c1; ++c) {
-        const Vec2<double>& q = poly_->Pos(loop, c);
-        l.x = CellGrid::Min(l.x, q.x);
-        l.y = CellGrid::Min(l.y, q.y);
-        h.x = CellGrid::Max(h.x, q.x);
-        h.y = CellGrid::Max(h.y, q.y);
+        take(l, h, c);
         at[c].upLo = l;
         at[c].upHi = h;
       }
@@ -1179,11 +1183,7 @@ class LoopMeasure {
       hi_[static_cast<std::size_t>(f + b)] = h;
       l = h = poly_->Pos(loop, c1);
       for (int c = c1; c >= c0; --c) {
-        const Vec2<double>& q = poly_->Pos(loop, c);
-        l.x = CellGrid::Min(l.x, q.x);
-        l.y = CellGrid::Min(l.y, q.y);
-        h.x = CellGrid::Max(h.x, q.x);
-        h.y = CellGrid::Max(h.y, q.y);
+        take(l, h, c);
         at[c].downLo = l;
         at[c].downHi = h;
       }

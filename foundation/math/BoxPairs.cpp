@@ -330,7 +330,7 @@ template <class T>
 std::span<const int> BoxPairGrid<T>::GridPartners(int i) {
   std::vector<int>& out = partners_;
   out.clear();
-  if (i < 0 || i >= n_ || swept_) return out;
+  if (i < 0 || i >= n_) return out;
   if (isLarge_[static_cast<std::size_t>(i)]) {
     for (int j = i + 1; j < n_; ++j)
       if (Meet(i, j)) out.push_back(j);

@@ -51,7 +51,8 @@ class BoxPairGrid {
     T x0, y0, x1, y1;
   };
   bool Meet(int i, int j) const;
-  // Partners of box i from the grid (or none for a box out of range).
+  // Partners of box i from the grid (or none for a box out of range); only
+  // Partners calls it, for boxes the sweep did not list.
   std::span<const int> GridPartners(int i);
   // Finds the pairs by a sweep along x instead of the grid, which costs
   // less where few boxes overlap in x; false (nothing kept) when they

@@ -1099,6 +1099,7 @@ struct CornerRun {
 // part of a block it starts in, the blocks it covers and the part of the
 // block it ends in. The smallest and largest of the same coordinates, in
 // any order, are the same values: the box is that of a walk over the run.
+// It also keeps how far a loop's corners reach from a centre (Spread).
 class LoopMeasure {
  public:
   // Measures the loops of poly; blocks of an earlier polygon are dropped
@@ -1106,7 +1107,28 @@ class LoopMeasure {
   void Reset(const IhWrap& poly) {
     poly_ = &poly;
     first_.clear();
+    spread_.clear();
     used_ = 0;
+  }
+
+  // The farthest of the loop's corners from centre, a little over so that
+  // the rounding of the distances stays inside; infinite where one is not
+  // finite. Measured the first time it is asked for the loop, and kept:
+  // the centre must be the same at every ask.
+  double Spread(int loop, const Vec2<double>& centre) {
+    if (spread_.empty()) spread_.assign(static_cast<std::size_t>(1 + poly_->HoleCount()), -1);
+    double& s = spread_[static_cast<std::size_t>(loop)];
+    if (s < 0) {
+      const Vec2<double>* pos = poly_->Loop(loop).corners.items;
+      const int n = poly_->CornerCount(loop);
+      double far = 0;
+      for (int c = 0; c < n && far < kNone; ++c) {
+        const double l = (pos[c] - centre).Len();
+        far = l < kNone ? CellGrid::Max(far, l) : kNone;
+      }
+      s = far < kNone ? far * (1 + 1e-12) + 1e-300 : std::numeric_limits<double>::infinity();
+    }
+    return s;
   }
 
   // The box of corners from..to.
@@ -1192,6 +1214,7 @@ class LoopMeasure {
   }
   const IhWrap* poly_ = nullptr;
   std::vector<long> first_;        // per loop, -1 until made
+  std::vector<double> spread_;     // per loop, -1 until measured
   std::vector<Vec2<double>> lo_, hi_;  // the blocks of every loop made (used_ of them)
   std::vector<Part> part_;         // kBlock entries a block
   std::size_t used_ = 0;
@@ -1392,6 +1415,23 @@ class HoleSearch {
     runs.nearRun = std::max(runs.nearRun / 2, 2);
     runs.nearWait = runs.nearWait > 0 ? std::min(2 * runs.nearWait, kLongestWait) : 1;
     runs.nearSkip = runs.nearWait;
+  }
+
+  // NearestCorner over the blocks, or -1 where every corner of hole h lies
+  // farther from p than limit by far more than the rounding of the
+  // distances, so that the scan would find none nearer either: no corner
+  // lies nearer to p than |p - centre| less the farthest corner's distance
+  // from the centre, which on a round hole passes over more than the box
+  // circle (that reaches up to 41 % past the corners).
+  [[gnu::noinline]] int NearestInBlocks(int h, const Vec2<double>& p, double& dist, double limit) {
+    const Vec2<double>& centre = recs_.items[h].centre;
+    const Vec2<double> v = p - centre;
+    const double reach = limit + measure_.Spread(h + 1, centre);
+    if (v.x * v.x + v.y * v.y > reach * reach * (1 + 1e-9)) {
+      dist = kNone;
+      return -1;
+    }
+    return NearestCorner(poly_, h + 1, p, dist, limit, blocks_);
   }
 
   static constexpr int kLongestRun = 256;
@@ -1631,7 +1671,7 @@ void HoleSearch::From(int fromLoop, int corner) {
       int& hint = hole_[static_cast<std::size_t>(h)].hint;
       const double limit = r.IsConnected() ? r.length : kNone;
       c = trees_    ? trees_->Nearest(poly_, h + 1, p, d, hint, limit)
-          : blocks_ ? NearestCorner(poly_, h + 1, p, d, limit, blocks_)
+          : blocks_ ? NearestInBlocks(h, p, d, limit)
                     : NearestCorner(poly_, h + 1, p, d, limit);
       hint = c;
       // Small holes are searched as quickly as a run is certified.

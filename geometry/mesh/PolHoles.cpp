@@ -868,11 +868,22 @@ struct IhEdgeGrid {
   void Connected(const IhWrap& poly, const Rec& r, int i) {
     const unsigned stamp = ++recordStamp[static_cast<std::size_t>(i)];
     const Vec2<double> ends[2] = {poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner)};
-    grid.Hull(ends, 2, 0, [&](std::size_t c) {
+    const auto add = [&](std::size_t c) {
       recordEntries.push_back({i, recordHead[c], stamp});
       recordHead[c] = static_cast<int>(recordEntries.size()) - 1;
       return false;
-    });
+    };
+    // As an edge is filed: where its box spans a few cells, all of them
+    // (the mapping is monotone), else those its hull passes through.
+    const int c0 = grid.Col(CellGrid::Min(ends[0].x, ends[1].x)), c1 = grid.Col(CellGrid::Max(ends[0].x, ends[1].x));
+    const int r0 = grid.Row(CellGrid::Min(ends[0].y, ends[1].y)), r1 = grid.Row(CellGrid::Max(ends[0].y, ends[1].y));
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > 4) {
+      grid.Hull(ends, 2, 0, add);
+      return;
+    }
+    for (int row = r0; row <= r1; ++row)
+      for (int col = c0; col <= c1; ++col)
+        add(static_cast<std::size_t>(row) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(col));
   }
 
   // Edge e or a neighbour of it on its loop passes test(edge id).

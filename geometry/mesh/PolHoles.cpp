@@ -784,13 +784,16 @@ struct IhEdgeGrid {
     loopFirst.assign(static_cast<std::size_t>(loops), -1);
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
-      loopFirst[static_cast<std::size_t>(l)] = static_cast<int>(data.size());
-      const int n = poly.CornerCount(l);
+      const int first = static_cast<int>(data.size());
+      loopFirst[static_cast<std::size_t>(l)] = first;
+      const Polygon2D<Points<double>, double>& f = poly.Loop(l);
+      const Vec2<double>* pos = f.corners.items;
+      const int* pnt = f.ring->items;
+      const int n = f.corners.count;
       for (int j = 0; j < n; ++j) {
-        const int first = loopFirst[static_cast<std::size_t>(l)];
-        data.push_back({poly.Pos(l, j), poly.Pos(l, (j + 1) % n), poly.PointAt(l, j), poly.PointAt(l, (j + 1) % n), 0,
-                        0, 0, 0, 0, first + (j + 1) % n, first + (j + n - 1) % n});
-        const Vec2<double>& p = poly.Pos(l, j);
+        const int k = j + 1 < n ? j + 1 : 0;
+        data.push_back({pos[j], pos[k], pnt[j], pnt[k], 0, 0, 0, 0, 0, first + k, first + (j > 0 ? j - 1 : n - 1)});
+        const Vec2<double>& p = pos[j];
         if (!any) {
           x0 = x1 = p.x;
           y0 = y1 = p.y;

@@ -784,13 +784,16 @@ struct IhEdgeGrid {
     loopFirst.assign(static_cast<std::size_t>(loops), -1);
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
-      loopFirst[static_cast<std::size_t>(l)] = static_cast<int>(data.size());
-      const int n = poly.CornerCount(l);
+      const int first = static_cast<int>(data.size());
+      loopFirst[static_cast<std::size_t>(l)] = first;
+      const Polygon2D<Points<double>, double>& f = poly.Loop(l);
+      const Vec2<double>* pos = f.corners.items;
+      const int* pnt = f.ring->items;
+      const int n = f.corners.count;
       for (int j = 0; j < n; ++j) {
-        const int first = loopFirst[static_cast<std::size_t>(l)];
-        data.push_back({poly.Pos(l, j), poly.Pos(l, (j + 1) % n), poly.PointAt(l, j), poly.PointAt(l, (j + 1) % n), 0,
-                        0, 0, 0, 0, first + (j + 1) % n, first + (j + n - 1) % n});
-        const Vec2<double>& p = poly.Pos(l, j);
+        const int k = j + 1 < n ? j + 1 : 0;
+        data.push_back({pos[j], pos[k], pnt[j], pnt[k], 0, 0, 0, 0, 0, first + k, first + (j > 0 ? j - 1 : n - 1)});
+        const Vec2<double>& p = pos[j];
         if (!any) {
           x0 = x1 = p.x;
           y0 = y1 = p.y;
@@ -868,11 +871,22 @@ struct IhEdgeGrid {
   void Connected(const IhWrap& poly, const Rec& r, int i) {
     const unsigned stamp = ++recordStamp[static_cast<std::size_t>(i)];
     const Vec2<double> ends[2] = {poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner)};
-    grid.Hull(ends, 2, 0, [&](std::size_t c) {
+    const auto add = [&](std::size_t c) {
       recordEntries.push_back({i, recordHead[c], stamp});
       recordHead[c] = static_cast<int>(recordEntries.size()) - 1;
       return false;
-    });
+    };
+    // As an edge is filed: where its box spans a few cells, all of them
+    // (the mapping is monotone), else those its hull passes through.
+    const int c0 = grid.Col(CellGrid::Min(ends[0].x, ends[1].x)), c1 = grid.Col(CellGrid::Max(ends[0].x, ends[1].x));
+    const int r0 = grid.Row(CellGrid::Min(ends[0].y, ends[1].y)), r1 = grid.Row(CellGrid::Max(ends[0].y, ends[1].y));
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > 4) {
+      grid.Hull(ends, 2, 0, add);
+      return;
+    }
+    for (int row = r0; row <= r1; ++row)
+      for (int col = c0; col <= c1; ++col)
+        add(static_cast<std::size_t>(row) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(col));
   }
 
   // Edge e or a neighbour of it on its loop passes test(edge id).
@@ -1099,6 +1113,7 @@ struct CornerRun {
 // part of a block it starts in, the blocks it covers and the part of the
 // block it ends in. The smallest and largest of the same coordinates, in
 // any order, are the same values: the box is that of a walk over the run.
+// It also keeps how far a loop's corners reach from a centre (Spread).
 class LoopMeasure {
  public:
   // Measures the loops of poly; blocks of an earlier polygon are dropped
@@ -1106,7 +1121,28 @@ class LoopMeasure {
   void Reset(const IhWrap& poly) {
     poly_ = &poly;
     first_.clear();
+    spread_.clear();
     used_ = 0;
+  }
+
+  // The farthest of the loop's corners from centre, a little over so that
+  // the rounding of the distances stays inside; infinite where one is not
+  // finite. Measured the first time it is asked for the loop, and kept:
+  // the centre must be the same at every ask.
+  double Spread(int loop, const Vec2<double>& centre) {
+    if (spread_.empty()) spread_.assign(static_cast<std::size_t>(1 + poly_->HoleCount()), -1);
+    double& s = spread_[static_cast<std::size_t>(loop)];
+    if (s < 0) {
+      const Vec2<double>* pos = poly_->Loop(loop).corners.items;
+      const int n = poly_->CornerCount(loop);
+      double far = 0;
+      for (int c = 0; c < n && far < kNone; ++c) {
+        const double l = (pos[c] - centre).Len();
+        far = l < kNone ? CellGrid::Max(far, l) : kNone;
+      }
+      s = far < kNone ? far * (1 + 1e-12) + 1e-300 : std::numeric_limits<double>::infinity();
+    }
+    return s;
   }
 
   // The box of corners from..to.
@@ -1192,6 +1228,7 @@ class LoopMeasure {
   }
   const IhWrap* poly_ = nullptr;
   std::vector<long> first_;        // per loop, -1 until made
+  std::vector<double> spread_;     // per loop, -1 until measured
   std::vector<Vec2<double>> lo_, hi_;  // the blocks of every loop made (used_ of them)
   std::vector<Part> part_;         // kBlock entries a block
   std::size_t used_ = 0;
@@ -1392,6 +1429,23 @@ class HoleSearch {
     runs.nearRun = std::max(runs.nearRun / 2, 2);
     runs.nearWait = runs.nearWait > 0 ? std::min(2 * runs.nearWait, kLongestWait) : 1;
     runs.nearSkip = runs.nearWait;
+  }
+
+  // NearestCorner over the blocks, or -1 where every corner of hole h lies
+  // farther from p than limit by far more than the rounding of the
+  // distances, so that the scan would find none nearer either: no corner
+  // lies nearer to p than |p - centre| less the farthest corner's distance
+  // from the centre, which on a round hole passes over more than the box
+  // circle (that reaches up to 41 % past the corners).
+  [[gnu::noinline]] int NearestInBlocks(int h, const Vec2<double>& p, double& dist, double limit) {
+    const Vec2<double>& centre = recs_.items[h].centre;
+    const Vec2<double> v = p - centre;
+    const double reach = limit + measure_.Spread(h + 1, centre);
+    if (v.x * v.x + v.y * v.y > reach * reach * (1 + 1e-9)) {
+      dist = kNone;
+      return -1;
+    }
+    return NearestCorner(poly_, h + 1, p, dist, limit, blocks_);
   }
 
   static constexpr int kLongestRun = 256;
@@ -1631,7 +1685,7 @@ void HoleSearch::From(int fromLoop, int corner) {
       int& hint = hole_[static_cast<std::size_t>(h)].hint;
       const double limit = r.IsConnected() ? r.length : kNone;
       c = trees_    ? trees_->Nearest(poly_, h + 1, p, d, hint, limit)
-          : blocks_ ? NearestCorner(poly_, h + 1, p, d, limit, blocks_)
+          : blocks_ ? NearestInBlocks(h, p, d, limit)
                     : NearestCorner(poly_, h + 1, p, d, limit);
       hint = c;
       // Small holes are searched as quickly as a run is certified.

@@ -14,6 +14,14 @@
 #include "geometry/surfaces/GeomPick.h"
 #include "geometry/surfaces/PolygonTriangulation.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZARVO_POL_SSE2 1
+#endif
+
+// The register form of SetBox loads a position's x and y at once.
+static_assert(sizeof(Vec3<double>) == 3 * sizeof(double));
+
 namespace {
 
 // a x b by the right-hand formula (Vec3::Cross stores b x a).
@@ -106,7 +114,27 @@ void Pol::SetBox() {
   // otherwise alias the member, which would be stored at every corner.
   BBox<double> b;
   b.min = b.max = at[c[0]].pos;
+#ifdef ZARVO_POL_SSE2
+  // x and y side by side. min(v, lo) answers v where v < lo and lo
+  // otherwise, max(v, hi) v where v > hi, as AddPnt's comparisons do (NaN
+  // and signed zeros alike), so the box keeps its bits.
+  __m128d lo = _mm_loadu_pd(&b.min.x), hi = lo;
+  __m128d loZ = _mm_load_sd(&b.min.z), hiZ = loZ;
+  for (int i = 1; i < n; ++i) {
+    const Vec3<double>& p = at[c[i]].pos;
+    const __m128d v = _mm_loadu_pd(&p.x), vz = _mm_load_sd(&p.z);
+    lo = _mm_min_pd(v, lo);
+    hi = _mm_max_pd(v, hi);
+    loZ = _mm_min_sd(vz, loZ);
+    hiZ = _mm_max_sd(vz, hiZ);
+  }
+  _mm_storeu_pd(&b.min.x, lo);
+  _mm_storeu_pd(&b.max.x, hi);
+  _mm_store_sd(&b.min.z, loZ);
+  _mm_store_sd(&b.max.z, hiZ);
+#else
   for (int i = 1; i < n; ++i) b.AddPnt(at[c[i]].pos);
+#endif
   box.min = b.min;
   box.max = b.max;
   box.isSet = true;

@@ -573,7 +573,7 @@ void EmitRun(DynamicArray<int>& out, const IhWrap& poly, int loop, int from, int
   int c = from;
   do {
     Emit(out, pnt[c], n);
-    c = (c + 1) % n;
+    c = c + 1 < n ? c + 1 : 0;
   } while (c != to);
 }
 
@@ -1805,7 +1805,9 @@ int NextAmong(const DynamicArray<HConnect<T>>& records, const IhPntI& pos, int n
     const int loop = once ? r.toLoop : r.fromLoop;
     if (loop != pos.loop) continue;
     const int e = once ? r.toCorner : r.fromCorner;
-    const int rank = (((e - pos.corner - 1) % n) + n) % n;
+    // (e - pos.corner - 1) mod n, without a division for corners of the loop.
+    const int d = e - pos.corner - 1;
+    const int rank = d >= -n && d < n ? (d < 0 ? d + n : d) : ((d % n) + n) % n;
     if (best < 0 || rank < bestRank) {
       best = i;
       bestRank = rank;
@@ -2212,7 +2214,7 @@ bool BoundsArea(const PolPlane& h, double tol) {
   int distinct = 0;
   for (int i = 0; i < n; ++i) {
     const Vec2<double>& a = h.corners.items[i];
-    const Vec2<double>& b = h.corners.items[(i + 1) % n];
+    const Vec2<double>& b = h.corners.items[i + 1 < n ? i + 1 : 0];
     area2 += a.Cross2D(b);
     const double l = (b - a).Len();
     perimeter += l;
@@ -2263,7 +2265,7 @@ class OutlineBands {
     if (!(h_ > 4 * (tol + 1e-12 * scale))) return;
     start_.assign(static_cast<std::size_t>(bands_) + 1, 0);
     const auto range = [&](int i, int& b0, int& b1) {
-      const double ya = poly_.items[i].y, yb = poly_.items[(i + 1) % n].y;
+      const double ya = poly_.items[i].y, yb = poly_.items[i + 1 < n ? i + 1 : 0].y;
       b0 = std::max(Band(CellGrid::Min(ya, yb) - tol) - 1, 0);
       b1 = std::min(Band(CellGrid::Max(ya, yb) + tol) + 1, bands_ - 1);
     };
@@ -2299,7 +2301,7 @@ class OutlineBands {
     int winding = 0;
     for (int k = start_[static_cast<std::size_t>(b)]; k < start_[static_cast<std::size_t>(b) + 1]; ++k) {
       const int i = edges_[static_cast<std::size_t>(k)];
-      const int s = WindingEdgeStep(p, poly_.items[i], poly_.items[(i + 1) % n], tol);
+      const int s = WindingEdgeStep(p, poly_.items[i], poly_.items[i + 1 < n ? i + 1 : 0], tol);
       if (s == kWindingOnEdge) return InOutEdge_Edge;
       winding += s;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -59,6 +60,42 @@ TEST_F(PolPoints, AllocPolDropsOnlyConsecutiveRepeatsAndRefusesBadLists) {
     } else {
       EXPECT_EQ(Corners(p), (std::vector<int>{1, 2}));
       EXPECT_EQ(p.elemI, 4);
+    }
+  }
+}
+
+// The box grows corner by corner as BBox::AddPnt grows it: a coordinate
+// that is not a number never widens it (but stays where the first corner
+// put it), and of two zeros of either sign the first stays.
+TEST(PolBox, GrowsFromItsFirstCornerAsAddPntDoes) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<V3> corners;
+    V3 min, max;
+  };
+  const Case cases[] = {
+      {"each axis from a different corner", {V3(1, -2, 3), V3(-4, 5, -6), V3(7, 0, 2), V3(0, -9, 8)},
+       V3(-4, -9, -6), V3(7, 5, 8)},
+      {"a later corner not a number", {V3(0, 0, 0), V3(nan, 1, nan), V3(2, 3, 4)}, V3(0, 0, 0), V3(2, 3, 4)},
+      {"the first corner not a number", {V3(nan, 0, 5), V3(1, 1, nan), V3(-1, -1, 6)}, V3(nan, -1, 5),
+       V3(nan, 1, 6)},
+      {"zeros of both signs", {V3(-0.0, 0.0, -0.0), V3(0.0, -0.0, 0.0), V3(-0.0, 0.0, 0.0)}, V3(-0.0, 0.0, -0.0),
+       V3(-0.0, 0.0, -0.0)},
+  };
+  const auto same = [](double a, double b) {
+    return std::isnan(a) ? std::isnan(b) : a == b && std::signbit(a) == std::signbit(b);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Points<double> pts;
+    std::vector<int> idx;
+    for (const V3& p : c.corners) idx.push_back(pts.AddNewPoint(p, 8));
+    const Pol p(pts, idx.data(), static_cast<int>(idx.size()));
+    ASSERT_TRUE(p.box.isSet);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(same(p.box.min[k], c.min[k])) << "min " << k << ": " << p.box.min[k];
+      EXPECT_TRUE(same(p.box.max[k], c.max[k])) << "max " << k << ": " << p.box.max[k];
     }
   }
 }

@@ -191,6 +191,22 @@ bool InEar(const Vec2<T>& p, const EarTriangle<T>& ear, bool acw) {
   return !outside(ear.a, ear.apex) && !outside(ear.apex, ear.c) && !outside(ear.c, ear.a);
 }
 
+// EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot for a corner m other
+// than the ear's three, with the in-triangle test in line: for the single
+// corners the ear tests ask before a search (the last spoiler, the corner
+// after the ear), which mostly lie in the ear's box.
+template <class T>
+[[gnu::always_inline]] inline bool CornerSpoils(const EarTriangle<T>& ear, const BStack<int>* m,
+                                                const DynamicArray<Vec2<T>>& pos, bool acw) {
+  const BStack<int>* node = ear.node;
+  const int id = m->value;
+  if (id == node->previous->value || id == node->next->value) return false;
+  if (id == node->value) return EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot;
+  const Vec2<T>& q = pos.items[m->index];
+  if (q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) return false;
+  return InEar(q, ear, acw);
+}
+
 // The first corner along the ring after the ear's that spoils the ear at
 // node (EarCornerSpoils), or null: TriangleIntersectWithRestPolygon's walk,
 // naming the corner it stops at. In line in the small rings' ear test, so
@@ -1527,7 +1543,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // Whether q, the last spoiler if still in the ring (else null), spoils
   // the ear at node.
   const auto spoilsAgain = [&](const EarTriangle<T>& ear, const BStack<int>* node, const BStack<int>* q) {
-    return q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot;
+    return q && q != node && q != node->previous && q != node->next && CornerSpoils(ear, q, pos, acw);
   };
   // The apex of the current run of ears that share their next corner, and
   // the run's length so far.
@@ -1546,7 +1562,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     // next corner's chain.
     if (first) {
       const BStack<int>* q = node->next->next;
-      if (q != node->previous && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot) {
+      if (q != node->previous && CornerSpoils(ear, q, pos, acw)) {
         lastSpoiler = q->index;
         return true;
       }

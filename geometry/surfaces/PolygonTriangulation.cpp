@@ -585,7 +585,7 @@ class EarTree {
   // ear (each row's heights, widened by reach_ and the rounding of the
   // cells' bounds) reaches, widened by reach_ and by the rounding of the
   // edges' crossings. A clipped corner that a scan meets near an ear is
-  // marked off (its x becomes not a number), so that later scans pass it
+  // marked off (its y becomes not a number), so that later scans pass it
   // over at once.
   const BStack<int>* GridSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) {
     const BStack<int>* prev = node->previous;
@@ -607,14 +607,16 @@ class EarTree {
       GridItem* const end = items + starts[cell + to + 1];
       for (GridItem* it = items + starts[cell + from]; it != end; ++it) {
         GridItem& v = *it;
-        if (!(v.x >= xlo && v.x <= xhi && v.y >= ylo && v.y <= yhi)) continue;
+        // The cells are taller than wide, so most corners off the box are
+        // off it in y.
+        if (!(v.y >= ylo && v.y <= yhi && v.x >= xlo && v.x <= xhi)) continue;
         // The ear's corners, the copies of its apex (ListedSpoiler's) and
         // the corners that share a point with a neighbour, which spoil
         // nothing.
         if (v.id == apexId || v.id == prevId || v.id == nextId) continue;
         const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
         if (!q) {
-          v.x = std::numeric_limits<T>::quiet_NaN();
+          v.y = std::numeric_limits<T>::quiet_NaN();
           continue;
         }
         if (!far) far.emplace(ear, acw, scale_).LargestFirst();

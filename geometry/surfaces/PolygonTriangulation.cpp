@@ -7,6 +7,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -505,6 +506,33 @@ class EarTree {
     return !(r >= 1) ? 0 : (r >= lastY_ ? gy_ - 1 : static_cast<int>(r));
   }
 
+  // The columns and rows of the cells that hold the ear's box: ColumnOf and
+  // RowOf of its corners. For double, both coordinates at once: maxpd(c, 0)
+  // is c > 0 ? c : 0 (0 for a NaN), minpd(v, last) is v < last ? v : last,
+  // and truncation takes what is left, from 0 to last, to its column.
+  void CellsOf(const EarTriangle<T>& ear, int& c0, int& r0, int& c1, int& r1) const {
+#ifdef ZARVO_EAR_SSE2
+    if constexpr (std::is_same_v<T, double>) {
+      const __m128d origin = _mm_set_pd(y0_, x0_), per = _mm_set_pd(perY_, perX_), last = _mm_set_pd(lastY_, lastX_);
+      const __m128d zero = _mm_setzero_pd();
+      const auto cell = [&](double x, double y) {
+        const __m128d c = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y, x), origin), per);
+        return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(c, zero), last));
+      };
+      const __m128i lo = cell(ear.minX, ear.minY), hi = cell(ear.maxX, ear.maxY);
+      c0 = _mm_cvtsi128_si32(lo);
+      r0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(lo, 1));
+      c1 = _mm_cvtsi128_si32(hi);
+      r1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(hi, 1));
+      return;
+    }
+#endif
+    r0 = RowOf(double(ear.minY));
+    r1 = RowOf(double(ear.maxY));
+    c0 = ColumnOf(double(ear.minX));
+    c1 = ColumnOf(double(ear.maxX));
+  }
+
   // The nearest T at or below (RoundDown) or above (RoundUp) x.
   static T RoundDown(double x) {
     const T r = static_cast<T>(x);
@@ -590,8 +618,8 @@ class EarTree {
   const BStack<int>* GridSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) {
     const BStack<int>* prev = node->previous;
     const BStack<int>* next = node->next;
-    const int r0 = RowOf(double(ear.minY)), r1 = RowOf(double(ear.maxY));
-    const int c0 = ColumnOf(double(ear.minX)), c1 = ColumnOf(double(ear.maxX));
+    int c0, r0, c1, r1;
+    CellsOf(ear, c0, r0, c1, r1);
     const int apexId = node->value, prevId = prev->value, nextId = next->value;
     std::optional<FarSide> far;
     // Kept in locals: the scan's stores (marking corners off) could

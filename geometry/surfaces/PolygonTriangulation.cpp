@@ -506,31 +506,19 @@ class EarTree {
     return !(r >= 1) ? 0 : (r >= lastY_ ? gy_ - 1 : static_cast<int>(r));
   }
 
-  // The columns and rows of the cells that hold the ear's box: ColumnOf and
-  // RowOf of its corners. For double, both coordinates at once: maxpd(c, 0)
-  // is c > 0 ? c : 0 (0 for a NaN), minpd(v, last) is v < last ? v : last,
-  // and truncation takes what is left, from 0 to last, to its column.
-  void CellsOf(const EarTriangle<T>& ear, int& c0, int& r0, int& c1, int& r1) const {
+  // ColumnOf(x) and RowOf(y). With SSE2 both at once: maxpd(c, 0) is
+  // c > 0 ? c : 0 (0 for a NaN), minpd(v, last) is v < last ? v : last, and
+  // truncation takes what is left, from 0 to last, to its column or row.
+  void CellOf(double x, double y, int& col, int& row) const {
 #ifdef ZARVO_EAR_SSE2
-    if constexpr (std::is_same_v<T, double>) {
-      const __m128d origin = _mm_set_pd(y0_, x0_), per = _mm_set_pd(perY_, perX_), last = _mm_set_pd(lastY_, lastX_);
-      const __m128d zero = _mm_setzero_pd();
-      const auto cell = [&](double x, double y) {
-        const __m128d c = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y, x), origin), per);
-        return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(c, zero), last));
-      };
-      const __m128i lo = cell(ear.minX, ear.minY), hi = cell(ear.maxX, ear.maxY);
-      c0 = _mm_cvtsi128_si32(lo);
-      r0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(lo, 1));
-      c1 = _mm_cvtsi128_si32(hi);
-      r1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(hi, 1));
-      return;
-    }
+    const __m128d c = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y, x), _mm_set_pd(y0_, x0_)), _mm_set_pd(perY_, perX_));
+    const __m128i cr = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(c, _mm_setzero_pd()), _mm_set_pd(lastY_, lastX_)));
+    col = _mm_cvtsi128_si32(cr);
+    row = _mm_cvtsi128_si32(_mm_shuffle_epi32(cr, 1));
+#else
+    col = ColumnOf(x);
+    row = RowOf(y);
 #endif
-    r0 = RowOf(double(ear.minY));
-    r1 = RowOf(double(ear.maxY));
-    c0 = ColumnOf(double(ear.minX));
-    c1 = ColumnOf(double(ear.maxX));
   }
 
   // The nearest T at or below (RoundDown) or above (RoundUp) x.
@@ -591,7 +579,9 @@ class EarTree {
         cellOf[static_cast<std::size_t>(i)] = -1;
         continue;
       }
-      const int c = RowOf(double(pos_.items[i].y)) * gx + ColumnOf(double(pos_.items[i].x));
+      int col, row;
+      CellOf(double(pos_.items[i].x), double(pos_.items[i].y), col, row);
+      const int c = row * gx + col;
       cellOf[static_cast<std::size_t>(i)] = c;
       ++start[static_cast<std::size_t>(c) + 1];
     }
@@ -619,7 +609,8 @@ class EarTree {
     const BStack<int>* prev = node->previous;
     const BStack<int>* next = node->next;
     int c0, r0, c1, r1;
-    CellsOf(ear, c0, r0, c1, r1);
+    CellOf(double(ear.minX), double(ear.minY), c0, r0);
+    CellOf(double(ear.maxX), double(ear.maxY), c1, r1);
     const int apexId = node->value, prevId = prev->value, nextId = next->value;
     std::optional<FarSide> far;
     // Kept in locals: the scan's stores (marking corners off) could

@@ -7,6 +7,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -189,6 +190,22 @@ bool InEar(const Vec2<T>& p, const EarTriangle<T>& ear, bool acw) {
     return (acw ? side < T(0) : side > T(0)) && !NearEarEdge(p, u, v);
   };
   return !outside(ear.a, ear.apex) && !outside(ear.apex, ear.c) && !outside(ear.c, ear.a);
+}
+
+// EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot for a corner m other
+// than the ear's three, with the in-triangle test in line: for the single
+// corners the ear tests ask before a search (the last spoiler, the corner
+// after the ear), which mostly lie in the ear's box.
+template <class T>
+[[gnu::always_inline]] inline bool CornerSpoils(const EarTriangle<T>& ear, const BStack<int>* m,
+                                                const DynamicArray<Vec2<T>>& pos, bool acw) {
+  const BStack<int>* node = ear.node;
+  const int id = m->value;
+  if (id == node->previous->value || id == node->next->value) return false;
+  if (id == node->value) return EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot;
+  const Vec2<T>& q = pos.items[m->index];
+  if (q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) return false;
+  return InEar(q, ear, acw);
 }
 
 // The first corner along the ring after the ear's that spoils the ear at
@@ -489,6 +506,21 @@ class EarTree {
     return !(r >= 1) ? 0 : (r >= lastY_ ? gy_ - 1 : static_cast<int>(r));
   }
 
+  // ColumnOf(x) and RowOf(y). With SSE2 both at once: maxpd(c, 0) is
+  // c > 0 ? c : 0 (0 for a NaN), minpd(v, last) is v < last ? v : last, and
+  // truncation takes what is left, from 0 to last, to its column or row.
+  void CellOf(double x, double y, int& col, int& row) const {
+#ifdef ZARVO_EAR_SSE2
+    const __m128d c = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y, x), _mm_set_pd(y0_, x0_)), _mm_set_pd(perY_, perX_));
+    const __m128i cr = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(c, _mm_setzero_pd()), _mm_set_pd(lastY_, lastX_)));
+    col = _mm_cvtsi128_si32(cr);
+    row = _mm_cvtsi128_si32(_mm_shuffle_epi32(cr, 1));
+#else
+    col = ColumnOf(x);
+    row = RowOf(y);
+#endif
+  }
+
   // The nearest T at or below (RoundDown) or above (RoundUp) x.
   static T RoundDown(double x) {
     const T r = static_cast<T>(x);
@@ -547,7 +579,9 @@ class EarTree {
         cellOf[static_cast<std::size_t>(i)] = -1;
         continue;
       }
-      const int c = RowOf(double(pos_.items[i].y)) * gx + ColumnOf(double(pos_.items[i].x));
+      int col, row;
+      CellOf(double(pos_.items[i].x), double(pos_.items[i].y), col, row);
+      const int c = row * gx + col;
       cellOf[static_cast<std::size_t>(i)] = c;
       ++start[static_cast<std::size_t>(c) + 1];
     }
@@ -569,13 +603,14 @@ class EarTree {
   // ear (each row's heights, widened by reach_ and the rounding of the
   // cells' bounds) reaches, widened by reach_ and by the rounding of the
   // edges' crossings. A clipped corner that a scan meets near an ear is
-  // marked off (its x becomes not a number), so that later scans pass it
+  // marked off (its y becomes not a number), so that later scans pass it
   // over at once.
   const BStack<int>* GridSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) {
     const BStack<int>* prev = node->previous;
     const BStack<int>* next = node->next;
-    const int r0 = RowOf(double(ear.minY)), r1 = RowOf(double(ear.maxY));
-    const int c0 = ColumnOf(double(ear.minX)), c1 = ColumnOf(double(ear.maxX));
+    int c0, r0, c1, r1;
+    CellOf(double(ear.minX), double(ear.minY), c0, r0);
+    CellOf(double(ear.maxX), double(ear.maxY), c1, r1);
     const int apexId = node->value, prevId = prev->value, nextId = next->value;
     std::optional<FarSide> far;
     // Kept in locals: the scan's stores (marking corners off) could
@@ -591,14 +626,16 @@ class EarTree {
       GridItem* const end = items + starts[cell + to + 1];
       for (GridItem* it = items + starts[cell + from]; it != end; ++it) {
         GridItem& v = *it;
-        if (!(v.x >= xlo && v.x <= xhi && v.y >= ylo && v.y <= yhi)) continue;
+        // The cells are taller than wide, so most corners off the box are
+        // off it in y.
+        if (!(v.y >= ylo && v.y <= yhi && v.x >= xlo && v.x <= xhi)) continue;
         // The ear's corners, the copies of its apex (ListedSpoiler's) and
         // the corners that share a point with a neighbour, which spoil
         // nothing.
         if (v.id == apexId || v.id == prevId || v.id == nextId) continue;
         const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
         if (!q) {
-          v.x = std::numeric_limits<T>::quiet_NaN();
+          v.y = std::numeric_limits<T>::quiet_NaN();
           continue;
         }
         if (!far) far.emplace(ear, acw, scale_).LargestFirst();
@@ -1527,7 +1564,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // Whether q, the last spoiler if still in the ring (else null), spoils
   // the ear at node.
   const auto spoilsAgain = [&](const EarTriangle<T>& ear, const BStack<int>* node, const BStack<int>* q) {
-    return q && q != node && q != node->previous && q != node->next && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot;
+    return q && q != node && q != node->previous && q != node->next && CornerSpoils(ear, q, pos, acw);
   };
   // The apex of the current run of ears that share their next corner, and
   // the run's length so far.
@@ -1546,7 +1583,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     // next corner's chain.
     if (first) {
       const BStack<int>* q = node->next->next;
-      if (q != node->previous && EarCornerSpoils(ear, q, pos, acw) != EarSpoiledNot) {
+      if (q != node->previous && CornerSpoils(ear, q, pos, acw)) {
         lastSpoiler = q->index;
         return true;
       }

@@ -24,6 +24,7 @@
 #include "geometry/cuts/CutSegLeg.h"
 #include "geometry/cuts/SegCut.h"
 #include "geometry/cuts/SegCutEdg.h"
+#include "geometry/offsets/IntersectLines.h"
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/offsets/OffsetSources.h"
 #include "geometry/surfaces/Element.h"
@@ -97,6 +98,25 @@ PntP<T> NewTarget(NewPntCnt& cnt, const Vec3<T>& p) {
 template <class T>
 e_OSegExtend ModeFor(const OSeg<T>& r, e_OSegExtend mode) {
   return r.type == OSegType_Offset ? mode : OSegExtend_Line;
+}
+
+// Whether neither crop of a joint can find the lines' crossing: two lines
+// whose rays (L's from its end, K's from its start) cross behind L's end and
+// ahead of K's start, clear of the rounding, overlap there (a convex corner
+// of the offset), and a line meets the other's line at that crossing alone.
+// The crossing pass cuts such a joint; searching L behind K's start and K
+// beyond L's end would find nothing.
+template <class T>
+bool JointCropsMiss(const BaseSegment<T>& L, const BaseSegment<T>& K, const BRay<T>& rayL, const BRay<T>& rayK, T t1,
+                    T t2) {
+  if (L.SegType() != SegType_Line || K.SegType() != SegType_Line) return false;
+  const auto& l = static_cast<const LineSegment<T>&>(L);
+  const auto& k = static_cast<const LineSegment<T>&>(K);
+  // A sum bounds the ends' largest coordinate, and carries a NaN through.
+  T scale = T(0);
+  for (const Vec3<T>* p : {&l.cp.items[0].cp, &l.cp.items[1].cp, &k.cp.items[0].cp, &k.cp.items[1].cp})
+    scale += std::abs(p->x) + std::abs(p->y);
+  return CrossingSurelyBehindAhead(rayL.dir, rayK.dir, t1, t2, scale);
 }
 
 template <class T>
@@ -1869,7 +1889,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
             osegs.items[cur].ExtendToRight(cnt, osegs, segs, target, ModeFor(C, mode));
             osegs.items[nxt].ExtendToLeft(cnt, osegs, segs, target, ModeFor(N, mode));
             extended = true;
-          } else {
+          } else if (!JointCropsMiss(L, K, rayL, rayK, t1, t2)) {
             constexpr T big = std::numeric_limits<T>::max();
             SegCut<T, Vec3<T>> cL, cK;
             bool hasL = L.IterateRay2d(cL, rayK, Range<T>(-big, T(0)), tol, tol) && cL.t != big;

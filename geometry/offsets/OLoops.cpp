@@ -95,8 +95,15 @@ PntP<T> NewTarget(NewPntCnt& cnt, const Vec3<T>& p) {
   return r;
 }
 
-template <class T>
-e_OSegExtend ModeFor(const OSeg<T>& r, e_OSegExtend mode) {
+// The fields of a record that its joints read.
+struct JointSide {
+  std::int32_t type, base, parent, offsetSeg, side;
+  template <class T>
+  explicit JointSide(const OSeg<T>& r)
+      : type(r.type), base(r.base), parent(r.parent), offsetSeg(r.offsetSeg), side(r.side) {}
+};
+
+e_OSegExtend ModeFor(const JointSide& r, e_OSegExtend mode) {
   return r.type == OSegType_Offset ? mode : OSegExtend_Line;
 }
 
@@ -1833,8 +1840,10 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
     if (step > 0 && cur == first) break;
     const int nxt = osegs.items[cur].next;
     if (nxt < 0) break;
-    const OSeg<T> C = osegs.items[cur];
-    const OSeg<T> N = osegs.items[nxt];
+    // What the joint reads of the two records, kept aside: inserting a
+    // record may move the array.
+    const JointSide C(osegs.items[cur]);
+    const JointSide N(osegs.items[nxt]);
     if (C.offsetSeg < 0 || N.offsetSeg < 0) break;
     if (!segs.items[C.offsetSeg] || !segs.items[N.offsetSeg]) break;
     if (C.offsetSeg == N.offsetSeg && segs.items[C.offsetSeg]->closed) break;

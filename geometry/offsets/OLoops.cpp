@@ -107,18 +107,21 @@ e_OSegExtend ModeFor(const JointSide& r, e_OSegExtend mode) {
   return r.type == OSegType_Offset ? mode : OSegExtend_Line;
 }
 
-// Whether neither crop of a joint can find the lines' crossing: two lines
-// whose rays (L's from its end, K's from its start) cross behind L's end and
-// ahead of K's start, clear of the rounding, overlap there (a convex corner
-// of the offset), and a line meets the other's line at that crossing alone.
-// The crossing pass cuts such a joint; searching L behind K's start and K
-// beyond L's end would find nothing.
+// PRef::IsEqualCp(b, tol) of two references whose positions are a and b.
 template <class T>
-bool JointCropsMiss(const BaseSegment<T>& L, const BaseSegment<T>& K, const BRay<T>& rayL, const BRay<T>& rayK, T t1,
+bool WithinTolEach(const Vec3<T>& a, const Vec3<T>& b, T tol) {
+  return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
+}
+
+// Whether neither crop of the joint of lines l and k can find their
+// crossing: where their rays (l's from its end, k's from its start) cross
+// behind l's end and ahead of k's start, clear of the rounding, the lines
+// overlap there (a convex corner of the offset), and a line meets the
+// other's line at that crossing alone. The crossing pass cuts such a joint;
+// searching l behind k's start and k beyond l's end would find nothing.
+template <class T>
+bool JointCropsMiss(const LineSegment<T>& l, const LineSegment<T>& k, const BRay<T>& rayL, const BRay<T>& rayK, T t1,
                     T t2) {
-  if (L.SegType() != SegType_Line || K.SegType() != SegType_Line) return false;
-  const auto& l = static_cast<const LineSegment<T>&>(L);
-  const auto& k = static_cast<const LineSegment<T>&>(K);
   // A sum bounds the ends' largest coordinate, and carries a NaN through.
   T scale = T(0);
   for (const Vec3<T>* p : {&l.cp.items[0].cp, &l.cp.items[1].cp, &k.cp.items[0].cp, &k.cp.items[1].cp})
@@ -1849,16 +1852,27 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
     if (C.offsetSeg == N.offsetSeg && segs.items[C.offsetSeg]->closed) break;
     BaseSegment<T>& L = *segs.items[C.offsetSeg];
     BaseSegment<T>& K = *segs.items[N.offsetSeg];
-    PRef<T>& a = L.PM(L.Count() - 1);
-    PRef<T>& b = K.PM(0);
+    // Two lines (nearly every joint of an outline's offset) are read as
+    // lines: their ends, positions and tangents without calls through the
+    // interface, to the same values.
+    LineSegment<T>* const lineL = L.SegType() == SegType_Line ? static_cast<LineSegment<T>*>(&L) : nullptr;
+    LineSegment<T>* const lineK = K.SegType() == SegType_Line ? static_cast<LineSegment<T>*>(&K) : nullptr;
+    const bool lines = lineL && lineK;
+    PRef<T>& a = lines ? lineL->cp.items[1] : L.PM(L.Count() - 1);
+    PRef<T>& b = lines ? lineK->cp.items[0] : K.PM(0);
     if (SamePnt(a, b)) {
       // already joined
-    } else if (a.IsEqualCp(b, tol)) {
+    } else if (lines ? WithinTolEach(lineL->cp.items[1].cp, lineK->cp.items[0].cp, tol) : a.IsEqualCp(b, tol)) {
       PRef<T>::WeldNew(cnt, a, b);
     } else {
       BRay<T> rayL, rayK;
-      L.CalcTan(rayL, L.EndT());
-      K.CalcTan(rayK, K.StartT());
+      if (lines) {
+        lineL->LineSegment<T>::CalcTan(rayL, T(1));
+        lineK->LineSegment<T>::CalcTan(rayK, T(0));
+      } else {
+        L.CalcTan(rayL, L.EndT());
+        K.CalcTan(rayK, K.StartT());
+      }
       rayL.dir = rayL.dir.Unit();
       rayK.dir = rayK.dir.Unit();
       bool bridge = false, tryExtension = true;
@@ -1898,7 +1912,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
             osegs.items[cur].ExtendToRight(cnt, osegs, segs, target, ModeFor(C, mode));
             osegs.items[nxt].ExtendToLeft(cnt, osegs, segs, target, ModeFor(N, mode));
             extended = true;
-          } else if (!JointCropsMiss(L, K, rayL, rayK, t1, t2)) {
+          } else if (!(lines && JointCropsMiss(*lineL, *lineK, rayL, rayK, t1, t2))) {
             constexpr T big = std::numeric_limits<T>::max();
             SegCut<T, Vec3<T>> cL, cK;
             bool hasL = L.IterateRay2d(cL, rayK, Range<T>(-big, T(0)), tol, tol) && cL.t != big;

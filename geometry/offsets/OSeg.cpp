@@ -136,9 +136,10 @@ T Transform(T v, e_OIso mode) {
 }
 
 // The extension of a line (the offset of nearly every straight base) in
-// place, its end end (0 or 1) moved to target and its box made anew: what
-// the general step below does through the segment interface, without the
-// calls. False, nothing done, for any other segment or mode.
+// place, the end given (0 its start, 1 its end) moved to target and its box
+// made anew: what the general step below does through the segment
+// interface, without the calls. False, nothing done, for any other segment
+// or mode.
 template <class T>
 bool StretchedAsLine(BaseSegment<T>& e, int end, const PntP<T>& target, e_OSegExtend mode) {
   if ((mode != OSegExtend_Move && mode != OSegExtend_StretchLine) || e.SegType() != SegType_Line) return false;

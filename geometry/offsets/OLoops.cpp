@@ -107,12 +107,6 @@ e_OSegExtend ModeFor(const JointSide& r, e_OSegExtend mode) {
   return r.type == OSegType_Offset ? mode : OSegExtend_Line;
 }
 
-// PRef::IsEqualCp(b, tol) of two references whose positions are a and b.
-template <class T>
-bool WithinTolEach(const Vec3<T>& a, const Vec3<T>& b, T tol) {
-  return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
-}
-
 // Whether neither crop of the joint of lines l and k can find their
 // crossing: where their rays (l's from its end, k's from its start) cross
 // behind l's end and ahead of k's start, clear of the rounding, the lines
@@ -1862,7 +1856,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
     PRef<T>& b = lines ? lineK->cp.items[0] : K.PM(0);
     if (SamePnt(a, b)) {
       // already joined
-    } else if (lines ? WithinTolEach(lineL->cp.items[1].cp, lineK->cp.items[0].cp, tol) : a.IsEqualCp(b, tol)) {
+    } else if (lines ? PRef<T>::IsEqualPos(lineL->cp.items[1].cp, lineK->cp.items[0].cp, tol) : a.IsEqualCp(b, tol)) {
       PRef<T>::WeldNew(cnt, a, b);
     } else {
       BRay<T> rayL, rayK;

@@ -33,9 +33,7 @@ void PRef<T>::ChangeCpPnt(const Vec3<T>&, int index) {
 
 template <class T>
 bool PRef<T>::IsEqualCp(const PRef& r, T tol) const {
-  const Vec3<T> a = CalcCp();
-  const Vec3<T> b = r.CalcCp();
-  return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
+  return IsEqualPos(CalcCp(), r.CalcCp(), tol);
 }
 
 template <class T>

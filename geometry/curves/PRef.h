@@ -16,6 +16,7 @@
 // to be copied with the reference's own, changed position; 3 a new point
 // numbered by a new-point counter.
 
+#include <cmath>
 #include <cstdint>
 
 #include "foundation/math/Interval.h"
@@ -74,6 +75,10 @@ class PRef {
 
   // Positions differ by less than tol in x, y and z (each compared alone).
   bool IsEqualCp(const PRef& r, T tol) const;
+  // That test on two positions, for a caller that holds them.
+  static bool IsEqualPos(const Vec3<T>& a, const Vec3<T>& b, T tol) {
+    return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
+  }
   // Positions exactly equal.
   bool IsEqualCp(const PRef& r) const;
 

@@ -137,7 +137,16 @@ int CutEdg<T>::AddCut(const Cut& cut, T tol, const E& ends) {
     ++cuts.items[dup]->count;
     return dup;
   }
-  cuts.items = InsertItemToCont(cuts.items, cuts.count, cuts.capacity, NewCut(cut), at, std::max(4, cuts.count));
+  Cut* const made = NewCut(cut);
+  if (cuts.count < cuts.capacity) {
+    // The list has room (lists keep theirs between runs): the cuts after
+    // at, seldom more than a few, move up by a plain loop, not a call.
+    for (int k = cuts.count; k > at; --k) cuts.items[k] = cuts.items[k - 1];
+    cuts.items[at] = made;
+    ++cuts.count;
+    return at;
+  }
+  cuts.items = InsertItemToCont(cuts.items, cuts.count, cuts.capacity, made, at, std::max(4, cuts.count));
   return at;
 }
 

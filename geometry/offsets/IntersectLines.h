@@ -17,3 +17,19 @@
 template <class T>
 bool IntersectLines(T& t1, T& t2, const Vec3<T>& a0, const Vec3<T>& a1, const Vec3<T>& b0,
                     const Vec3<T>& b1, T tol, e_PAxis axis);
+
+// Whether the lines of two rays in the XY plane, with unit directions d1
+// and d2, cross behind the first ray's origin (t1 < 0) and ahead of the
+// second's (t2 > 0), as BRay::IntersectRayRayAxis answered t1 and t2, by
+// far more than the rounding of any other working of that crossing: from
+// the rays or from chords of the same lines whose ends lie within scale of
+// the origin in x and y. A search for the crossing on the other side of
+// either origin then surely finds none. False for near-parallel rays (the
+// crossing is ill-conditioned there) and for anything not finite.
+//
+// The bound: each working rounds the crossing's parameter by a few dozen
+// units in the last place of (scale + |t1| + |t2|) / |sin|, the angle's
+// sine being the unit directions' determinant; the margin is a million
+// times that.
+template <class T>
+bool CrossingSurelyBehindAhead(const Vec3<T>& d1, const Vec3<T>& d2, T t1, T t2, T scale);

@@ -162,14 +162,21 @@ T OIso<T>::Fill(const BaseSegment<T>& seg, bool wantAngle) {
   const Vec3<T>& d1 = d.items[1];
   const Vec3<T>& d2 = d.items[2];
   point = d.items[0];
-  tangent = d1.Unit();
   const T e = std::sqrt(d1.x * d1.x + d1.y * d1.y);
+  // In the plane (z * z is +0, never -0), the length Unit() takes adds that
+  // zero to the same sum: it is e, and the tangent's quotients are the
+  // normal's too, as -a / e is -(a / e). One root and two divisions fewer.
+  const bool flat = d1.z * d1.z == T(0);
+  if (flat)
+    tangent = e > T(0) ? Vec3<T>(d1.x / e, d1.y / e, d1.z / e) : Vec3<T>();
+  else
+    tangent = d1.Unit();
   if (!(e > kLenTol<T>)) {
     normal = Vec3<T>();
     valid = true;
     return T(-1);
   }
-  normal = Vec3<T>(-d1.y / e, d1.x / e, T(0));
+  normal = flat ? Vec3<T>(-tangent.y, tangent.x, T(0)) : Vec3<T>(-d1.y / e, d1.x / e, T(0));
   // Without a second derivative in the plane (a line), g below is the
   // first derivative itself, up to the sign of a zero (every term added to
   // it is a zero times finite values), and its angle to u is the rounding

@@ -24,6 +24,7 @@
 #include "geometry/cuts/CutSegLeg.h"
 #include "geometry/cuts/SegCut.h"
 #include "geometry/cuts/SegCutEdg.h"
+#include "geometry/offsets/IntersectLines.h"
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/offsets/OffsetSources.h"
 #include "geometry/surfaces/Element.h"
@@ -94,9 +95,32 @@ PntP<T> NewTarget(NewPntCnt& cnt, const Vec3<T>& p) {
   return r;
 }
 
-template <class T>
-e_OSegExtend ModeFor(const OSeg<T>& r, e_OSegExtend mode) {
+// The fields of a record that its joints read.
+struct JointSide {
+  std::int32_t type, base, parent, offsetSeg, side;
+  template <class T>
+  explicit JointSide(const OSeg<T>& r)
+      : type(r.type), base(r.base), parent(r.parent), offsetSeg(r.offsetSeg), side(r.side) {}
+};
+
+e_OSegExtend ModeFor(const JointSide& r, e_OSegExtend mode) {
   return r.type == OSegType_Offset ? mode : OSegExtend_Line;
+}
+
+// Whether neither crop of the joint of lines l and k can find their
+// crossing: where their rays (l's from its end, k's from its start) cross
+// behind l's end and ahead of k's start, clear of the rounding, the lines
+// overlap there (a convex corner of the offset), and a line meets the
+// other's line at that crossing alone. The crossing pass cuts such a joint;
+// searching l behind k's start and k beyond l's end would find nothing.
+template <class T>
+bool JointCropsMiss(const LineSegment<T>& l, const LineSegment<T>& k, const BRay<T>& rayL, const BRay<T>& rayK, T t1,
+                    T t2) {
+  // A sum bounds the ends' largest coordinate, and carries a NaN through.
+  T scale = T(0);
+  for (const Vec3<T>* p : {&l.cp.items[0].cp, &l.cp.items[1].cp, &k.cp.items[0].cp, &k.cp.items[1].cp})
+    scale += std::abs(p->x) + std::abs(p->y);
+  return CrossingSurelyBehindAhead(rayL.dir, rayK.dir, t1, t2, scale);
 }
 
 template <class T>
@@ -1813,23 +1837,36 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
     if (step > 0 && cur == first) break;
     const int nxt = osegs.items[cur].next;
     if (nxt < 0) break;
-    const OSeg<T> C = osegs.items[cur];
-    const OSeg<T> N = osegs.items[nxt];
+    // What the joint reads of the two records, kept aside: inserting a
+    // record may move the array.
+    const JointSide C(osegs.items[cur]);
+    const JointSide N(osegs.items[nxt]);
     if (C.offsetSeg < 0 || N.offsetSeg < 0) break;
     if (!segs.items[C.offsetSeg] || !segs.items[N.offsetSeg]) break;
     if (C.offsetSeg == N.offsetSeg && segs.items[C.offsetSeg]->closed) break;
     BaseSegment<T>& L = *segs.items[C.offsetSeg];
     BaseSegment<T>& K = *segs.items[N.offsetSeg];
-    PRef<T>& a = L.PM(L.Count() - 1);
-    PRef<T>& b = K.PM(0);
+    // Two lines (nearly every joint of an outline's offset) are read as
+    // lines: their ends, positions and tangents without calls through the
+    // interface, to the same values.
+    LineSegment<T>* const lineL = L.SegType() == SegType_Line ? static_cast<LineSegment<T>*>(&L) : nullptr;
+    LineSegment<T>* const lineK = K.SegType() == SegType_Line ? static_cast<LineSegment<T>*>(&K) : nullptr;
+    const bool lines = lineL && lineK;
+    PRef<T>& a = lines ? lineL->cp.items[1] : L.PM(L.Count() - 1);
+    PRef<T>& b = lines ? lineK->cp.items[0] : K.PM(0);
     if (SamePnt(a, b)) {
       // already joined
-    } else if (a.IsEqualCp(b, tol)) {
+    } else if (lines ? PRef<T>::IsEqualPos(lineL->cp.items[1].cp, lineK->cp.items[0].cp, tol) : a.IsEqualCp(b, tol)) {
       PRef<T>::WeldNew(cnt, a, b);
     } else {
       BRay<T> rayL, rayK;
-      L.CalcTan(rayL, L.EndT());
-      K.CalcTan(rayK, K.StartT());
+      if (lines) {
+        lineL->LineSegment<T>::CalcTan(rayL, T(1));
+        lineK->LineSegment<T>::CalcTan(rayK, T(0));
+      } else {
+        L.CalcTan(rayL, L.EndT());
+        K.CalcTan(rayK, K.StartT());
+      }
       rayL.dir = rayL.dir.Unit();
       rayK.dir = rayK.dir.Unit();
       bool bridge = false, tryExtension = true;
@@ -1869,7 +1906,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
             osegs.items[cur].ExtendToRight(cnt, osegs, segs, target, ModeFor(C, mode));
             osegs.items[nxt].ExtendToLeft(cnt, osegs, segs, target, ModeFor(N, mode));
             extended = true;
-          } else {
+          } else if (!(lines && JointCropsMiss(*lineL, *lineK, rayL, rayK, t1, t2))) {
             constexpr T big = std::numeric_limits<T>::max();
             SegCut<T, Vec3<T>> cL, cK;
             bool hasL = L.IterateRay2d(cL, rayK, Range<T>(-big, T(0)), tol, tol) && cL.t != big;

@@ -135,6 +135,20 @@ T Transform(T v, e_OIso mode) {
   }
 }
 
+// The extension of a line (the offset of nearly every straight base) in
+// place, the end given (0 its start, 1 its end) moved to target and its box
+// made anew: what the general step below does through the segment
+// interface, without the calls. False, nothing done, for any other segment
+// or mode.
+template <class T>
+bool StretchedAsLine(BaseSegment<T>& e, int end, const PntP<T>& target, e_OSegExtend mode) {
+  if ((mode != OSegExtend_Move && mode != OSegExtend_StretchLine) || e.SegType() != SegType_Line) return false;
+  auto& line = static_cast<LineSegment<T>&>(e);
+  line.cp.items[end].ChangeP(target);
+  line.LineSegment<T>::RefreshBox();
+  return true;
+}
+
 template <class T>
 struct CutScratch {
   DynamicArray<SegCut<T, Vec2<T>>> array;
@@ -449,6 +463,7 @@ template <class T>
 void OSeg<T>::ExtendToRight(NewPntCnt& cnt, Arr& osegs, Segs& segs, const PntP<T>& target, e_OSegExtend mode) {
   if (offsetSeg < 0 || !segs.items[offsetSeg]) return;
   BaseSegment<T>& e = *segs.items[offsetSeg];
+  if (StretchedAsLine(e, 1, target, mode)) return;
   const int last = e.Count() - 1;
   if (mode == OSegExtend_Move || (mode == OSegExtend_StretchLine && e.IsLSEG())) {
     e.ChangeP(last, target);
@@ -473,6 +488,7 @@ template <class T>
 void OSeg<T>::ExtendToLeft(NewPntCnt& cnt, Arr& osegs, Segs& segs, const PntP<T>& target, e_OSegExtend mode) {
   if (offsetSeg < 0 || !segs.items[offsetSeg]) return;
   BaseSegment<T>& e = *segs.items[offsetSeg];
+  if (StretchedAsLine(e, 0, target, mode)) return;
   if (mode == OSegExtend_Move || (mode == OSegExtend_StretchLine && e.IsLSEG())) {
     e.ChangeP(0, target);
     e.RefreshBox();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -532,6 +533,50 @@ TEST(OSeg, ScratchIsPerThread) {
   t2.join();
   EXPECT_NEAR(x, -0.1, 1e-9);
   EXPECT_NEAR(y, -0.4, 1e-9);
+}
+
+// An iso record's tangent and normal are the first derivative's Unit() and
+// its left normal over its length in the plane, bit for bit: the record
+// shares the divisions between them only where the derivative's z squares
+// to zero. The rows with a z of their own (and one whose square underflows)
+// fail if it shares them anywhere else.
+TEST(OIso, FrameIsTheDerivativesUnitAndPlaneNormalBitForBit) {
+  const double tiny = 1e-170;  // squares to zero
+  struct Case {
+    const char* name;
+    V3 a, b;
+  } cases[] = {
+      {"in the plane", {0.1, -2, 0}, {3.7, 1.3, 0}},
+      {"signed zero z", {0.1, -2, -0.0}, {3.7, 1.3, 0}},
+      {"z squaring to zero", {0.1, -2, 0}, {3.7, 1.3, tiny}},
+      {"small z", {0.1, -2, 0}, {3.7, 1.3, 1e-100}},
+      {"rising", {0.1, -2, 0}, {3.7, 1.3, 2.5}},
+      {"steep", {1, 1, 0}, {1 + 1e-9, 1 - 3e-9, 7}},
+      {"huge", {-3e150, 1e150, 0}, {2e150, 4e150, 0}},
+      {"short", {1e-5, 0, 0}, {1e-5 + 3e-11, 4e-11, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<Seg> nurbs(new NurbsSegment<double>(c.a, c.b));
+    const std::unique_ptr<Seg> line(new LineSegment<double>(c.a, c.b));
+    for (const Seg* seg : {nurbs.get(), line.get()})
+      for (double t : {0.0, 0.37, 1.0}) {
+        StaticArray<V3, 3, 3> d;
+        seg->CalcDer(d, t);
+        const V3& d1 = d.items[1];
+        const double e = std::sqrt(d1.x * d1.x + d1.y * d1.y);
+        const V3 tangent = d1.Unit();
+        const V3 normal = e > 1e-10 ? V3(-d1.y / e, d1.x / e, 0) : V3();
+        Iso iso;
+        iso.t = t;
+        iso.offset = 0.5;
+        iso.AllocVn(*seg);
+        EXPECT_EQ(std::memcmp(&iso.tangent, &tangent, sizeof tangent), 0)
+            << iso.tangent.x << " " << iso.tangent.y << " " << iso.tangent.z;
+        EXPECT_EQ(std::memcmp(&iso.normal, &normal, sizeof normal), 0)
+            << iso.normal.x << " " << iso.normal.y << " " << iso.normal.z;
+      }
+  }
 }
 
 }  // namespace

@@ -228,10 +228,6 @@ PRef<T>& PieceEndM(OPiece<T>& p, int e) {
   return p.curve ? p.curve->PM(e == 0 ? 0 : p.curve->Count() - 1) : p.ends[e];
 }
 template <class T>
-Vec3<T> PieceEndPos(const OPiece<T>& p, int e) {
-  return p.curve ? PieceEnd(p, e).CalcCp() : p.ends[e].cp;
-}
-template <class T>
 int PieceCpCount(const OPiece<T>& p) {
   return p.curve ? p.curve->Count() : 2;
 }
@@ -1272,13 +1268,13 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
   });
 }
 
-// An end of a piece made: where it lies and its point's name.
+// An end of a piece made within the cells' range: where it lies, its
+// point's name and its cell.
 template <class T>
 struct WeldEnd {
   T x, y;
   std::int64_t key;
-  long long cx = 0, cy = 0;  // its cell, when filed
-  bool filed = false;        // within the cells' range
+  long long cx, cy;
 };
 
 // The work arrays of WeldPieceEnds, kept by the thread between runs.
@@ -1286,6 +1282,7 @@ template <class T>
 struct WeldScratch {
   std::vector<WeldEnd<T>> ends;
   std::vector<std::pair<std::uint64_t, int>> grid;
+  std::vector<std::pair<std::int64_t, std::int64_t>> keys;
   KeyChains byStart;
   bool inUse = false;
 };
@@ -1299,42 +1296,41 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   thread_local WeldScratch<T> scratchArrays;
   const ScratchLease<WeldScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
   std::vector<OPiece<T>>& pieces = d.store->pieces;
-  std::vector<WeldEnd<T>>& ends = scratch->ends;
-  ends.clear();
-  ends.reserve(made.size() * 2);
-  for (int i : made) {
-    const OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
-    for (int e = 0; e < 2; ++e) {
-      const PRef<T>& r = PieceEnd(s, e);
-      const std::int64_t k = PointUnion::Key(r.pnt, r.state);
-      if (k < 0) continue;
-      const Vec3<T> p = PieceEndPos(s, e);
-      if (std::isfinite(p.x) && std::isfinite(p.y)) ends.push_back({p.x, p.y, k});
-    }
-  }
   // A grid of cells of 2 tol: ends within tol share a cell or touch
-  // neighbouring ones.
+  // neighbouring ones. An end too far out for the cells' numbers is not
+  // filed (at small tolerances, most of them).
   const T cell = tol > 0 ? 2 * tol : T(1);
   auto cellOf = [&](T v) { return static_cast<long long>(std::floor(v / cell)); };
   auto key = [](long long x, long long y) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
   };
+  std::vector<WeldEnd<T>>& ends = scratch->ends;
+  ends.clear();
+  // Each piece's two names, read once here and renamed with the pieces:
+  // the search for twins below asks them several times a piece.
+  std::vector<std::pair<std::int64_t, std::int64_t>>& keys = scratch->keys;
+  keys.resize(made.size());
+  for (std::size_t m = 0; m < made.size(); ++m) {
+    const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
+    std::int64_t k2[2];
+    for (int e = 0; e < 2; ++e) {
+      const PRef<T>& r = PieceEnd(s, e);
+      const std::int64_t k = PointUnion::Key(r.pnt, r.state);
+      k2[e] = k;
+      if (k < 0) continue;
+      const Vec3<T> p = s.curve ? r.CalcCp() : s.ends[e].cp;
+      if (std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x / cell) < T(1e9) && std::abs(p.y / cell) < T(1e9))
+        ends.push_back({p.x, p.y, k, cellOf(p.x), cellOf(p.y)});
+    }
+    keys[m] = {k2[0], k2[1]};
+  }
   // (cell, end) sorted by cell.
   std::vector<std::pair<std::uint64_t, int>>& grid = scratch->grid;
   grid.clear();
   grid.reserve(ends.size());
-  for (std::size_t u = 0; u < ends.size(); ++u) {
-    WeldEnd<T>& e = ends[u];
-    if (!(std::abs(e.x / cell) < T(1e9) && std::abs(e.y / cell) < T(1e9))) continue;
-    e.filed = true;
-    e.cx = cellOf(e.x);
-    e.cy = cellOf(e.y);
-    grid.emplace_back(key(e.cx, e.cy), static_cast<int>(u));
-  }
+  for (std::size_t u = 0; u < ends.size(); ++u) grid.emplace_back(key(ends[u].cx, ends[u].cy), static_cast<int>(u));
   std::sort(grid.begin(), grid.end());
-  // (With no end within the cells' range there is nothing to join.)
-  for (std::size_t u = 0; u < ends.size() && !grid.empty(); ++u) {
-    if (!ends[u].filed) continue;
+  for (std::size_t u = 0; u < ends.size(); ++u) {
     const long long cx = ends[u].cx, cy = ends[u].cy;
     for (long long x = cx - 1; x <= cx + 1; ++x)
       for (long long y = cy - 1; y <= cy + 1; ++y) {
@@ -1349,55 +1345,55 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
       }
   }
   if (pu.Any())
-    for (int i : made) {
-      OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
+    for (std::size_t m = 0; m < made.size(); ++m) {
+      OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
       for (int e = 0; e < 2; ++e) {
-        PRef<T>& r = PieceEndM(s, e);
-        const std::int64_t k = PointUnion::Key(r.pnt, r.state);
+        std::int64_t& k = e == 0 ? keys[m].first : keys[m].second;
         if (k < 0) continue;
         const std::int64_t to = pu.Find(k);
         if (to == k) continue;
+        PRef<T>& r = PieceEndM(s, e);
         r.pnt = static_cast<std::int32_t>(to & 0xffffffff);
         r.state = static_cast<std::int32_t>(to >> 32) - 8;
+        k = to;
       }
     }
   // Offsets that lie on one another (collinear lines, divided at each
   // other's ends) leave one line per place: a second one the same way is
   // dropped, and two opposite ones enclose nothing and both go. The lines
   // that start at a point are found through a hash of the points, each
-  // point's in the order they were made.
-  auto keyOf = [&](const OPiece<T>& s, bool end) {
-    const PRef<T>& r = PieceEnd(s, end ? 1 : 0);
-    return PointUnion::Key(r.pnt, r.state);
-  };
+  // point's in the order they were made (chained by their place in made,
+  // which is the order of the pieces).
   KeyChains& byStart = scratch->byStart;
-  byStart.Reset(made.size(), pieces.size());
-  for (int i : made) {
-    const OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
-    if (s.alive && PieceCpCount(s) == 2 && keyOf(s, false) >= 0 && keyOf(s, true) >= 0) byStart.Add(keyOf(s, false), i);
+  byStart.Reset(made.size(), made.size());
+  for (std::size_t m = 0; m < made.size(); ++m) {
+    const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
+    if (s.alive && PieceCpCount(s) == 2 && keys[m].first >= 0 && keys[m].second >= 0)
+      byStart.Add(keys[m].first, static_cast<int>(m));
   }
   auto drop = [&](OPiece<T>& p) {
     delete p.curve;
     p.curve = nullptr;
     p.alive = false;
   };
-  for (int i : made) {
-    OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
+  for (std::size_t m = 0; m < made.size(); ++m) {
+    OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
     if (!s.alive || PieceCpCount(s) != 2) continue;
-    const std::int64_t a = keyOf(s, false), b = keyOf(s, true);
+    const std::int64_t a = keys[m].first, b = keys[m].second;
     if (a < 0 || b < 0 || a == b) continue;
+    const int i = static_cast<int>(m);
     bool twin = false;
     for (int j = byStart.First(a); j >= 0; j = byStart.Next(j)) {
-      const OPiece<T>& o = pieces[static_cast<std::size_t>(j)];
-      if (j != i && o.alive && keyOf(o, true) == b && j < i) twin = true;
+      const OPiece<T>& o = pieces[static_cast<std::size_t>(made[static_cast<std::size_t>(j)])];
+      if (j != i && o.alive && keys[static_cast<std::size_t>(j)].second == b && j < i) twin = true;
     }
     if (twin) {
       drop(s);
       continue;
     }
     for (int j = byStart.First(b); j >= 0; j = byStart.Next(j)) {
-      OPiece<T>& o = pieces[static_cast<std::size_t>(j)];
-      if (o.alive && keyOf(o, true) == a) {
+      OPiece<T>& o = pieces[static_cast<std::size_t>(made[static_cast<std::size_t>(j)])];
+      if (o.alive && keys[static_cast<std::size_t>(j)].second == a) {
         drop(o);
         drop(s);
         break;

@@ -1184,22 +1184,70 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
       return;
     const SegCutEdg<T>& list = *d.cuts.items[r.cutList];
     const BaseSegment<T>& seg = *list.seg;
-    cuts.clear();
-    for (int c = 0; c < list.cuts.count; ++c)
-      if (list.cuts.items[c] && std::isfinite(list.cuts.items[c]->t)) cuts.push_back(list.cuts.items[c]);
-    // The lists keep their cuts in order: the sort is for a list that
-    // does not (and costs a buffer each time).
-    auto byT = [](const auto* x, const auto* y) { return x->t < y->t; };
-    if (!std::is_sorted(cuts.begin(), cuts.end(), byT)) std::stable_sort(cuts.begin(), cuts.end(), byT);
+    // The lists keep their cuts in order and finite: they are read in
+    // place, and copied, sorted, only for a list that does not.
+    const SegCut<T, Vec3<T>>* const* from = list.cuts.items;
+    int cutCount = list.cuts.count;
+    {
+      bool inOrder = true;
+      for (int c = 0; c < cutCount && inOrder; ++c)
+        inOrder = from[c] && std::isfinite(from[c]->t) && (c == 0 || !(from[c]->t < from[c - 1]->t));
+      if (!inOrder) {
+        cuts.clear();
+        for (int c = 0; c < list.cuts.count; ++c)
+          if (list.cuts.items[c] && std::isfinite(list.cuts.items[c]->t)) cuts.push_back(list.cuts.items[c]);
+        auto byT = [](const auto* x, const auto* y) { return x->t < y->t; };
+        if (!std::is_sorted(cuts.begin(), cuts.end(), byT)) std::stable_sort(cuts.begin(), cuts.end(), byT);
+        from = cuts.data();
+        cutCount = static_cast<int>(cuts.size());
+      }
+    }
+    std::vector<OPiece<T>>& store = d.store->pieces;
+    r.trimFirst = static_cast<int>(store.size());
+    r.trimCount = 0;
+    const auto* line = seg.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&seg) : nullptr;
+    T cap = -1;
+    // A part is judged by its middle before it is made: on dense noisy
+    // outlines nearly all parts go. It is judged as the walk reaches its
+    // end (the end of the last part is known only after the walk); the
+    // names a part that crops to nothing joins are joined after the walk's,
+    // in the parts' order.
     parts.clear();
+    int i1 = -1;
+    auto keep = [&](const Part& pt) {
+      if (!pt.keepSide) return;
+      Vec3<T> mid;
+      seg.CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
+      if (cap < 0) cap = ownCap(i);
+      if (!tree.Empty() && tree.TooClose(mid, tol, cap, &hint)) return;
+      OPiece<T>& piece = store.emplace_back();
+      const int e1 = pt.i1 == -2 ? i1 : pt.i1;
+      bool made1 = false;
+      if (line) {
+        made1 = line->CropEnds(piece.ends[0], piece.ends[1], pt.t0, pt.t1, pt.i0, e1);
+      } else {
+        piece.curve = seg.CloneCrop(pt.t0, pt.t1, pt.i0, e1);
+        if (piece.curve) piece.curve->id = seg.id;
+        made1 = piece.curve != nullptr;
+      }
+      if (!made1) {
+        store.pop_back();
+        if (pt.joinIfEmpty) parts.push_back(pt);
+        return;
+      }
+      piece.id = seg.id;
+      made.push_back(static_cast<int>(store.size()) - 1);
+      ++r.trimCount;
+    };
     const T st = seg.StartT(), et = seg.EndT();
     const PRef<T>& r0 = seg.PC(0);
     const PRef<T>& r1 = seg.PC(seg.Count() - 1);
     T t0 = st;
     std::int64_t k0 = PointUnion::Key(r0.pnt, r0.state);
-    int i0 = -1, i1 = -1;
+    int i0 = -1;
     int side0 = -1;  // the side flag of the cut the current part starts at
-    for (const auto* c : cuts) {
+    for (int ci = 0; ci < cutCount; ++ci) {
+      const SegCut<T, Vec3<T>>* c = from[ci];
       const std::int64_t kc = PointUnion::Key(c->pnt, 3);
       if (!(c->t < et)) {
         // On the segment's end: one place; an end without a point takes
@@ -1222,49 +1270,19 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
       }
       // The crossings' side flags as the side-mode division reads them: a
       // part stays unless a flag at one of its ends turns it away.
-      parts.push_back({t0, c->t, i0, c->pnt, k0, kc, !(side0 == 1 || c->side == 0), true});
+      keep({t0, c->t, i0, c->pnt, k0, kc, !(side0 == 1 || c->side == 0), true});
       t0 = c->t;
       k0 = kc;
       i0 = c->pnt;
       side0 = c->side;
     }
     if (t0 < et) {
-      parts.push_back({t0, et, i0, -2, k0, -1, side0 != 1, false});
+      keep({t0, et, i0, -2, k0, -1, side0 != 1, false});
     } else {
       pu.Join(k0, PointUnion::Key(r1.pnt, r1.state));
       if (i1 >= 0) pu.Join(k0, PointUnion::Key(i1, 3));
     }
-    std::vector<OPiece<T>>& store = d.store->pieces;
-    r.trimFirst = static_cast<int>(store.size());
-    r.trimCount = 0;
-    const T cap = ownCap(i);
-    const auto* line = seg.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&seg) : nullptr;
-    // A part is judged by its middle before it is copied: on dense noisy
-    // outlines nearly all parts go.
-    for (const Part& pt : parts) {
-      if (!pt.keepSide) continue;
-      Vec3<T> mid;
-      seg.CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
-      if (!tree.Empty() && tree.TooClose(mid, tol, cap, &hint)) continue;
-      OPiece<T> piece;
-      const int e1 = pt.i1 == -2 ? i1 : pt.i1;
-      bool made1 = false;
-      if (line) {
-        made1 = line->CropEnds(piece.ends[0], piece.ends[1], pt.t0, pt.t1, pt.i0, e1);
-      } else {
-        piece.curve = seg.CloneCrop(pt.t0, pt.t1, pt.i0, e1);
-        if (piece.curve) piece.curve->id = seg.id;
-        made1 = piece.curve != nullptr;
-      }
-      if (!made1) {
-        if (pt.joinIfEmpty) pu.Join(pt.k0, pt.k1);
-        continue;
-      }
-      piece.id = seg.id;
-      made.push_back(static_cast<int>(store.size()));
-      store.push_back(piece);
-      ++r.trimCount;
-    }
+    for (const Part& pt : parts) pu.Join(pt.k0, pt.k1);
   });
 }
 

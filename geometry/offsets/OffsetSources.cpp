@@ -11,7 +11,6 @@
 
 namespace {
 
-// The squared distance in XY from p to the box b.
 // Pushes the children a walk must still visit, the nearer one on top so it
 // is taken first.
 template <class T>
@@ -26,6 +25,15 @@ void PushReached(int* stack, int& top, int left, bool inL, T dl, int right, bool
   }
 }
 
+// At least n items in v: the grid's arrays are written in full before they
+// are read, so the items kept from an earlier build are not cleared, and
+// grown only when a build needs more.
+template <class V>
+void Room(V& v, std::size_t n) {
+  if (v.size() < n) v.resize(n);
+}
+
+// The squared distance in XY from p to the box b.
 template <class T>
 T BoxDist2(const BBox<T>& b, const Vec3<T>& p) {
   const T dx = std::max({b.min.x - p.x, T(0), p.x - b.max.x});
@@ -118,9 +126,6 @@ void SourceTree<T>::Clear() {
   gridN_ = 0;
   cellStart_.clear();
   cellEnd_.clear();
-  cellRuns_.clear();
-  near_.clear();
-  spans_.clear();
   lines_.clear();
   linesFiled_ = false;
   lastLine_ = -1;
@@ -179,8 +184,6 @@ bool SourceTree<T>::BuildGrid() {
   gridN_ = 0;
   cellStart_.clear();
   cellEnd_.clear();
-  cellRuns_.clear();
-  near_.clear();
   const std::size_t n = srcs_.size();
   if (n == 0) return false;
   T x0 = srcs_[0].box.min.x, y0 = srcs_[0].box.min.y, x1 = srcs_[0].box.max.x, y1 = srcs_[0].box.max.y;
@@ -236,7 +239,7 @@ bool SourceTree<T>::BuildGrid() {
       iy1 = grid_.Row(static_cast<double>(s.box.max.y + slack));
     };
     std::size_t entries = 0;
-    spans_.resize(n);
+    Room(spans_, n);
     for (std::size_t i = 0; i < n; ++i) {
       Span& sp = spans_[i];
       span(srcs_[i], sp.x0, sp.x1, sp.y0, sp.y1);
@@ -290,7 +293,7 @@ bool SourceTree<T>::BuildGrid() {
       cellStart_[c + 1] += cellStart_[c];
     }
     if (entries > kMaxMeanList * static_cast<std::size_t>(filled)) break;
-    cellRuns_.resize(static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(cells)]));
+    Room(cellRuns_, static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(cells)]));
     std::vector<int>& at = cellEnd_;  // the next free run of each cell
     at.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (std::size_t i = 0; i < n; ++i) {
@@ -318,8 +321,7 @@ bool SourceTree<T>::BuildGrid() {
       forEachOutside(spans_[n - 1], none, [&](int c) {
         cellRuns_[static_cast<std::size_t>(at[static_cast<std::size_t>(c)] - 1)].to = static_cast<int>(n);
       });
-    spans_.clear();
-    near_.resize(n);
+    Room(near_, n);
     for (std::size_t i = 0; i < n; ++i) {
       const Src& s = srcs_[i];
       T nx = 0, ny = 0, nc = 0;

@@ -1131,14 +1131,13 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
   }
 }
 
-// A part between two cuts: its parameters, the point numbers of its ends
-// and their names in pu, and whether the side flags let it stay.
+// A part between two cuts that the side flags let stay: its parameters,
+// the point numbers of its ends and their names in pu.
 template <class T>
 struct SplitPart {
   T t0, t1;
   int i0, i1;
   std::int64_t k0, k1;
-  bool keepSide;
   bool joinIfEmpty;  // a part that crops to nothing joins its ends' names
 };
 
@@ -1215,7 +1214,6 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
     parts.clear();
     int i1 = -1;
     auto keep = [&](const Part& pt) {
-      if (!pt.keepSide) return;
       Vec3<T> mid;
       seg.CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
       if (cap < 0) cap = ownCap(i);
@@ -1270,14 +1268,14 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
       }
       // The crossings' side flags as the side-mode division reads them: a
       // part stays unless a flag at one of its ends turns it away.
-      keep({t0, c->t, i0, c->pnt, k0, kc, !(side0 == 1 || c->side == 0), true});
+      if (!(side0 == 1 || c->side == 0)) keep({t0, c->t, i0, c->pnt, k0, kc, true});
       t0 = c->t;
       k0 = kc;
       i0 = c->pnt;
       side0 = c->side;
     }
     if (t0 < et) {
-      keep({t0, et, i0, -2, k0, -1, side0 != 1, false});
+      if (side0 != 1) keep({t0, et, i0, -2, k0, -1, false});
     } else {
       pu.Join(k0, PointUnion::Key(r1.pnt, r1.state));
       if (i1 >= 0) pu.Join(k0, PointUnion::Key(i1, 3));

@@ -1213,7 +1213,7 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
     // in the parts' order.
     parts.clear();
     int i1 = -1;
-    auto keep = [&](const Part& pt) {
+    auto keep = [&](const Part& pt) __attribute__((always_inline)) {
       Vec3<T> mid;
       seg.CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
       if (cap < 0) cap = ownCap(i);

@@ -52,52 +52,33 @@ bool Within(T d2, T r) {
 template <class T>
 void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets) {
   if (!seg || offsets.empty()) return;
-  // Made in place, and taken back when the base is left out.
-  Src& s = srcs_.emplace_back();
-  const auto leaveOut = [&] {
-    offs_.resize(static_cast<std::size_t>(s.offFirst));
-    srcs_.pop_back();
-  };
-  s.seg = seg;
-  s.offFirst = static_cast<int>(offs_.size());
-  // The least offset too: the base is offset the same all along when it is
-  // the largest.
-  T minOff = std::numeric_limits<T>::infinity();
+  // Whether the base is left out is told before it is filed. The least
+  // offset too: the base is offset the same all along when it is the
+  // largest.
+  T maxOff = 0, minOff = std::numeric_limits<T>::infinity();
   for (const auto& [t, v] : offsets) {
     const T o = std::abs(v);
-    if (!std::isfinite(o) || !std::isfinite(t)) {
-      leaveOut();
-      return;
-    }
-    offs_.emplace_back(t, o);
-    s.maxOff = std::max(s.maxOff, o);
+    if (!std::isfinite(o) || !std::isfinite(t)) return;
+    maxOff = std::max(maxOff, o);
     minOff = std::min(minOff, o);
   }
-  s.offCount = static_cast<int>(offs_.size()) - s.offFirst;
-  const auto o0 = offs_.begin() + s.offFirst;
-  if (!(s.maxOff > 0)) {
-    leaveOut();
+  if (!(maxOff > 0)) return;
+  const BBox<T>& box = seg->box;
+  if (!std::isfinite(box.min.x) || !std::isfinite(box.max.x) || !std::isfinite(box.min.y) ||
+      !std::isfinite(box.max.y))
     return;
-  }
+  const int first = static_cast<int>(offs_.size());
+  for (const auto& [t, v] : offsets) offs_.emplace_back(t, std::abs(v));
   // Given by parameter as a rule (iso records run along their base).
+  const auto o0 = offs_.begin() + first;
   if (!std::is_sorted(o0, offs_.end())) std::sort(o0, offs_.end());
+  Src& s = srcs_.emplace_back(seg, box, maxOff, first, static_cast<int>(offsets.size()));
   const bool line = seg->Count() == 2;
-  s.straight = line && minOff == s.maxOff;
+  s.straight = line && minOff == maxOff;
   if (line) {
     seg->CalcPnt(s.p0, seg->StartT());
     seg->CalcPnt(s.p1, seg->EndT());
   }
-  s.box = seg->box;
-  s.raw = seg->box;
-  if (!std::isfinite(s.box.min.x) || !std::isfinite(s.box.max.x) || !std::isfinite(s.box.min.y) ||
-      !std::isfinite(s.box.max.y)) {
-    leaveOut();
-    return;
-  }
-  s.box.min.x -= s.maxOff;
-  s.box.min.y -= s.maxOff;
-  s.box.max.x += s.maxOff;
-  s.box.max.y += s.maxOff;
   linesFiled_ = false;
 }
 

@@ -1062,10 +1062,18 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
     OSeg<T>& r = d.osegs.items[i];
     if (r.offsetSeg < 0 || r.offsetSeg == r.base || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) continue;
     const BaseSegment<T>& s = *d.segs.items[r.offsetSeg];
-    if (s.Count() != 2 || s.closed) continue;
+    if (s.closed) continue;
     Vec3<T> a, b;
-    s.CalcPnt(a, s.StartT());
-    s.CalcPnt(b, s.EndT());
+    if (s.SegType() == SegType_Line) {
+      // Most offsets are lines: their ends at 0 and 1, without the calls.
+      const auto& l = static_cast<const LineSegment<T>&>(s);
+      l.LineSegment<T>::CalcPnt(a, T(0));
+      l.LineSegment<T>::CalcPnt(b, T(1));
+    } else {
+      if (s.Count() != 2) continue;
+      s.CalcPnt(a, s.StartT());
+      s.CalcPnt(b, s.EndT());
+    }
     const T cap = ownCap(i);
     bool gone = tree.LineTooClose(a, b, tol, cap, &hint);
     // The window for a line stretched far beyond its base: a line n times
@@ -1215,7 +1223,10 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
     int i1 = -1;
     auto keep = [&](const Part& pt) __attribute__((always_inline)) {
       Vec3<T> mid;
-      seg.CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
+      if (line)
+        line->LineSegment<T>::CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
+      else
+        seg.CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
       if (cap < 0) cap = ownCap(i);
       if (!tree.Empty() && tree.TooClose(mid, tol, cap, &hint)) return;
       OPiece<T>& piece = store.emplace_back();

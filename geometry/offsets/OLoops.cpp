@@ -1248,9 +1248,9 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
       made.push_back(static_cast<int>(store.size()) - 1);
       ++r.trimCount;
     };
-    const T st = seg.StartT(), et = seg.EndT();
-    const PRef<T>& r0 = seg.PC(0);
-    const PRef<T>& r1 = seg.PC(seg.Count() - 1);
+    const T st = line ? T(0) : seg.StartT(), et = line ? T(1) : seg.EndT();
+    const PRef<T>& r0 = line ? line->LineSegment<T>::PC(0) : seg.PC(0);
+    const PRef<T>& r1 = line ? line->LineSegment<T>::PC(1) : seg.PC(seg.Count() - 1);
     T t0 = st;
     std::int64_t k0 = PointUnion::Key(r0.pnt, r0.state);
     int i0 = -1;

@@ -167,12 +167,17 @@ bool SourceTree<T>::BuildGrid() {
   cellEnd_.clear();
   const std::size_t n = srcs_.size();
   if (n == 0) return false;
+  // The widened boxes' box, and the bases' summed length and offset (in
+  // one pass).
   T x0 = srcs_[0].box.min.x, y0 = srcs_[0].box.min.y, x1 = srcs_[0].box.max.x, y1 = srcs_[0].box.max.y;
+  T len = 0, off = 0;
   for (const Src& s : srcs_) {
     x0 = std::min(x0, s.box.min.x);
     y0 = std::min(y0, s.box.min.y);
     x1 = std::max(x1, s.box.max.x);
     y1 = std::max(y1, s.box.max.y);
+    len += std::max(s.raw.max.x - s.raw.min.x, s.raw.max.y - s.raw.min.y);
+    off += s.maxOff;
   }
   const T w = x1 - x0, hgt = y1 - y0;
   if (!(w >= 0 && hgt >= 0 && std::isfinite(w) && std::isfinite(hgt))) return false;
@@ -181,14 +186,7 @@ bool SourceTree<T>::BuildGrid() {
   // gathers more); there the tree, which prunes them by their distance,
   // answers sooner. Told first from the bases' mean length and offset,
   // then from the cells' mean list.
-  {
-    T len = 0, off = 0;
-    for (const Src& s : srcs_) {
-      len += std::max(s.raw.max.x - s.raw.min.x, s.raw.max.y - s.raw.min.y);
-      off += s.maxOff;
-    }
-    if (!(2 * off <= 32 * len)) return false;
-  }
+  if (!(2 * off <= 32 * len)) return false;
   // A base is filed in every cell its widened box meets, grown by a few
   // units of the coordinates' size: a line's ends, computed apart from its
   // box, may round just past it.

@@ -195,6 +195,50 @@ TEST(OLoops, InwardSquareIsTrimmedAtItsCorners) {
   }
 }
 
+// The trimming divides a record's offset at its cuts in the order of their
+// parameters, whatever order its list holds them in: a zigzag ring offset
+// inwards by twice its spacing, each offset crossing several others,
+// trimmed with every list reversed,
+// keeps the pieces the lists in order give.
+TEST(OLoops, TrimmingDividesAtTheCutsInTheirParametersOrder) {
+  std::vector<V3> ring;
+  for (int i = 0; i < 60; ++i) {
+    const double a = 2 * M_PI * i / 60, r = i % 2 ? 10.4 : 9.6;
+    ring.push_back(V3(r * std::cos(a), r * std::sin(a), 0));
+  }
+  auto trim = [&](bool reversed, int& divided) {
+    Loops set;
+    std::vector<Seg*> segs;
+    for (std::size_t i = 0; i < ring.size(); ++i) segs.push_back(Line(ring[i], ring[(i + 1) % ring.size()]));
+    AddLoop(set, segs, 2.0, true);
+    NewPntCnt cnt;
+    set.DivideInvOSeg(false, 1e-6);
+    set.loops[0].ConnectOSeg(cnt, set.data, OSegExtend_StretchLine, 1e-6);
+    set.loops[0].IntersectOSeg(cnt, set.data, 1e-6);
+    divided = 0;
+    for (int c = 0; c < set.data.cuts.count; ++c) {
+      auto& cuts = set.data.cuts.items[c]->cuts;
+      divided += cuts.count >= 2;
+      if (reversed) std::reverse(cuts.items, cuts.items + cuts.count);
+    }
+    set.loops[0].TrimOSeg(set.data, 1e-6);
+    DynamicArray<IhSegIntr> chains;
+    Container<Seg> out;
+    set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
+    std::vector<V3> ends;
+    for (int k = 0; k < out.count; ++k) {
+      ends.push_back(Pos(out.items[k]->PC(0)));
+      ends.push_back(Pos(out.items[k]->PC(out.items[k]->Count() - 1)));
+    }
+    return ends;
+  };
+  int dividedInOrder = 0, dividedReversed = 0;
+  const std::vector<V3> inOrder = trim(false, dividedInOrder), reversed = trim(true, dividedReversed);
+  ASSERT_GT(dividedInOrder, 0);
+  EXPECT_FALSE(inOrder.empty());
+  EXPECT_EQ(reversed, inOrder);
+}
+
 // The set's teardown hands its segments back by kind (lines, NURBS
 // segments with their two arrays, anything else one by one): every slot it
 // took comes back, none twice. Under AddressSanitizer the objects come from

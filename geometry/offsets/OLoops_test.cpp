@@ -239,6 +239,41 @@ TEST(OLoops, TrimmingDividesAtTheCutsInTheirParametersOrder) {
   EXPECT_EQ(reversed, inOrder);
 }
 
+// Offsets that lie on one another leave one line per place: of two the
+// same way the second goes, and two opposite ones enclose nothing and both
+// go. Offset by 0, the pieces are the bases, named as the crossing pass
+// names shared points.
+TEST(OLoops, WeldingDropsOffsetsLyingOnOneAnother) {
+  const V3 a(0, 0, 0), b(1, 0, 0), c(2, 0, 0), d(0, 1, 0);
+  struct Row {
+    std::vector<std::pair<V3, V3>> lines;
+    std::vector<std::pair<int, int>> names;
+    bool closed;
+    int kept;
+  };
+  const Row rows[] = {
+      {{{a, b}, {b, a}, {a, d}}, {{0, 1}, {1, 0}, {0, 3}}, false, 1},
+      {{{a, b}, {a, b}, {b, c}}, {{0, 1}, {0, 1}, {1, 2}}, false, 2},
+      {{{a, b}, {b, c}}, {{0, 1}, {1, 2}}, false, 2},
+      {{{a, b}, {b, c}, {c, b}, {b, d}}, {{0, 1}, {1, 2}, {2, 1}, {1, 3}}, false, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.lines.size());
+    Loops set;
+    std::vector<Seg*> segs;
+    for (const auto& [p, q] : row.lines) segs.push_back(Line(p, q));
+    AddLoop(set, segs, 0.0, row.closed);
+    NameEnds(set, Chain(set, 0), row.names);
+    NewPntCnt cnt;
+    set.loops[0].IntersectOSeg(cnt, set.data, 1e-6);
+    set.loops[0].TrimOSeg(set.data, 1e-6);
+    DynamicArray<IhSegIntr> chains;
+    Container<Seg> out;
+    set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
+    EXPECT_EQ(out.count, row.kept);
+  }
+}
+
 // The set's teardown hands its segments back by kind (lines, NURBS
 // segments with their two arrays, anything else one by one): every slot it
 // took comes back, none twice. Under AddressSanitizer the objects come from

@@ -252,10 +252,6 @@ PRef<T>& PieceEndM(OPiece<T>& p, int e) {
   return p.curve ? p.curve->PM(e == 0 ? 0 : p.curve->Count() - 1) : p.ends[e];
 }
 template <class T>
-Vec3<T> PieceEndPos(const OPiece<T>& p, int e) {
-  return p.curve ? PieceEnd(p, e).CalcCp() : p.ends[e].cp;
-}
-template <class T>
 int PieceCpCount(const OPiece<T>& p) {
   return p.curve ? p.curve->Count() : 2;
 }
@@ -1090,10 +1086,18 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
     OSeg<T>& r = d.osegs.items[i];
     if (r.offsetSeg < 0 || r.offsetSeg == r.base || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) continue;
     const BaseSegment<T>& s = *d.segs.items[r.offsetSeg];
-    if (s.Count() != 2 || s.closed) continue;
+    if (s.closed) continue;
     Vec3<T> a, b;
-    s.CalcPnt(a, s.StartT());
-    s.CalcPnt(b, s.EndT());
+    if (s.SegType() == SegType_Line) {
+      // Most offsets are lines: their ends at 0 and 1, without the calls.
+      const auto& l = static_cast<const LineSegment<T>&>(s);
+      l.LineSegment<T>::CalcPnt(a, T(0));
+      l.LineSegment<T>::CalcPnt(b, T(1));
+    } else {
+      if (s.Count() != 2) continue;
+      s.CalcPnt(a, s.StartT());
+      s.CalcPnt(b, s.EndT());
+    }
     const T cap = ownCap(i);
     bool gone = tree.LineTooClose(a, b, tol, cap, &hint);
     // The window for a line stretched far beyond its base: a line n times
@@ -1159,14 +1163,13 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
   }
 }
 
-// A part between two cuts: its parameters, the point numbers of its ends
-// and their names in pu, and whether the side flags let it stay.
+// A part between two cuts that the side flags let stay: its parameters,
+// the point numbers of its ends and their names in pu.
 template <class T>
 struct SplitPart {
   T t0, t1;
   int i0, i1;
   std::int64_t k0, k1;
-  bool keepSide;
   bool joinIfEmpty;  // a part that crops to nothing joins its ends' names
 };
 
@@ -1212,22 +1215,72 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
       return;
     const SegCutEdg<T>& list = *d.cuts.items[r.cutList];
     const BaseSegment<T>& seg = *list.seg;
-    cuts.clear();
-    for (int c = 0; c < list.cuts.count; ++c)
-      if (list.cuts.items[c] && std::isfinite(list.cuts.items[c]->t)) cuts.push_back(list.cuts.items[c]);
-    // The lists keep their cuts in order: the sort is for a list that
-    // does not (and costs a buffer each time).
-    auto byT = [](const auto* x, const auto* y) { return x->t < y->t; };
-    if (!std::is_sorted(cuts.begin(), cuts.end(), byT)) std::stable_sort(cuts.begin(), cuts.end(), byT);
+    // The lists keep their cuts in order and finite: they are read in
+    // place, and copied, sorted, only for a list that does not.
+    const SegCut<T, Vec3<T>>* const* from = list.cuts.items;
+    int cutCount = list.cuts.count;
+    {
+      bool inOrder = true;
+      for (int c = 0; c < cutCount && inOrder; ++c)
+        inOrder = from[c] && std::isfinite(from[c]->t) && (c == 0 || !(from[c]->t < from[c - 1]->t));
+      if (!inOrder) {
+        cuts.clear();
+        for (int c = 0; c < list.cuts.count; ++c)
+          if (list.cuts.items[c] && std::isfinite(list.cuts.items[c]->t)) cuts.push_back(list.cuts.items[c]);
+        auto byT = [](const auto* x, const auto* y) { return x->t < y->t; };
+        if (!std::is_sorted(cuts.begin(), cuts.end(), byT)) std::stable_sort(cuts.begin(), cuts.end(), byT);
+        from = cuts.data();
+        cutCount = static_cast<int>(cuts.size());
+      }
+    }
+    std::vector<OPiece<T>>& store = d.store->pieces;
+    r.trimFirst = static_cast<int>(store.size());
+    r.trimCount = 0;
+    const auto* line = seg.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&seg) : nullptr;
+    T cap = -1;
+    // A part is judged by its middle before it is made: on dense noisy
+    // outlines nearly all parts go. It is judged as the walk reaches its
+    // end (the end of the last part is known only after the walk); the
+    // names a part that crops to nothing joins are joined after the walk's,
+    // in the parts' order.
     parts.clear();
-    const T st = seg.StartT(), et = seg.EndT();
-    const PRef<T>& r0 = seg.PC(0);
-    const PRef<T>& r1 = seg.PC(seg.Count() - 1);
+    int i1 = -1;
+    auto keep = [&](const Part& pt) __attribute__((always_inline)) {
+      Vec3<T> mid;
+      if (line)
+        line->LineSegment<T>::CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
+      else
+        seg.CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
+      if (cap < 0) cap = ownCap(i);
+      if (!tree.Empty() && tree.TooClose(mid, tol, cap, &hint)) return;
+      OPiece<T>& piece = store.emplace_back();
+      const int e1 = pt.i1 == -2 ? i1 : pt.i1;
+      bool made1 = false;
+      if (line) {
+        made1 = line->CropEnds(piece.ends[0], piece.ends[1], pt.t0, pt.t1, pt.i0, e1);
+      } else {
+        piece.curve = seg.CloneCrop(pt.t0, pt.t1, pt.i0, e1);
+        if (piece.curve) piece.curve->id = seg.id;
+        made1 = piece.curve != nullptr;
+      }
+      if (!made1) {
+        store.pop_back();
+        if (pt.joinIfEmpty) parts.push_back(pt);
+        return;
+      }
+      piece.id = seg.id;
+      made.push_back(static_cast<int>(store.size()) - 1);
+      ++r.trimCount;
+    };
+    const T st = line ? T(0) : seg.StartT(), et = line ? T(1) : seg.EndT();
+    const PRef<T>& r0 = line ? line->LineSegment<T>::PC(0) : seg.PC(0);
+    const PRef<T>& r1 = line ? line->LineSegment<T>::PC(1) : seg.PC(seg.Count() - 1);
     T t0 = st;
     std::int64_t k0 = PointUnion::Key(r0.pnt, r0.state);
-    int i0 = -1, i1 = -1;
+    int i0 = -1;
     int side0 = -1;  // the side flag of the cut the current part starts at
-    for (const auto* c : cuts) {
+    for (int ci = 0; ci < cutCount; ++ci) {
+      const SegCut<T, Vec3<T>>* c = from[ci];
       const std::int64_t kc = PointUnion::Key(c->pnt, 3);
       if (!(c->t < et)) {
         // On the segment's end: one place; an end without a point takes
@@ -1250,59 +1303,29 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
       }
       // The crossings' side flags as the side-mode division reads them: a
       // part stays unless a flag at one of its ends turns it away.
-      parts.push_back({t0, c->t, i0, c->pnt, k0, kc, !(side0 == 1 || c->side == 0), true});
+      if (!(side0 == 1 || c->side == 0)) keep({t0, c->t, i0, c->pnt, k0, kc, true});
       t0 = c->t;
       k0 = kc;
       i0 = c->pnt;
       side0 = c->side;
     }
     if (t0 < et) {
-      parts.push_back({t0, et, i0, -2, k0, -1, side0 != 1, false});
+      if (side0 != 1) keep({t0, et, i0, -2, k0, -1, false});
     } else {
       pu.Join(k0, PointUnion::Key(r1.pnt, r1.state));
       if (i1 >= 0) pu.Join(k0, PointUnion::Key(i1, 3));
     }
-    std::vector<OPiece<T>>& store = d.store->pieces;
-    r.trimFirst = static_cast<int>(store.size());
-    r.trimCount = 0;
-    const T cap = ownCap(i);
-    const auto* line = seg.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&seg) : nullptr;
-    // A part is judged by its middle before it is copied: on dense noisy
-    // outlines nearly all parts go.
-    for (const Part& pt : parts) {
-      if (!pt.keepSide) continue;
-      Vec3<T> mid;
-      seg.CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
-      if (!tree.Empty() && tree.TooClose(mid, tol, cap, &hint)) continue;
-      OPiece<T> piece;
-      const int e1 = pt.i1 == -2 ? i1 : pt.i1;
-      bool made1 = false;
-      if (line) {
-        made1 = line->CropEnds(piece.ends[0], piece.ends[1], pt.t0, pt.t1, pt.i0, e1);
-      } else {
-        piece.curve = seg.CloneCrop(pt.t0, pt.t1, pt.i0, e1);
-        if (piece.curve) piece.curve->id = seg.id;
-        made1 = piece.curve != nullptr;
-      }
-      if (!made1) {
-        if (pt.joinIfEmpty) pu.Join(pt.k0, pt.k1);
-        continue;
-      }
-      piece.id = seg.id;
-      made.push_back(static_cast<int>(store.size()));
-      store.push_back(piece);
-      ++r.trimCount;
-    }
+    for (const Part& pt : parts) pu.Join(pt.k0, pt.k1);
   });
 }
 
-// An end of a piece made: where it lies and its point's name.
+// An end of a piece made within the cells' range: where it lies, its
+// point's name and its cell.
 template <class T>
 struct WeldEnd {
   T x, y;
   std::int64_t key;
-  long long cx = 0, cy = 0;  // its cell, when filed
-  bool filed = false;        // within the cells' range
+  long long cx, cy;
 };
 
 // The work arrays of WeldPieceEnds, kept by the thread between runs.
@@ -1310,6 +1333,7 @@ template <class T>
 struct WeldScratch {
   std::vector<WeldEnd<T>> ends;
   std::vector<std::pair<std::uint64_t, int>> grid;
+  std::vector<std::pair<std::int64_t, std::int64_t>> keys;
   KeyChains byStart;
   bool inUse = false;
 };
@@ -1323,42 +1347,41 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   thread_local WeldScratch<T> scratchArrays;
   const ScratchLease<WeldScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
   std::vector<OPiece<T>>& pieces = d.store->pieces;
-  std::vector<WeldEnd<T>>& ends = scratch->ends;
-  ends.clear();
-  ends.reserve(made.size() * 2);
-  for (int i : made) {
-    const OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
-    for (int e = 0; e < 2; ++e) {
-      const PRef<T>& r = PieceEnd(s, e);
-      const std::int64_t k = PointUnion::Key(r.pnt, r.state);
-      if (k < 0) continue;
-      const Vec3<T> p = PieceEndPos(s, e);
-      if (std::isfinite(p.x) && std::isfinite(p.y)) ends.push_back({p.x, p.y, k});
-    }
-  }
   // A grid of cells of 2 tol: ends within tol share a cell or touch
-  // neighbouring ones.
+  // neighbouring ones. An end too far out for the cells' numbers is not
+  // filed (at small tolerances, most of them).
   const T cell = tol > 0 ? 2 * tol : T(1);
   auto cellOf = [&](T v) { return static_cast<long long>(std::floor(v / cell)); };
   auto key = [](long long x, long long y) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
   };
+  std::vector<WeldEnd<T>>& ends = scratch->ends;
+  ends.clear();
+  // Each piece's two names, read once here and renamed with the pieces:
+  // the search for twins below asks them several times a piece.
+  std::vector<std::pair<std::int64_t, std::int64_t>>& keys = scratch->keys;
+  keys.resize(made.size());
+  for (std::size_t m = 0; m < made.size(); ++m) {
+    const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
+    std::int64_t k2[2];
+    for (int e = 0; e < 2; ++e) {
+      const PRef<T>& r = PieceEnd(s, e);
+      const std::int64_t k = PointUnion::Key(r.pnt, r.state);
+      k2[e] = k;
+      if (k < 0) continue;
+      const Vec3<T> p = s.curve ? r.CalcCp() : s.ends[e].cp;
+      if (std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x / cell) < T(1e9) && std::abs(p.y / cell) < T(1e9))
+        ends.push_back({p.x, p.y, k, cellOf(p.x), cellOf(p.y)});
+    }
+    keys[m] = {k2[0], k2[1]};
+  }
   // (cell, end) sorted by cell.
   std::vector<std::pair<std::uint64_t, int>>& grid = scratch->grid;
   grid.clear();
   grid.reserve(ends.size());
-  for (std::size_t u = 0; u < ends.size(); ++u) {
-    WeldEnd<T>& e = ends[u];
-    if (!(std::abs(e.x / cell) < T(1e9) && std::abs(e.y / cell) < T(1e9))) continue;
-    e.filed = true;
-    e.cx = cellOf(e.x);
-    e.cy = cellOf(e.y);
-    grid.emplace_back(key(e.cx, e.cy), static_cast<int>(u));
-  }
+  for (std::size_t u = 0; u < ends.size(); ++u) grid.emplace_back(key(ends[u].cx, ends[u].cy), static_cast<int>(u));
   std::sort(grid.begin(), grid.end());
-  // (With no end within the cells' range there is nothing to join.)
-  for (std::size_t u = 0; u < ends.size() && !grid.empty(); ++u) {
-    if (!ends[u].filed) continue;
+  for (std::size_t u = 0; u < ends.size(); ++u) {
     const long long cx = ends[u].cx, cy = ends[u].cy;
     for (long long x = cx - 1; x <= cx + 1; ++x)
       for (long long y = cy - 1; y <= cy + 1; ++y) {
@@ -1373,55 +1396,55 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
       }
   }
   if (pu.Any())
-    for (int i : made) {
-      OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
+    for (std::size_t m = 0; m < made.size(); ++m) {
+      OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
       for (int e = 0; e < 2; ++e) {
-        PRef<T>& r = PieceEndM(s, e);
-        const std::int64_t k = PointUnion::Key(r.pnt, r.state);
+        std::int64_t& k = e == 0 ? keys[m].first : keys[m].second;
         if (k < 0) continue;
         const std::int64_t to = pu.Find(k);
         if (to == k) continue;
+        PRef<T>& r = PieceEndM(s, e);
         r.pnt = static_cast<std::int32_t>(to & 0xffffffff);
         r.state = static_cast<std::int32_t>(to >> 32) - 8;
+        k = to;
       }
     }
   // Offsets that lie on one another (collinear lines, divided at each
   // other's ends) leave one line per place: a second one the same way is
   // dropped, and two opposite ones enclose nothing and both go. The lines
   // that start at a point are found through a hash of the points, each
-  // point's in the order they were made.
-  auto keyOf = [&](const OPiece<T>& s, bool end) {
-    const PRef<T>& r = PieceEnd(s, end ? 1 : 0);
-    return PointUnion::Key(r.pnt, r.state);
-  };
+  // point's in the order they were made (chained by their place in made,
+  // which is the order of the pieces).
   KeyChains& byStart = scratch->byStart;
-  byStart.Reset(made.size(), pieces.size());
-  for (int i : made) {
-    const OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
-    if (s.alive && PieceCpCount(s) == 2 && keyOf(s, false) >= 0 && keyOf(s, true) >= 0) byStart.Add(keyOf(s, false), i);
+  byStart.Reset(made.size(), made.size());
+  for (std::size_t m = 0; m < made.size(); ++m) {
+    const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
+    if (s.alive && PieceCpCount(s) == 2 && keys[m].first >= 0 && keys[m].second >= 0)
+      byStart.Add(keys[m].first, static_cast<int>(m));
   }
   auto drop = [&](OPiece<T>& p) {
     delete p.curve;
     p.curve = nullptr;
     p.alive = false;
   };
-  for (int i : made) {
-    OPiece<T>& s = pieces[static_cast<std::size_t>(i)];
+  for (std::size_t m = 0; m < made.size(); ++m) {
+    OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
     if (!s.alive || PieceCpCount(s) != 2) continue;
-    const std::int64_t a = keyOf(s, false), b = keyOf(s, true);
+    const std::int64_t a = keys[m].first, b = keys[m].second;
     if (a < 0 || b < 0 || a == b) continue;
+    const int i = static_cast<int>(m);
     bool twin = false;
     for (int j = byStart.First(a); j >= 0; j = byStart.Next(j)) {
-      const OPiece<T>& o = pieces[static_cast<std::size_t>(j)];
-      if (j != i && o.alive && keyOf(o, true) == b && j < i) twin = true;
+      const OPiece<T>& o = pieces[static_cast<std::size_t>(made[static_cast<std::size_t>(j)])];
+      if (j != i && o.alive && keys[static_cast<std::size_t>(j)].second == b && j < i) twin = true;
     }
     if (twin) {
       drop(s);
       continue;
     }
     for (int j = byStart.First(b); j >= 0; j = byStart.Next(j)) {
-      OPiece<T>& o = pieces[static_cast<std::size_t>(j)];
-      if (o.alive && keyOf(o, true) == a) {
+      OPiece<T>& o = pieces[static_cast<std::size_t>(made[static_cast<std::size_t>(j)])];
+      if (o.alive && keys[static_cast<std::size_t>(j)].second == a) {
         drop(o);
         drop(s);
         break;

@@ -195,6 +195,85 @@ TEST(OLoops, InwardSquareIsTrimmedAtItsCorners) {
   }
 }
 
+// The trimming divides a record's offset at its cuts in the order of their
+// parameters, whatever order its list holds them in: a zigzag ring offset
+// inwards by twice its spacing, each offset crossing several others,
+// trimmed with every list reversed,
+// keeps the pieces the lists in order give.
+TEST(OLoops, TrimmingDividesAtTheCutsInTheirParametersOrder) {
+  std::vector<V3> ring;
+  for (int i = 0; i < 60; ++i) {
+    const double a = 2 * M_PI * i / 60, r = i % 2 ? 10.4 : 9.6;
+    ring.push_back(V3(r * std::cos(a), r * std::sin(a), 0));
+  }
+  auto trim = [&](bool reversed, int& divided) {
+    Loops set;
+    std::vector<Seg*> segs;
+    for (std::size_t i = 0; i < ring.size(); ++i) segs.push_back(Line(ring[i], ring[(i + 1) % ring.size()]));
+    AddLoop(set, segs, 2.0, true);
+    NewPntCnt cnt;
+    set.DivideInvOSeg(false, 1e-6);
+    set.loops[0].ConnectOSeg(cnt, set.data, OSegExtend_StretchLine, 1e-6);
+    set.loops[0].IntersectOSeg(cnt, set.data, 1e-6);
+    divided = 0;
+    for (int c = 0; c < set.data.cuts.count; ++c) {
+      auto& cuts = set.data.cuts.items[c]->cuts;
+      divided += cuts.count >= 2;
+      if (reversed) std::reverse(cuts.items, cuts.items + cuts.count);
+    }
+    set.loops[0].TrimOSeg(set.data, 1e-6);
+    DynamicArray<IhSegIntr> chains;
+    Container<Seg> out;
+    set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
+    std::vector<V3> ends;
+    for (int k = 0; k < out.count; ++k) {
+      ends.push_back(Pos(out.items[k]->PC(0)));
+      ends.push_back(Pos(out.items[k]->PC(out.items[k]->Count() - 1)));
+    }
+    return ends;
+  };
+  int dividedInOrder = 0, dividedReversed = 0;
+  const std::vector<V3> inOrder = trim(false, dividedInOrder), reversed = trim(true, dividedReversed);
+  ASSERT_GT(dividedInOrder, 0);
+  EXPECT_FALSE(inOrder.empty());
+  EXPECT_EQ(reversed, inOrder);
+}
+
+// Offsets that lie on one another leave one line per place: of two the
+// same way the second goes, and two opposite ones enclose nothing and both
+// go. Offset by 0, the pieces are the bases, named as the crossing pass
+// names shared points.
+TEST(OLoops, WeldingDropsOffsetsLyingOnOneAnother) {
+  const V3 a(0, 0, 0), b(1, 0, 0), c(2, 0, 0), d(0, 1, 0);
+  struct Row {
+    std::vector<std::pair<V3, V3>> lines;
+    std::vector<std::pair<int, int>> names;
+    bool closed;
+    int kept;
+  };
+  const Row rows[] = {
+      {{{a, b}, {b, a}, {a, d}}, {{0, 1}, {1, 0}, {0, 3}}, false, 1},
+      {{{a, b}, {a, b}, {b, c}}, {{0, 1}, {0, 1}, {1, 2}}, false, 2},
+      {{{a, b}, {b, c}}, {{0, 1}, {1, 2}}, false, 2},
+      {{{a, b}, {b, c}, {c, b}, {b, d}}, {{0, 1}, {1, 2}, {2, 1}, {1, 3}}, false, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.lines.size());
+    Loops set;
+    std::vector<Seg*> segs;
+    for (const auto& [p, q] : row.lines) segs.push_back(Line(p, q));
+    AddLoop(set, segs, 0.0, row.closed);
+    NameEnds(set, Chain(set, 0), row.names);
+    NewPntCnt cnt;
+    set.loops[0].IntersectOSeg(cnt, set.data, 1e-6);
+    set.loops[0].TrimOSeg(set.data, 1e-6);
+    DynamicArray<IhSegIntr> chains;
+    Container<Seg> out;
+    set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
+    EXPECT_EQ(out.count, row.kept);
+  }
+}
+
 // The set's teardown hands its segments back by kind (lines, NURBS
 // segments with their two arrays, anything else one by one): every slot it
 // took comes back, none twice. Under AddressSanitizer the objects come from

@@ -11,7 +11,6 @@
 
 namespace {
 
-// The squared distance in XY from p to the box b.
 // Pushes the children a walk must still visit, the nearer one on top so it
 // is taken first.
 template <class T>
@@ -26,6 +25,15 @@ void PushReached(int* stack, int& top, int left, bool inL, T dl, int right, bool
   }
 }
 
+// At least n items in v: the grid's arrays are written in full before they
+// are read, so the items kept from an earlier build are not cleared, and
+// grown only when a build needs more.
+template <class V>
+void Room(V& v, std::size_t n) {
+  if (v.size() < n) v.resize(n);
+}
+
+// The squared distance in XY from p to the box b.
 template <class T>
 T BoxDist2(const BBox<T>& b, const Vec3<T>& p) {
   const T dx = std::max({b.min.x - p.x, T(0), p.x - b.max.x});
@@ -44,52 +52,33 @@ bool Within(T d2, T r) {
 template <class T>
 void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets) {
   if (!seg || offsets.empty()) return;
-  // Made in place, and taken back when the base is left out.
-  Src& s = srcs_.emplace_back();
-  const auto leaveOut = [&] {
-    offs_.resize(static_cast<std::size_t>(s.offFirst));
-    srcs_.pop_back();
-  };
-  s.seg = seg;
-  s.offFirst = static_cast<int>(offs_.size());
-  // The least offset too: the base is offset the same all along when it is
-  // the largest.
-  T minOff = std::numeric_limits<T>::infinity();
+  // Whether the base is left out is told before it is filed. The least
+  // offset too: the base is offset the same all along when it is the
+  // largest.
+  T maxOff = 0, minOff = std::numeric_limits<T>::infinity();
   for (const auto& [t, v] : offsets) {
     const T o = std::abs(v);
-    if (!std::isfinite(o) || !std::isfinite(t)) {
-      leaveOut();
-      return;
-    }
-    offs_.emplace_back(t, o);
-    s.maxOff = std::max(s.maxOff, o);
+    if (!std::isfinite(o) || !std::isfinite(t)) return;
+    maxOff = std::max(maxOff, o);
     minOff = std::min(minOff, o);
   }
-  s.offCount = static_cast<int>(offs_.size()) - s.offFirst;
-  const auto o0 = offs_.begin() + s.offFirst;
-  if (!(s.maxOff > 0)) {
-    leaveOut();
+  if (!(maxOff > 0)) return;
+  const BBox<T>& box = seg->box;
+  if (!std::isfinite(box.min.x) || !std::isfinite(box.max.x) || !std::isfinite(box.min.y) ||
+      !std::isfinite(box.max.y))
     return;
-  }
+  const int first = static_cast<int>(offs_.size());
+  for (const auto& [t, v] : offsets) offs_.emplace_back(t, std::abs(v));
   // Given by parameter as a rule (iso records run along their base).
+  const auto o0 = offs_.begin() + first;
   if (!std::is_sorted(o0, offs_.end())) std::sort(o0, offs_.end());
+  Src& s = srcs_.emplace_back(seg, box, maxOff, first, static_cast<int>(offsets.size()));
   const bool line = seg->Count() == 2;
-  s.straight = line && minOff == s.maxOff;
+  s.straight = line && minOff == maxOff;
   if (line) {
     seg->CalcPnt(s.p0, seg->StartT());
     seg->CalcPnt(s.p1, seg->EndT());
   }
-  s.box = seg->box;
-  s.raw = seg->box;
-  if (!std::isfinite(s.box.min.x) || !std::isfinite(s.box.max.x) || !std::isfinite(s.box.min.y) ||
-      !std::isfinite(s.box.max.y)) {
-    leaveOut();
-    return;
-  }
-  s.box.min.x -= s.maxOff;
-  s.box.min.y -= s.maxOff;
-  s.box.max.x += s.maxOff;
-  s.box.max.y += s.maxOff;
   linesFiled_ = false;
 }
 
@@ -118,9 +107,6 @@ void SourceTree<T>::Clear() {
   gridN_ = 0;
   cellStart_.clear();
   cellEnd_.clear();
-  cellRuns_.clear();
-  near_.clear();
-  spans_.clear();
   lines_.clear();
   linesFiled_ = false;
   lastLine_ = -1;
@@ -179,16 +165,19 @@ bool SourceTree<T>::BuildGrid() {
   gridN_ = 0;
   cellStart_.clear();
   cellEnd_.clear();
-  cellRuns_.clear();
-  near_.clear();
   const std::size_t n = srcs_.size();
   if (n == 0) return false;
+  // The widened boxes' box, and the bases' summed length and offset (in
+  // one pass).
   T x0 = srcs_[0].box.min.x, y0 = srcs_[0].box.min.y, x1 = srcs_[0].box.max.x, y1 = srcs_[0].box.max.y;
+  T len = 0, off = 0;
   for (const Src& s : srcs_) {
     x0 = std::min(x0, s.box.min.x);
     y0 = std::min(y0, s.box.min.y);
     x1 = std::max(x1, s.box.max.x);
     y1 = std::max(y1, s.box.max.y);
+    len += std::max(s.raw.max.x - s.raw.min.x, s.raw.max.y - s.raw.min.y);
+    off += s.maxOff;
   }
   const T w = x1 - x0, hgt = y1 - y0;
   if (!(w >= 0 && hgt >= 0 && std::isfinite(w) && std::isfinite(hgt))) return false;
@@ -197,14 +186,7 @@ bool SourceTree<T>::BuildGrid() {
   // gathers more); there the tree, which prunes them by their distance,
   // answers sooner. Told first from the bases' mean length and offset,
   // then from the cells' mean list.
-  {
-    T len = 0, off = 0;
-    for (const Src& s : srcs_) {
-      len += std::max(s.raw.max.x - s.raw.min.x, s.raw.max.y - s.raw.min.y);
-      off += s.maxOff;
-    }
-    if (!(2 * off <= 32 * len)) return false;
-  }
+  if (!(2 * off <= 32 * len)) return false;
   // A base is filed in every cell its widened box meets, grown by a few
   // units of the coordinates' size: a line's ends, computed apart from its
   // box, may round just past it.
@@ -236,7 +218,7 @@ bool SourceTree<T>::BuildGrid() {
       iy1 = grid_.Row(static_cast<double>(s.box.max.y + slack));
     };
     std::size_t entries = 0;
-    spans_.resize(n);
+    Room(spans_, n);
     for (std::size_t i = 0; i < n; ++i) {
       Span& sp = spans_[i];
       span(srcs_[i], sp.x0, sp.x1, sp.y0, sp.y1);
@@ -290,7 +272,7 @@ bool SourceTree<T>::BuildGrid() {
       cellStart_[c + 1] += cellStart_[c];
     }
     if (entries > kMaxMeanList * static_cast<std::size_t>(filled)) break;
-    cellRuns_.resize(static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(cells)]));
+    Room(cellRuns_, static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(cells)]));
     std::vector<int>& at = cellEnd_;  // the next free run of each cell
     at.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (std::size_t i = 0; i < n; ++i) {
@@ -318,8 +300,7 @@ bool SourceTree<T>::BuildGrid() {
       forEachOutside(spans_[n - 1], none, [&](int c) {
         cellRuns_[static_cast<std::size_t>(at[static_cast<std::size_t>(c)] - 1)].to = static_cast<int>(n);
       });
-    spans_.clear();
-    near_.resize(n);
+    Room(near_, n);
     for (std::size_t i = 0; i < n; ++i) {
       const Src& s = srcs_[i];
       T nx = 0, ny = 0, nc = 0;

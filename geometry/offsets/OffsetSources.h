@@ -68,6 +68,16 @@ class SourceTree {
 
  private:
   struct Src {
+    Src() = default;
+    // Base s with its box b, widened by its largest offset off, and its
+    // offsets' place in offs_.
+    Src(const BaseSegment<T>* s, const BBox<T>& b, T off, int first, int count)
+        : seg(s), offFirst(first), offCount(count), maxOff(off), raw(b), box(b) {
+      box.min.x -= off;
+      box.min.y -= off;
+      box.max.x += off;
+      box.max.y += off;
+    }
     const BaseSegment<T>* seg = nullptr;
     int offFirst = 0, offCount = 0;  // its (parameter, |offset|) in offs_, by parameter
     T maxOff = 0;

@@ -1849,7 +1849,8 @@ namespace {
 // current end lies on pos's loop, of n corners, nearest forward of pos's
 // corner; a record ending at pos itself ranks last.
 template <class T>
-int NextAmong(const DynamicArray<HConnect<T>>& records, const IhPntI& pos, int n, const int* ids, int count) {
+[[gnu::always_inline]] inline int NextAmong(const DynamicArray<HConnect<T>>& records, const IhPntI& pos, int n,
+                                             const int* ids, int count) {
   int best = -1;
   int bestRank = 0;
   for (int k = 0; k < count; ++k) {

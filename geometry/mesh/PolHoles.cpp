@@ -388,14 +388,20 @@ class CornerTrees {
 // The points at which connected records end, counted, so that "is this
 // point an end of a connection" (IsConnectedPnt) costs a look-up instead of
 // a pass over the records. Kept in step by HoleSearch::Search, the only
-// place that connects or moves a record; without it (small polygons) the records are
-// scanned.
+// place that connects or moves a record. Without the counts (small
+// polygons) the ends are kept in a short list, two a connection, which is
+// scanned: the records would have to be followed to their loops' rings.
 class ConnectedEnds {
  public:
-  bool Has(const DynamicArray<Rec>& recs, int pnt, const IhWrap& poly) const {
-    if (!used_) return Rec::IsConnectedPnt(recs, pnt, poly);
-    if (InArray(pnt)) return byPoint_[static_cast<std::size_t>(pnt)] > 0;
-    return count_.find(pnt) != count_.end();
+  bool Has(int pnt) const {
+    if (!used_) return Few(pnt);
+    return Counted(pnt);
+  }
+  // Has, with the short list's scan out of line: for the search's inner
+  // loop, which is hot on the polygons with the counts.
+  bool HasOutOfLine(int pnt) const {
+    if (!used_) return FewOutOfLine(pnt);
+    return Counted(pnt);
   }
   // points: the size of the point container (every point index of the
   // loops lies below it); corners: the loops' corners. The counts go in an
@@ -409,18 +415,46 @@ class ConnectedEnds {
     used_ = false;
     byPoint_.clear();
     count_.clear();
+    few_.clear();
   }
-  void Move(const Rec& before, const Rec& after, const IhWrap& poly) {
-    if (!used_) return;
+  // A record that was before now connects points from and to.
+  void Move(const Rec& before, int from, int to, const IhWrap& poly) {
+    if (!used_) {
+      MoveFew(before, from, to, poly);
+      return;
+    }
     if (before.IsConnected()) {
       Drop(poly.PointAt(before.fromLoop, before.fromCorner));
       Drop(poly.PointAt(before.toLoop, before.toCorner));
     }
-    Add(poly.PointAt(after.fromLoop, after.fromCorner));
-    Add(poly.PointAt(after.toLoop, after.toCorner));
+    Add(from);
+    Add(to);
   }
 
  private:
+  bool Few(int pnt) const {
+    for (const int e : few_)
+      if (e == pnt) return true;
+    return false;
+  }
+  [[gnu::noinline]] bool FewOutOfLine(int pnt) const { return Few(pnt); }
+  bool Counted(int pnt) const {
+    if (InArray(pnt)) return byPoint_[static_cast<std::size_t>(pnt)] > 0;
+    return count_.find(pnt) != count_.end();
+  }
+  [[gnu::noinline]] void MoveFew(const Rec& before, int from, int to, const IhWrap& poly) {
+    if (!before.IsConnected()) {
+      few_.push_back(from);
+      few_.push_back(to);
+      return;
+    }
+    // Any pair of the same ends stands for it: only the points count.
+    const int bf = poly.PointAt(before.fromLoop, before.fromCorner), bt = poly.PointAt(before.toLoop, before.toCorner);
+    std::size_t i = 0;
+    while (few_[i] != bf || few_[i + 1] != bt) i += 2;
+    few_[i] = from;
+    few_[i + 1] = to;
+  }
   // Any index outside the array (none, with loops of the container) goes
   // to the map.
   bool InArray(int pnt) const { return pnt >= 0 && static_cast<std::size_t>(pnt) < byPoint_.size(); }
@@ -441,6 +475,7 @@ class ConnectedEnds {
   bool used_ = false;
   std::vector<int> byPoint_;
   std::unordered_map<int, int> count_;
+  std::vector<int> few_;  // without the counts: each connection's from and to points
 };
 
 // A connection q1-q2 seen from p. Hides(box): for every point b of the box
@@ -1448,6 +1483,25 @@ class HoleSearch {
     return NearestCorner(poly_, h + 1, p, dist, limit, blocks_);
   }
 
+  // Whether every hole left to try is connected and has all its corners
+  // farther from p than its connection is long, by far more than the
+  // rounding of the distances, so that no try from p could take a
+  // connection: the test NearestInBlocks makes, taken before the holes are
+  // measured and queued and their hiders asked. The circle of the corners
+  // about the box centre passes over more than the box circle, which
+  // reaches up to 41 % past the corners of a round hole. (With the blocks
+  // there is a single hole.)
+  [[gnu::noinline]] bool AllBeyondCorners(const Vec2<double>& p) {
+    for (const int h : open_) {
+      const Rec& r = recs_.items[h];
+      if (!r.IsConnected()) return false;
+      const Vec2<double> v = p - r.centre;
+      const double reach = r.length + measure_.Spread(h + 1, r.centre);
+      if (!(v.x * v.x + v.y * v.y > reach * reach * (1 + 1e-9))) return false;
+    }
+    return true;
+  }
+
   static constexpr int kLongestRun = 256;
   static constexpr int kLongestWait = 64;  // asks left out after a failure, at most
   // Up to this many holes and groups waiting, From keeps them sorted.
@@ -1503,6 +1557,7 @@ class HoleSearch {
 
 void HoleSearch::From(int fromLoop, int corner) {
   const Vec2<double>& p = poly_.Pos(fromLoop, corner);
+  if (blocks_ && AllBeyondCorners(p)) return;
   const int pa = poly_.PointAt(fromLoop, corner);
   heap_.clear();
   // Runs are kept only with the grid, whose connections carry stamps.
@@ -1694,7 +1749,7 @@ void HoleSearch::From(int fromLoop, int corner) {
     if (c < 0 || !std::isfinite(d)) continue;
     if (r.IsConnected() && r.length <= d) continue;
     const int pb = poly_.PointAt(h + 1, c);
-    if (ends_.Has(recs_, pb, poly_)) continue;
+    if (ends_.HasOutOfLine(pb)) continue;
     Blocker& hb = hole_[static_cast<std::size_t>(h)].blocker;
     if (SegmentBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, grid_, limits_, &hb, &fromHere,
                        blocks_)) {
@@ -1708,7 +1763,7 @@ void HoleSearch::From(int fromLoop, int corner) {
     r.toLoop = h + 1;
     r.toCorner = c;
     r.length = d;
-    ends_.Move(before, r, poly_);
+    ends_.Move(before, pa, pb, poly_);
     if (grid_) grid_->Connected(poly_, r, h);
     const int gi = hole_[static_cast<std::size_t>(h)].group;
     if (gi >= 0) {
@@ -1794,7 +1849,8 @@ namespace {
 // current end lies on pos's loop, of n corners, nearest forward of pos's
 // corner; a record ending at pos itself ranks last.
 template <class T>
-int NextAmong(const DynamicArray<HConnect<T>>& records, const IhPntI& pos, int n, const int* ids, int count) {
+[[gnu::always_inline]] inline int NextAmong(const DynamicArray<HConnect<T>>& records, const IhPntI& pos, int n,
+                                             const int* ids, int count) {
   int best = -1;
   int bestRank = 0;
   for (int k = 0; k < count; ++k) {
@@ -2017,7 +2073,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     HoleSearch search(work.search, scratch, poly, tol, limits.sure, holeBox, usable, grid, byX, ends, &limits,
                       blocks);
     for (int j = 0; j < no; ++j)
-      if (!ends.Has(scratch, poly.PointAt(0, j), poly)) search.From(0, j);
+      if (!ends.Has(poly.PointAt(0, j))) search.From(0, j);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
@@ -2026,7 +2082,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       // With every usable hole expanded a search finds nothing to try.
       if (search.Live() == 0) continue;
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
-        if (!ends.Has(scratch, poly.PointAt(k + 1, l), poly)) search.From(k + 1, l);
+        if (!ends.Has(poly.PointAt(k + 1, l))) search.From(k + 1, l);
     }
   }
   work.Trim(no + holeCorners);

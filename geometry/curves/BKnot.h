@@ -181,7 +181,8 @@ class BKnot : public DynamicArray<T> {
     if (closed) return CalcFastIsoClosedT(i);
     T sum = T(0);
     for (int k = i + 1; k <= i + degree; ++k) sum += items[k];
-    return sum / T(degree);
+    // A line's (degree 1) quotient is the sum itself.
+    return degree == 1 ? sum : sum / T(degree);
   }
   T CalcFastIsoClosedT(int i) const;
   // The parameter where the basis function of control point i peaks: a

@@ -146,10 +146,21 @@ bool SetUpLinePair(LinePair<T>& pair, const BaseSegment<T>& sa, const BaseSegmen
   if (!pair.A0.IsFinite() || !pair.A1.IsFinite() || !pair.B0.IsFinite() || !pair.B1.IsFinite()) return false;
   if (chain && (pair.A0 == pair.B1 || pair.A1 == pair.B0)) return false;
   const Vec3<T> da = pair.A0 - pair.A1, db = pair.B0 - pair.B1;
+  // Most pairs lie far from parallel: where the squares show the cosine's
+  // square below 0.99 (their product a normal number, so that no rounding
+  // of an underflow or overflow can hide a cosine near 1), the cosine below
+  // would lie within (-0.9999999949, 0.9999999949) and answer the same,
+  // without its two roots and its division.
+  const T dot = da.Dot(db), lenSqProduct = da.LenSq() * db.LenSq();
+  if (lenSqProduct >= std::numeric_limits<T>::min() && lenSqProduct <= std::numeric_limits<T>::max() &&
+      dot * dot < T(0.99) * lenSqProduct) {
+    pair.parallel = false;
+    return true;
+  }
   const T la = da.Len(), lb = db.Len();
   pair.parallel = la == T(0) || lb == T(0);
   if (!pair.parallel) {
-    T c = da.Dot(db) / (la * lb);
+    T c = dot / (la * lb);
     c = c > T(1) ? T(1) : (c < T(-1) ? T(-1) : c);
     // Directions further than a few degrees from parallel need no angle,
     // nor those whose cosine lies clear of the limit's (cos 0.0001 =

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "foundation/math/VectorArray.h"
+#include "geometry/cuts/CutSearchImpl.h"
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
@@ -70,6 +72,30 @@ TEST(SegCutEdg, NearlyParallelChordsStillCross) {
   SegCutEdg<double> la(&a), lc(&c);
   NewPntCnt cnt{0};
   EXPECT_EQ(SegCutEdg<double>::IntersectSeg(cnt, la, lc, true, PAXIS_PZ, 1e-12, 1e-12), 0);
+}
+
+// The parallel flag of two lines, by their angle, at lengths whose squares'
+// product overflows or underflows, or spans the range: the same answers as
+// for two lines of unit length.
+TEST(SegCutEdg, LinePairParallelByAngleAtEveryScale) {
+  struct Case {
+    double angle;
+    bool parallel;
+  };
+  const Case cases[] = {{0, true},      {3e-5, true},     {1e-3, false},           {0.3, false},
+                        {1.5707963, false}, {3.1415926, true}, {3.141592653589793, true}, {3.13, false}};
+  const std::pair<double, double> lengths[] = {{1, 1},         {1e150, 1e-150},  {1.2e77, 1.2e77},
+                                               {1e-77, 1e-77}, {1e-150, 1e100}, {3e-5, 7e4}};
+  for (const auto& [lenA, lenB] : lengths)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << lenA << " " << lenB << " " << c.angle);
+      const V3 o = V3(0.25, 0.5, 0) * std::min(lenA, lenB);
+      LineSegment<double> a(o, o + V3(lenA, 0, 0));
+      LineSegment<double> b(o, o + V3(std::cos(c.angle) * lenB, std::sin(c.angle) * lenB, 0));
+      cutsearch::LinePair<double> pair;
+      ASSERT_TRUE(cutsearch::SetUpLinePair(pair, a, b, false));
+      EXPECT_EQ(pair.parallel, c.parallel);
+    }
 }
 
 TEST(SegCutEdg, DifferentNumbersStayAndGiveNothing) {

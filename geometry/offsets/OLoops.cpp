@@ -123,6 +123,21 @@ bool JointCropsMiss(const LineSegment<T>& l, const LineSegment<T>& k, const BRay
   return CrossingSurelyBehindAhead(rayL.dir, rayK.dir, t1, t2, scale);
 }
 
+// v made unit as Unit() makes it; its length before, which the cosine of
+// two tangents reuses. A tangent read from a line is unit already, mostly to
+// the last bit, and dividing by a length of exactly 1 changes no bit: those
+// divisions are not made.
+template <class T>
+T MakeUnit(Vec3<T>& v) {
+  const T len = v.Len();
+  if (len == T(1)) return len;
+  if (len > T(0))
+    v = Vec3<T>(v.x / len, v.y / len, v.z / len);
+  else
+    v = Vec3<T>();
+  return len;
+}
+
 template <class T>
 struct SegScratch {
   Container<BaseSegment<T>> array;
@@ -1890,8 +1905,10 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
         L.CalcTan(rayL, L.EndT());
         K.CalcTan(rayK, K.StartT());
       }
-      rayL.dir = rayL.dir.Unit();
-      rayK.dir = rayK.dir.Unit();
+      // Both already unit: AngleCos's lengths are both exactly 1 and its
+      // quotient is the dot product itself.
+      const bool unitL = MakeUnit(rayL.dir) == T(1);
+      const bool unitK = MakeUnit(rayK.dir) == T(1);
       bool bridge = false, tryExtension = true;
       const bool sameRoot = C.offsetSeg == N.offsetSeg ||
                             osegs.items[Root(osegs, cur)].base == osegs.items[Root(osegs, nxt)].base;
@@ -1900,7 +1917,8 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
         // the arc cosine is taken only for those, and of those only near
         // the limit (cos 0.001 = 0.99999950000004): elsewhere the cosine
         // tells whether the angle lies within 0.001 of 0 or of pi.
-        const T cosAng = Vec3<T>::AngleCos(rayL.dir, rayK.dir);
+        const T cosAng = unitL && unitK ? std::clamp(rayL.dir.Dot(rayK.dir), T(-1), T(1))
+                                        : Vec3<T>::AngleCos(rayL.dir, rayK.dir);
         bool near0 = false, nearPi = false;
         if (cosAng > T(0.99999951)) {
           near0 = true;

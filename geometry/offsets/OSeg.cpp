@@ -94,7 +94,11 @@ Vec3<T> PerpPoint(const BaseSegment<T>& s, T t, T d) {
 template <class T>
 Vec3<T> PerpPointAt(const BaseSegment<T>& s, bool nurbs, T t, T d, const OIso<T>& iso) {
   if (!nurbs || iso.t != t) return PerpPoint(s, t, d);
-  const Vec3<T> n = Vec3<T>(-iso.tangent.y, iso.tangent.x, T(0)).Unit();
+  // The record's tangent is unit, mostly to the last bit; a length of
+  // exactly 1 would divide no bit away, so only another length divides.
+  Vec3<T> n(-iso.tangent.y, iso.tangent.x, T(0));
+  const T len = n.Len();
+  if (len != T(1)) n = len > T(0) ? Vec3<T>(n.x / len, n.y / len, n.z / len) : Vec3<T>();
   return iso.point + n * d;
 }
 

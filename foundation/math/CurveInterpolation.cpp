@@ -11,10 +11,7 @@
 
 #include "foundation/containers/ArrayViews.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define ZARVO_LU_SSE2 1
-#endif
+#include "foundation/math/Sse2.h"
 // The wide forms of the update kernels are chosen when the processor runs
 // them: AVX, or AVX-512F. Never a fused multiply-subtract: it rounds once
 // where the plain elimination rounds twice, and the factors must not change
@@ -297,7 +294,7 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
     }
   }
 #endif
-#ifdef ZARVO_LU_SSE2
+#ifdef ZARVO_SSE2
   if constexpr (std::is_same_v<T, double>) {
     for (; c + 16 <= c1; c += 16) {
       __m128d acc[8];
@@ -333,7 +330,7 @@ void EliminateRowBy(T* __restrict row, const T* const* __restrict pivots, const 
 template <class T>
 bool AllNonzero(const T* v, int count) {
   int q = 0;
-#ifdef ZARVO_LU_SSE2
+#ifdef ZARVO_SSE2
   if constexpr (std::is_same_v<T, double>) {
     // Four at a time: a dense row's multipliers of a block are 128 values,
     // looked at for every row below it.
@@ -611,7 +608,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
     for (int r = 0; r < n; ++r) std::fill(lr[r], lr[r] + n, T(0));
 
   T scale = T(0);
-#ifdef ZARVO_LU_SSE2
+#ifdef ZARVO_SSE2
   // Four running maxima instead of one chain of dependent steps. The maximum
   // does not depend on the order it is taken in, and max(|x|, s) keeps s on
   // a NaN just as std::max(s, |x|) does.
@@ -622,7 +619,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
   for (int r = 0; r < n; ++r) {
     const T* row = ar[r];
     int c = 0;
-#ifdef ZARVO_LU_SSE2
+#ifdef ZARVO_SSE2
     if constexpr (std::is_same_v<T, double>) {
       for (; c + 4 <= n; c += 4) {
         s0 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(row + c), magnitude), s0);
@@ -632,7 +629,7 @@ bool Decompose(T** ar, T** lr, int n, DynamicGrid<T>* rhsGrid, DynamicArray<T>* 
 #endif
     for (; c < n; ++c) scale = std::max(scale, std::fabs(row[c]));
   }
-#ifdef ZARVO_LU_SSE2
+#ifdef ZARVO_SSE2
   if constexpr (std::is_same_v<T, double>) {
     alignas(16) double lanes[4];
     _mm_store_pd(lanes, s0);

@@ -4,16 +4,14 @@
 // corners can matter, such as a grid of the corners: only copies of the
 // apex and corners within the ear's box (or not finite) can spoil an ear.
 
+#include <cstddef>
 #include <type_traits>
 
 #include "foundation/containers/BStack.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/math/Vec.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define ZARVO_EAR_SSE2 1
-#endif
+#include "foundation/math/Sse2.h"
 
 // The ear (node->previous, node, node->next) with its box widened by 1e-10.
 template <class T>
@@ -38,7 +36,7 @@ struct EarTriangle {
         a(pos.items[apexNode->previous->index]),
         apex(pos.items[apexNode->index]),
         c(pos.items[apexNode->next->index]) {
-#ifdef ZARVO_EAR_SSE2
+#ifdef ZARVO_SSE2
     if constexpr (std::is_same_v<T, double>) {
       // Both coordinates at once: minpd(y, x) is y < x ? y : x lane by
       // lane, and maxpd(y, x) is y > x ? y : x, the comparisons below.
@@ -47,6 +45,9 @@ struct EarTriangle {
       const __m128d slack = _mm_set1_pd(1e-10);
       const __m128d lo = _mm_sub_pd(_mm_min_pd(_mm_min_pd(pc, pb), pa), slack);
       const __m128d hi = _mm_add_pd(_mm_max_pd(_mm_max_pd(pc, pb), pa), slack);
+      // Each pair of lanes is stored over two neighbouring fields.
+      static_assert(offsetof(EarTriangle, maxX) == offsetof(EarTriangle, minX) + sizeof(T) &&
+                    offsetof(EarTriangle, maxY) == offsetof(EarTriangle, minY) + sizeof(T));
       _mm_storeu_pd(&minX, _mm_unpacklo_pd(lo, hi));
       _mm_storeu_pd(&minY, _mm_unpackhi_pd(lo, hi));
       return;

@@ -40,7 +40,7 @@ bool HasLookAlikes(const I* a, std::size_t n) {
 template <class I>
 bool Ascending(const I* a, std::size_t n) {
   std::size_t i = 1;
-#ifdef ZARVO_SORT_SSE2
+#ifdef ZARVO_SSE2
   if constexpr (std::is_same_v<I, double>) {
     // cmpnle is true for a NaN on either side, as !(x <= y) is.
     for (; i + 8 <= n; i += 8) {

@@ -60,10 +60,7 @@
 
 // minsd/maxsd give the branch-free compare-exchange of doubles and floats;
 // compilers turn the portable form into branches.
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define ZARVO_SORT_SSE2 1
-#endif
+#include "foundation/math/Sse2.h"
 
 // L(0) = L(1) = 1, L(k) = L(k-1) + L(k-2) + 1: the size of a Leonardo heap of
 // order k. Order 45 is the first heap too large for an int-indexed range.
@@ -118,7 +115,7 @@ inline constexpr bool kWordSwap = !std::is_scalar_v<I> && std::is_trivially_copy
 // keys would mispredict half the branches.
 template <class O, class I>
 ZARVO_SORT_INLINE void CmpSwapFlat(I* a, int i, int j) {
-#ifdef ZARVO_SORT_SSE2
+#ifdef ZARVO_SSE2
   // minsd is (y < x ? y : x) and maxsd (x > y ? x : y), one condition for both
   // slots: equal and NaN pairs stay where they are.
   if constexpr (std::is_same_v<O, ByValue> && std::is_same_v<I, double>) {

@@ -14,10 +14,7 @@
 #include "geometry/surfaces/GeomPick.h"
 #include "geometry/surfaces/PolygonTriangulation.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define ZARVO_POL_SSE2 1
-#endif
+#include "foundation/math/Sse2.h"
 
 // The register form of SetBox loads a position's x and y at once.
 static_assert(sizeof(Vec3<double>) == 3 * sizeof(double));
@@ -114,7 +111,7 @@ void Pol::SetBox() {
   // otherwise alias the member, which would be stored at every corner.
   BBox<double> b;
   b.min = b.max = at[c[0]].pos;
-#ifdef ZARVO_POL_SSE2
+#ifdef ZARVO_SSE2
   // x and y side by side. min(v, lo) answers v where v < lo and lo
   // otherwise, max(v, hi) v where v > hi, as AddPnt's comparisons do (NaN
   // and signed zeros alike), so the box keeps its bits.

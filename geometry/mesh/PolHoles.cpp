@@ -1163,7 +1163,8 @@ class LoopMeasure {
   // The farthest of the loop's corners from centre, a little over so that
   // the rounding of the distances stays inside; infinite where one is not
   // finite. Measured the first time it is asked for the loop, and kept:
-  // the centre must be the same at every ask.
+  // the centre must be the same at every ask (its callers pass the hole's
+  // box centre).
   double Spread(int loop, const Vec2<double>& centre) {
     if (spread_.empty()) spread_.assign(static_cast<std::size_t>(1 + poly_->HoleCount()), -1);
     double& s = spread_[static_cast<std::size_t>(loop)];
@@ -1468,10 +1469,12 @@ class HoleSearch {
 
   // NearestCorner over the blocks, or -1 where every corner of hole h lies
   // farther from p than limit by far more than the rounding of the
-  // distances, so that the scan would find none nearer either: no corner
-  // lies nearer to p than |p - centre| less the farthest corner's distance
-  // from the centre, which on a round hole passes over more than the box
-  // circle (that reaches up to 41 % past the corners).
+  // distances: no corner lies nearer to p than |p - centre| less the
+  // farthest corner's distance from the centre, which on a round hole
+  // passes over more than the box circle (that reaches up to 41 % past the
+  // corners). NearestCorner itself may still answer a corner a hair beyond
+  // limit, which this -1 leaves out: its caller drops every corner at or
+  // beyond limit.
   [[gnu::noinline]] int NearestInBlocks(int h, const Vec2<double>& p, double& dist, double limit) {
     const Vec2<double>& centre = recs_.items[h].centre;
     const Vec2<double> v = p - centre;

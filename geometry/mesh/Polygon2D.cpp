@@ -13,10 +13,7 @@
 #include "geometry/mesh/PolOutline.h"
 #include "geometry/mesh/Points.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define ZARVO_P2D_SSE2 1
-#endif
+#include "foundation/math/Sse2.h"
 
 // The register forms load and store a corner's two coordinates at once.
 static_assert(sizeof(Vec2<double>) == 2 * sizeof(double));
@@ -143,7 +140,7 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
   corners.items = reinterpret_cast<Vec2<T>*>(block);
   corners.count = n;
   edgeBoxes.items = reinterpret_cast<BBox2D<T>*>(block + cornerBytes);
-#ifdef ZARVO_P2D_SSE2
+#ifdef ZARVO_SSE2
   if constexpr (std::is_same_v<T, double>) {
     // CalcPntWorldToCs with the two axes side by side: each lane takes the
     // same products and sums in the same order, so the corners keep their
@@ -193,7 +190,7 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
   BBox2D<T>* const eb = edgeBoxes.items;
   BBox2D<T> all;
   all.isSet = true;
-#ifdef ZARVO_P2D_SSE2
+#ifdef ZARVO_SSE2
   if constexpr (std::is_same_v<T, double>) {
     // Both coordinates in one register. min(v, w) and max(v, w) answer v
     // where v < w (v > w) and w otherwise, as AddPnt's comparisons do, NaN

@@ -7,11 +7,11 @@
 #include <memory>
 #include <numbers>
 #include <optional>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "foundation/containers/BStack.h"
+#include "foundation/math/Sse2.h"
 #include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/EarTest.h"
 #include "foundation/math/VectorArray.h"
@@ -510,7 +510,7 @@ class EarTree {
   // c > 0 ? c : 0 (0 for a NaN), minpd(v, last) is v < last ? v : last, and
   // truncation takes what is left, from 0 to last, to its column or row.
   void CellOf(double x, double y, int& col, int& row) const {
-#ifdef ZARVO_EAR_SSE2
+#ifdef ZARVO_SSE2
     const __m128d c = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y, x), _mm_set_pd(y0_, x0_)), _mm_set_pd(perY_, perX_));
     const __m128i cr = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(c, _mm_setzero_pd()), _mm_set_pd(lastY_, lastX_)));
     col = _mm_cvtsi128_si32(cr);

@@ -2,6 +2,9 @@
 // The crossing of two chords, as fractions along each, shared by the offsets
 // and the cut lists.
 
+#include <cmath>
+#include <initializer_list>
+
 #include "foundation/math/PAxis.h"
 #include "foundation/math/Vec.h"
 
@@ -30,6 +33,17 @@ bool IntersectLines(T& t1, T& t2, const Vec3<T>& a0, const Vec3<T>& a1, const Ve
 // The bound: each working rounds the crossing's parameter by a few dozen
 // units in the last place of (scale + |t1| + |t2|) / |sin|, the angle's
 // sine being the unit directions' determinant; the margin is a million
-// times that.
+// times that. In float that margin exceeds the parameters themselves, so
+// the answer there is always false and a float joint always searches.
 template <class T>
 bool CrossingSurelyBehindAhead(const Vec3<T>& d1, const Vec3<T>& d2, T t1, T t2, T scale);
+
+// The scale of two chords a0-a1 and b0-b1 for CrossingSurelyBehindAhead: a
+// sum that bounds their ends' largest coordinate in x and y, and carries a
+// NaN through.
+template <class T>
+T ChordsScale(const Vec3<T>& a0, const Vec3<T>& a1, const Vec3<T>& b0, const Vec3<T>& b1) {
+  T scale = T(0);
+  for (const Vec3<T>* p : {&a0, &a1, &b0, &b1}) scale += std::abs(p->x) + std::abs(p->y);
+  return scale;
+}

@@ -99,10 +99,8 @@ TEST(CrossingSurelyBehindAhead, ImpliesTheJointsRaySearchesMiss) {
     rayK.dir = rayK.dir.Unit();
     double t1 = 0, t2 = 0;
     if (!BRay<double>::IntersectRayRayAxis(t1, t2, rayL, rayK, PAXIS_PZ)) continue;
-    double ends = 0;
-    for (const LineSegment<double>* s : {&L, &K})
-      for (int e = 0; e < 2; ++e) ends += std::abs(s->cp.items[e].cp.x) + std::abs(s->cp.items[e].cp.y);
-    if (!CrossingSurelyBehindAhead(rayL.dir, rayK.dir, t1, t2, ends)) continue;
+    const double scale = ChordsScale(L.cp.items[0].cp, L.cp.items[1].cp, K.cp.items[0].cp, K.cp.items[1].cp);
+    if (!CrossingSurelyBehindAhead(rayL.dir, rayK.dir, t1, t2, scale)) continue;
     ++claimed;
     SCOPED_TRACE(i);
     SegCut<double, V3> cut;
@@ -132,11 +130,14 @@ TEST(CrossingSurelyBehindAhead, DeclinesWhatItCannotTell) {
       {"NaN direction", V3(nan, 0, 0), dk, -0.5, 0.5, 10, false},
       {"NaN scale", dl, dk, -0.5, 0.5, nan, false},
       {"infinite scale", dl, dk, -0.5, 0.5, std::numeric_limits<double>::infinity(), false},
+      {"infinite direction", V3(std::numeric_limits<double>::infinity(), 0, 0), dk, -0.5, 0.5, 10, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CrossingSurelyBehindAhead(c.d1, c.d2, c.t1, c.t2, c.scale), c.sure);
   }
+  // In float the margin exceeds the parameters: always false.
+  EXPECT_FALSE(CrossingSurelyBehindAhead(Vec3<float>(1, 0, 0), Vec3<float>(0, 1, 0), -0.5f, 0.5f, 10.0f));
 }
 
 }  // namespace

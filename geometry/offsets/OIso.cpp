@@ -163,12 +163,14 @@ T OIso<T>::Fill(const BaseSegment<T>& seg, bool wantAngle) {
   const Vec3<T>& d2 = d.items[2];
   point = d.items[0];
   const T e = std::sqrt(d1.x * d1.x + d1.y * d1.y);
+  // The quotients of the tangent in the plane, of the normal (-a / e is
+  // -(a / e)) and of u below; read only where e > 0.
+  const T qx = d1.x / e, qy = d1.y / e;
   // In the plane (z * z is +0, never -0), the length Unit() takes adds that
-  // zero to the same sum: it is e, and the tangent's quotients are the
-  // normal's too, as -a / e is -(a / e). One root and two divisions fewer.
+  // zero to the same sum: it is e. One root and two divisions fewer.
   const bool flat = d1.z * d1.z == T(0);
   if (flat)
-    tangent = e > T(0) ? Vec3<T>(d1.x / e, d1.y / e, d1.z / e) : Vec3<T>();
+    tangent = e > T(0) ? Vec3<T>(qx, qy, d1.z / e) : Vec3<T>();
   else
     tangent = d1.Unit();
   if (!(e > kLenTol<T>)) {
@@ -176,7 +178,7 @@ T OIso<T>::Fill(const BaseSegment<T>& seg, bool wantAngle) {
     valid = true;
     return T(-1);
   }
-  normal = flat ? Vec3<T>(-tangent.y, tangent.x, T(0)) : Vec3<T>(-d1.y / e, d1.x / e, T(0));
+  normal = Vec3<T>(-qy, qx, T(0));
   // Without a second derivative in the plane (a line), g below is the
   // first derivative itself, up to the sign of a zero (every term added to
   // it is a zero times finite values), and its angle to u is the rounding
@@ -189,7 +191,7 @@ T OIso<T>::Fill(const BaseSegment<T>& seg, bool wantAngle) {
   const T f = (d1.x * d2.x + d1.y * d2.y) / e;
   const T e2 = e * e;
   Vec2<T> g(d1.x + offset * (f * d1.y - e * d2.y) / e2, d1.y + offset * (e * d2.x - f * d1.x) / e2);
-  const Vec2<T> u(d1.x / e, d1.y / e);
+  const Vec2<T> u(qx, qy);
   if (!(g.Len() > kLenTol<T>)) g = Vec2<T>();
   if (!wantAngle) {
     valid = AngleBelowLimit(u, g.Unit());

@@ -116,10 +116,7 @@ e_OSegExtend ModeFor(const JointSide& r, e_OSegExtend mode) {
 template <class T>
 bool JointCropsMiss(const LineSegment<T>& l, const LineSegment<T>& k, const BRay<T>& rayL, const BRay<T>& rayK, T t1,
                     T t2) {
-  // A sum bounds the ends' largest coordinate, and carries a NaN through.
-  T scale = T(0);
-  for (const Vec3<T>* p : {&l.cp.items[0].cp, &l.cp.items[1].cp, &k.cp.items[0].cp, &k.cp.items[1].cp})
-    scale += std::abs(p->x) + std::abs(p->y);
+  const T scale = ChordsScale(l.cp.items[0].cp, l.cp.items[1].cp, k.cp.items[0].cp, k.cp.items[1].cp);
   return CrossingSurelyBehindAhead(rayL.dir, rayK.dir, t1, t2, scale);
 }
 

@@ -1395,11 +1395,17 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   std::sort(grid.begin(), grid.end());
   for (std::size_t u = 0; u < ends.size(); ++u) {
     const long long cx = ends[u].cx, cy = ends[u].cy;
+    // A column's three cells are one run of the grid while their rows keep
+    // their order as unsigned 32-bit numbers; rows -1 and 0 lie at its two
+    // ends, so a column that spans them is read a cell at a time.
+    const bool wraps = cy == 0 || cy == -1;
+    const int runs = wraps ? 3 : 1;
     for (long long x = cx - 1; x <= cx + 1; ++x)
-      for (long long y = cy - 1; y <= cy + 1; ++y) {
-        const std::uint64_t k = key(x, y);
-        for (auto it = std::lower_bound(grid.begin(), grid.end(), std::make_pair(k, -1));
-             it != grid.end() && it->first == k; ++it) {
+      for (int r = 0; r < runs; ++r) {
+        const long long y0 = cy - 1 + r, y1 = wraps ? y0 : cy + 1;
+        const std::uint64_t hi = key(x, y1);
+        for (auto it = std::lower_bound(grid.begin(), grid.end(), std::make_pair(key(x, y0), -1));
+             it != grid.end() && it->first <= hi; ++it) {
           const int v = it->second;
           if (static_cast<std::size_t>(v) > u && std::abs(ends[v].x - ends[u].x) < tol &&
               std::abs(ends[v].y - ends[u].y) < tol && ends[u].key != ends[v].key)

@@ -1188,7 +1188,7 @@ struct SplitPart {
 // The work arrays of SplitAndKeep, kept by the thread between runs.
 template <class T>
 struct SplitScratch {
-  std::vector<SplitPart<T>> parts;
+  std::vector<std::pair<std::int64_t, std::int64_t>> joins;  // the ends' names of parts that crop to nothing
   std::vector<const SegCut<T, Vec3<T>>*> cuts;
   bool inUse = false;
 };
@@ -1205,7 +1205,7 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
   using Part = SplitPart<T>;
   thread_local SplitScratch<T> scratchArrays;
   const ScratchLease<SplitScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
-  std::vector<Part>& parts = scratch->parts;
+  std::vector<std::pair<std::int64_t, std::int64_t>>& joins = scratch->joins;
   std::vector<const SegCut<T, Vec3<T>>*>& cuts = scratch->cuts;
   // Room for the pieces: each list gives at most one more than its cuts.
   {
@@ -1255,7 +1255,7 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
     // end (the end of the last part is known only after the walk); the
     // names a part that crops to nothing joins are joined after the walk's,
     // in the parts' order.
-    parts.clear();
+    joins.clear();
     int i1 = -1;
     auto keep = [&](const Part& pt) __attribute__((always_inline)) {
       Vec3<T> mid;
@@ -1266,18 +1266,17 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
       if (cap < 0) cap = ownCap(i);
       if (!tree.Empty() && tree.TooClose(mid, tol, cap, &hint)) return;
       OPiece<T>& piece = store.emplace_back();
-      const int e1 = pt.i1 == -2 ? i1 : pt.i1;
       bool made1 = false;
       if (line) {
-        made1 = line->CropEnds(piece.ends[0], piece.ends[1], pt.t0, pt.t1, pt.i0, e1);
+        made1 = line->CropEnds(piece.ends[0], piece.ends[1], pt.t0, pt.t1, pt.i0, pt.i1);
       } else {
-        piece.curve = seg.CloneCrop(pt.t0, pt.t1, pt.i0, e1);
+        piece.curve = seg.CloneCrop(pt.t0, pt.t1, pt.i0, pt.i1);
         if (piece.curve) piece.curve->id = seg.id;
         made1 = piece.curve != nullptr;
       }
       if (!made1) {
         store.pop_back();
-        if (pt.joinIfEmpty) parts.push_back(pt);
+        if (pt.joinIfEmpty) joins.emplace_back(pt.k0, pt.k1);
         return;
       }
       piece.id = seg.id;
@@ -1322,12 +1321,12 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
       side0 = c->side;
     }
     if (t0 < et) {
-      if (side0 != 1) keep({t0, et, i0, -2, k0, -1, false});
+      if (side0 != 1) keep({t0, et, i0, i1, k0, -1, false});
     } else {
       pu.Join(k0, PointUnion::Key(r1.pnt, r1.state));
       if (i1 >= 0) pu.Join(k0, PointUnion::Key(i1, 3));
     }
-    for (const Part& pt : parts) pu.Join(pt.k0, pt.k1);
+    for (const auto& [k0, k1] : joins) pu.Join(k0, k1);
   });
 }
 
@@ -1454,7 +1453,10 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     bool twin = false;
     for (int j = byStart.First(a); j >= 0; j = byStart.Next(j)) {
       const OPiece<T>& o = pieces[static_cast<std::size_t>(made[static_cast<std::size_t>(j)])];
-      if (j != i && o.alive && keys[static_cast<std::size_t>(j)].second == b && j < i) twin = true;
+      if (j < i && o.alive && keys[static_cast<std::size_t>(j)].second == b) {
+        twin = true;
+        break;
+      }
     }
     if (twin) {
       drop(s);

@@ -99,8 +99,8 @@ TEST(CrossingSurelyBehindAhead, ImpliesTheJointsRaySearchesMiss) {
     rayK.dir = rayK.dir.Unit();
     double t1 = 0, t2 = 0;
     if (!BRay<double>::IntersectRayRayAxis(t1, t2, rayL, rayK, PAXIS_PZ)) continue;
-    const double scale = ChordsScale(L.cp.items[0].cp, L.cp.items[1].cp, K.cp.items[0].cp, K.cp.items[1].cp);
-    if (!CrossingSurelyBehindAhead(rayL.dir, rayK.dir, t1, t2, scale)) continue;
+    const double ends = ChordsScale(L.cp.items[0].cp, L.cp.items[1].cp, K.cp.items[0].cp, K.cp.items[1].cp);
+    if (!CrossingSurelyBehindAhead(rayL.dir, rayK.dir, t1, t2, ends)) continue;
     ++claimed;
     SCOPED_TRACE(i);
     SegCut<double, V3> cut;

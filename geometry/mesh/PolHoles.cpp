@@ -387,7 +387,7 @@ class CornerTrees {
 
 // The points at which connected records end, counted, so that "is this
 // point an end of a connection" (IsConnectedPnt) costs a look-up instead of
-// a pass over the records. Kept in step by HoleSearch::Search, the only
+// a pass over the records. Kept in step by HoleSearch::From, the only
 // place that connects or moves a record. Without the counts (small
 // polygons) the ends are kept in a short list, two a connection, which is
 // scanned: the records would have to be followed to their loops' rings.

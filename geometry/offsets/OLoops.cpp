@@ -451,6 +451,7 @@ class RingSourcesHold {
 template <class T>
 struct CrossScratch {
   std::vector<BBox<T>> boxes;
+  std::vector<char> twoPoints;                     // per list: its segment has two control points
   std::vector<StaticArray<Vec2<int>, 0, 2>> refs;  // per crossing number: its first two (list, cut)
   std::vector<int> lastList;                       // per crossing number: the last list that held it
   bool inUse = false;
@@ -473,13 +474,26 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   const int m = static_cast<int>(lists.size());
   auto scratch = CrossScratchM<T>();
   std::vector<BBox<T>>& boxes = scratch->boxes;
+  std::vector<char>& twoPoints = scratch->twoPoints;
   boxes.clear();
   boxes.reserve(m);
-  for (int k = 0; k < m; ++k) boxes.push_back(d.cuts.items[lists[k]]->seg->box);
+  twoPoints.resize(static_cast<std::size_t>(m));
+  // Whether a pair is one of two lines is asked of each segment once, not
+  // once a pair: IntersectSeg's own test, taken ahead.
+  for (int k = 0; k < m; ++k) {
+    const BaseSegment<T>* seg = d.cuts.items[lists[k]]->seg;
+    boxes.push_back(seg->box);
+    twoPoints[static_cast<std::size_t>(k)] = seg->Count() == 2;
+  }
   const int c0 = cnt.count;
   ForBoxPairs(boxes, tol, [&](int i, int j) {
     if (group && (*group)[i] == (*group)[j]) return;
-    SegCutEdg<T>::IntersectSeg(cnt, *d.cuts.items[lists[i]], *d.cuts.items[lists[j]], true, PAXIS_PZ, tol, tol);
+    SegCutEdg<T>& a = *d.cuts.items[lists[i]];
+    SegCutEdg<T>& b = *d.cuts.items[lists[j]];
+    if (twoPoints[static_cast<std::size_t>(i)] && twoPoints[static_cast<std::size_t>(j)])
+      SegCutEdg<T>::IntersectLineSeg(cnt, a, b, true, PAXIS_PZ, tol, tol);
+    else
+      SegCutEdg<T>::IntersectSeg(cnt, a, b, true, PAXIS_PZ, tol, tol);
   });
   const int drawn = cnt.count - c0;
   // A cut of an overlap (an end of one offset lying on another) has no

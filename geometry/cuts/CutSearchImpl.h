@@ -117,33 +117,11 @@ struct LinePair {
   bool lines = false;  // both are LineSegments
 };
 
-// Fills pair from sa and sb; false (nothing to cross) when an end point is
-// not finite or, for chain neighbours, the segments share an end.
+// The rest of a pair's set-up once its ends are known and finite: false
+// for chain neighbours that share an end; else whether the two run
+// parallel.
 template <class T>
-bool SetUpLinePair(LinePair<T>& pair, const BaseSegment<T>& sa, const BaseSegment<T>& sb, bool chain) {
-  pair.lines = sa.SegType() == SegType_Line && sb.SegType() == SegType_Line;
-  if (pair.lines) {
-    // Two lines (nearly every pair of an offset loop): their own
-    // evaluation, without a call through the interface.
-    const auto& la = static_cast<const LineSegment<T>&>(sa);
-    const auto& lb = static_cast<const LineSegment<T>&>(sb);
-    pair.sta = pair.stb = T(0);
-    pair.eta = pair.etb = T(1);
-    la.LineSegment<T>::CalcPnt(pair.A0, T(0));
-    la.LineSegment<T>::CalcPnt(pair.A1, T(1));
-    lb.LineSegment<T>::CalcPnt(pair.B0, T(0));
-    lb.LineSegment<T>::CalcPnt(pair.B1, T(1));
-  } else {
-    pair.sta = sa.StartT();
-    pair.eta = sa.EndT();
-    pair.stb = sb.StartT();
-    pair.etb = sb.EndT();
-    sa.CalcPnt(pair.A0, pair.sta);
-    sa.CalcPnt(pair.A1, pair.eta);
-    sb.CalcPnt(pair.B0, pair.stb);
-    sb.CalcPnt(pair.B1, pair.etb);
-  }
-  if (!pair.A0.IsFinite() || !pair.A1.IsFinite() || !pair.B0.IsFinite() || !pair.B1.IsFinite()) return false;
+bool ClassifyLinePair(LinePair<T>& pair, bool chain) {
   if (chain && (pair.A0 == pair.B1 || pair.A1 == pair.B0)) return false;
   const Vec3<T> da = pair.A0 - pair.A1, db = pair.B0 - pair.B1;
   // Most pairs lie far from parallel: where the squares show the cosine's
@@ -175,6 +153,53 @@ bool SetUpLinePair(LinePair<T>& pair, const BaseSegment<T>& sa, const BaseSegmen
     }
   }
   return true;
+}
+
+// Fills pair from sa and sb; false (nothing to cross) when an end point is
+// not finite or, for chain neighbours, the segments share an end.
+template <class T>
+bool SetUpLinePair(LinePair<T>& pair, const BaseSegment<T>& sa, const BaseSegment<T>& sb, bool chain) {
+  pair.lines = sa.SegType() == SegType_Line && sb.SegType() == SegType_Line;
+  if (pair.lines) {
+    // Two lines (nearly every pair of an offset loop): their own
+    // evaluation, without a call through the interface.
+    const auto& la = static_cast<const LineSegment<T>&>(sa);
+    const auto& lb = static_cast<const LineSegment<T>&>(sb);
+    pair.sta = pair.stb = T(0);
+    pair.eta = pair.etb = T(1);
+    la.LineSegment<T>::CalcPnt(pair.A0, T(0));
+    la.LineSegment<T>::CalcPnt(pair.A1, T(1));
+    lb.LineSegment<T>::CalcPnt(pair.B0, T(0));
+    lb.LineSegment<T>::CalcPnt(pair.B1, T(1));
+  } else {
+    pair.sta = sa.StartT();
+    pair.eta = sa.EndT();
+    pair.stb = sb.StartT();
+    pair.etb = sb.EndT();
+    sa.CalcPnt(pair.A0, pair.sta);
+    sa.CalcPnt(pair.A1, pair.eta);
+    sb.CalcPnt(pair.B0, pair.stb);
+    sb.CalcPnt(pair.B1, pair.etb);
+  }
+  if (!pair.A0.IsFinite() || !pair.A1.IsFinite() || !pair.B0.IsFinite() || !pair.B1.IsFinite()) return false;
+  return ClassifyLinePair(pair, chain);
+}
+
+// Two lines' pair from their ends as CalcPnt gives them at 0 and 1, read
+// once for every pair a line takes part in; finiteA and finiteB: whether
+// each line's two ends are finite. The answer of SetUpLinePair.
+template <class T>
+bool SetUpLinePairFromEnds(LinePair<T>& pair, const Vec3<T>& a0, const Vec3<T>& a1, bool finiteA, const Vec3<T>& b0,
+                           const Vec3<T>& b1, bool finiteB, bool chain) {
+  pair.lines = true;
+  pair.sta = pair.stb = T(0);
+  pair.eta = pair.etb = T(1);
+  pair.A0 = a0;
+  pair.A1 = a1;
+  pair.B0 = b0;
+  pair.B1 = b1;
+  if (!finiteA || !finiteB) return false;
+  return ClassifyLinePair(pair, chain);
 }
 
 // The crossing of two straight segments found from the signed distances of

@@ -267,19 +267,21 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
   return n;
 }
 
+namespace {
+
+// The crossing of a and b once their pair is set up: the rest of
+// IntersectLineSeg.
 template <class T>
-int SegCutEdg<T>::IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, bool chain, e_PAxis axis, T tol,
-                                   T cutTol) {
-  if (&a == &b) return 0;
+int CrossLinePair(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, const LinePair<T>& pair, e_PAxis axis, T tol,
+                  T cutTol) {
+  using Cut = typename SegCutEdg<T>::Cut;
   const BaseSegment<T>& sa = *a.seg;
   const BaseSegment<T>& sb = *b.seg;
-  LinePair<T> pair;
-  if (!SetUpLinePair(pair, sa, sb, chain)) return 0;
   const T sta = pair.sta, eta = pair.eta, stb = pair.stb, etb = pair.etb;
   const Vec3<T>& A0 = pair.A0, &A1 = pair.A1, &B0 = pair.B0, &B1 = pair.B1;
   if (pair.parallel) {
     int made = 0;
-    auto probe = [&](const Vec3<T>& p, SegCutEdg& onto, const Vec3<T>& q0, const Vec3<T>& q1) {
+    auto probe = [&](const Vec3<T>& p, SegCutEdg<T>& onto, const Vec3<T>& q0, const Vec3<T>& q1) {
       T lam;
       const Vec3<T> proj = ProjectClamped(p, q0, q1, lam);
       if (!((p - proj).Len() < tol) || Near(p, q0, tol) || Near(p, q1, tol)) return;
@@ -330,6 +332,35 @@ int SegCutEdg<T>::IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, b
   Cut* cb = ib >= 0 ? b.cuts.items[ib] : nullptr;
   if (!ca || !cb) return 0;
   return TieNumbers(cnt, *ca, *cb) ? 1 : 0;
+}
+
+}  // namespace
+
+template <class T>
+int SegCutEdg<T>::IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, bool chain, e_PAxis axis, T tol,
+                                   T cutTol) {
+  if (&a == &b) return 0;
+  LinePair<T> pair;
+  if (!SetUpLinePair(pair, *a.seg, *b.seg, chain)) return 0;
+  return CrossLinePair(cnt, a, b, pair, axis, tol, cutTol);
+}
+
+template <class T>
+typename SegCutEdg<T>::LineEnds SegCutEdg<T>::EndsOf(const LineSegment<T>& line) {
+  LineEnds e;
+  line.LineSegment<T>::CalcPnt(e.p0, T(0));
+  line.LineSegment<T>::CalcPnt(e.p1, T(1));
+  e.finite = e.p0.IsFinite() && e.p1.IsFinite();
+  return e;
+}
+
+template <class T>
+int SegCutEdg<T>::IntersectLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds& ea, SegCutEdg& b,
+                                    const LineEnds& eb, bool chain, e_PAxis axis, T tol, T cutTol) {
+  if (&a == &b) return 0;
+  LinePair<T> pair;
+  if (!SetUpLinePairFromEnds(pair, ea.p0, ea.p1, ea.finite, eb.p0, eb.p1, eb.finite, chain)) return 0;
+  return CrossLinePair(cnt, a, b, pair, axis, tol, cutTol);
 }
 
 template <class T>

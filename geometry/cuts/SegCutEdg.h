@@ -11,6 +11,8 @@
 
 template <class T>
 class BaseSegment;
+template <class T>
+class LineSegment;
 
 template <class T>
 class SegCutEdg : public CutEdg<T> {
@@ -40,6 +42,18 @@ class SegCutEdg : public CutEdg<T> {
                           T cutTol);
   static int IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, bool chain, e_PAxis axis, T tol,
                               T cutTol);
+  // A line's ends at its parameters 0 and 1, as its CalcPnt gives them, and
+  // whether both are finite: what IntersectLineSeg reads of it first.
+  struct LineEnds {
+    Vec3<T> p0, p1;
+    bool finite = false;
+  };
+  static LineEnds EndsOf(const LineSegment<T>& line);
+  // IntersectLineSeg of a and b, both lists of LineSegments, from their
+  // ends as EndsOf gave them (a line crossed with several others is read
+  // once).
+  static int IntersectLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds& ea, SegCutEdg& b, const LineEnds& eb,
+                               bool chain, e_PAxis axis, T tol, T cutTol);
   static int IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, bool chain, e_PAxis axis, T tol,
                              T cutTol);
   static int IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCutEdg& b, int spanB, bool chain,

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "foundation/math/VectorArray.h"
@@ -122,6 +124,60 @@ TEST(SegCutEdg, SharedEndPointIsNoCrossing) {
   NewPntCnt cnt;
   EXPECT_EQ(SegCutEdg<double>::IntersectSeg(cnt, la, lb, false, PAXIS_PZ, kTol, kTol), 0);
   EXPECT_EQ(la.cuts.count + lb.cuts.count, 0);
+}
+
+// The crossing from ends read once a line must be the crossing of the two
+// segments, cut for cut and bit for bit, in every branch the set-up takes.
+TEST(SegCutEdg, LineEndsCrossAsTheirSegmentsDo) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    V3 a0, a1, b0, b1;
+  };
+  std::vector<Case> cases = {
+      {V3(0, 0, 0), V3(2, 0, 0), V3(1, -1, 0), V3(1, 1, 0)},          // a plain crossing
+      {V3(0, 0, 0), V3(2, 0, 0), V3(2, 0, 0), V3(2, 2, 0)},           // a shared end
+      {V3(0, 0, 0), V3(2, 0, 0), V3(-1, 1, 0), V3(0, 0, 0)},          // the other shared end
+      {V3(0, 0, 0), V3(2, 0, 0), V3(1, 0, 0), V3(3, 0, 0)},           // overlapping, parallel
+      {V3(0, 0, 0), V3(10, 0, 0), V3(0, -4e-7, 0), V3(10, 6e-7, 0)},  // nearly parallel, crossing
+      {V3(0, 0, 0), V3(2, 0, 0), V3(2 + 1e-4, -1, 0), V3(2 + 1e-4, 1, 0)},  // passing the end within tol
+      {V3(0, 0, 0), V3(0, 0, 0), V3(-1, -1, 0), V3(1, 1, 0)},         // a zero-length line
+      {V3(0, 0, 0), V3(nan, 0, 0), V3(1, -1, 0), V3(1, 1, 0)},        // an end not a number
+      {V3(0, 0, 0), V3(2, 0, 0), V3(1, -inf, 0), V3(1, 1, 0)},        // an infinite end
+  };
+  std::mt19937 rng(977);
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (int k = 0; k < 200; ++k) {
+    const V3 p(u(rng), u(rng), 0), q(u(rng), u(rng), 0);
+    // Neighbours and near neighbours of a chain: b starts at or near a's end.
+    const V3 r = k % 3 == 0 ? q : q + V3(1e-3 * u(rng), 1e-3 * u(rng), 0);
+    cases.push_back({p, q, r, V3(u(rng), u(rng), 0)});
+  }
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    for (const bool chain : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "case " << c << (chain ? " in a chain" : ""));
+      const Case& k = cases[c];
+      LineSegment<double> a(k.a0, k.a1), b(k.b0, k.b1);
+      SegCutEdg<double> la(&a), lb(&b), ea(&a), eb(&b);
+      NewPntCnt viaSegs{5}, viaEnds{5};
+      const int n = SegCutEdg<double>::IntersectLineSeg(viaSegs, la, lb, chain, PAXIS_PZ, kTol, kTol);
+      const int m = SegCutEdg<double>::IntersectLineEnds(viaEnds, ea, SegCutEdg<double>::EndsOf(a), eb,
+                                                         SegCutEdg<double>::EndsOf(b), chain, PAXIS_PZ, kTol, kTol);
+      EXPECT_EQ(m, n);
+      EXPECT_EQ(viaEnds.count, viaSegs.count);
+      for (const auto& [x, y] : {std::pair{&la, &ea}, std::pair{&lb, &eb}}) {
+        ASSERT_EQ(y->cuts.count, x->cuts.count);
+        for (int i = 0; i < x->cuts.count; ++i) {
+          const Cut& cx = *x->cuts.items[i];
+          const Cut& cy = *y->cuts.items[i];
+          EXPECT_EQ(std::memcmp(&cx.t, &cy.t, sizeof cx.t), 0);
+          EXPECT_EQ(std::memcmp(&cx.pos, &cy.pos, sizeof cx.pos), 0);
+          EXPECT_EQ(cy.pnt, cx.pnt);
+          EXPECT_EQ(cy.side, cx.side);
+          EXPECT_EQ(cy.count, cx.count);
+        }
+      }
+    }
+  }
 }
 
 TEST(SegCutEdg, OverlapCutsCarryNoNumber) {

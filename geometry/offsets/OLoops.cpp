@@ -452,6 +452,7 @@ template <class T>
 struct CrossScratch {
   std::vector<BBox<T>> boxes;
   std::vector<char> twoPoints;                     // per list: its segment has two control points
+  std::vector<typename SegCutEdg<T>::LineEnds> ends;  // per list of a line: its ends (else unread)
   std::vector<StaticArray<Vec2<int>, 0, 2>> refs;  // per crossing number: its first two (list, cut)
   std::vector<int> lastList;                       // per crossing number: the last list that held it
   bool inUse = false;
@@ -475,22 +476,34 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   auto scratch = CrossScratchM<T>();
   std::vector<BBox<T>>& boxes = scratch->boxes;
   std::vector<char>& twoPoints = scratch->twoPoints;
+  auto& ends = scratch->ends;
   boxes.clear();
   boxes.reserve(m);
   twoPoints.resize(static_cast<std::size_t>(m));
-  // Whether a pair is one of two lines is asked of each segment once, not
-  // once a pair: IntersectSeg's own test, taken ahead.
+  ends.resize(static_cast<std::size_t>(m));
+  // What IntersectSeg asks of each segment first (whether it is a line of
+  // two points, a line's ends) is asked once a segment, not once a pair.
+  // 2: a LineSegment, 1: two points of another kind.
   for (int k = 0; k < m; ++k) {
     const BaseSegment<T>* seg = d.cuts.items[lists[k]]->seg;
     boxes.push_back(seg->box);
-    twoPoints[static_cast<std::size_t>(k)] = seg->Count() == 2;
+    char two = seg->Count() == 2;
+    if (two && seg->SegType() == SegType_Line) {
+      two = 2;
+      ends[static_cast<std::size_t>(k)] = SegCutEdg<T>::EndsOf(static_cast<const LineSegment<T>&>(*seg));
+    }
+    twoPoints[static_cast<std::size_t>(k)] = two;
   }
   const int c0 = cnt.count;
   ForBoxPairs(boxes, tol, [&](int i, int j) {
     if (group && (*group)[i] == (*group)[j]) return;
     SegCutEdg<T>& a = *d.cuts.items[lists[i]];
     SegCutEdg<T>& b = *d.cuts.items[lists[j]];
-    if (twoPoints[static_cast<std::size_t>(i)] && twoPoints[static_cast<std::size_t>(j)])
+    const char ti = twoPoints[static_cast<std::size_t>(i)], tj = twoPoints[static_cast<std::size_t>(j)];
+    if (ti == 2 && tj == 2)
+      SegCutEdg<T>::IntersectLineEnds(cnt, a, ends[static_cast<std::size_t>(i)], b, ends[static_cast<std::size_t>(j)],
+                                      true, PAXIS_PZ, tol, tol);
+    else if (ti && tj)
       SegCutEdg<T>::IntersectLineSeg(cnt, a, b, true, PAXIS_PZ, tol, tol);
     else
       SegCutEdg<T>::IntersectSeg(cnt, a, b, true, PAXIS_PZ, tol, tol);

@@ -70,7 +70,10 @@ bool BoxPairGrid<T>::Meet(int i, int j) const {
 template <class T>
 bool BoxPairGrid<T>::Sweep(T tol) {
   const int n = n_;
+  // Few boxes go straight into the list the comparison sort takes.
+  const bool few = n <= static_cast<int>(kSortDirect);
   sweepKeys_.clear();
+  sweepOrder_.clear();
   large_.clear();
   isLarge_.assign(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
@@ -79,7 +82,11 @@ bool BoxPairGrid<T>::Sweep(T tol) {
     // against every other box, as the grid does.
     if (std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1) && b.x0 <= b.x1 &&
         b.y0 <= b.y1) {
-      const unsigned long long key = n > static_cast<int>(kSortDirect) ? OrderKey(b.x0) : 0u;
+      if (few) {
+        sweepOrder_.push_back({b.x0, i});
+        continue;
+      }
+      const unsigned long long key = OrderKey(b.x0);
       sweepKeys_.push_back(key << 32 | static_cast<unsigned>(i));
     } else {
       isLarge_[static_cast<std::size_t>(i)] = 1;
@@ -94,7 +101,7 @@ bool BoxPairGrid<T>::Sweep(T tol) {
   // key that never decreases with x a byte at a time (a comparison sort of
   // a ring's thousands of boxes costs several times the sweep), and then
   // among equal keys, which only lie side by side.
-  const std::size_t m = sweepKeys_.size();
+  const std::size_t m = few ? sweepOrder_.size() : sweepKeys_.size();
   const auto byX = [](const Swept& p, const Swept& q) { return p.x0 < q.x0; };
   if (m > kSortDirect) {
     sweepTmp_.resize(m);
@@ -126,10 +133,12 @@ bool BoxPairGrid<T>::Sweep(T tol) {
     // Their least x and number alone are sorted, less than half a box's
     // bytes to move. The order among equal x is left open, as it was: the
     // boxes tried, their count and so the pairs do not depend on it.
-    sweepOrder_.resize(m);
-    for (std::size_t k = 0; k < m; ++k) {
-      const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
-      sweepOrder_[k] = {boxes_[static_cast<std::size_t>(i)].x0, i};
+    if (!few) {
+      sweepOrder_.resize(m);
+      for (std::size_t k = 0; k < m; ++k) {
+        const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
+        sweepOrder_[k] = {boxes_[static_cast<std::size_t>(i)].x0, i};
+      }
     }
     std::sort(sweepOrder_.begin(), sweepOrder_.end(), [](const XOrder& p, const XOrder& q) { return p.x0 < q.x0; });
     sweepBoxes_.resize(m);

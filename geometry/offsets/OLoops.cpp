@@ -285,10 +285,25 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     if (idFromRecord) w->id = rec;
     AppendSeg(buf, w);
   };
+  // A part of a line goes out as the line of its two ends that
+  // CloneCsToWorld would make of it, without a line to clone.
+  auto addEnds = [&](const PntP<T>& a, const PntP<T>& b, int rec) {
+    Vec3<T> e0, e1;
+    loop.cs.CalcPntCsToWorld(e0, a.cp);
+    loop.cs.CalcPntCsToWorld(e1, b.cp);
+    auto* w = new LineSegment<T>(e0, e1);
+    PntP<T>* r = w->cp.items;
+    r[0].state = a.state;
+    r[0].pnt = a.pnt;
+    r[0].uv = a.uv;
+    r[1].state = b.state;
+    r[1].pnt = b.pnt;
+    r[1].uv = b.uv;
+    if (idFromRecord) w->id = rec;
+    AppendSeg(buf, static_cast<BaseSegment<T>*>(w));
+  };
   const OPiece<T>* pieces = d.store ? d.store->pieces.data() : nullptr;
   const int pieceCount = PieceCount(d);
-  // A part of a line goes out through a line of its own ends.
-  LineSegment<T> line;
   int left = 0, right = 0;
   Walk(osegs, loop.first, [&](int i) {
     const OSeg<T>& r = osegs.items[i];
@@ -313,10 +328,7 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
         if (p.curve) {
           add(p.curve, i, false);
         } else {
-          line.cp.items[0] = p.ends[0];
-          line.cp.items[1] = p.ends[1];
-          line.id = p.id;
-          add(&line, i, false);
+          addEnds(p.ends[0], p.ends[1], i);
         }
       }
       if (ends && r.next == -1)

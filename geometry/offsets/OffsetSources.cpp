@@ -51,14 +51,20 @@ bool Within(T d2, T r) {
 
 template <class T>
 void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets) {
-  if (!seg || offsets.empty()) return;
+  Add(seg, offsets.data(), static_cast<int>(offsets.size()));
+}
+
+template <class T>
+void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::pair<T, T>* offsets, int count) {
+  if (!seg || !offsets || count <= 0) return;
+  const std::pair<T, T>* const end = offsets + count;
   // Whether the base is left out is told before it is filed. The least
   // offset too: the base is offset the same all along when it is the
   // largest.
   T maxOff = 0, minOff = std::numeric_limits<T>::infinity();
-  for (const auto& [t, v] : offsets) {
-    const T o = std::abs(v);
-    if (!std::isfinite(o) || !std::isfinite(t)) return;
+  for (const std::pair<T, T>* q = offsets; q != end; ++q) {
+    const T o = std::abs(q->second);
+    if (!std::isfinite(o) || !std::isfinite(q->first)) return;
     maxOff = std::max(maxOff, o);
     minOff = std::min(minOff, o);
   }
@@ -68,11 +74,11 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
       !std::isfinite(box.max.y))
     return;
   const int first = static_cast<int>(offs_.size());
-  for (const auto& [t, v] : offsets) offs_.emplace_back(t, std::abs(v));
+  for (const std::pair<T, T>* q = offsets; q != end; ++q) offs_.emplace_back(q->first, std::abs(q->second));
   // Given by parameter as a rule (iso records run along their base).
   const auto o0 = offs_.begin() + first;
   if (!std::is_sorted(o0, offs_.end())) std::sort(o0, offs_.end());
-  Src& s = srcs_.emplace_back(seg, box, maxOff, first, static_cast<int>(offsets.size()));
+  Src& s = srcs_.emplace_back(seg, box, maxOff, first, count);
   const bool line = seg->Count() == 2;
   s.straight = line && minOff == maxOff;
   if (line) {
@@ -85,7 +91,8 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
 template <class T>
 void SourceTree<T>::Add(const BaseSegment<T>* seg, T offset) {
   if (!seg) return;
-  Add(seg, std::vector<std::pair<T, T>>{{seg->StartT(), offset}});
+  const std::pair<T, T> one(seg->StartT(), offset);
+  Add(seg, &one, 1);
 }
 
 template <class T>

@@ -32,6 +32,8 @@ class SourceTree {
   // at parameters; only their sizes count. A base whose offsets are all 0,
   // or not finite, or whose box is not finite, is left out.
   void Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets);
+  // The same from the count pairs at offsets.
+  void Add(const BaseSegment<T>* seg, const std::pair<T, T>* offsets, int count);
   // Every base the same distance off.
   void Add(const BaseSegment<T>* seg, T offset);
   // Room for n more bases, and for offsets at each's ends (optional: saves

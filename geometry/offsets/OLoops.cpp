@@ -531,44 +531,6 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   }
 }
 
-// The largest offset size of the undivided record behind record i (infinity
-// without offsets): a part only keeps its own distance from bases offset
-// further.
-template <class T>
-T OwnCap(const OLoopData<T>& d, int i) {
-  const OSeg<T>& root = d.osegs.items[Root(d.osegs, i)];
-  if (!(root.isoFirst >= 0 && root.isoCount > 0 && root.isoFirst + root.isoCount <= d.isos.count))
-    return std::numeric_limits<T>::infinity();
-  T cap = 0;
-  for (int k = 0; k < root.isoCount; ++k) cap = std::max(cap, std::abs(d.isos.items[root.isoFirst + k].offset));
-  return cap;
-}
-
-// OwnCap of each record, worked out once (the culling and the division at
-// the crossings both ask it of most records); -1 where not yet asked.
-template <class T>
-class OwnCaps {
- public:
-  OwnCaps(const OLoopData<T>& d, std::vector<T>& caps) : d_(d), caps_(caps) {
-    caps_.assign(static_cast<std::size_t>(d.osegs.count), T(-1));
-  }
-  T operator()(int i) {
-    if (static_cast<std::size_t>(i) >= caps_.size()) return OwnCap(d_, i);
-    T& c = caps_[static_cast<std::size_t>(i)];
-    if (c < 0) c = OwnCap(d_, i);
-    return c;
-  }
-  // Record root's, worked out by the caller as OwnCap does (root has no
-  // parent).
-  void SetRoot(int root, T cap) {
-    if (static_cast<std::size_t>(root) < caps_.size()) caps_[static_cast<std::size_t>(root)] = cap;
-  }
-
- private:
-  const OLoopData<T>& d_;
-  std::vector<T>& caps_;
-};
-
 // The work arrays of AddSources, kept by the thread between runs.
 template <class T>
 struct SourcesScratch {
@@ -576,6 +538,9 @@ struct SourcesScratch {
   std::vector<std::pair<T, T>> offs;
   bool inUse = false;
 };
+
+template <class T>
+class OwnCaps;
 
 // The loop's sources: the undivided record behind every record of the
 // loop, its base with its requested offsets (a failed offset still keeps
@@ -621,6 +586,44 @@ void AddSources(SourceTree<T>& tree, std::span<const int> recs, const OLoopData<
     tree.Add(d.segs.items[r.base], at, r.isoCount);
   }
 }
+
+// The largest offset size of the undivided record behind record i (infinity
+// without offsets): a part only keeps its own distance from bases offset
+// further.
+template <class T>
+T OwnCap(const OLoopData<T>& d, int i) {
+  const OSeg<T>& root = d.osegs.items[Root(d.osegs, i)];
+  if (!(root.isoFirst >= 0 && root.isoCount > 0 && root.isoFirst + root.isoCount <= d.isos.count))
+    return std::numeric_limits<T>::infinity();
+  T cap = 0;
+  for (int k = 0; k < root.isoCount; ++k) cap = std::max(cap, std::abs(d.isos.items[root.isoFirst + k].offset));
+  return cap;
+}
+
+// OwnCap of each record, worked out once (the culling and the division at
+// the crossings both ask it of most records); -1 where not yet asked.
+template <class T>
+class OwnCaps {
+ public:
+  OwnCaps(const OLoopData<T>& d, std::vector<T>& caps) : d_(d), caps_(caps) {
+    caps_.assign(static_cast<std::size_t>(d.osegs.count), T(-1));
+  }
+  T operator()(int i) {
+    if (static_cast<std::size_t>(i) >= caps_.size()) return OwnCap(d_, i);
+    T& c = caps_[static_cast<std::size_t>(i)];
+    if (c < 0) c = OwnCap(d_, i);
+    return c;
+  }
+  // Record root's, worked out by the caller as OwnCap does (root has no
+  // parent).
+  void SetRoot(int root, T cap) {
+    if (static_cast<std::size_t>(root) < caps_.size()) caps_[static_cast<std::size_t>(root)] = cap;
+  }
+
+ private:
+  const OLoopData<T>& d_;
+  std::vector<T>& caps_;
+};
 
 // A straight base with one offset all along, as the trimming measures it:
 // the points nearer to it than some r form a capsule, a convex region.

@@ -553,17 +553,22 @@ void AddSources(SourceTree<T>& tree, std::span<const int> recs, const OLoopData<
   // Gathered, then added once each in the order of their indices.
   std::vector<int>& roots = scratch->roots;
   roots.clear();
+  // In the loop's order they mostly come one after another, each its own
+  // root: then they are already sorted and none comes twice.
+  bool rising = true;
   ForRecords(recs, [&](int i) {
     const int root = Root(d.osegs, i);
     const OSeg<T>& r = d.osegs.items[root];
     if (r.base < 0 || r.base >= d.segs.count || !d.segs.items[r.base] || r.isoFirst < 0 || r.isoCount <= 0 ||
         r.isoFirst + r.isoCount > d.isos.count)
       return;
+    rising = rising && (roots.empty() || root > roots.back());
     roots.push_back(root);
   });
-  // In the loop's order they mostly come sorted already.
-  if (!std::is_sorted(roots.begin(), roots.end())) std::sort(roots.begin(), roots.end());
-  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+  if (!rising) {
+    if (!std::is_sorted(roots.begin(), roots.end())) std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+  }
   std::vector<std::pair<T, T>>& offs = scratch->offs;
   tree.Reserve(static_cast<int>(roots.size()));
   for (const int root : roots) {

@@ -578,35 +578,56 @@ struct SourcesScratch {
   bool inUse = false;
 };
 
+template <class T>
+class OwnCaps;
+
 // The loop's sources: the undivided record behind every record of the
 // loop, its base with its requested offsets (a failed offset still keeps
-// its distance from everything else).
+// its distance from everything else). caps learns the cap of each of
+// those records (their offsets are read here anyway).
 template <class T>
-void AddSources(SourceTree<T>& tree, std::span<const int> recs, const OLoopData<T>& d) {
+void AddSources(SourceTree<T>& tree, std::span<const int> recs, const OLoopData<T>& d, OwnCaps<T>& caps) {
   thread_local SourcesScratch<T> s;
   const ScratchLease<SourcesScratch<T>> scratch(s, s.inUse);
   // Gathered, then added once each in the order of their indices.
   std::vector<int>& roots = scratch->roots;
   roots.clear();
+  // In the loop's order they mostly come one after another, each its own
+  // root: then they are already sorted and none comes twice.
+  bool rising = true;
   ForRecords(recs, [&](int i) {
     const int root = Root(d.osegs, i);
     const OSeg<T>& r = d.osegs.items[root];
     if (r.base < 0 || r.base >= d.segs.count || !d.segs.items[r.base] || r.isoFirst < 0 || r.isoCount <= 0 ||
         r.isoFirst + r.isoCount > d.isos.count)
       return;
+    rising = rising && (roots.empty() || root > roots.back());
     roots.push_back(root);
   });
-  // In the loop's order they mostly come sorted already.
-  if (!std::is_sorted(roots.begin(), roots.end())) std::sort(roots.begin(), roots.end());
-  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+  if (!rising) {
+    if (!std::is_sorted(roots.begin(), roots.end())) std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+  }
   std::vector<std::pair<T, T>>& offs = scratch->offs;
   tree.Reserve(static_cast<int>(roots.size()));
   for (const int root : roots) {
     const OSeg<T>& r = d.osegs.items[root];
-    offs.clear();
-    for (int k = 0; k < r.isoCount; ++k)
-      offs.emplace_back(d.isos.items[r.isoFirst + k].t, d.isos.items[r.isoFirst + k].offset);
-    tree.Add(d.segs.items[r.base], offs);
+    // A line's two offsets (nearly every base) go on the stack.
+    std::pair<T, T> two[2];
+    std::pair<T, T>* at = two;
+    if (r.isoCount > 2) {
+      offs.resize(static_cast<std::size_t>(r.isoCount));
+      at = offs.data();
+    }
+    // The cap as OwnCap takes it: the same maximum in the same order.
+    T cap = 0;
+    for (int k = 0; k < r.isoCount; ++k) {
+      const OIso<T>& iso = d.isos.items[r.isoFirst + k];
+      at[k] = {iso.t, iso.offset};
+      cap = std::max(cap, std::abs(iso.offset));
+    }
+    if (r.parent < 0) caps.SetRoot(root, cap);
+    tree.Add(d.segs.items[r.base], at, r.isoCount);
   }
 }
 
@@ -636,6 +657,11 @@ class OwnCaps {
     T& c = caps_[static_cast<std::size_t>(i)];
     if (c < 0) c = OwnCap(d_, i);
     return c;
+  }
+  // Record root's, worked out by the caller as OwnCap does (root has no
+  // parent).
+  void SetRoot(int root, T cap) {
+    if (static_cast<std::size_t>(root) < caps_.size()) caps_[static_cast<std::size_t>(root)] = cap;
   }
 
  private:
@@ -2109,13 +2135,13 @@ template <class T>
 void OffsetLoop<T>::TrimOSeg(OLoopData<T>& d, T tol) {
   std::vector<int> recs;
   LoopRecords(d.osegs, first, recs);
+  std::vector<T> caps;
+  OwnCaps<T> ownCap(d, caps);
   SourceTree<T> tree;
-  AddSources(tree, std::span<const int>(recs), d);
+  AddSources(tree, std::span<const int>(recs), d, ownCap);
   tree.Build();
   PointUnion pu;
   std::vector<int> made;
-  std::vector<T> caps;
-  OwnCaps<T> ownCap(d, caps);
   SplitAndKeep(std::span<const int>(recs), d, tree, pu, tol, made, ownCap);
   WeldPieceEnds(d, made, pu, tol);
 }
@@ -2343,20 +2369,20 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   // The sources: the rings of one set bound one region (islands and their
   // holes), so their offsets keep their distance from all the rings' bases;
   // an open loop's only from its own.
+  OwnCaps<T> ownCap(data, scratch->caps);
   const RingSourcesHold<T> ringHold;
   SourceTree<T>& ringSources = *ringHold;
   for (int k = 0; k < loops.count; ++k)
-    if (loops[k].closed) AddSources(ringSources, recsOf(k), data);
+    if (loops[k].closed) AddSources(ringSources, recsOf(k), data, ownCap);
   ringSources.Build();
   // One tree per open loop, indexed by loop (none made for a set of rings).
   std::vector<SourceTree<T>> own;
   for (int k = 0; k < loops.count; ++k) {
     if (loops[k].closed) continue;
     if (own.empty()) own.resize(static_cast<std::size_t>(loops.count));
-    AddSources(own[k], recsOf(k), data);
+    AddSources(own[k], recsOf(k), data, ownCap);
     own[k].Build();
   }
-  OwnCaps<T> ownCap(data, scratch->caps);
   for (int k = 0; k < loops.count; ++k)
     CullNear(cnt, loops[k], data, loops[k].closed ? ringSources : own[k], tol, loops.count == 1, ownCap, recsOf(k));
   data.cuts.ReAllocMem(data.cuts.count + static_cast<int>(scratch->recs.size()));

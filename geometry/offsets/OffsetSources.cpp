@@ -51,14 +51,20 @@ bool Within(T d2, T r) {
 
 template <class T>
 void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets) {
-  if (!seg || offsets.empty()) return;
+  Add(seg, offsets.data(), static_cast<int>(offsets.size()));
+}
+
+template <class T>
+void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::pair<T, T>* offsets, int count) {
+  if (!seg || !offsets || count <= 0) return;
+  const std::pair<T, T>* const end = offsets + count;
   // Whether the base is left out is told before it is filed. The least
   // offset too: the base is offset the same all along when it is the
   // largest.
   T maxOff = 0, minOff = std::numeric_limits<T>::infinity();
-  for (const auto& [t, v] : offsets) {
-    const T o = std::abs(v);
-    if (!std::isfinite(o) || !std::isfinite(t)) return;
+  for (const std::pair<T, T>* q = offsets; q != end; ++q) {
+    const T o = std::abs(q->second);
+    if (!std::isfinite(o) || !std::isfinite(q->first)) return;
     maxOff = std::max(maxOff, o);
     minOff = std::min(minOff, o);
   }
@@ -68,11 +74,11 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
       !std::isfinite(box.max.y))
     return;
   const int first = static_cast<int>(offs_.size());
-  for (const auto& [t, v] : offsets) offs_.emplace_back(t, std::abs(v));
+  for (const std::pair<T, T>* q = offsets; q != end; ++q) offs_.emplace_back(q->first, std::abs(q->second));
   // Given by parameter as a rule (iso records run along their base).
   const auto o0 = offs_.begin() + first;
   if (!std::is_sorted(o0, offs_.end())) std::sort(o0, offs_.end());
-  Src& s = srcs_.emplace_back(seg, box, maxOff, first, static_cast<int>(offsets.size()));
+  Src& s = srcs_.emplace_back(seg, box, maxOff, first, count);
   const bool line = seg->Count() == 2;
   s.straight = line && minOff == maxOff;
   if (line) {
@@ -85,7 +91,8 @@ void SourceTree<T>::Add(const BaseSegment<T>* seg, const std::vector<std::pair<T
 template <class T>
 void SourceTree<T>::Add(const BaseSegment<T>* seg, T offset) {
   if (!seg) return;
-  Add(seg, std::vector<std::pair<T, T>>{{seg->StartT(), offset}});
+  const std::pair<T, T> one(seg->StartT(), offset);
+  Add(seg, &one, 1);
 }
 
 template <class T>
@@ -105,8 +112,7 @@ void SourceTree<T>::Clear() {
   flat_.clear();
   nodes_.clear();
   gridN_ = 0;
-  cellStart_.clear();
-  cellEnd_.clear();
+  cellHead_.clear();
   lines_.clear();
   linesFiled_ = false;
   lastLine_ = -1;
@@ -163,8 +169,7 @@ void SourceTree<T>::Build() {
 template <class T>
 bool SourceTree<T>::BuildGrid() {
   gridN_ = 0;
-  cellStart_.clear();
-  cellEnd_.clear();
+  cellHead_.clear();
   const std::size_t n = srcs_.size();
   if (n == 0) return false;
   // The widened boxes' box, and the bases' summed length and offset (in
@@ -229,13 +234,31 @@ bool SourceTree<T>::BuildGrid() {
     // A cell's runs start where a base meets it and the one before did
     // not, and end where the next one does not. Where the bases meet many
     // cells each, only the cells where one base's span differs from the one
-    // before are visited (few, along an outline whose bases come in order)
-    // to count the runs, then to fill them. Where they meet few, each cell
-    // gets room for its bases and a base extends the run its cell ended
-    // with when that run ended at the base before.
+    // before are visited (few, along an outline whose bases come in order).
+    // Where they meet few, a base extends the run its cell ended with when
+    // that run ended at the base before. Either way each cell's runs are
+    // chained in the order they start, in one pass: no count of them first.
     const int cells = nx * ny;
     const bool byChange = entries > 6 * n;
-    cellStart_.assign(static_cast<std::size_t>(cells) + 1, 0);
+    cellHead_.assign(static_cast<std::size_t>(cells), -1);
+    std::vector<int>& last = cellLast_;  // the run each cell ended with
+    last.assign(static_cast<std::size_t>(cells), -1);
+    // No more runs than entries.
+    Room(cellRuns_, entries);
+    int runs = 0, filled = 0;
+    // A new run of cell c from base b on.
+    auto open = [&](std::size_t c, int b, int to) {
+      const int r = runs++;
+      cellRuns_[static_cast<std::size_t>(r)] = {b, to, -1};
+      int& l = last[c];
+      if (l >= 0)
+        cellRuns_[static_cast<std::size_t>(l)].next = r;
+      else {
+        cellHead_[c] = r;
+        ++filled;
+      }
+      l = r;
+    };
     const Span none = {0, -1, 0, -1};
     // f(cell) on the cells of span a that are not in span b.
     auto forEachOutside = [nx](const Span& a, const Span& b, auto&& f) {
@@ -258,48 +281,30 @@ bool SourceTree<T>::BuildGrid() {
     };
     for (std::size_t i = 0; i < n; ++i) {
       const Span& sp = spans_[i];
-      if (!byChange) {
-        for (int iy = sp.y0; iy <= sp.y1; ++iy)
-          for (int ix = sp.x0; ix <= sp.x1; ++ix) ++cellStart_[static_cast<std::size_t>(iy * nx + ix) + 1];
-        continue;
-      }
-      const Span& pr = i > 0 ? spans_[i - 1] : none;
-      if (!same(sp, pr)) forEachOutside(sp, pr, [&](int c) { ++cellStart_[static_cast<std::size_t>(c) + 1]; });
-    }
-    int filled = 0;
-    for (int c = 0; c < cells; ++c) {
-      filled += cellStart_[c + 1] > 0;
-      cellStart_[c + 1] += cellStart_[c];
-    }
-    if (entries > kMaxMeanList * static_cast<std::size_t>(filled)) break;
-    Room(cellRuns_, static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(cells)]));
-    std::vector<int>& at = cellEnd_;  // the next free run of each cell
-    at.assign(cellStart_.begin(), cellStart_.end() - 1);
-    for (std::size_t i = 0; i < n; ++i) {
-      const Span& sp = spans_[i];
       const int b = static_cast<int>(i);
       if (!byChange) {
         for (int iy = sp.y0; iy <= sp.y1; ++iy)
           for (int ix = sp.x0; ix <= sp.x1; ++ix) {
             const std::size_t c = static_cast<std::size_t>(iy * nx + ix);
-            int& r = at[c];
-            if (r > cellStart_[c] && cellRuns_[static_cast<std::size_t>(r - 1)].to == b)
-              cellRuns_[static_cast<std::size_t>(r - 1)].to = b + 1;
+            const int l = last[c];
+            if (l >= 0 && cellRuns_[static_cast<std::size_t>(l)].to == b)
+              cellRuns_[static_cast<std::size_t>(l)].to = b + 1;
             else
-              cellRuns_[static_cast<std::size_t>(r++)] = {b, b + 1};
+              open(c, b, b + 1);
           }
         continue;
       }
       const Span& pr = i > 0 ? spans_[i - 1] : none;
       if (same(sp, pr)) continue;
-      forEachOutside(pr, sp, [&](int c) { cellRuns_[static_cast<std::size_t>(at[static_cast<std::size_t>(c)] - 1)].to = b; });
-      forEachOutside(sp, pr, [&](int c) { cellRuns_[static_cast<std::size_t>(at[static_cast<std::size_t>(c)]++)].from = b; });
+      forEachOutside(pr, sp, [&](int c) { cellRuns_[static_cast<std::size_t>(last[static_cast<std::size_t>(c)])].to = b; });
+      forEachOutside(sp, pr, [&](int c) { open(static_cast<std::size_t>(c), b, b); });
     }
     // The runs still open end with the last base.
     if (byChange)
       forEachOutside(spans_[n - 1], none, [&](int c) {
-        cellRuns_[static_cast<std::size_t>(at[static_cast<std::size_t>(c)] - 1)].to = static_cast<int>(n);
+        cellRuns_[static_cast<std::size_t>(last[static_cast<std::size_t>(c)])].to = static_cast<int>(n);
       });
+    if (entries > kMaxMeanList * static_cast<std::size_t>(filled)) break;
     Room(near_, n);
     for (std::size_t i = 0; i < n; ++i) {
       const Src& s = srcs_[i];
@@ -328,7 +333,7 @@ bool SourceTree<T>::BuildGrid() {
     gridN_ = cells;
     return true;
   }
-  cellStart_.clear();
+  cellHead_.clear();
   return false;
 }
 
@@ -374,8 +379,9 @@ bool SourceTree<T>::TooClose(const Vec3<T>& p, T tol, T cap, int* hint) const {
     // Only a base whose widened box holds p can be too close to it.
     const int c = CellOf(p);
     if (c < 0) return false;
-    for (int k = cellStart_[c]; k < cellEnd_[c]; ++k) {
+    for (int k = cellHead_[static_cast<std::size_t>(c)]; k >= 0;) {
       const Run run = cellRuns_[static_cast<std::size_t>(k)];
+      k = run.next;
       for (int i = run.from; i < run.to; ++i)
         if (NearTooClose(i, p, tol, cap)) {
           if (hint) *hint = i;
@@ -454,8 +460,9 @@ bool SourceTree<T>::LineTooClose(const Vec3<T>& a, const Vec3<T>& b, T tol, T ca
         }
       return false;
     }
-    for (int k = cellStart_[c]; k < cellEnd_[c]; ++k) {
+    for (int k = cellHead_[static_cast<std::size_t>(c)]; k >= 0;) {
       const Run run = cellRuns_[static_cast<std::size_t>(k)];
+      k = run.next;
       for (int i = run.from; i < run.to; ++i)
         if (holds(i, true)) {
           if (hint) *hint = i;

@@ -32,6 +32,8 @@ class SourceTree {
   // at parameters; only their sizes count. A base whose offsets are all 0,
   // or not finite, or whose box is not finite, is left out.
   void Add(const BaseSegment<T>* seg, const std::vector<std::pair<T, T>>& offsets);
+  // The same from the count pairs at offsets.
+  void Add(const BaseSegment<T>* seg, const std::pair<T, T>* offsets, int count);
   // Every base the same distance off.
   void Add(const BaseSegment<T>* seg, T offset);
   // Room for n more bases, and for offsets at each's ends (optional: saves
@@ -108,8 +110,8 @@ class SourceTree {
   };
   std::vector<Flat> flat_;  // while building: each base's box and largest offset
   std::vector<Node> nodes_;
-  // The grid's cells; cell c lists the bases of the runs
-  // cellRuns_[cellStart_[c] .. cellEnd_[c]), in ascending order. A
+  // The grid's cells; cell c lists the bases of the runs chained from
+  // cellRuns_[cellHead_[c]] (-1: none) through next, in ascending order. A
   // cell meets the widened boxes of a stretch of the outline, whose bases
   // were added one after another: most cells hold one run, read without an
   // index a base. It covers the widened boxes, give or take gridSlack_:
@@ -117,12 +119,14 @@ class SourceTree {
   // the cell count, 0 without a grid.
   struct Run {
     int from, to;  // the bases [from, to)
+    int next;      // the cell's next run, -1 after its last
   };
   CellGrid grid_;
   T gridSlack_ = 0;
   T gridLoX_ = 0, gridLoY_ = 0, gridHiX_ = 0, gridHiY_ = 0;
   int gridN_ = 0;
-  std::vector<int> cellStart_, cellEnd_;
+  std::vector<int> cellHead_;
+  std::vector<int> cellLast_;  // while building: each cell's last run
   std::vector<Run> cellRuns_;
   // While building: each base's span of cells, found once for the count
   // and the filling.

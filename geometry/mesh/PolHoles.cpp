@@ -1450,7 +1450,8 @@ class HoleSearch {
 
   // The nearest corner of hole h from corners corner.. of fromLoop is one
   // of a few (c, the nearest from this corner, among them): one run is
-  // asked for, longer after a success and shorter after a failure. Where
+  // asked for (and a shorter one where it fails), longer after a success
+  // and shorter after a failure. Where
   // the nearest corner changes fast from one corner of the loop to the next
   // (a loop close by, its corners as dense) the certificate mostly fails
   // and costs more than the searches it would spare, so after each failure
@@ -1461,19 +1462,23 @@ class HoleSearch {
       --runs.nearSkip;
       return;
     }
-    const int to = std::min(corner + runs.nearRun, poly_.CornerCount(fromLoop) - 1);
-    if (to <= corner) return;
-    Vec2<double> lo, hi;
-    RunBox(fromLoop, corner, to, lo, hi);
-    const int count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, NearSet(h), kNearCap);
-    if (count > 0) {
-      runs.near = {fromLoop, corner, to};
-      runs.nearCount = count;
-      runs.nearRun = std::min(2 * runs.nearRun, kLongestRun);
-      runs.nearWait = 0;
-      return;
+    // A run too long for a few corners to answer for is mostly a run a
+    // quarter as long that is not: that one is asked at once.
+    for (int ask = runs.nearRun, tries = 0; ask >= 2 && tries < 2; ask /= 4, ++tries) {
+      const int to = std::min(corner + ask, poly_.CornerCount(fromLoop) - 1);
+      if (to <= corner) return;
+      Vec2<double> lo, hi;
+      RunBox(fromLoop, corner, to, lo, hi);
+      const int count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, NearSet(h), kNearCap);
+      if (count > 0) {
+        runs.near = {fromLoop, corner, to};
+        runs.nearCount = count;
+        runs.nearRun = std::min(2 * ask, kLongestRun);
+        runs.nearWait = 0;
+        return;
+      }
+      runs.nearRun = std::max(ask / 2, 2);
     }
-    runs.nearRun = std::max(runs.nearRun / 2, 2);
     runs.nearWait = runs.nearWait > 0 ? std::min(2 * runs.nearWait, kLongestWait) : 1;
     runs.nearSkip = runs.nearWait;
   }

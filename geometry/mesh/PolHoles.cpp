@@ -300,7 +300,9 @@ class CornerTrees {
     int corner;
   };
 
-  int Build(Tree& t, int from, int to) {
+  // Out of line: unrolled into itself it takes inlining room that the
+  // crossing tests of this file use better.
+  [[gnu::noinline]] int Build(Tree& t, int from, int to) {
     Node n{kNone, kNone, -kNone, -kNone, from, to};
     for (int i = from; i < to; ++i) {
       const Vec2<double>& q = items_[static_cast<std::size_t>(i)].pos;
@@ -1361,7 +1363,6 @@ class HoleSearch {
     heap_.clear();
     heap_.reserve(n);
     hole_.assign(n, HoleRuns());
-    if (trees_ && nearSet_.size() < n * kNearCap) nearSet_.resize(n * kNearCap);
     group_.assign(groups_.groups.size(), GroupRuns());
     for (std::size_t g = 0; g < groups_.groups.size(); ++g)
       for (int k = groups_.groups[g].from; k < groups_.groups[g].to; ++k) {
@@ -1456,12 +1457,15 @@ class HoleSearch {
   // (a loop close by, its corners as dense) the certificate mostly fails
   // and costs more than the searches it would spare, so after each failure
   // the next asks are left out, twice as many each time up to kLongestWait,
-  // until one holds again.
-  void NearRun(HoleRuns& runs, int h, int c, int fromLoop, int corner) {
+  // until one holds again. Out of line, so that From's code stays as it is
+  // for the faces without trees.
+  [[gnu::noinline]] void NearRun(HoleRuns& runs, int h, int c, int fromLoop, int corner) {
     if (runs.nearSkip > 0) {
       --runs.nearSkip;
       return;
     }
+    if (nearSet_.size() < static_cast<std::size_t>(recs_.count) * kNearCap)
+      GrowNearSets(static_cast<std::size_t>(recs_.count) * kNearCap);
     // A run too long for a few corners to answer for is mostly a run a
     // quarter as long that is not: that one is asked at once.
     for (int ask = runs.nearRun, tries = 0; ask >= 2 && tries < 2; ask /= 4, ++tries) {
@@ -1521,6 +1525,9 @@ class HoleSearch {
     return true;
   }
 
+  // Room for the near sets, made as the first run of a polygon with trees
+  // asks for it.
+  [[gnu::noinline]] void GrowNearSets(std::size_t n) { nearSet_.resize(n); }
   // The corners that can be hole h's nearest over its near run.
   int* NearSet(int h) { return nearSet_.data() + static_cast<std::size_t>(h) * kNearCap; }
   static constexpr int kNearCap = 8;
@@ -1758,10 +1765,12 @@ void HoleSearch::From(int fromLoop, int corner) {
       // The nearest of the few that can be, measured and compared as the
       // search measures and compares them.
       const int* set = NearSet(h);
-      for (int i = 0; i < known.nearCount; ++i) {
+      c = set[0];
+      d = (poly_.Pos(h + 1, c) - p).Len();
+      for (int i = 1; i < known.nearCount; ++i) {
         const int k = set[i];
         const double e = (poly_.Pos(h + 1, k) - p).Len();
-        if (c < 0 || e < d || (e == d && k < c)) {
+        if (e < d || (e == d && k < c)) {
           c = k;
           d = e;
         }

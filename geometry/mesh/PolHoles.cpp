@@ -1452,7 +1452,7 @@ class HoleSearch {
   // The nearest corner of hole h from corners corner.. of fromLoop is one
   // of a few (c, the nearest from this corner, among them): one run is
   // asked for (and a shorter one where it fails), longer after a success
-  // and shorter after a failure. Where
+  // that needed few and shorter after a failure. Where
   // the nearest corner changes fast from one corner of the loop to the next
   // (a loop close by, its corners as dense) the certificate mostly fails
   // and costs more than the searches it would spare, so after each failure
@@ -1477,7 +1477,9 @@ class HoleSearch {
       if (count > 0) {
         runs.near = {fromLoop, corner, to};
         runs.nearCount = count;
-        runs.nearRun = std::min(2 * ask, kLongestRun);
+        // Longer next time only where this run took at most half the room:
+        // a run twice as long mostly needs twice as many.
+        runs.nearRun = 2 * count <= kNearCap ? std::min(2 * ask, kLongestRun) : ask;
         runs.nearWait = 0;
         return;
       }

@@ -1581,7 +1581,9 @@ class HoleSearch {
   std::vector<HoleRuns>& hole_;
   std::vector<GroupRuns>& group_;
   std::vector<int>& open_;
-  // Read only within a hole's near run, which sets them: never cleared.
+  // Read only within a hole's near run, which sets them: never cleared. An
+  // ask that fails may write over them, but only past the run's last corner
+  // (a loop's corners are searched in order, each loop once).
   std::vector<int>& nearSet_;
   int live_;
   const MeetLimits* limits_;

@@ -239,40 +239,45 @@ class CornerTrees {
     return best;
   }
 
-  // Corner c of the loop is nearer than every other corner to every point
-  // of the box [p0, p1], by far more than the rounding of the distances
-  // Nearest compares, so that Nearest answers c for each of them (with any
-  // hint, and with any limit the distance to c lies within).
-  // For another corner r, with b' = b - c and r' = r - c,
-  //   |b - r|^2 - |b - c|^2 = |r'|^2 - 2 b' . r',
-  // linear in b, least at the box corner against r - c; it must exceed
-  // margin (1e-14 D^2 with D the extent: the squared distances round by
-  // less than 2.2e-15 D^2 each, this value by less than 2e-15 D^2). A tree
-  // node is passed over whole where the least |r'|^2 over its box less the
+  // The corners that may lie nearest to a point of the box [p0, p1]: c,
+  // first, and those that c does not beat throughout the box by far more
+  // than the rounding of the distances Nearest compares, into set, cap at
+  // most; the count, or 0 where more are needed. Every other corner lies
+  // farther than c from each point of the box, so that Nearest's answer
+  // there (the least distance, the lower corner among equal ones) is the
+  // same among these alone, with any hint and with any limit.
+  // Corner r beats c at b when
+  //   |b - r|^2 - |b - c|^2 = |r'|^2 - 2 b' . r'   (b' = b - c, r' = r - c)
+  // exceeds margin (1e-14 D^2 with D the extent: the squared distances
+  // round by less than 2.2e-15 D^2 each, this value by less than 2e-15 D^2);
+  // it is linear in b, least at the box corner against r - c. A tree node
+  // is passed over whole where the least |r'|^2 over its box less the
   // greatest 2 b' . r' (interval products) exceeds the margin by more than
   // their rounding.
-  bool NearestThroughout(const IhWrap& poly, int loop, int c, const Vec2<double>& p0, const Vec2<double>& p1,
-                         double margin) const {
+  int Candidates(const IhWrap& poly, int loop, int c, const Vec2<double>& p0, const Vec2<double>& p1,
+                 double margin, int* set, int cap) const {
     const Vec2<double>& q = poly.Pos(loop, c);
-    const auto beats = [&](int k, const Vec2<double>& r) {
+    int count = 0;
+    set[count++] = c;
+    const auto take = [&](int k, const Vec2<double>& r) {
       if (k == c) return true;
       const Vec2<double> u = q - r;
       const Vec2<double> b(u.x > 0 ? p0.x : p1.x, u.y > 0 ? p0.y : p1.y);
       const Vec2<double> w = (b - q) + (b - r);
-      return u.x * w.x + u.y * w.y > margin;
+      if (u.x * w.x + u.y * w.y > margin) return true;
+      if (count == cap) return false;
+      set[count++] = k;
+      return true;
     };
-    // The neighbours along the ring are the likeliest to come nearer.
-    const int n = poly.CornerCount(loop);
-    if (!beats((c + 1) % n, poly.Pos(loop, (c + 1) % n)) || !beats((c + n - 1) % n, poly.Pos(loop, (c + n - 1) % n)))
-      return false;
     const Tree& t = trees_[static_cast<std::size_t>(loop)];
     if (t.nodes.empty()) {
+      const int n = poly.CornerCount(loop);
       for (int k = 0; k < n; ++k)
-        if (!beats(k, poly.Pos(loop, k))) return false;
-      return true;
+        if (!take(k, poly.Pos(loop, k))) return 0;
+      return count;
     }
     const Vec2<double> b0 = p0 - q, b1 = p1 - q;
-    return Throughout(t, 0, q, b0, b1, margin, beats);
+    return Throughout(t, 0, q, b0, b1, margin, take) ? count : 0;
   }
 
  private:
@@ -295,7 +300,9 @@ class CornerTrees {
     int corner;
   };
 
-  int Build(Tree& t, int from, int to) {
+  // Out of line: unrolled into itself it takes inlining room that the
+  // crossing tests of this file use better.
+  [[gnu::noinline]] int Build(Tree& t, int from, int to) {
     Node n{kNone, kNone, -kNone, -kNone, from, to};
     for (int i = from; i < to; ++i) {
       const Vec2<double>& q = items_[static_cast<std::size_t>(i)].pos;
@@ -1283,8 +1290,8 @@ struct HoleRuns {
   unsigned hiddenAt = 0;  // ...while that connection's stamp is this
   int hideRun = 8;        // the run asked for next
   int missLoop = -1, missAt = -1, missBy = -1;  // where hideBy last failed to hide it
-  CornerRun near;         // corner nearCorner is its nearest
-  int nearCorner = -1;
+  CornerRun near;         // its nearest corner is one of nearCount in the search's nearSet_
+  int nearCount = 0;
   int nearRun = 8;
   int nearSkip = 0;  // asks still to leave out
   int nearWait = 0;  // how many the last failure left out
@@ -1304,6 +1311,7 @@ struct SearchArrays {
   std::vector<HoleRuns> hole;
   std::vector<GroupRuns> group;
   std::vector<int> open;  // without groups, the usable holes not yet expanded
+  std::vector<int> nearSet;  // kNearCap a hole: the corners that can be its nearest over its near run
 };
 
 // Ties holes to the corners of the outline and of the holes, one corner at
@@ -1316,9 +1324,10 @@ struct SearchArrays {
 //   (ShadowOverBoxes over their box), and so for a whole run of corners;
 //   such a run holds while the connection stays where it is;
 // - the nearest corner of a hole is asked for a run of corners at once in
-//   the same way (CornerTrees::NearestThroughout): the corner found for one
-//   corner of the loop is mostly the nearest for the next ones too, and the
-//   geometry never changes;
+//   the same way (CornerTrees::Candidates): a run is given the few corners
+//   that can be nearest from any of its corners, the nearest from one
+//   corner of the loop mostly being one of the nearest for the next ones
+//   too, and the geometry never changes;
 // - the crossing test tries first what stopped the last try at the same
 //   hole and the last try from the same corner (SegmentBlocked).
 // Each of these only skips tries that would fail, so every choice is the
@@ -1344,6 +1353,7 @@ class HoleSearch {
         hole_(arrays.hole),
         group_(arrays.group),
         open_(arrays.open),
+        nearSet_(arrays.nearSet),
         live_(usable),
         limits_(limits),
         blocks_(blocks) {
@@ -1439,30 +1449,42 @@ class HoleSearch {
     return runs.hidden.Has(fromLoop, corner) && Stamp(runs.hiddenBy) == runs.hiddenAt;
   }
 
-  // Corner c of hole h is its nearest from corners corner.. of fromLoop:
-  // one run is asked for, longer after a success and shorter after a
-  // failure. Where the nearest corner changes from one corner of the loop
-  // to the next (a loop close by, its corners as dense) the certificate
-  // mostly fails and costs more than the searches it would spare, so after
-  // each failure the next asks are left out, twice as many each time up to
-  // kLongestWait, until one holds again.
-  void NearRun(HoleRuns& runs, int h, int c, int fromLoop, int corner) {
+  // The nearest corner of hole h from corners corner.. of fromLoop is one
+  // of a few (c, the nearest from this corner, among them): one run is
+  // asked for (and a shorter one where it fails), longer after a success
+  // that needed few and shorter after a failure. Where
+  // the nearest corner changes fast from one corner of the loop to the next
+  // (a loop close by, its corners as dense) the certificate mostly fails
+  // and costs more than the searches it would spare, so after each failure
+  // the next asks are left out, twice as many each time up to kLongestWait,
+  // until one holds again. Out of line, so that From's code stays as it is
+  // for the faces without trees.
+  [[gnu::noinline]] void NearRun(HoleRuns& runs, int h, int c, int fromLoop, int corner) {
     if (runs.nearSkip > 0) {
       --runs.nearSkip;
       return;
     }
-    const int to = std::min(corner + runs.nearRun, poly_.CornerCount(fromLoop) - 1);
-    if (to <= corner) return;
-    Vec2<double> lo, hi;
-    RunBox(fromLoop, corner, to, lo, hi);
-    if (trees_->NearestThroughout(poly_, h + 1, c, lo, hi, nearMargin_)) {
-      runs.near = {fromLoop, corner, to};
-      runs.nearCorner = c;
-      runs.nearRun = std::min(2 * runs.nearRun, kLongestRun);
-      runs.nearWait = 0;
-      return;
+    if (nearSet_.size() < static_cast<std::size_t>(recs_.count) * kNearCap)
+      GrowNearSets(static_cast<std::size_t>(recs_.count) * kNearCap);
+    // A run too long for a few corners to answer for is mostly a run a
+    // quarter as long that is not: that one is asked at once.
+    for (int ask = runs.nearRun, tries = 0; ask >= 2 && tries < 2; ask /= 4, ++tries) {
+      const int to = std::min(corner + ask, poly_.CornerCount(fromLoop) - 1);
+      if (to <= corner) return;
+      Vec2<double> lo, hi;
+      RunBox(fromLoop, corner, to, lo, hi);
+      const int count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, NearSet(h), kNearCap);
+      if (count > 0) {
+        runs.near = {fromLoop, corner, to};
+        runs.nearCount = count;
+        // Longer next time only where this run took at most half the room:
+        // a run twice as long mostly needs twice as many.
+        runs.nearRun = 2 * count <= kNearCap ? std::min(2 * ask, kLongestRun) : ask;
+        runs.nearWait = 0;
+        return;
+      }
+      runs.nearRun = std::max(ask / 2, 2);
     }
-    runs.nearRun = std::max(runs.nearRun / 2, 2);
     runs.nearWait = runs.nearWait > 0 ? std::min(2 * runs.nearWait, kLongestWait) : 1;
     runs.nearSkip = runs.nearWait;
   }
@@ -1505,6 +1527,12 @@ class HoleSearch {
     return true;
   }
 
+  // Room for the near sets, made as the first run of a polygon with trees
+  // asks for it.
+  [[gnu::noinline]] void GrowNearSets(std::size_t n) { nearSet_.resize(n); }
+  // The corners that can be hole h's nearest over its near run.
+  int* NearSet(int h) { return nearSet_.data() + static_cast<std::size_t>(h) * kNearCap; }
+  static constexpr int kNearCap = 8;
   static constexpr int kLongestRun = 256;
   static constexpr int kLongestWait = 64;  // asks left out after a failure, at most
   // Up to this many holes and groups waiting, From keeps them sorted.
@@ -1542,7 +1570,7 @@ class HoleSearch {
   DynamicArray<Rec>& recs_;
   const IhWrap& poly_;
   const double tol_, margin_;
-  const double nearMargin_ = 2.5 * margin_;  // 1e-14 D^2 (NearestThroughout)
+  const double nearMargin_ = 2.5 * margin_;  // 1e-14 D^2 (CornerTrees::Candidates)
   const std::vector<BBox2D<double>>& holeBox_;
   IhEdgeGrid* grid_;
   const CornerTrees* trees_;
@@ -1553,6 +1581,10 @@ class HoleSearch {
   std::vector<HoleRuns>& hole_;
   std::vector<GroupRuns>& group_;
   std::vector<int>& open_;
+  // Read only within a hole's near run, which sets them: never cleared. An
+  // ask that fails may write over them, but only past the run's last corner
+  // (a loop's corners are searched in order, each loop once).
+  std::vector<int>& nearSet_;
   int live_;
   const MeetLimits* limits_;
   const LoopBlocks* blocks_;  // without the grid and the trees, or null
@@ -1734,10 +1766,20 @@ void HoleSearch::From(int fromLoop, int corner) {
     double d = 0;
     const bool nearKnown = runs && known.near.Has(fromLoop, corner);
     if (nearKnown) {
-      // Measured as the search measures it.
-      c = known.nearCorner;
+      // The nearest of the few that can be, measured and compared as the
+      // search measures and compares them.
+      const int* set = NearSet(h);
+      c = set[0];
       d = (poly_.Pos(h + 1, c) - p).Len();
-      hole_[static_cast<std::size_t>(h)].hint = c;
+      for (int i = 1; i < known.nearCount; ++i) {
+        const int k = set[i];
+        const double e = (poly_.Pos(h + 1, k) - p).Len();
+        if (e < d || (e == d && k < c)) {
+          c = k;
+          d = e;
+        }
+      }
+      known.hint = c;
     } else {
       // The search from the previous corner mostly found the same hole corner.
       int& hint = hole_[static_cast<std::size_t>(h)].hint;

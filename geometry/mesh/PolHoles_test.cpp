@@ -1102,20 +1102,52 @@ void MakeCrowdedSquares(Shape& s, std::uint64_t seed) {
   }
 }
 
+// A square outline and square holes walked at unit steps on whole units,
+// the holes large enough for corner trees: from most corners two or more
+// corners of a hole lie at exactly the same distance, so the nearest is
+// the lower of them only by the tie rule. Some holes touch or share sides.
+void MakeWalkedSquares(Shape& s, std::uint64_t seed) {
+  Rng r{seed * 7919 + 3};
+  const auto walk = [](Ring& ring, V2 a, V2 b) {
+    const int n = static_cast<int>(std::fabs(b.x - a.x) + std::fabs(b.y - a.y));
+    for (int k = 0; k < n; ++k) ring.push_back(a + (b - a) * (static_cast<double>(k) / n));
+  };
+  const double w = 30 + static_cast<int>(r.U() * 20);
+  Ring outline;
+  walk(outline, {-w, -w}, {w, -w});
+  walk(outline, {w, -w}, {w, w});
+  walk(outline, {w, w}, {-w, w});
+  walk(outline, {-w, w}, {-w, -w});
+  s.Add(outline);
+  const int k = 2 + static_cast<int>(r.U() * 5);
+  for (int h = 0; h < k; ++h) {
+    const double side = 8 + static_cast<int>(r.U() * 8);
+    const double x = std::round((r.U() - 0.5) * (2 * w - side - 4)) - side / 2;
+    const double y = std::round((r.U() - 0.5) * (2 * w - side - 4)) - side / 2;
+    Ring hole;
+    walk(hole, {x, y}, {x, y + side});
+    walk(hole, {x, y + side}, {x + side, y + side});
+    walk(hole, {x + side, y + side}, {x + side, y});
+    walk(hole, {x + side, y}, {x, y});
+    s.Add(hole);
+  }
+}
+
 // The connections IhToLwPolFnc makes, with its grids, trees, groups,
 // hints and runs of certified corners, are those of the plain search, on
 // layouts large enough for every shortcut: hidden holes on grids (fine,
 // snapped so that points repeat and edges line up, rough), holes with
 // corner trees, many holes in groups, coarse stars whose holes touch each
 // other and the outline, and the same shrunk to micrometres with a
-// tolerance of zero; and single holes too small for the grid, whose plain
-// tests pass over blocks of corners and edges.
+// tolerance of zero; square holes walked at unit steps, whose nearest
+// corners tie; and single holes too small for the grid, whose plain tests
+// pass over blocks of corners and edges.
 TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
   struct Case {
     std::string what;
     // 0 hole grid (n, k, per, wobble), 1 random layout (n, k, coarse in
     // wobble), 2 one hole beside a slot, 3 coarse layout of seed 6 seed + n,
-    // 4 crowded squares of seed seed + n
+    // 4 crowded squares of seed seed + n, 5 walked squares of seed seed + n
     int kind;
     int n, k, per, wobble;
     double scale, tol;
@@ -1165,6 +1197,9 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       {"crowded squares, tolerance 0", 4, 150, 0, 0, 0, 1, 0},
       {"crowded squares, tolerance 1e-10", 4, 183, 0, 0, 0, 1, 1e-10},
       {"crowded squares, tolerance -1e-6", 4, 515, 0, 0, 0, 1, -1e-6},
+      {"walked squares", 5, 0, 0, 0, 0, 1, kTol},
+      {"walked squares, tolerance 0", 5, 10, 0, 0, 0, 1, 0},
+      {"walked squares, tolerance -1e-6", 5, 20, 0, 0, 0, 1, -1e-6},
   };
   for (const Case& c : cases)
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
@@ -1178,6 +1213,8 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
         MakeCoarseLayout(s, 6 * seed + static_cast<std::uint64_t>(c.n));
       else if (c.kind == 4)
         MakeCrowdedSquares(s, seed + static_cast<std::uint64_t>(c.n));
+      else if (c.kind == 5)
+        MakeWalkedSquares(s, seed + static_cast<std::uint64_t>(c.n));
       else
         MakeLayout(s, {c.n, c.k, c.wobble == 1, seed * 13 + static_cast<std::uint64_t>(c.k)});
       for (int i = 0; i < s.pts.pnt.count; ++i) s.pts.pnt.items[i].pos *= c.scale;

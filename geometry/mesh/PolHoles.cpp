@@ -1555,6 +1555,7 @@ class HoleSearch {
   std::vector<GroupRuns>& group_;
   std::vector<int>& open_;
   int live_;
+  int lastHider_ = -1;  // From's lastHider, kept for the next corner with groups
   const MeetLimits* limits_;
   const LoopBlocks* blocks_;  // without the grid and the trees, or null
 };
@@ -1566,7 +1567,10 @@ void HoleSearch::From(int fromLoop, int corner) {
   heap_.clear();
   // Runs are kept only with the grid, whose connections carry stamps.
   const bool runs = grid_ != nullptr && trees_ != nullptr;
-  int lastHider = -1;
+  // With groups, the connection that hid a hole last from the corner
+  // before mostly hides holes from this one too.
+  if (groups_.groups.empty()) lastHider_ = -1;
+  int& lastHider = lastHider_;
   Blocker fromHere;  // what stopped the last try from this corner
   // Built in place as the slots are first needed: an empty optional pair
   // would have its whole room cleared at every corner.

@@ -1301,6 +1301,7 @@ struct GroupRuns {
   int hiddenBy = -1;
   unsigned hiddenAt = 0;
   int hideRun = 8;
+  int missLoop = -1, missAt = -1, missBy = -1;  // where its blocker last failed to hide it
 };
 
 // The arrays a search works in, kept per thread between polygons.
@@ -1586,6 +1587,7 @@ class HoleSearch {
   // (a loop's corners are searched in order, each loop once).
   std::vector<int>& nearSet_;
   int live_;
+  int lastHider_ = -1;  // From's lastHider, kept for the next corner with groups
   const MeetLimits* limits_;
   const LoopBlocks* blocks_;  // without the grid and the trees, or null
 };
@@ -1597,7 +1599,10 @@ void HoleSearch::From(int fromLoop, int corner) {
   heap_.clear();
   // Runs are kept only with the grid, whose connections carry stamps.
   const bool runs = grid_ != nullptr && trees_ != nullptr;
-  int lastHider = -1;
+  // With groups, the connection that hid a hole last from the corner
+  // before mostly hides holes from this one too.
+  if (groups_.groups.empty()) lastHider_ = -1;
+  int& lastHider = lastHider_;
   Blocker fromHere;  // what stopped the last try from this corner
   // Built in place as the slots are first needed: an empty optional pair
   // would have its whole room cleared at every corner.
@@ -1632,7 +1637,7 @@ void HoleSearch::From(int fromLoop, int corner) {
   // them late changes no choice.
   // A connection that stopped an earlier try at hole h, or the one that hid
   // it before, may hide the whole hole from p; then its try would fail as
-  // well.
+  // well. With the grid, so may the one that stopped the last try from p.
   const auto hidden = [&](int h) {
     HoleRuns& known = hole_[static_cast<std::size_t>(h)];
     HoleGroups::Group* g = known.group >= 0 ? &groups_.groups[static_cast<std::size_t>(known.group)] : nullptr;
@@ -1647,6 +1652,9 @@ void HoleSearch::From(int fromLoop, int corner) {
       by = lastHider = rb;
     } else if (lastHider != rb && hides(lastHider, box)) {
       by = lastHider;
+    } else if (runs && !fromHere.byEdge && fromHere.record >= 0 && fromHere.record != rb && fromHere.record != lastHider &&
+               hides(fromHere.record, box)) {
+      by = lastHider = fromHere.record;
     }
     if (by >= 0) {
       if (g) g->blocker = by;
@@ -1747,9 +1755,28 @@ void HoleSearch::From(int fromLoop, int corner) {
       const std::size_t i = static_cast<std::size_t>(-1 - h);
       HoleGroups::Group& g = groups_.groups[i];
       // The connection that last hid one of the group's holes may hide
-      // them all at once.
-      if (hides(g.blocker, g.box)) {
-        if (runs) HiddenRun(group_[i], g.blocker, g.box, fromLoop, corner);
+      // them all at once, unless it failed to from the previous corner
+      // (then it mostly fails again); so may the one that hid a hole last,
+      // or stopped the last try, from this corner.
+      GroupRuns& known = group_[i];
+      if (known.missLoop != fromLoop || known.missAt != corner - 1 || known.missBy != g.blocker) {
+        if (hides(g.blocker, g.box)) {
+          if (runs) HiddenRun(known, g.blocker, g.box, fromLoop, corner);
+          continue;
+        }
+        known.missLoop = fromLoop;
+        known.missBy = g.blocker;
+      }
+      known.missAt = corner;
+      int by = -1;
+      if (lastHider != g.blocker && hides(lastHider, g.box))
+        by = lastHider;
+      else if (fromHere.record >= 0 && !fromHere.byEdge && fromHere.record != g.blocker && fromHere.record != lastHider &&
+               hides(fromHere.record, g.box))
+        by = fromHere.record;
+      if (by >= 0) {
+        g.blocker = by;
+        if (runs) HiddenRun(known, by, g.box, fromLoop, corner);
         continue;
       }
       for (int k = g.from; k < g.from + g.live; ++k) {

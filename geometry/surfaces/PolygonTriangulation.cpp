@@ -228,6 +228,20 @@ template <class T>
   return InEar(q, ear, acw);
 }
 
+// CornerSpoils with the in-triangle test told at once far beyond an edge
+// (InEarBanded, band as FarSide's), for rings that have a grid.
+template <class T>
+[[gnu::always_inline]] inline bool CornerSpoilsBanded(const EarTriangle<T>& ear, const BStack<int>* m,
+                                                      const DynamicArray<Vec2<T>>& pos, bool acw, double band) {
+  const BStack<int>* node = ear.node;
+  const int id = m->value;
+  if (id == node->previous->value || id == node->next->value) return false;
+  if (id == node->value) return EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot;
+  const Vec2<T>& q = pos.items[m->index];
+  if (q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) return false;
+  return InEarBanded(q, ear.a, ear.apex, ear.c, acw, band);
+}
+
 // The first corner along the ring after the ear's that spoils the ear at
 // node (EarCornerSpoils), or null: TriangleIntersectWithRestPolygon's walk,
 // naming the corner it stops at. In line in the small rings' ear test, so
@@ -782,6 +796,7 @@ class EarTree {
   bool Sectors() const { return sectors_; }
   bool AllFinite() const { return odd_.empty(); }
   bool Gridded() const { return grid_; }
+  double Band() const { return band_; }  // with the grid
 
   // The corners by their direction seen from the corner at position apex,
   // for the ears whose next corner it is: after an ear is cut the walk goes
@@ -1601,13 +1616,18 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // an ear tried first after a cut (first) or not.
   const auto bridgedSpoiled = [&, tree](const BStack<int>* node, bool first) __attribute__((noinline)) {
     const EarTriangle<T> ear = earAt(node, ringFinite);
-    if (lastSpoiler >= 0 && spoilsAgain(ear, node, tree->Alive(lastSpoiler))) return true;
+    const double band = tree->Band();
+    if (lastSpoiler >= 0) {
+      const BStack<int>* q = tree->Alive(lastSpoiler);
+      if (q && q != node && q != node->previous && q != node->next && CornerSpoilsBanded(ear, q, pos, acw, band))
+        return true;
+    }
     // Where the walk zigzags between two chains, the ear that goes back
     // across after a cut is mostly spoiled by the corner after it on the
     // next corner's chain.
     if (first) {
       const BStack<int>* q = node->next->next;
-      if (q != node->previous && CornerSpoils(ear, q, pos, acw)) {
+      if (q != node->previous && CornerSpoilsBanded(ear, q, pos, acw, band)) {
         lastSpoiler = q->index;
         return true;
       }

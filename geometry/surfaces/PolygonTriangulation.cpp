@@ -192,6 +192,26 @@ bool InEar(const Vec2<T>& p, const EarTriangle<T>& ear, bool acw) {
   return !outside(ear.a, ear.apex) && !outside(ear.apex, ear.c) && !outside(ear.c, ear.a);
 }
 
+// InEar(p, ear, acw) for the ear whose corners, in turn round it, are u0,
+// u1, u2 (one of a, apex, c and the two after it), told at once where p
+// lies beyond an edge's line by far more than the band of 1e-10 and the
+// rounding of the side and the distance (band times the edge's |dx| +
+// |dy|, as FarSide bounds it): there the distance test could only answer
+// "farther". The sides are InEar's own, and the answer an "and" of the
+// edges', whichever comes first.
+template <class T>
+[[gnu::always_inline]] inline bool InEarBanded(const Vec2<T>& p, const Vec2<T>& u0, const Vec2<T>& u1,
+                                               const Vec2<T>& u2, bool acw, double band) {
+  const auto outside = [&](const Vec2<T>& u, const Vec2<T>& v) {
+    const T ex = v.x - u.x, ey = v.y - u.y;
+    const T side = (p.y - u.y) * ex - (p.x - u.x) * ey;
+    if (!(acw ? side < T(0) : side > T(0))) return false;
+    if ((acw ? -double(side) : double(side)) > band * (std::fabs(double(ex)) + std::fabs(double(ey)))) return true;
+    return !NearEarEdge(p, u, v);
+  };
+  return !outside(u0, u1) && !outside(u1, u2) && !outside(u2, u0);
+}
+
 // EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot for a corner m other
 // than the ear's three, with the in-triangle test in line: for the single
 // corners the ear tests ask before a search (the last spoiler, the corner
@@ -206,6 +226,20 @@ template <class T>
   const Vec2<T>& q = pos.items[m->index];
   if (q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) return false;
   return InEar(q, ear, acw);
+}
+
+// CornerSpoils with the in-triangle test told at once far beyond an edge
+// (InEarBanded, band as FarSide's), for rings that have a grid.
+template <class T>
+[[gnu::always_inline]] inline bool CornerSpoilsBanded(const EarTriangle<T>& ear, const BStack<int>* m,
+                                                      const DynamicArray<Vec2<T>>& pos, bool acw, double band) {
+  const BStack<int>* node = ear.node;
+  const int id = m->value;
+  if (id == node->previous->value || id == node->next->value) return false;
+  if (id == node->value) return EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot;
+  const Vec2<T>& q = pos.items[m->index];
+  if (q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) return false;
+  return InEarBanded(q, ear.a, ear.apex, ear.c, acw, band);
 }
 
 // The first corner along the ring after the ear's that spoils the ear at
@@ -594,6 +628,7 @@ class EarTree {
     start[0] = 0;
     gridStart_ = start.data();
     gridItems_ = items.data();
+    band_ = 1e-10 + 1e4 * double(std::numeric_limits<T>::epsilon()) * scale_;
     grid_ = true;
   }
 
@@ -612,7 +647,6 @@ class EarTree {
     CellOf(double(ear.minX), double(ear.minY), c0, r0);
     CellOf(double(ear.maxX), double(ear.maxY), c1, r1);
     const int apexId = node->value, prevId = prev->value, nextId = next->value;
-    std::optional<FarSide> far;
     // Kept in locals: the scan's stores (marking corners off) could
     // otherwise reach them, as far as the compiler knows.
     GridItem* const items = gridItems_;
@@ -638,9 +672,11 @@ class EarTree {
           v.y = std::numeric_limits<T>::quiet_NaN();
           continue;
         }
-        if (!far) far.emplace(ear, acw, scale_).LargestFirst();
-        if (far->Outside(Vec2<T>(v.x, v.y))) continue;
-        if (EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot) return q;
+        // In the ear's box and none of the ids EarCornerSpoils passes over:
+        // its answer is the in-triangle test's. The corners near an ear but
+        // outside it lie mostly beyond the edge that closes it, which faces
+        // the rest of the ring: that edge is asked first.
+        if (InEarBanded(Vec2<T>(v.x, v.y), ear.c, ear.a, ear.apex, acw, band_)) return q;
       }
       return nullptr;
     };
@@ -723,7 +759,8 @@ class EarTree {
   // A corner that spoils the ear (at ear.node), or null when none does:
   // null exactly when TriangleIntersectWithRestPolygon(ear.node, pos,
   // nullptr, acw) answers false.
-  const BStack<int>* Spoiler(const EarTriangle<T>& ear, bool acw) {
+  // Out of line, as the plain rings' ear test has been measured fastest.
+  [[gnu::noinline]] const BStack<int>* Spoiler(const EarTriangle<T>& ear, bool acw) {
     const BStack<int>* node = ear.node;
     const BStack<int>* prev = node->previous;
     const BStack<int>* next = node->next;
@@ -759,6 +796,7 @@ class EarTree {
   bool Sectors() const { return sectors_; }
   bool AllFinite() const { return odd_.empty(); }
   bool Gridded() const { return grid_; }
+  double Band() const { return band_; }  // with the grid
 
   // The corners by their direction seen from the corner at position apex,
   // for the ears whose next corner it is: after an ear is cut the walk goes
@@ -1332,6 +1370,7 @@ class EarTree {
   int fanBuckets_ = 0;
   Arrays& arrays_;
   double reach_ = 0;     // how far outside an ear a corner may be found in it
+  double band_ = 0;      // FarSide's band, for the grid's InEarBanded
   double fanNearR_ = 0;  // corners this near a fan's centre (in x and y) are listed apart
   Fan fans_[2];          // around the ears' previous corners, and around their next ones
   // The grid over the finite corners of a bridged ring (GridSpoiler): gx_ by
@@ -1577,13 +1616,18 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // an ear tried first after a cut (first) or not.
   const auto bridgedSpoiled = [&, tree](const BStack<int>* node, bool first) __attribute__((noinline)) {
     const EarTriangle<T> ear = earAt(node, ringFinite);
-    if (lastSpoiler >= 0 && spoilsAgain(ear, node, tree->Alive(lastSpoiler))) return true;
+    const double band = tree->Band();
+    if (lastSpoiler >= 0) {
+      const BStack<int>* q = tree->Alive(lastSpoiler);
+      if (q && q != node && q != node->previous && q != node->next && CornerSpoilsBanded(ear, q, pos, acw, band))
+        return true;
+    }
     // Where the walk zigzags between two chains, the ear that goes back
     // across after a cut is mostly spoiled by the corner after it on the
     // next corner's chain.
     if (first) {
       const BStack<int>* q = node->next->next;
-      if (q != node->previous && CornerSpoils(ear, q, pos, acw)) {
+      if (q != node->previous && CornerSpoilsBanded(ear, q, pos, acw, band)) {
         lastSpoiler = q->index;
         return true;
       }

@@ -245,39 +245,6 @@ struct Spare {
   }
 };
 
-// A pool's lock: held for a few list steps at a time (a fresh block's
-// mapping at most), so a taker that finds it held spins a little, then
-// yields. Taking and giving it back is one exchange and one store, where a
-// mutex costs two calls and two atomic steps: the pools take it once a
-// batch, and once a free outside a scope.
-class PoolLock {
- public:
-  void lock() noexcept {
-    if (!held_.exchange(true, std::memory_order_acquire)) return;
-    Wait();
-  }
-  void unlock() noexcept { held_.store(false, std::memory_order_release); }
-
- private:
-  [[gnu::noinline]] void Wait() noexcept {
-    for (int spins = 0;;) {
-      while (held_.load(std::memory_order_relaxed)) {
-        if (spins < 64) {
-#if defined(__x86_64__) || defined(__i386__)
-          __builtin_ia32_pause();
-#endif
-          ++spins;
-        } else {
-          std::this_thread::yield();
-        }
-      }
-      if (!held_.exchange(true, std::memory_order_acquire)) return;
-    }
-  }
-
-  std::atomic<bool> held_{false};
-};
-
 // Cache-line aligned: the pools of one size are made one after another, and
 // workers that lock neighbouring pools would otherwise pass a shared line
 // back and forth on every allocation.
@@ -291,7 +258,7 @@ class alignas(64) Pool {
   // A slot, of which the first `reveal` bytes (at most the size) are
   // usable; under AddressSanitizer the rest stays poisoned.
   void* Alloc(std::size_t reveal) {
-    std::lock_guard<PoolLock> hold(lock_);
+    std::lock_guard<std::mutex> lock(mutex_);
     return AllocLocked(reveal);
   }
 
@@ -300,7 +267,7 @@ class alignas(64) Pool {
   // memory. They count as in use until handed out or given back
   // (ReturnBatch).
   FreeSlot* TakeBatch(int n, int& got) {
-    std::lock_guard<PoolLock> hold(lock_);
+    std::lock_guard<std::mutex> lock(mutex_);
     FreeSlot* head = nullptr;
     int k = 0;
     while (k < n) {
@@ -357,7 +324,7 @@ class alignas(64) Pool {
 
   // The slots of a batch not handed out, back under one lock.
   void ReturnBatch(FreeSlot* head) {
-    std::lock_guard<PoolLock> hold(lock_);
+    std::lock_guard<std::mutex> lock(mutex_);
     while (head) {
       FreeSlot* next = NextOf(head);
       FreeLocked(head);
@@ -368,7 +335,7 @@ class alignas(64) Pool {
   // The new blocks it takes for the blocks with room to hold count free
   // slots.
   std::size_t BlocksShort(std::size_t count) {
-    std::lock_guard<PoolLock> hold(lock_);
+    std::lock_guard<std::mutex> lock(mutex_);
     std::size_t have = 0;
     for (Block* b = room_; b && have < count; b = b->next) have += slots_ - b->live;
     return have >= count ? 0 : (count - have + slots_ - 1) / slots_;
@@ -390,13 +357,13 @@ class alignas(64) Pool {
 
   // Memory from TakeMemory becomes blocks with room of this pool.
   void Adopt(const std::vector<void*>& mems) {
-    std::lock_guard<PoolLock> hold(lock_);
+    std::lock_guard<std::mutex> lock(mutex_);
     for (void* mem : mems) Link(MakeBlock(mem));
   }
 
   // p's block belongs to this pool.
   void Free(void* p) {
-    std::lock_guard<PoolLock> hold(lock_);
+    std::lock_guard<std::mutex> lock(mutex_);
     FreeLocked(p);
   }
 
@@ -406,7 +373,7 @@ class alignas(64) Pool {
   // this pool's. A block emptied on the way goes back as Free gives it
   // back: the entries after it lie in blocks that still hold them.
   int FreeRun(void* const* ps, int i, int n, bool arrays) {
-    std::lock_guard<PoolLock> hold(lock_);
+    std::lock_guard<std::mutex> lock(mutex_);
     for (; i < n; ++i) {
       void* p = ps[i];
       if (!p) continue;
@@ -422,11 +389,11 @@ class alignas(64) Pool {
   }
 
   std::size_t Blocks() {
-    std::lock_guard<PoolLock> hold(lock_);
+    std::lock_guard<std::mutex> lock(mutex_);
     return blocks_;
   }
   std::size_t Live() {
-    std::lock_guard<PoolLock> hold(lock_);
+    std::lock_guard<std::mutex> lock(mutex_);
     return live_;
   }
 
@@ -513,7 +480,7 @@ class alignas(64) Pool {
     b->listed = false;
   }
 
-  PoolLock lock_;
+  std::mutex mutex_;
   const std::size_t size_;
   const std::size_t slots_;
   Spare& spare_;

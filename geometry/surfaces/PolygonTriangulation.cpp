@@ -215,31 +215,22 @@ template <class T>
 // EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot for a corner m other
 // than the ear's three, with the in-triangle test in line: for the single
 // corners the ear tests ask before a search (the last spoiler, the corner
-// after the ear), which mostly lie in the ear's box.
-template <class T>
+// after the ear), which mostly lie in the ear's box. kBanded: the test is
+// told at once far beyond an edge (InEarBanded, band as FarSide's), for
+// rings that have a grid.
+template <bool kBanded, class T>
 [[gnu::always_inline]] inline bool CornerSpoils(const EarTriangle<T>& ear, const BStack<int>* m,
-                                                const DynamicArray<Vec2<T>>& pos, bool acw) {
+                                                const DynamicArray<Vec2<T>>& pos, bool acw, double band = 0) {
   const BStack<int>* node = ear.node;
   const int id = m->value;
   if (id == node->previous->value || id == node->next->value) return false;
   if (id == node->value) return EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot;
   const Vec2<T>& q = pos.items[m->index];
   if (q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) return false;
-  return InEar(q, ear, acw);
-}
-
-// CornerSpoils with the in-triangle test told at once far beyond an edge
-// (InEarBanded, band as FarSide's), for rings that have a grid.
-template <class T>
-[[gnu::always_inline]] inline bool CornerSpoilsBanded(const EarTriangle<T>& ear, const BStack<int>* m,
-                                                      const DynamicArray<Vec2<T>>& pos, bool acw, double band) {
-  const BStack<int>* node = ear.node;
-  const int id = m->value;
-  if (id == node->previous->value || id == node->next->value) return false;
-  if (id == node->value) return EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot;
-  const Vec2<T>& q = pos.items[m->index];
-  if (q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) return false;
-  return InEarBanded(q, ear.a, ear.apex, ear.c, acw, band);
+  if constexpr (kBanded)
+    return InEarBanded(q, ear.a, ear.apex, ear.c, acw, band);
+  else
+    return InEar(q, ear, acw);
 }
 
 // The first corner along the ring after the ear's that spoils the ear at
@@ -465,6 +456,10 @@ class EarTree {
     }
   }
 
+  // The in-triangle test's band with the rounding of its side and distance
+  // at coordinates up to scale, per unit of an edge's |dx| + |dy| (FarSide).
+  static double FarBand(double scale) { return 1e-10 + 1e4 * double(std::numeric_limits<T>::epsilon()) * scale; }
+
   // A corner that lies beyond one of the ear's edge lines (the outer side,
   // as the in-triangle test's SideOfEdge has it) by far more than that
   // test's 1e-10 band plus the rounding of the side and of the distance to
@@ -481,7 +476,7 @@ class EarTree {
     double outer;
     FarSide(const EarTriangle<T>& ear, bool acw, double scale) : outer(acw ? -1.0 : 1.0) {
       const Vec2<T>* corner[3] = {&ear.a, &ear.apex, &ear.c};
-      const double band = 1e-10 + 1e4 * double(std::numeric_limits<T>::epsilon()) * scale;
+      const double band = FarBand(scale);
       for (int i = 0; i < 3; ++i) {
         u[i] = *corner[i];
         ex[i] = corner[(i + 1) % 3]->x - u[i].x;
@@ -628,7 +623,7 @@ class EarTree {
     start[0] = 0;
     gridStart_ = start.data();
     gridItems_ = items.data();
-    band_ = 1e-10 + 1e4 * double(std::numeric_limits<T>::epsilon()) * scale_;
+    band_ = FarBand(scale_);
     grid_ = true;
   }
 
@@ -796,7 +791,9 @@ class EarTree {
   bool Sectors() const { return sectors_; }
   bool AllFinite() const { return odd_.empty(); }
   bool Gridded() const { return grid_; }
-  double Band() const { return band_; }  // with the grid
+  // FarSide's band at the ring's scale; set with the grid, and only the
+  // ear test of gridded rings asks for it.
+  double Band() const { return band_; }
 
   // The corners by their direction seen from the corner at position apex,
   // for the ears whose next corner it is: after an ear is cut the walk goes
@@ -1603,7 +1600,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // Whether q, the last spoiler if still in the ring (else null), spoils
   // the ear at node.
   const auto spoilsAgain = [&](const EarTriangle<T>& ear, const BStack<int>* node, const BStack<int>* q) {
-    return q && q != node && q != node->previous && q != node->next && CornerSpoils(ear, q, pos, acw);
+    return q && q != node && q != node->previous && q != node->next && CornerSpoils<false>(ear, q, pos, acw);
   };
   // The apex of the current run of ears that share their next corner, and
   // the run's length so far.
@@ -1619,7 +1616,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     const double band = tree->Band();
     if (lastSpoiler >= 0) {
       const BStack<int>* q = tree->Alive(lastSpoiler);
-      if (q && q != node && q != node->previous && q != node->next && CornerSpoilsBanded(ear, q, pos, acw, band))
+      if (q && q != node && q != node->previous && q != node->next && CornerSpoils<true>(ear, q, pos, acw, band))
         return true;
     }
     // Where the walk zigzags between two chains, the ear that goes back
@@ -1627,7 +1624,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     // next corner's chain.
     if (first) {
       const BStack<int>* q = node->next->next;
-      if (q != node->previous && CornerSpoilsBanded(ear, q, pos, acw, band)) {
+      if (q != node->previous && CornerSpoils<true>(ear, q, pos, acw, band)) {
         lastSpoiler = q->index;
         return true;
       }

@@ -155,39 +155,18 @@ bool ClassifyLinePair(LinePair<T>& pair, bool chain) {
   return true;
 }
 
-// Fills pair from sa and sb; false (nothing to cross) when an end point is
-// not finite or, for chain neighbours, the segments share an end.
+// A line's ends at 0 and 1 by its own evaluation, without a call through
+// the interface; whether both are finite.
 template <class T>
-bool SetUpLinePair(LinePair<T>& pair, const BaseSegment<T>& sa, const BaseSegment<T>& sb, bool chain) {
-  pair.lines = sa.SegType() == SegType_Line && sb.SegType() == SegType_Line;
-  if (pair.lines) {
-    // Two lines (nearly every pair of an offset loop): their own
-    // evaluation, without a call through the interface.
-    const auto& la = static_cast<const LineSegment<T>&>(sa);
-    const auto& lb = static_cast<const LineSegment<T>&>(sb);
-    pair.sta = pair.stb = T(0);
-    pair.eta = pair.etb = T(1);
-    la.LineSegment<T>::CalcPnt(pair.A0, T(0));
-    la.LineSegment<T>::CalcPnt(pair.A1, T(1));
-    lb.LineSegment<T>::CalcPnt(pair.B0, T(0));
-    lb.LineSegment<T>::CalcPnt(pair.B1, T(1));
-  } else {
-    pair.sta = sa.StartT();
-    pair.eta = sa.EndT();
-    pair.stb = sb.StartT();
-    pair.etb = sb.EndT();
-    sa.CalcPnt(pair.A0, pair.sta);
-    sa.CalcPnt(pair.A1, pair.eta);
-    sb.CalcPnt(pair.B0, pair.stb);
-    sb.CalcPnt(pair.B1, pair.etb);
-  }
-  if (!pair.A0.IsFinite() || !pair.A1.IsFinite() || !pair.B0.IsFinite() || !pair.B1.IsFinite()) return false;
-  return ClassifyLinePair(pair, chain);
+bool ReadLineEnds(const LineSegment<T>& line, Vec3<T>& p0, Vec3<T>& p1) {
+  line.LineSegment<T>::CalcPnt(p0, T(0));
+  line.LineSegment<T>::CalcPnt(p1, T(1));
+  return p0.IsFinite() && p1.IsFinite();
 }
 
-// Two lines' pair from their ends as CalcPnt gives them at 0 and 1, read
-// once for every pair a line takes part in; finiteA and finiteB: whether
-// each line's two ends are finite. The answer of SetUpLinePair.
+// Two lines' pair from their ends as ReadLineEnds gives them, read once for
+// every pair a line takes part in; finiteA and finiteB: whether each line's
+// two ends are finite. The answer of SetUpLinePair.
 template <class T>
 bool SetUpLinePairFromEnds(LinePair<T>& pair, const Vec3<T>& a0, const Vec3<T>& a1, bool finiteA, const Vec3<T>& b0,
                            const Vec3<T>& b1, bool finiteB, bool chain) {
@@ -199,6 +178,30 @@ bool SetUpLinePairFromEnds(LinePair<T>& pair, const Vec3<T>& a0, const Vec3<T>& 
   pair.B0 = b0;
   pair.B1 = b1;
   if (!finiteA || !finiteB) return false;
+  return ClassifyLinePair(pair, chain);
+}
+
+// Fills pair from sa and sb; false (nothing to cross) when an end point is
+// not finite or, for chain neighbours, the segments share an end.
+template <class T>
+bool SetUpLinePair(LinePair<T>& pair, const BaseSegment<T>& sa, const BaseSegment<T>& sb, bool chain) {
+  if (sa.SegType() == SegType_Line && sb.SegType() == SegType_Line) {
+    // Two lines (nearly every pair of an offset loop).
+    Vec3<T> a0, a1, b0, b1;
+    const bool finiteA = ReadLineEnds(static_cast<const LineSegment<T>&>(sa), a0, a1);
+    const bool finiteB = ReadLineEnds(static_cast<const LineSegment<T>&>(sb), b0, b1);
+    return SetUpLinePairFromEnds(pair, a0, a1, finiteA, b0, b1, finiteB, chain);
+  }
+  pair.lines = false;
+  pair.sta = sa.StartT();
+  pair.eta = sa.EndT();
+  pair.stb = sb.StartT();
+  pair.etb = sb.EndT();
+  sa.CalcPnt(pair.A0, pair.sta);
+  sa.CalcPnt(pair.A1, pair.eta);
+  sb.CalcPnt(pair.B0, pair.stb);
+  sb.CalcPnt(pair.B1, pair.etb);
+  if (!pair.A0.IsFinite() || !pair.A1.IsFinite() || !pair.B0.IsFinite() || !pair.B1.IsFinite()) return false;
   return ClassifyLinePair(pair, chain);
 }
 

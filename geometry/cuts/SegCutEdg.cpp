@@ -348,9 +348,7 @@ int SegCutEdg<T>::IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, b
 template <class T>
 typename SegCutEdg<T>::LineEnds SegCutEdg<T>::EndsOf(const LineSegment<T>& line) {
   LineEnds e;
-  line.LineSegment<T>::CalcPnt(e.p0, T(0));
-  line.LineSegment<T>::CalcPnt(e.p1, T(1));
-  e.finite = e.p0.IsFinite() && e.p1.IsFinite();
+  e.finite = cutsearch::ReadLineEnds(line, e.p0, e.p1);
   return e;
 }
 

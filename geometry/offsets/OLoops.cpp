@@ -652,7 +652,7 @@ class OwnCaps {
   OwnCaps(const OLoopData<T>& d, std::vector<T>& caps) : d_(d), caps_(caps) {
     caps_.assign(static_cast<std::size_t>(d.osegs.count), T(-1));
   }
-  T operator()(int i) {
+  __attribute__((always_inline)) T operator()(int i) {
     if (static_cast<std::size_t>(i) >= caps_.size()) return OwnCap(d_, i);
     T& c = caps_[static_cast<std::size_t>(i)];
     if (c < 0) c = OwnCap(d_, i);
@@ -1240,6 +1240,195 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
   }
 }
 
+// Most bases of a small ring offset by less than their spacing come
+// nowhere near the offsets of the others: then the sources' tree, the
+// culling and the trimming's tests would only confirm that nothing goes.
+// A plain grid of the bases (straight, one offset all along), read at the
+// points those tests take, shows it at a fraction of their cost. It tells
+// only "clear of every base" or "not shown so" (then the tree is built
+// after all), keeping half of tol from the bases' reach: clear points lie
+// further than their offset less tol from every base, whatever the
+// rounding, so the tree would have found none of them too close.
+template <class T>
+class ClearOfBases {
+ public:
+  // False when the ring is not of the kind served (then it is not used).
+  bool Make(std::span<const int> recs, const OLoopData<T>& d, T tol);
+  bool Clear(const Vec3<T>& p) const { return ClearOf(p, nullptr); }
+  // Whether no base has both a and b within its reach (as a line wholly
+  // too close to one base would).
+  bool LineClear(const Vec3<T>& a, const Vec3<T>& b) const { return ClearOf(a, &b); }
+
+ private:
+  // A base: its box widened by the offset, its start, its run to its end
+  // and 1 / the run's square (0 for a point).
+  struct Line {
+    T bx0, by0, bx1, by1;
+    T x0, y0, ex, ey, il2;
+  };
+  bool Near(const Line& l, const Vec3<T>& p) const {
+    const T f = std::clamp(((p.x - l.x0) * l.ex + (p.y - l.y0) * l.ey) * l.il2, T(0), T(1));
+    const T dx = p.x - (l.x0 + f * l.ex), dy = p.y - (l.y0 + f * l.ey);
+    return !(dx * dx + dy * dy >= r2_);
+  }
+  // No base near p (and near also, when given).
+  bool ClearOf(const Vec3<T>& p, const Vec3<T>* also) const {
+    if (!(std::isfinite(p.x) && std::isfinite(p.y))) return false;
+    if (also && !(std::isfinite(also->x) && std::isfinite(also->y))) return false;
+    const T vx = (p.x - x0_) * inv_, vy = (p.y - y0_) * inv_;
+    // Outside the grid lies outside every base's reach.
+    if (vx < 0 || vy < 0 || !(vx < T(nx_)) || !(vy < T(ny_))) return true;
+    const int c = std::min(static_cast<int>(vy), ny_ - 1) * nx_ + std::min(static_cast<int>(vx), nx_ - 1);
+    const int* k = items_.data() + start_[static_cast<std::size_t>(c)];
+    const int* const end = items_.data() + start_[static_cast<std::size_t>(c) + 1];
+    for (; k != end; ++k) {
+      const Line& l = lines_[static_cast<std::size_t>(*k)];
+      if (p.x < l.bx0 || p.x > l.bx1 || p.y < l.by0 || p.y > l.by1) continue;
+      if (Near(l, p) && (!also || Near(l, *also))) return false;
+    }
+    return true;
+  }
+
+  struct Span {
+    int c0, c1, r0, r1;
+  };
+  std::vector<Line> lines_;
+  std::vector<Span> spans_;
+  std::vector<int> start_, items_;
+  T x0_ = 0, y0_ = 0, inv_ = 1, r2_ = 0;
+  int nx_ = 0, ny_ = 0;
+};
+
+// Rings up to this many records are tried: on larger ones offset as far,
+// the offsets reach past their neighbours and the tree finds work.
+constexpr std::size_t kClearMost = 256;
+
+template <class T>
+bool ClearOfBases<T>::Make(std::span<const int> recs, const OLoopData<T>& d, T tol) {
+  if (recs.empty() || recs.size() > kClearMost) return false;
+  lines_.clear();
+  constexpr T inf = std::numeric_limits<T>::infinity();
+  T off = -1, x0 = inf, y0 = inf, x1 = -inf, y1 = -inf;
+  for (const int i : recs) {
+    const OSeg<T>& r = d.osegs.items[i];
+    // Every record its own root: the sources are the records' bases.
+    if (r.parent >= 0) return false;
+    // What AddSources leaves out.
+    if (r.base < 0 || r.base >= d.segs.count || !d.segs.items[r.base] || r.isoFirst < 0 || r.isoCount <= 0 ||
+        r.isoFirst + r.isoCount > d.isos.count)
+      continue;
+    const BaseSegment<T>& s = *d.segs.items[r.base];
+    // The tree takes a base of two points as the line between its ends,
+    // which for degree 1 are its points (to the rounding).
+    if (s.Count() != 2 || s.closed || s.Degree() != 1) return false;
+    for (int k = 0; k < r.isoCount; ++k) {
+      const T o = std::abs(d.isos.items[r.isoFirst + k].offset);
+      if (off < 0) off = o;
+      if (o != off) return false;
+    }
+    const Vec3<T> p = s.PC(0).CalcCp(), q = s.PC(1).CalcCp();
+    if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y))) return false;
+    Line& l = lines_.emplace_back();
+    l.bx0 = std::min(p.x, q.x);
+    l.by0 = std::min(p.y, q.y);
+    l.bx1 = std::max(p.x, q.x);
+    l.by1 = std::max(p.y, q.y);
+    l.x0 = p.x;
+    l.y0 = p.y;
+    l.ex = q.x - p.x;
+    l.ey = q.y - p.y;
+    const T l2 = l.ex * l.ex + l.ey * l.ey;
+    l.il2 = l2 > 0 ? T(1) / l2 : T(0);
+    x0 = std::min(x0, l.bx0);
+    y0 = std::min(y0, l.by0);
+    x1 = std::max(x1, l.bx1);
+    y1 = std::max(y1, l.by1);
+  }
+  if (lines_.empty() || !(off > 0) || !std::isfinite(off)) return false;
+  // Half of tol must dwarf the rounding of the distances, here and in the
+  // tree.
+  const T mag = std::max({std::abs(x0), std::abs(y0), std::abs(x1), std::abs(y1)}) + off;
+  if (!(tol > T(1e4) * std::numeric_limits<T>::epsilon() * mag)) return false;
+  const T r = off - tol / 2;
+  if (!(r > 0)) return false;
+  r2_ = r * r;
+  // The grid covers the bases' boxes widened by their offset, about two
+  // cells a base.
+  x0_ = x0 - off;
+  y0_ = y0 - off;
+  const T w = (x1 + off) - x0_, h = (y1 + off) - y0_;
+  const std::size_t n = lines_.size();
+  const T cell = std::sqrt(w * h / static_cast<T>(2 * n));
+  if (!(cell > 0) || !std::isfinite(cell)) return false;
+  inv_ = T(1) / cell;
+  if (!(w * inv_ < T(4 * kClearMost)) || !(h * inv_ < T(4 * kClearMost))) return false;
+  nx_ = static_cast<int>(w * inv_) + 1;
+  ny_ = static_cast<int>(h * inv_) + 1;
+  const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_);
+  if (cells > 4 * n + 64) return false;
+  auto colOf = [&](T x) { return std::clamp(static_cast<int>((x - x0_) * inv_), 0, nx_ - 1); };
+  auto rowOf = [&](T y) { return std::clamp(static_cast<int>((y - y0_) * inv_), 0, ny_ - 1); };
+  start_.assign(cells + 1, 0);
+  spans_.resize(n);
+  std::size_t entries = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    Line& l = lines_[j];
+    l.bx0 -= off;
+    l.by0 -= off;
+    l.bx1 += off;
+    l.by1 += off;
+    Span& sp = spans_[j];
+    sp = {colOf(l.bx0), colOf(l.bx1), rowOf(l.by0), rowOf(l.by1)};
+    entries += static_cast<std::size_t>(sp.c1 - sp.c0 + 1) * static_cast<std::size_t>(sp.r1 - sp.r0 + 1);
+    if (entries > 16 * n) return false;
+    for (int y = sp.r0; y <= sp.r1; ++y)
+      for (int x = sp.c0; x <= sp.c1; ++x) ++start_[static_cast<std::size_t>(y * nx_ + x) + 1];
+  }
+  for (std::size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+  items_.resize(entries);
+  // Filled from each cell's end back, so the slots count down to its start.
+  for (std::size_t j = n; j-- > 0;) {
+    const Span& sp = spans_[j];
+    for (int y = sp.r0; y <= sp.r1; ++y)
+      for (int x = sp.c0; x <= sp.c1; ++x)
+        items_[static_cast<std::size_t>(--start_[static_cast<std::size_t>(y * nx_ + x) + 1])] = static_cast<int>(j);
+  }
+  // Cell c's start was counted down in start_[c + 1]: moved to its place.
+  for (std::size_t c = 0; c < cells; ++c) start_[c] = start_[c + 1];
+  start_[cells] = static_cast<int>(entries);
+  return true;
+}
+
+// Whether the culling would leave every offset of the ring recs as it is
+// and find none of its lines too close: each line is a line of two points
+// whose ends lie near no one base together, and none is stretched far enough beyond
+// its base for the culling to read its neighbours.
+template <class T>
+bool CullFindsNothing(std::span<const int> recs, const OLoopData<T>& d, const ClearOfBases<T>& clear) {
+  for (const int i : recs) {
+    const OSeg<T>& r = d.osegs.items[i];
+    if (r.offsetSeg < 0 || r.offsetSeg == r.base || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) continue;
+    const BaseSegment<T>& s = *d.segs.items[r.offsetSeg];
+    if (s.closed) continue;
+    if (s.SegType() != SegType_Line) return false;
+    const auto& l = static_cast<const LineSegment<T>&>(s);
+    Vec3<T> a, b;
+    l.LineSegment<T>::CalcPnt(a, T(0));
+    l.LineSegment<T>::CalcPnt(b, T(1));
+    // A line is taken whole only with both ends nearer than the offset to
+    // one base.
+    if (!clear.LineClear(a, b)) return false;
+    const BaseSegment<T>* base = r.base >= 0 && r.base < d.segs.count ? d.segs.items[r.base] : nullptr;
+    if (base && base->Count() == 2 && !base->closed) {
+      const T bx = base->box.max.x - base->box.min.x, by = base->box.max.y - base->box.min.y;
+      const T lx = b.x - a.x, ly = b.y - a.y;
+      const T l2 = lx * lx + ly * ly, b2 = bx * bx + by * by;
+      if (l2 > T(kCoverStretch * kCoverStretch) * b2) return false;
+    }
+  }
+  return true;
+}
+
 // A part between two cuts that the side flags let stay: its parameters,
 // the point numbers of its ends and their names in pu.
 template <class T>
@@ -1263,18 +1452,21 @@ struct SplitScratch {
 // the others are appended to the store as the record's trimmed pieces (a
 // record none of whose parts stays has trimFirst >= 0 and trimCount 0).
 // Cuts at one place, and a cut on a piece's end, name one point: pu learns
-// it. made collects the new pieces' indices.
-template <class T>
-void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T>& tree, PointUnion& pu, T tol,
-                  std::vector<int>& made, OwnCaps<T>& ownCap) {
+// it. made collects the new pieces' indices. clear, when given, stands for
+// the tree until a part's middle is not shown clear by it: then build()
+// fills the tree, which answers from there on.
+template <class T, class Build>
+__attribute__((noinline)) void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T>& tree, PointUnion& pu, T tol,
+                  std::vector<int>& made, OwnCaps<T>& ownCap, const ClearOfBases<T>* clear, Build&& build) {
   using Part = SplitPart<T>;
   thread_local SplitScratch<T> scratchArrays;
   const ScratchLease<SplitScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
   std::vector<std::pair<std::int64_t, std::int64_t>>& joins = scratch->joins;
   std::vector<const SegCut<T, Vec3<T>>*>& cuts = scratch->cuts;
   // Room for the pieces: each list gives at most one more than its cuts.
+  const std::size_t had = StoreM(d).pieces.size();
   {
-    std::size_t room = StoreM(d).pieces.size();
+    std::size_t room = had;
     ForRecords(recs, [&](int i) {
       const int c = d.osegs.items[i].cutList;
       if (c >= 0 && c < d.cuts.count && d.cuts.items[c])
@@ -1328,8 +1520,14 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
         line->LineSegment<T>::CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
       else
         seg.CalcPnt(mid, (pt.t0 + pt.t1) / T(2));
-      if (cap < 0) cap = ownCap(i);
-      if (!tree.Empty() && tree.TooClose(mid, tol, cap, &hint)) return;
+      if (clear && !clear->Clear(mid)) {
+        clear = nullptr;
+        build();
+      }
+      if (!clear) {
+        if (cap < 0) cap = ownCap(i);
+        if (!tree.Empty() && tree.TooClose(mid, tol, cap, &hint)) return;
+      }
       OPiece<T>& piece = store.emplace_back();
       bool made1 = false;
       if (line) {
@@ -1345,7 +1543,6 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
         return;
       }
       piece.id = seg.id;
-      made.push_back(static_cast<int>(store.size()) - 1);
       ++r.trimCount;
     };
     const T st = line ? T(0) : seg.StartT(), et = line ? T(1) : seg.EndT();
@@ -1393,6 +1590,10 @@ void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T
     }
     for (const auto& [k0, k1] : joins) pu.Join(k0, k1);
   });
+  // The pieces kept are the store's new ones, in their order.
+  const std::size_t from = made.size(), now = d.store->pieces.size();
+  made.resize(from + (now - had));
+  for (std::size_t k = had; k < now; ++k) made[from + (k - had)] = static_cast<int>(k);
 }
 
 // An end of a piece made within the cells' range: where it lies, its
@@ -2142,7 +2343,8 @@ void OffsetLoop<T>::TrimOSeg(OLoopData<T>& d, T tol) {
   tree.Build();
   PointUnion pu;
   std::vector<int> made;
-  SplitAndKeep(std::span<const int>(recs), d, tree, pu, tol, made, ownCap);
+  SplitAndKeep(std::span<const int>(recs), d, tree, pu, tol, made, ownCap, static_cast<const ClearOfBases<T>*>(nullptr),
+               [] {});
   WeldPieceEnds(d, made, pu, tol);
 }
 
@@ -2233,6 +2435,7 @@ struct JoinScratch {
   // recStart[k + 1].
   std::vector<int> recs, recStart;
   std::vector<int> lists, group, made;
+  ClearOfBases<T> clear;
   bool inUse = false;
 };
 
@@ -2372,9 +2575,18 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   OwnCaps<T> ownCap(data, scratch->caps);
   const RingSourcesHold<T> ringHold;
   SourceTree<T>& ringSources = *ringHold;
-  for (int k = 0; k < loops.count; ++k)
-    if (loops[k].closed) AddSources(ringSources, recsOf(k), data, ownCap);
-  ringSources.Build();
+  // A lone small ring whose offsets are shown clear of the bases needs the
+  // tree only if a part of the trimming is not.
+  ClearOfBases<T>& clearOf = scratch->clear;
+  const bool lone = loops.count == 1 && loops[0].closed;
+  const ClearOfBases<T>* clear =
+      lone && clearOf.Make(recsOf(0), data, tol) && CullFindsNothing(recsOf(0), data, clearOf) ? &clearOf : nullptr;
+  auto buildRings = [&] {
+    for (int k = 0; k < loops.count; ++k)
+      if (loops[k].closed) AddSources(ringSources, recsOf(k), data, ownCap);
+    ringSources.Build();
+  };
+  if (!clear) buildRings();
   // One tree per open loop, indexed by loop (none made for a set of rings).
   std::vector<SourceTree<T>> own;
   for (int k = 0; k < loops.count; ++k) {
@@ -2383,7 +2595,7 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
     AddSources(own[k], recsOf(k), data, ownCap);
     own[k].Build();
   }
-  for (int k = 0; k < loops.count; ++k)
+  for (int k = 0; k < loops.count && !clear; ++k)
     CullNear(cnt, loops[k], data, loops[k].closed ? ringSources : own[k], tol, loops.count == 1, ownCap, recsOf(k));
   data.cuts.ReAllocMem(data.cuts.count + static_cast<int>(scratch->recs.size()));
   for (int k = 0; k < loops.count; ++k) IntersectRecords(cnt, data, recsOf(k), loops[k].closed, tol, scratch->lists);
@@ -2411,7 +2623,7 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   made.clear();
   made.reserve(static_cast<std::size_t>(data.cuts.count));
   for (int k = 0; k < loops.count; ++k)
-    SplitAndKeep(recsOf(k), data, loops[k].closed ? ringSources : own[k], pu, tol, made, ownCap);
+    SplitAndKeep(recsOf(k), data, loops[k].closed ? ringSources : own[k], pu, tol, made, ownCap, clear, buildRings);
   WeldPieceEnds(data, made, pu, tol);
 }
 

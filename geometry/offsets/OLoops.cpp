@@ -940,6 +940,22 @@ constexpr int kCoverStretch = 4;
 // against the sweeps.
 constexpr int kSweepWindow = 4;
 
+// Whether record r's line a-b is stretched more than kCoverStretch times
+// the length of its straight base (whose box spans its length): then the
+// culling reads the neighbours it may cover. l2 and b2: their squared
+// lengths.
+template <class T>
+[[gnu::always_inline]] inline bool StretchedPastBase(const OLoopData<T>& d, const OSeg<T>& r, const Vec3<T>& a,
+                                                     const Vec3<T>& b, T& l2, T& b2) {
+  const BaseSegment<T>* base = r.base >= 0 && r.base < d.segs.count ? d.segs.items[r.base] : nullptr;
+  if (!base || base->Count() != 2 || base->closed) return false;
+  const T bx = base->box.max.x - base->box.min.x, by = base->box.max.y - base->box.min.y;
+  const T lx = b.x - a.x, ly = b.y - a.y;
+  l2 = lx * lx + ly * ly;
+  b2 = bx * bx + by * by;
+  return l2 > T(kCoverStretch * kCoverStretch) * b2;
+}
+
 // Distance in the plane from p to the segment a-b.
 template <class T>
 T DistToSeg(const Vec3<T>& p, const Vec3<T>& a, const Vec3<T>& b) {
@@ -1180,15 +1196,9 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
     // The window for a line stretched far beyond its base: a line n times
     // its base's length reaches about n / 2 records either way.
     int window = 0;
-    const BaseSegment<T>* base = r.base >= 0 && r.base < d.segs.count ? d.segs.items[r.base] : nullptr;
-    if (!gone && base && base->Count() == 2 && !base->closed) {
-      // A straight base's box spans its length.
-      const T bx = base->box.max.x - base->box.min.x, by = base->box.max.y - base->box.min.y;
-      const T lx = b.x - a.x, ly = b.y - a.y;
-      const T l2 = lx * lx + ly * ly, b2 = bx * bx + by * by;
-      if (l2 > T(kCoverStretch * kCoverStretch) * b2)
-        window = std::max(1, static_cast<int>(std::min(T(kCoverWindow), std::sqrt(l2 / b2) / 2)));
-    }
+    T l2 = 0, b2 = 0;
+    if (!gone && StretchedPastBase(d, r, a, b, l2, b2))
+      window = std::max(1, static_cast<int>(std::min(T(kCoverWindow), std::sqrt(l2 / b2) / 2)));
     if (window > 0) {
       // The sweeps cost a pass over the whole ring: worth it only where
       // lines are stretched far (a ring offset by many times its spacing).
@@ -1401,8 +1411,8 @@ bool ClearOfBases<T>::Make(std::span<const int> recs, const OLoopData<T>& d, T t
 
 // Whether the culling would leave every offset of the ring recs as it is
 // and find none of its lines too close: each line is a line of two points
-// whose ends lie near no one base together, and none is stretched far enough beyond
-// its base for the culling to read its neighbours.
+// whose ends lie near no one base together, and none is stretched far
+// enough beyond its base for the culling to read its neighbours.
 template <class T>
 bool CullFindsNothing(std::span<const int> recs, const OLoopData<T>& d, const ClearOfBases<T>& clear) {
   for (const int i : recs) {
@@ -1418,13 +1428,8 @@ bool CullFindsNothing(std::span<const int> recs, const OLoopData<T>& d, const Cl
     // A line is taken whole only with both ends nearer than the offset to
     // one base.
     if (!clear.LineClear(a, b)) return false;
-    const BaseSegment<T>* base = r.base >= 0 && r.base < d.segs.count ? d.segs.items[r.base] : nullptr;
-    if (base && base->Count() == 2 && !base->closed) {
-      const T bx = base->box.max.x - base->box.min.x, by = base->box.max.y - base->box.min.y;
-      const T lx = b.x - a.x, ly = b.y - a.y;
-      const T l2 = lx * lx + ly * ly, b2 = bx * bx + by * by;
-      if (l2 > T(kCoverStretch * kCoverStretch) * b2) return false;
-    }
+    T l2 = 0, b2 = 0;
+    if (StretchedPastBase(d, r, a, b, l2, b2)) return false;
   }
   return true;
 }
@@ -1456,8 +1461,9 @@ struct SplitScratch {
 // the tree until a part's middle is not shown clear by it: then build()
 // fills the tree, which answers from there on.
 template <class T, class Build>
-__attribute__((noinline)) void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T>& tree, PointUnion& pu, T tol,
-                  std::vector<int>& made, OwnCaps<T>& ownCap, const ClearOfBases<T>* clear, Build&& build) {
+__attribute__((noinline)) void SplitAndKeep(std::span<const int> recs, OLoopData<T>& d, const SourceTree<T>& tree,
+                                            PointUnion& pu, T tol, std::vector<int>& made, OwnCaps<T>& ownCap,
+                                            const ClearOfBases<T>* clear, Build&& build) {
   using Part = SplitPart<T>;
   thread_local SplitScratch<T> scratchArrays;
   const ScratchLease<SplitScratch<T>> scratch(scratchArrays, scratchArrays.inUse);

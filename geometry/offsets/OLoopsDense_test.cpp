@@ -456,35 +456,15 @@ TEST(OLoopsProperty, SelfCrossingOutlineOffsetsAsWithASecondRing) {
 // become one line each way); by more, nothing is left, and nothing open
 // comes out of either export.
 TEST(OLoopsProperty, BarOfCollinearCornersShrinksOrVanishes) {
-  const Poly bar = Densify({V3(0, 0, 0), V3(10, 0, 0), V3(10, 1, 0), V3(0, 1, 0)}, 400);
   struct Row {
     double d;
     int chains;
     double area;
   };
-  for (const Row& row : {Row{0.1, 1, 9.8 * 0.8}, Row{0.4, 1, 9.2 * 0.2}, Row{0.6, 0, 0}, Row{3, 0, 0}}) {
-    SCOPED_TRACE(row.d);
-    const Result r = OffsetPolys({bar}, row.d, 1e-9);
-    EXPECT_EQ(r.chains, row.chains);
-    EXPECT_EQ(r.closedChains, row.chains);
-    EXPECT_EQ(r.curves, row.chains);
-    EXPECT_NEAR(r.area, row.area, 1e-9);
-    if (r.chains > 0) {
-      EXPECT_GE(r.least, row.d - 1e-9);
-    }
-  }
-}
-
-// A small ring whose offsets all keep clear of the other bases skips the
-// search for what to trim; as soon as the far side of the bar comes within
-// the distance (0.6 across a bar 1 thick) the trimming must still happen.
-TEST(OLoopsProperty, SmallBarsShrinkOrVanishAsTheDenseOne) {
-  struct Row {
-    double d;
-    int chains;
-    double area;
-  };
-  for (const int corners : {24, 100, 250}) {
+  // Small bars take the short way for rings whose offsets all keep clear of
+  // the other bases; once the far side comes within the distance (0.6
+  // across a bar 1 thick) the trimming must still happen.
+  for (const int corners : {24, 100, 250, 400}) {
     const Poly bar = Densify({V3(0, 0, 0), V3(10, 0, 0), V3(10, 1, 0), V3(0, 1, 0)}, corners);
     for (const Row& row :
          {Row{0.1, 1, 9.8 * 0.8}, Row{0.4, 1, 9.2 * 0.2}, Row{0.49, 1, 9.02 * 0.02}, Row{0.6, 0, 0}, Row{3, 0, 0}}) {

@@ -170,13 +170,7 @@ BaseSegment<T>* CloneTransformed(const LineSegment<T>& src, e_CloneP mode, Trans
   for (int i = 0; i < 2; ++i) transform(e[i], src.cp.items[i].cp);
   auto* c = new LineSegment<T>(e[0], e[1]);
   if (mode == CloneP_Pnt) {
-    for (int i = 0; i < 2; ++i) {
-      PntP<T>& r = c->cp.items[i];
-      const PntP<T>& s = src.cp.items[i];
-      r.state = s.state;
-      r.pnt = s.pnt;
-      r.uv = s.uv;
-    }
+    for (int i = 0; i < 2; ++i) c->cp.items[i].TakeRef(src.cp.items[i]);
   }
   return c;
 }

@@ -46,6 +46,12 @@ class PRef {
   // take r's position (PntPw: r's homogeneous coordinates, weight 1 from a
   // PntP).
   virtual void Copy(const PRef& r);
+  // State, point index and UV interval of r; the position stays.
+  void TakeRef(const PRef& r) {
+    state = r.state;
+    pnt = r.pnt;
+    uv = r.uv;
+  }
   // Position v; a weighted reference keeps its weight.
   virtual void ChangeCp(const Vec3<T>& v) = 0;
   // PntPw only: keeps the position, sets the weight.

@@ -292,15 +292,10 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     loop.cs.CalcPntCsToWorld(e0, a.cp);
     loop.cs.CalcPntCsToWorld(e1, b.cp);
     auto* w = new LineSegment<T>(e0, e1);
-    PntP<T>* r = w->cp.items;
-    r[0].state = a.state;
-    r[0].pnt = a.pnt;
-    r[0].uv = a.uv;
-    r[1].state = b.state;
-    r[1].pnt = b.pnt;
-    r[1].uv = b.uv;
+    w->cp.items[0].TakeRef(a);
+    w->cp.items[1].TakeRef(b);
     if (idFromRecord) w->id = rec;
-    AppendSeg(buf, static_cast<BaseSegment<T>*>(w));
+    AppendSeg(buf, w);
   };
   const OPiece<T>* pieces = d.store ? d.store->pieces.data() : nullptr;
   const int pieceCount = PieceCount(d);
@@ -457,13 +452,17 @@ class RingSourcesHold {
   mutable SourceTree<T> own_;
 };
 
+// What the crossing pass asks of a segment once: a line (whose ends it
+// reads once), another segment of two points, or any other.
+enum class SegShape : char { Other, TwoPoints, Line };
+
 // The work arrays of CrossLists, kept by the thread between runs: on a dense
 // outline they hold a few records per crossing (tens of megabytes at 10^5
 // corners), and fresh memory costs a page fault per 4 KiB on every run.
 template <class T>
 struct CrossScratch {
   std::vector<BBox<T>> boxes;
-  std::vector<char> twoPoints;                     // per list: its segment has two control points
+  std::vector<SegShape> shapes;                    // per list: what its segment is
   std::vector<typename SegCutEdg<T>::LineEnds> ends;  // per list of a line: its ends (else unread)
   std::vector<StaticArray<Vec2<int>, 0, 2>> refs;  // per crossing number: its first two (list, cut)
   std::vector<int> lastList;                       // per crossing number: the last list that held it
@@ -487,35 +486,34 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   const int m = static_cast<int>(lists.size());
   auto scratch = CrossScratchM<T>();
   std::vector<BBox<T>>& boxes = scratch->boxes;
-  std::vector<char>& twoPoints = scratch->twoPoints;
+  std::vector<SegShape>& shapes = scratch->shapes;
   auto& ends = scratch->ends;
   boxes.clear();
   boxes.reserve(m);
-  twoPoints.resize(static_cast<std::size_t>(m));
+  shapes.resize(static_cast<std::size_t>(m));
   ends.resize(static_cast<std::size_t>(m));
   // What IntersectSeg asks of each segment first (whether it is a line of
   // two points, a line's ends) is asked once a segment, not once a pair.
-  // 2: a LineSegment, 1: two points of another kind.
   for (int k = 0; k < m; ++k) {
     const BaseSegment<T>* seg = d.cuts.items[lists[k]]->seg;
     boxes.push_back(seg->box);
-    char two = seg->Count() == 2;
-    if (two && seg->SegType() == SegType_Line) {
-      two = 2;
+    SegShape shape = seg->Count() == 2 ? SegShape::TwoPoints : SegShape::Other;
+    if (shape == SegShape::TwoPoints && seg->SegType() == SegType_Line) {
+      shape = SegShape::Line;
       ends[static_cast<std::size_t>(k)] = SegCutEdg<T>::EndsOf(static_cast<const LineSegment<T>&>(*seg));
     }
-    twoPoints[static_cast<std::size_t>(k)] = two;
+    shapes[static_cast<std::size_t>(k)] = shape;
   }
   const int c0 = cnt.count;
   ForBoxPairs(boxes, tol, [&](int i, int j) {
     if (group && (*group)[i] == (*group)[j]) return;
     SegCutEdg<T>& a = *d.cuts.items[lists[i]];
     SegCutEdg<T>& b = *d.cuts.items[lists[j]];
-    const char ti = twoPoints[static_cast<std::size_t>(i)], tj = twoPoints[static_cast<std::size_t>(j)];
-    if (ti == 2 && tj == 2)
+    const SegShape si = shapes[static_cast<std::size_t>(i)], sj = shapes[static_cast<std::size_t>(j)];
+    if (si == SegShape::Line && sj == SegShape::Line)
       SegCutEdg<T>::IntersectLineEnds(cnt, a, ends[static_cast<std::size_t>(i)], b, ends[static_cast<std::size_t>(j)],
                                       true, PAXIS_PZ, tol, tol);
-    else if (ti && tj)
+    else if (si != SegShape::Other && sj != SegShape::Other)
       SegCutEdg<T>::IntersectLineSeg(cnt, a, b, true, PAXIS_PZ, tol, tol);
     else
       SegCutEdg<T>::IntersectSeg(cnt, a, b, true, PAXIS_PZ, tol, tol);

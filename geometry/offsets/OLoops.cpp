@@ -386,15 +386,18 @@ class KeyChains {
     tail_.resize(mask_ + 1);
     next_.assign(m, -1);
   }
-  void Add(std::int64_t key, int item) {
+  // Whether key is new.
+  bool Add(std::int64_t key, int item) {
     const std::size_t at = Slot(key);
-    if (keys_[at] == -1) {
+    const bool fresh = keys_[at] == -1;
+    if (fresh) {
       keys_[at] = key;
       head_[at] = item;
     } else {
       next_[static_cast<std::size_t>(tail_[at])] = item;
     }
     tail_[at] = item;
+    return fresh;
   }
   // The first item of key, -1 for none; then Next until -1.
   int First(std::int64_t key) const {
@@ -1609,55 +1612,63 @@ struct WeldEnd {
   long long cx, cy;
 };
 
+// An end as the sweep of EndsMeet reads it.
+template <class T>
+struct WeldPt {
+  T x, y;
+  std::int64_t key;
+};
+
 // The work arrays of WeldPieceEnds, kept by the thread between runs.
 template <class T>
 struct WeldScratch {
   std::vector<WeldEnd<T>> ends;
   std::vector<std::pair<std::uint64_t, int>> grid;
   std::vector<std::pair<std::int64_t, std::int64_t>> keys;
+  std::vector<WeldPt<T>> byX;
   KeyChains byStart;
   bool inUse = false;
 };
 
-// Piece ends at one place (within tol in x and y) name one point, and the
-// names pu joined become one: every end of the pieces made takes its
-// place's one name, so the export chains them by point identity.
+// Whether two of the ends with different names lie within tol of each
+// other in x and in y. Most sets have none, and a sort by x with a sweep
+// tells so for less than the cells' search (out of line, as the grid).
+// The ends run along the pieces: an end at the same place with the same
+// name as the one before it (a piece's end and the next one's start) is
+// left out, as it pairs with nothing that one does not.
 template <class T>
-void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu, T tol) {
-  if (made.empty()) return;
-  thread_local WeldScratch<T> scratchArrays;
-  const ScratchLease<WeldScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
-  std::vector<OPiece<T>>& pieces = d.store->pieces;
-  // A grid of cells of 2 tol: ends within tol share a cell or touch
-  // neighbouring ones. An end too far out for the cells' numbers is not
-  // filed (at small tolerances, most of them).
-  const T cell = tol > 0 ? 2 * tol : T(1);
+__attribute__((noinline)) bool EndsMeet(const std::vector<WeldEnd<T>>& ends, std::vector<WeldPt<T>>& byX, T tol) {
+  byX.clear();
+  for (const WeldEnd<T>& e : ends) {
+    if (!byX.empty() && byX.back().key == e.key && byX.back().x == e.x && byX.back().y == e.y) continue;
+    byX.push_back({e.x, e.y, e.key});
+  }
+  std::sort(byX.begin(), byX.end(), [](const WeldPt<T>& a, const WeldPt<T>& b) { return a.x < b.x; });
+  // The differences only grow along the sorted run (the rounding keeps
+  // their order), so the scan from an end stops at the first one tol away.
+  for (std::size_t u = 0; u < byX.size(); ++u)
+    for (std::size_t v = u + 1; v < byX.size() && byX[v].x - byX[u].x < tol; ++v)
+      if (std::abs(byX[v].y - byX[u].y) < tol && byX[u].key != byX[v].key) return true;
+  return false;
+}
+
+// The names of ends within tol of each other in x and y are joined in pu,
+// in the ends' order. A grid of cells of 2 tol: ends within tol share a
+// cell or touch neighbouring ones. Kept out of line: most runs file few
+// ends or none, and the walk over the pieces around it runs lighter alone.
+template <class T>
+__attribute__((noinline)) void WeldNearEnds(std::vector<WeldEnd<T>>& ends, std::vector<std::pair<std::uint64_t, int>>& grid, PointUnion& pu,
+                  T tol) {
+  const T cell = 2 * tol;
   auto cellOf = [&](T v) { return static_cast<long long>(std::floor(v / cell)); };
   auto key = [](long long x, long long y) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
   };
-  std::vector<WeldEnd<T>>& ends = scratch->ends;
-  ends.clear();
-  // Each piece's two names, read once here and renamed with the pieces:
-  // the search for twins below asks them several times a piece.
-  std::vector<std::pair<std::int64_t, std::int64_t>>& keys = scratch->keys;
-  keys.resize(made.size());
-  for (std::size_t m = 0; m < made.size(); ++m) {
-    const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
-    std::int64_t k2[2];
-    for (int e = 0; e < 2; ++e) {
-      const PRef<T>& r = PieceEnd(s, e);
-      const std::int64_t k = PointUnion::Key(r.pnt, r.state);
-      k2[e] = k;
-      if (k < 0) continue;
-      const Vec3<T> p = s.curve ? r.CalcCp() : s.ends[e].cp;
-      if (std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x / cell) < T(1e9) && std::abs(p.y / cell) < T(1e9))
-        ends.push_back({p.x, p.y, k, cellOf(p.x), cellOf(p.y)});
-    }
-    keys[m] = {k2[0], k2[1]};
+  for (WeldEnd<T>& e : ends) {
+    e.cx = cellOf(e.x);
+    e.cy = cellOf(e.y);
   }
   // (cell, end) sorted by cell.
-  std::vector<std::pair<std::uint64_t, int>>& grid = scratch->grid;
   grid.clear();
   grid.reserve(ends.size());
   for (std::size_t u = 0; u < ends.size(); ++u) grid.emplace_back(key(ends[u].cx, ends[u].cy), static_cast<int>(u));
@@ -1682,6 +1693,42 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
         }
       }
   }
+}
+
+// Piece ends at one place (within tol in x and y) name one point, and the
+// names pu joined become one: every end of the pieces made takes its
+// place's one name, so the export chains them by point identity.
+template <class T>
+void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu, T tol) {
+  if (made.empty()) return;
+  thread_local WeldScratch<T> scratchArrays;
+  const ScratchLease<WeldScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
+  std::vector<OPiece<T>>& pieces = d.store->pieces;
+  // An end too far out for the cells' numbers of WeldNearEnds is not
+  // filed (at small tolerances, most of them).
+  const T cell = tol > 0 ? 2 * tol : T(1);
+  std::vector<WeldEnd<T>>& ends = scratch->ends;
+  ends.clear();
+  // Each piece's two names, read once here and renamed with the pieces:
+  // the search for twins below asks them several times a piece.
+  std::vector<std::pair<std::int64_t, std::int64_t>>& keys = scratch->keys;
+  keys.resize(made.size());
+  for (std::size_t m = 0; m < made.size(); ++m) {
+    const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
+    std::int64_t k2[2];
+    for (int e = 0; e < 2; ++e) {
+      const PRef<T>& r = PieceEnd(s, e);
+      const std::int64_t k = PointUnion::Key(r.pnt, r.state);
+      k2[e] = k;
+      if (k < 0) continue;
+      const Vec3<T> p = s.curve ? r.CalcCp() : s.ends[e].cp;
+      if (std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x / cell) < T(1e9) && std::abs(p.y / cell) < T(1e9))
+        ends.push_back({p.x, p.y, k, 0, 0});
+    }
+    keys[m] = {k2[0], k2[1]};
+  }
+  // Ends meet only within a positive tol, and one end alone meets none.
+  if (tol > 0 && ends.size() >= 2 && EndsMeet(ends, scratch->byX, tol)) WeldNearEnds(ends, scratch->grid, pu, tol);
   if (pu.Any())
     for (std::size_t m = 0; m < made.size(); ++m) {
       OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
@@ -1704,10 +1751,13 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   // which is the order of the pieces).
   KeyChains& byStart = scratch->byStart;
   byStart.Reset(made.size(), made.size());
+  // A twin starts where an earlier line starts: with no start shared, a
+  // line's own is the only one at its start and none is sought.
+  bool shared = false;
   for (std::size_t m = 0; m < made.size(); ++m) {
     const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
     if (s.alive && PieceCpCount(s) == 2 && keys[m].first >= 0 && keys[m].second >= 0)
-      byStart.Add(keys[m].first, static_cast<int>(m));
+      shared |= !byStart.Add(keys[m].first, static_cast<int>(m));
   }
   auto drop = [&](OPiece<T>& p) {
     delete p.curve;
@@ -1721,7 +1771,7 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     if (a < 0 || b < 0 || a == b) continue;
     const int i = static_cast<int>(m);
     bool twin = false;
-    for (int j = byStart.First(a); j >= 0; j = byStart.Next(j)) {
+    for (int j = shared ? byStart.First(a) : -1; j >= 0; j = byStart.Next(j)) {
       const OPiece<T>& o = pieces[static_cast<std::size_t>(made[static_cast<std::size_t>(j)])];
       if (j < i && o.alive && keys[static_cast<std::size_t>(j)].second == b) {
         twin = true;

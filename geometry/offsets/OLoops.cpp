@@ -1646,9 +1646,15 @@ __attribute__((noinline)) bool EndsMeet(const std::vector<WeldEnd<T>>& ends, std
   std::sort(byX.begin(), byX.end(), [](const WeldPt<T>& a, const WeldPt<T>& b) { return a.x < b.x; });
   // The differences only grow along the sorted run (the rounding keeps
   // their order), so the scan from an end stops at the first one tol away.
+  // Ends that share a column (a long straight side across x) would make
+  // the scan quadratic: past a few pairs an end, the grid is asked instead,
+  // which it answers in its cells.
+  std::size_t budget = 4 * byX.size() + 64;
   for (std::size_t u = 0; u < byX.size(); ++u)
-    for (std::size_t v = u + 1; v < byX.size() && byX[v].x - byX[u].x < tol; ++v)
+    for (std::size_t v = u + 1; v < byX.size() && byX[v].x - byX[u].x < tol; ++v) {
       if (std::abs(byX[v].y - byX[u].y) < tol && byX[u].key != byX[v].key) return true;
+      if (--budget == 0) return true;
+    }
   return false;
 }
 
@@ -1657,8 +1663,8 @@ __attribute__((noinline)) bool EndsMeet(const std::vector<WeldEnd<T>>& ends, std
 // cell or touch neighbouring ones. Kept out of line: most runs file few
 // ends or none, and the walk over the pieces around it runs lighter alone.
 template <class T>
-__attribute__((noinline)) void WeldNearEnds(std::vector<WeldEnd<T>>& ends, std::vector<std::pair<std::uint64_t, int>>& grid, PointUnion& pu,
-                  T tol) {
+__attribute__((noinline)) void WeldNearEnds(std::vector<WeldEnd<T>>& ends, std::vector<std::pair<std::uint64_t, int>>& grid,
+                                            PointUnion& pu, T tol) {
   const T cell = 2 * tol;
   auto cellOf = [&](T v) { return static_cast<long long>(std::floor(v / cell)); };
   auto key = [](long long x, long long y) {

@@ -175,43 +175,38 @@ void ProductRange(double x0, double x1, double y0, double y1, double& least, dou
   most = CellGrid::Max(CellGrid::Max(a, b), CellGrid::Max(c, d));
 }
 
-// The corners of each hole in a small k-d tree (boxes halved along their
-// longer side), so that the nearest corner is found among the boxes that
-// can hold one as near as the best yet. The answer is NearestCorner's:
+// The corners of each hole in a small tree of boxes over runs of its ring
+// (a run halved at its middle corner down to leaves of a few corners), so
+// that the nearest corner is found among the boxes that can hold one as
+// near as the best yet. A ring's neighbouring corners lie close together,
+// so its runs have small boxes, and the tree costs one pass over the
+// corners a level with no sorting. The answer is NearestCorner's:
 // distances are computed alike, equal ones go to the lower corner, and a box
 // is passed over only when its distance exceeds the best by far more than
 // the rounding of a distance. Finite corners only (usable loops).
 class CornerTrees {
  public:
   // The trees of one polygon; those of an earlier one are dropped (their
-  // arrays are kept for reuse).
-  void Build(const IhWrap& poly, const DynamicArray<Rec>& recs) {
+  // arrays are kept for reuse). Out of line, as it was with the sorting.
+  [[gnu::noinline]] void Build(const IhWrap& poly, const DynamicArray<Rec>& recs) {
     const std::size_t loops = static_cast<std::size_t>(1 + recs.count);
     if (trees_.size() < loops) trees_.resize(loops);
     for (std::size_t l = 0; l < loops; ++l) {
-      trees_[l].order.clear();
-      trees_[l].pos.clear();
+      trees_[l].pos = nullptr;
       trees_[l].nodes.clear();
     }
     // Connections end at hole corners only: the outline (loop 0) gets no
     // tree, and a search on it scans its corners.
     for (int l = 1; l <= recs.count; ++l) {
       if (recs.items[l - 1].flags & Rec::Unusable) continue;
-      if (poly.CornerCount(l) < kTreeFrom) continue;
-      Tree& t = trees_[static_cast<std::size_t>(l)];
       const int n = poly.CornerCount(l);
-      // The corners with their positions beside them, so that the splits
-      // compare plain values (the splits and so the tree are those of
-      // comparing the loop's corners by index).
-      items_.resize(static_cast<std::size_t>(n));
-      for (int c = 0; c < n; ++c) items_[static_cast<std::size_t>(c)] = {poly.Pos(l, c), c};
+      if (n < kTreeFrom) continue;
+      Tree& t = trees_[static_cast<std::size_t>(l)];
+      t.pos = poly.Loop(l).corners.items;
+      // A run of m corners halved down to leaves of at most kLeaf has
+      // fewer than 4 m / kLeaf nodes.
+      t.nodes.reserve(static_cast<std::size_t>(4 * n / kLeaf + 1));
       Build(t, 0, n);
-      t.order.resize(static_cast<std::size_t>(n));
-      t.pos.resize(static_cast<std::size_t>(n));
-      for (std::size_t i = 0; i < items_.size(); ++i) {
-        t.order[i] = items_[i].corner;
-        t.pos[i] = items_[i].pos;
-      }
     }
   }
 
@@ -286,46 +281,45 @@ class CornerTrees {
   static constexpr int kTreeFrom = 32;
   struct Node {
     double x0, y0, x1, y1;
-    int from, to;         // corners order[from..to)
+    int from, to;         // corners from..to-1
     int left = -1, right = -1;
   };
   struct Tree {
-    std::vector<int> order;
-    std::vector<Vec2<double>> pos;  // the corners in that order
+    const Vec2<double>* pos = nullptr;  // the loop's corners
     std::vector<Node> nodes;
   };
 
-  struct Item {
-    Vec2<double> pos;
-    int corner;
-  };
-
-  // Out of line: unrolled into itself it takes inlining room that the
-  // crossing tests of this file use better.
-  [[gnu::noinline]] int Build(Tree& t, int from, int to) {
-    Node n{kNone, kNone, -kNone, -kNone, from, to};
-    for (int i = from; i < to; ++i) {
-      const Vec2<double>& q = items_[static_cast<std::size_t>(i)].pos;
-      // Finite corners: plain comparisons, inlined.
-      n.x0 = CellGrid::Min(n.x0, q.x);
-      n.y0 = CellGrid::Min(n.y0, q.y);
-      n.x1 = CellGrid::Max(n.x1, q.x);
-      n.y1 = CellGrid::Max(n.y1, q.y);
-    }
+  // The node of corners [from, to) and those below it; its id. A node's
+  // box is its children's (their smallest and largest coordinates are
+  // those of its corners, finite ones). Out of line: unrolled into itself
+  // it takes inlining room that the crossing tests of this file use
+  // better.
+  [[gnu::noinline]] static int Build(Tree& t, int from, int to) {
     const int id = static_cast<int>(t.nodes.size());
-    t.nodes.push_back(n);
-    if (to - from <= kLeaf) return id;
-    const bool byX = n.x1 - n.x0 >= n.y1 - n.y0;
+    t.nodes.push_back({kNone, kNone, -kNone, -kNone, from, to});
+    if (to - from <= kLeaf) {
+      Node& n = t.nodes[static_cast<std::size_t>(id)];
+      for (int i = from; i < to; ++i) {
+        const Vec2<double>& q = t.pos[i];
+        n.x0 = CellGrid::Min(n.x0, q.x);
+        n.y0 = CellGrid::Min(n.y0, q.y);
+        n.x1 = CellGrid::Max(n.x1, q.x);
+        n.y1 = CellGrid::Max(n.y1, q.y);
+      }
+      return id;
+    }
     const int mid = from + (to - from) / 2;
-    const auto first = items_.begin();
-    if (byX)
-      std::nth_element(first + from, first + mid, first + to, [](const Item& a, const Item& b) { return a.pos.x < b.pos.x; });
-    else
-      std::nth_element(first + from, first + mid, first + to, [](const Item& a, const Item& b) { return a.pos.y < b.pos.y; });
     const int left = Build(t, from, mid);
     const int right = Build(t, mid, to);
-    t.nodes[static_cast<std::size_t>(id)].left = left;
-    t.nodes[static_cast<std::size_t>(id)].right = right;
+    Node& n = t.nodes[static_cast<std::size_t>(id)];
+    const Node& a = t.nodes[static_cast<std::size_t>(left)];
+    const Node& b = t.nodes[static_cast<std::size_t>(right)];
+    n.x0 = CellGrid::Min(a.x0, b.x0);
+    n.y0 = CellGrid::Min(a.y0, b.y0);
+    n.x1 = CellGrid::Max(a.x1, b.x1);
+    n.y1 = CellGrid::Max(a.y1, b.y1);
+    n.left = left;
+    n.right = right;
     return id;
   }
 
@@ -349,9 +343,9 @@ class CornerTrees {
     const Node& n = t.nodes[static_cast<std::size_t>(id)];
     if (n.left < 0) {
       for (int i = n.from; i < n.to; ++i) {
-        const Vec2<double> v = t.pos[static_cast<std::size_t>(i)] - p;
+        const Vec2<double> v = t.pos[i] - p;
         if (v.x * v.x + v.y * v.y > bound2) continue;
-        const int c = t.order[static_cast<std::size_t>(i)];
+        const int c = i;
         const double d = v.Len();
         if (best < 0 || d < dist || (d == dist && c < best)) {
           best = c;
@@ -382,14 +376,13 @@ class CornerTrees {
     if (near2 - dot > margin + 1e-12 * (near2 + std::fabs(dot))) return true;
     if (n.left < 0) {
       for (int i = n.from; i < n.to; ++i)
-        if (!beats(t.order[static_cast<std::size_t>(i)], t.pos[static_cast<std::size_t>(i)])) return false;
+        if (!beats(i, t.pos[i])) return false;
       return true;
     }
     return Throughout(t, n.left, q, b0, b1, margin, beats) && Throughout(t, n.right, q, b0, b1, margin, beats);
   }
 
   std::vector<Tree> trees_;
-  std::vector<Item> items_;  // while building
 };
 
 // The points at which connected records end, counted, so that "is this

@@ -879,15 +879,31 @@ struct IhEdgeGrid {
         for (int c = sp.c0; c <= sp.c1; ++c)
           f(static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(c));
     };
-    for (int e = 0; e < m; ++e) {
-      EdgeData& d = data[static_cast<std::size_t>(e)];
-      d.x0 = CellGrid::Min(d.p.x, d.q.x);
-      d.x1 = CellGrid::Max(d.p.x, d.q.x);
-      d.y0 = CellGrid::Min(d.p.y, d.q.y);
-      d.y1 = CellGrid::Max(d.p.y, d.q.y);
-      d.apart = ApartBound(2 * tol, d.q - d.p, limits);
-      span[static_cast<std::size_t>(e)] = {grid.Col(d.x0), grid.Col(d.x1), grid.Row(d.y0), grid.Row(d.y1)};
-      cellsOf(e, [&](std::size_t c) { ++count[c]; });
+    // The column and row of each corner are found once, for both its
+    // edges: the mapping is monotone, so the columns of an edge's box run
+    // from the lesser of its ends' columns to the greater (and so for rows).
+    for (int l = 0; l < loops; ++l) {
+      const int first = loopFirst[static_cast<std::size_t>(l)];
+      if (first < 0) continue;
+      const int n = poly.CornerCount(l);
+      const Vec2<double>& start0 = data[static_cast<std::size_t>(first)].p;
+      const int col0 = grid.Col(start0.x), row0 = grid.Row(start0.y);
+      int cj = col0, rj = row0;
+      for (int j = 0; j < n; ++j) {
+        const int e = first + j;
+        EdgeData& d = data[static_cast<std::size_t>(e)];
+        d.x0 = CellGrid::Min(d.p.x, d.q.x);
+        d.x1 = CellGrid::Max(d.p.x, d.q.x);
+        d.y0 = CellGrid::Min(d.p.y, d.q.y);
+        d.y1 = CellGrid::Max(d.p.y, d.q.y);
+        d.apart = ApartBound(2 * tol, d.q - d.p, limits);
+        const bool last = j + 1 == n;
+        const int ck = last ? col0 : grid.Col(d.q.x), rk = last ? row0 : grid.Row(d.q.y);
+        span[static_cast<std::size_t>(e)] = {std::min(cj, ck), std::max(cj, ck), std::min(rj, rk), std::max(rj, rk)};
+        cellsOf(e, [&](std::size_t c) { ++count[c]; });
+        cj = ck;
+        rj = rk;
+      }
     }
     start.assign(count.size() + 1, 0);
     for (std::size_t c = 0; c < count.size(); ++c) start[c + 1] = start[c] + count[c];

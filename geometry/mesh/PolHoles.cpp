@@ -1209,8 +1209,18 @@ class LoopMeasure {
     // Within a block, or on a loop too small for its parts to pay, the run
     // is walked.
     if (fb == tb || poly_->CornerCount(loop) < kPartsFrom) {
-      lo = hi = poly_->Pos(loop, from);
-      for (int c = from + 1; c <= to; ++c) add(poly_->Pos(loop, c), poly_->Pos(loop, c));
+      // In locals, read from the loop's corners once found: stores through
+      // lo and hi could otherwise be taken to change them.
+      const Vec2<double>* const pos = poly_->Loop(loop).corners.items;
+      Vec2<double> l = pos[from], h = l;
+      for (int c = from + 1; c <= to; ++c) {
+        l.x = CellGrid::Min(l.x, pos[c].x);
+        l.y = CellGrid::Min(l.y, pos[c].y);
+        h.x = CellGrid::Max(h.x, pos[c].x);
+        h.y = CellGrid::Max(h.y, pos[c].y);
+      }
+      lo = l;
+      hi = h;
       return;
     }
     const std::size_t first = First(loop);
@@ -1251,9 +1261,10 @@ class LoopMeasure {
       part_.resize(used_ * kBlock);
     }
     Part* const at = part_.data() + static_cast<std::size_t>(f) * kBlock;  // by corner
+    const Vec2<double>* const pos = poly_->Loop(loop).corners.items;
     // The box l-h grown by corner c.
     const auto take = [&](Vec2<double>& l, Vec2<double>& h, int c) {
-      const Vec2<double>& q = poly_->Pos(loop, c);
+      const Vec2<double>& q = pos[c];
       l.x = CellGrid::Min(l.x, q.x);
       l.y = CellGrid::Min(l.y, q.y);
       h.x = CellGrid::Max(h.x, q.x);
@@ -1261,7 +1272,7 @@ class LoopMeasure {
     };
     for (int b = 0; b < blocks; ++b) {
       const int c0 = b * kBlock, c1 = std::min(c0 + kBlock, n) - 1;
-      Vec2<double> l = poly_->Pos(loop, c0), h = l;
+      Vec2<double> l = pos[c0], h = l;
       for (int c = c0; c <= c1; ++c) {
         take(l, h, c);
         at[c].upLo = l;
@@ -1269,7 +1280,7 @@ class LoopMeasure {
       }
       lo_[static_cast<std::size_t>(f + b)] = l;
       hi_[static_cast<std::size_t>(f + b)] = h;
-      l = h = poly_->Pos(loop, c1);
+      l = h = pos[c1];
       for (int c = c1; c >= c0; --c) {
         take(l, h, c);
         at[c].downLo = l;

@@ -187,7 +187,9 @@ void ProductRange(double x0, double x1, double y0, double y1, double& least, dou
 class CornerTrees {
  public:
   // The trees of one polygon; those of an earlier one are dropped (their
-  // arrays are kept for reuse). Out of line, as it was with the sorting.
+  // arrays are kept for reuse). A tree reads its loop's corners in place,
+  // so it serves while the polygon it was built for is searched. Out of
+  // line, so that its caller's code stays as it is.
   [[gnu::noinline]] void Build(const IhWrap& poly, const DynamicArray<Rec>& recs) {
     const std::size_t loops = static_cast<std::size_t>(1 + recs.count);
     if (trees_.size() < loops) trees_.resize(loops);
@@ -285,7 +287,7 @@ class CornerTrees {
     int left = -1, right = -1;
   };
   struct Tree {
-    const Vec2<double>* pos = nullptr;  // the loop's corners
+    const Vec2<double>* pos = nullptr;  // the loop's corners, in ring order
     std::vector<Node> nodes;
   };
 
@@ -882,6 +884,7 @@ struct IhEdgeGrid {
     // The column and row of each corner are found once, for both its
     // edges: the mapping is monotone, so the columns of an edge's box run
     // from the lesser of its ends' columns to the greater (and so for rows).
+    // Every loop filed has corners (the outline some, a usable hole two).
     for (int l = 0; l < loops; ++l) {
       const int first = loopFirst[static_cast<std::size_t>(l)];
       if (first < 0) continue;

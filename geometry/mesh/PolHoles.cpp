@@ -1065,7 +1065,9 @@ class GridSegment {
 struct HoleGroups {
   struct Group {
     BBox2D<double> box;
-    int from = 0, to = 0;  // members[from..to), the live ones first (HoleSearch::Expand)
+    // members[from..to): the live ones first (HoleSearch::Expand), and among
+    // those the ones not connected first (HoleSearch::From)
+    int from = 0, to = 0;
     int blocker = -1;
     // What lets a corner pass over the whole group: its members not yet
     // expanded, those not connected, the longest reach (connection length
@@ -1404,6 +1406,18 @@ class HoleSearch {
     hole_[static_cast<std::size_t>(moved)].slot = k;
     hole_[static_cast<std::size_t>(h)].slot = last;
     if (g < 0) open_.pop_back();
+  }
+
+  // Hole h of group g is connected for the first time: it leaves the
+  // group's open members for the first place after them.
+  [[gnu::noinline]] void Connected(HoleGroups::Group& g, int h) {
+    const int k = hole_[static_cast<std::size_t>(h)].slot;
+    const int last = g.from + --g.open;
+    const int moved = groups_.members[static_cast<std::size_t>(last)];
+    groups_.members[static_cast<std::size_t>(k)] = moved;
+    groups_.members[static_cast<std::size_t>(last)] = h;
+    hole_[static_cast<std::size_t>(moved)].slot = k;
+    hole_[static_cast<std::size_t>(h)].slot = last;
   }
 
   // Ties the nearest reachable hole to corner `corner` of `fromLoop`: holes
@@ -1779,7 +1793,14 @@ void HoleSearch::From(int fromLoop, int corner) {
         if (runs) HiddenRun(known, by, g.box, fromLoop, corner);
         continue;
       }
-      for (int k = g.from; k < g.from + g.live; ++k) {
+      // Members connected and out of reach, as the group's bound tells of
+      // them all (the test above for a group without open members), are
+      // passed over; they come after the open ones.
+      const double dx = CellGrid::Max(CellGrid::Max(g.c0.x - p.x, p.x - g.c1.x), 0.0);
+      const double dy = CellGrid::Max(CellGrid::Max(g.c0.y - p.y, p.y - g.c1.y), 0.0);
+      const bool farOff = dx * dx + dy * dy > g.reach * g.reach * (1 + 1e-9) * (1 + 1e-12);
+      const int upto = g.from + (farOff ? g.open : g.live);
+      for (int k = g.from; k < upto; ++k) {
         const std::size_t before = heap_.size();
         consider(groups_.members[static_cast<std::size_t>(k)]);
         if (heap_.size() != before) pushed();
@@ -1840,7 +1861,7 @@ void HoleSearch::From(int fromLoop, int corner) {
     const int gi = hole_[static_cast<std::size_t>(h)].group;
     if (gi >= 0) {
       HoleGroups::Group& g = groups_.groups[static_cast<std::size_t>(gi)];
-      if (!before.IsConnected()) --g.open;
+      if (!before.IsConnected()) Connected(g, h);
       g.reach = CellGrid::Max(g.reach, r.length + r.radius);
     }
     return;

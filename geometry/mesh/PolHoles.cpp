@@ -1683,10 +1683,10 @@ void HoleSearch::From(int fromLoop, int corner) {
     // mostly fails from this one too.
     const bool again =
         known.missLoop == fromLoop && known.missAt == corner - 1 && known.missBy == rb && known.blocker.byEdge;
-    if (!again && hides(rb, box)) {
-      by = lastHider = rb;
-    } else if (lastHider != rb && hides(lastHider, box)) {
+    if (hides(lastHider, box)) {
       by = lastHider;
+    } else if (!again && rb != lastHider && hides(rb, box)) {
+      by = lastHider = rb;
     } else if (runs && !fromHere.byEdge && fromHere.record >= 0 && fromHere.record != rb && fromHere.record != lastHider &&
                hides(fromHere.record, box)) {
       by = lastHider = fromHere.record;

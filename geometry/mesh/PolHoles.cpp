@@ -498,6 +498,7 @@ class ConnectedEnds {
 // point of the box.
 class RecordShadow {
  public:
+  RecordShadow() = default;  // to be built in place before use
   RecordShadow(const Vec2<double>& p, const Vec2<double>& q1, const Vec2<double>& q2, double margin)
       : q1_(q1), q2_(q2), m_(margin) {
     const auto mx = CellGrid::Max;
@@ -1077,7 +1078,9 @@ class GridSegment {
 struct HoleGroups {
   struct Group {
     BBox2D<double> box;
-    int from = 0, to = 0;  // members[from..to), the live ones first (HoleSearch::Expand)
+    // members[from..to): the live ones first (HoleSearch::Expand), and among
+    // those the ones not connected first (HoleSearch::From)
+    int from = 0, to = 0;
     int blocker = -1;
     // What lets a corner pass over the whole group: its members not yet
     // expanded, those not connected, the longest reach (connection length
@@ -1336,6 +1339,11 @@ struct SearchArrays {
   std::vector<GroupRuns> group;
   std::vector<int> open;  // without groups, the usable holes not yet expanded
   std::vector<int> nearSet;  // kNearCap a hole: the corners that can be its nearest over its near run
+  // Per record, its shadow from the corner of the search that built it
+  // last, numbered by `searches` (which runs on across polygons).
+  std::vector<RecordShadow> shadow;
+  std::vector<unsigned> shadowAt;
+  unsigned searches = 0;
 };
 
 // Ties holes to the corners of the outline and of the holes, one corner at
@@ -1378,6 +1386,9 @@ class HoleSearch {
         group_(arrays.group),
         open_(arrays.open),
         nearSet_(arrays.nearSet),
+        shadows_(arrays.shadow),
+        shadowAt_(arrays.shadowAt),
+        searches_(arrays.searches),
         live_(usable),
         limits_(limits),
         blocks_(blocks) {
@@ -1394,6 +1405,7 @@ class HoleSearch {
         known.group = static_cast<int>(g);
         known.slot = k;
       }
+    if (grid && shadowAt_.size() < n) NewShadows(n);
     open_.clear();
     if (groups_.groups.empty())
       for (int h = 0; h < recs.count; ++h)
@@ -1429,6 +1441,18 @@ class HoleSearch {
     if (g < 0) open_.pop_back();
   }
 
+  // Hole h of group g is connected for the first time: it leaves the
+  // group's open members for the first place after them.
+  [[gnu::noinline]] void Connected(HoleGroups::Group& g, int h) {
+    const int k = hole_[static_cast<std::size_t>(h)].slot;
+    const int last = g.from + --g.open;
+    const int moved = groups_.members[static_cast<std::size_t>(last)];
+    groups_.members[static_cast<std::size_t>(k)] = moved;
+    groups_.members[static_cast<std::size_t>(last)] = h;
+    hole_[static_cast<std::size_t>(moved)].slot = k;
+    hole_[static_cast<std::size_t>(h)].slot = last;
+  }
+
   // Ties the nearest reachable hole to corner `corner` of `fromLoop`: holes
   // are tried nearest box first, and the first that passes takes the
   // connection (replacing a longer one it had). The order is that of
@@ -1444,6 +1468,21 @@ class HoleSearch {
 
  private:
   unsigned Stamp(int record) const { return grid_->recordStamp[static_cast<std::size_t>(record)]; }
+
+  // The number of a new search for the shadows' record.
+  unsigned NewSearch() {
+    if (++searches_ == 0) {
+      NewShadows(shadowAt_.size());
+      searches_ = 1;
+    }
+    return searches_;
+  }
+  // Room for n shadows, none of them taken for a search to come.
+  [[gnu::noinline]] void NewShadows(std::size_t n) {
+    shadows_.resize(n);
+    shadowAt_.assign(n, 0);
+    searches_ = 0;
+  }
 
   // Connection rb hides box from corners corner.. of fromLoop: the longest
   // run asked for (halved twice at most until it holds) is kept.
@@ -1609,6 +1648,9 @@ class HoleSearch {
   // ask that fails may write over them, but only past the run's last corner
   // (a loop's corners are searched in order, each loop once).
   std::vector<int>& nearSet_;
+  std::vector<RecordShadow>& shadows_;
+  std::vector<unsigned>& shadowAt_;
+  unsigned& searches_;
   int live_;
   int lastHider_ = -1;  // From's lastHider, kept for the next corner with groups
   const MeetLimits* limits_;
@@ -1627,29 +1669,22 @@ void HoleSearch::From(int fromLoop, int corner) {
   if (groups_.groups.empty()) lastHider_ = -1;
   int& lastHider = lastHider_;
   Blocker fromHere;  // what stopped the last try from this corner
-  // Built in place as the slots are first needed: an empty optional pair
-  // would have its whole room cleared at every corner.
-  alignas(RecordShadow) unsigned char shadowRoom[2][sizeof(RecordShadow)];
-  const RecordShadow* shadow[2] = {nullptr, nullptr};
-  int shadowOf[2] = {-1, -1};
-  int recent = 0;  // the slot met last
+  // Each connection's shadow from p is built the first time it is asked
+  // for (no record moves before this call returns). Only with the grid is
+  // a shadow ever asked for: without it the crossing test names no
+  // connection that stopped a try, so every hider stays -1.
+  const unsigned search = grid_ ? NewSearch() : 0;
   // Connection rb hides the box from p (RecordShadow::Hides).
   const auto hides = [&](int rb, const BBox2D<double>& box) {
     if (rb < 0 || !recs_.items[rb].IsConnected()) return false;
-    // Mostly one or two connections hide the holes a corner cannot
-    // reach: the last two met keep their parts (no record moves before
-    // this call returns).
-    if (rb != shadowOf[recent]) {
-      // The other slot, found there or built in it in place of the older.
-      recent = 1 - recent;
-      if (rb != shadowOf[recent]) {
-        const Rec& b = recs_.items[rb];
-        shadow[recent] = new (shadowRoom[recent])
-            RecordShadow(p, poly_.Pos(b.fromLoop, b.fromCorner), poly_.Pos(b.toLoop, b.toCorner), margin_);
-        shadowOf[recent] = rb;
-      }
+    const std::size_t i = static_cast<std::size_t>(rb);
+    RecordShadow* const s = shadows_.data() + i;
+    if (shadowAt_[i] != search) {
+      const Rec& b = recs_.items[rb];
+      new (s) RecordShadow(p, poly_.Pos(b.fromLoop, b.fromCorner), poly_.Pos(b.toLoop, b.toCorner), margin_);
+      shadowAt_[i] = search;
     }
-    return shadow[recent]->Hides(box.min, box.max);
+    return s->Hides(box.min, box.max);
   };
   // The heap holds holes by their box distance and groups (as -1 - group)
   // by a bound below their members' distances, so that the tests that pass
@@ -1671,10 +1706,10 @@ void HoleSearch::From(int fromLoop, int corner) {
     // mostly fails from this one too.
     const bool again =
         known.missLoop == fromLoop && known.missAt == corner - 1 && known.missBy == rb && known.blocker.byEdge;
-    if (!again && hides(rb, box)) {
-      by = lastHider = rb;
-    } else if (lastHider != rb && hides(lastHider, box)) {
+    if (hides(lastHider, box)) {
       by = lastHider;
+    } else if (!again && rb != lastHider && hides(rb, box)) {
+      by = lastHider = rb;
     } else if (runs && !fromHere.byEdge && fromHere.record >= 0 && fromHere.record != rb && fromHere.record != lastHider &&
                hides(fromHere.record, box)) {
       by = lastHider = fromHere.record;
@@ -1802,7 +1837,14 @@ void HoleSearch::From(int fromLoop, int corner) {
         if (runs) HiddenRun(known, by, g.box, fromLoop, corner);
         continue;
       }
-      for (int k = g.from; k < g.from + g.live; ++k) {
+      // Members connected and out of reach, as the group's bound tells of
+      // them all (the test above for a group without open members), are
+      // passed over; they come after the open ones.
+      const double dx = CellGrid::Max(CellGrid::Max(g.c0.x - p.x, p.x - g.c1.x), 0.0);
+      const double dy = CellGrid::Max(CellGrid::Max(g.c0.y - p.y, p.y - g.c1.y), 0.0);
+      const bool farOff = dx * dx + dy * dy > g.reach * g.reach * (1 + 1e-9) * (1 + 1e-12);
+      const int upto = g.from + (farOff ? g.open : g.live);
+      for (int k = g.from; k < upto; ++k) {
         const std::size_t before = heap_.size();
         consider(groups_.members[static_cast<std::size_t>(k)]);
         if (heap_.size() != before) pushed();
@@ -1863,7 +1905,7 @@ void HoleSearch::From(int fromLoop, int corner) {
     const int gi = hole_[static_cast<std::size_t>(h)].group;
     if (gi >= 0) {
       HoleGroups::Group& g = groups_.groups[static_cast<std::size_t>(gi)];
-      if (!before.IsConnected()) --g.open;
+      if (!before.IsConnected()) Connected(g, h);
       g.reach = CellGrid::Max(g.reach, r.length + r.radius);
     }
     return;

@@ -962,7 +962,7 @@ class EarTree {
   }
 
   // Columns of the grid's cells for each square block of them.
-  static constexpr int kGridSplit = 4;
+  static constexpr int kGridSplit = 8;
 
   // Corners a bridged ring needs for the fans over regions to pay (and
   // LongChains).

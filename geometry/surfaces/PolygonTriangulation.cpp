@@ -376,7 +376,7 @@ class EarTree {
     }
 
     // Copies mean bridges, and bridges a walk that zigzags between chains.
-    sectors_ = m >= kFanSectorsFrom && bridged_;
+    sectors_ = m >= kFanSectorsFrom && bridged_ && LongChains(m);
 
     // A bridged ring is searched through its grid, which needs only the box
     // of all its finite corners; the tree is built only when the grid is
@@ -413,6 +413,20 @@ class EarTree {
       odd_.clear();
       BuildTree(m);
     }
+  }
+
+  // Whether the chains between the bridges of a ring of m corners, whose
+  // copies are chained, are long enough for the fans' indexing to pay:
+  // always on rings of kFanSectorsAlways corners; else the chains should
+  // run about kFanChainFrom corners. A bridge makes two pairs of copies, so
+  // a quarter of the corners that have a copy count the bridges. With
+  // shorter chains the fans seldom serve enough ears to pay for their
+  // indexing, and the grid answers the ears alone.
+  [[gnu::noinline]] bool LongChains(int m) const {
+    if (m >= kFanSectorsAlways) return true;
+    int shared = 0;
+    for (const int c : copy_) shared += c >= 0;
+    return m >= kFanChainFrom * (static_cast<long long>(shared) / 4 + 1);
   }
 
   // Finite corner p joins box's live corners and the coordinates' scale.
@@ -572,10 +586,12 @@ class EarTree {
     const double w = double(all.x1) - double(all.x0), h = double(all.y1) - double(all.y0);
     int gx = 1, gy = 1;
     if (w > 0 && h > 0) {
-      // Square blocks, one for about four corners, each split into
-      // columns; the bounds are taken before the casts (a ratio of extreme
-      // sides may overflow).
-      const auto side = [&](double r) { return static_cast<int>(std::clamp(std::sqrt(m * r / 4), 1.0, 4.0 * m)); };
+      // Square blocks, one for about four corners (eight on rings of
+      // kGridCoarseFrom corners, whose ears reach across more blocks),
+      // each split into columns; the bounds are taken before the casts (a
+      // ratio of extreme sides may overflow).
+      const double per = m >= kGridCoarseFrom ? 8 : 4;
+      const auto side = [&](double r) { return static_cast<int>(std::clamp(std::sqrt(m * r / per), 1.0, 4.0 * m)); };
       gx = side(w / h);
       gy = side(h / w);
       while (static_cast<long long>(gx) * gy > 4LL * m) gx > gy ? --gx : --gy;
@@ -948,10 +964,15 @@ class EarTree {
   }
 
   // Columns of the grid's cells for each square block of them.
-  static constexpr int kGridSplit = 4;
+  static constexpr int kGridSplit = 8;
+  // Corners from which the grid's blocks hold about eight corners each.
+  static constexpr int kGridCoarseFrom = 256;
 
-  // Corners a bridged ring needs for the fans over regions to pay.
+  // Corners a bridged ring needs for the fans over regions to pay (and
+  // LongChains).
   static constexpr int kFanSectorsFrom = 512;
+  static constexpr int kFanSectorsAlways = 4096;
+  static constexpr int kFanChainFrom = 100;
   // Corners of the chain a fan's first index looks ahead, and most.
   static constexpr int kFanLookFrom = 8;
   static constexpr int kFanLookMost = 4096;

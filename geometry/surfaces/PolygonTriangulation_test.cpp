@@ -570,14 +570,22 @@ void ExpectBridgedFacesMatchThePlainWalk() {
     int touch;  // a touching hole at every touch-th outline corner, 0: none
     bool nan;
   };
-  const Face faces[] = {{"fine", 1200, 3, 40, 0, 0, 0, false},
+  const Face faces[] = {// Chains of about 100 corners or more between
+                        // bridges, or 4096 corners in all: fans over
+                        // regions answer many ears.
+                        {"fine", 1200, 3, 40, 0, 0, 0, false},
+                        {"many holes, long ring", 2800, 6, 40, 0, 0, 0, false},
+                        {"coarse, few holes", 1000, 2, 60, 0.5, 0, 0, false},
+                        {"tiny holes, long ring", 3700, 3, 40, 0, 1e-10, 0, false},
+                        {"touching holes, few", 1000, 1, 30, 0, 0, 200, false},
+                        {"not finite, few holes", 800, 2, 20, 0, 0, 0, true},
+                        // Shorter chains, or below the size for the fans
+                        // over regions: the grid alone answers.
                         {"many holes", 900, 6, 12, 0, 0, 0, false},
                         {"coarse", 1000, 4, 24, 0.5, 0, 0, false},
                         {"tiny holes", 1000, 3, 30, 0, 1e-10, 0, false},
                         {"touching holes", 1000, 3, 30, 0, 0, 23, false},
                         {"not finite", 800, 3, 20, 0, 0, 0, true},
-                        // Below the size for the fans over regions: the
-                        // grid alone answers.
                         {"small", 50, 1, 50, 0, 0, 0, false},
                         {"small, many holes", 160, 3, 10, 0, 0, 0, false},
                         {"small, coarse", 120, 2, 16, 0.5, 0, 0, false},

@@ -73,6 +73,8 @@ class BoxPairGrid {
     int id;
   };
   std::vector<XOrder> sweepOrder_;  // while sorting few boxes: their least x and numbers
+  std::vector<XOrder> sweepMerge_;  // the sort's second array
+  std::vector<int> sweepRuns_;      // the sort's runs of boxes in order, by where each starts
   std::vector<unsigned long long> sweepKeys_, sweepTmp_;  // while sweeping: (key, box), sorted
   std::vector<std::pair<int, int>> pairs_;  // while sweeping: the pairs as found
   std::vector<int> pairStart_;              // box i's partners are pairJ_[pairStart_[i] .. pairStart_[i + 1])

@@ -356,8 +356,13 @@ template <class T>
 int SegCutEdg<T>::IntersectLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds& ea, SegCutEdg& b,
                                     const LineEnds& eb, bool chain, e_PAxis axis, T tol, T cutTol) {
   if (&a == &b) return 0;
+  // The set-up's first answers, told before a pair is set up: an end that
+  // is not finite, or chain neighbours that share an end (most pairs of an
+  // offset loop's neighbours), cross nowhere.
+  if (!ea.finite || !eb.finite) return 0;
+  if (chain && (ea.p0 == eb.p1 || ea.p1 == eb.p0)) return 0;
   LinePair<T> pair;
-  if (!SetUpLinePairFromEnds(pair, ea.p0, ea.p1, ea.finite, eb.p0, eb.p1, eb.finite, chain)) return 0;
+  if (!SetUpLinePairFromEnds(pair, ea.p0, ea.p1, true, eb.p0, eb.p1, true, false)) return 0;
   return CrossLinePair(cnt, a, b, pair, axis, tol, cutTol);
 }
 

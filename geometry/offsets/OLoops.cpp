@@ -467,7 +467,8 @@ struct CrossScratch {
   std::vector<BBox<T>> boxes;
   std::vector<SegShape> shapes;                    // per list: what its segment is
   std::vector<typename SegCutEdg<T>::LineEnds> ends;  // per list of a line: its ends (else unread)
-  std::vector<StaticArray<Vec2<int>, 0, 2>> refs;  // per crossing number: its first two (list, cut)
+  std::vector<unsigned char> held;                 // per crossing number: the lists found holding it, to two
+  std::vector<Vec2<int>> refs;                     // per crossing number: its first two (place in lists, cut)
   std::vector<int> lastList;                       // per crossing number: the last list that held it
   bool inUse = false;
 };
@@ -485,7 +486,7 @@ ScratchLease<CrossScratch<T>> CrossScratchM() {
 // which side the loop leaves it.
 template <class T>
 void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, const std::vector<int>* group,
-                bool closed, T tol) {
+                T tol) {
   const int m = static_cast<int>(lists.size());
   auto scratch = CrossScratchM<T>();
   std::vector<BBox<T>>& boxes = scratch->boxes;
@@ -528,10 +529,14 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   // the crossings' (those drawn above), so the same walk lists, for each
   // crossing's number, the first two lists holding it, the first cut of
   // each.
-  std::vector<StaticArray<Vec2<int>, 0, 2>>& refs = scratch->refs;
+  // Per crossing number: how many lists were found holding it (up to two)
+  // and, for each, its place in lists and the cut's in the list.
+  std::vector<unsigned char>& held = scratch->held;
+  std::vector<Vec2<int>>& refs = scratch->refs;
   std::vector<int>& lastList = scratch->lastList;
   if (drawn > 0) {
-    refs.assign(static_cast<std::size_t>(drawn), {});
+    held.assign(static_cast<std::size_t>(drawn), 0);
+    refs.resize(2 * static_cast<std::size_t>(drawn));
     lastList.assign(static_cast<std::size_t>(drawn), -1);
   }
   for (int k = 0; k < m; ++k) {
@@ -544,30 +549,25 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
         continue;
       }
       const int p = cut->pnt - c0;
-      if (p < 0 || p >= drawn || refs[p].count >= 2 || lastList[p] == k) continue;
-      refs[p].items[refs[p].count++] = Vec2<int>(lists[k], c);
+      if (p < 0 || p >= drawn || held[p] >= 2 || lastList[p] == k) continue;
+      refs[2 * static_cast<std::size_t>(p) + held[p]++] = Vec2<int>(k, c);
       lastList[p] = k;
     }
   }
   for (int p = 0; p < drawn; ++p) {
-    if (refs[p].count != 2) continue;
-    SegCutEdg<T>::SetCutsOrientLoop(d.cuts, refs[p], closed);
+    if (held[p] != 2) continue;
+    const Vec2<int> r0 = refs[2 * static_cast<std::size_t>(p)], r1 = refs[2 * static_cast<std::size_t>(p) + 1];
+    SegCutEdg<T>& l0 = *d.cuts.items[lists[r0.x]];
+    SegCutEdg<T>& l1 = *d.cuts.items[lists[r1.x]];
+    auto& cut0 = *l0.cuts.items[r0.y];
+    auto& cut1 = *l1.cuts.items[r1.y];
+    // Read above: each list's segment, and what it is.
+    const bool line0 = shapes[static_cast<std::size_t>(r0.x)] == SegShape::Line || l0.seg->SegType() == SegType_Line;
+    const bool line1 = shapes[static_cast<std::size_t>(r1.x)] == SegShape::Line || l1.seg->SegType() == SegType_Line;
     // Where the crossing is an offset's end meeting another (a joint lying
     // on a third piece, collinear ends), the sides say nothing about what
     // stays: the distance alone decides there.
-    bool atEnd = false;
-    for (int e = 0; e < 2; ++e) {
-      const SegCutEdg<T>& l = *d.cuts.items[refs[p].items[e].x];
-      const T t = l.cuts.items[refs[p].items[e].y]->t;
-      // A line's ends lie at 0 and 1 (most pieces are lines): one call, not
-      // the two pairs.
-      if (l.seg->SegType() == SegType_Line)
-        atEnd = atEnd || t == T(0) || t == T(1);
-      else
-        atEnd = atEnd || t == l.StartT() || t == l.EndT();
-    }
-    if (atEnd)
-      for (int e = 0; e < 2; ++e) d.cuts.items[refs[p].items[e].x]->cuts.items[refs[p].items[e].y]->side = -1;
+    if (SegCutEdg<T>::SetCutsOrientPair(l0, cut0, line0, l1, cut1, line1)) cut0.side = cut1.side = -1;
   }
 }
 
@@ -2352,8 +2352,7 @@ namespace {
 // d.cuts, crossed with one another (lists is the work array of their
 // indices).
 template <class T>
-void IntersectRecords(NewPntCnt& cnt, OLoopData<T>& d, std::span<const int> recs, bool closed, T tol,
-                      std::vector<int>& lists) {
+void IntersectRecords(NewPntCnt& cnt, OLoopData<T>& d, std::span<const int> recs, T tol, std::vector<int>& lists) {
   auto& osegs = d.osegs;
   lists.clear();
   lists.reserve(recs.size());
@@ -2371,7 +2370,7 @@ void IntersectRecords(NewPntCnt& cnt, OLoopData<T>& d, std::span<const int> recs
     r.cutList = d.cuts.count - 1;
     lists.push_back(r.cutList);
   });
-  CrossLists(cnt, d, lists, nullptr, closed, tol);
+  CrossLists(cnt, d, lists, nullptr, tol);
 }
 
 // The work arrays of a loop's crossing pass called on its own.
@@ -2389,7 +2388,7 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
   const ScratchLease<LoopWork> scratch(kept, kept.inUse);
   scratch->recs.clear();
   LoopRecords(d.osegs, first, scratch->recs);
-  IntersectRecords(cnt, d, std::span<const int>(scratch->recs), closed, tol, scratch->lists);
+  IntersectRecords(cnt, d, std::span<const int>(scratch->recs), tol, scratch->lists);
 }
 
 template <class T>
@@ -2658,7 +2657,7 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   for (int k = 0; k < loops.count && !clear; ++k)
     CullNear(cnt, loops[k], data, loops[k].closed ? ringSources : own[k], tol, loops.count == 1, ownCap, recsOf(k));
   data.cuts.ReAllocMem(data.cuts.count + static_cast<int>(scratch->recs.size()));
-  for (int k = 0; k < loops.count; ++k) IntersectRecords(cnt, data, recsOf(k), loops[k].closed, tol, scratch->lists);
+  for (int k = 0; k < loops.count; ++k) IntersectRecords(cnt, data, recsOf(k), tol, scratch->lists);
   // The rings' offsets cross and trim one another as well as themselves.
   std::vector<int>& lists = scratch->lists;
   std::vector<int>& group = scratch->group;
@@ -2677,7 +2676,7 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
       group.push_back(k);
     });
   }
-  if (rings >= 2) CrossLists(cnt, data, lists, &group, true, tol);
+  if (rings >= 2) CrossLists(cnt, data, lists, &group, tol);
   PointUnion pu;
   std::vector<int>& made = scratch->made;
   made.clear();

@@ -1882,20 +1882,51 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
   freeStarts.clear();
   used.assign(static_cast<std::size_t>(n), 0);
   alone.assign(static_cast<std::size_t>(n), 0);
+  // Whether every piece is there, free to join, and starts at a named
+  // point no other piece starts at: then a piece's successor is the one
+  // piece that starts where it ends.
+  bool named = n > 0;
   for (int i = 0; i < n; ++i) {
     BaseSegment<T>* s = buf.items[i];
     if (!s) {
       used[i] = 1;
+      named = false;
       continue;
     }
     if (normalize) s->NormalizeKnot();
     alone[i] = s->closed || s->IsLocked();
-    if (alone[i]) continue;
+    if (alone[i]) {
+      named = false;
+      continue;
+    }
     const PRef<T>& a = s->PC(0);
-    if (a.pnt >= 0)
-      starts.Add(PointUnion::Key(a.pnt, a.state), i);
-    else
+    if (a.pnt >= 0) {
+      named = starts.Add(PointUnion::Key(a.pnt, a.state), i) && named;
+    } else {
       freeStarts.push_back(i);
+      named = false;
+    }
+  }
+  // A ring's pieces mostly come in its order, each starting where the one
+  // before ends and the last ending at the first's start: the walk below
+  // would then take them as they are, one closed chain, and does not run.
+  if (named) {
+    const PRef<T>& head = buf.items[0]->PC(0);
+    bool inOrder = true;
+    for (int i = 0; i + 1 < n && inOrder; ++i) {
+      const BaseSegment<T>* s = buf.items[i];
+      const PRef<T>& e = s->PC(s->Count() - 1);
+      inOrder = !Joined(e, head) && SamePnt(e, buf.items[i + 1]->PC(0));
+    }
+    const BaseSegment<T>* last = buf.items[n - 1];
+    if (inOrder && Joined(last->PC(last->Count() - 1), head)) {
+      std::vector<BaseSegment<T>*>& ring = scratch->chain;
+      ring.assign(buf.items, buf.items + n);
+      emit(ring, true);
+      for (int i = 0; i < n; ++i) buf.items[i] = nullptr;
+      buf.count = 0;
+      return;
+    }
   }
   // The pieces by their ends serve only the walks back from a chain's
   // start, which closed chains (nearly all) never take: filed at the first

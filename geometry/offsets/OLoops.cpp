@@ -268,6 +268,19 @@ int PieceCpCount(const OPiece<T>& p) {
   return p.curve ? p.curve->Count() : 2;
 }
 
+// Whether cs is the world frame to the bit: unit axes along x, y and z,
+// every other component and the origin +0.
+template <class T>
+bool IsWorldFrame(const CSys<T>& cs) {
+  const T v[12] = {cs.I.x, cs.I.y, cs.I.z, cs.J.x, cs.J.y, cs.J.z, cs.K.x, cs.K.y, cs.K.z,
+                   cs.origin.x, cs.origin.y, cs.origin.z};
+  for (int k = 0; k < 12; ++k) {
+    const T want = k < 9 && k % 4 == 0 ? T(1) : T(0);
+    if (!(v[k] == want) || std::signbit(v[k])) return false;
+  }
+  return true;
+}
+
 // The segments a loop contributes, as world copies, in loop order. turn:
 // the way the chains of them turn where more than two pieces meet at one
 // point (1 the sharpest left turn, the offset lying to the left of its
@@ -285,12 +298,23 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     if (idFromRecord) w->id = rec;
     AppendSeg(buf, w);
   };
+  // In the world frame itself (a plan offset), origin + I x + J y + K z
+  // adds to each finite coordinate only zeros: the coordinate itself, but
+  // that a zero comes out as +0, as c + 0 gives it. Coordinates that are
+  // not finite take the sum (0 times an infinity is NaN).
+  const bool world = IsWorldFrame(loop.cs);
+  auto toWorld = [&](Vec3<T>& out, const Vec3<T>& p) {
+    if (world && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+      out = Vec3<T>(p.x + T(0), p.y + T(0), p.z + T(0));
+    else
+      loop.cs.CalcPntCsToWorld(out, p);
+  };
   // A part of a line goes out as the line of its two ends that
   // CloneCsToWorld would make of it, without a line to clone.
   auto addEnds = [&](const PntP<T>& a, const PntP<T>& b, int rec) {
     Vec3<T> e0, e1;
-    loop.cs.CalcPntCsToWorld(e0, a.cp);
-    loop.cs.CalcPntCsToWorld(e1, b.cp);
+    toWorld(e0, a.cp);
+    toWorld(e1, b.cp);
     auto* w = new LineSegment<T>(e0, e1);
     w->cp.items[0].TakeRef(a);
     w->cp.items[1].TakeRef(b);
@@ -310,12 +334,13 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     if (r.trimFirst >= 0) {
       const int from = r.trimFirst, n = r.trimFirst + r.trimCount <= pieceCount ? r.trimCount : 0;
       int firstPiece = -1, lastPiece = -1;
-      for (int k = 0; k < n; ++k) {
+      // Only the lines to the base's ends ask for the first and last piece.
+      for (int k = 0; k < n && ends; ++k) {
         if (!pieces[from + k].alive) continue;
         if (firstPiece < 0) firstPiece = from + k;
         lastPiece = from + k;
       }
-      if (firstPiece < 0) return;
+      if (ends && firstPiece < 0) return;
       if (ends && r.prev == -1) add(new LineSegment<T>(base->PC(0), PieceEnd(pieces[firstPiece], 0)), i, true);
       for (int k = 0; k < n; ++k) {
         const OPiece<T>& p = pieces[from + k];

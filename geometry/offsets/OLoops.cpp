@@ -2520,6 +2520,8 @@ void OffsetLoop<T>::ExportSegOutFast(DynamicArray<IhSegIntr>& chains, Container<
     IhSegIntr chain;
     chain.island = loopIndex;
     chain.first = out.count;
+    // Room for the chain at once, not by doublings from four.
+    out.ReAllocMem(out.count + static_cast<int>(segs.size()));
     for (BaseSegment<T>* s : segs) {
       out.items = MoveItemToCont(out.items, out.count, out.capacity, s, std::max(4, out.count));
       ++chain.count;

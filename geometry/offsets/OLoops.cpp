@@ -526,8 +526,11 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   for (int k = 0; k < m; ++k) {
     const BaseSegment<T>* seg = d.cuts.items[lists[k]]->seg;
     boxes.push_back(seg->box);
-    SegShape shape = seg->Count() == 2 ? SegShape::TwoPoints : SegShape::Other;
-    if (shape == SegShape::TwoPoints && seg->SegType() == SegType_Line) {
+    // A LineSegment itself (the records compared by address, as the
+    // teardown does) answers 2 and SegType_Line: asked only of others.
+    const bool plainLine = &typeid(*seg) == &typeid(LineSegment<T>);
+    SegShape shape = plainLine || seg->Count() == 2 ? SegShape::TwoPoints : SegShape::Other;
+    if (shape == SegShape::TwoPoints && (plainLine || seg->SegType() == SegType_Line)) {
       shape = SegShape::Line;
       ends[static_cast<std::size_t>(k)] = SegCutEdg<T>::EndsOf(static_cast<const LineSegment<T>&>(*seg));
     }

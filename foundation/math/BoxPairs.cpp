@@ -174,7 +174,7 @@ bool BoxPairGrid<T>::Sweep(T tol) {
     for (std::size_t k = 0; k < m; ++k) {
       const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
       const Box& b = boxes_[static_cast<std::size_t>(i)];
-      sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1, i};
+      sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1 + tol, i};
     }
     // Each step counts as a try: boxes crowded within a float's step of
     // one another go to the grid rather than cost a quadratic sort.
@@ -199,7 +199,7 @@ bool BoxPairGrid<T>::Sweep(T tol) {
     for (std::size_t k = 0; k < m; ++k) {
       const int i = sweepOrder_[k].id;
       const Box& b = boxes_[static_cast<std::size_t>(i)];
-      sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1, i};
+      sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1 + tol, i};
     }
   }
   pairs_.clear();
@@ -208,13 +208,17 @@ bool BoxPairGrid<T>::Sweep(T tol) {
     const T reach = A.x1 + tol;
     // B starts no further left than A, so with tol >= 0 the box test's
     // other half in x (B.x1 + tol < A.x0) never holds: the loop's bound and
-    // the test in y are the whole of Meet.
-    for (std::size_t b = a + 1; b < m && !(reach < sweepBoxes_[b].x0); ++b) {
-      if (++tried > budget) return false;
+    // the test in y (each box's y1 holding y1 + tol) are the whole of Meet.
+    // The tries are counted once the loop is done: they only grow, so the
+    // budget runs out for the same boxes.
+    std::size_t b = a + 1;
+    for (; b < m && !(reach < sweepBoxes_[b].x0); ++b) {
       const Swept& B = sweepBoxes_[b];
-      if (A.y1 + tol < B.y0 || B.y1 + tol < A.y0) continue;
+      if (A.y1 < B.y0 || B.y1 < A.y0) continue;
       pairs_.emplace_back(std::min(A.id, B.id), std::max(A.id, B.id));
     }
+    tried += b - a - 1;
+    if (tried > budget) return false;
   }
   for (int l : large_)
     for (int j = 0; j < n; ++j) {

@@ -62,7 +62,8 @@ class BoxPairGrid {
   T tol_ = 0;
   int n_ = 0;
   bool swept_ = false;  // the pairs are listed by box (else the grid holds them)
-  // The sweep's boxes by their least x, with their numbers.
+  // The sweep's boxes by their least x, with their numbers; y1 is the
+  // box's upper y plus tol, as the test in y takes it.
   struct Swept {
     T x0, y0, x1, y1;
     int id;

@@ -291,12 +291,19 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
              bool idFromRecord, int& turn) {
   const auto& osegs = d.osegs;
   const auto& segs = d.segs;
+  // Into the room made below, growing only past it.
+  auto push = [&](BaseSegment<T>* w) {
+    if (buf.count < buf.capacity)
+      buf.items[buf.count++] = w;
+    else
+      AppendSeg(buf, w);
+  };
   auto add = [&](BaseSegment<T>* local, int rec, bool owned) {
     BaseSegment<T>* w = local->CloneCsToWorld(loop.cs, CloneP_Pnt);
     if (owned) delete local;
     if (!w) return;
     if (idFromRecord) w->id = rec;
-    AppendSeg(buf, w);
+    push(w);
   };
   // In the world frame itself (a plan offset), origin + I x + J y + K z
   // adds to each finite coordinate only zeros: the coordinate itself, but
@@ -319,10 +326,13 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     w->cp.items[0].TakeRef(a);
     w->cp.items[1].TakeRef(b);
     if (idFromRecord) w->id = rec;
-    AppendSeg(buf, w);
+    push(w);
   };
   const OPiece<T>* pieces = d.store ? d.store->pieces.data() : nullptr;
   const int pieceCount = PieceCount(d);
+  // Room for what a walk adds as a rule: every piece, a segment for each
+  // record besides, and the two lines to an open loop's ends.
+  buf.ReAllocMem(buf.count + pieceCount + osegs.count + 2);
   int left = 0, right = 0;
   Walk(osegs, loop.first, [&](int i) {
     const OSeg<T>& r = osegs.items[i];
@@ -1895,6 +1905,13 @@ ScratchLease<ChainScratch<T>> ChainScratchM() {
   return {s, s.inUse};
 }
 
+// s as a LineSegment when it is one itself (the records compared by
+// address, as the teardown does), else null.
+template <class T>
+const LineSegment<T>* LineOrNull(const BaseSegment<T>* s) {
+  return &typeid(*s) == &typeid(LineSegment<T>) ? static_cast<const LineSegment<T>*>(s) : nullptr;
+}
+
 template <class T, class F>
 void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
   const int n = buf.count;
@@ -1922,12 +1939,15 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
       continue;
     }
     if (normalize) s->NormalizeKnot();
-    alone[i] = s->closed || s->IsLocked();
+    // The export's pieces are lines, nearly all: read as lines, without
+    // the calls through the interface.
+    const LineSegment<T>* line = LineOrNull(s);
+    alone[i] = s->closed || (line ? line->LineSegment<T>::IsLocked() : s->IsLocked());
     if (alone[i]) {
       named = false;
       continue;
     }
-    const PRef<T>& a = s->PC(0);
+    const PRef<T>& a = line ? line->cp.items[0] : s->PC(0);
     if (a.pnt >= 0) {
       named = starts.Add(PointUnion::Key(a.pnt, a.state), i) && named;
     } else {
@@ -1939,15 +1959,21 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
   // before ends and the last ending at the first's start: the walk below
   // would then take them as they are, one closed chain, and does not run.
   if (named) {
-    const PRef<T>& head = buf.items[0]->PC(0);
+    auto startOf = [](const BaseSegment<T>* s) -> const PRef<T>& {
+      const LineSegment<T>* line = LineOrNull(s);
+      return line ? line->cp.items[0] : s->PC(0);
+    };
+    auto endOf = [](const BaseSegment<T>* s) -> const PRef<T>& {
+      const LineSegment<T>* line = LineOrNull(s);
+      return line ? line->cp.items[1] : s->PC(s->Count() - 1);
+    };
+    const PRef<T>& head = startOf(buf.items[0]);
     bool inOrder = true;
     for (int i = 0; i + 1 < n && inOrder; ++i) {
-      const BaseSegment<T>* s = buf.items[i];
-      const PRef<T>& e = s->PC(s->Count() - 1);
-      inOrder = !Joined(e, head) && SamePnt(e, buf.items[i + 1]->PC(0));
+      const PRef<T>& e = endOf(buf.items[i]);
+      inOrder = !Joined(e, head) && SamePnt(e, startOf(buf.items[i + 1]));
     }
-    const BaseSegment<T>* last = buf.items[n - 1];
-    if (inOrder && Joined(last->PC(last->Count() - 1), head)) {
+    if (inOrder && Joined(endOf(buf.items[n - 1]), head)) {
       std::vector<BaseSegment<T>*>& ring = scratch->chain;
       ring.assign(buf.items, buf.items + n);
       emit(ring, true);

@@ -68,6 +68,13 @@ void ForRecords(std::span<const int> recs, F&& f) {
   for (const int i : recs) f(i);
 }
 
+// s as a LineSegment when it is one itself (the records compared by
+// address, as the teardown does), else null.
+template <class T>
+const LineSegment<T>* LineOrNull(const BaseSegment<T>* s) {
+  return &typeid(*s) == &typeid(LineSegment<T>) ? static_cast<const LineSegment<T>*>(s) : nullptr;
+}
+
 template <class T>
 bool SamePnt(const PRef<T>& a, const PRef<T>& b) {
   return a.pnt >= 0 && a.pnt == b.pnt && a.state == b.state;
@@ -536,9 +543,8 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   for (int k = 0; k < m; ++k) {
     const BaseSegment<T>* seg = d.cuts.items[lists[k]]->seg;
     boxes.push_back(seg->box);
-    // A LineSegment itself (the records compared by address, as the
-    // teardown does) answers 2 and SegType_Line: asked only of others.
-    const bool plainLine = &typeid(*seg) == &typeid(LineSegment<T>);
+    // A LineSegment itself answers 2 and SegType_Line: asked only of others.
+    const bool plainLine = LineOrNull(seg) != nullptr;
     SegShape shape = plainLine || seg->Count() == 2 ? SegShape::TwoPoints : SegShape::Other;
     if (shape == SegShape::TwoPoints && (plainLine || seg->SegType() == SegType_Line)) {
       shape = SegShape::Line;
@@ -566,9 +572,8 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   // parts it divides still name their common end. Its number lies past
   // the crossings' (those drawn above), so the same walk lists, for each
   // crossing's number, the first two lists holding it, the first cut of
-  // each.
-  // Per crossing number: how many lists were found holding it (up to two)
-  // and, for each, its place in lists and the cut's in the list.
+  // each: how many were found (up to two), and for each its place in lists
+  // and the cut's in the list.
   std::vector<unsigned char>& held = scratch->held;
   std::vector<Vec2<int>>& refs = scratch->refs;
   std::vector<int>& lastList = scratch->lastList;
@@ -1903,13 +1908,6 @@ template <class T>
 ScratchLease<ChainScratch<T>> ChainScratchM() {
   thread_local ChainScratch<T> s;
   return {s, s.inUse};
-}
-
-// s as a LineSegment when it is one itself (the records compared by
-// address, as the teardown does), else null.
-template <class T>
-const LineSegment<T>* LineOrNull(const BaseSegment<T>* s) {
-  return &typeid(*s) == &typeid(LineSegment<T>) ? static_cast<const LineSegment<T>*>(s) : nullptr;
 }
 
 template <class T, class F>

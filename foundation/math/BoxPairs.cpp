@@ -42,6 +42,60 @@ unsigned OrderKey(T x) {
   return static_cast<unsigned>(u >> 32);
 }
 
+// Sorts v by x0, ties in any order, all x0 finite. Boxes in an outline's
+// order rise and fall in x in long runs (two for a smooth ring): the runs
+// are found, the falling ones turned, and neighbouring runs merged until
+// one is left, a pass over the boxes per halving of the runs. Past a few
+// runs (a star's arms, boxes in no order) the comparison sort takes over.
+template <class X>
+void SortByRuns(std::vector<X>& v, std::vector<X>& tmp, std::vector<int>& runs) {
+  constexpr std::size_t kMaxRuns = 8;
+  const int m = static_cast<int>(v.size());
+  runs.assign(1, 0);
+  for (int k = 0; k < m;) {
+    if (runs.size() > kMaxRuns) {
+      std::sort(v.begin(), v.end(), [](const X& p, const X& q) { return p.x0 < q.x0; });
+      return;
+    }
+    int e = k + 1;
+    if (e < m && v[static_cast<std::size_t>(e)].x0 < v[static_cast<std::size_t>(k)].x0) {
+      // Strictly falling, so that turning it keeps no tie out of order.
+      while (e + 1 < m && v[static_cast<std::size_t>(e) + 1].x0 < v[static_cast<std::size_t>(e)].x0) ++e;
+      ++e;
+      std::reverse(v.begin() + k, v.begin() + e);
+    } else {
+      while (e < m && !(v[static_cast<std::size_t>(e)].x0 < v[static_cast<std::size_t>(e) - 1].x0)) ++e;
+    }
+    runs.push_back(e);
+    k = e;
+  }
+  if (runs.size() <= 2) return;
+  tmp.resize(v.size());
+  while (runs.size() > 2) {
+    std::size_t kept = 0;
+    std::size_t r = 0;
+    for (; r + 2 < runs.size(); r += 2) {
+      const X* a = v.data() + runs[r];
+      const X* const aEnd = v.data() + runs[r + 1];
+      const X* b = aEnd;
+      const X* const bEnd = v.data() + runs[r + 2];
+      X* out = tmp.data() + runs[r];
+      while (a != aEnd && b != bEnd) *out++ = b->x0 < a->x0 ? *b++ : *a++;
+      while (a != aEnd) *out++ = *a++;
+      while (b != bEnd) *out++ = *b++;
+      runs[kept++] = runs[r];
+    }
+    // An odd run left over moves on as it is.
+    if (r + 1 < runs.size()) {
+      std::copy(v.begin() + runs[r], v.begin() + runs[r + 1], tmp.begin() + runs[r]);
+      runs[kept++] = runs[r];
+    }
+    runs[kept++] = m;
+    runs.resize(kept);
+    v.swap(tmp);
+  }
+}
+
 }  // namespace
 
 template <class T>
@@ -120,7 +174,7 @@ bool BoxPairGrid<T>::Sweep(T tol) {
     for (std::size_t k = 0; k < m; ++k) {
       const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
       const Box& b = boxes_[static_cast<std::size_t>(i)];
-      sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1, i};
+      sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1 + tol, i};
     }
     // Each step counts as a try: boxes crowded within a float's step of
     // one another go to the grid rather than cost a quadratic sort.
@@ -140,12 +194,12 @@ bool BoxPairGrid<T>::Sweep(T tol) {
         sweepOrder_[k] = {boxes_[static_cast<std::size_t>(i)].x0, i};
       }
     }
-    std::sort(sweepOrder_.begin(), sweepOrder_.end(), [](const XOrder& p, const XOrder& q) { return p.x0 < q.x0; });
+    SortByRuns(sweepOrder_, sweepMerge_, sweepRuns_);
     sweepBoxes_.resize(m);
     for (std::size_t k = 0; k < m; ++k) {
       const int i = sweepOrder_[k].id;
       const Box& b = boxes_[static_cast<std::size_t>(i)];
-      sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1, i};
+      sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1 + tol, i};
     }
   }
   pairs_.clear();
@@ -154,13 +208,17 @@ bool BoxPairGrid<T>::Sweep(T tol) {
     const T reach = A.x1 + tol;
     // B starts no further left than A, so with tol >= 0 the box test's
     // other half in x (B.x1 + tol < A.x0) never holds: the loop's bound and
-    // the test in y are the whole of Meet.
-    for (std::size_t b = a + 1; b < m && !(reach < sweepBoxes_[b].x0); ++b) {
-      if (++tried > budget) return false;
+    // the test in y (each box's y1 holding y1 + tol) are the whole of Meet.
+    // The tries are counted once the loop is done: they only grow, so the
+    // budget runs out for the same boxes.
+    std::size_t b = a + 1;
+    for (; b < m && !(reach < sweepBoxes_[b].x0); ++b) {
       const Swept& B = sweepBoxes_[b];
-      if (A.y1 + tol < B.y0 || B.y1 + tol < A.y0) continue;
+      if (A.y1 < B.y0 || B.y1 < A.y0) continue;
       pairs_.emplace_back(std::min(A.id, B.id), std::max(A.id, B.id));
     }
+    tried += b - a - 1;
+    if (tried > budget) return false;
   }
   for (int l : large_)
     for (int j = 0; j < n; ++j) {

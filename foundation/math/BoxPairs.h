@@ -62,7 +62,8 @@ class BoxPairGrid {
   T tol_ = 0;
   int n_ = 0;
   bool swept_ = false;  // the pairs are listed by box (else the grid holds them)
-  // The sweep's boxes by their least x, with their numbers.
+  // The sweep's boxes by their least x, with their numbers; y1 is the
+  // box's upper y plus tol, as the test in y takes it.
   struct Swept {
     T x0, y0, x1, y1;
     int id;
@@ -73,6 +74,8 @@ class BoxPairGrid {
     int id;
   };
   std::vector<XOrder> sweepOrder_;  // while sorting few boxes: their least x and numbers
+  std::vector<XOrder> sweepMerge_;  // the sort's second array
+  std::vector<int> sweepRuns_;      // the sort's runs of boxes in order, by where each starts
   std::vector<unsigned long long> sweepKeys_, sweepTmp_;  // while sweeping: (key, box), sorted
   std::vector<std::pair<int, int>> pairs_;  // while sweeping: the pairs as found
   std::vector<int> pairStart_;              // box i's partners are pairJ_[pairStart_[i] .. pairStart_[i + 1])

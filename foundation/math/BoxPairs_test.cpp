@@ -161,6 +161,34 @@ TEST(BoxPairs, CrowdedShuffledBoxesMeetTheirNeighbours) {
   }
 }
 
+// Boxes whose least x rises and falls along the list in a given number of
+// runs (a smooth ring makes two, a star one or two an arm), with ties
+// inside runs and where runs meet, and runs of one box: whatever the
+// number of runs, odd or even, and whatever the order of the ties, every
+// pair all-pairs finds is found once, in (i, j) order.
+TEST(BoxPairs, BoxesInRisingAndFallingRunsLoseNoPair) {
+  for (int runs : {1, 2, 3, 5, 8, 9, 13}) {
+    for (const bool ties : {false, true}) {
+      SCOPED_TRACE(testing::Message() << runs << " runs" << (ties ? ", with ties" : ""));
+      Lcg r{static_cast<std::uint64_t>(100 + runs)};
+      std::vector<Box> boxes;
+      double x = 0;
+      for (int run = 0; run < runs; ++run) {
+        const int len = run % 4 == 3 ? 1 : 3 + static_cast<int>(r.U() * 30);
+        const double step = (run % 2 == 0 ? 1 : -1) * 0.05;
+        for (int k = 0; k < len; ++k) {
+          if (!(ties && k % 3 == 1)) x += step * (0.5 + r.U());
+          const double y = 0.3 * r.U();
+          boxes.push_back(MakeBox(x, y, x + 0.04 + 0.1 * r.U(), y + 0.05));
+        }
+      }
+      const Pairs expect = AllPairs(boxes, 1e-9);
+      ASSERT_FALSE(expect.empty());
+      EXPECT_EQ(GridPairs(boxes, 1e-9), expect);
+    }
+  }
+}
+
 TEST(BoxPairs, BoxesWithoutPartnersGiveNoPair) {
   EXPECT_TRUE(GridPairs({}, 1e-9).empty());
   EXPECT_TRUE(GridPairs({MakeBox(0, 0, 1, 1)}, 1e-9).empty());

@@ -101,7 +101,7 @@ int CutEdg<T>::CheckDuplicated(int& insertAt, const Vec3<T>& p, T t, T tol) cons
 
 template <class T>
 template <class E>
-int CutEdg<T>::AddCut(const Cut& cut, T tol, const E& ends) {
+inline int CutEdg<T>::AddCut(const Cut& cut, T tol, const E& ends) {
   if (!std::isfinite(cut.t) || !std::isfinite(cut.pos.x) || !std::isfinite(cut.pos.y) ||
       !std::isfinite(cut.pos.z))
     return -1;
@@ -169,8 +169,8 @@ int CutEdg<T>::AddCutThresh(const Cut& cut, T tol, const Ends& ends) {
   struct Given {
     const Ends& e;
     bool Open() const { return e.open; }
-    Vec3<T> Start() const { return e.start; }
-    Vec3<T> End() const { return e.end; }
+    const Vec3<T>& Start() const { return e.start; }
+    const Vec3<T>& End() const { return e.end; }
     T StartT() const { return e.startT; }
     T EndT() const { return e.endT; }
   };

@@ -81,9 +81,11 @@ class CutEdg {
   int AddCutThresh(const Cut& cut, T tol);
   // What AddCutThresh reads of the edge, for a caller that has it at hand
   // (the crossing of two lines): the same answer without the calls.
+  // The ends are read in place (they must outlive the call).
   struct Ends {
     bool open;
-    Vec3<T> start, end;
+    const Vec3<T>& start;
+    const Vec3<T>& end;
     T startT, endT;
   };
   int AddCutThresh(const Cut& cut, T tol, const Ends& ends);
@@ -95,7 +97,7 @@ class CutEdg {
   Cut* NewCut(const Cut& c) { return store ? store->New(c) : new Cut(c); }
   // AddCutThresh over the edge's ends as e gives them.
   template <class E>
-  int AddCut(const Cut& cut, T tol, const E& e);
+  [[gnu::always_inline]] inline int AddCut(const Cut& cut, T tol, const E& e);
   // Cuts in a store are the store's: the list forgets them, and owns
   // whatever it gets from now on.
   void Detach() {

@@ -356,8 +356,13 @@ template <class T>
 int SegCutEdg<T>::IntersectLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds& ea, SegCutEdg& b,
                                     const LineEnds& eb, bool chain, e_PAxis axis, T tol, T cutTol) {
   if (&a == &b) return 0;
+  // The set-up's first answers, told before a pair is set up: an end that
+  // is not finite, or chain neighbours that share an end (most pairs of an
+  // offset loop's neighbours), cross nowhere.
+  if (!ea.finite || !eb.finite) return 0;
+  if (chain && (ea.p0 == eb.p1 || ea.p1 == eb.p0)) return 0;
   LinePair<T> pair;
-  if (!SetUpLinePairFromEnds(pair, ea.p0, ea.p1, ea.finite, eb.p0, eb.p1, eb.finite, chain)) return 0;
+  if (!SetUpLinePairFromEnds(pair, ea.p0, ea.p1, true, eb.p0, eb.p1, true, false)) return 0;
   return CrossLinePair(cnt, a, b, pair, axis, tol, cutTol);
 }
 
@@ -407,20 +412,29 @@ void SegCutEdg<T>::SetCutsOrientLoop(Container<SegCutEdg>& lists, const StaticAr
     if (ci < 0 || ci >= l[i]->cuts.count) return;
     c[i] = l[i]->cuts.items[ci];
   }
-  int o[2] = {l[0]->orient, l[1]->orient};
-  if (o[0] == -1 && o[1] == -1) return;
-  if (o[0] == -1) o[0] = o[1];
-  if (o[1] == -1) o[1] = o[0];
+  SetCutsOrientPair(*l[0], *c[0], l[0]->seg->SegType() == SegType_Line, *l[1], *c[1],
+                    l[1]->seg->SegType() == SegType_Line);
+}
+
+template <class T>
+bool SegCutEdg<T>::SetCutsOrientPair(SegCutEdg& l0, Cut& c0, bool line0, SegCutEdg& l1, Cut& c1, bool line1) {
+  SegCutEdg* const l[2] = {&l0, &l1};
+  Cut* const c[2] = {&c0, &c1};
+  const bool line[2] = {line0, line1};
   constexpr int kInterior = 2;
   // A line's parameters run over [0, 1]: its ends need no call.
-  const bool line[2] = {l[0]->seg->SegType() == SegType_Line, l[1]->seg->SegType() == SegType_Line};
   int cls[2];
   for (int i = 0; i < 2; ++i) {
     const T st = line[i] ? T(0) : l[i]->StartT();
     const T et = line[i] ? T(1) : l[i]->EndT();
     cls[i] = c[i]->t == st ? 0 : (c[i]->t == et ? 1 : kInterior);
   }
-  if (cls[0] == kInterior && cls[1] == kInterior) {
+  const bool atEnd = cls[0] != kInterior || cls[1] != kInterior;
+  int o[2] = {l[0]->orient, l[1]->orient};
+  if (o[0] == -1 && o[1] == -1) return atEnd;
+  if (o[0] == -1) o[0] = o[1];
+  if (o[1] == -1) o[1] = o[0];
+  if (!atEnd) {
     if (line[0] && line[1]) {
       // Two lines: each cosine below is, to the rounding, the cross
       // product of their directions over the product of their lengths in
@@ -452,7 +466,7 @@ void SegCutEdg<T>::SetCutsOrientLoop(Container<SegCutEdg>& lists, const StaticAr
           const bool negative1 = o[0] == 1 ? k < 0 : k > 0;
           c[0]->side = negative0 ? 1 : 0;
           c[1]->side = negative1 ? 1 : 0;
-          return;
+          return false;
         }
       }
     }
@@ -467,12 +481,13 @@ void SegCutEdg<T>::SetCutsOrientLoop(Container<SegCutEdg>& lists, const StaticAr
     }
     c[0]->side = AtLeastRightAngle(tan[0], nrm[1]) ? 1 : 0;
     c[1]->side = AtLeastRightAngle(tan[1], nrm[0]) ? 1 : 0;
-    return;
+    return false;
   }
   if (cls[0] == kInterior) cls[0] = 1 - cls[1];
   if (cls[1] == kInterior) cls[1] = 1 - cls[0];
   c[0]->side = cls[0];
   c[1]->side = cls[1];
+  return true;
 }
 
 template class SegCutEdg<double>;

@@ -71,4 +71,9 @@ class SegCutEdg : public CutEdg<T> {
   // For exactly two (list, cut) pairs: the side on which the loop leaves
   // each cut, from the lists' orientations and the cuts' places.
   static void SetCutsOrientLoop(Container<SegCutEdg>& lists, const StaticArray<Vec2<int>, 0, 2>& refs, bool);
+  // The same for cut c0 of list l0 and cut c1 of l1, as read from the
+  // lists; line0 and line1: whether each list's segment is a line
+  // (SegType_Line). Answers whether either cut lies at an end of its
+  // list's parameters (StartT or EndT), which a caller asks next.
+  static bool SetCutsOrientPair(SegCutEdg& l0, Cut& c0, bool line0, SegCutEdg& l1, Cut& c1, bool line1);
 };

@@ -357,6 +357,54 @@ TEST(SegCutEdg, SetCutsOrientLoop) {
   SegCutEdg<double>::SetCutsOrientLoop(lists, refs, false);
 }
 
+// The pair form orients two cuts as the loop form does and answers whether
+// either lies at an end of its segment's parameters: on lines (0 and 1)
+// and on a curve (its own start and end), with the loop set, half set or
+// unset (no sides, but still the answer).
+TEST(SegCutEdg, SetCutsOrientPairSidesAndEndsAsTheLoopForm) {
+  LineSegment<double> line(V3(0, 0, 0), V3(10, 0, 0));
+  const auto curve = Cubic(V3(5, -5, 0), V3(6, -2, 0), V3(4, 2, 0), V3(5, 5, 0));
+  const double cs = curve->StartT(), ce = curve->EndT(), cm = 0.5 * (cs + ce);
+  struct Case {
+    const char* name;
+    int o0, o1;
+    double t0, t1;
+    bool atEnd;
+  } cases[] = {
+      {"both inside", 1, 1, 0.5, cm, false},       {"line's start", 1, 1, 0.0, cm, true},
+      {"line's end", 0, 0, 1.0, cm, true},         {"curve's start", 1, 0, 0.5, cs, true},
+      {"curve's end", 1, 1, 0.5, ce, true},        {"inside, one unset", -1, 1, 0.5, cm, false},
+      {"at an end, unset", -1, -1, 1.0, cm, true}, {"inside, unset", -1, -1, 0.5, cm, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Container<SegCutEdg<double>> byLoop, byPair;
+    for (Container<SegCutEdg<double>>* lists : {&byLoop, &byPair}) {
+      lists->AddClones(SegCutEdg<double>(&line), 1);
+      lists->AddClones(SegCutEdg<double>(curve.get()), 1);
+      lists->items[0]->orient = c.o0;
+      lists->items[1]->orient = c.o1;
+      const double ts[2] = {c.t0, c.t1};
+      for (int i = 0; i < 2; ++i) {
+        Cut* cut = new Cut;
+        cut->t = ts[i];
+        lists->items[i]->seg->CalcPnt(cut->pos, ts[i]);
+        Container<Cut>& cuts = lists->items[i]->cuts;
+        cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, cut, 1);
+      }
+    }
+    StaticArray<Vec2<int>, 0, 2> refs;
+    refs.items[0] = Vec2<int>(0, 0);
+    refs.items[1] = Vec2<int>(1, 0);
+    refs.count = 2;
+    SegCutEdg<double>::SetCutsOrientLoop(byLoop, refs, true);
+    EXPECT_EQ(SegCutEdg<double>::SetCutsOrientPair(*byPair.items[0], *byPair.items[0]->cuts.items[0], true,
+                                                   *byPair.items[1], *byPair.items[1]->cuts.items[0], false),
+              c.atEnd);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(byPair.items[i]->cuts.items[0]->side, byLoop.items[i]->cuts.items[0]->side);
+  }
+}
+
 // The sides of two lines crossing in their insides, as the rule gives them
 // from their unit tangents and normals in the plane: a side is 1 where the
 // tangent makes at least a right angle with the other line's normal on its

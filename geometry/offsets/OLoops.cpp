@@ -68,6 +68,13 @@ void ForRecords(std::span<const int> recs, F&& f) {
   for (const int i : recs) f(i);
 }
 
+// s as a LineSegment when it is one itself (the records compared by
+// address, as the teardown does), else null.
+template <class T>
+const LineSegment<T>* LineOrNull(const BaseSegment<T>* s) {
+  return &typeid(*s) == &typeid(LineSegment<T>) ? static_cast<const LineSegment<T>*>(s) : nullptr;
+}
+
 template <class T>
 bool SamePnt(const PRef<T>& a, const PRef<T>& b) {
   return a.pnt >= 0 && a.pnt == b.pnt && a.state == b.state;
@@ -268,6 +275,19 @@ int PieceCpCount(const OPiece<T>& p) {
   return p.curve ? p.curve->Count() : 2;
 }
 
+// Whether cs is the world frame to the bit: unit axes along x, y and z,
+// every other component and the origin +0.
+template <class T>
+bool IsWorldFrame(const CSys<T>& cs) {
+  const T v[12] = {cs.I.x, cs.I.y, cs.I.z, cs.J.x, cs.J.y, cs.J.z, cs.K.x, cs.K.y, cs.K.z,
+                   cs.origin.x, cs.origin.y, cs.origin.z};
+  for (int k = 0; k < 12; ++k) {
+    const T want = k < 9 && k % 4 == 0 ? T(1) : T(0);
+    if (!(v[k] == want) || std::signbit(v[k])) return false;
+  }
+  return true;
+}
+
 // The segments a loop contributes, as world copies, in loop order. turn:
 // the way the chains of them turn where more than two pieces meet at one
 // point (1 the sharpest left turn, the offset lying to the left of its
@@ -278,27 +298,48 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
              bool idFromRecord, int& turn) {
   const auto& osegs = d.osegs;
   const auto& segs = d.segs;
+  // Into the room made below, growing only past it.
+  auto push = [&](BaseSegment<T>* w) {
+    if (buf.count < buf.capacity)
+      buf.items[buf.count++] = w;
+    else
+      AppendSeg(buf, w);
+  };
   auto add = [&](BaseSegment<T>* local, int rec, bool owned) {
     BaseSegment<T>* w = local->CloneCsToWorld(loop.cs, CloneP_Pnt);
     if (owned) delete local;
     if (!w) return;
     if (idFromRecord) w->id = rec;
-    AppendSeg(buf, w);
+    push(w);
+  };
+  // In the world frame itself (a plan offset), origin + I x + J y + K z
+  // adds to each finite coordinate only zeros: the coordinate itself, but
+  // that a zero comes out as +0, as c + 0 gives it. Coordinates that are
+  // not finite take the sum (0 times an infinity is NaN).
+  const bool world = IsWorldFrame(loop.cs);
+  auto toWorld = [&](Vec3<T>& out, const Vec3<T>& p) {
+    if (world && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+      out = Vec3<T>(p.x + T(0), p.y + T(0), p.z + T(0));
+    else
+      loop.cs.CalcPntCsToWorld(out, p);
   };
   // A part of a line goes out as the line of its two ends that
   // CloneCsToWorld would make of it, without a line to clone.
   auto addEnds = [&](const PntP<T>& a, const PntP<T>& b, int rec) {
     Vec3<T> e0, e1;
-    loop.cs.CalcPntCsToWorld(e0, a.cp);
-    loop.cs.CalcPntCsToWorld(e1, b.cp);
+    toWorld(e0, a.cp);
+    toWorld(e1, b.cp);
     auto* w = new LineSegment<T>(e0, e1);
     w->cp.items[0].TakeRef(a);
     w->cp.items[1].TakeRef(b);
     if (idFromRecord) w->id = rec;
-    AppendSeg(buf, w);
+    push(w);
   };
   const OPiece<T>* pieces = d.store ? d.store->pieces.data() : nullptr;
   const int pieceCount = PieceCount(d);
+  // Room for what a walk adds as a rule: every piece, a segment for each
+  // record besides, and the two lines to an open loop's ends.
+  buf.ReAllocMem(buf.count + pieceCount + osegs.count + 2);
   int left = 0, right = 0;
   Walk(osegs, loop.first, [&](int i) {
     const OSeg<T>& r = osegs.items[i];
@@ -310,12 +351,13 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     if (r.trimFirst >= 0) {
       const int from = r.trimFirst, n = r.trimFirst + r.trimCount <= pieceCount ? r.trimCount : 0;
       int firstPiece = -1, lastPiece = -1;
-      for (int k = 0; k < n; ++k) {
+      // Only the lines to the base's ends ask for the first and last piece.
+      for (int k = 0; k < n && ends; ++k) {
         if (!pieces[from + k].alive) continue;
         if (firstPiece < 0) firstPiece = from + k;
         lastPiece = from + k;
       }
-      if (firstPiece < 0) return;
+      if (ends && firstPiece < 0) return;
       if (ends && r.prev == -1) add(new LineSegment<T>(base->PC(0), PieceEnd(pieces[firstPiece], 0)), i, true);
       for (int k = 0; k < n; ++k) {
         const OPiece<T>& p = pieces[from + k];
@@ -467,7 +509,8 @@ struct CrossScratch {
   std::vector<BBox<T>> boxes;
   std::vector<SegShape> shapes;                    // per list: what its segment is
   std::vector<typename SegCutEdg<T>::LineEnds> ends;  // per list of a line: its ends (else unread)
-  std::vector<StaticArray<Vec2<int>, 0, 2>> refs;  // per crossing number: its first two (list, cut)
+  std::vector<unsigned char> held;                 // per crossing number: the lists found holding it, to two
+  std::vector<Vec2<int>> refs;                     // per crossing number: its first two (place in lists, cut)
   std::vector<int> lastList;                       // per crossing number: the last list that held it
   bool inUse = false;
 };
@@ -485,7 +528,7 @@ ScratchLease<CrossScratch<T>> CrossScratchM() {
 // which side the loop leaves it.
 template <class T>
 void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, const std::vector<int>* group,
-                bool closed, T tol) {
+                T tol) {
   const int m = static_cast<int>(lists.size());
   auto scratch = CrossScratchM<T>();
   std::vector<BBox<T>>& boxes = scratch->boxes;
@@ -500,8 +543,10 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   for (int k = 0; k < m; ++k) {
     const BaseSegment<T>* seg = d.cuts.items[lists[k]]->seg;
     boxes.push_back(seg->box);
-    SegShape shape = seg->Count() == 2 ? SegShape::TwoPoints : SegShape::Other;
-    if (shape == SegShape::TwoPoints && seg->SegType() == SegType_Line) {
+    // A LineSegment itself answers 2 and SegType_Line: asked only of others.
+    const bool plainLine = LineOrNull(seg) != nullptr;
+    SegShape shape = plainLine || seg->Count() == 2 ? SegShape::TwoPoints : SegShape::Other;
+    if (shape == SegShape::TwoPoints && (plainLine || seg->SegType() == SegType_Line)) {
       shape = SegShape::Line;
       ends[static_cast<std::size_t>(k)] = SegCutEdg<T>::EndsOf(static_cast<const LineSegment<T>&>(*seg));
     }
@@ -527,11 +572,14 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   // parts it divides still name their common end. Its number lies past
   // the crossings' (those drawn above), so the same walk lists, for each
   // crossing's number, the first two lists holding it, the first cut of
-  // each.
-  std::vector<StaticArray<Vec2<int>, 0, 2>>& refs = scratch->refs;
+  // each: how many were found (up to two), and for each its place in lists
+  // and the cut's in the list.
+  std::vector<unsigned char>& held = scratch->held;
+  std::vector<Vec2<int>>& refs = scratch->refs;
   std::vector<int>& lastList = scratch->lastList;
   if (drawn > 0) {
-    refs.assign(static_cast<std::size_t>(drawn), {});
+    held.assign(static_cast<std::size_t>(drawn), 0);
+    refs.resize(2 * static_cast<std::size_t>(drawn));
     lastList.assign(static_cast<std::size_t>(drawn), -1);
   }
   for (int k = 0; k < m; ++k) {
@@ -544,30 +592,25 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
         continue;
       }
       const int p = cut->pnt - c0;
-      if (p < 0 || p >= drawn || refs[p].count >= 2 || lastList[p] == k) continue;
-      refs[p].items[refs[p].count++] = Vec2<int>(lists[k], c);
+      if (p < 0 || p >= drawn || held[p] >= 2 || lastList[p] == k) continue;
+      refs[2 * static_cast<std::size_t>(p) + held[p]++] = Vec2<int>(k, c);
       lastList[p] = k;
     }
   }
   for (int p = 0; p < drawn; ++p) {
-    if (refs[p].count != 2) continue;
-    SegCutEdg<T>::SetCutsOrientLoop(d.cuts, refs[p], closed);
+    if (held[p] != 2) continue;
+    const Vec2<int> r0 = refs[2 * static_cast<std::size_t>(p)], r1 = refs[2 * static_cast<std::size_t>(p) + 1];
+    SegCutEdg<T>& l0 = *d.cuts.items[lists[r0.x]];
+    SegCutEdg<T>& l1 = *d.cuts.items[lists[r1.x]];
+    auto& cut0 = *l0.cuts.items[r0.y];
+    auto& cut1 = *l1.cuts.items[r1.y];
+    // Read above: each list's segment, and what it is.
+    const bool line0 = shapes[static_cast<std::size_t>(r0.x)] == SegShape::Line || l0.seg->SegType() == SegType_Line;
+    const bool line1 = shapes[static_cast<std::size_t>(r1.x)] == SegShape::Line || l1.seg->SegType() == SegType_Line;
     // Where the crossing is an offset's end meeting another (a joint lying
     // on a third piece, collinear ends), the sides say nothing about what
     // stays: the distance alone decides there.
-    bool atEnd = false;
-    for (int e = 0; e < 2; ++e) {
-      const SegCutEdg<T>& l = *d.cuts.items[refs[p].items[e].x];
-      const T t = l.cuts.items[refs[p].items[e].y]->t;
-      // A line's ends lie at 0 and 1 (most pieces are lines): one call, not
-      // the two pairs.
-      if (l.seg->SegType() == SegType_Line)
-        atEnd = atEnd || t == T(0) || t == T(1);
-      else
-        atEnd = atEnd || t == l.StartT() || t == l.EndT();
-    }
-    if (atEnd)
-      for (int e = 0; e < 2; ++e) d.cuts.items[refs[p].items[e].x]->cuts.items[refs[p].items[e].y]->side = -1;
+    if (SegCutEdg<T>::SetCutsOrientPair(l0, cut0, line0, l1, cut1, line1)) cut0.side = cut1.side = -1;
   }
 }
 
@@ -1882,20 +1925,60 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
   freeStarts.clear();
   used.assign(static_cast<std::size_t>(n), 0);
   alone.assign(static_cast<std::size_t>(n), 0);
+  // Whether every piece is there, free to join, and starts at a named
+  // point no other piece starts at: then a piece's successor is the one
+  // piece that starts where it ends.
+  bool named = n > 0;
   for (int i = 0; i < n; ++i) {
     BaseSegment<T>* s = buf.items[i];
     if (!s) {
       used[i] = 1;
+      named = false;
       continue;
     }
     if (normalize) s->NormalizeKnot();
-    alone[i] = s->closed || s->IsLocked();
-    if (alone[i]) continue;
-    const PRef<T>& a = s->PC(0);
-    if (a.pnt >= 0)
-      starts.Add(PointUnion::Key(a.pnt, a.state), i);
-    else
+    // The export's pieces are lines, nearly all: read as lines, without
+    // the calls through the interface.
+    const LineSegment<T>* line = LineOrNull(s);
+    alone[i] = s->closed || (line ? line->LineSegment<T>::IsLocked() : s->IsLocked());
+    if (alone[i]) {
+      named = false;
+      continue;
+    }
+    const PRef<T>& a = line ? line->cp.items[0] : s->PC(0);
+    if (a.pnt >= 0) {
+      named = starts.Add(PointUnion::Key(a.pnt, a.state), i) && named;
+    } else {
       freeStarts.push_back(i);
+      named = false;
+    }
+  }
+  // A ring's pieces mostly come in its order, each starting where the one
+  // before ends and the last ending at the first's start: the walk below
+  // would then take them as they are, one closed chain, and does not run.
+  if (named) {
+    auto startOf = [](const BaseSegment<T>* s) -> const PRef<T>& {
+      const LineSegment<T>* line = LineOrNull(s);
+      return line ? line->cp.items[0] : s->PC(0);
+    };
+    auto endOf = [](const BaseSegment<T>* s) -> const PRef<T>& {
+      const LineSegment<T>* line = LineOrNull(s);
+      return line ? line->cp.items[1] : s->PC(s->Count() - 1);
+    };
+    const PRef<T>& head = startOf(buf.items[0]);
+    bool inOrder = true;
+    for (int i = 0; i + 1 < n && inOrder; ++i) {
+      const PRef<T>& e = endOf(buf.items[i]);
+      inOrder = !Joined(e, head) && SamePnt(e, startOf(buf.items[i + 1]));
+    }
+    if (inOrder && Joined(endOf(buf.items[n - 1]), head)) {
+      std::vector<BaseSegment<T>*>& ring = scratch->chain;
+      ring.assign(buf.items, buf.items + n);
+      emit(ring, true);
+      for (int i = 0; i < n; ++i) buf.items[i] = nullptr;
+      buf.count = 0;
+      return;
+    }
   }
   // The pieces by their ends serve only the walks back from a chain's
   // start, which closed chains (nearly all) never take: filed at the first
@@ -2352,8 +2435,7 @@ namespace {
 // d.cuts, crossed with one another (lists is the work array of their
 // indices).
 template <class T>
-void IntersectRecords(NewPntCnt& cnt, OLoopData<T>& d, std::span<const int> recs, bool closed, T tol,
-                      std::vector<int>& lists) {
+void IntersectRecords(NewPntCnt& cnt, OLoopData<T>& d, std::span<const int> recs, T tol, std::vector<int>& lists) {
   auto& osegs = d.osegs;
   lists.clear();
   lists.reserve(recs.size());
@@ -2371,7 +2453,7 @@ void IntersectRecords(NewPntCnt& cnt, OLoopData<T>& d, std::span<const int> recs
     r.cutList = d.cuts.count - 1;
     lists.push_back(r.cutList);
   });
-  CrossLists(cnt, d, lists, nullptr, closed, tol);
+  CrossLists(cnt, d, lists, nullptr, tol);
 }
 
 // The work arrays of a loop's crossing pass called on its own.
@@ -2389,7 +2471,7 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& d, T tol) {
   const ScratchLease<LoopWork> scratch(kept, kept.inUse);
   scratch->recs.clear();
   LoopRecords(d.osegs, first, scratch->recs);
-  IntersectRecords(cnt, d, std::span<const int>(scratch->recs), closed, tol, scratch->lists);
+  IntersectRecords(cnt, d, std::span<const int>(scratch->recs), tol, scratch->lists);
 }
 
 template <class T>
@@ -2465,6 +2547,8 @@ void OffsetLoop<T>::ExportSegOutFast(DynamicArray<IhSegIntr>& chains, Container<
     IhSegIntr chain;
     chain.island = loopIndex;
     chain.first = out.count;
+    // Room for the chain at once, not by doublings from four.
+    out.ReAllocMem(out.count + static_cast<int>(segs.size()));
     for (BaseSegment<T>* s : segs) {
       out.items = MoveItemToCont(out.items, out.count, out.capacity, s, std::max(4, out.count));
       ++chain.count;
@@ -2658,7 +2742,7 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   for (int k = 0; k < loops.count && !clear; ++k)
     CullNear(cnt, loops[k], data, loops[k].closed ? ringSources : own[k], tol, loops.count == 1, ownCap, recsOf(k));
   data.cuts.ReAllocMem(data.cuts.count + static_cast<int>(scratch->recs.size()));
-  for (int k = 0; k < loops.count; ++k) IntersectRecords(cnt, data, recsOf(k), loops[k].closed, tol, scratch->lists);
+  for (int k = 0; k < loops.count; ++k) IntersectRecords(cnt, data, recsOf(k), tol, scratch->lists);
   // The rings' offsets cross and trim one another as well as themselves.
   std::vector<int>& lists = scratch->lists;
   std::vector<int>& group = scratch->group;
@@ -2677,7 +2761,7 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
       group.push_back(k);
     });
   }
-  if (rings >= 2) CrossLists(cnt, data, lists, &group, true, tol);
+  if (rings >= 2) CrossLists(cnt, data, lists, &group, tol);
   PointUnion pu;
   std::vector<int>& made = scratch->made;
   made.clear();

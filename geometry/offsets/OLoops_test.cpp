@@ -387,6 +387,42 @@ TEST(OLoops, ExportWalksAnOpenChainBackToItsStart) {
   ExpectNear(Pos(out.items[chains[0].first + 1]->PC(1)), c, 0);
 }
 
+// Pieces that come in their ring's order, each start named once, go out
+// as that one closed ring from the first piece on; the same pieces with the
+// last one ending elsewhere close nothing, so a ring's export keeps none of
+// them and an open loop's keeps them as one open chain, in order.
+TEST(OLoops, ExportKeepsARingInItsOrderAndNoChainThatFailsToClose) {
+  const V3 a(0, 0, 0), b(1, 0, 0), c(1, 1, 0), d(0, 1, 0);
+  struct Row {
+    const char* name;
+    bool closed;
+    int lastEnd;  // the point number the last piece ends at (0 closes the ring)
+    std::vector<int> chainCounts;
+    bool chainClosed;
+  };
+  for (const Row& row : {Row{"ring", true, 0, {4}, true}, Row{"ring with a gap", true, 7, {}, false},
+                         Row{"open chain", false, 7, {4}, false}}) {
+    SCOPED_TRACE(row.name);
+    Loops set;
+    AddLoop(set, {Line(a, b), Line(b, c), Line(c, d), Line(d, a)}, 0.0, row.closed);
+    const std::vector<int> recs = Chain(set, 0);
+    ASSERT_EQ(recs.size(), 4u);
+    NameEnds(set, recs, {{0, 1}, {1, 2}, {2, 3}, {3, row.lastEnd}});
+    DynamicArray<IhSegIntr> chains;
+    Container<Seg> out;
+    set.loops[0].ExportSegOutFast(chains, out, set.data, 0);
+    std::vector<int> counts;
+    for (int i = 0; i < chains.count; ++i) counts.push_back(chains[i].count);
+    ASSERT_EQ(counts, row.chainCounts);
+    for (int i = 0; i < chains.count; ++i) {
+      // From the first record's piece on, in the records' order.
+      for (int k = 0; k < chains[i].count; ++k) EXPECT_EQ(out.items[chains[i].first + k]->id, recs[k]);
+      const Seg& last = *out.items[chains[i].first + chains[i].count - 1];
+      EXPECT_EQ(last.PC(1).pnt == out.items[chains[i].first]->PC(0).pnt, row.chainClosed);
+    }
+  }
+}
+
 TEST(OLoops, FoldedRecordIsDividedAndItsPiecesNeverBridged) {
   VectorArray<V3, double> p;
   for (V3 v : {V3(0, 0, 0), V3(1, 1, 0), V3(2, 0, 0)}) p.Add(v, 4);

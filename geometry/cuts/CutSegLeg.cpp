@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "geometry/cuts/BubblePieces.h"
 #include "geometry/cuts/CutSearchImpl.h"
@@ -15,12 +17,128 @@ using namespace cutsearch;
 namespace {
 
 constexpr double kParamMerge = 0.0001;
+// Piece pairs of one range pair up to which the pair loop meets them all.
+constexpr long kIndexedPairs = 4096;
 
 Index* NewIndex(Container<Index>& indices) {
   auto* idx = new Index(-1);
   indices.items = MoveItemToCont(indices.items, indices.count, indices.capacity, idx, 16);
   return idx;
 }
+
+// The pieces of one side of a search, for the chord crossings the pair loop
+// asks for: which pieces of that side have chords that might cross a given
+// chord. Two chords that cross (IntersectLines true: both fractions in
+// [0, 1] once snapped within tol of the ends) meet inside both chords' boxes
+// grown by tol; the boxes here are grown by a good deal more, so that the
+// rounding of nearly parallel chords' fractions, and the search's 10 tol of
+// acceptance, stay inside too. Chords with a coordinate that is not finite
+// never cross and are left out. The lookup costs the pieces near the chord
+// instead of the whole side, so that a capped search (a thousand pieces and
+// more a side) stays near-linear in them.
+template <class T>
+class ChordBoxes {
+ public:
+  ChordBoxes(const Container<Bubble2Pnt<T>>& list, e_PAxis axis, T tol) {
+    if (IsPrincipalAxis(axis)) {
+      comps_[0] = xpaxis[axis];
+      comps_[1] = ypaxis[axis];
+      ncomp_ = 2;
+    } else {
+      ncomp_ = 3;
+    }
+    margin_ = T(16) * tol;
+    boxes_.reserve(static_cast<std::size_t>(list.count));
+    T lo[3], hi[3];
+    T spreadLo[3], spreadHi[3];
+    for (int c = 0; c < 3; ++c) {
+      spreadLo[c] = std::numeric_limits<T>::max();
+      spreadHi[c] = std::numeric_limits<T>::lowest();
+    }
+    for (int k = 0; k < list.count; ++k) {
+      if (!Bounds(*list.items[k], lo, hi)) continue;
+      Box b;
+      b.k = k;
+      for (int c = 0; c < ncomp_; ++c) {
+        b.lo[c] = lo[c];
+        b.hi[c] = hi[c];
+        spreadLo[c] = std::min(spreadLo[c], (lo[c] + hi[c]) / T(2));
+        spreadHi[c] = std::max(spreadHi[c], (lo[c] + hi[c]) / T(2));
+      }
+      boxes_.push_back(b);
+    }
+    // Sorted along the component the chords spread over most.
+    for (int c = 1; c < ncomp_; ++c)
+      if (spreadHi[c] - spreadLo[c] > spreadHi[key_] - spreadLo[key_]) key_ = c;
+    std::vector<T> widths;
+    widths.reserve(boxes_.size());
+    for (const Box& b : boxes_) widths.push_back(b.hi[key_] - b.lo[key_]);
+    // Chords much wider than most along the key are few; they are tried by
+    // every lookup, so that one of them does not widen every window.
+    T wideFrom = std::numeric_limits<T>::max();
+    if (!widths.empty()) {
+      std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
+      wideFrom = T(8) * widths[widths.size() / 2] + margin_;
+    }
+    std::vector<Box> narrow;
+    narrow.reserve(boxes_.size());
+    for (const Box& b : boxes_) {
+      if (b.hi[key_] - b.lo[key_] > wideFrom) {
+        wide_.push_back(b);
+      } else {
+        narrow.push_back(b);
+        maxWidth_ = std::max(maxWidth_, b.hi[key_] - b.lo[key_]);
+      }
+    }
+    std::sort(narrow.begin(), narrow.end(), [this](const Box& x, const Box& y) { return x.lo[key_] < y.lo[key_]; });
+    boxes_.swap(narrow);
+  }
+
+  // Appends to out, in increasing order, every piece whose box meets the
+  // grown box of piece p's chord; nothing when p's chord is not finite.
+  void Candidates(const Bubble2Pnt<T>& p, std::vector<int>& out) const {
+    out.clear();
+    T lo[3], hi[3];
+    if (!Bounds(p, lo, hi)) return;
+    for (int c = 0; c < ncomp_; ++c) {
+      lo[c] -= margin_;
+      hi[c] += margin_;
+    }
+    auto meets = [&](const Box& b) {
+      for (int c = 0; c < ncomp_; ++c)
+        if (b.hi[c] < lo[c] || b.lo[c] > hi[c]) return false;
+      return true;
+    };
+    const T from = lo[key_] - maxWidth_;
+    auto it = std::lower_bound(boxes_.begin(), boxes_.end(), from,
+                               [this](const Box& b, T v) { return b.lo[key_] < v; });
+    for (; it != boxes_.end() && it->lo[key_] <= hi[key_]; ++it)
+      if (meets(*it)) out.push_back(it->k);
+    for (const Box& b : wide_)
+      if (meets(b)) out.push_back(b.k);
+    std::sort(out.begin(), out.end());
+  }
+
+ private:
+  struct Box {
+    T lo[3], hi[3];
+    int k;
+  };
+  std::vector<Box> boxes_, wide_;
+  int comps_[3] = {0, 1, 2};
+  int ncomp_ = 3, key_ = 0;
+  T margin_ = T(0), maxWidth_ = T(0);
+
+  bool Bounds(const Bubble2Pnt<T>& p, T* lo, T* hi) const {
+    for (int c = 0; c < ncomp_; ++c) {
+      const T u = p.p0[comps_[c]], v = p.p1[comps_[c]];
+      if (!std::isfinite(u) || !std::isfinite(v)) return false;
+      lo[c] = std::min(u, v);
+      hi[c] = std::max(u, v);
+    }
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -244,53 +362,81 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
   const T sta = sa.StartT(), eta = sa.EndT(), stb = sb.StartT(), etb = sb.EndT();
   int n = 0;
   int refinements = 0;
-  for (int i = 0; i < la.count && refinements < kPieceCap; ++i) {
-    for (int k = 0; k < lb.count && refinements < kPieceCap; ++k) {
-      const Bubble2Pnt<T>& pa = *la.items[i];
-      const Bubble2Pnt<T>& pb = *lb.items[k];
-      T a0 = pa.t0, a1 = pa.t1, b0 = pb.t0, b1 = pb.t1;
-      T s = 0, t = 0;
-      if (a0 == sta) {
-        a1 = a0;
-      } else if (a1 == eta) {
-        a0 = a1;
-      } else if (b0 == stb) {
-        b1 = b0;
-      } else if (b1 == etb) {
-        b0 = b1;
-      } else {
-        T fa, fb;
-        if (!IntersectLines(fa, fb, pa.p0, pa.p1, pb.p0, pb.p1, tol, axis)) continue;
-        s = a0 + (a1 - a0) * fa;
-        t = b0 + (b1 - b0) * fb;
-      }
-      Vec3<T> PA, PB;
-      sa.CalcPnt(PA, a0);
-      sb.CalcPnt(PB, b0);
-      ++refinements;
-      T ps = s, pt = t;
-      for (int it = 0; it < kRefineIterations; ++it) {
-        T s2, t2;
-        Closest(s2, PA, sa, PB, a0, a1);
-        Closest(t2, PB, sb, PA, b0, b1);
-        s = s2;
-        t = t2;
-        if (t2 == pt || s2 == ps) break;
-        ps = s2;
-        pt = t2;
-      }
-      if (!PA.IsFinite() || !PB.IsFinite()) continue;
-      if (!(Dist(PA, PB, axis) < 10 * tol)) continue;
-      if ((PA - PB).Len() < tol) PB = PA;
-      const int before = cuts.count;
-      const int ia = AddCutThresh(SegCutLeg<T>(PA, s), tol);
-      SegCutLeg<T>* ca = ia >= 0 ? cuts.items[ia] : nullptr;
-      const int ib = other.AddCutThresh(SegCutLeg<T>(PB, t), tol);
-      SegCutLeg<T>* cb = ib >= 0 ? other.cuts.items[ib] : nullptr;
-      if (ca && cb) Tie(indices, *ca, *cb);
-      if (!capped || cuts.count > before) ++n;
-      break;
+  // One pair of pieces: true when it gave the crossing of piece i (the
+  // other pieces are then not tried for it).
+  auto tryPair = [&](int i, int k) {
+    const Bubble2Pnt<T>& pa = *la.items[i];
+    const Bubble2Pnt<T>& pb = *lb.items[k];
+    T a0 = pa.t0, a1 = pa.t1, b0 = pb.t0, b1 = pb.t1;
+    T s = 0, t = 0;
+    if (a0 == sta) {
+      a1 = a0;
+    } else if (a1 == eta) {
+      a0 = a1;
+    } else if (b0 == stb) {
+      b1 = b0;
+    } else if (b1 == etb) {
+      b0 = b1;
+    } else {
+      T fa, fb;
+      if (!IntersectLines(fa, fb, pa.p0, pa.p1, pb.p0, pb.p1, tol, axis)) return false;
+      s = a0 + (a1 - a0) * fa;
+      t = b0 + (b1 - b0) * fb;
     }
+    Vec3<T> PA, PB;
+    sa.CalcPnt(PA, a0);
+    sb.CalcPnt(PB, b0);
+    ++refinements;
+    T ps = s, pt = t;
+    for (int it = 0; it < kRefineIterations; ++it) {
+      T s2, t2;
+      Closest(s2, PA, sa, PB, a0, a1);
+      Closest(t2, PB, sb, PA, b0, b1);
+      s = s2;
+      t = t2;
+      if (t2 == pt || s2 == ps) break;
+      ps = s2;
+      pt = t2;
+    }
+    if (!PA.IsFinite() || !PB.IsFinite()) return false;
+    if (!(Dist(PA, PB, axis) < 10 * tol)) return false;
+    if ((PA - PB).Len() < tol) PB = PA;
+    const int before = cuts.count;
+    const int ia = AddCutThresh(SegCutLeg<T>(PA, s), tol);
+    SegCutLeg<T>* ca = ia >= 0 ? cuts.items[ia] : nullptr;
+    const int ib = other.AddCutThresh(SegCutLeg<T>(PB, t), tol);
+    SegCutLeg<T>* cb = ib >= 0 ? other.cuts.items[ib] : nullptr;
+    if (ca && cb) Tie(indices, *ca, *cb);
+    if (!capped || cuts.count > before) ++n;
+    return true;
+  };
+  // Every pair in order, a's pieces outside, b's inside. Where the lists are
+  // long, only the pairs that can reach the refinement are met, in the same
+  // order: those at a segment's end (no chord test), and those whose chords'
+  // boxes meet.
+  if (static_cast<long>(la.count) * lb.count <= kIndexedPairs) {
+    for (int i = 0; i < la.count && refinements < kPieceCap; ++i)
+      for (int k = 0; k < lb.count && refinements < kPieceCap; ++k)
+        if (tryPair(i, k)) break;
+    return n;
+  }
+  const ChordBoxes<T> boxes(lb, axis, tol);
+  std::vector<int> ends, near, merged;
+  for (int k = 0; k < lb.count; ++k)
+    if (lb.items[k]->t0 == stb || lb.items[k]->t1 == etb) ends.push_back(k);
+  for (int i = 0; i < la.count && refinements < kPieceCap; ++i) {
+    const Bubble2Pnt<T>& pa = *la.items[i];
+    if (pa.t0 == sta || pa.t1 == eta) {
+      for (int k = 0; k < lb.count && refinements < kPieceCap; ++k)
+        if (tryPair(i, k)) break;
+      continue;
+    }
+    boxes.Candidates(pa, near);
+    merged.clear();
+    std::merge(near.begin(), near.end(), ends.begin(), ends.end(), std::back_inserter(merged));
+    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+    for (std::size_t j = 0; j < merged.size() && refinements < kPieceCap; ++j)
+      if (tryPair(i, merged[j])) break;
   }
   return n;
 }

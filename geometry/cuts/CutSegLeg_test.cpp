@@ -178,6 +178,46 @@ TEST(CutSegLeg, PieceCapBindsNearADipAndBothCrossingsStillCome) {
   }
 }
 
+// The same dip laid along each view's axes, the parabola moved along the
+// view (a free view has no such direction): a capped search meets its long
+// lists' piece pairs through their chords' boxes in the view's plane (in
+// space for a free view), and must still meet the two pairs that cross.
+TEST(CutSegLeg, CappedSearchFindsBothCrossingsInEveryView) {
+  const double r = 1 / std::sqrt(2.0);
+  struct Case {
+    const char* name;
+    e_PAxis axis;
+    V3 u, v;   // where the line's direction and the dip's go
+    V3 depth;  // the parabola's shift along the view
+  } cases[] = {
+      {"top view, along x", PAXIS_PZ, {1, 0, 0}, {0, 1, 0}, {0, 0, 3}},
+      {"top view, along y", PAXIS_PZ, {0, 1, 0}, {-1, 0, 0}, {0, 0, -3}},
+      {"top view, slanted", PAXIS_NZ, {r, r, 0}, {-r, r, 0}, {0, 0, 3}},
+      {"side view", PAXIS_PX, {0, 0, 1}, {0, 1, 0}, {3, 0, 0}},
+      {"front view, along z", PAXIS_NY, {0, 0, -1}, {1, 0, 0}, {0, 3, 0}},
+      {"free view", PAXIS_FREE, {r, 0, r}, {0, 1, 0}, {0, 0, 0}},
+  };
+  const double dip = 4e-6, x = std::sqrt(dip);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto at = [&](double a, double b) { return c.u * a + c.v * b; };
+    auto line = Cubic(at(-1, 0), at(-1.0 / 3, 0), at(1.0 / 3, 0), at(1, 0));
+    auto par = Cubic(at(-1, 1 - dip) + c.depth, at(-1.0 / 3, -1.0 / 3 - dip) + c.depth,
+                     at(1.0 / 3, -1.0 / 3 - dip) + c.depth, at(1, 1 - dip) + c.depth);
+    CutSegLeg<double> la(*line), lb(*par);
+    Container<Index> indices;
+    EXPECT_EQ(la.IntersectSeg(indices, lb, false, c.axis, 1e-8), 2);
+    ASSERT_EQ(la.cuts.count, 2);
+    ASSERT_EQ(lb.cuts.count, 2);
+    EXPECT_EQ(indices.count, 2);
+    for (int k = 0; k < 2; ++k) {
+      const V3 d = *la.cuts.items[k]->pos - at(k == 0 ? -x : x, 0);
+      EXPECT_LT(d.Len(), 1e-5);
+      EXPECT_EQ(la.cuts.items[k]->link.Obj(), lb.cuts.items[k]->link.Obj());
+    }
+  }
+}
+
 TEST(CutSegLeg, JointsAreNoCrossings) {
   // One shared end point by index.
   LineSegment<double> a(V3(0, 0, 0), V3(2, 0, 0), 0, 1, -1), b(V3(2, 0, 0), V3(2, 2, 0), 1, 2, -1);

@@ -288,16 +288,12 @@ template <class T>
 int CutSegLeg<T>::IntersectCurSeg(Container<Index>& indices, CutSegLeg& other, bool chain, e_PAxis axis,
                                   T tol) {
   int n = 0;
-  if (&other == this && chain) {
-    for (int i = 0; i < isoRanges.count; ++i)
-      for (int k = i + 2; k < isoRanges.count; ++k)
-        n += IntersectCurSegRange(indices, *this, true, i, k, axis, tol);
-    return n;
-  }
-  if (BaseSegment<T>::IsEqualCpFwd(*seg, *other.seg, tol) || BaseSegment<T>::IsEqualCpRev(*seg, *other.seg, tol))
+  const bool self = &other == this && chain;
+  if (!self &&
+      (BaseSegment<T>::IsEqualCpFwd(*seg, *other.seg, tol) || BaseSegment<T>::IsEqualCpRev(*seg, *other.seg, tol)))
     return 0;
-  for (int i = 0; i < isoRanges.count; ++i)
-    for (int k = 0; k < other.isoRanges.count; ++k)
+  for (int i = 0; i < isoRanges.count && !(budget && budget->Spent()); ++i)
+    for (int k = self ? i + 2 : 0; k < other.isoRanges.count && !(budget && budget->Spent()); ++k)
       n += IntersectCurSegRange(indices, other, chain, i, k, axis, tol);
   return n;
 }
@@ -306,6 +302,7 @@ template <class T>
 int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& other, bool chain, int rangeA,
                                        int rangeB, e_PAxis axis, T tol) {
   if (rangeA < 0 || rangeA >= isoRanges.count || rangeB < 0 || rangeB >= other.isoRanges.count) return 0;
+  if (budget && !budget->Spend(1)) return 0;
   const BaseSegment<T>& sa = *seg;
   const BaseSegment<T>& sb = *other.seg;
   if (chain) {
@@ -337,6 +334,7 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
     if (divA) DivideBubbles(rangeA);
     if (divB) other.DivideBubbles(rangeB);
     ReduceBubbles(*this, rangeA, other, rangeB, axis);
+    if (budget && !budget->Spend(static_cast<long>(na) + nb)) return 0;
     if (la.count > kPieceCap || lb.count > kPieceCap) {
       capped = true;
       break;
@@ -362,9 +360,11 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
   const T sta = sa.StartT(), eta = sa.EndT(), stb = sb.StartT(), etb = sb.EndT();
   int n = 0;
   int refinements = 0;
+  auto spent = [&] { return budget && budget->Spent(); };
   // One pair of pieces: true when it gave the crossing of piece i (the
-  // other pieces are then not tried for it).
+  // other pieces are then not tried for it), or when the budget ran out.
   auto tryPair = [&](int i, int k) {
+    if (budget && !budget->Spend(1)) return true;
     const Bubble2Pnt<T>& pa = *la.items[i];
     const Bubble2Pnt<T>& pb = *lb.items[k];
     T a0 = pa.t0, a1 = pa.t1, b0 = pb.t0, b1 = pb.t1;
@@ -389,6 +389,7 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
     ++refinements;
     T ps = s, pt = t;
     for (int it = 0; it < kRefineIterations; ++it) {
+      if (budget && !budget->Spend(1)) return true;
       T s2, t2;
       Closest(s2, PA, sa, PB, a0, a1);
       Closest(t2, PB, sb, PA, b0, b1);
@@ -415,7 +416,7 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
   // order: those at a segment's end (no chord test), and those whose chords'
   // boxes meet.
   if (static_cast<long>(la.count) * lb.count <= kIndexedPairs) {
-    for (int i = 0; i < la.count && refinements < kPieceCap; ++i)
+    for (int i = 0; i < la.count && refinements < kPieceCap && !spent(); ++i)
       for (int k = 0; k < lb.count && refinements < kPieceCap; ++k)
         if (tryPair(i, k)) break;
     return n;
@@ -424,7 +425,7 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
   std::vector<int> ends, near, merged;
   for (int k = 0; k < lb.count; ++k)
     if (lb.items[k]->t0 == stb || lb.items[k]->t1 == etb) ends.push_back(k);
-  for (int i = 0; i < la.count && refinements < kPieceCap; ++i) {
+  for (int i = 0; i < la.count && refinements < kPieceCap && !spent(); ++i) {
     const Bubble2Pnt<T>& pa = *la.items[i];
     if (pa.t0 == sta || pa.t1 == eta) {
       for (int k = 0; k < lb.count && refinements < kPieceCap; ++k)

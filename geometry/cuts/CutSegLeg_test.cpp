@@ -218,6 +218,49 @@ TEST(CutSegLeg, CappedSearchFindsBothCrossingsInEveryView) {
   }
 }
 
+// A budget shared by searches stops them once spent. The capped dip above
+// spends some number of units u in full: a budget of more than u changes
+// nothing; u or less leaves it spent (half of u before the second crossing
+// is found); and a spent budget lets no further search of the list add a
+// cut.
+TEST(CutSegLeg, SpentBudgetStopsTheSearches) {
+  auto line = Cubic(V3(-1, 0, 0), V3(-1.0 / 3, 0, 0), V3(1.0 / 3, 0, 0), V3(1, 0, 0));
+  const double dip = 4e-6;
+  auto par = Cubic(V3(-1, 1 - dip, 0), V3(-1.0 / 3, -1.0 / 3 - dip, 0), V3(1.0 / 3, -1.0 / 3 - dip, 0),
+                   V3(1, 1 - dip, 0));
+  auto search = [&](SearchBudget* budget, CutSegLeg<double>& la, CutSegLeg<double>& lb) {
+    la.budget = budget;
+    Container<Index> indices;
+    return la.IntersectSeg(indices, lb, false, PAXIS_PZ, 1e-8);
+  };
+  const long ample = 1L << 40;
+  SearchBudget full(ample);
+  CutSegLeg<double> fa(*line), fb(*par);
+  ASSERT_EQ(search(&full, fa, fb), 2);
+  const long used = ample - full.left;
+  ASSERT_GT(used, 1000);  // a capped search: many rounds of many pieces
+  for (long units : {used + 1, used, used / 2, 1L}) {
+    SCOPED_TRACE(units);
+    const bool enough = units > used;
+    SearchBudget budget(units);
+    CutSegLeg<double> la(*line), lb(*par);
+    const int n = search(&budget, la, lb);
+    EXPECT_EQ(budget.Spent(), !enough);
+    if (enough) {
+      EXPECT_EQ(n, 2);
+      ASSERT_EQ(la.cuts.count, fa.cuts.count);
+      for (int k = 0; k < la.cuts.count; ++k) EXPECT_EQ(la.cuts.items[k]->t, fa.cuts.items[k]->t);
+      continue;
+    }
+    if (units <= used / 2) {
+      EXPECT_LT(n, 2);
+    }
+    CutSegLeg<double> again(*line), other(*par);
+    EXPECT_EQ(search(&budget, again, other), 0);
+    EXPECT_EQ(again.cuts.count + other.cuts.count, 0);
+  }
+}
+
 TEST(CutSegLeg, JointsAreNoCrossings) {
   // One shared end point by index.
   LineSegment<double> a(V3(0, 0, 0), V3(2, 0, 0), 0, 1, -1), b(V3(2, 0, 0), V3(2, 2, 0), 1, 2, -1);

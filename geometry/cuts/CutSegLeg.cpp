@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "geometry/cuts/BubblePieces.h"
@@ -138,6 +139,77 @@ class ChordBoxes {
     }
     return true;
   }
+};
+
+// Whether two piece bubbles touch, exactly as the pruning of the piece lists
+// decides it (BubblePieces): |c1 - c2| - r1 - r2 <= 0, in space when inSpace
+// or the first has no principal view, else in its view plane.
+template <class T>
+bool BubblesTouch(const Bubble2Pnt<T>& p, const Bubble2Pnt<T>& q, bool inSpace) {
+  T d;
+  if (inSpace || !IsPrincipalAxis(p.axis)) {
+    d = (p.centre - q.centre).Len();
+  } else {
+    const int x = xpaxis[p.axis], y = ypaxis[p.axis];
+    const T dx = p.centre[x] - q.centre[x], dy = p.centre[y] - q.centre[y];
+    d = std::sqrt(dx * dx + dy * dy);
+  }
+  return d - p.radius - q.radius <= T(0);
+}
+
+// The first piece of every iso range of a segment, as a range search
+// starts it: the bubble of the chord between the range's ends. Sorted by
+// one centre coordinate, so that the ranges touching a given bubble are
+// found among those whose coordinate lies within the two radii.
+template <class T>
+class RangeBubbles {
+ public:
+  std::vector<Bubble2Pnt<T>> bubbles;  // by range
+
+  RangeBubbles(const BaseSegment<T>& seg, const DynamicArray<Range<T>>& ranges, e_PAxis axis) {
+    bubbles.resize(static_cast<std::size_t>(ranges.count));
+    comp_ = IsFreeAxis(axis) || !IsPrincipalAxis(axis) ? 0 : xpaxis[axis];
+    for (int r = 0; r < ranges.count; ++r) {
+      Bubble2Pnt<T>& p = bubbles[static_cast<std::size_t>(r)];
+      p.t0 = ranges[r].lo;
+      p.t1 = ranges[r].hi;
+      seg.CalcPnt(p.p0, p.t0);
+      seg.CalcPnt(p.p1, p.t1);
+      p.Set2Pnt(p.p0, p.p1, axis);
+      const T key = p.centre[comp_];
+      if (std::isfinite(key) && std::isfinite(p.radius) && IsPrincipalAxis(p.axis) == IsPrincipalAxis(axis)) {
+        keys_.emplace_back(key, r);
+        maxRadius_ = std::max(maxRadius_, p.radius);
+      } else {
+        odd_.push_back(r);
+      }
+    }
+    std::sort(keys_.begin(), keys_.end());
+  }
+
+  // The ranges whose bubble touches p, in increasing order.
+  void Touching(const Bubble2Pnt<T>& p, bool inSpace, std::vector<int>& out) const {
+    out.clear();
+    const T kp = p.centre[comp_];
+    const T reach = (p.radius + maxRadius_) * T(1 + 1e-6) + std::sqrt(std::numeric_limits<T>::min());
+    if (!std::isfinite(kp) || !std::isfinite(reach)) {
+      for (std::size_t r = 0; r < bubbles.size(); ++r)
+        if (BubblesTouch(p, bubbles[r], inSpace)) out.push_back(static_cast<int>(r));
+      return;
+    }
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), std::make_pair(kp - reach, -1));
+    for (; it != keys_.end() && it->first <= kp + reach; ++it)
+      if (BubblesTouch(p, bubbles[static_cast<std::size_t>(it->second)], inSpace)) out.push_back(it->second);
+    for (int r : odd_)
+      if (BubblesTouch(p, bubbles[static_cast<std::size_t>(r)], inSpace)) out.push_back(r);
+    std::sort(out.begin(), out.end());
+  }
+
+ private:
+  int comp_ = 0;
+  std::vector<std::pair<T, int>> keys_;
+  std::vector<int> odd_;  // centre or radius not finite: always tried
+  T maxRadius_ = T(0);
 };
 
 }  // namespace
@@ -292,9 +364,26 @@ int CutSegLeg<T>::IntersectCurSeg(Container<Index>& indices, CutSegLeg& other, b
   if (!self &&
       (BaseSegment<T>::IsEqualCpFwd(*seg, *other.seg, tol) || BaseSegment<T>::IsEqualCpRev(*seg, *other.seg, tol)))
     return 0;
-  for (int i = 0; i < isoRanges.count && !(budget && budget->Spent()); ++i)
-    for (int k = self ? i + 2 : 0; k < other.isoRanges.count && !(budget && budget->Spent()); ++k)
-      n += IntersectCurSegRange(indices, other, chain, i, k, axis, tol);
+  auto spent = [&] { return budget && budget->Spent(); };
+  const int na = isoRanges.count, nb = other.isoRanges.count;
+  if (static_cast<long>(na) * nb <= kIndexedPairs) {
+    for (int i = 0; i < na && !spent(); ++i)
+      for (int k = self ? i + 2 : 0; k < nb && !spent(); ++k)
+        n += IntersectCurSegRange(indices, other, chain, i, k, axis, tol);
+    return n;
+  }
+  // Many ranges (a long curve's spans): a range pair starts from one piece a
+  // side, the chord bubble of each range, and the pairs whose two bubbles do
+  // not touch are pruned to nothing there and find nothing. Only the others
+  // are searched, in the same order.
+  const RangeBubbles<T> ra(*seg, isoRanges, axis), rb(*other.seg, other.isoRanges, axis);
+  const bool inSpace = IsFreeAxis(axis);
+  std::vector<int> near;
+  for (int i = 0; i < na && !spent(); ++i) {
+    rb.Touching(ra.bubbles[static_cast<std::size_t>(i)], inSpace, near);
+    for (std::size_t j = 0; j < near.size() && !spent(); ++j)
+      if (!self || near[j] >= i + 2) n += IntersectCurSegRange(indices, other, chain, i, near[j], axis, tol);
+  }
   return n;
 }
 

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/PRef.h"
 
 namespace {
@@ -258,6 +260,59 @@ TEST(CutSegLeg, SpentBudgetStopsTheSearches) {
     CutSegLeg<double> again(*line), other(*par);
     EXPECT_EQ(search(&budget, again, other), 0);
     EXPECT_EQ(again.cuts.count + other.cuts.count, 0);
+  }
+}
+
+// Long curves of many ranges meet only the range pairs whose first bubbles
+// touch. A cubic wave of 80 control points (79 ranges) crosses a straight
+// cubic of as many at every half period; the views decide which
+// coordinates the bubbles compare in.
+TEST(CutSegLeg, ManySpansFindEveryCrossing) {
+  constexpr int kPoints = 80, kHalfWaves = 10;
+  const double kPi = 3.141592653589793;
+  auto spline = [](const std::vector<V3>& pts) {
+    VectorArray<V3, double> q;
+    for (const V3& p : pts) q.Add(p, static_cast<int>(pts.size()));
+    auto s = std::make_unique<NurbsSegment<double>>();
+    s->AllocSeg(q, nullptr, 3, false);
+    return s;
+  };
+  struct Case {
+    const char* name;
+    e_PAxis axis;
+    V3 u, v;  // where x and y of the plan go
+  } cases[] = {
+      {"top view", PAXIS_PZ, {1, 0, 0}, {0, 1, 0}},
+      {"top view, along y", PAXIS_PZ, {0, 1, 0}, {1, 0, 0}},
+      {"side view", PAXIS_PX, {0, 0, 1}, {0, 1, 0}},
+      {"free view", PAXIS_FREE, {0.6, 0.8, 0}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<V3> wave, flat;
+    for (int i = 0; i < kPoints; ++i) {
+      // x from -0.5 to kHalfWaves + 0.5 half periods: a zero crossing near
+      // every whole x from 0 to kHalfWaves, none near the ends.
+      const double x = -0.5 + (kHalfWaves + 1.0) * i / (kPoints - 1);
+      wave.push_back(c.u * x + c.v * std::sin(kPi * x));
+      flat.push_back(c.u * x + c.v * 0.0);
+    }
+    auto a = spline(wave), b = spline(flat);
+    CutSegLeg<double> la(*a), lb(*b);
+    ASSERT_EQ(la.isoRanges.count, kPoints - 1);
+    ASSERT_EQ(lb.isoRanges.count, kPoints - 1);
+    Container<Index> indices;
+    la.IntersectSeg(indices, lb, false, c.axis, 1e-9);
+    EXPECT_EQ(indices.count, kHalfWaves + 1);
+    ASSERT_EQ(la.cuts.count, kHalfWaves + 1);
+    for (int k = 0; k < la.cuts.count; ++k) {
+      // Spline wave and spline line are not the sine and its axis: the
+      // crossing lies near a whole x, on the line.
+      const V3 p = *la.cuts.items[k]->pos;
+      const double x = p.Dot(c.u);
+      EXPECT_NEAR(x, k, 0.05);
+      EXPECT_NEAR(p.Dot(c.v), 0, 1e-6);
+    }
   }
 }
 

@@ -18,7 +18,9 @@ using namespace cutsearch;
 namespace {
 
 constexpr double kParamMerge = 0.0001;
-// Piece pairs of one range pair up to which the pair loop meets them all.
+// Pairs up to which a search meets them all: of pieces in one range pair,
+// of ranges in one pair of segments. Past it, only the pairs that can find
+// something (the answer is the same).
 constexpr long kIndexedPairs = 4096;
 
 Index* NewIndex(Container<Index>& indices) {
@@ -33,7 +35,9 @@ Index* NewIndex(Container<Index>& indices) {
 // [0, 1] once snapped within tol of the ends) meet inside both chords' boxes
 // grown by tol; the boxes here are grown by a good deal more, so that the
 // rounding of nearly parallel chords' fractions, and the search's 10 tol of
-// acceptance, stay inside too. Chords with a coordinate that is not finite
+// acceptance, stay inside too. (Chords on one line and farther apart than
+// that, whose rounded fractions may land anywhere, are passed over: they do
+// not cross.) Chords with a coordinate that is not finite
 // never cross and are left out. The lookup costs the pieces near the chord
 // instead of the whole side, so that a capped search (a thousand pieces and
 // more a side) stays near-linear in them.

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "geometry/cuts/BubblePieces.h"
 #include "geometry/cuts/CutSearchImpl.h"
@@ -15,12 +18,203 @@ using namespace cutsearch;
 namespace {
 
 constexpr double kParamMerge = 0.0001;
+// Pairs up to which a search meets them all: of pieces in one range pair,
+// of ranges in one pair of segments. Past it, only the pairs that can find
+// something (the answer is the same).
+constexpr long kIndexedPairs = 4096;
 
 Index* NewIndex(Container<Index>& indices) {
   auto* idx = new Index(-1);
   indices.items = MoveItemToCont(indices.items, indices.count, indices.capacity, idx, 16);
   return idx;
 }
+
+// The pieces of one side of a search, for the chord crossings the pair loop
+// asks for: which pieces of that side have chords that might cross a given
+// chord. Two chords that cross (IntersectLines true: both fractions in
+// [0, 1] once snapped within tol of the ends) meet inside both chords' boxes
+// grown by tol; the boxes here are grown by a good deal more, so that the
+// rounding of nearly parallel chords' fractions, and the search's 10 tol of
+// acceptance, stay inside too. (Chords on one line and farther apart than
+// that, whose rounded fractions may land anywhere, are passed over: they do
+// not cross.) Chords with a coordinate that is not finite
+// never cross and are left out. The lookup costs the pieces near the chord
+// instead of the whole side, so that a capped search (a thousand pieces and
+// more a side) stays near-linear in them.
+template <class T>
+class ChordBoxes {
+ public:
+  ChordBoxes(const Container<Bubble2Pnt<T>>& list, e_PAxis axis, T tol) {
+    if (IsPrincipalAxis(axis)) {
+      comps_[0] = xpaxis[axis];
+      comps_[1] = ypaxis[axis];
+      ncomp_ = 2;
+    } else {
+      ncomp_ = 3;
+    }
+    margin_ = T(16) * tol;
+    boxes_.reserve(static_cast<std::size_t>(list.count));
+    T lo[3], hi[3];
+    T spreadLo[3], spreadHi[3];
+    for (int c = 0; c < 3; ++c) {
+      spreadLo[c] = std::numeric_limits<T>::max();
+      spreadHi[c] = std::numeric_limits<T>::lowest();
+    }
+    for (int k = 0; k < list.count; ++k) {
+      if (!Bounds(*list.items[k], lo, hi)) continue;
+      Box b;
+      b.k = k;
+      for (int c = 0; c < ncomp_; ++c) {
+        b.lo[c] = lo[c];
+        b.hi[c] = hi[c];
+        spreadLo[c] = std::min(spreadLo[c], (lo[c] + hi[c]) / T(2));
+        spreadHi[c] = std::max(spreadHi[c], (lo[c] + hi[c]) / T(2));
+      }
+      boxes_.push_back(b);
+    }
+    // Sorted along the component the chords spread over most.
+    for (int c = 1; c < ncomp_; ++c)
+      if (spreadHi[c] - spreadLo[c] > spreadHi[key_] - spreadLo[key_]) key_ = c;
+    std::vector<T> widths;
+    widths.reserve(boxes_.size());
+    for (const Box& b : boxes_) widths.push_back(b.hi[key_] - b.lo[key_]);
+    // Chords much wider than most along the key are few; they are tried by
+    // every lookup, so that one of them does not widen every window.
+    T wideFrom = std::numeric_limits<T>::max();
+    if (!widths.empty()) {
+      std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
+      wideFrom = T(8) * widths[widths.size() / 2] + margin_;
+    }
+    std::vector<Box> narrow;
+    narrow.reserve(boxes_.size());
+    for (const Box& b : boxes_) {
+      if (b.hi[key_] - b.lo[key_] > wideFrom) {
+        wide_.push_back(b);
+      } else {
+        narrow.push_back(b);
+        maxWidth_ = std::max(maxWidth_, b.hi[key_] - b.lo[key_]);
+      }
+    }
+    std::sort(narrow.begin(), narrow.end(), [this](const Box& x, const Box& y) { return x.lo[key_] < y.lo[key_]; });
+    boxes_.swap(narrow);
+  }
+
+  // Appends to out, in increasing order, every piece whose box meets the
+  // grown box of piece p's chord; nothing when p's chord is not finite.
+  void Candidates(const Bubble2Pnt<T>& p, std::vector<int>& out) const {
+    out.clear();
+    T lo[3], hi[3];
+    if (!Bounds(p, lo, hi)) return;
+    for (int c = 0; c < ncomp_; ++c) {
+      lo[c] -= margin_;
+      hi[c] += margin_;
+    }
+    auto meets = [&](const Box& b) {
+      for (int c = 0; c < ncomp_; ++c)
+        if (b.hi[c] < lo[c] || b.lo[c] > hi[c]) return false;
+      return true;
+    };
+    const T from = lo[key_] - maxWidth_;
+    auto it = std::lower_bound(boxes_.begin(), boxes_.end(), from,
+                               [this](const Box& b, T v) { return b.lo[key_] < v; });
+    for (; it != boxes_.end() && it->lo[key_] <= hi[key_]; ++it)
+      if (meets(*it)) out.push_back(it->k);
+    for (const Box& b : wide_)
+      if (meets(b)) out.push_back(b.k);
+    std::sort(out.begin(), out.end());
+  }
+
+ private:
+  struct Box {
+    T lo[3], hi[3];
+    int k;
+  };
+  std::vector<Box> boxes_, wide_;
+  int comps_[3] = {0, 1, 2};
+  int ncomp_ = 3, key_ = 0;
+  T margin_ = T(0), maxWidth_ = T(0);
+
+  bool Bounds(const Bubble2Pnt<T>& p, T* lo, T* hi) const {
+    for (int c = 0; c < ncomp_; ++c) {
+      const T u = p.p0[comps_[c]], v = p.p1[comps_[c]];
+      if (!std::isfinite(u) || !std::isfinite(v)) return false;
+      lo[c] = std::min(u, v);
+      hi[c] = std::max(u, v);
+    }
+    return true;
+  }
+};
+
+// Whether two piece bubbles touch, exactly as the pruning of the piece lists
+// decides it (BubblePieces): |c1 - c2| - r1 - r2 <= 0, in space when inSpace
+// or the first has no principal view, else in its view plane.
+template <class T>
+bool BubblesTouch(const Bubble2Pnt<T>& p, const Bubble2Pnt<T>& q, bool inSpace) {
+  T d;
+  if (inSpace || !IsPrincipalAxis(p.axis)) {
+    d = (p.centre - q.centre).Len();
+  } else {
+    const int x = xpaxis[p.axis], y = ypaxis[p.axis];
+    const T dx = p.centre[x] - q.centre[x], dy = p.centre[y] - q.centre[y];
+    d = std::sqrt(dx * dx + dy * dy);
+  }
+  return d - p.radius - q.radius <= T(0);
+}
+
+// The first piece of every iso range of a segment, as a range search
+// starts it: the bubble of the chord between the range's ends. Sorted by
+// one centre coordinate, so that the ranges touching a given bubble are
+// found among those whose coordinate lies within the two radii.
+template <class T>
+class RangeBubbles {
+ public:
+  std::vector<Bubble2Pnt<T>> bubbles;  // by range
+
+  RangeBubbles(const BaseSegment<T>& seg, const DynamicArray<Range<T>>& ranges, e_PAxis axis) {
+    bubbles.resize(static_cast<std::size_t>(ranges.count));
+    comp_ = IsFreeAxis(axis) || !IsPrincipalAxis(axis) ? 0 : xpaxis[axis];
+    for (int r = 0; r < ranges.count; ++r) {
+      Bubble2Pnt<T>& p = bubbles[static_cast<std::size_t>(r)];
+      p.t0 = ranges[r].lo;
+      p.t1 = ranges[r].hi;
+      seg.CalcPnt(p.p0, p.t0);
+      seg.CalcPnt(p.p1, p.t1);
+      p.Set2Pnt(p.p0, p.p1, axis);
+      const T key = p.centre[comp_];
+      if (std::isfinite(key) && std::isfinite(p.radius) && IsPrincipalAxis(p.axis) == IsPrincipalAxis(axis)) {
+        keys_.emplace_back(key, r);
+        maxRadius_ = std::max(maxRadius_, p.radius);
+      } else {
+        odd_.push_back(r);
+      }
+    }
+    std::sort(keys_.begin(), keys_.end());
+  }
+
+  // The ranges whose bubble touches p, in increasing order.
+  void Touching(const Bubble2Pnt<T>& p, bool inSpace, std::vector<int>& out) const {
+    out.clear();
+    const T kp = p.centre[comp_];
+    const T reach = (p.radius + maxRadius_) * T(1 + 1e-6) + std::sqrt(std::numeric_limits<T>::min());
+    if (!std::isfinite(kp) || !std::isfinite(reach)) {
+      for (std::size_t r = 0; r < bubbles.size(); ++r)
+        if (BubblesTouch(p, bubbles[r], inSpace)) out.push_back(static_cast<int>(r));
+      return;
+    }
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), std::make_pair(kp - reach, -1));
+    for (; it != keys_.end() && it->first <= kp + reach; ++it)
+      if (BubblesTouch(p, bubbles[static_cast<std::size_t>(it->second)], inSpace)) out.push_back(it->second);
+    for (int r : odd_)
+      if (BubblesTouch(p, bubbles[static_cast<std::size_t>(r)], inSpace)) out.push_back(r);
+    std::sort(out.begin(), out.end());
+  }
+
+ private:
+  int comp_ = 0;
+  std::vector<std::pair<T, int>> keys_;
+  std::vector<int> odd_;  // centre or radius not finite: always tried
+  T maxRadius_ = T(0);
+};
 
 }  // namespace
 
@@ -170,17 +364,30 @@ template <class T>
 int CutSegLeg<T>::IntersectCurSeg(Container<Index>& indices, CutSegLeg& other, bool chain, e_PAxis axis,
                                   T tol) {
   int n = 0;
-  if (&other == this && chain) {
-    for (int i = 0; i < isoRanges.count; ++i)
-      for (int k = i + 2; k < isoRanges.count; ++k)
-        n += IntersectCurSegRange(indices, *this, true, i, k, axis, tol);
+  const bool self = &other == this && chain;
+  if (!self &&
+      (BaseSegment<T>::IsEqualCpFwd(*seg, *other.seg, tol) || BaseSegment<T>::IsEqualCpRev(*seg, *other.seg, tol)))
+    return 0;
+  auto spent = [&] { return budget && budget->Spent(); };
+  const int na = isoRanges.count, nb = other.isoRanges.count;
+  if (static_cast<long>(na) * nb <= kIndexedPairs) {
+    for (int i = 0; i < na && !spent(); ++i)
+      for (int k = self ? i + 2 : 0; k < nb && !spent(); ++k)
+        n += IntersectCurSegRange(indices, other, chain, i, k, axis, tol);
     return n;
   }
-  if (BaseSegment<T>::IsEqualCpFwd(*seg, *other.seg, tol) || BaseSegment<T>::IsEqualCpRev(*seg, *other.seg, tol))
-    return 0;
-  for (int i = 0; i < isoRanges.count; ++i)
-    for (int k = 0; k < other.isoRanges.count; ++k)
-      n += IntersectCurSegRange(indices, other, chain, i, k, axis, tol);
+  // Many ranges (a long curve's spans): a range pair starts from one piece a
+  // side, the chord bubble of each range, and the pairs whose two bubbles do
+  // not touch are pruned to nothing there and find nothing. Only the others
+  // are searched, in the same order.
+  const RangeBubbles<T> ra(*seg, isoRanges, axis), rb(*other.seg, other.isoRanges, axis);
+  const bool inSpace = IsFreeAxis(axis);
+  std::vector<int> near;
+  for (int i = 0; i < na && !spent(); ++i) {
+    rb.Touching(ra.bubbles[static_cast<std::size_t>(i)], inSpace, near);
+    for (std::size_t j = 0; j < near.size() && !spent(); ++j)
+      if (!self || near[j] >= i + 2) n += IntersectCurSegRange(indices, other, chain, i, near[j], axis, tol);
+  }
   return n;
 }
 
@@ -188,6 +395,7 @@ template <class T>
 int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& other, bool chain, int rangeA,
                                        int rangeB, e_PAxis axis, T tol) {
   if (rangeA < 0 || rangeA >= isoRanges.count || rangeB < 0 || rangeB >= other.isoRanges.count) return 0;
+  if (budget && !budget->Spend(1)) return 0;
   const BaseSegment<T>& sa = *seg;
   const BaseSegment<T>& sb = *other.seg;
   if (chain) {
@@ -219,6 +427,7 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
     if (divA) DivideBubbles(rangeA);
     if (divB) other.DivideBubbles(rangeB);
     ReduceBubbles(*this, rangeA, other, rangeB, axis);
+    if (budget && !budget->Spend(static_cast<long>(na) + nb)) return 0;
     if (la.count > kPieceCap || lb.count > kPieceCap) {
       capped = true;
       break;
@@ -244,53 +453,84 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
   const T sta = sa.StartT(), eta = sa.EndT(), stb = sb.StartT(), etb = sb.EndT();
   int n = 0;
   int refinements = 0;
-  for (int i = 0; i < la.count && refinements < kPieceCap; ++i) {
-    for (int k = 0; k < lb.count && refinements < kPieceCap; ++k) {
-      const Bubble2Pnt<T>& pa = *la.items[i];
-      const Bubble2Pnt<T>& pb = *lb.items[k];
-      T a0 = pa.t0, a1 = pa.t1, b0 = pb.t0, b1 = pb.t1;
-      T s = 0, t = 0;
-      if (a0 == sta) {
-        a1 = a0;
-      } else if (a1 == eta) {
-        a0 = a1;
-      } else if (b0 == stb) {
-        b1 = b0;
-      } else if (b1 == etb) {
-        b0 = b1;
-      } else {
-        T fa, fb;
-        if (!IntersectLines(fa, fb, pa.p0, pa.p1, pb.p0, pb.p1, tol, axis)) continue;
-        s = a0 + (a1 - a0) * fa;
-        t = b0 + (b1 - b0) * fb;
-      }
-      Vec3<T> PA, PB;
-      sa.CalcPnt(PA, a0);
-      sb.CalcPnt(PB, b0);
-      ++refinements;
-      T ps = s, pt = t;
-      for (int it = 0; it < kRefineIterations; ++it) {
-        T s2, t2;
-        Closest(s2, PA, sa, PB, a0, a1);
-        Closest(t2, PB, sb, PA, b0, b1);
-        s = s2;
-        t = t2;
-        if (t2 == pt || s2 == ps) break;
-        ps = s2;
-        pt = t2;
-      }
-      if (!PA.IsFinite() || !PB.IsFinite()) continue;
-      if (!(Dist(PA, PB, axis) < 10 * tol)) continue;
-      if ((PA - PB).Len() < tol) PB = PA;
-      const int before = cuts.count;
-      const int ia = AddCutThresh(SegCutLeg<T>(PA, s), tol);
-      SegCutLeg<T>* ca = ia >= 0 ? cuts.items[ia] : nullptr;
-      const int ib = other.AddCutThresh(SegCutLeg<T>(PB, t), tol);
-      SegCutLeg<T>* cb = ib >= 0 ? other.cuts.items[ib] : nullptr;
-      if (ca && cb) Tie(indices, *ca, *cb);
-      if (!capped || cuts.count > before) ++n;
-      break;
+  auto spent = [&] { return budget && budget->Spent(); };
+  // One pair of pieces: true when it gave the crossing of piece i (the
+  // other pieces are then not tried for it), or when the budget ran out.
+  auto tryPair = [&](int i, int k) {
+    if (budget && !budget->Spend(1)) return true;
+    const Bubble2Pnt<T>& pa = *la.items[i];
+    const Bubble2Pnt<T>& pb = *lb.items[k];
+    T a0 = pa.t0, a1 = pa.t1, b0 = pb.t0, b1 = pb.t1;
+    T s = 0, t = 0;
+    if (a0 == sta) {
+      a1 = a0;
+    } else if (a1 == eta) {
+      a0 = a1;
+    } else if (b0 == stb) {
+      b1 = b0;
+    } else if (b1 == etb) {
+      b0 = b1;
+    } else {
+      T fa, fb;
+      if (!IntersectLines(fa, fb, pa.p0, pa.p1, pb.p0, pb.p1, tol, axis)) return false;
+      s = a0 + (a1 - a0) * fa;
+      t = b0 + (b1 - b0) * fb;
     }
+    Vec3<T> PA, PB;
+    sa.CalcPnt(PA, a0);
+    sb.CalcPnt(PB, b0);
+    ++refinements;
+    T ps = s, pt = t;
+    for (int it = 0; it < kRefineIterations; ++it) {
+      if (budget && !budget->Spend(1)) return true;
+      T s2, t2;
+      Closest(s2, PA, sa, PB, a0, a1);
+      Closest(t2, PB, sb, PA, b0, b1);
+      s = s2;
+      t = t2;
+      if (t2 == pt || s2 == ps) break;
+      ps = s2;
+      pt = t2;
+    }
+    if (!PA.IsFinite() || !PB.IsFinite()) return false;
+    if (!(Dist(PA, PB, axis) < 10 * tol)) return false;
+    if ((PA - PB).Len() < tol) PB = PA;
+    const int before = cuts.count;
+    const int ia = AddCutThresh(SegCutLeg<T>(PA, s), tol);
+    SegCutLeg<T>* ca = ia >= 0 ? cuts.items[ia] : nullptr;
+    const int ib = other.AddCutThresh(SegCutLeg<T>(PB, t), tol);
+    SegCutLeg<T>* cb = ib >= 0 ? other.cuts.items[ib] : nullptr;
+    if (ca && cb) Tie(indices, *ca, *cb);
+    if (!capped || cuts.count > before) ++n;
+    return true;
+  };
+  // Every pair in order, a's pieces outside, b's inside. Where the lists are
+  // long, only the pairs that can reach the refinement are met, in the same
+  // order: those at a segment's end (no chord test), and those whose chords'
+  // boxes meet.
+  if (static_cast<long>(la.count) * lb.count <= kIndexedPairs) {
+    for (int i = 0; i < la.count && refinements < kPieceCap && !spent(); ++i)
+      for (int k = 0; k < lb.count && refinements < kPieceCap; ++k)
+        if (tryPair(i, k)) break;
+    return n;
+  }
+  const ChordBoxes<T> boxes(lb, axis, tol);
+  std::vector<int> ends, near, merged;
+  for (int k = 0; k < lb.count; ++k)
+    if (lb.items[k]->t0 == stb || lb.items[k]->t1 == etb) ends.push_back(k);
+  for (int i = 0; i < la.count && refinements < kPieceCap && !spent(); ++i) {
+    const Bubble2Pnt<T>& pa = *la.items[i];
+    if (pa.t0 == sta || pa.t1 == eta) {
+      for (int k = 0; k < lb.count && refinements < kPieceCap; ++k)
+        if (tryPair(i, k)) break;
+      continue;
+    }
+    boxes.Candidates(pa, near);
+    merged.clear();
+    std::merge(near.begin(), near.end(), ends.begin(), ends.end(), std::back_inserter(merged));
+    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+    for (std::size_t j = 0; j < merged.size() && refinements < kPieceCap; ++j)
+      if (tryPair(i, merged[j])) break;
   }
   return n;
 }

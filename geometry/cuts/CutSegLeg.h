@@ -16,6 +16,23 @@
 template <class T>
 class BaseSegment;
 
+// A bound on the work of the curve searches that share it (the pieces of
+// curves multiply with every division round; two lines cost one test and
+// spend nothing). A search spends a unit for every range pair it meets,
+// every piece of every division round, every piece pair it tries and every
+// refinement step, and stops once the bound is spent: its caller must then
+// take the crossings it has as incomplete.
+struct SearchBudget {
+  long left = 0;
+  explicit SearchBudget(long units) : left(units) {}
+  bool Spent() const { return left <= 0; }
+  // False once the units leave nothing.
+  bool Spend(long units) {
+    left -= units;
+    return left > 0;
+  }
+};
+
 // Proximity of positions is per component and strict (|d| < tol on x, y and
 // z); parameters count as one when they differ by less than 0.0001. End
 // parameters are compared exactly: the end snap writes them exactly.
@@ -27,6 +44,10 @@ class CutSegLeg {
   DynamicArray<T> minRadius;              // per range: smallest piece radius
   Container<SegCutLeg<T>> cuts;           // sorted by t
   Container<Container<Bubble2Pnt<T>>> pieces;  // per range: its pieces
+  // Not owned; null: the searches of this list are bounded only by their
+  // own caps. The searches this list runs (as the one whose member is
+  // called) spend from it.
+  SearchBudget* budget = nullptr;
 
   explicit CutSegLeg(const BaseSegment<T>& s);
   // As above; the segment's bubble is rebuilt from its box for axis when it

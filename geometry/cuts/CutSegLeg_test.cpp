@@ -5,9 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/PRef.h"
 
 namespace {
@@ -174,6 +176,142 @@ TEST(CutSegLeg, PieceCapBindsNearADipAndBothCrossingsStillCome) {
       EXPECT_NEAR(la.cuts.items[k]->pos->x, k == 0 ? -x : x, 1e-5);
       EXPECT_NEAR(la.cuts.items[k]->pos->y, 0, 1e-6);
       EXPECT_NE(la.cuts.items[k]->link.Obj(), nullptr);
+    }
+  }
+}
+
+// The same dip laid along each view's axes, the parabola moved along the
+// view (a free view has no such direction): a capped search meets its long
+// lists' piece pairs through their chords' boxes in the view's plane (in
+// space for a free view), and must still meet the two pairs that cross.
+TEST(CutSegLeg, CappedSearchFindsBothCrossingsInEveryView) {
+  const double r = 1 / std::sqrt(2.0);
+  struct Case {
+    const char* name;
+    e_PAxis axis;
+    V3 u, v;   // where the line's direction and the dip's go
+    V3 depth;  // the parabola's shift along the view
+  } cases[] = {
+      {"top view, along x", PAXIS_PZ, {1, 0, 0}, {0, 1, 0}, {0, 0, 3}},
+      {"top view, along y", PAXIS_PZ, {0, 1, 0}, {-1, 0, 0}, {0, 0, -3}},
+      {"top view, slanted", PAXIS_NZ, {r, r, 0}, {-r, r, 0}, {0, 0, 3}},
+      {"side view", PAXIS_PX, {0, 0, 1}, {0, 1, 0}, {3, 0, 0}},
+      {"front view, along z", PAXIS_NY, {0, 0, -1}, {1, 0, 0}, {0, 3, 0}},
+      {"free view", PAXIS_FREE, {r, 0, r}, {0, 1, 0}, {0, 0, 0}},
+  };
+  const double dip = 4e-6, x = std::sqrt(dip);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto at = [&](double a, double b) { return c.u * a + c.v * b; };
+    auto line = Cubic(at(-1, 0), at(-1.0 / 3, 0), at(1.0 / 3, 0), at(1, 0));
+    auto par = Cubic(at(-1, 1 - dip) + c.depth, at(-1.0 / 3, -1.0 / 3 - dip) + c.depth,
+                     at(1.0 / 3, -1.0 / 3 - dip) + c.depth, at(1, 1 - dip) + c.depth);
+    CutSegLeg<double> la(*line), lb(*par);
+    Container<Index> indices;
+    EXPECT_EQ(la.IntersectSeg(indices, lb, false, c.axis, 1e-8), 2);
+    ASSERT_EQ(la.cuts.count, 2);
+    ASSERT_EQ(lb.cuts.count, 2);
+    EXPECT_EQ(indices.count, 2);
+    for (int k = 0; k < 2; ++k) {
+      const V3 d = *la.cuts.items[k]->pos - at(k == 0 ? -x : x, 0);
+      EXPECT_LT(d.Len(), 1e-5);
+      EXPECT_EQ(la.cuts.items[k]->link.Obj(), lb.cuts.items[k]->link.Obj());
+    }
+  }
+}
+
+// A budget shared by searches stops them once spent. The capped dip above
+// spends some number of units u in full: a budget of more than u changes
+// nothing; u or less leaves it spent (half of u before the second crossing
+// is found); and a spent budget lets no further search of the list add a
+// cut.
+TEST(CutSegLeg, SpentBudgetStopsTheSearches) {
+  auto line = Cubic(V3(-1, 0, 0), V3(-1.0 / 3, 0, 0), V3(1.0 / 3, 0, 0), V3(1, 0, 0));
+  const double dip = 4e-6;
+  auto par = Cubic(V3(-1, 1 - dip, 0), V3(-1.0 / 3, -1.0 / 3 - dip, 0), V3(1.0 / 3, -1.0 / 3 - dip, 0),
+                   V3(1, 1 - dip, 0));
+  auto search = [&](SearchBudget* budget, CutSegLeg<double>& la, CutSegLeg<double>& lb) {
+    la.budget = budget;
+    Container<Index> indices;
+    return la.IntersectSeg(indices, lb, false, PAXIS_PZ, 1e-8);
+  };
+  const long ample = 1L << 40;
+  SearchBudget full(ample);
+  CutSegLeg<double> fa(*line), fb(*par);
+  ASSERT_EQ(search(&full, fa, fb), 2);
+  const long used = ample - full.left;
+  ASSERT_GT(used, 1000);  // a capped search: many rounds of many pieces
+  for (long units : {used + 1, used, used / 2, 1L}) {
+    SCOPED_TRACE(units);
+    const bool enough = units > used;
+    SearchBudget budget(units);
+    CutSegLeg<double> la(*line), lb(*par);
+    const int n = search(&budget, la, lb);
+    EXPECT_EQ(budget.Spent(), !enough);
+    if (enough) {
+      EXPECT_EQ(n, 2);
+      ASSERT_EQ(la.cuts.count, fa.cuts.count);
+      for (int k = 0; k < la.cuts.count; ++k) EXPECT_EQ(la.cuts.items[k]->t, fa.cuts.items[k]->t);
+      continue;
+    }
+    if (units <= used / 2) {
+      EXPECT_LT(n, 2);
+    }
+    CutSegLeg<double> again(*line), other(*par);
+    EXPECT_EQ(search(&budget, again, other), 0);
+    EXPECT_EQ(again.cuts.count + other.cuts.count, 0);
+  }
+}
+
+// Long curves of many ranges meet only the range pairs whose first bubbles
+// touch. A cubic wave of 80 control points (79 ranges) crosses a straight
+// cubic of as many at every half period; the views decide which
+// coordinates the bubbles compare in.
+TEST(CutSegLeg, ManySpansFindEveryCrossing) {
+  constexpr int kPoints = 80, kHalfWaves = 10;
+  const double kPi = 3.141592653589793;
+  auto spline = [](const std::vector<V3>& pts) {
+    VectorArray<V3, double> q;
+    for (const V3& p : pts) q.Add(p, static_cast<int>(pts.size()));
+    auto s = std::make_unique<NurbsSegment<double>>();
+    s->AllocSeg(q, nullptr, 3, false);
+    return s;
+  };
+  struct Case {
+    const char* name;
+    e_PAxis axis;
+    V3 u, v;  // where x and y of the plan go
+  } cases[] = {
+      {"top view", PAXIS_PZ, {1, 0, 0}, {0, 1, 0}},
+      {"top view, along y", PAXIS_PZ, {0, 1, 0}, {1, 0, 0}},
+      {"side view", PAXIS_PX, {0, 0, 1}, {0, 1, 0}},
+      {"free view", PAXIS_FREE, {0.6, 0.8, 0}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<V3> wave, flat;
+    for (int i = 0; i < kPoints; ++i) {
+      // x from -0.5 to kHalfWaves + 0.5 half periods: a zero crossing near
+      // every whole x from 0 to kHalfWaves, none near the ends.
+      const double x = -0.5 + (kHalfWaves + 1.0) * i / (kPoints - 1);
+      wave.push_back(c.u * x + c.v * std::sin(kPi * x));
+      flat.push_back(c.u * x + c.v * 0.0);
+    }
+    auto a = spline(wave), b = spline(flat);
+    CutSegLeg<double> la(*a), lb(*b);
+    ASSERT_EQ(la.isoRanges.count, kPoints - 1);
+    ASSERT_EQ(lb.isoRanges.count, kPoints - 1);
+    Container<Index> indices;
+    la.IntersectSeg(indices, lb, false, c.axis, 1e-9);
+    EXPECT_EQ(indices.count, kHalfWaves + 1);
+    ASSERT_EQ(la.cuts.count, kHalfWaves + 1);
+    for (int k = 0; k < la.cuts.count; ++k) {
+      // Spline wave and spline line are not the sine and its axis: the
+      // crossing lies near a whole x, on the line.
+      const V3 p = *la.cuts.items[k]->pos;
+      const double x = p.Dot(c.u);
+      EXPECT_NEAR(x, k, 0.05);
+      EXPECT_NEAR(p.Dot(c.v), 0, 1e-6);
     }
   }
 }

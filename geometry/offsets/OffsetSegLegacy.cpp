@@ -33,6 +33,16 @@ constexpr int kMaxRounds = 16;
 constexpr int kMaxLists = 4096;
 constexpr int kMaxParams = 256;
 
+// The bound on the work of one connection's curve searches (units of
+// SearchBudget). Chains of arcs and curves at drawing offsets spend a few
+// hundred units a piece, and the fuzzed chains' curves at offsets of a
+// million times their size (a thousand pieces a search side, thousands of
+// range pairs) at most about 2.2 million for the whole chain; the bound
+// lies well above both, and keeps the worst chain to a few seconds.
+constexpr long kBaseUnits = 1L << 23;
+constexpr long kUnitsPerPiece = 1L << 13;
+long SearchUnits(int pieces) { return kBaseUnits + kUnitsPerPiece * static_cast<long>(pieces); }
+
 template <class T>
 bool Eq3(const Vec3<T>& a, const Vec3<T>& b, T tol) {
   return std::abs(a.x - b.x) < tol && std::abs(a.y - b.y) < tol && std::abs(a.z - b.z) < tol;
@@ -153,7 +163,7 @@ bool IsClampedStart(const OffsetSegLegacy<T>& p) {
 // is joined.
 template <class T>
 bool JoinStep(Container<Container<OffsetSegLegacy<T>>>& chunks, OffsetSegLegacy<T>& L, OffsetSegLegacy<T>& K,
-              const CSys<T>* cs, T tol) {
+              const CSys<T>* cs, T tol, SearchBudget& budget) {
   using Piece = OffsetSegLegacy<T>;
   if (!L.IsSameOffsetSide(K)) return false;
   const Vec3<T> lEnd = LastCp(L), kStart = FirstCp(K);
@@ -182,6 +192,7 @@ bool JoinStep(Container<Container<OffsetSegLegacy<T>>>& chunks, OffsetSegLegacy<
     const T aL = std::abs(L.param.offset), aK = std::abs(K.param.offset);
     if (aL > aK) {
       CutSegLeg<T> onK(K, PAXIS_PZ);
+      onK.budget = &budget;
       BRay<T> ray = rayL;
       Vec3<T> x;
       if (!onK.IntersectRay2D(x, ray, static_cast<e_CwAcw>(K.EffectiveSide()), PAXIS_PZ, tol)) x = lSrc;
@@ -190,6 +201,7 @@ bool JoinStep(Container<Container<OffsetSegLegacy<T>>>& chunks, OffsetSegLegacy<
     }
     if (aK > aL) {
       CutSegLeg<T> onL(L, PAXIS_PZ);
+      onL.budget = &budget;
       BRay<T> ray = rayK;
       Vec3<T> x;
       if (onL.IntersectRay2D(x, ray, static_cast<e_CwAcw>(L.EffectiveSide()), PAXIS_PZ, tol)) {
@@ -434,7 +446,7 @@ void DeleteRange(Container<OffsetSegLegacy<T>>& c, int first, int last, PieceInd
 // tried. True when a division happened; A and B are then trimmed around it.
 template <class T>
 bool TrimPair(Container<OffsetSegLegacy<T>>& A, int fa, Container<OffsetSegLegacy<T>>& B, int fb, PieceIndex<T>& idx,
-              T tol) {
+              T tol, SearchBudget& budget) {
   using Piece = OffsetSegLegacy<T>;
   const bool same = fa == fb;
   std::vector<PairIM> pairs;
@@ -453,13 +465,15 @@ bool TrimPair(Container<OffsetSegLegacy<T>>& A, int fa, Container<OffsetSegLegac
   }
   std::sort(pairs.begin(), pairs.end(), [](const PairIM& a, const PairIM& b) { return a.i != b.i ? a.i > b.i : a.m < b.m; });
   for (const PairIM& pr : pairs) {
+    if (budget.Spent()) return false;
     Piece* a = A.items[pr.i];
     Piece* b = B.items[pr.m];
     if (a->kind == Piece::KindBase && b->kind == Piece::KindBase) continue;
     if (same && pr.i == A.count - 1 && pr.m == 0 && BaseSegment<T>::IsLock(*a, *b, tol)) continue;
     CutSegLeg<T> ca(*a, PAXIS_PZ), cb(*b, PAXIS_PZ);
+    ca.budget = &budget;
     Container<Index> indices;
-    if (ca.IntersectSeg(indices, cb, a == b, PAXIS_PZ, tol) <= 0) continue;
+    if (ca.IntersectSeg(indices, cb, a == b, PAXIS_PZ, tol) <= 0 || budget.Spent()) continue;
     if (same && pr.m == pr.i - 1 && ca.cuts.count > 0 && cb.cuts.count > 0 &&
         ca.cuts.items[0]->t == a->StartT() && cb.cuts.items[cb.cuts.count - 1]->t == b->EndT()) {
       DeleteItemInCont(ca.cuts.items, ca.cuts.count, 0);
@@ -484,15 +498,15 @@ bool TrimPair(Container<OffsetSegLegacy<T>>& A, int fa, Container<OffsetSegLegac
 // them all again. Chunks with no piece near A cannot divide it and are not
 // visited.
 template <class T>
-void TrimChunks(Container<Container<OffsetSegLegacy<T>>>& chunks, T tol) {
+void TrimChunks(Container<Container<OffsetSegLegacy<T>>>& chunks, T tol, SearchBudget& budget) {
   using Chunk = Container<OffsetSegLegacy<T>>;
   const int n = chunks.count;
   if (n == 0) return;
   PieceIndex<T> idx;
   idx.Build(chunks, tol);
-  for (int f = 0; f < n; ++f) {
+  for (int f = 0; f < n && !budget.Spent(); ++f) {
     // Every repeat follows a merge, which empties another chunk: this ends.
-    for (int round = 0; round <= n; ++round) {
+    for (int round = 0; round <= n && !budget.Spent(); ++round) {
       Chunk& A = *chunks.items[f];
       if (A.count == 0) break;
       bool merged = false;
@@ -509,14 +523,14 @@ void TrimChunks(Container<Container<OffsetSegLegacy<T>>>& chunks, T tol) {
         }
       };
       meet(0);
-      while (!todo.empty() && A.count > 0) {
+      while (!todo.empty() && A.count > 0 && !budget.Spent()) {
         const auto [g, o] = *todo.begin();
         todo.erase(todo.begin());
         gNow = g;
         Chunk& B = *chunks.items[o];
         if (B.count == 0) continue;
         if (!A.items[A.count - 1]->IsSameOffsetSide(*B.items[0])) continue;
-        if (!TrimPair(A, f, B, o, idx, tol)) continue;
+        if (!TrimPair(A, f, B, o, idx, tol, budget)) continue;
         const int from = A.count;
         for (int k = 0; k < B.count; ++k) {
           Append(A, B.items[k], std::max(B.count, A.count));
@@ -528,7 +542,7 @@ void TrimChunks(Container<Container<OffsetSegLegacy<T>>>& chunks, T tol) {
         merged = true;
         meet(from);
       }
-      if (A.count > 0 && A.items[A.count - 1]->IsSameOffsetSide(*A.items[0])) TrimPair(A, f, A, f, idx, tol);
+      if (A.count > 0 && A.items[A.count - 1]->IsSameOffsetSide(*A.items[0])) TrimPair(A, f, A, f, idx, tol, budget);
       if (!merged) break;
     }
   }
@@ -1041,6 +1055,7 @@ void OffsetSegLegacy<T>::ConnectOSeg(bool intersect, Chunks& chunks, Chunk& piec
   }
   if (list.empty()) return;
   const int n = static_cast<int>(list.size());
+  SearchBudget budget(SearchUnits(n));
   Append(*chunks.AddEmptyM(std::max(4, chunks.count)), list[0], n);
   if (n == 1 && !IsClampedStart(*list[0])) return;
 
@@ -1050,7 +1065,7 @@ void OffsetSegLegacy<T>::ConnectOSeg(bool intersect, Chunks& chunks, Chunk& piec
     OffsetSegLegacy* K = closing ? chunks.items[0]->items[0] : list[static_cast<std::size_t>(j) + 1];
     Chunk& lastChunk = *chunks.items[chunks.count - 1];
     OffsetSegLegacy* L = lastChunk.items[lastChunk.count - 1];
-    const bool joined = JoinStep(chunks, *L, *K, cs, tol);
+    const bool joined = JoinStep(chunks, *L, *K, cs, tol, budget);
     if (closing) {
       if (joined && chunks.count >= 2) {
         Chunk& c0 = *chunks.items[0];
@@ -1066,7 +1081,18 @@ void OffsetSegLegacy<T>::ConnectOSeg(bool intersect, Chunks& chunks, Chunk& piec
     }
   }
 
-  if (intersect || closed) TrimChunks(chunks, tol);
+  if (intersect || closed) TrimChunks(chunks, tol, budget);
+  if (budget.Spent()) {
+    // The crossings are not all found: no outline is better than a wrong one.
+    for (int i = 0; i < chunks.count; ++i) {
+      Chunk* c = chunks.items[i];
+      for (int k = 0; c && k < c->count; ++k) {
+        delete c->items[k];
+        c->items[k] = nullptr;
+      }
+      if (c) c->count = 0;
+    }
+  }
 
   for (int i = 0; i < chunks.count; ++i) MergeBridges(*chunks.items[i], tol);
 

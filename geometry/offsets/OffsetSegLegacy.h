@@ -81,7 +81,8 @@ class OffsetSegLegacy : public NurbsSegment<T> {
   // their source's id when that is 0 or more) to out. Pieces of later chunks
   // are dropped. False, with nothing appended, when no chunk passes the
   // final check (a closed chain's offset that does not close or comes
-  // nearer to the chain than the distance).
+  // nearer to the chain than the distance), or when the crossing searches
+  // outrun their bound (see ConnectOSeg).
   static bool OffsetLegacy(bool intersect, Container<BaseSegment<T>>& out, const Container<BaseSegment<T>>& segs,
                            const NOffsetParam<T>& param, bool closed, const CSys<T>* cs, T tol);
   // One request per segment (a null or missing one offsets by 0); every chunk
@@ -134,7 +135,11 @@ class OffsetSegLegacy : public NurbsSegment<T> {
 
   // Takes every piece out of pieces (slots left null) into chunks: joins,
   // then (with intersect or closed) trims crossings and merges chunks, then
-  // folds bridges into their neighbours.
+  // folds bridges into their neighbours. The curve crossing searches of one
+  // call share a bound on their work (8.4 million units, and 8,192 more per
+  // piece; a drawing's chain spends a few hundred a piece): past it the
+  // crossings cannot all be found, and chunks comes back with nothing from
+  // this call, the answer for an offset that cannot be trimmed.
   static void ConnectOSeg(bool intersect, Chunks& chunks, Chunk& pieces, bool closed, const CSys<T>* cs, T tol);
   // Either piece is a base copy, or both offset to the same effective side.
   bool IsSameOffsetSide(const OffsetSegLegacy& other) const;

@@ -407,6 +407,46 @@ TEST(OffsetSegLegacy, DegenerateChainsGiveSoundChunksOrNothing) {
   }
 }
 
+// An arc and a looping cubic (not joined) on a unit grid, in a tilted
+// system, offset by a few hundred thousand to a million times their size:
+// the pieces' crossing searches hit the cap of a thousand pieces a side over
+// thousands of range pairs, and once tried every pair of those pieces, for
+// seconds a chain in an optimised build. They end now, with the same
+// answers: the closed chain's offset turns inside out and nothing passes the
+// final check; the open chain keeps its pieces.
+TEST(OffsetSegLegacy, HugeOffsetOfArcAndCubicEndsWithItsAnswer) {
+  CSys<double> cs;
+  cs.origin = V3(0.5, -1, 2);
+  cs.I = V3(0.6, 0.8, 0);
+  cs.J = V3(-0.8, 0.6, 0);
+  struct Case {
+    double offset;
+    bool closed;
+    int chunks, pieces;
+  } cases[] = {{-1e6, true, 0, 0}, {-3e5, true, 0, 0}, {-1e6, false, 1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset << (c.closed ? " closed" : " open"));
+    Segs segs;
+    AddSeg(segs, NurbsSegment<double>::CreateArc(V3(1.25, 3, 0), V3(0, 0, 0), V3(1, 0, 0)));
+    VectorArray<V3, double> q;
+    for (const V3& p : {V3(2, 1, 0), V3(0, 0, 0), V3(0, 1, 0.5), V3(0, 0, 0)}) q.Add(p, 4);
+    auto* cubic = new NurbsSegment<double>();
+    cubic->AllocSeg(q, nullptr, 3, false);
+    AddSeg(segs, cubic);
+    Chunks chunks;
+    Piece::OffsetNSegToOSegCS(false, chunks, segs, Params({Param(c.offset, 1, 1e-3), Param(c.offset, 1, 1e-3)}),
+                              c.closed, &cs, 1e-4);
+    EXPECT_EQ(chunks.count, c.chunks);
+    EXPECT_EQ(Total(chunks), c.pieces);
+    for (int i = 0; i < chunks.count; ++i)
+      for (int k = 0; k < chunks.items[i]->count; ++k) {
+        const Piece& p = *chunks.items[i]->items[k];
+        ASSERT_GE(p.Count(), 2);
+        EXPECT_TRUE(First(p).IsFinite() && Last(p).IsFinite());
+      }
+  }
+}
+
 TEST(OffsetSegLegacy, FreeFormThatCannotBeFittedIsGivenUp) {
   // A NaN tolerance misses every fit: the refinement must end and leave no
   // piece rather than loop.

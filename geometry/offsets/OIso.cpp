@@ -159,9 +159,43 @@ template <class T>
 T OIso<T>::Fill(const BaseSegment<T>& seg, bool wantAngle) {
   StaticArray<Vec3<T>, 3, 3> d;
   seg.CalcDer(d, t);
-  const Vec3<T>& d1 = d.items[1];
-  const Vec3<T>& d2 = d.items[2];
-  point = d.items[0];
+  return FillFromDer(d.items[0], d.items[1], d.items[2], wantAngle);
+}
+
+// The degree-1 basis at t in span 1 of the four knots k and the rational
+// sums of the two weighted points, as DersBasisFunsUnrolled and
+// SumRational (SegN.cpp) work them out for such a segment: the same
+// operations in the same order (sums from zero, 1 * q and -1 * q written as
+// there), so the same bits, without the span search (span 1 is the only one
+// of four knots, whatever t) and the calls.
+template <class T>
+void OIso<T>::AllocVnLine(const T* k, const Vec4<T>& c0, const Vec4<T>& c1) {
+  const T left = t - k[1];
+  const T right = k[2] - t;
+  const T temp = T(1) * (T(1) / (right + left));
+  const T n0 = T(0) + right * temp;
+  const T n1 = left * temp;
+  const T m0 = -T(1) * temp;
+  const T m1 = T(1) * temp;
+  const T z = T(0);
+  const T ax0 = (T(0) + n0 * c0.x) + n1 * c1.x, ay0 = (T(0) + n0 * c0.y) + n1 * c1.y;
+  const T az0 = (T(0) + n0 * c0.z) + n1 * c1.z, aw0 = (T(0) + n0 * c0.w) + n1 * c1.w;
+  const T ax1 = (T(0) + m0 * c0.x) + m1 * c1.x, ay1 = (T(0) + m0 * c0.y) + m1 * c1.y;
+  const T az1 = (T(0) + m0 * c0.z) + m1 * c1.z, aw1 = (T(0) + m0 * c0.w) + m1 * c1.w;
+  const T ax2 = (T(0) + z * c0.x) + z * c1.x, ay2 = (T(0) + z * c0.y) + z * c1.y;
+  const T aw2 = (T(0) + z * c0.w) + z * c1.w;
+  const T inv = T(1) / aw0;
+  const Vec3<T> p0(ax0 * inv, ay0 * inv, az0 * inv);
+  const Vec3<T> p1((ax1 - aw1 * p0.x) * inv, (ay1 - aw1 * p0.y) * inv, (az1 - aw1 * p0.z) * inv);
+  const T w1 = T(2) * aw1;
+  // The second derivative's z is never read.
+  const Vec3<T> p2((ax2 - w1 * p1.x - aw2 * p0.x) * inv, (ay2 - w1 * p1.y - aw2 * p0.y) * inv, T(0));
+  FillFromDer(p0, p1, p2, false);
+}
+
+template <class T>
+T OIso<T>::FillFromDer(const Vec3<T>& d0, const Vec3<T>& d1, const Vec3<T>& d2, bool wantAngle) {
+  point = d0;
   const T e = std::sqrt(d1.x * d1.x + d1.y * d1.y);
   // The quotients of the tangent in the plane, of the normal (-a / e is
   // -(a / e)) and of u below; read only where e > 0.

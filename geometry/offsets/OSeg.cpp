@@ -264,6 +264,19 @@ void OSeg<T>::AllocOIsoVal(Isos& isos, const Segs& segs, T value) {
   // is no line to either reads its parameters from its knots.
   const BKnot<T>* knot = nurbs ? &nurbs->knot : b.Knot();
   if (!nurbs && knot && (b.IsLSEG() || b.SegType() == SegType_Line)) knot = nullptr;
+  // A straight base of a chain of points (degree 1, two points, four
+  // knots, open): its derivatives at both ends are worked out in place.
+  if (nurbs && n == 2 && !b.closed && knot->degree == 1 && knot->count == 4 && nurbs->cp.count == 2) {
+    const Vec4<T>& c0 = nurbs->cp.items[0].pw;
+    const Vec4<T>& c1 = nurbs->cp.items[1].pw;
+    for (int i = 0; i < 2; ++i) {
+      OIso<T>& r = isos.items[isos.count++];
+      r.offset = value;
+      r.t = knot->CalcValidT(knot->CalcFastIsoT(i, false), false);
+      r.AllocVnLine(knot->items, c0, c1);
+    }
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     // Made in the room reserved above, not built aside and copied there;
     // AllocVn fills every field the two lines before it leave.

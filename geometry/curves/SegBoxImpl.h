@@ -49,7 +49,11 @@ template <class T>
 bool SetTwoFinite(BaseSegment<T>& s, const Vec3<T>& a, const Vec3<T>& b) {
   if (!a.IsFinite() || !b.IsFinite()) return false;
   s.bubble.axis = -1;
-  s.box.Set2Pnt(a, b);
+  // BBox::Set2Pnt in place: every offset line and base sets its box here.
+  s.box.isSet = true;
+  s.box.min = a;
+  s.box.max = a;
+  s.box.AddPnt(b);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "foundation/containers/StaticArray.h"
@@ -162,14 +163,19 @@ T OIso<T>::Fill(const BaseSegment<T>& seg, bool wantAngle) {
   return FillFromDer(d.items[0], d.items[1], d.items[2], wantAngle);
 }
 
-// The degree-1 basis at t in span 1 of the four knots k and the rational
-// sums of the two weighted points, as DersBasisFunsUnrolled and
-// SumRational (SegN.cpp) work them out for such a segment: the same
-// operations in the same order (sums from zero, 1 * q and -1 * q written as
-// there), so the same bits, without the span search (span 1 is the only one
-// of four knots, whatever t) and the calls.
+namespace {
+
+// The point and the first two derivatives at t of a NURBS segment of degree
+// 1 with the two weighted points c0, c1 over the four knots k: the basis of
+// DersBasisFunsUnrolled in span 1 and the rational sums of SumRational
+// (SegN.cpp) for such a segment, the same operations in the same order
+// (sums from zero, 1 * q and -1 * q written as there), so the same bits,
+// without the span search (span 1 is the only one of four knots, whatever
+// t) and the calls. The second derivative's z is left zero: the iso
+// records never read it.
 template <class T>
-void OIso<T>::AllocVnLine(const T* k, const Vec4<T>& c0, const Vec4<T>& c1) {
+[[gnu::always_inline]] inline void LineDers(Vec3<T> (&d)[3], T t, const T* k, const Vec4<T>& c0,
+                                            const Vec4<T>& c1) {
   const T left = t - k[1];
   const T right = k[2] - t;
   const T temp = T(1) * (T(1) / (right + left));
@@ -177,20 +183,40 @@ void OIso<T>::AllocVnLine(const T* k, const Vec4<T>& c0, const Vec4<T>& c1) {
   const T n1 = left * temp;
   const T m0 = -T(1) * temp;
   const T m1 = T(1) * temp;
-  const T z = T(0);
   const T ax0 = (T(0) + n0 * c0.x) + n1 * c1.x, ay0 = (T(0) + n0 * c0.y) + n1 * c1.y;
   const T az0 = (T(0) + n0 * c0.z) + n1 * c1.z, aw0 = (T(0) + n0 * c0.w) + n1 * c1.w;
   const T ax1 = (T(0) + m0 * c0.x) + m1 * c1.x, ay1 = (T(0) + m0 * c0.y) + m1 * c1.y;
   const T az1 = (T(0) + m0 * c0.z) + m1 * c1.z, aw1 = (T(0) + m0 * c0.w) + m1 * c1.w;
+  const T inv = T(1) / aw0;
+  d[0] = Vec3<T>(ax0 * inv, ay0 * inv, az0 * inv);
+  d[1] = Vec3<T>((ax1 - aw1 * d[0].x) * inv, (ay1 - aw1 * d[0].y) * inv, (az1 - aw1 * d[0].z) * inv);
+  const T z = T(0);
   const T ax2 = (T(0) + z * c0.x) + z * c1.x, ay2 = (T(0) + z * c0.y) + z * c1.y;
   const T aw2 = (T(0) + z * c0.w) + z * c1.w;
-  const T inv = T(1) / aw0;
-  const Vec3<T> p0(ax0 * inv, ay0 * inv, az0 * inv);
-  const Vec3<T> p1((ax1 - aw1 * p0.x) * inv, (ay1 - aw1 * p0.y) * inv, (az1 - aw1 * p0.z) * inv);
   const T w1 = T(2) * aw1;
-  // The second derivative's z is never read.
-  const Vec3<T> p2((ax2 - w1 * p1.x - aw2 * p0.x) * inv, (ay2 - w1 * p1.y - aw2 * p0.y) * inv, T(0));
-  FillFromDer(p0, p1, p2, false);
+  d[2] = Vec3<T>((ax2 - w1 * d[1].x - aw2 * d[0].x) * inv, (ay2 - w1 * d[1].y - aw2 * d[0].y) * inv, T(0));
+}
+
+}  // namespace
+
+template <class T>
+void OIso<T>::AllocVnLine(OIso& a, OIso& b, const T* k, const Vec4<T>& c0, const Vec4<T>& c1) {
+  Vec3<T> da[3], db[3];
+  LineDers(da, a.t, k, c0, c1);
+  LineDers(db, b.t, k, c0, c1);
+  a.FillFromDer(da[0], da[1], da[2], false);
+  // A line's derivatives are mostly the same at both ends, and with them
+  // and the offset every field of the record but the point: bit for bit,
+  // zeros' signs included.
+  if (std::memcmp(&da[1], &db[1], sizeof da[1]) == 0 && std::memcmp(&da[2], &db[2], 2 * sizeof(T)) == 0 &&
+      std::memcmp(&a.offset, &b.offset, sizeof(T)) == 0) {
+    b.point = db[0];
+    b.tangent = a.tangent;
+    b.normal = a.normal;
+    b.valid = a.valid;
+    return;
+  }
+  b.FillFromDer(db[0], db[1], db[2], false);
 }
 
 template <class T>

@@ -63,10 +63,11 @@ struct OIso {
   // cosine where that is clear by a wide margin, and the arc cosine is
   // taken only near the limit (the same answer either way).
   void AllocVn(const BaseSegment<T>& seg);
-  // AllocVn of a NURBS segment of degree 1 with two control points c0, c1
-  // (weighted) over the four knots k, not closed: bit for bit what the
-  // segment's derivatives give, worked out here.
-  void AllocVnLine(const T* k, const Vec4<T>& c0, const Vec4<T>& c1);
+  // AllocVn of a's and b's parameters (offsets and parameters set) on a
+  // NURBS segment of degree 1 with the two weighted control points c0, c1
+  // over the four knots k, not closed: bit for bit what the segment's
+  // derivatives give, worked out here.
+  static void AllocVnLine(OIso& a, OIso& b, const T* k, const Vec4<T>& c0, const Vec4<T>& c1);
 
   // out = the record at t with its offset interpolated between a and b
   // (linearly in the parameter; across the seam of a closed segment when

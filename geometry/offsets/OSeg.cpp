@@ -267,14 +267,13 @@ void OSeg<T>::AllocOIsoVal(Isos& isos, const Segs& segs, T value) {
   // A straight base of a chain of points (degree 1, two points, four
   // knots, open): its derivatives at both ends are worked out in place.
   if (nurbs && n == 2 && !b.closed && knot->degree == 1 && knot->count == 4 && nurbs->cp.count == 2) {
-    const Vec4<T>& c0 = nurbs->cp.items[0].pw;
-    const Vec4<T>& c1 = nurbs->cp.items[1].pw;
+    OIso<T>* r = isos.items + isos.count;
+    isos.count += 2;
     for (int i = 0; i < 2; ++i) {
-      OIso<T>& r = isos.items[isos.count++];
-      r.offset = value;
-      r.t = knot->CalcValidT(knot->CalcFastIsoT(i, false), false);
-      r.AllocVnLine(knot->items, c0, c1);
+      r[i].offset = value;
+      r[i].t = knot->CalcValidT(knot->CalcFastIsoT(i, false), false);
     }
+    OIso<T>::AllocVnLine(r[0], r[1], knot->items, nurbs->cp.items[0].pw, nurbs->cp.items[1].pw);
     return;
   }
   for (int i = 0; i < n; ++i) {

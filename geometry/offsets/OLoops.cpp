@@ -1363,13 +1363,14 @@ bool ClearOfBases<T>::Make(std::span<const int> recs, const OLoopData<T>& d, T t
   const T r = off - tol / 2;
   if (!(r > 0)) return false;
   r2_ = r * r;
-  // The grid covers the bases' boxes widened by their offset, about two
-  // cells a base.
+  // The grid covers the bases' boxes widened by their offset, about one
+  // cell a base: finer cells file each widened box in more of them than
+  // the queries save.
   x0_ = x0 - off;
   y0_ = y0 - off;
   const T w = (x1 + off) - x0_, h = (y1 + off) - y0_;
   const std::size_t n = lines_.size();
-  const T cell = std::sqrt(w * h / static_cast<T>(2 * n));
+  const T cell = std::sqrt(w * h / static_cast<T>(n));
   if (!(cell > 0) || !std::isfinite(cell)) return false;
   inv_ = T(1) / cell;
   if (!(w * inv_ < T(4 * kClearMost)) || !(h * inv_ < T(4 * kClearMost))) return false;

@@ -148,7 +148,11 @@ template <class T>
 bool StretchedAsLine(BaseSegment<T>& e, int end, const PntP<T>& target, e_OSegExtend mode) {
   if ((mode != OSegExtend_Move && mode != OSegExtend_StretchLine) || e.SegType() != SegType_Line) return false;
   auto& line = static_cast<LineSegment<T>&>(e);
-  line.cp.items[end].ChangeP(target);
+  // ChangeP from a point reference whose position is its cached one.
+  PntP<T>& p = line.cp.items[end];
+  p.state = target.state;
+  p.pnt = target.pnt;
+  p.cp = target.cp;
   line.LineSegment<T>::RefreshBox();
   return true;
 }

@@ -271,13 +271,17 @@ void OSeg<T>::AllocOIsoVal(Isos& isos, const Segs& segs, T value) {
   // A straight base of a chain of points (degree 1, two points, four
   // knots, open): its derivatives at both ends are worked out in place.
   if (nurbs && n == 2 && !b.closed && knot->degree == 1 && knot->count == 4 && nurbs->cp.count == 2) {
+    // The points' parameters as CalcFastIsoT (the sum of one knot from
+    // zero) and CalcValidT (clamped to the range) give them.
+    const T* k = knot->items;
+    const auto valid = [&](T u) { return u < k[1] ? k[1] : (u > k[2] ? k[2] : u); };
     OIso<T>* r = isos.items + isos.count;
     isos.count += 2;
-    for (int i = 0; i < 2; ++i) {
-      r[i].offset = value;
-      r[i].t = knot->CalcValidT(knot->CalcFastIsoT(i, false), false);
-    }
-    OIso<T>::AllocVnLine(r[0], r[1], knot->items, nurbs->cp.items[0].pw, nurbs->cp.items[1].pw);
+    r[0].offset = value;
+    r[0].t = valid(T(0) + k[1]);
+    r[1].offset = value;
+    r[1].t = valid(T(0) + k[2]);
+    OIso<T>::AllocVnLine(r[0], r[1], k, nurbs->cp.items[0].pw, nurbs->cp.items[1].pw);
     return;
   }
   for (int i = 0; i < n; ++i) {

@@ -626,14 +626,24 @@ void NurbsSegment<T>::RotateAcw2D(T angle) {
 // Every offset takes its bases into its frame: the weighted points are read
 // and written in place, without the virtual calls a point of the general
 // transform (the same arithmetic).
+//
+// A line's two points of weight 1 give their box from the positions just
+// placed, as this class's RefreshBox makes it: (1 p) / 1 is p, so it would
+// read the same values back.
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::TransfWorldToCs(const CSys<T>& cs, bool flat) {
-  for (PntPw<T>& r : cp) {
+  Vec3<T> ends[2];
+  for (int i = 0; i < cp.count; ++i) {
+    PntPw<T>& r = cp.items[i];
     Vec3<T> p = r.PntPw<T>::CalcCp();
     cs.CalcPntWorldToCs(p, p);
     if (flat) p.z = T(0);
     r.PntPw<T>::ChangeCp(p);
+    if (i < 2) ends[i] = p;
   }
+  if (cp.count == 2 && cp.items[0].pw.w == T(1) && cp.items[1].pw.w == T(1) &&
+      segbox::SetTwoFinite(*this, ends[0], ends[1]))
+    return this;
   RefreshBox();
   return this;
 }

@@ -1329,15 +1329,20 @@ bool ClearOfBases<T>::Make(std::span<const int> recs, const OLoopData<T>& d, T t
         r.isoFirst + r.isoCount > d.isos.count)
       continue;
     const BaseSegment<T>& s = *d.segs.items[r.base];
+    // A NURBS base (every base of a chain of points) is read without the
+    // calls through the interface, to the same values.
+    const NurbsSegment<T>* nurbs = s.SegType() == SegType_Nurbs ? static_cast<const NurbsSegment<T>*>(&s) : nullptr;
     // The tree takes a base of two points as the line between its ends,
     // which for degree 1 are its points (to the rounding).
-    if (s.Count() != 2 || s.closed || s.Degree() != 1) return false;
+    if ((nurbs ? nurbs->cp.count : s.Count()) != 2 || s.closed || (nurbs ? nurbs->knot.degree : s.Degree()) != 1)
+      return false;
     for (int k = 0; k < r.isoCount; ++k) {
       const T o = std::abs(d.isos.items[r.isoFirst + k].offset);
       if (off < 0) off = o;
       if (o != off) return false;
     }
-    const Vec3<T> p = s.PC(0).CalcCp(), q = s.PC(1).CalcCp();
+    const Vec3<T> p = nurbs ? nurbs->cp.items[0].PntPw<T>::CalcCp() : s.PC(0).CalcCp();
+    const Vec3<T> q = nurbs ? nurbs->cp.items[1].PntPw<T>::CalcCp() : s.PC(1).CalcCp();
     if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y))) return false;
     Line& l = lines_.emplace_back();
     l.bx0 = std::min(p.x, q.x);

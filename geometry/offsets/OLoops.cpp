@@ -2281,8 +2281,17 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
           if (t1 >= tol && t2 <= -tol) {
             const Vec3<T> x = ((rayL.origin + rayL.dir * t1) + (rayK.origin + rayK.dir * t2)) * T(0.5);
             const PntP<T> target = NewTarget(cnt, x);
-            osegs.items[cur].ExtendToRight(cnt, osegs, segs, target, ModeFor(C, mode));
-            osegs.items[nxt].ExtendToLeft(cnt, osegs, segs, target, ModeFor(N, mode));
+            // Lines in the modes that move their ends: what the records'
+            // extensions do to them, without the records' look-ups.
+            const e_OSegExtend mC = ModeFor(C, mode), mN = ModeFor(N, mode);
+            if (lines && (mC == OSegExtend_Move || mC == OSegExtend_StretchLine))
+              OSeg<T>::StretchLineEnd(*lineL, 1, target);
+            else
+              osegs.items[cur].ExtendToRight(cnt, osegs, segs, target, mC);
+            if (lines && (mN == OSegExtend_Move || mN == OSegExtend_StretchLine))
+              OSeg<T>::StretchLineEnd(*lineK, 0, target);
+            else
+              osegs.items[nxt].ExtendToLeft(cnt, osegs, segs, target, mN);
             extended = true;
           } else if (!(lines && JointCropsMiss(*lineL, *lineK, rayL, rayK, t1, t2))) {
             constexpr T big = std::numeric_limits<T>::max();

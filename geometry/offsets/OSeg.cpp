@@ -147,13 +147,7 @@ T Transform(T v, e_OIso mode) {
 template <class T>
 bool StretchedAsLine(BaseSegment<T>& e, int end, const PntP<T>& target, e_OSegExtend mode) {
   if ((mode != OSegExtend_Move && mode != OSegExtend_StretchLine) || e.SegType() != SegType_Line) return false;
-  auto& line = static_cast<LineSegment<T>&>(e);
-  // ChangeP from a point reference whose position is its cached one.
-  PntP<T>& p = line.cp.items[end];
-  p.state = target.state;
-  p.pnt = target.pnt;
-  p.cp = target.cp;
-  line.LineSegment<T>::RefreshBox();
+  OSeg<T>::StretchLineEnd(static_cast<LineSegment<T>&>(e), end, target);
   return true;
 }
 
@@ -482,6 +476,16 @@ Interval OSeg<T>::DivideInvalid(Arr& osegs, Segs& segs, const Isos& isos) {
 }
 
 // ---------------------------------------------------------- joining an end
+
+template <class T>
+void OSeg<T>::StretchLineEnd(LineSegment<T>& line, int end, const PntP<T>& target) {
+  // ChangeP from a point reference whose position is its cached one.
+  PntP<T>& p = line.cp.items[end];
+  p.state = target.state;
+  p.pnt = target.pnt;
+  p.cp = target.cp;
+  line.LineSegment<T>::RefreshBox();
+}
 
 template <class T>
 void OSeg<T>::ExtendToRight(NewPntCnt& cnt, Arr& osegs, Segs& segs, const PntP<T>& target, e_OSegExtend mode) {

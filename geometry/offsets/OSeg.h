@@ -24,6 +24,8 @@ class BaseSegment;
 template <class T>
 class CSys;
 template <class T>
+class LineSegment;
+template <class T>
 class PntP;
 template <class T, class V>
 struct SegCut;
@@ -112,6 +114,10 @@ struct OSeg {
   // joined by a new line record (type 3 after, type 2 before this record).
   void ExtendToRight(NewPntCnt& cnt, Arr& osegs, Segs& segs, const PntP<T>& target, e_OSegExtend mode);
   void ExtendToLeft(NewPntCnt& cnt, Arr& osegs, Segs& segs, const PntP<T>& target, e_OSegExtend mode);
+  // What both do to an offset line in the modes that move its end
+  // (OSegExtend_Move, OSegExtend_StretchLine): its end (0 the start, 1 the
+  // end) takes target's point and position, and its box is made anew.
+  static void StretchLineEnd(LineSegment<T>& line, int end, const PntP<T>& target);
 
   IntrArr<OIso<T>, Isos> IsoView(const Isos& isos) const { return {Interval(isoFirst, isoCount), isos}; }
 

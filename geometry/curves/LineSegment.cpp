@@ -418,6 +418,12 @@ void LineSegment<T>::CalcTan(BRay<T>& out, T t) const {
 }
 
 template <class T>
+void LineSegment<T>::CalcTanOfLine(BRay<T>& out, T t) const {
+  out.dir = Direction(*this);
+  LineSegment<T>::CalcPnt(out.origin, t);
+}
+
+template <class T>
 void LineSegment<T>::CalcDer(StaticArray<Vec3<T>, 3, 3>& out, T t) const {
   CalcPnt(out.items[0], t);
   out.items[1] = Direction(*this);

@@ -127,6 +127,9 @@ class LineSegment : public BaseSegment<T> {
   void CalcPw4(Vec4<T>& out, int i) const override;
   void CalcTan(Vec3<T>& out, T t) const override;
   void CalcTan(BRay<T>& out, T t) const override;
+  // CalcTan with this class's own CalcPnt, whatever derives from it: for
+  // callers that have told a line by its kind (an offset's joints).
+  void CalcTanOfLine(BRay<T>& out, T t) const;
   void CalcDer(StaticArray<Vec3<T>, 3, 3>& out, T t) const override;
   void CalcVel(BRay<T>& out, T t) const override;
   void CalcAcc(BRay<T>& out, T t) const override;

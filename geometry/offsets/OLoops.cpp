@@ -2236,8 +2236,8 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
     } else {
       BRay<T> rayL, rayK;
       if (lines) {
-        lineL->LineSegment<T>::CalcTan(rayL, T(1));
-        lineK->LineSegment<T>::CalcTan(rayK, T(0));
+        lineL->CalcTanOfLine(rayL, T(1));
+        lineK->CalcTanOfLine(rayK, T(0));
       } else {
         L.CalcTan(rayL, L.EndT());
         K.CalcTan(rayK, K.StartT());

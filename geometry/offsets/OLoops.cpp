@@ -1284,8 +1284,10 @@ class ClearOfBases {
   }
   // No base near p (and near also, when given).
   bool ClearOf(const Vec3<T>& p, const Vec3<T>* also) const {
-    if (!(std::isfinite(p.x) && std::isfinite(p.y))) return false;
-    if (also && !(std::isfinite(also->x) && std::isfinite(also->y))) return false;
+    // Finite x and y (and also's): v - v is 0 for a finite v, NaN for any
+    // other.
+    const T any = (p.x - p.x) + (p.y - p.y) + (also ? (also->x - also->x) + (also->y - also->y) : T(0));
+    if (!(any == T(0))) return false;
     const T vx = (p.x - x0_) * inv_, vy = (p.y - y0_) * inv_;
     // Outside the grid lies outside every base's reach.
     if (vx < 0 || vy < 0 || !(vx < T(nx_)) || !(vy < T(ny_))) return true;

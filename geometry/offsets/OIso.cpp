@@ -243,8 +243,9 @@ T OIso<T>::FillFromDer(const Vec3<T>& d0, const Vec3<T>& d1, const Vec3<T>& d2, 
   // first derivative itself, up to the sign of a zero (every term added to
   // it is a zero times finite values), and its angle to u is the rounding
   // of a unit vector against itself: valid.
-  if (!wantAngle && d2.x == T(0) && d2.y == T(0) && std::isfinite(offset) && std::isfinite(d1.x) &&
-      std::isfinite(d1.y)) {
+  // (Finite offset and first derivative: v - v is 0 for a finite v, NaN for
+  // any other.)
+  if (!wantAngle && d2.x == T(0) && d2.y == T(0) && (offset - offset) + (d1.x - d1.x) + (d1.y - d1.y) == T(0)) {
     valid = true;
     return T(-1);
   }

@@ -1736,7 +1736,9 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
       k2[e] = k;
       if (k < 0) continue;
       const Vec3<T> p = s.curve ? r.CalcCp() : s.ends[e].cp;
-      if (std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x / cell) < T(1e9) && std::abs(p.y / cell) < T(1e9))
+      // (A coordinate that is not finite fails its bound: its quotient by
+      // the positive cell is infinite or NaN.)
+      if (std::abs(p.x / cell) < T(1e9) && std::abs(p.y / cell) < T(1e9))
         ends.push_back({p.x, p.y, k, 0, 0});
     }
     keys[m] = {k2[0], k2[1]};

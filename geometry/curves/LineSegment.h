@@ -100,6 +100,10 @@ class LineSegment : public BaseSegment<T> {
   // The ends of that part, as its references: what CloneCrop gives without
   // making the line (false, a and b untouched, for t0 > t1).
   bool CropEnds(PntP<T>& a, PntP<T>& b, T t0, T t1, int i0, int i1) const;
+  // CropEnds with this class's own points and range, whatever derives from
+  // it: for callers that have told a line by its kind (an offset's
+  // trimming).
+  bool CropEndsOfLine(PntP<T>& a, PntP<T>& b, T t0, T t1, int i0, int i1) const;
   // From a line: both references; from another kind: its first and last
   // control-point references.
   void Copy(const BaseSegment<T>& src, bool clearPnt) override;

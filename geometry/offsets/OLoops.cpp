@@ -1546,7 +1546,7 @@ __attribute__((noinline)) void SplitAndKeep(std::span<const int> recs, OLoopData
       OPiece<T>& piece = store.emplace_back();
       bool made1 = false;
       if (line) {
-        made1 = line->CropEnds(piece.ends[0], piece.ends[1], pt.t0, pt.t1, pt.i0, pt.i1);
+        made1 = line->CropEndsOfLine(piece.ends[0], piece.ends[1], pt.t0, pt.t1, pt.i0, pt.i1);
       } else {
         piece.curve = seg.CloneCrop(pt.t0, pt.t1, pt.i0, pt.i1);
         if (piece.curve) piece.curve->id = seg.id;

@@ -353,7 +353,7 @@ bool OSeg<T>::AllocOffset(Segs& segs, const Isos& isos, bool fixTan, T arcTol) {
   const BaseSegment<T>& b = *segs.items[base];
   const NurbsSegment<T>* nurbs = AsNurbs(b);
   if ((nurbs ? nurbs->cp.count : b.Count()) == 2)
-    OffsetLine(segs, isos);
+    OffsetLine(segs, isos, nurbs);
   else if (isoCount == 1 && b.IsArc(arcTol))
     OffsetArc(segs, isos.items[isoFirst]);
   else
@@ -366,6 +366,11 @@ bool OSeg<T>::AllocOffset(Segs& segs, const Isos& isos, bool fixTan, T arcTol) {
 
 template <class T>
 void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos) {
+  OffsetLine(segs, isos, AsNurbs(*segs.items[base]));
+}
+
+template <class T>
+void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos, const NurbsSegment<T>* nb) {
   if (isoCount < 2) return;
   const T o0 = isos.items[isoFirst].offset;
   const T o1 = isos.items[isoFirst + 1].offset;
@@ -374,7 +379,6 @@ void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos) {
     return;
   }
   const BaseSegment<T>& b = *segs.items[base];
-  const NurbsSegment<T>* nb = AsNurbs(b);
   const bool nurbs = nb != nullptr;
   const T t0 = nb ? nb->NurbsSegment<T>::StartT() : b.StartT();
   const T t1 = nb ? nb->NurbsSegment<T>::EndT() : b.EndT();

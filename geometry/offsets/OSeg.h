@@ -26,6 +26,8 @@ class CSys;
 template <class T>
 class LineSegment;
 template <class T>
+class NurbsSegment;
+template <class T>
 class PntP;
 template <class T, class V>
 struct SegCut;
@@ -101,6 +103,9 @@ struct OSeg {
   // True when the record has an offset segment afterwards.
   bool AllocOffset(Segs& segs, const Isos& isos, bool fixTan, T arcTol);
   void OffsetLine(Segs& segs, const Isos& isos);
+  // OffsetLine of a base known to be nb when that is of the NURBS kind (null
+  // otherwise).
+  void OffsetLine(Segs& segs, const Isos& isos, const NurbsSegment<T>* nb);
   void OffsetArc(Segs& segs, const OIso<T>& iso);
   void OffsetCur(Segs& segs, const Isos& isos, bool fixTan);
   // Replaces a failed record by one record per valid run of its base;

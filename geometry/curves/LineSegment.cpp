@@ -43,9 +43,13 @@ LineSegment<T>::LineSegment(const PRef<T>& a, const PRef<T>& b) {
   AllocLine(a, b);
 }
 
+// Every offset and exported line is made here: its box is set in place
+// (RefreshBox's own first step) where both ends are finite.
 template <class T>
 LineSegment<T>::LineSegment(const Vec3<T>& a, const Vec3<T>& b) {
-  AllocLine(a, b);
+  cp.items[0].AllocCp(a);
+  cp.items[1].AllocCp(b);
+  if (!segbox::SetTwoFinite(*this, cp.items[0].cp, cp.items[1].cp)) LineSegment<T>::RefreshBox();
 }
 
 template <class T>

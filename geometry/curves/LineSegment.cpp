@@ -43,9 +43,13 @@ LineSegment<T>::LineSegment(const PRef<T>& a, const PRef<T>& b) {
   AllocLine(a, b);
 }
 
+// Every offset and exported line is made here: its box is set in place
+// (RefreshBox's own first step) where both ends are finite.
 template <class T>
 LineSegment<T>::LineSegment(const Vec3<T>& a, const Vec3<T>& b) {
-  AllocLine(a, b);
+  cp.items[0].AllocCp(a);
+  cp.items[1].AllocCp(b);
+  if (!segbox::SetTwoFinite(*this, cp.items[0].cp, cp.items[1].cp)) LineSegment<T>::RefreshBox();
 }
 
 template <class T>
@@ -214,14 +218,23 @@ BaseSegment<T>* LineSegment<T>::CloneInsertKnot(const DynamicArray<T>& ts) const
   return copy.CloneInsertKnot(ts);
 }
 
-template <class T>
-bool LineSegment<T>::CropEnds(PntP<T>& a, PntP<T>& b, T t0, T t1, int i0, int i1) const {
+namespace {
+
+// CropEnds of s, its points and parameter range read through the interface
+// or, with Own, as this class's own.
+template <bool Own, class T>
+bool CropEndsOf(const LineSegment<T>& s, PntP<T>& a, PntP<T>& b, T t0, T t1, int i0, int i1) {
   if (t0 > t1) return false;
   const T u0 = t0 > T(0) ? t0 : T(0);
   const T u1 = t1 < T(1) ? t1 : T(1);
   Vec3<T> p, q;
-  CalcPnt(p, u0);
-  CalcPnt(q, u1);
+  if constexpr (Own) {
+    s.LineSegment<T>::CalcPnt(p, u0);
+    s.LineSegment<T>::CalcPnt(q, u1);
+  } else {
+    s.CalcPnt(p, u0);
+    s.CalcPnt(q, u1);
+  }
   a.AllocCp(p);
   b.AllocCp(q);
   auto end = [](PntP<T>& r, int index, bool onEnd, const PntP<T>& src) {
@@ -234,9 +247,23 @@ bool LineSegment<T>::CropEnds(PntP<T>& a, PntP<T>& b, T t0, T t1, int i0, int i1
       r.uv = src.uv;
     }
   };
-  end(a, i0, u0 == this->StartT(), cp.items[0]);
-  end(b, i1, u1 == this->EndT(), cp.items[1]);
+  const T st = Own ? s.LineSegment<T>::StartT() : s.StartT();
+  const T et = Own ? s.LineSegment<T>::EndT() : s.EndT();
+  end(a, i0, u0 == st, s.cp.items[0]);
+  end(b, i1, u1 == et, s.cp.items[1]);
   return true;
+}
+
+}  // namespace
+
+template <class T>
+bool LineSegment<T>::CropEnds(PntP<T>& a, PntP<T>& b, T t0, T t1, int i0, int i1) const {
+  return CropEndsOf<false>(*this, a, b, t0, t1, i0, i1);
+}
+
+template <class T>
+bool LineSegment<T>::CropEndsOfLine(PntP<T>& a, PntP<T>& b, T t0, T t1, int i0, int i1) const {
+  return CropEndsOf<true>(*this, a, b, t0, t1, i0, i1);
 }
 
 template <class T>
@@ -415,6 +442,12 @@ template <class T>
 void LineSegment<T>::CalcTan(BRay<T>& out, T t) const {
   out.dir = Direction(*this);
   CalcPnt(out.origin, t);
+}
+
+template <class T>
+void LineSegment<T>::CalcTanOfLine(BRay<T>& out, T t) const {
+  out.dir = Direction(*this);
+  LineSegment<T>::CalcPnt(out.origin, t);
 }
 
 template <class T>

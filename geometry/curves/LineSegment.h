@@ -100,6 +100,10 @@ class LineSegment : public BaseSegment<T> {
   // The ends of that part, as its references: what CloneCrop gives without
   // making the line (false, a and b untouched, for t0 > t1).
   bool CropEnds(PntP<T>& a, PntP<T>& b, T t0, T t1, int i0, int i1) const;
+  // CropEnds with this class's own points and range, whatever derives from
+  // it: for callers that have told a line by its kind (an offset's
+  // trimming).
+  bool CropEndsOfLine(PntP<T>& a, PntP<T>& b, T t0, T t1, int i0, int i1) const;
   // From a line: both references; from another kind: its first and last
   // control-point references.
   void Copy(const BaseSegment<T>& src, bool clearPnt) override;
@@ -127,6 +131,9 @@ class LineSegment : public BaseSegment<T> {
   void CalcPw4(Vec4<T>& out, int i) const override;
   void CalcTan(Vec3<T>& out, T t) const override;
   void CalcTan(BRay<T>& out, T t) const override;
+  // CalcTan with this class's own CalcPnt, whatever derives from it: for
+  // callers that have told a line by its kind (an offset's joints).
+  void CalcTanOfLine(BRay<T>& out, T t) const;
   void CalcDer(StaticArray<Vec3<T>, 3, 3>& out, T t) const override;
   void CalcVel(BRay<T>& out, T t) const override;
   void CalcAcc(BRay<T>& out, T t) const override;

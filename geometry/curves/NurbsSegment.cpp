@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
@@ -377,6 +379,25 @@ BaseSegment<T>* NurbsSegment<T>::CloneEmpty() const {
   return new NurbsSegment();
 }
 
+namespace {
+
+// dst, empty and without a buffer, becomes a copy of src's N items in a
+// buffer of exactly N, as the arrays' assignment leaves a fresh copy; false,
+// dst untouched, when no buffer is to be had.
+template <int N, class A>
+bool CopyFixed(A& dst, const A& src) {
+  using Item = std::remove_reference_t<decltype(*src.items)>;
+  void* p = ElementPool::ArrayAlloc(sizeof(Item) * N);
+  if (!p) return false;
+  std::memcpy(p, static_cast<const void*>(src.items), sizeof(Item) * N);
+  dst.items = static_cast<Item*>(p);
+  dst.count = N;
+  dst.capacity = N;
+  return true;
+}
+
+}  // namespace
+
 // Copy's NURBS branch, without its virtual call and kind test: every
 // offset clones each of its bases. A derived kind copies through Copy.
 template <class T>
@@ -384,6 +405,12 @@ BaseSegment<T>* NurbsSegment<T>::Clone() const {
   if (SegType() != SegType_Nurbs) return curvedseg::CloneCopy(*this, false);
   auto* c = new NurbsSegment();
   c->CopySeg(*this);
+  // A line of a chain of points (two points, four knots: every base of an
+  // outline's offset) is copied in fixed sizes, without the general growth.
+  if (cp.count == 2 && knot.count == 4 && CopyFixed<2>(c->cp, cp) && CopyFixed<4>(c->knot, knot)) {
+    c->knot.degree = knot.degree;
+    return c;
+  }
   c->cp = cp;
   c->knot = knot;
   return c;
@@ -599,14 +626,24 @@ void NurbsSegment<T>::RotateAcw2D(T angle) {
 // Every offset takes its bases into its frame: the weighted points are read
 // and written in place, without the virtual calls a point of the general
 // transform (the same arithmetic).
+//
+// A line's two points of weight 1 give their box from the positions just
+// placed, as this class's RefreshBox makes it: (1 p) / 1 is p, so it would
+// read the same values back.
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::TransfWorldToCs(const CSys<T>& cs, bool flat) {
-  for (PntPw<T>& r : cp) {
+  Vec3<T> ends[2];
+  for (int i = 0; i < cp.count; ++i) {
+    PntPw<T>& r = cp.items[i];
     Vec3<T> p = r.PntPw<T>::CalcCp();
     cs.CalcPntWorldToCs(p, p);
     if (flat) p.z = T(0);
     r.PntPw<T>::ChangeCp(p);
+    if (i < 2) ends[i] = p;
   }
+  if (cp.count == 2 && cp.items[0].pw.w == T(1) && cp.items[1].pw.w == T(1) &&
+      segbox::SetTwoFinite(*this, ends[0], ends[1]))
+    return this;
   RefreshBox();
   return this;
 }

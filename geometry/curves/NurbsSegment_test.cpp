@@ -599,4 +599,62 @@ TEST(NurbsSegmentRational, PointsMatchHomogeneousDeBoor) {
   }
 }
 
+// Clones copy every control-point reference (weight, point, state, UV),
+// the knots with their degree, the id, the closed flag and the box, into
+// arrays of their own: the two-point line (copied in fixed sizes) as any
+// other.
+TEST(NurbsSegment, CloneCopiesEverythingIntoItsOwnArrays) {
+  std::vector<std::unique_ptr<NSeg>> sources;
+  {
+    auto* line = new NSeg(V3(0.1, -2, 0.5), V3(3.7, 1.3, -0.0));
+    line->cp.items[0].pnt = 7;
+    line->cp.items[0].state = 2;
+    line->cp.items[1].uv = Interval(3, 2);
+    line->ChangeWeight(1, 2.5);
+    BKnot<double>* k = line->KnotM();
+    k->items[0] = k->items[1] = -0.25;
+    k->items[2] = k->items[3] = 4;
+    line->id = 11;
+    line->RefreshBox();
+    sources.emplace_back(line);
+  }
+  {
+    Pts p;
+    for (const V3& v : {V3(0, 0, 0), V3(1, 2, 0), V3(3, -1, 1)}) p.Add(v, 4);
+    auto* quad = new NSeg();
+    quad->AllocSeg(p, nullptr, 2, false);
+    quad->id = 4;
+    sources.emplace_back(quad);
+  }
+  for (const auto& src : sources) {
+    SCOPED_TRACE(src->cp.count);
+    const std::unique_ptr<Seg> made(src->Clone());
+    ASSERT_EQ(made->SegType(), SegType_Nurbs);
+    auto& c = static_cast<NSeg&>(*made);
+    ASSERT_EQ(c.cp.count, src->cp.count);
+    for (int i = 0; i < c.cp.count; ++i) {
+      EXPECT_EQ(std::memcmp(&c.cp.items[i].pw, &src->cp.items[i].pw, sizeof c.cp.items[i].pw), 0) << i;
+      EXPECT_EQ(c.cp.items[i].pnt, src->cp.items[i].pnt) << i;
+      EXPECT_EQ(c.cp.items[i].state, src->cp.items[i].state) << i;
+      EXPECT_EQ(c.cp.items[i].uv.start, src->cp.items[i].uv.start) << i;
+      EXPECT_EQ(c.cp.items[i].uv.count, src->cp.items[i].uv.count) << i;
+    }
+    ASSERT_EQ(c.knot.count, src->knot.count);
+    EXPECT_EQ(c.knot.degree, src->knot.degree);
+    for (int i = 0; i < c.knot.count; ++i)
+      EXPECT_EQ(std::memcmp(&c.knot.items[i], &src->knot.items[i], sizeof(double)), 0) << i;
+    EXPECT_EQ(c.id, src->id);
+    EXPECT_EQ(c.closed, src->closed);
+    EXPECT_EQ(c.box.min, src->box.min);
+    EXPECT_EQ(c.box.max, src->box.max);
+    // The clone's arrays are its own.
+    EXPECT_NE(c.cp.items, src->cp.items);
+    EXPECT_NE(c.knot.items, src->knot.items);
+    c.knot.items[0] = 99;
+    c.cp.items[0].pw.x = 99;
+    EXPECT_NE(src->knot.items[0], 99);
+    EXPECT_NE(src->cp.items[0].pw.x, 99);
+  }
+}
+
 }  // namespace

@@ -47,9 +47,17 @@ void SetFinite(BaseSegment<T>& s, int n, At at) {
 // false, and nothing set, when either is not finite.
 template <class T>
 bool SetTwoFinite(BaseSegment<T>& s, const Vec3<T>& a, const Vec3<T>& b) {
-  if (!a.IsFinite() || !b.IsFinite()) return false;
+  // Both finite, as IsFinite tells: v - v is 0 for a finite v and NaN for
+  // any other, so the sum of the six differences is 0 exactly when all are
+  // finite (one test, without a branch a coordinate).
+  const T any = ((a.x - a.x) + (a.y - a.y) + (a.z - a.z)) + ((b.x - b.x) + (b.y - b.y) + (b.z - b.z));
+  if (!(any == T(0))) return false;
   s.bubble.axis = -1;
-  s.box.Set2Pnt(a, b);
+  // BBox::Set2Pnt in place: every offset line and base sets its box here.
+  s.box.isSet = true;
+  s.box.min = a;
+  s.box.max = a;
+  s.box.AddPnt(b);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "foundation/containers/StaticArray.h"
@@ -159,9 +160,68 @@ template <class T>
 T OIso<T>::Fill(const BaseSegment<T>& seg, bool wantAngle) {
   StaticArray<Vec3<T>, 3, 3> d;
   seg.CalcDer(d, t);
-  const Vec3<T>& d1 = d.items[1];
-  const Vec3<T>& d2 = d.items[2];
-  point = d.items[0];
+  return FillFromDer(d.items[0], d.items[1], d.items[2], wantAngle);
+}
+
+namespace {
+
+// The point and the first two derivatives at t of a NURBS segment of degree
+// 1 with the two weighted points c0, c1 over the four knots k: the basis of
+// DersBasisFunsUnrolled in span 1 and the rational sums of SumRational
+// (SegN.cpp) for such a segment, the same operations in the same order
+// (sums from zero, 1 * q and -1 * q written as there), so the same bits,
+// without the span search (span 1 is the only one of four knots, whatever
+// t) and the calls. The second derivative's z is left zero: the iso
+// records never read it.
+template <class T>
+[[gnu::always_inline]] inline void LineDers(Vec3<T> (&d)[3], T t, const T* k, const Vec4<T>& c0,
+                                            const Vec4<T>& c1) {
+  const T left = t - k[1];
+  const T right = k[2] - t;
+  const T temp = T(1) * (T(1) / (right + left));
+  const T n0 = T(0) + right * temp;
+  const T n1 = left * temp;
+  const T m0 = -T(1) * temp;
+  const T m1 = T(1) * temp;
+  const T ax0 = (T(0) + n0 * c0.x) + n1 * c1.x, ay0 = (T(0) + n0 * c0.y) + n1 * c1.y;
+  const T az0 = (T(0) + n0 * c0.z) + n1 * c1.z, aw0 = (T(0) + n0 * c0.w) + n1 * c1.w;
+  const T ax1 = (T(0) + m0 * c0.x) + m1 * c1.x, ay1 = (T(0) + m0 * c0.y) + m1 * c1.y;
+  const T az1 = (T(0) + m0 * c0.z) + m1 * c1.z, aw1 = (T(0) + m0 * c0.w) + m1 * c1.w;
+  const T inv = T(1) / aw0;
+  d[0] = Vec3<T>(ax0 * inv, ay0 * inv, az0 * inv);
+  d[1] = Vec3<T>((ax1 - aw1 * d[0].x) * inv, (ay1 - aw1 * d[0].y) * inv, (az1 - aw1 * d[0].z) * inv);
+  const T z = T(0);
+  const T ax2 = (T(0) + z * c0.x) + z * c1.x, ay2 = (T(0) + z * c0.y) + z * c1.y;
+  const T aw2 = (T(0) + z * c0.w) + z * c1.w;
+  const T w1 = T(2) * aw1;
+  d[2] = Vec3<T>((ax2 - w1 * d[1].x - aw2 * d[0].x) * inv, (ay2 - w1 * d[1].y - aw2 * d[0].y) * inv, T(0));
+}
+
+}  // namespace
+
+template <class T>
+void OIso<T>::AllocVnLine(OIso& a, OIso& b, const T* k, const Vec4<T>& c0, const Vec4<T>& c1) {
+  Vec3<T> da[3], db[3];
+  LineDers(da, a.t, k, c0, c1);
+  LineDers(db, b.t, k, c0, c1);
+  a.FillFromDer(da[0], da[1], da[2], false);
+  // A line's derivatives are mostly the same at both ends, and with them
+  // and the offset every field of the record but the point: bit for bit,
+  // zeros' signs included.
+  if (std::memcmp(&da[1], &db[1], sizeof da[1]) == 0 && std::memcmp(&da[2], &db[2], 2 * sizeof(T)) == 0 &&
+      std::memcmp(&a.offset, &b.offset, sizeof(T)) == 0) {
+    b.point = db[0];
+    b.tangent = a.tangent;
+    b.normal = a.normal;
+    b.valid = a.valid;
+    return;
+  }
+  b.FillFromDer(db[0], db[1], db[2], false);
+}
+
+template <class T>
+T OIso<T>::FillFromDer(const Vec3<T>& d0, const Vec3<T>& d1, const Vec3<T>& d2, bool wantAngle) {
+  point = d0;
   const T e = std::sqrt(d1.x * d1.x + d1.y * d1.y);
   // The quotients of the tangent in the plane, of the normal (-a / e is
   // -(a / e)) and of u below; read only where e > 0.
@@ -183,8 +243,9 @@ T OIso<T>::Fill(const BaseSegment<T>& seg, bool wantAngle) {
   // first derivative itself, up to the sign of a zero (every term added to
   // it is a zero times finite values), and its angle to u is the rounding
   // of a unit vector against itself: valid.
-  if (!wantAngle && d2.x == T(0) && d2.y == T(0) && std::isfinite(offset) && std::isfinite(d1.x) &&
-      std::isfinite(d1.y)) {
+  // (Finite offset and first derivative: v - v is 0 for a finite v, NaN for
+  // any other.)
+  if (!wantAngle && d2.x == T(0) && d2.y == T(0) && (offset - offset) + (d1.x - d1.x) + (d1.y - d1.y) == T(0)) {
     valid = true;
     return T(-1);
   }

@@ -63,6 +63,11 @@ struct OIso {
   // cosine where that is clear by a wide margin, and the arc cosine is
   // taken only near the limit (the same answer either way).
   void AllocVn(const BaseSegment<T>& seg);
+  // AllocVn of a's and b's parameters (offsets and parameters set) on a
+  // NURBS segment of degree 1 with the two weighted control points c0, c1
+  // over the four knots k, not closed: bit for bit what the segment's
+  // derivatives give, worked out here.
+  static void AllocVnLine(OIso& a, OIso& b, const T* k, const Vec4<T>& c0, const Vec4<T>& c1);
 
   // out = the record at t with its offset interpolated between a and b
   // (linearly in the parameter; across the seam of a closed segment when
@@ -103,4 +108,6 @@ struct OIso {
  private:
   // Both of the above: the angle is worked out when asked for, else -1.
   T Fill(const BaseSegment<T>& seg, bool angle);
+  // Fill from the point and the first two derivatives at t.
+  T FillFromDer(const Vec3<T>& d0, const Vec3<T>& d1, const Vec3<T>& d2, bool angle);
 };

@@ -1327,8 +1327,10 @@ class ClearOfBases {
   }
   // No base near p (and near also, when given).
   bool ClearOf(const Vec3<T>& p, const Vec3<T>* also) const {
-    if (!(std::isfinite(p.x) && std::isfinite(p.y))) return false;
-    if (also && !(std::isfinite(also->x) && std::isfinite(also->y))) return false;
+    // Finite x and y (and also's): v - v is 0 for a finite v, NaN for any
+    // other.
+    const T any = (p.x - p.x) + (p.y - p.y) + (also ? (also->x - also->x) + (also->y - also->y) : T(0));
+    if (!(any == T(0))) return false;
     const T vx = (p.x - x0_) * inv_, vy = (p.y - y0_) * inv_;
     // Outside the grid lies outside every base's reach.
     if (vx < 0 || vy < 0 || !(vx < T(nx_)) || !(vy < T(ny_))) return true;
@@ -1372,15 +1374,20 @@ bool ClearOfBases<T>::Make(std::span<const int> recs, const OLoopData<T>& d, T t
         r.isoFirst + r.isoCount > d.isos.count)
       continue;
     const BaseSegment<T>& s = *d.segs.items[r.base];
+    // A NURBS base (every base of a chain of points) is read without the
+    // calls through the interface, to the same values.
+    const NurbsSegment<T>* nurbs = s.SegType() == SegType_Nurbs ? static_cast<const NurbsSegment<T>*>(&s) : nullptr;
     // The tree takes a base of two points as the line between its ends,
     // which for degree 1 are its points (to the rounding).
-    if (s.Count() != 2 || s.closed || s.Degree() != 1) return false;
+    if ((nurbs ? nurbs->cp.count : s.Count()) != 2 || s.closed || (nurbs ? nurbs->knot.degree : s.Degree()) != 1)
+      return false;
     for (int k = 0; k < r.isoCount; ++k) {
       const T o = std::abs(d.isos.items[r.isoFirst + k].offset);
       if (off < 0) off = o;
       if (o != off) return false;
     }
-    const Vec3<T> p = s.PC(0).CalcCp(), q = s.PC(1).CalcCp();
+    const Vec3<T> p = nurbs ? nurbs->cp.items[0].PntPw<T>::CalcCp() : s.PC(0).CalcCp();
+    const Vec3<T> q = nurbs ? nurbs->cp.items[1].PntPw<T>::CalcCp() : s.PC(1).CalcCp();
     if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y))) return false;
     Line& l = lines_.emplace_back();
     l.bx0 = std::min(p.x, q.x);
@@ -1406,13 +1413,14 @@ bool ClearOfBases<T>::Make(std::span<const int> recs, const OLoopData<T>& d, T t
   const T r = off - tol / 2;
   if (!(r > 0)) return false;
   r2_ = r * r;
-  // The grid covers the bases' boxes widened by their offset, about two
-  // cells a base.
+  // The grid covers the bases' boxes widened by their offset, about one
+  // cell a base: finer cells file each widened box in more of them than
+  // the queries save.
   x0_ = x0 - off;
   y0_ = y0 - off;
   const T w = (x1 + off) - x0_, h = (y1 + off) - y0_;
   const std::size_t n = lines_.size();
-  const T cell = std::sqrt(w * h / static_cast<T>(2 * n));
+  const T cell = std::sqrt(w * h / static_cast<T>(n));
   if (!(cell > 0) || !std::isfinite(cell)) return false;
   inv_ = T(1) / cell;
   if (!(w * inv_ < T(4 * kClearMost)) || !(h * inv_ < T(4 * kClearMost))) return false;
@@ -1581,7 +1589,7 @@ __attribute__((noinline)) void SplitAndKeep(std::span<const int> recs, OLoopData
       OPiece<T>& piece = store.emplace_back();
       bool made1 = false;
       if (line) {
-        made1 = line->CropEnds(piece.ends[0], piece.ends[1], pt.t0, pt.t1, pt.i0, pt.i1);
+        made1 = line->CropEndsOfLine(piece.ends[0], piece.ends[1], pt.t0, pt.t1, pt.i0, pt.i1);
       } else {
         piece.curve = seg.CloneCrop(pt.t0, pt.t1, pt.i0, pt.i1);
         if (piece.curve) piece.curve->id = seg.id;
@@ -1771,7 +1779,9 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
       k2[e] = k;
       if (k < 0) continue;
       const Vec3<T> p = s.curve ? r.CalcCp() : s.ends[e].cp;
-      if (std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x / cell) < T(1e9) && std::abs(p.y / cell) < T(1e9))
+      // (A coordinate that is not finite fails its bound: its quotient by
+      // the positive cell is infinite or NaN.)
+      if (std::abs(p.x / cell) < T(1e9) && std::abs(p.y / cell) < T(1e9))
         ends.push_back({p.x, p.y, k, 0, 0});
     }
     keys[m] = {k2[0], k2[1]};
@@ -2313,8 +2323,8 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
     } else {
       BRay<T> rayL, rayK;
       if (lines) {
-        lineL->LineSegment<T>::CalcTan(rayL, T(1));
-        lineK->LineSegment<T>::CalcTan(rayK, T(0));
+        lineL->CalcTanOfLine(rayL, T(1));
+        lineK->CalcTanOfLine(rayK, T(0));
       } else {
         L.CalcTan(rayL, L.EndT());
         K.CalcTan(rayK, K.StartT());
@@ -2358,8 +2368,17 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
           if (t1 >= tol && t2 <= -tol) {
             const Vec3<T> x = ((rayL.origin + rayL.dir * t1) + (rayK.origin + rayK.dir * t2)) * T(0.5);
             const PntP<T> target = NewTarget(cnt, x);
-            osegs.items[cur].ExtendToRight(cnt, osegs, segs, target, ModeFor(C, mode));
-            osegs.items[nxt].ExtendToLeft(cnt, osegs, segs, target, ModeFor(N, mode));
+            // Lines in the modes that move their ends: what the records'
+            // extensions do to them, without the records' look-ups.
+            const e_OSegExtend mC = ModeFor(C, mode), mN = ModeFor(N, mode);
+            if (lines && (mC == OSegExtend_Move || mC == OSegExtend_StretchLine))
+              OSeg<T>::StretchLineEnd(*lineL, 1, target);
+            else
+              osegs.items[cur].ExtendToRight(cnt, osegs, segs, target, mC);
+            if (lines && (mN == OSegExtend_Move || mN == OSegExtend_StretchLine))
+              OSeg<T>::StretchLineEnd(*lineK, 0, target);
+            else
+              osegs.items[nxt].ExtendToLeft(cnt, osegs, segs, target, mN);
             extended = true;
           } else if (!(lines && JointCropsMiss(*lineL, *lineK, rayL, rayK, t1, t2))) {
             constexpr T big = std::numeric_limits<T>::max();

@@ -147,9 +147,7 @@ T Transform(T v, e_OIso mode) {
 template <class T>
 bool StretchedAsLine(BaseSegment<T>& e, int end, const PntP<T>& target, e_OSegExtend mode) {
   if ((mode != OSegExtend_Move && mode != OSegExtend_StretchLine) || e.SegType() != SegType_Line) return false;
-  auto& line = static_cast<LineSegment<T>&>(e);
-  line.cp.items[end].ChangeP(target);
-  line.LineSegment<T>::RefreshBox();
+  OSeg<T>::StretchLineEnd(static_cast<LineSegment<T>&>(e), end, target);
   return true;
 }
 
@@ -264,6 +262,22 @@ void OSeg<T>::AllocOIsoVal(Isos& isos, const Segs& segs, T value) {
   // is no line to either reads its parameters from its knots.
   const BKnot<T>* knot = nurbs ? &nurbs->knot : b.Knot();
   if (!nurbs && knot && (b.IsLSEG() || b.SegType() == SegType_Line)) knot = nullptr;
+  // A straight base of a chain of points (degree 1, two points, four
+  // knots, open): its derivatives at both ends are worked out in place.
+  if (nurbs && n == 2 && !b.closed && knot->degree == 1 && knot->count == 4 && nurbs->cp.count == 2) {
+    // The points' parameters as CalcFastIsoT (the sum of one knot from
+    // zero) and CalcValidT (clamped to the range) give them.
+    const T* k = knot->items;
+    const auto valid = [&](T u) { return u < k[1] ? k[1] : (u > k[2] ? k[2] : u); };
+    OIso<T>* r = isos.items + isos.count;
+    isos.count += 2;
+    r[0].offset = value;
+    r[0].t = valid(T(0) + k[1]);
+    r[1].offset = value;
+    r[1].t = valid(T(0) + k[2]);
+    OIso<T>::AllocVnLine(r[0], r[1], k, nurbs->cp.items[0].pw, nurbs->cp.items[1].pw);
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     // Made in the room reserved above, not built aside and copied there;
     // AllocVn fills every field the two lines before it leave.
@@ -339,7 +353,7 @@ bool OSeg<T>::AllocOffset(Segs& segs, const Isos& isos, bool fixTan, T arcTol) {
   const BaseSegment<T>& b = *segs.items[base];
   const NurbsSegment<T>* nurbs = AsNurbs(b);
   if ((nurbs ? nurbs->cp.count : b.Count()) == 2)
-    OffsetLine(segs, isos);
+    OffsetLine(segs, isos, nurbs);
   else if (isoCount == 1 && b.IsArc(arcTol))
     OffsetArc(segs, isos.items[isoFirst]);
   else
@@ -352,6 +366,11 @@ bool OSeg<T>::AllocOffset(Segs& segs, const Isos& isos, bool fixTan, T arcTol) {
 
 template <class T>
 void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos) {
+  OffsetLine(segs, isos, AsNurbs(*segs.items[base]));
+}
+
+template <class T>
+void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos, const NurbsSegment<T>* nb) {
   if (isoCount < 2) return;
   const T o0 = isos.items[isoFirst].offset;
   const T o1 = isos.items[isoFirst + 1].offset;
@@ -360,7 +379,6 @@ void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos) {
     return;
   }
   const BaseSegment<T>& b = *segs.items[base];
-  const NurbsSegment<T>* nb = AsNurbs(b);
   const bool nurbs = nb != nullptr;
   const T t0 = nb ? nb->NurbsSegment<T>::StartT() : b.StartT();
   const T t1 = nb ? nb->NurbsSegment<T>::EndT() : b.EndT();
@@ -462,6 +480,16 @@ Interval OSeg<T>::DivideInvalid(Arr& osegs, Segs& segs, const Isos& isos) {
 }
 
 // ---------------------------------------------------------- joining an end
+
+template <class T>
+void OSeg<T>::StretchLineEnd(LineSegment<T>& line, int end, const PntP<T>& target) {
+  // ChangeP from a point reference whose position is its cached one.
+  PntP<T>& p = line.cp.items[end];
+  p.state = target.state;
+  p.pnt = target.pnt;
+  p.cp = target.cp;
+  line.LineSegment<T>::RefreshBox();
+}
 
 template <class T>
 void OSeg<T>::ExtendToRight(NewPntCnt& cnt, Arr& osegs, Segs& segs, const PntP<T>& target, e_OSegExtend mode) {

@@ -24,6 +24,10 @@ class BaseSegment;
 template <class T>
 class CSys;
 template <class T>
+class LineSegment;
+template <class T>
+class NurbsSegment;
+template <class T>
 class PntP;
 template <class T, class V>
 struct SegCut;
@@ -99,6 +103,9 @@ struct OSeg {
   // True when the record has an offset segment afterwards.
   bool AllocOffset(Segs& segs, const Isos& isos, bool fixTan, T arcTol);
   void OffsetLine(Segs& segs, const Isos& isos);
+  // OffsetLine of a base known to be nb when that is of the NURBS kind (null
+  // otherwise).
+  void OffsetLine(Segs& segs, const Isos& isos, const NurbsSegment<T>* nb);
   void OffsetArc(Segs& segs, const OIso<T>& iso);
   void OffsetCur(Segs& segs, const Isos& isos, bool fixTan);
   // Replaces a failed record by one record per valid run of its base;
@@ -112,6 +119,10 @@ struct OSeg {
   // joined by a new line record (type 3 after, type 2 before this record).
   void ExtendToRight(NewPntCnt& cnt, Arr& osegs, Segs& segs, const PntP<T>& target, e_OSegExtend mode);
   void ExtendToLeft(NewPntCnt& cnt, Arr& osegs, Segs& segs, const PntP<T>& target, e_OSegExtend mode);
+  // What both do to an offset line in the modes that move its end
+  // (OSegExtend_Move, OSegExtend_StretchLine): its end (0 the start, 1 the
+  // end) takes target's point and position, and its box is made anew.
+  static void StretchLineEnd(LineSegment<T>& line, int end, const PntP<T>& target);
 
   IntrArr<OIso<T>, Isos> IsoView(const Isos& isos) const { return {Interval(isoFirst, isoCount), isos}; }
 

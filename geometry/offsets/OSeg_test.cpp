@@ -155,6 +155,64 @@ TEST(OSeg, StraightNurbsOffsetEndsAreItsTangentRaysBitForBit) {
   }
 }
 
+// A straight NURBS base's iso records are worked out in place of the
+// segment's derivative evaluation (the second one often copied from the
+// first): every field must be what AllocVn through the segment gives, to
+// the bit, on awkward knots, weights, zeros' signs and values that are no
+// numbers.
+TEST(OSeg, StraightNurbsIsoRecordsAreTheSegmentsOwnBitForBit) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    V3 a, b;
+    double w0, w1;
+    double k0, k1;  // the knot range
+  } cases[] = {
+      {"plain", {0, 0, 0}, {2, 0, 0}, 1, 1, 0, 1},
+      {"awkward coordinates", {0.1, -7.3, 0.2}, {3.7e-3, 1.9, -0.4}, 1, 1, 0, 1},
+      {"zeros of both signs", {-0.0, 0, -0.0}, {0, -0.0, 0}, 1, 1, 0, 1},
+      {"on an axis", {-0.0, -3, 0}, {-0.0, 5, -0.0}, 1, 1, 0, 1},
+      {"rational", {1, 2, 0}, {-3, 0.5, 0}, 2.5, 0.3, 0, 1},
+      {"odd knot range", {-0.3, 0.7, 0}, {4.1, 5.9, 0}, 1, 1, 0.1, 0.37},
+      {"negative knots from -0", {-0.3, 0.7, 0}, {4.1, 5.9, 0}, 1, 1, -0.0, 3.3},
+      {"empty knot range", {1, 2, 0}, {3, 4, 0}, 1, 1, 0.5, 0.5},
+      {"huge", {-3e300, 1e300, 0}, {2e300, 4e300, 0}, 1, 1, 0, 1},
+      {"tiny", {1e-300, 0, 0}, {3e-300, 4e-300, 0}, 1, 1, 0, 1},
+      {"infinite point", {inf, 0, 0}, {1, 1, 0}, 1, 1, 0, 1},
+      {"not a number", {0, nan, 0}, {1, 1, 0}, 1, 1, 0, 1},
+  };
+  for (const Case& c : cases)
+    for (double value : {0.5, -2.0, -0.0, inf, nan}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", offset " << value);
+      auto* seg = new NurbsSegment<double>(c.a, c.b);
+      seg->cp.items[0].pw = {c.a.x * c.w0, c.a.y * c.w0, c.a.z * c.w0, c.w0};
+      seg->cp.items[1].pw = {c.b.x * c.w1, c.b.y * c.w1, c.b.z * c.w1, c.w1};
+      BKnot<double>* k = seg->KnotM();
+      ASSERT_EQ(k->count, 4);
+      k->items[0] = k->items[1] = c.k0;
+      k->items[2] = k->items[3] = c.k1;
+      OneRec o(seg, e_Fwd);
+      o.R().AllocOIsoVal(o.isos, o.segs, value);
+      ASSERT_EQ(o.R().isoCount, 2);
+      for (int i = 0; i < 2; ++i) {
+        const Iso& got = o.isos.items[o.R().isoFirst + i];
+        Iso want;
+        want.offset = value;
+        want.t = got.t;
+        want.AllocVn(o.Base());
+        EXPECT_EQ(std::memcmp(&got.offset, &want.offset, sizeof got.offset), 0) << i;
+        EXPECT_EQ(std::memcmp(&got.point, &want.point, sizeof got.point), 0) << i;
+        EXPECT_EQ(std::memcmp(&got.normal, &want.normal, sizeof got.normal), 0) << i;
+        EXPECT_EQ(std::memcmp(&got.tangent, &want.tangent, sizeof got.tangent), 0) << i;
+        EXPECT_EQ(got.valid, want.valid) << i;
+      }
+      const double t0 = o.isos.items[o.R().isoFirst].t, t1 = o.isos.items[o.R().isoFirst + 1].t;
+      EXPECT_EQ(t0, c.k0);
+      EXPECT_EQ(t1, c.k1);
+    }
+}
+
 TEST(OSeg, NotFiniteValuesGiveNoOffset) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   OneRec line(new LineSegment<double>(V3(0, 0, 0), V3(2, 0, 0)), e_Fwd);

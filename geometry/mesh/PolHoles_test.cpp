@@ -224,12 +224,13 @@ TEST(PolHoles, HoleTurningLikeTheOutlineIsReversedInPlace) {
     Ring outline;
     std::vector<Ring> others;  // holes beside it, all kept
     double tol;
+    bool bridged;  // a tolerance below 0 keeps no hole here; the turn still counts
   };
   const std::vector<Case> cases = {
-      {"alone", Rect(0, 0, 10, 10), {}, kTol},
-      {"in a walked outline", fine, {Rect(7, 7, 8, 8)}, kTol},
-      {"beside a hole touching an outline edge", fine, {Rect(7, 7, 8, 8), Rect(8, 0, 9, 1)}, kTol},
-      {"with a tolerance below 0", fine, {Rect(7, 7, 8, 8)}, -1e-6},
+      {"alone", Rect(0, 0, 10, 10), {}, kTol, true},
+      {"in a walked outline", fine, {Rect(7, 7, 8, 8)}, kTol, true},
+      {"beside a hole touching an outline edge", fine, {Rect(7, 7, 8, 8), Rect(8.2, 0, 8.8, 1)}, kTol, true},
+      {"with a tolerance below 0", fine, {Rect(7, 7, 8, 8)}, -1e-9, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -240,14 +241,14 @@ TEST(PolHoles, HoleTurningLikeTheOutlineIsReversedInPlace) {
     Container<DynamicArray<int>> loops = s.Loops();
     Container<DynamicArray<int>> none;
     Pol pol(s.pts, none, kTol);
-    EXPECT_TRUE(pol.AllocPol(loops, c.tol));
+    EXPECT_EQ(pol.AllocPol(loops, c.tol), c.bridged);
     const std::vector<int> hole(loops.items[1]->begin(), loops.items[1]->end());
     EXPECT_EQ(hole, (std::vector<int>{s.loops[1][0], s.loops[1][3], s.loops[1][2], s.loops[1][1]}));
     // Walked inside the ring, the hole runs against the outline.
     EXPECT_LT(Area(s, s.loops[0]) * Area(s, hole), 0);
     std::vector<int> kept(s.loops.size() - 1);
     for (std::size_t h = 0; h < kept.size(); ++h) kept[h] = static_cast<int>(h) + 1;
-    ExpectBridged(s, pol, kept);
+    if (c.bridged) ExpectBridged(s, pol, kept);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/math/WindingEdge.h"
 #include "foundation/threads/ScratchLease.h"
 #include "geometry/mesh/CreateJumpers.h"
+#include "geometry/mesh/HoleOutlineClear.h"
 #include "geometry/mesh/Pol.h"
 #include "geometry/mesh/PolOutline.h"
 #include "geometry/surfaces/CellGrid.h"
@@ -2398,30 +2399,6 @@ void DropRepeats(DynamicArray<int>& ring) {
   ring.count = w;
 }
 
-// A hole form that cuts something out of the face: three or more distinct
-// corners and an area wider than tol along its boundary.
-bool BoundsArea(const PolPlane& h, double tol) {
-  const int n = h.corners.count;
-  double area2 = 0;
-  double perimeter = 0;
-  int distinct = 0;
-  for (int i = 0; i < n; ++i) {
-    const Vec2<double>& a = h.corners.items[i];
-    const Vec2<double>& b = h.corners.items[i + 1 < n ? i + 1 : 0];
-    area2 += a.Cross2D(b);
-    const double l = (b - a).Len();
-    perimeter += l;
-    if (l > tol) ++distinct;
-  }
-  return distinct >= 3 && std::fabs(area2) * 0.5 > tol * perimeter * 0.5;
-}
-
-bool FiniteForm(const PolPlane& h) {
-  for (int i = 0; i < h.corners.count; ++i)
-    if (!h.corners.items[i].IsFinite()) return false;
-  return true;
-}
-
 // The outline's edges by height: per band of heights, the edges within tol
 // of it, so that the in-outline test of a hole corner walks only the edges
 // that can count for it (WindingEdgeStep: every other edge lies wholly above
@@ -2590,6 +2567,8 @@ bool OutsideOutline(const PolPlane& outline, const Vec2<double>& p, double tol) 
   return OutsideOutline(outline, p, tol) ? 1 : 0;
 }
 
+constexpr int kClearHolesUpTo = kMostHoles;
+
 // A hole reaching outside its outline: some corner lies outside it,
 // farther than tol from its boundary. Bridged in, it would make the ring
 // cross itself. A corner on the outline (a hole touching it from inside)
@@ -2609,8 +2588,6 @@ bool LeavesOutline(const PolPlane& outline, OutlineBands& bands, const PolPlane&
     if (bands.Where(h.corners.items[i], tol) == InOutEdge_Out) return true;
   return false;
 }
-
-constexpr int kClearHolesUpTo = 16;
 
 // The forms of one AllocPol(loops) call: the outline's and the holes', laid
 // one after another in a block kept per thread, so that a polygon with holes
@@ -2767,28 +2744,35 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   // The box test of every outline edge per hole costs less than the bands
   // and a walk per corner while the holes are few.
   const bool tryClear = loops.count - 1 <= kClearHolesUpTo;
-  for (int l = 1; l < loops.count; ++l) {
-    if (!loops.items[l]) continue;
-    PolPlane* f = PolPlane::MakeAt(next, *points, *loops.items[l], false, true, false, &outline->frame, outline->orient);
-    const bool keep = [&] {
-      if (f->IsEmpty() || f->corners.count < 2) return false;
-      if (!FiniteForm(*f)) {
-        ok = false;
-        return false;
+  const int together = tryClear && loops.count > 2 && outline->corners.count >= kTogetherFrom
+                           ? TakeHolesTogether(*points, loops, *outline, holes, next, tol)
+                           : -1;
+  if (together >= 0) {
+    ok = together > 0;
+  } else {
+    for (int l = 1; l < loops.count; ++l) {
+      if (!loops.items[l]) continue;
+      PolPlane* f = PolPlane::MakeAt(next, *points, *loops.items[l], false, true, false, &outline->frame, outline->orient);
+      const bool keep = [&] {
+        if (f->IsEmpty() || f->corners.count < 2) return false;
+        if (!FiniteForm(*f)) {
+          ok = false;
+          return false;
+        }
+        if (!BoundsArea(*f, tol)) return false;
+        if (LeavesOutline(*outline, bands, *f, tol, tryClear)) {
+          ok = false;
+          return false;
+        }
+        return true;
+      }();
+      if (!keep) {
+        f->~PolPlane();
+        continue;
       }
-      if (!BoundsArea(*f, tol)) return false;
-      if (LeavesOutline(*outline, bands, *f, tol, tryClear)) {
-        ok = false;
-        return false;
-      }
-      return true;
-    }();
-    if (!keep) {
-      f->~PolPlane();
-      continue;
+      next += PolPlane::BlockBytes(loops.items[l]->count);
+      holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity, f, 4);
     }
-    next += PolPlane::BlockBytes(loops.items[l]->count);
-    holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity, f, 4);
   }
   if (holes.count == 0) {
     SetBox();

@@ -212,15 +212,44 @@ TEST(PolHoles, HoleHiddenFromTheOutlineHangsFromTheHoleAroundIt) {
 }
 
 TEST(PolHoles, HoleTurningLikeTheOutlineIsReversedInPlace) {
-  Shape s;
-  s.Add(Rect(0, 0, 10, 10));
-  s.Add(Rect(3, 3, 6, 6));  // same turn as the outline
-  Container<DynamicArray<int>> loops = s.Loops();
-  Pol pol(s.pts, loops, kTol);
-  const std::vector<int> hole(loops.items[1]->begin(), loops.items[1]->end());
-  EXPECT_EQ(hole, (std::vector<int>{s.loops[1][0], s.loops[1][3], s.loops[1][2], s.loops[1][1]}));
-  // Walked inside the ring, the hole runs against the outline.
-  EXPECT_LT(Area(s, s.loops[0]) * Area(s, hole), 0);
+  // The square outline whole, or walked in unit steps (40 corners), where
+  // a few holes are first judged together; a hole touching an outline edge
+  // from inside, or a tolerance below 0, sends them back one by one, and the
+  // hole must still be reversed once only.
+  Ring fine;
+  for (const Ring& side : {Ring{{0, 0}, {10, 0}}, Ring{{10, 0}, {10, 10}}, Ring{{10, 10}, {0, 10}}, Ring{{0, 10}, {0, 0}}})
+    for (int k = 0; k < 10; ++k) fine.push_back(side[0] + (side[1] - side[0]) * (k / 10.0));
+  struct Case {
+    std::string what;
+    Ring outline;
+    std::vector<Ring> others;  // holes beside it, all kept
+    double tol;
+    bool bridged;  // a tolerance below 0 keeps no hole here; the turn still counts
+  };
+  const std::vector<Case> cases = {
+      {"alone", Rect(0, 0, 10, 10), {}, kTol, true},
+      {"in a walked outline", fine, {Rect(7, 7, 8, 8)}, kTol, true},
+      {"beside a hole touching an outline edge", fine, {Rect(7, 7, 8, 8), Rect(8.2, 0, 8.8, 1)}, kTol, true},
+      {"with a tolerance below 0", fine, {Rect(7, 7, 8, 8)}, -1e-9, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shape s;
+    s.Add(c.outline);
+    s.Add(Rect(3, 3, 6, 6));  // same turn as the outline
+    for (const Ring& o : c.others) s.Add(o);
+    Container<DynamicArray<int>> loops = s.Loops();
+    Container<DynamicArray<int>> none;
+    Pol pol(s.pts, none, kTol);
+    EXPECT_EQ(pol.AllocPol(loops, c.tol), c.bridged);
+    const std::vector<int> hole(loops.items[1]->begin(), loops.items[1]->end());
+    EXPECT_EQ(hole, (std::vector<int>{s.loops[1][0], s.loops[1][3], s.loops[1][2], s.loops[1][1]}));
+    // Walked inside the ring, the hole runs against the outline.
+    EXPECT_LT(Area(s, s.loops[0]) * Area(s, hole), 0);
+    std::vector<int> kept(s.loops.size() - 1);
+    for (std::size_t h = 0; h < kept.size(); ++h) kept[h] = static_cast<int>(h) + 1;
+    if (c.bridged) ExpectBridged(s, pol, kept);
+  }
 }
 
 TEST(PolHoles, HoleTouchingTheOutlineSharesItsPoint) {

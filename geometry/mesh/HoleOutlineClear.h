@@ -1,0 +1,64 @@
+#pragma once
+// Tests of hole forms before they are bridged into their outline, and the
+// taking of a few holes at once, whose reach outside the outline is judged
+// in one walk over its edges for all of them.
+
+#include <cmath>
+
+#include "geometry/mesh/Pol.h"
+
+// Inline in both callers, AllocPol and TakeHolesTogether, as each hole's
+// first tests.
+
+// A hole form that cuts something out of the face: three or more distinct
+// corners and an area wider than tol along its boundary.
+[[gnu::always_inline]] inline bool BoundsArea(const PolPlane& h, double tol) {
+  const int n = h.corners.count;
+  double area2 = 0;
+  double perimeter = 0;
+  int distinct = 0;
+  for (int i = 0; i < n; ++i) {
+    const Vec2<double>& a = h.corners.items[i];
+    const Vec2<double>& b = h.corners.items[i + 1 < n ? i + 1 : 0];
+    area2 += a.Cross2D(b);
+    const double l = (b - a).Len();
+    perimeter += l;
+    if (l > tol) ++distinct;
+  }
+  return distinct >= 3 && std::fabs(area2) * 0.5 > tol * perimeter * 0.5;
+}
+
+[[gnu::always_inline]] inline bool FiniteForm(const PolPlane& h) {
+  for (int i = 0; i < h.corners.count; ++i)
+    if (!h.corners.items[i].IsFinite()) return false;
+  return true;
+}
+
+// The most holes judged together.
+constexpr int kMostHoles = 16;
+
+// From this many outline corners, a few holes are judged together; below,
+// each hole's own walk is as quick.
+constexpr int kTogetherFrom = 16;
+
+// For each of the count holes (finite forms in the outline's frame, each
+// with a corner), leaves[h] is -1 when some outline edge comes near the
+// hole's box within tol (by the margin of PolHoles.cpp's ClearOfOutline),
+// else 1 when the hole's first corner lies outside the outline and 0 when
+// inside or on it. false, with nothing written, for an outline of fewer than
+// 16 corners, no holes or more than kMostHoles, a tol that is negative, not
+// a number or above 1e150, and an outline beyond 1e150 in size.
+bool LeavesWhenClearAll(const PolPlane& outline, PolPlane* const* holes, int count, double tol, signed char* leaves);
+
+// Pol::AllocPol's hole forms of loops 1 on (at most kMostHoles of them, the
+// outline of kTogetherFrom corners or more): made and tested as there, laid
+// in the caller's block from next on, and added to holes (empty), but
+// whether they reach outside the outline judged for all of them at once
+// after the other tests. Where one cannot be judged so (a hole near an
+// outline edge, or a tol the walk does not judge), the forms are ended
+// again, the loops are as they came (making a form may turn its loop
+// round), holes is left empty and the answer is -1, for the caller to take
+// the holes one by one. Else 1, or 0
+// where AllocPol would answer false for a hole.
+int TakeHolesTogether(const Points<double>& points, Container<DynamicArray<int>>& loops, const PolPlane& outline,
+                      Container<PolPlane>& holes, char* next, double tol);

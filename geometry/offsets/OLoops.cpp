@@ -1327,14 +1327,17 @@ class ClearOfBases {
   }
   // No base near p (and near also, when given).
   bool ClearOf(const Vec3<T>& p, const Vec3<T>* also) const {
-    // Finite x and y (and also's): v - v is 0 for a finite v, NaN for any
-    // other.
-    const T any = (p.x - p.x) + (p.y - p.y) + (also ? (also->x - also->x) + (also->y - also->y) : T(0));
-    if (!(any == T(0))) return false;
+    // Finite x and y (and also's) or not shown clear: v - v is 0 for a
+    // finite v, NaN for any other.
+    const auto finite = [](const Vec3<T>& v) { return (v.x - v.x) + (v.y - v.y) == T(0); };
     const T vx = (p.x - x0_) * inv_, vy = (p.y - y0_) * inv_;
-    // Outside the grid lies outside every base's reach.
-    if (vx < 0 || vy < 0 || !(vx < T(nx_)) || !(vy < T(ny_))) return true;
-    const int c = std::min(static_cast<int>(vy), ny_ - 1) * nx_ + std::min(static_cast<int>(vx), nx_ - 1);
+    // Outside the grid lies outside every base's reach. A point inside it
+    // is finite (a NaN or an infinity fails a bound), so only also is left
+    // to test there.
+    if (!(vx >= 0 && vy >= 0 && vx < T(nx_) && vy < T(ny_))) return finite(p) && (!also || finite(*also));
+    if (also && !finite(*also)) return false;
+    // Below n and not negative: truncated, below n too.
+    const int c = static_cast<int>(vy) * nx_ + static_cast<int>(vx);
     const int* k = items_.data() + start_[static_cast<std::size_t>(c)];
     const int* const end = items_.data() + start_[static_cast<std::size_t>(c) + 1];
     for (; k != end; ++k) {

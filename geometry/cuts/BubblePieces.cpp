@@ -80,11 +80,44 @@ bool Touch(const Bubble2Pnt<T>& p, const Bubble2Pnt<T>& q, bool inSpace) {
   return d - p.radius - q.radius <= T(0);
 }
 
-// The coordinate Touch compares first for piece p: its view plane's first
-// axis, or x in space.
+// The components in which Touch measures piece p's distances: space (-1),
+// or the plane of its axis, as 3 xpaxis + ypaxis.
 template <class T>
-int KeyComponent(const Bubble2Pnt<T>& p, bool inSpace) {
-  return inSpace || !IsPrincipalAxis(p.axis) ? 0 : xpaxis[p.axis];
+int TouchView(const Bubble2Pnt<T>& p, bool inSpace) {
+  return inSpace || !IsPrincipalAxis(p.axis) ? -1 : 3 * xpaxis[p.axis] + ypaxis[p.axis];
+}
+
+// Of the components Touch measures in view, the one along which the finite
+// centres of list spread most: a touch query's window on it then holds few
+// pieces, where one on a component the pieces share (a curve running along
+// another axis) would hold them all.
+template <class T, class L>
+int KeyComponent(L& list, int view) {
+  int comps[3] = {0, 1, 2};
+  int n = 3;
+  if (view >= 0) {
+    comps[0] = view / 3;
+    comps[1] = view % 3;
+    n = 2;
+  }
+  T lo[3], hi[3];
+  for (int c = 0; c < n; ++c) {
+    lo[c] = std::numeric_limits<T>::max();
+    hi[c] = std::numeric_limits<T>::lowest();
+  }
+  for (int k = 0; k < list.count; ++k) {
+    const Bubble2Pnt<T>& q = At(list, k);
+    for (int c = 0; c < n; ++c) {
+      const T v = q.centre[comps[c]];
+      if (!std::isfinite(v)) continue;
+      lo[c] = std::min(lo[c], v);
+      hi[c] = std::max(hi[c], v);
+    }
+  }
+  int best = 0;
+  for (int c = 1; c < n; ++c)
+    if (hi[c] - lo[c] > hi[best] - lo[best]) best = c;
+  return comps[best];
 }
 
 // The pieces of a list sorted by one centre coordinate, for the touch
@@ -138,10 +171,11 @@ void Prune(L& from, L& against, bool inSpace) {
   // Long lists are searched through an index on one coordinate, so that a
   // round costs about n log n instead of n times m; that needs one view for
   // all pieces of from.
-  const int comp = KeyComponent(At(from, 0), inSpace);
+  const int view = TouchView(At(from, 0), inSpace);
   bool indexed = static_cast<long>(from.count) * against.count > 4096;
-  for (int i = 1; i < from.count && indexed; ++i) indexed = KeyComponent(At(from, i), inSpace) == comp;
+  for (int i = 1; i < from.count && indexed; ++i) indexed = TouchView(At(from, i), inSpace) == view;
   thread_local TouchIndex<T> idx;
+  const int comp = indexed ? KeyComponent<T>(against, view) : 0;
   if (indexed) BuildTouchIndex(idx, against, comp);
   for (int i = 0; i < from.count;) {
     bool any = false;

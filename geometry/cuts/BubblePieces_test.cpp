@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
 #include "geometry/curves/LineSegment.h"
 
 namespace {
@@ -104,6 +109,84 @@ TYPED_TEST(PieceListTest, PruneMeasuresInTheViewPlaneOrInSpace) {
     ReduceBubbles<double>(a, b, c.inSpace);
     EXPECT_EQ(a.count, c.left);
     EXPECT_EQ(b.count, c.left);
+  }
+}
+
+// Long lists go through the touch index. Pieces strewn along one direction
+// (a curve running along the view's second axis, or along depth), with the
+// other components jittered: the pieces left are those the rule of the
+// header keeps, pair by pair. A window on a component the pieces share, or
+// on one the view does not measure, would keep too few or too many.
+TYPED_TEST(PieceListTest, LongListsPruneAsEveryPairWould) {
+  struct Case {
+    const char* name;
+    e_PAxis axis;
+    bool inSpace;
+    V3 along, jitter, chord;  // where pieces lie, and their chords' direction
+  } cases[] = {
+      {"plan view, along y", PAXIS_PZ, false, V3(0, 1, 0), V3(0.3, 0, 5), V3(0, 1, 0)},
+      {"plan view, along x", PAXIS_PZ, false, V3(1, 0, 0), V3(0, 0.3, 5), V3(1, 0, 0)},
+      {"plan view, strewn in depth", PAXIS_PZ, false, V3(0, 0, 1), V3(40, 4, 0), V3(1, 0, 0)},
+      {"side view, along z", PAXIS_PX, false, V3(0, 0, 1), V3(5, 0.3, 0), V3(0, 0, 1)},
+      {"space, along z", PAXIS_FREE, true, V3(0, 0, 1), V3(0.3, 0.3, 0), V3(0, 0, 1)},
+  };
+  auto touch = [](const Bubble2Pnt<double>& p, const Bubble2Pnt<double>& q, bool inSpace) {
+    double d;
+    if (inSpace || !IsPrincipalAxis(p.axis)) {
+      d = (p.centre - q.centre).Len();
+    } else {
+      const int x = xpaxis[p.axis], y = ypaxis[p.axis];
+      const double dx = p.centre[x] - q.centre[x], dy = p.centre[y] - q.centre[y];
+      d = std::sqrt(dx * dx + dy * dy);
+    }
+    return d - p.radius - q.radius <= 0;
+  };
+  auto keep = [&](std::vector<Bubble2Pnt<double>>& from, const std::vector<Bubble2Pnt<double>>& against,
+                  bool inSpace) {
+    std::vector<Bubble2Pnt<double>> kept;
+    for (const auto& p : from)
+      if (std::any_of(against.begin(), against.end(), [&](const auto& q) { return touch(p, q, inSpace); }))
+        kept.push_back(p);
+    from.swap(kept);
+  };
+  auto ids = [](auto& list, int n) {
+    std::vector<double> t;
+    for (int i = 0; i < n; ++i) t.push_back(At(list, i).t0);
+    std::sort(t.begin(), t.end());
+    return t;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<Bubble2Pnt<double>> ra, rb;
+    for (int i = 0; i < 160; ++i) {
+      const V3 at = c.along * (40 * u(rng)) + c.jitter * u(rng);
+      const V3 half = c.chord * (0.02 + 0.2 * u(rng));
+      Bubble2Pnt<double> p;
+      p.t0 = i;  // names the piece
+      p.t1 = i + 0.5;
+      p.p0 = at - half;
+      p.p1 = at + half;
+      p.Set2Pnt(p.p0, p.p1, c.axis);
+      (i % 2 ? rb : ra).push_back(p);
+    }
+    TypeParam a, b;
+    for (const auto& p : ra) Add(a, p);
+    for (const auto& p : rb) Add(b, p);
+    ReduceBubbles<double>(a, b, c.inSpace);
+    keep(ra, rb, c.inSpace);
+    keep(rb, ra, c.inSpace);
+    std::vector<double> wantA, wantB;
+    for (const auto& p : ra) wantA.push_back(p.t0);
+    for (const auto& p : rb) wantB.push_back(p.t0);
+    std::sort(wantA.begin(), wantA.end());
+    std::sort(wantB.begin(), wantB.end());
+    EXPECT_EQ(ids(a, a.count), wantA);
+    EXPECT_EQ(ids(b, b.count), wantB);
+    // The layout leaves some pieces out and keeps others.
+    EXPECT_GT(wantA.size(), 10u);
+    EXPECT_LT(wantA.size(), 70u);
   }
 }
 

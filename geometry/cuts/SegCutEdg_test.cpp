@@ -280,6 +280,42 @@ TEST(SegCutEdg, CurvesEnormousAgainstTheToleranceStillMeetOnce) {
   }
 }
 
+// A line against a cubic running out along that line and back (its inner
+// control points on it): the pieces of both run together, the search stops
+// at the cap, and the long piece lists are searched through their chords'
+// boxes. All chords lie on one line; for two far apart, the crossing's
+// fractions are rounding and may land in [0, 1], and such pairs must still
+// be met as the full pair loop meets them. (Passing over them changed these
+// counts, and once a chain offset of such a spike.) The counts are the full
+// loop's.
+TEST(SegCutEdg, CappedSearchOfCurvesOnOneLineMeetsThePairsTheFullLoopMeets) {
+  VectorArray<V3, double> q;
+  for (const V3& p : {V3(0, 0, 0), V3(0, 0, 0), V3(2, 3, 0.5), V3(0, 0, 0)}) q.Add(p, 4);
+  NurbsSegment<double> spike;
+  spike.AllocSeg(q, nullptr, 3, false);
+  struct Case {
+    double from;  // the line runs from (1, 1.5, 0.25) times from to the tip
+    double tol;
+    int found, cutsLine, cutsSpike;
+  } cases[] = {
+      {0.01, 1e-4, 1572, 1572, 1573},
+      {0.123, 1e-6, 1757, 1757, 1757},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    NurbsSegment<double> line(V3(c.from, 1.5 * c.from, 0.25 * c.from), V3(2, 3, 0.5));
+    SegCutEdg<double> ll(&line), ls(&spike);
+    NewPntCnt cnt{0};
+    EXPECT_EQ(SegCutEdg<double>::IntersectSeg(cnt, ll, ls, false, PAXIS_PZ, c.tol, c.tol), c.found);
+    EXPECT_EQ(ll.cuts.count, c.cutsLine);
+    EXPECT_EQ(ls.cuts.count, c.cutsSpike);
+    for (int k = 0; k < ls.cuts.count; ++k) {
+      const Cut& cut = *ls.cuts.items[k];
+      EXPECT_NEAR(cut.pos.y, 1.5 * cut.pos.x, 10 * c.tol);
+    }
+  }
+}
+
 TEST(SegCutEdg, WeldRenumbersEverywhere) {
   LineSegment<double> s(V3(0, 0, 0), V3(10, 0, 0));
   Container<SegCutEdg<double>> A, B;

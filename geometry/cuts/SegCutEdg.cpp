@@ -12,6 +12,7 @@
 #include "geometry/curves/SegCutLeg.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/offsets/IntersectLines.h"
+#include "geometry/offsets/IntersectLinesImpl.h"
 
 using namespace cutsearch;
 
@@ -301,7 +302,7 @@ int CrossLinePair(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, const LinePa
     // distances, which stay exact where the determinant of the two
     // directions has cancelled away; dense offsets cross this way.
     if (!StraddleCross(fa, fb, pair, axis)) return 0;
-  } else if (!IntersectLines(fa, fb, A0, A1, B0, B1, tol, axis)) {
+  } else if (!intersectlines::IntersectLinesInline(fa, fb, A0, A1, B0, B1, tol, axis)) {
     return 0;
   }
   const T s = sta + (eta - sta) * fa;

@@ -271,9 +271,10 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
 namespace {
 
 // The crossing of a and b once their pair is set up: the rest of
-// IntersectLineSeg.
+// IntersectLineSeg. Inlined into its two callers, it reads the pair where
+// they set it up (an outline's loop crosses some hundred pairs of lines).
 template <class T>
-int CrossLinePair(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, const LinePair<T>& pair, e_PAxis axis, T tol,
+[[gnu::always_inline]] inline int CrossLinePair(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, const LinePair<T>& pair, e_PAxis axis, T tol,
                   T cutTol) {
   using Cut = typename SegCutEdg<T>::Cut;
   const BaseSegment<T>& sa = *a.seg;

@@ -348,13 +348,6 @@ int SegCutEdg<T>::IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, b
 }
 
 template <class T>
-typename SegCutEdg<T>::LineEnds SegCutEdg<T>::EndsOf(const LineSegment<T>& line) {
-  LineEnds e;
-  e.finite = cutsearch::ReadLineEnds(line, e.p0, e.p1);
-  return e;
-}
-
-template <class T>
 int SegCutEdg<T>::IntersectLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds& ea, SegCutEdg& b,
                                     const LineEnds& eb, bool chain, e_PAxis axis, T tol, T cutTol) {
   if (&a == &b) return 0;

@@ -15,6 +15,7 @@
 #include "geometry/curves/SegCutLeg.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/offsets/IntersectLines.h"
+#include "geometry/offsets/IntersectLinesImpl.h"
 
 using namespace cutsearch;
 
@@ -485,9 +486,10 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
 namespace {
 
 // The crossing of a and b once their pair is set up: the rest of
-// IntersectLineSeg.
+// IntersectLineSeg. Inlined into its two callers, it reads the pair where
+// they set it up (an outline's loop crosses some hundred pairs of lines).
 template <class T>
-int CrossLinePair(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, const LinePair<T>& pair, e_PAxis axis, T tol,
+[[gnu::always_inline]] inline int CrossLinePair(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, const LinePair<T>& pair, e_PAxis axis, T tol,
                   T cutTol) {
   using Cut = typename SegCutEdg<T>::Cut;
   const BaseSegment<T>& sa = *a.seg;
@@ -516,7 +518,7 @@ int CrossLinePair(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, const LinePa
     // distances, which stay exact where the determinant of the two
     // directions has cancelled away; dense offsets cross this way.
     if (!StraddleCross(fa, fb, pair, axis)) return 0;
-  } else if (!IntersectLines(fa, fb, A0, A1, B0, B1, tol, axis)) {
+  } else if (!intersectlines::IntersectLinesInline(fa, fb, A0, A1, B0, B1, tol, axis)) {
     return 0;
   }
   const T s = sta + (eta - sta) * fa;
@@ -558,13 +560,6 @@ int SegCutEdg<T>::IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, b
   LinePair<T> pair;
   if (!SetUpLinePair(pair, *a.seg, *b.seg, chain)) return 0;
   return CrossLinePair(cnt, a, b, pair, axis, tol, cutTol);
-}
-
-template <class T>
-typename SegCutEdg<T>::LineEnds SegCutEdg<T>::EndsOf(const LineSegment<T>& line) {
-  LineEnds e;
-  e.finite = cutsearch::ReadLineEnds(line, e.p0, e.p1);
-  return e;
 }
 
 template <class T>

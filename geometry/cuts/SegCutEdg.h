@@ -7,6 +7,7 @@
 #include "foundation/containers/StaticArray.h"
 #include "foundation/math/Bubble2Pnt.h"
 #include "foundation/math/PAxis.h"
+#include "geometry/curves/LineSegment.h"
 #include "geometry/cuts/CutEdg.h"
 
 template <class T>
@@ -48,6 +49,7 @@ class SegCutEdg : public CutEdg<T> {
     Vec3<T> p0, p1;
     bool finite = false;
   };
+  // Inline (below): the crossing pass asks it of every line of a loop.
   static LineEnds EndsOf(const LineSegment<T>& line);
   // IntersectLineSeg of a and b, both lists of LineSegments, from their
   // ends as EndsOf gave them (a line crossed with several others is read
@@ -77,3 +79,12 @@ class SegCutEdg : public CutEdg<T> {
   // list's parameters (StartT or EndT), which a caller asks next.
   static bool SetCutsOrientPair(SegCutEdg& l0, Cut& c0, bool line0, SegCutEdg& l1, Cut& c1, bool line1);
 };
+
+template <class T>
+inline typename SegCutEdg<T>::LineEnds SegCutEdg<T>::EndsOf(const LineSegment<T>& line) {
+  LineEnds e;
+  line.LineSegment<T>::CalcPnt(e.p0, T(0));
+  line.LineSegment<T>::CalcPnt(e.p1, T(1));
+  e.finite = e.p0.IsFinite() && e.p1.IsFinite();
+  return e;
+}

@@ -540,27 +540,32 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   ends.resize(static_cast<std::size_t>(m));
   // What IntersectSeg asks of each segment first (whether it is a line of
   // two points, a line's ends) is asked once a segment, not once a pair.
+  // Through plain pointers, read once: the stores of bytes to shapes could
+  // alias anything, and the thread's arrays would be looked up again.
+  SegCutEdg<T>* const* const cutLists = d.cuts.items;
+  const int* const listAt = lists.data();
+  SegShape* const shapeAt = shapes.data();
+  typename SegCutEdg<T>::LineEnds* const endsAt = ends.data();
   for (int k = 0; k < m; ++k) {
-    const BaseSegment<T>* seg = d.cuts.items[lists[k]]->seg;
+    const BaseSegment<T>* seg = cutLists[listAt[k]]->seg;
     boxes.push_back(seg->box);
     // A LineSegment itself answers 2 and SegType_Line: asked only of others.
     const bool plainLine = LineOrNull(seg) != nullptr;
     SegShape shape = plainLine || seg->Count() == 2 ? SegShape::TwoPoints : SegShape::Other;
     if (shape == SegShape::TwoPoints && (plainLine || seg->SegType() == SegType_Line)) {
       shape = SegShape::Line;
-      ends[static_cast<std::size_t>(k)] = SegCutEdg<T>::EndsOf(static_cast<const LineSegment<T>&>(*seg));
+      endsAt[k] = SegCutEdg<T>::EndsOf(static_cast<const LineSegment<T>&>(*seg));
     }
-    shapes[static_cast<std::size_t>(k)] = shape;
+    shapeAt[k] = shape;
   }
   const int c0 = cnt.count;
-  ForBoxPairs(boxes, tol, [&](int i, int j) {
+  ForBoxPairs(boxes, tol, [&cnt, group, cutLists, listAt, shapeAt, endsAt, tol](int i, int j) {
     if (group && (*group)[i] == (*group)[j]) return;
-    SegCutEdg<T>& a = *d.cuts.items[lists[i]];
-    SegCutEdg<T>& b = *d.cuts.items[lists[j]];
-    const SegShape si = shapes[static_cast<std::size_t>(i)], sj = shapes[static_cast<std::size_t>(j)];
+    SegCutEdg<T>& a = *cutLists[listAt[i]];
+    SegCutEdg<T>& b = *cutLists[listAt[j]];
+    const SegShape si = shapeAt[i], sj = shapeAt[j];
     if (si == SegShape::Line && sj == SegShape::Line)
-      SegCutEdg<T>::IntersectLineEnds(cnt, a, ends[static_cast<std::size_t>(i)], b, ends[static_cast<std::size_t>(j)],
-                                      true, PAXIS_PZ, tol, tol);
+      SegCutEdg<T>::IntersectLineEnds(cnt, a, endsAt[i], b, endsAt[j], true, PAXIS_PZ, tol, tol);
     else if (si != SegShape::Other && sj != SegShape::Other)
       SegCutEdg<T>::IntersectLineSeg(cnt, a, b, true, PAXIS_PZ, tol, tol);
     else
@@ -582,19 +587,26 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
     refs.resize(2 * static_cast<std::size_t>(drawn));
     lastList.assign(static_cast<std::size_t>(drawn), -1);
   }
+  // Through plain pointers: a store to held (bytes) could alias anything,
+  // and would have every array's place read again after it.
+  unsigned char* const heldAt = held.data();
+  Vec2<int>* const refsAt = refs.data();
+  int* const lastAt = lastList.data();
   for (int k = 0; k < m; ++k) {
     SegCutEdg<T>& l = *d.cuts.items[lists[k]];
-    for (int c = 0; c < l.cuts.count; ++c) {
-      auto* cut = l.cuts.items[c];
+    const int count = l.cuts.count;
+    auto* const* const items = l.cuts.items;
+    for (int c = 0; c < count; ++c) {
+      auto* cut = items[c];
       if (!cut) continue;
       if (cut->pnt < 0) {
         cut->pnt = cnt.Next();
         continue;
       }
       const int p = cut->pnt - c0;
-      if (p < 0 || p >= drawn || held[p] >= 2 || lastList[p] == k) continue;
-      refs[2 * static_cast<std::size_t>(p) + held[p]++] = Vec2<int>(k, c);
-      lastList[p] = k;
+      if (p < 0 || p >= drawn || heldAt[p] >= 2 || lastAt[p] == k) continue;
+      refsAt[2 * static_cast<std::size_t>(p) + heldAt[p]++] = Vec2<int>(k, c);
+      lastAt[p] = k;
     }
   }
   for (int p = 0; p < drawn; ++p) {

@@ -67,27 +67,14 @@ void MoveDown(DynamicArray<Bubble2Pnt<T>>& l, int from, int to) {
   l.items[to] = l.items[from];
 }
 
-template <class T>
-bool Touch(const Bubble2Pnt<T>& p, const Bubble2Pnt<T>& q, bool inSpace) {
-  T d;
-  if (inSpace || !IsPrincipalAxis(p.axis)) {
-    d = (p.centre - q.centre).Len();
-  } else {
-    const int x = xpaxis[p.axis], y = ypaxis[p.axis];
-    const T dx = p.centre[x] - q.centre[x], dy = p.centre[y] - q.centre[y];
-    d = std::sqrt(dx * dx + dy * dy);
-  }
-  return d - p.radius - q.radius <= T(0);
-}
-
-// The components in which Touch measures piece p's distances: space (-1),
+// The components in which BubblesTouch measures piece p's distances: space (-1),
 // or the plane of its axis, as 3 xpaxis + ypaxis.
 template <class T>
 int TouchView(const Bubble2Pnt<T>& p, bool inSpace) {
   return inSpace || !IsPrincipalAxis(p.axis) ? -1 : 3 * xpaxis[p.axis] + ypaxis[p.axis];
 }
 
-// Of the components Touch measures in view, the one along which the finite
+// Of the components BubblesTouch measures in view, the one along which the finite
 // centres of list spread most: a touch query's window on it then holds few
 // pieces, where one on a component the pieces share (a curve running along
 // another axis) would hold them all.
@@ -160,7 +147,7 @@ bool TouchesAny(const Bubble2Pnt<T>& p, L& list, const TouchIndex<T>& idx, int c
   }
   for (auto it = first; it != last; ++it) {
     if (std::isfinite(reach) && it->first > kp + reach) break;
-    if (Touch(p, At(list, it->second), inSpace)) return true;
+    if (BubblesTouch(p, At(list, it->second), inSpace)) return true;
   }
   return false;
 }
@@ -182,7 +169,7 @@ void Prune(L& from, L& against, bool inSpace) {
     if (indexed) {
       any = TouchesAny(At(from, i), against, idx, comp, inSpace);
     } else {
-      for (int k = 0; k < against.count && !any; ++k) any = Touch(At(from, i), At(against, k), inSpace);
+      for (int k = 0; k < against.count && !any; ++k) any = BubblesTouch(At(from, i), At(against, k), inSpace);
     }
     if (any) {
       ++i;

@@ -145,22 +145,6 @@ class ChordBoxes {
   }
 };
 
-// Whether two piece bubbles touch, exactly as the pruning of the piece lists
-// decides it (BubblePieces): |c1 - c2| - r1 - r2 <= 0, in space when inSpace
-// or the first has no principal view, else in its view plane.
-template <class T>
-bool BubblesTouch(const Bubble2Pnt<T>& p, const Bubble2Pnt<T>& q, bool inSpace) {
-  T d;
-  if (inSpace || !IsPrincipalAxis(p.axis)) {
-    d = (p.centre - q.centre).Len();
-  } else {
-    const int x = xpaxis[p.axis], y = ypaxis[p.axis];
-    const T dx = p.centre[x] - q.centre[x], dy = p.centre[y] - q.centre[y];
-    d = std::sqrt(dx * dx + dy * dy);
-  }
-  return d - p.radius - q.radius <= T(0);
-}
-
 // The first piece of every iso range of a segment, as a range search
 // starts it: the bubble of the chord between the range's ends. Sorted by
 // one centre coordinate, so that the ranges touching a given bubble are

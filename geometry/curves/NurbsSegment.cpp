@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
+#include <new>
 #include <type_traits>
 
 #include "foundation/math/BRay.h"
@@ -389,8 +389,11 @@ bool CopyFixed(A& dst, const A& src) {
   using Item = std::remove_reference_t<decltype(*src.items)>;
   void* p = ElementPool::ArrayAlloc(sizeof(Item) * N);
   if (!p) return false;
-  std::memcpy(p, static_cast<const void*>(src.items), sizeof(Item) * N);
-  dst.items = static_cast<Item*>(p);
+  // Copy-constructed in place: the points carry a virtual table, so their
+  // bytes alone do not make objects.
+  Item* items = static_cast<Item*>(p);
+  for (int i = 0; i < N; ++i) ::new (static_cast<void*>(items + i)) Item(src.items[i]);
+  dst.items = items;
   dst.count = N;
   dst.capacity = N;
   return true;

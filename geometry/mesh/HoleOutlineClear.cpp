@@ -20,7 +20,7 @@ namespace {
 // The outline's size, where LeavesWhenClearAll judges holes with this
 // outline and tol; else NaN.
 double JudgedSize(const PolPlane& outline, double tol) {
-  if (outline.corners.count < 16 || !(tol >= 0 && tol <= 1e150)) return std::nan("");
+  if (outline.corners.count < kTogetherFrom || !(tol >= 0 && tol <= 1e150)) return std::nan("");
   const BBox2D<double>& o = outline.box;
   const double s = CellGrid::Max(CellGrid::Max(std::fabs(o.min.x), std::fabs(o.max.x)),
                                  CellGrid::Max(std::fabs(o.min.y), std::fabs(o.max.y)));

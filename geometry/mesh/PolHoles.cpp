@@ -2544,7 +2544,7 @@ bool ClearOfOutline(const PolPlane& outline, const BBox2D<double>& b, double tol
 // ends' coordinates, so a large outline's walk reads one box per edge.
 bool OutsideOutline(const PolPlane& outline, const Vec2<double>& p, double tol) {
   const int n = outline.corners.count;
-  if (n < 16) return IsPntInPolygonFnc<double>(p, outline.corners, tol) == InOutEdge_Out;
+  if (n < kWindingWalkFrom) return IsPntInPolygonFnc<double>(p, outline.corners, tol) == InOutEdge_Out;
   const double above = p.y + tol, below = p.y - tol, left = p.x - tol;
   const BBox2D<double>* box = outline.edgeBoxes.items;
   const Vec2<double>* c = outline.corners.items;

@@ -7,7 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <utility>
+#include <vector>
 
+#include "foundation/containers/Container.h"
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/math/Bubble2Pnt.h"
 #include "foundation/math/PAxis.h"
 #include "foundation/math/Vec.h"
 #include "geometry/curves/BaseSegment.h"
@@ -235,5 +241,193 @@ Vec3<T> ProjectClamped(const Vec3<T>& p, const Vec3<T>& q0, const Vec3<T>& q1, T
   lam = lam < T(0) ? T(0) : (lam > T(1) ? T(1) : lam);
   return q0 + d * lam;
 }
+
+// Piece k of a search's list, held in place or by pointer.
+template <class T>
+const Bubble2Pnt<T>& PieceOf(const DynamicArray<Bubble2Pnt<T>>& list, int k) {
+  return list.items[k];
+}
+template <class T>
+const Bubble2Pnt<T>& PieceOf(const Container<Bubble2Pnt<T>>& list, int k) {
+  return *list.items[k];
+}
+
+// The pieces of one side of a curve search (of either cut list), for the chord crossings its pair
+// loop asks for: which pieces of list have chords that might cross a chord
+// of other. IntersectLines answers true only for fractions within tol
+// (snapped) of [0, 1]. In space the two points it finds, within tol of each
+// other, lie within tol of their chords: the chords' boxes come within 3 tol.
+// In a view plane, Cramer's fractions are off by at most about
+// 3 eps (|r| + |f| |d|) / |sin| of a chord's length (r between the chords'
+// starts, f the fraction, d the chord, sin that of the angle between them),
+// which for chords on one line lets them land anywhere. So every chord
+// closer to parallel than sin = 8 eps ext / tol + 64 eps (ext the largest
+// coordinate or extent of the two lists) is a candidate whatever its box;
+// for the others the fractions are off by under tol, a crossing lies within
+// a few tol of both chords, and their boxes grown by 16 tol meet. A chord
+// with a coordinate the crossing reads that is not finite never crosses and
+// is left out.
+template <class T>
+class ChordIndex {
+ public:
+  // nearParallel false: the boxes alone (the legacy search, whose work
+  // bound the window's extra pairs would spend).
+  template <class L>
+  ChordIndex(const L& list, const L& other, e_PAxis axis, T tol, bool nearParallel = true) {
+    if (axis == PAXIS_PZ || axis == PAXIS_NZ) axis = PAXIS_PZ;
+    if (IsPrincipalAxis(axis)) {
+      comps_[0] = xpaxis[axis];
+      comps_[1] = ypaxis[axis];
+      ncomp_ = 2;
+    }
+    margin_ = T(16) * tol;
+    boxes_.reserve(static_cast<std::size_t>(list.count));
+    T spreadLo[3], spreadHi[3];
+    for (int c = 0; c < 3; ++c) {
+      spreadLo[c] = std::numeric_limits<T>::max();
+      spreadHi[c] = std::numeric_limits<T>::lowest();
+    }
+    for (int k = 0; k < list.count; ++k) {
+      Box b;
+      if (!Bounds(PieceOf(list, k), b.lo, b.hi)) continue;
+      b.k = k;
+      for (int c = 0; c < ncomp_; ++c) {
+        spreadLo[c] = std::min(spreadLo[c], b.lo[c]);
+        spreadHi[c] = std::max(spreadHi[c], b.hi[c]);
+      }
+      boxes_.push_back(b);
+    }
+    if (ncomp_ == 2 && nearParallel) SetDirections(list, other, spreadLo, spreadHi, tol);
+    // Sorted along the component the chords spread over most; the few
+    // chords much wider than most along it are tried by every lookup, so
+    // that one of them does not widen every window.
+    for (int c = 1; c < ncomp_; ++c)
+      if (spreadHi[c] - spreadLo[c] > spreadHi[key_] - spreadLo[key_]) key_ = c;
+    std::vector<T> widths;
+    widths.reserve(boxes_.size());
+    for (const Box& b : boxes_) widths.push_back(b.hi[key_] - b.lo[key_]);
+    T wideFrom = std::numeric_limits<T>::max();
+    if (!widths.empty()) {
+      std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
+      wideFrom = T(8) * widths[widths.size() / 2] + margin_;
+    }
+    std::vector<Box> narrow;
+    narrow.reserve(boxes_.size());
+    for (const Box& b : boxes_) {
+      if (b.hi[key_] - b.lo[key_] > wideFrom) {
+        wide_.push_back(b);
+      } else {
+        narrow.push_back(b);
+        maxWidth_ = std::max(maxWidth_, b.hi[key_] - b.lo[key_]);
+      }
+    }
+    std::sort(narrow.begin(), narrow.end(), [this](const Box& x, const Box& y) { return x.lo[key_] < y.lo[key_]; });
+    boxes_.swap(narrow);
+  }
+
+  // Appends to out, in increasing order and once each, every piece whose box
+  // meets the grown box of p's chord or whose chord is about as parallel to
+  // p's as the rounding can blur; nothing when p's chord is not finite.
+  void Candidates(const Bubble2Pnt<T>& p, std::vector<int>& out) const {
+    out.clear();
+    T lo[3], hi[3];
+    if (!Bounds(p, lo, hi)) return;
+    if (allPairs_) {
+      for (const Box& b : boxes_) out.push_back(b.k);
+      for (const Box& b : wide_) out.push_back(b.k);
+      std::sort(out.begin(), out.end());
+      return;
+    }
+    for (int c = 0; c < ncomp_; ++c) {
+      lo[c] -= margin_;
+      hi[c] += margin_;
+    }
+    auto meets = [&](const Box& b) {
+      for (int c = 0; c < ncomp_; ++c)
+        if (b.hi[c] < lo[c] || b.lo[c] > hi[c]) return false;
+      return true;
+    };
+    auto it = std::lower_bound(boxes_.begin(), boxes_.end(), lo[key_] - maxWidth_,
+                               [this](const Box& b, T v) { return b.lo[key_] < v; });
+    for (; it != boxes_.end() && it->lo[key_] <= hi[key_]; ++it)
+      if (meets(*it)) out.push_back(it->k);
+    for (const Box& b : wide_)
+      if (meets(b)) out.push_back(b.k);
+    if (!dirs_.empty()) {
+      // The angles within window of p's, round the half turn.
+      const T d = Direction(p);
+      auto take = [&](T from, T to) {
+        auto at = std::lower_bound(dirs_.begin(), dirs_.end(), std::make_pair(from, -1));
+        for (; at != dirs_.end() && at->first <= to; ++at) out.push_back(at->second);
+      };
+      const T pi = std::numbers::pi_v<T>;
+      take(d - window_, d + window_);
+      if (d - window_ < T(0)) take(d - window_ + pi, pi);
+      if (d + window_ >= pi) take(T(0), d + window_ - pi);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+ private:
+  struct Box {
+    T lo[3], hi[3];
+    int k;
+  };
+  std::vector<Box> boxes_, wide_;
+  std::vector<std::pair<T, int>> dirs_;  // chord angle in [0, pi), by angle
+  int comps_[3] = {0, 1, 2};
+  int ncomp_ = 3, key_ = 0;
+  T margin_ = T(0), maxWidth_ = T(0), window_ = T(0);
+  bool allPairs_ = false;
+
+  bool Bounds(const Bubble2Pnt<T>& p, T* lo, T* hi) const {
+    for (int c = 0; c < ncomp_; ++c) {
+      const T u = p.p0[comps_[c]], v = p.p1[comps_[c]];
+      if (!std::isfinite(u) || !std::isfinite(v)) return false;
+      lo[c] = std::min(u, v);
+      hi[c] = std::max(u, v);
+    }
+    return true;
+  }
+
+  // The chord's angle in the view plane, taken round to [0, pi).
+  T Direction(const Bubble2Pnt<T>& p) const {
+    const T dx = p.p1[comps_[0]] - p.p0[comps_[0]], dy = p.p1[comps_[1]] - p.p0[comps_[1]];
+    T a = std::atan2(dy, dx);
+    if (a < T(0)) a += std::numbers::pi_v<T>;
+    if (!(a < std::numbers::pi_v<T>)) a = T(0);
+    return a;
+  }
+
+  // The angle window of the chords whose crossings' rounding may reach past
+  // the boxes' margin; where it is wide (coordinates enormous against tol),
+  // every pair is a candidate.
+  template <class L>
+  void SetDirections(const L& list, const L& other, const T* listLo, const T* listHi, T tol) {
+    T lo[2] = {listLo[0], listLo[1]}, hi[2] = {listHi[0], listHi[1]};
+    for (int k = 0; k < other.count; ++k) {
+      T plo[3], phi[3];
+      if (!Bounds(PieceOf(other, k), plo, phi)) continue;
+      for (int c = 0; c < 2; ++c) {
+        lo[c] = std::min(lo[c], plo[c]);
+        hi[c] = std::max(hi[c], phi[c]);
+      }
+    }
+    if (boxes_.empty() || !(lo[0] <= hi[0]) || !(lo[1] <= hi[1])) return;
+    T ext = T(0);
+    for (int c = 0; c < 2; ++c) ext = std::max({ext, hi[c] - lo[c], std::abs(lo[c]), std::abs(hi[c])});
+    const T eps = std::numeric_limits<T>::epsilon();
+    const T sine = T(8) * eps * ext / tol + T(64) * eps;
+    if (!(sine < T(1e-3)) || !(T(8) * eps * ext < tol)) {
+      allPairs_ = true;
+      return;
+    }
+    window_ = T(1.01) * sine + T(16) * eps;
+    dirs_.reserve(boxes_.size());
+    for (const Box& b : boxes_) dirs_.emplace_back(Direction(PieceOf(list, b.k)), b.k);
+    std::sort(dirs_.begin(), dirs_.end());
+  }
+};
 
 }  // namespace cutsearch

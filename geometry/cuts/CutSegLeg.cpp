@@ -29,122 +29,6 @@ Index* NewIndex(Container<Index>& indices) {
   return idx;
 }
 
-// The pieces of one side of a search, for the chord crossings the pair loop
-// asks for: which pieces of that side have chords that might cross a given
-// chord. Two chords that cross (IntersectLines true: both fractions in
-// [0, 1] once snapped within tol of the ends) meet inside both chords' boxes
-// grown by tol; the boxes here are grown by a good deal more, so that the
-// rounding of nearly parallel chords' fractions, and the search's 10 tol of
-// acceptance, stay inside too. (Chords on one line and farther apart than
-// that, whose rounded fractions may land anywhere, are passed over: they do
-// not cross.) Chords with a coordinate that is not finite
-// never cross and are left out. The lookup costs the pieces near the chord
-// instead of the whole side, so that a capped search (a thousand pieces and
-// more a side) stays near-linear in them.
-template <class T>
-class ChordBoxes {
- public:
-  ChordBoxes(const Container<Bubble2Pnt<T>>& list, e_PAxis axis, T tol) {
-    if (IsPrincipalAxis(axis)) {
-      comps_[0] = xpaxis[axis];
-      comps_[1] = ypaxis[axis];
-      ncomp_ = 2;
-    } else {
-      ncomp_ = 3;
-    }
-    margin_ = T(16) * tol;
-    boxes_.reserve(static_cast<std::size_t>(list.count));
-    T lo[3], hi[3];
-    T spreadLo[3], spreadHi[3];
-    for (int c = 0; c < 3; ++c) {
-      spreadLo[c] = std::numeric_limits<T>::max();
-      spreadHi[c] = std::numeric_limits<T>::lowest();
-    }
-    for (int k = 0; k < list.count; ++k) {
-      if (!Bounds(*list.items[k], lo, hi)) continue;
-      Box b;
-      b.k = k;
-      for (int c = 0; c < ncomp_; ++c) {
-        b.lo[c] = lo[c];
-        b.hi[c] = hi[c];
-        spreadLo[c] = std::min(spreadLo[c], (lo[c] + hi[c]) / T(2));
-        spreadHi[c] = std::max(spreadHi[c], (lo[c] + hi[c]) / T(2));
-      }
-      boxes_.push_back(b);
-    }
-    // Sorted along the component the chords spread over most.
-    for (int c = 1; c < ncomp_; ++c)
-      if (spreadHi[c] - spreadLo[c] > spreadHi[key_] - spreadLo[key_]) key_ = c;
-    std::vector<T> widths;
-    widths.reserve(boxes_.size());
-    for (const Box& b : boxes_) widths.push_back(b.hi[key_] - b.lo[key_]);
-    // Chords much wider than most along the key are few; they are tried by
-    // every lookup, so that one of them does not widen every window.
-    T wideFrom = std::numeric_limits<T>::max();
-    if (!widths.empty()) {
-      std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
-      wideFrom = T(8) * widths[widths.size() / 2] + margin_;
-    }
-    std::vector<Box> narrow;
-    narrow.reserve(boxes_.size());
-    for (const Box& b : boxes_) {
-      if (b.hi[key_] - b.lo[key_] > wideFrom) {
-        wide_.push_back(b);
-      } else {
-        narrow.push_back(b);
-        maxWidth_ = std::max(maxWidth_, b.hi[key_] - b.lo[key_]);
-      }
-    }
-    std::sort(narrow.begin(), narrow.end(), [this](const Box& x, const Box& y) { return x.lo[key_] < y.lo[key_]; });
-    boxes_.swap(narrow);
-  }
-
-  // Appends to out, in increasing order, every piece whose box meets the
-  // grown box of piece p's chord; nothing when p's chord is not finite.
-  void Candidates(const Bubble2Pnt<T>& p, std::vector<int>& out) const {
-    out.clear();
-    T lo[3], hi[3];
-    if (!Bounds(p, lo, hi)) return;
-    for (int c = 0; c < ncomp_; ++c) {
-      lo[c] -= margin_;
-      hi[c] += margin_;
-    }
-    auto meets = [&](const Box& b) {
-      for (int c = 0; c < ncomp_; ++c)
-        if (b.hi[c] < lo[c] || b.lo[c] > hi[c]) return false;
-      return true;
-    };
-    const T from = lo[key_] - maxWidth_;
-    auto it = std::lower_bound(boxes_.begin(), boxes_.end(), from,
-                               [this](const Box& b, T v) { return b.lo[key_] < v; });
-    for (; it != boxes_.end() && it->lo[key_] <= hi[key_]; ++it)
-      if (meets(*it)) out.push_back(it->k);
-    for (const Box& b : wide_)
-      if (meets(b)) out.push_back(b.k);
-    std::sort(out.begin(), out.end());
-  }
-
- private:
-  struct Box {
-    T lo[3], hi[3];
-    int k;
-  };
-  std::vector<Box> boxes_, wide_;
-  int comps_[3] = {0, 1, 2};
-  int ncomp_ = 3, key_ = 0;
-  T margin_ = T(0), maxWidth_ = T(0);
-
-  bool Bounds(const Bubble2Pnt<T>& p, T* lo, T* hi) const {
-    for (int c = 0; c < ncomp_; ++c) {
-      const T u = p.p0[comps_[c]], v = p.p1[comps_[c]];
-      if (!std::isfinite(u) || !std::isfinite(v)) return false;
-      lo[c] = std::min(u, v);
-      hi[c] = std::max(u, v);
-    }
-    return true;
-  }
-};
-
 // The first piece of every iso range of a segment, as a range search
 // starts it: the bubble of the chord between the range's ends. Sorted by
 // one centre coordinate, so that the ranges touching a given bubble are
@@ -498,7 +382,10 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
         if (tryPair(i, k)) break;
     return n;
   }
-  const ChordBoxes<T> boxes(lb, axis, tol);
+  // By their chords' boxes alone: chords on one line and farther apart
+  // than the boxes' margin, whose rounded fractions may land anywhere, are
+  // passed over.
+  const ChordIndex<T> boxes(lb, la, axis, tol, false);
   std::vector<int> ends, near, merged;
   for (int k = 0; k < lb.count; ++k)
     if (lb.items[k]->t0 == stb || lb.items[k]->t1 == etb) ends.push_back(k);

@@ -165,36 +165,52 @@ T OIso<T>::Fill(const BaseSegment<T>& seg, bool wantAngle) {
 
 namespace {
 
-// The point and the first two derivatives at t of a NURBS segment of degree
-// 1 with the two weighted points c0, c1 over the four knots k: the basis of
-// DersBasisFunsUnrolled in span 1 and the rational sums of SumRational
-// (SegN.cpp) for such a segment, the same operations in the same order
-// (sums from zero, 1 * q and -1 * q written as there), so the same bits,
-// without the span search (span 1 is the only one of four knots, whatever
-// t) and the calls. The second derivative's z is left zero: the iso
-// records never read it.
+// The point and the first two derivatives at ta and at tb of a NURBS
+// segment of degree 1 with the two weighted points c0, c1 over the four
+// knots k: the basis of DersBasisFunsUnrolled in span 1 and the rational
+// sums of SumRational (SegN.cpp) for such a segment, the same operations in
+// the same order (sums from zero, 1 * q and -1 * q written as there), so the
+// same bits, without the span search (span 1 is the only one of four knots,
+// whatever t) and the calls. The second derivative's z is left zero: the
+// iso records never read it.
+//
+// Both parameters go through every step side by side, one in each lane of
+// a two-wide vector: the steps are the same for both, and a lane of a
+// vector operation rounds as the scalar operation does, so each end gets
+// the bits it would get alone, for about half the operations (and one
+// division of each kind for both ends).
 template <class T>
-[[gnu::always_inline]] inline void LineDers(Vec3<T> (&d)[3], T t, const T* k, const Vec4<T>& c0,
-                                            const Vec4<T>& c1) {
-  const T left = t - k[1];
-  const T right = k[2] - t;
-  const T temp = T(1) * (T(1) / (right + left));
-  const T n0 = T(0) + right * temp;
-  const T n1 = left * temp;
-  const T m0 = -T(1) * temp;
-  const T m1 = T(1) * temp;
-  const T ax0 = (T(0) + n0 * c0.x) + n1 * c1.x, ay0 = (T(0) + n0 * c0.y) + n1 * c1.y;
-  const T az0 = (T(0) + n0 * c0.z) + n1 * c1.z, aw0 = (T(0) + n0 * c0.w) + n1 * c1.w;
-  const T ax1 = (T(0) + m0 * c0.x) + m1 * c1.x, ay1 = (T(0) + m0 * c0.y) + m1 * c1.y;
-  const T az1 = (T(0) + m0 * c0.z) + m1 * c1.z, aw1 = (T(0) + m0 * c0.w) + m1 * c1.w;
-  const T inv = T(1) / aw0;
-  d[0] = Vec3<T>(ax0 * inv, ay0 * inv, az0 * inv);
-  d[1] = Vec3<T>((ax1 - aw1 * d[0].x) * inv, (ay1 - aw1 * d[0].y) * inv, (az1 - aw1 * d[0].z) * inv);
+[[gnu::always_inline]] inline void LineDers2(Vec3<T> (&da)[3], Vec3<T> (&db)[3], T ta, T tb, const T* k,
+                                             const Vec4<T>& c0, const Vec4<T>& c1) {
+  typedef T V __attribute__((vector_size(2 * sizeof(T))));
+  const V zero = {T(0), T(0)};
+  const V one = {T(1), T(1)};
+  const V t = {ta, tb};
+  const V left = t - k[1];
+  const V right = k[2] - t;
+  const V temp = one * (one / (right + left));
+  const V n0 = zero + right * temp;
+  const V n1 = left * temp;
+  const V m0 = -one * temp;
+  const V m1 = one * temp;
+  const V ax0 = (zero + n0 * c0.x) + n1 * c1.x, ay0 = (zero + n0 * c0.y) + n1 * c1.y;
+  const V az0 = (zero + n0 * c0.z) + n1 * c1.z, aw0 = (zero + n0 * c0.w) + n1 * c1.w;
+  const V ax1 = (zero + m0 * c0.x) + m1 * c1.x, ay1 = (zero + m0 * c0.y) + m1 * c1.y;
+  const V az1 = (zero + m0 * c0.z) + m1 * c1.z, aw1 = (zero + m0 * c0.w) + m1 * c1.w;
+  const V inv = one / aw0;
+  const V px = ax0 * inv, py = ay0 * inv, pz = az0 * inv;
+  const V vx = (ax1 - aw1 * px) * inv, vy = (ay1 - aw1 * py) * inv, vz = (az1 - aw1 * pz) * inv;
   const T z = T(0);
-  const T ax2 = (T(0) + z * c0.x) + z * c1.x, ay2 = (T(0) + z * c0.y) + z * c1.y;
-  const T aw2 = (T(0) + z * c0.w) + z * c1.w;
-  const T w1 = T(2) * aw1;
-  d[2] = Vec3<T>((ax2 - w1 * d[1].x - aw2 * d[0].x) * inv, (ay2 - w1 * d[1].y - aw2 * d[0].y) * inv, T(0));
+  const V ax2 = (zero + z * c0.x) + z * c1.x, ay2 = (zero + z * c0.y) + z * c1.y;
+  const V aw2 = (zero + z * c0.w) + z * c1.w;
+  const V w1 = T(2) * aw1;
+  const V sx = (ax2 - w1 * vx - aw2 * px) * inv, sy = (ay2 - w1 * vy - aw2 * py) * inv;
+  da[0] = Vec3<T>(px[0], py[0], pz[0]);
+  da[1] = Vec3<T>(vx[0], vy[0], vz[0]);
+  da[2] = Vec3<T>(sx[0], sy[0], T(0));
+  db[0] = Vec3<T>(px[1], py[1], pz[1]);
+  db[1] = Vec3<T>(vx[1], vy[1], vz[1]);
+  db[2] = Vec3<T>(sx[1], sy[1], T(0));
 }
 
 }  // namespace
@@ -202,8 +218,7 @@ template <class T>
 template <class T>
 void OIso<T>::AllocVnLine(OIso& a, OIso& b, const T* k, const Vec4<T>& c0, const Vec4<T>& c1) {
   Vec3<T> da[3], db[3];
-  LineDers(da, a.t, k, c0, c1);
-  LineDers(db, b.t, k, c0, c1);
+  LineDers2(da, db, a.t, b.t, k, c0, c1);
   a.FillFromDer(da[0], da[1], da[2], false);
   // A line's derivatives are mostly the same at both ends, and with them
   // and the offset every field of the record but the point: bit for bit,

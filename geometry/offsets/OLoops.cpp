@@ -1374,8 +1374,11 @@ class ClearOfBases {
 // the offsets reach past their neighbours and the tree finds work.
 constexpr std::size_t kClearMost = 256;
 
+// Out of line, as is CullFindsNothing: inlined into the joining pass, their
+// loops left that pass's own code short of registers (about 3k instructions
+// more a run at 100 records).
 template <class T>
-bool ClearOfBases<T>::Make(std::span<const int> recs, const OLoopData<T>& d, T tol) {
+__attribute__((noinline)) bool ClearOfBases<T>::Make(std::span<const int> recs, const OLoopData<T>& d, T tol) {
   if (recs.empty() || recs.size() > kClearMost) return false;
   lines_.clear();
   constexpr T inf = std::numeric_limits<T>::infinity();
@@ -1481,7 +1484,8 @@ bool ClearOfBases<T>::Make(std::span<const int> recs, const OLoopData<T>& d, T t
 // whose ends lie near no one base together, and none is stretched far
 // enough beyond its base for the culling to read its neighbours.
 template <class T>
-bool CullFindsNothing(std::span<const int> recs, const OLoopData<T>& d, const ClearOfBases<T>& clear) {
+__attribute__((noinline)) bool CullFindsNothing(std::span<const int> recs, const OLoopData<T>& d,
+                                                const ClearOfBases<T>& clear) {
   for (const int i : recs) {
     const OSeg<T>& r = d.osegs.items[i];
     if (r.offsetSeg < 0 || r.offsetSeg == r.base || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) continue;

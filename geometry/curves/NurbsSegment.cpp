@@ -635,6 +635,35 @@ void NurbsSegment<T>::RotateAcw2D(T angle) {
 // read the same values back.
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::TransfWorldToCs(const CSys<T>& cs, bool flat) {
+  if (cp.count == 2) {
+    // Two points (every base of a chain of points): each goes through the
+    // steps of the loop below, CalcCp, CalcPntWorldToCs and ChangeCp, in one
+    // lane of two-wide vector steps. A lane rounds as the scalar operation
+    // does, so each point gets the bits the loop gives it, for about half
+    // the operations and one division of each coordinate for both.
+    typedef T V __attribute__((vector_size(2 * sizeof(T))));
+    Vec4<T>& a = cp.items[0].pw;
+    Vec4<T>& b = cp.items[1].pw;
+    const V w = {a.w, b.w};
+    const V x = V{a.x, b.x} / w, y = V{a.y, b.y} / w, z = V{a.z, b.z} / w;
+    const V dx = x - cs.origin.x, dy = y - cs.origin.y, dz = z - cs.origin.z;
+    const V u = cs.I.x * dx + cs.I.y * dy + cs.I.z * dz;
+    const V v = cs.J.x * dx + cs.J.y * dy + cs.J.z * dz;
+    V n = cs.K.x * dx + cs.K.y * dy + cs.K.z * dz;
+    if (flat) n = V{T(0), T(0)};
+    const V pu = w * u, pv = w * v, pn = w * n;
+    a.x = pu[0];
+    a.y = pv[0];
+    a.z = pn[0];
+    b.x = pu[1];
+    b.y = pv[1];
+    b.z = pn[1];
+    if (a.w == T(1) && b.w == T(1) &&
+        segbox::SetTwoFinite(*this, Vec3<T>(u[0], v[0], n[0]), Vec3<T>(u[1], v[1], n[1])))
+      return this;
+    RefreshBox();
+    return this;
+  }
   Vec3<T> ends[2];
   for (int i = 0; i < cp.count; ++i) {
     PntPw<T>& r = cp.items[i];

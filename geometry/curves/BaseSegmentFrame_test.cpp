@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cstring>
 #include <numbers>
 
 #include "foundation/math/BRay.h"
@@ -353,6 +355,49 @@ TEST(SegmentFrame, TransfWorldToCsAndBackRestoreThePointsAndRefreshTheBox) {
   EXPECT_EQ(flat.cp[0].cp.z, 0);
   EXPECT_EQ(flat.cp[1].cp.z, 0);
   EXPECT_EQ(flat.box.max.z, 0);
+}
+
+// A NURBS segment's points go into the frame one by one: each position
+// through CalcPntWorldToCs, its weight kept, to the last bit, whatever the
+// weights, the frame and the flattening; a two-point segment (every base of
+// an offset) takes its own shorter way there and must land on the same bits.
+TEST(SegmentFrame, NurbsPointsGoIntoTheFrameEachAsItsPositionAloneWould) {
+  CSys<double> tilted;
+  tilted.AllocI(V3(1, 2, 3), V3(1, 1, 0.3), V3(0.2, 0, 1));
+  const CSys<double> world;
+  struct Case {
+    V3 a, b;
+    double wa, wb;
+  } cases[] = {
+      {V3(2, 2, 5), V3(-1, 4, 0), 1, 1},
+      {V3(0.1, -0.7, 3.3), V3(1e9, -2e-9, 0), 0.35, 2.5},
+      {V3(-0.0, 1, -0.0), V3(-0.0, -0.0, 7), 1, -1},
+      {V3(std::nan(""), 1, 0), V3(1, 1, 1), 1, 1},
+  };
+  for (const Case& c : cases)
+    for (const CSys<double>* cs : {static_cast<const CSys<double>*>(&tilted), &world})
+      for (const bool flat : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.a.x << " " << c.wb << (cs == &world ? " world" : " tilted") << flat);
+        NurbsSegment<double> s(c.a, c.b);
+        s.ChangeWeight(0, c.wa);
+        s.ChangeWeight(1, c.wb);
+        PntPw<double> want[2] = {s.cp.items[0], s.cp.items[1]};
+        for (PntPw<double>& r : want) {
+          V3 p = r.CalcCp();
+          cs->CalcPntWorldToCs(p, p);
+          if (flat) p.z = 0;
+          r.ChangeCp(p);
+        }
+        s.TransfWorldToCs(*cs, flat);
+        for (int i = 0; i < 2; ++i)
+          EXPECT_EQ(std::memcmp(&s.cp.items[i].pw, &want[i].pw, sizeof want[i].pw), 0) << i;
+        // The box is the transformed points' where they are finite.
+        if (std::isfinite(c.a.x)) {
+          const V3 p = want[0].CalcCp(), q = want[1].CalcCp();
+          EXPECT_EQ(s.box.min, V3(std::min(p.x, q.x), std::min(p.y, q.y), std::min(p.z, q.z)));
+          EXPECT_EQ(s.box.max, V3(std::max(p.x, q.x), std::max(p.y, q.y), std::max(p.z, q.z)));
+        }
+      }
 }
 
 // ----------------------------------------------------------- chain lengths

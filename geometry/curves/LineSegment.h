@@ -134,6 +134,9 @@ class LineSegment : public BaseSegment<T> {
   // CalcTan with this class's own CalcPnt, whatever derives from it: for
   // callers that have told a line by its kind (an offset's joints).
   void CalcTanOfLine(BRay<T>& out, T t) const;
+  // CalcTanOfLine of a at ta into ra and of b at tb into rb, bit for bit,
+  // the two lines' steps side by side (a joint reads both of its lines).
+  static void CalcTanOfLines(const LineSegment& a, T ta, BRay<T>& ra, const LineSegment& b, T tb, BRay<T>& rb);
   void CalcDer(StaticArray<Vec3<T>, 3, 3>& out, T t) const override;
   void CalcVel(BRay<T>& out, T t) const override;
   void CalcAcc(BRay<T>& out, T t) const override;

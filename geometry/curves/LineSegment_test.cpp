@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
@@ -445,6 +447,43 @@ void ExpectZeroLengthLineIsFinite() {
 TEST(LineSegmentTest, AZeroLengthLineHasAZeroTangentAndLengthZero) {
   ExpectZeroLengthLineIsFinite<double>();
   ExpectZeroLengthLineIsFinite<float>();
+}
+
+// The paired tangents must be CalcTanOfLine's to the last bit for each
+// line, whichever line sits in which lane: zero lengths, non-finite ends,
+// lengths of exactly 1 and ends of very different sizes included.
+template <class T>
+void ExpectPairedTangentsAreEachLinesOwn() {
+  using V = Vec3<T>;
+  const T inf = std::numeric_limits<T>::infinity();
+  const LineSegment<T> lines[] = {
+      LineSegment<T>(V(1, 1, 0), V(4, 5, 0)),
+      LineSegment<T>(V(0.1f, 0.7f, 0), V(-3.3f, 2.9f, 0)),
+      LineSegment<T>(V(2, -1, 0), V(3, -1, 0)),                   // length 1
+      LineSegment<T>(V(1, 2, 3), V(1, 2, 3)),                     // no length
+      LineSegment<T>(V(1e-30f, 0, 0), V(0, 3e-30f, 0)),           // tiny
+      LineSegment<T>(V(1e15f, -1e15f, 2), V(-7e14f, 3e15f, 2)),   // far out
+      LineSegment<T>(V(0, 0, 0), V(std::nan(""), 1, 0)),          // not a number
+      LineSegment<T>(V(inf, 0, 0), V(1, 1, 0)),                   // infinite
+      LineSegment<T>(V(-0.0, 1, -0.0), V(-0.0, 2, -0.0)),         // signed zeros
+  };
+  const auto same = [](const V& p, const V& q) { return std::memcmp(&p, &q, sizeof p) == 0; };
+  for (const LineSegment<T>& a : lines)
+    for (const LineSegment<T>& b : lines)
+      for (const auto& [ta, tb] : {std::pair<T, T>(1, 0), std::pair<T, T>(0.3f, 2)}) {
+        BRay<T> ra, rb, wantA, wantB;
+        LineSegment<T>::CalcTanOfLines(a, ta, ra, b, tb, rb);
+        a.CalcTanOfLine(wantA, ta);
+        b.CalcTanOfLine(wantB, tb);
+        SCOPED_TRACE(testing::Message() << "lines " << &a - lines << ", " << &b - lines << " at " << ta);
+        EXPECT_TRUE(same(ra.dir, wantA.dir) && same(ra.origin, wantA.origin));
+        EXPECT_TRUE(same(rb.dir, wantB.dir) && same(rb.origin, wantB.origin));
+      }
+}
+
+TEST(LineSegmentTest, PairedTangentsAreEachLinesOwnBitForBit) {
+  ExpectPairedTangentsAreEachLinesOwn<double>();
+  ExpectPairedTangentsAreEachLinesOwn<float>();
 }
 
 TEST(LineSegmentTest, LockedSingularAndEqualLines) {

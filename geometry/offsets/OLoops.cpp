@@ -2342,8 +2342,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
     } else {
       BRay<T> rayL, rayK;
       if (lines) {
-        lineL->CalcTanOfLine(rayL, T(1));
-        lineK->CalcTanOfLine(rayK, T(0));
+        LineSegment<T>::CalcTanOfLines(*lineL, T(1), rayL, *lineK, T(0), rayK);
       } else {
         L.CalcTan(rayL, L.EndT());
         K.CalcTan(rayK, K.StartT());

@@ -1399,10 +1399,18 @@ __attribute__((noinline)) bool ClearOfBases<T>::Make(std::span<const int> recs, 
     // which for degree 1 are its points (to the rounding).
     if ((nurbs ? nurbs->cp.count : s.Count()) != 2 || s.closed || (nurbs ? nurbs->knot.degree : s.Degree()) != 1)
       return false;
-    for (int k = 0; k < r.isoCount; ++k) {
-      const T o = std::abs(d.isos.items[r.isoFirst + k].offset);
-      if (off < 0) off = o;
-      if (o != off) return false;
+    if (r.isoCount == 2) {
+      // A line's two records (nearly every base), as the loop below reads
+      // them: off is never negative after the first.
+      const T o0 = std::abs(d.isos.items[r.isoFirst].offset), o1 = std::abs(d.isos.items[r.isoFirst + 1].offset);
+      if (off < 0) off = o0;
+      if (o0 != off || o1 != off) return false;
+    } else {
+      for (int k = 0; k < r.isoCount; ++k) {
+        const T o = std::abs(d.isos.items[r.isoFirst + k].offset);
+        if (off < 0) off = o;
+        if (o != off) return false;
+      }
     }
     const Vec3<T> p = nurbs ? nurbs->cp.items[0].PntPw<T>::CalcCp() : s.PC(0).CalcCp();
     const Vec3<T> q = nurbs ? nurbs->cp.items[1].PntPw<T>::CalcCp() : s.PC(1).CalcCp();

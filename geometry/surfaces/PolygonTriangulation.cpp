@@ -236,8 +236,10 @@ template <bool kBanded, class T>
 // The first corner along the ring after the ear's that spoils the ear at
 // node (EarCornerSpoils), or null: TriangleIntersectWithRestPolygon's walk,
 // naming the corner it stops at. In line in the small rings' ear test, so
-// that the ear stays in registers through the walk.
-template <class T>
+// that the ear stays in registers through the walk. kSmall: for that test,
+// whose rings have no scale of their own for InEarBanded's band, with
+// EarHoldsFar in place of InEar.
+template <class T, bool kSmall = false>
 [[gnu::always_inline]] inline const BStack<int>* RingSpoiler(const EarTriangle<T>& ear,
                                                            const DynamicArray<Vec2<T>>& pos, bool acw) {
   const BStack<int>* node = ear.node;
@@ -253,7 +255,7 @@ template <class T>
     // Past those tests a corner other than a copy of the apex lies in the
     // ear's box, where EarCornerSpoils asks the in-triangle test alone.
     if (id == apexId ? EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot
-                     : InEar(q, ear, acw))
+                     : (kSmall ? EarHoldsFar(ear, q, acw) : InEar(q, ear, acw)))
       return m;
   }
   return nullptr;
@@ -1659,7 +1661,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   const auto smallSpoiled = [&](const BStack<int>* node, bool finite) {
     const EarTriangle<T> ear = earAt(node, finite);
     if (lastSpoiler >= 0 && spoilsAgain(ear, node, small[lastSpoiler])) return true;
-    const BStack<int>* s = RingSpoiler(ear, pos, acw);
+    const BStack<int>* s = RingSpoiler<T, true>(ear, pos, acw);
     if (s) lastSpoiler = s->index;
     return s != nullptr;
   };

@@ -202,7 +202,7 @@ bool InEar(const Vec2<T>& p, const EarTriangle<T>& ear, bool acw) {
 template <class T>
 [[gnu::always_inline]] inline bool InEarBanded(const Vec2<T>& p, const Vec2<T>& u0, const Vec2<T>& u1,
                                                const Vec2<T>& u2, bool acw, double band) {
-  const auto outside = [&](const Vec2<T>& u, const Vec2<T>& v) {
+  const auto outside = [&](const Vec2<T>& u, const Vec2<T>& v) __attribute__((always_inline)) {
     const T ex = v.x - u.x, ey = v.y - u.y;
     const T side = (p.y - u.y) * ex - (p.x - u.x) * ey;
     if (!(acw ? side < T(0) : side > T(0))) return false;
@@ -337,11 +337,11 @@ class EarTree {
     // the order of their positions.
     copy_.assign(static_cast<std::size_t>(m), -1);
     odd_.clear();
-    int least = 0, most = -1;
-    for (int i = 0; i < m; ++i) {
-      const int id = pointIdx.items[i];
-      if (i == 0 || id < least) least = id;
-      if (i == 0 || id > most) most = id;
+    // m > 0 here; the plain minimum and maximum, which vectorize.
+    int least = pointIdx.items[0], most = least;
+    for (int i = 1; i < m; ++i) {
+      least = std::min(least, pointIdx.items[i]);
+      most = std::max(most, pointIdx.items[i]);
     }
     if (static_cast<long long>(most) - least < 4LL * m + 64) {
       // Point indices in a narrow range (the usual case): each group is

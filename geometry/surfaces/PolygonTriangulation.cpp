@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -385,14 +387,7 @@ class EarTree {
     // not, or for the fans over regions, which search it.
     Node all;
     if (bridged_ && !sectors_) {
-      scale_ = 0;
-      for (int i = 0; i < m; ++i) {
-        if (!Finite(i)) {
-          odd_.push_back(i);
-          continue;
-        }
-        TakeCorner(all, pos.items[i]);
-      }
+      BoxOfFinite(all, m);
     } else {
       BuildTree(m);
     }
@@ -441,6 +436,49 @@ class EarTree {
     const double ax = std::fabs(double(p.x)), ay = std::fabs(double(p.y));
     scale_ = ax > scale_ ? ax : scale_;
     scale_ = ay > scale_ ? ay : scale_;
+  }
+
+  // The box of the m corners that are finite (TakeCorner's, each corner in
+  // turn), odd_ the others, and scale_. With SSE2 both coordinates at once:
+  // minpd(v, lo) is v < lo ? v : lo and maxpd(v, hi) v > hi ? v : hi, the
+  // comparisons of TakeCorner, so the box keeps its bits; v - v is zero in
+  // both lanes exactly where both coordinates are finite.
+  [[gnu::noinline]] void BoxOfFinite(Node& all, int m) {
+    scale_ = 0;
+#ifdef ZARVO_SSE2
+    if constexpr (std::is_same_v<T, double>) {
+      static_assert(sizeof(Vec2<double>) == 2 * sizeof(double));
+      __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity()), hi = _mm_sub_pd(_mm_setzero_pd(), lo);
+      __m128d scale = _mm_setzero_pd();
+      const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+      int live = 0;
+      for (int i = 0; i < m; ++i) {
+        const __m128d v = _mm_loadu_pd(&pos_.items[i].x);
+        if (_mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(v, v), _mm_setzero_pd())) != 3) {
+          odd_.push_back(i);
+          continue;
+        }
+        lo = _mm_min_pd(v, lo);
+        hi = _mm_max_pd(v, hi);
+        scale = _mm_max_pd(_mm_and_pd(v, magnitude), scale);
+        ++live;
+      }
+      static_assert(offsetof(Node, y0) == offsetof(Node, x0) + sizeof(T) &&
+                    offsetof(Node, y1) == offsetof(Node, x1) + sizeof(T));
+      _mm_storeu_pd(&all.x0, lo);
+      _mm_storeu_pd(&all.x1, hi);
+      all.live = live;
+      scale_ = std::max(_mm_cvtsd_f64(scale), _mm_cvtsd_f64(_mm_unpackhi_pd(scale, scale)));
+      return;
+    }
+#endif
+    for (int i = 0; i < m; ++i) {
+      if (!Finite(i)) {
+        odd_.push_back(i);
+        continue;
+      }
+      TakeCorner(all, pos_.items[i]);
+    }
   }
 
   // The tree over the m corners (and odd_ and scale_ with it).
@@ -618,7 +656,10 @@ class EarTree {
     std::vector<int>& start = a.gridStart;
     std::vector<GridItem>& items = a.gridItems;
     std::vector<int>& cellOf = a.gridCell;
-    start.assign(cells + 1, 0);
+    // A counting sort two places ahead: the counts go to start[c + 2], their
+    // sums make start[c + 1] the first place of cell c, which the corners
+    // of c then move on to its end, the first place of cell c + 1.
+    start.assign(cells + 2, 0);
     cellOf.resize(static_cast<std::size_t>(m));
     const bool anyOdd = !odd_.empty();
     for (int i = 0; i < m; ++i) {
@@ -630,15 +671,13 @@ class EarTree {
       CellOf(double(pos_.items[i].x), double(pos_.items[i].y), col, row);
       const int c = row * gx + col;
       cellOf[static_cast<std::size_t>(i)] = c;
-      ++start[static_cast<std::size_t>(c) + 1];
+      ++start[static_cast<std::size_t>(c) + 2];
     }
-    for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
-    items.resize(static_cast<std::size_t>(start[cells]));
+    for (std::size_t c = 2; c <= cells; ++c) start[c] += start[c - 1];
+    items.resize(static_cast<std::size_t>(start[cells]) + static_cast<std::size_t>(start[cells + 1]));
     for (int i = 0; i < m; ++i)
       if (const int c = cellOf[static_cast<std::size_t>(i)]; c >= 0)
-        items[static_cast<std::size_t>(start[static_cast<std::size_t>(c)]++)] = {pos_.items[i].x, pos_.items[i].y, i, pointIdx.items[i]};
-    for (std::size_t c = cells; c > 0; --c) start[c] = start[c - 1];
-    start[0] = 0;
+        items[static_cast<std::size_t>(start[static_cast<std::size_t>(c) + 1]++)] = {pos_.items[i].x, pos_.items[i].y, i, pointIdx.items[i]};
     gridStart_ = start.data();
     gridItems_ = items.data();
     band_ = FarBand(scale_);

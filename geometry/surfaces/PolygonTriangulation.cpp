@@ -450,17 +450,19 @@ class EarTree {
       static_assert(sizeof(Vec2<double>) == 2 * sizeof(double));
       __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity()), hi = _mm_sub_pd(_mm_setzero_pd(), lo);
       __m128d scale = _mm_setzero_pd();
-      const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+      const __m128d sign = _mm_set1_pd(-0.0);
+      // In a local: the list's growth could otherwise reach the positions.
+      const Vec2<T>* const at = pos_.items;
       int live = 0;
       for (int i = 0; i < m; ++i) {
-        const __m128d v = _mm_loadu_pd(&pos_.items[i].x);
+        const __m128d v = _mm_loadu_pd(&at[i].x);
         if (_mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(v, v), _mm_setzero_pd())) != 3) {
           odd_.push_back(i);
           continue;
         }
         lo = _mm_min_pd(v, lo);
         hi = _mm_max_pd(v, hi);
-        scale = _mm_max_pd(_mm_and_pd(v, magnitude), scale);
+        scale = _mm_max_pd(_mm_andnot_pd(sign, v), scale);
         ++live;
       }
       static_assert(offsetof(Node, y0) == offsetof(Node, x0) + sizeof(T) &&
@@ -673,11 +675,20 @@ class EarTree {
       cellOf[static_cast<std::size_t>(i)] = c;
       ++start[static_cast<std::size_t>(c) + 2];
     }
+#pragma GCC unroll 4
     for (std::size_t c = 2; c <= cells; ++c) start[c] += start[c - 1];
     items.resize(static_cast<std::size_t>(start[cells]) + static_cast<std::size_t>(start[cells + 1]));
-    for (int i = 0; i < m; ++i)
-      if (const int c = cellOf[static_cast<std::size_t>(i)]; c >= 0)
-        items[static_cast<std::size_t>(start[static_cast<std::size_t>(c) + 1]++)] = {pos_.items[i].x, pos_.items[i].y, i, pointIdx.items[i]};
+    {
+      // In locals: the stores of the items could otherwise reach the lists'
+      // pointers.
+      const Vec2<T>* const at = pos_.items;
+      const int* const ids = pointIdx.items;
+      const int* const cellAt = cellOf.data();
+      int* const next = start.data() + 1;
+      GridItem* const out = items.data();
+      for (int i = 0; i < m; ++i)
+        if (const int c = cellAt[i]; c >= 0) out[next[c]++] = {at[i].x, at[i].y, i, ids[i]};
+    }
     gridStart_ = start.data();
     gridItems_ = items.data();
     band_ = FarBand(scale_);

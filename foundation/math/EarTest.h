@@ -73,6 +73,17 @@ enum EarSpoil : int {
   EarSpoiledInside = 2,  // a corner inside the triangle (boundary within 1e-10 included)
 };
 
+// IsPntInTriangleFnc(p, ear.a, ear.apex, ear.c, acw), told at once where p
+// lies beyond an edge's line by far more than the test's band of 1e-10 and
+// the rounding of its side and distance: there the distance to the edge
+// could only answer "farther". The margin is the band plus 1e4 units of
+// T's rounding at the largest coordinate of p and the edge's ends (the
+// only points that edge's side and distance take), times the edge's
+// |dx| + |dy|. A coordinate that is not finite makes the margin not
+// finite, which tells nothing at once.
+template <class T>
+bool EarHoldsFar(const EarTriangle<T>& ear, const Vec2<T>& p, bool acw);
+
 // What corner m, a node of the ring other than the ear's three, does to the
 // ear; corners with the point id of the ear's previous or next corner never
 // spoil it.

@@ -435,6 +435,23 @@ EarSpoil EarCornerSpoils(const EarTriangle<T>& ear, const BStack<int>* m, const 
 }
 
 template <class T>
+bool EarHoldsFar(const EarTriangle<T>& ear, const Vec2<T>& p, bool acw) {
+  const Vec2<T>* corners[3] = {&ear.a, &ear.apex, &ear.c};
+  for (int i = 0; i < 3; ++i) {
+    const Vec2<T>& u = *corners[i];
+    const Vec2<T>& v = *corners[i == 2 ? 0 : i + 1];
+    const T side = SideOfEdge(p, u, v);
+    if (!(acw ? side < T(0) : side > T(0))) continue;
+    const double scale = std::max({std::fabs(double(p.x)), std::fabs(double(p.y)), std::fabs(double(u.x)),
+                                   std::fabs(double(u.y)), std::fabs(double(v.x)), std::fabs(double(v.y))});
+    const double margin = (1e-10 + 1e4 * double(std::numeric_limits<T>::epsilon()) * scale) *
+                          (std::fabs(double(v.x - u.x)) + std::fabs(double(v.y - u.y)));
+    if ((acw ? -double(side) : double(side)) > margin || !NearEdgeOf(p, u, v)) return false;
+  }
+  return true;
+}
+
+template <class T>
 bool TriangleIntersectWithRestPolygon(const BStack<int>* node, const DynamicArray<Vec2<T>>& pos,
                                       DynamicArray<int>* hits, bool acw) {
   const EarTriangle<T> ear(node, pos);
@@ -522,6 +539,7 @@ T Arc3PntLength(const Vec3<T>& s, const Vec3<T>& m, const Vec3<T>& e) {
   template T Angle3pnt2D<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&);                       \
   template T ProjectionPntToEdgAxis<T>(Vec3<T>&, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&,   \
                                        e_PAxis);                                                   \
+  template bool EarHoldsFar<T>(const EarTriangle<T>&, const Vec2<T>&, bool);                        \
   template EarSpoil EarCornerSpoils<T>(const EarTriangle<T>&, const BStack<int>*,                    \
                                        const DynamicArray<Vec2<T>>&, bool);                          \
   template bool TriangleIntersectWithRestPolygon<T>(const BStack<int>*,                            \

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 #include <numbers>
 #include <vector>
 
+#include "foundation/containers/BStack.h"
 #include "foundation/containers/StaticArray.h"
+#include "foundation/math/EarTest.h"
 #include "foundation/math/VectorArray.h"
 
 namespace {
@@ -449,6 +452,62 @@ TEST(TriangleIntersectWithRestPolygon, BridgeCopyOfTheApex) {
   EXPECT_TRUE(TriangleIntersectWithRestPolygon(into.Node(1), into.pos, nullptr, true));
   Ring away({{0, 0}, {2, 0}, {2, 2}, {5, 5}, {2, 0}, {4, -3}}, {0, 1, 2, 3, 1, 4});
   EXPECT_FALSE(TriangleIntersectWithRestPolygon(away.Node(1), away.pos, nullptr, true));
+}
+
+// EarHoldsFar against the in-triangle test it stands for, on points at and
+// around the band of 1e-10 beyond each edge of a tilted ear, at scales
+// where the rounding of the sides dwarfs the band, in both turns.
+template <class T>
+void EarHoldsFarMatchesTheTriangleTest() {
+  using P = Vec2<T>;
+  const T nan = std::numeric_limits<T>::quiet_NaN(), inf = std::numeric_limits<T>::infinity();
+  for (const double scale : {1e-9, 1e-3, 1.0, 1e6, 1e12, 1e15}) {
+    for (const double shift : {0.0, 3.0}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << " shift " << shift);
+      const auto at = [&](double x, double y) { return P(T((x + shift) * scale), T((y + shift) * scale)); };
+      // Anticlockwise; the apex in the middle.
+      const P tri[3] = {at(0, 0), at(3, 0.7), at(1.1, 2.3)};
+      std::vector<P> probes = {at(1.2, 1.0), P(nan, tri[0].y), P(tri[1].x, nan), P(inf, tri[0].y),
+                               P(-inf, -inf)};
+      for (int e = 0; e < 3; ++e) {
+        const P& u = tri[e];
+        const P& v = tri[(e + 1) % 3];
+        const double ex = double(v.x) - double(u.x), ey = double(v.y) - double(u.y);
+        const double len = std::sqrt(ex * ex + ey * ey);
+        // Outward normal of an anticlockwise ring: the edge turned clockwise.
+        const double nx = ey / len, ny = -ex / len;
+        for (const double t : {-0.01, 0.0, 0.37, 1.0, 1.01}) {
+          for (const double d : {0.0, 0.5e-10, 0.99e-10, 1.01e-10, 2e-10, 1e-7, 1e-3, 0.3}) {
+            for (const double side : {1.0, -1.0}) {
+              const double x = double(u.x) + t * ex + side * d * nx, y = double(u.y) + t * ey + side * d * ny;
+              probes.push_back(P(T(x), T(y)));
+              // The same point in units of the ear's size, where the band
+              // is a fraction of the coordinates' spacing.
+              probes.push_back(P(T(double(u.x) + t * ex + side * d * scale * nx),
+                                 T(double(u.y) + t * ey + side * d * scale * ny)));
+            }
+          }
+        }
+      }
+      DynamicArray<P> pos;
+      for (const P& q : tri) pos.Add(q, 3);
+      const int ids[3] = {0, 1, 2};
+      BStack<int> ring(ids, 3);
+      for (const bool acw : {true, false}) {
+        // The clockwise ear walks the same corners backwards.
+        EarTriangle<T> ear(ring.next, pos);
+        if (!acw) std::swap(ear.a, ear.c);
+        for (const P& q : probes)
+          EXPECT_EQ(EarHoldsFar(ear, q, acw), IsPntInTriangleFnc(q, ear.a, ear.apex, ear.c, acw))
+              << q.x << ", " << q.y << (acw ? " acw" : " cw");
+      }
+    }
+  }
+}
+
+TEST(EarHoldsFar, MatchesTheTriangleTestAroundTheBand) {
+  EarHoldsFarMatchesTheTriangleTest<double>();
+  EarHoldsFarMatchesTheTriangleTest<float>();
 }
 
 TEST(BRay2, IntersectRayRay) {

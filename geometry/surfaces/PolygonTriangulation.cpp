@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -202,7 +204,7 @@ bool InEar(const Vec2<T>& p, const EarTriangle<T>& ear, bool acw) {
 template <class T>
 [[gnu::always_inline]] inline bool InEarBanded(const Vec2<T>& p, const Vec2<T>& u0, const Vec2<T>& u1,
                                                const Vec2<T>& u2, bool acw, double band) {
-  const auto outside = [&](const Vec2<T>& u, const Vec2<T>& v) {
+  const auto outside = [&](const Vec2<T>& u, const Vec2<T>& v) __attribute__((always_inline)) {
     const T ex = v.x - u.x, ey = v.y - u.y;
     const T side = (p.y - u.y) * ex - (p.x - u.x) * ey;
     if (!(acw ? side < T(0) : side > T(0))) return false;
@@ -236,8 +238,10 @@ template <bool kBanded, class T>
 // The first corner along the ring after the ear's that spoils the ear at
 // node (EarCornerSpoils), or null: TriangleIntersectWithRestPolygon's walk,
 // naming the corner it stops at. In line in the small rings' ear test, so
-// that the ear stays in registers through the walk.
-template <class T>
+// that the ear stays in registers through the walk. kSmall: for that test,
+// whose rings have no scale of their own for InEarBanded's band, with
+// EarHoldsFar in place of InEar.
+template <class T, bool kSmall = false>
 [[gnu::always_inline]] inline const BStack<int>* RingSpoiler(const EarTriangle<T>& ear,
                                                            const DynamicArray<Vec2<T>>& pos, bool acw) {
   const BStack<int>* node = ear.node;
@@ -253,7 +257,7 @@ template <class T>
     // Past those tests a corner other than a copy of the apex lies in the
     // ear's box, where EarCornerSpoils asks the in-triangle test alone.
     if (id == apexId ? EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot
-                     : InEar(q, ear, acw))
+                     : (kSmall ? EarHoldsFar(ear, q, acw) : InEar(q, ear, acw)))
       return m;
   }
   return nullptr;
@@ -335,11 +339,11 @@ class EarTree {
     // the order of their positions.
     copy_.assign(static_cast<std::size_t>(m), -1);
     odd_.clear();
-    int least = 0, most = -1;
-    for (int i = 0; i < m; ++i) {
-      const int id = pointIdx.items[i];
-      if (i == 0 || id < least) least = id;
-      if (i == 0 || id > most) most = id;
+    // m > 0 here; the plain minimum and maximum, which vectorize.
+    int least = pointIdx.items[0], most = least;
+    for (int i = 1; i < m; ++i) {
+      least = std::min(least, pointIdx.items[i]);
+      most = std::max(most, pointIdx.items[i]);
     }
     if (static_cast<long long>(most) - least < 4LL * m + 64) {
       // Point indices in a narrow range (the usual case): each group is
@@ -383,14 +387,7 @@ class EarTree {
     // not, or for the fans over regions, which search it.
     Node all;
     if (bridged_ && !sectors_) {
-      scale_ = 0;
-      for (int i = 0; i < m; ++i) {
-        if (!Finite(i)) {
-          odd_.push_back(i);
-          continue;
-        }
-        TakeCorner(all, pos.items[i]);
-      }
+      BoxOfFinite(all, m);
     } else {
       BuildTree(m);
     }
@@ -439,6 +436,51 @@ class EarTree {
     const double ax = std::fabs(double(p.x)), ay = std::fabs(double(p.y));
     scale_ = ax > scale_ ? ax : scale_;
     scale_ = ay > scale_ ? ay : scale_;
+  }
+
+  // The box of the m corners that are finite (TakeCorner's, each corner in
+  // turn), odd_ the others, and scale_. With SSE2 both coordinates at once:
+  // minpd(v, lo) is v < lo ? v : lo and maxpd(v, hi) v > hi ? v : hi, the
+  // comparisons of TakeCorner, so the box keeps its bits; v - v is zero in
+  // both lanes exactly where both coordinates are finite.
+  [[gnu::noinline]] void BoxOfFinite(Node& all, int m) {
+    scale_ = 0;
+#ifdef ZARVO_SSE2
+    if constexpr (std::is_same_v<T, double>) {
+      static_assert(sizeof(Vec2<double>) == 2 * sizeof(double));
+      __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity()), hi = _mm_sub_pd(_mm_setzero_pd(), lo);
+      __m128d scale = _mm_setzero_pd();
+      const __m128d sign = _mm_set1_pd(-0.0);
+      // In a local: the list's growth could otherwise reach the positions.
+      const Vec2<T>* const at = pos_.items;
+      int live = 0;
+      for (int i = 0; i < m; ++i) {
+        const __m128d v = _mm_loadu_pd(&at[i].x);
+        if (_mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(v, v), _mm_setzero_pd())) != 3) {
+          odd_.push_back(i);
+          continue;
+        }
+        lo = _mm_min_pd(v, lo);
+        hi = _mm_max_pd(v, hi);
+        scale = _mm_max_pd(_mm_andnot_pd(sign, v), scale);
+        ++live;
+      }
+      static_assert(offsetof(Node, y0) == offsetof(Node, x0) + sizeof(T) &&
+                    offsetof(Node, y1) == offsetof(Node, x1) + sizeof(T));
+      _mm_storeu_pd(&all.x0, lo);
+      _mm_storeu_pd(&all.x1, hi);
+      all.live = live;
+      scale_ = std::max(_mm_cvtsd_f64(scale), _mm_cvtsd_f64(_mm_unpackhi_pd(scale, scale)));
+      return;
+    }
+#endif
+    for (int i = 0; i < m; ++i) {
+      if (!Finite(i)) {
+        odd_.push_back(i);
+        continue;
+      }
+      TakeCorner(all, pos_.items[i]);
+    }
   }
 
   // The tree over the m corners (and odd_ and scale_ with it).
@@ -616,7 +658,10 @@ class EarTree {
     std::vector<int>& start = a.gridStart;
     std::vector<GridItem>& items = a.gridItems;
     std::vector<int>& cellOf = a.gridCell;
-    start.assign(cells + 1, 0);
+    // A counting sort two places ahead: the counts go to start[c + 2], their
+    // sums make start[c + 1] the first place of cell c, which the corners
+    // of c then move on to its end, the first place of cell c + 1.
+    start.assign(cells + 2, 0);
     cellOf.resize(static_cast<std::size_t>(m));
     const bool anyOdd = !odd_.empty();
     for (int i = 0; i < m; ++i) {
@@ -628,15 +673,22 @@ class EarTree {
       CellOf(double(pos_.items[i].x), double(pos_.items[i].y), col, row);
       const int c = row * gx + col;
       cellOf[static_cast<std::size_t>(i)] = c;
-      ++start[static_cast<std::size_t>(c) + 1];
+      ++start[static_cast<std::size_t>(c) + 2];
     }
-    for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
-    items.resize(static_cast<std::size_t>(start[cells]));
-    for (int i = 0; i < m; ++i)
-      if (const int c = cellOf[static_cast<std::size_t>(i)]; c >= 0)
-        items[static_cast<std::size_t>(start[static_cast<std::size_t>(c)]++)] = {pos_.items[i].x, pos_.items[i].y, i, pointIdx.items[i]};
-    for (std::size_t c = cells; c > 0; --c) start[c] = start[c - 1];
-    start[0] = 0;
+#pragma GCC unroll 4
+    for (std::size_t c = 2; c <= cells; ++c) start[c] += start[c - 1];
+    items.resize(static_cast<std::size_t>(start[cells]) + static_cast<std::size_t>(start[cells + 1]));
+    {
+      // In locals: the stores of the items could otherwise reach the lists'
+      // pointers.
+      const Vec2<T>* const at = pos_.items;
+      const int* const ids = pointIdx.items;
+      const int* const cellAt = cellOf.data();
+      int* const next = start.data() + 1;
+      GridItem* const out = items.data();
+      for (int i = 0; i < m; ++i)
+        if (const int c = cellAt[i]; c >= 0) out[next[c]++] = {at[i].x, at[i].y, i, ids[i]};
+    }
     gridStart_ = start.data();
     gridItems_ = items.data();
     band_ = FarBand(scale_);
@@ -1659,7 +1711,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   const auto smallSpoiled = [&](const BStack<int>* node, bool finite) {
     const EarTriangle<T> ear = earAt(node, finite);
     if (lastSpoiler >= 0 && spoilsAgain(ear, node, small[lastSpoiler])) return true;
-    const BStack<int>* s = RingSpoiler(ear, pos, acw);
+    const BStack<int>* s = RingSpoiler<T, true>(ear, pos, acw);
     if (s) lastSpoiler = s->index;
     return s != nullptr;
   };

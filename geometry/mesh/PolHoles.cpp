@@ -1615,11 +1615,22 @@ class HoleSearch {
     }
     const int to = std::min(corner + runs.run, poly_.CornerCount(fromLoop) - 1);
     if (to <= corner) return;
-    Vec2<double> lo, hi;
-    RunBox(fromLoop, corner, to, lo, hi);
-    int set[kNearCap], pnt[kNearCap];
+    int own[kNearCap], pnt[kNearCap];
     Vec2<double> at[kNearCap];
-    const int count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, set, kNearCap);
+    // A near run over the whole run, of a few corners, serves as it is
+    // (its set holds for every corner of it: see nearSet_); a larger one
+    // would ask more of each corner than a set of the run's own.
+    const HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+    const int* set = own;
+    int count = 0;
+    if (known.near.Has(fromLoop, corner) && known.near.to >= to && known.nearCount <= kWallNearUpTo) {
+      set = NearSet(h);
+      count = known.nearCount;
+    } else {
+      Vec2<double> lo, hi;
+      RunBox(fromLoop, corner, to, lo, hi);
+      count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, own, kNearCap);
+    }
     for (int k = 0; k < count; ++k) {
       at[k] = poly_.Pos(h + 1, set[k]);
       pnt[k] = poly_.PointAt(h + 1, set[k]);
@@ -1629,10 +1640,10 @@ class HoleSearch {
     const int last = WalledUpTo(from.corners.items, from.ring->items, corner, to, at, pnt, count,
                                 grid_->data.data(), e, m);
     if (last > corner) {
-      HoleRuns& known = hole_[static_cast<std::size_t>(h)];
-      known.hidden = {fromLoop, corner + 1, last};
-      known.hiddenBy = h;
-      known.hiddenAt = Stamp(h);
+      HoleRuns& hidden = hole_[static_cast<std::size_t>(h)];
+      hidden.hidden = {fromLoop, corner + 1, last};
+      hidden.hiddenBy = h;
+      hidden.hiddenAt = Stamp(h);
     }
     if (last == to) {
       runs.run = std::min(2 * runs.run, kLongestRun);
@@ -1652,6 +1663,7 @@ class HoleSearch {
   // The corners that can be hole h's nearest over its near run.
   int* NearSet(int h) { return nearSet_.data() + static_cast<std::size_t>(h) * kNearCap; }
   static constexpr int kNearCap = 8;
+  static constexpr int kWallNearUpTo = 3;  // corners of a near set that WalledRun takes as it is
   static constexpr int kLongestRun = 256;
   static constexpr int kLongestWait = 64;  // asks left out after a failure, at most
   // Up to this many holes and groups waiting, From keeps them sorted.

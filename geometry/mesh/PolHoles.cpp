@@ -1650,7 +1650,8 @@ class HoleSearch {
       runs.wait = 0;
       return;
     }
-    runs.run = std::max((last - corner) & ~1, 2);
+    // Where it held part way, the next ask reaches one corner further.
+    runs.run = std::max(last - corner + 1, 2);
     if (last == corner) {
       runs.wait = runs.wait > 0 ? std::min(2 * runs.wait, kLongestWait) : 1;
       runs.skip = runs.wait;

@@ -18,6 +18,7 @@
 #include "foundation/threads/ScratchLease.h"
 #include "geometry/mesh/CreateJumpers.h"
 #include "geometry/mesh/HoleOutlineClear.h"
+#include "geometry/mesh/HoleWalls.h"
 #include "geometry/mesh/Pol.h"
 #include "geometry/mesh/PolOutline.h"
 #include "geometry/surfaces/CellGrid.h"
@@ -772,14 +773,7 @@ bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int 
 struct IhEdgeGrid {
   // Per edge id its ends and their points, side by side for the crossing
   // tests.
-  struct EdgeData {
-    Vec2<double> p, q;
-    int pj, pk;
-    // Its box, and the bound MeetSigns sets on the distances of a
-    // segment's ends from its line: they depend on the edge alone.
-    double x0, x1, y0, y1, apart;
-    int next, prev;  // the edge ids of its neighbours on its loop
-  };
+  using EdgeData = HoleEdge;
   std::vector<EdgeData> data;
   std::vector<int> loopFirst;  // per loop, the id of its edge from corner 0
   CellGrid grid;
@@ -1323,6 +1317,11 @@ struct HoleRuns {
   int nearSkip = 0;  // asks still to leave out
   int nearWait = 0;  // how many the last failure left out
 };
+// What HoleSearch::WalledRun keeps of one hole, as HoleRuns keeps of its near runs.
+struct WallRuns {
+  int run = 8;             // the run asked for next
+  int skip = 0, wait = 0;  // asks still to leave out, and how many the last failure left out
+};
 struct GroupRuns {
   CornerRun hidden;
   int hiddenBy = -1;
@@ -1337,6 +1336,7 @@ struct SearchArrays {
   LoopMeasure measure;
   std::vector<std::pair<double, int>> heap;
   std::vector<HoleRuns> hole;
+  std::vector<WallRuns> wall;  // per hole, where walls are sought
   std::vector<GroupRuns> group;
   std::vector<int> open;  // without groups, the usable holes not yet expanded
   std::vector<int> nearSet;  // kNearCap a hole: the corners that can be its nearest over its near run
@@ -1384,6 +1384,7 @@ class HoleSearch {
         measure_(arrays.measure),
         heap_(arrays.heap),
         hole_(arrays.hole),
+        wall_(arrays.wall),
         group_(arrays.group),
         open_(arrays.open),
         nearSet_(arrays.nearSet),
@@ -1463,6 +1464,12 @@ class HoleSearch {
   // holes costs H log H rather than H^2; the order does not depend on the
   // groups.
   void From(int fromLoop, int corner);
+  // Seek runs of corners walled off from a hole by edges (WalledRun); for
+  // a search with the grid and the trees.
+  [[gnu::noinline]] void UseWalls() {
+    walls_ = true;
+    wall_.assign(static_cast<std::size_t>(recs_.count), WallRuns());
+  }
   // Usable holes not yet expanded: a search from a hole's corner once its
   // hole is expanded finds none to try when this is 0.
   int Live() const { return live_; }
@@ -1591,12 +1598,73 @@ class HoleSearch {
     return true;
   }
 
+  // Every try at hole h from corners corner + 1..to of fromLoop is stopped
+  // by an edge near e (the edge that stopped the try from this corner, to
+  // c) on its loop: WalledUpTo over the corners that can be h's nearest
+  // from any of them (CornerTrees::Candidates). The run is kept as one
+  // hidden by the hole's own record, whose stamp changes only when the hole
+  // is connected anew, which merely ends the run early (a group told of it
+  // as its hider finds that it hides nothing: a shadow is exact). Asked,
+  // grown and left out after failures as the near runs are.
+  [[gnu::noinline]] void WalledRun(int h, int c, int fromLoop, int corner, int e) {
+    WallRuns& runs = wall_[static_cast<std::size_t>(h)];
+    if (e < 0 || !trees_->HasTree(h + 1)) return;
+    if (runs.skip > 0) {
+      --runs.skip;
+      return;
+    }
+    const int to = std::min(corner + runs.run, poly_.CornerCount(fromLoop) - 1);
+    if (to <= corner) return;
+    int own[kNearCap], pnt[kNearCap];
+    Vec2<double> at[kNearCap];
+    // A near run over the whole run, of a few corners, serves as it is
+    // (its set holds for every corner of it: see nearSet_); a larger one
+    // would ask more of each corner than a set of the run's own.
+    const HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+    const int* set = own;
+    int count = 0;
+    if (known.near.Has(fromLoop, corner) && known.near.to >= to && known.nearCount <= kWallNearUpTo) {
+      set = NearSet(h);
+      count = known.nearCount;
+    } else {
+      Vec2<double> lo, hi;
+      RunBox(fromLoop, corner, to, lo, hi);
+      count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, own, kNearCap);
+    }
+    for (int k = 0; k < count; ++k) {
+      at[k] = poly_.Pos(h + 1, set[k]);
+      pnt[k] = poly_.PointAt(h + 1, set[k]);
+    }
+    const Polygon2D<Points<double>, double>& from = poly_.Loop(fromLoop);
+    const SureMargins m{grid_->limits.sure, grid_->limits.sureEnds};
+    const int last = WalledUpTo(from.corners.items, from.ring->items, corner, to, at, pnt, count,
+                                grid_->data.data(), e, m);
+    if (last > corner) {
+      HoleRuns& hidden = hole_[static_cast<std::size_t>(h)];
+      hidden.hidden = {fromLoop, corner + 1, last};
+      hidden.hiddenBy = h;
+      hidden.hiddenAt = Stamp(h);
+    }
+    if (last == to) {
+      runs.run = std::min(2 * runs.run, kLongestRun);
+      runs.wait = 0;
+      return;
+    }
+    // Where it held part way, the next ask reaches one corner further.
+    runs.run = std::max(last - corner + 1, 2);
+    if (last == corner) {
+      runs.wait = runs.wait > 0 ? std::min(2 * runs.wait, kLongestWait) : 1;
+      runs.skip = runs.wait;
+    }
+  }
+
   // Room for the near sets, made as the first run of a polygon with trees
   // asks for it.
   [[gnu::noinline]] void GrowNearSets(std::size_t n) { nearSet_.resize(n); }
   // The corners that can be hole h's nearest over its near run.
   int* NearSet(int h) { return nearSet_.data() + static_cast<std::size_t>(h) * kNearCap; }
   static constexpr int kNearCap = 8;
+  static constexpr int kWallNearUpTo = 3;  // corners of a near set that WalledRun takes as it is
   static constexpr int kLongestRun = 256;
   static constexpr int kLongestWait = 64;  // asks left out after a failure, at most
   // Up to this many holes and groups waiting, From keeps them sorted.
@@ -1643,6 +1711,7 @@ class HoleSearch {
   LoopMeasure& measure_;
   std::vector<std::pair<double, int>>& heap_;
   std::vector<HoleRuns>& hole_;
+  std::vector<WallRuns>& wall_;
   std::vector<GroupRuns>& group_;
   std::vector<int>& open_;
   // Read only within a hole's near run, which sets them: never cleared. An
@@ -1654,6 +1723,7 @@ class HoleSearch {
   unsigned& searches_;
   int live_;
   int lastHider_ = -1;  // From's lastHider, kept for the next corner with groups
+  bool walls_ = false;  // UseWalls
   const MeetLimits* limits_;
   const LoopBlocks* blocks_;  // without the grid and the trees, or null
 };
@@ -1893,6 +1963,7 @@ void HoleSearch::From(int fromLoop, int corner) {
                        blocks_)) {
       fromHere = hb;
       if (hb.record >= 0) hole_[static_cast<std::size_t>(h)].hideBy = hb.record;
+      if (walls_ && hb.byEdge) WalledRun(h, c, fromLoop, corner, hb.edge);
       continue;
     }
     const Rec before = r;
@@ -1912,6 +1983,14 @@ void HoleSearch::From(int fromLoop, int corner) {
     return;
   }
 }
+
+// Runs of corners walled off from a hole by edges (HoleSearch::WalledRun)
+// are sought only among many holes of many corners: there most tries from
+// a hole's corners are stopped by its own far side or a neighbour's, run
+// after run, and the runs spare more than they cost. Where the holes are
+// few, or small (each try then cheap), they cost more than they spare.
+constexpr int kWallsFrom = 32;     // usable holes
+constexpr int kWallsCorners = 32;  // corners a hole on average
 
 // Holes beyond which the ring walk keeps the records by loop.
 constexpr int kWalkByLoopFrom = 8;
@@ -2210,6 +2289,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     }
     HoleSearch search(work.search, scratch, poly, tol, limits.sure, holeBox, usable, grid, byX, ends, &limits,
                       blocks);
+    if (grid && usable >= kWallsFrom && holeCorners >= kWallsCorners * usable) search.UseWalls();
     for (int j = 0; j < no; ++j)
       if (!ends.Has(poly.PointAt(0, j))) search.From(0, j);
     for (;;) {

@@ -1229,6 +1229,13 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       {"walked squares", 5, 0, 0, 0, 0, 1, kTol},
       {"walked squares, tolerance 0", 5, 10, 0, 0, 0, 1, 0},
       {"walked squares, tolerance -1e-6", 5, 20, 0, 0, 0, 1, -1e-6},
+      // Many holes of many corners: tries are passed over along runs of
+      // corners walled off by the holes' own far sides and their
+      // neighbours'.
+      {"walled holes", 0, 120, 36, 32, 0, 1, kTol},
+      {"rough walled holes, tolerance 0", 0, 100, 36, 36, 2, 1, 0},
+      {"snapped walled holes, tolerance -1e-3", 0, 100, 36, 48, 1, 1, -1e-3},
+      {"shrunk walled holes", 0, 100, 36, 32, 0, 1e-6, 1e-12},
   };
   for (const Case& c : cases)
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {

@@ -115,6 +115,15 @@ BoxPairGrid<T>::Hold::~Hold() {
 }
 
 template <class T>
+void BoxPairGrid<T>::CopyBoxes(const std::vector<BBox<T>>& boxes) {
+  boxes_.resize(boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const BBox<T>& b = boxes[i];
+    boxes_[i] = {b.min.x, b.min.y, b.max.x, b.max.y};
+  }
+}
+
+template <class T>
 bool BoxPairGrid<T>::Meet(int i, int j) const {
   const Box& a = boxes_[static_cast<std::size_t>(i)];
   const Box& b = boxes_[static_cast<std::size_t>(j)];
@@ -122,8 +131,14 @@ bool BoxPairGrid<T>::Meet(int i, int j) const {
 }
 
 template <class T>
-bool BoxPairGrid<T>::Sweep(T tol) {
+bool BoxPairGrid<T>::Sweep(const std::vector<BBox<T>>& in, T tol) {
   const int n = n_;
+  // Read from the boxes given: the plain copy of them (boxes_) is made only
+  // where a box is tried against all the others, or for the grid.
+  auto box = [&in](int i) {
+    const BBox<T>& b = in[static_cast<std::size_t>(i)];
+    return Box{b.min.x, b.min.y, b.max.x, b.max.y};
+  };
   // Few boxes go straight into the list the comparison sort takes.
   const bool few = n <= static_cast<int>(kSortDirect);
   sweepKeys_.clear();
@@ -131,7 +146,7 @@ bool BoxPairGrid<T>::Sweep(T tol) {
   large_.clear();
   isLarge_.assign(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
-    const Box& b = boxes_[static_cast<std::size_t>(i)];
+    const Box b = box(i);
     // Not finite or turned inside out (NaN fails every test): tried
     // against every other box, as the grid does.
     if (std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1) && b.x0 <= b.x1 &&
@@ -173,7 +188,7 @@ bool BoxPairGrid<T>::Sweep(T tol) {
     sweepBoxes_.resize(m);
     for (std::size_t k = 0; k < m; ++k) {
       const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
-      const Box& b = boxes_[static_cast<std::size_t>(i)];
+      const Box b = box(i);
       sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1 + tol, i};
     }
     // Each step counts as a try: boxes crowded within a float's step of
@@ -191,18 +206,21 @@ bool BoxPairGrid<T>::Sweep(T tol) {
       sweepOrder_.resize(m);
       for (std::size_t k = 0; k < m; ++k) {
         const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
-        sweepOrder_[k] = {boxes_[static_cast<std::size_t>(i)].x0, i};
+        sweepOrder_[k] = {in[static_cast<std::size_t>(i)].min.x, i};
       }
     }
     SortByRuns(sweepOrder_, sweepMerge_, sweepRuns_);
     sweepBoxes_.resize(m);
     for (std::size_t k = 0; k < m; ++k) {
       const int i = sweepOrder_[k].id;
-      const Box& b = boxes_[static_cast<std::size_t>(i)];
+      const Box b = box(i);
       sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1 + tol, i};
     }
   }
   pairs_.clear();
+  // Counted by their first box as they are found.
+  pairStart_.assign(static_cast<std::size_t>(n) + 1, 0);
+  int* const perFirst = pairStart_.data() + 1;
   for (std::size_t a = 0; a < m; ++a) {
     const Swept& A = sweepBoxes_[a];
     const T reach = A.x1 + tol;
@@ -215,19 +233,23 @@ bool BoxPairGrid<T>::Sweep(T tol) {
     for (; b < m && !(reach < sweepBoxes_[b].x0); ++b) {
       const Swept& B = sweepBoxes_[b];
       if (A.y1 < B.y0 || B.y1 < A.y0) continue;
-      pairs_.emplace_back(std::min(A.id, B.id), std::max(A.id, B.id));
+      const int lo = std::min(A.id, B.id);
+      ++perFirst[lo];
+      pairs_.emplace_back(lo, std::max(A.id, B.id));
     }
     tried += b - a - 1;
     if (tried > budget) return false;
   }
+  if (!large_.empty()) CopyBoxes(in);
   for (int l : large_)
     for (int j = 0; j < n; ++j) {
       if (j == l || (isLarge_[static_cast<std::size_t>(j)] && j < l)) continue;
-      if (Meet(std::min(l, j), std::max(l, j))) pairs_.emplace_back(std::min(l, j), std::max(l, j));
+      if (Meet(std::min(l, j), std::max(l, j))) {
+        ++perFirst[std::min(l, j)];
+        pairs_.emplace_back(std::min(l, j), std::max(l, j));
+      }
     }
   // Listed by their first box, each list ascending.
-  pairStart_.assign(static_cast<std::size_t>(n) + 1, 0);
-  for (const auto& p : pairs_) ++pairStart_[static_cast<std::size_t>(p.first) + 1];
   for (int i = 0; i < n; ++i) pairStart_[static_cast<std::size_t>(i) + 1] += pairStart_[static_cast<std::size_t>(i)];
   pairJ_.resize(pairs_.size());
   next_.assign(pairStart_.begin(), pairStart_.end() - 1);
@@ -257,16 +279,12 @@ void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
   const int n = static_cast<int>(boxes.size());
   n_ = n;
   tol_ = tol;
-  boxes_.resize(boxes.size());
-  for (int i = 0; i < n; ++i) {
-    const BBox<T>& b = boxes[static_cast<std::size_t>(i)];
-    boxes_[static_cast<std::size_t>(i)] = {b.min.x, b.min.y, b.max.x, b.max.y};
-  }
   // The sweep and the grid name the same pairs (those that Meet) when tol
   // is not negative; a negative tol narrows the grid's cells below the
   // boxes' reach, and the grid keeps its own answer there.
-  swept_ = tol >= 0 && Sweep(tol);
+  swept_ = tol >= 0 && Sweep(boxes, tol);
   if (swept_) return;
+  CopyBoxes(boxes);
   T sum = 0;
   int counted = 0;
   for (int i = 0; i < n; ++i) {

@@ -327,8 +327,18 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
   // CloneCsToWorld would make of it, without a line to clone.
   auto addEnds = [&](const PntP<T>& a, const PntP<T>& b, int rec) {
     Vec3<T> e0, e1;
-    toWorld(e0, a.cp);
-    toWorld(e1, b.cp);
+    // Both ends finite, told at once: v - v is +0 for a finite v and NaN
+    // for any other, so the sum is 0 exactly when all six are finite.
+    const Vec3<T>& p = a.cp;
+    const Vec3<T>& q = b.cp;
+    const T z = (p.x - p.x) + (p.y - p.y) + (p.z - p.z) + ((q.x - q.x) + (q.y - q.y) + (q.z - q.z));
+    if (world && z == T(0)) {
+      e0 = Vec3<T>(p.x + T(0), p.y + T(0), p.z + T(0));
+      e1 = Vec3<T>(q.x + T(0), q.y + T(0), q.z + T(0));
+    } else {
+      toWorld(e0, p);
+      toWorld(e1, q);
+    }
     auto* w = new LineSegment<T>(e0, e1);
     w->cp.items[0].TakeRef(a);
     w->cp.items[1].TakeRef(b);
@@ -564,9 +574,15 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
     SegCutEdg<T>& a = *cutLists[listAt[i]];
     SegCutEdg<T>& b = *cutLists[listAt[j]];
     const SegShape si = shapeAt[i], sj = shapeAt[j];
-    if (si == SegShape::Line && sj == SegShape::Line)
-      SegCutEdg<T>::IntersectLineEnds(cnt, a, endsAt[i], b, endsAt[j], true, PAXIS_PZ, tol, tol);
-    else if (si != SegShape::Other && sj != SegShape::Other)
+    if (si == SegShape::Line && sj == SegShape::Line) {
+      // Most pairs of a loop are neighbours sharing an end, which cross
+      // nowhere: told here, as IntersectLineEnds tells them first, without
+      // the call.
+      const auto& ea = endsAt[i];
+      const auto& eb = endsAt[j];
+      if (!ea.finite || !eb.finite || ea.p0 == eb.p1 || ea.p1 == eb.p0) return;
+      SegCutEdg<T>::IntersectLineEnds(cnt, a, ea, b, eb, true, PAXIS_PZ, tol, tol);
+    } else if (si != SegShape::Other && sj != SegShape::Other)
       SegCutEdg<T>::IntersectLineSeg(cnt, a, b, true, PAXIS_PZ, tol, tol);
     else
       SegCutEdg<T>::IntersectSeg(cnt, a, b, true, PAXIS_PZ, tol, tol);

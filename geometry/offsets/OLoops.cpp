@@ -609,7 +609,7 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   Vec2<int>* const refsAt = refs.data();
   int* const lastAt = lastList.data();
   for (int k = 0; k < m; ++k) {
-    SegCutEdg<T>& l = *d.cuts.items[lists[k]];
+    SegCutEdg<T>& l = *cutLists[listAt[k]];
     const int count = l.cuts.count;
     auto* const* const items = l.cuts.items;
     for (int c = 0; c < count; ++c) {
@@ -1894,7 +1894,9 @@ bool Sliver(const std::vector<BaseSegment<T>*>& chain, T tol) {
     area = 0;
     length = 0;
     for (const BaseSegment<T>* s : chain) {
-      if (s->SegType() == SegType_Line) {
+      // A LineSegment itself (nearly every piece) answers SegType_Line:
+      // asked only of others.
+      if (LineOrNull(s) || s->SegType() == SegType_Line) {
         // A line's one step runs from t = 0 to 0 + (1 - 0) * 1 / 1 = 1:
         // its own points, without the calls.
         const auto& l = static_cast<const LineSegment<T>&>(*s);
@@ -2597,12 +2599,13 @@ void OffsetLoop<T>::ExportSegOutFast(DynamicArray<IhSegIntr>& chains, Container<
     IhSegIntr chain;
     chain.island = loopIndex;
     chain.first = out.count;
-    // Room for the chain at once, not by doublings from four.
-    out.ReAllocMem(out.count + static_cast<int>(segs.size()));
-    for (BaseSegment<T>* s : segs) {
-      out.items = MoveItemToCont(out.items, out.count, out.capacity, s, std::max(4, out.count));
-      ++chain.count;
-    }
+    // Room for the chain at once, not by doublings from four; then the
+    // pieces go in as they are.
+    const int n = static_cast<int>(segs.size());
+    out.ReAllocMem(out.count + n);
+    std::copy(segs.begin(), segs.end(), out.items + out.count);
+    out.count += n;
+    chain.count = n;
     chains.Add(chain, 4);
   });
 }

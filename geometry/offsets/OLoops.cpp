@@ -1983,7 +1983,9 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     // The export's pieces are lines, nearly all: read as lines, without
     // the calls through the interface.
     const LineSegment<T>* line = LineOrNull(s);
-    alone[i] = s->closed || (line ? line->LineSegment<T>::IsLocked() : s->IsLocked());
+    // A line is locked where its two ends name one point: its IsLocked,
+    // without the call.
+    alone[i] = s->closed || (line ? SamePnt(line->cp.items[0], line->cp.items[1]) : s->IsLocked());
     if (alone[i]) {
       named = false;
       continue;

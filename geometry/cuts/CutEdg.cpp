@@ -77,15 +77,19 @@ typename CutEdg<T>::Cut* CutEdg<T>::CutWithPlane(NewPntCnt&, const BRay<T>&, T) 
   return nullptr;
 }
 
+namespace {
+
+// CheckDuplicated's body, inlined into AddCut, which asks it of every cut.
 template <class T>
-int CutEdg<T>::CheckDuplicated(int& insertAt, const Vec3<T>& p, T t, T tol) const {
+[[gnu::always_inline]] inline int FindDuplicate(const Container<SegCut<T, Vec3<T>>>& cuts, int& insertAt,
+                                                const Vec3<T>& p, T t, T tol) {
   // One pass reads each cut once for both answers (a dense offset's lists
   // hold dozens of cuts, each behind a pointer).
   insertAt = -1;
   int dup = -1;
   int i = 0;
   for (; i < cuts.count; ++i) {
-    const Cut& c = *cuts.items[i];
+    const SegCut<T, Vec3<T>>& c = *cuts.items[i];
     if (insertAt < 0 && !(c.t < t)) insertAt = i;
     if (tol > T(0) && Near(c.pos, p, tol)) {
       dup = i;
@@ -97,6 +101,13 @@ int CutEdg<T>::CheckDuplicated(int& insertAt, const Vec3<T>& p, T t, T tol) cons
     insertAt = i;
   }
   return dup;
+}
+
+}  // namespace
+
+template <class T>
+int CutEdg<T>::CheckDuplicated(int& insertAt, const Vec3<T>& p, T t, T tol) const {
+  return FindDuplicate(cuts, insertAt, p, t, tol);
 }
 
 template <class T>
@@ -132,7 +143,7 @@ inline int CutEdg<T>::AddCut(const Cut& cut, T tol, const E& ends) {
     }
   }
   int at = 0;
-  const int dup = CheckDuplicated(at, cut.pos, cut.t, tol);
+  const int dup = FindDuplicate(cuts, at, cut.pos, cut.t, tol);
   if (dup >= 0) {
     ++cuts.items[dup]->count;
     return dup;

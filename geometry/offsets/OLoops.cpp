@@ -626,15 +626,15 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
     }
   }
   for (int p = 0; p < drawn; ++p) {
-    if (held[p] != 2) continue;
-    const Vec2<int> r0 = refs[2 * static_cast<std::size_t>(p)], r1 = refs[2 * static_cast<std::size_t>(p) + 1];
-    SegCutEdg<T>& l0 = *d.cuts.items[lists[r0.x]];
-    SegCutEdg<T>& l1 = *d.cuts.items[lists[r1.x]];
+    if (heldAt[p] != 2) continue;
+    const Vec2<int> r0 = refsAt[2 * static_cast<std::size_t>(p)], r1 = refsAt[2 * static_cast<std::size_t>(p) + 1];
+    SegCutEdg<T>& l0 = *cutLists[listAt[r0.x]];
+    SegCutEdg<T>& l1 = *cutLists[listAt[r1.x]];
     auto& cut0 = *l0.cuts.items[r0.y];
     auto& cut1 = *l1.cuts.items[r1.y];
     // Read above: each list's segment, and what it is.
-    const bool line0 = shapes[static_cast<std::size_t>(r0.x)] == SegShape::Line || l0.seg->SegType() == SegType_Line;
-    const bool line1 = shapes[static_cast<std::size_t>(r1.x)] == SegShape::Line || l1.seg->SegType() == SegType_Line;
+    const bool line0 = shapeAt[r0.x] == SegShape::Line || l0.seg->SegType() == SegType_Line;
+    const bool line1 = shapeAt[r1.x] == SegShape::Line || l1.seg->SegType() == SegType_Line;
     // Where the crossing is an offset's end meeting another (a joint lying
     // on a third piece, collinear ends), the sides say nothing about what
     // stays: the distance alone decides there.

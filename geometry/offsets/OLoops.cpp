@@ -619,9 +619,13 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
         cut->pnt = cnt.Next();
         continue;
       }
-      const int p = cut->pnt - c0;
-      if (p < 0 || p >= drawn || heldAt[p] >= 2 || lastAt[p] == k) continue;
-      refsAt[2 * static_cast<std::size_t>(p) + heldAt[p]++] = Vec2<int>(k, c);
+      // Numbers below c0 wrap past drawn.
+      const unsigned p = static_cast<unsigned>(cut->pnt - c0);
+      if (p >= static_cast<unsigned>(drawn)) continue;
+      const unsigned char h = heldAt[p];
+      if (h >= 2 || lastAt[p] == k) continue;
+      refsAt[2 * static_cast<std::size_t>(p) + h] = Vec2<int>(k, c);
+      heldAt[p] = static_cast<unsigned char>(h + 1);
       lastAt[p] = k;
     }
   }

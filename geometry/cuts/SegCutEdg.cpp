@@ -395,6 +395,12 @@ int SegCutEdg<T>::IntersectLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds
   // offset loop's neighbours), cross nowhere.
   if (!ea.finite || !eb.finite) return 0;
   if (chain && (ea.p0 == eb.p1 || ea.p1 == eb.p0)) return 0;
+  return CrossLineEnds(cnt, a, ea, b, eb, axis, tol, cutTol);
+}
+
+template <class T>
+int SegCutEdg<T>::CrossLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds& ea, SegCutEdg& b, const LineEnds& eb,
+                                e_PAxis axis, T tol, T cutTol) {
   LinePair<T> pair;
   if (!SetUpLinePairFromEnds(pair, ea.p0, ea.p1, true, eb.p0, eb.p1, true, false)) return 0;
   return CrossLinePair(cnt, a, b, pair, axis, tol, cutTol);

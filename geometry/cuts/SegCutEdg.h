@@ -56,6 +56,11 @@ class SegCutEdg : public CutEdg<T> {
   // once).
   static int IntersectLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds& ea, SegCutEdg& b, const LineEnds& eb,
                                bool chain, e_PAxis axis, T tol, T cutTol);
+  // IntersectLineEnds past its first answers, for a caller that has told
+  // them: a and b are different lists, both ends finite, and (for chain
+  // neighbours) the lines share no end.
+  static int CrossLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds& ea, SegCutEdg& b, const LineEnds& eb,
+                           e_PAxis axis, T tol, T cutTol);
   static int IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, bool chain, e_PAxis axis, T tol,
                              T cutTol);
   static int IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCutEdg& b, int spanB, bool chain,

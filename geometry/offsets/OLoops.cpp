@@ -531,11 +531,12 @@ ScratchLease<CrossScratch<T>> CrossScratchM() {
   return {s, s.inUse};
 }
 
-// Crosses the cut lists (indices into d.cuts) pairwise wherever their
-// segments' boxes meet, in (i, j) order, which fixes the point numbers the
-// crossings draw; with group given, pairs of one group are left out (they
-// were crossed with their own loop). Each crossing then tells both cuts on
-// which side the loop leaves it.
+// Crosses the cut lists (indices into d.cuts, each list once: every
+// record has its own) pairwise wherever their segments' boxes meet, in
+// (i, j) order, which fixes the point numbers the crossings draw; with
+// group given, pairs of one group are left out (they were crossed with
+// their own loop). Each crossing then tells both cuts on which side the
+// loop leaves it.
 template <class T>
 void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, const std::vector<int>* group,
                 T tol) {
@@ -581,7 +582,7 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
       const auto& ea = endsAt[i];
       const auto& eb = endsAt[j];
       if (!ea.finite || !eb.finite || ea.p0 == eb.p1 || ea.p1 == eb.p0) return;
-      SegCutEdg<T>::IntersectLineEnds(cnt, a, ea, b, eb, true, PAXIS_PZ, tol, tol);
+      SegCutEdg<T>::CrossLineEnds(cnt, a, ea, b, eb, PAXIS_PZ, tol, tol);
     } else if (si != SegShape::Other && sj != SegShape::Other)
       SegCutEdg<T>::IntersectLineSeg(cnt, a, b, true, PAXIS_PZ, tol, tol);
     else

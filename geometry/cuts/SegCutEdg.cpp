@@ -1,4 +1,5 @@
 #include "geometry/cuts/SegCutEdg.h"
+#include "geometry/cuts/CutEdgAdd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -360,8 +361,8 @@ template <class T>
     lb.LineSegment<T>::CalcPnt(PB, t);
     if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
     using Ends = typename CutEdg<T>::Ends;
-    ia = a.AddCutThresh(MakeCut(PA, s), cutTol, Ends{!la.closed, la.cp.items[0].cp, la.cp.items[1].cp, T(0), T(1)});
-    ib = b.AddCutThresh(MakeCut(PB, t), cutTol, Ends{!lb.closed, lb.cp.items[0].cp, lb.cp.items[1].cp, T(0), T(1)});
+    ia = a.AddCutThreshInline(MakeCut(PA, s), cutTol, Ends{!la.closed, la.cp.items[0].cp, la.cp.items[1].cp, T(0), T(1)});
+    ib = b.AddCutThreshInline(MakeCut(PB, t), cutTol, Ends{!lb.closed, lb.cp.items[0].cp, lb.cp.items[1].cp, T(0), T(1)});
   } else {
     sa.CalcPnt(PA, s);
     sb.CalcPnt(PB, t);

@@ -127,7 +127,7 @@ struct LinePair {
 // for chain neighbours that share an end; else whether the two run
 // parallel.
 template <class T>
-bool ClassifyLinePair(LinePair<T>& pair, bool chain) {
+[[gnu::always_inline]] inline bool ClassifyLinePair(LinePair<T>& pair, bool chain) {
   if (chain && (pair.A0 == pair.B1 || pair.A1 == pair.B0)) return false;
   const Vec3<T> da = pair.A0 - pair.A1, db = pair.B0 - pair.B1;
   // Most pairs lie far from parallel: where the squares show the cosine's

@@ -83,6 +83,11 @@ class SegCutEdg : public CutEdg<T> {
   // (SegType_Line). Answers whether either cut lies at an end of its
   // list's parameters (StartT or EndT), which a caller asks next.
   static bool SetCutsOrientPair(SegCutEdg& l0, Cut& c0, bool line0, SegCutEdg& l1, Cut& c1, bool line1);
+  // The same, its rule for two lines crossing inside both inlined into
+  // the caller: defined in SegCutEdgOrient.h, which a caller of it
+  // includes.
+  [[gnu::always_inline]] static inline bool SetCutsOrientPairInline(SegCutEdg& l0, Cut& c0, bool line0,
+                                                                    SegCutEdg& l1, Cut& c1, bool line1);
 };
 
 template <class T>

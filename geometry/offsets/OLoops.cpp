@@ -24,6 +24,7 @@
 #include "geometry/cuts/CutSegLeg.h"
 #include "geometry/cuts/SegCut.h"
 #include "geometry/cuts/SegCutEdg.h"
+#include "geometry/cuts/SegCutEdgOrient.h"
 #include "geometry/offsets/IntersectLines.h"
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/offsets/OffsetSources.h"
@@ -643,7 +644,7 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
     // Where the crossing is an offset's end meeting another (a joint lying
     // on a third piece, collinear ends), the sides say nothing about what
     // stays: the distance alone decides there.
-    if (SegCutEdg<T>::SetCutsOrientPair(l0, cut0, line0, l1, cut1, line1)) cut0.side = cut1.side = -1;
+    if (SegCutEdg<T>::SetCutsOrientPairInline(l0, cut0, line0, l1, cut1, line1)) cut0.side = cut1.side = -1;
   }
 }
 

@@ -361,15 +361,28 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     const bool ends = connectOpen && !loop.closed && base;
     if (r.trimFirst >= 0) {
       const int from = r.trimFirst, n = r.trimFirst + r.trimCount <= pieceCount ? r.trimCount : 0;
+      // Without the lines to the base's ends (every ring's record): the
+      // pieces alone, in a loop of their own.
+      if (!ends) {
+        for (int k = 0; k < n; ++k) {
+          const OPiece<T>& p = pieces[from + k];
+          if (!p.alive) continue;
+          if (p.curve)
+            add(p.curve, i, false);
+          else
+            addEnds(p.ends[0], p.ends[1], i);
+        }
+        return;
+      }
       int firstPiece = -1, lastPiece = -1;
       // Only the lines to the base's ends ask for the first and last piece.
-      for (int k = 0; k < n && ends; ++k) {
+      for (int k = 0; k < n; ++k) {
         if (!pieces[from + k].alive) continue;
         if (firstPiece < 0) firstPiece = from + k;
         lastPiece = from + k;
       }
-      if (ends && firstPiece < 0) return;
-      if (ends && r.prev == -1) add(new LineSegment<T>(base->PC(0), PieceEnd(pieces[firstPiece], 0)), i, true);
+      if (firstPiece < 0) return;
+      if (r.prev == -1) add(new LineSegment<T>(base->PC(0), PieceEnd(pieces[firstPiece], 0)), i, true);
       for (int k = 0; k < n; ++k) {
         const OPiece<T>& p = pieces[from + k];
         if (!p.alive) continue;
@@ -379,7 +392,7 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
           addEnds(p.ends[0], p.ends[1], i);
         }
       }
-      if (ends && r.next == -1)
+      if (r.next == -1)
         add(new LineSegment<T>(base->PC(base->Count() - 1), PieceEnd(pieces[lastPiece], 1)), i, true);
       return;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -171,6 +172,9 @@ bool BoxPairGrid<T>::Sweep(const std::vector<BBox<T>>& in, T tol) {
   // a ring's thousands of boxes costs several times the sweep), and then
   // among equal keys, which only lie side by side.
   const std::size_t m = few ? sweepOrder_.size() : sweepKeys_.size();
+  // The boxes of each of the two sweeps below (all in the first where the
+  // boxes are not split).
+  std::size_t lowerCount = m, upperCount = 0;
   const auto byX = [](const Swept& p, const Swept& q) { return p.x0 < q.x0; };
   if (m > kSortDirect) {
     sweepTmp_.resize(m);
@@ -210,36 +214,67 @@ bool BoxPairGrid<T>::Sweep(const std::vector<BBox<T>>& in, T tol) {
       }
     }
     SortByRuns(sweepOrder_, sweepMerge_, sweepRuns_);
+    lowerCount = 0;
+    // Split at mid-height: a box whose reach in y ends below the line
+    // meets none that starts above it, so the boxes below it and those
+    // across it are swept apart from those above it and across it, each
+    // sweep trying only its own boxes close in x (an outline's two sides
+    // lie apart in y wherever they meet in x). The pairs of two boxes
+    // across the line are named by the first sweep alone. The line runs
+    // between the first box and the one half-way through, which lie on
+    // opposite sides of an outline given in its order; more boxes, or a
+    // line not finite, are swept as one (the split is at infinity).
+    T ys = std::numeric_limits<T>::infinity();
+    if (few && n >= 2) {
+      const T y = (in[0].min.y + in[static_cast<std::size_t>(n / 2)].max.y) / 2;
+      if (std::isfinite(y)) ys = y;
+    }
     sweepBoxes_.resize(m);
+    sweepUpper_.resize(m);
+    sweepAcross_.resize(m);
     for (std::size_t k = 0; k < m; ++k) {
       const int i = sweepOrder_[k].id;
       const Box b = box(i);
-      sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1 + tol, i};
+      const Swept w{b.x0, b.y0, b.x1, b.y1 + tol, i};
+      const bool below = w.y1 < ys, above = w.y0 > ys;
+      if (!above) sweepBoxes_[lowerCount++] = w;
+      if (!below) {
+        sweepUpper_[upperCount] = w;
+        sweepAcross_[upperCount++] = !above;
+      }
     }
   }
   pairs_.clear();
   // Counted by their first box as they are found.
   pairStart_.assign(static_cast<std::size_t>(n) + 1, 0);
   int* const perFirst = pairStart_.data() + 1;
-  for (std::size_t a = 0; a < m; ++a) {
-    const Swept& A = sweepBoxes_[a];
-    const T reach = A.x1 + tol;
-    // B starts no further left than A, so with tol >= 0 the box test's
-    // other half in x (B.x1 + tol < A.x0) never holds: the loop's bound and
-    // the test in y (each box's y1 holding y1 + tol) are the whole of Meet.
-    // The tries are counted once the loop is done: they only grow, so the
-    // budget runs out for the same boxes.
-    std::size_t b = a + 1;
-    for (; b < m && !(reach < sweepBoxes_[b].x0); ++b) {
-      const Swept& B = sweepBoxes_[b];
-      if (A.y1 < B.y0 || B.y1 < A.y0) continue;
-      const int lo = std::min(A.id, B.id);
-      ++perFirst[lo];
-      pairs_.emplace_back(lo, std::max(A.id, B.id));
+  // The pairs among v[0, count) by least x; across (if given): the boxes
+  // whose pairs with one another the other sweep names.
+  auto sweep = [&](const Swept* v, std::size_t count, const unsigned char* across) {
+    for (std::size_t a = 0; a < count; ++a) {
+      const Swept& A = v[a];
+      const T reach = A.x1 + tol;
+      // B starts no further left than A, so with tol >= 0 the box test's
+      // other half in x (B.x1 + tol < A.x0) never holds: the loop's bound
+      // and the test in y (each box's y1 holding y1 + tol) are the whole of
+      // Meet. The tries are counted once the loop is done: they only grow,
+      // so the budget runs out for the same boxes.
+      std::size_t b = a + 1;
+      for (; b < count && !(reach < v[b].x0); ++b) {
+        const Swept& B = v[b];
+        if (A.y1 < B.y0 || B.y1 < A.y0) continue;
+        if (across && across[a] && across[b]) continue;
+        const int lo = std::min(A.id, B.id);
+        ++perFirst[lo];
+        pairs_.emplace_back(lo, std::max(A.id, B.id));
+      }
+      tried += b - a - 1;
+      if (tried > budget) return false;
     }
-    tried += b - a - 1;
-    if (tried > budget) return false;
-  }
+    return true;
+  };
+  if (!sweep(sweepBoxes_.data(), lowerCount, nullptr) || !sweep(sweepUpper_.data(), upperCount, sweepAcross_.data()))
+    return false;
   if (!large_.empty()) CopyBoxes(in);
   for (int l : large_)
     for (int j = 0; j < n; ++j) {

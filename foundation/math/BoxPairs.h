@@ -71,6 +71,8 @@ class BoxPairGrid {
     int id;
   };
   std::vector<Swept> sweepBoxes_;
+  std::vector<Swept> sweepUpper_;          // the second sweep's boxes, where the boxes are split in y
+  std::vector<unsigned char> sweepAcross_;  // per box of sweepUpper_: whether it lies across the split
   struct XOrder {
     T x0;
     int id;

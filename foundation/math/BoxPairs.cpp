@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -115,6 +116,15 @@ BoxPairGrid<T>::Hold::~Hold() {
 }
 
 template <class T>
+void BoxPairGrid<T>::CopyBoxes(const std::vector<BBox<T>>& boxes) {
+  boxes_.resize(boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const BBox<T>& b = boxes[i];
+    boxes_[i] = {b.min.x, b.min.y, b.max.x, b.max.y};
+  }
+}
+
+template <class T>
 bool BoxPairGrid<T>::Meet(int i, int j) const {
   const Box& a = boxes_[static_cast<std::size_t>(i)];
   const Box& b = boxes_[static_cast<std::size_t>(j)];
@@ -122,8 +132,14 @@ bool BoxPairGrid<T>::Meet(int i, int j) const {
 }
 
 template <class T>
-bool BoxPairGrid<T>::Sweep(T tol) {
+bool BoxPairGrid<T>::Sweep(const std::vector<BBox<T>>& in, T tol) {
   const int n = n_;
+  // Read from the boxes given: the plain copy of them (boxes_) is made only
+  // where a box is tried against all the others, or for the grid.
+  auto box = [&in](int i) {
+    const BBox<T>& b = in[static_cast<std::size_t>(i)];
+    return Box{b.min.x, b.min.y, b.max.x, b.max.y};
+  };
   // Few boxes go straight into the list the comparison sort takes.
   const bool few = n <= static_cast<int>(kSortDirect);
   sweepKeys_.clear();
@@ -131,7 +147,7 @@ bool BoxPairGrid<T>::Sweep(T tol) {
   large_.clear();
   isLarge_.assign(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
-    const Box& b = boxes_[static_cast<std::size_t>(i)];
+    const Box b = box(i);
     // Not finite or turned inside out (NaN fails every test): tried
     // against every other box, as the grid does.
     if (std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1) && b.x0 <= b.x1 &&
@@ -156,6 +172,9 @@ bool BoxPairGrid<T>::Sweep(T tol) {
   // a ring's thousands of boxes costs several times the sweep), and then
   // among equal keys, which only lie side by side.
   const std::size_t m = few ? sweepOrder_.size() : sweepKeys_.size();
+  // The boxes of each of the two sweeps below (all in the first where the
+  // boxes are not split).
+  std::size_t lowerCount = m, upperCount = 0;
   const auto byX = [](const Swept& p, const Swept& q) { return p.x0 < q.x0; };
   if (m > kSortDirect) {
     sweepTmp_.resize(m);
@@ -173,7 +192,7 @@ bool BoxPairGrid<T>::Sweep(T tol) {
     sweepBoxes_.resize(m);
     for (std::size_t k = 0; k < m; ++k) {
       const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
-      const Box& b = boxes_[static_cast<std::size_t>(i)];
+      const Box b = box(i);
       sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1 + tol, i};
     }
     // Each step counts as a try: boxes crowded within a float's step of
@@ -191,43 +210,81 @@ bool BoxPairGrid<T>::Sweep(T tol) {
       sweepOrder_.resize(m);
       for (std::size_t k = 0; k < m; ++k) {
         const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
-        sweepOrder_[k] = {boxes_[static_cast<std::size_t>(i)].x0, i};
+        sweepOrder_[k] = {in[static_cast<std::size_t>(i)].min.x, i};
       }
     }
     SortByRuns(sweepOrder_, sweepMerge_, sweepRuns_);
+    lowerCount = 0;
+    // Split at mid-height: a box whose reach in y ends below the line
+    // meets none that starts above it, so the boxes below it and those
+    // across it are swept apart from those above it and across it, each
+    // sweep trying only its own boxes close in x (an outline's two sides
+    // lie apart in y wherever they meet in x). The pairs of two boxes
+    // across the line are named by the first sweep alone. The line runs
+    // between the first box and the one half-way through, which lie on
+    // opposite sides of an outline given in its order; more boxes, or a
+    // line not finite, are swept as one (the split is at infinity).
+    T ys = std::numeric_limits<T>::infinity();
+    if (few && n >= 2) {
+      const T y = (in[0].min.y + in[static_cast<std::size_t>(n / 2)].max.y) / 2;
+      if (std::isfinite(y)) ys = y;
+    }
     sweepBoxes_.resize(m);
+    sweepUpper_.resize(m);
+    sweepAcross_.resize(m);
     for (std::size_t k = 0; k < m; ++k) {
       const int i = sweepOrder_[k].id;
-      const Box& b = boxes_[static_cast<std::size_t>(i)];
-      sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1 + tol, i};
+      const Box b = box(i);
+      const Swept w{b.x0, b.y0, b.x1, b.y1 + tol, i};
+      const bool below = w.y1 < ys, above = w.y0 > ys;
+      if (!above) sweepBoxes_[lowerCount++] = w;
+      if (!below) {
+        sweepUpper_[upperCount] = w;
+        sweepAcross_[upperCount++] = !above;
+      }
     }
   }
   pairs_.clear();
-  for (std::size_t a = 0; a < m; ++a) {
-    const Swept& A = sweepBoxes_[a];
-    const T reach = A.x1 + tol;
-    // B starts no further left than A, so with tol >= 0 the box test's
-    // other half in x (B.x1 + tol < A.x0) never holds: the loop's bound and
-    // the test in y (each box's y1 holding y1 + tol) are the whole of Meet.
-    // The tries are counted once the loop is done: they only grow, so the
-    // budget runs out for the same boxes.
-    std::size_t b = a + 1;
-    for (; b < m && !(reach < sweepBoxes_[b].x0); ++b) {
-      const Swept& B = sweepBoxes_[b];
-      if (A.y1 < B.y0 || B.y1 < A.y0) continue;
-      pairs_.emplace_back(std::min(A.id, B.id), std::max(A.id, B.id));
+  // Counted by their first box as they are found.
+  pairStart_.assign(static_cast<std::size_t>(n) + 1, 0);
+  int* const perFirst = pairStart_.data() + 1;
+  // The pairs among v[0, count) by least x; across (if given): the boxes
+  // whose pairs with one another the other sweep names.
+  auto sweep = [&](const Swept* v, std::size_t count, const unsigned char* across) {
+    for (std::size_t a = 0; a < count; ++a) {
+      const Swept& A = v[a];
+      const T reach = A.x1 + tol;
+      // B starts no further left than A, so with tol >= 0 the box test's
+      // other half in x (B.x1 + tol < A.x0) never holds: the loop's bound
+      // and the test in y (each box's y1 holding y1 + tol) are the whole of
+      // Meet. The tries are counted once the loop is done: they only grow,
+      // so the budget runs out for the same boxes.
+      std::size_t b = a + 1;
+      for (; b < count && !(reach < v[b].x0); ++b) {
+        const Swept& B = v[b];
+        if (A.y1 < B.y0 || B.y1 < A.y0) continue;
+        if (across && across[a] && across[b]) continue;
+        const int lo = std::min(A.id, B.id);
+        ++perFirst[lo];
+        pairs_.emplace_back(lo, std::max(A.id, B.id));
+      }
+      tried += b - a - 1;
+      if (tried > budget) return false;
     }
-    tried += b - a - 1;
-    if (tried > budget) return false;
-  }
+    return true;
+  };
+  if (!sweep(sweepBoxes_.data(), lowerCount, nullptr) || !sweep(sweepUpper_.data(), upperCount, sweepAcross_.data()))
+    return false;
+  if (!large_.empty()) CopyBoxes(in);
   for (int l : large_)
     for (int j = 0; j < n; ++j) {
       if (j == l || (isLarge_[static_cast<std::size_t>(j)] && j < l)) continue;
-      if (Meet(std::min(l, j), std::max(l, j))) pairs_.emplace_back(std::min(l, j), std::max(l, j));
+      if (Meet(std::min(l, j), std::max(l, j))) {
+        ++perFirst[std::min(l, j)];
+        pairs_.emplace_back(std::min(l, j), std::max(l, j));
+      }
     }
   // Listed by their first box, each list ascending.
-  pairStart_.assign(static_cast<std::size_t>(n) + 1, 0);
-  for (const auto& p : pairs_) ++pairStart_[static_cast<std::size_t>(p.first) + 1];
   for (int i = 0; i < n; ++i) pairStart_[static_cast<std::size_t>(i) + 1] += pairStart_[static_cast<std::size_t>(i)];
   pairJ_.resize(pairs_.size());
   next_.assign(pairStart_.begin(), pairStart_.end() - 1);
@@ -257,16 +314,12 @@ void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
   const int n = static_cast<int>(boxes.size());
   n_ = n;
   tol_ = tol;
-  boxes_.resize(boxes.size());
-  for (int i = 0; i < n; ++i) {
-    const BBox<T>& b = boxes[static_cast<std::size_t>(i)];
-    boxes_[static_cast<std::size_t>(i)] = {b.min.x, b.min.y, b.max.x, b.max.y};
-  }
   // The sweep and the grid name the same pairs (those that Meet) when tol
   // is not negative; a negative tol narrows the grid's cells below the
   // boxes' reach, and the grid keeps its own answer there.
-  swept_ = tol >= 0 && Sweep(tol);
+  swept_ = tol >= 0 && Sweep(boxes, tol);
   if (swept_) return;
+  CopyBoxes(boxes);
   T sum = 0;
   int counted = 0;
   for (int i = 0; i < n; ++i) {

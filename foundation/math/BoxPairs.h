@@ -51,13 +51,15 @@ class BoxPairGrid {
     T x0, y0, x1, y1;
   };
   bool Meet(int i, int j) const;
+  // boxes_ from the boxes given.
+  void CopyBoxes(const std::vector<BBox<T>>& boxes);
   // Partners of box i from the grid (or none for a box out of range); only
   // Partners calls it, for boxes the sweep did not list.
   std::span<const int> GridPartners(int i);
   // Finds the pairs by a sweep along x instead of the grid, which costs
   // less where few boxes overlap in x; false (nothing kept) when they
   // overlap in x too much for it to pay (its budget of tries runs out).
-  bool Sweep(T tol);
+  bool Sweep(const std::vector<BBox<T>>& in, T tol);
 
   T tol_ = 0;
   int n_ = 0;
@@ -69,6 +71,8 @@ class BoxPairGrid {
     int id;
   };
   std::vector<Swept> sweepBoxes_;
+  std::vector<Swept> sweepUpper_;          // the second sweep's boxes, where the boxes are split in y
+  std::vector<unsigned char> sweepAcross_;  // per box of sweepUpper_: whether it lies across the split
   struct XOrder {
     T x0;
     int id;

@@ -189,6 +189,31 @@ TEST(BoxPairs, BoxesInRisingAndFallingRunsLoseNoPair) {
   }
 }
 
+// A column of boxes close in x stacked across the line in y at which few
+// boxes are swept in two halves (half-way between the first box and the
+// one half-way through the list): boxes that end or start exactly on the
+// line, a point on it, a wide box across it and neighbours that touch
+// only within tol each meet as all-pairs says, once and in (i, j) order.
+TEST(BoxPairs, BoxesAcrossTheSplitInYMeetOnce) {
+  std::vector<Box> boxes;
+  boxes.push_back(MakeBox(0, -3, 1, -2));
+  for (int k = 0; k < 16; ++k) {
+    if (boxes.size() == 10) boxes.push_back(MakeBox(0, 2, 1, 3));  // the line lies at y = 0
+    const double y0 = -2 + 0.25 * k;
+    boxes.push_back(MakeBox(0.01 * k, y0, 1 + 0.01 * k, y0 + (k % 2 == 0 ? 0.25 : 0.125)));
+  }
+  boxes.push_back(MakeBox(-5, -0.25, 5, 0.25));
+  boxes.push_back(MakeBox(0.5, 0, 0.6, 0));
+  boxes.push_back(MakeBox(0.5, -0.125, 0.6, 0));
+  ASSERT_EQ(boxes[boxes.size() / 2].min.y, 2);
+  for (const double tol : {0.0, 0.125, 0.25}) {
+    SCOPED_TRACE(tol);
+    const Pairs expect = AllPairs(boxes, tol);
+    ASSERT_FALSE(expect.empty());
+    EXPECT_EQ(GridPairs(boxes, tol), expect);
+  }
+}
+
 TEST(BoxPairs, BoxesWithoutPartnersGiveNoPair) {
   EXPECT_TRUE(GridPairs({}, 1e-9).empty());
   EXPECT_TRUE(GridPairs({MakeBox(0, 0, 1, 1)}, 1e-9).empty());

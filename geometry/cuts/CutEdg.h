@@ -89,6 +89,9 @@ class CutEdg {
     T startT, endT;
   };
   int AddCutThresh(const Cut& cut, T tol, const Ends& ends);
+  // The same, inlined into the caller: defined in CutEdgAdd.h, which a
+  // caller of it includes.
+  [[gnu::always_inline]] inline int AddCutThreshInline(const Cut& cut, T tol, const Ends& ends);
   // The first cut within tol of p (tol > 0 only), else -1; insertAt = the
   // number of cuts with a parameter below t.
   int CheckDuplicated(int& insertAt, const Vec3<T>& p, T t, T tol) const;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "geometry/cuts/BubblePieces.h"
+#include "geometry/cuts/CutEdgAdd.h"
 #include "geometry/cuts/CutSearchImpl.h"
+#include "geometry/cuts/SegCutEdgOrient.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/SegCutLeg.h"
@@ -360,8 +362,8 @@ template <class T>
     lb.LineSegment<T>::CalcPnt(PB, t);
     if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
     using Ends = typename CutEdg<T>::Ends;
-    ia = a.AddCutThresh(MakeCut(PA, s), cutTol, Ends{!la.closed, la.cp.items[0].cp, la.cp.items[1].cp, T(0), T(1)});
-    ib = b.AddCutThresh(MakeCut(PB, t), cutTol, Ends{!lb.closed, lb.cp.items[0].cp, lb.cp.items[1].cp, T(0), T(1)});
+    ia = a.AddCutThreshInline(MakeCut(PA, s), cutTol, Ends{!la.closed, la.cp.items[0].cp, la.cp.items[1].cp, T(0), T(1)});
+    ib = b.AddCutThreshInline(MakeCut(PB, t), cutTol, Ends{!lb.closed, lb.cp.items[0].cp, lb.cp.items[1].cp, T(0), T(1)});
   } else {
     sa.CalcPnt(PA, s);
     sb.CalcPnt(PB, t);
@@ -395,6 +397,12 @@ int SegCutEdg<T>::IntersectLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds
   // offset loop's neighbours), cross nowhere.
   if (!ea.finite || !eb.finite) return 0;
   if (chain && (ea.p0 == eb.p1 || ea.p1 == eb.p0)) return 0;
+  return CrossLineEnds(cnt, a, ea, b, eb, axis, tol, cutTol);
+}
+
+template <class T>
+int SegCutEdg<T>::CrossLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds& ea, SegCutEdg& b, const LineEnds& eb,
+                                e_PAxis axis, T tol, T cutTol) {
   LinePair<T> pair;
   if (!SetUpLinePairFromEnds(pair, ea.p0, ea.p1, true, eb.p0, eb.p1, true, false)) return 0;
   return CrossLinePair(cnt, a, b, pair, axis, tol, cutTol);
@@ -469,41 +477,10 @@ bool SegCutEdg<T>::SetCutsOrientPair(SegCutEdg& l0, Cut& c0, bool line0, SegCutE
   if (o[0] == -1) o[0] = o[1];
   if (o[1] == -1) o[1] = o[0];
   if (!atEnd) {
-    if (line[0] && line[1]) {
-      // Two lines: each cosine below is, to the rounding, the cross
-      // product of their directions over the product of their lengths in
-      // the plane, up to sign; where that is clear of the test's 1e-6 its
-      // sign decides both sides, without the roots of the unit vectors.
-      // Squared lengths between lo and hi keep every product below in the
-      // normal range, for doubles as for floats.
-      static const T hi = std::sqrt(std::sqrt(std::numeric_limits<T>::max())) * T(1e-3);
-      static const T lo = T(1) / hi;
-      Vec3<T> d[2];
-      T s[2];
-      bool plain = true;
-      for (int i = 0; i < 2; ++i) {
-        const auto& line = static_cast<const LineSegment<T>&>(*l[i]->seg);
-        d[i] = line.cp.items[1].cp - line.cp.items[0].cp;
-        s[i] = d[i].x * d[i].x + d[i].y * d[i].y;
-        // In range for the products below, and well inside the plane
-        // (a direction nearly along z has no tangent in the plane).
-        plain = plain && d[i].IsFinite() && s[i] >= lo && s[i] <= hi &&
-                s[i] >= T(1e-16) * (s[i] + d[i].z * d[i].z);
-      }
-      if (plain) {
-        const T k = d[0].x * d[1].y - d[0].y * d[1].x;
-        const T margin = T(1.001e-6);
-        if (k * k > margin * margin * s[0] * s[1]) {
-          // tan0 . nrm1 is -k (orient 1) or k over the lengths; tan1 . nrm0
-          // is k (orient 1) or -k.
-          const bool negative0 = o[1] == 1 ? k > 0 : k < 0;
-          const bool negative1 = o[0] == 1 ? k < 0 : k > 0;
-          c[0]->side = negative0 ? 1 : 0;
-          c[1]->side = negative1 ? 1 : 0;
-          return false;
-        }
-      }
-    }
+    if (line[0] && line[1] &&
+        segcutedg_detail::CrossingLineSides(static_cast<const LineSegment<T>&>(*l[0]->seg),
+                          static_cast<const LineSegment<T>&>(*l[1]->seg), o[0], o[1], *c[0], *c[1]))
+      return false;
     Vec2<T> tan[2], nrm[2];
     for (int i = 0; i < 2; ++i) {
       Vec3<T> t3;

@@ -56,6 +56,11 @@ class SegCutEdg : public CutEdg<T> {
   // once).
   static int IntersectLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds& ea, SegCutEdg& b, const LineEnds& eb,
                                bool chain, e_PAxis axis, T tol, T cutTol);
+  // IntersectLineEnds past its first answers, for a caller that has told
+  // them: a and b are different lists, both ends finite, and (for chain
+  // neighbours) the lines share no end.
+  static int CrossLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds& ea, SegCutEdg& b, const LineEnds& eb,
+                           e_PAxis axis, T tol, T cutTol);
   static int IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, bool chain, e_PAxis axis, T tol,
                              T cutTol);
   static int IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCutEdg& b, int spanB, bool chain,
@@ -78,6 +83,11 @@ class SegCutEdg : public CutEdg<T> {
   // (SegType_Line). Answers whether either cut lies at an end of its
   // list's parameters (StartT or EndT), which a caller asks next.
   static bool SetCutsOrientPair(SegCutEdg& l0, Cut& c0, bool line0, SegCutEdg& l1, Cut& c1, bool line1);
+  // The same, its rule for two lines crossing inside both inlined into
+  // the caller: defined in SegCutEdgOrient.h, which a caller of it
+  // includes.
+  [[gnu::always_inline]] static inline bool SetCutsOrientPairInline(SegCutEdg& l0, Cut& c0, bool line0,
+                                                                    SegCutEdg& l1, Cut& c1, bool line1);
 };
 
 template <class T>

@@ -84,8 +84,13 @@ TEST(SegCutEdg, LinePairParallelByAngleAtEveryScale) {
     double angle;
     bool parallel;
   };
-  const Case cases[] = {{0, true},      {3e-5, true},     {1e-3, false},           {0.3, false},
-                        {1.5707963, false}, {3.1415926, true}, {3.141592653589793, true}, {3.13, false}};
+  // Around the limit of 1e-4 and around the angle (about 3.2e-4) below
+  // which the test of the squares no longer answers alone: both sides of
+  // each give the limit's answer.
+  const Case cases[] = {{0, true},          {3e-5, true},      {0.9999e-4, true},        {1.0001e-4, false},
+                        {3.1e-4, false},    {3.2e-4, false},   {1e-3, false},            {0.3, false},
+                        {1.5707963, false}, {3.1415926, true}, {3.141592653589793, true}, {3.13, false},
+                        {3.141592653589793 - 3.2e-4, false}, {3.141592653589793 - 0.9999e-4, true}};
   const std::pair<double, double> lengths[] = {{1, 1},         {1e150, 1e-150},  {1.2e77, 1.2e77},
                                                {1e-77, 1e-77}, {1e-150, 1e100}, {3e-5, 7e4}};
   for (const auto& [lenA, lenB] : lengths)

@@ -24,6 +24,7 @@
 #include "geometry/cuts/CutSegLeg.h"
 #include "geometry/cuts/SegCut.h"
 #include "geometry/cuts/SegCutEdg.h"
+#include "geometry/cuts/SegCutEdgOrient.h"
 #include "geometry/offsets/IntersectLines.h"
 #include "geometry/offsets/NewPntCnt.h"
 #include "geometry/offsets/OffsetSources.h"
@@ -327,8 +328,18 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
   // CloneCsToWorld would make of it, without a line to clone.
   auto addEnds = [&](const PntP<T>& a, const PntP<T>& b, int rec) {
     Vec3<T> e0, e1;
-    toWorld(e0, a.cp);
-    toWorld(e1, b.cp);
+    // Both ends finite, told at once: v - v is +0 for a finite v and NaN
+    // for any other, so the sum is 0 exactly when all six are finite.
+    const Vec3<T>& p = a.cp;
+    const Vec3<T>& q = b.cp;
+    const T z = (p.x - p.x) + (p.y - p.y) + (p.z - p.z) + ((q.x - q.x) + (q.y - q.y) + (q.z - q.z));
+    if (world && z == T(0)) {
+      e0 = Vec3<T>(p.x + T(0), p.y + T(0), p.z + T(0));
+      e1 = Vec3<T>(q.x + T(0), q.y + T(0), q.z + T(0));
+    } else {
+      toWorld(e0, p);
+      toWorld(e1, q);
+    }
     auto* w = new LineSegment<T>(e0, e1);
     w->cp.items[0].TakeRef(a);
     w->cp.items[1].TakeRef(b);
@@ -350,15 +361,28 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     const bool ends = connectOpen && !loop.closed && base;
     if (r.trimFirst >= 0) {
       const int from = r.trimFirst, n = r.trimFirst + r.trimCount <= pieceCount ? r.trimCount : 0;
+      // Without the lines to the base's ends (every ring's record): the
+      // pieces alone, in a loop of their own.
+      if (!ends) {
+        for (int k = 0; k < n; ++k) {
+          const OPiece<T>& p = pieces[from + k];
+          if (!p.alive) continue;
+          if (p.curve)
+            add(p.curve, i, false);
+          else
+            addEnds(p.ends[0], p.ends[1], i);
+        }
+        return;
+      }
       int firstPiece = -1, lastPiece = -1;
       // Only the lines to the base's ends ask for the first and last piece.
-      for (int k = 0; k < n && ends; ++k) {
+      for (int k = 0; k < n; ++k) {
         if (!pieces[from + k].alive) continue;
         if (firstPiece < 0) firstPiece = from + k;
         lastPiece = from + k;
       }
-      if (ends && firstPiece < 0) return;
-      if (ends && r.prev == -1) add(new LineSegment<T>(base->PC(0), PieceEnd(pieces[firstPiece], 0)), i, true);
+      if (firstPiece < 0) return;
+      if (r.prev == -1) add(new LineSegment<T>(base->PC(0), PieceEnd(pieces[firstPiece], 0)), i, true);
       for (int k = 0; k < n; ++k) {
         const OPiece<T>& p = pieces[from + k];
         if (!p.alive) continue;
@@ -368,7 +392,7 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
           addEnds(p.ends[0], p.ends[1], i);
         }
       }
-      if (ends && r.next == -1)
+      if (r.next == -1)
         add(new LineSegment<T>(base->PC(base->Count() - 1), PieceEnd(pieces[lastPiece], 1)), i, true);
       return;
     }
@@ -521,11 +545,12 @@ ScratchLease<CrossScratch<T>> CrossScratchM() {
   return {s, s.inUse};
 }
 
-// Crosses the cut lists (indices into d.cuts) pairwise wherever their
-// segments' boxes meet, in (i, j) order, which fixes the point numbers the
-// crossings draw; with group given, pairs of one group are left out (they
-// were crossed with their own loop). Each crossing then tells both cuts on
-// which side the loop leaves it.
+// Crosses the cut lists (indices into d.cuts, each list once: every
+// record has its own) pairwise wherever their segments' boxes meet, in
+// (i, j) order, which fixes the point numbers the crossings draw; with
+// group given, pairs of one group are left out (they were crossed with
+// their own loop). Each crossing then tells both cuts on which side the
+// loop leaves it.
 template <class T>
 void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, const std::vector<int>* group,
                 T tol) {
@@ -564,9 +589,15 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
     SegCutEdg<T>& a = *cutLists[listAt[i]];
     SegCutEdg<T>& b = *cutLists[listAt[j]];
     const SegShape si = shapeAt[i], sj = shapeAt[j];
-    if (si == SegShape::Line && sj == SegShape::Line)
-      SegCutEdg<T>::IntersectLineEnds(cnt, a, endsAt[i], b, endsAt[j], true, PAXIS_PZ, tol, tol);
-    else if (si != SegShape::Other && sj != SegShape::Other)
+    if (si == SegShape::Line && sj == SegShape::Line) {
+      // Most pairs of a loop are neighbours sharing an end, which cross
+      // nowhere: told here, as IntersectLineEnds tells them first, without
+      // the call.
+      const auto& ea = endsAt[i];
+      const auto& eb = endsAt[j];
+      if (!ea.finite || !eb.finite || ea.p0 == eb.p1 || ea.p1 == eb.p0) return;
+      SegCutEdg<T>::CrossLineEnds(cnt, a, ea, b, eb, PAXIS_PZ, tol, tol);
+    } else if (si != SegShape::Other && sj != SegShape::Other)
       SegCutEdg<T>::IntersectLineSeg(cnt, a, b, true, PAXIS_PZ, tol, tol);
     else
       SegCutEdg<T>::IntersectSeg(cnt, a, b, true, PAXIS_PZ, tol, tol);
@@ -593,7 +624,7 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   Vec2<int>* const refsAt = refs.data();
   int* const lastAt = lastList.data();
   for (int k = 0; k < m; ++k) {
-    SegCutEdg<T>& l = *d.cuts.items[lists[k]];
+    SegCutEdg<T>& l = *cutLists[listAt[k]];
     const int count = l.cuts.count;
     auto* const* const items = l.cuts.items;
     for (int c = 0; c < count; ++c) {
@@ -603,26 +634,30 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
         cut->pnt = cnt.Next();
         continue;
       }
-      const int p = cut->pnt - c0;
-      if (p < 0 || p >= drawn || heldAt[p] >= 2 || lastAt[p] == k) continue;
-      refsAt[2 * static_cast<std::size_t>(p) + heldAt[p]++] = Vec2<int>(k, c);
+      // Numbers below c0 wrap past drawn.
+      const unsigned p = static_cast<unsigned>(cut->pnt - c0);
+      if (p >= static_cast<unsigned>(drawn)) continue;
+      const unsigned char h = heldAt[p];
+      if (h >= 2 || lastAt[p] == k) continue;
+      refsAt[2 * static_cast<std::size_t>(p) + h] = Vec2<int>(k, c);
+      heldAt[p] = static_cast<unsigned char>(h + 1);
       lastAt[p] = k;
     }
   }
   for (int p = 0; p < drawn; ++p) {
-    if (held[p] != 2) continue;
-    const Vec2<int> r0 = refs[2 * static_cast<std::size_t>(p)], r1 = refs[2 * static_cast<std::size_t>(p) + 1];
-    SegCutEdg<T>& l0 = *d.cuts.items[lists[r0.x]];
-    SegCutEdg<T>& l1 = *d.cuts.items[lists[r1.x]];
+    if (heldAt[p] != 2) continue;
+    const Vec2<int> r0 = refsAt[2 * static_cast<std::size_t>(p)], r1 = refsAt[2 * static_cast<std::size_t>(p) + 1];
+    SegCutEdg<T>& l0 = *cutLists[listAt[r0.x]];
+    SegCutEdg<T>& l1 = *cutLists[listAt[r1.x]];
     auto& cut0 = *l0.cuts.items[r0.y];
     auto& cut1 = *l1.cuts.items[r1.y];
     // Read above: each list's segment, and what it is.
-    const bool line0 = shapes[static_cast<std::size_t>(r0.x)] == SegShape::Line || l0.seg->SegType() == SegType_Line;
-    const bool line1 = shapes[static_cast<std::size_t>(r1.x)] == SegShape::Line || l1.seg->SegType() == SegType_Line;
+    const bool line0 = shapeAt[r0.x] == SegShape::Line || l0.seg->SegType() == SegType_Line;
+    const bool line1 = shapeAt[r1.x] == SegShape::Line || l1.seg->SegType() == SegType_Line;
     // Where the crossing is an offset's end meeting another (a joint lying
     // on a third piece, collinear ends), the sides say nothing about what
     // stays: the distance alone decides there.
-    if (SegCutEdg<T>::SetCutsOrientPair(l0, cut0, line0, l1, cut1, line1)) cut0.side = cut1.side = -1;
+    if (SegCutEdg<T>::SetCutsOrientPairInline(l0, cut0, line0, l1, cut1, line1)) cut0.side = cut1.side = -1;
   }
 }
 
@@ -1891,7 +1926,9 @@ bool Sliver(const std::vector<BaseSegment<T>*>& chain, T tol) {
     area = 0;
     length = 0;
     for (const BaseSegment<T>* s : chain) {
-      if (s->SegType() == SegType_Line) {
+      // A LineSegment itself (nearly every piece) answers SegType_Line:
+      // asked only of others.
+      if (LineOrNull(s) || s->SegType() == SegType_Line) {
         // A line's one step runs from t = 0 to 0 + (1 - 0) * 1 / 1 = 1:
         // its own points, without the calls.
         const auto& l = static_cast<const LineSegment<T>&>(*s);
@@ -1978,7 +2015,9 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     // The export's pieces are lines, nearly all: read as lines, without
     // the calls through the interface.
     const LineSegment<T>* line = LineOrNull(s);
-    alone[i] = s->closed || (line ? line->LineSegment<T>::IsLocked() : s->IsLocked());
+    // A line is locked where its two ends name one point: its IsLocked,
+    // without the call.
+    alone[i] = s->closed || (line ? SamePnt(line->cp.items[0], line->cp.items[1]) : s->IsLocked());
     if (alone[i]) {
       named = false;
       continue;
@@ -2593,12 +2632,13 @@ void OffsetLoop<T>::ExportSegOutFast(DynamicArray<IhSegIntr>& chains, Container<
     IhSegIntr chain;
     chain.island = loopIndex;
     chain.first = out.count;
-    // Room for the chain at once, not by doublings from four.
-    out.ReAllocMem(out.count + static_cast<int>(segs.size()));
-    for (BaseSegment<T>* s : segs) {
-      out.items = MoveItemToCont(out.items, out.count, out.capacity, s, std::max(4, out.count));
-      ++chain.count;
-    }
+    // Room for the chain at once, not by doublings from four; then the
+    // pieces go in as they are.
+    const int n = static_cast<int>(segs.size());
+    out.ReAllocMem(out.count + n);
+    std::copy(segs.begin(), segs.end(), out.items + out.count);
+    out.count += n;
+    chain.count = n;
     chains.Add(chain, 4);
   });
 }

@@ -245,6 +245,40 @@ struct Spare {
   }
 };
 
+// The lock of one pool. A pool is nearly always locked by the one thread
+// that allocates from it, so taking and leaving it is one atomic operation
+// each; a thread that finds it held sleeps on the word (a futex under the
+// atomic wait) until the holder leaves, as with a mutex. std::mutex spent
+// about fifty instructions a lock and unlock in the calls into the threads
+// library: at a small offset's hundred frees and batch takes a run, about
+// a sixtieth of the run.
+class PoolLock {
+ public:
+  void lock() noexcept {
+    int seen = kFree;
+    if (state_.compare_exchange_strong(seen, kHeld, std::memory_order_acquire, std::memory_order_relaxed)) return;
+    LockContended(seen);
+  }
+  void unlock() noexcept {
+    if (state_.exchange(kFree, std::memory_order_release) == kWaited) state_.notify_one();
+  }
+
+ private:
+  // kWaited: held, and some thread may sleep on the word, so the holder
+  // wakes one when it leaves. A thread that takes the lock after sleeping
+  // leaves it kWaited, as it cannot know whether others still sleep: at
+  // worst one needless wake.
+  static constexpr int kFree = 0, kHeld = 1, kWaited = 2;
+  [[gnu::noinline]] void LockContended(int seen) noexcept {
+    if (seen != kWaited) seen = state_.exchange(kWaited, std::memory_order_acquire);
+    while (seen != kFree) {
+      state_.wait(kWaited, std::memory_order_relaxed);
+      seen = state_.exchange(kWaited, std::memory_order_acquire);
+    }
+  }
+  std::atomic<int> state_{kFree};
+};
+
 // Cache-line aligned: the pools of one size are made one after another, and
 // workers that lock neighbouring pools would otherwise pass a shared line
 // back and forth on every allocation.
@@ -258,7 +292,7 @@ class alignas(64) Pool {
   // A slot, of which the first `reveal` bytes (at most the size) are
   // usable; under AddressSanitizer the rest stays poisoned.
   void* Alloc(std::size_t reveal) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<PoolLock> lock(mutex_);
     return AllocLocked(reveal);
   }
 
@@ -267,7 +301,7 @@ class alignas(64) Pool {
   // memory. They count as in use until handed out or given back
   // (ReturnBatch).
   FreeSlot* TakeBatch(int n, int& got) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<PoolLock> lock(mutex_);
     FreeSlot* head = nullptr;
     int k = 0;
     while (k < n) {
@@ -324,7 +358,7 @@ class alignas(64) Pool {
 
   // The slots of a batch not handed out, back under one lock.
   void ReturnBatch(FreeSlot* head) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<PoolLock> lock(mutex_);
     while (head) {
       FreeSlot* next = NextOf(head);
       FreeLocked(head);
@@ -335,7 +369,7 @@ class alignas(64) Pool {
   // The new blocks it takes for the blocks with room to hold count free
   // slots.
   std::size_t BlocksShort(std::size_t count) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<PoolLock> lock(mutex_);
     std::size_t have = 0;
     for (Block* b = room_; b && have < count; b = b->next) have += slots_ - b->live;
     return have >= count ? 0 : (count - have + slots_ - 1) / slots_;
@@ -357,13 +391,13 @@ class alignas(64) Pool {
 
   // Memory from TakeMemory becomes blocks with room of this pool.
   void Adopt(const std::vector<void*>& mems) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<PoolLock> lock(mutex_);
     for (void* mem : mems) Link(MakeBlock(mem));
   }
 
   // p's block belongs to this pool.
   void Free(void* p) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<PoolLock> lock(mutex_);
     FreeLocked(p);
   }
 
@@ -373,7 +407,7 @@ class alignas(64) Pool {
   // this pool's. A block emptied on the way goes back as Free gives it
   // back: the entries after it lie in blocks that still hold them.
   int FreeRun(void* const* ps, int i, int n, bool arrays) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<PoolLock> lock(mutex_);
     for (; i < n; ++i) {
       void* p = ps[i];
       if (!p) continue;
@@ -389,11 +423,11 @@ class alignas(64) Pool {
   }
 
   std::size_t Blocks() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<PoolLock> lock(mutex_);
     return blocks_;
   }
   std::size_t Live() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<PoolLock> lock(mutex_);
     return live_;
   }
 
@@ -480,7 +514,7 @@ class alignas(64) Pool {
     b->listed = false;
   }
 
-  std::mutex mutex_;
+  PoolLock mutex_;
   const std::size_t size_;
   const std::size_t slots_;
   Spare& spare_;

@@ -71,6 +71,68 @@ TEST(ElementPool, ObjectsMadeOnWorkersAndFreedElsewhere) {
   EXPECT_LE(ElementPool::BlockCount(), blocks0 + 2 * ElementPool::kSpareBlocks);
 }
 
+// One pool's lock fought over: workers free, all at the same moment, the
+// objects one thread made (each goes back under that thread's pool's lock)
+// while that thread goes on making and freeing objects of the size. No slot
+// is handed out twice or lost: every live object keeps its stamp, and the
+// count of objects in use comes back to where it was.
+TEST(ElementPool, FreesOfManyThreadsIntoOnePoolMeetTheOwnersAllocs) {
+  constexpr std::size_t kSize = 272;  // a size no other test asks for
+  constexpr int kWorkers = 6;
+  constexpr int kEach = 20000;
+  constexpr int kRounds = 3;
+  const std::size_t live0 = ElementPool::LiveCount();
+  auto stamp = [](void* p, std::uint32_t v) {
+    auto* w = static_cast<std::uint32_t*>(p);
+    for (std::size_t k = 0; k < kSize / 4; ++k) w[k] = v;
+  };
+  auto stamped = [](const void* p, std::uint32_t v) {
+    const auto* w = static_cast<const std::uint32_t*>(p);
+    return w[0] == v && w[kSize / 8] == v && w[kSize / 4 - 1] == v;
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::vector<void*>> shares(kWorkers);
+    for (int t = 0; t < kWorkers; ++t)
+      for (int i = 0; i < kEach; ++i) {
+        void* p = ElementPool::Alloc(kSize);
+        stamp(p, static_cast<std::uint32_t>(t * kEach + i));
+        shares[t].push_back(p);
+      }
+    std::latch start(kWorkers + 1);
+    std::atomic<int> spoilt{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kWorkers; ++t)
+      workers.emplace_back([&, t] {
+        start.arrive_and_wait();
+        for (int i = 0; i < kEach; ++i) {
+          void* p = shares[t][i];
+          if (!stamped(p, static_cast<std::uint32_t>(t * kEach + i))) spoilt.fetch_add(1);
+          ElementPool::Free(p, kSize);
+        }
+      });
+    // Meanwhile the owner's own objects, a few held at a time.
+    constexpr std::uint32_t kOwn = 0xA5000000u;
+    std::vector<void*> own;
+    start.arrive_and_wait();
+    for (int i = 0; i < kWorkers * kEach / 2; ++i) {
+      void* p = ElementPool::Alloc(kSize);
+      stamp(p, kOwn + static_cast<std::uint32_t>(i));
+      own.push_back(p);
+      if (own.size() == 64) {
+        for (std::size_t k = 0; k < own.size(); ++k)
+          if (!stamped(own[k], kOwn + static_cast<std::uint32_t>(i + 1 - 64 + static_cast<int>(k)))) spoilt.fetch_add(1);
+        for (void* q : own) ElementPool::Free(q, kSize);
+        own.clear();
+      }
+    }
+    for (std::thread& w : workers) w.join();
+    for (void* q : own) ElementPool::Free(q, kSize);
+    EXPECT_EQ(spoilt.load(), 0);
+    EXPECT_EQ(ElementPool::LiveCount(), live0);
+  }
+}
+
 // A run's emptied blocks serve the next run of their size without new
 // mappings, up to the spares a size keeps; the others go back to the system.
 TEST(ElementPool, EmptiedBlocksServeTheNextRunUpToTheSpares) {

@@ -46,6 +46,63 @@ void* MallocOrThrow(std::size_t bytes) {
   return p;
 }
 
+#ifdef ZARVO_SSE2
+// CalcPntWorldToCs with the two axes side by side: each lane takes the same
+// products and sums in the same order, so the corners keep their bits.
+struct FramePd {
+  __m128d ox, oy, oz, ax, ay, az;
+  explicit FramePd(const CSys<double>& f)
+      : ox(_mm_set1_pd(f.origin.x)),
+        oy(_mm_set1_pd(f.origin.y)),
+        oz(_mm_set1_pd(f.origin.z)),
+        ax(_mm_set_pd(f.J.x, f.I.x)),
+        ay(_mm_set_pd(f.J.y, f.I.y)),
+        az(_mm_set_pd(f.J.z, f.I.z)) {}
+  __m128d operator()(const Vec3<double>& p) const {
+    const __m128d dx = _mm_sub_pd(_mm_set1_pd(p.x), ox);
+    const __m128d dy = _mm_sub_pd(_mm_set1_pd(p.y), oy);
+    const __m128d dz = _mm_sub_pd(_mm_set1_pd(p.z), oz);
+    return _mm_add_pd(_mm_add_pd(_mm_mul_pd(ax, dx), _mm_mul_pd(ay, dy)), _mm_mul_pd(az, dz));
+  }
+};
+
+// Edge j's box from its ends u and v, both coordinates in one register.
+// min(v, u) and max(v, u) answer v where v < u (v > u) and u otherwise, as
+// AddPnt's comparisons do, NaN and signed zeros alike, so the boxes keep
+// their bits.
+inline void EdgeBoxPd(BBox2D<double>* eb, int j, __m128d u, __m128d v) {
+  BBox2D<double> e;
+  e.isSet = true;
+  _mm_storeu_pd(&e.min.x, _mm_min_pd(v, u));
+  _mm_storeu_pd(&e.max.x, _mm_max_pd(v, u));
+  new (&eb[j]) BBox2D<double>(e);
+}
+
+// The 2-D corners of the n points at[idx[i]] laid into out, with their edge
+// boxes (eb) and the box (all), each grown as its corner is made: the box
+// corner by corner in ring order (SetPntArray), edge j from corner j to
+// corner j + 1, the closing edge, which adds no corner to the box, last.
+// Out of line, where the loop keeps its values in registers.
+[[gnu::noinline]] void LayCornersAndBoxesPd(const CSys<double>& frame, const Pnt<double>* at, const int* idx,
+                                            int n, Vec2<double>* out, BBox2D<double>* eb, BBox2D<double>& all) {
+  const FramePd toCs(frame);
+  const __m128d first = toCs(at[idx[0]].pos);
+  _mm_storeu_pd(&out[0].x, first);
+  __m128d lo = first, hi = first, u = first;
+  for (int j = 1; j < n; ++j) {
+    const __m128d v = toCs(at[idx[j]].pos);
+    _mm_storeu_pd(&out[j].x, v);
+    EdgeBoxPd(eb, j - 1, u, v);
+    lo = _mm_min_pd(v, lo);
+    hi = _mm_max_pd(v, hi);
+    u = v;
+  }
+  EdgeBoxPd(eb, n - 1, u, first);
+  _mm_storeu_pd(&all.min.x, lo);
+  _mm_storeu_pd(&all.max.x, hi);
+}
+#endif
+
 }  // namespace
 
 template <class P, class T>
@@ -106,9 +163,11 @@ Polygon2D<P, T>::Polygon2D(const Polygon2D& src, char* arrays)
   }
 }
 
+// Inlined into Make and MakeAt: small rings feel the call.
 template <class P, class T>
-Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, bool orientWork,
-                           bool align, const CSys<T>* cs, bool refOrient, char* arrays) {
+[[gnu::always_inline]] inline Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline,
+                                                         bool orientWork, bool align, const CSys<T>* cs,
+                                                         bool refOrient, char* arrays) {
   const int n = r.count;
   if (n <= 1 || (n == 2 && !cs)) return;
   // One unsigned comparison per corner tells both bounds.
@@ -140,26 +199,26 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
   corners.items = reinterpret_cast<Vec2<T>*>(block);
   corners.count = n;
   edgeBoxes.items = reinterpret_cast<BBox2D<T>*>(block + cornerBytes);
+  BBox2D<T> all;
+  all.isSet = true;
+  // A hole's corners may still be reversed once its turn is known, and its
+  // edges with them; every other ring keeps the order the corners are laid
+  // in, so its boxes are grown as the corners are made.
+  const bool mayReverse = orientWork && !outline;
+  bool boxed = false;
 #ifdef ZARVO_SSE2
   if constexpr (std::is_same_v<T, double>) {
-    // CalcPntWorldToCs with the two axes side by side: each lane takes the
-    // same products and sums in the same order, so the corners keep their
-    // bits.
-    const __m128d ox = _mm_set1_pd(frame.origin.x), oy = _mm_set1_pd(frame.origin.y),
-                  oz = _mm_set1_pd(frame.origin.z);
-    const __m128d ax = _mm_set_pd(frame.J.x, frame.I.x), ay = _mm_set_pd(frame.J.y, frame.I.y),
-                  az = _mm_set_pd(frame.J.z, frame.I.z);
-    // In locals: the stores could otherwise reach the lists' pointers.
-    const int* const idx = r.items;
-    Vec2<T>* const out = corners.items;
-    for (int i = 0; i < n; ++i) {
-      const Vec3<T>& p = PointPosition(points, idx[i]);
-      const __m128d dx = _mm_sub_pd(_mm_set1_pd(p.x), ox);
-      const __m128d dy = _mm_sub_pd(_mm_set1_pd(p.y), oy);
-      const __m128d dz = _mm_sub_pd(_mm_set1_pd(p.z), oz);
-      const __m128d xy = _mm_add_pd(_mm_add_pd(_mm_mul_pd(ax, dx), _mm_mul_pd(ay, dy)), _mm_mul_pd(az, dz));
-      _mm_storeu_pd(&out[i].x, xy);
+    // In locals: the stores could otherwise reach the lists' pointers (the
+    // boxes' table pointers among them).
+    if (mayReverse) {
+      const FramePd toCs(frame);
+      const int* const idx = r.items;
+      Vec2<T>* const out = corners.items;
+      for (int i = 0; i < n; ++i) _mm_storeu_pd(&out[i].x, toCs(PointPosition(points, idx[i])));
+    } else {
+      LayCornersAndBoxesPd(frame, points.pnt.items, r.items, n, corners.items, edgeBoxes.items, all);
     }
+    boxed = !mayReverse;
   } else
 #endif
   {
@@ -181,58 +240,48 @@ Polygon2D<P, T>::Polygon2D(const P& points, DynamicArray<int>& r, bool outline, 
     }
   }
 
-  // The box (SetPntArray: grown corner by corner in ring order) and each
-  // edge's box (its first end widened to its second, as AddPnt does) in
-  // one pass, in locals: the edge boxes share the corners' block, so
-  // stores through them would otherwise reload every corner.
-  // The closing edge, which adds no corner to the box, comes last.
-  const Vec2<T>* c = corners.items;
-  BBox2D<T>* const eb = edgeBoxes.items;
-  BBox2D<T> all;
-  all.isSet = true;
+  if (!boxed) {
+    // The box (SetPntArray: grown corner by corner in ring order) and each
+    // edge's box (its first end widened to its second, as AddPnt does) in
+    // one pass, in locals: the edge boxes share the corners' block, so
+    // stores through them would otherwise reload every corner.
+    // The closing edge, which adds no corner to the box, comes last.
+    const Vec2<T>* c = corners.items;
+    BBox2D<T>* const eb = edgeBoxes.items;
 #ifdef ZARVO_SSE2
-  if constexpr (std::is_same_v<T, double>) {
-    // Both coordinates in one register. min(v, w) and max(v, w) answer v
-    // where v < w (v > w) and w otherwise, as AddPnt's comparisons do, NaN
-    // and signed zeros alike, so the boxes keep their bits.
-    const auto edgeBoxPd = [eb](int j, __m128d u, __m128d v) {
-      BBox2D<T> e;
-      e.isSet = true;
-      _mm_storeu_pd(&e.min.x, _mm_min_pd(v, u));
-      _mm_storeu_pd(&e.max.x, _mm_max_pd(v, u));
-      new (&eb[j]) BBox2D<T>(e);
-    };
-    const __m128d first = _mm_loadu_pd(&c[0].x);
-    __m128d lo = first, hi = first, u = first;
-    for (int j = 0; j + 1 < n; ++j) {
-      const __m128d v = _mm_loadu_pd(&c[j + 1].x);
-      edgeBoxPd(j, u, v);
-      lo = _mm_min_pd(v, lo);
-      hi = _mm_max_pd(v, hi);
-      u = v;
-    }
-    edgeBoxPd(n - 1, u, first);
-    _mm_storeu_pd(&all.min.x, lo);
-    _mm_storeu_pd(&all.max.x, hi);
-  } else
+    if constexpr (std::is_same_v<T, double>) {
+      const __m128d first = _mm_loadu_pd(&c[0].x);
+      __m128d lo = first, hi = first, u = first;
+      for (int j = 0; j + 1 < n; ++j) {
+        const __m128d v = _mm_loadu_pd(&c[j + 1].x);
+        EdgeBoxPd(eb, j, u, v);
+        lo = _mm_min_pd(v, lo);
+        hi = _mm_max_pd(v, hi);
+        u = v;
+      }
+      EdgeBoxPd(eb, n - 1, u, first);
+      _mm_storeu_pd(&all.min.x, lo);
+      _mm_storeu_pd(&all.max.x, hi);
+    } else
 #endif
-  {
-    const auto edgeBox = [eb](int j, const Vec2<T>& u, const Vec2<T>& v) {
-      BBox2D<T> e;
-      e.isSet = true;
-      e.min = e.max = u;
-      e.AddPnt(v);
-      new (&eb[j]) BBox2D<T>(e);
-    };
-    all.min = all.max = c[0];
-    Vec2<T> u = c[0];
-    for (int j = 0; j + 1 < n; ++j) {
-      const Vec2<T> v = c[j + 1];
-      edgeBox(j, u, v);
-      all.AddPnt(v);
-      u = v;
+    {
+      const auto edgeBox = [eb](int j, const Vec2<T>& u, const Vec2<T>& v) {
+        BBox2D<T> e;
+        e.isSet = true;
+        e.min = e.max = u;
+        e.AddPnt(v);
+        new (&eb[j]) BBox2D<T>(e);
+      };
+      all.min = all.max = c[0];
+      Vec2<T> u = c[0];
+      for (int j = 0; j + 1 < n; ++j) {
+        const Vec2<T> v = c[j + 1];
+        edgeBox(j, u, v);
+        all.AddPnt(v);
+        u = v;
+      }
+      edgeBox(n - 1, u, c[0]);
     }
-    edgeBox(n - 1, u, c[0]);
   }
   box = all;
   edgeBoxes.count = n;

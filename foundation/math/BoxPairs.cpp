@@ -285,16 +285,21 @@ bool BoxPairGrid<T>::Sweep(const std::vector<BBox<T>>& in, T tol) {
       }
     }
   // Listed by their first box, each list ascending.
-  for (int i = 0; i < n; ++i) pairStart_[static_cast<std::size_t>(i) + 1] += pairStart_[static_cast<std::size_t>(i)];
+  // Only the boxes with two partners or more have a list to sort: noted
+  // as the counts are summed (an outline's boxes have one or none, all but
+  // a few).
+  sweepMany_.clear();
+  for (int i = 0; i < n; ++i) {
+    if (pairStart_[static_cast<std::size_t>(i) + 1] >= 2) sweepMany_.push_back(i);
+    pairStart_[static_cast<std::size_t>(i) + 1] += pairStart_[static_cast<std::size_t>(i)];
+  }
   pairJ_.resize(pairs_.size());
   next_.assign(pairStart_.begin(), pairStart_.end() - 1);
   for (const auto& p : pairs_) pairJ_[static_cast<std::size_t>(next_[static_cast<std::size_t>(p.first)]++)] = p.second;
-  // A box has a partner or two as a rule: sorted by insertion.
-  for (int i = 0; i < n; ++i) {
+  // Few partners as a rule: sorted by insertion.
+  for (const int i : sweepMany_) {
     int* const lo = pairJ_.data() + pairStart_[static_cast<std::size_t>(i)];
     int* const hi = pairJ_.data() + pairStart_[static_cast<std::size_t>(i) + 1];
-    // Past a box without partners, as lo may be null (no pairs at all).
-    if (hi - lo < 2) continue;
     if (hi - lo > 16) {
       std::sort(lo, hi);
       continue;

@@ -84,6 +84,7 @@ class BoxPairGrid {
   std::vector<std::pair<int, int>> pairs_;  // while sweeping: the pairs as found
   std::vector<int> pairStart_;              // box i's partners are pairJ_[pairStart_[i] .. pairStart_[i + 1])
   std::vector<int> pairJ_;
+  std::vector<int> sweepMany_;              // the boxes with two partners or more
   std::vector<Box> boxes_;
   std::vector<Span> spans_;       // a box's cells, relative to the grid's corner
   std::vector<int> large_;        // boxes tried against every other one

@@ -405,14 +405,21 @@ class alignas(64) Pool {
   // for as long as their blocks belong to this pool and, with arrays, their
   // regions are blocks; the index of the first entry left. ps[i] is one of
   // this pool's. A block emptied on the way goes back as Free gives it
-  // back: the entries after it lie in blocks that still hold them.
+  // back: the entries after it lie in blocks that still hold them. Runs
+  // freed in the order they were taken mostly stay in one block, whose
+  // region and owner were read for the entry before.
   int FreeRun(void* const* ps, int i, int n, bool arrays) {
     std::lock_guard<PoolLock> lock(mutex_);
+    const Block* known = nullptr;
     for (; i < n; ++i) {
       void* p = ps[i];
       if (!p) continue;
-      if (arrays && RegionMark(p) != kRegionBlock) break;
-      if (BlockOf(p)->owner != this) break;
+      const Block* b = BlockOf(p);
+      if (b != known) {
+        if (arrays && RegionMark(p) != kRegionBlock) break;
+        if (b->owner != this) break;
+        known = b;
+      }
       FreeLocked(p);
     }
     return i;

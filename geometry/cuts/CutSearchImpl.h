@@ -112,6 +112,29 @@ void Closest(T& t, Vec3<T>& at, const BaseSegment<T>& seg, const Vec3<T>& p, T l
   seg.CalcPnt(at, t);
 }
 
+// Refines the nearest points PA of sa over [a0, a1] and PB of sb over
+// [b0, b1], from parameters s and t, each piece taking its point closest to
+// the other's in turn, until a parameter stops moving or the iterations run
+// out. spend() is asked before each round; false stops the refinement at
+// once, answered false.
+template <class T, class Spend>
+bool RefineClosest(T& s, T& t, Vec3<T>& PA, Vec3<T>& PB, const BaseSegment<T>& sa, T a0, T a1,
+                   const BaseSegment<T>& sb, T b0, T b1, Spend&& spend) {
+  T ps = s, pt = t;
+  for (int it = 0; it < kRefineIterations; ++it) {
+    if (!spend()) return false;
+    T s2, t2;
+    Closest(s2, PA, sa, PB, a0, a1);
+    Closest(t2, PB, sb, PA, b0, b1);
+    s = s2;
+    t = t2;
+    if (t2 == pt || s2 == ps) break;
+    ps = s2;
+    pt = t2;
+  }
+  return true;
+}
+
 // Two straight segments about to be crossed: their parameter ranges, end
 // points and whether they run parallel (a zero-length one counts as
 // parallel).

@@ -348,18 +348,8 @@ int CutSegLeg<T>::IntersectCurSegRange(Container<Index>& indices, CutSegLeg& oth
     sa.CalcPnt(PA, a0);
     sb.CalcPnt(PB, b0);
     ++refinements;
-    T ps = s, pt = t;
-    for (int it = 0; it < kRefineIterations; ++it) {
-      if (budget && !budget->Spend(1)) return true;
-      T s2, t2;
-      Closest(s2, PA, sa, PB, a0, a1);
-      Closest(t2, PB, sb, PA, b0, b1);
-      s = s2;
-      t = t2;
-      if (t2 == pt || s2 == ps) break;
-      ps = s2;
-      pt = t2;
-    }
+    if (!RefineClosest(s, t, PA, PB, sa, a0, a1, sb, b0, b1, [&] { return !budget || budget->Spend(1); }))
+      return true;
     if (!PA.IsFinite() || !PB.IsFinite()) return false;
     if (!(Dist(PA, PB, axis) < 10 * tol)) return false;
     if ((PA - PB).Len() < tol) PB = PA;

@@ -254,17 +254,7 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
     sa.CalcPnt(PA, s);
     sb.CalcPnt(PB, t);
     ++refinements;
-    T ps = s, pt = t;
-    for (int it = 0; it < kRefineIterations; ++it) {
-      T s2, t2;
-      Closest(s2, PA, sa, PB, a0, a1);
-      Closest(t2, PB, sb, PA, b0, b1);
-      s = s2;
-      t = t2;
-      if (t2 == pt || s2 == ps) break;
-      ps = s2;
-      pt = t2;
-    }
+    RefineClosest(s, t, PA, PB, sa, a0, a1, sb, b0, b1, [] { return true; });
     if (!PA.IsFinite() || !PB.IsFinite()) return false;
     if (!(Dist(PA, PB, axis) < 10 * tol)) return false;
     if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);

@@ -128,12 +128,7 @@ int TakeHolesTogether(const Points<double>& points, Container<DynamicArray<int>>
     if (!loops.items[l]) continue;
     PolPlane* f = PolPlane::MakeAt(next, points, *loops.items[l], false, true, false, &outline.frame, outline.orient);
     const bool keep = [&] {
-      if (f->IsEmpty() || f->corners.count < 2) return false;
-      if (!FiniteForm(*f)) {
-        ok = false;
-        return false;
-      }
-      if (!BoundsArea(*f, tol)) return false;
+      if (!UsableHoleForm(*f, tol, ok)) return false;
       // LeavesOutline's first test.
       const BBox2D<double>& b = f->box;
       if (b.min.x < o.min.x - tol || b.min.y < o.min.y - tol || b.max.x > o.max.x + tol || b.max.y > o.max.y + tol) {

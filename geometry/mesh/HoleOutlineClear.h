@@ -34,6 +34,18 @@
   return true;
 }
 
+// The tests both callers make first: a form without two corners or
+// without area is dropped quietly, one with a corner that is not finite is
+// dropped and reported by clearing ok.
+[[gnu::always_inline]] inline bool UsableHoleForm(const PolPlane& h, double tol, bool& ok) {
+  if (h.IsEmpty() || h.corners.count < 2) return false;
+  if (!FiniteForm(h)) {
+    ok = false;
+    return false;
+  }
+  return BoundsArea(h, tol);
+}
+
 // The most holes judged together.
 constexpr int kMostHoles = 16;
 

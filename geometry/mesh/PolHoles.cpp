@@ -2834,12 +2834,7 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
       if (!loops.items[l]) continue;
       PolPlane* f = PolPlane::MakeAt(next, *points, *loops.items[l], false, true, false, &outline->frame, outline->orient);
       const bool keep = [&] {
-        if (f->IsEmpty() || f->corners.count < 2) return false;
-        if (!FiniteForm(*f)) {
-          ok = false;
-          return false;
-        }
-        if (!BoundsArea(*f, tol)) return false;
+        if (!UsableHoleForm(*f, tol, ok)) return false;
         if (LeavesOutline(*outline, bands, *f, tol, tryClear)) {
           ok = false;
           return false;

@@ -406,7 +406,10 @@ bool CopyFixed(A& dst, const A& src) {
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::Clone() const {
   if (SegType() != SegType_Nurbs) return curvedseg::CloneCopy(*this, false);
-  auto* c = new NurbsSegment();
+  // Default-initialised, not value-initialised: every member has its
+  // initialiser, and zeroing the whole object first only to write those
+  // over it cost as much as the copy itself.
+  auto* c = new NurbsSegment;
   c->CopySeg(*this);
   // A line of a chain of points (two points, four knots: every base of an
   // outline's offset) is copied in fixed sizes, without the general growth.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <type_traits>
@@ -636,34 +637,76 @@ void NurbsSegment<T>::RotateAcw2D(T angle) {
 // A line's two points of weight 1 give their box from the positions just
 // placed, as this class's RefreshBox makes it: (1 p) / 1 is p, so it would
 // read the same values back.
+namespace {
+
+// The steps of TransfWorldToCs's loop below for two points, CalcCp,
+// CalcPntWorldToCs and ChangeCp, in one lane of two-wide vector steps each
+// (a lane rounds as the scalar operation does), the frame's twelve values
+// and the weights given as values; pa and pb get the new positions.
+template <class T>
+[[gnu::always_inline]] inline void TransfTwo(Vec3<T>& pa, Vec3<T>& pb, Vec4<T>& a, Vec4<T>& b, T w0, T w1, bool flat,
+                                             const T (&f)[12]) {
+  typedef T V __attribute__((vector_size(2 * sizeof(T))));
+  const V w = {w0, w1};
+  const V x = V{a.x, b.x} / w, y = V{a.y, b.y} / w, z = V{a.z, b.z} / w;
+  const V dx = x - f[9], dy = y - f[10], dz = z - f[11];
+  const V u = f[0] * dx + f[1] * dy + f[2] * dz;
+  const V v = f[3] * dx + f[4] * dy + f[5] * dz;
+  V n = f[6] * dx + f[7] * dy + f[8] * dz;
+  if (flat) n = V{T(0), T(0)};
+  const V pu = w * u, pv = w * v, pn = w * n;
+  a.x = pu[0];
+  a.y = pv[0];
+  a.z = pn[0];
+  b.x = pu[1];
+  b.y = pv[1];
+  b.z = pn[1];
+  pa = Vec3<T>(u[0], v[0], n[0]);
+  pb = Vec3<T>(u[1], v[1], n[1]);
+}
+
+template <class T>
+auto Bits(T v) {
+  using U = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
+  U u;
+  std::memcpy(&u, &v, sizeof u);
+  return u;
+}
+
+// Whether cs is the world's frame bit for bit (its zeros +0): then the
+// world's values may stand for its own in the steps above, and the compiler
+// drops the steps whose answer they fix (a division by 1, a product with 1,
+// a difference with +0: the same bits for every operand), keeping the
+// products with 0 and their sums, which can change a zero's sign.
+template <class T>
+bool IsWorldFrame(const CSys<T>& cs) {
+  const auto one = Bits(T(1));
+  return ((Bits(cs.I.x) ^ one) | Bits(cs.I.y) | Bits(cs.I.z) | Bits(cs.J.x) | (Bits(cs.J.y) ^ one) |
+          Bits(cs.J.z) | Bits(cs.K.x) | Bits(cs.K.y) | (Bits(cs.K.z) ^ one) | Bits(cs.origin.x) |
+          Bits(cs.origin.y) | Bits(cs.origin.z)) == 0;
+}
+
+}  // namespace
+
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::TransfWorldToCs(const CSys<T>& cs, bool flat) {
   if (cp.count == 2) {
-    // Two points (every base of a chain of points): each goes through the
-    // steps of the loop below, CalcCp, CalcPntWorldToCs and ChangeCp, in one
-    // lane of two-wide vector steps. A lane rounds as the scalar operation
-    // does, so each point gets the bits the loop gives it, for about half
-    // the operations and one division of each coordinate for both.
-    typedef T V __attribute__((vector_size(2 * sizeof(T))));
+    // Two points (every base of a chain of points), for about half the
+    // operations and one division of each coordinate for both.
     Vec4<T>& a = cp.items[0].pw;
     Vec4<T>& b = cp.items[1].pw;
-    const V w = {a.w, b.w};
-    const V x = V{a.x, b.x} / w, y = V{a.y, b.y} / w, z = V{a.z, b.z} / w;
-    const V dx = x - cs.origin.x, dy = y - cs.origin.y, dz = z - cs.origin.z;
-    const V u = cs.I.x * dx + cs.I.y * dy + cs.I.z * dz;
-    const V v = cs.J.x * dx + cs.J.y * dy + cs.J.z * dz;
-    V n = cs.K.x * dx + cs.K.y * dy + cs.K.z * dz;
-    if (flat) n = V{T(0), T(0)};
-    const V pu = w * u, pv = w * v, pn = w * n;
-    a.x = pu[0];
-    a.y = pv[0];
-    a.z = pn[0];
-    b.x = pu[1];
-    b.y = pv[1];
-    b.z = pn[1];
-    if (a.w == T(1) && b.w == T(1) &&
-        segbox::SetTwoFinite(*this, Vec3<T>(u[0], v[0], n[0]), Vec3<T>(u[1], v[1], n[1])))
-      return this;
+    Vec3<T> pa, pb;
+    if (a.w == T(1) && b.w == T(1) && IsWorldFrame(cs)) {
+      // An offset in the world's frame (a modeller's flat outline), both
+      // weights 1.
+      constexpr T world[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+      TransfTwo<T>(pa, pb, a, b, T(1), T(1), flat, world);
+    } else {
+      const T frame[12] = {cs.I.x, cs.I.y, cs.I.z, cs.J.x, cs.J.y, cs.J.z,
+                           cs.K.x, cs.K.y, cs.K.z, cs.origin.x, cs.origin.y, cs.origin.z};
+      TransfTwo<T>(pa, pb, a, b, a.w, b.w, flat, frame);
+    }
+    if (a.w == T(1) && b.w == T(1) && segbox::SetTwoFinite(*this, pa, pb)) return this;
     RefreshBox();
     return this;
   }

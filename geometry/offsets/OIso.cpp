@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "foundation/containers/StaticArray.h"
 #include "foundation/math/BRay.h"
@@ -213,12 +215,31 @@ template <class T>
   db[2] = Vec3<T>(sx[1], sy[1], T(0));
 }
 
+template <class T>
+auto Bits(T v) {
+  using U = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
+  U u;
+  std::memcpy(&u, &v, sizeof u);
+  return u;
+}
+
 }  // namespace
 
 template <class T>
 void OIso<T>::AllocVnLine(OIso& a, OIso& b, const T* k, const Vec4<T>& c0, const Vec4<T>& c1) {
   Vec3<T> da[3], db[3];
-  LineDers2(da, db, a.t, b.t, k, c0, c1);
+  const auto one = Bits(T(1));
+  if ((Bits(k[1]) | (Bits(k[2]) ^ one) | Bits(a.t) | (Bits(b.t) ^ one)) == 0 && c0.w == T(1) && c1.w == T(1)) {
+    // A line of a chain of points: knots 0 and 1 inside, weights 1, taken
+    // at its ends. With those values written as constants, the compiler
+    // drops the steps whose answer they fix for every operand (divisions
+    // by 1, products with 1, differences with +0) and keeps the others (a
+    // product with 0, a sum with a zero), so the bits are the same.
+    constexpr T unit[4] = {0, 0, 1, 1};
+    LineDers2(da, db, T(0), T(1), unit, Vec4<T>(c0.x, c0.y, c0.z, T(1)), Vec4<T>(c1.x, c1.y, c1.z, T(1)));
+  } else {
+    LineDers2(da, db, a.t, b.t, k, c0, c1);
+  }
   a.FillFromDer(da[0], da[1], da[2], false);
   // A line's derivatives are mostly the same at both ends, and with them
   // and the offset every field of the record but the point: bit for bit,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "foundation/math/BRay.h"
@@ -365,6 +366,13 @@ TEST(SegmentFrame, NurbsPointsGoIntoTheFrameEachAsItsPositionAloneWould) {
   CSys<double> tilted;
   tilted.AllocI(V3(1, 2, 3), V3(1, 1, 0.3), V3(0.2, 0, 1));
   const CSys<double> world;
+  // The world's frame by value, with zeros of the other sign: the products
+  // with them change the sign of a zero sum.
+  CSys<double> worldNegZeros;
+  worldNegZeros.I.y = -0.0;
+  worldNegZeros.K.x = -0.0;
+  worldNegZeros.origin.z = -0.0;
+  const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     V3 a, b;
     double wa, wb;
@@ -373,11 +381,19 @@ TEST(SegmentFrame, NurbsPointsGoIntoTheFrameEachAsItsPositionAloneWould) {
       {V3(0.1, -0.7, 3.3), V3(1e9, -2e-9, 0), 0.35, 2.5},
       {V3(-0.0, 1, -0.0), V3(-0.0, -0.0, 7), 1, -1},
       {V3(std::nan(""), 1, 0), V3(1, 1, 1), 1, 1},
+      // Even the world's frame turns a -0 beside a positive coordinate
+      // into +0, and 0 times an infinite one into no number.
+      {V3(-0.0, 3, -2), V3(5, -0.0, -0.0), 1, 1},
+      {V3(-0.0, -3, -0.0), V3(-0.0, -0.0, -0.0), 1, 1},
+      {V3(inf, 1, 0), V3(1, 2, 3), 1, 1},
+      {V3(-0.0, 3, 1), V3(2, 1, 0), 1, 2},
   };
   for (const Case& c : cases)
-    for (const CSys<double>* cs : {static_cast<const CSys<double>*>(&tilted), &world})
+    for (const CSys<double>* cs : {static_cast<const CSys<double>*>(&tilted), &world,
+                                     static_cast<const CSys<double>*>(&worldNegZeros)})
       for (const bool flat : {false, true}) {
-        SCOPED_TRACE(testing::Message() << c.a.x << " " << c.wb << (cs == &world ? " world" : " tilted") << flat);
+        SCOPED_TRACE(testing::Message() << c.a.x << " " << c.a.y << " " << c.wb
+                                        << (cs == &tilted ? " tilted" : cs == &world ? " world" : " world -0") << flat);
         NurbsSegment<double> s(c.a, c.b);
         s.ChangeWeight(0, c.wa);
         s.ChangeWeight(1, c.wb);

@@ -215,6 +215,33 @@ template <class T>
   db[2] = Vec3<T>(sx[1], sy[1], T(0));
 }
 
+// LineDers2 for a line over the knots 0, 0, 1, 1 with weights 1 at its
+// ends, each lane's steps written out with the values those give: at 0 the
+// basis is (1, +0), at 1 (+0, 1), its derivatives (-1, 1) at both, the
+// weight's sums 1, then 0 and 0, the quotient's divisor 1. What stays is
+// what rounds or can change a zero's sign or a number that is none: the
+// sums from zero, the products with the zeros and the differences (0 +
+// (-1) x is 0 - x, with the same bits, no number included). Scalar: the
+// lanes differ in which products are with 0, and their shuffles cost more
+// than the steps.
+template <class T>
+[[gnu::always_inline]] inline void UnitLineDers2(Vec3<T> (&da)[3], Vec3<T> (&db)[3], const Vec4<T>& c0,
+                                                 const Vec4<T>& c1) {
+  const T z = T(0);
+  const Vec3<T> pa((z + c0.x) + z * c1.x, (z + c0.y) + z * c1.y, (z + c0.z) + z * c1.z);
+  const Vec3<T> pb((z + z * c0.x) + c1.x, (z + z * c0.y) + c1.y, (z + z * c0.z) + c1.z);
+  const Vec3<T> a1((z - c0.x) + c1.x, (z - c0.y) + c1.y, (z - c0.z) + c1.z);
+  const Vec3<T> va(a1.x - z * pa.x, a1.y - z * pa.y, a1.z - z * pa.z);
+  const Vec3<T> vb(a1.x - z * pb.x, a1.y - z * pb.y, a1.z - z * pb.z);
+  const T ax2 = (z + z * c0.x) + z * c1.x, ay2 = (z + z * c0.y) + z * c1.y;
+  da[0] = pa;
+  da[1] = va;
+  da[2] = Vec3<T>((ax2 - z * va.x) - z * pa.x, (ay2 - z * va.y) - z * pa.y, T(0));
+  db[0] = pb;
+  db[1] = vb;
+  db[2] = Vec3<T>((ax2 - z * vb.x) - z * pb.x, (ay2 - z * vb.y) - z * pb.y, T(0));
+}
+
 template <class T>
 auto Bits(T v) {
   using U = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
@@ -231,12 +258,8 @@ void OIso<T>::AllocVnLine(OIso& a, OIso& b, const T* k, const Vec4<T>& c0, const
   const auto one = Bits(T(1));
   if ((Bits(k[1]) | (Bits(k[2]) ^ one) | Bits(a.t) | (Bits(b.t) ^ one)) == 0 && c0.w == T(1) && c1.w == T(1)) {
     // A line of a chain of points: knots 0 and 1 inside, weights 1, taken
-    // at its ends. With those values written as constants, the compiler
-    // drops the steps whose answer they fix for every operand (divisions
-    // by 1, products with 1, differences with +0) and keeps the others (a
-    // product with 0, a sum with a zero), so the bits are the same.
-    constexpr T unit[4] = {0, 0, 1, 1};
-    LineDers2(da, db, T(0), T(1), unit, Vec4<T>(c0.x, c0.y, c0.z, T(1)), Vec4<T>(c1.x, c1.y, c1.z, T(1)));
+    // at its ends.
+    UnitLineDers2(da, db, c0, c1);
   } else {
     LineDers2(da, db, a.t, b.t, k, c0, c1);
   }
@@ -255,8 +278,11 @@ void OIso<T>::AllocVnLine(OIso& a, OIso& b, const T* k, const Vec4<T>& c0, const
   b.FillFromDer(db[0], db[1], db[2], false);
 }
 
+// Inlined into its two callers: a line's records pass their derivatives
+// in registers rather than through memory.
 template <class T>
-T OIso<T>::FillFromDer(const Vec3<T>& d0, const Vec3<T>& d1, const Vec3<T>& d2, bool wantAngle) {
+[[gnu::always_inline]] inline T OIso<T>::FillFromDer(const Vec3<T>& d0, const Vec3<T>& d1, const Vec3<T>& d2,
+                                                     bool wantAngle) {
   point = d0;
   const T e = std::sqrt(d1.x * d1.x + d1.y * d1.y);
   // The quotients of the tangent in the plane, of the normal (-a / e is

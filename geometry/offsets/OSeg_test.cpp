@@ -174,6 +174,8 @@ TEST(OSeg, StraightNurbsIsoRecordsAreTheSegmentsOwnBitForBit) {
       {"zeros of both signs", {-0.0, 0, -0.0}, {0, -0.0, 0}, 1, 1, 0, 1},
       {"on an axis", {-0.0, -3, 0}, {-0.0, 5, -0.0}, 1, 1, 0, 1},
       {"rational", {1, 2, 0}, {-3, 0.5, 0}, 2.5, 0.3, 0, 1},
+      {"one weight 1", {1, 2, 0}, {-3, 0.5, 0}, 1, 0.3, 0, 1},
+      {"knots 0 and 1 from -0", {-0.0, 2, 0}, {3, -0.0, 0}, 1, 1, -0.0, 1},
       {"odd knot range", {-0.3, 0.7, 0}, {4.1, 5.9, 0}, 1, 1, 0.1, 0.37},
       {"negative knots from -0", {-0.3, 0.7, 0}, {4.1, 5.9, 0}, 1, 1, -0.0, 3.3},
       {"empty knot range", {1, 2, 0}, {3, 4, 0}, 1, 1, 0.5, 0.5},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -91,15 +92,29 @@ Vec3<T> PerpPoint(const BaseSegment<T>& s, T t, T d) {
 // ones its tangent ray gives (both come from one derivative evaluation,
 // rows 0 and 1 alike), so the record saves evaluating them again. Other
 // kinds, and a record taken elsewhere, go through the segment.
+// The in-plane left unit normal PerpPoint takes from the record's tangent.
 template <class T>
-Vec3<T> PerpPointAt(const BaseSegment<T>& s, bool nurbs, T t, T d, const OIso<T>& iso) {
-  if (!nurbs || iso.t != t) return PerpPoint(s, t, d);
+Vec3<T> IsoPerp(const OIso<T>& iso) {
   // The record's tangent is unit, mostly to the last bit; a length of
   // exactly 1 would divide no bit away, so only another length divides.
   Vec3<T> n(-iso.tangent.y, iso.tangent.x, T(0));
   const T len = n.Len();
   if (len != T(1)) n = len > T(0) ? Vec3<T>(n.x / len, n.y / len, n.z / len) : Vec3<T>();
-  return iso.point + n * d;
+  return n;
+}
+
+template <class T>
+Vec3<T> PerpPointAt(const BaseSegment<T>& s, bool nurbs, T t, T d, const OIso<T>& iso) {
+  if (!nurbs || iso.t != t) return PerpPoint(s, t, d);
+  return iso.point + IsoPerp(iso) * d;
+}
+
+// Whether two records' tangents have the same bits in the plane: then
+// IsoPerp gives both the same normal.
+template <class T>
+bool SamePlaneTangent(const OIso<T>& a, const OIso<T>& b) {
+  return std::memcmp(&a.tangent.x, &b.tangent.x, sizeof(T)) == 0 &&
+         std::memcmp(&a.tangent.y, &b.tangent.y, sizeof(T)) == 0;
 }
 
 // The base as a NURBS segment when it is of that kind (its one derived
@@ -382,8 +397,19 @@ void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos, const NurbsSegment<T>* nb
   const bool nurbs = nb != nullptr;
   const T t0 = nb ? nb->NurbsSegment<T>::StartT() : b.StartT();
   const T t1 = nb ? nb->NurbsSegment<T>::EndT() : b.EndT();
-  auto* line = new LineSegment<T>(PerpPointAt(b, nurbs, t0, o0, isos.items[isoFirst]),
-                                  PerpPointAt(b, nurbs, t1, o1, isos.items[isoFirst + 1]));
+  const OIso<T>& i0 = isos.items[isoFirst];
+  const OIso<T>& i1 = isos.items[isoFirst + 1];
+  Vec3<T> p0, p1;
+  if (nurbs && i0.t == t0 && i1.t == t1) {
+    // A line's records mostly share their tangent (AllocVnLine copies it).
+    const Vec3<T> n0 = IsoPerp(i0);
+    p0 = i0.point + n0 * o0;
+    p1 = i1.point + (SamePlaneTangent(i0, i1) ? n0 : IsoPerp(i1)) * o1;
+  } else {
+    p0 = PerpPointAt(b, nurbs, t0, o0, i0);
+    p1 = PerpPointAt(b, nurbs, t1, o1, i1);
+  }
+  auto* line = new LineSegment<T>(p0, p1);
   line->id = b.id;
   offsetSeg = AppendSeg<T>(segs, line);
   type = OSegType_Offset;

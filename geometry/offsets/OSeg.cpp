@@ -26,7 +26,7 @@
 namespace {
 
 template <class T>
-int AppendSeg(Container<BaseSegment<T>>& segs, BaseSegment<T>* s) {
+[[gnu::always_inline]] inline int AppendSeg(Container<BaseSegment<T>>& segs, BaseSegment<T>* s) {
   segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, s, std::max(4, segs.count));
   return segs.count - 1;
 }

@@ -384,8 +384,9 @@ void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos) {
   OffsetLine(segs, isos, AsNurbs(*segs.items[base]));
 }
 
+// Inlined into AllocOffset, which makes nearly every line offset.
 template <class T>
-void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos, const NurbsSegment<T>* nb) {
+[[gnu::always_inline]] inline void OSeg<T>::OffsetLine(Segs& segs, const Isos& isos, const NurbsSegment<T>* nb) {
   if (isoCount < 2) return;
   const T o0 = isos.items[isoFirst].offset;
   const T o1 = isos.items[isoFirst + 1].offset;

@@ -792,12 +792,12 @@ void LargeFree(void* p) {
   UnmapRegion(r, bytes);  // its size read before it was poisoned
 }
 
-// Scopes open on this thread, and on all threads: the second spares the
-// threads outside any scope (nearly always all) a thread-local read.
-thread_local int t_arrayScopes = 0;
+// Scopes open on all threads (this thread's: ThreadAhead::scopes): it
+// spares the threads outside any scope (nearly always all) a thread-local
+// read.
 std::atomic<int> g_arrayScopes{0};
 
-bool InArrayScope() { return g_arrayScopes.load(std::memory_order_relaxed) > 0 && t_arrayScopes > 0; }
+bool InArrayScope();
 
 // Whether any thread is inside a scope: the frees and allocations of a run
 // outside every scope (a freeze) test only this, and pass on to the pools
@@ -836,6 +836,10 @@ constexpr int kAheadFirstBatch = 8;
 constexpr int kAheadKeep = 2 * kAheadBatch;
 constexpr int kAheadObjectSizes = 8;  // an element build makes a few sizes
 struct ThreadAhead {
+  // Scopes open on this thread, beside its lists: one thread-local object,
+  // whose address the allocations and frees in a scope take once (a call
+  // in the position-independent plug-in).
+  int scopes = 0;
   Ahead arrays[kArrayClassCount];
   Ahead objects[kAheadObjectSizes];
   // The entry of each small object size in sixteens, plus one (0: none
@@ -844,6 +848,8 @@ struct ThreadAhead {
   std::uint8_t objectOf[kDirectSizes] = {};
 };
 thread_local ThreadAhead t_ahead;
+
+bool InArrayScope() { return g_arrayScopes.load(std::memory_order_relaxed) > 0 && t_ahead.scopes > 0; }
 
 // The entry `a` takes this thread's pool of sizes, if it has none yet.
 inline void Claim(Ahead& a, SizePools* sizes) {
@@ -932,14 +938,14 @@ void ReturnAhead() {
 }  // namespace
 
 ElementPool::ArrayScope::ArrayScope() noexcept {
-  ++t_arrayScopes;
+  ++t_ahead.scopes;
   g_arrayScopes.fetch_add(1, std::memory_order_relaxed);
 }
 
 ElementPool::ArrayScope::~ArrayScope() {
-  if (t_arrayScopes == 1) ReturnAhead();
+  if (t_ahead.scopes == 1) ReturnAhead();
   g_arrayScopes.fetch_sub(1, std::memory_order_relaxed);
-  --t_arrayScopes;
+  --t_ahead.scopes;
 }
 
 bool ElementPool::Owns(const void* p) noexcept { return InRegions(p); }
@@ -1003,7 +1009,7 @@ void* ArrayAllocSlow(std::size_t bytes) noexcept {
 // The rarer cases of FreeArrayScoped, out of line so that the common one
 // (the thread's own slot, inside its scope) saves no registers.
 [[gnu::noinline]] void FreeArrayScopedSlow(Pool* owner, void* p) noexcept {
-  if (t_arrayScopes <= 0) {
+  if (t_ahead.scopes <= 0) {
     owner->Free(p);
     return;
   }
@@ -1024,7 +1030,7 @@ void* ArrayAllocSlow(std::size_t bytes) noexcept {
 }
 
 void FreeArrayScoped(Pool* owner, void* p) noexcept {
-  if (t_arrayScopes > 0) {
+  if (t_ahead.scopes > 0) {
     Ahead& a = t_ahead.arrays[kArrayClassOf.of[owner->Size() / 16]];
     if (a.pool == owner) {
       Keep(a, p);
@@ -1092,7 +1098,7 @@ namespace {
 
 // Alloc while some thread is inside a scope: this one's lists first.
 [[gnu::noinline]] void* AllocScoped(std::size_t size) {
-  if (t_arrayScopes > 0)
+  if (t_ahead.scopes > 0)
     if (Ahead* a = KnownObjectAhead(size))
       if (void* p = PopAhead(*a, (size + 15) & ~std::size_t(15))) return p;
   return AllocSlow(size);
@@ -1210,7 +1216,7 @@ namespace {
 
 // Free while some thread is inside a scope.
 [[gnu::noinline]] void FreeScoped(void* p, std::size_t size) noexcept {
-  if (t_arrayScopes <= 0)
+  if (t_ahead.scopes <= 0)
     FreeOutside(p, size);
   else if (Ahead* a = KnownObjectAhead(size); a && Pool::BlockOf(p)->owner == a->pool)
     Keep(*a, p);

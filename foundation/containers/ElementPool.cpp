@@ -311,8 +311,9 @@ class alignas(64) Pool {
         // so that they are handed out in address order.
         const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(n - k), slots_ - b->used);
         char* first = reinterpret_cast<char*>(b) + kHeader + b->used * size_;
-        for (std::size_t j = take; j-- > 0;) {
-          auto* s = reinterpret_cast<FreeSlot*>(first + j * size_);
+        for (char* p = first + take * size_; p != first;) {
+          p -= size_;
+          auto* s = reinterpret_cast<FreeSlot*>(p);
           POOL_UNPOISON(s, sizeof(FreeSlot));
           s->next = head;
           head = s;

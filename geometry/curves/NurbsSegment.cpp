@@ -630,13 +630,6 @@ void NurbsSegment<T>::RotateAcw2D(T angle) {
   if (this->box.isSet) RefreshBox();
 }
 
-// Every offset takes its bases into its frame: the weighted points are read
-// and written in place, without the virtual calls a point of the general
-// transform (the same arithmetic).
-//
-// A line's two points of weight 1 give their box from the positions just
-// placed, as this class's RefreshBox makes it: (1 p) / 1 is p, so it would
-// read the same values back.
 namespace {
 
 // The steps of TransfWorldToCs's loop below for two points, CalcCp,
@@ -688,6 +681,13 @@ bool IsWorldFrame(const CSys<T>& cs) {
 
 }  // namespace
 
+// Every offset takes its bases into its frame: the weighted points are read
+// and written in place, without the virtual calls a point of the general
+// transform (the same arithmetic).
+//
+// A line's two points of weight 1 give their box from the positions just
+// placed, as this class's RefreshBox makes it: (1 p) / 1 is p, so it would
+// read the same values back.
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::TransfWorldToCs(const CSys<T>& cs, bool flat) {
   if (cp.count == 2) {

@@ -530,7 +530,7 @@ enum class SegShape : char { Other, TwoPoints, Line };
 // corners), and fresh memory costs a page fault per 4 KiB on every run.
 template <class T>
 struct CrossScratch {
-  std::vector<BBox<T>> boxes;
+  std::vector<XYBox<T>> boxes;                     // per list: its segment's box in the plane
   std::vector<SegShape> shapes;                    // per list: what its segment is
   std::vector<typename SegCutEdg<T>::LineEnds> ends;  // per list of a line: its ends (else unread)
   std::vector<unsigned char> held;                 // per crossing number: the lists found holding it, to two
@@ -556,11 +556,10 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
                 T tol) {
   const int m = static_cast<int>(lists.size());
   auto scratch = CrossScratchM<T>();
-  std::vector<BBox<T>>& boxes = scratch->boxes;
+  std::vector<XYBox<T>>& boxes = scratch->boxes;
   std::vector<SegShape>& shapes = scratch->shapes;
   auto& ends = scratch->ends;
-  boxes.clear();
-  boxes.reserve(m);
+  boxes.resize(static_cast<std::size_t>(m));
   shapes.resize(static_cast<std::size_t>(m));
   ends.resize(static_cast<std::size_t>(m));
   // What IntersectSeg asks of each segment first (whether it is a line of
@@ -571,9 +570,11 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   const int* const listAt = lists.data();
   SegShape* const shapeAt = shapes.data();
   typename SegCutEdg<T>::LineEnds* const endsAt = ends.data();
+  XYBox<T>* const boxAt = boxes.data();
   for (int k = 0; k < m; ++k) {
     const BaseSegment<T>* seg = cutLists[listAt[k]]->seg;
-    boxes.push_back(seg->box);
+    const BBox<T>& box = seg->box;
+    boxAt[k] = {box.min.x, box.min.y, box.max.x, box.max.y};
     // A LineSegment itself answers 2 and SegType_Line: asked only of others.
     const bool plainLine = LineOrNull(seg) != nullptr;
     SegShape shape = plainLine || seg->Count() == 2 ? SegShape::TwoPoints : SegShape::Other;
@@ -584,7 +585,7 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
     shapeAt[k] = shape;
   }
   const int c0 = cnt.count;
-  ForBoxPairs(boxes, tol, [&cnt, group, cutLists, listAt, shapeAt, endsAt, tol](int i, int j) {
+  ForBoxPairs(boxAt, m, tol, [&cnt, group, cutLists, listAt, shapeAt, endsAt, tol](int i, int j) {
     if (group && (*group)[i] == (*group)[j]) return;
     SegCutEdg<T>& a = *cutLists[listAt[i]];
     SegCutEdg<T>& b = *cutLists[listAt[j]];

@@ -31,9 +31,11 @@ template <class T>
   const T s0 = d0.x * d0.x + d0.y * d0.y;
   const T s1 = d1.x * d1.x + d1.y * d1.y;
   // In range for the products below, and well inside the plane (a
-  // direction nearly along z has no tangent in the plane).
-  const bool plain = d0.IsFinite() && s0 >= lo && s0 <= hi && s0 >= T(1e-16) * (s0 + d0.z * d0.z) &&
-                     d1.IsFinite() && s1 >= lo && s1 <= hi && s1 >= T(1e-16) * (s1 + d1.z * d1.z);
+  // direction nearly along z has no tangent in the plane). Each test holds
+  // only for finite directions: a square in range has finite x and y, and
+  // a z infinite or not a number fails the last one.
+  const bool plain = s0 >= lo && s0 <= hi && s0 >= T(1e-16) * (s0 + d0.z * d0.z) && s1 >= lo && s1 <= hi &&
+                     s1 >= T(1e-16) * (s1 + d1.z * d1.z);
   if (!plain) return false;
   const T k = d0.x * d1.y - d0.y * d1.x;
   const T margin = T(1.001e-6);

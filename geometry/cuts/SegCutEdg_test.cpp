@@ -148,6 +148,8 @@ TEST(SegCutEdg, LineEndsCrossAsTheirSegmentsDo) {
       {V3(0, 0, 0), V3(0, 0, 0), V3(-1, -1, 0), V3(1, 1, 0)},         // a zero-length line
       {V3(0, 0, 0), V3(nan, 0, 0), V3(1, -1, 0), V3(1, 1, 0)},        // an end not a number
       {V3(0, 0, 0), V3(2, 0, 0), V3(1, -inf, 0), V3(1, 1, 0)},        // an infinite end
+      {V3(0, 0, 0), V3(2, 0, 0), V3(1, -1, 0), V3(1, 1, nan)},        // a height not a number
+      {V3(-1e308, 0, 0), V3(1.7e308, 0, 0), V3(1, -1, 0), V3(1, 1, 0)},  // finite ends, a chord that overflows
   };
   std::mt19937 rng(977);
   std::uniform_real_distribution<double> u(-1, 1);

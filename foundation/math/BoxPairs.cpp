@@ -176,10 +176,38 @@ bool BoxPairGrid<T>::Sweep(const Box* in, T tol) {
   // a ring's thousands of boxes costs several times the sweep), and then
   // among equal keys, which only lie side by side.
   const std::size_t m = few ? sweepOrder_.size() : sweepKeys_.size();
-  // The boxes of each of the two sweeps below (all in the first where the
-  // boxes are not split).
-  std::size_t lowerCount = m, upperCount = 0;
-  const auto byX = [](const Swept& p, const Swept& q) { return p.x0 < q.x0; };
+  // Split at mid-height: a box whose reach in y ends below the line meets
+  // none that starts above it, so the boxes below it and those across it
+  // are swept apart from those above it and across it, each sweep trying
+  // only its own boxes close in x (an outline's two sides lie apart in y
+  // wherever they meet in x). The pairs of two boxes across the line are
+  // named by the first sweep alone. The line runs between the first box
+  // and the one half-way through, which lie on opposite sides of an
+  // outline given in its order; a line not finite sweeps all boxes as one
+  // (the split is at infinity).
+  T ys = inf;
+  if (n >= 2) {
+    const T y = (in[0].y0 + in[n / 2].y1) / 2;
+    if (std::isfinite(y)) ys = y;
+  }
+  sweepBoxes_.resize(m);
+  sweepUpper_.resize(m);
+  Swept* const lower = sweepBoxes_.data();
+  Swept* const upper = sweepUpper_.data();
+  // The boxes of each of the two sweeps below.
+  std::size_t lowerCount = 0, upperCount = 0;
+  // The boxes into the two sweeps, in the order idOf(k) names them.
+  auto split = [&](auto idOf) {
+    for (std::size_t k = 0; k < m; ++k) {
+      const int i = idOf(k);
+      const Box& b = in[i];
+      const bool below = b.y1 + tol < ys, above = b.y0 > ys;
+      // (The flag is read in the second sweep only.)
+      const Swept w{b.x0, b.y0, b.x1, b.y1 + tol, i, !above};
+      if (!above) lower[lowerCount++] = w;
+      if (!below) upper[upperCount++] = w;
+    }
+  };
   if (m > kSortDirect) {
     sweepTmp_.resize(m);
     for (int shift = 32; shift < 64; shift += 8) {
@@ -191,21 +219,19 @@ bool BoxPairGrid<T>::Sweep(const Box* in, T tol) {
       for (const unsigned long long k : sweepKeys_) sweepTmp_[count[(k >> shift) & 0xff]++] = k;
       sweepKeys_.swap(sweepTmp_);
     }
-  }
-  if (m > kSortDirect) {
-    sweepBoxes_.resize(m);
-    for (std::size_t k = 0; k < m; ++k) {
-      const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
-      const Box& b = in[i];
-      sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1 + tol, i};
+    const unsigned long long* const keys = sweepKeys_.data();
+    split([keys](std::size_t k) { return static_cast<int>(keys[k] & 0xffffffffULL); });
+    // Each sweep's boxes then in exact order by insertion. Each step counts
+    // as a try: boxes crowded within a float's step of one another go to
+    // the grid rather than cost a quadratic sort.
+    for (Swept* const v : {lower, upper}) {
+      const std::size_t count = v == lower ? lowerCount : upperCount;
+      for (std::size_t k = 1; k < count; ++k)
+        for (std::size_t j = k; j > 0 && v[j].x0 < v[j - 1].x0; --j) {
+          if (++tried > budget) return false;
+          std::swap(v[j], v[j - 1]);
+        }
     }
-    // Each step counts as a try: boxes crowded within a float's step of
-    // one another go to the grid rather than cost a quadratic sort.
-    for (std::size_t k = 1; k < m; ++k)
-      for (std::size_t j = k; j > 0 && byX(sweepBoxes_[j], sweepBoxes_[j - 1]); --j) {
-        if (++tried > budget) return false;
-        std::swap(sweepBoxes_[j], sweepBoxes_[j - 1]);
-      }
   } else {
     // Their least x and number alone are sorted, less than half a box's
     // bytes to move. The order among equal x is left open, as it was: the
@@ -218,41 +244,8 @@ bool BoxPairGrid<T>::Sweep(const Box* in, T tol) {
       }
     }
     SortByRuns(sweepOrder_, sweepMerge_, sweepRuns_);
-    lowerCount = 0;
-    // Split at mid-height: a box whose reach in y ends below the line
-    // meets none that starts above it, so the boxes below it and those
-    // across it are swept apart from those above it and across it, each
-    // sweep trying only its own boxes close in x (an outline's two sides
-    // lie apart in y wherever they meet in x). The pairs of two boxes
-    // across the line are named by the first sweep alone. The line runs
-    // between the first box and the one half-way through, which lie on
-    // opposite sides of an outline given in its order; more boxes, or a
-    // line not finite, are swept as one (the split is at infinity).
-    T ys = inf;
-    if (few && n >= 2) {
-      const T y = (in[0].y0 + in[n / 2].y1) / 2;
-      if (std::isfinite(y)) ys = y;
-    }
-    sweepBoxes_.resize(m);
-    sweepUpper_.resize(m);
-    sweepAcross_.resize(m);
-    // Through plain pointers: a store to the flags (bytes) could alias
-    // anything, and would have every array's place read again after it.
     const XOrder* const sorted = sweepOrder_.data();
-    Swept* const lower = sweepBoxes_.data();
-    Swept* const upper = sweepUpper_.data();
-    unsigned char* const across = sweepAcross_.data();
-    for (std::size_t k = 0; k < m; ++k) {
-      const int i = sorted[k].id;
-      const Box& b = in[i];
-      const Swept w{b.x0, b.y0, b.x1, b.y1 + tol, i};
-      const bool below = w.y1 < ys, above = w.y0 > ys;
-      if (!above) lower[lowerCount++] = w;
-      if (!below) {
-        upper[upperCount] = w;
-        across[upperCount++] = !above;
-      }
-    }
+    split([sorted](std::size_t k) { return sorted[k].id; });
   }
   // Counted by their first box as they are found, box i's count at
   // pairStart_[i + 2]: the sums below then leave pairStart_[i + 1] at the
@@ -273,9 +266,9 @@ bool BoxPairGrid<T>::Sweep(const Box* in, T tol) {
     ++perFirst[lo];
     out[found++] = {lo, hi};
   };
-  // The pairs among v[0, count) by least x; across (if given): the boxes
-  // whose pairs with one another the other sweep names.
-  auto sweep = [&](const Swept* v, std::size_t count, const unsigned char* across) {
+  // The pairs among v[0, count) by least x; where second, the pairs of two
+  // boxes across the split are left to the first sweep.
+  auto sweep = [&](const Swept* v, std::size_t count, bool second) {
     for (std::size_t a = 0; a < count; ++a) {
       const Swept& A = v[a];
       const T reach = A.x1 + tol;
@@ -288,7 +281,7 @@ bool BoxPairGrid<T>::Sweep(const Box* in, T tol) {
       for (; b < count && !(reach < v[b].x0); ++b) {
         const Swept& B = v[b];
         if (A.y1 < B.y0 || B.y1 < A.y0) continue;
-        if (across && across[a] && across[b]) continue;
+        if (second && A.across && B.across) continue;
         add(std::min(A.id, B.id), std::max(A.id, B.id));
       }
       tried += b - a - 1;
@@ -296,8 +289,7 @@ bool BoxPairGrid<T>::Sweep(const Box* in, T tol) {
     }
     return true;
   };
-  if (!sweep(sweepBoxes_.data(), lowerCount, nullptr) || !sweep(sweepUpper_.data(), upperCount, sweepAcross_.data()))
-    return false;
+  if (!sweep(lower, lowerCount, false) || !sweep(upper, upperCount, true)) return false;
   if (!large_.empty()) {
     if (in != boxes_.data()) boxes_.assign(in, in + n);
     for (int l : large_)

@@ -85,10 +85,10 @@ class BoxPairGrid {
   struct Swept {
     T x0, y0, x1, y1;
     int id;
+    bool across;  // in the second sweep: the box lies across the split
   };
   std::vector<Swept> sweepBoxes_;
   std::vector<Swept> sweepUpper_;          // the second sweep's boxes, where the boxes are split in y
-  std::vector<unsigned char> sweepAcross_;  // per box of sweepUpper_: whether it lies across the split
   struct XOrder {
     T x0;
     int id;

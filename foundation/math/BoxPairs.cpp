@@ -136,12 +136,15 @@ bool BoxPairGrid<T>::Sweep(const Box* in, T tol) {
   const int n = n_;
   // Few boxes go straight into the list the comparison sort takes.
   const bool few = n <= static_cast<int>(kSortDirect);
-  sweepKeys_.clear();
   large_.clear();
   // Sized once for every box (kept between runs), then cut to those taken:
   // written in place, not pushed one by one.
-  if (few) sweepOrder_.resize(static_cast<std::size_t>(n));
+  if (few)
+    sweepOrder_.resize(static_cast<std::size_t>(n));
+  else
+    sweepKeys_.resize(static_cast<std::size_t>(n));
   XOrder* const order = sweepOrder_.data();
+  unsigned long long* const keyAt = sweepKeys_.data();
   std::size_t taken = 0;
   constexpr T inf = std::numeric_limits<T>::infinity();
   for (int i = 0; i < n; ++i) {
@@ -155,12 +158,15 @@ bool BoxPairGrid<T>::Sweep(const Box* in, T tol) {
         continue;
       }
       const unsigned long long key = OrderKey(b.x0);
-      sweepKeys_.push_back(key << 32 | static_cast<unsigned>(i));
+      keyAt[taken++] = key << 32 | static_cast<unsigned>(i);
     } else {
       large_.push_back(i);
     }
   }
-  if (few) sweepOrder_.resize(taken);
+  if (few)
+    sweepOrder_.resize(taken);
+  else
+    sweepKeys_.resize(taken);
   // Which boxes are large, asked only by the tries of the large ones
   // below (the grid marks its own).
   if (!large_.empty()) {

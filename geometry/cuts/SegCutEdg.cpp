@@ -404,10 +404,14 @@ template <class T>
 int SegCutEdg<T>::CrossLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds& ea, SegCutEdg& b, const LineEnds& eb,
                                 e_PAxis axis, T tol, T cutTol) {
   // Most pairs lie clear of parallel, as the set-up would find first: they
-  // are crossed from the ends where they lie, without a pair set up.
-  if (ClearOfParallel(ea.p0 - ea.p1, eb.p0 - eb.p1)) {
+  // are crossed from the ends where they lie, without a pair set up. The
+  // set-up's directions run the other way: negated, they give the same dot
+  // product (but for the sign of a zero) and the same squares, which is all
+  // the test reads, and the crossing takes these as they are.
+  const Vec3<T> da = ea.p1 - ea.p0, db = eb.p1 - eb.p0;
+  if (ClearOfParallel(da, db)) {
     T fa, fb;
-    if (!intersectlines::IntersectLinesInline(fa, fb, ea.p0, ea.p1, eb.p0, eb.p1, tol, axis)) return 0;
+    if (!intersectlines::IntersectChords(fa, fb, ea.p0, da, eb.p0, db, tol, axis)) return 0;
     return CrossAtFractions(cnt, a, b, fa, fb, T(0), T(1), T(0), T(1), true, tol, cutTol);
   }
   LinePair<T> pair;

@@ -2522,23 +2522,38 @@ namespace {
 // indices).
 template <class T>
 void IntersectRecords(NewPntCnt& cnt, OLoopData<T>& d, std::span<const int> recs, T tol, std::vector<int>& lists) {
-  auto& osegs = d.osegs;
-  lists.clear();
-  lists.reserve(recs.size());
+  // Through plain pointers and the cut lists' array held in locals (put
+  // back after): the stores to each record and list would otherwise have
+  // every array's place read again.
+  OSeg<T>* const records = d.osegs.items;
+  BaseSegment<T>* const* const segs = d.segs.items;
+  lists.resize(recs.size());
+  int* const made = lists.data();
+  std::size_t madeCount = 0;
+  SegCutEdg<T>** items = d.cuts.items;
+  int count = d.cuts.count, capacity = d.cuts.capacity;
   OLoopStore<T>* store = d.store.get();
-  ForRecords(recs, [&](int i) {
-    OSeg<T>& r = osegs.items[i];
+  CutStore<T>* cutStore = d.cutStore.get();
+  for (const int i : recs) {
+    OSeg<T>& r = records[i];
     // Records already trimmed whole take no part in the crossings.
-    if (r.offsetSeg < 0 || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) return;
+    if (r.offsetSeg < 0 || r.trimFirst >= 0 || !segs[r.offsetSeg]) continue;
     if (!store) store = &StoreM(d);
-    SegCutEdg<T>* list = &store->lists.New(d.segs.items[r.offsetSeg]);
+    SegCutEdg<T>* list = &store->lists.New(segs[r.offsetSeg]);
     list->orient = r.side;
-    if (!d.cutStore) d.cutStore = std::make_unique<CutStore<T>>();
-    list->store = d.cutStore.get();
-    d.cuts.items = MoveItemToCont(d.cuts.items, d.cuts.count, d.cuts.capacity, list, std::max(4, d.cuts.count));
-    r.cutList = d.cuts.count - 1;
-    lists.push_back(r.cutList);
-  });
+    if (!cutStore) {
+      d.cutStore = std::make_unique<CutStore<T>>();
+      cutStore = d.cutStore.get();
+    }
+    list->store = cutStore;
+    items = MoveItemToCont(items, count, capacity, list, std::max(4, count));
+    r.cutList = count - 1;
+    made[madeCount++] = r.cutList;
+  }
+  d.cuts.items = items;
+  d.cuts.count = count;
+  d.cuts.capacity = capacity;
+  lists.resize(madeCount);
   CrossLists(cnt, d, lists, nullptr, tol);
 }
 

@@ -57,7 +57,11 @@ inline bool SegCutEdg<T>::SetCutsOrientPairInline(SegCutEdg& l0, Cut& c0, bool l
   // Two lines crossing inside both (the rule at an outline's crossings):
   // the sides from their directions alone, as the general rule comes to
   // them by the same steps.
-  if (line0 && line1 && c0.t != T(0) && c0.t != T(1) && c1.t != T(0) && c1.t != T(1)) {
+  // A parameter lies at neither end (0 or 1) exactly where t (t - 1) is not
+  // zero: the product is zero at 0 and 1 only (t - 1 rounds to -1 for a
+  // tiny t and is exact near 1, so it never underflows), and NaN stays
+  // away from both ends as in the two tests.
+  if (line0 && line1 && c0.t * (c0.t - T(1)) != T(0) && c1.t * (c1.t - T(1)) != T(0)) {
     int o0 = l0.orient, o1 = l1.orient;
     if (o0 == -1 && o1 == -1) return false;
     if (o0 == -1) o0 = o1;

@@ -377,6 +377,17 @@ template <class T>
   return CrossAtFractions(cnt, a, b, fa, fb, sta, eta, stb, etb, pair.lines, tol, cutTol);
 }
 
+// CrossLineEnds through the pair's set-up, for pairs near parallel: out of
+// line, so that the common case keeps its registers.
+template <class T>
+[[gnu::noinline]] int CrossLineEndsSetUp(NewPntCnt& cnt, SegCutEdg<T>& a, const typename SegCutEdg<T>::LineEnds& ea,
+                                         SegCutEdg<T>& b, const typename SegCutEdg<T>::LineEnds& eb, e_PAxis axis,
+                                         T tol, T cutTol) {
+  LinePair<T> pair;
+  if (!SetUpLinePairFromEnds(pair, ea.p0, ea.p1, true, eb.p0, eb.p1, true, false)) return 0;
+  return CrossLinePair(cnt, a, b, pair, axis, tol, cutTol);
+}
+
 }  // namespace
 
 template <class T>
@@ -414,9 +425,7 @@ int SegCutEdg<T>::CrossLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds& ea
     if (!intersectlines::IntersectChords(fa, fb, ea.p0, da, eb.p0, db, tol, axis)) return 0;
     return CrossAtFractions(cnt, a, b, fa, fb, T(0), T(1), T(0), T(1), true, tol, cutTol);
   }
-  LinePair<T> pair;
-  if (!SetUpLinePairFromEnds(pair, ea.p0, ea.p1, true, eb.p0, eb.p1, true, false)) return 0;
-  return CrossLinePair(cnt, a, b, pair, axis, tol, cutTol);
+  return CrossLineEndsSetUp(cnt, a, ea, b, eb, axis, tol, cutTol);
 }
 
 template <class T>

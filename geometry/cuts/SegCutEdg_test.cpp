@@ -518,6 +518,35 @@ TEST(SegCutEdg, SetCutsOrientLoopOfTwoLinesFollowsTheRule) {
   EXPECT_GT(nearLimit, 100);
 }
 
+// A list whose cuts live in a store keeps every cut it added, where it was
+// made and as it was given, while the store grows block after block (64
+// cuts, then 128, then 256).
+TEST(SegCutEdg, CutsInAStoreStayPutAsItGrows) {
+  LineSegment<double> line(V3(0, 0, 0), V3(1000, 0, 0));
+  CutStore<double> store;
+  SegCutEdg<double> list(&line);
+  list.store = &store;
+  constexpr int kCuts = 300;
+  std::vector<const Cut*> made;
+  for (int k = 0; k < kCuts; ++k) {
+    Cut c;
+    c.t = (k + 0.5) / kCuts;
+    c.pos = V3(1000 * c.t, 0, 0);
+    c.pnt = k;
+    const int at = list.AddCutThresh(c, 0.0);
+    ASSERT_EQ(at, k);
+    made.push_back(list.cuts.items[at]);
+  }
+  ASSERT_EQ(list.cuts.count, kCuts);
+  for (int k = 0; k < kCuts; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(list.cuts.items[k], made[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(list.cuts.items[k]->pnt, k);
+    EXPECT_EQ(list.cuts.items[k]->t, (k + 0.5) / kCuts);
+    EXPECT_EQ(list.cuts.items[k]->pos, V3(1000 * ((k + 0.5) / kCuts), 0, 0));
+  }
+}
+
 // The inlined pair form, which tells a crossing inside both lines by its
 // own test of the parameters, answers and orients as the pair form does:
 // at the ends exactly (0, -0 and 1), a step inside them (the least

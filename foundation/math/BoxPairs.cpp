@@ -132,36 +132,46 @@ bool BoxPairGrid<T>::Meet(int i, int j) const {
 }
 
 template <class T>
-bool BoxPairGrid<T>::Sweep(const std::vector<BBox<T>>& in, T tol) {
+bool BoxPairGrid<T>::Sweep(const Box* in, T tol) {
   const int n = n_;
-  // Read from the boxes given: the plain copy of them (boxes_) is made only
-  // where a box is tried against all the others, or for the grid.
-  auto box = [&in](int i) {
-    const BBox<T>& b = in[static_cast<std::size_t>(i)];
-    return Box{b.min.x, b.min.y, b.max.x, b.max.y};
-  };
   // Few boxes go straight into the list the comparison sort takes.
   const bool few = n <= static_cast<int>(kSortDirect);
-  sweepKeys_.clear();
-  sweepOrder_.clear();
   large_.clear();
-  isLarge_.assign(static_cast<std::size_t>(n), 0);
+  // Sized once for every box (kept between runs), then cut to those taken:
+  // written in place, not pushed one by one.
+  if (few)
+    sweepOrder_.resize(static_cast<std::size_t>(n));
+  else
+    sweepKeys_.resize(static_cast<std::size_t>(n));
+  XOrder* const order = sweepOrder_.data();
+  unsigned long long* const keyAt = sweepKeys_.data();
+  std::size_t taken = 0;
+  constexpr T inf = std::numeric_limits<T>::infinity();
   for (int i = 0; i < n; ++i) {
-    const Box b = box(i);
+    const Box& b = in[i];
     // Not finite or turned inside out (NaN fails every test): tried
-    // against every other box, as the grid does.
-    if (std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1) && b.x0 <= b.x1 &&
-        b.y0 <= b.y1) {
+    // against every other box, as the grid does. With x0 <= x1 (neither a
+    // NaN) both are finite once x0 > -inf and x1 < inf; so in y.
+    if (b.x0 <= b.x1 && b.y0 <= b.y1 && b.x0 > -inf && b.y0 > -inf && b.x1 < inf && b.y1 < inf) {
       if (few) {
-        sweepOrder_.push_back({b.x0, i});
+        order[taken++] = {b.x0, i};
         continue;
       }
       const unsigned long long key = OrderKey(b.x0);
-      sweepKeys_.push_back(key << 32 | static_cast<unsigned>(i));
+      keyAt[taken++] = key << 32 | static_cast<unsigned>(i);
     } else {
-      isLarge_[static_cast<std::size_t>(i)] = 1;
       large_.push_back(i);
     }
+  }
+  if (few)
+    sweepOrder_.resize(taken);
+  else
+    sweepKeys_.resize(taken);
+  // Which boxes are large, asked only by the tries of the large ones
+  // below (the grid marks its own).
+  if (!large_.empty()) {
+    isLarge_.assign(static_cast<std::size_t>(n), 0);
+    for (const int l : large_) isLarge_[static_cast<std::size_t>(l)] = 1;
   }
   // Tries beyond this many pairs close in x cost more than the grid.
   const std::size_t budget = 16 * static_cast<std::size_t>(n) + 64;
@@ -172,10 +182,38 @@ bool BoxPairGrid<T>::Sweep(const std::vector<BBox<T>>& in, T tol) {
   // a ring's thousands of boxes costs several times the sweep), and then
   // among equal keys, which only lie side by side.
   const std::size_t m = few ? sweepOrder_.size() : sweepKeys_.size();
-  // The boxes of each of the two sweeps below (all in the first where the
-  // boxes are not split).
-  std::size_t lowerCount = m, upperCount = 0;
-  const auto byX = [](const Swept& p, const Swept& q) { return p.x0 < q.x0; };
+  // Split at mid-height: a box whose reach in y ends below the line meets
+  // none that starts above it, so the boxes below it and those across it
+  // are swept apart from those above it and across it, each sweep trying
+  // only its own boxes close in x (an outline's two sides lie apart in y
+  // wherever they meet in x). The pairs of two boxes across the line are
+  // named by the first sweep alone. The line runs between the first box
+  // and the one half-way through, which lie on opposite sides of an
+  // outline given in its order; a line not finite sweeps all boxes as one
+  // (the split is at infinity).
+  T ys = inf;
+  if (n >= 2) {
+    const T y = (in[0].y0 + in[n / 2].y1) / 2;
+    if (std::isfinite(y)) ys = y;
+  }
+  sweepBoxes_.resize(m);
+  sweepUpper_.resize(m);
+  Swept* const lower = sweepBoxes_.data();
+  Swept* const upper = sweepUpper_.data();
+  // The boxes of each of the two sweeps below.
+  std::size_t lowerCount = 0, upperCount = 0;
+  // The boxes into the two sweeps, in the order idOf(k) names them.
+  auto split = [&](auto idOf) {
+    for (std::size_t k = 0; k < m; ++k) {
+      const int i = idOf(k);
+      const Box& b = in[i];
+      const bool below = b.y1 + tol < ys, above = b.y0 > ys;
+      // (The flag is read in the second sweep only.)
+      const Swept w{b.x0, b.y0, b.x1, b.y1 + tol, i, !above};
+      if (!above) lower[lowerCount++] = w;
+      if (!below) upper[upperCount++] = w;
+    }
+  };
   if (m > kSortDirect) {
     sweepTmp_.resize(m);
     for (int shift = 32; shift < 64; shift += 8) {
@@ -187,21 +225,19 @@ bool BoxPairGrid<T>::Sweep(const std::vector<BBox<T>>& in, T tol) {
       for (const unsigned long long k : sweepKeys_) sweepTmp_[count[(k >> shift) & 0xff]++] = k;
       sweepKeys_.swap(sweepTmp_);
     }
-  }
-  if (m > kSortDirect) {
-    sweepBoxes_.resize(m);
-    for (std::size_t k = 0; k < m; ++k) {
-      const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
-      const Box b = box(i);
-      sweepBoxes_[k] = {b.x0, b.y0, b.x1, b.y1 + tol, i};
+    const unsigned long long* const keys = sweepKeys_.data();
+    split([keys](std::size_t k) { return static_cast<int>(keys[k] & 0xffffffffULL); });
+    // Each sweep's boxes then in exact order by insertion. Each step counts
+    // as a try: boxes crowded within a float's step of one another go to
+    // the grid rather than cost a quadratic sort.
+    for (Swept* const v : {lower, upper}) {
+      const std::size_t count = v == lower ? lowerCount : upperCount;
+      for (std::size_t k = 1; k < count; ++k)
+        for (std::size_t j = k; j > 0 && v[j].x0 < v[j - 1].x0; --j) {
+          if (++tried > budget) return false;
+          std::swap(v[j], v[j - 1]);
+        }
     }
-    // Each step counts as a try: boxes crowded within a float's step of
-    // one another go to the grid rather than cost a quadratic sort.
-    for (std::size_t k = 1; k < m; ++k)
-      for (std::size_t j = k; j > 0 && byX(sweepBoxes_[j], sweepBoxes_[j - 1]); --j) {
-        if (++tried > budget) return false;
-        std::swap(sweepBoxes_[j], sweepBoxes_[j - 1]);
-      }
   } else {
     // Their least x and number alone are sorted, less than half a box's
     // bytes to move. The order among equal x is left open, as it was: the
@@ -210,47 +246,35 @@ bool BoxPairGrid<T>::Sweep(const std::vector<BBox<T>>& in, T tol) {
       sweepOrder_.resize(m);
       for (std::size_t k = 0; k < m; ++k) {
         const int i = static_cast<int>(sweepKeys_[k] & 0xffffffffULL);
-        sweepOrder_[k] = {in[static_cast<std::size_t>(i)].min.x, i};
+        sweepOrder_[k] = {in[i].x0, i};
       }
     }
     SortByRuns(sweepOrder_, sweepMerge_, sweepRuns_);
-    lowerCount = 0;
-    // Split at mid-height: a box whose reach in y ends below the line
-    // meets none that starts above it, so the boxes below it and those
-    // across it are swept apart from those above it and across it, each
-    // sweep trying only its own boxes close in x (an outline's two sides
-    // lie apart in y wherever they meet in x). The pairs of two boxes
-    // across the line are named by the first sweep alone. The line runs
-    // between the first box and the one half-way through, which lie on
-    // opposite sides of an outline given in its order; more boxes, or a
-    // line not finite, are swept as one (the split is at infinity).
-    T ys = std::numeric_limits<T>::infinity();
-    if (few && n >= 2) {
-      const T y = (in[0].min.y + in[static_cast<std::size_t>(n / 2)].max.y) / 2;
-      if (std::isfinite(y)) ys = y;
-    }
-    sweepBoxes_.resize(m);
-    sweepUpper_.resize(m);
-    sweepAcross_.resize(m);
-    for (std::size_t k = 0; k < m; ++k) {
-      const int i = sweepOrder_[k].id;
-      const Box b = box(i);
-      const Swept w{b.x0, b.y0, b.x1, b.y1 + tol, i};
-      const bool below = w.y1 < ys, above = w.y0 > ys;
-      if (!above) sweepBoxes_[lowerCount++] = w;
-      if (!below) {
-        sweepUpper_[upperCount] = w;
-        sweepAcross_[upperCount++] = !above;
-      }
-    }
+    const XOrder* const sorted = sweepOrder_.data();
+    split([sorted](std::size_t k) { return sorted[k].id; });
   }
-  pairs_.clear();
-  // Counted by their first box as they are found.
-  pairStart_.assign(static_cast<std::size_t>(n) + 1, 0);
-  int* const perFirst = pairStart_.data() + 1;
-  // The pairs among v[0, count) by least x; across (if given): the boxes
-  // whose pairs with one another the other sweep names.
-  auto sweep = [&](const Swept* v, std::size_t count, const unsigned char* across) {
+  // Counted by their first box as they are found, box i's count at
+  // pairStart_[i + 2]: the sums below then leave pairStart_[i + 1] at the
+  // start of box i's list, which the filling moves on to its end.
+  pairStart_.assign(static_cast<std::size_t>(n) + 2, 0);
+  int* const perFirst = pairStart_.data() + 2;
+  // The pairs, written in place; the array grows as needed and keeps its
+  // size for the next run.
+  std::size_t found = 0;
+  std::pair<int, int>* out = pairs_.data();
+  std::size_t room = pairs_.size();
+  auto add = [&](int lo, int hi) {
+    if (found == room) {
+      pairs_.resize(2 * room + 64);
+      out = pairs_.data();
+      room = pairs_.size();
+    }
+    ++perFirst[lo];
+    out[found++] = {lo, hi};
+  };
+  // The pairs among v[0, count) by least x; where second, the pairs of two
+  // boxes across the split are left to the first sweep.
+  auto sweep = [&](const Swept* v, std::size_t count, bool second) {
     for (std::size_t a = 0; a < count; ++a) {
       const Swept& A = v[a];
       const T reach = A.x1 + tol;
@@ -263,43 +287,44 @@ bool BoxPairGrid<T>::Sweep(const std::vector<BBox<T>>& in, T tol) {
       for (; b < count && !(reach < v[b].x0); ++b) {
         const Swept& B = v[b];
         if (A.y1 < B.y0 || B.y1 < A.y0) continue;
-        if (across && across[a] && across[b]) continue;
-        const int lo = std::min(A.id, B.id);
-        ++perFirst[lo];
-        pairs_.emplace_back(lo, std::max(A.id, B.id));
+        if (second && A.across && B.across) continue;
+        add(std::min(A.id, B.id), std::max(A.id, B.id));
       }
       tried += b - a - 1;
       if (tried > budget) return false;
     }
     return true;
   };
-  if (!sweep(sweepBoxes_.data(), lowerCount, nullptr) || !sweep(sweepUpper_.data(), upperCount, sweepAcross_.data()))
-    return false;
-  if (!large_.empty()) CopyBoxes(in);
-  for (int l : large_)
-    for (int j = 0; j < n; ++j) {
-      if (j == l || (isLarge_[static_cast<std::size_t>(j)] && j < l)) continue;
-      if (Meet(std::min(l, j), std::max(l, j))) {
-        ++perFirst[std::min(l, j)];
-        pairs_.emplace_back(std::min(l, j), std::max(l, j));
+  if (!sweep(lower, lowerCount, false) || !sweep(upper, upperCount, true)) return false;
+  if (!large_.empty()) {
+    if (in != boxes_.data()) boxes_.assign(in, in + n);
+    for (int l : large_)
+      for (int j = 0; j < n; ++j) {
+        if (j == l || (isLarge_[static_cast<std::size_t>(j)] && j < l)) continue;
+        if (Meet(std::min(l, j), std::max(l, j))) add(std::min(l, j), std::max(l, j));
       }
-    }
+  }
   // Listed by their first box, each list ascending.
   // Only the boxes with two partners or more have a list to sort: noted
   // as the counts are summed (an outline's boxes have one or none, all but
   // a few).
-  sweepMany_.clear();
+  sweepMany_.resize(static_cast<std::size_t>(n));
+  int* const many = sweepMany_.data();
+  int manyCount = 0;
+  int* const start = pairStart_.data();
   for (int i = 0; i < n; ++i) {
-    if (pairStart_[static_cast<std::size_t>(i) + 1] >= 2) sweepMany_.push_back(i);
-    pairStart_[static_cast<std::size_t>(i) + 1] += pairStart_[static_cast<std::size_t>(i)];
+    const int c = start[i + 2];
+    if (c >= 2) many[manyCount++] = i;
+    start[i + 2] = c + start[i + 1];
   }
-  pairJ_.resize(pairs_.size());
-  next_.assign(pairStart_.begin(), pairStart_.end() - 1);
-  for (const auto& p : pairs_) pairJ_[static_cast<std::size_t>(next_[static_cast<std::size_t>(p.first)]++)] = p.second;
+  if (pairJ_.size() < found) pairJ_.resize(found);
+  int* const js = pairJ_.data();
+  for (std::size_t k = 0; k < found; ++k) js[start[out[k].first + 1]++] = out[k].second;
   // Few partners as a rule: sorted by insertion.
-  for (const int i : sweepMany_) {
-    int* const lo = pairJ_.data() + pairStart_[static_cast<std::size_t>(i)];
-    int* const hi = pairJ_.data() + pairStart_[static_cast<std::size_t>(i) + 1];
+  for (int t = 0; t < manyCount; ++t) {
+    const int i = many[t];
+    int* const lo = js + start[i];
+    int* const hi = js + start[i + 1];
     if (hi - lo > 16) {
       std::sort(lo, hi);
       continue;
@@ -316,20 +341,32 @@ bool BoxPairGrid<T>::Sweep(const std::vector<BBox<T>>& in, T tol) {
 
 template <class T>
 void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
-  const int n = static_cast<int>(boxes.size());
-  n_ = n;
+  n_ = static_cast<int>(boxes.size());
+  CopyBoxes(boxes);
+  BuildFrom(boxes_.data(), tol);
+}
+
+template <class T>
+void BoxPairGrid<T>::Build(const XYBox<T>* boxes, int n, T tol) {
+  n_ = n > 0 && boxes ? n : 0;
+  BuildFrom(boxes, tol);
+}
+
+template <class T>
+void BoxPairGrid<T>::BuildFrom(const Box* in, T tol) {
+  const int n = n_;
   tol_ = tol;
   // The sweep and the grid name the same pairs (those that Meet) when tol
   // is not negative; a negative tol narrows the grid's cells below the
   // boxes' reach, and the grid keeps its own answer there.
-  swept_ = tol >= 0 && Sweep(boxes, tol);
+  swept_ = tol >= 0 && Sweep(in, tol);
   if (swept_) return;
-  CopyBoxes(boxes);
+  if (in != boxes_.data()) boxes_.assign(in, in + n);
   T sum = 0;
   int counted = 0;
   for (int i = 0; i < n; ++i) {
-    const BBox<T>& b = boxes[static_cast<std::size_t>(i)];
-    const T w = std::max(b.max.x - b.min.x, b.max.y - b.min.y);
+    const Box& b = boxes_[static_cast<std::size_t>(i)];
+    const T w = std::max(b.x1 - b.x0, b.y1 - b.y0);
     if (std::isfinite(w) && w >= 0) {
       sum += w;
       ++counted;
@@ -342,10 +379,10 @@ void BoxPairGrid<T>::Build(const std::vector<BBox<T>>& boxes, T tol) {
   // Any cell numbering that grows with the coordinate names a pair in
   // exactly one shared cell: the scaled floor serves.
   const T inv = T(1) / cell;
-  spans_.resize(boxes.size());
-  isLarge_.assign(boxes.size(), 0);
+  spans_.resize(static_cast<std::size_t>(n));
+  isLarge_.assign(static_cast<std::size_t>(n), 0);
   large_.clear();
-  posStart_.assign(boxes.size() + 1, 0);
+  posStart_.assign(static_cast<std::size_t>(n) + 1, 0);
   long long gx0 = 0, gy0 = 0, gx1 = -1, gy1 = -1;
   bool any = false;
   // The floor of a value within the limit, by the truncation and a step

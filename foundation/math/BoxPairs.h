@@ -8,6 +8,13 @@
 
 #include "foundation/math/BBox.h"
 
+// A box in the XY plane as the pair search reads it: its least and greatest
+// x and y.
+template <class T>
+struct XYBox {
+  T x0, y0, x1, y1;
+};
+
 // The grid behind ForBoxPairs, which keeps its arrays for the next run on
 // the thread (see Hold).
 template <class T>
@@ -15,6 +22,15 @@ class BoxPairGrid {
  public:
   // Files the boxes (read now, not kept).
   void Build(const std::vector<BBox<T>>& boxes, T tol);
+  // The same for the n plain boxes at boxes, which a caller fills without
+  // a BBox's table pointer and flag.
+  void Build(const XYBox<T>* boxes, int n, T tol);
+  // Whether the sweep listed the pairs: box i's partners are then
+  // PairJs()[PairStarts()[i] .. PairStarts()[i + 1]), ascending, for the
+  // boxes of the last Build.
+  bool Listed() const { return swept_; }
+  const int* PairStarts() const { return pairStart_.data(); }
+  const int* PairJs() const { return pairJ_.data(); }
   // The boxes after box i that come within tol of it, ascending (valid
   // until the next call). Where the sweep listed them, they are read in
   // place.
@@ -47,19 +63,19 @@ class BoxPairGrid {
   struct Span {
     int x0, y0, x1, y1;
   };
-  struct Box {
-    T x0, y0, x1, y1;
-  };
+  using Box = XYBox<T>;
   bool Meet(int i, int j) const;
   // boxes_ from the boxes given.
   void CopyBoxes(const std::vector<BBox<T>>& boxes);
+  // Build over the n_ boxes at in (boxes_ itself, or the caller's).
+  void BuildFrom(const Box* in, T tol);
   // Partners of box i from the grid (or none for a box out of range); only
   // Partners calls it, for boxes the sweep did not list.
   std::span<const int> GridPartners(int i);
   // Finds the pairs by a sweep along x instead of the grid, which costs
   // less where few boxes overlap in x; false (nothing kept) when they
   // overlap in x too much for it to pay (its budget of tries runs out).
-  bool Sweep(const std::vector<BBox<T>>& in, T tol);
+  bool Sweep(const Box* in, T tol);
 
   T tol_ = 0;
   int n_ = 0;
@@ -69,10 +85,10 @@ class BoxPairGrid {
   struct Swept {
     T x0, y0, x1, y1;
     int id;
+    bool across;  // in the second sweep: the box lies across the split
   };
   std::vector<Swept> sweepBoxes_;
   std::vector<Swept> sweepUpper_;          // the second sweep's boxes, where the boxes are split in y
-  std::vector<unsigned char> sweepAcross_;  // per box of sweepUpper_: whether it lies across the split
   struct XOrder {
     T x0;
     int id;
@@ -81,7 +97,7 @@ class BoxPairGrid {
   std::vector<XOrder> sweepMerge_;  // the sort's second array
   std::vector<int> sweepRuns_;      // the sort's runs of boxes in order, by where each starts
   std::vector<unsigned long long> sweepKeys_, sweepTmp_;  // while sweeping: (key, box), sorted
-  std::vector<std::pair<int, int>> pairs_;  // while sweeping: the pairs as found
+  std::vector<std::pair<int, int>> pairs_;  // while sweeping: the pairs as found (its size only grows)
   std::vector<int> pairStart_;              // box i's partners are pairJ_[pairStart_[i] .. pairStart_[i + 1])
   std::vector<int> pairJ_;
   std::vector<int> sweepMany_;              // the boxes with two partners or more
@@ -100,6 +116,25 @@ class BoxPairGrid {
   std::vector<int> partners_;
 };
 
+namespace boxpairs_detail {
+
+// The pairs of the n boxes grid was built on, in (i, j) order.
+template <class T, class F>
+void ForBuiltPairs(BoxPairGrid<T>& grid, int n, F& f) {
+  if (grid.Listed()) {
+    // The sweep's lists, read in place.
+    const int* const start = grid.PairStarts();
+    const int* const js = grid.PairJs();
+    for (int i = 0; i < n; ++i)
+      for (int k = start[i]; k < start[i + 1]; ++k) f(i, js[k]);
+    return;
+  }
+  for (int i = 0; i < n; ++i)
+    for (int j : grid.Partners(i)) f(i, j);
+}
+
+}  // namespace boxpairs_detail
+
 // Calls f(i, j) for every pair (i < j) of the boxes that come within tol
 // of each other in the XY plane, in (i, j) order, which fixes the point
 // numbers the crossings draw. Where few boxes overlap in x (an outline's
@@ -115,7 +150,13 @@ template <class T, class F>
 void ForBoxPairs(const std::vector<BBox<T>>& boxes, T tol, F&& f) {
   const typename BoxPairGrid<T>::Hold grid;
   grid->Build(boxes, tol);
-  const int n = static_cast<int>(boxes.size());
-  for (int i = 0; i < n; ++i)
-    for (int j : grid->Partners(i)) f(i, j);
+  boxpairs_detail::ForBuiltPairs(*grid, static_cast<int>(boxes.size()), f);
+}
+
+// The same over n plain boxes.
+template <class T, class F>
+void ForBoxPairs(const XYBox<T>* boxes, int n, T tol, F&& f) {
+  const typename BoxPairGrid<T>::Hold grid;
+  grid->Build(boxes, n, tol);
+  boxpairs_detail::ForBuiltPairs(*grid, n, f);
 }

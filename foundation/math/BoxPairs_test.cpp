@@ -56,6 +56,16 @@ Pairs GridPairs(const std::vector<Box>& boxes, double tol) {
   return out;
 }
 
+// The same boxes through the entry for plain boxes, which the search does
+// not copy unless the grid or a box tried against all needs them.
+Pairs PlainPairs(const std::vector<Box>& boxes, double tol) {
+  std::vector<XYBox<double>> plain;
+  for (const Box& b : boxes) plain.push_back({b.min.x, b.min.y, b.max.x, b.max.y});
+  Pairs out;
+  ForBoxPairs(plain.data(), static_cast<int>(plain.size()), tol, [&](int i, int j) { out.emplace_back(i, j); });
+  return out;
+}
+
 // The pieces of a dense outline: many short boxes along a wobbly ring, some
 // long ones across it (the mitres of sharp corners), points (zero-length
 // pieces), repeated boxes and boxes exactly tol apart.
@@ -113,6 +123,7 @@ TEST(BoxPairs, GridFindsEveryPairAllPairsFinds) {
     const Pairs expect = AllPairs(boxes, row.tol);
     ASSERT_FALSE(expect.empty());
     EXPECT_EQ(GridPairs(boxes, row.tol), expect);
+    EXPECT_EQ(PlainPairs(boxes, row.tol), expect);
   }
 }
 
@@ -134,6 +145,10 @@ TEST(BoxPairs, NonFiniteAndHugeBoxesLoseNoFinitePair) {
       Pairs got = GridPairs(boxes, 1e-9);
       for (std::size_t k = 1; k < got.size(); ++k) ASSERT_LT(got[k - 1], got[k]);
       EXPECT_EQ(got, AllPairs(boxes, 1e-9, true));
+      // Plain boxes after a run on others: the boxes tried against all
+      // are read from these, not from what the grid kept of the last run.
+      GridPairs(Outline(12, n, 1e-9), 1e-9);
+      EXPECT_EQ(PlainPairs(boxes, 1e-9), got);
       Pairs finite;
       for (const auto& p : got)
         if (Finite(boxes[p.first]) && Finite(boxes[p.second])) finite.push_back(p);

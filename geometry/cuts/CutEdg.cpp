@@ -64,8 +64,9 @@ typename CutStore<T>::Cut* CutStore<T>::NewBlock(const Cut& c) {
   PrepareLargeBlock(mem, bytes);
   blocks_.push_back(static_cast<Cut*>(mem));
   size_ = next;
-  used_ = 0;
-  return new (blocks_.back() + used_++) Cut(c);
+  free_ = blocks_.back();
+  end_ = free_ + next;
+  return new (free_++) Cut(c);
 }
 
 template <class T>

@@ -27,7 +27,7 @@ class CutStore {
   CutStore& operator=(const CutStore&) = delete;
   ~CutStore();
   // A copy of c in the store; the last block's room is taken in place.
-  Cut* New(const Cut& c) { return used_ < size_ ? new (blocks_.back() + used_++) Cut(c) : NewBlock(c); }
+  Cut* New(const Cut& c) { return free_ != end_ ? new (free_++) Cut(c) : NewBlock(c); }
 
  private:
   // New, once the last block is full: a block of its own.
@@ -36,7 +36,9 @@ class CutStore {
   // Raw room: a cut is written only when it is made (cuts need no
   // destruction).
   std::vector<Cut*> blocks_;
-  int used_ = 0, size_ = 0;  // cuts used in the last block, and its size
+  Cut* free_ = nullptr;  // the last block's next free slot
+  Cut* end_ = nullptr;   // and its end
+  int size_ = 0;         // the last block's size
 };
 
 // Proximity of positions is per component and strict, and only with tol > 0.

@@ -146,6 +146,22 @@ struct LinePair {
   bool lines = false;  // both are LineSegments
 };
 
+// Whether the directions da and db lie surely clear of parallel: where the
+// squares show the cosine's square below a bound (their product a normal
+// number, so that no rounding of an underflow or overflow can hide a cosine
+// near 1), the cosine would lie within (-0.9999999949, 0.9999999949). For
+// doubles the bound is 1 - 1e-7: the cosine is then below 0.99999995 but
+// for a few units of rounding (1e-15), which takes in the neighbours of a
+// dense outline, a few degrees apart. A float's cosine rounds by 1e-7 and
+// keeps 0.99.
+template <class T>
+[[gnu::always_inline]] inline bool ClearOfParallel(const Vec3<T>& da, const Vec3<T>& db) {
+  const T dot = da.Dot(db), lenSqProduct = da.LenSq() * db.LenSq();
+  const T clearOfParallel = std::numeric_limits<T>::digits >= 53 ? T(0.9999999) : T(0.99);
+  return lenSqProduct >= std::numeric_limits<T>::min() && lenSqProduct <= std::numeric_limits<T>::max() &&
+         dot * dot < clearOfParallel * lenSqProduct;
+}
+
 // The rest of a pair's set-up once its ends are known and finite: false
 // for chain neighbours that share an end; else whether the two run
 // parallel.
@@ -153,18 +169,10 @@ template <class T>
 [[gnu::always_inline]] inline bool ClassifyLinePair(LinePair<T>& pair, bool chain) {
   if (chain && (pair.A0 == pair.B1 || pair.A1 == pair.B0)) return false;
   const Vec3<T> da = pair.A0 - pair.A1, db = pair.B0 - pair.B1;
-  // Most pairs lie far from parallel: where the squares show the cosine's
-  // square below a bound (their product a normal number, so that no
-  // rounding of an underflow or overflow can hide a cosine near 1), the
-  // cosine below would lie within (-0.9999999949, 0.9999999949) and answer
-  // the same, without its two roots and its division. For doubles the bound
-  // is 1 - 1e-7: the cosine is then below 0.99999995 but for a few units of
-  // rounding (1e-15), which takes in the neighbours of a dense outline, a
-  // few degrees apart. A float's cosine rounds by 1e-7 and keeps 0.99.
-  const T dot = da.Dot(db), lenSqProduct = da.LenSq() * db.LenSq();
-  const T clearOfParallel = std::numeric_limits<T>::digits >= 53 ? T(0.9999999) : T(0.99);
-  if (lenSqProduct >= std::numeric_limits<T>::min() && lenSqProduct <= std::numeric_limits<T>::max() &&
-      dot * dot < clearOfParallel * lenSqProduct) {
+  // Most pairs lie far from parallel (ClearOfParallel): the cosine below
+  // would answer the same, without its two roots and its division.
+  const T dot = da.Dot(db);
+  if (ClearOfParallel(da, db)) {
     pair.parallel = false;
     return true;
   }

@@ -301,15 +301,52 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
 
 namespace {
 
-// The crossing of a and b once their pair is set up: the rest of
-// IntersectLineSeg. Inlined into its two callers, it reads the pair where
-// they set it up (an outline's loop crosses some hundred pairs of lines).
+// The crossing of a and b at the fractions fa along a's chord and fb along
+// b's, their segments' parameters running over [sta, eta] and [stb, etb]
+// (lines: both are LineSegments): the rest of IntersectLineSeg once the
+// fractions are known. Inlined into its callers, it keeps them in registers.
 template <class T>
-[[gnu::always_inline]] inline int CrossLinePair(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, const LinePair<T>& pair, e_PAxis axis, T tol,
-                  T cutTol) {
+[[gnu::always_inline]] inline int CrossAtFractions(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, T fa, T fb,
+                                                   T sta, T eta, T stb, T etb, bool lines, T tol, T cutTol) {
   using Cut = typename SegCutEdg<T>::Cut;
   const BaseSegment<T>& sa = *a.seg;
   const BaseSegment<T>& sb = *b.seg;
+  const T s = sta + (eta - sta) * fa;
+  const T t = stb + (etb - stb) * fb;
+  const PRef<T>* rs = s == sta ? &sa.PC(0) : (s == eta ? &sa.PC(sa.Count() - 1) : nullptr);
+  const PRef<T>* rt = t == stb ? &sb.PC(0) : (t == etb ? &sb.PC(sb.Count() - 1) : nullptr);
+  if (rs && rt && rs->pnt >= 0 && rs->IsEqualCp(*rt)) return 0;
+  Vec3<T> PA, PB;
+  int ia, ib;
+  if (lines) {
+    // Two lines: their points and ends read as they are.
+    const auto& la = static_cast<const LineSegment<T>&>(sa);
+    const auto& lb = static_cast<const LineSegment<T>&>(sb);
+    la.LineSegment<T>::CalcPnt(PA, s);
+    lb.LineSegment<T>::CalcPnt(PB, t);
+    if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
+    using Ends = typename CutEdg<T>::Ends;
+    ia = a.AddCutThreshInline(MakeCut(PA, s), cutTol, Ends{!la.closed, la.cp.items[0].cp, la.cp.items[1].cp, T(0), T(1)});
+    ib = b.AddCutThreshInline(MakeCut(PB, t), cutTol, Ends{!lb.closed, lb.cp.items[0].cp, lb.cp.items[1].cp, T(0), T(1)});
+  } else {
+    sa.CalcPnt(PA, s);
+    sb.CalcPnt(PB, t);
+    if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
+    ia = a.AddCutThresh(MakeCut(PA, s), cutTol);
+    ib = b.AddCutThresh(MakeCut(PB, t), cutTol);
+  }
+  Cut* ca = ia >= 0 ? a.cuts.items[ia] : nullptr;
+  Cut* cb = ib >= 0 ? b.cuts.items[ib] : nullptr;
+  if (!ca || !cb) return 0;
+  return TieNumbers(cnt, *ca, *cb) ? 1 : 0;
+}
+
+// The crossing of a and b once their pair is set up: the rest of
+// IntersectLineSeg. Inlined into its callers, it reads the pair where they
+// set it up (an outline's loop crosses some hundred pairs of lines).
+template <class T>
+[[gnu::always_inline]] inline int CrossLinePair(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, const LinePair<T>& pair, e_PAxis axis, T tol,
+                  T cutTol) {
   const T sta = pair.sta, eta = pair.eta, stb = pair.stb, etb = pair.etb;
   const Vec3<T>& A0 = pair.A0, &A1 = pair.A1, &B0 = pair.B0, &B1 = pair.B1;
   if (pair.parallel) {
@@ -337,34 +374,18 @@ template <class T>
   } else if (!intersectlines::IntersectLinesInline(fa, fb, A0, A1, B0, B1, tol, axis)) {
     return 0;
   }
-  const T s = sta + (eta - sta) * fa;
-  const T t = stb + (etb - stb) * fb;
-  const PRef<T>* rs = s == sta ? &sa.PC(0) : (s == eta ? &sa.PC(sa.Count() - 1) : nullptr);
-  const PRef<T>* rt = t == stb ? &sb.PC(0) : (t == etb ? &sb.PC(sb.Count() - 1) : nullptr);
-  if (rs && rt && rs->pnt >= 0 && rs->IsEqualCp(*rt)) return 0;
-  Vec3<T> PA, PB;
-  int ia, ib;
-  if (pair.lines) {
-    // Two lines: their points and ends read as they are.
-    const auto& la = static_cast<const LineSegment<T>&>(sa);
-    const auto& lb = static_cast<const LineSegment<T>&>(sb);
-    la.LineSegment<T>::CalcPnt(PA, s);
-    lb.LineSegment<T>::CalcPnt(PB, t);
-    if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
-    using Ends = typename CutEdg<T>::Ends;
-    ia = a.AddCutThreshInline(MakeCut(PA, s), cutTol, Ends{!la.closed, la.cp.items[0].cp, la.cp.items[1].cp, T(0), T(1)});
-    ib = b.AddCutThreshInline(MakeCut(PB, t), cutTol, Ends{!lb.closed, lb.cp.items[0].cp, lb.cp.items[1].cp, T(0), T(1)});
-  } else {
-    sa.CalcPnt(PA, s);
-    sb.CalcPnt(PB, t);
-    if ((PA - PB).Len() < tol) PA = PB = (PA + PB) * T(0.5);
-    ia = a.AddCutThresh(MakeCut(PA, s), cutTol);
-    ib = b.AddCutThresh(MakeCut(PB, t), cutTol);
-  }
-  Cut* ca = ia >= 0 ? a.cuts.items[ia] : nullptr;
-  Cut* cb = ib >= 0 ? b.cuts.items[ib] : nullptr;
-  if (!ca || !cb) return 0;
-  return TieNumbers(cnt, *ca, *cb) ? 1 : 0;
+  return CrossAtFractions(cnt, a, b, fa, fb, sta, eta, stb, etb, pair.lines, tol, cutTol);
+}
+
+// CrossLineEnds through the pair's set-up, for pairs near parallel: out of
+// line, so that the common case keeps its registers.
+template <class T>
+[[gnu::noinline]] int CrossLineEndsSetUp(NewPntCnt& cnt, SegCutEdg<T>& a, const typename SegCutEdg<T>::LineEnds& ea,
+                                         SegCutEdg<T>& b, const typename SegCutEdg<T>::LineEnds& eb, e_PAxis axis,
+                                         T tol, T cutTol) {
+  LinePair<T> pair;
+  if (!SetUpLinePairFromEnds(pair, ea.p0, ea.p1, true, eb.p0, eb.p1, true, false)) return 0;
+  return CrossLinePair(cnt, a, b, pair, axis, tol, cutTol);
 }
 
 }  // namespace
@@ -393,9 +414,18 @@ int SegCutEdg<T>::IntersectLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds
 template <class T>
 int SegCutEdg<T>::CrossLineEnds(NewPntCnt& cnt, SegCutEdg& a, const LineEnds& ea, SegCutEdg& b, const LineEnds& eb,
                                 e_PAxis axis, T tol, T cutTol) {
-  LinePair<T> pair;
-  if (!SetUpLinePairFromEnds(pair, ea.p0, ea.p1, true, eb.p0, eb.p1, true, false)) return 0;
-  return CrossLinePair(cnt, a, b, pair, axis, tol, cutTol);
+  // Most pairs lie clear of parallel, as the set-up would find first: they
+  // are crossed from the ends where they lie, without a pair set up. The
+  // set-up's directions run the other way: negated, they give the same dot
+  // product (but for the sign of a zero) and the same squares, which is all
+  // the test reads, and the crossing takes these as they are.
+  const Vec3<T> da = ea.p1 - ea.p0, db = eb.p1 - eb.p0;
+  if (ClearOfParallel(da, db)) {
+    T fa, fb;
+    if (!intersectlines::IntersectChords(fa, fb, ea.p0, da, eb.p0, db, tol, axis)) return 0;
+    return CrossAtFractions(cnt, a, b, fa, fb, T(0), T(1), T(0), T(1), true, tol, cutTol);
+  }
+  return CrossLineEndsSetUp(cnt, a, ea, b, eb, axis, tol, cutTol);
 }
 
 template <class T>

@@ -95,6 +95,10 @@ inline typename SegCutEdg<T>::LineEnds SegCutEdg<T>::EndsOf(const LineSegment<T>
   LineEnds e;
   line.LineSegment<T>::CalcPnt(e.p0, T(0));
   line.LineSegment<T>::CalcPnt(e.p1, T(1));
-  e.finite = e.p0.IsFinite() && e.p1.IsFinite();
+  // A coordinate times zero is a zero where it is finite and NaN where it
+  // is not: the six products add up to zero exactly when both ends are
+  // finite, one test for all.
+  const T z = T(0);
+  e.finite = (e.p0.x * z + e.p0.y * z) + (e.p0.z * z + e.p1.x * z) + (e.p1.y * z + e.p1.z * z) == z;
   return e;
 }

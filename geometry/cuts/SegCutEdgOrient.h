@@ -31,9 +31,11 @@ template <class T>
   const T s0 = d0.x * d0.x + d0.y * d0.y;
   const T s1 = d1.x * d1.x + d1.y * d1.y;
   // In range for the products below, and well inside the plane (a
-  // direction nearly along z has no tangent in the plane).
-  const bool plain = d0.IsFinite() && s0 >= lo && s0 <= hi && s0 >= T(1e-16) * (s0 + d0.z * d0.z) &&
-                     d1.IsFinite() && s1 >= lo && s1 <= hi && s1 >= T(1e-16) * (s1 + d1.z * d1.z);
+  // direction nearly along z has no tangent in the plane). Each test holds
+  // only for finite directions: a square in range has finite x and y, and
+  // a z infinite or not a number fails the last one.
+  const bool plain = s0 >= lo && s0 <= hi && s0 >= T(1e-16) * (s0 + d0.z * d0.z) && s1 >= lo && s1 <= hi &&
+                     s1 >= T(1e-16) * (s1 + d1.z * d1.z);
   if (!plain) return false;
   const T k = d0.x * d1.y - d0.y * d1.x;
   const T margin = T(1.001e-6);
@@ -55,7 +57,11 @@ inline bool SegCutEdg<T>::SetCutsOrientPairInline(SegCutEdg& l0, Cut& c0, bool l
   // Two lines crossing inside both (the rule at an outline's crossings):
   // the sides from their directions alone, as the general rule comes to
   // them by the same steps.
-  if (line0 && line1 && c0.t != T(0) && c0.t != T(1) && c1.t != T(0) && c1.t != T(1)) {
+  // A parameter lies at neither end (0 or 1) exactly where t (t - 1) is not
+  // zero: the product is zero at 0 and 1 only (t - 1 rounds to -1 for a
+  // tiny t and is exact near 1, so it never underflows), and NaN stays
+  // away from both ends as in the two tests.
+  if (line0 && line1 && c0.t * (c0.t - T(1)) != T(0) && c1.t * (c1.t - T(1)) != T(0)) {
     int o0 = l0.orient, o1 = l1.orient;
     if (o0 == -1 && o1 == -1) return false;
     if (o0 == -1) o0 = o1;

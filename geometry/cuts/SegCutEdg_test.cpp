@@ -13,6 +13,7 @@
 
 #include "foundation/math/VectorArray.h"
 #include "geometry/cuts/CutSearchImpl.h"
+#include "geometry/cuts/SegCutEdgOrient.h"
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
@@ -148,6 +149,8 @@ TEST(SegCutEdg, LineEndsCrossAsTheirSegmentsDo) {
       {V3(0, 0, 0), V3(0, 0, 0), V3(-1, -1, 0), V3(1, 1, 0)},         // a zero-length line
       {V3(0, 0, 0), V3(nan, 0, 0), V3(1, -1, 0), V3(1, 1, 0)},        // an end not a number
       {V3(0, 0, 0), V3(2, 0, 0), V3(1, -inf, 0), V3(1, 1, 0)},        // an infinite end
+      {V3(0, 0, 0), V3(2, 0, 0), V3(1, -1, 0), V3(1, 1, nan)},        // a height not a number
+      {V3(-1e308, 0, 0), V3(1.7e308, 0, 0), V3(1, -1, 0), V3(1, 1, 0)},  // finite ends, a chord that overflows
   };
   std::mt19937 rng(977);
   std::uniform_real_distribution<double> u(-1, 1);
@@ -513,6 +516,67 @@ TEST(SegCutEdg, SetCutsOrientLoopOfTwoLinesFollowsTheRule) {
       }
   }
   EXPECT_GT(nearLimit, 100);
+}
+
+// A list whose cuts live in a store keeps every cut it added, where it was
+// made and as it was given, while the store grows block after block (64
+// cuts, then 128, then 256).
+TEST(SegCutEdg, CutsInAStoreStayPutAsItGrows) {
+  LineSegment<double> line(V3(0, 0, 0), V3(1000, 0, 0));
+  CutStore<double> store;
+  SegCutEdg<double> list(&line);
+  list.store = &store;
+  constexpr int kCuts = 300;
+  std::vector<const Cut*> made;
+  for (int k = 0; k < kCuts; ++k) {
+    Cut c;
+    c.t = (k + 0.5) / kCuts;
+    c.pos = V3(1000 * c.t, 0, 0);
+    c.pnt = k;
+    const int at = list.AddCutThresh(c, 0.0);
+    ASSERT_EQ(at, k);
+    made.push_back(list.cuts.items[at]);
+  }
+  ASSERT_EQ(list.cuts.count, kCuts);
+  for (int k = 0; k < kCuts; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(list.cuts.items[k], made[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(list.cuts.items[k]->pnt, k);
+    EXPECT_EQ(list.cuts.items[k]->t, (k + 0.5) / kCuts);
+    EXPECT_EQ(list.cuts.items[k]->pos, V3(1000 * ((k + 0.5) / kCuts), 0, 0));
+  }
+}
+
+// The inlined pair form, which tells a crossing inside both lines by its
+// own test of the parameters, answers and orients as the pair form does:
+// at the ends exactly (0, -0 and 1), a step inside them (the least
+// parameter above 0, the greatest below 1), inside, and for a parameter
+// that is not a number; with the loop set either way, half set or unset.
+TEST(SegCutEdg, InlinedPairFormMatchesThePairFormAtAndNearTheEnds) {
+  LineSegment<double> s0(V3(0, 0, 0), V3(10, 0, 0)), s1(V3(5, -5, 0), V3(5, 5, 0));
+  const double ts[] = {0.0, -0.0, 1.0, std::numeric_limits<double>::denorm_min(), std::nextafter(1.0, 0.0), 0.5,
+                       std::numeric_limits<double>::quiet_NaN()};
+  for (const double t0 : ts)
+    for (const double t1 : ts)
+      for (const int o0 : {-1, 0, 1})
+        for (const int o1 : {-1, 1}) {
+          SCOPED_TRACE(testing::Message() << t0 << " " << t1 << " " << o0 << " " << o1);
+          Cut c[2][2];
+          SegCutEdg<double> l[2][2] = {{SegCutEdg<double>(&s0), SegCutEdg<double>(&s1)},
+                                       {SegCutEdg<double>(&s0), SegCutEdg<double>(&s1)}};
+          for (int k = 0; k < 2; ++k) {
+            l[k][0].orient = o0;
+            l[k][1].orient = o1;
+            c[k][0].t = t0;
+            c[k][1].t = t1;
+          }
+          const bool plain = SegCutEdg<double>::SetCutsOrientPair(l[0][0], c[0][0], true, l[0][1], c[0][1], true);
+          const bool inlined =
+              SegCutEdg<double>::SetCutsOrientPairInline(l[1][0], c[1][0], true, l[1][1], c[1][1], true);
+          EXPECT_EQ(inlined, plain);
+          EXPECT_EQ(c[1][0].side, c[0][0].side);
+          EXPECT_EQ(c[1][1].side, c[0][1].side);
+        }
 }
 
 // Random pairs of line, Bezier and NURBS segments: every numbered cut lies

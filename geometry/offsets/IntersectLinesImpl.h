@@ -38,11 +38,11 @@ template <class T>
   return true;
 }
 
+// The same from the chords' starts and directions da = a1 - a0 and
+// db = b1 - b0, for a caller that has them.
 template <class T>
-[[gnu::always_inline]] inline bool IntersectLinesInline(T& t1, T& t2, const Vec3<T>& a0, const Vec3<T>& a1, const Vec3<T>& b0,
-                    const Vec3<T>& b1, T tol, e_PAxis axis) {
-  const Vec3<T> da = a1 - a0;
-  const Vec3<T> db = b1 - b0;
+[[gnu::always_inline]] inline bool IntersectChords(T& t1, T& t2, const Vec3<T>& a0, const Vec3<T>& da,
+                                                   const Vec3<T>& b0, const Vec3<T>& db, T tol, e_PAxis axis) {
   if (axis == PAXIS_PZ || axis == PAXIS_NZ) {
     if (!CrossInPlane(t1, t2, a0, da, b0, db, xpaxis[PAXIS_PZ], ypaxis[PAXIS_PZ])) return false;
   } else if (IsPrincipalAxis(axis)) {
@@ -59,6 +59,12 @@ template <class T>
   SnapEnds(t1, da.Len(), tol);
   SnapEnds(t2, db.Len(), tol);
   return t1 >= T(0) && t1 <= T(1) && t2 >= T(0) && t2 <= T(1);
+}
+
+template <class T>
+[[gnu::always_inline]] inline bool IntersectLinesInline(T& t1, T& t2, const Vec3<T>& a0, const Vec3<T>& a1, const Vec3<T>& b0,
+                    const Vec3<T>& b1, T tol, e_PAxis axis) {
+  return IntersectChords(t1, t2, a0, a1 - a0, b0, b1 - b0, tol, axis);
 }
 
 }  // namespace intersectlines

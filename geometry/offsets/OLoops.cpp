@@ -530,7 +530,7 @@ enum class SegShape : char { Other, TwoPoints, Line };
 // corners), and fresh memory costs a page fault per 4 KiB on every run.
 template <class T>
 struct CrossScratch {
-  std::vector<BBox<T>> boxes;
+  std::vector<XYBox<T>> boxes;                     // per list: its segment's box in the plane
   std::vector<SegShape> shapes;                    // per list: what its segment is
   std::vector<typename SegCutEdg<T>::LineEnds> ends;  // per list of a line: its ends (else unread)
   std::vector<unsigned char> held;                 // per crossing number: the lists found holding it, to two
@@ -556,11 +556,10 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
                 T tol) {
   const int m = static_cast<int>(lists.size());
   auto scratch = CrossScratchM<T>();
-  std::vector<BBox<T>>& boxes = scratch->boxes;
+  std::vector<XYBox<T>>& boxes = scratch->boxes;
   std::vector<SegShape>& shapes = scratch->shapes;
   auto& ends = scratch->ends;
-  boxes.clear();
-  boxes.reserve(m);
+  boxes.resize(static_cast<std::size_t>(m));
   shapes.resize(static_cast<std::size_t>(m));
   ends.resize(static_cast<std::size_t>(m));
   // What IntersectSeg asks of each segment first (whether it is a line of
@@ -571,9 +570,11 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
   const int* const listAt = lists.data();
   SegShape* const shapeAt = shapes.data();
   typename SegCutEdg<T>::LineEnds* const endsAt = ends.data();
+  XYBox<T>* const boxAt = boxes.data();
   for (int k = 0; k < m; ++k) {
     const BaseSegment<T>* seg = cutLists[listAt[k]]->seg;
-    boxes.push_back(seg->box);
+    const BBox<T>& box = seg->box;
+    boxAt[k] = {box.min.x, box.min.y, box.max.x, box.max.y};
     // A LineSegment itself answers 2 and SegType_Line: asked only of others.
     const bool plainLine = LineOrNull(seg) != nullptr;
     SegShape shape = plainLine || seg->Count() == 2 ? SegShape::TwoPoints : SegShape::Other;
@@ -584,7 +585,7 @@ void CrossLists(NewPntCnt& cnt, OLoopData<T>& d, const std::vector<int>& lists, 
     shapeAt[k] = shape;
   }
   const int c0 = cnt.count;
-  ForBoxPairs(boxes, tol, [&cnt, group, cutLists, listAt, shapeAt, endsAt, tol](int i, int j) {
+  ForBoxPairs(boxAt, m, tol, [&cnt, group, cutLists, listAt, shapeAt, endsAt, tol](int i, int j) {
     if (group && (*group)[i] == (*group)[j]) return;
     SegCutEdg<T>& a = *cutLists[listAt[i]];
     SegCutEdg<T>& b = *cutLists[listAt[j]];
@@ -2521,23 +2522,38 @@ namespace {
 // indices).
 template <class T>
 void IntersectRecords(NewPntCnt& cnt, OLoopData<T>& d, std::span<const int> recs, T tol, std::vector<int>& lists) {
-  auto& osegs = d.osegs;
-  lists.clear();
-  lists.reserve(recs.size());
+  // Through plain pointers and the cut lists' array held in locals (put
+  // back after): the stores to each record and list would otherwise have
+  // every array's place read again.
+  OSeg<T>* const records = d.osegs.items;
+  BaseSegment<T>* const* const segs = d.segs.items;
+  lists.resize(recs.size());
+  int* const made = lists.data();
+  std::size_t madeCount = 0;
+  SegCutEdg<T>** items = d.cuts.items;
+  int count = d.cuts.count, capacity = d.cuts.capacity;
   OLoopStore<T>* store = d.store.get();
-  ForRecords(recs, [&](int i) {
-    OSeg<T>& r = osegs.items[i];
+  CutStore<T>* cutStore = d.cutStore.get();
+  for (const int i : recs) {
+    OSeg<T>& r = records[i];
     // Records already trimmed whole take no part in the crossings.
-    if (r.offsetSeg < 0 || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) return;
+    if (r.offsetSeg < 0 || r.trimFirst >= 0 || !segs[r.offsetSeg]) continue;
     if (!store) store = &StoreM(d);
-    SegCutEdg<T>* list = &store->lists.New(d.segs.items[r.offsetSeg]);
+    SegCutEdg<T>* list = &store->lists.New(segs[r.offsetSeg]);
     list->orient = r.side;
-    if (!d.cutStore) d.cutStore = std::make_unique<CutStore<T>>();
-    list->store = d.cutStore.get();
-    d.cuts.items = MoveItemToCont(d.cuts.items, d.cuts.count, d.cuts.capacity, list, std::max(4, d.cuts.count));
-    r.cutList = d.cuts.count - 1;
-    lists.push_back(r.cutList);
-  });
+    if (!cutStore) {
+      d.cutStore = std::make_unique<CutStore<T>>();
+      cutStore = d.cutStore.get();
+    }
+    list->store = cutStore;
+    items = MoveItemToCont(items, count, capacity, list, std::max(4, count));
+    r.cutList = count - 1;
+    made[madeCount++] = r.cutList;
+  }
+  d.cuts.items = items;
+  d.cuts.count = count;
+  d.cuts.capacity = capacity;
+  lists.resize(madeCount);
   CrossLists(cnt, d, lists, nullptr, tol);
 }
 

@@ -1316,6 +1316,8 @@ struct HoleRuns {
   int nearRun = 8;
   int nearSkip = 0;  // asks still to leave out
   int nearWait = 0;  // how many the last failure left out
+  int failAsk = 32;       // corners the next fail run is sought over, at most
+  bool seekFails = false;  // fail runs are sought (a hole with a tree, with the grid)
 };
 // What HoleSearch::WalledRun keeps of one hole, as HoleRuns keeps of its near runs.
 struct WallRuns {
@@ -1408,6 +1410,12 @@ class HoleSearch {
         known.slot = k;
       }
     if (grid && shadowAt_.size() < n) NewShadows(n);
+    // Among many holes a hole is mostly passed over with its group, and
+    // the corners a run spares would seldom have tried it; a try at a small
+    // hole costs about what a run's tests of a few corners cost.
+    if (grid && trees && groups_.groups.empty())
+      for (int h = 0; h < recs.count; ++h)
+        hole_[static_cast<std::size_t>(h)].seekFails = trees->HasTree(h + 1) && poly.CornerCount(h + 1) >= kFailRunsFrom;
     open_.clear();
     if (groups_.groups.empty())
       for (int h = 0; h < recs.count; ++h)
@@ -1656,6 +1664,162 @@ class HoleSearch {
       runs.wait = runs.wait > 0 ? std::min(2 * runs.wait, kLongestWait) : 1;
       runs.skip = runs.wait;
     }
+  }
+
+  // Why a try failed, for FailRun.
+  enum FailKind { kTooFar, kAtEnd, kBlocked };
+  static constexpr int kFailBlock = 16;  // corners FailRun asks about at once
+  static constexpr int kFailRunsFrom = 100;  // corners of a hole for FailRun
+
+  // The try at hole h from corner `corner` of fromLoop, to c (at point pb),
+  // failed for `why`; the corners after it from which a try at h fails for
+  // the same reason, each shown by a test of its own, are kept as h's fail
+  // run, which consider passes over. Within h's near run the nearest corner
+  // from a corner b of the loop is one of the near set, and one that another
+  // of the set beats at b (the test of CornerTrees::Candidates at a single
+  // point) is not: the tests ask only of the rest, mostly one.
+  // - too far: each of them lies farther than the connection is long by
+  //   far more than the rounding of the distances, or all of h's corners do
+  //   (the circle that holds them); the length only shrinks, so this holds
+  //   for good;
+  // - at an end: c is the only one, and its point is an end of h's own
+  //   connection: it holds while that connection stays;
+  // - blocked by a connection: it hides each of them from b (RecordShadow),
+  //   while it stays;
+  // - blocked by an edge: an edge crosses each segment to them surely
+  //   (SurelyCrossedAround); edges never move.
+  // Out of line, so that From's code stays as it is.
+  [[gnu::noinline]] void FailRun(int h, int c, int fromLoop, int corner, FailKind why) {
+    HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+    const Blocker& hb = known.blocker;
+    const int pb = c >= 0 ? poly_.PointAt(h + 1, c) : -1;
+    const Rec& r = recs_.items[h];
+    const bool near = known.near.Has(fromLoop, corner) && known.nearCount > 0;
+    const Polygon2D<Points<double>, double>& loop = poly_.Loop(fromLoop);
+    const Vec2<double>* const pos = loop.corners.items;
+    // A run is sought twice as far as the last where the hole is tried
+    // again right after it (the corners spared are tries), and half as far
+    // where it is not (they would mostly not have been tried).
+    const bool again = known.hidden.loop == fromLoop && corner > known.hidden.to && corner <= known.hidden.to + 2;
+    known.failAsk = again ? std::min(2 * known.failAsk, kLongestRun) : std::max(known.failAsk / 2, 16);
+    const int to = std::min(near ? known.near.to : loop.corners.count - 1, corner + known.failAsk);
+    if (to <= corner || (!near && why != kTooFar)) return;
+    Vec2<double> at[kNearCap];
+    const int* const set = NearSet(h);
+    const int count = near ? known.nearCount : 0;
+    for (int k = 0; k < count; ++k) at[k] = poly_.Pos(h + 1, set[k]);
+    int by = -1;
+    if (why == kAtEnd) {
+      if (!r.IsConnected() || r.toLoop != h + 1 || poly_.PointAt(h + 1, r.toCorner) != pb) return;
+      by = h;
+    } else if (why == kBlocked && !hb.byEdge) {
+      if (hb.record < 0 || !recs_.items[hb.record].IsConnected()) return;
+      by = hb.record;
+    } else if (why == kBlocked && hb.edge < 0) {
+      return;
+    } else if (why == kTooFar && !r.IsConnected()) {
+      return;
+    }
+    const double len2 = r.length * r.length * (1 + 1e-8) + 1e-300;
+    const double reach = why == kTooFar ? r.length + measure_.Spread(h + 1, r.centre) : 0;
+    const double reach2 = reach * reach * (1 + 1e-9);
+    const Rec* const rb = by >= 0 ? &recs_.items[by] : nullptr;
+    const Vec2<double> q1 = rb ? poly_.Pos(rb->fromLoop, rb->fromCorner) : Vec2<double>();
+    const Vec2<double> q2 = rb ? poly_.Pos(rb->toLoop, rb->toCorner) : Vec2<double>();
+    const SureMargins m{grid_->limits.sure, grid_->limits.sureEnds};
+    int edge = hb.edge, step = 1;
+    // q beats r throughout the box [lo, hi] (CornerTrees::Candidates).
+    const auto beats = [&](const Vec2<double>& q, const Vec2<double>& r, const Vec2<double>& lo, const Vec2<double>& hi) {
+      const Vec2<double> u = q - r;
+      const Vec2<double> b(u.x > 0 ? lo.x : hi.x, u.y > 0 ? lo.y : hi.y);
+      const Vec2<double> w = (b - q) + (b - r);
+      return u.x * w.x + u.y * w.y > nearMargin_;
+    };
+    int last = corner;
+    // By blocks of corners: the members of the set that can be the nearest
+    // from some corner of the block (those the nearest from its first one
+    // does not beat throughout its box) are found once, into t, and asked
+    // of each corner; some reasons hold for the whole block at once.
+    for (int i = corner + 1; i <= to;) {
+      const int j = std::min(i + kFailBlock - 1, to);
+      int t[kNearCap];
+      int nt = 0;
+      Vec2<double> lo, hi;
+      if (count > 0) {
+        measure_.Box(fromLoop, i, j, lo, hi);
+        int best = 0;
+        double least = kNone;
+        for (int k = 0; k < count; ++k) {
+          const Vec2<double> v = at[k] - pos[i];
+          const double d2 = v.x * v.x + v.y * v.y;
+          if (d2 < least) {
+            least = d2;
+            best = k;
+          }
+        }
+        for (int k = 0; k < count; ++k)
+          if (k == best || !beats(at[best], at[k], lo, hi)) t[nt++] = k;
+      }
+      bool whole = false;
+      if (why == kAtEnd) {
+        whole = nt == 1 && set[t[0]] == c;
+      } else if (by >= 0 && nt > 0) {
+        Vec2<double> tlo = at[t[0]], thi = tlo;
+        for (int k = 1; k < nt; ++k) {
+          tlo.x = CellGrid::Min(tlo.x, at[t[k]].x);
+          tlo.y = CellGrid::Min(tlo.y, at[t[k]].y);
+          thi.x = CellGrid::Max(thi.x, at[t[k]].x);
+          thi.y = CellGrid::Max(thi.y, at[t[k]].y);
+        }
+        whole = ShadowOverBoxes(q1, q2, lo, hi, tlo, thi, margin_, margin_);
+      }
+      if (whole) {
+        last = j;
+        i = j + 1;
+        continue;
+      }
+      for (; i <= j; ++i) {
+        const Vec2<double>& b = pos[i];
+        bool holds = true;
+        if (why == kTooFar) {
+          const Vec2<double> v = b - r.centre;
+          if (!(v.x * v.x + v.y * v.y > reach2)) {
+            holds = nt > 0;
+            for (int k = 0; k < nt && holds; ++k) {
+              const Vec2<double> w = at[t[k]] - b;
+              holds = w.x * w.x + w.y * w.y > len2;
+            }
+          }
+        } else if (why == kAtEnd) {
+          // c beats every other one at b.
+          const Vec2<double>& cq = poly_.Pos(h + 1, c);
+          holds = false;
+          for (int k = 0; k < nt; ++k)
+            if (set[t[k]] == c) holds = true;
+          for (int k = 0; k < nt && holds; ++k)
+            if (set[t[k]] != c) holds = beats(cq, at[t[k]], b, b);
+        } else if (by >= 0) {
+          const RecordShadow shadow(b, q1, q2, margin_);
+          holds = nt > 0;
+          for (int k = 0; k < nt && holds; ++k) holds = shadow.Hides(at[t[k]], at[t[k]]);
+        } else {
+          holds = nt > 0;
+          for (int k = 0; k < nt && holds; ++k)
+            holds = SurelyCrossedAround(b, loop.ring->items[i], at[t[k]], poly_.PointAt(h + 1, set[t[k]]),
+                                        grid_->data.data(), edge, step, m);
+        }
+        if (!holds) break;
+        last = i;
+      }
+      if (i <= j) break;
+    }
+    if (last <= corner) return;
+    // Kept as a hidden run (consider passes over those), one that holds
+    // for good by h's own stamp, which merely ends it early.
+    if (by < 0) by = h;
+    known.hidden = {fromLoop, corner + 1, last};
+    known.hiddenBy = by;
+    known.hiddenAt = Stamp(by);
   }
 
   // Room for the near sets, made as the first run of a polygon with trees
@@ -1954,14 +2118,24 @@ void HoleSearch::From(int fromLoop, int corner) {
       // Small holes are searched as quickly as a run is certified.
       if (runs && c >= 0 && d < limit && trees_->HasTree(h + 1)) NearRun(known, h, c, fromLoop, corner);
     }
-    if (c < 0 || !std::isfinite(d)) continue;
-    if (r.IsConnected() && r.length <= d) continue;
+    if (c < 0 || !std::isfinite(d)) {
+      if (known.seekFails && c < 0 && r.IsConnected()) FailRun(h, c, fromLoop, corner, kTooFar);
+      continue;
+    }
+    if (r.IsConnected() && r.length <= d) {
+      if (known.seekFails) FailRun(h, c, fromLoop, corner, kTooFar);
+      continue;
+    }
     const int pb = poly_.PointAt(h + 1, c);
-    if (ends_.HasOutOfLine(pb)) continue;
+    if (ends_.HasOutOfLine(pb)) {
+      if (known.seekFails) FailRun(h, c, fromLoop, corner, kAtEnd);
+      continue;
+    }
     Blocker& hb = hole_[static_cast<std::size_t>(h)].blocker;
     if (SegmentBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, grid_, limits_, &hb, &fromHere,
                        blocks_)) {
       fromHere = hb;
+      if (known.seekFails) FailRun(h, c, fromLoop, corner, kBlocked);
       if (hb.record >= 0) hole_[static_cast<std::size_t>(h)].hideBy = hb.record;
       if (walls_ && hb.byEdge) WalledRun(h, c, fromLoop, corner, hb.edge);
       continue;

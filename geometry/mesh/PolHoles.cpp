@@ -1316,7 +1316,7 @@ struct HoleRuns {
   int nearRun = 8;
   int nearSkip = 0;  // asks still to leave out
   int nearWait = 0;  // how many the last failure left out
-  int failAsk = 32;       // corners the next fail run is sought over, at most
+  int failAsk = 64;       // corners the next fail run is sought over, at most
   bool seekFails = false;  // fail runs are sought (a hole with a tree, with the grid)
 };
 // What HoleSearch::WalledRun keeps of one hole, as HoleRuns keeps of its near runs.
@@ -1545,6 +1545,9 @@ class HoleSearch {
     }
     if (nearSet_.size() < static_cast<std::size_t>(recs_.count) * kNearCap)
       GrowNearSets(static_cast<std::size_t>(recs_.count) * kNearCap);
+    // Where fail runs are sought, a longer near run (of more corners) spares
+    // more tries than its longer tests cost.
+    const int cap = runs.seekFails ? kNearCap : kWallCap;
     // A run too long for a few corners to answer for is mostly a run a
     // quarter as long that is not: that one is asked at once.
     for (int ask = runs.nearRun, tries = 0; ask >= 2 && tries < 2; ask /= 4, ++tries) {
@@ -1552,13 +1555,13 @@ class HoleSearch {
       if (to <= corner) return;
       Vec2<double> lo, hi;
       RunBox(fromLoop, corner, to, lo, hi);
-      const int count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, NearSet(h), kNearCap);
+      const int count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, NearSet(h), cap);
       if (count > 0) {
         runs.near = {fromLoop, corner, to};
         runs.nearCount = count;
         // Longer next time only where this run took at most half the room:
         // a run twice as long mostly needs twice as many.
-        runs.nearRun = 2 * count <= kNearCap ? std::min(2 * ask, kLongestRun) : ask;
+        runs.nearRun = 2 * count <= cap ? std::min(2 * ask, kLongestRun) : ask;
         runs.nearWait = 0;
         return;
       }
@@ -1623,7 +1626,7 @@ class HoleSearch {
     }
     const int to = std::min(corner + runs.run, poly_.CornerCount(fromLoop) - 1);
     if (to <= corner) return;
-    int own[kNearCap], pnt[kNearCap];
+    int own[kWallCap], pnt[kNearCap];
     Vec2<double> at[kNearCap];
     // A near run over the whole run, of a few corners, serves as it is
     // (its set holds for every corner of it: see nearSet_); a larger one
@@ -1637,7 +1640,7 @@ class HoleSearch {
     } else {
       Vec2<double> lo, hi;
       RunBox(fromLoop, corner, to, lo, hi);
-      count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, own, kNearCap);
+      count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, own, kWallCap);
     }
     for (int k = 0; k < count; ++k) {
       at[k] = poly_.Pos(h + 1, set[k]);
@@ -1701,7 +1704,7 @@ class HoleSearch {
     // again right after it (the corners spared are tries), and half as far
     // where it is not (they would mostly not have been tried).
     const bool again = known.hidden.loop == fromLoop && corner > known.hidden.to && corner <= known.hidden.to + 2;
-    known.failAsk = again ? std::min(2 * known.failAsk, kLongestRun) : std::max(known.failAsk / 2, 16);
+    known.failAsk = again ? std::min(2 * known.failAsk, kLongestRun) : std::max(known.failAsk / 2, 64);
     const int to = std::min(near ? known.near.to : loop.corners.count - 1, corner + known.failAsk);
     if (to <= corner || (!near && why != kTooFar)) return;
     Vec2<double> at[kNearCap];
@@ -1827,7 +1830,8 @@ class HoleSearch {
   [[gnu::noinline]] void GrowNearSets(std::size_t n) { nearSet_.resize(n); }
   // The corners that can be hole h's nearest over its near run.
   int* NearSet(int h) { return nearSet_.data() + static_cast<std::size_t>(h) * kNearCap; }
-  static constexpr int kNearCap = 8;
+  static constexpr int kNearCap = 16;
+  static constexpr int kWallCap = 8;  // the cap of the near runs and walls of the other holes
   static constexpr int kWallNearUpTo = 3;  // corners of a near set that WalledRun takes as it is
   static constexpr int kLongestRun = 256;
   static constexpr int kLongestWait = 64;  // asks left out after a failure, at most

@@ -1411,11 +1411,9 @@ class HoleSearch {
       }
     if (grid && shadowAt_.size() < n) NewShadows(n);
     // Among many holes a hole is mostly passed over with its group, and
-    // the corners a run spares would seldom have tried it; a try at a small
-    // hole costs about what a run's tests of a few corners cost.
+    // the corners a run spares would seldom have tried it.
     if (grid && trees && groups_.groups.empty())
-      for (int h = 0; h < recs.count; ++h)
-        hole_[static_cast<std::size_t>(h)].seekFails = trees->HasTree(h + 1) && poly.CornerCount(h + 1) >= kFailRunsFrom;
+      for (int h = 0; h < recs.count; ++h) hole_[static_cast<std::size_t>(h)].seekFails = trees->HasTree(h + 1);
     open_.clear();
     if (groups_.groups.empty())
       for (int h = 0; h < recs.count; ++h)
@@ -1545,9 +1543,9 @@ class HoleSearch {
     }
     if (nearSet_.size() < static_cast<std::size_t>(recs_.count) * kNearCap)
       GrowNearSets(static_cast<std::size_t>(recs_.count) * kNearCap);
-    // Where fail runs are sought, a longer near run (of more corners) spares
-    // more tries than its longer tests cost.
-    const int cap = runs.seekFails ? kNearCap : kWallCap;
+    // Where fail runs are sought on a large hole, a longer near run (of
+    // more corners) spares more tries than its longer tests cost.
+    const int cap = runs.seekFails && poly_.CornerCount(h + 1) >= kWideNearFrom ? kNearCap : kWallCap;
     // A run too long for a few corners to answer for is mostly a run a
     // quarter as long that is not: that one is asked at once.
     for (int ask = runs.nearRun, tries = 0; ask >= 2 && tries < 2; ask /= 4, ++tries) {
@@ -1672,7 +1670,6 @@ class HoleSearch {
   // Why a try failed, for FailRun.
   enum FailKind { kTooFar, kAtEnd, kBlocked };
   static constexpr int kFailBlock = 16;  // corners FailRun asks about at once
-  static constexpr int kFailRunsFrom = 100;  // corners of a hole for FailRun
 
   // The try at hole h from corner `corner` of fromLoop, to c (at point pb),
   // failed for `why`; the corners after it from which a try at h fails for
@@ -1806,10 +1803,22 @@ class HoleSearch {
           holds = nt > 0;
           for (int k = 0; k < nt && holds; ++k) holds = shadow.Hides(at[t[k]], at[t[k]]);
         } else {
+          // Of those, the ones the nearest from b does not beat at b.
+          int best = t[0];
+          double least = kNone;
+          for (int k = 0; k < nt; ++k) {
+            const Vec2<double> v = at[t[k]] - b;
+            const double d2 = v.x * v.x + v.y * v.y;
+            if (d2 < least) {
+              least = d2;
+              best = t[k];
+            }
+          }
           holds = nt > 0;
           for (int k = 0; k < nt && holds; ++k)
-            holds = SurelyCrossedAround(b, loop.ring->items[i], at[t[k]], poly_.PointAt(h + 1, set[t[k]]),
-                                        grid_->data.data(), edge, step, m);
+            if (t[k] == best || !beats(at[best], at[t[k]], b, b))
+              holds = SurelyCrossedAround(b, loop.ring->items[i], at[t[k]], poly_.PointAt(h + 1, set[t[k]]),
+                                          grid_->data.data(), edge, step, m);
         }
         if (!holds) break;
         last = i;
@@ -1832,6 +1841,7 @@ class HoleSearch {
   int* NearSet(int h) { return nearSet_.data() + static_cast<std::size_t>(h) * kNearCap; }
   static constexpr int kNearCap = 16;
   static constexpr int kWallCap = 8;  // the cap of the near runs and walls of the other holes
+  static constexpr int kWideNearFrom = 100;  // corners of a hole whose near sets go up to kNearCap
   static constexpr int kWallNearUpTo = 3;  // corners of a near set that WalledRun takes as it is
   static constexpr int kLongestRun = 256;
   static constexpr int kLongestWait = 64;  // asks left out after a failure, at most

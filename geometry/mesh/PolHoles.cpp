@@ -1669,7 +1669,9 @@ class HoleSearch {
 
   // Why a try failed, for FailRun.
   enum FailKind { kTooFar, kAtEnd, kBlocked };
-  static constexpr int kFailBlock = 16;  // corners FailRun asks about at once
+  // Corners FailRun asks about at once: on a small hole the corners that
+  // can be nearest change sooner.
+  static constexpr int kFailBlock = 16, kFailBlockSmall = 8;
 
   // The try at hole h from corner `corner` of fromLoop, to c (at point pb),
   // failed for `why`; the corners after it from which a try at h fails for
@@ -1740,8 +1742,9 @@ class HoleSearch {
     // from some corner of the block (those the nearest from its first one
     // does not beat throughout its box) are found once, into t, and asked
     // of each corner; some reasons hold for the whole block at once.
+    const int block = poly_.CornerCount(h + 1) >= kWideNearFrom ? kFailBlock : kFailBlockSmall;
     for (int i = corner + 1; i <= to;) {
-      const int j = std::min(i + kFailBlock - 1, to);
+      const int j = std::min(i + block - 1, to);
       int t[kNearCap];
       int nt = 0;
       Vec2<double> lo, hi;

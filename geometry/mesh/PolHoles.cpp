@@ -1677,9 +1677,9 @@ class HoleSearch {
   // failed for `why`; the corners after it from which a try at h fails for
   // the same reason, each shown by a test of its own, are kept as h's fail
   // run, which consider passes over. Within h's near run the nearest corner
-  // from a corner b of the loop is one of the near set, and one that another
-  // of the set beats at b (the test of CornerTrees::Candidates at a single
-  // point) is not: the tests ask only of the rest, mostly one.
+  // from a corner b of the loop is one of the near set, and not one that
+  // another of the set beats at b (the test of CornerTrees::Candidates at a
+  // single point): the tests ask only of the rest, mostly one corner.
   // - too far: each of them lies farther than the connection is long by
   //   far more than the rounding of the distances, or all of h's corners do
   //   (the circle that holds them); the length only shrinks, so this holds
@@ -1730,11 +1730,12 @@ class HoleSearch {
     const Vec2<double> q2 = rb ? poly_.Pos(rb->toLoop, rb->toCorner) : Vec2<double>();
     const SureMargins m{grid_->limits.sure, grid_->limits.sureEnds};
     int edge = hb.edge, step = 1;
-    // q beats r throughout the box [lo, hi] (CornerTrees::Candidates).
-    const auto beats = [&](const Vec2<double>& q, const Vec2<double>& r, const Vec2<double>& lo, const Vec2<double>& hi) {
-      const Vec2<double> u = q - r;
+    // Corner q beats corner o throughout the box [lo, hi] (the test of
+    // CornerTrees::Candidates).
+    const auto beats = [&](const Vec2<double>& q, const Vec2<double>& o, const Vec2<double>& lo, const Vec2<double>& hi) {
+      const Vec2<double> u = q - o;
       const Vec2<double> b(u.x > 0 ? lo.x : hi.x, u.y > 0 ? lo.y : hi.y);
-      const Vec2<double> w = (b - q) + (b - r);
+      const Vec2<double> w = (b - q) + (b - o);
       return u.x * w.x + u.y * w.y > nearMargin_;
     };
     int last = corner;

@@ -42,6 +42,11 @@ bool SureAround(const Vec2<double>& a, int ia, const Vec2<double>& b, int ib, co
 
 }  // namespace
 
+bool SurelyCrossedAround(const Vec2<double>& a, int ia, const Vec2<double>& b, int ib, const HoleEdge* edges, int& edge,
+                         int& step, const SureMargins& m) {
+  return SureAround(a, ia, b, ib, edges, edge, step, m);
+}
+
 int WalledUpTo(const Vec2<double>* pos, const int* pnt, int from, int to, const Vec2<double>* target,
                const int* targetPnt, int count, const HoleEdge* edges, int edge, const SureMargins& m) {
   if (count <= 0 || count > kMostTargets) return from;

@@ -1316,6 +1316,8 @@ struct HoleRuns {
   int nearRun = 8;
   int nearSkip = 0;  // asks still to leave out
   int nearWait = 0;  // how many the last failure left out
+  int failAsk = 64;       // corners the next fail run is sought over, at most
+  bool seekFails = false;  // fail runs are sought (a hole with a tree, with the grid)
 };
 // What HoleSearch::WalledRun keeps of one hole, as HoleRuns keeps of its near runs.
 struct WallRuns {
@@ -1408,6 +1410,10 @@ class HoleSearch {
         known.slot = k;
       }
     if (grid && shadowAt_.size() < n) NewShadows(n);
+    // Among many holes a hole is mostly passed over with its group, and
+    // the corners a run spares would seldom have tried it.
+    if (grid && trees && groups_.groups.empty())
+      for (int h = 0; h < recs.count; ++h) hole_[static_cast<std::size_t>(h)].seekFails = trees->HasTree(h + 1);
     open_.clear();
     if (groups_.groups.empty())
       for (int h = 0; h < recs.count; ++h)
@@ -1537,6 +1543,9 @@ class HoleSearch {
     }
     if (nearSet_.size() < static_cast<std::size_t>(recs_.count) * kNearCap)
       GrowNearSets(static_cast<std::size_t>(recs_.count) * kNearCap);
+    // Where fail runs are sought on a large hole, a longer near run (of
+    // more corners) spares more tries than its longer tests cost.
+    const int cap = runs.seekFails && poly_.CornerCount(h + 1) >= kWideNearFrom ? kNearCap : kWallCap;
     // A run too long for a few corners to answer for is mostly a run a
     // quarter as long that is not: that one is asked at once.
     for (int ask = runs.nearRun, tries = 0; ask >= 2 && tries < 2; ask /= 4, ++tries) {
@@ -1544,13 +1553,13 @@ class HoleSearch {
       if (to <= corner) return;
       Vec2<double> lo, hi;
       RunBox(fromLoop, corner, to, lo, hi);
-      const int count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, NearSet(h), kNearCap);
+      const int count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, NearSet(h), cap);
       if (count > 0) {
         runs.near = {fromLoop, corner, to};
         runs.nearCount = count;
         // Longer next time only where this run took at most half the room:
         // a run twice as long mostly needs twice as many.
-        runs.nearRun = 2 * count <= kNearCap ? std::min(2 * ask, kLongestRun) : ask;
+        runs.nearRun = 2 * count <= cap ? std::min(2 * ask, kLongestRun) : ask;
         runs.nearWait = 0;
         return;
       }
@@ -1615,7 +1624,7 @@ class HoleSearch {
     }
     const int to = std::min(corner + runs.run, poly_.CornerCount(fromLoop) - 1);
     if (to <= corner) return;
-    int own[kNearCap], pnt[kNearCap];
+    int own[kWallCap], pnt[kNearCap];
     Vec2<double> at[kNearCap];
     // A near run over the whole run, of a few corners, serves as it is
     // (its set holds for every corner of it: see nearSet_); a larger one
@@ -1629,7 +1638,7 @@ class HoleSearch {
     } else {
       Vec2<double> lo, hi;
       RunBox(fromLoop, corner, to, lo, hi);
-      count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, own, kNearCap);
+      count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, own, kWallCap);
     }
     for (int k = 0; k < count; ++k) {
       at[k] = poly_.Pos(h + 1, set[k]);
@@ -1658,12 +1667,185 @@ class HoleSearch {
     }
   }
 
+  // Why a try failed, for FailRun.
+  enum FailKind { kTooFar, kAtEnd, kBlocked };
+  // Corners FailRun asks about at once: on a small hole the corners that
+  // can be nearest change sooner.
+  static constexpr int kFailBlock = 16, kFailBlockSmall = 8;
+
+  // The try at hole h from corner `corner` of fromLoop, to c (at point pb),
+  // failed for `why`; the corners after it from which a try at h fails for
+  // the same reason, each shown by a test of its own, are kept as h's fail
+  // run, which consider passes over. Within h's near run the nearest corner
+  // from a corner b of the loop is one of the near set, and not one that
+  // another of the set beats at b (the test of CornerTrees::Candidates at a
+  // single point): the tests ask only of the rest, mostly one corner.
+  // - too far: each of them lies farther than the connection is long by
+  //   far more than the rounding of the distances, or all of h's corners do
+  //   (the circle that holds them); the length only shrinks, so this holds
+  //   for good;
+  // - at an end: c is the only one, and its point is an end of h's own
+  //   connection: it holds while that connection stays;
+  // - blocked by a connection: it hides each of them from b (RecordShadow),
+  //   while it stays;
+  // - blocked by an edge: an edge crosses each segment to them surely
+  //   (SurelyCrossedAround); edges never move.
+  // Out of line, so that From's code stays as it is.
+  [[gnu::noinline]] void FailRun(int h, int c, int fromLoop, int corner, FailKind why) {
+    HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+    const Blocker& hb = known.blocker;
+    const int pb = c >= 0 ? poly_.PointAt(h + 1, c) : -1;
+    const Rec& r = recs_.items[h];
+    const bool near = known.near.Has(fromLoop, corner) && known.nearCount > 0;
+    const Polygon2D<Points<double>, double>& loop = poly_.Loop(fromLoop);
+    const Vec2<double>* const pos = loop.corners.items;
+    // A run is sought twice as far as the last where the hole is tried
+    // again right after it (the corners spared are tries), and half as far
+    // where it is not (they would mostly not have been tried).
+    const bool again = known.hidden.loop == fromLoop && corner > known.hidden.to && corner <= known.hidden.to + 2;
+    known.failAsk = again ? std::min(2 * known.failAsk, kLongestRun) : std::max(known.failAsk / 2, 64);
+    const int to = std::min(near ? known.near.to : loop.corners.count - 1, corner + known.failAsk);
+    if (to <= corner || (!near && why != kTooFar)) return;
+    Vec2<double> at[kNearCap];
+    const int* const set = NearSet(h);
+    const int count = near ? known.nearCount : 0;
+    for (int k = 0; k < count; ++k) at[k] = poly_.Pos(h + 1, set[k]);
+    int by = -1;
+    if (why == kAtEnd) {
+      if (!r.IsConnected() || r.toLoop != h + 1 || poly_.PointAt(h + 1, r.toCorner) != pb) return;
+      by = h;
+    } else if (why == kBlocked && !hb.byEdge) {
+      if (hb.record < 0 || !recs_.items[hb.record].IsConnected()) return;
+      by = hb.record;
+    } else if (why == kBlocked && hb.edge < 0) {
+      return;
+    } else if (why == kTooFar && !r.IsConnected()) {
+      return;
+    }
+    const double len2 = r.length * r.length * (1 + 1e-8) + 1e-300;
+    const double reach = why == kTooFar ? r.length + measure_.Spread(h + 1, r.centre) : 0;
+    const double reach2 = reach * reach * (1 + 1e-9);
+    const Rec* const rb = by >= 0 ? &recs_.items[by] : nullptr;
+    const Vec2<double> q1 = rb ? poly_.Pos(rb->fromLoop, rb->fromCorner) : Vec2<double>();
+    const Vec2<double> q2 = rb ? poly_.Pos(rb->toLoop, rb->toCorner) : Vec2<double>();
+    const SureMargins m{grid_->limits.sure, grid_->limits.sureEnds};
+    int edge = hb.edge, step = 1;
+    // Corner q beats corner o throughout the box [lo, hi] (the test of
+    // CornerTrees::Candidates).
+    const auto beats = [&](const Vec2<double>& q, const Vec2<double>& o, const Vec2<double>& lo, const Vec2<double>& hi) {
+      const Vec2<double> u = q - o;
+      const Vec2<double> b(u.x > 0 ? lo.x : hi.x, u.y > 0 ? lo.y : hi.y);
+      const Vec2<double> w = (b - q) + (b - o);
+      return u.x * w.x + u.y * w.y > nearMargin_;
+    };
+    int last = corner;
+    // By blocks of corners: the members of the set that can be the nearest
+    // from some corner of the block (those the nearest from its first one
+    // does not beat throughout its box) are found once, into t, and asked
+    // of each corner; some reasons hold for the whole block at once.
+    const int block = poly_.CornerCount(h + 1) >= kWideNearFrom ? kFailBlock : kFailBlockSmall;
+    for (int i = corner + 1; i <= to;) {
+      const int j = std::min(i + block - 1, to);
+      int t[kNearCap];
+      int nt = 0;
+      Vec2<double> lo, hi;
+      if (count > 0) {
+        measure_.Box(fromLoop, i, j, lo, hi);
+        int best = 0;
+        double least = kNone;
+        for (int k = 0; k < count; ++k) {
+          const Vec2<double> v = at[k] - pos[i];
+          const double d2 = v.x * v.x + v.y * v.y;
+          if (d2 < least) {
+            least = d2;
+            best = k;
+          }
+        }
+        for (int k = 0; k < count; ++k)
+          if (k == best || !beats(at[best], at[k], lo, hi)) t[nt++] = k;
+      }
+      bool whole = false;
+      if (why == kAtEnd) {
+        whole = nt == 1 && set[t[0]] == c;
+      } else if (by >= 0 && nt > 0) {
+        Vec2<double> tlo = at[t[0]], thi = tlo;
+        for (int k = 1; k < nt; ++k) {
+          tlo.x = CellGrid::Min(tlo.x, at[t[k]].x);
+          tlo.y = CellGrid::Min(tlo.y, at[t[k]].y);
+          thi.x = CellGrid::Max(thi.x, at[t[k]].x);
+          thi.y = CellGrid::Max(thi.y, at[t[k]].y);
+        }
+        whole = ShadowOverBoxes(q1, q2, lo, hi, tlo, thi, margin_, margin_);
+      }
+      if (whole) {
+        last = j;
+        i = j + 1;
+        continue;
+      }
+      for (; i <= j; ++i) {
+        const Vec2<double>& b = pos[i];
+        bool holds = true;
+        if (why == kTooFar) {
+          const Vec2<double> v = b - r.centre;
+          if (!(v.x * v.x + v.y * v.y > reach2)) {
+            holds = nt > 0;
+            for (int k = 0; k < nt && holds; ++k) {
+              const Vec2<double> w = at[t[k]] - b;
+              holds = w.x * w.x + w.y * w.y > len2;
+            }
+          }
+        } else if (why == kAtEnd) {
+          // c beats every other one at b.
+          const Vec2<double>& cq = poly_.Pos(h + 1, c);
+          holds = false;
+          for (int k = 0; k < nt; ++k)
+            if (set[t[k]] == c) holds = true;
+          for (int k = 0; k < nt && holds; ++k)
+            if (set[t[k]] != c) holds = beats(cq, at[t[k]], b, b);
+        } else if (by >= 0) {
+          const RecordShadow shadow(b, q1, q2, margin_);
+          holds = nt > 0;
+          for (int k = 0; k < nt && holds; ++k) holds = shadow.Hides(at[t[k]], at[t[k]]);
+        } else {
+          // Of those, the ones the nearest from b does not beat at b.
+          int best = t[0];
+          double least = kNone;
+          for (int k = 0; k < nt; ++k) {
+            const Vec2<double> v = at[t[k]] - b;
+            const double d2 = v.x * v.x + v.y * v.y;
+            if (d2 < least) {
+              least = d2;
+              best = t[k];
+            }
+          }
+          holds = nt > 0;
+          for (int k = 0; k < nt && holds; ++k)
+            if (t[k] == best || !beats(at[best], at[t[k]], b, b))
+              holds = SurelyCrossedAround(b, loop.ring->items[i], at[t[k]], poly_.PointAt(h + 1, set[t[k]]),
+                                          grid_->data.data(), edge, step, m);
+        }
+        if (!holds) break;
+        last = i;
+      }
+      if (i <= j) break;
+    }
+    if (last <= corner) return;
+    // Kept as a hidden run (consider passes over those), one that holds
+    // for good by h's own stamp, which merely ends it early.
+    if (by < 0) by = h;
+    known.hidden = {fromLoop, corner + 1, last};
+    known.hiddenBy = by;
+    known.hiddenAt = Stamp(by);
+  }
+
   // Room for the near sets, made as the first run of a polygon with trees
   // asks for it.
   [[gnu::noinline]] void GrowNearSets(std::size_t n) { nearSet_.resize(n); }
   // The corners that can be hole h's nearest over its near run.
   int* NearSet(int h) { return nearSet_.data() + static_cast<std::size_t>(h) * kNearCap; }
-  static constexpr int kNearCap = 8;
+  static constexpr int kNearCap = 16;
+  static constexpr int kWallCap = 8;  // the cap of the near runs and walls of the other holes
+  static constexpr int kWideNearFrom = 100;  // corners of a hole whose near sets go up to kNearCap
   static constexpr int kWallNearUpTo = 3;  // corners of a near set that WalledRun takes as it is
   static constexpr int kLongestRun = 256;
   static constexpr int kLongestWait = 64;  // asks left out after a failure, at most
@@ -1954,14 +2136,24 @@ void HoleSearch::From(int fromLoop, int corner) {
       // Small holes are searched as quickly as a run is certified.
       if (runs && c >= 0 && d < limit && trees_->HasTree(h + 1)) NearRun(known, h, c, fromLoop, corner);
     }
-    if (c < 0 || !std::isfinite(d)) continue;
-    if (r.IsConnected() && r.length <= d) continue;
+    if (c < 0 || !std::isfinite(d)) {
+      if (known.seekFails && c < 0 && r.IsConnected()) FailRun(h, c, fromLoop, corner, kTooFar);
+      continue;
+    }
+    if (r.IsConnected() && r.length <= d) {
+      if (known.seekFails) FailRun(h, c, fromLoop, corner, kTooFar);
+      continue;
+    }
     const int pb = poly_.PointAt(h + 1, c);
-    if (ends_.HasOutOfLine(pb)) continue;
+    if (ends_.HasOutOfLine(pb)) {
+      if (known.seekFails) FailRun(h, c, fromLoop, corner, kAtEnd);
+      continue;
+    }
     Blocker& hb = hole_[static_cast<std::size_t>(h)].blocker;
     if (SegmentBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, grid_, limits_, &hb, &fromHere,
                        blocks_)) {
       fromHere = hb;
+      if (known.seekFails) FailRun(h, c, fromLoop, corner, kBlocked);
       if (hb.record >= 0) hole_[static_cast<std::size_t>(h)].hideBy = hb.record;
       if (walls_ && hb.byEdge) WalledRun(h, c, fromLoop, corner, hb.edge);
       continue;

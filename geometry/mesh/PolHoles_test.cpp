@@ -1236,6 +1236,16 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       {"rough walled holes, tolerance 0", 0, 100, 36, 36, 2, 1, 0},
       {"snapped walled holes, tolerance -1e-3", 0, 100, 36, 48, 1, 1, -1e-3},
       {"shrunk walled holes", 0, 100, 36, 32, 0, 1e-6, 1e-12},
+      // Few holes of many corners: a failed try is followed along the next
+      // corners, which are passed over while the same reason stops them (too
+      // far, at an end, behind a connection or an edge), the nearest corner
+      // drawn from near sets of up to 16 corners.
+      {"few large holes", 0, 600, 9, 120, 0, 1, kTol},
+      {"few snapped large holes", 0, 500, 4, 160, 1, 1, kTol},
+      {"few rough large holes, tolerance 0", 0, 500, 9, 110, 2, 1, 0},
+      {"few large holes, wide tolerance", 0, 600, 9, 120, 0, 1, 0.3},
+      {"few snapped large holes, tolerance -1e-3", 0, 500, 4, 160, 1, 1, -1e-3},
+      {"few shrunk large holes", 0, 600, 9, 120, 2, 1e-6, 1e-12},
   };
   for (const Case& c : cases)
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {

@@ -296,6 +296,7 @@ bool AcwTurnCountPd(const Vec2<double>* p, int n, bool& acw) {
   __m128d upp = up(xp, yp);
   __m128i count = _mm_setzero_si128();  // per lane: crossings anticlockwise less clockwise
   __m128d good = _mm_castsi128_pd(_mm_set1_epi64x(-1));  // per lane: every corner so far passed
+  __m128d least = sp, most = sp;  // of the squared lengths
   // Corners k and k + 1 from edges a = k and b = k + 1; lanes 3 for both,
   // 1 for corner k alone.
   const auto pair = [&](__m128d a, __m128d b, int lanes) {
@@ -303,8 +304,11 @@ bool AcwTurnCountPd(const Vec2<double>* p, int n, bool& acw) {
     const __m128d s = _mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y));
     const __m128d x1 = _mm_shuffle_pd(xp, x, 1), y1 = _mm_shuffle_pd(yp, y, 1), s1 = _mm_shuffle_pd(sp, s, 1);
     const __m128d c = _mm_sub_pd(_mm_mul_pd(x1, y), _mm_mul_pd(y1, x));
-    const __m128d fine = _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(s, zero), _mm_cmple_pd(s, huge)),
-                                    _mm_cmpgt_pd(_mm_mul_pd(c, c), _mm_mul_pd(_mm_mul_pd(k28, s1), s)));
+    // A squared length that is not a number fails the product test (as
+    // does one beyond the double range); the others are bounded at the end.
+    const __m128d fine = _mm_cmpgt_pd(_mm_mul_pd(c, c), _mm_mul_pd(_mm_mul_pd(k28, s1), s));
+    least = _mm_min_pd(least, s);
+    most = _mm_max_pd(most, s);
     good = _mm_and_pd(good, lanes == 3 ? fine : _mm_or_pd(fine, _mm_castsi128_pd(_mm_set_epi64x(-1, 0))));
     const __m128d u = up(x, y);
     const __m128d cross = _mm_xor_pd(_mm_shuffle_pd(upp, u, 1), u);
@@ -339,7 +343,8 @@ bool AcwTurnCountPd(const Vec2<double>* p, int n, bool& acw) {
   } else {
     pair(closing, e0, 3);
   }
-  if (_mm_movemask_pd(good) != 3) return false;
+  if (_mm_movemask_pd(_mm_and_pd(good, _mm_and_pd(_mm_cmpgt_pd(least, zero), _mm_cmple_pd(most, huge)))) != 3)
+    return false;
   alignas(16) long long lanes[2];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), count);
   const int crossings = static_cast<int>(lanes[0] + lanes[1]);

@@ -651,7 +651,9 @@ enum MeetSign { kApart, kProper, kSure, kUndecided };
 // The limits for loops whose corners span [x0, x1] x [y0, y1] (finite).
 MeetLimits LimitsOver(double x0, double y0, double x1, double y1, double tol) {
   MeetLimits lim;
-  const double scale = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
+  // Finite bounds: the plain comparisons give fmax's answers without its calls.
+  const double scale =
+      CellGrid::Max(CellGrid::Max(std::fabs(x0), std::fabs(x1)), CellGrid::Max(std::fabs(y0), std::fabs(y1)));
   lim.pad = 2 * tol + 1e-9 * (scale + (x1 - x0) + (y1 - y0));
   lim.apart = true;
   const double extent = CellGrid::Max(x1 - x0, y1 - y0);

@@ -1924,7 +1924,8 @@ void HoleSearch::From(int fromLoop, int corner) {
       }
       continue;
     }
-    if (hidden(h)) continue;
+    // Without the grid no connection is ever named as a hider, so none hides.
+    if (grid_ && hidden(h)) continue;
     Rec& r = recs_.items[h];
     HoleRuns& known = hole_[static_cast<std::size_t>(h)];
     int c = -1;

@@ -275,6 +275,9 @@ bool AcwTurnCount(int n, const At& at, bool& acw) {
 }
 
 #ifdef ZARVO_SSE2
+// Rings of fewer corners take the scalar count: the pairs' set-up and the
+// corners left over at the ring's end cost them as much as they spare.
+constexpr int kPairsFrom = 6;
 // AcwTurnCount over the n >= 3 contiguous corners p, two corners a step:
 // lane 0 takes corner k (edges k - 1 and k), lane 1 corner k + 1, each with
 // the scalar form's products, sums and comparisons in its order, so both
@@ -443,9 +446,11 @@ bool CalcAcwOrient2dFnc(const DynamicArray<Vec2<T>>& pts) {
   bool counted = false;
 #ifdef ZARVO_SSE2
   if constexpr (std::is_same_v<T, double>) {
-    bool acw = false;
-    if (AcwTurnCountPd(pts.items, pts.count, acw)) return acw;
-    counted = true;
+    if (pts.count >= kPairsFrom) {
+      bool acw = false;
+      if (AcwTurnCountPd(pts.items, pts.count, acw)) return acw;
+      counted = true;
+    }
   }
 #endif
   return AcwTurning<T>(pts.count, [&](int k) -> const Vec2<T>& { return pts.items[k]; }, counted);

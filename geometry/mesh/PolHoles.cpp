@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/math/PlanarPredicates.h"
+#include "foundation/math/Sse2.h"
 #include "foundation/math/VectorArray.h"
 #include "foundation/math/WindingEdge.h"
 #include "foundation/threads/ScratchLease.h"
@@ -108,6 +109,25 @@ class LoopBlocks {
       for (int from = 0; from < n; from += kBlock) {
         Vec2<double> lo = poly.Pos(l, from), hi = lo;
         const int to = std::min(from + kBlock, n - 1);  // the corner after the block, or the last
+#ifdef ZARVO_SSE2
+        // Both coordinates at once: min(q, lo) answers q where q < lo and lo
+        // otherwise, as CellGrid::Min(lo, q) does (and max alike), so the
+        // boxes keep their bits.
+        const Vec2<double>* at = &poly.Pos(l, 0);
+        __m128d vlo = _mm_loadu_pd(&lo.x), vhi = vlo;
+        for (int c = from + 1; c <= to; ++c) {
+          const __m128d q = _mm_loadu_pd(&at[c].x);
+          vlo = _mm_min_pd(q, vlo);
+          vhi = _mm_max_pd(q, vhi);
+        }
+        if (from + kBlock >= n) {  // the last edge closes on corner 0
+          const __m128d q = _mm_loadu_pd(&at[0].x);
+          vlo = _mm_min_pd(q, vlo);
+          vhi = _mm_max_pd(q, vhi);
+        }
+        _mm_storeu_pd(&lo.x, vlo);
+        _mm_storeu_pd(&hi.x, vhi);
+#else
         for (int c = from + 1; c <= to; ++c) {
           const Vec2<double>& q = poly.Pos(l, c);
           lo.x = CellGrid::Min(lo.x, q.x);
@@ -122,6 +142,7 @@ class LoopBlocks {
           hi.x = CellGrid::Max(hi.x, q.x);
           hi.y = CellGrid::Max(hi.y, q.y);
         }
+#endif
         lo_.push_back(lo);
         hi_.push_back(hi);
       }

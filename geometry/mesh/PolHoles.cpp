@@ -1610,7 +1610,7 @@ class HoleSearch {
   // about the box centre passes over more than the box circle, which
   // reaches up to 41 % past the corners of a round hole. (With the blocks
   // there is a single hole.)
-  [[gnu::noinline]] bool AllBeyondCorners(const Vec2<double>& p) {
+  bool AllBeyondCorners(const Vec2<double>& p) {
     for (const int h : open_) {
       const Rec& r = recs_.items[h];
       if (!r.IsConnected()) return false;

@@ -1423,7 +1423,10 @@ class HoleSearch {
     heap_.clear();
     heap_.reserve(n);
     hole_.assign(n, HoleRuns());
-    group_.assign(groups_.groups.size(), GroupRuns());
+    if (groups_.groups.empty())
+      group_.clear();
+    else
+      group_.assign(groups_.groups.size(), GroupRuns());
     for (std::size_t g = 0; g < groups_.groups.size(); ++g)
       for (int k = groups_.groups[g].from; k < groups_.groups[g].to; ++k) {
         HoleRuns& known = hole_[static_cast<std::size_t>(groups_.members[static_cast<std::size_t>(k)])];

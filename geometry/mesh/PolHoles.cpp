@@ -2280,7 +2280,8 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   // An outline that is not finite cannot be measured against; no hole is
   // reached and the outline stays as it is.
   bool outlineFinite = true;
-  for (int c = 0; c < no; ++c) outlineFinite = outlineFinite && poly.Pos(0, c).IsFinite();
+  const Vec2<double>* const oc = poly.Loop(0).corners.items;
+  for (int c = 0; c < no && outlineFinite; ++c) outlineFinite = oc[c].IsFinite();
 
   if (outlineFinite) {
     // The extent of the loops searched, for the bounds of the crossing and

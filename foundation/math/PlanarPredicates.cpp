@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "foundation/math/EarTest.h"
+#include "foundation/math/Sse2.h"
 #include "foundation/math/VectorArray.h"
 #include "foundation/math/WindingEdge.h"
 
@@ -273,17 +274,103 @@ bool AcwTurnCount(int n, const At& at, bool& acw) {
   return true;
 }
 
-// The turning sum of a closed polygon whose corner k is at(k), 0 <= k < n.
+#ifdef ZARVO_SSE2
+// Rings of fewer corners take the scalar count: the pairs' set-up and the
+// corners left over at the ring's end cost them as much as they spare.
+constexpr int kPairsFrom = 6;
+// AcwTurnCount over the n >= 3 contiguous corners p, two corners a step:
+// lane 0 takes corner k (edges k - 1 and k), lane 1 corner k + 1, each with
+// the scalar form's products, sums and comparisons in its order, so both
+// forms pass and fail the same corners and count the same crossings. A
+// corner that fails is only noticed at the end of the walk (which has no
+// other effect).
+bool AcwTurnCountPd(const Vec2<double>* p, int n, bool& acw) {
+  const __m128d zero = _mm_set1_pd(1e-20 * (1 + 1e-12)), huge = _mm_set1_pd(1e300);
+  const __m128d k28 = _mm_set1_pd(1e-28), nil = _mm_setzero_pd();
+  const auto up = [&](__m128d x, __m128d y) {
+    return _mm_or_pd(_mm_cmpgt_pd(y, nil), _mm_and_pd(_mm_cmpeq_pd(y, nil), _mm_cmpgt_pd(x, nil)));
+  };
+  const __m128d p0 = _mm_loadu_pd(&p[0].x), p1 = _mm_loadu_pd(&p[1].x);
+  const __m128d e0 = _mm_sub_pd(p1, p0);
+  // Edge 0 in both lanes: its high lane is the edge before corner 1.
+  __m128d xp = _mm_unpacklo_pd(e0, e0), yp = _mm_unpackhi_pd(e0, e0);
+  __m128d sp = _mm_add_pd(_mm_mul_pd(xp, xp), _mm_mul_pd(yp, yp));
+  if ((_mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(sp, zero), _mm_cmple_pd(sp, huge))) & 1) == 0) return false;
+  __m128d upp = up(xp, yp);
+  __m128i count = _mm_setzero_si128();  // per lane: crossings anticlockwise less clockwise
+  __m128d good = _mm_castsi128_pd(_mm_set1_epi64x(-1));  // per lane: every corner so far passed
+  __m128d least = sp, most = sp;  // of the squared lengths
+  // Corners k and k + 1 from edges a = k and b = k + 1; lanes 3 for both,
+  // 1 for corner k alone.
+  const auto pair = [&](__m128d a, __m128d b, int lanes) {
+    const __m128d x = _mm_unpacklo_pd(a, b), y = _mm_unpackhi_pd(a, b);
+    const __m128d s = _mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y));
+    const __m128d x1 = _mm_shuffle_pd(xp, x, 1), y1 = _mm_shuffle_pd(yp, y, 1), s1 = _mm_shuffle_pd(sp, s, 1);
+    const __m128d c = _mm_sub_pd(_mm_mul_pd(x1, y), _mm_mul_pd(y1, x));
+    // A squared length that is not a number fails the product test (as
+    // does one beyond the double range); the others are bounded at the end.
+    const __m128d fine = _mm_cmpgt_pd(_mm_mul_pd(c, c), _mm_mul_pd(_mm_mul_pd(k28, s1), s));
+    least = _mm_min_pd(least, s);
+    most = _mm_max_pd(most, s);
+    good = _mm_and_pd(good, lanes == 3 ? fine : _mm_or_pd(fine, _mm_castsi128_pd(_mm_set_epi64x(-1, 0))));
+    const __m128d u = up(x, y);
+    const __m128d cross = _mm_xor_pd(_mm_shuffle_pd(upp, u, 1), u);
+    const __m128d left = _mm_cmpgt_pd(c, nil);
+    __m128i plus = _mm_castpd_si128(_mm_and_pd(cross, left));
+    __m128i minus = _mm_castpd_si128(_mm_andnot_pd(left, cross));
+    if (lanes == 1) {
+      const __m128i low = _mm_set_epi64x(0, -1);
+      plus = _mm_and_si128(plus, low);
+      minus = _mm_and_si128(minus, low);
+    }
+    // A lane's mask is -1 where it counts.
+    count = _mm_add_epi64(_mm_sub_epi64(count, plus), minus);
+    xp = x;
+    yp = y;
+    sp = s;
+    upp = u;
+  };
+  // Edges 1 .. n - 2 run between corners in order; edge n - 1 closes the
+  // ring and edge n is edge 0 again.
+  int k = 1;
+  __m128d at = p1;
+  for (; k + 1 <= n - 2; k += 2) {
+    const __m128d q = _mm_loadu_pd(&p[k + 1].x), r = _mm_loadu_pd(&p[k + 2].x);
+    pair(_mm_sub_pd(q, at), _mm_sub_pd(r, q), 3);
+    at = r;
+  }
+  const __m128d closing = _mm_sub_pd(p0, _mm_loadu_pd(&p[n - 1].x));
+  if (k == n - 2) {
+    pair(_mm_sub_pd(_mm_loadu_pd(&p[n - 1].x), at), closing, 3);
+    pair(e0, e0, 1);
+  } else {
+    pair(closing, e0, 3);
+  }
+  if (_mm_movemask_pd(_mm_and_pd(good, _mm_and_pd(_mm_cmpgt_pd(least, zero), _mm_cmple_pd(most, huge)))) != 3)
+    return false;
+  alignas(16) long long lanes[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), count);
+  const int crossings = static_cast<int>(lanes[0] + lanes[1]);
+  const int turns = crossings / 2;
+  const double dn = n;
+  if (2 * std::numbers::pi * std::abs(turns) <= 3.3e-5 * dn + 2e-15 * dn * dn) return false;
+  acw = turns > 0;
+  return true;
+}
+#endif
+
+// The turning sum of a closed polygon whose corner k is at(k), 0 <= k < n;
+// counted: AcwTurnCount was asked already.
 template <class T, class At>
-bool AcwTurning(int n, const At& at) {
+bool AcwTurning(int n, const At& at, bool counted = false) {
   // Vec2::Unit with its length taken once.
   const auto unit = [](const Vec2<T>& d) {
     const T len = d.Len();
     return len <= T(1e-10) ? Vec2<T>() : Vec2<T>(d.x / len, d.y / len);
   };
   if constexpr (std::is_same_v<T, double>) {
-    bool counted = false;
-    if (AcwTurnCount<T>(n, at, counted)) return counted;
+    bool acw = false;
+    if (!counted && AcwTurnCount<T>(n, at, acw)) return acw;
     // The same sum from the edges as they are, without making them unit:
     // each term is the angle between two edges (within 1.2e-5 of it), signed
     // like the unit edges' cross product, so a sum farther than 2e-5 a
@@ -356,7 +443,17 @@ bool AcwTurning(int n, const At& at) {
 template <class T>
 bool CalcAcwOrient2dFnc(const DynamicArray<Vec2<T>>& pts) {
   if (pts.count < 3) return true;
-  return AcwTurning<T>(pts.count, [&](int k) -> const Vec2<T>& { return pts.items[k]; });
+  bool counted = false;
+#ifdef ZARVO_SSE2
+  if constexpr (std::is_same_v<T, double>) {
+    if (pts.count >= kPairsFrom) {
+      bool acw = false;
+      if (AcwTurnCountPd(pts.items, pts.count, acw)) return acw;
+      counted = true;
+    }
+  }
+#endif
+  return AcwTurning<T>(pts.count, [&](int k) -> const Vec2<T>& { return pts.items[k]; }, counted);
 }
 
 template <class T>

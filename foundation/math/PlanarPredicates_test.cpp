@@ -316,6 +316,77 @@ TEST(CalcAcwOrient2dFnc, AgreesWithTheTurningSumOnAwkwardRings) {
   }
 }
 
+// Small rings walked two corners at a time leave one or two corners over at
+// the end, where the ring closes. A spike whose tip's edges have an exact
+// zero cross product turns by pi to the side its unit edges give; taken as
+// a corner the count can decide, it would turn by pi the other way. Two
+// spikes turning left on a circle turning left leave it turning left; were
+// both tips counted, it would turn right. So the spikes are put at every
+// two places of rings of every small size, and the rings turned round, so
+// that the tips fall on every place of the walk, both on the same or on
+// different lanes: wherever they fall, the walk must see that it cannot
+// count them, and answer as the turning sum does. A repeated corner (a zero
+// edge) must be seen alike.
+TEST(CalcAcwOrient2dFnc, SeesUncountableCornersAtEveryPlaceOfSmallRings) {
+  const double pi = std::numbers::pi;
+  const auto unit = [](const V2& d) { return V2(d.x / d.Len(), d.y / d.Len()); };
+  // Corner i of n on the unit circle, with a spike out and back to within a
+  // unit of rounding of it when `spike`, its tip turning to `side`. (Not
+  // every base has such a point beside it: the base moves a little along the
+  // circle until it has.)
+  const auto lay = [&](DynamicArray<V2>& p, int i, int n, bool spike, int side) {
+    if (!spike) {
+      const double a = 2 * pi * (i + 0.3) / n;
+      p.Add(V2(std::cos(a), std::sin(a)), n + 4);
+      return true;
+    }
+    for (int t = 0; t < 500; ++t) {
+      const double a = 2 * pi * (i + 0.1 + 0.8 * std::fmod(0.618034 * t, 1.0)) / n;
+      const V2 base(std::cos(a), std::sin(a)), tip = base * 1.5;
+      for (const double dx : {-1.0, 0.0, 1.0})
+        for (const double dy : {-1.0, 0.0, 1.0}) {
+          const V2 back(dx == 0 ? base.x : std::nextafter(base.x, 2 * dx),
+                        dy == 0 ? base.y : std::nextafter(base.y, 2 * dy));
+          if ((tip - base).Cross2D(back - tip) != 0 || !(unit(tip - base).Cross2D(unit(back - tip)) * side > 0))
+            continue;
+          p.Add(base, n + 4);
+          p.Add(tip, n + 4);
+          p.Add(back, n + 4);
+          return true;
+        }
+    }
+    return false;
+  };
+  for (int n = 3; n <= 9; ++n)
+    for (const int side : {-1, 1})
+      for (int at = 0; at < n; ++at)
+        for (int at2 = at + 1; at2 < n; ++at2) {
+          SCOPED_TRACE(testing::Message() << n << " corners, spikes at " << at << " and " << at2 << " turning "
+                                          << side);
+          DynamicArray<V2> p;
+          for (int i = 0; i < n; ++i) ASSERT_TRUE(lay(p, i, n, i == at || i == at2, side));
+          ASSERT_EQ(TurnsAnticlockwise(p), side > 0);
+          for (int r = 0; r < p.count; ++r) {
+            DynamicArray<V2> q;
+            for (int i = 0; i < p.count; ++i) q.Add(p.items[(i + r) % p.count], p.count);
+            EXPECT_EQ(CalcAcwOrient2dFnc(q), side > 0) << "turned by " << r;
+          }
+        }
+  for (int n = 3; n <= 9; ++n)
+    for (int at = 0; at < n; ++at) {
+      SCOPED_TRACE(testing::Message() << n << " corners, corner " << at << " twice");
+      for (const int side : {-1, 1}) {
+        DynamicArray<V2> z;
+        for (int i = 0; i < n; ++i) {
+          const double a = 2 * pi * i / n * side;
+          z.Add(V2(std::cos(a), std::sin(a)), n + 1);
+          if (i == at) z.Add(V2(std::cos(a), std::sin(a)), n + 1);
+        }
+        EXPECT_EQ(CalcAcwOrient2dFnc(z), side > 0);
+      }
+    }
+}
+
 TEST(CalculateArrayACWvalue, SignedTurningOfAnOpenPolyline) {
   VectorArray<V2, double> pts;
   for (V2 p : {V2(0, 0), V2(1, 0), V2(1, 1), V2(0, 1)}) pts.Add(p, 4);

@@ -158,8 +158,11 @@ bool Pol::TakeCorners(const int* list, int n) {
   // In locals: the stores into the corners could otherwise reach their count.
   int* const out = corners.items;
   int w = corners.count;
-  for (int i = 0; i < n; ++i)
-    if (w == 0 || out[w - 1] != list[i]) out[w++] = list[i];
+  int i = 0;
+  if (w == 0) out[w++] = list[i++];
+  // The last corner taken, in a register: the stores could otherwise reach it.
+  for (int last = out[w - 1]; i < n; ++i)
+    if (list[i] != last) out[w++] = last = list[i];
   corners.count = w;
   return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/math/PlanarPredicates.h"
+#include "foundation/math/Sse2.h"
 #include "foundation/math/VectorArray.h"
 #include "foundation/math/WindingEdge.h"
 #include "foundation/threads/ScratchLease.h"
@@ -108,6 +109,25 @@ class LoopBlocks {
       for (int from = 0; from < n; from += kBlock) {
         Vec2<double> lo = poly.Pos(l, from), hi = lo;
         const int to = std::min(from + kBlock, n - 1);  // the corner after the block, or the last
+#ifdef ZARVO_SSE2
+        // Both coordinates at once: min(q, lo) answers q where q < lo and lo
+        // otherwise, as CellGrid::Min(lo, q) does (and max alike), so the
+        // boxes keep their bits.
+        const Vec2<double>* at = &poly.Pos(l, 0);
+        __m128d vlo = _mm_loadu_pd(&lo.x), vhi = vlo;
+        for (int c = from + 1; c <= to; ++c) {
+          const __m128d q = _mm_loadu_pd(&at[c].x);
+          vlo = _mm_min_pd(q, vlo);
+          vhi = _mm_max_pd(q, vhi);
+        }
+        if (from + kBlock >= n) {  // the last edge closes on corner 0
+          const __m128d q = _mm_loadu_pd(&at[0].x);
+          vlo = _mm_min_pd(q, vlo);
+          vhi = _mm_max_pd(q, vhi);
+        }
+        _mm_storeu_pd(&lo.x, vlo);
+        _mm_storeu_pd(&hi.x, vhi);
+#else
         for (int c = from + 1; c <= to; ++c) {
           const Vec2<double>& q = poly.Pos(l, c);
           lo.x = CellGrid::Min(lo.x, q.x);
@@ -122,6 +142,7 @@ class LoopBlocks {
           hi.x = CellGrid::Max(hi.x, q.x);
           hi.y = CellGrid::Max(hi.y, q.y);
         }
+#endif
         lo_.push_back(lo);
         hi_.push_back(hi);
       }
@@ -651,7 +672,9 @@ enum MeetSign { kApart, kProper, kSure, kUndecided };
 // The limits for loops whose corners span [x0, x1] x [y0, y1] (finite).
 MeetLimits LimitsOver(double x0, double y0, double x1, double y1, double tol) {
   MeetLimits lim;
-  const double scale = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
+  // Finite bounds: the plain comparisons give fmax's answers without its calls.
+  const double scale =
+      CellGrid::Max(CellGrid::Max(std::fabs(x0), std::fabs(x1)), CellGrid::Max(std::fabs(y0), std::fabs(y1)));
   lim.pad = 2 * tol + 1e-9 * (scale + (x1 - x0) + (y1 - y0));
   lim.apart = true;
   const double extent = CellGrid::Max(x1 - x0, y1 - y0);
@@ -1402,7 +1425,10 @@ class HoleSearch {
     heap_.clear();
     heap_.reserve(n);
     hole_.assign(n, HoleRuns());
-    group_.assign(groups_.groups.size(), GroupRuns());
+    if (groups_.groups.empty())
+      group_.clear();
+    else
+      group_.assign(groups_.groups.size(), GroupRuns());
     for (std::size_t g = 0; g < groups_.groups.size(); ++g)
       for (int k = groups_.groups[g].from; k < groups_.groups[g].to; ++k) {
         HoleRuns& known = hole_[static_cast<std::size_t>(groups_.members[static_cast<std::size_t>(k)])];
@@ -1596,7 +1622,7 @@ class HoleSearch {
   // about the box centre passes over more than the box circle, which
   // reaches up to 41 % past the corners of a round hole. (With the blocks
   // there is a single hole.)
-  [[gnu::noinline]] bool AllBeyondCorners(const Vec2<double>& p) {
+  bool AllBeyondCorners(const Vec2<double>& p) {
     for (const int h : open_) {
       const Rec& r = recs_.items[h];
       if (!r.IsConnected()) return false;
@@ -2104,7 +2130,8 @@ void HoleSearch::From(int fromLoop, int corner) {
       }
       continue;
     }
-    if (hidden(h)) continue;
+    // Without the grid no connection is ever named as a hider, so none hides.
+    if (grid_ && hidden(h)) continue;
     Rec& r = recs_.items[h];
     HoleRuns& known = hole_[static_cast<std::size_t>(h)];
     int c = -1;
@@ -2445,7 +2472,8 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   // An outline that is not finite cannot be measured against; no hole is
   // reached and the outline stays as it is.
   bool outlineFinite = true;
-  for (int c = 0; c < no; ++c) outlineFinite = outlineFinite && poly.Pos(0, c).IsFinite();
+  const Vec2<double>* const oc = poly.Loop(0).corners.items;
+  for (int c = 0; c < no && outlineFinite; ++c) outlineFinite = oc[c].IsFinite();
 
   if (outlineFinite) {
     // The extent of the loops searched, for the bounds of the crossing and

@@ -1361,7 +1361,7 @@ class ClearOfBases {
   // enough beyond its base for the culling to read its neighbours. Made in
   // the pass that reads the bases, so each record is read once.
   bool Make(std::span<const int> recs, const OLoopData<T>& d, T tol);
-  bool Clear(const Vec3<T>& p) const { return ClearOf(p, nullptr); }
+  [[gnu::always_inline]] bool Clear(const Vec3<T>& p) const { return ClearOf(p, nullptr); }
   // Whether no base has both a and b within its reach (as a line wholly
   // too close to one base would).
   bool LineClear(const Vec3<T>& a, const Vec3<T>& b) const { return ClearOf(a, &b); }
@@ -1397,7 +1397,7 @@ class ClearOfBases {
     // Outside the grid lies outside every base's reach. A point inside it
     // is finite (a NaN or an infinity fails a bound), so only also is left
     // to test there.
-    if (!(vx >= 0 && vy >= 0 && vx < T(nx_) && vy < T(ny_))) return finite(p) && (!also || finite(*also));
+    if (!(vx >= 0 && vy >= 0 && vx < fx_ && vy < fy_)) return finite(p) && (!also || finite(*also));
     if (also && !finite(*also)) return false;
     // Below n and not negative: truncated, below n too.
     const auto cellOf = [this](T x, T y) {
@@ -1409,12 +1409,13 @@ class ClearOfBases {
     const std::uint64_t* mb = m;
     if (also) {
       const T wx = (also->x - x0_) * inv_, wy = (also->y - y0_) * inv_;
-      if (!(wx >= 0 && wy >= 0 && wx < T(nx_) && wy < T(ny_))) return true;
+      if (!(wx >= 0 && wy >= 0 && wx < fx_ && wy < fy_)) return true;
       mb = masks_.data() + cellOf(wx, wy);
     }
-    for (std::size_t w = 0; w < words_; ++w) {
+    const Line* lines = lines_.data();
+    for (std::size_t w = 0; w < words_; ++w, lines += 64) {
       for (std::uint64_t bits = m[w] & mb[w]; bits != 0; bits &= bits - 1) {
-        const Line& l = lines_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+        const Line& l = lines[std::countr_zero(bits)];
         if (p.x < l.bx0 || p.x > l.bx1 || p.y < l.by0 || p.y > l.by1) continue;
         if (Near(l, p) && (!also || Near(l, *also))) return false;
       }
@@ -1435,6 +1436,7 @@ class ClearOfBases {
   std::size_t words_ = 0;
   T x0_ = 0, y0_ = 0, inv_ = 1, r2_ = 0;
   int nx_ = 0, ny_ = 0;
+  T fx_ = 0, fy_ = 0;  // nx_ and ny_, for the bounds of a query
 };
 
 // Rings up to this many records are tried: on larger ones offset as far,
@@ -1447,8 +1449,9 @@ template <class T>
 __attribute__((noinline)) bool ClearOfBases<T>::Make(std::span<const int> recs, const OLoopData<T>& d, T tol) {
   if (recs.empty() || recs.size() > kClearMost) return false;
   // Room for every record's base and line, kept between runs: written in
-  // place, counted by n and ends.
-  if (lines_.size() < recs.size()) lines_.resize(recs.size());
+  // place, counted by n and lineCount. The bases fill whole words of 64,
+  // as a query steps through them.
+  if (lines_.size() < recs.size()) lines_.resize((recs.size() + 63) / 64 * 64);
   if (ends_.size() < recs.size()) ends_.resize(recs.size());
   Line* const lines = lines_.data();
   Ends* const ends = ends_.data();
@@ -1477,7 +1480,7 @@ __attribute__((noinline)) bool ClearOfBases<T>::Make(std::span<const int> recs, 
         // them: off is never negative after the first.
         const T o0 = std::abs(d.isos.items[r.isoFirst].offset), o1 = std::abs(d.isos.items[r.isoFirst + 1].offset);
         if (off < 0) off = o0;
-        if (o0 != off || o1 != off) return false;
+        if (!(o0 == off && o1 == off)) return false;
       } else {
         for (int k = 0; k < r.isoCount; ++k) {
           const T o = std::abs(d.isos.items[r.isoFirst + k].offset);
@@ -1487,7 +1490,8 @@ __attribute__((noinline)) bool ClearOfBases<T>::Make(std::span<const int> recs, 
       }
       const Vec3<T> p = nurbs ? nurbs->cp.items[0].PntPw<T>::CalcCp() : s.PC(0).CalcCp();
       const Vec3<T> q = nurbs ? nurbs->cp.items[1].PntPw<T>::CalcCp() : s.PC(1).CalcCp();
-      if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y))) return false;
+      // Finite, as v - v is 0 for a finite v and NaN for any other.
+      if (!((p.x - p.x) + (p.y - p.y) + (q.x - q.x) + (q.y - q.y) == T(0))) return false;
       Line& l = lines[n++];
       l.bx0 = std::min(p.x, q.x);
       l.by0 = std::min(p.y, q.y);
@@ -1551,23 +1555,34 @@ __attribute__((noinline)) bool ClearOfBases<T>::Make(std::span<const int> recs, 
   if (!(w * inv_ < T(8 * kClearMost)) || !(h * inv_ < T(8 * kClearMost))) return false;
   nx_ = static_cast<int>(w * inv_) + 1;
   ny_ = static_cast<int>(h * inv_) + 1;
+  fx_ = T(nx_);
+  fy_ = T(ny_);
   const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_);
   if (cells > 16 * n + 64) return false;
-  auto colOf = [&](T x) { return std::clamp(static_cast<int>((x - x0_) * inv_), 0, nx_ - 1); };
-  auto rowOf = [&](T y) { return std::clamp(static_cast<int>((y - y0_) * inv_), 0, ny_ - 1); };
-  words_ = (n + 63) / 64;
-  masks_.assign(cells * words_, 0);
+  // Each widened box lies in the grid's, and rounding keeps the order of
+  // what it rounds (x0_ is the least box side less off rounded, w the most
+  // plus off less x0_ rounded, and nx_ - 1 the truncated w * inv_): its
+  // cells need no clamping.
+  auto colOf = [&](T x) { return static_cast<int>((x - x0_) * inv_); };
+  auto rowOf = [&](T y) { return static_cast<int>((y - y0_) * inv_); };
+  // Read into locals: the masks' stores may alias the members.
+  const std::size_t words = (n + 63) / 64;
+  const int nx = nx_;
+  const T r2 = r2_;
+  words_ = words;
+  masks_.assign(cells * words, 0);
+  std::uint64_t* const masks = masks_.data();
   std::size_t entries = 0;
   for (std::size_t j = 0; j < n; ++j) {
     Line& l = lines[j];
-    l.rl2 = r2_ * l.l2;
+    l.rl2 = r2 * l.l2;
     const int c0 = colOf(l.bx0), c1 = colOf(l.bx1), r0 = rowOf(l.by0), r1 = rowOf(l.by1);
     entries += static_cast<std::size_t>(c1 - c0 + 1) * static_cast<std::size_t>(r1 - r0 + 1);
     if (entries > 64 * n) return false;
     const std::uint64_t bit = std::uint64_t(1) << (j & 63);
     for (int y = r0; y <= r1; ++y) {
-      std::uint64_t* m = masks_.data() + static_cast<std::size_t>(y * nx_ + c0) * words_ + (j >> 6);
-      for (int x = c0; x <= c1; ++x, m += words_) *m |= bit;
+      std::uint64_t* m = masks + static_cast<std::size_t>(y * nx + c0) * words + (j >> 6);
+      for (int x = c0; x <= c1; ++x, m += words) *m |= bit;
     }
   }
   // A line is taken whole only with both ends nearer than the offset to

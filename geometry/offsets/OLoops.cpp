@@ -1395,21 +1395,19 @@ class ClearOfBases {
     const auto finite = [](const Vec3<T>& v) { return (v.x - v.x) + (v.y - v.y) == T(0); };
     const T vx = (p.x - x0_) * inv_, vy = (p.y - y0_) * inv_;
     // Outside the grid lies outside every base's reach. A point inside it
-    // is finite (a NaN or an infinity fails a bound), so only also is left
-    // to test there.
+    // is finite (a NaN or an infinity fails a bound).
     if (!(vx >= 0 && vy >= 0 && vx < fx_ && vy < fy_)) return finite(p) && (!also || finite(*also));
-    if (also && !finite(*also)) return false;
     // Below n and not negative: truncated, below n too.
     const auto cellOf = [this](T x, T y) {
       return static_cast<std::size_t>(static_cast<int>(y) * nx_ + static_cast<int>(x)) * words_;
     };
     const std::uint64_t* m = masks_.data() + cellOf(vx, vy);
     // A line is wholly near one base only if that base reaches both its
-    // ends' cells; an end outside the grid is near none.
+    // ends' cells; an end outside the grid is near none (if finite).
     const std::uint64_t* mb = m;
     if (also) {
       const T wx = (also->x - x0_) * inv_, wy = (also->y - y0_) * inv_;
-      if (!(wx >= 0 && wy >= 0 && wx < fx_ && wy < fy_)) return true;
+      if (!(wx >= 0 && wy >= 0 && wx < fx_ && wy < fy_)) return finite(*also);
       mb = masks_.data() + cellOf(wx, wy);
     }
     const Line* lines = lines_.data();
@@ -1426,7 +1424,7 @@ class ClearOfBases {
   std::vector<Line> lines_;
   // The ends of the offset lines the culling would test.
   struct Ends {
-    Vec3<T> a, b;
+    T ax, ay, bx, by;
   };
   std::vector<Ends> ends_;
   // Cell c's bases: bit j of words c * words_ to (c + 1) * words_ for base
@@ -1518,10 +1516,12 @@ __attribute__((noinline)) bool ClearOfBases<T>::Make(std::span<const int> recs, 
     const BaseSegment<T>& s = *d.segs.items[r.offsetSeg];
     if (s.closed) continue;
     if (s.SegType() != SegType_Line) return false;
+    // Its ends as CalcPnt gives them at 0 and 1, in the plane.
     const auto& ls = static_cast<const LineSegment<T>&>(s);
-    Vec3<T> a, b;
-    ls.LineSegment<T>::CalcPnt(a, T(0));
-    ls.LineSegment<T>::CalcPnt(b, T(1));
+    const Vec3<T>& c0 = ls.cp.items[0].cp;
+    const Vec3<T>& c1 = ls.cp.items[1].cp;
+    const T ex = c1.x - c0.x, ey = c1.y - c0.y;
+    const Vec3<T> a(c0.x + ex * T(0), c0.y + ey * T(0), 0), b(c0.x + ex * T(1), c0.y + ey * T(1), 0);
     // A source's base is a line of two points: the stretch is read from
     // its box without asking again.
     T l2 = 0, b2 = 0;
@@ -1532,7 +1532,7 @@ __attribute__((noinline)) bool ClearOfBases<T>::Make(std::span<const int> recs, 
     } else if (StretchedPastBase(d, r, a, b, l2, b2)) {
       return false;
     }
-    ends[lineCount++] = {a, b};
+    ends[lineCount++] = {a.x, a.y, b.x, b.y};
   }
   if (n == 0 || !(off > 0) || !std::isfinite(off)) return false;
   // Half of tol must dwarf the rounding of the distances, here and in the
@@ -1588,7 +1588,7 @@ __attribute__((noinline)) bool ClearOfBases<T>::Make(std::span<const int> recs, 
   // A line is taken whole only with both ends nearer than the offset to
   // one base.
   for (std::size_t k = 0; k < lineCount; ++k)
-    if (!LineClear(ends[k].a, ends[k].b)) return false;
+    if (!LineClear(Vec3<T>(ends[k].ax, ends[k].ay, 0), Vec3<T>(ends[k].bx, ends[k].by, 0))) return false;
   return true;
 }
 

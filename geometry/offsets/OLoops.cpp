@@ -1415,6 +1415,7 @@ class ClearOfBases {
       for (std::uint64_t bits = m[w] & mb[w]; bits != 0; bits &= bits - 1) {
         const Line& l = lines[std::countr_zero(bits)];
         if (p.x < l.bx0 || p.x > l.bx1 || p.y < l.by0 || p.y > l.by1) continue;
+        if (also && (also->x < l.bx0 || also->x > l.bx1 || also->y < l.by0 || also->y > l.by1)) continue;
         if (Near(l, p) && (!also || Near(l, *also))) return false;
       }
     }

@@ -1,6 +1,7 @@
 #include "geometry/offsets/OLoops.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -1354,24 +1355,38 @@ void CullNear(NewPntCnt& cnt, const OffsetLoop<T>& loop, OLoopData<T>& d, const 
 template <class T>
 class ClearOfBases {
  public:
-  // False when the ring is not of the kind served (then it is not used).
+  // False when the ring is not of the kind served (then it is not used),
+  // or when the culling could find work on it: it leaves every offset as it
+  // is and finds none of its lines too close only if each is a line of two
+  // points whose ends lie near no one base together, none stretched far
+  // enough beyond its base for the culling to read its neighbours. Made in
+  // the pass that reads the bases, so each record is read once.
   bool Make(std::span<const int> recs, const OLoopData<T>& d, T tol);
-  bool Clear(const Vec3<T>& p) const { return ClearOf(p, nullptr); }
+  [[gnu::always_inline]] bool Clear(const Vec3<T>& p) const { return ClearOf(p, nullptr); }
   // Whether no base has both a and b within its reach (as a line wholly
   // too close to one base would).
   bool LineClear(const Vec3<T>& a, const Vec3<T>& b) const { return ClearOf(a, &b); }
 
  private:
-  // A base: its box widened by the offset, its start, its run to its end
-  // and 1 / the run's square (0 for a point).
+  // A base: its box widened by the offset, its start, its run to its end,
+  // the run's square and that times the reach's square.
   struct Line {
     T bx0, by0, bx1, by1;
-    T x0, y0, ex, ey, il2;
+    T x0, y0, ex, ey, l2, rl2;
   };
-  bool Near(const Line& l, const Vec3<T>& p) const {
-    const T f = std::clamp(((p.x - l.x0) * l.ex + (p.y - l.y0) * l.ey) * l.il2, T(0), T(1));
-    const T dx = p.x - (l.x0 + f * l.ex), dy = p.y - (l.y0 + f * l.ey);
-    return !(dx * dx + dy * dy >= r2_);
+  // Nearer than the reach (or not shown farther: a NaN is near). Past the
+  // base's ends the distance is to the end; beside it to its line, whose
+  // square is the cross product's over l2, compared without the division.
+  [[gnu::always_inline]] bool Near(const Line& l, const Vec3<T>& p) const {
+    const T ux = p.x - l.x0, uy = p.y - l.y0;
+    const T along = ux * l.ex + uy * l.ey;
+    if (!(along > 0)) return !(ux * ux + uy * uy >= r2_);
+    if (!(along < l.l2)) {
+      const T vx = ux - l.ex, vy = uy - l.ey;
+      return !(vx * vx + vy * vy >= r2_);
+    }
+    const T c = ux * l.ey - uy * l.ex;
+    return !(c * c >= l.rl2);
   }
   // No base near p (and near also, when given). Inlined where it is asked:
   // the trimming asks it once a part, and the call was about 5 % of a query.
@@ -1381,94 +1396,147 @@ class ClearOfBases {
     const auto finite = [](const Vec3<T>& v) { return (v.x - v.x) + (v.y - v.y) == T(0); };
     const T vx = (p.x - x0_) * inv_, vy = (p.y - y0_) * inv_;
     // Outside the grid lies outside every base's reach. A point inside it
-    // is finite (a NaN or an infinity fails a bound), so only also is left
-    // to test there.
-    if (!(vx >= 0 && vy >= 0 && vx < T(nx_) && vy < T(ny_))) return finite(p) && (!also || finite(*also));
-    if (also && !finite(*also)) return false;
+    // is finite (a NaN or an infinity fails a bound).
+    if (!(vx >= 0 && vy >= 0 && vx < fx_ && vy < fy_)) return finite(p) && (!also || finite(*also));
     // Below n and not negative: truncated, below n too.
-    const int c = static_cast<int>(vy) * nx_ + static_cast<int>(vx);
-    const int* k = items_.data() + start_[static_cast<std::size_t>(c)];
-    const int* const end = items_.data() + start_[static_cast<std::size_t>(c) + 1];
-    for (; k != end; ++k) {
-      const Line& l = lines_[static_cast<std::size_t>(*k)];
-      if (p.x < l.bx0 || p.x > l.bx1 || p.y < l.by0 || p.y > l.by1) continue;
-      if (Near(l, p) && (!also || Near(l, *also))) return false;
+    const auto cellOf = [this](T x, T y) {
+      return static_cast<std::size_t>(static_cast<int>(y) * nx_ + static_cast<int>(x)) * words_;
+    };
+    const std::uint64_t* m = masks_.data() + cellOf(vx, vy);
+    // A line is wholly near one base only if that base reaches both its
+    // ends' cells; an end outside the grid is near none (if finite).
+    const std::uint64_t* mb = m;
+    if (also) {
+      const T wx = (also->x - x0_) * inv_, wy = (also->y - y0_) * inv_;
+      if (!(wx >= 0 && wy >= 0 && wx < fx_ && wy < fy_)) return finite(*also);
+      mb = masks_.data() + cellOf(wx, wy);
+    }
+    const Line* lines = lines_.data();
+    for (std::size_t w = 0; w < words_; ++w, lines += 64) {
+      for (std::uint64_t bits = m[w] & mb[w]; bits != 0; bits &= bits - 1) {
+        const Line& l = lines[std::countr_zero(bits)];
+        if (p.x < l.bx0 || p.x > l.bx1 || p.y < l.by0 || p.y > l.by1) continue;
+        if (also && (also->x < l.bx0 || also->x > l.bx1 || also->y < l.by0 || also->y > l.by1)) continue;
+        if (Near(l, p) && (!also || Near(l, *also))) return false;
+      }
     }
     return true;
   }
 
-  struct Span {
-    int c0, c1, r0, r1;
-  };
   std::vector<Line> lines_;
-  std::vector<Span> spans_;
-  std::vector<int> start_, items_;
+  // The ends of the offset lines the culling would test.
+  struct Ends {
+    T ax, ay, bx, by;
+  };
+  std::vector<Ends> ends_;
+  // Cell c's bases: bit j of words c * words_ to (c + 1) * words_ for base
+  // j. With at most kClearMost bases a cell is a few words, set in one pass
+  // and read with no lists to count or sort.
+  std::vector<std::uint64_t> masks_;
+  std::size_t words_ = 0;
   T x0_ = 0, y0_ = 0, inv_ = 1, r2_ = 0;
   int nx_ = 0, ny_ = 0;
+  T fx_ = 0, fy_ = 0;  // nx_ and ny_, for the bounds of a query
 };
 
 // Rings up to this many records are tried: on larger ones offset as far,
 // the offsets reach past their neighbours and the tree finds work.
 constexpr std::size_t kClearMost = 256;
 
-// Out of line, as is CullFindsNothing: inlined into the joining pass, their
-// loops left that pass's own code short of registers (about 3k instructions
-// more a run at 100 records).
+// Out of line: inlined into the joining pass, its loops left that pass's own
+// code short of registers (about 3k instructions more a run at 100 records).
 template <class T>
 __attribute__((noinline)) bool ClearOfBases<T>::Make(std::span<const int> recs, const OLoopData<T>& d, T tol) {
   if (recs.empty() || recs.size() > kClearMost) return false;
-  lines_.clear();
+  // Room for every record's base and line, kept between runs: written in
+  // place, counted by n and lineCount. The bases fill whole words of 64,
+  // as a query steps through them.
+  if (lines_.size() < recs.size()) lines_.resize((recs.size() + 63) / 64 * 64);
+  if (ends_.size() < recs.size()) ends_.resize(recs.size());
+  Line* const lines = lines_.data();
+  Ends* const ends = ends_.data();
+  std::size_t n = 0, lineCount = 0;
   constexpr T inf = std::numeric_limits<T>::infinity();
   T off = -1, x0 = inf, y0 = inf, x1 = -inf, y1 = -inf;
   for (const int i : recs) {
     const OSeg<T>& r = d.osegs.items[i];
     // Every record its own root: the sources are the records' bases.
     if (r.parent >= 0) return false;
-    // What AddSources leaves out.
-    if (r.base < 0 || r.base >= d.segs.count || !d.segs.items[r.base] || r.isoFirst < 0 || r.isoCount <= 0 ||
-        r.isoFirst + r.isoCount > d.isos.count)
-      continue;
-    const BaseSegment<T>& s = *d.segs.items[r.base];
-    // A NURBS base (every base of a chain of points) is read without the
-    // calls through the interface, to the same values.
-    const NurbsSegment<T>* nurbs = s.SegType() == SegType_Nurbs ? static_cast<const NurbsSegment<T>*>(&s) : nullptr;
-    // The tree takes a base of two points as the line between its ends,
-    // which for degree 1 are its points (to the rounding).
-    if ((nurbs ? nurbs->cp.count : s.Count()) != 2 || s.closed || (nurbs ? nurbs->knot.degree : s.Degree()) != 1)
-      return false;
-    if (r.isoCount == 2) {
-      // A line's two records (nearly every base), as the loop below reads
-      // them: off is never negative after the first.
-      const T o0 = std::abs(d.isos.items[r.isoFirst].offset), o1 = std::abs(d.isos.items[r.isoFirst + 1].offset);
-      if (off < 0) off = o0;
-      if (o0 != off || o1 != off) return false;
-    } else {
-      for (int k = 0; k < r.isoCount; ++k) {
-        const T o = std::abs(d.isos.items[r.isoFirst + k].offset);
-        if (off < 0) off = o;
-        if (o != off) return false;
+    const BaseSegment<T>* const base = r.base >= 0 && r.base < d.segs.count ? d.segs.items[r.base] : nullptr;
+    // A base that AddSources takes: a line of two points, so the culling
+    // compares the line's length with its box's.
+    bool source = false;
+    if (base && r.isoFirst >= 0 && r.isoCount > 0 && r.isoFirst + r.isoCount <= d.isos.count) {
+      const BaseSegment<T>& s = *base;
+      // A NURBS base (every base of a chain of points) is read without the
+      // calls through the interface, to the same values.
+      const NurbsSegment<T>* nurbs = s.SegType() == SegType_Nurbs ? static_cast<const NurbsSegment<T>*>(&s) : nullptr;
+      // The tree takes a base of two points as the line between its ends,
+      // which for degree 1 are its points (to the rounding).
+      if ((nurbs ? nurbs->cp.count : s.Count()) != 2 || s.closed || (nurbs ? nurbs->knot.degree : s.Degree()) != 1)
+        return false;
+      if (r.isoCount == 2) {
+        // A line's two records (nearly every base), as the loop below reads
+        // them: off is never negative after the first.
+        const T o0 = std::abs(d.isos.items[r.isoFirst].offset), o1 = std::abs(d.isos.items[r.isoFirst + 1].offset);
+        if (off < 0) off = o0;
+        if (!(o0 == off && o1 == off)) return false;
+      } else {
+        for (int k = 0; k < r.isoCount; ++k) {
+          const T o = std::abs(d.isos.items[r.isoFirst + k].offset);
+          if (off < 0) off = o;
+          if (o != off) return false;
+        }
       }
+      const Vec3<T> p = nurbs ? nurbs->cp.items[0].PntPw<T>::CalcCp() : s.PC(0).CalcCp();
+      const Vec3<T> q = nurbs ? nurbs->cp.items[1].PntPw<T>::CalcCp() : s.PC(1).CalcCp();
+      // Finite, as v - v is 0 for a finite v and NaN for any other.
+      if (!((p.x - p.x) + (p.y - p.y) + (q.x - q.x) + (q.y - q.y) == T(0))) return false;
+      Line& l = lines[n++];
+      l.bx0 = std::min(p.x, q.x);
+      l.by0 = std::min(p.y, q.y);
+      l.bx1 = std::max(p.x, q.x);
+      l.by1 = std::max(p.y, q.y);
+      x0 = std::min(x0, l.bx0);
+      y0 = std::min(y0, l.by0);
+      x1 = std::max(x1, l.bx1);
+      y1 = std::max(y1, l.by1);
+      // Widened here: off is the first base's, and every later one's.
+      l.bx0 -= off;
+      l.by0 -= off;
+      l.bx1 += off;
+      l.by1 += off;
+      l.x0 = p.x;
+      l.y0 = p.y;
+      l.ex = q.x - p.x;
+      l.ey = q.y - p.y;
+      l.l2 = l.ex * l.ex + l.ey * l.ey;
+      source = true;
     }
-    const Vec3<T> p = nurbs ? nurbs->cp.items[0].PntPw<T>::CalcCp() : s.PC(0).CalcCp();
-    const Vec3<T> q = nurbs ? nurbs->cp.items[1].PntPw<T>::CalcCp() : s.PC(1).CalcCp();
-    if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y))) return false;
-    Line& l = lines_.emplace_back();
-    l.bx0 = std::min(p.x, q.x);
-    l.by0 = std::min(p.y, q.y);
-    l.bx1 = std::max(p.x, q.x);
-    l.by1 = std::max(p.y, q.y);
-    l.x0 = p.x;
-    l.y0 = p.y;
-    l.ex = q.x - p.x;
-    l.ey = q.y - p.y;
-    const T l2 = l.ex * l.ex + l.ey * l.ey;
-    l.il2 = l2 > 0 ? T(1) / l2 : T(0);
-    x0 = std::min(x0, l.bx0);
-    y0 = std::min(y0, l.by0);
-    x1 = std::max(x1, l.bx1);
-    y1 = std::max(y1, l.by1);
+    // The record's offset as the culling reads it.
+    if (r.offsetSeg < 0 || r.offsetSeg == r.base || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) continue;
+    const BaseSegment<T>& s = *d.segs.items[r.offsetSeg];
+    if (s.closed) continue;
+    if (s.SegType() != SegType_Line) return false;
+    // Its ends as CalcPnt gives them at 0 and 1, in the plane.
+    const auto& ls = static_cast<const LineSegment<T>&>(s);
+    const Vec3<T>& c0 = ls.cp.items[0].cp;
+    const Vec3<T>& c1 = ls.cp.items[1].cp;
+    const T ex = c1.x - c0.x, ey = c1.y - c0.y;
+    const Vec3<T> a(c0.x + ex * T(0), c0.y + ey * T(0), 0), b(c0.x + ex * T(1), c0.y + ey * T(1), 0);
+    // A source's base is a line of two points: the stretch is read from
+    // its box without asking again.
+    T l2 = 0, b2 = 0;
+    if (source) {
+      const T bx = base->box.max.x - base->box.min.x, by = base->box.max.y - base->box.min.y;
+      const T lx = b.x - a.x, ly = b.y - a.y;
+      if (lx * lx + ly * ly > T(kCoverStretch * kCoverStretch) * (bx * bx + by * by)) return false;
+    } else if (StretchedPastBase(d, r, a, b, l2, b2)) {
+      return false;
+    }
+    ends[lineCount++] = {a.x, a.y, b.x, b.y};
   }
-  if (lines_.empty() || !(off > 0) || !std::isfinite(off)) return false;
+  if (n == 0 || !(off > 0) || !std::isfinite(off)) return false;
   // Half of tol must dwarf the rounding of the distances, here and in the
   // tree.
   const T mag = std::max({std::abs(x0), std::abs(y0), std::abs(x1), std::abs(y1)}) + off;
@@ -1476,77 +1544,53 @@ __attribute__((noinline)) bool ClearOfBases<T>::Make(std::span<const int> recs, 
   const T r = off - tol / 2;
   if (!(r > 0)) return false;
   r2_ = r * r;
-  // The grid covers the bases' boxes widened by their offset, about one
-  // cell a base: finer cells file each widened box in more of them than
-  // the queries save.
+  // The grid covers the bases' boxes widened by their offset, about four
+  // cells a base: a base's bit costs a store a cell, and cells half as
+  // wide as one a base halve the bases a query tests; finer cells set each
+  // widened box in more of them than the queries save.
   x0_ = x0 - off;
   y0_ = y0 - off;
   const T w = (x1 + off) - x0_, h = (y1 + off) - y0_;
-  const std::size_t n = lines_.size();
-  const T cell = std::sqrt(w * h / static_cast<T>(n));
+  const T cell = std::sqrt(w * h / static_cast<T>(n)) / 2;
   if (!(cell > 0) || !std::isfinite(cell)) return false;
   inv_ = T(1) / cell;
-  if (!(w * inv_ < T(4 * kClearMost)) || !(h * inv_ < T(4 * kClearMost))) return false;
+  if (!(w * inv_ < T(8 * kClearMost)) || !(h * inv_ < T(8 * kClearMost))) return false;
   nx_ = static_cast<int>(w * inv_) + 1;
   ny_ = static_cast<int>(h * inv_) + 1;
+  fx_ = T(nx_);
+  fy_ = T(ny_);
   const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_);
-  if (cells > 4 * n + 64) return false;
-  auto colOf = [&](T x) { return std::clamp(static_cast<int>((x - x0_) * inv_), 0, nx_ - 1); };
-  auto rowOf = [&](T y) { return std::clamp(static_cast<int>((y - y0_) * inv_), 0, ny_ - 1); };
-  start_.assign(cells + 1, 0);
-  spans_.resize(n);
+  if (cells > 16 * n + 64) return false;
+  // Each widened box lies in the grid's, and rounding keeps the order of
+  // what it rounds (x0_ is the least box side less off rounded, w the most
+  // plus off less x0_ rounded, and nx_ - 1 the truncated w * inv_): its
+  // cells need no clamping.
+  auto colOf = [&](T x) { return static_cast<int>((x - x0_) * inv_); };
+  auto rowOf = [&](T y) { return static_cast<int>((y - y0_) * inv_); };
+  // Read into locals: the masks' stores may alias the members.
+  const std::size_t words = (n + 63) / 64;
+  const int nx = nx_;
+  const T r2 = r2_;
+  words_ = words;
+  masks_.assign(cells * words, 0);
+  std::uint64_t* const masks = masks_.data();
   std::size_t entries = 0;
   for (std::size_t j = 0; j < n; ++j) {
-    Line& l = lines_[j];
-    l.bx0 -= off;
-    l.by0 -= off;
-    l.bx1 += off;
-    l.by1 += off;
-    Span& sp = spans_[j];
-    sp = {colOf(l.bx0), colOf(l.bx1), rowOf(l.by0), rowOf(l.by1)};
-    entries += static_cast<std::size_t>(sp.c1 - sp.c0 + 1) * static_cast<std::size_t>(sp.r1 - sp.r0 + 1);
-    if (entries > 16 * n) return false;
-    for (int y = sp.r0; y <= sp.r1; ++y)
-      for (int x = sp.c0; x <= sp.c1; ++x) ++start_[static_cast<std::size_t>(y * nx_ + x) + 1];
+    Line& l = lines[j];
+    l.rl2 = r2 * l.l2;
+    const int c0 = colOf(l.bx0), c1 = colOf(l.bx1), r0 = rowOf(l.by0), r1 = rowOf(l.by1);
+    entries += static_cast<std::size_t>(c1 - c0 + 1) * static_cast<std::size_t>(r1 - r0 + 1);
+    if (entries > 64 * n) return false;
+    const std::uint64_t bit = std::uint64_t(1) << (j & 63);
+    for (int y = r0; y <= r1; ++y) {
+      std::uint64_t* m = masks + static_cast<std::size_t>(y * nx + c0) * words + (j >> 6);
+      for (int x = c0; x <= c1; ++x, m += words) *m |= bit;
+    }
   }
-  for (std::size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
-  items_.resize(entries);
-  // Filled from each cell's end back, so the slots count down to its start.
-  for (std::size_t j = n; j-- > 0;) {
-    const Span& sp = spans_[j];
-    for (int y = sp.r0; y <= sp.r1; ++y)
-      for (int x = sp.c0; x <= sp.c1; ++x)
-        items_[static_cast<std::size_t>(--start_[static_cast<std::size_t>(y * nx_ + x) + 1])] = static_cast<int>(j);
-  }
-  // Cell c's start was counted down in start_[c + 1]: moved to its place.
-  for (std::size_t c = 0; c < cells; ++c) start_[c] = start_[c + 1];
-  start_[cells] = static_cast<int>(entries);
-  return true;
-}
-
-// Whether the culling would leave every offset of the ring recs as it is
-// and find none of its lines too close: each line is a line of two points
-// whose ends lie near no one base together, and none is stretched far
-// enough beyond its base for the culling to read its neighbours.
-template <class T>
-__attribute__((noinline)) bool CullFindsNothing(std::span<const int> recs, const OLoopData<T>& d,
-                                                const ClearOfBases<T>& clear) {
-  for (const int i : recs) {
-    const OSeg<T>& r = d.osegs.items[i];
-    if (r.offsetSeg < 0 || r.offsetSeg == r.base || r.trimFirst >= 0 || !d.segs.items[r.offsetSeg]) continue;
-    const BaseSegment<T>& s = *d.segs.items[r.offsetSeg];
-    if (s.closed) continue;
-    if (s.SegType() != SegType_Line) return false;
-    const auto& l = static_cast<const LineSegment<T>&>(s);
-    Vec3<T> a, b;
-    l.LineSegment<T>::CalcPnt(a, T(0));
-    l.LineSegment<T>::CalcPnt(b, T(1));
-    // A line is taken whole only with both ends nearer than the offset to
-    // one base.
-    if (!clear.LineClear(a, b)) return false;
-    T l2 = 0, b2 = 0;
-    if (StretchedPastBase(d, r, a, b, l2, b2)) return false;
-  }
+  // A line is taken whole only with both ends nearer than the offset to
+  // one base.
+  for (std::size_t k = 0; k < lineCount; ++k)
+    if (!LineClear(Vec3<T>(ends[k].ax, ends[k].ay, 0), Vec3<T>(ends[k].bx, ends[k].by, 0))) return false;
   return true;
 }
 
@@ -2826,7 +2870,7 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, e_OSegExtend mode, T tol) {
   ClearOfBases<T>& clearOf = scratch->clear;
   const bool lone = loops.count == 1 && loops[0].closed;
   const ClearOfBases<T>* clear =
-      lone && clearOf.Make(recsOf(0), data, tol) && CullFindsNothing(recsOf(0), data, clearOf) ? &clearOf : nullptr;
+      lone && clearOf.Make(recsOf(0), data, tol) ? &clearOf : nullptr;
   auto buildRings = [&] {
     for (int k = 0; k < loops.count; ++k)
       if (loops[k].closed) AddSources(ringSources, recsOf(k), data, ownCap);

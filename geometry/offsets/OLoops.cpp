@@ -1584,20 +1584,9 @@ __attribute__((noinline)) void SplitAndKeep(std::span<const int> recs, OLoopData
   const ScratchLease<SplitScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
   std::vector<std::pair<std::int64_t, std::int64_t>>& joins = scratch->joins;
   std::vector<const SegCut<T, Vec3<T>>*>& cuts = scratch->cuts;
-  // Room for the pieces: each list gives at most one more than its cuts.
+  // The store grows as pieces come: it keeps the room of the runs before
+  // (OLoopStore::Spare), so after the first run it seldom grows at all.
   const std::size_t had = StoreM(d).pieces.size();
-  {
-    std::size_t room = had;
-    ForRecords(recs, [&](int i) {
-      const int c = d.osegs.items[i].cutList;
-      if (c >= 0 && c < d.cuts.count && d.cuts.items[c])
-        room += static_cast<std::size_t>(d.cuts.items[c]->cuts.count) + 1;
-    });
-    // Grown at least twice over, so that a set of many loops does not copy
-    // the store once per loop.
-    auto& pieces = d.store->pieces;
-    if (room > pieces.capacity()) pieces.reserve(std::max(room, 2 * pieces.capacity()));
-  }
   int hint = -1;  // the base that took the last part: the next one often lies near it too
   ForRecords(recs, [&](int i) {
     OSeg<T>& r = d.osegs.items[i];
@@ -2400,9 +2389,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
       const bool unitL = MakeUnit(rayL.dir) == T(1);
       const bool unitK = MakeUnit(rayK.dir) == T(1);
       bool bridge = false, tryExtension = true;
-      const bool sameRoot = C.offsetSeg == N.offsetSeg ||
-                            osegs.items[Root(osegs, cur)].base == osegs.items[Root(osegs, nxt)].base;
-      if (!sameRoot) {
+      {
         // Only directions within a few degrees of parallel matter below;
         // the arc cosine is taken only for those, and of those only near
         // the limit (cos 0.001 = 0.99999950000004): elsewhere the cosine
@@ -2419,18 +2406,26 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
           near0 = ang < T(0.001);
           nearPi = std::abs(ang - std::numbers::pi_v<T>) < T(0.001);
         }
-        bridge = (L.id >= 0 && L.id == K.id) || near0 || nearPi;
         // Ends of nearly parallel offsets are first extended or cropped to
         // meet, as at any corner: a bridge there would be a chord of the
         // corner's round, nearer to the corner than the distance. Only
         // where that finds no meeting (parallel lines, a step) is the
-        // bridge built.
-        tryExtension = !bridge || (!(L.id >= 0 && L.id == K.id) && near0);
+        // bridge built. Offsets of one base (one record's, or of records
+        // divided from one) never bridge: their roots are sought only for
+        // a joint that would (a joint that would not is treated alike
+        // either way).
+        const bool sameId = L.id >= 0 && L.id == K.id;
+        if ((sameId || near0 || nearPi) && C.offsetSeg != N.offsetSeg &&
+            osegs.items[Root(osegs, cur)].base != osegs.items[Root(osegs, nxt)].base) {
+          bridge = true;
+          tryExtension = !sameId && near0;
+        }
       }
       bool extended = false;
       if (tryExtension) {
         T t1 = 0, t2 = 0;
-        if (BRay<T>::IntersectRayRayAxis(t1, t2, rayL, rayK, PAXIS_PZ)) {
+        // The plan view's components (PAXIS_PZ: x and y), fixed here.
+        if (BRay<T>::IntersectRayRayIJ(t1, t2, rayL, rayK, xpaxis[PAXIS_PZ], ypaxis[PAXIS_PZ])) {
           if (t1 >= tol && t2 <= -tol) {
             const Vec3<T> x = ((rayL.origin + rayL.dir * t1) + (rayK.origin + rayK.dir * t2)) * T(0.5);
             const PntP<T> target = NewTarget(cnt, x);

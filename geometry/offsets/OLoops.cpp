@@ -329,13 +329,18 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
   auto addEnds = [&](const PntP<T>& a, const PntP<T>& b, int rec) {
     Vec3<T> e0, e1;
     // Both ends finite, told at once: v - v is +0 for a finite v and NaN
-    // for any other, so the sum is 0 exactly when all six are finite.
+    // for any other, so the sum is 0 exactly when all six are finite. The
+    // six go two to a vector step; a lane rounds as the scalar step does.
+    typedef T V __attribute__((vector_size(2 * sizeof(T))));
     const Vec3<T>& p = a.cp;
     const Vec3<T>& q = b.cp;
-    const T z = (p.x - p.x) + (p.y - p.y) + (p.z - p.z) + ((q.x - q.x) + (q.y - q.y) + (q.z - q.z));
-    if (world && z == T(0)) {
-      e0 = Vec3<T>(p.x + T(0), p.y + T(0), p.z + T(0));
-      e1 = Vec3<T>(q.x + T(0), q.y + T(0), q.z + T(0));
+    const V u = {p.x, p.y}, v = {p.z, q.x}, r = {q.y, q.z};
+    const V z = (u - u) + (v - v) + (r - r);
+    if (world && z[0] + z[1] == T(0)) {
+      const V zero = {T(0), T(0)};
+      const V u0 = u + zero, v0 = v + zero, r0 = r + zero;
+      e0 = Vec3<T>(u0[0], u0[1], v0[0]);
+      e1 = Vec3<T>(v0[1], r0[0], r0[1]);
     } else {
       toWorld(e0, p);
       toWorld(e1, q);

@@ -1620,7 +1620,8 @@ __attribute__((noinline)) void SplitAndKeep(std::span<const int> recs, OLoopData
     std::vector<OPiece<T>>& store = d.store->pieces;
     r.trimFirst = static_cast<int>(store.size());
     r.trimCount = 0;
-    const auto* line = seg.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&seg) : nullptr;
+    const auto* line =
+        LineOrNull(&seg) || seg.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&seg) : nullptr;
     T cap = -1;
     // A part is judged by its middle before it is made: on dense noisy
     // outlines nearly all parts go. It is judged as the walk reaches its
@@ -2372,8 +2373,12 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
     // Two lines (nearly every joint of an outline's offset) are read as
     // lines: their ends, positions and tangents without calls through the
     // interface, to the same values.
-    LineSegment<T>* const lineL = L.SegType() == SegType_Line ? static_cast<LineSegment<T>*>(&L) : nullptr;
-    LineSegment<T>* const lineK = K.SegType() == SegType_Line ? static_cast<LineSegment<T>*>(&K) : nullptr;
+    // A LineSegment itself (nearly every offset) is told by its type, not
+    // asked.
+    LineSegment<T>* const lineL =
+        LineOrNull(&L) || L.SegType() == SegType_Line ? static_cast<LineSegment<T>*>(&L) : nullptr;
+    LineSegment<T>* const lineK =
+        LineOrNull(&K) || K.SegType() == SegType_Line ? static_cast<LineSegment<T>*>(&K) : nullptr;
     const bool lines = lineL && lineK;
     PRef<T>& a = lines ? lineL->cp.items[1] : L.PM(L.Count() - 1);
     PRef<T>& b = lines ? lineK->cp.items[0] : K.PM(0);

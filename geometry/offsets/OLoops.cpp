@@ -143,6 +143,18 @@ T MakeUnit(Vec3<T>& v) {
   return len;
 }
 
+// A thread's scratch by an address the optimiser cannot trace back to the
+// thread_local: built position-independent, every reach of a thread_local
+// is a call (one the linker later turns into a plain load), and GCC, which
+// may take the address afresh at any use, otherwise saves and restores
+// registers around it inside the loops.
+template <class A>
+A& Held(A& a) {
+  A* p = &a;
+  asm("" : "+r"(p));
+  return *p;
+}
+
 template <class T>
 struct SegScratch {
   Container<BaseSegment<T>> array;
@@ -1586,7 +1598,7 @@ __attribute__((noinline)) void SplitAndKeep(std::span<const int> recs, OLoopData
                                             const ClearOfBases<T>* clear, Build&& build) {
   using Part = SplitPart<T>;
   thread_local SplitScratch<T> scratchArrays;
-  const ScratchLease<SplitScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
+  const ScratchLease<SplitScratch<T>> scratch(Held(scratchArrays), scratchArrays.inUse);
   std::vector<std::pair<std::int64_t, std::int64_t>>& joins = scratch->joins;
   std::vector<const SegCut<T, Vec3<T>>*>& cuts = scratch->cuts;
   // The store grows as pieces come: it keeps the room of the runs before
@@ -1817,7 +1829,7 @@ template <class T>
 void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu, T tol) {
   if (made.empty()) return;
   thread_local WeldScratch<T> scratchArrays;
-  const ScratchLease<WeldScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
+  const ScratchLease<WeldScratch<T>> scratch(Held(scratchArrays), scratchArrays.inUse);
   std::vector<OPiece<T>>& pieces = d.store->pieces;
   // An end too far out for the cells' numbers of WeldNearEnds is not
   // filed (at small tolerances, most of them).

@@ -18,6 +18,7 @@
 #include "geometry/BaseViewport.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/LineSegment.h"
+#include "geometry/curves/LineTangents.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/PRef.h"
@@ -2401,7 +2402,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
     } else {
       BRay<T> rayL, rayK;
       if (lines) {
-        LineSegment<T>::CalcTanOfLines(*lineL, T(1), rayL, *lineK, T(0), rayK);
+        LineTangents(*lineL, T(1), rayL, *lineK, T(0), rayK);
       } else {
         L.CalcTan(rayL, L.EndT());
         K.CalcTan(rayK, K.StartT());

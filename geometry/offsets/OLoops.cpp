@@ -1841,6 +1841,15 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   // the search for twins below asks them several times a piece.
   std::vector<std::pair<std::int64_t, std::int64_t>>& keys = scratch->keys;
   keys.resize(made.size());
+  // The lines that start at a point are filed by their names: as they are
+  // read where no name is joined yet (then nearly always none will be and
+  // the names stay), else once renamed.
+  KeyChains& byStart = scratch->byStart;
+  const bool fileAsRead = !pu.Any();
+  if (fileAsRead) byStart.Reset(made.size(), made.size());
+  // A twin starts where an earlier line starts: with no start shared, a
+  // line's own is the only one at its start and none is sought.
+  bool shared = false;
   for (std::size_t m = 0; m < made.size(); ++m) {
     const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
     std::int64_t k2[2];
@@ -1856,6 +1865,8 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
         ends.push_back({p.x, p.y, k, 0, 0});
     }
     keys[m] = {k2[0], k2[1]};
+    if (fileAsRead && s.alive && PieceCpCount(s) == 2 && k2[0] >= 0 && k2[1] >= 0)
+      shared |= !byStart.Add(k2[0], static_cast<int>(m));
   }
   // Ends meet only within a positive tol, and one end alone meets none.
   if (tol > 0 && ends.size() >= 2 && EndsMeet(ends, scratch->byX, tol)) WeldNearEnds(ends, scratch->grid, pu, tol);
@@ -1873,22 +1884,21 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
         k = to;
       }
     }
+  if (!fileAsRead || pu.Any()) {
+    byStart.Reset(made.size(), made.size());
+    shared = false;
+    for (std::size_t m = 0; m < made.size(); ++m) {
+      const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
+      if (s.alive && PieceCpCount(s) == 2 && keys[m].first >= 0 && keys[m].second >= 0)
+        shared |= !byStart.Add(keys[m].first, static_cast<int>(m));
+    }
+  }
   // Offsets that lie on one another (collinear lines, divided at each
   // other's ends) leave one line per place: a second one the same way is
   // dropped, and two opposite ones enclose nothing and both go. The lines
-  // that start at a point are found through a hash of the points, each
-  // point's in the order they were made (chained by their place in made,
-  // which is the order of the pieces).
-  KeyChains& byStart = scratch->byStart;
-  byStart.Reset(made.size(), made.size());
-  // A twin starts where an earlier line starts: with no start shared, a
-  // line's own is the only one at its start and none is sought.
-  bool shared = false;
-  for (std::size_t m = 0; m < made.size(); ++m) {
-    const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
-    if (s.alive && PieceCpCount(s) == 2 && keys[m].first >= 0 && keys[m].second >= 0)
-      shared |= !byStart.Add(keys[m].first, static_cast<int>(m));
-  }
+  // that start at a point are found through the hash of their starts filed
+  // above, each point's in the order they were made (chained by their place
+  // in made, which is the order of the pieces).
   auto drop = [&](OPiece<T>& p) {
     delete p.curve;
     p.curve = nullptr;

@@ -236,6 +236,9 @@ template <class T>
 struct OLoopStore {
   std::vector<OPiece<T>> pieces;
   CutLists<T> lists;
+  // The welding found every living piece a line, and no point the start of
+  // two of them: the export then files their starts only if it must walk.
+  bool startsApart = false;
   // The piece array and the cut lists of the last store the thread let go,
   // for the next one (a dense offset's pieces fill a hundred kilobytes and
   // more, fresh pages each run otherwise).
@@ -309,7 +312,9 @@ bool IsWorldFrame(const CSys<T>& cs) {
 // records' offsets lie.
 template <class T>
 void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, bool connectOpen, bool skipBase,
-             bool idFromRecord, int& turn) {
+             bool idFromRecord, int& turn, bool* linesOfPieces = nullptr) {
+  // Whether every segment added is a line of a piece's two ends.
+  bool onlyEnds = true;
   const auto& osegs = d.osegs;
   const auto& segs = d.segs;
   // Into the room made below, growing only past it.
@@ -320,6 +325,7 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
       AppendSeg(buf, w);
   };
   auto add = [&](BaseSegment<T>* local, int rec, bool owned) {
+    onlyEnds = false;
     BaseSegment<T>* w = local->CloneCsToWorld(loop.cs, CloneP_Pnt);
     if (owned) delete local;
     if (!w) return;
@@ -421,6 +427,7 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     if (ends && r.next == -1) add(new LineSegment<T>(base->PC(base->Count() - 1), off.PC(off.Count() - 1)), i, true);
   });
   turn = left > right ? 1 : (right > left ? 0 : -1);
+  if (linesOfPieces) *linesOfPieces = onlyEnds;
 }
 
 
@@ -1828,6 +1835,7 @@ __attribute__((noinline)) void WeldNearEnds(std::vector<WeldEnd<T>>& ends, std::
 // place's one name, so the export chains them by point identity.
 template <class T>
 void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu, T tol) {
+  if (d.store) d.store->startsApart = false;
   if (made.empty()) return;
   thread_local WeldScratch<T> scratchArrays;
   const ScratchLease<WeldScratch<T>> scratch(Held(scratchArrays), scratchArrays.inUse);
@@ -1848,8 +1856,10 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   const bool fileAsRead = !pu.Any();
   if (fileAsRead) byStart.Reset(made.size(), made.size());
   // A twin starts where an earlier line starts: with no start shared, a
-  // line's own is the only one at its start and none is sought.
-  bool shared = false;
+  // line's own is the only one at its start and none is sought. Unfiled: a
+  // piece the export would file and this does not (a curve, or a line
+  // whose end names no point).
+  bool shared = false, unfiled = false;
   for (std::size_t m = 0; m < made.size(); ++m) {
     const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
     std::int64_t k2[2];
@@ -1867,6 +1877,7 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
     keys[m] = {k2[0], k2[1]};
     if (fileAsRead && s.alive && PieceCpCount(s) == 2 && k2[0] >= 0 && k2[1] >= 0)
       shared |= !byStart.Add(k2[0], static_cast<int>(m));
+    unfiled |= s.curve != nullptr || (k2[0] >= 0 && k2[1] < 0);
   }
   // Ends meet only within a positive tol, and one end alone meets none.
   if (tol > 0 && ends.size() >= 2 && EndsMeet(ends, scratch->byX, tol)) WeldNearEnds(ends, scratch->grid, pu, tol);
@@ -1899,6 +1910,9 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   // that start at a point are found through the hash of their starts filed
   // above, each point's in the order they were made (chained by their place
   // in made, which is the order of the pieces).
+  // The export's pieces are this run's (the store holds no others), less
+  // the twins dropped below: their starts stay apart.
+  d.store->startsApart = !shared && !unfiled && made.size() == pieces.size();
   auto drop = [&](OPiece<T>& p) {
     delete p.curve;
     p.curve = nullptr;
@@ -2003,9 +2017,12 @@ ScratchLease<ChainScratch<T>> ChainScratchM() {
   return {s, s.inUse};
 }
 
+// startsApart: the caller knows no two pieces start at one named point,
+// so that the pieces need filing only for a walk.
 template <class T, class F>
-void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
+void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit, bool startsApart = false) {
   const int n = buf.count;
+  const bool fileLater = startsApart && !normalize;
   auto scratch = ChainScratchM<T>();
   // The pieces that start (end) at a point, in their order.
   KeyChains& starts = scratch->starts;
@@ -2014,7 +2031,7 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
   std::vector<int>& freeEnds = scratch->freeEnds;
   std::vector<char>& used = scratch->used;
   std::vector<char>& alone = scratch->alone;
-  starts.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
+  if (!fileLater) starts.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
   freeStarts.clear();
   used.assign(static_cast<std::size_t>(n), 0);
   alone.assign(static_cast<std::size_t>(n), 0);
@@ -2042,7 +2059,7 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     }
     const PRef<T>& a = line ? line->cp.items[0] : s->PC(0);
     if (a.pnt >= 0) {
-      named = starts.Add(PointUnion::Key(a.pnt, a.state), i) && named;
+      if (!fileLater) named = starts.Add(PointUnion::Key(a.pnt, a.state), i) && named;
     } else {
       freeStarts.push_back(i);
       named = false;
@@ -2073,6 +2090,18 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
       for (int i = 0; i < n; ++i) buf.items[i] = nullptr;
       buf.count = 0;
       return;
+    }
+  }
+  // The walk needs the pieces by their starts: filed now as above, in their
+  // order, where they were not.
+  if (fileLater) {
+    starts.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const BaseSegment<T>* s = buf.items[i];
+      if (!s || alone[i]) continue;
+      const LineSegment<T>* line = LineOrNull(s);
+      const PRef<T>& a = line ? line->cp.items[0] : s->PC(0);
+      if (a.pnt >= 0) starts.Add(PointUnion::Key(a.pnt, a.state), i);
     }
   }
   // The pieces by their ends serve only the walks back from a chain's
@@ -2649,7 +2678,8 @@ void OffsetLoop<T>::ExportSegOutFast(DynamicArray<IhSegIntr>& chains, Container<
   ElementPool::ArrayScope pooled;
   auto buf = SegBuffM_ReAllocMemReset(0);
   int turn = -1;
-  Collect(*buf, *this, d, false, false, true, turn);
+  bool linesOfPieces = false;
+  Collect(*buf, *this, d, false, false, true, turn, &linesOfPieces);
   // A ring's offset is only its closed chains; the pieces of any other are
   // leftovers of the trimming and go.
   AssembleChains(*buf, false, turn, [&](std::vector<BaseSegment<T>*>& segs, bool isClosed) {
@@ -2668,7 +2698,7 @@ void OffsetLoop<T>::ExportSegOutFast(DynamicArray<IhSegIntr>& chains, Container<
     out.count += n;
     chain.count = n;
     chains.Add(chain, 4);
-  });
+  }, linesOfPieces && d.store && d.store->startsApart);
 }
 
 template <class T>

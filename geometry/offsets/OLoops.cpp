@@ -1910,8 +1910,10 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   // that start at a point are found through the hash of their starts filed
   // above, each point's in the order they were made (chained by their place
   // in made, which is the order of the pieces).
-  // The export's pieces are this run's (the store holds no others), less
-  // the twins dropped below: their starts stay apart.
+  //
+  // Where these starts are apart, so are the export's: its pieces are
+  // among these (the store holding no others), less the twins dropped
+  // below.
   d.store->startsApart = !shared && !unfiled && made.size() == pieces.size();
   auto drop = [&](OPiece<T>& p) {
     delete p.curve;

@@ -12,12 +12,6 @@ namespace {
 constexpr double kTol = 1e-10;
 
 template <class T>
-bool IsParallelDet(T det) {
-  const double d = static_cast<double>(det);
-  return d > -kTol && d < kTol;
-}
-
-template <class T>
 T NoClosestPoint() {
   return std::numeric_limits<T>::max();
 }
@@ -142,17 +136,7 @@ bool BRay<T>::IsParallel(const BRay& r1, const BRay& r2, T a, T angTol) {
 template <class T>
 bool BRay<T>::IntersectRayRayAxis(T& t1, T& t2, const BRay& r1, const BRay& r2, e_PAxis axis) {
   if (!IsPrincipalAxis(axis)) return false;
-  const int i = xpaxis[axis];
-  const int j = ypaxis[axis];
-  const Vec3<T>& d1 = r1.dir;
-  const Vec3<T>& d2 = r2.dir;
-  const T det = d2[i] * d1[j] - d1[i] * d2[j];
-  if (IsParallelDet(det)) return false;
-  const T wi = r2.origin[i] - r1.origin[i];
-  const T wj = r2.origin[j] - r1.origin[j];
-  t1 = (d2[i] * wj - d2[j] * wi) / det;
-  t2 = (d1[i] * wj - d1[j] * wi) / det;
-  return true;
+  return IntersectRayRayIJ(t1, t2, r1, r2, xpaxis[axis], ypaxis[axis]);
 }
 
 template <class T>

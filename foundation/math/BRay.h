@@ -86,6 +86,26 @@ class BRay {
   // Solves r1.origin + t1 r1.dir = r2.origin + t2 r2.dir in the view plane
   // of axis; false when parallel there (t1, t2 unwritten).
   static bool IntersectRayRayAxis(T& t1, T& t2, const BRay& r1, const BRay& r2, e_PAxis axis);
+  // The same in the plane of world components i and j (xpaxis and ypaxis of
+  // the axis), which it is made of: inline, so that a caller whose view is
+  // fixed pays for neither the tables nor the call.
+  static bool IntersectRayRayIJ(T& t1, T& t2, const BRay& r1, const BRay& r2, int i, int j) {
+    const Vec3<T>& d1 = r1.dir;
+    const Vec3<T>& d2 = r2.dir;
+    const T det = d2[i] * d1[j] - d1[i] * d2[j];
+    if (IsParallelDet(det)) return false;
+    const T wi = r2.origin[i] - r1.origin[i];
+    const T wj = r2.origin[j] - r1.origin[j];
+    t1 = (d2[i] * wj - d2[j] * wi) / det;
+    t2 = (d1[i] * wj - d1[j] * wi) / det;
+    return true;
+  }
+  // Whether a determinant of two directions in a view plane is too small to
+  // solve with: |det| < 1e-10, compared in double.
+  static bool IsParallelDet(T det) {
+    const double d = static_cast<double>(det);
+    return d > -1e-10 && d < 1e-10;
+  }
   // out = the full 3D point on this ray where it crosses other in the view
   // plane of axis; false when parallel there (out unwritten).
   bool IntersectRayRayAxis(Vec3<T>& out, const BRay& other, e_PAxis axis) const;

@@ -163,6 +163,45 @@ TEST(BRay, ViewPlaneIntersections) {
   EXPECT_FALSE(Ray::IntersectRayRayAxis(t1, t2, r, other, e_PAxis(7)));
 }
 
+// The solve in two world components, which the axis form is made of and
+// the offset's joints call with the plan's components: in every principal
+// view the two points it answers meet in that view's components, and a
+// pair parallel in the view (|det| < 1e-10) answers false, nothing written.
+TEST(BRay, ComponentPlaneSolveMeetsInItsComponents) {
+  const Ray rays[][2] = {
+      {Ray(V3(0.1, -0.3, 0.7), V3(0.6, 0.8, 0)), Ray(V3(2.5, 1.25, -3), V3(-0.28, 0.96, 0))},
+      {Ray(V3(1, 2, 3), V3(1, 0, 0)), Ray(V3(3, -2, 7), V3(0, 2, 1))},
+      {Ray(V3(-1e3, 7, 1e-3), V3(0.36, 0.48, 0.8)), Ray(V3(5, 5, 5), V3(0, 0.6, -0.8))},
+      // Parallel seen along y and along z, crossing seen along x.
+      {Ray(V3(0, 0, 0), V3(1, 0, 0)), Ray(V3(0, 1, 0), V3(2, 0, 5))},
+  };
+  for (const auto& pair : rays)
+    for (int axis = 0; axis < 6; ++axis) {
+      SCOPED_TRACE(axis);
+      const int i = xpaxis[axis], j = ypaxis[axis];
+      const V3& d1 = pair[0].dir;
+      const V3& d2 = pair[1].dir;
+      const bool parallel = std::abs(d2[i] * d1[j] - d1[i] * d2[j]) < 1e-10;
+      double t1 = -7, t2 = -7;
+      ASSERT_EQ(Ray::IntersectRayRayIJ(t1, t2, pair[0], pair[1], i, j), !parallel);
+      double a1 = -7, a2 = -7;
+      EXPECT_EQ(Ray::IntersectRayRayAxis(a1, a2, pair[0], pair[1], e_PAxis(axis)), !parallel);
+      if (parallel) {
+        EXPECT_EQ(t1, -7);
+        EXPECT_EQ(t2, -7);
+        continue;
+      }
+      const V3 p = pair[0].origin + d1 * t1, q = pair[1].origin + d2 * t2;
+      EXPECT_NEAR(p[i], q[i], 1e-9 * (1 + std::abs(p[i])));
+      EXPECT_NEAR(p[j], q[j], 1e-9 * (1 + std::abs(p[j])));
+      EXPECT_EQ(a1, t1);
+      EXPECT_EQ(a2, t2);
+    }
+  EXPECT_TRUE(Ray::IsParallelDet(-9.9e-11));
+  EXPECT_FALSE(Ray::IsParallelDet(1e-10));
+  EXPECT_FALSE(Ray::IsParallelDet(std::numeric_limits<double>::quiet_NaN()));
+}
+
 TEST(BRay, Planes) {
   const Ray r(V3(0, 0, 0), V3(1, 0, 0));
   V3 out(9, 9, 9);

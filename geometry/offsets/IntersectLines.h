@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "foundation/math/PAxis.h"
 #include "foundation/math/Vec.h"
@@ -35,8 +36,18 @@ bool IntersectLines(T& t1, T& t2, const Vec3<T>& a0, const Vec3<T>& a1, const Ve
 // sine being the unit directions' determinant; the margin is a million
 // times that. In float that margin exceeds the parameters themselves, so
 // the answer there is always false and a float joint always searches.
+//
+// Inline: a joint of an offset's loop asks it at nearly every corner.
 template <class T>
-bool CrossingSurelyBehindAhead(const Vec3<T>& d1, const Vec3<T>& d2, T t1, T t2, T scale);
+bool CrossingSurelyBehindAhead(const Vec3<T>& d1, const Vec3<T>& d2, T t1, T t2, T scale) {
+  if constexpr (sizeof(T) < sizeof(double)) return false;
+  const T sine = std::abs(d2.x * d1.y - d1.x * d2.y);
+  // Unit directions give a sine of at most about 1; an infinite one (from
+  // directions that are not unit) would make the margin 0.
+  if (!(sine > T(1e-6)) || !std::isfinite(sine)) return false;
+  const T margin = T(64e6) * std::numeric_limits<T>::epsilon() * (scale + std::abs(t1) + std::abs(t2)) / sine;
+  return t1 < -margin && t2 > margin;
+}
 
 // The scale of two chords a0-a1 and b0-b1 for CrossingSurelyBehindAhead: a
 // sum that bounds their ends' largest coordinate in x and y, and carries a

@@ -19,6 +19,7 @@
 #include "geometry/BaseViewport.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/LineSegment.h"
+#include "geometry/curves/LineTangents.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/PRef.h"
@@ -144,6 +145,18 @@ T MakeUnit(Vec3<T>& v) {
   return len;
 }
 
+// A thread's scratch by an address the optimiser cannot trace back to the
+// thread_local: built position-independent, every reach of a thread_local
+// is a call (one the linker later turns into a plain load), and GCC, which
+// may take the address afresh at any use, otherwise saves and restores
+// registers around it inside the loops.
+template <class A>
+A& Held(A& a) {
+  A* p = &a;
+  asm("" : "+r"(p));
+  return *p;
+}
+
 template <class T>
 struct SegScratch {
   Container<BaseSegment<T>> array;
@@ -224,6 +237,9 @@ template <class T>
 struct OLoopStore {
   std::vector<OPiece<T>> pieces;
   CutLists<T> lists;
+  // The welding found every living piece a line, and no point the start of
+  // two of them: the export then files their starts only if it must walk.
+  bool startsApart = false;
   // The piece array and the cut lists of the last store the thread let go,
   // for the next one (a dense offset's pieces fill a hundred kilobytes and
   // more, fresh pages each run otherwise).
@@ -297,7 +313,9 @@ bool IsWorldFrame(const CSys<T>& cs) {
 // records' offsets lie.
 template <class T>
 void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, bool connectOpen, bool skipBase,
-             bool idFromRecord, int& turn) {
+             bool idFromRecord, int& turn, bool* linesOfPieces = nullptr) {
+  // Whether every segment added is a line of a piece's two ends.
+  bool onlyEnds = true;
   const auto& osegs = d.osegs;
   const auto& segs = d.segs;
   // Into the room made below, growing only past it.
@@ -308,6 +326,7 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
       AppendSeg(buf, w);
   };
   auto add = [&](BaseSegment<T>* local, int rec, bool owned) {
+    onlyEnds = false;
     BaseSegment<T>* w = local->CloneCsToWorld(loop.cs, CloneP_Pnt);
     if (owned) delete local;
     if (!w) return;
@@ -330,13 +349,18 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
   auto addEnds = [&](const PntP<T>& a, const PntP<T>& b, int rec) {
     Vec3<T> e0, e1;
     // Both ends finite, told at once: v - v is +0 for a finite v and NaN
-    // for any other, so the sum is 0 exactly when all six are finite.
+    // for any other, so the sum is 0 exactly when all six are finite. The
+    // six go two to a vector step; a lane rounds as the scalar step does.
+    typedef T V __attribute__((vector_size(2 * sizeof(T))));
     const Vec3<T>& p = a.cp;
     const Vec3<T>& q = b.cp;
-    const T z = (p.x - p.x) + (p.y - p.y) + (p.z - p.z) + ((q.x - q.x) + (q.y - q.y) + (q.z - q.z));
-    if (world && z == T(0)) {
-      e0 = Vec3<T>(p.x + T(0), p.y + T(0), p.z + T(0));
-      e1 = Vec3<T>(q.x + T(0), q.y + T(0), q.z + T(0));
+    const V u = {p.x, p.y}, v = {p.z, q.x}, r = {q.y, q.z};
+    const V z = (u - u) + (v - v) + (r - r);
+    if (world && z[0] + z[1] == T(0)) {
+      const V zero = {T(0), T(0)};
+      const V u0 = u + zero, v0 = v + zero, r0 = r + zero;
+      e0 = Vec3<T>(u0[0], u0[1], v0[0]);
+      e1 = Vec3<T>(v0[1], r0[0], r0[1]);
     } else {
       toWorld(e0, p);
       toWorld(e1, q);
@@ -404,6 +428,7 @@ void Collect(Segs<T>& buf, const OffsetLoop<T>& loop, const OLoopData<T>& d, boo
     if (ends && r.next == -1) add(new LineSegment<T>(base->PC(base->Count() - 1), off.PC(off.Count() - 1)), i, true);
   });
   turn = left > right ? 1 : (right > left ? 0 : -1);
+  if (linesOfPieces) *linesOfPieces = onlyEnds;
 }
 
 
@@ -1626,23 +1651,12 @@ __attribute__((noinline)) void SplitAndKeep(std::span<const int> recs, OLoopData
                                             const ClearOfBases<T>* clear, Build&& build) {
   using Part = SplitPart<T>;
   thread_local SplitScratch<T> scratchArrays;
-  const ScratchLease<SplitScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
+  const ScratchLease<SplitScratch<T>> scratch(Held(scratchArrays), scratchArrays.inUse);
   std::vector<std::pair<std::int64_t, std::int64_t>>& joins = scratch->joins;
   std::vector<const SegCut<T, Vec3<T>>*>& cuts = scratch->cuts;
-  // Room for the pieces: each list gives at most one more than its cuts.
+  // The store grows as pieces come: it keeps the room of the runs before
+  // (OLoopStore::Spare), so after the first run it seldom grows at all.
   const std::size_t had = StoreM(d).pieces.size();
-  {
-    std::size_t room = had;
-    ForRecords(recs, [&](int i) {
-      const int c = d.osegs.items[i].cutList;
-      if (c >= 0 && c < d.cuts.count && d.cuts.items[c])
-        room += static_cast<std::size_t>(d.cuts.items[c]->cuts.count) + 1;
-    });
-    // Grown at least twice over, so that a set of many loops does not copy
-    // the store once per loop.
-    auto& pieces = d.store->pieces;
-    if (room > pieces.capacity()) pieces.reserve(std::max(room, 2 * pieces.capacity()));
-  }
   int hint = -1;  // the base that took the last part: the next one often lies near it too
   ForRecords(recs, [&](int i) {
     OSeg<T>& r = d.osegs.items[i];
@@ -1671,7 +1685,8 @@ __attribute__((noinline)) void SplitAndKeep(std::span<const int> recs, OLoopData
     std::vector<OPiece<T>>& store = d.store->pieces;
     r.trimFirst = static_cast<int>(store.size());
     r.trimCount = 0;
-    const auto* line = seg.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&seg) : nullptr;
+    const auto* line =
+        LineOrNull(&seg) || seg.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&seg) : nullptr;
     T cap = -1;
     // A part is judged by its middle before it is made: on dense noisy
     // outlines nearly all parts go. It is judged as the walk reaches its
@@ -1865,9 +1880,10 @@ __attribute__((noinline)) void WeldNearEnds(std::vector<WeldEnd<T>>& ends, std::
 // place's one name, so the export chains them by point identity.
 template <class T>
 void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu, T tol) {
+  if (d.store) d.store->startsApart = false;
   if (made.empty()) return;
   thread_local WeldScratch<T> scratchArrays;
-  const ScratchLease<WeldScratch<T>> scratch(scratchArrays, scratchArrays.inUse);
+  const ScratchLease<WeldScratch<T>> scratch(Held(scratchArrays), scratchArrays.inUse);
   std::vector<OPiece<T>>& pieces = d.store->pieces;
   // An end too far out for the cells' numbers of WeldNearEnds is not
   // filed (at small tolerances, most of them).
@@ -1878,6 +1894,17 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   // the search for twins below asks them several times a piece.
   std::vector<std::pair<std::int64_t, std::int64_t>>& keys = scratch->keys;
   keys.resize(made.size());
+  // The lines that start at a point are filed by their names: as they are
+  // read where no name is joined yet (then nearly always none will be and
+  // the names stay), else once renamed.
+  KeyChains& byStart = scratch->byStart;
+  const bool fileAsRead = !pu.Any();
+  if (fileAsRead) byStart.Reset(made.size(), made.size());
+  // A twin starts where an earlier line starts: with no start shared, a
+  // line's own is the only one at its start and none is sought. Unfiled: a
+  // piece the export would file and this does not (a curve, or a line
+  // whose end names no point).
+  bool shared = false, unfiled = false;
   for (std::size_t m = 0; m < made.size(); ++m) {
     const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
     std::int64_t k2[2];
@@ -1893,6 +1920,9 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
         ends.push_back({p.x, p.y, k, 0, 0});
     }
     keys[m] = {k2[0], k2[1]};
+    if (fileAsRead && s.alive && PieceCpCount(s) == 2 && k2[0] >= 0 && k2[1] >= 0)
+      shared |= !byStart.Add(k2[0], static_cast<int>(m));
+    unfiled |= s.curve != nullptr || (k2[0] >= 0 && k2[1] < 0);
   }
   // Ends meet only within a positive tol, and one end alone meets none.
   if (tol > 0 && ends.size() >= 2 && EndsMeet(ends, scratch->byX, tol)) WeldNearEnds(ends, scratch->grid, pu, tol);
@@ -1910,22 +1940,26 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
         k = to;
       }
     }
+  if (!fileAsRead || pu.Any()) {
+    byStart.Reset(made.size(), made.size());
+    shared = false;
+    for (std::size_t m = 0; m < made.size(); ++m) {
+      const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
+      if (s.alive && PieceCpCount(s) == 2 && keys[m].first >= 0 && keys[m].second >= 0)
+        shared |= !byStart.Add(keys[m].first, static_cast<int>(m));
+    }
+  }
   // Offsets that lie on one another (collinear lines, divided at each
   // other's ends) leave one line per place: a second one the same way is
   // dropped, and two opposite ones enclose nothing and both go. The lines
-  // that start at a point are found through a hash of the points, each
-  // point's in the order they were made (chained by their place in made,
-  // which is the order of the pieces).
-  KeyChains& byStart = scratch->byStart;
-  byStart.Reset(made.size(), made.size());
-  // A twin starts where an earlier line starts: with no start shared, a
-  // line's own is the only one at its start and none is sought.
-  bool shared = false;
-  for (std::size_t m = 0; m < made.size(); ++m) {
-    const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
-    if (s.alive && PieceCpCount(s) == 2 && keys[m].first >= 0 && keys[m].second >= 0)
-      shared |= !byStart.Add(keys[m].first, static_cast<int>(m));
-  }
+  // that start at a point are found through the hash of their starts filed
+  // above, each point's in the order they were made (chained by their place
+  // in made, which is the order of the pieces).
+  //
+  // Where these starts are apart, so are the export's: its pieces are
+  // among these (the store holding no others), less the twins dropped
+  // below.
+  d.store->startsApart = !shared && !unfiled && made.size() == pieces.size();
   auto drop = [&](OPiece<T>& p) {
     delete p.curve;
     p.curve = nullptr;
@@ -2030,9 +2064,12 @@ ScratchLease<ChainScratch<T>> ChainScratchM() {
   return {s, s.inUse};
 }
 
+// startsApart: the caller knows no two pieces start at one named point,
+// so that the pieces need filing only for a walk.
 template <class T, class F>
-void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
+void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit, bool startsApart = false) {
   const int n = buf.count;
+  const bool fileLater = startsApart && !normalize;
   auto scratch = ChainScratchM<T>();
   // The pieces that start (end) at a point, in their order.
   KeyChains& starts = scratch->starts;
@@ -2041,7 +2078,7 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
   std::vector<int>& freeEnds = scratch->freeEnds;
   std::vector<char>& used = scratch->used;
   std::vector<char>& alone = scratch->alone;
-  starts.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
+  if (!fileLater) starts.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
   freeStarts.clear();
   used.assign(static_cast<std::size_t>(n), 0);
   alone.assign(static_cast<std::size_t>(n), 0);
@@ -2069,7 +2106,7 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
     }
     const PRef<T>& a = line ? line->cp.items[0] : s->PC(0);
     if (a.pnt >= 0) {
-      named = starts.Add(PointUnion::Key(a.pnt, a.state), i) && named;
+      if (!fileLater) named = starts.Add(PointUnion::Key(a.pnt, a.state), i) && named;
     } else {
       freeStarts.push_back(i);
       named = false;
@@ -2100,6 +2137,18 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit) {
       for (int i = 0; i < n; ++i) buf.items[i] = nullptr;
       buf.count = 0;
       return;
+    }
+  }
+  // The walk needs the pieces by their starts: filed now as above, in their
+  // order, where they were not.
+  if (fileLater) {
+    starts.Reset(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const BaseSegment<T>* s = buf.items[i];
+      if (!s || alone[i]) continue;
+      const LineSegment<T>* line = LineOrNull(s);
+      const PRef<T>& a = line ? line->cp.items[0] : s->PC(0);
+      if (a.pnt >= 0) starts.Add(PointUnion::Key(a.pnt, a.state), i);
     }
   }
   // The pieces by their ends serve only the walks back from a chain's
@@ -2423,8 +2472,12 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
     // Two lines (nearly every joint of an outline's offset) are read as
     // lines: their ends, positions and tangents without calls through the
     // interface, to the same values.
-    LineSegment<T>* const lineL = L.SegType() == SegType_Line ? static_cast<LineSegment<T>*>(&L) : nullptr;
-    LineSegment<T>* const lineK = K.SegType() == SegType_Line ? static_cast<LineSegment<T>*>(&K) : nullptr;
+    // A LineSegment itself (nearly every offset) is told by its type, not
+    // asked.
+    LineSegment<T>* const lineL =
+        LineOrNull(&L) || L.SegType() == SegType_Line ? static_cast<LineSegment<T>*>(&L) : nullptr;
+    LineSegment<T>* const lineK =
+        LineOrNull(&K) || K.SegType() == SegType_Line ? static_cast<LineSegment<T>*>(&K) : nullptr;
     const bool lines = lineL && lineK;
     PRef<T>& a = lines ? lineL->cp.items[1] : L.PM(L.Count() - 1);
     PRef<T>& b = lines ? lineK->cp.items[0] : K.PM(0);
@@ -2435,7 +2488,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
     } else {
       BRay<T> rayL, rayK;
       if (lines) {
-        LineSegment<T>::CalcTanOfLines(*lineL, T(1), rayL, *lineK, T(0), rayK);
+        LineTangents(*lineL, T(1), rayL, *lineK, T(0), rayK);
       } else {
         L.CalcTan(rayL, L.EndT());
         K.CalcTan(rayK, K.StartT());
@@ -2445,9 +2498,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
       const bool unitL = MakeUnit(rayL.dir) == T(1);
       const bool unitK = MakeUnit(rayK.dir) == T(1);
       bool bridge = false, tryExtension = true;
-      const bool sameRoot = C.offsetSeg == N.offsetSeg ||
-                            osegs.items[Root(osegs, cur)].base == osegs.items[Root(osegs, nxt)].base;
-      if (!sameRoot) {
+      {
         // Only directions within a few degrees of parallel matter below;
         // the arc cosine is taken only for those, and of those only near
         // the limit (cos 0.001 = 0.99999950000004): elsewhere the cosine
@@ -2464,18 +2515,26 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
           near0 = ang < T(0.001);
           nearPi = std::abs(ang - std::numbers::pi_v<T>) < T(0.001);
         }
-        bridge = (L.id >= 0 && L.id == K.id) || near0 || nearPi;
         // Ends of nearly parallel offsets are first extended or cropped to
         // meet, as at any corner: a bridge there would be a chord of the
         // corner's round, nearer to the corner than the distance. Only
         // where that finds no meeting (parallel lines, a step) is the
-        // bridge built.
-        tryExtension = !bridge || (!(L.id >= 0 && L.id == K.id) && near0);
+        // bridge built. Offsets of one base (one record's, or of records
+        // divided from one) never bridge: their roots are sought only for
+        // a joint that would (a joint that would not is treated alike
+        // either way).
+        const bool sameId = L.id >= 0 && L.id == K.id;
+        if ((sameId || near0 || nearPi) && C.offsetSeg != N.offsetSeg &&
+            osegs.items[Root(osegs, cur)].base != osegs.items[Root(osegs, nxt)].base) {
+          bridge = true;
+          tryExtension = !sameId && near0;
+        }
       }
       bool extended = false;
       if (tryExtension) {
         T t1 = 0, t2 = 0;
-        if (BRay<T>::IntersectRayRayAxis(t1, t2, rayL, rayK, PAXIS_PZ)) {
+        // The plan view's components (PAXIS_PZ: x and y), fixed here.
+        if (BRay<T>::IntersectRayRayIJ(t1, t2, rayL, rayK, xpaxis[PAXIS_PZ], ypaxis[PAXIS_PZ])) {
           if (t1 >= tol && t2 <= -tol) {
             const Vec3<T> x = ((rayL.origin + rayL.dir * t1) + (rayK.origin + rayK.dir * t2)) * T(0.5);
             const PntP<T> target = NewTarget(cnt, x);
@@ -2681,7 +2740,8 @@ void OffsetLoop<T>::ExportSegOutFast(DynamicArray<IhSegIntr>& chains, Container<
   ElementPool::ArrayScope pooled;
   auto buf = SegBuffM_ReAllocMemReset(0);
   int turn = -1;
-  Collect(*buf, *this, d, false, false, true, turn);
+  bool linesOfPieces = false;
+  Collect(*buf, *this, d, false, false, true, turn, &linesOfPieces);
   // A ring's offset is only its closed chains; the pieces of any other are
   // leftovers of the trimming and go.
   AssembleChains(*buf, false, turn, [&](std::vector<BaseSegment<T>*>& segs, bool isClosed) {
@@ -2700,7 +2760,7 @@ void OffsetLoop<T>::ExportSegOutFast(DynamicArray<IhSegIntr>& chains, Container<
     out.count += n;
     chain.count = n;
     chains.Add(chain, 4);
-  });
+  }, linesOfPieces && d.store && d.store->startsApart);
 }
 
 template <class T>

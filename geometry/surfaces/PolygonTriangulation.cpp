@@ -780,8 +780,8 @@ class EarTree {
         if (e.y1 < lo || e.y0 > hi) continue;
         const double x0 = e.x + ((lo > e.y0 ? lo : e.y0) - e.y0) * e.slope;
         const double x1 = e.x + ((hi < e.y1 ? hi : e.y1) - e.y0) * e.slope;
-        xl = std::min({xl, x0, x1});
-        xh = std::max({xh, x0, x1});
+        xl = std::min(xl, std::min(x0, x1));
+        xh = std::max(xh, std::max(x0, x1));
       }
       if (!(xl <= xh)) continue;
       const int from = std::max(c0, ColumnOf(xl - d)), to = std::min(c1, ColumnOf(xh + d));

@@ -1262,11 +1262,12 @@ class EarTree {
     };
     double base = 0, lo = 0, hi = 0, r2 = 0;
     int at = -1;
+    const bool anyOdd = !odd_.empty();  // odd_ lists every corner that is not finite
     for (const BStack<int>* q = side == 0 ? center->next : center->previous;
          q != center && static_cast<int>(out.size()) <= look; q = side == 0 ? q->next : q->previous) {
       const int k = q->index;
       if (at >= 0 && (side == 0 ? k < at : k > at)) break;
-      if (!Finite(k)) break;
+      if (anyOdd && !Finite(k)) break;
       double dx, dy;
       from(k, dx, dy);
       if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) break;
@@ -1350,7 +1351,7 @@ class EarTree {
     };
     bool full = false;
     const auto corner = [&](int k, const BStack<int>* q) -> const BStack<int>* {
-      if ((k >= runFrom && k <= runTo) || k == ci || !Finite(k)) return nullptr;
+      if ((k >= runFrom && k <= runTo) || k == ci || (anyOdd && !Finite(k))) return nullptr;
       double dx, dy;
       from(k, dx, dy);
       if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) {

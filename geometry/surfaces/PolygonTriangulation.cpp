@@ -794,6 +794,80 @@ class EarTree {
     return nullptr;
   }
 
+  // Calls visit(q) for the live corners of the grid that lie within d of
+  // the triangle tx, ty (and for some others near it), row by row as
+  // GridSpoiler bands an ear, until visit answers true. False, before any
+  // visit, when the band reaches across more than kGridRegionMost cells or
+  // kGridRegionRows rows, where the tree searches a region for less. d
+  // must cover the rounding of the cells' bounds and of the edges'
+  // crossings (GridSpoiler's margin).
+  template <class Visit>
+  [[gnu::always_inline]] bool GridRegion(const double (&tx)[3], const double (&ty)[3], double d, const Visit& visit) {
+    const double bx0 = std::min(tx[0], std::min(tx[1], tx[2])) - d, bx1 = std::max(tx[0], std::max(tx[1], tx[2])) + d;
+    const double by0 = std::min(ty[0], std::min(ty[1], ty[2])) - d, by1 = std::max(ty[0], std::max(ty[1], ty[2])) + d;
+    if (!(std::fabs(bx0) + std::fabs(bx1) + std::fabs(by0) + std::fabs(by1) <= std::numeric_limits<double>::max()))
+      return false;
+    int c0, r0, c1, r1;
+    CellOf(bx0, by0, c0, r0);
+    CellOf(bx1, by1, c1, r1);
+    if (r1 - r0 + 1 > kGridRegionRows) return false;
+    struct Edge {
+      double x, y0, y1, slope;
+    } edges[3];
+    for (int e = 0; e < 3; ++e) {
+      const int f = e == 2 ? 0 : e + 1;
+      const bool up = ty[e] <= ty[f];
+      const int b = up ? e : f, t = up ? f : e;
+      const double dy = ty[t] - ty[b];
+      edges[e] = {tx[b], ty[b], ty[t], dy > 0 ? (tx[t] - tx[b]) / dy : 0};
+    }
+    // Each row's cells and corners' x bounds: the triangle's x extent in
+    // the row's band, widened as GridSpoiler widens an ear's.
+    int from[kGridRegionRows], to[kGridRegionRows];
+    double xlo[kGridRegionRows], xhi[kGridRegionRows];
+    int cells = 0;
+    for (int r = r0; r <= r1; ++r) {
+      const int i = r - r0;
+      const double lo = y0_ + r * ch_ - d, hi = y0_ + (r + 1) * ch_ + d;
+      double xl = std::numeric_limits<double>::infinity(), xh = -xl;
+      for (const Edge& e : edges) {
+        if (e.y1 < lo || e.y0 > hi) continue;
+        const double x0 = e.x + ((lo > e.y0 ? lo : e.y0) - e.y0) * e.slope;
+        const double x1 = e.x + ((hi < e.y1 ? hi : e.y1) - e.y0) * e.slope;
+        xl = std::min(xl, std::min(x0, x1));
+        xh = std::max(xh, std::max(x0, x1));
+      }
+      from[i] = 1;
+      to[i] = 0;
+      if (!(xl <= xh)) continue;
+      from[i] = std::max(c0, ColumnOf(xl - d));
+      to[i] = std::min(c1, ColumnOf(xh + d));
+      xlo[i] = xl - 2 * d;
+      xhi[i] = xh + 2 * d;
+      cells += std::max(0, to[i] - from[i] + 1);
+    }
+    if (cells > kGridRegionMost) return false;
+    GridItem* const items = gridItems_;
+    const int* const starts = gridStart_;
+    for (int r = r0; r <= r1; ++r) {
+      const int i = r - r0;
+      if (from[i] > to[i]) continue;
+      const int cell = r * gx_;
+      GridItem* const end = items + starts[cell + to[i] + 1];
+      for (GridItem* it = items + starts[cell + from[i]]; it != end; ++it) {
+        GridItem& v = *it;
+        if (!(double(v.y) >= by0 && double(v.y) <= by1 && double(v.x) >= xlo[i] && double(v.x) <= xhi[i])) continue;
+        const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
+        if (!q) {
+          v.y = std::numeric_limits<T>::quiet_NaN();
+          continue;
+        }
+        if (visit(q)) return true;
+      }
+    }
+    return true;
+  }
+
   // Call before the node leaves the ring.
   void Remove(const BStack<int>* n) {
     const int i = n->index;
@@ -1025,6 +1099,11 @@ class EarTree {
   static constexpr int kFanSectorsFrom = 512;
   static constexpr int kFanSectorsAlways = 4096;
   static constexpr int kFanChainFrom = 100;
+  // The most cells and rows a fan's region may reach for the grid to
+  // search it, and the largest look of such a fan.
+  static constexpr int kGridRegionMost = 128;
+  static constexpr int kGridRegionRows = 32;
+  static constexpr int kFanGridLookMost = 16;
   // Corners of the chain a fan's first index looks ahead, and most.
   static constexpr int kFanLookFrom = 8;
   static constexpr int kFanLookMost = 4096;
@@ -1366,8 +1445,27 @@ class EarTree {
       out.emplace_back(rel, k);
       return full ? q : nullptr;
     };
+    // Small regions are searched through the grid, when the ring has one:
+    // the region (within rq of the centre, its directions between the
+    // lines u and w) lies in the triangle from the centre along u and w to
+    // rq / cos(half their angle), whose far edge is then rq from the
+    // centre, and corner sees every corner of it there as in the tree. The
+    // lines span at most a quarter turn (kFanSpanMost, with the margins),
+    // so the triangle reaches at most about 1.42 rq out.
+    bool searched = false;
+    if (grid_ && look <= kFanGridLookMost) {
+      const double lu = std::sqrt(ux * ux + uy * uy), lw = std::sqrt(wx * wx + wy * wy);
+      const double cosAngle = std::clamp((ux * wx + uy * wy) / (lu * lw), -1.0, 1.0);
+      const double reachOut = rq / std::sqrt((1 + cosAngle) / 2) * (1 + 1e-6) + 4 * reach_;
+      const double tx[3] = {cx, cx + reachOut * ux / lu, cx + reachOut * wx / lw};
+      const double ty[3] = {cy, cy + reachOut * uy / lu, cy + reachOut * wy / lw};
+      const double eps = double(std::numeric_limits<T>::epsilon());
+      const double d = 2 * (reach_ + 64 * std::numeric_limits<double>::epsilon() * scale_ + 16 * eps * scale_);
+      searched = cosAngle > 0 &&
+                 GridRegion(tx, ty, d, [&](const BStack<int>* q) { return corner(q->index, q) != nullptr; });
+    }
     const int at3[3] = {ci, runFrom, runTo};
-    Search(at3, keep, corner);
+    if (!searched) Search(at3, keep, corner);
     if (full) return false;
     // The few corners found besides the chain, sorted in.
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());

@@ -1259,8 +1259,9 @@ class EarTree {
     const std::vector<unsigned>& mark = arrays_.fanMark[side];
     const std::vector<int>& at = arrays_.fanAt[side];
     double lo, hi;
-    // The places in c from which the scan runs down and up.
-    std::ptrdiff_t down, up;
+    // The places in c from which the scan runs down and up, and the place
+    // of a leg's corner the scan up passes over (-1: none).
+    std::ptrdiff_t down, up, leg = -1;
     if (mark[ka] == f.serial && mark[kb] == f.serial) {
       // Both legs end at corners of the chain: within the fan's region,
       // with their directions at hand.
@@ -1270,6 +1271,10 @@ class EarTree {
       hi = std::max(ra, rb);
       down = std::min(ia, ib);
       up = std::max(ia, ib) + 1;
+      // The legs' corners are the ear's own, which spoil nothing: the scan
+      // down starts below the one, the scan up above it, and passes over
+      // the other.
+      leg = up - 1;
     } else {
       const Vec2<T>& far = side == 0 ? ear.c : ear.a;
       const double ax = double(ear.apex.x) - f.cx, ay = double(ear.apex.y) - f.cy;
@@ -1305,8 +1310,8 @@ class EarTree {
         return FanAnswer::Answered;
       }
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(c.size());
-    for (std::ptrdiff_t i = down; i < n && (i < up || c[static_cast<std::size_t>(i)].first <= hi + kFanDelta); ++i)
-      if (spoils(c[static_cast<std::size_t>(i)].second)) {
+    for (std::ptrdiff_t i = leg >= 0 ? down + 1 : down; i < n && (i < up || c[static_cast<std::size_t>(i)].first <= hi + kFanDelta); ++i)
+      if (i != leg && spoils(c[static_cast<std::size_t>(i)].second)) {
         found = c[static_cast<std::size_t>(i)].second;
         return FanAnswer::Answered;
       }

@@ -1503,7 +1503,9 @@ class EarTree {
       const BStack<int>* center = side == 0 ? node->previous : node->next;
       const int ci = center->index;
       Fan& f = fans_[side];
-      const bool run = ci == cleanAt_[side] && cleanRun_[side] >= (side == 0 ? 3 : 4);
+      // Three clean ears in a row around the centre make a run, either side
+      // (a next corner's count starts an ear late, yet as many pay).
+      const bool run = ci == cleanAt_[side] && cleanRun_[side] >= 3;
       if (f.center != ci && (!run || f.refused == ci || !BuildFan(side, center, kFanLookFrom))) continue;
       FanAnswer a = FanQuery(f, side, ear, node, acw, found);
       if (a == FanAnswer::Outside && run && BuildFan(side, center, std::min(2 * f.look, kFanLookMost)))

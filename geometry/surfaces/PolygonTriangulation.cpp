@@ -628,11 +628,11 @@ class EarTree {
     const double w = double(all.x1) - double(all.x0), h = double(all.y1) - double(all.y0);
     int gx = 1, gy = 1;
     if (w > 0 && h > 0) {
-      // Square blocks, one for about four corners (eight on rings of
+      // Square blocks, one for about four corners (ten on rings of
       // kGridCoarseFrom corners, whose ears reach across more blocks),
       // each split into columns; the bounds are taken before the casts (a
       // ratio of extreme sides may overflow).
-      const double per = m >= kGridCoarseFrom ? 8 : 4;
+      const double per = m >= kGridCoarseFrom ? 10 : 4;
       const auto side = [&](double r) { return static_cast<int>(std::clamp(std::sqrt(m * r / per), 1.0, 4.0 * m)); };
       gx = side(w / h);
       gy = side(h / w);
@@ -1090,8 +1090,8 @@ class EarTree {
   }
 
   // Columns of the grid's cells for each square block of them.
-  static constexpr int kGridSplit = 8;
-  // Corners from which the grid's blocks hold about eight corners each.
+  static constexpr int kGridSplit = 12;
+  // Corners from which the grid's blocks hold about ten corners each.
   static constexpr int kGridCoarseFrom = 256;
 
   // Corners a bridged ring needs for the fans over regions to pay (and

@@ -628,11 +628,11 @@ class EarTree {
     const double w = double(all.x1) - double(all.x0), h = double(all.y1) - double(all.y0);
     int gx = 1, gy = 1;
     if (w > 0 && h > 0) {
-      // Square blocks, one for about four corners (eight on rings of
+      // Square blocks, one for about four corners (ten on rings of
       // kGridCoarseFrom corners, whose ears reach across more blocks),
       // each split into columns; the bounds are taken before the casts (a
       // ratio of extreme sides may overflow).
-      const double per = m >= kGridCoarseFrom ? 8 : 4;
+      const double per = m >= kGridCoarseFrom ? 10 : 4;
       const auto side = [&](double r) { return static_cast<int>(std::clamp(std::sqrt(m * r / per), 1.0, 4.0 * m)); };
       gx = side(w / h);
       gy = side(h / w);
@@ -780,8 +780,8 @@ class EarTree {
         if (e.y1 < lo || e.y0 > hi) continue;
         const double x0 = e.x + ((lo > e.y0 ? lo : e.y0) - e.y0) * e.slope;
         const double x1 = e.x + ((hi < e.y1 ? hi : e.y1) - e.y0) * e.slope;
-        xl = std::min({xl, x0, x1});
-        xh = std::max({xh, x0, x1});
+        xl = std::min(xl, std::min(x0, x1));
+        xh = std::max(xh, std::max(x0, x1));
       }
       if (!(xl <= xh)) continue;
       const int from = std::max(c0, ColumnOf(xl - d)), to = std::min(c1, ColumnOf(xh + d));
@@ -792,6 +792,80 @@ class EarTree {
       if (const BStack<int>* s = scan(r, from, to, xlo, xhi)) return s;
     }
     return nullptr;
+  }
+
+  // Calls visit(q) for the live corners of the grid that lie within d of
+  // the triangle tx, ty (and for some others near it), row by row as
+  // GridSpoiler bands an ear, until visit answers true. False, before any
+  // visit, when the band reaches across more than kGridRegionMost cells or
+  // kGridRegionRows rows, where the tree searches a region for less. d
+  // must cover the rounding of the cells' bounds and of the edges'
+  // crossings (GridSpoiler's margin).
+  template <class Visit>
+  [[gnu::always_inline]] bool GridRegion(const double (&tx)[3], const double (&ty)[3], double d, const Visit& visit) {
+    const double bx0 = std::min(tx[0], std::min(tx[1], tx[2])) - d, bx1 = std::max(tx[0], std::max(tx[1], tx[2])) + d;
+    const double by0 = std::min(ty[0], std::min(ty[1], ty[2])) - d, by1 = std::max(ty[0], std::max(ty[1], ty[2])) + d;
+    if (!(std::fabs(bx0) + std::fabs(bx1) + std::fabs(by0) + std::fabs(by1) <= std::numeric_limits<double>::max()))
+      return false;
+    int c0, r0, c1, r1;
+    CellOf(bx0, by0, c0, r0);
+    CellOf(bx1, by1, c1, r1);
+    if (r1 - r0 + 1 > kGridRegionRows) return false;
+    struct Edge {
+      double x, y0, y1, slope;
+    } edges[3];
+    for (int e = 0; e < 3; ++e) {
+      const int f = e == 2 ? 0 : e + 1;
+      const bool up = ty[e] <= ty[f];
+      const int b = up ? e : f, t = up ? f : e;
+      const double dy = ty[t] - ty[b];
+      edges[e] = {tx[b], ty[b], ty[t], dy > 0 ? (tx[t] - tx[b]) / dy : 0};
+    }
+    // Each row's cells and corners' x bounds: the triangle's x extent in
+    // the row's band, widened as GridSpoiler widens an ear's.
+    int from[kGridRegionRows], to[kGridRegionRows];
+    double xlo[kGridRegionRows], xhi[kGridRegionRows];
+    int cells = 0;
+    for (int r = r0; r <= r1; ++r) {
+      const int i = r - r0;
+      const double lo = y0_ + r * ch_ - d, hi = y0_ + (r + 1) * ch_ + d;
+      double xl = std::numeric_limits<double>::infinity(), xh = -xl;
+      for (const Edge& e : edges) {
+        if (e.y1 < lo || e.y0 > hi) continue;
+        const double x0 = e.x + ((lo > e.y0 ? lo : e.y0) - e.y0) * e.slope;
+        const double x1 = e.x + ((hi < e.y1 ? hi : e.y1) - e.y0) * e.slope;
+        xl = std::min(xl, std::min(x0, x1));
+        xh = std::max(xh, std::max(x0, x1));
+      }
+      from[i] = 1;
+      to[i] = 0;
+      if (!(xl <= xh)) continue;
+      from[i] = std::max(c0, ColumnOf(xl - d));
+      to[i] = std::min(c1, ColumnOf(xh + d));
+      xlo[i] = xl - 2 * d;
+      xhi[i] = xh + 2 * d;
+      cells += std::max(0, to[i] - from[i] + 1);
+    }
+    if (cells > kGridRegionMost) return false;
+    GridItem* const items = gridItems_;
+    const int* const starts = gridStart_;
+    for (int r = r0; r <= r1; ++r) {
+      const int i = r - r0;
+      if (from[i] > to[i]) continue;
+      const int cell = r * gx_;
+      GridItem* const end = items + starts[cell + to[i] + 1];
+      for (GridItem* it = items + starts[cell + from[i]]; it != end; ++it) {
+        GridItem& v = *it;
+        if (!(double(v.y) >= by0 && double(v.y) <= by1 && double(v.x) >= xlo[i] && double(v.x) <= xhi[i])) continue;
+        const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
+        if (!q) {
+          v.y = std::numeric_limits<T>::quiet_NaN();
+          continue;
+        }
+        if (visit(q)) return true;
+      }
+    }
+    return true;
   }
 
   // Call before the node leaves the ring.
@@ -1016,8 +1090,8 @@ class EarTree {
   }
 
   // Columns of the grid's cells for each square block of them.
-  static constexpr int kGridSplit = 8;
-  // Corners from which the grid's blocks hold about eight corners each.
+  static constexpr int kGridSplit = 12;
+  // Corners from which the grid's blocks hold about ten corners each.
   static constexpr int kGridCoarseFrom = 256;
 
   // Corners a bridged ring needs for the fans over regions to pay (and
@@ -1025,6 +1099,11 @@ class EarTree {
   static constexpr int kFanSectorsFrom = 512;
   static constexpr int kFanSectorsAlways = 4096;
   static constexpr int kFanChainFrom = 100;
+  // The most cells and rows a fan's region may reach for the grid to
+  // search it, and the largest look of such a fan.
+  static constexpr int kGridRegionMost = 128;
+  static constexpr int kGridRegionRows = 32;
+  static constexpr int kFanGridLookMost = 16;
   // Corners of the chain a fan's first index looks ahead, and most.
   static constexpr int kFanLookFrom = 8;
   static constexpr int kFanLookMost = 4096;
@@ -1180,8 +1259,9 @@ class EarTree {
     const std::vector<unsigned>& mark = arrays_.fanMark[side];
     const std::vector<int>& at = arrays_.fanAt[side];
     double lo, hi;
-    // The places in c from which the scan runs down and up.
-    std::ptrdiff_t down, up;
+    // The places in c from which the scan runs down and up, and the place
+    // of a leg's corner the scan up passes over (-1: none).
+    std::ptrdiff_t down, up, leg = -1;
     if (mark[ka] == f.serial && mark[kb] == f.serial) {
       // Both legs end at corners of the chain: within the fan's region,
       // with their directions at hand.
@@ -1191,6 +1271,10 @@ class EarTree {
       hi = std::max(ra, rb);
       down = std::min(ia, ib);
       up = std::max(ia, ib) + 1;
+      // The legs' corners are the ear's own, which spoil nothing: the scan
+      // down starts below the one, the scan up above it, and passes over
+      // the other.
+      leg = up - 1;
     } else {
       const Vec2<T>& far = side == 0 ? ear.c : ear.a;
       const double ax = double(ear.apex.x) - f.cx, ay = double(ear.apex.y) - f.cy;
@@ -1226,8 +1310,8 @@ class EarTree {
         return FanAnswer::Answered;
       }
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(c.size());
-    for (std::ptrdiff_t i = down; i < n && (i < up || c[static_cast<std::size_t>(i)].first <= hi + kFanDelta); ++i)
-      if (spoils(c[static_cast<std::size_t>(i)].second)) {
+    for (std::ptrdiff_t i = leg >= 0 ? down + 1 : down; i < n && (i < up || c[static_cast<std::size_t>(i)].first <= hi + kFanDelta); ++i)
+      if (i != leg && spoils(c[static_cast<std::size_t>(i)].second)) {
         found = c[static_cast<std::size_t>(i)].second;
         return FanAnswer::Answered;
       }
@@ -1262,11 +1346,12 @@ class EarTree {
     };
     double base = 0, lo = 0, hi = 0, r2 = 0;
     int at = -1;
+    const bool anyOdd = !odd_.empty();  // odd_ lists every corner that is not finite
     for (const BStack<int>* q = side == 0 ? center->next : center->previous;
          q != center && static_cast<int>(out.size()) <= look; q = side == 0 ? q->next : q->previous) {
       const int k = q->index;
       if (at >= 0 && (side == 0 ? k < at : k > at)) break;
-      if (!Finite(k)) break;
+      if (anyOdd && !Finite(k)) break;
       double dx, dy;
       from(k, dx, dy);
       if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) break;
@@ -1350,7 +1435,7 @@ class EarTree {
     };
     bool full = false;
     const auto corner = [&](int k, const BStack<int>* q) -> const BStack<int>* {
-      if ((k >= runFrom && k <= runTo) || k == ci || !Finite(k)) return nullptr;
+      if ((k >= runFrom && k <= runTo) || k == ci || (anyOdd && !Finite(k))) return nullptr;
       double dx, dy;
       from(k, dx, dy);
       if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) {
@@ -1365,8 +1450,27 @@ class EarTree {
       out.emplace_back(rel, k);
       return full ? q : nullptr;
     };
+    // Small regions are searched through the grid, when the ring has one:
+    // the region (within rq of the centre, its directions between the
+    // lines u and w) lies in the triangle from the centre along u and w to
+    // rq / cos(half their angle), whose far edge is then rq from the
+    // centre, and corner sees every corner of it there as in the tree. The
+    // lines span at most a quarter turn (kFanSpanMost, with the margins),
+    // so the triangle reaches at most about 1.42 rq out.
+    bool searched = false;
+    if (grid_ && look <= kFanGridLookMost) {
+      const double lu = std::sqrt(ux * ux + uy * uy), lw = std::sqrt(wx * wx + wy * wy);
+      const double cosAngle = std::clamp((ux * wx + uy * wy) / (lu * lw), -1.0, 1.0);
+      const double reachOut = rq / std::sqrt((1 + cosAngle) / 2) * (1 + 1e-6) + 4 * reach_;
+      const double tx[3] = {cx, cx + reachOut * ux / lu, cx + reachOut * wx / lw};
+      const double ty[3] = {cy, cy + reachOut * uy / lu, cy + reachOut * wy / lw};
+      const double eps = double(std::numeric_limits<T>::epsilon());
+      const double d = 2 * (reach_ + 64 * std::numeric_limits<double>::epsilon() * scale_ + 16 * eps * scale_);
+      searched = cosAngle > 0 &&
+                 GridRegion(tx, ty, d, [&](const BStack<int>* q) { return corner(q->index, q) != nullptr; });
+    }
     const int at3[3] = {ci, runFrom, runTo};
-    Search(at3, keep, corner);
+    if (!searched) Search(at3, keep, corner);
     if (full) return false;
     // The few corners found besides the chain, sorted in.
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());
@@ -1399,7 +1503,9 @@ class EarTree {
       const BStack<int>* center = side == 0 ? node->previous : node->next;
       const int ci = center->index;
       Fan& f = fans_[side];
-      const bool run = ci == cleanAt_[side] && cleanRun_[side] >= (side == 0 ? 3 : 4);
+      // Three clean ears in a row around the centre make a run, either side
+      // (a next corner's count starts an ear late, yet as many pay).
+      const bool run = ci == cleanAt_[side] && cleanRun_[side] >= 3;
       if (f.center != ci && (!run || f.refused == ci || !BuildFan(side, center, kFanLookFrom))) continue;
       FanAnswer a = FanQuery(f, side, ear, node, acw, found);
       if (a == FanAnswer::Outside && run && BuildFan(side, center, std::min(2 * f.look, kFanLookMost)))

@@ -786,6 +786,67 @@ TEST(TriplePolygon, CoarseSmallRingsMatchThePlainWalk) {
   ExpectCoarseRingsMatchThePlainWalk<float>(4, 28, 2, 48);
 }
 
+// A slice of a disc around its corner at the origin, which the walk clips
+// from the slice's last arc corner on, each ear a thin triangle from the
+// origin to two arc corners: one long run around the origin, its fans over
+// regions spanning tens of degrees of the arc. A hole bridged in from the
+// origin (so that its corners lie outside the arc's run of positions) sits
+// near the arc, where a wide fan's region reaches beyond the chord between
+// its outermost arc corners: found only if the search of the region covers
+// the whole sector, not just the triangle of the arc's ends. A lobe of 500
+// corners below the slice makes the ring long enough for the fans.
+template <class T>
+void ExpectFanRegionsMatchThePlainWalk() {
+  const double pi = std::numbers::pi;
+  struct Slice {
+    const char* what;
+    double step;          // degrees between arc corners
+    double holeR, holeA;  // the hole's outer corner: radius and angle in degrees
+    double turn;          // degrees the whole slice is turned by
+  };
+  // The first fan reaches from 90 degrees down to 70 at steps of 2.5, a
+  // chord of its ends 98.5 from the origin; turned so that the hole lies
+  // along x, across the grid's narrow columns, whose corners are passed
+  // over beyond a row's reach in x. At steps of 5 the walk's fans are
+  // wider.
+  const Slice slices[] = {{"beyond the ends' chord, mid-fan", 2.5, 99.5, 80, -80},
+                          {"beyond the ends' chord, off the middle", 2.5, 99.8, 76, -76},
+                          {"beyond the ends' chord, near an end", 2.5, 99.5, 85, -85},
+                          {"beyond the ends' chord, not turned", 2.5, 99.5, 80, 0},
+                          {"near the arc, wide fans", 5, 97, 62.5, 0},
+                          {"half way out", 5, 50, 62.5, 0}};
+  for (const Slice& sl : slices) {
+    SCOPED_TRACE(sl.what);
+    const auto at = [&](double r, double deg) {
+      const double a = (deg + sl.turn) * std::numbers::pi / 180;
+      return Vec2<double>(r * std::cos(a), r * std::sin(a));
+    };
+    std::vector<Vec2<double>> ring;
+    std::vector<int> ids;
+    const auto add = [&](Vec2<double> q) {
+      ids.push_back(static_cast<int>(ring.size()));
+      ring.push_back(q);
+    };
+    const int arc = static_cast<int>(std::lround(100 / sl.step));
+    add(at(100, 100));  // the last arc corner, where the walk starts
+    add(Vec2<double>(0, 0));
+    for (int i = 1; i < 500; ++i) {  // the lobe: a half circle from (0, 0) down to (100, 0)
+      const double a = pi + pi * i / 500;
+      const Vec2<double> q(50 + 50 * std::cos(a), 50 * std::sin(a));
+      add(at(q.Len(), std::atan2(q.y, q.x) * 180 / pi));
+    }
+    for (int i = 0; i < arc; ++i) add(at(100, i * sl.step));
+    const double r = sl.holeR, a = sl.holeA, w = 0.3 * sl.step;
+    BridgeIn(ring, ids, 1, {at(r, a), at(r - 0.5, a - w), at(r - 0.5, a + w)});  // clockwise
+    ExpectPlainWalkBothWays<T>(ring, ids, sl.what);
+  }
+}
+
+TEST(TriplePolygon, FanRegionsMatchThePlainWalk) {
+  ExpectFanRegionsMatchThePlainWalk<double>();
+  ExpectFanRegionsMatchThePlainWalk<float>();
+}
+
 TEST(TriplePolygon, BridgedFacesMatchThePlainWalk) {
   ExpectBridgedFacesMatchThePlainWalk<double>();
   ExpectBridgedFacesMatchThePlainWalk<float>();

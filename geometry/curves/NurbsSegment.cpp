@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <type_traits>
 
 #include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
+#include "foundation/math/FloatBits.h"
 #include "foundation/math/ProjPntToLineNorm.h"
 #include "foundation/math/Range.h"
 #include "foundation/text/DebugLog.h"
@@ -658,14 +658,6 @@ template <class T>
   pb = Vec3<T>(u[1], v[1], n[1]);
 }
 
-template <class T>
-auto Bits(T v) {
-  using U = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
-  U u;
-  std::memcpy(&u, &v, sizeof u);
-  return u;
-}
-
 // Whether cs is the world's frame bit for bit (its zeros +0): then the
 // world's values may stand for its own in the steps above, and the compiler
 // drops the steps whose answer they fix (a division by 1, a product with 1,
@@ -673,10 +665,10 @@ auto Bits(T v) {
 // products with 0 and their sums, which can change a zero's sign.
 template <class T>
 bool IsWorldFrame(const CSys<T>& cs) {
-  const auto one = Bits(T(1));
-  return ((Bits(cs.I.x) ^ one) | Bits(cs.I.y) | Bits(cs.I.z) | Bits(cs.J.x) | (Bits(cs.J.y) ^ one) |
-          Bits(cs.J.z) | Bits(cs.K.x) | Bits(cs.K.y) | (Bits(cs.K.z) ^ one) | Bits(cs.origin.x) |
-          Bits(cs.origin.y) | Bits(cs.origin.z)) == 0;
+  const auto one = FloatBits(T(1));
+  return ((FloatBits(cs.I.x) ^ one) | FloatBits(cs.I.y) | FloatBits(cs.I.z) | FloatBits(cs.J.x) | (FloatBits(cs.J.y) ^ one) |
+          FloatBits(cs.J.z) | FloatBits(cs.K.x) | FloatBits(cs.K.y) | (FloatBits(cs.K.z) ^ one) | FloatBits(cs.origin.x) |
+          FloatBits(cs.origin.y) | FloatBits(cs.origin.z)) == 0;
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 #include "foundation/containers/StaticArray.h"
 #include "foundation/math/BRay.h"
+#include "foundation/math/FloatBits.h"
 #include "foundation/math/LinearEqSolver.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/curves/BKnot.h"
@@ -242,21 +241,13 @@ template <class T>
   db[2] = Vec3<T>((ax2 - z * vb.x) - z * pb.x, (ay2 - z * vb.y) - z * pb.y, T(0));
 }
 
-template <class T>
-auto Bits(T v) {
-  using U = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
-  U u;
-  std::memcpy(&u, &v, sizeof u);
-  return u;
-}
-
 }  // namespace
 
 template <class T>
 void OIso<T>::AllocVnLine(OIso& a, OIso& b, const T* k, const Vec4<T>& c0, const Vec4<T>& c1) {
   Vec3<T> da[3], db[3];
-  const auto one = Bits(T(1));
-  if ((Bits(k[1]) | (Bits(k[2]) ^ one) | Bits(a.t) | (Bits(b.t) ^ one)) == 0 && c0.w == T(1) && c1.w == T(1)) {
+  const auto one = FloatBits(T(1));
+  if ((FloatBits(k[1]) | (FloatBits(k[2]) ^ one) | FloatBits(a.t) | (FloatBits(b.t) ^ one)) == 0 && c0.w == T(1) && c1.w == T(1)) {
     // A line of a chain of points: knots 0 and 1 inside, weights 1, taken
     // at its ends.
     UnitLineDers2(da, db, c0, c1);

@@ -171,6 +171,27 @@ void ConvertPolygon2(Container<DynamicArray<int>>& byPoint, Container<DynamicArr
 
 namespace {
 
+// A triangle's edge from its lower end: x = x + (y - y0) * slope for y in
+// [y0, y1].
+struct BandEdge {
+  double x, y0, y1, slope;
+};
+
+// The x extent [xl, xh] of a triangle within the band lo..hi: that of its
+// edges clipped to the band; xl > xh where none reaches it.
+[[gnu::always_inline]] inline void BandExtent(const BandEdge (&edges)[3], double lo, double hi, double& xl,
+                                              double& xh) {
+  xl = std::numeric_limits<double>::infinity();
+  xh = -xl;
+  for (const BandEdge& e : edges) {
+    if (e.y1 < lo || e.y0 > hi) continue;
+    const double x0 = e.x + ((lo > e.y0 ? lo : e.y0) - e.y0) * e.slope;
+    const double x1 = e.x + ((hi < e.y1 ? hi : e.y1) - e.y0) * e.slope;
+    xl = std::min(xl, std::min(x0, x1));
+    xh = std::max(xh, std::max(x0, x1));
+  }
+}
+
 // p lies within 1e-10 of the segment u-v, as the in-triangle test measures
 // it; out of line, as few corners come near an ear's edges.
 template <class T>
@@ -758,9 +779,7 @@ class EarTree {
     // and the slope's stay a few units of the last place of the
     // coordinates. A level edge gives its lower end alone: its other end
     // is an end of another edge at the same height.
-    struct Edge {
-      double x, y0, y1, slope;
-    } edges[3];
+    BandEdge edges[3];
     const Vec2<T>* corner[3] = {&ear.a, &ear.apex, &ear.c};
     for (int e = 0; e < 3; ++e) {
       const Vec2<T>& u = *corner[e];
@@ -773,16 +792,8 @@ class EarTree {
     }
     for (int r = r0; r <= r1; ++r) {
       const double lo = y0_ + r * ch_ - d, hi = y0_ + (r + 1) * ch_ + d;
-      // The x extent of the triangle within the band lo..hi: that of its
-      // edges clipped to the band.
-      double xl = std::numeric_limits<double>::infinity(), xh = -xl;
-      for (const Edge& e : edges) {
-        if (e.y1 < lo || e.y0 > hi) continue;
-        const double x0 = e.x + ((lo > e.y0 ? lo : e.y0) - e.y0) * e.slope;
-        const double x1 = e.x + ((hi < e.y1 ? hi : e.y1) - e.y0) * e.slope;
-        xl = std::min(xl, std::min(x0, x1));
-        xh = std::max(xh, std::max(x0, x1));
-      }
+      double xl, xh;
+      BandExtent(edges, lo, hi, xl, xh);
       if (!(xl <= xh)) continue;
       const int from = std::max(c0, ColumnOf(xl - d)), to = std::min(c1, ColumnOf(xh + d));
       if (from > to) continue;
@@ -811,9 +822,7 @@ class EarTree {
     CellOf(bx0, by0, c0, r0);
     CellOf(bx1, by1, c1, r1);
     if (r1 - r0 + 1 > kGridRegionRows) return false;
-    struct Edge {
-      double x, y0, y1, slope;
-    } edges[3];
+    BandEdge edges[3];
     for (int e = 0; e < 3; ++e) {
       const int f = e == 2 ? 0 : e + 1;
       const bool up = ty[e] <= ty[f];
@@ -829,14 +838,8 @@ class EarTree {
     for (int r = r0; r <= r1; ++r) {
       const int i = r - r0;
       const double lo = y0_ + r * ch_ - d, hi = y0_ + (r + 1) * ch_ + d;
-      double xl = std::numeric_limits<double>::infinity(), xh = -xl;
-      for (const Edge& e : edges) {
-        if (e.y1 < lo || e.y0 > hi) continue;
-        const double x0 = e.x + ((lo > e.y0 ? lo : e.y0) - e.y0) * e.slope;
-        const double x1 = e.x + ((hi < e.y1 ? hi : e.y1) - e.y0) * e.slope;
-        xl = std::min(xl, std::min(x0, x1));
-        xh = std::max(xh, std::max(x0, x1));
-      }
+      double xl, xh;
+      BandExtent(edges, lo, hi, xl, xh);
       from[i] = 1;
       to[i] = 0;
       if (!(xl <= xh)) continue;

@@ -360,11 +360,21 @@ class alignas(64) Pool {
   // The slots of a batch not handed out, back under one lock.
   void ReturnBatch(FreeSlot* head) {
     std::lock_guard<PoolLock> lock(mutex_);
+    Block* known = nullptr;
+    std::size_t pending = 0;
     while (head) {
       FreeSlot* next = NextOf(head);
-      FreeLocked(head);
+      Block* b = BlockOf(head);
+      if (b != known) {
+        if (pending > 0) SettleLocked(known, pending);
+        known = b;
+        pending = 0;
+      }
+      PushFreeLocked(b, head);
+      ++pending;
       head = next;
     }
+    if (pending > 0) SettleLocked(known, pending);
   }
 
   // The new blocks it takes for the blocks with room to hold count free
@@ -411,18 +421,25 @@ class alignas(64) Pool {
   // region and owner were read for the entry before.
   int FreeRun(void* const* ps, int i, int n, bool arrays) {
     std::lock_guard<PoolLock> lock(mutex_);
-    const Block* known = nullptr;
+    Block* known = nullptr;
+    std::size_t pending = 0;
     for (; i < n; ++i) {
       void* p = ps[i];
       if (!p) continue;
-      const Block* b = BlockOf(p);
+      Block* b = BlockOf(p);
       if (b != known) {
+        // The last block's run settled before the next is read, as when
+        // each slot settled its own.
+        if (pending > 0) SettleLocked(known, pending);
+        pending = 0;
         if (arrays && RegionMark(p) != kRegionBlock) break;
         if (b->owner != this) break;
         known = b;
       }
-      FreeLocked(p);
+      PushFreeLocked(b, p);
+      ++pending;
     }
+    if (pending > 0) SettleLocked(known, pending);
     return i;
   }
 
@@ -473,6 +490,31 @@ class alignas(64) Pool {
     b->free = s;
     --b->live;
     --live_;
+    if (b->live == 0) {
+      if (b->listed) Unlink(b);
+      --blocks_;
+      GiveBack(b);
+      return;
+    }
+    if (!b->listed) Link(b);
+  }
+  // FreeLocked in two halves, for a run of slots of one block (a batch
+  // freed in the order it was taken mostly is): each slot joins the
+  // block's list, and the counts and the list of blocks with room follow
+  // once for the run, about half of a free's steps. That leaves them as k
+  // frees one by one would: only the run's last slot can empty the block
+  // (each was live), and a full block linked at the first and unlinked at
+  // the last leaves the list as it was.
+  void PushFreeLocked(Block* b, void* p) {
+    auto* s = static_cast<FreeSlot*>(p);
+    POOL_UNPOISON(p, sizeof(FreeSlot));  // a buffer may have asked for less
+    s->next = b->free;
+    POOL_POISON(p, size_);
+    b->free = s;
+  }
+  void SettleLocked(Block* b, std::size_t k) {
+    b->live -= k;
+    live_ -= k;
     if (b->live == 0) {
       if (b->listed) Unlink(b);
       --blocks_;

@@ -501,6 +501,59 @@ TEST(ElementPool, ManyFreedAtOnceGoBackAsEachWould) {
   ElementPool::ArrayFreeMany(nullptr, 0);
 }
 
+// Every other slot of full blocks freed at once, then the rest through a
+// scope's lists: the blocks the first frees leave with room serve the next
+// slots (none is mapped anew), and the counts follow every free, however
+// the frees of one block are grouped.
+TEST(ElementPool, FreesGroupedByBlockLeaveFullBlocksWithRoomAndCountsRight) {
+  constexpr std::size_t kSize = 1360;  // a size no other test asks for
+  const std::size_t perBlock = ElementPool::kBlockBytes / kSize - 1;
+  const std::size_t live0 = ElementPool::LiveCount();
+  const std::size_t blocks0 = ElementPool::BlockCount();
+  // Past three blocks' worth: at least two are full.
+  std::vector<void*> made;
+  for (std::size_t i = 0; i < 3 * (perBlock + 2); ++i) made.push_back(ElementPool::Alloc(kSize));
+  const std::size_t blocks1 = ElementPool::BlockCount();
+  EXPECT_GE(blocks1, blocks0 + 3);
+  std::vector<void*> odd;
+  std::set<void*> freed;
+  for (std::size_t i = 1; i < made.size(); i += 2) {
+    odd.push_back(made[i]);
+    freed.insert(made[i]);
+    made[i] = nullptr;
+  }
+#if defined(ZARVO_ASAN)
+  for (void* p : odd) ElementPool::Free(p, kSize);
+#else
+  ElementPool::DeleteMany(odd.data(), static_cast<int>(odd.size()), kSize);  // New is Alloc here
+#endif
+  EXPECT_EQ(ElementPool::LiveCount(), live0 + made.size() - odd.size());
+  // As many again: each from the slots just freed.
+  for (std::size_t i = 0; i < odd.size(); ++i) {
+    void* p = ElementPool::Alloc(kSize);
+    EXPECT_EQ(freed.count(p), 1u) << i;
+    odd[i] = p;
+  }
+  EXPECT_EQ(ElementPool::BlockCount(), blocks1);
+  EXPECT_EQ(ElementPool::LiveCount(), live0 + made.size());
+  {
+    // Kept by the thread a few dozen at a time, the rest going back in
+    // lists that run across blocks; all back when the scope ends.
+    ElementPool::ArrayScope scope;
+    for (void* p : made)
+      if (p) ElementPool::Free(p, kSize);
+    for (void* p : odd) ElementPool::Free(p, kSize);
+  }
+  EXPECT_EQ(ElementPool::LiveCount(), live0);
+  EXPECT_LE(ElementPool::BlockCount(), blocks0 + ElementPool::kSpareBlocks);
+  // The emptied blocks serve a run as large again without a block more.
+  std::vector<void*> again;
+  for (std::size_t i = 0; i < 3 * (perBlock + 2); ++i) again.push_back(ElementPool::Alloc(kSize));
+  EXPECT_LE(ElementPool::BlockCount(), blocks1);
+  for (void* p : again) ElementPool::Free(p, kSize);
+  EXPECT_EQ(ElementPool::LiveCount(), live0);
+}
+
 // ---- slots freed inside a scope
 
 // Inside a scope a thread's frees of its own pools' slots serve its next

@@ -1372,9 +1372,20 @@ class EarTree {
     // The ear itself takes two corners of the chain.
     if (out.size() < 2) return false;
     const int runFrom = std::min(out.front().second, at), runTo = std::max(out.front().second, at);
-    // The chain's directions mostly turn one way from the centre.
+    // The chain's directions mostly turn one way from the centre; a chain
+    // that rounds a hole seen from outside it turns back once, and then
+    // holds two sorted runs, merged in one pass. The positions are distinct,
+    // so the order is the sort's whatever the way.
     if (out.back().first < out.front().first) std::reverse(out.begin(), out.end());
-    if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
+    if (const auto turn = std::is_sorted_until(out.begin(), out.end()); turn != out.end()) {
+      const auto back = std::make_reverse_iterator(turn);
+      if (std::is_sorted(out.rbegin(), back)) {
+        std::reverse(turn, out.end());
+        std::inplace_merge(out.begin(), turn, out.end());
+      } else {
+        std::sort(out.begin(), out.end());
+      }
+    }
     const std::size_t chain = out.size();
     // The far line: square to the chain from its first corner to its last,
     // moved out to the corner farthest across it from the centre. The ears

@@ -1693,6 +1693,60 @@ class HoleSearch {
     }
   }
 
+  // No hole was even measured from corner `corner` of fromLoop (without
+  // groups): the corners after it from which consider passes every hole
+  // over as well are found at once, and From returns at once from them.
+  // Over the run nothing changes (no connection is made), and a hole
+  // passes for one of consider's reasons: it is hole fromLoop, it is known
+  // hidden over the whole run, or it is connected and the run's box lies
+  // farther from its centre than it reaches. The box's distance in each
+  // coordinate is, rounded, at most a corner's (rounding is monotone), so
+  // its square sum is at most the corner's v2 and the test is consider's
+  // for each corner (the loops searched are finite). Asked, grown and
+  // shortened as the other runs are.
+  [[gnu::noinline]] void QuietRun(int fromLoop, int corner) {
+    if (quietSkip_ > 0) {
+      --quietSkip_;
+      return;
+    }
+    const int first = corner + 1;
+    int to = std::min(corner + quietAsk_, poly_.CornerCount(fromLoop) - 1);
+    for (const int h : open_) {
+      const HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+      if (h + 1 != fromLoop && KnownHidden(known, fromLoop, first)) to = std::min(to, known.hidden.to);
+    }
+    for (int tries = 0; to >= first && tries < 1; ++tries) {
+      Vec2<double> lo, hi;
+      measure_.Box(fromLoop, first, to, lo, hi);
+      bool holds = true;
+      for (const int h : open_) {
+        if (h + 1 == fromLoop || KnownHidden(hole_[static_cast<std::size_t>(h)], fromLoop, first)) continue;
+        const Rec& r = recs_.items[h];
+        if (!r.IsConnected()) return Quieter();
+        const double dx = CellGrid::Max(CellGrid::Max(lo.x - r.centre.x, r.centre.x - hi.x), 0.0);
+        const double dy = CellGrid::Max(CellGrid::Max(lo.y - r.centre.y, r.centre.y - hi.y), 0.0);
+        const double reach = r.length + r.radius;
+        if (!(dx * dx + dy * dy > reach * reach * (1 + 1e-9))) {
+          holds = false;
+          break;
+        }
+      }
+      if (holds) {
+        quiet_ = {fromLoop, first, to};
+        if (to - corner >= quietAsk_) quietAsk_ = std::min(2 * quietAsk_, kLongestRun);
+        quietWait_ = 0;
+        return;
+      }
+      to = first + (to - first) / 4;
+    }
+    Quieter();
+  }
+  void Quieter() {
+    quietAsk_ = std::max(quietAsk_ / 2, 2);
+    quietWait_ = quietWait_ > 0 ? std::min(2 * quietWait_, kLongestWait) : 1;
+    quietSkip_ = quietWait_;
+  }
+
   // Why a try failed, for FailRun.
   enum FailKind { kTooFar, kAtEnd, kBlocked };
   // Corners FailRun asks about at once: on a small hole the corners that
@@ -1931,12 +1985,18 @@ class HoleSearch {
   unsigned& searches_;
   int live_;
   int lastHider_ = -1;  // From's lastHider, kept for the next corner with groups
+  CornerRun quiet_;     // QuietRun
+  int quietAsk_ = 8;    // the run QuietRun asks for next
+  int quietSkip_ = 0, quietWait_ = 0;  // asks still to leave out, and how many the last failure left out
   bool walls_ = false;  // UseWalls
   const MeetLimits* limits_;
   const LoopBlocks* blocks_;  // without the grid and the trees, or null
 };
 
 void HoleSearch::From(int fromLoop, int corner) {
+  // The corners of a loop are searched in order, so a quiet run holds
+  // from the corner after the one that found it.
+  if (corner <= quiet_.to && fromLoop == quiet_.loop) return;
   const Vec2<double>& p = poly_.Pos(fromLoop, corner);
   if (blocks_ && AllBeyondCorners(p)) return;
   const int pa = poly_.PointAt(fromLoop, corner);
@@ -2034,6 +2094,7 @@ void HoleSearch::From(int fromLoop, int corner) {
   };
   if (groups_.groups.empty()) {
     for (const int h : open_) consider(h);
+    if (runs && heap_.empty()) QuietRun(fromLoop, corner);
   } else {
     for (std::size_t i = 0; i < groups_.groups.size(); ++i) {
       HoleGroups::Group& g = groups_.groups[i];

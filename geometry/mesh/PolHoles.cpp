@@ -1711,35 +1711,28 @@ class HoleSearch {
     }
     const int first = corner + 1;
     int to = std::min(corner + quietAsk_, poly_.CornerCount(fromLoop) - 1);
+    if (to < first) return;
+    // A hole hidden over fewer corners than asked ends the run where it
+    // ends; the box of the longer run holds the shorter one's.
+    Vec2<double> lo, hi;
+    measure_.Box(fromLoop, first, to, lo, hi);
     for (const int h : open_) {
+      if (h + 1 == fromLoop) continue;
       const HoleRuns& known = hole_[static_cast<std::size_t>(h)];
-      if (h + 1 != fromLoop && KnownHidden(known, fromLoop, first)) to = std::min(to, known.hidden.to);
-    }
-    for (int tries = 0; to >= first && tries < 1; ++tries) {
-      Vec2<double> lo, hi;
-      measure_.Box(fromLoop, first, to, lo, hi);
-      bool holds = true;
-      for (const int h : open_) {
-        if (h + 1 == fromLoop || KnownHidden(hole_[static_cast<std::size_t>(h)], fromLoop, first)) continue;
-        const Rec& r = recs_.items[h];
-        if (!r.IsConnected()) return Quieter();
-        const double dx = CellGrid::Max(CellGrid::Max(lo.x - r.centre.x, r.centre.x - hi.x), 0.0);
-        const double dy = CellGrid::Max(CellGrid::Max(lo.y - r.centre.y, r.centre.y - hi.y), 0.0);
-        const double reach = r.length + r.radius;
-        if (!(dx * dx + dy * dy > reach * reach * (1 + 1e-9))) {
-          holds = false;
-          break;
-        }
+      if (KnownHidden(known, fromLoop, first)) {
+        to = std::min(to, known.hidden.to);
+        continue;
       }
-      if (holds) {
-        quiet_ = {fromLoop, first, to};
-        if (to - corner >= quietAsk_) quietAsk_ = std::min(2 * quietAsk_, kLongestRun);
-        quietWait_ = 0;
-        return;
-      }
-      to = first + (to - first) / 4;
+      const Rec& r = recs_.items[h];
+      if (!r.IsConnected()) return Quieter();
+      const double dx = CellGrid::Max(CellGrid::Max(lo.x - r.centre.x, r.centre.x - hi.x), 0.0);
+      const double dy = CellGrid::Max(CellGrid::Max(lo.y - r.centre.y, r.centre.y - hi.y), 0.0);
+      const double reach = r.length + r.radius;
+      if (!(dx * dx + dy * dy > reach * reach * (1 + 1e-9))) return Quieter();
     }
-    Quieter();
+    quiet_ = {fromLoop, first, to};
+    if (to - corner >= quietAsk_) quietAsk_ = std::min(2 * quietAsk_, kLongestRun);
+    quietWait_ = 0;
   }
   void Quieter() {
     quietAsk_ = std::max(quietAsk_ / 2, 2);

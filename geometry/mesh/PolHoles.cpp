@@ -1909,6 +1909,7 @@ class HoleSearch {
     known.hidden = {fromLoop, corner + 1, last};
     known.hiddenBy = by;
     known.hiddenAt = Stamp(by);
+    failHid_ = true;
   }
 
   // Room for the near sets, made as the first run of a polygon with trees
@@ -1980,6 +1981,7 @@ class HoleSearch {
   int lastHider_ = -1;  // From's lastHider, kept for the next corner with groups
   CornerRun quiet_;     // QuietRun
   int quietAsk_ = 8;    // the run QuietRun asks for next
+  bool failHid_ = false;  // a fail run was found since From last looked
   int quietSkip_ = 0, quietWait_ = 0;  // asks still to leave out, and how many the last failure left out
   bool walls_ = false;  // UseWalls
   const MeetLimits* limits_;
@@ -2254,6 +2256,12 @@ void HoleSearch::From(int fromLoop, int corner) {
       g.reach = CellGrid::Max(g.reach, r.length + r.radius);
     }
     return;
+  }
+  // No try took a connection, and a hole tried from here is now known
+  // hidden from the next corners (FailRun): those may be quiet.
+  if (failHid_) {
+    failHid_ = false;
+    QuietRun(fromLoop, corner);
   }
 }
 

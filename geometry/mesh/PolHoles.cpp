@@ -931,8 +931,16 @@ struct IhEdgeGrid {
     for (std::size_t c = 0; c < count.size(); ++c) start[c + 1] = start[c] + count[c];
     items.resize(static_cast<std::size_t>(start.back()));
     std::fill(count.begin(), count.end(), 0);
-    for (int e = 0; e < m; ++e)
+    for (int e = 0; e < m; ++e) {
+      const Span& sp = span[static_cast<std::size_t>(e)];
+      // Most edges lie in one cell.
+      if (sp.c0 == sp.c1 && sp.r0 == sp.r1) {
+        const std::size_t c = static_cast<std::size_t>(sp.r0) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(sp.c0);
+        items[static_cast<std::size_t>(start[c] + count[c]++)] = e;
+        continue;
+      }
       cellsOf(e, [&](std::size_t c) { items[static_cast<std::size_t>(start[c] + count[c]++)] = e; });
+    }
     seen.assign(static_cast<std::size_t>(m), 0);
     recordHead.assign(grid.Cells(), -1);
     recordStamp.assign(static_cast<std::size_t>(recs.count), 0);

@@ -922,7 +922,10 @@ struct IhEdgeGrid {
         const bool last = j + 1 == n;
         const int ck = last ? col0 : grid.Col(d.q.x), rk = last ? row0 : grid.Row(d.q.y);
         span[static_cast<std::size_t>(e)] = {std::min(cj, ck), std::max(cj, ck), std::min(rj, rk), std::max(rj, rk)};
-        cellsOf(e, [&](std::size_t c) { ++count[c]; });
+        if (cj == ck && rj == rk)
+          ++count[static_cast<std::size_t>(rj) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(cj)];
+        else
+          cellsOf(e, [&](std::size_t c) { ++count[c]; });
         cj = ck;
         rj = rk;
       }

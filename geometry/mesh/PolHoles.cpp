@@ -849,17 +849,22 @@ struct IhEdgeGrid {
       for (int j = 0; j < n; ++j) {
         const int k = j + 1 < n ? j + 1 : 0;
         data.push_back({pos[j], pos[k], pnt[j], pnt[k], 0, 0, 0, 0, 0, first + k, first + (j > 0 ? j - 1 : n - 1)});
-        const Vec2<double>& p = pos[j];
-        if (!any) {
-          x0 = x1 = p.x;
-          y0 = y1 = p.y;
-          any = true;
-        }
-        x0 = CellGrid::Min(x0, p.x);  // finite corners
-        x1 = CellGrid::Max(x1, p.x);
-        y0 = CellGrid::Min(y0, p.y);
-        y1 = CellGrid::Max(y1, p.y);
       }
+      // The box of the corners, grown in ring order loop after loop: the
+      // loops' own boxes are grown so (the first of equal values kept), and
+      // so are they joined here.
+      const BBox2D<double>& b = f.box;
+      if (!any) {
+        x0 = b.min.x;
+        x1 = b.max.x;
+        y0 = b.min.y;
+        y1 = b.max.y;
+        any = true;
+      }
+      x0 = CellGrid::Min(x0, b.min.x);  // finite corners
+      x1 = CellGrid::Max(x1, b.max.x);
+      y0 = CellGrid::Min(y0, b.min.y);
+      y1 = CellGrid::Max(y1, b.max.y);
     }
     const int m = static_cast<int>(data.size());
     limits = LimitsOver(x0, y0, x1, y1, tol);

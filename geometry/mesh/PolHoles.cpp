@@ -1899,7 +1899,8 @@ class HoleSearch {
           // Of those, the ones the nearest from b does not beat at b.
           int best = t[0];
           double least = kNone;
-          for (int k = 0; k < nt; ++k) {
+          // (One of them is the nearest.)
+          for (int k = 0; k < nt && nt > 1; ++k) {
             const Vec2<double> v = at[t[k]] - b;
             const double d2 = v.x * v.x + v.y * v.y;
             if (d2 < least) {

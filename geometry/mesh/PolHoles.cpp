@@ -1729,9 +1729,10 @@ class HoleSearch {
     int to = std::min(corner + quietAsk_, poly_.CornerCount(fromLoop) - 1);
     if (to < first) return;
     // A hole hidden over fewer corners than asked ends the run where it
-    // ends; the box of the longer run holds the shorter one's.
+    // ends; the box of the longer run holds the shorter one's. The box is
+    // measured once a hole needs it.
     Vec2<double> lo, hi;
-    measure_.Box(fromLoop, first, to, lo, hi);
+    bool measured = false;
     for (const int h : open_) {
       if (h + 1 == fromLoop) continue;
       const HoleRuns& known = hole_[static_cast<std::size_t>(h)];
@@ -1741,6 +1742,10 @@ class HoleSearch {
       }
       const Rec& r = recs_.items[h];
       if (!r.IsConnected()) return Quieter();
+      if (!measured) {
+        measure_.Box(fromLoop, first, to, lo, hi);
+        measured = true;
+      }
       const double dx = CellGrid::Max(CellGrid::Max(lo.x - r.centre.x, r.centre.x - hi.x), 0.0);
       const double dy = CellGrid::Max(CellGrid::Max(lo.y - r.centre.y, r.centre.y - hi.y), 0.0);
       const double reach = r.length + r.radius;

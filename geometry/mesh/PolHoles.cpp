@@ -1859,7 +1859,14 @@ class HoleSearch {
           if (k == best || !beats(at[best], at[k], lo, hi)) t[nt++] = k;
       }
       bool whole = false;
-      if (why == kAtEnd) {
+      if (why == kTooFar) {
+        // The block's box beyond the circle of h's corners: so is each
+        // corner of it (the box's bound is at most a corner's).
+        if (count == 0) measure_.Box(fromLoop, i, j, lo, hi);
+        const double dx = CellGrid::Max(CellGrid::Max(lo.x - r.centre.x, r.centre.x - hi.x), 0.0);
+        const double dy = CellGrid::Max(CellGrid::Max(lo.y - r.centre.y, r.centre.y - hi.y), 0.0);
+        whole = dx * dx + dy * dy > reach2;
+      } else if (why == kAtEnd) {
         whole = nt == 1 && set[t[0]] == c;
       } else if (by >= 0 && nt > 0) {
         Vec2<double> tlo = at[t[0]], thi = tlo;

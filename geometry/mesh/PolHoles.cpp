@@ -849,17 +849,22 @@ struct IhEdgeGrid {
       for (int j = 0; j < n; ++j) {
         const int k = j + 1 < n ? j + 1 : 0;
         data.push_back({pos[j], pos[k], pnt[j], pnt[k], 0, 0, 0, 0, 0, first + k, first + (j > 0 ? j - 1 : n - 1)});
-        const Vec2<double>& p = pos[j];
-        if (!any) {
-          x0 = x1 = p.x;
-          y0 = y1 = p.y;
-          any = true;
-        }
-        x0 = CellGrid::Min(x0, p.x);  // finite corners
-        x1 = CellGrid::Max(x1, p.x);
-        y0 = CellGrid::Min(y0, p.y);
-        y1 = CellGrid::Max(y1, p.y);
       }
+      // The box of the corners, grown in ring order loop after loop: the
+      // loops' own boxes are grown so (the first of equal values kept), and
+      // so are they joined here.
+      const BBox2D<double>& b = f.box;
+      if (!any) {
+        x0 = b.min.x;
+        x1 = b.max.x;
+        y0 = b.min.y;
+        y1 = b.max.y;
+        any = true;
+      }
+      x0 = CellGrid::Min(x0, b.min.x);  // finite corners
+      x1 = CellGrid::Max(x1, b.max.x);
+      y0 = CellGrid::Min(y0, b.min.y);
+      y1 = CellGrid::Max(y1, b.max.y);
     }
     const int m = static_cast<int>(data.size());
     limits = LimitsOver(x0, y0, x1, y1, tol);
@@ -922,7 +927,10 @@ struct IhEdgeGrid {
         const bool last = j + 1 == n;
         const int ck = last ? col0 : grid.Col(d.q.x), rk = last ? row0 : grid.Row(d.q.y);
         span[static_cast<std::size_t>(e)] = {std::min(cj, ck), std::max(cj, ck), std::min(rj, rk), std::max(rj, rk)};
-        cellsOf(e, [&](std::size_t c) { ++count[c]; });
+        if (cj == ck && rj == rk)
+          ++count[static_cast<std::size_t>(rj) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(cj)];
+        else
+          cellsOf(e, [&](std::size_t c) { ++count[c]; });
         cj = ck;
         rj = rk;
       }
@@ -931,8 +939,16 @@ struct IhEdgeGrid {
     for (std::size_t c = 0; c < count.size(); ++c) start[c + 1] = start[c] + count[c];
     items.resize(static_cast<std::size_t>(start.back()));
     std::fill(count.begin(), count.end(), 0);
-    for (int e = 0; e < m; ++e)
+    for (int e = 0; e < m; ++e) {
+      const Span& sp = span[static_cast<std::size_t>(e)];
+      // Most edges lie in one cell.
+      if (sp.c0 == sp.c1 && sp.r0 == sp.r1) {
+        const std::size_t c = static_cast<std::size_t>(sp.r0) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(sp.c0);
+        items[static_cast<std::size_t>(start[c] + count[c]++)] = e;
+        continue;
+      }
       cellsOf(e, [&](std::size_t c) { items[static_cast<std::size_t>(start[c] + count[c]++)] = e; });
+    }
     seen.assign(static_cast<std::size_t>(m), 0);
     recordHead.assign(grid.Cells(), -1);
     recordStamp.assign(static_cast<std::size_t>(recs.count), 0);
@@ -1693,6 +1709,58 @@ class HoleSearch {
     }
   }
 
+  // No hole was even measured from corner `corner` of fromLoop (without
+  // groups): the corners after it from which consider passes every hole
+  // over as well are found at once, and From returns at once from them.
+  // Over the run nothing changes (no connection is made), and a hole
+  // passes for one of consider's reasons: it is hole fromLoop, it is known
+  // hidden over the whole run, or it is connected and the run's box lies
+  // farther from its centre than it reaches. The box's distance in each
+  // coordinate is, rounded, at most a corner's (rounding is monotone), so
+  // its square sum is at most the corner's v2 and the test is consider's
+  // for each corner (the loops searched are finite). Asked, grown and
+  // shortened as the other runs are.
+  [[gnu::noinline]] void QuietRun(int fromLoop, int corner) {
+    if (quietSkip_ > 0) {
+      --quietSkip_;
+      return;
+    }
+    const int first = corner + 1;
+    int to = std::min(corner + quietAsk_, poly_.CornerCount(fromLoop) - 1);
+    if (to < first) return;
+    // A hole hidden over fewer corners than asked ends the run where it
+    // ends; the box of the longer run holds the shorter one's. The box is
+    // measured once a hole needs it.
+    Vec2<double> lo, hi;
+    bool measured = false;
+    for (const int h : open_) {
+      if (h + 1 == fromLoop) continue;
+      const HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+      if (KnownHidden(known, fromLoop, first)) {
+        to = std::min(to, known.hidden.to);
+        continue;
+      }
+      const Rec& r = recs_.items[h];
+      if (!r.IsConnected()) return Quieter();
+      if (!measured) {
+        measure_.Box(fromLoop, first, to, lo, hi);
+        measured = true;
+      }
+      const double dx = CellGrid::Max(CellGrid::Max(lo.x - r.centre.x, r.centre.x - hi.x), 0.0);
+      const double dy = CellGrid::Max(CellGrid::Max(lo.y - r.centre.y, r.centre.y - hi.y), 0.0);
+      const double reach = r.length + r.radius;
+      if (!(dx * dx + dy * dy > reach * reach * (1 + 1e-9))) return Quieter();
+    }
+    quiet_ = {fromLoop, first, to};
+    if (to - corner >= quietAsk_) quietAsk_ = std::min(2 * quietAsk_, kLongestRun);
+    quietWait_ = 0;
+  }
+  void Quieter() {
+    quietAsk_ = std::max(quietAsk_ / 2, 2);
+    quietWait_ = quietWait_ > 0 ? std::min(2 * quietWait_, kLongestWait) : 1;
+    quietSkip_ = quietWait_;
+  }
+
   // Why a try failed, for FailRun.
   enum FailKind { kTooFar, kAtEnd, kBlocked };
   // Corners FailRun asks about at once: on a small hole the corners that
@@ -1791,7 +1859,14 @@ class HoleSearch {
           if (k == best || !beats(at[best], at[k], lo, hi)) t[nt++] = k;
       }
       bool whole = false;
-      if (why == kAtEnd) {
+      if (why == kTooFar) {
+        // The block's box beyond the circle of h's corners: so is each
+        // corner of it (the box's bound is at most a corner's).
+        if (count == 0) measure_.Box(fromLoop, i, j, lo, hi);
+        const double dx = CellGrid::Max(CellGrid::Max(lo.x - r.centre.x, r.centre.x - hi.x), 0.0);
+        const double dy = CellGrid::Max(CellGrid::Max(lo.y - r.centre.y, r.centre.y - hi.y), 0.0);
+        whole = dx * dx + dy * dy > reach2;
+      } else if (why == kAtEnd) {
         whole = nt == 1 && set[t[0]] == c;
       } else if (by >= 0 && nt > 0) {
         Vec2<double> tlo = at[t[0]], thi = tlo;
@@ -1836,7 +1911,8 @@ class HoleSearch {
           // Of those, the ones the nearest from b does not beat at b.
           int best = t[0];
           double least = kNone;
-          for (int k = 0; k < nt; ++k) {
+          // (One of them is the nearest.)
+          for (int k = 0; k < nt && nt > 1; ++k) {
             const Vec2<double> v = at[t[k]] - b;
             const double d2 = v.x * v.x + v.y * v.y;
             if (d2 < least) {
@@ -1862,6 +1938,7 @@ class HoleSearch {
     known.hidden = {fromLoop, corner + 1, last};
     known.hiddenBy = by;
     known.hiddenAt = Stamp(by);
+    failHid_ = true;
   }
 
   // Room for the near sets, made as the first run of a polygon with trees
@@ -1931,12 +2008,19 @@ class HoleSearch {
   unsigned& searches_;
   int live_;
   int lastHider_ = -1;  // From's lastHider, kept for the next corner with groups
+  CornerRun quiet_;     // QuietRun
+  int quietAsk_ = 8;    // the run QuietRun asks for next
+  bool failHid_ = false;  // a fail run was found since From last looked
+  int quietSkip_ = 0, quietWait_ = 0;  // asks still to leave out, and how many the last failure left out
   bool walls_ = false;  // UseWalls
   const MeetLimits* limits_;
   const LoopBlocks* blocks_;  // without the grid and the trees, or null
 };
 
 void HoleSearch::From(int fromLoop, int corner) {
+  // The corners of a loop are searched in order, so a quiet run holds
+  // from the corner after the one that found it.
+  if (corner <= quiet_.to && fromLoop == quiet_.loop) return;
   const Vec2<double>& p = poly_.Pos(fromLoop, corner);
   if (blocks_ && AllBeyondCorners(p)) return;
   const int pa = poly_.PointAt(fromLoop, corner);
@@ -2034,6 +2118,7 @@ void HoleSearch::From(int fromLoop, int corner) {
   };
   if (groups_.groups.empty()) {
     for (const int h : open_) consider(h);
+    if (runs && heap_.empty()) QuietRun(fromLoop, corner);
   } else {
     for (std::size_t i = 0; i < groups_.groups.size(); ++i) {
       HoleGroups::Group& g = groups_.groups[i];
@@ -2200,6 +2285,12 @@ void HoleSearch::From(int fromLoop, int corner) {
       g.reach = CellGrid::Max(g.reach, r.length + r.radius);
     }
     return;
+  }
+  // No try took a connection, and a hole tried from here is now known
+  // hidden from the next corners (FailRun): those may be quiet.
+  if (failHid_) {
+    failHid_ = false;
+    QuietRun(fromLoop, corner);
   }
 }
 

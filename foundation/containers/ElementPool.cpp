@@ -360,21 +360,16 @@ class alignas(64) Pool {
   // The slots of a batch not handed out, back under one lock.
   void ReturnBatch(FreeSlot* head) {
     std::lock_guard<PoolLock> lock(mutex_);
-    Block* known = nullptr;
-    std::size_t pending = 0;
+    FreeRunOf run;
     while (head) {
       FreeSlot* next = NextOf(head);
       Block* b = BlockOf(head);
-      if (b != known) {
-        if (pending > 0) SettleLocked(known, pending);
-        known = b;
-        pending = 0;
-      }
+      if (b != run.block) BeginRun(run, b);
       PushFreeLocked(b, head);
-      ++pending;
+      ++run.count;
       head = next;
     }
-    if (pending > 0) SettleLocked(known, pending);
+    BeginRun(run, nullptr);
   }
 
   // The new blocks it takes for the blocks with room to hold count free
@@ -421,25 +416,22 @@ class alignas(64) Pool {
   // region and owner were read for the entry before.
   int FreeRun(void* const* ps, int i, int n, bool arrays) {
     std::lock_guard<PoolLock> lock(mutex_);
-    Block* known = nullptr;
-    std::size_t pending = 0;
+    FreeRunOf run;
     for (; i < n; ++i) {
       void* p = ps[i];
       if (!p) continue;
       Block* b = BlockOf(p);
-      if (b != known) {
+      if (b != run.block) {
         // The last block's run settled before the next is read, as when
         // each slot settled its own.
-        if (pending > 0) SettleLocked(known, pending);
-        pending = 0;
+        BeginRun(run, b);
         if (arrays && RegionMark(p) != kRegionBlock) break;
         if (b->owner != this) break;
-        known = b;
       }
       PushFreeLocked(b, p);
-      ++pending;
+      ++run.count;
     }
-    if (pending > 0) SettleLocked(known, pending);
+    BeginRun(run, nullptr);
     return i;
   }
 
@@ -483,20 +475,8 @@ class alignas(64) Pool {
   }
   void FreeLocked(void* p) {
     Block* b = BlockOf(p);
-    auto* s = static_cast<FreeSlot*>(p);
-    POOL_UNPOISON(p, sizeof(FreeSlot));  // a buffer may have asked for less
-    s->next = b->free;
-    POOL_POISON(p, size_);
-    b->free = s;
-    --b->live;
-    --live_;
-    if (b->live == 0) {
-      if (b->listed) Unlink(b);
-      --blocks_;
-      GiveBack(b);
-      return;
-    }
-    if (!b->listed) Link(b);
+    PushFreeLocked(b, p);
+    SettleLocked(b, 1);
   }
   // FreeLocked in two halves, for a run of slots of one block (a batch
   // freed in the order it was taken mostly is): each slot joins the
@@ -511,6 +491,17 @@ class alignas(64) Pool {
     s->next = b->free;
     POOL_POISON(p, size_);
     b->free = s;
+  }
+  // A run of frees in one block, its slots pushed and its counts not yet
+  // settled.
+  struct FreeRunOf {
+    Block* block = nullptr;
+    std::size_t count = 0;
+  };
+  // The run before settled, and a run in block b begun (null: none).
+  void BeginRun(FreeRunOf& run, Block* b) {
+    if (run.count > 0) SettleLocked(run.block, run.count);
+    run = {b, 0};
   }
   void SettleLocked(Block* b, std::size_t k) {
     b->live -= k;

@@ -6,11 +6,10 @@ namespace {
 
 constexpr int kMostTargets = 16;
 
-// Some edge around `edge` (it, then up to two places either way, the way
-// the last one moved first) crosses the segment a-b surely; edge and step
-// follow what was found.
-bool SureAround(const Vec2<double>& a, int ia, const Vec2<double>& b, int ib, const HoleEdge* edges, int& edge,
-                int& step, const SureMargins& m) {
+}  // namespace
+
+bool SurelyCrossedAround(const Vec2<double>& a, int ia, const Vec2<double>& b, int ib, const HoleEdge* edges, int& edge,
+                         int& step, const SureMargins& m) {
   const Vec2<double> d = b - a;
   // The search's length test: its length, taken as the nearest-corner
   // search takes it, is no shorter than the segment's.
@@ -40,13 +39,6 @@ bool SureAround(const Vec2<double>& a, int ia, const Vec2<double>& b, int ib, co
   return false;
 }
 
-}  // namespace
-
-bool SurelyCrossedAround(const Vec2<double>& a, int ia, const Vec2<double>& b, int ib, const HoleEdge* edges, int& edge,
-                         int& step, const SureMargins& m) {
-  return SureAround(a, ia, b, ib, edges, edge, step, m);
-}
-
 int WalledUpTo(const Vec2<double>* pos, const int* pnt, int from, int to, const Vec2<double>* target,
                const int* targetPnt, int count, const HoleEdge* edges, int edge, const SureMargins& m) {
   if (count <= 0 || count > kMostTargets) return from;
@@ -58,7 +50,7 @@ int WalledUpTo(const Vec2<double>* pos, const int* pnt, int from, int to, const 
   int last = from;
   for (int i = from + 1; i <= to; ++i) {
     for (int k = 0; k < count; ++k)
-      if (!SureAround(pos[i], pnt[i], target[k], targetPnt[k], edges, by[k], step[k], m)) return last;
+      if (!SurelyCrossedAround(pos[i], pnt[i], target[k], targetPnt[k], edges, by[k], step[k], m)) return last;
     last = i;
   }
   return last;

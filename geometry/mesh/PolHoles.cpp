@@ -1746,14 +1746,19 @@ class HoleSearch {
         measure_.Box(fromLoop, first, to, lo, hi);
         measured = true;
       }
-      const double dx = CellGrid::Max(CellGrid::Max(lo.x - r.centre.x, r.centre.x - hi.x), 0.0);
-      const double dy = CellGrid::Max(CellGrid::Max(lo.y - r.centre.y, r.centre.y - hi.y), 0.0);
       const double reach = r.length + r.radius;
-      if (!(dx * dx + dy * dy > reach * reach * (1 + 1e-9))) return Quieter();
+      if (!(RunBoxDist2(lo, hi, r.centre) > reach * reach * (1 + 1e-9))) return Quieter();
     }
     quiet_ = {fromLoop, first, to};
     if (to - corner >= quietAsk_) quietAsk_ = std::min(2 * quietAsk_, kLongestRun);
     quietWait_ = 0;
+  }
+  // The squared distance from p to a run's box [lo, hi]: rounded, at most
+  // that of each of the run's corners (rounding is monotone).
+  static double RunBoxDist2(const Vec2<double>& lo, const Vec2<double>& hi, const Vec2<double>& p) {
+    const double dx = CellGrid::Max(CellGrid::Max(lo.x - p.x, p.x - hi.x), 0.0);
+    const double dy = CellGrid::Max(CellGrid::Max(lo.y - p.y, p.y - hi.y), 0.0);
+    return dx * dx + dy * dy;
   }
   void Quieter() {
     quietAsk_ = std::max(quietAsk_ / 2, 2);
@@ -1863,9 +1868,7 @@ class HoleSearch {
         // The block's box beyond the circle of h's corners: so is each
         // corner of it (the box's bound is at most a corner's).
         if (count == 0) measure_.Box(fromLoop, i, j, lo, hi);
-        const double dx = CellGrid::Max(CellGrid::Max(lo.x - r.centre.x, r.centre.x - hi.x), 0.0);
-        const double dy = CellGrid::Max(CellGrid::Max(lo.y - r.centre.y, r.centre.y - hi.y), 0.0);
-        whole = dx * dx + dy * dy > reach2;
+        whole = RunBoxDist2(lo, hi, r.centre) > reach2;
       } else if (why == kAtEnd) {
         whole = nt == 1 && set[t[0]] == c;
       } else if (by >= 0 && nt > 0) {

@@ -78,20 +78,16 @@ inline void EdgeBoxPd(BBox2D<double>* eb, int j, __m128d u, __m128d v) {
   new (&eb[j]) BBox2D<double>(e);
 }
 
-// The 2-D corners of the n points at[idx[i]] laid into out, with their edge
-// boxes (eb) and the box (all), each grown as its corner is made: the box
-// corner by corner in ring order (SetPntArray), edge j from corner j to
-// corner j + 1, the closing edge, which adds no corner to the box, last.
-// Out of line, where the loop keeps its values in registers.
-[[gnu::noinline]] void LayCornersAndBoxesPd(const CSys<double>& frame, const Pnt<double>* at, const int* idx,
-                                            int n, Vec2<double>* out, BBox2D<double>* eb, BBox2D<double>& all) {
-  const FramePd toCs(frame);
-  const __m128d first = toCs(at[idx[0]].pos);
-  _mm_storeu_pd(&out[0].x, first);
+// The box (all) and edge boxes (eb) of a ring of n corners, the first
+// first and corner j at(j): the box grown corner by corner in ring order
+// (SetPntArray), edge j from corner j to corner j + 1, the closing edge,
+// which adds no corner to the box, last.
+template <class At>
+[[gnu::always_inline]] inline void RingBoxesPd(__m128d first, int n, const At& at, BBox2D<double>* eb,
+                                               BBox2D<double>& all) {
   __m128d lo = first, hi = first, u = first;
   for (int j = 1; j < n; ++j) {
-    const __m128d v = toCs(at[idx[j]].pos);
-    _mm_storeu_pd(&out[j].x, v);
+    const __m128d v = at(j);
     EdgeBoxPd(eb, j - 1, u, v);
     lo = _mm_min_pd(v, lo);
     hi = _mm_max_pd(v, hi);
@@ -100,6 +96,21 @@ inline void EdgeBoxPd(BBox2D<double>* eb, int j, __m128d u, __m128d v) {
   EdgeBoxPd(eb, n - 1, u, first);
   _mm_storeu_pd(&all.min.x, lo);
   _mm_storeu_pd(&all.max.x, hi);
+}
+
+// The 2-D corners of the n points at[idx[i]] laid into out, with their edge
+// boxes (eb) and the box (all), each grown as its corner is made (as
+// RingBoxesPd grows them). Out of line, where the loop keeps its values in
+// registers.
+[[gnu::noinline]] void LayCornersAndBoxesPd(const CSys<double>& frame, const Pnt<double>* at, const int* idx,
+                                            int n, Vec2<double>* out, BBox2D<double>* eb, BBox2D<double>& all) {
+  const FramePd toCs(frame);
+  const auto lay = [&](int j) {
+    const __m128d v = toCs(at[idx[j]].pos);
+    _mm_storeu_pd(&out[j].x, v);
+    return v;
+  };
+  RingBoxesPd(lay(0), n, lay, eb, all);
 }
 #endif
 
@@ -250,18 +261,8 @@ template <class P, class T>
     BBox2D<T>* const eb = edgeBoxes.items;
 #ifdef ZARVO_SSE2
     if constexpr (std::is_same_v<T, double>) {
-      const __m128d first = _mm_loadu_pd(&c[0].x);
-      __m128d lo = first, hi = first, u = first;
-      for (int j = 0; j + 1 < n; ++j) {
-        const __m128d v = _mm_loadu_pd(&c[j + 1].x);
-        EdgeBoxPd(eb, j, u, v);
-        lo = _mm_min_pd(v, lo);
-        hi = _mm_max_pd(v, hi);
-        u = v;
-      }
-      EdgeBoxPd(eb, n - 1, u, first);
-      _mm_storeu_pd(&all.min.x, lo);
-      _mm_storeu_pd(&all.max.x, hi);
+      const auto load = [c](int j) { return _mm_loadu_pd(&c[j].x); };
+      RingBoxesPd(load(0), n, load, eb, all);
     } else
 #endif
     {

@@ -78,6 +78,18 @@ const LineSegment<T>* LineOrNull(const BaseSegment<T>* s) {
   return &typeid(*s) == &typeid(LineSegment<T>) ? static_cast<const LineSegment<T>*>(s) : nullptr;
 }
 
+// s as a line when it is one of any kind: a LineSegment itself (nearly
+// every offset and piece) is told by its type, the segment kind asked only
+// of others.
+template <class T>
+const LineSegment<T>* AsLine(const BaseSegment<T>& s) {
+  return LineOrNull(&s) || s.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&s) : nullptr;
+}
+template <class T>
+LineSegment<T>* AsLine(BaseSegment<T>& s) {
+  return const_cast<LineSegment<T>*>(AsLine(static_cast<const BaseSegment<T>&>(s)));
+}
+
 template <class T>
 bool SamePnt(const PRef<T>& a, const PRef<T>& b) {
   return a.pnt >= 0 && a.pnt == b.pnt && a.state == b.state;
@@ -1685,8 +1697,7 @@ __attribute__((noinline)) void SplitAndKeep(std::span<const int> recs, OLoopData
     std::vector<OPiece<T>>& store = d.store->pieces;
     r.trimFirst = static_cast<int>(store.size());
     r.trimCount = 0;
-    const auto* line =
-        LineOrNull(&seg) || seg.SegType() == SegType_Line ? static_cast<const LineSegment<T>*>(&seg) : nullptr;
+    const LineSegment<T>* line = AsLine(seg);
     T cap = -1;
     // A part is judged by its middle before it is made: on dense noisy
     // outlines nearly all parts go. It is judged as the walk reaches its
@@ -1905,6 +1916,11 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   // piece the export would file and this does not (a curve, or a line
   // whose end names no point).
   bool shared = false, unfiled = false;
+  // Piece m of made, whose ends are named k0 and k1, filed by its start if
+  // it is a living line of two named ends.
+  const auto file = [&](const OPiece<T>& s, std::size_t m, std::int64_t k0, std::int64_t k1) {
+    if (s.alive && PieceCpCount(s) == 2 && k0 >= 0 && k1 >= 0) shared |= !byStart.Add(k0, static_cast<int>(m));
+  };
   for (std::size_t m = 0; m < made.size(); ++m) {
     const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
     std::int64_t k2[2];
@@ -1920,8 +1936,7 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
         ends.push_back({p.x, p.y, k, 0, 0});
     }
     keys[m] = {k2[0], k2[1]};
-    if (fileAsRead && s.alive && PieceCpCount(s) == 2 && k2[0] >= 0 && k2[1] >= 0)
-      shared |= !byStart.Add(k2[0], static_cast<int>(m));
+    if (fileAsRead) file(s, m, k2[0], k2[1]);
     unfiled |= s.curve != nullptr || (k2[0] >= 0 && k2[1] < 0);
   }
   // Ends meet only within a positive tol, and one end alone meets none.
@@ -1943,11 +1958,8 @@ void WeldPieceEnds(OLoopData<T>& d, const std::vector<int>& made, PointUnion& pu
   if (!fileAsRead || pu.Any()) {
     byStart.Reset(made.size(), made.size());
     shared = false;
-    for (std::size_t m = 0; m < made.size(); ++m) {
-      const OPiece<T>& s = pieces[static_cast<std::size_t>(made[m])];
-      if (s.alive && PieceCpCount(s) == 2 && keys[m].first >= 0 && keys[m].second >= 0)
-        shared |= !byStart.Add(keys[m].first, static_cast<int>(m));
-    }
+    for (std::size_t m = 0; m < made.size(); ++m)
+      file(pieces[static_cast<std::size_t>(made[m])], m, keys[m].first, keys[m].second);
   }
   // Offsets that lie on one another (collinear lines, divided at each
   // other's ends) leave one line per place: a second one the same way is
@@ -2005,12 +2017,10 @@ bool Sliver(const std::vector<BaseSegment<T>*>& chain, T tol) {
     area = 0;
     length = 0;
     for (const BaseSegment<T>* s : chain) {
-      // A LineSegment itself (nearly every piece) answers SegType_Line:
-      // asked only of others.
-      if (LineOrNull(s) || s->SegType() == SegType_Line) {
+      if (const LineSegment<T>* line = AsLine(*s)) {
         // A line's one step runs from t = 0 to 0 + (1 - 0) * 1 / 1 = 1:
         // its own points, without the calls.
-        const auto& l = static_cast<const LineSegment<T>&>(*s);
+        const auto& l = *line;
         Vec3<T> p0, p1;
         l.LineSegment<T>::CalcPnt(p0, T(0));
         l.LineSegment<T>::CalcPnt(p1, T(1));
@@ -2086,6 +2096,11 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit, bool start
   // point no other piece starts at: then a piece's successor is the one
   // piece that starts where it ends.
   bool named = n > 0;
+  // Where piece s starts (a line read without the call).
+  const auto startOf = [](const BaseSegment<T>* s) -> const PRef<T>& {
+    const LineSegment<T>* line = LineOrNull(s);
+    return line ? line->cp.items[0] : s->PC(0);
+  };
   for (int i = 0; i < n; ++i) {
     BaseSegment<T>* s = buf.items[i];
     if (!s) {
@@ -2104,7 +2119,7 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit, bool start
       named = false;
       continue;
     }
-    const PRef<T>& a = line ? line->cp.items[0] : s->PC(0);
+    const PRef<T>& a = startOf(s);
     if (a.pnt >= 0) {
       if (!fileLater) named = starts.Add(PointUnion::Key(a.pnt, a.state), i) && named;
     } else {
@@ -2146,8 +2161,7 @@ void AssembleChains(Segs<T>& buf, bool normalize, int turn, F&& emit, bool start
     for (int i = 0; i < n; ++i) {
       const BaseSegment<T>* s = buf.items[i];
       if (!s || alone[i]) continue;
-      const LineSegment<T>* line = LineOrNull(s);
-      const PRef<T>& a = line ? line->cp.items[0] : s->PC(0);
+      const PRef<T>& a = startOf(s);
       if (a.pnt >= 0) starts.Add(PointUnion::Key(a.pnt, a.state), i);
     }
   }
@@ -2472,12 +2486,8 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& d, e_OSegExtend mo
     // Two lines (nearly every joint of an outline's offset) are read as
     // lines: their ends, positions and tangents without calls through the
     // interface, to the same values.
-    // A LineSegment itself (nearly every offset) is told by its type, not
-    // asked.
-    LineSegment<T>* const lineL =
-        LineOrNull(&L) || L.SegType() == SegType_Line ? static_cast<LineSegment<T>*>(&L) : nullptr;
-    LineSegment<T>* const lineK =
-        LineOrNull(&K) || K.SegType() == SegType_Line ? static_cast<LineSegment<T>*>(&K) : nullptr;
+    LineSegment<T>* const lineL = AsLine(L);
+    LineSegment<T>* const lineK = AsLine(K);
     const bool lines = lineL && lineK;
     PRef<T>& a = lines ? lineL->cp.items[1] : L.PM(L.Count() - 1);
     PRef<T>& b = lines ? lineK->cp.items[0] : K.PM(0);

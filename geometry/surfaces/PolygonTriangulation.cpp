@@ -771,9 +771,7 @@ class EarTree {
         if (const BStack<int>* s = scan(r, c0, c1, ear.minX, ear.maxX)) return s;
       return nullptr;
     }
-    const double eps = double(std::numeric_limits<T>::epsilon());
-    const double round = 64 * std::numeric_limits<double>::epsilon() * scale_ + 16 * eps * scale_;
-    const double d = reach_ + round;
+    const double d = GridMargin();
     // The edges from their lower end: x = x + (y - y0) * slope for y in
     // [y0, y1]. The product is at most the edge's width, so its rounding
     // and the slope's stay a few units of the last place of the
@@ -803,6 +801,13 @@ class EarTree {
       if (const BStack<int>* s = scan(r, from, to, xlo, xhi)) return s;
     }
     return nullptr;
+  }
+
+  // GridSpoiler's margin: an ear's reach, and the rounding of the cells'
+  // bounds and of the edges' crossings for coordinates up to scale_.
+  double GridMargin() const {
+    const double eps = double(std::numeric_limits<T>::epsilon());
+    return reach_ + (64 * std::numeric_limits<double>::epsilon() * scale_ + 16 * eps * scale_);
   }
 
   // Calls visit(q) for the live corners of the grid that lie within d of
@@ -1478,8 +1483,7 @@ class EarTree {
       const double reachOut = rq / std::sqrt((1 + cosAngle) / 2) * (1 + 1e-6) + 4 * reach_;
       const double tx[3] = {cx, cx + reachOut * ux / lu, cx + reachOut * wx / lw};
       const double ty[3] = {cy, cy + reachOut * uy / lu, cy + reachOut * wy / lw};
-      const double eps = double(std::numeric_limits<T>::epsilon());
-      const double d = 2 * (reach_ + 64 * std::numeric_limits<double>::epsilon() * scale_ + 16 * eps * scale_);
+      const double d = 2 * GridMargin();
       searched = cosAngle > 0 &&
                  GridRegion(tx, ty, d, [&](const BStack<int>* q) { return corner(q->index, q) != nullptr; });
     }

@@ -235,6 +235,29 @@ template <class T>
   return !outside(u0, u1) && !outside(u1, u2) && !outside(u2, u0);
 }
 
+// The first edge u-v of InEarBanded(p, u, v, w, acw, band), for the many
+// corners a scan of the grid asks about one ear: its differences and
+// margin taken once, in values of the scan's own, which its stores
+// (marking corners off) cannot reach. With the differences negated for
+// acw the side comes out negated, exactly (rounding is symmetric in sign):
+// InEarBanded's side, made positive on the outer side. The margin is never
+// negative, so a side beyond it is one InEarBanded finds far outside, and
+// answers false for.
+template <class T>
+struct FarEdge {
+  T ux, uy, ex, ey;
+  double limit;
+  [[gnu::always_inline]] FarEdge(const Vec2<T>& u, const Vec2<T>& v, bool acw, double band) : ux(u.x), uy(u.y) {
+    const T dx = v.x - u.x, dy = v.y - u.y;
+    limit = band * (std::fabs(double(dx)) + std::fabs(double(dy)));
+    ex = acw ? -dx : dx;
+    ey = acw ? -dy : dy;
+  }
+  [[gnu::always_inline]] bool Far(const Vec2<T>& p) const {
+    return double((p.y - uy) * ex - (p.x - ux) * ey) > limit;
+  }
+};
+
 // EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot for a corner m other
 // than the ear's three, with the in-triangle test in line: for the single
 // corners the ear tests ask before a search (the last spoiler, the corner
@@ -704,12 +727,17 @@ class EarTree {
       // pointers.
       const Vec2<T>* const at = pos_.items;
       const int* const ids = pointIdx.items;
-      const int* const cellAt = cellOf.data();
+      int* const cellAt = cellOf.data();
       int* const next = start.data() + 1;
       GridItem* const out = items.data();
+      // Each corner's cell gives way to its place among the items.
       for (int i = 0; i < m; ++i)
-        if (const int c = cellAt[i]; c >= 0) out[next[c]++] = {at[i].x, at[i].y, i, ids[i]};
+        if (const int c = cellAt[i]; c >= 0) {
+          out[next[c]] = {at[i].x, at[i].y, i, ids[i]};
+          cellAt[i] = next[c]++;
+        }
     }
+    gridSlot_ = cellOf.data();
     gridStart_ = start.data();
     gridItems_ = items.data();
     band_ = FarBand(scale_);
@@ -725,6 +753,24 @@ class EarTree {
   // marked off (its y becomes not a number), so that later scans pass it
   // over at once.
   const BStack<int>* GridSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) {
+    // The ear's own corners lie in its box and spoil nothing: for the scan
+    // they are marked off as clipped corners are (their y not a number),
+    // and given back after it, last first (at the ring's end prev may be
+    // next).
+    GridItem* const own[3] = {gridItems_ + gridSlot_[node->previous->index], gridItems_ + gridSlot_[node->index],
+                              gridItems_ + gridSlot_[node->next->index]};
+    T ownY[3];
+    for (int i = 0; i < 3; ++i) {
+      ownY[i] = own[i]->y;
+      own[i]->y = std::numeric_limits<T>::quiet_NaN();
+    }
+    const BStack<int>* const s = GridScan(ear, node, acw);
+    for (int i = 2; i >= 0; --i) own[i]->y = ownY[i];
+    return s;
+  }
+
+  // GridSpoiler's scan, with the ear's own corners marked off.
+  [[gnu::always_inline]] const BStack<int>* GridScan(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) {
     const BStack<int>* prev = node->previous;
     const BStack<int>* next = node->next;
     int c0, r0, c1, r1;
@@ -736,6 +782,11 @@ class EarTree {
     GridItem* const items = gridItems_;
     const int* const starts = gridStart_;
     const T ylo = ear.minY, yhi = ear.maxY;
+    const BStack<int>* const* const nodes = node_.data();
+    // The corners near an ear but outside it lie mostly beyond the edge
+    // that closes it, which faces the rest of the ring: that edge is asked
+    // first, before the ids.
+    const FarEdge<T> closing(ear.c, ear.a, acw, band_);
     // Corners from xlo to xhi in cells from .. to of row r; the ear's box
     // bounds them in y. Inlined at both calls: kept apart, its loop loses
     // the locals above to memory.
@@ -747,20 +798,19 @@ class EarTree {
         // The cells are taller than wide, so most corners off the box are
         // off it in y.
         if (!(v.y >= ylo && v.y <= yhi && v.x >= xlo && v.x <= xhi)) continue;
-        // The ear's corners, the copies of its apex (ListedSpoiler's) and
-        // the corners that share a point with a neighbour, which spoil
-        // nothing.
+        const Vec2<T> p(v.x, v.y);
+        if (closing.Far(p)) continue;
+        // The copies of the ear's apex (ListedSpoiler's) and the corners
+        // that share a point with a neighbour, which spoil nothing.
         if (v.id == apexId || v.id == prevId || v.id == nextId) continue;
-        const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
+        const BStack<int>* q = nodes[v.k];
         if (!q) {
           v.y = std::numeric_limits<T>::quiet_NaN();
           continue;
         }
         // In the ear's box and none of the ids EarCornerSpoils passes over:
-        // its answer is the in-triangle test's. The corners near an ear but
-        // outside it lie mostly beyond the edge that closes it, which faces
-        // the rest of the ring: that edge is asked first.
-        if (InEarBanded(Vec2<T>(v.x, v.y), ear.c, ear.a, ear.apex, acw, band_)) return q;
+        // its answer is the in-triangle test's.
+        if (InEarBanded(p, ear.c, ear.a, ear.apex, acw, band_)) return q;
       }
       return nullptr;
     };
@@ -1575,6 +1625,7 @@ class EarTree {
   double x0_ = 0, y0_ = 0, cw_ = 0, ch_ = 0, perX_ = 0, perY_ = 0;
   const int* gridStart_ = nullptr;
   GridItem* gridItems_ = nullptr;
+  const int* gridSlot_ = nullptr;  // by position: its place among the grid's items, -1 for none
   int cleanAt_[2] = {-1, -1};  // the last clean ear's previous and next corner
   int cleanRun_[2] = {0, 0};   // clean ears in a row that shared them
 };

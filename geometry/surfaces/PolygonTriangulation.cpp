@@ -497,6 +497,31 @@ class EarTree {
       const __m128d sign = _mm_set1_pd(-0.0);
       // In a local: the list's growth could otherwise reach the positions.
       const Vec2<T>* const at = pos_.items;
+      static_assert(offsetof(Node, y0) == offsetof(Node, x0) + sizeof(T) &&
+                    offsetof(Node, y1) == offsetof(Node, x1) + sizeof(T));
+      const auto finish = [&](__m128d l, __m128d h, __m128d sc, int live) {
+        _mm_storeu_pd(&all.x0, l);
+        _mm_storeu_pd(&all.x1, h);
+        all.live = live;
+        scale_ = std::max(_mm_cvtsd_f64(sc), _mm_cvtsd_f64(_mm_unpackhi_pd(sc, sc)));
+      };
+      // First on the guess that every corner is finite (the usual case),
+      // with no test a corner: a sum of the v - v stays zero exactly when
+      // they all are. Else the corners are gone over again, one at a time.
+      {
+        __m128d odd = _mm_setzero_pd(), l = lo, h = hi, sc = scale;
+        for (int i = 0; i < m; ++i) {
+          const __m128d v = _mm_loadu_pd(&at[i].x);
+          odd = _mm_add_pd(odd, _mm_sub_pd(v, v));
+          l = _mm_min_pd(v, l);
+          h = _mm_max_pd(v, h);
+          sc = _mm_max_pd(_mm_andnot_pd(sign, v), sc);
+        }
+        if (_mm_movemask_pd(_mm_cmpeq_pd(odd, _mm_setzero_pd())) == 3) {
+          finish(l, h, sc, m);
+          return;
+        }
+      }
       int live = 0;
       for (int i = 0; i < m; ++i) {
         const __m128d v = _mm_loadu_pd(&at[i].x);
@@ -509,12 +534,7 @@ class EarTree {
         scale = _mm_max_pd(_mm_andnot_pd(sign, v), scale);
         ++live;
       }
-      static_assert(offsetof(Node, y0) == offsetof(Node, x0) + sizeof(T) &&
-                    offsetof(Node, y1) == offsetof(Node, x1) + sizeof(T));
-      _mm_storeu_pd(&all.x0, lo);
-      _mm_storeu_pd(&all.x1, hi);
-      all.live = live;
-      scale_ = std::max(_mm_cvtsd_f64(scale), _mm_cvtsd_f64(_mm_unpackhi_pd(scale, scale)));
+      finish(lo, hi, scale, live);
       return;
     }
 #endif

@@ -789,6 +789,20 @@ class EarTree {
     return s;
   }
 
+  // The rest of the grid scan's test of corner v in the ear's box, not far
+  // beyond its closing edge and of none of the ids EarCornerSpoils passes
+  // over: v's node if it spoils the ear (the in-triangle test's answer),
+  // else null. Out of line, as few corners come this far: the scan's loop
+  // keeps its values in registers.
+  [[gnu::noinline]] const BStack<int>* ScanCorner(GridItem& v, const EarTriangle<T>& ear, bool acw) const {
+    const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
+    if (!q) {
+      v.y = std::numeric_limits<T>::quiet_NaN();
+      return nullptr;
+    }
+    return InEarBanded(Vec2<T>(v.x, v.y), ear.c, ear.a, ear.apex, acw, band_) ? q : nullptr;
+  }
+
   // GridSpoiler's scan, with the ear's own corners marked off.
   [[gnu::always_inline]] const BStack<int>* GridScan(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) {
     const BStack<int>* prev = node->previous;
@@ -802,7 +816,6 @@ class EarTree {
     GridItem* const items = gridItems_;
     const int* const starts = gridStart_;
     const T ylo = ear.minY, yhi = ear.maxY;
-    const BStack<int>* const* const nodes = node_.data();
     // The corners near an ear but outside it lie mostly beyond the edge
     // that closes it, which faces the rest of the ring: that edge is asked
     // first, before the ids.
@@ -818,19 +831,11 @@ class EarTree {
         // The cells are taller than wide, so most corners off the box are
         // off it in y.
         if (!(v.y >= ylo && v.y <= yhi && v.x >= xlo && v.x <= xhi)) continue;
-        const Vec2<T> p(v.x, v.y);
-        if (closing.Far(p)) continue;
+        if (closing.Far(Vec2<T>(v.x, v.y))) continue;
         // The copies of the ear's apex (ListedSpoiler's) and the corners
         // that share a point with a neighbour, which spoil nothing.
         if (v.id == apexId || v.id == prevId || v.id == nextId) continue;
-        const BStack<int>* q = nodes[v.k];
-        if (!q) {
-          v.y = std::numeric_limits<T>::quiet_NaN();
-          continue;
-        }
-        // In the ear's box and none of the ids EarCornerSpoils passes over:
-        // its answer is the in-triangle test's.
-        if (InEarBanded(p, ear.c, ear.a, ear.apex, acw, band_)) return q;
+        if (const BStack<int>* q = ScanCorner(v, ear, acw)) return q;
       }
       return nullptr;
     };

@@ -839,6 +839,21 @@ class EarTree {
       }
       return nullptr;
     };
+    // The same for the rows of a large box, whose long runs of corners pay
+    // for a loop unrolled once (small boxes' short runs do not).
+    const auto scanLong = [&](int r, int from, int to, T xlo, T xhi) __attribute__((always_inline)) -> const BStack<int>* {
+      const int cell = r * gx_;
+      GridItem* const end = items + starts[cell + to + 1];
+#pragma GCC unroll 2
+      for (GridItem* it = items + starts[cell + from]; it != end; ++it) {
+        GridItem& v = *it;
+        if (!(v.y >= ylo && v.y <= yhi && v.x >= xlo && v.x <= xhi)) continue;
+        if (closing.Far(Vec2<T>(v.x, v.y))) continue;
+        if (v.id == apexId || v.id == prevId || v.id == nextId) continue;
+        if (const BStack<int>* q = ScanCorner(v, ear, acw)) return q;
+      }
+      return nullptr;
+    };
     // A small box has all its cells searched; a larger one, row by row,
     // only those that the ear's band of the row reaches.
     if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit) {
@@ -873,7 +888,7 @@ class EarTree {
       // Within the cells, corners are passed over only beyond twice that
       // margin. The bounds are rounded outwards into T.
       const T xlo = std::max(ear.minX, RoundDown(xl - 2 * d)), xhi = std::min(ear.maxX, RoundUp(xh + 2 * d));
-      if (const BStack<int>* s = scan(r, from, to, xlo, xhi)) return s;
+      if (const BStack<int>* s = scanLong(r, from, to, xlo, xhi)) return s;
     }
     return nullptr;
   }

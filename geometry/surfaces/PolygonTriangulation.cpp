@@ -789,18 +789,12 @@ class EarTree {
     return s;
   }
 
-  // The rest of the grid scan's test of corner v in the ear's box, not far
-  // beyond its closing edge and of none of the ids EarCornerSpoils passes
-  // over: v's node if it spoils the ear (the in-triangle test's answer),
-  // else null. Out of line, as few corners come this far: the scan's loop
-  // keeps its values in registers.
-  [[gnu::noinline]] const BStack<int>* ScanCorner(GridItem& v, const EarTriangle<T>& ear, bool acw) const {
-    const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
-    if (!q) {
-      v.y = std::numeric_limits<T>::quiet_NaN();
-      return nullptr;
-    }
-    return InEarBanded(Vec2<T>(v.x, v.y), ear.c, ear.a, ear.apex, acw, band_) ? q : nullptr;
+  // The in-triangle test of the grid scan, for a live corner v in the
+  // ear's box, not far beyond its closing edge and of none of the ids
+  // EarCornerSpoils passes over. Out of line, as few corners come this
+  // far: the scan's loop keeps its values in registers.
+  [[gnu::noinline]] bool ScanHolds(const GridItem& v, const EarTriangle<T>& ear, bool acw) const {
+    return InEarBanded(Vec2<T>(v.x, v.y), ear.c, ear.a, ear.apex, acw, band_);
   }
 
   // GridSpoiler's scan, with the ear's own corners marked off.
@@ -835,7 +829,12 @@ class EarTree {
         // The copies of the ear's apex (ListedSpoiler's) and the corners
         // that share a point with a neighbour, which spoil nothing.
         if (v.id == apexId || v.id == prevId || v.id == nextId) continue;
-        if (const BStack<int>* q = ScanCorner(v, ear, acw)) return q;
+        const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
+        if (!q) {
+          v.y = std::numeric_limits<T>::quiet_NaN();
+          continue;
+        }
+        if (ScanHolds(v, ear, acw)) return q;
       }
       return nullptr;
     };
@@ -850,7 +849,12 @@ class EarTree {
         if (!(v.y >= ylo && v.y <= yhi && v.x >= xlo && v.x <= xhi)) continue;
         if (closing.Far(Vec2<T>(v.x, v.y))) continue;
         if (v.id == apexId || v.id == prevId || v.id == nextId) continue;
-        if (const BStack<int>* q = ScanCorner(v, ear, acw)) return q;
+        const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
+        if (!q) {
+          v.y = std::numeric_limits<T>::quiet_NaN();
+          continue;
+        }
+        if (ScanHolds(v, ear, acw)) return q;
       }
       return nullptr;
     };

@@ -1326,6 +1326,17 @@ class EarTree {
     return FanAnswer::Answered;
   }
 
+  // The order of a fan's corners: by relative direction, then position.
+  // The directions are never NaN (a fan's corners lie beyond fanNearR_
+  // from its centre), where this is the pairs' own order, in plain
+  // comparisons.
+  struct ByDirectionLess {
+    bool operator()(const std::pair<double, int>& a, const std::pair<double, int>& b) const {
+      return a.first < b.first || (a.first == b.first && a.second < b.second);
+    }
+  };
+  static constexpr ByDirectionLess ByDirection{};
+
   // Indexes the fan around `center` (side 0: the ears' previous corner, its
   // chain running on along the ring; side 1: their next corner, its chain
   // running back) over the region that the chain's first `look` corners
@@ -1388,7 +1399,7 @@ class EarTree {
         std::reverse(turn, out.end());
         std::inplace_merge(out.begin(), turn, out.end());
       } else {
-        std::sort(out.begin(), out.end());
+        std::sort(out.begin(), out.end(), ByDirection);
       }
     }
     const std::size_t chain = out.size();
@@ -1491,7 +1502,7 @@ class EarTree {
     if (!searched) Search(at3, keep, corner);
     if (full) return false;
     // The few corners found besides the chain, sorted in.
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(chain), out.end(), ByDirection);
     std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());
     if (++arrays_.fanBuilds == 0) {
       for (std::vector<unsigned>& v : arrays_.fanMark) std::fill(v.begin(), v.end(), 0u);

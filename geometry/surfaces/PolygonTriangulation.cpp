@@ -305,7 +305,11 @@ class EarTree {
     T x0 = std::numeric_limits<T>::infinity(), y0 = std::numeric_limits<T>::infinity();
     T x1 = -std::numeric_limits<T>::infinity(), y1 = -std::numeric_limits<T>::infinity();
     // A leaf's finite corners still in the ring; an inner node's children
-    // that still hold one. Zero exactly when the box holds none.
+    // that still hold one. Zero exactly when the box holds none; but on a
+    // ring of fans over regions (sectors_), whose only search of the tree
+    // is a fan's build, which asks each corner whether it is still in the
+    // ring, the counts are left as built: a box is then searched as long
+    // as it held a corner, and clipping costs no walk up the tree.
     int live = 0;
   };
   // A corner of the grid with its position beside it, so that the scan of
@@ -425,6 +429,7 @@ class EarTree {
     fanNearR_ = 1e5 * reach_;
     if (tree_) {
       if (bridged_ && fansUsable_ && nodes_[1].live > 0) BuildGrid(a, pointIdx, nodes_[1]);
+      countLive_ = !(sectors_ && grid_);
     } else if (fansUsable_ && all.live > 0) {
       BuildGrid(a, pointIdx, all);
     } else {
@@ -509,6 +514,7 @@ class EarTree {
     // Leaf j holds the positions [8j, 8j + 8) and sits at node leaves_ + j;
     // node i has the children 2i and 2i + 1, the root is node 1.
     tree_ = true;
+    countLive_ = true;
     leaves_ = 1;
     while (static_cast<long long>(leaves_) * kLeaf < m) leaves_ *= 2;
     depth_ = std::bit_width(static_cast<unsigned>(leaves_)) - 1;
@@ -880,7 +886,7 @@ class EarTree {
   void Remove(const BStack<int>* n) {
     const int i = n->index;
     node_[static_cast<std::size_t>(i)] = nullptr;
-    if (!tree_ || !Finite(i)) return;
+    if (!countLive_ || !Finite(i)) return;
     for (int id = leaves_ + i / kLeaf; id >= 1; id /= 2)
       if (--nodes_[static_cast<std::size_t>(id)].live > 0) break;
   }
@@ -1553,6 +1559,7 @@ class EarTree {
   std::vector<int>& copy_;           // the next corner of the same point, -1 for none
   std::vector<int>& odd_;            // corners that are not finite
   bool tree_ = false;                // the tree below is built
+  bool countLive_ = false;           // Remove keeps the tree's live counts
   int leaves_ = 1;                   // a power of two
   int depth_ = 0;                    // the leaves' level below the root
   std::vector<Node>& nodes_;         // nodes_[1] the root

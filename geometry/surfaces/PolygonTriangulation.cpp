@@ -520,6 +520,36 @@ class EarTree {
     depth_ = std::bit_width(static_cast<unsigned>(leaves_)) - 1;
     nodes_.assign(2 * static_cast<std::size_t>(leaves_), Node{});
     scale_ = 0;
+#ifdef ZARVO_SSE2
+    // The leaves' boxes as BoxOfFinite takes its box, leaf by leaf: the same
+    // comparisons in the same order, so the boxes keep TakeCorner's bits.
+    if constexpr (std::is_same_v<T, double>) {
+      const Vec2<T>* const at = pos_.items;
+      const __m128d sign = _mm_set1_pd(-0.0);
+      __m128d scale = _mm_setzero_pd();
+      for (int first = 0; first < m; first += kLeaf) {
+        __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity()), hi = _mm_sub_pd(_mm_setzero_pd(), lo);
+        int live = 0;
+        const int last = first + kLeaf < m ? first + kLeaf : m;
+        for (int i = first; i < last; ++i) {
+          const __m128d v = _mm_loadu_pd(&at[i].x);
+          if (_mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(v, v), _mm_setzero_pd())) != 3) {
+            odd_.push_back(i);
+            continue;
+          }
+          lo = _mm_min_pd(v, lo);
+          hi = _mm_max_pd(v, hi);
+          scale = _mm_max_pd(_mm_andnot_pd(sign, v), scale);
+          ++live;
+        }
+        Node& leaf = nodes_[static_cast<std::size_t>(leaves_ + first / kLeaf)];
+        _mm_storeu_pd(&leaf.x0, lo);
+        _mm_storeu_pd(&leaf.x1, hi);
+        leaf.live = live;
+      }
+      scale_ = std::max(_mm_cvtsd_f64(scale), _mm_cvtsd_f64(_mm_unpackhi_pd(scale, scale)));
+    } else
+#endif
     for (int i = 0; i < m; ++i) {
       if (!Finite(i)) {
         odd_.push_back(i);

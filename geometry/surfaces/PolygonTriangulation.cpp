@@ -1572,9 +1572,13 @@ class EarTree {
       // (a next corner's count starts an ear late, yet as many pay).
       const bool run = ci == cleanAt_[side] && cleanRun_[side] >= 3;
       if (f.center != ci && (!run || f.refused == ci || !BuildFan(side, center, kFanLookFrom))) continue;
-      FanAnswer a = FanQuery(f, side, ear, node, acw, found);
-      if (a == FanAnswer::Outside && run && BuildFan(side, center, std::min(2 * f.look, kFanLookMost)))
+      // One call of the query, asked again after a rebuild, so that it is
+      // built in here.
+      FanAnswer a;
+      for (bool again = run;; again = false) {
         a = FanQuery(f, side, ear, node, acw, found);
+        if (a != FanAnswer::Outside || !again || !BuildFan(side, center, std::min(2 * f.look, kFanLookMost))) break;
+      }
       if (a == FanAnswer::Answered) return true;
     }
     return false;

@@ -1145,9 +1145,9 @@ class EarTree {
   static constexpr int kFanChainFrom = 100;
   // The most cells and rows a fan's region may reach for the grid to
   // search it, and the largest look of such a fan.
-  static constexpr int kGridRegionMost = 128;
+  static constexpr int kGridRegionMost = 512;
   static constexpr int kGridRegionRows = 32;
-  static constexpr int kFanGridLookMost = 16;
+  static constexpr int kFanGridLookMost = 64;
   // Corners of the chain a fan's first index looks ahead, and most.
   static constexpr int kFanLookFrom = 8;
   static constexpr int kFanLookMost = 4096;

@@ -1400,27 +1400,38 @@ class EarTree {
       dy = double(pos_.items[k].y) - cy;
     };
     double base = 0, lo = 0, hi = 0, r2 = 0;
-    int at = -1;
     const bool anyOdd = !odd_.empty();  // odd_ lists every corner that is not finite
-    for (const BStack<int>* q = side == 0 ? center->next : center->previous;
-         q != center && static_cast<int>(out.size()) <= look; q = side == 0 ? q->next : q->previous) {
-      const int k = q->index;
-      if (at >= 0 && (side == 0 ? k < at : k > at)) break;
-      if (anyOdd && !Finite(k)) break;
-      double dx, dy;
-      from(k, dx, dy);
-      if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) break;
-      const double p = Pseudo(dx, dy);
-      if (at < 0) base = p;
-      const double rel = Turn(p - base);
-      const double nlo = std::min(lo, rel), nhi = std::max(hi, rel);
-      if (nhi - nlo > kFanSpanMost) break;
-      lo = nlo;
-      hi = nhi;
-      r2 = std::max(r2, dx * dx + dy * dy);
-      out.emplace_back(rel, k);
-      at = k;
-    }
+    // The walk along the chain, one way or the other (onward: side 0), in
+    // two copies, so that neither asks the way at each corner. Answers the
+    // last corner taken.
+    const auto walk = [&](auto onward) {
+      constexpr bool kOnward = decltype(onward)::value;
+      // The first corner passes the test of a jump back at once.
+      int at = kOnward ? -1 : std::numeric_limits<int>::max();
+      int taken = 0;
+      for (const BStack<int>* q = kOnward ? center->next : center->previous; q != center && taken <= look;
+           q = kOnward ? q->next : q->previous) {
+        const int k = q->index;
+        if (kOnward ? k < at : k > at) break;
+        if (anyOdd && !Finite(k)) break;
+        double dx, dy;
+        from(k, dx, dy);
+        if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) break;
+        const double p = Pseudo(dx, dy);
+        if (taken == 0) base = p;
+        const double rel = Turn(p - base);
+        const double nlo = std::min(lo, rel), nhi = std::max(hi, rel);
+        if (nhi - nlo > kFanSpanMost) break;
+        lo = nlo;
+        hi = nhi;
+        r2 = std::max(r2, dx * dx + dy * dy);
+        out.emplace_back(rel, k);
+        ++taken;
+        at = k;
+      }
+      return at;
+    };
+    const int at = side == 0 ? walk(std::true_type{}) : walk(std::false_type{});
     // The ear itself takes two corners of the chain.
     if (out.size() < 2) return false;
     const int runFrom = std::min(out.front().second, at), runTo = std::max(out.front().second, at);

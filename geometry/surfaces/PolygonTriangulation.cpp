@@ -1558,9 +1558,11 @@ class EarTree {
     f.serial = arrays_.fanBuilds;
     std::vector<unsigned>& mark = arrays_.fanMark[side];
     std::vector<int>& place = arrays_.fanAt[side];
+    // Mostly the region holds the chain alone.
+    const bool others = out.size() > chain;
     for (std::size_t i = 0; i < out.size(); ++i) {
       const int k = out[i].second;
-      if (k < runFrom || k > runTo) continue;
+      if (others && (k < runFrom || k > runTo)) continue;
       mark[static_cast<std::size_t>(k)] = f.serial;
       place[static_cast<std::size_t>(k)] = static_cast<int>(i);
     }

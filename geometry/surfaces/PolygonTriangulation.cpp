@@ -848,13 +848,15 @@ class EarTree {
 
   // Calls visit(q) for the live corners of the grid that lie within d of
   // the triangle tx, ty (and for some others near it), row by row as
-  // GridSpoiler bands an ear, until visit answers true. False, before any
+  // GridSpoiler bands an ear, until visit answers true, but for the corners
+  // at positions skipFrom to skipTo, passed over first. False, before any
   // visit, when the band reaches across more than kGridRegionMost cells or
   // kGridRegionRows rows, where the tree searches a region for less. d
   // must cover the rounding of the cells' bounds and of the edges'
   // crossings (GridSpoiler's margin).
   template <class Visit>
-  [[gnu::always_inline]] bool GridRegion(const double (&tx)[3], const double (&ty)[3], double d, const Visit& visit) {
+  [[gnu::always_inline]] bool GridRegion(const double (&tx)[3], const double (&ty)[3], double d, int skipFrom,
+                                         int skipTo, const Visit& visit) {
     const double bx0 = std::min(tx[0], std::min(tx[1], tx[2])) - d, bx1 = std::max(tx[0], std::max(tx[1], tx[2])) + d;
     const double by0 = std::min(ty[0], std::min(ty[1], ty[2])) - d, by1 = std::max(ty[0], std::max(ty[1], ty[2])) + d;
     if (!(std::fabs(bx0) + std::fabs(bx1) + std::fabs(by0) + std::fabs(by1) <= std::numeric_limits<double>::max()))
@@ -900,6 +902,7 @@ class EarTree {
       GridItem* const end = items + starts[cell + to[i] + 1];
       for (GridItem* it = items + starts[cell + from[i]]; it != end; ++it) {
         GridItem& v = *it;
+        if (v.k >= skipFrom && v.k <= skipTo) continue;
         if (!(double(v.y) >= by0 && double(v.y) <= by1 && double(v.x) >= xlo[i] && double(v.x) <= xhi[i])) continue;
         const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
         if (!q) {
@@ -1543,7 +1546,8 @@ class EarTree {
       const double ty[3] = {cy, cy + reachOut * uy / lu, cy + reachOut * wy / lw};
       const double d = 2 * GridMargin();
       searched = cosAngle > 0 &&
-                 GridRegion(tx, ty, d, [&](const BStack<int>* q) { return corner(q->index, q) != nullptr; });
+                 GridRegion(tx, ty, d, runFrom, runTo,
+                            [&](const BStack<int>* q) { return corner(q->index, q) != nullptr; });
     }
     const int at3[3] = {ci, runFrom, runTo};
     if (!searched) Search(at3, keep, corner);

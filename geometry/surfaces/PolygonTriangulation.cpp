@@ -1553,8 +1553,11 @@ class EarTree {
     if (!searched) Search(at3, keep, corner);
     if (full) return false;
     // The few corners found besides the chain, sorted in.
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(chain), out.end(), ByDirection);
-    std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());
+    const bool others = out.size() > chain;
+    if (others) {
+      std::sort(out.begin() + static_cast<std::ptrdiff_t>(chain), out.end(), ByDirection);
+      std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());
+    }
     if (++arrays_.fanBuilds == 0) {
       for (std::vector<unsigned>& v : arrays_.fanMark) std::fill(v.begin(), v.end(), 0u);
       arrays_.fanBuilds = 1;
@@ -1563,7 +1566,6 @@ class EarTree {
     std::vector<unsigned>& mark = arrays_.fanMark[side];
     std::vector<int>& place = arrays_.fanAt[side];
     // Mostly the region holds the chain alone.
-    const bool others = out.size() > chain;
     for (std::size_t i = 0; i < out.size(); ++i) {
       const int k = out[i].second;
       if (others && (k < runFrom || k > runTo)) continue;

@@ -1583,24 +1583,25 @@ class EarTree {
   // indexed, or indexed anew looking twice as far when the ear left the
   // fan's region.
   [[gnu::noinline]] bool FanSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw, int& found) {
-    for (int side = 0; side < 2; ++side) {
+    // Each side in a copy of its own, the query built in with its side.
+    const auto answers = [&](auto sideTag) __attribute__((always_inline)) {
+      constexpr int side = decltype(sideTag)::value;
       const BStack<int>* center = side == 0 ? node->previous : node->next;
       const int ci = center->index;
       Fan& f = fans_[side];
       // Three clean ears in a row around the centre make a run, either side
       // (a next corner's count starts an ear late, yet as many pay).
       const bool run = ci == cleanAt_[side] && cleanRun_[side] >= 3;
-      if (f.center != ci && (!run || f.refused == ci || !BuildFan(side, center, kFanLookFrom))) continue;
-      // One call of the query, asked again after a rebuild, so that it is
-      // built in here.
+      if (f.center != ci && (!run || f.refused == ci || !BuildFan(side, center, kFanLookFrom))) return false;
+      // One call of the query, asked again after a rebuild.
       FanAnswer a;
       for (bool again = run;; again = false) {
         a = FanQuery(f, side, ear, node, acw, found);
         if (a != FanAnswer::Outside || !again || !BuildFan(side, center, std::min(2 * f.look, kFanLookMost))) break;
       }
-      if (a == FanAnswer::Answered) return true;
-    }
-    return false;
+      return a == FanAnswer::Answered;
+    };
+    return answers(std::integral_constant<int, 0>{}) || answers(std::integral_constant<int, 1>{});
   }
 
   // Most corners a fan's centre may have near it (within fanNearR_ and the

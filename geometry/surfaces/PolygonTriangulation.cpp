@@ -518,7 +518,9 @@ class EarTree {
     leaves_ = 1;
     while (static_cast<long long>(leaves_) * kLeaf < m) leaves_ *= 2;
     depth_ = std::bit_width(static_cast<unsigned>(leaves_)) - 1;
-    nodes_.assign(2 * static_cast<std::size_t>(leaves_), Node{});
+    // The inner nodes are all set below, from their children.
+    nodes_.resize(2 * static_cast<std::size_t>(leaves_));
+    std::fill(nodes_.begin() + leaves_, nodes_.end(), Node{});
     scale_ = 0;
 #ifdef ZARVO_SSE2
     // The leaves' boxes as BoxOfFinite takes its box, leaf by leaf: the same

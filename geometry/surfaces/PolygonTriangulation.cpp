@@ -1544,8 +1544,23 @@ class EarTree {
       const double lu = std::sqrt(ux * ux + uy * uy), lw = std::sqrt(wx * wx + wy * wy);
       const double cosAngle = std::clamp((ux * wx + uy * wy) / (lu * lw), -1.0, 1.0);
       const double reachOut = rq / std::sqrt((1 + cosAngle) / 2) * (1 + 1e-6) + 4 * reach_;
-      const double tx[3] = {cx, cx + reachOut * ux / lu, cx + reachOut * wx / lw};
-      const double ty[3] = {cy, cy + reachOut * uy / lu, cy + reachOut * wy / lw};
+      // The region also lies on the centre's side of the far line (moved
+      // out by a margin above the rounding of the corners' distances along
+      // its normal): where the line faces along both u and w it cuts their
+      // sector to the triangle from the centre to its crossings with them,
+      // which is searched instead when it is the smaller.
+      double outU = reachOut, outW = reachOut;
+      const double nu = (nx * ux + ny * uy) / lu, nw = (nx * wx + ny * wy) / lw;
+      if (nu > 1e-6 && nw > 1e-6) {
+        const double far = offq + 4 * reach_;
+        const double fu = far / nu * (1 + 1e-6) + 4 * reach_, fw = far / nw * (1 + 1e-6) + 4 * reach_;
+        if (fu * fw < reachOut * reachOut) {
+          outU = fu;
+          outW = fw;
+        }
+      }
+      const double tx[3] = {cx, cx + outU * ux / lu, cx + outW * wx / lw};
+      const double ty[3] = {cy, cy + outU * uy / lu, cy + outW * wy / lw};
       const double d = 2 * GridMargin();
       searched = cosAngle > 0 &&
                  GridRegion(tx, ty, d, runFrom, runTo,

@@ -1152,7 +1152,7 @@ class EarTree {
   // search it, and the largest look of such a fan.
   static constexpr int kGridRegionMost = 512;
   static constexpr int kGridRegionRows = 32;
-  static constexpr int kFanGridLookMost = 64;
+  static constexpr int kFanGridLookMost = 128;
   // Corners of the chain a fan's first index looks ahead, and most.
   static constexpr int kFanLookFrom = 8;
   static constexpr int kFanLookMost = 4096;

@@ -563,6 +563,16 @@ class EarTree {
       Node& up = nodes_[static_cast<std::size_t>(i)];
       const Node& l = nodes_[static_cast<std::size_t>(2 * i)];
       const Node& r = nodes_[static_cast<std::size_t>(2 * i + 1)];
+#ifdef ZARVO_SSE2
+      // minpd(l, r) is l < r ? l : r and maxpd(l, r) l > r ? l : r, the
+      // comparisons below, both coordinates at once.
+      if constexpr (std::is_same_v<T, double>) {
+        _mm_storeu_pd(&up.x0, _mm_min_pd(_mm_loadu_pd(&l.x0), _mm_loadu_pd(&r.x0)));
+        _mm_storeu_pd(&up.x1, _mm_max_pd(_mm_loadu_pd(&l.x1), _mm_loadu_pd(&r.x1)));
+        up.live = (l.live > 0) + (r.live > 0);
+        continue;
+      }
+#endif
       up.x0 = l.x0 < r.x0 ? l.x0 : r.x0;
       up.y0 = l.y0 < r.y0 ? l.y0 : r.y0;
       up.x1 = l.x1 > r.x1 ? l.x1 : r.x1;

@@ -1421,6 +1421,10 @@ class EarTree {
     // last corner taken.
     const auto walk = [&](auto onward) {
       constexpr bool kOnward = decltype(onward)::value;
+      // In locals: the chain's stores could otherwise reach them, as far as
+      // the compiler knows.
+      const Vec2<T>* const corners = pos_.items;
+      const double nearR = fanNearR_;
       // The first corner passes the test of a jump back at once.
       int at = kOnward ? -1 : std::numeric_limits<int>::max();
       int taken = 0;
@@ -1429,9 +1433,8 @@ class EarTree {
         const int k = q->index;
         if (kOnward ? k < at : k > at) break;
         if (anyOdd && !Finite(k)) break;
-        double dx, dy;
-        from(k, dx, dy);
-        if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) break;
+        const double dx = double(corners[k].x) - cx, dy = double(corners[k].y) - cy;
+        if (std::fabs(dx) <= nearR && std::fabs(dy) <= nearR) break;
         const double p = Pseudo(dx, dy);
         if (taken == 0) base = p;
         const double rel = Turn(p - base);

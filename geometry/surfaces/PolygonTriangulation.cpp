@@ -1293,6 +1293,9 @@ class EarTree {
     unsigned serial = 0;    // the build's number (Arrays::fanBuilds)
     std::vector<std::pair<double, int>>* corners = nullptr;  // (relative direction, position), sorted
     std::vector<int>* nearCorners = nullptr;                 // within fanNearR_ of the centre
+    // Arrays::fanMark and fanAt of the fan's side, for the queries.
+    const unsigned* marks = nullptr;
+    const int* places = nullptr;
   };
 
   enum class FanAnswer { Answered, Outside, Unfit };
@@ -1315,8 +1318,8 @@ class EarTree {
     const std::vector<std::pair<double, int>>& c = *f.corners;
     const BStack<int>* farNode = side == 0 ? node->next : node->previous;
     const std::size_t ka = static_cast<std::size_t>(node->index), kb = static_cast<std::size_t>(farNode->index);
-    const std::vector<unsigned>& mark = arrays_.fanMark[side];
-    const std::vector<int>& at = arrays_.fanAt[side];
+    const unsigned* const mark = f.marks;
+    const int* const at = f.places;
     double lo, hi;
     // The places in c from which the scan runs down and up, and the place
     // of a leg's corner the scan up passes over (-1: none).
@@ -1595,6 +1598,8 @@ class EarTree {
     f.serial = arrays_.fanBuilds;
     std::vector<unsigned>& mark = arrays_.fanMark[side];
     std::vector<int>& place = arrays_.fanAt[side];
+    f.marks = mark.data();
+    f.places = place.data();
     // Mostly the region holds the chain alone.
     for (std::size_t i = 0; i < out.size(); ++i) {
       const int k = out[i].second;

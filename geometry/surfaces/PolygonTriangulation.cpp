@@ -1139,7 +1139,8 @@ class EarTree {
   // read them.
   const BStack<int>* Noted(const BStack<int>* node, const BStack<int>* spoiler) {
     if (!spoiler && sectors_) {
-      const int p = node->previous->index, n = node->next->index;
+      const BStack<int>* p = node->previous;
+      const BStack<int>* n = node->next;
       cleanRun_[0] = p == cleanAt_[0] ? cleanRun_[0] + 1 : 1;
       cleanRun_[1] = n == cleanAt_[1] ? cleanRun_[1] + 1 : 1;
       cleanAt_[0] = p;
@@ -1626,7 +1627,7 @@ class EarTree {
       Fan& f = fans_[side];
       // Three clean ears in a row around the centre make a run, either side
       // (a next corner's count starts an ear late, yet as many pay).
-      const bool run = ci == cleanAt_[side] && cleanRun_[side] >= 3;
+      const bool run = center == cleanAt_[side] && cleanRun_[side] >= 3;
       if (f.center != ci && (!run || f.refused == ci || !BuildFan(side, center, kFanLookFrom))) return false;
       // One call of the query, asked again after a rebuild.
       FanAnswer a;
@@ -1682,7 +1683,7 @@ class EarTree {
   double x0_ = 0, y0_ = 0, cw_ = 0, ch_ = 0, perX_ = 0, perY_ = 0;
   const int* gridStart_ = nullptr;
   GridItem* gridItems_ = nullptr;
-  int cleanAt_[2] = {-1, -1};  // the last clean ear's previous and next corner
+  const BStack<int>* cleanAt_[2] = {nullptr, nullptr};  // the last clean ear's previous and next corner
   int cleanRun_[2] = {0, 0};   // clean ears in a row that shared them
 };
 

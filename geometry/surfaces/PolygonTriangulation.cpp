@@ -1283,8 +1283,8 @@ class EarTree {
   // seen from the centre, sorted by their direction from it: an ear of the
   // fan is tested against the few of them within its angle at the centre.
   struct Fan {
-    int center = -1;        // the centre's position; -1: no index
-    int refused = -1;       // a centre whose index could not be built
+    const BStack<int>* center = nullptr;   // the centre's node; null: no index
+    const BStack<int>* refused = nullptr;  // a centre whose index could not be built
     int look = 0;           // corners of the chain the index looked ahead
     double cx = 0, cy = 0;
     double base = 0;        // the pseudo-angle relative directions start from
@@ -1406,8 +1406,8 @@ class EarTree {
   [[gnu::noinline]] bool BuildFan(int side, const BStack<int>* center, int look) {
     Fan& f = fans_[side];
     const int ci = center->index;
-    f.center = -1;
-    f.refused = ci;
+    f.center = nullptr;
+    f.refused = center;
     if (!Finite(ci)) return false;
     const double cx = double(pos_.items[ci].x), cy = double(pos_.items[ci].y);
     std::vector<std::pair<double, int>>& out = *f.corners;
@@ -1608,8 +1608,8 @@ class EarTree {
       mark[static_cast<std::size_t>(k)] = f.serial;
       place[static_cast<std::size_t>(k)] = static_cast<int>(i);
     }
-    f.center = ci;
-    f.refused = -1;
+    f.center = center;
+    f.refused = nullptr;
     return true;
   }
 
@@ -1623,12 +1623,11 @@ class EarTree {
     const auto answers = [&](auto sideTag) __attribute__((always_inline)) {
       constexpr int side = decltype(sideTag)::value;
       const BStack<int>* center = side == 0 ? node->previous : node->next;
-      const int ci = center->index;
       Fan& f = fans_[side];
       // Three clean ears in a row around the centre make a run, either side
       // (a next corner's count starts an ear late, yet as many pay).
       const bool run = center == cleanAt_[side] && cleanRun_[side] >= 3;
-      if (f.center != ci && (!run || f.refused == ci || !BuildFan(side, center, kFanLookFrom))) return false;
+      if (f.center != center && (!run || f.refused == center || !BuildFan(side, center, kFanLookFrom))) return false;
       // One call of the query, asked again after a rebuild.
       FanAnswer a;
       for (bool again = run;; again = false) {

@@ -328,7 +328,11 @@ class EarTree {
     T x0 = std::numeric_limits<T>::infinity(), y0 = std::numeric_limits<T>::infinity();
     T x1 = -std::numeric_limits<T>::infinity(), y1 = -std::numeric_limits<T>::infinity();
     // A leaf's finite corners still in the ring; an inner node's children
-    // that still hold one. Zero exactly when the box holds none.
+    // that still hold one. Zero exactly when the box holds none; but on a
+    // ring of fans over regions (sectors_), whose only search of the tree
+    // is a fan's build, which asks each corner whether it is still in the
+    // ring, the counts are left as built: a box is then searched as long
+    // as it held a corner, and clipping costs no walk up the tree.
     int live = 0;
   };
   // A corner of the grid with its position beside it, so that the scan of
@@ -448,6 +452,7 @@ class EarTree {
     fanNearR_ = 1e5 * reach_;
     if (tree_) {
       if (bridged_ && fansUsable_ && nodes_[1].live > 0) BuildGrid(a, pointIdx, nodes_[1]);
+      countLive_ = !(sectors_ && grid_);
     } else if (fansUsable_ && all.live > 0) {
       BuildGrid(a, pointIdx, all);
     } else {
@@ -552,11 +557,44 @@ class EarTree {
     // Leaf j holds the positions [8j, 8j + 8) and sits at node leaves_ + j;
     // node i has the children 2i and 2i + 1, the root is node 1.
     tree_ = true;
+    countLive_ = true;
     leaves_ = 1;
     while (static_cast<long long>(leaves_) * kLeaf < m) leaves_ *= 2;
     depth_ = std::bit_width(static_cast<unsigned>(leaves_)) - 1;
-    nodes_.assign(2 * static_cast<std::size_t>(leaves_), Node{});
+    // The inner nodes are all set below, from their children.
+    nodes_.resize(2 * static_cast<std::size_t>(leaves_));
+    std::fill(nodes_.begin() + leaves_, nodes_.end(), Node{});
     scale_ = 0;
+#ifdef ZARVO_SSE2
+    // The leaves' boxes as BoxOfFinite takes its box, leaf by leaf: the same
+    // comparisons in the same order, so the boxes keep TakeCorner's bits.
+    if constexpr (std::is_same_v<T, double>) {
+      const Vec2<T>* const at = pos_.items;
+      const __m128d sign = _mm_set1_pd(-0.0);
+      __m128d scale = _mm_setzero_pd();
+      for (int first = 0; first < m; first += kLeaf) {
+        __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity()), hi = _mm_sub_pd(_mm_setzero_pd(), lo);
+        int live = 0;
+        const int last = first + kLeaf < m ? first + kLeaf : m;
+        for (int i = first; i < last; ++i) {
+          const __m128d v = _mm_loadu_pd(&at[i].x);
+          if (_mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(v, v), _mm_setzero_pd())) != 3) {
+            odd_.push_back(i);
+            continue;
+          }
+          lo = _mm_min_pd(v, lo);
+          hi = _mm_max_pd(v, hi);
+          scale = _mm_max_pd(_mm_andnot_pd(sign, v), scale);
+          ++live;
+        }
+        Node& leaf = nodes_[static_cast<std::size_t>(leaves_ + first / kLeaf)];
+        _mm_storeu_pd(&leaf.x0, lo);
+        _mm_storeu_pd(&leaf.x1, hi);
+        leaf.live = live;
+      }
+      scale_ = std::max(_mm_cvtsd_f64(scale), _mm_cvtsd_f64(_mm_unpackhi_pd(scale, scale)));
+    } else
+#endif
     for (int i = 0; i < m; ++i) {
       if (!Finite(i)) {
         odd_.push_back(i);
@@ -568,6 +606,16 @@ class EarTree {
       Node& up = nodes_[static_cast<std::size_t>(i)];
       const Node& l = nodes_[static_cast<std::size_t>(2 * i)];
       const Node& r = nodes_[static_cast<std::size_t>(2 * i + 1)];
+#ifdef ZARVO_SSE2
+      // minpd(l, r) is l < r ? l : r and maxpd(l, r) l > r ? l : r, the
+      // comparisons below, both coordinates at once.
+      if constexpr (std::is_same_v<T, double>) {
+        _mm_storeu_pd(&up.x0, _mm_min_pd(_mm_loadu_pd(&l.x0), _mm_loadu_pd(&r.x0)));
+        _mm_storeu_pd(&up.x1, _mm_max_pd(_mm_loadu_pd(&l.x1), _mm_loadu_pd(&r.x1)));
+        up.live = (l.live > 0) + (r.live > 0);
+        continue;
+      }
+#endif
       up.x0 = l.x0 < r.x0 ? l.x0 : r.x0;
       up.y0 = l.y0 < r.y0 ? l.y0 : r.y0;
       up.x1 = l.x1 > r.x1 ? l.x1 : r.x1;
@@ -906,13 +954,15 @@ class EarTree {
 
   // Calls visit(q) for the live corners of the grid that lie within d of
   // the triangle tx, ty (and for some others near it), row by row as
-  // GridSpoiler bands an ear, until visit answers true. False, before any
+  // GridSpoiler bands an ear, until visit answers true, but for the corners
+  // at positions skipFrom to skipTo, passed over first. False, before any
   // visit, when the band reaches across more than kGridRegionMost cells or
   // kGridRegionRows rows, where the tree searches a region for less. d
   // must cover the rounding of the cells' bounds and of the edges'
   // crossings (GridSpoiler's margin).
   template <class Visit>
-  [[gnu::always_inline]] bool GridRegion(const double (&tx)[3], const double (&ty)[3], double d, const Visit& visit) {
+  [[gnu::always_inline]] bool GridRegion(const double (&tx)[3], const double (&ty)[3], double d, int skipFrom,
+                                         int skipTo, const Visit& visit) {
     const double bx0 = std::min(tx[0], std::min(tx[1], tx[2])) - d, bx1 = std::max(tx[0], std::max(tx[1], tx[2])) + d;
     const double by0 = std::min(ty[0], std::min(ty[1], ty[2])) - d, by1 = std::max(ty[0], std::max(ty[1], ty[2])) + d;
     if (!(std::fabs(bx0) + std::fabs(bx1) + std::fabs(by0) + std::fabs(by1) <= std::numeric_limits<double>::max()))
@@ -958,6 +1008,7 @@ class EarTree {
       GridItem* const end = items + starts[cell + to[i] + 1];
       for (GridItem* it = items + starts[cell + from[i]]; it != end; ++it) {
         GridItem& v = *it;
+        if (v.k >= skipFrom && v.k <= skipTo) continue;
         if (!(double(v.y) >= by0 && double(v.y) <= by1 && double(v.x) >= xlo[i] && double(v.x) <= xhi[i])) continue;
         const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
         if (!q) {
@@ -974,7 +1025,7 @@ class EarTree {
   void Remove(const BStack<int>* n) {
     const int i = n->index;
     node_[static_cast<std::size_t>(i)] = nullptr;
-    if (!tree_ || !Finite(i)) return;
+    if (!countLive_ || !Finite(i)) return;
     for (int id = leaves_ + i / kLeaf; id >= 1; id /= 2)
       if (--nodes_[static_cast<std::size_t>(id)].live > 0) break;
   }
@@ -1182,7 +1233,8 @@ class EarTree {
   // read them.
   const BStack<int>* Noted(const BStack<int>* node, const BStack<int>* spoiler) {
     if (!spoiler && sectors_) {
-      const int p = node->previous->index, n = node->next->index;
+      const BStack<int>* p = node->previous;
+      const BStack<int>* n = node->next;
       cleanRun_[0] = p == cleanAt_[0] ? cleanRun_[0] + 1 : 1;
       cleanRun_[1] = n == cleanAt_[1] ? cleanRun_[1] + 1 : 1;
       cleanAt_[0] = p;
@@ -1203,9 +1255,9 @@ class EarTree {
   static constexpr int kFanChainFrom = 100;
   // The most cells and rows a fan's region may reach for the grid to
   // search it, and the largest look of such a fan.
-  static constexpr int kGridRegionMost = 128;
+  static constexpr int kGridRegionMost = 512;
   static constexpr int kGridRegionRows = 32;
-  static constexpr int kFanGridLookMost = 16;
+  static constexpr int kFanGridLookMost = 128;
   // Corners of the chain a fan's first index looks ahead, and most.
   static constexpr int kFanLookFrom = 8;
   static constexpr int kFanLookMost = 4096;
@@ -1325,8 +1377,8 @@ class EarTree {
   // seen from the centre, sorted by their direction from it: an ear of the
   // fan is tested against the few of them within its angle at the centre.
   struct Fan {
-    int center = -1;        // the centre's position; -1: no index
-    int refused = -1;       // a centre whose index could not be built
+    const BStack<int>* center = nullptr;   // the centre's node; null: no index
+    const BStack<int>* refused = nullptr;  // a centre whose index could not be built
     int look = 0;           // corners of the chain the index looked ahead
     double cx = 0, cy = 0;
     double base = 0;        // the pseudo-angle relative directions start from
@@ -1336,6 +1388,9 @@ class EarTree {
     unsigned serial = 0;    // the build's number (Arrays::fanBuilds)
     std::vector<std::pair<double, int>>* corners = nullptr;  // (relative direction, position), sorted
     std::vector<int>* nearCorners = nullptr;                 // within fanNearR_ of the centre
+    // Arrays::fanMark and fanAt of the fan's side, for the queries.
+    const unsigned* marks = nullptr;
+    const int* places = nullptr;
   };
 
   enum class FanAnswer { Answered, Outside, Unfit };
@@ -1358,8 +1413,8 @@ class EarTree {
     const std::vector<std::pair<double, int>>& c = *f.corners;
     const BStack<int>* farNode = side == 0 ? node->next : node->previous;
     const std::size_t ka = static_cast<std::size_t>(node->index), kb = static_cast<std::size_t>(farNode->index);
-    const std::vector<unsigned>& mark = arrays_.fanMark[side];
-    const std::vector<int>& at = arrays_.fanAt[side];
+    const unsigned* const mark = f.marks;
+    const int* const at = f.places;
     double lo, hi;
     // The places in c from which the scan runs down and up, and the place
     // of a leg's corner the scan up passes over (-1: none).
@@ -1420,6 +1475,17 @@ class EarTree {
     return FanAnswer::Answered;
   }
 
+  // The order of a fan's corners: by relative direction, then position.
+  // The directions are never NaN (a fan's corners lie beyond fanNearR_
+  // from its centre), where this is the pairs' own order, in plain
+  // comparisons.
+  struct ByDirectionLess {
+    bool operator()(const std::pair<double, int>& a, const std::pair<double, int>& b) const {
+      return a.first < b.first || (a.first == b.first && a.second < b.second);
+    }
+  };
+  static constexpr ByDirectionLess ByDirection{};
+
   // Indexes the fan around `center` (side 0: the ears' previous corner, its
   // chain running on along the ring; side 1: their next corner, its chain
   // running back) over the region that the chain's first `look` corners
@@ -1434,8 +1500,8 @@ class EarTree {
   [[gnu::noinline]] bool BuildFan(int side, const BStack<int>* center, int look) {
     Fan& f = fans_[side];
     const int ci = center->index;
-    f.center = -1;
-    f.refused = ci;
+    f.center = nullptr;
+    f.refused = center;
     if (!Finite(ci)) return false;
     const double cx = double(pos_.items[ci].x), cy = double(pos_.items[ci].y);
     std::vector<std::pair<double, int>>& out = *f.corners;
@@ -1447,27 +1513,41 @@ class EarTree {
       dy = double(pos_.items[k].y) - cy;
     };
     double base = 0, lo = 0, hi = 0, r2 = 0;
-    int at = -1;
     const bool anyOdd = !odd_.empty();  // odd_ lists every corner that is not finite
-    for (const BStack<int>* q = side == 0 ? center->next : center->previous;
-         q != center && static_cast<int>(out.size()) <= look; q = side == 0 ? q->next : q->previous) {
-      const int k = q->index;
-      if (at >= 0 && (side == 0 ? k < at : k > at)) break;
-      if (anyOdd && !Finite(k)) break;
-      double dx, dy;
-      from(k, dx, dy);
-      if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) break;
-      const double p = Pseudo(dx, dy);
-      if (at < 0) base = p;
-      const double rel = Turn(p - base);
-      const double nlo = std::min(lo, rel), nhi = std::max(hi, rel);
-      if (nhi - nlo > kFanSpanMost) break;
-      lo = nlo;
-      hi = nhi;
-      r2 = std::max(r2, dx * dx + dy * dy);
-      out.emplace_back(rel, k);
-      at = k;
-    }
+    // The walk along the chain, one way or the other (onward: side 0), in
+    // two copies, so that neither asks the way at each corner. Answers the
+    // last corner taken.
+    const auto walk = [&](auto onward) {
+      constexpr bool kOnward = decltype(onward)::value;
+      // In locals: the chain's stores could otherwise reach them, as far as
+      // the compiler knows.
+      const Vec2<T>* const corners = pos_.items;
+      const double nearR = fanNearR_;
+      // The first corner passes the test of a jump back at once.
+      int at = kOnward ? -1 : std::numeric_limits<int>::max();
+      int taken = 0;
+      for (const BStack<int>* q = kOnward ? center->next : center->previous; q != center && taken <= look;
+           q = kOnward ? q->next : q->previous) {
+        const int k = q->index;
+        if (kOnward ? k < at : k > at) break;
+        if (anyOdd && !Finite(k)) break;
+        const double dx = double(corners[k].x) - cx, dy = double(corners[k].y) - cy;
+        if (std::fabs(dx) <= nearR && std::fabs(dy) <= nearR) break;
+        const double p = Pseudo(dx, dy);
+        if (taken == 0) base = p;
+        const double rel = Turn(p - base);
+        const double nlo = std::min(lo, rel), nhi = std::max(hi, rel);
+        if (nhi - nlo > kFanSpanMost) break;
+        lo = nlo;
+        hi = nhi;
+        r2 = std::max(r2, dx * dx + dy * dy);
+        out.emplace_back(rel, k);
+        ++taken;
+        at = k;
+      }
+      return at;
+    };
+    const int at = side == 0 ? walk(std::true_type{}) : walk(std::false_type{});
     // The ear itself takes two corners of the chain.
     if (out.size() < 2) return false;
     const int runFrom = std::min(out.front().second, at), runTo = std::max(out.front().second, at);
@@ -1482,7 +1562,7 @@ class EarTree {
         std::reverse(turn, out.end());
         std::inplace_merge(out.begin(), turn, out.end());
       } else {
-        std::sort(out.begin(), out.end());
+        std::sort(out.begin(), out.end(), ByDirection);
       }
     }
     const std::size_t chain = out.size();
@@ -1575,18 +1655,37 @@ class EarTree {
       const double lu = std::sqrt(ux * ux + uy * uy), lw = std::sqrt(wx * wx + wy * wy);
       const double cosAngle = std::clamp((ux * wx + uy * wy) / (lu * lw), -1.0, 1.0);
       const double reachOut = rq / std::sqrt((1 + cosAngle) / 2) * (1 + 1e-6) + 4 * reach_;
-      const double tx[3] = {cx, cx + reachOut * ux / lu, cx + reachOut * wx / lw};
-      const double ty[3] = {cy, cy + reachOut * uy / lu, cy + reachOut * wy / lw};
+      // The region also lies on the centre's side of the far line (moved
+      // out by a margin above the rounding of the corners' distances along
+      // its normal): where the line faces along both u and w it cuts their
+      // sector to the triangle from the centre to its crossings with them,
+      // which is searched instead when it is the smaller.
+      double outU = reachOut, outW = reachOut;
+      const double nu = (nx * ux + ny * uy) / lu, nw = (nx * wx + ny * wy) / lw;
+      if (nu > 1e-6 && nw > 1e-6) {
+        const double far = offq + 4 * reach_;
+        const double fu = far / nu * (1 + 1e-6) + 4 * reach_, fw = far / nw * (1 + 1e-6) + 4 * reach_;
+        if (fu * fw < reachOut * reachOut) {
+          outU = fu;
+          outW = fw;
+        }
+      }
+      const double tx[3] = {cx, cx + outU * ux / lu, cx + outW * wx / lw};
+      const double ty[3] = {cy, cy + outU * uy / lu, cy + outW * wy / lw};
       const double d = 2 * GridMargin();
       searched = cosAngle > 0 &&
-                 GridRegion(tx, ty, d, [&](const BStack<int>* q) { return corner(q->index, q) != nullptr; });
+                 GridRegion(tx, ty, d, runFrom, runTo,
+                            [&](const BStack<int>* q) { return corner(q->index, q) != nullptr; });
     }
     const int at3[3] = {ci, runFrom, runTo};
     if (!searched) Search(at3, keep, corner);
     if (full) return false;
     // The few corners found besides the chain, sorted in.
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());
-    std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());
+    const bool others = out.size() > chain;
+    if (others) {
+      std::sort(out.begin() + static_cast<std::ptrdiff_t>(chain), out.end(), ByDirection);
+      std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());
+    }
     if (++arrays_.fanBuilds == 0) {
       for (std::vector<unsigned>& v : arrays_.fanMark) std::fill(v.begin(), v.end(), 0u);
       arrays_.fanBuilds = 1;
@@ -1594,14 +1693,17 @@ class EarTree {
     f.serial = arrays_.fanBuilds;
     std::vector<unsigned>& mark = arrays_.fanMark[side];
     std::vector<int>& place = arrays_.fanAt[side];
+    f.marks = mark.data();
+    f.places = place.data();
+    // Mostly the region holds the chain alone.
     for (std::size_t i = 0; i < out.size(); ++i) {
       const int k = out[i].second;
-      if (k < runFrom || k > runTo) continue;
+      if (others && (k < runFrom || k > runTo)) continue;
       mark[static_cast<std::size_t>(k)] = f.serial;
       place[static_cast<std::size_t>(k)] = static_cast<int>(i);
     }
-    f.center = ci;
-    f.refused = -1;
+    f.center = center;
+    f.refused = nullptr;
     return true;
   }
 
@@ -1611,20 +1713,24 @@ class EarTree {
   // indexed, or indexed anew looking twice as far when the ear left the
   // fan's region.
   [[gnu::noinline]] bool FanSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw, int& found) {
-    for (int side = 0; side < 2; ++side) {
+    // Each side in a copy of its own, the query built in with its side.
+    const auto answers = [&](auto sideTag) __attribute__((always_inline)) {
+      constexpr int side = decltype(sideTag)::value;
       const BStack<int>* center = side == 0 ? node->previous : node->next;
-      const int ci = center->index;
       Fan& f = fans_[side];
       // Three clean ears in a row around the centre make a run, either side
       // (a next corner's count starts an ear late, yet as many pay).
-      const bool run = ci == cleanAt_[side] && cleanRun_[side] >= 3;
-      if (f.center != ci && (!run || f.refused == ci || !BuildFan(side, center, kFanLookFrom))) continue;
-      FanAnswer a = FanQuery(f, side, ear, node, acw, found);
-      if (a == FanAnswer::Outside && run && BuildFan(side, center, std::min(2 * f.look, kFanLookMost)))
+      const bool run = center == cleanAt_[side] && cleanRun_[side] >= 3;
+      if (f.center != center && (!run || f.refused == center || !BuildFan(side, center, kFanLookFrom))) return false;
+      // One call of the query, asked again after a rebuild.
+      FanAnswer a;
+      for (bool again = run;; again = false) {
         a = FanQuery(f, side, ear, node, acw, found);
-      if (a == FanAnswer::Answered) return true;
-    }
-    return false;
+        if (a != FanAnswer::Outside || !again || !BuildFan(side, center, std::min(2 * f.look, kFanLookMost))) break;
+      }
+      return a == FanAnswer::Answered;
+    };
+    return answers(std::integral_constant<int, 0>{}) || answers(std::integral_constant<int, 1>{});
   }
 
   // Most corners a fan's centre may have near it (within fanNearR_ and the
@@ -1636,6 +1742,7 @@ class EarTree {
   std::vector<int>& copy_;           // the next corner of the same point, -1 for none
   std::vector<int>& odd_;            // corners that are not finite
   bool tree_ = false;                // the tree below is built
+  bool countLive_ = false;           // Remove keeps the tree's live counts
   int leaves_ = 1;                   // a power of two
   int depth_ = 0;                    // the leaves' level below the root
   std::vector<Node>& nodes_;         // nodes_[1] the root
@@ -1670,7 +1777,7 @@ class EarTree {
   const int* gridStart_ = nullptr;
   GridItem* gridItems_ = nullptr;
   const int* gridSlot_ = nullptr;  // by position: its place among the grid's items, -1 for none
-  int cleanAt_[2] = {-1, -1};  // the last clean ear's previous and next corner
+  const BStack<int>* cleanAt_[2] = {nullptr, nullptr};  // the last clean ear's previous and next corner
   int cleanRun_[2] = {0, 0};   // clean ears in a row that shared them
 };
 

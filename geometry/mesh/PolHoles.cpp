@@ -157,9 +157,20 @@ class LoopBlocks {
   double Dist2(int b, const Vec2<double>& p) const {
     const Vec2<double>& lo = Lo(b);
     const Vec2<double>& hi = Hi(b);
+#ifdef ZARVO_SSE2
+    // Both gaps at once: lo - p and p - hi are not both positive (finite
+    // corners, lo <= hi), so the greatest of them and 0 is the gap the
+    // branches below pick, and its square and sum round alike.
+    const __m128d q = _mm_loadu_pd(&p.x);
+    __m128d g = _mm_max_pd(_mm_sub_pd(_mm_loadu_pd(&lo.x), q), _mm_sub_pd(q, _mm_loadu_pd(&hi.x)));
+    g = _mm_max_pd(g, _mm_setzero_pd());
+    g = _mm_mul_pd(g, g);
+    return _mm_cvtsd_f64(_mm_add_sd(g, _mm_unpackhi_pd(g, g)));
+#else
     const double dx = p.x < lo.x ? lo.x - p.x : (p.x > hi.x ? p.x - hi.x : 0);
     const double dy = p.y < lo.y ? lo.y - p.y : (p.y > hi.y ? p.y - hi.y : 0);
     return dx * dx + dy * dy;
+#endif
   }
 
  private:

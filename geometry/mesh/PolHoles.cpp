@@ -49,12 +49,19 @@ double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<dou
   return (p - (a + d * t)).Len();
 }
 
+// Whether the n corners at c are all finite: x - x is 0 for a finite x and
+// NaN for any other, and a sum that takes in a NaN stays NaN, so one sum
+// without a test a corner answers for all of them.
+bool AllFinite(const Vec2<double>* c, int n) {
+  double sum = 0;
+  for (int i = 0; i < n; ++i) sum += (c[i].x - c[i].x) + (c[i].y - c[i].y);
+  return sum == 0;
+}
+
 // A hole form the walk can take in: a ring of at least two finite corners.
 bool Usable(const Polygon2D<Points<double>, double>& h) {
   if (h.IsEmpty() || h.corners.count < 2) return false;
-  for (int i = 0; i < h.corners.count; ++i)
-    if (!h.corners.items[i].IsFinite()) return false;
-  return true;
+  return AllFinite(h.corners.items, h.corners.count);
 }
 
 // The corner of loop nearest to p, the first of equal distances; -1 for none.
@@ -642,6 +649,18 @@ inline void Emit(DynamicArray<int>& out, int p, int step) {
 void EmitRun(DynamicArray<int>& out, const IhWrap& poly, int loop, int from, int to) {
   const int n = poly.CornerCount(loop);
   const int* pnt = poly.Loop(loop).ring->items;
+  // Within the room, the run is copied in its one or two pieces.
+  const int run = to > from ? to - from : to + n - from;
+  if (run <= out.capacity - out.count) {
+    int* at = out.items + out.count;
+    if (to <= from) {
+      at = std::copy(pnt + from, pnt + n, at);
+      from = 0;
+    }
+    std::copy(pnt + from, pnt + to, at);
+    out.count += run;
+    return;
+  }
   int c = from;
   do {
     Emit(out, pnt[c], n);
@@ -2576,9 +2595,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   }
   // An outline that is not finite cannot be measured against; no hole is
   // reached and the outline stays as it is.
-  bool outlineFinite = true;
-  const Vec2<double>* const oc = poly.Loop(0).corners.items;
-  for (int c = 0; c < no && outlineFinite; ++c) outlineFinite = oc[c].IsFinite();
+  const bool outlineFinite = AllFinite(poly.Loop(0).corners.items, no);
 
   if (outlineFinite) {
     // The extent of the loops searched, for the bounds of the crossing and

@@ -1542,6 +1542,12 @@ class HoleSearch {
   // holes costs H log H rather than H^2; the order does not depend on the
   // groups.
   void From(int fromLoop, int corner);
+  // From, with the corners that the hole's reach settles at once answered
+  // here, without the call.
+  void FromCorner(int fromLoop, int corner) {
+    if (blocks_ && AllBeyondCorners(poly_.Pos(fromLoop, corner))) return;
+    From(fromLoop, corner);
+  }
   // Seek runs of corners walled off from a hole by edges (WalledRun); for
   // a search with the grid and the trees.
   [[gnu::noinline]] void UseWalls() {
@@ -2055,7 +2061,6 @@ void HoleSearch::From(int fromLoop, int corner) {
   // from the corner after the one that found it.
   if (corner <= quiet_.to && fromLoop == quiet_.loop) return;
   const Vec2<double>& p = poly_.Pos(fromLoop, corner);
-  if (blocks_ && AllBeyondCorners(p)) return;
   const int pa = poly_.PointAt(fromLoop, corner);
   heap_.clear();
   // Runs are kept only with the grid, whose connections carry stamps.
@@ -2633,7 +2638,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
                       blocks);
     if (grid && usable >= kWallsFrom && holeCorners >= kWallsCorners * usable) search.UseWalls();
     for (int j = 0; j < no; ++j)
-      if (!ends.Has(poly.PointAt(0, j))) search.From(0, j);
+      if (!ends.Has(poly.PointAt(0, j))) search.FromCorner(0, j);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
@@ -2642,7 +2647,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       // With every usable hole expanded a search finds nothing to try.
       if (search.Live() == 0) continue;
       for (int l = 0; l < poly.CornerCount(k + 1); ++l)
-        if (!ends.Has(poly.PointAt(k + 1, l))) search.From(k + 1, l);
+        if (!ends.Has(poly.PointAt(k + 1, l))) search.FromCorner(k + 1, l);
     }
   }
   work.Trim(no + holeCorners);

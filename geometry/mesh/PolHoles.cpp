@@ -1546,8 +1546,14 @@ class HoleSearch {
   // here, without the call.
   void FromCorner(int fromLoop, int corner) {
     if (blocks_ && AllBeyondCorners(poly_.Pos(fromLoop, corner))) return;
-    From(fromLoop, corner);
+    if (!grid_ && open_.size() == 1)
+      FromOne(fromLoop, corner);
+    else
+      From(fromLoop, corner);
   }
+  // From where a search without the grid has one hole left to try (there
+  // are no groups then): its one try, without the list of holes.
+  [[gnu::noinline]] void FromOne(int fromLoop, int corner);
   // Seek runs of corners walled off from a hole by edges (WalledRun); for
   // a search with the grid and the trees.
   [[gnu::noinline]] void UseWalls() {
@@ -2330,6 +2336,43 @@ void HoleSearch::From(int fromLoop, int corner) {
     failHid_ = false;
     QuietRun(fromLoop, corner);
   }
+}
+
+void HoleSearch::FromOne(int fromLoop, int corner) {
+  const int h = open_[0];
+  if (h + 1 == fromLoop) return;
+  Rec& r = recs_.items[h];
+  const Vec2<double>& p = poly_.Pos(fromLoop, corner);
+  // What From's list asks of the hole before it is tried.
+  const Vec2<double> v = p - r.centre;
+  if (r.IsConnected()) {
+    const double reach = r.length + r.radius;
+    if (v.x * v.x + v.y * v.y > reach * reach * (1 + 1e-9)) return;
+  }
+  const double apart = v.Len() - r.radius;
+  if (!(apart == apart)) return;
+  if (r.IsConnected() && !(r.length > apart)) return;
+  HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+  const double limit = r.IsConnected() ? r.length : kNone;
+  double d = 0;
+  const int c = blocks_ ? NearestInBlocks(h, p, d, limit) : NearestCorner(poly_, h + 1, p, d, limit);
+  known.hint = c;
+  if (c < 0 || !std::isfinite(d)) return;
+  if (r.IsConnected() && r.length <= d) return;
+  const int pb = poly_.PointAt(h + 1, c);
+  if (ends_.HasOutOfLine(pb)) return;
+  const int pa = poly_.PointAt(fromLoop, corner);
+  // Without the grid the crossing test names no blocker.
+  if (SegmentBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, nullptr, limits_, nullptr, nullptr,
+                     blocks_))
+    return;
+  const Rec before = r;
+  r.fromLoop = fromLoop;
+  r.fromCorner = corner;
+  r.toLoop = h + 1;
+  r.toCorner = c;
+  r.length = d;
+  ends_.Move(before, pa, pb, poly_);
 }
 
 // Runs of corners walled off from a hole by edges (HoleSearch::WalledRun)

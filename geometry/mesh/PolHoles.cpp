@@ -1257,12 +1257,16 @@ class LoopMeasure {
     if (s < 0) {
       const Vec2<double>* pos = poly_->Loop(loop).corners.items;
       const int n = poly_->CornerCount(loop);
-      double far = 0;
-      for (int c = 0; c < n && far < kNone; ++c) {
-        const double l = (pos[c] - centre).Len();
-        far = l < kNone ? CellGrid::Max(far, l) : kNone;
+      // A root is monotone, so the farthest length is the root of the
+      // greatest square (a length is the root of its square): one root for
+      // the loop. A square that is not finite has a length that is not.
+      double far2 = 0;
+      for (int c = 0; c < n && far2 <= kNone; ++c) {
+        const Vec2<double> v = pos[c] - centre;
+        const double l2 = v.x * v.x + v.y * v.y;
+        far2 = l2 <= kNone ? CellGrid::Max(far2, l2) : std::numeric_limits<double>::infinity();
       }
-      s = far < kNone ? far * (1 + 1e-12) + 1e-300 : std::numeric_limits<double>::infinity();
+      s = far2 <= kNone ? std::sqrt(far2) * (1 + 1e-12) + 1e-300 : std::numeric_limits<double>::infinity();
     }
     return s;
   }

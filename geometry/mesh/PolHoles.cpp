@@ -1657,30 +1657,20 @@ class HoleSearch {
     runs.nearSkip = runs.nearWait;
   }
 
-  // NearestCorner over the blocks, or -1 where every corner of hole h lies
-  // farther from p than limit by far more than the rounding of the
-  // distances: no corner lies nearer to p than |p - centre| less the
-  // farthest corner's distance from the centre, which on a round hole
-  // passes over more than the box circle (that reaches up to 41 % past the
-  // corners). NearestCorner itself may still answer a corner a hair beyond
-  // limit, which this -1 leaves out: its caller drops every corner at or
-  // beyond limit.
+  // NearestCorner over the blocks. The search asks it only where the
+  // hole's reach has been tested (AllBeyondCorners: no corner lies nearer
+  // to p than |p - centre| less the farthest corner's distance from the
+  // centre) and has left some corner possibly nearer than limit; an answer
+  // at or beyond limit is dropped by its caller.
   [[gnu::noinline]] int NearestInBlocks(int h, const Vec2<double>& p, double& dist, double limit) {
-    const Vec2<double>& centre = recs_.items[h].centre;
-    const Vec2<double> v = p - centre;
-    const double reach = limit + measure_.Spread(h + 1, centre);
-    if (v.x * v.x + v.y * v.y > reach * reach * (1 + 1e-9)) {
-      dist = kNone;
-      return -1;
-    }
     return NearestCorner(poly_, h + 1, p, dist, limit, blocks_);
   }
 
   // Whether every hole left to try is connected and has all its corners
   // farther from p than its connection is long, by far more than the
   // rounding of the distances, so that no try from p could take a
-  // connection: the test NearestInBlocks makes, taken before the holes are
-  // measured and queued and their hiders asked. The circle of the corners
+  // connection: taken before the hole is measured, and so before its
+  // nearest corner is sought (NearestInBlocks). The circle of the corners
   // about the box centre passes over more than the box circle, which
   // reaches up to 41 % past the corners of a round hole. (With the blocks
   // there is a single hole.)

@@ -722,6 +722,9 @@ MeetLimits LimitsOver(double x0, double y0, double x1, double y1, double tol) {
 bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
                     const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, const MeetLimits* lim,
                     Blocker* own, Blocker* own2, const LoopBlocks* blocks = nullptr);
+// SegmentBlocked without the grid, with the limits (see the definition).
+bool PlainBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
+                  const Vec2<double>& b, double len, double tol, const MeetLimits& lim, const LoopBlocks* blocks);
 
 // The segments a-b and p-q by the signs of each one's ends against the
 // other's line.
@@ -2357,9 +2360,7 @@ void HoleSearch::FromOne(int fromLoop, int corner) {
   if (ends_.HasOutOfLine(pb)) return;
   const int pa = poly_.PointAt(fromLoop, corner);
   // Without the grid the crossing test names no blocker.
-  if (SegmentBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, nullptr, limits_, nullptr, nullptr,
-                     blocks_))
-    return;
+  if (PlainBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, *limits_, blocks_)) return;
   const Rec before = r;
   r.fromLoop = fromLoop;
   r.fromCorner = corner;
@@ -2486,6 +2487,67 @@ int HConnect<T>::FindNext(const DynamicArray<HConnect>& records, const IhPntI& p
 
 namespace {
 
+// SegmentBlocked without the grid: every edge of the usable loops and
+// every connection is tested, with the limits `lim` (which turn most of
+// them away by their boxes and signs) or without any (a negative pad).
+[[gnu::noinline]] bool PlainBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib,
+                                    const Vec2<double>& a, const Vec2<double>& b, double len, double tol,
+                                    const MeetLimits& lim, const LoopBlocks* blocks) {
+  const auto meetsRecord = [&](const Rec& r) {
+    if (!r.IsConnected()) return false;
+    return MeetsConnection(a, b, poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner), tol, lim);
+  };
+  const int loops = 1 + poly.HoleCount();
+  // With a pad, an edge or a block of them whose box lies beyond the pad
+  // of the segment's box is one that the box test of EdgeMeetsSegment
+  // turns away (the same bounds, computed alike), passed over here
+  // without the call.
+  const bool byBox = lim.pad >= 0;
+  const bool byBlock = blocks && byBox;
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  if (byBox) {
+    x0 = CellGrid::Min(a.x, b.x) - lim.pad;
+    x1 = CellGrid::Max(a.x, b.x) + lim.pad;
+    y0 = CellGrid::Min(a.y, b.y) - lim.pad;
+    y1 = CellGrid::Max(a.y, b.y) + lim.pad;
+  }
+  for (int l = 0; l < loops; ++l) {
+    if (l > 0 && (records.items[l - 1].flags & Rec::Unusable)) continue;
+    const Polygon2D<Points<double>, double>& f = poly.Loop(l);
+    const Vec2<double>* pos = f.corners.items;
+    const int* pnt = f.ring->items;
+    const int n = f.corners.count;
+    // Edges from..to of the loop.
+    const auto edges = [&](int from, int to) {
+      for (int j = from; j < to; ++j) {
+        const int e = j + 1 < n ? j + 1 : 0;
+        const Vec2<double>& p = pos[j];
+        const Vec2<double>& q = pos[e];
+        if (byBox && (CellGrid::Max(p.x, q.x) < x0 || CellGrid::Min(p.x, q.x) > x1 ||
+                      CellGrid::Max(p.y, q.y) < y0 || CellGrid::Min(p.y, q.y) > y1))
+          continue;
+        if (EdgeMeetsSegment(p, q, pnt[j], pnt[e], ia, ib, a, b, len, tol, lim)) return true;
+      }
+      return false;
+    };
+    // The loop's blocks, or the loop as one run.
+    const int first = byBlock ? blocks->First(l) : -1;
+    if (first < 0) {
+      if (edges(0, n)) return true;
+      continue;
+    }
+    for (int from = 0, k = first; from < n; from += LoopBlocks::kBlock, ++k) {
+      const Vec2<double>& lo = blocks->Lo(k);
+      const Vec2<double>& hi = blocks->Hi(k);
+      if (hi.x < x0 || lo.x > x1 || hi.y < y0 || lo.y > y1) continue;
+      if (edges(from, std::min(from + LoopBlocks::kBlock, n))) return true;
+    }
+  }
+  for (int i = 0; i < records.count; ++i)
+    if (meetsRecord(records.items[i])) return true;
+  return false;
+}
+
 // The segment a-b meets the polygon as IhToLwPol_IsEdgeABIntersectPolFnc
 // finds it. With the grid, `own` (null, or two of them) hold a connection
 // and an edge that stopped earlier segments like this one: they are tried
@@ -2498,56 +2560,7 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
   // passed over, and segments far apart are turned away by their signs.
   const MeetLimits plain;
   const MeetLimits& lim = grid ? grid->limits : (plainLimits ? *plainLimits : plain);
-  const auto meetsRecord = [&](const Rec& r) {
-    if (!r.IsConnected()) return false;
-    return MeetsConnection(a, b, poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner), tol, lim);
-  };
-  if (!grid) {
-    const int loops = 1 + poly.HoleCount();
-    // With a pad, an edge or a block of them whose box lies beyond the pad
-    // of the segment's box is one that the box test of EdgeMeetsSegment
-    // turns away (the same bounds, computed alike), passed over here
-    // without the call.
-    const bool byBox = lim.pad >= 0;
-    const bool byBlock = blocks && byBox;
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    if (byBox) {
-      x0 = CellGrid::Min(a.x, b.x) - lim.pad;
-      x1 = CellGrid::Max(a.x, b.x) + lim.pad;
-      y0 = CellGrid::Min(a.y, b.y) - lim.pad;
-      y1 = CellGrid::Max(a.y, b.y) + lim.pad;
-    }
-    for (int l = 0; l < loops; ++l) {
-      if (l > 0 && (records.items[l - 1].flags & Rec::Unusable)) continue;
-      const Polygon2D<Points<double>, double>& f = poly.Loop(l);
-      const Vec2<double>* pos = f.corners.items;
-      const int* pnt = f.ring->items;
-      const int n = f.corners.count;
-      // The loop's blocks, or the loop as one run.
-      const int first = byBlock ? blocks->First(l) : -1;
-      const int step = first >= 0 ? LoopBlocks::kBlock : n;
-      for (int from = 0, k = first; from < n; from += step, ++k) {
-        if (first >= 0) {
-          const Vec2<double>& lo = blocks->Lo(k);
-          const Vec2<double>& hi = blocks->Hi(k);
-          if (hi.x < x0 || lo.x > x1 || hi.y < y0 || lo.y > y1) continue;
-        }
-        const int to = std::min(from + step, n);
-        for (int j = from; j < to; ++j) {
-          const int e = j + 1 < n ? j + 1 : 0;
-          const Vec2<double>& p = pos[j];
-          const Vec2<double>& q = pos[e];
-          if (byBox && (CellGrid::Max(p.x, q.x) < x0 || CellGrid::Min(p.x, q.x) > x1 ||
-                        CellGrid::Max(p.y, q.y) < y0 || CellGrid::Min(p.y, q.y) > y1))
-            continue;
-          if (EdgeMeetsSegment(p, q, pnt[j], pnt[e], ia, ib, a, b, len, tol, lim)) return true;
-        }
-      }
-    }
-    for (int i = 0; i < records.count; ++i)
-      if (meetsRecord(records.items[i])) return true;
-    return false;
-  }
+  if (!grid) return PlainBlocked(poly, records, ia, ib, a, b, len, tol, lim, blocks);
   const GridSegment segment(a, b, ia, ib, len, tol, lim);
   const auto meetsEdge = [&](int e) { return segment.Meets(grid->data[static_cast<std::size_t>(e)]); };
   const auto meetsConnection = [&](int i) {

@@ -107,11 +107,20 @@ class LoopBlocks {
   void Build(const IhWrap& poly, const DynamicArray<Rec>& recs) {
     const int loops = 1 + poly.HoleCount();
     first_.assign(static_cast<std::size_t>(loops), -1);
-    lo_.clear();
-    hi_.clear();
+    // The blocks in room made first, filled by index.
+    std::size_t count = 0;
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
-      first_[static_cast<std::size_t>(l)] = static_cast<int>(lo_.size());
+      first_[static_cast<std::size_t>(l)] = static_cast<int>(count);
+      count += static_cast<std::size_t>((poly.CornerCount(l) + kBlock - 1) / kBlock);
+    }
+    if (lo_.size() < count) {
+      lo_.resize(count);
+      hi_.resize(count);
+    }
+    std::size_t next = 0;
+    for (int l = 0; l < loops; ++l) {
+      if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
       const int n = poly.CornerCount(l);
       for (int from = 0; from < n; from += kBlock) {
         Vec2<double> lo = poly.Pos(l, from), hi = lo;
@@ -150,8 +159,9 @@ class LoopBlocks {
           hi.y = CellGrid::Max(hi.y, q.y);
         }
 #endif
-        lo_.push_back(lo);
-        hi_.push_back(hi);
+        lo_[next] = lo;
+        hi_[next] = hi;
+        ++next;
       }
     }
   }

@@ -2546,10 +2546,10 @@ namespace {
       if (edges(0, n)) return true;
       continue;
     }
-    for (int from = 0, k = first; from < n; from += LoopBlocks::kBlock, ++k) {
-      const Vec2<double>& lo = blocks->Lo(k);
-      const Vec2<double>& hi = blocks->Hi(k);
-      if (hi.x < x0 || lo.x > x1 || hi.y < y0 || lo.y > y1) continue;
+    const Vec2<double>* lo = &blocks->Lo(first);
+    const Vec2<double>* hi = &blocks->Hi(first);
+    for (int from = 0, k = 0; from < n; from += LoopBlocks::kBlock, ++k) {
+      if (hi[k].x < x0 || lo[k].x > x1 || hi[k].y < y0 || lo[k].y > y1) continue;
       if (edges(from, std::min(from + LoopBlocks::kBlock, n))) return true;
     }
   }

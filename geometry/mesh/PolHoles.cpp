@@ -41,12 +41,23 @@ constexpr int kEdgeGridFromOneHole = 128;
 // blocks of corners and edges by their boxes.
 constexpr int kBlocksFrom = 64;
 
+// std::sqrt(s): the same correctly rounded root (NaN for NaN), without the
+// library's path for a negative s, which a square never is.
+inline double RootOf(double s) {
+#ifdef ZARVO_SSE2
+  return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(s)));
+#else
+  return std::sqrt(s);
+#endif
+}
+
 double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
   const Vec2<double> d = b - a;
   const double l2 = d.LenSq();
   double t = l2 > 0 ? (p - a).Dot(d) / l2 : 0.0;
   t = t < 0 ? 0 : (t > 1 ? 1 : t);
-  return (p - (a + d * t)).Len();
+  const Vec2<double> w = p - (a + d * t);
+  return RootOf(w.x * w.x + w.y * w.y);  // w.Len()
 }
 
 // Whether the n corners at c are all finite: x - x is 0 for a finite x and
@@ -74,8 +85,9 @@ inline void ScanCorners(const IhWrap& poly, int loop, const Vec2<double>& p, int
                         double& dist) {
   for (int c = from; c < to; ++c) {
     const Vec2<double> v = poly.Pos(loop, c) - p;
-    if (v.x * v.x + v.y * v.y > far2) continue;
-    const double d = v.Len();
+    const double v2 = v.x * v.x + v.y * v.y;
+    if (v2 > far2) continue;
+    const double d = RootOf(v2);  // v.Len()
     if (best < 0 || d < dist) {
       best = c;
       dist = d;
@@ -2162,7 +2174,7 @@ void HoleSearch::From(int fromLoop, int corner) {
       const double reach = r.length + r.radius;
       if (v2 > reach * reach * (1 + 1e-9)) return;
     }
-    const double d = v.Len() - r.radius;
+    const double d = RootOf(v2) - r.radius;  // v.Len()
     if (!(d == d)) return;
     if (r.IsConnected() && !(r.length > d)) return;
     heap_.push_back({d, h});
@@ -2352,11 +2364,12 @@ void HoleSearch::FromOne(int fromLoop, int corner) {
   const Vec2<double>& p = poly_.Pos(fromLoop, corner);
   // What From's list asks of the hole before it is tried.
   const Vec2<double> v = p - r.centre;
+  const double v2 = v.x * v.x + v.y * v.y;
   if (r.IsConnected()) {
     const double reach = r.length + r.radius;
-    if (v.x * v.x + v.y * v.y > reach * reach * (1 + 1e-9)) return;
+    if (v2 > reach * reach * (1 + 1e-9)) return;
   }
-  const double apart = v.Len() - r.radius;
+  const double apart = RootOf(v2) - r.radius;  // v.Len()
   if (!(apart == apart)) return;
   if (r.IsConnected() && !(r.length > apart)) return;
   HoleRuns& known = hole_[static_cast<std::size_t>(h)];

@@ -64,9 +64,25 @@ double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<dou
 // NaN for any other, and a sum that takes in a NaN stays NaN, so one sum
 // without a test a corner answers for all of them.
 bool AllFinite(const Vec2<double>* c, int n) {
+#ifdef ZARVO_SSE2
+  // Both coordinates at once, two corners a step.
+  __m128d s0 = _mm_setzero_pd(), s1 = s0;
+  int i = 0;
+  for (; i + 1 < n; i += 2) {
+    const __m128d u = _mm_loadu_pd(&c[i].x), v = _mm_loadu_pd(&c[i + 1].x);
+    s0 = _mm_add_pd(s0, _mm_sub_pd(u, u));
+    s1 = _mm_add_pd(s1, _mm_sub_pd(v, v));
+  }
+  if (i < n) {
+    const __m128d u = _mm_loadu_pd(&c[i].x);
+    s0 = _mm_add_pd(s0, _mm_sub_pd(u, u));
+  }
+  return _mm_movemask_pd(_mm_cmpeq_pd(_mm_add_pd(s0, s1), _mm_setzero_pd())) == 3;
+#else
   double sum = 0;
   for (int i = 0; i < n; ++i) sum += (c[i].x - c[i].x) + (c[i].y - c[i].y);
   return sum == 0;
+#endif
 }
 
 // A hole form the walk can take in: a ring of at least two finite corners.
@@ -2710,8 +2726,10 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     HoleSearch search(work.search, scratch, poly, tol, limits.sure, holeBox, usable, grid, byX, ends, &limits,
                       blocks);
     if (grid && usable >= kWallsFrom && holeCorners >= kWallsCorners * usable) search.UseWalls();
+    // A loop's points and count, read once: the search changes neither.
+    const int* const outlinePnt = poly.Loop(0).ring->items;
     for (int j = 0; j < no; ++j)
-      if (!ends.Has(poly.PointAt(0, j))) search.FromCorner(0, j);
+      if (!ends.Has(outlinePnt[j])) search.FromCorner(0, j);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
@@ -2719,8 +2737,10 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       search.Expand(k);
       // With every usable hole expanded a search finds nothing to try.
       if (search.Live() == 0) continue;
-      for (int l = 0; l < poly.CornerCount(k + 1); ++l)
-        if (!ends.Has(poly.PointAt(k + 1, l))) search.FromCorner(k + 1, l);
+      const int* const pnt = poly.Loop(k + 1).ring->items;
+      const int n = poly.CornerCount(k + 1);
+      for (int l = 0; l < n; ++l)
+        if (!ends.Has(pnt[l])) search.FromCorner(k + 1, l);
     }
   }
   work.Trim(no + holeCorners);

@@ -2541,9 +2541,11 @@ namespace {
   // of the segment's box is one that the box test of EdgeMeetsSegment
   // turns away (the same bounds, computed alike), passed over here
   // without the call.
+  // Without a pad the box holds everything, and no test turns an edge away.
   const bool byBox = lim.pad >= 0;
   const bool byBlock = blocks && byBox;
-  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  const double inf = std::numeric_limits<double>::infinity();
+  double x0 = -inf, x1 = inf, y0 = -inf, y1 = inf;
   if (byBox) {
     x0 = CellGrid::Min(a.x, b.x) - lim.pad;
     x1 = CellGrid::Max(a.x, b.x) + lim.pad;
@@ -2562,8 +2564,8 @@ namespace {
         const int e = j + 1 < n ? j + 1 : 0;
         const Vec2<double>& p = pos[j];
         const Vec2<double>& q = pos[e];
-        if (byBox && (CellGrid::Max(p.x, q.x) < x0 || CellGrid::Min(p.x, q.x) > x1 ||
-                      CellGrid::Max(p.y, q.y) < y0 || CellGrid::Min(p.y, q.y) > y1))
+        if (CellGrid::Max(p.x, q.x) < x0 || CellGrid::Min(p.x, q.x) > x1 || CellGrid::Max(p.y, q.y) < y0 ||
+            CellGrid::Min(p.y, q.y) > y1)
           continue;
         if (EdgeMeetsSegment(p, q, pnt[j], pnt[e], ia, ib, a, b, len, tol, lim)) return true;
       }

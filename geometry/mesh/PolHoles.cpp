@@ -1719,9 +1719,16 @@ class HoleSearch {
     for (const int h : open_) {
       const Rec& r = recs_.items[h];
       if (!r.IsConnected()) return false;
+      // The bound squared changes only with the connection: kept for the
+      // hole and length it was worked out for.
+      if (h != beyondHole_ || r.length != beyondLength_) {
+        const double reach = r.length + measure_.Spread(h + 1, r.centre);
+        beyond2_ = reach * reach * (1 + 1e-9);
+        beyondHole_ = h;
+        beyondLength_ = r.length;
+      }
       const Vec2<double> v = p - r.centre;
-      const double reach = r.length + measure_.Spread(h + 1, r.centre);
-      if (!(v.x * v.x + v.y * v.y > reach * reach * (1 + 1e-9))) return false;
+      if (!(v.x * v.x + v.y * v.y > beyond2_)) return false;
     }
     return true;
   }
@@ -2095,6 +2102,9 @@ class HoleSearch {
   bool walls_ = false;  // UseWalls
   const MeetLimits* limits_;
   const LoopBlocks* blocks_;  // without the grid and the trees, or null
+  // AllBeyondCorners' bound squared, for this hole and connection length.
+  int beyondHole_ = -1;
+  double beyondLength_ = 0, beyond2_ = 0;
 };
 
 void HoleSearch::From(int fromLoop, int corner) {

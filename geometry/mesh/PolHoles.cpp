@@ -238,7 +238,8 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
   double bound2 = far2;
   for (int from = 0, b = blocks->First(loop); from < n; from += LoopBlocks::kBlock, ++b) {
     if (blocks->Dist2(b, p) > bound2) continue;
-    ScanCorners(poly, loop, p, from, std::min(from + LoopBlocks::kBlock, n), far2, best, dist);
+    // A corner beyond the bound cannot be taken or tie either.
+    ScanCorners(poly, loop, p, from, std::min(from + LoopBlocks::kBlock, n), bound2, best, dist);
     if (best >= 0) {
       const double bound = CellGrid::Min(dist, limit);
       bound2 = bound * bound * (1 + 1e-8);

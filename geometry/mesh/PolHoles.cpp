@@ -61,8 +61,8 @@ double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<dou
 }
 
 // Whether the n corners at c are all finite: x - x is 0 for a finite x and
-// NaN for any other, and a sum that takes in a NaN stays NaN, so one sum
-// without a test a corner answers for all of them.
+// NaN for any other, and a sum that takes in a NaN stays NaN, so one sum,
+// with no test a corner, answers for all of them.
 bool AllFinite(const Vec2<double>* c, int n) {
 #ifdef ZARVO_SSE2
   // Both coordinates at once, two corners a step.
@@ -1588,8 +1588,9 @@ class HoleSearch {
   // holes costs H log H rather than H^2; the order does not depend on the
   // groups.
   void From(int fromLoop, int corner);
-  // From, with the corners that the hole's reach settles at once answered
-  // here, without the call.
+  // From, with the corners that the one hole's reach settles answered here
+  // without a call, and a search without the grid that has one hole left
+  // sent to FromOne.
   void FromCorner(int fromLoop, int corner) {
     if (blocks_ && AllBeyondCorners(poly_.Pos(fromLoop, corner))) return;
     if (!grid_ && open_.size() == 1)

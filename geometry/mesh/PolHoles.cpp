@@ -2400,15 +2400,14 @@ void HoleSearch::FromOne(int fromLoop, int corner) {
   const double apart = RootOf(v2) - r.radius;  // v.Len()
   if (!(apart == apart)) return;
   if (r.IsConnected() && !(r.length > apart)) return;
-  HoleRuns& known = hole_[static_cast<std::size_t>(h)];
+  // (The hint serves the trees alone, which come with the grid.)
   const double limit = r.IsConnected() ? r.length : kNone;
   double d = 0;
   const int c = blocks_ ? NearestInBlocks(h, p, d, limit) : NearestCorner(poly_, h + 1, p, d, limit);
-  known.hint = c;
   if (c < 0 || !std::isfinite(d)) return;
   if (r.IsConnected() && r.length <= d) return;
   const int pb = poly_.PointAt(h + 1, c);
-  if (ends_.HasOutOfLine(pb)) return;
+  if (ends_.Has(pb)) return;
   const int pa = poly_.PointAt(fromLoop, corner);
   // Without the grid the crossing test names no blocker.
   if (PlainBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, *limits_, blocks_)) return;

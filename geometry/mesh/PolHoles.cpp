@@ -2569,16 +2569,17 @@ namespace {
     const Vec2<double>* pos = f.corners.items;
     const int* pnt = f.ring->items;
     const int n = f.corners.count;
-    // Edges from..to of the loop.
+    // Edges from..to of the loop, by the form's edge boxes: each is the box
+    // of its edge's two corners, the smaller and the greater of each
+    // coordinate, so that each comparison is the one the ends give. A form
+    // without them has no edge turned away here, which only costs time: an
+    // edge beyond the pad never meets the segment.
+    const BBox2D<double>* const eb = f.edgeBoxes.count == n ? f.edgeBoxes.items : nullptr;
     const auto edges = [&](int from, int to) {
       for (int j = from; j < to; ++j) {
+        if (eb && (eb[j].max.x < x0 || eb[j].min.x > x1 || eb[j].max.y < y0 || eb[j].min.y > y1)) continue;
         const int e = j + 1 < n ? j + 1 : 0;
-        const Vec2<double>& p = pos[j];
-        const Vec2<double>& q = pos[e];
-        if (CellGrid::Max(p.x, q.x) < x0 || CellGrid::Min(p.x, q.x) > x1 || CellGrid::Max(p.y, q.y) < y0 ||
-            CellGrid::Min(p.y, q.y) > y1)
-          continue;
-        if (EdgeMeetsSegment(p, q, pnt[j], pnt[e], ia, ib, a, b, len, tol, lim)) return true;
+        if (EdgeMeetsSegment(pos[j], pos[e], pnt[j], pnt[e], ia, ib, a, b, len, tol, lim)) return true;
       }
       return false;
     };

@@ -41,20 +41,54 @@ constexpr int kEdgeGridFromOneHole = 128;
 // blocks of corners and edges by their boxes.
 constexpr int kBlocksFrom = 64;
 
+// std::sqrt(s): the same correctly rounded root (NaN for NaN), without the
+// library's path for a negative s, which a square never is.
+inline double RootOf(double s) {
+#ifdef ZARVO_SSE2
+  return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(s)));
+#else
+  return std::sqrt(s);
+#endif
+}
+
 double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
   const Vec2<double> d = b - a;
   const double l2 = d.LenSq();
   double t = l2 > 0 ? (p - a).Dot(d) / l2 : 0.0;
   t = t < 0 ? 0 : (t > 1 ? 1 : t);
-  return (p - (a + d * t)).Len();
+  const Vec2<double> w = p - (a + d * t);
+  return RootOf(w.x * w.x + w.y * w.y);  // w.Len()
+}
+
+// Whether the n corners at c are all finite: x - x is 0 for a finite x and
+// NaN for any other, and a sum that takes in a NaN stays NaN, so one sum,
+// with no test a corner, answers for all of them.
+bool AllFinite(const Vec2<double>* c, int n) {
+#ifdef ZARVO_SSE2
+  // Both coordinates at once, two corners a step.
+  __m128d s0 = _mm_setzero_pd(), s1 = s0;
+  int i = 0;
+  for (; i + 1 < n; i += 2) {
+    const __m128d u = _mm_loadu_pd(&c[i].x), v = _mm_loadu_pd(&c[i + 1].x);
+    s0 = _mm_add_pd(s0, _mm_sub_pd(u, u));
+    s1 = _mm_add_pd(s1, _mm_sub_pd(v, v));
+  }
+  if (i < n) {
+    const __m128d u = _mm_loadu_pd(&c[i].x);
+    s0 = _mm_add_pd(s0, _mm_sub_pd(u, u));
+  }
+  return _mm_movemask_pd(_mm_cmpeq_pd(_mm_add_pd(s0, s1), _mm_setzero_pd())) == 3;
+#else
+  double sum = 0;
+  for (int i = 0; i < n; ++i) sum += (c[i].x - c[i].x) + (c[i].y - c[i].y);
+  return sum == 0;
+#endif
 }
 
 // A hole form the walk can take in: a ring of at least two finite corners.
 bool Usable(const Polygon2D<Points<double>, double>& h) {
   if (h.IsEmpty() || h.corners.count < 2) return false;
-  for (int i = 0; i < h.corners.count; ++i)
-    if (!h.corners.items[i].IsFinite()) return false;
-  return true;
+  return AllFinite(h.corners.items, h.corners.count);
 }
 
 // The corner of loop nearest to p, the first of equal distances; -1 for none.
@@ -67,8 +101,9 @@ inline void ScanCorners(const IhWrap& poly, int loop, const Vec2<double>& p, int
                         double& dist) {
   for (int c = from; c < to; ++c) {
     const Vec2<double> v = poly.Pos(loop, c) - p;
-    if (v.x * v.x + v.y * v.y > far2) continue;
-    const double d = v.Len();
+    const double v2 = v.x * v.x + v.y * v.y;
+    if (v2 > far2) continue;
+    const double d = RootOf(v2);  // v.Len()
     if (best < 0 || d < dist) {
       best = c;
       dist = d;
@@ -100,11 +135,20 @@ class LoopBlocks {
   void Build(const IhWrap& poly, const DynamicArray<Rec>& recs) {
     const int loops = 1 + poly.HoleCount();
     first_.assign(static_cast<std::size_t>(loops), -1);
-    lo_.clear();
-    hi_.clear();
+    // The blocks in room made first, filled by index.
+    std::size_t count = 0;
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
-      first_[static_cast<std::size_t>(l)] = static_cast<int>(lo_.size());
+      first_[static_cast<std::size_t>(l)] = static_cast<int>(count);
+      count += static_cast<std::size_t>((poly.CornerCount(l) + kBlock - 1) / kBlock);
+    }
+    if (lo_.size() < count) {
+      lo_.resize(count);
+      hi_.resize(count);
+    }
+    std::size_t next = 0;
+    for (int l = 0; l < loops; ++l) {
+      if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
       const int n = poly.CornerCount(l);
       for (int from = 0; from < n; from += kBlock) {
         Vec2<double> lo = poly.Pos(l, from), hi = lo;
@@ -143,8 +187,9 @@ class LoopBlocks {
           hi.y = CellGrid::Max(hi.y, q.y);
         }
 #endif
-        lo_.push_back(lo);
-        hi_.push_back(hi);
+        lo_[next] = lo;
+        hi_[next] = hi;
+        ++next;
       }
     }
   }
@@ -157,9 +202,20 @@ class LoopBlocks {
   double Dist2(int b, const Vec2<double>& p) const {
     const Vec2<double>& lo = Lo(b);
     const Vec2<double>& hi = Hi(b);
+#ifdef ZARVO_SSE2
+    // Both gaps at once: lo - p and p - hi are not both positive (finite
+    // corners, lo <= hi), so the greatest of them and 0 is the gap the
+    // branches below pick, and its square and sum round alike.
+    const __m128d q = _mm_loadu_pd(&p.x);
+    __m128d g = _mm_max_pd(_mm_sub_pd(_mm_loadu_pd(&lo.x), q), _mm_sub_pd(q, _mm_loadu_pd(&hi.x)));
+    g = _mm_max_pd(g, _mm_setzero_pd());
+    g = _mm_mul_pd(g, g);
+    return _mm_cvtsd_f64(_mm_add_sd(g, _mm_unpackhi_pd(g, g)));
+#else
     const double dx = p.x < lo.x ? lo.x - p.x : (p.x > hi.x ? p.x - hi.x : 0);
     const double dy = p.y < lo.y ? lo.y - p.y : (p.y > hi.y ? p.y - hi.y : 0);
     return dx * dx + dy * dy;
+#endif
   }
 
  private:
@@ -182,7 +238,8 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
   double bound2 = far2;
   for (int from = 0, b = blocks->First(loop); from < n; from += LoopBlocks::kBlock, ++b) {
     if (blocks->Dist2(b, p) > bound2) continue;
-    ScanCorners(poly, loop, p, from, std::min(from + LoopBlocks::kBlock, n), far2, best, dist);
+    // A corner beyond the bound cannot be taken or tie either.
+    ScanCorners(poly, loop, p, from, std::min(from + LoopBlocks::kBlock, n), bound2, best, dist);
     if (best >= 0) {
       const double bound = CellGrid::Min(dist, limit);
       bound2 = bound * bound * (1 + 1e-8);
@@ -631,6 +688,18 @@ inline void Emit(DynamicArray<int>& out, int p, int step) {
 void EmitRun(DynamicArray<int>& out, const IhWrap& poly, int loop, int from, int to) {
   const int n = poly.CornerCount(loop);
   const int* pnt = poly.Loop(loop).ring->items;
+  // Within the room, the run is copied in its one or two pieces.
+  const int run = to > from ? to - from : to + n - from;
+  if (run <= out.capacity - out.count) {
+    int* at = out.items + out.count;
+    if (to <= from) {
+      at = std::copy(pnt + from, pnt + n, at);
+      from = 0;
+    }
+    std::copy(pnt + from, pnt + to, at);
+    out.count += run;
+    return;
+  }
   int c = from;
   do {
     Emit(out, pnt[c], n);
@@ -692,6 +761,9 @@ MeetLimits LimitsOver(double x0, double y0, double x1, double y1, double tol) {
 bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
                     const Vec2<double>& b, double len, double tol, IhEdgeGrid* grid, const MeetLimits* lim,
                     Blocker* own, Blocker* own2, const LoopBlocks* blocks = nullptr);
+// SegmentBlocked without the grid, with the limits (see the definition).
+bool PlainBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib, const Vec2<double>& a,
+                  const Vec2<double>& b, double len, double tol, const MeetLimits& lim, const LoopBlocks* blocks);
 
 // The segments a-b and p-q by the signs of each one's ends against the
 // other's line.
@@ -1227,12 +1299,16 @@ class LoopMeasure {
     if (s < 0) {
       const Vec2<double>* pos = poly_->Loop(loop).corners.items;
       const int n = poly_->CornerCount(loop);
-      double far = 0;
-      for (int c = 0; c < n && far < kNone; ++c) {
-        const double l = (pos[c] - centre).Len();
-        far = l < kNone ? CellGrid::Max(far, l) : kNone;
+      // A root is monotone, so the farthest length is the root of the
+      // greatest square (a length is the root of its square): one root for
+      // the loop. A square that is not finite has a length that is not.
+      double far2 = 0;
+      for (int c = 0; c < n && far2 <= kNone; ++c) {
+        const Vec2<double> v = pos[c] - centre;
+        const double l2 = v.x * v.x + v.y * v.y;
+        far2 = l2 <= kNone ? CellGrid::Max(far2, l2) : std::numeric_limits<double>::infinity();
       }
-      s = far < kNone ? far * (1 + 1e-12) + 1e-300 : std::numeric_limits<double>::infinity();
+      s = far2 <= kNone ? std::sqrt(far2) * (1 + 1e-12) + 1e-300 : std::numeric_limits<double>::infinity();
     }
     return s;
   }
@@ -1512,6 +1588,19 @@ class HoleSearch {
   // holes costs H log H rather than H^2; the order does not depend on the
   // groups.
   void From(int fromLoop, int corner);
+  // From, with the corners that the one hole's reach settles answered here
+  // without a call, and a search without the grid that has one hole left
+  // sent to FromOne.
+  void FromCorner(int fromLoop, int corner) {
+    if (blocks_ && AllBeyondCorners(poly_.Pos(fromLoop, corner))) return;
+    if (!grid_ && open_.size() == 1)
+      FromOne(fromLoop, corner);
+    else
+      From(fromLoop, corner);
+  }
+  // From where a search without the grid has one hole left to try (there
+  // are no groups then): its one try, without the list of holes.
+  [[gnu::noinline]] void FromOne(int fromLoop, int corner);
   // Seek runs of corners walled off from a hole by edges (WalledRun); for
   // a search with the grid and the trees.
   [[gnu::noinline]] void UseWalls() {
@@ -1611,30 +1700,20 @@ class HoleSearch {
     runs.nearSkip = runs.nearWait;
   }
 
-  // NearestCorner over the blocks, or -1 where every corner of hole h lies
-  // farther from p than limit by far more than the rounding of the
-  // distances: no corner lies nearer to p than |p - centre| less the
-  // farthest corner's distance from the centre, which on a round hole
-  // passes over more than the box circle (that reaches up to 41 % past the
-  // corners). NearestCorner itself may still answer a corner a hair beyond
-  // limit, which this -1 leaves out: its caller drops every corner at or
-  // beyond limit.
+  // NearestCorner over the blocks. The search asks it only where the
+  // hole's reach has been tested (AllBeyondCorners: no corner lies nearer
+  // to p than |p - centre| less the farthest corner's distance from the
+  // centre) and has left some corner possibly nearer than limit; an answer
+  // at or beyond limit is dropped by its caller.
   [[gnu::noinline]] int NearestInBlocks(int h, const Vec2<double>& p, double& dist, double limit) {
-    const Vec2<double>& centre = recs_.items[h].centre;
-    const Vec2<double> v = p - centre;
-    const double reach = limit + measure_.Spread(h + 1, centre);
-    if (v.x * v.x + v.y * v.y > reach * reach * (1 + 1e-9)) {
-      dist = kNone;
-      return -1;
-    }
     return NearestCorner(poly_, h + 1, p, dist, limit, blocks_);
   }
 
   // Whether every hole left to try is connected and has all its corners
   // farther from p than its connection is long, by far more than the
   // rounding of the distances, so that no try from p could take a
-  // connection: the test NearestInBlocks makes, taken before the holes are
-  // measured and queued and their hiders asked. The circle of the corners
+  // connection: taken before the hole is measured, and so before its
+  // nearest corner is sought (NearestInBlocks). The circle of the corners
   // about the box centre passes over more than the box circle, which
   // reaches up to 41 % past the corners of a round hole. (With the blocks
   // there is a single hole.)
@@ -1642,9 +1721,16 @@ class HoleSearch {
     for (const int h : open_) {
       const Rec& r = recs_.items[h];
       if (!r.IsConnected()) return false;
+      // The bound squared changes only with the connection: kept for the
+      // hole and length it was worked out for.
+      if (h != beyondHole_ || r.length != beyondLength_) {
+        const double reach = r.length + measure_.Spread(h + 1, r.centre);
+        beyond2_ = reach * reach * (1 + 1e-9);
+        beyondHole_ = h;
+        beyondLength_ = r.length;
+      }
       const Vec2<double> v = p - r.centre;
-      const double reach = r.length + measure_.Spread(h + 1, r.centre);
-      if (!(v.x * v.x + v.y * v.y > reach * reach * (1 + 1e-9))) return false;
+      if (!(v.x * v.x + v.y * v.y > beyond2_)) return false;
     }
     return true;
   }
@@ -2018,6 +2104,9 @@ class HoleSearch {
   bool walls_ = false;  // UseWalls
   const MeetLimits* limits_;
   const LoopBlocks* blocks_;  // without the grid and the trees, or null
+  // AllBeyondCorners' bound squared, for this hole and connection length.
+  int beyondHole_ = -1;
+  double beyondLength_ = 0, beyond2_ = 0;
 };
 
 void HoleSearch::From(int fromLoop, int corner) {
@@ -2025,7 +2114,6 @@ void HoleSearch::From(int fromLoop, int corner) {
   // from the corner after the one that found it.
   if (corner <= quiet_.to && fromLoop == quiet_.loop) return;
   const Vec2<double>& p = poly_.Pos(fromLoop, corner);
-  if (blocks_ && AllBeyondCorners(p)) return;
   const int pa = poly_.PointAt(fromLoop, corner);
   heap_.clear();
   // Runs are kept only with the grid, whose connections carry stamps.
@@ -2114,7 +2202,7 @@ void HoleSearch::From(int fromLoop, int corner) {
       const double reach = r.length + r.radius;
       if (v2 > reach * reach * (1 + 1e-9)) return;
     }
-    const double d = v.Len() - r.radius;
+    const double d = RootOf(v2) - r.radius;  // v.Len()
     if (!(d == d)) return;
     if (r.IsConnected() && !(r.length > d)) return;
     heap_.push_back({d, h});
@@ -2297,6 +2385,41 @@ void HoleSearch::From(int fromLoop, int corner) {
   }
 }
 
+void HoleSearch::FromOne(int fromLoop, int corner) {
+  const int h = open_[0];
+  if (h + 1 == fromLoop) return;
+  Rec& r = recs_.items[h];
+  const Vec2<double>& p = poly_.Pos(fromLoop, corner);
+  // What From's list asks of the hole before it is tried.
+  const Vec2<double> v = p - r.centre;
+  const double v2 = v.x * v.x + v.y * v.y;
+  if (r.IsConnected()) {
+    const double reach = r.length + r.radius;
+    if (v2 > reach * reach * (1 + 1e-9)) return;
+  }
+  const double apart = RootOf(v2) - r.radius;  // v.Len()
+  if (!(apart == apart)) return;
+  if (r.IsConnected() && !(r.length > apart)) return;
+  // (The hint serves the trees alone, which come with the grid.)
+  const double limit = r.IsConnected() ? r.length : kNone;
+  double d = 0;
+  const int c = blocks_ ? NearestInBlocks(h, p, d, limit) : NearestCorner(poly_, h + 1, p, d, limit);
+  if (c < 0 || !std::isfinite(d)) return;
+  if (r.IsConnected() && r.length <= d) return;
+  const int pb = poly_.PointAt(h + 1, c);
+  if (ends_.Has(pb)) return;
+  const int pa = poly_.PointAt(fromLoop, corner);
+  // Without the grid the crossing test names no blocker.
+  if (PlainBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, *limits_, blocks_)) return;
+  const Rec before = r;
+  r.fromLoop = fromLoop;
+  r.fromCorner = corner;
+  r.toLoop = h + 1;
+  r.toCorner = c;
+  r.length = d;
+  ends_.Move(before, pa, pb, poly_);
+}
+
 // Runs of corners walled off from a hole by edges (HoleSearch::WalledRun)
 // are sought only among many holes of many corners: there most tries from
 // a hole's corners are stopped by its own far side or a neighbour's, run
@@ -2414,6 +2537,70 @@ int HConnect<T>::FindNext(const DynamicArray<HConnect>& records, const IhPntI& p
 
 namespace {
 
+// SegmentBlocked without the grid: every edge of the usable loops and
+// every connection is tested, with the limits `lim` (which turn most of
+// them away by their boxes and signs) or without any (a negative pad).
+[[gnu::noinline]] bool PlainBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia, int ib,
+                                    const Vec2<double>& a, const Vec2<double>& b, double len, double tol,
+                                    const MeetLimits& lim, const LoopBlocks* blocks) {
+  const auto meetsRecord = [&](const Rec& r) {
+    if (!r.IsConnected()) return false;
+    return MeetsConnection(a, b, poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner), tol, lim);
+  };
+  const int loops = 1 + poly.HoleCount();
+  // With a pad, an edge or a block of them whose box lies beyond the pad
+  // of the segment's box is one that the box test of EdgeMeetsSegment
+  // turns away (the same bounds, computed alike), passed over here
+  // without the call.
+  // Without a pad the box holds everything, and no test turns an edge away.
+  const bool byBox = lim.pad >= 0;
+  const bool byBlock = blocks && byBox;
+  const double inf = std::numeric_limits<double>::infinity();
+  double x0 = -inf, x1 = inf, y0 = -inf, y1 = inf;
+  if (byBox) {
+    x0 = CellGrid::Min(a.x, b.x) - lim.pad;
+    x1 = CellGrid::Max(a.x, b.x) + lim.pad;
+    y0 = CellGrid::Min(a.y, b.y) - lim.pad;
+    y1 = CellGrid::Max(a.y, b.y) + lim.pad;
+  }
+  for (int l = 0; l < loops; ++l) {
+    if (l > 0 && (records.items[l - 1].flags & Rec::Unusable)) continue;
+    const Polygon2D<Points<double>, double>& f = poly.Loop(l);
+    const Vec2<double>* pos = f.corners.items;
+    const int* pnt = f.ring->items;
+    const int n = f.corners.count;
+    // Edges from..to of the loop, by the form's edge boxes: each is the box
+    // of its edge's two corners, the smaller and the greater of each
+    // coordinate, so that each comparison is the one the ends give. A form
+    // without them has no edge turned away here, which only costs time: an
+    // edge beyond the pad never meets the segment.
+    const BBox2D<double>* const eb = f.edgeBoxes.count == n ? f.edgeBoxes.items : nullptr;
+    const auto edges = [&](int from, int to) {
+      for (int j = from; j < to; ++j) {
+        if (eb && (eb[j].max.x < x0 || eb[j].min.x > x1 || eb[j].max.y < y0 || eb[j].min.y > y1)) continue;
+        const int e = j + 1 < n ? j + 1 : 0;
+        if (EdgeMeetsSegment(pos[j], pos[e], pnt[j], pnt[e], ia, ib, a, b, len, tol, lim)) return true;
+      }
+      return false;
+    };
+    // The loop's blocks, or the loop as one run.
+    const int first = byBlock ? blocks->First(l) : -1;
+    if (first < 0) {
+      if (edges(0, n)) return true;
+      continue;
+    }
+    const Vec2<double>* lo = &blocks->Lo(first);
+    const Vec2<double>* hi = &blocks->Hi(first);
+    for (int from = 0, k = 0; from < n; from += LoopBlocks::kBlock, ++k) {
+      if (hi[k].x < x0 || lo[k].x > x1 || hi[k].y < y0 || lo[k].y > y1) continue;
+      if (edges(from, std::min(from + LoopBlocks::kBlock, n))) return true;
+    }
+  }
+  for (int i = 0; i < records.count; ++i)
+    if (meetsRecord(records.items[i])) return true;
+  return false;
+}
+
 // The segment a-b meets the polygon as IhToLwPol_IsEdgeABIntersectPolFnc
 // finds it. With the grid, `own` (null, or two of them) hold a connection
 // and an edge that stopped earlier segments like this one: they are tried
@@ -2426,56 +2613,7 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
   // passed over, and segments far apart are turned away by their signs.
   const MeetLimits plain;
   const MeetLimits& lim = grid ? grid->limits : (plainLimits ? *plainLimits : plain);
-  const auto meetsRecord = [&](const Rec& r) {
-    if (!r.IsConnected()) return false;
-    return MeetsConnection(a, b, poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner), tol, lim);
-  };
-  if (!grid) {
-    const int loops = 1 + poly.HoleCount();
-    // With a pad, an edge or a block of them whose box lies beyond the pad
-    // of the segment's box is one that the box test of EdgeMeetsSegment
-    // turns away (the same bounds, computed alike), passed over here
-    // without the call.
-    const bool byBox = lim.pad >= 0;
-    const bool byBlock = blocks && byBox;
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    if (byBox) {
-      x0 = CellGrid::Min(a.x, b.x) - lim.pad;
-      x1 = CellGrid::Max(a.x, b.x) + lim.pad;
-      y0 = CellGrid::Min(a.y, b.y) - lim.pad;
-      y1 = CellGrid::Max(a.y, b.y) + lim.pad;
-    }
-    for (int l = 0; l < loops; ++l) {
-      if (l > 0 && (records.items[l - 1].flags & Rec::Unusable)) continue;
-      const Polygon2D<Points<double>, double>& f = poly.Loop(l);
-      const Vec2<double>* pos = f.corners.items;
-      const int* pnt = f.ring->items;
-      const int n = f.corners.count;
-      // The loop's blocks, or the loop as one run.
-      const int first = byBlock ? blocks->First(l) : -1;
-      const int step = first >= 0 ? LoopBlocks::kBlock : n;
-      for (int from = 0, k = first; from < n; from += step, ++k) {
-        if (first >= 0) {
-          const Vec2<double>& lo = blocks->Lo(k);
-          const Vec2<double>& hi = blocks->Hi(k);
-          if (hi.x < x0 || lo.x > x1 || hi.y < y0 || lo.y > y1) continue;
-        }
-        const int to = std::min(from + step, n);
-        for (int j = from; j < to; ++j) {
-          const int e = j + 1 < n ? j + 1 : 0;
-          const Vec2<double>& p = pos[j];
-          const Vec2<double>& q = pos[e];
-          if (byBox && (CellGrid::Max(p.x, q.x) < x0 || CellGrid::Min(p.x, q.x) > x1 ||
-                        CellGrid::Max(p.y, q.y) < y0 || CellGrid::Min(p.y, q.y) > y1))
-            continue;
-          if (EdgeMeetsSegment(p, q, pnt[j], pnt[e], ia, ib, a, b, len, tol, lim)) return true;
-        }
-      }
-    }
-    for (int i = 0; i < records.count; ++i)
-      if (meetsRecord(records.items[i])) return true;
-    return false;
-  }
+  if (!grid) return PlainBlocked(poly, records, ia, ib, a, b, len, tol, lim, blocks);
   const GridSegment segment(a, b, ia, ib, len, tol, lim);
   const auto meetsEdge = [&](int e) { return segment.Meets(grid->data[static_cast<std::size_t>(e)]); };
   const auto meetsConnection = [&](int i) {
@@ -2565,9 +2703,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   }
   // An outline that is not finite cannot be measured against; no hole is
   // reached and the outline stays as it is.
-  bool outlineFinite = true;
-  const Vec2<double>* const oc = poly.Loop(0).corners.items;
-  for (int c = 0; c < no && outlineFinite; ++c) outlineFinite = oc[c].IsFinite();
+  const bool outlineFinite = AllFinite(poly.Loop(0).corners.items, no);
 
   if (outlineFinite) {
     // The extent of the loops searched, for the bounds of the crossing and
@@ -2604,8 +2740,10 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     HoleSearch search(work.search, scratch, poly, tol, limits.sure, holeBox, usable, grid, byX, ends, &limits,
                       blocks);
     if (grid && usable >= kWallsFrom && holeCorners >= kWallsCorners * usable) search.UseWalls();
+    // A loop's points and count, read once: the search changes neither.
+    const int* const outlinePnt = poly.Loop(0).ring->items;
     for (int j = 0; j < no; ++j)
-      if (!ends.Has(poly.PointAt(0, j))) search.From(0, j);
+      if (!ends.Has(outlinePnt[j])) search.FromCorner(0, j);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
@@ -2613,8 +2751,10 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       search.Expand(k);
       // With every usable hole expanded a search finds nothing to try.
       if (search.Live() == 0) continue;
-      for (int l = 0; l < poly.CornerCount(k + 1); ++l)
-        if (!ends.Has(poly.PointAt(k + 1, l))) search.From(k + 1, l);
+      const int* const pnt = poly.Loop(k + 1).ring->items;
+      const int n = poly.CornerCount(k + 1);
+      for (int l = 0; l < n; ++l)
+        if (!ends.Has(pnt[l])) search.FromCorner(k + 1, l);
     }
   }
   work.Trim(no + holeCorners);

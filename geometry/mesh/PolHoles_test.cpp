@@ -506,10 +506,17 @@ TEST(PolHoles, UnreachableHolesLeaveTheOutlineWhole) {
   EXPECT_TRUE(IhToLwPolFnc(out, records, wrap, false, kTol));
   EXPECT_EQ(out.count, 5 + 4 + 4 + 4);
 
-  form.corners.items[2] = V2(nan, 5);
-  EXPECT_FALSE(IhToLwPolFnc(out, records, wrap, false, kTol));
-  EXPECT_EQ(std::vector<int>(out.begin(), out.end()), s.loops[0]);
-  for (const HConnect<double>& r : records) EXPECT_FALSE(r.IsConnected());
+  // A middle corner, and the last of the odd count (checked apart from the
+  // pairs before it).
+  for (const int c : {2, 4}) {
+    SCOPED_TRACE(c);
+    const V2 kept = form.corners.items[c];
+    form.corners.items[c] = V2(nan, 5);
+    EXPECT_FALSE(IhToLwPolFnc(out, records, wrap, false, kTol));
+    EXPECT_EQ(std::vector<int>(out.begin(), out.end()), s.loops[0]);
+    for (const HConnect<double>& r : records) EXPECT_FALSE(r.IsConnected());
+    form.corners.items[c] = kept;
+  }
 
   // Without holes the ring is the outline.
   Container<PolPlane> empty;

@@ -817,6 +817,11 @@ struct IhEdgeGrid {
   std::vector<RecordEntry> recordEntries;
   std::vector<unsigned> recordStamp;  // per record
   std::vector<unsigned> recordSeen;   // per record, the query that last met it
+  // Few connections are tested one by one instead: cheaper than filing
+  // each one (a hole is connected anew many times) and walking stale
+  // entries.
+  bool recordsByCell = false;
+  static constexpr int kRecordsByCellFrom = 17;
 
   std::vector<int> count;  // per cell, while building
   struct Span {
@@ -953,12 +958,15 @@ struct IhEdgeGrid {
     recordHead.assign(grid.Cells(), -1);
     recordStamp.assign(static_cast<std::size_t>(recs.count), 0);
     recordSeen.assign(static_cast<std::size_t>(recs.count), 0);
+    recordsByCell = recs.count >= kRecordsByCellFrom;
   }
 
-  // Record i has just been connected (or moved): its segment goes into
-  // every cell it passes through, as an edge's does.
+  // Record i has just been connected (or moved): its stamp moves on, and
+  // with many records its segment goes into every cell it passes through,
+  // as an edge's does.
   void Connected(const IhWrap& poly, const Rec& r, int i) {
     const unsigned stamp = ++recordStamp[static_cast<std::size_t>(i)];
+    if (!recordsByCell) return;
     const Vec2<double> ends[2] = {poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner)};
     const auto add = [&](std::size_t c) {
       recordEntries.push_back({i, recordHead[c], stamp});
@@ -2414,6 +2422,17 @@ int HConnect<T>::FindNext(const DynamicArray<HConnect>& records, const IhPntI& p
 
 namespace {
 
+// The first connected record that the segment meets, or -1. Out of line,
+// so that the crossing test's own calls stay inlined.
+[[gnu::noinline]] int FirstMeeting(const GridSegment& segment, const IhWrap& poly, const DynamicArray<Rec>& records) {
+  for (int i = 0; i < records.count; ++i) {
+    const Rec& r = records.items[i];
+    if (r.IsConnected() && segment.MeetsConnection(poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner)))
+      return i;
+  }
+  return -1;
+}
+
 // The segment a-b meets the polygon as IhToLwPol_IsEdgeABIntersectPolFnc
 // finds it. With the grid, `own` (null, or two of them) hold a connection
 // and an edge that stopped earlier segments like this one: they are tried
@@ -2509,6 +2528,10 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
       if (byRecord(h)) return keep(h->record, own ? own->edge : -1, false);
       if (h->edge >= 0 && aroundEdge(h->edge)) return keep(own ? own->record : -1, found, true);
     }
+  }
+  if (!grid->recordsByCell) {
+    const int i = FirstMeeting(segment, poly, records);
+    if (i >= 0) return keep(i, own ? own->edge : -1, false);
   }
   int recordHit = -1, edgeHit = -1;
   if (!grid->Any(a, b, meetsConnection, meetsEdge, &recordHit, &edgeHit))

@@ -823,42 +823,34 @@ struct IhEdgeGrid {
   bool recordsByCell = false;
   static constexpr int kRecordsByCellFrom = 17;
 
-  std::vector<int> count;  // per cell, while building
+  // While building: per edge the cell it lies in, or -1 where it spans
+  // more than one; those edges with their span of columns and rows.
+  std::vector<int> cellOf;
   struct Span {
-    int c0, c1, r0, r1;
+    int e, c0, c1, r0, r1;
   };
-  std::vector<Span> span;  // per edge, its box's columns and rows, while building
+  std::vector<Span> span;
 
   // The grid of one polygon; an earlier one's is dropped (its arrays are
   // kept for reuse).
   void Build(const IhWrap& poly, const DynamicArray<Rec>& recs, double tol) {
     const int loops = 1 + poly.HoleCount();
     data.clear();
+    span.clear();
     recordEntries.clear();
     query = 0;
     std::size_t total = 0;
-    for (int l = 0; l < loops; ++l)
-      if (l == 0 || !(recs.items[l - 1].flags & Rec::Unusable)) total += static_cast<std::size_t>(poly.CornerCount(l));
-    data.reserve(total);
     bool any = false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     loopFirst.assign(static_cast<std::size_t>(loops), -1);
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
-      const int first = static_cast<int>(data.size());
-      loopFirst[static_cast<std::size_t>(l)] = first;
-      const Polygon2D<Points<double>, double>& f = poly.Loop(l);
-      const Vec2<double>* pos = f.corners.items;
-      const int* pnt = f.ring->items;
-      const int n = f.corners.count;
-      for (int j = 0; j < n; ++j) {
-        const int k = j + 1 < n ? j + 1 : 0;
-        data.push_back({pos[j], pos[k], pnt[j], pnt[k], 0, 0, 0, 0, 0, first + k, first + (j > 0 ? j - 1 : n - 1)});
-      }
+      loopFirst[static_cast<std::size_t>(l)] = static_cast<int>(total);
+      total += static_cast<std::size_t>(poly.CornerCount(l));
       // The box of the corners, grown in ring order loop after loop: the
       // loops' own boxes are grown so (the first of equal values kept), and
       // so are they joined here.
-      const BBox2D<double>& b = f.box;
+      const BBox2D<double>& b = poly.Loop(l).box;
       if (!any) {
         x0 = b.min.x;
         x1 = b.max.x;
@@ -871,7 +863,9 @@ struct IhEdgeGrid {
       y0 = CellGrid::Min(y0, b.min.y);
       y1 = CellGrid::Max(y1, b.max.y);
     }
-    const int m = static_cast<int>(data.size());
+    const int m = static_cast<int>(total);
+    data.reserve(total);
+    cellOf.resize(total);
     limits = LimitsOver(x0, y0, x1, y1, tol);
     // Under a negative tolerance a proper crossing still stops a try, and
     // two segments that cross share a point: the walk must cover the
@@ -884,21 +878,12 @@ struct IhEdgeGrid {
     grid.Fit(x0, y0, x1, y1, (m + 2) / 3);
     // The cells of an edge: where its box spans a few cells, all of them
     // (the mapping is monotone, so every point of the edge falls in one),
-    // else those its hull passes through. Two passes over the same cells,
-    // count then fill; the first also finishes the edge and keeps its
-    // span of cells for the second.
-    span.resize(static_cast<std::size_t>(m));
-    count.assign(grid.Cells(), 0);
-    const auto cellsOf = [&](int e, auto&& f) {
-      const Span& sp = span[static_cast<std::size_t>(e)];
-      const int cells = (sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1);
-      // Most edges lie in one cell.
-      if (cells == 1) {
-        f(static_cast<std::size_t>(sp.r0) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(sp.c0));
-        return;
-      }
-      if (cells > 4) {
-        const EdgeData& d = data[static_cast<std::size_t>(e)];
+    // else those its hull passes through. Counted as the edges are made,
+    // into start (each cell's count, then the sums up to it), then filled.
+    start.assign(grid.Cells() + 1, 0);
+    const auto cellsOf = [&](const Span& sp, auto&& f) {
+      if ((sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1) > 4) {
+        const EdgeData& d = data[static_cast<std::size_t>(sp.e)];
         const Vec2<double> ends[2] = {d.p, d.q};
         grid.Hull(ends, 2, 0, [&](std::size_t c) {
           f(c);
@@ -917,42 +902,48 @@ struct IhEdgeGrid {
     for (int l = 0; l < loops; ++l) {
       const int first = loopFirst[static_cast<std::size_t>(l)];
       if (first < 0) continue;
-      const int n = poly.CornerCount(l);
-      const Vec2<double>& start0 = data[static_cast<std::size_t>(first)].p;
-      const int col0 = grid.Col(start0.x), row0 = grid.Row(start0.y);
+      const Polygon2D<Points<double>, double>& f = poly.Loop(l);
+      const Vec2<double>* pos = f.corners.items;
+      const int* pnt = f.ring->items;
+      const int n = f.corners.count;
+      const int col0 = grid.Col(pos[0].x), row0 = grid.Row(pos[0].y);
       int cj = col0, rj = row0;
       for (int j = 0; j < n; ++j) {
         const int e = first + j;
-        EdgeData& d = data[static_cast<std::size_t>(e)];
-        d.x0 = CellGrid::Min(d.p.x, d.q.x);
-        d.x1 = CellGrid::Max(d.p.x, d.q.x);
-        d.y0 = CellGrid::Min(d.p.y, d.q.y);
-        d.y1 = CellGrid::Max(d.p.y, d.q.y);
-        d.apart = ApartBound(2 * tol, d.q - d.p, limits);
         const bool last = j + 1 == n;
-        const int ck = last ? col0 : grid.Col(d.q.x), rk = last ? row0 : grid.Row(d.q.y);
-        span[static_cast<std::size_t>(e)] = {std::min(cj, ck), std::max(cj, ck), std::min(rj, rk), std::max(rj, rk)};
-        if (cj == ck && rj == rk)
-          ++count[static_cast<std::size_t>(rj) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(cj)];
-        else
-          cellsOf(e, [&](std::size_t c) { ++count[c]; });
+        const Vec2<double>& p = pos[j];
+        const Vec2<double>& q = pos[last ? 0 : j + 1];
+        data.push_back({p, q, pnt[j], pnt[last ? 0 : j + 1], CellGrid::Min(p.x, q.x), CellGrid::Max(p.x, q.x),
+                        CellGrid::Min(p.y, q.y), CellGrid::Max(p.y, q.y), ApartBound(2 * tol, q - p, limits),
+                        last ? first : e + 1, j > 0 ? e - 1 : first + n - 1});
+        const int ck = last ? col0 : grid.Col(q.x), rk = last ? row0 : grid.Row(q.y);
+        if (cj == ck && rj == rk) {
+          const int c = rj * grid.nx + cj;
+          cellOf[static_cast<std::size_t>(e)] = c;
+          ++start[static_cast<std::size_t>(c)];
+        } else {
+          cellOf[static_cast<std::size_t>(e)] = -1;
+          span.push_back({e, std::min(cj, ck), std::max(cj, ck), std::min(rj, rk), std::max(rj, rk)});
+          cellsOf(span.back(), [&](std::size_t c) { ++start[c]; });
+        }
         cj = ck;
         rj = rk;
       }
     }
-    start.assign(count.size() + 1, 0);
-    for (std::size_t c = 0; c < count.size(); ++c) start[c + 1] = start[c] + count[c];
-    items.resize(static_cast<std::size_t>(start.back()));
-    std::fill(count.begin(), count.end(), 0);
-    for (int e = 0; e < m; ++e) {
-      const Span& sp = span[static_cast<std::size_t>(e)];
-      // Most edges lie in one cell.
-      if (sp.c0 == sp.c1 && sp.r0 == sp.r1) {
-        const std::size_t c = static_cast<std::size_t>(sp.r0) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(sp.c0);
-        items[static_cast<std::size_t>(start[c] + count[c]++)] = e;
+    // Each cell's end, then the edges from the last down, so that each
+    // cell lists its edges in ascending order and its end moves to its start.
+    const std::size_t cells = grid.Cells();
+    for (std::size_t c = 1; c < cells; ++c) start[c] += start[c - 1];
+    start[cells] = start[cells - 1];
+    items.resize(static_cast<std::size_t>(start[cells]));
+    std::size_t spans = span.size();
+    for (int e = m - 1; e >= 0; --e) {
+      const int c = cellOf[static_cast<std::size_t>(e)];
+      if (c >= 0) {
+        items[static_cast<std::size_t>(--start[static_cast<std::size_t>(c)])] = e;
         continue;
       }
-      cellsOf(e, [&](std::size_t c) { items[static_cast<std::size_t>(start[c] + count[c]++)] = e; });
+      cellsOf(span[--spans], [&](std::size_t k) { items[static_cast<std::size_t>(--start[k])] = e; });
     }
     seen.assign(static_cast<std::size_t>(m), 0);
     recordHead.assign(grid.Cells(), -1);

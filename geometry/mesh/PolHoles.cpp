@@ -802,7 +802,22 @@ struct IhEdgeGrid {
   CellGrid grid;
   double pad = 0;
   MeetLimits limits;  // pad, and the bounds of the sign test (MeetSigns)
-  std::vector<int> start, items;
+  // Each cell's edges in runs of consecutive edges of a loop (edge ids
+  // from..to-1), each run with the box of its edges, so that a run lying
+  // wholly on one side of a segment is passed over at once
+  // (GridSegment::PassesOver). start: per cell its first run, and the end.
+  struct Run {
+    double x0, y0, x1, y1;
+    int from, to;
+  };
+  std::vector<int> start;
+  std::vector<Run> runs;
+  static constexpr int kRunEdges = 8;
+  // On short loops most runs near a segment hold one of its ends and are
+  // not passed over: there each cell lists its edge ids instead (items).
+  bool byRuns = false;
+  std::vector<int> items;
+  static constexpr int kRunsFrom = 32;  // corners a loop, on average
   std::vector<unsigned> seen;  // per edge id, the query that last met it
   unsigned query = 0;
   // The connections by cell, as the edges are, so that a crossing test
@@ -823,8 +838,10 @@ struct IhEdgeGrid {
   bool recordsByCell = false;
   static constexpr int kRecordsByCellFrom = 17;
 
-  // While building: per edge the cell it lies in, or -1 where it spans
-  // more than one; those edges with their span of columns and rows.
+  // While building: the runs in the order of their edges, per run the
+  // cell it lies in, or -1 for an edge that spans more than one; those
+  // edges with their span of columns and rows.
+  std::vector<Run> made;
   std::vector<int> cellOf;
   struct Span {
     int e, c0, c1, r0, r1;
@@ -864,8 +881,12 @@ struct IhEdgeGrid {
       y1 = CellGrid::Max(y1, b.max.y);
     }
     const int m = static_cast<int>(total);
+    int filed = 0;
+    for (int l = 0; l < loops; ++l) filed += loopFirst[static_cast<std::size_t>(l)] >= 0;
+    byRuns = m >= kRunsFrom * filed;
     data.reserve(total);
-    cellOf.resize(total);
+    made.clear();
+    cellOf.resize(total);  // by run, or by edge without the runs
     limits = LimitsOver(x0, y0, x1, y1, tol);
     // Under a negative tolerance a proper crossing still stops a try, and
     // two segments that cross share a point: the walk must cover the
@@ -908,6 +929,7 @@ struct IhEdgeGrid {
       const int n = f.corners.count;
       const int col0 = grid.Col(pos[0].x), row0 = grid.Row(pos[0].y);
       int cj = col0, rj = row0;
+      int openCell = -1;  // the cell of the last run made, while it can grow
       for (int j = 0; j < n; ++j) {
         const int e = first + j;
         const bool last = j + 1 == n;
@@ -917,33 +939,70 @@ struct IhEdgeGrid {
                         CellGrid::Min(p.y, q.y), CellGrid::Max(p.y, q.y), ApartBound(2 * tol, q - p, limits),
                         last ? first : e + 1, j > 0 ? e - 1 : first + n - 1});
         const int ck = last ? col0 : grid.Col(q.x), rk = last ? row0 : grid.Row(q.y);
-        if (cj == ck && rj == rk) {
+        const EdgeData& d = data.back();
+        if (!byRuns) {
+          // The edge's cell, by its id.
+          if (cj == ck && rj == rk) {
+            const int c = rj * grid.nx + cj;
+            cellOf[static_cast<std::size_t>(e)] = c;
+            ++start[static_cast<std::size_t>(c)];
+          } else {
+            cellOf[static_cast<std::size_t>(e)] = -1;
+            span.push_back({e, std::min(cj, ck), std::max(cj, ck), std::min(rj, rk), std::max(rj, rk)});
+            cellsOf(span.back(), [&](std::size_t c) { ++start[c]; });
+          }
+        } else if (cj == ck && rj == rk) {
           const int c = rj * grid.nx + cj;
-          cellOf[static_cast<std::size_t>(e)] = c;
-          ++start[static_cast<std::size_t>(c)];
+          if (c == openCell && made.back().to - made.back().from < kRunEdges) {
+            Run& run = made.back();
+            ++run.to;
+            run.x0 = CellGrid::Min(run.x0, d.x0);
+            run.y0 = CellGrid::Min(run.y0, d.y0);
+            run.x1 = CellGrid::Max(run.x1, d.x1);
+            run.y1 = CellGrid::Max(run.y1, d.y1);
+          } else {
+            cellOf[made.size()] = c;
+            made.push_back({d.x0, d.y0, d.x1, d.y1, e, e + 1});
+            ++start[static_cast<std::size_t>(c)];
+            openCell = c;
+          }
         } else {
-          cellOf[static_cast<std::size_t>(e)] = -1;
+          cellOf[made.size()] = -1;
+          made.push_back({d.x0, d.y0, d.x1, d.y1, e, e + 1});
           span.push_back({e, std::min(cj, ck), std::max(cj, ck), std::min(rj, rk), std::max(rj, rk)});
           cellsOf(span.back(), [&](std::size_t c) { ++start[c]; });
+          openCell = -1;
         }
         cj = ck;
         rj = rk;
       }
     }
-    // Each cell's end, then the edges from the last down, so that each
-    // cell lists its edges in ascending order and its end moves to its start.
+    // Each cell's end, then the runs from the last down, so that each cell
+    // lists its runs in ascending order and its end moves to its start.
     const std::size_t cells = grid.Cells();
     for (std::size_t c = 1; c < cells; ++c) start[c] += start[c - 1];
     start[cells] = start[cells - 1];
-    items.resize(static_cast<std::size_t>(start[cells]));
     std::size_t spans = span.size();
-    for (int e = m - 1; e >= 0; --e) {
-      const int c = cellOf[static_cast<std::size_t>(e)];
-      if (c >= 0) {
-        items[static_cast<std::size_t>(--start[static_cast<std::size_t>(c)])] = e;
-        continue;
+    if (byRuns) {
+      runs.resize(static_cast<std::size_t>(start[cells]));
+      for (std::size_t k = made.size(); k-- > 0;) {
+        const int c = cellOf[k];
+        if (c >= 0) {
+          runs[static_cast<std::size_t>(--start[static_cast<std::size_t>(c)])] = made[k];
+          continue;
+        }
+        cellsOf(span[--spans], [&](std::size_t i) { runs[static_cast<std::size_t>(--start[i])] = made[k]; });
       }
-      cellsOf(span[--spans], [&](std::size_t k) { items[static_cast<std::size_t>(--start[k])] = e; });
+    } else {
+      items.resize(static_cast<std::size_t>(start[cells]));
+      for (int e = m - 1; e >= 0; --e) {
+        const int c = cellOf[static_cast<std::size_t>(e)];
+        if (c >= 0) {
+          items[static_cast<std::size_t>(--start[static_cast<std::size_t>(c)])] = e;
+          continue;
+        }
+        cellsOf(span[--spans], [&](std::size_t i) { items[static_cast<std::size_t>(--start[i])] = e; });
+      }
     }
     seen.assign(static_cast<std::size_t>(m), 0);
     recordHead.assign(grid.Cells(), -1);
@@ -997,8 +1056,10 @@ struct IhEdgeGrid {
   // Some connection near the segment a-b passes testRecord(record index)
   // or some edge near it passes test(edge id); the cells are visited
   // from a's end, the connections of a cell before its edges.
-  template <class R, class F>
-  bool Any(const Vec2<double>& a, const Vec2<double>& b, R&& testRecord, F&& test, int* recordHit, int* hit) {
+  // Runs that passOver(run) answers true for hold no edge that passes test.
+  template <class R, class P, class F>
+  bool Any(const Vec2<double>& a, const Vec2<double>& b, R&& testRecord, P&& passOver, F&& test, int* recordHit,
+           int* hit) {
     const unsigned q = NewQuery();
     const Vec2<double> ends[2] = {a, b};
     return grid.Hull(ends, 2, pad, [&](std::size_t c) {
@@ -1013,13 +1074,28 @@ struct IhEdgeGrid {
           return true;
         }
       }
-      for (int i = start[c]; i < start[c + 1]; ++i) {
-        const int e = items[static_cast<std::size_t>(i)];
-        if (seen[static_cast<std::size_t>(e)] == q) continue;
-        seen[static_cast<std::size_t>(e)] = q;
-        if (test(e)) {
-          *hit = e;
-          return true;
+      if (!byRuns) {
+        for (int i = start[c]; i < start[c + 1]; ++i) {
+          const int e = items[static_cast<std::size_t>(i)];
+          if (seen[static_cast<std::size_t>(e)] == q) continue;
+          seen[static_cast<std::size_t>(e)] = q;
+          if (test(e)) {
+            *hit = e;
+            return true;
+          }
+        }
+        return false;
+      }
+      for (int k = start[c]; k < start[c + 1]; ++k) {
+        const Run& run = runs[static_cast<std::size_t>(k)];
+        if (passOver(run)) continue;
+        for (int e = run.from; e < run.to; ++e) {
+          if (seen[static_cast<std::size_t>(e)] == q) continue;
+          seen[static_cast<std::size_t>(e)] = q;
+          if (test(e)) {
+            *hit = e;
+            return true;
+          }
         }
       }
       return false;
@@ -1061,6 +1137,22 @@ class GridSegment {
     const MeetSign s = Signs(p, q, apart);
     if (s != kUndecided) return s != kApart;
     return Vec2<double>::IntEdges(a_, b_, p, q, tol_);
+  }
+
+  // Meets answers false for every edge within the box [x0, x1] x [y0, y1]:
+  // the box lies beyond the segment's widened box, or wholly on one side of
+  // its line beyond the bound at which Signs turns an edge away. The cross
+  // product d x (v - a) is formed as Signs forms it, at the box corner
+  // that makes it least (or greatest): rounding is monotone, so no corner
+  // in the box gives a value beyond it.
+  bool PassesOver(double x0, double y0, double x1, double y1) const {
+    if (x1 < x0_ || x0 > x1_ || y1 < y0_ || y0 > y1_) return true;
+    const double yl = d_.x > 0 ? y0 : y1, yh = d_.x > 0 ? y1 : y0;
+    const double xl = d_.y > 0 ? x1 : x0, xh = d_.y > 0 ? x0 : x1;
+    const double least = d_.x * (yl - a_.y) - d_.y * (xl - a_.x);
+    if (least > 0 && least > apart_) return true;
+    const double most = d_.x * (yh - a_.y) - d_.y * (xh - a_.x);
+    return most < 0 && -most > apart_;
   }
 
   bool Meets(const IhEdgeGrid::EdgeData& e) const {
@@ -2525,7 +2617,8 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
     if (i >= 0) return keep(i, own ? own->edge : -1, false);
   }
   int recordHit = -1, edgeHit = -1;
-  if (!grid->Any(a, b, meetsConnection, meetsEdge, &recordHit, &edgeHit))
+  const auto passOver = [&](const IhEdgeGrid::Run& r) { return segment.PassesOver(r.x0, r.y0, r.x1, r.y1); };
+  if (!grid->Any(a, b, meetsConnection, passOver, meetsEdge, &recordHit, &edgeHit))
     return false;
   if (recordHit >= 0) return keep(recordHit, own ? own->edge : -1, false);
   return keep(own ? own->record : -1, edgeHit, true);

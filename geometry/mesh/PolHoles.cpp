@@ -795,7 +795,8 @@ bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int 
 // as the test of every edge and connection.
 struct IhEdgeGrid {
   // Per edge id its ends and their points, side by side for the crossing
-  // tests.
+  // tests. Only grows (the first edges of each polygon are written over),
+  // so that a thread's later polygons clear nothing.
   using EdgeData = HoleEdge;
   std::vector<EdgeData> data;
   std::vector<int> loopFirst;  // per loop, the id of its edge from corner 0
@@ -852,7 +853,6 @@ struct IhEdgeGrid {
   // kept for reuse).
   void Build(const IhWrap& poly, const DynamicArray<Rec>& recs, double tol) {
     const int loops = 1 + poly.HoleCount();
-    data.clear();
     span.clear();
     recordEntries.clear();
     query = 0;
@@ -884,7 +884,8 @@ struct IhEdgeGrid {
     int filed = 0;
     for (int l = 0; l < loops; ++l) filed += loopFirst[static_cast<std::size_t>(l)] >= 0;
     byRuns = m >= kRunsFrom * filed;
-    data.reserve(total);
+    if (data.size() < total) data.resize(total);
+    EdgeData* const edges = data.data();
     made.clear();
     cellOf.resize(total);  // by run, or by edge without the runs
     limits = LimitsOver(x0, y0, x1, y1, tol);
@@ -935,11 +936,19 @@ struct IhEdgeGrid {
         const bool last = j + 1 == n;
         const Vec2<double>& p = pos[j];
         const Vec2<double>& q = pos[last ? 0 : j + 1];
-        data.push_back({p, q, pnt[j], pnt[last ? 0 : j + 1], CellGrid::Min(p.x, q.x), CellGrid::Max(p.x, q.x),
-                        CellGrid::Min(p.y, q.y), CellGrid::Max(p.y, q.y), ApartBound(2 * tol, q - p, limits),
-                        last ? first : e + 1, j > 0 ? e - 1 : first + n - 1});
+        EdgeData& d = edges[e];
+        d.p = p;
+        d.q = q;
+        d.pj = pnt[j];
+        d.pk = pnt[last ? 0 : j + 1];
+        d.x0 = CellGrid::Min(p.x, q.x);
+        d.x1 = CellGrid::Max(p.x, q.x);
+        d.y0 = CellGrid::Min(p.y, q.y);
+        d.y1 = CellGrid::Max(p.y, q.y);
+        d.apart = ApartBound(2 * tol, q - p, limits);
+        d.next = last ? first : e + 1;
+        d.prev = j > 0 ? e - 1 : first + n - 1;
         const int ck = last ? col0 : grid.Col(q.x), rk = last ? row0 : grid.Row(q.y);
-        const EdgeData& d = data.back();
         if (!byRuns) {
           // The edge's cell, by its id.
           if (cj == ck && rj == rk) {

@@ -855,7 +855,6 @@ struct IhEdgeGrid {
     const int loops = 1 + poly.HoleCount();
     span.clear();
     recordEntries.clear();
-    query = 0;
     std::size_t total = 0;
     bool any = false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -1013,10 +1012,12 @@ struct IhEdgeGrid {
         cellsOf(span[--spans], [&](std::size_t i) { items[static_cast<std::size_t>(--start[i])] = e; });
       }
     }
-    seen.assign(static_cast<std::size_t>(m), 0);
+    // The stamps run on from polygon to polygon (every one left in seen is
+    // older than the next query), so seen only grows.
+    if (seen.size() < total) seen.resize(total, 0);
     recordHead.assign(grid.Cells(), -1);
     recordStamp.assign(static_cast<std::size_t>(recs.count), 0);
-    recordSeen.assign(static_cast<std::size_t>(recs.count), 0);
+    if (recordSeen.size() < static_cast<std::size_t>(recs.count)) recordSeen.resize(static_cast<std::size_t>(recs.count), 0);
     recordsByCell = recs.count >= kRecordsByCellFrom;
   }
 

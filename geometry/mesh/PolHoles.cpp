@@ -920,6 +920,10 @@ struct IhEdgeGrid {
     // edges: the mapping is monotone, so the columns of an edge's box run
     // from the lesser of its ends' columns to the greater (and so for rows).
     // Every loop filed has corners (the outline some, a usable hole two).
+    // The grid and the limits in locals: the stores of the edges could
+    // otherwise be taken to change them.
+    const CellGrid at = grid;
+    const MeetLimits lim = limits;
     for (int l = 0; l < loops; ++l) {
       const int first = loopFirst[static_cast<std::size_t>(l)];
       if (first < 0) continue;
@@ -927,7 +931,7 @@ struct IhEdgeGrid {
       const Vec2<double>* pos = f.corners.items;
       const int* pnt = f.ring->items;
       const int n = f.corners.count;
-      const int col0 = grid.Col(pos[0].x), row0 = grid.Row(pos[0].y);
+      const int col0 = at.Col(pos[0].x), row0 = at.Row(pos[0].y);
       int cj = col0, rj = row0;
       int openCell = -1;  // the cell of the last run made, while it can grow
       for (int j = 0; j < n; ++j) {
@@ -944,14 +948,14 @@ struct IhEdgeGrid {
         d.x1 = CellGrid::Max(p.x, q.x);
         d.y0 = CellGrid::Min(p.y, q.y);
         d.y1 = CellGrid::Max(p.y, q.y);
-        d.apart = ApartBound(2 * tol, q - p, limits);
+        d.apart = ApartBound(2 * tol, q - p, lim);
         d.next = last ? first : e + 1;
         d.prev = j > 0 ? e - 1 : first + n - 1;
-        const int ck = last ? col0 : grid.Col(q.x), rk = last ? row0 : grid.Row(q.y);
+        const int ck = last ? col0 : at.Col(q.x), rk = last ? row0 : at.Row(q.y);
         if (!byRuns) {
           // The edge's cell, by its id.
           if (cj == ck && rj == rk) {
-            const int c = rj * grid.nx + cj;
+            const int c = rj * at.nx + cj;
             cellOf[static_cast<std::size_t>(e)] = c;
             ++start[static_cast<std::size_t>(c)];
           } else {
@@ -960,7 +964,7 @@ struct IhEdgeGrid {
             cellsOf(span.back(), [&](std::size_t c) { ++start[c]; });
           }
         } else if (cj == ck && rj == rk) {
-          const int c = rj * grid.nx + cj;
+          const int c = rj * at.nx + cj;
           if (c == openCell && made.back().to - made.back().from < kRunEdges) {
             Run& run = made.back();
             ++run.to;

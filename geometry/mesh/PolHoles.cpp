@@ -1407,16 +1407,39 @@ class LoopMeasure {
     }
     Part* const at = part_.data() + static_cast<std::size_t>(f) * kBlock;  // by corner
     const Vec2<double>* const pos = poly_->Loop(loop).corners.items;
-    // The box l-h grown by corner c.
-    const auto take = [&](Vec2<double>& l, Vec2<double>& h, int c) {
-      const Vec2<double>& q = pos[c];
-      l.x = CellGrid::Min(l.x, q.x);
-      l.y = CellGrid::Min(l.y, q.y);
-      h.x = CellGrid::Max(h.x, q.x);
-      h.y = CellGrid::Max(h.y, q.y);
-    };
     for (int b = 0; b < blocks; ++b) {
       const int c0 = b * kBlock, c1 = std::min(c0 + kBlock, n) - 1;
+#ifdef ZARVO_SSE2
+      // Both coordinates at once: min(q, l) answers q where q < l and l
+      // otherwise, as CellGrid::Min(l, q) does (and max alike), so the
+      // boxes keep their bits.
+      __m128d l = _mm_loadu_pd(&pos[c0].x), h = l;
+      for (int c = c0; c <= c1; ++c) {
+        const __m128d q = _mm_loadu_pd(&pos[c].x);
+        l = _mm_min_pd(q, l);
+        h = _mm_max_pd(q, h);
+        _mm_storeu_pd(&at[c].upLo.x, l);
+        _mm_storeu_pd(&at[c].upHi.x, h);
+      }
+      _mm_storeu_pd(&lo_[static_cast<std::size_t>(f + b)].x, l);
+      _mm_storeu_pd(&hi_[static_cast<std::size_t>(f + b)].x, h);
+      l = h = _mm_loadu_pd(&pos[c1].x);
+      for (int c = c1; c >= c0; --c) {
+        const __m128d q = _mm_loadu_pd(&pos[c].x);
+        l = _mm_min_pd(q, l);
+        h = _mm_max_pd(q, h);
+        _mm_storeu_pd(&at[c].downLo.x, l);
+        _mm_storeu_pd(&at[c].downHi.x, h);
+      }
+#else
+      // The box l-h grown by corner c.
+      const auto take = [&](Vec2<double>& l, Vec2<double>& h, int c) {
+        const Vec2<double>& q = pos[c];
+        l.x = CellGrid::Min(l.x, q.x);
+        l.y = CellGrid::Min(l.y, q.y);
+        h.x = CellGrid::Max(h.x, q.x);
+        h.y = CellGrid::Max(h.y, q.y);
+      };
       Vec2<double> l = pos[c0], h = l;
       for (int c = c0; c <= c1; ++c) {
         take(l, h, c);
@@ -1431,6 +1454,7 @@ class LoopMeasure {
         at[c].downLo = l;
         at[c].downHi = h;
       }
+#endif
     }
     return static_cast<std::size_t>(f);
   }

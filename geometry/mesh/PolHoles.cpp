@@ -1343,13 +1343,9 @@ class LoopMeasure {
   }
 
   // The box of corners from..to.
-  void Box(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) {
-    const auto add = [&](const Vec2<double>& a, const Vec2<double>& b) {
-      lo.x = CellGrid::Min(lo.x, a.x);
-      lo.y = CellGrid::Min(lo.y, a.y);
-      hi.x = CellGrid::Max(hi.x, b.x);
-      hi.y = CellGrid::Max(hi.y, b.y);
-    };
+  // Out of line: its callers' code (and the crossing tests' inlining)
+  // stays as it is.
+  [[gnu::noinline]] void Box(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) {
     const int fb = from / kBlock, tb = to / kBlock;
     // Within a block, or on a loop too small for its parts to pay, the run
     // is walked.
@@ -1357,6 +1353,18 @@ class LoopMeasure {
       // In locals, read from the loop's corners once found: stores through
       // lo and hi could otherwise be taken to change them.
       const Vec2<double>* const pos = poly_->Loop(loop).corners.items;
+#ifdef ZARVO_SSE2
+      // Two coordinates at a time, with the comparisons of CellGrid::Min
+      // and Max (see Make).
+      __m128d l = _mm_loadu_pd(&pos[from].x), h = l;
+      for (int c = from + 1; c <= to; ++c) {
+        const __m128d q = _mm_loadu_pd(&pos[c].x);
+        l = _mm_min_pd(q, l);
+        h = _mm_max_pd(q, h);
+      }
+      _mm_storeu_pd(&lo.x, l);
+      _mm_storeu_pd(&hi.x, h);
+#else
       Vec2<double> l = pos[from], h = l;
       for (int c = from + 1; c <= to; ++c) {
         l.x = CellGrid::Min(l.x, pos[c].x);
@@ -1366,15 +1374,34 @@ class LoopMeasure {
       }
       lo = l;
       hi = h;
+#endif
       return;
     }
     const std::size_t first = First(loop);
     const Part& head = part_[first * kBlock + static_cast<std::size_t>(from)];
     const Part& tail = part_[first * kBlock + static_cast<std::size_t>(to)];
+#ifdef ZARVO_SSE2
+    __m128d l = _mm_loadu_pd(&head.downLo.x), h = _mm_loadu_pd(&head.downHi.x);
+    for (int b = fb + 1; b < tb; ++b) {
+      l = _mm_min_pd(_mm_loadu_pd(&lo_[first + static_cast<std::size_t>(b)].x), l);
+      h = _mm_max_pd(_mm_loadu_pd(&hi_[first + static_cast<std::size_t>(b)].x), h);
+    }
+    l = _mm_min_pd(_mm_loadu_pd(&tail.upLo.x), l);
+    h = _mm_max_pd(_mm_loadu_pd(&tail.upHi.x), h);
+    _mm_storeu_pd(&lo.x, l);
+    _mm_storeu_pd(&hi.x, h);
+#else
+    const auto add = [&](const Vec2<double>& a, const Vec2<double>& b) {
+      lo.x = CellGrid::Min(lo.x, a.x);
+      lo.y = CellGrid::Min(lo.y, a.y);
+      hi.x = CellGrid::Max(hi.x, b.x);
+      hi.y = CellGrid::Max(hi.y, b.y);
+    };
     lo = head.downLo;
     hi = head.downHi;
     for (int b = fb + 1; b < tb; ++b) add(lo_[first + static_cast<std::size_t>(b)], hi_[first + static_cast<std::size_t>(b)]);
     add(tail.upLo, tail.upHi);
+#endif
   }
 
  private:

@@ -1667,7 +1667,14 @@ class HoleSearch {
   // many waiting, a heap of the box distances, so that a corner trying many
   // holes costs H log H rather than H^2; the order does not depend on the
   // groups.
-  void From(int fromLoop, int corner);
+  // The corners of a loop are searched in order, so a quiet run holds
+  // from the corner after the one that found it: those return here,
+  // without the call.
+  void From(int fromLoop, int corner) {
+    if (corner <= quiet_.to && fromLoop == quiet_.loop) return;
+    FromCorner(fromLoop, corner);
+  }
+  [[gnu::noinline]] void FromCorner(int fromLoop, int corner);
   // Seek runs of corners walled off from a hole by edges (WalledRun); for
   // a search with the grid and the trees.
   [[gnu::noinline]] void UseWalls() {
@@ -2176,10 +2183,7 @@ class HoleSearch {
   const LoopBlocks* blocks_;  // without the grid and the trees, or null
 };
 
-void HoleSearch::From(int fromLoop, int corner) {
-  // The corners of a loop are searched in order, so a quiet run holds
-  // from the corner after the one that found it.
-  if (corner <= quiet_.to && fromLoop == quiet_.loop) return;
+void HoleSearch::FromCorner(int fromLoop, int corner) {
   const Vec2<double>& p = poly_.Pos(fromLoop, corner);
   if (blocks_ && AllBeyondCorners(p)) return;
   const int pa = poly_.PointAt(fromLoop, corner);

@@ -279,12 +279,26 @@ class CornerTrees {
     const Vec2<double>& q = poly.Pos(loop, c);
     int count = 0;
     set[count++] = c;
+#ifdef ZARVO_SSE2
+    // Both coordinates at once, each formed as below; the two products
+    // are summed in one addition as there.
+    const __m128d vq = _mm_loadu_pd(&q.x), v0 = _mm_loadu_pd(&p0.x), v1 = _mm_loadu_pd(&p1.x);
+#endif
     const auto take = [&](int k, const Vec2<double>& r) {
       if (k == c) return true;
+#ifdef ZARVO_SSE2
+      const __m128d vr = _mm_loadu_pd(&r.x);
+      const __m128d u = _mm_sub_pd(vq, vr);
+      const __m128d pick = _mm_cmpgt_pd(u, _mm_setzero_pd());
+      const __m128d b = _mm_or_pd(_mm_and_pd(pick, v0), _mm_andnot_pd(pick, v1));
+      const __m128d uw = _mm_mul_pd(u, _mm_add_pd(_mm_sub_pd(b, vq), _mm_sub_pd(b, vr)));
+      if (_mm_cvtsd_f64(uw) + _mm_cvtsd_f64(_mm_unpackhi_pd(uw, uw)) > margin) return true;
+#else
       const Vec2<double> u = q - r;
       const Vec2<double> b(u.x > 0 ? p0.x : p1.x, u.y > 0 ? p0.y : p1.y);
       const Vec2<double> w = (b - q) + (b - r);
       if (u.x * w.x + u.y * w.y > margin) return true;
+#endif
       if (count == cap) return false;
       set[count++] = k;
       return true;

@@ -2009,10 +2009,20 @@ class HoleSearch {
     // Corner q beats corner o throughout the box [lo, hi] (the test of
     // CornerTrees::Candidates).
     const auto beats = [&](const Vec2<double>& q, const Vec2<double>& o, const Vec2<double>& lo, const Vec2<double>& hi) {
+#ifdef ZARVO_SSE2
+      // Both coordinates at once, as CornerTrees::Candidates forms them.
+      const __m128d vq = _mm_loadu_pd(&q.x), vo = _mm_loadu_pd(&o.x);
+      const __m128d u = _mm_sub_pd(vq, vo);
+      const __m128d pick = _mm_cmpgt_pd(u, _mm_setzero_pd());
+      const __m128d b = _mm_or_pd(_mm_and_pd(pick, _mm_loadu_pd(&lo.x)), _mm_andnot_pd(pick, _mm_loadu_pd(&hi.x)));
+      const __m128d uw = _mm_mul_pd(u, _mm_add_pd(_mm_sub_pd(b, vq), _mm_sub_pd(b, vo)));
+      return _mm_cvtsd_f64(uw) + _mm_cvtsd_f64(_mm_unpackhi_pd(uw, uw)) > nearMargin_;
+#else
       const Vec2<double> u = q - o;
       const Vec2<double> b(u.x > 0 ? lo.x : hi.x, u.y > 0 ? lo.y : hi.y);
       const Vec2<double> w = (b - q) + (b - o);
       return u.x * w.x + u.y * w.y > nearMargin_;
+#endif
     };
     int last = corner;
     // By blocks of corners: the members of the set that can be the nearest

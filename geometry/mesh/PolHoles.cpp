@@ -381,11 +381,25 @@ class CornerTrees {
                     double& bound2) {
     const Node& n = t.nodes[static_cast<std::size_t>(id)];
     if (n.left < 0) {
+#ifdef ZARVO_SSE2
+      // The squares of both coordinates at once, summed in one addition as
+      // Len sums them.
+      const __m128d vp = _mm_loadu_pd(&p.x);
+#endif
       for (int i = n.from; i < n.to; ++i) {
+#ifdef ZARVO_SSE2
+        const __m128d v = _mm_sub_pd(_mm_loadu_pd(&t.pos[i].x), vp);
+        const __m128d vv = _mm_mul_pd(v, v);
+        const double l2 = _mm_cvtsd_f64(vv) + _mm_cvtsd_f64(_mm_unpackhi_pd(vv, vv));
+        if (l2 > bound2) continue;
+        const int c = i;
+        const double d = std::sqrt(l2);
+#else
         const Vec2<double> v = t.pos[i] - p;
         if (v.x * v.x + v.y * v.y > bound2) continue;
         const int c = i;
         const double d = v.Len();
+#endif
         if (best < 0 || d < dist || (d == dist && c < best)) {
           best = c;
           dist = d;

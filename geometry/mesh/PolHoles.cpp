@@ -972,10 +972,21 @@ struct IhEdgeGrid {
         d.q = q;
         d.pj = pnt[j];
         d.pk = pnt[last ? 0 : j + 1];
+#ifdef ZARVO_SSE2
+        // Both coordinates at once: min(q, p) answers q where q < p and p
+        // otherwise, as CellGrid::Min(p, q) does (and max alike).
+        const __m128d vp = _mm_loadu_pd(&p.x), vq = _mm_loadu_pd(&q.x);
+        const __m128d lo = _mm_min_pd(vq, vp), hi = _mm_max_pd(vq, vp);
+        _mm_storel_pd(&d.x0, lo);
+        _mm_storeh_pd(&d.y0, lo);
+        _mm_storel_pd(&d.x1, hi);
+        _mm_storeh_pd(&d.y1, hi);
+#else
         d.x0 = CellGrid::Min(p.x, q.x);
         d.x1 = CellGrid::Max(p.x, q.x);
         d.y0 = CellGrid::Min(p.y, q.y);
         d.y1 = CellGrid::Max(p.y, q.y);
+#endif
         d.apart = ApartBound(2 * tol, q - p, lim);
         d.next = last ? first : e + 1;
         d.prev = j > 0 ? e - 1 : first + n - 1;

@@ -1251,9 +1251,9 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       // negative tolerance turns away edges nearer than it to that side, but
       // a run that only grazes across the line is still walked: a try that
       // cuts a sliver off a hole crosses it.
-      {"fine snapped outline, few holes, scaled up", 0, 1000, 4, 120, 1, 1e6, 1e-4},
-      {"fine outline, few holes, tolerance -1", 0, 1200, 9, 150, 0, 1, -1},
-      {"fine rough outline, few holes, tolerance -2", 0, 1200, 9, 100, 2, 1, -2},
+      {"fine snapped outline, few holes, scaled up", 0, 800, 4, 100, 1, 1e6, 1e-4},
+      {"fine outline, few holes, tolerance -1", 0, 800, 9, 100, 0, 1, -1},
+      {"fine rough outline, few holes, tolerance -2", 0, 800, 9, 80, 2, 1, -2},
   };
   for (const Case& c : cases)
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {

@@ -338,6 +338,18 @@ class CornerTrees {
     t.nodes.push_back({kNone, kNone, -kNone, -kNone, from, to});
     if (to - from <= kLeaf) {
       Node& n = t.nodes[static_cast<std::size_t>(id)];
+#ifdef ZARVO_SSE2
+      // Both coordinates at once, with the comparisons of CellGrid::Min
+      // and Max (min(q, l) answers q where q < l and l otherwise).
+      __m128d lo = _mm_loadu_pd(&n.x0), hi = _mm_loadu_pd(&n.x1);
+      for (int i = from; i < to; ++i) {
+        const __m128d q = _mm_loadu_pd(&t.pos[i].x);
+        lo = _mm_min_pd(q, lo);
+        hi = _mm_max_pd(q, hi);
+      }
+      _mm_storeu_pd(&n.x0, lo);
+      _mm_storeu_pd(&n.x1, hi);
+#else
       for (int i = from; i < to; ++i) {
         const Vec2<double>& q = t.pos[i];
         n.x0 = CellGrid::Min(n.x0, q.x);
@@ -345,6 +357,7 @@ class CornerTrees {
         n.x1 = CellGrid::Max(n.x1, q.x);
         n.y1 = CellGrid::Max(n.y1, q.y);
       }
+#endif
       return id;
     }
     const int mid = from + (to - from) / 2;

@@ -1020,10 +1020,17 @@ struct IhEdgeGrid {
           if (c == openCell && made.back().to - made.back().from < kRunEdges) {
             Run& run = made.back();
             ++run.to;
+#ifdef ZARVO_SSE2
+            // The edge's box into the run's, as CellGrid::Min(run, edge) and
+            // Max compare them.
+            _mm_storeu_pd(&run.x0, _mm_min_pd(lo, _mm_loadu_pd(&run.x0)));
+            _mm_storeu_pd(&run.x1, _mm_max_pd(hi, _mm_loadu_pd(&run.x1)));
+#else
             run.x0 = CellGrid::Min(run.x0, d.x0);
             run.y0 = CellGrid::Min(run.y0, d.y0);
             run.x1 = CellGrid::Max(run.x1, d.x1);
             run.y1 = CellGrid::Max(run.y1, d.y1);
+#endif
           } else {
             cellOf[made.size()] = c;
             made.push_back({d.x0, d.y0, d.x1, d.y1, e, e + 1});

@@ -1216,8 +1216,8 @@ class GridSegment {
   // the box lies beyond the segment's widened box, or wholly on one side of
   // its line beyond the bound at which Signs turns an edge away. The cross
   // product d x (v - a) is formed as Signs forms it, at the box corner
-  // that makes it least (or greatest): rounding is monotone, so no corner
-  // in the box gives a value beyond it.
+  // that makes it least (or greatest): rounding is monotone, so no point
+  // of the box, an edge's end among them, gives a value below (above) it.
   bool PassesOver(double x0, double y0, double x1, double y1) const {
     if (x1 < x0_ || x0 > x1_ || y1 < y0_ || y0 > y1_) return true;
     const double yl = d_.x > 0 ? y0 : y1, yh = d_.x > 0 ? y1 : y0;

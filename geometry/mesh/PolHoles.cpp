@@ -336,12 +336,26 @@ class CornerTrees {
     const Vec2<double>& q = poly.Pos(loop, c);
     int count = 0;
     set[count++] = c;
+#ifdef ZARVO_SSE2
+    // Both coordinates at once, each formed as below; the two products
+    // are summed in one addition as there.
+    const __m128d vq = _mm_loadu_pd(&q.x), v0 = _mm_loadu_pd(&p0.x), v1 = _mm_loadu_pd(&p1.x);
+#endif
     const auto take = [&](int k, const Vec2<double>& r) {
       if (k == c) return true;
+#ifdef ZARVO_SSE2
+      const __m128d vr = _mm_loadu_pd(&r.x);
+      const __m128d u = _mm_sub_pd(vq, vr);
+      const __m128d pick = _mm_cmpgt_pd(u, _mm_setzero_pd());
+      const __m128d b = _mm_or_pd(_mm_and_pd(pick, v0), _mm_andnot_pd(pick, v1));
+      const __m128d uw = _mm_mul_pd(u, _mm_add_pd(_mm_sub_pd(b, vq), _mm_sub_pd(b, vr)));
+      if (_mm_cvtsd_f64(uw) + _mm_cvtsd_f64(_mm_unpackhi_pd(uw, uw)) > margin) return true;
+#else
       const Vec2<double> u = q - r;
       const Vec2<double> b(u.x > 0 ? p0.x : p1.x, u.y > 0 ? p0.y : p1.y);
       const Vec2<double> w = (b - q) + (b - r);
       if (u.x * w.x + u.y * w.y > margin) return true;
+#endif
       if (count == cap) return false;
       set[count++] = k;
       return true;
@@ -381,6 +395,18 @@ class CornerTrees {
     t.nodes.push_back({kNone, kNone, -kNone, -kNone, from, to});
     if (to - from <= kLeaf) {
       Node& n = t.nodes[static_cast<std::size_t>(id)];
+#ifdef ZARVO_SSE2
+      // Both coordinates at once, with the comparisons of CellGrid::Min
+      // and Max (min(q, l) answers q where q < l and l otherwise).
+      __m128d lo = _mm_loadu_pd(&n.x0), hi = _mm_loadu_pd(&n.x1);
+      for (int i = from; i < to; ++i) {
+        const __m128d q = _mm_loadu_pd(&t.pos[i].x);
+        lo = _mm_min_pd(q, lo);
+        hi = _mm_max_pd(q, hi);
+      }
+      _mm_storeu_pd(&n.x0, lo);
+      _mm_storeu_pd(&n.x1, hi);
+#else
       for (int i = from; i < to; ++i) {
         const Vec2<double>& q = t.pos[i];
         n.x0 = CellGrid::Min(n.x0, q.x);
@@ -388,6 +414,7 @@ class CornerTrees {
         n.x1 = CellGrid::Max(n.x1, q.x);
         n.y1 = CellGrid::Max(n.y1, q.y);
       }
+#endif
       return id;
     }
     const int mid = from + (to - from) / 2;
@@ -424,11 +451,25 @@ class CornerTrees {
                     double& bound2) {
     const Node& n = t.nodes[static_cast<std::size_t>(id)];
     if (n.left < 0) {
+#ifdef ZARVO_SSE2
+      // The squares of both coordinates at once, summed in one addition as
+      // Len sums them.
+      const __m128d vp = _mm_loadu_pd(&p.x);
+#endif
       for (int i = n.from; i < n.to; ++i) {
+#ifdef ZARVO_SSE2
+        const __m128d v = _mm_sub_pd(_mm_loadu_pd(&t.pos[i].x), vp);
+        const __m128d vv = _mm_mul_pd(v, v);
+        const double l2 = _mm_cvtsd_f64(vv) + _mm_cvtsd_f64(_mm_unpackhi_pd(vv, vv));
+        if (l2 > bound2) continue;
+        const int c = i;
+        const double d = std::sqrt(l2);
+#else
         const Vec2<double> v = t.pos[i] - p;
         if (v.x * v.x + v.y * v.y > bound2) continue;
         const int c = i;
         const double d = v.Len();
+#endif
         if (best < 0 || d < dist || (d == dist && c < best)) {
           best = c;
           dist = d;
@@ -867,14 +908,30 @@ bool EdgeMeetsSegment(const Vec2<double>& p, const Vec2<double>& q, int pj, int 
 // as the test of every edge and connection.
 struct IhEdgeGrid {
   // Per edge id its ends and their points, side by side for the crossing
-  // tests.
+  // tests. Only grows (the first edges of each polygon are written over),
+  // so that a thread's later polygons clear nothing.
   using EdgeData = HoleEdge;
   std::vector<EdgeData> data;
   std::vector<int> loopFirst;  // per loop, the id of its edge from corner 0
   CellGrid grid;
   double pad = 0;
   MeetLimits limits;  // pad, and the bounds of the sign test (MeetSigns)
-  std::vector<int> start, items;
+  // Each cell's edges in runs of consecutive edges of a loop (edge ids
+  // from..to-1), each run with the box of its edges, so that a run lying
+  // wholly on one side of a segment is passed over at once
+  // (GridSegment::PassesOver). start: per cell its first run, and the end.
+  struct Run {
+    double x0, y0, x1, y1;
+    int from, to;
+  };
+  std::vector<int> start;
+  std::vector<Run> runs;
+  static constexpr int kRunEdges = 8;
+  // On short loops most runs near a segment hold one of its ends and are
+  // not passed over: there each cell lists its edge ids instead (items).
+  bool byRuns = false;
+  std::vector<int> items;
+  static constexpr int kRunsFrom = 32;  // corners a loop, on average
   std::vector<unsigned> seen;  // per edge id, the query that last met it
   unsigned query = 0;
   // The connections by cell, as the edges are, so that a crossing test
@@ -889,43 +946,40 @@ struct IhEdgeGrid {
   std::vector<RecordEntry> recordEntries;
   std::vector<unsigned> recordStamp;  // per record
   std::vector<unsigned> recordSeen;   // per record, the query that last met it
+  // Few connections are tested one by one instead: cheaper than filing
+  // each one (a hole is connected anew many times) and walking stale
+  // entries.
+  bool recordsByCell = false;
+  static constexpr int kRecordsByCellFrom = 17;
 
-  std::vector<int> count;  // per cell, while building
+  // While building: the runs in the order of their edges, per run the
+  // cell it lies in, or -1 for an edge that spans more than one; those
+  // edges with their span of columns and rows.
+  std::vector<Run> made;
+  std::vector<int> cellOf;
   struct Span {
-    int c0, c1, r0, r1;
+    int e, c0, c1, r0, r1;
   };
-  std::vector<Span> span;  // per edge, its box's columns and rows, while building
+  std::vector<Span> span;
 
   // The grid of one polygon; an earlier one's is dropped (its arrays are
   // kept for reuse).
   void Build(const IhWrap& poly, const DynamicArray<Rec>& recs, double tol) {
     const int loops = 1 + poly.HoleCount();
-    data.clear();
+    span.clear();
     recordEntries.clear();
-    query = 0;
     std::size_t total = 0;
-    for (int l = 0; l < loops; ++l)
-      if (l == 0 || !(recs.items[l - 1].flags & Rec::Unusable)) total += static_cast<std::size_t>(poly.CornerCount(l));
-    data.reserve(total);
     bool any = false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     loopFirst.assign(static_cast<std::size_t>(loops), -1);
     for (int l = 0; l < loops; ++l) {
       if (l > 0 && (recs.items[l - 1].flags & Rec::Unusable)) continue;
-      const int first = static_cast<int>(data.size());
-      loopFirst[static_cast<std::size_t>(l)] = first;
-      const Polygon2D<Points<double>, double>& f = poly.Loop(l);
-      const Vec2<double>* pos = f.corners.items;
-      const int* pnt = f.ring->items;
-      const int n = f.corners.count;
-      for (int j = 0; j < n; ++j) {
-        const int k = j + 1 < n ? j + 1 : 0;
-        data.push_back({pos[j], pos[k], pnt[j], pnt[k], 0, 0, 0, 0, 0, first + k, first + (j > 0 ? j - 1 : n - 1)});
-      }
+      loopFirst[static_cast<std::size_t>(l)] = static_cast<int>(total);
+      total += static_cast<std::size_t>(poly.CornerCount(l));
       // The box of the corners, grown in ring order loop after loop: the
       // loops' own boxes are grown so (the first of equal values kept), and
       // so are they joined here.
-      const BBox2D<double>& b = f.box;
+      const BBox2D<double>& b = poly.Loop(l).box;
       if (!any) {
         x0 = b.min.x;
         x1 = b.max.x;
@@ -938,7 +992,14 @@ struct IhEdgeGrid {
       y0 = CellGrid::Min(y0, b.min.y);
       y1 = CellGrid::Max(y1, b.max.y);
     }
-    const int m = static_cast<int>(data.size());
+    const int m = static_cast<int>(total);
+    int filed = 0;
+    for (int l = 0; l < loops; ++l) filed += loopFirst[static_cast<std::size_t>(l)] >= 0;
+    byRuns = m >= kRunsFrom * filed;
+    if (data.size() < total) data.resize(total);
+    EdgeData* const edges = data.data();
+    made.clear();
+    cellOf.resize(total);  // by run, or by edge without the runs
     limits = LimitsOver(x0, y0, x1, y1, tol);
     // Under a negative tolerance a proper crossing still stops a try, and
     // two segments that cross share a point: the walk must cover the
@@ -951,21 +1012,12 @@ struct IhEdgeGrid {
     grid.Fit(x0, y0, x1, y1, (m + 2) / 3);
     // The cells of an edge: where its box spans a few cells, all of them
     // (the mapping is monotone, so every point of the edge falls in one),
-    // else those its hull passes through. Two passes over the same cells,
-    // count then fill; the first also finishes the edge and keeps its
-    // span of cells for the second.
-    span.resize(static_cast<std::size_t>(m));
-    count.assign(grid.Cells(), 0);
-    const auto cellsOf = [&](int e, auto&& f) {
-      const Span& sp = span[static_cast<std::size_t>(e)];
-      const int cells = (sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1);
-      // Most edges lie in one cell.
-      if (cells == 1) {
-        f(static_cast<std::size_t>(sp.r0) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(sp.c0));
-        return;
-      }
-      if (cells > 4) {
-        const EdgeData& d = data[static_cast<std::size_t>(e)];
+    // else those its hull passes through. Counted as the edges are made,
+    // into start (each cell's count, then the sums up to it), then filled.
+    start.assign(grid.Cells() + 1, 0);
+    const auto cellsOf = [&](const Span& sp, auto&& f) {
+      if ((sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1) > 4) {
+        const EdgeData& d = data[static_cast<std::size_t>(sp.e)];
         const Vec2<double> ends[2] = {d.p, d.q};
         grid.Hull(ends, 2, 0, [&](std::size_t c) {
           f(c);
@@ -981,56 +1033,135 @@ struct IhEdgeGrid {
     // edges: the mapping is monotone, so the columns of an edge's box run
     // from the lesser of its ends' columns to the greater (and so for rows).
     // Every loop filed has corners (the outline some, a usable hole two).
+    // The grid and the limits in locals: the stores of the edges could
+    // otherwise be taken to change them.
+    const CellGrid at = grid;
+    const MeetLimits lim = limits;
     for (int l = 0; l < loops; ++l) {
       const int first = loopFirst[static_cast<std::size_t>(l)];
       if (first < 0) continue;
-      const int n = poly.CornerCount(l);
-      const Vec2<double>& start0 = data[static_cast<std::size_t>(first)].p;
-      const int col0 = grid.Col(start0.x), row0 = grid.Row(start0.y);
+      const Polygon2D<Points<double>, double>& f = poly.Loop(l);
+      const Vec2<double>* pos = f.corners.items;
+      const int* pnt = f.ring->items;
+      const int n = f.corners.count;
+      const int col0 = at.Col(pos[0].x), row0 = at.Row(pos[0].y);
       int cj = col0, rj = row0;
+      int openCell = -1;  // the cell of the last run made, while it can grow
       for (int j = 0; j < n; ++j) {
         const int e = first + j;
-        EdgeData& d = data[static_cast<std::size_t>(e)];
-        d.x0 = CellGrid::Min(d.p.x, d.q.x);
-        d.x1 = CellGrid::Max(d.p.x, d.q.x);
-        d.y0 = CellGrid::Min(d.p.y, d.q.y);
-        d.y1 = CellGrid::Max(d.p.y, d.q.y);
-        d.apart = ApartBound(2 * tol, d.q - d.p, limits);
         const bool last = j + 1 == n;
-        const int ck = last ? col0 : grid.Col(d.q.x), rk = last ? row0 : grid.Row(d.q.y);
-        span[static_cast<std::size_t>(e)] = {std::min(cj, ck), std::max(cj, ck), std::min(rj, rk), std::max(rj, rk)};
-        if (cj == ck && rj == rk)
-          ++count[static_cast<std::size_t>(rj) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(cj)];
-        else
-          cellsOf(e, [&](std::size_t c) { ++count[c]; });
+        const Vec2<double>& p = pos[j];
+        const Vec2<double>& q = pos[last ? 0 : j + 1];
+        EdgeData& d = edges[e];
+        d.p = p;
+        d.q = q;
+        d.pj = pnt[j];
+        d.pk = pnt[last ? 0 : j + 1];
+#ifdef ZARVO_SSE2
+        // Both coordinates at once: min(q, p) answers q where q < p and p
+        // otherwise, as CellGrid::Min(p, q) does (and max alike).
+        const __m128d vp = _mm_loadu_pd(&p.x), vq = _mm_loadu_pd(&q.x);
+        const __m128d lo = _mm_min_pd(vq, vp), hi = _mm_max_pd(vq, vp);
+        _mm_storel_pd(&d.x0, lo);
+        _mm_storeh_pd(&d.y0, lo);
+        _mm_storel_pd(&d.x1, hi);
+        _mm_storeh_pd(&d.y1, hi);
+#else
+        d.x0 = CellGrid::Min(p.x, q.x);
+        d.x1 = CellGrid::Max(p.x, q.x);
+        d.y0 = CellGrid::Min(p.y, q.y);
+        d.y1 = CellGrid::Max(p.y, q.y);
+#endif
+        d.apart = ApartBound(2 * tol, q - p, lim);
+        d.next = last ? first : e + 1;
+        d.prev = j > 0 ? e - 1 : first + n - 1;
+        const int ck = last ? col0 : at.Col(q.x), rk = last ? row0 : at.Row(q.y);
+        if (!byRuns) {
+          // The edge's cell, by its id.
+          if (cj == ck && rj == rk) {
+            const int c = rj * at.nx + cj;
+            cellOf[static_cast<std::size_t>(e)] = c;
+            ++start[static_cast<std::size_t>(c)];
+          } else {
+            cellOf[static_cast<std::size_t>(e)] = -1;
+            span.push_back({e, std::min(cj, ck), std::max(cj, ck), std::min(rj, rk), std::max(rj, rk)});
+            cellsOf(span.back(), [&](std::size_t c) { ++start[c]; });
+          }
+        } else if (cj == ck && rj == rk) {
+          const int c = rj * at.nx + cj;
+          if (c == openCell && made.back().to - made.back().from < kRunEdges) {
+            Run& run = made.back();
+            ++run.to;
+#ifdef ZARVO_SSE2
+            // The edge's box into the run's, as CellGrid::Min(run, edge) and
+            // Max compare them.
+            _mm_storeu_pd(&run.x0, _mm_min_pd(lo, _mm_loadu_pd(&run.x0)));
+            _mm_storeu_pd(&run.x1, _mm_max_pd(hi, _mm_loadu_pd(&run.x1)));
+#else
+            run.x0 = CellGrid::Min(run.x0, d.x0);
+            run.y0 = CellGrid::Min(run.y0, d.y0);
+            run.x1 = CellGrid::Max(run.x1, d.x1);
+            run.y1 = CellGrid::Max(run.y1, d.y1);
+#endif
+          } else {
+            cellOf[made.size()] = c;
+            made.push_back({d.x0, d.y0, d.x1, d.y1, e, e + 1});
+            ++start[static_cast<std::size_t>(c)];
+            openCell = c;
+          }
+        } else {
+          cellOf[made.size()] = -1;
+          made.push_back({d.x0, d.y0, d.x1, d.y1, e, e + 1});
+          span.push_back({e, std::min(cj, ck), std::max(cj, ck), std::min(rj, rk), std::max(rj, rk)});
+          cellsOf(span.back(), [&](std::size_t c) { ++start[c]; });
+          openCell = -1;
+        }
         cj = ck;
         rj = rk;
       }
     }
-    start.assign(count.size() + 1, 0);
-    for (std::size_t c = 0; c < count.size(); ++c) start[c + 1] = start[c] + count[c];
-    items.resize(static_cast<std::size_t>(start.back()));
-    std::fill(count.begin(), count.end(), 0);
-    for (int e = 0; e < m; ++e) {
-      const Span& sp = span[static_cast<std::size_t>(e)];
-      // Most edges lie in one cell.
-      if (sp.c0 == sp.c1 && sp.r0 == sp.r1) {
-        const std::size_t c = static_cast<std::size_t>(sp.r0) * static_cast<std::size_t>(grid.nx) + static_cast<std::size_t>(sp.c0);
-        items[static_cast<std::size_t>(start[c] + count[c]++)] = e;
-        continue;
+    // Each cell's end, then the runs from the last down, so that each cell
+    // lists its runs in ascending order and its end moves to its start.
+    const std::size_t cells = grid.Cells();
+    for (std::size_t c = 1; c < cells; ++c) start[c] += start[c - 1];
+    start[cells] = start[cells - 1];
+    std::size_t spans = span.size();
+    if (byRuns) {
+      runs.resize(static_cast<std::size_t>(start[cells]));
+      for (std::size_t k = made.size(); k-- > 0;) {
+        const int c = cellOf[k];
+        if (c >= 0) {
+          runs[static_cast<std::size_t>(--start[static_cast<std::size_t>(c)])] = made[k];
+          continue;
+        }
+        cellsOf(span[--spans], [&](std::size_t i) { runs[static_cast<std::size_t>(--start[i])] = made[k]; });
       }
-      cellsOf(e, [&](std::size_t c) { items[static_cast<std::size_t>(start[c] + count[c]++)] = e; });
+    } else {
+      items.resize(static_cast<std::size_t>(start[cells]));
+      for (int e = m - 1; e >= 0; --e) {
+        const int c = cellOf[static_cast<std::size_t>(e)];
+        if (c >= 0) {
+          items[static_cast<std::size_t>(--start[static_cast<std::size_t>(c)])] = e;
+          continue;
+        }
+        cellsOf(span[--spans], [&](std::size_t i) { items[static_cast<std::size_t>(--start[i])] = e; });
+      }
     }
-    seen.assign(static_cast<std::size_t>(m), 0);
+    // The stamps run on from polygon to polygon (every one left in seen is
+    // older than the next query), so seen only grows.
+    if (seen.size() < total) seen.resize(total, 0);
     recordHead.assign(grid.Cells(), -1);
     recordStamp.assign(static_cast<std::size_t>(recs.count), 0);
-    recordSeen.assign(static_cast<std::size_t>(recs.count), 0);
+    if (recordSeen.size() < static_cast<std::size_t>(recs.count)) recordSeen.resize(static_cast<std::size_t>(recs.count), 0);
+    recordsByCell = recs.count >= kRecordsByCellFrom;
   }
 
-  // Record i has just been connected (or moved): its segment goes into
-  // every cell it passes through, as an edge's does.
+  // Record i has just been connected (or moved): its stamp moves on, and
+  // with many records its segment goes into every cell it passes through,
+  // as an edge's does.
   void Connected(const IhWrap& poly, const Rec& r, int i) {
     const unsigned stamp = ++recordStamp[static_cast<std::size_t>(i)];
+    if (!recordsByCell) return;
     const Vec2<double> ends[2] = {poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner)};
     const auto add = [&](std::size_t c) {
       recordEntries.push_back({i, recordHead[c], stamp});
@@ -1070,8 +1201,10 @@ struct IhEdgeGrid {
   // Some connection near the segment a-b passes testRecord(record index)
   // or some edge near it passes test(edge id); the cells are visited
   // from a's end, the connections of a cell before its edges.
-  template <class R, class F>
-  bool Any(const Vec2<double>& a, const Vec2<double>& b, R&& testRecord, F&& test, int* recordHit, int* hit) {
+  // Runs that passOver(run) answers true for hold no edge that passes test.
+  template <class R, class P, class F>
+  bool Any(const Vec2<double>& a, const Vec2<double>& b, R&& testRecord, P&& passOver, F&& test, int* recordHit,
+           int* hit) {
     const unsigned q = NewQuery();
     const Vec2<double> ends[2] = {a, b};
     return grid.Hull(ends, 2, pad, [&](std::size_t c) {
@@ -1086,13 +1219,28 @@ struct IhEdgeGrid {
           return true;
         }
       }
-      for (int i = start[c]; i < start[c + 1]; ++i) {
-        const int e = items[static_cast<std::size_t>(i)];
-        if (seen[static_cast<std::size_t>(e)] == q) continue;
-        seen[static_cast<std::size_t>(e)] = q;
-        if (test(e)) {
-          *hit = e;
-          return true;
+      if (!byRuns) {
+        for (int i = start[c]; i < start[c + 1]; ++i) {
+          const int e = items[static_cast<std::size_t>(i)];
+          if (seen[static_cast<std::size_t>(e)] == q) continue;
+          seen[static_cast<std::size_t>(e)] = q;
+          if (test(e)) {
+            *hit = e;
+            return true;
+          }
+        }
+        return false;
+      }
+      for (int k = start[c]; k < start[c + 1]; ++k) {
+        const Run& run = runs[static_cast<std::size_t>(k)];
+        if (passOver(run)) continue;
+        for (int e = run.from; e < run.to; ++e) {
+          if (seen[static_cast<std::size_t>(e)] == q) continue;
+          seen[static_cast<std::size_t>(e)] = q;
+          if (test(e)) {
+            *hit = e;
+            return true;
+          }
         }
       }
       return false;
@@ -1134,6 +1282,22 @@ class GridSegment {
     const MeetSign s = Signs(p, q, apart);
     if (s != kUndecided) return s != kApart;
     return Vec2<double>::IntEdges(a_, b_, p, q, tol_);
+  }
+
+  // Meets answers false for every edge within the box [x0, x1] x [y0, y1]:
+  // the box lies beyond the segment's widened box, or wholly on one side of
+  // its line beyond the bound at which Signs turns an edge away. The cross
+  // product d x (v - a) is formed as Signs forms it, at the box corner
+  // that makes it least (or greatest): rounding is monotone, so no point
+  // of the box, an edge's end among them, gives a value below (above) it.
+  bool PassesOver(double x0, double y0, double x1, double y1) const {
+    if (x1 < x0_ || x0 > x1_ || y1 < y0_ || y0 > y1_) return true;
+    const double yl = d_.x > 0 ? y0 : y1, yh = d_.x > 0 ? y1 : y0;
+    const double xl = d_.y > 0 ? x1 : x0, xh = d_.y > 0 ? x0 : x1;
+    const double least = d_.x * (yl - a_.y) - d_.y * (xl - a_.x);
+    if (least > 0 && least > apart_) return true;
+    const double most = d_.x * (yh - a_.y) - d_.y * (xh - a_.x);
+    return most < 0 && -most > apart_;
   }
 
   bool Meets(const IhEdgeGrid::EdgeData& e) const {
@@ -1314,13 +1478,9 @@ class LoopMeasure {
   }
 
   // The box of corners from..to.
-  void Box(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) {
-    const auto add = [&](const Vec2<double>& a, const Vec2<double>& b) {
-      lo.x = CellGrid::Min(lo.x, a.x);
-      lo.y = CellGrid::Min(lo.y, a.y);
-      hi.x = CellGrid::Max(hi.x, b.x);
-      hi.y = CellGrid::Max(hi.y, b.y);
-    };
+  // Out of line: its callers' code (and the crossing tests' inlining)
+  // stays as it is.
+  [[gnu::noinline]] void Box(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) {
     const int fb = from / kBlock, tb = to / kBlock;
     // Within a block, or on a loop too small for its parts to pay, the run
     // is walked.
@@ -1328,6 +1488,18 @@ class LoopMeasure {
       // In locals, read from the loop's corners once found: stores through
       // lo and hi could otherwise be taken to change them.
       const Vec2<double>* const pos = poly_->Loop(loop).corners.items;
+#ifdef ZARVO_SSE2
+      // Two coordinates at a time, with the comparisons of CellGrid::Min
+      // and Max (see Make).
+      __m128d l = _mm_loadu_pd(&pos[from].x), h = l;
+      for (int c = from + 1; c <= to; ++c) {
+        const __m128d q = _mm_loadu_pd(&pos[c].x);
+        l = _mm_min_pd(q, l);
+        h = _mm_max_pd(q, h);
+      }
+      _mm_storeu_pd(&lo.x, l);
+      _mm_storeu_pd(&hi.x, h);
+#else
       Vec2<double> l = pos[from], h = l;
       for (int c = from + 1; c <= to; ++c) {
         l.x = CellGrid::Min(l.x, pos[c].x);
@@ -1337,15 +1509,34 @@ class LoopMeasure {
       }
       lo = l;
       hi = h;
+#endif
       return;
     }
     const std::size_t first = First(loop);
     const Part& head = part_[first * kBlock + static_cast<std::size_t>(from)];
     const Part& tail = part_[first * kBlock + static_cast<std::size_t>(to)];
+#ifdef ZARVO_SSE2
+    __m128d l = _mm_loadu_pd(&head.downLo.x), h = _mm_loadu_pd(&head.downHi.x);
+    for (int b = fb + 1; b < tb; ++b) {
+      l = _mm_min_pd(_mm_loadu_pd(&lo_[first + static_cast<std::size_t>(b)].x), l);
+      h = _mm_max_pd(_mm_loadu_pd(&hi_[first + static_cast<std::size_t>(b)].x), h);
+    }
+    l = _mm_min_pd(_mm_loadu_pd(&tail.upLo.x), l);
+    h = _mm_max_pd(_mm_loadu_pd(&tail.upHi.x), h);
+    _mm_storeu_pd(&lo.x, l);
+    _mm_storeu_pd(&hi.x, h);
+#else
+    const auto add = [&](const Vec2<double>& a, const Vec2<double>& b) {
+      lo.x = CellGrid::Min(lo.x, a.x);
+      lo.y = CellGrid::Min(lo.y, a.y);
+      hi.x = CellGrid::Max(hi.x, b.x);
+      hi.y = CellGrid::Max(hi.y, b.y);
+    };
     lo = head.downLo;
     hi = head.downHi;
     for (int b = fb + 1; b < tb; ++b) add(lo_[first + static_cast<std::size_t>(b)], hi_[first + static_cast<std::size_t>(b)]);
     add(tail.upLo, tail.upHi);
+#endif
   }
 
  private:
@@ -1378,16 +1569,39 @@ class LoopMeasure {
     }
     Part* const at = part_.data() + static_cast<std::size_t>(f) * kBlock;  // by corner
     const Vec2<double>* const pos = poly_->Loop(loop).corners.items;
-    // The box l-h grown by corner c.
-    const auto take = [&](Vec2<double>& l, Vec2<double>& h, int c) {
-      const Vec2<double>& q = pos[c];
-      l.x = CellGrid::Min(l.x, q.x);
-      l.y = CellGrid::Min(l.y, q.y);
-      h.x = CellGrid::Max(h.x, q.x);
-      h.y = CellGrid::Max(h.y, q.y);
-    };
     for (int b = 0; b < blocks; ++b) {
       const int c0 = b * kBlock, c1 = std::min(c0 + kBlock, n) - 1;
+#ifdef ZARVO_SSE2
+      // Both coordinates at once: min(q, l) answers q where q < l and l
+      // otherwise, as CellGrid::Min(l, q) does (and max alike), so the
+      // boxes keep their bits.
+      __m128d l = _mm_loadu_pd(&pos[c0].x), h = l;
+      for (int c = c0; c <= c1; ++c) {
+        const __m128d q = _mm_loadu_pd(&pos[c].x);
+        l = _mm_min_pd(q, l);
+        h = _mm_max_pd(q, h);
+        _mm_storeu_pd(&at[c].upLo.x, l);
+        _mm_storeu_pd(&at[c].upHi.x, h);
+      }
+      _mm_storeu_pd(&lo_[static_cast<std::size_t>(f + b)].x, l);
+      _mm_storeu_pd(&hi_[static_cast<std::size_t>(f + b)].x, h);
+      l = h = _mm_loadu_pd(&pos[c1].x);
+      for (int c = c1; c >= c0; --c) {
+        const __m128d q = _mm_loadu_pd(&pos[c].x);
+        l = _mm_min_pd(q, l);
+        h = _mm_max_pd(q, h);
+        _mm_storeu_pd(&at[c].downLo.x, l);
+        _mm_storeu_pd(&at[c].downHi.x, h);
+      }
+#else
+      // The box l-h grown by corner c.
+      const auto take = [&](Vec2<double>& l, Vec2<double>& h, int c) {
+        const Vec2<double>& q = pos[c];
+        l.x = CellGrid::Min(l.x, q.x);
+        l.y = CellGrid::Min(l.y, q.y);
+        h.x = CellGrid::Max(h.x, q.x);
+        h.y = CellGrid::Max(h.y, q.y);
+      };
       Vec2<double> l = pos[c0], h = l;
       for (int c = c0; c <= c1; ++c) {
         take(l, h, c);
@@ -1402,6 +1616,7 @@ class LoopMeasure {
         at[c].downLo = l;
         at[c].downHi = h;
       }
+#endif
     }
     return static_cast<std::size_t>(f);
   }
@@ -1587,17 +1802,20 @@ class HoleSearch {
   // many waiting, a heap of the box distances, so that a corner trying many
   // holes costs H log H rather than H^2; the order does not depend on the
   // groups.
-  void From(int fromLoop, int corner);
-  // From, with the corners that the one hole's reach settles answered here
-  // without a call, and a search without the grid that has one hole left
-  // sent to FromOne.
-  void FromCorner(int fromLoop, int corner) {
+  // The corners of a loop are searched in order, so a quiet run holds
+  // from the corner after the one that found it: those return here,
+  // without the call, as do the corners that the one hole's reach
+  // settles; a search without the grid that has one hole left goes to
+  // FromOne.
+  void From(int fromLoop, int corner) {
+    if (corner <= quiet_.to && fromLoop == quiet_.loop) return;
     if (blocks_ && AllBeyondCorners(poly_.Pos(fromLoop, corner))) return;
     if (!grid_ && open_.size() == 1)
       FromOne(fromLoop, corner);
     else
-      From(fromLoop, corner);
+      FromCorner(fromLoop, corner);
   }
+  [[gnu::noinline]] void FromCorner(int fromLoop, int corner);
   // From where a search without the grid has one hole left to try (there
   // are no groups then): its one try, without the list of holes.
   [[gnu::noinline]] void FromOne(int fromLoop, int corner);
@@ -1918,10 +2136,20 @@ class HoleSearch {
     // Corner q beats corner o throughout the box [lo, hi] (the test of
     // CornerTrees::Candidates).
     const auto beats = [&](const Vec2<double>& q, const Vec2<double>& o, const Vec2<double>& lo, const Vec2<double>& hi) {
+#ifdef ZARVO_SSE2
+      // Both coordinates at once, as CornerTrees::Candidates forms them.
+      const __m128d vq = _mm_loadu_pd(&q.x), vo = _mm_loadu_pd(&o.x);
+      const __m128d u = _mm_sub_pd(vq, vo);
+      const __m128d pick = _mm_cmpgt_pd(u, _mm_setzero_pd());
+      const __m128d b = _mm_or_pd(_mm_and_pd(pick, _mm_loadu_pd(&lo.x)), _mm_andnot_pd(pick, _mm_loadu_pd(&hi.x)));
+      const __m128d uw = _mm_mul_pd(u, _mm_add_pd(_mm_sub_pd(b, vq), _mm_sub_pd(b, vo)));
+      return _mm_cvtsd_f64(uw) + _mm_cvtsd_f64(_mm_unpackhi_pd(uw, uw)) > nearMargin_;
+#else
       const Vec2<double> u = q - o;
       const Vec2<double> b(u.x > 0 ? lo.x : hi.x, u.y > 0 ? lo.y : hi.y);
       const Vec2<double> w = (b - q) + (b - o);
       return u.x * w.x + u.y * w.y > nearMargin_;
+#endif
     };
     int last = corner;
     // By blocks of corners: the members of the set that can be the nearest
@@ -2109,10 +2337,7 @@ class HoleSearch {
   double beyondLength_ = 0, beyond2_ = 0;
 };
 
-void HoleSearch::From(int fromLoop, int corner) {
-  // The corners of a loop are searched in order, so a quiet run holds
-  // from the corner after the one that found it.
-  if (corner <= quiet_.to && fromLoop == quiet_.loop) return;
+void HoleSearch::FromCorner(int fromLoop, int corner) {
   const Vec2<double>& p = poly_.Pos(fromLoop, corner);
   const int pa = poly_.PointAt(fromLoop, corner);
   heap_.clear();
@@ -2601,6 +2826,17 @@ namespace {
   return false;
 }
 
+// The first connected record that the segment meets, or -1. Out of line,
+// so that the crossing test's own calls stay inlined.
+[[gnu::noinline]] int FirstMeeting(const GridSegment& segment, const IhWrap& poly, const DynamicArray<Rec>& records) {
+  for (int i = 0; i < records.count; ++i) {
+    const Rec& r = records.items[i];
+    if (r.IsConnected() && segment.MeetsConnection(poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner)))
+      return i;
+  }
+  return -1;
+}
+
 // The segment a-b meets the polygon as IhToLwPol_IsEdgeABIntersectPolFnc
 // finds it. With the grid, `own` (null, or two of them) hold a connection
 // and an edge that stopped earlier segments like this one: they are tried
@@ -2648,8 +2884,13 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
       if (h->edge >= 0 && aroundEdge(h->edge)) return keep(own ? own->record : -1, found, true);
     }
   }
+  if (!grid->recordsByCell) {
+    const int i = FirstMeeting(segment, poly, records);
+    if (i >= 0) return keep(i, own ? own->edge : -1, false);
+  }
   int recordHit = -1, edgeHit = -1;
-  if (!grid->Any(a, b, meetsConnection, meetsEdge, &recordHit, &edgeHit))
+  const auto passOver = [&](const IhEdgeGrid::Run& r) { return segment.PassesOver(r.x0, r.y0, r.x1, r.y1); };
+  if (!grid->Any(a, b, meetsConnection, passOver, meetsEdge, &recordHit, &edgeHit))
     return false;
   if (recordHit >= 0) return keep(recordHit, own ? own->edge : -1, false);
   return keep(own ? own->record : -1, edgeHit, true);
@@ -2743,7 +2984,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     // A loop's points and count, read once: the search changes neither.
     const int* const outlinePnt = poly.Loop(0).ring->items;
     for (int j = 0; j < no; ++j)
-      if (!ends.Has(outlinePnt[j])) search.FromCorner(0, j);
+      if (!ends.Has(outlinePnt[j])) search.From(0, j);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
@@ -2754,7 +2995,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       const int* const pnt = poly.Loop(k + 1).ring->items;
       const int n = poly.CornerCount(k + 1);
       for (int l = 0; l < n; ++l)
-        if (!ends.Has(pnt[l])) search.FromCorner(k + 1, l);
+        if (!ends.Has(pnt[l])) search.From(k + 1, l);
     }
   }
   work.Trim(no + holeCorners);

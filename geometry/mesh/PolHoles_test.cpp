@@ -1253,6 +1253,14 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       {"few large holes, wide tolerance", 0, 600, 9, 120, 0, 1, 0.3},
       {"few snapped large holes, tolerance -1e-3", 0, 500, 4, 160, 1, 1, -1e-3},
       {"few shrunk large holes", 0, 600, 9, 120, 2, 1e-6, 1e-12},
+      // Long loops: the grid files each cell's edges in runs of a loop, and
+      // a try passes over a run lying wholly on one side of its segment. A
+      // negative tolerance turns away edges nearer than it to that side, but
+      // a run that only grazes across the line is still walked: a try that
+      // cuts a sliver off a hole crosses it.
+      {"fine snapped outline, few holes, scaled up", 0, 800, 4, 100, 1, 1e6, 1e-4},
+      {"fine outline, few holes, tolerance -1", 0, 800, 9, 100, 0, 1, -1},
+      {"fine rough outline, few holes, tolerance -2", 0, 800, 9, 80, 2, 1, -2},
   };
   for (const Case& c : cases)
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {

@@ -146,20 +146,33 @@ bool Pol::AllocPol(const int* list, int n) {
 
 bool Pol::TakeCorners(const int* list, int n) {
   if (n < 2 || !list) return false;
+  // The bounds and the repeats told in one pass without a branch, so that
+  // the comparisons run side by side: most lists name only points that are
+  // there and repeat none, and are then copied as they are.
   const unsigned have = static_cast<unsigned>(points->pnt.count);
-  for (int i = 0; i < n; ++i)
-    if (static_cast<unsigned>(list[i]) >= have) return false;
+  unsigned outside = static_cast<unsigned>(list[0]) >= have ? 1u : 0u;
+  unsigned repeats = 0;
+  for (int i = 1; i < n; ++i) {
+    outside |= static_cast<unsigned>(list[i]) >= have ? 1u : 0u;
+    repeats |= list[i] == list[i - 1] ? 1u : 0u;
+  }
+  if (outside != 0) return false;
   if (corners.count > 0) {
     corners.Reset();
     plane.ResetObj();
     SetElemSketchMat(-1, -1, -1, -1);
   }
-  corners.ReAllocMem(corners.count + n);
+  corners.ReAllocMem(n);
   // In locals: the stores into the corners could otherwise reach their count.
   int* const out = corners.items;
-  int w = corners.count;
+  if (repeats == 0) {
+    std::memcpy(out, list, sizeof(int) * static_cast<std::size_t>(n));
+    corners.count = n;
+    return true;
+  }
+  int w = 0;
   int i = 0;
-  if (w == 0) out[w++] = list[i++];
+  out[w++] = list[i++];
   // The last corner taken, in a register: the stores could otherwise reach it.
   for (int last = out[w - 1]; i < n; ++i)
     if (list[i] != last) out[w++] = last = list[i];

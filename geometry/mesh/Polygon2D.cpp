@@ -181,10 +181,18 @@ template <class P, class T>
                                                          bool refOrient, char* arrays) {
   const int n = r.count;
   if (n <= 1 || (n == 2 && !cs)) return;
-  // One unsigned comparison per corner tells both bounds.
+  // One unsigned comparison per corner tells both bounds. From a few
+  // corners on they are taken over every corner without a branch, so that
+  // they run side by side; a small ring's setting up of that costs more.
   const unsigned have = static_cast<unsigned>(PointCount(points));
-  for (int i = 0; i < n; ++i)
-    if (static_cast<unsigned>(r.items[i]) >= have) return;
+  if (n < 16) {
+    for (int i = 0; i < n; ++i)
+      if (static_cast<unsigned>(r.items[i]) >= have) return;
+  } else {
+    unsigned outside = 0;
+    for (int i = 0; i < n; ++i) outside |= static_cast<unsigned>(r.items[i]) >= have ? 1u : 0u;
+    if (outside != 0) return;
+  }
 
   if (cs)
     frame = *cs;

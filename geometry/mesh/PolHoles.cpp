@@ -2780,6 +2780,11 @@ void DropRepeats(DynamicArray<int>& ring) {
   int* const r = ring.items;
   const int n = ring.count;
   if (n <= 0) return;
+  // Told first in a pass without a branch, whose comparisons run side by
+  // side: a bridged ring seldom repeats a point.
+  unsigned repeats = 0;
+  for (int i = 1; i < n; ++i) repeats |= r[i] == r[i - 1] ? 1u : 0u;
+  if (repeats == 0 && (n == 1 || r[n - 1] != r[0])) return;
   int w = 1;
   int last = r[0];
   for (int i = 1; i < n; ++i) {

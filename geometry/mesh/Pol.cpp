@@ -138,6 +138,44 @@ void Pol::SetBox() {
   bubble.SetBoxPersp(box);
 }
 
+void Pol::RefreshBoxOfFinite() {
+#ifdef ZARVO_SSE2
+  const int n = corners.count;
+  if (n > 0) {
+    const Pnt<double>* at = points->pnt.items;
+    const int* c = corners.items;
+    // min(lo, v) answers lo where lo < v and v otherwise: with lo on the
+    // left each step needs no copy. Among finite numbers SetBox's min(v, lo)
+    // keeps the first corner of the least value (in ring order) and this
+    // one the last it meets, so it meets the corners from the last to the
+    // first: both keep the same corner, bits and all (+0 and -0 too), and
+    // alike for the greatest value.
+    const Vec3<double>& pn = at[c[n - 1]].pos;
+    __m128d lo = _mm_loadu_pd(&pn.x), hi = lo;
+    __m128d loZ = _mm_load_sd(&pn.z), hiZ = loZ;
+    for (int i = n - 2; i >= 0; --i) {
+      const Vec3<double>& p = at[c[i]].pos;
+      const __m128d v = _mm_loadu_pd(&p.x), vz = _mm_load_sd(&p.z);
+      lo = _mm_min_pd(lo, v);
+      hi = _mm_max_pd(hi, v);
+      loZ = _mm_min_sd(loZ, vz);
+      hiZ = _mm_max_sd(hiZ, vz);
+    }
+    BBox<double> b;
+    _mm_storeu_pd(&b.min.x, lo);
+    _mm_storeu_pd(&b.max.x, hi);
+    _mm_store_sd(&b.min.z, loZ);
+    _mm_store_sd(&b.max.z, hiZ);
+    box.min = b.min;
+    box.max = b.max;
+    box.isSet = true;
+    bubble.SetBoxPersp(box);
+    return;
+  }
+#endif
+  SetBox();
+}
+
 bool Pol::AllocPol(const int* list, int n) {
   if (!TakeCorners(list, n)) return false;
   SetBox();

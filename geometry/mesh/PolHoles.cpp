@@ -3045,9 +3045,11 @@ void GiveBack(DynamicArray<T>& a) {
 
 // Bridges the hole forms (laid in `outline`'s frame) into pol's corners, as
 // AddPolHoles describes, leaving pol's planar form as it is. cornerNormal:
-// null, or the corner normal of pol's corners already found.
+// null, or the corner normal of pol's corners already found. finite: the
+// forms were found finite, and so are the points of their corners (a point
+// not finite lays a corner that is not).
 bool BridgeHoles(Pol& pol, const PolPlane& outline, Container<PolPlane>& holes, double tol,
-                 const Vec3<double>* cornerNormal) {
+                 const Vec3<double>* cornerNormal, bool finite) {
   Pol2DIHWrap<double, Points<double>> wrap;
   wrap.points = pol.points;
   wrap.outline = &outline;
@@ -3079,7 +3081,10 @@ bool BridgeHoles(Pol& pol, const PolPlane& outline, Container<PolPlane>& holes, 
   }
   if (a.ring.capacity > 1 << 16) GiveBack(a.ring);
   if (a.records.capacity > 1 << 12) GiveBack(a.records);
-  pol.RefreshBox();
+  if (finite)
+    pol.RefreshBoxOfFinite();
+  else
+    pol.RefreshBox();
   return ok;
 }
 
@@ -3175,13 +3180,13 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   }
   plane.ResetObj();
   if (framed) NoteFrame(frame, P(0), P(1), P(n - 1));
-  return BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr) && ok;
+  return BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr, true) && ok;
 }
 
 bool Pol::AddPolHoles(Container<PolPlane>& holes, double tol) {
   if (!plane.Obj()) Alloc2d();
   if (plane->IsEmpty()) return holes.count == 0;
-  const bool ok = BridgeHoles(*this, *plane, holes, tol, nullptr);
+  const bool ok = BridgeHoles(*this, *plane, holes, tol, nullptr, false);
   plane.ResetObj();
   return ok;
 }

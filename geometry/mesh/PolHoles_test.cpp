@@ -440,6 +440,47 @@ TEST(PolHoles, APolygonFromLoopsHasTheBoxOfTheRingItKeeps) {
   }
 }
 
+// A bridged ring's box keeps the bits a polygon made from that ring gets,
+// down to the sign of a zero side: the first corner of the least (greatest)
+// value in ring order gives it, whichever zeros come later.
+TEST(PolHoles, ABridgedBoxKeepsTheSignsOfItsZeros) {
+  struct Case {
+    std::string what;
+    std::vector<V3> outline, hole;
+  };
+  const double z = 0.0, m = -0.0;
+  const std::vector<Case> cases = {
+      {"+0 before -0",
+       {{z, m, z}, {10, z, m}, {10, 10, z}, {m, 10, m}},
+       {{4, 4, m}, {4, 6, z}, {6, 6, m}, {6, 4, z}}},
+      {"-0 before +0",
+       {{m, z, m}, {10, m, z}, {10, 10, m}, {z, 10, z}},
+       {{4, 4, z}, {4, 6, m}, {6, 6, z}, {6, 4, m}}},
+      {"zeros only in the hole",
+       {{-5, -5, m}, {10, -5, z}, {10, 10, m}, {-5, 10, z}},
+       {{m, m, m}, {z, 6, z}, {6, 6, m}, {6, z, z}}},
+      {"all of one sign", {{m, m, m}, {10, m, m}, {10, 10, m}, {m, 10, m}}, {{4, 4, m}, {4, 6, m}, {6, 6, m}, {6, 4, m}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Points<double> pts;
+    Container<DynamicArray<int>> loops;
+    for (const std::vector<V3>* ring : {&c.outline, &c.hole}) {
+      DynamicArray<int>* d = loops.AddEmptyM(2);
+      for (const V3& p : *ring) d->Add(pts.AddNewPoint(p, 8), 8);
+    }
+    Pol pol(pts, loops, kTol);
+    ASSERT_EQ(pol.corners.count, 10);
+    const Pol ring(pts, pol.corners.items, pol.corners.count);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(std::signbit(pol.box.min[k]), std::signbit(ring.box.min[k])) << k;
+      EXPECT_EQ(std::signbit(pol.box.max[k]), std::signbit(ring.box.max[k])) << k;
+      EXPECT_EQ(pol.box.min[k], ring.box.min[k]) << k;
+      EXPECT_EQ(pol.box.max[k], ring.box.max[k]) << k;
+    }
+  }
+}
+
 TEST(PolHoles, RefusedOutlinesAndOutlinesWithoutAPlane) {
   Shape s;
   s.Add(Rect(0, 0, 10, 10));

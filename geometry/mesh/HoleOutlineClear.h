@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "foundation/math/Sse2.h"
 #include "geometry/mesh/Pol.h"
 
 // Inline in both callers, AllocPol and TakeHolesTogether, as each hole's
@@ -29,9 +30,22 @@
 }
 
 [[gnu::always_inline]] inline bool FiniteForm(const PolPlane& h) {
+#ifdef ZARVO_SSE2
+  // v - v is 0 for a finite v and not a number for an infinite one or one
+  // that is not a number, so the sum of the differences is a number exactly
+  // when every corner is finite: two coordinates a step, without a branch.
+  const Vec2<double>* c = h.corners.items;
+  __m128d sum = _mm_setzero_pd();
+  for (int i = 0; i < h.corners.count; ++i) {
+    const __m128d v = _mm_loadu_pd(&c[i].x);
+    sum = _mm_add_pd(sum, _mm_sub_pd(v, v));
+  }
+  return _mm_movemask_pd(_mm_cmpord_pd(sum, sum)) == 3;
+#else
   for (int i = 0; i < h.corners.count; ++i)
     if (!h.corners.items[i].IsFinite()) return false;
   return true;
+#endif
 }
 
 // The tests both callers make first: a form without two corners or

@@ -278,6 +278,7 @@ TEST(PolHoles, DegenerateHolesAreLeftOut) {
       {"three points on a line", {{2, 2}, {4, 4}, {6, 6}}, true},
       {"a sliver thinner than tol", {{2, 2}, {8, 2}, {8, 2 + 1e-8}, {2, 2 + 1e-8}}, true},
       {"a corner that is not a number", {{3, 3}, {nan, 5}, {5, 5}}, false},
+      {"an infinite corner", {{3, 3}, {std::numeric_limits<double>::infinity(), 5}, {5, 5}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -420,6 +421,8 @@ TEST(PolHoles, APolygonFromLoopsHasTheBoxOfTheRingItKeeps) {
       {"a hole without area left out", {Rect(0, 0, 10, 10), {{2, 2}, {3, 3}, {4, 4}}}},
       {"a hole outside left out", {Rect(0, 0, 10, 10), Rect(20, 20, 22, 22)}},
       {"an outline not finite", {{{0, 0}, {10, 0}, {10, 10}, {nan, 10}}, Rect(6, 6, 8, 8)}},
+      {"an outline reaching infinity",
+       {{{0, 0}, {10, 0}, {10, 10}, {-std::numeric_limits<double>::infinity(), 10}}, Rect(6, 6, 8, 8)}},
       {"an outline on a line", {{{0, 0}, {5, 0}, {10, 0}}, Rect(6, 6, 8, 8)}},
   };
   for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "geometry/mesh/CreateJumpers.h"
+#include "geometry/mesh/HoleOutlineClear.h"
 #include "geometry/mesh/Pol.h"
 #include "geometry/surfaces/PolygonTriangulation.h"
 
@@ -481,6 +482,62 @@ TEST(PolHoles, ABridgedBoxKeepsTheSignsOfItsZeros) {
       EXPECT_EQ(pol.box.min[k], ring.box.min[k]) << k;
       EXPECT_EQ(pol.box.max[k], ring.box.max[k]) << k;
     }
+  }
+}
+
+// Holes judged together against a star of 32 corners (concave between its
+// points) answer for their first corner what the point-in-ring walk
+// answers, wherever their heights fall among the outline's and each
+// other's: inside, in the notches, beyond every side, level with corners.
+TEST(PolHoles, HolesJudgedTogetherAgreeWithTheWalkOfEachCorner) {
+  Ring star;
+  for (int i = 0; i < 32; ++i) {
+    const double a = 2 * 3.141592653589793 * i / 32, r = i % 2 ? 60 : 100;
+    star.push_back({std::round(r * std::cos(a)), std::round(r * std::sin(a))});
+  }
+  const struct {
+    std::string what;
+    std::vector<V2> at;  // the holes' first corners
+  } cases[] = {
+      {"a column through the notches", {{0, -95}, {0, -70}, {0, -30}, {0, 0}, {0, 30}, {0, 59}, {0, 70}, {0, 99}}},
+      {"a row at one height", {{-99, 0}, {-70, 0}, {-20, 0}, {20, 0}, {70, 0}, {99, 0}, {130, 0}, {-130, 0}}},
+      {"level with corners", {{star[3].x - 3, star[3].y}, {star[5].x, star[5].y + 1}, {-star[7].x, star[7].y},
+                              {star[9].x + 5, star[9].y}, {star[12].x, star[12].y - 4}}},
+      {"outside every side", {{0, 140}, {0, -140}, {140, 50}, {-140, -50}, {90, 90}, {-90, -90}}},
+      {"sixteen at random heights", {}},
+  };
+  std::uint64_t seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<V2> at = c.at;
+    while (at.empty() || (c.what[0] == 's' && at.size() < 16)) at.push_back({next() * 240 - 120, next() * 240 - 120});
+    Shape t({star});
+    for (const V2& p : at) t.Add(Rect(p.x, p.y, p.x + 1, p.y + 1));
+    Container<DynamicArray<int>> loops = t.Loops();
+    PolPlane outline(t.pts, *loops.items[0], true, true, false, nullptr, false);
+    ASSERT_FALSE(outline.IsEmpty());
+    std::vector<std::unique_ptr<PolPlane>> holes;
+    std::vector<PolPlane*> list;
+    for (int l = 1; l < loops.count; ++l) {
+      holes.push_back(std::make_unique<PolPlane>(t.pts, *loops.items[l], false, true, false, &outline.frame,
+                                                 outline.orient));
+      list.push_back(holes.back().get());
+    }
+    signed char leaves[kMostHoles];
+    ASSERT_TRUE(LeavesWhenClearAll(outline, list.data(), static_cast<int>(list.size()), kTol, leaves));
+    int judged = 0;
+    for (std::size_t h = 0; h < list.size(); ++h) {
+      if (leaves[h] < 0) continue;
+      ++judged;
+      const V2 p = list[h]->corners.items[0];
+      EXPECT_EQ(leaves[h] > 0, IsPntInPolygonFnc<double>(p, outline.corners, kTol) == InOutEdge_Out)
+          << "hole " << h << " at " << at[h].x << ", " << at[h].y;
+    }
+    EXPECT_GT(judged, 0);
   }
 }
 

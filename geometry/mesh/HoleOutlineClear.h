@@ -18,7 +18,29 @@
   double area2 = 0;
   double perimeter = 0;
   int distinct = 0;
-  for (int i = 0; i < n; ++i) {
+  int i = 0;
+#ifdef ZARVO_SSE2
+  // Edges i and i + 1 side by side, each lane with the products, the sum
+  // and the root of the plain walk below; the sums still take one edge at
+  // a time in ring order, so they keep their bits.
+  const Vec2<double>* c = h.corners.items;
+  const __m128d band = _mm_set1_pd(tol);
+  for (; i + 2 < n; i += 2) {
+    const __m128d a = _mm_loadu_pd(&c[i].x), b = _mm_loadu_pd(&c[i + 1].x), e = _mm_loadu_pd(&c[i + 2].x);
+    const __m128d x = _mm_unpacklo_pd(a, b), y = _mm_unpackhi_pd(a, b);
+    const __m128d x1 = _mm_unpacklo_pd(b, e), y1 = _mm_unpackhi_pd(b, e);
+    const __m128d cross = _mm_sub_pd(_mm_mul_pd(x, y1), _mm_mul_pd(y, x1));
+    const __m128d dx = _mm_sub_pd(x1, x), dy = _mm_sub_pd(y1, y);
+    const __m128d l = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+    area2 += _mm_cvtsd_f64(cross);
+    area2 += _mm_cvtsd_f64(_mm_unpackhi_pd(cross, cross));
+    perimeter += _mm_cvtsd_f64(l);
+    perimeter += _mm_cvtsd_f64(_mm_unpackhi_pd(l, l));
+    const int longer = _mm_movemask_pd(_mm_cmpgt_pd(l, band));
+    distinct += (longer & 1) + (longer >> 1);
+  }
+#endif
+  for (; i < n; ++i) {
     const Vec2<double>& a = h.corners.items[i];
     const Vec2<double>& b = h.corners.items[i + 1 < n ? i + 1 : 0];
     area2 += a.Cross2D(b);

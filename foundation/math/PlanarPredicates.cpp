@@ -33,7 +33,13 @@ bool SurelyInsideAngle(const Vec3<T>& u, const Vec3<T>& v, T tol) {
 
 template <class T>
 bool CalcSurfNormFnc(Vec3<T>& n, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c, T tol) {
-  const Vec3<T> u = (b - a).Unit();
+  Vec3<T> u;
+  return CalcSurfNormFnc(n, u, a, b, c, tol);
+}
+
+template <class T>
+bool CalcSurfNormFnc(Vec3<T>& n, Vec3<T>& u, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c, T tol) {
+  u = (b - a).Unit();
   const Vec3<T> v = (c - a).Unit();
   // Nearly every corner of a mesh is far from both limits: the arc cosine
   // is taken only for the few that are not.
@@ -614,6 +620,7 @@ T Arc3PntLength(const Vec3<T>& s, const Vec3<T>& m, const Vec3<T>& e) {
 
 #define ZARVO_PLANAR_PREDICATES(T)                                                                 \
   template bool CalcSurfNormFnc<T>(Vec3<T>&, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&, T);   \
+  template bool CalcSurfNormFnc<T>(Vec3<T>&, Vec3<T>&, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&, T); \
   template e_InOutEdge IsPntInPolygonFnc<T>(const Vec2<T>&, const Vec4<Vec2<T>>&, T);              \
   template e_InOutEdge IsPntInPolygonFnc<T>(const Vec2<T>&, const DynamicArray<Vec2<T>>&, T);      \
   template e_InOutEdge IsPntInPolygonFnc<T>(const Vec2<T>&,                                        \

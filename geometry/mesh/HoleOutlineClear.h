@@ -85,15 +85,10 @@
 // The most holes judged together.
 constexpr int kMostHoles = 16;
 
-// Outlines of fewer corners are asked whether a point lies outside through
-// IsPntInPolygonFnc itself; from this many, by a winding walk over the
-// edges' boxes, the one walk that judging holes together repeats.
-constexpr int kWindingWalkFrom = 16;
-
 // From this many outline corners, a few holes are judged together; below,
-// each hole's own walk is as quick.
+// each hole's own walk is as quick. Whether a point lies outside is told,
+// alone or together, by the same winding walk over the edges' boxes.
 constexpr int kTogetherFrom = 16;
-static_assert(kTogetherFrom >= kWindingWalkFrom, "holes are judged together only where the winding walk decides");
 
 // For each of the count holes (finite forms in the outline's frame, each
 // with a corner), leaves[h] is -1 when some outline edge comes near the

@@ -2940,10 +2940,10 @@ bool ClearOfOutline(const PolPlane& outline, const BBox2D<double>& b, double tol
 // finite outline. An edge whose ends lie both above p.y + tol, both below
 // p.y - tol or both left of p.x - tol adds nothing to that walk (its first
 // tests turn it away): told here from the edge's box, whose bounds are its
-// ends' coordinates, so a large outline's walk reads one box per edge.
+// ends' coordinates, so the walk reads one box per edge (a small outline's
+// too: a box costs less than those first tests).
 bool OutsideOutline(const PolPlane& outline, const Vec2<double>& p, double tol) {
   const int n = outline.corners.count;
-  if (n < kWindingWalkFrom) return IsPntInPolygonFnc<double>(p, outline.corners, tol) == InOutEdge_Out;
   const double above = p.y + tol, below = p.y - tol, left = p.x - tol;
   const BBox2D<double>* box = outline.edgeBoxes.items;
   const Vec2<double>* c = outline.corners.items;

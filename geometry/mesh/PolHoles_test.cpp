@@ -302,8 +302,8 @@ TEST(PolHoles, HolesOutsideTheirOutlineAreDroppedAndReported) {
   // so that only the edge itself tells the corners apart.
   const Ring l = {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {0, 20}};
   const Ring slanted = {{0, 0}, {20, 0}, {0, 20}};
-  // The L walked in steps of 2.5 (32 corners): large enough that a hole
-  // clear of it is judged by a walk that passes over edges by their boxes.
+  // The L walked in steps of 2.5 (32 corners): a hole clear of it is judged
+  // by a walk that passes over most of its edges by their boxes.
   Ring fineL;
   for (std::size_t i = 0; i < l.size(); ++i) {
     const V2 a = l[i], b = l[(i + 1) % l.size()];

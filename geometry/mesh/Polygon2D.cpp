@@ -86,7 +86,21 @@ template <class At>
 [[gnu::always_inline]] inline void RingBoxesPd(__m128d first, int n, const At& at, BBox2D<double>* eb,
                                                BBox2D<double>& all) {
   __m128d lo = first, hi = first, u = first;
-  for (int j = 1; j < n; ++j) {
+  int j = 1;
+  // Two corners a round, so that one corner's values pass to the next
+  // without register moves.
+  for (; j + 1 < n; j += 2) {
+    const __m128d v = at(j);
+    EdgeBoxPd(eb, j - 1, u, v);
+    lo = _mm_min_pd(v, lo);
+    hi = _mm_max_pd(v, hi);
+    const __m128d w = at(j + 1);
+    EdgeBoxPd(eb, j, v, w);
+    lo = _mm_min_pd(w, lo);
+    hi = _mm_max_pd(w, hi);
+    u = w;
+  }
+  for (; j < n; ++j) {
     const __m128d v = at(j);
     EdgeBoxPd(eb, j - 1, u, v);
     lo = _mm_min_pd(v, lo);

@@ -117,14 +117,21 @@ void Pol::SetBox() {
   // and signed zeros alike), so the box keeps its bits.
   __m128d lo = _mm_loadu_pd(&b.min.x), hi = lo;
   __m128d loZ = _mm_load_sd(&b.min.z), hiZ = loZ;
-  for (int i = 1; i < n; ++i) {
-    const Vec3<double>& p = at[c[i]].pos;
+  const auto add = [&](const Vec3<double>& p) {
     const __m128d v = _mm_loadu_pd(&p.x), vz = _mm_load_sd(&p.z);
     lo = _mm_min_pd(v, lo);
     hi = _mm_max_pd(v, hi);
     loZ = _mm_min_sd(vz, loZ);
     hiZ = _mm_max_sd(vz, hiZ);
+  };
+  // Two corners a round, so that the bounds pass from one to the next
+  // without register moves.
+  int i = 1;
+  for (; i + 1 < n; i += 2) {
+    add(at[c[i]].pos);
+    add(at[c[i + 1]].pos);
   }
+  if (i < n) add(at[c[i]].pos);
   _mm_storeu_pd(&b.min.x, lo);
   _mm_storeu_pd(&b.max.x, hi);
   _mm_store_sd(&b.min.z, loZ);

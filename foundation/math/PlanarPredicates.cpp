@@ -340,6 +340,9 @@ bool AcwTurnCountPd(const Vec2<double>* p, int n, bool& acw) {
   // ring and edge n is edge 0 again.
   int k = 1;
   __m128d at = p1;
+  // Two pairs a round, so that one pair's values pass to the next without
+  // register moves.
+#pragma GCC unroll 2
   for (; k + 1 <= n - 2; k += 2) {
     const __m128d q = _mm_loadu_pd(&p[k + 1].x), r = _mm_loadu_pd(&p[k + 2].x);
     pair(_mm_sub_pd(q, at), _mm_sub_pd(r, q), 3);

@@ -160,6 +160,8 @@ void Pol::RefreshBoxOfFinite() {
     const Vec3<double>& pn = at[c[n - 1]].pos;
     __m128d lo = _mm_loadu_pd(&pn.x), hi = lo;
     __m128d loZ = _mm_load_sd(&pn.z), hiZ = loZ;
+    // Two corners a round: half the loop's own steps.
+#pragma GCC unroll 2
     for (int i = n - 2; i >= 0; --i) {
       const Vec3<double>& p = at[c[i]].pos;
       const __m128d v = _mm_loadu_pd(&p.x), vz = _mm_load_sd(&p.z);

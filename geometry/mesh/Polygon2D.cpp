@@ -247,7 +247,10 @@ template <class P, class T>
       const FramePd toCs(frame);
       const int* const idx = r.items;
       Vec2<T>* const out = corners.items;
-      for (int i = 0; i < n; ++i) _mm_storeu_pd(&out[i].x, toCs(PointPosition(points, idx[i])));
+      const Pnt<double>* const at = points.pnt.items;
+      // Two corners a round: half the loop's own steps.
+#pragma GCC unroll 2
+      for (int i = 0; i < n; ++i) _mm_storeu_pd(&out[i].x, toCs(at[idx[i]].pos));
     } else {
       LayCornersAndBoxesPd(frame, points.pnt.items, r.items, n, corners.items, edgeBoxes.items, all);
     }

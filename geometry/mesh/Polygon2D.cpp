@@ -88,7 +88,8 @@ template <class At>
   __m128d lo = first, hi = first, u = first;
   int j = 1;
   // Two corners a round, so that one corner's values pass to the next
-  // without register moves.
+  // without register moves; two such rounds a loop step.
+#pragma GCC unroll 2
   for (; j + 1 < n; j += 2) {
     const __m128d v = at(j);
     EdgeBoxPd(eb, j - 1, u, v);

@@ -238,6 +238,16 @@ double AngleNear(double c, double d) {
 // roundings of the cross and dot products, and of the summation), so a
 // count whose 2 pi |count| exceeds that and the sum's bound gives the
 // sum's answer. false where the count is not taken or not that clear.
+// A count of turns over n corners that the turning sum's bound leaves
+// clear: 2 pi |turns| above 3.3e-5 n + 2e-15 n^2. Below 10^5 corners the
+// bound stays under 3.3 + 2e-5, so any count but 0 clears it.
+inline bool ClearCount(int turns, int n) {
+  if (turns == 0) return false;
+  if (n < 100000) return true;
+  const double dn = n;
+  return 2 * std::numbers::pi * std::abs(turns) > 3.3e-5 * dn + 2e-15 * dn * dn;
+}
+
 template <class T, class At>
 bool AcwTurnCount(int n, const At& at, bool& acw) {
   const double zero = 1e-20 * (1 + 1e-12), huge = 1e300;
@@ -274,8 +284,7 @@ bool AcwTurnCount(int n, const At& at, bool& acw) {
     if (!corner(at(j))) return false;
   if (!corner(p0) || !corner(p1)) return false;
   const int turns = crossings / 2;
-  const double dn = n;
-  if (2 * std::numbers::pi * std::abs(turns) <= 3.3e-5 * dn + 2e-15 * dn * dn) return false;
+  if (!ClearCount(turns, n)) return false;
   acw = turns > 0;
   return true;
 }
@@ -361,8 +370,7 @@ bool AcwTurnCountPd(const Vec2<double>* p, int n, bool& acw) {
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), count);
   const int crossings = static_cast<int>(lanes[0] + lanes[1]);
   const int turns = crossings / 2;
-  const double dn = n;
-  if (2 * std::numbers::pi * std::abs(turns) <= 3.3e-5 * dn + 2e-15 * dn * dn) return false;
+  if (!ClearCount(turns, n)) return false;
   acw = turns > 0;
   return true;
 }

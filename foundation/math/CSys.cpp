@@ -67,14 +67,15 @@ bool CSys<T>::AllocUV(const Vec3<T>& o, const Vec3<T>& pu, const Vec3<T>& pv) {
 
 template <class T>
 bool CSys<T>::AllocPol(const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c) {
-  Vec3<T> n;
-  if (!CalcSurfNormFnc(n, a, b, c, T(0.001))) {
+  Vec3<T> n, ab;
+  if (!CalcSurfNormFnc(n, ab, a, b, c, T(0.001))) {
     AllocPAxisLeft(PAXIS_PY);
     return false;
   }
   origin = a;
   K = n;
-  I = (b - a).Unit();
+  // unit(b - a), as the normal's first leg took it.
+  I = ab;
   J.Cross(K, I);
   return J.Normalize();
 }

@@ -33,7 +33,13 @@ bool SurelyInsideAngle(const Vec3<T>& u, const Vec3<T>& v, T tol) {
 
 template <class T>
 bool CalcSurfNormFnc(Vec3<T>& n, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c, T tol) {
-  const Vec3<T> u = (b - a).Unit();
+  Vec3<T> u;
+  return CalcSurfNormFnc(n, u, a, b, c, tol);
+}
+
+template <class T>
+bool CalcSurfNormFnc(Vec3<T>& n, Vec3<T>& u, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c, T tol) {
+  u = (b - a).Unit();
   const Vec3<T> v = (c - a).Unit();
   // Nearly every corner of a mesh is far from both limits: the arc cosine
   // is taken only for the few that are not.
@@ -232,6 +238,16 @@ double AngleNear(double c, double d) {
 // roundings of the cross and dot products, and of the summation), so a
 // count whose 2 pi |count| exceeds that and the sum's bound gives the
 // sum's answer. false where the count is not taken or not that clear.
+// A count of turns over n corners that the turning sum's bound leaves
+// clear: 2 pi |turns| above 3.3e-5 n + 2e-15 n^2. Below 10^5 corners the
+// bound stays under 3.3 + 2e-5, so any count but 0 clears it.
+inline bool ClearCount(int turns, int n) {
+  if (turns == 0) return false;
+  if (n < 100000) return true;
+  const double dn = n;
+  return 2 * std::numbers::pi * std::abs(turns) > 3.3e-5 * dn + 2e-15 * dn * dn;
+}
+
 template <class T, class At>
 bool AcwTurnCount(int n, const At& at, bool& acw) {
   const double zero = 1e-20 * (1 + 1e-12), huge = 1e300;
@@ -268,8 +284,7 @@ bool AcwTurnCount(int n, const At& at, bool& acw) {
     if (!corner(at(j))) return false;
   if (!corner(p0) || !corner(p1)) return false;
   const int turns = crossings / 2;
-  const double dn = n;
-  if (2 * std::numbers::pi * std::abs(turns) <= 3.3e-5 * dn + 2e-15 * dn * dn) return false;
+  if (!ClearCount(turns, n)) return false;
   acw = turns > 0;
   return true;
 }
@@ -334,6 +349,9 @@ bool AcwTurnCountPd(const Vec2<double>* p, int n, bool& acw) {
   // ring and edge n is edge 0 again.
   int k = 1;
   __m128d at = p1;
+  // Two pairs a round, so that one pair's values pass to the next without
+  // register moves.
+#pragma GCC unroll 2
   for (; k + 1 <= n - 2; k += 2) {
     const __m128d q = _mm_loadu_pd(&p[k + 1].x), r = _mm_loadu_pd(&p[k + 2].x);
     pair(_mm_sub_pd(q, at), _mm_sub_pd(r, q), 3);
@@ -352,8 +370,7 @@ bool AcwTurnCountPd(const Vec2<double>* p, int n, bool& acw) {
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), count);
   const int crossings = static_cast<int>(lanes[0] + lanes[1]);
   const int turns = crossings / 2;
-  const double dn = n;
-  if (2 * std::numbers::pi * std::abs(turns) <= 3.3e-5 * dn + 2e-15 * dn * dn) return false;
+  if (!ClearCount(turns, n)) return false;
   acw = turns > 0;
   return true;
 }
@@ -614,6 +631,7 @@ T Arc3PntLength(const Vec3<T>& s, const Vec3<T>& m, const Vec3<T>& e) {
 
 #define ZARVO_PLANAR_PREDICATES(T)                                                                 \
   template bool CalcSurfNormFnc<T>(Vec3<T>&, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&, T);   \
+  template bool CalcSurfNormFnc<T>(Vec3<T>&, Vec3<T>&, const Vec3<T>&, const Vec3<T>&, const Vec3<T>&, T); \
   template e_InOutEdge IsPntInPolygonFnc<T>(const Vec2<T>&, const Vec4<Vec2<T>>&, T);              \
   template e_InOutEdge IsPntInPolygonFnc<T>(const Vec2<T>&, const DynamicArray<Vec2<T>>&, T);      \
   template e_InOutEdge IsPntInPolygonFnc<T>(const Vec2<T>&,                                        \

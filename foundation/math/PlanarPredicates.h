@@ -24,6 +24,10 @@ class VectorArray;
 // result is whether |n| >= 1e-5 (the single-precision constant, compared in T).
 template <class T>
 bool CalcSurfNormFnc(Vec3<T>& n, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c, T tol);
+// The same, with ab = unit(b - a), the first leg it measures (written
+// whatever the answer), for a caller that needs that direction too.
+template <class T>
+bool CalcSurfNormFnc(Vec3<T>& n, Vec3<T>& ab, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c, T tol);
 
 // Where a point lies against a polygon.
 enum e_InOutEdge : std::int32_t {

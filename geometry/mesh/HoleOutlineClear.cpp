@@ -71,15 +71,44 @@ bool LeavesWhenClearAll(const PolPlane& outline, PolPlane* const* holes, int cou
     if (h == 0 || q.below < wb) wb = q.below;
     if (h == 0 || q.left < wl) wl = q.left;
   }
+  // The holes by the height of their first corner. The heights of a
+  // hole's walk, below to above, are that height less and plus tol, which
+  // rounding keeps in its order: the holes whose walk an edge's heights
+  // reach are a run of this order, so an edge that no widened box comes
+  // near visits only that run (each hole still meets its edges in order).
+  int order[kMostHoles];
+  for (int h = 0; h < nh; ++h) {
+    int k = h;
+    for (; k > 0 && probe[order[k - 1]].p.y > probe[h].p.y; --k) order[k] = order[k - 1];
+    order[k] = h;
+  }
   const BBox2D<double>* e = outline.edgeBoxes.items;
   const Vec2<double>* c = outline.corners.items;
   int live = nh;
+  int first = 0;  // the first hole in order whose walk reaches the edge's lowest height
   for (int j = 0; j < n && live > 0; ++j) {
     const BBox2D<double>& ej = e[j];
     const bool nearNone = ej.max.x < ux0 || ej.min.x > ux1 || ej.max.y < uy0 || ej.min.y > uy1;
     if (nearNone && (ej.min.y > wa || ej.max.y < wb || ej.max.x < wl)) continue;
     const Vec2<double>& a = c[j];
     const Vec2<double>& a1 = c[j + 1 < n ? j + 1 : 0];
+    if (nearNone) {
+      // The run's start moves with the edge's heights, which change little
+      // from one edge to the next.
+      while (first > 0 && !(ej.min.y > probe[order[first - 1]].above)) --first;
+      while (first < nh && ej.min.y > probe[order[first]].above) ++first;
+      for (int k = first; k < nh; ++k) {
+        Probe& q = probe[order[k]];
+        if (ej.max.y < q.below) break;
+        if (!q.live || q.onEdge || ej.max.x < q.left) continue;
+        const int st = WindingEdgeStep(q.p, a, a1, tol);
+        if (st == kWindingOnEdge)
+          q.onEdge = true;
+        else
+          q.winding += st;
+      }
+      continue;
+    }
     for (int h = 0; h < nh; ++h) {
       Probe& q = probe[h];
       if (!q.live) continue;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "foundation/math/Sse2.h"
 #include "geometry/mesh/Pol.h"
 
 // Inline in both callers, AllocPol and TakeHolesTogether, as each hole's
@@ -17,7 +18,29 @@
   double area2 = 0;
   double perimeter = 0;
   int distinct = 0;
-  for (int i = 0; i < n; ++i) {
+  int i = 0;
+#ifdef ZARVO_SSE2
+  // Edges i and i + 1 side by side, each lane with the products, the sum
+  // and the root of the plain walk below; the sums still take one edge at
+  // a time in ring order, so they keep their bits.
+  const Vec2<double>* c = h.corners.items;
+  const __m128d band = _mm_set1_pd(tol);
+  for (; i + 2 < n; i += 2) {
+    const __m128d a = _mm_loadu_pd(&c[i].x), b = _mm_loadu_pd(&c[i + 1].x), e = _mm_loadu_pd(&c[i + 2].x);
+    const __m128d x = _mm_unpacklo_pd(a, b), y = _mm_unpackhi_pd(a, b);
+    const __m128d x1 = _mm_unpacklo_pd(b, e), y1 = _mm_unpackhi_pd(b, e);
+    const __m128d cross = _mm_sub_pd(_mm_mul_pd(x, y1), _mm_mul_pd(y, x1));
+    const __m128d dx = _mm_sub_pd(x1, x), dy = _mm_sub_pd(y1, y);
+    const __m128d l = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+    area2 += _mm_cvtsd_f64(cross);
+    area2 += _mm_cvtsd_f64(_mm_unpackhi_pd(cross, cross));
+    perimeter += _mm_cvtsd_f64(l);
+    perimeter += _mm_cvtsd_f64(_mm_unpackhi_pd(l, l));
+    const int longer = _mm_movemask_pd(_mm_cmpgt_pd(l, band));
+    distinct += (longer & 1) + (longer >> 1);
+  }
+#endif
+  for (; i < n; ++i) {
     const Vec2<double>& a = h.corners.items[i];
     const Vec2<double>& b = h.corners.items[i + 1 < n ? i + 1 : 0];
     area2 += a.Cross2D(b);
@@ -29,9 +52,22 @@
 }
 
 [[gnu::always_inline]] inline bool FiniteForm(const PolPlane& h) {
+#ifdef ZARVO_SSE2
+  // v - v is 0 for a finite v and not a number for an infinite one or one
+  // that is not a number, so the sum of the differences is a number exactly
+  // when every corner is finite: two coordinates a step, without a branch.
+  const Vec2<double>* c = h.corners.items;
+  __m128d sum = _mm_setzero_pd();
+  for (int i = 0; i < h.corners.count; ++i) {
+    const __m128d v = _mm_loadu_pd(&c[i].x);
+    sum = _mm_add_pd(sum, _mm_sub_pd(v, v));
+  }
+  return _mm_movemask_pd(_mm_cmpord_pd(sum, sum)) == 3;
+#else
   for (int i = 0; i < h.corners.count; ++i)
     if (!h.corners.items[i].IsFinite()) return false;
   return true;
+#endif
 }
 
 // The tests both callers make first: a form without two corners or
@@ -49,15 +85,10 @@
 // The most holes judged together.
 constexpr int kMostHoles = 16;
 
-// Outlines of fewer corners are asked whether a point lies outside through
-// IsPntInPolygonFnc itself; from this many, by a winding walk over the
-// edges' boxes, the one walk that judging holes together repeats.
-constexpr int kWindingWalkFrom = 16;
-
 // From this many outline corners, a few holes are judged together; below,
-// each hole's own walk is as quick.
+// each hole's own walk is as quick. Whether a point lies outside is told,
+// alone or together, by the same winding walk over the edges' boxes.
 constexpr int kTogetherFrom = 16;
-static_assert(kTogetherFrom >= kWindingWalkFrom, "holes are judged together only where the winding walk decides");
 
 // For each of the count holes (finite forms in the outline's frame, each
 // with a corner), leaves[h] is -1 when some outline edge comes near the

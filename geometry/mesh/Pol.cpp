@@ -117,14 +117,21 @@ void Pol::SetBox() {
   // and signed zeros alike), so the box keeps its bits.
   __m128d lo = _mm_loadu_pd(&b.min.x), hi = lo;
   __m128d loZ = _mm_load_sd(&b.min.z), hiZ = loZ;
-  for (int i = 1; i < n; ++i) {
-    const Vec3<double>& p = at[c[i]].pos;
+  const auto add = [&](const Vec3<double>& p) {
     const __m128d v = _mm_loadu_pd(&p.x), vz = _mm_load_sd(&p.z);
     lo = _mm_min_pd(v, lo);
     hi = _mm_max_pd(v, hi);
     loZ = _mm_min_sd(vz, loZ);
     hiZ = _mm_max_sd(vz, hiZ);
+  };
+  // Two corners a round, so that the bounds pass from one to the next
+  // without register moves.
+  int i = 1;
+  for (; i + 1 < n; i += 2) {
+    add(at[c[i]].pos);
+    add(at[c[i + 1]].pos);
   }
+  if (i < n) add(at[c[i]].pos);
   _mm_storeu_pd(&b.min.x, lo);
   _mm_storeu_pd(&b.max.x, hi);
   _mm_store_sd(&b.min.z, loZ);
@@ -138,6 +145,46 @@ void Pol::SetBox() {
   bubble.SetBoxPersp(box);
 }
 
+void Pol::RefreshBoxOfFinite() {
+#ifdef ZARVO_SSE2
+  const int n = corners.count;
+  if (n > 0) {
+    const Pnt<double>* at = points->pnt.items;
+    const int* c = corners.items;
+    // min(lo, v) answers lo where lo < v and v otherwise: with lo on the
+    // left each step needs no copy. Among finite numbers SetBox's min(v, lo)
+    // keeps the first corner of the least value (in ring order) and this
+    // one the last it meets, so it meets the corners from the last to the
+    // first: both keep the same corner, bits and all (+0 and -0 too), and
+    // alike for the greatest value.
+    const Vec3<double>& pn = at[c[n - 1]].pos;
+    __m128d lo = _mm_loadu_pd(&pn.x), hi = lo;
+    __m128d loZ = _mm_load_sd(&pn.z), hiZ = loZ;
+    // Two corners a round: half the loop's own steps.
+#pragma GCC unroll 2
+    for (int i = n - 2; i >= 0; --i) {
+      const Vec3<double>& p = at[c[i]].pos;
+      const __m128d v = _mm_loadu_pd(&p.x), vz = _mm_load_sd(&p.z);
+      lo = _mm_min_pd(lo, v);
+      hi = _mm_max_pd(hi, v);
+      loZ = _mm_min_sd(loZ, vz);
+      hiZ = _mm_max_sd(hiZ, vz);
+    }
+    BBox<double> b;
+    _mm_storeu_pd(&b.min.x, lo);
+    _mm_storeu_pd(&b.max.x, hi);
+    _mm_store_sd(&b.min.z, loZ);
+    _mm_store_sd(&b.max.z, hiZ);
+    box.min = b.min;
+    box.max = b.max;
+    box.isSet = true;
+    bubble.SetBoxPersp(box);
+    return;
+  }
+#endif
+  SetBox();
+}
+
 bool Pol::AllocPol(const int* list, int n) {
   if (!TakeCorners(list, n)) return false;
   SetBox();
@@ -146,20 +193,33 @@ bool Pol::AllocPol(const int* list, int n) {
 
 bool Pol::TakeCorners(const int* list, int n) {
   if (n < 2 || !list) return false;
+  // The bounds and the repeats told in one pass without a branch, so that
+  // the comparisons run side by side: most lists name only points that are
+  // there and repeat none, and are then copied as they are.
   const unsigned have = static_cast<unsigned>(points->pnt.count);
-  for (int i = 0; i < n; ++i)
-    if (static_cast<unsigned>(list[i]) >= have) return false;
+  unsigned outside = static_cast<unsigned>(list[0]) >= have ? 1u : 0u;
+  unsigned repeats = 0;
+  for (int i = 1; i < n; ++i) {
+    outside |= static_cast<unsigned>(list[i]) >= have ? 1u : 0u;
+    repeats |= list[i] == list[i - 1] ? 1u : 0u;
+  }
+  if (outside != 0) return false;
   if (corners.count > 0) {
     corners.Reset();
     plane.ResetObj();
     SetElemSketchMat(-1, -1, -1, -1);
   }
-  corners.ReAllocMem(corners.count + n);
+  corners.ReAllocMem(n);
   // In locals: the stores into the corners could otherwise reach their count.
   int* const out = corners.items;
-  int w = corners.count;
+  if (repeats == 0) {
+    std::memcpy(out, list, sizeof(int) * static_cast<std::size_t>(n));
+    corners.count = n;
+    return true;
+  }
+  int w = 0;
   int i = 0;
-  if (w == 0) out[w++] = list[i++];
+  out[w++] = list[i++];
   // The last corner taken, in a register: the stores could otherwise reach it.
   for (int last = out[w - 1]; i < n; ++i)
     if (list[i] != last) out[w++] = last = list[i];

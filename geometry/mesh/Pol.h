@@ -219,6 +219,9 @@ class Pol {
 
   // The box from the corner points and the bubble from the box.
   void RefreshBox() { SetBox(); }
+  // RefreshBox for corners whose points are all finite, which the caller
+  // knows (not checked): the same box and bubble in fewer steps.
+  void RefreshBoxOfFinite();
 
   // ------------------------------------------ point, edge and cut tests
   // (PolTests.cpp)

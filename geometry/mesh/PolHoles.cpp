@@ -3161,6 +3161,11 @@ void DropRepeats(DynamicArray<int>& ring) {
   int* const r = ring.items;
   const int n = ring.count;
   if (n <= 0) return;
+  // Told first in a pass without a branch, whose comparisons run side by
+  // side: a bridged ring seldom repeats a point.
+  unsigned repeats = 0;
+  for (int i = 1; i < n; ++i) repeats |= r[i] == r[i - 1] ? 1u : 0u;
+  if (repeats == 0 && (n == 1 || r[n - 1] != r[0])) return;
   int w = 1;
   int last = r[0];
   for (int i = 1; i < n; ++i) {
@@ -3316,10 +3321,10 @@ bool ClearOfOutline(const PolPlane& outline, const BBox2D<double>& b, double tol
 // finite outline. An edge whose ends lie both above p.y + tol, both below
 // p.y - tol or both left of p.x - tol adds nothing to that walk (its first
 // tests turn it away): told here from the edge's box, whose bounds are its
-// ends' coordinates, so a large outline's walk reads one box per edge.
+// ends' coordinates, so the walk reads one box per edge (a small outline's
+// too: a box costs less than those first tests).
 bool OutsideOutline(const PolPlane& outline, const Vec2<double>& p, double tol) {
   const int n = outline.corners.count;
-  if (n < kWindingWalkFrom) return IsPntInPolygonFnc<double>(p, outline.corners, tol) == InOutEdge_Out;
   const double above = p.y + tol, below = p.y - tol, left = p.x - tol;
   const BBox2D<double>* box = outline.edgeBoxes.items;
   const Vec2<double>* c = outline.corners.items;
@@ -3421,9 +3426,11 @@ void GiveBack(DynamicArray<T>& a) {
 
 // Bridges the hole forms (laid in `outline`'s frame) into pol's corners, as
 // AddPolHoles describes, leaving pol's planar form as it is. cornerNormal:
-// null, or the corner normal of pol's corners already found.
+// null, or the corner normal of pol's corners already found. finite: the
+// forms were found finite, and so are the points of their corners (a point
+// not finite lays a corner that is not).
 bool BridgeHoles(Pol& pol, const PolPlane& outline, Container<PolPlane>& holes, double tol,
-                 const Vec3<double>* cornerNormal) {
+                 const Vec3<double>* cornerNormal, bool finite) {
   Pol2DIHWrap<double, Points<double>> wrap;
   wrap.points = pol.points;
   wrap.outline = &outline;
@@ -3455,7 +3462,10 @@ bool BridgeHoles(Pol& pol, const PolPlane& outline, Container<PolPlane>& holes, 
   }
   if (a.ring.capacity > 1 << 16) GiveBack(a.ring);
   if (a.records.capacity > 1 << 12) GiveBack(a.records);
-  pol.RefreshBox();
+  if (finite)
+    pol.RefreshBoxOfFinite();
+  else
+    pol.RefreshBox();
   return ok;
 }
 
@@ -3551,13 +3561,13 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   }
   plane.ResetObj();
   if (framed) NoteFrame(frame, P(0), P(1), P(n - 1));
-  return BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr) && ok;
+  return BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr, true) && ok;
 }
 
 bool Pol::AddPolHoles(Container<PolPlane>& holes, double tol) {
   if (!plane.Obj()) Alloc2d();
   if (plane->IsEmpty()) return holes.count == 0;
-  const bool ok = BridgeHoles(*this, *plane, holes, tol, nullptr);
+  const bool ok = BridgeHoles(*this, *plane, holes, tol, nullptr, false);
   plane.ResetObj();
   return ok;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "geometry/mesh/CreateJumpers.h"
+#include "geometry/mesh/HoleOutlineClear.h"
 #include "geometry/mesh/Pol.h"
 #include "geometry/surfaces/PolygonTriangulation.h"
 
@@ -278,6 +279,7 @@ TEST(PolHoles, DegenerateHolesAreLeftOut) {
       {"three points on a line", {{2, 2}, {4, 4}, {6, 6}}, true},
       {"a sliver thinner than tol", {{2, 2}, {8, 2}, {8, 2 + 1e-8}, {2, 2 + 1e-8}}, true},
       {"a corner that is not a number", {{3, 3}, {nan, 5}, {5, 5}}, false},
+      {"an infinite corner", {{3, 3}, {std::numeric_limits<double>::infinity(), 5}, {5, 5}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -300,8 +302,8 @@ TEST(PolHoles, HolesOutsideTheirOutlineAreDroppedAndReported) {
   // so that only the edge itself tells the corners apart.
   const Ring l = {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {0, 20}};
   const Ring slanted = {{0, 0}, {20, 0}, {0, 20}};
-  // The L walked in steps of 2.5 (32 corners): large enough that a hole
-  // clear of it is judged by a walk that passes over edges by their boxes.
+  // The L walked in steps of 2.5 (32 corners): a hole clear of it is judged
+  // by a walk that passes over most of its edges by their boxes.
   Ring fineL;
   for (std::size_t i = 0; i < l.size(); ++i) {
     const V2 a = l[i], b = l[(i + 1) % l.size()];
@@ -420,6 +422,8 @@ TEST(PolHoles, APolygonFromLoopsHasTheBoxOfTheRingItKeeps) {
       {"a hole without area left out", {Rect(0, 0, 10, 10), {{2, 2}, {3, 3}, {4, 4}}}},
       {"a hole outside left out", {Rect(0, 0, 10, 10), Rect(20, 20, 22, 22)}},
       {"an outline not finite", {{{0, 0}, {10, 0}, {10, 10}, {nan, 10}}, Rect(6, 6, 8, 8)}},
+      {"an outline reaching infinity",
+       {{{0, 0}, {10, 0}, {10, 10}, {-std::numeric_limits<double>::infinity(), 10}}, Rect(6, 6, 8, 8)}},
       {"an outline on a line", {{{0, 0}, {5, 0}, {10, 0}}, Rect(6, 6, 8, 8)}},
   };
   for (const Case& c : cases) {
@@ -437,6 +441,103 @@ TEST(PolHoles, APolygonFromLoopsHasTheBoxOfTheRingItKeeps) {
       EXPECT_TRUE(same(pol.box.max[k], ring.box.max[k])) << k;
     }
     EXPECT_TRUE(same(pol.bubble.radius, ring.bubble.radius));
+  }
+}
+
+// A bridged ring's box keeps the bits a polygon made from that ring gets,
+// down to the sign of a zero side: the first corner of the least (greatest)
+// value in ring order gives it, whichever zeros come later.
+TEST(PolHoles, ABridgedBoxKeepsTheSignsOfItsZeros) {
+  struct Case {
+    std::string what;
+    std::vector<V3> outline, hole;
+  };
+  const double z = 0.0, m = -0.0;
+  const std::vector<Case> cases = {
+      {"+0 before -0",
+       {{z, m, z}, {10, z, m}, {10, 10, z}, {m, 10, m}},
+       {{4, 4, m}, {4, 6, z}, {6, 6, m}, {6, 4, z}}},
+      {"-0 before +0",
+       {{m, z, m}, {10, m, z}, {10, 10, m}, {z, 10, z}},
+       {{4, 4, z}, {4, 6, m}, {6, 6, z}, {6, 4, m}}},
+      {"zeros only in the hole",
+       {{-5, -5, m}, {10, -5, z}, {10, 10, m}, {-5, 10, z}},
+       {{m, m, m}, {z, 6, z}, {6, 6, m}, {6, z, z}}},
+      {"all of one sign", {{m, m, m}, {10, m, m}, {10, 10, m}, {m, 10, m}}, {{4, 4, m}, {4, 6, m}, {6, 6, m}, {6, 4, m}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Points<double> pts;
+    Container<DynamicArray<int>> loops;
+    for (const std::vector<V3>* ring : {&c.outline, &c.hole}) {
+      DynamicArray<int>* d = loops.AddEmptyM(2);
+      for (const V3& p : *ring) d->Add(pts.AddNewPoint(p, 8), 8);
+    }
+    Pol pol(pts, loops, kTol);
+    ASSERT_EQ(pol.corners.count, 10);
+    const Pol ring(pts, pol.corners.items, pol.corners.count);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(std::signbit(pol.box.min[k]), std::signbit(ring.box.min[k])) << k;
+      EXPECT_EQ(std::signbit(pol.box.max[k]), std::signbit(ring.box.max[k])) << k;
+      EXPECT_EQ(pol.box.min[k], ring.box.min[k]) << k;
+      EXPECT_EQ(pol.box.max[k], ring.box.max[k]) << k;
+    }
+  }
+}
+
+// Holes judged together against a star of 32 corners (concave between its
+// points) answer for their first corner what the point-in-ring walk
+// answers, wherever their heights fall among the outline's and each
+// other's: inside, in the notches, beyond every side, level with corners.
+TEST(PolHoles, HolesJudgedTogetherAgreeWithTheWalkOfEachCorner) {
+  Ring star;
+  for (int i = 0; i < 32; ++i) {
+    const double a = 2 * 3.141592653589793 * i / 32, r = i % 2 ? 60 : 100;
+    star.push_back({std::round(r * std::cos(a)), std::round(r * std::sin(a))});
+  }
+  const struct {
+    std::string what;
+    std::vector<V2> at;  // the holes' first corners
+  } cases[] = {
+      {"a column through the notches", {{0, -95}, {0, -70}, {0, -30}, {0, 0}, {0, 30}, {0, 59}, {0, 70}, {0, 99}}},
+      {"a row at one height", {{-99, 0}, {-70, 0}, {-20, 0}, {20, 0}, {70, 0}, {99, 0}, {130, 0}, {-130, 0}}},
+      {"level with corners", {{star[3].x - 3, star[3].y}, {star[5].x, star[5].y + 1}, {-star[7].x, star[7].y},
+                              {star[9].x + 5, star[9].y}, {star[12].x, star[12].y - 4}}},
+      {"outside every side", {{0, 140}, {0, -140}, {140, 50}, {-140, -50}, {90, 90}, {-90, -90}}},
+      {"sixteen at random heights", {}},
+  };
+  std::uint64_t seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<V2> at = c.at;
+    while (at.empty() || (c.what[0] == 's' && at.size() < 16)) at.push_back({next() * 240 - 120, next() * 240 - 120});
+    Shape t({star});
+    for (const V2& p : at) t.Add(Rect(p.x, p.y, p.x + 1, p.y + 1));
+    Container<DynamicArray<int>> loops = t.Loops();
+    PolPlane outline(t.pts, *loops.items[0], true, true, false, nullptr, false);
+    ASSERT_FALSE(outline.IsEmpty());
+    std::vector<std::unique_ptr<PolPlane>> holes;
+    std::vector<PolPlane*> list;
+    for (int l = 1; l < loops.count; ++l) {
+      holes.push_back(std::make_unique<PolPlane>(t.pts, *loops.items[l], false, true, false, &outline.frame,
+                                                 outline.orient));
+      list.push_back(holes.back().get());
+    }
+    signed char leaves[kMostHoles];
+    ASSERT_TRUE(LeavesWhenClearAll(outline, list.data(), static_cast<int>(list.size()), kTol, leaves));
+    int judged = 0;
+    for (std::size_t h = 0; h < list.size(); ++h) {
+      if (leaves[h] < 0) continue;
+      ++judged;
+      const V2 p = list[h]->corners.items[0];
+      EXPECT_EQ(leaves[h] > 0, IsPntInPolygonFnc<double>(p, outline.corners, kTol) == InOutEdge_Out)
+          << "hole " << h << " at " << at[h].x << ", " << at[h].y;
+    }
+    EXPECT_GT(judged, 0);
   }
 }
 

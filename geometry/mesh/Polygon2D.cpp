@@ -86,7 +86,22 @@ template <class At>
 [[gnu::always_inline]] inline void RingBoxesPd(__m128d first, int n, const At& at, BBox2D<double>* eb,
                                                BBox2D<double>& all) {
   __m128d lo = first, hi = first, u = first;
-  for (int j = 1; j < n; ++j) {
+  int j = 1;
+  // Two corners a round, so that one corner's values pass to the next
+  // without register moves; two such rounds a loop step.
+#pragma GCC unroll 2
+  for (; j + 1 < n; j += 2) {
+    const __m128d v = at(j);
+    EdgeBoxPd(eb, j - 1, u, v);
+    lo = _mm_min_pd(v, lo);
+    hi = _mm_max_pd(v, hi);
+    const __m128d w = at(j + 1);
+    EdgeBoxPd(eb, j, v, w);
+    lo = _mm_min_pd(w, lo);
+    hi = _mm_max_pd(w, hi);
+    u = w;
+  }
+  for (; j < n; ++j) {
     const __m128d v = at(j);
     EdgeBoxPd(eb, j - 1, u, v);
     lo = _mm_min_pd(v, lo);
@@ -181,10 +196,18 @@ template <class P, class T>
                                                          bool refOrient, char* arrays) {
   const int n = r.count;
   if (n <= 1 || (n == 2 && !cs)) return;
-  // One unsigned comparison per corner tells both bounds.
+  // One unsigned comparison per corner tells both bounds. From a few
+  // corners on they are taken over every corner without a branch, so that
+  // they run side by side; a small ring's setting up of that costs more.
   const unsigned have = static_cast<unsigned>(PointCount(points));
-  for (int i = 0; i < n; ++i)
-    if (static_cast<unsigned>(r.items[i]) >= have) return;
+  if (n < 16) {
+    for (int i = 0; i < n; ++i)
+      if (static_cast<unsigned>(r.items[i]) >= have) return;
+  } else {
+    unsigned outside = 0;
+    for (int i = 0; i < n; ++i) outside |= static_cast<unsigned>(r.items[i]) >= have ? 1u : 0u;
+    if (outside != 0) return;
+  }
 
   if (cs)
     frame = *cs;
@@ -225,7 +248,10 @@ template <class P, class T>
       const FramePd toCs(frame);
       const int* const idx = r.items;
       Vec2<T>* const out = corners.items;
-      for (int i = 0; i < n; ++i) _mm_storeu_pd(&out[i].x, toCs(PointPosition(points, idx[i])));
+      const Pnt<double>* const at = points.pnt.items;
+      // Two corners a round: half the loop's own steps.
+#pragma GCC unroll 2
+      for (int i = 0; i < n; ++i) _mm_storeu_pd(&out[i].x, toCs(at[idx[i]].pos));
     } else {
       LayCornersAndBoxesPd(frame, points.pnt.items, r.items, n, corners.items, edgeBoxes.items, all);
     }

@@ -2928,7 +2928,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     r = Rec();
     r.length = kNone;
     const Polygon2D<Points<double>, double>& f = poly.Loop(h + 1);
-    if (!Usable(f)) {
+    if (poly.finite ? f.IsEmpty() || f.corners.count < 2 : !Usable(f)) {
       r.flags = Rec::Unusable;
       continue;
     }
@@ -2944,7 +2944,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   }
   // An outline that is not finite cannot be measured against; no hole is
   // reached and the outline stays as it is.
-  const bool outlineFinite = AllFinite(poly.Loop(0).corners.items, no);
+  const bool outlineFinite = poly.finite || AllFinite(poly.Loop(0).corners.items, no);
 
   if (outlineFinite) {
     // The extent of the loops searched, for the bounds of the crossing and
@@ -3435,6 +3435,7 @@ bool BridgeHoles(Pol& pol, const PolPlane& outline, Container<PolPlane>& holes, 
   wrap.points = pol.points;
   wrap.outline = &outline;
   wrap.holes = &holes;
+  wrap.finite = finite;
   // The corner normal of the outline; where its first, second and last
   // corners lie on a line, the first corner that has one, else the plane's.
   if (cornerNormal) {

@@ -33,6 +33,9 @@ struct Pol2DIHWrap {
   const Polygon2D<P, T>* outline = nullptr;
   const Container<Polygon2D<P, T>>* holes = nullptr;
   Vec3<T> normal;
+  // Every corner of the outline and hole forms is known to be finite, so
+  // the search need not test them again.
+  bool finite = false;
 
   int HoleCount() const { return holes ? holes->count : 0; }
   const Polygon2D<P, T>& Loop(int loop) const {

@@ -1806,10 +1806,12 @@ class HoleSearch {
   // from the corner after the one that found it: those return here,
   // without the call, as do the corners that the one hole's reach
   // settles; a search without the grid that has one hole left goes to
-  // FromOne.
-  void From(int fromLoop, int corner) {
+  // FromOne. A corner at point pnt that ends a connection already is passed
+  // over too, told after the cheaper tests (each only passes corners over).
+  void From(int fromLoop, int corner, int pnt) {
     if (corner <= quiet_.to && fromLoop == quiet_.loop) return;
     if (blocks_ && AllBeyondCorners(poly_.Pos(fromLoop, corner))) return;
+    if (ends_.Has(pnt)) return;
     if (!grid_ && open_.size() == 1)
       FromOne(fromLoop, corner);
     else
@@ -2984,7 +2986,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     // A loop's points and count, read once: the search changes neither.
     const int* const outlinePnt = poly.Loop(0).ring->items;
     for (int j = 0; j < no; ++j)
-      if (!ends.Has(outlinePnt[j])) search.From(0, j);
+      search.From(0, j, outlinePnt[j]);
     for (;;) {
       int k = 0;
       while (k < holes && !(scratch.items[k].IsConnected() && !(scratch.items[k].flags & Rec::Expanded))) ++k;
@@ -2995,7 +2997,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
       const int* const pnt = poly.Loop(k + 1).ring->items;
       const int n = poly.CornerCount(k + 1);
       for (int l = 0; l < n; ++l)
-        if (!ends.Has(pnt[l])) search.From(k + 1, l);
+        search.From(k + 1, l, pnt[l]);
     }
   }
   work.Trim(no + holeCorners);

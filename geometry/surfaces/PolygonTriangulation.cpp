@@ -2026,8 +2026,10 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   int left = m;
   const bool ringFinite = tree && tree->AllFinite();
   // The ear test of a ring whose corners share points (hole bridges), for
-  // an ear tried first after a cut (first) or not.
-  const auto bridgedSpoiled = [&, tree](const BStack<int>* node, bool first) __attribute__((noinline)) {
+  // an ear tried first after a cut (first) or not. In line in the bridged
+  // rings' walk, which is out of line itself, so the plain walks keep their
+  // own inlining.
+  const auto bridgedSpoiled = [&, tree](const BStack<int>* node, bool first) __attribute__((always_inline)) {
     const EarTriangle<T> ear = earAt(node, ringFinite);
     const double band = tree->Band();
     if (lastSpoiler >= 0) {

@@ -823,17 +823,16 @@ class EarTree {
   const BStack<int>* GridSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) {
     // The ear's own corners lie in its box and spoil nothing: for the scan
     // they are marked off as clipped corners are (their y not a number),
-    // and given back after it, last first (at the ring's end prev may be
-    // next).
+    // and given back after it from the ear's own copies of their positions
+    // (a grid item holds its corner's position as it is), in any order (at
+    // the ring's end prev may be next).
     GridItem* const own[3] = {gridItems_ + gridSlot_[node->previous->index], gridItems_ + gridSlot_[node->index],
                               gridItems_ + gridSlot_[node->next->index]};
-    T ownY[3];
-    for (int i = 0; i < 3; ++i) {
-      ownY[i] = own[i]->y;
-      own[i]->y = std::numeric_limits<T>::quiet_NaN();
-    }
+    for (int i = 0; i < 3; ++i) own[i]->y = std::numeric_limits<T>::quiet_NaN();
     const BStack<int>* const s = GridScan(ear, node, acw);
-    for (int i = 2; i >= 0; --i) own[i]->y = ownY[i];
+    own[0]->y = ear.a.y;
+    own[1]->y = ear.apex.y;
+    own[2]->y = ear.c.y;
     return s;
   }
 

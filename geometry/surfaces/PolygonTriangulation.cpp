@@ -823,17 +823,16 @@ class EarTree {
   const BStack<int>* GridSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) {
     // The ear's own corners lie in its box and spoil nothing: for the scan
     // they are marked off as clipped corners are (their y not a number),
-    // and given back after it, last first (at the ring's end prev may be
-    // next).
+    // and given back after it from the ear's own copies of their positions
+    // (a grid item holds its corner's position as it is), in any order (at
+    // the ring's end prev may be next).
     GridItem* const own[3] = {gridItems_ + gridSlot_[node->previous->index], gridItems_ + gridSlot_[node->index],
                               gridItems_ + gridSlot_[node->next->index]};
-    T ownY[3];
-    for (int i = 0; i < 3; ++i) {
-      ownY[i] = own[i]->y;
-      own[i]->y = std::numeric_limits<T>::quiet_NaN();
-    }
+    for (int i = 0; i < 3; ++i) own[i]->y = std::numeric_limits<T>::quiet_NaN();
     const BStack<int>* const s = GridScan(ear, node, acw);
-    for (int i = 2; i >= 0; --i) own[i]->y = ownY[i];
+    own[0]->y = ear.a.y;
+    own[1]->y = ear.apex.y;
+    own[2]->y = ear.c.y;
     return s;
   }
 
@@ -1865,8 +1864,12 @@ template <class T>
 // is), the ear is emitted and its apex clipped; a nearly straight corner
 // is passed over, a spike clipped without a triangle, and the ear that
 // closes a hole bridge takes three corners. left counts the corners still
-// in the ring.
-template <class T, class Emit, class Clip, class Spoiled>
+// in the ring. kTestFirst: the ear test is asked before the corner's angle
+// is judged, for rings whose ear test is mostly cheaper than the judging
+// and mostly spoiled (bridged rings, whose walk keeps coming back to
+// spoiled apexes); the test answers the same either way, so only the time
+// changes.
+template <class T, bool kTestFirst = false, class Emit, class Clip, class Spoiled>
 void WalkEars(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, int m, bool acw, int& left, const Emit& emit,
               const Clip& clip, const Spoiled& spoiled) {
   BStack<int>* cur = &ring;
@@ -1887,10 +1890,23 @@ void WalkEars(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, int m, bool a
     const bool closesBridge = prev->value == after->value;
     // A nearly straight corner is passed over whether or not its ear is
     // spoiled, so the costlier ear test waits until the angle lets it cut.
-    const CornerKind kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
-    if ((!closesBridge && kind == CornerKind::NearlyStraight) || spoiled(cur, steps == 1, std::isfinite(t))) {
-      cur = next;
-      continue;
+    CornerKind kind;
+    if constexpr (kTestFirst) {
+      if (spoiled(cur, steps == 1, std::isfinite(t))) {
+        cur = next;
+        continue;
+      }
+      kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
+      if (kind == CornerKind::NearlyStraight) {
+        cur = next;
+        continue;
+      }
+    } else {
+      kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
+      if ((!closesBridge && kind == CornerKind::NearlyStraight) || spoiled(cur, steps == 1, std::isfinite(t))) {
+        cur = next;
+        continue;
+      }
     }
     if (closesBridge) {
       // Three corners left, or the ear closes a hole bridge.
@@ -2009,8 +2025,10 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   int left = m;
   const bool ringFinite = tree && tree->AllFinite();
   // The ear test of a ring whose corners share points (hole bridges), for
-  // an ear tried first after a cut (first) or not.
-  const auto bridgedSpoiled = [&, tree](const BStack<int>* node, bool first) __attribute__((noinline)) {
+  // an ear tried first after a cut (first) or not. In line in the bridged
+  // rings' walk, which is out of line itself, so the plain walks keep their
+  // own inlining.
+  const auto bridgedSpoiled = [&, tree](const BStack<int>* node, bool first) __attribute__((always_inline)) {
     const EarTriangle<T> ear = earAt(node, ringFinite);
     const double band = tree->Band();
     if (lastSpoiler >= 0) {
@@ -2065,10 +2083,30 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       tree->Remove(n);
       unlink(n);
     };
-    WalkEars<T>(ring, pos, m, acw, left, emit, clip,
-                [&](const BStack<int>* node, bool first, bool finite) {
-                  return bridged ? bridgedSpoiled(node, first) : spoiled(node, finite);
-                });
+    // The bridged rings' walk out of line: in line it would cost the plain
+    // rings' walk its own inlining. It takes copies of what the other walks
+    // keep in registers (the count of corners, the outputs, the tree), so
+    // that their places need not be known to it.
+    const auto walkBridged = [&ring, &pos, &bridgedSpoiled, m, acw, byPoint, byPos, tree]() __attribute__((noinline)) {
+      int corners = m;
+      WalkEars<T, true>(
+          ring, pos, m, acw, corners,
+          [byPoint, byPos](const BStack<int>* a, const BStack<int>* b, const BStack<int>* c) {
+            if (byPoint) byPoint->AddFast(Vec3<int>(a->value, b->value, c->value));
+            if (byPos) byPos->AddFast(Vec3<int>(a->index, b->index, c->index));
+          },
+          [tree](BStack<int>* n) {
+            tree->Remove(n);
+            n->previous->next = n->next;
+            n->next->previous = n->previous;
+          },
+          [&bridgedSpoiled](const BStack<int>* node, bool first, bool) { return bridgedSpoiled(node, first); });
+    };
+    if (bridged)
+      walkBridged();
+    else
+      WalkEars<T>(ring, pos, m, acw, left, emit, clip,
+                  [&](const BStack<int>* node, bool, bool finite) { return spoiled(node, finite); });
   } else {
     const auto clip = [&](BStack<int>* n) {
       small[n->index] = nullptr;

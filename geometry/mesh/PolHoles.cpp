@@ -2125,10 +2125,13 @@ class HoleSearch {
     known.failAsk = again ? std::min(2 * known.failAsk, kLongestRun) : std::max(known.failAsk / 2, 64);
     const int to = std::min(near ? known.near.to : loop.corners.count - 1, corner + known.failAsk);
     if (to <= corner || (!near && why != kTooFar)) return;
-    Vec2<double> at[kNearCap];
+    // Left unzeroed: only the first count are read, each after it is
+    // written, and many runs end after a corner or two.
+    BoxEnd atSlot[kNearCap];
+    const auto at = [&](int k) -> Vec2<double>& { return atSlot[k].v; };
     const int* const set = NearSet(h);
     const int count = near ? known.nearCount : 0;
-    for (int k = 0; k < count; ++k) at[k] = poly_.Pos(h + 1, set[k]);
+    for (int k = 0; k < count; ++k) at(k) = poly_.Pos(h + 1, set[k]);
     int by = -1;
     if (why == kAtEnd) {
       if (!r.IsConnected() || r.toLoop != h + 1 || poly_.PointAt(h + 1, r.toCorner) != pb) return;
@@ -2183,7 +2186,7 @@ class HoleSearch {
         int best = 0;
         double least = kNone;
         for (int k = 0; k < count; ++k) {
-          const Vec2<double> v = at[k] - pos[i];
+          const Vec2<double> v = at(k) - pos[i];
           const double d2 = v.x * v.x + v.y * v.y;
           if (d2 < least) {
             least = d2;
@@ -2191,7 +2194,7 @@ class HoleSearch {
           }
         }
         for (int k = 0; k < count; ++k)
-          if (k == best || !beats(at[best], at[k], lo, hi)) t[nt++] = k;
+          if (k == best || !beats(at(best), at(k), lo, hi)) t[nt++] = k;
       }
       bool whole = false;
       if (why == kTooFar) {
@@ -2202,12 +2205,12 @@ class HoleSearch {
       } else if (why == kAtEnd) {
         whole = nt == 1 && set[t[0]] == c;
       } else if (by >= 0 && nt > 0) {
-        Vec2<double> tlo = at[t[0]], thi = tlo;
+        Vec2<double> tlo = at(t[0]), thi = tlo;
         for (int k = 1; k < nt; ++k) {
-          tlo.x = CellGrid::Min(tlo.x, at[t[k]].x);
-          tlo.y = CellGrid::Min(tlo.y, at[t[k]].y);
-          thi.x = CellGrid::Max(thi.x, at[t[k]].x);
-          thi.y = CellGrid::Max(thi.y, at[t[k]].y);
+          tlo.x = CellGrid::Min(tlo.x, at(t[k]).x);
+          tlo.y = CellGrid::Min(tlo.y, at(t[k]).y);
+          thi.x = CellGrid::Max(thi.x, at(t[k]).x);
+          thi.y = CellGrid::Max(thi.y, at(t[k]).y);
         }
         whole = ShadowOverBoxes(q1, q2, lo, hi, tlo, thi, margin_, margin_);
       }
@@ -2224,7 +2227,7 @@ class HoleSearch {
           if (!(v.x * v.x + v.y * v.y > reach2)) {
             holds = nt > 0;
             for (int k = 0; k < nt && holds; ++k) {
-              const Vec2<double> w = at[t[k]] - b;
+              const Vec2<double> w = at(t[k]) - b;
               holds = w.x * w.x + w.y * w.y > len2;
             }
           }
@@ -2235,18 +2238,18 @@ class HoleSearch {
           for (int k = 0; k < nt; ++k)
             if (set[t[k]] == c) holds = true;
           for (int k = 0; k < nt && holds; ++k)
-            if (set[t[k]] != c) holds = beats(cq, at[t[k]], b, b);
+            if (set[t[k]] != c) holds = beats(cq, at(t[k]), b, b);
         } else if (by >= 0) {
           const RecordShadow shadow(b, q1, q2, margin_);
           holds = nt > 0;
-          for (int k = 0; k < nt && holds; ++k) holds = shadow.Hides(at[t[k]], at[t[k]]);
+          for (int k = 0; k < nt && holds; ++k) holds = shadow.Hides(at(t[k]), at(t[k]));
         } else {
           // Of those, the ones the nearest from b does not beat at b.
           int best = t[0];
           double least = kNone;
           // (One of them is the nearest.)
           for (int k = 0; k < nt && nt > 1; ++k) {
-            const Vec2<double> v = at[t[k]] - b;
+            const Vec2<double> v = at(t[k]) - b;
             const double d2 = v.x * v.x + v.y * v.y;
             if (d2 < least) {
               least = d2;
@@ -2255,8 +2258,8 @@ class HoleSearch {
           }
           holds = nt > 0;
           for (int k = 0; k < nt && holds; ++k)
-            if (t[k] == best || !beats(at[best], at[t[k]], b, b))
-              holds = SurelyCrossedAround(b, loop.ring->items[i], at[t[k]], poly_.PointAt(h + 1, set[t[k]]),
+            if (t[k] == best || !beats(at(best), at(t[k]), b, b))
+              holds = SurelyCrossedAround(b, loop.ring->items[i], at(t[k]), poly_.PointAt(h + 1, set[t[k]]),
                                           grid_->data.data(), edge, step, m);
         }
         if (!holds) break;

@@ -341,8 +341,10 @@ class CornerTrees {
     // are summed in one addition as there.
     const __m128d vq = _mm_loadu_pd(&q.x), v0 = _mm_loadu_pd(&p0.x), v1 = _mm_loadu_pd(&p1.x);
 #endif
+    // c's own value is an exact zero (u is), so c is told apart only among
+    // the corners not beaten; under a negative margin it passes as beaten,
+    // which keeps it out of the set just as well.
     const auto take = [&](int k, const Vec2<double>& r) {
-      if (k == c) return true;
 #ifdef ZARVO_SSE2
       const __m128d vr = _mm_loadu_pd(&r.x);
       const __m128d u = _mm_sub_pd(vq, vr);
@@ -356,6 +358,7 @@ class CornerTrees {
       const Vec2<double> w = (b - q) + (b - r);
       if (u.x * w.x + u.y * w.y > margin) return true;
 #endif
+      if (k == c) return true;
       if (count == cap) return false;
       set[count++] = k;
       return true;

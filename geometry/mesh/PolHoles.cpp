@@ -1066,9 +1066,10 @@ struct IhEdgeGrid {
       const int col0 = at.Col(pos[0].x), row0 = at.Row(pos[0].y);
       int cj = col0, rj = row0;
       int openCell = -1;  // the cell of the last run made, while it can grow
-      for (int j = 0; j < n; ++j) {
+      // The closing edge (back to the first corner) apart, so that the
+      // others are filed with no test of it.
+      const auto edge = [&](int j, bool last) __attribute__((always_inline)) {
         const int e = first + j;
-        const bool last = j + 1 == n;
         const Vec2<double>& p = pos[j];
         const Vec2<double>& q = pos[last ? 0 : j + 1];
         EdgeData& d = edges[e];
@@ -1137,7 +1138,9 @@ struct IhEdgeGrid {
         }
         cj = ck;
         rj = rk;
-      }
+      };
+      for (int j = 0; j + 1 < n; ++j) edge(j, false);
+      edge(n - 1, true);
     }
     // Each cell's end, then the runs from the last down, so that each cell
     // lists its runs in ascending order and its end moves to its start.

@@ -2203,6 +2203,7 @@ class HoleSearch {
           if (k == best || !beats(at(best), at(k), lo, hi)) t[nt++] = k;
       }
       bool whole = false;
+      bool withC = false;  // c is one of t (at an end)
       if (why == kTooFar) {
         // The block's box beyond the circle of h's corners: so is each
         // corner of it (the box's bound is at most a corner's).
@@ -2210,6 +2211,7 @@ class HoleSearch {
         whole = RunBoxDist2(lo, hi, r.centre) > reach2;
       } else if (why == kAtEnd) {
         whole = nt == 1 && set[t[0]] == c;
+        for (int k = 0; k < nt && !withC; ++k) withC = set[t[k]] == c;
       } else if (by >= 0 && nt > 0) {
         Vec2<double> tlo = at(t[0]), thi = tlo;
         for (int k = 1; k < nt; ++k) {
@@ -2240,9 +2242,7 @@ class HoleSearch {
         } else if (why == kAtEnd) {
           // c beats every other one at b.
           const Vec2<double>& cq = poly_.Pos(h + 1, c);
-          holds = false;
-          for (int k = 0; k < nt; ++k)
-            if (set[t[k]] == c) holds = true;
+          holds = withC;
           for (int k = 0; k < nt && holds; ++k)
             if (set[t[k]] != c) holds = beats(cq, at(t[k]), b, b);
         } else if (by >= 0) {

@@ -489,39 +489,49 @@ class CornerTrees {
     if (!((leftFirst ? dr : dl) > bound2)) Visit(t, leftFirst ? n.right : n.left, p, best, dist, limit, bound2);
   }
 
+  // Node id and those below it, the left before the right, by a stack of
+  // the right ones still to come (a halved run is at most 32 levels deep).
   template <class F>
   static bool Throughout(const Tree& t, int id, const Vec2<double>& q, const Vec2<double>& b0,
                          const Vec2<double>& b1, double margin, F&& beats) {
-    const Node& n = t.nodes[static_cast<std::size_t>(id)];
+    int later[64];
+    int waiting = 0;
+    for (;;) {
+      const Node& n = t.nodes[static_cast<std::size_t>(id)];
 #ifdef ZARVO_SSE2
-    // Both coordinates at once, each formed as below: max(y, x) answers y
-    // where x < y and x otherwise, as CellGrid::Max(x, y) does; dx and dy
-    // differ at most in the sign of a zero, which their squares drop.
-    const __m128d vq = _mm_loadu_pd(&q.x);
-    const __m128d r0 = _mm_sub_pd(_mm_loadu_pd(&n.x0), vq), r1 = _mm_sub_pd(_mm_loadu_pd(&n.x1), vq);
-    const __m128d v0 = _mm_loadu_pd(&b0.x), v1 = _mm_loadu_pd(&b1.x);
-    const __m128d ab = _mm_max_pd(_mm_mul_pd(v0, r1), _mm_mul_pd(v0, r0));
-    const __m128d cd = _mm_max_pd(_mm_mul_pd(v1, r1), _mm_mul_pd(v1, r0));
-    const __m128d most = _mm_max_pd(cd, ab);
-    const __m128d off = _mm_max_pd(_mm_max_pd(r0, _mm_sub_pd(_mm_setzero_pd(), r1)), _mm_setzero_pd());
-    const __m128d off2 = _mm_mul_pd(off, off);
-    const double near2 = _mm_cvtsd_f64(off2) + _mm_cvtsd_f64(_mm_unpackhi_pd(off2, off2));
-    const double dot = 2 * (_mm_cvtsd_f64(most) + _mm_cvtsd_f64(_mm_unpackhi_pd(most, most)));
+      // Both coordinates at once, each formed as below: max(y, x) answers y
+      // where x < y and x otherwise, as CellGrid::Max(x, y) does; dx and dy
+      // differ at most in the sign of a zero, which their squares drop.
+      const __m128d vq = _mm_loadu_pd(&q.x);
+      const __m128d r0 = _mm_sub_pd(_mm_loadu_pd(&n.x0), vq), r1 = _mm_sub_pd(_mm_loadu_pd(&n.x1), vq);
+      const __m128d v0 = _mm_loadu_pd(&b0.x), v1 = _mm_loadu_pd(&b1.x);
+      const __m128d ab = _mm_max_pd(_mm_mul_pd(v0, r1), _mm_mul_pd(v0, r0));
+      const __m128d cd = _mm_max_pd(_mm_mul_pd(v1, r1), _mm_mul_pd(v1, r0));
+      const __m128d most = _mm_max_pd(cd, ab);
+      const __m128d off = _mm_max_pd(_mm_max_pd(r0, _mm_sub_pd(_mm_setzero_pd(), r1)), _mm_setzero_pd());
+      const __m128d off2 = _mm_mul_pd(off, off);
+      const double near2 = _mm_cvtsd_f64(off2) + _mm_cvtsd_f64(_mm_unpackhi_pd(off2, off2));
+      const double dot = 2 * (_mm_cvtsd_f64(most) + _mm_cvtsd_f64(_mm_unpackhi_pd(most, most)));
 #else
-    const double rx0 = n.x0 - q.x, rx1 = n.x1 - q.x, ry0 = n.y0 - q.y, ry1 = n.y1 - q.y;
-    const double dx = rx0 > 0 ? rx0 : (rx1 < 0 ? -rx1 : 0), dy = ry0 > 0 ? ry0 : (ry1 < 0 ? -ry1 : 0);
-    double xl = 0, xh = 0, yl = 0, yh = 0;
-    ProductRange(b0.x, b1.x, rx0, rx1, xl, xh);
-    ProductRange(b0.y, b1.y, ry0, ry1, yl, yh);
-    const double near2 = dx * dx + dy * dy, dot = 2 * (xh + yh);
+      const double rx0 = n.x0 - q.x, rx1 = n.x1 - q.x, ry0 = n.y0 - q.y, ry1 = n.y1 - q.y;
+      const double dx = rx0 > 0 ? rx0 : (rx1 < 0 ? -rx1 : 0), dy = ry0 > 0 ? ry0 : (ry1 < 0 ? -ry1 : 0);
+      double xl = 0, xh = 0, yl = 0, yh = 0;
+      ProductRange(b0.x, b1.x, rx0, rx1, xl, xh);
+      ProductRange(b0.y, b1.y, ry0, ry1, yl, yh);
+      const double near2 = dx * dx + dy * dy, dot = 2 * (xh + yh);
 #endif
-    if (near2 - dot > margin + 1e-12 * (near2 + std::fabs(dot))) return true;
-    if (n.left < 0) {
-      for (int i = n.from; i < n.to; ++i)
-        if (!beats(i, t.pos[i])) return false;
-      return true;
+      if (!(near2 - dot > margin + 1e-12 * (near2 + std::fabs(dot)))) {
+        if (n.left >= 0) {
+          later[waiting++] = n.right;
+          id = n.left;
+          continue;
+        }
+        for (int i = n.from; i < n.to; ++i)
+          if (!beats(i, t.pos[i])) return false;
+      }
+      if (waiting == 0) return true;
+      id = later[--waiting];
     }
-    return Throughout(t, n.left, q, b0, b1, margin, beats) && Throughout(t, n.right, q, b0, b1, margin, beats);
   }
 
   std::vector<Tree> trees_;

@@ -1076,6 +1076,7 @@ struct IhEdgeGrid {
       const int col0 = at.Col(pos[0].x), row0 = at.Row(pos[0].y);
       int cj = col0, rj = row0;
       int openCell = -1;  // the cell of the last run made, while it can grow
+      int openRoom = 0;   // the edges it can still take
       // The closing edge (back to the first corner) apart, so that the
       // others are filed with no test of it.
       const auto edge = [&](int j, bool last) __attribute__((always_inline)) {
@@ -1119,8 +1120,9 @@ struct IhEdgeGrid {
           }
         } else if (cj == ck && rj == rk) {
           const int c = rj * at.nx + cj;
-          if (c == openCell && made.back().to - made.back().from < kRunEdges) {
+          if (c == openCell && openRoom > 0) {
             Run& run = made.back();
+            --openRoom;
             ++run.to;
 #ifdef ZARVO_SSE2
             // The edge's box into the run's, as CellGrid::Min(run, edge) and
@@ -1138,6 +1140,7 @@ struct IhEdgeGrid {
             made.push_back({d.x0, d.y0, d.x1, d.y1, e, e + 1});
             ++start[static_cast<std::size_t>(c)];
             openCell = c;
+            openRoom = kRunEdges - 1;
           }
         } else {
           cellOf[made.size()] = -1;

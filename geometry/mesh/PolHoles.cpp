@@ -2110,6 +2110,11 @@ class HoleSearch {
   // Corners FailRun asks about at once: on a small hole the corners that
   // can be nearest change sooner.
   static constexpr int kFailBlock = 16, kFailBlockSmall = 8;
+  // Edges either way of the last one that a fail run on a large hole asks
+  // for a sure crossing: its corners mostly look through a few edges of the
+  // same side of the hole, and a wider look keeps the run going (on a small
+  // hole it costs more than it spares).
+  static constexpr int kFailPlaces = 6;
 
   // The try at hole h from corner `corner` of fromLoop, to c (at point pb),
   // failed for `why`; the corners after it from which a try at h fails for
@@ -2195,6 +2200,7 @@ class HoleSearch {
     // does not beat throughout its box) are found once, into t, and asked
     // of each corner; some reasons hold for the whole block at once.
     const int block = poly_.CornerCount(h + 1) >= kWideNearFrom ? kFailBlock : kFailBlockSmall;
+    const int places = poly_.CornerCount(h + 1) >= kWideNearFrom ? kFailPlaces : 2;
     for (int i = corner + 1; i <= to;) {
       const int j = std::min(i + block - 1, to);
       int t[kNearCap];
@@ -2279,7 +2285,7 @@ class HoleSearch {
           for (int k = 0; k < nt && holds; ++k)
             if (t[k] == best || !beats(at(best), at(t[k]), b, b))
               holds = SurelyCrossedAround(b, loop.ring->items[i], at(t[k]), poly_.PointAt(h + 1, set[t[k]]),
-                                          grid_->data.data(), edge, step, m);
+                                          grid_->data.data(), edge, step, m, places);
         }
         if (!holds) break;
         last = i;

@@ -9,7 +9,7 @@ constexpr int kMostTargets = 16;
 }  // namespace
 
 bool SurelyCrossedAround(const Vec2<double>& a, int ia, const Vec2<double>& b, int ib, const HoleEdge* edges, int& edge,
-                         int& step, const SureMargins& m) {
+                         int& step, const SureMargins& m, int places) {
   const Vec2<double> d = b - a;
   // The search's length test: its length, taken as the nearest-corner
   // search takes it, is no shorter than the segment's.
@@ -33,9 +33,15 @@ bool SurelyCrossedAround(const Vec2<double>& a, int ia, const Vec2<double>& b, i
   const int f1 = along(edge, step), b1 = along(edge, -step);
   if (sure(f1)) return (edge = f1), true;
   if (sure(b1)) return (edge = b1), (step = -step), true;
-  const int f2 = along(f1, step), b2 = along(b1, -step);
-  if (sure(f2)) return (edge = f2), true;
-  if (sure(b2)) return (edge = b2), (step = -step), true;
+  int fk = along(f1, step), bk = along(b1, -step);
+  if (sure(fk)) return (edge = fk), true;
+  if (sure(bk)) return (edge = bk), (step = -step), true;
+  for (int i = 2; i < places; ++i) {
+    fk = along(fk, step);
+    bk = along(bk, -step);
+    if (sure(fk)) return (edge = fk), true;
+    if (sure(bk)) return (edge = bk), (step = -step), true;
+  }
   return false;
 }
 

@@ -25,12 +25,12 @@ struct SureMargins {
   double sure = 0, sureEnds = 0;
 };
 
-// Some edge around `edge` (it, then up to two places either way, the way
-// the last one moved first) crosses the segment a-b (between the points ia
-// and ib) surely, as WalledUpTo asks it of each of its segments; edge and
+// Some edge around `edge` (it, then up to `places` places either way, the
+// way the last one moved first) crosses the segment a-b (between the points
+// ia and ib) surely, as WalledUpTo asks it of each of its segments; edge and
 // step (1 or -1) follow what was found.
 bool SurelyCrossedAround(const Vec2<double>& a, int ia, const Vec2<double>& b, int ib, const HoleEdge* edges, int& edge,
-                         int& step, const SureMargins& m);
+                         int& step, const SureMargins& m, int places = 2);
 
 // The last corner j of from + 1..to (from itself when there is none) such
 // that, from every corner i of from + 1..j (at pos[i], point pnt[i]), the

@@ -82,4 +82,36 @@ TEST(HoleWalls, RunsEndAtTheFirstCornerNotSurelyWalledOff) {
   }
 }
 
+TEST(HoleWalls, SureCrossingIsSoughtAsManyPlacesEitherWayAsAsked) {
+  // A wall of unit edges along y = 5 (edge i from x = i to i + 1); the
+  // segment straight up through x = k + 0.5 crosses edge k alone.
+  std::vector<V2> wall;
+  for (int i = 0; i <= 20; ++i) wall.push_back(V2(i, 5));
+  const std::vector<HoleEdge> edges = Chain(wall);
+  struct Case {
+    std::string what;
+    int start, step, places, crossed;
+    bool want;
+    int wantEdge, wantStep;
+  };
+  const std::vector<Case> cases = {
+      {"the edge itself", 4, 1, 2, 4, true, 4, 1},
+      {"two places on, the way it moved", 2, 1, 2, 4, true, 4, 1},
+      {"two places back turns the way round", 6, 1, 2, 4, true, 4, -1},
+      {"three places on is beyond the usual look", 2, 1, 2, 5, false, 2, 1},
+      {"three places on within a wider look", 2, 1, 3, 5, true, 5, 1},
+      {"three places back within a wider look", 5, 1, 3, 2, true, 2, -1},
+      {"six places back within a look of six", 1, -1, 6, 7, true, 7, 1},
+      {"six places back beyond a look of five", 1, -1, 5, 7, false, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int edge = c.start, step = c.step;
+    const V2 a(c.crossed + 0.5, 0), b(c.crossed + 0.5, 10);
+    EXPECT_EQ(SurelyCrossedAround(a, 1, b, 2, edges.data(), edge, step, kMargins, c.places), c.want);
+    EXPECT_EQ(edge, c.wantEdge);
+    EXPECT_EQ(step, c.wantStep);
+  }
+}
+
 }  // namespace

@@ -341,8 +341,10 @@ class CornerTrees {
     // are summed in one addition as there.
     const __m128d vq = _mm_loadu_pd(&q.x), v0 = _mm_loadu_pd(&p0.x), v1 = _mm_loadu_pd(&p1.x);
 #endif
+    // c's own value is an exact zero (u is), so c is told apart only among
+    // the corners not beaten; under a negative margin it passes as beaten,
+    // which keeps it out of the set just as well.
     const auto take = [&](int k, const Vec2<double>& r) {
-      if (k == c) return true;
 #ifdef ZARVO_SSE2
       const __m128d vr = _mm_loadu_pd(&r.x);
       const __m128d u = _mm_sub_pd(vq, vr);
@@ -356,6 +358,7 @@ class CornerTrees {
       const Vec2<double> w = (b - q) + (b - r);
       if (u.x * w.x + u.y * w.y > margin) return true;
 #endif
+      if (k == c) return true;
       if (count == cap) return false;
       set[count++] = k;
       return true;
@@ -486,23 +489,49 @@ class CornerTrees {
     if (!((leftFirst ? dr : dl) > bound2)) Visit(t, leftFirst ? n.right : n.left, p, best, dist, limit, bound2);
   }
 
+  // Node id and those below it, the left before the right, by a stack of
+  // the right ones still to come (a halved run is at most 32 levels deep).
   template <class F>
   static bool Throughout(const Tree& t, int id, const Vec2<double>& q, const Vec2<double>& b0,
                          const Vec2<double>& b1, double margin, F&& beats) {
-    const Node& n = t.nodes[static_cast<std::size_t>(id)];
-    const double rx0 = n.x0 - q.x, rx1 = n.x1 - q.x, ry0 = n.y0 - q.y, ry1 = n.y1 - q.y;
-    const double dx = rx0 > 0 ? rx0 : (rx1 < 0 ? -rx1 : 0), dy = ry0 > 0 ? ry0 : (ry1 < 0 ? -ry1 : 0);
-    double xl = 0, xh = 0, yl = 0, yh = 0;
-    ProductRange(b0.x, b1.x, rx0, rx1, xl, xh);
-    ProductRange(b0.y, b1.y, ry0, ry1, yl, yh);
-    const double near2 = dx * dx + dy * dy, dot = 2 * (xh + yh);
-    if (near2 - dot > margin + 1e-12 * (near2 + std::fabs(dot))) return true;
-    if (n.left < 0) {
-      for (int i = n.from; i < n.to; ++i)
-        if (!beats(i, t.pos[i])) return false;
-      return true;
+    int later[64];
+    int waiting = 0;
+    for (;;) {
+      const Node& n = t.nodes[static_cast<std::size_t>(id)];
+#ifdef ZARVO_SSE2
+      // Both coordinates at once, each formed as below: max(y, x) answers y
+      // where x < y and x otherwise, as CellGrid::Max(x, y) does; dx and dy
+      // differ at most in the sign of a zero, which their squares drop.
+      const __m128d vq = _mm_loadu_pd(&q.x);
+      const __m128d r0 = _mm_sub_pd(_mm_loadu_pd(&n.x0), vq), r1 = _mm_sub_pd(_mm_loadu_pd(&n.x1), vq);
+      const __m128d v0 = _mm_loadu_pd(&b0.x), v1 = _mm_loadu_pd(&b1.x);
+      const __m128d ab = _mm_max_pd(_mm_mul_pd(v0, r1), _mm_mul_pd(v0, r0));
+      const __m128d cd = _mm_max_pd(_mm_mul_pd(v1, r1), _mm_mul_pd(v1, r0));
+      const __m128d most = _mm_max_pd(cd, ab);
+      const __m128d off = _mm_max_pd(_mm_max_pd(r0, _mm_sub_pd(_mm_setzero_pd(), r1)), _mm_setzero_pd());
+      const __m128d off2 = _mm_mul_pd(off, off);
+      const double near2 = _mm_cvtsd_f64(off2) + _mm_cvtsd_f64(_mm_unpackhi_pd(off2, off2));
+      const double dot = 2 * (_mm_cvtsd_f64(most) + _mm_cvtsd_f64(_mm_unpackhi_pd(most, most)));
+#else
+      const double rx0 = n.x0 - q.x, rx1 = n.x1 - q.x, ry0 = n.y0 - q.y, ry1 = n.y1 - q.y;
+      const double dx = rx0 > 0 ? rx0 : (rx1 < 0 ? -rx1 : 0), dy = ry0 > 0 ? ry0 : (ry1 < 0 ? -ry1 : 0);
+      double xl = 0, xh = 0, yl = 0, yh = 0;
+      ProductRange(b0.x, b1.x, rx0, rx1, xl, xh);
+      ProductRange(b0.y, b1.y, ry0, ry1, yl, yh);
+      const double near2 = dx * dx + dy * dy, dot = 2 * (xh + yh);
+#endif
+      if (!(near2 - dot > margin + 1e-12 * (near2 + std::fabs(dot)))) {
+        if (n.left >= 0) {
+          later[waiting++] = n.right;
+          id = n.left;
+          continue;
+        }
+        for (int i = n.from; i < n.to; ++i)
+          if (!beats(i, t.pos[i])) return false;
+      }
+      if (waiting == 0) return true;
+      id = later[--waiting];
     }
-    return Throughout(t, n.left, q, b0, b1, margin, beats) && Throughout(t, n.right, q, b0, b1, margin, beats);
   }
 
   std::vector<Tree> trees_;
@@ -1047,9 +1076,11 @@ struct IhEdgeGrid {
       const int col0 = at.Col(pos[0].x), row0 = at.Row(pos[0].y);
       int cj = col0, rj = row0;
       int openCell = -1;  // the cell of the last run made, while it can grow
-      for (int j = 0; j < n; ++j) {
+      int openRoom = 0;   // the edges it can still take
+      // The closing edge (back to the first corner) apart, so that the
+      // others are filed with no test of it.
+      const auto edge = [&](int j, bool last) __attribute__((always_inline)) {
         const int e = first + j;
-        const bool last = j + 1 == n;
         const Vec2<double>& p = pos[j];
         const Vec2<double>& q = pos[last ? 0 : j + 1];
         EdgeData& d = edges[e];
@@ -1089,8 +1120,9 @@ struct IhEdgeGrid {
           }
         } else if (cj == ck && rj == rk) {
           const int c = rj * at.nx + cj;
-          if (c == openCell && made.back().to - made.back().from < kRunEdges) {
+          if (c == openCell && openRoom > 0) {
             Run& run = made.back();
+            --openRoom;
             ++run.to;
 #ifdef ZARVO_SSE2
             // The edge's box into the run's, as CellGrid::Min(run, edge) and
@@ -1108,6 +1140,7 @@ struct IhEdgeGrid {
             made.push_back({d.x0, d.y0, d.x1, d.y1, e, e + 1});
             ++start[static_cast<std::size_t>(c)];
             openCell = c;
+            openRoom = kRunEdges - 1;
           }
         } else {
           cellOf[made.size()] = -1;
@@ -1118,7 +1151,9 @@ struct IhEdgeGrid {
         }
         cj = ck;
         rj = rk;
-      }
+      };
+      for (int j = 0; j + 1 < n; ++j) edge(j, false);
+      edge(n - 1, true);
     }
     // Each cell's end, then the runs from the last down, so that each cell
     // lists its runs in ascending order and its end moves to its start.
@@ -2077,6 +2112,11 @@ class HoleSearch {
   // Corners FailRun asks about at once: on a small hole the corners that
   // can be nearest change sooner.
   static constexpr int kFailBlock = 16, kFailBlockSmall = 8;
+  // Edges either way of the last one that a fail run on a large hole asks
+  // for a sure crossing: its corners mostly look through a few edges of the
+  // same side of the hole, and a wider look keeps the run going (on a small
+  // hole it costs more than it spares).
+  static constexpr int kFailPlaces = 6;
 
   // The try at hole h from corner `corner` of fromLoop, to c (at point pb),
   // failed for `why`; the corners after it from which a try at h fails for
@@ -2111,10 +2151,13 @@ class HoleSearch {
     known.failAsk = again ? std::min(2 * known.failAsk, kLongestRun) : std::max(known.failAsk / 2, 64);
     const int to = std::min(near ? known.near.to : loop.corners.count - 1, corner + known.failAsk);
     if (to <= corner || (!near && why != kTooFar)) return;
-    Vec2<double> at[kNearCap];
+    // Left unzeroed: only the first count are read, each after it is
+    // written, and many runs end after a corner or two.
+    BoxEnd atSlot[kNearCap];
+    const auto at = [&](int k) -> Vec2<double>& { return atSlot[k].v; };
     const int* const set = NearSet(h);
     const int count = near ? known.nearCount : 0;
-    for (int k = 0; k < count; ++k) at[k] = poly_.Pos(h + 1, set[k]);
+    for (int k = 0; k < count; ++k) at(k) = poly_.Pos(h + 1, set[k]);
     int by = -1;
     if (why == kAtEnd) {
       if (!r.IsConnected() || r.toLoop != h + 1 || poly_.PointAt(h + 1, r.toCorner) != pb) return;
@@ -2159,6 +2202,7 @@ class HoleSearch {
     // does not beat throughout its box) are found once, into t, and asked
     // of each corner; some reasons hold for the whole block at once.
     const int block = poly_.CornerCount(h + 1) >= kWideNearFrom ? kFailBlock : kFailBlockSmall;
+    const int places = poly_.CornerCount(h + 1) >= kWideNearFrom ? kFailPlaces : 2;
     for (int i = corner + 1; i <= to;) {
       const int j = std::min(i + block - 1, to);
       int t[kNearCap];
@@ -2169,7 +2213,7 @@ class HoleSearch {
         int best = 0;
         double least = kNone;
         for (int k = 0; k < count; ++k) {
-          const Vec2<double> v = at[k] - pos[i];
+          const Vec2<double> v = at(k) - pos[i];
           const double d2 = v.x * v.x + v.y * v.y;
           if (d2 < least) {
             least = d2;
@@ -2177,9 +2221,10 @@ class HoleSearch {
           }
         }
         for (int k = 0; k < count; ++k)
-          if (k == best || !beats(at[best], at[k], lo, hi)) t[nt++] = k;
+          if (k == best || !beats(at(best), at(k), lo, hi)) t[nt++] = k;
       }
       bool whole = false;
+      bool withC = false;  // c is one of t (at an end)
       if (why == kTooFar) {
         // The block's box beyond the circle of h's corners: so is each
         // corner of it (the box's bound is at most a corner's).
@@ -2187,13 +2232,14 @@ class HoleSearch {
         whole = RunBoxDist2(lo, hi, r.centre) > reach2;
       } else if (why == kAtEnd) {
         whole = nt == 1 && set[t[0]] == c;
+        for (int k = 0; k < nt && !withC; ++k) withC = set[t[k]] == c;
       } else if (by >= 0 && nt > 0) {
-        Vec2<double> tlo = at[t[0]], thi = tlo;
+        Vec2<double> tlo = at(t[0]), thi = tlo;
         for (int k = 1; k < nt; ++k) {
-          tlo.x = CellGrid::Min(tlo.x, at[t[k]].x);
-          tlo.y = CellGrid::Min(tlo.y, at[t[k]].y);
-          thi.x = CellGrid::Max(thi.x, at[t[k]].x);
-          thi.y = CellGrid::Max(thi.y, at[t[k]].y);
+          tlo.x = CellGrid::Min(tlo.x, at(t[k]).x);
+          tlo.y = CellGrid::Min(tlo.y, at(t[k]).y);
+          thi.x = CellGrid::Max(thi.x, at(t[k]).x);
+          thi.y = CellGrid::Max(thi.y, at(t[k]).y);
         }
         whole = ShadowOverBoxes(q1, q2, lo, hi, tlo, thi, margin_, margin_);
       }
@@ -2210,29 +2256,27 @@ class HoleSearch {
           if (!(v.x * v.x + v.y * v.y > reach2)) {
             holds = nt > 0;
             for (int k = 0; k < nt && holds; ++k) {
-              const Vec2<double> w = at[t[k]] - b;
+              const Vec2<double> w = at(t[k]) - b;
               holds = w.x * w.x + w.y * w.y > len2;
             }
           }
         } else if (why == kAtEnd) {
           // c beats every other one at b.
           const Vec2<double>& cq = poly_.Pos(h + 1, c);
-          holds = false;
-          for (int k = 0; k < nt; ++k)
-            if (set[t[k]] == c) holds = true;
+          holds = withC;
           for (int k = 0; k < nt && holds; ++k)
-            if (set[t[k]] != c) holds = beats(cq, at[t[k]], b, b);
+            if (set[t[k]] != c) holds = beats(cq, at(t[k]), b, b);
         } else if (by >= 0) {
           const RecordShadow shadow(b, q1, q2, margin_);
           holds = nt > 0;
-          for (int k = 0; k < nt && holds; ++k) holds = shadow.Hides(at[t[k]], at[t[k]]);
+          for (int k = 0; k < nt && holds; ++k) holds = shadow.Hides(at(t[k]), at(t[k]));
         } else {
           // Of those, the ones the nearest from b does not beat at b.
           int best = t[0];
           double least = kNone;
           // (One of them is the nearest.)
           for (int k = 0; k < nt && nt > 1; ++k) {
-            const Vec2<double> v = at[t[k]] - b;
+            const Vec2<double> v = at(t[k]) - b;
             const double d2 = v.x * v.x + v.y * v.y;
             if (d2 < least) {
               least = d2;
@@ -2241,9 +2285,9 @@ class HoleSearch {
           }
           holds = nt > 0;
           for (int k = 0; k < nt && holds; ++k)
-            if (t[k] == best || !beats(at[best], at[t[k]], b, b))
-              holds = SurelyCrossedAround(b, loop.ring->items[i], at[t[k]], poly_.PointAt(h + 1, set[t[k]]),
-                                          grid_->data.data(), edge, step, m);
+            if (t[k] == best || !beats(at(best), at(t[k]), b, b))
+              holds = SurelyCrossedAround(b, loop.ring->items[i], at(t[k]), poly_.PointAt(h + 1, set[t[k]]),
+                                          grid_->data.data(), edge, step, m, places);
         }
         if (!holds) break;
         last = i;

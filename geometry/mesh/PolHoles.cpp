@@ -1732,6 +1732,25 @@ struct SearchArrays {
 //   hole and the last try from the same corner (SegmentBlocked).
 // Each of these only skips tries that would fail, so every choice is the
 // one of the plain search.
+// The box distance d = |p - centre| - radius of hole r from p, and whether
+// the hole may take a connection from p by what its record says: a number,
+// and nearer than its connection if it has one. A connected hole whose box
+// circle lies farther from p than its connection is long, by far more than
+// the rounding of the distances, is turned away without the root (the
+// length test would turn it away too); an unconnected one has no such
+// bound.
+[[gnu::always_inline]] inline bool WithinReach(const Rec& r, const Vec2<double>& p, double& d) {
+  const Vec2<double> v = p - r.centre;
+  const double v2 = v.x * v.x + v.y * v.y;
+  if (r.IsConnected()) {
+    const double reach = r.length + r.radius;
+    if (v2 > reach * reach * (1 + 1e-9)) return false;
+  }
+  d = RootOf(v2) - r.radius;  // v.Len()
+  if (!(d == d)) return false;
+  return !r.IsConnected() || r.length > d;
+}
+
 class HoleSearch {
  public:
   // margin: the rounding margin of the sign tests (RecordShadow).
@@ -2463,19 +2482,8 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
       if (known.group >= 0) groups_.groups[static_cast<std::size_t>(known.group)].blocker = known.hiddenBy;
       return;
     }
-    const Vec2<double> v = p - r.centre;
-    const double v2 = v.x * v.x + v.y * v.y;
-    // A connected hole whose box circle lies farther from p than its
-    // connection is long, by far more than the rounding of the distances,
-    // is passed over without the root (the test below would pass it over
-    // too); an unconnected one has no such bound.
-    if (r.IsConnected()) {
-      const double reach = r.length + r.radius;
-      if (v2 > reach * reach * (1 + 1e-9)) return;
-    }
-    const double d = RootOf(v2) - r.radius;  // v.Len()
-    if (!(d == d)) return;
-    if (r.IsConnected() && !(r.length > d)) return;
+    double d = 0;
+    if (!WithinReach(r, p, d)) return;
     heap_.push_back({d, h});
   };
   if (groups_.groups.empty()) {
@@ -2662,15 +2670,8 @@ void HoleSearch::FromOne(int fromLoop, int corner) {
   Rec& r = recs_.items[h];
   const Vec2<double>& p = poly_.Pos(fromLoop, corner);
   // What From's list asks of the hole before it is tried.
-  const Vec2<double> v = p - r.centre;
-  const double v2 = v.x * v.x + v.y * v.y;
-  if (r.IsConnected()) {
-    const double reach = r.length + r.radius;
-    if (v2 > reach * reach * (1 + 1e-9)) return;
-  }
-  const double apart = RootOf(v2) - r.radius;  // v.Len()
-  if (!(apart == apart)) return;
-  if (r.IsConnected() && !(r.length > apart)) return;
+  double apart = 0;
+  if (!WithinReach(r, p, apart)) return;
   // (The hint serves the trees alone, which come with the grid.)
   const double limit = r.IsConnected() ? r.length : kNone;
   double d = 0;

@@ -1578,11 +1578,25 @@ class EarTree {
     if (!(nl > 1e-9 * std::sqrt(r2))) nx = fx, ny = fy, nl = std::sqrt(fx * fx + fy * fy);
     nx /= nl;
     ny /= nl;
+    // The chain's marks and places are set in the same pass, for the
+    // region that holds the chain alone; corners found besides it move
+    // them, and they are set again below. A build that fails leaves marks
+    // of a number no fan holds.
+    if (++arrays_.fanBuilds == 0) {
+      for (std::vector<unsigned>& v : arrays_.fanMark) std::fill(v.begin(), v.end(), 0u);
+      arrays_.fanBuilds = 1;
+    }
+    const unsigned serial = arrays_.fanBuilds;
+    unsigned* const mark = arrays_.fanMark[side].data();
+    int* const place = arrays_.fanAt[side].data();
     double off = 0;
-    for (const auto& e : out) {
+    for (std::size_t i = 0; i < chain; ++i) {
+      const int k = out[i].second;
       double dx, dy;
-      from(e.second, dx, dy);
+      from(k, dx, dy);
       off = std::max(off, nx * dx + ny * dy);
+      mark[static_cast<std::size_t>(k)] = serial;
+      place[static_cast<std::size_t>(k)] = static_cast<int>(i);
     }
     f.base = base;
     f.lo = lo;
@@ -1685,23 +1699,14 @@ class EarTree {
     if (others) {
       std::sort(out.begin() + static_cast<std::ptrdiff_t>(chain), out.end(), ByDirection);
       std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        const int k = out[i].second;
+        if (k >= runFrom && k <= runTo) place[static_cast<std::size_t>(k)] = static_cast<int>(i);
+      }
     }
-    if (++arrays_.fanBuilds == 0) {
-      for (std::vector<unsigned>& v : arrays_.fanMark) std::fill(v.begin(), v.end(), 0u);
-      arrays_.fanBuilds = 1;
-    }
-    f.serial = arrays_.fanBuilds;
-    std::vector<unsigned>& mark = arrays_.fanMark[side];
-    std::vector<int>& place = arrays_.fanAt[side];
-    f.marks = mark.data();
-    f.places = place.data();
-    // Mostly the region holds the chain alone.
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      const int k = out[i].second;
-      if (others && (k < runFrom || k > runTo)) continue;
-      mark[static_cast<std::size_t>(k)] = f.serial;
-      place[static_cast<std::size_t>(k)] = static_cast<int>(i);
-    }
+    f.serial = serial;
+    f.marks = mark;
+    f.places = place;
     f.center = center;
     f.refused = nullptr;
     return true;

@@ -1466,9 +1466,15 @@ class EarTree {
         found = c[static_cast<std::size_t>(i)].second;
         return FanAnswer::Answered;
       }
+    // Between the legs' places first (mostly none), then on from up.
+    for (std::ptrdiff_t i = leg >= 0 ? down + 1 : down; i < (leg >= 0 ? leg : up); ++i)
+      if (spoils(c[static_cast<std::size_t>(i)].second)) {
+        found = c[static_cast<std::size_t>(i)].second;
+        return FanAnswer::Answered;
+      }
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(c.size());
-    for (std::ptrdiff_t i = leg >= 0 ? down + 1 : down; i < n && (i < up || c[static_cast<std::size_t>(i)].first <= hi + kFanDelta); ++i)
-      if (i != leg && spoils(c[static_cast<std::size_t>(i)].second)) {
+    for (std::ptrdiff_t i = up; i < n && c[static_cast<std::size_t>(i)].first <= hi + kFanDelta; ++i)
+      if (spoils(c[static_cast<std::size_t>(i)].second)) {
         found = c[static_cast<std::size_t>(i)].second;
         return FanAnswer::Answered;
       }

@@ -1076,7 +1076,7 @@ class EarTree {
     // The walk over such a ring builds no whole fan index (IndexFan): the
     // grid answers its ears as fast.
     int found = -1;
-    if (sectors_ && FanSpoiler(ear, node, acw, found))
+    if (sectors_ && MayFan(node) && FanSpoiler(ear, node, acw, found))
       return Noted(node, found >= 0 ? node_[static_cast<std::size_t>(found)] : nullptr);
     return Noted(node, GridSpoiler(ear, node, acw));
   }
@@ -1742,6 +1742,15 @@ class EarTree {
       return a == FanAnswer::Answered;
     };
     return answers(std::integral_constant<int, 0>{}) || answers(std::integral_constant<int, 1>{});
+  }
+
+  // Whether FanSpoiler may answer the ear at node: a fan is indexed
+  // around one of its centres, or the ear continues a run around one.
+  bool MayFan(const BStack<int>* node) const {
+    const BStack<int>* p = node->previous;
+    const BStack<int>* n = node->next;
+    return fans_[0].center == p || fans_[1].center == n || (p == cleanAt_[0] && cleanRun_[0] >= 3) ||
+           (n == cleanAt_[1] && cleanRun_[1] >= 3);
   }
 
   // Most corners a fan's centre may have near it (within fanNearR_ and the

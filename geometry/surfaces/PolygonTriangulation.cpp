@@ -1536,9 +1536,11 @@ class EarTree {
            q = kOnward ? q->next : q->previous) {
         const int k = q->index;
         if (kOnward ? k < at : k > at) break;
-        if (anyOdd && !Finite(k)) break;
         const double dx = double(corners[k].x) - cx, dy = double(corners[k].y) - cy;
         if (std::fabs(dx) <= nearR && std::fabs(dy) <= nearR) break;
+        // After the near test, which a corner that is not finite never
+        // meets: the walk stops at such a corner all the same.
+        if (anyOdd && !Finite(k)) break;
         const double p = Pseudo(dx, dy);
         if (taken == 0) base = p;
         const double rel = Turn(p - base);

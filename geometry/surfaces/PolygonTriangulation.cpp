@@ -1733,13 +1733,15 @@ class EarTree {
       Fan& f = fans_[side];
       // Three clean ears in a row around the centre make a run, either side
       // (a next corner's count starts an ear late, yet as many pay).
-      const bool run = center == cleanAt_[side] && cleanRun_[side] >= 3;
-      if (f.center != center && (!run || f.refused == center || !BuildFan(side, center, kFanLookFrom))) return false;
+      // Asked only when needed: neither the builds nor the queries change it.
+      const auto run = [&] { return center == cleanAt_[side] && cleanRun_[side] >= 3; };
+      if (f.center != center && (!run() || f.refused == center || !BuildFan(side, center, kFanLookFrom))) return false;
       // One call of the query, asked again after a rebuild.
       FanAnswer a;
-      for (bool again = run;; again = false) {
+      for (bool again = true;; again = false) {
         a = FanQuery(f, side, ear, node, acw, found);
-        if (a != FanAnswer::Outside || !again || !BuildFan(side, center, std::min(2 * f.look, kFanLookMost))) break;
+        if (a != FanAnswer::Outside || !again || !run() || !BuildFan(side, center, std::min(2 * f.look, kFanLookMost)))
+          break;
       }
       return a == FanAnswer::Answered;
     };

@@ -1075,7 +1075,7 @@ class EarTree {
     // The walk over such a ring builds no whole fan index (IndexFan): the
     // grid answers its ears as fast.
     int found = -1;
-    if (sectors_ && FanSpoiler(ear, node, acw, found))
+    if (sectors_ && MayFan(node) && FanSpoiler(ear, node, acw, found))
       return Noted(node, found >= 0 ? node_[static_cast<std::size_t>(found)] : nullptr);
     return Noted(node, GridSpoiler(ear, node, acw));
   }
@@ -1465,9 +1465,15 @@ class EarTree {
         found = c[static_cast<std::size_t>(i)].second;
         return FanAnswer::Answered;
       }
+    // Between the legs' places first (mostly none), then on from up.
+    for (std::ptrdiff_t i = leg >= 0 ? down + 1 : down; i < (leg >= 0 ? leg : up); ++i)
+      if (spoils(c[static_cast<std::size_t>(i)].second)) {
+        found = c[static_cast<std::size_t>(i)].second;
+        return FanAnswer::Answered;
+      }
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(c.size());
-    for (std::ptrdiff_t i = leg >= 0 ? down + 1 : down; i < n && (i < up || c[static_cast<std::size_t>(i)].first <= hi + kFanDelta); ++i)
-      if (i != leg && spoils(c[static_cast<std::size_t>(i)].second)) {
+    for (std::ptrdiff_t i = up; i < n && c[static_cast<std::size_t>(i)].first <= hi + kFanDelta; ++i)
+      if (spoils(c[static_cast<std::size_t>(i)].second)) {
         found = c[static_cast<std::size_t>(i)].second;
         return FanAnswer::Answered;
       }
@@ -1529,9 +1535,11 @@ class EarTree {
            q = kOnward ? q->next : q->previous) {
         const int k = q->index;
         if (kOnward ? k < at : k > at) break;
-        if (anyOdd && !Finite(k)) break;
         const double dx = double(corners[k].x) - cx, dy = double(corners[k].y) - cy;
         if (std::fabs(dx) <= nearR && std::fabs(dy) <= nearR) break;
+        // After the near test, which a corner that is not finite never
+        // meets: the walk stops at such a corner all the same.
+        if (anyOdd && !Finite(k)) break;
         const double p = Pseudo(dx, dy);
         if (taken == 0) base = p;
         const double rel = Turn(p - base);
@@ -1577,11 +1585,25 @@ class EarTree {
     if (!(nl > 1e-9 * std::sqrt(r2))) nx = fx, ny = fy, nl = std::sqrt(fx * fx + fy * fy);
     nx /= nl;
     ny /= nl;
+    // The chain's marks and places are set in the same pass, for the
+    // region that holds the chain alone; corners found besides it move
+    // them, and they are set again below. A build that fails leaves marks
+    // of a number no fan holds.
+    if (++arrays_.fanBuilds == 0) {
+      for (std::vector<unsigned>& v : arrays_.fanMark) std::fill(v.begin(), v.end(), 0u);
+      arrays_.fanBuilds = 1;
+    }
+    const unsigned serial = arrays_.fanBuilds;
+    unsigned* const mark = arrays_.fanMark[side].data();
+    int* const place = arrays_.fanAt[side].data();
     double off = 0;
-    for (const auto& e : out) {
+    for (std::size_t i = 0; i < chain; ++i) {
+      const int k = out[i].second;
       double dx, dy;
-      from(e.second, dx, dy);
+      from(k, dx, dy);
       off = std::max(off, nx * dx + ny * dy);
+      mark[static_cast<std::size_t>(k)] = serial;
+      place[static_cast<std::size_t>(k)] = static_cast<int>(i);
     }
     f.base = base;
     f.lo = lo;
@@ -1684,23 +1706,14 @@ class EarTree {
     if (others) {
       std::sort(out.begin() + static_cast<std::ptrdiff_t>(chain), out.end(), ByDirection);
       std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        const int k = out[i].second;
+        if (k >= runFrom && k <= runTo) place[static_cast<std::size_t>(k)] = static_cast<int>(i);
+      }
     }
-    if (++arrays_.fanBuilds == 0) {
-      for (std::vector<unsigned>& v : arrays_.fanMark) std::fill(v.begin(), v.end(), 0u);
-      arrays_.fanBuilds = 1;
-    }
-    f.serial = arrays_.fanBuilds;
-    std::vector<unsigned>& mark = arrays_.fanMark[side];
-    std::vector<int>& place = arrays_.fanAt[side];
-    f.marks = mark.data();
-    f.places = place.data();
-    // Mostly the region holds the chain alone.
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      const int k = out[i].second;
-      if (others && (k < runFrom || k > runTo)) continue;
-      mark[static_cast<std::size_t>(k)] = f.serial;
-      place[static_cast<std::size_t>(k)] = static_cast<int>(i);
-    }
+    f.serial = serial;
+    f.marks = mark;
+    f.places = place;
     f.center = center;
     f.refused = nullptr;
     return true;
@@ -1719,17 +1732,28 @@ class EarTree {
       Fan& f = fans_[side];
       // Three clean ears in a row around the centre make a run, either side
       // (a next corner's count starts an ear late, yet as many pay).
-      const bool run = center == cleanAt_[side] && cleanRun_[side] >= 3;
-      if (f.center != center && (!run || f.refused == center || !BuildFan(side, center, kFanLookFrom))) return false;
+      // Asked only when needed: neither the builds nor the queries change it.
+      const auto run = [&] { return center == cleanAt_[side] && cleanRun_[side] >= 3; };
+      if (f.center != center && (!run() || f.refused == center || !BuildFan(side, center, kFanLookFrom))) return false;
       // One call of the query, asked again after a rebuild.
       FanAnswer a;
-      for (bool again = run;; again = false) {
+      for (bool again = true;; again = false) {
         a = FanQuery(f, side, ear, node, acw, found);
-        if (a != FanAnswer::Outside || !again || !BuildFan(side, center, std::min(2 * f.look, kFanLookMost))) break;
+        if (a != FanAnswer::Outside || !again || !run() || !BuildFan(side, center, std::min(2 * f.look, kFanLookMost)))
+          break;
       }
       return a == FanAnswer::Answered;
     };
     return answers(std::integral_constant<int, 0>{}) || answers(std::integral_constant<int, 1>{});
+  }
+
+  // Whether FanSpoiler may answer the ear at node: a fan is indexed
+  // around one of its centres, or the ear continues a run around one.
+  bool MayFan(const BStack<int>* node) const {
+    const BStack<int>* p = node->previous;
+    const BStack<int>* n = node->next;
+    return fans_[0].center == p || fans_[1].center == n || (p == cleanAt_[0] && cleanRun_[0] >= 3) ||
+           (n == cleanAt_[1] && cleanRun_[1] >= 3);
   }
 
   // Most corners a fan's centre may have near it (within fanNearR_ and the

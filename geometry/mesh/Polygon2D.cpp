@@ -235,27 +235,17 @@ template <class P, class T>
   edgeBoxes.items = reinterpret_cast<BBox2D<T>*>(block + cornerBytes);
   BBox2D<T> all;
   all.isSet = true;
-  // A hole's corners may still be reversed once its turn is known, and its
-  // edges with them; every other ring keeps the order the corners are laid
-  // in, so its boxes are grown as the corners are made.
-  const bool mayReverse = orientWork && !outline;
+  // The boxes are grown as the corners are made. A hole's corners may
+  // still be reversed once its turn is known, and its edges with them: its
+  // boxes are then grown again over the reversed ring (most holes come in
+  // the turn they keep, and pay nothing more).
   bool boxed = false;
 #ifdef ZARVO_SSE2
   if constexpr (std::is_same_v<T, double>) {
     // In locals: the stores could otherwise reach the lists' pointers (the
     // boxes' table pointers among them).
-    if (mayReverse) {
-      const FramePd toCs(frame);
-      const int* const idx = r.items;
-      Vec2<T>* const out = corners.items;
-      const Pnt<double>* const at = points.pnt.items;
-      // Two corners a round: half the loop's own steps.
-#pragma GCC unroll 2
-      for (int i = 0; i < n; ++i) _mm_storeu_pd(&out[i].x, toCs(at[idx[i]].pos));
-    } else {
-      LayCornersAndBoxesPd(frame, points.pnt.items, r.items, n, corners.items, edgeBoxes.items, all);
-    }
-    boxed = !mayReverse;
+    LayCornersAndBoxesPd(frame, points.pnt.items, r.items, n, corners.items, edgeBoxes.items, all);
+    boxed = true;
   } else
 #endif
   {
@@ -268,6 +258,7 @@ template <class P, class T>
       orient = acw;
       orientKnown = true;
     } else if (acw == refOrient) {
+      boxed = false;
       FlipPolNorm<T>(r);
       for (int a = 1, b = n - 1; a < b; ++a, --b) {
         const Vec2<T> t = corners.items[a];

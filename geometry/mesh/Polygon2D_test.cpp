@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -115,6 +116,19 @@ TEST_F(Square, HoleFormRunsAgainstItsOutline) {
     V2 c;
     out.frame.CalcPntWorldToCs(c, pts.pnt[7].pos);
     EXPECT_EQ(h.corners[1], c);
+    // So do the edge boxes and the box, whether or not the ring was
+    // reversed after its corners were laid.
+    ASSERT_EQ(h.edgeBoxes.count, 4);
+    V2 lo = h.corners[0], hi = lo;
+    for (int j = 0; j < 4; ++j) {
+      const V2 u = h.corners[j], v = h.corners[(j + 1) % 4];
+      EXPECT_EQ(h.edgeBoxes[j].min, V2(std::min(u.x, v.x), std::min(u.y, v.y))) << j;
+      EXPECT_EQ(h.edgeBoxes[j].max, V2(std::max(u.x, v.x), std::max(u.y, v.y))) << j;
+      lo = V2(std::min(lo.x, u.x), std::min(lo.y, u.y));
+      hi = V2(std::max(hi.x, u.x), std::max(hi.y, u.y));
+    }
+    EXPECT_EQ(h.box.min, lo);
+    EXPECT_EQ(h.box.max, hi);
   }
 }
 

@@ -1020,6 +1020,13 @@ class EarTree {
     return true;
   }
 
+  // Remove for a ring that has a grid: none of its searches asks the
+  // tree's live counts (the tree, where built, is the fans' over regions,
+  // which keep them as built), so only the node is forgotten.
+  void RemoveGridded(const BStack<int>* n) {
+    node_[static_cast<std::size_t>(n->index)] = nullptr;
+  }
+
   // Call before the node leaves the ring.
   void Remove(const BStack<int>* n) {
     const int i = n->index;
@@ -2120,7 +2127,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
             if (byPos) byPos->AddFast(Vec3<int>(a->index, b->index, c->index));
           },
           [tree](BStack<int>* n) {
-            tree->Remove(n);
+            tree->RemoveGridded(n);
             n->previous->next = n->next;
             n->next->previous = n->previous;
           },

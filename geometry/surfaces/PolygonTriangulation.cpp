@@ -864,10 +864,11 @@ class EarTree {
     // Corners from xlo to xhi in cells from .. to of row r; the ear's box
     // bounds them in y. Inlined at both calls: kept apart, its loop loses
     // the locals above to memory.
-    const auto scan = [&](int r, int from, int to, T xlo, T xhi) __attribute__((always_inline)) -> const BStack<int>* {
-      const int cell = r * gx_;
-      GridItem* const end = items + starts[cell + to + 1];
-      for (GridItem* it = items + starts[cell + from]; it != end; ++it) {
+    // The run is cells first .. first + span - 1 of a row, given by their
+    // bounds in starts.
+    const auto scan = [&](const int* first, int span, T xlo, T xhi) __attribute__((always_inline)) -> const BStack<int>* {
+      GridItem* const end = items + first[span];
+      for (GridItem* it = items + first[0]; it != end; ++it) {
         GridItem& v = *it;
         // The cells are taller than wide, so most corners off the box are
         // off it in y.
@@ -908,8 +909,14 @@ class EarTree {
     // A small box has all its cells searched; a larger one, row by row,
     // only those that the ear's band of the row reaches.
     if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit) {
-      for (int r = r0; r <= r1; ++r)
-        if (const BStack<int>* s = scan(r, c0, c1, ear.minX, ear.maxX)) return s;
+      // The rows' runs a row of cells apart in starts (stepped only while
+      // a row is left, so that the pointer stays within the array).
+      const int* first = starts + r0 * gx_ + c0;
+      const int span = c1 - c0 + 1;
+      for (int r = r0; r <= r1; ++r) {
+        if (const BStack<int>* s = scan(first, span, ear.minX, ear.maxX)) return s;
+        if (r < r1) first += gx_;
+      }
       return nullptr;
     }
     const double d = GridMargin();

@@ -2065,9 +2065,14 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // The ear test of a ring whose corners share points (hole bridges), for
   // an ear tried first after a cut (first) or not. In line in the bridged
   // rings' walk, which is out of line itself, so the plain walks keep their
-  // own inlining.
-  const auto bridgedSpoiled = [&, tree](const BStack<int>* node, bool first) __attribute__((always_inline)) {
-    const EarTriangle<T> ear = earAt(node, ringFinite);
+  // own inlining. It holds its values and its own last spoiler by value,
+  // and the walk a copy of it, so that they stay out of memory the calls
+  // of the walk might reach.
+  const auto bridgedSpoiled = [&pos, tree, ringFinite, acw, lastSpoiler = -1](const BStack<int>* node,
+                                                                              bool first) mutable
+      __attribute__((always_inline)) {
+    const EarTriangle<T> ear =
+        ringFinite ? EarTriangle<T>(node, pos, typename EarTriangle<T>::Finite{}) : EarTriangle<T>(node, pos);
     const double band = tree->Band();
     if (lastSpoiler >= 0) {
       const BStack<int>* q = tree->Alive(lastSpoiler);
@@ -2126,6 +2131,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     // keep in registers (the count of corners, the outputs, the tree), so
     // that their places need not be known to it.
     const auto walkBridged = [&ring, &pos, &bridgedSpoiled, m, acw, byPoint, byPos, tree]() __attribute__((noinline)) {
+      auto test = bridgedSpoiled;
       int corners = m;
       WalkEars<T, true>(
           ring, pos, m, acw, corners,
@@ -2138,7 +2144,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
             n->previous->next = n->next;
             n->next->previous = n->previous;
           },
-          [&bridgedSpoiled](const BStack<int>* node, bool first, bool) { return bridgedSpoiled(node, first); });
+          [&test](const BStack<int>* node, bool first, bool) { return test(node, first); });
     };
     if (bridged)
       walkBridged();

@@ -864,10 +864,11 @@ class EarTree {
     // Corners from xlo to xhi in cells from .. to of row r; the ear's box
     // bounds them in y. Inlined at both calls: kept apart, its loop loses
     // the locals above to memory.
-    const auto scan = [&](int r, int from, int to, T xlo, T xhi) __attribute__((always_inline)) -> const BStack<int>* {
-      const int cell = r * gx_;
-      GridItem* const end = items + starts[cell + to + 1];
-      for (GridItem* it = items + starts[cell + from]; it != end; ++it) {
+    // The run is cells first .. first + span - 1 of a row, given by their
+    // bounds in starts.
+    const auto scan = [&](const int* first, int span, T xlo, T xhi) __attribute__((always_inline)) -> const BStack<int>* {
+      GridItem* const end = items + first[span];
+      for (GridItem* it = items + first[0]; it != end; ++it) {
         GridItem& v = *it;
         // The cells are taller than wide, so most corners off the box are
         // off it in y.
@@ -908,8 +909,14 @@ class EarTree {
     // A small box has all its cells searched; a larger one, row by row,
     // only those that the ear's band of the row reaches.
     if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit) {
-      for (int r = r0; r <= r1; ++r)
-        if (const BStack<int>* s = scan(r, c0, c1, ear.minX, ear.maxX)) return s;
+      // The rows' runs a row of cells apart in starts (stepped only while
+      // a row is left, so that the pointer stays within the array).
+      const int* first = starts + r0 * gx_ + c0;
+      const int span = c1 - c0 + 1;
+      for (int r = r0; r <= r1; ++r) {
+        if (const BStack<int>* s = scan(first, span, ear.minX, ear.maxX)) return s;
+        if (r < r1) first += gx_;
+      }
       return nullptr;
     }
     const double d = GridMargin();
@@ -1018,6 +1025,13 @@ class EarTree {
       }
     }
     return true;
+  }
+
+  // Remove for a ring that has a grid: none of its searches asks the
+  // tree's live counts (the tree, where built, is the fans' over regions,
+  // which keep them as built), so only the node is forgotten.
+  void RemoveGridded(const BStack<int>* n) {
+    node_[static_cast<std::size_t>(n->index)] = nullptr;
   }
 
   // Call before the node leaves the ring.
@@ -2051,9 +2065,14 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // The ear test of a ring whose corners share points (hole bridges), for
   // an ear tried first after a cut (first) or not. In line in the bridged
   // rings' walk, which is out of line itself, so the plain walks keep their
-  // own inlining.
-  const auto bridgedSpoiled = [&, tree](const BStack<int>* node, bool first) __attribute__((always_inline)) {
-    const EarTriangle<T> ear = earAt(node, ringFinite);
+  // own inlining. It holds its values and its own last spoiler by value,
+  // and the walk a copy of it, so that they stay out of memory the calls
+  // of the walk might reach.
+  const auto bridgedSpoiled = [&pos, tree, ringFinite, acw, lastSpoiler = -1](const BStack<int>* node,
+                                                                              bool first) mutable
+      __attribute__((always_inline)) {
+    const EarTriangle<T> ear =
+        ringFinite ? EarTriangle<T>(node, pos, typename EarTriangle<T>::Finite{}) : EarTriangle<T>(node, pos);
     const double band = tree->Band();
     if (lastSpoiler >= 0) {
       const BStack<int>* q = tree->Alive(lastSpoiler);
@@ -2112,6 +2131,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     // keep in registers (the count of corners, the outputs, the tree), so
     // that their places need not be known to it.
     const auto walkBridged = [&ring, &pos, &bridgedSpoiled, m, acw, byPoint, byPos, tree]() __attribute__((noinline)) {
+      auto test = bridgedSpoiled;
       int corners = m;
       WalkEars<T, true>(
           ring, pos, m, acw, corners,
@@ -2120,11 +2140,11 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
             if (byPos) byPos->AddFast(Vec3<int>(a->index, b->index, c->index));
           },
           [tree](BStack<int>* n) {
-            tree->Remove(n);
+            tree->RemoveGridded(n);
             n->previous->next = n->next;
             n->next->previous = n->previous;
           },
-          [&bridgedSpoiled](const BStack<int>* node, bool first, bool) { return bridgedSpoiled(node, first); });
+          [&test](const BStack<int>* node, bool first, bool) { return test(node, first); });
     };
     if (bridged)
       walkBridged();

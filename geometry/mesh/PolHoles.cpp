@@ -1888,6 +1888,20 @@ class HoleSearch {
  private:
   unsigned Stamp(int record) const { return grid_->recordStamp[static_cast<std::size_t>(record)]; }
 
+  // Record r of hole h takes the connection from corner `corner` of
+  // fromLoop (point pa) to its corner c (point pb), of length d, and the
+  // ends follow; answers the record as it was.
+  Rec Take(Rec& r, int fromLoop, int corner, int h, int c, double d, int pa, int pb) {
+    const Rec before = r;
+    r.fromLoop = fromLoop;
+    r.fromCorner = corner;
+    r.toLoop = h + 1;
+    r.toCorner = c;
+    r.length = d;
+    ends_.Move(before, pa, pb, poly_);
+    return before;
+  }
+
   // The number of a new search for the shadows' record.
   unsigned NewSearch() {
     if (++searches_ == 0) {
@@ -2640,13 +2654,7 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
       if (walls_ && hb.byEdge) WalledRun(h, c, fromLoop, corner, hb.edge);
       continue;
     }
-    const Rec before = r;
-    r.fromLoop = fromLoop;
-    r.fromCorner = corner;
-    r.toLoop = h + 1;
-    r.toCorner = c;
-    r.length = d;
-    ends_.Move(before, pa, pb, poly_);
+    const Rec before = Take(r, fromLoop, corner, h, c, d, pa, pb);
     if (grid_) grid_->Connected(poly_, r, h);
     const int gi = hole_[static_cast<std::size_t>(h)].group;
     if (gi >= 0) {
@@ -2683,13 +2691,7 @@ void HoleSearch::FromOne(int fromLoop, int corner) {
   const int pa = poly_.PointAt(fromLoop, corner);
   // Without the grid the crossing test names no blocker.
   if (PlainBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, *limits_, blocks_)) return;
-  const Rec before = r;
-  r.fromLoop = fromLoop;
-  r.fromCorner = corner;
-  r.toLoop = h + 1;
-  r.toCorner = c;
-  r.length = d;
-  ends_.Move(before, pa, pb, poly_);
+  Take(r, fromLoop, corner, h, c, d, pa, pb);
 }
 
 // Runs of corners walled off from a hole by edges (HoleSearch::WalledRun)

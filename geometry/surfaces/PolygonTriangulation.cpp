@@ -1259,7 +1259,7 @@ class EarTree {
   static constexpr int kFanGridLookMost = 128;
   // Corners of the chain a fan's first index looks ahead, and most.
   static constexpr int kFanLookFrom = 8;
-  static constexpr int kFanLookMost = 4096;
+  static constexpr int kFanLookMost = 256;
   // Most corners in a fan's region besides its chain, beyond the chain's
   // own count.
   static constexpr std::size_t kFanOthersMost = 32;

@@ -1273,7 +1273,7 @@ class EarTree {
   static constexpr int kFanGridLookMost = 128;
   // Corners of the chain a fan's first index looks ahead, and most.
   static constexpr int kFanLookFrom = 8;
-  static constexpr int kFanLookMost = 4096;
+  static constexpr int kFanLookMost = 256;
   // Most corners in a fan's region besides its chain, beyond the chain's
   // own count.
   static constexpr std::size_t kFanOthersMost = 32;
@@ -1393,6 +1393,7 @@ class EarTree {
     const BStack<int>* center = nullptr;   // the centre's node; null: no index
     const BStack<int>* refused = nullptr;  // a centre whose index could not be built
     int look = 0;           // corners of the chain the index looked ahead
+    bool more = false;      // the chain ran on past its look (a longer look may reach farther)
     double cx = 0, cy = 0;
     double base = 0;        // the pseudo-angle relative directions start from
     double lo = 0, hi = 0;  // ears with legs within these relative directions,
@@ -1571,6 +1572,7 @@ class EarTree {
     const int at = side == 0 ? walk(std::true_type{}) : walk(std::false_type{});
     // The ear itself takes two corners of the chain.
     if (out.size() < 2) return false;
+    const bool more = out.size() > static_cast<std::size_t>(look);
     const int runFrom = std::min(out.front().second, at), runTo = std::max(out.front().second, at);
     // The chain's directions mostly turn one way from the centre; a chain
     // that rounds a hole seen from outside it turns back once, and then
@@ -1629,6 +1631,7 @@ class EarTree {
     f.cx = cx;
     f.cy = cy;
     f.look = look;
+    f.more = more;
     // A corner within reach of an ear of the fan lies no farther from the
     // centre than rq, no farther along the far line's normal than offq,
     // and within kFanDelta of the chain's directions; the boxes are passed
@@ -1753,7 +1756,8 @@ class EarTree {
       FanAnswer a;
       for (bool again = true;; again = false) {
         a = FanQuery(f, side, ear, node, acw, found);
-        if (a != FanAnswer::Outside || !again || !run() || !BuildFan(side, center, std::min(2 * f.look, kFanLookMost)))
+        if (a != FanAnswer::Outside || !again || !f.more || !run() ||
+            !BuildFan(side, center, std::min(2 * f.look, kFanLookMost)))
           break;
       }
       return a == FanAnswer::Answered;

@@ -169,6 +169,15 @@ void ConvertPolygon2(Container<DynamicArray<int>>& byPoint, Container<DynamicArr
   }
 }
 
+// A mutable lambda forced in line: GCC takes the attribute after
+// `mutable` (and ignores it before the parameters), Clang only before
+// `mutable`.
+#if defined(__clang__)
+#define ZARVO_MUTABLE_IN_LINE __attribute__((always_inline)) mutable
+#else
+#define ZARVO_MUTABLE_IN_LINE mutable __attribute__((always_inline))
+#endif
+
 namespace {
 
 // A triangle's edge from its lower end: x = x + (y - y0) * slope for y in
@@ -2073,8 +2082,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   // and the walk a copy of it, so that they stay out of memory the calls
   // of the walk might reach.
   const auto bridgedSpoiled = [&pos, tree, ringFinite, acw, lastSpoiler = -1](const BStack<int>* node,
-                                                                              bool first) mutable
-      __attribute__((always_inline)) {
+                                                                              bool first) ZARVO_MUTABLE_IN_LINE {
     const EarTriangle<T> ear =
         ringFinite ? EarTriangle<T>(node, pos, typename EarTriangle<T>::Finite{}) : EarTriangle<T>(node, pos);
     const double band = tree->Band();

@@ -222,6 +222,16 @@ double AngleNear(double c, double d) {
   return d >= 0 ? r : std::numbers::pi - r;
 }
 
+// A count of turns over n corners that the turning sum's bound leaves
+// clear: 2 pi |turns| above 3.3e-5 n + 2e-15 n^2. Below 10^5 corners the
+// bound stays under 3.3 + 2e-5, so any count but 0 clears it.
+inline bool ClearCount(int turns, int n) {
+  if (turns == 0) return false;
+  if (n < 100000) return true;
+  const double dn = n;
+  return 2 * std::numbers::pi * std::abs(turns) > 3.3e-5 * dn + 2e-15 * dn * dn;
+}
+
 // The turning count of a closed polygon whose corner k is at(k): how many
 // times its edge direction goes round, counted by the turns that carry it
 // from one half-plane of directions ([0, pi) and [pi, 2 pi)) into the
@@ -238,16 +248,6 @@ double AngleNear(double c, double d) {
 // roundings of the cross and dot products, and of the summation), so a
 // count whose 2 pi |count| exceeds that and the sum's bound gives the
 // sum's answer. false where the count is not taken or not that clear.
-// A count of turns over n corners that the turning sum's bound leaves
-// clear: 2 pi |turns| above 3.3e-5 n + 2e-15 n^2. Below 10^5 corners the
-// bound stays under 3.3 + 2e-5, so any count but 0 clears it.
-inline bool ClearCount(int turns, int n) {
-  if (turns == 0) return false;
-  if (n < 100000) return true;
-  const double dn = n;
-  return 2 * std::numbers::pi * std::abs(turns) > 3.3e-5 * dn + 2e-15 * dn * dn;
-}
-
 template <class T, class At>
 bool AcwTurnCount(int n, const At& at, bool& acw) {
   const double zero = 1e-20 * (1 + 1e-12), huge = 1e300;

@@ -255,6 +255,27 @@ void ProductRange(double x0, double x1, double y0, double y1, double& least, dou
   most = CellGrid::Max(CellGrid::Max(a, b), CellGrid::Max(c, d));
 }
 
+// How far corner q beats corner r throughout the box [lo, hi]: the least
+// over the box of |b - r|^2 - |b - q|^2, formed as (q - r) . ((b - q) +
+// (b - r)) at the box corner b against q - r, where that linear value is
+// least. SSE2 forms both coordinates at once with the same operations.
+[[gnu::always_inline]] inline double BeatMargin(const Vec2<double>& q, const Vec2<double>& r, const Vec2<double>& lo,
+                                                const Vec2<double>& hi) {
+#ifdef ZARVO_SSE2
+  const __m128d vq = _mm_loadu_pd(&q.x), vr = _mm_loadu_pd(&r.x);
+  const __m128d u = _mm_sub_pd(vq, vr);
+  const __m128d pick = _mm_cmpgt_pd(u, _mm_setzero_pd());
+  const __m128d b = _mm_or_pd(_mm_and_pd(pick, _mm_loadu_pd(&lo.x)), _mm_andnot_pd(pick, _mm_loadu_pd(&hi.x)));
+  const __m128d uw = _mm_mul_pd(u, _mm_add_pd(_mm_sub_pd(b, vq), _mm_sub_pd(b, vr)));
+  return _mm_cvtsd_f64(uw) + _mm_cvtsd_f64(_mm_unpackhi_pd(uw, uw));
+#else
+  const Vec2<double> u = q - r;
+  const Vec2<double> b(u.x > 0 ? lo.x : hi.x, u.y > 0 ? lo.y : hi.y);
+  const Vec2<double> w = (b - q) + (b - r);
+  return u.x * w.x + u.y * w.y;
+#endif
+}
+
 // The corners of each hole in a small tree of boxes over runs of its ring
 // (a run halved at its middle corner down to leaves of a few corners), so
 // that the nearest corner is found among the boxes that can hold one as
@@ -336,28 +357,11 @@ class CornerTrees {
     const Vec2<double>& q = poly.Pos(loop, c);
     int count = 0;
     set[count++] = c;
-#ifdef ZARVO_SSE2
-    // Both coordinates at once, each formed as below; the two products
-    // are summed in one addition as there.
-    const __m128d vq = _mm_loadu_pd(&q.x), v0 = _mm_loadu_pd(&p0.x), v1 = _mm_loadu_pd(&p1.x);
-#endif
     // c's own value is an exact zero (u is), so c is told apart only among
     // the corners not beaten; under a negative margin it passes as beaten,
     // which keeps it out of the set just as well.
     const auto take = [&](int k, const Vec2<double>& r) {
-#ifdef ZARVO_SSE2
-      const __m128d vr = _mm_loadu_pd(&r.x);
-      const __m128d u = _mm_sub_pd(vq, vr);
-      const __m128d pick = _mm_cmpgt_pd(u, _mm_setzero_pd());
-      const __m128d b = _mm_or_pd(_mm_and_pd(pick, v0), _mm_andnot_pd(pick, v1));
-      const __m128d uw = _mm_mul_pd(u, _mm_add_pd(_mm_sub_pd(b, vq), _mm_sub_pd(b, vr)));
-      if (_mm_cvtsd_f64(uw) + _mm_cvtsd_f64(_mm_unpackhi_pd(uw, uw)) > margin) return true;
-#else
-      const Vec2<double> u = q - r;
-      const Vec2<double> b(u.x > 0 ? p0.x : p1.x, u.y > 0 ? p0.y : p1.y);
-      const Vec2<double> w = (b - q) + (b - r);
-      if (u.x * w.x + u.y * w.y > margin) return true;
-#endif
+      if (BeatMargin(q, r, p0, p1) > margin) return true;
       if (k == c) return true;
       if (count == cap) return false;
       set[count++] = k;
@@ -2214,20 +2218,7 @@ class HoleSearch {
     // Corner q beats corner o throughout the box [lo, hi] (the test of
     // CornerTrees::Candidates).
     const auto beats = [&](const Vec2<double>& q, const Vec2<double>& o, const Vec2<double>& lo, const Vec2<double>& hi) {
-#ifdef ZARVO_SSE2
-      // Both coordinates at once, as CornerTrees::Candidates forms them.
-      const __m128d vq = _mm_loadu_pd(&q.x), vo = _mm_loadu_pd(&o.x);
-      const __m128d u = _mm_sub_pd(vq, vo);
-      const __m128d pick = _mm_cmpgt_pd(u, _mm_setzero_pd());
-      const __m128d b = _mm_or_pd(_mm_and_pd(pick, _mm_loadu_pd(&lo.x)), _mm_andnot_pd(pick, _mm_loadu_pd(&hi.x)));
-      const __m128d uw = _mm_mul_pd(u, _mm_add_pd(_mm_sub_pd(b, vq), _mm_sub_pd(b, vo)));
-      return _mm_cvtsd_f64(uw) + _mm_cvtsd_f64(_mm_unpackhi_pd(uw, uw)) > nearMargin_;
-#else
-      const Vec2<double> u = q - o;
-      const Vec2<double> b(u.x > 0 ? lo.x : hi.x, u.y > 0 ? lo.y : hi.y);
-      const Vec2<double> w = (b - q) + (b - o);
-      return u.x * w.x + u.y * w.y > nearMargin_;
-#endif
+      return BeatMargin(q, o, lo, hi) > nearMargin_;
     };
     int last = corner;
     // By blocks of corners: the members of the set that can be the nearest

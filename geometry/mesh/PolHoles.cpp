@@ -2227,13 +2227,27 @@ class HoleSearch {
     // of each corner; some reasons hold for the whole block at once.
     const int block = poly_.CornerCount(h + 1) >= kWideNearFrom ? kFailBlock : kFailBlockSmall;
     const int places = poly_.CornerCount(h + 1) >= kWideNearFrom ? kFailPlaces : 2;
+    // The members of t by value, with their points, for the tests at each
+    // corner of the block (left unzeroed as at).
+    BoxEnd tqSlot[kNearCap];
+    const auto tq = [&](int k) -> Vec2<double>& { return tqSlot[k].v; };
+    int tp[kNearCap];
+    const Vec2<double> cq = c >= 0 ? poly_.Pos(h + 1, c) : Vec2<double>();
+    const HoleEdge* const edges = grid_->data.data();
     for (int i = corner + 1; i <= to;) {
       const int j = std::min(i + block - 1, to);
       int t[kNearCap];
       int nt = 0;
       Vec2<double> lo, hi;
+      if (count > 0 || why == kTooFar) measure_.Box(fromLoop, i, j, lo, hi);
+      // The block's box beyond the circle of h's corners: so is each
+      // corner of it (the box's bound is at most a corner's).
+      if (why == kTooFar && RunBoxDist2(lo, hi, r.centre) > reach2) {
+        last = j;
+        i = j + 1;
+        continue;
+      }
       if (count > 0) {
-        measure_.Box(fromLoop, i, j, lo, hi);
         int best = 0;
         double least = kNone;
         for (int k = 0; k < count; ++k) {
@@ -2249,15 +2263,10 @@ class HoleSearch {
       }
       bool whole = false;
       bool withC = false;  // c is one of t (at an end)
-      if (why == kTooFar) {
-        // The block's box beyond the circle of h's corners: so is each
-        // corner of it (the box's bound is at most a corner's).
-        if (count == 0) measure_.Box(fromLoop, i, j, lo, hi);
-        whole = RunBoxDist2(lo, hi, r.centre) > reach2;
-      } else if (why == kAtEnd) {
+      if (why == kAtEnd) {
         whole = nt == 1 && set[t[0]] == c;
         for (int k = 0; k < nt && !withC; ++k) withC = set[t[k]] == c;
-      } else if (by >= 0 && nt > 0) {
+      } else if (why == kBlocked && by >= 0 && nt > 0) {
         Vec2<double> tlo = at(t[0]), thi = tlo;
         for (int k = 1; k < nt; ++k) {
           tlo.x = CellGrid::Min(tlo.x, at(t[k]).x);
@@ -2272,49 +2281,66 @@ class HoleSearch {
         i = j + 1;
         continue;
       }
-      for (; i <= j; ++i) {
-        const Vec2<double>& b = pos[i];
-        bool holds = true;
-        if (why == kTooFar) {
-          const Vec2<double> v = b - r.centre;
+      // None can be the nearest: no corner of the block holds.
+      if (nt == 0 && !(why == kTooFar)) break;
+      for (int k = 0; k < nt; ++k) tq(k) = at(t[k]);
+      if (why == kTooFar) {
+        for (; i <= j; ++i) {
+          const Vec2<double> v = pos[i] - r.centre;
           if (!(v.x * v.x + v.y * v.y > reach2)) {
-            holds = nt > 0;
+            bool holds = nt > 0;
             for (int k = 0; k < nt && holds; ++k) {
-              const Vec2<double> w = at(t[k]) - b;
+              const Vec2<double> w = tq(k) - pos[i];
               holds = w.x * w.x + w.y * w.y > len2;
             }
+            if (!holds) break;
           }
-        } else if (why == kAtEnd) {
-          // c beats every other one at b.
-          const Vec2<double>& cq = poly_.Pos(h + 1, c);
-          holds = withC;
-          for (int k = 0; k < nt && holds; ++k)
-            if (set[t[k]] != c) holds = beats(cq, at(t[k]), b, b);
-        } else if (by >= 0) {
-          const RecordShadow shadow(b, q1, q2, margin_);
-          holds = nt > 0;
-          for (int k = 0; k < nt && holds; ++k) holds = shadow.Hides(at(t[k]), at(t[k]));
-        } else {
+          last = i;
+        }
+      } else if (why == kAtEnd) {
+        // c beats every other one at b.
+        if (!withC) break;
+        int no = 0;
+        for (int k = 0; k < nt; ++k)
+          if (set[t[k]] != c) tq(no++) = at(t[k]);
+        for (; i <= j; ++i) {
+          bool holds = true;
+          for (int k = 0; k < no && holds; ++k) holds = beats(cq, tq(k), pos[i], pos[i]);
+          if (!holds) break;
+          last = i;
+        }
+      } else if (by >= 0) {
+        for (; i <= j; ++i) {
+          const RecordShadow shadow(pos[i], q1, q2, margin_);
+          bool holds = true;
+          for (int k = 0; k < nt && holds; ++k) holds = shadow.Hides(tq(k), tq(k));
+          if (!holds) break;
+          last = i;
+        }
+      } else {
+        for (int k = 0; k < nt; ++k) tp[k] = poly_.PointAt(h + 1, set[t[k]]);
+        const int* const ring = loop.ring->items;
+        for (; i <= j; ++i) {
+          const Vec2<double>& b = pos[i];
           // Of those, the ones the nearest from b does not beat at b.
-          int best = t[0];
+          int best = 0;
           double least = kNone;
           // (One of them is the nearest.)
           for (int k = 0; k < nt && nt > 1; ++k) {
-            const Vec2<double> v = at(t[k]) - b;
+            const Vec2<double> v = tq(k) - b;
             const double d2 = v.x * v.x + v.y * v.y;
             if (d2 < least) {
               least = d2;
-              best = t[k];
+              best = k;
             }
           }
-          holds = nt > 0;
+          bool holds = true;
           for (int k = 0; k < nt && holds; ++k)
-            if (t[k] == best || !beats(at(best), at(t[k]), b, b))
-              holds = SurelyCrossedAround(b, loop.ring->items[i], at(t[k]), poly_.PointAt(h + 1, set[t[k]]),
-                                          grid_->data.data(), edge, step, m, places);
+            if (k == best || !beats(tq(best), tq(k), b, b))
+              holds = SurelyCrossedAround(b, ring[i], tq(k), tp[k], edges, edge, step, m, places);
+          if (!holds) break;
+          last = i;
         }
-        if (!holds) break;
-        last = i;
       }
       if (i <= j) break;
     }

@@ -1,6 +1,7 @@
 #include "geometry/mesh/PolHoles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -2376,8 +2377,10 @@ class HoleSearch {
       boxCorner_ = corner;
       for (int& t : boxTo_) t = -1;
     }
-    int slot = 0;
-    while (slot < kBoxSlots - 1 && (2 << slot) < to - corner) ++slot;
+    // The least slot s (at most the last) with 2 << s at least the run's
+    // length.
+    const unsigned span = static_cast<unsigned>(std::max(to - corner, 2));
+    const int slot = std::min(kBoxSlots - 1, static_cast<int>(std::bit_width(span - 1)) - 1);
     if (boxTo_[slot] != to) {
       measure_.Box(loop, corner, to, boxLo_[slot].v, boxHi_[slot].v);
       boxTo_[slot] = to;

@@ -1521,7 +1521,9 @@ class LoopMeasure {
   // Out of line: its callers' code (and the crossing tests' inlining)
   // stays as it is.
   [[gnu::noinline]] void Box(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) {
-    const int fb = from / kBlock, tb = to / kBlock;
+    // (Corners count from 0.)
+    const int fb = static_cast<int>(static_cast<unsigned>(from) / kBlock);
+    const int tb = static_cast<int>(static_cast<unsigned>(to) / kBlock);
     // Within a block, or on a loop too small for its parts to pay, the run
     // is walked.
     if (fb == tb || poly_->CornerCount(loop) < kPartsFrom) {
@@ -1590,11 +1592,11 @@ class LoopMeasure {
   // Where the loop's blocks start in lo_ and hi_ (and its corners, by
   // blocks of kBlock, in part_), made when first asked.
   std::size_t First(int loop) {
-    if (first_.empty()) first_.assign(static_cast<std::size_t>(1 + poly_->HoleCount()), -1);
-    const long f = first_[static_cast<std::size_t>(loop)];
+    const long f = first_.empty() ? -1 : first_[static_cast<std::size_t>(loop)];
     return f >= 0 ? static_cast<std::size_t>(f) : Make(loop);
   }
   [[gnu::noinline]] std::size_t Make(int loop) {
+    if (first_.empty()) first_.assign(static_cast<std::size_t>(1 + poly_->HoleCount()), -1);
     long& f = first_[static_cast<std::size_t>(loop)];
     f = static_cast<long>(used_);
     const int n = poly_->CornerCount(loop);

@@ -1554,7 +1554,11 @@ class LoopMeasure {
 #endif
       return;
     }
-    const std::size_t first = First(loop);
+    // A loop not yet made is made apart, so that the walks here call
+    // nothing and keep their values in registers they need not save.
+    const long made = first_.empty() ? -1 : first_[static_cast<std::size_t>(loop)];
+    if (made < 0) return MakeAndBox(loop, from, to, lo, hi);
+    const std::size_t first = static_cast<std::size_t>(made);
     const Part& head = part_[first * kBlock + static_cast<std::size_t>(from)];
     const Part& tail = part_[first * kBlock + static_cast<std::size_t>(to)];
 #ifdef ZARVO_SSE2
@@ -1589,12 +1593,13 @@ class LoopMeasure {
   struct Part {
     Vec2<double> upLo, upHi, downLo, downHi;
   };
-  // Where the loop's blocks start in lo_ and hi_ (and its corners, by
-  // blocks of kBlock, in part_), made when first asked.
-  std::size_t First(int loop) {
-    const long f = first_.empty() ? -1 : first_[static_cast<std::size_t>(loop)];
-    return f >= 0 ? static_cast<std::size_t>(f) : Make(loop);
+  // Box, the first time the loop is asked about.
+  [[gnu::noinline]] void MakeAndBox(int loop, int from, int to, Vec2<double>& lo, Vec2<double>& hi) {
+    Make(loop);
+    Box(loop, from, to, lo, hi);
   }
+  // Makes the loop's blocks; where they start in lo_ and hi_ (and its
+  // corners, by blocks of kBlock, in part_).
   [[gnu::noinline]] std::size_t Make(int loop) {
     if (first_.empty()) first_.assign(static_cast<std::size_t>(1 + poly_->HoleCount()), -1);
     long& f = first_[static_cast<std::size_t>(loop)];

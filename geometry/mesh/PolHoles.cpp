@@ -1622,24 +1622,34 @@ class LoopMeasure {
       // Both coordinates at once: min(q, l) answers q where q < l and l
       // otherwise, as CellGrid::Min(l, q) does (and max alike), so the
       // boxes keep their bits.
-      __m128d l = _mm_loadu_pd(&pos[c0].x), h = l;
-      for (int c = c0; c <= c1; ++c) {
-        const __m128d q = _mm_loadu_pd(&pos[c].x);
-        l = _mm_min_pd(q, l);
-        h = _mm_max_pd(q, h);
-        _mm_storeu_pd(&at[c].upLo.x, l);
-        _mm_storeu_pd(&at[c].upHi.x, h);
-      }
-      _mm_storeu_pd(&lo_[static_cast<std::size_t>(f + b)].x, l);
-      _mm_storeu_pd(&hi_[static_cast<std::size_t>(f + b)].x, h);
-      l = h = _mm_loadu_pd(&pos[c1].x);
-      for (int c = c1; c >= c0; --c) {
-        const __m128d q = _mm_loadu_pd(&pos[c].x);
-        l = _mm_min_pd(q, l);
-        h = _mm_max_pd(q, h);
-        _mm_storeu_pd(&at[c].downLo.x, l);
-        _mm_storeu_pd(&at[c].downHi.x, h);
-      }
+      // The block's corners c0..c0 + len - 1 both ways; a whole block has
+      // a fixed length, so that its walks are unrolled.
+      const auto walk = [&](int len) __attribute__((always_inline)) {
+        const Vec2<double>* const q0 = pos + c0;
+        Part* const a0 = at + c0;
+        __m128d l = _mm_loadu_pd(&q0[0].x), h = l;
+        for (int k = 0; k < len; ++k) {
+          const __m128d q = _mm_loadu_pd(&q0[k].x);
+          l = _mm_min_pd(q, l);
+          h = _mm_max_pd(q, h);
+          _mm_storeu_pd(&a0[k].upLo.x, l);
+          _mm_storeu_pd(&a0[k].upHi.x, h);
+        }
+        _mm_storeu_pd(&lo_[static_cast<std::size_t>(f + b)].x, l);
+        _mm_storeu_pd(&hi_[static_cast<std::size_t>(f + b)].x, h);
+        l = h = _mm_loadu_pd(&q0[len - 1].x);
+        for (int k = len - 1; k >= 0; --k) {
+          const __m128d q = _mm_loadu_pd(&q0[k].x);
+          l = _mm_min_pd(q, l);
+          h = _mm_max_pd(q, h);
+          _mm_storeu_pd(&a0[k].downLo.x, l);
+          _mm_storeu_pd(&a0[k].downHi.x, h);
+        }
+      };
+      if (c1 - c0 + 1 == kBlock)
+        walk(kBlock);
+      else
+        walk(c1 - c0 + 1);
 #else
       // The box l-h grown by corner c.
       const auto take = [&](Vec2<double>& l, Vec2<double>& h, int c) {

@@ -2238,6 +2238,21 @@ class HoleSearch {
     const auto beats = [&](const Vec2<double>& q, const Vec2<double>& o, const Vec2<double>& lo, const Vec2<double>& hi) {
       return BeatMargin(q, o, lo, hi) > nearMargin_;
     };
+    // The same at the single point b: BeatMargin's box corner is b either
+    // way, so only its selection is left out (the operations that form the
+    // value are the same).
+    const auto beatsAt = [&](const Vec2<double>& q, const Vec2<double>& o, const Vec2<double>& b) {
+#ifdef ZARVO_SSE2
+      const __m128d vq = _mm_loadu_pd(&q.x), vr = _mm_loadu_pd(&o.x), vb = _mm_loadu_pd(&b.x);
+      const __m128d u = _mm_sub_pd(vq, vr);
+      const __m128d uw = _mm_mul_pd(u, _mm_add_pd(_mm_sub_pd(vb, vq), _mm_sub_pd(vb, vr)));
+      return _mm_cvtsd_f64(uw) + _mm_cvtsd_f64(_mm_unpackhi_pd(uw, uw)) > nearMargin_;
+#else
+      const Vec2<double> u = q - o;
+      const Vec2<double> w = (b - q) + (b - o);
+      return u.x * w.x + u.y * w.y > nearMargin_;
+#endif
+    };
     int last = corner;
     // By blocks of corners: the members of the set that can be the nearest
     // from some corner of the block (those the nearest from its first one
@@ -2323,7 +2338,7 @@ class HoleSearch {
           if (set[t[k]] != c) tq(no++) = at(t[k]);
         for (; i <= j; ++i) {
           bool holds = true;
-          for (int k = 0; k < no && holds; ++k) holds = beats(cq, tq(k), pos[i], pos[i]);
+          for (int k = 0; k < no && holds; ++k) holds = beatsAt(cq, tq(k), pos[i]);
           if (!holds) break;
           last = i;
         }
@@ -2354,7 +2369,7 @@ class HoleSearch {
           }
           bool holds = true;
           for (int k = 0; k < nt && holds; ++k)
-            if (k == best || !beats(tq(best), tq(k), b, b))
+            if (k == best || !beatsAt(tq(best), tq(k), b))
               holds = SurelyCrossedAround(b, ring[i], tq(k), tp[k], edges, edge, step, m, places);
           if (!holds) break;
           last = i;

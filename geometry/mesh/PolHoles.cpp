@@ -2212,7 +2212,8 @@ class HoleSearch {
     const auto at = [&](int k) -> Vec2<double>& { return atSlot[k].v; };
     const int* const set = NearSet(h);
     const int count = near ? known.nearCount : 0;
-    for (int k = 0; k < count; ++k) at(k) = poly_.Pos(h + 1, set[k]);
+    const Vec2<double>* const holePos = poly_.Loop(h + 1).corners.items;
+    for (int k = 0; k < count; ++k) at(k) = holePos[set[k]];
     int by = -1;
     if (why == kAtEnd) {
       if (!r.IsConnected() || r.toLoop != h + 1 || poly_.PointAt(h + 1, r.toCorner) != pb) return;

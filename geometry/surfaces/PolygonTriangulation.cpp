@@ -1683,6 +1683,11 @@ class EarTree {
         nearOut.push_back(k);
         return full ? q : nullptr;
       }
+      // The boxes' test at the corner itself: beyond the line u or w, its
+      // direction lies outside the chain's by more than kFanDelta. Most of
+      // the corners the grid's rows pass on are turned away here, before
+      // their direction is taken.
+      if (dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0) return nullptr;
       if (dx * dx + dy * dy > rq2 || nx * dx + ny * dy > offq) return nullptr;
       const double rel = Turn(Pseudo(dx, dy) - base);
       if (rel < lo - kFanDelta || rel > hi + kFanDelta) return nullptr;

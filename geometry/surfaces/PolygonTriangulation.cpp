@@ -1736,11 +1736,26 @@ class EarTree {
     const bool others = out.size() > chain;
     if (others) {
       std::sort(out.begin() + static_cast<std::ptrdiff_t>(chain), out.end(), ByDirection);
-      std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());
-      for (std::size_t i = 0; i < out.size(); ++i) {
-        const int k = out[i].second;
-        if (k >= runFrom && k <= runTo) place[static_cast<std::size_t>(k)] = static_cast<int>(i);
+      // Merged from the back, the others copied out past the end: only the
+      // chain's corners above the first of them move, and take their new
+      // places as they go. No corner of the chain is one of the others, so
+      // no two are equal and the order is the sort's.
+      const std::size_t total = out.size(), extra = total - chain;
+      out.resize(total + extra);
+      std::copy(out.begin() + static_cast<std::ptrdiff_t>(chain), out.begin() + static_cast<std::ptrdiff_t>(total),
+                out.begin() + static_cast<std::ptrdiff_t>(total));
+      std::pair<double, int>* const e = out.data();
+      const std::pair<double, int>* const o = e + total;
+      std::size_t i = chain, j = extra, w = total;
+      while (j > 0) {
+        if (i > 0 && ByDirection(o[j - 1], e[i - 1])) {
+          e[--w] = e[--i];
+          place[static_cast<std::size_t>(e[w].second)] = static_cast<int>(w);
+        } else {
+          e[--w] = o[--j];
+        }
       }
+      out.resize(total);
     }
     f.serial = serial;
     f.marks = mark;

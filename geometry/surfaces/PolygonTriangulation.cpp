@@ -1439,9 +1439,9 @@ class EarTree {
     const unsigned* const mark = f.marks;
     const int* const at = f.places;
     double lo, hi;
-    // The places in c from which the scan runs down and up, and the place
-    // of a leg's corner the scan up passes over (-1: none).
-    std::ptrdiff_t down, up, leg = -1;
+    // The places in c from which the scan runs down and up, and the places
+    // between them scanned first (none when the legs are not the chain's).
+    std::ptrdiff_t down, up, midFrom, midTo;
     if (mark[ka] == f.serial && mark[kb] == f.serial) {
       // Both legs end at corners of the chain: within the fan's region,
       // with their directions at hand.
@@ -1452,9 +1452,9 @@ class EarTree {
       down = std::min(ia, ib);
       up = std::max(ia, ib) + 1;
       // The legs' corners are the ear's own, which spoil nothing: the scan
-      // down starts below the one, the scan up above it, and passes over
-      // the other.
-      leg = up - 1;
+      // down starts below the one, the scan up above the other.
+      midFrom = down + 1;
+      midTo = up - 1;
     } else {
       const Vec2<T>& far = side == 0 ? ear.c : ear.a;
       const double ax = double(ear.apex.x) - f.cx, ay = double(ear.apex.y) - f.cy;
@@ -1472,6 +1472,7 @@ class EarTree {
       down = std::lower_bound(c.begin(), c.end(), lo, [](const std::pair<double, int>& e, double r) { return e.first < r; }) -
              c.begin();
       up = down;
+      midFrom = midTo = down;
     }
     // pi reach / fanNearR_ is below 3.2e-5.
     if (!(hi - lo <= 0.5 && hi - lo >= 3.2e-5 + 1e-13)) return FanAnswer::Unfit;
@@ -1490,7 +1491,7 @@ class EarTree {
         return FanAnswer::Answered;
       }
     // Between the legs' places first (mostly none), then on from up.
-    for (std::ptrdiff_t i = leg >= 0 ? down + 1 : down; i < (leg >= 0 ? leg : up); ++i)
+    for (std::ptrdiff_t i = midFrom; i < midTo; ++i)
       if (spoils(c[static_cast<std::size_t>(i)].second)) {
         found = c[static_cast<std::size_t>(i)].second;
         return FanAnswer::Answered;

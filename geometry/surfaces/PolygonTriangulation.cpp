@@ -1553,11 +1553,23 @@ class EarTree {
       // the compiler knows.
       const Vec2<T>* const corners = pos_.items;
       const double nearR = fanNearR_;
-      // The first corner passes the test of a jump back at once.
+      // The first corner passes the test of a jump back at once, and its
+      // direction is the base (its own relative direction p - p is +0).
       int at = kOnward ? -1 : std::numeric_limits<int>::max();
       int taken = 0;
-      for (const BStack<int>* q = kOnward ? center->next : center->previous; q != center && taken <= look;
-           q = kOnward ? q->next : q->previous) {
+      const BStack<int>* q = kOnward ? center->next : center->previous;
+      if (q == center) return at;
+      {
+        const int k = q->index;
+        const double dx = double(corners[k].x) - cx, dy = double(corners[k].y) - cy;
+        if ((std::fabs(dx) <= nearR && std::fabs(dy) <= nearR) || (anyOdd && !Finite(k))) return at;
+        base = Pseudo(dx, dy);
+        r2 = dx * dx + dy * dy;
+        out.emplace_back(0.0, k);
+        taken = 1;
+        at = k;
+      }
+      for (q = kOnward ? q->next : q->previous; q != center && taken <= look; q = kOnward ? q->next : q->previous) {
         const int k = q->index;
         if (kOnward ? k < at : k > at) break;
         const double dx = double(corners[k].x) - cx, dy = double(corners[k].y) - cy;
@@ -1565,9 +1577,7 @@ class EarTree {
         // After the near test, which a corner that is not finite never
         // meets: the walk stops at such a corner all the same.
         if (anyOdd && !Finite(k)) break;
-        const double p = Pseudo(dx, dy);
-        if (taken == 0) base = p;
-        const double rel = Turn(p - base);
+        const double rel = Turn(Pseudo(dx, dy) - base);
         const double nlo = std::min(lo, rel), nhi = std::max(hi, rel);
         if (nhi - nlo > kFanSpanMost) break;
         lo = nlo;

@@ -970,14 +970,15 @@ class EarTree {
   // Calls visit(q) for the live corners of the grid that lie within d of
   // the triangle tx, ty (and for some others near it), row by row as
   // GridSpoiler bands an ear, until visit answers true, but for the corners
-  // at positions skipFrom to skipTo, passed over first. False, before any
+  // at positions skipFrom to skipTo, passed over first, and those whose
+  // coordinates within(x, y) turns away (before their nodes are looked up). False, before any
   // visit, when the band reaches across more than kGridRegionMost cells or
   // kGridRegionRows rows, where the tree searches a region for less. d
   // must cover the rounding of the cells' bounds and of the edges'
   // crossings (GridSpoiler's margin).
-  template <class Visit>
+  template <class Within, class Visit>
   [[gnu::always_inline]] bool GridRegion(const double (&tx)[3], const double (&ty)[3], double d, int skipFrom,
-                                         int skipTo, const Visit& visit) {
+                                         int skipTo, const Within& within, const Visit& visit) {
     const double bx0 = std::min(tx[0], std::min(tx[1], tx[2])) - d, bx1 = std::max(tx[0], std::max(tx[1], tx[2])) + d;
     const double by0 = std::min(ty[0], std::min(ty[1], ty[2])) - d, by1 = std::max(ty[0], std::max(ty[1], ty[2])) + d;
     if (!(std::fabs(bx0) + std::fabs(bx1) + std::fabs(by0) + std::fabs(by1) <= std::numeric_limits<double>::max()))
@@ -1025,6 +1026,7 @@ class EarTree {
         GridItem& v = *it;
         if (v.k >= skipFrom && v.k <= skipTo) continue;
         if (!(double(v.y) >= by0 && double(v.y) <= by1 && double(v.x) >= xlo[i] && double(v.x) <= xhi[i])) continue;
+        if (!within(double(v.x), double(v.y))) continue;
         const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
         if (!q) {
           v.y = std::numeric_limits<T>::quiet_NaN();
@@ -1736,8 +1738,15 @@ class EarTree {
       const double tx[3] = {cx, cx + outU * ux / lu, cx + outW * wx / lw};
       const double ty[3] = {cy, cy + outU * uy / lu, cy + outW * wy / lw};
       const double d = 2 * GridMargin();
+      // The corner's own tests of nearness and of the lines u and w, on the
+      // item's copy of its point.
+      const auto within = [&](double x, double y) {
+        const double dx = x - cx, dy = y - cy;
+        return (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) ||
+               !(dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0);
+      };
       searched = cosAngle > 0 &&
-                 GridRegion(tx, ty, d, runFrom, runTo,
+                 GridRegion(tx, ty, d, runFrom, runTo, within,
                             [&](const BStack<int>* q) { return corner(q->index, q) != nullptr; });
     }
     const int at3[3] = {ci, runFrom, runTo};

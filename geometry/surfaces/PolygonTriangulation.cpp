@@ -1413,6 +1413,11 @@ class EarTree {
     unsigned serial = 0;    // the build's number (Arrays::fanBuilds)
     std::vector<std::pair<double, int>>* corners = nullptr;  // (relative direction, position), sorted
     std::vector<int>* nearCorners = nullptr;                 // within fanNearR_ of the centre
+    // The built index's corners and near corners, for the queries.
+    const std::pair<double, int>* items = nullptr;
+    std::ptrdiff_t count = 0;
+    const int* nearItems = nullptr;
+    const int* nearEnd = nullptr;
     // Arrays::fanMark and fanAt of the fan's side, for the queries.
     const unsigned* marks = nullptr;
     const int* places = nullptr;
@@ -1435,7 +1440,7 @@ class EarTree {
   // spoil nothing.
   FanAnswer FanQuery(const Fan& f, int side, const EarTriangle<T>& ear, const BStack<int>* node, bool acw,
                      int& found) const {
-    const std::vector<std::pair<double, int>>& c = *f.corners;
+    const std::pair<double, int>* const c = f.items;
     const BStack<int>* farNode = side == 0 ? node->next : node->previous;
     const std::size_t ka = static_cast<std::size_t>(node->index), kb = static_cast<std::size_t>(farNode->index);
     const unsigned* const mark = f.marks;
@@ -1448,7 +1453,7 @@ class EarTree {
       // Both legs end at corners of the chain: within the fan's region,
       // with their directions at hand.
       const int ia = at[ka], ib = at[kb];
-      const double ra = c[static_cast<std::size_t>(ia)].first, rb = c[static_cast<std::size_t>(ib)].first;
+      const double ra = c[ia].first, rb = c[ib].first;
       lo = std::min(ra, rb);
       hi = std::max(ra, rb);
       down = std::min(ia, ib);
@@ -1471,8 +1476,7 @@ class EarTree {
       lo = std::min(ra, rb);
       hi = std::max(ra, rb);
       if (!(lo >= f.lo && hi <= f.hi)) return FanAnswer::Outside;
-      down = std::lower_bound(c.begin(), c.end(), lo, [](const std::pair<double, int>& e, double r) { return e.first < r; }) -
-             c.begin();
+      down = std::lower_bound(c, c + f.count, lo, [](const std::pair<double, int>& e, double r) { return e.first < r; }) - c;
       up = down;
       midFrom = midTo = down;
     }
@@ -1480,28 +1484,28 @@ class EarTree {
     if (!(hi - lo <= 0.5 && hi - lo >= 3.2e-5 + 1e-13)) return FanAnswer::Unfit;
     const auto spoils = [&](int k) { return FanCornerSpoils(k, ear, node, acw); };
     found = -1;
-    for (const int k : *f.nearCorners)
-      if (spoils(k)) {
-        found = k;
+    for (const int* k = f.nearItems; k != f.nearEnd; ++k)
+      if (spoils(*k)) {
+        found = *k;
         return FanAnswer::Answered;
       }
     // Every corner within kFanDelta of [lo, hi]: down from `down` and up
     // from `up` (all of c between them lies within [lo, hi]).
-    for (std::ptrdiff_t i = down - 1; i >= 0 && c[static_cast<std::size_t>(i)].first >= lo - kFanDelta; --i)
-      if (spoils(c[static_cast<std::size_t>(i)].second)) {
-        found = c[static_cast<std::size_t>(i)].second;
+    for (std::ptrdiff_t i = down - 1; i >= 0 && c[i].first >= lo - kFanDelta; --i)
+      if (spoils(c[i].second)) {
+        found = c[i].second;
         return FanAnswer::Answered;
       }
     // Between the legs' places first (mostly none), then on from up.
     for (std::ptrdiff_t i = midFrom; i < midTo; ++i)
-      if (spoils(c[static_cast<std::size_t>(i)].second)) {
-        found = c[static_cast<std::size_t>(i)].second;
+      if (spoils(c[i].second)) {
+        found = c[i].second;
         return FanAnswer::Answered;
       }
-    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(c.size());
-    for (std::ptrdiff_t i = up; i < n && c[static_cast<std::size_t>(i)].first <= hi + kFanDelta; ++i)
-      if (spoils(c[static_cast<std::size_t>(i)].second)) {
-        found = c[static_cast<std::size_t>(i)].second;
+    const std::ptrdiff_t n = f.count;
+    for (std::ptrdiff_t i = up; i < n && c[i].first <= hi + kFanDelta; ++i)
+      if (spoils(c[i].second)) {
+        found = c[i].second;
         return FanAnswer::Answered;
       }
     return FanAnswer::Answered;
@@ -1780,6 +1784,10 @@ class EarTree {
     f.serial = serial;
     f.marks = mark;
     f.places = place;
+    f.items = out.data();
+    f.count = static_cast<std::ptrdiff_t>(out.size());
+    f.nearItems = nearOut.data();
+    f.nearEnd = nearOut.data() + nearOut.size();
     f.center = center;
     f.refused = nullptr;
     return true;

@@ -1639,13 +1639,17 @@ class EarTree {
     unsigned* const mark = arrays_.fanMark[side].data();
     int* const place = arrays_.fanAt[side].data();
     double off = 0;
-    for (std::size_t i = 0; i < chain; ++i) {
-      const int k = out[i].second;
-      double dx, dy;
-      from(k, dx, dy);
-      off = std::max(off, nx * dx + ny * dy);
-      mark[static_cast<std::size_t>(k)] = serial;
-      place[static_cast<std::size_t>(k)] = static_cast<int>(i);
+    {
+      const std::pair<double, int>* const e = out.data();
+      const Vec2<T>* const corners = pos_.items;
+      const int n = static_cast<int>(chain);
+      for (int i = 0; i < n; ++i) {
+        const int k = e[i].second;
+        const double dx = double(corners[k].x) - cx, dy = double(corners[k].y) - cy;
+        off = std::max(off, nx * dx + ny * dy);
+        mark[static_cast<std::size_t>(k)] = serial;
+        place[static_cast<std::size_t>(k)] = i;
+      }
     }
     f.base = base;
     f.lo = lo;

@@ -971,11 +971,11 @@ class EarTree {
   // the triangle tx, ty (and for some others near it), row by row as
   // GridSpoiler bands an ear, until visit answers true, but for the corners
   // at positions skipFrom to skipTo, passed over first, and those whose
-  // coordinates within(x, y) turns away (before their nodes are looked up). False, before any
-  // visit, when the band reaches across more than kGridRegionMost cells or
-  // kGridRegionRows rows, where the tree searches a region for less. d
-  // must cover the rounding of the cells' bounds and of the edges'
-  // crossings (GridSpoiler's margin).
+  // items' coordinates within(x, y) turns away (before their nodes are
+  // looked up). False, before any visit, when the band reaches across more
+  // than kGridRegionMost cells or kGridRegionRows rows, where the tree
+  // searches a region for less. d must cover the rounding of the cells'
+  // bounds and of the edges' crossings (GridSpoiler's margin).
   template <class Within, class Visit>
   [[gnu::always_inline]] bool GridRegion(const double (&tx)[3], const double (&ty)[3], double d, int skipFrom,
                                          int skipTo, const Within& within, const Visit& visit) {
@@ -1705,9 +1705,8 @@ class EarTree {
         return full ? q : nullptr;
       }
       // The boxes' test at the corner itself: beyond the line u or w, its
-      // direction lies outside the chain's by more than kFanDelta. Most of
-      // the corners the grid's rows pass on are turned away here, before
-      // their direction is taken.
+      // direction lies outside the chain's by more than kFanDelta, and is
+      // not taken. Most of the corners a region's search meets lie there.
       if (dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0) return nullptr;
       if (dx * dx + dy * dy > rq2 || nx * dx + ny * dy > offq) return nullptr;
       const double rel = Turn(Pseudo(dx, dy) - base);
@@ -1747,7 +1746,8 @@ class EarTree {
       const double ty[3] = {cy, cy + outU * uy / lu, cy + outW * wy / lw};
       const double d = 2 * GridMargin();
       // The corner's own tests of nearness and of the lines u and w, on the
-      // item's copy of its point.
+      // item's copy of its point: an item turned away here, corner would
+      // turn away too.
       const auto within = [&](double x, double y) {
         const double dx = x - cx, dy = y - cy;
         return (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) ||

@@ -1695,7 +1695,7 @@ class EarTree {
       return true;
     };
     bool full = false;
-    const auto corner = [&](int k, const BStack<int>* q) -> const BStack<int>* {
+    const auto corner = [&](int k, const BStack<int>* q) __attribute__((always_inline)) -> const BStack<int>* {
       if ((k >= runFrom && k <= runTo) || k == ci || (anyOdd && !Finite(k))) return nullptr;
       double dx, dy;
       from(k, dx, dy);

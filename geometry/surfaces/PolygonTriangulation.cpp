@@ -1748,9 +1748,10 @@ class EarTree {
       // The corner's own tests of nearness and of the lines u and w, on the
       // item's copy of its point: an item turned away here, corner would
       // turn away too.
+      const double nearR = fanNearR_;  // a local: the scan's stores could otherwise reach it
       const auto within = [&](double x, double y) {
         const double dx = x - cx, dy = y - cy;
-        return (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) ||
+        return (std::fabs(dx) <= nearR && std::fabs(dy) <= nearR) ||
                !(dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0);
       };
       searched = cosAngle > 0 &&

@@ -970,14 +970,15 @@ class EarTree {
   // Calls visit(q) for the live corners of the grid that lie within d of
   // the triangle tx, ty (and for some others near it), row by row as
   // GridSpoiler bands an ear, until visit answers true, but for the corners
-  // at positions skipFrom to skipTo, passed over first. False, before any
-  // visit, when the band reaches across more than kGridRegionMost cells or
-  // kGridRegionRows rows, where the tree searches a region for less. d
-  // must cover the rounding of the cells' bounds and of the edges'
-  // crossings (GridSpoiler's margin).
-  template <class Visit>
+  // at positions skipFrom to skipTo, passed over first, and those whose
+  // items' coordinates within(x, y) turns away (before their nodes are
+  // looked up). False, before any visit, when the band reaches across more
+  // than kGridRegionMost cells or kGridRegionRows rows, where the tree
+  // searches a region for less. d must cover the rounding of the cells'
+  // bounds and of the edges' crossings (GridSpoiler's margin).
+  template <class Within, class Visit>
   [[gnu::always_inline]] bool GridRegion(const double (&tx)[3], const double (&ty)[3], double d, int skipFrom,
-                                         int skipTo, const Visit& visit) {
+                                         int skipTo, const Within& within, const Visit& visit) {
     const double bx0 = std::min(tx[0], std::min(tx[1], tx[2])) - d, bx1 = std::max(tx[0], std::max(tx[1], tx[2])) + d;
     const double by0 = std::min(ty[0], std::min(ty[1], ty[2])) - d, by1 = std::max(ty[0], std::max(ty[1], ty[2])) + d;
     if (!(std::fabs(bx0) + std::fabs(bx1) + std::fabs(by0) + std::fabs(by1) <= std::numeric_limits<double>::max()))
@@ -1025,6 +1026,7 @@ class EarTree {
         GridItem& v = *it;
         if (v.k >= skipFrom && v.k <= skipTo) continue;
         if (!(double(v.y) >= by0 && double(v.y) <= by1 && double(v.x) >= xlo[i] && double(v.x) <= xhi[i])) continue;
+        if (!within(double(v.x), double(v.y))) continue;
         const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
         if (!q) {
           v.y = std::numeric_limits<T>::quiet_NaN();
@@ -1411,6 +1413,11 @@ class EarTree {
     unsigned serial = 0;    // the build's number (Arrays::fanBuilds)
     std::vector<std::pair<double, int>>* corners = nullptr;  // (relative direction, position), sorted
     std::vector<int>* nearCorners = nullptr;                 // within fanNearR_ of the centre
+    // The built index's corners and near corners, for the queries.
+    const std::pair<double, int>* items = nullptr;
+    std::ptrdiff_t count = 0;
+    const int* nearItems = nullptr;
+    const int* nearEnd = nullptr;
     // Arrays::fanMark and fanAt of the fan's side, for the queries.
     const unsigned* marks = nullptr;
     const int* places = nullptr;
@@ -1433,28 +1440,28 @@ class EarTree {
   // spoil nothing.
   FanAnswer FanQuery(const Fan& f, int side, const EarTriangle<T>& ear, const BStack<int>* node, bool acw,
                      int& found) const {
-    const std::vector<std::pair<double, int>>& c = *f.corners;
+    const std::pair<double, int>* const c = f.items;
     const BStack<int>* farNode = side == 0 ? node->next : node->previous;
     const std::size_t ka = static_cast<std::size_t>(node->index), kb = static_cast<std::size_t>(farNode->index);
     const unsigned* const mark = f.marks;
     const int* const at = f.places;
     double lo, hi;
-    // The places in c from which the scan runs down and up, and the place
-    // of a leg's corner the scan up passes over (-1: none).
-    std::ptrdiff_t down, up, leg = -1;
+    // The places in c from which the scan runs down and up, and the places
+    // between them scanned first (none when the legs are not the chain's).
+    std::ptrdiff_t down, up, midFrom, midTo;
     if (mark[ka] == f.serial && mark[kb] == f.serial) {
       // Both legs end at corners of the chain: within the fan's region,
       // with their directions at hand.
       const int ia = at[ka], ib = at[kb];
-      const double ra = c[static_cast<std::size_t>(ia)].first, rb = c[static_cast<std::size_t>(ib)].first;
+      const double ra = c[ia].first, rb = c[ib].first;
       lo = std::min(ra, rb);
       hi = std::max(ra, rb);
       down = std::min(ia, ib);
       up = std::max(ia, ib) + 1;
       // The legs' corners are the ear's own, which spoil nothing: the scan
-      // down starts below the one, the scan up above it, and passes over
-      // the other.
-      leg = up - 1;
+      // down starts below the one, the scan up above the other.
+      midFrom = down + 1;
+      midTo = up - 1;
     } else {
       const Vec2<T>& far = side == 0 ? ear.c : ear.a;
       const double ax = double(ear.apex.x) - f.cx, ay = double(ear.apex.y) - f.cy;
@@ -1469,36 +1476,36 @@ class EarTree {
       lo = std::min(ra, rb);
       hi = std::max(ra, rb);
       if (!(lo >= f.lo && hi <= f.hi)) return FanAnswer::Outside;
-      down = std::lower_bound(c.begin(), c.end(), lo, [](const std::pair<double, int>& e, double r) { return e.first < r; }) -
-             c.begin();
+      down = std::lower_bound(c, c + f.count, lo, [](const std::pair<double, int>& e, double r) { return e.first < r; }) - c;
       up = down;
+      midFrom = midTo = down;
     }
     // pi reach / fanNearR_ is below 3.2e-5.
     if (!(hi - lo <= 0.5 && hi - lo >= 3.2e-5 + 1e-13)) return FanAnswer::Unfit;
     const auto spoils = [&](int k) { return FanCornerSpoils(k, ear, node, acw); };
     found = -1;
-    for (const int k : *f.nearCorners)
-      if (spoils(k)) {
-        found = k;
+    for (const int* k = f.nearItems; k != f.nearEnd; ++k)
+      if (spoils(*k)) {
+        found = *k;
         return FanAnswer::Answered;
       }
     // Every corner within kFanDelta of [lo, hi]: down from `down` and up
     // from `up` (all of c between them lies within [lo, hi]).
-    for (std::ptrdiff_t i = down - 1; i >= 0 && c[static_cast<std::size_t>(i)].first >= lo - kFanDelta; --i)
-      if (spoils(c[static_cast<std::size_t>(i)].second)) {
-        found = c[static_cast<std::size_t>(i)].second;
+    for (std::ptrdiff_t i = down - 1; i >= 0 && c[i].first >= lo - kFanDelta; --i)
+      if (spoils(c[i].second)) {
+        found = c[i].second;
         return FanAnswer::Answered;
       }
     // Between the legs' places first (mostly none), then on from up.
-    for (std::ptrdiff_t i = leg >= 0 ? down + 1 : down; i < (leg >= 0 ? leg : up); ++i)
-      if (spoils(c[static_cast<std::size_t>(i)].second)) {
-        found = c[static_cast<std::size_t>(i)].second;
+    for (std::ptrdiff_t i = midFrom; i < midTo; ++i)
+      if (spoils(c[i].second)) {
+        found = c[i].second;
         return FanAnswer::Answered;
       }
-    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(c.size());
-    for (std::ptrdiff_t i = up; i < n && c[static_cast<std::size_t>(i)].first <= hi + kFanDelta; ++i)
-      if (spoils(c[static_cast<std::size_t>(i)].second)) {
-        found = c[static_cast<std::size_t>(i)].second;
+    const std::ptrdiff_t n = f.count;
+    for (std::ptrdiff_t i = up; i < n && c[i].first <= hi + kFanDelta; ++i)
+      if (spoils(c[i].second)) {
+        found = c[i].second;
         return FanAnswer::Answered;
       }
     return FanAnswer::Answered;
@@ -1552,11 +1559,23 @@ class EarTree {
       // the compiler knows.
       const Vec2<T>* const corners = pos_.items;
       const double nearR = fanNearR_;
-      // The first corner passes the test of a jump back at once.
+      // The first corner passes the test of a jump back at once, and its
+      // direction is the base (its own relative direction p - p is +0).
       int at = kOnward ? -1 : std::numeric_limits<int>::max();
       int taken = 0;
-      for (const BStack<int>* q = kOnward ? center->next : center->previous; q != center && taken <= look;
-           q = kOnward ? q->next : q->previous) {
+      const BStack<int>* q = kOnward ? center->next : center->previous;
+      if (q == center) return at;
+      {
+        const int k = q->index;
+        const double dx = double(corners[k].x) - cx, dy = double(corners[k].y) - cy;
+        if ((std::fabs(dx) <= nearR && std::fabs(dy) <= nearR) || (anyOdd && !Finite(k))) return at;
+        base = Pseudo(dx, dy);
+        r2 = dx * dx + dy * dy;
+        out.emplace_back(0.0, k);
+        taken = 1;
+        at = k;
+      }
+      for (q = kOnward ? q->next : q->previous; q != center && taken <= look; q = kOnward ? q->next : q->previous) {
         const int k = q->index;
         if (kOnward ? k < at : k > at) break;
         const double dx = double(corners[k].x) - cx, dy = double(corners[k].y) - cy;
@@ -1564,9 +1583,7 @@ class EarTree {
         // After the near test, which a corner that is not finite never
         // meets: the walk stops at such a corner all the same.
         if (anyOdd && !Finite(k)) break;
-        const double p = Pseudo(dx, dy);
-        if (taken == 0) base = p;
-        const double rel = Turn(p - base);
+        const double rel = Turn(Pseudo(dx, dy) - base);
         const double nlo = std::min(lo, rel), nhi = std::max(hi, rel);
         if (nhi - nlo > kFanSpanMost) break;
         lo = nlo;
@@ -1622,13 +1639,17 @@ class EarTree {
     unsigned* const mark = arrays_.fanMark[side].data();
     int* const place = arrays_.fanAt[side].data();
     double off = 0;
-    for (std::size_t i = 0; i < chain; ++i) {
-      const int k = out[i].second;
-      double dx, dy;
-      from(k, dx, dy);
-      off = std::max(off, nx * dx + ny * dy);
-      mark[static_cast<std::size_t>(k)] = serial;
-      place[static_cast<std::size_t>(k)] = static_cast<int>(i);
+    {
+      const std::pair<double, int>* const e = out.data();
+      const Vec2<T>* const corners = pos_.items;
+      const int n = static_cast<int>(chain);
+      for (int i = 0; i < n; ++i) {
+        const int k = e[i].second;
+        const double dx = double(corners[k].x) - cx, dy = double(corners[k].y) - cy;
+        off = std::max(off, nx * dx + ny * dy);
+        mark[static_cast<std::size_t>(k)] = serial;
+        place[static_cast<std::size_t>(k)] = i;
+      }
     }
     f.base = base;
     f.lo = lo;
@@ -1674,7 +1695,7 @@ class EarTree {
       return true;
     };
     bool full = false;
-    const auto corner = [&](int k, const BStack<int>* q) -> const BStack<int>* {
+    const auto corner = [&](int k, const BStack<int>* q) __attribute__((always_inline)) -> const BStack<int>* {
       if ((k >= runFrom && k <= runTo) || k == ci || (anyOdd && !Finite(k))) return nullptr;
       double dx, dy;
       from(k, dx, dy);
@@ -1683,6 +1704,10 @@ class EarTree {
         nearOut.push_back(k);
         return full ? q : nullptr;
       }
+      // The boxes' test at the corner itself: beyond the line u or w, its
+      // direction lies outside the chain's by more than kFanDelta, and is
+      // not taken. Most of the corners a region's search meets lie there.
+      if (dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0) return nullptr;
       if (dx * dx + dy * dy > rq2 || nx * dx + ny * dy > offq) return nullptr;
       const double rel = Turn(Pseudo(dx, dy) - base);
       if (rel < lo - kFanDelta || rel > hi + kFanDelta) return nullptr;
@@ -1720,8 +1745,17 @@ class EarTree {
       const double tx[3] = {cx, cx + outU * ux / lu, cx + outW * wx / lw};
       const double ty[3] = {cy, cy + outU * uy / lu, cy + outW * wy / lw};
       const double d = 2 * GridMargin();
+      // The corner's own tests of nearness and of the lines u and w, on the
+      // item's copy of its point: an item turned away here, corner would
+      // turn away too.
+      const double nearR = fanNearR_;  // a local: the scan's stores could otherwise reach it
+      const auto within = [&](double x, double y) {
+        const double dx = x - cx, dy = y - cy;
+        return (std::fabs(dx) <= nearR && std::fabs(dy) <= nearR) ||
+               !(dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0);
+      };
       searched = cosAngle > 0 &&
-                 GridRegion(tx, ty, d, runFrom, runTo,
+                 GridRegion(tx, ty, d, runFrom, runTo, within,
                             [&](const BStack<int>* q) { return corner(q->index, q) != nullptr; });
     }
     const int at3[3] = {ci, runFrom, runTo};
@@ -1731,15 +1765,34 @@ class EarTree {
     const bool others = out.size() > chain;
     if (others) {
       std::sort(out.begin() + static_cast<std::ptrdiff_t>(chain), out.end(), ByDirection);
-      std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(chain), out.end());
-      for (std::size_t i = 0; i < out.size(); ++i) {
-        const int k = out[i].second;
-        if (k >= runFrom && k <= runTo) place[static_cast<std::size_t>(k)] = static_cast<int>(i);
+      // Merged from the back, the others copied out past the end: only the
+      // chain's corners above the first of them move, and take their new
+      // places as they go. No corner of the chain is one of the others, so
+      // no two are equal and the order is the sort's.
+      const std::size_t total = out.size(), extra = total - chain;
+      out.resize(total + extra);
+      std::copy(out.begin() + static_cast<std::ptrdiff_t>(chain), out.begin() + static_cast<std::ptrdiff_t>(total),
+                out.begin() + static_cast<std::ptrdiff_t>(total));
+      std::pair<double, int>* const e = out.data();
+      const std::pair<double, int>* const o = e + total;
+      std::size_t i = chain, j = extra, w = total;
+      while (j > 0) {
+        if (i > 0 && ByDirection(o[j - 1], e[i - 1])) {
+          e[--w] = e[--i];
+          place[static_cast<std::size_t>(e[w].second)] = static_cast<int>(w);
+        } else {
+          e[--w] = o[--j];
+        }
       }
+      out.resize(total);
     }
     f.serial = serial;
     f.marks = mark;
     f.places = place;
+    f.items = out.data();
+    f.count = static_cast<std::ptrdiff_t>(out.size());
+    f.nearItems = nearOut.data();
+    f.nearEnd = nearOut.data() + nearOut.size();
     f.center = center;
     f.refused = nullptr;
     return true;

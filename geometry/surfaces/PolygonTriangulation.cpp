@@ -581,7 +581,32 @@ class EarTree {
       const Vec2<T>* const at = pos_.items;
       const __m128d sign = _mm_set1_pd(-0.0);
       __m128d scale = _mm_setzero_pd();
-      for (int first = 0; first < m; first += kLeaf) {
+      // First on the guess that every corner is finite, as BoxOfFinite
+      // takes its box: no test a corner, and a sum of the v - v that stays
+      // zero exactly when they all are. Else every leaf and the scale are
+      // taken anew, one corner at a time.
+      bool allFinite;
+      {
+        __m128d odd = _mm_setzero_pd();
+        for (int first = 0; first < m; first += kLeaf) {
+          __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity()), hi = _mm_sub_pd(_mm_setzero_pd(), lo);
+          const int last = first + kLeaf < m ? first + kLeaf : m;
+          for (int i = first; i < last; ++i) {
+            const __m128d v = _mm_loadu_pd(&at[i].x);
+            odd = _mm_add_pd(odd, _mm_sub_pd(v, v));
+            lo = _mm_min_pd(v, lo);
+            hi = _mm_max_pd(v, hi);
+            scale = _mm_max_pd(_mm_andnot_pd(sign, v), scale);
+          }
+          Node& leaf = nodes_[static_cast<std::size_t>(leaves_ + first / kLeaf)];
+          _mm_storeu_pd(&leaf.x0, lo);
+          _mm_storeu_pd(&leaf.x1, hi);
+          leaf.live = last - first;
+        }
+        allFinite = _mm_movemask_pd(_mm_cmpeq_pd(odd, _mm_setzero_pd())) == 3;
+      }
+      if (!allFinite) scale = _mm_setzero_pd();
+      for (int first = allFinite ? m : 0; first < m; first += kLeaf) {
         __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity()), hi = _mm_sub_pd(_mm_setzero_pd(), lo);
         int live = 0;
         const int last = first + kLeaf < m ? first + kLeaf : m;

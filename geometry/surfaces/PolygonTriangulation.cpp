@@ -2170,11 +2170,17 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     const auto walkBridged = [&ring, &pos, &bridgedSpoiled, m, acw, byPoint, byPos, tree]() __attribute__((noinline)) {
       auto test = bridgedSpoiled;
       int corners = m;
+      // The triangles go on from the outputs' ends through cursors of the
+      // walk's own (the room was taken above), which the stores of the
+      // walk cannot reach, so that a triangle costs no reading of an
+      // output's count and items; the counts are set after the walk.
+      Vec3<int>* toPoint = byPoint ? byPoint->items + byPoint->count : nullptr;
+      Vec3<int>* toPos = byPos ? byPos->items + byPos->count : nullptr;
       WalkEars<T, true>(
           ring, pos, m, acw, corners,
-          [byPoint, byPos](const BStack<int>* a, const BStack<int>* b, const BStack<int>* c) {
-            if (byPoint) byPoint->AddFast(Vec3<int>(a->value, b->value, c->value));
-            if (byPos) byPos->AddFast(Vec3<int>(a->index, b->index, c->index));
+          [&toPoint, &toPos](const BStack<int>* a, const BStack<int>* b, const BStack<int>* c) {
+            if (toPoint) *toPoint++ = Vec3<int>(a->value, b->value, c->value);
+            if (toPos) *toPos++ = Vec3<int>(a->index, b->index, c->index);
           },
           [tree](BStack<int>* n) {
             tree->RemoveGridded(n);
@@ -2182,6 +2188,8 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
             n->next->previous = n->previous;
           },
           [&test](const BStack<int>* node, bool first, bool) { return test(node, first); });
+      if (byPoint) byPoint->count = static_cast<int>(toPoint - byPoint->items);
+      if (byPos) byPos->count = static_cast<int>(toPos - byPos->items);
     };
     if (bridged)
       walkBridged();

@@ -1061,12 +1061,12 @@ class EarTree {
     return true;
   }
 
-  // Remove for a ring that has a grid: none of its searches asks the
+  // The nodes by position, null once clipped, for the walk over a ring
+  // that has a grid, which keeps the pointer in a value of its own and
+  // forgets a clipped node there: none of such a ring's searches asks the
   // tree's live counts (the tree, where built, is the fans' over regions,
-  // which keep them as built), so only the node is forgotten.
-  void RemoveGridded(const BStack<int>* n) {
-    node_[static_cast<std::size_t>(n->index)] = nullptr;
-  }
+  // which keep them as built), so that is all its Remove does.
+  BStack<int>** Slots() { return node_.data(); }
 
   // Call before the node leaves the ring.
   void Remove(const BStack<int>* n) {
@@ -2182,8 +2182,8 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
             if (toPoint) *toPoint++ = Vec3<int>(a->value, b->value, c->value);
             if (toPos) *toPos++ = Vec3<int>(a->index, b->index, c->index);
           },
-          [tree](BStack<int>* n) {
-            tree->RemoveGridded(n);
+          [slots = tree->Slots()](BStack<int>* n) {
+            slots[n->index] = nullptr;
             n->previous->next = n->next;
             n->next->previous = n->previous;
           },

@@ -2101,18 +2101,20 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   int left = m;
   const bool ringFinite = tree && tree->AllFinite();
   // The ear test of a ring whose corners share points (hole bridges), for
-  // an ear tried first after a cut (first) or not. In line in the bridged
+  // an ear tried first after a cut (first) or not, with the tree's nodes
+  // by position (its Slots) as the walk holds them. In line in the bridged
   // rings' walk, which is out of line itself, so the plain walks keep their
   // own inlining. It holds its values and its own last spoiler by value,
   // and the walk a copy of it, so that they stay out of memory the calls
   // of the walk might reach.
-  const auto bridgedSpoiled = [&pos, tree, ringFinite, acw, lastSpoiler = -1](const BStack<int>* node,
-                                                                              bool first) ZARVO_MUTABLE_IN_LINE {
+  const auto bridgedSpoiled = [&pos, tree, ringFinite, acw, lastSpoiler = -1](
+                                  const BStack<int>* node, bool first,
+                                  BStack<int>* const* alive) ZARVO_MUTABLE_IN_LINE {
     const EarTriangle<T> ear =
         ringFinite ? EarTriangle<T>(node, pos, typename EarTriangle<T>::Finite{}) : EarTriangle<T>(node, pos);
     const double band = tree->Band();
     if (lastSpoiler >= 0) {
-      const BStack<int>* q = tree->Alive(lastSpoiler);
+      const BStack<int>* q = alive[lastSpoiler];
       if (q && q != node && q != node->previous && q != node->next && CornerSpoils<true>(ear, q, pos, acw, band))
         return true;
     }
@@ -2176,18 +2178,19 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       // output's count and items; the counts are set after the walk.
       Vec3<int>* toPoint = byPoint ? byPoint->items + byPoint->count : nullptr;
       Vec3<int>* toPos = byPos ? byPos->items + byPos->count : nullptr;
+      BStack<int>** const slots = tree->Slots();
       WalkEars<T, true>(
           ring, pos, m, acw, corners,
           [&toPoint, &toPos](const BStack<int>* a, const BStack<int>* b, const BStack<int>* c) {
             if (toPoint) *toPoint++ = Vec3<int>(a->value, b->value, c->value);
             if (toPos) *toPos++ = Vec3<int>(a->index, b->index, c->index);
           },
-          [slots = tree->Slots()](BStack<int>* n) {
+          [slots](BStack<int>* n) {
             slots[n->index] = nullptr;
             n->previous->next = n->next;
             n->next->previous = n->previous;
           },
-          [&test](const BStack<int>* node, bool first, bool) { return test(node, first); });
+          [&test, slots](const BStack<int>* node, bool first, bool) { return test(node, first, slots); });
       if (byPoint) byPoint->count = static_cast<int>(toPoint - byPoint->items);
       if (byPos) byPos->count = static_cast<int>(toPos - byPos->items);
     };

@@ -278,10 +278,13 @@ template <bool kBanded, class T>
                                                 const DynamicArray<Vec2<T>>& pos, bool acw, double band = 0) {
   const BStack<int>* node = ear.node;
   const int id = m->value;
+  // Off the ear's box EarCornerSpoils passes over every corner but copies
+  // of the apex: asked first, as RingSpoiler asks it, since the ids of the
+  // neighbours cost a reading each.
+  const Vec2<T>& q = pos.items[m->index];
+  if ((q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) && id != node->value) return false;
   if (id == node->previous->value || id == node->next->value) return false;
   if (id == node->value) return EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot;
-  const Vec2<T>& q = pos.items[m->index];
-  if (q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) return false;
   if constexpr (kBanded)
     return InEarBanded(q, ear.a, ear.apex, ear.c, acw, band);
   else

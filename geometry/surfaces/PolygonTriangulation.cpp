@@ -391,13 +391,15 @@ class EarTree {
       }
     }
     const int m = pointIdx.count;
-    node_.assign(static_cast<std::size_t>(m), nullptr);
+    // Each of the m positions is set below (the ring holds each once), so
+    // the slots kept from an earlier ring need no clearing.
+    node_.resize(static_cast<std::size_t>(m));
     BStack<int>* n = &ring;
     for (int i = 0; i < m; ++i, n = n->next) node_[static_cast<std::size_t>(n->index)] = n;
 
     // Copies share a point index: a circular list through each group, in
     // the order of their positions.
-    copy_.assign(static_cast<std::size_t>(m), -1);
+    copy_.resize(static_cast<std::size_t>(m));
     odd_.clear();
     // m > 0 here; the plain minimum and maximum, which vectorize.
     int least = pointIdx.items[0], most = least;
@@ -411,10 +413,13 @@ class EarTree {
       const std::size_t span = static_cast<std::size_t>(most - least) + 1;
       a.firstOf.assign(span, -1);
       a.lastOf.resize(span);
+      // Every position is set: -1 for the first of its group (which the
+      // next copy, if any, then links on), else the group's first.
       for (int i = 0; i < m; ++i) {
         const std::size_t id = static_cast<std::size_t>(pointIdx.items[i] - least);
         if (a.firstOf[id] < 0) {
           a.firstOf[id] = i;
+          copy_[static_cast<std::size_t>(i)] = -1;
         } else {
           bridged_ = true;
           copy_[static_cast<std::size_t>(a.lastOf[id])] = i;
@@ -423,6 +428,7 @@ class EarTree {
         a.lastOf[id] = i;
       }
     } else {
+      std::fill(copy_.begin(), copy_.end(), -1);
       std::vector<std::pair<int, int>>& byId = a.byId;
       byId.resize(static_cast<std::size_t>(m));
       for (int i = 0; i < m; ++i) byId[static_cast<std::size_t>(i)] = {pointIdx.items[i], i};

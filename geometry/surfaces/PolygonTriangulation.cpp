@@ -950,8 +950,9 @@ class EarTree {
       return nullptr;
     };
     // A small box has all its cells searched; a larger one, row by row,
-    // only those that the ear's band of the row reaches.
-    if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit) {
+    // only those that the ear's band of the row reaches. A box of one row
+    // is its ear's band there, which would reach nearly all of its cells.
+    if (r0 == r1 || static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit) {
       // The rows' runs a row of cells apart in starts (stepped only while
       // a row is left, so that the pointer stays within the array).
       const int* first = starts + r0 * gx_ + c0;

@@ -477,6 +477,7 @@ class EarTree {
       odd_.clear();
       BuildTree(m);
     }
+    anyOdd_ = !odd_.empty();
   }
 
   // Whether the chains between the bridges of a ring of m corners, whose
@@ -1089,7 +1090,9 @@ class EarTree {
 
   // The copies of the apex's point and the corners that are not finite,
   // which no index holds: the first of them that spoils the ear, or null.
-  [[gnu::always_inline]] const BStack<int>* ListedSpoiler(const EarTriangle<T>& ear, bool acw) const {
+  // anyOdd false: odd_ is known empty.
+  [[gnu::always_inline]] const BStack<int>* ListedSpoiler(const EarTriangle<T>& ear, bool acw,
+                                                          bool anyOdd = true) const {
     const BStack<int>* node = ear.node;
     const auto spoils = [&](const BStack<int>* q) {
       return q && q != node && q != node->previous && q != node->next &&
@@ -1098,8 +1101,9 @@ class EarTree {
     for (int j = copy_[static_cast<std::size_t>(node->index)]; j >= 0 && j != node->index;
          j = copy_[static_cast<std::size_t>(j)])
       if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
-    for (const int j : odd_)
-      if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
+    if (anyOdd)
+      for (const int j : odd_)
+        if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
     return nullptr;
   }
 
@@ -1127,9 +1131,9 @@ class EarTree {
   [[gnu::always_inline]] const BStack<int>* BridgedSpoiler(const EarTriangle<T>& ear, bool acw) {
     const BStack<int>* node = ear.node;
     // Most rings have no corner that is not finite (odd_ lists them all).
-    if (!odd_.empty() && (!Finite(node->previous->index) || !Finite(node->index) || !Finite(node->next->index)))
+    if (anyOdd_ && (!Finite(node->previous->index) || !Finite(node->index) || !Finite(node->next->index)))
       return RingSpoiler(ear, pos_, acw);
-    if (const BStack<int>* s = ListedSpoiler(ear, acw)) return s;
+    if (const BStack<int>* s = ListedSpoiler(ear, acw, anyOdd_)) return s;
     // The walk over such a ring builds no whole fan index (IndexFan): the
     // grid answers its ears as fast.
     int found = -1;
@@ -1826,6 +1830,7 @@ class EarTree {
   std::vector<BStack<int>*>& node_;  // by position; null once clipped
   std::vector<int>& copy_;           // the next corner of the same point, -1 for none
   std::vector<int>& odd_;            // corners that are not finite
+  bool anyOdd_ = false;              // odd_ is not empty (set with it)
   bool tree_ = false;                // the tree below is built
   bool countLive_ = false;           // Remove keeps the tree's live counts
   int leaves_ = 1;                   // a power of two

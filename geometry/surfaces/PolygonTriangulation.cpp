@@ -601,12 +601,20 @@ class EarTree {
         for (int first = 0; first < m; first += kLeaf) {
           __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity()), hi = _mm_sub_pd(_mm_setzero_pd(), lo);
           const int last = first + kLeaf < m ? first + kLeaf : m;
-          for (int i = first; i < last; ++i) {
+          const auto take = [&](int i) __attribute__((always_inline)) {
             const __m128d v = _mm_loadu_pd(&at[i].x);
             odd = _mm_add_pd(odd, _mm_sub_pd(v, v));
             lo = _mm_min_pd(v, lo);
             hi = _mm_max_pd(v, hi);
             scale = _mm_max_pd(_mm_andnot_pd(sign, v), scale);
+          };
+          // A whole leaf in one run, unrolled: the values then need no
+          // moves between registers from corner to corner.
+          if (last - first == kLeaf) {
+#pragma GCC unroll 8
+            for (int i = 0; i < kLeaf; ++i) take(first + i);
+          } else {
+            for (int i = first; i < last; ++i) take(i);
           }
           Node& leaf = nodes_[static_cast<std::size_t>(leaves_ + first / kLeaf)];
           _mm_storeu_pd(&leaf.x0, lo);

@@ -534,6 +534,9 @@ class EarTree {
       // they all are. Else the corners are gone over again, one at a time.
       {
         __m128d odd = _mm_setzero_pd(), l = lo, h = hi, sc = scale;
+        // Unrolled, so that the values need no moves between registers
+        // from corner to corner.
+#pragma GCC unroll 4
         for (int i = 0; i < m; ++i) {
           const __m128d v = _mm_loadu_pd(&at[i].x);
           odd = _mm_add_pd(odd, _mm_sub_pd(v, v));

@@ -831,6 +831,7 @@ class EarTree {
     start.assign(cells + 2, 0);
     cellOf.resize(static_cast<std::size_t>(m));
     const bool anyOdd = !odd_.empty();
+#pragma GCC unroll 2
     for (int i = 0; i < m; ++i) {
       if (anyOdd && !Finite(i)) {
         cellOf[static_cast<std::size_t>(i)] = -1;
@@ -854,6 +855,7 @@ class EarTree {
       int* const next = start.data() + 1;
       GridItem* const out = items.data();
       // Each corner's cell gives way to its place among the items.
+#pragma GCC unroll 2
       for (int i = 0; i < m; ++i)
         if (const int c = cellAt[i]; c >= 0) {
           out[next[c]] = {at[i].x, at[i].y, i, ids[i]};

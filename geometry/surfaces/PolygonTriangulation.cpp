@@ -395,6 +395,7 @@ class EarTree {
     // the slots kept from an earlier ring need no clearing.
     node_.resize(static_cast<std::size_t>(m));
     BStack<int>* n = &ring;
+#pragma GCC unroll 2
     for (int i = 0; i < m; ++i, n = n->next) node_[static_cast<std::size_t>(n->index)] = n;
 
     // Copies share a point index: a circular list through each group, in

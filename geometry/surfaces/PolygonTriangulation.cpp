@@ -658,6 +658,7 @@ class EarTree {
       }
       TakeCorner(nodes_[static_cast<std::size_t>(leaves_ + i / kLeaf)], pos_.items[i]);
     }
+#pragma GCC unroll 2
     for (int i = leaves_ - 1; i >= 1; --i) {
       Node& up = nodes_[static_cast<std::size_t>(i)];
       const Node& l = nodes_[static_cast<std::size_t>(2 * i)];

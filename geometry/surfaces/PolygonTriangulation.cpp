@@ -801,7 +801,8 @@ class EarTree {
       // kGridCoarseFrom corners, whose ears reach across more blocks),
       // each split into columns; the bounds are taken before the casts (a
       // ratio of extreme sides may overflow).
-      const double per = m >= kGridCoarseFrom ? 10 : 4;
+      gridCoarse_ = m >= kGridCoarseFrom;
+      const double per = gridCoarse_ ? 10 : 4;
       const auto side = [&](double r) { return static_cast<int>(std::clamp(std::sqrt(m * r / per), 1.0, 4.0 * m)); };
       gx = side(w / h);
       gy = side(h / w);
@@ -997,6 +998,10 @@ class EarTree {
       edges[e] = {double(b.x), double(b.y), double(t.y), dy > 0 ? (double(t.x) - double(b.x)) / dy : 0};
     }
     for (int r = r0; r <= r1; ++r) {
+      // On coarse grids, whose large boxes reach across the empty spaces
+      // between outline and holes, a row whose cells in the box hold no
+      // corner needs no band.
+      if (gridCoarse_ && starts[r * gx_ + c0] == starts[r * gx_ + c1 + 1]) continue;
       const double lo = y0_ + r * ch_ - d, hi = y0_ + (r + 1) * ch_ + d;
       double xl, xh;
       BandExtent(edges, lo, hi, xl, xh);
@@ -1846,6 +1851,7 @@ class EarTree {
   std::vector<int>& copy_;           // the next corner of the same point, -1 for none
   std::vector<int>& odd_;            // corners that are not finite
   bool anyOdd_ = false;              // odd_ is not empty (set with it)
+  bool gridCoarse_ = false;          // the grid's blocks hold about ten corners
   bool tree_ = false;                // the tree below is built
   bool countLive_ = false;           // Remove keeps the tree's live counts
   int leaves_ = 1;                   // a power of two

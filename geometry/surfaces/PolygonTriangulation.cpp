@@ -586,7 +586,13 @@ class EarTree {
     depth_ = std::bit_width(static_cast<unsigned>(leaves_)) - 1;
     // The inner nodes are all set below, from their children.
     nodes_.resize(2 * static_cast<std::size_t>(leaves_));
-    std::fill(nodes_.begin() + leaves_, nodes_.end(), Node{});
+    // The leaves that hold corners are written whole below with SSE2; else
+    // they take their corners from empty.
+    std::size_t firstEmpty = static_cast<std::size_t>(leaves_);
+#ifdef ZARVO_SSE2
+    if constexpr (std::is_same_v<T, double>) firstEmpty += static_cast<std::size_t>((m + kLeaf - 1) / kLeaf);
+#endif
+    std::fill(nodes_.begin() + static_cast<std::ptrdiff_t>(firstEmpty), nodes_.end(), Node{});
     scale_ = 0;
 #ifdef ZARVO_SSE2
     // The leaves' boxes as BoxOfFinite takes its box, leaf by leaf: the same

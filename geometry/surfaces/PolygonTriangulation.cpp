@@ -278,10 +278,13 @@ template <bool kBanded, class T>
                                                 const DynamicArray<Vec2<T>>& pos, bool acw, double band = 0) {
   const BStack<int>* node = ear.node;
   const int id = m->value;
+  // Off the ear's box EarCornerSpoils passes over every corner but copies
+  // of the apex: asked first, as RingSpoiler asks it, since the ids of the
+  // neighbours cost a reading each.
+  const Vec2<T>& q = pos.items[m->index];
+  if ((q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) && id != node->value) return false;
   if (id == node->previous->value || id == node->next->value) return false;
   if (id == node->value) return EarCornerSpoils(ear, m, pos, acw) != EarSpoiledNot;
-  const Vec2<T>& q = pos.items[m->index];
-  if (q.x < ear.minX || q.x > ear.maxX || q.y < ear.minY || q.y > ear.maxY) return false;
   if constexpr (kBanded)
     return InEarBanded(q, ear.a, ear.apex, ear.c, acw, band);
   else
@@ -388,13 +391,16 @@ class EarTree {
       }
     }
     const int m = pointIdx.count;
-    node_.assign(static_cast<std::size_t>(m), nullptr);
+    // Each of the m positions is set below (the ring holds each once), so
+    // the slots kept from an earlier ring need no clearing.
+    node_.resize(static_cast<std::size_t>(m));
     BStack<int>* n = &ring;
+#pragma GCC unroll 2
     for (int i = 0; i < m; ++i, n = n->next) node_[static_cast<std::size_t>(n->index)] = n;
 
     // Copies share a point index: a circular list through each group, in
     // the order of their positions.
-    copy_.assign(static_cast<std::size_t>(m), -1);
+    copy_.resize(static_cast<std::size_t>(m));
     odd_.clear();
     // m > 0 here; the plain minimum and maximum, which vectorize.
     int least = pointIdx.items[0], most = least;
@@ -408,10 +414,13 @@ class EarTree {
       const std::size_t span = static_cast<std::size_t>(most - least) + 1;
       a.firstOf.assign(span, -1);
       a.lastOf.resize(span);
+      // Every position is set: -1 for the first of its group (which the
+      // next copy, if any, then links on), else the group's first.
       for (int i = 0; i < m; ++i) {
         const std::size_t id = static_cast<std::size_t>(pointIdx.items[i] - least);
         if (a.firstOf[id] < 0) {
           a.firstOf[id] = i;
+          copy_[static_cast<std::size_t>(i)] = -1;
         } else {
           bridged_ = true;
           copy_[static_cast<std::size_t>(a.lastOf[id])] = i;
@@ -420,6 +429,7 @@ class EarTree {
         a.lastOf[id] = i;
       }
     } else {
+      std::fill(copy_.begin(), copy_.end(), -1);
       std::vector<std::pair<int, int>>& byId = a.byId;
       byId.resize(static_cast<std::size_t>(m));
       for (int i = 0; i < m; ++i) byId[static_cast<std::size_t>(i)] = {pointIdx.items[i], i};
@@ -468,6 +478,7 @@ class EarTree {
       odd_.clear();
       BuildTree(m);
     }
+    anyOdd_ = !odd_.empty();
   }
 
   // Whether the chains between the bridges of a ring of m corners, whose
@@ -524,6 +535,9 @@ class EarTree {
       // they all are. Else the corners are gone over again, one at a time.
       {
         __m128d odd = _mm_setzero_pd(), l = lo, h = hi, sc = scale;
+        // Unrolled, so that the values need no moves between registers
+        // from corner to corner.
+#pragma GCC unroll 4
         for (int i = 0; i < m; ++i) {
           const __m128d v = _mm_loadu_pd(&at[i].x);
           odd = _mm_add_pd(odd, _mm_sub_pd(v, v));
@@ -572,7 +586,13 @@ class EarTree {
     depth_ = std::bit_width(static_cast<unsigned>(leaves_)) - 1;
     // The inner nodes are all set below, from their children.
     nodes_.resize(2 * static_cast<std::size_t>(leaves_));
-    std::fill(nodes_.begin() + leaves_, nodes_.end(), Node{});
+    // The leaves that hold corners are written whole below with SSE2; else
+    // they take their corners from empty.
+    std::size_t firstEmpty = static_cast<std::size_t>(leaves_);
+#ifdef ZARVO_SSE2
+    if constexpr (std::is_same_v<T, double>) firstEmpty += static_cast<std::size_t>((m + kLeaf - 1) / kLeaf);
+#endif
+    std::fill(nodes_.begin() + static_cast<std::ptrdiff_t>(firstEmpty), nodes_.end(), Node{});
     scale_ = 0;
 #ifdef ZARVO_SSE2
     // The leaves' boxes as BoxOfFinite takes its box, leaf by leaf: the same
@@ -581,7 +601,40 @@ class EarTree {
       const Vec2<T>* const at = pos_.items;
       const __m128d sign = _mm_set1_pd(-0.0);
       __m128d scale = _mm_setzero_pd();
-      for (int first = 0; first < m; first += kLeaf) {
+      // First on the guess that every corner is finite, as BoxOfFinite
+      // takes its box: no test a corner, and a sum of the v - v that stays
+      // zero exactly when they all are. Else every leaf and the scale are
+      // taken anew, one corner at a time.
+      bool allFinite;
+      {
+        __m128d odd = _mm_setzero_pd();
+        for (int first = 0; first < m; first += kLeaf) {
+          __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity()), hi = _mm_sub_pd(_mm_setzero_pd(), lo);
+          const int last = first + kLeaf < m ? first + kLeaf : m;
+          const auto take = [&](int i) __attribute__((always_inline)) {
+            const __m128d v = _mm_loadu_pd(&at[i].x);
+            odd = _mm_add_pd(odd, _mm_sub_pd(v, v));
+            lo = _mm_min_pd(v, lo);
+            hi = _mm_max_pd(v, hi);
+            scale = _mm_max_pd(_mm_andnot_pd(sign, v), scale);
+          };
+          // A whole leaf in one run, unrolled: the values then need no
+          // moves between registers from corner to corner.
+          if (last - first == kLeaf) {
+#pragma GCC unroll 8
+            for (int i = 0; i < kLeaf; ++i) take(first + i);
+          } else {
+            for (int i = first; i < last; ++i) take(i);
+          }
+          Node& leaf = nodes_[static_cast<std::size_t>(leaves_ + first / kLeaf)];
+          _mm_storeu_pd(&leaf.x0, lo);
+          _mm_storeu_pd(&leaf.x1, hi);
+          leaf.live = last - first;
+        }
+        allFinite = _mm_movemask_pd(_mm_cmpeq_pd(odd, _mm_setzero_pd())) == 3;
+      }
+      if (!allFinite) scale = _mm_setzero_pd();
+      for (int first = allFinite ? m : 0; first < m; first += kLeaf) {
         __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity()), hi = _mm_sub_pd(_mm_setzero_pd(), lo);
         int live = 0;
         const int last = first + kLeaf < m ? first + kLeaf : m;
@@ -611,6 +664,7 @@ class EarTree {
       }
       TakeCorner(nodes_[static_cast<std::size_t>(leaves_ + i / kLeaf)], pos_.items[i]);
     }
+#pragma GCC unroll 2
     for (int i = leaves_ - 1; i >= 1; --i) {
       Node& up = nodes_[static_cast<std::size_t>(i)];
       const Node& l = nodes_[static_cast<std::size_t>(2 * i)];
@@ -753,7 +807,8 @@ class EarTree {
       // kGridCoarseFrom corners, whose ears reach across more blocks),
       // each split into columns; the bounds are taken before the casts (a
       // ratio of extreme sides may overflow).
-      const double per = m >= kGridCoarseFrom ? 10 : 4;
+      gridCoarse_ = m >= kGridCoarseFrom;
+      const double per = gridCoarse_ ? 10 : 4;
       const auto side = [&](double r) { return static_cast<int>(std::clamp(std::sqrt(m * r / per), 1.0, 4.0 * m)); };
       gx = side(w / h);
       gy = side(h / w);
@@ -785,6 +840,7 @@ class EarTree {
     start.assign(cells + 2, 0);
     cellOf.resize(static_cast<std::size_t>(m));
     const bool anyOdd = !odd_.empty();
+#pragma GCC unroll 2
     for (int i = 0; i < m; ++i) {
       if (anyOdd && !Finite(i)) {
         cellOf[static_cast<std::size_t>(i)] = -1;
@@ -808,6 +864,7 @@ class EarTree {
       int* const next = start.data() + 1;
       GridItem* const out = items.data();
       // Each corner's cell gives way to its place among the items.
+#pragma GCC unroll 2
       for (int i = 0; i < m; ++i)
         if (const int c = cellAt[i]; c >= 0) {
           out[next[c]] = {at[i].x, at[i].y, i, ids[i]};
@@ -916,8 +973,9 @@ class EarTree {
       return nullptr;
     };
     // A small box has all its cells searched; a larger one, row by row,
-    // only those that the ear's band of the row reaches.
-    if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit) {
+    // only those that the ear's band of the row reaches. A box of one row
+    // is its ear's band there, which would reach nearly all of its cells.
+    if (r0 == r1 || static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit) {
       // The rows' runs a row of cells apart in starts (stepped only while
       // a row is left, so that the pointer stays within the array).
       const int* first = starts + r0 * gx_ + c0;
@@ -946,6 +1004,10 @@ class EarTree {
       edges[e] = {double(b.x), double(b.y), double(t.y), dy > 0 ? (double(t.x) - double(b.x)) / dy : 0};
     }
     for (int r = r0; r <= r1; ++r) {
+      // On coarse grids, whose large boxes reach across the empty spaces
+      // between outline and holes, a row whose cells in the box hold no
+      // corner needs no band.
+      if (gridCoarse_ && starts[r * gx_ + c0] == starts[r * gx_ + c1 + 1]) continue;
       const double lo = y0_ + r * ch_ - d, hi = y0_ + (r + 1) * ch_ + d;
       double xl, xh;
       BandExtent(edges, lo, hi, xl, xh);
@@ -1038,12 +1100,12 @@ class EarTree {
     return true;
   }
 
-  // Remove for a ring that has a grid: none of its searches asks the
+  // The nodes by position, null once clipped, for the walk over a ring
+  // that has a grid, which keeps the pointer in a value of its own and
+  // forgets a clipped node there: none of such a ring's searches asks the
   // tree's live counts (the tree, where built, is the fans' over regions,
-  // which keep them as built), so only the node is forgotten.
-  void RemoveGridded(const BStack<int>* n) {
-    node_[static_cast<std::size_t>(n->index)] = nullptr;
-  }
+  // which keep them as built), so that is all its Remove does.
+  BStack<int>** Slots() { return node_.data(); }
 
   // Call before the node leaves the ring.
   void Remove(const BStack<int>* n) {
@@ -1056,7 +1118,9 @@ class EarTree {
 
   // The copies of the apex's point and the corners that are not finite,
   // which no index holds: the first of them that spoils the ear, or null.
-  [[gnu::always_inline]] const BStack<int>* ListedSpoiler(const EarTriangle<T>& ear, bool acw) const {
+  // anyOdd false: odd_ is known empty.
+  [[gnu::always_inline]] const BStack<int>* ListedSpoiler(const EarTriangle<T>& ear, bool acw,
+                                                          bool anyOdd = true) const {
     const BStack<int>* node = ear.node;
     const auto spoils = [&](const BStack<int>* q) {
       return q && q != node && q != node->previous && q != node->next &&
@@ -1065,8 +1129,9 @@ class EarTree {
     for (int j = copy_[static_cast<std::size_t>(node->index)]; j >= 0 && j != node->index;
          j = copy_[static_cast<std::size_t>(j)])
       if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
-    for (const int j : odd_)
-      if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
+    if (anyOdd)
+      for (const int j : odd_)
+        if (spoils(node_[static_cast<std::size_t>(j)])) return node_[static_cast<std::size_t>(j)];
     return nullptr;
   }
 
@@ -1094,9 +1159,9 @@ class EarTree {
   [[gnu::always_inline]] const BStack<int>* BridgedSpoiler(const EarTriangle<T>& ear, bool acw) {
     const BStack<int>* node = ear.node;
     // Most rings have no corner that is not finite (odd_ lists them all).
-    if (!odd_.empty() && (!Finite(node->previous->index) || !Finite(node->index) || !Finite(node->next->index)))
+    if (anyOdd_ && (!Finite(node->previous->index) || !Finite(node->index) || !Finite(node->next->index)))
       return RingSpoiler(ear, pos_, acw);
-    if (const BStack<int>* s = ListedSpoiler(ear, acw)) return s;
+    if (const BStack<int>* s = ListedSpoiler(ear, acw, anyOdd_)) return s;
     // The walk over such a ring builds no whole fan index (IndexFan): the
     // grid answers its ears as fast.
     int found = -1;
@@ -1844,6 +1909,8 @@ class EarTree {
   std::vector<BStack<int>*>& node_;  // by position; null once clipped
   std::vector<int>& copy_;           // the next corner of the same point, -1 for none
   std::vector<int>& odd_;            // corners that are not finite
+  bool anyOdd_ = false;              // odd_ is not empty (set with it)
+  bool gridCoarse_ = false;          // the grid's blocks hold about ten corners
   bool tree_ = false;                // the tree below is built
   bool countLive_ = false;           // Remove keeps the tree's live counts
   int leaves_ = 1;                   // a power of two
@@ -2129,18 +2196,20 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   int left = m;
   const bool ringFinite = tree && tree->AllFinite();
   // The ear test of a ring whose corners share points (hole bridges), for
-  // an ear tried first after a cut (first) or not. In line in the bridged
+  // an ear tried first after a cut (first) or not, with the tree's nodes
+  // by position (its Slots) as the walk holds them. In line in the bridged
   // rings' walk, which is out of line itself, so the plain walks keep their
   // own inlining. It holds its values and its own last spoiler by value,
   // and the walk a copy of it, so that they stay out of memory the calls
   // of the walk might reach.
-  const auto bridgedSpoiled = [&pos, tree, ringFinite, acw, lastSpoiler = -1](const BStack<int>* node,
-                                                                              bool first) ZARVO_MUTABLE_IN_LINE {
+  const auto bridgedSpoiled = [&pos, tree, ringFinite, acw, lastSpoiler = -1](
+                                  const BStack<int>* node, bool first,
+                                  BStack<int>* const* alive) ZARVO_MUTABLE_IN_LINE {
     const EarTriangle<T> ear =
         ringFinite ? EarTriangle<T>(node, pos, typename EarTriangle<T>::Finite{}) : EarTriangle<T>(node, pos);
     const double band = tree->Band();
     if (lastSpoiler >= 0) {
-      const BStack<int>* q = tree->Alive(lastSpoiler);
+      const BStack<int>* q = alive[lastSpoiler];
       if (q && q != node && q != node->previous && q != node->next && CornerSpoils<true>(ear, q, pos, acw, band))
         return true;
     }
@@ -2198,18 +2267,27 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     const auto walkBridged = [&ring, &pos, &bridgedSpoiled, m, acw, byPoint, byPos, tree]() __attribute__((noinline)) {
       auto test = bridgedSpoiled;
       int corners = m;
+      // The triangles go on from the outputs' ends through cursors of the
+      // walk's own (the room was taken above), which the stores of the
+      // walk cannot reach, so that a triangle costs no reading of an
+      // output's count and items; the counts are set after the walk.
+      Vec3<int>* toPoint = byPoint ? byPoint->items + byPoint->count : nullptr;
+      Vec3<int>* toPos = byPos ? byPos->items + byPos->count : nullptr;
+      BStack<int>** const slots = tree->Slots();
       WalkEars<T, true>(
           ring, pos, m, acw, corners,
-          [byPoint, byPos](const BStack<int>* a, const BStack<int>* b, const BStack<int>* c) {
-            if (byPoint) byPoint->AddFast(Vec3<int>(a->value, b->value, c->value));
-            if (byPos) byPos->AddFast(Vec3<int>(a->index, b->index, c->index));
+          [&toPoint, &toPos](const BStack<int>* a, const BStack<int>* b, const BStack<int>* c) {
+            if (toPoint) *toPoint++ = Vec3<int>(a->value, b->value, c->value);
+            if (toPos) *toPos++ = Vec3<int>(a->index, b->index, c->index);
           },
-          [tree](BStack<int>* n) {
-            tree->RemoveGridded(n);
+          [slots](BStack<int>* n) {
+            slots[n->index] = nullptr;
             n->previous->next = n->next;
             n->next->previous = n->previous;
           },
-          [&test](const BStack<int>* node, bool first, bool) { return test(node, first); });
+          [&test, slots](const BStack<int>* node, bool first, bool) { return test(node, first, slots); });
+      if (byPoint) byPoint->count = static_cast<int>(toPoint - byPoint->items);
+      if (byPos) byPos->count = static_cast<int>(toPos - byPos->items);
     };
     if (bridged)
       walkBridged();

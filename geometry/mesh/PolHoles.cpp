@@ -17,6 +17,7 @@
 #include "foundation/math/VectorArray.h"
 #include "foundation/math/WindingEdge.h"
 #include "foundation/threads/ScratchLease.h"
+#include "geometry/mesh/BridgedTurn.h"
 #include "geometry/mesh/CreateJumpers.h"
 #include "geometry/mesh/HoleOutlineClear.h"
 #include "geometry/mesh/HoleWalls.h"
@@ -3500,7 +3501,7 @@ void GiveBack(DynamicArray<T>& a) {
 // forms were found finite, and so are the points of their corners (a point
 // not finite lays a corner that is not).
 bool BridgeHoles(Pol& pol, const PolPlane& outline, Container<PolPlane>& holes, double tol,
-                 const Vec3<double>* cornerNormal, bool finite) {
+                 const Vec3<double>* cornerNormal, bool finite, BridgedTurn* turn = nullptr) {
   Pol2DIHWrap<double, Points<double>> wrap;
   wrap.points = pol.points;
   wrap.outline = &outline;
@@ -3526,7 +3527,13 @@ bool BridgeHoles(Pol& pol, const PolPlane& outline, Container<PolPlane>& holes, 
   const bool known = cornerNormal && r.count >= 3 && o.count >= 3 && r.items[0] == o.items[0] &&
                      r.items[1] == o.items[1] && r.items[r.count - 1] == o.items[o.count - 1];
   if (r.count >= 3 && !known) AlignPolNormFnc<double, Points<double>>(*pol.points, a.ring, wrap.normal);
+  const int made = a.ring.count;
   DropRepeats(a.ring);
+  // The ring's planar form will be laid in the outline's frame (noted), so
+  // its corners are those of its loops' forms where the ring is theirs as
+  // it came (not turned, nothing dropped).
+  if (turn && finite && known && a.ring.count == made && made >= Pol::kTurnNoteFrom)
+    TurnFromLoops(wrap, a.ring, a.records, *turn);
   if (a.ring.count >= 2) {
     pol.corners.Reset();
     pol.corners.AddArray(a.ring);
@@ -3632,7 +3639,19 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   }
   plane.ResetObj();
   if (framed) NoteFrame(frame, P(0), P(1), P(n - 1));
-  return BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr, true) && ok;
+  // The bridged ring has at most the room's corners.
+  BridgedTurn* turn = nullptr;
+  if (framed && corners.capacity >= kTurnNoteFrom) {
+    thread_local BridgedTurn threadTurn;
+    turn = &threadTurn;
+  }
+  const bool bridged = BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr, true, turn);
+  if (turn && turn->found) {
+    NoteTurn(turn->corners, turn->crossings, turn->acw);
+    turn->found = false;
+    if (turn->corners.capacity > 1 << 16) GiveBack(turn->corners);
+  }
+  return bridged && ok;
 }
 
 bool Pol::AddPolHoles(Container<PolPlane>& holes, double tol) {

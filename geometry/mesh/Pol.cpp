@@ -269,6 +269,42 @@ void Pol::NoteTurn(DynamicArray<Vec2<double>>& c, int crossings, bool acw) {
   note.set = true;
 }
 
+namespace {
+
+// Alloc2d's form of a ring with a turn noted for its n corners: Make's form
+// for outlines, its turn taken from the note where its corners are the
+// noted ones, else counted as Make counts it. Out of line: only large
+// bridged rings come here.
+[[gnu::noinline]] PolPlane* MakeWithNotedTurn(const Points<double>& points, DynamicArray<int>& corners,
+                                              const CSys<double>& frame) {
+  TurnNote& turn = turnNote;
+  turn.set = false;
+  PolPlane* f = PolPlane::Make(points, corners, true, false, false, &frame, false);
+  if (!f->IsEmpty()) {
+    const int n = corners.count;
+    const bool same = f->corners.count == n &&
+                      std::memcmp(f->corners.items, turn.corners.items, sizeof(Vec2<double>) * static_cast<std::size_t>(n)) == 0;
+    if (same) {
+      f->orient = turn.acw;
+      f->turnCounted = true;
+      f->turnCrossings = turn.crossings;
+    } else {
+      f->orient = CalcAcwOrient2dCounting(f->corners, f->turnCounted, f->turnCrossings);
+    }
+    f->orientKnown = true;
+  }
+  // A large note's buffer is given back once it has served.
+  if (turn.corners.capacity > 1 << 16) {
+    DynamicArray<Vec2<double>> empty;
+    std::swap(turn.corners.items, empty.items);
+    std::swap(turn.corners.capacity, empty.capacity);
+    std::swap(turn.corners.count, empty.count);
+  }
+  return f;
+}
+
+}  // namespace
+
 void Pol::Alloc2d() {
   const int n = corners.count;
   const FrameNote& note = frameNote;
@@ -277,36 +313,7 @@ void Pol::Alloc2d() {
   const bool noted = note.set && n >= 3 && SameBits(P(0), note.a) && SameBits(P(1), note.b) &&
                      SameBits(P(n - 1), note.c);
   if (noted && n >= kTurnNoteFrom && turnNote.set && turnNote.corners.count == n) {
-    TurnNote& turn = turnNote;
-    // The form of Make's outline flags, its turn worked out here: taken
-    // from the note where the corners are the noted ones, else counted as
-    // Make counts it.
-    turn.set = false;
-    // A large note's buffer is given back once it has served.
-    struct GiveBack {
-      DynamicArray<Vec2<double>>& a;
-      ~GiveBack() {
-        if (a.capacity > 1 << 16) {
-          DynamicArray<Vec2<double>> empty;
-          std::swap(a.items, empty.items);
-          std::swap(a.capacity, empty.capacity);
-          std::swap(a.count, empty.count);
-        }
-      }
-    } giveBack{turn.corners};
-    plane = PolPlane::Make(*points, corners, true, false, false, &note.frame, false);
-    PolPlane& f = *plane;
-    if (f.IsEmpty()) return;
-    const bool same = f.corners.count == n &&
-                      std::memcmp(f.corners.items, turn.corners.items, sizeof(Vec2<double>) * static_cast<std::size_t>(n)) == 0;
-    if (same) {
-      f.orient = turn.acw;
-      f.turnCounted = true;
-      f.turnCrossings = turn.crossings;
-    } else {
-      f.orient = CalcAcwOrient2dCounting(f.corners, f.turnCounted, f.turnCrossings);
-    }
-    f.orientKnown = true;
+    plane = MakeWithNotedTurn(*points, corners, note.frame);
     return;
   }
   plane = PolPlane::Make(*points, corners, true, true, false, noted ? &note.frame : nullptr, false);

@@ -232,6 +232,15 @@ inline bool ClearCount(int turns, int n) {
   return 2 * std::numbers::pi * std::abs(turns) > 3.3e-5 * dn + 2e-15 * dn * dn;
 }
 
+// The turn of a count over n corners that passed with these crossings
+// (each direction crossed twice a turn), where it is clear.
+inline bool TurnOfCrossings(int crossings, int n, bool& acw) {
+  const int turns = crossings / 2;
+  if (!ClearCount(turns, n)) return false;
+  acw = turns > 0;
+  return true;
+}
+
 // The turning count of a closed polygon whose corner k is at(k): how many
 // times its edge direction goes round, counted by the turns that carry it
 // from one half-plane of directions ([0, pi) and [pi, 2 pi)) into the
@@ -293,13 +302,14 @@ bool AcwTurnCount(int n, const At& at, bool& acw) {
 // Rings of fewer corners take the scalar count: the pairs' set-up and the
 // corners left over at the ring's end cost them as much as they spare.
 constexpr int kPairsFrom = 6;
-// AcwTurnCount over the n >= 3 contiguous corners p, two corners a step:
-// lane 0 takes corner k (edges k - 1 and k), lane 1 corner k + 1, each with
-// the scalar form's products, sums and comparisons in its order, so both
-// forms pass and fail the same corners and count the same crossings. A
-// corner that fails is only noticed at the end of the walk (which has no
-// other effect).
-bool AcwTurnCountPd(const Vec2<double>* p, int n, bool& acw) {
+// AcwTurnCount's crossings over the n >= 3 contiguous corners p, two
+// corners a step: lane 0 takes corner k (edges k - 1 and k), lane 1 corner
+// k + 1, each with the scalar form's products, sums and comparisons in its
+// order, so both forms pass and fail the same corners and count the same
+// crossings. A corner that fails is only noticed at the end of the walk
+// (which has no other effect). false where the count is not taken.
+// In line in both its callers, as the plain turn's only count was.
+[[gnu::always_inline]] inline bool AcwCrossingsPd(const Vec2<double>* p, int n, int& crossings) {
   const __m128d zero = _mm_set1_pd(1e-20 * (1 + 1e-12)), huge = _mm_set1_pd(1e300);
   const __m128d k28 = _mm_set1_pd(1e-28), nil = _mm_setzero_pd();
   const auto up = [&](__m128d x, __m128d y) {
@@ -368,11 +378,14 @@ bool AcwTurnCountPd(const Vec2<double>* p, int n, bool& acw) {
     return false;
   alignas(16) long long lanes[2];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), count);
-  const int crossings = static_cast<int>(lanes[0] + lanes[1]);
-  const int turns = crossings / 2;
-  if (!ClearCount(turns, n)) return false;
-  acw = turns > 0;
+  crossings = static_cast<int>(lanes[0] + lanes[1]);
   return true;
+}
+
+// The count above and the turn it gives, where that is clear.
+bool AcwTurnCountPd(const Vec2<double>* p, int n, bool& acw) {
+  int crossings = 0;
+  return AcwCrossingsPd(p, n, crossings) && TurnOfCrossings(crossings, n, acw);
 }
 #endif
 
@@ -472,6 +485,38 @@ bool CalcAcwOrient2dFnc(const DynamicArray<Vec2<T>>& pts) {
 #endif
   return AcwTurning<T>(pts.count, [&](int k) -> const Vec2<T>& { return pts.items[k]; }, counted);
 }
+
+bool CalcAcwOrient2dCounting(const DynamicArray<Vec2<double>>& pts, bool& counted, int& crossings) {
+  counted = false;
+#ifdef ZARVO_SSE2
+  if (pts.count >= kPairsFrom) {
+    bool acw = false;
+    counted = AcwCrossingsPd(pts.items, pts.count, crossings);
+    if (counted && TurnOfCrossings(crossings, pts.count, acw)) return acw;
+    return AcwTurning<double>(pts.count, [&](int k) -> const Vec2<double>& { return pts.items[k]; }, true);
+  }
+#endif
+  return CalcAcwOrient2dFnc<double>(pts);
+}
+
+bool AcwTurnShare(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& c, int& share) {
+  // A lane of AcwCrossingsPd's pair: edge b - a before corner b, c - b after.
+  const double x1 = b.x - a.x, y1 = b.y - a.y, x = c.x - b.x, y = c.y - b.y;
+  const double s1 = x1 * x1 + y1 * y1, s = x * x + y * y;
+  const double cr = x1 * y - y1 * x;
+  if (!(cr * cr > 1e-28 * s1 * s)) return false;
+  const bool up1 = y1 > 0 || (y1 == 0 && x1 > 0), up = y > 0 || (y == 0 && x > 0);
+  share = up1 == up ? 0 : (cr > 0 ? 1 : -1);
+  return true;
+}
+
+bool AcwTurnEdgeCounted(const Vec2<double>& a, const Vec2<double>& b) {
+  const double x = b.x - a.x, y = b.y - a.y;
+  const double s = x * x + y * y;
+  return s > 1e-20 * (1 + 1e-12) && s <= 1e300;
+}
+
+bool AcwTurnOfCrossings(int crossings, int n, bool& acw) { return TurnOfCrossings(crossings, n, acw); }
 
 template <class T>
 bool CalcAcwOrient2dFnc(const DynamicArray<Vec2<T>>& pts, const DynamicArray<int>& idx) {

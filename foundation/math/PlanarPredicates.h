@@ -89,6 +89,22 @@ bool CalcAcwOrient2dFnc(const Vec3<Vec2<T>>& tri);
 // points answer true.
 template <class T>
 bool CalcAcwOrient2dFnc(const DynamicArray<Vec2<T>>& pts);
+// The first count that rule takes on a ring, in parts, so that a ring
+// joined from runs of rings already counted is counted from theirs. The
+// count walks the corners, each adding its share of crossings, and is taken
+// only where every corner and every edge passes; the sum of the shares then
+// gives the turn where AcwTurnOfCrossings answers true.
+// CalcAcwOrient2dFnc<double> itself; counted: the count was taken over all
+// of pts (6 corners or more, with SSE2), crossings then its sum.
+bool CalcAcwOrient2dCounting(const DynamicArray<Vec2<double>>& pts, bool& counted, int& crossings);
+// Corner b's share (edge a-b in, b-c out), bit for bit as that walk takes
+// it; false where the corner fails the count.
+bool AcwTurnShare(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& c, int& share);
+// The edge a-b passes the count.
+bool AcwTurnEdgeCounted(const Vec2<double>& a, const Vec2<double>& b);
+// The turn of a ring of n corners whose count passed with these crossings;
+// false where the count leaves the turn to the turning sum.
+bool AcwTurnOfCrossings(int crossings, int n, bool& acw);
 // Over the corners pts[idx[k]]. No shortcut: an empty list answers false, and
 // so does any list whose turns cancel (one or two corners).
 template <class T>

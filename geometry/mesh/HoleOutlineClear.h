@@ -13,7 +13,9 @@
 
 // A hole form that cuts something out of the face: three or more distinct
 // corners and an area wider than tol along its boundary.
-[[gnu::always_inline]] inline bool BoundsArea(const PolPlane& h, double tol) {
+// finite: whether every corner is finite (the answer is then BoundsArea's;
+// otherwise it has no meaning), told in the same walk.
+[[gnu::always_inline]] inline bool BoundsAreaOfFinite(const PolPlane& h, double tol, bool& finite) {
   const int n = h.corners.count;
   double area2 = 0;
   double perimeter = 0;
@@ -25,8 +27,11 @@
   // a time in ring order, so they keep their bits.
   const Vec2<double>* c = h.corners.items;
   const __m128d band = _mm_set1_pd(tol);
+  // v - v is 0 for a finite v and not a number otherwise (FiniteForm).
+  __m128d sum = _mm_setzero_pd();
   for (; i + 2 < n; i += 2) {
     const __m128d a = _mm_loadu_pd(&c[i].x), b = _mm_loadu_pd(&c[i + 1].x), e = _mm_loadu_pd(&c[i + 2].x);
+    sum = _mm_add_pd(sum, _mm_add_pd(_mm_sub_pd(a, a), _mm_sub_pd(b, b)));
     const __m128d x = _mm_unpacklo_pd(a, b), y = _mm_unpackhi_pd(a, b);
     const __m128d x1 = _mm_unpacklo_pd(b, e), y1 = _mm_unpackhi_pd(b, e);
     const __m128d cross = _mm_sub_pd(_mm_mul_pd(x, y1), _mm_mul_pd(y, x1));
@@ -40,14 +45,21 @@
     distinct += (longer & 1) + (longer >> 1);
   }
 #endif
+  bool allFinite = true;
   for (; i < n; ++i) {
     const Vec2<double>& a = h.corners.items[i];
     const Vec2<double>& b = h.corners.items[i + 1 < n ? i + 1 : 0];
+    allFinite = allFinite && a.IsFinite();
     area2 += a.Cross2D(b);
     const double l = (b - a).Len();
     perimeter += l;
     if (l > tol) ++distinct;
   }
+#ifdef ZARVO_SSE2
+  finite = allFinite && _mm_movemask_pd(_mm_cmpord_pd(sum, sum)) == 3;
+#else
+  finite = allFinite;
+#endif
   return distinct >= 3 && std::fabs(area2) * 0.5 > tol * perimeter * 0.5;
 }
 
@@ -75,11 +87,13 @@
 // dropped and reported by clearing ok.
 [[gnu::always_inline]] inline bool UsableHoleForm(const PolPlane& h, double tol, bool& ok) {
   if (h.IsEmpty() || h.corners.count < 2) return false;
-  if (!FiniteForm(h)) {
+  bool finite = false;
+  const bool area = BoundsAreaOfFinite(h, tol, finite);
+  if (!finite) {
     ok = false;
     return false;
   }
-  return BoundsArea(h, tol);
+  return area;
 }
 
 // The most holes judged together.

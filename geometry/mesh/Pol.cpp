@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "foundation/containers/ArrayReorder.h"
 #include "foundation/math/BRay.h"
@@ -42,6 +43,17 @@ struct FrameNote {
 };
 
 thread_local FrameNote frameNote;
+
+// The turn Pol::NoteTurn kept. The turn is a function of the 2-D corners
+// alone, so corners equal bit for bit have the turn the count would find.
+struct TurnNote {
+  DynamicArray<Vec2<double>> corners;
+  int crossings = 0;
+  bool acw = false;
+  bool set = false;
+};
+
+thread_local TurnNote turnNote;
 
 bool SameBits(const Vec3<double>& u, const Vec3<double>& v) {
   return std::memcmp(&u, &v, sizeof(Vec3<double>)) == 0;
@@ -247,6 +259,52 @@ void Pol::NoteFrame(const CSys<double>& frame, const Vec3<double>& a, const Vec3
   note.set = true;
 }
 
+void Pol::NoteTurn(DynamicArray<Vec2<double>>& c, int crossings, bool acw) {
+  TurnNote& note = turnNote;
+  std::swap(note.corners.items, c.items);
+  std::swap(note.corners.count, c.count);
+  std::swap(note.corners.capacity, c.capacity);
+  note.crossings = crossings;
+  note.acw = acw;
+  note.set = true;
+}
+
+namespace {
+
+// Alloc2d's form of a ring with a turn noted for its n corners: Make's form
+// for outlines, its turn taken from the note where its corners are the
+// noted ones, else counted as Make counts it. Out of line: only large
+// bridged rings come here.
+[[gnu::noinline]] PolPlane* MakeWithNotedTurn(const Points<double>& points, DynamicArray<int>& corners,
+                                              const CSys<double>& frame) {
+  TurnNote& turn = turnNote;
+  turn.set = false;
+  PolPlane* f = PolPlane::Make(points, corners, true, false, false, &frame, false);
+  if (!f->IsEmpty()) {
+    const int n = corners.count;
+    const bool same = f->corners.count == n &&
+                      std::memcmp(f->corners.items, turn.corners.items, sizeof(Vec2<double>) * static_cast<std::size_t>(n)) == 0;
+    if (same) {
+      f->orient = turn.acw;
+      f->turnCounted = true;
+      f->turnCrossings = turn.crossings;
+    } else {
+      f->orient = CalcAcwOrient2dCounting(f->corners, f->turnCounted, f->turnCrossings);
+    }
+    f->orientKnown = true;
+  }
+  // A large note's buffer is given back once it has served.
+  if (turn.corners.capacity > 1 << 16) {
+    DynamicArray<Vec2<double>> empty;
+    std::swap(turn.corners.items, empty.items);
+    std::swap(turn.corners.capacity, empty.capacity);
+    std::swap(turn.corners.count, empty.count);
+  }
+  return f;
+}
+
+}  // namespace
+
 void Pol::Alloc2d() {
   const int n = corners.count;
   const FrameNote& note = frameNote;
@@ -254,6 +312,10 @@ void Pol::Alloc2d() {
   // it finds.
   const bool noted = note.set && n >= 3 && SameBits(P(0), note.a) && SameBits(P(1), note.b) &&
                      SameBits(P(n - 1), note.c);
+  if (noted && n >= kTurnNoteFrom && turnNote.set && turnNote.corners.count == n) {
+    plane = MakeWithNotedTurn(*points, corners, note.frame);
+    return;
+  }
   plane = PolPlane::Make(*points, corners, true, true, false, noted ? &note.frame : nullptr, false);
 }
 

@@ -153,6 +153,9 @@ class Pol {
   // The outline form, in the frame of the first, second and last corner,
   // with its turn computed.
   void Alloc2d();
+  // Bridged rings of this many corners or more have their turn counted from
+  // their loops' counts, for Alloc2d to take.
+  static constexpr int kTurnNoteFrom = 512;
   // The outline form in cs, after turning the corners to agree with cs's
   // normal (see AlignPolNorm).
   void Alloc2d(const CSys<double>& cs);
@@ -356,4 +359,10 @@ class Pol {
   // corners, takes it for its planar form without finding it again.
   static void NoteFrame(const CSys<double>& frame, const Vec3<double>& a, const Vec3<double>& b,
                         const Vec3<double>& c);
+  // Keeps, for this thread, the count (its crossings, and acw the turn) of
+  // a planar form whose 2-D corners are these to the bit (their buffer is
+  // swapped into the note): bridging counts the bridged ring's turn from
+  // its loops' counts, and Alloc2d's form takes it once, where its corners
+  // come out the same.
+  static void NoteTurn(DynamicArray<Vec2<double>>& corners, int crossings, bool acw);
 };

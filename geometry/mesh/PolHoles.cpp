@@ -18,6 +18,7 @@
 #include "foundation/math/VectorArray.h"
 #include "foundation/math/WindingEdge.h"
 #include "foundation/threads/ScratchLease.h"
+#include "geometry/mesh/BridgedTurn.h"
 #include "geometry/mesh/CreateJumpers.h"
 #include "geometry/mesh/HoleOutlineClear.h"
 #include "geometry/mesh/HoleWalls.h"
@@ -1071,6 +1072,12 @@ struct IhEdgeGrid {
     // otherwise be taken to change them.
     const CellGrid at = grid;
     const MeetLimits lim = limits;
+    const bool runsHere = byRuns;
+#ifdef ZARVO_SSE2
+    const double apartReach = 2 * tol + lim.slack;
+    const __m128d gridOrigin = _mm_set_pd(at.y0, at.x0), gridScale = _mm_set_pd(at.sy, at.sx);
+    const __m128d gridLast = _mm_set_pd(at.ny - 1, at.nx - 1);
+#endif
     for (int l = 0; l < loops; ++l) {
       const int first = loopFirst[static_cast<std::size_t>(l)];
       if (first < 0) continue;
@@ -1089,30 +1096,54 @@ struct IhEdgeGrid {
         const Vec2<double>& p = pos[j];
         const Vec2<double>& q = pos[last ? 0 : j + 1];
         EdgeData& d = edges[e];
+#ifdef ZARVO_SSE2
+        // Both corners and both points read before the edge is written, and
+        // then kept in registers: the edge's stores could otherwise reach
+        // them. min(q, p) answers q where q < p and p otherwise, as
+        // CellGrid::Min(p, q) does (and max alike).
+        const __m128d vp = _mm_loadu_pd(&p.x), vq = _mm_loadu_pd(&q.x);
+        const int pj = pnt[j], pk = pnt[last ? 0 : j + 1];
+        _mm_storeu_pd(&d.p.x, vp);
+        _mm_storeu_pd(&d.q.x, vq);
+        d.pj = pj;
+        d.pk = pk;
+        const __m128d lo = _mm_min_pd(vq, vp), hi = _mm_max_pd(vq, vp);
+        static_assert(offsetof(EdgeData, x1) == offsetof(EdgeData, x0) + sizeof(double) &&
+                      offsetof(EdgeData, y1) == offsetof(EdgeData, y0) + sizeof(double));
+        _mm_storeu_pd(&d.x0, _mm_unpacklo_pd(lo, hi));
+        _mm_storeu_pd(&d.y0, _mm_unpackhi_pd(lo, hi));
+        // ApartBound's sum of |q - p|'s coordinates, x first.
+        const __m128d ad = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_sub_pd(vq, vp));
+        d.apart = apartReach * ((_mm_cvtsd_f64(ad) + _mm_cvtsd_f64(_mm_unpackhi_pd(ad, ad))) * (1 + 1e-14)) +
+                  lim.rounding;
+#else
         d.p = p;
         d.q = q;
         d.pj = pnt[j];
         d.pk = pnt[last ? 0 : j + 1];
-#ifdef ZARVO_SSE2
-        // Both coordinates at once: min(q, p) answers q where q < p and p
-        // otherwise, as CellGrid::Min(p, q) does (and max alike).
-        const __m128d vp = _mm_loadu_pd(&p.x), vq = _mm_loadu_pd(&q.x);
-        const __m128d lo = _mm_min_pd(vq, vp), hi = _mm_max_pd(vq, vp);
-        _mm_storel_pd(&d.x0, lo);
-        _mm_storeh_pd(&d.y0, lo);
-        _mm_storel_pd(&d.x1, hi);
-        _mm_storeh_pd(&d.y1, hi);
-#else
         d.x0 = CellGrid::Min(p.x, q.x);
         d.x1 = CellGrid::Max(p.x, q.x);
         d.y0 = CellGrid::Min(p.y, q.y);
         d.y1 = CellGrid::Max(p.y, q.y);
-#endif
         d.apart = ApartBound(2 * tol, q - p, lim);
+#endif
         d.next = last ? first : e + 1;
         d.prev = j > 0 ? e - 1 : first + n - 1;
+#ifdef ZARVO_SSE2
+        // Col and Row of q side by side: max(f, 0) answers 0 where f is not
+        // above 0 (NaN too), min(g, n - 1) answers n - 1 where g is not
+        // below it, and the rest is truncated, as Col and Row take them.
+        int ck = col0, rk = row0;
+        if (!last) {
+          const __m128d f = _mm_mul_pd(_mm_sub_pd(vq, gridOrigin), gridScale);
+          const __m128i cr = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(f, _mm_setzero_pd()), gridLast));
+          ck = _mm_cvtsi128_si32(cr);
+          rk = _mm_cvtsi128_si32(_mm_shuffle_epi32(cr, 1));
+        }
+#else
         const int ck = last ? col0 : at.Col(q.x), rk = last ? row0 : at.Row(q.y);
-        if (!byRuns) {
+#endif
+        if (!runsHere) {
           // The edge's cell, by its id.
           if (cj == ck && rj == rk) {
             const int c = rj * at.nx + cj;
@@ -3532,7 +3563,7 @@ void GiveBack(DynamicArray<T>& a) {
 // forms were found finite, and so are the points of their corners (a point
 // not finite lays a corner that is not).
 bool BridgeHoles(Pol& pol, const PolPlane& outline, Container<PolPlane>& holes, double tol,
-                 const Vec3<double>* cornerNormal, bool finite) {
+                 const Vec3<double>* cornerNormal, bool finite, BridgedTurn* turn = nullptr) {
   Pol2DIHWrap<double, Points<double>> wrap;
   wrap.points = pol.points;
   wrap.outline = &outline;
@@ -3558,7 +3589,13 @@ bool BridgeHoles(Pol& pol, const PolPlane& outline, Container<PolPlane>& holes, 
   const bool known = cornerNormal && r.count >= 3 && o.count >= 3 && r.items[0] == o.items[0] &&
                      r.items[1] == o.items[1] && r.items[r.count - 1] == o.items[o.count - 1];
   if (r.count >= 3 && !known) AlignPolNormFnc<double, Points<double>>(*pol.points, a.ring, wrap.normal);
+  const int made = a.ring.count;
   DropRepeats(a.ring);
+  // The ring's planar form will be laid in the outline's frame (noted), so
+  // its corners are those of its loops' forms where the ring is theirs as
+  // it came (not turned, nothing dropped).
+  if (turn && finite && known && a.ring.count == made && made >= Pol::kTurnNoteFrom)
+    TurnFromLoops(wrap, a.ring, a.records, *turn);
   if (a.ring.count >= 2) {
     pol.corners.Reset();
     pol.corners.AddArray(a.ring);
@@ -3664,7 +3701,19 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   }
   plane.ResetObj();
   if (framed) NoteFrame(frame, P(0), P(1), P(n - 1));
-  return BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr, true) && ok;
+  // The bridged ring has at most the room's corners.
+  BridgedTurn* turn = nullptr;
+  if (framed && corners.capacity >= kTurnNoteFrom) {
+    thread_local BridgedTurn threadTurn;
+    turn = &threadTurn;
+  }
+  const bool bridged = BridgeHoles(*this, *outline, holes, tol, framed ? &frame.K : nullptr, true, turn);
+  if (turn && turn->found) {
+    NoteTurn(turn->corners, turn->crossings, turn->acw);
+    turn->found = false;
+    if (turn->corners.capacity > 1 << 16) GiveBack(turn->corners);
+  }
+  return bridged && ok;
 }
 
 bool Pol::AddPolHoles(Container<PolPlane>& holes, double tol) {

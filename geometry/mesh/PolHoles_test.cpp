@@ -295,6 +295,41 @@ TEST(PolHoles, DegenerateHolesAreLeftOut) {
   }
 }
 
+TEST(PolHoles, AHoleCornerNotFiniteAtAnyPlaceDropsTheHole) {
+  // Holes of a few corners, so that the corner falls in the pairs of the
+  // hole's walk and in the corners left after them, under an outline of 4
+  // corners (each hole judged alone) and one of 32 (judged together).
+  const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+  for (const int outlineCorners : {4, 32})
+    for (int m = 3; m <= 9; ++m)
+      for (int at = 0; at < m; ++at)
+        for (const double v : bad) {
+          SCOPED_TRACE(::testing::Message() << outlineCorners << " outline corners, hole of " << m << ", corner " << at
+                                            << " " << v);
+          Ring outline;
+          const int side = outlineCorners / 4;
+          for (int k = 0; k < side; ++k) outline.push_back({10.0 * k / side, 0});
+          for (int k = 0; k < side; ++k) outline.push_back({10, 10.0 * k / side});
+          for (int k = 0; k < side; ++k) outline.push_back({10 - 10.0 * k / side, 10});
+          for (int k = 0; k < side; ++k) outline.push_back({0, 10 - 10.0 * k / side});
+          Ring hole;
+          for (int k = 0; k < m; ++k) {
+            const double a = -2 * 3.141592653589793 * k / m;
+            hole.push_back({3.5 + std::cos(a), 3.5 + std::sin(a)});
+          }
+          hole[static_cast<std::size_t>(at)].x = v;
+          Shape s;
+          s.Add(outline);
+          s.Add(hole);
+          s.Add(Rect(6, 6, 8, 8));  // a sound hole beside it still goes in
+          Container<DynamicArray<int>> loops = s.Loops();
+          Container<DynamicArray<int>> none;
+          Pol pol(s.pts, none, kTol);
+          EXPECT_FALSE(pol.AllocPol(loops, kTol));
+          ExpectBridged(s, pol, {2});
+        }
+}
+
 TEST(PolHoles, HolesOutsideTheirOutlineAreDroppedAndReported) {
   // Bridged in, such a hole made the ring cross itself. Each case keeps a
   // sound hole beside it, which still goes in.

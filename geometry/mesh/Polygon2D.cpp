@@ -20,6 +20,9 @@ static_assert(sizeof(Vec2<double>) == 2 * sizeof(double));
 
 namespace {
 
+// From this many corners a form keeps its turn count (turnCrossings).
+constexpr int kKeepTurnFrom = 32;
+
 // Bytes of n 2-D corners rounded up so the edge boxes behind them are
 // aligned, and of n edge boxes.
 template <class T>
@@ -173,7 +176,13 @@ Polygon2D<P, T>* Polygon2D<P, T>::Clone() const {
 
 template <class P, class T>
 Polygon2D<P, T>::Polygon2D(const Polygon2D& src, char* arrays)
-    : frame(src.frame), orientKnown(src.orientKnown), orient(src.orient), box(src.box), ring(src.ring) {
+    : frame(src.frame),
+      orientKnown(src.orientKnown),
+      orient(src.orient),
+      box(src.box),
+      turnCounted(src.turnCounted),
+      turnCrossings(src.turnCrossings),
+      ring(src.ring) {
   // Laid out as the constructor lays its own block; neither array owns it
   // (no capacity), the object's block does.
   const int nc = src.corners.count, ne = src.edgeBoxes.count;
@@ -253,11 +262,22 @@ template <class P, class T>
   }
 
   if (orientWork) {
-    const bool acw = CalcAcwOrient2dFnc<T>(corners);
+    // Only rings of some size keep their count: a ring joined from small
+    // ones is counted again at as little cost.
+    bool acw = false;
+    if constexpr (std::is_same_v<T, double>) {
+      if (n >= kKeepTurnFrom)
+        acw = CalcAcwOrient2dCounting(corners, turnCounted, turnCrossings);
+      else
+        acw = CalcAcwOrient2dFnc<T>(corners);
+    } else {
+      acw = CalcAcwOrient2dFnc<T>(corners);
+    }
     if (outline) {
       orient = acw;
       orientKnown = true;
     } else if (acw == refOrient) {
+      turnCounted = false;
       boxed = false;
       FlipPolNorm<T>(r);
       for (int a = 1, b = n - 1; a < b; ++a, --b) {

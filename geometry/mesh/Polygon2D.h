@@ -31,6 +31,12 @@ class Polygon2D {
   bool orientKnown = false;
   bool orient = false;                // anticlockwise in 2-D; only while orientKnown
   BBox2D<T> box;
+  // Where the turn was worked out by the count CalcAcwOrient2dCounting
+  // takes over all the corners as they are laid (rings of 32 corners or
+  // more, not one reversed after it): its crossings, so that a ring joined
+  // from this one's runs is counted without walking them again.
+  bool turnCounted = false;
+  int turnCrossings = 0;
   DynamicArray<BBox2D<T>> edgeBoxes;  // edge j runs from corner j to corner j + 1 (cyclic)
   DynamicArray<int>* ring = nullptr;  // the indices the form was made from; not owned
 

@@ -2492,7 +2492,26 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
     heap_.push_back({d, h});
   };
   if (groups_.groups.empty()) {
-    for (const int h : open_) consider(h);
+    // Without groups: consider's tests (there is no group's blocker to
+    // tell), with the arrays read in locals, so that the stores of the
+    // list need not be taken to move them.
+    const Rec* const recs = recs_.items;
+    const HoleRuns* const known = hole_.data();
+    const unsigned* const stamps = runs ? grid_->recordStamp.data() : nullptr;
+    const int* const list = open_.data();
+    const std::size_t open = open_.size();
+    for (std::size_t k = 0; k < open; ++k) {
+      const int h = list[k];
+      if (h + 1 == fromLoop) continue;
+      // KnownHidden.
+      const HoleRuns& runsOf = known[h];
+      if (runs && runsOf.hidden.Has(fromLoop, corner) &&
+          stamps[static_cast<std::size_t>(runsOf.hiddenBy)] == runsOf.hiddenAt)
+        continue;
+      double d = 0;
+      if (!WithinReach(recs[h], p, d)) continue;
+      heap_.push_back({d, h});
+    }
     if (runs && heap_.empty()) QuietRun(fromLoop, corner);
   } else {
     for (std::size_t i = 0; i < groups_.groups.size(); ++i) {

@@ -1246,23 +1246,35 @@ struct IhEdgeGrid {
            int* hit) {
     const unsigned q = NewQuery();
     const Vec2<double> ends[2] = {a, b};
+    // The arrays in locals: the stamps stored as the walk goes could
+    // otherwise be taken to move them. Without connections by cell every
+    // cell's list of them is empty.
+    const int* const cellStart = start.data();
+    const Run* const cellRuns = runs.data();
+    const int* const cellItems = items.data();
+    unsigned* const edgeSeen = seen.data();
+    const bool anyRecords = recordsByCell;
+    const bool inRuns = byRuns;
     return grid.Hull(ends, 2, pad, [&](std::size_t c) {
-      for (int k = recordHead[c]; k >= 0;) {
-        const RecordEntry& en = recordEntries[static_cast<std::size_t>(k)];
-        k = en.next;
-        const std::size_t r = static_cast<std::size_t>(en.record);
-        if (en.stamp != recordStamp[r] || recordSeen[r] == q) continue;
-        recordSeen[r] = q;
-        if (testRecord(en.record)) {
-          *recordHit = en.record;
-          return true;
+      if (anyRecords) {
+        for (int k = recordHead[c]; k >= 0;) {
+          const RecordEntry& en = recordEntries[static_cast<std::size_t>(k)];
+          k = en.next;
+          const std::size_t r = static_cast<std::size_t>(en.record);
+          if (en.stamp != recordStamp[r] || recordSeen[r] == q) continue;
+          recordSeen[r] = q;
+          if (testRecord(en.record)) {
+            *recordHit = en.record;
+            return true;
+          }
         }
       }
-      if (!byRuns) {
-        for (int i = start[c]; i < start[c + 1]; ++i) {
-          const int e = items[static_cast<std::size_t>(i)];
-          if (seen[static_cast<std::size_t>(e)] == q) continue;
-          seen[static_cast<std::size_t>(e)] = q;
+      const int from = cellStart[c], to = cellStart[c + 1];
+      if (!inRuns) {
+        for (int i = from; i < to; ++i) {
+          const int e = cellItems[i];
+          if (edgeSeen[e] == q) continue;
+          edgeSeen[e] = q;
           if (test(e)) {
             *hit = e;
             return true;
@@ -1270,12 +1282,12 @@ struct IhEdgeGrid {
         }
         return false;
       }
-      for (int k = start[c]; k < start[c + 1]; ++k) {
-        const Run& run = runs[static_cast<std::size_t>(k)];
+      for (int k = from; k < to; ++k) {
+        const Run& run = cellRuns[k];
         if (passOver(run)) continue;
         for (int e = run.from; e < run.to; ++e) {
-          if (seen[static_cast<std::size_t>(e)] == q) continue;
-          seen[static_cast<std::size_t>(e)] = q;
+          if (edgeSeen[e] == q) continue;
+          edgeSeen[e] = q;
           if (test(e)) {
             *hit = e;
             return true;

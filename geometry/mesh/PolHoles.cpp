@@ -2922,7 +2922,8 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
   const MeetLimits& lim = grid ? grid->limits : (plainLimits ? *plainLimits : plain);
   if (!grid) return PlainBlocked(poly, records, ia, ib, a, b, len, tol, lim, blocks);
   const GridSegment segment(a, b, ia, ib, len, tol, lim);
-  const auto meetsEdge = [&](int e) { return segment.Meets(grid->data[static_cast<std::size_t>(e)]); };
+  const IhEdgeGrid::EdgeData* const edges = grid->data.data();
+  const auto meetsEdge = [&](int e) { return segment.Meets(edges[e]); };
   const auto meetsConnection = [&](int i) {
     const Rec& r = records.items[i];
     if (!r.IsConnected()) return false;

@@ -2632,12 +2632,15 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
       // The nearest of the few that can be, measured and compared as the
       // search measures and compares them.
       const int* set = NearSet(h);
+      const Vec2<double>* const at = poly_.Loop(h + 1).corners.items;
       c = set[0];
-      d = (poly_.Pos(h + 1, c) - p).Len();
+      d = RootOf((at[c] - p).LenSq());  // Len()
       for (int i = 1; i < known.nearCount; ++i) {
         const int k = set[i];
-        const double e = (poly_.Pos(h + 1, k) - p).Len();
-        if (e < d || (e == d && k < c)) {
+        const double e = RootOf((at[k] - p).LenSq());
+        // e < d, or e == d and k < c, asked by the one test that turns
+        // away most.
+        if (e <= d && (e < d || k < c)) {
           c = k;
           d = e;
         }

@@ -249,7 +249,8 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
 }
 
 // The least and greatest products x y over x in [x0, x1], y in [y0, y1].
-void ProductRange(double x0, double x1, double y0, double y1, double& least, double& most) {
+// (With SSE2 the corner trees' test forms them in its own way.)
+[[maybe_unused]] void ProductRange(double x0, double x1, double y0, double y1, double& least, double& most) {
   const double a = x0 * y0, b = x0 * y1, c = x1 * y0, d = x1 * y1;
   least = CellGrid::Min(CellGrid::Min(a, b), CellGrid::Min(c, d));
   most = CellGrid::Max(CellGrid::Max(a, b), CellGrid::Max(c, d));
@@ -714,29 +715,40 @@ static_assert(std::is_trivially_destructible_v<RecordShadow>);
 // interval products of the differences' ranges, whose rounding stays
 // within the same margin. mEnds (at least m): the margin asked of the sides
 // of a and b, larger where the crossing point must keep away from the ends.
+// Each bound is formed only where a test reads it, with the operations
+// that form it for both (a greatest value never lies below the least).
 bool ShadowOverBoxes(const Vec2<double>& q1, const Vec2<double>& q2, const Vec2<double>& p0, const Vec2<double>& p1,
                      const Vec2<double>& lo, const Vec2<double>& hi, double m, double mEnds) {
   const Vec2<double> e = q2 - q1;
-  const auto range = [&](const Vec2<double>& b0, const Vec2<double>& b1, double& least, double& most) {
-    least = e.Cross2D(Vec2<double>(-e.y > 0 ? b0.x : b1.x, e.x > 0 ? b0.y : b1.y) - q1);
-    most = e.Cross2D(Vec2<double>(-e.y > 0 ? b1.x : b0.x, e.x > 0 ? b1.y : b0.y) - q1);
+  // The least (or the greatest) of e x (b - q1) over the box [b0, b1].
+  const auto bound = [&](const Vec2<double>& b0, const Vec2<double>& b1, bool most) {
+    const bool lowX = (-e.y > 0) != most, lowY = (e.x > 0) != most;
+    return e.Cross2D(Vec2<double>(lowX ? b0.x : b1.x, lowY ? b0.y : b1.y) - q1);
   };
-  double least = 0, most = 0;
-  range(p0, p1, least, most);
-  const int side = least > mEnds ? 1 : (most < -mEnds ? -1 : 0);
-  if (side == 0) return false;
-  range(lo, hi, least, most);
-  if (side > 0 ? !(most < -mEnds) : !(least > mEnds)) return false;
-  const auto cross = [&](const Vec2<double>& q) {
-    double xyLo = 0, xyHi = 0, yxLo = 0, yxHi = 0;
-    ProductRange(p0.x - q.x, p1.x - q.x, lo.y - q.y, hi.y - q.y, xyLo, xyHi);
-    ProductRange(p0.y - q.y, p1.y - q.y, lo.x - q.x, hi.x - q.x, yxLo, yxHi);
-    least = xyLo - yxHi;
-    most = xyHi - yxLo;
-    return least > m ? 1 : (most < -m ? -1 : 0);
+  int side = 1;
+  if (!(bound(p0, p1, false) > mEnds)) {
+    if (!(bound(p0, p1, true) < -mEnds)) return false;
+    side = -1;
+  }
+  if (side > 0 ? !(bound(lo, hi, true) < -mEnds) : !(bound(lo, hi, false) > mEnds)) return false;
+  // The least (or the greatest) of (a - q) x (b - q): the interval products
+  // of ProductRange, each range's four products formed alike.
+  const auto cross = [&](const Vec2<double>& q, bool most) {
+    const double x0 = p0.x - q.x, x1 = p1.x - q.x, y0 = lo.y - q.y, y1 = hi.y - q.y;
+    const double u0 = p0.y - q.y, u1 = p1.y - q.y, v0 = lo.x - q.x, v1 = hi.x - q.x;
+    const double a = x0 * y0, b = x0 * y1, c = x1 * y0, d = x1 * y1;
+    const double f = u0 * v0, g = u0 * v1, h = u1 * v0, k = u1 * v1;
+    const auto mn = CellGrid::Min;
+    const auto mx = CellGrid::Max;
+    if (most) return mx(mx(a, b), mx(c, d)) - mn(mn(f, g), mn(h, k));
+    return mn(mn(a, b), mn(c, d)) - mx(mx(f, g), mx(h, k));
   };
-  const int s1 = cross(q1);
-  return s1 != 0 && cross(q2) == -s1;
+  int s1 = 1;
+  if (!(cross(q1, false) > m)) {
+    if (!(cross(q1, true) < -m)) return false;
+    s1 = -1;
+  }
+  return s1 > 0 ? cross(q2, true) < -m : cross(q2, false) > m;
 }
 
 // A connection (record index) and an edge (edge id of the grid) that

@@ -1249,6 +1249,55 @@ struct IhEdgeGrid {
     return query;
   }
 
+  // The cells of the segment a-b widened by w, a superset of those
+  // grid.Hull(ends, 2, w, f) visits, in its order: row by row from a's
+  // side, each row from a's side. A row's span comes from the segment's x
+  // at the row's two boundary heights, each worked out once for the two
+  // rows that share it, instead of clipping the segment to each widened
+  // row: within the row's heights widened by w the segment's x strays from
+  // those two values by at most |ex / ey| w (and less where its ends cut it
+  // short), so the span widened by that and by w holds every point within w
+  // of the segment's part there. The rounding of the heights and of x
+  // (amplified by the same slope) stays far below Hull's eps, which is
+  // added alike. A level segment (or one on a grid of one row) takes its
+  // whole width in every row of its heights.
+  template <class F>
+  bool SegmentCells(const Vec2<double>& a, const Vec2<double>& b, double w, F&& f) const {
+    const double ex = b.x - a.x, ey = b.y - a.y;
+    const double inv = ey != 0 ? 1 / ey : 0;
+    const bool level = !(grid.sy > 0) || ey == 0 || !std::isfinite(inv);
+    const double ymin = CellGrid::Min(a.y, b.y), ymax = CellGrid::Max(a.y, b.y);
+    const double xmin = CellGrid::Min(a.x, b.x), xmax = CellGrid::Max(a.x, b.x);
+    const int r0 = grid.Row(ymin - w), r1 = grid.Row(ymax + w);
+    const bool up = a.y <= 0.5 * (ymin + ymax);
+    const bool right = a.x <= 0.5 * (xmin + xmax);
+    const double eps =
+        1e-9 * (std::fabs(xmin) + std::fabs(xmax) + std::fabs(ymin) + std::fabs(ymax) + (xmax - xmin) + (ymax - ymin));
+    const double reach = w + eps;
+    const double widen = level ? reach : std::fabs(ex * inv) * reach + reach;
+    const double height = level ? 0 : 1 / grid.sy;
+    // The segment's x at the bottom of row r, or at its end nearer to it.
+    const auto xAt = [&](int r) {
+      double t = (grid.y0 + r * height - a.y) * inv;
+      t = t < 0 ? 0 : (t > 1 ? 1 : t);
+      return a.x + ex * t;
+    };
+    double x = level ? xmin : xAt(up ? r0 : r1 + 1);
+    const std::size_t nx = static_cast<std::size_t>(grid.nx);
+    for (int k = 0; k <= r1 - r0; ++k) {
+      const int r = up ? r0 + k : r1 - k;
+      const double next = level ? xmax : xAt(up ? r + 1 : r);
+      const int c0 = grid.Col(CellGrid::Min(x, next) - widen), c1 = grid.Col(CellGrid::Max(x, next) + widen);
+      if (!level) x = next;
+      const std::size_t row = static_cast<std::size_t>(r) * nx;
+      for (int i = 0; i <= c1 - c0; ++i) {
+        const int c = right ? c0 + i : c1 - i;
+        if (f(row + static_cast<std::size_t>(c))) return true;
+      }
+    }
+    return false;
+  }
+
   // Some connection near the segment a-b passes testRecord(record index)
   // or some edge near it passes test(edge id); the cells are visited
   // from a's end, the connections of a cell before its edges.
@@ -1257,7 +1306,6 @@ struct IhEdgeGrid {
   bool Any(const Vec2<double>& a, const Vec2<double>& b, R&& testRecord, P&& passOver, F&& test, int* recordHit,
            int* hit) {
     const unsigned q = NewQuery();
-    const Vec2<double> ends[2] = {a, b};
     // The arrays in locals: the stamps stored as the walk goes could
     // otherwise be taken to move them. Without connections by cell every
     // cell's list of them is empty.
@@ -1267,7 +1315,7 @@ struct IhEdgeGrid {
     unsigned* const edgeSeen = seen.data();
     const bool anyRecords = recordsByCell;
     const bool inRuns = byRuns;
-    return grid.Hull(ends, 2, pad, [&](std::size_t c) {
+    return SegmentCells(a, b, pad, [&](std::size_t c) {
       if (anyRecords) {
         for (int k = recordHead[c]; k >= 0;) {
           const RecordEntry& en = recordEntries[static_cast<std::size_t>(k)];

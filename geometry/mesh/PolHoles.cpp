@@ -2572,17 +2572,24 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
     const unsigned* const stamps = runs ? grid_->recordStamp.data() : nullptr;
     const int* const list = open_.data();
     const std::size_t open = open_.size();
-    for (std::size_t k = 0; k < open; ++k) {
-      const int h = list[k];
-      if (h + 1 == fromLoop) continue;
-      // KnownHidden.
-      const HoleRuns& runsOf = known[h];
-      if (runs && runsOf.hidden.Has(fromLoop, corner) &&
-          stamps[static_cast<std::size_t>(runsOf.hiddenBy)] == runsOf.hiddenAt)
-        continue;
+    const int self = fromLoop - 1;  // the hole of these corners, or -1
+    const auto measure = [&](int h) {
       double d = 0;
-      if (!WithinReach(recs[h], p, d)) continue;
-      heap_.push_back({d, h});
+      if (WithinReach(recs[h], p, d)) heap_.push_back({d, h});
+    };
+    if (runs) {
+      for (std::size_t k = 0; k < open; ++k) {
+        const int h = list[k];
+        if (h == self) continue;
+        // KnownHidden.
+        const HoleRuns& runsOf = known[h];
+        if (runsOf.hidden.Has(fromLoop, corner) && stamps[static_cast<std::size_t>(runsOf.hiddenBy)] == runsOf.hiddenAt)
+          continue;
+        measure(h);
+      }
+    } else {
+      for (std::size_t k = 0; k < open; ++k)
+        if (list[k] != self) measure(list[k]);
     }
     if (runs && heap_.empty()) QuietRun(fromLoop, corner);
   } else {

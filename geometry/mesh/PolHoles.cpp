@@ -1284,16 +1284,17 @@ struct IhEdgeGrid {
     };
     double x = level ? xmin : xAt(up ? r0 : r1 + 1);
     const std::size_t nx = static_cast<std::size_t>(grid.nx);
-    for (int k = 0; k <= r1 - r0; ++k) {
-      const int r = up ? r0 + k : r1 - k;
-      const double next = level ? xmax : xAt(up ? r + 1 : r);
+    const int dr = up ? 1 : -1, dc = right ? 1 : -1;
+    // The row's far boundary is the next row's near one.
+    const int ahead = up ? 1 : 0;
+    int r = up ? r0 : r1;
+    for (int k = r1 - r0; k >= 0; --k, r += dr) {
+      const double next = level ? xmax : xAt(r + ahead);
       const int c0 = grid.Col(CellGrid::Min(x, next) - widen), c1 = grid.Col(CellGrid::Max(x, next) + widen);
       if (!level) x = next;
-      const std::size_t row = static_cast<std::size_t>(r) * nx;
-      for (int i = 0; i <= c1 - c0; ++i) {
-        const int c = right ? c0 + i : c1 - i;
-        if (f(row + static_cast<std::size_t>(c))) return true;
-      }
+      std::size_t cell = static_cast<std::size_t>(r) * nx + static_cast<std::size_t>(right ? c0 : c1);
+      for (int i = c1 - c0; i >= 0; --i, cell += static_cast<std::size_t>(dc))
+        if (f(cell)) return true;
     }
     return false;
   }

@@ -442,9 +442,18 @@ class CornerTrees {
 
   // The squared distance from p to the node's box.
   static double BoxDist2(const Node& n, const Vec2<double>& p) {
+#ifdef ZARVO_SSE2
+    // Both gaps at once, as LoopBlocks::Dist2 forms them.
+    const __m128d q = _mm_loadu_pd(&p.x);
+    __m128d g = _mm_max_pd(_mm_sub_pd(_mm_loadu_pd(&n.x0), q), _mm_sub_pd(q, _mm_loadu_pd(&n.x1)));
+    g = _mm_max_pd(g, _mm_setzero_pd());
+    g = _mm_mul_pd(g, g);
+    return _mm_cvtsd_f64(_mm_add_sd(g, _mm_unpackhi_pd(g, g)));
+#else
     const double dx = p.x < n.x0 ? n.x0 - p.x : (p.x > n.x1 ? p.x - n.x1 : 0);
     const double dy = p.y < n.y0 ? n.y0 - p.y : (p.y > n.y1 ? p.y - n.y1 : 0);
     return dx * dx + dy * dy;
+#endif
   }
 
   // A box is passed over when its squared distance exceeds the best's by a

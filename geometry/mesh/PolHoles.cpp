@@ -1293,16 +1293,24 @@ struct IhEdgeGrid {
     };
     double x = level ? xmin : xAt(up ? r0 : r1 + 1);
     const std::size_t nx = static_cast<std::size_t>(grid.nx);
-    const int dr = up ? 1 : -1, dc = right ? 1 : -1;
+    // grid.Col, with the grid's values read once.
+    const double gx0 = grid.x0, gsx = grid.sx, lastCol = grid.nx - 1;
+    const auto col = [&](double v) {
+      const double c = (v - gx0) * gsx;
+      return !(c > 0) ? 0 : (c >= lastCol ? grid.nx - 1 : static_cast<int>(c));
+    };
+    const int dr = up ? 1 : -1;
+    const std::size_t dc = right ? 1 : ~std::size_t{0};  // one cell on, or back (modulo)
     // The row's far boundary is the next row's near one.
     const int ahead = up ? 1 : 0;
     int r = up ? r0 : r1;
     for (int k = r1 - r0; k >= 0; --k, r += dr) {
       const double next = level ? xmax : xAt(r + ahead);
-      const int c0 = grid.Col(CellGrid::Min(x, next) - widen), c1 = grid.Col(CellGrid::Max(x, next) + widen);
+      const double lo = CellGrid::Min(x, next) - widen, hi = CellGrid::Max(x, next) + widen;
       if (!level) x = next;
+      const int c0 = col(lo), c1 = col(hi);
       std::size_t cell = static_cast<std::size_t>(r) * nx + static_cast<std::size_t>(right ? c0 : c1);
-      for (int i = c1 - c0; i >= 0; --i, cell += static_cast<std::size_t>(dc))
+      for (int i = c1 - c0; i >= 0; --i, cell += dc)
         if (f(cell)) return true;
     }
     return false;

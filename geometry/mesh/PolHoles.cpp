@@ -740,6 +740,34 @@ bool ShadowOverBoxes(const Vec2<double>& q1, const Vec2<double>& q2, const Vec2<
     side = -1;
   }
   if (side > 0 ? !(bound(lo, hi, true) < -mEnds) : !(bound(lo, hi, false) > mEnds)) return false;
+#ifdef ZARVO_SSE2
+  // (a - q) x (b - q) = (a - q).x (b - q).y - (a - q).y (b - q).x: both
+  // kinds of product at once, the first in the low lane and the second in
+  // the high one, with the comparisons of CellGrid::Min and Max taken in
+  // ProductRange's order (min(y, x) answers y where y < x and x otherwise,
+  // as Min(x, y) does). The lanes are then (least, -greatest): the
+  // difference with its operands swapped is the same value negated.
+  const __m128d vp0 = _mm_loadu_pd(&p0.x), vp1 = _mm_loadu_pd(&p1.x);
+  const __m128d vlo = _mm_loadu_pd(&lo.x), vhi = _mm_loadu_pd(&hi.x);
+  const auto bounds = [&](const Vec2<double>& q) {
+    const __m128d vq = _mm_loadu_pd(&q.x);
+    const __m128d a0 = _mm_sub_pd(vp0, vq), a1 = _mm_sub_pd(vp1, vq);
+    const __m128d b0 = _mm_sub_pd(vlo, vq), b1 = _mm_sub_pd(vhi, vq);
+    const __m128d s0 = _mm_shuffle_pd(b0, b0, 1), s1 = _mm_shuffle_pd(b1, b1, 1);
+    const __m128d p00 = _mm_mul_pd(a0, s0), p01 = _mm_mul_pd(a0, s1), p10 = _mm_mul_pd(a1, s0), p11 = _mm_mul_pd(a1, s1);
+    const __m128d least = _mm_min_pd(_mm_min_pd(p11, p10), _mm_min_pd(p01, p00));
+    const __m128d most = _mm_max_pd(_mm_max_pd(p11, p10), _mm_max_pd(p01, p00));
+    return _mm_sub_pd(least, _mm_shuffle_pd(most, most, 1));
+  };
+  const __m128d c1 = bounds(q1);
+  int s1 = 1;
+  if (!(_mm_cvtsd_f64(c1) > m)) {
+    if (!(_mm_cvtsd_f64(_mm_unpackhi_pd(c1, c1)) > m)) return false;
+    s1 = -1;
+  }
+  const __m128d c2 = bounds(q2);
+  return s1 > 0 ? _mm_cvtsd_f64(_mm_unpackhi_pd(c2, c2)) > m : _mm_cvtsd_f64(c2) > m;
+#else
   // The least (or the greatest) of (a - q) x (b - q): the interval products
   // of ProductRange, each range's four products formed alike.
   const auto cross = [&](const Vec2<double>& q, bool most) {
@@ -758,6 +786,7 @@ bool ShadowOverBoxes(const Vec2<double>& q1, const Vec2<double>& q2, const Vec2<
     s1 = -1;
   }
   return s1 > 0 ? cross(q2, true) < -m : cross(q2, false) > m;
+#endif
 }
 
 // A connection (record index) and an edge (edge id of the grid) that

@@ -473,17 +473,21 @@ class CornerTrees {
       // Len sums them.
       const __m128d vp = _mm_loadu_pd(&p.x);
 #endif
-      for (int i = n.from; i < n.to; ++i) {
+      // The end and the bound in locals: the stores of a corner taken
+      // could otherwise be taken to change them.
+      const int to = n.to;
+      double b2 = bound2;
+      for (int i = n.from; i < to; ++i) {
 #ifdef ZARVO_SSE2
         const __m128d v = _mm_sub_pd(_mm_loadu_pd(&t.pos[i].x), vp);
         const __m128d vv = _mm_mul_pd(v, v);
         const double l2 = _mm_cvtsd_f64(vv) + _mm_cvtsd_f64(_mm_unpackhi_pd(vv, vv));
-        if (l2 > bound2) continue;
+        if (l2 > b2) continue;
         const int c = i;
         const double d = std::sqrt(l2);
 #else
         const Vec2<double> v = t.pos[i] - p;
-        if (v.x * v.x + v.y * v.y > bound2) continue;
+        if (v.x * v.x + v.y * v.y > b2) continue;
         const int c = i;
         const double d = v.Len();
 #endif
@@ -491,7 +495,7 @@ class CornerTrees {
           best = c;
           dist = d;
           const double b = CellGrid::Min(dist, limit);
-          bound2 = b * b * (1 + 1e-8);
+          bound2 = b2 = b * b * (1 + 1e-8);
         }
       }
       return;

@@ -2753,9 +2753,19 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
       const Vec2<double>* const at = poly_.Loop(h + 1).corners.items;
       c = set[0];
       d = RootOf((at[c] - p).LenSq());  // Len()
-      for (int i = 1; i < known.nearCount; ++i) {
+#ifdef ZARVO_SSE2
+      // Both differences and squares at once, summed as LenSq sums them.
+      const __m128d vp = _mm_loadu_pd(&p.x);
+#endif
+      for (int i = 1, count = known.nearCount; i < count; ++i) {
         const int k = set[i];
+#ifdef ZARVO_SSE2
+        const __m128d v = _mm_sub_pd(_mm_loadu_pd(&at[k].x), vp);
+        const __m128d vv = _mm_mul_pd(v, v);
+        const double e = RootOf(_mm_cvtsd_f64(vv) + _mm_cvtsd_f64(_mm_unpackhi_pd(vv, vv)));
+#else
         const double e = RootOf((at[k] - p).LenSq());
+#endif
         // e < d, or e == d and k < c, asked by the one test that turns
         // away most.
         if (e <= d && (e < d || k < c)) {

@@ -260,15 +260,21 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
 // over the box of |b - r|^2 - |b - q|^2, formed as (q - r) . ((b - q) +
 // (b - r)) at the box corner b against q - r, where that linear value is
 // least. SSE2 forms both coordinates at once with the same operations.
+#ifdef ZARVO_SSE2
+// With the points loaded: a caller asking of many r keeps q and the box in
+// registers (a load through an SSE2 pointer may be taken to see any store).
+[[gnu::always_inline]] inline double BeatMargin(__m128d vq, __m128d vr, __m128d lo, __m128d hi) {
+  const __m128d u = _mm_sub_pd(vq, vr);
+  const __m128d pick = _mm_cmpgt_pd(u, _mm_setzero_pd());
+  const __m128d b = _mm_or_pd(_mm_and_pd(pick, lo), _mm_andnot_pd(pick, hi));
+  const __m128d uw = _mm_mul_pd(u, _mm_add_pd(_mm_sub_pd(b, vq), _mm_sub_pd(b, vr)));
+  return _mm_cvtsd_f64(uw) + _mm_cvtsd_f64(_mm_unpackhi_pd(uw, uw));
+}
+#endif
 [[gnu::always_inline]] inline double BeatMargin(const Vec2<double>& q, const Vec2<double>& r, const Vec2<double>& lo,
                                                 const Vec2<double>& hi) {
 #ifdef ZARVO_SSE2
-  const __m128d vq = _mm_loadu_pd(&q.x), vr = _mm_loadu_pd(&r.x);
-  const __m128d u = _mm_sub_pd(vq, vr);
-  const __m128d pick = _mm_cmpgt_pd(u, _mm_setzero_pd());
-  const __m128d b = _mm_or_pd(_mm_and_pd(pick, _mm_loadu_pd(&lo.x)), _mm_andnot_pd(pick, _mm_loadu_pd(&hi.x)));
-  const __m128d uw = _mm_mul_pd(u, _mm_add_pd(_mm_sub_pd(b, vq), _mm_sub_pd(b, vr)));
-  return _mm_cvtsd_f64(uw) + _mm_cvtsd_f64(_mm_unpackhi_pd(uw, uw));
+  return BeatMargin(_mm_loadu_pd(&q.x), _mm_loadu_pd(&r.x), _mm_loadu_pd(&lo.x), _mm_loadu_pd(&hi.x));
 #else
   const Vec2<double> u = q - r;
   const Vec2<double> b(u.x > 0 ? lo.x : hi.x, u.y > 0 ? lo.y : hi.y);
@@ -361,8 +367,14 @@ class CornerTrees {
     // c's own value is an exact zero (u is), so c is told apart only among
     // the corners not beaten; under a negative margin it passes as beaten,
     // which keeps it out of the set just as well.
+#ifdef ZARVO_SSE2
+    const __m128d vq = _mm_loadu_pd(&q.x), vlo = _mm_loadu_pd(&p0.x), vhi = _mm_loadu_pd(&p1.x);
+    const auto beaten = [&](const Vec2<double>& r) { return BeatMargin(vq, _mm_loadu_pd(&r.x), vlo, vhi) > margin; };
+#else
+    const auto beaten = [&](const Vec2<double>& r) { return BeatMargin(q, r, p0, p1) > margin; };
+#endif
     const auto take = [&](int k, const Vec2<double>& r) {
-      if (BeatMargin(q, r, p0, p1) > margin) return true;
+      if (beaten(r)) return true;
       if (k == c) return true;
       if (count == cap) return false;
       set[count++] = k;

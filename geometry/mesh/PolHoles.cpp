@@ -526,15 +526,19 @@ class CornerTrees {
                          const Vec2<double>& b1, double margin, F&& beats) {
     int later[64];
     int waiting = 0;
+#ifdef ZARVO_SSE2
+    // Loaded once: a load through an SSE2 pointer may be taken to see the
+    // stores of the walk.
+    const __m128d vq = _mm_loadu_pd(&q.x);
+    const __m128d v0 = _mm_loadu_pd(&b0.x), v1 = _mm_loadu_pd(&b1.x);
+#endif
     for (;;) {
       const Node& n = t.nodes[static_cast<std::size_t>(id)];
 #ifdef ZARVO_SSE2
       // Both coordinates at once, each formed as below: max(y, x) answers y
       // where x < y and x otherwise, as CellGrid::Max(x, y) does; dx and dy
       // differ at most in the sign of a zero, which their squares drop.
-      const __m128d vq = _mm_loadu_pd(&q.x);
       const __m128d r0 = _mm_sub_pd(_mm_loadu_pd(&n.x0), vq), r1 = _mm_sub_pd(_mm_loadu_pd(&n.x1), vq);
-      const __m128d v0 = _mm_loadu_pd(&b0.x), v1 = _mm_loadu_pd(&b1.x);
       const __m128d ab = _mm_max_pd(_mm_mul_pd(v0, r1), _mm_mul_pd(v0, r0));
       const __m128d cd = _mm_max_pd(_mm_mul_pd(v1, r1), _mm_mul_pd(v1, r0));
       const __m128d most = _mm_max_pd(cd, ab);

@@ -3047,9 +3047,15 @@ namespace {
 // The first connected record that the segment meets, or -1. Out of line,
 // so that the crossing test's own calls stay inlined.
 [[gnu::noinline]] int FirstMeeting(const GridSegment& segment, const IhWrap& poly, const DynamicArray<Rec>& records) {
+  // poly.Pos, with the loops' forms found once.
+  const Polygon2D<Points<double>, double>* const outline = poly.outline;
+  Polygon2D<Points<double>, double>* const* const holes = poly.holes ? poly.holes->items : nullptr;
+  const auto pos = [&](int loop, int corner) -> const Vec2<double>& {
+    return (loop == 0 ? outline : holes[loop - 1])->corners.items[corner];
+  };
   for (int i = 0; i < records.count; ++i) {
     const Rec& r = records.items[i];
-    if (r.IsConnected() && segment.MeetsConnection(poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner)))
+    if (r.IsConnected() && segment.MeetsConnection(pos(r.fromLoop, r.fromCorner), pos(r.toLoop, r.toCorner)))
       return i;
   }
   return -1;

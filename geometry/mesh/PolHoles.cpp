@@ -251,7 +251,8 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
 }
 
 // The least and greatest products x y over x in [x0, x1], y in [y0, y1].
-void ProductRange(double x0, double x1, double y0, double y1, double& least, double& most) {
+// (With SSE2 the corner trees' test forms them in its own way.)
+[[maybe_unused]] void ProductRange(double x0, double x1, double y0, double y1, double& least, double& most) {
   const double a = x0 * y0, b = x0 * y1, c = x1 * y0, d = x1 * y1;
   least = CellGrid::Min(CellGrid::Min(a, b), CellGrid::Min(c, d));
   most = CellGrid::Max(CellGrid::Max(a, b), CellGrid::Max(c, d));
@@ -261,15 +262,21 @@ void ProductRange(double x0, double x1, double y0, double y1, double& least, dou
 // over the box of |b - r|^2 - |b - q|^2, formed as (q - r) . ((b - q) +
 // (b - r)) at the box corner b against q - r, where that linear value is
 // least. SSE2 forms both coordinates at once with the same operations.
+#ifdef ZARVO_SSE2
+// With the points loaded: a caller asking of many r keeps q and the box in
+// registers (a load through an SSE2 pointer may be taken to see any store).
+[[gnu::always_inline]] inline double BeatMargin(__m128d vq, __m128d vr, __m128d lo, __m128d hi) {
+  const __m128d u = _mm_sub_pd(vq, vr);
+  const __m128d pick = _mm_cmpgt_pd(u, _mm_setzero_pd());
+  const __m128d b = _mm_or_pd(_mm_and_pd(pick, lo), _mm_andnot_pd(pick, hi));
+  const __m128d uw = _mm_mul_pd(u, _mm_add_pd(_mm_sub_pd(b, vq), _mm_sub_pd(b, vr)));
+  return _mm_cvtsd_f64(uw) + _mm_cvtsd_f64(_mm_unpackhi_pd(uw, uw));
+}
+#endif
 [[gnu::always_inline]] inline double BeatMargin(const Vec2<double>& q, const Vec2<double>& r, const Vec2<double>& lo,
                                                 const Vec2<double>& hi) {
 #ifdef ZARVO_SSE2
-  const __m128d vq = _mm_loadu_pd(&q.x), vr = _mm_loadu_pd(&r.x);
-  const __m128d u = _mm_sub_pd(vq, vr);
-  const __m128d pick = _mm_cmpgt_pd(u, _mm_setzero_pd());
-  const __m128d b = _mm_or_pd(_mm_and_pd(pick, _mm_loadu_pd(&lo.x)), _mm_andnot_pd(pick, _mm_loadu_pd(&hi.x)));
-  const __m128d uw = _mm_mul_pd(u, _mm_add_pd(_mm_sub_pd(b, vq), _mm_sub_pd(b, vr)));
-  return _mm_cvtsd_f64(uw) + _mm_cvtsd_f64(_mm_unpackhi_pd(uw, uw));
+  return BeatMargin(_mm_loadu_pd(&q.x), _mm_loadu_pd(&r.x), _mm_loadu_pd(&lo.x), _mm_loadu_pd(&hi.x));
 #else
   const Vec2<double> u = q - r;
   const Vec2<double> b(u.x > 0 ? lo.x : hi.x, u.y > 0 ? lo.y : hi.y);
@@ -362,8 +369,14 @@ class CornerTrees {
     // c's own value is an exact zero (u is), so c is told apart only among
     // the corners not beaten; under a negative margin it passes as beaten,
     // which keeps it out of the set just as well.
+#ifdef ZARVO_SSE2
+    const __m128d vq = _mm_loadu_pd(&q.x), vlo = _mm_loadu_pd(&p0.x), vhi = _mm_loadu_pd(&p1.x);
+    const auto beaten = [&](const Vec2<double>& r) { return BeatMargin(vq, _mm_loadu_pd(&r.x), vlo, vhi) > margin; };
+#else
+    const auto beaten = [&](const Vec2<double>& r) { return BeatMargin(q, r, p0, p1) > margin; };
+#endif
     const auto take = [&](int k, const Vec2<double>& r) {
-      if (BeatMargin(q, r, p0, p1) > margin) return true;
+      if (beaten(r)) return true;
       if (k == c) return true;
       if (count == cap) return false;
       set[count++] = k;
@@ -443,9 +456,18 @@ class CornerTrees {
 
   // The squared distance from p to the node's box.
   static double BoxDist2(const Node& n, const Vec2<double>& p) {
+#ifdef ZARVO_SSE2
+    // Both gaps at once, as LoopBlocks::Dist2 forms them.
+    const __m128d q = _mm_loadu_pd(&p.x);
+    __m128d g = _mm_max_pd(_mm_sub_pd(_mm_loadu_pd(&n.x0), q), _mm_sub_pd(q, _mm_loadu_pd(&n.x1)));
+    g = _mm_max_pd(g, _mm_setzero_pd());
+    g = _mm_mul_pd(g, g);
+    return _mm_cvtsd_f64(_mm_add_sd(g, _mm_unpackhi_pd(g, g)));
+#else
     const double dx = p.x < n.x0 ? n.x0 - p.x : (p.x > n.x1 ? p.x - n.x1 : 0);
     const double dy = p.y < n.y0 ? n.y0 - p.y : (p.y > n.y1 ? p.y - n.y1 : 0);
     return dx * dx + dy * dy;
+#endif
   }
 
   // A box is passed over when its squared distance exceeds the best's by a
@@ -465,17 +487,21 @@ class CornerTrees {
       // Len sums them.
       const __m128d vp = _mm_loadu_pd(&p.x);
 #endif
-      for (int i = n.from; i < n.to; ++i) {
+      // The end and the bound in locals: the stores of a corner taken
+      // could otherwise be taken to change them.
+      const int to = n.to;
+      double b2 = bound2;
+      for (int i = n.from; i < to; ++i) {
 #ifdef ZARVO_SSE2
         const __m128d v = _mm_sub_pd(_mm_loadu_pd(&t.pos[i].x), vp);
         const __m128d vv = _mm_mul_pd(v, v);
         const double l2 = _mm_cvtsd_f64(vv) + _mm_cvtsd_f64(_mm_unpackhi_pd(vv, vv));
-        if (l2 > bound2) continue;
+        if (l2 > b2) continue;
         const int c = i;
         const double d = std::sqrt(l2);
 #else
         const Vec2<double> v = t.pos[i] - p;
-        if (v.x * v.x + v.y * v.y > bound2) continue;
+        if (v.x * v.x + v.y * v.y > b2) continue;
         const int c = i;
         const double d = v.Len();
 #endif
@@ -483,7 +509,7 @@ class CornerTrees {
           best = c;
           dist = d;
           const double b = CellGrid::Min(dist, limit);
-          bound2 = b * b * (1 + 1e-8);
+          bound2 = b2 = b * b * (1 + 1e-8);
         }
       }
       return;
@@ -502,15 +528,19 @@ class CornerTrees {
                          const Vec2<double>& b1, double margin, F&& beats) {
     int later[64];
     int waiting = 0;
+#ifdef ZARVO_SSE2
+    // Loaded once: a load through an SSE2 pointer may be taken to see the
+    // stores of the walk.
+    const __m128d vq = _mm_loadu_pd(&q.x);
+    const __m128d v0 = _mm_loadu_pd(&b0.x), v1 = _mm_loadu_pd(&b1.x);
+#endif
     for (;;) {
       const Node& n = t.nodes[static_cast<std::size_t>(id)];
 #ifdef ZARVO_SSE2
       // Both coordinates at once, each formed as below: max(y, x) answers y
       // where x < y and x otherwise, as CellGrid::Max(x, y) does; dx and dy
       // differ at most in the sign of a zero, which their squares drop.
-      const __m128d vq = _mm_loadu_pd(&q.x);
       const __m128d r0 = _mm_sub_pd(_mm_loadu_pd(&n.x0), vq), r1 = _mm_sub_pd(_mm_loadu_pd(&n.x1), vq);
-      const __m128d v0 = _mm_loadu_pd(&b0.x), v1 = _mm_loadu_pd(&b1.x);
       const __m128d ab = _mm_max_pd(_mm_mul_pd(v0, r1), _mm_mul_pd(v0, r0));
       const __m128d cd = _mm_max_pd(_mm_mul_pd(v1, r1), _mm_mul_pd(v1, r0));
       const __m128d most = _mm_max_pd(cd, ab);
@@ -716,29 +746,69 @@ static_assert(std::is_trivially_destructible_v<RecordShadow>);
 // interval products of the differences' ranges, whose rounding stays
 // within the same margin. mEnds (at least m): the margin asked of the sides
 // of a and b, larger where the crossing point must keep away from the ends.
+// Each bound is formed only where a test reads it, with the operations
+// that form it for both (a greatest value never lies below the least).
 bool ShadowOverBoxes(const Vec2<double>& q1, const Vec2<double>& q2, const Vec2<double>& p0, const Vec2<double>& p1,
                      const Vec2<double>& lo, const Vec2<double>& hi, double m, double mEnds) {
   const Vec2<double> e = q2 - q1;
-  const auto range = [&](const Vec2<double>& b0, const Vec2<double>& b1, double& least, double& most) {
-    least = e.Cross2D(Vec2<double>(-e.y > 0 ? b0.x : b1.x, e.x > 0 ? b0.y : b1.y) - q1);
-    most = e.Cross2D(Vec2<double>(-e.y > 0 ? b1.x : b0.x, e.x > 0 ? b1.y : b0.y) - q1);
+  // The least (or the greatest) of e x (b - q1) over the box [b0, b1].
+  const auto bound = [&](const Vec2<double>& b0, const Vec2<double>& b1, bool most) {
+    const bool lowX = (-e.y > 0) != most, lowY = (e.x > 0) != most;
+    return e.Cross2D(Vec2<double>(lowX ? b0.x : b1.x, lowY ? b0.y : b1.y) - q1);
   };
-  double least = 0, most = 0;
-  range(p0, p1, least, most);
-  const int side = least > mEnds ? 1 : (most < -mEnds ? -1 : 0);
-  if (side == 0) return false;
-  range(lo, hi, least, most);
-  if (side > 0 ? !(most < -mEnds) : !(least > mEnds)) return false;
-  const auto cross = [&](const Vec2<double>& q) {
-    double xyLo = 0, xyHi = 0, yxLo = 0, yxHi = 0;
-    ProductRange(p0.x - q.x, p1.x - q.x, lo.y - q.y, hi.y - q.y, xyLo, xyHi);
-    ProductRange(p0.y - q.y, p1.y - q.y, lo.x - q.x, hi.x - q.x, yxLo, yxHi);
-    least = xyLo - yxHi;
-    most = xyHi - yxLo;
-    return least > m ? 1 : (most < -m ? -1 : 0);
+  int side = 1;
+  if (!(bound(p0, p1, false) > mEnds)) {
+    if (!(bound(p0, p1, true) < -mEnds)) return false;
+    side = -1;
+  }
+  if (side > 0 ? !(bound(lo, hi, true) < -mEnds) : !(bound(lo, hi, false) > mEnds)) return false;
+#ifdef ZARVO_SSE2
+  // (a - q) x (b - q) = (a - q).x (b - q).y - (a - q).y (b - q).x: both
+  // kinds of product at once, the first in the low lane and the second in
+  // the high one, with the comparisons of CellGrid::Min and Max taken in
+  // ProductRange's order (min(y, x) answers y where y < x and x otherwise,
+  // as Min(x, y) does). The lanes are then (least, -greatest): the
+  // difference with its operands swapped is the same value negated.
+  const __m128d vp0 = _mm_loadu_pd(&p0.x), vp1 = _mm_loadu_pd(&p1.x);
+  const __m128d vlo = _mm_loadu_pd(&lo.x), vhi = _mm_loadu_pd(&hi.x);
+  const auto bounds = [&](const Vec2<double>& q) {
+    const __m128d vq = _mm_loadu_pd(&q.x);
+    const __m128d a0 = _mm_sub_pd(vp0, vq), a1 = _mm_sub_pd(vp1, vq);
+    const __m128d b0 = _mm_sub_pd(vlo, vq), b1 = _mm_sub_pd(vhi, vq);
+    const __m128d s0 = _mm_shuffle_pd(b0, b0, 1), s1 = _mm_shuffle_pd(b1, b1, 1);
+    const __m128d p00 = _mm_mul_pd(a0, s0), p01 = _mm_mul_pd(a0, s1), p10 = _mm_mul_pd(a1, s0), p11 = _mm_mul_pd(a1, s1);
+    const __m128d least = _mm_min_pd(_mm_min_pd(p11, p10), _mm_min_pd(p01, p00));
+    const __m128d most = _mm_max_pd(_mm_max_pd(p11, p10), _mm_max_pd(p01, p00));
+    return _mm_sub_pd(least, _mm_shuffle_pd(most, most, 1));
   };
-  const int s1 = cross(q1);
-  return s1 != 0 && cross(q2) == -s1;
+  const __m128d c1 = bounds(q1);
+  int s1 = 1;
+  if (!(_mm_cvtsd_f64(c1) > m)) {
+    if (!(_mm_cvtsd_f64(_mm_unpackhi_pd(c1, c1)) > m)) return false;
+    s1 = -1;
+  }
+  const __m128d c2 = bounds(q2);
+  return s1 > 0 ? _mm_cvtsd_f64(_mm_unpackhi_pd(c2, c2)) > m : _mm_cvtsd_f64(c2) > m;
+#else
+  // The least (or the greatest) of (a - q) x (b - q): the interval products
+  // of ProductRange, each range's four products formed alike.
+  const auto cross = [&](const Vec2<double>& q, bool most) {
+    const double x0 = p0.x - q.x, x1 = p1.x - q.x, y0 = lo.y - q.y, y1 = hi.y - q.y;
+    const double u0 = p0.y - q.y, u1 = p1.y - q.y, v0 = lo.x - q.x, v1 = hi.x - q.x;
+    const double a = x0 * y0, b = x0 * y1, c = x1 * y0, d = x1 * y1;
+    const double f = u0 * v0, g = u0 * v1, h = u1 * v0, k = u1 * v1;
+    const auto mn = CellGrid::Min;
+    const auto mx = CellGrid::Max;
+    if (most) return mx(mx(a, b), mx(c, d)) - mn(mn(f, g), mn(h, k));
+    return mn(mn(a, b), mn(c, d)) - mx(mx(f, g), mx(h, k));
+  };
+  int s1 = 1;
+  if (!(cross(q1, false) > m)) {
+    if (!(cross(q1, true) < -m)) return false;
+    s1 = -1;
+  }
+  return s1 > 0 ? cross(q2, true) < -m : cross(q2, false) > m;
+#endif
 }
 
 // A connection (record index) and an edge (edge id of the grid) that
@@ -1269,6 +1339,64 @@ struct IhEdgeGrid {
     return query;
   }
 
+  // The cells of the segment a-b widened by w, a superset of those
+  // grid.Hull(ends, 2, w, f) visits, in its order: row by row from a's
+  // side, each row from a's side. A row's span comes from the segment's x
+  // at the row's two boundary heights, each worked out once for the two
+  // rows that share it, instead of clipping the segment to each widened
+  // row: within the row's heights widened by w the segment's x strays from
+  // those two values by at most |ex / ey| w (and less where its ends cut it
+  // short), so the span widened by that and by w holds every point within w
+  // of the segment's part there. The rounding of the heights and of x
+  // (amplified by the same slope) stays far below Hull's eps, which is
+  // added alike. A level segment (or one on a grid of one row) takes its
+  // whole width in every row of its heights.
+  template <class F>
+  bool SegmentCells(const Vec2<double>& a, const Vec2<double>& b, double w, F&& f) const {
+    const double ex = b.x - a.x, ey = b.y - a.y;
+    const double inv = ey != 0 ? 1 / ey : 0;
+    const bool level = !(grid.sy > 0) || ey == 0 || !std::isfinite(inv);
+    const double ymin = CellGrid::Min(a.y, b.y), ymax = CellGrid::Max(a.y, b.y);
+    const double xmin = CellGrid::Min(a.x, b.x), xmax = CellGrid::Max(a.x, b.x);
+    const int r0 = grid.Row(ymin - w), r1 = grid.Row(ymax + w);
+    const bool up = a.y <= 0.5 * (ymin + ymax);
+    const bool right = a.x <= 0.5 * (xmin + xmax);
+    const double eps =
+        1e-9 * (std::fabs(xmin) + std::fabs(xmax) + std::fabs(ymin) + std::fabs(ymax) + (xmax - xmin) + (ymax - ymin));
+    const double reach = w + eps;
+    const double widen = level ? reach : std::fabs(ex * inv) * reach + reach;
+    const double height = level ? 0 : 1 / grid.sy;
+    // The segment's x at the bottom of row r, or at its end nearer to it.
+    const auto xAt = [&](int r) {
+      double t = (grid.y0 + r * height - a.y) * inv;
+      t = t < 0 ? 0 : (t > 1 ? 1 : t);
+      return a.x + ex * t;
+    };
+    double x = level ? xmin : xAt(up ? r0 : r1 + 1);
+    const std::size_t nx = static_cast<std::size_t>(grid.nx);
+    // grid.Col, with the grid's values read once.
+    const double gx0 = grid.x0, gsx = grid.sx, lastCol = grid.nx - 1;
+    const auto col = [&](double v) {
+      const double c = (v - gx0) * gsx;
+      return !(c > 0) ? 0 : (c >= lastCol ? grid.nx - 1 : static_cast<int>(c));
+    };
+    const int dr = up ? 1 : -1;
+    const std::size_t dc = right ? 1 : ~std::size_t{0};  // one cell on, or back (modulo)
+    // The row's far boundary is the next row's near one.
+    const int ahead = up ? 1 : 0;
+    int r = up ? r0 : r1;
+    for (int k = r1 - r0; k >= 0; --k, r += dr) {
+      const double next = level ? xmax : xAt(r + ahead);
+      const double lo = CellGrid::Min(x, next) - widen, hi = CellGrid::Max(x, next) + widen;
+      if (!level) x = next;
+      const int c0 = col(lo), c1 = col(hi);
+      std::size_t cell = static_cast<std::size_t>(r) * nx + static_cast<std::size_t>(right ? c0 : c1);
+      for (int i = c1 - c0; i >= 0; --i, cell += dc)
+        if (f(cell)) return true;
+    }
+    return false;
+  }
+
   // Some connection near the segment a-b passes testRecord(record index)
   // or some edge near it passes test(edge id); the cells are visited
   // from a's end, the connections of a cell before its edges.
@@ -1277,24 +1405,35 @@ struct IhEdgeGrid {
   bool Any(const Vec2<double>& a, const Vec2<double>& b, R&& testRecord, P&& passOver, F&& test, int* recordHit,
            int* hit) {
     const unsigned q = NewQuery();
-    const Vec2<double> ends[2] = {a, b};
-    return grid.Hull(ends, 2, pad, [&](std::size_t c) {
-      for (int k = recordHead[c]; k >= 0;) {
-        const RecordEntry& en = recordEntries[static_cast<std::size_t>(k)];
-        k = en.next;
-        const std::size_t r = static_cast<std::size_t>(en.record);
-        if (en.stamp != recordStamp[r] || recordSeen[r] == q) continue;
-        recordSeen[r] = q;
-        if (testRecord(en.record)) {
-          *recordHit = en.record;
-          return true;
+    // The arrays in locals: the stamps stored as the walk goes could
+    // otherwise be taken to move them. Without connections by cell every
+    // cell's list of them is empty.
+    const int* const cellStart = start.data();
+    const Run* const cellRuns = runs.data();
+    const int* const cellItems = items.data();
+    unsigned* const edgeSeen = seen.data();
+    const bool anyRecords = recordsByCell;
+    const bool inRuns = byRuns;
+    return SegmentCells(a, b, pad, [&](std::size_t c) {
+      if (anyRecords) {
+        for (int k = recordHead[c]; k >= 0;) {
+          const RecordEntry& en = recordEntries[static_cast<std::size_t>(k)];
+          k = en.next;
+          const std::size_t r = static_cast<std::size_t>(en.record);
+          if (en.stamp != recordStamp[r] || recordSeen[r] == q) continue;
+          recordSeen[r] = q;
+          if (testRecord(en.record)) {
+            *recordHit = en.record;
+            return true;
+          }
         }
       }
-      if (!byRuns) {
-        for (int i = start[c]; i < start[c + 1]; ++i) {
-          const int e = items[static_cast<std::size_t>(i)];
-          if (seen[static_cast<std::size_t>(e)] == q) continue;
-          seen[static_cast<std::size_t>(e)] = q;
+      const int from = cellStart[c], to = cellStart[c + 1];
+      if (!inRuns) {
+        for (int i = from; i < to; ++i) {
+          const int e = cellItems[i];
+          if (edgeSeen[e] == q) continue;
+          edgeSeen[e] = q;
           if (test(e)) {
             *hit = e;
             return true;
@@ -1302,12 +1441,12 @@ struct IhEdgeGrid {
         }
         return false;
       }
-      for (int k = start[c]; k < start[c + 1]; ++k) {
-        const Run& run = runs[static_cast<std::size_t>(k)];
+      for (int k = from; k < to; ++k) {
+        const Run& run = cellRuns[k];
         if (passOver(run)) continue;
         for (int e = run.from; e < run.to; ++e) {
-          if (seen[static_cast<std::size_t>(e)] == q) continue;
-          seen[static_cast<std::size_t>(e)] = q;
+          if (edgeSeen[e] == q) continue;
+          edgeSeen[e] = q;
           if (test(e)) {
             *hit = e;
             return true;
@@ -2585,7 +2724,33 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
     heap_.push_back({d, h});
   };
   if (groups_.groups.empty()) {
-    for (const int h : open_) consider(h);
+    // Without groups: consider's tests (there is no group's blocker to
+    // tell), with the arrays read in locals, so that the stores of the
+    // list need not be taken to move them.
+    const Rec* const recs = recs_.items;
+    const HoleRuns* const known = hole_.data();
+    const unsigned* const stamps = runs ? grid_->recordStamp.data() : nullptr;
+    const int* const list = open_.data();
+    const std::size_t open = open_.size();
+    const int self = fromLoop - 1;  // the hole of these corners, or -1
+    const auto measure = [&](int h) {
+      double d = 0;
+      if (WithinReach(recs[h], p, d)) heap_.push_back({d, h});
+    };
+    if (runs) {
+      for (std::size_t k = 0; k < open; ++k) {
+        const int h = list[k];
+        if (h == self) continue;
+        // KnownHidden.
+        const HoleRuns& runsOf = known[h];
+        if (runsOf.hidden.Has(fromLoop, corner) && stamps[static_cast<std::size_t>(runsOf.hiddenBy)] == runsOf.hiddenAt)
+          continue;
+        measure(h);
+      }
+    } else {
+      for (std::size_t k = 0; k < open; ++k)
+        if (list[k] != self) measure(list[k]);
+    }
     if (runs && heap_.empty()) QuietRun(fromLoop, corner);
   } else {
     for (std::size_t i = 0; i < groups_.groups.size(); ++i) {
@@ -2694,12 +2859,25 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
       // The nearest of the few that can be, measured and compared as the
       // search measures and compares them.
       const int* set = NearSet(h);
+      const Vec2<double>* const at = poly_.Loop(h + 1).corners.items;
       c = set[0];
-      d = (poly_.Pos(h + 1, c) - p).Len();
-      for (int i = 1; i < known.nearCount; ++i) {
+      d = RootOf((at[c] - p).LenSq());  // Len()
+#ifdef ZARVO_SSE2
+      // Both differences and squares at once, summed as LenSq sums them.
+      const __m128d vp = _mm_loadu_pd(&p.x);
+#endif
+      for (int i = 1, count = known.nearCount; i < count; ++i) {
         const int k = set[i];
-        const double e = (poly_.Pos(h + 1, k) - p).Len();
-        if (e < d || (e == d && k < c)) {
+#ifdef ZARVO_SSE2
+        const __m128d v = _mm_sub_pd(_mm_loadu_pd(&at[k].x), vp);
+        const __m128d vv = _mm_mul_pd(v, v);
+        const double e = RootOf(_mm_cvtsd_f64(vv) + _mm_cvtsd_f64(_mm_unpackhi_pd(vv, vv)));
+#else
+        const double e = RootOf((at[k] - p).LenSq());
+#endif
+        // e < d, or e == d and k < c, asked by the one test that turns
+        // away most.
+        if (e <= d && (e < d || k < c)) {
           c = k;
           d = e;
         }
@@ -2962,9 +3140,15 @@ namespace {
 // The first connected record that the segment meets, or -1. Out of line,
 // so that the crossing test's own calls stay inlined.
 [[gnu::noinline]] int FirstMeeting(const GridSegment& segment, const IhWrap& poly, const DynamicArray<Rec>& records) {
+  // poly.Pos, with the loops' forms found once.
+  const Polygon2D<Points<double>, double>* const outline = poly.outline;
+  Polygon2D<Points<double>, double>* const* const holes = poly.holes ? poly.holes->items : nullptr;
+  const auto pos = [&](int loop, int corner) -> const Vec2<double>& {
+    return (loop == 0 ? outline : holes[loop - 1])->corners.items[corner];
+  };
   for (int i = 0; i < records.count; ++i) {
     const Rec& r = records.items[i];
-    if (r.IsConnected() && segment.MeetsConnection(poly.Pos(r.fromLoop, r.fromCorner), poly.Pos(r.toLoop, r.toCorner)))
+    if (r.IsConnected() && segment.MeetsConnection(pos(r.fromLoop, r.fromCorner), pos(r.toLoop, r.toCorner)))
       return i;
   }
   return -1;
@@ -2984,7 +3168,8 @@ bool SegmentBlocked(const IhWrap& poly, const DynamicArray<Rec>& records, int ia
   const MeetLimits& lim = grid ? grid->limits : (plainLimits ? *plainLimits : plain);
   if (!grid) return PlainBlocked(poly, records, ia, ib, a, b, len, tol, lim, blocks);
   const GridSegment segment(a, b, ia, ib, len, tol, lim);
-  const auto meetsEdge = [&](int e) { return segment.Meets(grid->data[static_cast<std::size_t>(e)]); };
+  const IhEdgeGrid::EdgeData* const edges = grid->data.data();
+  const auto meetsEdge = [&](int e) { return segment.Meets(edges[e]); };
   const auto meetsConnection = [&](int i) {
     const Rec& r = records.items[i];
     if (!r.IsConnected()) return false;

@@ -1677,7 +1677,27 @@ class LoopMeasure {
       // greatest square (a length is the root of its square): one root for
       // the loop. A square that is not finite has a length that is not.
       double far2 = 0;
-      for (int c = 0; c < n && far2 <= kNone; ++c) {
+#ifdef ZARVO_SSE2
+      // Two corners a step, each square formed as below. The greatest of
+      // squares (none negative, none -0) is the same value in any order,
+      // and one that is not finite (nor NaN) is noted apart and makes the
+      // answer infinite, as the walk below stops at it.
+      const __m128d vc = _mm_loadu_pd(&centre.x), none = _mm_set1_pd(kNone);
+      __m128d most = _mm_setzero_pd(), bad = _mm_setzero_pd();
+      int c = 0;
+      for (; c + 1 < n; c += 2) {
+        const __m128d u = _mm_sub_pd(_mm_loadu_pd(&pos[c].x), vc), w = _mm_sub_pd(_mm_loadu_pd(&pos[c + 1].x), vc);
+        const __m128d su = _mm_mul_pd(u, u), sw = _mm_mul_pd(w, w);
+        const __m128d l2 = _mm_add_pd(_mm_unpacklo_pd(su, sw), _mm_unpackhi_pd(su, sw));
+        most = _mm_max_pd(l2, most);
+        bad = _mm_or_pd(bad, _mm_cmpnle_pd(l2, none));
+      }
+      far2 = CellGrid::Max(_mm_cvtsd_f64(most), _mm_cvtsd_f64(_mm_unpackhi_pd(most, most)));
+      if (_mm_movemask_pd(bad) != 0) far2 = std::numeric_limits<double>::infinity();
+#else
+      int c = 0;
+#endif
+      for (; c < n && far2 <= kNone; ++c) {
         const Vec2<double> v = pos[c] - centre;
         const double l2 = v.x * v.x + v.y * v.y;
         far2 = l2 <= kNone ? CellGrid::Max(far2, l2) : std::numeric_limits<double>::infinity();

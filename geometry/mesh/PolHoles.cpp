@@ -2342,9 +2342,19 @@ class HoleSearch {
   // The squared distance from p to a run's box [lo, hi]: rounded, at most
   // that of each of the run's corners (rounding is monotone).
   static double RunBoxDist2(const Vec2<double>& lo, const Vec2<double>& hi, const Vec2<double>& p) {
+#ifdef ZARVO_SSE2
+    // Both coordinates at once: max(b, a) answers b where b > a and a
+    // otherwise (NaN too), as CellGrid::Max(a, b) does.
+    const __m128d vp = _mm_loadu_pd(&p.x);
+    const __m128d d = _mm_max_pd(_mm_setzero_pd(), _mm_max_pd(_mm_sub_pd(vp, _mm_loadu_pd(&hi.x)),
+                                                              _mm_sub_pd(_mm_loadu_pd(&lo.x), vp)));
+    const __m128d d2 = _mm_mul_pd(d, d);
+    return _mm_cvtsd_f64(d2) + _mm_cvtsd_f64(_mm_unpackhi_pd(d2, d2));
+#else
     const double dx = CellGrid::Max(CellGrid::Max(lo.x - p.x, p.x - hi.x), 0.0);
     const double dy = CellGrid::Max(CellGrid::Max(lo.y - p.y, p.y - hi.y), 0.0);
     return dx * dx + dy * dy;
+#endif
   }
   void Quieter() {
     quietAsk_ = std::max(quietAsk_ / 2, 2);

@@ -62,8 +62,11 @@ struct FramePd {
         ay(_mm_set_pd(f.J.y, f.I.y)),
         az(_mm_set_pd(f.J.z, f.I.z)) {}
   __m128d operator()(const Vec3<double>& p) const {
-    const __m128d dx = _mm_sub_pd(_mm_set1_pd(p.x), ox);
-    const __m128d dy = _mm_sub_pd(_mm_set1_pd(p.y), oy);
+    // x and y taken off the origin in one step, then each spread over both
+    // lanes: the same differences.
+    const __m128d dxy = _mm_sub_pd(_mm_loadu_pd(&p.x), _mm_unpacklo_pd(ox, oy));
+    const __m128d dx = _mm_unpacklo_pd(dxy, dxy);
+    const __m128d dy = _mm_unpackhi_pd(dxy, dxy);
     const __m128d dz = _mm_sub_pd(_mm_set1_pd(p.z), oz);
     return _mm_add_pd(_mm_add_pd(_mm_mul_pd(ax, dx), _mm_mul_pd(ay, dy)), _mm_mul_pd(az, dz));
   }

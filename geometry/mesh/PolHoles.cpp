@@ -121,6 +121,26 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
   return best;
 }
 
+// The squared distance from p to the box from lo to hi (each an x followed
+// by its y), no more than that of any of the box's corners as NearestCorner
+// computes it.
+inline double BoxGap2(const double* lo, const double* hi, const Vec2<double>& p) {
+#ifdef ZARVO_SSE2
+  // Both gaps at once: lo - p and p - hi are not both positive (finite
+  // corners, lo <= hi), so the greatest of them and 0 is the gap the
+  // branches below pick, and its square and sum round alike.
+  const __m128d q = _mm_loadu_pd(&p.x);
+  __m128d g = _mm_max_pd(_mm_sub_pd(_mm_loadu_pd(lo), q), _mm_sub_pd(q, _mm_loadu_pd(hi)));
+  g = _mm_max_pd(g, _mm_setzero_pd());
+  g = _mm_mul_pd(g, g);
+  return _mm_cvtsd_f64(_mm_add_sd(g, _mm_unpackhi_pd(g, g)));
+#else
+  const double dx = p.x < lo[0] ? lo[0] - p.x : (p.x > hi[0] ? p.x - hi[0] : 0);
+  const double dy = p.y < lo[1] ? lo[1] - p.y : (p.y > hi[1] ? p.y - hi[1] : 0);
+  return dx * dx + dy * dy;
+#endif
+}
+
 // The corners of the usable loops in consecutive blocks, each with the box
 // of its corners and of the corner after its last (so that it holds its
 // edges too), for the plain tests of polygons too small for the grid and the
@@ -201,24 +221,7 @@ class LoopBlocks {
   const Vec2<double>& Hi(int b) const { return hi_[static_cast<std::size_t>(b)]; }
   // The squared distance from p to block b's box, no more than that of any
   // of its corners as NearestCorner computes it.
-  double Dist2(int b, const Vec2<double>& p) const {
-    const Vec2<double>& lo = Lo(b);
-    const Vec2<double>& hi = Hi(b);
-#ifdef ZARVO_SSE2
-    // Both gaps at once: lo - p and p - hi are not both positive (finite
-    // corners, lo <= hi), so the greatest of them and 0 is the gap the
-    // branches below pick, and its square and sum round alike.
-    const __m128d q = _mm_loadu_pd(&p.x);
-    __m128d g = _mm_max_pd(_mm_sub_pd(_mm_loadu_pd(&lo.x), q), _mm_sub_pd(q, _mm_loadu_pd(&hi.x)));
-    g = _mm_max_pd(g, _mm_setzero_pd());
-    g = _mm_mul_pd(g, g);
-    return _mm_cvtsd_f64(_mm_add_sd(g, _mm_unpackhi_pd(g, g)));
-#else
-    const double dx = p.x < lo.x ? lo.x - p.x : (p.x > hi.x ? p.x - hi.x : 0);
-    const double dy = p.y < lo.y ? lo.y - p.y : (p.y > hi.y ? p.y - hi.y : 0);
-    return dx * dx + dy * dy;
-#endif
-  }
+  double Dist2(int b, const Vec2<double>& p) const { return BoxGap2(&Lo(b).x, &Hi(b).x, p); }
 
  private:
   std::vector<int> first_;
@@ -455,20 +458,7 @@ class CornerTrees {
   }
 
   // The squared distance from p to the node's box.
-  static double BoxDist2(const Node& n, const Vec2<double>& p) {
-#ifdef ZARVO_SSE2
-    // Both gaps at once, as LoopBlocks::Dist2 forms them.
-    const __m128d q = _mm_loadu_pd(&p.x);
-    __m128d g = _mm_max_pd(_mm_sub_pd(_mm_loadu_pd(&n.x0), q), _mm_sub_pd(q, _mm_loadu_pd(&n.x1)));
-    g = _mm_max_pd(g, _mm_setzero_pd());
-    g = _mm_mul_pd(g, g);
-    return _mm_cvtsd_f64(_mm_add_sd(g, _mm_unpackhi_pd(g, g)));
-#else
-    const double dx = p.x < n.x0 ? n.x0 - p.x : (p.x > n.x1 ? p.x - n.x1 : 0);
-    const double dy = p.y < n.y0 ? n.y0 - p.y : (p.y > n.y1 ? p.y - n.y1 : 0);
-    return dx * dx + dy * dy;
-#endif
-  }
+  static double BoxDist2(const Node& n, const Vec2<double>& p) { return BoxGap2(&n.x0, &n.x1, p); }
 
   // A box is passed over when its squared distance exceeds the best's by a
   // relative 1e-8: every corner in it then lies farther than the best by

@@ -1760,8 +1760,11 @@ class EarTree {
       return true;
     };
     bool full = false;
-    const auto corner = [&](int k, const BStack<int>* q) __attribute__((always_inline)) -> const BStack<int>* {
-      if ((k >= runFrom && k <= runTo) || k == ci || (anyOdd && !Finite(k))) return nullptr;
+    // seen: the grid's search already passed over the chain's run and
+    // turned away the corners that are neither near nor between the lines.
+    const auto corner = [&](int k, const BStack<int>* q, bool seen = false) __attribute__((always_inline))
+        -> const BStack<int>* {
+      if ((!seen && k >= runFrom && k <= runTo) || k == ci || (anyOdd && !Finite(k))) return nullptr;
       double dx, dy;
       from(k, dx, dy);
       if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) {
@@ -1772,7 +1775,7 @@ class EarTree {
       // The boxes' test at the corner itself: beyond the line u or w, its
       // direction lies outside the chain's by more than kFanDelta, and is
       // not taken. Most of the corners a region's search meets lie there.
-      if (dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0) return nullptr;
+      if (!seen && (dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0)) return nullptr;
       if (dx * dx + dy * dy > rq2 || nx * dx + ny * dy > offq) return nullptr;
       const double rel = Turn(Pseudo(dx, dy) - base);
       if (rel < lo - kFanDelta || rel > hi + kFanDelta) return nullptr;
@@ -1821,7 +1824,7 @@ class EarTree {
       };
       searched = cosAngle > 0 &&
                  GridRegion(tx, ty, d, runFrom, runTo, within,
-                            [&](const BStack<int>* q) { return corner(q->index, q) != nullptr; });
+                            [&](const BStack<int>* q) { return corner(q->index, q, true) != nullptr; });
     }
     const int at3[3] = {ci, runFrom, runTo};
     if (!searched) Search(at3, keep, corner);

@@ -1819,8 +1819,9 @@ class EarTree {
       const double nearR = fanNearR_;  // a local: the scan's stores could otherwise reach it
       const auto within = [&](double x, double y) {
         const double dx = x - cx, dy = y - cy;
-        return (std::fabs(dx) <= nearR && std::fabs(dy) <= nearR) ||
-               !(dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0);
+        // The lines first: most items they turn away are not near.
+        return !(dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0) ||
+               (std::fabs(dx) <= nearR && std::fabs(dy) <= nearR);
       };
       searched = cosAngle > 0 &&
                  GridRegion(tx, ty, d, runFrom, runTo, within,

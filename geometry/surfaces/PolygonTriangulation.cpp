@@ -1748,15 +1748,16 @@ class EarTree {
       if (first >= runFrom && first + count - 1 <= runTo) return false;
       const double x0 = double(n.x0) - cx, x1 = double(n.x1) - cx, y0 = double(n.y0) - cy, y1 = double(n.y1) - cy;
       const double gx = x0 > 0 ? x0 : (x1 < 0 ? -x1 : 0), gy = y0 > 0 ? y0 : (y1 < 0 ? -y1 : 0);
-      if (gx * gx + gy * gy > rq2) return false;
-      if ((nx > 0 ? x0 : x1) * nx + (ny > 0 ? y0 : y1) * ny > offq + reach_) return false;
       if (x0 > fanNearR_ || x1 < -fanNearR_ || y0 > fanNearR_ || y1 < -fanNearR_) {
         // The most of cross(u, d) and of cross(d, w) over the box: a box
-        // with none of them above zero lies beyond one of the lines.
+        // with none of them above zero lies beyond one of the lines. Asked
+        // first: fans are thin, and most boxes lie beyond a line.
         const double su = (ux > 0 ? y1 : y0) * ux - (uy > 0 ? x0 : x1) * uy;
         const double sw = (wy > 0 ? x1 : x0) * wy - (wx > 0 ? y0 : y1) * wx;
         if (su < 0 || sw < 0) return false;
       }
+      if (gx * gx + gy * gy > rq2) return false;
+      if ((nx > 0 ? x0 : x1) * nx + (ny > 0 ? y0 : y1) * ny > offq + reach_) return false;
       return true;
     };
     bool full = false;

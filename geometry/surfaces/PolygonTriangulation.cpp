@@ -1748,20 +1748,24 @@ class EarTree {
       if (first >= runFrom && first + count - 1 <= runTo) return false;
       const double x0 = double(n.x0) - cx, x1 = double(n.x1) - cx, y0 = double(n.y0) - cy, y1 = double(n.y1) - cy;
       const double gx = x0 > 0 ? x0 : (x1 < 0 ? -x1 : 0), gy = y0 > 0 ? y0 : (y1 < 0 ? -y1 : 0);
-      if (gx * gx + gy * gy > rq2) return false;
-      if ((nx > 0 ? x0 : x1) * nx + (ny > 0 ? y0 : y1) * ny > offq + reach_) return false;
       if (x0 > fanNearR_ || x1 < -fanNearR_ || y0 > fanNearR_ || y1 < -fanNearR_) {
         // The most of cross(u, d) and of cross(d, w) over the box: a box
-        // with none of them above zero lies beyond one of the lines.
+        // with none of them above zero lies beyond one of the lines. Asked
+        // first: fans are thin, and most boxes lie beyond a line.
         const double su = (ux > 0 ? y1 : y0) * ux - (uy > 0 ? x0 : x1) * uy;
         const double sw = (wy > 0 ? x1 : x0) * wy - (wx > 0 ? y0 : y1) * wx;
         if (su < 0 || sw < 0) return false;
       }
+      if (gx * gx + gy * gy > rq2) return false;
+      if ((nx > 0 ? x0 : x1) * nx + (ny > 0 ? y0 : y1) * ny > offq + reach_) return false;
       return true;
     };
     bool full = false;
-    const auto corner = [&](int k, const BStack<int>* q) __attribute__((always_inline)) -> const BStack<int>* {
-      if ((k >= runFrom && k <= runTo) || k == ci || (anyOdd && !Finite(k))) return nullptr;
+    // seen: the grid's search already passed over the chain's run and
+    // turned away the corners that are neither near nor between the lines.
+    const auto corner = [&](int k, const BStack<int>* q, bool seen = false) __attribute__((always_inline))
+        -> const BStack<int>* {
+      if ((!seen && k >= runFrom && k <= runTo) || k == ci || (anyOdd && !Finite(k))) return nullptr;
       double dx, dy;
       from(k, dx, dy);
       if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) {
@@ -1772,7 +1776,7 @@ class EarTree {
       // The boxes' test at the corner itself: beyond the line u or w, its
       // direction lies outside the chain's by more than kFanDelta, and is
       // not taken. Most of the corners a region's search meets lie there.
-      if (dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0) return nullptr;
+      if (!seen && (dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0)) return nullptr;
       if (dx * dx + dy * dy > rq2 || nx * dx + ny * dy > offq) return nullptr;
       const double rel = Turn(Pseudo(dx, dy) - base);
       if (rel < lo - kFanDelta || rel > hi + kFanDelta) return nullptr;
@@ -1816,12 +1820,13 @@ class EarTree {
       const double nearR = fanNearR_;  // a local: the scan's stores could otherwise reach it
       const auto within = [&](double x, double y) {
         const double dx = x - cx, dy = y - cy;
-        return (std::fabs(dx) <= nearR && std::fabs(dy) <= nearR) ||
-               !(dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0);
+        // The lines first: most items they turn away are not near.
+        return !(dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0) ||
+               (std::fabs(dx) <= nearR && std::fabs(dy) <= nearR);
       };
       searched = cosAngle > 0 &&
                  GridRegion(tx, ty, d, runFrom, runTo, within,
-                            [&](const BStack<int>* q) { return corner(q->index, q) != nullptr; });
+                            [&](const BStack<int>* q) { return corner(q->index, q, true) != nullptr; });
     }
     const int at3[3] = {ci, runFrom, runTo};
     if (!searched) Search(at3, keep, corner);

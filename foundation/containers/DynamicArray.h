@@ -58,11 +58,26 @@ class DynamicArray {
   virtual SSlave<DynamicArray<T>>* ThisSL() { return nullptr; }
 
   // Frees the buffer when one is held; items are not destroyed.
-  virtual ~DynamicArray() {
+  virtual ~DynamicArray() { FreeBuffer(); }
+
+  // Gives the buffer back (items are not destroyed): count and capacity 0.
+  void FreeBuffer() {
     if (capacity > 0) ElementPool::ArrayFree(static_cast<void*>(items));
     items = nullptr;
     count = 0;
     capacity = 0;
+  }
+
+  // Trades buffers, counts and capacities with other.
+  void SwapBuffer(DynamicArray& other) {
+    T* const i = items;
+    const int n = count, c = capacity;
+    items = other.items;
+    count = other.count;
+    capacity = other.capacity;
+    other.items = i;
+    other.count = n;
+    other.capacity = c;
   }
 
   // Count 0; buffer and capacity stay. Derived arrays also clear their own

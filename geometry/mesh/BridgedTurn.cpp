@@ -43,6 +43,22 @@ struct TurnRun {
   int loop, from, count, at;
 };
 
+// A connection's end: corner `corner` of `loop`, at `point`; `order` the
+// place it was met in the records.
+struct ConnectionEnd {
+  int loop, corner, point, order;
+};
+
+// Adds corner j's share of the turn count of the ring c of n corners (its
+// neighbours taken cyclically) to crossings, times sign; false where the
+// corner fails the count.
+bool AddShare(const Vec2<double>* c, int n, int j, int sign, int& crossings) {
+  int s = 0;
+  if (!AcwTurnShare(c[j > 0 ? j - 1 : n - 1], c[j], c[j + 1 < n ? j + 1 : 0], s)) return false;
+  crossings += sign * s;
+  return true;
+}
+
 }  // namespace
 
 bool TurnFromLoops(const Pol2DIHWrap<double, Points<double>>& wrap, const DynamicArray<int>& ring,
@@ -62,7 +78,7 @@ bool TurnFromLoops(const Pol2DIHWrap<double, Points<double>>& wrap, const Dynami
   thread_local std::vector<TurnRun> runs;
   runs.clear();
   // The connections' ends by their points, for the runs' starts.
-  thread_local std::vector<TurnRun> ends;
+  thread_local std::vector<ConnectionEnd> ends;
   ends.clear();
   for (int i = 0; i < recs.count; ++i) {
     const Rec& c = recs.items[i];
@@ -72,12 +88,11 @@ bool TurnFromLoops(const Pol2DIHWrap<double, Points<double>>& wrap, const Dynami
       if (l < 0 || l >= loops) continue;
       const PolPlane& g = wrap.Loop(l);
       if (g.IsEmpty() || j < 0 || j >= g.corners.count) continue;
-      // The point in count, the order met in at.
       ends.push_back({l, j, g.ring->items[j], static_cast<int>(ends.size())});
     }
   }
-  std::sort(ends.begin(), ends.end(), [](const TurnRun& a, const TurnRun& b) {
-    return a.count < b.count || (a.count == b.count && a.at < b.at);
+  std::sort(ends.begin(), ends.end(), [](const ConnectionEnd& a, const ConnectionEnd& b) {
+    return a.point < b.point || (a.point == b.point && a.order < b.order);
   });
   int loop = 0, from = 0;
   for (int k = 0; k < n;) {
@@ -98,16 +113,16 @@ bool TurnFromLoops(const Pol2DIHWrap<double, Points<double>>& wrap, const Dynami
     // The first connection end at the next point whose loop goes on as the
     // ring does, else the first at that point.
     auto e = std::lower_bound(ends.begin(), ends.end(), r[k],
-                              [](const TurnRun& a, int point) { return a.count < point; });
-    if (e == ends.end() || e->count != r[k]) return false;
+                              [](const ConnectionEnd& a, int point) { return a.point < point; });
+    if (e == ends.end() || e->point != r[k]) return false;
     loop = e->loop;
-    from = e->from;
-    for (; e != ends.end() && e->count == r[k]; ++e) {
+    from = e->corner;
+    for (; e != ends.end() && e->point == r[k]; ++e) {
       const PolPlane& g = wrap.Loop(e->loop);
-      const int next = e->from + 1 < g.corners.count ? e->from + 1 : 0;
+      const int next = e->corner + 1 < g.corners.count ? e->corner + 1 : 0;
       if (k + 1 < n && g.ring->items[next] == r[k + 1]) {
         loop = e->loop;
-        from = e->from;
+        from = e->corner;
         break;
       }
     }
@@ -116,15 +131,9 @@ bool TurnFromLoops(const Pol2DIHWrap<double, Points<double>>& wrap, const Dynami
   // The shares of the corners at the runs' ends and the edges between runs,
   // in the ring.
   int crossings = 0;
-  const auto share = [&](int k) {
-    int s = 0;
-    if (!AcwTurnShare(at[k > 0 ? k - 1 : n - 1], at[k], at[k + 1 < n ? k + 1 : 0], s)) return false;
-    crossings += s;
-    return true;
-  };
   for (const TurnRun& u : runs) {
     const int last = u.at + u.count - 1;
-    if (!share(u.at) || (last != u.at && !share(last))) return false;
+    if (!AddShare(at, n, u.at, 1, crossings) || (last != u.at && !AddShare(at, n, last, 1, crossings))) return false;
     if (!AcwTurnEdgeCounted(at[last], at[last + 1 < n ? last + 1 : 0])) return false;
   }
   // Per loop, the inner corners of its runs (from + 1 on, count - 2 of
@@ -161,13 +170,7 @@ bool TurnFromLoops(const Pol2DIHWrap<double, Points<double>>& wrap, const Dynami
     outside += m - covered;
     if (outside > 64 + 4 * static_cast<long long>(runs.size())) return false;
     // The corners outside: from each inner end to the next inner start.
-    const auto subtract = [&](int j) {
-      j %= m;
-      int s = 0;
-      if (!AcwTurnShare(c[j > 0 ? j - 1 : m - 1], c[j], c[j + 1 < m ? j + 1 : 0], s)) return false;
-      crossings -= s;
-      return true;
-    };
+    const auto subtract = [&](int j) { return AddShare(c, m, j % m, -1, crossings); };
     if (firstFrom < 0) {
       for (int j = 0; j < m; ++j)
         if (!subtract(j)) return false;

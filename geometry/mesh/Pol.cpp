@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
-#include <utility>
 
 #include "foundation/containers/ArrayReorder.h"
 #include "foundation/math/BRay.h"
@@ -261,9 +260,7 @@ void Pol::NoteFrame(const CSys<double>& frame, const Vec3<double>& a, const Vec3
 
 void Pol::NoteTurn(DynamicArray<Vec2<double>>& c, int crossings, bool acw) {
   TurnNote& note = turnNote;
-  std::swap(note.corners.items, c.items);
-  std::swap(note.corners.count, c.count);
-  std::swap(note.corners.capacity, c.capacity);
+  note.corners.SwapBuffer(c);
   note.crossings = crossings;
   note.acw = acw;
   note.set = true;
@@ -282,8 +279,8 @@ namespace {
   PolPlane* f = PolPlane::Make(points, corners, true, false, false, &frame, false);
   if (!f->IsEmpty()) {
     const int n = corners.count;
-    const bool same = f->corners.count == n &&
-                      std::memcmp(f->corners.items, turn.corners.items, sizeof(Vec2<double>) * static_cast<std::size_t>(n)) == 0;
+    const std::size_t bytes = sizeof(Vec2<double>) * static_cast<std::size_t>(n);
+    const bool same = f->corners.count == n && std::memcmp(f->corners.items, turn.corners.items, bytes) == 0;
     if (same) {
       f->orient = turn.acw;
       f->turnCounted = true;
@@ -294,12 +291,7 @@ namespace {
     f->orientKnown = true;
   }
   // A large note's buffer is given back once it has served.
-  if (turn.corners.capacity > 1 << 16) {
-    DynamicArray<Vec2<double>> empty;
-    std::swap(turn.corners.items, empty.items);
-    std::swap(turn.corners.capacity, empty.capacity);
-    std::swap(turn.corners.count, empty.count);
-  }
+  if (turn.corners.capacity > 1 << 16) turn.corners.FreeBuffer();
   return f;
 }
 

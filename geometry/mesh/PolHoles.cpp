@@ -3753,15 +3753,6 @@ struct BridgeArrays {
   DynamicArray<int> ring;
 };
 
-// Frees a's buffer (a scratch array grown by a large call).
-template <class T>
-void GiveBack(DynamicArray<T>& a) {
-  DynamicArray<T> empty;
-  std::swap(a.items, empty.items);
-  std::swap(a.capacity, empty.capacity);
-  a.count = 0;
-}
-
 // Bridges the hole forms (laid in `outline`'s frame) into pol's corners, as
 // AddPolHoles describes, leaving pol's planar form as it is. cornerNormal:
 // null, or the corner normal of pol's corners already found. finite: the
@@ -3805,8 +3796,8 @@ bool BridgeHoles(Pol& pol, const PolPlane& outline, Container<PolPlane>& holes, 
     pol.corners.Reset();
     pol.corners.AddArray(a.ring);
   }
-  if (a.ring.capacity > 1 << 16) GiveBack(a.ring);
-  if (a.records.capacity > 1 << 12) GiveBack(a.records);
+  if (a.ring.capacity > 1 << 16) a.ring.FreeBuffer();
+  if (a.records.capacity > 1 << 12) a.records.FreeBuffer();
   if (finite)
     pol.RefreshBoxOfFinite();
   else
@@ -3916,7 +3907,7 @@ bool Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
   if (turn && turn->found) {
     NoteTurn(turn->corners, turn->crossings, turn->acw);
     turn->found = false;
-    if (turn->corners.capacity > 1 << 16) GiveBack(turn->corners);
+    if (turn->corners.capacity > 1 << 16) turn->corners.FreeBuffer();
   }
   return bridged && ok;
 }

@@ -379,7 +379,10 @@ class EarTree {
     std::vector<GridItem> gridItems;
   };
 
-  EarTree(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, const DynamicArray<int>& pointIdx, Arrays& a)
+  // The ring is the one BStack builds on ring from pointIdx in block: the
+  // node at position i > 0 is block[i - 1].
+  EarTree(BStack<int>& ring, BStack<int>* block, const DynamicArray<Vec2<T>>& pos, const DynamicArray<int>& pointIdx,
+          Arrays& a)
       : pos_(pos), node_(a.node), copy_(a.copy), odd_(a.odd), nodes_(a.nodes), fanStart_(a.fanStart),
         fanOrder_(a.fanOrder), fanNear_(a.fanNearWhole), fanBucket_(a.fanBucket), arrays_(a) {
     for (int side = 0; side < 2; ++side) {
@@ -391,12 +394,17 @@ class EarTree {
       }
     }
     const int m = pointIdx.count;
-    // Each of the m positions is set below (the ring holds each once), so
-    // the slots kept from an earlier ring need no clearing.
+    // Each of the m positions is set below, so the slots kept from an
+    // earlier ring need no clearing. From the block's order, not along the
+    // ring: a walk of the ring waits on each node's link in turn.
     node_.resize(static_cast<std::size_t>(m));
-    BStack<int>* n = &ring;
-#pragma GCC unroll 2
-    for (int i = 0; i < m; ++i, n = n->next) node_[static_cast<std::size_t>(n->index)] = n;
+    {
+      BStack<int>** const slot = node_.data();
+      slot[0] = &ring;
+      BStack<int>* n = block;
+#pragma GCC unroll 8
+      for (int i = 1; i < m; ++i, ++n) slot[i] = n;
+    }
 
     // Copies share a point index: a circular list through each group, in
     // the order of their positions.
@@ -2157,7 +2165,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   alignas(EarTree<T>) unsigned char treeRoom[sizeof(EarTree<T>)];
   // The ear tests below hold the pointer itself, not its place.
   EarTree<T>* const tree =
-      m >= kEarTreeFrom ? ::new (treeRoom) EarTree<T>(ring, pos, pointIdx, scratch.tree) : nullptr;
+      m >= kEarTreeFrom ? ::new (treeRoom) EarTree<T>(ring, nodes, pos, pointIdx, scratch.tree) : nullptr;
   struct EndTree {
     EarTree<T>* t;
     ~EndTree() {

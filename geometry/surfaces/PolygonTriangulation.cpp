@@ -2070,8 +2070,8 @@ void WalkEars(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, int m, bool a
       cur = next;
       continue;
     }
-    BStack<int>* after = next->next;
-    const bool closesBridge = prev->value == after->value;
+    BStack<int>* after = nullptr;
+    bool closesBridge = false;
     // A nearly straight corner is passed over whether or not its ear is
     // spoiled, so the costlier ear test waits until the angle lets it cut.
     CornerKind kind;
@@ -2080,12 +2080,17 @@ void WalkEars(BStack<int>& ring, const DynamicArray<Vec2<T>>& pos, int m, bool a
         cur = next;
         continue;
       }
+      // Read once the ear test has passed (it leaves the ring as it is).
+      after = next->next;
+      closesBridge = prev->value == after->value;
       kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
       if (kind == CornerKind::NearlyStraight) {
         cur = next;
         continue;
       }
     } else {
+      after = next->next;
+      closesBridge = prev->value == after->value;
       kind = closesBridge ? CornerKind::Spike : JudgeCorner(p, c, n);
       if ((!closesBridge && kind == CornerKind::NearlyStraight) || spoiled(cur, steps == 1, std::isfinite(t))) {
         cur = next;

@@ -1431,12 +1431,14 @@ struct IhEdgeGrid {
         }
         return false;
       }
+      // A run filed in more than one cell may have its edges tested again
+      // there: the test reads only, so the first edge that passes is the
+      // same, and those repeats (a few runs cross a cell's side) cost less
+      // than stamping every edge tested.
       for (int k = from; k < to; ++k) {
         const Run& run = cellRuns[k];
         if (passOver(run)) continue;
         for (int e = run.from; e < run.to; ++e) {
-          if (edgeSeen[e] == q) continue;
-          edgeSeen[e] = q;
           if (test(e)) {
             *hit = e;
             return true;

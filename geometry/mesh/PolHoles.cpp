@@ -2883,7 +2883,13 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
       const int* set = NearSet(h);
       const Vec2<double>* const at = poly_.Loop(h + 1).corners.items;
       c = set[0];
-      d = RootOf((at[c] - p).LenSq());  // Len()
+      const double first2 = (at[c] - p).LenSq();
+      d = RootOf(first2);  // Len()
+      // A square beyond the best one's by this much has a root beyond d
+      // (the roots are monotone and round by half a unit each), which the
+      // test below turns away: its root is not taken. Not a number and
+      // infinity fail the comparison and are rooted as before.
+      double past2 = first2 * (1 + 1e-14);
 #ifdef ZARVO_SSE2
       // Both differences and squares at once, summed as LenSq sums them.
       const __m128d vp = _mm_loadu_pd(&p.x);
@@ -2893,15 +2899,18 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
 #ifdef ZARVO_SSE2
         const __m128d v = _mm_sub_pd(_mm_loadu_pd(&at[k].x), vp);
         const __m128d vv = _mm_mul_pd(v, v);
-        const double e = RootOf(_mm_cvtsd_f64(vv) + _mm_cvtsd_f64(_mm_unpackhi_pd(vv, vv)));
+        const double e2 = _mm_cvtsd_f64(vv) + _mm_cvtsd_f64(_mm_unpackhi_pd(vv, vv));
 #else
-        const double e = RootOf((at[k] - p).LenSq());
+        const double e2 = (at[k] - p).LenSq();
 #endif
+        if (e2 > past2) continue;
+        const double e = RootOf(e2);
         // e < d, or e == d and k < c, asked by the one test that turns
         // away most.
         if (e <= d && (e < d || k < c)) {
           c = k;
           d = e;
+          past2 = e2 * (1 + 1e-14);
         }
       }
       known.hint = c;

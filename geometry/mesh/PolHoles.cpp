@@ -2304,11 +2304,12 @@ class HoleSearch {
       return;
     }
     const int first = corner + 1;
-    int to = std::min(corner + quietAsk_, poly_.CornerCount(fromLoop) - 1);
+    int to = poly_.CornerCount(fromLoop) - 1;
     if (to < first) return;
     // A hole hidden over fewer corners than asked ends the run where it
     // ends; the box of the longer run holds the shorter one's. The box is
-    // measured once a hole needs it.
+    // measured once a hole needs it, over the run asked for at most: a run
+    // that needs no box is as long as its holes are hidden.
     Vec2<double> lo, hi;
     bool measured = false;
     for (const int h : open_) {
@@ -2321,6 +2322,7 @@ class HoleSearch {
       const Rec& r = recs_.items[h];
       if (!r.IsConnected()) return Quieter();
       if (!measured) {
+        to = std::min(to, corner + quietAsk_);
         measure_.Box(fromLoop, first, to, lo, hi);
         measured = true;
       }

@@ -2121,7 +2121,8 @@ class HoleSearch {
     searches_ = 0;
   }
 
-  // Connection rb hides box from corners corner.. of fromLoop: the longest
+  // Connection rb hides box from corners corner.. of fromLoop (this one is
+  // known hidden, the others are shown by their box): the longest
   // run asked for (halved twice at most until it holds) is kept.
   template <class R>
   void HiddenRun(R& runs, int rb, const BBox2D<double>& box, int fromLoop, int corner) {
@@ -2132,8 +2133,11 @@ class HoleSearch {
     for (int ask = runs.hideRun; ask >= 2; ask /= 4) {
       const int to = std::min(corner + ask, last);
       if (to <= corner) return;
+      // The box of the corners after this one: this one is known hidden,
+      // and a box without it holds more runs. (Measured afresh: the boxes
+      // RunBox keeps start at this corner.)
       Vec2<double> lo, hi;
-      RunBox(fromLoop, corner, to, lo, hi);
+      measure_.Box(fromLoop, corner + 1, to, lo, hi);
       if (ShadowOverBoxes(q1, q2, lo, hi, box.min, box.max, margin_, margin_)) {
         runs.hidden = {fromLoop, corner, to};
         runs.hiddenBy = rb;

@@ -1431,12 +1431,14 @@ struct IhEdgeGrid {
         }
         return false;
       }
+      // A run filed in more than one cell may have its edges tested again
+      // there: the test reads only, so the first edge that passes is the
+      // same, and those repeats (a few runs cross a cell's side) cost less
+      // than stamping every edge tested.
       for (int k = from; k < to; ++k) {
         const Run& run = cellRuns[k];
         if (passOver(run)) continue;
         for (int e = run.from; e < run.to; ++e) {
-          if (edgeSeen[e] == q) continue;
-          edgeSeen[e] = q;
           if (test(e)) {
             *hit = e;
             return true;
@@ -2119,7 +2121,8 @@ class HoleSearch {
     searches_ = 0;
   }
 
-  // Connection rb hides box from corners corner.. of fromLoop: the longest
+  // Connection rb hides box from corners corner.. of fromLoop (this one is
+  // known hidden, the others are shown by their box): the longest
   // run asked for (halved twice at most until it holds) is kept.
   template <class R>
   void HiddenRun(R& runs, int rb, const BBox2D<double>& box, int fromLoop, int corner) {
@@ -2130,8 +2133,11 @@ class HoleSearch {
     for (int ask = runs.hideRun; ask >= 2; ask /= 4) {
       const int to = std::min(corner + ask, last);
       if (to <= corner) return;
+      // The box of the corners after this one: this one is known hidden,
+      // and a box without it holds more runs. (Measured afresh: the boxes
+      // RunBox keeps start at this corner.)
       Vec2<double> lo, hi;
-      RunBox(fromLoop, corner, to, lo, hi);
+      measure_.Box(fromLoop, corner + 1, to, lo, hi);
       if (ShadowOverBoxes(q1, q2, lo, hi, box.min, box.max, margin_, margin_)) {
         runs.hidden = {fromLoop, corner, to};
         runs.hiddenBy = rb;
@@ -2302,11 +2308,12 @@ class HoleSearch {
       return;
     }
     const int first = corner + 1;
-    int to = std::min(corner + quietAsk_, poly_.CornerCount(fromLoop) - 1);
+    int to = poly_.CornerCount(fromLoop) - 1;
     if (to < first) return;
     // A hole hidden over fewer corners than asked ends the run where it
     // ends; the box of the longer run holds the shorter one's. The box is
-    // measured once a hole needs it.
+    // measured once a hole needs it, over the run asked for at most: a run
+    // that needs no box is as long as its holes are hidden.
     Vec2<double> lo, hi;
     bool measured = false;
     for (const int h : open_) {
@@ -2319,6 +2326,7 @@ class HoleSearch {
       const Rec& r = recs_.items[h];
       if (!r.IsConnected()) return Quieter();
       if (!measured) {
+        to = std::min(to, corner + quietAsk_);
         measure_.Box(fromLoop, first, to, lo, hi);
         measured = true;
       }
@@ -2881,7 +2889,13 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
       const int* set = NearSet(h);
       const Vec2<double>* const at = poly_.Loop(h + 1).corners.items;
       c = set[0];
-      d = RootOf((at[c] - p).LenSq());  // Len()
+      const double first2 = (at[c] - p).LenSq();
+      d = RootOf(first2);  // Len()
+      // A square beyond the best one's by this much has a root beyond d
+      // (the roots are monotone and round by half a unit each), which the
+      // test below turns away: its root is not taken. Not a number and
+      // infinity fail the comparison and are rooted as before.
+      double past2 = first2 * (1 + 1e-14);
 #ifdef ZARVO_SSE2
       // Both differences and squares at once, summed as LenSq sums them.
       const __m128d vp = _mm_loadu_pd(&p.x);
@@ -2891,15 +2905,18 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
 #ifdef ZARVO_SSE2
         const __m128d v = _mm_sub_pd(_mm_loadu_pd(&at[k].x), vp);
         const __m128d vv = _mm_mul_pd(v, v);
-        const double e = RootOf(_mm_cvtsd_f64(vv) + _mm_cvtsd_f64(_mm_unpackhi_pd(vv, vv)));
+        const double e2 = _mm_cvtsd_f64(vv) + _mm_cvtsd_f64(_mm_unpackhi_pd(vv, vv));
 #else
-        const double e = RootOf((at[k] - p).LenSq());
+        const double e2 = (at[k] - p).LenSq();
 #endif
+        if (e2 > past2) continue;
+        const double e = RootOf(e2);
         // e < d, or e == d and k < c, asked by the one test that turns
         // away most.
         if (e <= d && (e < d || k < c)) {
           c = k;
           d = e;
+          past2 = e2 * (1 + 1e-14);
         }
       }
       known.hint = c;

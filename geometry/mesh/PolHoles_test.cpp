@@ -1372,6 +1372,11 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       {"walked squares", 5, 0, 0, 0, 0, 1, kTol},
       {"walked squares, tolerance 0", 5, 10, 0, 0, 0, 1, 0},
       {"walked squares, tolerance -1e-6", 5, 20, 0, 0, 0, 1, -1e-6},
+      // Two corners of a hole tie as the nearest from a run of corners, and
+      // an edge stops the try to one of them but not to the other: the run
+      // ends where the one left open is the nearest by the tie rule.
+      {"walked squares, ties one of them blocked", 5, 1080, 0, 0, 0, 1, kTol},
+      {"walked squares, ties one of them blocked, tolerance -1e-6", 5, 2486, 0, 0, 0, 1, -1e-6},
       // Many holes of many corners: tries are passed over along runs of
       // corners walled off by the holes' own far sides and their
       // neighbours'.
@@ -1389,6 +1394,12 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       {"few large holes, wide tolerance", 0, 600, 9, 120, 0, 1, 0.3},
       {"few snapped large holes, tolerance -1e-3", 0, 500, 4, 160, 1, 1, -1e-3},
       {"few shrunk large holes", 0, 600, 9, 120, 2, 1e-6, 1e-12},
+      // Rough holes of few corners: a try stopped by a connection is
+      // followed while the connection hides every corner of the near set
+      // that can be the nearest, and from some corner on it no longer hides
+      // one of them, which takes the connection.
+      {"rough holes of 40 corners, tolerance 1e-10", 0, 106, 6, 40, 2, 1, 1e-10},
+      {"shrunk rough holes of 32 corners, tolerance -1e-9", 0, 152, 9, 32, 2, 1e-6, -1e-9},
       // Long loops: the grid files each cell's edges in runs of a loop, and
       // a try passes over a run lying wholly on one side of its segment. A
       // negative tolerance turns away edges nearer than it to that side, but

@@ -1305,6 +1305,28 @@ void MakeWalkedSquares(Shape& s, std::uint64_t seed) {
   }
 }
 
+// One hole, a tall box whose bottom is a single edge, over a notch in the
+// outline's bottom side. Corner 0 lies straight below the box's lower left
+// corner, and the corner after the notch straight below its lower right one,
+// nearer by a hair (a part in 10^9 of the length, well inside the rounding
+// margin of the length tests), so that it takes the connection; the notch's
+// corner between them is too far. The rest of the outline, walked at unit
+// steps, lies farther off.
+void MakeHairLayout(Shape& s, int hair) {
+  Ring outline{{0, 0}, {3, -1}, {6, 1e-8 * hair}};
+  for (int x = 7; x <= 30; ++x) outline.push_back({double(x), 0});
+  for (int y = 1; y <= 60; ++y) outline.push_back({30, double(y)});
+  for (int x = 29; x >= -24; --x) outline.push_back({double(x), 60});
+  for (int y = 59; y >= 0; --y) outline.push_back({-24, double(y)});
+  for (int x = -23; x <= -1; ++x) outline.push_back({double(x), 0});
+  s.Add(outline);
+  Ring hole;
+  for (int y = 10; y < 40; ++y) hole.push_back({0, double(y)});
+  for (int x = 0; x < 6; ++x) hole.push_back({double(x), 40});
+  for (int y = 40; y >= 10; --y) hole.push_back({6, double(y)});
+  s.Add(hole);
+}
+
 // The connections IhToLwPolFnc makes, with its grids, trees, groups,
 // hints and runs of certified corners, are those of the plain search, on
 // layouts large enough for every shortcut: hidden holes on grids (fine,
@@ -1319,7 +1341,8 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
     std::string what;
     // 0 hole grid (n, k, per, wobble), 1 random layout (n, k, coarse in
     // wobble), 2 one hole beside a slot, 3 coarse layout of seed 6 seed + n,
-    // 4 crowded squares of seed seed + n, 5 walked squares of seed seed + n
+    // 4 crowded squares of seed seed + n, 5 walked squares of seed seed + n,
+    // 6 one hole a hair of seed nearer from a later corner
     int kind;
     int n, k, per, wobble;
     double scale, tol;
@@ -1369,6 +1392,10 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       {"crowded squares, tolerance 0", 4, 150, 0, 0, 0, 1, 0},
       {"crowded squares, tolerance 1e-10", 4, 183, 0, 0, 0, 1, 1e-10},
       {"crowded squares, tolerance -1e-6", 4, 515, 0, 0, 0, 1, -1e-6},
+      // Holes hidden by connections over runs of corners, the runs ending
+      // at the last corner whose box was tested and no further.
+      {"crowded squares, hidden runs", 4, 266, 0, 0, 0, 1, kTol},
+      {"crowded squares, hidden runs, tolerance -1e-6", 4, 73, 0, 0, 0, 1, -1e-6},
       {"walked squares", 5, 0, 0, 0, 0, 1, kTol},
       {"walked squares, tolerance 0", 5, 10, 0, 0, 0, 1, 0},
       {"walked squares, tolerance -1e-6", 5, 20, 0, 0, 0, 1, -1e-6},
@@ -1377,6 +1404,15 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       // ends where the one left open is the nearest by the tie rule.
       {"walked squares, ties one of them blocked", 5, 1080, 0, 0, 0, 1, kTol},
       {"walked squares, ties one of them blocked, tolerance -1e-6", 5, 2486, 0, 0, 0, 1, -1e-6},
+      // A connection hides the corners that can be the nearest from a block
+      // of corners only where it hides the box of all of them.
+      {"walked squares, a block hidden, tolerance -1e-6", 5, 31, 0, 0, 0, 1, -1e-6},
+      // A run hidden by another hole's connection ends when that one moves.
+      {"walked squares, hidden by a connection that moves, tolerance -1e-6", 5, 45, 0, 0, 0, 1, -1e-6},
+      // A corner nearer than the connection by less than the rounding
+      // margin still takes it: a run passed over as too far stops there.
+      {"one hole nearer by a hair", 6, 0, 1, 0, 0, 1, kTol},
+      {"one hole nearer by a hair, tolerance 0", 6, 0, 1, 0, 0, 1, 0},
       // Many holes of many corners: tries are passed over along runs of
       // corners walled off by the holes' own far sides and their
       // neighbours'.
@@ -1423,6 +1459,8 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
         MakeCrowdedSquares(s, seed + static_cast<std::uint64_t>(c.n));
       else if (c.kind == 5)
         MakeWalkedSquares(s, seed + static_cast<std::uint64_t>(c.n));
+      else if (c.kind == 6)
+        MakeHairLayout(s, static_cast<int>(seed));
       else
         MakeLayout(s, {c.n, c.k, c.wobble == 1, seed * 13 + static_cast<std::uint64_t>(c.k)});
       for (int i = 0; i < s.pts.pnt.count; ++i) s.pts.pnt.items[i].pos *= c.scale;

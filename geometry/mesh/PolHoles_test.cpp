@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -1497,6 +1498,59 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       // Most holes are reached, many of them only from other holes.
       EXPECT_GT(connected, got.count / 2);
     }
+}
+
+// Many holes of many corners, where tries are passed over along runs of
+// corners walled off from a hole, on layouts whose plain search costs too
+// much to run here: the connections (ends and lengths) hash to those the
+// plain search (PlainConnections) made.
+TEST(PolHoles, WalledRunsKeepTheConnectionsOfThePlainSearch) {
+  struct Case {
+    int n, k, per, wobble;
+    std::uint64_t seed;
+    double tol;
+    std::uint64_t want;
+  };
+  const std::vector<Case> cases = {
+      // A wall's run takes a near set as it is only as far as the near run
+      // reaches.
+      {166, 36, 33, 2, 187, 0.05, 0x3c3f8b7816fc6991ULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << " " << c.k << " " << c.per << " wobble " << c.wobble << " seed "
+                                    << c.seed << " tol " << c.tol);
+    Shape s;
+    MakeHoleGrid(s, c.n, c.k, c.per, c.wobble, c.seed);
+    std::vector<DynamicArray<int>> rings(s.loops.size());
+    for (std::size_t l = 0; l < s.loops.size(); ++l)
+      for (int i : s.loops[l]) rings[l].Add(i, 4);
+    PolPlane form(s.pts, rings[0], true, true, false, nullptr, false);
+    ASSERT_FALSE(form.IsEmpty());
+    Container<PolPlane> holes;
+    for (std::size_t l = 1; l < rings.size(); ++l)
+      holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
+                                   new PolPlane(s.pts, rings[l], false, true, false, &form.frame, form.orient), 4);
+    Pol2DIHWrap<double, Points<double>> wrap;
+    wrap.points = &s.pts;
+    wrap.outline = &form;
+    wrap.holes = &holes;
+    wrap.normal = V3(0, 0, 1);
+    DynamicArray<HConnect<double>> got;
+    DynamicArray<int> ring;
+    IhToLwPolFnc(ring, got, wrap, false, c.tol);
+    Fnv f;
+    f.Word(got.count);
+    for (const HConnect<double>& r : got) {
+      std::int64_t bits = 0;
+      std::memcpy(&bits, &r.length, sizeof bits);
+      f.Word(r.fromLoop);
+      f.Word(r.fromCorner);
+      f.Word(r.toLoop);
+      f.Word(r.toCorner);
+      f.Word(bits);
+    }
+    EXPECT_EQ(f.h, c.want) << std::hex << f.h;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -1305,6 +1306,28 @@ void MakeWalkedSquares(Shape& s, std::uint64_t seed) {
   }
 }
 
+// One hole, a tall box whose bottom is a single edge, over a notch in the
+// outline's bottom side. Corner 0 lies straight below the box's lower left
+// corner, and the corner after the notch straight below its lower right one,
+// nearer by a hair (a part in 10^9 of the length, well inside the rounding
+// margin of the length tests), so that it takes the connection; the notch's
+// corner between them is too far. The rest of the outline, walked at unit
+// steps, lies farther off.
+void MakeHairLayout(Shape& s, int hair) {
+  Ring outline{{0, 0}, {3, -1}, {6, 1e-8 * hair}};
+  for (int x = 7; x <= 30; ++x) outline.push_back({double(x), 0});
+  for (int y = 1; y <= 60; ++y) outline.push_back({30, double(y)});
+  for (int x = 29; x >= -24; --x) outline.push_back({double(x), 60});
+  for (int y = 59; y >= 0; --y) outline.push_back({-24, double(y)});
+  for (int x = -23; x <= -1; ++x) outline.push_back({double(x), 0});
+  s.Add(outline);
+  Ring hole;
+  for (int y = 10; y < 40; ++y) hole.push_back({0, double(y)});
+  for (int x = 0; x < 6; ++x) hole.push_back({double(x), 40});
+  for (int y = 40; y >= 10; --y) hole.push_back({6, double(y)});
+  s.Add(hole);
+}
+
 // The connections IhToLwPolFnc makes, with its grids, trees, groups,
 // hints and runs of certified corners, are those of the plain search, on
 // layouts large enough for every shortcut: hidden holes on grids (fine,
@@ -1319,7 +1342,8 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
     std::string what;
     // 0 hole grid (n, k, per, wobble), 1 random layout (n, k, coarse in
     // wobble), 2 one hole beside a slot, 3 coarse layout of seed 6 seed + n,
-    // 4 crowded squares of seed seed + n, 5 walked squares of seed seed + n
+    // 4 crowded squares of seed seed + n, 5 walked squares of seed seed + n,
+    // 6 one hole a hair of seed nearer from a later corner
     int kind;
     int n, k, per, wobble;
     double scale, tol;
@@ -1369,9 +1393,27 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       {"crowded squares, tolerance 0", 4, 150, 0, 0, 0, 1, 0},
       {"crowded squares, tolerance 1e-10", 4, 183, 0, 0, 0, 1, 1e-10},
       {"crowded squares, tolerance -1e-6", 4, 515, 0, 0, 0, 1, -1e-6},
+      // Holes hidden by connections over runs of corners, the runs ending
+      // at the last corner whose box was tested and no further.
+      {"crowded squares, hidden runs", 4, 266, 0, 0, 0, 1, kTol},
+      {"crowded squares, hidden runs, tolerance -1e-6", 4, 73, 0, 0, 0, 1, -1e-6},
       {"walked squares", 5, 0, 0, 0, 0, 1, kTol},
       {"walked squares, tolerance 0", 5, 10, 0, 0, 0, 1, 0},
       {"walked squares, tolerance -1e-6", 5, 20, 0, 0, 0, 1, -1e-6},
+      // Two corners of a hole tie as the nearest from a run of corners, and
+      // an edge stops the try to one of them but not to the other: the run
+      // ends where the one left open is the nearest by the tie rule.
+      {"walked squares, ties one of them blocked", 5, 1080, 0, 0, 0, 1, kTol},
+      {"walked squares, ties one of them blocked, tolerance -1e-6", 5, 2486, 0, 0, 0, 1, -1e-6},
+      // A connection hides the corners that can be the nearest from a block
+      // of corners only where it hides the box of all of them.
+      {"walked squares, a block hidden, tolerance -1e-6", 5, 31, 0, 0, 0, 1, -1e-6},
+      // A run hidden by another hole's connection ends when that one moves.
+      {"walked squares, hidden by a connection that moves, tolerance -1e-6", 5, 45, 0, 0, 0, 1, -1e-6},
+      // A corner nearer than the connection by less than the rounding
+      // margin still takes it: a run passed over as too far stops there.
+      {"one hole nearer by a hair", 6, 0, 1, 0, 0, 1, kTol},
+      {"one hole nearer by a hair, tolerance 0", 6, 0, 1, 0, 0, 1, 0},
       // Many holes of many corners: tries are passed over along runs of
       // corners walled off by the holes' own far sides and their
       // neighbours'.
@@ -1389,6 +1431,12 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       {"few large holes, wide tolerance", 0, 600, 9, 120, 0, 1, 0.3},
       {"few snapped large holes, tolerance -1e-3", 0, 500, 4, 160, 1, 1, -1e-3},
       {"few shrunk large holes", 0, 600, 9, 120, 2, 1e-6, 1e-12},
+      // Rough holes of few corners: a try stopped by a connection is
+      // followed while the connection hides every corner of the near set
+      // that can be the nearest, and from some corner on it no longer hides
+      // one of them, which takes the connection.
+      {"rough holes of 40 corners, tolerance 1e-10", 0, 106, 6, 40, 2, 1, 1e-10},
+      {"shrunk rough holes of 32 corners, tolerance -1e-9", 0, 152, 9, 32, 2, 1e-6, -1e-9},
       // Long loops: the grid files each cell's edges in runs of a loop, and
       // a try passes over a run lying wholly on one side of its segment. A
       // negative tolerance turns away edges nearer than it to that side, but
@@ -1412,6 +1460,8 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
         MakeCrowdedSquares(s, seed + static_cast<std::uint64_t>(c.n));
       else if (c.kind == 5)
         MakeWalkedSquares(s, seed + static_cast<std::uint64_t>(c.n));
+      else if (c.kind == 6)
+        MakeHairLayout(s, static_cast<int>(seed));
       else
         MakeLayout(s, {c.n, c.k, c.wobble == 1, seed * 13 + static_cast<std::uint64_t>(c.k)});
       for (int i = 0; i < s.pts.pnt.count; ++i) s.pts.pnt.items[i].pos *= c.scale;
@@ -1448,6 +1498,59 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       // Most holes are reached, many of them only from other holes.
       EXPECT_GT(connected, got.count / 2);
     }
+}
+
+// Many holes of many corners, where tries are passed over along runs of
+// corners walled off from a hole, on layouts whose plain search costs too
+// much to run here: the connections (ends and lengths) hash to those the
+// plain search (PlainConnections) made.
+TEST(PolHoles, WalledRunsKeepTheConnectionsOfThePlainSearch) {
+  struct Case {
+    int n, k, per, wobble;
+    std::uint64_t seed;
+    double tol;
+    std::uint64_t want;
+  };
+  const std::vector<Case> cases = {
+      // A wall's run takes a near set as it is only as far as the near run
+      // reaches.
+      {166, 36, 33, 2, 187, 0.05, 0x3c3f8b7816fc6991ULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << " " << c.k << " " << c.per << " wobble " << c.wobble << " seed "
+                                    << c.seed << " tol " << c.tol);
+    Shape s;
+    MakeHoleGrid(s, c.n, c.k, c.per, c.wobble, c.seed);
+    std::vector<DynamicArray<int>> rings(s.loops.size());
+    for (std::size_t l = 0; l < s.loops.size(); ++l)
+      for (int i : s.loops[l]) rings[l].Add(i, 4);
+    PolPlane form(s.pts, rings[0], true, true, false, nullptr, false);
+    ASSERT_FALSE(form.IsEmpty());
+    Container<PolPlane> holes;
+    for (std::size_t l = 1; l < rings.size(); ++l)
+      holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
+                                   new PolPlane(s.pts, rings[l], false, true, false, &form.frame, form.orient), 4);
+    Pol2DIHWrap<double, Points<double>> wrap;
+    wrap.points = &s.pts;
+    wrap.outline = &form;
+    wrap.holes = &holes;
+    wrap.normal = V3(0, 0, 1);
+    DynamicArray<HConnect<double>> got;
+    DynamicArray<int> ring;
+    IhToLwPolFnc(ring, got, wrap, false, c.tol);
+    Fnv f;
+    f.Word(got.count);
+    for (const HConnect<double>& r : got) {
+      std::int64_t bits = 0;
+      std::memcpy(&bits, &r.length, sizeof bits);
+      f.Word(r.fromLoop);
+      f.Word(r.fromCorner);
+      f.Word(r.toLoop);
+      f.Word(r.toCorner);
+      f.Word(bits);
+    }
+    EXPECT_EQ(f.h, c.want) << std::hex << f.h;
+  }
 }
 
 }  // namespace

@@ -789,6 +789,20 @@ class EarTree {
 #endif
   }
 
+  // ColumnOf(a) and ColumnOf(b), with SSE2 both at once as CellOf takes
+  // a column and a row.
+  void ColumnsOf(double a, double b, int& ca, int& cb) const {
+#ifdef ZARVO_SSE2
+    const __m128d c = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(b, a), _mm_set1_pd(x0_)), _mm_set1_pd(perX_));
+    const __m128i cr = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(c, _mm_setzero_pd()), _mm_set1_pd(lastX_)));
+    ca = _mm_cvtsi128_si32(cr);
+    cb = _mm_cvtsi128_si32(_mm_shuffle_epi32(cr, 1));
+#else
+    ca = ColumnOf(a);
+    cb = ColumnOf(b);
+#endif
+  }
+
   // The nearest T at or below (RoundDown) or above (RoundUp) x.
   static T RoundDown(double x) {
     const T r = static_cast<T>(x);
@@ -1020,7 +1034,10 @@ class EarTree {
       double xl, xh;
       BandExtent(edges, lo, hi, xl, xh);
       if (!(xl <= xh)) continue;
-      const int from = std::max(c0, ColumnOf(xl - d)), to = std::min(c1, ColumnOf(xh + d));
+      int from, to;
+      ColumnsOf(xl - d, xh + d, from, to);
+      from = std::max(c0, from);
+      to = std::min(c1, to);
       if (from > to) continue;
       // Within the cells, corners are passed over only beyond twice that
       // margin. The bounds are rounded outwards into T.
@@ -1078,8 +1095,10 @@ class EarTree {
       from[i] = 1;
       to[i] = 0;
       if (!(xl <= xh)) continue;
-      from[i] = std::max(c0, ColumnOf(xl - d));
-      to[i] = std::min(c1, ColumnOf(xh + d));
+      int cl, ch;
+      ColumnsOf(xl - d, xh + d, cl, ch);
+      from[i] = std::max(c0, cl);
+      to[i] = std::min(c1, ch);
       xlo[i] = xl - 2 * d;
       xhi[i] = xh + 2 * d;
       cells += std::max(0, to[i] - from[i] + 1);

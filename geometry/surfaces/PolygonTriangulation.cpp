@@ -1192,7 +1192,7 @@ class EarTree {
     // The walk over such a ring builds no whole fan index (IndexFan): the
     // grid answers its ears as fast.
     int found = -1;
-    if (sectors_ && MayFan(node) && FanSpoiler(ear, node, acw, found))
+    if (sectors_ && MayFan(node) && (QuickFanSpoiler(ear, node, acw, found) || FanSpoiler(ear, node, acw, found)))
       return Noted(node, found >= 0 ? node_[static_cast<std::size_t>(found)] : nullptr);
     return Noted(node, GridSpoiler(ear, node, acw));
   }
@@ -1530,6 +1530,9 @@ class EarTree {
   // their own. Copies of the apex and corners that are not finite are the
   // caller's; copies of the centre share a point with an ear corner and
   // spoil nothing.
+  // kChainLegs: only for an ear whose legs end at corners of the chain
+  // (Unfit for any other, unasked).
+  template <bool kChainLegs = false>
   FanAnswer FanQuery(const Fan& f, int side, const EarTriangle<T>& ear, const BStack<int>* node, bool acw,
                      int& found) const {
     const std::pair<double, int>* const c = f.items;
@@ -1554,6 +1557,8 @@ class EarTree {
       // down starts below the one, the scan up above the other.
       midFrom = down + 1;
       midTo = up - 1;
+    } else if constexpr (kChainLegs) {
+      return FanAnswer::Unfit;
     } else {
       const Vec2<T>& far = side == 0 ? ear.c : ear.a;
       const double ax = double(ear.apex.x) - f.cx, ay = double(ear.apex.y) - f.cy;
@@ -1922,6 +1927,17 @@ class EarTree {
       return a == FanAnswer::Answered;
     };
     return answers(std::integral_constant<int, 0>{}) || answers(std::integral_constant<int, 1>{});
+  }
+
+  // FanSpoiler's answer where the fan around the ear's previous corner is
+  // indexed and the ear's legs end at corners of its chain (most ears of a
+  // fan): its query, in line in the ear test, which FanSpoiler's call costs
+  // the saving of its many values. False leaves the ear to FanSpoiler,
+  // whose query of that fan then answers the same way.
+  [[gnu::always_inline]] bool QuickFanSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw,
+                                         int& found) const {
+    const Fan& f = fans_[0];
+    return f.center == node->previous && FanQuery<true>(f, 0, ear, node, acw, found) == FanAnswer::Answered;
   }
 
   // Whether FanSpoiler may answer the ear at node: a fan is indexed

@@ -1192,7 +1192,7 @@ class EarTree {
     // The walk over such a ring builds no whole fan index (IndexFan): the
     // grid answers its ears as fast.
     int found = -1;
-    if (sectors_ && MayFan(node) && (QuickFanSpoiler(ear, node, acw, found) || FanSpoiler(ear, node, acw, found)))
+    if (sectors_ && (QuickFanSpoiler(ear, node, acw, found) || (MayFan(node) && FanSpoiler(ear, node, acw, found))))
       return Noted(node, found >= 0 ? node_[static_cast<std::size_t>(found)] : nullptr);
     return Noted(node, GridSpoiler(ear, node, acw));
   }

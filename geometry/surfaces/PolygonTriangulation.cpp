@@ -1931,9 +1931,10 @@ class EarTree {
 
   // FanSpoiler's answer where the fan around the ear's previous corner is
   // indexed and the ear's legs end at corners of its chain (most ears of a
-  // fan): its query, in line in the ear test, which FanSpoiler's call costs
-  // the saving of its many values. False leaves the ear to FanSpoiler,
-  // whose query of that fan then answers the same way.
+  // fan): that fan's query, in line in the ear test, as a call of
+  // FanSpoiler costs the saving and restoring of its many values. False
+  // leaves the ear to FanSpoiler, whose query of that fan then answers the
+  // same way, before it tries anything else.
   [[gnu::always_inline]] bool QuickFanSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw,
                                          int& found) const {
     const Fan& f = fans_[0];

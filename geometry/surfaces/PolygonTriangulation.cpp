@@ -1530,8 +1530,8 @@ class EarTree {
   // their own. Copies of the apex and corners that are not finite are the
   // caller's; copies of the centre share a point with an ear corner and
   // spoil nothing.
-  // kChainLegs: only for an ear whose legs end at corners of the chain
-  // (Unfit for any other, unasked).
+  // kChainLegs: answers only an ear whose legs both end at corners of the
+  // chain, and any other Unfit without asking.
   template <bool kChainLegs = false>
   FanAnswer FanQuery(const Fan& f, int side, const EarTriangle<T>& ear, const BStack<int>* node, bool acw,
                      int& found) const {
@@ -1936,7 +1936,7 @@ class EarTree {
   // leaves the ear to FanSpoiler, whose query of that fan then answers the
   // same way, before it tries anything else.
   [[gnu::always_inline]] bool QuickFanSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw,
-                                         int& found) const {
+                                              int& found) const {
     const Fan& f = fans_[0];
     return f.center == node->previous && FanQuery<true>(f, 0, ear, node, acw, found) == FanAnswer::Answered;
   }

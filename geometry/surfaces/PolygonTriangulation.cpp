@@ -789,6 +789,20 @@ class EarTree {
 #endif
   }
 
+  // ColumnOf(a) and ColumnOf(b), with SSE2 both at once as CellOf takes
+  // a column and a row.
+  void ColumnsOf(double a, double b, int& ca, int& cb) const {
+#ifdef ZARVO_SSE2
+    const __m128d c = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(b, a), _mm_set1_pd(x0_)), _mm_set1_pd(perX_));
+    const __m128i cr = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(c, _mm_setzero_pd()), _mm_set1_pd(lastX_)));
+    ca = _mm_cvtsi128_si32(cr);
+    cb = _mm_cvtsi128_si32(_mm_shuffle_epi32(cr, 1));
+#else
+    ca = ColumnOf(a);
+    cb = ColumnOf(b);
+#endif
+  }
+
   // The nearest T at or below (RoundDown) or above (RoundUp) x.
   static T RoundDown(double x) {
     const T r = static_cast<T>(x);
@@ -1020,7 +1034,10 @@ class EarTree {
       double xl, xh;
       BandExtent(edges, lo, hi, xl, xh);
       if (!(xl <= xh)) continue;
-      const int from = std::max(c0, ColumnOf(xl - d)), to = std::min(c1, ColumnOf(xh + d));
+      int from, to;
+      ColumnsOf(xl - d, xh + d, from, to);
+      from = std::max(c0, from);
+      to = std::min(c1, to);
       if (from > to) continue;
       // Within the cells, corners are passed over only beyond twice that
       // margin. The bounds are rounded outwards into T.
@@ -1078,8 +1095,10 @@ class EarTree {
       from[i] = 1;
       to[i] = 0;
       if (!(xl <= xh)) continue;
-      from[i] = std::max(c0, ColumnOf(xl - d));
-      to[i] = std::min(c1, ColumnOf(xh + d));
+      int cl, ch;
+      ColumnsOf(xl - d, xh + d, cl, ch);
+      from[i] = std::max(c0, cl);
+      to[i] = std::min(c1, ch);
       xlo[i] = xl - 2 * d;
       xhi[i] = xh + 2 * d;
       cells += std::max(0, to[i] - from[i] + 1);
@@ -1173,7 +1192,7 @@ class EarTree {
     // The walk over such a ring builds no whole fan index (IndexFan): the
     // grid answers its ears as fast.
     int found = -1;
-    if (sectors_ && MayFan(node) && FanSpoiler(ear, node, acw, found))
+    if (sectors_ && (QuickFanSpoiler(ear, node, acw, found) || (MayFan(node) && FanSpoiler(ear, node, acw, found))))
       return Noted(node, found >= 0 ? node_[static_cast<std::size_t>(found)] : nullptr);
     return Noted(node, GridSpoiler(ear, node, acw));
   }
@@ -1511,6 +1530,9 @@ class EarTree {
   // their own. Copies of the apex and corners that are not finite are the
   // caller's; copies of the centre share a point with an ear corner and
   // spoil nothing.
+  // kChainLegs: answers only an ear whose legs both end at corners of the
+  // chain, and any other Unfit without asking.
+  template <bool kChainLegs = false>
   FanAnswer FanQuery(const Fan& f, int side, const EarTriangle<T>& ear, const BStack<int>* node, bool acw,
                      int& found) const {
     const std::pair<double, int>* const c = f.items;
@@ -1535,6 +1557,8 @@ class EarTree {
       // down starts below the one, the scan up above the other.
       midFrom = down + 1;
       midTo = up - 1;
+    } else if constexpr (kChainLegs) {
+      return FanAnswer::Unfit;
     } else {
       const Vec2<T>& far = side == 0 ? ear.c : ear.a;
       const double ax = double(ear.apex.x) - f.cx, ay = double(ear.apex.y) - f.cy;
@@ -1903,6 +1927,18 @@ class EarTree {
       return a == FanAnswer::Answered;
     };
     return answers(std::integral_constant<int, 0>{}) || answers(std::integral_constant<int, 1>{});
+  }
+
+  // FanSpoiler's answer where the fan around the ear's previous corner is
+  // indexed and the ear's legs end at corners of its chain (most ears of a
+  // fan): that fan's query, in line in the ear test, as a call of
+  // FanSpoiler costs the saving and restoring of its many values. False
+  // leaves the ear to FanSpoiler, whose query of that fan then answers the
+  // same way, before it tries anything else.
+  [[gnu::always_inline]] bool QuickFanSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw,
+                                              int& found) const {
+    const Fan& f = fans_[0];
+    return f.center == node->previous && FanQuery<true>(f, 0, ear, node, acw, found) == FanAnswer::Answered;
   }
 
   // Whether FanSpoiler may answer the ear at node: a fan is indexed

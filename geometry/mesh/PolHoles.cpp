@@ -2330,7 +2330,10 @@ class HoleSearch {
         measure_.Box(fromLoop, first, to, lo, hi);
         measured = true;
       }
-      const double reach = r.length + r.radius;
+      // Beyond the circle of its corners by more than its connection's
+      // length (FailRun's kTooFar bound): consider may still measure the
+      // hole there, but its try finds no corner as near and fails.
+      const double reach = r.length + measure_.Spread(h + 1, r.centre);
       if (!(RunBoxDist2(lo, hi, r.centre) > reach * reach * (1 + 1e-9))) return Quieter();
     }
     quiet_ = {fromLoop, first, to};

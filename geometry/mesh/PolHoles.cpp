@@ -1985,7 +1985,7 @@ class HoleSearch {
         limits_(limits),
         blocks_(blocks) {
     groups_.Build(recs, holeBox, usable);
-    if (groups_.groups.empty()) hideShift_ = 1;
+    if (groups_.groups.empty()) shorten_ = 1;
     measure_.Reset(poly);
     const std::size_t n = static_cast<std::size_t>(recs.count);
     heap_.clear();
@@ -2124,7 +2124,7 @@ class HoleSearch {
 
   // Connection rb hides box from corners corner.. of fromLoop (this one is
   // known hidden, the others are shown by their box): the longest
-  // run asked for (shortened by hideShift_ until one holds, down to two
+  // run asked for (shortened by shorten_ until one holds, down to two
   // corners) is kept.
   template <class R>
   void HiddenRun(R& runs, int rb, const BBox2D<double>& box, int fromLoop, int corner) {
@@ -2132,7 +2132,7 @@ class HoleSearch {
     const Rec& b = recs_.items[rb];
     const Vec2<double>& q1 = poly_.Pos(b.fromLoop, b.fromCorner);
     const Vec2<double>& q2 = poly_.Pos(b.toLoop, b.toCorner);
-    for (int ask = runs.hideRun; ask >= 2; ask >>= hideShift_) {
+    for (int ask = runs.hideRun; ask >= 2; ask >>= shorten_) {
       const int to = std::min(corner + ask, last);
       if (to <= corner) return;
       // The box of the corners after this one: this one is known hidden,
@@ -2176,8 +2176,9 @@ class HoleSearch {
     // more corners) spares more tries than its longer tests cost.
     const int cap = runs.seekFails && poly_.CornerCount(h + 1) >= kWideNearFrom ? kNearCap : kWallCap;
     // A run too long for a few corners to answer for is mostly a run a
-    // quarter as long that is not: that one is asked at once.
-    for (int ask = runs.nearRun, tries = 0; ask >= 2 && tries < 2; ask /= 4, ++tries) {
+    // quarter as long that is not (among few holes, half as long): that
+    // one is asked at once.
+    for (int ask = runs.nearRun, tries = 0; ask >= 2 && tries < 2; ask >>= shorten_, ++tries) {
       const int to = std::min(corner + ask, poly_.CornerCount(fromLoop) - 1);
       if (to <= corner) return;
       Vec2<double> lo, hi;
@@ -2660,11 +2661,11 @@ class HoleSearch {
   unsigned& searches_;
   int live_;
   int lastHider_ = -1;  // From's lastHider, kept for the next corner with groups
-  // How HiddenRun shortens a run that fails, as a shift: among few holes
-  // (no groups) the run halved is mostly the one that holds; among many,
-  // where most asks fail, an ask costs more than the corners it would add,
-  // and the run is quartered.
-  int hideShift_ = 2;
+  // How HiddenRun and NearRun shorten a run that fails, as a shift: among
+  // few holes (no groups) the run halved is mostly the one that holds;
+  // among many, where most asks fail, an ask costs more than the corners
+  // it would add, and the run is quartered.
+  int shorten_ = 2;
   CornerRun quiet_;     // QuietRun
   int quietAsk_ = 8;    // the run QuietRun asks for next
   bool failHid_ = false;  // a fail run was found since From last looked

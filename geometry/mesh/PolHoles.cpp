@@ -2405,9 +2405,10 @@ class HoleSearch {
     const Vec2<double>* const pos = loop.corners.items;
     // A run is sought twice as far as the last where the hole is tried
     // again right after it (the corners spared are tries), and half as far
-    // where it is not (they would mostly not have been tried).
+    // where it is not (they would mostly not have been tried), though not
+    // below half the longest: a run mostly ends where its reason does.
     const bool again = known.hidden.loop == fromLoop && corner > known.hidden.to && corner <= known.hidden.to + 2;
-    known.failAsk = again ? std::min(2 * known.failAsk, kLongestRun) : std::max(known.failAsk / 2, 64);
+    known.failAsk = again ? std::min(2 * known.failAsk, kLongestRun) : std::max(known.failAsk / 2, kLongestRun / 2);
     const int to = std::min(near ? known.near.to : loop.corners.count - 1, corner + known.failAsk);
     if (to <= corner || (!near && why != kTooFar)) return;
     // Left unzeroed: only the first count are read, each after it is

@@ -2138,8 +2138,16 @@ class HoleSearch {
       // The box of the corners after this one: this one is known hidden,
       // and a box without it holds more runs. (Measured afresh: the boxes
       // RunBox keeps start at this corner.)
-      Vec2<double> lo, hi;
-      measure_.Box(fromLoop, corner + 1, to, lo, hi);
+      // Holes hidden by one connection are mostly asked about together,
+      // for the same runs: the last box is kept.
+      if (to != hideBoxTo_ || corner != hideBoxCorner_ || fromLoop != hideBoxLoop_) {
+        measure_.Box(fromLoop, corner + 1, to, hideLo_.v, hideHi_.v);
+        hideBoxLoop_ = fromLoop;
+        hideBoxCorner_ = corner;
+        hideBoxTo_ = to;
+      }
+      const Vec2<double>& lo = hideLo_.v;
+      const Vec2<double>& hi = hideHi_.v;
       if (ShadowOverBoxes(q1, q2, lo, hi, box.min, box.max, margin_, margin_)) {
         runs.hidden = {fromLoop, corner, to};
         runs.hiddenBy = rb;
@@ -2637,6 +2645,11 @@ class HoleSearch {
     Vec2<double> v;
   };
   BoxEnd boxLo_[kBoxSlots], boxHi_[kBoxSlots];
+  // HiddenRun's last box: of corners hideBoxCorner_ + 1..hideBoxTo_ of
+  // loop hideBoxLoop_. Only the end is set before: no run ends at -1, and
+  // the rest is read only once measured.
+  int hideBoxLoop_, hideBoxCorner_, hideBoxTo_ = -1;
+  BoxEnd hideLo_, hideHi_;
 
   DynamicArray<Rec>& recs_;
   const IhWrap& poly_;

@@ -2348,7 +2348,9 @@ class HoleSearch {
       if (!(RunBoxDist2(lo, hi, r.centre) > reach * reach * (1 + 1e-9))) return Quieter();
     }
     quiet_ = {fromLoop, first, to};
-    if (to - corner >= quietAsk_) quietAsk_ = std::min(2 * quietAsk_, kLongestRun);
+    // A run that held as asked is asked four times as long next: most
+    // end where a hole's run ends, so a longer ask seldom costs a failure.
+    if (to - corner >= quietAsk_) quietAsk_ = std::min(4 * quietAsk_, kLongestRun);
     quietWait_ = 0;
   }
   // The squared distance from p to a run's box [lo, hi]: rounded, at most

@@ -2385,7 +2385,7 @@ class HoleSearch {
   // for a sure crossing: its corners mostly look through a few edges of the
   // same side of the hole, and a wider look keeps the run going (on a small
   // hole it costs more than it spares).
-  static constexpr int kFailPlaces = 6;
+  static constexpr int kFailPlaces = 12;
 
   // The try at hole h from corner `corner` of fromLoop, to c (at point pb),
   // failed for `why`; the corners after it from which a try at h fails for

@@ -1985,6 +1985,7 @@ class HoleSearch {
         limits_(limits),
         blocks_(blocks) {
     groups_.Build(recs, holeBox, usable);
+    if (groups_.groups.empty()) shorten_ = 1;
     measure_.Reset(poly);
     const std::size_t n = static_cast<std::size_t>(recs.count);
     heap_.clear();
@@ -2123,21 +2124,30 @@ class HoleSearch {
 
   // Connection rb hides box from corners corner.. of fromLoop (this one is
   // known hidden, the others are shown by their box): the longest
-  // run asked for (halved twice at most until it holds) is kept.
+  // run asked for (shortened by shorten_ until one holds, down to two
+  // corners) is kept.
   template <class R>
   void HiddenRun(R& runs, int rb, const BBox2D<double>& box, int fromLoop, int corner) {
     const int last = poly_.CornerCount(fromLoop) - 1;
     const Rec& b = recs_.items[rb];
     const Vec2<double>& q1 = poly_.Pos(b.fromLoop, b.fromCorner);
     const Vec2<double>& q2 = poly_.Pos(b.toLoop, b.toCorner);
-    for (int ask = runs.hideRun; ask >= 2; ask /= 4) {
+    for (int ask = runs.hideRun; ask >= 2; ask >>= shorten_) {
       const int to = std::min(corner + ask, last);
       if (to <= corner) return;
       // The box of the corners after this one: this one is known hidden,
       // and a box without it holds more runs. (Measured afresh: the boxes
       // RunBox keeps start at this corner.)
-      Vec2<double> lo, hi;
-      measure_.Box(fromLoop, corner + 1, to, lo, hi);
+      // Holes hidden by one connection are mostly asked about together,
+      // for the same runs: the last box is kept.
+      if (to != hideBoxTo_ || corner != hideBoxCorner_ || fromLoop != hideBoxLoop_) {
+        measure_.Box(fromLoop, corner + 1, to, hideLo_.v, hideHi_.v);
+        hideBoxLoop_ = fromLoop;
+        hideBoxCorner_ = corner;
+        hideBoxTo_ = to;
+      }
+      const Vec2<double>& lo = hideLo_.v;
+      const Vec2<double>& hi = hideHi_.v;
       if (ShadowOverBoxes(q1, q2, lo, hi, box.min, box.max, margin_, margin_)) {
         runs.hidden = {fromLoop, corner, to};
         runs.hiddenBy = rb;
@@ -2174,8 +2184,9 @@ class HoleSearch {
     // more corners) spares more tries than its longer tests cost.
     const int cap = runs.seekFails && poly_.CornerCount(h + 1) >= kWideNearFrom ? kNearCap : kWallCap;
     // A run too long for a few corners to answer for is mostly a run a
-    // quarter as long that is not: that one is asked at once.
-    for (int ask = runs.nearRun, tries = 0; ask >= 2 && tries < 2; ask /= 4, ++tries) {
+    // quarter as long that is not (among few holes, half as long): that
+    // one is asked at once.
+    for (int ask = runs.nearRun, tries = 0; ask >= 2 && tries < 2; ask >>= shorten_, ++tries) {
       const int to = std::min(corner + ask, poly_.CornerCount(fromLoop) - 1);
       if (to <= corner) return;
       Vec2<double> lo, hi;
@@ -2330,11 +2341,16 @@ class HoleSearch {
         measure_.Box(fromLoop, first, to, lo, hi);
         measured = true;
       }
-      const double reach = r.length + r.radius;
+      // Beyond the circle of its corners by more than its connection's
+      // length (FailRun's kTooFar bound): consider may still measure the
+      // hole there, but its try finds no corner as near and fails.
+      const double reach = r.length + measure_.Spread(h + 1, r.centre);
       if (!(RunBoxDist2(lo, hi, r.centre) > reach * reach * (1 + 1e-9))) return Quieter();
     }
     quiet_ = {fromLoop, first, to};
-    if (to - corner >= quietAsk_) quietAsk_ = std::min(2 * quietAsk_, kLongestRun);
+    // A run that held as asked is asked four times as long next: most
+    // end where a hole's run ends, so a longer ask seldom costs a failure.
+    if (to - corner >= quietAsk_) quietAsk_ = std::min(4 * quietAsk_, kLongestRun);
     quietWait_ = 0;
   }
   // The squared distance from p to a run's box [lo, hi]: rounded, at most
@@ -2369,7 +2385,7 @@ class HoleSearch {
   // for a sure crossing: its corners mostly look through a few edges of the
   // same side of the hole, and a wider look keeps the run going (on a small
   // hole it costs more than it spares).
-  static constexpr int kFailPlaces = 6;
+  static constexpr int kFailPlaces = 12;
 
   // The try at hole h from corner `corner` of fromLoop, to c (at point pb),
   // failed for `why`; the corners after it from which a try at h fails for
@@ -2399,9 +2415,10 @@ class HoleSearch {
     const Vec2<double>* const pos = loop.corners.items;
     // A run is sought twice as far as the last where the hole is tried
     // again right after it (the corners spared are tries), and half as far
-    // where it is not (they would mostly not have been tried).
+    // where it is not (they would mostly not have been tried), though not
+    // below half the longest: a run mostly ends where its reason does.
     const bool again = known.hidden.loop == fromLoop && corner > known.hidden.to && corner <= known.hidden.to + 2;
-    known.failAsk = again ? std::min(2 * known.failAsk, kLongestRun) : std::max(known.failAsk / 2, 64);
+    known.failAsk = again ? std::min(2 * known.failAsk, kLongestRun) : std::max(known.failAsk / 2, kLongestRun / 2);
     const int to = std::min(near ? known.near.to : loop.corners.count - 1, corner + known.failAsk);
     if (to <= corner || (!near && why != kTooFar)) return;
     // Left unzeroed: only the first count are read, each after it is
@@ -2630,6 +2647,11 @@ class HoleSearch {
     Vec2<double> v;
   };
   BoxEnd boxLo_[kBoxSlots], boxHi_[kBoxSlots];
+  // HiddenRun's last box: of corners hideBoxCorner_ + 1..hideBoxTo_ of
+  // loop hideBoxLoop_. Only the end is set before: no run ends at -1, and
+  // the rest is read only once measured.
+  int hideBoxLoop_, hideBoxCorner_, hideBoxTo_ = -1;
+  BoxEnd hideLo_, hideHi_;
 
   DynamicArray<Rec>& recs_;
   const IhWrap& poly_;
@@ -2655,6 +2677,11 @@ class HoleSearch {
   unsigned& searches_;
   int live_;
   int lastHider_ = -1;  // From's lastHider, kept for the next corner with groups
+  // How HiddenRun and NearRun shorten a run that fails, as a shift: among
+  // few holes (no groups) the run halved is mostly the one that holds;
+  // among many, where most asks fail, an ask costs more than the corners
+  // it would add, and the run is quartered.
+  int shorten_ = 2;
   CornerRun quiet_;     // QuietRun
   int quietAsk_ = 8;    // the run QuietRun asks for next
   bool failHid_ = false;  // a fail run was found since From last looked

@@ -1151,6 +1151,31 @@ TEST(PolHoles, BridgesCrossNoEdgeAtAnyScaleOrTolerance) {
         }
 }
 
+// A shape's loops as the search reads them: the outline's planar form, the
+// holes' forms in its frame, and the wrap over them.
+struct ShapeWrap {
+  static std::vector<DynamicArray<int>> Rings(const Shape& s) {
+    std::vector<DynamicArray<int>> rings(s.loops.size());
+    for (std::size_t l = 0; l < s.loops.size(); ++l)
+      for (int i : s.loops[l]) rings[l].Add(i, 4);
+    return rings;
+  }
+  std::vector<DynamicArray<int>> rings;
+  PolPlane form;
+  Container<PolPlane> holes;
+  Pol2DIHWrap<double, Points<double>> wrap;
+
+  explicit ShapeWrap(Shape& s) : rings(Rings(s)), form(s.pts, rings[0], true, true, false, nullptr, false) {
+    for (std::size_t l = 1; l < rings.size(); ++l)
+      holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
+                                   new PolPlane(s.pts, rings[l], false, true, false, &form.frame, form.orient), 4);
+    wrap.points = &s.pts;
+    wrap.outline = &form;
+    wrap.holes = &holes;
+    wrap.normal = V3(0, 0, 1);
+  }
+};
+
 // The connection search as the algorithm states it, with none of the
 // shortcuts: for each corner every hole in the order of its box circle,
 // its nearest corner by a scan, and the crossing test over every edge and
@@ -1465,24 +1490,12 @@ TEST(PolHoles, ConnectionsAreThoseOfThePlainSearch) {
       else
         MakeLayout(s, {c.n, c.k, c.wobble == 1, seed * 13 + static_cast<std::uint64_t>(c.k)});
       for (int i = 0; i < s.pts.pnt.count; ++i) s.pts.pnt.items[i].pos *= c.scale;
-      std::vector<DynamicArray<int>> rings(s.loops.size());
-      for (std::size_t l = 0; l < s.loops.size(); ++l)
-        for (int i : s.loops[l]) rings[l].Add(i, 4);
-      PolPlane form(s.pts, rings[0], true, true, false, nullptr, false);
-      ASSERT_FALSE(form.IsEmpty());
-      Container<PolPlane> holes;
-      for (std::size_t l = 1; l < rings.size(); ++l)
-        holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
-                                     new PolPlane(s.pts, rings[l], false, true, false, &form.frame, form.orient), 4);
-      Pol2DIHWrap<double, Points<double>> wrap;
-      wrap.points = &s.pts;
-      wrap.outline = &form;
-      wrap.holes = &holes;
-      wrap.normal = V3(0, 0, 1);
+      const ShapeWrap w(s);
+      ASSERT_FALSE(w.form.IsEmpty());
       DynamicArray<HConnect<double>> plain, got;
-      PlainConnections(plain, wrap, c.tol);
+      PlainConnections(plain, w.wrap, c.tol);
       DynamicArray<int> ring;
-      IhToLwPolFnc(ring, got, wrap, false, c.tol);
+      IhToLwPolFnc(ring, got, w.wrap, false, c.tol);
       ASSERT_EQ(got.count, plain.count);
       int connected = 0;
       for (int h = 0; h < got.count; ++h) {
@@ -1521,23 +1534,11 @@ TEST(PolHoles, WalledRunsKeepTheConnectionsOfThePlainSearch) {
                                     << c.seed << " tol " << c.tol);
     Shape s;
     MakeHoleGrid(s, c.n, c.k, c.per, c.wobble, c.seed);
-    std::vector<DynamicArray<int>> rings(s.loops.size());
-    for (std::size_t l = 0; l < s.loops.size(); ++l)
-      for (int i : s.loops[l]) rings[l].Add(i, 4);
-    PolPlane form(s.pts, rings[0], true, true, false, nullptr, false);
-    ASSERT_FALSE(form.IsEmpty());
-    Container<PolPlane> holes;
-    for (std::size_t l = 1; l < rings.size(); ++l)
-      holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
-                                   new PolPlane(s.pts, rings[l], false, true, false, &form.frame, form.orient), 4);
-    Pol2DIHWrap<double, Points<double>> wrap;
-    wrap.points = &s.pts;
-    wrap.outline = &form;
-    wrap.holes = &holes;
-    wrap.normal = V3(0, 0, 1);
+    const ShapeWrap w(s);
+    ASSERT_FALSE(w.form.IsEmpty());
     DynamicArray<HConnect<double>> got;
     DynamicArray<int> ring;
-    IhToLwPolFnc(ring, got, wrap, false, c.tol);
+    IhToLwPolFnc(ring, got, w.wrap, false, c.tol);
     Fnv f;
     f.Word(got.count);
     for (const HConnect<double>& r : got) {

@@ -774,15 +774,23 @@ class EarTree {
     return !(r >= 1) ? 0 : (r >= lastY_ ? gy_ - 1 : static_cast<int>(r));
   }
 
+#ifdef ZARVO_SSE2
+  // The cells of the two values of v on axes starting at `from`, `per` cells
+  // a unit, the last cell `last`.
+  static void TwoCells(__m128d v, __m128d from, __m128d per, __m128d last, int& a, int& b) {
+    const __m128d c = _mm_mul_pd(_mm_sub_pd(v, from), per);
+    const __m128i cr = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(c, _mm_setzero_pd()), last));
+    a = _mm_cvtsi128_si32(cr);
+    b = _mm_cvtsi128_si32(_mm_shuffle_epi32(cr, 1));
+  }
+#endif
+
   // ColumnOf(x) and RowOf(y). With SSE2 both at once: maxpd(c, 0) is
   // c > 0 ? c : 0 (0 for a NaN), minpd(v, last) is v < last ? v : last, and
   // truncation takes what is left, from 0 to last, to its column or row.
   void CellOf(double x, double y, int& col, int& row) const {
 #ifdef ZARVO_SSE2
-    const __m128d c = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y, x), _mm_set_pd(y0_, x0_)), _mm_set_pd(perY_, perX_));
-    const __m128i cr = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(c, _mm_setzero_pd()), _mm_set_pd(lastY_, lastX_)));
-    col = _mm_cvtsi128_si32(cr);
-    row = _mm_cvtsi128_si32(_mm_shuffle_epi32(cr, 1));
+    TwoCells(_mm_set_pd(y, x), _mm_set_pd(y0_, x0_), _mm_set_pd(perY_, perX_), _mm_set_pd(lastY_, lastX_), col, row);
 #else
     col = ColumnOf(x);
     row = RowOf(y);
@@ -793,10 +801,7 @@ class EarTree {
   // a column and a row.
   void ColumnsOf(double a, double b, int& ca, int& cb) const {
 #ifdef ZARVO_SSE2
-    const __m128d c = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(b, a), _mm_set1_pd(x0_)), _mm_set1_pd(perX_));
-    const __m128i cr = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(c, _mm_setzero_pd()), _mm_set1_pd(lastX_)));
-    ca = _mm_cvtsi128_si32(cr);
-    cb = _mm_cvtsi128_si32(_mm_shuffle_epi32(cr, 1));
+    TwoCells(_mm_set_pd(b, a), _mm_set1_pd(x0_), _mm_set1_pd(perX_), _mm_set1_pd(lastX_), ca, cb);
 #else
     ca = ColumnOf(a);
     cb = ColumnOf(b);

@@ -2569,6 +2569,16 @@ class HoleSearch {
       } else {
         for (int k = 0; k < nt; ++k) tp[k] = poly_.PointAt(h + 1, set[t[k]]);
         const int* const ring = loop.ring->items;
+        // One of them left: it is the nearest, and asked alone, in a walk
+        // that keeps it in registers.
+        if (nt == 1) {
+          const Vec2<double> only = tq(0);
+          const int onlyPnt = tp[0];
+          for (; i <= j; ++i) {
+            if (!SurelyCrossedAround(pos[i], ring[i], only, onlyPnt, edges, edge, step, m, places)) break;
+            last = i;
+          }
+        }
         for (; i <= j; ++i) {
           const Vec2<double>& b = pos[i];
           // Of those, the ones the nearest from b does not beat at b.

@@ -1188,7 +1188,7 @@ struct IhEdgeGrid {
         d.apart = ApartBound(2 * tol, q - p, lim);
 #endif
         d.next = last ? first : e + 1;
-        d.prev = j > 0 ? e - 1 : first + n - 1;
+        d.prev = e - 1;  // the first edge's is set once the loop is filed
 #ifdef ZARVO_SSE2
         // Col and Row of q side by side: max(f, 0) answers 0 where f is not
         // above 0 (NaN too), min(g, n - 1) answers n - 1 where g is not
@@ -1250,6 +1250,7 @@ struct IhEdgeGrid {
       };
       for (int j = 0; j + 1 < n; ++j) edge(j, false);
       edge(n - 1, true);
+      edges[first].prev = first + n - 1;
     }
     // Each cell's end, then the runs from the last down, so that each cell
     // lists its runs in ascending order and its end moves to its start.

@@ -232,6 +232,10 @@ inline bool ClearCount(int turns, int n) {
   return 2 * std::numbers::pi * std::abs(turns) > 3.3e-5 * dn + 2e-15 * dn * dn;
 }
 
+// The squared edge lengths the count takes: edges longer than 1e-10 by a
+// margin, and no coordinate difference reaching 1e150.
+constexpr double kCountLeast2 = 1e-20 * (1 + 1e-12), kCountMost2 = 1e300;
+
 // The turn of a count over n corners that passed with these crossings
 // (each direction crossed twice a turn), where it is clear.
 inline bool TurnOfCrossings(int crossings, int n, bool& acw) {
@@ -259,7 +263,7 @@ inline bool TurnOfCrossings(int crossings, int n, bool& acw) {
 // sum's answer. false where the count is not taken or not that clear.
 template <class T, class At>
 bool AcwTurnCount(int n, const At& at, bool& acw) {
-  const double zero = 1e-20 * (1 + 1e-12), huge = 1e300;
+  const double zero = kCountLeast2, huge = kCountMost2;
   const auto up = [](const Vec2<T>& e) { return e.y > 0 || (e.y == 0 && e.x > 0); };
   const Vec2<T> p0 = at(0), p1 = at(1 % n);
   Vec2<T> e1 = p1 - p0;
@@ -310,7 +314,7 @@ constexpr int kPairsFrom = 6;
 // (which has no other effect). false where the count is not taken.
 // In line in both its callers, as the plain turn's only count was.
 [[gnu::always_inline]] inline bool AcwCrossingsPd(const Vec2<double>* p, int n, int& crossings) {
-  const __m128d zero = _mm_set1_pd(1e-20 * (1 + 1e-12)), huge = _mm_set1_pd(1e300);
+  const __m128d zero = _mm_set1_pd(kCountLeast2), huge = _mm_set1_pd(kCountMost2);
   const __m128d k28 = _mm_set1_pd(1e-28), nil = _mm_setzero_pd();
   const auto up = [&](__m128d x, __m128d y) {
     return _mm_or_pd(_mm_cmpgt_pd(y, nil), _mm_and_pd(_mm_cmpeq_pd(y, nil), _mm_cmpgt_pd(x, nil)));
@@ -513,7 +517,7 @@ bool AcwTurnShare(const Vec2<double>& a, const Vec2<double>& b, const Vec2<doubl
 bool AcwTurnEdgeCounted(const Vec2<double>& a, const Vec2<double>& b) {
   const double x = b.x - a.x, y = b.y - a.y;
   const double s = x * x + y * y;
-  return s > 1e-20 * (1 + 1e-12) && s <= 1e300;
+  return s > kCountLeast2 && s <= kCountMost2;
 }
 
 bool AcwTurnOfCrossings(int crossings, int n, bool& acw) { return TurnOfCrossings(crossings, n, acw); }

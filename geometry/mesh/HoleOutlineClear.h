@@ -13,8 +13,8 @@
 
 // A hole form that cuts something out of the face: three or more distinct
 // corners and an area wider than tol along its boundary.
-// finite: whether every corner is finite (the answer is then BoundsArea's;
-// otherwise it has no meaning), told in the same walk.
+// finite: whether every corner is finite, told in the same walk (where one
+// is not, the answer has no meaning).
 [[gnu::always_inline]] inline bool BoundsAreaOfFinite(const PolPlane& h, double tol, bool& finite) {
   const int n = h.corners.count;
   double area2 = 0;

@@ -2579,27 +2579,28 @@ class HoleSearch {
             if (!SurelyCrossedAround(pos[i], ring[i], only, onlyPnt, edges, edge, step, m, places)) break;
             last = i;
           }
-        }
-        for (; i <= j; ++i) {
-          const Vec2<double>& b = pos[i];
-          // Of those, the ones the nearest from b does not beat at b.
-          int best = 0;
-          double least = kNone;
-          // (One of them is the nearest.)
-          for (int k = 0; k < nt && nt > 1; ++k) {
-            const Vec2<double> v = tq(k) - b;
-            const double d2 = v.x * v.x + v.y * v.y;
-            if (d2 < least) {
-              least = d2;
-              best = k;
+        } else {
+          for (; i <= j; ++i) {
+            const Vec2<double>& b = pos[i];
+            // Of those, the ones the nearest from b does not beat at b.
+            int best = 0;
+            double least = kNone;
+            // (One of them is the nearest.)
+            for (int k = 0; k < nt; ++k) {
+              const Vec2<double> v = tq(k) - b;
+              const double d2 = v.x * v.x + v.y * v.y;
+              if (d2 < least) {
+                least = d2;
+                best = k;
+              }
             }
+            bool holds = true;
+            for (int k = 0; k < nt && holds; ++k)
+              if (k == best || !beatsAt(tq(best), tq(k), b))
+                holds = SurelyCrossedAround(b, ring[i], tq(k), tp[k], edges, edge, step, m, places);
+            if (!holds) break;
+            last = i;
           }
-          bool holds = true;
-          for (int k = 0; k < nt && holds; ++k)
-            if (k == best || !beatsAt(tq(best), tq(k), b))
-              holds = SurelyCrossedAround(b, ring[i], tq(k), tp[k], edges, edge, step, m, places);
-          if (!holds) break;
-          last = i;
         }
       }
       if (i <= j) break;

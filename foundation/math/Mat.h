@@ -36,6 +36,13 @@ struct Mat4 {
   T& At(int r, int c) { return m[4 * c + r]; }
   const T& At(int r, int c) const { return m[4 * c + r]; }
 
+  // The identity matrix.
+  static Mat4 Identity() {
+    Mat4 out;
+    out.m[0] = out.m[5] = out.m[10] = out.m[15] = T(1);
+    return out;
+  }
+
   // this * b.
   Mat4 operator*(const Mat4& b) const;
   // this * v, v taken as a column.

@@ -231,19 +231,15 @@ void SfDrawGx::DrawMeshes(e_RenderPhase phase, const ViewportGx& viewport, const
     switch (phase) {
       case RenderPhaseWorldTriangles:
       case RenderPhaseViewTriangles:
-        worldInUse = &e->world;
-        if (UpdateScissor(e->hasScissor, e->box)) {
-          UpdateDepthTest(e->depthTest);
-          e->mesh->DrawTriangles(*this);
-        }
-        break;
       case RenderPhaseWorldEdges:
       case RenderPhaseViewEdges:
         worldInUse = &e->world;
-        if (UpdateScissor(e->hasScissor, e->box)) {
-          UpdateDepthTest(e->depthTest);
+        if (!UpdateScissor(e->hasScissor, e->box)) break;
+        UpdateDepthTest(e->depthTest);
+        if (phase == RenderPhaseWorldTriangles || phase == RenderPhaseViewTriangles)
+          e->mesh->DrawTriangles(*this);
+        else
           e->mesh->DrawEdges(*this);
-        }
         break;
       case RenderPhaseViewMeshes:
         if (!UpdateScissor(e->hasScissor, e->box)) break;

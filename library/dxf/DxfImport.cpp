@@ -117,6 +117,7 @@ bool IsClampedSound(const DynamicArray<double>& k, int p, int n) {
 // control points, else the default ones.
 void FinishSpline(NurbsSegment<double>& s, const DynamicArray<double>* fileKnots) {
   const int n = s.cp.count;
+  if (n < 2) return;
   int p = s.knot.degree;
   if (p > 3) p = 3;
   if (p > n - 1) p = n - 1;
@@ -131,10 +132,17 @@ void FinishSpline(NurbsSegment<double>& s, const DynamicArray<double>* fileKnots
   s.RefreshBox();
 }
 
-bool IsSingularChain(const Container<BaseSegment<double>>& segs) {
-  for (int j = 0; j < segs.count; ++j)
-    if (segs.items[j] && !segs.items[j]->IsSingularP(0.0)) return false;
-  return true;
+// A chain with a piece of fewer than two control points (a spline that got
+// one), or of nothing but points (a polyline of one repeated vertex, a
+// spline whose control points coincide), is no curve.
+bool IsCurveChain(const Container<BaseSegment<double>>& segs) {
+  bool extent = false;
+  for (int j = 0; j < segs.count; ++j) {
+    const BaseSegment<double>* s = segs.items[j];
+    if (!s || s->Count() < 2) return false;
+    extent = extent || !s->IsSingularP(0.0);
+  }
+  return extent;
 }
 
 Vec3<double> FirstCp(const BaseSegment<double>& s) {
@@ -188,9 +196,7 @@ void DxfEntity::Build(DxfBuildContext& ctx, DynamicArray<const CSys<double>*>& c
         FinishSpline(static_cast<NurbsSegment<double>&>(*s), knots.Obj());
       if (!s->box.isSet) s->RefreshBox();
     }
-    // A chain of nothing but points (a polyline of one repeated vertex, a
-    // spline whose control points coincide) is no curve.
-    if (!IsSingularChain(list)) {
+    if (IsCurveChain(list)) {
       const int ci = obj->curs.AddEmptyCur(sketchColour, -1, kObjectItemStep);
       Cur* c = obj->curs.curs.items[ci];
       for (int j = 0; j < list.count; ++j)

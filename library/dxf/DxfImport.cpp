@@ -531,12 +531,22 @@ bool ReadDxfFile(const char* path, DL_CreationInterface& receiver) {
   std::FILE* f = OpenRegularFile(path, nullptr);
   if (!f) return false;
   std::fclose(f);
-  DL_Dxf dxf;
-  return dxf.in(std::string(path), &receiver);
+  // dxflib sizes its arrays by the counts a file declares; a count too
+  // large to allocate throws, and the throw must not reach the host.
+  try {
+    DL_Dxf dxf;
+    return dxf.in(std::string(path), &receiver);
+  } catch (...) {
+    return false;
+  }
 }
 
 bool ReadDxfText(const std::string& text, DL_CreationInterface& receiver) {
-  std::istringstream in(text);
-  DL_Dxf dxf;
-  return dxf.in(in, &receiver);
+  try {
+    std::istringstream in(text);
+    DL_Dxf dxf;
+    return dxf.in(in, &receiver);
+  } catch (...) {
+    return false;
+  }
 }

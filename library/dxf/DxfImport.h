@@ -230,7 +230,9 @@ class CdxfBObj : public DL_CreationInterface {
 void RefreshDxfCurvePoints(Curs& curs);
 
 // dxflib reads the regular file at path into receiver; false when it is not
-// a regular file that can be opened.
+// a regular file that can be opened, or when dxflib throws (a declared count
+// too large to allocate), which leaves receiver with what came before.
 bool ReadDxfFile(const char* path, DL_CreationInterface& receiver);
-// dxflib reads text into receiver; false when dxflib reports a failure.
+// dxflib reads text into receiver; false when it reports a failure or
+// throws.
 bool ReadDxfText(const std::string& text, DL_CreationInterface& receiver);

@@ -82,15 +82,19 @@ void EndEdit(st_MeshEditOp* edit) {
 bool WriteLayer(st_LWModCommand* cmd, LwElements& lw, GObj& obj) {
   st_MeshEditOp* edit = BeginEdit(cmd, OPSEL_USER);
   if (!edit) return false;
-  lw.AddLwMesh(0, 0, OPLYR_PRIMARY, edit);
-  RefreshDxfCurvePoints(obj.curs);
-  lw.WriteCurs(obj.curs.curs, *obj.curs.pnts, nullptr);
-  if (obj.polys.Obj()) lw.WritePolys(obj.polys->pols, obj.polys->uvMaps, nullptr);
+  WriteDxfObject(lw, obj, edit);
   EndEdit(edit);
   return true;
 }
 
 }  // namespace
+
+void WriteDxfObject(LwElements& lw, GObj& obj, st_MeshEditOp* edit) {
+  lw.AddLwMesh(0, 0, OPLYR_PRIMARY, edit);
+  RefreshDxfCurvePoints(obj.curs);
+  lw.WriteCurs(obj.curs.curs, *obj.curs.pnts, nullptr);
+  if (obj.polys.Obj()) lw.WritePolys(obj.polys->pols, obj.polys->uvMaps, nullptr);
+}
 
 std::string DxfLayerNameCommand(const std::string& name) {
   std::string safe = name;

@@ -7,7 +7,11 @@
 
 #include <string>
 
+#include "sdk/MeshEdit.h"
 #include "sdk/Module.h"
+
+class GObj;
+class LwElements;
 
 // A version other than 3 answers 1 and does nothing; without "File Request
 // 2" the answer is 2; otherwise 0, also when the user cancels (the options
@@ -24,6 +28,11 @@ int Activate_q_DXFimport(int version, GlobalFunc* global, void* local, void* ser
 // AC1015 DXF file (library/dxf/DxfExport.h). A file that cannot be written
 // gives "DXF export failed!" and keeps the old file.
 int Activate_q_DXFexport(int version, GlobalFunc* global, void* local, void* serverData);
+
+// Writes the object of one DXF layer into the layer that edit edits: its
+// curves get their points (RefreshDxfCurvePoints), then the curves and the
+// polygons are written through lw, which reads that (empty) layer first.
+void WriteDxfObject(LwElements& lw, GObj& obj, st_MeshEditOp* edit);
 
 // The text of the host command that names the current layer: SETLAYERNAME
 // with the name in double quotes, its quotes and control characters made

@@ -65,6 +65,24 @@ bool AskDxfFile(st_LWFileActivateFunc* request, int kind, const char* title, cha
   return path[0] != '\0';
 }
 
+// The start both commands share: the version checked, the host's access
+// kept, the options loaded and the file asked for. kGoOn with the chosen
+// file in path, or what the activation answers now (the options saved when
+// the user cancelled).
+constexpr int kGoOn = -1;
+int BeginDxfCommand(int version, GlobalFunc* global, void* local, int kind, const char* title,
+                    char (&path)[kNameBuffer]) {
+  if (version != COMMAND_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
+  globalm = global;
+  localm = local;
+  LoadDxfOptions();
+  st_LWFileActivateFunc* request = FileRequester(global);
+  if (!request) return kFileRequestMissing;
+  if (AskDxfFile(request, kind, title, path)) return kGoOn;
+  SaveDxfOptions();
+  return ACTIVATE_OK;
+}
+
 int Evaluate(st_LWModCommand* cmd, const std::string& text) {
   return cmd && cmd->evaluate ? cmd->evaluate(cmd->data, text.c_str()) : CMDERR_FAILED;
 }
@@ -106,17 +124,9 @@ std::string DxfLayerNameCommand(const std::string& name) {
 }
 
 int Activate_q_DXFimport(int version, GlobalFunc* global, void* local, void*) {
-  if (version != COMMAND_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
-  globalm = global;
-  localm = local;
-  LoadDxfOptions();
-  st_LWFileActivateFunc* request = FileRequester(global);
-  if (!request) return kFileRequestMissing;
   char path[kNameBuffer];
-  if (!AskDxfFile(request, FREQ_LOAD, "DXF Import", path)) {
-    SaveDxfOptions();
-    return ACTIVATE_OK;
-  }
+  const int answer = BeginDxfCommand(version, global, local, FREQ_LOAD, "DXF Import", path);
+  if (answer != kGoOn) return answer;
   auto* cmd = static_cast<st_LWModCommand*>(local);
   Evaluate(cmd, "NEW");
 
@@ -148,17 +158,9 @@ int Activate_q_DXFimport(int version, GlobalFunc* global, void* local, void*) {
 }
 
 int Activate_q_DXFexport(int version, GlobalFunc* global, void* local, void*) {
-  if (version != COMMAND_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
-  globalm = global;
-  localm = local;
-  LoadDxfOptions();
-  st_LWFileActivateFunc* request = FileRequester(global);
-  if (!request) return kFileRequestMissing;
   char path[kNameBuffer];
-  if (!AskDxfFile(request, FREQ_SAVE, "DXF Export", path)) {
-    SaveDxfOptions();
-    return ACTIVATE_OK;
-  }
+  const int answer = BeginDxfCommand(version, global, local, FREQ_SAVE, "DXF Export", path);
+  if (answer != kGoOn) return answer;
   auto* cmd = static_cast<st_LWModCommand*>(local);
   st_MeshEditOp* edit = BeginEdit(cmd, OPSEL_GLOBAL);
   // Without the mesh the file would hold nothing while claiming the scene.

@@ -375,12 +375,8 @@ void CdxfBObj::addArc(const DL_ArcData& d) {
   Container<BaseSegment<double>> pieces;
   NurbsSegment<double>::ArcCS(pieces, Vec3<double>(d.radius * std::cos(a1), d.radius * std::sin(a1), 0),
                               Vec3<double>(d.radius * std::cos(a2), d.radius * std::sin(a2), 0));
-  if (pieces.count == 0 || !cs.K.IsFinite() || cs.K.Len() == 0) return endSequence();
-  DxfEntity* e = Add(new DxfEntity(layer, false, &cs));
-  for (int j = 0; j < pieces.count; ++j) {
-    Append(*e->segs, pieces.items[j], pieces.count);
-    pieces.items[j] = nullptr;
-  }
+  if (!cs.K.IsFinite() || cs.K.Len() == 0) return endSequence();
+  AddPieces(layer, cs, pieces);
 }
 
 void CdxfBObj::addCircle(const DL_CircleData& d) {
@@ -392,12 +388,7 @@ void CdxfBObj::addCircle(const DL_CircleData& d) {
   if (cs.K.Len() == 0) return endSequence();
   Container<BaseSegment<double>> pieces;
   NurbsSegment<double>::CircleCS(pieces, d.radius);
-  if (pieces.count == 0) return endSequence();
-  DxfEntity* e = Add(new DxfEntity(layer, false, &cs));
-  for (int j = 0; j < pieces.count; ++j) {
-    Append(*e->segs, pieces.items[j], pieces.count);
-    pieces.items[j] = nullptr;
-  }
+  AddPieces(layer, cs, pieces);
 }
 
 void CdxfBObj::addEllipse(const DL_EllipseData& d) {
@@ -417,6 +408,10 @@ void CdxfBObj::addEllipse(const DL_EllipseData& d) {
   if (cs.J.Len() == 0) return endSequence();
   Container<BaseSegment<double>> pieces;
   NurbsSegment<double>::EllipseCS(pieces, a, b);
+  AddPieces(layer, cs, pieces);
+}
+
+void CdxfBObj::AddPieces(int layer, const CSys<double>& cs, Container<BaseSegment<double>>& pieces) {
   if (pieces.count == 0) return endSequence();
   DxfEntity* e = Add(new DxfEntity(layer, false, &cs));
   for (int j = 0; j < pieces.count; ++j) {

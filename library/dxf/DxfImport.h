@@ -209,6 +209,9 @@ class CdxfBObj : public DL_CreationInterface {
   // The layer index of the current attributes.
   int CurrentLayer();
   Vec3<double> CurrentExtrusion() const;
+  // An arc, circle or ellipse entity on frame cs taking over the pieces
+  // (none: no entity).
+  void AddPieces(int layer, const CSys<double>& cs, Container<BaseSegment<double>>& pieces);
   // Drops the open polyline or spline (a vertex or control point that is
   // not finite spoils it) with the rest of its records.
   void DropOpen();

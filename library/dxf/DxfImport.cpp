@@ -59,6 +59,14 @@ void Append(Container<T>& c, T* item, int step) {
   c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step);
 }
 
+// Room for extra more items, at least doubling: the lists of a large
+// drawing grow by hundreds of thousands, which fixed steps would copy over
+// and over.
+template <class A>
+void Reserve(A& a, int extra) {
+  if (a.count + extra > a.capacity) a.ReAllocMem(2 * a.capacity + extra);
+}
+
 // The fixed part of the colour map: DXF colour number -> sketch colour, -1
 // where the nearest colour decides.
 int FixedSketchColor(int colour) {
@@ -197,6 +205,7 @@ void DxfEntity::Build(DxfBuildContext& ctx, DynamicArray<const CSys<double>*>& c
       if (!s->box.isSet) s->RefreshBox();
     }
     if (IsCurveChain(list)) {
+      Reserve(obj->curs.curs, kObjectItemStep);
       const int ci = obj->curs.AddEmptyCur(sketchColour, -1, kObjectItemStep);
       Cur* c = obj->curs.curs.items[ci];
       for (int j = 0; j < list.count; ++j)
@@ -219,6 +228,8 @@ void DxfEntity::Build(DxfBuildContext& ctx, DynamicArray<const CSys<double>*>& c
       for (int k = chain.count - 1; k >= 0; --k) chain.items[k]->CalcPntCsToWorld(p, p);
     }
     Polys& polys = *obj->polys;
+    Reserve(polys.pnts.pnt, world.count);
+    Reserve(polys.pols, kObjectItemStep);
     auto* pol = new Pol(polys.pnts, world);
     pol->sketchColor = sketchColour;
     Append(polys.pols, pol, kObjectItemStep);
@@ -298,10 +309,10 @@ DxfEntity* CdxfBObj::Add(DxfEntity* e) {
   openPolyline = nullptr;
   openSpline = nullptr;
   const int b = currentBlock.value;
-  if (b >= 0 && b < blocks.count && blocks.items[b])
-    Append(blocks.items[b]->entities, e, kBlockEntityStep);
-  else
-    Append(entities, e, kEntityStep);
+  Container<DxfEntity>& list = b >= 0 && b < blocks.count && blocks.items[b] ? blocks.items[b]->entities : entities;
+  const int step = &list == &entities ? kEntityStep : kBlockEntityStep;
+  Reserve(list, step);
+  Append(list, e, step);
   return e;
 }
 
@@ -515,6 +526,9 @@ void RefreshDxfCurvePoints(Curs& curs) {
     const bool closed = n > 0 && c->segs.items[0] && c->segs.items[n - 1] &&
                         Equal(FirstCp(*c->segs.items[0]), LastCp(*c->segs.items[n - 1]));
     c->closed = closed;
+    int cps = 0;
+    for (int j = 0; j < n; ++j) cps += c->segs.items[j] ? c->segs.items[j]->Count() : 0;
+    Reserve(curs.pnts->pnt, cps);
     BaseSegment<double>::RefreshNoPntCur(*curs.pnts, c->segs, closed);
   }
 }

@@ -82,6 +82,24 @@ bool ParseLayerNumber(const std::string& s, int& out) {
   return true;
 }
 
+// Layer numbers separated by blanks, each once (a repeat is dropped); false
+// for none or for a word that is no layer number.
+bool ParseLayerList(const std::string& s, std::vector<int>& out) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const std::size_t end = std::min(s.find(' ', i), s.size());
+    int n;
+    if (!ParseLayerNumber(s.substr(i, end - i), n)) return false;
+    if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+    i = end;
+  }
+  return !out.empty();
+}
+
 }  // namespace
 
 Host::Host() {
@@ -328,13 +346,17 @@ int Host::Evaluate(const std::string& command) {
     scene.current = static_cast<int>(scene.objects.size()) - 1;
     scene.Reindex();
   } else if (name == "SETALAYER") {
-    int n;
-    if (args.size() != 1 || !ParseLayerNumber(args[0], n)) return note(CMDERR_BADARGS);
-    o.primary = n;
-    o.foreground = {n};
-    o.background.erase(std::remove(o.background.begin(), o.background.end(), n),
-                       o.background.end());
-    o.LayerNumber(n);
+    // One layer number, or several separated by blanks ("1 2 3 "): all of
+    // them active, the first the primary one.
+    std::vector<int> numbers;
+    if (args.size() != 1 || !ParseLayerList(args[0], numbers)) return note(CMDERR_BADARGS);
+    o.primary = numbers.front();
+    o.foreground = numbers;
+    for (int n : numbers) {
+      o.background.erase(std::remove(o.background.begin(), o.background.end(), n),
+                         o.background.end());
+      o.LayerNumber(n);
+    }
     scene.Reindex();
   } else if (name == "SETLAYERNAME") {
     if (args.size() != 1) return note(CMDERR_BADARGS);

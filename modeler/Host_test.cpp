@@ -167,6 +167,15 @@ TEST_F(HostTest, HostCommands) {
   EXPECT_EQ(o.foreground, std::vector<int>{3});
   EXPECT_EQ(o.FindLayer(3)->name, "walls");
 
+  // Several layers at once: all active, the first primary, a repeat once;
+  // one bad word refuses the whole list and changes nothing.
+  EXPECT_EQ(host.Evaluate("SETALAYER \"2 5 2 \""), CMDERR_NONE);
+  EXPECT_EQ(o.primary, 2);
+  EXPECT_EQ(o.foreground, (std::vector<int>{2, 5}));
+  EXPECT_EQ(host.Evaluate("SETALAYER \"1 x\""), CMDERR_BADARGS);
+  EXPECT_EQ(host.Evaluate("SETALAYER \" \""), CMDERR_BADARGS);
+  EXPECT_EQ(o.foreground, (std::vector<int>{2, 5}));
+
   EXPECT_EQ(host.Evaluate("NEW"), CMDERR_NONE);
   EXPECT_EQ(host.scene.objects.size(), 2u);
   EXPECT_EQ(host.scene.current, 1);

@@ -50,9 +50,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // The servers built so far: the options, forum and support commands, the
   // Snap Panel, the three work-plane commands and the two work-plane
   // tools, the NURBS curve and surface polygon types, and the point,
-  // rectangle, line, polygon, arc and circle sketch tools.
-  EXPECT_EQ(m.Servers().size(), 17u);
-  EXPECT_NE(ServerTableText(m).find("17 servers"), std::string::npos);
+  // rectangle, line, polygon, arc and circle sketch tools, and the DXF
+  // import and export commands.
+  EXPECT_EQ(m.Servers().size(), 19u);
+  EXPECT_NE(ServerTableText(m).find("19 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -4,6 +4,7 @@
 
 #include "bridge/NurbCurveType.h"
 #include "bridge/NurbSurfaceType.h"
+#include "library/dxf/DxfCommands.h"
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
 #include "tools/sketch/ArcServer.h"
@@ -77,7 +78,11 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(PolygonTool, SERVER_CLASS_TOOL, "PolygonTool", "Polygon", "ZARVO2018_Primitives", nullptr,     \
     Activate_q_PolygonTool)                                                                        \
   X(RectangleTool, SERVER_CLASS_TOOL, "RectangleTool", "Rectangle", "ZARVO2018_Primitives",         \
-    nullptr, Activate_q_RectangleTool)
+    nullptr, Activate_q_RectangleTool)                                                             \
+  X(DXFimport, SERVER_CLASS_COMMAND, "DXFimport", "DXF import", "ZARVO2018_Options", nullptr,      \
+    Activate_q_DXFimport)                                                                          \
+  X(DXFexport, SERVER_CLASS_COMMAND, "DXFexport", "DXF export", "ZARVO2018_Options", "pol",        \
+    Activate_q_DXFexport)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -53,6 +53,9 @@ struct Grid {
     return 3;
   }
   void Pick(Container<HndParam>& hs, int i, int j, int side, double d = 0) { AddEdgeHandle(hs, sq[i][j], 0, side, d); }
+  void PickAround(Container<HndParam>& hs, int i, int j) {
+    for (int side = 0; side < 4; ++side) Pick(hs, i, j, side);
+  }
 };
 
 // ------------------------------------------------------------ building
@@ -75,9 +78,7 @@ TEST(SMeshAlloc, OneEdgePickedFromEitherSideOrTwiceIsOneEdge) {
     for (std::size_t k = 0; k < c.squareOfPick.size(); ++k)
       g.Pick(hs, c.squareOfPick[k], 0, c.squareOfPick[k] == 0 ? 1 : 3, 0.1 * (k + 1));
     SMesh mesh(nullptr, g.model.m);
-    DynamicArray<int> removed;
-    mesh.AllocFromEdges(removed, hs);
-    EXPECT_EQ(Vec(removed), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Vec(Build(mesh, hs)), (std::vector<int>{0, 1}));
     EXPECT_EQ(PickedCount(mesh), 1);
     EXPECT_EQ(mesh.edgs.count, 7);  // the shared edge and the six others
     const SEdg& e = *mesh.edgs.items[0];
@@ -119,11 +120,9 @@ TEST(SMeshAlloc, CurvePicksDegenerateEdgesAndPicksOfNothingAddNothing) {
   hs.items = MoveItemToCont(hs.items, hs.count, hs.capacity, static_cast<HndParam*>(nullptr), 1);
   hs.items = MoveItemToCont(hs.items, hs.count, hs.capacity, new HndParam, 1);  // no pick
   SMesh mesh(nullptr, md.m);
-  DynamicArray<int> removed;
-  mesh.AllocFromEdges(removed, hs);
+  EXPECT_EQ(Build(mesh, hs).count, 0);
   EXPECT_EQ(mesh.edgs.count, 0);
   EXPECT_EQ(mesh.pols.count, 0);
-  EXPECT_EQ(removed.count, 0);
   for (int k = 0; k < hs.count - 2; ++k) EXPECT_NE(hs.items[k], nullptr) << k;
 }
 
@@ -137,21 +136,23 @@ TEST(SMeshAlloc, RecordsSpreadThroughNurbsSurfacesAndStopAtFlatOnes) {
   for (int x = 0; x < 2; ++x)
     for (int y = 2; y < 4; ++y) p[x][y] = md.P(x, y);
   auto flat = [&](int x, int y) { return md.Flat({p[x][y], p[x + 1][y], p[x + 1][y + 1], p[x][y + 1]}); };
-  auto patch = [&](int x) { return md.Patch(p[x][0], p[x + 1][0], p[x + 1][1], p[x][1]); };
+  // Facing +z like the flat squares: edge 0 runs up the left side.
+  auto patch = [&](int x) { return md.Patch(p[x][0], p[x][1], p[x + 1][1], p[x + 1][0]); };
   const int f4 = flat(4, 0), n2 = patch(2), f6 = flat(0, 2), f0 = flat(0, 0), f3 = flat(3, 0), n1 = patch(1),
             f5 = flat(0, 1);
   Container<HndParam> hs;
   AddEdgeHandle(hs, f0, 0, 1);  // F0's right edge, shared with N1
   SMesh mesh(nullptr, md.m);
-  DynamicArray<int> removed;
-  mesh.AllocFromEdges(removed, hs);
+  const DynamicArray<int> removed = Build(mesh, hs);
   std::vector<int> want{f0, n1, n2, f3, f5};
   std::sort(want.begin(), want.end());
   EXPECT_EQ(Vec(removed), want);
   EXPECT_EQ(mesh.pols.count, 5);
   EXPECT_EQ(PolOf(mesh, md, f4), nullptr);
   EXPECT_EQ(PolOf(mesh, md, f6), nullptr);
-  // The edges between the records are shared by two of them.
+  // The edges between the records are shared by two of them, flat or not.
+  const SEdg& picked = *mesh.edgs.items[0];
+  EXPECT_TRUE(picked.pols[0].Obj() && picked.pols[1].Obj());
   const SEdg* n1n2 = EdgeBetween(mesh, p[2][0], p[2][1]);
   ASSERT_TRUE(n1n2);
   EXPECT_TRUE(n1n2->pols[0].Obj() && n1n2->pols[1].Obj());
@@ -310,8 +311,7 @@ TEST(SMeshRings, APointAmongFourQuadsHasAClosedRingOfItsFourEdges) {
   Container<HndParam> hs;
   g.Pick(hs, 0, 0, 1);  // the edge from (1, 0) up to the centre
   SMesh mesh(nullptr, g.model.m);
-  DynamicArray<int> removed;
-  mesh.AllocFromEdges(removed, hs);
+  Build(mesh, hs);
   ASSERT_EQ(mesh.pols.count, 4);
   const int centre = g.pt[1][1];
   std::set<const SEdg*> atCentre;
@@ -376,10 +376,9 @@ struct Loops {
 TEST(SMeshLoops, AClosedSquareIsOneLoopOnTheSideOfItsTurning) {
   Grid g(1, 1);
   Container<HndParam> hs;
-  for (int side = 0; side < 4; ++side) g.Pick(hs, 0, 0, side);
+  g.PickAround(hs, 0, 0);
   SMesh mesh(nullptr, g.model.m);
-  DynamicArray<int> removed;
-  mesh.AllocFromEdges(removed, hs);
+  Build(mesh, hs);
   Loops l;
   l.Calc(mesh);
   ASSERT_EQ(l.loops.count, 1);
@@ -400,10 +399,9 @@ TEST(SMeshLoops, AClosedSquareIsOneLoopOnTheSideOfItsTurning) {
 TEST(SMeshLoops, ASquareAmongNeighboursHasAnInnerAndAnOuterLoop) {
   Grid g(3, 3);
   Container<HndParam> hs;
-  for (int side = 0; side < 4; ++side) g.Pick(hs, 1, 1, side);
+  g.PickAround(hs, 1, 1);
   SMesh mesh(nullptr, g.model.m);
-  DynamicArray<int> removed;
-  mesh.AllocFromEdges(removed, hs);
+  Build(mesh, hs);
   Loops l;
   l.Calc(mesh);
   ASSERT_EQ(l.loops.count, 2);
@@ -430,8 +428,7 @@ TEST(SMeshLoops, AnOpenChainBetweenTwoPolygonsHasOneLoopOnEachSide) {
   AddEdgeHandle(hs, above, 0, 0);
   AddEdgeHandle(hs, above, 0, 1);
   SMesh mesh(nullptr, md.m);
-  DynamicArray<int> removed;
-  mesh.AllocFromEdges(removed, hs);
+  Build(mesh, hs);
   Loops l;
   l.Calc(mesh);
   ASSERT_EQ(l.loops.count, 2);
@@ -458,8 +455,7 @@ TEST(SMeshLoops, AChainInsideTheMeshIsSplitIntoItsTwoSides) {
   g.Pick(hs, 1, 2, 0);  // (1, 2) - (2, 2)
   g.Pick(hs, 2, 2, 0);  // (2, 2) - (3, 2)
   SMesh mesh(nullptr, g.model.m);
-  DynamicArray<int> removed;
-  mesh.AllocFromEdges(removed, hs);
+  Build(mesh, hs);
   Loops l;
   l.Calc(mesh);
   ASSERT_EQ(l.loops.count, 2);
@@ -516,8 +512,7 @@ TEST(SMeshLoops, AClosedOneSegmentEdgeIsALoopOfOneCornerDecidedLast) {
     Container<HndParam> hs;
     AddEdgeHandle(hs, disc, 0, 0);
     SMesh mesh(nullptr, md.m);
-    DynamicArray<int> removed;
-    mesh.AllocFromEdges(removed, hs);
+    Build(mesh, hs);
     ASSERT_EQ(mesh.pols.count, inHole ? 2 : 1);
     Loops l;
     l.Calc(mesh);
@@ -539,8 +534,7 @@ TEST(SMeshEdges, CornersAndEndsAnswerByPointAndSide) {
   Container<HndParam> hs;
   g.Pick(hs, 0, 0, 1);
   SMesh mesh(nullptr, g.model.m);
-  DynamicArray<int> removed;
-  mesh.AllocFromEdges(removed, hs);
+  Build(mesh, hs);
   const SEdg& e = *mesh.edgs.items[0];
   const int start = e.seg->Pnt(0), end = e.seg->Pnt(e.seg->Count() - 1);
   const SPnt& c0 = *e.pnts[0].Obj();

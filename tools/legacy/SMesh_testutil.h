@@ -85,6 +85,13 @@ inline void AddEdgeHandle(Container<HndParam>& hs, int surf, int ih, int edg, do
   AddHandle(hs, new ESurPick<double>(surf, ih, edg, -1, kNoT), d);
 }
 
+// The mesh built from the handles; the model surfaces that got records.
+inline DynamicArray<int> Build(SMesh& mesh, Container<HndParam>& hs) {
+  DynamicArray<int> removed;
+  mesh.AllocFromEdges(removed, hs);
+  return removed;
+}
+
 // The mesh edge whose segment runs between model points a and b (either
 // way); null for none.
 inline SEdg* EdgeBetween(const SMesh& mesh, int a, int b) {

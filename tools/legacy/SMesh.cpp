@@ -137,7 +137,8 @@ SPnt* SPnt::PrevLoopSPntMP() const {
     const SEdg* e = before->edg.Obj();
     if (!e) return nullptr;
     if (e->picked) return before;
-    // The turn around this mesh point came back without a picked edge.
+    // On round this mesh point; back at this corner, the turn found no
+    // picked edge (the ring gives none, and would give none again).
     c = c->next.Obj();
     if (!c || c == this) return nullptr;
   }

@@ -41,6 +41,10 @@ class UniCut {
   // the caller.
   UniCut* Clone() const { return new UniCut(t, srcs); }
 
+  // Cuts order by their parameter (a shared edge sorts its splits so).
+  bool operator<(const UniCut& o) const { return t < o.t; }
+  bool operator<=(const UniCut& o) const { return t <= o.t; }
+
   // The observation protocol of SMaster.
   bool IsThisSM() const { return true; }
   SMaster<UniCut>* ThisSM() { return &master; }

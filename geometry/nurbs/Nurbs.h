@@ -22,6 +22,7 @@
 #include "foundation/ownership/SMaster.h"
 #include "foundation/text/DynamicString.h"
 #include "geometry/mesh/Points.h"
+#include "geometry/nurbs/InOut.h"
 
 template <class T>
 class Element;
@@ -35,12 +36,6 @@ class VaultObj;
 
 // The element kinds as a flag set (bit 1 << type code), as Element.h has it.
 using f_Elem = std::int32_t;
-
-// Which way a tangent at an edge end points: 0 into the edge, 1 away from it.
-enum e_InOut : std::int32_t {
-  InOut_In = 0,
-  InOut_Out = 1,
-};
 
 template <class T>
 class BaseNurbsObject : public Cell {

@@ -729,6 +729,8 @@ OffsetSegLegacy<T>* ContainerClone(const OffsetSegLegacy<T>& piece) {
   c->param = piece.param;
   c->kind = piece.kind;
   c->srcT = piece.srcT;
+  c->startCut = piece.startCut;
+  c->endCut = piece.endCut;
   return c;
 }
 

@@ -23,14 +23,19 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/math/CwAcw.h"
 #include "foundation/math/VectorArray.h"
+#include "foundation/ownership/SMaster.h"
 #include "geometry/curves/NurbsSegment.h"
 
 template <class T>
 class CSys;
 template <class T>
 class CutSegLeg;
+template <class T>
+class UniCut;
 
-// The offset request for one segment.
+// The offset request for one segment, and of one polygon side in the legacy
+// polygon offset (which also reads kind and parameter; the chain offset
+// reads neither).
 template <class T>
 struct NOffsetParam {
   // Signed distance; 0 copies the segment unchanged.
@@ -40,6 +45,11 @@ struct NOffsetParam {
   // tolerance of the arc test.
   T aproxTol = T(0);
   e_CwAcw side = CwAcw_None;
+  // 1: a constant distance on a flat polygon; -1: a parameter on a NURBS
+  // surface, and -1 too while the side has no offset yet.
+  std::int32_t kind = -1;
+  // The iso parameter of the moved side on a NURBS surface (kind -1).
+  T parameter = T(0);
 };
 
 template <class T>
@@ -65,6 +75,11 @@ class OffsetSegLegacy : public NurbsSegment<T> {
   // The source parameters the piece was built from; first and last bound the
   // part of the source it covers. Empty for the whole of a closed source.
   DynamicArray<T> srcT;
+  // The splits of a shared polygon edge where the piece starts and ends; set
+  // and read only by the legacy polygon offset. They read null once the
+  // split is gone; a copy of the piece observes the same splits.
+  SSlave<UniCut<T>> startCut;
+  SSlave<UniCut<T>> endCut;
 
   explicit OffsetSegLegacy(const BaseSegment<T>& src);
   ~OffsetSegLegacy() override;

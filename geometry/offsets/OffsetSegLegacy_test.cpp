@@ -9,6 +9,7 @@
 #include "foundation/math/BRay.h"
 #include "foundation/math/CSys.h"
 #include "geometry/curves/SegCutLeg.h"
+#include "geometry/cuts/UniCut.h"
 
 namespace {
 
@@ -488,6 +489,37 @@ TEST(OffsetSegLegacy, ContainerCopyKeepsThePieceClass) {
   EXPECT_EQ(copy.items[0]->param.offset, 0.3);
   EXPECT_EQ(copy.items[0]->srcT.count, 2);
   ExpectNear3(Last(*copy.items[0]), V3(1, 0.3, 0));
+}
+
+// The polygon offset hangs the splits of shared edges on the pieces: a copy
+// observes the same splits, and every holder reads null once a split is
+// gone.
+TEST(OffsetSegLegacy, CutSlotsAreObservedByCopiesAndEmptyWhenTheSplitGoes) {
+  NurbsSegment<double> src(V3(0, 0, 0), V3(1, 0, 0));
+  Piece fresh(src);
+  EXPECT_EQ(fresh.startCut.Obj(), nullptr);
+  EXPECT_EQ(fresh.endCut.Obj(), nullptr);
+  EXPECT_EQ(fresh.param.kind, -1);
+  EXPECT_EQ(fresh.param.parameter, 0);
+
+  auto* start = new UniCut<double>(0.25, nullptr);
+  auto* end = new UniCut<double>(0.75, nullptr);
+  Chunk c;
+  auto* p = new Piece(src);
+  p->AllocBaseSegCS(nullptr);
+  p->startCut = start;
+  p->endCut = end;
+  c.items = MoveItemToCont(c.items, c.count, c.capacity, p, 1);
+  Chunk copy(c);
+  ASSERT_EQ(copy.count, 1);
+  EXPECT_EQ(copy.items[0]->startCut.Obj(), start);
+  EXPECT_EQ(copy.items[0]->endCut.Obj(), end);
+  delete start;
+  EXPECT_EQ(p->startCut.Obj(), nullptr);
+  EXPECT_EQ(copy.items[0]->startCut.Obj(), nullptr);
+  EXPECT_EQ(copy.items[0]->endCut.Obj(), end);
+  delete end;
+  EXPECT_EQ(copy.items[0]->endCut.Obj(), nullptr);
 }
 
 }  // namespace

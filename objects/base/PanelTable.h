@@ -115,75 +115,35 @@ struct PanRow {
 
 constexpr PanRow PanGroup(const char* label, bool first = false, bool second = true,
                           void (*path)(TagPath&) = nullptr) {
-  PanRow r;
-  r.kind = PanRowKind::kGroup;
-  r.label = label;
-  r.path = path;
-  r.first = first;
-  r.second = second;
-  return r;
+  return {.kind = PanRowKind::kGroup, .label = label, .path = path, .first = first, .second = second};
 }
-constexpr PanRow PanSeparator() { return PanRow{}; }
-constexpr PanRow PanBeginRow() {
-  PanRow r;
-  r.kind = PanRowKind::kBeginRow;
-  return r;
-}
-constexpr PanRow PanEndRow() {
-  PanRow r;
-  r.kind = PanRowKind::kEndRow;
-  return r;
-}
+constexpr PanRow PanSeparator() { return {.kind = PanRowKind::kSeparator}; }
+constexpr PanRow PanBeginRow() { return {.kind = PanRowKind::kBeginRow}; }
+constexpr PanRow PanEndRow() { return {.kind = PanRowKind::kEndRow}; }
 constexpr PanRow PanSection(void (*section)(NumPanel&, s_PanGenHelper&)) {
-  PanRow r;
-  r.kind = PanRowKind::kSection;
-  r.section = section;
-  return r;
+  return {.kind = PanRowKind::kSection, .section = section};
 }
 // A choice of the labels, stored as the item's position (style 0).
 template <int N>
 constexpr PanRow PanEnum(void (*path)(TagPath&), const char* const (&items)[N], const char* label = "",
                          ConditionBase* (*rule)() = nullptr) {
-  PanRow r;
-  r.kind = PanRowKind::kEnum;
-  r.path = path;
-  r.items = items;
-  r.itemCount = N;
-  r.label = label;
-  r.rule = rule;
-  return r;
+  return {.kind = PanRowKind::kEnum, .label = label, .path = path, .rule = rule, .items = items, .itemCount = N};
 }
 constexpr PanRow PanDbl(void (*path)(TagPath&), const char* label, e_UnitType unit, double value, double lower,
                         double upper, ConditionBase* (*rule)() = nullptr) {
-  PanRow r;
-  r.kind = PanRowKind::kDbl;
-  r.path = path;
-  r.label = label;
-  r.unit = unit;
-  r.value = value;
-  r.lower = lower;
-  r.upper = upper;
-  r.rule = rule;
-  return r;
+  return {.kind = PanRowKind::kDbl, .label = label, .path = path, .rule = rule, .unit = unit, .value = value,
+          .lower = lower, .upper = upper};
 }
 constexpr PanRow PanInt(void (*path)(TagPath&), const char* label, int value, int lower, int upper,
                         ConditionBase* (*rule)() = nullptr) {
-  PanRow r = PanDbl(path, label, e_UnitType_None, value, lower, upper, rule);
-  r.kind = PanRowKind::kInt;
-  return r;
+  return {.kind = PanRowKind::kInt, .label = label, .path = path, .rule = rule, .value = double(value),
+          .lower = double(lower), .upper = double(upper)};
 }
 constexpr PanRow PanBool(void (*path)(TagPath&), const char* label, ConditionBase* (*rule)() = nullptr) {
-  PanRow r;
-  r.kind = PanRowKind::kBool;
-  r.path = path;
-  r.label = label;
-  r.rule = rule;
-  return r;
+  return {.kind = PanRowKind::kBool, .label = label, .path = path, .rule = rule};
 }
 constexpr PanRow PanPopup(void (*path)(TagPath&), const char* label = "", ConditionBase* (*rule)() = nullptr) {
-  PanRow r = PanBool(path, label, rule);
-  r.kind = PanRowKind::kPopup;
-  return r;
+  return {.kind = PanRowKind::kPopup, .label = label, .path = path, .rule = rule};
 }
 
 // Runs the rows on `panel` in order, every declaration through `gen`.

@@ -16,6 +16,9 @@
 #include "foundation/streams/MemBlock.h"
 #include "geometry/mesh/RawMeshCells.h"
 #include "objects/base/ZarvoObj.h"
+#include "objects/primitives/BoxObj.h"
+#include "options/sets/objects/primitives/BoxObjOpt.h"
+#include "ui/panels/PanelMarkers.h"
 #include "options/DistCell.h"
 #include "options/sets/tools/uv/MaterialsCell.h"
 #include "tools/RegisterCellsOfTools.h"
@@ -334,5 +337,31 @@ int main(int argc, char** argv) {
   MaterialsCell& mats = *raw.MaterialsDirtSynap();
   mats.value.items = MoveItemToCont(mats.value.items, mats.value.count, mats.value.capacity, wood, 1);
   writeKeyed("zarvo_obj_current", ZarvoObj::kCellSKey, raw);
+
+  // A box object read by its class key: a pyramid of 2 x 3, in 3D of depth
+  // -0.5.
+  BoxObj box;
+  *static_cast<Tag*>(box.Data()->TagAt(BoxObj::kPrim))->IntM() = 1;
+  static_cast<DblCell*>(box.Size()->TagAt(RectToolSize::kX)->GetM())->value = 2;
+  static_cast<DblCell*>(box.Size()->TagAt(RectToolSize::kY)->GetM())->value = 3;
+  box.RecT()->SetTagInt(CsTool::kDepthType, 1);
+  static_cast<DblCell*>(box.RecT()->TagAt(CsTool::kDepth)->GetM())->value = -0.5;
+  writeKeyed("box_obj_current", BoxObj::kCellSKey, box);
+
+  // An old box object (5.5): the retired panel, output kind and
+  // tessellation (dropped) and the top-level primitive (into "Data").
+  Payload oldBox;
+  oldBox.Raw(&four, 4);
+  oldBox.Field("Pan", ObjPanel::kCellSKey, {}, "5.500000");
+  oldBox.Field("PolygonsNurbs", ec_PolysType::kCellSKey, i32(1), "5.500000");
+  const double freeze = 0.25;
+  oldBox.Field("FreezeErr", DistCell::kCellSKey, std::vector<char>((const char*)&freeze, (const char*)&freeze + 8),
+               "5.500000");
+  oldBox.Field("Prim", ec_BoxPrim::kCellSKey, i32(1), "5.500000");
+  const unsigned long long boxKey = BoxObj::kCellSKey;
+  std::ofstream oldBoxOut(dir + "/box_obj_retired_5_5", std::ios::binary);
+  oldBoxOut.put(3);
+  oldBoxOut.write(reinterpret_cast<const char*>(&boxKey), 8);
+  oldBoxOut.write(oldBox.b.data(), static_cast<std::streamsize>(oldBox.b.size()));
   return 0;
 }

@@ -22,6 +22,10 @@ enum e_RTBOOL : std::int32_t {
   RTBOOL_CutOnly = 4,    // the volume polygons crossed are reported, nothing is added
 };
 
+// The mode of a stored boolean choice (-1 unset, 0 to 3, or the curve
+// tools' 4): its non-negative remainder by 5, so an unset choice cuts.
+inline e_RTBOOL RtBoolOfStoredMode(int mode) { return static_cast<e_RTBOOL>(((mode % 5) + 5) % 5); }
+
 class CVolumes {
  public:
   DynamicArray<bool> closed;          // per object; valid when the counts agree

@@ -20,6 +20,13 @@ constexpr double kTol = 1e-6;
 // skip leaves one face out, so the box is open.
 void AddBox(Polys& s, V3 lo, V3 hi, int skip = -1) { cuts_test::AddTaggedBox(s, lo, hi, 100, skip); }
 
+// A stored choice reaches the booleans as its remainder by 5: unset (-1)
+// cuts.
+TEST(RtBoolOfStoredMode, WrapsEveryValueIntoTheFiveModes) {
+  const int cases[][2] = {{-1, 4}, {0, 0}, {1, 1}, {3, 3}, {4, 4}, {5, 0}, {-6, 4}, {12, 2}};
+  for (const auto& c : cases) EXPECT_EQ(RtBoolOfStoredMode(c[0]), c[1]) << c[0];
+}
+
 struct BoxVolume : ::testing::Test {
   FakeElements e;
   Polys box{e};

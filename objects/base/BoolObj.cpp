@@ -129,7 +129,7 @@ void BoolObj::WriteModifier(Wrap& target, double tol) {
       if (const Ucs* ucs = tool->WorkUcs()) plane = ucs->csys;
       if (const CsArea* area = tool->Area()) sliceLines = area->IsPolVal();
     }
-    const auto mode = static_cast<e_RTBOOL>((BoolMode() + 5) % 5);
+    const e_RTBOOL mode = RtBoolOfStoredMode(BoolMode());
     written.WriteLegacy(mode, false, FreezeErr(), Reduce(), &volumesOf, plane, sliceLines, tol, nullptr);
   }
   GObj::WriteModifier(target, tol);

@@ -377,6 +377,17 @@ class GObj : public Choice {
   // by the extrusion): callers hand a scratch copy.
   void WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce, GObj* target,
                    const CSys<double>& plane, bool sliceLines, double tol, st_UV_OPTIONS* uv);
+  // The angle (radians) under which WriteLegacy's reduce merges neighbours.
+  static constexpr double kWriteLegacyReduceAngle = 0.1;
+  // WriteLegacy's body with the two choices its callers make apart: the
+  // element model the boolean's result is built on, written into and its
+  // replaced polygons removed from (WriteLegacy: target's; the legacy
+  // builder: its own), and reduce's merge angle. Modes add to cut with a
+  // null `into` write nothing, like a null target; mode off writes into the
+  // object's own element model whatever `into` is.
+  void WriteLegacyInto(Elements* into, double reduceAngle, e_RTBOOL mode, bool extrude, double freezeErr,
+                       int reduce, GObj* target, const CSys<double>& plane, bool sliceLines, double tol,
+                       st_UV_OPTIONS* uv);
 
   bool initialised = false;  // set by IniObj
   SSlave<Wrap> node;         // the build-tree node holding the object, if any

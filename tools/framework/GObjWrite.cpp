@@ -7,6 +7,13 @@
 
 void GObj::WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce, GObj* target,
                        const CSys<double>& plane, bool sliceLines, double tol, st_UV_OPTIONS* uv) {
+  WriteLegacyInto(target ? target->elements : nullptr, kWriteLegacyReduceAngle, mode, extrude, freezeErr, reduce,
+                  target, plane, sliceLines, tol, uv);
+}
+
+void GObj::WriteLegacyInto(Elements* into, double reduceAngle, e_RTBOOL mode, bool extrude, double freezeErr,
+                           int reduce, GObj* target, const CSys<double>& plane, bool sliceLines, double tol,
+                           st_UV_OPTIONS* uv) {
   Polys* own = polys.Obj();
   if (!own) return;
   if (mode == RTBOOL_None) {
@@ -23,9 +30,9 @@ void GObj::WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce
     return;
   }
   // A boolean needs partners, and a mode outside the five has no meaning.
-  if (mode < RTBOOL_Union || mode > RTBOOL_CutOnly || !target || !target->elements) return;
+  if (mode < RTBOOL_Union || mode > RTBOOL_CutOnly || !target || !into) return;
 
-  Elements& out = *target->elements;
+  Elements& out = *into;
   Polys result(out);
   DynamicArray<int> removed;
   if (extrude) {
@@ -57,7 +64,7 @@ void GObj::WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce
   if (reduce != 0) {
     Polys merged(out);
     DynamicArray<int> replaced;
-    result.ReducePolysUV(merged, replaced, true, true, 0.1);
+    result.ReducePolysUV(merged, replaced, true, true, reduceAngle);
     result.SetPolNull(replaced);
     result.AddPolysEqualPntsUV(merged);
     out.WritePolys(result.pols, result.uvMaps, nullptr);

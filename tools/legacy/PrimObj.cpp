@@ -2,6 +2,14 @@
 
 #include "geometry/curves/Cur.h"
 
+namespace {
+
+// The legacy builder merges only what is coplanar to within a thousandth of
+// a radian, finer than the objects' write-back.
+constexpr double kReduceAngle = 0.001;
+
+}  // namespace
+
 PrimObj::PrimObj(Elements& elements, bool outlineMode) : GObj(elements), outline(outlineMode) {}
 
 void PrimObj::AllocSliceCurve(const Curs& from, int index) {
@@ -9,15 +17,10 @@ void PrimObj::AllocSliceCurve(const Curs& from, int index) {
   curs.AddCurEx(*curs.pnts, *from.curs.items[index], 4);
 }
 
-void PrimObj::Draw(bool, e_RTBOOL mode, double freezeErr, int reduce, GObj* target, const CSys<double>& workPlane,
-                   bool onPolygon, double tol, st_UV_OPTIONS* uv) {
-  if (mode < RTBOOL_None || mode > RTBOOL_CutOnly) return;
-  if (mode == RTBOOL_None) {
-    WriteLegacy(RTBOOL_None, false, freezeErr, reduce, target, workPlane, false, tol, uv);
-    return;
-  }
-  if (!target) return;
-  // The outlines reach the volumes only through their extrusion (or, on a
-  // picked polygon, as poly-lines laid on it).
-  WriteLegacy(mode, outline, freezeErr, reduce, target, workPlane, outline && onPolygon, tol, uv);
+void PrimObj::Draw(bool boolean, e_RTBOOL mode, double freezeErr, int reduce, GObj* volumesOf,
+                   const CSys<double>& workPlane, bool slicePolyLine, double tol, st_UV_OPTIONS* uv) {
+  Polys* own = polys.Obj();
+  if (!own) return;
+  WriteLegacyInto(&own->elem, kReduceAngle, boolean ? mode : RTBOOL_None, outline, freezeErr, reduce, volumesOf,
+                  workPlane, slicePolyLine, tol, uv);
 }

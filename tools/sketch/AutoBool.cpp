@@ -54,10 +54,6 @@ int VolumePolygonCount(GObj& o) {
   return n;
 }
 
-// The mode as the booleans take it: 0 to 4 for 0 to 4, other values
-// wrapped into that range.
-e_RTBOOL BoolMode(int mode) { return static_cast<e_RTBOOL>(((mode % 5) + 5) % 5); }
-
 }  // namespace
 
 // ------------------------------------------------------------ AutoBool_cur
@@ -196,7 +192,7 @@ void DrawPrimCur_boolean_helpers(VectorArray<Vec3<double>, double>& cuts, Curs& 
 
 void OutputCurs(const AutoBool_cur& autoBool, s_CurOutput& o) {
   if (!o.out || !o.newCurs) return;
-  const e_RTBOOL mode = BoolMode(autoBool.Mode());
+  const e_RTBOOL mode = RtBoolOfStoredMode(autoBool.Mode());
   if (mode == RTBOOL_None || !o.target) {
     o.out->WriteCurs(o.newCurs->curs, *o.newCurs->pnts, nullptr);
     return;

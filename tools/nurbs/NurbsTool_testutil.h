@@ -1,0 +1,170 @@
+#pragma once
+// The NURBS tools and commands driven through the headless host in-process:
+// the globals an activation needs, a scene given as scene-file text, tool
+// records and builds the way the host runs them (each on the scene of the
+// tool's start, in a fresh edit), command records, host events in the top
+// view and what layer 1 holds afterwards.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bridge/LwElements.h"
+#include "foundation/platform/TempHome_testutil.h"
+#include "host/ModuleGlobals.h"
+#include "modeler/Host.h"
+#include "modeler/MeshEdit.h"
+#include "modeler/SceneFile.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "sdk/Command.h"
+#include "sdk/Tool.h"
+#include "tools/framework/LwScene.h"
+#include "tools/framework/LwWrap.h"
+
+// The head of a scene file of one object, one layer; the layer's points and
+// polygons follow, then kNurbsSceneTail.
+inline constexpr const char* kNurbsSceneHead =
+    "ZARVO-SCENE 1\nstate 0 \"Default\" \"\"\nobjects 1\nobject \"Unnamed\"\nactive 1 1 1 0\n"
+    "surfaces 1\n  surface \"Nurbs Curve\" 0.5 0.5 0.5\nlayers 1\nlayer 1 \"\"\n";
+inline constexpr const char* kNurbsSceneTail = "  vmaps 0\nend\n";
+
+// A selected three-segment polyline (0,0,0) (1,0,0) (1,1,0) (2,1,0).
+inline constexpr const char* kThreeSegCurve =
+    "  points 4\n    p 0 0 0 0\n    p 1 0 0 0\n    p 1 1 0 0\n    p 2 1 0 0\n"
+    "  polygons 1\n    poly \"CUR2\" \"Nurbs Curve\" 1 6 0 1 1 2 2 3 3\n"
+    "      tag \"NKNT\" \"A  !!A  !!A  !!\"\n      tag \"NURB\" \"CBBB\"\n      tag \"NWGT\" \"!!!!!!\"\n";
+
+// Two selected one-segment curves meeting end to end at (1,0,0), each on a
+// point of its own there.
+inline constexpr const char* kTwoTouchingCurves =
+    "  points 4\n    p 0 0 0 0\n    p 1 0 0 0\n    p 1 0 0 0\n    p 1 1 0 0\n"
+    "  polygons 2\n    poly \"CUR2\" \"Nurbs Curve\" 1 2 0 1 3\n"
+    "      tag \"NKNT\" \"A  !!\"\n      tag \"NURB\" \"AB\"\n      tag \"NWGT\" \"!!\"\n"
+    "    poly \"CUR2\" \"Nurbs Curve\" 1 2 2 3 3\n"
+    "      tag \"NKNT\" \"A  !!\"\n      tag \"NURB\" \"AB\"\n      tag \"NWGT\" \"!!\"\n";
+
+class NurbsToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.Ready());
+    savedGlobal = globalm;
+    options = new OptLeg;
+    g_opt = new Opt;
+    lw_scene = new LwScene;
+    lw_wrap = new LwWrap(*lw_scene);
+    record.tool = &funcs;
+    command.data = &host;
+    command.editBegin = &BeginCommandEdit;
+  }
+  void TearDown() override {
+    // The adapters are static: each test leaves its adapter idle.
+    if (record.instance && record.end) record.end(record.instance, 0);
+    lw_wrap.ResetObj();
+    lw_scene.ResetObj();
+    options.ResetObj();
+    g_opt.ResetObj();
+    globalm = savedGlobal;
+  }
+
+  // Layer 1 of the host's object becomes the points and polygons given in
+  // scene-file form (see kThreeSegCurve).
+  void Layer(const std::string& body) {
+    std::istringstream in(std::string(kNurbsSceneHead) + body + kNurbsSceneTail);
+    modeler::Scene next;
+    std::string error;
+    ASSERT_TRUE(modeler::LoadScene(in, next, error)) << error;
+    host.ReplaceScene(next);
+  }
+
+  // A tool activation; the scene as it is now is what every build starts
+  // from, as the host keeps it.
+  int Activate(ActivateFunc* fn, int version = TOOL_INTERFACE_VERSION) {
+    host.SyncToScene();
+    baseline = host.scene;
+    return fn(version, &modeler::Host::Global, &record, nullptr);
+  }
+  // A build as the host runs one: the scene of the tool's start, then a
+  // fresh edit of the user's selection, ended kept.
+  const char* Build() {
+    host.ReplaceScene(baseline);
+    st_MeshEditOp* op = host.BeginEdit(OPSEL_USER, modeler::EditKind::kTool);
+    EXPECT_NE(op, nullptr);
+    if (!op) return nullptr;
+    const char* answer = record.build(record.instance, op);
+    op->done(op->state, EDERR_NONE, 0);
+    return answer;
+  }
+  int Test() { return record.test(record.instance); }
+  int Dirty() { return funcs.dirty(record.instance); }
+
+  // A command activation with the host's command record.
+  int Run(ActivateFunc* fn, int version = COMMAND_INTERFACE_VERSION) {
+    return fn(version, &modeler::Host::Global, &command, nullptr);
+  }
+
+  // A host event in the top view, 0.01 per pixel.
+  static st_LWToolEvent At(double x, double y, int flags = 0) {
+    st_LWToolEvent ev{};
+    const double pos[3] = {x, y, 0};
+    for (int k = 0; k < 3; ++k) ev.cursor[k] = ev.snapped[k] = pos[k];
+    ev.viewDir[2] = ev.pickDir[2] = 1;
+    ev.pixelRight[0] = -0.01;
+    ev.pixelDown[1] = -0.01;
+    ev.portAxis = 2;
+    ev.flags = flags;
+    return ev;
+  }
+
+  // The live polygons of layer 1 of one host type, each as its corners'
+  // positions.
+  using Corners = std::vector<std::array<double, 3>>;
+  std::vector<Corners> Polygons(unsigned int type) const {
+    std::vector<Corners> out;
+    const modeler::Layer* l = host.scene.CurrentObject().FindLayer(1);
+    if (!l) return out;
+    for (const modeler::Polygon& p : l->polygons) {
+      if (p.removed || p.type != type) continue;
+      out.emplace_back();
+      for (modeler::Id id : p.points) {
+        const modeler::Point* q = host.scene.FindPoint(id);
+        out.back().push_back(q ? std::array<double, 3>{q->pos[0], q->pos[1], q->pos[2]}
+                               : std::array<double, 3>{-99, -99, -99});
+      }
+    }
+    return out;
+  }
+  std::vector<Corners> Curves() const { return Polygons(lwcode::kCUR2); }
+  int PointCount() const {
+    const modeler::Layer* l = host.scene.CurrentObject().FindLayer(1);
+    int n = 0;
+    if (l)
+      for (const modeler::Point& p : l->points) n += p.removed ? 0 : 1;
+    return n;
+  }
+  // "kind: line1 | line2" of every message shown.
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const modeler::Message& m : host.journal.messages) out.push_back(m.kind + ": " + m.line1 + " | " + m.line2);
+    return out;
+  }
+
+  // The mesh edit of a command as the headless host begins it.
+  static st_MeshEditOp* BeginCommandEdit(int, int, int selectionMode) {
+    ++editBegins;
+    modeler::Host* h = modeler::Host::Current();
+    return h ? h->BeginEdit(selectionMode, modeler::EditKind::kCommand) : nullptr;
+  }
+  static inline int editBegins = 0;
+
+  TempHome home{"nurbstool"};
+  modeler::Host host;
+  modeler::Scene baseline;
+  st_LWToolFuncs funcs{};
+  LWMeshEditTool record{};
+  st_LWModCommand command{};
+  GlobalFunc* savedGlobal = nullptr;
+};

@@ -16,6 +16,8 @@
 #include "tools/snap/UcsFaceTool.h"
 #include "tools/snap/UcsMagnetTool.h"
 #include "tools/sketch/RectangleServer.h"
+#include "tools/nurbs/ExplodeTool.h"
+#include "tools/nurbs/JoinTool.h"
 
 namespace {
 
@@ -77,7 +79,13 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(PolygonTool, SERVER_CLASS_TOOL, "PolygonTool", "Polygon", "ZARVO2018_Primitives", nullptr,     \
     Activate_q_PolygonTool)                                                                        \
   X(RectangleTool, SERVER_CLASS_TOOL, "RectangleTool", "Rectangle", "ZARVO2018_Primitives",         \
-    nullptr, Activate_q_RectangleTool)
+    nullptr, Activate_q_RectangleTool)                                                             \
+  X(Explode, SERVER_CLASS_TOOL, "Explode", "Explode", "ZARVO2018_Connect", "pol", ExplodeActivate)  \
+  X(ExplodeCmd, SERVER_CLASS_COMMAND, "Explode Cmd", "Explode Cmd", "ZARVO2018_Connect", "pol",    \
+    Activate_ExplodeCmd)                                                                           \
+  X(Join, SERVER_CLASS_TOOL, "Join", "Join", "ZARVO2018_Connect", "pol", JoinActivate)              \
+  X(JoinCmd, SERVER_CLASS_COMMAND, "Join Cmd", "Join Cmd", "ZARVO2018_Connect", "pol",             \
+    Activate_JoinCmd)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -29,7 +29,8 @@
 // polygons follow, then kNurbsSceneTail.
 inline constexpr const char* kNurbsSceneHead =
     "ZARVO-SCENE 1\nstate 0 \"Default\" \"\"\nobjects 1\nobject \"Unnamed\"\nactive 1 1 1 0\n"
-    "surfaces 1\n  surface \"Nurbs Curve\" 0.5 0.5 0.5\nlayers 1\nlayer 1 \"\"\n";
+    "surfaces 2\n  surface \"Nurbs Curve\" 0.5 0.5 0.5\n  surface \"Default\" 0.8 0.8 0.8\n"
+    "layers 1\nlayer 1 \"\"\n";
 inline constexpr const char* kNurbsSceneTail = "  vmaps 0\nend\n";
 
 // A selected three-segment polyline (0,0,0) (1,0,0) (1,1,0) (2,1,0).

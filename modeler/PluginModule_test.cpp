@@ -49,10 +49,11 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   EXPECT_EQ(m.Machine(), 0x400u);
   // The servers built so far: the options, forum and support commands, the
   // Snap Panel, the three work-plane commands and the two work-plane
-  // tools, the NURBS curve and surface polygon types, and the point,
-  // rectangle, line, polygon, arc and circle sketch tools.
-  EXPECT_EQ(m.Servers().size(), 17u);
-  EXPECT_NE(ServerTableText(m).find("17 servers"), std::string::npos);
+  // tools, the NURBS curve and surface polygon types, the point,
+  // rectangle, line, polygon, arc and circle sketch tools, and the Explode
+  // and Join tools with their commands.
+  EXPECT_EQ(m.Servers().size(), 21u);
+  EXPECT_NE(ServerTableText(m).find("21 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

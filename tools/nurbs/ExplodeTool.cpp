@@ -37,9 +37,6 @@ const st_LWXPanelDataDesc kExplodeData[] = {
     {0, nullptr, nullptr},
 };
 
-// The vault's button id: no control of the panel carries it.
-constexpr unsigned long kSaveToValutCid = 0x840e;
-
 // The command's body: every curve exploded into one curve per segment and
 // written back; then the polygons and surfaces that share points split
 // apart, the split ones replaced by their parts. Each source goes once its
@@ -81,7 +78,7 @@ st_LWXPanel* ExplodeLwPlugin::Panel() {
   const LWXPanelHint hints[] = {
       SketchHintN(XPH_ORIENT), SketchHintN(kExplodeCtlTo), SketchHintN(1),
       SketchHintN(XPH_STRING_LIST), SketchHintN(kExplodeCtlTo), SketchHintP(kExplodeToChoices), SketchHintN(0),
-      SketchHintN(XPH_BUTTON_CLICK), SketchHintN(kSaveToValutCid), SketchHintFn(&ExplodeSaveToValutFnc),
+      SketchHintN(XPH_BUTTON_CLICK), SketchHintN(kLwPluginSaveToValutCid), SketchHintFn(&ExplodeSaveToValutFnc),
       SketchHintN(XPH_DIVIDER), SketchHintN(kExplodeCtlTo), SketchHintN(0),
       SketchHintN(XPH_DIVIDER), SketchHintN(kExplodeCtlSurfaces), SketchHintN(0),
       SketchHintN(0),
@@ -109,19 +106,9 @@ int ExplodeActivate(int version, GlobalFunc* global, void* local, void* serverDa
   return ExplodeEntries::Activate(version, global, local, serverData);
 }
 
-void ExplodeSelectAllEditToolFnc(st_LWXPanel*, int) {
-  try {
-    explode_lw_plugin.SelectAll();
-  } catch (...) {
-  }
-}
+void ExplodeSelectAllEditToolFnc(st_LWXPanel* panel, int cid) { ExplodeEntries::SelectAllFnc(panel, cid); }
 
-void ExplodeSaveToValutFnc(st_LWXPanel*, int) {
-  try {
-    explode_lw_plugin.SaveToValut();
-  } catch (...) {
-  }
-}
+void ExplodeSaveToValutFnc(st_LWXPanel* panel, int cid) { ExplodeEntries::SaveToValutFnc(panel, cid); }
 
 void* GetExplode(void*, unsigned long cid) {
   ExplodeOpt* o = Options();

@@ -39,7 +39,7 @@ TEST_F(ExplodeToolTest, BuildSplitsTheCurveIntoItsSegmentsOnPointsOfTheirOwn) {
   Ready();
   const std::vector<Corners> want = {
       {{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {2, 1, 0}}};
-  EXPECT_EQ(Curves(), want);
+  EXPECT_EQ(CurvePoints(), want);
   // Each joint split in two: six points for three pieces.
   EXPECT_EQ(PointCount(), 6);
   ASSERT_NE(P().result.Obj(), nullptr);
@@ -56,8 +56,8 @@ TEST_F(ExplodeToolTest, CurvesOffLeavesTheCurveAndAReEnabledChoiceShowsAgain) {
   // The change asks for a build, which no longer splits the curve.
   EXPECT_EQ(Test(), TOOLTEST_UPDATE);
   Build();
-  EXPECT_EQ(Curves().size(), 1u);
-  EXPECT_EQ(Curves()[0].size(), 6u);  // a joint is listed once per segment
+  EXPECT_EQ(CurvePoints().size(), 1u);
+  EXPECT_EQ(CurvePoints()[0].size(), 6u);  // a joint is listed once per segment
   EXPECT_EQ(Set(kExplodeCtlCurves, 1), XPSET_REDRAW);
   ASSERT_NE(Get(kExplodeCtlTo), nullptr);
   EXPECT_EQ(*Get(kExplodeCtlTo), 1);
@@ -151,7 +151,7 @@ TEST_F(ExplodeToolTest, SaveToValutDropsTheCase) {
   Build();
   ExplodeSaveToValutFnc(nullptr, 0x840e);
   ExplodeSelectAllEditToolFnc(nullptr, 0x8000);
-  EXPECT_EQ(Curves().size(), 3u);
+  EXPECT_EQ(CurvePoints().size(), 3u);
 }
 
 // ---------------------------------------------------------------- command
@@ -163,7 +163,7 @@ TEST_F(ExplodeToolTest, CommandKeepsThePieceOnTheSourcesPointsAndReportsTheCount
   EXPECT_EQ(Run(&Activate_ExplodeCmd), ACTIVATE_OK);
   const std::vector<Corners> want = {
       {{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {2, 1, 0}}};
-  EXPECT_EQ(Curves(), want);
+  EXPECT_EQ(CurvePoints(), want);
   EXPECT_EQ(Messages(), std::vector<std::string>{"info: 1 curves exploded | 0 surfaces exploded"});
 }
 

@@ -49,9 +49,6 @@ const st_LWXPanelDataDesc kJoinData[] = {
     {0, nullptr, nullptr},
 };
 
-// The vault's button id: no control of the panel carries it.
-constexpr unsigned long kSaveToValutCid = 0x840e;
-
 // The command's body. The whole layer goes and comes back, joined or not,
 // with what the element model keeps of it (surfaces, UVs, sketch colours);
 // the sources go once everything is written again.
@@ -80,7 +77,7 @@ st_LWXPanel* JoinLwPlugin::Panel() {
   // clang-format off
   const LWXPanelHint hints[] = {
       SketchHintN(XPH_STRING_LIST), SketchHintN(kJoinCtlThreshold), SketchHintP(kThresholdChoices), SketchHintN(0),
-      SketchHintN(XPH_BUTTON_CLICK), SketchHintN(kSaveToValutCid), SketchHintFn(&JoinSaveToValutFnc),
+      SketchHintN(XPH_BUTTON_CLICK), SketchHintN(kLwPluginSaveToValutCid), SketchHintFn(&JoinSaveToValutFnc),
       SketchHintN(XPH_DIVIDER), SketchHintN(kJoinCtlValue), SketchHintN(0),
       SketchHintN(XPH_DIVIDER), SketchHintN(kJoinCtlIntCur), SketchHintN(0),
       SketchHintN(XPH_DIVIDER), SketchHintN(kJoinCtlMergeSur), SketchHintN(0),
@@ -116,19 +113,9 @@ int JoinActivate(int version, GlobalFunc* global, void* local, void* serverData)
   return JoinEntries::Activate(version, global, local, serverData);
 }
 
-void JoinSelectAllEditToolFnc(st_LWXPanel*, int) {
-  try {
-    join_lw_plugin.SelectAll();
-  } catch (...) {
-  }
-}
+void JoinSelectAllEditToolFnc(st_LWXPanel* panel, int cid) { JoinEntries::SelectAllFnc(panel, cid); }
 
-void JoinSaveToValutFnc(st_LWXPanel*, int) {
-  try {
-    join_lw_plugin.SaveToValut();
-  } catch (...) {
-  }
-}
+void JoinSaveToValutFnc(st_LWXPanel* panel, int cid) { JoinEntries::SaveToValutFnc(panel, cid); }
 
 void* GetJoin(void*, unsigned long cid) {
   JoinOpt* o = Options();

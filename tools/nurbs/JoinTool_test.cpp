@@ -58,9 +58,9 @@ class JoinToolTest : public NurbsToolTest {
 TEST_F(JoinToolTest, BuildJoinsTouchingCurvesOverTheirOwnPoints) {
   Layer(kTwoTouchingCurves);
   Ready();
-  ASSERT_EQ(Curves().size(), 1u);
+  ASSERT_EQ(CurvePoints().size(), 1u);
   const Corners want = {{1, 1, 0}, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}};
-  EXPECT_EQ(Curves()[0], want);
+  EXPECT_EQ(CurvePoints()[0], want);
   EXPECT_EQ(PointCount(), 3);  // the two ends at (1, 0, 0) merged
   EXPECT_NE(P().result.Obj(), nullptr);
 }
@@ -71,7 +71,7 @@ TEST_F(JoinToolTest, CurvesApartStayAsTheyAre) {
   // Each stays where it was; the join's chains run against the curve they
   // start from, a chain of one curve too.
   const std::vector<Corners> want = {{{1, 0, 0}, {0, 0, 0}}, {{1, 5, 0}, {0, 5, 0}}};
-  EXPECT_EQ(Curves(), want);
+  EXPECT_EQ(CurvePoints(), want);
   EXPECT_EQ(PointCount(), 4);
   Layer("  points 0\n  polygons 0\n");
   record.end(record.instance, 0);
@@ -164,10 +164,14 @@ TEST_F(JoinToolTest, PanelListsTheEightControlsInOrder) {
     const char* kind;
     bool divider;
   } want[] = {
-      {kJoinCtlMergePnt, "Merge Points", "iBoolean", false}, {kJoinCtlThreshold, "Threshold", "iPopChoice", false},
-      {kJoinCtlValue, "Value", "distance", true},            {kJoinCtlCurves, "Curves", "iBoolean", false},
-      {kJoinCtlMergeSeg, "Merge Segments", "iBoolean", false}, {kJoinCtlIntCur, "Intersect Curves ", "iBoolean", true},
-      {kJoinCtlSurfaces, "Surfaces", "iBoolean", false},     {kJoinCtlMergeSur, "Merge Surfaces", "iBoolean", true},
+      {kJoinCtlMergePnt, "Merge Points", "iBoolean", false},
+      {kJoinCtlThreshold, "Threshold", "iPopChoice", false},
+      {kJoinCtlValue, "Value", "distance", true},
+      {kJoinCtlCurves, "Curves", "iBoolean", false},
+      {kJoinCtlMergeSeg, "Merge Segments", "iBoolean", false},
+      {kJoinCtlIntCur, "Intersect Curves ", "iBoolean", true},
+      {kJoinCtlSurfaces, "Surfaces", "iBoolean", false},
+      {kJoinCtlMergeSur, "Merge Surfaces", "iBoolean", true},
   };
   ASSERT_EQ(p->controls.size(), std::size(want));
   for (std::size_t i = 0; i < std::size(want); ++i) {
@@ -186,9 +190,9 @@ TEST_F(JoinToolTest, PanelListsTheEightControlsInOrder) {
 TEST_F(JoinToolTest, CommandJoinsTouchingCurves) {
   Layer(kTwoTouchingCurves);
   EXPECT_EQ(Run(&Activate_JoinCmd), ACTIVATE_OK);
-  ASSERT_EQ(Curves().size(), 1u);
-  EXPECT_EQ(Curves()[0].front(), (std::array<double, 3>{0, 0, 0}));
-  EXPECT_EQ(Curves()[0].back(), (std::array<double, 3>{1, 1, 0}));
+  ASSERT_EQ(CurvePoints().size(), 1u);
+  EXPECT_EQ(CurvePoints()[0].front(), (std::array<double, 3>{0, 0, 0}));
+  EXPECT_EQ(CurvePoints()[0].back(), (std::array<double, 3>{1, 1, 0}));
   EXPECT_EQ(PointCount(), 3);
   EXPECT_EQ(Messages(), std::vector<std::string>{"info: 2 curve(s) modified | 0 surface(s) modified"});
 }
@@ -201,7 +205,7 @@ TEST_F(JoinToolTest, CommandRewritesSeparateCurvesUnchanged) {
   const std::vector<modeler::Id> before = PolygonIds();
   EXPECT_EQ(Run(&Activate_JoinCmd), ACTIVATE_OK);
   const std::vector<Corners> want = {{{0, 0, 0}, {1, 0, 0}}, {{0, 5, 0}, {1, 5, 0}}};
-  EXPECT_EQ(Curves(), want);
+  EXPECT_EQ(CurvePoints(), want);
   const std::vector<modeler::Id> after = PolygonIds();
   ASSERT_EQ(after.size(), 2u);
   for (modeler::Id id : after) EXPECT_EQ(std::count(before.begin(), before.end(), id), 0);

@@ -21,6 +21,8 @@
 //   int ExplodeActivate(int v, GlobalFunc* g, void* l, void* d) {
 //     return ExplodeEntries::Activate(v, g, l, d);
 //   }
+//   void ExplodeSelectAllEditToolFnc(st_LWXPanel* p, int c) { ExplodeEntries::SelectAllFnc(p, c); }
+//   void ExplodeSaveToValutFnc(st_LWXPanel* p, int c) { ExplodeEntries::SaveToValutFnc(p, c); }
 //
 // The template is compiled once in LwPlugin.cpp for the pick tools listed
 // at the end of this file; a new pick tool adds its line there and here.
@@ -49,6 +51,10 @@ class HCell;
 // The tool tolerance of the operations the adapter tools run: 1e-5 in
 // single precision, widened.
 inline constexpr double kLwPluginTol = static_cast<double>(1e-5f);
+
+// The control id the adapter panels bind the save-to-vault button to; no
+// panel declares a control with it, so the host shows no such button.
+inline constexpr unsigned long kLwPluginSaveToValutCid = 0x840e;
 
 // The option set of the options root named name ("Explode", "Join", ...),
 // as class O; null without a root, such a member, or for another class.
@@ -274,6 +280,21 @@ struct LwPluginEntries {
     }
   }
   static void Done(void*) {}
+
+  // The bodies of the panel buttons <Tool>SelectAllEditToolFnc and
+  // <Tool>SaveToValutFnc.
+  static void SelectAllFnc(st_LWXPanel*, int) {
+    try {
+      Plugin.SelectAll();
+    } catch (...) {
+    }
+  }
+  static void SaveToValutFnc(st_LWXPanel*, int) {
+    try {
+      Plugin.SaveToValut();
+    } catch (...) {
+    }
+  }
 };
 
 extern template class LwPlugin<EditTool>;

@@ -96,13 +96,6 @@ struct Step {
   int arg = 0;
 };
 
-void Draw(LWMeshEditTool& rec) {
-  st_LWWireDrawAccess access{};
-  access.axis = 2;
-  access.pxScale = 0.01;
-  rec.tool->draw(rec.instance, &access);
-}
-
 TEST_F(LwPluginTest, CodesAfterEachCallSequence) {
   struct Case {
     const char* name;
@@ -146,10 +139,10 @@ TEST_F(LwPluginTest, CodesAfterEachCallSequence) {
       st_LWToolEvent ev = At(0.5, 0, s.kind == kAltDown || s.kind == kAltAdjust ? TOOLEV_ALT_BUTTON : 0);
       switch (s.kind) {
         case kBuild:
-          EXPECT_EQ(Build(), nullptr);
+          Build();
           break;
         case kDraw:
-          Draw(record);
+          Draw();
           break;
         case kDown:
         case kAltDown:

@@ -1,9 +1,8 @@
 #pragma once
 // The NURBS tools and commands driven through the headless host in-process:
-// the globals an activation needs, a scene given as scene-file text, tool
-// records and builds the way the host runs them (each on the scene of the
-// tool's start, in a fresh edit), command records, host events in the top
-// view and what layer 1 holds afterwards.
+// a scene given as scene-file text, builds the way the host runs them (each
+// on the scene of the tool's start, in a fresh edit of the user's
+// selection), command records and what layer 1 holds afterwards.
 
 #include <gtest/gtest.h>
 
@@ -12,18 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "bridge/LwElements.h"
-#include "foundation/platform/TempHome_testutil.h"
-#include "host/ModuleGlobals.h"
-#include "modeler/Host.h"
 #include "modeler/MeshEdit.h"
 #include "modeler/SceneFile.h"
-#include "options/Opt.h"
-#include "options/OptLeg.h"
 #include "sdk/Command.h"
-#include "sdk/Tool.h"
-#include "tools/framework/LwScene.h"
-#include "tools/framework/LwWrap.h"
+#include "tools/sketch/SketchServer_testutil.h"
 
 // The head of a scene file of one object, one layer; the layer's points and
 // polygons follow, then kNurbsSceneTail.
@@ -48,27 +39,20 @@ inline constexpr const char* kTwoTouchingCurves =
     "    poly \"CUR2\" \"Nurbs Curve\" 1 2 2 3 3\n"
     "      tag \"NKNT\" \"A  !!\"\n      tag \"NURB\" \"AB\"\n      tag \"NWGT\" \"!!\"\n";
 
-class NurbsToolTest : public ::testing::Test {
+// The fixture of the sketch servers (the globals, the tool record, host
+// events), with the scene and command parts of these tools.
+class NurbsToolTest : public SketchHostTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(home.Ready());
-    savedGlobal = globalm;
-    options = new OptLeg;
-    g_opt = new Opt;
-    lw_scene = new LwScene;
-    lw_wrap = new LwWrap(*lw_scene);
-    record.tool = &funcs;
+    SketchHostTest::SetUp();
+    buildSelection = OPSEL_USER;
     command.data = &host;
     command.editBegin = &BeginCommandEdit;
   }
   void TearDown() override {
     // The adapters are static: each test leaves its adapter idle.
     if (record.instance && record.end) record.end(record.instance, 0);
-    lw_wrap.ResetObj();
-    lw_scene.ResetObj();
-    options.ResetObj();
-    g_opt.ResetObj();
-    globalm = savedGlobal;
+    SketchHostTest::TearDown();
   }
 
   // Layer 1 of the host's object becomes the points and polygons given in
@@ -86,18 +70,13 @@ class NurbsToolTest : public ::testing::Test {
   int Activate(ActivateFunc* fn, int version = TOOL_INTERFACE_VERSION) {
     host.SyncToScene();
     baseline = host.scene;
-    return fn(version, &modeler::Host::Global, &record, nullptr);
+    return SketchHostTest::Activate(fn, version);
   }
   // A build as the host runs one: the scene of the tool's start, then a
   // fresh edit of the user's selection, ended kept.
-  const char* Build() {
+  void Build() {
     host.ReplaceScene(baseline);
-    st_MeshEditOp* op = host.BeginEdit(OPSEL_USER, modeler::EditKind::kTool);
-    EXPECT_NE(op, nullptr);
-    if (!op) return nullptr;
-    const char* answer = record.build(record.instance, op);
-    op->done(op->state, EDERR_NONE, 0);
-    return answer;
+    SketchHostTest::Build();
   }
   int Test() { return record.test(record.instance); }
   int Dirty() { return funcs.dirty(record.instance); }
@@ -105,19 +84,6 @@ class NurbsToolTest : public ::testing::Test {
   // A command activation with the host's command record.
   int Run(ActivateFunc* fn, int version = COMMAND_INTERFACE_VERSION) {
     return fn(version, &modeler::Host::Global, &command, nullptr);
-  }
-
-  // A host event in the top view, 0.01 per pixel.
-  static st_LWToolEvent At(double x, double y, int flags = 0) {
-    st_LWToolEvent ev{};
-    const double pos[3] = {x, y, 0};
-    for (int k = 0; k < 3; ++k) ev.cursor[k] = ev.snapped[k] = pos[k];
-    ev.viewDir[2] = ev.pickDir[2] = 1;
-    ev.pixelRight[0] = -0.01;
-    ev.pixelDown[1] = -0.01;
-    ev.portAxis = 2;
-    ev.flags = flags;
-    return ev;
   }
 
   // The live polygons of layer 1 of one host type, each as its corners'
@@ -138,14 +104,7 @@ class NurbsToolTest : public ::testing::Test {
     }
     return out;
   }
-  std::vector<Corners> Curves() const { return Polygons(lwcode::kCUR2); }
-  int PointCount() const {
-    const modeler::Layer* l = host.scene.CurrentObject().FindLayer(1);
-    int n = 0;
-    if (l)
-      for (const modeler::Point& p : l->points) n += p.removed ? 0 : 1;
-    return n;
-  }
+  std::vector<Corners> CurvePoints() const { return Polygons(lwcode::kCUR2); }
   // "kind: line1 | line2" of every message shown.
   std::vector<std::string> Messages() const {
     std::vector<std::string> out;
@@ -161,11 +120,6 @@ class NurbsToolTest : public ::testing::Test {
   }
   static inline int editBegins = 0;
 
-  TempHome home{"nurbstool"};
-  modeler::Host host;
   modeler::Scene baseline;
-  st_LWToolFuncs funcs{};
-  LWMeshEditTool record{};
   st_LWModCommand command{};
-  GlobalFunc* savedGlobal = nullptr;
 };

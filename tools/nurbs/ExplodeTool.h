@@ -40,7 +40,7 @@ void* GetExplode(void* instance, unsigned long cid);
 int SetExplode(void* instance, unsigned long cid, void* value);
 
 // "Explode Cmd" (version 3). With exactly one foreground layer and a mesh
-// edit: the layer's curves and polygons (the selected ones, when some are)
+// edit: the layer's curves and polygons (those of the user's selection)
 // are exploded and the message "<n> curves exploded" / "<n> surfaces
 // exploded" shown. More than one foreground layer shows "Select only one
 // foreground layer!" and begins no edit; a command record that gives no

@@ -154,6 +154,10 @@ class LwNurbs : public Nurbs<double> {
   // Remove(op, nurbs, index) for each index in list order, no handle
   // removed twice over the whole list.
   static void Remove(st_MeshEditOp* op, const Nurbs<double>& nurbs, const DynamicArray<int>& indices);
+  // The same, leaving in place every host point that keep (the result
+  // about to be written) still names, so that its polygons can use them.
+  static void Remove(st_MeshEditOp* op, const Nurbs<double>& nurbs, const DynamicArray<int>& indices,
+                     const Nurbs<double>& keep);
   // When the edit replaces its sources, removes every source element named
   // by its result (each once); then writes the result.
   static void WriteRemove(st_MeshEditOp* op, const EditNurbs<double>& edit);

@@ -464,6 +464,25 @@ void LwNurbs::Remove(st_MeshEditOp* op, const Nurbs<double>& nurbs, const Dynami
   RemoveList(op, nurbs, indices.items, indices.count, nullptr);
 }
 
+void LwNurbs::Remove(st_MeshEditOp* op, const Nurbs<double>& nurbs, const DynamicArray<int>& indices,
+                     const Nurbs<double>& keep) {
+  // Host points the result still names stay: they are written again.
+  std::unordered_set<const void*> kept;
+  const Points<double>& pts = keep.points;
+  for (int e = 0; e < keep.elements.count; ++e) {
+    const Element<double>* el = keep.elements.items[e];
+    if (!el || el->CalcPRefCount() <= 0) continue;
+    PntTopo pt = el->FreshPT();
+    do {
+      const int p = el->PC(pt).pnt;
+      if (p < 0 || p >= pts.pnt.count) continue;
+      const Pnt<double>& q = pts.pnt.items[p];
+      if ((q.state == PntStateHost || q.state == PntStateMoved) && q.host) kept.insert(q.host);
+    } while (el->IterElemP(pt));
+  }
+  RemoveList(op, nurbs, indices.items, indices.count, &kept);
+}
+
 void LwNurbs::WriteRemove(st_MeshEditOp* op, const EditNurbs<double>& edit) {
   if (!op) return;
   const Nurbs<double>* out = edit.OutNurbs();
@@ -474,21 +493,7 @@ void LwNurbs::WriteRemove(st_MeshEditOp* op, const EditNurbs<double>& edit) {
     sources.ReAllocMem(edit.editElemI.count);
     for (int e = 0; e < edit.editElemI.count; ++e)
       if (edit.editElemI.items[e] >= 0) sources.Add(edit.editElemI.items[e], 16);
-    // Host points the result still names stay: they are written again.
-    std::unordered_set<const void*> kept;
-    const Points<double>& pts = out->points;
-    for (int e = 0; e < out->elements.count; ++e) {
-      const Element<double>* el = out->elements.items[e];
-      if (!el || el->CalcPRefCount() <= 0) continue;
-      PntTopo pt = el->FreshPT();
-      do {
-        const int p = el->PC(pt).pnt;
-        if (p < 0 || p >= pts.pnt.count) continue;
-        const Pnt<double>& q = pts.pnt.items[p];
-        if ((q.state == PntStateHost || q.state == PntStateMoved) && q.host) kept.insert(q.host);
-      } while (el->IterElemP(pt));
-    }
-    RemoveList(op, *in, sources.items, sources.count, &kept);
+    Remove(op, *in, sources, *out);
   }
   Write(op, *out);
 }

@@ -835,6 +835,28 @@ TEST_F(LwNurbsRemoveTest, AnElementTakesOnlyThePointsNothingElseStillUses) {
   EXPECT_EQ(Calls(), (CallList{{"remPoly", t1}, {"remPoly", t0}, {"remPoint", pts[a]}, {"remPoint", pts[b]}}));
 }
 
+// The join's write-back: its consumed elements go, and the host points its
+// output goes on using stay for the write that follows.
+TEST_F(LwNurbsRemoveTest, RemoveKeepingAResultLeavesThePointsItNames) {
+  Build();
+  LwNurbs& n = *Read();
+  EditNurbs<double> out(n);
+  const int p = out.points.AddPoint(n.points.pnt.items[n.PntIndex(pts[a])], 4);
+  const int q = out.points.AddPoint(n.points.pnt.items[n.PntIndex(pts[d])], 4);
+  auto* line = new NurbsCurve<double>(out.points);
+  line->MoveSegBB(new LineSegment<double>(out.points, p, q), 1);
+  out.MoveEditElem(line, 0, 1);
+  DynamicArray<int> both;
+  both.Add(0, 2);
+  both.Add(1, 2);
+  Recorder rec(op);
+  LwNurbs::Remove(&rec.op, n, both, out);
+  // a is kept for the output; b goes with the last triangle, c and d stay
+  // with the host curve.
+  using CallList = std::vector<std::pair<std::string, const void*>>;
+  EXPECT_EQ(Calls(), (CallList{{"remPoly", t0}, {"remPoly", t1}, {"remPoint", pts[b]}}));
+}
+
 TEST_F(LwNurbsRemoveTest, RemovingEverythingTakesEveryPointOfTheLayer) {
   Build();
   Begin();

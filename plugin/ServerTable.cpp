@@ -17,6 +17,8 @@
 #include "tools/snap/UcsFaceTool.h"
 #include "tools/snap/UcsMagnetTool.h"
 #include "tools/sketch/RectangleServer.h"
+#include "tools/nurbs/ExplodeTool.h"
+#include "tools/nurbs/JoinTool.h"
 
 namespace {
 
@@ -82,7 +84,13 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(DXFimport, SERVER_CLASS_COMMAND, "DXFimport", "DXF import", "ZARVO2018_Options", nullptr,      \
     Activate_q_DXFimport)                                                                          \
   X(DXFexport, SERVER_CLASS_COMMAND, "DXFexport", "DXF export", "ZARVO2018_Options", "pol",        \
-    Activate_q_DXFexport)
+    Activate_q_DXFexport)                                                                          \
+  X(Explode, SERVER_CLASS_TOOL, "Explode", "Explode", "ZARVO2018_Connect", "pol", ExplodeActivate)  \
+  X(ExplodeCmd, SERVER_CLASS_COMMAND, "Explode Cmd", "Explode Cmd", "ZARVO2018_Connect", "pol",    \
+    Activate_ExplodeCmd)                                                                           \
+  X(Join, SERVER_CLASS_TOOL, "Join", "Join", "ZARVO2018_Connect", "pol", JoinActivate)              \
+  X(JoinCmd, SERVER_CLASS_COMMAND, "Join Cmd", "Join Cmd", "ZARVO2018_Connect", "pol",             \
+    Activate_JoinCmd)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "cells/CellRegistry.h"
 #include "cells/GCell.h"
@@ -13,6 +15,8 @@
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "plugin/ServerTable.h"
+#include "tools/nurbs/ExplodeTool.h"
+#include "tools/nurbs/JoinTool.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
 #include "tools/framework/NumPanelScene.h"
@@ -58,6 +62,37 @@ TEST(ServerTable, EndsWithAnEmptyRecord) {
   EXPECT_EQ(server_table[n].name, nullptr);
   EXPECT_EQ(server_table[n].activate, nullptr);
   EXPECT_EQ(server_table[n].tags, nullptr);
+}
+
+// The connect group: the Explode and Join tools and their commands, each
+// offered while the layer has polygons.
+TEST(ServerTable, ConnectRowsNameTheirClassGroupAndActivation) {
+  struct Want {
+    const char* name;
+    const char* cls;
+    const char* user;
+    ActivateFunc* activate;
+  } want[] = {
+      {"MENU_ZARVO2020_Explode", SERVER_CLASS_TOOL, "Explode", &ExplodeActivate},
+      {"MENU_ZARVO2020_Explode Cmd", SERVER_CLASS_COMMAND, "Explode Cmd", &Activate_ExplodeCmd},
+      {"MENU_ZARVO2020_Join", SERVER_CLASS_TOOL, "Join", &JoinActivate},
+      {"MENU_ZARVO2020_Join Cmd", SERVER_CLASS_COMMAND, "Join Cmd", &Activate_JoinCmd},
+  };
+  for (const Want& w : want) {
+    SCOPED_TRACE(w.name);
+    const st_ServerRecord* r = server_table;
+    while (r->className && std::strcmp(r->name, w.name) != 0) ++r;
+    ASSERT_NE(r->className, nullptr);
+    EXPECT_STREQ(r->className, w.cls);
+    EXPECT_EQ(r->activate, w.activate);
+    EXPECT_STREQ(r->tags[0].text, w.user);
+    EXPECT_STREQ(r->tags[1].text, "ZARVO2018_Connect");
+    EXPECT_EQ(r->tags[1].tag, SRVTAG_CMDGROUP);
+    EXPECT_STREQ(r->tags[2].text, w.user);
+    EXPECT_EQ(r->tags[2].tag, SRVTAG_BUTTONNAME);
+    EXPECT_STREQ(r->tags[3].text, "pol");
+    EXPECT_EQ(r->tags[3].tag, SRVTAG_ENABLE);
+  }
 }
 
 TEST(Startup, MakesTheOptionsAndShutdownReleasesThem) {

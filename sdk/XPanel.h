@@ -67,6 +67,7 @@ typedef void* LWXPanelHint;
 #define XPH_AREA_CONFIG 0x3D017403   /* cid, two values */
 #define XPH_DIVIDER 0x3D021481       /* cid ..., 0 */
 #define XPH_FOLDER_REQUEST 0x3D017902 /* cid, title: the file-name control asks for a folder */
+#define XPH_ORIENT 0x3D00C502        /* cid, 0 across or 1 down: how a choice lays out its items */
 
 /* Drawing into a drawing control's region; colours are palette indices. */
 typedef struct st_LWXPDrawFuncs {

@@ -10,6 +10,8 @@
 //   edge 2: v = nV - 1, item i = (nU - 1 - i, nV - 1) length nU
 //   edge 3: u = 0,      item i = (0, nV - 1 - i)     length nV
 
+#include "foundation/math/Vec.h"
+
 enum e_Edg4 : int {
   e_Edg4V0 = 0,    // v = 0, u ascending
   e_Edg4UEnd = 1,  // u = nU - 1, v ascending
@@ -45,6 +47,16 @@ constexpr GridUV EdgUVIndex(e_Edg4 e, int a, int b, int nU, int nV) {
     case e_Edg4U0: return {b, nV - 1 - a};
   }
   return {0, 0};
+}
+
+// Item n along edge e of a grid with members nU and nV (a control-point
+// net), as (u, v): EdgUVIndex with b = 0, except that an edge outside 0..3
+// walks edge 0 and gives (n, 0). n is not checked against the edge length.
+template <class Grid>
+constexpr Vec2<int> GridEdgPntII(const Grid& grid, e_Edg4 e, int n) {
+  const bool known = e >= e_Edg4V0 && e <= e_Edg4U0;
+  const GridUV uv = EdgUVIndex(known ? e : e_Edg4V0, n, 0, grid.nU, grid.nV);
+  return Vec2<int>(uv.u, uv.v);
 }
 
 // Number of items along edge e; 0 for an edge outside 0..3.

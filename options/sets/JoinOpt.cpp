@@ -110,3 +110,9 @@ double JoinOpt::CalcThresh() const {
   if (c && c->value > 0) return c->value;
   return kDefaultThresh;
 }
+
+double* JoinOpt::CalcThreshMP() const {
+  static double thresh = kDefaultThresh;
+  thresh = CalcThresh();
+  return &thresh;
+}

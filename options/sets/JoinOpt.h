@@ -25,6 +25,10 @@ class JoinOpt : public HCell {
   // for "ThreshType" 0 ("Default"); for 1 ("Custom") "ThreshCustom" when it
   // is greater than 0, else kDefaultThresh (a NaN counts as not greater).
   double CalcThresh() const;
+  // CalcThresh kept in a function-static double, for a panel control that
+  // reads its value through a pointer: the address is the same at every
+  // call and the value holds until the next call on any JoinOpt.
+  double* CalcThreshMP() const;
 };
 
 class ExplodeOpt : public HCell {

@@ -45,6 +45,19 @@ TEST(JoinOpt, CalcThreshTakesAPositiveCustomValueOnlyInCustomMode) {
   }
 }
 
+// The panel keeps the pointer: one address whose value follows the option
+// it was last asked of.
+TEST(JoinOpt, CalcThreshMPAnswersOneAddressHoldingTheLastThreshold) {
+  JoinOpt custom, fixed;
+  *TagOf(custom, JoinOpt::kThreshType).IntM() = 1;
+  static_cast<DblCell*>(TagOf(custom, JoinOpt::kThreshCustom).GetM())->value = 0.125;
+  double* a = custom.CalcThreshMP();
+  EXPECT_EQ(*a, 0.125);
+  double* b = fixed.CalcThreshMP();
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(*a, JoinOpt::kDefaultThresh);
+}
+
 TEST(TopologyOpt, DefaultsRestoreTheModeAndKeepTheIndexSwitches) {
   TopologyOpt t;
   *TagOf(t, 0).IntM() = 3;

@@ -322,12 +322,12 @@ void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
 
 // ------------------------------------------------------------------ panel
 
-st_LWXPanel* SketchMakePanel(const st_LWXPanelFuncs*& xpanf, SketchData& r, const SketchPanelDesc& desc) {
+st_LWXPanel* SketchMakePanel(const st_LWXPanelFuncs*& xpanf, void* buttonData, const SketchPanelDesc& desc) {
   xpanf = static_cast<const st_LWXPanelFuncs*>(globalm ? globalm(GLOBAL_XPANEL, 0) : nullptr);
   if (!xpanf || !xpanf->create || !xpanf->describe || !desc.controls || !desc.data) return nullptr;
   st_LWXPanel* panel = xpanf->create(LWXP_VIEW, desc.controls);
   if (!panel) return nullptr;
-  if (desc.buttonCid && xpanf->setData) xpanf->setData(panel, desc.buttonCid, &r);
+  if (desc.buttonCid && xpanf->setData) xpanf->setData(panel, desc.buttonCid, buttonData);
   xpanf->describe(panel, desc.data, desc.get, desc.set);
   if (desc.hints && xpanf->hint) xpanf->hint(panel, 0, desc.hints);
   return panel;

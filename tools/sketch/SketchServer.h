@@ -251,9 +251,13 @@ struct SketchPanelDesc {
 
 // Builds the view panel: the host's "LWXPanel" functions are fetched into
 // xpanf (the server's panel global; null when the host has none), the panel
-// created from the control list, the record attached to the button,
-// described and hinted. Null when the host cannot make a panel.
-st_LWXPanel* SketchMakePanel(const st_LWXPanelFuncs*& xpanf, SketchData& r, const SketchPanelDesc& desc);
+// created from the control list, buttonData attached to the button as its
+// user data, described and hinted. Null when the host cannot make a panel.
+st_LWXPanel* SketchMakePanel(const st_LWXPanelFuncs*& xpanf, void* buttonData, const SketchPanelDesc& desc);
+// The sketch servers' form: the record is the button's user data.
+inline st_LWXPanel* SketchMakePanel(const st_LWXPanelFuncs*& xpanf, SketchData& r, const SketchPanelDesc& desc) {
+  return SketchMakePanel(xpanf, static_cast<void*>(&r), desc);
+}
 
 // Hint list entries: numbers, texts and functions all travel as void*.
 inline LWXPanelHint SketchHintN(std::uintptr_t v) { return reinterpret_cast<void*>(v); }

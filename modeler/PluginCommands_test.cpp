@@ -159,12 +159,13 @@ TEST_F(PluginCommands, OptionsRoundTripThroughTheFilesOfTheSystemNumber) {
                                          Get("Distance Precision [digit]"), Get("Dimension Unit"),
                                          Get("Mouse Angle Step"), Get("Nurbs Divisions")};
   Session(0x100004D2u, look, false);
-  EXPECT_EQ(shown, (std::vector<std::string>{"30", "9", "1", "2", "256"}));
+  // Choices read back by their items' names.
+  EXPECT_EQ(shown, (std::vector<std::string>{"30", "9", "English", "0.01[deg]", "256"}));
   EXPECT_TRUE(messages.empty());
 
   // Another host system has files of its own: it starts from the defaults.
   Session(0x10000063u, look, false);
-  EXPECT_EQ(shown, (std::vector<std::string>{"10", "2", "0", "0", "16"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"10", "2", "SI", "1[deg]", "16"}));
   EXPECT_FALSE(fs::exists(OptionsFolder() + "/options_hw99.cfg"));
 }
 

@@ -73,13 +73,19 @@ TEST_F(ToolTest, ThePanelDrivesTheTool) {
   Down(0, 0, 0);
   Drag(1, 1, 0);
   EXPECT_TRUE(tool->PanelSet("Height", "0.5"));
-  EXPECT_EQ(tool->PanelGet("0x8001"), "0.5");
+  std::string value, why;
+  EXPECT_TRUE(tool->PanelGet("0x8001", value));
+  EXPECT_EQ(value, "0.5");
   ASSERT_EQ(Faces(), 1u);
   EXPECT_EQ(L1()->points[0].pos[2], 0.5);
   EXPECT_TRUE(tool->PanelPress("Reset"));
   EXPECT_EQ(L1()->points[0].pos[2], 0.0);
-  EXPECT_FALSE(tool->PanelSet("Height", "tall"));
-  EXPECT_FALSE(tool->PanelSet("Nothing", "1"));
+  EXPECT_FALSE(tool->PanelSet("Height", "tall", &why));
+  EXPECT_EQ(why, "\"tall\" is not a finite decimal number");
+  EXPECT_FALSE(tool->PanelSet("Nothing", "1", &why));
+  EXPECT_EQ(why, "no control \"Nothing\"");
+  EXPECT_FALSE(tool->PanelGet("Nothing", value, &why));
+  EXPECT_EQ(why, "no control \"Nothing\"");
   EXPECT_FALSE(tool->PanelPress("Height"));  // no click function
 }
 

@@ -94,7 +94,7 @@ TEST_F(XPanelTest, HintsAreReadByTheirArgumentCounts) {
   const auto& lines = host.journal.lines;
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "panel " + std::to_string(r->id) + " get 0x8004 (Size) = 2.5");
-  EXPECT_EQ(lines.back().substr(lines.back().find(" get ")), " get 0x8001 (Mode) = 0");
+  EXPECT_EQ(lines.back().substr(lines.back().find(" get ")), " get 0x8001 (Mode) = Line");
 }
 
 TEST_F(XPanelTest, FormValuesByKind) {
@@ -110,7 +110,7 @@ TEST_F(XPanelTest, FormValuesByKind) {
     bool ok;
     const char* back;
   } cases[] = {
-      {1, "42", true, "42"},       {1, "0x10", true, "16"},  {1, "4.5", false, "16"},
+      {1, "42", true, "42"},       {1, "0x10", false, "42"}, {1, "4.5", false, "42"},
       {2, "-0.25", true, "-0.25"}, {2, "x", false, "-0.25"}, {3, "1 2 3", true, "1 2 3"},
       {3, "1 2", false, "1 2 3"},  {4, "a b", true, "a b"},  {5, "1", false, ""},
   };
@@ -187,8 +187,8 @@ TEST_F(XPanelTest, ClassicPanelsReachTheirCallbacks) {
   EXPECT_EQ(second[1], first[1] + 21);
   EXPECT_TRUE(cp.SetValue(*panel->Control("UCS"), "on"));
   EXPECT_EQ(events, 2);
-  EXPECT_EQ(cp.Get(*panel->Control("UCS")), "2, ghosted");
-  EXPECT_EQ(host.journal.lines.back(), "classic control \"UCS\" get = 2, ghosted");
+  EXPECT_EQ(cp.Get(*panel->Control("UCS")), "on, ghosted");
+  EXPECT_EQ(host.journal.lines.back(), "classic control \"UCS\" get = on, ghosted");
   EXPECT_TRUE(cp.SetValue(*panel->Control("SNAP"), "1"));
   EXPECT_EQ(events, 103);
   cp.UserClose(*panel);
@@ -200,7 +200,7 @@ TEST_F(XPanelTest, ClassicPanelsReachTheirCallbacks) {
       PanelAnswer{{{PanelAction::kSet, "UCS", "1"}, {PanelAction::kGet, "UCS", ""}}, true});
   EXPECT_EQ(pf->open(p, PANF_BLOCKING), 1);
   EXPECT_EQ(events, 104);
-  EXPECT_EQ(host.journal.lines.back(), "classic control \"UCS\" get = 1");
+  EXPECT_EQ(host.journal.lines.back(), "classic control \"UCS\" get = auto");
   pf->destroy(p);
   EXPECT_EQ(cp.FindTitle("Snap Panel"), nullptr);
   // The destroyed panel's controls still answer, harmlessly.

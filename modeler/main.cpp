@@ -31,6 +31,9 @@ from the current folder; an empty one is refused (exit status 2).
   --help          this text and the script commands
 )";
 
+// Records of each kind the program's journal keeps.
+constexpr std::size_t kJournalKept = 10000;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +84,9 @@ int main(int argc, char** argv) {
   }
 
   modeler::Host host;
+  // The program prints what it journals; it keeps only the latest of it, so
+  // that a long run does not hold all it printed.
+  host.journal.keep = kJournalKept;
   std::string error;
   if (!host.LoadPlugin(pluginPath, error)) {
     std::cerr << "zarvo-modeler: " << error << "\n";
@@ -120,6 +126,10 @@ int main(int argc, char** argv) {
       status = 3;
     }
   }
+  // An answer no dialog asked for is most likely a script that expected a
+  // dialog the plug-in did not open.
+  if (const std::string unused = host.script.Unused(); !unused.empty())
+    host.journal.Note("warning: queued answers no dialog asked for: " + unused);
   if (status == 0 && !savePath.empty() && !host.SaveScene(savePath, error)) {
     std::cerr << "zarvo-modeler: " << error << "\n";
     status = 3;

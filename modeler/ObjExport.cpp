@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,14 @@ std::string Num(double v) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.17g", v);
   return buf;
+}
+
+// The fewest digits that read back as the same double: as exact as Num and
+// many times faster, for the many points of drawn shapes.
+void PutShort(double v, std::ostream& out) {
+  char buf[32];
+  const auto [end, why] = std::to_chars(buf, buf + sizeof buf, v);
+  out.write(buf, why == std::errc() ? end - buf : 0);
 }
 
 std::string NumF(float v) {
@@ -84,7 +93,15 @@ bool CornerUVs(const VMap* map, const Polygon& pol, std::vector<std::array<float
 // as for the host's faces) or its polylines, one record per segment.
 void WriteShape(const PolygonShape& shape, long& vertices, long& uvCount, std::ostream& out) {
   const long first = vertices + 1;
-  for (const auto& p : shape.points) out << "v " << Num(p[0]) << " " << Num(p[1]) << " " << Num(-p[2]) << "\n";
+  for (const auto& p : shape.points) {
+    out << "v ";
+    PutShort(p[0], out);
+    out << ' ';
+    PutShort(p[1], out);
+    out << ' ';
+    PutShort(-p[2], out);
+    out << '\n';
+  }
   vertices += static_cast<long>(shape.points.size());
   const bool withUV = !shape.uvs.empty() && shape.uvs.size() == shape.points.size() && !shape.faces.empty();
   const long uvFirst = uvCount + 1;
@@ -102,9 +119,18 @@ void WriteShape(const PolygonShape& shape, long& vertices, long& uvCount, std::o
     }
     out << "\n";
   }
+  char buf[64];
   for (const auto& line : shape.lines)
-    for (std::size_t j = 0; j + 1 < line.size(); ++j)
-      out << "l " << first + line[j] << " " << first + line[j + 1] << "\n";
+    for (std::size_t j = 0; j + 1 < line.size(); ++j) {
+      char* at = buf;
+      *at++ = 'l';
+      *at++ = ' ';
+      at = std::to_chars(at, buf + sizeof buf, first + line[j]).ptr;
+      *at++ = ' ';
+      at = std::to_chars(at, buf + sizeof buf, first + line[j + 1]).ptr;
+      *at++ = '\n';
+      out.write(buf, at - buf);
+    }
 }
 
 }  // namespace
@@ -320,7 +346,8 @@ bool ExportObjFile(const Scene& scene, const std::string& path, std::string& err
   std::ostringstream obj, mtl;
   WriteObj(scene, BaseName(mtlPath), obj, shapeOf);
   WriteMtl(scene, mtl);
-  const std::string objText = obj.str(), mtlText = mtl.str();
+  // The texts themselves, not copies: a drawn scene's OBJ text is large.
+  const std::string objText = std::move(obj).str(), mtlText = std::move(mtl).str();
 
   // Both files or neither: each is written beside its target, and they take
   // their targets' places together.

@@ -225,7 +225,11 @@ bool Valueless(const std::string& type) {
          type == "AreaControl" || type == "DrawControl";
 }
 
-PanelUnit UnitOf(const ClassicControl& c) { return ClassicUnit(c.type, !c.items.empty()); }
+// A choice without items takes its item's number, as a whole number.
+PanelUnit UnitOf(const ClassicControl& c) {
+  const PanelUnit unit = ClassicUnit(c.type, !c.items.empty());
+  return unit == PanelUnit::kChoice && c.items.empty() ? PanelUnit::kWhole : unit;
+}
 
 std::string Num17(double v) {
   char buf[40];

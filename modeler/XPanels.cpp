@@ -290,8 +290,10 @@ bool XPanels::SetValue(XPanelRecord& panel, XControl& c, const std::string& text
   switch (c.Kind()) {
     case ValueKind::kInt: {
       double d = 0;
-      if (unit == PanelUnit::kChoice) {
-        if (!PanelChoice(Items(c), text, v.i, reason)) return refuse();
+      // A choice without items (none were hinted) takes its item's number.
+      const std::vector<std::string> items = unit == PanelUnit::kChoice ? Items(c) : std::vector<std::string>();
+      if (!items.empty()) {
+        if (!PanelChoice(items, text, v.i, reason)) return refuse();
       } else if (!PanelTyped(unit == PanelUnit::kSwitch ? unit : PanelUnit::kWhole, text, d, reason)) {
         return refuse();
       } else {

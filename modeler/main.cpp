@@ -19,8 +19,9 @@ the options ask, in this order: --scene, then every -e and --script in the
 order given, then --save and --obj. The first failure (a file that cannot be
 read or written, a script line that fails, a panel answer that does not fit
 its panel) ends the run with exit status 3 and nothing saved after it;
-errors and warnings are printed also with --quiet. Relative paths are taken
-from the current folder; an empty one is refused (exit status 2).
+errors and warnings are printed also with --quiet; answers queued that no
+dialog asked for are warned about at the end. Relative paths are taken from
+the current folder; an empty one is refused (exit status 2).
   --scene FILE    start from a scene file (modeler/SCENE_FORMAT.md), or
                   from a Wavefront OBJ file when FILE ends in .obj
   --script FILE   run a script file

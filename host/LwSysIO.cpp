@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "foundation/platform/Web.h"
 #include "host/ModuleGlobals.h"
 #include "sdk/Globals.h"
 #include "sdk/XPanel.h"
@@ -67,6 +68,10 @@ void LwSysIO::MessageInfo(const char* text, const char* text2) {
 
 void LwSysIO::MessageWarning(const char* text, const char* text2) {
   if (const st_LWMessageFuncs* m = Messages(); m && m->warning) m->warning(text, text2);
+}
+
+void LwSysIO::OpenWebPage(const char* address) {
+  if (!Web::OpenWebPage(address)) MessageWarning("No web browser could be started for this page:", address);
 }
 
 void LwSysIO::MessageError(const char* text, const char* text2) {

@@ -29,6 +29,10 @@ class LwSysIO : public SysIO {
   int MessageOkCancel(const char* text, const char* text2) override;
   // The same box under the caller's title (null: none).
   int MessageOkCancelTitled(const char* title, const char* text, const char* text2);
+  // Opens one of the maker's pages in the user's browser (Web::OpenWebPage);
+  // when no browser could be started, the warning "No web browser could be
+  // started for this page:" names the address, so the user can open it.
+  void OpenWebPage(const char* address);
 
   // A modal one-line text panel preset to initial (null: empty). Answers the
   // text entered, or null when cancelled, when the panel cannot be shown, or

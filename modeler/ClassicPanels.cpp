@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "modeler/Host.h"
+#include "modeler/PanelUnits.h"
+#include "modeler/SceneFile.h"
 
 namespace modeler {
 
@@ -72,11 +76,17 @@ void ControlSet(st_LWControl* control, int attribute, const st_LWPanValue* value
 
 }  // namespace
 
-ClassicControl* ClassicPanel::Control(const std::string& control) {
-  for (auto& c : controls)
-    if (c->label == control) return c.get();
-  if (auto index = ControlId(control))
+ClassicControl* ClassicPanel::Control(const std::string& control, std::string* why) {
+  std::vector<std::string> labels;
+  for (const auto& c : controls) labels.push_back(c->label);
+  std::string reason;
+  const long at = PanelFind(labels, control, reason);
+  if (at >= 0) return controls[static_cast<std::size_t>(at)].get();
+  if (auto index = ControlId(control)) {
     if (*index < controls.size()) return controls[*index].get();
+    reason = "no control " + control + ": the panel has " + std::to_string(controls.size()) + ", numbered from 0";
+  }
+  if (why) *why = reason;
   return nullptr;
 }
 
@@ -128,13 +138,21 @@ int ClassicPanels::Open(st_LWPanel* handle, int flags) {
   std::string why;
   for (const PanelAction& a : answer->actions) {
     ClassicPanel* q = panels[id - 1]->destroyed ? nullptr : panels[id - 1].get();
-    ClassicControl* c = q ? q->Control(a.control) : nullptr;
+    if (q && a.kind == PanelAction::kList) {
+      std::istringstream listing(Listing(*q));
+      for (std::string line; std::getline(listing, line);) host.journal.Note(line);
+      continue;
+    }
+    std::string missing;
+    ClassicControl* c = q ? q->Control(a.control, &missing) : nullptr;
     if (!c) {
-      why = q ? "no control \"" + a.control + "\"" : "the panel was destroyed";
+      why = q ? missing : "the panel was destroyed";
       break;
     }
+    std::string refused;
     if (a.kind == PanelAction::kSet) {
-      if (!SetValue(*c, a.value)) why = "\"" + a.control + "\" does not take \"" + a.value + "\"";
+      if (!SetValue(*c, a.value, &refused))
+        why = "\"" + a.control + "\" does not take \"" + a.value + "\": " + refused;
     } else if (a.kind == PanelAction::kPress) {
       if (!Press(*c)) why = "\"" + a.control + "\" cannot be pressed";
     } else {
@@ -199,41 +217,129 @@ st_LWControl* ClassicPanels::AddControl(st_LWPanel* handle, const char* type,
   return &p->controls.back()->control;
 }
 
-bool ClassicPanels::SetValue(ClassicControl& c, const std::string& text) {
-  char* end = nullptr;
-  errno = 0;
-  const double d = std::strtod(text.c_str(), &end);
-  const bool number = !text.empty() && *end == 0;
-  int item = -1;
-  for (std::size_t k = 0; k < c.items.size(); ++k)
-    if (c.items[k] == text) item = static_cast<int>(k);
-  if (item >= 0 || (number && c.value.kind != PANVAL_FLOAT && d == static_cast<int>(d))) {
-    c.value.kind = c.value.kind == PANVAL_FLOAT ? PANVAL_FLOAT : PANVAL_INT;
-    c.value.intv = item >= 0 ? item : static_cast<int>(d);
-    c.value.flt = c.value.intv;
-  } else if (number) {
-    c.value.kind = PANVAL_FLOAT;
-    c.value.flt = d;
-  } else {
-    c.value.kind = PANVAL_TEXT;
-    c.text = text;
+namespace {
+
+// Controls that hold no value of their own.
+bool Valueless(const std::string& type) {
+  return type == "ButtonControl" || type == "CanvasControl" || type == "PanSeparatorControl" ||
+         type == "AreaControl" || type == "DrawControl";
+}
+
+// A choice without items takes its item's number, as a whole number.
+PanelUnit UnitOf(const ClassicControl& c) {
+  const PanelUnit unit = ClassicUnit(c.type, !c.items.empty());
+  return unit == PanelUnit::kChoice && c.items.empty() ? PanelUnit::kWhole : unit;
+}
+
+std::string Num17(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+}  // namespace
+
+bool ClassicPanels::SetValue(ClassicControl& c, const std::string& text, std::string* why) {
+  const PanelUnit unit = UnitOf(c);
+  std::string reason;
+  auto refuse = [&] {
+    host.journal.Note("classic control \"" + c.label + "\" refuses \"" + text + "\": " + reason);
+    if (why) *why = reason;
+    return false;
+  };
+  st_LWPanValue v{};
+  std::string textValue;
+  if (Valueless(c.type)) {
+    reason = "a " + c.type + " holds no value";
+    return refuse();
   }
+  if (unit == PanelUnit::kChoice) {
+    if (!PanelChoice(c.items, text, v.intv, reason)) return refuse();
+    v.kind = PANVAL_INT;
+    v.flt = v.intv;
+  } else if (unit == PanelUnit::kSwitch || unit == PanelUnit::kWhole) {
+    // A slider holds the whole numbers of its range.
+    const bool ranged = unit == PanelUnit::kWhole && c.max > c.min;
+    double d = 0;
+    if (!PanelTyped(unit, text, d, reason, ranged ? std::ceil(c.min) : -2147483648.0,
+                    ranged ? std::floor(c.max) : 2147483647.0))
+      return refuse();
+    v.kind = PANVAL_INT;
+    v.intv = static_cast<int>(d);
+    v.flt = d;
+  } else if (unit == PanelUnit::kText) {
+    v.kind = PANVAL_TEXT;
+    textValue = text;
+  } else if (unit != PanelUnit::kNone) {
+    if (!PanelTyped(unit, text, v.flt, reason)) return refuse();
+    v.kind = PANVAL_FLOAT;
+  } else {
+    // A control type this host does not know: the value is taken for what
+    // it looks like.
+    double d = 0;
+    if (ParseDecimal(text, d) && std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= 2147483647.0) {
+      v.kind = PANVAL_INT;
+      v.intv = static_cast<int>(d);
+      v.flt = d;
+    } else if (ParseDecimal(text, d) && std::isfinite(d)) {
+      v.kind = PANVAL_FLOAT;
+      v.flt = d;
+    } else {
+      v.kind = PANVAL_TEXT;
+      textValue = text;
+    }
+  }
+  c.value = v;
+  if (v.kind == PANVAL_TEXT) c.text = textValue;
   host.journal.Note("classic control \"" + c.label + "\" = " + text);
   if (c.event) c.event(&c.control, c.userData);
   return true;
 }
 
 std::string ClassicPanels::ValueText(const ClassicControl& c) {
+  const PanelUnit unit = UnitOf(c);
   switch (c.value.kind) {
-    case PANVAL_INT: return std::to_string(c.value.intv);
-    case PANVAL_FLOAT: {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%.17g", c.value.flt);
-      return buf;
-    }
+    case PANVAL_INT:
+      return unit == PanelUnit::kChoice ? PanelItem(c.items, c.value.intv) : std::to_string(c.value.intv);
+    case PANVAL_FLOAT:
+      if (unit == PanelUnit::kChoice) return PanelItem(c.items, static_cast<int>(c.value.flt));
+      return unit == PanelUnit::kNone ? Num17(c.value.flt) : PanelShown(unit, c.value.flt);
     case PANVAL_TEXT: return c.text;
     default: return "";
   }
+}
+
+std::string ClassicPanels::Listing(const ClassicPanel& p) const {
+  std::string out = "classic panel \"" + p.title + "\": " + std::to_string(p.controls.size()) + " controls\n";
+  std::vector<std::string> labels;
+  for (const auto& c : p.controls) labels.push_back(c->label);
+  for (std::size_t i = 0; i < p.controls.size(); ++i) {
+    const ClassicControl& c = *p.controls[i];
+    const std::string address = PanelAddress(labels, i);
+    out += "  " + std::to_string(i) + " \"" + c.label + "\"" + (address != c.label ? " as " + address : std::string()) +
+           " (" + c.type + ")";
+    const PanelUnit unit = UnitOf(c);
+    if (Valueless(c.type)) {
+      out += c.type == "ButtonControl" ? ": a button" : ": no value";
+    } else {
+      const std::string value = ValueText(c);
+      const bool none = value.empty() && unit != PanelUnit::kText;
+      out += none ? ": no value now" : ": " + value;
+      if (unit == PanelUnit::kChoice) {
+        std::string items;
+        for (const std::string& item : c.items) items += (items.empty() ? "" : ", ") + item;
+        out += " (items: " + items + ")";
+      } else if (unit == PanelUnit::kAngle || unit == PanelUnit::kPercent || unit == PanelUnit::kDistance) {
+        out += std::string(none ? " (" : " ") + PanelUnitWords(unit) + (none ? ")" : "");
+      } else if (unit == PanelUnit::kSwitch) {
+        out += " (0 or 1)";
+      } else if (unit == PanelUnit::kWhole && c.max > c.min) {
+        out += " (" + Num17(std::ceil(c.min)) + " to " + Num17(std::floor(c.max)) + ")";
+      }
+    }
+    out += c.ghosted ? ", ghosted\n" : "\n";
+  }
+  return out;
 }
 
 std::string ClassicPanels::Get(const ClassicControl& c) {

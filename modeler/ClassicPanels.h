@@ -42,7 +42,11 @@ struct ClassicPanel {
   bool shown = false;
   bool destroyed = false;
 
-  ClassicControl* Control(const std::string& control);
+  // By label, or "label#k" for the k-th of several controls with that
+  // label (see PanelFind), else by the control's number from 0 in the
+  // order the plug-in added them. Null, with the reason in `why` when
+  // given, when that names none.
+  ClassicControl* Control(const std::string& control, std::string* why = nullptr);
 };
 
 class ClassicPanels {
@@ -56,10 +60,19 @@ class ClassicPanels {
   ClassicPanel* FindTitle(const std::string& title);
   const std::vector<std::unique_ptr<ClassicPanel>>& All() const { return panels; }
 
-  // Sets a value given as text and calls the control's event callback.
-  bool SetValue(ClassicControl& control, const std::string& text);
-  // The control's value as text ("" for none).
+  // Sets a value typed as the panel shows it (see PanelUnits.h: an angle
+  // in degrees, a choice by an item's name or number, a switch 0 or 1, a
+  // slider's whole number within its range) and calls the control's event
+  // callback. False, with the reason in `why` when given and nothing
+  // changed, for text where the control takes a number, a number the
+  // control cannot hold, or a control that holds no value.
+  bool SetValue(ClassicControl& control, const std::string& text, std::string* why = nullptr);
+  // The control's value as the panel shows it ("" for none).
   static std::string ValueText(const ClassicControl& control);
+  // One line per control: its number, label (with the #k a shared one is
+  // named by), type, current value with its unit, and whether it is
+  // ghosted.
+  std::string Listing(const ClassicPanel& panel) const;
   // Journals and answers the value and whether the control is ghosted:
   // "VALUE, ghosted" or "VALUE, enabled".
   std::string Get(const ClassicControl& control);

@@ -26,6 +26,23 @@ bool DialogScript::Empty() const {
   return files.empty() && colors.empty() && okCancels.empty() && panels.empty();
 }
 
+std::string DialogScript::Unused() const {
+  std::string out;
+  auto add = [&](std::size_t n, const char* what) {
+    if (n == 0) return;
+    out += (out.empty() ? "" : ", ") + std::to_string(n) + " " + what + (n == 1 ? " answer" : " answers");
+  };
+  add(files.size(), "file");
+  add(colors.size(), "colour");
+  add(okCancels.size(), "OK/cancel");
+  add(panels.size(), "panel");
+  std::string origins;
+  for (const PanelAnswer& a : panels)
+    if (!a.origin.empty()) origins += (origins.empty() ? "" : ", ") + a.origin;
+  if (!origins.empty()) out += " (" + origins + ")";
+  return out;
+}
+
 void DialogScript::Clear() {
   files.clear();
   colors.clear();

@@ -15,9 +15,10 @@
 namespace modeler {
 
 // kGet records the control's value in the journal ("panel N get ID (label)
-// = value"), so a script can see what the panel shows.
+// = value"), so a script can see what the panel shows; kList records the
+// listing of every control (the control is empty).
 struct PanelAction {
-  enum Kind { kSet, kPress, kGet } kind = kSet;
+  enum Kind { kSet, kPress, kGet, kList } kind = kSet;
   // A control id ("0x8001" or "32769") or, when it is not a number, a label.
   std::string control;
   std::string value;  // kSet: the value as text ("1", "0.5", "1 2 3", "name")
@@ -56,6 +57,9 @@ class DialogScript {
 
   bool Empty() const;
   void Clear();
+  // What is queued and was never asked for, as "2 file answers, 1 panel
+  // answer (line 4)"; empty when nothing is.
+  std::string Unused() const;
 
   // A panel answer that did not fit: the first mistake is kept (later ones
   // add nothing) until TakeMistake hands it over and forgets it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,13 @@ bool SplitCommand(const std::string& text, std::string& name, std::vector<std::s
   return !name.empty();
 }
 
+// The host's own polygon types, whose vertex lists are their shapes (the
+// spline curves are drawn by the host itself).
+bool IsHostPolygonType(std::uint32_t type) {
+  return type == POLY_FACE || type == POLY_CURV || type == POLY_PTCH || type == SDK_ID4('B', 'O', 'N', 'E') ||
+         type == SDK_ID4('S', 'U', 'B', 'D') || type == SDK_ID4('M', 'B', 'A', 'L');
+}
+
 bool ParseLayerNumber(const std::string& s, int& out) {
   char* end = nullptr;
   errno = 0;
@@ -134,16 +142,29 @@ void Host::UnloadPlugin() {
   journal.Note("unloaded the plug-in");
 }
 
+const ServerInfo* Host::FindServer(const std::string& name, const std::string& className,
+                                    std::string& error) const {
+  if (const ServerInfo* s = plugin.Find(name)) {
+    if (s->className == className) return s;
+    error = name + " is a " + s->className + ", not a " + className;
+    return nullptr;
+  }
+  std::vector<const ServerInfo*> named;
+  std::string list;
+  for (const ServerInfo& s : plugin.Servers()) {
+    if (s.className != className) continue;
+    if (s.userName == name || (!s.buttonName.empty() && s.buttonName == name)) named.push_back(&s);
+    list += (list.empty() ? "" : ", ") + s.name + (s.userName.empty() ? "" : " (\"" + s.userName + "\")");
+  }
+  if (named.size() == 1) return named.front();
+  error = (named.empty() ? "the plug-in has no server " + name : "several servers are named " + name) + "; its " +
+          className + " servers are " + (list.empty() ? std::string("none") : list);
+  return nullptr;
+}
+
 int Host::RunCommand(const std::string& server, const std::string& argument, std::string& error) {
-  const ServerInfo* s = plugin.Find(server);
-  if (!s) {
-    error = "the plug-in has no server " + server;
-    return -1;
-  }
-  if (s->className != SERVER_CLASS_COMMAND) {
-    error = server + " is a " + s->className + ", not a " + SERVER_CLASS_COMMAND;
-    return -1;
-  }
+  const ServerInfo* s = FindServer(server, SERVER_CLASS_COMMAND, error);
+  if (!s) return -1;
   if (!s->activate) {
     error = server + " has no activation function";
     return -1;
@@ -159,35 +180,28 @@ int Host::RunCommand(const std::string& server, const std::string& argument, std
   c.record.argument = c.argument.c_str();
   c.record.evaluate = &EvaluateEntry;
   c.record.editBegin = &EditBeginEntry;
-  journal.Note("command " + server + (argument.empty() ? "" : " \"" + argument + "\""));
+  journal.Note("command " + s->name + (argument.empty() ? "" : " \"" + argument + "\""));
   const std::string outer = running;
-  running = server;
+  running = s->name;
   const int result = s->activate(COMMAND_INTERFACE_VERSION, &Host::Global, &c.record, nullptr);
   if (openEdit) {
-    journal.Note(server + " left its mesh edit open; the edit is dropped");
+    journal.Note(s->name + " left its mesh edit open; the edit is dropped");
     openEdit->Done(EDERR_USERABORT, 0);
   }
   running = outer;
-  journal.Note("command " + server + " answered " + std::to_string(result));
+  journal.Note("command " + s->name + " answered " + std::to_string(result));
   return result;
 }
 
 bool Host::StartTool(const std::string& server, std::string& error) {
-  const ServerInfo* s = plugin.Find(server);
-  if (!s) {
-    error = "the plug-in has no server " + server;
-    return false;
-  }
-  if (s->className != SERVER_CLASS_TOOL) {
-    error = server + " is a " + s->className + ", not a " + SERVER_CLASS_TOOL;
-    return false;
-  }
+  const ServerInfo* s = FindServer(server, SERVER_CLASS_TOOL, error);
+  if (!s) return false;
   if (openEdit) {
     error = "a mesh edit is open";
     return false;
   }
   if (tool) EndTool(true);
-  auto session = std::make_unique<ToolSession>(*this, server);
+  auto session = std::make_unique<ToolSession>(*this, s->name);
   tool = std::move(session);
   if (!tool->Activate(error)) {
     tool.reset();
@@ -268,13 +282,90 @@ bool Host::SaveScene(const std::string& path, std::string& error) {
   return true;
 }
 
+bool Host::DrawnShape(const Polygon& pol, PolygonShape& out) {
+  out.Clear();
+  if (pol.type == POLY_CURV) {
+    std::vector<std::array<double, 3>> points;
+    for (Id v : pol.points)
+      if (const Point* p = scene.FindPoint(v)) points.push_back({p->pos[0], p->pos[1], p->pos[2]});
+    HostCurveShape(points, kHostCurveSteps, out);
+  } else if (!polygonTypes.Shape(pol, out)) {
+    return false;
+  }
+  for (const auto& p : out.points)
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+      out.Clear();
+      return false;
+    }
+  if (out.Empty()) return false;
+  // Mesh points follow the polygon's vertices by their weights, and so do
+  // their UVs.
+  const std::size_t n = static_cast<std::size_t>(out.sourcesPerPoint);
+  const std::optional<Location> where = scene.Find(pol.id);
+  const Layer* layer = where ? scene.LayerOf(*where) : nullptr;
+  const VMap* map = layer && !scene.currentTexture.empty() ? layer->FindVMap(VMAP_TXUV, scene.currentTexture) : nullptr;
+  if (map && map->dim >= 2 && n > 0 && !out.faces.empty() && out.sources.size() == n * out.points.size() &&
+      out.weights.size() == out.sources.size()) {
+    std::vector<std::array<float, 2>> uvs(out.points.size());
+    bool all = true;
+    for (std::size_t i = 0; i < out.points.size() && all; ++i) {
+      double u = 0, v = 0, sum = 0;
+      for (std::size_t k = 0; k < n && all; ++k) {
+        const float w = out.weights[i * n + k];
+        const int at = out.sources[i * n + k];
+        if (w == 0) continue;
+        if (at < 0 || static_cast<std::size_t>(at) >= pol.points.size()) {
+          all = false;
+          break;
+        }
+        const Id vertex = pol.points[static_cast<std::size_t>(at)];
+        const std::vector<float>* value = nullptr;
+        if (auto on = map->polyValues.find({vertex, pol.id}); on != map->polyValues.end())
+          value = &on->second;
+        else if (auto plain = map->values.find(vertex); plain != map->values.end())
+          value = &plain->second;
+        if (!value || value->size() < 2) {
+          all = false;
+          break;
+        }
+        u += w * (*value)[0];
+        v += w * (*value)[1];
+        sum += w;
+      }
+      if (!(sum > 0)) all = false;
+      if (all) uvs[i] = {static_cast<float>(u / sum), static_cast<float>(v / sum)};
+    }
+    if (all) out.uvs = std::move(uvs);
+  }
+  return true;
+}
+
 bool Host::ExportObj(const std::string& path, std::string& error) {
   if (path.empty()) {
     error = "cannot export the scene: the file name is empty";
     return false;
   }
   SyncToScene();
-  if (!ExportObjFile(scene, path, error)) return false;
+  polygonTypes.BeginPass();
+  // Polygons whose shape could not be drawn, by type: they keep their
+  // vertex lists, and the journal says how many.
+  std::map<std::uint32_t, long> undrawn, unhandled;
+  const ObjShapeFunc shapeOf = [&](const Polygon& pol, PolygonShape& shape) {
+    if (DrawnShape(pol, shape)) return true;
+    if (pol.type == POLY_CURV || polygonTypes.ForType(pol.type))
+      ++undrawn[pol.type];
+    else if (!IsHostPolygonType(pol.type))
+      ++unhandled[pol.type];
+    return false;
+  };
+  if (!ExportObjFile(scene, path, error, shapeOf)) return false;
+  for (const auto& [type, count] : undrawn)
+    journal.Note("warning: " + std::to_string(count) + " " + CodeText(type) + " polygon" + (count == 1 ? "" : "s") +
+                 " drew nothing; exported as " + (count == 1 ? "its vertex list" : "their vertex lists"));
+  for (const auto& [type, count] : unhandled)
+    journal.Note("warning: no polygon handler serves type " + CodeText(type) + "; " + std::to_string(count) +
+                 (count == 1 ? " polygon is" : " polygons are") + " exported as " +
+                 (count == 1 ? "its vertex list" : "their vertex lists"));
   journal.Note("exported scene " + path + " with its materials " + ObjMaterialPath(path));
   return true;
 }

@@ -23,6 +23,7 @@
 #include "modeler/Journal.h"
 #include "modeler/MeshEdit.h"
 #include "modeler/PluginModule.h"
+#include "modeler/PolygonShape.h"
 #include "modeler/PolygonTypes.h"
 #include "modeler/Scene.h"
 #include "modeler/ToolSession.h"
@@ -42,6 +43,9 @@ struct View {
   double eye[3] = {0, 0, -10};
   double target[3] = {0, 0, 0};
 };
+
+// The view's screen right and up and its view direction, unit vectors.
+void ViewAxes(const View& view, double right[3], double up[3], double dir[3]);
 
 // Values the host reports. The defaults give the build number 3000 (Product
 // Info 3000 << 4) and the system number 1234 (System ID 0x100004D2).
@@ -81,12 +85,19 @@ class Host {
   void UnloadPlugin();
   PluginModule& Plugin() { return plugin; }
 
-  // Activates a CommandSequence server with version 3 and the argument;
-  // answers its activation result, or -1 with `error` when the server is
-  // missing or of another class. An edit it leaves open is dropped.
+  // The server of class `className` that a person names: by its name, or
+  // else by its user or button name as the server table lists them. Null,
+  // with a message in `error`, when a server of that name is of another
+  // class, or when none (or several) match: the message lists the servers
+  // of the class.
+  const ServerInfo* FindServer(const std::string& name, const std::string& className, std::string& error) const;
+  // Activates a CommandSequence server (named as FindServer takes it) with
+  // version 3 and the argument; answers its activation result, or -1 with
+  // `error` when the server is missing or of another class. An edit it
+  // leaves open is dropped.
   int RunCommand(const std::string& server, const std::string& argument, std::string& error);
-  // Activates a MeshEditTool server; the tool stays active until EndTool or
-  // another StartTool.
+  // Activates a MeshEditTool server (named as FindServer takes it); the
+  // tool stays active until EndTool or another StartTool.
   bool StartTool(const std::string& server, std::string& error);
   ToolSession* Tool() { return tool.get(); }
   void EndTool(bool keep);
@@ -110,11 +121,39 @@ class Host {
   // Exports the scene as Wavefront OBJ with its material file beside it and
   // says in the journal what it wrote.
   bool ExportObj(const std::string& path, std::string& error);
+  // What the host draws of a polygon in place of its vertex list: true with
+  // `out` filled for a curve it draws evaluated (a custom type's display,
+  // the host's own spline curves) or a surface type's render mesh (with
+  // UVs of the current texture map where every vertex the mesh follows has
+  // one). False, `out` empty, for a polygon whose vertex list is its shape
+  // and for one whose handler draws nothing (or nothing finite).
+  bool DrawnShape(const Polygon& polygon, PolygonShape& out);
   // Copies the state buffers into the scene (before saving or snapshots).
   void SyncToScene();
   // Replaces the scene's content, keeping handles unique. The current surface
   // and texture map are the user's choice, not content: they stay.
   void ReplaceScene(const Scene& next);
+
+  // ---- selection, as a person's clicks set it ----
+  // Selects (or deselects) points or polygons of the primary layer by their
+  // numbers there (as `scene print` numbers them). False, with nothing
+  // changed, naming the first number the layer lacks.
+  bool SelectNumbers(bool polygons, const std::vector<long long>& numbers, bool select, std::string& error);
+  // Every point or polygon of the foreground layers.
+  void SelectAll(bool polygons, bool select);
+  // The point or polygon of the foreground layers under a click at a view
+  // position, in pixels right of and above the view's centre (the world
+  // origin in the axis views, the target in perspective), as the host's
+  // click select finds it: a point within kPickPixels, the nearest; a
+  // face (or a surface's render-mesh face) holding the click, or a line
+  // drawn within kPickPixels, the nearest, then the one nearer the eye.
+  // False, with nothing changed, when nothing is there.
+  bool SelectAt(bool polygons, double px, double py, bool select, std::string& error);
+  // Where a world position shows in the view, in those pixels, and its
+  // depth along the view direction; false behind the eye.
+  bool ViewPosition(const double pos[3], double& px, double& py, double& depth) const;
+  // "selected N points, M polygons", counted over the foreground layers.
+  std::string SelectionText() const;
 
   // ---- mesh edits ----
   // Null while another edit is open.
@@ -141,6 +180,8 @@ class Host {
   bool VMapKey(const void* handle, std::uint32_t& type, std::string& name) const;
   // The numbers of the layers a selector (EltOpLayer) covers, in order.
   std::vector<int> LayersOf(int selector) const;
+  // Whether the scripted selection may change now (no tool, no open edit).
+  bool SelectionFree(std::string& error) const;
   // A line for the journal naming the tool or command running now.
   std::string Who() const { return running.empty() ? std::string("host") : running; }
 
@@ -165,5 +206,7 @@ class Host {
 
 // Edits the undo stack keeps.
 constexpr std::size_t kUndoDepth = 64;
+// How near, in pixels, a click must be to a point or a drawn line to pick it.
+constexpr double kPickPixels = 6;
 
 }  // namespace modeler

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -273,6 +275,118 @@ TEST_F(HostTest, ValuesAreSettings) {
   EXPECT_EQ(value(GLOBAL_SYSTEM_ID), 0x1000ABCDu);
   EXPECT_EQ((value(GLOBAL_PRODUCT_INFO) & 0xFFFF) >> 4, 2284u);
   EXPECT_EQ(value(GLOBAL_LOCALE_INFO), 7u);
+}
+
+// A scene for the click select in the top view (looking along +Z, so a
+// smaller z is nearer the eye): two unit squares over each other, the
+// nearer one second; a two-point line; a CURV spline; lone points.
+class ClickTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    auto face = [&](std::uint32_t type, std::vector<std::array<double, 3>> corners) {
+      Polygon p;
+      p.type = type;
+      p.surface = "Default";
+      for (const auto& c : corners) p.points.push_back(host.scene.AddPoint(0, 1, c.data()).id);
+      host.scene.AddPolygon(0, 1, p);
+    };
+    face(POLY_FACE, {{{0, 0, 0}}, {{1, 0, 0}}, {{1, 1, 0}}, {{0, 1, 0}}});
+    face(POLY_FACE, {{{0, 0, -1}}, {{1, 0, -1}}, {{1, 1, -1}}, {{0, 1, -1}}});
+    face(POLY_FACE, {{{5, 0, 0}}, {{6, 0, 0}}});
+    // Through (10,0), (11,1), (12,0): its drawn curve bulges above the
+    // chords' middles.
+    face(POLY_CURV, {{{10, 0, 0}}, {{11, 1, 0}}, {{12, 0, 0}}});
+    const double lone[3] = {3, 3, 0};
+    host.scene.AddPoint(0, 1, lone);
+    host.settings.view = View{};
+    host.settings.view.pixel = 0.01;
+  }
+  // The pixel a world position shows at in the view.
+  std::pair<double, double> At(double x, double y, double z) {
+    const double pos[3] = {x, y, z};
+    double px = 0, py = 0, depth = 0;
+    EXPECT_TRUE(host.ViewPosition(pos, px, py, depth));
+    return {px, py};
+  }
+  // The numbers of the selected polygons (or points) of layer 1.
+  std::vector<int> Selected(bool polygons) {
+    std::vector<int> out;
+    const Layer& l = L(1);
+    const std::size_t n = polygons ? l.polygons.size() : l.points.size();
+    for (std::size_t i = 0; i < n; ++i)
+      if (polygons ? l.polygons[i].selected : l.points[i].selected) out.push_back(static_cast<int>(i));
+    return out;
+  }
+  bool Click(bool polygons, double x, double y, double z, bool select = true) {
+    const auto [px, py] = At(x, y, z);
+    std::string error;
+    return host.SelectAt(polygons, px, py, select, error);
+  }
+};
+
+TEST_F(ClickTest, AClickSelectsWhatLiesUnderIt) {
+  struct Case {
+    const char* what;
+    bool polygons;
+    double x, y;
+    std::vector<int> selected;  // empty: nothing lies there, the click fails
+  } cases[] = {
+      // Inside both squares: the nearer one.
+      {"inside the squares", true, 0.5, 0.5, {1}},
+      // On the line, and 4 pixels beside it (pixel 0.01); not 8 pixels off.
+      {"on the line", true, 5.5, 0, {2}},
+      {"beside the line", true, 5.5, 0.04, {2}},
+      {"off the line", true, 5.5, 0.08, {}},
+      // The spline as drawn: above its chord's middle, not on the chord.
+      {"on the drawn spline", true, 10.5, 0.7, {3}},
+      {"on the chord only", true, 10.5, 0.5, {}},
+      {"in empty space", true, 3, 3, {}},
+      // Points: the nearest within 6 pixels, lone ones too.
+      {"a lone point", false, 3.03, 3, {13}},
+      {"a corner of both squares", false, 1.02, 1.01, {6}},
+      {"the spline's end", false, 12.02, 0.01, {12}},
+      {"between points", false, 2, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.SelectAll(c.polygons, false);
+    EXPECT_EQ(Click(c.polygons, c.x, c.y, 0), !c.selected.empty());
+    EXPECT_EQ(Selected(c.polygons), c.selected);
+  }
+  // A second click deselects; a click on nothing says where it was.
+  ASSERT_TRUE(Click(true, 0.5, 0.5, 0));
+  EXPECT_TRUE(Click(true, 0.5, 0.5, 0, false));
+  EXPECT_TRUE(Selected(true).empty());
+  std::string error;
+  EXPECT_FALSE(host.SelectAt(true, 300, 300, true, error));
+  EXPECT_EQ(error, "no polygon of the foreground layers lies under a click at pixel 300 300 of the view");
+}
+
+TEST_F(ClickTest, PerspectiveViewsPickThroughTheEye) {
+  View& v = host.settings.view;
+  v.axis = -1;
+  v.eye[0] = 0.5, v.eye[1] = 0.5, v.eye[2] = -10;
+  v.target[0] = 0.5, v.target[1] = 0.5, v.target[2] = 0;
+  // The view's centre is its target: both squares lie under it, the nearer
+  // one is taken.
+  std::string error;
+  ASSERT_TRUE(host.SelectAt(true, 0, 0, true, error)) << error;
+  EXPECT_EQ(Selected(true), std::vector<int>{1});
+  // A corner 10 units away shows 0.5 units off the centre, scaled to the
+  // target's distance: 50 pixels; the nearer square's corner shows further
+  // out, 50 * 10 / 9.
+  const auto [px, py] = At(0, 0, 0);
+  EXPECT_NEAR(std::fabs(px), 50, 1e-9);
+  EXPECT_NEAR(std::fabs(py), 50, 1e-9);
+  const auto [qx, qy] = At(0, 0, -1);
+  EXPECT_NEAR(std::fabs(qx), 500.0 / 9, 1e-9);
+  ASSERT_TRUE(host.SelectAt(false, qx, qy, true, error)) << error;
+  EXPECT_EQ(Selected(false), std::vector<int>{4});
+  // Behind the eye nothing shows.
+  const double behind[3] = {0, 0, -20};
+  double bx, by, depth;
+  EXPECT_FALSE(host.ViewPosition(behind, bx, by, depth));
 }
 
 TEST(HostCurrent, TheLatestLivingHostAnswers) {

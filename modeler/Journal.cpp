@@ -48,10 +48,21 @@ std::string DrawOpText(const DrawOp& op) {
 void Journal::Note(const std::string& line) {
   lines.push_back(line);
   if (echo) echo(line);
+  if (keep > 0 && lines.size() > 2 * keep) Trim();
+}
+
+void Journal::Trim() {
+  if (lines.size() > keep) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(keep));
+  if (messages.size() > keep)
+    messages.erase(messages.begin(), messages.end() - static_cast<std::ptrdiff_t>(keep));
+  std::size_t drop = 0;
+  while (drawnOps > keep && drop + 1 < draws.size()) drawnOps -= draws[drop++].ops.size();
+  draws.erase(draws.begin(), draws.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
 void Journal::AddMessage(const Message& m) {
   messages.push_back(m);
+  if (keep > 0 && messages.size() > 2 * keep) Trim();
   std::string line = "message " + m.kind;
   if (!m.title.empty()) line += " [" + m.title + "]";
   line += ": " + m.line1;
@@ -70,6 +81,7 @@ DrawPass& Journal::BeginDraw(const std::string& source, int axis, double pxScale
 void Journal::AddDrawOp(const DrawOp& op) {
   if (!drawing) BeginDraw("(outside a draw call)", 0, 0);
   draws.back().ops.push_back(op);
+  ++drawnOps;
   Note("  " + DrawOpText(op));
 }
 
@@ -80,6 +92,7 @@ void Journal::Clear() {
   draws.clear();
   lines.clear();
   drawing = false;
+  drawnOps = 0;
 }
 
 }  // namespace modeler

@@ -44,6 +44,12 @@ class Journal {
   // Called with each line as it is recorded (the program prints them).
   std::function<void(const std::string&)> echo;
 
+  // How many records the journal keeps of each kind (lines, messages, drawn
+  // operations); 0 keeps all. Past twice the bound the oldest half goes, so
+  // a long run holds what it printed last, not all it ever printed; the
+  // draw pass being recorded always stays whole.
+  std::size_t keep = 0;
+
   void Note(const std::string& line);
   void AddMessage(const Message& m);
   // Starts a pass; ops go to draws.back() until the pass is closed.
@@ -54,7 +60,10 @@ class Journal {
   void Clear();
 
  private:
+  void Trim();
+
   bool drawing = false;
+  std::size_t drawnOps = 0;  // over every pass in `draws`
 };
 
 std::string DrawOpText(const DrawOp& op);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -25,6 +27,14 @@ std::string Num(double v) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.17g", v);
   return buf;
+}
+
+// The fewest digits that read back as the same double: as exact as Num and
+// many times faster, for the many points of drawn shapes.
+void PutShort(double v, std::ostream& out) {
+  char buf[32];
+  const auto [end, why] = std::to_chars(buf, buf + sizeof buf, v);
+  out.write(buf, why == std::errc() ? end - buf : 0);
 }
 
 std::string NumF(float v) {
@@ -79,6 +89,50 @@ bool CornerUVs(const VMap* map, const Polygon& pol, std::vector<std::array<float
   return true;
 }
 
+// A drawn shape: its points (and UVs) first, then its faces (wound back
+// as for the host's faces) or its polylines, one record per segment.
+void WriteShape(const PolygonShape& shape, long& vertices, long& uvCount, std::ostream& out) {
+  const long first = vertices + 1;
+  for (const auto& p : shape.points) {
+    out << "v ";
+    PutShort(p[0], out);
+    out << ' ';
+    PutShort(p[1], out);
+    out << ' ';
+    PutShort(-p[2], out);
+    out << '\n';
+  }
+  vertices += static_cast<long>(shape.points.size());
+  const bool withUV = !shape.uvs.empty() && shape.uvs.size() == shape.points.size() && !shape.faces.empty();
+  const long uvFirst = uvCount + 1;
+  if (withUV) {
+    for (const auto& uv : shape.uvs) out << "vt " << NumF(uv[0]) << " " << NumF(uv[1]) << "\n";
+    uvCount += static_cast<long>(shape.uvs.size());
+  }
+  const std::size_t k = static_cast<std::size_t>(shape.vertsPerFace);
+  for (std::size_t f = 0; k > 0 && f + k <= shape.faces.size(); f += k) {
+    out << "f";
+    for (std::size_t j = 0; j < k; ++j) {
+      const std::uint32_t v = shape.faces[f + (k - j) % k];
+      out << " " << first + v;
+      if (withUV) out << "/" << uvFirst + v;
+    }
+    out << "\n";
+  }
+  char buf[64];
+  for (const auto& line : shape.lines)
+    for (std::size_t j = 0; j + 1 < line.size(); ++j) {
+      char* at = buf;
+      *at++ = 'l';
+      *at++ = ' ';
+      at = std::to_chars(at, buf + sizeof buf, first + line[j]).ptr;
+      *at++ = ' ';
+      at = std::to_chars(at, buf + sizeof buf, first + line[j + 1]).ptr;
+      *at++ = '\n';
+      out.write(buf, at - buf);
+    }
+}
+
 }  // namespace
 
 std::string ObjSafeName(const std::string& text) {
@@ -130,14 +184,15 @@ const std::string& ObjMaterials::Name(int object, const std::string& surface) co
   return list[at.at({object, surface})].name;
 }
 
-void WriteObj(const Scene& scene, const std::string& mtlName, std::ostream& out) {
+void WriteObj(const Scene& scene, const std::string& mtlName, std::ostream& out, const ObjShapeFunc& shapeOf) {
   const ObjMaterials materials(scene);
   out << "# zarvo-modeler scene\n";
   out << "# z is negated and faces wind the other way: the host's axes are left-handed\n";
   if (!mtlName.empty()) out << "mtllib " << mtlName << "\n";
   UniqueNames groups;
-  long base = 1;    // OBJ vertex numbers run over the whole file from 1
-  long uvBase = 1;  // and so do texture vertex numbers
+  long vertices = 0;  // OBJ vertex numbers run over the whole file from 1
+  long uvCount = 0;   // and so do texture vertex numbers
+  PolygonShape shape;
   for (std::size_t oi = 0; oi < scene.objects.size(); ++oi) {
     const Object& o = scene.objects[oi];
     for (const Layer& l : o.layers) {
@@ -147,11 +202,22 @@ void WriteObj(const Scene& scene, const std::string& mtlName, std::ostream& out)
       const std::string group =
           l.name.empty() ? ObjSafeName(o.name) + "_layer" + std::to_string(l.number) : ObjSafeName(l.name);
       out << "o " << groups.Take(group) << "\n";
+      // The polygons written as what the host draws of them. A point only
+      // they use is not written: their shapes bring points of their own.
+      std::vector<bool> drawn(l.polygons.size(), false);
+      std::unordered_set<Id> listed;  // the points of polygons written as vertex lists
+      for (std::size_t i = 0; i < l.polygons.size(); ++i) {
+        const Polygon& pol = l.polygons[i];
+        if (pol.removed || pol.points.empty()) continue;
+        drawn[i] = shapeOf && shapeOf(pol, shape) && !shape.Empty();
+        if (!drawn[i]) listed.insert(pol.points.begin(), pol.points.end());
+      }
       std::unordered_map<Id, long> at;
-      long n = 0;
+      std::vector<long> lone;  // points no polygon uses
       for (const Point& p : l.points) {
-        if (Gone(p)) continue;
-        at[p.id] = base + n++;
+        if (Gone(p) || (p.uses > 0 && !listed.count(p.id))) continue;
+        at[p.id] = ++vertices;
+        if (p.uses == 0) lone.push_back(vertices);
         out << "v " << Num(p.pos[0]) << " " << Num(p.pos[1]) << " " << Num(-p.pos[2]) << "\n";
       }
       // Texture vertices first (one per distinct UV, in order of first use),
@@ -166,12 +232,12 @@ void WriteObj(const Scene& scene, const std::string& mtlName, std::ostream& out)
         for (const auto& uv : uvs) {
           std::uint32_t bits[2];
           std::memcpy(bits, uv.data(), sizeof bits);
-          auto [it, fresh] = uvAt.emplace(std::make_pair(bits[0], bits[1]), uvBase + static_cast<long>(uvAt.size()));
+          auto [it, fresh] = uvAt.emplace(std::make_pair(bits[0], bits[1]), uvCount + 1 + static_cast<long>(uvAt.size()));
           if (fresh) out << "vt " << NumF(uv[0]) << " " << NumF(uv[1]) << "\n";
           cornerUV[i].push_back(it->second);
         }
       }
-      uvBase += static_cast<long>(uvAt.size());
+      uvCount += static_cast<long>(uvAt.size());
       std::string material;
       for (std::size_t i = 0; i < l.polygons.size(); ++i) {
         const Polygon& pol = l.polygons[i];
@@ -181,22 +247,42 @@ void WriteObj(const Scene& scene, const std::string& mtlName, std::ostream& out)
           out << "usemtl " << m << "\n";
           material = m;
         }
-        const bool face = pol.type == POLY_FACE && pol.points.size() >= 3;
-        const char* kind = pol.points.size() == 1 ? "p" : face ? "f" : "l";
-        out << kind;
+        if (drawn[i] && shapeOf(pol, shape) && !shape.Empty()) {
+          WriteShape(shape, vertices, uvCount, out);
+          continue;
+        }
+        // The OBJ number of each vertex; 0 for one outside the layer, which
+        // is left out.
         const std::size_t k = pol.points.size();
-        for (std::size_t j = 0; j < k; ++j) {
+        std::vector<long> v(k, 0);
+        for (std::size_t j = 0; j < k; ++j)
+          if (auto it = at.find(pol.points[j]); it != at.end()) v[j] = it->second;
+        if (pol.type == POLY_FACE && k >= 3) {
           // A face keeps its first corner and runs backwards from there, so
           // with z negated its normal still points out.
-          const std::size_t c = face ? (k - j) % k : j;
-          auto it = at.find(pol.points[c]);
-          if (it == at.end()) continue;
-          out << " " << it->second;
-          if (!cornerUV[i].empty()) out << "/" << cornerUV[i][c];
+          out << "f";
+          for (std::size_t j = 0; j < k; ++j) {
+            const std::size_t c = (k - j) % k;
+            if (v[c] == 0) continue;
+            out << " " << v[c];
+            if (!cornerUV[i].empty()) out << "/" << cornerUV[i][c];
+          }
+          out << "\n";
+        } else if (k == 1) {
+          if (v[0] != 0) out << "p " << v[0] << "\n";
+        } else {
+          // One record per segment: some readers keep only the first
+          // segment of a longer one.
+          for (std::size_t j = 0; j + 1 < k; ++j)
+            if (v[j] != 0 && v[j + 1] != 0) out << "l " << v[j] << " " << v[j + 1] << "\n";
         }
-        out << "\n";
       }
-      base += n;
+      if (!lone.empty()) {
+        // Other readers keep points only through an element; the host's
+        // reader takes these back as points without a polygon.
+        out << kLonePointsComment << "\n";
+        for (long v : lone) out << "p " << v << "\n";
+      }
     }
   }
 }
@@ -246,7 +332,7 @@ std::string ObjMaterialPath(const std::string& path) {
   return mtlPath + ".mtl";
 }
 
-bool ExportObjFile(const Scene& scene, const std::string& path, std::string& error) {
+bool ExportObjFile(const Scene& scene, const std::string& path, std::string& error, const ObjShapeFunc& shapeOf) {
   const std::string mtlPath = ObjMaterialPath(path);
   if (mtlPath == path) {
     error = "cannot export to " + path + ": the material file would take its name";
@@ -258,9 +344,10 @@ bool ExportObjFile(const Scene& scene, const std::string& path, std::string& err
     return false;
   }
   std::ostringstream obj, mtl;
-  WriteObj(scene, BaseName(mtlPath), obj);
+  WriteObj(scene, BaseName(mtlPath), obj, shapeOf);
   WriteMtl(scene, mtl);
-  const std::string objText = obj.str(), mtlText = mtl.str();
+  // The texts themselves, not copies: a drawn scene's OBJ text is large.
+  const std::string objText = std::move(obj).str(), mtlText = std::move(mtl).str();
 
   // Both files or neither: each is written beside its target, and they take
   // their targets' places together.
@@ -273,6 +360,16 @@ bool ExportObjFile(const Scene& scene, const std::string& path, std::string& err
       error = m.Text();
       return false;
     }
+  // Two names of one file (a link from one to the other, or to a third):
+  // the second save would replace the first.
+  std::error_code e1, e2;
+  const std::filesystem::path objTarget = std::filesystem::weakly_canonical(objSave.Target(), e1);
+  const std::filesystem::path mtlTarget = std::filesystem::weakly_canonical(mtlSave.Target(), e2);
+  if (!e1 && !e2 && objTarget == mtlTarget) {
+    error = "cannot export to " + path + ": it and its material file " + mtlPath + " lead to the same file " +
+            objTarget.string() + "; nothing was written";
+    return false;
+  }
   objSave.Write(objText.data(), objText.size());
   mtlSave.Write(mtlText.data(), mtlText.size());
   if (CommitTogether(both, 2) != FILE_OK) {

@@ -4,8 +4,12 @@
 // exchange keeps and drops).
 //
 // - Each layer of each object is one `o` group. Faces of three or more points
-//   become `f`, other polygons of two or more points `l` (curves and custom
-//   types as their vertex lists), one-point polygons `p`.
+//   become `f`, other polygons of two or more points `l` records of one
+//   segment each (some readers keep only the first segment of a longer
+//   record), one-point polygons `p`, and points no polygon uses `p` after a
+//   comment that the host's reader knows them by. A polygon the caller's
+//   shape function draws (an evaluated curve, a surface's render mesh) is
+//   written as that shape, with points of its own.
 // - Axes: the host's are left-handed, OBJ's right-handed. z is negated and
 //   every face keeps its first corner and lists the others backwards, so its
 //   normal (right-hand rule) still points where the host's did.
@@ -21,12 +25,14 @@
 //   surface's own name) and each layer's number and name; the host's reader
 //   takes them back, others ignore them.
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "modeler/PolygonShape.h"
 #include "modeler/Scene.h"
 
 namespace modeler {
@@ -51,7 +57,15 @@ struct ObjMaterials {
   std::map<std::pair<int, std::string>, std::size_t> at;
 };
 
-void WriteObj(const Scene& scene, const std::string& mtlName, std::ostream& out);
+// What the host draws of a polygon in place of its vertex list: true with
+// the shape filled, false (or an empty shape) to write the vertex list.
+using ObjShapeFunc = std::function<bool(const Polygon& polygon, PolygonShape& shape)>;
+
+// The comment before the `p` records of the points no polygon uses.
+constexpr const char* kLonePointsComment = "# points no polygon uses";
+
+void WriteObj(const Scene& scene, const std::string& mtlName, std::ostream& out,
+              const ObjShapeFunc& shapeOf = {});
 void WriteMtl(const Scene& scene, std::ostream& out);
 
 // Writes `path` and, beside it, the same name with ".mtl" in place of its
@@ -59,7 +73,8 @@ void WriteMtl(const Scene& scene, std::ostream& out);
 // whole when the export fails). A scene with a coordinate that is not
 // finite is refused before anything is written, naming the object, layer
 // and point.
-bool ExportObjFile(const Scene& scene, const std::string& path, std::string& error);
+bool ExportObjFile(const Scene& scene, const std::string& path, std::string& error,
+                   const ObjShapeFunc& shapeOf = {});
 // The material file ExportObjFile writes beside `path`.
 std::string ObjMaterialPath(const std::string& path);
 

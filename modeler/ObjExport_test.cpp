@@ -53,7 +53,8 @@ TEST(ObjExport, FacesLinesAndPointsWithMaterials) {
             "usemtl Red_Brick\n"
             "f 1 3 2\n"
             "usemtl Default\n"
-            "l 1 2 3\n"
+            "l 1 2\n"
+            "l 2 3\n"
             "l 2 3\n"
             "p 3\n"
             "# layer 2 \"\"\n"
@@ -179,6 +180,105 @@ TEST(ObjExport, AFailedExportLeavesNeitherFile) {
   EXPECT_EQ(read(dir + "/old.obj"), "old obj");
   EXPECT_EQ(read(dir + "/old.mtl"), "old mtl");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 3);
+
+  // An OBJ name that leads to its own material file (or the reverse, or
+  // both to a third file) would lose one of the two: refused before
+  // anything is written.
+  struct Link {
+    const char* name;
+    const char* target;
+  } links[] = {{"q.obj", "q.mtl"}, {"r.mtl", "r.obj"}, {"s.obj", "t"}, {"s.mtl", "t"}};
+  for (const Link& l : links) {
+    std::ofstream(dir + "/" + l.target) << "old " << l.target;
+    std::filesystem::create_symlink(l.target, dir + "/" + l.name);
+  }
+  for (const char* obj : {"q.obj", "r.obj", "s.obj"}) {
+    SCOPED_TRACE(obj);
+    EXPECT_FALSE(ExportObjFile(good, dir + "/" + obj, error));
+    EXPECT_NE(error.find("lead to the same file"), std::string::npos) << error;
+  }
+  EXPECT_EQ(read(dir + "/q.mtl"), "old q.mtl");
+  EXPECT_EQ(read(dir + "/r.obj"), "old r.obj");
+  EXPECT_EQ(read(dir + "/t"), "old t");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 10);
+}
+
+// Points no polygon uses are written as `p` records after a comment the
+// host's reader knows, so that other readers keep them and the host reads
+// them back as points without a polygon; longer polylines go as one
+// two-point `l` record per segment.
+TEST(ObjExport, LonePointsAndOneSegmentPerLineRecord) {
+  Scene s;
+  const double pts[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {7, 7, 7}, {8, 8, 8}};
+  std::vector<Id> id;
+  for (const auto& p : pts) id.push_back(s.AddPoint(0, 1, p).id);
+  Polygon line;
+  line.type = SDK_ID4('L', 'I', 'N', 'E');
+  line.surface = "Default";
+  line.points = {id[0], id[1], id[2], id[0]};
+  s.AddPolygon(0, 1, line);
+  std::ostringstream obj;
+  WriteObj(s, "", obj);
+  const std::string text = obj.str();
+  EXPECT_NE(text.find("usemtl Default\nl 1 2\nl 2 3\nl 3 1\n# points no polygon uses\np 4\np 5\n"),
+            std::string::npos)
+      << text;
+}
+
+// A polygon the shape function draws is written as its shape, with points
+// of its own: a polyline closed on its first point, faces wound back with
+// their UVs. The points only it uses are left out.
+TEST(ObjExport, DrawnShapesTakeThePlaceOfVertexLists) {
+  Scene s;
+  const double pts[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  std::vector<Id> id;
+  for (const auto& p : pts) id.push_back(s.AddPoint(0, 1, p).id);
+  Polygon curve, surface, face;
+  curve.type = SDK_ID4('C', 'U', 'R', '2');
+  surface.type = SDK_ID4('Q', 'S', 'U', 'R');
+  face.type = POLY_FACE;
+  for (Polygon* p : {&curve, &surface, &face}) p->surface = "Default";
+  curve.points = {id[0], id[1]};
+  surface.points = {id[1], id[2], id[3]};
+  face.points = {id[0], id[2], id[3]};
+  const Id curveId = s.AddPolygon(0, 1, curve).id;
+  s.AddPolygon(0, 1, surface);
+  s.AddPolygon(0, 1, face);
+  const ObjShapeFunc shapes = [&](const Polygon& p, PolygonShape& out) {
+    out.Clear();
+    if (p.type == POLY_FACE) return false;
+    if (p.id == curveId) {
+      for (const double* q : {pts[0], pts[1], pts[2], pts[0]}) out.LineTo(q);
+    } else {
+      out.points = {{0, 0, 5}, {2, 0, 5}, {2, 2, 5}};
+      out.vertsPerFace = 3;
+      out.faces = {0, 1, 2};
+      out.uvs = {{0, 0}, {1, 0}, {1, 1}};
+    }
+    return true;
+  };
+  std::ostringstream obj;
+  WriteObj(s, "", obj, shapes);
+  EXPECT_EQ(obj.str().substr(obj.str().find("o Unnamed_layer1\n")),
+            "o Unnamed_layer1\n"
+            "v 0 0 -0\n"
+            "v 1 1 -0\n"
+            "v 0 1 -0\n"
+            "usemtl Default\n"
+            "v 0 0 -0\n"
+            "v 1 0 -0\n"
+            "v 1 1 -0\n"
+            "l 4 5\n"
+            "l 5 6\n"
+            "l 6 4\n"
+            "v 0 0 -5\n"
+            "v 2 0 -5\n"
+            "v 2 2 -5\n"
+            "vt 0 0\n"
+            "vt 1 0\n"
+            "vt 1 1\n"
+            "f 7/1 9/3 8/2\n"
+            "f 1 3 2\n");
 }
 
 }  // namespace

@@ -18,12 +18,33 @@
 #include <unordered_set>
 
 #include "foundation/platform/FileSave.h"
+#include "modeler/ObjExport.h"
 #include "modeler/SceneFile.h"
 #include "sdk/MeshEdit.h"
 
 namespace modeler {
 
 namespace {
+
+// The material name a `newmtl` without one gets.
+constexpr const char* kUnnamedMaterial = "unnamed";
+
+// The encoding of a text that starts with `head` when it is UTF-16 (a byte
+// order mark, or a NUL beside a character: OBJ and MTL text has no NUL),
+// else null.
+const char* Utf16Encoding(std::string_view head) {
+  if (head.size() < 2) return nullptr;
+  const auto b0 = static_cast<unsigned char>(head[0]), b1 = static_cast<unsigned char>(head[1]);
+  if (b0 == 0xFF && b1 == 0xFE) return "UTF-16 (little-endian, with a byte order mark)";
+  if (b0 == 0xFE && b1 == 0xFF) return "UTF-16 (big-endian, with a byte order mark)";
+  if (b0 != 0 && b1 == 0) return "UTF-16 (little-endian)";
+  if (b0 == 0 && b1 != 0) return "UTF-16 (big-endian)";
+  return nullptr;
+}
+
+std::string Utf16Refusal(const char* encoding) {
+  return std::string("the file is ") + encoding + " text, which is not read: save it as ASCII or UTF-8";
+}
 
 // An f, l or p line: its corners are the next run of the reader's one list
 // of corners. A face is one polygon, an l line one two-point polygon per
@@ -33,7 +54,7 @@ struct Element {
   std::uint32_t count = 0;  // corners
   std::int32_t layer = 0;
   std::int32_t surface = -1;  // index into the usemtl names; -1 none
-  char kind = 'f';
+  char kind = 'f';  // 'f', 'l', 'p', or 'n': points that make no polygon
 };
 
 struct LayerInfo {
@@ -419,6 +440,7 @@ class Reader {
   std::vector<Material> materials;  // in the order the material files define them
   std::map<std::string, std::size_t> materialAt;
   std::vector<std::string> pendingLayer;  // a "# layer" comment for the next o/g
+  bool lonePoints = false;  // the `p` lines from here on are points without a polygon
 };
 
 bool Reader::Index(std::string_view s, long count, const char* what, long line, std::int32_t& out,
@@ -476,6 +498,11 @@ bool Reader::ReadMtl(std::string_view mtlName, long line, std::string& error) {
                        "\" cannot be read; its materials get the default colour");
     return true;
   }
+  if (const char* encoding = Utf16Encoding(text)) {
+    warnings.push_back("line " + std::to_string(line) + ": material file \"" + name + "\": " + Utf16Refusal(encoding) +
+                       "; its materials get the default colour");
+    return true;
+  }
   std::string original;  // from a "# surface" comment right before newmtl
   std::size_t current = materials.size();
   bool have = false;
@@ -493,11 +520,12 @@ bool Reader::ReadMtl(std::string_view mtlName, long line, std::string& error) {
     Words(body, w);
     if (w.empty()) continue;
     if (w[0] == "newmtl") {
-      if (w.size() < 2) {
-        error = name + ": line " + std::to_string(l.number) + ": \"newmtl\" needs a name";
-        return false;
-      }
-      const std::string m = Rest(w);
+      // A material without a name cannot be used, but the file is still
+      // worth reading for the others.
+      if (w.size() < 2)
+        warnings.push_back(name + ": line " + std::to_string(l.number) + ": \"newmtl\" without a name: it is named \"" +
+                           kUnnamedMaterial + "\"");
+      const std::string m = w.size() < 2 ? std::string(kUnnamedMaterial) : Rest(w);
       Material mat;
       mat.surface = original.empty() ? m : original;
       auto [it, fresh] = materialAt.emplace(m, materials.size());
@@ -547,7 +575,7 @@ bool Reader::ReadElement(char kind, std::string_view rest, Line& line, LineCurso
     comment = rest.size() != size;
   }
   if (words < least)
-    return Fail(n, "\"" + std::string(1, kind) + "\" needs at least " + std::to_string(least) + " vertices", error);
+    return Fail(n, "\"" + std::string(1, kind == 'n' ? 'p' : kind) + "\" needs at least " + std::to_string(least) + " vertices", error);
   const std::size_t count = corners.size() - first;
   if (count > std::numeric_limits<std::uint32_t>::max()) return Fail(n, "too many vertices on one line", error);
   elements.push_back(Element{static_cast<std::uint32_t>(count), layer, surface, kind});
@@ -604,6 +632,11 @@ bool Reader::Read(LineCursor& lines, std::string& error) {
       std::vector<std::string> comment;
       if (CommentName(body, "# layer ", comment)) {
         pendingLayer = comment;
+        lonePoints = false;
+        continue;
+      }
+      if (body == kLonePointsComment) {
+        lonePoints = true;
         continue;
       }
     }
@@ -615,10 +648,11 @@ bool Reader::Read(LineCursor& lines, std::string& error) {
     const char key = k.size() == 1 ? k[0] : 0;  // the one-letter keywords, the lines most files are made of
     if (key == 'f' || key == 'l' || key == 'p') {
       // Read word by word: one line may hold millions of corners.
-      if (!ReadElement(key, rest, l, lines, error)) return false;
+      if (!ReadElement(key == 'p' && lonePoints ? 'n' : key, rest, l, lines, error)) return false;
       pendingLayer.clear();
       continue;
     }
+    lonePoints = false;
     if (key == 'v') {
       // x y z, an optional w and an optional colour: up to 7 numbers.
       std::string_view value[8];
@@ -717,7 +751,7 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   {
     std::vector<bool> added(surfaceOf.size(), false);
     for (const Element& e : elements)
-      if (!added[static_cast<std::size_t>(e.surface + 1)]) {
+      if (e.kind != 'n' && !added[static_cast<std::size_t>(e.surface + 1)]) {
         added[static_cast<std::size_t>(e.surface + 1)] = true;
         addSurface(surfaceName(e.surface), nullptr);
       }
@@ -824,7 +858,7 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
   };
   // The polygons an element makes.
   auto made = [](const Element& e) -> std::size_t {
-    return e.kind == 'f' ? 1 : e.kind == 'l' ? e.count - 1 : e.count;
+    return e.kind == 'f' ? 1 : e.kind == 'l' ? e.count - 1 : e.kind == 'n' ? 0 : e.count;
   };
   {
     std::vector<std::size_t> polygons(layers.size(), 0);
@@ -876,7 +910,7 @@ void Reader::Build(const std::string& objectName, const std::string& mapName, Sc
       addPolygon(li, e, first, e.count);
     } else if (e.kind == 'l') {
       for (std::size_t i = 0; i + 1 < e.count; ++i) addPolygon(li, e, first + i, 2);
-    } else {
+    } else if (e.kind == 'p') {
       for (std::size_t i = 0; i < e.count; ++i) addPolygon(li, e, first + i, 1);
     }
     first += e.count;
@@ -930,6 +964,10 @@ bool ReadObj(std::istream& in, const MtlReader& mtl, const std::string& objectNa
     return false;
   }
   const std::string text = std::move(all).str();  // the stream's buffer itself, not a copy of it
+  if (const char* encoding = Utf16Encoding(text)) {
+    error = Utf16Refusal(encoding);
+    return false;
+  }
   LineCursor lines(text);
   return ReadObjLines(lines, mtl, objectName, scene, warnings, error);
 }
@@ -961,6 +999,14 @@ bool ImportObjFile(const std::string& path, Scene& scene, std::vector<std::strin
     std::string ignored;
     return ReadFileText(file.size() > 0 && file[0] == '/' ? file : folder + file, out, ignored);
   };
+  char head[2] = {0, 0};
+  const std::size_t got = std::fread(head, 1, sizeof head, file);
+  if (const char* encoding = Utf16Encoding(std::string_view(head, got))) {
+    std::fclose(file);
+    error = path + ": " + Utf16Refusal(encoding);
+    return false;
+  }
+  std::rewind(file);
   std::vector<std::string> found;
   LineCursor lines(file);  // the file a block at a time: a large one is never held whole
   const bool read = ReadObjLines(lines, mtl, name, scene, found, error);

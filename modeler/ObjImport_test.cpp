@@ -386,6 +386,77 @@ TEST(ObjImport, AHashInsideANameIsKept) {
   EXPECT_NE(mtlOut.str().find("newmtl Mat_2\n"), std::string::npos) << mtlOut.str();
 }
 
+// Files from other programs in UTF-16 would read as a scene of nothing but
+// skipped keywords: they are refused, naming the encoding, from a text and
+// from a file alike; a UTF-16 material file only warns.
+TEST(ObjImport, Utf16IsRefusedNamingTheEncoding) {
+  auto utf16 = [](const std::string& ascii, bool little, bool mark) {
+    std::string out;
+    if (mark) out += little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : ascii) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+  };
+  const std::string obj = "v 0 0 0\nv 1 0 0\nl 1 2\n";
+  struct Case {
+    bool little, mark;
+    const char* encoding;
+  } cases[] = {{true, true, "UTF-16 (little-endian, with a byte order mark)"},
+               {false, true, "UTF-16 (big-endian, with a byte order mark)"},
+               {true, false, "UTF-16 (little-endian)"},
+               {false, false, "UTF-16 (big-endian)"}};
+  TempHome temp("objutf16");
+  ASSERT_TRUE(temp.Ready());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    Scene s;
+    const Id before = s.NextId();
+    std::istringstream in(utf16(obj, c.little, c.mark));
+    std::vector<std::string> warnings;
+    std::string error;
+    EXPECT_FALSE(ReadObj(in, nullptr, "x", s, warnings, error));
+    EXPECT_EQ(error, std::string("the file is ") + c.encoding + " text, which is not read: save it as ASCII or UTF-8");
+    EXPECT_EQ(s.NextId(), before);
+    const std::string path = temp.Root() + "/wide.obj";
+    std::ofstream(path, std::ios::binary) << utf16(obj, c.little, c.mark);
+    EXPECT_FALSE(ImportObjFile(path, s, warnings, error));
+    EXPECT_EQ(error, path + ": the file is " + c.encoding + " text, which is not read: save it as ASCII or UTF-8");
+  }
+  Scene s;
+  std::istringstream in("mtllib wide.mtl\nusemtl Brick\nv 0 0 0\np 1\n");
+  std::vector<std::string> warnings;
+  std::string error;
+  const std::string mtl = utf16("newmtl Brick\nKd 1 0 0\n", true, true);
+  ASSERT_TRUE(ReadObj(
+      in, [&](const std::string&, std::string& text) { return text = mtl, true; }, "x", s, warnings, error))
+      << error;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0],
+            "line 1: material file \"wide.mtl\": the file is UTF-16 (little-endian, with a byte order mark) text, "
+            "which is not read: save it as ASCII or UTF-8; its materials get the default colour");
+  EXPECT_EQ(s.CurrentObject().surfaces[0].color[0], Surface().color[0]);
+}
+
+// A material without a name is kept under a default one, with a warning;
+// the materials around it read as they are.
+TEST(ObjImport, ANamelessMaterialGetsADefaultName) {
+  const std::string mtl = "newmtl Red\nKd 1 0 0\nnewmtl\nKd 0 1 0\nnewmtl Blue\nKd 0 0 1\n";
+  std::istringstream in("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl Blue\nf 1 2 3\n");
+  Scene s;
+  std::vector<std::string> warnings;
+  std::string error;
+  ASSERT_TRUE(ReadObj(
+      in, [&](const std::string&, std::string& text) { return text = mtl, true; }, "x", s, warnings, error))
+      << error;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "m.mtl: line 3: \"newmtl\" without a name: it is named \"unnamed\"");
+  const Object& o = s.CurrentObject();
+  ASSERT_EQ(o.surfaces.size(), 3u);
+  EXPECT_EQ(o.surfaces[1].name, "unnamed");
+  EXPECT_EQ(o.surfaces[1].color[1], 1.0);
+  EXPECT_EQ(o.surfaces[2].name, "Blue");
+  EXPECT_EQ(o.layers[0].polygons[0].surface, "Blue");
+}
+
 // The file forms: the material file is read beside the OBJ file; a scene
 // load of an .obj path imports it.
 TEST(ObjImport, FilesAndTheirMaterialsBeside) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -159,13 +161,52 @@ TEST_F(PluginCommands, OptionsRoundTripThroughTheFilesOfTheSystemNumber) {
                                          Get("Distance Precision [digit]"), Get("Dimension Unit"),
                                          Get("Mouse Angle Step"), Get("Nurbs Divisions")};
   Session(0x100004D2u, look, false);
-  EXPECT_EQ(shown, (std::vector<std::string>{"30", "9", "1", "2", "256"}));
+  // Choices read back by their items' names.
+  EXPECT_EQ(shown, (std::vector<std::string>{"30", "9", "English", "0.01[deg]", "256"}));
   EXPECT_TRUE(messages.empty());
 
   // Another host system has files of its own: it starts from the defaults.
   Session(0x10000063u, look, false);
-  EXPECT_EQ(shown, (std::vector<std::string>{"10", "2", "0", "0", "16"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"10", "2", "SI", "1[deg]", "16"}));
   EXPECT_FALSE(fs::exists(OptionsFolder() + "/options_hw99.cfg"));
+}
+
+// The Snap Panel's listing shows every control once, with its number and
+// a name that reaches it and no other, shared labels ("Value", "PERP",
+// "TAN") with their #K.
+TEST_F(PluginCommands, TheSnapPanelListsEveryControlOnceByANameThatReachesIt) {
+  Host host;
+  std::string error;
+  ASSERT_TRUE(host.LoadPlugin(ZARVO_PLUGIN, error)) << error;
+  EXPECT_EQ(host.RunCommand("Snap Panel", "", error), 0) << error;
+  ClassicPanel* panel = host.ClassicPanelService().FindTitle("Snap Panel");
+  ASSERT_NE(panel, nullptr);
+  std::istringstream listing(host.ClassicPanelService().Listing(*panel));
+  std::string line;
+  std::getline(listing, line);
+  EXPECT_EQ(line, "classic panel \"Snap Panel\": 36 controls");
+  std::set<std::string> names;
+  std::size_t n = 0;
+  for (; std::getline(listing, line); ++n) {
+    SCOPED_TRACE(line);
+    // "  N \"label\" [as NAME] (type): ..."
+    const std::string number = "  " + std::to_string(n) + " \"";
+    ASSERT_EQ(line.rfind(number, 0), 0u);
+    const std::size_t close = line.find('"', number.size());
+    std::string name = line.substr(number.size(), close - number.size());
+    if (line.compare(close + 1, 4, " as ") == 0) name = line.substr(close + 5, line.find(" (", close) - close - 5);
+    EXPECT_TRUE(names.insert(name).second);
+    EXPECT_EQ(panel->Control(name, &error), panel->controls[n].get()) << error;
+  }
+  EXPECT_EQ(n, 36u);
+  EXPECT_EQ(names.count("Value#2"), 1u);
+  EXPECT_EQ(names.count("TAN#2"), 1u);
+  // The grid's value, the second "Value", takes what is typed into it.
+  EXPECT_TRUE(host.ClassicPanelService().SetValue(*panel->Control("GRID"), "UCS"));
+  EXPECT_TRUE(host.ClassicPanelService().SetValue(*panel->Control("Value#2"), "0.25"));
+  EXPECT_EQ(ClassicPanels::ValueText(*panel->controls[33]), "0.25");
+  EXPECT_EQ(ClassicPanels::ValueText(*panel->controls[19]), "0.1");
+  host.UnloadPlugin();
 }
 
 TEST_F(PluginCommands, ForumAndSupportOpenTheirPages) {

@@ -56,6 +56,19 @@ st_LWPolygonTypeAccess access = {nullptr, &VertexCount, &VertexAt, &VertexPos, &
 
 st_LWPtypeWireDrawAccess wire = {nullptr, &WireMove, &WireLine};
 
+// A display drawn into a shape instead of the journal.
+void ShapeMove(void* data, const float position[3], int) {
+  if (!data || !position) return;
+  const double p[3] = {position[0], position[1], position[2]};
+  static_cast<PolygonShape*>(data)->MoveTo(p);
+}
+
+void ShapeLine(void* data, const float position[3], int) {
+  if (!data || !position) return;
+  const double p[3] = {position[0], position[1], position[2]};
+  static_cast<PolygonShape*>(data)->LineTo(p);
+}
+
 // Checks a handler's render mesh and copies it; false when a count is
 // negative, an array a count needs is missing, or a point number is out of
 // range.
@@ -83,6 +96,15 @@ bool CopyMesh(const st_LWGPolMeshInfo& m, RenderMesh& out, std::string& why) {
   out.weightsPerPoint = m.weightsPerPoint;
   out.points.assign(m.points, m.points + 3LL * m.pointCount);
   if (m.normals && m.pointCount > 0) out.normals.assign(m.normals, m.normals + 3LL * m.pointCount);
+  if (m.weightsPerPoint > 0 && m.pointCount > 0 && m.weightIndices && m.weights) {
+    const long long w = static_cast<long long>(m.weightsPerPoint) * m.pointCount;
+    if (w > kMaxIndices) {
+      why = "counts beyond the host's limits";
+      return false;
+    }
+    out.weightIndices.assign(m.weightIndices, m.weightIndices + w);
+    out.weights.assign(m.weights, m.weights + w);
+  }
   const long long n = static_cast<long long>(m.polyCount) * m.vertsPerPoly;
   out.polys.assign(m.polys, m.polys + n);
   for (int v : out.polys)
@@ -96,6 +118,42 @@ bool CopyMesh(const st_LWGPolMeshInfo& m, RenderMesh& out, std::string& why) {
 }  // namespace
 
 st_LWPolygonTypeAccess* PolygonTypes::Access() { return &access; }
+
+void PolygonTypes::BeginPass() { PassTexts().clear(); }
+
+bool PolygonTypes::Shape(const Polygon& p, PolygonShape& out) {
+  out.Clear();
+  const PolygonTypeHandler* h = ForType(p.type);
+  if (!h) return false;
+  auto* handle = reinterpret_cast<st_GCorePolygon*>(static_cast<std::uintptr_t>(p.id));
+  if (h->record->tstMesh) h->record->tstMesh(h->data, handle, &access);
+  if (h->record->genMesh) {
+    st_LWGPolMeshInfo info{};
+    h->record->genMesh(h->data, handle, &info, &access);
+    RenderMesh mesh;
+    std::string why;
+    if (CopyMesh(info, mesh, why) && mesh.vertsPerPoly > 0 && !mesh.polys.empty()) {
+      const std::size_t n = mesh.points.size() / 3;
+      out.points.resize(n);
+      for (std::size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) out.points[i][k] = mesh.points[3 * i + static_cast<std::size_t>(k)];
+      out.vertsPerFace = mesh.vertsPerPoly;
+      out.faces.assign(mesh.polys.begin(), mesh.polys.end());
+      if (!mesh.weights.empty()) {
+        out.sourcesPerPoint = mesh.weightsPerPoint;
+        out.sources = std::move(mesh.weightIndices);
+        out.weights = std::move(mesh.weights);
+      }
+      return true;
+    }
+  }
+  if (h->record->display) {
+    st_LWPtypeWireDrawAccess into = {&out, &ShapeMove, &ShapeLine};
+    h->record->display(h->data, handle, &into, &access);
+    out.DropLonePoints();
+  }
+  return true;
+}
 
 void PolygonTypes::ActivateAll() {
   for (const ServerInfo& s : host.Plugin().Servers()) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "modeler/PolygonShape.h"
 #include "modeler/Scene.h"
 #include "sdk/PolygonType.h"
 
@@ -30,6 +31,8 @@ struct RenderMesh {
   std::vector<int> polys;      // vertsPerPoly per polygon
   std::vector<float> normals;  // 3 per point, or empty
   int weightsPerPoint = 0;
+  std::vector<int> weightIndices;  // weightsPerPoint per point, or empty
+  std::vector<float> weights;      // likewise
 };
 
 class PolygonTypes {
@@ -51,6 +54,17 @@ class PolygonTypes {
   // Asks for the render mesh of every such polygon; a mesh whose counts or
   // point numbers do not fit is refused with a note in the journal.
   std::vector<RenderMesh> RenderMeshes();
+
+  // Starts a pass of Shape calls: texts handed to the handlers live until
+  // the next pass.
+  void BeginPass();
+  // What the handler of the polygon's type draws of it, asked without a
+  // journal record: the faces of its render mesh (with the mesh points'
+  // weights over the polygon's vertices) when it gives any, else the
+  // polylines its display draws. False when no handler serves the type;
+  // `out` is empty when the handler gives nothing (a mesh it gives that
+  // does not fit counts as none).
+  bool Shape(const Polygon& polygon, PolygonShape& out);
 
   static st_LWPolygonTypeAccess* Access();
 

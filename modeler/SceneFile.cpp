@@ -214,13 +214,17 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool Tokenize(const std::string& s, std::vector<Token>& tokens, std::string& error) {
+// With `comments`, a '#' where a token would start ends the line: a
+// comment may hold quotes and follow a command, and a '#' inside a bare
+// token ("Value#2") stays part of it.
+bool Tokenize(const std::string& s, std::vector<Token>& tokens, std::string& error, bool comments = false) {
   std::size_t i = 0;
   while (i < s.size()) {
     if (s[i] == ' ' || s[i] == '\t' || s[i] == '\r') {
       ++i;
       continue;
     }
+    if (comments && s[i] == '#') break;
     Token t;
     if (s[i] == '"') {
       t.quoted = true;
@@ -637,6 +641,14 @@ bool SplitLine(const std::string& line, std::vector<std::string>& tokens, std::s
   return true;
 }
 
+bool SplitScriptLine(const std::string& line, std::vector<std::string>& tokens, std::string& error) {
+  std::vector<Token> parts;
+  if (!Tokenize(line, parts, error, true)) return false;
+  tokens.clear();
+  for (Token& t : parts) tokens.push_back(std::move(t.text));
+  return true;
+}
+
 namespace {
 
 // The rules of the reader, applied to what WriteObject writes of `o`.
@@ -755,6 +767,9 @@ bool LoadScene(std::istream& in, Scene& scene, std::string& error) {
     ++number;
     Line l;
     l.number = number;
+    // A comment line is skipped whole, so it may hold anything, quotes too.
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first != std::string::npos && text[first] == '#') continue;
     std::string why;
     if (!Tokenize(text, l.tokens, why)) {
       error = "line " + std::to_string(number) + ": " + why;

@@ -59,5 +59,9 @@ std::string QuoteText(const std::string& text);
 // Splits a line into tokens: bare words, or quoted texts with the escapes
 // above (the quotes removed). False with a message on a bad quote or escape.
 bool SplitLine(const std::string& line, std::vector<std::string>& tokens, std::string& error);
+// The same for a script line, where a '#' where a token would start (at the
+// line's start or after a blank, outside a quoted text) starts a comment to
+// the end of the line; inside a bare token ("Value#2") it is kept.
+bool SplitScriptLine(const std::string& line, std::vector<std::string>& tokens, std::string& error);
 
 }  // namespace modeler

@@ -316,9 +316,10 @@ TEST(SceneFile, RegressionTheLargestFloatReadsBack) {
 TEST(SceneFile, ErrorsNameTheLine) {
   Scene s;
   std::string error;
-  std::istringstream in("ZARVO-SCENE 1\n# a comment\n\nstate 0 \"a\" \"\"\nobjects x\n");
+  // A comment line is skipped whole, an unclosed quote in it too.
+  std::istringstream in("ZARVO-SCENE 1\n# a comment\n\n  # the user's \"first\nstate 0 \"a\" \"\"\nobjects x\n");
   EXPECT_FALSE(LoadScene(in, s, error));
-  EXPECT_EQ(error.rfind("line 5: ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("line 6: ", 0), 0u) << error;
 }
 
 // The writer refuses what its reader would refuse, so a save never leaves a

@@ -1,7 +1,9 @@
 #include "modeler/ScriptRunner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -15,26 +17,34 @@ namespace {
 
 constexpr const char* kClassicUsage =
     "classic set TITLE CONTROL VALUE | classic press TITLE CONTROL | classic get TITLE CONTROL | "
-    "classic close TITLE";
+    "classic list TITLE | classic close TITLE";
+constexpr const char* kSelectUsage =
+    "select|deselect point|polygon N... | select|deselect point|polygon all | "
+    "select point|polygon none | select|deselect point|polygon at X Y Z | "
+    "select|deselect point|polygon at-view PX PY";
 
-bool ToDouble(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && *end == 0;
-}
+// A number as a person types it: decimal, finite and in the double range
+// (strtod would take hex, "nan", "inf" and 1e400 as infinity).
+bool ToDouble(const std::string& s, double& out) { return ParseDecimal(s, out) && std::isfinite(out); }
 
+// A whole decimal number within [lo, hi].
 bool ToInt(const std::string& s, long long lo, long long hi, long long& out) {
-  char* end = nullptr;
+  if (!IsDecimalInteger(s)) return false;
   errno = 0;
-  out = std::strtoll(s.c_str(), &end, 0);
-  return !s.empty() && *end == 0 && errno != ERANGE && out >= lo && out <= hi;
+  out = std::strtoll(s.c_str(), nullptr, 10);
+  return errno != ERANGE && out >= lo && out <= hi;
 }
 
+// A value of the host, in decimal or as 0x and hex digits.
 bool ToU64(const std::string& s, std::uint64_t& out) {
-  char* end = nullptr;
+  const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+  const std::string digits = hex ? s.substr(2) : s;
+  if (digits.empty() ||
+      digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+    return false;
   errno = 0;
-  out = std::strtoull(s.c_str(), &end, 0);
-  return !s.empty() && s[0] != '-' && *end == 0 && errno != ERANGE;
+  out = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
+  return errno != ERANGE;
 }
 
 bool Fail(std::string& error, const std::string& what) {
@@ -70,6 +80,21 @@ bool Point3(const std::vector<std::string>& t, std::size_t at, double pos[3]) {
          ToDouble(t[at + 2], pos[2]);
 }
 
+// The usage of a command, led by the first of its tokens from `from` on that
+// should be a number and is not one (NaN, infinite, past the double range,
+// hex), when there is one.
+std::string NumberUsage(const std::vector<std::string>& t, std::size_t from, const std::string& form) {
+  for (std::size_t i = from; i < t.size(); ++i) {
+    double v;
+    const std::string& w = t[i];
+    const bool numeric = !w.empty() && (std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '-' ||
+                                        w[0] == '+' || w[0] == '.' || w == "nan" || w == "inf");
+    if (numeric && !ToDouble(w, v))
+      return "\"" + w + "\" is not a finite decimal number; usage: " + form;
+  }
+  return "usage: " + form;
+}
+
 // Parses "set CONTROL VALUE", "press CONTROL" and "get CONTROL" actions
 // followed by "ok" or "cancel" from position `at`.
 bool PanelActions(const std::vector<std::string>& t, std::size_t at, PanelAnswer& answer,
@@ -85,12 +110,15 @@ bool PanelActions(const std::vector<std::string>& t, std::size_t at, PanelAnswer
     } else if (t[i] == "get" && i + 1 < t.size()) {
       answer.actions.push_back(PanelAction{PanelAction::kGet, t[i + 1], ""});
       i += 2;
+    } else if (t[i] == "list") {
+      answer.actions.push_back(PanelAction{PanelAction::kList, "", ""});
+      ++i;
     } else if ((t[i] == "ok" || t[i] == "cancel") && i + 1 == t.size()) {
       answer.ok = t[i] == "ok";
       return true;
     } else {
-      return Fail(error, "a panel answer is \"set CONTROL VALUE\", \"press CONTROL\" and "
-                         "\"get CONTROL\" actions ending with ok or cancel");
+      return Fail(error, "a panel answer is \"set CONTROL VALUE\", \"press CONTROL\", "
+                         "\"get CONTROL\" and \"list\" actions ending with ok or cancel");
     }
   }
   return Fail(error, "a panel answer ends with ok or cancel");
@@ -99,32 +127,46 @@ bool PanelActions(const std::vector<std::string>& t, std::size_t at, PanelAnswer
 }  // namespace
 
 const char* ScriptRunner::Usage() {
-  return R"(Script commands, one per line ('#' starts a comment; quote texts with "):
+  return R"(Script commands, one per line. A '#' where a word starts (outside a quoted
+text) starts a comment to the end of the line; quote texts with ". Numbers
+are decimal and finite (hex, nan, inf and 1e400 are refused):
   scene load FILE | scene save FILE | scene new | scene print
                                     (a FILE ending in .obj loads Wavefront OBJ)
   obj FILE                          export the scene as Wavefront OBJ (+ .mtl)
   layers PRIMARY [fg N...] [bg N...] set the active layers of the current object
   surface NAME                      the current surface
   texture NAME | texture none       the current texture (UV) map
-  set system-id|product-info|locale-info VALUE
+  set system-id|product-info|locale-info VALUE   (decimal, or 0x and hex digits)
   set grid SIZE | set dir KIND PATH
   keys none | keys [shift] [ctrl] [alt]   modifier keys held
   view AXIS [PIXEL]                 axis view 0, 1 or 2
   view perspective EX EY EZ TX TY TZ [PIXEL]
+  select point|polygon N...         select points or polygons of the primary
+  deselect point|polygon N...       layer by their numbers (as scene print
+                                    numbers them from 0)
+  select point|polygon all|none     select all or none of the foreground layers'
+  deselect point|polygon all
+  select point|polygon at X Y Z     click select: the point or polygon under a
+  deselect point|polygon at X Y Z   click at a world position, or at a view
+  select point|polygon at-view PX PY  position in pixels right of and above the
+  deselect point|polygon at-view PX PY  view's centre; each prints the counts
   answer file PATH | answer file cancel
   answer color R G B | answer color cancel
   answer ok | answer cancel         the next OK/cancel question
-  answer panel [set CONTROL VALUE | press CONTROL | get CONTROL]... ok|cancel
-                                    the next modal panel; get journals a value
+  answer panel [set CONTROL VALUE | press CONTROL | get CONTROL | list]... ok|cancel
+                                    the next modal panel; get and list journal
+                                    a value and the controls
   command SERVER [ARGUMENT]         run a CommandSequence server
   tool SERVER                       activate a MeshEditTool server
   down X Y Z [FLAGS] | drag X Y Z [FLAGS] | up [FLAGS]
   event CODE                        a tool event (0 drop, 1 reset, 2 activate)
   panel set CONTROL VALUE | panel press CONTROL | panel get CONTROL
+  panel list                        the tool panel's controls, values and units
   draw                              draw the tool now
   end [keep|drop]                   drop the tool, keeping its result or not
   classic set TITLE CONTROL VALUE | classic press TITLE CONTROL | classic close TITLE
   classic get TITLE CONTROL         journal a control's value and whether it is ghosted
+  classic list TITLE                the classic panel's controls, values and units
   point move LAYER POINT X Y Z      move a point of the current object in place
   tag set LAYER POLYGON CODE TEXT | tag remove LAYER POLYGON CODE
                                     change a polygon's tag in place (CODE: four
@@ -133,7 +175,12 @@ const char* ScriptRunner::Usage() {
   render                            ask their render meshes
   undo | eval "HOST COMMAND" | servers
   restart                           shut the plug-in down and start it again
-CONTROL is a control id (0x8001) or a label.)";
+SERVER is a server's name, user name or button name as servers lists them.
+CONTROL is a control id (0x8001; a classic panel's controls are numbered from
+0), a label, or LABEL#K for the K-th of several controls with that label.
+Values are typed as a person types them into the panel: angles in degrees,
+percentages in per cent, distances in metres, switches 0 or 1, choices as an
+item's name or number; panel get and the listings show them so.)";
 }
 
 bool ScriptRunner::RunFile(const std::string& path, std::string& error) {
@@ -163,11 +210,13 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error, const st
 
 bool ScriptRunner::Run(const std::string& line, std::string& error, const std::string& origin) {
   std::vector<std::string> t;
-  if (!SplitLine(line, t, error)) return false;
-  if (t.empty() || t[0][0] == '#') return true;
+  if (!SplitScriptLine(line, t, error)) return false;
+  if (t.empty()) return true;
   const std::string& c = t[0];
   const std::size_t n = t.size();
   auto usage = [&](const char* form) { return Fail(error, std::string("usage: ") + form); };
+  // The usage of a command of numbers, naming a token that is no number.
+  auto numbers = [&](const char* form) { return Fail(error, NumberUsage(t, 1, form)); };
   long long iv;
   double pos[3];
 
@@ -193,7 +242,7 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
     return host.ExportObj(t[1], error);
   }
   if (c == "layers") {
-    if (n < 2 || !ToInt(t[1], 1, kMaxLayerNumber, iv)) return usage("layers PRIMARY [fg N...] [bg N...]");
+    if (n < 2 || !ToInt(t[1], 1, kMaxLayerNumber, iv)) return numbers("layers PRIMARY [fg N...] [bg N...]");
     if (host.OpenEdit()) return Fail(error, "a mesh edit is open");
     Object& o = host.scene.CurrentObject();
     std::vector<int> fg{static_cast<int>(iv)}, bg;
@@ -207,7 +256,7 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
       } else if (into && ToInt(t[i], 1, kMaxLayerNumber, v)) {
         into->push_back(static_cast<int>(v));
       } else {
-        return usage("layers PRIMARY [fg N...] [bg N...]");
+        return numbers("layers PRIMARY [fg N...] [bg N...]");
       }
     }
     std::sort(fg.begin(), fg.end());
@@ -237,6 +286,7 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
     if (n == 3 && t[1] == "locale-info" && ToU64(t[2], u)) return s.localeInfo = u, true;
     if (n == 3 && t[1] == "grid" && ToDouble(t[2], s.grid) && s.grid >= 0) return true;
     if (n == 4 && t[1] == "dir") return s.directories[t[2]] = t[3], true;
+    if (n == 3 && t[1] == "grid") return numbers("set grid SIZE (0 or more)");
     return usage("set system-id|product-info|locale-info VALUE | set grid SIZE | set dir KIND PATH");
   }
   if (c == "keys") {
@@ -255,13 +305,13 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
     if (n >= 2 && t[1] == "perspective") {
       if ((n != 8 && n != 9) || !Point3(t, 2, v.eye) || !Point3(t, 5, v.target) ||
           (n == 9 && (!ToDouble(t[8], v.pixel) || !(v.pixel > 0))))
-        return usage("view perspective EX EY EZ TX TY TZ [PIXEL]");
+        return numbers("view perspective EX EY EZ TX TY TZ [PIXEL]");
       v.axis = -1;
       return true;
     }
     if ((n != 2 && n != 3) || !ToInt(t[1], 0, 2, iv) ||
         (n == 3 && (!ToDouble(t[2], v.pixel) || !(v.pixel > 0))))
-      return usage("view AXIS [PIXEL]");
+      return numbers("view AXIS [PIXEL]");
     v.axis = static_cast<int>(iv);
     return true;
   }
@@ -299,12 +349,43 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
     if (n != 2) return usage("tool SERVER");
     return host.StartTool(t[1], error);
   }
+  if (c == "select" || c == "deselect") {
+    const bool select = c == "select";
+    if (n < 3 || (t[1] != "point" && t[1] != "polygon")) return usage(kSelectUsage);
+    const bool polygons = t[1] == "polygon";
+    bool done = false;
+    if (n == 3 && (t[2] == "all" || (select && t[2] == "none"))) {
+      if (!host.SelectionFree(error)) return false;
+      host.SelectAll(polygons, select && t[2] == "all");
+      done = true;
+    } else if (t[2] == "at" || t[2] == "at-view") {
+      double px = 0, py = 0, depth = 0;
+      if (t[2] == "at" && n == 6 && Point3(t, 3, pos)) {
+        if (!host.ViewPosition(pos, px, py, depth))
+          return Fail(error, "the click at " + t[3] + " " + t[4] + " " + t[5] + " lies behind the eye");
+      } else if (!(t[2] == "at-view" && n == 5 && ToDouble(t[3], px) && ToDouble(t[4], py))) {
+        return Fail(error, NumberUsage(t, 3, kSelectUsage));
+      }
+      if (!host.SelectAt(polygons, px, py, select, error)) return false;
+      done = true;
+    } else {
+      std::vector<long long> numbers;
+      for (std::size_t i = 2; i < n; ++i) {
+        if (!ToInt(t[i], 0, 0x7FFFFFFF, iv)) return Fail(error, NumberUsage(t, 2, kSelectUsage));
+        numbers.push_back(iv);
+      }
+      if (!host.SelectNumbers(polygons, numbers, select, error)) return false;
+      done = true;
+    }
+    if (done) host.journal.Note(host.SelectionText());
+    return done;
+  }
   ToolSession* tool = host.Tool();
   auto needTool = [&]() { return Fail(error, "no tool is active"); };
   if (c == "down" || c == "drag") {
     long long flags = 0;
     if ((n != 4 && n != 5) || !Point3(t, 1, pos) || (n == 5 && !ToInt(t[4], 0, 0xFFFF, flags)))
-      return usage("down|drag X Y Z [FLAGS]");
+      return numbers("down|drag X Y Z [FLAGS]");
     if (!tool) return needTool();
     if (c == "down")
       tool->Down(pos, static_cast<int>(flags));
@@ -314,29 +395,38 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
   }
   if (c == "up") {
     long long flags = 0;
-    if (n > 2 || (n == 2 && !ToInt(t[1], 0, 0xFFFF, flags))) return usage("up [FLAGS]");
+    if (n > 2 || (n == 2 && !ToInt(t[1], 0, 0xFFFF, flags))) return numbers("up [FLAGS]");
     if (!tool) return needTool();
     tool->Up(static_cast<int>(flags));
     return true;
   }
   if (c == "event") {
-    if (n != 2 || !ToInt(t[1], -1000000, 1000000, iv)) return usage("event CODE");
+    if (n != 2 || !ToInt(t[1], -1000000, 1000000, iv)) return numbers("event CODE");
     if (!tool) return needTool();
     tool->Event(static_cast<int>(iv));
     return true;
   }
   if (c == "panel") {
     if (!tool) return needTool();
+    std::string why;
     if (n == 4 && t[1] == "set")
-      return tool->PanelSet(t[2], t[3]) ||
-             Fail(error, "the tool's panel has no control " + t[2] + " taking \"" + t[3] + "\"");
+      return tool->PanelSet(t[2], t[3], &why) ||
+             Fail(error, "the tool's panel does not take \"" + t[3] + "\" for " + t[2] + ": " + why);
     if (n == 3 && t[1] == "press")
-      return tool->PanelPress(t[2]) || Fail(error, "the tool's panel has no button " + t[2]);
+      return tool->PanelPress(t[2], &why) || Fail(error, "the tool's panel cannot press " + t[2] + ": " + why);
     if (n == 3 && t[1] == "get") {
-      Print(t[2] + " = " + tool->PanelGet(t[2]));
+      std::string value;
+      if (!tool->PanelGet(t[2], value, &why)) return Fail(error, "the tool's panel cannot show " + t[2] + ": " + why);
+      Print(t[2] + " = " + value);
       return true;
     }
-    return usage("panel set CONTROL VALUE | panel press CONTROL | panel get CONTROL");
+    if (n == 2 && t[1] == "list") {
+      const std::string listing = tool->PanelList();
+      if (listing.empty()) return Fail(error, "the tool shows no panel");
+      Print(listing);
+      return true;
+    }
+    return usage("panel set CONTROL VALUE | panel press CONTROL | panel get CONTROL | panel list");
   }
   if (c == "draw") {
     if (!tool) return needTool();
@@ -353,18 +443,17 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
     ClassicPanels& cp = host.ClassicPanelService();
     ClassicPanel* p = n >= 3 ? cp.FindTitle(t[2]) : nullptr;
     if (n >= 3 && !p) return Fail(error, "no classic panel \"" + t[2] + "\"");
-    if (n == 5 && t[1] == "set") {
-      ClassicControl* ctl = p->Control(t[3]);
-      return (ctl && cp.SetValue(*ctl, t[4])) || Fail(error, "the panel has no control " + t[3]);
-    }
-    if (n == 4 && t[1] == "press") {
-      ClassicControl* ctl = p->Control(t[3]);
-      return (ctl && cp.Press(*ctl)) || Fail(error, "the panel has no control " + t[3]);
-    }
-    if (n == 4 && t[1] == "get") {
-      ClassicControl* ctl = p->Control(t[3]);
-      return (ctl && (cp.Get(*ctl), true)) || Fail(error, "the panel has no control " + t[3]);
-    }
+    std::string why;
+    ClassicControl* ctl = n >= 4 ? p->Control(t[3], &why) : nullptr;
+    if (n >= 4 && !ctl && (t[1] == "set" || t[1] == "press" || t[1] == "get"))
+      return Fail(error, "classic panel \"" + t[2] + "\": " + why);
+    if (n == 5 && t[1] == "set")
+      return cp.SetValue(*ctl, t[4], &why) ||
+             Fail(error, "classic panel \"" + t[2] + "\": " + t[3] + " does not take \"" + t[4] + "\": " + why);
+    if (n == 4 && t[1] == "press")
+      return cp.Press(*ctl) || Fail(error, "classic panel \"" + t[2] + "\": " + t[3] + " cannot be pressed");
+    if (n == 4 && t[1] == "get") return cp.Get(*ctl), true;
+    if (n == 3 && t[1] == "list") return Print(cp.Listing(*p)), true;
     if (n == 3 && t[1] == "close") return cp.UserClose(*p), true;
     return usage(kClassicUsage);
   }
@@ -372,7 +461,7 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
     long long index;
     if (n != 7 || t[1] != "move" || !ToInt(t[2], 1, kMaxLayerNumber, iv) ||
         !ToInt(t[3], 0, 0x7FFFFFFF, index) || !Point3(t, 4, pos))
-      return usage("point move LAYER POINT X Y Z");
+      return numbers("point move LAYER POINT X Y Z");
     if (host.OpenEdit()) return Fail(error, "a mesh edit is open");
     Layer* l = host.scene.CurrentObject().FindLayer(static_cast<int>(iv));
     if (!l || index >= static_cast<long long>(l->points.size()))

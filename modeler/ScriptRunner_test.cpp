@@ -125,12 +125,97 @@ TEST_F(ScriptTest, BadLinesSayWhatIsWrong) {
       {"undo", "nothing to undo"},
       {"eval FLY", "host command failed"},
       {"surface \"open", "not closed"},
+      // Numbers are finite decimals: the words and forms strtod would take
+      // are refused, naming the token.
+      {"down nan 0 0", "\"nan\" is not a finite decimal number; usage: down|drag X Y Z"},
+      {"drag 1e400 0 0", "\"1e400\" is not a finite decimal number"},
+      {"down 0x10 0 0", "\"0x10\" is not a finite decimal number"},
+      {"view 2 inf", "\"inf\" is not a finite decimal number; usage: view AXIS"},
+      {"view perspective 0 0 -10 0 0 -inf", "\"-inf\" is not a finite decimal number"},
+      {"set grid nan", "\"nan\" is not a finite decimal number; usage: set grid"},
+      {"up 0x1", "\"0x1\" is not a finite decimal number"},
+      {"layers 010 fg 2", ""},
+      {"select point maybe", "usage: select"},
+      {"select point 0 nan", "\"nan\" is not a finite decimal number; usage: select"},
+      {"select polygon 99", "the primary layer 10 has no polygon 99 (it has 0)"},
+      {"select point at 0 0 0", "no point of the foreground layers lies under a click at pixel 0 0 of the view"},
+      {"deselect polygon none", "usage: select"},
+      {"panel get Foo", "no tool is active"},
+      {"tool Nothing", "the plug-in has no server Nothing; its MeshEditTool servers are TEST_Box (\"Box\")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
+    if (!*c.message) {  // a line that is fine after all
+      Run(c.line);
+      continue;
+    }
     const std::string error = Fails(c.line);
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+}
+
+TEST_F(ScriptTest, CommentsMayFollowACommandAndHoldQuotes) {
+  Run("# a comment with a \"quote and a second # in it");
+  Run("   # indented, \" unbalanced");
+  Run("layers 2 fg 1   # the roof's \"layer\"");
+  EXPECT_EQ(host.scene.CurrentObject().primary, 2);
+  EXPECT_EQ(host.scene.CurrentObject().foreground, (std::vector<int>{1, 2}));
+  // Inside a quoted text or a word a '#' is no comment.
+  Run("surface \"Red # Brick\" # the wall's");
+  EXPECT_EQ(host.CurrentSurface(), "Red # Brick");
+  Run("texture UV#2\t#tab before");
+  EXPECT_EQ(host.scene.currentTexture, "UV#2");
+  // A quote left open before the comment is still a mistake.
+  EXPECT_NE(Fails("surface \"open # no quote after").find("not closed"), std::string::npos);
+}
+
+TEST_F(ScriptTest, ServersByNameUserNameOrButtonName) {
+  Run("tool Box");
+  ASSERT_NE(host.Tool(), nullptr);
+  EXPECT_EQ(host.Tool()->Server(), "TEST_Box");
+  Run("end drop");
+  Run("command \"Add Quad\"");
+  EXPECT_EQ(host.scene.CurrentObject().FindLayer(1)->polygons.size(), 2u);
+  // A user name names a server of its own class only.
+  EXPECT_NE(Fails("tool \"Add Quad\"").find("its MeshEditTool servers are TEST_Box (\"Box\")"), std::string::npos);
+  EXPECT_NE(Fails("command Box").find("its CommandSequence servers are TEST_AddQuad (\"Add Quad\"), "
+                                      "TEST_Remove (\"Remove\"), TEST_Dialogs (\"Dialogs\")"),
+            std::string::npos);
+}
+
+TEST_F(ScriptTest, SelectionByNumberAllOrNoneAndItsCounts) {
+  Run("command TEST_AddQuad");
+  Run("select point 0 2");
+  EXPECT_EQ(host.journal.lines.back(), "selected 2 points, 0 polygons");
+  Run("select polygon 1");
+  EXPECT_EQ(host.journal.lines.back(), "selected 2 points, 1 polygon");
+  Run("deselect point 0");
+  EXPECT_EQ(host.journal.lines.back(), "selected 1 point, 1 polygon");
+  const Layer& l = *host.scene.CurrentObject().FindLayer(1);
+  EXPECT_FALSE(l.points[0].selected);
+  EXPECT_TRUE(l.points[2].selected);
+  EXPECT_TRUE(l.polygons[1].selected);
+  Run("select point all");
+  EXPECT_EQ(host.journal.lines.back(), "selected " + std::to_string(l.points.size()) + " points, 1 polygon");
+  Run("select polygon none");
+  Run("deselect point all");
+  EXPECT_EQ(host.journal.lines.back(), "selected 0 points, 0 polygons");
+  // A number the layer lacks changes nothing.
+  EXPECT_NE(Fails("select point 1 999").find("has no point 999"), std::string::npos);
+  EXPECT_FALSE(l.points[1].selected);
+  // A tool would be dropped by a click select: it must end first.
+  Run("tool Box");
+  EXPECT_NE(Fails("select point 0").find("end the tool first"), std::string::npos);
+}
+
+TEST_F(ScriptTest, AnswersNoDialogAskedForAreCounted) {
+  Run("answer file /a.txt");
+  Run("answer panel get 0x8000 ok");
+  std::string error;
+  ASSERT_TRUE(runner.RunLine("answer panel cancel", error, "line 9"));
+  EXPECT_EQ(host.script.Unused(), "1 file answer, 2 panel answers (line 9)");
+  Run("command TEST_Dialogs");
+  EXPECT_EQ(host.script.Unused(), "1 panel answer (line 9)");
 }
 
 // A panel answer that does not fit its panel cancels the panel and fails the

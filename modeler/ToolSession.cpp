@@ -1,5 +1,6 @@
 #include "modeler/ToolSession.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -10,9 +11,7 @@
 
 namespace modeler {
 
-namespace {
-
-void Axes(const View& v, double right[3], double up[3], double dir[3]) {
+void ViewAxes(const View& v, double right[3], double up[3], double dir[3]) {
   for (int k = 0; k < 3; ++k) right[k] = up[k] = dir[k] = 0;
   switch (v.axis) {
     case 0:
@@ -43,10 +42,14 @@ void Axes(const View& v, double right[3], double up[3], double dir[3]) {
   up[2] = right[0] * dir[1] - right[1] * dir[0];
 }
 
+namespace {
+
 double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// Handles beyond this count are not looked at.
+// Handles beyond this count are not looked at, and beyond this one not
+// journalled one by one.
 constexpr int kMaxHandles = 100000;
+constexpr int kListedHandles = 16;
 
 }  // namespace
 
@@ -106,7 +109,7 @@ st_LWToolEvent ToolSession::MakeEvent(const double pos[3], int flags) const {
   const View& v = host.settings.view;
   st_LWToolEvent ev{};
   double right[3], up[3], dir[3];
-  Axes(v, right, up, dir);
+  ViewAxes(v, right, up, dir);
   for (int k = 0; k < 3; ++k) {
     ev.cursor[k] = pos[k];
     const double g = host.settings.grid;
@@ -149,18 +152,31 @@ void ToolSession::Down(const double pos[3], int flags) {
     const int n = funcs.count(record.instance, &ev);
     host.journal.Note("tool count " + std::to_string(n));
     double right[3], up[3], dir[3];
-    Axes(host.settings.view, right, up, dir);
+    ViewAxes(host.settings.view, right, up, dir);
     double best = std::numeric_limits<double>::infinity();
+    char line[160];
+    double chosen[3] = {0, 0, 0};
     for (int i = 0; i < n && i < kMaxHandles; ++i) {
       double at[3] = {0, 0, 0};
       const int answer = funcs.handle(record.instance, &ev, i, at);
-      char line[160];
-      std::snprintf(line, sizeof line, "tool handle %d -> %d at %g %g %g", i, answer, at[0], at[1], at[2]);
-      host.journal.Note(line);
+      // A tool of many handles would journal them all at every click: the
+      // first few are listed, the one taken is named.
+      if (i < kListedHandles) {
+        std::snprintf(line, sizeof line, "tool handle %d -> %d at %g %g %g", i, answer, at[0], at[1], at[2]);
+        host.journal.Note(line);
+      }
       const double d[3] = {at[0] - pos[0], at[1] - pos[1], at[2] - pos[2]};
       const double x = Dot(d, right), y = Dot(d, up);
       const double dist = x * x + y * y;
-      if (dist < best) best = dist, handle = i;
+      if (dist < best) {
+        best = dist, handle = i;
+        for (int k = 0; k < 3; ++k) chosen[k] = at[k];
+      }
+    }
+    if (n > kListedHandles) {
+      std::snprintf(line, sizeof line, "tool handles %d to %d not listed; handle %d taken at %g %g %g", kListedHandles,
+                    std::min(n, kMaxHandles) - 1, handle, chosen[0], chosen[1], chosen[2]);
+      host.journal.Note(line);
     }
   }
   Cycle();
@@ -190,28 +206,49 @@ void ToolSession::Event(int code) {
   Cycle();
 }
 
-bool ToolSession::PanelSet(const std::string& control, const std::string& value) {
+bool ToolSession::PanelSet(const std::string& control, const std::string& value, std::string* why) {
   XPanelRecord* p = Panel();
-  XControl* c = p ? p->Control(control) : nullptr;
-  if (!active || !c) return false;
-  const bool ok = host.xpanels.SetValue(*p, *c, value);
+  if (!active || !p) {
+    if (why) *why = "the tool shows no panel";
+    return false;
+  }
+  XControl* c = p->Control(control, why);
+  if (!c) return false;
+  const bool ok = host.xpanels.SetValue(*p, *c, value, why);
   Cycle();
   return ok;
 }
 
-bool ToolSession::PanelPress(const std::string& control) {
+bool ToolSession::PanelPress(const std::string& control, std::string* why) {
   XPanelRecord* p = Panel();
-  XControl* c = p ? p->Control(control) : nullptr;
-  if (!active || !c) return false;
+  if (!active || !p) {
+    if (why) *why = "the tool shows no panel";
+    return false;
+  }
+  XControl* c = p->Control(control, why);
+  if (!c) return false;
   const bool ok = host.xpanels.Press(*p, *c);
+  if (!ok && why) *why = "\"" + control + "\" is no button";
   Cycle();
   return ok;
 }
 
-std::string ToolSession::PanelGet(const std::string& control) {
+bool ToolSession::PanelGet(const std::string& control, std::string& value, std::string* why) {
+  value.clear();
   XPanelRecord* p = Panel();
-  XControl* c = p ? p->Control(control) : nullptr;
-  return c ? host.xpanels.ValueText(*p, *c) : std::string();
+  if (!p) {
+    if (why) *why = "the tool shows no panel";
+    return false;
+  }
+  XControl* c = p->Control(control, why);
+  if (!c) return false;
+  value = host.xpanels.ValueText(*p, *c);
+  return true;
+}
+
+std::string ToolSession::PanelList() {
+  XPanelRecord* p = Panel();
+  return p ? host.xpanels.Listing(*p) : std::string();
 }
 
 void ToolSession::Draw() {

@@ -41,11 +41,18 @@ class ToolSession {
   void Drag(const double pos[3], int flags);
   void Up(int flags);
   void Event(int code);
-  // A value typed into, or a button pressed on, the tool's panel.
-  bool PanelSet(const std::string& control, const std::string& value);
-  bool PanelPress(const std::string& control);
-  // The panel's value of a control as text; empty when there is none.
-  std::string PanelGet(const std::string& control);
+  // A value typed into, or a button pressed on, the tool's panel; false,
+  // with the reason in `why` when given, for a control the panel lacks or a
+  // value the control does not take (XPanels::SetValue).
+  bool PanelSet(const std::string& control, const std::string& value, std::string* why = nullptr);
+  bool PanelPress(const std::string& control, std::string* why = nullptr);
+  // The panel's value of a control as the panel shows it; false, with the
+  // reason in `why`, when the panel has no such control. `value` is empty
+  // when the control holds none now.
+  bool PanelGet(const std::string& control, std::string& value, std::string* why = nullptr);
+  // The listing of the panel's controls (XPanels::Listing); empty without
+  // a panel.
+  std::string PanelList();
   XPanelRecord* Panel();
   // Draws the tool whether or not it is dirty.
   void Draw();

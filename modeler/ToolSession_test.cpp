@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "foundation/platform/TempHome_testutil.h"
 #include "modeler/Host.h"
 
 namespace modeler {
@@ -73,13 +74,19 @@ TEST_F(ToolTest, ThePanelDrivesTheTool) {
   Down(0, 0, 0);
   Drag(1, 1, 0);
   EXPECT_TRUE(tool->PanelSet("Height", "0.5"));
-  EXPECT_EQ(tool->PanelGet("0x8001"), "0.5");
+  std::string value, why;
+  EXPECT_TRUE(tool->PanelGet("0x8001", value));
+  EXPECT_EQ(value, "0.5");
   ASSERT_EQ(Faces(), 1u);
   EXPECT_EQ(L1()->points[0].pos[2], 0.5);
   EXPECT_TRUE(tool->PanelPress("Reset"));
   EXPECT_EQ(L1()->points[0].pos[2], 0.0);
-  EXPECT_FALSE(tool->PanelSet("Height", "tall"));
-  EXPECT_FALSE(tool->PanelSet("Nothing", "1"));
+  EXPECT_FALSE(tool->PanelSet("Height", "tall", &why));
+  EXPECT_EQ(why, "\"tall\" is not a finite decimal number");
+  EXPECT_FALSE(tool->PanelSet("Nothing", "1", &why));
+  EXPECT_EQ(why, "no control \"Nothing\"");
+  EXPECT_FALSE(tool->PanelGet("Nothing", value, &why));
+  EXPECT_EQ(why, "no control \"Nothing\"");
   EXPECT_FALSE(tool->PanelPress("Height"));  // no click function
 }
 
@@ -182,6 +189,38 @@ TEST_F(ToolTest, StartingAnotherToolEndsTheFirst) {
   ASSERT_TRUE(host.StartTool("TEST_Box", error));
   EXPECT_NE(host.Tool(), tool);
   EXPECT_EQ(Faces(), 1u);
+}
+
+// A chain of many clicks has a handle per point: the host lists the first
+// few at each click and names the one it takes, and the program's journal
+// (which keeps a bounded tail) stays small however long the tool runs.
+TEST(ToolHandles, ManyHandlesAreNotJournalledOneByOne) {
+  TempHome home("toolhandles");
+  ASSERT_TRUE(home.Ready());
+  Host host;
+  host.journal.keep = 500;
+  std::size_t printed = 0, handleLines = 0;
+  std::string last;
+  host.journal.echo = [&](const std::string& line) {
+    ++printed;
+    if (line.rfind("tool handle", 0) == 0) ++handleLines, last = line;
+  };
+  std::string error;
+  ASSERT_TRUE(host.LoadPlugin(ZARVO_PROBE_PLUGIN, error)) << error;
+  ASSERT_TRUE(host.StartTool("ProbeChain", error)) << error;
+  constexpr int kClicks = 60;
+  for (int i = 0; i < kClicks; ++i) {
+    const double at[3] = {static_cast<double>(i), 0, 0};
+    host.Tool()->Down(at, 0);
+    host.Tool()->Up(0);
+  }
+  // At most 16 handles and one naming line a click.
+  EXPECT_LE(handleLines, 17u * kClicks);
+  EXPECT_EQ(last.rfind("tool handles 16 to ", 0), 0u) << last;
+  EXPECT_NE(last.find(" not listed; handle "), std::string::npos) << last;
+  EXPECT_GT(printed, 2000u);
+  EXPECT_LE(host.journal.lines.size(), 1000u);
+  host.EndTool(false);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "modeler/Host.h"
+#include "modeler/PanelUnits.h"
 
 namespace modeler {
 
@@ -20,26 +22,21 @@ std::string HexId(unsigned long cid) {
   return buf;
 }
 
-std::string Num(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
+// The three components of a "...3" value typed as three words.
+bool Split3(const std::string& text, std::string out[3]) {
+  std::size_t i = 0;
+  for (int k = 0; k < 3; ++k) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    out[k] = text.substr(start, i - start);
+    if (out[k].empty()) return false;
+  }
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return i == text.size();
 }
 
-bool ParseDouble(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && *end == 0;
-}
-
-bool ParseInt(const std::string& s, int& out) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(s.c_str(), &end, 0);
-  if (s.empty() || *end != 0 || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
-  out = static_cast<int>(v);
-  return true;
-}
+PanelUnit UnitOf(const XControl& c) { return XPanelUnit(c.ctrlClass, c.dataType, c.HasItems()); }
 
 // Texts longer than this are cut when a panel copies them.
 constexpr std::size_t kMaxPanelText = 65536;
@@ -64,10 +61,18 @@ XControl* XPanelRecord::Control(unsigned long cid) {
   return nullptr;
 }
 
-XControl* XPanelRecord::Control(const std::string& control) {
-  if (auto id = ControlId(control)) return Control(*id);
-  for (XControl& c : controls)
-    if (c.label == control) return &c;
+XControl* XPanelRecord::Control(const std::string& control, std::string* why) {
+  std::string reason;
+  if (auto id = ControlId(control)) {
+    if (XControl* c = Control(*id)) return c;
+    reason = "no control " + control;
+  } else {
+    std::vector<std::string> labels;
+    for (const XControl& c : controls) labels.push_back(c.label);
+    const long at = PanelFind(labels, control, reason);
+    if (at >= 0) return &controls[static_cast<std::size_t>(at)];
+  }
+  if (why) *why = reason;
   return nullptr;
 }
 
@@ -236,6 +241,14 @@ void XPanels::FormSet(st_LWXPanel* handle, unsigned long cid, void* value) {
   }
 }
 
+std::vector<std::string> XPanels::Items(const XControl& c) const {
+  if (!c.items.empty() || !c.popCount || !c.popName) return c.items;
+  std::vector<std::string> items;
+  const int n = c.popCount(c.userData);
+  for (int k = 0; k < n && k < kMaxChoiceItems; ++k) items.push_back(Text(c.popName(c.userData, k)));
+  return items;
+}
+
 std::string XPanels::ValueText(XPanelRecord& panel, XControl& c) {
   const void* v = nullptr;
   if (panel.type == LWXP_VIEW && panel.get)
@@ -243,14 +256,17 @@ std::string XPanels::ValueText(XPanelRecord& panel, XControl& c) {
   else
     v = FormGet(Handle(panel.id), c.cid);
   if (!v) return "";
+  const PanelUnit unit = UnitOf(c);
   switch (c.Kind()) {
-    case ValueKind::kInt:
-      return std::to_string(*static_cast<const int*>(v));
+    case ValueKind::kInt: {
+      const int i = *static_cast<const int*>(v);
+      return unit == PanelUnit::kChoice ? PanelItem(Items(c), i) : std::to_string(i);
+    }
     case ValueKind::kFloat:
-      return Num(*static_cast<const double*>(v));
+      return PanelShown(unit, *static_cast<const double*>(v));
     case ValueKind::kFloat3: {
       const double* d = static_cast<const double*>(v);
-      return Num(d[0]) + " " + Num(d[1]) + " " + Num(d[2]);
+      return PanelShown(unit, d[0]) + " " + PanelShown(unit, d[1]) + " " + PanelShown(unit, d[2]);
     }
     case ValueKind::kText: {
       const char* s = static_cast<const char*>(v);
@@ -262,32 +278,42 @@ std::string XPanels::ValueText(XPanelRecord& panel, XControl& c) {
   return "";
 }
 
-bool XPanels::SetValue(XPanelRecord& panel, XControl& c, const std::string& text) {
+bool XPanels::SetValue(XPanelRecord& panel, XControl& c, const std::string& text, std::string* why) {
   XValue v;
   void* value = nullptr;
+  std::string reason;
+  const PanelUnit unit = UnitOf(c);
+  auto refuse = [&] {
+    if (why) *why = reason;
+    return false;
+  };
   switch (c.Kind()) {
     case ValueKind::kInt: {
-      bool found = ParseInt(text, v.i);
-      for (std::size_t k = 0; !found && k < c.items.size(); ++k)
-        if (c.items[k] == text) {
-          v.i = static_cast<int>(k);
-          found = true;
-        }
-      if (!found) return false;
+      double d = 0;
+      // A choice without items (none were hinted) takes its item's number.
+      const std::vector<std::string> items = unit == PanelUnit::kChoice ? Items(c) : std::vector<std::string>();
+      if (!items.empty()) {
+        if (!PanelChoice(items, text, v.i, reason)) return refuse();
+      } else if (!PanelTyped(unit == PanelUnit::kSwitch ? unit : PanelUnit::kWhole, text, d, reason)) {
+        return refuse();
+      } else {
+        v.i = static_cast<int>(d);
+      }
       value = &v.i;
       break;
     }
     case ValueKind::kFloat:
-      if (!ParseDouble(text, v.d[0])) return false;
+      if (!PanelTyped(unit, text, v.d[0], reason)) return refuse();
       value = v.d;
       break;
     case ValueKind::kFloat3: {
-      const std::size_t s1 = text.find(' ');
-      const std::size_t s2 = s1 == std::string::npos ? s1 : text.find(' ', s1 + 1);
-      if (s2 == std::string::npos || !ParseDouble(text.substr(0, s1), v.d[0]) ||
-          !ParseDouble(text.substr(s1 + 1, s2 - s1 - 1), v.d[1]) ||
-          !ParseDouble(text.substr(s2 + 1), v.d[2]))
-        return false;
+      std::string part[3];
+      if (!Split3(text, part)) {
+        reason = "\"" + text + "\" is not three numbers";
+        return refuse();
+      }
+      for (int k = 0; k < 3; ++k)
+        if (!PanelTyped(unit, part[k], v.d[k], reason)) return refuse();
       value = v.d;
       break;
     }
@@ -296,7 +322,8 @@ bool XPanels::SetValue(XPanelRecord& panel, XControl& c, const std::string& text
       value = v.s.data();
       break;
     case ValueKind::kNone:
-      return false;
+      reason = "the control holds no value";
+      return refuse();
   }
   const unsigned long id = panel.id;
   const unsigned long cid = c.cid;
@@ -311,6 +338,45 @@ bool XPanels::SetValue(XPanelRecord& panel, XControl& c, const std::string& text
     panel.change(Handle(id), cid, 0, XPEVENT_VALUE);
   }
   return true;
+}
+
+std::string XPanels::Listing(XPanelRecord& panel) {
+  const unsigned long id = panel.id;
+  std::string out = "panel " + std::to_string(id) + (panel.title.empty() ? "" : " \"" + panel.title + "\"") + ": " +
+                    std::to_string(panel.controls.size()) + " controls\n";
+  std::vector<std::string> labels;
+  for (const XControl& c : panel.controls) labels.push_back(c.label);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    // A get function may destroy the panel; the listing then ends.
+    XPanelRecord* p = FindId(id);
+    if (!p || i >= p->controls.size()) break;
+    XControl& c = p->controls[i];
+    const std::string address = PanelAddress(labels, i);
+    out += "  " + HexId(c.cid) + " \"" + c.label + "\"" + (address != c.label ? " as " + address : std::string()) +
+           " (" + (c.ctrlClass.empty() ? c.dataType : c.ctrlClass) + ")";
+    const PanelUnit unit = UnitOf(c);
+    if (unit == PanelUnit::kNone) {
+      out += c.click ? ": a button\n" : ": no value\n";
+      continue;
+    }
+    const bool answers = c.Kind() != ValueKind::kNone;
+    const std::string value = answers ? ValueText(*p, c) : std::string();
+    const bool none = value.empty() && unit != PanelUnit::kText;
+    out += none ? ": no value now" : ": " + value;
+    if (unit == PanelUnit::kChoice) {
+      std::string items;
+      for (const std::string& item : Items(c)) items += (items.empty() ? "" : ", ") + item;
+      out += " (items: " + items + ")";
+    } else if (unit == PanelUnit::kDistance || unit == PanelUnit::kAngle || unit == PanelUnit::kPercent) {
+      out += std::string(none ? " (" : " ") + PanelUnitWords(unit) + (none ? ")" : "");
+    } else if (unit == PanelUnit::kSwitch) {
+      out += " (0 or 1)";
+    }
+    if (c.Kind() == ValueKind::kFloat3 && unit == PanelUnit::kDistance)
+      out += ", in the tool's coordinates: its work plane's while one is on, else the world's";
+    out += "\n";
+  }
+  return out;
 }
 
 bool XPanels::Press(XPanelRecord& panel, XControl& c) {
@@ -346,17 +412,22 @@ bool XPanels::Apply(XPanelRecord& panel, const PanelAnswer& answer, std::string*
   for (const PanelAction& a : answer.actions) {
     XPanelRecord* p = FindId(id);
     if (!p) return refuse("the panel was destroyed while its answer was given");
-    XControl* c = p->Control(a.control);
-    if (!c) return refuse("no control \"" + a.control + "\"");
+    if (a.kind == PanelAction::kList) {
+      std::istringstream listing(Listing(*p));
+      for (std::string line; std::getline(listing, line);) host.journal.Note(line);
+      continue;
+    }
+    std::string why;
+    XControl* c = p->Control(a.control, &why);
+    if (!c) return refuse(why);
     if (a.kind == PanelAction::kGet) {
       host.journal.Note("panel " + std::to_string(id) + " get " + HexId(c->cid) + " (" + c->label +
                         ") = " + ValueText(*p, *c));
       continue;
     }
-    const bool done = a.kind == PanelAction::kSet ? SetValue(*p, *c, a.value) : Press(*p, *c);
-    if (!done)
+    if (a.kind == PanelAction::kSet ? !SetValue(*p, *c, a.value, &why) : !Press(*p, *c))
       return refuse("\"" + a.control + "\"" +
-                    (a.kind == PanelAction::kSet ? " does not take \"" + a.value + "\""
+                    (a.kind == PanelAction::kSet ? " does not take \"" + a.value + "\": " + why
                                                  : " has no click function"));
   }
   return true;

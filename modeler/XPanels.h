@@ -43,6 +43,7 @@ struct XControl {
   std::map<unsigned long, std::vector<long long>> otherHints;  // code -> values
 
   ValueKind Kind() const { return KindOfType(dataType.empty() ? ctrlClass : dataType); }
+  bool HasItems() const { return !items.empty() || (popCount && popName); }
 };
 
 struct XPanelRecord {
@@ -58,8 +59,10 @@ struct XPanelRecord {
   int refreshes = 0;
 
   XControl* Control(unsigned long cid);
-  // By id when `control` is a number, else by label.
-  XControl* Control(const std::string& control);
+  // By id when `control` is a number, else by label, or "label#k" for the
+  // k-th of several controls with that label (see PanelFind). Null, with
+  // the reason in `why`, when that names none.
+  XControl* Control(const std::string& control, std::string* why = nullptr);
 };
 
 class XPanels {
@@ -73,13 +76,22 @@ class XPanels {
   const std::vector<std::unique_ptr<XPanelRecord>>& All() const { return panels; }
   static st_LWXPanel* Handle(unsigned long id);
 
-  // The control's current value as text: through the panel's get function
-  // for a view panel with one, from the panel's own storage otherwise.
+  // The control's current value as the panel shows it (see PanelUnits.h:
+  // degrees, per cent, metres, an item's name): through the panel's get
+  // function for a view panel with one, from the panel's own storage
+  // otherwise. Empty when there is none.
   std::string ValueText(XPanelRecord& panel, XControl& control);
-  // Sets a value given as text: through the set function for a view panel,
-  // else into the panel followed by the change notification. Answers false
-  // when the text does not fit the control's kind.
-  bool SetValue(XPanelRecord& panel, XControl& control, const std::string& text);
+  // Sets a value typed as the panel shows it, converted to what the
+  // plug-in holds: through the set function for a view panel, else into the
+  // panel followed by the change notification. Answers false, with the
+  // reason in `why` when given, when the text does not fit the control.
+  bool SetValue(XPanelRecord& panel, XControl& control, const std::string& text, std::string* why = nullptr);
+  // The items of a choice control: its list, or what its pop-up functions
+  // name.
+  std::vector<std::string> Items(const XControl& control) const;
+  // One line per control: id, label (with the #k a shared one is named
+  // by), control class, current value and its unit.
+  std::string Listing(XPanelRecord& panel);
   // Presses a button control (its click function).
   bool Press(XPanelRecord& panel, XControl& control);
   // Calls the draw function of every drawing control into a recorded region.
@@ -87,7 +99,7 @@ class XPanels {
   // Runs the scripted actions of one answer in order, stopping at the first
   // that does not fit (a control the panel lacks, a value its control
   // refuses, a press on a control without a click function): false, with
-  // the reason in `why` when given.
+  // the reason in `why` when given. A list action journals the listing.
   bool Apply(XPanelRecord& panel, const PanelAnswer& answer, std::string* why = nullptr);
 
   // The service calls.

@@ -94,7 +94,7 @@ TEST_F(XPanelTest, HintsAreReadByTheirArgumentCounts) {
   const auto& lines = host.journal.lines;
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "panel " + std::to_string(r->id) + " get 0x8004 (Size) = 2.5");
-  EXPECT_EQ(lines.back().substr(lines.back().find(" get ")), " get 0x8001 (Mode) = 0");
+  EXPECT_EQ(lines.back().substr(lines.back().find(" get ")), " get 0x8001 (Mode) = Line");
 }
 
 TEST_F(XPanelTest, FormValuesByKind) {
@@ -110,7 +110,7 @@ TEST_F(XPanelTest, FormValuesByKind) {
     bool ok;
     const char* back;
   } cases[] = {
-      {1, "42", true, "42"},       {1, "0x10", true, "16"},  {1, "4.5", false, "16"},
+      {1, "42", true, "42"},       {1, "0x10", false, "42"}, {1, "4.5", false, "42"},
       {2, "-0.25", true, "-0.25"}, {2, "x", false, "-0.25"}, {3, "1 2 3", true, "1 2 3"},
       {3, "1 2", false, "1 2 3"},  {4, "a b", true, "a b"},  {5, "1", false, ""},
   };
@@ -127,6 +127,101 @@ TEST_F(XPanelTest, FormValuesByKind) {
   EXPECT_EQ(xp->formGet(p, 99), nullptr);
   xp->setData(p, 2, &r);
   EXPECT_EQ(xp->getData(p, 2), &r);
+}
+
+// A view panel's owner: what its set function received, and what its get
+// function answers, as the plug-in holds it.
+struct Owner {
+  double d[4][3] = {};
+  int i[8] = {};
+} owner;
+void* OwnerGet(void*, unsigned long cid) {
+  if (cid >= 10) return &owner.i[cid - 10];
+  return owner.d[cid];
+}
+int OwnerSet(void*, unsigned long cid, void* value) {
+  if (cid >= 10)
+    owner.i[cid - 10] = *static_cast<int*>(value);
+  else
+    std::memcpy(owner.d[cid], value, cid == 3 ? 3 * sizeof(double) : sizeof(double));
+  return XPSET_DONE;
+}
+
+TEST_F(XPanelTest, ValuesAreTypedAndShownInTheirUnitsAndHeldAsThePlugInsOwn) {
+  const st_LWXPanelControl controls[] = {{1, "Angle", "angle"},     {2, "End", "percent"},
+                                         {3, "Centre", "distance3"}, {10, "Mode", "iChoice"},
+                                         {11, "Spiral", "iBoolean"}, {12, "Shape", "iPopChoice"},
+                                         {13, "Count", "integer"},   {14, "Mode", "iChoice"},
+                                         {0, nullptr, nullptr}};
+  const st_LWXPanelDataDesc data[] = {{1, "Angle", "angle"},     {2, "End", "percent"},
+                                      {3, "Centre", "distance3"}, {10, "Mode", "integer"},
+                                      {11, "Spiral", "integer"},  {12, "Shape", "integer"},
+                                      {13, "Count", "integer"},   {14, "Mode", "integer"},
+                                      {0, nullptr, nullptr}};
+  st_LWXPanel* p = xp->create(LWXP_VIEW, controls);
+  xp->describe(p, data, &OwnerGet, &OwnerSet);
+  static const char* modes[] = {"3point", "tangent", "angle", nullptr};
+  const LWXPanelHint hints[] = {H(XPH_STRING_LIST), H(10), modes, H(0),
+                                H(XPH_STRING_LIST), H(14), modes, H(0),
+                                H(XPH_POPUP_FUNCS), H(12), reinterpret_cast<void*>(&PopCount),
+                                reinterpret_cast<void*>(&PopName), H(0)};
+  xp->hint(p, 0, hints);
+  XPanelRecord& r = *host.XPanelService().Find(p);
+  XPanels& s = host.XPanelService();
+  struct Case {
+    const char* control;
+    const char* typed;
+    bool ok;
+    const char* shown;
+  } cases[] = {
+      {"Angle", "90", true, "90"},
+      {"Angle", "abc", false, "90"},
+      {"Angle", "nan", false, "90"},
+      {"End", "50", true, "50"},
+      {"End", "1e400", false, "50"},
+      {"Centre", "1 -2 0.5", true, "1 -2 0.5"},
+      {"Centre", "1 inf 0", false, "1 -2 0.5"},
+      {"Mode#1", "angle", true, "angle"},
+      {"Mode#1", "1", true, "tangent"},
+      {"Mode#1", "3", false, "tangent"},
+      {"Mode#2", "3point", true, "3point"},
+      {"Spiral", "1", true, "1"},
+      {"Spiral", "2", false, "1"},
+      {"Shape", "b", true, "b"},
+      {"Shape", "c", false, "b"},
+      {"Count", "-3", true, "-3"},
+      {"Count", "1e20", false, "-3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + " <- " + c.typed);
+    std::string why;
+    XControl* control = r.Control(c.control, &why);
+    ASSERT_NE(control, nullptr) << why;
+    EXPECT_EQ(s.SetValue(r, *control, c.typed, &why), c.ok) << why;
+    EXPECT_EQ(s.ValueText(r, *control), c.shown);
+  }
+  // The plug-in's set function got the values it holds.
+  EXPECT_EQ(owner.d[1][0], 1.5707963267948966);
+  EXPECT_EQ(owner.d[2][0], 0.5);
+  EXPECT_EQ(owner.d[3][1], -2.0);
+  EXPECT_EQ(owner.i[0], 1);
+  EXPECT_EQ(owner.i[2], 1);
+  // A label two controls share names neither alone.
+  std::string why;
+  EXPECT_EQ(r.Control("Mode", &why), nullptr);
+  EXPECT_EQ(why, "2 controls are labelled \"Mode\": name one as \"Mode#1\" to \"Mode#2\", or by its id");
+  EXPECT_EQ(r.Control("0xE", &why)->label, "Mode");
+  EXPECT_EQ(s.Listing(r),
+            "panel " + std::to_string(r.id) + ": 8 controls\n"
+            "  0x1 \"Angle\" (angle): 90 degrees\n"
+            "  0x2 \"End\" (percent): 50 %\n"
+            "  0x3 \"Centre\" (distance3): 1 -2 0.5 m, in the tool's coordinates: its work plane's while one is on, "
+            "else the world's\n"
+            "  0xA \"Mode\" as Mode#1 (iChoice): tangent (items: 3point, tangent, angle)\n"
+            "  0xB \"Spiral\" (iBoolean): 1 (0 or 1)\n"
+            "  0xC \"Shape\" (iPopChoice): b (items: a, b)\n"
+            "  0xD \"Count\" (integer): -3\n"
+            "  0xE \"Mode\" as Mode#2 (iChoice): 3point (items: 3point, tangent, angle)\n");
 }
 
 TEST_F(XPanelTest, StaleHandlesAndBadListsAreHarmless) {
@@ -187,8 +282,8 @@ TEST_F(XPanelTest, ClassicPanelsReachTheirCallbacks) {
   EXPECT_EQ(second[1], first[1] + 21);
   EXPECT_TRUE(cp.SetValue(*panel->Control("UCS"), "on"));
   EXPECT_EQ(events, 2);
-  EXPECT_EQ(cp.Get(*panel->Control("UCS")), "2, ghosted");
-  EXPECT_EQ(host.journal.lines.back(), "classic control \"UCS\" get = 2, ghosted");
+  EXPECT_EQ(cp.Get(*panel->Control("UCS")), "on, ghosted");
+  EXPECT_EQ(host.journal.lines.back(), "classic control \"UCS\" get = on, ghosted");
   EXPECT_TRUE(cp.SetValue(*panel->Control("SNAP"), "1"));
   EXPECT_EQ(events, 103);
   cp.UserClose(*panel);
@@ -200,12 +295,66 @@ TEST_F(XPanelTest, ClassicPanelsReachTheirCallbacks) {
       PanelAnswer{{{PanelAction::kSet, "UCS", "1"}, {PanelAction::kGet, "UCS", ""}}, true});
   EXPECT_EQ(pf->open(p, PANF_BLOCKING), 1);
   EXPECT_EQ(events, 104);
-  EXPECT_EQ(host.journal.lines.back(), "classic control \"UCS\" get = 1");
+  EXPECT_EQ(host.journal.lines.back(), "classic control \"UCS\" get = auto");
   pf->destroy(p);
   EXPECT_EQ(cp.FindTitle("Snap Panel"), nullptr);
   // The destroyed panel's controls still answer, harmlessly.
   mode->get(mode, CTL_VALUE, &v);
   EXPECT_EQ(pf->open(p, 0), 0);
+}
+
+TEST_F(XPanelTest, ClassicValuesMustFitTheirControls) {
+  auto* pf = static_cast<st_LWPanelFuncs*>(Host::Global(GLOBAL_PANEL_SERVICES, 0));
+  st_LWPanel* p = pf->create("Snap Panel");
+  const st_LWPanControlDesc slider{0, nullptr, 1, 100, 0, 0};
+  const st_LWPanControlDesc angle{0, nullptr, 0, 360, 0, 0};
+  pf->addControl(p, "BoolButtonControl", nullptr, "NEAR");
+  pf->addControl(p, "MiniSliderControl", &slider, "division");
+  pf->addControl(p, "AngleControl", &angle, "angle");
+  pf->addControl(p, "FloatControl", nullptr, "Value");
+  pf->addControl(p, "FloatControl", nullptr, "Value");
+  pf->addControl(p, "ButtonControl", nullptr, "clear all");
+  ClassicPanels& cp = host.ClassicPanelService();
+  ClassicPanel& panel = *cp.FindTitle("Snap Panel");
+  struct Case {
+    const char* control;
+    const char* typed;
+    bool ok;
+    const char* shown;
+  } cases[] = {
+      {"NEAR", "abc", false, ""},         {"NEAR", "1e20", false, ""},   {"NEAR", "1", true, "1"},
+      {"NEAR", "0.5", false, "1"},        {"division", "0", false, ""},  {"division", "101", false, ""},
+      {"division", "50", true, "50"},     {"angle", "90", true, "90"},   {"angle", "inf", false, "90"},
+      {"Value#2", "0.25", true, "0.25"},  {"Value#1", "0x1p3", false, ""}, {"1", "7", true, "7"},
+      {"clear all", "1", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + " <- " + c.typed);
+    std::string why;
+    ClassicControl* control = panel.Control(c.control, &why);
+    ASSERT_NE(control, nullptr) << why;
+    EXPECT_EQ(cp.SetValue(*control, c.typed, &why), c.ok);
+    EXPECT_EQ(c.ok, why.empty()) << why;
+    EXPECT_EQ(ClassicPanels::ValueText(*control), c.shown);
+  }
+  // The plug-in's controls hold radians, and the value the second "Value"
+  // took stays with it.
+  EXPECT_EQ(panel.controls[2]->value.flt, 1.5707963267948966);
+  EXPECT_EQ(panel.controls[3]->value.kind, PANVAL_NONE);
+  EXPECT_EQ(panel.controls[4]->value.flt, 0.25);
+  std::string why;
+  EXPECT_EQ(panel.Control("Value", &why), nullptr);
+  EXPECT_EQ(panel.Control("6", &why), nullptr);
+  EXPECT_EQ(why, "no control 6: the panel has 6, numbered from 0");
+  EXPECT_EQ(cp.Listing(panel),
+            "classic panel \"Snap Panel\": 6 controls\n"
+            "  0 \"NEAR\" (BoolButtonControl): 1 (0 or 1)\n"
+            "  1 \"division\" (MiniSliderControl): 7 (1 to 100)\n"
+            "  2 \"angle\" (AngleControl): 90 degrees\n"
+            "  3 \"Value\" as Value#1 (FloatControl): no value now\n"
+            "  4 \"Value\" as Value#2 (FloatControl): 0.25\n"
+            "  5 \"clear all\" (ButtonControl): a button\n");
+  pf->destroy(p);
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ the options ask, in this order: --scene, then every -e and --script in the
 order given, then --save and --obj. The first failure (a file that cannot be
 read or written, a script line that fails, a panel answer that does not fit
 its panel) ends the run with exit status 3 and nothing saved after it;
-errors and warnings are printed also with --quiet. Relative paths are taken
-from the current folder; an empty one is refused (exit status 2).
+errors and warnings are printed also with --quiet; answers queued that no
+dialog asked for are warned about at the end. Relative paths are taken from
+the current folder; an empty one is refused (exit status 2).
   --scene FILE    start from a scene file (modeler/SCENE_FORMAT.md), or
                   from a Wavefront OBJ file when FILE ends in .obj
   --script FILE   run a script file
@@ -30,6 +31,9 @@ from the current folder; an empty one is refused (exit status 2).
   --quiet         print only what scripts ask to print, warnings and errors
   --help          this text and the script commands
 )";
+
+// Records of each kind the program's journal keeps.
+constexpr std::size_t kJournalKept = 10000;
 
 }  // namespace
 
@@ -81,6 +85,9 @@ int main(int argc, char** argv) {
   }
 
   modeler::Host host;
+  // The program prints what it journals; it keeps only the latest of it, so
+  // that a long run does not hold all it printed.
+  host.journal.keep = kJournalKept;
   std::string error;
   if (!host.LoadPlugin(pluginPath, error)) {
     std::cerr << "zarvo-modeler: " << error << "\n";
@@ -120,6 +127,10 @@ int main(int argc, char** argv) {
       status = 3;
     }
   }
+  // An answer no dialog asked for is most likely a script that expected a
+  // dialog the plug-in did not open.
+  if (const std::string unused = host.script.Unused(); !unused.empty())
+    host.journal.Note("warning: queued answers no dialog asked for: " + unused);
   if (status == 0 && !savePath.empty() && !host.SaveScene(savePath, error)) {
     std::cerr << "zarvo-modeler: " << error << "\n";
     status = 3;

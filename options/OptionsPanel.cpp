@@ -200,7 +200,7 @@ void BtnAboutFunc(st_LWXPanel*, int) {
   sys.ObjDefer()->MessageOkCancelTitled("About ZARVO.", version, notice);
 }
 
-void BtnHelpFunc(st_LWXPanel*, int) { Web::OpenWebPage(Web::kHelpPage); }
+void BtnHelpFunc(st_LWXPanel*, int) { sys.ObjDefer()->OpenWebPage(Web::kHelpPage); }
 
 void BtnDefaultFunc(st_LWXPanel*, int) {
   if (!options.Obj() || !g_opt.Obj()) return;

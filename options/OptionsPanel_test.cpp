@@ -107,9 +107,12 @@ TEST_F(OptionsPanelTest, ValuesAreClampedAtOnceAndStored) {
       {"Nurbs Divisions", "1000", "256", [] { return options->NurbsDivisions; }, 256},
       {"Nurbs Divisions", "0", "1", [] { return options->NurbsDivisions; }, 1},
       {"Nurbs Divisions", "-7", "1", [] { return options->NurbsDivisions; }, 1},
-      {"Dimension Unit", "English", "1", [] { return UnitsField("System").Int(); }, 1},
-      {"Mouse Weight Step", "0.001", "3", [] { return SnapField("DeltaWeightPrec").Int(); }, 3},
-      {"Mouse Angle Step", "0.1[deg]", "1", [] { return SnapField("DeltaAnglePrec").Int(); }, 1},
+      {"Dimension Unit", "English", "English", [] { return UnitsField("System").Int(); }, 1},
+      {"Mouse Weight Step", "0.001", "0.001", [] { return SnapField("DeltaWeightPrec").Int(); }, 3},
+      {"Mouse Angle Step", "0.1[deg]", "0.1[deg]", [] { return SnapField("DeltaAnglePrec").Int(); }, 1},
+      // A choice's item may be named by its number too.
+      {"Mouse Angle Step", "2", "0.01[deg]", [] { return SnapField("DeltaAnglePrec").Int(); }, 2},
+      {"Mouse Angle Step", "0.1[deg]", "0.1[deg]", [] { return SnapField("DeltaAnglePrec").Int(); }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.control) + " <- " + c.entered);
@@ -127,7 +130,7 @@ TEST_F(OptionsPanelTest, ValuesAreClampedAtOnceAndStored) {
                  Get("Mouse Angle Step"), Get("0x8003")},
                 false),
             0);
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"30", "9", "1", "1", "2020.01 lw"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"30", "9", "English", "0.1[deg]", "2020.01 lw"}));
 }
 
 TEST_F(OptionsPanelTest, CancelSavesNothingAndSaysNothing) {
@@ -150,7 +153,7 @@ TEST_F(OptionsPanelTest, DefaultsButtonRestoresBothAndRefillsThePanel) {
            Get("Distance Precision [digit]"), Get("Mouse Weight Step")},
           false),
       0);
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"20", "10", "2", "2"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"20", "10", "2", "0.01"}));
   EXPECT_EQ(Messages(), (std::vector<std::string>{"info: Default options loaded!",
                                                   "info: Default (legacy) options loaded!"}));
   // Cancelled: the defaults stay in memory, the files keep the old values.
@@ -258,15 +261,33 @@ TEST_F(OptionsPanelTest, ChangeCallbackClampsOnlyItsControlsAndEvents) {
   xp->destroy(panel);
 }
 
+// A host that answers a choice index outside the list: its panel, when
+// posted, puts the index into the unit choice and is confirmed.
+st_LWXPanelFuncs foreignPanels;
+int foreignIndex = 0;
+
+int ForeignPost(st_LWXPanel* panel) {
+  static_cast<const st_LWXPanelFuncs*>(modeler::Host::Global(GLOBAL_XPANEL, 0))
+      ->formSet(panel, OPTCTL_UNITS, &foreignIndex);
+  return 1;
+}
+
+void* ForeignHost(const char* name, int use) {
+  if (std::string(name) != GLOBAL_XPANEL) return modeler::Host::Global(name, use);
+  foreignPanels = *static_cast<const st_LWXPanelFuncs*>(modeler::Host::Global(name, use));
+  foreignPanels.post = &ForeignPost;
+  return &foreignPanels;
+}
+
 TEST_F(OptionsPanelTest, ForeignUnitIndexesLandOnAUnit) {
-  // A host that answers a choice index outside the list.
   struct Case {
     int index;
     int stored;
   } cases[] = {{14, 1}, {-1, 12}, {-27, 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    EXPECT_EQ(Run({Set("Dimension Unit", std::to_string(c.index).c_str())}, true), 0);
+    foreignIndex = c.index;
+    EXPECT_EQ(Activate_q_ZARVOOptions(3, &ForeignHost, nullptr, nullptr), 0);
     EXPECT_EQ(UnitsField("System").Int(), c.stored);
   }
 }

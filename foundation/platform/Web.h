@@ -17,9 +17,10 @@ class Web {
 
   // Hands the address, as UTF-8, to the platform's opener as one argument
   // (never through a shell) and waits until the opener has passed it on.
-  // Reports nothing: a page that cannot be opened (no browser, no opener)
-  // is ignored. Null or empty addresses, addresses that start with '-'
-  // (the opener would read them as its options) and addresses that name a
-  // local file are not handed on.
-  static void OpenWebPage(const char* address);
+  // True when the opener took it and reported success; false when no
+  // browser could be started (no opener, or one that failed), and for
+  // null or empty addresses, addresses that start with '-' (the opener
+  // would read them as its options) and addresses that name a local file,
+  // which are not handed on. The caller tells the user.
+  static bool OpenWebPage(const char* address);
 };

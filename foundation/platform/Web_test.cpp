@@ -18,7 +18,7 @@ TEST(Web, HandsTheAddressToTheOpenerAsOneArgument) {
   ASSERT_TRUE(env.Ready());
   // Spaces, shell characters and bytes above 0x7F (UTF-8 "ü") stay inside
   // the one argument: no shell ever sees the text.
-  Web::OpenWebPage("https://www.quenmark.com/a b;c$(x)/\xC3\xBC");
+  EXPECT_TRUE(Web::OpenWebPage("https://www.quenmark.com/a b;c$(x)/\xC3\xBC"));
   EXPECT_EQ(env.Calls(), (Calls{"1|https://www.quenmark.com/a b;c$(x)/\xC3\xBC"}));
 }
 
@@ -30,20 +30,19 @@ TEST(Web, RefusesWhatIsNoWebAddress) {
   for (const char* address :
        {static_cast<const char*>(nullptr), "", "--help", "-x", file.c_str(), env.home.c_str()}) {
     SCOPED_TRACE(address ? address : "(null)");
-    Web::OpenWebPage(address);
+    EXPECT_FALSE(Web::OpenWebPage(address));
   }
   EXPECT_TRUE(env.Calls().empty());
 }
 
-TEST(Web, AFailingOpenerIsIgnored) {
+TEST(Web, AFailingOrMissingOpenerIsReported) {
   FakeOpenerHome env;
   ASSERT_TRUE(env.Ready());
   std::ofstream(env.folder + "/bin/xdg-open", std::ios::trunc) << "#!/bin/sh\nexit 3\n";
-  Web::OpenWebPage(Web::kForumPage);
+  EXPECT_FALSE(Web::OpenWebPage(Web::kForumPage));
   std::filesystem::remove(env.folder + "/bin/xdg-open");
   setenv("PATH", (env.folder + "/bin").c_str(), 1);
-  Web::OpenWebPage(Web::kForumPage);
-  SUCCEED();
+  EXPECT_FALSE(Web::OpenWebPage(Web::kForumPage));
 }
 
 }  // namespace

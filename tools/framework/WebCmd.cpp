@@ -1,6 +1,7 @@
 #include "tools/framework/WebCmd.h"
 
 #include "foundation/platform/Web.h"
+#include "host/LwSysIO.h"
 #include "host/ModuleGlobals.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
@@ -9,9 +10,9 @@
 ZARVO_CELL_CREATE(WebForumCmd)
 ZARVO_CELL_CREATE(WebSupportCmd)
 
-void WebForumCmd::Execute(Scene&) { Web::OpenWebPage(Web::kForumPage); }
+void WebForumCmd::Execute(Scene&) { sys.ObjDefer()->OpenWebPage(Web::kForumPage); }
 
-void WebSupportCmd::Execute(Scene&) { Web::OpenWebPage(Web::kSupportPage); }
+void WebSupportCmd::Execute(Scene&) { sys.ObjDefer()->OpenWebPage(Web::kSupportPage); }
 
 namespace {
 
@@ -24,7 +25,7 @@ int OpenPageCommand(int version, GlobalFunc* global, void* local, const char* pa
     localm = local;
     // Every activation starts from the stored options, as the tools do.
     if (options.Obj() && g_opt.Obj()) LoadOptions(options, g_opt);
-    Web::OpenWebPage(page);
+    sys.ObjDefer()->OpenWebPage(page);
   } catch (...) {
   }
   return ACTIVATE_OK;

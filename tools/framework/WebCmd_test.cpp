@@ -101,10 +101,14 @@ TEST_F(WebActivation, VersionThreeLoadsTheOptionsAndOpensThePage) {
   EXPECT_TRUE(host.journal.messages.empty());
 }
 
-TEST_F(WebActivation, WithoutABrowserTheCommandStillSucceeds) {
+TEST_F(WebActivation, WithoutABrowserTheCommandSaysSoAndNamesThePage) {
   std::filesystem::remove(env.folder + "/bin/xdg-open");
   setenv("PATH", (env.folder + "/bin").c_str(), 1);
   EXPECT_EQ(Activate_q_ZARVOSupport(3, &modeler::Host::Global, nullptr, nullptr), 0);
+  ASSERT_EQ(host.journal.messages.size(), 1u);
+  EXPECT_EQ(host.journal.messages[0].kind, "warning");
+  EXPECT_EQ(host.journal.messages[0].line1, "No web browser could be started for this page:");
+  EXPECT_EQ(host.journal.messages[0].line2, Web::kSupportPage);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,7 +56,19 @@ class SnapPanelTest : public ::testing::Test {
   modeler::ClassicControl& Control(int n) { return *Panel()->controls[n - 1]; }
   // Enters a value as the user does (the control's event follows).
   void Set(int n, const std::string& value) {
-    host.ClassicPanelService().SetValue(Control(n), value);
+    EXPECT_TRUE(host.ClassicPanelService().SetValue(Control(n), value)) << n << " <- " << value;
+  }
+  // A value the headless host refuses to type, as another host might still
+  // deliver it: straight into the control, then its event.
+  void Deliver(int n, double value, bool whole) {
+    modeler::ClassicControl& c = Control(n);
+    st_LWPanValue v{};
+    v.kind = whole ? PANVAL_INT : PANVAL_FLOAT;
+    v.intv = whole ? static_cast<int>(value) : 0;
+    v.flt = value;
+    c.control.set(&c.control, CTL_VALUE, &v);
+    ASSERT_NE(c.event, nullptr);
+    c.event(&c.control, c.userData);
   }
   std::string Shown(int n) { return modeler::ClassicPanels::ValueText(Control(n)); }
   std::set<int> Ghosted() {
@@ -266,7 +279,7 @@ TEST_F(SnapPanelTest, EnabledStatesFollowTheSettings) {
     for (int canvas : {4, 7, 17, 22, 28, 32, 35}) ghosted.insert(canvas);
     EXPECT_EQ(ghosted, expected);
     for (int n : alwaysOn) EXPECT_FALSE(Control(n).ghosted) << n;
-    EXPECT_EQ(Shown(kUcs), std::to_string(c.mode));
+    EXPECT_EQ(Shown(kUcs), (std::vector<std::string>{"off", "auto", "fixed"}[static_cast<std::size_t>(c.mode)]));
   }
 }
 
@@ -309,19 +322,22 @@ TEST_F(SnapPanelTest, RulerWithoutNearOrProjectionIsSavedOff) {
 
 TEST_F(SnapPanelTest, EveryEventSavesBothStores) {
   ASSERT_EQ(Activate(), 0);
+  // A value typed, or (raw) delivered as a host that does not check it
+  // would.
   struct Case {
     int control;
     const char* entered;
     std::function<bool(const Reloaded&)> stored;
+    bool raw = false;
   } cases[] = {
       {kUcs, "fixed", [](const Reloaded& r) { return r.Tree(SnapOpt::kMode) == 2; }},
       {kUcs, "off", [](const Reloaded& r) { return r.Tree(SnapOpt::kMode) == 0; }},
       // A choice keeps to its items.
-      {kUcs, "7", [](const Reloaded& r) { return r.Tree(SnapOpt::kMode) == 2; }},
+      {kUcs, "7", [](const Reloaded& r) { return r.Tree(SnapOpt::kMode) == 2; }, true},
       {kUcsRuler, "0", [](const Reloaded& r) { return r.Tree(SnapOpt::kUcsRul) == 0; }},
       {kCorner, "Right Up", [](const Reloaded& r) { return r.Tree(SnapOpt::kCorner) == 2; }},
-      {kCorner, "-1", [](const Reloaded& r) { return r.Tree(SnapOpt::kCorner) == 3; }},
-      {kCorner, "9", [](const Reloaded& r) { return r.Tree(SnapOpt::kCorner) == 1; }},
+      {kCorner, "-1", [](const Reloaded& r) { return r.Tree(SnapOpt::kCorner) == 3; }, true},
+      {kCorner, "9", [](const Reloaded& r) { return r.Tree(SnapOpt::kCorner) == 1; }, true},
       {kEnd, "0", [](const Reloaded& r) { return r.Legacy().SnapEnd == 0; }},
       {kCent, "1", [](const Reloaded& r) { return r.Legacy().SnapCent == 1; }},
       {kInt, "1", [](const Reloaded& r) { return r.Legacy().SnapInt == 1; }},
@@ -331,10 +347,10 @@ TEST_F(SnapPanelTest, EveryEventSavesBothStores) {
       {kRulerMode, "relative", [](const Reloaded& r) { return r.Legacy().SnapRulerMode == 1; }},
       {kRulerValue, "0.25", [](const Reloaded& r) { return r.Legacy().SnapRulerAbs == 0.25; }},
       // A number that is not finite leaves the value as it was.
-      {kRulerValue, "nan", [](const Reloaded& r) { return r.Legacy().SnapRulerAbs == 0.25; }},
-      {kDivision, "500", [](const Reloaded& r) { return r.Legacy().SnapRulerRel == 100; }},
-      {kDivision, "-4", [](const Reloaded& r) { return r.Legacy().SnapRulerRel == 1; }},
-      {kMax, "0", [](const Reloaded& r) { return r.Legacy().SnapProjCount == 1; }},
+      {kRulerValue, "nan", [](const Reloaded& r) { return r.Legacy().SnapRulerAbs == 0.25; }, true},
+      {kDivision, "500", [](const Reloaded& r) { return r.Legacy().SnapRulerRel == 100; }, true},
+      {kDivision, "-4", [](const Reloaded& r) { return r.Legacy().SnapRulerRel == 1; }, true},
+      {kMax, "0", [](const Reloaded& r) { return r.Legacy().SnapProjCount == 1; }, true},
       {kMax, "12", [](const Reloaded& r) { return r.Legacy().SnapProjCount == 12; }},
       {kAngleOn, "1", [](const Reloaded& r) { return r.Legacy().SnapAngleOn == 1; }},
       {kGrid, "UCS", [](const Reloaded& r) { return r.Legacy().SnapGridMode == 2; }},
@@ -343,7 +359,10 @@ TEST_F(SnapPanelTest, EveryEventSavesBothStores) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.control) + " <- " + c.entered);
-    Set(c.control, c.entered);
+    if (c.raw)
+      Deliver(c.control, std::strtod(c.entered, nullptr), c.control != kRulerValue);
+    else
+      Set(c.control, c.entered);
     const Reloaded files;
     EXPECT_TRUE(c.stored(files));
   }
@@ -369,10 +388,13 @@ TEST_F(SnapPanelTest, AnglePresetsAndTypedAngles) {
   EXPECT_EQ(options->Snap.SnapAngle, 0.08726646259971647);
 
   Set(kAnglePreset, "45");
-  EXPECT_EQ(Shown(kAnglePreset), "2");
-  Set(kAngle, "0.3");
-  EXPECT_EQ(options->Snap.SnapAngle, 0.3);
-  EXPECT_EQ(Shown(kAnglePreset), "0");
+  EXPECT_EQ(Shown(kAnglePreset), "45");
+  EXPECT_EQ(Shown(kAngle), "45");
+  // Typed in degrees, held in radians.
+  Set(kAngle, "30");
+  EXPECT_EQ(options->Snap.SnapAngle, 0.5235987755982988);
+  EXPECT_EQ(Shown(kAngle), "30");
+  EXPECT_EQ(Shown(kAnglePreset), "na");
 
   // A negative angle is shown and stored as 0.
   Set(kAngle, "-0.5");
@@ -445,7 +467,7 @@ TEST_F(SnapPanelTest, ACornerFollowedByAToolFieldKeepsTheNewValue) {
   Set(kCorner, "Right Up");
   EXPECT_EQ(option.Int(), 2);
   EXPECT_EQ(toolCorner.Int(), 2);
-  EXPECT_EQ(Shown(kCorner), "2");
+  EXPECT_EQ(Shown(kCorner), "Right Up");
   EXPECT_EQ(Reloaded().Tree(SnapOpt::kCorner), 2);
 }
 

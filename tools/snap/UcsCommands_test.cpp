@@ -253,13 +253,13 @@ TEST_F(UcsCommandsTest, AnOpenSnapPanelShowsTheNewMode) {
   modeler::ClassicPanel* panel = host.ClassicPanelService().FindTitle("Snap Panel");
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->shown);
-  EXPECT_EQ(modeler::ClassicPanels::ValueText(*panel->Control("UCS")), "0");
+  EXPECT_EQ(modeler::ClassicPanels::ValueText(*panel->Control("UCS")), "off");
   // The corner is chosen only in auto mode.
   EXPECT_TRUE(panel->controls[2]->ghosted);
   EXPECT_EQ(Run(&Activate_q_UCSauto), 0);
   panel = host.ClassicPanelService().FindTitle("Snap Panel");
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(modeler::ClassicPanels::ValueText(*panel->Control("UCS")), "1");
+  EXPECT_EQ(modeler::ClassicPanels::ValueText(*panel->Control("UCS")), "auto");
   EXPECT_FALSE(panel->controls[2]->ghosted);
 
   // A closed panel is opened and closed again.

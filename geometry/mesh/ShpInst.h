@@ -9,16 +9,12 @@
 #include "foundation/math/Vec.h"
 #include "foundation/math/VectorArray.h"
 #include "foundation/text/DynamicString.h"
+#include "options/sets/library/OldLibFile.h"
 
 #include <cstdint>
 
 template <class T>
 class DynamicArray;
-
-// The kind of shape library an instance comes from, 0 to 10 in the order of
-// the libraries; kinds 3 and 4 (windows and doors) use the corner angles.
-enum e_LibType : std::int32_t {};
-constexpr int kLibTypeCount = 11;
 
 class ShpInst {
  public:

@@ -1,27 +1,25 @@
 // Library files on arbitrary bytes. The first byte picks the reader (its
 // value modulo 3): 0 a 1D shape file (.s1d), 1 a 2D shape file (.s2d),
 // 2 a preset's tool list (the version line "version %d", then the block of
-// that version). The rest is the file, written into a library root made at
-// the first input (removed at exit) and loaded as the library store loads
-// it.
+// that version). The rest is the file, written into a library root made
+// when the target starts (removed at exit) and loaded as the library store
+// loads it.
 //
 // Beyond "no crash, no leak, no undefined behaviour": a shape that loads
 // draws its thumbnail, and one that is saved again reads back with the same
 // curves, segments and control-point counts; a tool list that loads is
 // written as version 2 and reads back with the same entries and selection.
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "bridge/LwElements.h"
+#include "fuzz/LibraryRoot.h"
 #include "foundation/platform/FileSave.h"
 #include "foundation/text/BFile.h"
 #include "foundation/text/QFormat.h"
@@ -32,25 +30,7 @@
 
 namespace {
 
-std::string g_root;
-
-void RemoveRoot() {
-  std::error_code ec;
-  if (!g_root.empty()) std::filesystem::remove_all(g_root, ec);
-}
-
-bool Setup() {
-  static const bool ready = [] {
-    std::string pattern = "/tmp/zarvo-libfile-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) return false;
-    g_root = pattern;
-    std::atexit(RemoveRoot);
-    std::error_code ec;
-    for (int t : {0, 1}) std::filesystem::create_directories(g_root + libDesc[t].dir + "/F", ec);
-    return !ec;
-  }();
-  return ready;
-}
+const std::string& g_root = FuzzLibraryRoot();
 
 void Check(bool ok) {
   if (!ok) std::abort();
@@ -123,7 +103,7 @@ void ToolList(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0 || !Setup()) return 0;
+  if (size == 0 || g_root.empty()) return 0;
   const int mode = data[0] % 3;
   const int type = mode == 2 ? 1 : mode;
   const std::string name = std::string("in") + (mode == 2 ? ".psr" : libDesc[type].ext);

@@ -3,6 +3,7 @@
 #include "tools/library/ParamPreset.h"
 #include "tools/library/Shape1D.h"
 #include "tools/library/Shape2D.h"
+#include "tools/library/Shape3D.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ OldLibFile* MakeLibFile(Elements& elements, e_LibType type) {
       return new Shape1D(elements, type);
     case 1:
       return new Shape2D(elements, type);
+    case 2:
+      return new Shape3D(elements, type);
     case 3:
       return g_presetMaker ? g_presetMaker() : nullptr;
     default:

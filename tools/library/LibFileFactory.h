@@ -10,8 +10,8 @@ class Elements;
 class ParamPreset;
 
 // The new, empty file of the type's kind (owned by the caller): 0 Shape1D,
-// 1 Shape2D, 3 what the preset maker makes; null for a type outside the
-// table and for any other kind.
+// 1 Shape2D, 2 Shape3D, 3 what the preset maker makes; null for a type
+// outside the table.
 OldLibFile* MakeLibFile(Elements& elements, e_LibType type);
 
 // The maker of preset files; null: none.

@@ -11,20 +11,14 @@
 #include "tools/library/ParamPreset.h"
 #include "tools/library/Shape1D.h"
 #include "tools/library/Shape2D.h"
+#include "tools/library/Shape3D.h"
+#include "tools/library/TestPreset_testutil.h"
 
 namespace {
 
 using mesh_test::FakeElements;
 
-class PlainPreset : public ParamPreset {
- public:
-  void Reset() override {}
-  void Copy(ParamPreset*) override {}
-  bool LoadFile(const char*, const char*, const char*) override { return false; }
-  bool SaveFile(const char*) override { return false; }
-};
-
-ParamPreset* MakePlainPreset() { return new PlainPreset; }
+ParamPreset* MakeTestPreset() { return new TestPreset; }
 
 // The factory with the tools' maker, put back as it was after the test.
 class Factory : public ::testing::Test {
@@ -51,9 +45,10 @@ TEST_F(Factory, EveryKindItKnows) {
       ASSERT_NE(dynamic_cast<Shape1D*>(f.get()), nullptr);
     } else if (kind == 1) {
       ASSERT_NE(dynamic_cast<Shape2D*>(f.get()), nullptr);
+    } else if (kind == 2) {
+      ASSERT_NE(dynamic_cast<Shape3D*>(f.get()), nullptr);
     } else {
-      // 3D shapes are not made yet, presets need their maker, other types
-      // (11 and -1) have no row.
+      // Presets need their maker; other types (11 and -1) have no row.
       EXPECT_EQ(f, nullptr);
       continue;
     }
@@ -68,9 +63,9 @@ TEST_F(Factory, EveryKindItKnows) {
 }
 
 TEST_F(Factory, PresetsThroughTheirMaker) {
-  InstallPresetMaker(&MakePlainPreset);
+  InstallPresetMaker(&MakeTestPreset);
   std::unique_ptr<OldLibFile> f = Make(10);
-  ASSERT_NE(dynamic_cast<PlainPreset*>(f.get()), nullptr);
+  ASSERT_NE(dynamic_cast<TestPreset*>(f.get()), nullptr);
   EXPECT_FALSE(f->IsGeometry());
   EXPECT_EQ(Make(11), nullptr);
 }

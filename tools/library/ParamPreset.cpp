@@ -7,6 +7,7 @@
 #include "foundation/text/BFile.h"
 #include "foundation/text/Path.h"
 #include "foundation/text/QFormat.h"
+#include "tools/library/Shape3D.h"
 
 namespace {
 
@@ -92,6 +93,14 @@ void ParamPreset::FixListIndex() {
   } else if (SelIndex() < 0 || SelIndex() >= toolList.count) {
     SetSelIndex(0);
   }
+}
+
+Shape3D* ParamPreset::AllocShapeFromList(int i, const char* rootFolder, Elements* elements) const {
+  if (!elements || i < 0 || i >= toolList.count || !toolList.items[i]) return nullptr;
+  const PFile& e = *toolList.items[i];
+  auto* shape = new Shape3D(*elements, e.type);
+  shape->LoadFile(rootFolder, e.dir.Text(), e.file.Text());
+  return shape;
 }
 
 void ParamPreset::ResetToolList() {

@@ -18,6 +18,8 @@
 #include "foundation/text/DynamicString.h"
 #include "options/sets/library/OldLibFile.h"
 
+class Elements;
+class Shape3D;
 struct BFile;
 struct QFILE;
 
@@ -67,6 +69,11 @@ class ParamPreset : public OldLibFile {
   int FindListFile(const PFile& f) const;
   // -1 for an empty list; an index outside the list becomes 0.
   void FixListIndex();
+  // A new 3D shape (owned by the caller) of entry i's library type over
+  // elements, loaded from entry i's folder and file below root; whether the
+  // load succeeded shows in its loaded flag. Null for an index outside the
+  // list and without elements.
+  Shape3D* AllocShapeFromList(int i, const char* root, Elements* elements) const;
   // No entries, no selection.
   void ResetToolList();
   // from's entries (names and types) and selection; the loaded flag set.

@@ -12,18 +12,9 @@
 #include "foundation/streams/MemBlock.h"
 #include "foundation/text/BFile.h"
 #include "tools/library/ParamPreset.h"
+#include "tools/library/TestPreset_testutil.h"
 
 namespace {
-
-// The least concrete preset: it counts its resets.
-class TestPreset : public ParamPreset {
- public:
-  int resets = 0;
-  void Reset() override { ++resets; }
-  void Copy(ParamPreset*) override {}
-  bool LoadFile(const char*, const char*, const char*) override { return false; }
-  bool SaveFile(const char*) override { return false; }
-};
 
 // A scratch text file holding text, positioned at its start.
 class TextFile {

@@ -14,40 +14,16 @@
 
 #include "foundation/math/VectorArray.h"
 #include "foundation/platform/FileSave.h"
-#include "foundation/platform/TempHome_testutil.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 #include "tools/library/Shape1D.h"
+#include "tools/library/LibraryRoot_testutil.h"
 #include "tools/library/Shape2D.h"
 
 namespace {
 
 using mesh_test::FakeElements;
 using V3 = Vec3<double>;
-
-// A library root with a folder "F" for each curve library.
-class LibRoot {
- public:
-  LibRoot() : home("shapefiles") {}
-  std::string Root() const { return home.Root(); }
-  // Writes text as file `name` of folder F of library type t; its path.
-  std::string Put(int t, const std::string& name, const std::string& text) const {
-    const std::string dir = Root() + libDesc[t].dir + "/F";
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
- private:
-  TempHome home;
-};
 
 // A curve shape of either kind behind one face.
 struct AnyShape {
@@ -60,7 +36,7 @@ struct AnyShape {
   }
   Shape& S() { return s1 ? static_cast<Shape&>(*s1) : *s2; }
   Curs& C() { return s1 ? s1->curs : s2->curs; }
-  bool Load(const LibRoot& lib, const std::string& name) {
+  bool Load(const LibraryRoot& lib, const std::string& name) {
     root = lib.Root();
     return S().LoadFile(root.c_str(), "F", name.c_str());
   }
@@ -95,7 +71,7 @@ TEST(ShapeFiles, WrittenFilesReadBackAsTheyWere) {
   // Each kind written by SaveFile (version 2), read back into a fresh shape.
   for (int kind : {0, 1}) {
     SCOPED_TRACE(kind);
-    LibRoot lib;
+    LibraryRoot lib;
     AnyShape src(kind);
     const int curves = kind == 0 ? 1 : 2;
     for (int c = 0; c < curves; ++c) {
@@ -106,7 +82,7 @@ TEST(ShapeFiles, WrittenFilesReadBackAsTheyWere) {
     src.S().size = V3(4.25, 2.0000004, 0.5);
     const std::string path = lib.Put(kind, std::string("a") + libDesc[kind].ext, "");
     ASSERT_TRUE(src.S().SaveFile(path.c_str()));
-    EXPECT_EQ(LibRoot::Read(path).rfind(kind == 0 ? "shape library 1D version 2\n1\n4.250000 2.000000 0.500000\n"
+    EXPECT_EQ(LibraryRoot::Read(path).rfind(kind == 0 ? "shape library 1D version 2\n1\n4.250000 2.000000 0.500000\n"
                                                   : "shape library 2D version 2\n1\n4.250000 2.000000 0.500000\n2\n",
                                         0),
               0u);
@@ -162,7 +138,7 @@ TEST(ShapeFiles, VersionsOfEachKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    LibRoot lib;
+    LibraryRoot lib;
     lib.Put(c.kind, "v", c.text);
     AnyShape s(c.kind);
     s.S().shapeType = 7;
@@ -204,7 +180,7 @@ TEST(ShapeFiles, LoadFailuresAndWhatStays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LibRoot lib;
+    LibraryRoot lib;
     lib.Put(c.kind, "bad", c.text);
     AnyShape s(c.kind);
     s.C().AddLine(V3(0, 0, 0), V3(1, 0, 0), -1, 1);  // what the shape held before
@@ -216,7 +192,7 @@ TEST(ShapeFiles, LoadFailuresAndWhatStays) {
     EXPECT_STREQ(s.S().id.file.Text(), "bad");
   }
   // A missing file and a folder in its place fail too.
-  LibRoot lib;
+  LibraryRoot lib;
   std::filesystem::create_directories(lib.Root() + "/ShapeLib1D/F/dir.s1d");
   AnyShape s(0);
   EXPECT_FALSE(s.Load(lib, "missing.s1d"));
@@ -224,7 +200,7 @@ TEST(ShapeFiles, LoadFailuresAndWhatStays) {
 }
 
 TEST(ShapeFiles, CurveCountsBelowOne) {
-  LibRoot lib;
+  LibraryRoot lib;
   // A 2D file of no curves loads and is no valid preset; a 1D file of no
   // segments loads one empty curve, which is no valid preset either.
   lib.Put(1, "none", "shape library 2D version 2\n1\n1 1 0\n0\n");
@@ -255,7 +231,7 @@ TEST(ShapeFiles, ShapeFileHugeCount) {
   ASSERT_EQ(cases[0].text.size(), 49u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    LibRoot lib;
+    LibraryRoot lib;
     lib.Put(c.kind, "huge", c.text);
     AnyShape s(c.kind);
     EXPECT_FALSE(s.Load(lib, "huge"));
@@ -265,7 +241,7 @@ TEST(ShapeFiles, ShapeFileHugeCount) {
 TEST(ShapeFiles, ShapeFileDotDot) {
   // A loadable file one folder above the type folder: the name "../x" would
   // reach it. It is refused before anything is opened.
-  LibRoot lib;
+  LibraryRoot lib;
   const std::string good = "shape library 1D version 2\n0\n1 1 0\n-1\n1\n2\n0 0 0 1\n1 0 0 1\n";
   std::filesystem::create_directories(lib.Root() + "/x");
   std::ofstream(lib.Root() + "/x/p.s1d") << good;
@@ -283,7 +259,7 @@ TEST(ShapeFiles, ShapeFileDotDot) {
 }
 
 TEST(ShapeFiles, RefusedAndFailedSavesKeepTheOldFile) {
-  LibRoot lib;
+  LibraryRoot lib;
   const std::string path = lib.Put(0, "keep.s1d", "old content\n");
   // A 1D shape of two curves (or none) is refused.
   FakeElements el;
@@ -292,14 +268,14 @@ TEST(ShapeFiles, RefusedAndFailedSavesKeepTheOldFile) {
   two.curs.AddLine(V3(0, 0, 0), V3(1, 0, 0), -1, 1);
   two.curs.AddLine(V3(0, 1, 0), V3(1, 1, 0), -1, 1);
   EXPECT_FALSE(two.SaveFile(path.c_str()));
-  EXPECT_EQ(LibRoot::Read(path), "old content\n");
+  EXPECT_EQ(LibraryRoot::Read(path), "old content\n");
   // A write that fails on the disk answers false for either kind.
   AnyShape one(1);
   one.C().AddLine(V3(0, 0, 0), V3(1, 0, 0), -1, 1);
   FileSave::InjectWriteFailure(10);
   EXPECT_FALSE(one.S().SaveFile(path.c_str()));
   FileSave::InjectWriteFailure(-1);
-  EXPECT_EQ(LibRoot::Read(path), "old content\n");
+  EXPECT_EQ(LibraryRoot::Read(path), "old content\n");
   // A folder that does not exist is no place for a file.
   EXPECT_FALSE(one.S().SaveFile((lib.Root() + "/no/such/a.s2d").c_str()));
 }

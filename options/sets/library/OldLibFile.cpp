@@ -64,3 +64,8 @@ std::FILE* OldLibFile::OpenForLoad(const char* rootFolder, const char* folder, c
   if (!PrepareLoad(rootFolder, folder, file, path)) return nullptr;
   return OpenRegularFile(path.Text(), nullptr);
 }
+
+bool OldLibFile::IsEqualPresetPath(e_LibType type, const char* folder, const char* file) const {
+  return id.type == type && std::strcmp(id.dir.Text(), folder ? folder : "") == 0 &&
+         std::strcmp(id.file.Text(), file ? file : "") == 0;
+}

@@ -109,6 +109,10 @@ class OldLibFile : public Cell {
   // PrepareLoad, then the file opened for reading (a regular file only);
   // null when either fails. The caller closes it.
   std::FILE* OpenForLoad(const char* rootFolder, const char* folder, const char* file);
+  // Whether this is the file of that type, folder and file name (a loaded
+  // shape found again by what an instance names); null and empty names are
+  // equal.
+  bool IsEqualPresetPath(e_LibType type, const char* folder, const char* file) const;
   // The name rule of PrepareLoad on its own.
   static bool IsSafeLibName(const char* folder, const char* file);
 

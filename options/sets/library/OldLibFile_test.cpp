@@ -115,6 +115,12 @@ TEST(OldLibFileNames, PrepareLoadKeepsTheNamesButRefusesAnEscape) {
   EXPECT_STREQ(path.Text(), "/r/ShapeLibDoor/Doors/d.s3d");
   f.state = 2;
   EXPECT_TRUE(f.IsDirty());
+  // Found again by type, folder and file; unset and empty names are equal.
+  EXPECT_TRUE(f.IsEqualPresetPath(e_LibType(4), "Doors", "d.s3d"));
+  EXPECT_FALSE(f.IsEqualPresetPath(e_LibType(3), "Doors", "d.s3d"));
+  EXPECT_FALSE(f.IsEqualPresetPath(e_LibType(4), "Door", "d.s3d"));
+  PlainFile fresh;
+  EXPECT_TRUE(fresh.IsEqualPresetPath(e_LibType(4), nullptr, ""));
 }
 
 }  // namespace

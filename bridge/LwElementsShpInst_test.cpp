@@ -101,7 +101,7 @@ TEST_F(LwShpInstTest, TagTextsReadAsKindsOrDefaults) {
   }
 }
 
-TEST_F(LwShpInstTest, ThreePointsKeepDefaults) {
+TEST_F(LwShpInstTest, ThreePointsGiveAnEmptyInstance) {
   Load(SceneText("points 3\np 1 2 3 0\np 3 2 3 0\np 1 5 3 0\npolygons 1\n"
                  "poly \"SHP3\" \"Default\" 0 3 0 1 2 1\ntag \"SLIB\" \"4\"\n"));
   LwElements e;
@@ -109,8 +109,9 @@ TEST_F(LwShpInstTest, ThreePointsKeepDefaults) {
   std::unique_ptr<ShpInst> s(e.acquireShpInst(0));
   ASSERT_TRUE(s);
   EXPECT_EQ(s->hostIndex, -1);
-  EXPECT_EQ(s->libType, 0);
+  EXPECT_EQ(s->libType, -1);
   EXPECT_EQ(s->size, (Vec3<double>{}));
+  EXPECT_FALSE(s->box.isSet);
 }
 
 TEST_F(LwShpInstTest, WrittenInstancesReadBackEqual) {

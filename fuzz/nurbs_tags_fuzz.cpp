@@ -214,9 +214,13 @@ MirrorRead ReadMirror(st_MeshEditOp* op, bool write) {
       ++r.surfaces;
       surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, s, 4);
     } else if (mirror.IsShpInst(e)) {
-      // A library kind 0 to 10, a collision type 0 to 3, whatever the texts.
+      // A library kind 0 to 10 (-1 for an instance of three points or
+      // fewer, which stays empty), a collision type 0 to 3, whatever the
+      // texts.
       ShpInst* inst = mirror.acquireShpInst(e);
-      if (!inst || inst->libType < 0 || inst->libType >= kLibTypeCount || inst->colType < 0 || inst->colType > 3)
+      if (!inst || inst->libType < -1 || inst->libType >= kLibTypeCount || inst->colType < 0 || inst->colType > 3)
+        std::abort();
+      if ((inst->libType == -1) != (mirror.inElems.Size(e) <= 3) || (inst->libType == -1 && inst->box.isSet))
         std::abort();
       delete inst;
     }

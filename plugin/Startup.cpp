@@ -7,10 +7,12 @@
 #include "geometry/mesh/QuadElem.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
+#include "options/sets/library/OldLibFile.h"
 #include "plugin/RegisterAllCells.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
 #include "tools/framework/NumPanelScene.h"
+#include "tools/library/LibFileFactory.h"
 #include "ui/panels/PanelUndo.h"
 
 void* Startup() {
@@ -34,6 +36,7 @@ void* Startup() {
     }
     wrapMeshWillBeModified = &LwSceneWrapMeshWillBeModified;
     panelUndoFind = &NumPanelSceneUndo;
+    OldLibFile::InstallMaker(&MakeLibFile);
     return reinterpret_cast<void*>(std::uintptr_t{4});
   } catch (...) {
     return nullptr;
@@ -49,6 +52,7 @@ void Shutdown(void*) {
     g_opt.ResetObj();
     wrapMeshWillBeModified = nullptr;
     panelUndoFind = nullptr;
+    OldLibFile::InstallMaker(nullptr);
     lw_scene.ResetObj();
   } catch (...) {
   }

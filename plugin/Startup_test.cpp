@@ -14,12 +14,14 @@
 #include "host/ModuleGlobals.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
+#include "options/sets/library/OldLibFile.h"
 #include "plugin/ServerTable.h"
 #include "tools/nurbs/ExplodeTool.h"
 #include "tools/nurbs/JoinTool.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
 #include "tools/framework/NumPanelScene.h"
+#include "tools/library/LibFileFactory.h"
 #include "ui/panels/PanelUndo.h"
 
 TEST(Startup, AnswersTokenFourAndShutsDown) {
@@ -115,6 +117,7 @@ TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   ASSERT_EQ(lw_scene.Obj(), nullptr);
   ASSERT_EQ(wrapMeshWillBeModified, nullptr);
   ASSERT_EQ(panelUndoFind, nullptr);
+  ASSERT_EQ(OldLibFile::InstalledMaker(), nullptr);
   lw_wrap.ResetObj();
   Startup();
   ASSERT_NE(lw_scene.Obj(), nullptr);
@@ -138,6 +141,9 @@ TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   EXPECT_TRUE(lw_scene->UndoC().IsInStep());
   // Panels reach their owner's undo through the tool framework's hook.
   EXPECT_EQ(panelUndoFind, &NumPanelSceneUndo);
+  // The library files are made by the tools' maker.
+  EXPECT_EQ(OldLibFile::InstalledMaker(), &MakeLibFile);
+  EXPECT_NE(FindCellDesc(Crc64Const("PFileContCell")), nullptr);
 
   LwWrap* kept = lw_wrap.Obj();
   Shutdown(nullptr);
@@ -146,6 +152,7 @@ TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   EXPECT_EQ(lw_scene.Obj(), nullptr);
   EXPECT_EQ(wrapMeshWillBeModified, nullptr);
   EXPECT_EQ(panelUndoFind, nullptr);
+  EXPECT_EQ(OldLibFile::InstalledMaker(), nullptr);
   EXPECT_EQ(lw_wrap.Obj(), kept);
   EXPECT_NE(sys.ObjDefer(), nullptr);
 

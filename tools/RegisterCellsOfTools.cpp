@@ -1,6 +1,6 @@
 // The tool framework's cells in the class registry: the commands, the scene,
-// the choices and objects, the wrap's edit buffer and the handle value
-// types. (Snapping registers its own classes: tools/snap/RegisterCellsOfSnap.cpp.)
+// the choices and objects, the wrap's edit buffer, the handle value types
+// and the library files' tool lists. (Snapping registers its own classes: tools/snap/RegisterCellsOfSnap.cpp.)
 
 #include "tools/RegisterCellsOfTools.h"
 
@@ -26,6 +26,7 @@
 #include "tools/framework/ValType.h"
 #include "tools/framework/WebCmd.h"
 #include "tools/framework/WrapBuff.h"
+#include "tools/library/ParamPreset.h"
 #include "tools/legacy/HPick.h"
 #include "tools/legacy/ProfileHPick.h"
 #include "tools/sketch/AngleTool.h"
@@ -98,6 +99,7 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(ContNetPnt),
       ZARVO_CELL_DESC(NetTool_Close),
       ZARVO_CELL_DESC(NetTool_DeleteLast),
+      ZARVO_CELL_DESC(PFileContCell),
   };
   RegisterCells(kClasses);
 }

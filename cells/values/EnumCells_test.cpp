@@ -264,3 +264,30 @@ TEST(EnumCells, FieldsTakeTheirDeclaredValueAndRoundTripOutOfRangeValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EnumCells, CollisionTypeOfShapeInstances) {
+  // The collision volume of placed library shapes: 0 none, 1 sphere, 2 box,
+  // 3 cylinder.
+  EXPECT_EQ(ec_CollType::kCellSKey, 0x71D8AA87846D7FB4ull);
+  EXPECT_EQ(EnumICell::kCellSKey, 0x4DBAE6439C1E6CABull);
+  std::unique_ptr<Cell> made(CreateByKey(ec_CollType::kCellSKey));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->BaseCellSKey(), EnumICell::kCellSKey);
+  auto& c = dynamic_cast<ec_CollType&>(*made);
+  EXPECT_EQ(c.Count(), 4);
+  EXPECT_EQ(PayloadOf(c), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+  // Three bytes left: the import fails, and the value is kept whole rather
+  // than holding the three bytes read.
+  *c.IntM() = 3;
+  EXPECT_FALSE(ReadPayload(c, Bytes{2, 0, 0}));
+  EXPECT_EQ(c.Int(), 3);
+  ec_CollType copy;
+  copy.Copy(c);
+  EXPECT_EQ(copy.Int(), 3);
+  EXPECT_TRUE(ReadPayload(copy, Bytes{2, 0, 0, 0}));
+  EXPECT_EQ(copy.Int(), 2);
+}
+
+}  // namespace

@@ -8,9 +8,8 @@
 
 namespace {
 
-// Bytes between the file position and the end of the file, or -1 when the
-// file cannot seek (a pipe).
 long long BytesLeft(std::FILE* f) {
+  if (!f) return -1;
   const long pos = std::ftell(f);
   if (pos < 0) return -1;
   if (std::fseek(f, 0, SEEK_END) != 0) return -1;
@@ -20,6 +19,8 @@ long long BytesLeft(std::FILE* f) {
 }
 
 }  // namespace
+
+long long BFile::BytesLeft() const { return ::BytesLeft(file); }
 
 bool BFile::ReadDBLuni(double& v) {
   if (!file) return false;
@@ -73,7 +74,7 @@ bool BFile::ReadSTR(DynamicString<char>& s) {
   // skipped, so a text that starts with white space keeps it.
   const int sep = std::fgetc(file);
   if (sep != ' ' && sep != '\t' && sep != '\r' && sep != '\n' && sep != EOF) std::ungetc(sep, file);
-  const long long left = BytesLeft(file);
+  const long long left = BytesLeft();
   if (left >= 0 && n > left) return false;
   const int oldCount = s.Count();
   if (left >= 0 && s.str.capacity <= n) s.str.ReAllocMem(n + 1);

@@ -42,4 +42,9 @@ struct BFile {
   // left of the file (checked before anything is allocated), or when the
   // file ends before the last character.
   bool ReadSTR(DynamicString<char>& s);
+
+  // Bytes between the file position and the end of the file: what a count
+  // read from the file can at most stand for. -1 without a file or when the
+  // file cannot seek (a pipe).
+  long long BytesLeft() const;
 };

@@ -66,7 +66,7 @@ void Polys::TransfAuto(const CSys<double>& cs) {
     cs.CalcCSysCsToWorld(insts.items[i]->placement);
     // The world box must follow its placement, or picks and collisions
     // would look where the instance no longer is.
-    insts.items[i]->CalcBox();
+    insts.items[i]->AllocBox();
   }
   RefreshPolBoxes();
   RefreshSurfs();

@@ -42,7 +42,7 @@ void Build(Polys& s) {
   for (int c : {10, 11, 12}) m.pols.items[1]->Add(c, 3);
   ShpInst* inst = new ShpInst();
   inst->size = {1, 1, 1};
-  inst->CalcBox();
+  inst->AllocBox();
   s.insts.items = MoveItemToCont(s.insts.items, s.insts.count, s.insts.capacity, inst, 1);
 }
 

@@ -1,0 +1,138 @@
+#include "tools/modify/MirrorUtil.h"
+
+#include "cells/Tag.h"
+#include "cells/values/ScalarCells.h"
+#include "geometry/mesh/Polys.h"
+#include "tools/framework/Hnd.h"
+#include "tools/sketch/VectorTool.h"
+#include "tools/framework/WrapBuff.h"
+#include "ui/panels/LwNumPanel.h"
+
+namespace {
+
+constexpr FieldDesc kMirrorUtilFields[] = {
+    SubField<VectorTool>("VecT"),
+    UtilPanField(),
+};
+
+// Shorter mirror lines name no plane.
+constexpr double kMinLine = 1e-10;
+
+void PathMirrorClone(TagPath& p) { UtilModifyPath(p, "MirrorClone", IntCell::kCellSKey); }
+
+class LightWavePanel_MirrorUtil : public LwNumPanel {
+ public:
+  LightWavePanel_MirrorUtil() { MirrorUtil_DeclarePanel(*this); }
+};
+
+// The mirror of the polygon set in the plane of frame cs through a and b,
+// every point new afterwards: the point mirror marks them moved, and a moved
+// point without element would be written as the host point of no element.
+void MirrorAsNew(Polys& polys, const CSys<double>& cs, const Vec3<double>& a, const Vec3<double>& b) {
+  polys.ClearElem();
+  polys.Mirror(cs, a, b);
+  polys.ClearElem();
+}
+
+}  // namespace
+
+constinit const FieldTable MirrorUtil::kFields{&Choice::kFields, kMirrorUtilFields};
+
+ZARVO_CELL_CREATE(MirrorUtil)
+
+MirrorUtil::MirrorUtil() {
+  AllocTagsOf(kFields);
+  IniTool();
+  IniPanel();
+  if (VectorTool* tool = VecT()) UtilAddModeButtons(*tool);
+}
+
+MirrorUtil::~MirrorUtil() = default;
+
+void MirrorUtil::IniTool() {
+  if (VectorTool* tool = VecT()) tool->SetTagInt(VectorTool::kMode, 4);
+}
+
+void MirrorUtil::DefaultTags() {
+  Util::DefaultTags();
+  IniTool();
+}
+
+VectorTool* MirrorUtil::VecT() const { return dynamic_cast<VectorTool*>(UtilTool(*this)); }
+const BTool* MirrorUtil::Tool() const { return VecT(); }
+BTool* MirrorUtil::ToolM() { return VecT(); }
+NumPanel* MirrorUtil::PanelM() { return UtilPanel(*this); }
+
+void MirrorUtil::Draw(Viewport& vp, Scene& scene) {
+  Util::Draw(vp, scene);
+  if (VectorTool* tool = VecT()) tool->DrawHelpers(vp, false);
+}
+
+void MirrorUtil::IniPanel() { UtilIniPanel(*this, MirrorUtil_GetNumPanel()); }
+
+void MirrorUtil::Modify(Wrap& wrap, int index, Scene& scene) {
+  VectorTool* tool = VecT();
+  const CSys<double>* downP = wrap.Buff().DownCSys();
+  if (!tool || !tool->dirHnd.Obj() || !tool->pivotHnd.Obj() || !downP) return;
+  const CSys<double> down = *downP;
+  CSys<double> t;
+  if (!tool->CalcToolCSys(t)) return;
+  const Vec3<double> p0 = tool->pivotHnd->pos;
+  const Vec3<double> p1 = tool->dirHnd->pos;
+  if (!UtilAccept(p0.IsFinite() && p1.IsFinite() && IsFiniteCSys(t) && IsFiniteCSys(down),
+                  "Mirror line is not a number!"))
+    return;
+  // A zero normal would leave every point and only turn the polygons over.
+  if (!UtilAccept((p1 - p0).Len() >= kMinLine && t.MirrorNormal(p0, p1).Len() > 0.5,
+                  "Mirror line has no direction!"))
+    return;
+
+  CSys<double> mirrored = down;
+  t.MirrorCSys(mirrored, p0, p1);
+  CSys<double> local;
+  down.CalcCSysWorldToCs(local, t);
+  Vec3<double> q0, q1;
+  down.CalcPntWorldToCs(q0, p0);
+  down.CalcPntWorldToCs(q1, p1);
+
+  const bool mesh = UtilMode() == kUtilModeMesh;
+  if (UtilModifyInt("MirrorClone") != 0) {
+    UtilMeshPart(wrap, mesh, [&](UtilEdit& edit) {
+      MirrorAsNew(*edit.PolysM(), local, q0, q1);
+      edit.WriteBack();
+    });
+    wrap.SetPlatfObjCSys(down, true);
+    if (mesh) {
+      UtilDropClones(*this, wrap, index, scene);
+    } else {
+      UtilPlaceClones(*this, wrap, index, 1, scene, [&](int) { return mirrored; });
+    }
+    return;
+  }
+  UtilMeshPart(wrap, mesh, [&](UtilEdit& edit) {
+    edit.RemoveAll();
+    MirrorAsNew(*edit.PolysM(), local, q0, q1);
+    edit.WriteBack();
+  });
+  UtilDropClones(*this, wrap, index, scene);
+  wrap.SetPlatfObjCSys(mesh ? down : mirrored, true);
+}
+
+void MirrorUtil_DeclarePanel(NumPanel& panel) {
+  s_PanGenHelper gen;
+  gen.parent = &panel;
+  const ConditionWrapper always;
+  UtilDeclareSnapPanel(panel, gen);
+  UtilDeclareModifyGroup(panel, gen);
+  {
+    BuiltPath none(nullptr);
+    panel.AddGroup(gen, none, false, "Mirror", true);
+  }
+  BuiltPath p(PathMirrorClone);
+  panel.AddBoolControl(gen, p, "Cloned", always);
+}
+
+NumPanel& MirrorUtil_GetNumPanel() {
+  static LightWavePanel_MirrorUtil declaration;
+  return declaration;
+}

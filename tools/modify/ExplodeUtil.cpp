@@ -33,22 +33,14 @@ void ExplodeUtil::IniTool() {
   if (VectorTool* tool = VecT()) tool->SetTagInt(VectorTool::kMode, 1);
 }
 
-void ExplodeUtil::DefaultTags() {
-  Util::DefaultTags();
-  IniTool();
-}
+NumPanel& ExplodeUtil::Declaration() const { return ExplodeUtil_GetNumPanel(); }
 
 VectorTool* ExplodeUtil::VecT() const { return dynamic_cast<VectorTool*>(UtilTool(*this)); }
-const BTool* ExplodeUtil::Tool() const { return VecT(); }
-BTool* ExplodeUtil::ToolM() { return VecT(); }
-NumPanel* ExplodeUtil::PanelM() { return UtilPanel(*this); }
 
 void ExplodeUtil::Draw(Viewport& vp, Scene& scene) {
   Util::Draw(vp, scene);
   if (VectorTool* tool = VecT()) tool->DrawHelpers(vp, false);
 }
-
-void ExplodeUtil::IniPanel() { UtilIniPanel(*this, ExplodeUtil_GetNumPanel()); }
 
 void ExplodeUtil::Modify(Wrap&, int, Scene&) {}
 
@@ -56,8 +48,7 @@ void ExplodeUtil_DeclarePanel(NumPanel& panel) {
   s_PanGenHelper gen;
   gen.parent = &panel;
   UtilDeclareSnapPanel(panel, gen);
-  BuiltPath none(nullptr);
-  panel.AddGroup(gen, none, false, "Explode", true);
+  UtilAddGroup(panel, gen, "Explode");
 }
 
 NumPanel& ExplodeUtil_GetNumPanel() {

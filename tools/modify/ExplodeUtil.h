@@ -3,12 +3,11 @@
 // whose change does nothing: Modify leaves every node, its mesh and its
 // placement as they are. Made only through the class registry.
 
-#include "tools/framework/Util.h"
 #include "tools/modify/UtilFrame.h"
 
 class VectorTool;
 
-class ExplodeUtil : public Util {
+class ExplodeUtil : public UtilFrame {
   ZARVO_CELL_CLASS(ExplodeUtil, Util)
   ZARVO_CELL_FIELDS()
 
@@ -17,23 +16,17 @@ class ExplodeUtil : public Util {
   ExplodeUtil();
   ~ExplodeUtil() override;
 
-  // The defaults of every field, then the tool back in mode 1.
-  void DefaultTags() override;
-  bool IsTool() const override { return true; }
-  const BTool* Tool() const override;
-  BTool* ToolM() override;
-  NumPanel* PanelM() override;
   // The tool's guides, without distances.
   void Draw(Viewport& vp, Scene& scene) override;
-  void IniPanel() override;
   using Util::Modify;
   // Nothing: no mesh, placement, clone or message changes.
   void Modify(Wrap& wrap, int index, Scene& scene) override;
 
   VectorTool* VecT() const;
 
- private:
-  void IniTool();
+ protected:
+  void IniTool() override;
+  NumPanel& Declaration() const override;
 };
 
 // The static panel declaration the utility's panel is filled from.

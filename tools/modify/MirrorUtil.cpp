@@ -25,13 +25,23 @@ class LightWavePanel_MirrorUtil : public LwNumPanel {
   LightWavePanel_MirrorUtil() { MirrorUtil_DeclarePanel(*this); }
 };
 
+// Every point of the set new, without host point: the write adds it.
+void MarkPointsNew(Polys& polys) {
+  for (int i = 0; i < polys.pnts.pnt.count; ++i) {
+    polys.pnts.pnt.items[i].state = PntStateNew;
+    polys.pnts.pnt.items[i].link = -1;
+  }
+}
+
 // The mirror of the polygon set in the plane of frame cs through a and b,
 // every point new afterwards: the point mirror marks them moved, and a moved
-// point without element would be written as the host point of no element.
+// point without host point would be written as the host point of no
+// element. The polygons and surfaces keep their elements, whose surfaces
+// the written ones take.
 void MirrorAsNew(Polys& polys, const CSys<double>& cs, const Vec3<double>& a, const Vec3<double>& b) {
-  polys.ClearElem();
+  MarkPointsNew(polys);
   polys.Mirror(cs, a, b);
-  polys.ClearElem();
+  MarkPointsNew(polys);
 }
 
 }  // namespace
@@ -53,22 +63,14 @@ void MirrorUtil::IniTool() {
   if (VectorTool* tool = VecT()) tool->SetTagInt(VectorTool::kMode, 4);
 }
 
-void MirrorUtil::DefaultTags() {
-  Util::DefaultTags();
-  IniTool();
-}
+NumPanel& MirrorUtil::Declaration() const { return MirrorUtil_GetNumPanel(); }
 
 VectorTool* MirrorUtil::VecT() const { return dynamic_cast<VectorTool*>(UtilTool(*this)); }
-const BTool* MirrorUtil::Tool() const { return VecT(); }
-BTool* MirrorUtil::ToolM() { return VecT(); }
-NumPanel* MirrorUtil::PanelM() { return UtilPanel(*this); }
 
 void MirrorUtil::Draw(Viewport& vp, Scene& scene) {
   Util::Draw(vp, scene);
   if (VectorTool* tool = VecT()) tool->DrawHelpers(vp, false);
 }
-
-void MirrorUtil::IniPanel() { UtilIniPanel(*this, MirrorUtil_GetNumPanel()); }
 
 void MirrorUtil::Modify(Wrap& wrap, int index, Scene& scene) {
   VectorTool* tool = VecT();
@@ -95,41 +97,19 @@ void MirrorUtil::Modify(Wrap& wrap, int index, Scene& scene) {
   down.CalcPntWorldToCs(q0, p0);
   down.CalcPntWorldToCs(q1, p1);
 
-  const bool mesh = UtilMode() == kUtilModeMesh;
-  if (UtilModifyInt("MirrorClone") != 0) {
-    UtilMeshPart(wrap, mesh, [&](UtilEdit& edit) {
-      MirrorAsNew(*edit.PolysM(), local, q0, q1);
-      edit.WriteBack();
-    });
-    wrap.SetPlatfObjCSys(down, true);
-    if (mesh) {
-      UtilDropClones(*this, wrap, index, scene);
-    } else {
-      UtilPlaceClones(*this, wrap, index, 1, scene, [&](int) { return mirrored; });
-    }
-    return;
-  }
-  UtilMeshPart(wrap, mesh, [&](UtilEdit& edit) {
-    edit.RemoveAll();
-    MirrorAsNew(*edit.PolysM(), local, q0, q1);
-    edit.WriteBack();
-  });
-  UtilDropClones(*this, wrap, index, scene);
-  wrap.SetPlatfObjCSys(mesh ? down : mirrored, true);
+  // With "MirrorClone" the copy is the one round of a copy.
+  UtilCopyOrReplace(
+      *this, wrap, index, scene, down, UtilModifyInt("MirrorClone") != 0, 1,
+      [&](Polys& polys, bool) { MirrorAsNew(polys, local, q0, q1); }, [&](int) { return mirrored; });
 }
 
 void MirrorUtil_DeclarePanel(NumPanel& panel) {
   s_PanGenHelper gen;
   gen.parent = &panel;
-  const ConditionWrapper always;
   UtilDeclareSnapPanel(panel, gen);
   UtilDeclareModifyGroup(panel, gen);
-  {
-    BuiltPath none(nullptr);
-    panel.AddGroup(gen, none, false, "Mirror", true);
-  }
-  BuiltPath p(PathMirrorClone);
-  panel.AddBoolControl(gen, p, "Cloned", always);
+  UtilAddGroup(panel, gen, "Mirror");
+  UtilAddBool(panel, gen, PathMirrorClone, "Cloned");
 }
 
 NumPanel& MirrorUtil_GetNumPanel() {

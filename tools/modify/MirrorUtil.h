@@ -7,12 +7,11 @@
 // on the source stays and a mirrored copy is added. Made only through the
 // class registry.
 
-#include "tools/framework/Util.h"
 #include "tools/modify/UtilFrame.h"
 
 class VectorTool;
 
-class MirrorUtil : public Util {
+class MirrorUtil : public UtilFrame {
   ZARVO_CELL_CLASS(MirrorUtil, Util)
   ZARVO_CELL_FIELDS()
 
@@ -22,16 +21,9 @@ class MirrorUtil : public Util {
   MirrorUtil();
   ~MirrorUtil() override;
 
-  // The defaults of every field, then the tool back in the utility's mode.
-  void DefaultTags() override;
-  bool IsTool() const override { return true; }
-  const BTool* Tool() const override;
-  BTool* ToolM() override;
-  NumPanel* PanelM() override;
   const char* StartNote() const override { return "Mirror Snap"; }
   // The tool's guides, without distances.
   void Draw(Viewport& vp, Scene& scene) override;
-  void IniPanel() override;
   using Util::Modify;
   // Mirrors one node (index: its clone list). Nothing without a pivot and
   // a direction handle, a down coordinate system or a tool frame. A mirror
@@ -42,8 +34,9 @@ class MirrorUtil : public Util {
 
   VectorTool* VecT() const;
 
- private:
-  void IniTool();
+ protected:
+  void IniTool() override;
+  NumPanel& Declaration() const override;
 };
 
 // The static panel declaration the utility's panel is filled from.

@@ -1,15 +1,12 @@
 #include "tools/modify/MoveUtil.h"
 
-#include <limits>
-
 #include "cells/Tag.h"
-#include "cells/values/ParamCells.h"
 #include "cells/values/ScalarCells.h"
 #include "geometry/mesh/Polys.h"
 #include "options/DistCell.h"
 #include "tools/framework/CsSwitch.h"
-#include "tools/sketch/VectorTool.h"
 #include "tools/framework/WrapBuff.h"
+#include "tools/sketch/VectorTool.h"
 #include "ui/panels/LwNumPanel.h"
 
 namespace {
@@ -61,10 +58,7 @@ void MoveUtil::IniTool() {
   UtilEnableClone(*tool);
 }
 
-void MoveUtil::DefaultTags() {
-  Util::DefaultTags();
-  IniTool();
-}
+NumPanel& MoveUtil::Declaration() const { return MoveUtil_GetNumPanel(); }
 
 void MoveUtil::Refresh() {
   if (!IsDirty()) return;
@@ -73,16 +67,11 @@ void MoveUtil::Refresh() {
 }
 
 VectorTool* MoveUtil::VecT() const { return dynamic_cast<VectorTool*>(UtilTool(*this)); }
-const BTool* MoveUtil::Tool() const { return VecT(); }
-BTool* MoveUtil::ToolM() { return VecT(); }
-NumPanel* MoveUtil::PanelM() { return UtilPanel(*this); }
 
 void MoveUtil::Draw(Viewport& vp, Scene& scene) {
   Util::Draw(vp, scene);
   if (VectorTool* tool = VecT()) tool->DrawHelpers(vp, UtilModifyInt("MoveShowDist") != 0);
 }
-
-void MoveUtil::IniPanel() { UtilIniPanel(*this, MoveUtil_GetNumPanel()); }
 
 void MoveUtil::Modify(Wrap& wrap, int index, Scene& scene) {
   const CSys<double>* downP = wrap.Buff().DownCSys();
@@ -102,61 +91,30 @@ void MoveUtil::Modify(Wrap& wrap, int index, Scene& scene) {
   }
   if (!UtilAccept(IsFiniteCSys(down) && w.IsFinite() && l.IsFinite(), "Move vector is not a number!")) return;
 
-  const bool mesh = UtilMode() == kUtilModeMesh;
-  if (cloned) {
-    // Each round moves the moved copy again: copy k lies at k l.
-    UtilMeshPart(wrap, mesh, [&](UtilEdit& edit) {
-      Polys& polys = *edit.PolysM();
-      for (int k = 0; k < count; ++k) {
-        polys.ClearElem();
+  UtilCopyOrReplace(
+      *this, wrap, index, scene, down, cloned, count,
+      [&](Polys& polys, bool copy) {
+        // The move marks every point new; a copy's polygons and surfaces
+        // must be new elements too.
+        if (copy) polys.ClearElem();
         polys.Move(l);
-        edit.WriteBack();
-      }
-    });
-    wrap.SetPlatfObjCSys(down, true);
-    if (mesh) {
-      UtilDropClones(*this, wrap, index, scene);
-    } else {
-      UtilPlaceClones(*this, wrap, index, count, scene, [&](int k) {
+      },
+      [&](int k) {
         CSys<double> c = down;
         c.origin += w * k;
         return c;
       });
-    }
-    return;
-  }
-  UtilMeshPart(wrap, mesh, [&](UtilEdit& edit) {
-    edit.RemoveAll();
-    edit.PolysM()->Move(l);
-    edit.WriteBack();
-  });
-  UtilDropClones(*this, wrap, index, scene);
-  CSys<double> c = down;
-  if (!mesh) c.origin += w;
-  wrap.SetPlatfObjCSys(c, true);
 }
 
 void MoveUtil_DeclarePanel(NumPanel& panel) {
   s_PanGenHelper gen;
   gen.parent = &panel;
-  const ConditionWrapper always;
-  const double kMax = std::numeric_limits<double>::max();
   UtilDeclareSnapPanel(panel, gen);
   UtilDeclareModifyGroup(panel, gen);
-  {
-    BuiltPath none(nullptr);
-    panel.AddGroup(gen, none, false, "Move", true);
-  }
-  {
-    BuiltPath p(PathDist);
-    DblParamCell limits(0.0, 0.0, kMax);
-    panel.AddDblControl(gen, p, e_UnitType_Dist, limits, "Distance", always);
-  }
+  UtilAddGroup(panel, gen, "Move");
+  UtilAddDbl(panel, gen, PathDist, e_UnitType_Dist, false, "Distance");
   panel.AddSeparator(gen);
-  {
-    BuiltPath p(PathShowDist);
-    panel.AddBoolControl(gen, p, "Show Distance", always);
-  }
+  UtilAddBool(panel, gen, PathShowDist, "Show Distance");
   UtilDeclareCloneGroup(panel, gen, PathCloned, PathCount);
 }
 

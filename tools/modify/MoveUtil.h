@@ -6,12 +6,11 @@
 // geometry), optionally leaving "Count" copies along the vector. Made only
 // through the class registry.
 
-#include "tools/framework/Util.h"
 #include "tools/modify/UtilFrame.h"
 
 class VectorTool;
 
-class MoveUtil : public Util {
+class MoveUtil : public UtilFrame {
   ZARVO_CELL_CLASS(MoveUtil, Util)
   ZARVO_CELL_FIELDS()
 
@@ -21,18 +20,11 @@ class MoveUtil : public Util {
   MoveUtil();
   ~MoveUtil() override;
 
-  // The defaults of every field, then the tool back in the utility's mode.
-  void DefaultTags() override;
   // When dirty: the base refresh, then the clone buttons for "Cloned".
   void Refresh() override;
-  bool IsTool() const override { return true; }
-  const BTool* Tool() const override;
-  BTool* ToolM() override;
-  NumPanel* PanelM() override;
   const char* StartNote() const override { return "Move Snap"; }
   // The tool's guides, with the distance while "MoveShowDist" is on.
   void Draw(Viewport& vp, Scene& scene) override;
-  void IniPanel() override;
   using Util::Modify;
   // Moves one node (index: its clone list). Nothing without a down
   // coordinate system. Without a pivot, a direction handle or a distance
@@ -47,8 +39,9 @@ class MoveUtil : public Util {
 
   UtilCloneButs cloneButs;
 
- private:
-  void IniTool();
+ protected:
+  void IniTool() override;
+  NumPanel& Declaration() const override;
 };
 
 // The static panel declaration the utility's panel is filled from.

@@ -1,15 +1,13 @@
 #include "tools/modify/RotateUtil.h"
 
 #include <cmath>
-#include <limits>
 
 #include "cells/Tag.h"
-#include "cells/values/ParamCells.h"
 #include "cells/values/ScalarCells.h"
 #include "geometry/mesh/Polys.h"
 #include "tools/framework/CsSwitch.h"
-#include "tools/sketch/AngleTool.h"
 #include "tools/framework/WrapBuff.h"
+#include "tools/sketch/AngleTool.h"
 #include "ui/panels/LwNumPanel.h"
 
 namespace {
@@ -61,10 +59,7 @@ void RotateUtil::IniTool() {
   UtilEnableClone(*tool);
 }
 
-void RotateUtil::DefaultTags() {
-  Util::DefaultTags();
-  IniTool();
-}
+NumPanel& RotateUtil::Declaration() const { return RotateUtil_GetNumPanel(); }
 
 void RotateUtil::Refresh() {
   if (!IsDirty()) return;
@@ -73,16 +68,11 @@ void RotateUtil::Refresh() {
 }
 
 AngleTool* RotateUtil::AngT() const { return dynamic_cast<AngleTool*>(UtilTool(*this)); }
-const BTool* RotateUtil::Tool() const { return AngT(); }
-BTool* RotateUtil::ToolM() { return AngT(); }
-NumPanel* RotateUtil::PanelM() { return UtilPanel(*this); }
 
 void RotateUtil::Draw(Viewport& vp, Scene& scene) {
   Util::Draw(vp, scene);
   if (AngleTool* tool = AngT()) tool->DrawHelpers(vp, false, UtilModifyInt("RotShowAng") != 0);
 }
-
-void RotateUtil::IniPanel() { UtilIniPanel(*this, RotateUtil_GetNumPanel()); }
 
 void RotateUtil::Modify(Wrap& wrap, int index, Scene& scene) {
   const CSys<double>* downP = wrap.Buff().DownCSys();
@@ -103,62 +93,29 @@ void RotateUtil::Modify(Wrap& wrap, int index, Scene& scene) {
   CSys<double> local;
   down.CalcCSysWorldToCs(local, t);
 
-  const bool mesh = UtilMode() == kUtilModeMesh;
-  if (cloned) {
-    // Each round turns the turned copy again: copy k lies at k a.
-    UtilMeshPart(wrap, mesh, [&](UtilEdit& edit) {
-      Polys& polys = *edit.PolysM();
-      for (int k = 0; k < count; ++k) {
+  UtilCopyOrReplace(
+      *this, wrap, index, scene, down, cloned, count,
+      [&](Polys& polys, bool) {
         polys.ClearElem();
         polys.RotateAcwLast(local, a, polys.pols.count, polys.pnts.pnt.count);
-        edit.WriteBack();
-      }
-    });
-    wrap.SetPlatfObjCSys(down, true);
-    if (mesh) {
-      UtilDropClones(*this, wrap, index, scene);
-    } else {
-      UtilPlaceClones(*this, wrap, index, count, scene, [&](int k) {
+      },
+      [&](int k) {
         CSys<double> c = down;
         t.RotateCSysACW(c, k * a);
         return c;
       });
-    }
-    return;
-  }
-  UtilMeshPart(wrap, mesh, [&](UtilEdit& edit) {
-    Polys& polys = *edit.PolysM();
-    edit.RemoveAll();
-    polys.ClearElem();
-    polys.RotateAcwLast(local, a, polys.pols.count, polys.pnts.pnt.count);
-    edit.WriteBack();
-  });
-  UtilDropClones(*this, wrap, index, scene);
-  CSys<double> c = down;
-  if (!mesh) t.RotateCSysACW(c, a);
-  wrap.SetPlatfObjCSys(c, true);
 }
 
 void RotateUtil_DeclarePanel(NumPanel& panel) {
   s_PanGenHelper gen;
   gen.parent = &panel;
-  const ConditionWrapper always;
-  const double kMax = std::numeric_limits<double>::max();
   UtilDeclareSnapPanel(panel, gen);
   UtilDeclareModifyGroup(panel, gen);
-  {
-    BuiltPath none(nullptr);
-    panel.AddGroup(gen, none, false, "Rotate", true);
-  }
-  {
-    BuiltPath p(PathAngle);
-    DblParamCell limits(0.0, -kMax, kMax);
-    panel.AddDblControl(gen, p, e_UnitType_Angle, limits, "Angle", always);
-  }
+  UtilAddGroup(panel, gen, "Rotate");
+  UtilAddDbl(panel, gen, PathAngle, e_UnitType_Angle, true, "Angle");
   UtilDeclareCloneGroup(panel, gen, PathCloned, PathCount);
   panel.AddSeparator(gen);
-  BuiltPath p(PathShowAng);
-  panel.AddBoolControl(gen, p, "Show Angle", always);
+  UtilAddBool(panel, gen, PathShowAng, "Show Angle");
 }
 
 NumPanel& RotateUtil_GetNumPanel() {

@@ -6,12 +6,11 @@
 // new geometry), optionally leaving "Count" copies at multiples of the
 // angle. Made only through the class registry.
 
-#include "tools/framework/Util.h"
 #include "tools/modify/UtilFrame.h"
 
 class AngleTool;
 
-class RotateUtil : public Util {
+class RotateUtil : public UtilFrame {
   ZARVO_CELL_CLASS(RotateUtil, Util)
   ZARVO_CELL_FIELDS()
 
@@ -21,18 +20,11 @@ class RotateUtil : public Util {
   RotateUtil();
   ~RotateUtil() override;
 
-  // The defaults of every field, then the tool back in the utility's mode.
-  void DefaultTags() override;
   // When dirty: the base refresh, then the clone buttons for "Cloned".
   void Refresh() override;
-  bool IsTool() const override { return true; }
-  const BTool* Tool() const override;
-  BTool* ToolM() override;
-  NumPanel* PanelM() override;
   const char* StartNote() const override { return "Rotate Snap"; }
   // The tool's guides, with the angle while "RotShowAng" is on.
   void Draw(Viewport& vp, Scene& scene) override;
-  void IniPanel() override;
   using Util::Modify;
   // Turns one node (index: its clone list) about the tool frame's Z axis.
   // Nothing without a down coordinate system or a tool frame. With
@@ -46,8 +38,9 @@ class RotateUtil : public Util {
 
   UtilCloneButs cloneButs;
 
- private:
-  void IniTool();
+ protected:
+  void IniTool() override;
+  NumPanel& Declaration() const override;
 };
 
 // The static panel declaration the utility's panel is filled from.

@@ -1,11 +1,9 @@
 #include "tools/modify/ScaleUtil.h"
 
 #include <cmath>
-#include <limits>
 
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
-#include "cells/values/ParamCells.h"
 #include "cells/values/ScalarCells.h"
 #include "geometry/mesh/Polys.h"
 #include "options/DistCell.h"
@@ -71,22 +69,14 @@ void ScaleUtil::IniTool() {
   if (VectorTool* tool = VecT()) tool->SetTagInt(VectorTool::kMode, 3);
 }
 
-void ScaleUtil::DefaultTags() {
-  Util::DefaultTags();
-  IniTool();
-}
+NumPanel& ScaleUtil::Declaration() const { return ScaleUtil_GetNumPanel(); }
 
 VectorTool* ScaleUtil::VecT() const { return dynamic_cast<VectorTool*>(UtilTool(*this)); }
-const BTool* ScaleUtil::Tool() const { return VecT(); }
-BTool* ScaleUtil::ToolM() { return VecT(); }
-NumPanel* ScaleUtil::PanelM() { return UtilPanel(*this); }
 
 void ScaleUtil::Draw(Viewport& vp, Scene& scene) {
   Util::Draw(vp, scene);
   if (VectorTool* tool = VecT()) tool->DrawHelpers(vp, UtilModifyInt("ScaleShowDist") != 0);
 }
-
-void ScaleUtil::IniPanel() { UtilIniPanel(*this, ScaleUtil_GetNumPanel()); }
 
 Vec3<double> ScaleUtil::ScaleOrigin(const Vec3<double>& o, const CSys<double>& pivot, double f, int type) {
   const Vec3<double>& p = pivot.origin;
@@ -110,7 +100,7 @@ Vec3<double> ScaleUtil::ScaleOrigin(const Vec3<double>& o, const CSys<double>& p
   }
 }
 
-void ScaleUtil::Modify(Wrap& wrap, int, Scene&) {
+void ScaleUtil::Modify(Wrap& wrap, int index, Scene& scene) {
   VectorTool* tool = VecT();
   const CSys<double>* downP = wrap.Buff().DownCSys();
   if (!tool || !tool->dirHnd.Obj() || !tool->pivotHnd.Obj() || !downP) return;
@@ -124,59 +114,40 @@ void ScaleUtil::Modify(Wrap& wrap, int, Scene&) {
   if (!UtilAccept(f != 0.0, "Scale factor is zero!")) return;
   const int type = UtilModifyInt("ScaleType");
 
-  const bool mesh = UtilMode() == kUtilModeMesh;
-  UtilMeshPart(wrap, mesh, [&](UtilEdit& edit) {
-    CSys<double> local;
-    down.CalcCSysWorldToCs(local, t);
-    Polys& polys = *edit.PolysM();
-    edit.RemoveAll();
-    // Every point new: a point left in its read state would be written as
-    // the host point of no element.
-    polys.ClearElem();
-    ec_ScaleType typeCell;
-    *typeCell.IntM() = type;
-    polys.ScaleLast(local, f, typeCell, polys.pols.count, polys.pnts.pnt.count);
-    edit.WriteBack();
-  });
-  CSys<double> c = down;
-  if (!mesh) c.origin = ScaleOrigin(c.origin, t, f, type);
-  wrap.SetPlatfObjCSys(c, true);
+  CSys<double> local;
+  down.CalcCSysWorldToCs(local, t);
+  ec_ScaleType typeCell;
+  *typeCell.IntM() = type;
+  CSys<double> scaled = down;
+  scaled.origin = ScaleOrigin(down.origin, t, f, type);
+
+  UtilCopyOrReplace(
+      *this, wrap, index, scene, down, false, 0,
+      [&](Polys& polys, bool) {
+        // Every point new: a point left in its read state would be written
+        // as the host point of no element.
+        polys.ClearElem();
+        polys.ScaleLast(local, f, typeCell, polys.pols.count, polys.pnts.pnt.count);
+      },
+      [&](int) { return scaled; });
 }
 
 void ScaleUtil_DeclarePanel(NumPanel& panel) {
   s_PanGenHelper gen;
   gen.parent = &panel;
-  const ConditionWrapper always;
-  const double kMax = std::numeric_limits<double>::max();
   UtilDeclareSnapPanel(panel, gen);
   UtilDeclareModifyGroup(panel, gen);
-  {
-    BuiltPath none(nullptr);
-    panel.AddGroup(gen, none, false, "Scale", true);
-  }
+  UtilAddGroup(panel, gen, "Scale");
   {
     BuiltPath p(PathType);
     PanStrItems items(3, "1D", "2D", "3D");
-    panel.AddEnumControl(gen, p, e_EnumControlType_Index, items, "Scale Mode", always);
+    panel.AddEnumControl(gen, p, e_EnumControlType_Index, items, "Scale Mode", ConditionWrapper());
   }
-  {
-    BuiltPath p(PathScale);
-    DblParamCell limits(0.0, 0.0, kMax);
-    panel.AddDblControl(gen, p, e_UnitType_Factor, limits, "Factor", always);
-  }
-  {
-    BuiltPath p(PathScaleDist);
-    DblParamCell limits(0.0, 0.0, kMax);
-    panel.AddDblControl(gen, p, e_UnitType_Dist, limits, "Scale Distance", always);
-  }
-  {
-    BuiltPath p(PathDist);
-    DblParamCell limits(0.0, 0.0, kMax);
-    panel.AddDblControl(gen, p, e_UnitType_Dist, limits, "Full Distance", always);
-  }
+  UtilAddDbl(panel, gen, PathScale, e_UnitType_Factor, false, "Factor");
+  UtilAddDbl(panel, gen, PathScaleDist, e_UnitType_Dist, false, "Scale Distance");
+  UtilAddDbl(panel, gen, PathDist, e_UnitType_Dist, false, "Full Distance");
   panel.AddSeparator(gen);
-  BuiltPath p(PathShowDist);
-  panel.AddBoolControl(gen, p, "Show Distance", always);
+  UtilAddBool(panel, gen, PathShowDist, "Show Distance");
 }
 
 NumPanel& ScaleUtil_GetNumPanel() {

@@ -6,12 +6,11 @@
 // points are scaled, its polygons and surfaces written again). It makes no
 // copies. Made only through the class registry.
 
-#include "tools/framework/Util.h"
 #include "tools/modify/UtilFrame.h"
 
 class VectorTool;
 
-class ScaleUtil : public Util {
+class ScaleUtil : public UtilFrame {
   ZARVO_CELL_CLASS(ScaleUtil, Util)
   ZARVO_CELL_FIELDS()
 
@@ -24,16 +23,9 @@ class ScaleUtil : public Util {
   ScaleUtil();
   ~ScaleUtil() override;
 
-  // The defaults of every field, then the tool back in the utility's mode.
-  void DefaultTags() override;
-  bool IsTool() const override { return true; }
-  const BTool* Tool() const override;
-  BTool* ToolM() override;
-  NumPanel* PanelM() override;
   const char* StartNote() const override { return "Scale Snap"; }
   // The tool's guides, with the distances while "ScaleShowDist" is on.
   void Draw(Viewport& vp, Scene& scene) override;
-  void IniPanel() override;
   using Util::Modify;
   // Scales one node (index is not used). Nothing without a pivot and a
   // direction handle, a down coordinate system or a tool frame. A factor of
@@ -51,8 +43,9 @@ class ScaleUtil : public Util {
   // the X line (o for a zero X); any other type leaves o.
   static Vec3<double> ScaleOrigin(const Vec3<double>& o, const CSys<double>& pivot, double f, int type);
 
- private:
-  void IniTool();
+ protected:
+  void IniTool() override;
+  NumPanel& Declaration() const override;
 };
 
 // The static panel declaration the utility's panel is filled from.

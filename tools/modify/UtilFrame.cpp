@@ -43,6 +43,18 @@ void PathSegFull(TagPath& p) { UtilOptPath(p, "ModifySegFull", ec_SegFull::kCell
 
 }  // namespace
 
+// --------------------------------------------------------------- the body
+
+const BTool* UtilFrame::Tool() const { return UtilTool(*this); }
+BTool* UtilFrame::ToolM() { return UtilTool(*this); }
+NumPanel* UtilFrame::PanelM() { return UtilPanel(*this); }
+void UtilFrame::IniPanel() { UtilIniPanel(*this, Declaration()); }
+
+void UtilFrame::DefaultTags() {
+  Util::DefaultTags();
+  IniTool();
+}
+
 // ------------------------------------------------------------------ options
 
 Tag* UtilOptTag(const char* name) { return TagOf(g_opt.Obj(), name); }
@@ -110,14 +122,29 @@ void UtilClonePath(TagPath& p, unsigned long long toolKey, const char* toolName,
   p.SetStringPath(toolName, toolKey, "Clone", CsCloned::kCellSKey, name, IntCell::kCellSKey);
 }
 
+void UtilAddGroup(NumPanel& panel, s_PanGenHelper& gen, const char* label, bool first) {
+  BuiltPath none(nullptr);
+  panel.AddGroup(gen, none, first, label, true);
+}
+
+void UtilAddDbl(NumPanel& panel, s_PanGenHelper& gen, void (*path)(TagPath&), e_UnitType unit, bool negative,
+                const char* label) {
+  const double top = std::numeric_limits<double>::max();
+  BuiltPath p(path);
+  DblParamCell limits(0.0, negative ? -top : 0.0, top);
+  panel.AddDblControl(gen, p, unit, limits, label, ConditionWrapper());
+}
+
+void UtilAddBool(NumPanel& panel, s_PanGenHelper& gen, void (*path)(TagPath&), const char* label) {
+  BuiltPath p(path);
+  panel.AddBoolControl(gen, p, label, ConditionWrapper());
+}
+
 void UtilDeclareSnapPanel(NumPanel& panel, s_PanGenHelper& gen) { Ucs::AddSnapPanel(panel, gen, true, true); }
 
 void UtilDeclareModifyGroup(NumPanel& panel, s_PanGenHelper& gen) {
   const ConditionWrapper always;
-  {
-    BuiltPath none(nullptr);
-    panel.AddGroup(gen, none, true, "Modify", true);
-  }
+  UtilAddGroup(panel, gen, "Modify", true);
   BuiltPath p(PathUtilMode);
   PanStrItems items(2, "Node", "Mesh");
   panel.AddEnumControl(gen, p, e_EnumControlType_Index, items, "Edit Mode", always);
@@ -126,14 +153,8 @@ void UtilDeclareModifyGroup(NumPanel& panel, s_PanGenHelper& gen) {
 void UtilDeclareCloneGroup(NumPanel& panel, s_PanGenHelper& gen, void (*cloned)(TagPath&),
                            void (*count)(TagPath&)) {
   const ConditionWrapper always;
-  {
-    BuiltPath none(nullptr);
-    panel.AddGroup(gen, none, false, "Clone", true);
-  }
-  {
-    BuiltPath p(cloned);
-    panel.AddBoolControl(gen, p, "Clone <ShiftKey>", always);
-  }
+  UtilAddGroup(panel, gen, "Clone");
+  UtilAddBool(panel, gen, cloned, "Clone <ShiftKey>");
   {
     BuiltPath p(count);
     IntParamCell limits(1, 1, std::numeric_limits<int>::max());

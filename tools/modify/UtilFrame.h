@@ -36,6 +36,27 @@ enum : int { kUtilTool = 1, kUtilPan = 2 };
 // The panel field every utility declares last.
 constexpr FieldDesc UtilPanField() { return FieldDesc{"Pan", NumPanel::kCellSKey, &NumPanel::Create, nullptr}; }
 
+// The common body of the five utilities (not a cell class of its own: the
+// registry names Util as their base). A derived class puts its tool into
+// the utility's mode in IniTool and names its static panel declaration.
+class UtilFrame : public Util {
+ public:
+  bool IsTool() const override { return true; }
+  // The tool in field 1 and the panel in field 2.
+  const BTool* Tool() const override;
+  BTool* ToolM() override;
+  NumPanel* PanelM() override;
+  // UtilIniPanel with the class's declaration.
+  void IniPanel() override;
+  // The defaults of every field, then the tool back in the utility's mode
+  // (the tool's own defaults would leave it in another one).
+  void DefaultTags() override;
+
+ protected:
+  virtual void IniTool() = 0;
+  virtual NumPanel& Declaration() const = 0;
+};
+
 // ------------------------------------------------------------------ options
 // The options root's field `name`, and the field `name` of its "Modify"
 // member; null without an options root or such a field.
@@ -74,6 +95,13 @@ void UtilModifyPath(TagPath& p, const char* name, unsigned long long valueKey);
 void UtilToolPath(TagPath& p, unsigned long long toolKey, const char* toolName, int index, const char* name,
                   unsigned long long valueKey);
 void UtilClonePath(TagPath& p, unsigned long long toolKey, const char* toolName, int cloneIndex, const char* name);
+// Single declarations: a group without path (first flag `first`, second
+// flag true); a number control from 0 (or the most negative double) to the
+// largest double; a switch.
+void UtilAddGroup(NumPanel& panel, s_PanGenHelper& gen, const char* label, bool first = false);
+void UtilAddDbl(NumPanel& panel, s_PanGenHelper& gen, void (*path)(TagPath&), e_UnitType unit, bool negative,
+                const char* label);
+void UtilAddBool(NumPanel& panel, s_PanGenHelper& gen, void (*path)(TagPath&), const char* label);
 
 // The tool's clone option "Enabled" set, so a Shift-click starts copies.
 void UtilEnableClone(CsTool& tool);
@@ -158,6 +186,20 @@ void UtilMeshPart(Wrap& wrap, bool mesh, Work work) {
 bool UtilAccept(bool ok, const char* text);
 bool IsFiniteCSys(const CSys<double>& cs);
 
+// -------------------------------------------------------- copy or replace
+// The change of one wrap shared by the move, rotate, scale and mirror
+// utilities, once the input is accepted. With copies: in mesh mode `count`
+// rounds on the edit object, each change(polys, true) on the result of the
+// round before and a write-back, so copy k lies k changes away and the
+// source stays; the node keeps `down`; node mode gives the clone list
+// `count` clones placed at place(1 .. count), mesh mode empties it.
+// Without copies: in mesh mode the source removed, change(polys, false) and
+// written; the clone list emptied; the node placed at place(1) in node
+// mode, at `down` in mesh mode.
+template <class Change, class Place>
+void UtilCopyOrReplace(Util& util, Wrap& wrap, int index, Scene& scene, const CSys<double>& down, bool copies,
+                       int count, Change change, Place place);
+
 // -------------------------------------------------------------- node clones
 // The clone list of `index`, made (empty) when the table has none yet;
 // null for a negative index.
@@ -176,4 +218,32 @@ void UtilPlaceClones(Util& util, Wrap& wrap, int index, int n, Scene& scene, Pla
     Wrap* clone = list->items[k] ? list->items[k]->Obj() : nullptr;
     if (clone) clone->SetPlatfObjCSys(place(k + 1), true);
   }
+}
+
+template <class Change, class Place>
+void UtilCopyOrReplace(Util& util, Wrap& wrap, int index, Scene& scene, const CSys<double>& down, bool copies,
+                       int count, Change change, Place place) {
+  const bool mesh = util.UtilMode() == Util::kUtilModeMesh;
+  if (copies) {
+    UtilMeshPart(wrap, mesh, [&](UtilEdit& edit) {
+      for (int k = 0; k < count; ++k) {
+        change(*edit.PolysM(), true);
+        edit.WriteBack();
+      }
+    });
+    wrap.SetPlatfObjCSys(down, true);
+    if (mesh) {
+      UtilDropClones(util, wrap, index, scene);
+    } else {
+      UtilPlaceClones(util, wrap, index, count, scene, place);
+    }
+    return;
+  }
+  UtilMeshPart(wrap, mesh, [&](UtilEdit& edit) {
+    edit.RemoveAll();
+    change(*edit.PolysM(), false);
+    edit.WriteBack();
+  });
+  UtilDropClones(util, wrap, index, scene);
+  wrap.SetPlatfObjCSys(mesh ? down : place(1), true);
 }

@@ -15,6 +15,7 @@
 #include "cells/CellRegistry.h"
 #include "options/sets/tools/modify/ModifyOpt.h"
 #include "tools/framework/Buttons.h"
+#include "tools/framework/CsTool_testutil.h"
 #include "tools/framework/ToolBase_testutil.h"
 #include "tools/modify/ExplodeUtil.h"
 #include "tools/modify/MirrorUtil.h"
@@ -392,6 +393,30 @@ TEST_F(UtilFrameTest, NothingHappensWithoutADownFrameAToolFrameOrADirection) {
     }
   }
   EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(UtilFrameTest, TheShowSwitchesBringTheToolsDimensions) {
+  struct Case {
+    unsigned long long key;
+    const char* option;  // null: the utility shows none
+  } cases[] = {{MoveUtil::kCellSKey, "MoveShowDist"},
+               {ScaleUtil::kCellSKey, "ScaleShowDist"},
+               {MirrorUtil::kCellSKey, nullptr},
+               {ExplodeUtil::kCellSKey, nullptr}};
+  for (const Case& c : cases) {
+    for (int on : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.key << " " << on);
+      for (const char* o : {"MoveShowDist", "ScaleShowDist"}) SetModify(o, on);
+      std::unique_ptr<Util> u(static_cast<Util*>(CreateByKey(c.key)));
+      auto& tool = *static_cast<VectorTool*>(UtilTool(*u));
+      PlaceVector(tool, Vec3<double>(0, 0, 0), Vec3<double>(2, 1, 0));
+      tool.scaleHnd = new Hnd(Vec3<double>(1, 0.5, 0), 3);
+      ViewOf vp(PAXIS_NZ);
+      u->Draw(vp, scene);
+      EXPECT_FALSE(vp.lines.empty());  // the guides
+      EXPECT_EQ(!vp.texts.empty(), c.option && on);
+    }
+  }
 }
 
 TEST_F(UtilFrameTest, ExplodeChangesNothing) {

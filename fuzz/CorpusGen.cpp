@@ -22,9 +22,15 @@
 #include "options/DistCell.h"
 #include "options/sets/tools/uv/MaterialsCell.h"
 #include "tools/RegisterCellsOfTools.h"
+#include "tools/framework/CsSwitch.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/SceneCmd.h"
 #include "tools/framework/ValType.h"
+#include "tools/modify/ExplodeUtil.h"
+#include "tools/modify/MirrorUtil.h"
+#include "tools/modify/MoveUtil.h"
+#include "tools/modify/RotateUtil.h"
+#include "tools/modify/ScaleUtil.h"
 #include "tools/snap/RegisterCellsOfSnap.h"
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/ArcTool.h"
@@ -363,5 +369,30 @@ int main(int argc, char** argv) {
   oldBoxOut.put(3);
   oldBoxOut.write(reinterpret_cast<const char*>(&boxKey), 8);
   oldBoxOut.write(oldBox.b.data(), static_cast<std::streamsize>(oldBox.b.size()));
+
+  // The modify utilities read by their class keys, each with its tool as a
+  // drag leaves it: copies of a move, a turn in whole segments, a scale
+  // point, a mirror line, the explode vector.
+  const auto setDbl = [](HCell& c, int i, double v) { static_cast<DblCell*>(c.TagAt(i)->GetM())->value = v; };
+  const auto setInt = [](HCell& c, int i, int v) { *static_cast<Tag*>(c.TagAt(i))->IntM() = v; };
+  MoveUtil move;
+  setDbl(*move.VecT(), VectorTool::kDist, 3.0);
+  setInt(*move.VecT()->Clone(), CsCloned::kCloned, 1);
+  setInt(*move.VecT()->Clone(), CsCloned::kCount, 3);
+  writeKeyed("move_util_current", MoveUtil::kCellSKey, move);
+  RotateUtil rotate;
+  setDbl(*rotate.AngT(), AngleTool::kAngle, 1.5707963267948966);
+  setInt(*rotate.AngT()->Clone(), CsCloned::kCloned, 1);
+  setInt(*rotate.AngT()->Clone(), CsCloned::kCount, 4);
+  writeKeyed("rotate_util_current", RotateUtil::kCellSKey, rotate);
+  ScaleUtil scale;
+  setDbl(*scale.VecT(), VectorTool::kDist, 2.0);
+  setDbl(*scale.VecT(), VectorTool::kScale, -1.0);
+  writeKeyed("scale_util_current", ScaleUtil::kCellSKey, scale);
+  MirrorUtil mirror;
+  setDbl(*mirror.VecT(), VectorTool::kDist, 1.5);
+  writeKeyed("mirror_util_current", MirrorUtil::kCellSKey, mirror);
+  ExplodeUtil explode;
+  writeKeyed("explode_util_current", ExplodeUtil::kCellSKey, explode);
   return 0;
 }

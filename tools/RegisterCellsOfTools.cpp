@@ -29,6 +29,11 @@
 #include "tools/library/ParamPreset.h"
 #include "tools/legacy/HPick.h"
 #include "tools/legacy/ProfileHPick.h"
+#include "tools/modify/ExplodeUtil.h"
+#include "tools/modify/MirrorUtil.h"
+#include "tools/modify/MoveUtil.h"
+#include "tools/modify/RotateUtil.h"
+#include "tools/modify/ScaleUtil.h"
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/ArcTool.h"
 #include "tools/sketch/CircTool.h"
@@ -100,6 +105,11 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(NetTool_Close),
       ZARVO_CELL_DESC(NetTool_DeleteLast),
       ZARVO_CELL_DESC(PFileContCell),
+      ZARVO_CELL_DESC(MoveUtil),
+      ZARVO_CELL_DESC(RotateUtil),
+      ZARVO_CELL_DESC(ScaleUtil),
+      ZARVO_CELL_DESC(MirrorUtil),
+      ZARVO_CELL_DESC(ExplodeUtil),
   };
   RegisterCells(kClasses);
 }

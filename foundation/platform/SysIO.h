@@ -115,6 +115,11 @@ class SysIO {
   // The host system number of the options file names; here 0.
   virtual int GetDongle();
 
+  // Set by a utility when it shows its error about what it cannot edit, and
+  // cleared by the scene when a choice begins: the error is shown at most
+  // once per run of a utility, however many nodes it is applied to.
+  bool messageShown = false;
+
   // ------------------------------------------------------ folder paths
   // Each builder answers whether it built the path and, when `create` is
   // true, made every missing folder of it (mode 0775). Without a home

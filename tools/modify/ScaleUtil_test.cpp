@@ -135,12 +135,15 @@ TEST_F(ScaleUtilTest, AZeroFactorIn2DFlattensOntoTheLineThroughThePivot) {
     util->Modify(mesh.wrap, 0, scene);
     const std::vector<Face> got = mesh.Written(0);
     ASSERT_FALSE(got.empty());
-    for (const Face& f : got)
+    for (const Face& f : got) {
       for (const Vec3<double>& p : f) {
         const Vec3<double> l = Local(frame, World(down, p));
         EXPECT_NEAR(l.x, 0, 1e-12);
-        if (type == ScaleUtil::kScale2D) EXPECT_NEAR(l.y, 0, 1e-12);
+        if (type == ScaleUtil::kScale2D) {
+          EXPECT_NEAR(l.y, 0, 1e-12);
+        }
       }
+    }
   }
 }
 

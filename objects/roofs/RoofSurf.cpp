@@ -1,0 +1,94 @@
+#include <cmath>
+#include <numbers>
+
+#include "foundation/containers/ShrinkContEmpty.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/PRef.h"
+#include "objects/roofs/RoofSlope.h"
+
+RoofConnect::RoofConnect(const SSlave<RoofSurf>& left, const SSlave<RoofSurf>& right)
+    : master(this), leftSurf(left), rightSurf(right) {}
+
+RoofConnect::~RoofConnect() = default;
+
+bool RoofFaceSeen::Add(const RoofSurf* f) {
+  const int inl = n < 8 ? n : 8;
+  for (int i = 0; i < inl; ++i)
+    if (first[i] == f) return false;
+  for (const RoofSurf* g : more)
+    if (g == f) return false;
+  if (n < 8) {
+    first[n] = f;
+  } else {
+    more.push_back(f);
+  }
+  ++n;
+  return true;
+}
+
+RoofSurf::RoofSurf(int index, const BaseSegment<double>& edge, double pitch, e_CwAcw orientation,
+                   const Vec3<double>& up)
+    : master(this), edgeIndex(index) {
+  segment = edge.Clone();
+  if (!segment.Obj()) return;
+  if (orientation == CwAcw_Cw) segment->Reverse();
+  Vec3<double> t;
+  segment->CalcTan(t, segment->StartT());
+  inNormal = CrossRight(t, up);
+  inNormal.Normalize();
+  // cot(pitch) Z - n: the plane rises from the edge toward n at the pitch.
+  Vec3<double> v = up * std::tan(std::numbers::pi / 2 - pitch) - inNormal;
+  v.Normalize();
+  plane.origin = segment->PC(0).CalcCp();
+  plane.dir = v;
+}
+
+RoofSurf::~RoofSurf() = default;
+
+RoofSurf* RoofSurf::LeftNext() const {
+  const RoofConnect* c = leftLink.Obj();
+  return c ? c->leftSurf.Obj() : nullptr;
+}
+
+RoofSurf* RoofSurf::RightNext() const {
+  const RoofConnect* c = rightLink.Obj();
+  return c ? c->rightSurf.Obj() : nullptr;
+}
+
+bool RoofSurf::RoofSurfIsEqual(const SSlave<RoofSurf>& a, const SSlave<RoofSurf>& b) {
+  const RoofSurf* fa = a.Obj();
+  const RoofSurf* fb = b.Obj();
+  if (!fa || !fb) return false;
+  if (fa == fb) return true;
+  for (int side = 0; side < 2; ++side) {
+    RoofFaceSeen seen;
+    seen.Add(fa);
+    for (const RoofSurf* f = side == 0 ? fa->LeftNext() : fa->RightNext(); f && seen.Add(f);
+         f = side == 0 ? f->LeftNext() : f->RightNext()) {
+      if (f == fb) return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// The open slope that ends a face's list on one side, walking the links of
+// that side.
+SSlave<RoofSlope> OpenSlopeAlong(const RoofSurf* face, bool left) {
+  RoofFaceSeen seen;
+  for (const RoofSurf* f = face; f && seen.Add(f); f = left ? f->LeftNext() : f->RightNext()) {
+    const RoofSlopeList& list = left ? f->leftSlopes : f->rightSlopes;
+    if (list.count == 0) return SSlave<RoofSlope>();
+    const SSlave<RoofSlope>* last = list.items[list.count - 1];
+    const RoofSlope* s = last ? last->Obj() : nullptr;
+    if (s && s->IsOpen()) return *last;
+  }
+  return SSlave<RoofSlope>();
+}
+
+}  // namespace
+
+SSlave<RoofSlope> RoofSurf::CalcLeftOpenSlope() const { return OpenSlopeAlong(this, true); }
+
+SSlave<RoofSlope> RoofSurf::CalcRightOpenSlope() const { return OpenSlopeAlong(this, false); }

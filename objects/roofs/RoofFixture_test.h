@@ -113,10 +113,11 @@ struct Hand {
   Container<RoofSlope> slopes;
   Container<RoofPnt> nodes;
 
-  // The face of the plan edge a-b at 45 degrees in the ground frame.
-  RoofSurf* Face(const V2& a, const V2& b) {
+  // The face of the plan edge a-b in the ground frame, at 45 degrees
+  // unless told.
+  RoofSurf* Face(const V2& a, const V2& b, double pitch = std::numbers::pi / 4) {
     const LineSegment<double> edge(World(a), World(b));
-    auto* f = new RoofSurf(faces.count, edge, std::numbers::pi / 4, CwAcw_Acw, Ground().K);
+    auto* f = new RoofSurf(faces.count, edge, pitch, CwAcw_Acw, Ground().K);
     faces.items = MoveItemToCont(faces.items, faces.count, faces.capacity, f, Grow(faces.count));
     return f;
   }

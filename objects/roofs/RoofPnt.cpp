@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 #include <vector>
 
 #include "foundation/containers/ArrayReorder.h"
 #include "foundation/containers/ShrinkContEmpty.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/PRef.h"
 #include "objects/roofs/RoofSlope.h"
 
 namespace {
@@ -41,6 +44,22 @@ int NodeSlot(const Container<RoofPnt>& nodes, const RoofPnt* n) {
   for (int i = 0; i < nodes.count; ++i)
     if (nodes.items[i] == n) return i;
   return -1;
+}
+
+// Whether each face's edge lies on the other face's plane within tol. The
+// normals of two faces whose edges differ by an angle a differ by about the
+// pitch times a, so at low pitches faces of edges degrees apart pass the
+// angle test alone; merged, they would be written as one flat face that is
+// not flat.
+bool EdgesOnPlanes(const RoofSurf& f, const RoofSurf& g, double tol) {
+  for (const RoofSurf* a : {&f, &g}) {
+    const RoofSurf* b = a == &f ? &g : &f;
+    const BaseSegment<double>* e = b->segment.Obj();
+    if (!e || e->Count() < 1) return false;
+    for (const Vec3<double>& q : {e->PC(0).CalcCp(), e->PC(e->Count() - 1).CalcCp()})
+      if (!(std::fabs(a->plane.dir.Dot(q - a->plane.origin)) <= tol)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -144,7 +163,8 @@ void RoofPnt::RefreshParallel(double tol) {
     RoofSurf* right = c->cwSurf.Obj();
     RoofSurf* left = d->acwSurf.Obj();
     if (!right || !left || right == left) continue;
-    if (!BRay<double>::IsParallel(right->plane, left->plane, tol, 0.001)) continue;
+    if (!BRay<double>::IsParallel(right->plane, left->plane, tol, 0.001) || !EdgesOnPlanes(*right, *left, tol))
+      continue;
     auto* link = new RoofConnect(d->acwSurf, c->cwSurf);
     connects.items = MoveItemToCont(connects.items, connects.count, connects.capacity, link, 4);
     right->leftLink = link;
@@ -156,12 +176,15 @@ void RoofPnt::DestroyPathFwd(const SSlave<RoofPnt>& node, bool destroyNode, Cont
                              Container<RoofPnt>& nodes) {
   if (!node.Obj()) return;
   // One frame per node on the path: where its list is read, and the forward
-  // slope whose end is being taken down (deleted once that frame is done).
+  // slope whose end is being taken down (deleted once that end's frame is
+  // done). A frame's node and its pending slope live until the frame is
+  // done: only a frame deletes its own node and the slopes that start there,
+  // and no frame goes down into a node on the path.
   struct Frame {
-    SSlave<RoofPnt> node;
+    RoofPnt* node;
     bool destroy;
     int next;
-    SSlave<RoofSlope> pending;
+    RoofSlope* pending;
   };
   std::vector<Frame> stack;
   std::unordered_set<const RoofPnt*> onPath;
@@ -170,9 +193,7 @@ void RoofPnt::DestroyPathFwd(const SSlave<RoofPnt>& node, bool destroyNode, Cont
   std::vector<RoofSurf*> faces;
   std::vector<SSlave<RoofPnt>> ends;
 
-  const auto deleteSlope = [&](const SSlave<RoofSlope>& sl) {
-    RoofSlope* s = sl.Obj();
-    if (!s) return;
+  const auto deleteSlope = [&](RoofSlope* s) {
     if (RoofSurf* f = s->acwSurf.Obj()) faces.push_back(f);
     if (RoofSurf* f = s->cwSurf.Obj()) faces.push_back(f);
     if (s->end.Obj()) ends.push_back(s->end);
@@ -180,18 +201,18 @@ void RoofPnt::DestroyPathFwd(const SSlave<RoofPnt>& node, bool destroyNode, Cont
     if (slot >= 0) SetNullInCont(slopes.items, slopes.count, slot);
   };
 
-  stack.push_back(Frame{node, destroyNode, 0, SSlave<RoofSlope>()});
+  stack.push_back(Frame{node.Obj(), destroyNode, 0, nullptr});
   onPath.insert(node.Obj());
   while (!stack.empty()) {
     Frame& f = stack.back();
-    RoofPnt* p = f.node.Obj();
-    if (f.pending.Obj() || f.pending.Block()) {
+    RoofPnt* p = f.node;
+    if (f.pending) {
       deleteSlope(f.pending);
-      f.pending = SSlave<RoofSlope>();
+      f.pending = nullptr;
       ++f.next;
       continue;
     }
-    if (p && f.next < p->slopes.count) {
+    if (f.next < p->slopes.count) {
       const SSlave<RoofSlope>* e = p->slopes.items[f.next];
       RoofSlope* s = e ? e->Obj() : nullptr;
       if (!s || s->start.Obj() != p) {
@@ -200,24 +221,22 @@ void RoofPnt::DestroyPathFwd(const SSlave<RoofPnt>& node, bool destroyNode, Cont
       }
       RoofPnt* end = s->end.Obj();
       if (end && onPath.insert(end).second) {
-        f.pending = *e;
-        const SSlave<RoofPnt> child = s->end;
-        stack.push_back(Frame{child, true, 0, SSlave<RoofSlope>()});
+        f.pending = s;
+        stack.push_back(Frame{end, true, 0, nullptr});
         continue;
       }
-      deleteSlope(*e);
+      deleteSlope(s);
       ++f.next;
       continue;
     }
-    if (p) {
-      Compact(p->slopes);
-      if (f.destroy) {
-        onPath.erase(p);
-        const int slot = NodeSlot(nodes, p);
-        if (slot >= 0) SetNullInCont(nodes.items, nodes.count, slot);
-      }
-    }
+    Compact(p->slopes);
+    const bool destroy = f.destroy;
     stack.pop_back();
+    if (destroy) {
+      onPath.erase(p);
+      const int slot = NodeSlot(nodes, p);
+      if (slot >= 0) SetNullInCont(nodes.items, nodes.count, slot);
+    }
   }
 
   std::sort(faces.begin(), faces.end());

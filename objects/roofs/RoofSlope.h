@@ -125,6 +125,15 @@ class RoofSurf {
   // when none is found, also when a face on the way has an empty list.
   SSlave<RoofSlope> CalcLeftOpenSlope() const;
   SSlave<RoofSlope> CalcRightOpenSlope() const;
+
+  // Writes this face, or the chain of faces linked to it from its first
+  // face on, as one flat surface of polys with one loop (down each face's
+  // start-side slopes, along its edge, up its end-side slopes), turned to
+  // face up. Nothing when the face was exported already, or when a slope of
+  // the chain lacks a node or the loop does not close; the faces are marked
+  // exported only once their surface is written. Every node needs its
+  // pointIndex into polys' points.
+  void ExportSurface(Polys& polys, const Vec3<double>& up);
 };
 
 // One skeleton line between two faces, growing from its start node along
@@ -153,6 +162,15 @@ class RoofSlope {
   // the normalised sum of the faces' inner normals, (0, 0) when that sum is
   // not longer than 1e-10 (an edge that doubles back).
   RoofSlope(int id, Container<RoofPnt>& nodes, RoofSurf& first, RoofSurf& second, const CSys<double>& cs);
+  // The slope that leaves node between its incoming slopes a and b (a the
+  // entry after b: the open wedge CalcOpenEdges finds), between faces fA
+  // (its acwSurf) and fB: along the line where their planes meet, on the
+  // side the incoming slopes' directions choose. It is started at node and
+  // added to fA.rightSlopes and fB.leftSlopes only when that line has a
+  // finite point and the node's list has the wedge; otherwise it stays
+  // without a start, and the caller deletes it.
+  RoofSlope(int id, const SSlave<RoofPnt>& node, const RoofSlope& a, const RoofSlope& b, RoofSurf& fA,
+            RoofSurf& fB, const CSys<double>& cs, double tol);
   // A bare slope between two faces with no node, for hand-built skeletons.
   RoofSlope(int id, RoofSurf* acw, RoofSurf* cw, const BRay2<double>& ray);
   RoofSlope(const RoofSlope&) = delete;
@@ -164,6 +182,28 @@ class RoofSlope {
   virtual SMaster<RoofSlope>* ThisSM() { return &master; }
   virtual SSlave<RoofSlope>* ThisSL() { return &master; }
   virtual ~RoofSlope();
+
+  // One solver step: the first open slope (in container order) that closes
+  // against a neighbour along one of its faces does so at a node, whatever
+  // that node contradicts is taken down, and the node either closes the
+  // last open slope of its region or opens the slope that leaves it. True
+  // when an event was handled; points is not used. Positions closer than
+  // tol count as one.
+  static bool Eliminate(Container<RoofSlope>& slopes, Container<RoofPnt>& nodes, Points<double>& points,
+                        const CSys<double>& cs, double tol);
+  // Whether s1 and s2 (s1.cwSurf one face with s2.acwSurf) close at one
+  // point ahead of both that crosses no standing structure; if so both are
+  // attached to a node there, returned in node (s2 directly anticlockwise of
+  // s1), after whatever the event cut short was taken down.
+  static bool EliminateLeftRight(SSlave<RoofPnt>& node, const SSlave<RoofSlope>& s1, const SSlave<RoofSlope>& s2,
+                                 Container<RoofSlope>& slopes, Container<RoofPnt>& nodes, const CSys<double>& cs,
+                                 double tol);
+  // The meeting point of s1 and s2: the end node of either where it lies on
+  // the other's two planes (within tol in each coordinate), else the common
+  // point of s1's two planes and s2's cwSurf plane. False when the planes'
+  // normals are dependent or the point is not finite.
+  static bool CalcIntersectPnt(Vec3<double>& x, Vec2<double>& x2, const SSlave<RoofSlope>& s1,
+                               const SSlave<RoofSlope>& s2, const CSys<double>& cs, double tol);
 
   bool IsOpen() const { return end.Obj() == nullptr; }
   bool IsClosed() const { return end.Obj() != nullptr; }
@@ -254,8 +294,9 @@ class RoofPnt {
   // nor linked to it): outA = d, outB = c.
   bool CalcOpenEdges(SSlave<RoofSlope>& outA, SSlave<RoofSlope>& outB) const;
   // Links the coplanar faces that meet between consecutive incoming entries
-  // (angle below 0.001 rad, signed plane distance below tol): the link
-  // replaces earlier links of those faces.
+  // (normals within 0.001 rad, signed plane distance below tol, and each
+  // face's edge on the other's plane within tol): the link replaces earlier
+  // links of those faces.
   void RefreshParallel(double tol);
 
   // Deletes everything built forward from node: each forward slope after
@@ -277,6 +318,21 @@ class RoofPnt {
                              const SSlave<RoofSurf>& face, Container<RoofPnt>& nodes);
 };
 
+// What Solve made of an outline.
+enum e_RoofSolve : std::int32_t {
+  // Every face was exported.
+  RoofSolve_Complete = 0,
+  // The limit of calls was spent, or no event closed some slopes: the faces
+  // they bound were left out.
+  RoofSolve_Incomplete = 1,
+  // The pitch is not inside (0, pi/2): nothing was made.
+  RoofSolve_BadPitch = 2,
+  // Fewer than three edges, a corner that is not finite, an edge not longer
+  // than tol, edges that cross or touch, or an outline that does not run
+  // anticlockwise as given: nothing was made.
+  RoofSolve_BadFootprint = 3,
+};
+
 // The solver state of one closed outline: its faces (in loop order), slopes
 // and nodes, with the calling order that builds them.
 class RoofSkeleton {
@@ -292,6 +348,19 @@ class RoofSkeleton {
   // anticlockwise. Face j gets edge index j. Drops an earlier state.
   void Build(const Container<BaseSegment<double>>& loop, double pitch, e_CwAcw orientation,
              const CSys<double>& cs);
+
+  // The whole calling order: checks the pitch and the outline, builds,
+  // calls Eliminate while it handles an event, at most maxIter times (not
+  // at all for maxIter <= 0), adds the nodes the solver made to polys'
+  // points, and exports every face, merged with its linked neighbours, as
+  // an upward flat surface of polys. The loop's edges name polys' points.
+  // True when every face was exported; status says why not.
+  bool Solve(Polys& polys, const Container<BaseSegment<double>>& loop, double pitch, e_CwAcw orientation,
+             const CSys<double>& cs, double tol, int maxIter);
+
+  e_RoofSolve status = RoofSolve_Incomplete;
+  // Eliminate calls that handled an event in the last Solve.
+  int calls = 0;
 };
 
 // The faces a walk along links has reached: every walk ends when it comes

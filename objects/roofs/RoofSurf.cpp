@@ -1,9 +1,16 @@
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <vector>
 
+#include "foundation/containers/ArrayReorder.h"
 #include "foundation/containers/ShrinkContEmpty.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/PRef.h"
+#include "geometry/mesh/Polys.h"
+#include "geometry/surfaces/FSurf.h"
 #include "objects/roofs/RoofSlope.h"
 
 RoofConnect::RoofConnect(const SSlave<RoofSurf>& left, const SSlave<RoofSurf>& right)
@@ -92,3 +99,54 @@ SSlave<RoofSlope> OpenSlopeAlong(const RoofSurf* face, bool left) {
 SSlave<RoofSlope> RoofSurf::CalcLeftOpenSlope() const { return OpenSlopeAlong(this, true); }
 
 SSlave<RoofSlope> RoofSurf::CalcRightOpenSlope() const { return OpenSlopeAlong(this, false); }
+
+void RoofSurf::ExportSurface(Polys& polys, const Vec3<double>& up) {
+  if (exported) return;
+  const int growth = leftSlopes.count + rightSlopes.count + 2;
+  // The chain's first face: as far along leftLink as the links go.
+  const RoofSurf* first = this;
+  {
+    RoofFaceSeen seen;
+    seen.Add(this);
+    for (const RoofSurf* f = LeftNext(); f && seen.Add(f); f = f->LeftNext()) first = f;
+  }
+  // Discarded unless the loop closes.
+  auto surf = std::make_unique<FSurf<double>>(polys.pnts);
+  NurbsCurve<double>* loop = surf->AddEmptyCurM(1);
+  std::vector<RoofSurf*> chain;
+  // The loop starts with the first face's edge: the corner at an edge's
+  // start is half a footprint corner, so convex, and the face's normal is
+  // taken at the loop's first corner.
+  int edgeAt = -1;
+  RoofFaceSeen seen;
+  for (RoofSurf* f = const_cast<RoofSurf*>(first); f && !f->exported && seen.Add(f); f = f->RightNext()) {
+    for (int i = f->leftSlopes.count - 1; i >= 0; --i) {
+      const RoofSlope* s = f->leftSlopes.items[i] ? f->leftSlopes.items[i]->Obj() : nullptr;
+      if (!s || !s->start.Obj() || !s->end.Obj()) return;
+      loop->MoveSegBB(new LineSegment<double>(polys.pnts, s->end->pointIndex, s->start->pointIndex), growth);
+    }
+    if (!f->segment.Obj()) return;
+    if (edgeAt < 0) edgeAt = loop->SegM().count;
+    loop->MoveSegBB(f->segment->Clone(), growth);
+    for (int i = 0; i < f->rightSlopes.count; ++i) {
+      const RoofSlope* s = f->rightSlopes.items[i] ? f->rightSlopes.items[i]->Obj() : nullptr;
+      if (!s || !s->start.Obj() || !s->end.Obj()) return;
+      loop->MoveSegBB(new LineSegment<double>(polys.pnts, s->start->pointIndex, s->end->pointIndex), growth);
+    }
+    chain.push_back(f);
+  }
+  Container<BaseSegment<double>>& segs = loop->SegM();
+  ArrayShiftFnc(segs.items, segs.count, -edgeAt);
+  // A boundary whose pieces do not follow one another is no face.
+  if (segs.count < 3) return;
+  for (int i = 0; i < segs.count; ++i) {
+    const BaseSegment<double>& a = *segs.items[i];
+    const BaseSegment<double>& b = *segs.items[(i + 1) % segs.count];
+    if (a.Pnt(a.Count() - 1) != b.Pnt(0) || b.Pnt(0) < 0) return;
+  }
+  loop->RefreshClosed();
+  surf->AlignSurf(up);
+  polys.surfs.items = MoveItemToCont(polys.surfs.items, polys.surfs.count, polys.surfs.capacity,
+                                     static_cast<Surf<double>*>(surf.release()), 16);
+  for (RoofSurf* f : chain) f->exported = true;
+}

@@ -101,8 +101,12 @@ std::string CheckRoof(const Polys& polys, const std::vector<int>& outline, doubl
     double a = 0;
     for (size_t k = 0; k < corners.size(); ++k) a += plan(corners[k]).Cross2D(plan(corners[(k + 1) % corners.size()]));
     a /= 2;
+    // The area-weighted normal: a corner's normal points the wrong way at a
+    // reflex corner.
     V3 normal;
-    if (!f->CalcNorm(normal) || !(normal.Dot(cs.K) > 0)) return Fail("does not face up", s);
+    for (size_t k = 0; k < corners.size(); ++k)
+      normal += CrossRight(polys.pnts.pnt[corners[k]].pos, polys.pnts.pnt[corners[(k + 1) % corners.size()]].pos);
+    if (!(normal.Dot(cs.K) > 0)) return Fail("does not face up", s);
     const int sg = a > 0 ? 1 : (a < 0 ? -1 : 0);
     if (sg == 0 || (sign != 0 && sg != sign)) return Fail("plan area of the wrong sign", s);
     sign = sg;

@@ -1,12 +1,9 @@
 #include <algorithm>
-#include <cmath>
 #include <unordered_set>
 #include <vector>
 
 #include "foundation/containers/ArrayReorder.h"
 #include "foundation/containers/ShrinkContEmpty.h"
-#include "geometry/curves/BaseSegment.h"
-#include "geometry/curves/PRef.h"
 #include "objects/roofs/RoofSlope.h"
 
 namespace {
@@ -44,22 +41,6 @@ int NodeSlot(const Container<RoofPnt>& nodes, const RoofPnt* n) {
   for (int i = 0; i < nodes.count; ++i)
     if (nodes.items[i] == n) return i;
   return -1;
-}
-
-// Whether each face's edge lies on the other face's plane within tol. The
-// normals of two faces whose edges differ by an angle a differ by about the
-// pitch times a, so at low pitches faces of edges degrees apart pass the
-// angle test alone; merged, they would be written as one flat face that is
-// not flat.
-bool EdgesOnPlanes(const RoofSurf& f, const RoofSurf& g, double tol) {
-  for (const RoofSurf* a : {&f, &g}) {
-    const RoofSurf* b = a == &f ? &g : &f;
-    const BaseSegment<double>* e = b->segment.Obj();
-    if (!e || e->Count() < 1) return false;
-    for (const Vec3<double>& q : {e->PC(0).CalcCp(), e->PC(e->Count() - 1).CalcCp()})
-      if (!(std::fabs(a->plane.dir.Dot(q - a->plane.origin)) <= tol)) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -163,8 +144,7 @@ void RoofPnt::RefreshParallel(double tol) {
     RoofSurf* right = c->cwSurf.Obj();
     RoofSurf* left = d->acwSurf.Obj();
     if (!right || !left || right == left) continue;
-    if (!BRay<double>::IsParallel(right->plane, left->plane, tol, 0.001) || !EdgesOnPlanes(*right, *left, tol))
-      continue;
+    if (!RoofSurf::IsCoplanar(*right, *left, tol)) continue;
     auto* link = new RoofConnect(d->acwSurf, c->cwSurf);
     connects.items = MoveItemToCont(connects.items, connects.count, connects.capacity, link, 4);
     right->leftLink = link;

@@ -108,6 +108,11 @@ class RoofSurf {
   virtual SSlave<RoofSurf>* ThisSL() { return &master; }
   virtual ~RoofSurf();
 
+  // Whether f and g lie in one plane: normals within 0.001 rad, the signed
+  // distance of g's plane origin from f's plane below tol (BRay::IsParallel),
+  // and each face's edge within tol of the other's plane.
+  static bool IsCoplanar(const RoofSurf& f, const RoofSurf& g, double tol);
+
   // The face reached through leftLink (its link's leftSurf) or rightLink
   // (rightSurf); null when the link or the face is missing.
   RoofSurf* LeftNext() const;
@@ -192,15 +197,18 @@ class RoofSlope {
   static bool Eliminate(Container<RoofSlope>& slopes, Container<RoofPnt>& nodes, Points<double>& points,
                         const CSys<double>& cs, double tol);
   // Whether s1 and s2 (s1.cwSurf one face with s2.acwSurf) close at one
-  // point ahead of both that crosses no standing structure; if so both are
+  // point above the ground, ahead of both, that crosses no standing
+  // structure; if so both are
   // attached to a node there, returned in node (s2 directly anticlockwise of
   // s1), after whatever the event cut short was taken down.
   static bool EliminateLeftRight(SSlave<RoofPnt>& node, const SSlave<RoofSlope>& s1, const SSlave<RoofSlope>& s2,
                                  Container<RoofSlope>& slopes, Container<RoofPnt>& nodes, const CSys<double>& cs,
                                  double tol);
   // The meeting point of s1 and s2: the end node of either where it lies on
-  // the other's two planes (within tol in each coordinate), else the common
-  // point of s1's two planes and s2's cwSurf plane. False when the planes'
+  // the other's two planes (within tol), else the common point of s1's two
+  // planes and s2's other one. A slope's planes are its faces' planes; where
+  // its faces are coplanar (a corner between collinear edges) they are that
+  // plane and the upright plane through the slope's ray. False when the
   // normals are dependent or the point is not finite.
   static bool CalcIntersectPnt(Vec3<double>& x, Vec2<double>& x2, const SSlave<RoofSlope>& s1,
                                const SSlave<RoofSlope>& s2, const CSys<double>& cs, double tol);
@@ -293,10 +301,9 @@ class RoofPnt {
   // wrapping) whose faces between them differ (d.acwSurf is not c.cwSurf,
   // nor linked to it): outA = d, outB = c.
   bool CalcOpenEdges(SSlave<RoofSlope>& outA, SSlave<RoofSlope>& outB) const;
-  // Links the coplanar faces that meet between consecutive incoming entries
-  // (normals within 0.001 rad, signed plane distance below tol, and each
-  // face's edge on the other's plane within tol): the link replaces earlier
-  // links of those faces.
+  // Links the faces that meet between consecutive incoming entries and are
+  // coplanar (RoofSurf::IsCoplanar): the link replaces earlier links of
+  // those faces.
   void RefreshParallel(double tol);
 
   // Deletes everything built forward from node: each forward slope after

@@ -13,19 +13,43 @@ namespace {
 
 bool Near(const Vec2<double>& a, const Vec2<double>& b, double tol) { return (a - b).Len() < tol; }
 
-// Whether the vertical line through p meets both planes within tol of p in
-// every coordinate.
-bool OnBothPlanes(const Vec3<double>& p, const RoofSurf* f, const RoofSurf* g, const Vec3<double>& up,
-                  double tol) {
-  if (!f || !g) return false;
-  const BRay<double> vertical(p, up);
-  for (const RoofSurf* s : {f, g}) {
-    Vec3<double> hit;
-    if (!vertical.IntersectRayPlane(hit, s->plane.origin, s->plane.dir)) return false;
-    if (!(std::fabs(hit.x - p.x) <= tol && std::fabs(hit.y - p.y) <= tol && std::fabs(hit.z - p.z) <= tol))
-      return false;
+// The two planes a slope runs in, as CalcIntersectPnt takes them: its
+// faces' planes (acw first), or, where its faces are one plane, the
+// upright plane through its ray and that plane, since two equal planes
+// meet nowhere in particular. Not ok without faces, or for a slope between
+// coplanar faces that has no direction.
+struct SlopePlanes {
+  BRay<double> first;
+  BRay<double> second;
+  bool upright = false;
+  bool ok = false;
+
+  SlopePlanes(const RoofSlope& s, const CSys<double>& cs, double tol) {
+    const RoofSurf* f = s.acwSurf.Obj();
+    const RoofSurf* g = s.cwSurf.Obj();
+    if (!f || !g) return;
+    second = g->plane;
+    upright = f != g && RoofSurf::IsCoplanar(*f, *g, tol);
+    if (!upright) {
+      first = f->plane;
+      ok = true;
+      return;
+    }
+    const Vec3<double> d = cs.I * s.ray.dir.x + cs.J * s.ray.dir.y;
+    first = BRay<double>(s.start.Obj() ? s.start->pos : g->plane.origin, CrossRight(d, cs.K).Unit());
+    ok = first.dir.LenSq() > 0;
   }
-  return true;
+};
+
+// Whether p lies on the plane within tol: a plane that stands upright by its
+// distance, any other where the vertical line through p meets it, within
+// tol of p in every coordinate.
+bool OnPlane(const Vec3<double>& p, const BRay<double>& plane, const Vec3<double>& up, double tol) {
+  const BRay<double> vertical(p, up);
+  Vec3<double> hit;
+  if (!vertical.IntersectRayPlane(hit, plane.origin, plane.dir))
+    return std::fabs(plane.dir.Unit().Dot(p - plane.origin)) <= tol;
+  return std::fabs(hit.x - p.x) <= tol && std::fabs(hit.y - p.y) <= tol && std::fabs(hit.z - p.z) <= tol;
 }
 
 bool Live(const SSlave<RoofSlope>& s) { return s.Obj() != nullptr; }
@@ -264,21 +288,21 @@ bool RoofSlope::CalcIntersectPnt(Vec3<double>& x, Vec2<double>& x2, const SSlave
   const RoofSlope* a = s1.Obj();
   const RoofSlope* b = s2.Obj();
   if (!a || !b) return false;
-  if (const RoofPnt* e = a->end.Obj(); e && OnBothPlanes(e->pos, b->acwSurf.Obj(), b->cwSurf.Obj(), cs.K, tol)) {
-    x = e->pos;
-    x2 = e->pos2;
-    return true;
+  const SlopePlanes pa(*a, cs, tol);
+  const SlopePlanes pb(*b, cs, tol);
+  if (!pa.ok || !pb.ok) return false;
+  // The end node of either where it lies on the other's planes.
+  for (const RoofSlope* closed : {a, b}) {
+    const RoofPnt* e = closed->end.Obj();
+    const SlopePlanes& other = closed == a ? pb : pa;
+    if (e && OnPlane(e->pos, other.first, cs.K, tol) && OnPlane(e->pos, other.second, cs.K, tol)) {
+      x = e->pos;
+      x2 = e->pos2;
+      return true;
+    }
   }
-  if (const RoofPnt* e = b->end.Obj(); e && OnBothPlanes(e->pos, a->acwSurf.Obj(), a->cwSurf.Obj(), cs.K, tol)) {
-    x = e->pos;
-    x2 = e->pos2;
-    return true;
-  }
-  const RoofSurf* f1 = a->acwSurf.Obj();
-  const RoofSurf* f2 = a->cwSurf.Obj();
-  const RoofSurf* f3 = b->cwSurf.Obj();
-  if (!f1 || !f2 || !f3) return false;
-  if (!MeetPlanes(x, f1->plane, f2->plane, f3->plane)) return false;
+  // s2's acw face is s1's cw face: s1's planes and s2's other one.
+  if (!MeetPlanes(x, pa.first, pa.second, pb.upright ? pb.first : pb.second)) return false;
   cs.CalcPntWorldToCs(x2, x);
   return x2.IsFinite();
 }
@@ -304,6 +328,11 @@ bool LeftRight(SSlave<RoofPnt>& node, const SSlave<RoofSlope>& sl1, const SSlave
   Vec3<double> x;
   Vec2<double> x2;
   if (!RoofSlope::CalcIntersectPnt(x, x2, s1, s2, cs, tol)) return false;
+  // A point on the planes of its faces lies as high as it lies inside their
+  // edges: one at or below the ground is outside the footprint, where a
+  // falling slope that nothing stopped may run.
+  const double zz = cs.K.Dot(cs.K);
+  if (!(zz > 0 && (x - cs.origin).Dot(cs.K) / zz >= tol)) return false;
   const double t1 = a->CalcT(x2);
   const double t2 = b->CalcT(x2);
   if (!(t1 > 0 && t2 > 0)) return false;
@@ -363,40 +392,35 @@ bool LeftRight(SSlave<RoofPnt>& node, const SSlave<RoofSlope>& sl1, const SSlave
   // Taking down what an event contradicts may take one of its own slopes
   // with it: then there is no event.
   const auto bothLive = [&] { return Live(s1) && Live(s2) && a->start.Obj() && b->start.Obj(); };
-  if (RoofPnt* e1 = a->end.Obj()) {
-    const SSlave<RoofPnt> end1 = RoofSl(*e1);
-    if (Near(e1->pos2, x2, tol)) {
+  // One slope closed already (s1 first): the event takes its end node when
+  // it lies there, the other slope going in beside the closed one (after
+  // it for s1, before it for s2); else the event cuts the closed slope short
+  // at a new node, or lies beyond its end and is no event.
+  const auto atEnd = [&](RoofSlope* c, RoofSlope* o, double t, bool first) {
+    const SSlave<RoofPnt> end = c->end;
+    const SSlave<RoofSlope> cl = RoofSl(*c);
+    const SSlave<RoofSlope> other = RoofSl(*o);
+    if (Near(end->pos2, x2, tol)) {
       changing();
-      RoofPnt::DestroyPathFwd(end1, false, slopes, nodes);
-      if (!bothLive() || !end1.Obj()) return false;
-      end1->ConnectEndPntSlopeAcw(s1, s2);
-      node = end1;
+      RoofPnt::DestroyPathFwd(end, false, slopes, nodes);
+      if (!bothLive() || !end.Obj()) return false;
+      if (first) {
+        end->ConnectEndPntSlopeAcw(cl, other);
+      } else {
+        end->ConnectEndPntSlopeCw(cl, other);
+      }
+      node = end;
       return true;
     }
-    if (a->CalcT(e1->pos2) <= t1) return false;
+    if (c->CalcT(end->pos2) <= t) return false;
     changing();
-    RoofPnt::DestroyPathFwd(end1, true, slopes, nodes);
-    if (!bothLive() || b->IsClosed()) return false;
+    RoofPnt::DestroyPathFwd(end, true, slopes, nodes);
+    if (!bothLive() || o->IsClosed()) return false;
     NewNode(node, x, x2, s1, s2, nodes);
     return true;
-  }
-  if (RoofPnt* e2 = b->end.Obj()) {
-    const SSlave<RoofPnt> end2 = RoofSl(*e2);
-    if (Near(e2->pos2, x2, tol)) {
-      changing();
-      RoofPnt::DestroyPathFwd(end2, false, slopes, nodes);
-      if (!bothLive() || !end2.Obj()) return false;
-      end2->ConnectEndPntSlopeCw(s2, s1);
-      node = end2;
-      return true;
-    }
-    if (b->CalcT(e2->pos2) <= t2) return false;
-    changing();
-    RoofPnt::DestroyPathFwd(end2, true, slopes, nodes);
-    if (!bothLive() || a->IsClosed()) return false;
-    NewNode(node, x, x2, s1, s2, nodes);
-    return true;
-  }
+  };
+  if (a->IsClosed()) return atEnd(a, b, t1, true);
+  if (b->IsClosed()) return atEnd(b, a, t2, false);
   // Both open: a node already standing at the point takes both.
   for (int side = 0; side < 2; ++side) {
     const RoofSurf* f = side == 0 ? b->cwSurf.Obj() : a->acwSurf.Obj();

@@ -122,12 +122,14 @@ TEST(RoofWorkedExamples, RectangleAndSquareExportTrapezoidsAndTriangles) {
       {{0, 0}, {4, 0}, {3, 1}, {1, 1}}, {{4, 0}, {4, 2}, {3, 1}}, {{4, 2}, {0, 2}, {1, 1}, {3, 1}}, {{0, 2}, {0, 0}, {1, 1}}};
   for (int s = 0; s < 4; ++s) {
     SCOPED_TRACE(s);
-    std::vector<V2> c = rect.Corners(s);
-    // The loop starts with the face's edge; turned round to face up, it
-    // runs the other way from the edge's start.
-    std::vector<V2> w = want[s];
-    std::reverse(w.begin() + 1, w.end());
+    const std::vector<V2> c = rect.Corners(s);
+    // Turned to face up, the loop runs the other way round; where it starts
+    // is AlignSurf's.
+    std::vector<V2> w(want[s].rbegin(), want[s].rend());
     ASSERT_EQ(c.size(), w.size());
+    const auto at = std::find_if(w.begin(), w.end(), [&](const V2& p) { return (p - c[0]).Len() < 1e-12; });
+    ASSERT_NE(at, w.end());
+    std::rotate(w.begin(), at, w.end());
     for (size_t k = 0; k < c.size(); ++k) EXPECT_NEAR((c[k] - w[k]).Len(), 0, 1e-12) << k;
   }
   EXPECT_EQ(rect.Check(k45), "");
@@ -149,7 +151,7 @@ TEST(RoofWorkedExamples, RectangleAndSquareExportTrapezoidsAndTriangles) {
   for (int s = 0; s < 4; ++s) {
     const std::vector<V2> c = square.Corners(s);
     ASSERT_EQ(c.size(), 3u);
-    EXPECT_NEAR((c[1] - V2(1, 1)).Len(), 0, 1e-12) << s;
+    EXPECT_EQ(std::count_if(c.begin(), c.end(), [](const V2& p) { return (p - V2(1, 1)).Len() < 1e-12; }), 1) << s;
   }
   EXPECT_EQ(square.Check(k45), "");
 }
@@ -223,6 +225,28 @@ TEST(RoofEliminateStep, EdgeCases) {
          EXPECT_EQ(ListOf(p->slopes), (std::vector<const RoofSlope*>{r.Slope(0), r.Slope(1)}));
          ExpectConsistent(r.skel);
        }},
+      {"a meeting point on the partner's end takes down what was built from there",
+       [h](Roofed& r) {
+         // Slope 0 closed where it belongs, at (3, 1), with a stray slope
+         // built on from there.
+         RoofPnt* at = new RoofPnt(World({3, 1}, h), {3, 1}, -1);
+         RoofPnt::AddToNodes(r.skel.nodes, at);
+         at->ConnectEndPntSlope(RoofSl(*r.Slope(0)));
+         auto* stray = new RoofSlope(r.skel.slopes.count, r.Face(0), r.Face(1), BRay2<double>{{3, 1}, {0, -1}});
+         r.skel.slopes.items = MoveItemToCont(r.skel.slopes.items, r.skel.slopes.count, r.skel.slopes.capacity, stray, 8);
+         at->ConnectStartPntSlope(RoofSl(*stray));
+         Hand::Add(r.Face(0)->rightSlopes, RoofSl(*stray));
+         Hand::Add(r.Face(1)->leftSlopes, RoofSl(*stray));
+         const SSlave<RoofSlope> gone = RoofSl(*stray);
+         SSlave<RoofPnt> p;
+         ASSERT_TRUE(RoofSlope::EliminateLeftRight(p, RoofSl(*r.Slope(0)), RoofSl(*r.Slope(1)), r.skel.slopes,
+                                                   r.skel.nodes, Ground(), kTol));
+         EXPECT_EQ(p.Obj(), at);
+         EXPECT_EQ(gone.Obj(), nullptr);
+         EXPECT_EQ(ListOf(at->slopes), (std::vector<const RoofSlope*>{r.Slope(0), r.Slope(1)}));
+         EXPECT_EQ(r.skel.nodes.count, 5);
+         ExpectConsistent(r.skel);
+       }},
       {"a meeting point beyond the partner's end is rejected",
        [h](Roofed& r) {
          RoofPnt* near = new RoofPnt(World({3.5, 0.5}, 0.5 * h), {3.5, 0.5}, -1);
@@ -262,22 +286,36 @@ TEST(RoofEliminateStep, EdgeCases) {
   }
 }
 
-// On the rectangle with a collinear corner at (2, 0) the corner slope there
-// finds its partner closed already at (3, 1): the ridge built from that
-// node goes, the slope is attached there, and a new ridge leaves.
-TEST(RoofEliminateStep, APointOnThePartnersEndTakesDownWhatWasBuiltFromIt) {
-  Roofed r(fp::RectCollinear());
-  ASSERT_EQ(r.Steps(k45, 1), 1);
-  const RoofPnt* east = r.Slope(1)->end.Obj();
-  ExpectAt(east, {3, 1}, 1);
-  const SSlave<RoofSlope> ridge = RoofSl(*r.Slope(5));
-  ASSERT_EQ(ridge->start.Obj(), east);
-  ASSERT_EQ(r.Steps(k45, 1), 1);
-  EXPECT_EQ(ridge.Obj(), nullptr);
-  EXPECT_EQ(r.Slope(0)->end.Obj(), east);
-  EXPECT_EQ(east->CalcFwdSlopeCount(), 1);
-  EXPECT_EQ(east->FindSlopeFwd()->acwSurf.Obj(), r.Face(0)) << "the new ridge bounds the face west of the corner";
-  ExpectConsistent(r.skel);
+// Solves r to the end without exporting and numbers its nodes; the first
+// face of a chain of linked faces (null when there is none).
+RoofSurf* SolvedChain(Roofed& r) {
+  r.Steps(k45, 4 * r.loop.count);
+  r.NumberNodes();
+  for (int j = 0; j < r.skel.faces.count; ++j)
+    if (r.Face(j)->RightNext() && !r.Face(j)->LeftNext()) return r.Face(j);
+  return nullptr;
+}
+
+// The faces of a triangle run clockwise rise outwards: their planes meet
+// below the ground, at the triangle's incentre, ahead of two slopes aimed
+// there. Such a point lies outside the faces' edges: no event.
+TEST(RoofEliminateStep, APointBelowTheGroundIsNoEvent) {
+  Hand h;
+  RoofSurf* f1 = h.Face({0, 0}, {0, 4});
+  RoofSurf* f2 = h.Face({0, 4}, {4, 0});
+  RoofSurf* f3 = h.Face({4, 0}, {0, 0});
+  const double r = 4 / (2 + std::sqrt(2.0));
+  RoofSlope* s1 = h.Slope(h.Node({0, 4}), f1, f2);
+  RoofSlope* s2 = h.Slope(h.Node({4, 0}), f2, f3);
+  s1->ray.dir = (V2(r, r) - V2(0, 4)).Unit();
+  s2->ray.dir = (V2(r, r) - V2(4, 0)).Unit();
+  Vec3<double> x;
+  V2 x2;
+  ASSERT_TRUE(RoofSlope::CalcIntersectPnt(x, x2, RoofSl(*s1), RoofSl(*s2), Ground(), kTol));
+  EXPECT_NEAR(x.y, -r, 1e-12);
+  SSlave<RoofPnt> p;
+  EXPECT_FALSE(RoofSlope::EliminateLeftRight(p, RoofSl(*s1), RoofSl(*s2), h.slopes, h.nodes, Ground(), kTol));
+  EXPECT_EQ(h.nodes.count, 2);
 }
 
 TEST(RoofExport, CasesOfOneFaceAndOfLinkedFaces) {
@@ -310,11 +348,7 @@ TEST(RoofExport, CasesOfOneFaceAndOfLinkedFaces) {
          // The two gaps of a three-tooth comb lie on one line: their faces
          // meet under the middle tooth and are linked there.
          Roofed r(fp::Comb(3));
-         ASSERT_GT(r.Steps(k45, 48), 0);
-         r.NumberNodes();
-         RoofSurf* first = nullptr;
-         for (int j = 0; j < r.skel.faces.count; ++j)
-           if (r.Face(j)->RightNext() && !r.Face(j)->LeftNext()) first = r.Face(j);
+         RoofSurf* first = SolvedChain(r);
          ASSERT_NE(first, nullptr);
          RoofSurf* second = first->RightNext();
          second->ExportSurface(r.polys, Ground().K);
@@ -323,11 +357,6 @@ TEST(RoofExport, CasesOfOneFaceAndOfLinkedFaces) {
          EXPECT_TRUE(second->exported);
          const auto* f = dynamic_cast<const FSurf<double>*>(r.polys.surfs.items[0]);
          const Container<BaseSegment<double>>& segs = f->loops.items[0]->segs;
-         // The loop starts with the first face's edge (turned round to face
-         // up) and holds the second's.
-         const BaseSegment<double>& e = *first->segment;
-         EXPECT_TRUE((segs.items[0]->Pnt(0) == e.Pnt(0) && segs.items[0]->Pnt(1) == e.Pnt(1)) ||
-                     (segs.items[segs.count - 1]->Pnt(0) == e.Pnt(1) && segs.items[segs.count - 1]->Pnt(1) == e.Pnt(0)));
          int edges = 0;
          for (int k = 0; k < segs.count; ++k)
            for (const RoofSurf* g : {first, second}) {
@@ -497,18 +526,21 @@ TEST(RoofRegression, RoofHAt30Degrees) {
     }
 }
 
-// The face of the comb's left side has a reflex corner where the loop
-// started, and the normal taken there turned it face down: a loop now
-// starts with its face's edge.
-TEST(RoofRegression, RoofCombFacesFaceUp) {
-  Roofed r(fp::Comb(10));
-  ASSERT_TRUE(r.Solve());
-  for (int s = 0; s < r.polys.surfs.count; ++s) {
-    Vec3<double> n;
-    ASSERT_TRUE(r.polys.surfs.items[s]->CalcNorm(n));
-    EXPECT_GT(n.Dot(Ground().K), 0) << s;
+// Turned to face up by the normal at its first corner, the face of the
+// comb's left side, whose loop starts at a reflex corner, faced down; so did
+// the faces of a sliver whose corners are all within the normal's angle
+// tolerance of straight, and which therefore have no normal there.
+TEST(RoofRegression, RoofCombAndSliverFacesFaceUp) {
+  const Shape shapes[] = {
+      {"comb", fp::Comb(10)},
+      {"sliver", {{-3, -15.9375}, {-15.953125, -15.943359375}, {15.953125, -15.943359375}, {-15.9296875, -15.931640625}}},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.name);
+    Roofed r(s.plan);
+    ASSERT_TRUE(r.Solve(0.858458));
+    EXPECT_EQ(r.Check(0.858458), "");
   }
-  EXPECT_EQ(r.Check(k45), "");
 }
 
 // At a pitch of 1.4 degrees the normals of faces whose edges are 2 degrees
@@ -537,16 +569,25 @@ TEST(RoofRegression, RoofLowPitchStar) {
   EXPECT_EQ(r.Check(pitch), "");
 }
 
+// A corner between collinear edges has one plane on both sides: its slope
+// met other slopes at any node on that plane (on the rectangle at the
+// ridge's end, on a star of the fuzz target's, whose rays hold several
+// corners, across the roof), and the roof came out wrong where it was not
+// flat. It now runs in the upright plane through its ray, and ends on the
+// ridge as the straight skeleton has it.
+TEST(RoofRegression, RoofStarWithCollinearCorners) {
+  Roofed r(fp::RectCollinear());
+  ASSERT_TRUE(r.Solve());
+  ExpectAt(r.Slope(0)->end.Obj(), {2, 1}, 1);
+  EXPECT_EQ(r.Check(k45), "");
+}
+
 // A chain of two linked faces whose second face still holds an open slope:
 // nothing is written, and neither face is marked (the first was, before
 // the walk came to the second).
 TEST(RoofRegression, RoofExportAbandonUnmarks) {
   Roofed r(fp::Comb(3));
-  ASSERT_GT(r.Steps(k45, 48), 0);
-  r.NumberNodes();
-  RoofSurf* first = nullptr;
-  for (int j = 0; j < r.skel.faces.count; ++j)
-    if (r.Face(j)->RightNext() && !r.Face(j)->LeftNext()) first = r.Face(j);
+  RoofSurf* first = SolvedChain(r);
   ASSERT_NE(first, nullptr);
   RoofSurf* second = first->RightNext();
   RoofSlope* last = second->rightSlopes.items[second->rightSlopes.count - 1]->Obj();

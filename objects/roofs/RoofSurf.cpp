@@ -3,7 +3,6 @@
 #include <numbers>
 #include <vector>
 
-#include "foundation/containers/ArrayReorder.h"
 #include "foundation/containers/ShrinkContEmpty.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/LineSegment.h"
@@ -51,6 +50,25 @@ RoofSurf::RoofSurf(int index, const BaseSegment<double>& edge, double pitch, e_C
 }
 
 RoofSurf::~RoofSurf() = default;
+
+bool RoofSurf::IsCoplanar(const RoofSurf& f, const RoofSurf& g, double tol) {
+  // Unit normals this far apart fail the angle test for certain (cos 0.001
+  // is 0.9999995), and the arc cosine is spared.
+  if (f.plane.dir.Dot(g.plane.dir) < 0.99999) return false;
+  if (!BRay<double>::IsParallel(f.plane, g.plane, tol, 0.001)) return false;
+  // The normals of two faces whose edges differ by an angle a differ by
+  // about the pitch times a, so at low pitches faces of edges degrees apart
+  // pass the angle test alone: each face's edge must lie on the other's
+  // plane too.
+  for (const RoofSurf* a : {&f, &g}) {
+    const RoofSurf* b = a == &f ? &g : &f;
+    const BaseSegment<double>* e = b->segment.Obj();
+    if (!e || e->Count() < 1) return false;
+    for (const Vec3<double>& q : {e->PC(0).CalcCp(), e->PC(e->Count() - 1).CalcCp()})
+      if (!(std::fabs(a->plane.dir.Dot(q - a->plane.origin)) <= tol)) return false;
+  }
+  return true;
+}
 
 RoofSurf* RoofSurf::LeftNext() const {
   const RoofConnect* c = leftLink.Obj();
@@ -114,10 +132,6 @@ void RoofSurf::ExportSurface(Polys& polys, const Vec3<double>& up) {
   auto surf = std::make_unique<FSurf<double>>(polys.pnts);
   NurbsCurve<double>* loop = surf->AddEmptyCurM(1);
   std::vector<RoofSurf*> chain;
-  // The loop starts with the first face's edge: the corner at an edge's
-  // start is half a footprint corner, so convex, and the face's normal is
-  // taken at the loop's first corner.
-  int edgeAt = -1;
   RoofFaceSeen seen;
   for (RoofSurf* f = const_cast<RoofSurf*>(first); f && !f->exported && seen.Add(f); f = f->RightNext()) {
     for (int i = f->leftSlopes.count - 1; i >= 0; --i) {
@@ -126,7 +140,6 @@ void RoofSurf::ExportSurface(Polys& polys, const Vec3<double>& up) {
       loop->MoveSegBB(new LineSegment<double>(polys.pnts, s->end->pointIndex, s->start->pointIndex), growth);
     }
     if (!f->segment.Obj()) return;
-    if (edgeAt < 0) edgeAt = loop->SegM().count;
     loop->MoveSegBB(f->segment->Clone(), growth);
     for (int i = 0; i < f->rightSlopes.count; ++i) {
       const RoofSlope* s = f->rightSlopes.items[i] ? f->rightSlopes.items[i]->Obj() : nullptr;
@@ -135,8 +148,7 @@ void RoofSurf::ExportSurface(Polys& polys, const Vec3<double>& up) {
     }
     chain.push_back(f);
   }
-  Container<BaseSegment<double>>& segs = loop->SegM();
-  ArrayShiftFnc(segs.items, segs.count, -edgeAt);
+  const Container<BaseSegment<double>>& segs = loop->SegM();
   // A boundary whose pieces do not follow one another is no face.
   if (segs.count < 3) return;
   for (int i = 0; i < segs.count; ++i) {
@@ -146,6 +158,14 @@ void RoofSurf::ExportSurface(Polys& polys, const Vec3<double>& up) {
   }
   loop->RefreshClosed();
   surf->AlignSurf(up);
+  // AlignSurf takes the normal at one corner: at a reflex corner it points
+  // the wrong way, and on a sliver whose corners all lie within its angle
+  // tolerance of straight there is none. The area-weighted normal decides
+  // what still faces down.
+  Vec3<double> normal;
+  for (int i = 0; i < segs.count; ++i)
+    normal += CrossRight(segs.items[i]->PC(0).CalcCp(), segs.items[(i + 1) % segs.count]->PC(0).CalcCp());
+  if (normal.Dot(up) < 0) surf->FlipSurf();
   polys.surfs.items = MoveItemToCont(polys.surfs.items, polys.surfs.count, polys.surfs.capacity,
                                      static_cast<Surf<double>*>(surf.release()), 16);
   for (RoofSurf* f : chain) f->exported = true;

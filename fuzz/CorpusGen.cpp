@@ -16,6 +16,8 @@
 #include "foundation/streams/MemBlock.h"
 #include "geometry/mesh/RawMeshCells.h"
 #include "objects/base/ZarvoObj.h"
+#include "objects/railings/RailingObj.h"
+#include "options/sets/objects/railings/RailingOpt.h"
 #include "options/DistCell.h"
 #include "options/sets/tools/uv/MaterialsCell.h"
 #include "tools/RegisterCellsOfTools.h"
@@ -334,5 +336,17 @@ int main(int argc, char** argv) {
   MaterialsCell& mats = *raw.MaterialsDirtSynap();
   mats.value.items = MoveItemToCont(mats.value.items, mats.value.count, mats.value.capacity, wood, 1);
   writeKeyed("zarvo_obj_current", ZarvoObj::kCellSKey, raw);
+
+  // A railing object read by its class key: a definition with sub-rails,
+  // posts and sub-posts on, an enumeration value outside its list.
+  RailingObj railing;
+  RailingOpt& def = *railing.Railing();
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kSubRailProfile))->IntM() = 2;
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kSubRailCount))->IntM() = 3;
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kPost))->IntM() = 3;
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kPostPlace))->IntM() = 7;
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kSubPost))->IntM() = 1;
+  static_cast<DblCell*>(def.TagAt(RailingOpt::kOffset)->GetM())->value = 0.05;
+  writeKeyed("railing_obj_current", RailingObj::kCellSKey, railing);
   return 0;
 }

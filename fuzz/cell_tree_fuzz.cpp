@@ -24,6 +24,7 @@
 #include "foundation/streams/MemBlock.h"
 #include "objects/RegisterCellsOfParamObjects.h"
 #include "objects/base/ZarvoObj.h"
+#include "objects/railings/RailingObj.h"
 #include "fuzz/RecordBytes.h"
 #include "options/RegisterCellsOfOptions.h"
 #include "tools/RegisterCellsOfTools.h"
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                CsTool::kCellSKey,     Ucs::kCellSKey,
                                                ec_ParamMapItemType::kCellSKey, AngleTool::kCellSKey,
                                                VectorTool::kCellSKey, RectTool::kCellSKey, RectCorn::kCellSKey,
-                                               ZarvoObj::kCellSKey};
+                                               ZarvoObj::kCellSKey,   RailingObj::kCellSKey};
     // 0x50-0x5F reach the first sixteen keys, 0x40-0x4F the ones after.
     if ((key & 0xE0) == 0x40) {
       const unsigned long long slot = (key & 0x10) ? (key & 0xF) : 16 + (key & 0xF);

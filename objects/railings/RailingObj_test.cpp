@@ -10,6 +10,7 @@
 
 #include "cells/CellRegistry.h"
 #include "cells/Tag.h"
+#include "foundation/streams/MemBlock.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 #include "objects/railings/RailingTestUtil_test.h"
 #include "options/Opt.h"
@@ -55,6 +56,26 @@ TEST(RailingObj, ObjectWithOneDefinitionFieldMadeByItsKey) {
   auto* r = dynamic_cast<RailingObj*>(made.Obj());
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->TagCount(), 3);
+}
+
+TEST(RailingObj, StoredObjectReadsBackByItsKey) {
+  RailingObj o;
+  RailingOpt& d = *o.Railing();
+  SetI(d, RailingOpt::kPostPlace, 7);
+  SetD(d, RailingOpt::kOffset, -0.25);
+  SetI(d, RailingOpt::kSubPostCount, 12);
+  MemBlock bytes;
+  MemBlockW w(bytes);
+  ASSERT_TRUE(o.Export(w));
+  MemBlockR r(bytes);
+  SObject<Cell> back;
+  back = ImportByKey(RailingObj::kCellSKey, r, 2020.01);
+  auto* read = dynamic_cast<RailingObj*>(back.Obj());
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->IsEqual(o));
+  // An enumeration value outside its list is kept as stored.
+  EXPECT_EQ(read->Railing()->IntAt(RailingOpt::kPostPlace), 7);
+  EXPECT_DOUBLE_EQ(read->Railing()->DistAt(RailingOpt::kOffset), -0.25);
 }
 
 TEST(RailingObj, DefaultsRestoreTheDefinition) {

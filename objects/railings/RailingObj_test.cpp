@@ -202,9 +202,7 @@ TEST(RailingInvariants, RailCentreLineLiesHighAboveTheChain) {
     Chains chains;
     k.make(chains);
     RailingOpt opt;
-    AllOff(opt);
-    SetI(opt, RailingOpt::kRailProfile, 1);
-    SetD(opt, RailingOpt::kRailExtend, 0.0);
+    CurveRailOnly(opt);
     SetD(opt, RailingOpt::kHigh, 0.85);
     RailingObj o;
     ASSERT_EQ(o.AllocRailing(chains, opt, kFrame, kTol), RailingFault_None);
@@ -215,16 +213,12 @@ TEST(RailingInvariants, RailCentreLineLiesHighAboveTheChain) {
     for (int c = 0; c < o.curs.curs.count; ++c) {
       const Chain& rail = o.curs.curs.items[c]->segs;
       for (int j = 0; j < rail.count; ++j)
-        for (int i = 0; i <= 8; ++i) {
-          const Seg& s = *rail.items[j];
-          EXPECT_LT(DistToChain(chain, At(s, s.StartT() + (s.EndT() - s.StartT()) * i / 8) - up), 1e-9);
-        }
+        for (const V3& p : Samples(*rail.items[j], 8)) EXPECT_LT(DistToChain(chain, p - up), 1e-9);
     }
     const Chain treads = Treads(chain);
     for (int j = 0; j < treads.count; ++j)
-      for (int i = 0; i <= 8; ++i) {
-        const Seg& s = *treads.items[j];
-        const V3 q = At(s, s.StartT() + (s.EndT() - s.StartT()) * i / 8) + up;
+      for (const V3& p : Samples(*treads.items[j], 8)) {
+        const V3 q = p + up;
         double best = 1e300;
         for (int c = 0; c < o.curs.curs.count; ++c) best = std::min(best, DistToChain(o.curs.curs.items[c]->segs, q));
         EXPECT_LT(best, 1e-9);
@@ -239,9 +233,7 @@ TEST(RailingInvariants, OffsetRailKeepsItsDistanceFromTheChain) {
     Chains chains;
     k.make(chains);
     RailingOpt opt;
-    AllOff(opt);
-    SetI(opt, RailingOpt::kRailProfile, 1);
-    SetD(opt, RailingOpt::kRailExtend, 0.0);
+    CurveRailOnly(opt);
     SetD(opt, RailingOpt::kOffset, 0.05);
     RailingObj o;
     ASSERT_EQ(o.AllocRailing(chains, opt, kFrame, kTol), RailingFault_None);
@@ -251,8 +243,7 @@ TEST(RailingInvariants, OffsetRailKeepsItsDistanceFromTheChain) {
     Chain plan;
     for (int j = 0; j < rail.count; ++j) {
       const Seg& s = *rail.items[j];
-      for (int i = 0; i <= 8; ++i) {
-        V3 p = At(s, s.StartT() + (s.EndT() - s.StartT()) * i / 8);
+      for (V3 p : Samples(s, 8)) {
         EXPECT_NEAR(p.z, 0.9, 1e-9);
         p.z = 0;
         EXPECT_GT(DistToChain(chain, p), 0.05 - 1e-9);
@@ -333,9 +324,7 @@ TEST(RailingGroups, StairSideGivesOneGroupPerTread) {
   Chains chains;
   StairSide(chains, 4, 0.3, 0.2);
   RailingOpt opt;
-  AllOff(opt);
-  SetI(opt, RailingOpt::kRailProfile, 1);
-  SetD(opt, RailingOpt::kRailExtend, 0.0);
+  CurveRailOnly(opt);
   SetI(opt, RailingOpt::kPost, 1);
   SetI(opt, RailingOpt::kPostPlace, 2);
   RailingObj o;
@@ -356,9 +345,7 @@ TEST(RailingGroups, ChainWithoutVerticalPiecesStaysOneGroupIn3D) {
   Chains chains;
   Lines(chains, {V3(0, 0, 0), V3(1, 0, 0.5), V3(1, 1, 0.5), V3(2, 1, 0)});
   RailingOpt opt;
-  AllOff(opt);
-  SetI(opt, RailingOpt::kRailProfile, 1);
-  SetD(opt, RailingOpt::kRailExtend, 0.0);
+  CurveRailOnly(opt);
   RailingObj o;
   ASSERT_EQ(o.AllocRailing(chains, opt, kFrame, kTol), RailingFault_None);
   ASSERT_EQ(o.curs.curs.count, 1);
@@ -384,9 +371,7 @@ TEST(RailingGroups, OffsetGoesRightAndKeepsASlopedSegmentSloped) {
     Chains chains;
     Lines(chains, {V3(0, 0, 0), V3(2, 0, 0.5)});
     RailingOpt opt;
-    AllOff(opt);
-    SetI(opt, RailingOpt::kRailProfile, 1);
-    SetD(opt, RailingOpt::kRailExtend, 0.0);
+    CurveRailOnly(opt);
     SetD(opt, RailingOpt::kOffset, k.offset);
     RailingObj o;
     ASSERT_EQ(o.AllocRailing(chains, opt, kFrame, kTol), RailingFault_None);
@@ -401,9 +386,7 @@ TEST(RailingGroups, OffsetRailOfASlopedLHasNoStep) {
   Chains chains;
   Lines(chains, {V3(0, 0, 0), V3(2, 0, 0.4), V3(2, 2, 0.8)});
   RailingOpt opt;
-  AllOff(opt);
-  SetI(opt, RailingOpt::kRailProfile, 1);
-  SetD(opt, RailingOpt::kRailExtend, 0.0);
+  CurveRailOnly(opt);
   SetD(opt, RailingOpt::kOffset, 0.1);  // right of travel: the outside of this left turn
   RailingObj o;
   ASSERT_EQ(o.AllocRailing(chains, opt, kFrame, kTol), RailingFault_None);

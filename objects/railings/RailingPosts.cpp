@@ -65,10 +65,29 @@ void WalkPosts(DynamicArray<double>& positions, DynamicArray<RailPostPivot>& piv
   positions.Add(along, n + 1);
 }
 
-// The path of one post: a foot from `foot` to b when asked, then b to t.
-void PostPath(Chain& path, const V3& b, const V3& t, bool withFoot, const V3& foot) {
-  if (withFoot) railing_detail::Append(path, new LineSegment<double>(foot, b));
-  railing_detail::Append(path, new LineSegment<double>(b, t));
+// One column per record, from basePos + low K up to pos + high K, swept
+// with one span per piece and perpDir as its reference. With a foot the
+// column starts with a piece from the chain: the rail runs "Offset" to the
+// right of the chain and the foot direction (sideDir for posts, mitred at
+// corners so that it ends on the chain's corner; perpDir for sub-posts)
+// points left, so the foot runs from b + offset dir to b.
+e_RailingFault SweepColumns(RailingObj& obj, const DynamicArray<RailPostPivot>& pivots, const V3& k, double low,
+                            double high, bool foot, bool footAlongSide, double offset, int profile, double size,
+                            double tol) {
+  railing_detail::Faults faults;
+  for (int i = 0; i < pivots.count; ++i) {
+    const RailPostPivot& r = pivots.items[i];
+    const V3 b = r.basePos + k * low;
+    const V3 t = r.pos + k * high;
+    Chain path;
+    if (foot) {
+      const V3& dir = footAlongSide ? r.sideDir : r.perpDir;
+      railing_detail::Append(path, new LineSegment<double>(b + dir * offset, b));
+    }
+    railing_detail::Append(path, new LineSegment<double>(b, t));
+    faults.Keep(obj.AddProfile(path, false, 1, r.perpDir, V3(), profile, size, tol));
+  }
+  return faults.first;
 }
 
 // The arc lengths of one range's sub-posts from the range's start; false
@@ -172,21 +191,8 @@ e_RailingFault RailingObj::AllocPost(DynamicArray<double>& positions, const Chai
       return RailingFault_None;
   }
   const bool foot = opt.IntAt(RailingOpt::kPostLShape) != 0 && offset != 0.0;
-  const int profile = opt.IntAt(RailingOpt::kPost);
-  const double size = opt.DistAt(RailingOpt::kPostSize);
-  railing_detail::Faults faults;
-  for (int i = 0; i < pivots.count; ++i) {
-    const RailPostPivot& r = pivots.items[i];
-    const V3 b = r.basePos + k * low;
-    const V3 t = r.pos + k * high;
-    // The rail runs "Offset" to the right of the chain and sideDir points
-    // left: the foot reaches back to the chain (to its corner, along the
-    // mitre) from b + offset sideDir.
-    Chain path;
-    PostPath(path, b, t, foot, b + r.sideDir * offset);
-    faults.Keep(AddProfile(path, false, 1, r.perpDir, V3(), profile, size, tol));
-  }
-  return faults.first;
+  return SweepColumns(*this, pivots, k, low, high, foot, true, offset, opt.IntAt(RailingOpt::kPost),
+                      opt.DistAt(RailingOpt::kPostSize), tol);
 }
 
 e_RailingFault RailingObj::CalcSubPost(Container<DynamicArray<double>>& positions, DynamicArray<RailPostPivot>& pivots,
@@ -254,15 +260,7 @@ e_RailingFault RailingObj::AllocSubPost(Container<DynamicArray<double>>& positio
   railing_detail::Faults faults;
   faults.Keep(CalcSubPost(positions, pivots, opt, k, group));
   const bool foot = opt.IntAt(RailingOpt::kSubPostLShape) != 0 && offset != 0.0;
-  const int profile = opt.IntAt(RailingOpt::kSubPost);
-  const double size = opt.DistAt(RailingOpt::kSubPostSize);
-  for (int i = 0; i < pivots.count; ++i) {
-    const RailPostPivot& r = pivots.items[i];
-    const V3 b = r.basePos + k * low;
-    const V3 t = r.pos + k * high;
-    Chain path;
-    PostPath(path, b, t, foot, b + r.perpDir * offset);
-    faults.Keep(AddProfile(path, false, 1, r.perpDir, V3(), profile, size, tol));
-  }
+  faults.Keep(SweepColumns(*this, pivots, k, low, high, foot, false, offset, opt.IntAt(RailingOpt::kSubPost),
+                           opt.DistAt(RailingOpt::kSubPostSize), tol));
   return faults.first;
 }

@@ -27,7 +27,7 @@ Chain& Group(Chains& chains, const std::vector<V3>& pts, bool closed = false) {
 
 // ------------------------------------------------------------------- posts
 
-TEST(RailingPosts, SegmentEndsOfAUMitreTheInnerCorners) {
+TEST(RailingPosts, SegmentEndsMitreTheCorners) {
   Chains chains;
   const Chain& u = Group(chains, {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(0, 1, 0)});
   RailingOpt opt;
@@ -52,6 +52,15 @@ TEST(RailingPosts, SegmentEndsOfAUMitreTheInnerCorners) {
     ExpectNear3(piv.items[i].perpDir, perp[i]);
   }
   EXPECT_NEAR(piv.items[1].sideDir.Len(), std::sqrt(2.0), 1e-12);
+
+  // A closed square's first post is mitred with its last side.
+  const Chain& sq = Group(chains, {V3(0, 0, 0), V3(1.5, 0, 0), V3(1.5, 1.5, 0), V3(0, 1.5, 0)}, true);
+  DynamicArray<double> sqPos;
+  DynamicArray<RailPostPivot> sqPiv;
+  o.CalcPostSeg(sqPos, sqPiv, opt, kUp, sq, true);
+  ASSERT_EQ(sqPiv.count, 4);
+  ExpectNear3(sqPiv.items[0].sideDir, V3(1, 1, 0));
+  ExpectNear3(sqPiv.items[0].perpDir, V3(0, 1, 0));
 }
 
 TEST(RailingPosts, PlacementsOfOpenAndClosedGroups) {
@@ -100,19 +109,6 @@ TEST(RailingPosts, PlacementsOfOpenAndClosedGroups) {
       ExpectNear3(End(*post.items[0]), k.posts[i] + V3(0, 0, 0.9));
     }
   }
-}
-
-TEST(RailingPosts, FirstPostOfAClosedSquareIsMitredWithTheLastSide) {
-  Chains chains;
-  const Chain& sq = Group(chains, {V3(0, 0, 0), V3(1.5, 0, 0), V3(1.5, 1.5, 0), V3(0, 1.5, 0)}, true);
-  RailingOpt opt;
-  RailingObj o;
-  DynamicArray<double> pos;
-  DynamicArray<RailPostPivot> piv;
-  o.CalcPostSeg(pos, piv, opt, kUp, sq, true);
-  ASSERT_EQ(piv.count, 4);
-  ExpectNear3(piv.items[0].sideDir, V3(1, 1, 0));
-  ExpectNear3(piv.items[0].perpDir, V3(0, 1, 0));
 }
 
 TEST(RailingPosts, SegmentStepLowersTheUpperPostOfASlope) {

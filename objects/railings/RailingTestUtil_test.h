@@ -78,6 +78,19 @@ inline V3 At(const Seg& s, double t) {
   s.CalcPnt(p, t);
   return p;
 }
+// n + 1 points at evenly spaced parameters, both ends included.
+inline std::vector<V3> Samples(const Seg& s, int n) {
+  std::vector<V3> out;
+  for (int i = 0; i <= n; ++i) out.push_back(At(s, s.StartT() + (s.EndT() - s.StartT()) * i / n));
+  return out;
+}
+// Only the rail, kept as a curve and not extended.
+inline void CurveRailOnly(RailingOpt& o) {
+  AllOff(o);
+  SetI(o, RailingOpt::kRailProfile, 1);
+  SetD(o, RailingOpt::kRailExtend, 0.0);
+}
+
 inline V3 Start(const Seg& s) { return At(s, s.StartT()); }
 inline V3 End(const Seg& s) { return At(s, s.EndT()); }
 

@@ -91,6 +91,20 @@ TEST(RailingObj, DefaultsRestoreTheDefinition) {
   EXPECT_DOUBLE_EQ(d.DistAt(RailingOpt::kFillHighDrift), -0.02);
 }
 
+TEST(RailingObj, AnEditOfTheDefinitionMarksTheObjectDirty) {
+  RailingObj o;
+  o.Refresh();
+  ASSERT_FALSE(o.IsDirty());
+  // A clean object's refresh does nothing.
+  o.Refresh();
+  EXPECT_FALSE(o.IsDirty());
+  static_cast<DblCell*>(static_cast<Tag*>(o.Railing()->TagAt(RailingOpt::kHigh))->GetDirt())->value = 1.1;
+  EXPECT_TRUE(o.IsDirty());
+  o.Refresh();
+  EXPECT_FALSE(o.IsDirty());
+  EXPECT_FALSE(o.Railing()->IsDirty());
+}
+
 TEST(RailingObj, IniObjLinksTheDefinitionFieldByFieldWithTheOptions) {
   OptGuard opts;
   int serial = 0;

@@ -7,6 +7,10 @@
 
 namespace railing_detail {
 
+// One degree: straight runs that continue each other within it become one
+// rail piece; joints that turn by no more than it are not corners.
+inline constexpr double kOneDeg = 0.017453292519943295;
+
 // Appends s (owned from now on; null appends nothing).
 void Append(Container<BaseSegment<double>>& c, BaseSegment<double>* s);
 // Control point i's position.

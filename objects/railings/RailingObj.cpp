@@ -38,8 +38,6 @@ using Seg = BaseSegment<double>;
 using Chain = Container<Seg>;
 using V3 = Vec3<double>;
 
-// One degree: straight pieces that continue each other within it become one.
-constexpr double kOneDeg = 0.017453292519943295;
 // The arc-length tables of a group.
 constexpr double kLengthTol = 1e-10;
 // Frames whose axes are shorter than this have no direction.
@@ -170,7 +168,7 @@ void RaisePath(Chain& path, const V3& k, double h, bool closed) {
       path.items[j]->Move(k * h);
       path.items[j]->RefreshBox();
     }
-  Seg::ReduceLines(path, nullptr, closed, kOneDeg);
+  Seg::ReduceLines(path, nullptr, closed, railing_detail::kOneDeg);
 }
 
 Tag* PlainTag(const HCell& cell, int i) {

@@ -18,8 +18,8 @@ namespace {
 using Seg = BaseSegment<double>;
 using Chain = Container<Seg>;
 using V3 = Vec3<double>;
+using railing_detail::kOneDeg;
 
-constexpr double kOneDeg = 0.017453292519943295;
 
 // The unit perpendicular unit(up x tangent) at t.
 V3 PerpAt(const Seg& s, double t, const V3& up) {

@@ -16,7 +16,9 @@ using namespace railing_test;
 const CSys<double> kFrame;
 const V3 kUp(0, 0, 1);
 
-void ExpectNear3(const V3& a, const V3& b, double tol = 1e-12) { EXPECT_LT((a - b).Len(), tol) << a.x << ", " << a.y << ", " << a.z; }
+void ExpectNear3(const V3& a, const V3& b, double tol = 1e-12) {
+  EXPECT_LT((a - b).Len(), tol) << a.x << ", " << a.y << ", " << a.z;
+}
 
 // A group as the builder hands it on: its arc-length tables built.
 Chain& Group(Chains& chains, const std::vector<V3>& pts, bool closed = false) {

@@ -170,8 +170,10 @@ inline std::vector<Row> BoundaryRows(const Polys& p) {
     const Surf<double>* s = p.surfs.items[i];
     if (!s) continue;
     if (const auto* f = dynamic_cast<const FSurf<double>*>(s)) {
-      for (int l = 0; l < f->loops.count; ++l)
-        for (int e = 0; e < f->loops.items[l]->segs.count; ++e) rows.push_back(RowOf(*f->loops.items[l]->segs.items[e], i));
+      for (int l = 0; l < f->loops.count; ++l) {
+        const Chain& loop = f->loops.items[l]->segs;
+        for (int e = 0; e < loop.count; ++e) rows.push_back(RowOf(*loop.items[e], i));
+      }
       continue;
     }
     const auto* n = dynamic_cast<const NSurf<double>*>(s);

@@ -19,6 +19,8 @@
 #include "objects/primitives/BoxObj.h"
 #include "options/sets/objects/primitives/BoxObjOpt.h"
 #include "ui/panels/PanelMarkers.h"
+#include "objects/railings/RailingObj.h"
+#include "options/sets/objects/railings/RailingOpt.h"
 #include "options/DistCell.h"
 #include "options/sets/tools/uv/MaterialsCell.h"
 #include "tools/RegisterCellsOfTools.h"
@@ -394,5 +396,16 @@ int main(int argc, char** argv) {
   writeKeyed("mirror_util_current", MirrorUtil::kCellSKey, mirror);
   ExplodeUtil explode;
   writeKeyed("explode_util_current", ExplodeUtil::kCellSKey, explode);
+  // A railing object read by its class key: a definition with sub-rails,
+  // posts and sub-posts on, an enumeration value outside its list.
+  RailingObj railing;
+  RailingOpt& def = *railing.Railing();
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kSubRailProfile))->IntM() = 2;
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kSubRailCount))->IntM() = 3;
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kPost))->IntM() = 3;
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kPostPlace))->IntM() = 7;
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kSubPost))->IntM() = 1;
+  static_cast<DblCell*>(def.TagAt(RailingOpt::kOffset)->GetM())->value = 0.05;
+  writeKeyed("railing_obj_current", RailingObj::kCellSKey, railing);
   return 0;
 }

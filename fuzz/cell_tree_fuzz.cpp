@@ -25,6 +25,7 @@
 #include "objects/RegisterCellsOfParamObjects.h"
 #include "objects/base/ZarvoObj.h"
 #include "objects/primitives/BoxObj.h"
+#include "objects/railings/RailingObj.h"
 #include "fuzz/RecordBytes.h"
 #include "options/RegisterCellsOfOptions.h"
 #include "tools/RegisterCellsOfTools.h"
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                VectorTool::kCellSKey, RectTool::kCellSKey, RectCorn::kCellSKey,
                                                ZarvoObj::kCellSKey,   BoxObj::kCellSKey,    MoveUtil::kCellSKey,
                                                RotateUtil::kCellSKey, ScaleUtil::kCellSKey, MirrorUtil::kCellSKey,
-                                               ExplodeUtil::kCellSKey};
+                                               ExplodeUtil::kCellSKey, RailingObj::kCellSKey};
     // 0x50-0x5F reach the first sixteen keys, 0x40-0x4F the ones after.
     if ((key & 0xE0) == 0x40) {
       const unsigned long long slot = (key & 0x10) ? (key & 0xF) : 16 + (key & 0xF);

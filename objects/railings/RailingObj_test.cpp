@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cells/CellRegistry.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "foundation/streams/MemBlock.h"
 #include "geometry/mesh/FakeElements_testutil.h"

@@ -17,6 +17,9 @@
 #include "geometry/mesh/RawMeshCells.h"
 #include "objects/base/ZarvoObj.h"
 #include "objects/primitives/BoxObj.h"
+#include "options/sets/library/AddLibView.h"
+#include "options/sets/library/LibOpt.h"
+#include "options/sets/library/LibTypeView.h"
 #include "options/sets/objects/primitives/BoxObjOpt.h"
 #include "ui/panels/PanelMarkers.h"
 #include "objects/railings/RailingObj.h"
@@ -407,5 +410,27 @@ int main(int argc, char** argv) {
   *static_cast<Tag*>(def.TagAt(RailingOpt::kSubPost))->IntM() = 1;
   static_cast<DblCell*>(def.TagAt(RailingOpt::kOffset)->GetM())->value = 0.05;
   writeKeyed("railing_obj_current", RailingObj::kCellSKey, railing);
+  oldBoxOut.close();
+
+  // Library choices read by their class keys: a list with empty slots (in
+  // the middle and at the end), choices of types outside the library, and
+  // the two views that own their choices.
+  LibOptContCell choices;
+  for (LibOpt* o : {new LibOpt(7, "Roofs", "ridge.s3d"), static_cast<LibOpt*>(nullptr), new LibOpt(10, "", ""),
+                    static_cast<LibOpt*>(nullptr)})
+    choices.value.items = MoveItemToCont(choices.value.items, choices.value.count, choices.value.capacity, o, 4);
+  writeKeyed("lib_opt_cont_empty_slots", LibOptContCell::kCellSKey, choices);
+  writeKeyed("lib_opt_type_11", LibOpt::kCellSKey, LibOpt(11, "Arch", "a.s3d"));
+  writeKeyed("lib_opt_type_minus_12", LibOpt::kCellSKey, LibOpt(-12, "../Out", "../../x.s3d"));
+  LibTypeView typeView;
+  typeView.Ini(7, 1, 8);
+  typeView.Choice()->SetDir("Edges");
+  typeView.Choice()->SetFile("left.s3d");
+  writeKeyed("lib_type_view_current", LibTypeView::kCellSKey, typeView);
+  AddLibView addView;
+  *static_cast<Tag*>(addView.TagAt(addView.FindTag("LibI")))->IntM() = 4;
+  if (auto* shingles = dynamic_cast<LibOpt*>(addView.TagAt(addView.FindTag("ShinOpt"))->GetM()))
+    shingles->SetDir("Slate");
+  writeKeyed("add_lib_view_current", AddLibView::kCellSKey, addView);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "geometry/mesh/QuadElem.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
+#include "options/sets/library/Lib.h"
 #include "options/sets/library/OldLibFile.h"
 #include "plugin/RegisterAllCells.h"
 #include "tools/framework/LwScene.h"
@@ -37,6 +38,7 @@ void* Startup() {
     wrapMeshWillBeModified = &LwSceneWrapMeshWillBeModified;
     panelUndoFind = &NumPanelSceneUndo;
     OldLibFile::InstallMaker(&MakeLibFile);
+    OldLibFile::InstallElementsMaker(&kLibElementsMaker);
     return reinterpret_cast<void*>(std::uintptr_t{4});
   } catch (...) {
     return nullptr;
@@ -50,9 +52,12 @@ void Shutdown(void*) {
     CellTableRelease();
     options.ResetObj();
     g_opt.ResetObj();
+    // The library tree was made for the options just released.
+    g_lib.ResetObj();
     wrapMeshWillBeModified = nullptr;
     panelUndoFind = nullptr;
     OldLibFile::InstallMaker(nullptr);
+    OldLibFile::InstallElementsMaker(nullptr);
     lw_scene.ResetObj();
   } catch (...) {
   }

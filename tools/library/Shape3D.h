@@ -44,6 +44,7 @@ class Shape3D : public Shape {
   // At least one polygon or nested instance.
   bool IsPresetValid() const override;
   const char* Ext() const override { return ".s3d"; }
+  int SubType() const override { return subType; }
 
   bool IsSHapeRTBool() const override { return shapeType == 0; }
   // A 3D shape's display, helpers and thumbnail belong to its previews;

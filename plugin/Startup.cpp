@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cells/CellRegistry.h"
+#include "bridge/InstanceType.h"
 #include "cells/GCell.h"
 #include "geometry/mesh/QuadElem.h"
 #include "options/Opt.h"
@@ -12,6 +13,7 @@
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
 #include "tools/framework/NumPanelScene.h"
+#include "tools/library/InstanceShapeHook.h"
 #include "tools/library/LibFileFactory.h"
 #include "ui/panels/PanelUndo.h"
 
@@ -37,6 +39,7 @@ void* Startup() {
     wrapMeshWillBeModified = &LwSceneWrapMeshWillBeModified;
     panelUndoFind = &NumPanelSceneUndo;
     OldLibFile::InstallMaker(&MakeLibFile);
+    instanceShapeLoad = &LoadInstanceShape;
     return reinterpret_cast<void*>(std::uintptr_t{4});
   } catch (...) {
     return nullptr;
@@ -53,6 +56,7 @@ void Shutdown(void*) {
     wrapMeshWillBeModified = nullptr;
     panelUndoFind = nullptr;
     OldLibFile::InstallMaker(nullptr);
+    instanceShapeLoad = nullptr;
     lw_scene.ResetObj();
   } catch (...) {
   }

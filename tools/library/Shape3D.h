@@ -21,6 +21,8 @@
 #include "geometry/mesh/Polys.h"
 #include "tools/library/Shape.h"
 
+class GObj;
+class Shape3dSettings;
 class ShpInst;
 
 // The per-axis lists fitting works on: one array of ranges for each of the
@@ -51,11 +53,17 @@ class Shape3D : public Shape {
   const char* Ext() const override { return ".s3d"; }
 
   bool IsSHapeRTBool() const override { return shapeType == 0; }
-  // A 3D shape's display, helpers and thumbnail belong to its previews;
-  // until they exist these draw nothing.
+  // out emptied and given the shape fitted at its natural size and scaled
+  // by 1 / (largest source size component; 1 when it is 0) into the unit
+  // cube, with the shape's materials; outBox the box of the written points
+  // and the outline. Nothing for a shape without points, polygons,
+  // surfaces and instances.
   void DrawGx(BBox<double>& outBox, Elements& out) override;
+  // Outline, pivots, label and file name over a preview.
   void DrawHelpersGx(Viewport& vp) override;
-  void drawShapeThumb(BThumbDraw& draw, bool small) override;
+  // The line thumbnail in the view frame of the shape's kind, fitted into
+  // the unit square and centred across; with labels, the label.
+  void drawShapeThumb(BThumbDraw& draw, bool labels) override;
   int getShapeID() const override { return 2; }
   Polys* PolysMP() override { return &polys; }
 
@@ -170,6 +178,38 @@ class Shape3D : public Shape {
   // nested instance sorted into start, end, repeat and spanning by their
   // first-axis extent against the pattern range.
   void SortPatternGroups(double tol);
+
+  // --------------------------------- making from the scene (Shape3DCreate.cpp)
+  // Builds the shape from obj in normalised shape space by the library
+  // type's rules and the settings (all in the tool frame toolCS): kind 2
+  // all polygons (open geometry), kind 1 all polygons (one closed part 0,
+  // several 1, any open part 2), kind 0 the part *partIndex (its
+  // non-negative remainder by the part count; the index then steps on;
+  // without parts or without an index as kind 1). placement gets the frame
+  // that maps the shape back onto the scene (toolCS's axes scaled by the
+  // source size, origin at the shape's origin). False with "No polygons in
+  // scene!" (when showMessage) for an object without polygons, instances
+  // and parts; false without a message for a kind other than 0 to 2 and
+  // for library types 0, 1 and above 9 (root, shape type and sub type set
+  // by then). A fence or column whose run has no length keeps the pattern
+  // range (0, 1).
+  bool CreateFromScene(const char* root, GObj* obj, int* partIndex, int kind, int subType, CSys<double>& placement,
+                       const CSys<double>& toolCS, Shape3dSettings& settings, bool showMessage);
+  // The closed outline (five points) of the polygons' box in cs at its
+  // lowest (highest) third coordinate, in world coordinates.
+  static void outlinePolysBottom(VectorArray<Vec3<double>, double>& out, const Polys& p, const CSys<double>& cs);
+  static void outlinePolysTop(VectorArray<Vec3<double>, double>& out, const Polys& p, const CSys<double>& cs);
+
+  // ------------------------------ previews and thumbnails (Shape3DDraw.cpp)
+  // The label of a shape by library and sub type ("front-back", "1-pivot",
+  // ...): empty for a sub type or pivot count the table lacks; null for the
+  // types without labels.
+  const char* Label() const;
+  // Helpers of the shape placed by m (axes scaled by the source size):
+  // outline, pivots, a window's or door's rectangles, a fence's run and
+  // pattern, the marked intervals. Nothing for a shape without polygons and
+  // instances.
+  void drawShapeViewport(Viewport* vp, const CSys<double>& m);
 
   int subType = -1;
   Polys polys;

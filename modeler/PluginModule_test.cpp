@@ -49,11 +49,12 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   EXPECT_EQ(m.Machine(), 0x400u);
   // The servers built so far: the options, forum and support commands, the
   // Snap Panel, the three work-plane commands and the two work-plane
-  // tools, the NURBS curve and surface polygon types, the point,
+  // tools, the NURBS curve and surface and the shape instance polygon
+  // types, the point,
   // rectangle, line, polygon, arc and circle sketch tools, the DXF import
   // and export commands, and the Explode and Join tools with their commands.
-  EXPECT_EQ(m.Servers().size(), 23u);
-  EXPECT_NE(ServerTableText(m).find("23 servers"), std::string::npos);
+  EXPECT_EQ(m.Servers().size(), 24u);
+  EXPECT_NE(ServerTableText(m).find("24 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

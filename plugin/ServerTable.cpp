@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "bridge/InstanceType.h"
 #include "bridge/NurbCurveType.h"
 #include "bridge/NurbSurfaceType.h"
 #include "library/dxf/DxfCommands.h"
@@ -75,6 +76,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     nullptr, Activate_q_NurbCurveType2)                                                            \
   X(NurbSurfaceType, SERVER_CLASS_POLYGON_HANDLER, "NurbSurfaceType", "NurbSurfaceType", nullptr,  \
     nullptr, Activate_q_NurbSurfaceType)                                                           \
+  X(InstanceType, SERVER_CLASS_POLYGON_HANDLER, "InstanceType", "InstanceType", nullptr, nullptr,   \
+    Activate_q_InstanceType)                                                                       \
   X(PointTool, SERVER_CLASS_TOOL, "PointTool", "Point", "ZARVO2018_Primitives", nullptr,           \
     Activate_q_PointTool)                                                                          \
   X(PolygonTool, SERVER_CLASS_TOOL, "PolygonTool", "Polygon", "ZARVO2018_Primitives", nullptr,     \

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cells/CellRegistry.h"
+#include "bridge/InstanceType.h"
 #include "cells/GCell.h"
 #include "geometry/mesh/QuadElem.h"
 #include "options/Opt.h"
@@ -13,6 +14,7 @@
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
 #include "tools/framework/NumPanelScene.h"
+#include "tools/library/InstanceShapeHook.h"
 #include "tools/library/LibFileFactory.h"
 #include "ui/panels/PanelUndo.h"
 
@@ -39,6 +41,7 @@ void* Startup() {
     panelUndoFind = &NumPanelSceneUndo;
     OldLibFile::InstallMaker(&MakeLibFile);
     OldLibFile::InstallElementsMaker(&kLibElementsMaker);
+    instanceShapeLoad = &LoadInstanceShape;
     return reinterpret_cast<void*>(std::uintptr_t{4});
   } catch (...) {
     return nullptr;
@@ -58,6 +61,7 @@ void Shutdown(void*) {
     panelUndoFind = nullptr;
     OldLibFile::InstallMaker(nullptr);
     OldLibFile::InstallElementsMaker(nullptr);
+    instanceShapeLoad = nullptr;
     lw_scene.ResetObj();
   } catch (...) {
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "bridge/InstanceType.h"
 #include "cells/CellRegistry.h"
 #include "cells/GCell.h"
 #include "cells/HCell.h"
@@ -21,6 +22,7 @@
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
 #include "tools/framework/NumPanelScene.h"
+#include "tools/library/InstanceShapeHook.h"
 #include "tools/library/LibFileFactory.h"
 #include "ui/panels/PanelUndo.h"
 
@@ -118,6 +120,7 @@ TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   ASSERT_EQ(wrapMeshWillBeModified, nullptr);
   ASSERT_EQ(panelUndoFind, nullptr);
   ASSERT_EQ(OldLibFile::InstalledMaker(), nullptr);
+  ASSERT_EQ(instanceShapeLoad, nullptr);
   lw_wrap.ResetObj();
   Startup();
   ASSERT_NE(lw_scene.Obj(), nullptr);
@@ -144,6 +147,8 @@ TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   // The library files are made by the tools' maker.
   EXPECT_EQ(OldLibFile::InstalledMaker(), &MakeLibFile);
   EXPECT_NE(FindCellDesc(Crc64Const("PFileContCell")), nullptr);
+  // Instance polygons get their shapes through the library's loader.
+  EXPECT_EQ(instanceShapeLoad, &LoadInstanceShape);
 
   LwWrap* kept = lw_wrap.Obj();
   Shutdown(nullptr);
@@ -153,6 +158,7 @@ TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   EXPECT_EQ(wrapMeshWillBeModified, nullptr);
   EXPECT_EQ(panelUndoFind, nullptr);
   EXPECT_EQ(OldLibFile::InstalledMaker(), nullptr);
+  EXPECT_EQ(instanceShapeLoad, nullptr);
   EXPECT_EQ(lw_wrap.Obj(), kept);
   EXPECT_NE(sys.ObjDefer(), nullptr);
 

@@ -1,6 +1,9 @@
 #include "options/sets/objects/stairs/StepsOpt.h"
 
+#include "cells/CellRegistry.h"
 #include "cells/FieldTable.h"
+#include "cells/Synapser.h"
+#include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/values/EnumCells.h"
 #include "options/DistCell.h"
@@ -73,3 +76,52 @@ constexpr LegacyDesc kStepsOptLegacy[] = {
 constinit const FieldTable StepsOpt::kFields{nullptr, kStepsOptFields, kStepsOptLegacy};
 
 StepsOpt::StepsOpt() { AllocTagsOf(kFields); }
+
+int StepsOpt::IntOf(int field) const { return TagIntOf(TagAt(field)); }
+
+double StepsOpt::DblOf(int field) const {
+  const BTag* t = TagAt(field);
+  const auto* d = t ? dynamic_cast<const DblCell*>(t->Get()) : nullptr;
+  return d ? d->value : 0.0;
+}
+
+void StepsOpt::SetDbl(int field, double v) {
+  BTag* t = TagAt(field);
+  if (auto* d = t ? dynamic_cast<DblCell*>(t->GetM()) : nullptr) d->value = v;
+}
+
+void StepsOpt::SetInt(int field, int v) {
+  auto* t = dynamic_cast<Tag*>(TagAt(field));
+  if (int* p = t ? t->IntM() : nullptr) *p = v;
+}
+
+bool StepsOpt::IsRailHigh() const {
+  const int r = IntOf(kRail);
+  return r >= 1 && r <= 3;
+}
+
+bool StepsOpt::IsRailOffset() const { return IsRailHigh(); }
+
+bool StepsOpt::IsRailLow() const {
+  const int r = IntOf(kRail);
+  return r == 2 || r == 3;
+}
+
+bool StepsOpt::IsBeam() const { return IntOf(kBeam) != 0 && IntOf(kType) == kSteps; }
+
+bool StepsOpt::IsPlatform() const {
+  const Cell* tool = toolLink.Obj();
+  return tool && tool->CellSKey() == kNetToolKey && IntOf(kPlatf) != 0;
+}
+
+bool StepsOpt::IsCsTool() const {
+  const Cell* tool = toolLink.Obj();
+  return tool && IsInheritedKey(tool->CellSKey(), kCsToolKey);
+}
+
+DistCell* StepsOpt::StepHeightDirtSynap() {
+  BTag* t = TagAt(kStepHeight);
+  if (!t) return nullptr;
+  t->SynapserM().DirtyPartners();
+  return dynamic_cast<DistCell*>(t->GetM());
+}

@@ -4,7 +4,9 @@
 // and cutting one Geom_BSplineCurve segment per piece. Before timing, the
 // n + 1 division points of both sides must agree within 1e-9 of the outer
 // radius. Ours alone: the whole build (BuildStair) and the split of the
-// division into the length search and the cutting.
+// division into the length search and the cutting, and the build of block
+// and plate stairs along a long chain, per step (no Debian library builds
+// stair solids).
 
 #include <benchmark/benchmark.h>
 
@@ -153,14 +155,16 @@ void BM_StairSpiralDivision(benchmark::State& state) {
 void BM_StairSpiralBuild(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const double depth = DepthFor(n);
-  for (auto _ : state) benchmark::DoNotOptimize(OursBuild(depth, StepsOpt::kBox));
+  // Plates: a block stair's sides are cut at every step height below each
+  // tread, so its build grows with the square of the steps.
+  for (auto _ : state) benchmark::DoNotOptimize(OursBuild(depth, StepsOpt::kSteps));
   state.counters["ns_per_step"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
                                                      benchmark::Counter::kInvert);
 }
 
 // Our division's two parts on the two sides: the parameters at the equal
-// lengths, and the whole cut (search and pieces).
+// lengths, and the cropping of the pieces between them.
 void BM_StairSpiralLengthSearch(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   SpiralStair s(1.0, StepsOpt::kBox);
@@ -172,20 +176,69 @@ void BM_StairSpiralLengthSearch(benchmark::State& state) {
   }
 }
 
-void BM_StairSpiralSubDivide(benchmark::State& state) {
+void BM_StairSpiralCrop(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   SpiralStair s(1.0, StepsOpt::kBox);
+  DynamicArray<double> ts[2];
+  const Seg* sides[2] = {s.stair->lefts.items[0], s.stair->rights.items[0]};
+  for (int k = 0; k < 2; ++k) {
+    ts[k].Add(sides[k]->StartT(), n + 1);
+    sides[k]->CalculateSegLengthSubDivT(ts[k], n);
+    ts[k].Add(sides[k]->EndT(), n + 1);
+  }
   for (auto _ : state) {
     Container<Seg> pieces;
-    s.stair->lefts.items[0]->SubDivide(pieces, n, SegDivType_Exact);
-    s.stair->rights.items[0]->SubDivide(pieces, n, SegDivType_Exact);
+    for (int k = 0; k < 2; ++k)
+      for (int j = 0; j < n; ++j)
+        pieces.items = MoveItemToCont(pieces.items, pieces.count, pieces.capacity,
+                                      sides[k]->CloneCrop(ts[k].items[j], ts[k].items[j + 1], -1, -1), 2 * n);
     benchmark::DoNotOptimize(pieces.count);
   }
 }
 
+// A zigzag chain of ten 20 m legs, cut into n steps of blocks or plates.
+void BM_StairChainSolids(benchmark::State& state) {
+  const int type = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  VectorArray<V3, double> chain;
+  for (int k = 0; k <= 10; ++k) chain.Add(V3(20.0 * ((k + 1) / 2), 20.0 * (k / 2), 0), 11);
+  int made = 0;
+  for (auto _ : state) {
+    QuadElem elems;
+    Tag stepsTag(nullptr, "Steps", new StepsOpt);
+    Tag heightTag(nullptr, "Height", new DistCell);
+    PopupRailingObjOpt railing;
+    auto* def = static_cast<StepsOpt*>(stepsTag.GetM());
+    def->SetInt(StepsOpt::kType, type);
+    // Ten legs of equal mean length: each gets n / 10 steps.
+    def->SetDbl(StepsOpt::kStepDepth, 200.0 / n);
+    Stair stair(elems, stepsTag);
+    stair.AllocChain(chain, 2, 1.2, 0.0, nullptr, kTol);
+    stair.BuildStair(false, heightTag, CwAcw_Acw, railing, kTol);
+    made = stair.steps.count;
+    benchmark::DoNotOptimize(stair.polys.Obj()->surfs.count);
+  }
+  if (made != n) {
+    state.SkipWithError("the chain did not get the wanted number of steps");
+    return;
+  }
+  state.counters["ns_per_step"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Plates at 10^3 and 10^4 steps; blocks at 10^3 only: a block's sides are
+// cut at every step height below its tread, so their bands grow with the
+// square of the count (10^4 blocks would make some 10^8 bands).
+void ChainSolidSizes(benchmark::internal::Benchmark* b) {
+  b->Args({StepsOpt::kSteps, 1000});
+  b->Args({StepsOpt::kSteps, 10000});
+  b->Args({StepsOpt::kBox, 1000});
+}
+
+BENCHMARK(BM_StairChainSolids)->Apply(ChainSolidSizes)->ArgNames({"type", "steps"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StairSpiralDivision)->Arg(1000)->Arg(10000)->ArgNames({"steps"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StairSpiralBuild)->Arg(1000)->Arg(10000)->ArgNames({"steps"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StairSpiralLengthSearch)->Arg(1000)->Arg(10000)->ArgNames({"steps"})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StairSpiralSubDivide)->Arg(1000)->Arg(10000)->ArgNames({"steps"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StairSpiralCrop)->Arg(1000)->Arg(10000)->ArgNames({"steps"})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -105,8 +105,12 @@ class Stair : public PrimObj {
   void BuildStair(bool force, Tag& height, e_CwAcw orientation, const RailingOpt& railing, double tol);
   // The side rail of side (ec_LRC: 0 left, 1 right).
   void BuildRail(int side, const RailingOpt& railing, double tol);
-  // The beams under a plate stair (StairBeam.cpp).
+  // The beams under a plate stair (StairBeam.cpp): "BeamCount" beams (1 to
+  // kMaxBeams; any other count builds nothing) under the rear edges of the
+  // treads, one set per run of flights between landings, as poly-lines
+  // ("Beam" 1) or vertical plates on the layout plane (any other value).
   void BuildBeam(double tol);
+  static constexpr int kMaxBeams = 1000;
   // The definition is attached to a click-to-place tool whose "DepthType"
   // is 0 (2D); false without a tool.
   static bool IsTool2d(const StepsOpt& steps);
@@ -124,4 +128,7 @@ class Stair : public PrimObj {
   // The stair's frame from the caller's (or the default), lowered by a
   // negative height.
   CSys<double>& NewCs(const CSys<double>* given, double height);
+  // One beam through its points: the start (and, ending on a landing, the
+  // end) carried one step further down along its direction when it rises.
+  void AddBeam(const VectorArray<Vec3<double>, double>& pts, bool endsOnPlatform, bool curve, int growth, double tol);
 };

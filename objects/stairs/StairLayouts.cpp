@@ -11,14 +11,18 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/offsets/OffsetSegLegacy.h"
 #include "objects/stairs/Stair.h"
+#include "objects/stairs/StairSeg.h"
 
 namespace {
+
+using stair_seg::Append;
+using stair_seg::FirstCp;
+using stair_seg::LastCp;
 
 using Seg = BaseSegment<double>;
 using Chain = Container<Seg>;
 using V3 = Vec3<double>;
 
-void Append(Chain& c, Seg* s, int step) { c.items = MoveItemToCont(c.items, c.count, c.capacity, s, step); }
 
 Seg* NewLine(const V3& a, const V3& b) {
   Seg* s = new LineSegment<double>(a, b);
@@ -32,17 +36,6 @@ V3 OnPlane(const V3& p, const V3& o, const V3& k) {
   return kk > 0 ? p - k * ((p - o).Dot(k) / kk) : p;
 }
 
-V3 FirstCp(const Seg& s) {
-  V3 p;
-  s.CalcCp(p, 0);
-  return p;
-}
-
-V3 LastCp(const Seg& s) {
-  V3 p;
-  s.CalcCp(p, s.Count() - 1);
-  return p;
-}
 
 // The arc of the given radius and angle about the frame's origin in its
 // plane, eight intervals a quarter turn (at least eight), fitted by a cubic

@@ -6,26 +6,19 @@
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/mesh/Curs.h"
+#include "objects/stairs/StairSeg.h"
 #include "options/sets/objects/stairs/StepsOpt.h"
 
 namespace {
 
+using stair_seg::Append;
+using stair_seg::FirstCp;
+using stair_seg::LastCp;
+
 using Seg = BaseSegment<double>;
 using Chain = Container<Seg>;
 
-void Append(Chain& c, Seg* s, int step) { c.items = MoveItemToCont(c.items, c.count, c.capacity, s, step); }
 
-Vec3<double> FirstCp(const Seg& s) {
-  Vec3<double> p;
-  s.CalcCp(p, 0);
-  return p;
-}
-
-Vec3<double> LastCp(const Seg& s) {
-  Vec3<double> p;
-  s.CalcCp(p, s.Count() - 1);
-  return p;
-}
 
 // The last control point of the list's last piece, else the front's control
 // point at its left (first) or right (last) end.
@@ -46,6 +39,27 @@ const Seg* Measured(const Seg* s, std::unique_ptr<Seg>& own) {
   if (!own) return s;
   own->AllocLength(kLengthTol);
   return own.get();
+}
+
+// The side cut into n pieces of equal arc length. The pieces are the side
+// itself between the parameters at those lengths (a curve's cubic stand-ins
+// through the end tangents would fall short of its length and leave the
+// treads off the side); each piece is cropped on its own, so the cost grows
+// with n and not with the knots a whole division would insert at once.
+void DivideSide(Chain& out, const Seg& side, int n) {
+  if (side.Count() <= 2) {
+    side.SubDivide(out, n, SegDivType_Exact);
+    return;
+  }
+  DynamicArray<double> ts;
+  ts.Add(side.StartT(), n + 1);
+  side.CalculateSegLengthSubDivT(ts, n);
+  ts.Add(side.EndT(), n + 1);
+  for (int j = 0; j + 1 < ts.count; ++j) {
+    Seg* piece = side.CloneCrop(ts.items[j], ts.items[j + 1], -1, -1);
+    if (!piece) return;
+    Append(out, piece, n);
+  }
 }
 
 // The part of side from arc length s0 to s0 + want, extended along its end
@@ -154,8 +168,8 @@ bool Step::AllocSteps(Container<Step>& steps, const Edg4<const Seg*>& edges, boo
   int n = q >= 1 ? static_cast<int>(q) : 1;
 
   Chain c3, c1;
-  if (e3) e3->SubDivide(c3, n, SegDivType_Exact);
-  if (e1) e1->SubDivide(c1, n, SegDivType_Exact);
+  if (e3) DivideSide(c3, *e3, n);
+  if (e1) DivideSide(c1, *e1, n);
   if ((e3 && c3.count != n) || (e1 && c1.count != n)) return false;
 
   Chain x, y;

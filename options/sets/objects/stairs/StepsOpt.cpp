@@ -6,6 +6,7 @@
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/values/EnumCells.h"
+#include "cells/values/EnumICell.h"
 #include "options/DistCell.h"
 #include "options/sets/objects/railings/RailingOpt.h"
 
@@ -91,8 +92,12 @@ void StepsOpt::SetDbl(int field, double v) {
 }
 
 void StepsOpt::SetInt(int field, int v) {
-  auto* t = dynamic_cast<Tag*>(TagAt(field));
-  if (int* p = t ? t->IntM() : nullptr) *p = v;
+  BTag* t = TagAt(field);
+  Cell* c = t ? t->GetM() : nullptr;
+  if (auto* e = dynamic_cast<EnumICell*>(c))
+    *e->IntM() = v;
+  else if (auto* i = dynamic_cast<IntCell*>(c))
+    i->value = v;
 }
 
 bool StepsOpt::IsRailHigh() const {

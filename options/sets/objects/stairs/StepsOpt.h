@@ -54,8 +54,8 @@ class StepsOpt : public HCell {
   // field of another kind; the field's double (a distance), 0 likewise.
   int IntOf(int field) const;
   double DblOf(int field) const;
-  // Sets a distance field without marking anything (the tests and the
-  // builder's temporary copies).
+  // Set a distance or integer field without marking anything; the value
+  // cell's own class is read, so they work before the registry is filled.
   void SetDbl(int field, double v);
   void SetInt(int field, int v);
 

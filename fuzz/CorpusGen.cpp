@@ -21,6 +21,7 @@
 #include "options/sets/library/LibOpt.h"
 #include "options/sets/library/LibTypeView.h"
 #include "options/sets/objects/primitives/BoxObjOpt.h"
+#include "options/sets/objects/stairs/StepsOpt.h"
 #include "ui/panels/PanelMarkers.h"
 #include "objects/railings/RailingObj.h"
 #include "options/sets/objects/railings/RailingOpt.h"
@@ -432,5 +433,34 @@ int main(int argc, char** argv) {
   if (auto* shingles = dynamic_cast<LibOpt*>(addView.TagAt(addView.FindTag("ShinOpt"))->GetM()))
     shingles->SetDir("Slate");
   writeKeyed("add_lib_view_current", AddLibView::kCellSKey, addView);
+
+  // Old step definitions read by their class key: at 5.5 the crossed
+  // railing flags, the old beam fields and a dropped count beside a current
+  // depth; at 5.2 the railing height and offset bound for the preset and a
+  // dropped orientation.
+  const unsigned long long stepsKey = StepsOpt::kCellSKey;
+  const auto writeOld = [&](const char* name, std::uint8_t versionByte, const Payload& p) {
+    std::ofstream o(dir + "/" + name, std::ios::binary);
+    o.put(static_cast<char>(versionByte));
+    o.write(reinterpret_cast<const char*>(&stepsKey), 8);
+    o.write(p.b.data(), static_cast<std::streamsize>(p.b.size()));
+  };
+  Payload steps55;
+  const std::int32_t seven = 7;
+  steps55.Raw(&seven, 4);
+  steps55.Field("RailingRight", IntCell::kCellSKey, i32(1), "5.500000");
+  steps55.Field("RailingLeft", IntCell::kCellSKey, i32(0), "5.500000");
+  steps55.Field("Count", IntCell::kCellSKey, i32(12), "5.500000");
+  steps55.Field("BeamsBool", IntCell::kCellSKey, i32(1), "5.500000");
+  steps55.Field("BeamsCount", IntCell::kCellSKey, i32(3), "5.500000");
+  steps55.Field("BeamsOffset", DistCell::kCellSKey, dbl(0.1), "5.500000");
+  steps55.Field("StepDepth", DistCell::kCellSKey, dbl(0.28), "5.500000");
+  writeOld("steps_opt_retired_5_5", 3, steps55);
+  Payload steps52;
+  steps52.Raw(&three, 4);
+  steps52.Field("RailingHeight", DistCell::kCellSKey, dbl(1.1), "5.200000");
+  steps52.Field("RailingOffset", DistCell::kCellSKey, dbl(0.05), "5.200000");
+  steps52.Field("OrientHV", ec_HV::kCellSKey, i32(1), "5.200000");
+  writeOld("steps_opt_retired_5_2", 2, steps52);
   return 0;
 }

@@ -2,17 +2,22 @@
 // points (heights, near-coincident copies, points that are not numbers)
 // with quads and triangles in either winding, spurs, repeated points and
 // polygons over any points (non-manifold edges), read into the legacy
-// arrays as the Cap Hole tool reads them; then the hole finder and the
-// merge with a weld distance from the input.
+// arrays as the Cap Hole tool reads them; then the hole finder, the merge
+// with a weld distance from the input and the cap (options from the input,
+// a time budget of 0.05 seconds).
 //
 // Beyond "no crash, no leak, no undefined behaviour, no hang": the hole is a
-// loop of distinct open edges, and after the merge no polygon names a
-// removed point.
+// loop of distinct open edges, after the merge no polygon names a removed
+// point, and after a complete cap every hole edge is used by two polygons
+// at least (the cap and the neighbour across) on a mesh without spurs or
+// repeated points (there the repair of a neighbour may drop a spur that
+// bordered the hole, leaving its edge to the hole beyond).
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -23,6 +28,7 @@
 #include "modeler/Host.h"
 #include "options/OptLeg.h"
 #include "tools/measure/CapHole.h"
+#include "tools/measure/HoleCap.h"
 #include "tools/measure/HoleFind.h"
 #include "tools/measure/HoleMerge.h"
 
@@ -42,6 +48,22 @@ int CheckLive(void* data, const st_EDPolygonInfo* pol) {
   auto* op = static_cast<st_MeshEditOp*>(data);
   for (int k = 0; pol && k < pol->numPnts; ++k)
     if (!op->pointInfo(op->state, pol->points[k])) std::abort();
+  return EDERR_NONE;
+}
+
+struct EdgeUses {
+  std::map<std::pair<st_GCoreVertex*, st_GCoreVertex*>, int> uses;  // undirected, smaller first
+};
+
+int CountEdges(void* data, const st_EDPolygonInfo* pol) {
+  auto* e = static_cast<EdgeUses*>(data);
+  for (int k = 0; pol && k < pol->numPnts; ++k) {
+    st_GCoreVertex* a = pol->points[k];
+    st_GCoreVertex* b = pol->points[(k + 1) % pol->numPnts];
+    if (b < a) std::swap(a, b);
+    auto it = e->uses.find({a, b});
+    if (it != e->uses.end()) ++it->second;
+  }
   return EDERR_NONE;
 }
 
@@ -78,6 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Reader in{data, size};
   const std::uint8_t setup = in.Byte();
   options->CapMergeHole = setup & 1;
+  options->CapPreferredAngle = (setup >> 3) & 1;
+  options->CapPolyType = (setup >> 4) & 1;
+  options->CapHole = (setup >> 5) & 1 ? 0 : 1;
+  static const double kMaxAngle[4] = {2.5307274153917776, 0.5, 1.6, 3.1};
+  options->CapMaxAngle = kMaxAngle[(setup >> 6) & 3];
+  options->CapTimeLimit = 0.05;
   static const double kWeld[4] = {0.0, 0.01, 0.3, 1.5};
 
   modeler::Scene scene;
@@ -110,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i + 1 < kGrid; ++i)
       if (!missing[static_cast<std::size_t>(j * (kGrid - 1) + i)])
         face({grid(i, j), grid(i + 1, j), grid(i + 1, j + 1), grid(i, j + 1)}, (i + j) % 3 == 0);
+  bool spurs = false;
   while (in.More() && scene.CurrentObject().layers[0].polygons.size() < 400) {
     const std::uint8_t action = in.Byte();
     const std::uint8_t where = in.Byte();
@@ -125,10 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         face({grid(i, j), grid(i + 1, j), grid(i + 1, j + 1)}, action & 16);
         break;
       case 2:  // a spur out of a cell
+        spurs = true;
         face({grid(i, j), grid(i + 1, j), grid(i + 1, j + 1), grid(i + 1, j), grid(i, j + 1)}, false);
         break;
       case 3: {  // a polygon over any points, repeats and all
         const int n = in.Byte() % 7;
+        spurs = true;
         std::vector<modeler::Id> ids;
         for (int k = 0; k < n; ++k) ids.push_back(points[in.Byte() % points.size()]);
         face(ids, action & 16);
@@ -177,6 +208,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (int k = 0; k < mh.holePolSize[j]; ++k)
         if (mh.holePolPnts[j][k] < 0 || mh.holePolPnts[j][k] >= mh.mergedCount) std::abort();
     editm->polyScan(editm->state, &CheckLive, editm, OPLYR_PRIMARY);
+    st_CapHoleTool tool{};
+    tool.mh = &mh;
+    const int open = capHole(&tool);
+    if (open < 0) std::abort();
+    if (open == 0 && options->CapHole && !spurs) {
+      EdgeUses e;
+      for (int j = 0; j < mh.holePolCount; ++j)
+        for (int k = 0; k < mh.holePolSize[j]; ++k) {
+          st_GCoreVertex* a = mh.mergedIds[mh.holePolPnts[j][k]];
+          st_GCoreVertex* b = mh.mergedIds[mh.holePolPnts[j][(k + 1) % mh.holePolSize[j]]];
+          if (b < a) std::swap(a, b);
+          e.uses[{a, b}] = 0;
+        }
+      editm->polyScan(editm->state, &CountEdges, &e, OPLYR_PRIMARY);
+      for (const auto& [edge, n] : e.uses)
+        if (n < 2) std::abort();
+    }
   }
   freeMH(&mh);
   freeHolePoints(mh);

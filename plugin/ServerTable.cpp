@@ -7,6 +7,7 @@
 #include "library/dxf/DxfCommands.h"
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
+#include "tools/measure/CapHoleTool.h"
 #include "tools/sketch/ArcServer.h"
 #include "tools/sketch/CircleServer.h"
 #include "tools/sketch/PointServer.h"
@@ -82,7 +83,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(DXFimport, SERVER_CLASS_COMMAND, "DXFimport", "DXF import", "ZARVO2018_Options", nullptr,      \
     Activate_q_DXFimport)                                                                          \
   X(DXFexport, SERVER_CLASS_COMMAND, "DXFexport", "DXF export", "ZARVO2018_Options", "pol",        \
-    Activate_q_DXFexport)
+    Activate_q_DXFexport)                                                                          \
+  X(CapHoleTool, SERVER_CLASS_TOOL, "CapHoleTool", "Cap Hole Tool 2", "ZARVO2018_FixAnalyze",      \
+    nullptr, Activate_q_CapHoleTool)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -52,8 +52,8 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // tools, the NURBS curve and surface polygon types, and the point,
   // rectangle, line, polygon, arc and circle sketch tools, and the DXF
   // import and export commands.
-  EXPECT_EQ(m.Servers().size(), 19u);
-  EXPECT_NE(ServerTableText(m).find("19 servers"), std::string::npos);
+  EXPECT_EQ(m.Servers().size(), 20u);
+  EXPECT_NE(ServerTableText(m).find("20 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

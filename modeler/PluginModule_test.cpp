@@ -50,11 +50,11 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // The servers built so far: the options, forum and support commands, the
   // Snap Panel, the three work-plane commands and the two work-plane
   // tools, the NURBS curve and surface and the shape instance polygon
-  // types, the point,
-  // rectangle, line, polygon, arc and circle sketch tools, the DXF import
-  // and export commands, and the Explode and Join tools with their commands.
-  EXPECT_EQ(m.Servers().size(), 24u);
-  EXPECT_NE(ServerTableText(m).find("24 servers"), std::string::npos);
+  // types, the point, rectangle, line, polygon, arc and circle sketch tools,
+  // the DXF import and export commands, the Explode and Join tools with
+  // their commands, and the Cap Hole tool.
+  EXPECT_EQ(m.Servers().size(), 25u);
+  EXPECT_NE(ServerTableText(m).find("25 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

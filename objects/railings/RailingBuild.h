@@ -26,6 +26,11 @@ double ChainLength(const Container<BaseSegment<double>>& c);
 // A joint where a tangent is zero is not judged.
 bool IsFolded(const Container<BaseSegment<double>>& group, const Vec3<double>& up, double tol);
 
+// Lifts a piece made in plan back to the heights of its source segment:
+// its first and last control points to the source's first and last along
+// k, the inner ones in proportion (MoveK); the box refreshed.
+void LiftToSource(BaseSegment<double>& piece, const BaseSegment<double>& src, const Vec3<double>& k);
+
 struct Faults {
   e_RailingFault first = RailingFault_None;
   void Keep(e_RailingFault f) {

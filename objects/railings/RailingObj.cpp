@@ -1,6 +1,6 @@
 // The railing object, the order of work of the builder, the rails and
 // sub-rails, and the profile sweep every part shares. Posts and sub-posts
-// are in RailingPosts.cpp.
+// are in RailingPosts.cpp, the filling in RailingFill.cpp.
 #include "objects/railings/RailingObj.h"
 
 #include <cmath>
@@ -76,7 +76,6 @@ e_RailingFault OffsetGroups(Container<Chain>& groups, const Chain& chain, const 
     }
   if (!closed && (lo > plan.items[0]->id || hi < plan.items[plan.count - 1]->id)) return RailingFault_Offset;
   const V3& k = cs.K;
-  const double kk = k.Dot(k);
   Chain* group = nullptr;
   int last = 0;
   for (int i = 0; i < pieces.count; ++i) {
@@ -89,10 +88,7 @@ e_RailingFault OffsetGroups(Container<Chain>& groups, const Chain& chain, const 
     Seg* lifted = w ? w->CloneNoPnt() : nullptr;
     delete w;
     if (!lifted) continue;
-    const V3 a = railing_detail::Cp(*lifted, 0), b = railing_detail::Cp(*lifted, lifted->Count() - 1);
-    const V3 sa = railing_detail::Cp(src, 0), sb = railing_detail::Cp(src, src.Count() - 1);
-    lifted->MoveK(k, kk > 0.0 ? (sa - a).Dot(k) / kk : 0.0, kk > 0.0 ? (sb - b).Dot(k) / kk : 0.0);
-    lifted->RefreshBox();
+    railing_detail::LiftToSource(*lifted, src, k);
     railing_detail::Append(*group, lifted);
   }
   return RailingFault_None;
@@ -232,6 +228,14 @@ bool IsFolded(const Chain& group, const V3& up, double tol) {
     if (pa.LenSq() > 1e-18 && pb.LenSq() > 1e-18 && turn(pa, pb) > limit) return true;
   }
   return false;
+}
+
+void LiftToSource(Seg& piece, const Seg& src, const V3& k) {
+  const double kk = k.Dot(k);
+  const V3 a = Cp(piece, 0), b = Cp(piece, piece.Count() - 1);
+  const V3 sa = Cp(src, 0), sb = Cp(src, src.Count() - 1);
+  piece.MoveK(k, kk > 0.0 ? (sa - a).Dot(k) / kk : 0.0, kk > 0.0 ? (sb - b).Dot(k) / kk : 0.0);
+  piece.RefreshBox();
 }
 
 double ChainLength(const Chain& c) {
@@ -423,11 +427,6 @@ e_RailingFault RailingObj::AddProfile(const Chain& path, bool closed, int divisi
     NurbsSegment<double>::CircleCS(section, size * 0.5);
   const VectorArray<Vec2<double>, double> noScales;
   Surf<double>::CreateRailLoft(p->surfs, p->pnts, frames, noScales, closed, section, true, 1.0, Vec2<double>(0, 0));
-  return RailingFault_None;
-}
-
-e_RailingFault RailingObj::AllocFill(const Chain&, const RailingOpt&, const CSys<double>&, const DynamicArray<double>&,
-                                     const DynamicArray<double>&, const Container<DynamicArray<double>>&, double) {
   return RailingFault_None;
 }
 

@@ -166,12 +166,30 @@ class RailingObj : public LwGObj {
                              const RailingOpt& opt, const Vec3<double>& up,
                              const Container<BaseSegment<double>>& group) const;
 
-  // ----------------------------------------------------------- filling
-  // The filling panels between the posts, sub-posts and sub-rails: not
-  // built yet, nothing is made.
+  // ------------------------------------------- filling (RailingFill.cpp)
+  // The filling panels: the group cut into pieces by "FillH" (each segment,
+  // the whole rail, between consecutive posts, between consecutive
+  // sub-posts of one range, or between both in one sorted list), each with
+  // "FillStartEndDrift" kept free at both ends, then raised by "FillV" from
+  // "Low" to "High" or between consecutive sub-rails (heights, lowest
+  // first; the band above the top one stays open), each height moved by
+  // its fill drift. posts and subPosts are arc lengths from the group's
+  // start, as the posts and sub-posts left them. An empty crop, a segment
+  // that the drift eats ("Along Segment", a drift of half the segment or
+  // more), and values outside the lists give no panel and no fault.
   e_RailingFault AllocFill(const Container<BaseSegment<double>>& group, const RailingOpt& opt, const CSys<double>& cs,
                            const DynamicArray<double>& heights, const DynamicArray<double>& posts,
                            const Container<DynamicArray<double>>& subPosts, double tol);
+  // One panel over piece from low to high along K of cs: one surface per
+  // segment (flat over lines, ruled over curves) for a thickness of 0 or
+  // less; otherwise a slab whose side faces lie half the thickness to the
+  // right and to the left of the piece (seen from +K), both facing out,
+  // closed by walls along the bottom, the top and the two ends (none for a
+  // closed piece). The Value fault for heights or a thickness that are not
+  // finite or a top not above the bottom by more than tol; the Offset fault
+  // when a side cannot be offset along the whole piece.
+  e_RailingFault AddFilling(const Container<BaseSegment<double>>& piece, bool closed, double thickness, double low,
+                            double high, CSys<double> cs, double tol);
 };
 
 // The message of a fault; "" for RailingFault_None and unknown codes.

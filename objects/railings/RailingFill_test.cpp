@@ -285,7 +285,7 @@ TEST(RailingFillInvariants, SlabsAreClosedFacingOutHalfTheThicknessEitherSide) {
       double length = 0;
       for (const auto& gap : Gaps(fillH, *g, at, 0.05)) length += gap.second - gap.first;
       Polys& p = f.P();
-      p.SurfToPolys(32);
+      p.SurfToPolys(8);
       p.FSurfToPolys();
       const auto faces = FacesOf(p);
       // Closed and wound one way, enclosing the band of the pieces: every

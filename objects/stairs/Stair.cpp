@@ -5,6 +5,7 @@
 #include "cells/FieldTable.h"
 #include "cells/Tag.h"
 #include "geometry/mesh/Curs.h"
+#include "objects/railings/RailingBuild.h"
 #include "options/DistCell.h"
 #include "options/sets/objects/stairs/StepsOpt.h"
 #include "tools/framework/CsSwitch.h"
@@ -91,11 +92,12 @@ void Stair::BuildStair(bool force, Tag& height, e_CwAcw orientation, const Raili
   if (Polys* out = polys.Obj())
     Step::ExtrudeToPolys(*out, steps, *def, *frame, std::fabs(def->DblOf(StepsOpt::kStepHeight)), orientation,
                          tol);
+  railFault = RailingFault_None;
   if (def->IntOf(StepsOpt::kRail) != 0) {
-    if (def->IntOf(StepsOpt::kRightRail) != 0) BuildRail(1, railing, tol);
-    if (def->IntOf(StepsOpt::kLeftRail) != 0) BuildRail(0, railing, tol);
+    railing_detail::Faults faults;
+    if (def->IntOf(StepsOpt::kRightRail) != 0) faults.Keep(BuildRail(1, railing, tol));
+    if (def->IntOf(StepsOpt::kLeftRail) != 0) faults.Keep(BuildRail(0, railing, tol));
+    railFault = faults.first;
   }
   BuildBeam(tol);
 }
-
-void Stair::BuildRail(int, const RailingOpt&, double) {}

@@ -19,6 +19,8 @@
 // coordinate system, and BuildStair then returns at once without touching
 // the height or the step definition.
 
+#include <cstdint>
+
 #include "foundation/containers/Container.h"
 #include "foundation/math/CSys.h"
 #include "foundation/math/CwAcw.h"
@@ -29,6 +31,8 @@
 
 class RailingOpt;
 class StepsOpt;
+// The railing builder's faults (objects/railings/RailingObj.h).
+enum e_RailingFault : std::int32_t;
 class Tag;
 template <class T, int RowStep, int ItemStep>
 class DynamicArray2D;
@@ -103,8 +107,22 @@ class Stair : public PrimObj {
   // number) or without a coordinate system. With force and no steps the
   // height and "StepHeight" are left as they are.
   void BuildStair(bool force, Tag& height, e_CwAcw orientation, const RailingOpt& railing, double tol);
-  // The side rail of side (ec_LRC: 0 left, 1 right).
-  void BuildRail(int side, const RailingOpt& railing, double tol);
+  // The side rail of side (ec_LRC: 0 left, 1 right; other values build
+  // nothing), by "Rail" (StairRail.cpp). The side's pieces, record by
+  // record (the records' lists compacted), offset outwards by the
+  // railing's "Offset" in "Curve" and "Surface", each raised over its
+  // tread from that tread's height to the next one's (a landing level at
+  // its own) plus "High" ("Preset" and "Children": plus nothing). Then
+  // "Surface" hangs a balustrade from the line down to "Low" (turned over
+  // on the right); "Curve", "Preset" and "Children" keep the line as one
+  // curve, gaps bridged by straight pieces, reversed on the left; "Preset"
+  // builds a railing on that curve with the railing builder and takes its
+  // surfaces and curves. Faults are the railing builder's: Value for a
+  // height, offset or step height that is not finite (or a balustrade of
+  // no height), Offset when the side cannot be offset, and whatever the
+  // railing builder answers; a fault builds nothing of this rail except
+  // what the railing builder built before it.
+  e_RailingFault BuildRail(int side, const RailingOpt& railing, double tol);
   // The beams under a plate stair (StairBeam.cpp): "BeamCount" beams (1 to
   // kMaxBeams; any other count builds nothing) under the rear edges of the
   // treads, one set per run of flights between landings, as poly-lines
@@ -123,6 +141,8 @@ class Stair : public PrimObj {
   Chain lefts, rights;   // one per flight, in the climbing direction
   Container<Step> steps;
   SObject<CSys<double>> cs;  // none until a layout accepts its input
+  // The first fault of the side rails of the last BuildStair (0: none).
+  e_RailingFault railFault{};
 
  private:
   // The stair's frame from the caller's (or the default), lowered by a

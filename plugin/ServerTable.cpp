@@ -19,6 +19,8 @@
 #include "tools/sketch/RectangleServer.h"
 #include "tools/nurbs/ExplodeTool.h"
 #include "tools/nurbs/JoinTool.h"
+#include "tools/nurbs/NurbsFiles.h"
+#include "tools/nurbs/ValutTool.h"
 
 namespace {
 
@@ -90,7 +92,12 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_ExplodeCmd)                                                                           \
   X(Join, SERVER_CLASS_TOOL, "Join", "Join", "ZARVO2018_Connect", "pol", JoinActivate)              \
   X(JoinCmd, SERVER_CLASS_COMMAND, "Join Cmd", "Join Cmd", "ZARVO2018_Connect", "pol",             \
-    Activate_JoinCmd)
+    Activate_JoinCmd)                                                                              \
+  X(SaveNurbsSel, SERVER_CLASS_COMMAND, "Save Nurbs Sel", "Save Nurbs Sel", "ZARVO2018_IO", "pol", \
+    Activate_SaveNurbsSel)                                                                         \
+  X(LoadNurbsToLyr, SERVER_CLASS_COMMAND, "Load Nurbs To Lyr", "Load Nurbs To Layer", "ZARVO2018_IO", \
+    nullptr, Activate_LoadNurbsToLyr)                                                              \
+  X(Valut, SERVER_CLASS_TOOL, "Valut", "Valut", "ZARVO2018_Analyze", nullptr, ValutActivate)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

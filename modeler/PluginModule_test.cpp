@@ -51,9 +51,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // Snap Panel, the three work-plane commands and the two work-plane
   // tools, the NURBS curve and surface polygon types, the point,
   // rectangle, line, polygon, arc and circle sketch tools, the DXF import
-  // and export commands, and the Explode and Join tools with their commands.
-  EXPECT_EQ(m.Servers().size(), 23u);
-  EXPECT_NE(ServerTableText(m).find("23 servers"), std::string::npos);
+  // and export commands, the Explode and Join tools with their commands,
+  // the NURBS file commands and the Valut tool.
+  EXPECT_EQ(m.Servers().size(), 26u);
+  EXPECT_NE(ServerTableText(m).find("26 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

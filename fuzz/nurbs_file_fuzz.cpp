@@ -12,8 +12,6 @@
 // The file goes to a temporary folder made at the first input and removed
 // at exit; nothing else on disk is touched.
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +23,7 @@
 #include "cells/CellRegistry.h"
 #include "cells/gates/HddGate.h"
 #include "foundation/streams/MemBlock.h"
+#include "fuzz/TempFolder.h"
 #include "geometry/surfaces/Element.h"
 #include "host/LwSysIO.h"
 #include "host/ModuleGlobals.h"
@@ -36,19 +35,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-struct Folder {
-  std::string path;
-  Folder() {
-    std::string pattern = "/tmp/zarvo-nurbsfile-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
 
 Bytes Exported(const Nurbs<double>& n) {
   MemBlock m;
@@ -81,7 +67,7 @@ st_MeshEditOp* BeginEdit(int, int, int selection) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool started = (CellTableStart(), RegisterAllCells(), true);
   (void)started;
-  static Folder folder;
+  static FuzzTempFolder folder("nurbsfile");
   static modeler::Host host;
   if (size > (1u << 20)) return 0;
   globalm = &modeler::Host::Global;

@@ -15,8 +15,6 @@
 // The folders go to a temporary folder made at the first input and removed
 // at exit; nothing else on disk is touched.
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,24 +23,12 @@
 #include <string>
 
 #include "cells/CellRegistry.h"
+#include "fuzz/TempFolder.h"
 #include "host/LwSysIO.h"
 #include "plugin/RegisterAllCells.h"
 #include "tools/nurbs/Vault.h"
 
 namespace {
-
-struct Folder {
-  std::string path;
-  Folder() {
-    std::string pattern = "/tmp/zarvo-vaultcase-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
 
 const char* const kFiles[] = {kVaultObjFile,   kVaultOptFile,     kVaultSelFile,
                               kVaultSelOutFile, kVaultSceneInFile, kVaultSceneOutFile};
@@ -93,7 +79,7 @@ Outcome Run(VaultObj& c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool started = (CellTableStart(), RegisterAllCells(), true);
   (void)started;
-  static Folder folder;
+  static FuzzTempFolder folder("vaultcase");
   // Without the host every question is answered "cancel": saves go to
   // fresh folders only.
   static LwSysIO io;

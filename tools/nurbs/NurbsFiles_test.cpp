@@ -12,6 +12,7 @@
 
 #include "cells/gates/HddGate.h"
 #include "cells/values/ScalarCells.h"
+#include "foundation/platform/FullDisk_testutil.h"
 #include "foundation/streams/MemBlock.h"
 #include "modeler/SceneFile.h"
 #include "tools/nurbs/NurbsTool_testutil.h"
@@ -219,6 +220,31 @@ TEST_F(NurbsFilesTest, FailedSaveShowsTheFileAndKeepsWhatWasThere) {
   EXPECT_EQ(ReadBytes(File("plain")), (Bytes{1, 2, 3}));
   EXPECT_TRUE(std::filesystem::is_directory(File("taken.nurbs")));
   EXPECT_TRUE(std::filesystem::is_empty(File("taken.nurbs")));
+}
+
+// A disk that fills up while the file is written: the error names the file,
+// the old file keeps its bytes and nothing else is left beside it.
+TEST_F(NurbsFilesTest, SaveOntoAFullDiskKeepsTheOldFileWhole) {
+  std::string layer = "  points 400\n";
+  for (int k = 0; k < 200; ++k) layer += "    p " + std::to_string(k) + " 0 0 0\n    p " + std::to_string(k) + " 1 0 0\n";
+  layer += "  polygons 200\n";
+  for (int k = 0; k < 200; ++k)
+    layer += "    poly \"CUR2\" \"Nurbs Curve\" 0 2 " + std::to_string(2 * k) + " " + std::to_string(2 * k + 1) +
+             " 3\n      tag \"NKNT\" \"A  !!\"\n      tag \"NURB\" \"AB\"\n      tag \"NWGT\" \"!!\"\n";
+  Layer(layer);
+  FullDisk disk(4096);
+  ASSERT_TRUE(disk.Ready());
+  const std::string file = disk.Folder() + "/big.nurbs";
+  WriteBytes(file, Bytes{1, 2, 3});
+  Save(file);
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("error: Cannot write NURBS file! | ", 0), 0u) << messages[0];
+  EXPECT_NE(messages[0].find(file), std::string::npos) << messages[0];
+  EXPECT_EQ(ReadBytes(file), (Bytes{1, 2, 3}));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(disk.Folder())) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"big.nurbs"});
 }
 
 }  // namespace

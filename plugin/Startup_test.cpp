@@ -18,6 +18,9 @@
 #include "plugin/ServerTable.h"
 #include "tools/nurbs/ExplodeTool.h"
 #include "tools/nurbs/JoinTool.h"
+#include "tools/nurbs/NurbsFiles.h"
+#include "tools/nurbs/ValutTool.h"
+#include "tools/nurbs/Vault.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
 #include "tools/framework/NumPanelScene.h"
@@ -95,6 +98,52 @@ TEST(ServerTable, ConnectRowsNameTheirClassGroupAndActivation) {
     EXPECT_STREQ(r->tags[3].text, "pol");
     EXPECT_EQ(r->tags[3].tag, SRVTAG_ENABLE);
   }
+}
+
+// The NURBS file commands in the IO group (saving offered while the layer
+// has polygons, loading always) and the vault tool in the analysis group.
+TEST(ServerTable, NurbsFileAndVaultRowsNameTheirClassGroupAndActivation) {
+  struct Want {
+    const char* name;
+    const char* cls;
+    const char* user;
+    const char* group;
+    const char* enable;  // null: always offered
+    ActivateFunc* activate;
+  } want[] = {
+      {"MENU_ZARVO2020_Save Nurbs Sel", SERVER_CLASS_COMMAND, "Save Nurbs Sel", "ZARVO2018_IO", "pol",
+       &Activate_SaveNurbsSel},
+      {"MENU_ZARVO2020_Load Nurbs To Lyr", SERVER_CLASS_COMMAND, "Load Nurbs To Layer", "ZARVO2018_IO", nullptr,
+       &Activate_LoadNurbsToLyr},
+      {"MENU_ZARVO2020_Valut", SERVER_CLASS_TOOL, "Valut", "ZARVO2018_Analyze", nullptr, &ValutActivate},
+  };
+  for (const Want& w : want) {
+    SCOPED_TRACE(w.name);
+    const st_ServerRecord* r = server_table;
+    while (r->className && std::strcmp(r->name, w.name) != 0) ++r;
+    ASSERT_NE(r->className, nullptr);
+    EXPECT_STREQ(r->className, w.cls);
+    EXPECT_EQ(r->activate, w.activate);
+    EXPECT_STREQ(r->tags[0].text, w.user);
+    EXPECT_STREQ(r->tags[1].text, w.group);
+    EXPECT_EQ(r->tags[1].tag, SRVTAG_CMDGROUP);
+    EXPECT_STREQ(r->tags[2].text, w.user);
+    if (w.enable) {
+      EXPECT_STREQ(r->tags[3].text, w.enable);
+      EXPECT_EQ(r->tags[3].tag, SRVTAG_ENABLE);
+    } else {
+      EXPECT_EQ(r->tags[3].tag, 0u);
+    }
+  }
+}
+
+// The vault's cases go with the plug-in.
+TEST(Startup, ShutdownReleasesTheVaultCases) {
+  ASSERT_NE(Startup(), nullptr);
+  vault.cases.items = MoveItemToCont(vault.cases.items, vault.cases.count, vault.cases.capacity, new VaultObj, 1);
+  vault.active = 0;
+  Shutdown(nullptr);
+  EXPECT_EQ(vault.cases.count, 0);
 }
 
 TEST(Startup, MakesTheOptionsAndShutdownReleasesThem) {

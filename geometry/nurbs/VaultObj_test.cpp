@@ -10,25 +10,23 @@
 
 #include "cells/values/ScalarCells.h"
 #include "foundation/streams/MemBlock.h"
+#include "geometry/curves/RecordBytes_test.h"
 
 namespace {
 
+using geom_test::Rec;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes Exported(const VaultObj& v) {
   MemBlock m;
   MemBlockW w(m);
   EXPECT_TRUE(v.Export(w));
-  Bytes b(m.GetSize());
-  MemBlockR r(m);
-  r.ReadNextRaw(b.data(), b.size());
-  return b;
+  return geom_test::Bytes(m);
 }
 
 bool Imported(const Bytes& b, VaultObj& into) {
   MemBlock m;
-  MemBlockW w(m);
-  w.WriteNextRaw(b.data(), b.size());
+  m.SetData(b.data(), b.size());
   MemBlockR r(m);
   return into.Import(r, 2020.01);
 }
@@ -39,15 +37,12 @@ TEST(VaultObj, HeaderIsFortyFourLittleEndianBytes) {
   VaultObj v(0.5, 0x0102030405060708ull, nullptr, sel, nullptr, nullptr, nullptr);
   v.selOutKey = 0xF0E0D0C0B0A09080ull;
   const Bytes b = Exported(v);
-  Bytes want = {
-      0, 0, 0, 0,                                      // reserved
-      0, 0, 0, 0, 0, 0, 0xE0, 0x3F,                    // 0.5
-      8, 7, 6, 5, 4, 3, 2, 1,                          // operation key
-      0, 0, 0, 0, 0, 0, 0, 0,                          // no option cell
-  };
-  for (int k = 0; k < 8; ++k) want.push_back(static_cast<std::uint8_t>(IntCell::kCellSKey >> (8 * k)));
-  for (std::uint8_t x : {0x80, 0x90, 0xA0, 0xB0, 0xC0, 0xD0, 0xE0, 0xF0}) want.push_back(x);
-  EXPECT_EQ(b, want);
+  Rec want;
+  want.I(0).D(0.5).Put<std::uint64_t>(0x0102030405060708ull).Put<std::uint64_t>(0);
+  want.Put<std::uint64_t>(IntCell::kCellSKey).Put<std::uint64_t>(0xF0E0D0C0B0A09080ull);
+  EXPECT_EQ(b, want.bytes);
+  EXPECT_EQ(Bytes(b.begin() + 4, b.begin() + 12), (Bytes{0, 0, 0, 0, 0, 0, 0xE0, 0x3F}));  // 0.5
+  EXPECT_EQ(b[12], 0x08);
   ASSERT_EQ(b.size(), static_cast<std::size_t>(VaultObj::kRecordBytes));
 
   VaultObj back;

@@ -52,18 +52,32 @@ double Perimeter(const Polygon& p) {
 
 }  // namespace
 
-double CgalExtrudeSubtractVolume(const TriMesh& volume, const TriMesh& base, const double dir[3]) {
+namespace {
+
+double ExtrudeBoolean(const TriMesh& volume, const TriMesh& base, const double dir[3], bool subtract) {
   try {
     Mesh mv, mb, prism, out;
     Build(mv, volume);
     Build(mb, base);
     PMP::extrude_mesh(mb, prism, K::Vector_3(dir[0], dir[1], dir[2]));
     if (!PMP::is_outward_oriented(prism)) PMP::reverse_face_orientations(prism);
-    if (!PMP::corefine_and_compute_difference(mv, prism, out)) return -1;
+    const bool ok = subtract ? PMP::corefine_and_compute_difference(mv, prism, out)
+                             : PMP::corefine_and_compute_intersection(mv, prism, out);
+    if (!ok) return -1;
     return out.number_of_faces() == 0 ? 0.0 : CGAL::to_double(PMP::volume(out));
   } catch (...) {
     return -1;
   }
+}
+
+}  // namespace
+
+double CgalExtrudeSubtractVolume(const TriMesh& volume, const TriMesh& base, const double dir[3]) {
+  return ExtrudeBoolean(volume, base, dir, true);
+}
+
+double CgalExtrudeIntersectVolume(const TriMesh& volume, const TriMesh& base, const double dir[3]) {
+  return ExtrudeBoolean(volume, base, dir, false);
 }
 
 struct CgalRectSet::Impl {

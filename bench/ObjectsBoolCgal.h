@@ -14,6 +14,9 @@
 // to face out), then subtracted from the volume (corefine_and_compute_
 // difference). The result's volume, or a negative value when CGAL fails.
 double CgalExtrudeSubtractVolume(const TriMesh& volume, const TriMesh& base, const double dir[3]);
+// The same prism intersected with the volume
+// (corefine_and_compute_intersection).
+double CgalExtrudeIntersectVolume(const TriMesh& volume, const TriMesh& base, const double dir[3]);
 
 // A planar polygon set holding axis rectangles, for the union of one more.
 class CgalRectSet {

@@ -2,6 +2,7 @@
 // Element models of the benchmarks' own side: an input of faces only, and
 // one that keeps what a write-back removes and writes, as a host would.
 
+#include <cstddef>
 #include <vector>
 
 #include "bench/VolumeBooleanCgal.h"
@@ -25,6 +26,10 @@ class WriteBackElements : public FaceElements {
   std::vector<char> removed;
   double writtenVolume = 0;
   int written = 0;
+  // With keep set, the corners of every written polygon (for checks, not
+  // while timing).
+  bool keep = false;
+  std::vector<std::vector<Vec3<double>>> writtenFaces;
 
   explicit WriteBackElements(const TriMesh& m) {
     for (const auto& p : m.points) inPnts.Add(Vec3<double>(p[0], p[1], p[2]), static_cast<int>(m.points.size()));
@@ -40,6 +45,7 @@ class WriteBackElements : public FaceElements {
     removed.assign(tris.size(), 0);
     writtenVolume = 0;
     written = 0;
+    writtenFaces.clear();
   }
   void Remove(int elem) override {
     if (elem >= 0 && elem < static_cast<int>(removed.size())) removed[elem] = 1;
@@ -54,13 +60,26 @@ class WriteBackElements : public FaceElements {
       const Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
       if (!p) continue;
       ++written;
+      if (keep) {
+        writtenFaces.emplace_back();
+        for (int c = 0; c < p->corners.count; ++c) writtenFaces.back().push_back(p->points->pnt[p->corners[c]].pos);
+      }
       const Vec3<double>& a = p->points->pnt[p->corners[0]].pos;
       for (int c = 1; c + 1 < p->corners.count; ++c)
         writtenVolume +=
             a.Dot(CrossRight(p->points->pnt[p->corners[c]].pos, p->points->pnt[p->corners[c + 1]].pos)) / 6.0;
     }
   }
-  // The box after the write: its faces not removed and what was written.
+  // The faces after the write: the input's not removed, then those written
+  // (kept only with keep set).
+  std::vector<std::vector<Vec3<double>>> Faces() const {
+    std::vector<std::vector<Vec3<double>>> out;
+    for (std::size_t i = 0; i < tris.size(); ++i)
+      if (!removed[i]) out.push_back(tris[i]);
+    out.insert(out.end(), writtenFaces.begin(), writtenFaces.end());
+    return out;
+  }
+  // The mesh after the write: its faces not removed and what was written.
   double Volume() const {
     double v = writtenVolume;
     for (std::size_t i = 0; i < tris.size(); ++i)

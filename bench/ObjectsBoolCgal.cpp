@@ -11,6 +11,7 @@
 #include <CGAL/Boolean_set_operations_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/clip.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/extrude.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
@@ -78,6 +79,35 @@ double CgalExtrudeSubtractVolume(const TriMesh& volume, const TriMesh& base, con
 
 double CgalExtrudeIntersectVolume(const TriMesh& volume, const TriMesh& base, const double dir[3]) {
   return ExtrudeBoolean(volume, base, dir, false);
+}
+
+long CgalSplit(const TriMesh& mesh, const TriMesh& splitter, TriMesh* out) {
+  try {
+    Mesh m, s;
+    Build(m, mesh);
+    Build(s, splitter);
+    PMP::split(m, s);
+    if (out) {
+      out->points.clear();
+      out->tris.clear();
+      std::vector<int> at(m.number_of_vertices() + m.number_of_removed_vertices(), -1);
+      for (const auto v : m.vertices()) {
+        at[v.idx()] = static_cast<int>(out->points.size());
+        const auto& p = m.point(v);
+        out->points.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
+      }
+      for (const auto f : m.faces()) {
+        std::array<int, 3> t{};
+        int k = 0;
+        for (const auto v : CGAL::vertices_around_face(m.halfedge(f), m))
+          if (k < 3) t[k++] = at[v.idx()];
+        out->tris.push_back(t);
+      }
+    }
+    return static_cast<long>(m.number_of_faces());
+  } catch (...) {
+    return -1;
+  }
 }
 
 struct CgalRectSet::Impl {

@@ -31,7 +31,9 @@
 #include "tools/framework/CsTool.h"
 #include "tools/framework/SceneCmd.h"
 #include "tools/framework/ValType.h"
+#include "tools/modify/ArcCutUtil.h"
 #include "tools/modify/ExplodeUtil.h"
+#include "tools/modify/KnifeUtil.h"
 #include "tools/modify/LineCutUtil.h"
 #include "tools/modify/MirrorUtil.h"
 #include "tools/modify/MoveUtil.h"
@@ -414,6 +416,20 @@ int main(int argc, char** argv) {
   setDbl(*rectCut.Size(), RectToolSize::kX, 2.5);
   setDbl(*rectCut.Size(), RectToolSize::kY, 0.5);
   writeKeyed("rect_cut_util_current", RectCutUtil::kCellSKey, rectCut);
+  // The knife with the vector of a drag, the arc and circle cuts with the
+  // sizes of a drawn quarter arc and ellipse.
+  KnifeUtil knife;
+  setDbl(*knife.VecT(), VectorTool::kDist, 4.0);
+  writeKeyed("knife_util_current", KnifeUtil::kCellSKey, knife);
+  ArcCutUtil arcCut;
+  setDbl(*static_cast<HCell*>(arcCut.ArcT()->TagAt(ArcTool::kSize)->GetM()), 0, 1.5);
+  setDbl(*static_cast<HCell*>(arcCut.ArcT()->TagAt(ArcTool::kSize)->GetM()), 1, 1.5707963267948966);
+  writeKeyed("arc_cut_util_current", ArcCutUtil::kCellSKey, arcCut);
+  CircCutUtil circCut;
+  setInt(*circCut.CircT(), CircTool::kMode, CircTool::kModeElliptic);
+  setDbl(*static_cast<HCell*>(circCut.CircT()->TagAt(CircTool::kSize)->GetM()), 0, 0.5);
+  setDbl(*static_cast<HCell*>(circCut.CircT()->TagAt(CircTool::kSize)->GetM()), 1, 0.25);
+  writeKeyed("circ_cut_util_current", CircCutUtil::kCellSKey, circCut);
   // A railing object read by its class key: a definition with sub-rails,
   // posts and sub-posts on, an enumeration value outside its list.
   RailingObj railing;

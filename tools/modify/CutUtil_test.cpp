@@ -19,8 +19,11 @@
 #include "geometry/mesh/Curs.h"
 #include "options/sets/tools/modify/CutUtilOpt.h"
 #include "tools/framework/WrapPick_testutil.h"
+#include "tools/modify/ArcCutUtil.h"
 #include "tools/modify/CutTest_testutil.h"
+#include "tools/modify/KnifeUtil.h"
 #include "tools/modify/LineCutUtil.h"
+#include "tools/modify/PointCutUtil.h"
 #include "tools/modify/RectCutUtil.h"
 #include "tools/sketch/RectTool.h"
 
@@ -86,9 +89,14 @@ TEST_F(CutUtilTest, RegisteredAbstractBaseAndItsConcreteCuts) {
     unsigned long long key;
     const char* name;
     std::vector<std::string> fields;
-    const char* note;
-  } kinds[] = {{LineCutUtil::kCellSKey, "LineCutUtil", {"SetSuggest", "NetT", "Pan"}, "Line Cut"},
-               {RectCutUtil::kCellSKey, "RectCutUtil", {"SetSuggest", "RectT", "Size", "Pan"}, "Rect Cut"}};
+    const char* note;  // null: none
+    int roots;         // of the panel
+  } kinds[] = {{LineCutUtil::kCellSKey, "LineCutUtil", {"SetSuggest", "NetT", "Pan"}, "Line Cut", 4},
+               {RectCutUtil::kCellSKey, "RectCutUtil", {"SetSuggest", "RectT", "Size", "Pan"}, "Rect Cut", 4},
+               {PointCutUtil::kCellSKey, "PointCutUtil", {"SetSuggest", "PointT", "Pan"}, nullptr, 2},
+               {KnifeUtil::kCellSKey, "KnifeUtil", {"SetSuggest", "VecT", "Pan"}, "Knife", 4},
+               {ArcCutUtil::kCellSKey, "ArcCutUtil", {"SetSuggest", "ArcT", "Pan"}, "Arc Cut", 4},
+               {CircCutUtil::kCellSKey, "CircCutUtil", {"SetSuggest", "CircT", "Pan"}, "Circle Cut", 4}};
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.name);
     std::unique_ptr<Cell> c(CreateByKey(k.key));
@@ -99,7 +107,11 @@ TEST_F(CutUtilTest, RegisteredAbstractBaseAndItsConcreteCuts) {
     ASSERT_EQ(u->TagCount(), int(k.fields.size()));
     for (int i = 0; i < u->TagCount(); ++i) EXPECT_STREQ(u->TagAt(i)->Name().Text(), k.fields[i].c_str());
     EXPECT_TRUE(u->IsTool());
-    EXPECT_STREQ(u->StartNote(), k.note);
+    if (k.note) {
+      EXPECT_STREQ(u->StartNote(), k.note);
+    } else {
+      EXPECT_EQ(u->StartNote(), nullptr);
+    }
     EXPECT_EQ(u->ToolM(), u->TagAt(1)->GetM());
     EXPECT_EQ(u->PanelM(), u->TagAt(u->TagCount() - 1)->GetM());
     // A cut rewrites geometry whatever the shared edit mode says.
@@ -108,10 +120,15 @@ TEST_F(CutUtilTest, RegisteredAbstractBaseAndItsConcreteCuts) {
     // The panel resolves from the utility, its tool, its work plane and the
     // options.
     const NumPanel& panel = *u->PanelM();
-    ASSERT_EQ(panel.roots.count, 4);
+    ASSERT_EQ(panel.roots.count, k.roots);
     EXPECT_EQ(panel.roots.items[0]->root.Obj(), u);
-    EXPECT_EQ(panel.roots.items[1]->root.Obj(), u->ToolM());
-    EXPECT_EQ(panel.roots.items[3]->root.Obj(), g_opt.Obj());
+    EXPECT_EQ(panel.roots.items[k.roots - 1]->root.Obj(), g_opt.Obj());
+    if (k.roots == 4) {
+      EXPECT_EQ(panel.roots.items[1]->root.Obj(), u->ToolM());
+    }
+    // The five cut buttons, after the tool's own.
+    EXPECT_NE(u->butSlc.Obj(), nullptr);
+    EXPECT_NE(u->but3D.Obj(), nullptr);
   }
   int serial = 0;
   EXPECT_EQ(CutUtilOpt::StatTagFind808("CutMode", serial), 0);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,35 @@ TEST_F(RectCutTest, AUnitSquareSubtractsAHoleOrKeepsThePrism) {
     EXPECT_EQ(CutOptInt("CutMode"), c.mode);
   }
   EXPECT_TRUE(Errors().empty());
+}
+
+// A node placed turned a quarter about z at (5, 0, 0): the rectangle drawn
+// in the world is taken into the node's coordinates, where the box and the
+// written hole lie.
+TEST_F(RectCutTest, TheCutIsTakenIntoTheNodesCoordinates) {
+  SetCut("CutMode", CutUtil::kCutSub);
+  RectCutUtil u;
+  RectDrawer d;
+  d.Draw(*u.RectT(), scene, V3(4.5, -0.2, 0), V3(5.5, 0.8, 0));
+  BoxNode box(scene);
+  box.wrap.placed = Turned(std::numbers::pi / 2, V3(5, 0, 0));
+  u.Modify(box.wrap, 0, scene);
+  const std::vector<Face> faces = box.Result();
+  EXPECT_TRUE(EdgesOnceEachWay(faces));
+  EXPECT_NEAR(EnclosedVolume(faces), 6, 1e-9);
+  // World (5 + a, b) is local (b, -a): the hole spans x -0.2 to 0.8 and y
+  // -0.5 to 0.5 in the node.
+  double lo[2] = {9, 9}, hi[2] = {-9, -9};
+  for (const Face& f : faces)
+    for (const V3& p : f)
+      if (std::fabs(p.x) < 1 - 1e-9 && std::fabs(p.y) < 1 - 1e-9) {
+        lo[0] = std::min(lo[0], p.x), hi[0] = std::max(hi[0], p.x);
+        lo[1] = std::min(lo[1], p.y), hi[1] = std::max(hi[1], p.y);
+      }
+  EXPECT_NEAR(lo[0], -0.2, 1e-9);
+  EXPECT_NEAR(hi[0], 0.8, 1e-9);
+  EXPECT_NEAR(lo[1], -0.5, 1e-9);
+  EXPECT_NEAR(hi[1], 0.5, 1e-9);
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ class PlacedWrap : public Wrap {
   explicit PlacedWrap(Scene& s, int kind = kKindNone) : Wrap(s, kind) {}
   PlacedWrap(Scene& s, const SSlave<GObj>& o, int kind) : Wrap(s, o, kind) {}
   void SetPlatfObjCSys(const CSys<double>& cs, bool) override { placements.push_back(cs); }
+  // The node's placement in the host: `placed` (the identity unless a test
+  // moves it), which placements do not change.
+  CSys<double> GetPlatfObjCSys() const override { return placed; }
   SSlave<Wrap> ClonePlatfNode(int) override {
     made.push_back(std::make_unique<PlacedWrap>(SceneM()));
     SSlave<Wrap> s;
@@ -57,6 +60,7 @@ class PlacedWrap : public Wrap {
   }
   std::vector<CSys<double>> placements;
   std::vector<std::unique_ptr<PlacedWrap>> made;
+  CSys<double> placed;
 };
 
 // The fake element model, also noting the state and host link of every

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@
 #include "tools/modify/LineCutUtil.h"
 #include "tools/modify/PointCutUtil.h"
 #include "tools/modify/RectCutUtil.h"
+#include "tools/sketch/ArcTool.h"
+#include "tools/sketch/CircTool.h"
 #include "tools/sketch/RectTool.h"
 
 // (Outside the file's anonymous namespace: its registry factory is not
@@ -497,6 +500,67 @@ TEST_F(CutUtilTest, TheCuttingSectionAndItsConditions) {
   RecordingPanel bare;
   EXPECT_FALSE(panel.Enabled("Slice Mode", bare));
   EXPECT_FALSE(panel.Enabled("Curve Division", bare));
+}
+
+// Each display switch of the options' "Cut" brings its tool's dimension
+// texts into the drawing, and only its own utility's.
+TEST_F(CutUtilTest, TheShowSwitchesBringTheToolsDimensions) {
+  const auto size = [](CsTool& tool, int field, double v) {
+    static_cast<DblCell*>(static_cast<HCell*>(tool.TagAt(16)->GetM())->TagAt(field)->GetM())->value = v;
+  };
+  RectDrawer drawer;
+  const std::vector<std::function<std::unique_ptr<CutUtil>()>> makers = {
+      [&] {
+        auto u = std::make_unique<RectCutUtil>();
+        drawer.Draw(*u->RectT(), scene, V3(0, 0, 0), V3(1, 2, 0));
+        return std::unique_ptr<CutUtil>(std::move(u));
+      },
+      [] {
+        auto u = std::make_unique<LineCutUtil>();
+        PlaceChain(*u->NetT(), {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}});
+        return std::unique_ptr<CutUtil>(std::move(u));
+      },
+      [&] {
+        auto u = std::make_unique<ArcCutUtil>();
+        PlaceFrame(*u->ArcT(), V3(), V3(1, 0, 0));
+        size(*u->ArcT(), 0, 1);
+        size(*u->ArcT(), 1, 1);
+        u->ArcT()->Dirty();
+        u->ArcT()->Refresh();
+        return std::unique_ptr<CutUtil>(std::move(u));
+      },
+      [&] {
+        auto u = std::make_unique<CircCutUtil>();
+        PlaceFrame(*u->CircT(), V3(), V3(1, 0, 0));
+        size(*u->CircT(), 0, 1);
+        u->CircT()->Dirty();
+        u->CircT()->Refresh();
+        return std::unique_ptr<CutUtil>(std::move(u));
+      },
+  };
+  const char* const switches[] = {"RectShowDim", "LineShowDist", "LineShowAng",
+                                  "ArcShowDim",  "ArcShowAng",   "CircShowDim"};
+  const int owner[] = {0, 1, 1, 2, 2, 3};
+  const auto texts = [&](size_t m) {
+    std::unique_ptr<CutUtil> u = makers[m]();
+    RecordingViewport vp;
+    u->Draw(vp, scene);
+    return vp.texts.size();
+  };
+  std::vector<size_t> off;
+  for (size_t m = 0; m < makers.size(); ++m) off.push_back(texts(m));
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(switches[i]);
+    static_cast<BoolCell*>(CutOptTag(switches[i])->GetM())->value = true;
+    for (size_t m = 0; m < makers.size(); ++m) {
+      if (int(m) == owner[i]) {
+        EXPECT_GT(texts(m), off[m]);
+      } else {
+        EXPECT_EQ(texts(m), off[m]);
+      }
+    }
+    static_cast<BoolCell*>(CutOptTag(switches[i])->GetM())->value = false;
+  }
 }
 
 }  // namespace

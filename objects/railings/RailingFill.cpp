@@ -163,6 +163,17 @@ bool OffsetSide(Chain& out, const Chain& piece, double d, e_CwAcw side, bool clo
   return true;
 }
 
+// Face k of one side is bridged to face k of the other: both must come
+// from the same segment of the piece, or the walls would join faces that
+// do not face each other and the slab would stay open (an inner side that
+// lost a short segment at a corner, say).
+bool SameSources(const Chain& a, const Chain& b) {
+  if (a.count != b.count) return false;
+  for (int i = 0; i < a.count; ++i)
+    if (a.items[i]->id != b.items[i]->id) return false;
+  return true;
+}
+
 // The sorted point indices of a flat surface's outer loop; empty for any
 // other surface.
 DynamicArray<int> QuadKey(const SurfD& s) {
@@ -276,7 +287,7 @@ e_RailingFault RailingObj::AddFilling(const Chain& piece, bool closed, double th
   }
   Chain a, b;
   if (!OffsetSide(a, numbered, thickness * 0.5, CwAcw_Cw, closed, cs, tol) ||
-      !OffsetSide(b, numbered, thickness * 0.5, CwAcw_Acw, closed, cs, tol))
+      !OffsetSide(b, numbered, thickness * 0.5, CwAcw_Acw, closed, cs, tol) || !SameSources(a, b))
     return RailingFault_Offset;
   Chain aTop, bTop;
   MovedCopies(aTop, a, k * high);

@@ -560,19 +560,43 @@ TEST(RailingFillFaults, BadValuesAndDegenerateCropsBuildNothing) {
   EXPECT_NEAR(Faces(f.P())[0].low.back().x - Faces(f.P())[0].low.front().x, 0.002, 1e-12);
 }
 
-TEST(RailingFillFaults, ASlabWiderThanASegmentAtAnInnerCornerIsRefused) {
-  // The inner side of the short leg is cut away: the slab would have one
-  // side shorter than the other.
-  Group g({V3(0, 0, 0), V3(2, 0, 0), V3(2, 0.005, 0)});
-  FillDef def(1, 0.0, 0.04);
-  Filled f(g, def.o, Positions());
-  EXPECT_EQ(f.fault, RailingFault_Offset);
-  EXPECT_EQ(f.P().surfs.count, 0);
-  // The same as one surface is built.
-  FillDef flat(1, 0.0, 0.0);
-  Filled one(g, flat.o, Positions());
-  EXPECT_EQ(one.fault, RailingFault_None);
-  EXPECT_EQ(one.P().surfs.count, 2);
+TEST(RailingFillFaults, ASlabWhoseInnerSideLosesASegmentIsRefused) {
+  // Half the thickness is wider than a short segment at an inner corner:
+  // that side loses it, and the slab would have one face fewer on one side
+  // than on the other and stay open. Refused; the same as one surface is
+  // built, and a chamfer wide enough closes.
+  struct Case {
+    const char* what;
+    std::vector<V3> pts;
+    bool closed;
+    e_RailingFault fault;
+    int surfaces;  // as one surface
+  };
+  const Case cases[] = {
+      {"open L with a short leg", {V3(0, 0, 0), V3(2, 0, 0), V3(2, 0.005, 0)}, false, RailingFault_Offset, 2},
+      {"closed, a short chamfer", {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(0.005, 1, 0), V3(0, 0.995, 0)}, true,
+       RailingFault_Offset, 5},
+      {"closed, a wide chamfer", {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(0.05, 1, 0), V3(0, 0.95, 0)}, true,
+       RailingFault_None, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Group g(c.pts, c.closed);
+    FillDef def(1, 0.0, 0.04);
+    Filled f(g, def.o, Positions());
+    EXPECT_EQ(f.fault, c.fault);
+    if (c.fault == RailingFault_None) {
+      f.P().FSurfToPolys();
+      EXPECT_TRUE(EdgesOnceEachWay(FacesOf(f.P())));
+    } else {
+      EXPECT_EQ(f.P().surfs.count, 0);
+      EXPECT_EQ(f.P().pnts.pnt.count, 0);
+    }
+    FillDef flat(1, 0.0, 0.0);
+    Filled one(g, flat.o, Positions());
+    EXPECT_EQ(one.fault, RailingFault_None);
+    EXPECT_EQ(one.P().surfs.count, c.surfaces);
+  }
 }
 
 TEST(RailingFill, ASlabOnASlopedCornerFollowsTheSlopeAndCloses) {

@@ -174,6 +174,50 @@ TEST(StairRail, PresetStraightStairOfTenStepsHasPostsOverEveryNosing) {
   }
 }
 
+TEST(StairRail, PresetFillingSpansEachPitchGapBetweenItsPosts) {
+  // The railing's filling between the posts over the nosings: one sloped
+  // panel per tread, from the drift past one post to the drift before the
+  // next, "Low" to "High" above the pitch line, the last ending at the top
+  // of the flight.
+  Railed bare(0, true, false);
+  bare.Rectangle();
+  const int stepSurfs = bare.Out().surfs.count;
+  Railed p(kPreset, true, false);
+  SetI(p.railing, RailingOpt::kPost, 1);
+  SetI(p.railing, RailingOpt::kPostPlace, 0);
+  SetI(p.railing, RailingOpt::kFill, 1);
+  SetI(p.railing, RailingOpt::kFillH, 2);
+  SetI(p.railing, RailingOpt::kFillV, 0);
+  SetD(p.railing, RailingOpt::kFillThickness, 0.0);
+  SetD(p.railing, RailingOpt::kFillStartEndDrift, 0.02);
+  SetD(p.railing, RailingOpt::kFillLowDrift, 0.0);
+  SetD(p.railing, RailingOpt::kFillHighDrift, 0.0);
+  SetD(p.railing, RailingOpt::kHigh, 0.9);
+  p.Rectangle();
+  ASSERT_EQ(p.stair->railFault, RailingFault_None);
+  const Cur& own = *p.Curves().curs.items[0];
+  ASSERT_EQ(own.segs.count, 10);
+  const V3 start = First(*own.segs.items[0]), end = Last(*own.segs.items[9]);
+  const double step = Dist(start, end) / 10;
+  V3 along = end - start;
+  along.Normalize();
+  const Polys& out = p.Out();
+  ASSERT_EQ(out.surfs.count, stepSurfs + 10);
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    const auto* fs = dynamic_cast<const FSurf<double>*>(out.surfs.items[stepSurfs + i]);
+    ASSERT_NE(fs, nullptr);
+    const Container<Seg>& loop = fs->loops.items[0]->segs;
+    ASSERT_EQ(loop.count, 4);
+    // Corners: lower start, upper start, upper end, lower end.
+    const V3 a = start + along * (step * i + 0.02), b = start + along * (step * (i + 1) - 0.02);
+    EXPECT_LT(Dist(railing_test::Start(*loop.items[0]), a + V3(0, 0, 0.1)), 1e-9);
+    EXPECT_LT(Dist(railing_test::End(*loop.items[0]), a + V3(0, 0, 0.9)), 1e-9);
+    EXPECT_LT(Dist(railing_test::End(*loop.items[1]), b + V3(0, 0, 0.9)), 1e-9);
+    EXPECT_LT(Dist(railing_test::End(*loop.items[2]), b + V3(0, 0, 0.1)), 1e-9);
+  }
+}
+
 TEST(StairRail, TheRightRailComesFirstAndOnlyTheSidesAsked) {
   struct Case {
     int mode;

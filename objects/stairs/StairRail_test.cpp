@@ -61,6 +61,13 @@ struct Railed : Plan {
   }
 };
 
+// The surfaces of the same stair without rails: its steps.
+int StepSurfaces() {
+  Railed bare(0, true, true);
+  bare.Rectangle();
+  return bare.Out().surfs.count;
+}
+
 V3 Flat(V3 p) {
   p.z = 0;
   return p;
@@ -179,9 +186,7 @@ TEST(StairRail, PresetFillingSpansEachPitchGapBetweenItsPosts) {
   // panel per tread, from the drift past one post to the drift before the
   // next, "Low" to "High" above the pitch line, the last ending at the top
   // of the flight.
-  Railed bare(0, true, false);
-  bare.Rectangle();
-  const int stepSurfs = bare.Out().surfs.count;
+  const int stepSurfs = StepSurfaces();
   Railed p(kPreset, true, false);
   SetI(p.railing, RailingOpt::kPost, 1);
   SetI(p.railing, RailingOpt::kPostPlace, 0);
@@ -306,9 +311,7 @@ TEST(StairRail, AChainStairWhoseOffsetPiecesDoNotMeetAtTheCornerGetsOneBridge) {
 }
 
 TEST(StairRail, SurfaceHangsABalustradeFromHighToLowFacingOutOfTheStair) {
-  Railed bare(0, true, true);
-  bare.Rectangle();
-  const int steps = bare.Out().surfs.count;
+  const int steps = StepSurfaces();
   Railed p(kSurface, true, true);
   SetD(p.railing, RailingOpt::kHigh, 0.9);
   p.Rectangle();
@@ -345,15 +348,13 @@ TEST(StairRail, SurfaceHangsABalustradeFromHighToLowFacingOutOfTheStair) {
 }
 
 TEST(StairRail, ChildrenLeavesOnlyTheLineOnTheNosings) {
-  Railed bare(0, true, true);
-  bare.Rectangle();
   Railed p(kChildren, true, true);
   SetD(p.railing, RailingOpt::kHigh, 0.9);
   SetD(p.railing, RailingOpt::kOffset, 0.05);
   SetI(p.railing, RailingOpt::kRailProfile, 3);
   SetI(p.railing, RailingOpt::kPost, 1);
   p.Rectangle();
-  EXPECT_EQ(p.Out().surfs.count, bare.Out().surfs.count);
+  EXPECT_EQ(p.Out().surfs.count, StepSurfaces());
   ASSERT_EQ(p.Curves().curs.count, 2);
   const Seg& s = *p.Curves().curs.items[0]->segs.items[0];
   // Neither "High" nor "Offset" applies.
@@ -415,8 +416,6 @@ TEST(StairRailFaults, BadValuesBuildNoRail) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Railed bare(0, true, false);
-    bare.Rectangle();
     Railed p(c.mode, true, false);
     SetD(p.railing, RailingOpt::kHigh, 0.9);
     SetI(p.railing, RailingOpt::kRailProfile, 3);
@@ -424,7 +423,7 @@ TEST(StairRailFaults, BadValuesBuildNoRail) {
     p.Rectangle();
     EXPECT_EQ(p.stair->railFault, c.fault);
     EXPECT_EQ(p.Curves().curs.count, c.curves);
-    EXPECT_EQ(p.Out().surfs.count, bare.Out().surfs.count);
+    EXPECT_EQ(p.Out().surfs.count, StepSurfaces());
     EXPECT_STREQ(RailingFaultText(p.stair->railFault), c.fault == RailingFault_None ? "" : "Railing value is not valid!");
   }
   // Sides other than left and right build nothing.

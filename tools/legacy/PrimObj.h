@@ -125,7 +125,7 @@ const char* PipeFaultText(e_PipeFault fault);
 // type 0 builds polygons, 1 NURBS surfaces; then all of geom's polygons and
 // surfaces get `colour`. threshold is the geometric tolerance of the
 // rounding, the NURBS construction and the zero-length test. With
-// twin.flat the builder's flat flag is cleared once the input passed.
+// twin.flat the builder's flat flag is cleared once the pipe is built.
 e_PipeFault AllocPipeGeom(Polys& geom, const PrimTwin& twin, int type, int shape, double width, int sides, int prim,
                           int railDiv, const VectorArray<Vec3<double>, double>& points,
                           const DynamicArray<double>& values, bool closed, int colour, const char* mapName,
@@ -195,7 +195,7 @@ class PrimObj : public GObj {
   void AllocBoxNurbs(const ec_BoxPrim& prim, double w, double h, double d, int colour);
 
   // The pipe (AllocPipeGeom) into the builder's polygons, the outline flag
-  // cleared once the input passed; corners round with threshold.
+  // cleared once the pipe is built; corners round with threshold.
   e_PipeFault AllocPipe(const ec_PolysType& type, const ec_PipeShape& shape, double width, int sides,
                         const ec_PipePrim& prim, int railDiv, const VectorArray<Vec3<double>, double>& points,
                         const DynamicArray<double>& values, bool closed, int colour, const char* mapName,

@@ -198,13 +198,15 @@ e_PipeFault AllocPipeGeom(Polys& geom, const PrimTwin& twin, int type, int shape
   e_PipeFault f = CheckInput(width, prim, points, values, closed, threshold);
   if (f != PipeFault_None) return f;
   if (type != 0 && type != 1) return PipeFault_Kind;
-  if (twin.flat) *twin.flat = false;
   if (type == 0)
     f = AllocPipePolysGeom(geom, twin, shape, width, sides, prim, railDiv, points, values, closed, mapName, uv,
                            threshold);
   else
     f = AllocPipeNurbsGeom(geom, shape, width, prim, railDiv, points, values, closed, threshold);
-  if (f == PipeFault_None) geom.SetSketchColor(colour);
+  if (f != PipeFault_None) return f;
+  // The pipe has depth; a refused one leaves the flag as the caller set it.
+  if (twin.flat) *twin.flat = false;
+  geom.SetSketchColor(colour);
   return f;
 }
 

@@ -2,7 +2,7 @@
 // planar zigzag poly-line of 10^2, 10^3 and 10^4 segments, beside
 // BRepOffsetAPI_MakePipeShell sweeping the same square along the same wire
 // with a fixed binormal (0, 0, 1), right-corner transitions and a solid
-// made of the result.
+// made of the result (the 10^4 row in a --big run only).
 //
 // Ours builds the polygons of the pipe (AllocPipeGeom: the rail's frames,
 // the rings, the side quads and the two caps with the point-to-polygon
@@ -74,7 +74,8 @@ struct Ours {
   int shape, sides, prim;
   st_UV_OPTIONS uv;
 
-  Ours(const Pts& p, int shapeKind, int sideCount, int primKind) : points(p), shape(shapeKind), sides(sideCount), prim(primKind) {
+  Ours(const Pts& p, int shapeKind, int sideCount, int primKind)
+      : points(p), shape(shapeKind), sides(sideCount), prim(primKind) {
     if (prim != 0)
       for (int i = 0; i < p.count; ++i) values.Add(1.0, p.count);
   }
@@ -162,7 +163,13 @@ void BM_PipeSquareZigzag(benchmark::State& state) {
   RunOurs(state, "OpenCASCADE (libocct-modeling-algorithms-dev)", [&] { return ours.Run(); });
 #endif
 }
-BENCHMARK(BM_PipeSquareZigzag)->Arg(100)->Arg(1000)->Arg(10000)->ArgName("segments")->Unit(benchmark::kMillisecond);
+// The peer's corners take it about 10^5 times our time: at 10^4 segments
+// close to two minutes a call, so that row waits for a --big run.
+void ZigzagSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(100)->Arg(1000);
+  if (BenchBig()) b->Arg(10000);
+}
+BENCHMARK(BM_PipeSquareZigzag)->Apply(ZigzagSizes)->ArgName("segments")->Unit(benchmark::kMillisecond);
 
 // A round pipe along a long curve, ours alone.
 void BM_PipeRoundCurve(benchmark::State& state) {

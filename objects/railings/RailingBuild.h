@@ -4,6 +4,7 @@
 
 #include "foundation/math/Vec.h"
 #include "objects/railings/RailingObj.h"
+#include "tools/legacy/SectionSweep.h"
 
 namespace railing_detail {
 
@@ -15,16 +16,11 @@ inline constexpr double kOneDeg = 0.017453292519943295;
 void Append(Container<BaseSegment<double>>& c, BaseSegment<double>* s);
 // Control point i's position.
 Vec3<double> Cp(const BaseSegment<double>& s, int i);
-// Every control point and weight finite.
-bool IsFiniteSeg(const BaseSegment<double>& s);
-// The diagonal of the box of the control points (0 for none).
-double CpExtent(const BaseSegment<double>& s);
+// The sweeps' segment checks.
+using ::CpExtent;
+using ::IsFiniteSeg;
 // The summed lengths of the segments (their arc-length tables built).
 double ChainLength(const Container<BaseSegment<double>>& c);
-// Some joint of the group (the closing one too when it closes within tol)
-// turns back by more than 179 degrees, in space or in the plane across up.
-// A joint where a tangent is zero is not judged.
-bool IsFolded(const Container<BaseSegment<double>>& group, const Vec3<double>& up, double tol);
 
 // Lifts a piece made in plan back to the heights of its source segment:
 // its first and last control points to the source's first and last along

@@ -40,17 +40,6 @@ using V3 = Vec3<double>;
 
 // The arc-length tables of a group.
 constexpr double kLengthTol = 1e-10;
-// Frames whose axes are shorter than this have no direction.
-constexpr double kMinAxisSq = 1e-20;
-
-bool IsFiniteFrame(const CSys<double>& c) {
-  return c.I.IsFinite() && c.J.IsFinite() && c.K.IsFinite() && c.origin.IsFinite();
-}
-
-bool IsUsableFrame(const CSys<double>& c) {
-  return IsFiniteFrame(c) && c.I.LenSq() >= kMinAxisSq && c.J.LenSq() >= kMinAxisSq && c.K.LenSq() >= kMinAxisSq;
-}
-
 // The chain offset by "Offset" in plan, back in world coordinates, each
 // piece lifted to the heights of its source segment (its first and last
 // control points to those of the source, the inner ones in proportion) and
@@ -186,50 +175,6 @@ V3 Cp(const Seg& s, int i) {
   return p;
 }
 
-bool IsFiniteSeg(const Seg& s) {
-  for (int i = 0; i < s.Count(); ++i) {
-    Vec4<double> pw;
-    s.CalcPw4(pw, i);
-    if (!std::isfinite(pw.x) || !std::isfinite(pw.y) || !std::isfinite(pw.z) || !std::isfinite(pw.w)) return false;
-  }
-  return true;
-}
-
-double CpExtent(const Seg& s) {
-  const int n = s.Count();
-  if (n < 1) return 0.0;
-  V3 lo = Cp(s, 0), hi = lo;
-  for (int i = 1; i < n; ++i) {
-    const V3 p = Cp(s, i);
-    lo = V3(std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z));
-    hi = V3(std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z));
-  }
-  return (hi - lo).Len();
-}
-
-bool IsFolded(const Chain& group, const V3& up, double tol) {
-  const int n = group.count;
-  const double uu = up.Dot(up);
-  const double limit = 3.14159265358979323846 - kOneDeg;
-  const auto turn = [](const V3& a, const V3& b) { return std::acos(V3::AngleCos(a, b)); };
-  const auto plan = [&](const V3& v) { return uu > 0.0 ? v - up * (v.Dot(up) / uu) : v; };
-  const bool closed = Seg::IsClosedLocked(group, tol);
-  for (int j = closed ? 0 : 1; j < n; ++j) {
-    const Seg* a = group.items[(j - 1 + n) % n];
-    const Seg* b = group.items[j];
-    if (!a || !b) continue;
-    V3 ta, tb;
-    a->CalcTan(ta, a->EndT());
-    b->CalcTan(tb, b->StartT());
-    if (!(ta.LenSq() > 0.0) || !(tb.LenSq() > 0.0)) continue;
-    if (turn(ta, tb) > limit) return true;
-    const V3 pa = plan(ta), pb = plan(tb);
-    // A tangent along up has no direction in plan.
-    if (pa.LenSq() > 1e-18 && pb.LenSq() > 1e-18 && turn(pa, pb) > limit) return true;
-  }
-  return false;
-}
-
 void LiftToSource(Seg& piece, const Seg& src, const V3& k) {
   const double kk = k.Dot(k);
   const V3 a = Cp(piece, 0), b = Cp(piece, piece.Count() - 1);
@@ -334,7 +279,7 @@ e_RailingFault RailingObj::AllocRailing(const Container<Chain>& chains, const Ra
       Chain& group = *groups.items[g];
       if (group.count == 0) continue;
       for (int j = 0; j < group.count; ++j) group.items[j]->AllocLength(kLengthTol);
-      if (railing_detail::IsFolded(group, cs.K, tol)) {
+      if (IsChainFolded(group, cs.K, tol)) {
         faults.Keep(RailingFault_Folded);
         continue;
       }
@@ -407,26 +352,13 @@ e_RailingFault RailingObj::AddProfile(const Chain& path, bool closed, int divisi
   if (!std::isfinite(size) || !(size > 0.0)) return RailingFault_Value;
   Polys* p = polys.Obj();
   if (!p) return RailingFault_None;
-  for (int j = 0; j < path.count; ++j) {
-    const Seg* s = path.items[j];
-    if (!s || !railing_detail::IsFiniteSeg(*s) || s->Count() < 2 || railing_detail::CpExtent(*s) <= tol)
-      return RailingFault_Sweep;
-  }
-  Container<DynamicArray<CSys<double>>> frames;
-  NurbsSegment<double>::CreateRail(frames, path, up, side, false, divisions, closed, tol);
-  for (int j = 0; j < frames.count; ++j) {
-    const DynamicArray<CSys<double>>* f = frames.items[j];
-    if (!f || f->count < 2) return RailingFault_Sweep;
-    for (int k = 0; k < f->count; ++k)
-      if (!IsUsableFrame(f->items[k])) return RailingFault_Sweep;
-  }
   Chain section;
   if (profile == 2)
     LineSegment<double>::RectCS(section, size);
   else
     NurbsSegment<double>::CircleCS(section, size * 0.5);
-  const VectorArray<Vec2<double>, double> noScales;
-  Surf<double>::CreateRailLoft(p->surfs, p->pnts, frames, noScales, closed, section, true, 1.0, Vec2<double>(0, 0));
+  if (SweepSectionNurbs(*p, path, closed, divisions, up, side, section, true, tol) != SweepFault_None)
+    return RailingFault_Sweep;
   return RailingFault_None;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/mesh/Curs.h"
+#include "options/OptLeg.h"
 #include "tools/framework/CsSwitch.h"
 #include "tools/framework/UcsBut.h"
 #include "tools/sketch/LineBuild.h"
+#include "tools/sketch/NetPnt.h"
 #include "tools/sketch/NetTool.h"
 #include "tools/sketch/SketchServer_testutil.h"
 
@@ -233,6 +236,37 @@ TEST_F(LineServerTest, FewerThanTwoPointsWriteNothing) {
   Build();
   EXPECT_EQ(Rec().newCurs->curs.count, 0);
   EXPECT_EQ(record.test(record.instance), TOOLTEST_NOTHING);
+}
+
+// The Snap Panel's grid "LW" is the host's: the host rounds the cursor to
+// its grid of 1 and the chain takes that point, with or without a work
+// plane; "OFF" keeps the cursor.
+TEST_F(LineServerTest, HostGridModeTakesTheHostsGridPoint) {
+  struct Case {
+    int grid, ucsMode;
+    Vec3<double> first, second;
+  } cases[] = {
+      {1, 0, {0, 0, 0}, {4, 0, 0}},
+      {1, 1, {0, 0, 0}, {4, 0, 0}},
+      {0, 0, {0.4, 0.3, 0}, {3.8, 0.1, 0}},
+  };
+  const double clicks[2][2] = {{0.4, 0.3}, {3.8, 0.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grid * 10 + c.ucsMode);
+    Activate();
+    options->Snap.SnapGridMode = c.grid;
+    *SketchSetField("SnapData", "Mode")->IntM() = c.ucsMode;
+    for (const auto& k : clicks) {
+      st_LWToolEvent ev = At(k[0], k[1]);
+      for (int i = 0; i < 2; ++i) ev.snapped[i] = std::round(ev.cursor[i]);
+      EXPECT_EQ(funcs.down(record.instance, &ev), 1);
+    }
+    ASSERT_EQ(Tool().PointCount(), 2);
+    EXPECT_EQ(Tool().PointAt(0)->PntHnd->pos, c.first);
+    EXPECT_EQ(Tool().PointAt(1)->PntHnd->pos, c.second);
+    funcs.done(record.instance);
+    record.instance = nullptr;
+  }
 }
 
 }  // namespace

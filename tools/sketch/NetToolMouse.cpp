@@ -64,8 +64,10 @@ void NetTool::NextMouseClick(BEvent& ev, Scene& scene) {
   const int before = PointCount();
   const int axis = ev.PAxis();
   // In an axis view the click says nothing about depth: a free chain stays
-  // at the depth of its last point.
-  if (Mode() == 0 && axis >= 0 && axis < 6 && before > 0) {
+  // at the depth of its last point. A work plane in force gives the depth
+  // itself (the snap put the point on the plane under the click), and a
+  // plane that does not face the view has none to keep.
+  if (Mode() == 0 && !ucsOn && axis >= 0 && axis < 6 && before > 0) {
     const int k = axis % 3;
     p[k] = HndPos(before - 1)[k];
   }

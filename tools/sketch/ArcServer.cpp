@@ -153,12 +153,17 @@ void BuildArcCurve(st_ArcData& r, st_MeshEditOp* op) {
   SketchPrepareTarget(r, op);
   ArcTool& tool = r.Tool();
   CSys<double> cs;
+  if (tool.IsOnOneLine3Pnt()) {
+    SketchSayOnce(r, kArcOneLineMsg);
+    return;
+  }
   if (!tool.IsValidArc() || !tool.CalcToolCSys(cs) || !r.outElems || !r.newCurs || !lw_wrap.Obj()) return;
   r.outElems->BuildBegin(*lw_wrap);
   SketchEmptyCurs(*r.newCurs);
   tool.Refresh();
   const int curve = AddArcToolCurve(*r.newCurs, tool, SketchColorOpt());
   if (curve < 0) return;
+  SketchSaidNothing(r);
   r.newCurs->TransfCurve(cs, curve);
   if (CurBooleanNeedsArea(r.autoBool.Geometry(), r.autoBool.Mode())) {
     if (const Hnd* pivot = tool.PivotHnd()) CloseArcSector(*r.newCurs, curve, pivot->pos);
@@ -270,7 +275,7 @@ int SetArcControl(st_ArcData& r, unsigned long cid, void* value) {
       if (!SketchSetCentre(tool, static_cast<const double*>(value))) return XPSET_NOTHING;
       break;
     case kArcCtlRadius:
-      if (!std::isfinite(dv())) return XPSET_NOTHING;
+      if (!SketchRadiusOk(dv())) return XPSET_NOTHING;
       tool.ChangeRadius(dv());
       break;
     case kArcCtlAngle:

@@ -59,6 +59,9 @@ class ArcTool : public CsTool {
   void ResetArcHnd();
   // Phased, Radius and |Angle| above the single-precision 1e-5.
   bool IsValidArc() const;
+  // "3 point" with start, mid and end distinct and on one line
+  // (IsOnOneLine): no arc passes through them.
+  bool IsOnOneLine3Pnt() const;
   void DrawHelpers(Viewport& vp, bool drawArc, bool drawRadius, bool drawAngle);
   void AddArcPanel(NumPanel& panel, s_PanGenHelper& gen, bool withDepth);
 

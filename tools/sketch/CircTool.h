@@ -79,9 +79,12 @@ class CircTool : public CsTool {
 
   // The centre from the point handles of "3 points" (the circle through
   // three points, the midpoint of two); the tool origin follows it.
-  // Three distinct points on one line have no circle: the centre is then
-  // the midpoint of the two points farthest apart, in the tool plane.
+  // Three distinct points on one line have no circle: the centre stays
+  // where it was (and the drag that put them there sets RadiusA to 0).
   void Refresh3PntCenter();
+  // "3 points" with three distinct point handles on one line
+  // (IsOnOneLine): no circle passes through them.
+  bool IsOnOneLine3Pnt() const;
 
   // Two handle positions coincide when every coordinate differs by less
   // than the single-precision 1e-5.

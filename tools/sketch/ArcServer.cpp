@@ -269,7 +269,7 @@ int SetArcControl(st_ArcData& r, unsigned long cid, void* value) {
   const auto dv = [value] { return *static_cast<const double*>(value); };
   switch (cid) {
     case kArcCtlMode:
-      tool.ChangeMode(iv());
+      tool.ChangeMode(SketchChoice(iv(), 3));
       break;
     case kArcCtlCentre:
       if (!SketchSetCentre(tool, static_cast<const double*>(value))) return XPSET_NOTHING;
@@ -290,16 +290,16 @@ int SetArcControl(st_ArcData& r, unsigned long cid, void* value) {
         return XPSET_NOTHING;
       break;
     case kArcCtlSpiral:
-      if (!SketchStoreInt(SizeField(tool, 2), iv())) return XPSET_NOTHING;
+      if (!SketchStoreInt(SizeField(tool, 2), SketchSwitch(iv()))) return XPSET_NOTHING;
       break;
     case kArcCtlRadiusEnd:
       if (!std::isfinite(dv()) || !SketchStoreDbl(SizeField(tool, 3), dv())) return XPSET_NOTHING;
       break;
     case kArcCtlShowDim:
-      if (!SketchStoreInt(ArcOpt("ShowDim"), iv())) return XPSET_NOTHING;
+      if (!SketchStoreInt(ArcOpt("ShowDim"), SketchSwitch(iv()))) return XPSET_NOTHING;
       break;
     case kArcCtlShowAng:
-      if (!SketchStoreInt(ArcOpt("ShowAng"), iv())) return XPSET_NOTHING;
+      if (!SketchStoreInt(ArcOpt("ShowAng"), SketchSwitch(iv()))) return XPSET_NOTHING;
       break;
     default:
       return XPSET_NOTHING;

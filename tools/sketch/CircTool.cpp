@@ -190,7 +190,8 @@ void CircTool::IniMode(Tag& modeOption, bool addButtons) {
 
 void CircTool::ChangeMode(int m) {
   if (Mode() != m) {
-    SetTagInt(kMode, (m + 4) % 4);
+    // Every integer selects a mode, as the rectangle's does (see ArcTool).
+    SetTagInt(kMode, ((m % 4) + 4) % 4);
     if (RadiusB() == 0.0 && RadiusA() != 0.0) SetRadius(1, RadiusA());
     DirtyRecur();
   }

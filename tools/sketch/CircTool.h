@@ -44,9 +44,9 @@ class CircTool : public CsTool {
   // "Mode" linked with an option; with addButtons, the "Rad", "Diam",
   // "3pnt" and "Elps" choice buttons in the in-viewport group.
   void IniMode(Tag& modeOption, bool addButtons);
-  // When m differs from the mode: Mode := (m + 4) % 4 (marked), RadiusB :=
-  // RadiusA when RadiusB is 0, the tool dirtied; then Refresh in every case.
-  // A remainder below 0 (m < -4) is kept: no handles until the next change.
+  // When m differs from the mode: Mode := the non-negative remainder of m
+  // by 4 (marked; every integer selects a mode), RadiusB := RadiusA when
+  // RadiusB is 0, the tool dirtied; then Refresh in every case.
   void ChangeMode(int m);
   // The values the legacy panels type in, marked; a negative radius is
   // stored as typed.

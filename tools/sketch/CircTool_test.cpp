@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -261,7 +262,7 @@ TEST(CircTool, HandleSetsInCreationOrderWithNumbersStylesPivotsAndActive) {
   }
 }
 
-TEST(CircTool, ChangeModeWrapsCopiesRadiusAIntoAnEmptyRadiusBAndBelowRangeHasNoHandles) {
+TEST(CircTool, ChangeModeTakesTheNonNegativeRemainderAndCopiesRadiusAIntoAnEmptyRadiusB) {
   PlacedTool p(0);
   SetRadii(p.tool, 1.5, 0.0);
   p.tool.Refresh();
@@ -269,7 +270,8 @@ TEST(CircTool, ChangeModeWrapsCopiesRadiusAIntoAnEmptyRadiusBAndBelowRangeHasNoH
     int m;
     int mode;
     int handles;
-  } steps[] = {{3, 3, 3}, {4, 0, 2}, {-1, 3, 3}, {3, 3, 3}, {2, 2, 2}, {-6, -2, 0}, {1, 1, 3}};
+  } steps[] = {{3, 3, 3}, {4, 0, 2},       {-1, 3, 3}, {3, 3, 3},       {2, 2, 2},
+               {-6, 2, 2}, {INT_MAX, 3, 3}, {1, 1, 3},  {INT_MIN, 0, 2}, {1, 1, 3}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.m);
     p.tool.ChangeMode(s.m);

@@ -200,7 +200,7 @@ int SetCircleControl(st_CircleData& r, unsigned long cid, void* value) {
   const auto dv = [value] { return *static_cast<const double*>(value); };
   switch (cid) {
     case kCircleCtlMode:
-      tool.ChangeMode(iv());
+      tool.ChangeMode(SketchChoice(iv(), 4));
       break;
     case kCircleCtlCentre:
       if (!SketchSetCentre(tool, static_cast<const double*>(value))) return XPSET_NOTHING;
@@ -214,7 +214,7 @@ int SetCircleControl(st_CircleData& r, unsigned long cid, void* value) {
       tool.ChangeRadiusB(dv());
       break;
     case kCircleCtlShowDim:
-      if (!SketchStoreInt(ShowDimOpt(), iv())) return XPSET_NOTHING;
+      if (!SketchStoreInt(ShowDimOpt(), SketchSwitch(iv()))) return XPSET_NOTHING;
       break;
     default:
       return XPSET_NOTHING;

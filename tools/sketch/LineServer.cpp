@@ -335,19 +335,20 @@ int SetLineControl(st_LineData& r, unsigned long cid, void* value) {
   NetTool& tool = r.Tool();
   const int* iv = static_cast<const int*>(value);
   const double* dv = static_cast<const double*>(value);
-  const auto store = [&](const char* field) { return StoreInt(LineField(field), *iv); };
+  // Switches keep 0 or 1; the mode keeps one of its three choices (a mode
+  // past them, saved with the options, would leave no line to draw).
+  const auto store = [&](const char* field) { return StoreInt(LineField(field), SketchSwitch(*iv)); };
   switch (cid) {
     case kLineCtlMode:
-      if (!store("Mode")) return XPSET_NOTHING;
+      if (!StoreInt(LineField("Mode"), SketchChoice(*iv, 3))) return XPSET_NOTHING;
       break;
     case kLineCtlSmoothEnds:
       if (!store("LegacySpline")) return XPSET_NOTHING;
       break;
     case kLineCtlDegree: {
-      // Stored as given, then brought into the degrees the curve offers.
-      if (!store("Degree")) return XPSET_NOTHING;
+      // Brought into the degrees the curve offers.
       const int d = *iv >= 4 ? 3 : (*iv < 2 ? 2 : *iv);
-      StoreInt(LineField("Degree"), d);
+      if (!StoreInt(LineField("Degree"), d)) return XPSET_NOTHING;
       break;
     }
     case kLineCtlLocked:
@@ -355,7 +356,7 @@ int SetLineControl(st_LineData& r, unsigned long cid, void* value) {
       tool.LockUnLock();
       break;
     case kLineCtlAutoLock:
-      if (!StoreInt(SketchOptField("AutoLock"), *iv)) return XPSET_NOTHING;
+      if (!StoreInt(SketchOptField("AutoLock"), SketchSwitch(*iv))) return XPSET_NOTHING;
       break;
     case kLineCtlIndex:
       tool.ChangeIndex(*iv);
@@ -368,7 +369,12 @@ int SetLineControl(st_LineData& r, unsigned long cid, void* value) {
       break;
     }
     case kLineCtlWeight:
-      if (!std::isfinite(*dv)) return XPSET_NOTHING;
+      // A rational weight of 0 or below has no curve: the panel would show
+      // a weight the written curve does not have.
+      if (!(*dv > 0.0) || !std::isfinite(*dv)) {
+        SketchRefuse(kSketchWeightZeroMsg);
+        return XPSET_NOTHING;
+      }
       tool.ChangeValue(*dv);
       break;
     case kLineCtlDistance:

@@ -269,4 +269,52 @@ TEST_F(LineServerTest, HostGridModeTakesTheHostsGridPoint) {
   }
 }
 
+// A choice keeps only its items and a switch 0 or 1 whatever the host hands
+// in: a "Mode" of 9 saved with the options would leave no line to draw in
+// every later run.
+TEST_F(LineServerTest, ChoicesAndSwitchesKeepOnlyTheirItems) {
+  Activate();
+  struct Case {
+    unsigned long cid;
+    int set, stored;
+    const char* option;  // "set/field"
+  } cases[] = {
+      {kLineCtlMode, 9, 2, "Line/Mode"},          {kLineCtlMode, -3, 0, "Line/Mode"},
+      {kLineCtlSmoothEnds, 5, 1, "Line/LegacySpline"}, {kLineCtlShowIndex, -7, 1, "Line/ShowId"},
+      {kSketchCtlColor, 99, 12, "/SketchColor"},   {kSketchCtlColor, -1, 0, "/SketchColor"},
+      {kSketchCtlBoolMode, 9, 4, "Prim/CurBoolean"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cid) + " " + std::to_string(c.set));
+    EXPECT_EQ(Set(c.cid, c.set), XPSET_REDRAW);
+    const std::string path = c.option;
+    const std::string set = path.substr(0, path.find('/')), field = path.substr(path.find('/') + 1);
+    const Tag* t = set.empty() ? SketchOptField(field.c_str()) : SketchSetField(set.c_str(), field.c_str());
+    if (set == "Prim") t = SketchPrimField(field.c_str());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Int(), c.stored);
+  }
+}
+
+// A weight of 0 or below has no rational curve: refused with a message,
+// the point keeps the weight it had.
+TEST_F(LineServerTest, AWeightOfZeroIsRefused) {
+  Activate();
+  Set(kLineCtlMode, kLineModeCurve);
+  Click(0, 0);
+  Click(1, 0);
+  double w = 0.5;
+  ASSERT_EQ(SetLine(record.instance, kLineCtlWeight, &w), XPSET_REDRAW);
+  for (double bad : {0.0, -1.0}) {
+    SCOPED_TRACE(bad);
+    host.journal.Clear();
+    EXPECT_EQ(SetLine(record.instance, kLineCtlWeight, &bad), XPSET_NOTHING);
+    ASSERT_EQ(host.journal.messages.size(), 1u);
+    EXPECT_EQ(host.journal.messages[0].line1, kSketchWeightZeroMsg);
+    const auto* shown = static_cast<const double*>(GetLine(record.instance, kLineCtlWeight));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(*shown, 0.5);
+  }
+}
+
 }  // namespace

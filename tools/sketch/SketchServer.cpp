@@ -419,28 +419,29 @@ int SketchSetShared(SketchData& r, unsigned long cid, void* value, bool& handled
   switch (cid) {
     case kSketchCtlColor: {
       const int* v = static_cast<const int*>(value);
-      if (!v || *v < 0 || *v >= kSketchColorCount) return XPSET_NOTHING;
-      if (!SketchStoreInt(SketchOptField("SketchColor"), *v)) return XPSET_NOTHING;
+      if (!v || !SketchStoreInt(SketchOptField("SketchColor"), SketchChoice(*v, kSketchColorCount)))
+        return XPSET_NOTHING;
       SaveOptions(options, g_opt);
       return SketchSetDone(r);
     }
     case kSketchCtlBoolGeometry: {
       const int* v = static_cast<const int*>(value);
-      if (!v || *v < 0 || *v > 1 || !r.SetBoolGeometry(*v)) return XPSET_NOTHING;
+      if (!v || !r.SetBoolGeometry(SketchChoice(*v, 2))) return XPSET_NOTHING;
       return SketchSetDone(r);
     }
     case kSketchCtlBoolMode: {
       const int* v = static_cast<const int*>(value);
-      if (!v || *v < 0 || *v > 4) return XPSET_NOTHING;
+      if (!v) return XPSET_NOTHING;
       // Polygon booleans have no "cut": it falls back to "off".
-      const int mode = IntOf(SketchPrimField("CurPolBoolean"), 0) == 1 ? *v % 4 : *v;
+      const int chosen = SketchChoice(*v, 5);
+      const int mode = IntOf(SketchPrimField("CurPolBoolean"), 0) == 1 ? chosen % 4 : chosen;
       if (!SketchStoreInt(SketchPrimField("CurBoolean"), mode)) return XPSET_NOTHING;
       return SketchSetDone(r);
     }
     case kSketchCtlAreaPol: {
       const int* v = static_cast<const int*>(value);
       CsArea* area = AreaOf(r);
-      if (!v || !SketchStoreInt(area ? AreaPolTag(*area) : nullptr, *v)) return XPSET_NOTHING;
+      if (!v || !SketchStoreInt(area ? AreaPolTag(*area) : nullptr, SketchSwitch(*v))) return XPSET_NOTHING;
       r.tool->Dirty();
       return SketchSetDone(r);
     }

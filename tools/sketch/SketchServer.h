@@ -178,6 +178,7 @@ inline constexpr char kSketchRadiusTolMsg[] = "Radius is below the working toler
 inline constexpr char kSketchEdgeOnMsg[] = "The view looks along the work plane!";
 inline constexpr char kArcOneLineMsg[] = "3 points on one line make no arc!";
 inline constexpr char kCircleOneLineMsg[] = "3 points on one line make no circle!";
+inline constexpr char kSketchWeightZeroMsg[] = "Weight must be above 0!";
 // The host's error message text (a refusal the modeller must see).
 void SketchRefuse(const char* text);
 // Whether a typed radius makes a curve: above 0 and not below the working
@@ -331,6 +332,10 @@ int SketchColorOpt();
 // linked cells follow; false when the field is missing or of another kind.
 bool SketchStoreInt(Tag* t, int v);
 bool SketchStoreDbl(Tag* t, double v);
+// A panel choice of count items keeps only an item: a value past the list
+// becomes its last item, one below it the first. A switch keeps 0 or 1.
+constexpr int SketchChoice(int v, int count) { return v < 0 ? 0 : v >= count ? count - 1 : v; }
+constexpr int SketchSwitch(int v) { return v != 0 ? 1 : 0; }
 
 // The "Center" control of the arc and circle panels. Get: the centre
 // handle's position in work-plane coordinates, kept in r.get3; null

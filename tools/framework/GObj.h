@@ -159,7 +159,12 @@ class GObj : public Choice {
   // table's): append "UV" when missing; the index of a field name (id set to
   // the table's serial); the UV options back to their defaults.
   void MoveToDataItems861();
-  static int StatTagFind861(const char* name, int& id) { return StatTagFind(name, &id); }
+  // The field index of a name (-1 for none); id receives 861, the
+  // declaration number, whatever the name.
+  static int StatTagFind861(const char* name, int& id) {
+    id = 861;
+    return StatTagFind(name);
+  }
   void UVDefault();
   // The "UV" value; null when the field is missing.
   UVOpt* UV() const;

@@ -257,10 +257,18 @@ TEST(GObjFields, UVFollowsSetSuggestAndDefaults) {
   ASSERT_EQ(o.TagCount(), 2);
   EXPECT_STREQ(o.TagAt(GObj::kSetSuggest)->Name().Text(), "SetSuggest");
   EXPECT_STREQ(o.TagAt(GObj::kUV)->Name().Text(), "UV");
-  int id = -7;
-  EXPECT_EQ(GObj::StatTagFind861("UV", id), 1);
-  EXPECT_EQ(GObj::StatTagFind861("SetSuggest", id), 0);
-  EXPECT_EQ(GObj::StatTagFind861("Nope", id), -1);
+  // The declaration number 861 for every name, as the rectangle's and the
+  // corner's lookups give theirs.
+  struct {
+    const char* name;
+    int index;
+  } names[] = {{"UV", 1}, {"SetSuggest", 0}, {"Nope", -1}};
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name);
+    int id = -7;
+    EXPECT_EQ(GObj::StatTagFind861(n.name, id), n.index);
+    EXPECT_EQ(id, 861);
+  }
   o.MoveToDataItems861();
   EXPECT_EQ(o.TagCount(), 2);
   UVOpt* uv = o.UV();

@@ -89,20 +89,21 @@ struct Booleans {
 TEST(AutoBool, InitializeAddsSixChoiceButtonsOnTheModeAndEnablesTheArea) {
   Booleans b;
   ASSERT_EQ(b.tool.toolButtons.buttons.count, 6);
+  // Column 1, rows 1 to 5 ("ADD" and "SLC" share row 2).
   struct Want {
     const char* label;
-    int first, second, value;
+    int row, column, value;
   };
-  const Want want[] = {{"OFF", 1, 1, 0}, {"ADD", 1, 2, 1}, {"SLC", 1, 2, 1},
-                       {"SUB", 1, 3, 2}, {"INT", 1, 4, 3}, {"CUT", 1, 5, 4}};
+  const Want want[] = {{"OFF", 1, 1, 0}, {"ADD", 2, 1, 1}, {"SLC", 2, 1, 1},
+                       {"SUB", 3, 1, 2}, {"INT", 4, 1, 3}, {"CUT", 5, 1, 4}};
   const SSlave<UcsBut>* kept[] = {&b.ab.butOff, &b.ab.butAdd, &b.ab.butSlc, &b.ab.butSub, &b.ab.butInt, &b.ab.butCut};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(want[i].label);
     const UcsBut* but = b.tool.toolButtons.buttons.items[i];
     EXPECT_EQ(kept[i]->Obj(), but);
     EXPECT_STREQ(but->label.Text(), want[i].label);
-    EXPECT_EQ(but->row, want[i].first);
-    EXPECT_EQ(but->column, want[i].second);
+    EXPECT_EQ(but->row, want[i].row);
+    EXPECT_EQ(but->column, want[i].column);
     EXPECT_EQ(but->size, BUTSIZE_S);
     EXPECT_EQ(but->type, BUTTYPE_CHOICE);
     EXPECT_EQ(but->index, want[i].value);

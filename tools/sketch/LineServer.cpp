@@ -82,9 +82,10 @@ bool SetupLine(st_LineData& r) {
   Tag* lineMode = LineField("Mode");
   if (!geometry || !mode || !pol || !lineMode) return false;
   r.autoBool.Initialize(tool, r.snap.get(), *geometry, *mode, *pol);
-  tool->AddBToolButton(2, 1, BUTSIZE_S, BUTTYPE_CHOICE, kLineModeLine, "Line", *lineMode);
+  // Column 2, rows 1 to 3; the call takes the row first.
+  tool->AddBToolButton(1, 2, BUTSIZE_S, BUTTYPE_CHOICE, kLineModeLine, "Line", *lineMode);
   tool->AddBToolButton(2, 2, BUTSIZE_S, BUTTYPE_CHOICE, kLineModeCurve, "Cur", *lineMode);
-  tool->AddBToolButton(2, 3, BUTSIZE_S, BUTTYPE_CHOICE, kLineModeSpline, "Spl", *lineMode);
+  tool->AddBToolButton(3, 2, BUTSIZE_S, BUTTYPE_CHOICE, kLineModeSpline, "Spl", *lineMode);
   return true;
 }
 

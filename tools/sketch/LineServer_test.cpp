@@ -75,6 +75,9 @@ TEST_F(LineServerTest, ActivationAddsTheModeButtonsAndKeepsTheRecord) {
     EXPECT_EQ(but.type, BUTTYPE_CHOICE);
     EXPECT_EQ(but.index, i);
     EXPECT_EQ(but.tag.Obj(), &LineOpt("Mode"));
+    // Column 2, rows 1 to 3.
+    EXPECT_EQ(but.column, 2);
+    EXPECT_EQ(but.row, i + 1);
   }
   EXPECT_EQ(TagIntOf(Tool().Area()->TagAt(CsArea::kEnabled)), 1);
   EXPECT_EQ(record.test(record.instance), TOOLTEST_UPDATE);

@@ -30,6 +30,7 @@
 #include "tools/framework/Viewport.h"
 #include "tools/snap/CSnap.h"
 #include "tools/snap/Constr.h"
+#include "geometry/mesh/IntersectStraightLinesAxis.h"
 #include "tools/snap/SnapRefine.h"
 #include "tools/snap/Ucs.h"
 

@@ -103,7 +103,8 @@ class GObj : public Choice {
   // tool the mouse, draw and reset requests reach too); false (cs untouched)
   // otherwise.
   virtual bool CalcObjCSys(CSys<double>& cs);
-  // The tool's placement synchronised with cs; false (nothing done) under
+  // The tool's placement synchronised with cs (CsTool::SyncPlatfCSys, with
+  // the scene of the object's node for mode 4); false (nothing done) under
   // the same conditions as CalcObjCSys.
   bool SyncPlatfCSys(const CSys<double>& cs, int mode);
   // The frame the object's node sits in: the parent node's, the node's own

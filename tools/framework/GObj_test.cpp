@@ -358,6 +358,17 @@ TEST(GObjCSys, ToolOwnedFrameNeedsATool) {
   EXPECT_FALSE(o.CalcObjCSys(cs));
   EXPECT_FALSE(o.SyncPlatfCSys(cs, 0));
   EXPECT_EQ(cs.origin, (V3{5, 5, 5}));
+  // Mode 4 stores the tool's plane with the scene of the object's node; an
+  // object outside the build tree has none.
+  o.owner = 0;
+  ASSERT_TRUE(o.SyncPlatfCSys(cs, 0));
+  EXPECT_FALSE(o.SyncPlatfCSys(cs, 4));
+  LwScene scene;
+  Wrap node(scene);
+  o.node = &node;
+  EXPECT_TRUE(o.SyncPlatfCSys(cs, 4));
+  ASSERT_NE(scene.prevUcs.Obj(), nullptr);
+  EXPECT_EQ(scene.prevUcs->csys.origin, t.WorkUcs()->csys.origin);
 }
 
 // A construction-plane tool of a derived class that records what reaches it.

@@ -51,17 +51,21 @@ void EmptyCurs(Curs& c) {
   c.pnts->uv.Reset();
 }
 
-// The handles edit weights in Curve mode and nothing otherwise.
+// The handles edit weights in Curve mode and nothing otherwise. A kind
+// already in force is left unmarked: marked, it has every point of the
+// chain link its value again at every build.
 void RefreshValueKind(NetTool& tool, int mode) {
   BTag* t = tool.TagAt(NetTool::kToolValType);
   auto* vt = t ? dynamic_cast<ValType*>(t->GetM()) : nullptr;
   if (!vt) return;
   if (mode == kLineModeCurve) {
+    if (vt->Type() == ValType::kWeight && vt->Adjust() == 1 && vt->Range() == 1) return;
     static ec_ValAdjust adjust;
     *adjust.IntM() = 1;
     vt->SetWeightDirt(adjust);
     return;
   }
+  if (vt->Type() == -1 && vt->Adjust() == -1 && vt->Range() == -1) return;
   for (const int f : {ValType::kRange, ValType::kType, ValType::kAdjust})
     if (BTag* ft = vt->TagAt(f); ft && ft->IsTag()) StoreInt(static_cast<Tag*>(ft), -1);
 }

@@ -425,9 +425,13 @@ void NetTool::Refresh() {
     if ((vt && vt->IsDirty()) || (pts && pts->IsDirty())) {
       if (ContNetPnt* c = Points())
         for (int i = 0; i < c->Count(); ++i)
-          if (NetPnt* p = c->At(i)) p->SetOwner(this);
+          if (NetPnt* p = c->At(i); p && p->OwnerTool.Obj() != this) p->SetOwner(this);
+      // The kind the points link with is the one they see now, before the
+      // value type's own refresh.
+      const int kind = ValTypeKind();
       if (pts) pts->Refresh();
       if (vt) vt->Refresh();
+      linkedValType = kind;
     }
     RefreshDistAngle();
     RefreshLockStartEnd();

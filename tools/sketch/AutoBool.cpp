@@ -3,6 +3,8 @@
 #include "bridge/LwElements.h"
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
+#include "foundation/platform/SysIO.h"
+#include "host/LwSysIO.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/mesh/Curs.h"
 #include "geometry/mesh/Elements.h"
@@ -100,7 +102,13 @@ int* AutoBool_cur::Refresh_curpol_mode(GObj& target) {
   if (Geometry() == 1) {
     const int mode = Mode();
     if (WorkPlaneMode() != 0) {
-      if (IsAreaOnPolygon() ? mode >= 2 : mode >= 4) SetDirt(curBoolTag, 0);
+      const bool onFace = IsAreaOnPolygon();
+      if (onFace ? mode >= 2 : mode >= 4) {
+        SetDirt(curBoolTag, 0);
+        // Over a flat face a volume boolean has nothing to cut: the curve
+        // is written plain, and the modeller is told why.
+        if (onFace) sys.ObjDefer()->MessageWarning(kAutoBoolFaceOffMsg, nullptr);
+      }
     } else if (mode >= 2) {
       SetDirt(curBoolTag, 1);
     }

@@ -17,6 +17,8 @@
 #include "geometry/cuts/BoxFixture_testutil.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 #include "options/Opt.h"
+#include "host/ModuleGlobals.h"
+#include "modeler/Host.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/CsSwitch.h"
 #include "tools/framework/CsTool_testutil.h"
@@ -150,6 +152,10 @@ TEST(AutoBool, GeometryAndModeFollowTheTargetsContent) {
       {"polygons, free work plane, cut off", false, true, 1, 4, 1, false, 1, 0, false, false},
       {"curves on a polygon: no correction", true, false, 0, 3, 1, true, 0, 3, false, false},
   };
+  // The host's messages: a boolean switched off over a face is said.
+  modeler::Host host;
+  GlobalFunc* const savedGlobal = globalm;
+  globalm = &modeler::Host::Global;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Booleans b;
@@ -159,9 +165,16 @@ TEST(AutoBool, GeometryAndModeFollowTheTargetsContent) {
     if (c.onPolygon) b.OnPolygon();
     b.Set(c.geometry, c.mode);
     b.opt.Prim("CurBoolean").Refresh();
+    host.journal.Clear();
     const int* shown = b.ab.Refresh_curpol_mode(b.target);
     EXPECT_EQ(b.Geometry(), c.wantGeometry);
     EXPECT_EQ(b.Mode(), c.wantMode);
+    const bool offOverFace = c.onPolygon && c.wantGeometry == 1 && c.mode >= 2 && c.wantMode == 0;
+    ASSERT_EQ(host.journal.messages.size(), offOverFace ? 1u : 0u);
+    if (offOverFace) {
+      EXPECT_EQ(host.journal.messages[0].kind, "warning");
+      EXPECT_EQ(host.journal.messages[0].line1, kAutoBoolFaceOffMsg);
+    }
     EXPECT_EQ(b.ab.noTarget, c.noTarget);
     if (c.answers) {
       ASSERT_NE(shown, nullptr);
@@ -170,6 +183,7 @@ TEST(AutoBool, GeometryAndModeFollowTheTargetsContent) {
       EXPECT_EQ(shown, nullptr);
     }
   }
+  globalm = savedGlobal;
 }
 
 TEST(AutoBool, ACorrectionMarksTheOptionCell) {

@@ -320,4 +320,63 @@ TEST_F(LineServerTest, AWeightOfZeroIsRefused) {
   }
 }
 
+// The press snaps as the point it places: with the angle snap on, a click
+// off the 45 degree step from the point before lands on it, as a drag of
+// the point would.
+TEST_F(LineServerTest, APressTakesTheAngleSnapOfItsPoint) {
+  struct Case {
+    int angleOn;
+    Vec3<double> second;
+  } cases[] = {{0, {1, 0.9, 0}}, {1, {0.95, 0.95, 0}}};
+  const modeler::Scene empty = host.scene;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angleOn);
+    // The line of the case before would be a curve to snap to.
+    host.ReplaceScene(empty);
+    Activate();
+    *SketchSetField("SnapData", "Mode")->IntM() = 1;
+    options->Snap.SnapOnLeg = 1;
+    options->Snap.SnapAngleOn = c.angleOn;
+    options->Snap.SnapAngle = 3.141592653589793 / 4;
+    Click(0, 0);
+    Click(1, 0.9);
+    ASSERT_EQ(Tool().PointCount(), 2);
+    const Vec3<double> p = Tool().PointAt(1)->PntHnd->pos;
+    EXPECT_NEAR(p.x, c.second.x, 1e-9);
+    EXPECT_NEAR(p.y, c.second.y, 1e-9);
+    EXPECT_NEAR(p.z, c.second.z, 1e-9);
+    funcs.done(record.instance);
+    record.instance = nullptr;
+  }
+}
+
+// A clone press (host flag 8) keeps what was built and starts a new chain
+// at the press: the kept line is not written a second time.
+TEST_F(LineServerTest, AClonePressStartsANewChain) {
+  Activate();
+  modeler::Scene baseline = host.scene;
+  const auto press = [&](double x, double y, int flags) {
+    st_LWToolEvent ev = At(x, y, flags);
+    EXPECT_EQ(funcs.down(record.instance, &ev), 1);
+    const int test = record.test(record.instance);
+    // The host's answer to the test: a clone keeps the scene as built.
+    if (test == TOOLTEST_CLONE) baseline = host.scene;
+    if (test == TOOLTEST_UPDATE || test == TOOLTEST_CLONE) {
+      host.ReplaceScene(baseline);
+      Build();
+    }
+    return test;
+  };
+  press(0, 0, 0);
+  press(1, 0, 0);
+  EXPECT_EQ(press(5, 5, kSketchCloneFlag), TOOLTEST_CLONE);
+  EXPECT_EQ(Tool().PointCount(), 1);
+  press(6, 5, 0);
+  const std::vector<const modeler::Polygon*> curves = Curves();
+  ASSERT_EQ(curves.size(), 2u);
+  // Two curves of one segment each, four points in all.
+  for (const modeler::Polygon* c : curves) EXPECT_EQ(c->points.size(), 2u);
+  EXPECT_EQ(PointCount(), 4);
+}
+
 }  // namespace

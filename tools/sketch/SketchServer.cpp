@@ -22,6 +22,7 @@
 #include "tools/framework/GObj.h"
 #include "tools/framework/Hnd.h"
 #include "tools/framework/LwScene.h"
+#include "tools/sketch/NetTool.h"
 #include "tools/snap/CSnap.h"
 #include "tools/snap/Ucs.h"
 
@@ -238,6 +239,11 @@ int SketchDown(void* instance, st_LWToolEvent* event) {
       return 1;
     }
     if (r->said == kSketchEdgeOnMsg) SketchSaidNothing(*r);
+    // A clone press keeps what the last build wrote and goes on with a new
+    // edit: a chain starts anew at the press, or the new edit would write
+    // the kept chain a second time.
+    if (event && (event->flags & kSketchCloneFlag))
+      if (auto* chain = dynamic_cast<NetTool*>(r->tool.get()); chain && chain->IsPhased()) chain->Reset();
     lw_scene->event.Down(event, &r->downVp);
     r->tool->MouseDown(lw_scene->event, *lw_scene);
     // The press leaves marks for the tool's refresh (the arc input marks

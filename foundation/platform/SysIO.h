@@ -16,6 +16,7 @@
 // user.
 
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/math/Vec.h"
 #include "foundation/platform/FileSave.h"
@@ -70,6 +71,13 @@ struct QDIR {
   char name[257] = {};
 };
 
+// Scan records order by their full path in byte order (strcmp), as the
+// sorts of a scan (SortCont) compare them.
+inline bool operator<(const QFILE& a, const QFILE& b) { return std::strcmp(a.path, b.path) < 0; }
+inline bool operator<=(const QFILE& a, const QFILE& b) { return std::strcmp(a.path, b.path) <= 0; }
+inline bool operator<(const QDIR& a, const QDIR& b) { return std::strcmp(a.path, b.path) < 0; }
+inline bool operator<=(const QDIR& a, const QDIR& b) { return std::strcmp(a.path, b.path) <= 0; }
+
 // Told about each step of the folder operations before it is taken.
 class SysIOInfoCallback {
  public:
@@ -114,6 +122,11 @@ class SysIO {
   virtual const char* PlatfShortName() const = 0;
   // The host system number of the options file names; here 0.
   virtual int GetDongle();
+
+  // Set by a utility when it shows its error about what it cannot edit, and
+  // cleared by the scene when a choice begins: the error is shown at most
+  // once per run of a utility, however many nodes it is applied to.
+  bool messageShown = false;
 
   // ------------------------------------------------------ folder paths
   // Each builder answers whether it built the path and, when `create` is

@@ -47,6 +47,10 @@ class CsCloned : public HCell {
   CsCloned();
   ~CsCloned() override;
 
+  // The lookup of the panel declarations: the index of a field name, -1
+  // when absent; level gets the field's position.
+  static int StatTagFind1015(const char* name, int& level) { return StatTagFind(name, &level); }
+
   bool IsCloning() const;
   int CalcCloneCount() const;
   void Reset() {}

@@ -3,6 +3,7 @@
 #include "cells/CellRegistry.h"
 #include "foundation/math/BBubble.h"
 #include "foundation/platform/SysIO.h"
+#include "host/LwSysIO.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/BUndo.h"
 #include "tools/framework/Choice.h"
@@ -129,6 +130,8 @@ SSlave<Wrap> Scene::FocusWrap() const {
 
 void Scene::BeginChoice(int mode, SSlave<Choice> choice) {
   ++focusChoiceCount;
+  // A new run of a utility may tell its errors again.
+  sys.ObjDefer()->messageShown = false;
   if (!focus.Obj()) return;
   if (IsFocusInherited(Util::kCellSKey)) {
     SyncAll();

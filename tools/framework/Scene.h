@@ -77,9 +77,10 @@ class Scene : public GCell {
   bool IsFocusInherited(unsigned long long key) const;
   // Ends the current choice, deletes the focus and records the time.
   void ResetFocus();
-  // Starts a choice in focus (counted); for a utility the lists are synced
-  // and every valid selected wrap's buffer gets the wrap's coordinate
-  // system. A tool without a parent object gets SetSuggest 2.
+  // Starts a choice in focus (counted) and clears the platform service's
+  // message-shown flag (even without a focus); for a utility the lists are
+  // synced and every valid selected wrap's buffer gets the wrap's
+  // coordinate system. A tool without a parent object gets SetSuggest 2.
   void BeginChoice(int mode, SSlave<Choice> choice);
   // Ends the focused choice: an object's tool leaves its work plane and the
   // object's buffer is reset; a utility drops its object and the selected

@@ -232,6 +232,20 @@ TEST(Scene, ChoicesOfToolsAndUtilities) {
   EXPECT_EQ(util.resets, 2);
 }
 
+TEST(Scene, BeginningAChoiceLetsTheUtilitiesTellTheirErrorsAgain) {
+  LwScene scene;
+  TestUtil util;
+  SSlave<Choice> c;
+  c = &util;
+  for (bool focused : {false, true}) {
+    SCOPED_TRACE(focused);
+    if (focused) scene.ReAllocFocus(Util::kCellSKey);
+    sys.ObjDefer()->messageShown = true;
+    scene.BeginChoice(0, c);
+    EXPECT_FALSE(sys->messageShown);
+  }
+}
+
 TEST(Scene, WrapsUnderTheCursorAndStatistics) {
   LwScene scene;
   RecordingViewport vp;

@@ -41,17 +41,29 @@ SSlave<GObj> WrapBuff::SnapGObjDefer() {
 
 SSlave<GObj> WrapBuff::SnapGObjBuff() { return SSlave<GObj>(); }
 
-SSlave<GObj> WrapBuff::EditObjDefer(ObjAllocFlag) { return SSlave<GObj>(); }
-
-SSlave<GObj> WrapBuff::BeginEditByUtil(ObjAllocFlag) {
-  // Which object a utility's edit should change is not settled: the edit
-  // object would be made from the node for the flag. Until then the answer
-  // is empty, and callers change nothing.
-  source = SSlave<GObj>();
-  return source;
+SSlave<GObj> WrapBuff::EditObjDefer(ObjAllocFlag flag) {
+  SSlave<GObj> s;
+  if (!buffObj.Obj()) {
+    const GObj* o = node.GObjP();
+    if (!o || !o->elements) return s;
+    // The object's own working geometry stays as it is: the utility edits a
+    // copy read afresh from the elements and writes back through them.
+    auto* edit = new GObj(*o->elements);
+    edit->Alloc(flag);
+    buffObj = edit;
+  }
+  s = buffObj.Obj();
+  return s;
 }
 
-void WrapBuff::EndEditByUtil() {}
+SSlave<GObj> WrapBuff::BeginEditByUtil(ObjAllocFlag flag) {
+  buffObj.ResetObj();
+  SSlave<GObj> s = EditObjDefer(flag);
+  if (GObj* edit = s.Obj()) edit->node = &node;
+  return s;
+}
+
+void WrapBuff::EndEditByUtil() { buffObj.ResetObj(); }
 
 void WrapBuff::EndEditByGObj() {
   if (!node.IsGObj()) return;

@@ -6,9 +6,9 @@
 // when the choice ends; utilities bracket their change with
 // BeginEditByUtil and EndEditByUtil.
 //
-// Creating the edit objects is left to the object base: the deferred makers
-// create nothing and BeginEditByUtil answers an empty observer, which every
-// caller takes as "nothing to change".
+// The edit object of a utility is a fresh GObj over the element model of
+// the node's object, read as the utility's flag asks, and lives in the
+// buffer until EndEditByUtil. The other deferred makers create nothing.
 
 #include "cells/HCell.h"
 #include "foundation/math/CSys.h"
@@ -20,8 +20,9 @@ class QuadElem;
 class Viewport;
 class Wrap;
 
-// What a utility asks the edit object to be made for (20 move, rotate,
-// scale, mirror; 24 cut; the UV utility computes its own).
+// What a utility asks the edit object to be made for, as GObj::Alloc reads
+// it (20 polygons with UV maps: move, rotate, scale, mirror; 24 volumes with
+// UV maps: cut; the UV utility computes its own).
 using ObjAllocFlag = int;
 
 class WrapBuff : public HCell {
@@ -46,11 +47,18 @@ class WrapBuff : public HCell {
   // The node's object when it is built and has no parent object, else an
   // empty observer.
   SSlave<GObj> SnapGObjDefer();
-  // Empty observers: nothing is made.
+  // An empty observer: nothing is made.
   SSlave<GObj> SnapGObjBuff();
+  // The edit object, made when the buffer holds none: for a node whose
+  // object has an element model, a new GObj over those elements with the
+  // geometry `flag` asks for (GObj::Alloc), held in buffObj; an empty
+  // observer for a node without such an object.
   SSlave<GObj> EditObjDefer(ObjAllocFlag flag);
-  // Releases the source observer and answers it (empty).
+  // Drops the previous edit object, makes a new one (EditObjDefer) whose
+  // node link is this buffer's node and answers it; empty when none can be
+  // made, which callers take as "nothing to change".
   SSlave<GObj> BeginEditByUtil(ObjAllocFlag flag);
+  // Deletes the edit object: its observers read null afterwards.
   void EndEditByUtil();
   // After the object changed itself: nothing without an object; otherwise
   // this buffer is reset, and the parent node's too when the object reports

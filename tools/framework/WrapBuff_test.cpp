@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "geometry/mesh/FakeElements_testutil.h"
 #include "geometry/mesh/QuadElem.h"
+#include "geometry/surfaces/FSurf.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/Wrap.h"
@@ -69,11 +71,11 @@ TEST(WrapBuff, ResetAndDeferredMakers) {
   EXPECT_TRUE(IsEmpty(b));
   EXPECT_EQ(b.source.Obj(), obj.get());  // kept
 
-  // The makers that would create edit objects create nothing.
+  // An object without an element model gives no edit object; the source
+  // observer is not the edit's business.
   EXPECT_EQ(b.SnapGObjBuff().Obj(), nullptr);
   EXPECT_EQ(b.EditObjDefer(20).Obj(), nullptr);
   EXPECT_EQ(b.BeginEditByUtil(20).Obj(), nullptr);
-  EXPECT_EQ(b.source.Obj(), nullptr);
   b.EndEditByUtil();
   EXPECT_EQ(b.SnapGObjSrc().Obj(), obj.get());
 }
@@ -121,6 +123,58 @@ TEST(WrapBuff, EndEditByObjectResetsThisAndAModifiedParent) {
   Fill(up.Buff());
   up.Buff().EndEditByGObj();
   EXPECT_FALSE(IsEmpty(up.Buff()));
+}
+
+// The edit object of a utility: read afresh from the object's elements as
+// the flag asks, held until the edit ends, a new one for every edit.
+TEST(WrapBuff, EditObjectOfAUtility) {
+  LwScene scene;
+  mesh_test::FakeElements elems;
+  for (Vec3<double> p : {Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0), Vec3<double>(1, 1, 0), Vec3<double>(0, 1, 0)})
+    elems.AddPnt(p);
+  elems.AddElem({0, 1, 2, 3});
+  elems.AddElem({0, 1, 2}, mesh_test::FakeElements::kNurbsSurface);
+  elems.makeSurf = [](Points<double>& pts, int elem, DynamicArray<int>&) {
+    Surf<double>* s = new FSurf<double>(pts);
+    s->elemI = elem;
+    return s;
+  };
+  GObj obj(elems);
+  SSlave<GObj> seen;
+  seen = &obj;
+  Wrap node(scene, seen, 4);
+  WrapBuff& b = node.Buff();
+
+  SSlave<GObj> edit = b.BeginEditByUtil(20);
+  ASSERT_NE(edit.Obj(), nullptr);
+  EXPECT_NE(edit.Obj(), &obj);
+  EXPECT_EQ(edit.Obj(), b.buffObj.Obj());
+  EXPECT_EQ(edit->node.Obj(), &node);
+  ASSERT_NE(edit->polys.Obj(), nullptr);
+  EXPECT_EQ(edit->polys->pols.count, 1);
+  EXPECT_EQ(edit->polys->surfs.count, 1);
+  EXPECT_EQ(edit->polys->pols.items[0]->elemI, 0);
+  EXPECT_EQ(edit->polys->surfs.items[0]->elemI, 1);
+  EXPECT_EQ(elems.readUvCalls, 1);
+  EXPECT_EQ(edit->volumes.objects.count, 0);
+  EXPECT_EQ(obj.polys->pols.count, 0);  // the node's object is not read into
+  // While the edit lasts the deferred maker answers the same object.
+  EXPECT_EQ(b.EditObjDefer(20).Obj(), edit.Obj());
+
+  // A second edit drops the first; the volume flag reads volumes, not
+  // polygons.
+  SSlave<GObj> second = b.BeginEditByUtil(24);
+  EXPECT_EQ(edit.Obj(), nullptr);
+  ASSERT_NE(second.Obj(), nullptr);
+  EXPECT_EQ(second->polys->pols.count, 0);
+  EXPECT_EQ(second->volumes.objects.count, 1);
+  b.EndEditByUtil();
+  EXPECT_EQ(second.Obj(), nullptr);
+  EXPECT_EQ(b.buffObj.Obj(), nullptr);
+
+  // A node without object, or whose object has no elements, gives none.
+  Wrap empty(scene);
+  EXPECT_EQ(empty.Buff().BeginEditByUtil(20).Obj(), nullptr);
 }
 
 }  // namespace

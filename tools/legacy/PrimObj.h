@@ -110,4 +110,12 @@ class PrimObj : public GObj {
 
   // The flat flag: the build has no depth (outline curves or a flat shape).
   bool outline = false;
+  // Set by the builders derived from this one (the stair builder sets 1);
+  // the writer does not read it.
+  int builderKind = 0;
+  // The UV map name and UV settings the callers of a derived builder hand
+  // over before building, for their own conversion to polygons; neither is
+  // owned, and the builders themselves do not read them.
+  const char* uvMapName = nullptr;
+  st_UV_OPTIONS* uvOptions = nullptr;
 };

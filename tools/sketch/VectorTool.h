@@ -34,6 +34,10 @@ class VectorTool : public CsTool {
   VectorTool();
   ~VectorTool() override;
 
+  // The lookup of the panel declarations: the index of a field name, -1
+  // when absent; level gets the field's position in its declaring table.
+  static int StatTagFind1176(const char* name, int& level) { return StatTagFind(name, &level); }
+
   bool IsPivot() const override { return pivotHnd.Obj() != nullptr; }
   Hnd* PivotHnd() const override { return pivotHnd.Obj(); }
 

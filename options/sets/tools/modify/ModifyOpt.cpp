@@ -25,3 +25,10 @@ constexpr FieldDesc kModifyOptFields[] = {
 constinit const FieldTable ModifyOpt::kFields{nullptr, kModifyOptFields};
 
 ModifyOpt::ModifyOpt() { AllocTagsOf(kFields); }
+
+int ModifyOpt::StatTagFind789(const char* name, int& serial) {
+  int position = 0;
+  const int i = StatTagFind(name, &position);
+  serial = 780 + (i >= 0 ? position : 0);
+  return i;
+}

@@ -16,4 +16,8 @@ class ModifyOpt : public HCell {
 
  public:
   ModifyOpt();
+
+  // The index of a field name (-1 when unknown) for the panels' paths;
+  // serial gets 780 plus the field's position (780 for an unknown name).
+  static int StatTagFind789(const char* name, int& serial);
 };

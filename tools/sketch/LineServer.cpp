@@ -239,7 +239,9 @@ const char* BuildLine(void* instance, st_MeshEditOp* op) {
     DynamicArray<double> weights;
     if (tool.PointCount() >= 2 && r->outElems && lw_wrap.Obj()) {
       r->outElems->BuildBegin(*lw_wrap);
-      if (tool.ExportChain(pos, &weights, nullptr, nullptr)) {
+      // Only a curve has weights: reading them costs a look at every
+      // point's value cell at every build.
+      if (tool.ExportChain(pos, mode == kLineModeCurve ? &weights : nullptr, nullptr, nullptr)) {
         const bool closed = LineIsClosed(tool.TagInt(NetTool::kLocked) != 0, PrimInt("CurPolBoolean"),
                                          PrimInt("CurBoolean"), pos.count);
         LineMakeCurve(*r->newCurs, pos, weights, closed, mode, LineInt("Degree", 3), LineInt("LegacySpline") != 0,

@@ -258,8 +258,11 @@ bool NetTool::IsOnObject() const {
 int NetTool::FindPntI() const {
   const Hnd* h = activeHnd.Obj();
   if (!h) return -1;
-  for (int i = 0; i < PointCount(); ++i)
-    if (HndOf(i) == h) return i;
+  // From the end: the point pressed or dragged is most often the last one
+  // placed, and every point has a handle of its own.
+  const ContNetPnt* chain = Points();
+  for (int i = chain ? chain->Count() - 1 : -1; i >= 0; --i)
+    if (const NetPnt* p = chain->At(i); p && p->PntHnd.Obj() == h) return i;
   return -1;
 }
 

@@ -48,14 +48,16 @@ bool TangentHnds(const NetTool& tool, const Hnd* (&h)[4]) {
 
 // Shared by the world and tool-coordinate plain forms; cs null = world.
 bool ExportPlain(NetTool& tool, const CSys<double>* cs, Vecs& pos, DynamicArray<double>* values, Vecs* tangents) {
-  const int n = tool.PointCount();
+  // The points' list once: every look-up through the tool finds it again.
+  const ContNetPnt* chain = tool.Points();
+  const int n = chain ? chain->Count() : 0;
   bool any = false;
   Vec3<double> last;
   // Room for the whole chain at once: a fixed growth step would copy the
   // arrays once per step, n^2 / step in all, at every build.
   const int step = n > 16 ? n : 16;
   for (int i = 0; i < n; ++i) {
-    const NetPnt* p = tool.PointAt(i);
+    const NetPnt* p = chain->At(i);
     if (!p) continue;
     // The plain forms carry no normals.
     const ChainPnt c = Read(*p, false, values != nullptr);
@@ -172,9 +174,11 @@ bool NetTool::ExportChainCS(VectorArray<Vec4<double>, double>& pos, SObject<Vecs
   if (!CanExport(*this) || !CalcToolCSys(cs)) return false;
   bool any = false;
   Vec3<double> last;
-  const int step = PointCount() > 16 ? PointCount() : 16;
-  for (int i = 0; i < PointCount(); ++i) {
-    const NetPnt* p = PointAt(i);
+  const ContNetPnt* chain = Points();
+  const int n = chain ? chain->Count() : 0;
+  const int step = n > 16 ? n : 16;
+  for (int i = 0; i < n; ++i) {
+    const NetPnt* p = chain->At(i);
     if (!p) continue;
     Vec3<double> q = Read(*p, false, false).pos;
     cs.CalcPntWorldToCs(q, q);

@@ -86,7 +86,7 @@ void NetTool::NextMouseClick(BEvent& ev, Scene& scene) {
   if (s && added && added->constraint.Obj()) {
     s->SnapPoint(ev, activeHnd, plane);
     const Vec3<double> q = depth(ev.CalcSnapOut());
-    if (q.IsFinite()) ChangePos(q);
+    if (q.IsFinite() && q != added->pos) ChangePos(q);
   }
   if ((Mode() == 1 || ucsOn) && PointCount() == 2) ToolCSysOriginModif(HndPos(1));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -321,25 +322,46 @@ TEST_F(LineServerTest, AWeightOfZeroIsRefused) {
 }
 
 // The press snaps as the point it places: with the angle snap on, a click
-// off the 45 degree step from the point before lands on it, as a drag of
-// the point would.
-TEST_F(LineServerTest, APressTakesTheAngleSnapOfItsPoint) {
+// off the 45 degree step from the point before lands on it, and with the
+// perpendicular snap on, a click beside the square's edge x = 2 lands on
+// the foot of the perpendicular from the point before, as a drag of the
+// point would. Off, the click stays where it was (the edge is out of reach
+// of the near snap, which is off).
+TEST_F(LineServerTest, APressTakesTheSnapsOfItsPoint) {
   struct Case {
-    int angleOn;
-    Vec3<double> second;
-  } cases[] = {{0, {1, 0.9, 0}}, {1, {0.95, 0.95, 0}}};
-  const modeler::Scene empty = host.scene;
+    const char* name;
+    int angleOn, perpOn;
+    Vec3<double> click, second;
+  } cases[] = {
+      {"no snap", 0, 0, {1, 0.9, 0}, {1, 0.9, 0}},
+      {"angle", 1, 0, {1, 0.9, 0}, {0.95, 0.95, 0}},
+      {"no perpendicular", 0, 0, {2.05, 0.05, 0}, {2.05, 0.05, 0}},
+      {"perpendicular", 0, 1, {2.05, 0.05, 0}, {2, 0, 0}},
+  };
+  // A square from (2, -1) to (4, 1): its edge x = 2 is the line to snap to.
+  modeler::Scene square;
+  std::vector<modeler::Id> ids;
+  for (const auto& q : {std::array<double, 3>{2, -1, 0}, {4, -1, 0}, {4, 1, 0}, {2, 1, 0}})
+    ids.push_back(square.AddPoint(square.current, 1, q.data()).id);
+  square.SurfaceNamed(square.current, "Default");
+  modeler::Polygon face;
+  face.type = POLY_FACE;
+  face.surface = "Default";
+  face.points = ids;
+  square.AddPolygon(square.current, 1, face);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.angleOn);
+    SCOPED_TRACE(c.name);
     // The line of the case before would be a curve to snap to.
-    host.ReplaceScene(empty);
+    host.ReplaceScene(square);
     Activate();
     *SketchSetField("SnapData", "Mode")->IntM() = 1;
     options->Snap.SnapOnLeg = 1;
+    options->Snap.SnapNear = 0;
     options->Snap.SnapAngleOn = c.angleOn;
+    options->Snap.SnapPerp = c.perpOn;
     options->Snap.SnapAngle = 3.141592653589793 / 4;
     Click(0, 0);
-    Click(1, 0.9);
+    Click(c.click.x, c.click.y);
     ASSERT_EQ(Tool().PointCount(), 2);
     const Vec3<double> p = Tool().PointAt(1)->PntHnd->pos;
     EXPECT_NEAR(p.x, c.second.x, 1e-9);

@@ -281,11 +281,13 @@ void* ForeignHost(const char* name, int use) {
   return &foreignPanels;
 }
 
+// A choice keeps only an item it lists: past the list its last, below it
+// its first.
 TEST_F(OptionsPanelTest, ForeignUnitIndexesLandOnAUnit) {
   struct Case {
     int index;
     int stored;
-  } cases[] = {{14, 1}, {-1, 12}, {-27, 12}};
+  } cases[] = {{14, 1}, {2, 1}, {1, 1}, {0, 0}, {-1, 0}, {-27, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     foreignIndex = c.index;

@@ -233,6 +233,20 @@ bool ToolSession::PanelPress(const std::string& control, std::string* why) {
   return ok;
 }
 
+bool ToolSession::PanelClick(const std::string& control, int x, int y, std::string* why) {
+  XPanelRecord* p = Panel();
+  if (!active || !p) {
+    if (why) *why = "the tool shows no panel";
+    return false;
+  }
+  XControl* c = p->Control(control, why);
+  if (!c) return false;
+  const bool ok = host.xpanels.Click(*p, *c, x, y);
+  if (!ok && why) *why = "\"" + control + "\" takes no clicks";
+  Cycle();
+  return ok;
+}
+
 bool ToolSession::PanelGet(const std::string& control, std::string& value, std::string* why) {
   value.clear();
   XPanelRecord* p = Panel();

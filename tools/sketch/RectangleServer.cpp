@@ -85,8 +85,8 @@ bool SetupRectangle(st_RectangleData& r) {
   Tag* ucsPol = SketchPrimField("CurUcsPol");
   if (!mode || !orient || !size || !fix || !curPol || !curBool || !ucsPol || !options.Obj()) return false;
 
-  r.lib.reset(BShapeLibrary::Create());
-  r.lib->IniElemRootPathNotify(r.outElems.get(), g_opt->Global().PresetPathText(), nullptr);
+  r.lib.reset(BShapeLibrary::New());
+  r.lib->IniElemRootPathNotify(r.outElems.get(), g_opt->Global().PresetPathText(), SSlave<Cell>());
   for (st_LIB_OPTIONS& rec : options->RectLib) r.lib->records.Add(&rec, 4);
   r.lib->ChangeLibIndex_LOCK(RectInt("Prim", kPrimRect), true);
 
@@ -169,24 +169,16 @@ const char* BuildRectangle(void* instance, st_MeshEditOp* op) {
         o.freezeErr = 1.0;
         made = true;
       } else if ((prim == kPrimLib1D || prim == kPrimLib2D) && r->lib) {
-        BShapeLibrary& lib = *r->lib;
-        st_LIB_OPTIONS* rec = lib.CurRecord();
-        const int n = lib.FileCount();
-        if (rec && n > 0) {
-          // A stored index from an older options file may be negative: the
-          // non-negative remainder brings it into the list.
-          rec->FileI = ((rec->FileI % n) + n) % n;
-          if (lib.IsPresetValid(rec->FileI)) {
-            lib.SetCurrentIndex(rec->FileI);
-            const Curs* shape = lib.ShapeM() ? lib.ShapeCurs() : nullptr;
-            if (shape && shape->curs.count > 0) {
-              r->newCurs->AddCurs(*r->newCurs->pnts, *shape);
-              CSys<double> frame = cs;
-              tool.CalcTransfCS(frame, false);
-              r->newCurs->TransfPointsCsToWorld(frame);
-              made = true;
-            }
-          }
+        // The current file (a stored index, negative ones included, taken
+        // as its remainder by the file count), loaded on first use; a file
+        // that did not load has no curves.
+        const Curs* shape = r->lib->ShapeCurs();
+        if (shape && shape->curs.count > 0) {
+          r->newCurs->AddCurs(*r->newCurs->pnts, *shape);
+          CSys<double> frame = cs;
+          tool.CalcTransfCS(frame, false);
+          r->newCurs->TransfPointsCsToWorld(frame);
+          made = true;
         }
       }
       if (made) {
@@ -384,7 +376,7 @@ int SetRectangle(void* instance, unsigned long cid, void* value) {
         // list).
         if (iv < 0) return XPSET_NOTHING;
         if (rec && iv < lib->FileCount()) rec->FileI = iv;
-        lib->SetCurrentIndex(iv);
+        lib->SetFileField(iv);
         return SetDone(*r);
       }
       case kRectCtlLibrary:

@@ -32,9 +32,13 @@
 #include "tools/framework/CsTool.h"
 #include "tools/framework/SceneCmd.h"
 #include "tools/framework/ValType.h"
+#include "tools/modify/ArcCutUtil.h"
 #include "tools/modify/ExplodeUtil.h"
+#include "tools/modify/KnifeUtil.h"
+#include "tools/modify/LineCutUtil.h"
 #include "tools/modify/MirrorUtil.h"
 #include "tools/modify/MoveUtil.h"
+#include "tools/modify/RectCutUtil.h"
 #include "tools/modify/RotateUtil.h"
 #include "tools/modify/ScaleUtil.h"
 #include "tools/snap/RegisterCellsOfSnap.h"
@@ -400,6 +404,33 @@ int main(int argc, char** argv) {
   writeKeyed("mirror_util_current", MirrorUtil::kCellSKey, mirror);
   ExplodeUtil explode;
   writeKeyed("explode_util_current", ExplodeUtil::kCellSKey, explode);
+  // The line and rectangle cuts read by their class keys: a locked chain
+  // of three points, a rectangle size off its default.
+  LineCutUtil lineCut;
+  lineCut.NetT()->WorkUcs()->Alloc(CSys<double>());
+  lineCut.NetT()->SetTagInt(CsTool::kPhase, 1);
+  for (const Vec3<double>& p : {Vec3<double>(0, 0, 0), Vec3<double>(2, 0, 0), Vec3<double>(2, 1, 0)})
+    lineCut.NetT()->AddPnt(p);
+  lineCut.NetT()->SetTagInt(NetTool::kLocked, 1);
+  writeKeyed("line_cut_util_current", LineCutUtil::kCellSKey, lineCut);
+  RectCutUtil rectCut;
+  setDbl(*rectCut.Size(), RectToolSize::kX, 2.5);
+  setDbl(*rectCut.Size(), RectToolSize::kY, 0.5);
+  writeKeyed("rect_cut_util_current", RectCutUtil::kCellSKey, rectCut);
+  // The knife with the vector of a drag, the arc and circle cuts with the
+  // sizes of a drawn quarter arc and ellipse.
+  KnifeUtil knife;
+  setDbl(*knife.VecT(), VectorTool::kDist, 4.0);
+  writeKeyed("knife_util_current", KnifeUtil::kCellSKey, knife);
+  ArcCutUtil arcCut;
+  setDbl(*static_cast<HCell*>(arcCut.ArcT()->TagAt(ArcTool::kSize)->GetM()), 0, 1.5);
+  setDbl(*static_cast<HCell*>(arcCut.ArcT()->TagAt(ArcTool::kSize)->GetM()), 1, 1.5707963267948966);
+  writeKeyed("arc_cut_util_current", ArcCutUtil::kCellSKey, arcCut);
+  CircCutUtil circCut;
+  setInt(*circCut.CircT(), CircTool::kMode, CircTool::kModeElliptic);
+  setDbl(*static_cast<HCell*>(circCut.CircT()->TagAt(CircTool::kSize)->GetM()), 0, 0.5);
+  setDbl(*static_cast<HCell*>(circCut.CircT()->TagAt(CircTool::kSize)->GetM()), 1, 0.25);
+  writeKeyed("circ_cut_util_current", CircCutUtil::kCellSKey, circCut);
   // A railing object read by its class key: a definition with sub-rails,
   // posts and sub-posts on, an enumeration value outside its list.
   RailingObj railing;

@@ -36,9 +36,13 @@
 #include "tools/framework/CsTool.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/SceneCmd.h"
+#include "tools/modify/ArcCutUtil.h"
 #include "tools/modify/ExplodeUtil.h"
+#include "tools/modify/KnifeUtil.h"
+#include "tools/modify/LineCutUtil.h"
 #include "tools/modify/MirrorUtil.h"
 #include "tools/modify/MoveUtil.h"
+#include "tools/modify/RectCutUtil.h"
 #include "tools/modify/RotateUtil.h"
 #include "tools/modify/ScaleUtil.h"
 #include "tools/snap/RegisterCellsOfSnap.h"
@@ -155,7 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                VectorTool::kCellSKey, RectTool::kCellSKey, RectCorn::kCellSKey,
                                                ZarvoObj::kCellSKey,   BoxObj::kCellSKey,    MoveUtil::kCellSKey,
                                                RotateUtil::kCellSKey, ScaleUtil::kCellSKey, MirrorUtil::kCellSKey,
-                                               ExplodeUtil::kCellSKey, RailingObj::kCellSKey};
+                                               ExplodeUtil::kCellSKey, RailingObj::kCellSKey, LineCutUtil::kCellSKey,
+                                               RectCutUtil::kCellSKey, KnifeUtil::kCellSKey, ArcCutUtil::kCellSKey,
+                                               CircCutUtil::kCellSKey};
     // 0x50-0x5F reach the first sixteen keys, 0x40-0x4F the ones after.
     if ((key & 0xE0) == 0x40) {
       const unsigned long long slot = (key & 0x10) ? (key & 0xF) : 16 + (key & 0xF);

@@ -21,6 +21,8 @@
 #include "tools/sketch/RectangleServer.h"
 #include "tools/nurbs/ExplodeTool.h"
 #include "tools/nurbs/JoinTool.h"
+#include "tools/nurbs/NurbsFiles.h"
+#include "tools/nurbs/ValutTool.h"
 
 namespace {
 
@@ -96,7 +98,12 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(JoinCmd, SERVER_CLASS_COMMAND, "Join Cmd", "Join Cmd", "ZARVO2018_Connect", "pol",             \
     Activate_JoinCmd)                                                                              \
   X(CapHoleTool, SERVER_CLASS_TOOL, "CapHoleTool", "Cap Hole Tool 2", "ZARVO2018_FixAnalyze",      \
-    nullptr, Activate_q_CapHoleTool)
+    nullptr, Activate_q_CapHoleTool)                                                               \
+  X(SaveNurbsSel, SERVER_CLASS_COMMAND, "Save Nurbs Sel", "Save Nurbs Sel", "ZARVO2018_IO", "pol", \
+    Activate_SaveNurbsSel)                                                                         \
+  X(LoadNurbsToLyr, SERVER_CLASS_COMMAND, "Load Nurbs To Lyr", "Load Nurbs To Layer", "ZARVO2018_IO", \
+    nullptr, Activate_LoadNurbsToLyr)                                                              \
+  X(Valut, SERVER_CLASS_TOOL, "Valut", "Valut", "ZARVO2018_Analyze", nullptr, ValutActivate)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -18,6 +18,7 @@
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/InstanceShapeHook.h"
 #include "tools/library/LibFileFactory.h"
+#include "tools/nurbs/Vault.h"
 #include "ui/panels/PanelUndo.h"
 
 void* Startup() {
@@ -55,6 +56,8 @@ void Shutdown(void*) {
   try {
     // Releases, in the order Startup made them, what Startup made.
     GCellTableRelease();
+    // The vault's cases hold cells of the classes about to go.
+    vault.Reset();
     CellTableRelease();
     options.ResetObj();
     g_opt.ResetObj();

@@ -36,13 +36,15 @@ void Show(const SSlave<UcsBut>& b, bool shown) {
   if (UcsBut* but = b.Obj()) but->shown = shown;
 }
 
-int CurveCount(const GObj& o) {
+}  // namespace
+
+int SketchCurveCount(const GObj& o) {
   int n = 0;
   for (int i = 0; i < o.curs.curs.count; ++i) n += o.curs.curs.items[i] != nullptr;
   return n;
 }
 
-int VolumePolygonCount(GObj& o) {
+int SketchVolumePolygonCount(GObj& o) {
   CVolumes& v = o.volumes;
   v.CalculateVolumes_bool();
   int n = 0;
@@ -53,8 +55,6 @@ int VolumePolygonCount(GObj& o) {
   }
   return n;
 }
-
-}  // namespace
 
 // ------------------------------------------------------------ AutoBool_cur
 
@@ -87,8 +87,8 @@ bool AutoBool_cur::IsAreaOnPolygon() const {
 
 int* AutoBool_cur::Refresh_curpol_mode(GObj& target) {
   noTarget = false;
-  const int c = CurveCount(target);
-  const int p = VolumePolygonCount(target);
+  const int c = SketchCurveCount(target);
+  const int p = SketchVolumePolygonCount(target);
   if (c > 0) {
     if (p == 0) SetDirt(curPolTag, 0);
   } else if (p > 0) {

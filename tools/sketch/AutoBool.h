@@ -65,6 +65,11 @@ class AutoBool_cur {
   CsTool* tool = nullptr;  // not owned
 };
 
+// The curves of o, and the polygons of o's closed volumes (the volumes
+// classified first): what the boolean buttons are offered for.
+int SketchCurveCount(const GObj& o);
+int SketchVolumePolygonCount(GObj& o);
+
 // Whether the boolean needs an area to work with, so that an open outline
 // is closed first: curves with add, sub in either geometry, polygons with
 // int.

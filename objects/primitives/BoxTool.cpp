@@ -141,6 +141,10 @@ bool BuildLibShape(st_BoxData& r, GObj& geom, int prim, double tol) {
   if (!shape || !shape->IsPresetValid()) return false;
   out->AddPolysNurbsUV(shape->polys, true, false, false);
   out->TransfRightCStoPlatfCS(rect);
+  // The shape's faces point out in its own space; the rectangle's frame and
+  // the tool's negated axis would leave them pointing into the written
+  // solid (the box builder starts reversed for the same reason).
+  out->FlipPolysUV();
   return true;
 }
 
@@ -189,6 +193,10 @@ const char* BuildBox(void* instance, st_MeshEditOp* op) {
   if (!r) return nullptr;
   try {
     PrimBuildRefresh(*r, op);
+    if (!r->tool) {
+      r->testCode = TOOLTEST_NOTHING;
+      return nullptr;
+    }
     RectTool& tool = r->Tool();
     const double tol = SketchTolerance();
     const DblCell* x = SizeValue(tool, RectToolSize::kX);

@@ -21,6 +21,7 @@
 namespace modeler {
 
 class Host;
+struct XControl;
 struct XPanelRecord;
 
 class ToolSession {
@@ -74,6 +75,9 @@ class ToolSession {
   void* Instance() const { return record.instance; }
 
  private:
+  // The control of the open panel of an active tool, p its panel; null
+  // (why told) without one.
+  XControl* ActiveControl(const std::string& control, XPanelRecord*& p, std::string* why);
   void Cycle();
   void Rebuild();
   void Commit();

@@ -25,6 +25,7 @@
 #include "tools/legacy/LegacyFrame.h"
 #include "tools/library/Shape3D.h"
 #include "tools/sketch/LibPanelFuncs.h"
+#include "tools/sketch/RectPanel.h"
 #include "tools/sketch/RectSizePopup.h"
 #include "tools/sketch/RectTool.h"
 
@@ -345,12 +346,12 @@ void* GetBox(void* instance, unsigned long cid) {
   if (!r || !r->tool) return nullptr;
   try {
     RectTool& tool = r->Tool();
-    st_LIB_OPTIONS* rec = r->library ? r->library->CurRecord() : nullptr;
+    bool handled = false;
+    void* common = RectPanelGet(*r, tool, r->library.get(), cid, handled);
+    if (handled) return common;
     switch (cid) {
-      case kSketchCtlColor: {
-        bool handled = false;
+      case kSketchCtlColor:
         return SketchGetShared(*r, cid, handled);
-      }
       case kLegacyCtlSurface:
         return LegacyGetSurface(*r);
       case kLegacyCtlPolBoolean:
@@ -366,35 +367,9 @@ void* GetBox(void* instance, unsigned long cid) {
         if (BoxInt("Prim", kPrimBox) != kPrimLib2D) return nullptr;
         r->getDouble = FreezeErr();
         return &r->getDouble;
-      case kBoxCtlShape:
-        if (!rec) return nullptr;
-        r->getInt = rec->FileI;
-        return &r->getInt;
-      case kBoxCtlLibrary:
-        if (!rec) return nullptr;
-        r->getInt = rec->DirI;
-        return &r->getInt;
-      case kBoxCtlRows:
-        if (!rec || rec->LibType == -1) return nullptr;
-        r->getInt = rec->Rows;
-        return &r->getInt;
-      case kBoxCtlMode:
-        r->getInt = tool.Mode();
-        return &r->getInt;
       case kBoxCtlCenter:
         if (!tool.PivHnd.Obj()) return nullptr;
         return SketchGetCentre(*r, tool.PivHnd.Obj());
-      case kBoxCtlPreset:
-        // The popup runs a command; no entry is ever shown as chosen.
-        r->getInt = -1;
-        return &r->getInt;
-      case kBoxCtlWidth:
-      case kBoxCtlHeight: {
-        const DblCell* v = SizeValue(tool, cid == kBoxCtlWidth ? RectToolSize::kX : RectToolSize::kY);
-        if (!v) return nullptr;
-        r->getDouble = v->value;
-        return &r->getDouble;
-      }
       case kBoxCtlDepthType:
         r->getInt = tool.TagInt(CsTool::kDepthType);
         return &r->getInt;
@@ -424,7 +399,9 @@ int SetBox(void* instance, unsigned long cid, void* value) {
   try {
     RectTool& tool = r->Tool();
     BShapeLibrary* lib = r->library.get();
-    st_LIB_OPTIONS* rec = lib ? lib->CurRecord() : nullptr;
+    bool handled = false;
+    if (RectPanelSet(tool, lib, box_sizeSL, cid, value, handled)) return Done(*r);
+    if (handled) return XPSET_NOTHING;
     // Read only for the integer controls: the others carry doubles.
     const auto intValue = [value]() { return *static_cast<const int*>(value); };
     const auto dblValue = [value](double& out) {
@@ -435,7 +412,6 @@ int SetBox(void* instance, unsigned long cid, void* value) {
     switch (cid) {
       case kSketchCtlColor: {
         // Stored and saved at once, then saved again by the tail.
-        bool handled = false;
         if (SketchSetShared(*r, cid, value, handled) != XPSET_REDRAW) return XPSET_NOTHING;
         stored = true;
         break;
@@ -468,55 +444,9 @@ int SetBox(void* instance, unsigned long cid, void* value) {
       case kBoxCtlThumbs:
         stored = true;
         break;
-      case kBoxCtlShape: {
-        const int iv = intValue();
-        if (!lib) break;
-        stored = true;
-        if (iv >= 0 && iv < lib->FileCount()) {
-          if (rec) rec->FileI = iv;
-          lib->SetFileField(iv);
-        }
-        break;
-      }
-      case kBoxCtlLibrary:
-        if (!lib) break;
-        lib->ChangeDirIndex_LOCK(intValue());
-        lib->SetDirIndex(intValue());
-        stored = true;
-        break;
-      case kBoxCtlRows:
-        if (!rec) break;
-        rec->Rows = intValue() < 1 ? 1 : intValue();
-        stored = true;
-        break;
-      case kBoxCtlMode:
-        tool.ChangeMode(intValue());
-        stored = true;
-        break;
       case kBoxCtlCenter:
         stored = SketchSetCentre(tool, static_cast<const double*>(value));
         break;
-      case kBoxCtlPreset: {
-        PopupRectToolSize* size = box_sizeSL.Obj();
-        auto* popup = size ? dynamic_cast<PopupCellManager*>(size->PopupManagerM()) : nullptr;
-        if (!popup) break;
-        popup->ChangePopupI(intValue());
-        if (BTag* t = tool.TagAt(RectTool::kSize)) t->Dirty();
-        stored = true;
-        break;
-      }
-      case kBoxCtlWidth:
-      case kBoxCtlHeight: {
-        double v = 0;
-        if (!dblValue(v)) break;
-        RectToolSize* size = tool.SizeDirtSynap();
-        BTag* t = size ? size->TagAt(cid == kBoxCtlWidth ? RectToolSize::kX : RectToolSize::kY) : nullptr;
-        auto* d = t ? dynamic_cast<DblCell*>(t->GetDirt()) : nullptr;
-        if (!d) break;
-        d->value = v;
-        stored = true;
-        break;
-      }
       case kBoxCtlDepthType:
         stored = SketchStoreInt(dynamic_cast<Tag*>(tool.TagAt(CsTool::kDepthType)), LegacyFold(intValue(), 2));
         break;

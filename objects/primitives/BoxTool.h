@@ -23,7 +23,8 @@ struct st_BoxData : PrimToolData {
   std::unique_ptr<BShapeLibrary> library;
 };
 
-// The box panel's own control ids (the 0x8400 block is LegacyFrame.h's).
+// The box panel's own control ids (the 0x8400 block is LegacyFrame.h's;
+// those it shares with the rectangle server's panel are RectPanel.h's).
 enum : unsigned long {
   kBoxCtlPrim = 0x8010,
   kBoxCtlMode = 0x8011,

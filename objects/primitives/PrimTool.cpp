@@ -32,11 +32,7 @@ void AutoBool_pol::_Initialize(BTool* tool, Tag& modeTag, SSlave<Tag>& depthTag)
   mode = &modeTag;
   depth = depthTag;
   if (!tool) return;
-  butOff = tool->AddBToolButton(1, 1, BUTSIZE_S, BUTTYPE_CHOICE, 0, "OFF", modeTag);
-  butAdd = tool->AddBToolButton(1, 2, BUTSIZE_S, BUTTYPE_CHOICE, 1, "ADD", modeTag);
-  butSlc = tool->AddBToolButton(1, 2, BUTSIZE_S, BUTTYPE_CHOICE, 1, "SLC", modeTag);
-  butSub = tool->AddBToolButton(1, 3, BUTSIZE_S, BUTTYPE_CHOICE, 2, "SUB", modeTag);
-  butInt = tool->AddBToolButton(1, 4, BUTSIZE_S, BUTTYPE_CHOICE, 3, "INT", modeTag);
+  SketchAddBoolButtons(*tool, modeTag, {&butOff, &butAdd, &butSlc, &butSub, &butInt, nullptr});
 }
 
 void AutoBool_pol::RefreshButtons(GObj* volumes, bool show) {
@@ -106,12 +102,7 @@ void PrimEnd(PrimToolData& r) {
   if (r.snap) r.snap->FreeSnapObj();
   if (r.inElems) r.inElems->Reset(true);
   if (r.outElems) r.outElems->Reset(false);
-  if (r.tool) {
-    r.tool->Reset();
-    auto* cs = dynamic_cast<CsTool*>(r.tool.get());
-    const Ucs* ucs = cs ? cs->WorkUcs() : nullptr;
-    if (ucs && lw_scene.Obj()) lw_scene->StoreUcs(*ucs);
-  }
+  SketchEndTool(r);
   SketchEndCommon(r);
 }
 

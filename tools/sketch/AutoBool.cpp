@@ -1,5 +1,7 @@
 #include "tools/sketch/AutoBool.h"
 
+#include <array>
+
 #include "bridge/LwElements.h"
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
@@ -38,6 +40,17 @@ void Show(const SSlave<UcsBut>& b, bool shown) {
 
 }  // namespace
 
+void SketchAddBoolButtons(BTool& t, Tag& mode, const std::array<SSlave<UcsBut>*, 6>& out) {
+  // OFF and ADD/SLC ... CUT: one column, ADD and SLC sharing a place.
+  static const struct {
+    int row, index;
+    const char* label;
+  } kButtons[] = {{1, 0, "OFF"}, {2, 1, "ADD"}, {2, 1, "SLC"}, {3, 2, "SUB"}, {4, 3, "INT"}, {5, 4, "CUT"}};
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (out[i]) *out[i] = t.AddBToolButton(1, kButtons[i].row, BUTSIZE_S, BUTTYPE_CHOICE, kButtons[i].index,
+                                           kButtons[i].label, mode);
+}
+
 int SketchCurveCount(const GObj& o) {
   int n = 0;
   for (int i = 0; i < o.curs.curs.count; ++i) n += o.curs.curs.items[i] != nullptr;
@@ -62,13 +75,7 @@ void AutoBool_cur::Initialize(CsTool* t, GObj*, Tag& curPolBoolean, Tag& curBool
   curPolTag = &curPolBoolean;
   curBoolTag = &curBoolean;
   if (!t) return;
-  // OFF and ADD/SLC ... CUT: one column, ADD and SLC sharing a place.
-  butOff = t->AddBToolButton(1, 1, BUTSIZE_S, BUTTYPE_CHOICE, 0, "OFF", curBoolean);
-  butAdd = t->AddBToolButton(1, 2, BUTSIZE_S, BUTTYPE_CHOICE, 1, "ADD", curBoolean);
-  butSlc = t->AddBToolButton(1, 2, BUTSIZE_S, BUTTYPE_CHOICE, 1, "SLC", curBoolean);
-  butSub = t->AddBToolButton(1, 3, BUTSIZE_S, BUTTYPE_CHOICE, 2, "SUB", curBoolean);
-  butInt = t->AddBToolButton(1, 4, BUTSIZE_S, BUTTYPE_CHOICE, 3, "INT", curBoolean);
-  butCut = t->AddBToolButton(1, 5, BUTSIZE_S, BUTTYPE_CHOICE, 4, "CUT", curBoolean);
+  SketchAddBoolButtons(*t, curBoolean, {&butOff, &butAdd, &butSlc, &butSub, &butInt, &butCut});
   tool = t;
   if (CsArea* area = t->Area()) {
     if (auto* enabled = dynamic_cast<Tag*>(area->TagAt(CsArea::kEnabled)))

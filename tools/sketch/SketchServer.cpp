@@ -264,13 +264,16 @@ void SketchEndCurve(SketchCurveData& r) {
   if (r.snap) r.snap->FreeSnapObj();
   if (r.inElems) r.inElems->Reset(true);
   if (r.outElems) r.outElems->Reset(true);
-  if (r.tool) {
-    r.tool->Reset();
-    auto* cs = dynamic_cast<CsTool*>(r.tool.get());
-    const Ucs* ucs = cs ? cs->WorkUcs() : nullptr;
-    if (ucs && lw_scene.Obj()) lw_scene->StoreUcs(*ucs);
-  }
+  SketchEndTool(r);
   SketchEndCommon(r);
+}
+
+void SketchEndTool(SketchData& r) {
+  if (!r.tool) return;
+  r.tool->Reset();
+  auto* cs = dynamic_cast<CsTool*>(r.tool.get());
+  const Ucs* ucs = cs ? cs->WorkUcs() : nullptr;
+  if (ucs && lw_scene.Obj()) lw_scene->StoreUcs(*ucs);
 }
 
 // ------------------------------------------------------------------ build

@@ -179,6 +179,9 @@ void SketchDrawEnd(SketchData& r);
 
 // The common last step of end: the options saved, testCode 1.
 void SketchEndCommon(SketchData& r);
+// The input tool reset and its work plane stored in the scene for the next
+// tool (nothing without a tool).
+void SketchEndTool(SketchData& r);
 // End of the curve servers (line, rectangle, arc, circle), all of it: the
 // target's working geometry reset, the snap engine's data released, both
 // mirrors reset, the tool reset, its work plane stored in the scene for

@@ -66,19 +66,9 @@ bool PrimMakeVolumes(PrimToolData& r) {
 // ------------------------------------------------------------------- build
 
 void PrimBuildRefresh(PrimToolData& r, st_MeshEditOp* op) {
-  if (op && r.inElems && r.outElems && SketchMeshChanged(r, op)) {
-    r.inElems->AddLwMesh(0, 0, SketchSnapLayerMode(), op);
-    r.outElems->AddLwMesh(1, 0, OPLYR_PRIMARY, op);
-    if (r.snap) {
-      r.snap->ResetGeom();
-      r.snap->AllocObjectTopo(false);
-    }
-    if (r.volumes) {
-      r.volumes->ResetGeom();
-      r.volumes->AllocVolumesUV(true, false);
-    }
-  } else {
-    SketchUseEdit(r, op);
+  if (SketchReadMirrors(r, op) && r.volumes) {
+    r.volumes->ResetGeom();
+    r.volumes->AllocVolumesUV(true, false);
   }
   r.autoBool.RefreshButtons(r.volumes.get(), LegacyGeomType() == 0);
 }

@@ -298,14 +298,22 @@ void SketchEmptyCurs(Curs& c) {
   c.pnts->uv.Reset();
 }
 
+bool SketchReadMirrors(SketchData& r, st_MeshEditOp* op) {
+  if (!op || !r.inElems || !r.outElems || !SketchMeshChanged(r, op)) {
+    SketchUseEdit(r, op);
+    return false;
+  }
+  r.inElems->AddLwMesh(0, 0, SketchSnapLayerMode(), op);
+  r.outElems->AddLwMesh(1, 0, OPLYR_PRIMARY, op);
+  if (r.snap) {
+    r.snap->ResetGeom();
+    r.snap->AllocObjectTopo(false);
+  }
+  return true;
+}
+
 void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
-  if (op && r.inElems && r.outElems && SketchMeshChanged(r, op)) {
-    r.inElems->AddLwMesh(0, 0, SketchSnapLayerMode(), op);
-    r.outElems->AddLwMesh(1, 0, OPLYR_PRIMARY, op);
-    if (r.snap) {
-      r.snap->ResetGeom();
-      r.snap->AllocObjectTopo(false);
-    }
+  if (SketchReadMirrors(r, op)) {
     if (r.targetObj) {
       r.targetObj->ResetGeom();
       r.targetObj->AllocVolumesUV(true, true);
@@ -317,8 +325,6 @@ void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
         groups.ExportIloops(*r.oldCurs);
       }
     }
-  } else {
-    SketchUseEdit(r, op);
   }
   r.RefreshBooleans();
 }

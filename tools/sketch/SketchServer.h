@@ -201,6 +201,13 @@ void SketchEndCurveCb(void* instance, int) {
 
 // ------------------------------------------------------------------ build
 
+// When inElems reports a changed host mesh: both mirrors read again from op
+// (inElems: the primary layer, or every layer when "SNAP" and "BG LAYERS"
+// are both on; outElems: the selected points and polygons of the primary
+// layer) and snap's geometry and topology rebuilt without UVs; true.
+// Otherwise (a null op too) the mirrors take op for their writes
+// (SketchUseEdit); false.
+bool SketchReadMirrors(SketchData& r, st_MeshEditOp* op);
 // The target preparation at the start of the curve servers' builds: when
 // inElems reports a changed host mesh, both mirrors are read again from op
 // (inElems: the primary layer, or every layer when "SNAP" and "BG LAYERS"

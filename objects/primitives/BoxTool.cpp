@@ -158,6 +158,9 @@ st_BoxData::st_BoxData() = default;
 st_BoxData::~st_BoxData() {
   if (tool) Tool().shapeLib = nullptr;
   if (glv.lib == library.get()) glv.lib = nullptr;
+  // The host drops the panel with the tool: a later tool's sets must not
+  // refresh it.
+  panelBox = nullptr;
 }
 
 RectTool& st_BoxData::Tool() const { return static_cast<RectTool&>(*tool); }

@@ -1,9 +1,11 @@
 #include "host/SurfaceQueries.h"
 
 #include <cstring>
+#include <string>
 
 #include "host/ModuleGlobals.h"
 #include "host/SketchColors.h"
+#include "sdk/Command.h"
 #include "sdk/Globals.h"
 
 namespace {
@@ -40,6 +42,14 @@ bool OneForegroundLayer() {
 const char* get_active_surface_name() {
   const st_LWStateQueryFuncs* q = StateQuery();
   return q && q->surface ? q->surface() : nullptr;
+}
+
+bool set_active_surface_name(const char* name) {
+  if (!name || !*name || std::strchr(name, '"') || !globalm) return false;
+  auto* evaluate = reinterpret_cast<st_LWCommandEvaluateFunc*>(globalm(GLOBAL_COMMAND_EVALUATE, 0));
+  if (!evaluate) return false;
+  const std::string command = std::string("SURFACE \"") + name + "\"";
+  return evaluate(command.c_str()) == CMDERR_NONE;
 }
 
 const char* get_active_UVmap_name() {

@@ -7,6 +7,10 @@
 // The host's current surface name (a host buffer), or null without the state
 // query.
 const char* get_active_surface_name();
+// Makes the surface `name` the host's current one for new geometry, through
+// the host's command evaluation ("SURFACE"); false for a null or empty name,
+// a name holding a double quote, or a host without the service.
+bool set_active_surface_name(const char* name);
 // The name of the host's current texture (UV) map, or null when there is none.
 const char* get_active_UVmap_name();
 // The number of surfaces of the current object, 1 when it has none. The

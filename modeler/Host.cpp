@@ -476,6 +476,10 @@ int Host::Evaluate(const std::string& command) {
         else
           for (Polygon& p : l->polygons) p.selected = false;
       }
+  } else if (name == "SURFACE") {
+    // The surface new geometry takes, as the script's "surface NAME" sets it.
+    if (args.size() != 1 || args[0].empty()) return note(CMDERR_BADARGS);
+    SetCurrentSurface(args[0]);
   } else if (name == "UNDO") {
     if (!args.empty()) return note(CMDERR_BADARGS);
     result = Undo() ? CMDERR_NONE : CMDERR_FAILED;

@@ -10,6 +10,7 @@
 
 #include "modeler/SceneFile.h"
 #include "sdk/Command.h"
+#include "sdk/Globals.h"
 
 namespace modeler {
 namespace {
@@ -158,7 +159,8 @@ TEST_F(HostTest, HostCommands) {
       {"SEL_POINT CLEAR", CMDERR_NONE},   {"SEL_POLYGON CLEAR", CMDERR_NONE},
       {"SEL_POINT ALL", CMDERR_BADARGS},  {"FLY", CMDERR_UNKNOWN},
       {"SAVE\"\"", CMDERR_BADARGS},       {"UNDO", CMDERR_FAILED},
-      {"SETLAYERNAME \"open", CMDERR_BADARGS},
+      {"SETLAYERNAME \"open", CMDERR_BADARGS}, {"SURFACE", CMDERR_BADARGS},
+      {"SURFACE \"\"", CMDERR_BADARGS},      {"SURFACE \"Brick Red\"", CMDERR_NONE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -168,6 +170,13 @@ TEST_F(HostTest, HostCommands) {
   EXPECT_EQ(o.primary, 3);
   EXPECT_EQ(o.foreground, std::vector<int>{3});
   EXPECT_EQ(o.FindLayer(3)->name, "walls");
+  EXPECT_EQ(host.CurrentSurface(), std::string("Brick Red"));
+  // The same command for any server, through the host's global.
+  auto* evaluate = reinterpret_cast<st_LWCommandEvaluateFunc*>(Host::Global(GLOBAL_COMMAND_EVALUATE, 0));
+  ASSERT_NE(evaluate, nullptr);
+  EXPECT_EQ(evaluate("SURFACE Stone"), CMDERR_NONE);
+  EXPECT_EQ(host.CurrentSurface(), std::string("Stone"));
+  EXPECT_EQ(evaluate(nullptr), CMDERR_BADARGS);
 
   // Several layers at once: all active, the first primary, a repeat once;
   // one bad word refuses the whole list and changes nothing.

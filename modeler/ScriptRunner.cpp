@@ -10,6 +10,7 @@
 
 #include "modeler/Host.h"
 #include "modeler/SceneFile.h"
+#include "modeler/XPanels.h"
 
 namespace modeler {
 
@@ -161,6 +162,8 @@ are decimal and finite (hex, nan, inf and 1e400 are refused):
   down X Y Z [FLAGS] | drag X Y Z [FLAGS] | up [FLAGS]
   event CODE                        a tool event (0 drop, 1 reset, 2 activate)
   panel set CONTROL VALUE | panel press CONTROL | panel get CONTROL
+  panel click CONTROL X Y           click a drawing control (a thumbnail grid) at a
+                                    pixel of its 256 x 256 area, from its top left
   panel list                        the tool panel's controls, values and units
   draw                              draw the tool now
   end [keep|drop]                   drop the tool, keeping its result or not
@@ -414,6 +417,13 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
              Fail(error, "the tool's panel does not take \"" + t[3] + "\" for " + t[2] + ": " + why);
     if (n == 3 && t[1] == "press")
       return tool->PanelPress(t[2], &why) || Fail(error, "the tool's panel cannot press " + t[2] + ": " + why);
+    if (n == 5 && t[1] == "click") {
+      long long px, py;
+      if (!ToInt(t[3], 0, kPanelAreaSize - 1, px) || !ToInt(t[4], 0, kPanelAreaSize - 1, py))
+        return numbers("panel click CONTROL X Y (pixels 0 to 255)");
+      return tool->PanelClick(t[2], static_cast<int>(px), static_cast<int>(py), &why) ||
+             Fail(error, "the tool's panel cannot click " + t[2] + ": " + why);
+    }
     if (n == 3 && t[1] == "get") {
       std::string value;
       if (!tool->PanelGet(t[2], value, &why)) return Fail(error, "the tool's panel cannot show " + t[2] + ": " + why);
@@ -426,7 +436,8 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
       Print(listing);
       return true;
     }
-    return usage("panel set CONTROL VALUE | panel press CONTROL | panel get CONTROL | panel list");
+    return usage("panel set CONTROL VALUE | panel press CONTROL | panel click CONTROL X Y | panel get CONTROL | "
+                 "panel list");
   }
   if (c == "draw") {
     if (!tool) return needTool();

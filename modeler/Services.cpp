@@ -9,6 +9,7 @@
 #include <string>
 
 #include "modeler/Host.h"
+#include "sdk/Command.h"
 
 namespace modeler {
 
@@ -240,6 +241,16 @@ const char* DirectoryInfo(const char* kind) {
   return it == h->settings.directories.end() ? nullptr : h->Intern(it->second);
 }
 
+int CommandEvaluate(const char* command) {
+  Host* h = Host::Current();
+  if (!h || !command) return CMDERR_BADARGS;
+  try {
+    return h->Evaluate(command);
+  } catch (...) {
+    return CMDERR_FAILED;
+  }
+}
+
 int KeyState(int key) {
   Host* h = Host::Current();
   if (!h || key < 0 || key > 2) return 0;
@@ -402,6 +413,7 @@ void* Host::Global(const char* name, int) {
   if (n == GLOBAL_LOCALE_INFO) return Value(h->settings.localeInfo);
   if (n == GLOBAL_SYSTEM_ID) return Value(h->settings.systemId);
   if (n == GLOBAL_KEY_STATE) return reinterpret_cast<void*>(&KeyState);
+  if (n == GLOBAL_COMMAND_EVALUATE) return reinterpret_cast<void*>(&CommandEvaluate);
   return nullptr;
 }
 

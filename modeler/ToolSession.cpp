@@ -206,13 +206,18 @@ void ToolSession::Event(int code) {
   Cycle();
 }
 
-bool ToolSession::PanelSet(const std::string& control, const std::string& value, std::string* why) {
-  XPanelRecord* p = Panel();
+XControl* ToolSession::ActiveControl(const std::string& control, XPanelRecord*& p, std::string* why) {
+  p = Panel();
   if (!active || !p) {
     if (why) *why = "the tool shows no panel";
-    return false;
+    return nullptr;
   }
-  XControl* c = p->Control(control, why);
+  return p->Control(control, why);
+}
+
+bool ToolSession::PanelSet(const std::string& control, const std::string& value, std::string* why) {
+  XPanelRecord* p = nullptr;
+  XControl* c = ActiveControl(control, p, why);
   if (!c) return false;
   const bool ok = host.xpanels.SetValue(*p, *c, value, why);
   Cycle();
@@ -220,15 +225,21 @@ bool ToolSession::PanelSet(const std::string& control, const std::string& value,
 }
 
 bool ToolSession::PanelPress(const std::string& control, std::string* why) {
-  XPanelRecord* p = Panel();
-  if (!active || !p) {
-    if (why) *why = "the tool shows no panel";
-    return false;
-  }
-  XControl* c = p->Control(control, why);
+  XPanelRecord* p = nullptr;
+  XControl* c = ActiveControl(control, p, why);
   if (!c) return false;
   const bool ok = host.xpanels.Press(*p, *c);
   if (!ok && why) *why = "\"" + control + "\" is no button";
+  Cycle();
+  return ok;
+}
+
+bool ToolSession::PanelClick(const std::string& control, int x, int y, std::string* why) {
+  XPanelRecord* p = nullptr;
+  XControl* c = ActiveControl(control, p, why);
+  if (!c) return false;
+  const bool ok = host.xpanels.Click(*p, *c, x, y);
+  if (!ok && why) *why = "\"" + control + "\" takes no clicks";
   Cycle();
   return ok;
 }

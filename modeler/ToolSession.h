@@ -21,6 +21,7 @@
 namespace modeler {
 
 class Host;
+struct XControl;
 struct XPanelRecord;
 
 class ToolSession {
@@ -46,6 +47,10 @@ class ToolSession {
   // value the control does not take (XPanels::SetValue).
   bool PanelSet(const std::string& control, const std::string& value, std::string* why = nullptr);
   bool PanelPress(const std::string& control, std::string* why = nullptr);
+  // A click at the pixel (x, y) of a drawing control (a thumbnail grid);
+  // false, with the reason, for a control the panel lacks or one that takes
+  // no clicks.
+  bool PanelClick(const std::string& control, int x, int y, std::string* why = nullptr);
   // The panel's value of a control as the panel shows it; false, with the
   // reason in `why`, when the panel has no such control. `value` is empty
   // when the control holds none now.
@@ -70,6 +75,9 @@ class ToolSession {
   void* Instance() const { return record.instance; }
 
  private:
+  // The control of the open panel of an active tool, p its panel; null
+  // (why told) without one.
+  XControl* ActiveControl(const std::string& control, XPanelRecord*& p, std::string* why);
   void Cycle();
   void Rebuild();
   void Commit();

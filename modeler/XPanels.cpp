@@ -387,6 +387,23 @@ bool XPanels::Press(XPanelRecord& panel, XControl& c) {
   return true;
 }
 
+bool XPanels::Click(XPanelRecord& panel, XControl& c, int x, int y) {
+  const unsigned long id = panel.id;
+  const unsigned long cid = c.cid;
+  st_LWXPanelZoomFunc* zoom = c.zoom;
+  host.journal.Note("panel " + std::to_string(id) + " click " + HexId(cid) + " (" + c.label + ") at " +
+                    std::to_string(x) + " " + std::to_string(y));
+  if (!zoom) return false;
+  const int r = zoom(Handle(id), cid, x, y, this, 1);
+  host.journal.Note("panel " + std::to_string(id) + " click function answered " + std::to_string(r));
+  // A click that changed what the control shows has it drawn again, as the
+  // host redraws a panel whose view was refreshed.
+  if (r != 0) {
+    if (XPanelRecord* p = FindId(id)) DrawControls(*p);
+  }
+  return true;
+}
+
 void XPanels::DrawControls(XPanelRecord& panel) {
   if (drawDepth > 0) return;  // a drawing function that shows the panel again
   ++drawDepth;

@@ -96,6 +96,10 @@ class XPanels {
   bool Press(XPanelRecord& panel, XControl& control);
   // Calls the draw function of every drawing control into a recorded region.
   void DrawControls(XPanelRecord& panel);
+  // A click at the pixel (x, y) of a drawing control's area: its zoom
+  // function, journalled with its answer, and the drawing controls drawn
+  // again when it answered non-zero; false when it has none.
+  bool Click(XPanelRecord& panel, XControl& control, int x, int y);
   // Runs the scripted actions of one answer in order, stopping at the first
   // that does not fit (a control the panel lacks, a value its control
   // refuses, a press on a control without a click function): false, with

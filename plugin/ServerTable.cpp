@@ -23,6 +23,7 @@
 #include "tools/nurbs/JoinTool.h"
 #include "tools/nurbs/NurbsFiles.h"
 #include "tools/nurbs/ValutTool.h"
+#include "objects/primitives/BoxTool.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_q_PolygonTool)                                                                        \
   X(RectangleTool, SERVER_CLASS_TOOL, "RectangleTool", "Rectangle", "ZARVO2018_Primitives",         \
     nullptr, Activate_q_RectangleTool)                                                             \
+  X(BoxTool, SERVER_CLASS_TOOL, "BoxTool", "Box", "ZARVO2018_Primitives", nullptr, Activate_q_BoxTool) \
   X(DXFimport, SERVER_CLASS_COMMAND, "DXFimport", "DXF import", "ZARVO2018_Options", nullptr,      \
     Activate_q_DXFimport)                                                                          \
   X(DXFexport, SERVER_CLASS_COMMAND, "DXFexport", "DXF export", "ZARVO2018_Options", "pol",        \

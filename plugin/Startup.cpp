@@ -14,6 +14,8 @@
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
 #include "tools/framework/NumPanelScene.h"
+#include "tools/framework/BShapeLibrary.h"
+#include "tools/library/CShapeLibrary.h"
 #include "tools/library/InstanceShapeHook.h"
 #include "tools/library/LibFileFactory.h"
 #include "tools/nurbs/Vault.h"
@@ -43,6 +45,7 @@ void* Startup() {
     OldLibFile::InstallMaker(&MakeLibFile);
     OldLibFile::InstallElementsMaker(&kLibElementsMaker);
     instanceShapeLoad = &LoadInstanceShape;
+    BShapeLibrary::InstallFactory(&MakeCShapeLibrary);
     return reinterpret_cast<void*>(std::uintptr_t{4});
   } catch (...) {
     return nullptr;
@@ -65,6 +68,7 @@ void Shutdown(void*) {
     OldLibFile::InstallMaker(nullptr);
     OldLibFile::InstallElementsMaker(nullptr);
     instanceShapeLoad = nullptr;
+    BShapeLibrary::InstallFactory(nullptr);
     lw_scene.ResetObj();
   } catch (...) {
   }

@@ -13,7 +13,8 @@ extern "C" {
 typedef st_MeshEditOp* MeshEditBeginFunc(int pointBuffer, int polyBuffer, int selectionMode);
 
 /* Runs a host command such as "NEW", "SETALAYER \"2\"", "SETLAYERNAME \"a\"",
-   "SAVE\"file\"", "SEL_POINT CLEAR", "SEL_POLYGON CLEAR" or "UNDO". Answers
+   "SAVE\"file\"", "SEL_POINT CLEAR", "SEL_POLYGON CLEAR", "SURFACE \"name\"" (the
+   surface new geometry takes) or "UNDO". Answers
    CMDERR_NONE when it ran. */
 typedef int CommandEvalFunc(void* data, const char* command);
 enum { CMDERR_NONE = 0, CMDERR_UNKNOWN = 1, CMDERR_BADARGS = 2, CMDERR_FAILED = 3 };

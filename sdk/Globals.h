@@ -110,6 +110,13 @@ typedef const char* st_LWDirInfoFunc(const char* kind);
 #define GLOBAL_KEY_STATE "Key State"
 typedef int st_LWKeyStateFunc(int key);
 
+/* "Command Evaluate": runs a host command from any server, as a command's
+   own evaluate does (CMDERR_* answers). A tool makes a surface current for
+   its new geometry with "SURFACE name". Where the lookup answers null, the
+   command cannot be run. */
+#define GLOBAL_COMMAND_EVALUATE "Command Evaluate"
+typedef int st_LWCommandEvaluateFunc(const char* command);
+
 #ifdef __cplusplus
 }
 #endif

@@ -5,6 +5,7 @@
 #include "tools/RegisterCellsOfTools.h"
 
 #include "cells/CellRegistry.h"
+#include "tools/framework/BShapeLibrary.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/Choice.h"
 #include "tools/framework/CsSwitch.h"
@@ -72,6 +73,8 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(Util),
       ZARVO_CELL_DESC(GObj),
       ZARVO_CELL_DESC(WrapBuff),
+      ZARVO_CELL_DESC(BShapeLibrary),
+      ZARVO_CELL_DESC(BShapeLibrary_ShapeLoaded),
       ZARVO_CELL_DESC(BTool),
       ZARVO_CELL_DESC(CsTool),
       ZARVO_CELL_DESC(ArcTool),

@@ -169,7 +169,12 @@ bool BoxObj::AllocBox() {
 
 void BoxObj::AllocBox(const ec_PolysType& type, const ec_BoxPrim& prim, double w, double h, double d, int colour,
                       const char* mapName, st_UV_OPTIONS& uv) {
-  if (Polys* geom = polys.Obj()) AllocBoxGeom(*geom, kObjectTwin, type.Int(), prim.Int(), w, h, d, colour, mapName, uv);
+  if (Polys* geom = polys.Obj()) AllocBoxInto(*geom, type.Int(), prim.Int(), w, h, d, colour, mapName, uv);
+}
+
+void BoxObj::AllocBoxInto(Polys& geom, int type, int prim, double w, double h, double d, int colour,
+                          const char* mapName, st_UV_OPTIONS& uv) {
+  AllocBoxGeom(geom, kObjectTwin, type, prim, w, h, d, colour, mapName, uv);
 }
 
 void BoxObj::AllocBoxPolys(const ec_BoxPrim& prim, double w, double h, double d, int colour, const char* mapName,

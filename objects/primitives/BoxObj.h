@@ -17,6 +17,7 @@ class BoxObjOpt;
 class ec_BoxPrim;
 class ec_PolysType;
 class NumPanel;
+class Polys;
 class PopupRectToolSize;
 class RectTool;
 struct st_UV_OPTIONS;
@@ -67,6 +68,11 @@ class BoxObj : public BoolObj {
   // their UVs, and the NURBS surfaces get no sketch colour.
   void AllocBox(const ec_PolysType& type, const ec_BoxPrim& prim, double w, double h, double d, int colour,
                 const char* mapName, st_UV_OPTIONS& uv);
+  // The same builder into any polygon set, with the output kind (0
+  // polygons, 1 NURBS) and the primitive (0 box, 1 pyramid) as numbers: the
+  // older box tool builds with it on a scratch object of its own.
+  static void AllocBoxInto(Polys& geom, int type, int prim, double w, double h, double d, int colour,
+                           const char* mapName, st_UV_OPTIONS& uv);
   void AllocBoxPolys(const ec_BoxPrim& prim, double w, double h, double d, int colour, const char* mapName,
                      st_UV_OPTIONS& uv);
   void AllocBoxNurbs(const ec_BoxPrim& prim, double w, double h, double d, int colour);

@@ -245,7 +245,9 @@ void CsTool::SetDepthHndActive() {
 }
 
 const Cell* CsTool::ShapeMP() {
-  if (shapeLib && shapeLib->WrapCurrentIndex() && shapeLib->IsPresetValid(shapeLib->CurrentIndex())) return shapeLib->ShapeM();
+  if (shapeLib) {
+    if (const Cell* shape = shapeLib->ShapeMP()) return shape;
+  }
   if (shapeSource) return shapeSource->ShapeC();
   return nullptr;
 }

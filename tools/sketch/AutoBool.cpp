@@ -1,5 +1,7 @@
 #include "tools/sketch/AutoBool.h"
 
+#include <array>
+
 #include "bridge/LwElements.h"
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
@@ -38,13 +40,27 @@ void Show(const SSlave<UcsBut>& b, bool shown) {
   if (UcsBut* but = b.Obj()) but->shown = shown;
 }
 
-int CurveCount(const GObj& o) {
+}  // namespace
+
+void SketchAddBoolButtons(BTool& t, Tag& mode, const std::array<SSlave<UcsBut>*, 6>& out) {
+  // OFF and ADD/SLC ... CUT: one column (1) of five rows, ADD and SLC
+  // sharing a place; the call takes the row first.
+  static const struct {
+    int row, index;
+    const char* label;
+  } kButtons[] = {{1, 0, "OFF"}, {2, 1, "ADD"}, {2, 1, "SLC"}, {3, 2, "SUB"}, {4, 3, "INT"}, {5, 4, "CUT"}};
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (out[i]) *out[i] = t.AddBToolButton(kButtons[i].row, 1, BUTSIZE_S, BUTTYPE_CHOICE, kButtons[i].index,
+                                           kButtons[i].label, mode);
+}
+
+int SketchCurveCount(const GObj& o) {
   int n = 0;
   for (int i = 0; i < o.curs.curs.count; ++i) n += o.curs.curs.items[i] != nullptr;
   return n;
 }
 
-int VolumePolygonCount(GObj& o) {
+int SketchVolumePolygonCount(GObj& o) {
   CVolumes& v = o.volumes;
   v.CalculateVolumes_bool();
   int n = 0;
@@ -56,22 +72,13 @@ int VolumePolygonCount(GObj& o) {
   return n;
 }
 
-}  // namespace
-
 // ------------------------------------------------------------ AutoBool_cur
 
 void AutoBool_cur::Initialize(CsTool* t, GObj*, Tag& curPolBoolean, Tag& curBoolean, Tag& curUcsPol) {
   curPolTag = &curPolBoolean;
   curBoolTag = &curBoolean;
   if (!t) return;
-  // OFF and ADD/SLC ... CUT: one column, ADD and SLC sharing a place.
-  // One column (1) of five rows; the call takes the row first.
-  butOff = t->AddBToolButton(1, 1, BUTSIZE_S, BUTTYPE_CHOICE, 0, "OFF", curBoolean);
-  butAdd = t->AddBToolButton(2, 1, BUTSIZE_S, BUTTYPE_CHOICE, 1, "ADD", curBoolean);
-  butSlc = t->AddBToolButton(2, 1, BUTSIZE_S, BUTTYPE_CHOICE, 1, "SLC", curBoolean);
-  butSub = t->AddBToolButton(3, 1, BUTSIZE_S, BUTTYPE_CHOICE, 2, "SUB", curBoolean);
-  butInt = t->AddBToolButton(4, 1, BUTSIZE_S, BUTTYPE_CHOICE, 3, "INT", curBoolean);
-  butCut = t->AddBToolButton(5, 1, BUTSIZE_S, BUTTYPE_CHOICE, 4, "CUT", curBoolean);
+  SketchAddBoolButtons(*t, curBoolean, {&butOff, &butAdd, &butSlc, &butSub, &butInt, &butCut});
   tool = t;
   if (CsArea* area = t->Area()) {
     if (auto* enabled = dynamic_cast<Tag*>(area->TagAt(CsArea::kEnabled)))
@@ -90,8 +97,8 @@ bool AutoBool_cur::IsAreaOnPolygon() const {
 
 int* AutoBool_cur::Refresh_curpol_mode(GObj& target) {
   noTarget = false;
-  const int c = CurveCount(target);
-  const int p = VolumePolygonCount(target);
+  const int c = SketchCurveCount(target);
+  const int p = SketchVolumePolygonCount(target);
   if (c > 0) {
     if (p == 0) SetDirt(curPolTag, 0);
   } else if (p > 0) {

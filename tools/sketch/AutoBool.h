@@ -10,12 +10,15 @@
 // ("CurBoolean", an e_RTBOOL: 0 off, 1 add or slice, 2 sub, 3 int, 4 cut)
 // are option cells every server shares; AutoBool_cur only observes them.
 
+#include <array>
+
 #include "foundation/math/CSys.h"
 #include "foundation/math/VectorArray.h"
 #include "foundation/ownership/SMaster.h"
 #include "geometry/cuts/CVolumes.h"
 #include "tools/sketch/SketchServer.h"
 
+class BTool;
 class CsTool;
 class Curs;
 class Elements;
@@ -67,6 +70,16 @@ class AutoBool_cur {
   SSlave<UcsBut> butOff, butAdd, butSlc, butSub, butInt, butCut;
   CsTool* tool = nullptr;  // not owned
 };
+
+// The boolean mode buttons in one column, bound to mode: "OFF", "ADD" and
+// "SLC" (sharing a place and an index), "SUB", "INT", "CUT", each stored
+// into its slot of out; a null slot adds no button.
+void SketchAddBoolButtons(BTool& t, Tag& mode, const std::array<SSlave<UcsBut>*, 6>& out);
+
+// The curves of o, and the polygons of o's closed volumes (the volumes
+// classified first): what the boolean buttons are offered for.
+int SketchCurveCount(const GObj& o);
+int SketchVolumePolygonCount(GObj& o);
 
 // Whether the boolean needs an area to work with, so that an open outline
 // is closed first: curves with add, sub in either geometry, polygons with

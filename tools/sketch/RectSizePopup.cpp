@@ -7,23 +7,26 @@ SSlave<PopupRectToolSize> rect_sizeSL;
 
 namespace {
 
-PopupCellManager* Popup() {
-  PopupRectToolSize* s = rect_sizeSL.Obj();
+PopupCellManager* Popup(const SSlave<PopupRectToolSize>& size) {
+  PopupRectToolSize* s = size.Obj();
   return s ? dynamic_cast<PopupCellManager*>(s->PopupManagerM()) : nullptr;
 }
 
 }  // namespace
 
-int rectsize_popupcount(void*) {
-  PopupCellManager* p = Popup();
+int SizePopupCount(const SSlave<PopupRectToolSize>& size) {
+  PopupCellManager* p = Popup(size);
   if (!p) return 0;
   p->PopupRefreshName();
   return p->PopupCount();
 }
 
-const char* rectsize_popupname(void*, int i) {
-  const PopupCellManager* p = Popup();
+const char* SizePopupName(const SSlave<PopupRectToolSize>& size, int i) {
+  const PopupCellManager* p = Popup(size);
   if (!p || i < 0 || i >= p->PopupCount()) return nullptr;
-  const char* name = p->PopupName(i);
-  return name;
+  return p->PopupName(i);
 }
+
+int rectsize_popupcount(void*) { return SizePopupCount(rect_sizeSL); }
+
+const char* rectsize_popupname(void*, int i) { return SizePopupName(rect_sizeSL, i); }

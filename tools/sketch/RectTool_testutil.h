@@ -9,6 +9,7 @@
 #include "cells/values/ScalarCells.h"
 #include "options/sets/tools/sketch/RectToolSize.h"
 #include "tools/framework/BShapeLibrary.h"
+#include "tools/framework/ShapeLibrary_testutil.h"
 #include "tools/framework/CsTool_testutil.h"
 #include "tools/framework/LwScene.h"
 #include "tools/sketch/RectTool.h"
@@ -70,12 +71,9 @@ class OneShape : public BShapeLibrary {
  public:
   explicit OneShape(const Vec3<double>& s) : size(s) {}
   int FileCount() const override { return 1; }
-  int CurrentIndex() const override { return 0; }
-  void SetCurrentIndex(int) override {}
-  bool IsPresetValid(int) const override { return true; }
-  const Cell* ShapeM() override { return &shape; }
+  OldLibFile* ShapeMP() override { return &shape; }
   Vec3<double> ShapeSize() override { return size; }
-  IntCell shape;
+  StandInLibFile shape;
   Vec3<double> size;
 };
 

@@ -21,6 +21,7 @@
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
 #include "tools/sketch/LibPanelFuncs.h"
+#include "tools/sketch/RectPanel.h"
 #include "tools/sketch/RectSizePopup.h"
 #include "tools/sketch/RectTool.h"
 #include "tools/snap/Ucs.h"
@@ -54,12 +55,6 @@ bool StoreRectInt(const char* name, int v) {
   return true;
 }
 
-// The size cell's value i as the tool sees it (X 0, Y 1).
-DblCell* SizeValue(RectToolSize* size, int i) {
-  BTag* t = size ? size->TagAt(i) : nullptr;
-  return t ? dynamic_cast<DblCell*>(t->GetM()) : nullptr;
-}
-
 void RefreshView() {
   if (glv.xpanf && glv.xpanf->viewRefresh && panelRectangle) glv.xpanf->viewRefresh(panelRectangle);
 }
@@ -85,8 +80,8 @@ bool SetupRectangle(st_RectangleData& r) {
   Tag* ucsPol = SketchPrimField("CurUcsPol");
   if (!mode || !orient || !size || !fix || !curPol || !curBool || !ucsPol || !options.Obj()) return false;
 
-  r.lib.reset(BShapeLibrary::Create());
-  r.lib->IniElemRootPathNotify(r.outElems.get(), g_opt->Global().PresetPathText(), nullptr);
+  r.lib.reset(BShapeLibrary::New());
+  r.lib->IniElemRootPathNotify(r.outElems.get(), g_opt->Global().PresetPathText(), SSlave<Cell>());
   for (st_LIB_OPTIONS& rec : options->RectLib) r.lib->records.Add(&rec, 4);
   r.lib->ChangeLibIndex_LOCK(RectInt("Prim", kPrimRect), true);
 
@@ -169,24 +164,16 @@ const char* BuildRectangle(void* instance, st_MeshEditOp* op) {
         o.freezeErr = 1.0;
         made = true;
       } else if ((prim == kPrimLib1D || prim == kPrimLib2D) && r->lib) {
-        BShapeLibrary& lib = *r->lib;
-        st_LIB_OPTIONS* rec = lib.CurRecord();
-        const int n = lib.FileCount();
-        if (rec && n > 0) {
-          // A stored index from an older options file may be negative: the
-          // non-negative remainder brings it into the list.
-          rec->FileI = ((rec->FileI % n) + n) % n;
-          if (lib.IsPresetValid(rec->FileI)) {
-            lib.SetCurrentIndex(rec->FileI);
-            const Curs* shape = lib.ShapeM() ? lib.ShapeCurs() : nullptr;
-            if (shape && shape->curs.count > 0) {
-              r->newCurs->AddCurs(*r->newCurs->pnts, *shape);
-              CSys<double> frame = cs;
-              tool.CalcTransfCS(frame, false);
-              r->newCurs->TransfPointsCsToWorld(frame);
-              made = true;
-            }
-          }
+        // The current file (a stored index, negative ones included, taken
+        // as its remainder by the file count), loaded on first use; a file
+        // that did not load has no curves.
+        const Curs* shape = r->lib->ShapeCurs();
+        if (shape && shape->curs.count > 0) {
+          r->newCurs->AddCurs(*r->newCurs->pnts, *shape);
+          CSys<double> frame = cs;
+          tool.CalcTransfCS(frame, false);
+          r->newCurs->TransfPointsCsToWorld(frame);
+          made = true;
         }
       }
       if (made) {
@@ -301,25 +288,11 @@ void* GetRectangle(void* instance, unsigned long cid) {
     void* shared = SketchGetShared(*r, cid, handled);
     if (handled) return shared;
     RectTool& tool = r->Tool();
-    st_LIB_OPTIONS* rec = r->lib ? r->lib->CurRecord() : nullptr;
+    void* common = RectPanelGet(*r, tool, r->lib.get(), cid, handled);
+    if (handled) return common;
     switch (cid) {
       case kRectCtlPrim:
         r->getInt = RectInt("Prim", kPrimRect);
-        return &r->getInt;
-      case kRectCtlShape:
-        if (!rec) return nullptr;
-        r->getInt = rec->FileI;
-        return &r->getInt;
-      case kRectCtlLibrary:
-        if (!rec) return nullptr;
-        r->getInt = rec->DirI;
-        return &r->getInt;
-      case kRectCtlRows:
-        if (!rec || rec->LibType == -1) return nullptr;
-        r->getInt = rec->Rows;
-        return &r->getInt;
-      case kRectCtlMode:
-        r->getInt = tool.Mode();
         return &r->getInt;
       case kRectCtlCenter: {
         if (!tool.PivHnd.Obj()) return nullptr;
@@ -329,17 +302,6 @@ void* GetRectangle(void* instance, unsigned long cid) {
         if (!ucs) return nullptr;
         for (int k = 0; k < 3; ++k) r->get3[k] = ucs[k];
         return r->get3;
-      }
-      case kRectCtlPreset:
-        // The popup runs a command; no entry is ever shown as chosen.
-        r->getInt = -1;
-        return &r->getInt;
-      case kRectCtlWidth:
-      case kRectCtlHeight: {
-        const DblCell* v = SizeValue(tool.SizeP(), cid == kRectCtlWidth ? 0 : 1);
-        if (!v) return nullptr;
-        r->getDouble = v->value;
-        return &r->getDouble;
       }
       case kRectCtlShowDim:
         r->getInt = RectInt("ShowDim", 0);
@@ -364,7 +326,8 @@ int SetRectangle(void* instance, unsigned long cid, void* value) {
     }
     RectTool& tool = r->Tool();
     BShapeLibrary* lib = r->lib.get();
-    st_LIB_OPTIONS* rec = lib ? lib->CurRecord() : nullptr;
+    if (RectPanelSet(tool, lib, rect_sizeSL, cid, value, handled)) return SetDone(*r);
+    if (handled) return XPSET_NOTHING;
     // Read only for the integer controls: the others carry doubles.
     const auto intValue = [value]() { return *static_cast<const int*>(value); };
     switch (cid) {
@@ -376,55 +339,12 @@ int SetRectangle(void* instance, unsigned long cid, void* value) {
       }
       case kRectCtlThumbs:
         return SetDone(*r);
-      case kRectCtlShape: {
-        const int iv = intValue();
-        if (!lib) return XPSET_NOTHING;
-        // A negative shape has no file: neither the record nor the
-        // library's own field takes it (the library would index before its
-        // list).
-        if (iv < 0) return XPSET_NOTHING;
-        if (rec && iv < lib->FileCount()) rec->FileI = iv;
-        lib->SetCurrentIndex(iv);
-        return SetDone(*r);
-      }
-      case kRectCtlLibrary:
-        if (!lib) return XPSET_NOTHING;
-        lib->ChangeDirIndex_LOCK(intValue());
-        lib->SetDirIndex(intValue());
-        return SetDone(*r);
-      case kRectCtlRows:
-        if (!rec) return XPSET_NOTHING;
-        rec->Rows = intValue() < 1 ? 1 : intValue();
-        return SetDone(*r);
-      case kRectCtlMode:
-        tool.ChangeMode(SketchChoice(intValue(), 3));
-        return SetDone(*r);
       case kRectCtlCenter: {
         const auto* v = static_cast<const double*>(value);
         if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return XPSET_NOTHING;
         const double* lw = tool.ConvHndPosUCStoLW(v);
         if (!lw) return XPSET_NOTHING;
         tool.ToolCSysOriginModif(Vec3<double>(lw[0], lw[1], lw[2]));
-        return SetDone(*r);
-      }
-      case kRectCtlPreset: {
-        PopupRectToolSize* size = rect_sizeSL.Obj();
-        auto* popup = size ? dynamic_cast<PopupCellManager*>(size->PopupManagerM()) : nullptr;
-        if (!popup) return XPSET_NOTHING;
-        popup->ChangePopupI(intValue());
-        if (BTag* t = tool.TagAt(RectTool::kSize)) t->Dirty();
-        return SetDone(*r);
-      }
-      case kRectCtlWidth:
-      case kRectCtlHeight: {
-        const double v = *static_cast<const double*>(value);
-        // The size stays non-negative, as every edit keeps it.
-        if (!(v >= 0.0) || !std::isfinite(v)) return XPSET_NOTHING;
-        RectToolSize* size = tool.SizeDirtSynap();
-        BTag* t = size ? size->TagAt(cid == kRectCtlWidth ? 0 : 1) : nullptr;
-        auto* d = t ? dynamic_cast<DblCell*>(t->GetDirt()) : nullptr;
-        if (!d) return XPSET_NOTHING;
-        d->value = v;
         return SetDone(*r);
       }
       case kRectCtlShowDim:

@@ -48,16 +48,16 @@ class TestShapes : public BShapeLibrary {
     ++rescans;
   }
   int FileCount() const override { return files; }
-  bool IsPresetValid(int i) const override { return i >= 0 && i < files && i != broken; }
-  const Cell* ShapeM() override { return IsPresetValid(CurrentIndex()) ? &cell : nullptr; }
+  bool IsPresetValid(int i) override { return i >= 0 && i < files && i != broken; }
+  // The store's fold of the stored index, then the shape when it loads.
   const Curs* ShapeCurs() override {
+    if (!WrapCurrentIndex() || !IsPresetValid(CurrentIndex())) return nullptr;
     used = CurrentIndex();
-    return IsPresetValid(used) ? &square : nullptr;
+    return &square;
   }
   Vec3<double> ShapeSize() override { return V3(1, 1, 0); }
 
   Curs square;
-  IntCell cell;
   int rescans = 0;
 };
 
@@ -317,7 +317,7 @@ TEST_F(RectServerTest, ShapeLibraryAndPreviewRows) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(SetInt(kRectCtlShape, c.value), XPSET_REDRAW);
     EXPECT_EQ(rec.FileI, c.record);
-    EXPECT_EQ(Lib().CurrentIndex(), c.field);
+    EXPECT_EQ(TagIntOf(Lib().TagAt(BShapeLibrary::kFileIndex)), c.field);
   }
 
   EXPECT_EQ(SetInt(kRectCtlRows, 0), XPSET_REDRAW);

@@ -318,13 +318,16 @@ void SketchEndCurve(SketchCurveData& r) {
   if (r.snap) r.snap->FreeSnapObj();
   if (r.inElems) r.inElems->Reset(true);
   if (r.outElems) r.outElems->Reset(true);
-  if (r.tool) {
-    r.tool->Reset();
-    auto* cs = dynamic_cast<CsTool*>(r.tool.get());
-    const Ucs* ucs = cs ? cs->WorkUcs() : nullptr;
-    if (ucs && lw_scene.Obj()) lw_scene->StoreUcs(*ucs);
-  }
+  SketchEndTool(r);
   SketchEndCommon(r);
+}
+
+void SketchEndTool(SketchData& r) {
+  if (!r.tool) return;
+  r.tool->Reset();
+  auto* cs = dynamic_cast<CsTool*>(r.tool.get());
+  const Ucs* ucs = cs ? cs->WorkUcs() : nullptr;
+  if (ucs && lw_scene.Obj()) lw_scene->StoreUcs(*ucs);
 }
 
 // ------------------------------------------------------------------ build
@@ -349,14 +352,22 @@ void SketchEmptyCurs(Curs& c) {
   c.pnts->uv.Reset();
 }
 
+bool SketchReadMirrors(SketchData& r, st_MeshEditOp* op) {
+  if (!op || !r.inElems || !r.outElems || !SketchMeshChanged(r, op)) {
+    SketchUseEdit(r, op);
+    return false;
+  }
+  r.inElems->AddLwMesh(0, 0, SketchSnapLayerMode(), op);
+  r.outElems->AddLwMesh(1, 0, OPLYR_PRIMARY, op);
+  if (r.snap) {
+    r.snap->ResetGeom();
+    r.snap->AllocObjectTopo(false);
+  }
+  return true;
+}
+
 void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
-  if (op && r.inElems && r.outElems && SketchMeshChanged(r, op)) {
-    r.inElems->AddLwMesh(0, 0, SketchSnapLayerMode(), op);
-    r.outElems->AddLwMesh(1, 0, OPLYR_PRIMARY, op);
-    if (r.snap) {
-      r.snap->ResetGeom();
-      r.snap->AllocObjectTopo(false);
-    }
+  if (SketchReadMirrors(r, op)) {
     if (r.targetObj) {
       r.targetObj->ResetGeom();
       r.targetObj->AllocVolumesUV(true, true);
@@ -368,8 +379,6 @@ void SketchPrepareTarget(SketchCurveData& r, st_MeshEditOp* op) {
         groups.ExportIloops(*r.oldCurs);
       }
     }
-  } else {
-    SketchUseEdit(r, op);
   }
   r.RefreshBooleans();
 }

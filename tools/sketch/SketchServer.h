@@ -201,6 +201,9 @@ void SketchDrawEnd(SketchData& r);
 
 // The common last step of end: the options saved, testCode 1.
 void SketchEndCommon(SketchData& r);
+// The input tool reset and its work plane stored in the scene for the next
+// tool (nothing without a tool).
+void SketchEndTool(SketchData& r);
 // End of the curve servers (line, rectangle, arc, circle), all of it: the
 // target's working geometry reset, the snap engine's data released, both
 // mirrors reset, the tool reset, its work plane stored in the scene for
@@ -220,6 +223,13 @@ void SketchEndCurveCb(void* instance, int) {
 
 // ------------------------------------------------------------------ build
 
+// When inElems reports a changed host mesh: both mirrors read again from op
+// (inElems: the primary layer, or every layer when "SNAP" and "BG LAYERS"
+// are both on; outElems: the selected points and polygons of the primary
+// layer) and snap's geometry and topology rebuilt without UVs; true.
+// Otherwise (a null op too) the mirrors take op for their writes
+// (SketchUseEdit); false.
+bool SketchReadMirrors(SketchData& r, st_MeshEditOp* op);
 // The target preparation at the start of the curve servers' builds: when
 // inElems reports a changed host mesh, both mirrors are read again from op
 // (inElems: the primary layer, or every layer when "SNAP" and "BG LAYERS"

@@ -107,7 +107,7 @@ const BRay<double>* CornUcsConstr::CalcRay(const BRay<double>& eventRay, bool ct
   const Vec3<double> h = CursorOnPlane(*csys, eventRay);
   Vec3<double> dir;
   bool shaped = false;
-  if (library && library->WrapCurrentIndex() && library->IsPresetValid(library->CurrentIndex())) {
+  if (library && library->ShapeMP()) {
     const Tag* swap = swapTag.Obj();
     csys->CrossSnapShape(dir, h, corner->pos, library->ShapeSize(), swap ? swap->Int() : 0);
     // A shape without width and height has no diagonal of its own.

@@ -13,6 +13,7 @@
 #include "options/Opt.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/BShapeLibrary.h"
+#include "tools/framework/ShapeLibrary_testutil.h"
 #include "tools/framework/Hnd.h"
 
 namespace {
@@ -53,16 +54,19 @@ class TestLibrary : public BShapeLibrary {
  public:
   TestLibrary(int files, int index, const V3& size) : files(files), index(index), size(size) {}
   int FileCount() const override { return files; }
-  int CurrentIndex() const override { return index; }
-  void SetCurrentIndex(int i) override { index = i; }
-  bool IsPresetValid(int) const override { return valid; }
-  const Cell* ShapeM() override { return nullptr; }
+  // The store's fold of the file index, then the shape when it is valid.
+  OldLibFile* ShapeMP() override {
+    if (files <= 0) return nullptr;
+    index = ((index % files) + files) % files;
+    return valid ? &file : nullptr;
+  }
   V3 ShapeSize() override { return size; }
 
   int files;
   int index;
   V3 size;
   bool valid = true;
+  StandInLibFile file;
 };
 
 // The XY plane with an options root whose angle snapping is on (AngleCtrl

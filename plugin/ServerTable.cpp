@@ -9,6 +9,7 @@
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
 #include "tools/measure/CapHoleTool.h"
+#include "tools/modify/DragServer.h"
 #include "tools/sketch/ArcServer.h"
 #include "tools/sketch/CircleServer.h"
 #include "tools/sketch/PointServer.h"
@@ -96,7 +97,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(JoinCmd, SERVER_CLASS_COMMAND, "Join Cmd", "Join Cmd", "ZARVO2018_Connect", "pol",             \
     Activate_JoinCmd)                                                                              \
   X(CapHoleTool, SERVER_CLASS_TOOL, "CapHoleTool", "Cap Hole Tool 2", "ZARVO2018_FixAnalyze",      \
-    nullptr, Activate_q_CapHoleTool)
+    nullptr, Activate_q_CapHoleTool)                                                               \
+  X(Drag, SERVER_CLASS_TOOL, "Drag", "Drag & Weight", "ZARVO2018_Modify", nullptr, Activate_Drag)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -29,6 +29,7 @@
 #include "tools/library/ParamPreset.h"
 #include "tools/legacy/HPick.h"
 #include "tools/legacy/ProfileHPick.h"
+#include "tools/modify/DragTool.h"
 #include "tools/modify/ExplodeUtil.h"
 #include "tools/modify/MirrorUtil.h"
 #include "tools/modify/MoveUtil.h"
@@ -110,6 +111,8 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(ScaleUtil),
       ZARVO_CELL_DESC(MirrorUtil),
       ZARVO_CELL_DESC(ExplodeUtil),
+      // No default constructor: a stored drag tool comes back as a plain cell.
+      CellClassDesc{DragTool::kCellSKey, &HCell::Create, &DragTool::BaseCellSKeyStat},
   };
   RegisterCells(kClasses);
 }

@@ -52,9 +52,9 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // tools, the NURBS curve and surface and the shape instance polygon
   // types, the point, rectangle, line, polygon, arc and circle sketch tools,
   // the DXF import and export commands, the Explode and Join tools with
-  // their commands, and the Cap Hole tool.
-  EXPECT_EQ(m.Servers().size(), 25u);
-  EXPECT_NE(ServerTableText(m).find("25 servers"), std::string::npos);
+  // their commands, the Cap Hole tool and Drag & Weight.
+  EXPECT_EQ(m.Servers().size(), 26u);
+  EXPECT_NE(ServerTableText(m).find("26 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -38,6 +38,22 @@ void DragPoint(Points<double>& pts, int i, const Vec3<double>& to, e_PAxis axis)
   if (Pnt<double>* p = PntAt(pts, i)) p->Drag(to, axis);
 }
 
+// The segment moves its own control points so that its point at t follows
+// the target (DragFootPnt); each point it moved is then dragged to where
+// the segment put it, and its index appended to moved.
+void DragSegFoot(Points<double>& pts, BaseSegment<double>& seg, const Vec3<double>& target, double t, e_PAxis axis,
+                 bool dual, DynamicArray<int>& moved) {
+  const DragFootRes res = seg.DragFootPnt(target, t, axis, dual);
+  for (int k = 0; k < res.count && k < 2; ++k) {
+    const int i = res.idx[k];
+    if (i < 0 || i >= seg.Count()) continue;
+    Vec3<double> cp;
+    seg.CalcCp(cp, i);
+    DragPoint(pts, seg.Pnt(i), cp, axis);
+    moved.Add(i, 2);
+  }
+}
+
 template <class P>
 void Keep(Container<P>& picks, const P& pick, int step) {
   picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, static_cast<P*>(pick.Clone()), step);
@@ -198,15 +214,9 @@ void DragFSurf::DragPos(Points<double>& pts, const FSurPick<double>& pick, const
     if (HasEdg(dragged, pick.EdgI()) || !loop || !std::isfinite(pick.EdgT())) return;
     BaseSegment<double>* seg = ChainSeg(loop->segs, pick.EdgI());
     if (!seg) return;
-    const DragFootRes res = seg->DragFootPnt(target, pick.EdgT(), axis, dual);
-    for (int k = 0; k < res.count && k < 2; ++k) {
-      const int i = res.idx[k];
-      if (i < 0 || i >= seg->Count()) continue;
-      Vec3<double> cp;
-      seg->CalcCp(cp, i);
-      DragPoint(pts, seg->Pnt(i), cp, axis);
-      dragged.Add(SIEP{pick.ItemI(), h, pick.EdgI(), i}, 2);
-    }
+    DynamicArray<int> moved;
+    DragSegFoot(pts, *seg, target, pick.EdgT(), axis, dual, moved);
+    for (const int i : moved) dragged.Add(SIEP{pick.ItemI(), h, pick.EdgI(), i}, 2);
     RefreshP();
     Keep(picks, pick, 2);
   } else if (pick.IsSurfFoot()) {
@@ -300,15 +310,9 @@ void DragNSurf::DragPos(Points<double>& pts, const GSurPick<double>& pick, const
     if (s->edgSegs.count == 0) s->AllocEdg();
     BaseSegment<double>* seg = ChainSeg(s->edgSegs, pick.EdgI());
     if (!seg) return;
-    const DragFootRes res = seg->DragFootPnt(target, pick.EdgT(), axis, dual);
-    for (int k = 0; k < res.count && k < 2; ++k) {
-      const int i = res.idx[k];
-      if (i < 0 || i >= seg->Count()) continue;
-      Vec3<double> cp;
-      seg->CalcCp(cp, i);
-      DragPoint(pts, seg->Pnt(i), cp, axis);
-      dragged.Add(SIEP{pick.ItemI(), pick.Ih(), pick.EdgI(), i}, 2);
-    }
+    DynamicArray<int> moved;
+    DragSegFoot(pts, *seg, target, pick.EdgT(), axis, dual, moved);
+    for (const int i : moved) dragged.Add(SIEP{pick.ItemI(), pick.Ih(), pick.EdgI(), i}, 2);
     s->RefreshP();
     Keep(picks, pick, 2);
   } else if (pick.IsSurfFoot()) {
@@ -490,15 +494,9 @@ void DragCur::DragPos(Points<double>& pts, const CurPick<double>& pick, const Ve
   } else if (pick.IsCurSegT()) {
     BaseSegment<double>* seg = ChainSeg(segs, e);
     if (HasSegList(e) || !seg || !std::isfinite(pick.EdgT())) return;
-    const DragFootRes res = seg->DragFootPnt(target, pick.EdgT(), axis, dual);
-    for (int k = 0; k < res.count && k < 2; ++k) {
-      const int i = res.idx[k];
-      if (i < 0 || i >= seg->Count()) continue;
-      Vec3<double> cp;
-      seg->CalcCp(cp, i);
-      DragPoint(pts, seg->PC(i).pnt, cp, axis);
-      SegList(e).Add(i, 2);
-    }
+    DynamicArray<int> moved;
+    DragSegFoot(pts, *seg, target, pick.EdgT(), axis, dual, moved);
+    for (const int i : moved) SegList(e).Add(i, 2);
     // The neighbours share the joint points; they re-read them.
     for (int j = 0; j < segs.count; ++j)
       if (segs.items[j]) segs.items[j]->RefreshP(pts);

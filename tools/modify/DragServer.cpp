@@ -115,17 +115,9 @@ void DoneDrag(void* instance) {
   }
 }
 
-int AdjustDrag(void* instance, st_LWToolEvent* event, int) {
-  st_DragData* r = Rec(instance);
-  if (!r || !r->tool || !lw_scene.Obj()) return 0;
-  try {
-    lw_scene->event.Adjust(event);
-    r->tool->MouseMove(lw_scene->event, *lw_scene);
-    r->tool->Refresh();
-  } catch (...) {
-  }
-  r->testCode = TOOLTEST_UPDATE;
-  r->dirtyFlag = kSketchDirty;
+int AdjustDrag(void* instance, st_LWToolEvent* event, int index) {
+  // The frame's adjust; this server answers 0, not the handle's index.
+  SketchAdjust(instance, event, index);
   return 0;
 }
 
@@ -189,51 +181,52 @@ void DrawDrag(void* instance, st_LWWireDrawAccess* access) {
   SketchDrawEnd(*r);
 }
 
-const char* BuildDrag(void* instance, st_MeshEditOp* op) {
-  st_DragData* r = Rec(instance);
-  if (!r) return nullptr;
-  try {
-    if (op && r->outElems && r->inElems && r->snap && r->pickSnap && r->tool) {
-      if (SketchMeshChanged(*r, op)) {
-        // The sets borrow the geometry about to be read again.
-        DropSets();
-        r->inElems->AddLwMesh(0, 0, SketchSnapLayerMode(), op);
-        r->snap->ResetGeom();
-        r->snap->AllocObjectTopo(false);
-        r->outElems->AddLwMesh(1, 0, OPLYR_PRIMARY, op);
-        r->pickSnap->ResetGeom();
-        r->pickSnap->Alloc(kPickAlloc);
-      } else {
-        SketchUseEdit(*r, op);
-      }
-      DragTool& tool = r->Tool();
-      const Hnd* h = tool.activeHnd.Obj();
-      const Polys* polys = r->pickSnap->polys.Obj();
-      if (h && lw_wrap.Obj() && lw_scene.Obj() && polys) {
-        r->outElems->BuildBegin(*lw_wrap);
-        DropSets();
-        drag_points = new Points<double>;
-        const Vec3<double> target = h->pos;
-        const double weight = h->value.IsValueLive() ? h->value.Value() : 0.0;
-        const BEvent& ev = lw_scene->event;
-        const e_PAxis axis = ev.PAxis();
-        const bool dual = ModifyInt("DragRefine") == kRefineDual;
-        const bool weightMode = ev.IsShift();
-        const Container<GeomPick<double>> curPicks(tool.curPicks);
-        const Container<GeomPick<double>> polPicks(tool.polPicks);
-        const Container<GeomPick<double>> surfPicks(tool.surfPicks);
-        drag_curs = new DragCurs(*drag_points, r->pickSnap->curs, curPicks, target, weight, axis, dual, weightMode);
-        drag_polys =
-            new DragPolys(*r->outElems, *polys, polPicks, surfPicks, target, weight, axis, dual, weightMode);
-        drag_curs->WriteRemove(*r->outElems);
-        drag_polys->WriteRemove(*r->outElems);
-        SelectCopies(*r->outElems, *drag_polys, op);
-      }
-    }
-  } catch (...) {
+namespace {
+
+// The mirrors read when the host mesh changed (or the edit taken over),
+// then, while the tool owns its handle, the drag sets built from its picks
+// and written in place of the picked elements.
+void DragBuildBody(st_DragData& r, st_MeshEditOp* op) {
+  if (!op || !r.outElems || !r.inElems || !r.snap || !r.pickSnap) return;
+  if (SketchMeshChanged(r, op)) {
+    // The sets borrow the geometry about to be read again.
+    DropSets();
+    r.inElems->AddLwMesh(0, 0, SketchSnapLayerMode(), op);
+    r.snap->ResetGeom();
+    r.snap->AllocObjectTopo(false);
+    r.outElems->AddLwMesh(1, 0, OPLYR_PRIMARY, op);
+    r.pickSnap->ResetGeom();
+    r.pickSnap->Alloc(kPickAlloc);
+  } else {
+    SketchUseEdit(r, op);
   }
-  r->testCode = TOOLTEST_NOTHING;
-  return nullptr;
+  DragTool& tool = r.Tool();
+  const Hnd* h = tool.activeHnd.Obj();
+  const Polys* polys = r.pickSnap->polys.Obj();
+  if (!h || !lw_wrap.Obj() || !lw_scene.Obj() || !polys) return;
+  r.outElems->BuildBegin(*lw_wrap);
+  DropSets();
+  drag_points = new Points<double>;
+  const Vec3<double> target = h->pos;
+  const double weight = h->value.IsValueLive() ? h->value.Value() : 0.0;
+  const BEvent& ev = lw_scene->event;
+  const e_PAxis axis = ev.PAxis();
+  const bool dual = ModifyInt("DragRefine") == kRefineDual;
+  const bool weightMode = ev.IsShift();
+  const Container<GeomPick<double>> curPicks(tool.curPicks);
+  const Container<GeomPick<double>> polPicks(tool.polPicks);
+  const Container<GeomPick<double>> surfPicks(tool.surfPicks);
+  drag_curs = new DragCurs(*drag_points, r.pickSnap->curs, curPicks, target, weight, axis, dual, weightMode);
+  drag_polys = new DragPolys(*r.outElems, *polys, polPicks, surfPicks, target, weight, axis, dual, weightMode);
+  drag_curs->WriteRemove(*r.outElems);
+  drag_polys->WriteRemove(*r.outElems);
+  SelectCopies(*r.outElems, *drag_polys, op);
+}
+
+}  // namespace
+
+const char* BuildDrag(void* instance, st_MeshEditOp* op) {
+  return SketchBuildCb<st_DragData, &DragBuildBody>(instance, op);
 }
 
 void EndDrag(void* instance, int) {

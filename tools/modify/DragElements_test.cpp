@@ -327,14 +327,28 @@ Container<GeomPick<double>> One(GeomPick<double>* p) {
   return out;
 }
 
+// A pick of surface 0 at the net point (u, v), or of its surface point
+// with u and v as parameters.
+GSurPick<double>* NetPick(int u, int v) {
+  auto* p = new GSurPick<double>;
+  p->item = 0;
+  p->cpU = u;
+  p->cpV = v;
+  return p;
+}
+GSurPick<double>* FootPick(double u, double v) {
+  auto* p = new GSurPick<double>;
+  p->item = 0;
+  p->u = u;
+  p->v = v;
+  return p;
+}
+
 TEST(DragNSurf, AControlNetPointMovesAloneAndItsWeightChanges) {
   FakeElements el;
   Polys src(el);
   Net(src);
-  auto* cp = new GSurPick<double>;
-  cp->item = 0;
-  cp->cpU = 1;
-  cp->cpV = 2;
+  GSurPick<double>* cp = NetPick(1, 2);
   Container<GeomPick<double>> none;
   {
     DragPolys d(el, src, none, One(cp->Clone()), V3(1, 5, 3), 1.0, PAXIS_PZ, true, false);
@@ -365,10 +379,7 @@ TEST(DragNSurf, DragNSurfZeroWeightFinite) {
   Polys src(el);
   NSurf<double>* s = Net(src, 5);
   s->surf->net.rows[2][2].pw = Vec4<double>(0, 0, 0, 0);
-  auto* foot = new GSurPick<double>;
-  foot->item = 0;
-  foot->u = 0.45;
-  foot->v = 0.45;
+  GSurPick<double>* foot = FootPick(0.45, 0.45);
   Container<GeomPick<double>> none;
   DragPolys d(el, src, none, One(foot), V3(1, 1, 2), 1.0, PAXIS_FREE, true, false);
   const auto& copy = *static_cast<DragNSurf*>(d.surfs.items[0]);
@@ -386,10 +397,7 @@ TEST(DragNSurf, AFootDragMovesTheSurfacePointTowardsTheTarget) {
   FakeElements el;
   Polys src(el);
   Net(src);
-  auto* foot = new GSurPick<double>;
-  foot->item = 0;
-  foot->u = 0.5;
-  foot->v = 0.5;
+  GSurPick<double>* foot = FootPick(0.5, 0.5);
   Container<GeomPick<double>> none;
   DragPolys d(el, src, none, One(foot), V3(1, 1, 2), 1.0, PAXIS_FREE, true, false);
   const auto& s = *static_cast<DragNSurf*>(d.surfs.items[0]);

@@ -54,6 +54,13 @@ void DragSegFoot(Points<double>& pts, BaseSegment<double>& seg, const Vec3<doubl
   }
 }
 
+// Every segment of a chain re-reads its control points: consecutive
+// segments share their joint points, and a drag moves a joint once.
+void RefreshChain(Container<BaseSegment<double>>& segs, const Points<double>& pts) {
+  for (int j = 0; j < segs.count; ++j)
+    if (segs.items[j]) segs.items[j]->RefreshP(pts);
+}
+
 template <class P>
 void Keep(Container<P>& picks, const P& pick, int step) {
   picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, static_cast<P*>(pick.Clone()), step);
@@ -209,6 +216,7 @@ void DragFSurf::DragPos(Points<double>& pts, const FSurPick<double>& pick, const
   if (pick.IsSurfEdgPntI()) {
     if (!loop || !loop->DragCP(pts, pick.EdgI(), pick.EdgPntI(), target, axis)) return;
     dragged.Add(SIEP{pick.ItemI(), h, pick.EdgI(), pick.EdgPntI()}, 2);
+    RefreshP();
     Keep(picks, pick, 2);
   } else if (pick.IsSurfEdgT()) {
     if (HasEdg(dragged, pick.EdgI()) || !loop || !std::isfinite(pick.EdgT())) return;
@@ -304,6 +312,7 @@ void DragNSurf::DragPos(Points<double>& pts, const GSurPick<double>& pick, const
     const GP g{pick.cpU, pick.cpV};
     if (!s->DragCP(pts, g, target, axis)) return;
     draggedCps.Add(g, 2);
+    RefreshChain(s->edgSegs, pts);
     Keep(picks, pick, 2);
   } else if (pick.IsSurfEdgT()) {
     if (HasEdg(dragged, pick.EdgI()) || !std::isfinite(pick.EdgT())) return;
@@ -314,6 +323,7 @@ void DragNSurf::DragPos(Points<double>& pts, const GSurPick<double>& pick, const
     DragSegFoot(pts, *seg, target, pick.EdgT(), axis, dual, moved);
     for (const int i : moved) dragged.Add(SIEP{pick.ItemI(), pick.Ih(), pick.EdgI(), i}, 2);
     s->RefreshP();
+    RefreshChain(s->edgSegs, pts);
     Keep(picks, pick, 2);
   } else if (pick.IsSurfFoot()) {
     if (draggedCps.count > 0) return;
@@ -329,6 +339,7 @@ void DragNSurf::DragPos(Points<double>& pts, const GSurPick<double>& pick, const
       DragPoint(pts, r.pnt, Vec3<double>(r.pw.x / r.pw.w, r.pw.y / r.pw.w, r.pw.z / r.pw.w), axis);
     }
     s->RefreshP();
+    RefreshChain(s->edgSegs, pts);
     Keep(picks, pick, 2);
   }
 }
@@ -490,6 +501,7 @@ void DragCur::DragPos(Points<double>& pts, const CurPick<double>& pick, const Ve
   if (pick.IsCurSegPntI()) {
     if (!DragCP(pts, e, pick.EdgPntI(), target, axis)) return;
     SegList(e).Add(pick.EdgPntI(), 2);
+    RefreshChain(segs, pts);
     Keep(picks, pick, 2);
   } else if (pick.IsCurSegT()) {
     BaseSegment<double>* seg = ChainSeg(segs, e);
@@ -497,9 +509,7 @@ void DragCur::DragPos(Points<double>& pts, const CurPick<double>& pick, const Ve
     DynamicArray<int> moved;
     DragSegFoot(pts, *seg, target, pick.EdgT(), axis, dual, moved);
     for (const int i : moved) SegList(e).Add(i, 2);
-    // The neighbours share the joint points; they re-read them.
-    for (int j = 0; j < segs.count; ++j)
-      if (segs.items[j]) segs.items[j]->RefreshP(pts);
+    RefreshChain(segs, pts);
     Keep(picks, pick, 2);
   }
 }

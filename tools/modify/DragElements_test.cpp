@@ -236,6 +236,24 @@ TEST(DragCurs, AControlPointMovesInTheViewAndItsNeighboursStay) {
   EXPECT_EQ(static_cast<DragCur*>(d.curs.items[0])->picks.count, 1);
 }
 
+// The joint of a polyline is the last control point of one segment and
+// the first of the next: both segments follow the one moved point.
+TEST(DragCurs, AJointMovesForBothSegmentsThatShareIt) {
+  OneCurve f;
+  VectorArray<Vec3<double>, double> pts;
+  for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0)}) pts.Add(p, 3);
+  ASSERT_EQ(f.src.AddPolyLine(pts, false, -1, 2), 0);
+  Points<double> dest;
+  DragCurs d(dest, f.src, CurPicks({CurPick<double>(0, 0, 1, kUnset)}), V3(1, 2, 0), 1.0, PAXIS_PZ, true, false);
+  const Cur& c = *d.curs.items[0];
+  ASSERT_EQ(c.segs.count, 2);
+  V3 end, start;
+  c.segs.items[0]->CalcCp(end, 1);
+  c.segs.items[1]->CalcCp(start, 0);
+  EXPECT_EQ(end, V3(1, 2, 0));
+  EXPECT_EQ(start, V3(1, 2, 0));
+}
+
 TEST(DragCurs, AControlPointWeightChangesAndAWeightThatCannotBeIsRefused) {
   struct Case {
     double w;
@@ -305,6 +323,74 @@ TEST(DragCurs, WriteRemoveWritesTheCopiesThenRemovesTheSources) {
 }
 
 // ---------------------------------------------------------------- surfaces
+
+FSurPick<double>* FPick(int ih, int edg, int pnt, double t) {
+  auto* p = new FSurPick<double>;
+  p->item = 0;
+  p->ih = ih;
+  p->edg = edg;
+  p->edgPnt = pnt;
+  p->edgT = t;
+  return p;
+}
+
+// The positions of every control point of surface copy s, loop by loop.
+std::vector<V3> LoopPoints(const DragFSurf& s) {
+  std::vector<V3> out;
+  for (int h = 0; h < s.loops.count; ++h)
+    for (int e = 0; e < s.loops.items[h]->segs.count; ++e) {
+      const BaseSegment<double>& seg = *s.loops.items[h]->segs.items[e];
+      out.push_back(s.points->pnt.items[seg.Pnt(0)].pos);
+    }
+  return out;
+}
+
+TEST(DragFSurf, BoundaryPointsEdgesAndTheInteriorMoveAsTheyShould) {
+  struct Case {
+    const char* name;
+    std::vector<FSurPick<double>*> picks;
+    V3 target;
+    std::vector<V3> corners;  // the first control point of each loop edge
+    int kept;
+  } cases[] = {
+      {"a boundary control point", {FPick(0, 2, 0, kUnset)}, V3(3, 3, 7),
+       {V3(0, 0, 0.5), V3(1, 0, 0.5), V3(3, 3, 0.5), V3(0, 1, 0.5)}, 1},
+      {"a boundary point: both ends of the line shift, then the interior is refused",
+       {FPick(0, 0, -1, 0.5), FPick(-1, -1, -1, kUnset)}, V3(0.5, -2, 0),
+       {V3(0, -2, 0.5), V3(1, -2, 0.5), V3(1, 1, 0.5), V3(0, 1, 0.5)}, 1},
+      {"the interior moves every point by target - foot", {FPick(-1, -1, -1, kUnset)}, V3(2.5, 1.5, 0),
+       {V3(2, 1, 0.5), V3(3, 1, 0.5), V3(3, 2, 0.5), V3(2, 2, 0.5)}, 1},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoQuads f;
+    f.src.PolysToFSurf(nullptr);
+    ASSERT_EQ(f.src.surfs.count, 2);
+    ASSERT_TRUE(f.src.surfs.items[0]->IsFSurf());
+    Container<GeomPick<double>> picks;
+    for (FSurPick<double>* p : c.picks) {
+      if (!p->IsSurfEdgI()) p->foot = V3(0.5, 0.5, 0.5);
+      picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, static_cast<GeomPick<double>*>(p), 2);
+    }
+    Container<GeomPick<double>> none;
+    DragPolys d(f.el, f.src, none, picks, c.target, 1.0, PAXIS_PZ, true, false);
+    ASSERT_EQ(d.surfs.count, 1);
+    const auto& s = *static_cast<DragFSurf*>(d.surfs.items[0]);
+    ExpectNear(LoopPoints(s), c.corners);
+    EXPECT_EQ(s.picks.count, c.kept);
+    // The copy's segments read the moved points: each edge still ends where
+    // the next begins.
+    for (int e = 0; e < s.loops.items[0]->segs.count; ++e) {
+      const BaseSegment<double>& a = *s.loops.items[0]->segs.items[e];
+      const BaseSegment<double>& b = *s.loops.items[0]->segs.items[(e + 1) % s.loops.items[0]->segs.count];
+      V3 end, start;
+      a.CalcCp(end, a.Count() - 1);
+      b.CalcCp(start, 0);
+      EXPECT_EQ(end, start);
+    }
+  }
+}
+
 
 // An n x n net over new points of src at (i, j, 0), in the plane z = 0.
 NSurf<double>* Net(Polys& src, int n = 3) {

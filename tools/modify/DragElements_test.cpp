@@ -270,10 +270,17 @@ TEST(DragCurs, AControlPointWeightChangesAndAWeightThatCannotBeIsRefused) {
     const auto& cur = *static_cast<DragCur*>(d.curs.items[0]);
     EXPECT_DOUBLE_EQ(cur.segs.items[0]->Weight(1), c.want);
     EXPECT_EQ(cur.picks.count, c.kept);
-    // Weights change, positions do not.
-    V3 p;
-    cur.segs.items[0]->CalcCp(p, 1);
+    // Weights change, positions do not, and the clamped curve still runs
+    // from its first control point to its last.
+    const BaseSegment<double>& seg = *cur.segs.items[0];
+    V3 p, start, end;
+    seg.CalcCp(p, 1);
     EXPECT_EQ(p, V3(1, 1, 0));
+    seg.CalcPnt(start, seg.StartT());
+    seg.CalcPnt(end, seg.EndT());
+    EXPECT_NEAR((start - V3(0, 0, 0)).Len(), 0.0, 1e-12);
+    EXPECT_NEAR((end - V3(3, 1, 0)).Len(), 0.0, 1e-12);
+    EXPECT_GT(seg.Weight(1), 0.0);
   }
 }
 

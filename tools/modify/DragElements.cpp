@@ -209,7 +209,7 @@ DragFSurf::DragFSurf(Remap<double>& remap, const FSurf<double>& src)
 
 DragFSurf::~DragFSurf() = default;
 
-void DragFSurf::DragPos(Points<double>& pts, const FSurPick<double>& pick, const Vec3<double>& target,
+void DragFSurf::DragPos(Points<double>& pts, const ESurPick<double>& pick, const Vec3<double>& target,
                         e_PAxis axis, bool dual) {
   const int h = pick.Ih();
   NurbsCurve<double>* loop = h >= 0 && h < loops.count ? loops.items[h] : nullptr;
@@ -227,9 +227,9 @@ void DragFSurf::DragPos(Points<double>& pts, const FSurPick<double>& pick, const
     for (const int i : moved) dragged.Add(SIEP{pick.ItemI(), h, pick.EdgI(), i}, 2);
     RefreshP();
     Keep(picks, pick, 2);
-  } else if (pick.IsSurfFoot()) {
-    if (dragged.count > 0 || !pick.foot.IsFinite()) return;
-    const Vec3<double> shift = target - pick.foot;
+  } else if (const auto* fp = dynamic_cast<const FSurPick<double>*>(&pick); fp && fp->IsSurfFoot()) {
+    if (dragged.count > 0 || !fp->foot.IsFinite()) return;
+    const Vec3<double> shift = target - fp->foot;
     for (int lh = 0; lh < loops.count; ++lh) {
       if (!loops.items[lh]) continue;
       const Container<BaseSegment<double>>& segs = loops.items[lh]->segs;
@@ -248,7 +248,7 @@ void DragFSurf::DragPos(Points<double>& pts, const FSurPick<double>& pick, const
   }
 }
 
-void DragFSurf::DragWeight(const FSurPick<double>& pick, const Vec3<double>&, double w, e_PAxis) {
+void DragFSurf::DragWeight(const ESurPick<double>& pick, const Vec3<double>&, double w, e_PAxis) {
   if (!pick.IsSurfEdgPntI() || !IsDragWeight(w)) return;
   const int h = pick.Ih();
   NurbsCurve<double>* loop = h >= 0 && h < loops.count ? loops.items[h] : nullptr;
@@ -262,8 +262,10 @@ void DragFSurf::DragWeight(const FSurPick<double>& pick, const Vec3<double>&, do
 void DragFSurf::Draw(Viewport& vp) const {
   if (!source) return;
   for (int k = 0; k < picks.count; ++k) {
-    const FSurPick<double>* p = picks.items[k];
+    const ESurPick<double>* p = picks.items[k];
     if (!p) continue;
+    const auto* fp = dynamic_cast<const FSurPick<double>*>(p);
+    const bool foot = fp && fp->IsSurfFoot();
     const int h = p->Ih();
     const NurbsCurve<double>* loop = h >= 0 && h < source->loops.count ? source->loops.items[h] : nullptr;
     const BaseSegment<double>* seg = loop ? ChainSeg(loop->segs, p->EdgI()) : nullptr;
@@ -274,11 +276,11 @@ void DragFSurf::Draw(Viewport& vp) const {
     } else if (p->IsSurfEdgT() && seg) {
       seg->CalcPnt(at, p->EdgT());
       Cross(vp, at);
-    } else if (p->IsSurfFoot()) {
-      Cross(vp, p->foot);
+    } else if (foot) {
+      Cross(vp, fp->foot);
     }
     if (p->IsEdgI() && seg) DrawSpansOf(vp, *seg, dragged, h, p->EdgI());
-    if (p->IsSurfFoot()) {
+    if (foot) {
       for (int lh = 0; lh < source->loops.count; ++lh) {
         if (!source->loops.items[lh]) continue;
         const Container<BaseSegment<double>>& segs = source->loops.items[lh]->segs;
@@ -304,12 +306,13 @@ DragNSurf::DragNSurf(Remap<double>& remap, const NSurf<double>& src) : NSurf<dou
 
 DragNSurf::~DragNSurf() = default;
 
-void DragNSurf::DragPos(Points<double>& pts, const GSurPick<double>& pick, const Vec3<double>& target,
+void DragNSurf::DragPos(Points<double>& pts, const ESurPick<double>& pick, const Vec3<double>& target,
                         e_PAxis axis, bool dual) {
   NurbsSurface<double>* s = surf.Obj();
   if (!s) return;
-  if (pick.IsSurfCP()) {
-    const GP g{pick.cpU, pick.cpV};
+  const auto* gp = dynamic_cast<const GSurPick<double>*>(&pick);
+  if (gp && gp->IsSurfCP()) {
+    const GP g{gp->cpU, gp->cpV};
     if (!s->DragCP(pts, g, target, axis)) return;
     draggedCps.Add(g, 2);
     RefreshChain(s->edgSegs, pts);
@@ -325,10 +328,10 @@ void DragNSurf::DragPos(Points<double>& pts, const GSurPick<double>& pick, const
     s->RefreshP();
     RefreshChain(s->edgSegs, pts);
     Keep(picks, pick, 2);
-  } else if (pick.IsSurfFoot()) {
+  } else if (gp && gp->IsSurfFoot()) {
     if (draggedCps.count > 0) return;
     const int from = draggedCps.count;
-    s->DragFootPnt(draggedCps, target, pick.u, pick.v, false, false);
+    s->DragFootPnt(draggedCps, target, gp->u, gp->v, false, false);
     for (int k = from; k < draggedCps.count; ++k) {
       const GP g = draggedCps.items[k];
       if (g.u < 0 || g.u >= s->net.nU || g.v < 0 || g.v >= s->net.nV) continue;
@@ -344,9 +347,10 @@ void DragNSurf::DragPos(Points<double>& pts, const GSurPick<double>& pick, const
   }
 }
 
-void DragNSurf::DragWeight(const GSurPick<double>& pick, const Vec3<double>&, double w, e_PAxis) {
-  if (!pick.IsSurfCP() || !IsDragWeight(w) || !ChangeWeight(pick, w)) return;
-  draggedCps.Add(GP{pick.cpU, pick.cpV}, 2);
+void DragNSurf::DragWeight(const ESurPick<double>& pick, const Vec3<double>&, double w, e_PAxis) {
+  const auto* gp = dynamic_cast<const GSurPick<double>*>(&pick);
+  if (!gp || !gp->IsSurfCP() || !IsDragWeight(w) || !ChangeWeight(pick, w)) return;
+  draggedCps.Add(GP{gp->cpU, gp->cpV}, 2);
   Keep(picks, pick, 2);
 }
 
@@ -355,20 +359,21 @@ void DragNSurf::Draw(Viewport& vp) const {
   const NurbsSurface<double>* own = surf.Obj();
   if (!src || !own) return;
   for (int k = 0; k < picks.count; ++k) {
-    const GSurPick<double>* p = picks.items[k];
+    const ESurPick<double>* p = picks.items[k];
     if (!p) continue;
+    const auto* gp = dynamic_cast<const GSurPick<double>*>(p);
     if (p->IsSurfEdgI()) {
       if (const BaseSegment<double>* seg = ChainSeg(src->edgSegs, p->EdgI()))
         DrawSpansOf(vp, *seg, dragged, p->Ih(), p->EdgI());
     }
-    if (p->IsSurfFoot()) {
+    if (gp && gp->IsSurfFoot()) {
       for (const NurbsSurface<double>* s : {src, own}) {
         const e_Col col = s == src ? kSourceCol : kMarkCol;
         NurbsSegment<double> isoU;
-        s->CalcIsoSeg_tUfix(isoU, p->u);
+        s->CalcIsoSeg_tUfix(isoU, gp->u);
         if (isoU.Count() > 1) vp.DRAW_NSEG(isoU, col);
         NurbsSegment<double> isoV;
-        s->CalcIsoSeg_tVfix(isoV, p->v);
+        s->CalcIsoSeg_tVfix(isoV, gp->v);
         if (isoV.Count() > 1) vp.DRAW_NSEG(isoV, col);
       }
     }
@@ -428,20 +433,20 @@ DragPolys::DragPolys(Elements& el, const Polys& src, const Container<GeomPick<do
         continue;
       surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, item, surfPicks.count);
     }
+    // Every surface pick is an ESurPick (a flat surface's boundary picks
+    // are no more than that).
+    const auto* sp = dynamic_cast<const ESurPick<double>*>(pick);
+    if (!sp) continue;
     if (auto* f = dynamic_cast<DragFSurf*>(item)) {
-      const auto* fp = dynamic_cast<const FSurPick<double>*>(pick);
-      if (!fp) continue;
       if (weightMode)
-        f->DragWeight(*fp, target, weight, axis);
+        f->DragWeight(*sp, target, weight, axis);
       else if (move)
-        f->DragPos(pnts, *fp, target, axis, dual);
+        f->DragPos(pnts, *sp, target, axis, dual);
     } else if (auto* g = dynamic_cast<DragNSurf*>(item)) {
-      const auto* gp = dynamic_cast<const GSurPick<double>*>(pick);
-      if (!gp) continue;
       if (weightMode)
-        g->DragWeight(*gp, target, weight, axis);
+        g->DragWeight(*sp, target, weight, axis);
       else if (move)
-        g->DragPos(pnts, *gp, target, axis, dual);
+        g->DragPos(pnts, *sp, target, axis, dual);
     }
   }
 }

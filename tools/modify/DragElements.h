@@ -69,15 +69,17 @@ class DragFSurf : public FSurf<double> {
   DragFSurf(Remap<double>& remap, const FSurf<double>& src);
   ~DragFSurf() override;
 
-  void DragPos(Points<double>& pts, const FSurPick<double>& pick, const Vec3<double>& target, e_PAxis axis,
+  // Boundary picks come as plain surface picks, interior picks with their
+  // foot (FSurPick).
+  void DragPos(Points<double>& pts, const ESurPick<double>& pick, const Vec3<double>& target, e_PAxis axis,
                bool dual);
   // A boundary control point takes weight w.
-  void DragWeight(const FSurPick<double>& pick, const Vec3<double>& target, double w, e_PAxis axis);
+  void DragWeight(const ESurPick<double>& pick, const Vec3<double>& target, double w, e_PAxis axis);
   void Draw(Viewport& vp) const;
   void DrawShift(Viewport&, const Vec3<double>&) const {}
 
   const FSurf<double>* source;
-  Container<FSurPick<double>> picks;
+  Container<ESurPick<double>> picks;
   DynamicArray<SIEP> dragged;
 };
 
@@ -86,15 +88,17 @@ class DragNSurf : public NSurf<double> {
   DragNSurf(Remap<double>& remap, const NSurf<double>& src);
   ~DragNSurf() override;
 
-  void DragPos(Points<double>& pts, const GSurPick<double>& pick, const Vec3<double>& target, e_PAxis axis,
+  // Boundary picks come as plain surface picks, net points and interior
+  // points as grid picks (GSurPick).
+  void DragPos(Points<double>& pts, const ESurPick<double>& pick, const Vec3<double>& target, e_PAxis axis,
                bool dual);
   // A net control point takes weight w.
-  void DragWeight(const GSurPick<double>& pick, const Vec3<double>& target, double w, e_PAxis axis);
+  void DragWeight(const ESurPick<double>& pick, const Vec3<double>& target, double w, e_PAxis axis);
   void Draw(Viewport& vp) const;
   void DrawShift(Viewport&, const Vec3<double>&) const {}
 
   const NSurf<double>* source;
-  Container<GSurPick<double>> picks;
+  Container<ESurPick<double>> picks;
   DynamicArray<SIEP> dragged;   // points moved through boundary edges
   DynamicArray<GP> draggedCps;  // net positions moved directly
 };

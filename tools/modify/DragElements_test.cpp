@@ -331,13 +331,17 @@ TEST(DragCurs, WriteRemoveWritesTheCopiesThenRemovesTheSources) {
 
 // ---------------------------------------------------------------- surfaces
 
-FSurPick<double>* FPick(int ih, int edg, int pnt, double t) {
-  auto* p = new FSurPick<double>;
+// A pick of flat surface 0 as the snapping engine makes them: a boundary
+// pick is a plain surface pick, an interior pick (edg -1) carries its foot
+// (0.5, 0.5, 0.5).
+ESurPick<double>* FPick(int ih, int edg, int pnt, double t) {
+  ESurPick<double>* p = edg < 0 ? new FSurPick<double> : new ESurPick<double>;
   p->item = 0;
   p->ih = ih;
   p->edg = edg;
   p->edgPnt = pnt;
   p->edgT = t;
+  if (edg < 0) static_cast<FSurPick<double>*>(p)->foot = V3(0.5, 0.5, 0.5);
   return p;
 }
 
@@ -355,7 +359,7 @@ std::vector<V3> LoopPoints(const DragFSurf& s) {
 TEST(DragFSurf, BoundaryPointsEdgesAndTheInteriorMoveAsTheyShould) {
   struct Case {
     const char* name;
-    std::vector<FSurPick<double>*> picks;
+    std::vector<ESurPick<double>*> picks;
     V3 target;
     std::vector<V3> corners;  // the first control point of each loop edge
     int kept;
@@ -375,10 +379,8 @@ TEST(DragFSurf, BoundaryPointsEdgesAndTheInteriorMoveAsTheyShould) {
     ASSERT_EQ(f.src.surfs.count, 2);
     ASSERT_TRUE(f.src.surfs.items[0]->IsFSurf());
     Container<GeomPick<double>> picks;
-    for (FSurPick<double>* p : c.picks) {
-      if (!p->IsSurfEdgI()) p->foot = V3(0.5, 0.5, 0.5);
+    for (ESurPick<double>* p : c.picks)
       picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, static_cast<GeomPick<double>*>(p), 2);
-    }
     Container<GeomPick<double>> none;
     DragPolys d(f.el, f.src, none, picks, c.target, 1.0, PAXIS_PZ, true, false);
     ASSERT_EQ(d.surfs.count, 1);

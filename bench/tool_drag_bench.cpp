@@ -12,6 +12,12 @@
 //
 // Beside it, the preview's sampling alone (16 divisions per span) against
 // GLU's NURBS tessellator sampling the same curve at the same density.
+//
+// One build of "Drag & Weight" over a mesh of n points (a grid of quads,
+// and a curve set of as many points): the drag records with one corner
+// pick and one control-point pick, then their write in place of the
+// sources into the fake element model. No library does this work, so no
+// peer; the goal is a build linear in n, under 50 ms at 10^6 points.
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +49,8 @@
 #include "tools/framework/SegZone.h"
 #include "tools/snap/Snap.h"
 #include "tools/snap/Ucs.h"
+#include "geometry/mesh/FakeElements_testutil.h"
+#include "tools/modify/DragElements.h"
 #ifdef ZARVO_HAVE_GLU
 #include "bench/GluCount.h"
 #endif
@@ -315,5 +323,73 @@ void BM_PreviewSampling(benchmark::State& state, double weightSpan) {
 }
 BENCHMARK_CAPTURE(BM_PreviewSampling, polynomial, 0.0);
 BENCHMARK_CAPTURE(BM_PreviewSampling, rational, 0.5);
+
+// ------------------------------------------------------ the drag records
+
+// A side x side grid of unit quads over side^2 points in the fake model,
+// read into a polygon set, and a curve set of as many points whose last
+// four carry one cubic.
+struct DragMesh {
+  explicit DragMesh(int points) : side(static_cast<int>(std::lround(std::sqrt(double(points))))) {
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) el.AddPnt(Vec3<double>(x, y, 0));
+    for (int y = 0; y + 1 < side; ++y)
+      for (int x = 0; x + 1 < side; ++x) {
+        const int a = y * side + x;
+        el.AddElem({a, a + 1, a + side + 1, a + side});
+      }
+    polys.AddFromElem(false, true, false, false);
+    for (int i = 0; i + 4 < side * side; ++i) curs.ownPnts.AddNewPoint(Vec3<double>(i, -1, 0), side * side);
+    VectorArray<Vec3<double>, double> cps;
+    for (int k = 0; k < 4; ++k) cps.Add(Vec3<double>(k, -2, 0), 4);
+    curs.AddNCur2(cps, nullptr, 3, false, -1, 1);
+    // The middle quad's third corner, and the curve's second control point.
+    const int mid = (side / 2) * (side - 1) + side / 2;
+    polPicks.items = MoveItemToCont(polPicks.items, polPicks.count, polPicks.capacity,
+                                    static_cast<GeomPick<double>*>(new PolPick<double>(mid, 0, 2, 0, kUnsetT)), 1);
+    curPicks.items = MoveItemToCont(curPicks.items, curPicks.count, curPicks.capacity,
+                                    static_cast<GeomPick<double>*>(new CurPick<double>(0, 0, 1, kUnsetT)), 1);
+  }
+  static constexpr double kUnsetT = GeomPick<double>::kUnsetT;
+  int side;
+  mesh_test::FakeElements el;
+  Polys polys{el};
+  Curs curs;
+  Container<GeomPick<double>> polPicks, curPicks, none;
+};
+
+void BM_DragBuild(benchmark::State& state) {
+  DragMesh m(static_cast<int>(state.range(0)));
+  const Vec3<double> target(0.25, 0.75, 0);
+  auto build = [&] {
+    m.el.calls.clear();
+    m.el.removed.clear();
+    Points<double> dest;
+    DragCurs c(dest, m.curs, m.curPicks, target, 1.0, PAXIS_PZ, true, false);
+    DragPolys p(m.el, m.polys, m.polPicks, m.none, target, 1.0, PAXIS_PZ, true, false);
+    c.WriteRemove(m.el);
+    p.WriteRemove(m.el);
+  };
+  // The check: one curve and one quad written, the quad's third corner at
+  // the target, and the quad's source removed (the curve was made here and
+  // names no element).
+  build();
+  const bool ok = m.el.calls.size() == 4 && m.el.calls[0].kind == 'C' && m.el.calls[0].items.size() == 1 &&
+                  m.el.calls[1].kind == 'P' && m.el.calls[1].items.size() == 1 &&
+                  m.el.calls[1].items[0].size() == 4 && m.el.calls[1].items[0][2] == target &&
+                  m.el.removed.size() == 1;
+  if (!ok) {
+    FailCheck(state, "the drag build did not write the moved quad and curve");
+    return;
+  }
+  for (auto _ : state) build();
+  state.counters["points"] = double(m.side) * m.side;
+}
+
+void DragSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(10000)->Arg(100000);
+  if (BenchBig()) b->Arg(1000000);
+}
+BENCHMARK(BM_DragBuild)->Apply(DragSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
 #include "tools/measure/CapHoleTool.h"
+#include "tools/modify/DragServer.h"
 #include "tools/sketch/ArcServer.h"
 #include "tools/sketch/CircleServer.h"
 #include "tools/sketch/PointServer.h"
@@ -105,7 +106,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_SaveNurbsSel)                                                                         \
   X(LoadNurbsToLyr, SERVER_CLASS_COMMAND, "Load Nurbs To Lyr", "Load Nurbs To Layer", "ZARVO2018_IO", \
     nullptr, Activate_LoadNurbsToLyr)                                                              \
-  X(Valut, SERVER_CLASS_TOOL, "Valut", "Valut", "ZARVO2018_Analyze", nullptr, ValutActivate)
+  X(Valut, SERVER_CLASS_TOOL, "Valut", "Valut", "ZARVO2018_Analyze", nullptr, ValutActivate)       \
+  X(Drag, SERVER_CLASS_TOOL, "Drag", "Drag & Weight", "ZARVO2018_Modify", nullptr, Activate_Drag)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

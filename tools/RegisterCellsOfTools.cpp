@@ -32,6 +32,7 @@
 #include "tools/legacy/ProfileHPick.h"
 #include "tools/modify/ArcCutUtil.h"
 #include "tools/modify/CutUtil.h"
+#include "tools/modify/DragTool.h"
 #include "tools/modify/ExplodeUtil.h"
 #include "tools/modify/KnifeUtil.h"
 #include "tools/modify/LineCutUtil.h"
@@ -126,6 +127,8 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(KnifeUtil),
       ZARVO_CELL_DESC(ArcCutUtil),
       ZARVO_CELL_DESC(CircCutUtil),
+      // No default constructor: a stored drag tool comes back as a plain cell.
+      CellClassDesc{DragTool::kCellSKey, &HCell::Create, &DragTool::BaseCellSKeyStat},
   };
   RegisterCells(kClasses);
 }

@@ -25,27 +25,6 @@ class PointServerTest : public SketchHostTest {
     ASSERT_NE(record.instance, nullptr);
   }
   st_PointData& Rec() { return SketchHostTest::Rec<st_PointData>(); }
-
-  // Two unit quads side by side on layer 1, sharing the edge x = 1.
-  void TwoQuads() {
-    modeler::Scene next;
-    std::vector<modeler::Id> ids;
-    for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 3; ++x) {
-        const double pos[3] = {double(x), double(y), 0};
-        ids.push_back(next.AddPoint(next.current, 1, pos).id);
-      }
-    next.SurfaceNamed(next.current, "Default");
-    for (const auto& q : {std::vector<int>{0, 1, 4, 3}, std::vector<int>{1, 2, 5, 4}}) {
-      modeler::Polygon p;
-      p.type = POLY_FACE;
-      p.surface = "Default";
-      for (int i : q) p.points.push_back(ids[i]);
-      next.AddPolygon(next.current, 1, p);
-    }
-    host.ReplaceScene(next);
-  }
-  const modeler::Layer& Layer1() { return *host.scene.CurrentObject().FindLayer(1); }
 };
 
 TEST_F(PointServerTest, WithoutAPointABuildWritesNothing) {

@@ -65,7 +65,7 @@ bool Force(LineStairObj& o) { return o.ForceHeightCell()->value; }
 // The chain phased on the ground plane through the origin, the tool's
 // frame at the origin along x (tool coordinates: x, -y, z), a handle at
 // each point.
-void Chain(NetTool& t, std::initializer_list<V3> pts, bool locked = false) {
+void Chain(NetTool& t, const std::vector<V3>& pts, bool locked = false) {
   t.WorkUcs()->Alloc(CSys<double>());
   t.SetTagInt(CsTool::kPhase, 1);
   for (const V3& p : pts) t.AddPnt(p);
@@ -81,7 +81,7 @@ void Chain(NetTool& t, std::initializer_list<V3> pts, bool locked = false) {
 struct Fx {
   OptGuard opts;
   LineStairObj o;
-  explicit Fx(std::initializer_list<V3> pts, bool locked = false) {
+  explicit Fx(const std::vector<V3>& pts, bool locked = false) {
     o.IniObj();
     Chain(*o.NetT(), pts, locked);
     o.Dirty();
@@ -369,16 +369,9 @@ TEST(LineStairObj, TheStepsRiseEquallyToTheHeightAsOneWatertightSolid) {
                {"down", {V3(0, 0, 0), V3(2.4, 1.2, 0)}, -1.2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OptGuard opts;
-    LineStairObj o;
-    o.IniObj();
-    NetTool& net = *o.NetT();
-    net.WorkUcs()->Alloc(CSys<double>());
-    net.SetTagInt(CsTool::kPhase, 1);
-    for (const V3& p : c.chain) net.AddPnt(p);
-    net.Refresh();
-    for (std::size_t i = 0; i < c.chain.size(); ++i) net.PointAt(int(i))->PntHnd->pos = c.chain[i];
-    net.SetToolRay(BRay<double>(V3(0, 0, 0), V3(1, 0, 0)));
+    Fx f(c.chain);
+    LineStairObj& o = f.o;
+    NetTool& net = f.Net();
     SetDirt(net, CsTool::kDepth, c.depth);
     o.Refresh();
     ASSERT_TRUE(Force(o));
@@ -436,16 +429,9 @@ TEST(LineStairObj, BuildsThePolygonsTheLineStairToolBuilds) {
                 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OptGuard opts;
-    LineStairObj o;
-    o.IniObj();
-    NetTool& net = *o.NetT();
-    net.WorkUcs()->Alloc(CSys<double>());
-    net.SetTagInt(CsTool::kPhase, 1);
-    for (const V3& p : c.chain) net.AddPnt(p);
-    net.Refresh();
-    for (std::size_t i = 0; i < c.chain.size(); ++i) net.PointAt(int(i))->PntHnd->pos = c.chain[i];
-    net.SetToolRay(BRay<double>(V3(0, 0, 0), V3(1, 0, 0)));
+    Fx f(c.chain);
+    LineStairObj& o = f.o;
+    NetTool& net = f.Net();
     *FieldOf(o, LineStairObj::kChainSide).IntDirt() = c.side;
     o.Steps()->SetInt(StepsOpt::kType, c.type);
     o.Steps()->SetInt(StepsOpt::kPlatf, c.platf);
@@ -549,16 +535,9 @@ TEST(LineStairObj, NothingIsBuiltFromAnUnusableChain) {
                {"width not a number", {V3(0, 0, 0), V3(3, 0, 0)}, true, std::nan("")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OptGuard opts;
-    LineStairObj o;
-    o.IniObj();
-    NetTool& net = *o.NetT();
-    net.WorkUcs()->Alloc(CSys<double>());
-    net.SetTagInt(CsTool::kPhase, 1);
-    for (const V3& p : c.chain) net.AddPnt(p);
-    net.Refresh();
-    for (std::size_t i = 0; i < c.chain.size(); ++i) net.PointAt(int(i))->PntHnd->pos = c.chain[i];
-    net.SetToolRay(BRay<double>(V3(0, 0, 0), V3(1, 0, 0)));
+    Fx f(c.chain);
+    LineStairObj& o = f.o;
+    NetTool& net = f.Net();
     if (!c.phased) net.SetTagInt(CsTool::kPhase, 0);
     SetDirt(o, LineStairObj::kChainWidth, c.width);
     const double height = net.Depth(), stepHeight = o.Steps()->DblOf(StepsOpt::kStepHeight);
@@ -593,13 +572,9 @@ TEST(LineStairObj, CloseAndDeleteLastReachTheChain) {
     SCOPED_TRACE(c.name);
     LineStairObj o;
     o.IniObj();
-    const V3 pts[] = {V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0)};
+    const std::vector<V3> pts = {V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0)};
     NetTool& net = *o.NetT();
-    net.WorkUcs()->Alloc(CSys<double>());
-    net.SetTagInt(CsTool::kPhase, 1);
-    for (int i = 0; i < c.points; ++i) net.AddPnt(pts[i]);
-    net.Refresh();
-    if (c.locked) net.SetTagInt(NetTool::kLocked, 1);
+    Chain(net, std::vector<V3>(pts.begin(), pts.begin() + c.points), c.locked);
     EXPECT_EQ(o.Processing(*c.message).Obj(), nullptr);
     EXPECT_EQ(net.PointCount(), c.pointsAfter);
     EXPECT_EQ(net.TagInt(NetTool::kLocked) != 0, c.lockedAfter);
@@ -637,30 +612,16 @@ TEST(LineStairObjPanel, DeclaresTheSectionsAndTheStairControlsInOrder) {
 
 // -------------------------------------------------------------- stored trees
 
-std::vector<std::uint8_t> Tree(std::initializer_list<std::vector<std::uint8_t>> fields) {
-  std::vector<std::uint8_t> b(4);
-  const std::int32_t n = static_cast<std::int32_t>(fields.size());
-  std::memcpy(b.data(), &n, 4);
-  for (const auto& f : fields) b.insert(b.end(), f.begin() + 4, f.end());
-  return b;
-}
-
-bool Load(LineStairObj& o, const std::vector<std::uint8_t>& bytes, double version) {
-  MemBlock m;
-  m.SetData(bytes.data(), bytes.size());
-  MemBlockR r(m);
-  return o.Import(r, version);
-}
 
 TEST(LineStairObj, OlderTreesForwardTheHeightIntoTheChainAndDropThePanel) {
   {
     LineStairObj o;
     const char* v = "5.500000";
     const std::uint8_t none = 0;
-    const auto tree = Tree({OneField("Pan", ObjPanel::kCellSKey, &none, 0, v),
-                            OneDblField("Height", DistCell::kCellSKey, 2.5, v),
-                            OneDblField("ChainWidth", DistCell::kCellSKey, 1.25, v)});
-    ASSERT_TRUE(Load(o, tree, 5.5));
+    const auto tree = FieldsTree({OneField("Pan", ObjPanel::kCellSKey, &none, 0, v),
+                                  OneDblField("Height", DistCell::kCellSKey, 2.5, v),
+                                  OneDblField("ChainWidth", DistCell::kCellSKey, 1.25, v)});
+    ASSERT_TRUE(ImportBytes(o, tree, 5.5));
     EXPECT_EQ(o.NetT()->Depth(), 2.5);
     EXPECT_EQ(Dbl(o, LineStairObj::kChainWidth), 1.25);
     EXPECT_NE(o.PanelM(), nullptr);

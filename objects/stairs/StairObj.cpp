@@ -1,10 +1,9 @@
 #include "objects/stairs/StairObj.h"
 
-#include <cstring>
-
 #include "cells/FieldTable.h"
 #include "cells/Tag.h"
 #include "foundation/math/CSys.h"
+#include "objects/base/FieldLinks.h"
 #include "options/Opt.h"
 #include "options/sets/objects/stairs/StepsOpt.h"
 #include "tools/framework/BTool.h"
@@ -54,19 +53,7 @@ void StairObj::IniObj() {
   int serial = 0;
   Tag* root = opt ? PlainTagAt(*opt, Opt::StatTagFind980("Steps", serial)) : nullptr;
   auto* theirs = root ? dynamic_cast<StepsOpt*>(root->GetM()) : nullptr;
-  if (theirs) {
-    for (int i = 0; i < mine->TagCount(); ++i) {
-      Tag* field = PlainTagAt(*mine, i);
-      if (!field || !field->Get()) continue;
-      // The first namesake ends the search, whether its class matches or not.
-      for (int k = 0; k < theirs->TagCount(); ++k) {
-        Tag* option = PlainTagAt(*theirs, k);
-        if (!option || std::strcmp(option->Name().Text(), field->Name().Text()) != 0) continue;
-        if (option->Get() && option->Get()->CellSKey() == field->Get()->CellSKey()) field->ConnectOptRecur(*option);
-        break;
-      }
-    }
-  }
+  if (theirs) ConnectFieldsByName(*mine, *theirs);
   mine->toolLink = ToolM();
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cells/CellRegistry.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
 #include "foundation/math/VectorArray.h"
@@ -246,6 +247,24 @@ TEST(LineStairObj, IniObjLinksTheSharedSettingsAndSetsUpTheChain) {
   EXPECT_EQ(Dbl(o, LineStairObj::kChainWidth), 1.5);
   EXPECT_EQ(FieldOf(o, LineStairObj::kShowDist).Int(), 1);
   EXPECT_EQ(FieldOf(o, LineStairObj::kShowAng).Int(), 1);
+  // Each of the four is linked both ways with its setting.
+  struct Link {
+    int field;
+    const char* setting;
+  } links[] = {{LineStairObj::kChainSide, "ChainSide"},
+               {LineStairObj::kChainWidth, "ChainWidth"},
+               {LineStairObj::kShowDist, "ChainShowDist"},
+               {LineStairObj::kShowAng, "ChainShowAng"}};
+  for (const Link& l : links) {
+    SCOPED_TRACE(l.setting);
+    SSlave<Cell> mine, theirs;
+    mine = &FieldOf(o, l.field);
+    theirs = &Named(stairs, l.setting);
+    ASSERT_NE(FieldOf(o, l.field).SynapserP(), nullptr);
+    EXPECT_TRUE(FieldOf(o, l.field).SynapserP()->Find(theirs));
+    ASSERT_NE(Named(stairs, l.setting).SynapserP(), nullptr);
+    EXPECT_TRUE(Named(stairs, l.setting).SynapserP()->Find(mine));
+  }
   EXPECT_EQ(net.Mode(), 1);
   EXPECT_EQ(net.TagInt(CsTool::kDepthType), 0);
   ASSERT_NE(net.LockBut.Obj(), nullptr);

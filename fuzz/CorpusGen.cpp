@@ -17,6 +17,7 @@
 #include "geometry/mesh/RawMeshCells.h"
 #include "objects/base/ZarvoObj.h"
 #include "objects/primitives/BoxObj.h"
+#include "objects/stairs/LineStairObj.h"
 #include "options/sets/library/AddLibView.h"
 #include "options/sets/library/LibOpt.h"
 #include "options/sets/library/LibTypeView.h"
@@ -379,6 +380,32 @@ int main(int argc, char** argv) {
   oldBoxOut.put(3);
   oldBoxOut.write(reinterpret_cast<const char*>(&boxKey), 8);
   oldBoxOut.write(oldBox.b.data(), static_cast<std::streamsize>(oldBox.b.size()));
+
+  // A line stair object read by its class key: a locked chain of three
+  // points, 2.5 high, on the right of the chain.
+  LineStairObj lineStair;
+  lineStair.NetT()->WorkUcs()->Alloc(CSys<double>());
+  lineStair.NetT()->SetTagInt(CsTool::kPhase, 1);
+  for (const Vec3<double>& p : {Vec3<double>(0, 0, 0), Vec3<double>(3, 0, 0), Vec3<double>(3, 2, 0)})
+    lineStair.NetT()->AddPnt(p);
+  lineStair.NetT()->SetTagInt(NetTool::kLocked, 1);
+  static_cast<DblCell*>(lineStair.NetT()->TagAt(CsTool::kDepth)->GetM())->value = 2.5;
+  *static_cast<Tag*>(lineStair.TagAt(LineStairObj::kChainSide))->IntM() = 1;
+  writeKeyed("line_stair_obj_current", LineStairObj::kCellSKey, lineStair);
+
+  // An old line stair object (5.5): the retired panel (dropped) and the
+  // top-level height (into the chain's "Depth").
+  Payload oldStair;
+  const std::int32_t stairFields = 2;
+  oldStair.Raw(&stairFields, 4);
+  oldStair.Field("Pan", ObjPanel::kCellSKey, {}, "5.500000");
+  oldStair.Field("Height", DistCell::kCellSKey, dbl(2.5), "5.500000");
+  const unsigned long long stairKey = LineStairObj::kCellSKey;
+  std::ofstream oldStairOut(dir + "/line_stair_obj_retired_5_5", std::ios::binary);
+  oldStairOut.put(3);
+  oldStairOut.write(reinterpret_cast<const char*>(&stairKey), 8);
+  oldStairOut.write(oldStair.b.data(), static_cast<std::streamsize>(oldStair.b.size()));
+  oldStairOut.close();
 
   // The modify utilities read by their class keys, each with its tool as a
   // drag leaves it: copies of a move, a turn in whole segments, a scale

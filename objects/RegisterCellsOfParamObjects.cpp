@@ -8,6 +8,7 @@
 #include "objects/base/ZarvoObj.h"
 #include "objects/primitives/BoxObj.h"
 #include "objects/railings/RailingObj.h"
+#include "objects/stairs/LineStairObj.h"
 #include "objects/stairs/Stair.h"
 #include "tools/framework/Wrap.h"
 
@@ -19,6 +20,10 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(BoxObj),
       ZARVO_CELL_DESC(RailingObj),
       ZARVO_CELL_DESC(Stair),
+      ZARVO_CELL_DESC(StairObj),
+      ZARVO_CELL_DESC(LineStairObj),
+      ZARVO_CELL_DESC(LineStairObj_Close),
+      ZARVO_CELL_DESC(LineStairObj_DeleteLast),
   };
   RegisterCells(kClasses);
   // The build tree freezes a node into a raw-mesh object through this.

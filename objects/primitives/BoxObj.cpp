@@ -5,6 +5,7 @@
 #include "cells/FieldTable.h"
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
+#include "objects/base/FieldLinks.h"
 #include "options/DistCell.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
@@ -64,21 +65,6 @@ Tag* OptionTag(HCell* root, const char* name) {
   return TagOf(root, Opt::StatTagFind980(name, serial));
 }
 
-// Every field of `mine` with the field of `theirs` of the same name, when
-// their values are of one class.
-void ConnectSameFields(HCell& mine, HCell& theirs) {
-  for (int i = 0; i < mine.TagCount(); ++i) {
-    Tag* t = TagOf(&mine, i);
-    if (!t || !t->Get()) continue;
-    for (int k = 0; k < theirs.TagCount(); ++k) {
-      Tag* o = TagOf(&theirs, k);
-      if (!o || !o->Get() || std::strcmp(o->Name().Text(), t->Name().Text()) != 0) continue;
-      if (o->Get()->CellSKey() == t->Get()->CellSKey()) t->ConnectOptRecur(*o);
-      break;
-    }
-  }
-}
-
 }  // namespace
 
 constinit const FieldTable BoxObj::kFields{&BoolObj::kFields, kBoxObjFields, kBoxObjLegacy};
@@ -121,7 +107,7 @@ void BoxObj::IniObj() {
   UVOpt* uv = UV();
   Tag* primUv = OptionTag(opt, "PrimUV");
   auto* primUvCell = primUv ? dynamic_cast<HCell*>(primUv->GetM()) : nullptr;
-  if (uv && primUvCell) ConnectSameFields(*uv, *primUvCell);
+  if (uv && primUvCell) ConnectFieldsByName(*uv, *primUvCell);
 
   if (RectTool* rect = RecT()) {
     if (Tag* mode = TagOf(Data(), kMode)) rect->IniModeSize(*mode, true);

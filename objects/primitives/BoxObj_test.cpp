@@ -193,32 +193,15 @@ TEST(BoxObj, IniObjGivesThePanelItsRoots) {
   EXPECT_NE(o.RecT()->butFix.Obj(), nullptr);
 }
 
-// A stored tree of fields, each as OneField wrote it (a count of 1, then
-// the field).
-std::vector<std::uint8_t> Tree(std::initializer_list<std::vector<std::uint8_t>> fields) {
-  std::vector<std::uint8_t> b(4);
-  const std::int32_t n = static_cast<std::int32_t>(fields.size());
-  std::memcpy(b.data(), &n, 4);
-  for (const auto& f : fields) b.insert(b.end(), f.begin() + 4, f.end());
-  return b;
-}
-
 std::vector<std::uint8_t> EnumField(const char* name, unsigned long long key, std::int32_t v, const char* ver) {
   return OneField(name, key, &v, sizeof v, ver);
-}
-
-bool Load(BoxObj& o, const std::vector<std::uint8_t>& bytes, double version) {
-  MemBlock m;
-  m.SetData(bytes.data(), bytes.size());
-  MemBlockR r(m);
-  return o.Import(r, version);
 }
 
 TEST(BoxObj, OlderTreesForwardThePrimitiveAndDropTheRest) {
   // 5.5: the primitive at the top level lands in "Data".
   {
     BoxObj o;
-    ASSERT_TRUE(Load(o, Tree({EnumField("Prim", ec_BoxPrim::kCellSKey, 1, "5.500000")}), 5.5));
+    ASSERT_TRUE(ImportBytes(o, FieldsTree({EnumField("Prim", ec_BoxPrim::kCellSKey, 1, "5.500000")}), 5.5));
     EXPECT_EQ(Prim(o), 1);
     o.RecT()->SetTagInt(CsTool::kDepthType, 1);
     SetDblAt(*o.RecT(), CsTool::kDepth, 1);
@@ -231,11 +214,11 @@ TEST(BoxObj, OlderTreesForwardThePrimitiveAndDropTheRest) {
     BoxObj o;
     const char* v = "5.510300";
     const std::uint8_t none = 0;
-    const auto tree = Tree({OneField("Pan", ObjPanel::kCellSKey, &none, 0, v),
-                            EnumField("PolygonsNurbs", ec_PolysType::kCellSKey, 1, v),
-                            OneDblField("FreezeErr", DistCell::kCellSKey, 0.25, v),
-                            EnumField("Prim", ec_BoxPrim::kCellSKey, 1, v)});
-    ASSERT_TRUE(Load(o, tree, 5.5103));
+    const auto tree = FieldsTree({OneField("Pan", ObjPanel::kCellSKey, &none, 0, v),
+                                  EnumField("PolygonsNurbs", ec_PolysType::kCellSKey, 1, v),
+                                  OneDblField("FreezeErr", DistCell::kCellSKey, 0.25, v),
+                                  EnumField("Prim", ec_BoxPrim::kCellSKey, 1, v)});
+    ASSERT_TRUE(ImportBytes(o, tree, 5.5103));
     EXPECT_EQ(Prim(o), 1);
     EXPECT_NE(dynamic_cast<NumPanel*>(o.PanelM()), nullptr);
     EXPECT_EQ(o.PanelM()->ChildCount(), 0);

@@ -21,6 +21,7 @@
 #include "geometry/mesh/Polys.h"
 #include "geometry/mesh/Surf.h"
 #include "geometry/offsets/OffsetSegLegacy.h"
+#include "objects/base/FieldLinks.h"
 #include "objects/railings/RailingBuild.h"
 #include "options/Opt.h"
 #include "options/sets/objects/railings/RailingOpt.h"
@@ -241,16 +242,7 @@ void RailingObj::IniObj() {
   const Tag* root = PlainTag(*opt, Opt::StatTagFind980("Railing", serial));
   HCell* theirs = root ? dynamic_cast<HCell*>(const_cast<Cell*>(root->Get())) : nullptr;
   if (!theirs) return;
-  for (int i = 0; i < mine->TagCount(); ++i) {
-    Tag* field = PlainTag(*mine, i);
-    if (!field || !field->Get()) continue;
-    for (int k = 0; k < theirs->TagCount(); ++k) {
-      Tag* option = PlainTag(*theirs, k);
-      if (!option || std::strcmp(option->Name().Text(), field->Name().Text()) != 0) continue;
-      if (option->Get() && option->Get()->CellSKey() == field->Get()->CellSKey()) field->ConnectOptRecur(*option);
-      break;
-    }
-  }
+  ConnectFieldsByName(*mine, *theirs);
 }
 
 void RailingObj::ResetGeom() { GObj::ResetGeom(); }

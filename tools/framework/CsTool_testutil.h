@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
+#include "foundation/streams/MemBlock.h"
 #include "tools/framework/CsHnd.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/ToolEvent_testutil.h"
@@ -42,6 +44,24 @@ inline std::vector<std::uint8_t> OneField(const char* name, unsigned long long k
   raw(value, valueSize);
   b.push_back(0);
   return b;
+}
+
+// A stored field list of several fields, each as OneField wrote it (its
+// count of 1 dropped).
+inline std::vector<std::uint8_t> FieldsTree(std::initializer_list<std::vector<std::uint8_t>> fields) {
+  std::vector<std::uint8_t> b(4);
+  const std::int32_t n = static_cast<std::int32_t>(fields.size());
+  std::memcpy(b.data(), &n, 4);
+  for (const auto& f : fields) b.insert(b.end(), f.begin() + 4, f.end());
+  return b;
+}
+
+// Reads the stored bytes into the cell as a program of `version` would.
+inline bool ImportBytes(Cell& c, const std::vector<std::uint8_t>& bytes, double version) {
+  MemBlock m;
+  m.SetData(bytes.data(), bytes.size());
+  MemBlockR r(m);
+  return c.Import(r, version);
 }
 
 inline std::vector<std::uint8_t> OneIntField(const char* name, std::int32_t v, const char* version) {

@@ -1,0 +1,12 @@
+#pragma once
+// Field-by-field links between an object's option cell and the options'
+// cell of the same kind, as the objects' IniObj make them.
+
+class HCell;
+
+// Every field of `mine` that holds a value is linked (Tag::ConnectOptRecur:
+// it takes the option's value, and sub-fields of equal name and class are
+// linked too) with the first field of `theirs` of the same name, when the
+// two values are of one class. The first namesake ends the search, linked
+// or not; a field without one stays unlinked.
+void ConnectFieldsByName(HCell& mine, HCell& theirs);

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "foundation/math/PlanarPredicates.h"
-#include "foundation/math/Sse2.h"
 #include "foundation/math/VectorArray.h"
 #include "foundation/math/WindingEdge.h"
 #include "foundation/threads/ScratchLease.h"
@@ -46,11 +45,7 @@ constexpr int kBlocksFrom = 64;
 // std::sqrt(s): the same correctly rounded root (NaN for NaN), without the
 // library's path for a negative s, which a square never is.
 inline double RootOf(double s) {
-#ifdef ZARVO_SSE2
-  return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(s)));
-#else
   return std::sqrt(s);
-#endif
 }
 
 double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
@@ -66,25 +61,9 @@ double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<dou
 // NaN for any other, and a sum that takes in a NaN stays NaN, so one sum,
 // with no test a corner, answers for all of them.
 bool AllFinite(const Vec2<double>* c, int n) {
-#ifdef ZARVO_SSE2
-  // Both coordinates at once, two corners a step.
-  __m128d s0 = _mm_setzero_pd(), s1 = s0;
-  int i = 0;
-  for (; i + 1 < n; i += 2) {
-    const __m128d u = _mm_loadu_pd(&c[i].x), v = _mm_loadu_pd(&c[i + 1].x);
-    s0 = _mm_add_pd(s0, _mm_sub_pd(u, u));
-    s1 = _mm_add_pd(s1, _mm_sub_pd(v, v));
-  }
-  if (i < n) {
-    const __m128d u = _mm_loadu_pd(&c[i].x);
-    s0 = _mm_add_pd(s0, _mm_sub_pd(u, u));
-  }
-  return _mm_movemask_pd(_mm_cmpeq_pd(_mm_add_pd(s0, s1), _mm_setzero_pd())) == 3;
-#else
   double sum = 0;
   for (int i = 0; i < n; ++i) sum += (c[i].x - c[i].x) + (c[i].y - c[i].y);
   return sum == 0;
-#endif
 }
 
 // A hole form the walk can take in: a ring of at least two finite corners.
@@ -125,20 +104,9 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
 // by its y), no more than that of any of the box's corners as NearestCorner
 // computes it.
 inline double BoxGap2(const double* lo, const double* hi, const Vec2<double>& p) {
-#ifdef ZARVO_SSE2
-  // Both gaps at once: lo - p and p - hi are not both positive (finite
-  // corners, lo <= hi), so the greatest of them and 0 is the gap the
-  // branches below pick, and its square and sum round alike.
-  const __m128d q = _mm_loadu_pd(&p.x);
-  __m128d g = _mm_max_pd(_mm_sub_pd(_mm_loadu_pd(lo), q), _mm_sub_pd(q, _mm_loadu_pd(hi)));
-  g = _mm_max_pd(g, _mm_setzero_pd());
-  g = _mm_mul_pd(g, g);
-  return _mm_cvtsd_f64(_mm_add_sd(g, _mm_unpackhi_pd(g, g)));
-#else
   const double dx = p.x < lo[0] ? lo[0] - p.x : (p.x > hi[0] ? p.x - hi[0] : 0);
   const double dy = p.y < lo[1] ? lo[1] - p.y : (p.y > hi[1] ? p.y - hi[1] : 0);
   return dx * dx + dy * dy;
-#endif
 }
 
 // The corners of the usable loops in consecutive blocks, each with the box
@@ -175,25 +143,6 @@ class LoopBlocks {
       for (int from = 0; from < n; from += kBlock) {
         Vec2<double> lo = poly.Pos(l, from), hi = lo;
         const int to = std::min(from + kBlock, n - 1);  // the corner after the block, or the last
-#ifdef ZARVO_SSE2
-        // Both coordinates at once: min(q, lo) answers q where q < lo and lo
-        // otherwise, as CellGrid::Min(lo, q) does (and max alike), so the
-        // boxes keep their bits.
-        const Vec2<double>* at = &poly.Pos(l, 0);
-        __m128d vlo = _mm_loadu_pd(&lo.x), vhi = vlo;
-        for (int c = from + 1; c <= to; ++c) {
-          const __m128d q = _mm_loadu_pd(&at[c].x);
-          vlo = _mm_min_pd(q, vlo);
-          vhi = _mm_max_pd(q, vhi);
-        }
-        if (from + kBlock >= n) {  // the last edge closes on corner 0
-          const __m128d q = _mm_loadu_pd(&at[0].x);
-          vlo = _mm_min_pd(q, vlo);
-          vhi = _mm_max_pd(q, vhi);
-        }
-        _mm_storeu_pd(&lo.x, vlo);
-        _mm_storeu_pd(&hi.x, vhi);
-#else
         for (int c = from + 1; c <= to; ++c) {
           const Vec2<double>& q = poly.Pos(l, c);
           lo.x = CellGrid::Min(lo.x, q.x);
@@ -208,7 +157,6 @@ class LoopBlocks {
           hi.x = CellGrid::Max(hi.x, q.x);
           hi.y = CellGrid::Max(hi.y, q.y);
         }
-#endif
         lo_[next] = lo;
         hi_[next] = hi;
         ++next;
@@ -254,8 +202,7 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
 }
 
 // The least and greatest products x y over x in [x0, x1], y in [y0, y1].
-// (With SSE2 the corner trees' test forms them in its own way.)
-[[maybe_unused]] void ProductRange(double x0, double x1, double y0, double y1, double& least, double& most) {
+void ProductRange(double x0, double x1, double y0, double y1, double& least, double& most) {
   const double a = x0 * y0, b = x0 * y1, c = x1 * y0, d = x1 * y1;
   least = CellGrid::Min(CellGrid::Min(a, b), CellGrid::Min(c, d));
   most = CellGrid::Max(CellGrid::Max(a, b), CellGrid::Max(c, d));
@@ -264,28 +211,13 @@ int NearestCorner(const IhWrap& poly, int loop, const Vec2<double>& p, double& d
 // How far corner q beats corner r throughout the box [lo, hi]: the least
 // over the box of |b - r|^2 - |b - q|^2, formed as (q - r) . ((b - q) +
 // (b - r)) at the box corner b against q - r, where that linear value is
-// least. SSE2 forms both coordinates at once with the same operations.
-#ifdef ZARVO_SSE2
-// With the points loaded: a caller asking of many r keeps q and the box in
-// registers (a load through an SSE2 pointer may be taken to see any store).
-[[gnu::always_inline]] inline double BeatMargin(__m128d vq, __m128d vr, __m128d lo, __m128d hi) {
-  const __m128d u = _mm_sub_pd(vq, vr);
-  const __m128d pick = _mm_cmpgt_pd(u, _mm_setzero_pd());
-  const __m128d b = _mm_or_pd(_mm_and_pd(pick, lo), _mm_andnot_pd(pick, hi));
-  const __m128d uw = _mm_mul_pd(u, _mm_add_pd(_mm_sub_pd(b, vq), _mm_sub_pd(b, vr)));
-  return _mm_cvtsd_f64(uw) + _mm_cvtsd_f64(_mm_unpackhi_pd(uw, uw));
-}
-#endif
+// least.
 [[gnu::always_inline]] inline double BeatMargin(const Vec2<double>& q, const Vec2<double>& r, const Vec2<double>& lo,
                                                 const Vec2<double>& hi) {
-#ifdef ZARVO_SSE2
-  return BeatMargin(_mm_loadu_pd(&q.x), _mm_loadu_pd(&r.x), _mm_loadu_pd(&lo.x), _mm_loadu_pd(&hi.x));
-#else
   const Vec2<double> u = q - r;
   const Vec2<double> b(u.x > 0 ? lo.x : hi.x, u.y > 0 ? lo.y : hi.y);
   const Vec2<double> w = (b - q) + (b - r);
   return u.x * w.x + u.y * w.y;
-#endif
 }
 
 // The corners of each hole in a small tree of boxes over runs of its ring
@@ -372,12 +304,7 @@ class CornerTrees {
     // c's own value is an exact zero (u is), so c is told apart only among
     // the corners not beaten; under a negative margin it passes as beaten,
     // which keeps it out of the set just as well.
-#ifdef ZARVO_SSE2
-    const __m128d vq = _mm_loadu_pd(&q.x), vlo = _mm_loadu_pd(&p0.x), vhi = _mm_loadu_pd(&p1.x);
-    const auto beaten = [&](const Vec2<double>& r) { return BeatMargin(vq, _mm_loadu_pd(&r.x), vlo, vhi) > margin; };
-#else
     const auto beaten = [&](const Vec2<double>& r) { return BeatMargin(q, r, p0, p1) > margin; };
-#endif
     const auto take = [&](int k, const Vec2<double>& r) {
       if (beaten(r)) return true;
       if (k == c) return true;
@@ -420,18 +347,6 @@ class CornerTrees {
     t.nodes.push_back({kNone, kNone, -kNone, -kNone, from, to});
     if (to - from <= kLeaf) {
       Node& n = t.nodes[static_cast<std::size_t>(id)];
-#ifdef ZARVO_SSE2
-      // Both coordinates at once, with the comparisons of CellGrid::Min
-      // and Max (min(q, l) answers q where q < l and l otherwise).
-      __m128d lo = _mm_loadu_pd(&n.x0), hi = _mm_loadu_pd(&n.x1);
-      for (int i = from; i < to; ++i) {
-        const __m128d q = _mm_loadu_pd(&t.pos[i].x);
-        lo = _mm_min_pd(q, lo);
-        hi = _mm_max_pd(q, hi);
-      }
-      _mm_storeu_pd(&n.x0, lo);
-      _mm_storeu_pd(&n.x1, hi);
-#else
       for (int i = from; i < to; ++i) {
         const Vec2<double>& q = t.pos[i];
         n.x0 = CellGrid::Min(n.x0, q.x);
@@ -439,7 +354,6 @@ class CornerTrees {
         n.x1 = CellGrid::Max(n.x1, q.x);
         n.y1 = CellGrid::Max(n.y1, q.y);
       }
-#endif
       return id;
     }
     const int mid = from + (to - from) / 2;
@@ -472,29 +386,15 @@ class CornerTrees {
                     double& bound2) {
     const Node& n = t.nodes[static_cast<std::size_t>(id)];
     if (n.left < 0) {
-#ifdef ZARVO_SSE2
-      // The squares of both coordinates at once, summed in one addition as
-      // Len sums them.
-      const __m128d vp = _mm_loadu_pd(&p.x);
-#endif
       // The end and the bound in locals: the stores of a corner taken
       // could otherwise be taken to change them.
       const int to = n.to;
       double b2 = bound2;
       for (int i = n.from; i < to; ++i) {
-#ifdef ZARVO_SSE2
-        const __m128d v = _mm_sub_pd(_mm_loadu_pd(&t.pos[i].x), vp);
-        const __m128d vv = _mm_mul_pd(v, v);
-        const double l2 = _mm_cvtsd_f64(vv) + _mm_cvtsd_f64(_mm_unpackhi_pd(vv, vv));
-        if (l2 > b2) continue;
-        const int c = i;
-        const double d = std::sqrt(l2);
-#else
         const Vec2<double> v = t.pos[i] - p;
         if (v.x * v.x + v.y * v.y > b2) continue;
         const int c = i;
         const double d = v.Len();
-#endif
         if (best < 0 || d < dist || (d == dist && c < best)) {
           best = c;
           dist = d;
@@ -518,34 +418,14 @@ class CornerTrees {
                          const Vec2<double>& b1, double margin, F&& beats) {
     int later[64];
     int waiting = 0;
-#ifdef ZARVO_SSE2
-    // Loaded once: a load through an SSE2 pointer may be taken to see the
-    // stores of the walk.
-    const __m128d vq = _mm_loadu_pd(&q.x);
-    const __m128d v0 = _mm_loadu_pd(&b0.x), v1 = _mm_loadu_pd(&b1.x);
-#endif
     for (;;) {
       const Node& n = t.nodes[static_cast<std::size_t>(id)];
-#ifdef ZARVO_SSE2
-      // Both coordinates at once, each formed as below: max(y, x) answers y
-      // where x < y and x otherwise, as CellGrid::Max(x, y) does; dx and dy
-      // differ at most in the sign of a zero, which their squares drop.
-      const __m128d r0 = _mm_sub_pd(_mm_loadu_pd(&n.x0), vq), r1 = _mm_sub_pd(_mm_loadu_pd(&n.x1), vq);
-      const __m128d ab = _mm_max_pd(_mm_mul_pd(v0, r1), _mm_mul_pd(v0, r0));
-      const __m128d cd = _mm_max_pd(_mm_mul_pd(v1, r1), _mm_mul_pd(v1, r0));
-      const __m128d most = _mm_max_pd(cd, ab);
-      const __m128d off = _mm_max_pd(_mm_max_pd(r0, _mm_sub_pd(_mm_setzero_pd(), r1)), _mm_setzero_pd());
-      const __m128d off2 = _mm_mul_pd(off, off);
-      const double near2 = _mm_cvtsd_f64(off2) + _mm_cvtsd_f64(_mm_unpackhi_pd(off2, off2));
-      const double dot = 2 * (_mm_cvtsd_f64(most) + _mm_cvtsd_f64(_mm_unpackhi_pd(most, most)));
-#else
       const double rx0 = n.x0 - q.x, rx1 = n.x1 - q.x, ry0 = n.y0 - q.y, ry1 = n.y1 - q.y;
       const double dx = rx0 > 0 ? rx0 : (rx1 < 0 ? -rx1 : 0), dy = ry0 > 0 ? ry0 : (ry1 < 0 ? -ry1 : 0);
       double xl = 0, xh = 0, yl = 0, yh = 0;
       ProductRange(b0.x, b1.x, rx0, rx1, xl, xh);
       ProductRange(b0.y, b1.y, ry0, ry1, yl, yh);
       const double near2 = dx * dx + dy * dy, dot = 2 * (xh + yh);
-#endif
       if (!(near2 - dot > margin + 1e-12 * (near2 + std::fabs(dot)))) {
         if (n.left >= 0) {
           later[waiting++] = n.right;
@@ -752,34 +632,6 @@ bool ShadowOverBoxes(const Vec2<double>& q1, const Vec2<double>& q2, const Vec2<
     side = -1;
   }
   if (side > 0 ? !(bound(lo, hi, true) < -mEnds) : !(bound(lo, hi, false) > mEnds)) return false;
-#ifdef ZARVO_SSE2
-  // (a - q) x (b - q) = (a - q).x (b - q).y - (a - q).y (b - q).x: both
-  // kinds of product at once, the first in the low lane and the second in
-  // the high one, with the comparisons of CellGrid::Min and Max taken in
-  // ProductRange's order (min(y, x) answers y where y < x and x otherwise,
-  // as Min(x, y) does). The lanes are then (least, -greatest): the
-  // difference with its operands swapped is the same value negated.
-  const __m128d vp0 = _mm_loadu_pd(&p0.x), vp1 = _mm_loadu_pd(&p1.x);
-  const __m128d vlo = _mm_loadu_pd(&lo.x), vhi = _mm_loadu_pd(&hi.x);
-  const auto bounds = [&](const Vec2<double>& q) {
-    const __m128d vq = _mm_loadu_pd(&q.x);
-    const __m128d a0 = _mm_sub_pd(vp0, vq), a1 = _mm_sub_pd(vp1, vq);
-    const __m128d b0 = _mm_sub_pd(vlo, vq), b1 = _mm_sub_pd(vhi, vq);
-    const __m128d s0 = _mm_shuffle_pd(b0, b0, 1), s1 = _mm_shuffle_pd(b1, b1, 1);
-    const __m128d p00 = _mm_mul_pd(a0, s0), p01 = _mm_mul_pd(a0, s1), p10 = _mm_mul_pd(a1, s0), p11 = _mm_mul_pd(a1, s1);
-    const __m128d least = _mm_min_pd(_mm_min_pd(p11, p10), _mm_min_pd(p01, p00));
-    const __m128d most = _mm_max_pd(_mm_max_pd(p11, p10), _mm_max_pd(p01, p00));
-    return _mm_sub_pd(least, _mm_shuffle_pd(most, most, 1));
-  };
-  const __m128d c1 = bounds(q1);
-  int s1 = 1;
-  if (!(_mm_cvtsd_f64(c1) > m)) {
-    if (!(_mm_cvtsd_f64(_mm_unpackhi_pd(c1, c1)) > m)) return false;
-    s1 = -1;
-  }
-  const __m128d c2 = bounds(q2);
-  return s1 > 0 ? _mm_cvtsd_f64(_mm_unpackhi_pd(c2, c2)) > m : _mm_cvtsd_f64(c2) > m;
-#else
   // The least (or the greatest) of (a - q) x (b - q): the interval products
   // of ProductRange, each range's four products formed alike.
   const auto cross = [&](const Vec2<double>& q, bool most) {
@@ -798,7 +650,6 @@ bool ShadowOverBoxes(const Vec2<double>& q1, const Vec2<double>& q2, const Vec2<
     s1 = -1;
   }
   return s1 > 0 ? cross(q2, true) < -m : cross(q2, false) > m;
-#endif
 }
 
 // A connection (record index) and an edge (edge id of the grid) that
@@ -1133,11 +984,6 @@ struct IhEdgeGrid {
     const CellGrid at = grid;
     const MeetLimits lim = limits;
     const bool runsHere = byRuns;
-#ifdef ZARVO_SSE2
-    const double apartReach = 2 * tol + lim.slack;
-    const __m128d gridOrigin = _mm_set_pd(at.y0, at.x0), gridScale = _mm_set_pd(at.sy, at.sx);
-    const __m128d gridLast = _mm_set_pd(at.ny - 1, at.nx - 1);
-#endif
     for (int l = 0; l < loops; ++l) {
       const int first = loopFirst[static_cast<std::size_t>(l)];
       if (first < 0) continue;
@@ -1156,27 +1002,6 @@ struct IhEdgeGrid {
         const Vec2<double>& p = pos[j];
         const Vec2<double>& q = pos[last ? 0 : j + 1];
         EdgeData& d = edges[e];
-#ifdef ZARVO_SSE2
-        // Both corners and both points read before the edge is written, and
-        // then kept in registers: the edge's stores could otherwise reach
-        // them. min(q, p) answers q where q < p and p otherwise, as
-        // CellGrid::Min(p, q) does (and max alike).
-        const __m128d vp = _mm_loadu_pd(&p.x), vq = _mm_loadu_pd(&q.x);
-        const int pj = pnt[j], pk = pnt[last ? 0 : j + 1];
-        _mm_storeu_pd(&d.p.x, vp);
-        _mm_storeu_pd(&d.q.x, vq);
-        d.pj = pj;
-        d.pk = pk;
-        const __m128d lo = _mm_min_pd(vq, vp), hi = _mm_max_pd(vq, vp);
-        static_assert(offsetof(EdgeData, x1) == offsetof(EdgeData, x0) + sizeof(double) &&
-                      offsetof(EdgeData, y1) == offsetof(EdgeData, y0) + sizeof(double));
-        _mm_storeu_pd(&d.x0, _mm_unpacklo_pd(lo, hi));
-        _mm_storeu_pd(&d.y0, _mm_unpackhi_pd(lo, hi));
-        // ApartBound's sum of |q - p|'s coordinates, x first.
-        const __m128d ad = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_sub_pd(vq, vp));
-        d.apart = apartReach * ((_mm_cvtsd_f64(ad) + _mm_cvtsd_f64(_mm_unpackhi_pd(ad, ad))) * (1 + 1e-14)) +
-                  lim.rounding;
-#else
         d.p = p;
         d.q = q;
         d.pj = pnt[j];
@@ -1186,23 +1011,9 @@ struct IhEdgeGrid {
         d.y0 = CellGrid::Min(p.y, q.y);
         d.y1 = CellGrid::Max(p.y, q.y);
         d.apart = ApartBound(2 * tol, q - p, lim);
-#endif
         d.next = last ? first : e + 1;
         d.prev = e - 1;  // the first edge's is set once the loop is filed
-#ifdef ZARVO_SSE2
-        // Col and Row of q side by side: max(f, 0) answers 0 where f is not
-        // above 0 (NaN too), min(g, n - 1) answers n - 1 where g is not
-        // below it, and the rest is truncated, as Col and Row take them.
-        int ck = col0, rk = row0;
-        if (!last) {
-          const __m128d f = _mm_mul_pd(_mm_sub_pd(vq, gridOrigin), gridScale);
-          const __m128i cr = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(f, _mm_setzero_pd()), gridLast));
-          ck = _mm_cvtsi128_si32(cr);
-          rk = _mm_cvtsi128_si32(_mm_shuffle_epi32(cr, 1));
-        }
-#else
         const int ck = last ? col0 : at.Col(q.x), rk = last ? row0 : at.Row(q.y);
-#endif
         if (!runsHere) {
           // The edge's cell, by its id.
           if (cj == ck && rj == rk) {
@@ -1220,17 +1031,10 @@ struct IhEdgeGrid {
             Run& run = made.back();
             --openRoom;
             ++run.to;
-#ifdef ZARVO_SSE2
-            // The edge's box into the run's, as CellGrid::Min(run, edge) and
-            // Max compare them.
-            _mm_storeu_pd(&run.x0, _mm_min_pd(lo, _mm_loadu_pd(&run.x0)));
-            _mm_storeu_pd(&run.x1, _mm_max_pd(hi, _mm_loadu_pd(&run.x1)));
-#else
             run.x0 = CellGrid::Min(run.x0, d.x0);
             run.y0 = CellGrid::Min(run.y0, d.y0);
             run.x1 = CellGrid::Max(run.x1, d.x1);
             run.y1 = CellGrid::Max(run.y1, d.y1);
-#endif
           } else {
             cellOf[made.size()] = c;
             made.push_back({d.x0, d.y0, d.x1, d.y1, e, e + 1});
@@ -1670,26 +1474,7 @@ class LoopMeasure {
       // greatest square (a length is the root of its square): one root for
       // the loop. A square that is not finite has a length that is not.
       double far2 = 0;
-#ifdef ZARVO_SSE2
-      // Two corners a step, each square formed as below. The greatest of
-      // squares (none negative, none -0) is the same value in any order,
-      // and one that is not finite (nor NaN) is noted apart and makes the
-      // answer infinite, as the walk below stops at it.
-      const __m128d vc = _mm_loadu_pd(&centre.x), none = _mm_set1_pd(kNone);
-      __m128d most = _mm_setzero_pd(), bad = _mm_setzero_pd();
       int c = 0;
-      for (; c + 1 < n; c += 2) {
-        const __m128d u = _mm_sub_pd(_mm_loadu_pd(&pos[c].x), vc), w = _mm_sub_pd(_mm_loadu_pd(&pos[c + 1].x), vc);
-        const __m128d su = _mm_mul_pd(u, u), sw = _mm_mul_pd(w, w);
-        const __m128d l2 = _mm_add_pd(_mm_unpacklo_pd(su, sw), _mm_unpackhi_pd(su, sw));
-        most = _mm_max_pd(l2, most);
-        bad = _mm_or_pd(bad, _mm_cmpnle_pd(l2, none));
-      }
-      far2 = CellGrid::Max(_mm_cvtsd_f64(most), _mm_cvtsd_f64(_mm_unpackhi_pd(most, most)));
-      if (_mm_movemask_pd(bad) != 0) far2 = std::numeric_limits<double>::infinity();
-#else
-      int c = 0;
-#endif
       for (; c < n && far2 <= kNone; ++c) {
         const Vec2<double> v = pos[c] - centre;
         const double l2 = v.x * v.x + v.y * v.y;
@@ -1713,18 +1498,6 @@ class LoopMeasure {
       // In locals, read from the loop's corners once found: stores through
       // lo and hi could otherwise be taken to change them.
       const Vec2<double>* const pos = poly_->Loop(loop).corners.items;
-#ifdef ZARVO_SSE2
-      // Two coordinates at a time, with the comparisons of CellGrid::Min
-      // and Max (see Make).
-      __m128d l = _mm_loadu_pd(&pos[from].x), h = l;
-      for (int c = from + 1; c <= to; ++c) {
-        const __m128d q = _mm_loadu_pd(&pos[c].x);
-        l = _mm_min_pd(q, l);
-        h = _mm_max_pd(q, h);
-      }
-      _mm_storeu_pd(&lo.x, l);
-      _mm_storeu_pd(&hi.x, h);
-#else
       Vec2<double> l = pos[from], h = l;
       for (int c = from + 1; c <= to; ++c) {
         l.x = CellGrid::Min(l.x, pos[c].x);
@@ -1734,7 +1507,6 @@ class LoopMeasure {
       }
       lo = l;
       hi = h;
-#endif
       return;
     }
     // A loop not yet made is made apart, so that the walks here call
@@ -1744,17 +1516,6 @@ class LoopMeasure {
     const std::size_t first = static_cast<std::size_t>(made);
     const Part& head = part_[first * kBlock + static_cast<std::size_t>(from)];
     const Part& tail = part_[first * kBlock + static_cast<std::size_t>(to)];
-#ifdef ZARVO_SSE2
-    __m128d l = _mm_loadu_pd(&head.downLo.x), h = _mm_loadu_pd(&head.downHi.x);
-    for (int b = fb + 1; b < tb; ++b) {
-      l = _mm_min_pd(_mm_loadu_pd(&lo_[first + static_cast<std::size_t>(b)].x), l);
-      h = _mm_max_pd(_mm_loadu_pd(&hi_[first + static_cast<std::size_t>(b)].x), h);
-    }
-    l = _mm_min_pd(_mm_loadu_pd(&tail.upLo.x), l);
-    h = _mm_max_pd(_mm_loadu_pd(&tail.upHi.x), h);
-    _mm_storeu_pd(&lo.x, l);
-    _mm_storeu_pd(&hi.x, h);
-#else
     const auto add = [&](const Vec2<double>& a, const Vec2<double>& b) {
       lo.x = CellGrid::Min(lo.x, a.x);
       lo.y = CellGrid::Min(lo.y, a.y);
@@ -1765,7 +1526,6 @@ class LoopMeasure {
     hi = head.downHi;
     for (int b = fb + 1; b < tb; ++b) add(lo_[first + static_cast<std::size_t>(b)], hi_[first + static_cast<std::size_t>(b)]);
     add(tail.upLo, tail.upHi);
-#endif
   }
 
  private:
@@ -1801,39 +1561,6 @@ class LoopMeasure {
     const Vec2<double>* const pos = poly_->Loop(loop).corners.items;
     for (int b = 0; b < blocks; ++b) {
       const int c0 = b * kBlock, c1 = std::min(c0 + kBlock, n) - 1;
-#ifdef ZARVO_SSE2
-      // Both coordinates at once: min(q, l) answers q where q < l and l
-      // otherwise, as CellGrid::Min(l, q) does (and max alike), so the
-      // boxes keep their bits.
-      // The block's corners c0..c0 + len - 1 both ways; a whole block has
-      // a fixed length, so that its walks are unrolled.
-      const auto walk = [&](int len) __attribute__((always_inline)) {
-        const Vec2<double>* const q0 = pos + c0;
-        Part* const a0 = at + c0;
-        __m128d l = _mm_loadu_pd(&q0[0].x), h = l;
-        for (int k = 0; k < len; ++k) {
-          const __m128d q = _mm_loadu_pd(&q0[k].x);
-          l = _mm_min_pd(q, l);
-          h = _mm_max_pd(q, h);
-          _mm_storeu_pd(&a0[k].upLo.x, l);
-          _mm_storeu_pd(&a0[k].upHi.x, h);
-        }
-        _mm_storeu_pd(&lo_[static_cast<std::size_t>(f + b)].x, l);
-        _mm_storeu_pd(&hi_[static_cast<std::size_t>(f + b)].x, h);
-        l = h = _mm_loadu_pd(&q0[len - 1].x);
-        for (int k = len - 1; k >= 0; --k) {
-          const __m128d q = _mm_loadu_pd(&q0[k].x);
-          l = _mm_min_pd(q, l);
-          h = _mm_max_pd(q, h);
-          _mm_storeu_pd(&a0[k].downLo.x, l);
-          _mm_storeu_pd(&a0[k].downHi.x, h);
-        }
-      };
-      if (c1 - c0 + 1 == kBlock)
-        walk(kBlock);
-      else
-        walk(c1 - c0 + 1);
-#else
       // The box l-h grown by corner c.
       const auto take = [&](Vec2<double>& l, Vec2<double>& h, int c) {
         const Vec2<double>& q = pos[c];
@@ -1856,7 +1583,6 @@ class LoopMeasure {
         at[c].downLo = l;
         at[c].downHi = h;
       }
-#endif
     }
     return static_cast<std::size_t>(f);
   }
@@ -2357,19 +2083,9 @@ class HoleSearch {
   // The squared distance from p to a run's box [lo, hi]: rounded, at most
   // that of each of the run's corners (rounding is monotone).
   static double RunBoxDist2(const Vec2<double>& lo, const Vec2<double>& hi, const Vec2<double>& p) {
-#ifdef ZARVO_SSE2
-    // Both coordinates at once: max(b, a) answers b where b > a and a
-    // otherwise (NaN too), as CellGrid::Max(a, b) does.
-    const __m128d vp = _mm_loadu_pd(&p.x);
-    const __m128d d = _mm_max_pd(_mm_setzero_pd(), _mm_max_pd(_mm_sub_pd(vp, _mm_loadu_pd(&hi.x)),
-                                                              _mm_sub_pd(_mm_loadu_pd(&lo.x), vp)));
-    const __m128d d2 = _mm_mul_pd(d, d);
-    return _mm_cvtsd_f64(d2) + _mm_cvtsd_f64(_mm_unpackhi_pd(d2, d2));
-#else
     const double dx = CellGrid::Max(CellGrid::Max(lo.x - p.x, p.x - hi.x), 0.0);
     const double dy = CellGrid::Max(CellGrid::Max(lo.y - p.y, p.y - hi.y), 0.0);
     return dx * dx + dy * dy;
-#endif
   }
   void Quieter() {
     quietAsk_ = std::max(quietAsk_ / 2, 2);
@@ -2459,16 +2175,9 @@ class HoleSearch {
     // way, so only its selection is left out (the operations that form the
     // value are the same).
     const auto beatsAt = [&](const Vec2<double>& q, const Vec2<double>& o, const Vec2<double>& b) {
-#ifdef ZARVO_SSE2
-      const __m128d vq = _mm_loadu_pd(&q.x), vr = _mm_loadu_pd(&o.x), vb = _mm_loadu_pd(&b.x);
-      const __m128d u = _mm_sub_pd(vq, vr);
-      const __m128d uw = _mm_mul_pd(u, _mm_add_pd(_mm_sub_pd(vb, vq), _mm_sub_pd(vb, vr)));
-      return _mm_cvtsd_f64(uw) + _mm_cvtsd_f64(_mm_unpackhi_pd(uw, uw)) > nearMargin_;
-#else
       const Vec2<double> u = q - o;
       const Vec2<double> w = (b - q) + (b - o);
       return u.x * w.x + u.y * w.y > nearMargin_;
-#endif
     };
     int last = corner;
     // By blocks of corners: the members of the set that can be the nearest
@@ -2935,19 +2644,9 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
       // test below turns away: its root is not taken. Not a number and
       // infinity fail the comparison and are rooted as before.
       double past2 = first2 * (1 + 1e-14);
-#ifdef ZARVO_SSE2
-      // Both differences and squares at once, summed as LenSq sums them.
-      const __m128d vp = _mm_loadu_pd(&p.x);
-#endif
       for (int i = 1, count = known.nearCount; i < count; ++i) {
         const int k = set[i];
-#ifdef ZARVO_SSE2
-        const __m128d v = _mm_sub_pd(_mm_loadu_pd(&at[k].x), vp);
-        const __m128d vv = _mm_mul_pd(v, v);
-        const double e2 = _mm_cvtsd_f64(vv) + _mm_cvtsd_f64(_mm_unpackhi_pd(vv, vv));
-#else
         const double e2 = (at[k] - p).LenSq();
-#endif
         if (e2 > past2) continue;
         const double e = RootOf(e2);
         // e < d, or e == d and k < c, asked by the one test that turns

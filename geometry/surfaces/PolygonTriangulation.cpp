@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "foundation/containers/BStack.h"
-#include "foundation/math/Sse2.h"
 #include "foundation/math/PlanarPredicates.h"
 #include "foundation/math/EarTest.h"
 #include "foundation/math/VectorArray.h"
@@ -516,64 +515,9 @@ class EarTree {
   }
 
   // The box of the m corners that are finite (TakeCorner's, each corner in
-  // turn), odd_ the others, and scale_. With SSE2 both coordinates at once:
-  // minpd(v, lo) is v < lo ? v : lo and maxpd(v, hi) v > hi ? v : hi, the
-  // comparisons of TakeCorner, so the box keeps its bits; v - v is zero in
-  // both lanes exactly where both coordinates are finite.
+  // turn), odd_ the others, and scale_.
   [[gnu::noinline]] void BoxOfFinite(Node& all, int m) {
     scale_ = 0;
-#ifdef ZARVO_SSE2
-    if constexpr (std::is_same_v<T, double>) {
-      static_assert(sizeof(Vec2<double>) == 2 * sizeof(double));
-      __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity()), hi = _mm_sub_pd(_mm_setzero_pd(), lo);
-      __m128d scale = _mm_setzero_pd();
-      const __m128d sign = _mm_set1_pd(-0.0);
-      // In a local: the list's growth could otherwise reach the positions.
-      const Vec2<T>* const at = pos_.items;
-      static_assert(offsetof(Node, y0) == offsetof(Node, x0) + sizeof(T) &&
-                    offsetof(Node, y1) == offsetof(Node, x1) + sizeof(T));
-      const auto finish = [&](__m128d l, __m128d h, __m128d sc, int live) {
-        _mm_storeu_pd(&all.x0, l);
-        _mm_storeu_pd(&all.x1, h);
-        all.live = live;
-        scale_ = std::max(_mm_cvtsd_f64(sc), _mm_cvtsd_f64(_mm_unpackhi_pd(sc, sc)));
-      };
-      // First on the guess that every corner is finite (the usual case),
-      // with no test a corner: a sum of the v - v stays zero exactly when
-      // they all are. Else the corners are gone over again, one at a time.
-      {
-        __m128d odd = _mm_setzero_pd(), l = lo, h = hi, sc = scale;
-        // Unrolled, so that the values need no moves between registers
-        // from corner to corner.
-#pragma GCC unroll 4
-        for (int i = 0; i < m; ++i) {
-          const __m128d v = _mm_loadu_pd(&at[i].x);
-          odd = _mm_add_pd(odd, _mm_sub_pd(v, v));
-          l = _mm_min_pd(v, l);
-          h = _mm_max_pd(v, h);
-          sc = _mm_max_pd(_mm_andnot_pd(sign, v), sc);
-        }
-        if (_mm_movemask_pd(_mm_cmpeq_pd(odd, _mm_setzero_pd())) == 3) {
-          finish(l, h, sc, m);
-          return;
-        }
-      }
-      int live = 0;
-      for (int i = 0; i < m; ++i) {
-        const __m128d v = _mm_loadu_pd(&at[i].x);
-        if (_mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(v, v), _mm_setzero_pd())) != 3) {
-          odd_.push_back(i);
-          continue;
-        }
-        lo = _mm_min_pd(v, lo);
-        hi = _mm_max_pd(v, hi);
-        scale = _mm_max_pd(_mm_andnot_pd(sign, v), scale);
-        ++live;
-      }
-      finish(lo, hi, scale, live);
-      return;
-    }
-#endif
     for (int i = 0; i < m; ++i) {
       if (!Finite(i)) {
         odd_.push_back(i);
@@ -594,77 +538,9 @@ class EarTree {
     depth_ = std::bit_width(static_cast<unsigned>(leaves_)) - 1;
     // The inner nodes are all set below, from their children.
     nodes_.resize(2 * static_cast<std::size_t>(leaves_));
-    // The leaves that hold corners are written whole below with SSE2; else
-    // they take their corners from empty.
-    std::size_t firstEmpty = static_cast<std::size_t>(leaves_);
-#ifdef ZARVO_SSE2
-    if constexpr (std::is_same_v<T, double>) firstEmpty += static_cast<std::size_t>((m + kLeaf - 1) / kLeaf);
-#endif
-    std::fill(nodes_.begin() + static_cast<std::ptrdiff_t>(firstEmpty), nodes_.end(), Node{});
+    // The leaves take their corners from empty.
+    std::fill(nodes_.begin() + leaves_, nodes_.end(), Node{});
     scale_ = 0;
-#ifdef ZARVO_SSE2
-    // The leaves' boxes as BoxOfFinite takes its box, leaf by leaf: the same
-    // comparisons in the same order, so the boxes keep TakeCorner's bits.
-    if constexpr (std::is_same_v<T, double>) {
-      const Vec2<T>* const at = pos_.items;
-      const __m128d sign = _mm_set1_pd(-0.0);
-      __m128d scale = _mm_setzero_pd();
-      // First on the guess that every corner is finite, as BoxOfFinite
-      // takes its box: no test a corner, and a sum of the v - v that stays
-      // zero exactly when they all are. Else every leaf and the scale are
-      // taken anew, one corner at a time.
-      bool allFinite;
-      {
-        __m128d odd = _mm_setzero_pd();
-        for (int first = 0; first < m; first += kLeaf) {
-          __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity()), hi = _mm_sub_pd(_mm_setzero_pd(), lo);
-          const int last = first + kLeaf < m ? first + kLeaf : m;
-          const auto take = [&](int i) __attribute__((always_inline)) {
-            const __m128d v = _mm_loadu_pd(&at[i].x);
-            odd = _mm_add_pd(odd, _mm_sub_pd(v, v));
-            lo = _mm_min_pd(v, lo);
-            hi = _mm_max_pd(v, hi);
-            scale = _mm_max_pd(_mm_andnot_pd(sign, v), scale);
-          };
-          // A whole leaf in one run, unrolled: the values then need no
-          // moves between registers from corner to corner.
-          if (last - first == kLeaf) {
-#pragma GCC unroll 8
-            for (int i = 0; i < kLeaf; ++i) take(first + i);
-          } else {
-            for (int i = first; i < last; ++i) take(i);
-          }
-          Node& leaf = nodes_[static_cast<std::size_t>(leaves_ + first / kLeaf)];
-          _mm_storeu_pd(&leaf.x0, lo);
-          _mm_storeu_pd(&leaf.x1, hi);
-          leaf.live = last - first;
-        }
-        allFinite = _mm_movemask_pd(_mm_cmpeq_pd(odd, _mm_setzero_pd())) == 3;
-      }
-      if (!allFinite) scale = _mm_setzero_pd();
-      for (int first = allFinite ? m : 0; first < m; first += kLeaf) {
-        __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity()), hi = _mm_sub_pd(_mm_setzero_pd(), lo);
-        int live = 0;
-        const int last = first + kLeaf < m ? first + kLeaf : m;
-        for (int i = first; i < last; ++i) {
-          const __m128d v = _mm_loadu_pd(&at[i].x);
-          if (_mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(v, v), _mm_setzero_pd())) != 3) {
-            odd_.push_back(i);
-            continue;
-          }
-          lo = _mm_min_pd(v, lo);
-          hi = _mm_max_pd(v, hi);
-          scale = _mm_max_pd(_mm_andnot_pd(sign, v), scale);
-          ++live;
-        }
-        Node& leaf = nodes_[static_cast<std::size_t>(leaves_ + first / kLeaf)];
-        _mm_storeu_pd(&leaf.x0, lo);
-        _mm_storeu_pd(&leaf.x1, hi);
-        leaf.live = live;
-      }
-      scale_ = std::max(_mm_cvtsd_f64(scale), _mm_cvtsd_f64(_mm_unpackhi_pd(scale, scale)));
-    } else
-#endif
     for (int i = 0; i < m; ++i) {
       if (!Finite(i)) {
         odd_.push_back(i);
@@ -677,16 +553,6 @@ class EarTree {
       Node& up = nodes_[static_cast<std::size_t>(i)];
       const Node& l = nodes_[static_cast<std::size_t>(2 * i)];
       const Node& r = nodes_[static_cast<std::size_t>(2 * i + 1)];
-#ifdef ZARVO_SSE2
-      // minpd(l, r) is l < r ? l : r and maxpd(l, r) l > r ? l : r, the
-      // comparisons below, both coordinates at once.
-      if constexpr (std::is_same_v<T, double>) {
-        _mm_storeu_pd(&up.x0, _mm_min_pd(_mm_loadu_pd(&l.x0), _mm_loadu_pd(&r.x0)));
-        _mm_storeu_pd(&up.x1, _mm_max_pd(_mm_loadu_pd(&l.x1), _mm_loadu_pd(&r.x1)));
-        up.live = (l.live > 0) + (r.live > 0);
-        continue;
-      }
-#endif
       up.x0 = l.x0 < r.x0 ? l.x0 : r.x0;
       up.y0 = l.y0 < r.y0 ? l.y0 : r.y0;
       up.x1 = l.x1 > r.x1 ? l.x1 : r.x1;
@@ -774,38 +640,14 @@ class EarTree {
     return !(r >= 1) ? 0 : (r >= lastY_ ? gy_ - 1 : static_cast<int>(r));
   }
 
-#ifdef ZARVO_SSE2
-  // The cells of the two values of v on axes starting at `from`, `per` cells
-  // a unit, the last cell `last`.
-  static void TwoCells(__m128d v, __m128d from, __m128d per, __m128d last, int& a, int& b) {
-    const __m128d c = _mm_mul_pd(_mm_sub_pd(v, from), per);
-    const __m128i cr = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(c, _mm_setzero_pd()), last));
-    a = _mm_cvtsi128_si32(cr);
-    b = _mm_cvtsi128_si32(_mm_shuffle_epi32(cr, 1));
-  }
-#endif
-
-  // ColumnOf(x) and RowOf(y). With SSE2 both at once: maxpd(c, 0) is
-  // c > 0 ? c : 0 (0 for a NaN), minpd(v, last) is v < last ? v : last, and
-  // truncation takes what is left, from 0 to last, to its column or row.
   void CellOf(double x, double y, int& col, int& row) const {
-#ifdef ZARVO_SSE2
-    TwoCells(_mm_set_pd(y, x), _mm_set_pd(y0_, x0_), _mm_set_pd(perY_, perX_), _mm_set_pd(lastY_, lastX_), col, row);
-#else
     col = ColumnOf(x);
     row = RowOf(y);
-#endif
   }
 
-  // ColumnOf(a) and ColumnOf(b), with SSE2 both at once as CellOf takes
-  // a column and a row.
   void ColumnsOf(double a, double b, int& ca, int& cb) const {
-#ifdef ZARVO_SSE2
-    TwoCells(_mm_set_pd(b, a), _mm_set1_pd(x0_), _mm_set1_pd(perX_), _mm_set1_pd(lastX_), ca, cb);
-#else
     ca = ColumnOf(a);
     cb = ColumnOf(b);
-#endif
   }
 
   // The nearest T at or below (RoundDown) or above (RoundUp) x.

@@ -1615,11 +1615,6 @@ struct HoleRuns {
   int failAsk = 64;       // corners the next fail run is sought over, at most
   bool seekFails = false;  // fail runs are sought (a hole with a tree, with the grid)
 };
-// What HoleSearch::WalledRun keeps of one hole, as HoleRuns keeps of its near runs.
-struct WallRuns {
-  int run = 8;             // the run asked for next
-  int skip = 0, wait = 0;  // asks still to leave out, and how many the last failure left out
-};
 struct GroupRuns {
   CornerRun hidden;
   int hiddenBy = -1;
@@ -1634,7 +1629,6 @@ struct SearchArrays {
   LoopMeasure measure;
   std::vector<std::pair<double, int>> heap;
   std::vector<HoleRuns> hole;
-  std::vector<WallRuns> wall;  // per hole, where walls are sought
   std::vector<GroupRuns> group;
   std::vector<int> open;  // without groups, the usable holes not yet expanded
   std::vector<int> nearSet;  // kNearCap a hole: the corners that can be its nearest over its near run
@@ -1701,7 +1695,6 @@ class HoleSearch {
         measure_(arrays.measure),
         heap_(arrays.heap),
         hole_(arrays.hole),
-        wall_(arrays.wall),
         group_(arrays.group),
         open_(arrays.open),
         nearSet_(arrays.nearSet),
@@ -1788,14 +1781,11 @@ class HoleSearch {
   // many waiting, a heap of the box distances, so that a corner trying many
   // holes costs H log H rather than H^2; the order does not depend on the
   // groups.
-  // The corners of a loop are searched in order, so a quiet run holds
-  // from the corner after the one that found it: those return here,
-  // without the call, as do the corners that the one hole's reach
-  // settles; a search without the grid that has one hole left goes to
+  // The corners that the one hole's reach settles return here, without
+  // the call; a search without the grid that has one hole left goes to
   // FromOne. A corner at point pnt that ends a connection already is passed
   // over too, told after the cheaper tests (each only passes corners over).
   void From(int fromLoop, int corner, int pnt) {
-    if (corner <= quiet_.to && fromLoop == quiet_.loop) return;
     if (blocks_ && AllBeyondCorners(poly_.Pos(fromLoop, corner))) return;
     if (ends_.Has(pnt)) return;
     if (!grid_ && open_.size() == 1)
@@ -1807,12 +1797,6 @@ class HoleSearch {
   // From where a search without the grid has one hole left to try (there
   // are no groups then): its one try, without the list of holes.
   [[gnu::noinline]] void FromOne(int fromLoop, int corner);
-  // Seek runs of corners walled off from a hole by edges (WalledRun); for
-  // a search with the grid and the trees.
-  [[gnu::noinline]] void UseWalls() {
-    walls_ = true;
-    wall_.assign(static_cast<std::size_t>(recs_.count), WallRuns());
-  }
   // Usable holes not yet expanded: a search from a hole's corner once its
   // hole is expanded finds none to try when this is 0.
   int Live() const { return live_; }
@@ -1909,7 +1893,7 @@ class HoleSearch {
       GrowNearSets(static_cast<std::size_t>(recs_.count) * kNearCap);
     // Where fail runs are sought on a large hole, a longer near run (of
     // more corners) spares more tries than its longer tests cost.
-    const int cap = runs.seekFails && poly_.CornerCount(h + 1) >= kWideNearFrom ? kNearCap : kWallCap;
+    const int cap = runs.seekFails && poly_.CornerCount(h + 1) >= kWideNearFrom ? kNearCap : kSmallNearCap;
     // A run too long for a few corners to answer for is mostly a run a
     // quarter as long that is not (among few holes, half as long): that
     // one is asked at once.
@@ -1969,128 +1953,12 @@ class HoleSearch {
     return true;
   }
 
-  // Every try at hole h from corners corner + 1..to of fromLoop is stopped
-  // by an edge near e (the edge that stopped the try from this corner, to
-  // c) on its loop: WalledUpTo over the corners that can be h's nearest
-  // from any of them (CornerTrees::Candidates). The run is kept as one
-  // hidden by the hole's own record, whose stamp changes only when the hole
-  // is connected anew, which merely ends the run early (a group told of it
-  // as its hider finds that it hides nothing: a shadow is exact). Asked,
-  // grown and left out after failures as the near runs are.
-  [[gnu::noinline]] void WalledRun(int h, int c, int fromLoop, int corner, int e) {
-    WallRuns& runs = wall_[static_cast<std::size_t>(h)];
-    if (e < 0 || !trees_->HasTree(h + 1)) return;
-    if (runs.skip > 0) {
-      --runs.skip;
-      return;
-    }
-    const int to = std::min(corner + runs.run, poly_.CornerCount(fromLoop) - 1);
-    if (to <= corner) return;
-    int own[kWallCap], pnt[kNearCap];
-    Vec2<double> at[kNearCap];
-    // A near run over the whole run, of a few corners, serves as it is
-    // (its set holds for every corner of it: see nearSet_); a larger one
-    // would ask more of each corner than a set of the run's own.
-    const HoleRuns& known = hole_[static_cast<std::size_t>(h)];
-    const int* set = own;
-    int count = 0;
-    if (known.near.Has(fromLoop, corner) && known.near.to >= to && known.nearCount <= kWallNearUpTo) {
-      set = NearSet(h);
-      count = known.nearCount;
-    } else {
-      Vec2<double> lo, hi;
-      RunBox(fromLoop, corner, to, lo, hi);
-      count = trees_->Candidates(poly_, h + 1, c, lo, hi, nearMargin_, own, kWallCap);
-    }
-    for (int k = 0; k < count; ++k) {
-      at[k] = poly_.Pos(h + 1, set[k]);
-      pnt[k] = poly_.PointAt(h + 1, set[k]);
-    }
-    const Polygon2D<Points<double>, double>& from = poly_.Loop(fromLoop);
-    const SureMargins m{grid_->limits.sure, grid_->limits.sureEnds};
-    const int last = WalledUpTo(from.corners.items, from.ring->items, corner, to, at, pnt, count,
-                                grid_->data.data(), e, m);
-    if (last > corner) {
-      HoleRuns& hidden = hole_[static_cast<std::size_t>(h)];
-      hidden.hidden = {fromLoop, corner + 1, last};
-      hidden.hiddenBy = h;
-      hidden.hiddenAt = Stamp(h);
-    }
-    if (last == to) {
-      runs.run = std::min(2 * runs.run, kLongestRun);
-      runs.wait = 0;
-      return;
-    }
-    // Where it held part way, the next ask reaches one corner further.
-    runs.run = std::max(last - corner + 1, 2);
-    if (last == corner) {
-      runs.wait = runs.wait > 0 ? std::min(2 * runs.wait, kLongestWait) : 1;
-      runs.skip = runs.wait;
-    }
-  }
-
-  // No hole was even measured from corner `corner` of fromLoop (without
-  // groups): the corners after it from which consider passes every hole
-  // over as well are found at once, and From returns at once from them.
-  // Over the run nothing changes (no connection is made), and a hole
-  // passes for one of consider's reasons: it is hole fromLoop, it is known
-  // hidden over the whole run, or it is connected and the run's box lies
-  // farther from its centre than it reaches. The box's distance in each
-  // coordinate is, rounded, at most a corner's (rounding is monotone), so
-  // its square sum is at most the corner's v2 and the test is consider's
-  // for each corner (the loops searched are finite). Asked, grown and
-  // shortened as the other runs are.
-  [[gnu::noinline]] void QuietRun(int fromLoop, int corner) {
-    if (quietSkip_ > 0) {
-      --quietSkip_;
-      return;
-    }
-    const int first = corner + 1;
-    int to = poly_.CornerCount(fromLoop) - 1;
-    if (to < first) return;
-    // A hole hidden over fewer corners than asked ends the run where it
-    // ends; the box of the longer run holds the shorter one's. The box is
-    // measured once a hole needs it, over the run asked for at most: a run
-    // that needs no box is as long as its holes are hidden.
-    Vec2<double> lo, hi;
-    bool measured = false;
-    for (const int h : open_) {
-      if (h + 1 == fromLoop) continue;
-      const HoleRuns& known = hole_[static_cast<std::size_t>(h)];
-      if (KnownHidden(known, fromLoop, first)) {
-        to = std::min(to, known.hidden.to);
-        continue;
-      }
-      const Rec& r = recs_.items[h];
-      if (!r.IsConnected()) return Quieter();
-      if (!measured) {
-        to = std::min(to, corner + quietAsk_);
-        measure_.Box(fromLoop, first, to, lo, hi);
-        measured = true;
-      }
-      // Beyond the circle of its corners by more than its connection's
-      // length (FailRun's kTooFar bound): consider may still measure the
-      // hole there, but its try finds no corner as near and fails.
-      const double reach = r.length + measure_.Spread(h + 1, r.centre);
-      if (!(RunBoxDist2(lo, hi, r.centre) > reach * reach * (1 + 1e-9))) return Quieter();
-    }
-    quiet_ = {fromLoop, first, to};
-    // A run that held as asked is asked four times as long next: most
-    // end where a hole's run ends, so a longer ask seldom costs a failure.
-    if (to - corner >= quietAsk_) quietAsk_ = std::min(4 * quietAsk_, kLongestRun);
-    quietWait_ = 0;
-  }
   // The squared distance from p to a run's box [lo, hi]: rounded, at most
   // that of each of the run's corners (rounding is monotone).
   static double RunBoxDist2(const Vec2<double>& lo, const Vec2<double>& hi, const Vec2<double>& p) {
     const double dx = CellGrid::Max(CellGrid::Max(lo.x - p.x, p.x - hi.x), 0.0);
     const double dy = CellGrid::Max(CellGrid::Max(lo.y - p.y, p.y - hi.y), 0.0);
     return dx * dx + dy * dy;
-  }
-  void Quieter() {
-    quietAsk_ = std::max(quietAsk_ / 2, 2);
-    quietWait_ = quietWait_ > 0 ? std::min(2 * quietWait_, kLongestWait) : 1;
-    quietSkip_ = quietWait_;
   }
 
   // Why a try failed, for FailRun.
@@ -2321,7 +2189,6 @@ class HoleSearch {
     known.hidden = {fromLoop, corner + 1, last};
     known.hiddenBy = by;
     known.hiddenAt = Stamp(by);
-    failHid_ = true;
   }
 
   // Room for the near sets, made as the first run of a polygon with trees
@@ -2330,9 +2197,8 @@ class HoleSearch {
   // The corners that can be hole h's nearest over its near run.
   int* NearSet(int h) { return nearSet_.data() + static_cast<std::size_t>(h) * kNearCap; }
   static constexpr int kNearCap = 16;
-  static constexpr int kWallCap = 8;  // the cap of the near runs and walls of the other holes
+  static constexpr int kSmallNearCap = 8;  // the cap of the near runs of the other holes
   static constexpr int kWideNearFrom = 100;  // corners of a hole whose near sets go up to kNearCap
-  static constexpr int kWallNearUpTo = 3;  // corners of a near set that WalledRun takes as it is
   static constexpr int kLongestRun = 256;
   static constexpr int kLongestWait = 64;  // asks left out after a failure, at most
   // Up to this many holes and groups waiting, From keeps them sorted.
@@ -2386,7 +2252,6 @@ class HoleSearch {
   LoopMeasure& measure_;
   std::vector<std::pair<double, int>>& heap_;
   std::vector<HoleRuns>& hole_;
-  std::vector<WallRuns>& wall_;
   std::vector<GroupRuns>& group_;
   std::vector<int>& open_;
   // Read only within a hole's near run, which sets them: never cleared. An
@@ -2403,11 +2268,6 @@ class HoleSearch {
   // among many, where most asks fail, an ask costs more than the corners
   // it would add, and the run is quartered.
   int shorten_ = 2;
-  CornerRun quiet_;     // QuietRun
-  int quietAsk_ = 8;    // the run QuietRun asks for next
-  bool failHid_ = false;  // a fail run was found since From last looked
-  int quietSkip_ = 0, quietWait_ = 0;  // asks still to leave out, and how many the last failure left out
-  bool walls_ = false;  // UseWalls
   const MeetLimits* limits_;
   const LoopBlocks* blocks_;  // without the grid and the trees, or null
   // AllBeyondCorners' bound squared, for this hole and connection length.
@@ -2527,7 +2387,6 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
       for (std::size_t k = 0; k < open; ++k)
         if (list[k] != self) measure(list[k]);
     }
-    if (runs && heap_.empty()) QuietRun(fromLoop, corner);
   } else {
     for (std::size_t i = 0; i < groups_.groups.size(); ++i) {
       HoleGroups::Group& g = groups_.groups[i];
@@ -2688,7 +2547,6 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
       fromHere = hb;
       if (known.seekFails) FailRun(h, c, fromLoop, corner, kBlocked);
       if (hb.record >= 0) hole_[static_cast<std::size_t>(h)].hideBy = hb.record;
-      if (walls_ && hb.byEdge) WalledRun(h, c, fromLoop, corner, hb.edge);
       continue;
     }
     const Rec before = Take(r, fromLoop, corner, h, c, d, pa, pb);
@@ -2700,12 +2558,6 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
       g.reach = CellGrid::Max(g.reach, r.length + r.radius);
     }
     return;
-  }
-  // No try took a connection, and a hole tried from here is now known
-  // hidden from the next corners (FailRun): those may be quiet.
-  if (failHid_) {
-    failHid_ = false;
-    QuietRun(fromLoop, corner);
   }
 }
 
@@ -2730,14 +2582,6 @@ void HoleSearch::FromOne(int fromLoop, int corner) {
   if (PlainBlocked(poly_, recs_, pa, pb, p, poly_.Pos(h + 1, c), d, tol_, *limits_, blocks_)) return;
   Take(r, fromLoop, corner, h, c, d, pa, pb);
 }
-
-// Runs of corners walled off from a hole by edges (HoleSearch::WalledRun)
-// are sought only among many holes of many corners: there most tries from
-// a hole's corners are stopped by its own far side or a neighbour's, run
-// after run, and the runs spare more than they cost. Where the holes are
-// few, or small (each try then cheap), they cost more than they spare.
-constexpr int kWallsFrom = 32;     // usable holes
-constexpr int kWallsCorners = 32;  // corners a hole on average
 
 // Holes beyond which the ring walk keeps the records by loop.
 constexpr int kWalkByLoopFrom = 8;
@@ -3073,7 +2917,6 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
     }
     HoleSearch search(work.search, scratch, poly, tol, limits.sure, holeBox, usable, grid, byX, ends, &limits,
                       blocks);
-    if (grid && usable >= kWallsFrom && holeCorners >= kWallsCorners * usable) search.UseWalls();
     // A loop's points and count, read once: the search changes neither.
     const int* const outlinePnt = poly.Loop(0).ring->items;
     for (int j = 0; j < no; ++j)

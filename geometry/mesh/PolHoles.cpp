@@ -42,11 +42,6 @@ constexpr int kEdgeGridFromOneHole = 128;
 // blocks of corners and edges by their boxes.
 constexpr int kBlocksFrom = 64;
 
-// std::sqrt(s): the same correctly rounded root (NaN for NaN), without the
-// library's path for a negative s, which a square never is.
-inline double RootOf(double s) {
-  return std::sqrt(s);
-}
 
 double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
   const Vec2<double> d = b - a;
@@ -54,7 +49,7 @@ double DistPntSeg2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<dou
   double t = l2 > 0 ? (p - a).Dot(d) / l2 : 0.0;
   t = t < 0 ? 0 : (t > 1 ? 1 : t);
   const Vec2<double> w = p - (a + d * t);
-  return RootOf(w.x * w.x + w.y * w.y);  // w.Len()
+  return w.Len();
 }
 
 // Whether the n corners at c are all finite: x - x is 0 for a finite x and
@@ -84,7 +79,7 @@ inline void ScanCorners(const IhWrap& poly, int loop, const Vec2<double>& p, int
     const Vec2<double> v = poly.Pos(loop, c) - p;
     const double v2 = v.x * v.x + v.y * v.y;
     if (v2 > far2) continue;
-    const double d = RootOf(v2);  // v.Len()
+    const double d = std::sqrt(v2);  // v.Len()
     if (best < 0 || d < dist) {
       best = c;
       dist = d;
@@ -1671,7 +1666,7 @@ struct SearchArrays {
     const double reach = r.length + r.radius;
     if (v2 > reach * reach * (1 + 1e-9)) return false;
   }
-  d = RootOf(v2) - r.radius;  // v.Len()
+  d = std::sqrt(v2) - r.radius;  // v.Len()
   if (!(d == d)) return false;
   return !r.IsConnected() || r.length > d;
 }
@@ -2496,24 +2491,15 @@ void HoleSearch::FromCorner(int fromLoop, int corner) {
       const int* set = NearSet(h);
       const Vec2<double>* const at = poly_.Loop(h + 1).corners.items;
       c = set[0];
-      const double first2 = (at[c] - p).LenSq();
-      d = RootOf(first2);  // Len()
-      // A square beyond the best one's by this much has a root beyond d
-      // (the roots are monotone and round by half a unit each), which the
-      // test below turns away: its root is not taken. Not a number and
-      // infinity fail the comparison and are rooted as before.
-      double past2 = first2 * (1 + 1e-14);
+      d = (at[c] - p).Len();
       for (int i = 1, count = known.nearCount; i < count; ++i) {
         const int k = set[i];
-        const double e2 = (at[k] - p).LenSq();
-        if (e2 > past2) continue;
-        const double e = RootOf(e2);
+        const double e = (at[k] - p).Len();
         // e < d, or e == d and k < c, asked by the one test that turns
         // away most.
         if (e <= d && (e < d || k < c)) {
           c = k;
           d = e;
-          past2 = e2 * (1 + 1e-14);
         }
       }
       known.hint = c;
@@ -2583,9 +2569,6 @@ void HoleSearch::FromOne(int fromLoop, int corner) {
   Take(r, fromLoop, corner, h, c, d, pa, pb);
 }
 
-// Holes beyond which the ring walk keeps the records by loop.
-constexpr int kWalkByLoopFrom = 8;
-
 // The arrays of IhToLwPolFnc, kept per thread so that bridging a small
 // polygon allocates nothing after the first; those of a large one are given
 // back after it.
@@ -2597,7 +2580,6 @@ struct BridgeWork {
   ConnectedEnds ends;
   LoopBlocks blocks;
   SearchArrays search;
-  std::vector<int> onLoopStart, onLoop;  // the ring walk's records by loop
 
   static constexpr int kKeepUpTo = 1 << 14;  // corners
   void Trim(int corners) {
@@ -2651,21 +2633,18 @@ int HConnect<T>::FindNearestUncheckedHoleBB(const DynamicArray<HConnect>& record
   return best;
 }
 
-namespace {
 
-// The first of records ids[0..count) (all records when ids is null) whose
-// current end lies on pos's loop, of n corners, nearest forward of pos's
-// corner; a record ending at pos itself ranks last.
 template <class T>
-[[gnu::always_inline]] inline int NextAmong(const DynamicArray<HConnect<T>>& records, const IhPntI& pos, int n,
-                                             const int* ids, int count) {
+int HConnect<T>::FindNext(const DynamicArray<HConnect>& records, const IhPntI& pos,
+                          const Pol2DIHWrap<T, Points<T>>& poly) {
+  const int n = poly.CornerCount(pos.loop);
+  if (n <= 0) return -1;
   int best = -1;
   int bestRank = 0;
-  for (int k = 0; k < count; ++k) {
-    const int i = ids ? ids[k] : k;
-    const HConnect<T>& r = records.items[i];
-    if (!r.IsConnected() || (r.flags & HConnect<T>::WalkedTwice)) continue;
-    const bool once = (r.flags & HConnect<T>::WalkedOnce) != 0;
+  for (int i = 0; i < records.count; ++i) {
+    const HConnect& r = records.items[i];
+    if (!r.IsConnected() || (r.flags & WalkedTwice)) continue;
+    const bool once = (r.flags & WalkedOnce) != 0;
     const int loop = once ? r.toLoop : r.fromLoop;
     if (loop != pos.loop) continue;
     const int e = once ? r.toCorner : r.fromCorner;
@@ -2678,16 +2657,6 @@ template <class T>
     }
   }
   return best;
-}
-
-}  // namespace
-
-template <class T>
-int HConnect<T>::FindNext(const DynamicArray<HConnect>& records, const IhPntI& pos,
-                          const Pol2DIHWrap<T, Points<T>>& poly) {
-  const int n = poly.CornerCount(pos.loop);
-  if (n <= 0) return -1;
-  return NextAmong(records, pos, n, nullptr, records.count);
 }
 
 namespace {
@@ -2936,43 +2905,12 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<Rec>& scratch, const IhWr
   }
   work.Trim(no + holeCorners);
 
-  // With many holes, the connected records by the loops their ends lie on,
-  // each loop's in record order: a step of the walk asks only those of its
-  // loop for the next one (as FindNext would find it), where asking every
-  // record at every step grows with the square of the holes.
-  const bool byLoop = holes > kWalkByLoopFrom;
-  std::vector<int>& start = work.onLoopStart;
-  std::vector<int>& ids = work.onLoop;
-  if (byLoop) {
-    start.assign(static_cast<std::size_t>(holes) + 2, 0);
-    const auto ends = [&](const Rec& r, auto&& take) {
-      if (!r.IsConnected()) return;
-      if (r.fromLoop >= 0 && r.fromLoop <= holes) take(r.fromLoop);
-      if (r.toLoop != r.fromLoop && r.toLoop >= 0 && r.toLoop <= holes) take(r.toLoop);
-    };
-    for (int i = 0; i < holes; ++i) ends(scratch.items[i], [&](int l) { ++start[static_cast<std::size_t>(l) + 1]; });
-    for (std::size_t l = 1; l < start.size(); ++l) start[l] += start[l - 1];
-    ids.resize(static_cast<std::size_t>(start.back()));
-    for (int i = 0; i < holes; ++i)
-      ends(scratch.items[i], [&](int l) { ids[static_cast<std::size_t>(start[static_cast<std::size_t>(l)]++)] = i; });
-    // Each loop's run was filled from its start on: its start is now the
-    // next loop's.
-    for (std::size_t l = start.size() - 1; l > 0; --l) start[l] = start[l - 1];
-    start[0] = 0;
-  }
-
   out.ReAllocMem(2 * holes + no + holeCorners);
   bool ok = true;
   IhPntI pos;
   int selfSteps = 0;
   for (int step = 0; step < 2 * usable; ++step) {
-    int f = -1;
-    if (!byLoop) {
-      f = Rec::FindNext(scratch, pos, poly);
-    } else if (const int n = poly.CornerCount(pos.loop); n > 0) {
-      const std::size_t l = static_cast<std::size_t>(pos.loop);
-      f = NextAmong(scratch, pos, n, ids.data() + start[l], start[l + 1] - start[l]);
-    }
+    const int f = Rec::FindNext(scratch, pos, poly);
     if (f < 0) {
       // Only the outline can run out of connections: the holes not reached
       // are left out and the outline is closed below.

@@ -208,50 +208,10 @@ class EarTree {
 
   // The box of the m corners that are finite (TakeCorner's, each corner in
   // turn), odd_ the others, and scale_.
-  [[gnu::noinline]] void BoxOfFinite(Node& all, int m) {
-    scale_ = 0;
-    for (int i = 0; i < m; ++i) {
-      if (!Finite(i)) {
-        odd_.push_back(i);
-        continue;
-      }
-      TakeCorner(all, pos_.items[i]);
-    }
-  }
+  [[gnu::noinline]] void BoxOfFinite(Node& all, int m);
 
   // The tree over the m corners (and odd_ and scale_ with it).
-  void BuildTree(int m) {
-    // Leaf j holds the positions [8j, 8j + 8) and sits at node leaves_ + j;
-    // node i has the children 2i and 2i + 1, the root is node 1.
-    tree_ = true;
-    countLive_ = true;
-    leaves_ = 1;
-    while (static_cast<long long>(leaves_) * kLeaf < m) leaves_ *= 2;
-    depth_ = std::bit_width(static_cast<unsigned>(leaves_)) - 1;
-    // The inner nodes are all set below, from their children.
-    nodes_.resize(2 * static_cast<std::size_t>(leaves_));
-    // The leaves take their corners from empty.
-    std::fill(nodes_.begin() + leaves_, nodes_.end(), Node{});
-    scale_ = 0;
-    for (int i = 0; i < m; ++i) {
-      if (!Finite(i)) {
-        odd_.push_back(i);
-        continue;
-      }
-      TakeCorner(nodes_[static_cast<std::size_t>(leaves_ + i / kLeaf)], pos_.items[i]);
-    }
-#pragma GCC unroll 2
-    for (int i = leaves_ - 1; i >= 1; --i) {
-      Node& up = nodes_[static_cast<std::size_t>(i)];
-      const Node& l = nodes_[static_cast<std::size_t>(2 * i)];
-      const Node& r = nodes_[static_cast<std::size_t>(2 * i + 1)];
-      up.x0 = l.x0 < r.x0 ? l.x0 : r.x0;
-      up.y0 = l.y0 < r.y0 ? l.y0 : r.y0;
-      up.x1 = l.x1 > r.x1 ? l.x1 : r.x1;
-      up.y1 = l.y1 > r.y1 ? l.y1 : r.y1;
-      up.live = (l.live > 0) + (r.live > 0);
-    }
-  }
+  void BuildTree(int m);
 
   // The in-triangle test's band with the rounding of its side and distance
   // at coordinates up to scale, per unit of an edge's |dx| + |dy| (FarSide).
@@ -359,85 +319,7 @@ class EarTree {
   // cells are kGridSplit times as tall as wide: a scan pays for each row
   // it visits but reads a row's cells as one run, so narrow cells bound an
   // ear's corners more tightly in x at no cost.
-  [[gnu::noinline]] void BuildGrid(Arrays& a, const DynamicArray<int>& pointIdx, const Node& all) {
-    const int m = static_cast<int>(node_.size());
-    const double w = double(all.x1) - double(all.x0), h = double(all.y1) - double(all.y0);
-    int gx = 1, gy = 1;
-    if (w > 0 && h > 0) {
-      // Square blocks, one for about four corners (ten on rings of
-      // kGridCoarseFrom corners, whose ears reach across more blocks),
-      // each split into columns; the bounds are taken before the casts (a
-      // ratio of extreme sides may overflow).
-      gridCoarse_ = m >= kGridCoarseFrom;
-      const double per = gridCoarse_ ? 10 : 4;
-      const auto side = [&](double r) { return static_cast<int>(std::clamp(std::sqrt(m * r / per), 1.0, 4.0 * m)); };
-      gx = side(w / h);
-      gy = side(h / w);
-      while (static_cast<long long>(gx) * gy > 4LL * m) gx > gy ? --gx : --gy;
-      // Within the same bound on the cells.
-      if (static_cast<long long>(gx) * gy * kGridSplit <= 4LL * m) gx *= kGridSplit;
-    } else if (w > 0) {
-      gx = m;
-    } else if (h > 0) {
-      gy = m;
-    }
-    gx_ = gx;
-    gy_ = gy;
-    lastX_ = gx - 1;
-    lastY_ = gy - 1;
-    x0_ = double(all.x0);
-    y0_ = double(all.y0);
-    cw_ = w > 0 ? w / gx : 1;
-    ch_ = h > 0 ? h / gy : 1;
-    perX_ = 1 / cw_;
-    perY_ = 1 / ch_;
-    const std::size_t cells = static_cast<std::size_t>(gx) * static_cast<std::size_t>(gy);
-    std::vector<int>& start = a.gridStart;
-    std::vector<GridItem>& items = a.gridItems;
-    std::vector<int>& cellOf = a.gridCell;
-    // A counting sort two places ahead: the counts go to start[c + 2], their
-    // sums make start[c + 1] the first place of cell c, which the corners
-    // of c then move on to its end, the first place of cell c + 1.
-    start.assign(cells + 2, 0);
-    cellOf.resize(static_cast<std::size_t>(m));
-    const bool anyOdd = !odd_.empty();
-#pragma GCC unroll 2
-    for (int i = 0; i < m; ++i) {
-      if (anyOdd && !Finite(i)) {
-        cellOf[static_cast<std::size_t>(i)] = -1;
-        continue;
-      }
-      int col, row;
-      CellOf(double(pos_.items[i].x), double(pos_.items[i].y), col, row);
-      const int c = row * gx + col;
-      cellOf[static_cast<std::size_t>(i)] = c;
-      ++start[static_cast<std::size_t>(c) + 2];
-    }
-#pragma GCC unroll 4
-    for (std::size_t c = 2; c <= cells; ++c) start[c] += start[c - 1];
-    items.resize(static_cast<std::size_t>(start[cells]) + static_cast<std::size_t>(start[cells + 1]));
-    {
-      // In locals: the stores of the items could otherwise reach the lists'
-      // pointers.
-      const Vec2<T>* const at = pos_.items;
-      const int* const ids = pointIdx.items;
-      int* const cellAt = cellOf.data();
-      int* const next = start.data() + 1;
-      GridItem* const out = items.data();
-      // Each corner's cell gives way to its place among the items.
-#pragma GCC unroll 2
-      for (int i = 0; i < m; ++i)
-        if (const int c = cellAt[i]; c >= 0) {
-          out[next[c]] = {at[i].x, at[i].y, i, ids[i]};
-          cellAt[i] = next[c]++;
-        }
-    }
-    gridSlot_ = cellOf.data();
-    gridStart_ = start.data();
-    gridItems_ = items.data();
-    band_ = FarBand(scale_);
-    grid_ = true;
-  }
+  [[gnu::noinline]] void BuildGrid(Arrays& a, const DynamicArray<int>& pointIdx, const Node& all);
 
   // The grid's answer for Spoiler, for an ear of finite corners: a corner
   // that spoils lies in the ear's box and within reach_ of the ear, so the
@@ -447,21 +329,7 @@ class EarTree {
   // edges' crossings. A clipped corner that a scan meets near an ear is
   // marked off (its y becomes not a number), so that later scans pass it
   // over at once.
-  const BStack<int>* GridSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) {
-    // The ear's own corners lie in its box and spoil nothing: for the scan
-    // they are marked off as clipped corners are (their y not a number),
-    // and given back after it from the ear's own copies of their positions
-    // (a grid item holds its corner's position as it is), in any order (at
-    // the ring's end prev may be next).
-    GridItem* const own[3] = {gridItems_ + gridSlot_[node->previous->index], gridItems_ + gridSlot_[node->index],
-                              gridItems_ + gridSlot_[node->next->index]};
-    for (int i = 0; i < 3; ++i) own[i]->y = std::numeric_limits<T>::quiet_NaN();
-    const BStack<int>* const s = GridScan(ear, node, acw);
-    own[0]->y = ear.a.y;
-    own[1]->y = ear.apex.y;
-    own[2]->y = ear.c.y;
-    return s;
-  }
+  const BStack<int>* GridSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw);
 
   // The in-triangle test of the grid scan, for a live corner v in the
   // ear's box, not far beyond its closing edge and of none of the ids
@@ -472,119 +340,7 @@ class EarTree {
   }
 
   // GridSpoiler's scan, with the ear's own corners marked off.
-  [[gnu::always_inline]] const BStack<int>* GridScan(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) {
-    const BStack<int>* prev = node->previous;
-    const BStack<int>* next = node->next;
-    int c0, r0, c1, r1;
-    CellOf(double(ear.minX), double(ear.minY), c0, r0);
-    CellOf(double(ear.maxX), double(ear.maxY), c1, r1);
-    const int apexId = node->value, prevId = prev->value, nextId = next->value;
-    // Kept in locals: the scan's stores (marking corners off) could
-    // otherwise reach them, as far as the compiler knows.
-    GridItem* const items = gridItems_;
-    const int* const starts = gridStart_;
-    const T ylo = ear.minY, yhi = ear.maxY;
-    // The corners near an ear but outside it lie mostly beyond the edge
-    // that closes it, which faces the rest of the ring: that edge is asked
-    // first, before the ids.
-    const FarEdge<T> closing(ear.c, ear.a, acw, band_);
-    // Corners from xlo to xhi in cells from .. to of row r; the ear's box
-    // bounds them in y. Inlined at both calls: kept apart, its loop loses
-    // the locals above to memory.
-    // The run is cells first .. first + span - 1 of a row, given by their
-    // bounds in starts.
-    const auto scan = [&](const int* first, int span, T xlo, T xhi) __attribute__((always_inline)) -> const BStack<int>* {
-      GridItem* const end = items + first[span];
-      for (GridItem* it = items + first[0]; it != end; ++it) {
-        GridItem& v = *it;
-        // The cells are taller than wide, so most corners off the box are
-        // off it in y.
-        if (!(v.y >= ylo && v.y <= yhi && v.x >= xlo && v.x <= xhi)) continue;
-        if (closing.Far(Vec2<T>(v.x, v.y))) continue;
-        // The copies of the ear's apex (ListedSpoiler's) and the corners
-        // that share a point with a neighbour, which spoil nothing.
-        if (v.id == apexId || v.id == prevId || v.id == nextId) continue;
-        const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
-        if (!q) {
-          v.y = std::numeric_limits<T>::quiet_NaN();
-          continue;
-        }
-        if (ScanHolds(v, ear, acw)) return q;
-      }
-      return nullptr;
-    };
-    // The same for the rows of a large box, whose long runs of corners pay
-    // for a loop unrolled once (small boxes' short runs do not).
-    const auto scanLong = [&](int r, int from, int to, T xlo, T xhi) __attribute__((always_inline)) -> const BStack<int>* {
-      const int cell = r * gx_;
-      GridItem* const end = items + starts[cell + to + 1];
-#pragma GCC unroll 2
-      for (GridItem* it = items + starts[cell + from]; it != end; ++it) {
-        GridItem& v = *it;
-        if (!(v.y >= ylo && v.y <= yhi && v.x >= xlo && v.x <= xhi)) continue;
-        if (closing.Far(Vec2<T>(v.x, v.y))) continue;
-        if (v.id == apexId || v.id == prevId || v.id == nextId) continue;
-        const BStack<int>* q = node_[static_cast<std::size_t>(v.k)];
-        if (!q) {
-          v.y = std::numeric_limits<T>::quiet_NaN();
-          continue;
-        }
-        if (ScanHolds(v, ear, acw)) return q;
-      }
-      return nullptr;
-    };
-    // A small box has all its cells searched; a larger one, row by row,
-    // only those that the ear's band of the row reaches. A box of one row
-    // is its ear's band there, which would reach nearly all of its cells.
-    if (r0 == r1 || static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) <= 8 * kGridSplit) {
-      // The rows' runs a row of cells apart in starts (stepped only while
-      // a row is left, so that the pointer stays within the array).
-      const int* first = starts + r0 * gx_ + c0;
-      const int span = c1 - c0 + 1;
-      for (int r = r0; r <= r1; ++r) {
-        if (const BStack<int>* s = scan(first, span, ear.minX, ear.maxX)) return s;
-        if (r < r1) first += gx_;
-      }
-      return nullptr;
-    }
-    const double d = GridMargin();
-    // The edges from their lower end: x = x + (y - y0) * slope for y in
-    // [y0, y1]. The product is at most the edge's width, so its rounding
-    // and the slope's stay a few units of the last place of the
-    // coordinates. A level edge gives its lower end alone: its other end
-    // is an end of another edge at the same height.
-    BandEdge edges[3];
-    const Vec2<T>* corner[3] = {&ear.a, &ear.apex, &ear.c};
-    for (int e = 0; e < 3; ++e) {
-      const Vec2<T>& u = *corner[e];
-      const Vec2<T>& v = *corner[e == 2 ? 0 : e + 1];
-      const bool up = u.y <= v.y;
-      const Vec2<T>& b = up ? u : v;
-      const Vec2<T>& t = up ? v : u;
-      const double dy = double(t.y) - double(b.y);
-      edges[e] = {double(b.x), double(b.y), double(t.y), dy > 0 ? (double(t.x) - double(b.x)) / dy : 0};
-    }
-    for (int r = r0; r <= r1; ++r) {
-      // On coarse grids, whose large boxes reach across the empty spaces
-      // between outline and holes, a row whose cells in the box hold no
-      // corner needs no band.
-      if (gridCoarse_ && starts[r * gx_ + c0] == starts[r * gx_ + c1 + 1]) continue;
-      const double lo = y0_ + r * ch_ - d, hi = y0_ + (r + 1) * ch_ + d;
-      double xl, xh;
-      BandExtent(edges, lo, hi, xl, xh);
-      if (!(xl <= xh)) continue;
-      int from, to;
-      ColumnsOf(xl - d, xh + d, from, to);
-      from = std::max(c0, from);
-      to = std::min(c1, to);
-      if (from > to) continue;
-      // Within the cells, corners are passed over only beyond twice that
-      // margin. The bounds are rounded outwards into T.
-      const T xlo = std::max(ear.minX, RoundDown(xl - 2 * d)), xhi = std::min(ear.maxX, RoundUp(xh + 2 * d));
-      if (const BStack<int>* s = scanLong(r, from, to, xlo, xhi)) return s;
-    }
-    return nullptr;
-  }
+  [[gnu::always_inline]] const BStack<int>* GridScan(const EarTriangle<T>& ear, const BStack<int>* node, bool acw);
 
   // GridSpoiler's margin: an ear's reach, and the rounding of the cells'
   // bounds and of the edges' crossings for coordinates up to scale_.
@@ -722,19 +478,7 @@ class EarTree {
   // Spoiler for a ring that has a grid (Gridded), through the grid: built
   // into the bridged rings' ear test, itself kept out of line, so that the
   // plain rings' ear test keeps its code as it was.
-  [[gnu::always_inline]] const BStack<int>* BridgedSpoiler(const EarTriangle<T>& ear, bool acw) {
-    const BStack<int>* node = ear.node;
-    // Most rings have no corner that is not finite (odd_ lists them all).
-    if (anyOdd_ && (!Finite(node->previous->index) || !Finite(node->index) || !Finite(node->next->index)))
-      return RingSpoiler(ear, pos_, acw);
-    if (const BStack<int>* s = ListedSpoiler(ear, acw, anyOdd_)) return s;
-    // The walk over such a ring builds no whole fan index (IndexFan): the
-    // grid answers its ears as fast.
-    int found = -1;
-    if (sectors_ && (QuickFanSpoiler(ear, node, acw, found) || (MayFan(node) && FanSpoiler(ear, node, acw, found))))
-      return Noted(node, found >= 0 ? node_[static_cast<std::size_t>(found)] : nullptr);
-    return Noted(node, GridSpoiler(ear, node, acw));
-  }
+  [[gnu::always_inline]] const BStack<int>* BridgedSpoiler(const EarTriangle<T>& ear, bool acw);
 
   // The node at position i, null once clipped.
   const BStack<int>* Alive(int i) const { return node_[static_cast<std::size_t>(i)]; }
@@ -754,47 +498,7 @@ class EarTree {
   // the index. False (nothing changes) when the ring is not fit for it: too
   // many corners crowd the apex, or coordinates so large that the
   // in-triangle test's products could overflow.
-  [[gnu::noinline]] bool IndexFan(int apex, int live) {
-    fanApex_ = -1;
-    if (!Alive(apex) || !Finite(apex) || !fansUsable_) return false;
-    const Vec2<T>& c = pos_.items[apex];
-    fanNear_.clear();
-    fanBucket_.clear();  // position, bucket: two entries a corner
-    // About two buckets for each corner still in the ring: seen from a
-    // corner of a ring, the others mostly fill about half a turn.
-    int buckets = 4;
-    while (buckets < 2 * live) buckets *= 2;
-    const double perUnit = buckets / 4.0;  // a power of two: exact
-    fanStart_.assign(static_cast<std::size_t>(buckets) + 1, 0);
-    // Round the ring itself, so the cost follows the corners left in it.
-    const BStack<int>* const from = node_[static_cast<std::size_t>(apex)];
-    for (const BStack<int>* q = from->next; q != from; q = q->next) {
-      const int k = q->index;
-      // Corners that are not finite are the caller's; with coordinates
-      // below 1e100 nothing else gives a difference that is not finite.
-      const double dx = double(pos_.items[k].x) - double(c.x), dy = double(pos_.items[k].y) - double(c.y);
-      if (!(std::fabs(dx) <= std::numeric_limits<double>::max() && std::fabs(dy) <= std::numeric_limits<double>::max()))
-        continue;
-      if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) {
-        if (fanNear_.size() >= kFanNearMost) return false;
-        fanNear_.push_back(k);
-        continue;
-      }
-      const int b = std::min(static_cast<int>(Pseudo(dx, dy) * perUnit), buckets - 1);
-      fanBucket_.push_back(k);
-      fanBucket_.push_back(b);
-      ++fanStart_[static_cast<std::size_t>(b) + 1];
-    }
-    for (int b = 0; b < buckets; ++b) fanStart_[static_cast<std::size_t>(b) + 1] += fanStart_[static_cast<std::size_t>(b)];
-    fanOrder_.resize(static_cast<std::size_t>(fanStart_[static_cast<std::size_t>(buckets)]));
-    for (std::size_t i = 0; i < fanBucket_.size(); i += 2)
-      fanOrder_[static_cast<std::size_t>(fanStart_[static_cast<std::size_t>(fanBucket_[i + 1])]++)] = fanBucket_[i];
-    for (int b = buckets; b > 0; --b) fanStart_[static_cast<std::size_t>(b)] = fanStart_[static_cast<std::size_t>(b) - 1];
-    fanStart_[0] = 0;
-    fanBuckets_ = buckets;
-    fanApex_ = apex;
-    return true;
-  }
+  [[gnu::noinline]] bool IndexFan(int apex, int live);
 
  private:
   static constexpr int kLeaf = 8;
@@ -858,45 +562,14 @@ class EarTree {
   // The tree's answer for Spoiler, for an ear of finite corners: boxes
   // wholly off the ear's box (EarCornerSpoils passes over every corner of
   // them) or beyond an edge line hold no spoiling corner.
-  const BStack<int>* TreeSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) const {
-    const BStack<int>* prev = node->previous;
-    const BStack<int>* next = node->next;
-    const FarSide far(ear, acw, scale_);
-    const auto keep = [&](const Node& n, int) {
-      if (n.x1 < ear.minX || n.x0 > ear.maxX || n.y1 < ear.minY || n.y0 > ear.maxY) return false;
-      // A box holding a corner of the ear lies beyond none of its edge
-      // lines.
-      const auto holds = [&](const Vec2<T>& v) { return v.x >= n.x0 && v.x <= n.x1 && v.y >= n.y0 && v.y <= n.y1; };
-      return holds(ear.apex) || holds(ear.a) || holds(ear.c) || !far.BoxOutside(n.x0, n.y0, n.x1, n.y1);
-    };
-    const auto corner = [&](int k, const BStack<int>* q) -> const BStack<int>* {
-      // Off the ear's box (EarCornerSpoils passes it over), or not finite
-      // (tested by the caller): the comparisons fail for both.
-      const Vec2<T>& v = pos_.items[k];
-      if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) return nullptr;
-      if (q == node || q == prev || q == next || q->value == node->value || far.Outside(v)) return nullptr;
-      return EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot ? q : nullptr;
-    };
-    const int at[3] = {node->index, prev->index, next->index};
-    return Search(at, keep, corner);
-  }
+  const BStack<int>* TreeSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw) const;
 
   // A clean ear's previous and next corner, and how many clean ears in a
   // row have shared each. After a cut the walk's next ear shares its next
   // corner with the cut one whatever the ring, so a fan around a next
   // corner is seen only from its second ear on. Only the fans over regions
   // read them.
-  const BStack<int>* Noted(const BStack<int>* node, const BStack<int>* spoiler) {
-    if (!spoiler && sectors_) {
-      const BStack<int>* p = node->previous;
-      const BStack<int>* n = node->next;
-      cleanRun_[0] = p == cleanAt_[0] ? cleanRun_[0] + 1 : 1;
-      cleanRun_[1] = n == cleanAt_[1] ? cleanRun_[1] + 1 : 1;
-      cleanAt_[0] = p;
-      cleanAt_[1] = n;
-    }
-    return spoiler;
-  }
+  const BStack<int>* Noted(const BStack<int>* node, const BStack<int>* spoiler);
 
   // Columns of the grid's cells for each square block of them.
   static constexpr int kGridSplit = 12;
@@ -957,13 +630,7 @@ class EarTree {
 
   // Fan corner k spoils the ear at node: not one of the ear's corners nor a
   // copy of its point, inside the ear's box, and inside the ear.
-  bool FanCornerSpoils(int k, const EarTriangle<T>& ear, const BStack<int>* node, bool acw) const {
-    const BStack<int>* q = node_[static_cast<std::size_t>(k)];
-    if (!q || q == node || q == node->previous || q == node->next || q->value == node->value) return false;
-    const Vec2<T>& v = pos_.items[k];
-    if (!(v.x >= ear.minX && v.x <= ear.maxX && v.y >= ear.minY && v.y <= ear.maxY)) return false;
-    return EarCornerSpoils(ear, q, pos_, acw) != EarSpoiledNot;
-  }
+  bool FanCornerSpoils(int k, const EarTriangle<T>& ear, const BStack<int>* node, bool acw) const;
 
   // The ear's spoiler among the corners of the fan index (found its
   // position, or -1 for none): true when the index could answer. An ear
@@ -975,53 +642,7 @@ class EarTree {
   // of it), and the index holds every live finite corner but the apex,
   // those nearer than fanNearR_ in a list of their own. Copies of the apex
   // and corners that are not finite are the caller's.
-  bool WholeFanSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw, int& found) const {
-    const Vec2<T>& c = ear.c;
-    const double ax = double(ear.a.x) - double(c.x), ay = double(ear.a.y) - double(c.y);
-    const double bx = double(ear.apex.x) - double(c.x), by = double(ear.apex.y) - double(c.y);
-    if ((std::fabs(ax) <= fanNearR_ && std::fabs(ay) <= fanNearR_) ||
-        (std::fabs(bx) <= fanNearR_ && std::fabs(by) <= fanNearR_))
-      return false;
-    const double pa = Pseudo(ax, ay), pb = Pseudo(bx, by);
-    double lo = pa, span = pb - pa;
-    if (span < 0) span += 4;
-    if (span > 2) {
-      lo = pb;
-      span = 4 - span;
-    }
-    // pi reach / fanNearR_ is below 3.2e-5.
-    if (!(span <= 0.5 && span >= 3.2e-5 + 1e-13)) return false;
-    const auto spoils = [&](int k) { return FanCornerSpoils(k, ear, node, acw); };
-    found = -1;
-    for (const int k : fanNear_)
-      if (spoils(k)) {
-        found = k;
-        return true;
-      }
-    // The buckets b0 .. b1, taken around the full turn; lo lies in [0, 4]
-    // and the span below a half turn, so they wrap at most once.
-    const double perUnit = fanBuckets_ / 4.0;
-    const int b0 = static_cast<int>(std::floor((lo - kFanDelta) * perUnit));
-    const int b1 = static_cast<int>(std::floor((lo + span + kFanDelta) * perUnit));
-    const auto scan = [&](int from, int to) {  // buckets from .. to, within 0 .. fanBuckets_ - 1
-      const int end = fanStart_[static_cast<std::size_t>(to) + 1];
-      for (int i = fanStart_[static_cast<std::size_t>(from)]; i < end; ++i)
-        if (spoils(fanOrder_[static_cast<std::size_t>(i)])) {
-          found = fanOrder_[static_cast<std::size_t>(i)];
-          return true;
-        }
-      return false;
-    };
-    const int last = fanBuckets_ - 1;
-    if (b0 < 0) {
-      if (!scan(b0 + fanBuckets_, last)) scan(0, std::min(b1, last));
-    } else if (b1 > last) {
-      if (!scan(std::min(b0, last), last)) scan(0, b1 - fanBuckets_);
-    } else {
-      scan(b0, b1);
-    }
-    return true;
-  }
+  bool WholeFanSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw, int& found) const;
 
   // A fan: after an ear is cut the walk goes back to the previous corner,
   // so one corner often stays the previous or the next corner of a run of
@@ -1073,79 +694,7 @@ class EarTree {
   // chain, and any other Unfit without asking.
   template <bool kChainLegs = false>
   FanAnswer FanQuery(const Fan& f, int side, const EarTriangle<T>& ear, const BStack<int>* node, bool acw,
-                     int& found) const {
-    const std::pair<double, int>* const c = f.items;
-    const BStack<int>* farNode = side == 0 ? node->next : node->previous;
-    const std::size_t ka = static_cast<std::size_t>(node->index), kb = static_cast<std::size_t>(farNode->index);
-    const unsigned* const mark = f.marks;
-    const int* const at = f.places;
-    double lo, hi;
-    // The places in c from which the scan runs down and up, and the places
-    // between them scanned first (none when the legs are not the chain's).
-    std::ptrdiff_t down, up, midFrom, midTo;
-    if (mark[ka] == f.serial && mark[kb] == f.serial) {
-      // Both legs end at corners of the chain: within the fan's region,
-      // with their directions at hand.
-      const int ia = at[ka], ib = at[kb];
-      const double ra = c[ia].first, rb = c[ib].first;
-      lo = std::min(ra, rb);
-      hi = std::max(ra, rb);
-      down = std::min(ia, ib);
-      up = std::max(ia, ib) + 1;
-      // The legs' corners are the ear's own, which spoil nothing: the scan
-      // down starts below the one, the scan up above the other.
-      midFrom = down + 1;
-      midTo = up - 1;
-    } else if constexpr (kChainLegs) {
-      return FanAnswer::Unfit;
-    } else {
-      const Vec2<T>& far = side == 0 ? ear.c : ear.a;
-      const double ax = double(ear.apex.x) - f.cx, ay = double(ear.apex.y) - f.cy;
-      const double bx = double(far.x) - f.cx, by = double(far.y) - f.cy;
-      if ((std::fabs(ax) <= fanNearR_ && std::fabs(ay) <= fanNearR_) ||
-          (std::fabs(bx) <= fanNearR_ && std::fabs(by) <= fanNearR_))
-        return FanAnswer::Unfit;
-      if (!(ax * ax + ay * ay <= f.r2 && bx * bx + by * by <= f.r2 && f.nx * ax + f.ny * ay <= f.off &&
-            f.nx * bx + f.ny * by <= f.off))
-        return FanAnswer::Outside;
-      const double ra = Turn(Pseudo(ax, ay) - f.base), rb = Turn(Pseudo(bx, by) - f.base);
-      lo = std::min(ra, rb);
-      hi = std::max(ra, rb);
-      if (!(lo >= f.lo && hi <= f.hi)) return FanAnswer::Outside;
-      down = std::lower_bound(c, c + f.count, lo, [](const std::pair<double, int>& e, double r) { return e.first < r; }) - c;
-      up = down;
-      midFrom = midTo = down;
-    }
-    // pi reach / fanNearR_ is below 3.2e-5.
-    if (!(hi - lo <= 0.5 && hi - lo >= 3.2e-5 + 1e-13)) return FanAnswer::Unfit;
-    const auto spoils = [&](int k) { return FanCornerSpoils(k, ear, node, acw); };
-    found = -1;
-    for (const int* k = f.nearItems; k != f.nearEnd; ++k)
-      if (spoils(*k)) {
-        found = *k;
-        return FanAnswer::Answered;
-      }
-    // Every corner within kFanDelta of [lo, hi]: down from `down` and up
-    // from `up` (all of c between them lies within [lo, hi]).
-    for (std::ptrdiff_t i = down - 1; i >= 0 && c[i].first >= lo - kFanDelta; --i)
-      if (spoils(c[i].second)) {
-        found = c[i].second;
-        return FanAnswer::Answered;
-      }
-    // Between the legs' places first (mostly none), then on from up.
-    for (std::ptrdiff_t i = midFrom; i < midTo; ++i)
-      if (spoils(c[i].second)) {
-        found = c[i].second;
-        return FanAnswer::Answered;
-      }
-    const std::ptrdiff_t n = f.count;
-    for (std::ptrdiff_t i = up; i < n && c[i].first <= hi + kFanDelta; ++i)
-      if (spoils(c[i].second)) {
-        found = c[i].second;
-        return FanAnswer::Answered;
-      }
-    return FanAnswer::Answered;
-  }
+                     int& found) const;
 
   // The order of a fan's corners: by relative direction, then position.
   // The directions are never NaN (a fan's corners lie beyond fanNearR_
@@ -1169,304 +718,14 @@ class EarTree {
   // search of the region passes over. False when the centre is not fit for
   // it: not finite, crowded by near corners, a chain of fewer than two
   // corners, or more corners in the region than the chain promises.
-  [[gnu::noinline]] bool BuildFan(int side, const BStack<int>* center, int look) {
-    Fan& f = fans_[side];
-    const int ci = center->index;
-    f.center = nullptr;
-    f.refused = center;
-    if (!Finite(ci)) return false;
-    const double cx = double(pos_.items[ci].x), cy = double(pos_.items[ci].y);
-    std::vector<std::pair<double, int>>& out = *f.corners;
-    std::vector<int>& nearOut = *f.nearCorners;
-    out.clear();
-    nearOut.clear();
-    const auto from = [&](int k, double& dx, double& dy) {
-      dx = double(pos_.items[k].x) - cx;
-      dy = double(pos_.items[k].y) - cy;
-    };
-    double base = 0, lo = 0, hi = 0, r2 = 0;
-    const bool anyOdd = !odd_.empty();  // odd_ lists every corner that is not finite
-    // The walk along the chain, one way or the other (onward: side 0), in
-    // two copies, so that neither asks the way at each corner. Answers the
-    // last corner taken.
-    const auto walk = [&](auto onward) {
-      constexpr bool kOnward = decltype(onward)::value;
-      // In locals: the chain's stores could otherwise reach them, as far as
-      // the compiler knows.
-      const Vec2<T>* const corners = pos_.items;
-      const double nearR = fanNearR_;
-      // The first corner passes the test of a jump back at once, and its
-      // direction is the base (its own relative direction p - p is +0).
-      int at = kOnward ? -1 : std::numeric_limits<int>::max();
-      int taken = 0;
-      const BStack<int>* q = kOnward ? center->next : center->previous;
-      if (q == center) return at;
-      {
-        const int k = q->index;
-        const double dx = double(corners[k].x) - cx, dy = double(corners[k].y) - cy;
-        if ((std::fabs(dx) <= nearR && std::fabs(dy) <= nearR) || (anyOdd && !Finite(k))) return at;
-        base = Pseudo(dx, dy);
-        r2 = dx * dx + dy * dy;
-        out.emplace_back(0.0, k);
-        taken = 1;
-        at = k;
-      }
-      for (q = kOnward ? q->next : q->previous; q != center && taken <= look; q = kOnward ? q->next : q->previous) {
-        const int k = q->index;
-        if (kOnward ? k < at : k > at) break;
-        const double dx = double(corners[k].x) - cx, dy = double(corners[k].y) - cy;
-        if (std::fabs(dx) <= nearR && std::fabs(dy) <= nearR) break;
-        // After the near test, which a corner that is not finite never
-        // meets: the walk stops at such a corner all the same.
-        if (anyOdd && !Finite(k)) break;
-        const double rel = Turn(Pseudo(dx, dy) - base);
-        const double nlo = std::min(lo, rel), nhi = std::max(hi, rel);
-        if (nhi - nlo > kFanSpanMost) break;
-        lo = nlo;
-        hi = nhi;
-        r2 = std::max(r2, dx * dx + dy * dy);
-        out.emplace_back(rel, k);
-        ++taken;
-        at = k;
-      }
-      return at;
-    };
-    const int at = side == 0 ? walk(std::true_type{}) : walk(std::false_type{});
-    // The ear itself takes two corners of the chain.
-    if (out.size() < 2) return false;
-    const bool more = out.size() > static_cast<std::size_t>(look);
-    const int runFrom = std::min(out.front().second, at), runTo = std::max(out.front().second, at);
-    // The chain's directions mostly turn one way from the centre; a chain
-    // that rounds a hole seen from outside it turns back once, and then
-    // holds two sorted runs, merged in one pass. The positions are distinct,
-    // so the order is the sort's whatever the way.
-    if (out.back().first < out.front().first) std::reverse(out.begin(), out.end());
-    if (const auto turn = std::is_sorted_until(out.begin(), out.end()); turn != out.end()) {
-      const auto back = std::make_reverse_iterator(turn);
-      if (std::is_sorted(out.rbegin(), back)) {
-        std::reverse(turn, out.end());
-        std::inplace_merge(out.begin(), turn, out.end());
-      } else {
-        std::sort(out.begin(), out.end(), ByDirection);
-      }
-    }
-    const std::size_t chain = out.size();
-    // The far line: square to the chain from its first corner to its last,
-    // moved out to the corner farthest across it from the centre. The ears
-    // of the chain lie on the centre's side of it.
-    double fx, fy, lx, ly;
-    from(out.front().second, fx, fy);
-    from(out.back().second, lx, ly);
-    double nx = fy - ly, ny = lx - fx;
-    if (nx * fx + ny * fy < 0) nx = -nx, ny = -ny;
-    double nl = std::sqrt(nx * nx + ny * ny);
-    if (!(nl > 1e-9 * std::sqrt(r2))) nx = fx, ny = fy, nl = std::sqrt(fx * fx + fy * fy);
-    nx /= nl;
-    ny /= nl;
-    // The chain's marks and places are set in the same pass, for the
-    // region that holds the chain alone; corners found besides it move
-    // them, and they are set again below. A build that fails leaves marks
-    // of a number no fan holds.
-    if (++arrays_.fanBuilds == 0) {
-      for (std::vector<unsigned>& v : arrays_.fanMark) std::fill(v.begin(), v.end(), 0u);
-      arrays_.fanBuilds = 1;
-    }
-    const unsigned serial = arrays_.fanBuilds;
-    unsigned* const mark = arrays_.fanMark[side].data();
-    int* const place = arrays_.fanAt[side].data();
-    double off = 0;
-    {
-      const std::pair<double, int>* const e = out.data();
-      const Vec2<T>* const corners = pos_.items;
-      const int n = static_cast<int>(chain);
-      for (int i = 0; i < n; ++i) {
-        const int k = e[i].second;
-        const double dx = double(corners[k].x) - cx, dy = double(corners[k].y) - cy;
-        off = std::max(off, nx * dx + ny * dy);
-        mark[static_cast<std::size_t>(k)] = serial;
-        place[static_cast<std::size_t>(k)] = i;
-      }
-    }
-    f.base = base;
-    f.lo = lo;
-    f.hi = hi;
-    f.r2 = r2;
-    f.nx = nx;
-    f.ny = ny;
-    f.off = off;
-    f.cx = cx;
-    f.cy = cy;
-    f.look = look;
-    f.more = more;
-    // A corner within reach of an ear of the fan lies no farther from the
-    // centre than rq, no farther along the far line's normal than offq,
-    // and within kFanDelta of the chain's directions; the boxes are passed
-    // over only beyond those bounds, or beyond the lines at four times that
-    // angle from the chain's directions (a margin far above the rounding of
-    // the sides for corners farther than fanNearR_ from the centre).
-    const double rq = std::sqrt(r2) * (1 + 1e-9) + 4 * reach_, rq2 = rq * rq;
-    const double offq = off + 2 * reach_;
-    double ux, uy, wx, wy;
-    Direction(base + lo - 4 * kFanDelta, ux, uy);
-    Direction(base + hi + 4 * kFanDelta, wx, wy);
-    const std::size_t most = 2 * out.size() + kFanOthersMost;
-    const int depth = depth_;
-    const auto keep = [&](const Node& n, int id) {
-      // The node's positions, [first, first + count).
-      const int level = std::bit_width(static_cast<unsigned>(id)) - 1;
-      const int count = kLeaf << (depth - level);
-      const int first = (id - (1 << level)) * count;
-      if (first >= runFrom && first + count - 1 <= runTo) return false;
-      const double x0 = double(n.x0) - cx, x1 = double(n.x1) - cx, y0 = double(n.y0) - cy, y1 = double(n.y1) - cy;
-      const double gx = x0 > 0 ? x0 : (x1 < 0 ? -x1 : 0), gy = y0 > 0 ? y0 : (y1 < 0 ? -y1 : 0);
-      if (x0 > fanNearR_ || x1 < -fanNearR_ || y0 > fanNearR_ || y1 < -fanNearR_) {
-        // The most of cross(u, d) and of cross(d, w) over the box: a box
-        // with none of them above zero lies beyond one of the lines. Asked
-        // first: fans are thin, and most boxes lie beyond a line.
-        const double su = (ux > 0 ? y1 : y0) * ux - (uy > 0 ? x0 : x1) * uy;
-        const double sw = (wy > 0 ? x1 : x0) * wy - (wx > 0 ? y0 : y1) * wx;
-        if (su < 0 || sw < 0) return false;
-      }
-      if (gx * gx + gy * gy > rq2) return false;
-      if ((nx > 0 ? x0 : x1) * nx + (ny > 0 ? y0 : y1) * ny > offq + reach_) return false;
-      return true;
-    };
-    bool full = false;
-    // seen: the grid's search already passed over the chain's run and
-    // turned away the corners that are neither near nor between the lines.
-    const auto corner = [&](int k, const BStack<int>* q, bool seen = false) __attribute__((always_inline))
-        -> const BStack<int>* {
-      if ((!seen && k >= runFrom && k <= runTo) || k == ci || (anyOdd && !Finite(k))) return nullptr;
-      double dx, dy;
-      from(k, dx, dy);
-      if (std::fabs(dx) <= fanNearR_ && std::fabs(dy) <= fanNearR_) {
-        if (nearOut.size() >= kFanNearMost) full = true;
-        nearOut.push_back(k);
-        return full ? q : nullptr;
-      }
-      // The boxes' test at the corner itself: beyond the line u or w, its
-      // direction lies outside the chain's by more than kFanDelta, and is
-      // not taken. Most of the corners a region's search meets lie there.
-      if (!seen && (dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0)) return nullptr;
-      if (dx * dx + dy * dy > rq2 || nx * dx + ny * dy > offq) return nullptr;
-      const double rel = Turn(Pseudo(dx, dy) - base);
-      if (rel < lo - kFanDelta || rel > hi + kFanDelta) return nullptr;
-      if (out.size() >= most) full = true;
-      out.emplace_back(rel, k);
-      return full ? q : nullptr;
-    };
-    // Small regions are searched through the grid, when the ring has one:
-    // the region (within rq of the centre, its directions between the
-    // lines u and w) lies in the triangle from the centre along u and w to
-    // rq / cos(half their angle), whose far edge is then rq from the
-    // centre, and corner sees every corner of it there as in the tree. The
-    // lines span at most a quarter turn (kFanSpanMost, with the margins),
-    // so the triangle reaches at most about 1.42 rq out.
-    bool searched = false;
-    if (grid_ && look <= kFanGridLookMost) {
-      const double lu = std::sqrt(ux * ux + uy * uy), lw = std::sqrt(wx * wx + wy * wy);
-      const double cosAngle = std::clamp((ux * wx + uy * wy) / (lu * lw), -1.0, 1.0);
-      const double reachOut = rq / std::sqrt((1 + cosAngle) / 2) * (1 + 1e-6) + 4 * reach_;
-      // The region also lies on the centre's side of the far line (moved
-      // out by a margin above the rounding of the corners' distances along
-      // its normal): where the line faces along both u and w it cuts their
-      // sector to the triangle from the centre to its crossings with them,
-      // which is searched instead when it is the smaller.
-      double outU = reachOut, outW = reachOut;
-      const double nu = (nx * ux + ny * uy) / lu, nw = (nx * wx + ny * wy) / lw;
-      if (nu > 1e-6 && nw > 1e-6) {
-        const double far = offq + 4 * reach_;
-        const double fu = far / nu * (1 + 1e-6) + 4 * reach_, fw = far / nw * (1 + 1e-6) + 4 * reach_;
-        if (fu * fw < reachOut * reachOut) {
-          outU = fu;
-          outW = fw;
-        }
-      }
-      const double tx[3] = {cx, cx + outU * ux / lu, cx + outW * wx / lw};
-      const double ty[3] = {cy, cy + outU * uy / lu, cy + outW * wy / lw};
-      const double d = 2 * GridMargin();
-      // The corner's own tests of nearness and of the lines u and w, on the
-      // item's copy of its point: an item turned away here, corner would
-      // turn away too.
-      const double nearR = fanNearR_;  // a local: the scan's stores could otherwise reach it
-      const auto within = [&](double x, double y) {
-        const double dx = x - cx, dy = y - cy;
-        // The lines first: most items they turn away are not near.
-        return !(dy * ux - dx * uy < 0 || dx * wy - dy * wx < 0) ||
-               (std::fabs(dx) <= nearR && std::fabs(dy) <= nearR);
-      };
-      searched = cosAngle > 0 &&
-                 GridRegion(tx, ty, d, runFrom, runTo, within,
-                            [&](const BStack<int>* q) { return corner(q->index, q, true) != nullptr; });
-    }
-    const int at3[3] = {ci, runFrom, runTo};
-    if (!searched) Search(at3, keep, corner);
-    if (full) return false;
-    // The few corners found besides the chain, sorted in.
-    const bool others = out.size() > chain;
-    if (others) {
-      std::sort(out.begin() + static_cast<std::ptrdiff_t>(chain), out.end(), ByDirection);
-      // Merged from the back, the others copied out past the end: only the
-      // chain's corners above the first of them move, and take their new
-      // places as they go. No corner of the chain is one of the others, so
-      // no two are equal and the order is the sort's.
-      const std::size_t total = out.size(), extra = total - chain;
-      out.resize(total + extra);
-      std::copy(out.begin() + static_cast<std::ptrdiff_t>(chain), out.begin() + static_cast<std::ptrdiff_t>(total),
-                out.begin() + static_cast<std::ptrdiff_t>(total));
-      std::pair<double, int>* const e = out.data();
-      const std::pair<double, int>* const o = e + total;
-      std::size_t i = chain, j = extra, w = total;
-      while (j > 0) {
-        if (i > 0 && ByDirection(o[j - 1], e[i - 1])) {
-          e[--w] = e[--i];
-          place[static_cast<std::size_t>(e[w].second)] = static_cast<int>(w);
-        } else {
-          e[--w] = o[--j];
-        }
-      }
-      out.resize(total);
-    }
-    f.serial = serial;
-    f.marks = mark;
-    f.places = place;
-    f.items = out.data();
-    f.count = static_cast<std::ptrdiff_t>(out.size());
-    f.nearItems = nearOut.data();
-    f.nearEnd = nearOut.data() + nearOut.size();
-    f.center = center;
-    f.refused = nullptr;
-    return true;
-  }
+  [[gnu::noinline]] bool BuildFan(int side, const BStack<int>* center, int look);
 
   // The ear's spoiler through a fan around its previous or its next corner
   // (found its position, or -1): true when a fan answered. An ear that
   // shares that corner with the last clean ear continues a run: its fan is
   // indexed, or indexed anew looking twice as far when the ear left the
   // fan's region.
-  [[gnu::noinline]] bool FanSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw, int& found) {
-    // Each side in a copy of its own, the query built in with its side.
-    const auto answers = [&](auto sideTag) __attribute__((always_inline)) {
-      constexpr int side = decltype(sideTag)::value;
-      const BStack<int>* center = side == 0 ? node->previous : node->next;
-      Fan& f = fans_[side];
-      // Three clean ears in a row around the centre make a run, either side
-      // (a next corner's count starts an ear late, yet as many pay).
-      // Asked only when needed: neither the builds nor the queries change it.
-      const auto run = [&] { return center == cleanAt_[side] && cleanRun_[side] >= 3; };
-      if (f.center != center && (!run() || f.refused == center || !BuildFan(side, center, kFanLookFrom))) return false;
-      // One call of the query, asked again after a rebuild.
-      FanAnswer a;
-      for (bool again = true;; again = false) {
-        a = FanQuery(f, side, ear, node, acw, found);
-        if (a != FanAnswer::Outside || !again || !f.more || !run() ||
-            !BuildFan(side, center, std::min(2 * f.look, kFanLookMost)))
-          break;
-      }
-      return a == FanAnswer::Answered;
-    };
-    return answers(std::integral_constant<int, 0>{}) || answers(std::integral_constant<int, 1>{});
-  }
+  [[gnu::noinline]] bool FanSpoiler(const EarTriangle<T>& ear, const BStack<int>* node, bool acw, int& found);
 
   // FanSpoiler's answer where the fan around the ear's previous corner is
   // indexed and the ear's legs end at corners of its chain (most ears of a
@@ -1482,12 +741,7 @@ class EarTree {
 
   // Whether FanSpoiler may answer the ear at node: a fan is indexed
   // around one of its centres, or the ear continues a run around one.
-  bool MayFan(const BStack<int>* node) const {
-    const BStack<int>* p = node->previous;
-    const BStack<int>* n = node->next;
-    return fans_[0].center == p || fans_[1].center == n || (p == cleanAt_[0] && cleanRun_[0] >= 3) ||
-           (n == cleanAt_[1] && cleanRun_[1] >= 3);
-  }
+  bool MayFan(const BStack<int>* node) const;
 
   // Most corners a fan's centre may have near it (within fanNearR_ and the
   // fan's reach) for the fan to be indexed.
@@ -1540,3 +794,6 @@ class EarTree {
 };
 
 }  // namespace
+
+#include "geometry/surfaces/EarTreeGrid.h"
+#include "geometry/surfaces/EarTreeFans.h"

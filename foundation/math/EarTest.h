@@ -4,14 +4,9 @@
 // corners can matter, such as a grid of the corners: only copies of the
 // apex and corners within the ear's box (or not finite) can spoil an ear.
 
-#include <cstddef>
-#include <type_traits>
-
 #include "foundation/containers/BStack.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/math/Vec.h"
-
-#include "foundation/math/Sse2.h"
 
 // The ear (node->previous, node, node->next) with its box widened by 1e-10.
 template <class T>
@@ -36,23 +31,6 @@ struct EarTriangle {
         a(pos.items[apexNode->previous->index]),
         apex(pos.items[apexNode->index]),
         c(pos.items[apexNode->next->index]) {
-#ifdef ZARVO_SSE2
-    if constexpr (std::is_same_v<T, double>) {
-      // Both coordinates at once: minpd(y, x) is y < x ? y : x lane by
-      // lane, and maxpd(y, x) is y > x ? y : x, the comparisons below.
-      static_assert(sizeof(Vec2<double>) == 2 * sizeof(double));
-      const __m128d pa = _mm_loadu_pd(&a.x), pb = _mm_loadu_pd(&apex.x), pc = _mm_loadu_pd(&c.x);
-      const __m128d slack = _mm_set1_pd(1e-10);
-      const __m128d lo = _mm_sub_pd(_mm_min_pd(_mm_min_pd(pc, pb), pa), slack);
-      const __m128d hi = _mm_add_pd(_mm_max_pd(_mm_max_pd(pc, pb), pa), slack);
-      // Each pair of lanes is stored over two neighbouring fields.
-      static_assert(offsetof(EarTriangle, maxX) == offsetof(EarTriangle, minX) + sizeof(T) &&
-                    offsetof(EarTriangle, maxY) == offsetof(EarTriangle, minY) + sizeof(T));
-      _mm_storeu_pd(&minX, _mm_unpacklo_pd(lo, hi));
-      _mm_storeu_pd(&minY, _mm_unpackhi_pd(lo, hi));
-      return;
-    }
-#endif
     Bound([](T x, T y) { return y < x ? y : x; }, [](T x, T y) { return y > x ? y : x; });
   }
 

@@ -63,6 +63,31 @@ TEST_F(BoxVolume, FarPointLiesTwiceTheExtentBeyondTheMaximum) {
   EXPECT_FALSE(vol.CalcPointInside(0, V3(-0.01, 0.02, 0.03), kTol));
 }
 
+// A box whose faces are each stored twice: the test segment meets two
+// polygons at every place it leaves through, and hits at one place count
+// once, so the crossing count is that of the single box.
+TEST(CVolumes, FacesStoredTwiceCountAsOneCrossing) {
+  FakeElements e;
+  Polys twice{e};
+  AddBox(twice, V3(0, 0, 0), V3(2, 2, 2));
+  AddBox(twice, V3(0, 0, 0), V3(2, 2, 2));
+  ASSERT_EQ(twice.pols.count, 12);
+  CVolumes vol;
+  vol.AddObject(twice, false, 4, nullptr);
+  struct Case {
+    V3 p;
+    bool inside;
+  };
+  const Case cases[] = {
+      {V3(0.3, 0.7, 1.1), true},  // through the top face and its copy
+      {V3(1, 1, 0.5), true},      // through an edge: four polygons at one place
+      {V3(1, 1, 1), true},        // through a corner
+      {V3(-1, -1, -1), false},    // in and out again
+      {V3(3, 1, 1), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vol.CalcPointInside(0, c.p, kTol), c.inside) << c.p.x << " " << c.p.y << " " << c.p.z;
+}
+
 TEST(CVolumes, ObjectWithoutPolygonsAndBadIndicesContainNothing) {
   FakeElements e;
   Polys empty{e};

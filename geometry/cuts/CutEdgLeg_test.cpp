@@ -575,3 +575,60 @@ TEST(CutEdgLegFindExisting, NothingToReuseLeavesBothRecords) {
 }
 
 }  // namespace
+
+// Two squares touching at one corner, as one ring that passes the shared
+// point twice (corners 2 and 6). A chord through that point meets it twice,
+// on edges far apart in the ring; the two meetings are swapped when neither
+// the piece back to the chord's first meeting nor the piece on to its last
+// lies inside, and kept otherwise.
+TEST(CutEdgLegChord, CoincidentCrossingsAreSwappedOnlyWhenNeitherPieceIsInside) {
+  FakeElements e;
+  Polys s(e);
+  for (V3 p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(4, 2, 0), V3(4, 4, 0), V3(2, 4, 0), V3(0, 2, 0)})
+    s.pnts.AddNewPoint(p, 8);
+  const int ring[] = {0, 1, 2, 3, 4, 5, 2, 6};
+  ASSERT_TRUE(s.AddPol(ring, 8, 1));
+  const CutEdgLeg c(s, false, nullptr);
+  ASSERT_NE(c.EnsurePlane(0), nullptr);
+  const Pol& pol = *c.pols.items[0];
+  // Along the diagonal: (0, 0), the shared point at corner 2 and at corner 6,
+  // then (4, 4); the pieces on either side of the shared point lie inside.
+  DynamicArray<PNTEDGPARAMPARAM> diagonal;
+  pol.intersectPolygonEdge(diagonal, V3(-1, -1, 0), V3(5, 5, 0), kTol);
+  std::stable_sort(diagonal.begin(), diagonal.end(),
+                   [](const PNTEDGPARAMPARAM& a, const PNTEDGPARAMPARAM& b) { return a.tCut < b.tCut; });
+  ASSERT_EQ(diagonal.count, 4);
+  const PNTEDGPARAMPARAM at2 = diagonal.items[1], at6 = diagonal.items[2];
+  ASSERT_EQ(at2.corner, 2);
+  ASSERT_EQ(at6.corner, 6);
+  ASSERT_GE(std::abs(at2.edge - at6.edge), 3);
+  // Across the other diagonal the chord only touches the shared point: both
+  // pieces from it to the chord's ends lie outside.
+  const PNTEDGPARAMPARAM from = Free(V3(3.5, 0.5, 0)), to = Free(V3(0.5, 3.5, 0));
+  PNTEDGPARAMPARAM near6 = at6;
+  near6.edge = at2.edge + 2;
+  PNTEDGPARAMPARAM apart6 = at6;
+  apart6.pos.y += 2 * kTol;
+  struct Case {
+    const char* what;
+    std::vector<PNTEDGPARAMPARAM> cuts;
+    std::vector<int> corners;  // after
+  };
+  const Case cases[] = {
+      {"a piece inside", {diagonal.items[0], at2, at6, diagonal.items[3]}, {0, 2, 6, 4}},
+      {"the piece back inside", {diagonal.items[0], at2, at6, to}, {0, 2, 6, -1}},
+      {"the piece on inside", {from, at2, at6, diagonal.items[3]}, {-1, 2, 6, 4}},
+      {"both pieces outside", {from, at2, at6, to}, {-1, 6, 2, -1}},
+      {"edges two apart", {from, at2, near6, to}, {-1, 2, 6, -1}},
+      {"places apart by more than the tolerance", {from, at2, apart6, to}, {-1, 2, 6, -1}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    DynamicArray<PNTEDGPARAMPARAM> cuts;
+    for (const PNTEDGPARAMPARAM& r : k.cuts) cuts.Add(r, 4);
+    c.fixEdgeCuts(&pol, cuts, kTol);
+    std::vector<int> got;
+    for (const PNTEDGPARAMPARAM& r : cuts) got.push_back(r.corner);
+    EXPECT_EQ(got, k.corners);
+  }
+}

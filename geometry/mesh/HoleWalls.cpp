@@ -2,12 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr int kMostTargets = 16;
-
-}  // namespace
-
 bool SurelyCrossedAround(const Vec2<double>& a, int ia, const Vec2<double>& b, int ib, const HoleEdge* edges, int& edge,
                          int& step, const SureMargins& m, int places) {
   const Vec2<double> d = b - a;
@@ -43,21 +37,4 @@ bool SurelyCrossedAround(const Vec2<double>& a, int ia, const Vec2<double>& b, i
     if (sure(bk)) return (edge = bk), (step = -step), true;
   }
   return false;
-}
-
-int WalledUpTo(const Vec2<double>* pos, const int* pnt, int from, int to, const Vec2<double>* target,
-               const int* targetPnt, int count, const HoleEdge* edges, int edge, const SureMargins& m) {
-  if (count <= 0 || count > kMostTargets) return from;
-  int by[kMostTargets], step[kMostTargets];
-  for (int k = 0; k < count; ++k) {
-    by[k] = edge;
-    step[k] = 1;
-  }
-  int last = from;
-  for (int i = from + 1; i <= to; ++i) {
-    for (int k = 0; k < count; ++k)
-      if (!SurelyCrossedAround(pos[i], pnt[i], target[k], targetPnt[k], edges, by[k], step[k], m)) return last;
-    last = i;
-  }
-  return last;
 }

@@ -1,9 +1,8 @@
 #pragma once
-// Runs of corners walled off from a hole, for the connection search of
-// PolHoles.cpp: from each corner of the run, the connection to each corner
-// of the hole that can be its nearest is crossed by an edge of the loops
-// so plainly that the search's crossing test is sure to find it. Edges
-// never move, so such a run holds for the whole search.
+// Sure crossings for the connection search of PolHoles.cpp: a segment
+// crossed by an edge of the loops so plainly that the search's crossing
+// test is sure to find it. Edges never move, so a try along such a segment
+// fails for the whole search (the fail runs pass over such tries).
 
 #include "foundation/math/Vec.h"
 
@@ -27,20 +26,9 @@ struct SureMargins {
 
 // Some edge around `edge` (it, then up to `places` places either way, the
 // way the last one moved first) crosses the segment a-b (between the points
-// ia and ib) surely, as WalledUpTo asks it of each of its segments; edge and
+// ia and ib) surely: the signs and the length test of the search's crossing
+// test, worked out by the same operations on the same values, are those of a
+// sure crossing, and neither end of the edge is at either point. edge and
 // step (1 or -1) follow what was found.
 bool SurelyCrossedAround(const Vec2<double>& a, int ia, const Vec2<double>& b, int ib, const HoleEdge* edges, int& edge,
                          int& step, const SureMargins& m, int places = 2);
-
-// The last corner j of from + 1..to (from itself when there is none) such
-// that, from every corner i of from + 1..j (at pos[i], point pnt[i]), the
-// segment to every target k < count (at target[k], point targetPnt[k]) is
-// crossed surely by an edge: the signs and the length test of the search's
-// crossing test, worked out by the same operations on the same values, are
-// those of a sure crossing, and neither end of the edge is at either point,
-// so the test is sure to stop a try along that segment. The edges sought
-// are `edge` and those up to two places either side of it on its loop,
-// then, for the next corner, those around the one found. Edge ids index
-// edges.
-int WalledUpTo(const Vec2<double>* pos, const int* pnt, int from, int to, const Vec2<double>* target,
-               const int* targetPnt, int count, const HoleEdge* edges, int edge, const SureMargins& m);
